@@ -1,0 +1,108 @@
+#pragma once
+// Services that core and device code get from the program: clock, timers, the responsive wait,
+// message boxes and file choosers. The application implements them with Qt; tests use fakes.
+#include "Types.h"
+
+#include <deque>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+// Message box buttons and answers (the values of the run-time library).
+enum TMsgButton : int { mbOK = 1, mbCancel = 2, mbYes = 4, mbNo = 8, mbAbort = 16, mbRetry = 32, mbIgnore = 64 };
+enum TModalResult : int { mrNone = 0, mrOk = 1, mrCancel = 2, mrAbort = 3, mrRetry = 4, mrIgnore = 5, mrYes = 6, mrNo = 7 };
+enum class TMsgKind { Information, Warning, Error, Confirmation };
+
+class ITimer {
+ public:
+  virtual ~ITimer() = default;
+  virtual void SetInterval(int ms) = 0;
+  virtual int Interval() const = 0;
+  virtual void SetEnabled(bool on) = 0;
+  virtual bool Enabled() const = 0;
+  virtual void SetOnTimer(std::function<void()> f) = 0;
+};
+
+class ICoreHost {
+ public:
+  virtual ~ICoreHost() = default;
+  virtual TDateTime Now() = 0;
+  // Milliseconds of a monotonic clock.
+  virtual int64_t TickMs() = 0;
+  // Waits while keeping the program responsive (events keep flowing).
+  virtual void Delay(int ms) = 0;
+  virtual std::unique_ptr<ITimer> CreateTimer() = 0;
+  // buttons: a set of TMsgButton; answers a TModalResult.
+  virtual int MessageBox(TMsgKind kind, const std::string& text, const std::string& caption, int buttons) = 0;
+  // Empty when the user cancels.
+  virtual std::string ChooseOpenFile(const std::string& caption, const std::string& folder, const std::string& filter) = 0;
+  virtual std::string ChooseSaveFile(const std::string& caption, const std::string& folder, const std::string& filter,
+                                     const std::string& defaultName) = 0;
+  // Runs queued work on the main thread later (from any thread).
+  virtual void PostToMain(std::function<void()> f) = 0;
+};
+
+// The host in use; a plain one (system clock, no windows, answers OK/Yes) until the program sets its own.
+ICoreHost& Host();
+void SetHost(ICoreHost* host);  // nullptr restores the plain host
+
+inline TDateTime HostNow() { return Host().Now(); }
+inline void Delay(int ms) { Host().Delay(ms); }
+int ShowMessageBox(TMsgKind kind, const std::string& text, const std::string& caption = "Quorvix", int buttons = mbOK);
+void ShowMessage(const std::string& text);
+
+// A host for tests: a settable clock, manual timers, scripted answers and a record of what was shown.
+class TFakeHost : public ICoreHost {
+ public:
+  class FakeTimer : public ITimer {
+   public:
+    explicit FakeTimer(TFakeHost* h) : host_(h) {}
+    ~FakeTimer() override;
+    void SetInterval(int ms) override { interval_ = ms; }
+    int Interval() const override { return interval_; }
+    void SetEnabled(bool on) override;
+    bool Enabled() const override { return enabled_; }
+    void SetOnTimer(std::function<void()> f) override { onTimer_ = std::move(f); }
+    void Fire() {
+      if (enabled_ && onTimer_) onTimer_();
+    }
+    int64_t nextDue = 0;
+
+   private:
+    friend class TFakeHost;
+    TFakeHost* host_;
+    int interval_ = 1000;
+    bool enabled_ = false;
+    std::function<void()> onTimer_;
+  };
+
+  struct Shown {
+    TMsgKind kind;
+    std::string text, caption;
+    int buttons;
+  };
+
+  TDateTime now = 45000.5;  // a fixed day at noon
+  int64_t tick = 0;
+  std::deque<int> answers;  // scripted message box answers; empty gives the first button's answer
+  std::vector<Shown> shown;
+  std::deque<std::string> fileAnswers;
+  std::vector<std::function<void()>> posted;
+
+  TDateTime Now() override { return now; }
+  int64_t TickMs() override { return tick; }
+  void Delay(int ms) override { Advance(ms); }
+  std::unique_ptr<ITimer> CreateTimer() override;
+  int MessageBox(TMsgKind kind, const std::string& text, const std::string& caption, int buttons) override;
+  std::string ChooseOpenFile(const std::string&, const std::string&, const std::string&) override;
+  std::string ChooseSaveFile(const std::string&, const std::string&, const std::string&, const std::string&) override;
+  void PostToMain(std::function<void()> f) override { posted.push_back(std::move(f)); }
+
+  // Moves the clock on and fires due timers in order.
+  void Advance(int ms);
+  void RunPosted();
+
+ private:
+  std::vector<FakeTimer*> timers_;
+};

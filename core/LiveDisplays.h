@@ -1,0 +1,63 @@
+#pragma once
+// Plain models of the live displays that device code fills; the widgets observe them.
+#include "StringGrid.h"
+
+#include <array>
+#include <string>
+#include <vector>
+
+// An analog gauge: scale, value, tracked minimum and maximum, captions.
+struct TGaugeModel {
+  double ScaleMin = 0;
+  double ScaleMax = 100;
+  double Value = 0;
+  double MinTracked = 0;
+  double MaxTracked = 0;
+  bool TrackMinMax = true;
+  bool MinMaxValid = false;
+  std::string Caption;   // first caption line (name)
+  std::string Caption2;  // second caption line (value and unit)
+  std::string Unit;
+  bool Visible = true;
+};
+
+// A large-digit text display.
+struct TBigDigitModel {
+  std::string Text;
+  std::string Caption;
+  bool Visible = true;
+};
+
+// The cell-voltage bar chart: one bar per cell.
+struct TCellBarsModel {
+  std::vector<double> Values;
+  std::vector<std::string> Labels;
+  std::string Title;
+  double Min = 0;
+  double Max = 0;
+  bool Visible = false;
+  void Clear() {
+    Values.clear();
+    Labels.clear();
+  }
+};
+
+// The floating value panel of the chart.
+struct TFloatPanelModel {
+  std::string Text;
+  bool Visible = false;
+};
+
+struct LiveDisplays {
+  TStringGrid LiveDatenGrid;            // live value grid: name, value, unit rows
+  TCellBarsModel LipoZellanzeige;       // cell-voltage chart
+  std::array<TGaugeModel, 4> Gauges;    // Gauge1..Gauge4
+  std::array<TBigDigitModel, 3> LCDTexts;  // LCDText1..LCDText3
+  TFloatPanelModel FloatPanel;
+  std::string StatusText;               // the main window's status panel text
+  unsigned Revision = 0;                // bumped by writers after a change
+
+  void Touch() { ++Revision; }
+  TGaugeModel& Gauge(int n) { return Gauges[static_cast<size_t>((n < 1 ? 1 : n > 4 ? 4 : n) - 1)]; }
+  TBigDigitModel& LCDText(int n) { return LCDTexts[static_cast<size_t>((n < 1 ? 1 : n > 3 ? 3 : n) - 1)]; }
+};

@@ -1,0 +1,6 @@
+#include "ProgramState.h"
+
+TQXState& QXState() {
+  static TQXState s;
+  return s;
+}

@@ -1,0 +1,649 @@
+#include "SysUtils.h"
+
+#include <algorithm>
+#include <charconv>
+#include <clocale>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+TFormatSettings& FormatSettings() {
+  static TFormatSettings fs = [] {
+    TFormatSettings s;
+    return s;
+  }();
+  return fs;
+}
+
+void InitFormatSettingsFromLocale() {
+  const std::lconv* lc = std::localeconv();
+  auto& fs = FormatSettings();
+  if (lc && lc->decimal_point && lc->decimal_point[0]) fs.DecimalSeparator = lc->decimal_point[0];
+  if (lc && lc->thousands_sep && lc->thousands_sep[0] && static_cast<unsigned char>(lc->thousands_sep[0]) < 128)
+    fs.ThousandSeparator = lc->thousands_sep[0];
+  else
+    fs.ThousandSeparator = fs.DecimalSeparator == ',' ? '.' : ',';
+  if (fs.DecimalSeparator == ',') {
+    fs.DateSeparator = '.';
+    fs.ShortDateFormat = "dd/mm/yyyy";
+  }
+}
+
+namespace {
+
+std::string GroupThousands(const std::string& digits, char sep) {
+  std::string out;
+  const int n = static_cast<int>(digits.size());
+  for (int i = 0; i < n; ++i) {
+    out += digits[i];
+    const int rest = n - 1 - i;
+    if (rest > 0 && rest % 3 == 0) out += sep;
+  }
+  return out;
+}
+
+// Fixed-point text of |v| with 'dec' decimals, '.' as decimal mark. Rounds half away from zero
+// on the 17-digit decimal form of the value, as the run-time library does.
+std::string FixedAbs(double v, int dec) {
+  if (dec < 0) dec = 0;
+  if (dec > 30) dec = 30;
+  v = std::fabs(v);
+  if (v == 0) return dec > 0 ? "0." + std::string(static_cast<size_t>(dec), '0') : "0";
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%.16e", v);
+  std::string digits;
+  const char* p = buf;
+  for (; *p && *p != 'e'; ++p)
+    if (*p >= '0' && *p <= '9') digits += *p;
+  int exp10 = *p == 'e' ? std::atoi(p + 1) : 0;
+  int intDigits = exp10 + 1;  // digits before the decimal point
+  int keep = intDigits + dec;
+  if (keep < 0) return dec > 0 ? "0." + std::string(static_cast<size_t>(dec), '0') : "0";
+  if (keep < static_cast<int>(digits.size())) {
+    bool up = digits[static_cast<size_t>(keep)] >= '5';
+    digits.resize(static_cast<size_t>(keep));
+    if (up) {
+      int k = keep - 1;
+      while (k >= 0 && digits[static_cast<size_t>(k)] == '9') digits[static_cast<size_t>(k--)] = '0';
+      if (k >= 0) ++digits[static_cast<size_t>(k)];
+      else {
+        digits.insert(digits.begin(), '1');
+        ++intDigits;
+      }
+    }
+  } else {
+    digits.append(static_cast<size_t>(keep) - digits.size(), '0');
+  }
+  std::string ip, fp;
+  if (intDigits <= 0) {
+    ip = "0";
+    fp = std::string(static_cast<size_t>(-intDigits), '0') + digits;
+  } else {
+    ip = digits.substr(0, static_cast<size_t>(intDigits));
+    fp = digits.substr(static_cast<size_t>(intDigits));
+  }
+  fp.resize(static_cast<size_t>(dec), '0');
+  if (ip.empty()) ip = "0";
+  return dec > 0 ? ip + "." + fp : ip;
+}
+
+std::string WithDecimal(std::string s, char dec) {
+  for (auto& c : s)
+    if (c == '.') c = dec;
+  return s;
+}
+
+std::string Pad(const std::string& s, int width, bool left) {
+  if (width <= 0 || static_cast<int>(s.size()) >= width) return s;
+  std::string pad(static_cast<size_t>(width) - s.size(), ' ');
+  return left ? s + pad : pad + s;
+}
+
+// Delphi %e: d.ddddE+ddd with prec significant digits (default 15).
+std::string SciText(double v, int prec) {
+  if (prec <= 0 || prec > 18) prec = 15;
+  char buf[128];
+  std::snprintf(buf, sizeof buf, "%.*E", prec - 1, v);
+  std::string s = buf;
+  auto e = s.find('E');
+  if (e == std::string::npos) return s;
+  std::string mant = s.substr(0, e);
+  std::string ex = s.substr(e + 1);
+  char sign = '+';
+  if (!ex.empty() && (ex[0] == '+' || ex[0] == '-')) {
+    sign = ex[0];
+    ex = ex.substr(1);
+  }
+  while (ex.size() < 3) ex = "0" + ex;
+  return WithDecimal(mant, FormatSettings().DecimalSeparator) + "E" + sign + ex;
+}
+
+std::string GeneralText(double v, int prec) {
+  if (std::isnan(v)) return "NAN";
+  if (std::isinf(v)) return v > 0 ? "INF" : "-INF";
+  if (prec <= 0 || prec > 18) prec = 15;
+  char buf[128];
+  std::snprintf(buf, sizeof buf, "%.*G", prec, v);
+  std::string s = buf;
+  auto e = s.find('E');
+  if (e != std::string::npos) {
+    std::string mant = s.substr(0, e);
+    std::string ex = s.substr(e + 1);
+    bool neg = !ex.empty() && ex[0] == '-';
+    if (!ex.empty() && (ex[0] == '+' || ex[0] == '-')) ex = ex.substr(1);
+    while (ex.size() > 1 && ex[0] == '0') ex = ex.substr(1);
+    s = mant + "E" + (neg ? "-" : "") + ex;
+  }
+  return WithDecimal(s, FormatSettings().DecimalSeparator);
+}
+
+int64_t AsInt(const FmtArg& a, bool& ok) {
+  ok = true;
+  const auto& v = a.value();
+  if (auto p = std::get_if<int64_t>(&v)) return *p;
+  if (auto p = std::get_if<double>(&v)) return std::isfinite(*p) ? static_cast<int64_t>(*p) : 0;
+  ok = false;
+  return 0;
+}
+
+double AsDouble(const FmtArg& a, bool& ok) {
+  ok = true;
+  const auto& v = a.value();
+  if (auto p = std::get_if<double>(&v)) return *p;
+  if (auto p = std::get_if<int64_t>(&v)) return static_cast<double>(*p);
+  ok = false;
+  return 0;
+}
+
+}  // namespace
+
+std::string Format(const std::string& f, std::initializer_list<FmtArg> args) {
+  return FormatV(f, std::vector<FmtArg>(args));
+}
+
+std::string FormatV(const std::string& f, const std::vector<FmtArg>& args) {
+  std::string out;
+  size_t argIndex = 0;
+  const size_t n = f.size();
+  size_t i = 0;
+  const char dec = FormatSettings().DecimalSeparator;
+  while (i < n) {
+    char c = f[i];
+    if (c != '%') {
+      out += c;
+      ++i;
+      continue;
+    }
+    ++i;
+    if (i < n && f[i] == '%') {
+      out += '%';
+      ++i;
+      continue;
+    }
+    // [index:]
+    size_t save = i;
+    size_t j = i;
+    while (j < n && std::isdigit(static_cast<unsigned char>(f[j]))) ++j;
+    if (j > i && j < n && f[j] == ':') {
+      argIndex = static_cast<size_t>(std::atoi(f.substr(i, j - i).c_str()));
+      i = j + 1;
+    } else {
+      i = save;
+    }
+    bool left = false;
+    if (i < n && f[i] == '-') {
+      left = true;
+      ++i;
+    }
+    int width = -1, prec = -1;
+    auto readNum = [&](int& dst) {
+      if (i < n && f[i] == '*') {
+        bool ok = false;
+        dst = argIndex < args.size() ? static_cast<int>(AsInt(args[argIndex++], ok)) : 0;
+        ++i;
+        return;
+      }
+      size_t k = i;
+      while (k < n && std::isdigit(static_cast<unsigned char>(f[k]))) ++k;
+      if (k > i) dst = std::atoi(f.substr(i, k - i).c_str());
+      i = k;
+    };
+    readNum(width);
+    if (i < n && f[i] == '.') {
+      ++i;
+      prec = 0;
+      readNum(prec);
+    }
+    if (i >= n) break;
+    char type = static_cast<char>(std::tolower(static_cast<unsigned char>(f[i])));
+    ++i;
+    if (argIndex >= args.size()) {
+      out += "?";
+      continue;
+    }
+    const FmtArg& a = args[argIndex++];
+    bool ok = true;
+    std::string s;
+    switch (type) {
+      case 'd':
+      case 'u': {
+        int64_t v = AsInt(a, ok);
+        std::string digits = std::to_string(v < 0 ? -(v + 1) + 1ULL : static_cast<uint64_t>(v));
+        if (type == 'u' && v < 0) digits = std::to_string(static_cast<uint32_t>(v));
+        if (prec > 0 && static_cast<int>(digits.size()) < prec) digits.insert(0, static_cast<size_t>(prec) - digits.size(), '0');
+        s = (v < 0 && type == 'd') ? "-" + digits : digits;
+        break;
+      }
+      case 'x': {
+        int64_t v = AsInt(a, ok);
+        s = fmt::format("{:X}", v < 0 ? static_cast<uint64_t>(static_cast<uint32_t>(v)) : static_cast<uint64_t>(v));
+        if (prec > 0 && static_cast<int>(s.size()) < prec) s.insert(0, static_cast<size_t>(prec) - s.size(), '0');
+        break;
+      }
+      case 'p': {
+        int64_t v = AsInt(a, ok);
+        s = fmt::format("{:08X}", static_cast<uint64_t>(v));
+        break;
+      }
+      case 'f':
+      case 'n':
+      case 'm': {
+        double v = AsDouble(a, ok);
+        if (!std::isfinite(v)) {
+          s = std::isnan(v) ? "NAN" : (v > 0 ? "INF" : "-INF");
+          break;
+        }
+        std::string t = FixedAbs(v, prec < 0 ? 2 : prec);
+        auto dot = t.find('.');
+        std::string ip = t.substr(0, dot);
+        std::string fp = dot == std::string::npos ? "" : t.substr(dot + 1);
+        if (type != 'f') ip = GroupThousands(ip, FormatSettings().ThousandSeparator);
+        s = ip + (fp.empty() ? "" : std::string(1, dec) + fp);
+        bool zero = std::all_of(t.begin(), t.end(), [](char ch) { return ch == '0' || ch == '.'; });
+        if (v < 0 && !zero) s = "-" + s;
+        break;
+      }
+      case 'e': {
+        double v = AsDouble(a, ok);
+        s = SciText(v, prec);
+        break;
+      }
+      case 'g': {
+        double v = AsDouble(a, ok);
+        s = GeneralText(v, prec);
+        break;
+      }
+      case 's': {
+        const auto& v = a.value();
+        if (auto p = std::get_if<std::string>(&v)) s = *p;
+        else ok = false;
+        if (prec >= 0 && static_cast<int>(s.size()) > prec) s.resize(static_cast<size_t>(prec));
+        break;
+      }
+      default:
+        ok = false;
+    }
+    if (!ok) s = "?";
+    out += Pad(s, width, left);
+  }
+  return out;
+}
+
+namespace {
+
+struct FloatSection {
+  std::string prefix, suffix;
+  int intZeros = 0;
+  bool thousands = false;
+  int minDec = 0, maxDec = 0;
+  bool hasDecimalPoint = false;
+  bool sci = false;
+  bool sciPlus = false;
+  int expDigits = 0;
+  bool hasPlaceholder = false;
+};
+
+std::vector<std::string> SplitSections(const std::string& pattern) {
+  std::vector<std::string> out(1);
+  char quote = 0;
+  for (char c : pattern) {
+    if (quote) {
+      if (c == quote) quote = 0;
+      out.back() += c;
+    } else if (c == '"' || c == '\'') {
+      quote = c;
+      out.back() += c;
+    } else if (c == ';') {
+      out.emplace_back();
+    } else {
+      out.back() += c;
+    }
+  }
+  return out;
+}
+
+FloatSection ParseSection(const std::string& p) {
+  FloatSection s;
+  const size_t n = p.size();
+  bool afterPoint = false;
+  bool started = false;
+  int decCount = 0;
+  size_t i = 0;
+  std::string* lit = &s.prefix;
+  while (i < n) {
+    char c = p[i];
+    if (c == '"' || c == '\'') {
+      size_t e = p.find(c, i + 1);
+      if (e == std::string::npos) e = n;
+      *lit += p.substr(i + 1, e - i - 1);
+      i = e + 1;
+      continue;
+    }
+    if (!s.sci && (c == 'E' || c == 'e') && i + 1 < n && (p[i + 1] == '+' || p[i + 1] == '-') && started) {
+      s.sci = true;
+      s.sciPlus = p[i + 1] == '+';
+      i += 2;
+      while (i < n && p[i] == '0') {
+        ++s.expDigits;
+        ++i;
+      }
+      lit = &s.suffix;
+      continue;
+    }
+    if (c == '0' || c == '#') {
+      started = true;
+      s.hasPlaceholder = true;
+      lit = &s.suffix;
+      s.suffix.clear();
+      if (afterPoint) {
+        ++decCount;
+        if (c == '0') s.minDec = decCount;
+        s.maxDec = decCount;
+      } else if (c == '0') {
+        ++s.intZeros;
+      }
+    } else if (c == '.' && !afterPoint) {
+      afterPoint = true;
+      s.hasDecimalPoint = true;
+      started = true;
+      lit = &s.suffix;
+      s.suffix.clear();
+    } else if (c == ',' && !afterPoint) {
+      if (started) s.thousands = true;
+    } else {
+      *lit += c;
+    }
+    ++i;
+  }
+  return s;
+}
+
+}  // namespace
+
+std::string FormatFloat(const std::string& pattern, double value) {
+  if (!std::isfinite(value)) return GeneralText(value, 15);
+  if (pattern.empty()) return FloatToStr(value);
+  auto sections = SplitSections(pattern);
+  std::string section = sections[0];
+  bool addMinus = false;
+  if (value < 0) {
+    if (sections.size() > 1 && !sections[1].empty()) section = sections[1];
+    else addMinus = true;
+  } else if (value == 0 && sections.size() > 2 && !sections[2].empty()) {
+    section = sections[2];
+  }
+  FloatSection s = ParseSection(section);
+  if (!s.hasPlaceholder) return s.prefix + s.suffix;
+  const char dec = FormatSettings().DecimalSeparator;
+  std::string body;
+  bool allZero = true;
+  if (s.sci) {
+    double a = std::fabs(value);
+    int exp = 0;
+    int intDigits = std::max(1, s.intZeros);
+    if (a != 0) {
+      exp = static_cast<int>(std::floor(std::log10(a))) - (intDigits - 1);
+      double m = a / std::pow(10.0, exp);
+      std::string t = FixedAbs(m, s.maxDec);
+      if (t.find('.') != std::string::npos ? static_cast<int>(t.find('.')) > intDigits : static_cast<int>(t.size()) > intDigits) {
+        ++exp;
+        m = a / std::pow(10.0, exp);
+      }
+      a = m;
+    }
+    std::string t = FixedAbs(a, s.maxDec);
+    auto dot = t.find('.');
+    std::string ip = t.substr(0, dot), fp = dot == std::string::npos ? "" : t.substr(dot + 1);
+    while (static_cast<int>(fp.size()) > s.minDec && !fp.empty() && fp.back() == '0') fp.pop_back();
+    allZero = std::all_of(t.begin(), t.end(), [](char ch) { return ch == '0' || ch == '.'; });
+    std::string ex = std::to_string(std::abs(exp));
+    while (static_cast<int>(ex.size()) < s.expDigits) ex = "0" + ex;
+    body = ip + (fp.empty() ? "" : std::string(1, dec) + fp) + "E" + (exp < 0 ? "-" : (s.sciPlus ? "+" : "")) + ex;
+  } else {
+    std::string t = FixedAbs(value, s.maxDec);
+    auto dot = t.find('.');
+    std::string ip = t.substr(0, dot), fp = dot == std::string::npos ? "" : t.substr(dot + 1);
+    allZero = std::all_of(t.begin(), t.end(), [](char ch) { return ch == '0' || ch == '.'; });
+    while (static_cast<int>(fp.size()) > s.minDec && !fp.empty() && fp.back() == '0') fp.pop_back();
+    if (ip == "0" && s.intZeros == 0) ip.clear();
+    while (static_cast<int>(ip.size()) < s.intZeros) ip = "0" + ip;
+    if (s.thousands) ip = GroupThousands(ip, FormatSettings().ThousandSeparator);
+    body = ip + (fp.empty() ? "" : std::string(1, dec) + fp);
+  }
+  std::string out = s.prefix + body + s.suffix;
+  if (addMinus && !allZero) out = "-" + out;
+  return out;
+}
+
+std::string FloatToStr(double value) { return GeneralText(value, 15); }
+
+std::string IntToStr(int64_t value) { return std::to_string(value); }
+
+std::string IntToHex(int64_t value, int digits) {
+  std::string s = fmt::format("{:X}", static_cast<uint64_t>(value));
+  if (value < 0 && digits <= 8) s = fmt::format("{:X}", static_cast<uint32_t>(value));
+  while (static_cast<int>(s.size()) < digits) s = "0" + s;
+  return s;
+}
+
+bool TryStrToInt64(const std::string& str, int64_t& out) {
+  size_t i = 0;
+  const size_t n = str.size();
+  while (i < n && str[i] == ' ') ++i;
+  bool neg = false;
+  if (i < n && (str[i] == '+' || str[i] == '-')) {
+    neg = str[i] == '-';
+    ++i;
+  }
+  int base = 10;
+  if (i < n && str[i] == '$') {
+    base = 16;
+    ++i;
+  } else if (i + 1 < n && str[i] == '0' && (str[i + 1] == 'x' || str[i + 1] == 'X')) {
+    base = 16;
+    i += 2;
+  } else if (i < n && (str[i] == 'x' || str[i] == 'X')) {
+    base = 16;
+    ++i;
+  }
+  if (i >= n) return false;
+  uint64_t v = 0;
+  for (; i < n; ++i) {
+    char c = str[i];
+    int d;
+    if (c >= '0' && c <= '9') d = c - '0';
+    else if (base == 16 && c >= 'a' && c <= 'f') d = c - 'a' + 10;
+    else if (base == 16 && c >= 'A' && c <= 'F') d = c - 'A' + 10;
+    else return false;
+    if (v > (UINT64_MAX - static_cast<uint64_t>(d)) / static_cast<uint64_t>(base)) return false;
+    v = v * static_cast<uint64_t>(base) + static_cast<uint64_t>(d);
+  }
+  if (base == 10) {
+    if (!neg && v > static_cast<uint64_t>(INT64_MAX)) return false;
+    if (neg && v > static_cast<uint64_t>(INT64_MAX) + 1) return false;
+    out = neg ? static_cast<int64_t>(0 - v) : static_cast<int64_t>(v);
+  } else {
+    out = neg ? -static_cast<int64_t>(v) : static_cast<int64_t>(v);
+  }
+  return true;
+}
+
+bool TryStrToInt(const std::string& s, int32_t& out) {
+  int64_t v = 0;
+  if (!TryStrToInt64(s, v)) return false;
+  // Hex literals may name the full 32-bit pattern ($FFFFFFFF = -1).
+  bool hex = s.find_first_of("$xX") != std::string::npos;
+  if (hex && v >= 0 && v <= static_cast<int64_t>(UINT32_MAX)) {
+    out = static_cast<int32_t>(static_cast<uint32_t>(v));
+    return true;
+  }
+  if (v < INT32_MIN || v > INT32_MAX) return false;
+  out = static_cast<int32_t>(v);
+  return true;
+}
+
+int32_t StrToIntDef(const std::string& s, int32_t def) {
+  int32_t v;
+  return TryStrToInt(s, v) ? v : def;
+}
+
+int64_t StrToInt64Def(const std::string& s, int64_t def) {
+  int64_t v;
+  return TryStrToInt64(s, v) ? v : def;
+}
+
+bool TryStrToFloat(const std::string& s, double& out, char decimalSeparator) {
+  std::string t = Trim(s);
+  if (t.empty()) return false;
+  std::string norm;
+  size_t i = 0;
+  if (t[i] == '+' || t[i] == '-') norm += t[i++];
+  bool digits = false, sep = false;
+  for (; i < t.size(); ++i) {
+    char c = t[i];
+    if (c >= '0' && c <= '9') {
+      norm += c;
+      digits = true;
+    } else if (c == decimalSeparator && !sep) {
+      norm += '.';
+      sep = true;
+    } else {
+      break;
+    }
+  }
+  if (!digits && !sep) return false;
+  if (!digits) norm += "0";
+  if (i < t.size()) {
+    if (t[i] != 'e' && t[i] != 'E') return false;
+    std::string ex = "e";
+    ++i;
+    if (i < t.size() && (t[i] == '+' || t[i] == '-')) ex += t[i++];
+    size_t d0 = i;
+    while (i < t.size() && t[i] >= '0' && t[i] <= '9') ex += t[i++];
+    if (i == d0 || i != t.size()) return false;
+    norm += ex;
+  }
+  if (norm == "." || norm == "-." || norm == "+.") norm = "0";
+  const char* b = norm.data();
+  const char* e = norm.data() + norm.size();
+  if (*b == '+') ++b;
+  double v = 0;
+  auto r = std::from_chars(b, e, v);
+  if (r.ec == std::errc::result_out_of_range) return false;
+  if (r.ec != std::errc() || r.ptr != e) {
+    // from_chars rejects a trailing "." such as "5."; retry without it
+    std::string alt(b, e);
+    if (!alt.empty() && alt.back() == '.') alt.pop_back();
+    auto r2 = std::from_chars(alt.data(), alt.data() + alt.size(), v);
+    if (r2.ec != std::errc() || r2.ptr != alt.data() + alt.size()) return false;
+  }
+  out = v;
+  return true;
+}
+
+bool TryStrToFloat(const std::string& s, double& out) { return TryStrToFloat(s, out, FormatSettings().DecimalSeparator); }
+
+double StrToFloatDef(const std::string& s, double def) {
+  double v;
+  return TryStrToFloat(s, v) ? v : def;
+}
+
+bool TryStrToFloatAny(const std::string& s, double& out) {
+  return TryStrToFloat(s, out, '.') || TryStrToFloat(s, out, ',');
+}
+
+std::string FloatToStrDot(double value) {
+  if (!std::isfinite(value)) return "0";
+  char buf[64];
+  auto r = std::to_chars(buf, buf + sizeof buf, value);
+  return std::string(buf, r.ptr);
+}
+
+std::string TrimLeft(const std::string& s) {
+  size_t i = 0;
+  while (i < s.size() && static_cast<unsigned char>(s[i]) <= ' ') ++i;
+  return s.substr(i);
+}
+
+std::string TrimRight(const std::string& s) {
+  size_t e = s.size();
+  while (e > 0 && static_cast<unsigned char>(s[e - 1]) <= ' ') --e;
+  return s.substr(0, e);
+}
+
+std::string Trim(const std::string& s) { return TrimRight(TrimLeft(s)); }
+
+std::string UpperCase(const std::string& s) {
+  std::string r = s;
+  for (auto& c : r)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+  return r;
+}
+
+std::string LowerCase(const std::string& s) {
+  std::string r = s;
+  for (auto& c : r)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+  return r;
+}
+
+bool SameText(const std::string& a, const std::string& b) { return a.size() == b.size() && LowerCase(a) == LowerCase(b); }
+
+bool StartsText(const std::string& prefix, const std::string& s) {
+  return s.size() >= prefix.size() && SameText(s.substr(0, prefix.size()), prefix);
+}
+
+bool EndsText(const std::string& suffix, const std::string& s) {
+  return s.size() >= suffix.size() && SameText(s.substr(s.size() - suffix.size()), suffix);
+}
+
+bool ContainsText(const std::string& s, const std::string& sub) {
+  return LowerCase(s).find(LowerCase(sub)) != std::string::npos;
+}
+
+std::string StringReplaceAll(const std::string& s, const std::string& from, const std::string& to) {
+  if (from.empty()) return s;
+  std::string out;
+  size_t pos = 0;
+  while (true) {
+    size_t f = s.find(from, pos);
+    if (f == std::string::npos) break;
+    out.append(s, pos, f - pos);
+    out += to;
+    pos = f + from.size();
+  }
+  out.append(s, pos, std::string::npos);
+  return out;
+}
+
+int Pos(const std::string& sub, const std::string& s) {
+  if (sub.empty()) return 0;
+  size_t f = s.find(sub);
+  return f == std::string::npos ? 0 : static_cast<int>(f) + 1;
+}
+
+std::string Copy(const std::string& s, int index, int count) {
+  if (index < 1) index = 1;
+  if (count <= 0 || index > static_cast<int>(s.size())) return "";
+  return s.substr(static_cast<size_t>(index - 1), static_cast<size_t>(count));
+}

@@ -1,0 +1,65 @@
+#include "Codec.h"
+#include "IniFile.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace fs = std::filesystem;
+
+TEST(Codec, Win1252RoundTripAndTolerantRead) {
+  std::string cp = "Ger\xE4t \x80 \x9F";  // ä, euro sign, Ÿ
+  std::string utf = Win1252ToUtf8(cp);
+  EXPECT_EQ(utf, "Ger\xC3\xA4t \xE2\x82\xAC \xC5\xB8");
+  EXPECT_EQ(Utf8ToWin1252(utf), cp);
+  EXPECT_EQ(DecodeTolerant(utf), utf);  // valid UTF-8 stays
+  EXPECT_EQ(DecodeTolerant(cp), utf);   // anything else is Windows-1252
+  EXPECT_EQ(Utf8ToWin1252("\xE4\xB8\xAD"), "?");  // no Windows-1252 form
+  std::string all;
+  for (int c = 0; c < 256; ++c) all += static_cast<char>(c);
+  EXPECT_EQ(Utf8ToWin1252(Win1252ToUtf8(all)), all);
+}
+
+TEST(MemIniFile, ReadsCaseInsensitiveAndKeepsEveryLine) {
+  TMemIniFile ini;
+  ini.SetText("; comment\r\n[Ger\xC3\xA4t]\r\nName   = Lader 1 \r\nWert=12\r\n\r\n[Kanal]\r\nFaktor=1,5\r\nJunk line\r\n");
+  EXPECT_EQ(ini.ReadString("GERäT", "name", "x"), "Lader 1");
+  EXPECT_EQ(ini.ReadString("gerät", "NAME", "x"), "Lader 1");
+  EXPECT_EQ(ini.ReadInteger("Gerät", "Wert", 0), 12);
+  EXPECT_EQ(ini.ReadInteger("Gerät", "Name", -1), -1);
+  EXPECT_DOUBLE_EQ(ini.ReadFloat("Kanal", "Faktor", 0), 1.5);
+  EXPECT_EQ(ini.ReadSections(), (TStringList{"Gerät", "Kanal"}));
+  EXPECT_EQ(ini.ReadSection("Kanal"), TStringList{"Faktor"});
+  EXPECT_EQ(ini.GetText(),
+            "; comment\r\n[Ger\xC3\xA4t]\r\nName   = Lader 1 \r\nWert=12\r\n\r\n[Kanal]\r\nFaktor=1,5\r\nJunk line\r\n");
+}
+
+TEST(MemIniFile, WritesIntoSectionsAndNewSections) {
+  TMemIniFile ini;
+  ini.SetText("[A]\r\nx=1\r\n\r\n[B]\r\ny=2\r\n");
+  ini.WriteString("A", "z", "3");
+  ini.WriteInteger("A", "x", 5);
+  ini.WriteFloat("C", "f", 2.5);
+  ini.WriteBool("C", "b", true);
+  EXPECT_EQ(ini.GetText(), "[A]\r\nx=5\r\nz=3\r\n\r\n[B]\r\ny=2\r\n\r\n[C]\r\nf=2.5\r\nb=1\r\n");
+  ini.DeleteKey("A", "X");
+  ini.EraseSection("b");
+  EXPECT_FALSE(ini.ValueExists("A", "x"));
+  EXPECT_FALSE(ini.SectionExists("B"));
+}
+
+TEST(MemIniFile, FileRoundTripIsByteForByte) {
+  fs::path dir = fs::temp_directory_path() / ("qx_ini_" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  const std::string bytes = "[Ger\xE4t]\r\nDevice_Typ=SERIAL\r\n  Messgr\xF6\xDF" "e1 = Spannung\r\n; c\r\n\r\n[Leer]\r\n";
+  std::string path = (dir / "dev.ini").string();
+  ASSERT_TRUE(WriteFileAtomic(path, bytes));
+  TMemIniFile ini(path);
+  EXPECT_EQ(ini.ReadString("Gerät", "Messgröße1", ""), "Spannung");
+  ASSERT_TRUE(ini.SaveToFile((dir / "out.ini").string()));
+  std::string back;
+  ASSERT_TRUE(ReadFileBytes((dir / "out.ini").string(), back));
+  EXPECT_EQ(back, bytes);
+  EXPECT_FALSE(TMemIniFile().LoadFromFile((dir / "missing.ini").string()));
+  fs::remove_all(dir);
+}
