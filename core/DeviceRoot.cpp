@@ -1,0 +1,38 @@
+#include "DeviceRoot.h"
+
+#include "HostServices.h"
+#include "Log.h"
+#include "SysUtils.h"
+
+TQXDevice::TQXDevice() { CreatedAt = HostNow(); }
+
+TQXDevice::~TQXDevice() = default;
+
+void TQXDevice::LogCreate(const char* className) {
+  SiDevice->LogLazy(TSiLevel::Debug, [&] { return std::string("erstelle ") + className + " Objekt"; });
+}
+
+void TQXDevice::InitValues(uint8_t) {
+  SWVersion = 0;
+  HWVersion = 0;
+  SerialNo = 0;
+  SWVersionValid = false;
+  HWVersionValid = false;
+  SerialNoValid = false;
+  ReloadIniPending = false;
+  RestBuffer.clear();
+}
+
+std::string VersionToStr(int32_t v) {
+  return StringReplaceAll(FormatFloat("\"V\"0.00", static_cast<double>(v) / 100.0), ",", ".");
+}
+
+std::string TQXDevice::GetSWVersionStr() { return VersionToStr(SWVersion); }
+std::string TQXDevice::GetHWVersionStr() { return VersionToStr(HWVersion); }
+std::string TQXDevice::GetSerialNoStr() { return std::to_string(SerialNo); }
+
+bool TQXDevice::ExtractNextData(const Bytes& buffer, Bytes& telegram, Bytes& rest) {
+  telegram = buffer;
+  rest.clear();
+  return !buffer.empty();
+}

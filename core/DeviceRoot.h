@@ -1,0 +1,129 @@
+#pragma once
+// The base class of every device driver.
+#include "IniFile.h"
+#include "LiveDisplays.h"
+#include "Types.h"
+#include "ValueRecord.h"
+
+#include <array>
+#include <memory>
+#include <string>
+#include <vector>
+
+// Description of one value of a record.
+struct TQXWertVorgabe {
+  std::string Name;
+  std::string Einheit;
+  std::string Symbol;
+  double OffsetWert = 0;
+  double Faktor = 1.0;
+  double OffsetSumme = 0;
+  int32_t FilterAnzahl = 0;
+  std::string OneAxisName;
+  int16_t OneAxisGroup = -1;
+  int32_t MinWert = 0;
+  int32_t MaxWert = 0;
+};
+
+using TQXArrayNameEinheitSymbol = std::vector<TQXWertVorgabe>;
+
+// Display description of one channel.
+struct TQXDataInfo {
+  std::string Zeitbasis;
+  std::string Einheit;
+  std::string Symbol;
+  TQXArrayNameEinheitSymbol WertVorgaben;  // element 0 is the time column
+  std::vector<int32_t> GaugeWertNr = std::vector<int32_t>(4, 0);
+  std::vector<int32_t> BigLetterWertNr = std::vector<int32_t>(3, 0);
+};
+
+// Port kinds of the INI key "Device_Typ".
+enum : uint8_t { pkSerial = 0, pkUsb = 1, pkUsbHid = 2 };
+
+class TQXDevice {
+ public:
+  TQXDevice();
+  virtual ~TQXDevice();
+  TQXDevice(const TQXDevice&) = delete;
+  TQXDevice& operator=(const TQXDevice&) = delete;
+
+  uint8_t DeviceType = 0;
+  uint8_t PortKind = pkSerial;
+  std::string DeviceName;
+  std::string IniFileName;
+  uint8_t CurrentChannel = 0;
+  std::string ComPort;
+  int32_t ClusterSize = 0;
+  int32_t ClusterErweiterung = 0;
+  uint8_t TimeMode = 0;
+  int32_t TimeStep_ms = 0;
+  int32_t ImportTimeStep_ms = 0;
+  std::string DateTimeFormat = "R_%hh\"h\" %nn\"m\" %ss\"s\"";
+  bool SetDTR = false;
+  bool SetRTS = false;
+  bool UseLineEndChar = false;
+  char LineEndChar = 0;
+  std::string HidName;
+  int16_t UsbClusterSize = 0;
+  std::array<TQXDataInfo, 12> DataInfo;
+  int32_t SWVersion = 0;
+  bool SWVersionValid = false;
+  int32_t HWVersion = 0;
+  bool HWVersionValid = false;
+  int32_t SerialNo = 0;
+  bool SerialNoValid = false;
+  bool ReloadIniPending = false;
+  TMemIniFile DeviceIni;
+  TMemIniFile RecordingIni;
+  bool IsTelemask = false;
+  bool IsCsvImport = false;
+  TDateTime CreatedAt = 0;
+  Bytes RestBuffer;
+  bool UseRxDoubleBuffer = false;
+  int32_t RxDoubleBufferTime = 100;
+  int32_t RxDoubleBfrTimeExt = 0;
+
+  // The virtual operations, in their fixed order.
+  virtual void AfterLoadGeraeteIni() {}
+  virtual void InitValues(uint8_t channel);
+  virtual uint8_t GetMaxKanal() { return 0; }
+  virtual int32_t DatenelementeAnzahl(int32_t channel) { return 0; }
+  virtual int32_t GetClusterSize() { return ClusterSize; }
+  virtual void DataLabels(TQXDataInfo& info, const Bytes& telegram, uint8_t allDataSets) {}
+  virtual void KonvertierenGeratedaten(bool updateLive, bool replay, const Bytes& telegram, int32_t recordIndex,
+                                       uint32_t counter, int32_t timeStepMs, LiveDisplays& live, TQXValues& values) {}
+  virtual void KonvertierenNoGraphicDaten(const Bytes& telegram, int32_t counter) {}
+  virtual void SetTimeStamp(Bytes& telegram, TDateTime time) {}
+  virtual bool DatenGueltig(const Bytes& telegram) { return true; }
+  virtual bool DatensatzAenderung(const Bytes& telegram, bool first) { return false; }
+  virtual void DatensatzName(const Bytes& telegram, std::string& name) { name = "."; }
+  virtual bool IsLogData(const Bytes& telegram) { return true; }
+  virtual bool IsGraphicData(const Bytes& telegram) { return true; }
+  virtual uint8_t GetDatenKanal(const Bytes& telegram) { return 0; }
+  virtual std::string GetSWVersionStr();
+  virtual std::string GetHWVersionStr();
+  virtual std::string GetSerialNoStr();
+  virtual void PreFilterRxData(Bytes& chunk, Bytes& rest) {}
+  virtual void HandleRxBuffer(Bytes& buffer) {}
+  virtual void PreHandleRxData(Bytes& buffer) {}
+  virtual bool ExtractNextData(const Bytes& buffer, Bytes& telegram, Bytes& rest);
+  virtual void PostHandleRxData(Bytes& telegram) {}
+  virtual void AfterRxDataReceived() {}
+  virtual bool HasToolbox() { return false; }
+  virtual bool ToolboxEnabled() { return true; }
+  virtual bool CanImportGeraetedaten() { return false; }
+  virtual bool HasGPSData() { return false; }
+  virtual int32_t GetGPSSeriesIndex(uint8_t kind) { return -1; }
+  virtual void StartLiveabfrage() {}
+  virtual void StopLiveabfrage() {}
+
+  // Class name for the diagnostic lines ("TQXDevice", "TQXTelemask", ...).
+  virtual const char* ClassName() const { return "TQXDevice"; }
+
+ protected:
+  // Derived constructors log their creation with this ("erstelle <class> Objekt").
+  static void LogCreate(const char* className);
+};
+
+// Version text as '"V"0.00' with a point whatever the locale (123 -> V1.23).
+std::string VersionToStr(int32_t versionTimes100);

@@ -1,0 +1,57 @@
+#pragma once
+// Device type codes, display names, the factory of the current device and the forwarders.
+#include "DeviceRoot.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+
+constexpr uint8_t kMaxDeviceType = 180;
+constexpr uint8_t kTypeTelemask = 54;
+constexpr uint8_t kTypeCsvImport = 145;
+constexpr uint8_t kTypeTestCharger = 31;
+
+std::string DeviceTypeToName(uint8_t deviceType);
+uint8_t DeviceNameToType(const std::string& name);
+std::string TextBeforeSemicolon(const std::string& text);
+// Name of the driver class that serves a code ("TQXDevice" where none does).
+std::string DeviceClassNameOf(uint8_t deviceType);
+
+// Driver registry: each driver family registers its creators once at start-up.
+using DeviceCreator = std::function<std::unique_ptr<TQXDevice>()>;
+void RegisterDeviceClass(uint8_t deviceType, DeviceCreator creator);
+bool IsDeviceClassRegistered(uint8_t deviceType);
+// Registers the drivers that live in core (Telemask family, CSV import). Safe to call repeatedly.
+void RegisterCoreDevices();
+
+// The one current device; null before the first choice.
+TQXDevice* CurrentDevice();
+// Replaces the current device: the previous one is destroyed first, then the new one is created.
+void CreateDeviceObject(uint8_t deviceType, const std::string& name);
+// Ends the current device (main window shut-down).
+void FreeCurrentDevice();
+
+// A device whose validity depends on how the telegram arrived (3 = imported line).
+class IModeValidatingDevice {
+ public:
+  virtual ~IModeValidatingDevice() = default;
+  virtual bool DatenGueltigMode(const Bytes& telegram, int mode) = 0;
+};
+
+// The process-wide live display models of the main window.
+LiveDisplays& MainLiveDisplays();
+
+// Forwarders to the current device; the type code comes first. Without a device they give the
+// base answers.
+int32_t Device_DatenelementeAnzahl(uint8_t type, int32_t channel);
+int32_t Device_GetClusterSize(uint8_t type);
+void Device_DataLabels(uint8_t type, TQXDataInfo& info, const Bytes& telegram, uint8_t flag);
+void Device_KonvertierenGeratedaten(uint8_t type, bool updateLive, bool replay, const Bytes& telegram,
+                                    int32_t recordIndex, uint32_t counter, TQXValues& values);
+void Device_KonvertierenNoGraphicDaten(uint8_t type, const Bytes& telegram, int32_t counter);
+bool Device_DatenGueltig(uint8_t type, const Bytes& telegram, int mode);
+bool Device_DatensatzAenderung(uint8_t type, const Bytes& telegram, bool first);
+void Device_DatensatzName(uint8_t type, const Bytes& telegram, std::string& name);
+uint8_t Device_GetDatenKanal(uint8_t type, const Bytes& telegram);
+bool Device_IsLogData(uint8_t type, const Bytes& telegram);
+bool Device_IsGraphicData(uint8_t type, const Bytes& telegram);

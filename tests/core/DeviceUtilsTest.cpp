@@ -1,0 +1,97 @@
+#include "DeviceUtils.h"
+
+#include <gtest/gtest.h>
+
+TEST(DeviceNames, EveryCodeHasItsName) {
+  EXPECT_EQ(DeviceTypeToName(1), "Spectra II");
+  EXPECT_EQ(DeviceTypeToName(31), "Testformat Lader");
+  EXPECT_EQ(DeviceTypeToName(54), "Telemask");
+  EXPECT_EQ(DeviceTypeToName(111), "IMAX B6 QUATTRO");
+  EXPECT_EQ(DeviceTypeToName(119), "Cellpro 10S");
+  EXPECT_EQ(DeviceTypeToName(180), "Junsi iCharger 306 DUO");
+  for (int t : {0, 181, 200, 255}) EXPECT_EQ(DeviceTypeToName(static_cast<uint8_t>(t)), "unbekanntes Gerät !");
+  // Names are distinct, and every name except the two pseudo-devices maps back to its code.
+  for (int t = 1; t <= 180; ++t) {
+    if (t == 54 || t == 145) continue;
+    EXPECT_EQ(DeviceNameToType(DeviceTypeToName(static_cast<uint8_t>(t))), t) << t;
+  }
+}
+
+TEST(DeviceNames, AliasesAndPseudoDevices) {
+  struct Case { const char* name; int code; };
+  const Case cases[] = {
+      {"ISL6 (330d)", 14},     {"Schulze 330d", 13},   {"unilog", 43},          {"UNITEST 2", 11},
+      {"Robbe PowerPeak I", 2}, {"PowerPeak II", 4},   {"PowerPeak III", 5},    {"PowerPeak IV", 106},
+      {"PowerPeak Twin 1000W", 172}, {"UniTest 1", 10}, {"LipoWatch", 98},      {"InfoSwitch", 55},
+      {"iCharger 106B+", 89},  {"iCharger 1010B+", 90}, {"iCharger 208B", 99},  {"iCharger 206B", 115},
+      {"IMAX B6 QUATTRO", 111}, {"Telemask\\Mein Lader", 54}, {"csv import", 145}, {"CSV Import\\x", 145},
+      {"Telemask", 54},        {"no such device", 0},  {"", 0},
+  };
+  for (const auto& c : cases) EXPECT_EQ(DeviceNameToType(c.name), c.code) << c.name;
+}
+
+TEST(DeviceNames, TextBeforeSemicolon) {
+  EXPECT_EQ(TextBeforeSemicolon("SM UniLog;SM-Modellbau"), "SM UniLog");
+  EXPECT_EQ(TextBeforeSemicolon("a;b;c"), "a");
+  EXPECT_EQ(TextBeforeSemicolon("no semicolon"), "");
+}
+
+namespace {
+int gAlive = 0;
+int gDestroyedBeforeCreate = 0;
+struct Counted : TQXDevice {
+  Counted() {
+    if (gAlive == 0) ++gDestroyedBeforeCreate;
+    ++gAlive;
+  }
+  ~Counted() override { --gAlive; }
+};
+}  // namespace
+
+TEST(DeviceFactory, ReplacesTheDeviceOneAtATime) {
+  RegisterDeviceClass(2, [] { return std::make_unique<Counted>(); });
+  RegisterDeviceClass(3, [] { return std::make_unique<Counted>(); });
+  FreeCurrentDevice();
+  gAlive = 0;
+  gDestroyedBeforeCreate = 0;
+  CreateDeviceObject(2, "ignored");
+  EXPECT_EQ(gAlive, 1);
+  EXPECT_EQ(CurrentDevice()->DeviceName, "Robbe PowerPeak I (USB)");
+  CreateDeviceObject(3, "x");
+  EXPECT_EQ(gAlive, 1);
+  EXPECT_EQ(gDestroyedBeforeCreate, 2);  // the old one was gone before the new one was made
+  EXPECT_EQ(CurrentDevice()->DeviceType, 3);
+  CreateDeviceObject(0, "Dummy");
+  EXPECT_EQ(gAlive, 0);
+  EXPECT_EQ(CurrentDevice()->DeviceName, "unbekanntes Gerät !");
+  FreeCurrentDevice();
+  EXPECT_EQ(CurrentDevice(), nullptr);
+}
+
+TEST(DeviceFactory, UnregisteredCodesGiveTheBaseDevice) {
+  CreateDeviceObject(111, "anything");
+  ASSERT_NE(CurrentDevice(), nullptr);
+  EXPECT_EQ(std::string(CurrentDevice()->ClassName()), "TQXDevice");
+  EXPECT_EQ(CurrentDevice()->DeviceName, "IMAX B6 QUATTRO");
+  CreateDeviceObject(43, "unilog");
+  EXPECT_EQ(CurrentDevice()->DeviceName, "SM UniLog");
+  FreeCurrentDevice();
+}
+
+TEST(DeviceFactory, ThrowingDriverLeavesABaseDevice) {
+  RegisterDeviceClass(4, []() -> std::unique_ptr<TQXDevice> { throw std::runtime_error("boom"); });
+  CreateDeviceObject(4, "");
+  ASSERT_NE(CurrentDevice(), nullptr);
+  EXPECT_EQ(CurrentDevice()->DeviceType, 4);
+  FreeCurrentDevice();
+}
+
+TEST(DeviceFactory, ForwardersWithoutDriverGiveBaseAnswers) {
+  CreateDeviceObject(0, "Dummy");
+  EXPECT_TRUE(Device_DatenGueltig(28, "x", 3));
+  EXPECT_EQ(Device_GetDatenKanal(0, "x"), 0);
+  std::string name;
+  Device_DatensatzName(0, "x", name);
+  EXPECT_EQ(name, ".");
+  FreeCurrentDevice();
+}
