@@ -1,0 +1,163 @@
+#include "LiveWidgets.h"
+
+#include <QPainter>
+#include <QPainterPath>
+#include <QtMath>
+#include <qcustomplot.h>
+
+#include <algorithm>
+
+namespace {
+QString Q(const std::string& s) { return QString::fromUtf8(s.data(), static_cast<int>(s.size())); }
+}  // namespace
+
+TGaugeWidget::TGaugeWidget(const TGaugeModel* model, QWidget* parent) : QWidget(parent), model_(model) {
+  setMinimumSize(120, 100);
+}
+
+void TGaugeWidget::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.setRenderHint(QPainter::Antialiasing);
+  const TGaugeModel& m = *model_;
+  const QRectF r = rect().adjusted(6, 6, -6, -6);
+  const double side = std::min(r.width(), r.height() * 1.4);
+  const QPointF c(r.center().x(), r.top() + side * 0.62);
+  const double radius = side * 0.48;
+  p.fillRect(rect(), palette().window());
+  if (!m.Visible) return;
+
+  // Scale from 210 to -30 degrees.
+  const double start = 210, span = -240;
+  const double lo = m.ScaleMin, hi = m.ScaleMax > m.ScaleMin ? m.ScaleMax : m.ScaleMin + 1;
+  auto angleOf = [&](double v) {
+    double f = std::clamp((v - lo) / (hi - lo), 0.0, 1.0);
+    return qDegreesToRadians(start + span * f);
+  };
+  p.setPen(QPen(palette().text().color(), 2));
+  QRectF arc(c.x() - radius, c.y() - radius, 2 * radius, 2 * radius);
+  p.drawArc(arc, static_cast<int>(start * 16), static_cast<int>(span * 16));
+  QFont f = font();
+  f.setPointSizeF(std::max(6.0, side / 22));
+  p.setFont(f);
+  for (int i = 0; i <= 10; ++i) {
+    const double a = qDegreesToRadians(start + span * i / 10.0);
+    const double inner = i % 5 == 0 ? radius * 0.82 : radius * 0.9;
+    p.drawLine(QPointF(c.x() + inner * std::cos(a), c.y() - inner * std::sin(a)),
+               QPointF(c.x() + radius * std::cos(a), c.y() - radius * std::sin(a)));
+    if (i % 5 == 0) {
+      const double v = lo + (hi - lo) * i / 10.0;
+      const QPointF t(c.x() + radius * 0.65 * std::cos(a), c.y() - radius * 0.65 * std::sin(a));
+      p.drawText(QRectF(t.x() - 30, t.y() - 8, 60, 16), Qt::AlignCenter, QString::number(v, 'g', 4));
+    }
+  }
+  // Tracked minimum and maximum as small marks.
+  if (m.TrackMinMax && m.MinMaxValid) {
+    for (auto [v, col] : {std::pair{m.MinTracked, QColor(Qt::blue)}, std::pair{m.MaxTracked, QColor(Qt::red)}}) {
+      const double a = angleOf(v);
+      p.setPen(QPen(col, 3));
+      p.drawLine(QPointF(c.x() + radius * 0.92 * std::cos(a), c.y() - radius * 0.92 * std::sin(a)),
+                 QPointF(c.x() + radius * 1.04 * std::cos(a), c.y() - radius * 1.04 * std::sin(a)));
+    }
+  }
+  const double a = angleOf(m.Value);
+  p.setPen(QPen(QColor(200, 0, 0), 3));
+  p.drawLine(c, QPointF(c.x() + radius * 0.85 * std::cos(a), c.y() - radius * 0.85 * std::sin(a)));
+  p.setBrush(palette().text());
+  p.drawEllipse(c, 4, 4);
+  p.setPen(palette().text().color());
+  p.drawText(QRectF(r.left(), c.y() + 6, r.width(), 18), Qt::AlignCenter, Q(m.Caption));
+  p.drawText(QRectF(r.left(), c.y() + 24, r.width(), 18), Qt::AlignCenter, Q(m.Caption2));
+}
+
+TBigDigitWidget::TBigDigitWidget(const TBigDigitModel* model, QWidget* parent) : QWidget(parent), model_(model) {
+  setMinimumSize(120, 50);
+}
+
+void TBigDigitWidget::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.fillRect(rect(), Qt::black);
+  if (!model_->Visible) return;
+  QFont cap = font();
+  p.setPen(QColor(160, 160, 160));
+  p.setFont(cap);
+  const int capH = QFontMetrics(cap).height() + 4;
+  p.drawText(rect().adjusted(6, 2, -6, 0), Qt::AlignLeft | Qt::AlignTop, Q(model_->Caption));
+  QFont big = font();
+  big.setBold(true);
+  big.setPixelSize(std::max(10, height() - capH - 8));
+  p.setFont(big);
+  p.setPen(QColor(0, 230, 0));
+  p.drawText(rect().adjusted(6, capH, -6, -4), Qt::AlignRight | Qt::AlignVCenter, Q(model_->Text));
+}
+
+TStringGridModel::TStringGridModel(const TStringGrid* grid, QObject* parent) : QAbstractTableModel(parent), grid_(grid) {
+  Refresh();
+}
+
+int TStringGridModel::rowCount(const QModelIndex& parent) const {
+  return parent.isValid() ? 0 : std::max(0, rows_ - grid_->FixedRows);
+}
+
+int TStringGridModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : cols_; }
+
+QVariant TStringGridModel::data(const QModelIndex& index, int role) const {
+  if (role != Qt::DisplayRole || !index.isValid()) return {};
+  return Q(grid_->Cell(index.column(), index.row() + grid_->FixedRows));
+}
+
+QVariant TStringGridModel::headerData(int section, Qt::Orientation o, int role) const {
+  if (role != Qt::DisplayRole) return {};
+  if (o == Qt::Horizontal) return grid_->FixedRows > 0 ? Q(grid_->Cell(section, 0)) : QVariant(section + 1);
+  return section + 1;
+}
+
+void TStringGridModel::Refresh() {
+  if (grid_->Revision() == seen_) return;
+  seen_ = grid_->Revision();
+  if (grid_->RowCount() != rows_ || grid_->ColCount() != cols_) {
+    beginResetModel();
+    rows_ = grid_->RowCount();
+    cols_ = grid_->ColCount();
+    endResetModel();
+  } else if (rowCount() > 0 && cols_ > 0) {
+    emit dataChanged(index(0, 0), index(rowCount() - 1, cols_ - 1));
+    emit headerDataChanged(Qt::Horizontal, 0, cols_ - 1);
+  }
+}
+
+TCellBarsWidget::TCellBarsWidget(const TCellBarsModel* model, QWidget* parent)
+    : QWidget(parent), model_(model), plot_(new QCustomPlot(this)), bars_(new QCPBars(plot_->xAxis, plot_->yAxis)) {
+  auto* lay = new QVBoxLayout(this);
+  lay->setContentsMargins(0, 0, 0, 0);
+  lay->addWidget(plot_);
+  plot_->plotLayout()->insertRow(0);
+  plot_->plotLayout()->addElement(0, 0, new QCPTextElement(plot_, "", QFont(font().family(), 9)));
+  bars_->setBrush(QColor(60, 140, 220));
+  Refresh();
+}
+
+void TCellBarsWidget::Refresh() {
+  const auto& m = *model_;
+  QVector<double> keys, values;
+  QVector<double> ticks;
+  QVector<QString> labels;
+  for (size_t i = 0; i < m.Values.size(); ++i) {
+    keys << static_cast<double>(i + 1);
+    values << m.Values[i];
+    ticks << static_cast<double>(i + 1);
+    labels << (i < m.Labels.size() ? Q(m.Labels[i]) : QString::number(i + 1));
+  }
+  bars_->setData(keys, values);
+  auto ticker = QSharedPointer<QCPAxisTickerText>::create();
+  ticker->addTicks(ticks, labels);
+  plot_->xAxis->setTicker(ticker);
+  plot_->xAxis->setRange(0.4, std::max<double>(1, static_cast<double>(m.Values.size())) + 0.6);
+  if (m.Max > m.Min) {
+    plot_->yAxis->setRange(m.Min, m.Max);
+  } else if (!m.Values.empty()) {
+    auto [lo, hi] = std::minmax_element(m.Values.begin(), m.Values.end());
+    plot_->yAxis->setRange(std::min(0.0, *lo), *hi > 0 ? *hi * 1.1 : 1.0);
+  }
+  if (auto* t = qobject_cast<QCPTextElement*>(plot_->plotLayout()->element(0, 0))) t->setText(Q(m.Title));
+  plot_->replot(QCustomPlot::rpQueuedReplot);
+}
