@@ -1,11 +1,11 @@
 #include "Telemask.h"
 
 #include "GlobalUtils.h"
+#include "LiveHelpers.h"
 #include "Log.h"
 #include "SysUtils.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstring>
 #include <limits>
 
@@ -57,47 +57,6 @@ uint32_t ReadLe32(const Bytes& s, size_t pos) {
 bool StartAt(const Bytes& t, size_t index) { return t.size() >= index + 5 && t.compare(index, 5, "Start") == 0; }
 
 const std::string kEmpty;
-
-// Shows a value on an analog gauge: the scale grows in 1-2-..-9 steps to take the value, the
-// tracked minimum and maximum follow, the second caption line shows value, minimum and maximum.
-void ShowOnGauge(TGaugeModel& g, double v) {
-  static const std::vector<double> steps = [] {
-    std::vector<double> s;
-    double power = 0.001;
-    for (int e = 0; e < 9; ++e, power *= 10)
-      for (int k = 1; k <= 9; ++k) s.push_back(k * power);
-    s.push_back(1000000.0);
-    return s;
-  }();
-  if (v > g.ScaleMax) {
-    for (double s : steps)
-      if (s >= v) {
-        g.ScaleMax = s;
-        break;
-      }
-  }
-  if (v < g.ScaleMin) {
-    for (double s : steps)
-      if (-s <= v) {
-        g.ScaleMin = -s;
-        break;
-      }
-  }
-  g.Value = v;
-  if (g.TrackMinMax) {
-    if (!g.MinMaxValid) {
-      g.MinTracked = g.MaxTracked = v;
-      g.MinMaxValid = true;
-    } else {
-      g.MinTracked = std::min(g.MinTracked, v);
-      g.MaxTracked = std::max(g.MaxTracked, v);
-    }
-  }
-  const double a = std::abs(v);
-  const char* fmt = a > 999.99 ? "%.0f" : a > 99.999 ? "%.1f" : a > 9.9999 ? "%.2f" : "%.3f";
-  g.Caption2 = Format(fmt, {v}) + " (min : " + Format("%.3f", {g.MinTracked}) + ")" + " (max : " +
-               Format("%.3f", {g.MaxTracked}) + ")";
-}
 
 }  // namespace
 
@@ -516,7 +475,7 @@ void TQXTelemask::KonvertierenGeratedaten(bool updateLive, bool, const Bytes& te
   auto shows = [&](int w) { return w >= 1 && w <= n - 1 && values[static_cast<size_t>(w)].Valid; };
   for (size_t k = 0; k < live.Gauges.size() && k < info.GaugeWertNr.size(); ++k) {
     const int w = info.GaugeWertNr[k];
-    if (shows(w)) ShowOnGauge(live.Gauges[k], values[static_cast<size_t>(w)].Value);
+    if (shows(w)) SetGaugeValue(live.Gauges[k], values[static_cast<size_t>(w)].Value);
   }
   for (size_t k = 0; k < live.LCDTexts.size() && k < info.BigLetterWertNr.size(); ++k) {
     const int w = info.BigLetterWertNr[k];
