@@ -1,6 +1,8 @@
 #include "Receiver.h"
 
+#include "DatasetDisplay.h"
 #include "DeviceUtils.h"
+#include "LogStream.h"
 #include "GlobalUtils.h"
 #include "Log.h"
 #include "Messages.h"
@@ -31,6 +33,9 @@ TQXReceiver::TQXReceiver(ISerialPortNG& serial, IHidPortNG& hid, IReceiveHooks& 
   });
   bufferTimer_->SetOnTimer([this] { TimerRxDataBufferTimer(); });
   Auswertung = [this](const Bytes& t, uint8_t mode) { return DatenempfangAuswertung(t, mode); };
+  DatensatzUpdate = [](int channel) {
+    if (TQXLogMemoryStream* s = ChannelStream(channel)) LogStream_DatensatzUpdate(*s);
+  };
 }
 
 TQXReceiver::~TQXReceiver() = default;
