@@ -1,0 +1,296 @@
+#include "Receiver.h"
+
+#include "DeviceUtils.h"
+#include "GlobalUtils.h"
+#include "Log.h"
+#include "Messages.h"
+#include "ProgramState.h"
+#include "SysUtils.h"
+
+namespace {
+constexpr uint8_t kTypeAkkumatik = 12;
+constexpr uint8_t kTypeLipoWatch = 98;
+constexpr uint8_t kTypeHET20 = 30;
+}  // namespace
+
+TQXReceiver::TQXReceiver(ISerialPortNG& serial, IHidPortNG& hid, IReceiveHooks& hooks)
+    : serial_(serial), hid_(hid), hooks_(hooks) {
+  rxTimer_ = Host().CreateTimer();
+  txTimer_ = Host().CreateTimer();
+  bufferTimer_ = Host().CreateTimer();
+  rxTimer_->SetInterval(100);
+  txTimer_->SetInterval(100);
+  bufferTimer_->SetInterval(100);
+  rxTimer_->SetOnTimer([this] {
+    SetRx(imgRxIdle);
+    rxTimer_->SetEnabled(false);
+  });
+  txTimer_->SetOnTimer([this] {
+    hooks_.SetTxIndicator(imgTxIdle);
+    txTimer_->SetEnabled(false);
+  });
+  bufferTimer_->SetOnTimer([this] { TimerRxDataBufferTimer(); });
+}
+
+TQXReceiver::~TQXReceiver() = default;
+
+const char* TQXReceiver::StatusText(int status) {
+  switch (status) {
+    case 1: return "geöffnet, keine Aufzeichnung";
+    case 2: return "geöffnet, Aufzeichnung";
+    default: return "geschlossen, keine Aufzeichnung";
+  }
+}
+
+void TQXReceiver::SetRx(int image) {
+  rxIndicator_ = image;
+  hooks_.SetRxIndicator(image);
+}
+
+void TQXReceiver::LogStatusChange(const char* entering, const char* entry) {
+  SiCommon->LogMessage("Portstatus Änderung");
+  SiCommon->LogMessage(std::string("aktueller Status     : ") + entering);
+  SiCommon->LogMessage(std::string("vorheriger Status    : ") + StatusText(QXState().PortStatus));
+  if (entry) SiMethode->LogDebug(entry);
+}
+
+void TQXReceiver::PortGeschlossenClick(bool senderIsMainWindow) {
+  auto& st = QXState();
+  TQXDevice* dev = CurrentDevice();
+  auto closedButtons = [&] {
+    hooks_.SetPortButtons(TPortButton::Geschlossen);
+    hooks_.SetStartStopButton(IDS(119), 34, 0);
+  };
+  if (dev && dev->PortKind == pkUsbHid) {
+    hooks_.SetPortIndicator(imgPortClosed);
+    st.PortStatus = 0;
+    closedButtons();
+    hid_.SetActive(false);
+    return;
+  }
+  if (senderIsMainWindow && dev) dev->StopLiveabfrage();
+  if (serial_.Active() && serial_.UsesXonXoff()) serial_.SendString(Bytes(1, serial_.XoffChar()));
+  LogStatusChange(StatusText(0), nullptr);
+  st.PortStatusVorher = st.PortStatus;
+  st.PortStatus = 0;
+  hooks_.SetPortIndicator(imgPortClosed);
+  SetRx(imgRxIdle);
+  hooks_.SetTxIndicator(imgTxIdle);
+  serial_.ClearRxQueue();
+  serial_.SetActive(false);
+  SiMethode->LogDebug("QXMain - procedure TForm1.PortGeschlossenClick");
+  closedButtons();
+  hooks_.EnableCombos(true);
+  hooks_.StopTimerDatenAnfordern();
+  if (dev) hooks_.DeviceCleanupOnClose(dev->DeviceType);
+}
+
+void TQXReceiver::PortOffenKeineAufzeichnungClick(bool senderIsMainWindow) {
+  auto& st = QXState();
+  LogStatusChange(StatusText(1), "QXMain - procedure TForm1.PortOffenKeineAufzeichnungClick");
+  const int oldStatus = st.PortStatus;
+  hooks_.CheckPortDeviceInCombo();
+  if (!hooks_.CheckPortDeviceInComboAgain()) {
+    SiCommon->LogError("es wurde kein Gerät oder Port gewählt");
+    return;
+  }
+  if (!serial_.Active()) {
+    serial_.SetActive(true);
+    if (!serial_.Active()) {
+      ShowMessageBox(TMsgKind::Error, IDS(71), "Quorvix", mbOK);
+      SiCommon->LogError("PortOffenKeineAufzeichnungClick -> ComPort kann nicht geöffnet werden!");
+    }
+  }
+  if (serial_.Active()) {
+    TQXDevice* dev = CurrentDevice();
+    if (st.PortStatus == 0) ClearRxClusters();
+    if (dev && dev->DeviceType == kTypeLipoWatch) {
+      serial_.SendString("T");
+    } else {
+      serial_.SetDTR(dev ? dev->SetDTR : false);
+      serial_.SetRTS(dev ? dev->SetRTS : false);
+    }
+    hooks_.ProcessMessages();
+    hooks_.SetPortIndicator(imgPortOpen);
+    hooks_.EnableCombos(false);
+    if (ResetTelegramCounters) ResetTelegramCounters();
+    st.PortStatusVorher = st.PortStatus;
+    st.PortStatus = 1;
+    hooks_.SetPortButtons(TPortButton::OffenKeineAufzeichnung);
+    hooks_.SetStartStopButton(IDS(119), 34, 0);
+    if (oldStatus == 0) {
+      if (serial_.UsesXonXoff()) serial_.SendString(Bytes(1, serial_.XonChar()));
+      if (dev && dev->DeviceType == kTypeAkkumatik) hooks_.DeviceFirstOpen(dev->DeviceType);
+    }
+  }
+  DatenAnfordernStarten();
+}
+
+void TQXReceiver::PortOffenMitAufzeichnungClick(bool senderIsMainWindow) {
+  auto& st = QXState();
+  TQXDevice* dev = CurrentDevice();
+  if (dev && dev->PortKind == pkUsbHid) {
+    if (hooks_.UsbHidComboEmpty()) {
+      ShowMessage("Bitte zum Gerät einen Port wählen !");
+      return;
+    }
+    hid_.SetActive(true);
+    if (!hid_.Active()) {
+      // The device could not be opened: report it and stay closed.
+      SiCommon->LogError("PortOffenMitAufzeichnungClick -> USB HID Gerät kann nicht geöffnet werden!");
+      ShowMessageBox(TMsgKind::Error, IDS(71), "Quorvix", mbOK);
+      return;
+    }
+    hooks_.SetPortIndicator(imgPortOpen);
+    st.PortStatus = 2;
+    hooks_.SetPortButtons(TPortButton::OffenMitAufzeichnung);
+    hooks_.SetStartStopButton(IDS(120), 35, 1);
+    return;
+  }
+  LogStatusChange(StatusText(2), "QXMain - procedure TForm1.PortOffenMitAufzeichnungClick");
+  hooks_.CheckPortDeviceInCombo();
+  if (!hooks_.CheckPortDeviceInComboAgain()) {
+    SiCommon->LogError("es wurde kein Gerät oder Port gewählt");
+    return;
+  }
+  if (!serial_.Active()) PortOffenKeineAufzeichnungClick(true);
+  if (serial_.Active()) {
+    hooks_.SetPortIndicator(imgPortOpen);
+    RecordingStart = HostNow();
+    st.PortStatusVorher = st.PortStatus;
+    st.PortStatus = 2;
+    hooks_.SetPortButtons(TPortButton::OffenMitAufzeichnung);
+    hooks_.SetStartStopButton(IDS(120), 35, 1);
+    if (senderIsMainWindow && dev) dev->StartLiveabfrage();
+    if (hooks_.AutoGrafik()) {
+      hooks_.SwitchView(0);
+      hooks_.ResetMenuButtons();
+    }
+  }
+  DatenAnfordernStarten();
+  if (dev && dev->DeviceType == kTypeHET20) hooks_.RecordingStarted(dev->DeviceType);
+}
+
+void TQXReceiver::DatenAnfordernStarten() {
+  if (TQXDevice* dev = CurrentDevice()) hooks_.DatenAnfordernStarten(dev->DeviceType);
+}
+
+void TQXReceiver::ClearRxClusters() {
+  serial_.ClearRxQueue();
+  // Bounded: a port that keeps reporting clusters cannot hold the main thread forever.
+  for (int guard = 0; serial_.ClustersWaiting() > 0 && guard < 100000; ++guard) {
+    bool err = false;
+    serial_.ReadNextCluster(err);
+    SiSerialData->LogVerbose("----> Port: Cluster löschen <----");
+  }
+}
+
+void TQXReceiver::OnRxCluster(const Bytes& text, bool error) {
+  auto& st = QXState();
+  TQXDevice* dev = CurrentDevice();
+  SiSerialData->LogDebug("Empfang von Daten - TForm1.WMRxClusterMessage");
+  SiSerialData->LogLazy(TSiLevel::Debug, [&] { return "Anzahl empfangener Bytes: " + std::to_string(text.size()); });
+  if (!dev) return;
+  if (dev->UseRxDoubleBuffer) st.AnzeigeUnterdruecken = true;
+  if (st.PortStatus != 1 && st.PortStatus != 2) {
+    dev->RestBuffer.clear();
+    return;
+  }
+  if (!error) {
+    if (dev->UseRxDoubleBuffer) {
+      bufferTimer_->SetEnabled(false);
+      const bool big = text.size() > 550 || RxDataBuffer.size() >= 5;
+      bufferTimer_->SetInterval(big ? dev->RxDoubleBfrTimeExt : dev->RxDoubleBufferTime);
+      RxDataBuffer.push_back(text);
+      rxTimer_->SetEnabled(false);
+      SetRx(rxIndicator_ != imgRxBuffered2 ? imgRxBuffered2 : imgRxBuffered1);
+      rxTimer_->SetEnabled(true);
+      bufferTimer_->SetEnabled(true);
+    } else {
+      Bytes data = text;
+      HandleDataString(data, dev->RestBuffer);
+    }
+  } else {
+    SiDevice->LogError("Rx-Cluster Fehler!");
+    SetRx(imgRxError);
+    rxTimer_->SetEnabled(true);
+    dev->RestBuffer.clear();
+  }
+}
+
+void TQXReceiver::TimerRxDataBufferTimer() {
+  SiSerialData->LogDebug("Weitergabe von Daten - TimerGrafikUpdateTimer");
+  bufferTimer_->SetEnabled(false);
+  auto& st = QXState();
+  while (!RxDataBuffer.empty()) {
+    st.AnzeigeUnterdruecken = RxDataBuffer.size() > 1;
+    Bytes chunk = RxDataBuffer.front();
+    if (!chunk.empty()) {
+      rxTimer_->SetEnabled(false);
+      if (TQXDevice* dev = CurrentDevice()) HandleDataString(chunk, dev->RestBuffer);
+    }
+    if (!RxDataBuffer.empty()) RxDataBuffer.pop_front();
+    if (RxDataBuffer.empty()) {
+      if (TQXDevice* dev = CurrentDevice()) bufferTimer_->SetInterval(dev->RxDoubleBufferTime);
+    }
+    hooks_.ProcessMessages();
+  }
+}
+
+void TQXReceiver::OnRxEventChar() {
+  if (TQXDevice* dev = CurrentDevice(); dev && dev->UseLineEndChar) serial_.ReadRequest();
+}
+
+void TQXReceiver::OnRxError(int code, const std::string& msg, const std::string& port) {
+  const std::string line = "SerialPort " + port + " Msg : " + msg + " (Code: " + std::to_string(code) + ")";
+  if (code != 0) SiSerialNG->LogError(line);
+  else SiSerialNG->LogMessage(line);
+  QXState().PortFehlerCode = code;
+  QXState().PortFehlerText = msg;
+}
+
+void TQXReceiver::OnWriteDone(int writtenBytes) {
+  SiSerialNG->LogDebug("PortWriteDone - WrittenBytes : " + std::to_string(writtenBytes));
+}
+
+void TQXReceiver::HandleQueuedData(const Bytes& chunk) {
+  if (TQXDevice* dev = CurrentDevice()) {
+    Bytes data = chunk;
+    HandleDataString(data, dev->RestBuffer);
+  }
+}
+
+void TQXReceiver::HandleDataString(Bytes& data, Bytes& rest) {
+  SiMethode->LogDebug("QXMain - procedure TForm1.HandleDataString");
+  if (hooks_.ReceiveViewVisible()) {
+    if (hooks_.ReceiveViewAscii()) hooks_.AddReceiveViewLine(GetTimeString() + " [A] " + StrToReadableAscii(data));
+    if (hooks_.ReceiveViewHex()) hooks_.AddReceiveViewLine(GetTimeString() + " [H] " + StrToHex(data));
+  }
+  SiSerialData->LogLazy(TSiLevel::Verbose, [&] { return "Rohdaten : " + StrToReadableAscii(data); });
+  SiSerialData->LogLazy(TSiLevel::Verbose, [&] { return "HEX      : " + StrToHex(data); });
+  TQXDevice* dev = CurrentDevice();
+  if (!dev) return;
+  if (!hooks_.FrameByDeviceType(dev->DeviceType, data, rest)) {
+    dev->PreFilterRxData(data, rest);
+    data = rest + data;
+    dev->HandleRxBuffer(data);
+    dev->PreHandleRxData(data);
+    // Each pass must shorten the buffer; a device that consumes nothing ends the loop.
+    while (!data.empty()) {
+      rest.clear();
+      Bytes telegram;
+      if (!dev->ExtractNextData(data, telegram, rest)) break;
+      if (!telegram.empty()) {
+        SiDevice->LogLazy(TSiLevel::Verbose, [&] { return "AUSWERT : " + StrToReadableAscii(telegram); });
+        if (Auswertung) Auswertung(telegram, ImportActive ? 3 : 0);
+        dev->PostHandleRxData(telegram);
+        dev = CurrentDevice();
+        if (!dev) return;
+      }
+      if (rest.size() >= data.size()) break;
+      data = rest;
+    }
+    dev->AfterRxDataReceived();
+  }
+  rxTimer_->SetEnabled(true);
+}

@@ -1,0 +1,63 @@
+#pragma once
+// The main window's receive path without Qt: port states and their handlers, received clusters,
+// the receive double buffer, framing dispatch and telegram evaluation.
+#include "HostServices.h"
+#include "PortInterfaces.h"
+#include "ReceiveHooks.h"
+#include "Types.h"
+
+#include <deque>
+#include <functional>
+#include <memory>
+#include <string>
+
+class TQXDevice;
+
+class TQXReceiver {
+ public:
+  TQXReceiver(ISerialPortNG& serial, IHidPortNG& hid, IReceiveHooks& hooks);
+  ~TQXReceiver();
+
+  // Port handlers. senderIsMainWindow: the caller passes the main window as sender (toolboxes, the
+  // web command, the life cycle); a click on the bar buttons does not.
+  void PortGeschlossenClick(bool senderIsMainWindow);
+  void PortOffenKeineAufzeichnungClick(bool senderIsMainWindow);
+  void PortOffenMitAufzeichnungClick(bool senderIsMainWindow);
+  void DatenAnfordernStarten();
+  void ClearRxClusters();
+
+  // Messages from the port threads, delivered on the main thread.
+  void OnRxCluster(const Bytes& text, bool error);            // WM_RXCLUSTER
+  void OnRxError(int code, const std::string& msg, const std::string& port);  // WM_RXERROR
+  void OnWriteDone(int writtenBytes);                          // WM_TXWRITEDONE
+  void OnRxEventChar();
+  void HandleQueuedData(const Bytes& chunk);                   // USB HID chunks from the drain thread
+  void TimerRxDataBufferTimer();
+
+  // Frames a chunk joined to the rest buffer and evaluates each telegram.
+  void HandleDataString(Bytes& data, Bytes& rest);
+
+  // Sets the ten channels' telegram counters to 1 (filled by the recording side).
+  std::function<void()> ResetTelegramCounters;
+  // Evaluates one telegram (filled by the recording side until it lives here).
+  std::function<bool(const Bytes&, uint8_t)> Auswertung;
+
+  bool ImportActive = false;  // an import button is down: telegrams are evaluated as imported
+  std::deque<Bytes> RxDataBuffer;
+  ITimer& RxTimer() { return *rxTimer_; }
+  ITimer& TxTimer() { return *txTimer_; }
+  ITimer& BufferTimer() { return *bufferTimer_; }
+  int RxIndicator() const { return rxIndicator_; }
+  TDateTime RecordingStart = 0;
+
+ private:
+  void LogStatusChange(const char* entering, const char* entry);
+  void SetRx(int image);
+  static const char* StatusText(int status);
+
+  ISerialPortNG& serial_;
+  IHidPortNG& hid_;
+  IReceiveHooks& hooks_;
+  std::unique_ptr<ITimer> rxTimer_, txTimer_, bufferTimer_;
+  int rxIndicator_ = imgRxIdle;
+};

@@ -1,0 +1,268 @@
+#include "DeviceUtils.h"
+#include "Log.h"
+#include "ProgramState.h"
+#include "Receiver.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct FakeSerial : ISerialPortNG {
+  bool active = false, canOpen = true, xonxoff = false;
+  std::deque<std::pair<Bytes, bool>> waiting;
+  std::vector<Bytes> sent;
+  int dtr = -1, rts = -1, readRequests = 0, clears = 0;
+  bool Active() const override { return active; }
+  void SetActive(bool on) override { active = on && canOpen; }
+  int ClustersWaiting() const override { return static_cast<int>(waiting.size()); }
+  Bytes ReadNextCluster(bool& error) override {
+    auto c = waiting.front();
+    waiting.pop_front();
+    error = c.second;
+    return c.first;
+  }
+  void ClearRxQueue() override { ++clears; }
+  void SendString(const Bytes& d) override { sent.push_back(d); }
+  void SetDTR(bool on) override { dtr = on; }
+  void SetRTS(bool on) override { rts = on; }
+  bool UsesXonXoff() const override { return xonxoff; }
+  void ReadRequest() override { ++readRequests; }
+  std::string PortName() const override { return "/dev/pts/9"; }
+};
+
+struct FakeHid : IHidPortNG {
+  bool active = false, canOpen = true;
+  bool Active() const override { return active; }
+  void SetActive(bool on) override { active = on && canOpen; }
+};
+
+struct Hooks : IReceiveHooks {
+  std::vector<std::string> calls;
+  bool deviceChosen = true;
+  std::vector<int> rx;
+  void SetRxIndicator(int image) override { rx.push_back(image); }
+  bool CheckPortDeviceInComboAgain() override { return deviceChosen; }
+  void EnableCombos(bool on) override { calls.push_back(on ? "EnableCombos(1)" : "EnableCombos(0)"); }
+};
+
+// Device that records what the receive path asks of it.
+struct ProbeDevice : TQXDevice {
+  int stopLive = 0, startLive = 0, postHandled = 0, afterRx = 0;
+  bool needsLineEnd = false;     // frames telegrams ending in '\n'
+  bool consumesNothing = false;  // a faulty device that hands the buffer back unchanged
+  void StartLiveabfrage() override { ++startLive; }
+  void StopLiveabfrage() override { ++stopLive; }
+  void PostHandleRxData(Bytes&) override { ++postHandled; }
+  void AfterRxDataReceived() override { ++afterRx; }
+  bool ExtractNextData(const Bytes& buffer, Bytes& telegram, Bytes& rest) override {
+    if (consumesNothing) {
+      telegram = "x";
+      rest = buffer;
+      return true;
+    }
+    if (!needsLineEnd) return TQXDevice::ExtractNextData(buffer, telegram, rest);
+    auto p = buffer.find('\n');
+    if (p == std::string::npos) {
+      rest = buffer;
+      return false;
+    }
+    telegram = buffer.substr(0, p + 1);
+    rest = buffer.substr(p + 1);
+    return true;
+  }
+};
+
+struct ReceiveFixture : ::testing::Test {
+  TFakeHost host;
+  FakeSerial serial;
+  FakeHid hid;
+  Hooks hooks;
+  std::unique_ptr<TQXReceiver> rx;
+  ProbeDevice* dev = nullptr;
+  std::vector<std::pair<Bytes, int>> evaluated;
+  std::vector<bool> suppressedAt;
+  int counterResets = 0;
+
+  void SetUp() override {
+    SetHost(&host);
+    QXState() = TQXState();
+    RegisterDeviceClass(177, [] { return std::make_unique<ProbeDevice>(); });
+    CreateDeviceObject(177, "");
+    dev = static_cast<ProbeDevice*>(CurrentDevice());
+    rx = std::make_unique<TQXReceiver>(serial, hid, hooks);
+    rx->ResetTelegramCounters = [this] { ++counterResets; };
+    rx->Auswertung = [this](const Bytes& t, uint8_t mode) {
+      evaluated.push_back({t, mode});
+      suppressedAt.push_back(QXState().AnzeigeUnterdruecken);
+      return true;
+    };
+  }
+  void TearDown() override {
+    rx.reset();
+    FreeCurrentDevice();
+    SetHost(nullptr);
+  }
+};
+
+}  // namespace
+
+TEST_F(ReceiveFixture, OpenWithRecordingFromClosedPassesThroughOpen) {
+  serial.waiting.push_back({"old", false});
+  rx->PortOffenMitAufzeichnungClick(true);
+  EXPECT_EQ(QXState().PortStatus, 2);
+  EXPECT_EQ(QXState().PortStatusVorher, 1);
+  EXPECT_EQ(counterResets, 1);
+  EXPECT_TRUE(serial.waiting.empty());  // clusters left in the port were discarded
+  EXPECT_EQ(dev->startLive, 1);
+  // 2 -> 1 keeps the port open and stops recording; 1 -> 2 keeps the counters.
+  rx->PortOffenKeineAufzeichnungClick(false);
+  EXPECT_EQ(QXState().PortStatus, 1);
+  EXPECT_EQ(counterResets, 2);
+  rx->PortOffenMitAufzeichnungClick(false);
+  EXPECT_EQ(QXState().PortStatus, 2);
+  EXPECT_EQ(counterResets, 2);
+  EXPECT_EQ(dev->startLive, 1);
+}
+
+TEST_F(ReceiveFixture, ClosingCallsStopLiveOnlyForTheMainWindow) {
+  rx->PortOffenKeineAufzeichnungClick(false);
+  rx->PortGeschlossenClick(false);
+  EXPECT_EQ(dev->stopLive, 0);
+  EXPECT_FALSE(serial.active);
+  EXPECT_EQ(QXState().PortStatus, 0);
+  EXPECT_EQ(QXState().PortStatusVorher, 1);
+  rx->PortOffenKeineAufzeichnungClick(false);
+  rx->PortGeschlossenClick(true);
+  EXPECT_EQ(dev->stopLive, 1);
+}
+
+TEST_F(ReceiveFixture, XonOnFirstOpenXoffOnClose) {
+  serial.xonxoff = true;
+  rx->PortOffenKeineAufzeichnungClick(false);
+  rx->PortGeschlossenClick(false);
+  ASSERT_EQ(serial.sent.size(), 2u);
+  EXPECT_EQ(serial.sent[0], "\x11");
+  EXPECT_EQ(serial.sent[1], "\x13");
+}
+
+TEST_F(ReceiveFixture, PortThatCannotOpenLeavesTheStateAlone) {
+  serial.canOpen = false;
+  rx->PortOffenMitAufzeichnungClick(true);
+  EXPECT_EQ(QXState().PortStatus, 0);
+  ASSERT_FALSE(host.shown.empty());
+  EXPECT_EQ(host.shown[0].text, "ComPort kann nicht geöffnet werden!");
+  hooks.deviceChosen = false;
+  serial.canOpen = true;
+  rx->PortOffenKeineAufzeichnungClick(false);
+  EXPECT_EQ(QXState().PortStatus, 0);
+}
+
+TEST_F(ReceiveFixture, UsbHidPathLeavesPortStatusVorherAndRefusesAFailedOpen) {
+  dev->PortKind = pkUsbHid;
+  QXState().PortStatusVorher = 7;
+  hid.canOpen = false;
+  rx->PortOffenMitAufzeichnungClick(false);
+  EXPECT_EQ(QXState().PortStatus, 0);  // not shown as open and recording
+  hid.canOpen = true;
+  rx->PortOffenMitAufzeichnungClick(false);
+  EXPECT_EQ(QXState().PortStatus, 2);
+  EXPECT_TRUE(hid.active);
+  rx->PortGeschlossenClick(true);
+  EXPECT_EQ(QXState().PortStatus, 0);
+  EXPECT_FALSE(hid.active);
+  EXPECT_EQ(QXState().PortStatusVorher, 7);
+  EXPECT_EQ(dev->stopLive, 0);
+}
+
+TEST_F(ReceiveFixture, ClusterWhilePortClosedIsDroppedWithTheRest) {
+  dev->RestBuffer = "half";
+  rx->OnRxCluster("data", false);
+  EXPECT_TRUE(evaluated.empty());
+  EXPECT_TRUE(dev->RestBuffer.empty());
+}
+
+TEST_F(ReceiveFixture, ClusterWithErrorIsDropped) {
+  rx->PortOffenKeineAufzeichnungClick(false);
+  dev->RestBuffer = "half";
+  rx->OnRxCluster("data", true);
+  EXPECT_TRUE(evaluated.empty());
+  EXPECT_TRUE(dev->RestBuffer.empty());
+  EXPECT_EQ(rx->RxIndicator(), imgRxError);
+}
+
+TEST_F(ReceiveFixture, DoubleBufferIntervalsAndSuppression) {
+  dev->UseRxDoubleBuffer = true;
+  dev->RxDoubleBufferTime = 100;
+  dev->RxDoubleBfrTimeExt = 2000;
+  rx->PortOffenKeineAufzeichnungClick(false);
+  rx->OnRxCluster(Bytes(551, 'a'), false);
+  EXPECT_EQ(rx->BufferTimer().Interval(), 2000);
+  rx->RxDataBuffer.clear();
+  for (int i = 0; i < 4; ++i) rx->RxDataBuffer.push_back("x");
+  rx->OnRxCluster(Bytes(550, 'a'), false);
+  EXPECT_EQ(rx->BufferTimer().Interval(), 100);
+  rx->OnRxCluster("y", false);  // five waiting now
+  EXPECT_EQ(rx->BufferTimer().Interval(), 2000);
+  rx->RxDataBuffer.clear();
+  rx->OnRxCluster("A", false);
+  rx->OnRxCluster("B", false);
+  rx->OnRxCluster("C", false);
+  EXPECT_TRUE(evaluated.empty());
+  host.Advance(100);
+  ASSERT_EQ(evaluated.size(), 3u);
+  EXPECT_EQ(suppressedAt, (std::vector<bool>{true, true, false}));
+  EXPECT_FALSE(rx->BufferTimer().Enabled());
+  EXPECT_EQ(rx->BufferTimer().Interval(), 100);
+}
+
+TEST_F(ReceiveFixture, ErrorsAreKeptAndLoggedByCode) {
+  auto sink = std::make_shared<TSiMemorySink>();
+  Si().AddSink(sink);
+  Si().Enabled = true;
+  rx->OnRxError(0, "ok", "/dev/ttyUSB0");
+  rx->OnRxError(5, "Frame error", "/dev/ttyUSB0");
+  EXPECT_EQ(QXState().PortFehlerCode, 5);
+  EXPECT_EQ(QXState().PortFehlerText, "Frame error");
+  auto e = sink->Entries();
+  ASSERT_EQ(e.size(), 2u);
+  EXPECT_EQ(e[0].Level, TSiLevel::Message);
+  EXPECT_EQ(e[1].Level, TSiLevel::Error);
+  EXPECT_EQ(e[1].Title, "SerialPort /dev/ttyUSB0 Msg : Frame error (Code: 5)");
+  Si().RemoveSink(sink);
+  Si().Enabled = false;
+}
+
+TEST_F(ReceiveFixture, DefaultFramingWithBaseOperations) {
+  Bytes data = "ABC";
+  rx->HandleDataString(data, dev->RestBuffer);
+  ASSERT_EQ(evaluated.size(), 1u);
+  EXPECT_EQ(evaluated[0].first, "ABC");
+  EXPECT_EQ(evaluated[0].second, 0);
+  EXPECT_TRUE(dev->RestBuffer.empty());
+}
+
+TEST_F(ReceiveFixture, DefaultFramingKeepsIncompleteTelegrams) {
+  dev->needsLineEnd = true;
+  Bytes a = "T1\nT2\nhal";
+  rx->HandleDataString(a, dev->RestBuffer);
+  EXPECT_EQ(dev->RestBuffer, "hal");
+  Bytes b = "XY\n";
+  rx->ImportActive = true;
+  rx->HandleDataString(b, dev->RestBuffer);
+  ASSERT_EQ(evaluated.size(), 3u);
+  EXPECT_EQ(evaluated[0].first, "T1\n");
+  EXPECT_EQ(evaluated[1].first, "T2\n");
+  EXPECT_EQ(evaluated[2].first, "halXY\n");
+  EXPECT_EQ(evaluated[2].second, 3);
+  EXPECT_EQ(dev->postHandled, 3);
+  EXPECT_EQ(dev->afterRx, 2);
+  EXPECT_TRUE(dev->RestBuffer.empty());
+}
+
+TEST_F(ReceiveFixture, DeviceThatConsumesNothingCannotHang) {
+  dev->consumesNothing = true;
+  Bytes data = "endless";
+  rx->HandleDataString(data, dev->RestBuffer);
+  EXPECT_EQ(evaluated.size(), 1u);
+  EXPECT_EQ(dev->afterRx, 1);
+}
