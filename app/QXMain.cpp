@@ -342,14 +342,15 @@ void TForm1::FormActivate() {
 }
 
 void TForm1::ApplyGridColumns() {
-  auto apply = [this](QHeaderView* header, int width, const char* k1, const char* k2, int narrow) {
+  auto read = [this](int width, const char* k1, const char* k2, int narrow) {
     const TGridColumns c =
         InitialGridColumns(Ini().ReadInteger(kGrid, k1, 30), Ini().ReadInteger(kGrid, k2, 30), width, narrow);
-    header->resizeSection(0, std::max(0, c.Col0));
-    header->resizeSection(1, std::max(0, c.Col1));
+    return std::array<int, 2>{std::max(0, c.Col0), std::max(0, c.Col1)};
   };
-  apply(LiveDatenGrid->horizontalHeader(), LiveDatenGrid->width(), "LiveDatenGrid_Col1", "LiveDatenGrid_Col2", 70);
-  apply(MessGrid->horizontalHeader(), MessGrid->width(), "MessGrid_Col1", "MessGrid_Col2", 30);
+  liveCols_ = read(LiveDatenGrid->width(), "LiveDatenGrid_Col1", "LiveDatenGrid_Col2", 70);
+  messCols_ = read(MessGrid->width(), "MessGrid_Col1", "MessGrid_Col2", 30);
+  ApplyColumnWidths(LiveDatenGrid, liveCols_);
+  ApplyColumnWidths(MessGrid, messCols_);
 }
 
 void TForm1::ApplyFloatPanelSettings() {
@@ -383,7 +384,10 @@ void TForm1::SelectDevice(const std::string& name) {
   // The device list entry: the stored one when it names this device, else name and vendor.
   TQXDevice* dev = CurrentDevice();
   if (dev && SameText(TextBeforeSemicolon(storedDeviceEntry_), dev->DeviceName)) deviceEntry_ = storedDeviceEntry_;
-  else if (dev) deviceEntry_ = dev->DeviceName + ";" + dev->DeviceIni.ReadString("Gerät", "Hersteller", "NO VENDOR");
+  else if (dev) {
+    const TMemIniFile description(geraeteDir_ + "/" + dev->DeviceName + ".ini");
+    deviceEntry_ = dev->DeviceName + ";" + description.ReadString("Gerät", "Hersteller", "NO VENDOR");
+  }
 }
 
 std::string TForm1::DeviceEntryText() {
@@ -492,10 +496,10 @@ bool TForm1::FormClose() {
   hooks_->SaveDesktopToWorkcopy();
   // 15.
   SiCommon->LogMessage("FormClose : Grid-Einstellungen Speichern");
-  Ini().WriteInteger(kGrid, "LiveDatenGrid_Col1", LiveDatenGrid->horizontalHeader()->sectionSize(0));
-  Ini().WriteInteger(kGrid, "LiveDatenGrid_Col2", LiveDatenGrid->horizontalHeader()->sectionSize(1));
-  Ini().WriteInteger(kGrid, "MessGrid_Col1", MessGrid->horizontalHeader()->sectionSize(0));
-  Ini().WriteInteger(kGrid, "MessGrid_Col2", MessGrid->horizontalHeader()->sectionSize(1));
+  Ini().WriteInteger(kGrid, "LiveDatenGrid_Col1", liveCols_[0]);
+  Ini().WriteInteger(kGrid, "LiveDatenGrid_Col2", liveCols_[1]);
+  Ini().WriteInteger(kGrid, "MessGrid_Col1", messCols_[0]);
+  Ini().WriteInteger(kGrid, "MessGrid_Col2", messCols_[1]);
   // 16.
   SiCommon->LogMessage("FormClose : DatenStreams freigeben");
   FreeChannelStreams();

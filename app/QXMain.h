@@ -130,6 +130,8 @@ class TForm1 : public QMainWindow {
   QSize ScreenSize() const;
   void SplashState(const std::string& text);
   void ApplyGridColumns();
+  // Sets the kept widths on a grid (once it has its two columns).
+  void ApplyColumnWidths(QTableView* grid, const std::array<int, 2>& widths);
   void LayoutObjectPage();
   void ApplyFloatPanelSettings();
   void SelectDevice(const std::string& name);
@@ -158,4 +160,8 @@ class TForm1 : public QMainWindow {
   unsigned liveSeen_ = ~0u;
   unsigned gridSeen_ = ~0u;
   TStringGridModel* liveGridModel_ = nullptr;
+  // Column widths of the two-column grids, kept across refills of their models.
+  std::array<int, 2> liveCols_{30, 30};
+  std::array<int, 2> messCols_{30, 30};
+  bool applyingColumns_ = false;
 };

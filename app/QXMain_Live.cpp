@@ -119,6 +119,9 @@ void TForm1::BuildLiveDocks() {
   liveGridModel_ = new TStringGridModel(&live.LiveDatenGrid, LiveDatenGrid);
   LiveDatenGrid->setModel(liveGridModel_);
   TwoColumnGrid(LiveDatenGrid);
+  connect(LiveDatenGrid->horizontalHeader(), &QHeaderView::sectionResized, this, [this](int i, int, int size) {
+    if (!applyingColumns_ && i < 2 && liveGridModel_->columnCount() >= 2) liveCols_[static_cast<size_t>(i)] = size;
+  });
   dockLive->setWidget(LiveDatenGrid);
   addDockWidget(Qt::LeftDockWidgetArea, dockLive);
 
@@ -128,6 +131,9 @@ void TForm1::BuildLiveDocks() {
   MessGrid = new QTableWidget(0, 2, dockMess);
   MessGrid->setObjectName("MessGrid");
   TwoColumnGrid(MessGrid);
+  connect(MessGrid->horizontalHeader(), &QHeaderView::sectionResized, this, [this](int i, int, int size) {
+    if (!applyingColumns_ && i < 2) messCols_[static_cast<size_t>(i)] = size;
+  });
   dockMess->setWidget(MessGrid);
   addDockWidget(Qt::LeftDockWidgetArea, dockMess);
 
@@ -147,6 +153,7 @@ void TForm1::RefreshLiveDisplays() {
   if (live.LiveDatenGrid.Revision() != gridSeen_) {
     gridSeen_ = live.LiveDatenGrid.Revision();
     liveGridModel_->Refresh();
+    ApplyColumnWidths(LiveDatenGrid, liveCols_);
   }
   if (live.Revision == liveSeen_) return;
   liveSeen_ = live.Revision;
@@ -154,4 +161,13 @@ void TForm1::RefreshLiveDisplays() {
   for (auto* d : LCDTexts) d->Refresh();
   LipoZellanzeige->Refresh();
   FloatPanel->setText(Q(live.FloatPanel.Text));
+}
+
+void TForm1::ApplyColumnWidths(QTableView* grid, const std::array<int, 2>& widths) {
+  QHeaderView* h = grid->horizontalHeader();
+  if (h->count() < 2) return;
+  applyingColumns_ = true;
+  h->resizeSection(0, widths[0]);
+  h->resizeSection(1, widths[1]);
+  applyingColumns_ = false;
 }
