@@ -119,6 +119,7 @@ void TForm1::BuildLiveDocks() {
   liveGridModel_ = new TStringGridModel(&live.LiveDatenGrid, LiveDatenGrid);
   LiveDatenGrid->setModel(liveGridModel_);
   TwoColumnGrid(LiveDatenGrid);
+  LiveDatenGrid->horizontalHeader()->show();  // the grid's first row is its fixed row
   connect(LiveDatenGrid->horizontalHeader(), &QHeaderView::sectionResized, this, [this](int i, int, int size) {
     if (!applyingColumns_ && i < 2 && liveGridModel_->columnCount() >= 2) liveCols_[static_cast<size_t>(i)] = size;
   });
