@@ -48,4 +48,6 @@ class IReceiveHooks {
   virtual void AddReceiveViewLine(const std::string& line) {}
   // Per-type framings of the main window; true when the type was framed there.
   virtual bool FrameByDeviceType(uint8_t deviceType, Bytes& data, Bytes& rest) { return false; }
+  // After FrameByDeviceType framed a chunk: whether the receive indicator timer is started.
+  virtual bool RxTimerAfterOwnFraming() { return true; }
 };
