@@ -3,6 +3,7 @@
 #include "DeviceUtils.h"
 #include "HostServices.h"
 #include "Log.h"
+#include "ProgramSettings.h"
 #include "ProgramState.h"
 #include "QXMain.h"
 
@@ -157,6 +158,20 @@ bool TQXApp::DisplayRefreshAllowed() {
 
 void TQXApp::ShowNewRecords(int) {
   if (form_) form_->RefreshLiveDisplays();
+}
+
+void TQXApp::DataSetComboUpdate() {
+  if (form_) form_->DatensatzStringListeUpdate();
+}
+
+void TQXApp::ShowNewestDataSet(int) {
+  if (!form_ || !GlobalSettings().CheckBox_ShowAktDataSet) return;
+  MessenAus();
+  form_->DatensatzLetztenNeuAnzeigen();
+}
+
+void TQXApp::ResetMenuButtons() {
+  if (form_) form_->ResetMenuButtons();
 }
 
 void TQXApp::UpdateStatus() {

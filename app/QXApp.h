@@ -96,6 +96,10 @@ class TQXApp : public QObject, public TMainWindowHooks, public IReceiveHooks {
   void ProcessMessages() override;
   bool DisplayRefreshAllowed() override;
   void ShowNewRecords(int channel) override;
+  // The data-set list of the current channel and the newest data set after recorded telegrams.
+  void DataSetComboUpdate() override;
+  void ShowNewestDataSet(int channel) override;
+  void ResetMenuButtons() override;
 
  private:
   void OnCluster(const TRxDataCluster& c);

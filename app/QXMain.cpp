@@ -91,6 +91,7 @@ TForm1::TForm1(TMainWindowConfig cfg, TMainWindowHooks* hooks, QWidget* parent)
   setWindowTitle("Quorvix");
   setAttribute(Qt::WA_DeleteOnClose);
   BuildWidgets();
+  BuildChannelControls();
   FormCreate();
 }
 
@@ -249,10 +250,10 @@ void TForm1::FormActivate() {
   CreateChannelStreams();
   // 15. Chart page.
   SiCommon->LogMessage("LogStream_RTFEditClear (RTFEdit_FileComment)");
-  hooks_->ClearFileComment();
+  ShowFileComment({});
   SiCommon->LogMessage("Ansicht auf Grafik wechseln");
   SwitchView(pgGrafik);
-  hooks_->ResetMenuButtons();
+  ResetMenuButtons();
   // 16.-17. Device name.
   SplashState("State: Read Settings.XML ...");
   SiCommon->LogMessage("State: Read Settings.XML ...");
@@ -387,6 +388,12 @@ void TForm1::SelectDevice(const std::string& name) {
   else if (dev) {
     const TMemIniFile description(geraeteDir_ + "/" + dev->DeviceName + ".ini");
     deviceEntry_ = dev->DeviceName + ";" + description.ReadString("Gerät", "Hersteller", "NO VENDOR");
+  }
+  // Channel list and displays follow the device, as after a choice in the device dialog.
+  if (dev) {
+    KanalComboFuellen(dev->GetMaxKanal());
+    dev->CurrentChannel = 0;
+    SwitchSettingsToKanal(0);
   }
 }
 

@@ -4,6 +4,7 @@
 // TMainWindowHooks in the order the life cycle fixes.
 #include "DevicePortSettings.h"
 #include "QXMainHooks.h"
+#include "Types.h"
 
 #include <QMainWindow>
 #include <QSize>
@@ -15,6 +16,8 @@
 
 class QAction;
 class QActionGroup;
+class QComboBox;
+class QTextEdit;
 class QDockWidget;
 class QFrame;
 class QGroupBox;
@@ -120,6 +123,56 @@ class TForm1 : public QMainWindow {
   std::array<QAction*, 10> Objekt_Hist{};
   QTimer* LiveRefreshTimer = nullptr;
 
+  // ---- channels and data sets (QXMain_Channels.cpp)
+  QComboBox* KanalCombo = nullptr;       // "Kanal umschalten"
+  QAction* KanalZurueck = nullptr;       // "Kanal zurück"
+  QAction* KanalVor = nullptr;           // "Kanal vor"
+  QComboBox* DatensatzCombo = nullptr;   // "Datensatz umschalten", editable
+  QAction* DatensatzZurueck = nullptr;   // "Datensatz zurückblättern"
+  QAction* DatensatzVor = nullptr;       // "Datensatz vorblättern"
+  QAction* DatensatzLoeschen = nullptr;  // "Datensatz löschen"
+  QTextEdit* RTFEdit_FileComment = nullptr;
+  QTextEdit* RTFEdit_DatasetComment = nullptr;
+  QLabel* StatusPanelViewModified = nullptr;  // status panel 6: "G"
+  QLabel* StatusPanelDataModified = nullptr;  // status panel 7: "D"
+
+  // Fills the channel list with GetMaxKanal + 1 entries and selects entry 0 without switching.
+  void KanalComboFuellen(uint8_t maxKanal);
+  void KanalComboItemClick();
+  void KanalZurueckClick();
+  void KanalVorClick();
+  void SwitchSettingsToKanal(int ch);
+  void SwitchDisplaysToKanal(int ch);
+  void SetGaugesToKanal(int ch);
+  void SetBigLetterToKanal(int ch);
+  void SwitchGrafikToKanal(int ch);
+  void SwitchMemoToKanal(int ch);
+  void SetTabelleToKanal(int ch);
+  void DatensatzListeClear();
+  void DatensatzStringListeUpdate();
+  void DatensatzComboItemClick();
+  void DatensatzComboKeyUp();
+  void DatensatzZurueckClick();
+  void DatensatzVorClick();
+  int DatensatzGetNamenCount() const;
+  void DatensatzSetIdx(int index);
+  int Get_DataSetIndex_Selected() const;
+  void DatensatzNeuAnzeige();
+  void DatensatzNeuAnzeigeIdx(int index);
+  void DatensatzLetztenNeuAnzeigen();
+  void DatensatzLoeschenClick();
+  void CheckBoxKomplettGrafikClick();
+  void ClearDataStream_Kanal(int ch);
+  void Caption_Update();
+  void ResetMenuButtons();
+  void SetEchtZeitSize();
+  void BigLetters_Resize();
+  // The comment editors as rich text: what to store, and showing stored text.
+  Bytes FileCommentRtf() const;
+  void ShowFileComment(const Bytes& rtf);
+  Bytes DatasetCommentRtf() const;
+  void ShowDatasetComment(const Bytes& rtf);
+
  protected:
   void showEvent(QShowEvent* e) override;
   void changeEvent(QEvent* e) override;
@@ -148,6 +201,13 @@ class TForm1 : public QMainWindow {
   bool FreeChannelStreams();
   void LoadDeviceIni();
   bool ChannelListChanged(bool& liveData, bool& splitPending);
+  // Channel and data-set controls, the comment dock and the caption handler.
+  void BuildChannelControls();
+  void SetKanalArrows();
+  void SetDatensatzArrows();
+  void SetDateiSpeichernEnabled(bool on);
+  void RefillDatensatzNamen();
+  void SaveShowAktDataSet(bool on);
 
   TMainWindowConfig cfg_;
   TDevicePortSettings portSettings_;
@@ -170,4 +230,6 @@ class TForm1 : public QMainWindow {
   std::array<int, 2> liveCols_{30, 30};
   std::array<int, 2> messCols_{30, 30};
   bool applyingColumns_ = false;
+  Bytes fileCommentShown_;     // the rich text the file comment editor was loaded with
+  Bytes datasetCommentShown_;  // likewise for the data-set comment editor
 };

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+class IDisplayHost;
 class TForm1;
 class TQXDevice;
 
@@ -95,5 +96,23 @@ struct TMainWindowHooks {
   // ---- menus
   virtual void ShowGlobalSettings() {}
   virtual void PrinterSetup() {}
+
+  // ---- channels and data sets: what a channel or data-set change asks of the chart, the
+  // measuring tool, the markers and the web page
+  // The display host the data-set update passes on; null: none.
+  virtual IDisplayHost* DisplayHost() { return nullptr; }
+  // Ends measuring on the chart.
+  virtual void MessenAus() {}
+  // Stores the chart settings of the shown data set into its chart container.
+  virtual void SaveShownChartToDataSet() {}
+  // Clears the main chart of a channel (0..9), rebuilding it when asked.
+  virtual void GrafikClear(int channel, bool rebuild) {}
+  virtual void SetChartAutoRepaint(bool on) {}
+  virtual void CheckAxisWidth() {}
+  virtual void RepaintChart() {}
+  // Rebuilds the marker list of the main chart.
+  virtual void FindAnnotations() {}
+  // Regenerates the web server's page.
+  virtual void UpdateWebPage() {}
 
 };

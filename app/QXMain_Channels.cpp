@@ -1,0 +1,633 @@
+// Main window: channel and data-set choice, the displays that follow a channel switch, clearing a
+// channel, the comment editors, the caption and the change marks, the layout of the live pages.
+#include "QXMain.h"
+
+#include "ChannelLogic.h"
+#include "DatasetDisplay.h"
+#include "DeviceUtils.h"
+#include "HostServices.h"
+#include "LiveWidgets.h"
+#include "Log.h"
+#include "LogStream.h"
+#include "OmniXML_INI.h"
+#include "ProgramSettings.h"
+#include "ProgramState.h"
+#include "QxrFile.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QDockWidget>
+#include <QEvent>
+#include <QFontMetrics>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLayout>
+#include <QLineEdit>
+#include <QPointer>
+#include <QSignalBlocker>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTextEdit>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+#include <functional>
+
+namespace {
+QString Q(const std::string& s) { return QString::fromUtf8(s.data(), static_cast<int>(s.size())); }
+std::string S(const QString& s) { return s.toUtf8().toStdString(); }
+
+// Runs a function for events of one type on a watched object; the event goes on as usual.
+class TEventHook : public QObject {
+ public:
+  TEventHook(QObject* target, QEvent::Type type, std::function<void()> f)
+      : QObject(target), type_(type), f_(std::move(f)) {
+    target->installEventFilter(this);
+  }
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() == type_) f_();
+    return false;
+  }
+
+ private:
+  QEvent::Type type_;
+  std::function<void()> f_;
+};
+
+TQXLogMemoryStream* CurrentStream() {
+  TQXDevice* dev = CurrentDevice();
+  return dev ? ChannelStream(dev->CurrentChannel) : nullptr;
+}
+
+int CurrentChannelIndex() {
+  TQXDevice* dev = CurrentDevice();
+  return dev ? dev->CurrentChannel : 0;
+}
+
+QWidget* CommentPane(const QString& caption, QTextEdit* edit) {
+  auto* w = new QWidget;
+  auto* l = new QVBoxLayout(w);
+  l->setContentsMargins(2, 2, 2, 2);
+  l->addWidget(new QLabel(caption, w));
+  l->addWidget(edit);
+  return w;
+}
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Controls
+
+void TForm1::BuildChannelControls() {
+  auto* bar = new QToolBar("Kanal / Datensatz", this);
+  bar->setObjectName("ToolbarKanalDatensatz");
+  KanalZurueck = bar->addAction("<");
+  KanalZurueck->setObjectName("KanalZurueck");
+  KanalZurueck->setToolTip("Kanal zurück");
+  KanalCombo = new QComboBox(bar);
+  KanalCombo->setObjectName("KanalCombo");
+  KanalCombo->setToolTip("Kanal umschalten");
+  KanalCombo->setMinimumContentsLength(8);
+  bar->addWidget(KanalCombo);
+  KanalVor = bar->addAction(">");
+  KanalVor->setObjectName("KanalVor");
+  KanalVor->setToolTip("Kanal vor");
+  bar->addSeparator();
+  DatensatzZurueck = bar->addAction("<");
+  DatensatzZurueck->setObjectName("DatensatzZurueck");
+  DatensatzZurueck->setToolTip("Datensatz zurückblättern");
+  DatensatzCombo = new QComboBox(bar);
+  DatensatzCombo->setObjectName("DatensatzCombo");
+  DatensatzCombo->setToolTip("Datensatz umschalten");
+  DatensatzCombo->setEditable(true);
+  DatensatzCombo->setInsertPolicy(QComboBox::NoInsert);
+  DatensatzCombo->setCompleter(nullptr);  // completion would rename while typing
+  DatensatzCombo->setMinimumContentsLength(28);
+  bar->addWidget(DatensatzCombo);
+  DatensatzVor = bar->addAction(">");
+  DatensatzVor->setObjectName("DatensatzVor");
+  DatensatzVor->setToolTip("Datensatz vorblättern");
+  DatensatzLoeschen = bar->addAction("Datensatz löschen");
+  DatensatzLoeschen->setObjectName("DatensatzLoeschen");
+  addToolBar(Qt::TopToolBarArea, bar);
+  for (QAction* a : {KanalZurueck, KanalVor, DatensatzZurueck, DatensatzVor}) a->setEnabled(false);
+
+  connect(KanalCombo, &QComboBox::currentIndexChanged, this, [this](int) { KanalComboItemClick(); });
+  connect(KanalZurueck, &QAction::triggered, this, [this] { KanalZurueckClick(); });
+  connect(KanalVor, &QAction::triggered, this, [this] { KanalVorClick(); });
+  // Every change of the selection in code is made silently; a pick by the user runs the handler.
+  connect(DatensatzCombo, &QComboBox::activated, this, [this](int) { DatensatzComboItemClick(); });
+  connect(DatensatzZurueck, &QAction::triggered, this, [this] { DatensatzZurueckClick(); });
+  connect(DatensatzVor, &QAction::triggered, this, [this] { DatensatzVorClick(); });
+  connect(DatensatzLoeschen, &QAction::triggered, this, [this] { DatensatzLoeschenClick(); });
+  new TEventHook(DatensatzCombo->lineEdit(), QEvent::KeyRelease, [this] { DatensatzComboKeyUp(); });
+
+  // Comments of the recording and of the data set.
+  auto* dock = new QDockWidget("Kommentar", this);
+  dock->setObjectName("DockKommentar");
+  auto* split = new QSplitter(Qt::Vertical, dock);
+  RTFEdit_FileComment = new QTextEdit(split);
+  RTFEdit_FileComment->setObjectName("RTFEdit_FileComment");
+  RTFEdit_FileComment->setAcceptRichText(false);
+  RTFEdit_DatasetComment = new QTextEdit(split);
+  RTFEdit_DatasetComment->setObjectName("RTFEdit_DatasetComment");
+  RTFEdit_DatasetComment->setAcceptRichText(false);
+  split->addWidget(CommentPane("Datei", RTFEdit_FileComment));
+  split->addWidget(CommentPane("Datensatz", RTFEdit_DatasetComment));
+  dock->setWidget(split);
+  addDockWidget(Qt::RightDockWidgetArea, dock);
+
+  // Change marks of the status bar.
+  StatusPanelViewModified = new QLabel(this);
+  StatusPanelViewModified->setObjectName("StatusPanelViewModified");
+  StatusPanelViewModified->setMinimumWidth(16);
+  StatusPanelDataModified = new QLabel(this);
+  StatusPanelDataModified->setObjectName("StatusPanelDataModified");
+  StatusPanelDataModified->setMinimumWidth(16);
+  statusBar()->addPermanentWidget(StatusPanelViewModified);
+  statusBar()->addPermanentWidget(StatusPanelDataModified);
+
+  // The live pages are laid out by SetEchtZeitSize whenever they change size.
+  for (int page : {pgAnalog, pgBigLetter}) {
+    QWidget* w = MainPages->widget(page);
+    delete w->layout();
+    new TEventHook(w, QEvent::Resize, [this] { SetEchtZeitSize(); });
+  }
+
+  QPointer<TForm1> self(this);
+  SetCaptionUpdateHandler([self] {
+    if (self) self->Caption_Update();
+  });
+}
+
+void TForm1::SetKanalArrows() {
+  const TArrowState a = ArrowButtons(KanalCombo->currentIndex(), KanalCombo->count());
+  KanalZurueck->setEnabled(a.Back);
+  KanalVor->setEnabled(a.Forward);
+}
+
+void TForm1::SetDatensatzArrows() {
+  const TArrowState a = ArrowButtons(DatensatzCombo->currentIndex(), DatensatzCombo->count());
+  DatensatzZurueck->setEnabled(a.Back);
+  DatensatzVor->setEnabled(a.Forward);
+}
+
+void TForm1::SetDateiSpeichernEnabled(bool on) {
+  // The save command belongs to the recording files; it may not exist yet.
+  if (auto* a = findChild<QAction*>("Datei_Speichern")) a->setEnabled(on);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Channel selection
+
+void TForm1::KanalComboFuellen(uint8_t maxKanal) {
+  {
+    const QSignalBlocker block(KanalCombo);
+    KanalCombo->clear();
+    for (const std::string& t : KanalListe(maxKanal)) KanalCombo->addItem(Q(t));
+    KanalCombo->setCurrentIndex(0);
+  }
+  SetKanalArrows();
+}
+
+void TForm1::KanalComboItemClick() {
+  SiUseractions->LogMessage("QXMain - procedure TForm1.KanalComboItemClick");
+  if (QXState().InitialisierungBeendet && KanalCombo->currentIndex() >= 0) SwitchSettingsToKanal(KanalCombo->currentIndex());
+  SetKanalArrows();
+}
+
+void TForm1::KanalZurueckClick() {
+  SiUseractions->LogMessage("QXMain - procedure TForm1.KanalZurueckClick");
+  const int i = KanalCombo->currentIndex();
+  if (i > 0) {
+    {
+      const QSignalBlocker block(KanalCombo);
+      KanalCombo->setCurrentIndex(i - 1);
+    }
+    SwitchSettingsToKanal(i - 1);
+  }
+  SetKanalArrows();
+}
+
+void TForm1::KanalVorClick() {
+  SiUseractions->LogMessage("QXMain - procedure TForm1.KanalVorClick");
+  const int i = KanalCombo->currentIndex();
+  if (i >= 0 && i < KanalCombo->count() - 1) {
+    {
+      const QSignalBlocker block(KanalCombo);
+      KanalCombo->setCurrentIndex(i + 1);
+    }
+    SwitchSettingsToKanal(i + 1);
+  }
+  SetKanalArrows();
+}
+
+void TForm1::SwitchSettingsToKanal(int ch) {
+  auto track = SiMethode->TrackMethod("QXMain - procedure TForm1.SwitchSettingsToKanal");
+  TQXDevice* dev = CurrentDevice();
+  if (!dev || ch < 0 || ch >= kChannelCount) {
+    SiMethode->LogWarning("SwitchSettingsToKanal: kein Gerät oder Kanal ungültig (" + std::to_string(ch + 1) + ")");
+    return;
+  }
+  TChannelSwitchMemory& mem = ChannelSwitchMemory();
+  // 1.
+  if (ChannelSwitchSkipped(ch, dev->CurrentChannel, dev->DeviceType, QXState().GrafikKanal, mem)) {
+    SiMethode->LogMessage("SwitchSettingsToKanal --> keine Umschaltung");
+    return;
+  }
+  // 2. The data set in display of the channel being left.
+  if (TQXLogMemoryStream* left = ChannelStream(dev->CurrentChannel))
+    left->ShownDataSet = DatensatzCombo->count() > 0 ? DatensatzCombo->currentIndex() : -1;
+  // 3.
+  SwitchDisplaysToKanal(ch);
+  SetTabelleToKanal(ch);
+  // 4.
+  dev->CurrentChannel = static_cast<uint8_t>(ch);
+  QXState().ShownChannel = ch;
+  {
+    const QSignalBlocker block(KanalCombo);
+    KanalCombo->setCurrentIndex(ch < KanalCombo->count() ? ch : -1);
+  }
+  SetKanalArrows();
+  // 5.
+  TQXLogMemoryStream* s = ChannelStream(ch);
+  const int b = s ? s->ShownDataSet : -1;
+  const bool f = s && s->Info.ListChanged;
+  // 6.
+  DatensatzListeClear();
+  if (s) s->Info.ListChanged = true;
+  DatensatzStringListeUpdate();
+  // 7.
+  const int c = s ? s->ShownDataSet : -1;
+  const int idx = DataSetAfterChannelSwitch(b, c, f, GlobalSettings().CheckBox_ShowAktDataSet, DatensatzGetNamenCount());
+  // 8.
+  DatensatzNeuAnzeigeIdx(idx);
+  Caption_Update();
+  // 9.
+  SetDateiSpeichernEnabled(s && !s->Info.FileName.empty());
+  // 10. (the device may have been replaced by a hook on the way)
+  mem.ForcedSwitchPending = false;
+  if (TQXDevice* d = CurrentDevice()) mem.LastDeviceType = d->DeviceType;
+}
+
+void TForm1::SwitchDisplaysToKanal(int ch) {
+  SetGaugesToKanal(ch);
+  SetBigLetterToKanal(ch);
+  SwitchGrafikToKanal(ch);
+  SwitchMemoToKanal(ch);
+  RefreshLiveDisplays();
+}
+
+void TForm1::SetGaugesToKanal(int ch) {
+  TQXDevice* dev = CurrentDevice();
+  if (!dev || ch < 0 || ch >= kChannelCount) return;
+  LiveDisplays& live = MainLiveDisplays();
+  const TQXDataInfo& info = dev->DataInfo[static_cast<size_t>(ch)];
+  for (int n = 1; n <= 4; ++n) {
+    if (!Gauges[static_cast<size_t>(n - 1)]) continue;
+    const TGaugeSetup g = GaugeSetupFor(info, n);
+    if (!g.Valid) {
+      SiMethode->LogWarning("SetGaugesToKanal: Gauge" + std::to_string(n) + " ohne Wertvorgabe");
+      continue;
+    }
+    TGaugeModel& m = live.Gauge(n);
+    m.Caption = g.Caption;
+    m.Caption2.clear();
+    m.ScaleMin = g.Min;
+    m.ScaleMax = g.Max;
+    m.Unit = g.Unit;
+  }
+  live.Touch();
+}
+
+void TForm1::SetBigLetterToKanal(int ch) {
+  TQXDevice* dev = CurrentDevice();
+  if (!dev || ch < 0 || ch >= kChannelCount) return;
+  LiveDisplays& live = MainLiveDisplays();
+  const TQXDataInfo& info = dev->DataInfo[static_cast<size_t>(ch)];
+  for (int n = 1; n <= 3; ++n) {
+    if (!LCDTexts[static_cast<size_t>(n - 1)]) continue;
+    live.LCDText(n).Text = BigLetterTextFor(info, n);
+  }
+  live.Touch();
+}
+
+void TForm1::SwitchGrafikToKanal(int ch) {
+  const int cur = CurrentChannelIndex();
+  SiMethode->LogMessage("SwitchGrafikToKanal von Kanal : " + std::to_string(cur + 1));
+  SiMethode->LogMessage("SwitchGrafikToKanal zu Kanal  : " + std::to_string(ch + 1));
+  if (!GrafikSwitchNeeded(ch, cur, QXState().GrafikKanal)) {
+    SiMethode->LogMessage("--> keine Umschaltung");
+    return;
+  }
+  hooks_->MessenAus();
+  hooks_->SaveShownChartToDataSet();
+  QXState().GrafikKanal = ch + 1;
+  hooks_->GrafikClear(ch, true);
+  // The value label shows or hides as before.
+  const bool on = GrafikLabelWerteAnzeigen->isChecked();
+  {
+    const QSignalBlocker block(GrafikLabelWerteAnzeigen);
+    GrafikLabelWerteAnzeigen->setChecked(!on);
+  }
+  GrafikLabelWerteAnzeigen->setChecked(on);
+  FloatPanel->setVisible(on);
+}
+
+void TForm1::SwitchMemoToKanal(int ch) {
+  const int cur = CurrentChannelIndex();
+  if (ch == cur) return;
+  if (TQXLogMemoryStream* s = ChannelStream(cur)) s->Info.Comment = FileCommentRtf();
+  TQXLogMemoryStream* to = ChannelStream(ch);
+  ShowFileComment(to ? to->Info.Comment : Bytes());
+}
+
+void TForm1::SetTabelleToKanal(int ch) {
+  TQXDevice* dev = CurrentDevice();
+  if (!dev || ch + 1 != QXState().GrafikKanal || ch > ChannelCountOf(dev->GetMaxKanal()) - 1) return;
+  const int count = std::max(0, static_cast<int>(dev->DatenelementeAnzahl(ch)));
+  const std::vector<TTableHeader> headers = TableHeaders(dev->DataInfo[static_cast<size_t>(ch)], count);
+  DatenTabelle->setUpdatesEnabled(false);
+  DatenTabelle->setRowCount(0);
+  DatenTabelle->setColumnCount(count);
+  const QFontMetrics fm(DatenTabelle->font());
+  for (int i = 0; i < count; ++i) {
+    const QString text = Q(headers[static_cast<size_t>(i)].Text);
+    DatenTabelle->setHorizontalHeaderItem(i, new QTableWidgetItem(text));
+    DatenTabelle->setColumnWidth(i, fm.horizontalAdvance(text) + headers[static_cast<size_t>(i)].ExtraWidth);
+  }
+  DatenTabelle->setUpdatesEnabled(true);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Data-set list
+
+void TForm1::DatensatzListeClear() {
+  const QSignalBlocker block(DatensatzCombo);
+  DatensatzCombo->clear();
+}
+
+void TForm1::RefillDatensatzNamen() {
+  TQXLogMemoryStream* s = CurrentStream();
+  if (!s) return;
+  TStringList names;
+  DatensatzListeClear();
+  LogStream_DatensatzNamenToStringList(*s, &names);
+  const QSignalBlocker block(DatensatzCombo);
+  for (const std::string& n : names) DatensatzCombo->addItem(Q(n));
+}
+
+void TForm1::DatensatzStringListeUpdate() {
+  TQXLogMemoryStream* s = CurrentStream();
+  if (!s) return;
+  const int a = DatensatzCombo->currentIndex();
+  if (s->Info.SplitPending) LogStream_DatensatzUpdate(*s, hooks_->DisplayHost());
+  if (s->Info.ListChanged) {
+    RefillDatensatzNamen();
+    DatensatzSetIdx(SelectionAfterRefill(a, DatensatzCombo->count()));
+    SetDatensatzArrows();
+  }
+  s->ShownDataSet = DatensatzCombo->currentIndex();
+}
+
+int TForm1::DatensatzGetNamenCount() const { return DatensatzCombo->count(); }
+
+void TForm1::DatensatzSetIdx(int index) {
+  const QSignalBlocker block(DatensatzCombo);
+  DatensatzCombo->setCurrentIndex(index >= 0 && index < DatensatzCombo->count() ? index : -1);
+}
+
+int TForm1::Get_DataSetIndex_Selected() const { return DatensatzCombo->currentIndex(); }
+
+void TForm1::SaveShowAktDataSet(bool on) {
+  GlobalSettings().CheckBox_ShowAktDataSet = on;
+  if (SettingsFile) GlobalSettings().Einstellungen_Speichern(*SettingsFile);
+}
+
+void TForm1::DatensatzComboItemClick() {
+  TQXLogMemoryStream* s = CurrentStream();
+  if (!s) return;
+  TChannelSwitchMemory& mem = ChannelSwitchMemory();
+  const int ch = CurrentChannelIndex();
+  // 1.
+  const int shown = s->ShownDataSet;
+  const int count = DatensatzCombo->count();
+  const int sel = count > 0 ? DatensatzCombo->currentIndex() : -1;
+  // 2.
+  if (sel >= 0 && sel != shown && ch == mem.LastDataSetChangeChannel) {
+    hooks_->MessenAus();
+    hooks_->SaveShownChartToDataSet();
+  }
+  // 3.
+  SiMethode->LogMessage("Datensatzindex : " + std::to_string(sel));
+  mem.LastDataSetChangeChannel = static_cast<uint8_t>(ch);
+  // 4.
+  if (sel < 0 || DatensatzCombo->currentText().isEmpty()) {
+    SiMethode->LogMessage("--> keine Aktion");
+    if (!GlobalSettings().CheckBox_ShowAktDataSet) SaveShowAktDataSet(true);
+    return;
+  }
+  // 5.
+  switch (ShowAktAfterDataSetChange(QXState().PortStatus == 2, shown, sel, count,
+                                    GlobalSettings().CheckBox_ShowAktDataSet)) {
+    case TShowAktChange::Uncheck: SaveShowAktDataSet(false); break;
+    case TShowAktChange::Check: SaveShowAktDataSet(true); break;
+    case TShowAktChange::None: break;
+  }
+  // 6.
+  SetDatensatzArrows();
+  s->ShownDataSet = sel;
+  // 7.
+  hooks_->GrafikNeuanzeige();
+  SiMethode->LogMessage("Chart Repaint -> DS Change !");
+  hooks_->SetChartAutoRepaint(true);
+  hooks_->CheckAxisWidth();
+  hooks_->RepaintChart();
+  // 8.
+  if (hooks_->WebServerRunning()) hooks_->UpdateWebPage();
+}
+
+void TForm1::DatensatzComboKeyUp() {
+  TQXLogMemoryStream* s = CurrentStream();
+  if (!s) return;
+  const int d = s->ShownDataSet;
+  if (d < 0 || d >= s->DataSetCount()) return;
+  const std::string text = S(DatensatzCombo->currentText());
+  TQXDataSet& ds = *s->DataSet[static_cast<size_t>(d)];
+  if (text == ds.Name) return;
+  ds.Name = text;
+  s->Info.SetDataModified(true);
+  s->Info.ListChanged = true;
+  // The refill puts the item's text back into the edit field; the cursor stays where it was.
+  const int cursor = DatensatzCombo->lineEdit()->cursorPosition();
+  DatensatzStringListeUpdate();
+  DatensatzCombo->lineEdit()->setCursorPosition(cursor);
+}
+
+void TForm1::DatensatzZurueckClick() {
+  SiUseractions->LogMessage("QXMain - procedure TForm1.DatensatzZurueckClick");
+  DatensatzStringListeUpdate();
+  const int i = DatensatzCombo->currentIndex();
+  if (i > 0) DatensatzNeuAnzeigeIdx(i - 1);
+}
+
+void TForm1::DatensatzVorClick() {
+  SiUseractions->LogMessage("QXMain - procedure TForm1.DatensatzVorClick");
+  DatensatzStringListeUpdate();
+  const int i = DatensatzCombo->currentIndex();
+  if (i >= 0 && i < DatensatzCombo->count() - 1) DatensatzNeuAnzeigeIdx(i + 1);
+}
+
+void TForm1::DatensatzNeuAnzeige() { DatensatzComboItemClick(); }
+
+void TForm1::DatensatzNeuAnzeigeIdx(int index) {
+  DatensatzSetIdx(index);
+  DatensatzNeuAnzeige();
+}
+
+void TForm1::DatensatzLetztenNeuAnzeigen() {
+  TQXLogMemoryStream* s = CurrentStream();
+  if (!s) return;
+  s->Info.ListChanged = true;
+  LogStream_DatensatzUpdate(*s, hooks_->DisplayHost());
+  const int a = DatensatzCombo->currentIndex();
+  RefillDatensatzNamen();
+  DatensatzSetIdx(SelectionAfterRefill(a, DatensatzCombo->count()));
+  SetDatensatzArrows();
+  const int count = DatensatzCombo->count();
+  if (count >= 1) {
+    DatensatzNeuAnzeigeIdx(count - 1);
+    if (GlobalSettings().CheckBox_AutoGrafik) SwitchView(pgGrafik);
+  }
+}
+
+void TForm1::DatensatzLoeschenClick() {
+  SiUseractions->LogMessage("QXMain - procedure TForm1.DatensatzLoeschenClick");
+  if (ShowMessageBox(TMsgKind::Confirmation, "Datensatz löschen ?", "Quorvix", mbYes | mbNo) != mrYes) return;
+  TQXLogMemoryStream* s = CurrentStream();
+  if (!s) return;
+  SiUseractions->LogMessage("ButtonTabelleDatasetRemoveClick -> Datensatz löschen  ");
+  ShowDatasetComment({});
+  hooks_->GrafikClear(CurrentChannelIndex(), false);
+  LogStream_DatensatzLoeschen(*s, DatensatzCombo->currentIndex());
+  DatensatzStringListeUpdate();
+  DatensatzNeuAnzeige();
+}
+
+void TForm1::CheckBoxKomplettGrafikClick() { DatensatzNeuAnzeige(); }
+
+// ---------------------------------------------------------------------------------------------
+// Clearing a channel
+
+void TForm1::ClearDataStream_Kanal(int ch) {
+  auto track = SiMethode->TrackMethod("QXMain - procedure TForm1.ClearDataStream_Kanal");
+  if (ch < 0 || ch >= kChannelCount) return;
+  TQXDevice* dev = CurrentDevice();
+  // 1.
+  if (!hooks_->SaveChangedStreams(dev, ch)) {
+    SiMethode->LogMessage("ClearDataStream_Kanal --> abgebrochen");
+    return;
+  }
+  auto& slot = ChannelStreams()[static_cast<size_t>(ch)];
+  // 2.
+  if (slot) slot->RecordEnabled = 0;
+  // 3.
+  ShowFileComment({});
+  ShowDatasetComment({});
+  // 4.
+  LogStream_Clear(slot);
+  TQXPortSettings port;
+  port.Name = dev ? dev->ComPort : std::string();
+  port.BaudRate = DevicePortSettings().BaudRate;
+  port.DataBits = DevicePortSettings().DataBits;
+  port.StopBits = DevicePortSettings().StopBits;
+  port.Parity = DevicePortSettings().Parity;
+  LogStream_WriteHeader(*slot, cfg_.VersionText, port);
+  // 5.
+  SetDateiSpeichernEnabled(false);
+  Caption_Update();
+  DatensatzListeClear();
+  DatensatzZurueck->setEnabled(false);
+  DatensatzVor->setEnabled(false);
+  // 6.
+  DatenTabelle->setRowCount(0);
+  hooks_->GrafikClear(ch, true);
+  // 7.-8.
+  LiveDisplays& live = MainLiveDisplays();
+  live.LCDText(1).Text = "0.000";
+  live.LCDText(2).Text = "0.000";
+  live.LCDText(3).Text = "0";
+  live.LiveDatenGrid.SetRowCount(2);
+  for (int r = 0; r < 2; ++r)
+    for (int c = 0; c < 2; ++c)
+      if (c < live.LiveDatenGrid.ColCount()) live.LiveDatenGrid.SetCell(c, r, "");
+  live.LipoZellanzeige.Clear();
+  live.Touch();
+  RefreshLiveDisplays();
+  // 9.
+  if (TQXDevice* d = CurrentDevice()) d->InitValues(static_cast<uint8_t>(ch));
+  // 10.
+  hooks_->FindAnnotations();
+  // 11.
+  slot->RecordEnabled = 1;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Caption, change marks, menu buttons
+
+void TForm1::Caption_Update() {
+  TQXLogMemoryStream* s = CurrentStream();
+  const bool ignoreAll = SettingsFile && SettingsFile->ReadBool("Ignore_Changes", "All", false);
+  const std::string file = s ? s->Info.FileName : std::string();
+  setWindowTitle(Q(CaptionText(cfg_.VersionText, file, s && s->Info.Modified, ignoreAll)));
+  StatusPanelViewModified->setText(Q(ViewModifiedMark(s && s->Info.ViewModified)));
+  StatusPanelDataModified->setText(Q(DataModifiedMark(s && s->Info.DataModified)));
+}
+
+void TForm1::ResetMenuButtons() { SiMethode->LogMessage("QXMain - procedure TForm1.ResetMenuButtons"); }
+
+// ---------------------------------------------------------------------------------------------
+// Comment editors
+
+Bytes TForm1::FileCommentRtf() const {
+  return CommentBytesFromEditor(fileCommentShown_, RTFEdit_FileComment->document()->isModified(),
+                                S(RTFEdit_FileComment->toPlainText()));
+}
+
+void TForm1::ShowFileComment(const Bytes& rtf) {
+  const QSignalBlocker block(RTFEdit_FileComment);
+  fileCommentShown_ = rtf;
+  RTFEdit_FileComment->setPlainText(Q(CommentTextForEditor(rtf)));
+  RTFEdit_FileComment->document()->setModified(false);
+}
+
+Bytes TForm1::DatasetCommentRtf() const {
+  return CommentBytesFromEditor(datasetCommentShown_, RTFEdit_DatasetComment->document()->isModified(),
+                                S(RTFEdit_DatasetComment->toPlainText()));
+}
+
+void TForm1::ShowDatasetComment(const Bytes& rtf) {
+  const QSignalBlocker block(RTFEdit_DatasetComment);
+  datasetCommentShown_ = rtf;
+  RTFEdit_DatasetComment->setPlainText(Q(CommentTextForEditor(rtf)));
+  RTFEdit_DatasetComment->document()->setModified(false);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Live pages
+
+void TForm1::SetEchtZeitSize() {
+  QWidget* page = MainPages->widget(pgAnalog);
+  const auto r = GaugeLayout(page->width(), page->height());
+  for (size_t i = 0; i < 4; ++i)
+    if (Gauges[i]) Gauges[i]->setGeometry(r[i].Left, r[i].Top, r[i].Width, r[i].Height);
+  BigLetters_Resize();
+}
+
+void TForm1::BigLetters_Resize() {
+  QWidget* page = MainPages->widget(pgBigLetter);
+  const auto r = BigLetterLayout(page->width(), page->height());
+  for (size_t i = 0; i < 3; ++i)
+    if (LCDTexts[i]) LCDTexts[i]->setGeometry(r[i].Left, r[i].Top, r[i].Width, r[i].Height);
+}
