@@ -45,6 +45,8 @@ struct TCellBarsModel {
 // The floating value panel of the chart.
 struct TFloatPanelModel {
   std::string Text;
+  int Width = 0;   // 0: the widget keeps its own size
+  int Height = 0;
   bool Visible = false;
 };
 

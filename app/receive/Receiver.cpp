@@ -30,6 +30,7 @@ TQXReceiver::TQXReceiver(ISerialPortNG& serial, IHidPortNG& hid, IReceiveHooks& 
     txTimer_->SetEnabled(false);
   });
   bufferTimer_->SetOnTimer([this] { TimerRxDataBufferTimer(); });
+  Auswertung = [this](const Bytes& t, uint8_t mode) { return DatenempfangAuswertung(t, mode); };
 }
 
 TQXReceiver::~TQXReceiver() = default;
@@ -113,7 +114,7 @@ void TQXReceiver::PortOffenKeineAufzeichnungClick(bool senderIsMainWindow) {
     hooks_.ProcessMessages();
     hooks_.SetPortIndicator(imgPortOpen);
     hooks_.EnableCombos(false);
-    if (ResetTelegramCounters) ResetTelegramCounters();
+    ResetTelegramCounters();
     st.PortStatusVorher = st.PortStatus;
     st.PortStatus = 1;
     hooks_.SetPortButtons(TPortButton::OffenKeineAufzeichnung);

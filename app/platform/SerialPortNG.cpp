@@ -1,0 +1,450 @@
+#include "SerialPortNG.h"
+
+#include "Log.h"
+
+#include <QSerialPort>
+#include <QThread>
+#include <QTimer>
+
+#include <poll.h>
+#include <termios.h>
+
+#include <chrono>
+
+namespace {
+int64_t SteadyMs() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
+QSerialPort::Parity ToQt(TParity p) {
+  switch (p) {
+    case TParity::Odd: return QSerialPort::OddParity;
+    case TParity::Even: return QSerialPort::EvenParity;
+    case TParity::Mark: return QSerialPort::MarkParity;
+    case TParity::Space: return QSerialPort::SpaceParity;
+    default: return QSerialPort::NoParity;
+  }
+}
+
+QSerialPort::StopBits ToQt(TStopBits s) {
+  switch (s) {
+    case TStopBits::OneAndHalf: return QSerialPort::OneAndHalfStop;
+    case TStopBits::Two: return QSerialPort::TwoStop;
+    default: return QSerialPort::OneStop;
+  }
+}
+
+QSerialPort::FlowControl ToQt(TFlowControl f) {
+  switch (f) {
+    case TFlowControl::RtsCts: return QSerialPort::HardwareControl;
+    case TFlowControl::XonXoff: return QSerialPort::SoftwareControl;
+    default: return QSerialPort::NoFlowControl;
+  }
+}
+}  // namespace
+
+// Lives on the work thread together with its QSerialPort and timers.
+class TSerialPortWorker : public QObject {
+ public:
+  explicit TSerialPortWorker(TSerialPortNG* owner)
+      : owner_(owner), port_(new QSerialPort(this)), idle_(new QTimer(this)), writeTimer_(new QTimer(this)),
+        rule_(SteadyMs) {
+    idle_->setSingleShot(true);
+    idle_->setTimerType(Qt::PreciseTimer);
+    writeTimer_->setSingleShot(true);
+    connect(port_, &QSerialPort::readyRead, this, [this] { OnReadyRead(); });
+    connect(port_, &QSerialPort::errorOccurred, this, [this](QSerialPort::SerialPortError e) { OnError(e); });
+    connect(port_, &QSerialPort::bytesWritten, this, [this](qint64 n) { OnBytesWritten(n); });
+    connect(idle_, &QTimer::timeout, this, [this] { OnIdle(); });
+    connect(writeTimer_, &QTimer::timeout, this, [this] { OnWriteTimeout(); });
+  }
+
+  bool DoOpen(const TPortSettings& s, TRxErrorMsg& err) {
+    DoClose();
+    s_ = s;
+    const std::string name = "SerialPort " + s.PortName;
+    if (std::string why = PortSettingsError(s); !why.empty()) {
+      err = {static_cast<int32_t>(QSerialPort::UnsupportedOperationError), why, s.PortName};
+      Report(err);
+      return false;
+    }
+    port_->setPortName(QString::fromStdString(s.PortName));
+    quiet_ = true;  // open errors are reported once below
+    const bool opened = port_->open(QIODevice::ReadWrite);
+    quiet_ = false;
+    if (!opened) {
+      err = {static_cast<int32_t>(port_->error()), port_->errorString().toStdString(), s.PortName};
+      port_->clearError();
+      Report(err);
+      return false;
+    }
+    quiet_ = true;
+    bool ok = port_->setBaudRate(s.BaudRate) && port_->setDataBits(static_cast<QSerialPort::DataBits>(s.DataBits)) &&
+              port_->setParity(ToQt(s.Parity)) && port_->setStopBits(ToQt(s.StopBits));
+    quiet_ = false;
+    if (!ok) {
+      err = {static_cast<int32_t>(port_->error()),
+             "Port-Einstellungen nicht möglich: " + port_->errorString().toStdString(), s.PortName};
+      port_->clearError();
+      port_->close();
+      Report(err);
+      return false;
+    }
+    ApplyFlowControl(s.FlowControl);
+    ApplyLine(true, s.DTR);
+    ApplyLine(false, s.RTS);
+    rule_.Clear();
+    rule_.Configure(s);
+    written_ = 0;
+    owner_->active_ = true;
+    SiSerialNG->LogMessage(name + " geöffnet (" + std::to_string(s.BaudRate) + " Baud)");
+    return true;
+  }
+
+  void DoClose() {
+    idle_->stop();
+    writeTimer_->stop();
+    rule_.Clear();
+    if (port_->isOpen()) {
+      port_->close();
+      SiSerialNG->LogMessage("SerialPort " + s_.PortName + " geschlossen");
+    }
+    port_->clearError();
+    owner_->active_ = false;
+  }
+
+  void DoSetClusterSize(int n) {
+    rule_.SetClusterSize(n);
+    Publish();
+    ScheduleIdle();
+  }
+
+  void DoSetEventChar(bool use, char c) { rule_.SetEventChar(use, c); }
+
+  void DoSetLine(bool dtr, bool on) {
+    if (dtr) s_.DTR = on; else s_.RTS = on;
+    if (port_->isOpen()) ApplyLine(dtr, on);
+  }
+
+  void DoSetFlowControl(TFlowControl f) {
+    s_.FlowControl = f;
+    if (port_->isOpen()) ApplyFlowControl(f);
+  }
+
+  void DoReadRequest() {
+    rule_.Flush();
+    Publish();
+    ScheduleIdle();
+  }
+
+  void DoClear() {
+    if (port_->isOpen()) {
+      // bytes already in the OS buffer belong to what is dropped as well
+      port_->readAll();
+      port_->clear(QSerialPort::Input);
+    }
+    rule_.Clear();
+    idle_->stop();
+  }
+
+  bool DoWrite(const QByteArray& data) {
+    if (!port_->isOpen()) return false;
+    if (data.isEmpty()) return true;
+    if (port_->write(data) != data.size()) return false;
+    if (s_.WriteTimeoutMs > 0) writeTimer_->start(s_.WriteTimeoutMs);
+    return true;
+  }
+
+ private:
+  void OnReadyRead() {
+    const QByteArray data = port_->readAll();
+    if (data.isEmpty()) return;
+    rule_.Feed(Bytes(data.constData(), static_cast<size_t>(data.size())));
+    Publish();
+    ScheduleIdle();
+  }
+
+  void OnIdle() {
+    rule_.Poll();
+    Publish();
+    ScheduleIdle();
+  }
+
+  void ScheduleIdle() {
+    const int64_t due = rule_.NextDeadline();
+    if (due < 0) {
+      idle_->stop();
+      return;
+    }
+    idle_->start(static_cast<int>(std::max<int64_t>(0, due - SteadyMs())));
+  }
+
+  void Publish() {
+    if (!rule_.HasClusters()) return;
+    owner_->PushClusters(rule_.TakeClusters());
+  }
+
+  void OnError(QSerialPort::SerialPortError e) {
+    if (e == QSerialPort::NoError || quiet_) return;
+    TRxErrorMsg msg{static_cast<int32_t>(e), port_->errorString().toStdString(), s_.PortName};
+    port_->clearError();
+    if (e == QSerialPort::ReadError) rule_.MarkError();
+    Report(msg);
+    if (e == QSerialPort::ResourceError || (e == QSerialPort::ReadError && HungUp())) {
+      // the device is gone; a closed port does not spin on its dead handle
+      SiSerialNG->LogError("SerialPort " + s_.PortName + ": Gerät nicht mehr vorhanden, Port geschlossen");
+      DoClose();
+    }
+  }
+
+  bool HungUp() const {
+    if (!port_->isOpen()) return false;
+    pollfd p{static_cast<int>(port_->handle()), POLLIN, 0};
+    return ::poll(&p, 1, 0) > 0 && (p.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
+  }
+
+  void OnBytesWritten(qint64 n) {
+    written_ += n;
+    if (port_->bytesToWrite() > 0) return;
+    writeTimer_->stop();
+    const qint64 done = written_;
+    written_ = 0;
+    QMetaObject::invokeMethod(owner_, [o = owner_, done] { emit o->WriteDone(done); }, Qt::QueuedConnection);
+  }
+
+  void OnWriteTimeout() {
+    if (!port_->isOpen() || port_->bytesToWrite() == 0) return;
+    const qint64 left = port_->bytesToWrite();
+    port_->clear(QSerialPort::Output);
+    written_ = 0;
+    Report({static_cast<int32_t>(QSerialPort::TimeoutError),
+            "Schreib-Timeout, " + std::to_string(left) + " Bytes nicht gesendet", s_.PortName});
+  }
+
+  void ApplyLine(bool dtr, bool on) {
+    const char* what = dtr ? "DTR" : "RTS";
+    if (!dtr && port_->flowControl() == QSerialPort::HardwareControl) {
+      SiSerialNG->LogMessage("SerialPort " + s_.PortName + ": RTS wird von der Flusskontrolle gesteuert");
+      return;
+    }
+    quiet_ = true;
+    const bool ok = dtr ? port_->setDataTerminalReady(on) : port_->setRequestToSend(on);
+    quiet_ = false;
+    if (!ok) {
+      SiSerialNG->LogWarning("SerialPort " + s_.PortName + ": " + what + " kann nicht gesetzt werden (" +
+                             port_->errorString().toStdString() + ")");
+      port_->clearError();
+    }
+  }
+
+  void ApplyFlowControl(TFlowControl f) {
+    quiet_ = true;
+    const bool ok = port_->setFlowControl(ToQt(f));
+    quiet_ = false;
+    if (!ok) {
+      SiSerialNG->LogWarning("SerialPort " + s_.PortName + ": Flusskontrolle nicht möglich (" +
+                             port_->errorString().toStdString() + ")");
+      port_->clearError();
+      return;
+    }
+    if (f != TFlowControl::XonXoff) return;
+    // QSerialPort keeps the terminal's XON/XOFF characters; other ones are set here.
+    termios t{};
+    const int fd = static_cast<int>(port_->handle());
+    if (fd < 0 || ::tcgetattr(fd, &t) != 0) return;
+    if (t.c_cc[VSTART] == static_cast<cc_t>(s_.XonChar) && t.c_cc[VSTOP] == static_cast<cc_t>(s_.XoffChar)) return;
+    t.c_cc[VSTART] = static_cast<cc_t>(s_.XonChar);
+    t.c_cc[VSTOP] = static_cast<cc_t>(s_.XoffChar);
+    if (::tcsetattr(fd, TCSANOW, &t) != 0)
+      SiSerialNG->LogWarning("SerialPort " + s_.PortName + ": XON/XOFF-Zeichen nicht einstellbar");
+  }
+
+  void Report(const TRxErrorMsg& e) {
+    QMetaObject::invokeMethod(owner_, [o = owner_, e] { o->ReportError(e); }, Qt::QueuedConnection);
+  }
+
+  TSerialPortNG* owner_;
+  QSerialPort* port_;
+  QTimer* idle_;
+  QTimer* writeTimer_;
+  TSerialClusterRule rule_;
+  TPortSettings s_;
+  bool quiet_ = false;  // errors raised while settings are applied are handled there
+  qint64 written_ = 0;
+};
+
+TSerialPortNG::TSerialPortNG(QObject* parent) : QObject(parent) {
+  qRegisterMetaType<TRxDataCluster>();
+  qRegisterMetaType<TRxErrorMsg>();
+  thread_ = new QThread(this);
+  thread_->setObjectName("SerialPortNG");
+  worker_ = new TSerialPortWorker(this);
+  worker_->moveToThread(thread_);
+  connect(thread_, &QThread::finished, worker_, &QObject::deleteLater);
+  thread_->start();
+}
+
+TSerialPortNG::~TSerialPortNG() {
+  Close();
+  thread_->quit();
+  thread_->wait();
+}
+
+bool TSerialPortNG::Open(const TPortSettings& settings) {
+  auto track = SiSerialNG->TrackMethod("TSerialPortNG.Open " + settings.PortName);
+  bool ok = false;
+  TRxErrorMsg err;
+  QMetaObject::invokeMethod(worker_, [&] { ok = worker_->DoOpen(settings, err); }, Qt::BlockingQueuedConnection);
+  {
+    std::lock_guard<std::mutex> g(mu_);
+    settings_ = settings;
+    waiting_.clear();
+    if (!ok) lastError_ = err;
+  }
+  if (!ok) SiSerialNG->LogError("SerialPort " + settings.PortName + " kann nicht geöffnet werden: " + err.Msg);
+  return ok;
+}
+
+void TSerialPortNG::Close() {
+  QMetaObject::invokeMethod(worker_, [this] { worker_->DoClose(); }, Qt::BlockingQueuedConnection);
+  std::lock_guard<std::mutex> g(mu_);
+  waiting_.clear();
+}
+
+TPortSettings TSerialPortNG::Settings() const {
+  std::lock_guard<std::mutex> g(mu_);
+  return settings_;
+}
+
+std::string TSerialPortNG::PortName() const { return Settings().PortName; }
+
+void TSerialPortNG::SetClusterSize(int size) {
+  {
+    std::lock_guard<std::mutex> g(mu_);
+    settings_.ClusterSize = size;
+  }
+  QMetaObject::invokeMethod(worker_, [this, size] { worker_->DoSetClusterSize(size); }, Qt::QueuedConnection);
+}
+
+int TSerialPortNG::ClusterSize() const { return Settings().ClusterSize; }
+
+void TSerialPortNG::SetEventChar(bool use, char c) {
+  {
+    std::lock_guard<std::mutex> g(mu_);
+    settings_.UseEventChar = use;
+    settings_.EventChar = c;
+  }
+  QMetaObject::invokeMethod(worker_, [this, use, c] { worker_->DoSetEventChar(use, c); }, Qt::QueuedConnection);
+}
+
+void TSerialPortNG::SetDTR(bool on) {
+  {
+    std::lock_guard<std::mutex> g(mu_);
+    settings_.DTR = on;
+  }
+  QMetaObject::invokeMethod(worker_, [this, on] { worker_->DoSetLine(true, on); }, Qt::QueuedConnection);
+}
+
+void TSerialPortNG::SetRTS(bool on) {
+  {
+    std::lock_guard<std::mutex> g(mu_);
+    settings_.RTS = on;
+  }
+  QMetaObject::invokeMethod(worker_, [this, on] { worker_->DoSetLine(false, on); }, Qt::QueuedConnection);
+}
+
+void TSerialPortNG::SetFlowControl(TFlowControl fc) {
+  {
+    std::lock_guard<std::mutex> g(mu_);
+    settings_.FlowControl = fc;
+  }
+  QMetaObject::invokeMethod(worker_, [this, fc] { worker_->DoSetFlowControl(fc); }, Qt::QueuedConnection);
+}
+
+TFlowControl TSerialPortNG::FlowControl() const { return Settings().FlowControl; }
+char TSerialPortNG::XonChar() const { return Settings().XonChar; }
+char TSerialPortNG::XoffChar() const { return Settings().XoffChar; }
+
+void TSerialPortNG::ReadRequest() {
+  QMetaObject::invokeMethod(worker_, [this] { worker_->DoReadRequest(); }, Qt::QueuedConnection);
+}
+
+int TSerialPortNG::ClusterCount() const {
+  std::lock_guard<std::mutex> g(mu_);
+  return static_cast<int>(waiting_.size());
+}
+
+bool TSerialPortNG::NextClusterError() const {
+  std::lock_guard<std::mutex> g(mu_);
+  return !waiting_.empty() && waiting_.front().Error;
+}
+
+bool TSerialPortNG::ReadNextCluster(TRxDataCluster& out) {
+  std::lock_guard<std::mutex> g(mu_);
+  if (waiting_.empty()) return false;
+  out = std::move(waiting_.front());
+  waiting_.pop_front();
+  return true;
+}
+
+void TSerialPortNG::ClearRxQueue() {
+  QMetaObject::invokeMethod(worker_, [this] { worker_->DoClear(); }, Qt::BlockingQueuedConnection);
+  std::lock_guard<std::mutex> g(mu_);
+  waiting_.clear();
+}
+
+bool TSerialPortNG::Write(const Bytes& data) {
+  if (!active_) {
+    SiSerialNG->LogError("SerialPort " + PortName() + ": Senden nicht möglich, Port nicht geöffnet");
+    return false;
+  }
+  QByteArray bytes(data.data(), static_cast<qsizetype>(data.size()));
+  QMetaObject::invokeMethod(
+      worker_,
+      [this, bytes] {
+        if (!worker_->DoWrite(bytes))
+          SiSerialNG->LogError("SerialPort " + PortName() + ": Senden fehlgeschlagen");
+      },
+      Qt::QueuedConnection);
+  return true;
+}
+
+TRxErrorMsg TSerialPortNG::LastError() const {
+  std::lock_guard<std::mutex> g(mu_);
+  return lastError_;
+}
+
+void TSerialPortNG::PushClusters(std::vector<TRxDataCluster> clusters) {
+  size_t added = 0;
+  size_t dropped = 0;
+  {
+    std::lock_guard<std::mutex> g(mu_);
+    for (auto& c : clusters) {
+      if (waiting_.size() >= kMaxWaitingClusters) {
+        ++dropped;
+        continue;
+      }
+      waiting_.push_back(std::move(c));
+      ++added;
+    }
+  }
+  if (dropped > 0)
+    SiSerialNG->LogError("SerialPort " + PortName() + ": " + std::to_string(dropped) +
+                         " Cluster verworfen, Empfangsliste voll");
+  for (size_t i = 0; i < added; ++i) QMetaObject::invokeMethod(this, [this] { DeliverOne(); }, Qt::QueuedConnection);
+}
+
+void TSerialPortNG::DeliverOne() {
+  TRxDataCluster c;
+  if (!ReadNextCluster(c)) return;  // read or cleared meanwhile
+  emit RxCluster(c);
+}
+
+void TSerialPortNG::ReportError(const TRxErrorMsg& e) {
+  {
+    std::lock_guard<std::mutex> g(mu_);
+    lastError_ = e;
+  }
+  emit ProcessError(e);
+}

@@ -1,0 +1,109 @@
+#pragma once
+// The USB receive queue and the thread that drains it. The USB HID reader pushes each report
+// from its own thread; the output thread hands the chunks one at a time, in arrival order, to
+// the main thread and waits until each one is handled.
+#include "Types.h"
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+// One queued chunk.
+struct TOneData {
+  TDateTime Time = 0;  // when it was queued
+  Bytes Data;
+};
+
+// Locked queue with a manual-reset wake-up event: Push signals it, TakeAll resets it.
+class TDataClass {
+ public:
+  using TClock = std::function<TDateTime()>;
+  // Chunks beyond this many waiting are dropped (a stalled main thread must not eat the memory).
+  static constexpr size_t kDefaultLimit = 100000;
+
+  explicit TDataClass(TClock clock = {});
+  ~TDataClass();
+  TDataClass(const TDataClass&) = delete;
+  TDataClass& operator=(const TDataClass&) = delete;
+
+  // From any thread. Never throws; a chunk that cannot be queued is dropped.
+  void Push(const Bytes& data);
+  // Detaches every queued chunk in arrival order and resets the event.
+  std::vector<TOneData> TakeAll();
+  // Waits up to timeoutMs for the event; true when it is signalled. Returns early, false, once
+  // *abort is set and WakeWaiters was called.
+  bool WaitForData(int timeoutMs, const std::atomic<bool>* abort = nullptr);
+  void WakeWaiters();
+
+  size_t Count() const;
+  void SetLimit(size_t maxChunks);
+  uint64_t Dropped() const;
+
+ private:
+  TClock clock_;
+  mutable std::mutex mu_;
+  std::condition_variable cv_;
+  bool signalled_ = false;
+  std::vector<TOneData> items_;
+  size_t limit_ = kDefaultLimit;
+  uint64_t dropped_ = 0;
+  bool overflow_ = false;  // dropping since the last TakeAll
+};
+
+// Runs a job on another thread (the main thread) through a post function and waits until the job
+// has finished. Cancel releases a waiting Run at once; a job that has not started by then is skipped.
+class TSyncHandOver {
+ public:
+  using TPostFn = std::function<void(std::function<void()>)>;
+  explicit TSyncHandOver(TPostFn post);
+  ~TSyncHandOver();
+
+  // True when the job ran to its end; false when cancelled. An exception of the job is thrown here.
+  bool Run(std::function<void()> job);
+  void Cancel();
+  bool Cancelled() const;
+
+ private:
+  struct TShared;
+  TPostFn post_;
+  std::shared_ptr<TShared> shared_;
+};
+
+// Drains a TDataClass: waits on its event at most 100 ms, takes all chunks and hands each to the
+// handler. With a post function the handler runs on the thread the post function delivers to,
+// and the output thread waits for it; without one it runs on the output thread.
+// An exception of the handler is logged (session CoreHandling) and the next chunk follows.
+// After Stop no further chunk is handed on; Stop returns without waiting for a hand-over
+// that the main thread has not yet taken.
+class TOutputThread {
+ public:
+  using THandler = std::function<void(const TOneData&)>;
+  static constexpr int kWaitMs = 100;
+
+  TOutputThread(TDataClass& queue, THandler handler, TSyncHandOver::TPostFn post = {});
+  ~TOutputThread();
+  TOutputThread(const TOutputThread&) = delete;
+  TOutputThread& operator=(const TOutputThread&) = delete;
+
+  void Stop();
+  bool Running() const { return !stop_; }
+  uint64_t Delivered() const { return delivered_; }
+  uint64_t Failed() const { return failed_; }
+
+ private:
+  void Execute();
+  bool Deliver(const TOneData& chunk);
+
+  TDataClass& queue_;
+  THandler handler_;
+  std::unique_ptr<TSyncHandOver> handOver_;
+  std::atomic<bool> stop_{false};
+  std::atomic<uint64_t> delivered_{0};
+  std::atomic<uint64_t> failed_{0};
+  std::thread thread_;
+};

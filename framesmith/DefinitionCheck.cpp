@@ -1,0 +1,60 @@
+#include "DefinitionCheck.h"
+
+#include "FsText.h"
+
+namespace fs {
+
+const char* const kCheckOK = "OK";
+const char* const kCheckFailed = "FAILED";
+
+namespace {
+
+std::string Labelled(const std::string& label, bool ok) {
+  return PadRight(label, 40) + " : " + (ok ? kCheckOK : kCheckFailed);
+}
+
+}  // namespace
+
+bool CheckDefinition(const TTelemaskDefinition& d, TCheckReport* report) {
+  std::vector<std::string> lines;
+  bool valid = true;
+  auto check = [&](const std::string& label, const std::string& text) {
+    const bool ok = !text.empty();
+    valid = valid && ok;
+    lines.push_back(Labelled(label, ok));
+  };
+
+  if (report) {
+    lines.push_back("Konfig Check ... (" + report->Date + " - " + report->Time + ")");
+    lines.emplace_back();
+  }
+  check("Projectname", d.GeraetName);
+  check("Vendor", d.GeraetHersteller);
+  for (int n = 0; n < kChannels; ++n) {
+    if (d.KanalCount[n] <= 0) continue;
+    lines.emplace_back();
+    lines.push_back("Check Channel -" + IntToStr(n + 1) + "- ...");
+    for (int j = 0; j < d.KanalCount[n] && j < kMaxValues; ++j)
+      check("Value " + IntToStr(j + 1) + " name", d.Kanal[n][j].Name);
+  }
+  if (d.StatiCount > 0) {
+    lines.emplace_back();
+    lines.push_back("Stati Check ...");
+    for (int s = 0; s < d.StatiCount && s < kMaxStati; ++s)
+      check("State " + IntToStr(s + 1) + " name", d.Stati[s]);
+  }
+  if (report) {
+    lines.emplace_back();
+    lines.push_back("Please doublecheck the following settings to make sure that they are correct:");
+    lines.push_back("(Note : This settings will not be checked by this Editor !)");
+    lines.push_back("      -> TimeStep / Time given");
+    lines.push_back("      -> Checksum");
+    lines.push_back("      -> Port Settings");
+    lines.emplace_back();
+    lines.push_back(Labelled("Overall Check Result", valid));
+    report->Lines = std::move(lines);
+  }
+  return valid;
+}
+
+}  // namespace fs

@@ -1,0 +1,26 @@
+// The check of a definition before it is saved: every name that the main
+// program shows must be filled in.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "TelemaskDefinition.h"
+
+namespace fs {
+
+struct TCheckReport {
+  std::string Date;  // the current date in the user's short date format
+  std::string Time;  // the current time in the user's long time format
+  std::vector<std::string> Lines;  // filled by CheckDefinition
+};
+
+// True when the definition is valid. With a report the result page's lines
+// are written into it.
+bool CheckDefinition(const TTelemaskDefinition& def, TCheckReport* report = nullptr);
+
+// Texts shown for true and false in the report.
+extern const char* const kCheckOK;
+extern const char* const kCheckFailed;
+
+}  // namespace fs

@@ -1,0 +1,105 @@
+#include "FsIni.h"
+
+#include "FsText.h"
+
+namespace fs {
+
+void TFsIniImage::Parse(const std::string& text) {
+  sections_.clear();
+  Section* cur = nullptr;
+  for (const std::string& raw : SplitLines(text)) {
+    std::string line = Trim(raw);
+    if (line.empty() || line[0] == ';') continue;
+    if (line[0] == '[') {
+      auto close = line.find(']');
+      std::string name = Trim(line.substr(1, close == std::string::npos ? std::string::npos : close - 1));
+      sections_.push_back(Section{name, {}});
+      cur = &sections_.back();
+      continue;
+    }
+    auto eq = line.find('=');
+    if (!cur || eq == std::string::npos) continue;
+    cur->Entries.emplace_back(Trim(line.substr(0, eq)), Trim(line.substr(eq + 1)));
+  }
+}
+
+void TFsIniImage::WriteString(const std::string& section, const std::string& key,
+                              const std::string& value) {
+  Section* sec = nullptr;
+  for (auto& s : sections_)
+    if (SameText(s.Name, section)) {
+      sec = &s;
+      break;
+    }
+  if (!sec) {
+    sections_.push_back(Section{section, {}});
+    sec = &sections_.back();
+  }
+  for (auto& e : sec->Entries)
+    if (SameText(e.first, key)) {
+      e.second = value;
+      return;
+    }
+  sec->Entries.emplace_back(key, value);
+}
+
+void TFsIniImage::WriteInteger(const std::string& section, const std::string& key, long long value) {
+  WriteString(section, key, IntToStr(value));
+}
+
+void TFsIniImage::WriteBool(const std::string& section, const std::string& key, bool value) {
+  WriteString(section, key, value ? "1" : "0");
+}
+
+const TFsIniImage::Section* TFsIniImage::Find(const std::string& section) const {
+  for (const auto& s : sections_)
+    if (SameText(s.Name, section)) return &s;
+  return nullptr;
+}
+
+const std::string* TFsIniImage::FindValue(const std::string& section, const std::string& key) const {
+  const Section* sec = Find(section);
+  if (!sec) return nullptr;
+  for (const auto& e : sec->Entries)
+    if (SameText(e.first, key)) return &e.second;
+  return nullptr;
+}
+
+bool TFsIniImage::ValueExists(const std::string& section, const std::string& key) const {
+  return FindValue(section, key) != nullptr;
+}
+
+std::string TFsIniImage::ReadString(const std::string& section, const std::string& key,
+                                    const std::string& def) const {
+  const std::string* v = FindValue(section, key);
+  return v ? *v : def;
+}
+
+int TFsIniImage::ReadInteger(const std::string& section, const std::string& key, int def) const {
+  const std::string* v = FindValue(section, key);
+  int out = 0;
+  if (v && TryParseInt(*v, out)) return out;
+  return def;
+}
+
+bool TFsIniImage::ReadBool(const std::string& section, const std::string& key, bool def) const {
+  return ReadInteger(section, key, def ? 1 : 0) != 0;
+}
+
+std::vector<std::string> TFsIniImage::SectionValues(const std::string& section) const {
+  std::vector<std::string> out;
+  if (const Section* sec = Find(section))
+    for (const auto& e : sec->Entries) out.push_back(e.second);
+  return out;
+}
+
+std::vector<std::string> TFsIniImage::RawLines() const {
+  std::vector<std::string> lines;
+  for (const auto& s : sections_) {
+    lines.push_back("[" + s.Name + "]");
+    for (const auto& e : s.Entries) lines.push_back(e.first + "=" + e.second);
+  }
+  return lines;
+}
+
+}  // namespace fs

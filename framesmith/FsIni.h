@@ -1,0 +1,48 @@
+// An INI image in file order with the semantics of the private-profile
+// functions: a section is appended when its first key is written, a new key is
+// appended to its section, an existing key is replaced where it stands.
+// Section and key names are compared without regard to case.
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace fs {
+
+class TFsIniImage {
+ public:
+  struct Section {
+    std::string Name;
+    std::vector<std::pair<std::string, std::string>> Entries;
+  };
+
+  // Parses UTF-8 text; lines before the first section and lines without "="
+  // are ignored, names and values are trimmed.
+  void Parse(const std::string& text);
+
+  void WriteString(const std::string& section, const std::string& key, const std::string& value);
+  void WriteInteger(const std::string& section, const std::string& key, long long value);
+  void WriteBool(const std::string& section, const std::string& key, bool value);
+
+  bool ValueExists(const std::string& section, const std::string& key) const;
+  std::string ReadString(const std::string& section, const std::string& key,
+                         const std::string& def) const;
+  // A value that is not an integer yields the default.
+  int ReadInteger(const std::string& section, const std::string& key, int def) const;
+  // An integer, non-zero meaning true.
+  bool ReadBool(const std::string& section, const std::string& key, bool def) const;
+  // Values of a section in file order.
+  std::vector<std::string> SectionValues(const std::string& section) const;
+
+  // "[name]" and "key=value" lines as the profile writer leaves them.
+  std::vector<std::string> RawLines() const;
+  const std::vector<Section>& Sections() const { return sections_; }
+
+ private:
+  const Section* Find(const std::string& section) const;
+  const std::string* FindValue(const std::string& section, const std::string& key) const;
+  std::vector<Section> sections_;
+};
+
+}  // namespace fs

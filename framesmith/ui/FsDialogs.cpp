@@ -1,0 +1,37 @@
+#include "FsDialogs.h"
+
+#include <QFileDialog>
+#include <QMessageBox>
+
+namespace fsui {
+
+void TQtDialogs::Warning(const QString& text) {
+  QMessageBox::warning(parent_, QStringLiteral("Framesmith"), text, QMessageBox::Ok);
+}
+
+void TQtDialogs::Information(const QString& text) {
+  QMessageBox::information(parent_, QStringLiteral("Framesmith"), text, QMessageBox::Ok);
+}
+
+TFsDialogs::Answer TQtDialogs::AskYesNoCancel(const QString& text) {
+  const auto r = QMessageBox::question(parent_, QStringLiteral("Framesmith"), text,
+                                       QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+  if (r == QMessageBox::Yes) return Yes;
+  if (r == QMessageBox::No) return No;
+  return Cancel;
+}
+
+QString TQtDialogs::Choose(bool save) {
+  QFileDialog dlg(parent_);
+  dlg.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+  dlg.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+  dlg.setDefaultSuffix(QStringLiteral("ini"));
+  dlg.setNameFilter(QStringLiteral("INI File (*.ini *.INI)"));
+  if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return {};
+  return dlg.selectedFiles().first();
+}
+
+QString TQtDialogs::SaveFileName() { return Choose(true); }
+QString TQtDialogs::OpenFileName() { return Choose(false); }
+
+}  // namespace fsui

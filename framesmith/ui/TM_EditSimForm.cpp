@@ -1,0 +1,669 @@
+#include "TM_EditSimForm.h"
+
+#include <algorithm>
+
+#include <QAction>
+#include <QApplication>
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QRegularExpressionValidator>
+#include <QSerialPort>
+#include <QSplitter>
+#include <QTabWidget>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextEdit>
+#include <QTime>
+#include <QTimer>
+#include <QToolBar>
+
+#include "DefinitionCheck.h"
+#include "DefinitionFile.h"
+#include "FsDialogs.h"
+#include "FsText.h"
+#include "PropertyGrid.h"
+#include "SerialPortEnum.h"
+#include "SerialPortNames.h"
+
+namespace fsui {
+
+namespace {
+
+const QString kCaption = QStringLiteral("Telemask Edit / Sim");
+const char* const kValueCaptions[6] = {"Name / Messgröße", "Einheit",    "Symbol",
+                                       "Faktor",           "OffsetWert", "OffsetSumme"};
+const char* const kStopbitSuffix[3] = {"1 Stopbit", "1.5 Stopbits", "2 Stopbits "};
+constexpr int kPageDevice = 0;
+constexpr int kPageTMInfos = 9;
+constexpr int kPageHowToUse = 10;
+constexpr int kPagePreview = 11;
+constexpr int kPageSim = 12;
+
+QString Q(const std::string& s) { return QString::fromStdString(s); }
+std::string S(const QString& s) { return s.toStdString(); }
+
+QStringList ToList(const std::vector<std::string>& v) {
+  QStringList l;
+  for (const auto& s : v) l << Q(s);
+  return l;
+}
+
+int IndexOf(const std::vector<std::string>& choices, const QString& text) {
+  for (std::size_t i = 0; i < choices.size(); ++i)
+    if (Q(choices[i]) == text) return static_cast<int>(i);
+  return 0;
+}
+
+QString ChoiceText(const std::vector<std::string>& choices, int index) {
+  return index >= 0 && static_cast<std::size_t>(index) < choices.size() ? Q(choices[index]) : QString();
+}
+
+QString SendName(int n) { return QStringLiteral("Ch%1Send").arg(n + 1); }
+QString GroupName(int i) { return QStringLiteral("Value%1").arg(i + 1); }
+
+}  // namespace
+
+QString TTM_EditSimForm::ValueItemName(int value, int position) {
+  return QStringLiteral("Value%1_%2").arg(value + 1).arg(position);
+}
+
+QString TTM_EditSimForm::StateItemName(int state) { return QStringLiteral("Stati%1").arg(state + 1); }
+
+TTM_EditSimForm::TTM_EditSimForm(const TFramesmithOptions& options, QWidget* parent)
+    : QMainWindow(parent), options_(options) {
+  if (options_.Dialogs) {
+    dialogs_ = options_.Dialogs;
+  } else {
+    ownDialogs_ = std::make_unique<TQtDialogs>(this);
+    dialogs_ = ownDialogs_.get();
+  }
+  programDir_ = options_.ProgramDir.isEmpty() ? QCoreApplication::applicationDirPath() : options_.ProgramDir;
+  if (options_.SettingsPath.isEmpty()) options_.SettingsPath = Q(fs::DefaultSettingsPath());
+
+  BuildWindow();
+
+  // Start-up
+  BuildInspectorItems();
+  pageControl_->setCurrentIndex(kPageDevice);
+  MakeChannelLayout();
+  definitionModified_ = false;
+  setWindowTitle(kCaption);
+
+  QStringList ports;
+  EnumerateSerialPorts(ports, fs::LoadFramesmithSettings(S(options_.SettingsPath)).VirtualPorts,
+                       options_.EnumerateSystemPorts);
+  sim_->SetChoices(QStringLiteral("PortName"), ports);
+  sim_->SetValue(QStringLiteral("PortName"), ports.isEmpty() ? QString() : ports.first());
+}
+
+TTM_EditSimForm::~TTM_EditSimForm() {
+  simTimer_->stop();
+  if (serialPort_->isOpen()) serialPort_->close();
+}
+
+void TTM_EditSimForm::BuildWindow() {
+  resize(786, 593);
+  QFont f(QStringLiteral("Tahoma"));
+  f.setPointSize(8);
+  setFont(f);
+
+  // Menu and tool bars
+  auto* aNew = new QAction(QStringLiteral("New"), this);
+  auto* aOpen = new QAction(QStringLiteral("Open"), this);
+  auto* aSave = new QAction(QStringLiteral("Save"), this);
+  auto* aSaveAs = new QAction(QStringLiteral("Save As ..."), this);
+  auto* aExit = new QAction(QStringLiteral("Exit"), this);
+  auto* aCheck = new QAction(QStringLiteral("Check"), this);
+  auto* aPreview = new QAction(QStringLiteral("Preview"), this);
+  actSim_ = new QAction(QStringLiteral("Simulation"), this);
+  actSim_->setCheckable(true);
+  connect(aNew, &QAction::triggered, this, &TTM_EditSimForm::FileNewClick);
+  connect(aOpen, &QAction::triggered, this, &TTM_EditSimForm::FileOpenClick);
+  connect(aSave, &QAction::triggered, this, &TTM_EditSimForm::FileSaveClick);
+  connect(aSaveAs, &QAction::triggered, this, &TTM_EditSimForm::FileSaveAsClick);
+  connect(aExit, &QAction::triggered, this, &TTM_EditSimForm::dxBarButton2Click);
+  connect(aCheck, &QAction::triggered, this, &TTM_EditSimForm::ToolsCheckClick);
+  connect(aPreview, &QAction::triggered, this, &TTM_EditSimForm::ToolsPreviewClick);
+  connect(actSim_, &QAction::triggered, this, &TTM_EditSimForm::ToolsSimClick);
+
+  QMenu* file = menuBar()->addMenu(QStringLiteral("File"));
+  file->addActions({aNew, aOpen, aSave, aSaveAs});
+  file->addSeparator();
+  file->addAction(aExit);
+  QMenu* tools = menuBar()->addMenu(QStringLiteral("Tools"));
+  tools->addActions({aCheck, aPreview, actSim_});
+
+  QToolBar* fileBar = addToolBar(QStringLiteral("Datei Toolbar"));
+  fileBar->addActions({aNew, aOpen, aSave, aSaveAs});
+  fileBar->addSeparator();
+  fileBar->addActions({aCheck, aPreview, actSim_});
+
+  addToolBarBreak();
+  QToolBar* countBar = addToolBar(QStringLiteral("Bearbeiten Toolbar"));
+  auto* digits = new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), this);
+  for (int i = 0; i <= fs::kChannels; ++i) {
+    const bool stati = i == fs::kChannels;
+    countBar->addWidget(new QLabel(stati ? QStringLiteral(" Stati ") : QStringLiteral(" Ch%1 ").arg(i + 1)));
+    auto* le = new QLineEdit(stati ? QStringLiteral("1") : (i == 0 ? QStringLiteral("3") : QStringLiteral("0")));
+    le->setFixedWidth(30);
+    le->setValidator(digits);
+    countBar->addWidget(le);
+    kCount_[i] = le;
+    connect(le, &QLineEdit::textChanged, this, [this, i](const QString& t) { CountChange(i, t); });
+    connect(le, &QLineEdit::editingFinished, this, [this, i] { CountEditingFinished(i); });
+  }
+
+  // Pages
+  pageControl_ = new QTabWidget(this);
+  setCentralWidget(pageControl_);
+
+  deviceInspector_ = new TPropertyGrid;
+  pageControl_->addTab(deviceInspector_, QStringLiteral(" Device "));
+  auto* d = deviceInspector_;
+  auto* gDev = d->AddItem(nullptr, QStringLiteral("Device"), QStringLiteral("- - -  D e v i c e  - - -"),
+                          TPropertyGrid::Group);
+  d->AddItem(gDev, QStringLiteral("GeraetName"), QStringLiteral("Name"), TPropertyGrid::Text);
+  d->AddItem(gDev, QStringLiteral("GeraetHersteller"), QStringLiteral("Vendor"), TPropertyGrid::Text);
+  d->AddItem(gDev, QStringLiteral("GeraetLink1"), QStringLiteral("Vendor Link 1"), TPropertyGrid::Text);
+  d->AddItem(gDev, QStringLiteral("GeraetLink2"), QStringLiteral("Vendor Link 2"), TPropertyGrid::Text);
+  d->AddItem(gDev, QStringLiteral("GeraetQXLink"), QStringLiteral("Quorvix Link"), TPropertyGrid::Text);
+  d->AddItem(gDev, QStringLiteral("GeraetTimeStep"), QStringLiteral("Timestep"), TPropertyGrid::Spin, {},
+             QStringLiteral("ms"));
+  d->SetSpinRange(QStringLiteral("GeraetTimeStep"), 100, 120000, 10);
+  d->AddItem(gDev, QStringLiteral("GeraetInklZeit"), QStringLiteral("Time is given from device"),
+             TPropertyGrid::Check, {}, QStringLiteral("On / Off"));
+  d->AddItem(gDev, QStringLiteral("GeraetWerteformat"), QStringLiteral("Value format"), TPropertyGrid::ReadOnly);
+  d->AddItem(gDev, QStringLiteral("GeraetPruefsumme"), QStringLiteral("Checksum"), TPropertyGrid::Choice);
+  d->SetChoices(QStringLiteral("GeraetPruefsumme"), ToList(fs::PruefsummeChoices()));
+  d->AddItem(gDev, QStringLiteral("GeraetPruefsummeFormat"), QStringLiteral("Checksum format"),
+             TPropertyGrid::Choice);
+  d->SetChoices(QStringLiteral("GeraetPruefsummeFormat"), ToList(fs::PruefsummeFormatChoices()));
+
+  auto* gPort = d->AddItem(nullptr, QStringLiteral("Port"),
+                           QStringLiteral("- - -  P o r t  S e t t i n g s  - - -"), TPropertyGrid::Group);
+  d->AddItem(gPort, QStringLiteral("COMBaudrate"), QStringLiteral("Baudrate"), TPropertyGrid::EditableChoice, {},
+             QStringLiteral("Bytes per Second"));
+  d->SetChoices(QStringLiteral("COMBaudrate"), ToList(fs::BaudrateChoices()));
+  d->AddItem(gPort, QStringLiteral("COMDatenbits"), QStringLiteral("Databits"), TPropertyGrid::Choice);
+  d->SetChoices(QStringLiteral("COMDatenbits"), ToList(fs::DatenbitsChoices()));
+  d->AddItem(gPort, QStringLiteral("COMStopbits"), QStringLiteral("Stopbits"), TPropertyGrid::Choice);
+  d->SetChoices(QStringLiteral("COMStopbits"), ToList(fs::StopbitsChoices()));
+  d->AddItem(gPort, QStringLiteral("COMParitaet"), QStringLiteral("Parity"), TPropertyGrid::Choice);
+  d->SetChoices(QStringLiteral("COMParitaet"), ToList(fs::ParitaetChoices()));
+  d->AddItem(gPort, QStringLiteral("COMFlusskontrolle"), QStringLiteral("Flowcontrol"), TPropertyGrid::Choice);
+  d->SetChoices(QStringLiteral("COMFlusskontrolle"), ToList(fs::FlusskontrolleChoices()));
+  d->AddItem(gPort, QStringLiteral("COMDtr"), QStringLiteral("State DTR"), TPropertyGrid::Check);
+  d->AddItem(gPort, QStringLiteral("COMRts"), QStringLiteral("State RTS"), TPropertyGrid::Check);
+  auto* gTiming = d->AddItem(gPort, QStringLiteral("Porttiming"), QStringLiteral("Porttiming / Cluster"),
+                             TPropertyGrid::Group, QStringLiteral("Send- / Receive timings and Clustersettings"));
+  for (const char* name : {"COMClusterSize", "COMRTOCharDelayTime", "COMRTOExtraDelayTime",
+                           "COMWTOCharDelayTime", "COMWTOExtraDelayTime"}) {
+    const QString n = QString::fromLatin1(name);
+    d->AddItem(gTiming, n, n.mid(3), TPropertyGrid::Spin);
+    d->SetSpinRange(n, -1000000, 1000000, 1);
+  }
+
+  auto* gStati = d->AddItem(nullptr, QStringLiteral("Stati"), QStringLiteral("- - -  S t a t e s  - - -"),
+                            TPropertyGrid::Group);
+  for (int s = 0; s < fs::kMaxStati; ++s)
+    d->AddItem(gStati, StateItemName(s), QString::fromStdString(fs::ZeroPad(s + 1, 3)), TPropertyGrid::Text);
+  d->SetItemHidden(QStringLiteral("Stati"), true);
+  d->expandAll();
+  connect(d, &TPropertyGrid::Edited, this, &TTM_EditSimForm::DeviceInspectorChange);
+
+  for (int n = 0; n < fs::kChannels; ++n) {
+    auto* k = new TPropertyGrid;
+    kanal_[n] = k;
+    pageControl_->addTab(k, QStringLiteral(" Ch %1 ").arg(n + 1));
+    k->AddItem(nullptr, QStringLiteral("Preview%1").arg(n + 1), QStringLiteral("Frame Preview"),
+               TPropertyGrid::ReadOnly);
+    for (int i = 0; i < fs::kMaxValues; ++i) {
+      // Numbered after the items before it, "Frame Preview" included.
+      auto* g = k->AddItem(nullptr, GroupName(i), QStringLiteral("Value %1").arg(k->topLevelItemCount()),
+                           TPropertyGrid::Group);
+      for (int p = 0; p < 6; ++p)
+        k->AddItem(g, ValueItemName(i, p), QString::fromUtf8(kValueCaptions[p]), TPropertyGrid::Text);
+    }
+    k->expandAll();
+    connect(k, &TPropertyGrid::Edited, this, [this, n](const QString& name) { KanalInspectorChange(n, name); });
+  }
+
+  tmInfo_ = new QTextEdit;
+  tmInfo_->setReadOnly(true);
+  pageControl_->addTab(tmInfo_, QStringLiteral(" TM Information "));
+  tmHowTo_ = new QTextEdit;
+  tmHowTo_->setReadOnly(true);
+  pageControl_->addTab(tmHowTo_, QStringLiteral(" How to use ... "));
+
+  previewMemo_ = new QPlainTextEdit;
+  previewMemo_->setReadOnly(true);
+  previewMemo_->setLineWrapMode(QPlainTextEdit::NoWrap);
+  QFont mono(QStringLiteral("Courier New"));
+  mono.setStyleHint(QFont::Monospace);
+  previewMemo_->setFont(mono);
+  pageControl_->addTab(previewMemo_, QStringLiteral(" Result "));
+
+  auto* split = new QSplitter(Qt::Vertical);
+  sim_ = new TPropertyGrid;
+  sim_->AddItem(nullptr, QStringLiteral("PortName"), QStringLiteral("Select COM Port"), TPropertyGrid::Choice);
+  for (int n = 0; n < fs::kChannels; ++n) {
+    sim_->AddItem(nullptr, SendName(n), QStringLiteral("Channel %1").arg(n + 1), TPropertyGrid::Check);
+    sim_->SetCheckTexts(SendName(n), QStringLiteral(" "), QStringLiteral("Channel will not be send !"));
+  }
+  simLog_ = new QTextEdit;
+  simLog_->setReadOnly(true);
+  simLog_->document()->setMaximumBlockCount(20000);
+  split->addWidget(sim_);
+  split->addWidget(simLog_);
+  pageControl_->addTab(split, QStringLiteral(" Simulator "));
+  connect(pageControl_, &QTabWidget::currentChanged, this, &TTM_EditSimForm::PageControlChange);
+
+  serialPort_ = new QSerialPort(this);
+  connect(serialPort_, &QSerialPort::errorOccurred, this, [this](QSerialPort::SerialPortError e) {
+    if (e != QSerialPort::NoError) SerialPortProcessError(0, 255, serialPort_->errorString(), static_cast<int>(e));
+  });
+  // Nothing is expected from the other end; what arrives is dropped.
+  connect(serialPort_, &QSerialPort::readyRead, this, [this] { serialPort_->readAll(); });
+  simTimer_ = new QTimer(this);
+  connect(simTimer_, &QTimer::timeout, this, &TTM_EditSimForm::SimTimerTimer);
+}
+
+// Shows the model's values and states in the inspectors.
+void TTM_EditSimForm::ShowDefinition() {
+  auto* d = deviceInspector_;
+  d->SetValue(QStringLiteral("GeraetName"), Q(def_.GeraetName));
+  d->SetValue(QStringLiteral("GeraetHersteller"), Q(def_.GeraetHersteller));
+  d->SetValue(QStringLiteral("GeraetLink1"), Q(def_.GeraetLink1));
+  d->SetValue(QStringLiteral("GeraetLink2"), Q(def_.GeraetLink2));
+  d->SetValue(QStringLiteral("GeraetQXLink"), Q(def_.GeraetQXLink));
+  d->SetValue(QStringLiteral("GeraetTimeStep"), QString::number(def_.GeraetTimeStep));
+  d->SetChecked(QStringLiteral("GeraetInklZeit"), def_.GeraetInklZeit);
+  d->SetValue(QStringLiteral("GeraetWerteformat"), Q(def_.GeraetWerteformat));
+  d->SetValue(QStringLiteral("GeraetPruefsumme"), Q(def_.GeraetPruefsumme));
+  d->SetValue(QStringLiteral("GeraetPruefsummeFormat"), Q(def_.GeraetPruefsummeFormat));
+  d->SetValue(QStringLiteral("COMBaudrate"), Q(def_.COMBaudrate));
+  d->SetValue(QStringLiteral("COMDatenbits"), Q(def_.COMDatenbits));
+  d->SetValue(QStringLiteral("COMStopbits"), ChoiceText(fs::StopbitsChoices(), def_.COMStopbits));
+  d->SetSuffix(QStringLiteral("COMStopbits"), QString::fromLatin1(kStopbitSuffix[def_.COMStopbits]));
+  d->SetValue(QStringLiteral("COMParitaet"), ChoiceText(fs::ParitaetChoices(), def_.COMParitaet));
+  d->SetValue(QStringLiteral("COMFlusskontrolle"), ChoiceText(fs::FlusskontrolleChoices(), def_.COMFlusskontrolle));
+  d->SetChecked(QStringLiteral("COMDtr"), def_.COMDtr);
+  d->SetChecked(QStringLiteral("COMRts"), def_.COMRts);
+  d->SetValue(QStringLiteral("COMClusterSize"), QString::number(def_.COMClusterSize));
+  d->SetValue(QStringLiteral("COMRTOCharDelayTime"), QString::number(def_.COMRTOCharDelayTime));
+  d->SetValue(QStringLiteral("COMRTOExtraDelayTime"), QString::number(def_.COMRTOExtraDelayTime));
+  d->SetValue(QStringLiteral("COMWTOCharDelayTime"), QString::number(def_.COMWTOCharDelayTime));
+  d->SetValue(QStringLiteral("COMWTOExtraDelayTime"), QString::number(def_.COMWTOExtraDelayTime));
+  for (int s = 0; s < fs::kMaxStati; ++s) d->SetValue(StateItemName(s), Q(def_.Stati[s]));
+  for (int n = 0; n < fs::kChannels; ++n) {
+    for (int i = 0; i < fs::kMaxValues; ++i) {
+      const fs::TValueRecord& v = def_.Kanal[n][i];
+      const std::string* fields[6] = {&v.Name, &v.Einheit, &v.Symbol, &v.Faktor, &v.OffsetWert, &v.OffsetSumme};
+      for (int p = 0; p < 6; ++p) kanal_[n]->SetValue(ValueItemName(i, p), Q(*fields[p]));
+    }
+  }
+}
+
+void TTM_EditSimForm::BuildInspectorItems() { ShowDefinition(); }
+
+void TTM_EditSimForm::ClearDefinition() {
+  fs::ResetValuesAndStati(def_);
+  for (int n = 0; n < fs::kChannels; ++n) kanal_[n]->SetValue(QStringLiteral("Preview%1").arg(n + 1), {});
+  previewMemo_->clear();
+  definitionModified_ = false;
+  setWindowTitle(kCaption);
+}
+
+void TTM_EditSimForm::MakeChannelLayout() {
+  const bool statiOk = fs::MakeChannelLayout(def_);
+  for (int n = 0; n < fs::kChannels; ++n) {
+    const int count = def_.KanalCount[n];
+    const bool shown = count >= 1;
+    kanal_[n]->setVisible(shown);
+    pageControl_->setTabVisible(1 + n, shown);
+    sim_->SetItemHidden(SendName(n), !shown);
+    if (!shown) continue;
+    kanal_[n]->SetValue(QStringLiteral("Preview%1").arg(n + 1), Q(def_.FramePreview[n]));
+    for (int i = 0; i < fs::kMaxValues; ++i) kanal_[n]->SetItemHidden(GroupName(i), i >= count);
+  }
+  if (!statiOk) {
+    dialogs_->Information(QStringLiteral("You have to use at least 1 state !"));
+    return;
+  }
+  if (deviceInspector_->IsItemHidden(QStringLiteral("Stati"))) {
+    deviceInspector_->SetItemHidden(QStringLiteral("Stati"), false);
+    deviceInspector_->Item(QStringLiteral("Stati"))->setExpanded(true);
+  }
+  for (int s = 0; s < fs::kMaxStati; ++s) deviceInspector_->SetItemHidden(StateItemName(s), s >= def_.ShownStati);
+}
+
+void TTM_EditSimForm::CountChange(int field, const QString& text) {
+  if (countGuard_ > 0) return;
+  // An emptied field changes nothing until it holds a number again.
+  if (text.isEmpty()) return;
+  if (text.size() > 2 || text.toInt() > fs::kMaxValues) {
+    kCount_[field]->setText(QStringLiteral("40"));
+    return;
+  }
+  const int count = text.toInt();
+  if (field < fs::kChannels) def_.KanalCount[field] = count;
+  else def_.StatiCount = count;
+  MakeChannelLayout();
+  definitionModified_ = true;
+}
+
+void TTM_EditSimForm::CountEditingFinished(int field) {
+  if (!kCount_[field]->text().isEmpty()) return;
+  const int count = field < fs::kChannels ? def_.KanalCount[field] : def_.StatiCount;
+  ++countGuard_;
+  kCount_[field]->setText(QString::number(count));
+  --countGuard_;
+}
+
+void TTM_EditSimForm::SetCountTexts() {
+  ++countGuard_;
+  for (int i = 0; i <= fs::kChannels; ++i) {
+    const QString t = QString::number(i < fs::kChannels ? def_.KanalCount[i] : def_.StatiCount);
+    if (kCount_[i]->text() != t) {
+      kCount_[i]->setText(t);
+      definitionModified_ = true;
+    }
+  }
+  --countGuard_;
+}
+
+void TTM_EditSimForm::SetCaptionModified() {
+  if (currentFileName_.isEmpty()) setWindowTitle(kCaption + QStringLiteral(" - *"));
+  else setWindowTitle(kCaption + QStringLiteral(" - ") + QFileInfo(currentFileName_).fileName() + QStringLiteral(" *"));
+}
+
+void TTM_EditSimForm::SetCaptionSaved() {
+  setWindowTitle(kCaption + QStringLiteral(" - ") +
+                 (currentFileName_.isEmpty() ? QString() : QFileInfo(currentFileName_).fileName()));
+}
+
+void TTM_EditSimForm::DeviceInspectorChange(const QString& name) {
+  auto* d = deviceInspector_;
+  const QString v = d->Value(name);
+  auto toInt = [&](int old) {
+    bool ok = false;
+    const int i = v.toInt(&ok);
+    return ok ? i : old;
+  };
+  if (name == QLatin1String("GeraetName")) def_.GeraetName = S(v);
+  else if (name == QLatin1String("GeraetHersteller")) def_.GeraetHersteller = S(v);
+  else if (name == QLatin1String("GeraetLink1")) def_.GeraetLink1 = S(v);
+  else if (name == QLatin1String("GeraetLink2")) def_.GeraetLink2 = S(v);
+  else if (name == QLatin1String("GeraetQXLink")) def_.GeraetQXLink = S(v);
+  else if (name == QLatin1String("GeraetTimeStep")) def_.GeraetTimeStep = toInt(def_.GeraetTimeStep);
+  else if (name == QLatin1String("GeraetInklZeit")) def_.GeraetInklZeit = d->IsChecked(name);
+  else if (name == QLatin1String("GeraetPruefsumme")) def_.GeraetPruefsumme = S(v);
+  else if (name == QLatin1String("GeraetPruefsummeFormat")) def_.GeraetPruefsummeFormat = S(v);
+  else if (name == QLatin1String("COMBaudrate")) def_.COMBaudrate = S(v);
+  else if (name == QLatin1String("COMDatenbits")) def_.COMDatenbits = S(v);
+  else if (name == QLatin1String("COMStopbits")) {
+    def_.COMStopbits = IndexOf(fs::StopbitsChoices(), v);
+    d->SetSuffix(name, QString::fromLatin1(kStopbitSuffix[def_.COMStopbits]));
+  } else if (name == QLatin1String("COMParitaet")) def_.COMParitaet = IndexOf(fs::ParitaetChoices(), v);
+  else if (name == QLatin1String("COMFlusskontrolle")) def_.COMFlusskontrolle = IndexOf(fs::FlusskontrolleChoices(), v);
+  else if (name == QLatin1String("COMDtr")) def_.COMDtr = d->IsChecked(name);
+  else if (name == QLatin1String("COMRts")) def_.COMRts = d->IsChecked(name);
+  else if (name == QLatin1String("COMClusterSize")) def_.COMClusterSize = toInt(def_.COMClusterSize);
+  else if (name == QLatin1String("COMRTOCharDelayTime")) def_.COMRTOCharDelayTime = toInt(def_.COMRTOCharDelayTime);
+  else if (name == QLatin1String("COMRTOExtraDelayTime")) def_.COMRTOExtraDelayTime = toInt(def_.COMRTOExtraDelayTime);
+  else if (name == QLatin1String("COMWTOCharDelayTime")) def_.COMWTOCharDelayTime = toInt(def_.COMWTOCharDelayTime);
+  else if (name == QLatin1String("COMWTOExtraDelayTime")) def_.COMWTOExtraDelayTime = toInt(def_.COMWTOExtraDelayTime);
+  else if (name.startsWith(QLatin1String("Stati"))) {
+    const int s = name.mid(5).toInt() - 1;
+    if (s >= 0 && s < fs::kMaxStati) def_.Stati[s] = S(v);
+  }
+  definitionModified_ = true;
+  SetCaptionModified();
+}
+
+void TTM_EditSimForm::KanalInspectorChange(int n, const QString& name) {
+  // "Value<i>_<position>"
+  const int sep = name.indexOf(QLatin1Char('_'));
+  if (name.startsWith(QLatin1String("Value")) && sep > 5) {
+    const int i = name.mid(5, sep - 5).toInt() - 1;
+    const int p = name.mid(sep + 1).toInt();
+    if (i >= 0 && i < fs::kMaxValues && p >= 0 && p < 6) {
+      fs::TValueRecord& v = def_.Kanal[n][i];
+      std::string* fields[6] = {&v.Name, &v.Einheit, &v.Symbol, &v.Faktor, &v.OffsetWert, &v.OffsetSumme};
+      *fields[p] = S(kanal_[n]->Value(name));
+    }
+  }
+  definitionModified_ = true;
+  SetCaptionModified();
+}
+
+bool TTM_EditSimForm::SaveToFile(const QString& path) {
+  std::string error;
+  if (!fs::WriteDefinitionIni(S(path), def_, error)) {
+    dialogs_->Warning(Q(error));
+    return false;
+  }
+  return true;
+}
+
+bool TTM_EditSimForm::SaveWithDialog() {
+  const QString path = dialogs_->SaveFileName();
+  if (path.isEmpty() || !SaveToFile(path)) return false;
+  currentFileName_ = path;
+  return true;
+}
+
+bool TTM_EditSimForm::SaveQuestion(const QString& question) {
+  if (!definitionModified_) return true;
+  switch (dialogs_->AskYesNoCancel(question)) {
+    case TFsDialogs::Cancel:
+      return false;
+    case TFsDialogs::No:
+      return true;
+    case TFsDialogs::Yes:
+      if (!currentFileName_.isEmpty()) SaveToFile(currentFileName_);
+      else SaveWithDialog();
+      return true;
+  }
+  return true;
+}
+
+void TTM_EditSimForm::FileSaveClick() {
+  if (!fs::CheckDefinition(def_)) {
+    dialogs_->Warning(QStringLiteral("The configuration is not valid!\nPlease run CHECK to see what´s wrong."));
+    return;
+  }
+  if (!currentFileName_.isEmpty()) {
+    if (!SaveToFile(currentFileName_)) return;
+  } else {
+    SaveWithDialog();
+  }
+  SetCaptionSaved();
+}
+
+void TTM_EditSimForm::FileSaveAsClick() {
+  if (!fs::CheckDefinition(def_)) {
+    dialogs_->Warning(QStringLiteral("The configuration is not valid!\nPlease run CHECK to see what´s wrong."));
+    return;
+  }
+  SaveWithDialog();
+  SetCaptionSaved();
+}
+
+void TTM_EditSimForm::FileNewClick() {
+  if (!SaveQuestion(QStringLiteral("Do you want to save the file?"))) return;
+  ClearDefinition();
+  BuildInspectorItems();
+  pageControl_->setCurrentIndex(kPageDevice);
+  MakeChannelLayout();
+  definitionModified_ = false;
+  currentFileName_.clear();
+  setWindowTitle(kCaption);
+}
+
+void TTM_EditSimForm::FileOpenClick() {
+  if (!SaveQuestion(QStringLiteral("Do you want to save the file?"))) return;
+  const QString path = dialogs_->OpenFileName();
+  if (path.isEmpty() || !QFileInfo(path).isFile()) return;
+
+  // Read before anything is reset, so that an unreadable file changes nothing.
+  std::string bytes, error;
+  if (!fs::ReadFileBytes(S(path), bytes, error)) {
+    dialogs_->Warning(Q(error));
+    return;
+  }
+  fs::TFsIniImage ini;
+  ini.Parse(fs::DecodeTolerant(bytes));
+
+  currentFileName_ = path;
+  ClearDefinition();
+  fs::ApplyDefinitionImage(ini, def_);
+  BuildInspectorItems();
+  pageControl_->setCurrentIndex(kPageDevice);
+  SetCountTexts();
+  MakeChannelLayout();
+}
+
+void TTM_EditSimForm::dxBarButton2Click() {
+  if (!SaveQuestion(QStringLiteral("Do you want to save your Changes?"))) return;
+  close();
+}
+
+void TTM_EditSimForm::ToolsCheckClick() {
+  fs::TCheckReport report;
+  const QLocale loc = QLocale::system();
+  report.Date = S(loc.toString(QDate::currentDate(), QLocale::ShortFormat));
+  report.Time = S(QTime::currentTime().toString(QStringLiteral("hh:mm:ss")));
+  fs::CheckDefinition(def_, &report);
+  pageControl_->setCurrentIndex(kPagePreview);
+  previewMemo_->clear();
+  for (const std::string& line : report.Lines) previewMemo_->appendPlainText(Q(line));
+}
+
+QString TTM_EditSimForm::PreviewPath() const { return QDir(programDir_).filePath(QStringLiteral("Temp.ini")); }
+
+void TTM_EditSimForm::ToolsPreviewClick() {
+  MakeChannelLayout();
+  const QString path = PreviewPath();
+  if (!SaveToFile(path)) return;
+  std::string bytes, error;
+  if (!fs::ReadFileBytes(S(path), bytes, error)) {
+    dialogs_->Warning(Q(error));
+    return;
+  }
+  previewMemo_->setPlainText(Q(fs::DecodeTolerant(bytes)));
+  pageControl_->setCurrentIndex(kPagePreview);
+}
+
+void TTM_EditSimForm::PageControlChange(int index) {
+  if (index != kPageTMInfos && index != kPageHowToUse) return;
+  const bool info = index == kPageTMInfos;
+  QTextEdit* view = info ? tmInfo_ : tmHowTo_;
+  QTextEdit* other = info ? tmHowTo_ : tmInfo_;
+  const QString file = info ? QStringLiteral("TMInfo.rvf") : QStringLiteral("TMHowTo.rvf");
+  const QString path = QDir(programDir_).filePath(file);
+  std::string bytes, error;
+  if (QFileInfo(path).isFile() && fs::ReadFileBytes(S(path), bytes, error)) {
+    const QString text = Q(fs::DecodeTolerant(bytes));
+    if (Qt::mightBeRichText(text)) view->setHtml(text);
+    else view->setPlainText(text);
+  } else {
+    QString dir = programDir_;
+    if (!dir.endsWith(QLatin1Char('/'))) dir += QLatin1Char('/');
+    view->append(dir + file + QStringLiteral(" - File Not Found !"));
+  }
+  other->clear();
+}
+
+QString TTM_EditSimForm::TimeText() const { return QTime::currentTime().toString(QStringLiteral("hh:mm:ss")); }
+
+void TTM_EditSimForm::AppendSimLog(const QString& text, const QColor& color) {
+  QTextCursor cur(simLog_->document());
+  cur.movePosition(QTextCursor::End);
+  if (!simLog_->document()->isEmpty()) cur.insertBlock();
+  QTextCharFormat fmt;
+  fmt.setForeground(color);
+  cur.insertText(text, fmt);
+  simLog_->setTextCursor(cur);
+  simLog_->ensureCursorVisible();
+}
+
+void TTM_EditSimForm::SerialPortProcessError(int place, int noise, const QString& msg, int code) {
+  Q_UNUSED(noise);
+  AppendSimLog(TimeText() + QStringLiteral(" : ") + msg + QStringLiteral("  (") + QString::number(place) +
+                   QStringLiteral(" ") + QString::number(code) + QStringLiteral(")"),
+               Qt::black);
+}
+
+void TTM_EditSimForm::ToolsSimClick() {
+  if (!actSim_->isChecked()) {
+    simTimer_->stop();
+    if (serialPort_->isOpen()) serialPort_->close();
+    sim_->SetReadOnly(QStringLiteral("PortName"), false);
+    return;
+  }
+  const QString line = sim_->Value(QStringLiteral("PortName"));
+  const QString portName = Q(fs::PortNameOfLine(S(line)));
+  serialPort_->setPortName(portName);
+  bool opened = !portName.isEmpty() && serialPort_->open(QIODevice::ReadWrite);
+  if (opened) {
+    int baud = 0;
+    if (!fs::TryParseInt(def_.COMBaudrate, baud) || baud <= 0 || !serialPort_->setBaudRate(baud))
+      SerialPortProcessError(0, 255, QStringLiteral("Baudrate not supported: ") + Q(def_.COMBaudrate), 0);
+    int bits = 0;
+    if (!fs::TryParseInt(def_.COMDatenbits, bits) || bits < 5 || bits > 8 ||
+        !serialPort_->setDataBits(static_cast<QSerialPort::DataBits>(bits)))
+      SerialPortProcessError(0, 255, QStringLiteral("Databits not supported: ") + Q(def_.COMDatenbits), 0);
+    static const QSerialPort::StopBits stop[3] = {QSerialPort::OneStop, QSerialPort::OneAndHalfStop,
+                                                  QSerialPort::TwoStop};
+    static const QSerialPort::Parity parity[4] = {QSerialPort::NoParity, QSerialPort::OddParity,
+                                                  QSerialPort::EvenParity, QSerialPort::MarkParity};
+    static const QSerialPort::FlowControl flow[3] = {QSerialPort::NoFlowControl, QSerialPort::SoftwareControl,
+                                                     QSerialPort::HardwareControl};
+    serialPort_->setStopBits(stop[std::clamp(def_.COMStopbits, 0, 2)]);
+    serialPort_->setParity(parity[std::clamp(def_.COMParitaet, 0, 3)]);
+    serialPort_->setFlowControl(flow[std::clamp(def_.COMFlusskontrolle, 0, 2)]);
+    serialPort_->setDataTerminalReady(def_.COMDtr);
+    if (def_.COMFlusskontrolle != 2) serialPort_->setRequestToSend(def_.COMRts);
+    serialPort_->clearError();
+  }
+  if (opened) {
+    AppendSimLog(TimeText() + QStringLiteral(" : Opening Port (") + line + QStringLiteral("). Simulator starts!"),
+                 Qt::blue);
+    simBuilder_.Reset();
+    // An interval below 1 ms leaves the timer idle instead of spinning.
+    if (def_.GeraetTimeStep >= 1) {
+      simTimer_->setInterval(def_.GeraetTimeStep);
+      simTimer_->start();
+    }
+    sim_->SetReadOnly(QStringLiteral("PortName"), true);
+  } else {
+    simTimer_->stop();
+    actSim_->setChecked(false);
+    AppendSimLog(TimeText() + QStringLiteral(" : Can´t open Port (") + line + QStringLiteral("). Simulator stops!"),
+                 Qt::blue);
+  }
+  pageControl_->setCurrentIndex(kPageSim);
+}
+
+void TTM_EditSimForm::SimTimerTimer() {
+  if (!serialPort_->isOpen()) return;
+  std::array<bool, fs::kChannels> send{};
+  for (int n = 0; n < fs::kChannels; ++n) send[n] = sim_->IsChecked(SendName(n));
+  std::vector<fs::TSimLine> lines;
+  const std::string buffer = simBuilder_.Tick(def_, send, &lines);
+  for (const fs::TSimLine& l : lines)
+    AppendSimLog(TimeText() + QStringLiteral(" : Sende K%1 : ").arg(l.Channel + 1) +
+                     Q(fs::ControlCharsToNames(l.Text)),
+                 Qt::black);
+  if (!buffer.empty()) serialPort_->write(buffer.data(), static_cast<qint64>(buffer.size()));
+}
+
+}  // namespace fsui

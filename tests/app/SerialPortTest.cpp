@@ -1,0 +1,264 @@
+// The serial port end to end on a pseudo-terminal pair: the test plays the device at the master side.
+#include "Log.h"
+#include "SerialPortNG.h"
+
+#include <QCoreApplication>
+#include <QSerialPort>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <thread>
+
+namespace {
+constexpr int kWaitMs = 5000;
+
+struct PtyPair {
+  int master = -1;
+  int slave = -1;
+  std::string name;
+
+  PtyPair() {
+    char buf[256] = {};
+    if (openpty(&master, &slave, buf, nullptr, nullptr) != 0) return;
+    termios t{};
+    tcgetattr(slave, &t);
+    cfmakeraw(&t);
+    tcsetattr(slave, TCSANOW, &t);
+    name = buf;
+  }
+  ~PtyPair() {
+    CloseMaster();
+    if (slave >= 0) ::close(slave);
+  }
+  void CloseMaster() {
+    if (master >= 0) ::close(master);
+    master = -1;
+  }
+  void Send(const Bytes& b) const { ASSERT_EQ(::write(master, b.data(), b.size()), static_cast<ssize_t>(b.size())); }
+  // Reads at the device side until n bytes came or the deadline passed.
+  Bytes Receive(size_t n) const {
+    Bytes out;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kWaitMs);
+    while (out.size() < n && std::chrono::steady_clock::now() < deadline) {
+      pollfd p{master, POLLIN, 0};
+      if (::poll(&p, 1, 50) <= 0) continue;
+      char buf[256];
+      const ssize_t r = ::read(master, buf, sizeof buf);
+      if (r > 0) out.append(buf, static_cast<size_t>(r));
+    }
+    return out;
+  }
+};
+
+struct SerialPortFixture : ::testing::Test {
+  PtyPair pty;
+  TSerialPortNG port;
+  QSignalSpy clusters{&port, &TSerialPortNG::RxCluster};
+  QSignalSpy errors{&port, &TSerialPortNG::ProcessError};
+  QSignalSpy writes{&port, &TSerialPortNG::WriteDone};
+  std::shared_ptr<TSiMemorySink> sink = std::make_shared<TSiMemorySink>();
+
+  void SetUp() override {
+    ASSERT_FALSE(pty.name.empty()) << "openpty failed";
+    Si().ClearSinks();
+    Si().AddSink(sink);
+    Si().Enabled = true;
+  }
+  void TearDown() override {
+    port.Close();
+    Si().ClearSinks();
+    Si().Enabled = false;
+  }
+
+  TPortSettings Settings(int clusterSize = -1) const {
+    TPortSettings s;
+    s.PortName = pty.name;
+    s.BaudRate = 115200;
+    s.ClusterSize = clusterSize;
+    s.DTR = false;
+    s.RTS = false;
+    return s;
+  }
+
+  std::vector<TRxDataCluster> Received() const {
+    std::vector<TRxDataCluster> out;
+    for (const auto& args : clusters) out.push_back(args.at(0).value<TRxDataCluster>());
+    return out;
+  }
+  std::vector<Bytes> Texts() const {
+    std::vector<Bytes> out;
+    for (const auto& c : Received()) out.push_back(c.Data);
+    return out;
+  }
+  bool WaitClusters(int n) {
+    return QTest::qWaitFor([&] { return clusters.count() >= n; }, kWaitMs);
+  }
+  // Waits without running the main thread's events, so clusters stay waiting in the port.
+  bool WaitWaiting(int n) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kWaitMs);
+    while (port.ClusterCount() < n) {
+      if (std::chrono::steady_clock::now() > deadline) return false;
+      std::this_thread::yield();
+    }
+    return true;
+  }
+};
+}  // namespace
+
+TEST_F(SerialPortFixture, ClustersReachTheMainThreadInOrder) {
+  ASSERT_TRUE(port.Open(Settings()));
+  EXPECT_TRUE(port.Active());
+  pty.Send("ABC");
+  ASSERT_TRUE(WaitClusters(1));
+  pty.Send("DEF");
+  ASSERT_TRUE(WaitClusters(2));
+  // written back to back: one telegram, not split
+  pty.Send("GHI");
+  pty.Send("JKL");
+  ASSERT_TRUE(WaitClusters(3));
+  EXPECT_EQ(Texts(), (std::vector<Bytes>{"ABC", "DEF", "GHIJKL"}));
+  EXPECT_FALSE(Received()[0].Error);
+  // binary bytes pass unchanged
+  const Bytes bin("\x00\xff\x0d\x0a\x11\x13", 6);
+  pty.Send(bin);
+  ASSERT_TRUE(WaitClusters(4));
+  EXPECT_EQ(Texts().back(), bin);
+  EXPECT_EQ(errors.count(), 0);
+}
+
+TEST_F(SerialPortFixture, ClusterSizeCutsAndCanChangeWhileOpen) {
+  ASSERT_TRUE(port.Open(Settings(4)));
+  pty.Send("0123456789");
+  ASSERT_TRUE(WaitClusters(3));
+  EXPECT_EQ(Texts(), (std::vector<Bytes>{"0123", "4567", "89"}));
+  port.SetClusterSize(2);
+  EXPECT_EQ(port.ClusterSize(), 2);
+  pty.Send("abcde");
+  ASSERT_TRUE(WaitClusters(6));
+  EXPECT_EQ(Texts(), (std::vector<Bytes>{"0123", "4567", "89", "ab", "cd", "e"}));
+}
+
+TEST_F(SerialPortFixture, EventCharacterEndsTheCluster) {
+  TPortSettings s = Settings();
+  s.UseEventChar = true;
+  s.EventChar = '\r';
+  ASSERT_TRUE(port.Open(s));
+  pty.Send("T1\rT2\rT3");
+  ASSERT_TRUE(WaitClusters(3));
+  EXPECT_EQ(Texts(), (std::vector<Bytes>{"T1\r", "T2\r", "T3"}));
+  port.SetEventChar(true, ';');
+  pty.Send("a;b;");
+  ASSERT_TRUE(WaitClusters(5));
+  EXPECT_EQ(Texts()[3], "a;");
+  EXPECT_EQ(Texts()[4], "b;");
+}
+
+TEST_F(SerialPortFixture, WriteReachesTheDeviceAndReportsTheCount) {
+  ASSERT_TRUE(port.Open(Settings()));
+  ASSERT_TRUE(port.Write("hello\r\n"));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return writes.count() >= 1; }, kWaitMs));
+  EXPECT_EQ(writes.at(0).at(0).toLongLong(), 7);
+  EXPECT_EQ(pty.Receive(7), "hello\r\n");
+  ASSERT_TRUE(port.Write(Bytes("\x00\x80\xff", 3)));
+  EXPECT_EQ(pty.Receive(3), Bytes("\x00\x80\xff", 3));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return writes.count() >= 2; }, kWaitMs));
+  EXPECT_EQ(writes.at(1).at(0).toLongLong(), 3);
+}
+
+TEST_F(SerialPortFixture, WaitingClustersCanBeReadOrCleared) {
+  ASSERT_TRUE(port.Open(Settings(2)));
+  pty.Send("R1");
+  ASSERT_TRUE(WaitWaiting(1));
+  EXPECT_FALSE(port.NextClusterError());
+  TRxDataCluster c;
+  ASSERT_TRUE(port.ReadNextCluster(c));
+  EXPECT_EQ(c.Data, "R1");
+  EXPECT_FALSE(port.ReadNextCluster(c));
+
+  pty.Send("X1X2");
+  ASSERT_TRUE(WaitWaiting(2));
+  port.ClearRxQueue();
+  EXPECT_EQ(port.ClusterCount(), 0);
+  // the notifications already queued for the cleared clusters deliver nothing
+  QCoreApplication::processEvents();
+  EXPECT_EQ(clusters.count(), 0);
+  pty.Send("OK");
+  ASSERT_TRUE(WaitClusters(1));
+  EXPECT_EQ(Texts(), (std::vector<Bytes>{"OK"}));
+}
+
+TEST_F(SerialPortFixture, ModemLinesAndFlowControlOnAPseudoTerminalAreNotFatal) {
+  TPortSettings s = Settings();
+  s.DTR = true;
+  s.RTS = true;
+  s.FlowControl = TFlowControl::XonXoff;
+  ASSERT_TRUE(port.Open(s));
+  EXPECT_EQ(port.XonChar(), 0x11);
+  EXPECT_EQ(port.XoffChar(), 0x13);
+  port.SetDTR(false);
+  port.SetRTS(false);
+  port.SetFlowControl(TFlowControl::RtsCts);
+  port.SetRTS(true);  // under RTS/CTS the handshake owns the line
+  EXPECT_EQ(port.FlowControl(), TFlowControl::RtsCts);
+  pty.Send("still here");
+  ASSERT_TRUE(WaitClusters(1));
+  EXPECT_EQ(Texts(), (std::vector<Bytes>{"still here"}));
+  EXPECT_TRUE(port.Active());
+  EXPECT_EQ(errors.count(), 0);
+  EXPECT_TRUE(sink->Contains("DTR kann nicht gesetzt werden"));  // a pseudo-terminal has no modem lines
+  EXPECT_TRUE(sink->Contains("RTS wird von der Flusskontrolle gesteuert"));
+}
+
+TEST_F(SerialPortFixture, PortThatCannotBeOpenedStaysClosedAndSaysWhy) {
+  TPortSettings s = Settings();
+  s.PortName = "/dev/quorvix-no-such-port";
+  EXPECT_FALSE(port.Open(s));
+  EXPECT_FALSE(port.Active());
+  EXPECT_FALSE(port.LastError().Msg.empty());
+  EXPECT_NE(port.LastError().Code, 0);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return errors.count() >= 1; }, kWaitMs));
+  EXPECT_EQ(errors.at(0).at(0).value<TRxErrorMsg>().PortName, s.PortName);
+  EXPECT_FALSE(port.Write("x"));
+
+  s = Settings();
+  s.DataBits = 9;
+  EXPECT_FALSE(port.Open(s));
+  EXPECT_FALSE(port.Active());
+  EXPECT_NE(port.LastError().Msg.find("Datenbits"), std::string::npos);
+}
+
+TEST_F(SerialPortFixture, CloseStopsDeliveryAndTheSamePortOpensAgain) {
+  ASSERT_TRUE(port.Open(Settings()));
+  pty.Send("first");
+  ASSERT_TRUE(WaitClusters(1));
+  port.Close();
+  EXPECT_FALSE(port.Active());
+  EXPECT_FALSE(port.Write("x"));
+  ASSERT_TRUE(port.Open(Settings()));
+  pty.Send("second");
+  ASSERT_TRUE(WaitClusters(2));
+  EXPECT_EQ(Texts(), (std::vector<Bytes>{"first", "second"}));
+}
+
+TEST_F(SerialPortFixture, VanishedDeviceIsReportedAndClosesThePort) {
+  ASSERT_TRUE(port.Open(Settings()));
+  pty.CloseMaster();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !port.Active(); }, kWaitMs));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return errors.count() >= 1; }, kWaitMs));
+  const TRxErrorMsg e = errors.at(0).at(0).value<TRxErrorMsg>();
+  EXPECT_NE(e.Code, 0);
+  EXPECT_FALSE(e.Msg.empty());
+  EXPECT_EQ(e.PortName, pty.name);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(errors.count(), 1);  // reported once, no storm of read errors
+  EXPECT_TRUE(sink->Contains("Gerät nicht mehr vorhanden"));
+}

@@ -1,0 +1,116 @@
+#include "ToolboxPosition.h"
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QScreen>
+#include <QSlider>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The test program's main creates the one QApplication.
+QApplication& App() { return *qobject_cast<QApplication*>(QCoreApplication::instance()); }
+
+struct ToolWindowTest : ::testing::Test {
+  fs::path dir;
+  std::string file;
+  ProgramSettings saved;
+  void SetUp() override {
+    App();
+    dir = fs::temp_directory_path() / ("qx_toolwin_" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    file = (dir / "Settings.xml").string();
+    SettingsFile = std::make_unique<TOmniXML_INI>(file, "Quorvix_Settings");
+    saved = GlobalSettings();
+  }
+  void TearDown() override {
+    SettingsFile.reset();
+    GlobalSettings() = saved;
+    fs::remove_all(dir);
+  }
+};
+
+}  // namespace
+
+TEST_F(ToolWindowTest, ToolWindowReopensWhereItWasClosed) {
+  GlobalSettings().AlphaBlendOnOff = true;
+  const QRect screen = QGuiApplication::primaryScreen()->geometry();
+  {
+    QWidget w;
+    w.setWindowTitle(QString::fromUtf8("Lipo(Profi)Bal 8 / 14 - Toolbox"));
+    w.resize(200, 150);
+    QSlider slider(Qt::Horizontal, &w);
+    slider.setRange(0, 150);
+    w.show();
+    w.move(screen.x() + 123, screen.y() + 77);
+    slider.setValue(30);
+    SaveToolboxPosition(&w, &slider);
+    w.hide();
+  }
+  ASSERT_TRUE(SettingsFile->Save());
+  SettingsFile = std::make_unique<TOmniXML_INI>(file, "Quorvix_Settings");
+
+  QWidget w;
+  w.setWindowTitle(QString::fromUtf8("Lipo(Profi)Bal 8 / 14 - Toolbox"));
+  w.resize(200, 150);
+  QSlider slider(Qt::Horizontal, &w);
+  slider.setRange(0, 150);
+  QLabel label("Transparenz", &w);
+  label.setEnabled(false);
+  LoadToolboxPosition(&w, &slider, &label);
+  w.show();
+  EXPECT_EQ(w.pos(), QPoint(screen.x() + 123, screen.y() + 77));
+  EXPECT_EQ(slider.value(), 30);
+  EXPECT_TRUE(slider.isEnabled());
+  EXPECT_TRUE(label.isEnabled());
+  EXPECT_NEAR(w.windowOpacity(), 225 / 255.0, 0.01);
+}
+
+TEST_F(ToolWindowTest, HiddenWindowStoresNothingAndOffScreenIsCentred) {
+  QWidget w;
+  w.setWindowTitle("Akkumatik Toolbox");
+  w.resize(200, 150);
+  SaveToolboxPosition(&w);
+  EXPECT_FALSE(SettingsFile->SectionExists("Akkumatik Toolbox"));
+
+  SettingsFile->WriteInteger("Akkumatik Toolbox", "Left", 50000);
+  SettingsFile->WriteInteger("Akkumatik Toolbox", "Top", 10);
+  LoadToolboxPosition(&w);
+  const QRect screen = w.screen() ? w.screen()->geometry() : QGuiApplication::primaryScreen()->geometry();
+  const QRect frame = w.frameGeometry();
+  EXPECT_EQ(w.x(), screen.x() + (screen.width() - frame.width()) / 2);
+  EXPECT_EQ(w.y(), screen.y() + (screen.height() - frame.height()) / 2);
+}
+
+TEST_F(ToolWindowTest, TransparencyOffMakesTheWindowOpaque) {
+  GlobalSettings().AlphaBlendOnOff = false;
+  QWidget w;
+  w.setWindowTitle("Einstellungen ...");
+  w.setWindowOpacity(0.5);
+  QSlider slider(&w);
+  slider.setRange(0, 150);
+  slider.setValue(80);
+  LoadToolboxPosition(&w, &slider);
+  EXPECT_EQ(slider.value(), 0);
+  EXPECT_FALSE(slider.isEnabled());
+  EXPECT_DOUBLE_EQ(w.windowOpacity(), 1.0);
+}
+
+TEST_F(ToolWindowTest, WithoutSettingsFileNothingHappens) {
+  SettingsFile.reset();
+  QWidget w;
+  w.setWindowTitle("X");
+  w.move(5, 6);
+  LoadToolboxPosition(&w);
+  SaveToolboxPosition(&w);
+  EXPECT_EQ(w.pos(), QPoint(5, 6));
+}

@@ -1,0 +1,234 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "DefinitionCheck.h"
+#include "FsText.h"
+#include "SerialPortNames.h"
+#include "SimTelegram.h"
+
+using namespace fs;
+
+namespace {
+
+std::string L(const std::string& label, const char* verdict) { return PadRight(label, 40) + " : " + verdict; }
+
+TTelemaskDefinition NewDefinition() {
+  TTelemaskDefinition d;
+  MakeChannelLayout(d);
+  return d;
+}
+
+}  // namespace
+
+TEST(DefinitionCheck, NewDefinitionReportsEveryMissingName) {
+  TTelemaskDefinition d = NewDefinition();
+  TCheckReport report{"24.12.2024", "18:30:05", {}};
+  EXPECT_FALSE(CheckDefinition(d, &report));
+  const std::vector<std::string> expected = {
+      "Konfig Check ... (24.12.2024 - 18:30:05)",
+      "",
+      L("Projectname", "FAILED"),
+      L("Vendor", "FAILED"),
+      "",
+      "Check Channel -1- ...",
+      L("Value 1 name", "FAILED"),
+      L("Value 2 name", "FAILED"),
+      L("Value 3 name", "FAILED"),
+      "",
+      "Stati Check ...",
+      L("State 1 name", "FAILED"),
+      "",
+      "Please doublecheck the following settings to make sure that they are correct:",
+      "(Note : This settings will not be checked by this Editor !)",
+      "      -> TimeStep / Time given",
+      "      -> Checksum",
+      "      -> Port Settings",
+      "",
+      L("Overall Check Result", "FAILED")};
+  EXPECT_EQ(report.Lines, expected);
+  EXPECT_FALSE(CheckDefinition(d));
+}
+
+TEST(DefinitionCheck, EachFaultOnItsOwn) {
+  // A valid definition, then one name emptied at a time.
+  TTelemaskDefinition ok = NewDefinition();
+  ok.GeraetName = "Dev";
+  ok.GeraetHersteller = "Ven";
+  ok.KanalCount = {1, 0, 2, 0, 0, 0, 0, 0};
+  ok.Kanal[0][0].Name = "U";
+  ok.Kanal[2][0].Name = "I";
+  ok.Kanal[2][1].Name = "P";
+  ok.StatiCount = 2;
+  ok.Stati[0] = "Laden";
+  ok.Stati[1] = "Entladen";
+  MakeChannelLayout(ok);
+  ASSERT_TRUE(CheckDefinition(ok));
+
+  struct Case {
+    const char* what;
+    void (*spoil)(TTelemaskDefinition&);
+    std::string failedLine;
+  } cases[] = {
+      {"name", [](TTelemaskDefinition& d) { d.GeraetName.clear(); }, L("Projectname", "FAILED")},
+      {"vendor", [](TTelemaskDefinition& d) { d.GeraetHersteller.clear(); }, L("Vendor", "FAILED")},
+      {"value", [](TTelemaskDefinition& d) { d.Kanal[2][1].Name.clear(); }, L("Value 2 name", "FAILED")},
+      {"state", [](TTelemaskDefinition& d) { d.Stati[1].clear(); }, L("State 2 name", "FAILED")},
+  };
+  for (const Case& c : cases) {
+    TTelemaskDefinition d = ok;
+    c.spoil(d);
+    TCheckReport r;
+    EXPECT_FALSE(CheckDefinition(d, &r)) << c.what;
+    int failed = 0;
+    for (const auto& line : r.Lines)
+      if (line.find("FAILED") != std::string::npos) ++failed;
+    EXPECT_EQ(failed, 2) << c.what;  // the field and the overall result
+    EXPECT_NE(std::find(r.Lines.begin(), r.Lines.end(), c.failedLine), r.Lines.end()) << c.what;
+    EXPECT_EQ(r.Lines.back(), L("Overall Check Result", "FAILED"));
+  }
+
+  // Hidden records and states do not count; each channel by its own count.
+  TTelemaskDefinition d = ok;
+  d.Kanal[0][1].Name.clear();
+  d.Kanal[1][0].Name.clear();
+  d.Stati[2].clear();
+  TCheckReport r;
+  EXPECT_TRUE(CheckDefinition(d, &r));
+  EXPECT_EQ(r.Lines.back(), L("Overall Check Result", "OK"));
+  EXPECT_EQ(std::count(r.Lines.begin(), r.Lines.end(), "Check Channel -3- ..."), 1);
+  EXPECT_EQ(std::count(r.Lines.begin(), r.Lines.end(), "Check Channel -2- ..."), 0);
+
+  // No channel in use: name, vendor and states decide.
+  d.KanalCount.fill(0);
+  d.Kanal[0][0].Name.clear();
+  EXPECT_TRUE(CheckDefinition(d));
+}
+
+TEST(SimTelegram, ExampleBytes) {
+  TTelemaskDefinition d = NewDefinition();
+  d.GeraetInklZeit = true;
+  d.GeraetTimeStep = 1000;
+  TSimTelegramBuilder b;
+  std::array<bool, kChannels> send{true};
+  std::vector<TSimLine> lines;
+  EXPECT_EQ(b.Tick(d, send, &lines), "$1;Start\r\n$1;1;0; 0.123; 0.159; 0.280;0\r\n");
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(ControlCharsToNames(lines[0].Text), "$1;Start<CR><LF>$1;1;0; 0.123; 0.159; 0.280;0<CR><LF>");
+  EXPECT_EQ(b.Tick(d, send), "$1;1;1; 0.245; 0.314; 0.531;0\r\n");
+}
+
+TEST(SimTelegram, ChannelsTimeAndSwitching) {
+  TTelemaskDefinition d = NewDefinition();
+  d.KanalCount = {3, 2, 0, 0, 0, 0, 0, 40};
+  d.GeraetInklZeit = false;
+  d.GeraetPruefsumme = "XOR";
+  TSimTelegramBuilder b;
+  std::array<bool, kChannels> send{true, true, true};
+
+  // Both channels in one buffer, channel 1 first, each with its Start line.
+  std::string first = b.Tick(d, send);
+  EXPECT_EQ(first.rfind("$1;Start\r\n$1;1;;", 0), 0u);
+  const auto ch2 = first.find("$2;Start\r\n$2;1;;");
+  ASSERT_NE(ch2, std::string::npos);
+  EXPECT_GT(ch2, first.find("$1;1;;"));
+  EXPECT_EQ(first.find("$3;"), std::string::npos);  // channel 3 not in use
+
+  // Switched off: no line and its counter restarts.
+  send[1] = false;
+  std::string second = b.Tick(d, send);
+  EXPECT_EQ(second.find("$2;"), std::string::npos);
+  EXPECT_EQ(b.Counter(1), 0);
+  send[1] = true;
+  d.GeraetInklZeit = true;
+  std::string third = b.Tick(d, send);
+  EXPECT_NE(third.find("$2;Start\r\n$2;1;0;"), std::string::npos);
+  EXPECT_NE(third.find("$1;1;2;"), std::string::npos);
+
+  // Nothing switched on: nothing to send.
+  EXPECT_EQ(b.Tick(d, std::array<bool, kChannels>{}), "");
+
+  // 40 values, each at least six characters, checksum field "0".
+  std::array<bool, kChannels> only8{};
+  only8[7] = true;
+  std::string line = b.Tick(d, only8);
+  line = line.substr(line.find("\r\n") + 2);
+  ASSERT_EQ(line.rfind("$8;1;0;", 0), 0u);
+  std::vector<std::string> fields;
+  std::size_t start = 0, p;
+  while ((p = line.find(';', start)) != std::string::npos) {
+    fields.push_back(line.substr(start, p - start));
+    start = p + 1;
+  }
+  EXPECT_EQ(line.substr(start), "0\r\n");
+  ASSERT_EQ(fields.size(), 3u + 40u);
+  for (std::size_t i = 3; i < fields.size(); ++i) EXPECT_GE(fields[i].size(), 6u) << fields[i];
+}
+
+TEST(SimTelegram, Formatting) {
+  const std::pair<std::pair<long long, long long>, const char*> times[] = {
+      {{1000, 0}, "0"}, {{1000, 1}, "1"}, {{2500, 1}, "2.5"}, {{100, 3}, "0.3"}, {{110, 7}, "0.77"},
+      {{1234, 1}, "1.234"}};
+  for (const auto& [in, out] : times) EXPECT_EQ(FormatSimTime(in.first, in.second), out);
+  EXPECT_EQ(FormatSimTime(2500, 1, ','), "2,5");
+  EXPECT_EQ(FormatSimValue(0.1234), " 0.123");
+  EXPECT_EQ(FormatSimValue(-1.5), "-1.500");
+  EXPECT_EQ(FormatSimValue(123.4567), "123.457");
+  EXPECT_EQ(FormatSimValue(0.5, ','), " 0,500");
+
+  std::string all;
+  for (int c = 0; c < 32; ++c) all += static_cast<char>(c);
+  all += "\x7F\xE4x";
+  EXPECT_EQ(ControlCharsToNames(all),
+            "<NUL><SOH><STX><ETX><EOT><ENQ><ACK><BEL><BS><TAB><LF><VT><FF><CR><SO><SI>"
+            "<DLE><DC1><DC2><DC3><DC4><NAK><SYN><ETB><CAN><EM><SUB><Esc><FS><GS><RS><US><DEL>\xE4x");
+}
+
+TEST(SerialPortNames, ListIncludesConfiguredVirtualPorts) {
+  char tmpl[] = "/tmp/fsportsXXXXXX";
+  const std::string dir = ::mkdtemp(tmpl);
+  const std::string ini = dir + "/Framesmith.ini";
+  std::ofstream(ini) << "[VirtualPorts]\nPort1=/dev/pts/7\nPort2 = /tmp/vport \nPort3=with blank\nPort4=\n";
+  const TFramesmithSettings s = LoadFramesmithSettings(ini);
+  const std::vector<TSerialPortEntry> system = {{"/dev/ttyUSB0", "FT232R USB UART", "FTDI"},
+                                                {"/dev/ttyS0", "", ""}};
+  const auto lines = BuildPortLines(system, s.VirtualPorts);
+  const std::vector<std::string> expected = {"/dev/ttyUSB0 - FT232R USB UART - FTDI", "/dev/ttyS0 -  - ",
+                                             "/dev/pts/7 - Virtual port", "/tmp/vport - Virtual port"};
+  EXPECT_EQ(lines, expected);
+  EXPECT_EQ(PortNameOfLine(lines[0]), "/dev/ttyUSB0");
+  EXPECT_EQ(PortNameOfLine(lines[2]), "/dev/pts/7");
+  EXPECT_EQ(PortNameOfLine("COM3"), "COM3");
+  EXPECT_EQ(PortNameOfLine(""), "");
+
+  EXPECT_TRUE(LoadFramesmithSettings(dir + "/missing.ini").VirtualPorts.empty());
+  std::filesystem::remove_all(dir);
+}
+
+TEST(SerialPortNames, SettingsPathFollowsXdgConfigHome) {
+  const char* old = std::getenv("XDG_CONFIG_HOME");
+  const std::string saved = old ? old : "";
+  ::setenv("XDG_CONFIG_HOME", "/tmp/cfg", 1);
+  EXPECT_EQ(DefaultSettingsPath(), "/tmp/cfg/Quorvix/Framesmith.ini");
+  ::setenv("XDG_CONFIG_HOME", "relative", 1);
+  ::setenv("HOME", "/home/u", 1);
+  EXPECT_EQ(DefaultSettingsPath(), "/home/u/.config/Quorvix/Framesmith.ini");
+  if (old) ::setenv("XDG_CONFIG_HOME", saved.c_str(), 1);
+  else ::unsetenv("XDG_CONFIG_HOME");
+}
+
+TEST(FsText, CodecAndParsing) {
+  EXPECT_EQ(DecodeTolerant("Gr\xC3\xB6\xC3\x9F" "e"), "Größe");
+  EXPECT_EQ(DecodeTolerant("Gr\xF6\xDF" "e"), "Größe");
+  EXPECT_EQ(Utf8ToWin1252("€ ä ´ 漢"), "\x80 \xE4 \xB4 ?");
+  std::string all;
+  for (int c = 1; c < 256; ++c) all += static_cast<char>(c);
+  EXPECT_EQ(Utf8ToWin1252(Win1252ToUtf8(all)), all);
+  int v = 0;
+  EXPECT_TRUE(TryParseInt(" -12 ", v));
+  EXPECT_EQ(v, -12);
+  for (const char* bad : {"", "1.5", "12a", "-", "99999999999"}) EXPECT_FALSE(TryParseInt(bad, v)) << bad;
+  EXPECT_TRUE(SameText("Parität", "PARITÄT"));
+}

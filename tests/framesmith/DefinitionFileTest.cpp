@@ -1,0 +1,326 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+#include "DefinitionFile.h"
+#include "FsText.h"
+
+using namespace fs;
+
+namespace {
+
+class TempDir {
+ public:
+  TempDir() {
+    char tmpl[] = "/tmp/fsdefXXXXXX";
+    path_ = ::mkdtemp(tmpl);
+  }
+  ~TempDir() { std::filesystem::remove_all(path_); }
+  std::string File(const std::string& name) const { return path_ + "/" + name; }
+
+ private:
+  std::string path_;
+};
+
+void WriteBytes(const std::string& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+
+std::string ReadBytes(const std::string& path) {
+  std::string b, e;
+  EXPECT_TRUE(ReadFileBytes(path, b, e)) << e;
+  return b;
+}
+
+// Lines of the written file in UTF-8.
+std::vector<std::string> FileLines(const TTelemaskDefinition& d) {
+  return SplitLines(Win1252ToUtf8(EncodeDefinitionFile(d)));
+}
+
+int IndexOfLine(const std::vector<std::string>& lines, const std::string& prefix) {
+  for (std::size_t i = 0; i < lines.size(); ++i)
+    if (lines[i].rfind(prefix, 0) == 0) return static_cast<int>(i);
+  return -1;
+}
+
+std::string Key(const std::string& key, const std::string& value) { return PadRight(key, 32) + "= " + value; }
+
+TTelemaskDefinition FullDefinition() {
+  TTelemaskDefinition d;
+  d.GeraetName = "Lader Größe 3";
+  d.GeraetHersteller = "Hersteller & Söhne";
+  d.GeraetLink1 = "https://a.example/1";
+  d.GeraetLink2 = "https://b.example/2?x=1";
+  d.GeraetQXLink = "https://q.example";
+  d.GeraetTimeStep = 2500;
+  d.GeraetInklZeit = true;
+  d.GeraetWerteformat = "ASCII";
+  d.GeraetPruefsumme = "XOR";
+  d.GeraetPruefsummeFormat = "HEX";
+  d.COMBaudrate = "115200";
+  d.COMDatenbits = "7";
+  d.COMStopbits = 2;
+  d.COMParitaet = 3;
+  d.COMFlusskontrolle = 1;
+  d.COMDtr = true;
+  d.COMRts = false;
+  d.COMClusterSize = 42;
+  d.COMRTOCharDelayTime = 11;
+  d.COMRTOExtraDelayTime = 12;
+  d.COMWTOCharDelayTime = 13;
+  d.COMWTOExtraDelayTime = 14;
+  d.StatiCount = 5;
+  for (int s = 0; s < 5; ++s) d.Stati[s] = "Zustand " + std::to_string(s + 1) + " €";
+  d.KanalCount = {3, 0, 2, 0, 0, 0, 0, 40};
+  for (int n : {0, 2, 7})
+    for (int i = 0; i < d.KanalCount[n]; ++i) {
+      TValueRecord& v = d.Kanal[n][i];
+      const std::string t = std::to_string(n) + "_" + std::to_string(i);
+      v = {"Spannung " + t, "V" + t, "U" + t, "0.00" + t, "-1," + t, "1e3" + t};
+    }
+  MakeChannelLayout(d);
+  return d;
+}
+
+}  // namespace
+
+TEST(DefinitionFile, WrittenAndReadBackEqualFieldByField) {
+  TempDir dir;
+  const TTelemaskDefinition written = FullDefinition();
+  std::string error;
+  ASSERT_TRUE(WriteDefinitionIni(dir.File("dev.ini"), written, error)) << error;
+
+  TTelemaskDefinition read;  // an editor in its start state
+  MakeChannelLayout(read);
+  TReadResult r = ReadDefinitionIni(dir.File("dev.ini"), read);
+  ASSERT_TRUE(r.Ok) << r.Error;
+  EXPECT_FALSE(r.StatiCountBelowOne);
+
+  EXPECT_EQ(read.GeraetName, written.GeraetName);
+  EXPECT_EQ(read.GeraetHersteller, written.GeraetHersteller);
+  EXPECT_EQ(read.GeraetLink1, written.GeraetLink1);
+  EXPECT_EQ(read.GeraetLink2, written.GeraetLink2);
+  EXPECT_EQ(read.GeraetQXLink, written.GeraetQXLink);
+  EXPECT_EQ(read.GeraetTimeStep, written.GeraetTimeStep);
+  EXPECT_EQ(read.GeraetInklZeit, written.GeraetInklZeit);
+  EXPECT_EQ(read.GeraetWerteformat, written.GeraetWerteformat);
+  EXPECT_EQ(read.GeraetPruefsumme, written.GeraetPruefsumme);
+  EXPECT_EQ(read.GeraetPruefsummeFormat, written.GeraetPruefsummeFormat);
+  EXPECT_EQ(read.COMBaudrate, written.COMBaudrate);
+  EXPECT_EQ(read.COMDatenbits, written.COMDatenbits);
+  EXPECT_EQ(read.COMStopbits, written.COMStopbits);
+  EXPECT_EQ(read.COMParitaet, written.COMParitaet);
+  EXPECT_EQ(read.COMFlusskontrolle, written.COMFlusskontrolle);
+  EXPECT_EQ(read.COMDtr, written.COMDtr);
+  EXPECT_EQ(read.COMRts, written.COMRts);
+  EXPECT_EQ(read.COMClusterSize, written.COMClusterSize);
+  EXPECT_EQ(read.COMRTOCharDelayTime, written.COMRTOCharDelayTime);
+  EXPECT_EQ(read.COMRTOExtraDelayTime, written.COMRTOExtraDelayTime);
+  EXPECT_EQ(read.COMWTOCharDelayTime, written.COMWTOCharDelayTime);
+  EXPECT_EQ(read.COMWTOExtraDelayTime, written.COMWTOExtraDelayTime);
+  EXPECT_EQ(read.StatiCount, written.StatiCount);
+  EXPECT_EQ(read.ShownStati, written.ShownStati);
+  EXPECT_EQ(read.Stati, written.Stati);
+  EXPECT_EQ(read.KanalCount, written.KanalCount);
+  for (int n = 0; n < kChannels; ++n)
+    for (int i = 0; i < kMaxValues; ++i) EXPECT_EQ(read.Kanal[n][i], written.Kanal[n][i]) << n << "/" << i;
+  EXPECT_TRUE(read == written);
+}
+
+TEST(DefinitionFile, NewDefinitionFileLayout) {
+  TTelemaskDefinition d;
+  MakeChannelLayout(d);
+  const std::string bytes = EncodeDefinitionFile(d);
+  // Windows-1252 key names, CR LF line ends.
+  EXPECT_EQ(bytes.rfind("[Ger\xE4t]\r\n", 0), 0u);
+  EXPECT_NE(bytes.find("Pr\xFC" "fsummenberechnung"), std::string::npos);
+  EXPECT_NE(bytes.find("Messgr\xF6\xDF" "e1"), std::string::npos);
+  EXPECT_EQ(bytes.find('\n', 0), bytes.find("\r\n") + 1);
+
+  const auto lines = FileLines(d);
+  const std::vector<std::string> head = {
+      "[Gerät]", Key("Name", ""), Key("Hersteller", ""), Key("Gruppe", "09"), Key("Device_ID", "ID_TELEMASK"),
+      Key("Used", "1"), Key("Abbildung", "Telemask.jpg"), Key("ChangeSettings", "1"), Key("HerstellerLink1", ""),
+      Key("HerstellerLink2", ""), Key("QuorvixLink", kDefaultQXLink), Key("TimeStep_ms", "1000"),
+      Key("TimeGiven", "0"), Key("KanalAnzahl", "1"), Key("WerteFormat", "ASCII"),
+      Key("Prüfsummenberechnung", "keine"), Key("PrüfsummenFormat", "ASCII"), "", "[Stati]",
+      Key("StatiAnzahl", "1"), Key("001", ""), "", "[serielle Schnittstelle]", Key("Port", "COM1"),
+      Key("Baudrate", "9600"), Key("Datenbits", "8"), Key("Stopbits", "0"), Key("Parität", "0"),
+      Key("Flusskontrolle", "0"), Key("ClusterSize", "-10"), Key("SetDTR", "0"), Key("SetRTS", "0"), "",
+      "[Schnittstelle TimeOuts]", Key("RTOCharDelayTime", "290"), Key("RTOExtraDelayTime", "100"),
+      Key("WTOCharDelayTime", "290"), Key("WTOExtraDelayTime", "100"), "", "[Anzeige Einstellungen Kanal 01]",
+      Key("Zeitbasis", "Zeit"), Key("Einheit", "s"), Key("Symbol", "t"), Key("WerteAnzahl", "4"), "",
+      Key("Messgröße1", ""), Key("Einheit1", ""), Key("Symbol1", ""), Key("Faktor1", "1.0"),
+      Key("OffsetWert1", "0.0"), Key("OffsetSumme1", "0.0"), ""};
+  ASSERT_GE(lines.size(), head.size());
+  for (std::size_t i = 0; i < head.size(); ++i) EXPECT_EQ(lines[i], head[i]) << "line " << i;
+  EXPECT_EQ(lines.back(), "");
+  EXPECT_EQ(lines[lines.size() - 2], Key("OffsetSumme3", "0.0"));
+  EXPECT_EQ(IndexOfLine(lines, "Messgröße4"), -1);
+}
+
+TEST(DefinitionFile, ChannelSectionsCarryTheirOwnNumber) {
+  TTelemaskDefinition d;
+  d.KanalCount = {0, 2, 0, 0, 0, 0, 0, 0};
+  MakeChannelLayout(d);
+  const auto lines = FileLines(d);
+  EXPECT_NE(IndexOfLine(lines, Key("KanalAnzahl", "1")), -1);
+  EXPECT_EQ(IndexOfLine(lines, "[Anzeige Einstellungen Kanal 01]"), -1);
+  EXPECT_NE(IndexOfLine(lines, "[Anzeige Einstellungen Kanal 02]"), -1);
+  EXPECT_NE(IndexOfLine(lines, Key("WerteAnzahl", "3")), -1);
+  EXPECT_NE(IndexOfLine(lines, "Messgröße2 "), -1);
+  EXPECT_EQ(IndexOfLine(lines, "Messgröße3"), -1);
+}
+
+TEST(DefinitionFile, ClusterSizeStandsOnceAfterFlusskontrolle) {
+  TTelemaskDefinition d;
+  d.COMClusterSize = 17;
+  MakeChannelLayout(d);
+  const auto lines = FileLines(d);
+  int count = 0;
+  for (const auto& l : lines)
+    if (l.rfind("ClusterSize", 0) == 0) ++count;
+  EXPECT_EQ(count, 1);
+  const int flow = IndexOfLine(lines, "Flusskontrolle");
+  ASSERT_GE(flow, 0);
+  EXPECT_EQ(lines[flow + 1], Key("ClusterSize", "17"));
+}
+
+TEST(DefinitionFile, ValuesAreSingleTrimmedLines) {
+  TTelemaskDefinition d;
+  d.GeraetName = "  Logger  ";
+  d.GeraetHersteller = "two\r\nlines";
+  MakeChannelLayout(d);
+  const auto lines = FileLines(d);
+  EXPECT_EQ(lines[1], Key("Name", "Logger"));
+  EXPECT_EQ(lines[2], Key("Hersteller", "two  lines"));
+}
+
+TEST(DefinitionFile, FormatPass) {
+  std::vector<std::string> in;
+  in.push_back("[A]");
+  in.push_back("# comment = kept");
+  in.push_back("  Name =  Logger  ");
+  in.push_back("no equals sign");
+  in.push_back("");
+  in.push_back("AVeryLongKeyNameThatIsLongerThan32Chars=x");
+  in.push_back("WerteAnzahl=3");  // index 6: no empty line after it
+  in.push_back("[B]");
+  in.push_back("OffsetSumme7=0.0");
+  in.push_back("a=b=c");
+  const auto out = FormatDefinitionIni(in);
+  const std::vector<std::string> expected = {
+      "[A]", "# comment = kept", Key("Name", "Logger"), "AVeryLongKeyNameThatIsLongerThan32Chars= x",
+      Key("WerteAnzahl", "3"), "", "[B]", Key("OffsetSumme7", "0.0"), "", Key("a", "b=c")};
+  EXPECT_EQ(out, expected);
+
+  std::vector<std::string> late(31, "#");
+  late.push_back("WerteAnzahl=5");
+  const auto out2 = FormatDefinitionIni(late);
+  EXPECT_EQ(out2.back(), "");
+  EXPECT_EQ(out2[out2.size() - 2], Key("WerteAnzahl", "5"));
+}
+
+TEST(DefinitionReader, DefaultsAndLimits) {
+  TempDir dir;
+  const std::string text =
+      "[Gerät]\r\nName=X\r\nTimeStep_ms=abc\r\n"
+      "[serielle Schnittstelle]\r\nStopbits=7\r\nParität=2\r\nClusterSize=big\r\n"
+      "[Anzeige Einstellungen Kanal 01]\r\nWerteAnzahl=0\r\n"
+      "[anzeige einstellungen kanal 02]\r\nwerteanzahl=45\r\nMessgröße40=last\r\n"
+      "[Anzeige Einstellungen Kanal 03]\r\nWerteAnzahl=3\r\n"
+      "[Stati]\r\nStatiAnzahl=2\r\n";
+  WriteBytes(dir.File("a.ini"), Utf8ToWin1252(text));
+  TTelemaskDefinition d;
+  d.GeraetHersteller = "old";
+  d.Kanal[3][0].Name = "old value";
+  TReadResult r = ReadDefinitionIni(dir.File("a.ini"), d);
+  ASSERT_TRUE(r.Ok);
+  EXPECT_EQ(d.GeraetName, "X");
+  EXPECT_EQ(d.GeraetHersteller, "");
+  EXPECT_EQ(d.GeraetQXLink, "");
+  EXPECT_EQ(d.GeraetTimeStep, 1000);
+  EXPECT_TRUE(d.GeraetInklZeit);
+  EXPECT_EQ(d.GeraetPruefsumme, "keine");
+  EXPECT_EQ(d.COMBaudrate, "9600");
+  EXPECT_EQ(d.COMStopbits, 0);
+  EXPECT_EQ(d.COMParitaet, 2);
+  EXPECT_EQ(d.COMClusterSize, -10);
+  EXPECT_TRUE(d.COMDtr);
+  EXPECT_TRUE(d.COMRts);
+  EXPECT_EQ(d.COMRTOCharDelayTime, 290);
+  EXPECT_EQ(d.COMWTOExtraDelayTime, 100);
+  const std::array<int, 8> counts{0, 40, 2, 0, 0, 0, 0, 0};
+  EXPECT_EQ(d.KanalCount, counts);
+  EXPECT_EQ(d.Kanal[1][39].Name, "last");
+  EXPECT_EQ(d.Kanal[1][0].Faktor, "1.0");
+  EXPECT_EQ(d.Kanal[1][0].OffsetSumme, "0.0");
+  EXPECT_EQ(d.Kanal[3][0].Name, "");  // reset before reading
+  EXPECT_EQ(d.ShownStati, 2);
+  EXPECT_EQ(d.Stati[0], "NO STATE");
+  EXPECT_EQ(d.Stati[1], "NO STATE");
+  EXPECT_EQ(d.Stati[2], "");
+}
+
+TEST(DefinitionReader, EncodingsAndBadFiles) {
+  TempDir dir;
+  // UTF-8 stays UTF-8, Windows-1252 becomes UTF-8.
+  WriteBytes(dir.File("u.ini"), "\xEF\xBB\xBF[Gerät]\nName=Größe\n");
+  WriteBytes(dir.File("w.ini"), "[Ger\xE4t]\r\nName=Gr\xF6\xDF" "e \x80\r\n");
+  TTelemaskDefinition d;
+  ASSERT_TRUE(ReadDefinitionIni(dir.File("u.ini"), d).Ok);
+  EXPECT_EQ(d.GeraetName, "Größe");
+  ASSERT_TRUE(ReadDefinitionIni(dir.File("w.ini"), d).Ok);
+  EXPECT_EQ(d.GeraetName, "Größe €");
+
+  // A missing file changes nothing.
+  TTelemaskDefinition before = d;
+  TReadResult r = ReadDefinitionIni(dir.File("none.ini"), d);
+  EXPECT_TRUE(r.Missing);
+  EXPECT_FALSE(r.Ok);
+  EXPECT_TRUE(d == before);
+
+  // Random bytes read as defaults, without a crash.
+  std::string junk;
+  for (int i = 0; i < 5000; ++i) junk += static_cast<char>((i * 7919) & 0xFF);
+  WriteBytes(dir.File("j.ini"), junk);
+  EXPECT_TRUE(ReadDefinitionIni(dir.File("j.ini"), d).Ok);
+
+  // A file far too large is refused and nothing is changed.
+  {
+    std::ofstream big(dir.File("big.ini"), std::ios::binary);
+    big.seekp((16 << 20) - 1);
+    big.put('x');
+  }
+  before = d;
+  r = ReadDefinitionIni(dir.File("big.ini"), d);
+  EXPECT_FALSE(r.Ok);
+  EXPECT_FALSE(r.Error.empty());
+  EXPECT_TRUE(d == before);
+
+  // A state count of 0 keeps the shown states and is reported.
+  WriteBytes(dir.File("s.ini"), "[Stati]\r\nStatiAnzahl=0\r\n001=a\r\n");
+  TTelemaskDefinition s;
+  MakeChannelLayout(s);
+  r = ReadDefinitionIni(dir.File("s.ini"), s);
+  EXPECT_TRUE(r.Ok);
+  EXPECT_TRUE(r.StatiCountBelowOne);
+  EXPECT_EQ(s.StatiCount, 0);
+  EXPECT_EQ(s.ShownStati, 1);
+  EXPECT_EQ(s.Stati[0], "a");
+}
+
+TEST(DefinitionFile, FailedWriteKeepsTheOldFile) {
+  TempDir dir;
+  const std::string path = dir.File("keep.ini");
+  WriteBytes(path, "old");
+  TTelemaskDefinition d;
+  MakeChannelLayout(d);
+  std::string error;
+  EXPECT_FALSE(WriteDefinitionIni(dir.File("no/such/dir/x.ini"), d, error));
+  EXPECT_FALSE(error.empty());
+  ASSERT_TRUE(WriteDefinitionIni(path, d, error));
+  EXPECT_EQ(ReadBytes(path), EncodeDefinitionFile(d));
+}

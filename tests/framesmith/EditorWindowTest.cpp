@@ -1,0 +1,378 @@
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTextEdit>
+#include <QTimer>
+#include <QValidator>
+#include <deque>
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include "DefinitionFile.h"
+#include "FsDialogs.h"
+#include "FsText.h"
+#include "PropertyGrid.h"
+#include "TM_EditSimForm.h"
+
+using namespace fsui;
+
+namespace {
+
+// Scripted answers instead of modal boxes.
+class TFakeDialogs : public TFsDialogs {
+ public:
+  void Warning(const QString& t) override { messages << t; }
+  void Information(const QString& t) override { messages << t; }
+  Answer AskYesNoCancel(const QString& t) override {
+    questions << t;
+    return answers.empty() ? No : Take(answers);
+  }
+  QString SaveFileName() override { return saveNames.empty() ? QString() : Take(saveNames); }
+  QString OpenFileName() override { return openNames.empty() ? QString() : Take(openNames); }
+
+  QStringList messages, questions;
+  std::deque<Answer> answers;
+  std::deque<QString> saveNames, openNames;
+
+ private:
+  template <class T>
+  static T Take(std::deque<T>& q) {
+    T v = q.front();
+    q.pop_front();
+    return v;
+  }
+};
+
+class EditorWindow : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    if (!qApp) {
+      static int argc = 1;
+      static char name[] = "framesmith_ui_tests";
+      static char* argv[] = {name, nullptr};
+      new QApplication(argc, argv);
+    }
+  }
+
+  void SetUp() override {
+    ASSERT_TRUE(dir.isValid());
+    settings = dir.filePath("Framesmith.ini");
+    QFile f(settings);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(virtualPorts.toUtf8());
+    f.close();
+    TFramesmithOptions o;
+    o.SettingsPath = settings;
+    o.ProgramDir = dir.path();
+    o.Dialogs = &dialogs;
+    o.EnumerateSystemPorts = false;
+    form = std::make_unique<TTM_EditSimForm>(o);
+  }
+
+  QString Path(const char* name) const { return dir.filePath(name); }
+  TPropertyGrid* Dev() const { return form->DeviceInspector(); }
+  QString Caption() const { return form->windowTitle(); }
+  QStringList MemoLines() const { return form->PreviewMemo()->toPlainText().split('\n'); }
+
+  // Fills the shown names so that the check passes.
+  void MakeValidDefinition() {
+    Dev()->EditValue("GeraetName", "Mein Lader");
+    Dev()->EditValue("GeraetHersteller", "Bastler GmbH");
+    Dev()->EditValue("GeraetTimeStep", "500");
+    Dev()->EditChecked("GeraetInklZeit", true);
+    Dev()->EditValue("GeraetPruefsumme", "XOR");
+    Dev()->EditValue("COMBaudrate", "19200");
+    Dev()->EditValue("COMStopbits", "2");
+    Dev()->EditValue("COMParitaet", "Even");
+    Dev()->EditChecked("COMRts", true);
+    Dev()->EditValue("COMClusterSize", "64");
+    form->CountField(1)->setText("2");
+    form->CountField(8)->setText("2");
+    const char* names[3] = {"Spannung", "Strom", "Temperatur"};
+    for (int i = 0; i < 3; ++i) form->KanalInspector(0)->EditValue(TTM_EditSimForm::ValueItemName(i, 0), names[i]);
+    form->KanalInspector(0)->EditValue(TTM_EditSimForm::ValueItemName(0, 1), "V");
+    form->KanalInspector(0)->EditValue(TTM_EditSimForm::ValueItemName(0, 3), "0,001");
+    form->KanalInspector(1)->EditValue(TTM_EditSimForm::ValueItemName(0, 0), "Druck");
+    form->KanalInspector(1)->EditValue(TTM_EditSimForm::ValueItemName(1, 0), "Höhe");
+    Dev()->EditValue(TTM_EditSimForm::StateItemName(0), "Laden");
+    Dev()->EditValue(TTM_EditSimForm::StateItemName(1), "Entladen");
+  }
+
+  QString virtualPorts = "[VirtualPorts]\nPort1=/tmp/framesmith-no-such-port\n";
+  QTemporaryDir dir;
+  QString settings;
+  TFakeDialogs dialogs;
+  std::unique_ptr<TTM_EditSimForm> form;
+};
+
+}  // namespace
+
+TEST_F(EditorWindow, StartState) {
+  EXPECT_EQ(Caption(), "Telemask Edit / Sim");
+  EXPECT_FALSE(form->DefinitionModified());
+  EXPECT_EQ(form->PageControl()->count(), 13);
+  EXPECT_EQ(form->PageControl()->currentIndex(), 0);
+  EXPECT_TRUE(form->PageControl()->isTabVisible(1));
+  EXPECT_FALSE(form->PageControl()->isTabVisible(2));
+  EXPECT_EQ(form->KanalInspector(0)->Value("Preview1"), "$1;i;t;xxxxx;xxxxx;xxxxx;CHKSUM<CR><LF>");
+  EXPECT_FALSE(form->KanalInspector(0)->IsItemHidden("Value3"));
+  EXPECT_TRUE(form->KanalInspector(0)->IsItemHidden("Value4"));
+  EXPECT_FALSE(Dev()->IsItemHidden(TTM_EditSimForm::StateItemName(0)));
+  EXPECT_TRUE(Dev()->IsItemHidden(TTM_EditSimForm::StateItemName(1)));
+  EXPECT_EQ(Dev()->Value("GeraetTimeStep"), "1000");
+  EXPECT_EQ(Dev()->Value("COMStopbits"), "1");
+  EXPECT_EQ(form->KanalInspector(0)->Value(TTM_EditSimForm::ValueItemName(0, 3)), "1.0");
+  // The port choice holds the configured virtual port.
+  EXPECT_EQ(form->SimInspector()->Choices("PortName"),
+            QStringList{"/tmp/framesmith-no-such-port - Virtual port"});
+  EXPECT_EQ(form->SimInspector()->Value("PortName"), "/tmp/framesmith-no-such-port - Virtual port");
+  EXPECT_FALSE(form->SimInspector()->IsItemHidden("Ch1Send"));
+  EXPECT_TRUE(form->SimInspector()->IsItemHidden("Ch2Send"));
+  EXPECT_EQ(form->SimInspector()->Value("Ch1Send"), "Channel will not be send !");
+}
+
+TEST_F(EditorWindow, MakeCheckSaveAndReopen) {
+  // Saving a new definition is refused until the check passes.
+  form->FileSaveClick();
+  ASSERT_EQ(dialogs.messages.size(), 1);
+  EXPECT_EQ(dialogs.messages[0], "The configuration is not valid!\nPlease run CHECK to see what´s wrong.");
+  form->ToolsCheckClick();
+  EXPECT_EQ(form->PageControl()->currentIndex(), 11);
+  EXPECT_TRUE(MemoLines().contains(QString::fromStdString(fs::PadRight("Overall Check Result", 40)) + " : FAILED"));
+
+  MakeValidDefinition();
+  EXPECT_TRUE(form->DefinitionModified());
+  EXPECT_EQ(Caption(), "Telemask Edit / Sim - *");
+  form->ToolsCheckClick();
+  EXPECT_TRUE(MemoLines().contains(QString::fromStdString(fs::PadRight("Overall Check Result", 40)) + " : OK"));
+  EXPECT_TRUE(MemoLines().contains("Check Channel -2- ..."));
+
+  // Save without a file opens the dialog; cancelling writes nothing.
+  form->FileSaveClick();
+  EXPECT_EQ(Caption(), "Telemask Edit / Sim - ");
+  EXPECT_TRUE(form->CurrentFileName().isEmpty());
+
+  const QString path = Path("lader.ini");
+  dialogs.saveNames.push_back(path);
+  form->FileSaveClick();
+  EXPECT_EQ(form->CurrentFileName(), path);
+  EXPECT_EQ(Caption(), "Telemask Edit / Sim - lader.ini");
+  EXPECT_TRUE(form->DefinitionModified());
+  ASSERT_TRUE(QFile::exists(path));
+  const fs::TTelemaskDefinition saved = form->Definition();
+
+  // New keeps device fields and counts, resets values and states.
+  dialogs.answers.push_back(TFsDialogs::No);
+  form->FileNewClick();
+  EXPECT_EQ(dialogs.questions.value(0), "Do you want to save the file?");
+  EXPECT_EQ(Caption(), "Telemask Edit / Sim");
+  EXPECT_TRUE(form->CurrentFileName().isEmpty());
+  EXPECT_FALSE(form->DefinitionModified());
+  EXPECT_EQ(form->Definition().GeraetName, "Mein Lader");
+  EXPECT_EQ(form->Definition().Kanal[0][0].Name, "");
+  EXPECT_EQ(form->KanalInspector(0)->Value(TTM_EditSimForm::ValueItemName(0, 0)), "");
+  EXPECT_EQ(form->Definition().Stati[0], "");
+
+  // Open brings the saved definition back, in the model and on screen.
+  form->CountField(0)->setText("1");
+  dialogs.openNames.push_back(path);
+  dialogs.answers.push_back(TFsDialogs::No);
+  form->FileOpenClick();
+  EXPECT_EQ(form->CurrentFileName(), path);
+  EXPECT_EQ(Caption(), "Telemask Edit / Sim");
+  EXPECT_TRUE(form->DefinitionModified());  // the count of channel 1 changed back to 3
+  EXPECT_TRUE(form->Definition() == saved);
+  EXPECT_EQ(form->CountField(0)->text(), "3");
+  EXPECT_EQ(form->CountField(1)->text(), "2");
+  EXPECT_EQ(form->CountField(8)->text(), "2");
+  EXPECT_EQ(Dev()->Value("GeraetName"), "Mein Lader");
+  EXPECT_EQ(Dev()->Value("COMStopbits"), "2");
+  EXPECT_EQ(Dev()->Value("COMParitaet"), "Even");
+  EXPECT_TRUE(Dev()->IsChecked("COMRts"));
+  EXPECT_TRUE(Dev()->IsChecked("GeraetInklZeit"));
+  EXPECT_EQ(Dev()->Value(TTM_EditSimForm::StateItemName(1)), "Entladen");
+  EXPECT_EQ(form->KanalInspector(1)->Value(TTM_EditSimForm::ValueItemName(1, 0)), "Höhe");
+  EXPECT_EQ(form->KanalInspector(0)->Value(TTM_EditSimForm::ValueItemName(0, 3)), "0,001");
+  EXPECT_TRUE(form->PageControl()->isTabVisible(2));
+  EXPECT_EQ(form->KanalInspector(1)->Value("Preview2"), "$2;i;t;xxxxx;xxxxx;CHKSUM<CR><LF>");
+
+  // A save question answered Yes writes without the check.
+  Dev()->EditValue("GeraetName", "");
+  dialogs.answers.push_back(TFsDialogs::Yes);
+  form->dxBarButton2Click();
+  EXPECT_EQ(dialogs.questions.last(), "Do you want to save your Changes?");
+  fs::TTelemaskDefinition reread;
+  ASSERT_TRUE(fs::ReadDefinitionIni(path.toStdString(), reread).Ok);
+  EXPECT_EQ(reread.GeraetName, "");
+  EXPECT_EQ(reread.GeraetHersteller, "Bastler GmbH");
+}
+
+TEST_F(EditorWindow, CancelKeepsEverything) {
+  MakeValidDefinition();
+  dialogs.answers.push_back(TFsDialogs::Cancel);
+  form->FileNewClick();
+  EXPECT_EQ(form->Definition().Kanal[0][0].Name, "Spannung");
+  EXPECT_TRUE(form->DefinitionModified());
+}
+
+TEST_F(EditorWindow, CountFields) {
+  QLineEdit* ch1 = form->CountField(0);
+  int pos = 0;
+  QString text = "4a";
+  EXPECT_EQ(ch1->validator()->validate(text, pos), QValidator::Invalid);
+  text = "-1";
+  EXPECT_EQ(ch1->validator()->validate(text, pos), QValidator::Invalid);
+
+  ch1->setText("45");
+  EXPECT_EQ(ch1->text(), "40");
+  EXPECT_EQ(form->Definition().KanalCount[0], 40);
+  EXPECT_FALSE(form->KanalInspector(0)->IsItemHidden("Value40"));
+  EXPECT_TRUE(form->DefinitionModified());
+  EXPECT_EQ(Caption(), "Telemask Edit / Sim");  // counts do not change the caption
+
+  ch1->setText("0");
+  EXPECT_FALSE(form->PageControl()->isTabVisible(1));
+  EXPECT_TRUE(form->SimInspector()->IsItemHidden("Ch1Send"));
+  form->CountField(1)->setText("1");
+  EXPECT_TRUE(form->PageControl()->isTabVisible(2));
+  EXPECT_EQ(form->KanalInspector(1)->Value("Preview2"), "$2;i;t;xxxxx;CHKSUM<CR><LF>");
+  EXPECT_TRUE(form->KanalInspector(1)->IsItemHidden("Value2"));
+
+  // An emptied field changes nothing and gets its number back.
+  form->CountField(1)->setText("");
+  EXPECT_EQ(form->Definition().KanalCount[1], 1);
+  emit form->CountField(1)->editingFinished();
+  EXPECT_EQ(form->CountField(1)->text(), "1");
+
+  QLineEdit* stati = form->CountField(8);
+  stati->setText("3");
+  EXPECT_FALSE(Dev()->IsItemHidden(TTM_EditSimForm::StateItemName(2)));
+  stati->setText("0");
+  ASSERT_EQ(dialogs.messages.size(), 1);
+  EXPECT_EQ(dialogs.messages[0], "You have to use at least 1 state !");
+  EXPECT_FALSE(Dev()->IsItemHidden(TTM_EditSimForm::StateItemName(2)));
+}
+
+TEST_F(EditorWindow, PreviewAndHelpPages) {
+  form->ToolsPreviewClick();
+  EXPECT_EQ(form->PageControl()->currentIndex(), 11);
+  EXPECT_TRUE(QFile::exists(Path("Temp.ini")));
+  const QStringList lines = MemoLines();
+  EXPECT_EQ(lines.value(0), "[Gerät]");
+  EXPECT_TRUE(lines.contains(QString::fromStdString(fs::PadRight("WerteAnzahl", 32)) + "= 4"));
+  EXPECT_FALSE(form->DefinitionModified());
+  EXPECT_TRUE(form->CurrentFileName().isEmpty());
+
+  QString dirSlash = dir.path() + "/";
+  form->PageControl()->setCurrentIndex(9);
+  auto* info = qobject_cast<QTextEdit*>(form->PageControl()->widget(9));
+  ASSERT_NE(info, nullptr);
+  EXPECT_EQ(info->toPlainText(), dirSlash + "TMInfo.rvf - File Not Found !");
+
+  QFile howto(Path("TMHowTo.rvf"));
+  ASSERT_TRUE(howto.open(QIODevice::WriteOnly));
+  howto.write("<h1>How to</h1><p>Use it.</p>");
+  howto.close();
+  form->PageControl()->setCurrentIndex(10);
+  auto* how = qobject_cast<QTextEdit*>(form->PageControl()->widget(10));
+  EXPECT_TRUE(how->toPlainText().contains("Use it."));
+  EXPECT_TRUE(info->toPlainText().isEmpty());
+}
+
+TEST_F(EditorWindow, SimulatorWithoutPortStaysStopped) {
+  form->SimAction()->trigger();
+  EXPECT_FALSE(form->SimAction()->isChecked());
+  EXPECT_FALSE(form->SimTimer()->isActive());
+  EXPECT_EQ(form->PageControl()->currentIndex(), 12);
+  EXPECT_TRUE(form->SimLog()->toPlainText().contains(
+      " : Can´t open Port (/tmp/framesmith-no-such-port - Virtual port). Simulator stops!"));
+}
+
+namespace {
+
+// A pseudo-terminal pair in raw mode; the simulator opens the slave side.
+struct Pty {
+  Pty() {
+    char name[256] = {};
+    if (::openpty(&master, &slave, name, nullptr, nullptr) != 0) return;
+    termios t{};
+    ::tcgetattr(slave, &t);
+    ::cfmakeraw(&t);
+    ::tcsetattr(slave, TCSANOW, &t);
+    ::fcntl(master, F_SETFL, ::fcntl(master, F_GETFL) | O_NONBLOCK);
+    path = name;
+  }
+  ~Pty() {
+    if (master >= 0) ::close(master);
+    if (slave >= 0) ::close(slave);
+  }
+  // Reads until `want` bytes arrived or the deadline passes.
+  std::string Read(std::size_t want, int ms) {
+    std::string got;
+    QDeadlineTimer deadline(ms);
+    while (got.size() < want && !deadline.hasExpired()) {
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+      pollfd p{master, POLLIN, 0};
+      if (::poll(&p, 1, 5) > 0 && (p.revents & POLLIN)) {
+        char buf[512];
+        const ssize_t n = ::read(master, buf, sizeof buf);
+        if (n > 0) got.append(buf, static_cast<std::size_t>(n));
+      }
+    }
+    return got;
+  }
+  int master = -1, slave = -1;
+  std::string path;
+};
+
+}  // namespace
+
+class SimulatorPty : public EditorWindow {
+ protected:
+  void SetUp() override {
+    ASSERT_FALSE(pty.path.empty());
+    virtualPorts = QString("[VirtualPorts]\nPort1=%1\n").arg(QString::fromStdString(pty.path));
+    EditorWindow::SetUp();
+  }
+  Pty pty;
+};
+
+TEST_F(SimulatorPty, TelegramsArriveAtTheOtherEnd) {
+  const QString line = QString::fromStdString(pty.path) + " - Virtual port";
+  ASSERT_EQ(form->SimInspector()->Value("PortName"), line);
+  Dev()->EditChecked("GeraetInklZeit", true);
+  Dev()->EditValue("GeraetTimeStep", "120000");  // the timer stays out of the way
+  form->SimInspector()->EditChecked("Ch1Send", true);
+  EXPECT_EQ(form->SimInspector()->Value("Ch1Send"), " ");
+
+  form->SimAction()->trigger();
+  ASSERT_TRUE(form->SimAction()->isChecked()) << form->SimLog()->toPlainText().toStdString();
+  EXPECT_TRUE(form->SimTimer()->isActive());
+  EXPECT_EQ(form->SimTimer()->interval(), 120000);
+  EXPECT_TRUE(form->SimLog()->toPlainText().contains(" : Opening Port (" + line + "). Simulator starts!"));
+
+  form->SimTimerTimer();
+  const std::string first = "$1;Start\r\n$1;1;0; 0.123; 0.159; 0.280;0\r\n";
+  EXPECT_EQ(pty.Read(first.size(), 3000), first);
+  EXPECT_TRUE(form->SimLog()->toPlainText().contains(
+      " : Sende K1 : $1;Start<CR><LF>$1;1;0; 0.123; 0.159; 0.280;0<CR><LF>"));
+
+  form->SimTimerTimer();
+  const std::string second = "$1;1;120; 0.245; 0.314; 0.531;0\r\n";
+  EXPECT_EQ(pty.Read(second.size(), 3000), second);
+
+  form->SimAction()->trigger();  // stop
+  EXPECT_FALSE(form->SimTimer()->isActive());
+  form->SimTimerTimer();  // closed: sends nothing
+  EXPECT_EQ(pty.Read(1, 100), "");
+}
