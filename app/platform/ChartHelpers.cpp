@@ -11,7 +11,7 @@
 #include <algorithm>
 
 namespace {
-[[maybe_unused]] const char* BoolText(bool b) { return b ? "True" : "False"; }
+const char* BoolText(bool b) { return b ? "True" : "False"; }
 
 TQXAxisSettings GetAxisById(const TQXChart& c, int id) {
   if (id == kChartAxisBottom) return c.BottomAxis();
@@ -32,10 +32,8 @@ QCPAxis* QcpById(const TQXChart& c, int id) { return id == kChartAxisBottom ? c.
 void SetDefaultChartLook(TQXChart& chart, const std::string* title, uint32_t backWallRgb) {
   chart.BeginUpdate();
   TQXChartLook l = chart.Look();
-#ifdef QX_HAVE_CHART_CONTAINER
   l.Palette.clear();
   for (uint32_t c : DefaultChartPalette()) l.Palette.push_back(ColorRefToRgb(c));
-#endif
   l.View3D = false;
   l.LegendVisible = false;
   l.ChartColor = 0xFFFFFF;
@@ -205,7 +203,6 @@ bool LoadChartFromFile(TQXChart& chart, const std::string& path) {
   return chart.LoadFromBytes(b);
 }
 
-#ifdef QX_HAVE_CHART_CONTAINER
 void ChartToContainer(TQXChartContainer& container, const TQXChart& chart, bool includeData, bool textFormat) {
   container.View3D = chart.Look().View3D ? 1 : 0;
   container.LegendVisible = chart.Look().LegendVisible ? 1 : 0;
@@ -224,4 +221,3 @@ bool ContainerToChart(const TQXChartContainer& container, TQXChart& chart) {
   SiCommon->LogWarning("Chart aus Container nicht lesbar");
   return false;
 }
-#endif

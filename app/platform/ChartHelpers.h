@@ -5,10 +5,7 @@
 
 #include <string>
 
-#if __has_include("ChartContainer.h")
 #include "ChartContainer.h"
-#define QX_HAVE_CHART_CONTAINER 1
-#endif
 
 // Axis ids for the helpers: custom axes 0.., the left axis and the bottom axis.
 constexpr int kChartAxisLeft = -1;
@@ -31,10 +28,8 @@ void EqualAxisScale(TQXChart& chart, int firstAxis, int secondAxis);
 bool SaveChartToFile(const TQXChart& chart, const std::string& path, bool includeData = false);
 bool LoadChartFromFile(TQXChart& chart, const std::string& path);
 
-#ifdef QX_HAVE_CHART_CONTAINER
 // Stores the chart in the container (with its points when includeData). Text format is the same.
 void ChartToContainer(TQXChartContainer& container, const TQXChart& chart, bool includeData, bool textFormat);
 // Replaces the chart by the stored one; false (chart reset, "no chart") when the container holds
 // nothing we can read.
 bool ContainerToChart(const TQXChartContainer& container, TQXChart& chart);
-#endif

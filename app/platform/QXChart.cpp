@@ -414,6 +414,7 @@ void TQXChart::UpdateRanges() {
       x1 = std::max(x1, s->maxX);
     }
   fit(xAxis, bottom_, x0, x1, std::max(1, axisRect()->width()));
+  if (flowSeconds_ > 0) xAxis->setRangeLower(xAxis->range().upper - flowSeconds_);
   auto valueFit = [&](QCPAxis* ax, const TQXAxisSettings& a, int k) {
     double y0 = kInf, y1 = -kInf;
     for (auto& s : series_)

@@ -182,6 +182,9 @@ class TQXChart : public QCustomPlot {
   // Time labels on the bottom axis by a date-time pattern; an empty pattern gives plain numbers.
   void SetTimePattern(const std::string& pattern, TDateTime base);
   const std::string& TimePattern() const { return timePattern_; }
+  // Flowing time axis: the bottom axis shows only the last seconds (0 = off).
+  void SetBottomFlowSeconds(double seconds) { flowSeconds_ = seconds; }
+  double BottomFlowSeconds() const { return flowSeconds_; }
 
   // --- look
   const TQXChartLook& Look() const { return look_; }
@@ -256,6 +259,7 @@ class TQXChart : public QCustomPlot {
   QSharedPointer<TQXTimeAxisTicker> timeTicker_;
   std::string timePattern_;
   TDateTime timeBase_ = 0;
+  double flowSeconds_ = 0;
   int updateDepth_ = 0;
   bool autoRepaint_ = true;
   bool zoomed_ = false;

@@ -150,7 +150,13 @@ void TQXValueTable::SetColumnWidthForText(int col, const std::string& text) {
   setColumnWidth(col, fontMetrics().horizontalAdvance(QString::fromStdString(text)) + 40);
 }
 
-bool TQXValueTable::IsScrolledToEnd() const {
+void TQXValueTable::SetHeader(int col, const std::string& header, const std::string& widthText) {
+  if (col < 0 || col >= model_.ColCount()) return;
+  model_.SetHeader(col, header);
+  SetColumnWidthForText(col, widthText);
+}
+
+bool TQXValueTable::ScrolledToEnd() const {
   const QScrollBar* sb = verticalScrollBar();
   return sb->value() >= sb->maximum();
 }

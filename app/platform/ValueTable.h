@@ -1,6 +1,7 @@
 #pragma once
 // The value table: one row per displayed record, column 0 the time, one column per value.
 // Rows hold doubles and validity; texts are made only for the cells a view shows.
+#include "DatasetDisplay.h"
 #include "Types.h"
 
 #include <QAbstractTableModel>
@@ -56,15 +57,26 @@ class TQXValueTableModel : public QAbstractTableModel {
   int updateDepth_ = 0;
 };
 
-class TQXValueTable : public QTableView {
+class TQXValueTable : public QTableView, public IDisplayTable {
   Q_OBJECT
  public:
   explicit TQXValueTable(QWidget* parent = nullptr);
   TQXValueTableModel& Model() { return model_; }
-  // Column width for a header text: the text's width plus 40 pixels.
+  // Column width for a text: the text's width plus 40 pixels.
   void SetColumnWidthForText(int col, const std::string& text);
-  bool IsScrolledToEnd() const;
-  void ScrollToEnd();
+
+  // What the display routine uses.
+  void BeginUpdate() override { model_.BeginUpdate(); }
+  void EndUpdate() override { model_.EndUpdate(); }
+  bool ScrolledToEnd() const override;
+  void ScrollToEnd() override;
+  int ColumnCount() const override { return model_.ColCount(); }
+  void SetColumnCount(int n) override { model_.SetColCount(n); }
+  void SetHeader(int col, const std::string& header, const std::string& widthText) override;
+  void SetTimeFormat(const std::string& pattern, TDateTime base) override { model_.SetTimeFormat(pattern, base); }
+  void AppendRow(double time, const std::vector<double>& values, const std::vector<bool>& valid) override {
+    model_.AppendRow(time, values, valid);
+  }
 
  private:
   TQXValueTableModel model_;
