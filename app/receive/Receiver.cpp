@@ -1,6 +1,8 @@
 #include "Receiver.h"
 
+#include "DatasetDisplay.h"
 #include "DeviceUtils.h"
+#include "LogStream.h"
 #include "GlobalUtils.h"
 #include "Log.h"
 #include "Messages.h"
@@ -30,6 +32,10 @@ TQXReceiver::TQXReceiver(ISerialPortNG& serial, IHidPortNG& hid, IReceiveHooks& 
     txTimer_->SetEnabled(false);
   });
   bufferTimer_->SetOnTimer([this] { TimerRxDataBufferTimer(); });
+  Auswertung = [this](const Bytes& t, uint8_t mode) { return DatenempfangAuswertung(t, mode); };
+  DatensatzUpdate = [](int channel) {
+    if (TQXLogMemoryStream* s = ChannelStream(channel)) LogStream_DatensatzUpdate(*s);
+  };
 }
 
 TQXReceiver::~TQXReceiver() = default;
@@ -113,7 +119,7 @@ void TQXReceiver::PortOffenKeineAufzeichnungClick(bool senderIsMainWindow) {
     hooks_.ProcessMessages();
     hooks_.SetPortIndicator(imgPortOpen);
     hooks_.EnableCombos(false);
-    if (ResetTelegramCounters) ResetTelegramCounters();
+    ResetTelegramCounters();
     st.PortStatusVorher = st.PortStatus;
     st.PortStatus = 1;
     hooks_.SetPortButtons(TPortButton::OffenKeineAufzeichnung);
