@@ -4,37 +4,10 @@
 #include "QXMain.h"
 #include "QXTranslator.h"
 #include "QtHost.h"
+#include "SplashScreen.h"
+#include "Startup.h"
 
 #include <QApplication>
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
-#include <QStandardPaths>
-
-namespace {
-std::string S(const QString& s) { return s.toUtf8().toStdString(); }
-
-// The user root: the program folder in portable use (Settings.xml beside the program), else
-// "Quorvix" in the user's data folder.
-QString UserRoot(const QString& programDir) {
-  if (QFileInfo::exists(programDir + "/Settings.xml")) return programDir;
-  return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + "/Quorvix";
-}
-
-// Until the full start-up exists: the user folders and the default device files that are missing.
-void PrepareUserRoot(const QString& programDir, const QString& root) {
-  QDir().mkpath(root + "/Debug");
-  QDir().mkpath(root + "/Geraete/Telemask");
-  QDir().mkpath(root + "/Geraete/CSV Import");
-  QDir().mkpath(root + "/Templates Desktop");
-  QDir().mkpath(root + "/Templates Grafik");
-  const QDir defaults(programDir + "/Geraete");
-  for (const QFileInfo& f : defaults.entryInfoList(QDir::Files)) {
-    const QString target = root + "/Geraete/" + f.fileName();
-    if (!QFileInfo::exists(target)) QFile::copy(f.absoluteFilePath(), target);
-  }
-}
-}  // namespace
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
@@ -44,18 +17,21 @@ int main(int argc, char** argv) {
   InstallQtMessageTranslator();
   RegisterCoreDevices();
 
-  TMainWindowConfig cfg;
-  const QString programDir = QCoreApplication::applicationDirPath();
-  cfg.ProgramDir = S(programDir);
-  const QString root = UserRoot(programDir);
-  PrepareUserRoot(programDir, root);
-  cfg.UserRootPath = S(root);
-  const QStringList args = QCoreApplication::arguments();
-  for (int i = 1; i < args.size(); ++i) cfg.Arguments.push_back(S(args[i]));
+  std::vector<std::string> args;
+  const QStringList qargs = QCoreApplication::arguments();
+  for (int i = 1; i < qargs.size(); ++i) args.push_back(qargs[i].toUtf8().toStdString());
 
-  auto* form = new TForm1(cfg);  // frees itself when closed
-  form->show();
-  const int rc = app.exec();
+  static TSplashMainWindowHooks hooks;
+  TProgramStart start;
+  start.Config = ProgramStartupConfig(args);
+  start.CreateMainForm = [programDir = start.Config.ProgramDir, &args](const TStartupResult& r) -> QWidget* {
+    TMainWindowConfig cfg;
+    cfg.ProgramDir = programDir;
+    cfg.UserRootPath = r.UserRootPath;
+    cfg.Arguments = args;
+    return new TForm1(cfg, &hooks);  // frees itself when closed
+  };
+  const int rc = RunProgram(std::move(start));
   SetHost(nullptr);
   return rc;
 }

@@ -156,11 +156,6 @@ std::string FindDefaultsDir(const std::string& ProgramDir) {
   return prog;
 }
 
-bool HasDebugSwitch(const std::vector<std::string>& Arguments) {
-  return std::any_of(Arguments.begin(), Arguments.end(),
-                     [](const std::string& a) { return LowerCase(a) == "/debug"; });
-}
-
 std::string CheckSettingsFile(const std::string& Root, TDateTime Now, std::string* MovedTo) {
   const std::string file = Root + "/Settings.xml";
   if (!FileExists(file)) return "";
@@ -303,7 +298,7 @@ TStartupResult RunStartupBody(const TStartupConfig& Config, const TStartupHooks&
 
     // 2-4. Settings check, time stamp, command line.
     r.SettingsCheckStatus = CheckSettingsFile(root, Config.StartTime, &r.BrokenSettingsFile);
-    r.DebugSwitch = Config.F7Held || HasDebugSwitch(Config.Arguments);
+    r.DebugSwitch = Config.F7Held || Config.DebugSwitch;
 
     {
       // 5. Logging settings object (creates Settings.xml when missing).

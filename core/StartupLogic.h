@@ -18,7 +18,7 @@ struct TStartupConfig {
   std::string ProgramDir;   // folder of the executable (portable use: Settings.xml beside it)
   std::string DefaultsDir;  // shipped defaults (Geraete, Templates Desktop, DesktopDefault.qxd, CleanUp.xml)
   std::string AppDataDir;   // the user's data folder ($XDG_DATA_HOME); the user root is AppDataDir + "/Quorvix"
-  std::vector<std::string> Arguments;  // command line without the program name
+  bool DebugSwitch = false;  // "/debug" (any case) on the command line (HasDebugSwitch of CommandLine)
   TDateTime StartTime = 0;  // local date and time at start; names the log file
   bool F7Held = false;
   bool F8Held = false;
@@ -55,7 +55,6 @@ std::string ChooseUserRoot(const std::string& ProgramDir, const std::string& App
 // The shipped defaults for a program folder: its "data" folder, the program folder itself when it
 // holds "Geraete", else <prefix>/share/quorvix beside a "bin" folder; the program folder otherwise.
 std::string FindDefaultsDir(const std::string& ProgramDir);
-bool HasDebugSwitch(const std::vector<std::string>& Arguments);
 // "Settings.xml" in Root is vetted: a file that does not parse is reported (message box) and
 // moved aside to "Settings.xml.broken-<date>"; returns the check status text.
 std::string CheckSettingsFile(const std::string& Root, TDateTime Now, std::string* MovedTo = nullptr);

@@ -83,12 +83,12 @@ struct StartupFixture : ::testing::Test {
     fs::remove_all(base, ec);
   }
 
-  TStartupConfig Config(std::vector<std::string> args = {}) const {
+  TStartupConfig Config(bool debug = false) const {
     TStartupConfig c;
     c.ProgramDir = prog.string();
     c.DefaultsDir = FindDefaultsDir(prog.string());
     c.AppDataDir = GetSpecialFolderPath(CSIDL_APPDATA);
-    c.Arguments = std::move(args);
+    c.DebugSwitch = debug;
     c.StartTime = EncodeDateTime(2013, 12, 5, 9, 3, 7);
     return c;
   }
@@ -240,7 +240,7 @@ TEST_F(StartupFixture, BrokenSettingsIsReportedAndMovedAside) {
 }
 
 TEST_F(StartupFixture, DebugSwitchOpensLoggingDialogInsteadOfApplying) {
-  for (const char* arg : {"/debug", "/DEBUG", "/Debug"}) {
+  for (int round = 0; round < 2; ++round) {
     int shown = 0;
     std::string folder;
     TStartupHooks h;
@@ -249,15 +249,14 @@ TEST_F(StartupFixture, DebugSwitchOpensLoggingDialogInsteadOfApplying) {
       folder = logFolder;
       ini.WriteBool("File Logging", "Enabled", true);
     };
-    const TStartupResult r = RunStartupBody(Config({"a.qxr", arg}), h);
-    EXPECT_EQ(shown, 1) << arg;
+    const TStartupResult r = RunStartupBody(Config(true), h);
+    EXPECT_EQ(shown, 1);
     EXPECT_TRUE(r.LoggingDialogShown);
     EXPECT_EQ(folder, Root().string() + "/Debug");
     EXPECT_TRUE(r.LogConnections.empty());  // the dialog applies its own configuration
     TOmniXML_INI s((Root() / "Settings.xml").string(), "Quorvix_Settings");
     EXPECT_TRUE(s.ReadBool("File Logging", "Enabled", false)) << "the dialog's choice is saved";
   }
-  EXPECT_FALSE(HasDebugSwitch({"debug", "-debug", "/debugx"}));
 }
 
 TEST_F(StartupFixture, FileLoggingWritesIntoTheDebugFolder) {
