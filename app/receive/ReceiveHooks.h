@@ -67,4 +67,6 @@ class IReceiveHooks {
   virtual void SaveShownChartToDataSet() {}
   // Saves a channel; false when the save failed or was cancelled.
   virtual bool SaveChannel(int channel) { return false; }
+  // After FrameByDeviceType framed a chunk: whether the receive indicator timer is started.
+  virtual bool RxTimerAfterOwnFraming() { return true; }
 };

@@ -276,7 +276,8 @@ void TQXReceiver::HandleDataString(Bytes& data, Bytes& rest) {
   SiSerialData->LogLazy(TSiLevel::Verbose, [&] { return "HEX      : " + StrToHex(data); });
   TQXDevice* dev = CurrentDevice();
   if (!dev) return;
-  if (!hooks_.FrameByDeviceType(dev->DeviceType, data, rest)) {
+  const bool ownFraming = hooks_.FrameByDeviceType(dev->DeviceType, data, rest);
+  if (!ownFraming) {
     dev->PreFilterRxData(data, rest);
     data = rest + data;
     dev->HandleRxBuffer(data);
@@ -298,5 +299,5 @@ void TQXReceiver::HandleDataString(Bytes& data, Bytes& rest) {
     }
     dev->AfterRxDataReceived();
   }
-  rxTimer_->SetEnabled(true);
+  if (!ownFraming || hooks_.RxTimerAfterOwnFraming()) rxTimer_->SetEnabled(true);
 }
