@@ -259,6 +259,24 @@ TEST_F(StartupFixture, DebugSwitchOpensLoggingDialogInsteadOfApplying) {
   }
 }
 
+TEST_F(StartupFixture, F8AfterTheDialogSwitchesTheOutputsOffInTheSavedSettings) {
+  TStartupConfig c = Config();
+  c.F7Held = true;
+  c.F8Held = true;
+  TStartupHooks h;
+  h.ShowLoggingDialog = [](TOmniXML_INI& ini, const std::string&) {
+    ini.WriteBool("File Logging", "Enabled", true);
+    ini.WriteBool("Pipe Logging", "Enabled", true);
+    ini.WriteInteger("Debug Sessions", "SetLogLevel", 3);
+  };
+  const TStartupResult r = RunStartupBody(c, h);
+  EXPECT_TRUE(r.LoggingDialogShown);
+  TOmniXML_INI s((Root() / "Settings.xml").string(), "Quorvix_Settings");
+  for (const char* sec : {"TCP Logging", "File Logging", "Pipe Logging"})
+    EXPECT_FALSE(s.ReadBool(sec, "Enabled", true)) << sec;
+  EXPECT_EQ(s.ReadInteger("Debug Sessions", "SetLogLevel", 0), 3);
+}
+
 TEST_F(StartupFixture, FileLoggingWritesIntoTheDebugFolder) {
   Write(Root() / "Settings.xml",
         "<?xml version=\"1.0\"?><Quorvix_Settings><File_Logging><Enabled>1</Enabled></File_Logging>"
