@@ -179,10 +179,10 @@ int64_t TSplashScreenForm::WorkingSetBytes() {
   return 0;
 }
 
-void TSplashMainWindowHooks::SplashSetState(const std::string& text) {
+void SplashSetState(const std::string& text) {
   if (SplashScreenForm) SplashScreenForm->SetState(text);
 }
 
-void TSplashMainWindowHooks::SplashInitDone() {
+void SplashInitDone() {
   if (SplashScreenForm) SplashScreenForm->InitDone();
 }

@@ -65,8 +65,14 @@ class TSplashScreenForm : public QWidget {
 // information box is closed with its button.
 extern QPointer<TSplashScreenForm> SplashScreenForm;
 
-// The main window's splash steps sent to the process-wide splash window, when it exists.
-struct TSplashMainWindowHooks : TMainWindowHooks {
-  void SplashSetState(const std::string& text) override;
-  void SplashInitDone() override;
+// The main window's splash steps for the process-wide splash window, when it exists.
+void SplashSetState(const std::string& text);
+void SplashInitDone();
+
+// Adds the splash steps to a set of main window hooks (TWithSplash<TQXApp>).
+template <class THooks>
+struct TWithSplash : THooks {
+  using THooks::THooks;
+  void SplashSetState(const std::string& text) override { ::SplashSetState(text); }
+  void SplashInitDone() override { ::SplashInitDone(); }
 };

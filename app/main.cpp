@@ -1,6 +1,7 @@
 // Program entry of Quorvix.
 #include "DeviceUtils.h"
 #include "HostServices.h"
+#include "QXApp.h"
 #include "QXMain.h"
 #include "QXTranslator.h"
 #include "QtHost.h"
@@ -21,17 +22,21 @@ int main(int argc, char** argv) {
   const QStringList qargs = QCoreApplication::arguments();
   for (int i = 1; i < qargs.size(); ++i) args.push_back(qargs[i].toUtf8().toStdString());
 
-  static TSplashMainWindowHooks hooks;
+  // The start-up prepares the user root, runs the first-start wizard and shows the splash.
+  TWithSplash<TQXApp> qxApp;
   TProgramStart start;
   start.Config = ProgramStartupConfig(args);
-  start.CreateMainForm = [programDir = start.Config.ProgramDir, &args](const TStartupResult& r) -> QWidget* {
+  start.CreateMainForm = [&, programDir = start.Config.ProgramDir](const TStartupResult& r) -> QWidget* {
     TMainWindowConfig cfg;
     cfg.ProgramDir = programDir;
     cfg.UserRootPath = r.UserRootPath;
     cfg.Arguments = args;
-    return new TForm1(cfg, &hooks);  // frees itself when closed
+    auto* form = new TForm1(cfg, &qxApp);  // frees itself when closed
+    qxApp.Attach(form);
+    return form;
   };
   const int rc = RunProgram(std::move(start));
+  qxApp.Attach(nullptr);
   SetHost(nullptr);
   return rc;
 }
