@@ -2,6 +2,7 @@
 // The main window: creation, showing, first activation, closing and destruction, the main
 // pages and the live displays. Steps that belong to other parts of the program go through
 // TMainWindowHooks in the order the life cycle fixes.
+#include "DevicePortSettings.h"
 #include "QXMainHooks.h"
 
 #include <QMainWindow>
@@ -88,6 +89,10 @@ class TForm1 : public QMainWindow {
   const std::string& TemplatesGrafikDir() const { return templatesGrafikDir_; }
   const std::string& HelpFile() const { return helpFile_; }
   const std::string& DeviceNameFromSettings() const { return geraetName_; }
+  // Port settings of the current device's INI file.
+  const TDevicePortSettings& DevicePortSettings() const { return portSettings_; }
+  // Loads the current device's INI file into it (after a device change).
+  void LoadGeraeteIni() { LoadDeviceIni(); }
   int ActiveLanguage() const { return activeLanguage_; }
   int MessenInUse() const { return messenInUse_; }  // 0 main chart, 5 compare chart
   std::array<std::string, 10> DateiHistorie;
@@ -145,6 +150,7 @@ class TForm1 : public QMainWindow {
   bool ChannelListChanged(bool& liveData, bool& splitPending);
 
   TMainWindowConfig cfg_;
+  TDevicePortSettings portSettings_;
   TMainWindowHooks defaultHooks_;
   TMainWindowHooks* hooks_;
   std::string userRootPath_, settingsPath_, debugDir_, geraeteDir_, templatesDesktopDir_, templatesGrafikDir_;

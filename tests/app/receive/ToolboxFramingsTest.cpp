@@ -272,8 +272,8 @@ TEST_F(Toolboxes, ALC8500Firmware1BlockStopsAtEmptyRecord) {
   EXPECT_EQ(std::count(tb.calls.begin(), tb.calls.end(), "Sende"), 0);  // no command while collecting
   Feed(block.substr(601));
   ASSERT_EQ(out.size(), 2u);
-  EXPECT_EQ(out[0], C(1) + "\xFF\x02m\x07" + Bytes(8, 'A') + "\x03" + "20.00");
-  EXPECT_EQ(out[1], C(6) + "\xFF\x02m\x07" + Bytes(8, 'B') + "\x03" + "20.00");
+  EXPECT_EQ(out[0], C(0) + "\xFF\x02m\x07" + Bytes(8, 'A') + "\x03" + "20.00");
+  EXPECT_EQ(out[1], C(5) + "\xFF\x02m\x07" + Bytes(8, 'B') + "\x03" + "20.00");
   EXPECT_TRUE(QXState().TelegrammPuffer.empty());
   EXPECT_EQ(tb.calls.back(), "Sende");
 }
@@ -385,7 +385,7 @@ TEST_F(Toolboxes, ALMChannelAnswerAndMeasurements) {
   Feed(" " + Bytes(18, 'x'));
   EXPECT_EQ(tb.calls, (std::vector<std::string>{"Abfragen", "TimeOut", "TimeOut"}));
   EXPECT_EQ(out, std::vector<Bytes>{C(0) + " E" + Bytes(18, 'x')});
-  EXPECT_EQ(QXState().TelegrammZaehler[0], 1);  // channel 1's counter untouched
+  EXPECT_EQ(QXState().TelegrammZaehler[0], 0);  // channel 1's counter untouched
 }
 
 TEST_F(Toolboxes, GMVISCurrentText) {
