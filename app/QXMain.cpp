@@ -391,7 +391,7 @@ void TForm1::SelectDevice(const std::string& name) {
   }
   // Channel list and displays follow the device, as after a choice in the device dialog.
   if (dev) {
-    KanalComboFuellen(dev->GetMaxKanal());
+    FillKanalCombo(dev->GetMaxKanal() + 1);
     dev->CurrentChannel = 0;
     SwitchSettingsToKanal(0);
   }

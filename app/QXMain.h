@@ -136,8 +136,9 @@ class TForm1 : public QMainWindow {
   QLabel* StatusPanelViewModified = nullptr;  // status panel 6: "G"
   QLabel* StatusPanelDataModified = nullptr;  // status panel 7: "D"
 
-  // Fills the channel list with GetMaxKanal + 1 entries and selects entry 0 without switching.
-  void KanalComboFuellen(uint8_t maxKanal);
+  // Fills the channel list "Kanal 1" .. "Kanal n" (n = GetMaxKanal + 1, at most 10) and selects
+  // entry 0 without switching.
+  void FillKanalCombo(int channelCount);
   void KanalComboItemClick();
   void KanalZurueckClick();
   void KanalVorClick();

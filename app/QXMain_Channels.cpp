@@ -181,11 +181,11 @@ void TForm1::SetDateiSpeichernEnabled(bool on) {
 // ---------------------------------------------------------------------------------------------
 // Channel selection
 
-void TForm1::KanalComboFuellen(uint8_t maxKanal) {
+void TForm1::FillKanalCombo(int channelCount) {
   {
     const QSignalBlocker block(KanalCombo);
     KanalCombo->clear();
-    for (const std::string& t : KanalListe(maxKanal)) KanalCombo->addItem(Q(t));
+    for (const std::string& t : KanalListe(channelCount)) KanalCombo->addItem(Q(t));
     KanalCombo->setCurrentIndex(0);
   }
   SetKanalArrows();

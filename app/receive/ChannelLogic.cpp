@@ -72,9 +72,9 @@ TShowAktChange ShowAktAfterDataSetChange(bool recording, int shown, int sel, int
 
 int ChannelCountOf(uint8_t maxKanal) { return std::min(static_cast<int>(maxKanal & 0x7F) + 1, 10); }
 
-std::vector<std::string> KanalListe(uint8_t maxKanal) {
+std::vector<std::string> KanalListe(int channelCount) {
   std::vector<std::string> l;
-  const int n = ChannelCountOf(maxKanal);
+  const int n = std::clamp(channelCount, 1, 10);
   for (int i = 1; i <= n; ++i) l.push_back("Kanal " + std::to_string(i));
   return l;
 }

@@ -47,8 +47,8 @@ TShowAktChange ShowAktAfterDataSetChange(bool recording, int shown, int sel, int
 
 // Number of channels of a device from its GetMaxKanal (top bit ignored, at most ten).
 int ChannelCountOf(uint8_t maxKanal);
-// "Kanal 1" .. "Kanal n" for the channel list.
-std::vector<std::string> KanalListe(uint8_t maxKanal);
+// "Kanal 1" .. "Kanal n" for the channel list (n limited to 1..10).
+std::vector<std::string> KanalListe(int channelCount);
 
 // The file name without its folder ("/" or "\" separated).
 std::string FileNameOnly(const std::string& path);

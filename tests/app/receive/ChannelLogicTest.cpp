@@ -88,12 +88,14 @@ TEST(ChannelLogicTest, ShowNewestFollowsTheUserWhileRecording) {
 }
 
 TEST(ChannelLogicTest, ChannelListFromMaxKanal) {
-  EXPECT_EQ(KanalListe(0), std::vector<std::string>{"Kanal 1"});
-  EXPECT_EQ(KanalListe(2), (std::vector<std::string>{"Kanal 1", "Kanal 2", "Kanal 3"}));
-  EXPECT_EQ(KanalListe(9).back(), "Kanal 10");
-  // Out-of-range answers of a driver never give more than the ten channels.
-  EXPECT_EQ(KanalListe(200).size(), 10u);
+  EXPECT_EQ(KanalListe(1), std::vector<std::string>{"Kanal 1"});
+  EXPECT_EQ(KanalListe(3), (std::vector<std::string>{"Kanal 1", "Kanal 2", "Kanal 3"}));
+  EXPECT_EQ(KanalListe(10).back(), "Kanal 10");
+  // Out-of-range answers of a driver never give more than the ten channels, nor none.
+  EXPECT_EQ(KanalListe(256).size(), 10u);
+  EXPECT_EQ(KanalListe(0).size(), 1u);
   EXPECT_EQ(ChannelCountOf(0x82), 3);
+  EXPECT_EQ(ChannelCountOf(0x7F), 10);
 }
 
 TEST(ChannelLogicTest, Caption) {
