@@ -1,4 +1,8 @@
 #include "DeviceUtils.h"
+#include "Telemask.h"
 
 // Drivers that live in core register here; driver families of devices/ have their own calls.
-void RegisterCoreDevices() {}
+void RegisterCoreDevices() {
+  RegisterDeviceClass(kTypeTelemask, [] { return std::make_unique<TQXTelemask>(); });
+  RegisterDeviceClass(173, [] { return std::make_unique<TQXFLIGHTCOMMAND_GSU>(); });
+}

@@ -13,12 +13,12 @@ struct TQXState {
   int GrafikKanal = 1;
   bool InitialisierungBeendet = false;
 
-  int PortStatus = 0;         // 0 closed, 1 open with recording, 2 open without recording
+  int PortStatus = 0;         // 0 closed, 1 open without recording, 2 open with recording
   int PortStatusVorher = 0;   // value before the last change
   bool AnzeigeUnterdruecken = false;
 
   // Counters and time windows of the main window's own framings.
-  std::array<int, 4> TelegrammZaehler{1, 1, 1, 1};
+  std::array<int, 4> TelegrammZaehler{0, 0, 0, 0};
   std::array<TDateTime, 4> TelegrammZeit{0, 0, 0, 0};
   std::string TelegrammPuffer;
 

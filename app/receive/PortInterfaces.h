@@ -22,6 +22,9 @@ class ISerialPortNG {
   virtual char XoffChar() const { return 0x13; }
   virtual void ReadRequest() = 0;  // hands the cluster received so far on at once
   virtual std::string PortName() const = 0;
+  // Bytes per receive cluster (0: the port hands on what it has).
+  virtual int ClusterSize() const { return 0; }
+  virtual void SetClusterSize(int bytes) {}
 };
 
 class IHidPortNG {

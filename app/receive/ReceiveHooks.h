@@ -48,4 +48,25 @@ class IReceiveHooks {
   virtual void AddReceiveViewLine(const std::string& line) {}
   // Per-type framings of the main window; true when the type was framed there.
   virtual bool FrameByDeviceType(uint8_t deviceType, Bytes& data, Bytes& rest) { return false; }
+
+  // Telegram evaluation.
+  // Logger read-outs: an invalid telegram of a logger that counts faults (the toolbox repeats or
+  // gives up), and the read-out step before decoding (may rewrite the telegram).
+  virtual void LoggerInvalidTelegram(uint8_t deviceType) {}
+  virtual void LoggerTelegram(uint8_t deviceType, Bytes& telegram, int channel, int32_t counter) {}
+  virtual bool AutoSaveEnabled() { return false; }
+  virtual void SetAutoSaveTimer(bool running) {}
+  virtual void DataSetComboUpdate() {}
+  virtual void RecordedForDevice(uint8_t deviceType, int channel) {}
+  // Display refresh after a recorded telegram: allowed when the chart or table page is shown and
+  // the window is not minimised.
+  virtual bool DisplayRefreshAllowed() { return false; }
+  virtual void ShowNewRecords(int channel) {}
+  virtual void ShowNewestDataSet(int channel) {}
+  // Saving changed channels.
+  virtual void SaveShownChartToDataSet() {}
+  // Saves a channel; false when the save failed or was cancelled.
+  virtual bool SaveChannel(int channel) { return false; }
+  // After FrameByDeviceType framed a chunk: whether the receive indicator timer is started.
+  virtual bool RxTimerAfterOwnFraming() { return true; }
 };

@@ -1,6 +1,8 @@
 #include "Receiver.h"
 
+#include "DatasetDisplay.h"
 #include "DeviceUtils.h"
+#include "LogStream.h"
 #include "GlobalUtils.h"
 #include "Log.h"
 #include "Messages.h"
@@ -30,6 +32,10 @@ TQXReceiver::TQXReceiver(ISerialPortNG& serial, IHidPortNG& hid, IReceiveHooks& 
     txTimer_->SetEnabled(false);
   });
   bufferTimer_->SetOnTimer([this] { TimerRxDataBufferTimer(); });
+  Auswertung = [this](const Bytes& t, uint8_t mode) { return DatenempfangAuswertung(t, mode); };
+  DatensatzUpdate = [](int channel) {
+    if (TQXLogMemoryStream* s = ChannelStream(channel)) LogStream_DatensatzUpdate(*s);
+  };
 }
 
 TQXReceiver::~TQXReceiver() = default;
@@ -113,7 +119,7 @@ void TQXReceiver::PortOffenKeineAufzeichnungClick(bool senderIsMainWindow) {
     hooks_.ProcessMessages();
     hooks_.SetPortIndicator(imgPortOpen);
     hooks_.EnableCombos(false);
-    if (ResetTelegramCounters) ResetTelegramCounters();
+    ResetTelegramCounters();
     st.PortStatusVorher = st.PortStatus;
     st.PortStatus = 1;
     hooks_.SetPortButtons(TPortButton::OffenKeineAufzeichnung);
@@ -270,7 +276,8 @@ void TQXReceiver::HandleDataString(Bytes& data, Bytes& rest) {
   SiSerialData->LogLazy(TSiLevel::Verbose, [&] { return "HEX      : " + StrToHex(data); });
   TQXDevice* dev = CurrentDevice();
   if (!dev) return;
-  if (!hooks_.FrameByDeviceType(dev->DeviceType, data, rest)) {
+  const bool ownFraming = hooks_.FrameByDeviceType(dev->DeviceType, data, rest);
+  if (!ownFraming) {
     dev->PreFilterRxData(data, rest);
     data = rest + data;
     dev->HandleRxBuffer(data);
@@ -292,5 +299,5 @@ void TQXReceiver::HandleDataString(Bytes& data, Bytes& rest) {
     }
     dev->AfterRxDataReceived();
   }
-  rxTimer_->SetEnabled(true);
+  if (!ownFraming || hooks_.RxTimerAfterOwnFraming()) rxTimer_->SetEnabled(true);
 }

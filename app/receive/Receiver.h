@@ -37,10 +37,18 @@ class TQXReceiver {
   // Frames a chunk joined to the rest buffer and evaluates each telegram.
   void HandleDataString(Bytes& data, Bytes& rest);
 
-  // Sets the ten channels' telegram counters to 1 (filled by the recording side).
-  std::function<void()> ResetTelegramCounters;
-  // Evaluates one telegram (filled by the recording side until it lives here).
+  // Evaluates one telegram; mode 0 received, 3 imported. False when rejected, else IsLogData.
+  bool DatenempfangAuswertung(Bytes telegram, uint8_t mode);
+  // Offers to save changed channels (channel 0..9, or 10 for all). False: cancelled or failed.
+  bool SaveChangedStreams(uint8_t deviceType, uint8_t channel);
+  // Sets the ten channels' telegram counters to 1.
+  void ResetTelegramCounters();
+
+  // Where framed telegrams go; DatenempfangAuswertung unless a test replaces it.
   std::function<bool(const Bytes&, uint8_t)> Auswertung;
+  // The data-set update of a channel after a stored telegram.
+  std::function<void(int channel)> DatensatzUpdate;
+  std::string UserRootPath;
 
   bool ImportActive = false;  // an import button is down: telegrams are evaluated as imported
   std::deque<Bytes> RxDataBuffer;

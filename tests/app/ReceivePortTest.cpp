@@ -1,6 +1,7 @@
 #include "DeviceUtils.h"
 #include "Log.h"
 #include "ProgramState.h"
+#include "LogStream.h"
 #include "Receiver.h"
 
 #include <gtest/gtest.h>
@@ -81,7 +82,11 @@ struct ReceiveFixture : ::testing::Test {
   ProbeDevice* dev = nullptr;
   std::vector<std::pair<Bytes, int>> evaluated;
   std::vector<bool> suppressedAt;
-  int counterResets = 0;
+  // Marks the counters so that a reset to 1 shows.
+  void MarkCounters() {
+    for (int c = 0; c < 10; ++c) ChannelStream(c)->TelegramCounter = 9;
+  }
+  bool CountersReset() { return ChannelStream(0)->TelegramCounter == 1 && ChannelStream(9)->TelegramCounter == 1; }
 
   void SetUp() override {
     SetHost(&host);
@@ -90,7 +95,7 @@ struct ReceiveFixture : ::testing::Test {
     CreateDeviceObject(177, "");
     dev = static_cast<ProbeDevice*>(CurrentDevice());
     rx = std::make_unique<TQXReceiver>(serial, hid, hooks);
-    rx->ResetTelegramCounters = [this] { ++counterResets; };
+    CreateChannelStreams();
     rx->Auswertung = [this](const Bytes& t, uint8_t mode) {
       evaluated.push_back({t, mode});
       suppressedAt.push_back(QXState().AnzeigeUnterdruecken);
@@ -99,6 +104,7 @@ struct ReceiveFixture : ::testing::Test {
   }
   void TearDown() override {
     rx.reset();
+    FreeChannelStreams();
     FreeCurrentDevice();
     SetHost(nullptr);
   }
@@ -108,19 +114,22 @@ struct ReceiveFixture : ::testing::Test {
 
 TEST_F(ReceiveFixture, OpenWithRecordingFromClosedPassesThroughOpen) {
   serial.waiting.push_back({"old", false});
+  MarkCounters();
   rx->PortOffenMitAufzeichnungClick(true);
   EXPECT_EQ(QXState().PortStatus, 2);
   EXPECT_EQ(QXState().PortStatusVorher, 1);
-  EXPECT_EQ(counterResets, 1);
+  EXPECT_TRUE(CountersReset());
   EXPECT_TRUE(serial.waiting.empty());  // clusters left in the port were discarded
   EXPECT_EQ(dev->startLive, 1);
   // 2 -> 1 keeps the port open and stops recording; 1 -> 2 keeps the counters.
+  MarkCounters();
   rx->PortOffenKeineAufzeichnungClick(false);
   EXPECT_EQ(QXState().PortStatus, 1);
-  EXPECT_EQ(counterResets, 2);
+  EXPECT_TRUE(CountersReset());
+  MarkCounters();
   rx->PortOffenMitAufzeichnungClick(false);
   EXPECT_EQ(QXState().PortStatus, 2);
-  EXPECT_EQ(counterResets, 2);
+  EXPECT_FALSE(CountersReset());
   EXPECT_EQ(dev->startLive, 1);
 }
 

@@ -1,0 +1,534 @@
+// Main window: create, show, first activation, close and destroy.
+#include "QXMain.h"
+
+#include "CommandLine.h"
+#include "DeviceUtils.h"
+#include "HostServices.h"
+#include "IniFile.h"
+#include "Log.h"
+#include "Messages.h"
+#include "OmniXML_INI.h"
+#include "ProgramSettings.h"
+#include "ProgramState.h"
+#include "SysUtils.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QCloseEvent>
+#include <QFrame>
+#include <QGuiApplication>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLocale>
+#include <QMenu>
+#include <QScreen>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTableWidget>
+#include <QTimer>
+
+#include <algorithm>
+#include <filesystem>
+
+namespace fs = std::filesystem;
+
+namespace {
+QString Q(const std::string& s) { return QString::fromUtf8(s.data(), static_cast<int>(s.size())); }
+std::string S(const QString& s) { return s.toUtf8().toStdString(); }
+
+bool FileExists(const std::string& path) {
+  std::error_code ec;
+  return !path.empty() && fs::is_regular_file(fs::path(path), ec);
+}
+
+TOmniXML_INI& Ini() { return *SettingsFile; }
+
+const char* const kFenster = "Fenster Einstellungen";
+const char* const kGrafik = "GrafikEinstellungen";
+const char* const kGrid = "GridEinstellungen";
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Small rules of the life cycle
+
+TGridColumns InitialGridColumns(int storedCol0, int storedCol1, int gridWidth, int narrowCol0Replacement) {
+  TGridColumns c;
+  c.Col0 = 70;
+  c.Col0 = storedCol0;
+  if (c.Col0 < 1) c.Col0 = 70;
+  c.Col1 = storedCol1;
+  if (c.Col0 < 30) c.Col0 = narrowCol0Replacement;
+  if (c.Col0 > gridWidth - 34) c.Col0 = gridWidth - 34;
+  if (c.Col1 != gridWidth - c.Col0 - 4) c.Col1 = gridWidth - c.Col0 - 4;
+  return c;
+}
+
+bool IsPreReleaseVersion(const std::string& version) {
+  const std::string v = LowerCase(version);
+  for (const char* w : {"alpha", "beta", "test", "pre"})
+    if (v.find(w) != std::string::npos) return true;
+  return false;
+}
+
+std::string PreReleaseNoticeText(const std::string& version) {
+  const std::string nl = "\r\n";
+  return IDS(81) + nl + nl + IDS(88) + version + ")" + nl + IDS(89) + nl + IDS(90) + nl + nl + IDS(91) + nl +
+         IDS(92) + nl + IDS(93) + nl + nl + IDS(97);
+}
+
+bool ResolutionMessageDue(int screenWidth) { return screenWidth <= 640; }
+
+std::string ResolutionMessageText(int width, int height) {
+  return IDS(6) + std::to_string(width) + " * " + std::to_string(height) + " !" + "\r\n" + IDS(7) + "\r\n" + IDS(8);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Create handler
+
+TForm1::TForm1(TMainWindowConfig cfg, TMainWindowHooks* hooks, QWidget* parent)
+    : QMainWindow(parent), cfg_(std::move(cfg)), hooks_(hooks ? hooks : &defaultHooks_) {
+  setObjectName("Form1");
+  setWindowTitle("Quorvix");
+  setAttribute(Qt::WA_DeleteOnClose);
+  BuildWidgets();
+  FormCreate();
+}
+
+TForm1::~TForm1() { FormDestroy(); }
+
+void TForm1::FormCreate() {
+  auto track = SiMethode->TrackMethod("QXMain - procedure TForm1.FormCreate");
+  QXState().InitialisierungBeendet = false;
+  // 1. Drop target.
+  hooks_->RegisterDropTarget(*this);
+  // 2. Dictionary.
+  const std::string dictionary = cfg_.ProgramDir + "/Language/Quorvix.sib";
+  if (FileExists(dictionary)) {
+    SiCommon->LogMessage("Sprachdatei : " + dictionary);
+    hooks_->LoadDictionary(dictionary);
+  } else {
+    SiCommon->LogWarning("Keine Sprachdatei gefunden !!");
+  }
+  // 3. Active-form changes need nothing here (Qt tracks the active window itself).
+  // 4. Paths.
+  userRootPath_ = cfg_.UserRootPath;
+  while (userRootPath_.size() > 1 && (userRootPath_.back() == '/' || userRootPath_.back() == '\\'))
+    userRootPath_.pop_back();
+  SiCommon->LogMessage("UserRootPath : " + userRootPath_);
+  settingsPath_ = userRootPath_ + "/Settings.xml";
+  SiCommon->LogMessage("Settings : " + settingsPath_);
+  debugDir_ = userRootPath_ + "/Debug";
+  geraeteDir_ = userRootPath_ + "/Geraete";
+  templatesDesktopDir_ = userRootPath_ + "/Templates Desktop";
+  templatesGrafikDir_ = userRootPath_ + "/Templates Grafik";
+  QXState().UserRoot = userRootPath_;
+  QXState().ProgramDir = cfg_.ProgramDir;
+  // 5. Settings file.
+  SettingsFile = std::make_unique<TOmniXML_INI>(settingsPath_, "Quorvix_Settings");
+  // 6. Measuring tools: the main chart's is in use.
+  messenInUse_ = pgGrafik;
+  // 7. Double buffering is Qt's default; the docks stay where the layout puts them.
+  // 8. Visual style.
+  hooks_->SetLayout(Ini().ReadInteger("Programmeinstellungen", "Layout", 4));
+  // 9. USB receive queue and drain thread.
+  hooks_->CreateUsbReceiveQueue(*this);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Show handler
+
+QSize TForm1::ScreenSize() const {
+  if (cfg_.ScreenSize.isValid()) return cfg_.ScreenSize;
+  if (QScreen* s = QGuiApplication::primaryScreen()) return s->size();
+  return {1024, 768};
+}
+
+void TForm1::SplashState(const std::string& text) { hooks_->SplashSetState(text); }
+
+void TForm1::showEvent(QShowEvent* e) {
+  QMainWindow::showEvent(e);
+  if (!shown_) {
+    shown_ = true;
+    FormShow();
+    // The first activation follows once the window is on screen, also where the platform
+    // reports no activation (offscreen).
+    QTimer::singleShot(0, this, [this] { FormActivate(); });
+  }
+}
+
+void TForm1::FormShow() {
+  SplashState("State: Create Language menu ...");
+  const std::vector<std::string> languages = hooks_->LanguageNames();
+  for (size_t i = 0; i < languages.size(); ++i) {
+    const int n = static_cast<int>(i) + 1;
+    auto* a = new QAction(Q(languages[i]), this);
+    a->setCheckable(true);
+    a->setData(n);
+    a->setObjectName(QString("LangMenu%1").arg(n));
+    a->setChecked(n == activeLanguage_);
+    connect(a, &QAction::triggered, this, [this, a] { LanguageMenuItemClick(a); });
+    LanguageGroup->addAction(a);
+    SiCommon->LogMessage("Erzeuge Sprachauswahl : " + S(a->objectName()));
+    Datei_Sprache->addAction(a);
+  }
+
+  SplashState("State: Read Settings.xml ...");
+  const QSize screen = ScreenSize();
+  const int left = Ini().ReadInteger(kFenster, "Left", 40);
+  const int top = Ini().ReadInteger(kFenster, "Top", 40);
+  const int width = Ini().ReadInteger(kFenster, "Width", screen.width() - 80);
+  const int height = Ini().ReadInteger(kFenster, "Heigth", screen.height() - 80);
+  move(left, top);
+  resize(width, height);
+  if (Ini().ReadInteger(kFenster, "WindowState", 1) == 2) setWindowState(windowState() | Qt::WindowMaximized);
+  else setWindowState(windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized));
+}
+
+// ---------------------------------------------------------------------------------------------
+// First activation
+
+void TForm1::changeEvent(QEvent* e) {
+  QMainWindow::changeEvent(e);
+  if (e->type() == QEvent::ActivationChange && isActiveWindow()) FormActivate();
+}
+
+void TForm1::FormActivate() {
+  // Message boxes of the start-up activate the window again; those activations do nothing.
+  if (QXState().InitialisierungBeendet || activating_ || closed_ || !SettingsFile) return;
+  activating_ = true;
+
+  // 1. Language.
+  SiCommon->LogMessage("FormActivate - Starte Initialisierung");
+  {
+    const int tag = Ini().ReadInteger("Language", "Lang Tag", 1);
+    if (auto* entry = findChild<QAction*>(QString("LangMenu%1").arg(tag))) LanguageMenuItemClick(entry);
+    SiCommon->LogMessage("Sprache einstellen beendet !");
+  }
+  // 2.-3. Chart look and chart cursors.
+  hooks_->SetDefaultChartLook();
+  hooks_->LoadChartCursors();
+  // 4. Desktop layouts: the working layout.
+  hooks_->LoadDesktopsToCombo();
+  hooks_->Toolbar_DesktopComboChange("< Work >");
+  // 5. Receive and debug view buffers.
+  hooks_->CreateViewBuffers();
+  // 6. Grid column widths.
+  ApplyGridColumns();
+  // 7. Object page.
+  SplashState("State: Start initialization ...");
+  SiCommon->LogMessage("Initialisierung von Quorvix wird gestartet ...");
+  LayoutObjectPage();
+  // 8. Program settings.
+  GlobalSettings().Einstellungen_Laden(Ini());
+  {
+    const QLocale loc;
+    SiCommon->LogMessage("gesetzter DecimalSeparator: " + S(loc.decimalPoint()));
+    SiCommon->LogMessage("gesetzter ThousandSeparator: " + S(loc.groupSeparator()));
+  }
+  // 9.-10. System and printer information.
+  SplashState("State: Read system information ...");
+  hooks_->LogSystemInformation();
+  SplashState("State: Read printer information ...");
+  hooks_->LogPrinterInformation();
+  // 11. Pre-release notice.
+  if (IsPreReleaseVersion(cfg_.VersionText))
+    ShowMessageBox(TMsgKind::Warning, PreReleaseNoticeText(cfg_.VersionText), "Quorvix", mbOK);
+  // 12. Languages.
+  SplashState("State: Read language ...");
+  {
+    const auto languages = hooks_->LanguageNames();
+    SiCommon->LogMessage("Language Informationen");
+    SiCommon->LogMessage("Anzahl Sprachen      : " + std::to_string(languages.size()));
+    for (size_t i = 0; i < languages.size(); ++i)
+      SiCommon->LogMessage("Sprache (" + Format("%2d", {static_cast<int>(i + 1)}) + ")         : " + languages[i]);
+    SiCommon->LogMessage("Sprachen hinzufügen beendet.");
+  }
+  // 13. Help file.
+  helpFile_ = cfg_.ProgramDir + "/Help/QuorvixHilfe.chm";
+  // 14. Channel streams.
+  CreateChannelStreams();
+  // 15. Chart page.
+  SiCommon->LogMessage("LogStream_RTFEditClear (RTFEdit_FileComment)");
+  hooks_->ClearFileComment();
+  SiCommon->LogMessage("Ansicht auf Grafik wechseln");
+  SwitchView(pgGrafik);
+  hooks_->ResetMenuButtons();
+  // 16.-17. Device name.
+  SplashState("State: Read Settings.XML ...");
+  SiCommon->LogMessage("State: Read Settings.XML ...");
+  SiCommon->LogMessage("UserSettings : " + settingsPath_);
+  storedDeviceEntry_ = Ini().ReadString("Gerät", "Name", "");
+  geraetName_ = TextBeforeSemicolon(storedDeviceEntry_).substr(0, 255);
+  SiCommon->LogMessage("_GeraetName : " + geraetName_);
+  // 18. Serial port and port list.
+  hooks_->SetSerialPortName(Ini().ReadString("Serielle Einstellungen", "CommPort", ""));
+  SiCommon->LogMessage("FillCOMComboBox Start");
+  hooks_->FillCOMComboBox();
+  SiCommon->LogMessage("FillCOMComboBox Ende");
+  // 19. File and object history.
+  for (int n = 1; n <= 10; ++n) {
+    DateiHistorie[n - 1] = Ini().ReadString("Datei Historie Liste", "Datei " + std::to_string(n), "");
+    Datei_Hist[n - 1]->setText(Q(DateiHistorie[n - 1]));
+    Datei_Hist[n - 1]->setVisible(!DateiHistorie[n - 1].empty());
+  }
+  for (int n = 1; n <= 10; ++n) {
+    ObjektHistorie[n - 1] = Ini().ReadString("Objekt Historie Liste", "Objekt " + std::to_string(n), "");
+    Objekt_Hist[n - 1]->setText(Q(ObjektHistorie[n - 1]));
+    Objekt_Hist[n - 1]->setVisible(!ObjektHistorie[n - 1].empty());
+  }
+  // 20. Chart value label.
+  ApplyFloatPanelSettings();
+  SiCommon->LogMessage("INI Lesen beendet !");
+  // 21. Settings dialog and object page start pages.
+  hooks_->SelectSettingsDialogFirstPage();
+  hooks_->ShowObjectInfoPage();
+  // 22. Device.
+  {
+    std::string name = geraetName_;
+    SplashState("State: Read " + name + ".ini ...");
+    if (name.empty()) name = DeviceTypeToName(kTypeTestCharger);
+    if (!hooks_->SetDevice(name)) SelectDevice(name);
+  }
+  // 23. Chart series; port closed.
+  hooks_->CreateNewChartSeries(0);
+  hooks_->PortGeschlossenClick(*this);
+  // 24. Files named on the command line.
+  for (const auto& open : ParseCommandLineFiles(cfg_.Arguments)) {
+    if (open.Kind == TCommandLineOpen::Recording) {
+      hooks_->Datei_Laden_ext(open.Path, open.DataSetIndex);
+    } else {
+      hooks_->ObjektLaden_ext(open.Path);
+      SwitchView(pgObjekt);
+    }
+  }
+  // 25. Small screens.
+  {
+    const QSize screen = ScreenSize();
+    if (ResolutionMessageDue(screen.width())) ShowMessage(ResolutionMessageText(screen.width(), screen.height()));
+  }
+  // 26. Port opened at start.
+  if (GlobalSettings().CheckBox_AutoOpenPort) {
+    hooks_->PortOffenMitAufzeichnungClick(*this);
+    SiCommon->LogMessage("Port wurde automatisch geöffnet (GlobalSettings.CheckBox_AutoOpenPort.Checked = true)");
+  }
+  // 27.
+  SiCommon->LogMessage("Initialisierung abgeschlossen");
+  SplashState("State: Initialization done !");
+  hooks_->SplashInitDone();
+  Tools_ChartTemplateBeibehalten->setChecked(false);
+  // 28. Unfinished saves of channels 1 to 8.
+  {
+    auto t = SiMethode->TrackMethod("Dateien überprüfen - Recovery");
+    hooks_->CheckUnfinishedSaves(1, 8);
+  }
+  // 29. Automatic recording and toolbox.
+  if (hooks_->AutoStartRecording() && QXState().PortStatus != 2) hooks_->PortOffenMitAufzeichnungClick(*this);
+  if (hooks_->AutoOpenToolbox()) hooks_->Geraet_GeraeteToolboxClick();
+  // 30. Web server.
+  {
+    auto t = SiMethode->TrackMethod("Webserverkonfig");
+    hooks_->CreateWebServer(*this);
+    const std::string ip = Ini().ReadString("WebServer", "BoundIP", "127.0.0.1");
+    const int port = Ini().ReadInteger("WebServer", "BoundPort", 81);
+    if (Ini().ReadBool("WebServer", "Active", false)) hooks_->StartWebServer(ip, port);
+    SiCommon->LogMessage("Webserver : BoundIP   - " + ip);
+    SiCommon->LogMessage("Webserver : BoundPort - " + std::to_string(port));
+  }
+  // 31.
+  SiCommon->LogMessage("FormActivate - Ende Initialisierung");
+  QXState().InitialisierungBeendet = true;
+  activating_ = false;
+  RefreshLiveDisplays();
+}
+
+void TForm1::ApplyGridColumns() {
+  auto read = [this](int width, const char* k1, const char* k2, int narrow) {
+    const TGridColumns c =
+        InitialGridColumns(Ini().ReadInteger(kGrid, k1, 30), Ini().ReadInteger(kGrid, k2, 30), width, narrow);
+    return std::array<int, 2>{std::max(0, c.Col0), std::max(0, c.Col1)};
+  };
+  liveCols_ = read(LiveDatenGrid->width(), "LiveDatenGrid_Col1", "LiveDatenGrid_Col2", 70);
+  messCols_ = read(MessGrid->width(), "MessGrid_Col1", "MessGrid_Col2", 30);
+  ApplyColumnWidths(LiveDatenGrid, liveCols_);
+  ApplyColumnWidths(MessGrid, messCols_);
+}
+
+void TForm1::ApplyFloatPanelSettings() {
+  FloatPanelFrame->hide();
+  FloatPanelFrame->setEnabled(false);
+  GrafikLabelWerteAnzeigen->setChecked(Ini().ReadBool(kGrafik, "GrafikLabelWerteAnzeigen", false));
+  const int top = Ini().ReadInteger(kGrafik, "GrafikLabelWerte Top", 22);
+  const int left = Ini().ReadInteger(kGrafik, "GrafikLabelWerte Left", 100);
+  const int height = Ini().ReadInteger(kGrafik, "GrafikLabelWerte Height", 45);
+  const int width = Ini().ReadInteger(kGrafik, "GrafikLabelWerte Width", 123);
+  FloatPanel->setGeometry(left, top, width, height);
+  FloatPanelFrame->setGeometry(left - 1, top - 1, width + 1, height + 1);
+  GrafikLabelRahmen->setChecked(Ini().ReadBool(kGrafik, "GrafikLabelRahmen", false));
+  if (GrafikLabelRahmen->isChecked()) {
+    FloatPanelFrame->show();
+    FloatPanelFrame->setEnabled(true);
+    FloatPanel->raise();
+  }
+  FloatPanel->setVisible(GrafikLabelWerteAnzeigen->isChecked());
+}
+
+void TForm1::SelectDevice(const std::string& name) {
+  uint8_t type = DeviceNameToType(name);
+  std::string deviceName = name;
+  if (type == 0) {
+    type = kTypeTestCharger;
+    deviceName = DeviceTypeToName(kTypeTestCharger);
+  }
+  CreateDeviceObject(type, deviceName);
+  LoadDeviceIni();
+  // The device list entry: the stored one when it names this device, else name and vendor.
+  TQXDevice* dev = CurrentDevice();
+  if (dev && SameText(TextBeforeSemicolon(storedDeviceEntry_), dev->DeviceName)) deviceEntry_ = storedDeviceEntry_;
+  else if (dev) {
+    const TMemIniFile description(geraeteDir_ + "/" + dev->DeviceName + ".ini");
+    deviceEntry_ = dev->DeviceName + ";" + description.ReadString("Gerät", "Hersteller", "NO VENDOR");
+  }
+}
+
+std::string TForm1::DeviceEntryText() {
+  std::string t = hooks_->DeviceComboBoxText();
+  return t.empty() ? deviceEntry_ : t;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Close handler
+
+void TForm1::closeEvent(QCloseEvent* e) {
+  if (closed_ || FormClose()) {
+    e->accept();
+  } else {
+    e->ignore();
+  }
+}
+
+void TForm1::StoreDeviceDateTimeFormat() {
+  TQXDevice* dev = CurrentDevice();
+  const std::string path = dev ? dev->IniFileName : std::string();
+  SiCommon->LogMessage("INI Datei : " + path);
+  if (!FileExists(path)) {
+    SiCommon->LogError("INI Datei nicht vorhanden !");
+    return;
+  }
+  TMemIniFile ini;
+  if (!ini.LoadFromFile(path)) {
+    SiCommon->LogError("INI Datei kann nicht gelesen werden : " + path);
+    return;
+  }
+  ini.SetFileName(path);
+  ini.WriteString("Gerät", "DateTimeFormat", dev->DateTimeFormat);
+  if (!ini.UpdateFile()) SiCommon->LogError("INI Datei kann nicht geschrieben werden : " + path);
+}
+
+bool TForm1::FormClose() {
+  if (closed_) return true;
+  if (!SettingsFile) return true;
+  auto track = SiMethode->TrackMethod("QXMain - FormClose");
+  // 1. Changed channels.
+  if (!Ini().ReadBool("Ignore_Changes", "All", false) && !hooks_->SaveChangedStreams(CurrentDevice(), 10))
+    return false;
+  closed_ = true;
+  // 2.
+  SiCommon->LogMessage("FormClose : RecordEnabled sperren");
+  StopChannelRecording();
+  // 3.
+  SiCommon->LogMessage("FormClose : Stop LiveData");
+  if (TQXDevice* dev = CurrentDevice()) dev->StopLiveabfrage();
+  // 4.
+  SiCommon->LogMessage("FormClose : PortEvents NIL setzen");
+  hooks_->DetachPortEvents();
+  // 5.
+  if (hooks_->SerialPortOpen()) {
+    SiCommon->LogMessage("FormClose : Port Schließen");
+    hooks_->CloseSerialPort();
+    Delay(50);
+    if (hooks_->SerialPortOpen()) SiCommon->LogWarning("FormClose : Port konnte nicht geschlossen werden!");
+    else SiCommon->LogMessage("FormClose : Port geschlossen");
+  }
+  // 6. Timers and web server.
+  hooks_->StopReceiveTimers();
+  LiveRefreshTimer->stop();
+  if (hooks_->WebServerRunning()) hooks_->StopWebServer();
+  // 7.
+  SiCommon->LogMessage("FormClose : Geräte-Toolbox Schließen");
+  hooks_->GeraeteToolboxClose(CurrentDevice() ? CurrentDevice()->DeviceType : 0);
+  // 8.
+  StoreDeviceDateTimeFormat();
+  // 9.
+  SiCommon->LogMessage("FormClose : XML Schreiben");
+  Ini().WriteString("Gerät", "Name", DeviceEntryText());
+  // 10. Window.
+  int state = 1;
+  if (isMinimized()) {
+    state = 0;
+    showNormal();
+  } else if (isMaximized()) {
+    state = 2;
+  }
+  Ini().WriteInteger(kFenster, "WindowState", state);
+  Ini().WriteInteger(kFenster, "Left", pos().x());
+  Ini().WriteInteger(kFenster, "Top", pos().y());
+  Ini().WriteInteger(kFenster, "Width", width());
+  Ini().WriteInteger(kFenster, "Heigth", height());
+  // 11. Chart value label.
+  Ini().WriteBool(kGrafik, "GrafikLabelWerteAnzeigen", GrafikLabelWerteAnzeigen->isChecked());
+  Ini().WriteInteger(kGrafik, "GrafikLabelWerte Top", FloatPanel->y());
+  Ini().WriteInteger(kGrafik, "GrafikLabelWerte Left", FloatPanel->x());
+  Ini().WriteInteger(kGrafik, "GrafikLabelWerte Height", FloatPanel->height());
+  Ini().WriteInteger(kGrafik, "GrafikLabelWerte Width", FloatPanel->width());
+  Ini().WriteBool(kGrafik, "GrafikLabelRahmen", GrafikLabelRahmen->isChecked());
+  Ini().WriteBool(kGrafik, "GrafikReduzierung", GrafikReduzierung->isChecked());
+  // 12. History and language.
+  for (int n = 1; n <= 10; ++n)
+    Ini().WriteString("Datei Historie Liste", "Datei " + std::to_string(n), DateiHistorie[n - 1]);
+  for (int n = 1; n <= 10; ++n)
+    Ini().WriteString("Objekt Historie Liste", "Objekt " + std::to_string(n), ObjektHistorie[n - 1]);
+  Ini().WriteInteger("Language", "Lang Tag", activeLanguage_);
+  // 13.
+  SiCommon->LogMessage("FormClose : GlobalSettings Speichern");
+  GlobalSettings().Einstellungen_Speichern(Ini());
+  // 14.
+  SiCommon->LogMessage("FormClose : Work-Desktop Speichern");
+  hooks_->SaveDesktopToWorkcopy();
+  // 15.
+  SiCommon->LogMessage("FormClose : Grid-Einstellungen Speichern");
+  Ini().WriteInteger(kGrid, "LiveDatenGrid_Col1", liveCols_[0]);
+  Ini().WriteInteger(kGrid, "LiveDatenGrid_Col2", liveCols_[1]);
+  Ini().WriteInteger(kGrid, "MessGrid_Col1", messCols_[0]);
+  Ini().WriteInteger(kGrid, "MessGrid_Col2", messCols_[1]);
+  // 16.
+  SiCommon->LogMessage("FormClose : DatenStreams freigeben");
+  FreeChannelStreams();
+  // 17.
+  SiCommon->LogMessage("FormClose : PresentDevice freigeben");
+  FreeCurrentDevice();
+  // 18. Settings last.
+  if (!SettingsFile->Save()) SiCoreHandling->LogError("Settings.xml nicht gespeichert : " + SettingsFile->Logging());
+  SettingsFile.reset();
+  return true;
+}
+
+void TForm1::Datei_ProgrammBeendenClick() { close(); }
+
+void TForm1::Datei_GlobalSettingsClick() {
+  SiUseractions->LogMessage("QXMain - procedure TForm1.Datei_GlobalSettingsClick");
+  hooks_->ShowGlobalSettings();
+}
+
+void TForm1::DruckerEinrichtenClick() {
+  SiUseractions->LogMessage("QXMain - procedure TForm1.DruckerEinrichtenClick");
+  hooks_->PrinterSetup();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Destroy handler
+
+void TForm1::FormDestroy() {
+  hooks_->FreeUsbReceiveQueue();
+  hooks_->UnregisterDropTarget(*this);
+  hooks_->FreeViewBuffers();
+}

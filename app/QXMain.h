@@ -1,0 +1,173 @@
+#pragma once
+// The main window: creation, showing, first activation, closing and destruction, the main
+// pages and the live displays. Steps that belong to other parts of the program go through
+// TMainWindowHooks in the order the life cycle fixes.
+#include "DevicePortSettings.h"
+#include "QXMainHooks.h"
+
+#include <QMainWindow>
+#include <QSize>
+
+#include <array>
+#include <memory>
+#include <string>
+#include <vector>
+
+class QAction;
+class QActionGroup;
+class QDockWidget;
+class QFrame;
+class QGroupBox;
+class QLabel;
+class QMenu;
+class QTabWidget;
+class QTableView;
+class QTableWidget;
+class QTimer;
+class TBigDigitWidget;
+class TCellBarsWidget;
+class TGaugeWidget;
+class TStringGridModel;
+
+struct TMainWindowConfig {
+  std::string UserRootPath;             // without trailing separator
+  std::string ProgramDir;               // folder of the program (dictionary, help, pictures)
+  std::vector<std::string> Arguments;   // command line without the program name
+  std::string VersionText = "V2.7.6";
+  QSize ScreenSize;                     // invalid: the primary screen's size
+};
+
+// Main pages by index.
+enum TMainPage : int {
+  pgGrafik = 0, pgTabelle = 1, pgBigLetter = 2, pgAnalog = 3, pgGrafik3D = 4, pgKurvenvergleich = 5, pgObjekt = 6
+};
+
+// Column widths of a two-column grid at first activation: stored widths (or their defaults),
+// the grid width and the column-0 width that replaces a stored width below 30.
+struct TGridColumns {
+  int Col0 = 0, Col1 = 0;
+};
+TGridColumns InitialGridColumns(int storedCol0, int storedCol1, int gridWidth, int narrowCol0Replacement);
+
+// Pre-release notice: due when the version text contains "alpha", "beta", "test" or "pre" (any case).
+bool IsPreReleaseVersion(const std::string& version);
+std::string PreReleaseNoticeText(const std::string& version);
+// The low-resolution message: due for screens at most 640 pixels wide.
+bool ResolutionMessageDue(int screenWidth);
+std::string ResolutionMessageText(int width, int height);
+
+class TForm1 : public QMainWindow {
+  Q_OBJECT
+ public:
+  // hooks may be null (defaults); the window does not own them.
+  explicit TForm1(TMainWindowConfig cfg, TMainWindowHooks* hooks = nullptr, QWidget* parent = nullptr);
+  ~TForm1() override;
+
+  // Life cycle (the event handlers call these; tests may call them directly).
+  void FormShow();
+  void FormActivate();
+  // True when the window may close; false keeps the program running.
+  bool FormClose();
+
+  void SwitchView(int page);
+  void MainPagesChange(int page);
+  void LanguageMenuItemClick(QAction* entry);
+  void Datei_GlobalSettingsClick();
+  void DruckerEinrichtenClick();
+  void Datei_ProgrammBeendenClick();
+
+  // Brings the live displays up to date with MainLiveDisplays(); cheap when nothing changed.
+  // The receive path calls it after each evaluation; a timer calls it as well.
+  void RefreshLiveDisplays();
+
+  // Paths and state.
+  const std::string& UserRootPath() const { return userRootPath_; }
+  const std::string& SettingsPath() const { return settingsPath_; }
+  const std::string& DebugDir() const { return debugDir_; }
+  const std::string& GeraeteDir() const { return geraeteDir_; }
+  const std::string& TemplatesDesktopDir() const { return templatesDesktopDir_; }
+  const std::string& TemplatesGrafikDir() const { return templatesGrafikDir_; }
+  const std::string& HelpFile() const { return helpFile_; }
+  const std::string& DeviceNameFromSettings() const { return geraetName_; }
+  // Port settings of the current device's INI file.
+  const TDevicePortSettings& DevicePortSettings() const { return portSettings_; }
+  // Loads the current device's INI file into it (after a device change).
+  void LoadGeraeteIni() { LoadDeviceIni(); }
+  int ActiveLanguage() const { return activeLanguage_; }
+  int MessenInUse() const { return messenInUse_; }  // 0 main chart, 5 compare chart
+  std::array<std::string, 10> DateiHistorie;
+  std::array<std::string, 10> ObjektHistorie;
+
+  // Controls the life cycle touches.
+  QTabWidget* MainPages = nullptr;
+  QTableView* LiveDatenGrid = nullptr;
+  QTableWidget* MessGrid = nullptr;
+  QTableWidget* DatenTabelle = nullptr;
+  std::array<TGaugeWidget*, 4> Gauges{};
+  std::array<TBigDigitWidget*, 3> LCDTexts{};
+  TCellBarsWidget* LipoZellanzeige = nullptr;
+  QLabel* FloatPanel = nullptr;
+  QFrame* FloatPanelFrame = nullptr;
+  QGroupBox* GroupBox6 = nullptr;
+  QGroupBox* GroupBox9 = nullptr;
+  QAction* GrafikLabelWerteAnzeigen = nullptr;
+  QAction* GrafikLabelRahmen = nullptr;
+  QAction* GrafikReduzierung = nullptr;
+  QAction* Tools_ChartTemplateBeibehalten = nullptr;
+  QMenu* Datei_Sprache = nullptr;
+  QActionGroup* LanguageGroup = nullptr;
+  std::array<QAction*, 10> Datei_Hist{};
+  std::array<QAction*, 10> Objekt_Hist{};
+  QTimer* LiveRefreshTimer = nullptr;
+
+ protected:
+  void showEvent(QShowEvent* e) override;
+  void changeEvent(QEvent* e) override;
+  void closeEvent(QCloseEvent* e) override;
+
+ private:
+  void FormCreate();
+  void FormDestroy();
+  void BuildWidgets();
+  void BuildMenus();
+  void BuildPages();
+  void BuildLiveDocks();
+  QSize ScreenSize() const;
+  void SplashState(const std::string& text);
+  void ApplyGridColumns();
+  // Sets the kept widths on a grid (once it has its two columns).
+  void ApplyColumnWidths(QTableView* grid, const std::array<int, 2>& widths);
+  void LayoutObjectPage();
+  void ApplyFloatPanelSettings();
+  void SelectDevice(const std::string& name);
+  std::string DeviceEntryText();
+  void StoreDeviceDateTimeFormat();
+  // Recording model and device INI access of the life cycle.
+  void CreateChannelStreams();
+  void StopChannelRecording();
+  bool FreeChannelStreams();
+  void LoadDeviceIni();
+  bool ChannelListChanged(bool& liveData, bool& splitPending);
+
+  TMainWindowConfig cfg_;
+  TDevicePortSettings portSettings_;
+  TMainWindowHooks defaultHooks_;
+  TMainWindowHooks* hooks_;
+  std::string userRootPath_, settingsPath_, debugDir_, geraeteDir_, templatesDesktopDir_, templatesGrafikDir_;
+  std::string helpFile_;
+  std::string geraetName_;
+  std::string storedDeviceEntry_;
+  std::string deviceEntry_;
+  int activeLanguage_ = 1;
+  int messenInUse_ = 0;
+  bool shown_ = false;
+  bool activating_ = false;
+  bool closed_ = false;
+  unsigned liveSeen_ = ~0u;
+  unsigned gridSeen_ = ~0u;
+  TStringGridModel* liveGridModel_ = nullptr;
+  // Column widths of the two-column grids, kept across refills of their models.
+  std::array<int, 2> liveCols_{30, 30};
+  std::array<int, 2> messCols_{30, 30};
+  bool applyingColumns_ = false;
+};

@@ -1,0 +1,153 @@
+#include "DeviceUtils.h"
+#include "GlobalUtils.h"
+#include "Log.h"
+#include "LogStream.h"
+#include "Messages.h"
+#include "ProgramState.h"
+#include "Receiver.h"
+#include "SysUtils.h"
+
+#include <filesystem>
+
+namespace {
+constexpr uint8_t kMarkerLive[4] = {0, 0, 0, 0};
+constexpr uint8_t kMarkerImported[4] = {0, 0, 0, 0x14};
+
+void AppendLE32(Bytes& b, uint32_t v) {
+  for (int i = 0; i < 4; ++i) b += static_cast<char>((v >> (8 * i)) & 0xFF);
+}
+}  // namespace
+
+void TQXReceiver::ResetTelegramCounters() {
+  for (int ch = 0; ch < 10; ++ch)
+    if (TQXLogMemoryStream* s = ChannelStream(ch)) s->TelegramCounter = 1;
+}
+
+bool TQXReceiver::DatenempfangAuswertung(Bytes telegram, uint8_t mode) {
+  auto& st = QXState();
+  TQXDevice* dev = CurrentDevice();
+  if (!dev) return false;
+  SiMain().EnterMethod("DatenempfangAuswertung");
+  SiMain().LogLazy(TSiLevel::Debug, [&] { return "Daten als ASCII = " + StrToReadableAscii(telegram); });
+  SiMain().LogLazy(TSiLevel::Debug, [&] { return "Daten als HEX = " + StrToHex(telegram); });
+  SiMain().LogLazy(TSiLevel::Debug, [&] { return "Länge der Daten = " + std::to_string(telegram.size()); });
+  struct Leave {
+    ~Leave() { SiMain().LeaveMethod("DatenempfangAuswertung"); }
+  } leave;
+
+  const int32_t S = dev->PortKind == pkUsbHid ? dev->UsbClusterSize : dev->ClusterSize;
+  const int64_t expected = static_cast<int64_t>(S) + dev->ClusterErweiterung;
+  if (telegram.empty() || (S >= 0 && static_cast<int64_t>(telegram.size()) != expected)) {
+    SetRx(imgRxError);
+    SiSerialData->LogVerbose("Gerät: " + dev->DeviceName + "   Clustersize: " + std::to_string(dev->ClusterSize) +
+                             "   ClusterErweiterung: " + std::to_string(dev->ClusterErweiterung));
+    SiSerialData->LogVerbose("ACHTUNG: Falsche Clustersize! Datenlänge der INI passt nicht zu den empfangenen Daten!");
+    return false;
+  }
+  const uint8_t type = dev->DeviceType;
+  if (!Device_DatenGueltig(type, telegram, mode)) {
+    SetRx(imgRxInvalid);
+    hooks_.LoggerInvalidTelegram(type);
+    return false;
+  }
+  int C = Device_GetDatenKanal(type, telegram);
+  if (C < 0 || C > 9) C = 0;
+  TQXLogMemoryStream* stream = ChannelStream(C);
+  const int32_t counter = stream ? stream->TelegramCounter : 0;
+  hooks_.LoggerTelegram(type, telegram, C, counter);
+  dev = CurrentDevice();
+  if (!dev) return false;
+
+  if (dev->TimeMode == 2) {
+    TDateTime t = HostNow();
+    if (mode == 3) t += static_cast<double>(counter) * dev->ImportTimeStep_ms / 86400000.0;
+    dev->SetTimeStamp(telegram, t);
+  }
+  if (!st.AnzeigeUnterdruecken && stream)
+    Device_KonvertierenGeratedaten(type, true, false, telegram, -1, static_cast<uint32_t>(counter), stream->Values);
+
+  const bool R = Device_IsLogData(type, telegram);
+  if (!R) SetRx(imgRxNotLogged);
+  const bool portRecords = st.PortStatus == 2 || (st.PortStatusVorher == 2 && !RxDataBuffer.empty()) || mode == 3;
+  if (R && portRecords && stream && stream->RecordEnabled) {
+    SetRx(imgRxRecorded);
+    Bytes record;
+    if (S > 0) {
+      record.reserve(static_cast<size_t>(expected) + 8);
+      record.append(telegram, 0, static_cast<size_t>(expected));
+      record.append(reinterpret_cast<const char*>(mode == 3 ? kMarkerImported : kMarkerLive), 4);
+      AppendLE32(record, static_cast<uint32_t>(counter));
+    } else if (S < 0) {
+      Bytes body = telegram;
+      body.append(reinterpret_cast<const char*>(mode == 3 ? kMarkerImported : kMarkerLive), 4);
+      AppendLE32(body, static_cast<uint32_t>(counter));
+      AppendLE32(record, static_cast<uint32_t>(body.size()));
+      record += body;
+    }
+    // A cluster size of 0 stores nothing.
+    stream->Daten += record;
+    stream->Info.SplitPending = true;
+    stream->Info.SetDataModified(true);
+    stream->Info.LiveData = true;
+    hooks_.SetAutoSaveTimer(hooks_.AutoSaveEnabled());
+    std::string kanal;
+    if (!StringListValue(stream->Info.InfoLines, "Kanal", kanal))
+      stream->Info.InfoLines.push_back("Kanal=" + std::to_string(C + 1));
+    if (!st.AnzeigeUnterdruecken) {
+      if (DatensatzUpdate) DatensatzUpdate(C);
+      if (dev->CurrentChannel == C) hooks_.DataSetComboUpdate();
+    }
+    hooks_.RecordedForDevice(type, C);
+    if (!st.AnzeigeUnterdruecken && dev->CurrentChannel == C && hooks_.DisplayRefreshAllowed()) {
+      if (stream->DataSetCount() - 1 == stream->ShownDataSet) hooks_.ShowNewRecords(C);
+      else hooks_.ShowNewestDataSet(C);
+    }
+  }
+  if (stream) ++stream->TelegramCounter;
+  return R;
+}
+
+bool TQXReceiver::SaveChangedStreams(uint8_t deviceType, uint8_t channel) {
+  SiMethode->LogDebug("QXMain - function SaveChangedStreams");
+  hooks_.SaveShownChartToDataSet();
+  TQXDevice* dev = CurrentDevice();
+  const int first = channel >= 10 ? 0 : channel;
+  const int last = channel >= 10 ? 9 : channel;
+  try {
+    for (int i = first; i <= last; ++i) {
+      TQXLogMemoryStream* s = ChannelStream(i);
+      if (!s || !s->Info.Modified) continue;
+      std::string q;
+      if (dev && dev->GetMaxKanal() > 0) q += "Kanal " + std::to_string(i + 1) + ": ";
+      if (s->Info.DataModified) {
+        q += IDS(124);
+        if (s->Info.ViewModified) q += ", " + IDS(123);
+      } else {
+        q += IDS(123);
+      }
+      if (!s->Info.FileName.empty())
+        q += " in \"" + std::filesystem::path(s->Info.FileName).filename().string() + "\" ";
+      q += IDS(191);
+      SiDevice->LogMessage("SaveChangedStreams -> Geänderte Aufzeichnung speichern ?");
+      const int answer = ShowMessageBox(TMsgKind::Confirmation, q, "Quorvix", mbYes | mbNo | mbCancel);
+      if (answer == mrCancel) return false;
+      if (answer == mrYes) {
+        if (!hooks_.SaveChannel(i)) return false;
+      } else {
+        namespace fs = std::filesystem;
+        const fs::path tmp = fs::path(UserRootPath) / ("QX_AutoSave_Tempfile_K" + std::to_string(i + 1) + ".qxr");
+        std::error_code ec;
+        if (fs::exists(tmp, ec)) {
+          fs::path bak = tmp;
+          bak.replace_extension(".bak");
+          if (fs::exists(bak, ec) && !fs::remove(bak, ec)) throw std::runtime_error(IDS(0));
+          fs::rename(tmp, bak, ec);
+          if (ec) throw std::runtime_error(IDS(1));
+        }
+      }
+    }
+  } catch (const std::exception& e) {
+    SiDevice->LogError(std::string("SaveChangedStreams ERROR : ") + e.what());
+  }
+  return true;
+}

@@ -1,0 +1,713 @@
+#include "TypeFramings.h"
+
+#include "DeviceUtils.h"
+#include "GlobalUtils.h"
+#include "Log.h"
+#include "ProgramState.h"
+#include "SysUtils.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+void LogHexLen(TSiSession* s, const std::string& prefix, const Bytes& d) {
+  s->LogLazy(TSiLevel::Verbose, [&] { return prefix + StrToHex(d) + " | Länge: " + std::to_string(d.size()); });
+}
+
+void LogTextLen(TSiSession* s, const std::string& prefix, const Bytes& d) {
+  s->LogLazy(TSiLevel::Verbose,
+             [&] { return prefix + StrToReadableAscii(d) + " | Länge: " + std::to_string(d.size()); });
+}
+
+bool StartsWith(const Bytes& d, const char* prefix) { return d.rfind(prefix, 0) == 0; }
+
+// Removes and returns the text up to and including the first separator; empty when there is none.
+Bytes CutPiece(Bytes& buf, char separator) {
+  const size_t p = buf.find(separator);
+  if (p == Bytes::npos) return Bytes();
+  Bytes piece = buf.substr(0, p + 1);
+  buf.erase(0, p + 1);
+  return piece;
+}
+
+}  // namespace
+
+TQXTypeFramings::TQXTypeFramings(ISerialPortNG& serial) : serial_(serial) {
+  filterTimer_ = Host().CreateTimer();
+  filterTimer_->SetInterval(980);
+  filterTimer_->SetOnTimer([this] { filterTimer_->SetEnabled(false); });
+}
+
+TQXTypeFramings::~TQXTypeFramings() = default;
+
+bool TQXTypeFramings::HandlesType(uint8_t t) {
+  switch (t) {
+    case 2: case 3: case 5: case 6: case 7: case 8: case 9: case 10: case 11:
+    case 13: case 14: case 15: case 17:
+    case 19: case 20: case 21: case 22: case 23: case 24: case 25: case 26: case 27:
+    case 29: case 33: case 34: case 36: case 43: case 44: case 45:
+    case 47: case 48: case 49: case 50: case 51: case 52: case 53: case 55: case 60: case 61:
+    case 70: case 71: case 72: case 80: case 81: case 82: case 84: case 85: case 86: case 87: case 98:
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool TQXTypeFramings::Eval(const Bytes& telegram) { return Auswertung ? Auswertung(telegram, 0) : false; }
+
+int64_t TQXTypeFramings::MsSince(TDateTime t) {
+  const double ms = std::fabs(HostNow() - t) * 86400000.0;
+  if (!std::isfinite(ms) || ms > 9.0e15) return INT64_MAX;
+  return static_cast<int64_t>(ms + 1e-2);  // whole milliseconds, robust against rounding
+}
+
+std::string TQXTypeFramings::CounterText(int k) { return Format("%6d", {QXState().TelegrammZaehler[k - 1]}); }
+
+std::string TQXTypeFramings::Count(int k, int windowMs, int step, int reset) {
+  auto& st = QXState();
+  int& z = st.TelegrammZaehler[k - 1];
+  if (MsSince(st.TelegrammZeit[k - 1]) <= windowMs && z <= INT32_MAX - step) z += step;
+  else z = reset;
+  st.TelegrammZeit[k - 1] = HostNow();
+  return CounterText(k);
+}
+
+bool TQXTypeFramings::Frame(uint8_t type, Bytes& data, Bytes& rest) {
+  if (!HandlesType(type)) return false;
+  rxTimerAfterFrame_ = true;
+  auto& st = QXState();
+  if (type != lastType_) {
+    // Assembly state of another device type means nothing for this one.
+    st.TelegrammPuffer.clear();
+    akkumasterFallback_ = IAkkumasterDevice();
+    alcFallback_ = IALC8500Toolbox();
+    dprFallback_ = IDPRToolbox();
+    almFallback_ = IALMDevice();
+    lastType_ = type;
+  }
+  switch (type) {
+    case 2: case 6: case 7: FrameFilterLocked(type, data); break;
+    case 3: FramePowerPeakSerial(data); break;
+    case 5: FramePowerPeakIII(data); break;
+    case 8: FrameOrbit(data, rest); break;
+    case 9: FrameOrbitPocket(data, rest); break;
+    case 10: Eval(Count(1, 2000, 1, 1) + " " + data); break;
+    case 11: FrameUniTest2(data, rest); break;
+    case 13: case 14: case 15: FrameSchulze(type, data, rest); break;
+    case 17: FramePowerCube(data, rest); break;
+    case 19:
+      if (auto* tb = ToolboxService<IPicolarioToolbox>(type)) {
+        tb->StopTimeOut();
+        tb->HandleRxData(data);
+      } else {
+        SiDevice->LogWarning("Picolario: keine Toolbox, Daten verworfen");
+      }
+      break;
+    case 20: case 21: case 22: case 23: case 24: case 25: FrameSommer(data, rest); break;
+    case 26: FrameGMVIS(data); break;
+    case 27: FramePegasus(data); break;
+    case 29: {
+      LogHexLen(SiSerialData, "", data);
+      if (auto* d = DeviceService<IFeigaoDevice>()) data = d->BloeckeSortieren(data);
+      Eval(data);
+      serial_.ClearRxQueue();
+      break;
+    }
+    case 33: case 36: FrameLipoControl(data, rest); break;
+    case 34: case 44: FrameAkkumaster(type, data); break;
+    case 43: case 98: FrameSMLogger(type, data); break;
+    case 45: FrameALC8500(data); break;
+    case 47: case 48: case 49: case 50: case 51: FrameDPR(type, data); break;
+    case 52: case 53: FrameLLS(data); break;
+    case 55: Eval(Count(1, 1500, 1, 1) + data); break;
+    case 60: FrameLines('\r', data, rest); break;
+    case 61: case 72: FrameLines('\n', data, rest); break;
+    case 70: FrameCAC1(data, rest); break;
+    case 71: Eval(Count(1, 7500, 5, 0) + data); break;
+    case 80: case 81: case 82: FrameDPS(type, data, rest); break;
+    case 84:
+      if (data.size() == 8 && StartsWith(data, "TD")) {
+        data = Count(1, 3000, 1, 1) + " " + data;
+        LogTextLen(SiSerialData, "", data);
+      }
+      Eval(data);
+      break;
+    case 85: case 86: case 87: FrameALM(type, data); break;
+    default: break;
+  }
+  if (rest.size() > kMaxPuffer) {
+    SiDevice->LogError("Restpuffer zu lang, verworfen | Länge: " + std::to_string(rest.size()));
+    rest.clear();
+  }
+  if (st.TelegrammPuffer.size() > kMaxPuffer) {
+    SiDevice->LogError("TelegrammPuffer zu lang, verworfen | Länge: " + std::to_string(st.TelegrammPuffer.size()));
+    st.TelegrammPuffer.clear();
+  }
+  return true;
+}
+
+// --- Reporting chargers ---------------------------------------------------------------------------
+
+void TQXTypeFramings::FrameFilterLocked(uint8_t type, Bytes& data) {
+  const size_t want = type == 7 ? 109 : 51;
+  if (data.size() == want && !filterTimer_->Enabled()) {
+    filterTimer_->SetEnabled(true);
+    if (type == 7) {
+      data += TimeOfDayTicks();
+      auto* d = DeviceService<IKanalInStringDevice>();
+      const int k = d ? d->GetKanalInString(data) : 0;
+      if (k == 3) {
+        Bytes k1 = data, k2 = data;
+        k1[89] = ' ';
+        k2[6] = ' ';
+        LogHexLen(SiSerialData, "K1: ", k1);
+        Eval(k1);
+        LogHexLen(SiSerialData, "K2: ", k2);
+        Eval(k2);
+      } else {
+        Eval(data);
+        LogHexLen(SiSerialData, "", data);
+      }
+      return;
+    }
+    LogHexLen(SiSerialData, "", data);
+    if (type == 2) {
+      auto* d = DeviceService<IPowerPeakModusDevice>();
+      data += std::to_string(d ? d->GetModus(data) : 0);
+    }
+    Eval(data);
+    return;
+  }
+  if (filterTimer_->Enabled()) return;  // locked out
+  filterTimer_->SetEnabled(true);
+  LogHexLen(SiSerialData, "", data);
+}
+
+void TQXTypeFramings::FramePowerPeakSerial(Bytes& data) {
+  LogHexLen(SiSerialData, "", data);
+  if (data.size() != 42) return;
+  auto* d = DeviceService<IPowerPeakModusDevice>();
+  data += std::to_string(d ? d->GetModus(data) : 0);
+  Eval(data);
+}
+
+void TQXTypeFramings::FramePowerPeakIII(Bytes& data) {
+  if (data.size() != 102 && data.size() != 94) return;
+  auto* d = DeviceService<IKanalInStringDevice>();
+  const int k = d ? d->GetKanalInString(data) : 0;
+  if (k == 1 || k == 2) {
+    const Bytes t = Count(k, 2500, 1, 1) + data;
+    Eval(t);
+    LogHexLen(SiDevice, "", t);
+  } else if (k == 3) {
+    LogHexLen(SiDevice, "", data);
+    Bytes k1 = data, k2 = data;
+    k1[33] = k1[34] = '\0';
+    k2[7] = k2[8] = '\0';
+    k1 = Count(1, 2500, 1, 1) + k1;
+    LogHexLen(SiDevice, "K1: ", k1);
+    Eval(k1);
+    k2 = Count(2, 2500, 1, 1) + k2;
+    LogHexLen(SiDevice, "K2: ", k2);
+    Eval(k2);
+  }
+}
+
+void TQXTypeFramings::FrameSommer(Bytes& data, Bytes& rest) {
+  constexpr size_t kLen = 119;
+  const size_t nul = data.find_first_not_of('\0');
+  if (nul != 0) {
+    data.erase(0, nul == Bytes::npos ? data.size() : nul);
+    SiDevice->LogVerbose("Cut <NUL> !!");
+  }
+  if (!data.empty() && data[0] == '\r') {
+    data.erase(0, 1);
+    SiDevice->LogVerbose("Cut Start <CR> !!");
+  }
+  if (data.size() < kLen) {
+    if (!rest.empty()) {
+      rest += data;
+      if (rest.size() == kLen) {
+        LogHexLen(SiDevice, "", rest);
+        Eval(rest);
+        rest.clear();
+      } else if (rest.size() > kLen) {
+        // Can never become a telegram again.
+        LogHexLen(SiDevice, "Daten verworfen: ", rest);
+        rest.clear();
+      }
+    } else {
+      rest = data;
+    }
+  } else if (data.size() == kLen) {
+    Eval(data);
+  }
+}
+
+void TQXTypeFramings::FrameGMVIS(Bytes& data) {
+  const auto* tb = ToolboxService<IGMVISToolbox>(26);
+  const double v = tb ? tb->AmpWert() : 0;
+  std::string amp;
+  if (!(v >= 0.001)) amp = "0.001";
+  else if (v > 100) amp = "100.0";
+  else {
+    amp = FloatToStr(v);
+    if (amp.size() < 5) amp.insert(0, 5 - amp.size(), ' ');
+    amp.resize(5);
+  }
+  const Bytes t = Count(1, 2000, 1, 1) + ";" + data + ";" + amp;
+  LogTextLen(SiSerialData, "", t);
+  Eval(t);
+}
+
+void TQXTypeFramings::FramePegasus(Bytes& data) {
+  if (data.size() != 10 || static_cast<uint8_t>(data[0]) != 0xFF || static_cast<uint8_t>(data[1]) != 0xFF) {
+    rxTimerAfterFrame_ = false;
+    return;
+  }
+  const auto* tb = ToolboxService<IPegasusToolbox>(27);
+  for (int k = 1; k <= 4; ++k) {
+    const int v = static_cast<uint8_t>(data[2 * k]) * 256 + static_cast<uint8_t>(data[2 * k + 1]);
+    if (v <= 2) continue;
+    const char sign = tb && tb->Laden(k) ? '+' : '-';
+    const Bytes t = std::to_string(k) + ";" + Count(k, 2000, 1, 1) + ";" + Format("%5d", {v}) + ";" + sign +
+                    (tb ? tb->AmpText(k) : std::string());
+    LogTextLen(SiDevice, "", t);
+    Eval(t);
+    QXState().TelegrammZeit[k - 1] = HostNow();
+  }
+}
+
+void TQXTypeFramings::FrameLipoControl(Bytes& data, Bytes& rest) {
+  auto& st = QXState();
+  rest += data;
+  if (MsSince(st.TelegrammZeit[0]) > 4000) st.TelegrammZaehler[0] = 1;
+  st.TelegrammZeit[0] = HostNow();
+  for (Bytes piece = CutPiece(rest, '\r'); !piece.empty(); piece = CutPiece(rest, '\r')) {
+    ++st.TelegrammZaehler[0];
+    Eval(CounterText(1) + piece);
+  }
+}
+
+void TQXTypeFramings::FrameLLS(Bytes& data) {
+  const bool lagern = data.find("Akku lagern") != Bytes::npos;
+  auto& st = QXState();
+  st.TelegrammPuffer = Count(1, lagern ? 35000 : 15000, lagern ? 31 : 10, 0) + " " + data;
+  LogTextLen(SiSerialData, "", st.TelegrammPuffer);
+  const Bytes t = st.TelegrammPuffer;
+  Eval(t);
+}
+
+void TQXTypeFramings::FrameLines(char separator, Bytes& data, Bytes& rest) {
+  rest += data;
+  for (Bytes piece = CutPiece(rest, separator); !piece.empty(); piece = CutPiece(rest, separator)) Eval(piece);
+}
+
+// --- Chargers with split or glued telegrams -----------------------------------------------------
+
+void TQXTypeFramings::FrameOrbit(Bytes& data, Bytes& rest) {
+  constexpr size_t kLen = 21;
+  if (data.size() == kLen) {
+    Eval(data);
+    return;
+  }
+  rest += data;
+  SiDevice->LogError("Daten unpässig ! (Orbit)");
+  while (rest.size() >= kLen) {
+    const Bytes t = rest.substr(0, kLen);
+    rest.erase(0, kLen);
+    LogHexLen(SiDevice, "Daten Neu : ", t);
+    Eval(t);
+  }
+  LogHexLen(SiDevice, "Daten Über : ", rest);
+}
+
+void TQXTypeFramings::FrameOrbitPocket(Bytes& data, Bytes& rest) {
+  const size_t n = data.size();
+  if (n == 40 || n == 41) {
+    SiDevice->LogVerbose("Daten zu lang ! > splitten");
+    Eval(data.substr(0, 20));
+    Eval(data.substr(20));
+  } else if (n < 20) {
+    SiDevice->LogVerbose("Daten zu kurz ! > zusammenfügen");
+    rest += data;
+    LogHexLen(SiDevice, "RestString: ", rest);
+    if (rest.size() == 20 || rest.size() == 21) {
+      SiDevice->LogVerbose("Daten jetzt passend !");
+      Eval(rest);
+      rest.clear();
+    } else if (rest.size() > 21) {
+      SiDevice->LogError("Daten werden verworfen weil zu lang");
+      LogHexLen(SiDevice, "Daten: ", rest);
+      rest.clear();
+    }
+  } else if (n == 20 || n == 21) {
+    Eval(data);
+  }
+}
+
+void TQXTypeFramings::FrameSchulze(uint8_t type, Bytes& data, Bytes& rest) {
+  // A line cut by the port waits in the rest buffer for its end.
+  Bytes buf = rest + data;
+  rest.clear();
+  const size_t n = buf.size();
+  if ((type != 15 && n <= 28) || (type == 15 && (n <= 26 || n == 128 || n == 142))) {
+    Eval(buf);
+    return;
+  }
+  while (true) {
+    if (type == 15 && buf.size() == 128 && buf.find("\r\n\r\n") != Bytes::npos) {
+      Eval(buf);
+      return;
+    }
+    Bytes piece = CutPiece(buf, '\n');
+    if (piece.empty()) break;
+    if (type == 15) LogTextLen(SiSerialData, "Split: ", piece);
+    Eval(piece);
+  }
+  rest = buf;
+}
+
+void TQXTypeFramings::FramePowerCube(Bytes& data, Bytes& rest) {
+  const int cluster = serial_.ClusterSize();
+  TQXDevice* dev = CurrentDevice();
+  if (cluster == 30) {
+    const bool tema30 = data.size() == 30 && data.find("TEMA") != Bytes::npos;
+    if (dev && dev->DatenGueltig(data) && !tema30) {
+      SiDevice->LogVerbose("Normales Telegramm");
+      Eval(data);
+      return;
+    }
+    rest += data;
+    while (rest.find('\n') != Bytes::npos || rest.size() > 27) {
+      LogTextLen(SiDevice, "RESTSTRING: ", rest);
+      size_t end;
+      if (const size_t p = rest.find("\r\n\r\n\xFF"); p != Bytes::npos) end = p + 5;
+      else if (const size_t q = rest.find("\r\n\r\n"); q != Bytes::npos) end = q + 4;
+      else if (const size_t r = rest.find("\r\n"); r != Bytes::npos) end = r + 2;
+      else {
+        rest.clear();
+        break;
+      }
+      const Bytes t = rest.substr(0, end);
+      rest.erase(0, end);
+      LogTextLen(SiDevice, "gefixtes Telegramm: ", t);
+      Eval(t);
+    }
+  } else if (cluster == 3000) {
+    SiDevice->LogVerbose("Massentelegramm");
+    rest += data;
+    if (rest.size() >= 4 && rest.compare(rest.size() - 4, 3, "\r\n\xFF") == 0) serial_.SetClusterSize(30);
+    // Without a line feed the remainder waits for the next chunk.
+    for (size_t p = rest.find('\n'); p != Bytes::npos; p = rest.find('\n')) {
+      const size_t len = (p == 1 && rest.size() > 5) ? std::min<size_t>(27, rest.size()) : p + 1;
+      const Bytes t = rest.substr(0, len);
+      rest.erase(0, len);
+      Eval(t);
+    }
+  }
+}
+
+// --- Loggers with toolbox sessions --------------------------------------------------------------
+
+void TQXTypeFramings::FrameUniTest2(Bytes& data, Bytes& rest) {
+  const auto* dev = DeviceService<IUniTest2Device>();
+  if (dev && dev->SpeicherAuslesen()) {
+    if (data.size() != 21) return;
+    auto* tb = ToolboxService<IUniTest2Toolbox>(11);
+    if (tb) tb->StopAnswerTimer();
+    if (Eval(data) && tb) {
+      tb->ClearKeinDatensatz();
+      tb->UpdateCounters(data);
+    }
+    if (tb) tb->LesenWertesatz();
+    return;
+  }
+  rest += data;
+  if (rest.size() > 70)
+    for (Bytes piece = CutPiece(rest, '\n'); !piece.empty(); piece = CutPiece(rest, '\n')) Eval(piece);
+}
+
+void TQXTypeFramings::FrameSMLogger(uint8_t type, Bytes& data) {
+  auto* tb = ToolboxService<ISMLoggerToolbox>(type);
+  if (!tb) {
+    SiDevice->LogWarning(std::string(type == 43 ? "UniLog" : "LipoWatch") + ": keine Toolbox, Daten verworfen");
+    return;
+  }
+  tb->StopAnswerTimer();
+  const uint8_t state = tb->SessionState();
+  if (state == smSessionSpeicher || state == smSessionLive) {
+    Eval(data);
+  } else {
+    if (SetRxIndicator) SetRxIndicator(imgRxRecorded);
+    tb->HandleNonDataRx(data);
+  }
+}
+
+void TQXTypeFramings::FrameDPR(uint8_t type, Bytes& data) {
+  IDPRToolbox* tb = ToolboxService<IDPRToolbox>(type);
+  if (!tb) tb = &dprFallback_;
+  auto& st = QXState();
+  tb->LetzteAntwort = data;
+  switch (tb->Anfrage) {
+    case dprKennung: tb->Decode_3F(); tb->SendeSequenz(); break;
+    case dprFirmware: tb->Decode_Firmware(); tb->SendeSequenz(); break;
+    case dprElemente: tb->Decode_Elements(); tb->SendeSequenz(); break;
+    case dprSettings: tb->Decode_Settings(); tb->SendeSequenz(); break;
+    case dprSpeicher: {
+      st.TelegrammPuffer += data;
+      tb->SetProgress(static_cast<int>(st.TelegrammPuffer.size() * 100 / kDPRSpeicherGroesse));
+      if (st.TelegrammPuffer.size() >= kDPRSpeicherGroesse) {
+        SiDevice->LogLazy(TSiLevel::Verbose, [&] {
+          return "Daten vom Logger : " + std::to_string(st.TelegrammPuffer.size()) + " " +
+                 StrToReadableAscii(st.TelegrammPuffer);
+        });
+        const Bytes image = st.TelegrammPuffer;
+        st.TelegrammPuffer.clear();
+        tb->DatenAuswerten(image);
+        if (tb->SpeicherLoeschen()) tb->ButtonSpeicherLoeschenClick();
+        tb->StopTimeout();
+      }
+      break;
+    }
+    case dprLoeschen:
+      tb->StopTimeout();
+      if (!data.empty() && (data[0] == 'p' || data[0] == 'P')) {
+        SiDevice->LogMessage("Mem Clear DONE !");
+        ShowMessage("Speicher gelöscht !");
+      } else if (!data.empty() && (data[0] == 'f' || data[0] == 'F')) {
+        SiDevice->LogError("Mem Clear ERROR !!");
+        ShowMessageBox(TMsgKind::Error, "ERROR: Speicher löschen nicht erfolgreich !");
+      }
+      break;
+    case dprUpload: SiDevice->LogMessage("Settings Upload Done ..."); break;
+    default: break;
+  }
+}
+
+// --- Chargers with command toolboxes ------------------------------------------------------------
+
+void TQXTypeFramings::FrameAkkumaster(uint8_t type, Bytes& data) {
+  LogHexLen(SiSerialData, "", data);
+  if (data.empty()) return;
+  const bool c4 = type == 34;
+  const uint8_t first = static_cast<uint8_t>(data[0]);
+  const uint8_t cmd = c4 ? (first & 0x3F) : first;
+  const int ch = c4 ? (first >> 6) : 0;
+  auto known = [](uint8_t c) {
+    return (c >= 0x11 && c <= 0x17) || c == 0x19 || c == 0x21 || c == 0x24;
+  };
+  // The version command exists only for channel 1.
+  if (!known(cmd) || (cmd == 0x16 && ch != 0)) return;
+
+  IAkkumasterDevice* dev = DeviceService<IAkkumasterDevice>();
+  if (!dev) dev = &akkumasterFallback_;
+  if (cmd == 0x11) dev->AntwortA[ch] = data;
+  else if (cmd == 0x21) dev->AntwortB[ch] = data;
+  else if (cmd == 0x12) dev->AntwortC[ch] = data;
+  else if (cmd == 0x16) dev->AntwortVersion = data;
+
+  auto* tb = ToolboxService<IAkkumasterToolbox>(type);
+  if (tb && tb->Wartet()) {
+    tb->SetLetzteAntwort(data);
+    tb->ReceiveDone();
+    if (first == 0x16) tb->CheckVersion();
+  }
+  const int channels = c4 ? 4 : 1;
+  if (cmd == 0x11 || cmd == 0x13 || cmd == 0x14 || cmd == 0x15 || cmd == 0x17 || cmd == 0x19 || cmd == 0x24) {
+    for (int k = 0; k < channels; ++k) {
+      dev->AntwortB[k].clear();
+      dev->AntwortC[k].clear();
+    }
+  }
+  auto& st = QXState();
+  for (int k = 0; k < channels; ++k) {
+    if (dev->AntwortA[k].empty() || dev->AntwortB[k].empty() || dev->AntwortC[k].empty()) continue;
+    const std::string counter = c4 ? Count(k + 1, 20000, 10, 0) : Count(1, 10000, 5, 0);
+    st.TelegrammPuffer = dev->AntwortA[k] + dev->AntwortB[k] + dev->AntwortC[k] + "\r\n" + counter;
+    LogHexLen(SiSerialData, "", st.TelegrammPuffer);
+    const Bytes t = st.TelegrammPuffer;
+    Eval(t);
+  }
+  if (tb) tb->SendeSequenz();
+}
+
+void TQXTypeFramings::FrameALC8500(Bytes& data) {
+  auto& st = QXState();
+  IALC8500Toolbox* tb = ToolboxService<IALC8500Toolbox>(45);
+  if (!tb) tb = &alcFallback_;
+  TALC8500ToolboxState& s = tb->State();
+  IALC8500Device* dev = DeviceService<IALC8500Device>();
+  auto toNormal = [dev](const Bytes& b) { return dev ? dev->ELVToNormal(b) : IALC8500Device::ELVToNormalDefault(b); };
+
+  // 1. Logger blocks arrive in several chunks.
+  if ((data.size() >= 2 && data[1] == 'v') || !st.TelegrammPuffer.empty()) {
+    const bool wasEmpty = st.TelegrammPuffer.empty();
+    st.TelegrammPuffer += data;
+    if (!(data.size() == 1 && !wasEmpty)) {
+      SiSerialData->LogVerbose("Add Stuff");
+      LogHexLen(SiSerialData, "_Puffer", st.TelegrammPuffer);
+    }
+  }
+  // 2. Without the byte stuffing.
+  data = toNormal(data);
+  SiSerialData->LogLazy(TSiLevel::Verbose, [&] {
+    return "ROH Daten (nach ELVToNormal) " + StrToReadableAscii(data) + " | " + StrToHex(data);
+  });
+  s.LetzteAntwort = data;
+  // 3. An empty or foreign measurement answer: the channel's previous one stands in.
+  const bool leer = data == Bytes("\x02\x04\x03", 3);
+  if (leer || (data.size() >= 2 && data[1] == 'm' && dev && !dev->IsCorrectReturnData(data))) {
+    if (s.SendePointer >= 23 && s.SendePointer <= 26) {
+      const int ch = s.SendePointer - 23;
+      SiSerialData->LogWarning("Kanal " + std::to_string(ch + 1) +
+                               " -> ACHTUNG : Daten vom vorherigen Telegramm genutzt!");
+      data = s.LetzteMessung[ch];
+    }
+  }
+  // 4. Answers.
+  if (!data.empty() && st.TelegrammPuffer.empty() && data.size() >= 2) {
+    switch (data[1]) {
+      case 'a': tb->Decode_LadeStufe(); break;
+      case 'd': tb->Decode_DataBase(); break;
+      case 'g': tb->Decode_Param_G(); break;
+      case 'h': tb->Decode_Param_H(); break;
+      case 'i': tb->Decode_LoggerInfo(); break;
+      case 'j': tb->Decode_Param_J(); break;
+      case 'p': tb->Decode_Parameter(); break;
+      case 't': tb->Decode_Temp(); break;
+      case 'u': tb->Decode_Firmware(); break;
+      case 'm': {
+        if (data.size() < 3) break;
+        const uint8_t ch = static_cast<uint8_t>(data[2]);
+        if (ch > 3) break;
+        const std::string counter = Count(ch + 1, ch < 2 ? 13000 : 15000, 10, 0);
+        s.LetzteMessung[ch] = data;
+        Bytes t = counter + static_cast<char>(s.LadeStufe[ch]) + data;
+        if (ch == 0) t += Format("%3.2f", {s.Temperatur});
+        Eval(t);
+        break;
+      }
+      default: break;
+    }
+  }
+  // 5. A whole logger block.
+  if (!st.TelegrammPuffer.empty()) {
+    const Bytes block = toNormal(st.TelegrammPuffer);
+    if (block.size() == 806) {
+      st.TelegrammPuffer = block;
+      ALC8500LoggerBlock(*tb);
+      st.TelegrammPuffer.clear();
+    } else if (block.size() > 806) {
+      // Can never become a block: drop it so that answers are decoded again.
+      LogHexLen(SiSerialData, "Loggerblock zu lang, verworfen: ", block);
+      st.TelegrammPuffer.clear();
+    }
+  }
+  // 6.
+  if (st.TelegrammPuffer.empty()) tb->SendeSequenz();
+}
+
+void TQXTypeFramings::ALC8500LoggerBlock(IALC8500Toolbox& tb) {
+  auto& st = QXState();
+  TALC8500ToolboxState& s = tb.State();
+  const Bytes block = st.TelegrammPuffer;
+  const std::string temp = Format("%3.2f", {s.Temperatur});
+  auto record = [&](int r) {
+    const Bytes rec = block.substr(8 * r + 5, 8);
+    const Bytes t = CounterText(1) + "\xFF\x02m" + block[2] + rec + "\x03" + temp;
+    Eval(t);
+    st.TelegrammZaehler[0] += 5;
+  };
+  if (s.Firmware != 2) {
+    for (int r = 0; r < 100; ++r) {
+      if (block.compare(8 * r + 5, 4, "\xFF\xFF\xFF\xFF") == 0) break;
+      record(r);
+    }
+    return;
+  }
+  int from = 0, to = -1;
+  bool ende = false;
+  if (s.BlockErster == s.BlockLetzter) {
+    st.TelegrammZaehler[0] = 0;
+    from = s.ErsterDatensatz;
+    to = s.LetzterDatensatz;
+    ende = true;
+  } else if (s.BlockAktuell == s.BlockErster + 1) {
+    st.TelegrammZaehler[0] = 0;
+    from = s.ErsterDatensatz;
+    to = 99;
+    st.AnzeigeUnterdruecken = true;
+  } else if (s.BlockAktuell > s.BlockErster + 1 && s.BlockAktuell < s.BlockLetzter + 1) {
+    from = 0;
+    to = 99;
+  } else if (s.BlockAktuell == s.BlockLetzter + 1) {
+    from = 0;
+    to = s.LetzterDatensatz;
+    ende = true;
+  }
+  // A block holds 100 records; a wider range would only repeat them.
+  for (int64_t r = from, n = 0; r <= to && n < 100; ++r, ++n) record(static_cast<int>(((r % 100) + 100) % 100));
+  if (ende) {
+    s.LoggerAuslesen = false;
+    st.AnzeigeUnterdruecken = false;
+    if (DatensatzLetztenNeuAnzeigen) DatensatzLetztenNeuAnzeigen();
+  }
+}
+
+void TQXTypeFramings::FrameCAC1(Bytes& data, Bytes& rest) {
+  auto* tb = ToolboxService<ICAC1Toolbox>(70);
+  rest += data;
+  for (Bytes piece = CutPiece(rest, '\r'); !piece.empty(); piece = CutPiece(rest, '\r')) {
+    if (StartsWith(piece, "F00")) {
+      if (tb) tb->Decode_Temp(piece);
+    } else if (StartsWith(piece, "F01") || StartsWith(piece, "F02")) {
+      if (tb) tb->Decode_Status(piece);
+      Eval(piece);
+    } else if (StartsWith(piece, "F401")) {
+      if (tb) tb->Decode_Parameter(piece);
+    }
+  }
+}
+
+void TQXTypeFramings::FrameDPS(uint8_t type, Bytes& data, Bytes& rest) {
+  static const Bytes kStart("\xEB\x90", 2);
+  const size_t p = data.find(kStart);
+  Bytes frame = rest + (p == Bytes::npos ? Bytes() : data.substr(0, p));
+  rest = p == Bytes::npos ? data : data.substr(p);
+  if (frame.compare(0, 2, kStart) != 0) frame.clear();
+  if (serial_.Active())
+    if (auto* tb = ToolboxService<IDPSToolbox>(type)) tb->Decode_Status(frame);
+}
+
+void TQXTypeFramings::FrameALM(uint8_t type, Bytes& data) {
+  auto* tb = ToolboxService<IALMToolbox>(type);
+  IALMDevice* dev = DeviceService<IALMDevice>();
+  if (!dev) dev = &almFallback_;
+  if (data.size() == 2 && (data[0] == '1' || data[0] == '2')) {
+    dev->SetKanal(data);
+    if (tb) tb->DatenAbfragen();
+    return;
+  }
+  if (data.size() >= 19 && (data[0] == ' ' || data[0] == 'E' || data[0] == 'L')) {
+    if (tb) tb->RestartTimeOut();
+    if (data[0] == ' ') return;
+    const int k = dev->GetKanal() == 2 ? 2 : 1;
+    Eval(Count(k, 5000, 2, 0) + " " + data);
+  }
+}
+
+// --- Hook adapter ---------------------------------------------------------------------------------
+
+TQXTypeFramingHooks::TQXTypeFramingHooks(IReceiveHooks& inner, TQXTypeFramings& framings)
+    : inner_(inner), framings_(framings) {
+  framings_.SetRxIndicator = [this](int image) { inner_.SetRxIndicator(image); };
+}
+
+bool TQXTypeFramingHooks::FrameByDeviceType(uint8_t deviceType, Bytes& data, Bytes& rest) {
+  return framings_.Frame(deviceType, data, rest);
+}
+
+bool TQXTypeFramingHooks::RxTimerAfterOwnFraming() { return framings_.RxTimerAfterFrame(); }

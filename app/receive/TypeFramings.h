@@ -1,0 +1,120 @@
+#pragma once
+// The main window's own framings for fifty device type codes: chunks are cut, joined and given
+// counter texts here instead of by the device's framing operations, and toolbox answers are
+// routed to the toolbox protocol objects.
+#include "DeviceServices.h"
+#include "HostServices.h"
+#include "PortInterfaces.h"
+#include "ReceiveHooks.h"
+#include "Types.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+class TQXTypeFramings {
+ public:
+  explicit TQXTypeFramings(ISerialPortNG& serial);
+  ~TQXTypeFramings();
+
+  // True for the type codes framed here.
+  static bool HandlesType(uint8_t deviceType);
+  // Frames the chunk for that type code; false (nothing done) for the other codes.
+  bool Frame(uint8_t deviceType, Bytes& data, Bytes& rest);
+  // False after a chunk that must not start the receive indicator timer.
+  bool RxTimerAfterFrame() const { return rxTimerAfterFrame_; }
+
+  // Lock-out of type codes 2, 6 and 7 (980 ms, stops itself).
+  ITimer& FilterTimer() { return *filterTimer_; }
+
+  // Evaluation of one telegram (TForm1.DatenempfangAuswertung); the result tells whether it was valid.
+  std::function<bool(const Bytes&, uint8_t)> Auswertung;
+  // The receive indicator of the status bar.
+  std::function<void(int)> SetRxIndicator;
+  // Shows the newest data set (after a logger read-out).
+  std::function<void()> DatensatzLetztenNeuAnzeigen;
+
+  // A rest buffer or assembly buffer longer than this is discarded (no telegram is that long).
+  static constexpr size_t kMaxPuffer = 65536;
+
+ private:
+  bool Eval(const Bytes& telegram);
+  // Counter step of counter k (1..4); returns the counter text.
+  std::string Count(int k, int windowMs, int step, int reset);
+  static std::string CounterText(int k);
+  static int64_t MsSince(TDateTime t);
+
+  void FrameFilterLocked(uint8_t type, Bytes& data);      // 2, 6, 7
+  void FramePowerPeakSerial(Bytes& data);                  // 3
+  void FramePowerPeakIII(Bytes& data);                     // 5
+  void FrameOrbit(Bytes& data, Bytes& rest);               // 8
+  void FrameOrbitPocket(Bytes& data, Bytes& rest);         // 9
+  void FrameUniTest2(Bytes& data, Bytes& rest);            // 11
+  void FrameSchulze(uint8_t type, Bytes& data, Bytes& rest);  // 13, 14, 15
+  void FramePowerCube(Bytes& data, Bytes& rest);           // 17
+  void FrameSommer(Bytes& data, Bytes& rest);              // 20..25
+  void FrameGMVIS(Bytes& data);                            // 26
+  void FramePegasus(Bytes& data);                          // 27
+  void FrameLipoControl(Bytes& data, Bytes& rest);         // 33, 36
+  void FrameSMLogger(uint8_t type, Bytes& data);           // 43, 98
+  void FrameAkkumaster(uint8_t type, Bytes& data);         // 34, 44
+  void FrameALC8500(Bytes& data);                          // 45
+  void ALC8500LoggerBlock(IALC8500Toolbox& tb);
+  void FrameDPR(uint8_t type, Bytes& data);                // 47..51
+  void FrameLLS(Bytes& data);                              // 52, 53
+  void FrameLines(char separator, Bytes& data, Bytes& rest);  // 60, 61, 72
+  void FrameCAC1(Bytes& data, Bytes& rest);                // 70
+  void FrameDPS(uint8_t type, Bytes& data, Bytes& rest);   // 80..82
+  void FrameALM(uint8_t type, Bytes& data);                // 85..87
+
+  ISerialPortNG& serial_;
+  std::unique_ptr<ITimer> filterTimer_;
+  bool rxTimerAfterFrame_ = true;
+  int lastType_ = -1;
+  // Used when the device or toolbox does not provide them.
+  IAkkumasterDevice akkumasterFallback_;
+  IALC8500Toolbox alcFallback_;
+  IDPRToolbox dprFallback_;
+  IALMDevice almFallback_;
+};
+
+// Installs the framings as the receive path's FrameByDeviceType hook; every other hook goes to
+// the window's own hooks.
+class TQXTypeFramingHooks : public IReceiveHooks {
+ public:
+  TQXTypeFramingHooks(IReceiveHooks& inner, TQXTypeFramings& framings);
+
+  bool FrameByDeviceType(uint8_t deviceType, Bytes& data, Bytes& rest) override;
+  bool RxTimerAfterOwnFraming() override;
+
+  void SetPortIndicator(int image) override { inner_.SetPortIndicator(image); }
+  void SetRxIndicator(int image) override { inner_.SetRxIndicator(image); }
+  void SetTxIndicator(int image) override { inner_.SetTxIndicator(image); }
+  void SetPortButtons(TPortButton down) override { inner_.SetPortButtons(down); }
+  void SetStartStopButton(const std::string& caption, int image, int tag) override {
+    inner_.SetStartStopButton(caption, image, tag);
+  }
+  void SetStatusText(const std::string& text) override { inner_.SetStatusText(text); }
+  void CheckPortDeviceInCombo() override { inner_.CheckPortDeviceInCombo(); }
+  bool CheckPortDeviceInComboAgain() override { return inner_.CheckPortDeviceInComboAgain(); }
+  void EnableCombos(bool on) override { inner_.EnableCombos(on); }
+  bool UsbHidComboEmpty() override { return inner_.UsbHidComboEmpty(); }
+  bool AutoGrafik() override { return inner_.AutoGrafik(); }
+  void SwitchView(int page) override { inner_.SwitchView(page); }
+  void ResetMenuButtons() override { inner_.ResetMenuButtons(); }
+  void ProcessMessages() override { inner_.ProcessMessages(); }
+  void DeviceCleanupOnClose(uint8_t t) override { inner_.DeviceCleanupOnClose(t); }
+  void DeviceFirstOpen(uint8_t t) override { inner_.DeviceFirstOpen(t); }
+  void DatenAnfordernStarten(uint8_t t) override { inner_.DatenAnfordernStarten(t); }
+  void StopTimerDatenAnfordern() override { inner_.StopTimerDatenAnfordern(); }
+  void RecordingStarted(uint8_t t) override { inner_.RecordingStarted(t); }
+  bool ReceiveViewVisible() override { return inner_.ReceiveViewVisible(); }
+  bool ReceiveViewAscii() override { return inner_.ReceiveViewAscii(); }
+  bool ReceiveViewHex() override { return inner_.ReceiveViewHex(); }
+  void AddReceiveViewLine(const std::string& line) override { inner_.AddReceiveViewLine(line); }
+
+ private:
+  IReceiveHooks& inner_;
+  TQXTypeFramings& framings_;
+};

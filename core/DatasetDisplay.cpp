@@ -1,0 +1,289 @@
+#include "DatasetDisplay.h"
+
+#include "DeviceUtils.h"
+#include "GlobalUtils.h"
+#include "HostServices.h"
+#include "Log.h"
+#include "ProgramSettings.h"
+#include "SysUtils.h"
+
+#include <cmath>
+#include <cstring>
+
+namespace {
+const char* const kNoGraphic = "Datensatz ohne Grafikdaten";
+TDateTime gLastChartRefresh = 0;
+
+uint32_t ReadLE32(const Bytes& b, size_t pos) {
+  uint32_t v = 0;
+  for (int i = 0; i < 4; ++i) v |= static_cast<uint32_t>(static_cast<uint8_t>(b[pos + static_cast<size_t>(i)])) << (8 * i);
+  return v;
+}
+
+// Reads the record at pos: fixed length when recLen > 0, else a length-prefixed string.
+// Returns false when the record cannot be read whole; pos then stays.
+bool ReadRecord(const Bytes& daten, size_t& pos, int64_t recLen, Bytes& rec) {
+  if (recLen > 0) {
+    if (pos + static_cast<size_t>(recLen) > daten.size()) return false;
+    rec.assign(daten, pos, static_cast<size_t>(recLen));
+    pos += static_cast<size_t>(recLen);
+    return true;
+  }
+  if (pos + 4 > daten.size()) return false;
+  const uint32_t n = ReadLE32(daten, pos);
+  if (static_cast<uint64_t>(pos) + 4 + n > daten.size()) return false;
+  rec.assign(daten, pos + 4, n);
+  pos += 4 + static_cast<size_t>(n);
+  return true;
+}
+
+// The telegram counter stored in a record's last four bytes.
+uint32_t RecordCounter(const Bytes& rec) { return rec.size() >= 4 ? ReadLE32(rec, rec.size() - 4) : 0; }
+}  // namespace
+
+int ChartRefreshThresholdMs(int item) {
+  static const int kMs[17] = {1, 9, 49, 90, 180, 450, 900, 1800, 4500, 9000, 18000, 27000, 54000, 290000, 580000, 1740000, 3500000};
+  if (item < 0 || item > 16) item = 7;
+  return kMs[item];
+}
+
+void ResetLastChartRefresh() { gLastChartRefresh = 0; }
+
+std::string DatasetVersionLine(TQXDevice& dev) {
+  std::string line;
+  auto add = [&](const std::string& part) { line += (line.empty() ? "" : ", ") + part; };
+  if (dev.SWVersionValid) add("SW: " + dev.GetSWVersionStr());
+  if (dev.HWVersionValid) add("HW: " + dev.GetHWVersionStr());
+  if (dev.SerialNoValid) add("Seriennr.: " + dev.GetSerialNoStr());
+  return line;
+}
+
+void LogStream_DatensatzUpdate(TQXLogMemoryStream& s, IDisplayHost* host) {
+  SiMethode->LogDebug("LogStreamUtils - procedure LogStream_DatensatzUpdate");
+  TQXDevice* dev = CurrentDevice();
+  if (!dev) return;
+  size_t pos = 0;
+  bool first = true;
+  int n = 0;
+  if (!s.DataSet.empty() && s.SplitPosition != 0) {
+    pos = static_cast<size_t>(std::max<int64_t>(0, s.SplitPosition));
+    first = s.NextDataSetNo < 0;
+    n = std::abs(s.NextDataSetNo);
+  }
+  if (pos > s.Daten.size()) pos = s.Daten.size();
+  const int64_t recLen = s.Info.ClusterSize >= 1 ? static_cast<int64_t>(s.Info.ClusterSize) + dev->ClusterErweiterung + 8 : 0;
+  const uint8_t type = s.Info.DeviceType ? s.Info.DeviceType : dev->DeviceType;
+  Bytes rec;
+  while (true) {
+    const size_t p = pos;
+    if (!ReadRecord(s.Daten, pos, recLen, rec)) break;
+    // Bit value 8 of the marker asks for a new data set; so does the device.
+    bool startSet = Device_DatensatzAenderung(type, rec, first);
+    if (!startSet && s.DataSet.empty()) startSet = true;  // a first record always opens a set
+    if (startSet) {
+      if (n + 1 > s.DataSetCount()) {
+        if (host) host->SaveShownChartToDataSet();
+        s.Info.ListChanged = true;
+        auto ds = std::make_unique<TQXDataSet>();
+        ds->Name = kNoGraphic;
+        ds->SWVersion = dev->SWVersion;
+        ds->ElementCount = Device_DatenelementeAnzahl(type, Device_GetDatenKanal(type, rec));
+        ds->ClusterSize = Device_GetClusterSize(type);
+        ds->DeviceType = dev->DeviceType;
+        ds->ClusterErweiterung = dev->ClusterErweiterung;
+        ds->DateTimeFormat = dev->DateTimeFormat;
+        ds->YAxisReduce = host && host->YAxisReduceDown() ? 1 : 0;
+        s.DataSet.push_back(std::move(ds));
+        n = s.DataSetCount() - 1;
+        if (host) host->SchreibeInDatensatz(type, n);
+      }
+      TQXDataSet& ds = *s.DataSet[static_cast<size_t>(n)];
+      ds.RecordCount = 0;
+      ds.GraphicRecordCount = 0;
+      ds.StartOffset = static_cast<int64_t>(p);
+      ++n;
+    }
+    first = false;
+    if (n < 1) continue;
+    TQXDataSet& cur = *s.DataSet[static_cast<size_t>(n - 1)];
+    const bool graphic = Device_IsGraphicData(type, rec);
+    if (cur.Name == kNoGraphic && graphic) {
+      std::string name = kNoGraphic;
+      Device_DatensatzName(type, rec, name);
+      if (name != kNoGraphic) {
+        cur.Name = std::to_string(n) + ") " + name;
+        SiMethode->LogDebug("LogStreamUtils -> Datensatzname gebildet: " + cur.Name);
+      } else {
+        SiMethode->LogDebug("LogStreamUtils -> Datensatzname: DATASET_NAME_UNKNOWN");
+      }
+      const std::string line = DatasetVersionLine(*dev);
+      LogStream_RTF_AddText(s, n - 1, line, "\r", "\r");
+      SiMethode->LogDebug("LogStreamUtils -> " + dev->DeviceName + " Version eingetragen: " + line);
+      s.Info.ListChanged = true;
+    }
+    ++cur.RecordCount;
+    if (graphic) ++cur.GraphicRecordCount;
+  }
+  s.SplitPosition = static_cast<int64_t>(pos);
+  s.NextDataSetNo = n;
+  s.Info.SplitPending = false;
+}
+
+void LogStream_DatensatzAnzeigen(TQXLogMemoryStream& s, int d, IDisplayChart* chart, IDisplayTable* table,
+                                 IDisplayHost* host, bool relativeTime) {
+  SiMethode->LogDebug("LogStreamUtils -> procedure LogStream_DatensatzAnzeigen");
+  if (d < 0 || d >= s.DataSetCount()) return;
+  TQXDevice* dev = CurrentDevice();
+  if (!dev) return;
+  int64_t firstPos = 0, lastPos = 0;
+  if (!LogStream_GetPositionen(s, d, firstPos, lastPos)) {
+    SiMethode->LogWarning("LogStreamUtils - LogStream_DatensatzAnzeigen: Error in LogStream_GetPositionen");
+    return;
+  }
+  TQXDataSet& ds = *s.DataSet[static_cast<size_t>(d)];
+  const int R = ds.RecordCount;
+  if (R < 1 || ds.ShownRecords > R) return;
+  const int64_t recLen = ds.ClusterSize >= 1 ? static_cast<int64_t>(ds.ClusterSize) + ds.ClusterErweiterung + 8 : 0;
+  size_t pos = static_cast<size_t>(firstPos);
+  Bytes rec;
+  if (recLen > 0) {
+    pos += static_cast<size_t>(ds.ShownRecords) * static_cast<size_t>(recLen);
+  } else {
+    for (int k = 0; k < ds.ShownRecords; ++k)
+      if (!ReadRecord(s.Daten, pos, 0, rec)) break;
+  }
+  const int N = std::clamp(ds.ElementCount, 0, kValueElementCount);
+  const uint8_t type = dev->DeviceType;
+  int i = ds.ShownRecords, j = ds.ShownGraphicRecords;
+  const int startShown = ds.ShownRecords;
+  if (chart) chart->SetAutoRepaint(false);
+  const bool tableAtEnd = table && table->ScrolledToEnd();
+  if (table) table->BeginUpdate();
+  const int page = host ? host->MainPageIndex() : 0;
+  std::vector<double> rowValues(static_cast<size_t>(std::max(0, N - 1)));
+  std::vector<bool> rowValid(rowValues.size());
+
+  while (static_cast<int64_t>(pos) <= lastPos) {
+    if (!ReadRecord(s.Daten, pos, recLen, rec)) break;
+    if (i == 0) {
+      const int c = Device_GetDatenKanal(type, rec);
+      if (c != dev->CurrentChannel) {
+        const std::string msg = "Datensatz-Hinweis: Wechsel von Kanal" + std::to_string(dev->CurrentChannel + 1) +
+                                " auf Kanal" + std::to_string(c + 1);
+        ShowMessageBox(TMsgKind::Information, msg, "Quorvix", mbOK);
+        SiMethode->LogMessage("LogStreamUtils - LogStream_DatensatzToArray -> " + msg);
+        if (host) host->SwitchSettingsToKanal(c);
+      }
+      if (chart) {
+        if (ds.Chart.HasChart() && chart->RestoreFromContainer(ds.Chart))
+          SiMethode->LogDebug("DS-Chart aus Container geladen (" + std::to_string(ds.Chart.ChartStream.size()) + " Byte im Stream)");
+        else
+          SiMethode->LogDebug("Kein ChartContainer-Inhalt!");
+      }
+      if (host) {
+        host->SetYAxisReduceButton(ds.YAxisReduce == 1);
+        host->PlaceQXAxisReduceY(c);
+        host->ShowComment(ds.Comment);
+      }
+      if (chart && !ds.ChartTitle.empty()) chart->SetTitle(ds.ChartTitle);
+      if (ds.Created == 0) ds.Created = HostNow();
+      const int ci = std::clamp(c, 0, 11);
+      Device_DataLabels(type, dev->DataInfo[static_cast<size_t>(ci)], rec, 0);
+      if (table) {
+        const bool dateTime = ds.DateTimeFormat.rfind("D_", 0) == 0;
+        table->SetColumnCount(Device_DatenelementeAnzahl(type, c));
+        std::string t0 = dateTime ? "Datum, Zeit" : "Zeit";
+        table->SetHeader(0, t0, t0 + std::string(dateTime ? 27 - 11 : 15 - 4, ' '));
+        table->SetTimeFormat(ds.DateTimeFormat, ds.TimeBase);
+      }
+      const auto& wv = dev->DataInfo[static_cast<size_t>(ci)].WertVorgaben;
+      for (int k = 1; k < N; ++k) {
+        std::string name = k < static_cast<int>(wv.size()) ? wv[static_cast<size_t>(k)].Name : "";
+        std::string unit = k < static_cast<int>(wv.size()) ? wv[static_cast<size_t>(k)].Einheit : "";
+        const std::string header = name.find('[') != std::string::npos ? name : name + " [" + unit + "]";
+        if (chart && chart->SeriesCount() >= k) {
+          chart->SetSeriesTitle(k - 1, name);
+          chart->SetAxisTitle(k - 1, header);
+        }
+        if (table && k < table->ColumnCount()) table->SetHeader(k, header, header);
+      }
+      if (chart) chart->UpdateCurveList();
+    }
+    if (Device_IsGraphicData(type, rec)) {
+      for (int k = 0; k < N; ++k) {
+        s.Values[static_cast<size_t>(k)].Valid = true;
+        s.Values[static_cast<size_t>(k)].RowCount = 0;
+      }
+      Device_KonvertierenGeratedaten(type, false, true, rec, j, RecordCounter(rec), s.Values);
+      TQXValueElement& e0 = s.Values[0];
+      if (j == 0) ds.Created = e0.RowCount > 0 ? e0.Rows[0] : e0.Value;
+      if (e0.RowCount == 0) {
+        for (int k = 0; k < std::max(N, 1); ++k) {
+          auto& e = s.Values[static_cast<size_t>(k)];
+          e.Rows[0] = e.Value;
+          e.RowCount = 1;
+        }
+      }
+      const int rows = std::min<int>(e0.RowCount, 21);
+      for (int r = 0; r < rows; ++r) {
+        double t = e0.Rows[static_cast<size_t>(r)];
+        if (dev->TimeMode == 2) {
+          const double ms = std::floor((t - ds.Created) * 86400000.0 + 0.5);
+          t = std::max(0.0, std::trunc(ms) / 1000.0);
+        } else if (relativeTime) {
+          t = t - ds.Created;
+        }
+        e0.Rows[static_cast<size_t>(r)] = t;
+        if (chart && page == 0) {
+          std::string line = "$" + FloatToStr(t) + ";";
+          for (int k = 1; k < N && k <= chart->SeriesCount(); ++k) {
+            const auto& e = s.Values[static_cast<size_t>(k)];
+            if (e.Valid) chart->AddPoint(k - 1, t, e.Rows[static_cast<size_t>(r)]);
+            line += Format("%.3f", {e.Rows[static_cast<size_t>(r)]}) + ";";
+          }
+          if (host && GlobalSettings().PassthroughActive && host->PassthroughOpen()) host->PassthroughSend(line + "\r\n");
+          if (host && host->WebServerRunning()) host->WebPageOffer();
+        }
+        if (host && (type == 107 || type == 108 || type == 132) && N > 11) {
+          auto v = [&](int k) { return s.Values[static_cast<size_t>(k)].Rows[static_cast<size_t>(r)]; };
+          host->Add3DPoint(v(8), v(10), v(9), static_cast<int>(std::trunc(v(11) * 100)));
+        } else if (host && (type == 141 || type == 142) && N > 5) {
+          auto v = [&](int k) { return s.Values[static_cast<size_t>(k)].Rows[static_cast<size_t>(r)]; };
+          host->Add3DPoint(v(2), v(5), v(1), static_cast<int>(std::trunc(v(4) * 100)));
+        }
+      }
+      if (table && table->ColumnCount() > 0) {
+        for (int r = 0; r < rows; ++r) {
+          for (int k = 1; k < N; ++k) {
+            rowValues[static_cast<size_t>(k - 1)] = s.Values[static_cast<size_t>(k)].Rows[static_cast<size_t>(r)];
+            rowValid[static_cast<size_t>(k - 1)] = s.Values[static_cast<size_t>(k)].Valid && k < table->ColumnCount();
+          }
+          table->AppendRow(e0.Rows[static_cast<size_t>(r)], rowValues, rowValid);
+        }
+      }
+      ++j;
+    } else {
+      Device_KonvertierenNoGraphicDaten(type, rec, static_cast<int32_t>(RecordCounter(rec)));
+    }
+    ++i;
+    if (host && R - startShown > 2000 && i % 100 == 0) host->SetProgress(static_cast<int>(std::lround(100.0 * i / R)));
+  }
+  if (chart) {
+    const TDateTime now = HostNow();
+    const int item = host ? host->ChartRefreshReduction() : 7;
+    if ((now - gLastChartRefresh) * 86400000.0 >= ChartRefreshThresholdMs(item)) {
+      double secs = 0;
+      if (chart->XAxisFlow(secs)) chart->SetBottomMinToMaxMinus(secs);
+      chart->SetAutoRepaint(true);
+      chart->CheckAxisWidth();
+      chart->Repaint();
+      gLastChartRefresh = now;
+    }
+  }
+  if (table) table->EndUpdate();
+  ds.ShownGraphicRecords = j;
+  ds.ShownRecords = i;
+  if (host) host->SetProgress(0);
+  if (table && page == 1 && tableAtEnd) table->ScrollToEnd();
+  SiMethode->LogDebug("LogStreamUtils - Grafik Update durchgeführt !");
+}

@@ -1,0 +1,39 @@
+#pragma once
+// Reads a device INI file (Telemask definitions included) into a device and its port settings.
+#include "DevicePortSettings.h"
+#include "DeviceRoot.h"
+#include "IniFile.h"
+
+#include <cstdint>
+#include <string>
+
+// A device that takes the CSV-import key of the device INI (element count of channel 1).
+class ICsvImportIniTarget {
+ public:
+  virtual ~ICsvImportIniTarget() = default;
+  virtual void SetCsvWerteAnzahl(uint8_t werteAnzahl) = 0;
+};
+
+// Section name of a channel's display settings (channel index 0..9 -> "... Kanal 01".."... Kanal 10").
+std::string ChannelSectionName(int channelIndex);
+
+// Path of a device's INI file: <geraeteDir>/<device name>.ini, where "\" in the name separates
+// folders ("Telemask\name"). Each part is looked up without regard to case when the exact name does
+// not exist. A name that is empty, absolute or climbs out of the folder ("..") gives an empty path.
+std::string GeraeteIniPath(const std::string& geraeteDir, const std::string& deviceName);
+
+// Loads the INI file at iniPath into the device: all settings of the file, the whole file as
+// DeviceIni and the path as IniFileName; the port settings go into *portOut when given. A missing or
+// unreadable file is reported in a message box and the log, leaves the device and *portOut unchanged
+// and gives false.
+bool LoadGeraeteIni(TQXDevice& device, const std::string& iniPath, TDevicePortSettings* portOut = nullptr);
+
+// Applies the general keys of an INI image to the device and to the port settings.
+void LoadGeraeteMemIni(TQXDevice& device, const TMemIniFile& ini, TDevicePortSettings& port);
+
+// Applies the Telemask keys (Telemask devices) or the CSV-import key (CSV-import device).
+void LoadGeraeteMemIniExtraWerte(TQXDevice& device, const TMemIniFile& ini);
+
+// Float key of a device INI: "," read as ".", missing or empty text gives the default, anything
+// else the tolerant number conversion.
+double ReadIniFloatTolerant(const TMemIniFile& ini, const std::string& section, const std::string& key, double def);

@@ -1,0 +1,361 @@
+#pragma once
+// What the main window and the recording model call directly on device drivers and on the wire
+// side of device toolboxes, beyond the virtual operations of TQXDevice.
+//
+// Drivers inherit the interface of their family; callers find it with dynamic_cast on
+// CurrentDevice() (DeviceService<T>()). Toolbox protocol objects (the part of a toolbox without
+// windows) inherit their toolbox interface and register under the type code their toolbox was
+// created for. Every operation has a default that does nothing harmful, so a driver or toolbox
+// overrides only what it serves.
+//
+// PowerCube's validity check needs no interface: the framing calls the virtual DatenGueltig. The
+// MidiLogger's validity by evaluation mode is IModeValidatingDevice of DeviceUtils.h.
+#include "DeviceUtils.h"
+#include "Types.h"
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+class TQXDevice;
+
+// ---------------------------------------------------------------------------------------------
+// Drivers
+
+// Robbe PowerPeak I (USB and serial).
+class IPowerPeakModusDevice {
+ public:
+  virtual ~IPowerPeakModusDevice() = default;
+  // Charge mode 0..4 from which counters advanced since the previous telegram.
+  virtual int GetModus(const Bytes& telegram) { return 0; }
+};
+
+// Devices with two channels in one telegram (PowerPeak III, CDR 5000).
+class IKanalInStringDevice {
+ public:
+  virtual ~IKanalInStringDevice() = default;
+  // Bit 0 = channel 1 active, bit 1 = channel 2 active (3 = both).
+  virtual int GetKanalInString(const Bytes& telegram) { return 0; }
+};
+
+// Feigao Power Analyzer.
+class IFeigaoDevice {
+ public:
+  virtual ~IFeigaoDevice() = default;
+  // 12-byte blocks ordered by their block letter, a placeholder for a missing one.
+  virtual Bytes BloeckeSortieren(const Bytes& data) { return data; }
+  // Request interval in ms, set from the toolbox for every recorded telegram.
+  virtual void SetAbfrageIntervall(int ms) {}
+};
+
+// ELV HET 20.
+class IHET20Device {
+ public:
+  virtual ~IHET20Device() = default;
+  // Set to 1 when the port is opened with recording.
+  virtual void SetAufzeichnungGestartet(uint8_t flag) {}
+};
+
+// Akkumatik: command queue and firmware number.
+class IAkkumatikDevice {
+ public:
+  virtual ~IAkkumatikDevice() = default;
+  // Removes every pending command.
+  virtual void ClearCommandQueue() {}
+  // Forgets the firmware number and stops the answer timer.
+  virtual void ClearSWVersion() {}
+  // Queues the firmware query.
+  virtual void ReadSWVersion() {}
+  // True when version and the device's own lie on different sides of 121/122.
+  virtual bool Check_DataVersion_Changed(int version) { return false; }
+  // Answer time-out: retries the pending command or gives it up.
+  virtual void HandleCommandTimeOut() {}
+};
+
+// Htronic Akkumaster C3 and C4: the stored answers, per channel (C3 uses channel 1 only).
+class IAkkumasterDevice {
+ public:
+  virtual ~IAkkumasterDevice() = default;
+  std::array<Bytes, 4> AntwortA;  // answer to 11h
+  std::array<Bytes, 4> AntwortB;  // answer to 21h
+  std::array<Bytes, 4> AntwortC;  // answer to 12h
+  Bytes AntwortVersion;           // answer to 16h
+  // C4: clears channel k's (1..4) last values and start flag and its telegram counter.
+  virtual void ResetKanal(int kanal) {}
+};
+
+// SM UniLog and SM LipoWatch.
+class ISMLoggerDevice {
+ public:
+  virtual ~ISMLoggerDevice() = default;
+  // Live data: writes the time into the record and rewrites its checksum.
+  virtual void LiveZeitstempelSetzen(Bytes& record, int64_t timeMs) {}
+  // Consecutive invalid telegrams (the read-out ends at 50).
+  virtual uint16_t FehlerTelegrammZaehler() const { return 0; }
+};
+
+// SM UniTest 2.
+class IUniTest2Device {
+ public:
+  virtual ~IUniTest2Device() = default;
+  // True while the toolbox reads the logger memory.
+  virtual bool SpeicherAuslesen() const { return false; }
+};
+
+// SM Unilog 2: keeps its settings in the data set.
+class ISMUnilog2Device {
+ public:
+  virtual ~ISMUnilog2Device() = default;
+  // Writes sensor names and input modes into data set index's parameters.
+  virtual void SchreibeInDatensatz(int index) {}
+};
+
+// ELV ALC 8500.
+class IALC8500Device {
+ public:
+  virtual ~IALC8500Device() = default;
+  // Removes the 05h escapes between the first and the last byte.
+  virtual Bytes ELVToNormal(const Bytes& frame) { return ELVToNormalDefault(frame); }
+  // True when the answer belongs to the request pending in the toolbox.
+  virtual bool IsCorrectReturnData(const Bytes& answer) { return true; }
+  static Bytes ELVToNormalDefault(const Bytes& frame);
+};
+
+// ELV ALM 700X, 7010, 9010.
+class IALMDevice {
+ public:
+  virtual ~IALMDevice() = default;
+  // Channel answer "1" or "2".
+  virtual void SetKanal(const Bytes& answer) {
+    if (!answer.empty() && (answer[0] == '1' || answer[0] == '2')) kanal_ = static_cast<uint8_t>(answer[0] - '0');
+  }
+  // Current channel (1 or 2).
+  virtual uint8_t GetKanal() const { return kanal_; }
+
+ private:
+  uint8_t kanal_ = 1;
+};
+
+
+// ---------------------------------------------------------------------------------------------
+// Toolbox protocol objects
+
+class IToolboxProtocol {
+ public:
+  virtual ~IToolboxProtocol() = default;
+};
+
+// Toolboxes that keep their settings in data sets.
+class IDataSetToolbox : public virtual IToolboxProtocol {
+ public:
+  // Copies the settings into the data set with that index (and into the device).
+  virtual void SchreibeInDatensatz(int index) {}
+  // Shows the settings of the data set in display.
+  virtual void LeseVomDatensatz() {}
+};
+
+// SM UniTest 2.
+class IUniTest2Toolbox : public virtual IToolboxProtocol {
+ public:
+  // Stops UT2AnswerTimer.
+  virtual void StopAnswerTimer() {}
+  // The first record has arrived.
+  virtual void ClearKeinDatensatz() {}
+  // Updates the read-out counters from a recorded record.
+  virtual void UpdateCounters(const Bytes& record) {}
+  // Requests the next stored record.
+  virtual void LesenWertesatz() {}
+};
+
+// Picolario.
+class IPicolarioToolbox : public virtual IToolboxProtocol {
+ public:
+  // Stops TimeOutPicolario.
+  virtual void StopTimeOut() {}
+  // Handles an answer and evaluates the records in it.
+  virtual void HandleRxData(const Bytes& data) {}
+};
+
+// Session states of the SM logger toolboxes.
+enum : uint8_t { smSessionSpeicher = 3, smSessionLive = 4, smSessionFehler = 12 };
+
+// SM UniLog and SM LipoWatch.
+class ISMLoggerToolbox : public virtual IToolboxProtocol {
+ public:
+  // Session state (3 memory read-out, 4 live data, 12 error, others commands).
+  virtual uint8_t SessionState() const { return 0; }
+  // Stops the answer timer.
+  virtual void StopAnswerTimer() {}
+  // Handles an answer that is no record.
+  virtual void HandleNonDataRx(const Bytes& data) {}
+  // Requests the next stored record.
+  virtual void LesenWertesatz() {}
+  // Updates the read-out counters and the progress bar.
+  virtual void UpdateReadDataCounters(const Bytes& record) {}
+  // Asks the logger to repeat the last record.
+  virtual void Wiederholen() {}
+  // Ends the session (closes the port after an error).
+  virtual void CloseTransceiving() {}
+  // Stops the live polling and its session.
+  virtual void StopLiveabfrage() {}
+  // Live cycle in ms.
+  virtual int LiveZyklusMs() const { return 1000; }
+};
+
+// Htronic Akkumaster C3 and C4.
+class IAkkumasterToolbox : public virtual IToolboxProtocol {
+ public:
+  // The toolbox waits for an answer.
+  virtual bool Wartet() const { return false; }
+  // Takes the handled answer.
+  virtual void SetLetzteAntwort(const Bytes& answer) {}
+  // Stops the answer time-out and clears the waiting flag.
+  virtual void ReceiveDone() {}
+  // Decodes the version answer.
+  virtual void CheckVersion() {}
+  // Sends the next pending command.
+  virtual void SendeSequenz() {}
+};
+
+// State of the ALC 8500 toolbox that the framing reads and writes.
+struct TALC8500ToolboxState {
+  Bytes LetzteAntwort;
+  int SendePointer = 0;                   // 23..26: measurement request of channel 1..4
+  std::array<Bytes, 4> LetzteMessung;     // last measurement answer per channel
+  std::array<uint8_t, 4> LadeStufe{};     // charge-state code per channel
+  double Temperatur = 0;                  // battery temperature in °C
+  int Firmware = 1;                       // major version 1 or 2
+  int BlockAktuell = 0, BlockErster = 0, BlockLetzter = 0;
+  int ErsterDatensatz = 0, LetzterDatensatz = 0;
+  bool LoggerAuslesen = false;
+};
+
+// ELV ALC 8500.
+class IALC8500Toolbox : public virtual IToolboxProtocol {
+ public:
+  virtual TALC8500ToolboxState& State() { return state_; }
+  // Decoders of the answers "a" "d" "g" "h" "i" "j" "p" "t" "u"; they read LetzteAntwort.
+  virtual void Decode_LadeStufe() {}
+  virtual void Decode_DataBase() {}
+  virtual void Decode_Param_G() {}
+  virtual void Decode_Param_H() {}
+  virtual void Decode_LoggerInfo() {}
+  virtual void Decode_Param_J() {}
+  virtual void Decode_Parameter() {}
+  virtual void Decode_Temp() {}
+  virtual void Decode_Firmware() {}
+  // Sends the next entry of the send table and arms the time-out.
+  virtual void SendeSequenz() {}
+
+ private:
+  TALC8500ToolboxState state_;
+};
+
+// Pending request kinds of the DPR toolboxes.
+enum : int {
+  dprKennung = 1, dprFirmware = 2, dprElemente = 3, dprSettings = 7, dprSpeicher = 8, dprLoeschen = 10,
+  dprUpload = 11
+};
+constexpr size_t kDPRSpeicherGroesse = 32705;
+
+// DPR V1 and V2.
+class IDPRToolbox : public virtual IToolboxProtocol {
+ public:
+  Bytes LetzteAntwort;
+  int Anfrage = 0;  // kind of the pending request
+  // Decoders of the last answer.
+  virtual void Decode_3F() {}
+  virtual void Decode_Firmware() {}
+  virtual void Decode_Elements() {}
+  virtual void Decode_Settings() {}
+  // Sends the next entry of the send table.
+  virtual void SendeSequenz() {}
+  // Read-out progress in percent.
+  virtual void SetProgress(int percent) {}
+  // The check box "clear memory after read-out".
+  virtual bool SpeicherLoeschen() const { return false; }
+  // Sends the clear-memory command.
+  virtual void ButtonSpeicherLoeschenClick() {}
+  // Stops TimeoutTimer.
+  virtual void StopTimeout() {}
+  // Cuts the memory image into records and evaluates them (DatenAuswertenDPRV1 / V2).
+  virtual void DatenAuswerten(const Bytes& image) {}
+};
+
+// Heckmann MultiProfi CAC1.
+class ICAC1Toolbox : public virtual IToolboxProtocol {
+ public:
+  // Line "F00": temperatures and input voltage.
+  virtual void Decode_Temp(const Bytes& line) {}
+  // Line "F01"/"F02": channel state.
+  virtual void Decode_Status(const Bytes& line) {}
+  // Line "F401": channel parameters.
+  virtual void Decode_Parameter(const Bytes& line) {}
+};
+
+// DPS power supplies.
+class IDPSToolbox : public virtual IToolboxProtocol {
+ public:
+  // Decodes and keeps a 16-byte status frame; other frames are ignored.
+  virtual void Decode_Status(const Bytes& frame) {}
+};
+
+// ELV ALM.
+class IALMToolbox : public virtual IToolboxProtocol {
+ public:
+  // Sends the data poll after the channel answer.
+  virtual void DatenAbfragen() {}
+  // Restarts TimeOut_Timer.
+  virtual void RestartTimeOut() {}
+};
+
+// GMVIS Commander.
+class IGMVISToolbox : public virtual IToolboxProtocol {
+ public:
+  // AmpSpinEdit's value.
+  virtual double AmpWert() const { return 0; }
+};
+
+// Pegasus Profi 02.
+class IPegasusToolbox : public virtual IToolboxProtocol {
+ public:
+  // LadenRadio1..4 checked (output k, 1..4, charges).
+  virtual bool Laden(int k) const { return false; }
+  // AmpCombo1..4 text.
+  virtual std::string AmpText(int k) const { return std::string(); }
+};
+
+// Feigao Power Analyzer.
+class IFeigaoToolbox : public virtual IToolboxProtocol {
+ public:
+  // PowerAnalyzer_Speed text (its digits are the request interval in ms).
+  virtual std::string Speed() const { return std::string(); }
+  // Enables PowerAnalyzer_Speed (disabled while the port is open).
+  virtual void SetSpeedEnabled(bool on) {}
+};
+
+// Akkumatik.
+class IAkkumatikToolbox : public virtual IToolboxProtocol {
+ public:
+  // Enables the remote-control buttons when the firmware allows it.
+  virtual void EnableFBCommandButtons() {}
+};
+
+// Registry of the toolbox protocol objects by type code. Entries are not owned: a toolbox
+// registers its object when it is created and unregisters it before it is destroyed.
+void RegisterToolboxProtocol(uint8_t deviceType, IToolboxProtocol* protocol);
+// Removes the entry when it is still this object.
+void UnregisterToolboxProtocol(uint8_t deviceType, IToolboxProtocol* protocol);
+IToolboxProtocol* ToolboxProtocol(uint8_t deviceType);
+void ClearToolboxProtocols();
+
+template <class T>
+T* ToolboxService(uint8_t deviceType) {
+  return dynamic_cast<T*>(ToolboxProtocol(deviceType));
+}
+
+// The current device as service T, or null.
+template <class T>
+T* DeviceService() {
+  return dynamic_cast<T*>(CurrentDevice());
+}

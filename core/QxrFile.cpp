@@ -1,0 +1,693 @@
+#include "QxrFile.h"
+
+#include "Codec.h"
+#include "DeviceUtils.h"
+#include "HostServices.h"
+#include "Log.h"
+#include "RtfCodec.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+// ---- bounded readers ----
+
+bool TQxrReader::Read(void* dst, size_t n) {
+  if (n == 0) return true;
+  if (static_cast<uint64_t>(n) > static_cast<uint64_t>(Remaining())) return false;
+  if (!ReadRaw(dst, n)) {
+    pos_ = size_;  // a failing input reads as exhausted
+    return false;
+  }
+  pos_ += static_cast<int64_t>(n);
+  return true;
+}
+
+bool TQxrReader::Skip(int64_t n) {
+  if (n < 0 || n > Remaining()) return false;
+  if (n == 0) return true;
+  if (!SkipRaw(n)) {
+    pos_ = size_;
+    return false;
+  }
+  pos_ += n;
+  return true;
+}
+
+bool TQxrReader::ReadByte(uint8_t& v) { return Read(&v, 1); }
+
+bool TQxrReader::ReadInt32(int32_t& v) {
+  unsigned char b[4];
+  if (!Read(b, 4)) return false;
+  v = static_cast<int32_t>(static_cast<uint32_t>(b[0]) | (static_cast<uint32_t>(b[1]) << 8) |
+                           (static_cast<uint32_t>(b[2]) << 16) | (static_cast<uint32_t>(b[3]) << 24));
+  return true;
+}
+
+bool TQxrReader::ReadInt64(int64_t& v) {
+  unsigned char b[8];
+  if (!Read(b, 8)) return false;
+  uint64_t u = 0;
+  for (int i = 7; i >= 0; --i) u = (u << 8) | b[i];
+  v = static_cast<int64_t>(u);
+  return true;
+}
+
+bool TQxrReader::ReadDouble(double& v) {
+  int64_t bits = 0;
+  if (!ReadInt64(bits)) return false;
+  std::memcpy(&v, &bits, sizeof v);
+  return true;
+}
+
+TQxrMemReader::TQxrMemReader(std::string_view data) : d_(data) { size_ = static_cast<int64_t>(data.size()); }
+
+bool TQxrMemReader::ReadRaw(void* dst, size_t n) {
+  std::memcpy(dst, d_.data() + pos_, n);
+  return true;
+}
+
+bool TQxrMemReader::SkipRaw(int64_t) { return true; }
+
+TQxrFileReader::TQxrFileReader(const std::string& path) {
+  f_ = std::fopen(path.c_str(), "rb");
+  if (!f_) return;
+  struct stat st {};
+  if (::fstat(::fileno(f_), &st) != 0 || !S_ISREG(st.st_mode)) {
+    const int e = S_ISDIR(st.st_mode) ? EISDIR : errno;
+    std::fclose(f_);
+    errno = e;
+    f_ = nullptr;
+    return;
+  }
+  size_ = static_cast<int64_t>(st.st_size);
+}
+
+TQxrFileReader::~TQxrFileReader() {
+  if (f_) std::fclose(f_);
+}
+
+bool TQxrFileReader::ReadRaw(void* dst, size_t n) { return f_ && std::fread(dst, 1, n, f_) == n; }
+
+bool TQxrFileReader::SkipRaw(int64_t n) { return f_ && ::fseeko(f_, static_cast<off_t>(n), SEEK_CUR) == 0; }
+
+// ---- primitive encodings ----
+
+void WriteInt32(Bytes& out, int32_t v) {
+  const uint32_t u = static_cast<uint32_t>(v);
+  for (int i = 0; i < 4; ++i) out += static_cast<char>((u >> (8 * i)) & 0xFF);
+}
+
+void WriteInt64(Bytes& out, int64_t v) {
+  const uint64_t u = static_cast<uint64_t>(v);
+  for (int i = 0; i < 8; ++i) out += static_cast<char>((u >> (8 * i)) & 0xFF);
+}
+
+void WriteDouble(Bytes& out, double v) {
+  int64_t bits = 0;
+  std::memcpy(&bits, &v, sizeof v);
+  WriteInt64(out, bits);
+}
+
+void WriteStringToStream(Bytes& out, const std::string& utf8) {
+  const std::string b = Utf8ToWin1252(utf8);
+  WriteInt32(out, static_cast<int32_t>(b.size()));
+  out += b;
+}
+
+void WriteStringsToStream(Bytes& out, const TStringList& list) {
+  WriteInt32(out, static_cast<int32_t>(list.size()));
+  for (const auto& s : list) WriteStringToStream(out, s);
+}
+
+void WriteStreamToStream(Bytes& out, const Bytes& data) {
+  WriteInt64(out, static_cast<int64_t>(data.size()));
+  out += data;
+}
+
+bool ReadStringFromStream(TQxrReader& in, std::string& utf8) {
+  utf8.clear();
+  int32_t len = 0;
+  if (!in.ReadInt32(len) || len < 0 || len > in.Remaining()) return false;
+  std::string raw(static_cast<size_t>(len), '\0');
+  if (!in.Read(raw.data(), raw.size())) return false;
+  utf8 = DecodeTolerant(raw);
+  return true;
+}
+
+bool ReadStringsFromStream(TQxrReader& in, TStringList& list) {
+  list.clear();
+  int32_t count = 0;
+  if (!in.ReadInt32(count) || count < 0) return false;
+  // Every entry carries at least its 4 length bytes.
+  if (static_cast<int64_t>(count) * 4 > in.Remaining()) return false;
+  list.reserve(static_cast<size_t>(count));
+  for (int32_t i = 0; i < count; ++i) {
+    std::string s;
+    if (!ReadStringFromStream(in, s)) {
+      list.clear();
+      return false;
+    }
+    list.push_back(std::move(s));
+  }
+  return true;
+}
+
+bool ReadStreamFromStream(TQxrReader& in, Bytes& data) {
+  data.clear();
+  int64_t size = 0;
+  if (!in.ReadInt64(size) || size < 0 || size > in.Remaining()) return false;
+  if (size == 0) return true;
+  data.resize(static_cast<size_t>(size));
+  if (!in.Read(data.data(), data.size())) {
+    data.clear();
+    return false;
+  }
+  return true;
+}
+
+// ---- port index tables ----
+
+uint8_t BaudToIndex(int baud) {
+  switch (baud) {
+    case 110: return 1;
+    case 300: return 2;
+    case 600: return 3;
+    case 1200: return 4;
+    case 2400: return 5;
+    case 4800: return 6;
+    case 14400: return 8;
+    case 19200: return 9;
+    case 38400: return 10;
+    case 56000: return 11;
+    case 57600: return 12;
+    case 115200: return 13;
+    case 128000: return 14;
+    case 256000: return 15;
+    default: return 7;  // 9600 and any other rate
+  }
+}
+
+uint8_t DataBitsToIndex(int dataBits) {
+  switch (dataBits) {
+    case 5: return 0;
+    case 6: return 1;
+    case 7: return 2;
+    default: return 3;
+  }
+}
+
+// Port codes: 0 = 1, 1 = 1.5, 2 = 2 stop bits. One stop bit is stored as 0.
+uint8_t StopBitsToIndex(int code) {
+  switch (code) {
+    case sbOneAndHalf: return 1;
+    case sbTwo: return 2;
+    default: return 0;
+  }
+}
+
+// Mark and space are stored as 0 like none.
+uint8_t ParityToIndex(int code) {
+  switch (code) {
+    case ptOdd: return 1;
+    case ptEven: return 2;
+    default: return 0;
+  }
+}
+
+// ---- header ----
+
+namespace {
+
+struct THeaderData {
+  int32_t Version = 0;
+  std::string Magic, ProgramVersion, Created, Saved;
+  Bytes Comment;
+  TStringList InfoLines;
+  std::string ComPort;
+  uint8_t Baud = 0, DataBits = 0, Parity = 0, StopBits = 0;
+  std::string DeviceName;
+  uint8_t DeviceType = 0;
+  int32_t ClusterSize = 0, TimeStep = 0;
+  TStringList DeviceIniLines;  // version 4 on
+};
+
+bool ParseHeader(const Bytes& header, THeaderData& h, std::string& err) {
+  TQxrMemReader r(header);
+  const auto bad = [&](const char* part) {
+    err = std::string("Dateikopf beschädigt (") + part + ")";
+    return false;
+  };
+  if (!r.ReadInt32(h.Version) || !ReadStringFromStream(r, h.Magic)) return bad("Version");
+  if (h.Version <= 0 || h.Version > kCurrentStreamVersion || h.Magic.compare(0, kStreamMagic.size(), kStreamMagic) != 0)
+    return bad("Version");
+  if (!ReadStringFromStream(r, h.ProgramVersion) || !ReadStringFromStream(r, h.Created) ||
+      !ReadStringFromStream(r, h.Saved))
+    return bad("Versionsteil");
+  if (h.Version >= 3) {
+    if (!ReadStreamFromStream(r, h.Comment)) return bad("Kommentar");
+  } else {
+    TStringList lines;
+    if (!ReadStringsFromStream(r, lines)) return bad("Kommentar");
+    h.Comment = RtfFromLines(lines);
+  }
+  if (!ReadStringsFromStream(r, h.InfoLines)) return bad("Info");
+  if (!ReadStringFromStream(r, h.ComPort) || !r.ReadByte(h.Baud) || !r.ReadByte(h.DataBits) ||
+      !r.ReadByte(h.Parity) || !r.ReadByte(h.StopBits))
+    return bad("Schnittstelle");
+  std::string name;
+  if (!ReadStringFromStream(r, name) || !r.ReadInt32(h.ClusterSize) || !r.ReadInt32(h.TimeStep))
+    return bad("Gerät");
+  if (h.Version >= 4 && !ReadStringsFromStream(r, h.DeviceIniLines)) return bad("Geräte-INI");
+  h.DeviceType = DeviceNameToType(name);
+  h.DeviceName = (h.DeviceType == kTypeTelemask || h.DeviceType == kTypeCsvImport) ? name : DeviceTypeToName(h.DeviceType);
+  return true;
+}
+
+void HeaderToInfo(THeaderData h, TQXStreamInfo& info) {
+  info.Version = h.Version;
+  info.MagicText = std::move(h.Magic);
+  info.ProgramVersion = std::move(h.ProgramVersion);
+  info.CreatedText = std::move(h.Created);
+  info.SavedText = std::move(h.Saved);
+  info.Comment = std::move(h.Comment);
+  info.InfoLines = std::move(h.InfoLines);
+  info.ComPort = std::move(h.ComPort);
+  info.BaudIndex = h.Baud;
+  info.DataBitsIndex = h.DataBits;
+  info.ParityIndex = h.Parity;
+  info.StopBitsIndex = h.StopBits;
+  info.DeviceName = std::move(h.DeviceName);
+  info.DeviceType = h.DeviceType;
+  info.ClusterSize = h.ClusterSize;
+  info.TimeStepValue = h.TimeStep;
+}
+
+// With apply the device takes the device part, else only the file's INI lines as RecordingIni.
+void ApplyHeaderToDevice(const THeaderData& h, TQXDevice* dev, bool apply) {
+  if (!dev) return;
+  if (apply) {
+    dev->DeviceName = h.DeviceName;
+    dev->DeviceType = h.DeviceType;
+    dev->ClusterSize = h.ClusterSize;
+    dev->TimeStep_ms = h.TimeStep;
+    if (h.Version >= 4 && !h.DeviceIniLines.empty()) dev->DeviceIni.SetStrings(h.DeviceIniLines);
+  } else if (h.Version >= 4 && !h.DeviceIniLines.empty()) {
+    dev->RecordingIni.SetStrings(h.DeviceIniLines);
+  }
+}
+
+void WriteZeros(Bytes& out, size_t n) { out.append(n, '\0'); }
+
+void WriteDataSetBlock(Bytes& out, const TQXDataSet& ds) {
+  WriteInt64(out, ds.StartOffset);
+  WriteStringToStream(out, ds.Name);
+  ContainerToStream(ds.Chart, out);
+  WriteStringsToStream(out, ds.ReservedListA);
+  out += static_cast<char>(ds.DataChanged);
+  WriteZeros(out, 7);
+  WriteInt32(out, ds.YAxisReduce);
+  WriteZeros(out, 96);
+  WriteInt32(out, ds.RecordCount);
+  WriteInt32(out, ds.GraphicRecordCount);
+  for (int32_t v : ds.ReservedInts) WriteInt32(out, v);
+  WriteStringToStream(out, ds.ChartTitle);
+  WriteStringsToStream(out, ds.Parameters);
+  WriteStreamToStream(out, ds.Comment);
+  WriteStreamToStream(out, ds.ReservedStream);
+  WriteStringsToStream(out, ds.ReservedListC);
+  for (uint8_t b : ds.ReservedBytes) out += static_cast<char>(b);
+  for (int32_t v : ds.ReservedDisplay) WriteInt32(out, v);
+  WriteZeros(out, 72);
+  WriteInt32(out, ds.SWVersion);
+  WriteInt32(out, ds.ElementCount);
+  WriteInt32(out, ds.ClusterSize);
+  WriteDouble(out, ds.Created);
+  WriteStringToStream(out, ds.DateTimeFormat);
+  WriteDouble(out, ds.TimeBase);
+  WriteZeros(out, 48);
+}
+
+// Everything in front of the Daten size.
+Bytes FileFront(const TQXLogMemoryStream& s) {
+  Bytes out;
+  WriteInt64(out, static_cast<int64_t>(s.Header.size()));
+  out += s.Header;
+  WriteZeros(out, kHeaderReservedBytes);
+  WriteInt32(out, static_cast<int32_t>(s.DataSet.size()));
+  for (const auto& ds : s.DataSet) WriteDataSetBlock(out, *ds);
+  return out;
+}
+
+// Smallest data-set block of each version (all texts, lists and streams empty).
+int64_t MinDataSetBlock(int32_t version) {
+  if (version >= 4) return 353;
+  if (version == 3) return 357;
+  if (version == 2) return 56;
+  return 20;
+}
+
+// Sizes a large buffer; asks for huge pages first so that filling it costs few page faults.
+void SizeLargeBuffer(Bytes& b, size_t n) {
+  constexpr size_t kHuge = 2u << 20;
+  if (n >= 4 * kHuge) {
+    b.reserve(n);
+    const uintptr_t p = reinterpret_cast<uintptr_t>(b.data());
+    const uintptr_t start = (p + kHuge - 1) & ~(kHuge - 1);
+    const uintptr_t end = (p + n) & ~(kHuge - 1);
+    if (end > start) ::madvise(reinterpret_cast<void*>(start), end - start, MADV_HUGEPAGE);
+  }
+  b.resize(n);
+}
+
+struct TLoadedSet {
+  std::unique_ptr<TQXDataSet> ds;
+  TStringList iniV3;
+};
+
+bool ReadDataSetBlock(TQxrReader& in, int32_t v, TLoadedSet& out) {
+  auto ds = std::make_unique<TQXDataSet>(TQXDataSet::Blank{});
+  TQXDataSet& d = *ds;
+  if (!in.ReadInt64(d.StartOffset) || !ReadStringFromStream(in, d.Name)) return false;
+  if (v >= 3) {
+    if (!ContainerFromStream(d.Chart, in) || !ReadStringsFromStream(in, d.ReservedListA) || !in.ReadByte(d.DataChanged) ||
+        !in.Skip(7) || !in.ReadInt32(d.YAxisReduce) || !in.Skip(96) || !in.ReadInt32(d.RecordCount) ||
+        !in.ReadInt32(d.GraphicRecordCount))
+      return false;
+    for (auto& r : d.ReservedInts)
+      if (!in.ReadInt32(r)) return false;
+    if (!ReadStringFromStream(in, d.ChartTitle) || !ReadStringsFromStream(in, d.Parameters)) return false;
+    if (v == 3 && !ReadStringsFromStream(in, out.iniV3)) return false;
+    if (!ReadStreamFromStream(in, d.Comment) || !ReadStreamFromStream(in, d.ReservedStream) ||
+        !ReadStringsFromStream(in, d.ReservedListC))
+      return false;
+    for (auto& b : d.ReservedBytes)
+      if (!in.ReadByte(b)) return false;
+    for (auto& r : d.ReservedDisplay)
+      if (!in.ReadInt32(r)) return false;
+    if (!in.Skip(72) || !in.ReadInt32(d.SWVersion) || !in.ReadInt32(d.ElementCount) || !in.ReadInt32(d.ClusterSize) ||
+        !in.ReadDouble(d.Created) || !ReadStringFromStream(in, d.DateTimeFormat) || !in.ReadDouble(d.TimeBase) ||
+        !in.Skip(48))
+      return false;
+  } else {
+    TStringList commentLines;
+    int32_t ignored = 0;
+    if (!ReadStringsFromStream(in, commentLines) || !in.ReadInt32(ignored)) return false;
+    if (v == 2) {
+      if (!in.ReadInt32(d.RecordCount) || !in.ReadInt32(d.GraphicRecordCount)) return false;
+      for (auto& r : d.ReservedInts)
+        if (!in.ReadInt32(r)) return false;
+      if (!ReadStringFromStream(in, d.ChartTitle) || !ReadStringsFromStream(in, d.Parameters) ||
+          !in.ReadInt32(ignored) || !in.ReadInt32(ignored))
+        return false;
+      d.ReservedBytes[0] = 0;
+    } else {
+      d.RecordCount = 0;
+      d.GraphicRecordCount = 0;
+      d.ReservedInts = {-1, -1, -1};
+      d.ChartTitle.clear();
+    }
+    d.Comment = RtfFromLines(commentLines);
+  }
+  out.ds = std::move(ds);
+  return true;
+}
+
+// Fields a data set takes from the device the recording is loaded for.
+void CompleteDataSet(TQXDataSet& d, int32_t version, TQXDevice& dev, int channel) {
+  if (version <= 2) {
+    d.SWVersion = 0;
+    d.ElementCount = dev.DatenelementeAnzahl(channel);
+    d.ClusterSize = dev.GetClusterSize();
+    d.Created = 0;
+    d.TimeBase = 0;
+    d.DateTimeFormat = dev.DateTimeFormat;
+  } else {
+    const int32_t deviceVersion = dev.SWVersion;
+    if (d.SWVersion <= 0) d.SWVersion = 0;
+    else dev.SWVersion = d.SWVersion;  // element counts may depend on it
+    if (d.ElementCount <= 0) d.ElementCount = dev.DatenelementeAnzahl(channel);
+    if (d.ClusterSize == 0) d.ClusterSize = dev.GetClusterSize();
+    if (d.DateTimeFormat.empty()) d.DateTimeFormat = dev.DateTimeFormat;
+    dev.SWVersion = deviceVersion;
+  }
+  d.DeviceType = dev.DeviceType;
+  d.ClusterErweiterung = dev.ClusterErweiterung;
+}
+
+bool LoadImpl(TQXLogStreamSlot& slot, TQxrReader& in, bool full, std::string& err, const TQxrProgress& progress) {
+  // Header size, version test, header.
+  int64_t headerSize = 0;
+  if (!in.ReadInt64(headerSize)) {
+    err = "Datei zu kurz";
+    return false;
+  }
+  if (headerSize < 0 || headerSize > kMaxQxrBlockSize || headerSize > in.Remaining()) {
+    err = "ungültige Kopfgröße";
+    return false;
+  }
+  Bytes header(static_cast<size_t>(headerSize), '\0');
+  if (!in.Read(header.data(), header.size())) {
+    err = "Dateikopf unvollständig";
+    return false;
+  }
+  {
+    TQxrMemReader versionTest(header);
+    if (!LogStream_VersionIsOK(versionTest)) {
+      err = "keine Quorvix-Aufzeichnung oder nicht unterstützte Version";
+      return false;
+    }
+  }
+  THeaderData h;
+  if (!ParseHeader(header, h, err)) return false;
+  const int32_t v = h.Version;
+  if (v >= 3 && !in.Skip(kHeaderReservedBytes)) {
+    err = "Datei zu kurz (reservierter Block fehlt)";
+    return false;
+  }
+
+  std::vector<TLoadedSet> sets;
+  Bytes daten;
+  if (full) {
+    int32_t count = 0;
+    if (!in.ReadInt32(count) || count < 0 || static_cast<int64_t>(count) * MinDataSetBlock(v) > in.Remaining()) {
+      err = "ungültige Anzahl Datensätze";
+      return false;
+    }
+    sets.reserve(static_cast<size_t>(count));
+    for (int32_t i = 0; i < count; ++i) {
+      TLoadedSet ls;
+      if (!ReadDataSetBlock(in, v, ls)) {
+        err = "Datensatz " + std::to_string(i + 1) + " von " + std::to_string(count) + " beschädigt oder unvollständig";
+        return false;
+      }
+      sets.push_back(std::move(ls));
+    }
+    int64_t size = 0;
+    if (!in.ReadInt64(size)) {
+      err = "Datei zu kurz (Datengröße fehlt)";
+      return false;
+    }
+    if (size < 0 || size > kMaxQxrBlockSize || size > in.Remaining()) {
+      err = "ungültige Datengröße";
+      return false;
+    }
+    SizeLargeBuffer(daten, static_cast<size_t>(size));
+    constexpr size_t kChunk = 16u << 20;
+    for (size_t done = 0; done < daten.size();) {
+      const size_t n = std::min(kChunk, daten.size() - done);
+      if (!in.Read(daten.data() + done, n)) {
+        err = "Daten unvollständig";
+        return false;
+      }
+      done += n;
+      if (progress) progress(static_cast<int64_t>(done), size);
+    }
+  }
+
+  // Everything was read: apply to the device and the channel.
+  if (!slot) slot = std::make_unique<TQXLogMemoryStream>();
+  TQXDevice* dev = CurrentDevice();
+  ApplyHeaderToDevice(h, dev, full);
+  if (full) {
+    if (v == 3 && !sets.empty() && !sets.front().iniV3.empty() && dev) dev->DeviceIni.SetStrings(sets.front().iniV3);
+    TQXDevice fallback;  // answers for a load without a current device
+    if (!dev) {
+      fallback.DeviceName = h.DeviceName;
+      fallback.DeviceType = h.DeviceType;
+      fallback.ClusterSize = h.ClusterSize;
+      fallback.TimeStep_ms = h.TimeStep;
+    }
+    TQXDevice& d = dev ? *dev : fallback;
+    TQXLogMemoryStream probe;
+    probe.Info.InfoLines = h.InfoLines;
+    const int channel = probe.GetKanal();
+    for (auto& ls : sets) CompleteDataSet(*ls.ds, v, d, channel);
+  }
+  const int32_t headerCluster = h.ClusterSize;
+  HeaderToInfo(std::move(h), slot->Info);
+  slot->Header = std::move(header);
+  if (!full) return true;
+
+  slot->DataSet.clear();
+  for (auto& ls : sets) slot->DataSet.push_back(std::move(ls.ds));
+  slot->Daten.swap(daten);
+  daten = Bytes();
+  slot->Info.ListChanged = false;
+
+  if (v == 1) {
+    const int64_t recordLen = static_cast<int64_t>(headerCluster) + 8;
+    for (int i = 0; i < slot->DataSetCount(); ++i) {
+      int64_t first = 0, last = 0;
+      if (!LogStream_GetPositionen(*slot, i, first, last)) {
+        SiCoreHandling->LogWarning("LogStreamUtils - LogStream_LoadFromFile: Error in LogStream_GetPositionen");
+        break;
+      }
+      const int32_t n = recordLen > 0 ? static_cast<int32_t>((last + 1 - first) / recordLen) : 0;
+      slot->DataSet[static_cast<size_t>(i)]->RecordCount = n;
+      slot->DataSet[static_cast<size_t>(i)]->GraphicRecordCount = n;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+bool LogStream_VersionIsOK(TQxrReader& in) {
+  int32_t version = 0;
+  std::string magic;
+  if (!in.ReadInt32(version) || !ReadStringFromStream(in, magic)) return false;
+  return version > 0 && version <= kCurrentStreamVersion && magic.compare(0, kStreamMagic.size(), kStreamMagic) == 0;
+}
+
+bool LogStream_ReadHeader(TQXLogMemoryStream& stream, bool apply) {
+  THeaderData h;
+  std::string err;
+  if (!ParseHeader(stream.Header, h, err)) {
+    SiCoreHandling->LogWarning("LogStreamUtils - LogStream_ReadHeader: " + err);
+    return false;
+  }
+  ApplyHeaderToDevice(h, CurrentDevice(), apply);
+  HeaderToInfo(std::move(h), stream.Info);
+  return true;
+}
+
+void LogStream_WriteHeader(TQXLogMemoryStream& s, const std::string& programVersion, const TQXPortSettings& port) {
+  SiMethode->LogDebug("LogStreamUtils - LogStream_WriteHeader");
+  TQXDevice* dev = CurrentDevice();
+  Bytes h;
+  // version part
+  WriteInt32(h, kCurrentStreamVersion);
+  WriteStringToStream(h, std::string(kStreamMagic) + std::to_string(kCurrentStreamVersion));
+  WriteStringToStream(h, programVersion);
+  WriteStringToStream(h, s.Info.CreatedText);
+  WriteStringToStream(h, RecordingDateTimeText(HostNow()));
+  WriteStreamToStream(h, s.Info.Comment);
+  WriteStringsToStream(h, s.Info.InfoLines);
+  // port part
+  WriteStringToStream(h, port.Name);
+  h += static_cast<char>(BaudToIndex(port.BaudRate));
+  h += static_cast<char>(DataBitsToIndex(port.DataBits));
+  h += static_cast<char>(ParityToIndex(port.Parity));
+  h += static_cast<char>(StopBitsToIndex(port.StopBits));
+  // device part
+  if (dev) {
+    WriteStringToStream(h, dev->DeviceName);
+    WriteInt32(h, dev->ClusterSize);
+    WriteInt32(h, dev->TimeStep_ms);
+    WriteStringsToStream(h, dev->DeviceIni.GetStrings());
+    s.Info.DeviceType = dev->DeviceType;
+    s.Info.ClusterSize = dev->ClusterSize;
+    s.Info.TimeStepValue = dev->TimeStep_ms;
+  } else {
+    WriteStringToStream(h, s.Info.DeviceName);
+    WriteInt32(h, s.Info.ClusterSize);
+    WriteInt32(h, s.Info.TimeStepValue);
+    WriteStringsToStream(h, {});
+  }
+  s.Header = std::move(h);
+}
+
+Bytes LogStream_SaveToBytes(const TQXLogMemoryStream& s) {
+  Bytes out = FileFront(s);
+  WriteInt64(out, static_cast<int64_t>(s.Daten.size()));
+  out += s.Daten;
+  return out;
+}
+
+bool LogStream_SaveToFile(const TQXLogMemoryStream& s, const std::string& fileName, std::string* error,
+                          const TQxrProgress& progress) {
+  SiMethode->LogDebug("LogStreamUtils - LogStream_SaveToFile: " + fileName);
+  std::string err;
+  const auto fail = [&](const std::string& what) {
+    err = what + ": " + std::strerror(errno);
+    SiCoreHandling->LogError("LogStreamUtils - LogStream_SaveToFile: " + fileName + " -> " + err);
+    if (error) *error = err;
+    return false;
+  };
+  if (fileName.empty()) {
+    errno = ENOENT;
+    return fail("kein Dateiname");
+  }
+  const std::string tmp = fileName + ".tmp~" + std::to_string(::getpid());
+  std::FILE* f = std::fopen(tmp.c_str(), "wb");
+  if (!f) return fail("Datei kann nicht angelegt werden");
+  bool ok = true;
+  Bytes front = FileFront(s);
+  WriteInt64(front, static_cast<int64_t>(s.Daten.size()));
+  ok = std::fwrite(front.data(), 1, front.size(), f) == front.size();
+  const int64_t total = static_cast<int64_t>(s.Daten.size());
+  constexpr size_t kChunk = 16u << 20;
+  for (size_t done = 0; ok && done < s.Daten.size();) {
+    const size_t n = std::min(kChunk, s.Daten.size() - done);
+    ok = std::fwrite(s.Daten.data() + done, 1, n, f) == n;
+    done += n;
+    if (ok && progress) progress(static_cast<int64_t>(done), total);
+  }
+  ok = ok && std::fflush(f) == 0 && ::fsync(::fileno(f)) == 0;
+  const int savedErrno = errno;
+  ok = (std::fclose(f) == 0) && ok;
+  if (!ok) {
+    std::remove(tmp.c_str());
+    errno = savedErrno ? savedErrno : EIO;
+    return fail("Schreiben fehlgeschlagen");
+  }
+  if (std::rename(tmp.c_str(), fileName.c_str()) != 0) {
+    const int e = errno;
+    std::remove(tmp.c_str());
+    errno = e;
+    return fail("Umbenennen fehlgeschlagen");
+  }
+  return true;
+}
+
+bool LogStream_LoadFromFile(TQXLogStreamSlot& slot, const std::string& fileName, bool full, std::string* error,
+                            const TQxrProgress& progress) {
+  SiMethode->LogDebug("LogStreamUtils - LogStream_LoadFromFile: " + fileName);
+  std::string err;
+  TQxrFileReader in(fileName);
+  bool ok = false;
+  if (!in.IsOpen()) err = std::string("Datei kann nicht geöffnet werden: ") + std::strerror(errno ? errno : ENOENT);
+  else ok = LoadImpl(slot, in, full, err, progress);
+  if (!ok) {
+    SiCoreHandling->LogWarning("LogStreamUtils - LogStream_LoadFromFile: " + fileName + " -> " + err);
+    if (error) *error = err;
+    return false;
+  }
+  return true;
+}
+
+bool LogStream_LoadFromBytes(TQXLogStreamSlot& slot, std::string_view data, bool full, std::string* error) {
+  std::string err;
+  TQxrMemReader in(data);
+  if (!LoadImpl(slot, in, full, err, {})) {
+    SiCoreHandling->LogWarning("LogStreamUtils - LogStream_LoadFromBytes -> " + err);
+    if (error) *error = err;
+    return false;
+  }
+  return true;
+}

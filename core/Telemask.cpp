@@ -1,0 +1,510 @@
+#include "Telemask.h"
+
+#include "GlobalUtils.h"
+#include "LiveHelpers.h"
+#include "Log.h"
+#include "SysUtils.h"
+
+#include <algorithm>
+#include <cstring>
+#include <limits>
+
+namespace {
+
+// Texts of received data in the framing log are cut to this many bytes (the length is logged too).
+constexpr size_t kLogTextLimit = 512;
+
+std::string ReadableForLog(const Bytes& s) {
+  if (s.size() <= kLogTextLimit) return StrToReadableAscii(s);
+  return StrToReadableAscii(s.substr(0, kLogTextLimit)) + "...";
+}
+
+std::string LengthSuffix(const Bytes& s) { return " | Länge: " + std::to_string(s.size()); }
+
+bool IsDecimalDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsHexDigitChar(char c) {
+  return IsDecimalDigit(c) || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
+}
+
+// Optional sign and decimal digits that fit 32 bits.
+bool IsDecimalInteger32(const std::string& s) {
+  size_t i = 0;
+  if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
+  if (i >= s.size()) return false;
+  int64_t v = 0;
+  for (; i < s.size(); ++i) {
+    if (!IsDecimalDigit(s[i])) return false;
+    v = v * 10 + (s[i] - '0');
+    if (v > static_cast<int64_t>(std::numeric_limits<int32_t>::max()) + 1) return false;
+  }
+  if (v > std::numeric_limits<int32_t>::max() && s[0] != '-') return false;
+  return true;
+}
+
+int32_t ClampToInt32(int64_t v) {
+  if (v > std::numeric_limits<int32_t>::max()) return std::numeric_limits<int32_t>::max();
+  if (v < std::numeric_limits<int32_t>::min()) return std::numeric_limits<int32_t>::min();
+  return static_cast<int32_t>(v);
+}
+
+uint32_t ReadLe32(const Bytes& s, size_t pos) {
+  uint32_t v = 0;
+  for (int i = 3; i >= 0; --i) v = (v << 8) | static_cast<uint8_t>(s[pos + static_cast<size_t>(i)]);
+  return v;
+}
+
+// "Start" at the 0-based index, as the data-set split and the decoder look for it.
+bool StartAt(const Bytes& t, size_t index) { return t.size() >= index + 5 && t.compare(index, 5, "Start") == 0; }
+
+const std::string kEmpty;
+
+}  // namespace
+
+TQXTelemask::TQXTelemask() : TQXTelemask(nullptr) {}
+
+TQXTelemask::TQXTelemask(const char* derivedClassName) {
+  if (derivedClassName)
+    SiDevice->LogLazy(TSiLevel::Debug, [&] { return std::string(".Create ") + derivedClassName + " Objekt"; });
+  SiDevice->LogDebug(".Create TQXTelemask Objekt");
+  IsTelemask = true;
+  ResetDefinition();
+  for (uint8_t c = 0; c < kTelemaskMaxChannels; ++c) TQXTelemask::InitValues(c);
+}
+
+void TQXTelemask::ResetDefinition() {
+  StatiAnzahl = 1;
+  Stati.assign(1, "Unknown State");
+  for (auto& row : OffsetWert) row.fill(0.0);
+  for (auto& row : OffsetSumme) row.fill(0.0);
+  for (auto& row : Faktor) row.fill(1.0);
+  WerteAnzahl.fill(4);
+  TimeScale = 1.0;
+  KanalAnzahl = 1;
+  ValuesHex = false;
+  ChecksumHex = false;
+  ChecksumAdditive = false;
+}
+
+// ---- field helpers -------------------------------------------------------------------------
+
+bool TQXTelemask::IsWertInteger(const std::string& field) const {
+  if (!ValuesHex) return IsDecimalInteger32(field);
+  if (field.empty()) return false;
+  return IsHexString(field[0] == '-' ? field.substr(1) : field);
+}
+
+bool TQXTelemask::IsWertFloat(const std::string& field) const {
+  return ValuesHex ? IsWertInteger(field) : IsFloat(field);
+}
+
+int64_t TQXTelemask::WertToInteger(const std::string& field) const {
+  if (!ValuesHex) {
+    int64_t v = 0;
+    for (char c : field) {
+      if (!IsDecimalDigit(c)) continue;
+      if (v > (std::numeric_limits<int64_t>::max() - 9) / 10) return std::numeric_limits<int64_t>::max();
+      v = v * 10 + (c - '0');
+    }
+    return v;
+  }
+  if (field.empty()) return 0;
+  if (field[0] == '-') return -HexToInt(field.substr(1));
+  return HexToInt(field);
+}
+
+double TQXTelemask::WertToFloat(const std::string& field) const {
+  if (ValuesHex) return static_cast<double>(WertToInteger(field));
+  return StrToFloatTolerant(field);
+}
+
+double TQXTelemask::GetZeitWert(const std::string& field) const {
+  if (field.empty()) return 0;
+  if (TimeMode == 0) return WertToFloat(field);
+  if (TimeMode == 2) return StrToFloatTolerant(field);
+  return 0;
+}
+
+// ---- telegram helpers ----------------------------------------------------------------------
+
+std::vector<std::string> TQXTelemask::Fields(const Bytes& telegram) { return SplitString(telegram, ';', true, false); }
+
+const std::string& TQXTelemask::FieldAt(const std::vector<std::string>& fields, size_t index) {
+  return index < fields.size() ? fields[index] : kEmpty;
+}
+
+bool TQXTelemask::IsStartTelegram(const Bytes& t) {
+  return t.size() >= 10 && t[0] == '$' && t.compare(3, 5, "Start") == 0 && t[8] == '\r' && t[9] == '\n';
+}
+
+int TQXTelemask::ChannelNumberOf(const Bytes& t) {
+  if (t.size() < 2) return 0;
+  if (t[1] == '1' || t[1] == ';') return 1;
+  if (t[1] >= '2' && t[1] <= '8') return t[1] - '0';
+  return 0;
+}
+
+int TQXTelemask::WerteOf(int channelNumber) const {
+  if (channelNumber < 1 || channelNumber > kTelemaskMaxChannels) return 0;
+  return std::min<int>(WerteAnzahl[static_cast<size_t>(channelNumber)], kTelemaskMaxWerte);
+}
+
+int32_t TQXTelemask::GraphicStatus(const std::string& field) const {
+  return field.empty() ? 1 : ClampToInt32(WertToInteger(field));
+}
+
+// ---- virtual operations --------------------------------------------------------------------
+
+void TQXTelemask::InitValues(uint8_t channel) {
+  TQXDevice::InitValues(channel);
+  if (channel >= kTelemaskMaxChannels) return;
+  LastTicker[channel] = 0;
+  LastTime[channel] = 0;
+  LastStatus[channel] = 0;
+}
+
+uint8_t TQXTelemask::GetMaxKanal() { return (KanalAnzahl >= 2 && KanalAnzahl <= 8) ? KanalAnzahl - 1 : 0; }
+
+int32_t TQXTelemask::DatenelementeAnzahl(int32_t channel) {
+  const int n = (channel >= 0 && channel < kTelemaskMaxChannels) ? WerteOf(channel + 1) : 0;
+  SiDevice->LogLazy(TSiLevel::Debug, [&] {
+    return "DatenelementeAnzahl, Kanal " + std::to_string(channel + 1) + " : " + std::to_string(n) + " (Telemask)";
+  });
+  return n;
+}
+
+uint8_t TQXTelemask::GetDatenKanal(const Bytes& telegram) {
+  uint8_t c = 0;
+  if (telegram.size() >= 2 && telegram[1] >= '2' && telegram[1] <= '8') c = static_cast<uint8_t>(telegram[1] - '1');
+  SiDevice->LogLazy(TSiLevel::Debug,
+                    [&] { return "GetDatenKanal --> Kanal " + std::to_string(c + 1) + " (Telemask)"; });
+  return c;
+}
+
+bool TQXTelemask::ExtractNextData(const Bytes& buffer, Bytes& telegram, Bytes& rest) {
+  SiDevice->LogLazy(TSiLevel::Debug, [&] { return "Data: " + ReadableForLog(buffer) + LengthSuffix(buffer); });
+  telegram.clear();
+  rest.clear();
+  bool result = false;
+  size_t p = buffer.find('$');
+  while (p != std::string::npos) {
+    // One telegram is at most kTelemaskMaxFrame characters from its "$" through its LF.
+    const size_t limit = std::min(buffer.size(), p + kTelemaskMaxFrame);
+    size_t crlf = std::string::npos;
+    for (size_t i = p + 1; i + 1 < limit; ++i) {
+      if (buffer[i] == '\r' && buffer[i + 1] == '\n') {
+        crlf = i;
+        break;
+      }
+    }
+    // A "$" before the line end breaks the packet: continue with the last one.
+    const size_t searchEnd = crlf == std::string::npos ? limit : crlf;
+    size_t d = std::string::npos;
+    if (searchEnd > p + 1) d = buffer.rfind('$', searchEnd - 1);
+    if (d != std::string::npos && d > p) {
+      SiDevice->LogLazy(TSiLevel::Error, [&] {
+        return ".ExtractNextData --> Paket-Error: " + ReadableForLog(buffer.substr(p, limit - p));
+      });
+      p = d;
+      continue;
+    }
+    if (crlf != std::string::npos) {
+      telegram = buffer.substr(p, crlf + 2 - p);
+      rest = buffer.substr(crlf + 2);
+      result = true;
+      break;
+    }
+    if (buffer.size() - p < kTelemaskMaxFrame) {
+      rest = buffer.substr(p);  // the line end may still come
+      break;
+    }
+    // No line end within the limit: this "$" can never become a telegram.
+    SiDevice->LogLazy(TSiLevel::Warning, [&] {
+      return ".ExtractNextData --> Telegramm ohne Zeilenende verworfen: " + ReadableForLog(buffer.substr(p, limit - p));
+    });
+    p = buffer.find('$', limit);
+  }
+  SiDevice->LogLazy(TSiLevel::Debug, [&] {
+    return std::string("Result: ") + (result ? "True" : "False") + "\r\nLogData: " + ReadableForLog(telegram) +
+           LengthSuffix(telegram) + "\r\nRestString: " + ReadableForLog(rest) + LengthSuffix(rest);
+  });
+  return result;
+}
+
+bool TQXTelemask::DatenGueltig(const Bytes& telegram) {
+  if (telegram.compare(0, 3, "End") == 0) {
+    SiDevice->LogMessage("Endekennung erkannt!");
+    SiDevice->LogMessage("Telemask.DatenGueltig --> Daten NICHT gültig");
+    return false;
+  }
+  std::string reasons;
+  bool valid = false;
+  const int channel = ChannelNumberOf(telegram);
+  const bool firstOk = !telegram.empty() && telegram[0] == '$';
+  const bool endOk = telegram.size() >= 2 && telegram[telegram.size() - 2] == '\r' && telegram.back() == '\n';
+  if (!firstOk) reasons += "Das erste Zeichen des Telegramms ist kein \"$\" (Dollar).\r\n";
+  if (!endOk) reasons += "Die letzten beiden Zeichen sind nicht <CR><LF> (#13#10).\r\n";
+  if (channel == 0) {
+    reasons += "Kanalnummer ungültig (liegt nicht im Bereich 1 bis 8)!\r\n";
+  } else if (firstOk && endOk) {
+    const int n = WerteOf(channel);
+    const auto delimiters = static_cast<int>(std::count(telegram.begin(), telegram.end(), ';'));
+    if (delimiters != n + 2) {
+      reasons += "Die Anzahl der Delimiter passt nicht zu den angegebenen Werten.\r\n";
+      reasons += "Es müssten " + std::to_string(n - 1) + " + 3 sein. Es sind aber " + std::to_string(delimiters) +
+                 ".\r\n";
+      if (telegram.size() < 3 || telegram[2] != ';') {
+        const std::string found = telegram.size() >= 3 ? std::string(1, telegram[2]) : std::string();
+        reasons += "Ursache kann ein fascher Delimiter sein...\r\n";
+        reasons += "Gefunden wurde: \"" + found + "\", muss aber ein: \";\" sein\r\n";
+      }
+    } else {
+      // Checksum over "$" .. last ";" inclusive.
+      const size_t last = telegram.rfind(';');
+      const std::string field = Trim(telegram.substr(last + 1, telegram.size() - 2 - (last + 1)));
+      bool checksumOk = true;
+      bool formatOk = true;
+      if (field.empty() || field[0] != '0') {
+        if (ChecksumHex)
+          formatOk = field.size() == 2 && IsHexDigitChar(field[0]) && IsHexDigitChar(field[1]);
+        else
+          formatOk = !field.empty() && field.size() <= 3 && std::all_of(field.begin(), field.end(), IsDecimalDigit);
+        if (formatOk) {
+          unsigned sum = 0;
+          for (size_t i = 0; i <= last; ++i) {
+            const auto b = static_cast<uint8_t>(telegram[i]);
+            sum = ChecksumAdditive ? ((sum + b) & 0xFFu) : (sum ^ b);
+          }
+          SiDevice->LogLazy(TSiLevel::Debug, [&] { return "Checksumme berechnet: " + std::to_string(sum); });
+          const int64_t sent = ChecksumHex ? HexToInt(field) : std::stoi(field);
+          checksumOk = sent == static_cast<int64_t>(sum);
+        } else {
+          checksumOk = false;
+        }
+      }
+      // Status and values.
+      const auto fields = Fields(telegram);
+      bool statusOk = true;
+      bool valuesOk = true;
+      const std::string& status = FieldAt(fields, 1);
+      if (!status.empty() && !IsWertInteger(status)) {
+        statusOk = false;
+        SiDevice->LogLazy(TSiLevel::Debug, [&] { return "NICHT konvertierbarer Status: " + status; });
+      } else {
+        for (int i = 1; i <= n - 1; ++i) {
+          const std::string& v = FieldAt(fields, static_cast<size_t>(i) + 2);
+          if (!v.empty() && !IsWertFloat(v)) {
+            valuesOk = false;
+            SiDevice->LogLazy(TSiLevel::Debug, [&] { return "NICHT konvertierbarer Wert: " + v; });
+            break;
+          }
+        }
+      }
+      valid = valuesOk && checksumOk;
+      if (!statusOk)
+        reasons += "Status ist nicht konvertierbar.\r\n";
+      else if (!valuesOk)
+        reasons += "Mindestens ein Wert ist nicht konvertierbar.\r\n";
+      if (valuesOk && !formatOk)
+        reasons += "Die Checksumme wurde falsch oder im falschen Format gesendet.\r\n";
+      else if (valuesOk && !checksumOk)
+        reasons += "Die Checksumme stimmt nicht mit der berechneten Checksumme überein.\r\n";
+    }
+  }
+  if (IsStartTelegram(telegram)) {
+    valid = true;
+    SiDevice->LogLazy(TSiLevel::Debug, [&] {
+      return "Start für neuen Datensatz erkannt (Kanal " + std::to_string(channel) + "): " + ReadableForLog(telegram);
+    });
+  }
+  if (valid) {
+    SiDevice->LogDebug("Telemask.DatenGueltig --> Daten gültig");
+  } else {
+    SiDevice->LogMessage("Telemask.DatenGueltig --> Daten NICHT gültig");
+    SiDevice->LogWarning("Grund für ungültige Daten: " + reasons);
+  }
+  return valid;
+}
+
+bool TQXTelemask::IsLogData(const Bytes& telegram) {
+  if (IsStartTelegram(telegram)) {
+    SiDevice->LogDebug("Telemask - IsLogData --> Daten werden aufgezeichnet");
+    return true;
+  }
+  const auto fields = Fields(telegram);
+  const std::string& sf = FieldAt(fields, 1);
+  const int64_t status = IsWertInteger(sf) ? WertToInteger(sf) : 1;
+  const int channel = GetDatenKanal(telegram) + 1;
+  std::string reasons;
+  if (channel > KanalAnzahl) reasons += "Die gesendete Kanalnummer ist zu gross oder falsch.\r\n";
+  if (status < 1) reasons += "Der gesendete Status ist = 0 -> UNGÜLTIG. Status muss minimal 1 sein!\r\n";
+  if (status > StatiAnzahl) reasons += "Der gesendete Status ist nicht definiert oder zu gross.\r\n";
+  if (reasons.empty()) {
+    SiDevice->LogDebug("Telemask - IsLogData --> Daten werden aufgezeichnet");
+    return true;
+  }
+  SiDevice->LogMessage("Telemask - IsLogData --> KEINE Aufzeichnung");
+  SiDevice->LogMessage("Grund für nicht verwertbare Logdaten: " + reasons);
+  return false;
+}
+
+bool TQXTelemask::IsGraphicData(const Bytes& telegram) {
+  if (IsStartTelegram(telegram)) {
+    SiDevice->LogDebug("Telemask - IsGraphicData --> False (Starttelegramm für Datensatz)");
+    return false;
+  }
+  const auto fields = Fields(telegram);
+  if (GetZeitWert(FieldAt(fields, 2)) >= 0 && GraphicStatus(FieldAt(fields, 1)) >= 1) return true;
+  SiDevice->LogDebug("Telemask - IsGraphicData --> False (Telegramm nicht grafikfähig) !");
+  return false;
+}
+
+void TQXTelemask::SetTimeStamp(Bytes& telegram, TDateTime time) {
+  TQXDevice::SetTimeStamp(telegram, time);
+  // The third ";"-separated field is the time.
+  const size_t first = telegram.find(';');
+  if (first == std::string::npos) return;
+  const size_t second = telegram.find(';', first + 1);
+  if (second == std::string::npos) return;
+  const size_t third = telegram.find(';', second + 1);
+  const size_t end = third == std::string::npos ? telegram.size() : third;
+  telegram.replace(second + 1, end - (second + 1), FloatToStrDot(time));
+}
+
+bool TQXTelemask::DatensatzAenderung(const Bytes& record, bool first) {
+  const uint8_t c = GetDatenKanal(record);
+  const auto fields = Fields(record);
+  const std::string& sf = FieldAt(fields, 1);
+  const int32_t status = sf.empty() ? 1 : IsWertInteger(sf) ? ClampToInt32(WertToInteger(sf)) : -1;
+  const bool start = (record.size() >= 2 && record[1] >= '1' && record[1] <= '8' && StartAt(record, 3)) ||
+                     (c == 0 && record.size() >= 2 && record[1] == ';' && StartAt(record, 2));
+  const double time = start ? 0.0 : GetZeitWert(FieldAt(fields, 2));
+  uint32_t marker = 0;
+  uint32_t counter = 0;
+  if (record.size() >= 8) {
+    marker = ReadLe32(record, record.size() - 8);
+    counter = ReadLe32(record, record.size() - 4);
+  }
+  const int64_t last = LastTicker[c];
+  const bool timeBack = time < LastTime[c];
+  const bool statusChanged = !(LastStatus[c] == status || LastStatus[c] == -1);
+  const bool forced = (marker & 8u) != 0;
+  const bool tickerBack = static_cast<int64_t>(counter) < last;
+  const bool tickerGap = static_cast<int64_t>(counter) > last + 2;
+  const bool neu = first || start || timeBack || statusChanged || forced || tickerBack || tickerGap;
+  if (neu) {
+    SiDevice->LogLazy(TSiLevel::Debug, [&] {
+      std::string s = "DatensatzAenderung --> Neuer Datensatz Kanal" + std::to_string(c + 1) + " (Telemask)";
+      if (first) s += "\r\nUrsache --> IsFirst";
+      if (start) s += "\r\nUrsache : Startframe erkannt";
+      if (timeBack) s += "\r\nUrsache : ZeitWert < LastZeitWert";
+      if (statusChanged) s += "\r\nUrsache : Status <> LastStatus";
+      if (forced) s += "\r\nUrsache : ForceBit Datensatztrennung";
+      if (tickerBack) s += "\r\nUrsache : TimeTicker Sprung";
+      if (tickerGap) s += "\r\nUrsache : TimeTicker unterbrochen";
+      return s;
+    });
+  }
+  LastTime[c] = time;
+  LastStatus[c] = status;
+  LastTicker[c] = static_cast<int32_t>(counter);
+  return neu;
+}
+
+void TQXTelemask::DatensatzName(const Bytes& record, std::string& name) {
+  const auto fields = Fields(record);
+  const int32_t status = GraphicStatus(FieldAt(fields, 1));
+  if (status >= 1 && status <= StatiAnzahl && static_cast<size_t>(status) <= Stati.size())
+    name = Stati[static_cast<size_t>(status) - 1];
+  else
+    name = "UNKNOWN STATUS (" + std::to_string(status) + ")";
+  SiDevice->LogLazy(TSiLevel::Debug, [&] { return "DatensatzName --> " + name + " Telemask()"; });
+}
+
+void TQXTelemask::KonvertierenGeratedaten(bool updateLive, bool, const Bytes& telegram, int32_t, uint32_t counter,
+                                          int32_t timeStepMs, LiveDisplays& live, TQXValues& values) {
+  const size_t lineEnd = telegram.find("\r\n");
+  const Bytes line = lineEnd == std::string::npos ? telegram : telegram.substr(0, lineEnd);
+  const auto fields = Fields(line);
+  int r = -1;
+  if (line.size() >= 2) {
+    if (line[1] == '1' || line[1] == ';') r = 0;
+    else if (line[1] >= '2' && line[1] <= '8') r = line[1] - '1';
+  }
+  const bool start = StartAt(line, 3) || StartAt(line, 2);
+  if (r < 0 || start || (FieldAt(fields, 1) == "0" && FieldAt(fields, 2) == "0")) {
+    for (auto& e : values) e.Valid = false;
+    return;
+  }
+  const size_t ch = static_cast<size_t>(r) + 1;
+  const int n = WerteOf(r + 1);
+
+  double time;
+  if (TimeMode == 1)
+    time = static_cast<double>(counter) * timeStepMs / 1000.0;
+  else
+    time = GetZeitWert(FieldAt(fields, 2));
+  if (TimeMode == 0 || TimeMode == 1) time *= TimeScale;
+
+  values[0].Valid = true;
+  values[0].Value = time;
+  values[0].RowCount = 0;
+  for (int i = 1; i <= n - 1; ++i) {
+    auto& e = values[static_cast<size_t>(i)];
+    const std::string& f = FieldAt(fields, static_cast<size_t>(i) + 2);
+    e.RowCount = 0;
+    if (f.empty()) {
+      e.Valid = false;
+      e.Value = 0;
+      continue;
+    }
+    const auto vi = static_cast<size_t>(i);
+    e.Valid = true;
+    e.Value = (WertToFloat(f) + OffsetWert[vi][ch]) * Faktor[vi][ch] + OffsetSumme[vi][ch];
+  }
+
+  if (!updateLive || r != CurrentChannel) return;
+  const TQXDataInfo& info = DataInfo[static_cast<size_t>(r)];
+  auto unitOf = [&](int w) -> std::string {
+    return w >= 0 && static_cast<size_t>(w) < info.WertVorgaben.size() ? info.WertVorgaben[static_cast<size_t>(w)].Einheit
+                                                                         : std::string();
+  };
+  auto nameOf = [&](int w) -> std::string {
+    return w >= 0 && static_cast<size_t>(w) < info.WertVorgaben.size() ? info.WertVorgaben[static_cast<size_t>(w)].Name
+                                                                         : std::string();
+  };
+  auto shows = [&](int w) { return w >= 1 && w <= n - 1 && values[static_cast<size_t>(w)].Valid; };
+  for (size_t k = 0; k < live.Gauges.size() && k < info.GaugeWertNr.size(); ++k) {
+    const int w = info.GaugeWertNr[k];
+    if (shows(w)) SetGaugeValue(live.Gauges[k], values[static_cast<size_t>(w)].Value);
+  }
+  for (size_t k = 0; k < live.LCDTexts.size() && k < info.BigLetterWertNr.size(); ++k) {
+    const int w = info.BigLetterWertNr[k];
+    if (!shows(w)) continue;
+    std::string text = Format("%5.3f", {values[static_cast<size_t>(w)].Value});
+    const std::string unit = unitOf(w);
+    if (!unit.empty()) text += " " + unit;
+    live.LCDTexts[k].Text = text;
+  }
+  TStringGrid& grid = live.LiveDatenGrid;
+  if (grid.RowCount() < n) grid.SetRowCount(n);
+  if (grid.ColCount() < 2) grid.SetColCount(2);
+  std::string timeText;
+  if (TimeMode == 2) {
+    timeText = "0";
+    FormatDateTimePattern(DateTimeFormat, timeText, time);
+  } else {
+    timeText = Format("%6.3f", {time}) + " " + info.Einheit;
+  }
+  StripTrailingZeros(timeText);
+  grid.SetCell(0, 0, info.Zeitbasis);
+  grid.SetCell(1, 0, timeText);
+  for (int i = 1; i <= n - 1; ++i) {
+    grid.SetCell(0, i, nameOf(i));
+    const auto& e = values[static_cast<size_t>(i)];
+    if (!e.Valid) continue;  // an invalid value keeps its old text
+    std::string text = Format("%6.3f", {e.Value});
+    StripTrailingZeros(text);
+    grid.SetCell(1, i, text + " " + unitOf(i));
+  }
+  live.Touch();
+}

@@ -1,0 +1,126 @@
+#pragma once
+// Shared fakes of the framing tests: a scripted device that offers every driver service, a
+// serial port, and a fixture that feeds chunks and collects the evaluated telegrams.
+#include "DeviceServices.h"
+#include "DeviceUtils.h"
+#include "HostServices.h"
+#include "ProgramState.h"
+#include "SysUtils.h"
+#include "TypeFramings.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace qxtest {
+
+struct DeviceScript {
+  int modus = 3;
+  std::function<bool(const Bytes&)> gueltig = [](const Bytes&) { return true; };
+  bool speicherAuslesen = false;
+  bool correctReturn = true;
+  bool feigaoPrefix = true;
+};
+
+inline DeviceScript& Script() {
+  static DeviceScript s;
+  return s;
+}
+
+// Channel bits as the drivers read them: PowerPeak III from the mode digits at positions 8 and 34,
+// CDR 5000 from bits 0-1 of the characters at positions 7 and 90 (1-based).
+struct ScriptedDevice : TQXDevice,
+                        IPowerPeakModusDevice,
+                        IKanalInStringDevice,
+                        IFeigaoDevice,
+                        IAkkumasterDevice,
+                        IUniTest2Device,
+                        IALC8500Device,
+                        IALMDevice {
+  int GetModus(const Bytes&) override { return Script().modus; }
+  int GetKanalInString(const Bytes& t) override {
+    if (DeviceType == 7) {
+      if (t.size() < 90) return 0;
+      return ((t[6] & 3) ? 1 : 0) | ((t[89] & 3) ? 2 : 0);
+    }
+    if (t.size() < 35) return 0;
+    return (t[7] == '1' ? 1 : 0) | (t[33] == '1' ? 2 : 0);
+  }
+  Bytes BloeckeSortieren(const Bytes& d) override { return Script().feigaoPrefix ? "S:" + d : d; }
+  bool SpeicherAuslesen() const override { return Script().speicherAuslesen; }
+  bool IsCorrectReturnData(const Bytes&) override { return Script().correctReturn; }
+  bool DatenGueltig(const Bytes& t) override { return Script().gueltig(t); }
+};
+
+// The fifty type codes framed by the main window.
+inline const std::vector<uint8_t>& FramedTypes() {
+  static const std::vector<uint8_t> v = {2,  3,  5,  6,  7,  8,  9,  10, 11, 13, 14, 15, 17, 19, 20, 21, 22,
+                                         23, 24, 25, 26, 27, 29, 33, 34, 36, 43, 44, 45, 47, 48, 49, 50, 51,
+                                         52, 53, 55, 60, 61, 70, 71, 72, 80, 81, 82, 84, 85, 86, 87, 98};
+  return v;
+}
+
+struct FakeSerial : ISerialPortNG {
+  bool active = true;
+  int cluster = 0, clears = 0;
+  std::vector<Bytes> sent;
+  bool Active() const override { return active; }
+  void SetActive(bool on) override { active = on; }
+  int ClustersWaiting() const override { return 0; }
+  Bytes ReadNextCluster(bool& error) override {
+    error = false;
+    return Bytes();
+  }
+  void ClearRxQueue() override { ++clears; }
+  void SendString(const Bytes& d) override { sent.push_back(d); }
+  void SetDTR(bool) override {}
+  void SetRTS(bool) override {}
+  bool UsesXonXoff() const override { return false; }
+  void ReadRequest() override {}
+  std::string PortName() const override { return "/dev/pts/7"; }
+  int ClusterSize() const override { return cluster; }
+  void SetClusterSize(int bytes) override { cluster = bytes; }
+};
+
+inline std::string C(int n) { return Format("%6d", {n}); }
+
+struct FramingFixture : ::testing::Test {
+  TFakeHost host;
+  FakeSerial serial;
+  std::unique_ptr<TQXTypeFramings> fr;
+  std::vector<Bytes> out;
+  bool evalResult = true;
+  uint8_t type = 0;
+
+  void SetUp() override {
+    SetHost(&host);
+    QXState() = TQXState();
+    FormatSettings().DecimalSeparator = '.';
+    Script() = DeviceScript();
+    ClearToolboxProtocols();
+    for (uint8_t t : FramedTypes()) RegisterDeviceClass(t, [] { return std::make_unique<ScriptedDevice>(); });
+    fr = std::make_unique<TQXTypeFramings>(serial);
+    fr->Auswertung = [this](const Bytes& t, uint8_t mode) {
+      EXPECT_EQ(mode, 0);
+      out.push_back(t);
+      return evalResult;
+    };
+  }
+  void TearDown() override {
+    fr.reset();
+    ClearToolboxProtocols();
+    FreeCurrentDevice();
+    SetHost(nullptr);
+  }
+  void Use(uint8_t t) {
+    type = t;
+    CreateDeviceObject(t, "");
+  }
+  Bytes& Rest() { return CurrentDevice()->RestBuffer; }
+  bool Feed(Bytes chunk) { return fr->Frame(type, chunk, Rest()); }
+  ScriptedDevice& Dev() { return *dynamic_cast<ScriptedDevice*>(CurrentDevice()); }
+};
+
+}  // namespace qxtest

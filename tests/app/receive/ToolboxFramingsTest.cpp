@@ -1,0 +1,464 @@
+// Toolbox answers and read-outs: routed to recording fake protocol objects.
+#include "FramingFixture.h"
+#include "GlobalUtils.h"
+#include "Receiver.h"
+
+using namespace qxtest;
+
+namespace {
+
+Bytes B(const char* s, size_t n) { return Bytes(s, n); }
+
+struct Calls {
+  std::vector<std::string> calls;
+  void Add(std::string c) { calls.push_back(std::move(c)); }
+};
+
+struct FakeUniTest2 : IUniTest2Toolbox, Calls {
+  void StopAnswerTimer() override { Add("Stop"); }
+  void ClearKeinDatensatz() override { Add("Clear"); }
+  void UpdateCounters(const Bytes& r) override { Add("Update:" + r); }
+  void LesenWertesatz() override { Add("Lesen"); }
+};
+
+struct FakePicolario : IPicolarioToolbox, Calls {
+  void StopTimeOut() override { Add("Stop"); }
+  void HandleRxData(const Bytes& d) override { Add("Rx:" + d); }
+};
+
+struct FakeSMLogger : ISMLoggerToolbox, Calls {
+  uint8_t state = 0;
+  uint8_t SessionState() const override { return state; }
+  void StopAnswerTimer() override { Add("Stop"); }
+  void HandleNonDataRx(const Bytes& d) override { Add("NonData:" + d); }
+};
+
+struct FakeAkkumaster : IAkkumasterToolbox, Calls {
+  bool wartet = true;
+  Bytes letzte;
+  bool Wartet() const override { return wartet; }
+  void SetLetzteAntwort(const Bytes& a) override { letzte = a; }
+  void ReceiveDone() override { Add("Done"); }
+  void CheckVersion() override { Add("Version"); }
+  void SendeSequenz() override { Add("Sende"); }
+};
+
+struct FakeALC : IALC8500Toolbox, Calls {
+  void Decode_LadeStufe() override { Add("a:" + State().LetzteAntwort); }
+  void Decode_DataBase() override { Add("d"); }
+  void Decode_Param_G() override { Add("g"); }
+  void Decode_Param_H() override { Add("h"); }
+  void Decode_LoggerInfo() override { Add("i"); }
+  void Decode_Param_J() override { Add("j"); }
+  void Decode_Parameter() override { Add("p"); }
+  void Decode_Temp() override { Add("t"); }
+  void Decode_Firmware() override { Add("u"); }
+  void SendeSequenz() override { Add("Sende"); }
+};
+
+struct FakeDPR : IDPRToolbox, Calls {
+  bool loeschen = false;
+  std::vector<int> progress;
+  Bytes image;
+  void Decode_3F() override { Add("3F:" + LetzteAntwort); }
+  void Decode_Firmware() override { Add("FW"); }
+  void Decode_Elements() override { Add("El"); }
+  void Decode_Settings() override { Add("Set"); }
+  void SendeSequenz() override { Add("Sende"); }
+  void SetProgress(int p) override { progress.push_back(p); }
+  bool SpeicherLoeschen() const override { return loeschen; }
+  void ButtonSpeicherLoeschenClick() override { Add("Loeschen"); }
+  void StopTimeout() override { Add("StopTimeout"); }
+  void DatenAuswerten(const Bytes& d) override {
+    image = d;
+    Add("Auswerten");
+  }
+};
+
+struct FakeCAC1 : ICAC1Toolbox, Calls {
+  void Decode_Temp(const Bytes& l) override { Add("Temp:" + l); }
+  void Decode_Status(const Bytes& l) override { Add("Status:" + l); }
+  void Decode_Parameter(const Bytes& l) override { Add("Param:" + l); }
+};
+
+struct FakeDPS : IDPSToolbox, Calls {
+  void Decode_Status(const Bytes& f) override { Add(StrToHex(f)); }
+};
+
+struct FakeALM : IALMToolbox, Calls {
+  void DatenAbfragen() override { Add("Abfragen"); }
+  void RestartTimeOut() override { Add("TimeOut"); }
+};
+
+struct FakeGMVIS : IGMVISToolbox {
+  double amp = 0;
+  double AmpWert() const override { return amp; }
+};
+
+struct FakePegasus : IPegasusToolbox {
+  bool Laden(int k) const override { return k == 2; }
+  std::string AmpText(int k) const override { return std::to_string(k) + ".5A"; }
+};
+
+using Toolboxes = FramingFixture;
+
+}  // namespace
+
+TEST_F(Toolboxes, UniTest2ReadOutRecordsRequestTheNext) {
+  FakeUniTest2 tb;
+  RegisterToolboxProtocol(11, &tb);
+  Use(11);
+  Script().speicherAuslesen = true;
+  const Bytes rec(21, 'r');
+  Feed(rec);
+  EXPECT_EQ(tb.calls, (std::vector<std::string>{"Stop", "Clear", "Update:" + rec, "Lesen"}));
+  tb.calls.clear();
+  evalResult = false;  // an invalid record is not counted but the next one is requested
+  Feed(rec);
+  EXPECT_EQ(tb.calls, (std::vector<std::string>{"Stop", "Lesen"}));
+  tb.calls.clear();
+  Feed(Bytes(20, 'r'));
+  EXPECT_TRUE(tb.calls.empty());
+  EXPECT_EQ(out.size(), 2u);
+  EXPECT_TRUE(Rest().empty());
+}
+
+TEST_F(Toolboxes, PicolarioAnswersGoToTheToolbox) {
+  FakePicolario tb;
+  RegisterToolboxProtocol(19, &tb);
+  Use(19);
+  Feed(B("\xAA\x02\xAA\x02", 4));
+  EXPECT_EQ(tb.calls, (std::vector<std::string>{"Stop", "Rx:" + B("\xAA\x02\xAA\x02", 4)}));
+  EXPECT_TRUE(out.empty());
+}
+
+TEST_F(Toolboxes, SMLoggersEvaluateOnlyInReadOutAndLive) {
+  for (uint8_t type : {43, 98}) {
+    FakeSMLogger tb;
+    RegisterToolboxProtocol(type, &tb);
+    std::vector<int> rx;
+    fr->SetRxIndicator = [&](int i) { rx.push_back(i); };
+    Use(type);
+    out.clear();
+    tb.state = 1;  // a command session
+    Feed("OK");
+    EXPECT_TRUE(out.empty());
+    EXPECT_EQ(tb.calls, (std::vector<std::string>{"Stop", "NonData:OK"}));
+    EXPECT_EQ(rx, std::vector<int>{115});
+    for (uint8_t s : {smSessionSpeicher, smSessionLive}) {
+      tb.state = s;
+      Feed("rec");
+    }
+    EXPECT_EQ(out, (std::vector<Bytes>{"rec", "rec"}));
+    UnregisterToolboxProtocol(type, &tb);
+  }
+}
+
+TEST_F(Toolboxes, AkkumasterC4JoinsAnswersPerChannel) {
+  FakeAkkumaster tb;
+  RegisterToolboxProtocol(34, &tb);
+  Use(34);
+  auto& dev = Dev();
+  Feed("\x11" "a");
+  Feed("\x21" "b");
+  Feed("\x12" "c");
+  ASSERT_EQ(out.size(), 1u);
+  EXPECT_EQ(out[0], "\x11" "a\x21" "b\x12" "c\r\n" + C(0));
+  EXPECT_EQ(tb.letzte, "\x12" "c");
+  Feed("\x12" "C");  // a new C with the same A and B
+  ASSERT_EQ(out.size(), 2u);
+  EXPECT_EQ(out[1], "\x11" "a\x21" "b\x12" "C\r\n" + C(10));
+  // Channel 2: 61h is its B. Channel 1 still holds all three answers and is evaluated again.
+  Feed("\x61" "B2");
+  EXPECT_EQ(dev.AntwortB[1], "\x61" "B2");
+  ASSERT_EQ(out.size(), 3u);
+  EXPECT_EQ(out[2], out[1].substr(0, out[1].size() - 6) + C(20));
+  // A new measurement empties B and C of every channel.
+  Feed("\x11" "n");
+  for (int k = 0; k < 4; ++k) {
+    EXPECT_TRUE(dev.AntwortB[k].empty());
+    EXPECT_TRUE(dev.AntwortC[k].empty());
+  }
+  EXPECT_EQ(dev.AntwortA[0], "\x11" "n");
+  // Channel 4 counts with its own counter.
+  Feed("\xD1" "x");
+  Feed("\xE1" "y");
+  Feed("\xD2" "z");
+  ASSERT_EQ(out.size(), 4u);
+  EXPECT_EQ(out[3], "\xD1" "x\xE1" "y\xD2" "z\r\n" + C(0));
+  EXPECT_EQ(QXState().TelegrammZaehler[3], 0);
+  // The version answer exists only for channel 1; unknown commands are ignored.
+  tb.calls.clear();
+  Feed("\x56" "v");
+  Feed("\x20" "?");
+  EXPECT_TRUE(tb.calls.empty());
+  Feed("\x16" "V1.0");
+  EXPECT_EQ(tb.calls, (std::vector<std::string>{"Done", "Version", "Sende"}));
+  EXPECT_EQ(dev.AntwortVersion, "\x16" "V1.0");
+}
+
+TEST_F(Toolboxes, AkkumasterC3NotWaitingStillSendsNext) {
+  FakeAkkumaster tb;
+  tb.wartet = false;
+  RegisterToolboxProtocol(44, &tb);
+  Use(44);
+  Feed("\x13");
+  EXPECT_EQ(tb.calls, std::vector<std::string>{"Sende"});
+  EXPECT_TRUE(tb.letzte.empty());
+}
+
+TEST_F(Toolboxes, ALC8500AnswersAndMeasurements) {
+  FakeALC tb;
+  RegisterToolboxProtocol(45, &tb);
+  Use(45);
+  auto& s = tb.State();
+  // Stuffed answer: 05h 12h stands for 02h.
+  Feed(B("\x02" "a\x05\x12\x03", 5));
+  ASSERT_FALSE(tb.calls.empty());
+  EXPECT_EQ(tb.calls[0], "a:" + B("\x02" "a\x02\x03", 4));
+  for (char c : std::string("dghijptu")) {
+    tb.calls.clear();
+    Feed(std::string("\x02") + c + "\x03");
+    EXPECT_EQ(tb.calls, (std::vector<std::string>{std::string(1, c), "Sende"})) << c;
+  }
+  EXPECT_TRUE(out.empty());
+  // Channel 1 measurement carries charge state and temperature.
+  s.LadeStufe[0] = 2;
+  s.Temperatur = 23.456;
+  const Bytes m1 = B("\x02m\x00" "v1\x03", 6);
+  Feed(m1);
+  ASSERT_EQ(out.size(), 1u);
+  EXPECT_EQ(out[0], C(0) + "\x02" + m1 + "23.46");
+  EXPECT_EQ(s.LetzteMessung[0], m1);
+  // An empty answer while channel 1 is polled: its previous answer stands in.
+  s.SendePointer = 23;
+  host.Advance(1000);
+  Feed(B("\x02\x04\x03", 3));
+  ASSERT_EQ(out.size(), 2u);
+  EXPECT_EQ(out[1], C(10) + "\x02" + m1 + "23.46");
+  // A measurement that does not answer the pending request, channel 3 polled.
+  const Bytes m3 = B("\x02m\x02" "v3\x03", 6);
+  s.SendePointer = 25;
+  Feed(m3);
+  Script().correctReturn = false;
+  Feed(B("\x02m\x00" "xx\x03", 6));
+  ASSERT_EQ(out.size(), 4u);
+  EXPECT_EQ(out[3], C(10) + B("\0", 1) + m3);
+}
+
+namespace {
+// A logger block: STX "v" block number, 2 bytes, 100 records of 8 bytes, ETX.
+Bytes LoggerBlock(char number, int ffRecord = -1) {
+  Bytes b = B("\x02v", 2);
+  b += number;
+  b += "..";
+  for (int r = 0; r < 100; ++r) b += r == ffRecord ? Bytes(8, '\xFF') : Bytes(8, static_cast<char>('A' + r % 26));
+  b += '\x03';
+  return b;
+}
+}  // namespace
+
+TEST_F(Toolboxes, ALC8500Firmware1BlockStopsAtEmptyRecord) {
+  FakeALC tb;
+  RegisterToolboxProtocol(45, &tb);
+  Use(45);
+  tb.State().Temperatur = 20;
+  const Bytes block = LoggerBlock('\x07', 2);
+  ASSERT_EQ(block.size(), 806u);
+  Feed(block.substr(0, 300));
+  Feed(block.substr(300, 1));
+  Feed(block.substr(301, 300));
+  EXPECT_TRUE(out.empty());
+  EXPECT_EQ(std::count(tb.calls.begin(), tb.calls.end(), "Sende"), 0);  // no command while collecting
+  Feed(block.substr(601));
+  ASSERT_EQ(out.size(), 2u);
+  EXPECT_EQ(out[0], C(0) + "\xFF\x02m\x07" + Bytes(8, 'A') + "\x03" + "20.00");
+  EXPECT_EQ(out[1], C(5) + "\xFF\x02m\x07" + Bytes(8, 'B') + "\x03" + "20.00");
+  EXPECT_TRUE(QXState().TelegrammPuffer.empty());
+  EXPECT_EQ(tb.calls.back(), "Sende");
+}
+
+TEST_F(Toolboxes, ALC8500Firmware2ReadOutRanges) {
+  FakeALC tb;
+  RegisterToolboxProtocol(45, &tb);
+  Use(45);
+  int shown = 0;
+  fr->DatensatzLetztenNeuAnzeigen = [&] { ++shown; };
+  auto& s = tb.State();
+  s.Firmware = 2;
+  s.LoggerAuslesen = true;
+  // First of three blocks: records 98 and 99, display suppressed.
+  s.BlockErster = 10;
+  s.BlockLetzter = 12;
+  s.BlockAktuell = 11;
+  s.ErsterDatensatz = 98;
+  s.LetzterDatensatz = 1;
+  Feed(LoggerBlock('\x0A'));
+  ASSERT_EQ(out.size(), 2u);
+  EXPECT_EQ(out[0].substr(0, 6), C(0));
+  EXPECT_EQ(out[0].substr(10, 8), Bytes(8, 'A' + 98 % 26));
+  EXPECT_TRUE(QXState().AnzeigeUnterdruecken);
+  // Middle block: all 100.
+  s.BlockAktuell = 12;
+  Feed(LoggerBlock('\x0B'));
+  EXPECT_EQ(out.size(), 102u);
+  EXPECT_EQ(shown, 0);
+  // Last block: records 0 and 1, then the read-out ends.
+  s.BlockAktuell = 13;
+  Feed(LoggerBlock('\x0C'));
+  EXPECT_EQ(out.size(), 104u);
+  EXPECT_EQ(out.back().substr(0, 6), C(10 + 101 * 5));
+  EXPECT_EQ(shown, 1);
+  EXPECT_FALSE(s.LoggerAuslesen);
+  EXPECT_FALSE(QXState().AnzeigeUnterdruecken);
+}
+
+TEST_F(Toolboxes, ALC8500OverlongBlockIsDiscarded) {
+  FakeALC tb;
+  RegisterToolboxProtocol(45, &tb);
+  Use(45);
+  Feed(LoggerBlock('\x01') + "xx");
+  EXPECT_TRUE(QXState().TelegrammPuffer.empty());
+  EXPECT_TRUE(out.empty());
+  tb.calls.clear();
+  Feed("\x02t\x03");  // answers are decoded again
+  EXPECT_EQ(tb.calls, (std::vector<std::string>{"t", "Sende"}));
+}
+
+TEST_F(Toolboxes, DPRRequestsAndMemoryReadOut) {
+  FakeDPR tb;
+  RegisterToolboxProtocol(49, &tb);
+  Use(49);
+  tb.Anfrage = dprKennung;
+  Feed("!");
+  EXPECT_EQ(tb.calls, (std::vector<std::string>{"3F:!", "Sende"}));
+  tb.calls.clear();
+  tb.Anfrage = dprSpeicher;
+  tb.loeschen = true;
+  Feed(Bytes(kDPRSpeicherGroesse - 1, 'm'));
+  EXPECT_TRUE(tb.calls.empty());  // 32704 bytes: the read-out goes on
+  EXPECT_EQ(tb.progress.back(), 99);
+  Feed("e");
+  EXPECT_EQ(tb.calls, (std::vector<std::string>{"Auswerten", "Loeschen", "StopTimeout"}));
+  EXPECT_EQ(tb.image.size(), kDPRSpeicherGroesse);
+  EXPECT_TRUE(QXState().TelegrammPuffer.empty());
+  tb.Anfrage = dprLoeschen;
+  Feed("p");
+  Feed("F");
+  ASSERT_EQ(host.shown.size(), 2u);
+  EXPECT_EQ(host.shown[0].text, "Speicher gelöscht !");
+  EXPECT_EQ(host.shown[1].text, "ERROR: Speicher löschen nicht erfolgreich !");
+  EXPECT_EQ(host.shown[1].kind, TMsgKind::Error);
+}
+
+TEST_F(Toolboxes, CAC1LinesByPrefix) {
+  FakeCAC1 tb;
+  RegisterToolboxProtocol(70, &tb);
+  Use(70);
+  Feed("F00t\rF01s\rF4");
+  Feed("01p\rF02q\rX\rrest");
+  EXPECT_EQ(tb.calls, (std::vector<std::string>{"Temp:F00t\r", "Status:F01s\r", "Param:F401p\r", "Status:F02q\r"}));
+  EXPECT_EQ(out, (std::vector<Bytes>{"F01s\r", "F02q\r"}));
+  EXPECT_EQ(Rest(), "rest");
+}
+
+TEST_F(Toolboxes, DPSFramesAtTheStartBytes) {
+  FakeDPS tb;
+  RegisterToolboxProtocol(81, &tb);
+  Use(81);
+  Feed(B("\xEB\x90" "ABC", 5));
+  Feed(B("\xEB\x90" "D", 3));
+  EXPECT_EQ(tb.calls, (std::vector<std::string>{"", "EB90414243"}));
+  serial.active = false;
+  Feed(B("\xEB\x90" "E", 3));
+  EXPECT_EQ(tb.calls.size(), 2u);
+  EXPECT_TRUE(out.empty());
+}
+
+TEST_F(Toolboxes, ALMChannelAnswerAndMeasurements) {
+  FakeALM tb;
+  RegisterToolboxProtocol(86, &tb);
+  Use(86);
+  Feed("2\r");
+  EXPECT_EQ(Dev().GetKanal(), 2);
+  Feed("E" + Bytes(18, 'x'));
+  Feed(" " + Bytes(18, 'x'));
+  EXPECT_EQ(tb.calls, (std::vector<std::string>{"Abfragen", "TimeOut", "TimeOut"}));
+  EXPECT_EQ(out, std::vector<Bytes>{C(0) + " E" + Bytes(18, 'x')});
+  EXPECT_EQ(QXState().TelegrammZaehler[0], 0);  // channel 1's counter untouched
+}
+
+TEST_F(Toolboxes, GMVISCurrentText) {
+  FakeGMVIS tb;
+  RegisterToolboxProtocol(26, &tb);
+  Use(26);
+  const std::vector<std::pair<double, std::string>> cases = {
+      {2.5, "  2.5"}, {12.3456, "12.34"}, {100, "  100"}, {0.0005, "0.001"}, {150, "100.0"}, {-1, "0.001"}};
+  for (const auto& [amp, text] : cases) {
+    out.clear();
+    tb.amp = amp;
+    Feed("T");
+    ASSERT_EQ(out.size(), 1u);
+    EXPECT_EQ(out[0].substr(6), ";T;" + text) << amp;
+  }
+}
+
+TEST_F(Toolboxes, PegasusSignAndCurrentFromTheToolbox) {
+  FakePegasus tb;
+  RegisterToolboxProtocol(27, &tb);
+  Use(27);
+  Feed(B("\xFF\xFF\x01\x00\x00\x03\x00\x00\x00\x10", 10));
+  EXPECT_EQ(out, (std::vector<Bytes>{"1;" + C(1) + ";  256;-1.5A", "2;" + C(1) + ";    3;+2.5A",
+                                      "4;" + C(1) + ";   16;-4.5A"}));
+}
+
+TEST_F(Toolboxes, FeigaoClearsTheReceiveQueue) {
+  Use(29);
+  Feed("abc");
+  EXPECT_EQ(serial.clears, 1);
+  EXPECT_EQ(out, std::vector<Bytes>{"S:abc"});
+}
+
+namespace {
+struct RecordingHooks : IReceiveHooks {
+  std::vector<int> rx;
+  void SetRxIndicator(int image) override { rx.push_back(image); }
+};
+struct NoHid : IHidPortNG {
+  bool Active() const override { return false; }
+  void SetActive(bool) override {}
+};
+}  // namespace
+
+// The main window's wiring: framings as the receive path's hook, evaluation through it.
+TEST_F(Toolboxes, InstalledAsReceiveHook) {
+  RecordingHooks inner;
+  TQXTypeFramingHooks hooks(inner, *fr);
+  NoHid hid;
+  TQXReceiver rx(serial, hid, hooks);
+  std::vector<Bytes> evaluated;
+  rx.Auswertung = [&](const Bytes& t, uint8_t) {
+    evaluated.push_back(t);
+    return true;
+  };
+  fr->Auswertung = [&rx](const Bytes& t, uint8_t m) { return rx.Auswertung && rx.Auswertung(t, m); };
+  QXState().PortStatus = 1;
+  Use(10);
+  rx.OnRxCluster("abc", false);
+  EXPECT_EQ(evaluated, std::vector<Bytes>{C(1) + " abc"});
+  EXPECT_TRUE(rx.RxTimer().Enabled());
+  host.Advance(200);
+  Use(27);
+  rx.OnRxCluster("short", false);
+  EXPECT_FALSE(rx.RxTimer().Enabled());
+  // Other codes still use the device's own framing.
+  Use(31);
+  rx.OnRxCluster("XYZ", false);
+  EXPECT_EQ(evaluated.back(), "XYZ");
+  // The SM loggers' indicator reaches the window.
+  FakeSMLogger tb;
+  RegisterToolboxProtocol(43, &tb);
+  Use(43);
+  rx.OnRxCluster("OK", false);
+  EXPECT_EQ(inner.rx.back(), 115);
+}

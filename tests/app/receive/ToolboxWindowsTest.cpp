@@ -1,0 +1,237 @@
+// The toolbox table and the life of toolbox windows across device changes.
+#include "FramingFixture.h"
+#include "Registry.h"
+#include "ToolboxWindows.h"
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+
+#include <unistd.h>
+
+using namespace qxtest;
+
+namespace {
+
+struct Log {
+  std::vector<std::string> lines;
+};
+
+struct FakeWindow : IToolboxWindow {
+  Log& log;
+  std::string name;
+  FakeWindow(Log& l, std::string n) : log(l), name(std::move(n)) {}
+  void Show() override { log.lines.push_back(name + ".Show"); }
+  void DisableTimer(const std::string& t) override { log.lines.push_back(name + ".Disable " + t); }
+  void StopLiveabfrage() override { log.lines.push_back(name + ".StopLiveabfrage"); }
+  void Form_Close() override { log.lines.push_back(name + ".Form_Close"); }
+  void CloseRelease() override { log.lines.push_back(name + ".CloseRelease"); }
+  ~FakeWindow() override { log.lines.push_back(name + ".Freed"); }
+};
+
+struct FakeFactory : IToolboxWindowFactory {
+  Log& log;
+  int created = 0;
+  explicit FakeFactory(Log& l) : log(l) {}
+  std::unique_ptr<IToolboxWindow> CreateToolbox(const TToolboxEntry& e, uint8_t type) override {
+    ++created;
+    log.lines.push_back("Create " + e.ClassName + " " + std::to_string(type));
+    return std::make_unique<FakeWindow>(log, e.ClassName);
+  }
+};
+
+struct ToolboxWindows : FramingFixture {
+  Log log;
+  FakeFactory factory{log};
+  std::unique_ptr<TQXToolboxWindows> tw;
+  void SetUp() override {
+    FramingFixture::SetUp();
+    tw = std::make_unique<TQXToolboxWindows>(factory, serial);
+    tw->StopTimerDatenAnfordern = [this] { log.lines.push_back("Main.StopTimerDatenAnfordern"); };
+    tw->StopAkkumatikAnswerTimer = [this] { log.lines.push_back("Main.StopAkkumatikAnswerTimer"); };
+    tw->SetTxIndicator = [this](int i) { log.lines.push_back("Tx " + std::to_string(i)); };
+    tw->StartTxTimer = [this] { log.lines.push_back("TxTimer"); };
+    tw->OpenProgram = [this](const std::string& p) { log.lines.push_back("Open " + p); };
+  }
+  void TearDown() override {
+    tw.reset();
+    FramingFixture::TearDown();
+  }
+};
+
+}  // namespace
+
+TEST(ToolboxTable, ClassAndCaptionForEveryListedCode) {
+  const std::map<int, std::pair<std::string, std::string>> want = {
+      {1, {"TForm_SpectraII_Toolbox", "Spectra II Toolbox"}},
+      {7, {"TForm_CDR5000_Toolbox", "CDR 5000 Toolbox"}},
+      {11, {"TForm_UniTest2_Toolbox", "UniTest2 Toolbox"}},
+      {12, {"TForm_Akkumatik_Toolbox", "Akkumatik Toolbox"}},
+      {19, {"TForm_Picolario_Toolbox", "Picolario Toolbox"}},
+      {26, {"TForm_GMVISCommander_ToolBox", "GMVIS Commander Toolbox"}},
+      {27, {"TForm_PegasusProfi02_ToolBox", "Pegasus Profi 02 Toolbox"}},
+      {29, {"TForm_FeigaoPowerAnalyzer_ToolBox", "Power Analyzer Toolbox"}},
+      {30, {"TForm_ELV_HET20_Toolbox", "ELV HET 20 Toolbox"}},
+      {32, {"TForm_TestLogger_Toolbox", "Testformat Logger Toolbox"}},
+      {34, {"TForm_HtronicAkkumasterC4_ToolBox", "Akkumaster C4 ToolBox"}},
+      {35, {"TForm_Hyperion_Emeter_Toolbox", "Hyperion_Emeter Toolbox"}},
+      {43, {"TForm_UniLog_Toolbox", "UniLog Toolbox"}},
+      {44, {"TForm_HtronicAkkumasterC3_ToolBox", "Akkumaster C3 ToolBox"}},
+      {45, {"TForm_ELV_ALC8500_Toolbox", "ELV ALC 8500 Toolbox"}},
+      {47, {"TForm_DPR_V1_Toolbox", "DPR V1 Toolbox"}},
+      {48, {"TForm_DPR_V1_Toolbox", "DPR V1 Toolbox"}},
+      {49, {"TForm_DPR_V2_Toolbox", "DPR V2 Toolbox"}},
+      {50, {"TForm_DPR_V2_Toolbox", "DPR V2 Toolbox"}},
+      {51, {"TForm_DPR_V2_Toolbox", "DPR V2 Toolbox"}},
+      {63, {"TForm_UDP_Toolbox", "Graupner Ultra Duo Plus Toolbox"}},
+      {92, {"TForm_UDP_Toolbox", "Graupner Ultra Duo Plus Toolbox"}},
+      {143, {"TForm_UDP_Toolbox", "Graupner Ultra Duo Plus Toolbox"}},
+      {144, {"TForm_UDP_Toolbox", "Graupner Ultra Duo Plus Toolbox"}},
+      {64, {"TForm_LipoBal_Toolbox", "Lipo(Profi)Bal 8 / 14 - Toolbox"}},
+      {65, {"TForm_LipoBal_Toolbox", "Lipo(Profi)Bal 8 / 14 - Toolbox"}},
+      {66, {"TForm_LipoBal_Toolbox", "Lipo(Profi)Bal 8 / 14 - Toolbox"}},
+      {67, {"TForm_LipoBal_Toolbox", "Lipo(Profi)Bal 8 / 14 - Toolbox"}},
+      {70, {"TMultiProfi_CAC1_Toolbox", "MultiProfi CAC-1 Toolbox"}},
+      {71, {"TForm_Pulsar_Equal_Toolbox", "Pulsar EQUAL Toolbox"}},
+      {80, {"TForm_DPS_Netzteile", "DPS Netzteil Toolbox"}},
+      {81, {"TForm_DPS_Netzteile", "DPS Netzteil Toolbox"}},
+      {82, {"TForm_DPS_Netzteile", "DPS Netzteil Toolbox"}},
+      {85, {"TForm_ELV_ALM_Toolbox", "ALM Toolbox"}},
+      {86, {"TForm_ELV_ALM_Toolbox", "ALM Toolbox"}},
+      {87, {"TForm_ELV_ALM_Toolbox", "ALM Toolbox"}},
+      {88, {"TForm_ELV_ALC7000_Toolbox", "ELV ALC 7000 Toolbox"}},
+      {98, {"TForm_LipoWatch_Toolbox", "LipoWatch Toolbox"}},
+      {101, {"TForm_HtronicAkkumasterC5_ToolBox", "Akkumaster C5 Toolbox"}},
+      {113, {"TForm_ELV_WTDL1_Toolbox", "WTDL1 Toolbox"}},
+      {176, {"TForm_ELV_WTDL1_Toolbox", "WTDL1 Toolbox"}},
+      {117, {"TForm_CellProMulti4_Toolbox", "Form_CellPro_Toolbox"}},
+      {121, {"TForm_QCCopter_Toolbox", "QC Copter Toolbox"}},
+      {152, {"TForm_ELV_GLOG1_Toolbox", "GLOG1 Toolbox"}},
+      {153, {"TForm_IISI_Cockpit_Toolbox", "IISI Cockpit Toolbox"}},
+  };
+  for (int t = 0; t <= 255; ++t) {
+    const TToolboxEntry* e = ToolboxEntryFor(static_cast<uint8_t>(t));
+    auto it = want.find(t);
+    if (it == want.end()) {
+      EXPECT_EQ(e, nullptr) << t;  // 17 and 171 included: their menu action is no window
+      continue;
+    }
+    ASSERT_NE(e, nullptr) << t;
+    EXPECT_EQ(e->ClassName, it->second.first) << t;
+    EXPECT_EQ(e->Caption, it->second.second) << t;
+  }
+}
+
+TEST_F(ToolboxWindows, SameClassNewWindowAfterDeviceChange) {
+  tw->Geraet_GeraeteToolboxCreate(49);
+  tw->Geraet_GeraeteToolboxCreate(49);  // the class has its window already
+  EXPECT_EQ(factory.created, 1);
+  tw->GeraeteToolboxClose(49);
+  EXPECT_EQ(tw->WindowFor(49), nullptr);
+  tw->Geraet_GeraeteToolboxCreate(50);
+  EXPECT_NE(tw->WindowFor(50), nullptr);
+  EXPECT_EQ(log.lines, (std::vector<std::string>{"Create TForm_DPR_V2_Toolbox 49", "TForm_DPR_V2_Toolbox.Disable TimeoutTimer",
+                                                 "TForm_DPR_V2_Toolbox.Form_Close", "TForm_DPR_V2_Toolbox.Freed",
+                                                 "Create TForm_DPR_V2_Toolbox 50"}));
+}
+
+TEST_F(ToolboxWindows, ClosingStopsWhatTheTableNames) {
+  struct Expect {
+    uint8_t type;
+    std::vector<std::string> lines;
+  };
+  const std::vector<Expect> cases = {
+      {43, {"TForm_UniLog_Toolbox.StopLiveabfrage", "TForm_UniLog_Toolbox.Disable UniLogAnswerTimer",
+            "TForm_UniLog_Toolbox.Form_Close", "TForm_UniLog_Toolbox.Freed"}},
+      {34, {"TForm_HtronicAkkumasterC4_ToolBox.Disable AMC4_TimeOut", "TForm_HtronicAkkumasterC4_ToolBox.Disable AMC4_DatenHolen",
+            "TForm_HtronicAkkumasterC4_ToolBox.Form_Close", "TForm_HtronicAkkumasterC4_ToolBox.Freed"}},
+      {12, {"Main.StopAkkumatikAnswerTimer", "TForm_Akkumatik_Toolbox.Form_Close", "TForm_Akkumatik_Toolbox.Freed"}},
+      {29, {"Main.StopTimerDatenAnfordern", "TForm_FeigaoPowerAnalyzer_ToolBox.Form_Close",
+            "TForm_FeigaoPowerAnalyzer_ToolBox.Freed"}},
+      // The C5 toolbox is closed with the others when its device is left.
+      {101, {"TForm_HtronicAkkumasterC5_ToolBox.Form_Close", "TForm_HtronicAkkumasterC5_ToolBox.Freed"}},
+      // Cell Pro: released without storing its position.
+      {117, {"TForm_CellProMulti4_Toolbox.CloseRelease", "TForm_CellProMulti4_Toolbox.Freed"}},
+  };
+  for (const auto& c : cases) {
+    tw->Geraet_GeraeteToolboxCreate(c.type);
+    log.lines.clear();
+    tw->GeraeteToolboxClose(c.type);
+    EXPECT_EQ(log.lines, c.lines) << int(c.type);
+    EXPECT_EQ(tw->WindowFor(c.type), nullptr);
+  }
+}
+
+TEST_F(ToolboxWindows, DPSWaitsAfterStoppingItsFilterTimer) {
+  tw->Geraet_GeraeteToolboxCreate(80);
+  const int64_t before = host.tick;
+  tw->GeraeteToolboxClose(80);
+  EXPECT_EQ(host.tick - before, 250);
+  EXPECT_EQ(log.lines[1], "TForm_DPS_Netzteile.Disable FilterTimer");
+}
+
+TEST_F(ToolboxWindows, FeigaoStopsRequestTimerWithoutWindow) {
+  tw->GeraeteToolboxClose(29);
+  EXPECT_EQ(log.lines, std::vector<std::string>{"Main.StopTimerDatenAnfordern"});
+  tw->GeraeteToolboxClose(31);  // no toolbox: nothing
+  tw->Geraet_GeraeteToolboxCreate(31);
+  tw->Geraet_GeraeteToolboxClick(31);
+  EXPECT_EQ(log.lines.size(), 1u);
+}
+
+TEST_F(ToolboxWindows, ShowFromTheMenu) {
+  tw->Geraet_GeraeteToolboxCreate(63);
+  tw->Geraet_GeraeteToolboxClick(63);
+  tw->Geraet_GeraeteToolboxCreate(117);
+  tw->Geraet_GeraeteToolboxClick(117);  // cannot be shown
+  EXPECT_EQ(log.lines, (std::vector<std::string>{"Create TForm_UDP_Toolbox 63", "TForm_UDP_Toolbox.Show",
+                                                 "Create TForm_CellProMulti4_Toolbox 117"}));
+}
+
+TEST_F(ToolboxWindows, PowerCubeReadOutCommand) {
+  QXState().PortStatus = 2;
+  serial.cluster = 30;
+  tw->Geraet_GeraeteToolboxClick(17);
+  EXPECT_EQ(serial.cluster, 3000);
+  EXPECT_EQ(serial.sent, std::vector<Bytes>{"U"});
+  EXPECT_EQ(log.lines, (std::vector<std::string>{"Tx 113", "TxTimer"}));
+  ASSERT_EQ(host.shown.size(), 1u);
+  EXPECT_EQ(host.shown[0].kind, TMsgKind::Information);
+}
+
+TEST_F(ToolboxWindows, PowerCubeOpensThePortFirst) {
+  tw->PortOffenMitAufzeichnung = [] { QXState().PortStatus = 2; };
+  tw->Geraet_GeraeteToolboxClick(17);
+  EXPECT_EQ(serial.sent, std::vector<Bytes>{"U"});
+  // The port fails to open: only the error box.
+  QXState().PortStatus = 0;
+  serial.sent.clear();
+  host.shown.clear();
+  tw->PortOffenMitAufzeichnung = [] {};
+  tw->Geraet_GeraeteToolboxClick(17);
+  EXPECT_TRUE(serial.sent.empty());
+  ASSERT_EQ(host.shown.size(), 1u);
+  EXPECT_EQ(host.shown[0].kind, TMsgKind::Error);
+  EXPECT_EQ(host.shown[0].text, "Der serielle Port ist nicht geöffnet! Bitte auf Aufzeichnung Starten klicken.");
+}
+
+TEST_F(ToolboxWindows, Unilog2StartsTheOutsideTool) {
+  const auto dir = std::filesystem::temp_directory_path() / ("qx_unilog2_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  tw->RegistryFile = (dir / "Registry.ini").string();
+  tw->Geraet_GeraeteToolboxClick(171);
+  ASSERT_EQ(host.shown.size(), 1u);
+  EXPECT_EQ(host.shown[0].text, "UniLog 2 Toolbox not installed!");
+  const std::string folder = dir.string() + "/";
+  {
+    TQXRegistry reg(tw->RegistryFile);
+    ASSERT_TRUE(reg.OpenKey("\\Software\\SM-Modellbau\\SM UniLog 2 Tool", true));
+    ASSERT_TRUE(reg.WriteString("Path", folder));
+  }
+  tw->Geraet_GeraeteToolboxClick(171);
+  EXPECT_EQ(host.shown.size(), 2u);  // the program file is still missing
+  std::ofstream(folder + "SM UniLog 2 Tool.exe") << "x";
+  tw->Geraet_GeraeteToolboxClick(171);
+  EXPECT_EQ(log.lines, std::vector<std::string>{"Open " + folder + "SM UniLog 2 Tool.exe"});
+  std::filesystem::remove_all(dir);
+}

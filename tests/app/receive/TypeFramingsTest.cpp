@@ -1,0 +1,239 @@
+// Chunks as the devices deliver them (whole, split, glued, wrong lengths) against the telegrams
+// each type code's framing must produce.
+#include "FramingFixture.h"
+#include "GlobalUtils.h"
+#include "Log.h"
+
+#include <algorithm>
+#include <random>
+
+using namespace qxtest;
+
+namespace {
+
+Bytes S(size_t n, char c) { return Bytes(n, c); }
+Bytes B(const char* s, size_t n) { return Bytes(s, n); }
+Bytes With(Bytes b, std::initializer_list<std::pair<size_t, char>> set) {
+  for (auto [i, c] : set) b[i] = c;
+  return b;
+}
+
+struct Step {
+  int gapMs;
+  Bytes chunk;
+};
+
+struct Case {
+  std::string name;
+  uint8_t type;
+  std::vector<Step> steps;
+  std::vector<Bytes> want;
+  Bytes rest;
+  int cluster = 0;
+  int wantCluster = -1;
+};
+
+std::vector<Case> Cases() {
+  std::vector<Case> v;
+  // Filter lock-out: 980 ms after any chunk of the type.
+  v.push_back({"PowerPeakI_FilterAndModus", 2,
+               {{0, S(51, 'A')}, {300, S(51, 'B')}, {1000, S(51, 'C')}, {0, S(50, 'D')}, {2000, S(50, 'D')},
+                {100, S(51, 'E')}},
+               {S(51, 'A') + "3", S(51, 'C') + "3"}, ""});
+  v.push_back({"PowerPeakISerial_Only42", 3, {{0, S(42, 'A')}, {0, S(41, 'B')}, {0, S(43, 'C')}}, {S(42, 'A') + "3"}, ""});
+  {
+    const Bytes p = With(S(94, 'x'), {{7, '1'}});
+    const Bytes q = With(S(102, 'x'), {{33, '1'}});
+    const Bytes r = With(S(94, 'x'), {{7, '1'}, {33, '1'}});
+    const Bytes r1 = With(r, {{33, '\0'}, {34, '\0'}});
+    const Bytes r2 = With(r, {{7, '\0'}, {8, '\0'}});
+    v.push_back({"PowerPeakIII_Channels", 5,
+                 {{0, p}, {1000, q}, {1000, r}, {3000, p}, {0, S(95, 'x')}, {0, S(94, 'x')}},
+                 {C(1) + p, C(1) + q, C(2) + r1, C(2) + r2, C(1) + p}, ""});
+  }
+  v.push_back({"Maxamp_FilterNoModus", 6, {{0, S(51, 'A')}, {300, S(51, 'B')}, {1000, S(51, 'C')}, {0, "x"}},
+               {S(51, 'A'), S(51, 'C')}, ""});
+  {
+    const Bytes one = With(S(109, '0'), {{6, '1'}});
+    const Bytes both = With(S(109, '0'), {{6, '1'}, {89, '2'}});
+    v.push_back({"CDR5000_TimeAndChannels", 7, {{0, one}, {1000, both}, {100, S(108, '1')}},
+                 {one + "43200000", With(both + "43201000", {{89, ' '}}), With(both + "43201000", {{6, ' '}})}, ""});
+  }
+  v.push_back({"Orbit_JoinAndSplit", 8,
+               {{0, S(10, 'a')}, {0, S(15, 'b')}, {0, S(21, 'c')}, {0, S(17, 'd')}, {0, S(10, 'e')}, {0, S(32, 'f')}},
+               {S(10, 'a') + S(11, 'b'), S(21, 'c'), S(4, 'b') + S(17, 'd'), S(10, 'e') + S(11, 'f'), S(21, 'f')}, ""});
+  v.push_back({"OrbitPocket_JoinSplitDiscard", 9,
+               {{0, S(12, 'a')}, {0, S(9, 'b')}, {0, S(12, 'c')}, {0, S(12, 'd')}, {0, S(20, 'e') + S(20, 'f')},
+                {0, S(20, 'g') + S(21, 'h')}, {0, S(30, 'x')}, {0, S(20, 'y')}},
+               {S(12, 'a') + S(9, 'b'), S(20, 'e'), S(20, 'f'), S(20, 'g'), S(21, 'h'), S(20, 'y')}, ""});
+  v.push_back({"UniTest1_Counter", 10, {{0, "abc"}, {1000, "d"}, {3000, "e"}}, {C(1) + " abc", C(2) + " d", C(1) + " e"}, ""});
+  v.push_back({"UniTest2_LiveLines", 11, {{0, S(50, 'a')}, {0, "bbbbb\n" + S(24, 'c')}, {0, "\n"}},
+               {S(50, 'a') + "bbbbb\n"}, S(24, 'c') + "\n"});
+  v.push_back({"Schulze330d_LinesJoined", 13,
+               {{0, S(20, 'a')}, {0, "aaaaaaaaaa\nbbbbbbbbbb\ncccccccccc"}, {0, "dd\n"}},
+               {S(20, 'a'), "aaaaaaaaaa\n", "bbbbbbbbbb\n", "ccccccccccdd\n"}, ""});
+  v.push_back({"Isl6_LongLineOverTwoChunks", 14, {{0, S(30, 'k')}, {0, S(9, 'k') + "\n"}, {0, S(28, 'z')}},
+               {S(39, 'k') + "\n", S(28, 'z')}, ""});
+  {
+    const Bytes l128 = "x\r\n\r\n" + S(123, 'y');
+    v.push_back({"Isl8_WholeSizesAndSplit", 15,
+                 {{0, S(26, 'a')}, {0, S(128, 'b')}, {0, S(142, 'c')}, {0, "ab\n" + l128}, {0, S(27, 'd') + "\nee"}},
+                 {S(26, 'a'), S(128, 'b'), S(142, 'c'), "ab\n", l128, S(27, 'd') + "\n"}, "ee"});
+  }
+  {
+    const Bytes tema = "TEMA" + S(20, 'v') + "\r\nwxyz";
+    v.push_back({"PowerCube_LiveRepair", 17,
+                 {{0, "OK123"}, {0, tema}, {0, B("ab\r\n\r\n\xFF" "cd", 9)}, {0, "TEMA other length"}, {0, S(30, 'q')}},
+                 {"OK123", "TEMA" + S(20, 'v') + "\r\n", B("wxyzab\r\n\r\n\xFF", 11), "TEMA other length"}, "", 30});
+  }
+  v.push_back({"PowerCube_MemoryReadout", 17,
+               {{0, "a\nBCDEFGHIJKLMNOPQRSTUVWXYZ0123"}, {0, B("45\r\n\xFF.", 6)}},
+               {"a\nBCDEFGHIJKLMNOPQRSTUVWXYZ", "012345\r\n"}, B("\xFF.", 2), 3000, 30});
+  v.push_back({"PowerCube_MemoryNoLineFeedWaits", 17, {{0, S(40, 'z')}}, {}, S(40, 'z'), 3000, 3000});
+  v.push_back({"PowerCube_OtherClusterSize", 17, {{0, "abc\n"}}, {}, "", 0});
+  for (uint8_t t = 20; t <= 25; ++t)
+    v.push_back({"Sommer" + std::to_string(t), t,
+                 {{0, B("\0\0\r", 3) + S(119, 's')}, {0, B("\0", 1)}, {0, S(60, 'a')}, {0, S(59, 'b')}, {0, S(60, 'c')},
+                  {0, S(70, 'd')}, {0, S(150, 'e')}},
+                 {S(119, 's'), S(60, 'a') + S(59, 'b')}, ""});
+  v.push_back({"GMVIS_NoToolbox", 26, {{0, "abc"}}, {C(1) + ";abc;0.001"}, ""});
+  v.push_back({"Pegasus_Outputs", 27,
+               {{0, B("\xFF\xFF\0\0\0\x03\0\0\0\x02", 10)}, {0, B("\xFF\xFE\0\x09\0\0\0\0\0\0", 10)}, {0, S(9, '\xFF')}},
+               {"2;" + C(1) + ";    3;-"}, ""});
+  v.push_back({"Feigao_Sorted", 29, {{0, "abc"}}, {"S:abc"}, ""});
+  for (uint8_t t : {33, 36})
+    v.push_back({"LipoControl" + std::to_string(t), t, {{0, "a\rb\rc"}, {1000, "d\r"}, {5000, "e\r"}},
+                 {C(2) + "a\r", C(3) + "b\r", C(4) + "cd\r", C(2) + "e\r"}, ""});
+  v.push_back({"AkkumasterC4_Channel1", 34, {{0, "\x11" "A"}, {0, "\x21" "B"}, {0, "\x12" "C"}, {0, "\x30"}},
+               {"\x11" "A\x21" "B\x12" "C\r\n" + C(0)}, ""});
+  v.push_back({"AkkumasterC3", 44, {{0, "\x11" "A"}, {0, "\x21" "B"}, {0, "\x12" "C"}, {0, "\x12" "D"}, {0, "\x30"}},
+               {"\x11" "A\x21" "B\x12" "C\r\n" + C(0), "\x11" "A\x21" "B\x12" "D\r\n" + C(5)}, ""});
+  for (uint8_t t : {43, 98}) v.push_back({"SMLogger_NoToolbox" + std::to_string(t), t, {{0, "abc"}}, {}, ""});
+  v.push_back({"ALC8500_Measurement", 45, {{0, B("\x02m\x00" "data\x03", 8)}},
+               {C(0) + B("\0", 1) + B("\x02m\x00" "data\x03", 8) + "0.00"}, ""});
+  v.push_back({"Picolario_NoToolbox", 19, {{0, "abc"}}, {}, ""});
+  for (uint8_t t = 47; t <= 51; ++t) v.push_back({"DPR_NoRequest" + std::to_string(t), t, {{0, "abc"}}, {}, ""});
+  v.push_back({"LLSBasic_Windows", 52, {{0, "x"}, {5000, "y"}, {20000, "Akku lagern"}, {20000, "z"}},
+               {C(0) + " x", C(10) + " y", C(41) + " Akku lagern", C(0) + " z"}, ""});
+  v.push_back({"LLSPro", 53, {{0, "x"}}, {C(0) + " x"}, ""});
+  v.push_back({"InfoSwitch", 55, {{0, "a"}, {1000, "b"}, {2000, "c"}}, {C(1) + "a", C(2) + "b", C(1) + "c"}, ""});
+  v.push_back({"MikroKopter_CR", 60, {{0, "a\rb"}, {0, "c\n\r"}}, {"a\r", "bc\n\r"}, ""});
+  v.push_back({"MiniLogger_LF", 61, {{0, "a\nb"}}, {"a\n"}, "b"});
+  v.push_back({"Vislero_LF", 72, {{0, "a\nb\n"}}, {"a\n", "b\n"}, ""});
+  v.push_back({"CAC1_NoToolbox", 70, {{0, "F01x\rF00y\rF401z\rF02"}, {0, "w\r"}}, {"F01x\r", "F02w\r"}, ""});
+  v.push_back({"PulsarEqual_Counter", 71, {{0, "a"}, {5000, "b"}, {5000, "c"}, {5000, "d"}, {8000, "e"}},
+               {C(0) + "a", C(5) + "b", C(10) + "c", C(15) + "d", C(0) + "e"}, ""});
+  for (uint8_t t = 80; t <= 82; ++t)
+    v.push_back({"DPS_RestOnly" + std::to_string(t), t, {{0, "abc"}, {0, B("\xEB\x90" "1", 3)}}, {}, B("\xEB\x90" "1", 3)});
+  v.push_back({"MuchMore_TD", 84, {{0, "TD123456"}, {0, "TD12"}, {0, "XY345678"}, {1000, "TD000000"}},
+               {C(1) + " TD123456", "TD12", "XY345678", C(2) + " TD000000"}, ""});
+  for (uint8_t t = 85; t <= 87; ++t)
+    v.push_back({"ALM" + std::to_string(t), t,
+                 {{0, "2x"}, {0, "E" + S(18, 'm')}, {1000, "L" + S(18, 'n')}, {0, " " + S(18, 'o')}, {0, "E short"},
+                  {0, "1x"}, {0, "E" + S(18, 'p')}},
+                 {C(0) + " E" + S(18, 'm'), C(2) + " L" + S(18, 'n'), C(0) + " E" + S(18, 'p')}, ""});
+  return v;
+}
+
+struct TypeTable : FramingFixture, ::testing::WithParamInterface<Case> {};
+
+TEST_P(TypeTable, FramesAsTheRuleSays) {
+  const Case& c = GetParam();
+  Use(c.type);
+  serial.cluster = c.cluster;
+  // The PowerCube accepts normal telegrams and those with "TEMA".
+  Script().gueltig = [](const Bytes& t) { return t.rfind("OK", 0) == 0 || t.find("TEMA") != Bytes::npos; };
+  for (const auto& s : c.steps) {
+    host.Advance(s.gapMs);
+    EXPECT_TRUE(Feed(s.chunk));
+  }
+  ASSERT_EQ(out.size(), c.want.size());
+  for (size_t i = 0; i < out.size(); ++i) EXPECT_EQ(StrToHex(out[i]), StrToHex(c.want[i])) << "telegram " << i;
+  EXPECT_EQ(StrToHex(Rest()), StrToHex(c.rest));
+  if (c.wantCluster >= 0) {
+    EXPECT_EQ(serial.cluster, c.wantCluster);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(AllFramedTypes, TypeTable, ::testing::ValuesIn(Cases()),
+                         [](const auto& info) { return info.param.name; });
+
+}  // namespace
+
+TEST_F(FramingFixture, OtherTypeCodesAreLeftToTheDevice) {
+  for (int t = 0; t <= 255; ++t) {
+    const bool framed = std::find(FramedTypes().begin(), FramedTypes().end(), t) != FramedTypes().end();
+    EXPECT_EQ(TQXTypeFramings::HandlesType(static_cast<uint8_t>(t)), framed) << t;
+  }
+  Use(54);
+  Bytes chunk = "abc";
+  EXPECT_FALSE(fr->Frame(54, chunk, Rest()));
+  EXPECT_TRUE(out.empty());
+}
+
+TEST_F(FramingFixture, PowerPeakIIIBothChannelsGivesPrefixedCopies) {
+  Use(5);
+  Feed(With(S(94, 'x'), {{7, '1'}, {33, '1'}}));
+  ASSERT_EQ(out.size(), 2u);
+  EXPECT_EQ(out[0].size(), 100u);
+  EXPECT_EQ(out[0][39], '\0');  // positions 40 and 41 of the prefixed telegram
+  EXPECT_EQ(out[0][40], '\0');
+  EXPECT_EQ(out[1][13], '\0');
+}
+
+TEST_F(FramingFixture, PegasusDropDoesNotStartTheReceiveIndicatorTimer) {
+  Use(27);
+  Feed("short");
+  EXPECT_FALSE(fr->RxTimerAfterFrame());
+  Feed(B("\xFF\xFF\0\x05\0\0\0\0\0\0", 10));
+  EXPECT_TRUE(fr->RxTimerAfterFrame());
+}
+
+TEST_F(FramingFixture, AssemblyBufferOfAnotherTypeIsForgotten) {
+  Use(52);
+  Feed("x");
+  EXPECT_FALSE(QXState().TelegrammPuffer.empty());
+  // The ALC 8500 would take a left-over buffer for a logger block in progress.
+  Use(45);
+  Feed(B("\x02m\x01" "d\x03", 6));
+  ASSERT_EQ(out.size(), 2u);
+  EXPECT_EQ(out[1], C(0) + B("\0", 1) + B("\x02m\x01" "d\x03", 6));
+}
+
+TEST_F(FramingFixture, RestBuffersStayBounded) {
+  for (uint8_t t : {60, 61, 72, 33, 11, 70}) {
+    Use(t);
+    for (int i = 0; i < 200; ++i) Feed(S(1000, 'x'));
+    EXPECT_LE(Rest().size(), TQXTypeFramings::kMaxPuffer) << int(t);
+  }
+}
+
+// Random chunks, also split and glued, for every framed code: nothing hangs or crashes, and the
+// buffers stay bounded.
+TEST_F(FramingFixture, FuzzAllFramedTypes) {
+  // With logging on, so that the log texts are built from the same bytes.
+  auto sink = std::make_shared<TSiMemorySink>();
+  Si().AddSink(sink);
+  Si().Enabled = true;
+  std::mt19937 rng(4711);
+  const char alphabet[] = {'\n', '\r', '\0', '\xFF', '\xEB', '\x90', '\x02', '\x03', '\x05', '\x11', '\x12', '\x21',
+                           'm',  'v',  'E',  'L',  '1',  '2',  ' ',  'F',  '0',  'T',  'D',  'a'};
+  for (uint8_t t : FramedTypes()) {
+    Use(t);
+    for (int cluster : {0, 30, 3000}) {
+      serial.cluster = cluster;
+      for (int i = 0; i < 150; ++i) {
+        const size_t len = std::uniform_int_distribution<size_t>(0, i % 10 == 0 ? 900 : 130)(rng);
+        Bytes chunk;
+        for (size_t k = 0; k < len; ++k) chunk += alphabet[rng() % sizeof(alphabet)];
+        host.Advance(static_cast<int>(rng() % 3000));
+        Feed(chunk);
+        ASSERT_LE(Rest().size(), TQXTypeFramings::kMaxPuffer + 1000);
+        ASSERT_LE(QXState().TelegrammPuffer.size(), TQXTypeFramings::kMaxPuffer + 1000);
+      }
+      sink->Clear();
+    }
+  }
+  Si().Enabled = false;
+  Si().RemoveSink(sink);
+}
