@@ -1,5 +1,7 @@
 #include "ToolboxOptions.h"
 
+#include "DeviceUtils.h"
+#include "LogStream.h"
 #include "SysUtils.h"
 
 std::string FormatOptionValue(const TQXOptionValue& value) {
@@ -36,4 +38,30 @@ bool TQXToolboxOptions::SchreibeInDatensatz(IQXDataSetParams* target) {
 void TQXToolboxOptions::LeseVomDatensatz() {
   for (auto& o : options_)
     if (o.Field && o.SetControl) o.SetControl(o.Field());
+}
+
+namespace {
+
+TQXLogMemoryStream* StreamOf(const TQXChannelDataSetParams& p) {
+  const int channel = p.Channel ? p.Channel() : (CurrentDevice() ? CurrentDevice()->CurrentChannel : 0);
+  return ChannelStream(channel);
+}
+
+TQXDataSet* DataSetOf(const TQXChannelDataSetParams& p) {
+  TQXLogMemoryStream* s = StreamOf(p);
+  if (!s) return nullptr;
+  const int i = p.Index ? p.Index() : s->ShownDataSet;
+  return i >= 0 && i < s->DataSetCount() ? s->DataSet[static_cast<size_t>(i)].get() : nullptr;
+}
+
+}  // namespace
+
+bool TQXChannelDataSetParams::HasDataSet() const { return DataSetOf(*this) != nullptr; }
+
+void TQXChannelDataSetParams::WriteParam(const std::string& name, const std::string& value) {
+  if (TQXDataSet* d = DataSetOf(*this)) StringListSetValue(d->Parameters, name, value);
+}
+
+void TQXChannelDataSetParams::SetDataModified() {
+  if (TQXLogMemoryStream* s = StreamOf(*this)) s->Info.SetDataModified(true);
 }

@@ -54,3 +54,15 @@ class TQXToolboxOptions {
  private:
   std::vector<TQXOptionBinding> options_;
 };
+
+// The data sets of a channel recording: the channel and the data-set index are asked for at
+// every use (by default the current device's channel and the data set last shown on it).
+class TQXChannelDataSetParams : public IQXDataSetParams {
+ public:
+  std::function<int()> Channel;  // 0..9
+  std::function<int()> Index;    // -1: none
+
+  bool HasDataSet() const override;
+  void WriteParam(const std::string& name, const std::string& value) override;
+  void SetDataModified() override;
+};

@@ -45,7 +45,7 @@ int TQXPowerPeakIBase::ModeDigit(const Bytes& telegram) const {
   return d < 0 ? kModusNone : d;
 }
 
-uint8_t TQXPowerPeakIBase::GetModus(const Bytes& raw) {
+int TQXPowerPeakIBase::GetModus(const Bytes& raw) {
   const TQXFieldReader f(raw);
   const int32_t dischargeMah = f.WordBE(L.DischargeMah);
   const int32_t chargeMah = f.WordBE(L.ChargeMah);

@@ -3,6 +3,7 @@
 // driver infers it from the two time counters (GetModus); the main window appends the mode as
 // one digit, which travels with the telegram into the recording.
 #include "DeviceRoot.h"
+#include "DeviceServices.h"
 #include "Integrators.h"
 #include "RecordView.h"
 
@@ -37,13 +38,13 @@ constexpr uint8_t kPP1EndMark = 0xE2;
 std::string PowerPeakIModusText(int mode);
 std::string PowerPeakIProgramText(int program);
 
-class TQXPowerPeakIBase : public TQXDevice {
+class TQXPowerPeakIBase : public TQXDevice, public IPowerPeakModusDevice {
  public:
   explicit TQXPowerPeakIBase(const TQXPowerPeakILayout& layout);
 
   // Infers the mode 0..4 of a raw telegram (without the digit) from the previous one; called
-  // once per accepted raw telegram on live reception.
-  uint8_t GetModus(const Bytes& raw);
+  // by the main window's framing once per accepted raw telegram on live reception.
+  int GetModus(const Bytes& raw) override;
 
   int32_t DatenelementeAnzahl(int32_t channel) override;
   void DataLabels(TQXDataInfo& info, const Bytes& telegram, uint8_t allDataSets) override {}

@@ -13,9 +13,9 @@
 #include <QPushButton>
 #include <QSlider>
 #include <QSpinBox>
+#include <QTimer>
 #include <QVBoxLayout>
 
-#include <algorithm>
 
 TQXToolboxFrame::TQXToolboxFrame(const TQXToolboxConfig& config, QWidget* owner)
     : QWidget(owner, Qt::Tool | (config.StaysOnTop ? Qt::WindowStaysOnTopHint : Qt::WindowFlags())),
@@ -100,6 +100,12 @@ void TQXToolboxFrame::SchreibeInDatensatz() {
   if (afterWrite_) afterWrite_();
 }
 
+void TQXToolboxFrame::SchreibeInDatensatz(int index) {
+  TQXChannelDataSetParams target;
+  target.Index = [index] { return index; };
+  if (options_.SchreibeInDatensatz(&target) && afterWrite_) afterWrite_();
+}
+
 void TQXToolboxFrame::LeseVomDatensatz() {
   options_.LeseVomDatensatz();
   if (ButtonDatenUebernehmen) ButtonDatenUebernehmen->setEnabled(DatenChanged());
@@ -149,6 +155,21 @@ bool TQXToolboxFrame::FormClose(bool releasing) {
   return true;
 }
 
+void TQXToolboxFrame::Show() {
+  show();
+  raise();
+}
+
+void TQXToolboxFrame::DisableTimer(const std::string& name) {
+  if (auto* t = findChild<QTimer*>(QString::fromStdString(name))) t->stop();
+}
+
+void TQXToolboxFrame::CloseRelease() {
+  releasing_ = true;
+  close();
+  deleteLater();
+}
+
 void TQXToolboxFrame::Form_Close() {
   using R = TQXToolboxConfig::ReleaseStore;
   if (config_.OnRelease == R::Position) SaveToolboxPosition(this);
@@ -157,56 +178,4 @@ void TQXToolboxFrame::Form_Close() {
   releasing_ = true;
   close();
   deleteLater();
-}
-
-// ---- one instance per class -----------------------------------------------------------------
-
-namespace {
-
-std::vector<std::unique_ptr<TQXToolboxClass>>& Classes() {
-  static std::vector<std::unique_ptr<TQXToolboxClass>> classes;
-  return classes;
-}
-
-TQXToolboxClass* ClassOf(uint8_t typeCode) {
-  for (auto& c : Classes())
-    for (uint8_t t : c->TypeCodes)
-      if (t == typeCode) return c.get();
-  return nullptr;
-}
-
-}  // namespace
-
-void RegisterToolboxClass(const std::vector<uint8_t>& typeCodes,
-                          std::function<TQXToolboxFrame*(QWidget* owner)> create) {
-  for (auto& c : Classes())
-    std::erase_if(c->TypeCodes, [&](uint8_t t) { return std::find(typeCodes.begin(), typeCodes.end(), t) != typeCodes.end(); });
-  auto c = std::make_unique<TQXToolboxClass>();
-  c->TypeCodes = typeCodes;
-  c->Create = std::move(create);
-  Classes().push_back(std::move(c));
-}
-
-TQXToolboxFrame* ToolboxOf(uint8_t typeCode) {
-  TQXToolboxClass* c = ClassOf(typeCode);
-  return c ? c->Instance.data() : nullptr;
-}
-
-TQXToolboxFrame* Geraet_GeraeteToolboxCreate(uint8_t typeCode, QWidget* owner) {
-  TQXToolboxClass* c = ClassOf(typeCode);
-  if (!c || !c->Create) return nullptr;
-  if (!c->Instance) {
-    c->Instance = c->Create(owner);
-    if (c->Instance) c->Instance->hide();
-  }
-  return c->Instance.data();
-}
-
-void GeraeteToolboxClose(uint8_t typeCode) {
-  TQXToolboxClass* c = ClassOf(typeCode);
-  if (!c || !c->Instance) return;
-  SiDevice->LogDebug(c->Instance->Config().Caption.toStdString() + " Close");
-  TQXToolboxFrame* f = c->Instance.data();
-  c->Instance = nullptr;
-  f->Form_Close();
 }

@@ -1,18 +1,17 @@
 #pragma once
-// The frame of every device toolbox: a tool window owned by the main window, one instance per
-// class, created hidden, placement and transparency kept in Settings.xml under its caption, the
+// The frame of every device toolbox: a tool window owned by the main window and created hidden
+// (the main window keeps the one instance per class and releases it through Form_Close), placement and transparency kept in Settings.xml under its caption, the
 // transparency slider, the close button and, for option toolboxes, the apply button and the
 // question on close.
+#include "DeviceServices.h"
 #include "ToolboxOptions.h"
 
-#include <QPointer>
 #include <QString>
 #include <QWidget>
 
 #include <cstdint>
 #include <functional>
-#include <memory>
-#include <vector>
+#include <string>
 
 class QLabel;
 class QPushButton;
@@ -41,7 +40,7 @@ struct TQXToolboxConfig {
   bool HasOptions = false;  // option toolbox: apply button and question on close
 };
 
-class TQXToolboxFrame : public QWidget {
+class TQXToolboxFrame : public QWidget, public IDataSetToolbox {
   Q_OBJECT
  public:
   TQXToolboxFrame(const TQXToolboxConfig& config, QWidget* owner);
@@ -56,9 +55,10 @@ class TQXToolboxFrame : public QWidget {
   QPushButton* ButtonSchliessen = nullptr;
   QPushButton* ButtonDatenUebernehmen = nullptr;
 
-  // Option toolboxes: where options are written (the main window supplies the data set) and the
-  // redraw that follows a write (none when the toolbox does not redraw).
-  void SetParamTarget(IQXDataSetParams* target) { target_ = target; }
+  // Option toolboxes: where options are written (by default the data set last shown on the
+  // current device's channel) and the redraw that follows a write (none when the toolbox does
+  // not redraw).
+  void SetParamTarget(IQXDataSetParams* target) { target_ = target ? target : &channelTarget_; }
   void SetAfterWrite(std::function<void()> redraw) { afterWrite_ = std::move(redraw); }
   TQXToolboxOptions& Options() { return options_; }
   // Binds a control to a driver field; the control's change runs VorgabewertChange.
@@ -73,14 +73,22 @@ class TQXToolboxFrame : public QWidget {
 
   virtual bool DatenChanged() const;
   virtual void SchreibeInDatensatz();
-  virtual void LeseVomDatensatz();
+  // The same pattern for the data set with that index of the current channel.
+  void SchreibeInDatensatz(int index) override;
+  void LeseVomDatensatz() override;
   void VorgabewertChange();
   void ButtonDatenUebernehmenClick();
   void SliderTransparenzChange(int position);
 
-  // Release by the main window: stores the placement as configured, runs the close handler (its
-  // question cannot keep the window), closes and releases the window.
+  // What the main window does with the window: show it, stop one of its timers (by object
+  // name), stop its live polling, and release it with (Form_Close) or without (CloseRelease)
+  // storing the placement. Form_Close runs the close handler, whose question cannot keep the
+  // window; both release the window once pending events are processed.
+  void Show();
+  void DisableTimer(const std::string& name);
+  virtual void StopLiveabfrage() {}
   void Form_Close();
+  void CloseRelease();
 
  protected:
   void showEvent(QShowEvent* e) override;
@@ -93,25 +101,8 @@ class TQXToolboxFrame : public QWidget {
   TQXToolboxConfig config_;
   QVBoxLayout* body_ = nullptr;
   TQXToolboxOptions options_;
-  IQXDataSetParams* target_ = nullptr;
+  TQXChannelDataSetParams channelTarget_;
+  IQXDataSetParams* target_ = &channelTarget_;
   std::function<void()> afterWrite_;
   bool releasing_ = false;
 };
-
-// One process-wide instance per toolbox class, empty when there is none. The main window creates
-// the toolbox of a device's type code hidden and releases it when the device is left.
-struct TQXToolboxClass {
-  std::vector<uint8_t> TypeCodes;
-  std::function<TQXToolboxFrame*(QWidget* owner)> Create;
-  QPointer<TQXToolboxFrame> Instance;
-};
-
-// Registers a toolbox class under its type codes (a second registration of a code replaces it).
-void RegisterToolboxClass(const std::vector<uint8_t>& typeCodes,
-                          std::function<TQXToolboxFrame*(QWidget* owner)> create);
-// The instance of the type code's class, null when there is none.
-TQXToolboxFrame* ToolboxOf(uint8_t typeCode);
-// Creates the instance hidden unless it exists; null for a type code without a toolbox.
-TQXToolboxFrame* Geraet_GeraeteToolboxCreate(uint8_t typeCode, QWidget* owner);
-// Releases the instance of the type code's class when there is one.
-void GeraeteToolboxClose(uint8_t typeCode);
