@@ -3,6 +3,8 @@
 // one step of creation, first activation or closing, named after that step. The defaults do
 // nothing (or answer the neutral value), so the window runs before those parts exist, and each
 // later part overrides its own methods without changing the order of the steps.
+#include "DevicePortSettings.h"
+
 #include <string>
 #include <vector>
 
@@ -44,6 +46,8 @@ struct TMainWindowHooks {
   virtual void ClearFileComment() {}
   virtual void ResetMenuButtons() {}
   virtual void SetSerialPortName(const std::string& port) {}
+  // The port settings of the device INI file just loaded into the current device.
+  virtual void DevicePortSettingsLoaded(const TDevicePortSettings& settings) {}
   virtual void FillCOMComboBox() {}
   virtual void SelectSettingsDialogFirstPage() {}
   virtual void ShowObjectInfoPage() {}

@@ -1,6 +1,7 @@
 // Program entry of Quorvix.
 #include "DeviceUtils.h"
 #include "HostServices.h"
+#include "QXApp.h"
 #include "QXMain.h"
 #include "QXTranslator.h"
 #include "QtHost.h"
@@ -53,9 +54,12 @@ int main(int argc, char** argv) {
   const QStringList args = QCoreApplication::arguments();
   for (int i = 1; i < args.size(); ++i) cfg.Arguments.push_back(S(args[i]));
 
-  auto* form = new TForm1(cfg);  // frees itself when closed
+  TQXApp qxApp;
+  auto* form = new TForm1(cfg, &qxApp);  // frees itself when closed
+  qxApp.Attach(form);
   form->show();
   const int rc = app.exec();
+  qxApp.Attach(nullptr);
   SetHost(nullptr);
   return rc;
 }

@@ -1,0 +1,173 @@
+#include "QXApp.h"
+
+#include "DeviceUtils.h"
+#include "HostServices.h"
+#include "Log.h"
+#include "ProgramState.h"
+#include "QXMain.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QStatusBar>
+
+TPortSettings ToPortSettings(const TDevicePortSettings& s, const std::string& portName) {
+  TPortSettings p;
+  p.PortName = portName;
+  p.BaudRate = s.BaudRate;
+  p.DataBits = s.DataBits;
+  p.Parity = static_cast<TParity>(std::clamp(s.Parity, 0, 4));
+  p.StopBits = static_cast<TStopBits>(std::clamp(s.StopBits, 0, 2));
+  p.FlowControl = s.FlowControl == TDeviceFlowControl::XonXoff  ? TFlowControl::XonXoff
+                  : s.FlowControl == TDeviceFlowControl::RtsCts ? TFlowControl::RtsCts
+                                                                 : TFlowControl::None;
+  p.DTR = s.SetDTR;
+  p.RTS = s.SetRTS;
+  p.UseEventChar = s.UseEventChar;
+  p.EventChar = s.EventChar;
+  p.ClusterSize = s.ClusterSize;
+  p.ReadTimeoutMs = static_cast<int>(std::min<uint32_t>(s.RTOCharDelayTime, 60000));
+  p.WriteTimeoutMs = static_cast<int>(std::min<uint32_t>(s.WTOCharDelayTime + s.WTOExtraDelayTime, 60000));
+  return p;
+}
+
+void TSerialPortAdapter::SetActive(bool on) {
+  if (!on) {
+    port_.Close();
+    return;
+  }
+  if (port_.Active()) return;
+  if (!port_.Open(ToPortSettings(Settings, PortName_)))
+    SiSerialNG->LogError("SerialPort " + PortName_ + " kann nicht geöffnet werden: " + port_.LastError().Msg);
+}
+
+Bytes TSerialPortAdapter::ReadNextCluster(bool& error) {
+  TRxDataCluster c;
+  error = false;
+  if (!port_.ReadNextCluster(c)) return {};
+  error = c.Error;
+  return c.Data;
+}
+
+void THidPortAdapter::SetActive(bool on) {
+  if (!on) {
+    port_.Close();
+    return;
+  }
+  if (port_.Active()) return;
+  std::string id = Identity;
+  if (id.empty())
+    if (TQXDevice* dev = CurrentDevice()) id = dev->HidName;
+  if (id.empty() || !port_.OpenIdentity(id))
+    SiCommon->LogError("USB HID Gerät " + id + " kann nicht geöffnet werden: " + port_.LastError());
+}
+
+TQXApp::TQXApp(std::shared_ptr<IHidBackend> hidBackend, QObject* parent)
+    : QObject(parent), hid_(hidQueue_, std::move(hidBackend)) {
+  serialAdapter_ = std::make_unique<TSerialPortAdapter>(serial_);
+  hidAdapter_ = std::make_unique<THidPortAdapter>(hid_);
+  framings_ = std::make_unique<TQXTypeFramings>(*serialAdapter_);
+  framingHooks_ = std::make_unique<TQXTypeFramingHooks>(static_cast<IReceiveHooks&>(*this), *framings_);
+  receiver_ = std::make_unique<TQXReceiver>(*serialAdapter_, *hidAdapter_, *framingHooks_);
+  framings_->Auswertung = [this](const Bytes& t, uint8_t mode) { return receiver_->DatenempfangAuswertung(t, mode); };
+  framings_->SetRxIndicator = [this](int image) { SetRxIndicator(image); };
+  connect(&serial_, &TSerialPortNG::RxCluster, this, [this](const TRxDataCluster& c) { OnCluster(c); });
+  connect(&serial_, &TSerialPortNG::ProcessError, this, [this](const TRxErrorMsg& e) {
+    if (eventsAttached_) receiver_->OnRxError(e.Code, e.Msg, e.PortName);
+  });
+  connect(&serial_, &TSerialPortNG::WriteDone, this, [this](qint64 n) {
+    if (eventsAttached_) receiver_->OnWriteDone(static_cast<int>(n));
+  });
+}
+
+TQXApp::~TQXApp() {
+  FreeUsbReceiveQueue();
+  hid_.Close();
+  serial_.Close();
+}
+
+void TQXApp::Attach(TForm1* form) {
+  form_ = form;
+  receiver_->UserRootPath = form ? form->UserRootPath() : std::string();
+  if (form) {
+    status_ = new QLabel(form);
+    form->statusBar()->addPermanentWidget(status_);
+    UpdateStatus();
+  }
+}
+
+void TQXApp::ApplyDevicePortSettings(const TDevicePortSettings& s) { serialAdapter_->Settings = s; }
+
+void TQXApp::OnCluster(const TRxDataCluster& c) {
+  if (!eventsAttached_) return;
+  receiver_->OnRxCluster(c.Data, c.Error);
+  if (form_) form_->RefreshLiveDisplays();
+}
+
+void TQXApp::SetSerialPortName(const std::string& port) {
+  serialAdapter_->PortName_ = port;
+  if (TQXDevice* dev = CurrentDevice(); dev && dev->ComPort.empty()) dev->ComPort = port;
+}
+
+void TQXApp::CreateUsbReceiveQueue(TForm1&) {
+  if (output_) return;
+  output_ = std::make_unique<TOutputThread>(
+      hidQueue_,
+      [this](const TOneData& chunk) {
+        receiver_->HandleQueuedData(chunk.Data);
+        if (form_) form_->RefreshLiveDisplays();
+      },
+      [](std::function<void()> job) { Host().PostToMain(std::move(job)); });
+}
+
+void TQXApp::FreeUsbReceiveQueue() {
+  if (output_) output_->Stop();
+  output_.reset();
+}
+
+void TQXApp::DetachPortEvents() { eventsAttached_ = false; }
+
+void TQXApp::StopReceiveTimers() {
+  receiver_->RxTimer().SetEnabled(false);
+  receiver_->TxTimer().SetEnabled(false);
+  receiver_->BufferTimer().SetEnabled(false);
+  framings_->FilterTimer().SetEnabled(false);
+}
+
+bool TQXApp::SaveChangedStreams(TQXDevice* device, int channelCount) {
+  return receiver_->SaveChangedStreams(device ? device->DeviceType : 0, static_cast<uint8_t>(channelCount));
+}
+
+void TQXApp::SetPortIndicator(int image) {
+  portImage_ = image;
+  UpdateStatus();
+}
+
+void TQXApp::SetRxIndicator(int image) {
+  rxImage_ = image;
+  UpdateStatus();
+}
+
+void TQXApp::SetStartStopButton(const std::string&, int, int) { UpdateStatus(); }
+
+void TQXApp::ProcessMessages() { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 20); }
+
+bool TQXApp::DisplayRefreshAllowed() {
+  return form_ && form_->MainPages && form_->MainPages->currentIndex() <= 1 && !form_->isMinimized();
+}
+
+void TQXApp::ShowNewRecords(int) {
+  if (form_) form_->RefreshLiveDisplays();
+}
+
+void TQXApp::UpdateStatus() {
+  if (!status_) return;
+  const char* port = QXState().PortStatus == 2   ? "Aufzeichnung"
+                     : QXState().PortStatus == 1 ? "geöffnet"
+                                                 : "geschlossen";
+  const char* rx = rxImage_ == imgRxRecorded   ? "aufgezeichnet"
+                   : rxImage_ == imgRxInvalid  ? "ungültig"
+                   : rxImage_ == imgRxError    ? "Fehler"
+                   : rxImage_ == imgRxNotLogged ? "nicht aufgezeichnet"
+                                                : "";
+  status_->setText(QString::fromUtf8("Port: %1  %2").arg(QString::fromUtf8(port), QString::fromUtf8(rx)));
+}

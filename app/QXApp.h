@@ -1,0 +1,118 @@
+#pragma once
+// Connects the main window with the ports and the receive path: the serial port and the USB HID
+// port, the receive queue and its drain thread, the framings by device type and TQXReceiver.
+#include "DevicePortSettings.h"
+#include "HidPort.h"
+#include "QXMain.h"
+#include "QXMainHooks.h"
+#include "ReceiveHooks.h"
+#include "Receiver.h"
+#include "SerialPortNG.h"
+#include "TypeFramings.h"
+#include "UsbQueue.h"
+
+#include <QObject>
+#include <QPointer>
+
+#include <memory>
+#include <string>
+
+class QAction;
+class QLabel;
+
+// ISerialPortNG over the serial layer; the port name and settings come from the device.
+class TSerialPortAdapter : public ISerialPortNG {
+ public:
+  explicit TSerialPortAdapter(TSerialPortNG& port) : port_(port) {}
+  std::string PortName_;                  // the chosen port ("/dev/ttyUSB0", a pty, ...)
+  TDevicePortSettings Settings;           // from the device INI file
+  bool Active() const override { return port_.Active(); }
+  void SetActive(bool on) override;
+  int ClustersWaiting() const override { return port_.ClusterCount(); }
+  Bytes ReadNextCluster(bool& error) override;
+  void ClearRxQueue() override { port_.ClearRxQueue(); }
+  void SendString(const Bytes& data) override { port_.Write(data); }
+  void SetDTR(bool on) override { port_.SetDTR(on); }
+  void SetRTS(bool on) override { port_.SetRTS(on); }
+  bool UsesXonXoff() const override { return port_.FlowControl() == TFlowControl::XonXoff; }
+  char XonChar() const override { return port_.XonChar(); }
+  char XoffChar() const override { return port_.XoffChar(); }
+  void ReadRequest() override { port_.ReadRequest(); }
+  std::string PortName() const override { return PortName_; }
+  int ClusterSize() const override { return port_.ClusterSize(); }
+  void SetClusterSize(int size) override { port_.SetClusterSize(size); }
+
+ private:
+  TSerialPortNG& port_;
+};
+
+class THidPortAdapter : public IHidPortNG {
+ public:
+  explicit THidPortAdapter(THidPort& port) : port_(port) {}
+  std::string Identity;  // the chosen HID device (stable identity or product name)
+  bool Active() const override { return port_.Active(); }
+  void SetActive(bool on) override;
+
+ private:
+  THidPort& port_;
+};
+
+// Maps the device INI's port settings onto the serial layer's.
+TPortSettings ToPortSettings(const TDevicePortSettings& s, const std::string& portName);
+
+class TQXApp : public QObject, public TMainWindowHooks, public IReceiveHooks {
+  Q_OBJECT
+ public:
+  explicit TQXApp(std::shared_ptr<IHidBackend> hidBackend = HidApiBackend(), QObject* parent = nullptr);
+  ~TQXApp() override;
+
+  // The window whose displays and controls the receive path updates (may stay null in tests).
+  void Attach(TForm1* form);
+  TQXReceiver& Receiver() { return *receiver_; }
+  TSerialPortAdapter& Serial() { return *serialAdapter_; }
+  THidPortAdapter& Hid() { return *hidAdapter_; }
+  TSerialPortNG& SerialPort() { return serial_; }
+
+  // The port settings of the current device (after a device change).
+  void ApplyDevicePortSettings(const TDevicePortSettings& s);
+
+  // TMainWindowHooks
+  void SetSerialPortName(const std::string& port) override;
+  void DevicePortSettingsLoaded(const TDevicePortSettings& s) override { ApplyDevicePortSettings(s); }
+  void CreateUsbReceiveQueue(TForm1&) override;
+  void FreeUsbReceiveQueue() override;
+  void PortGeschlossenClick(TForm1&) override { receiver_->PortGeschlossenClick(true); }
+  void PortOffenMitAufzeichnungClick(TForm1&) override { receiver_->PortOffenMitAufzeichnungClick(true); }
+  void DetachPortEvents() override;
+  bool SerialPortOpen() override { return serial_.Active(); }
+  void CloseSerialPort() override { serial_.Close(); }
+  void StopReceiveTimers() override;
+  bool SaveChangedStreams(TQXDevice* device, int channelCount) override;
+
+  // IReceiveHooks
+  void SetPortIndicator(int image) override;
+  void SetRxIndicator(int image) override;
+  void SetStartStopButton(const std::string& caption, int image, int tag) override;
+  void ProcessMessages() override;
+  bool DisplayRefreshAllowed() override;
+  void ShowNewRecords(int channel) override;
+
+ private:
+  void OnCluster(const TRxDataCluster& c);
+  void UpdateStatus();
+
+  TSerialPortNG serial_;
+  TDataClass hidQueue_;
+  THidPort hid_;
+  std::unique_ptr<TSerialPortAdapter> serialAdapter_;
+  std::unique_ptr<THidPortAdapter> hidAdapter_;
+  std::unique_ptr<TQXTypeFramings> framings_;
+  std::unique_ptr<TQXTypeFramingHooks> framingHooks_;
+  std::unique_ptr<TQXReceiver> receiver_;
+  std::unique_ptr<TOutputThread> output_;
+  QPointer<TForm1> form_;
+  bool eventsAttached_ = true;
+  int portImage_ = imgPortClosed;
+  int rxImage_ = imgRxIdle;
+  QLabel* status_ = nullptr;
+};

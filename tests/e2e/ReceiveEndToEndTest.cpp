@@ -1,0 +1,149 @@
+// A Telemask device on a pseudo-terminal: telegrams written in arbitrary chunks travel through the
+// serial layer, the receive path and evaluation into the channel streams.
+#include "DeviceIniLoader.h"
+#include "DeviceUtils.h"
+#include "LogStream.h"
+#include "ProgramState.h"
+#include "PtyPair.h"
+#include "QXApp.h"
+#include "QtHost.h"
+#include "SysUtils.h"
+
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace {
+
+struct NoHid : IHidBackend {
+  std::vector<THidDeviceInfo> Enumerate() override { return {}; }
+  std::unique_ptr<IHidDevice> Open(const std::string&, std::string& error) override {
+    error = "kein Gerät";
+    return nullptr;
+  }
+};
+
+Bytes Telegram(int channel, int status, double time, const std::vector<int>& values) {
+  std::string body = "$" + std::to_string(channel) + ";" + std::to_string(status) + ";" + FloatToStrDot(time) + ";";
+  for (int v : values) body += std::to_string(v) + ";";
+  unsigned sum = 0;
+  for (unsigned char c : body) sum ^= c;
+  return body + IntToHex(sum, 2) + "\r\n";
+}
+
+uint32_t LE32(const Bytes& b, size_t pos) {
+  uint32_t v = 0;
+  for (int i = 0; i < 4; ++i) v |= static_cast<uint32_t>(static_cast<uint8_t>(b[pos + i])) << (8 * i);
+  return v;
+}
+
+// Splits the variable-length records of a channel.
+std::vector<Bytes> Records(const Bytes& d) {
+  std::vector<Bytes> out;
+  size_t pos = 0;
+  while (pos + 4 <= d.size()) {
+    const uint32_t n = LE32(d, pos);
+    out.push_back(d.substr(pos + 4, n));
+    pos += 4 + n;
+  }
+  return out;
+}
+
+struct EndToEnd : ::testing::Test {
+  TQtHost host;
+  PtyPair pty;
+  std::unique_ptr<TQXApp> app;
+
+  void SetUp() override {
+    ASSERT_FALSE(pty.name.empty());
+    SetHost(&host);
+    QXState() = TQXState();
+    RegisterCoreDevices();
+    CreateDeviceObject(kTypeTelemask, "Telemask\\Beispiel Lader");
+    TDevicePortSettings port;
+    ASSERT_TRUE(LoadGeraeteIni(*CurrentDevice(), std::string(QX_DATA_DIR) + "/Geraete/Telemask/Beispiel Lader.ini", &port));
+    CreateChannelStreams();
+    for (int c = 0; c < 10; ++c) ChannelStream(c)->RecordEnabled = 1;
+    app = std::make_unique<TQXApp>(std::make_shared<NoHid>());
+    port.BaudRate = 115200;
+    app->ApplyDevicePortSettings(port);
+    app->SetSerialPortName(pty.name);
+  }
+  void TearDown() override {
+    app.reset();
+    FreeChannelStreams();
+    FreeCurrentDevice();
+    SetHost(nullptr);
+  }
+  bool WaitRecords(int channel, size_t n) {
+    return QTest::qWaitFor([&] { return Records(ChannelStream(channel)->Daten).size() >= n; }, 5000);
+  }
+};
+
+}  // namespace
+
+TEST_F(EndToEnd, TelegramsInArbitraryChunksAreRecordedPerChannel) {
+  app->Receiver().PortOffenMitAufzeichnungClick(true);
+  ASSERT_EQ(QXState().PortStatus, 2);
+  Bytes stream;
+  std::vector<Bytes> ch1, ch2;
+  for (int i = 0; i < 6; ++i) {
+    ch1.push_back(Telegram(1, 1, i, {12000 + i, 1500, i * 10, 250}));
+    ch2.push_back(Telegram(2, 2, i, {11000, 900 + i}));  // channel 2 carries two values
+    stream += ch1.back() + ch2.back();
+  }
+  stream += "$1;1;9;garbage\r\n";  // wrong checksum: dropped
+  // Chunks of odd sizes, with pauses that let the port hand on partial telegrams.
+  size_t pos = 0;
+  for (size_t step : {5, 17, 3, 40, 1, 64, 29}) {
+    while (pos < stream.size()) {
+      const size_t n = std::min(step, stream.size() - pos);
+      ASSERT_TRUE(pty.Send(stream.substr(pos, n)));
+      pos += n;
+      if (step < 10) QTest::qWait(30);
+      break;
+    }
+  }
+  while (pos < stream.size()) {
+    const size_t n = std::min<size_t>(23, stream.size() - pos);
+    ASSERT_TRUE(pty.Send(stream.substr(pos, n)));
+    pos += n;
+    QTest::qWait(5);
+  }
+  ASSERT_TRUE(WaitRecords(0, 6));
+  ASSERT_TRUE(WaitRecords(1, 6));
+  ASSERT_TRUE(WaitRecords(1, 6));
+  const auto r1 = Records(ChannelStream(0)->Daten);
+  const auto r2 = Records(ChannelStream(1)->Daten);
+  ASSERT_EQ(r1.size(), 6u);
+  ASSERT_EQ(r2.size(), 6u);
+  for (size_t i = 0; i < 6; ++i) {
+    EXPECT_EQ(r1[i].substr(0, ch1[i].size()), ch1[i]);
+    EXPECT_EQ(r1[i].substr(ch1[i].size(), 4), Bytes(4, '\0'));
+    EXPECT_EQ(LE32(r1[i], ch1[i].size() + 4), i + 1);  // counters 1, 2, 3 ...
+    EXPECT_EQ(LE32(r2[i], ch2[i].size() + 4), i + 1);
+  }
+  // The data sets follow the records as they arrive.
+  EXPECT_GE(ChannelStream(0)->DataSetCount(), 1);
+  app->Receiver().PortGeschlossenClick(true);
+  EXPECT_EQ(QXState().PortStatus, 0);
+  // Closed: nothing more is recorded.
+  ASSERT_TRUE(pty.Send(ch1[0]));
+  QTest::qWait(100);
+  EXPECT_EQ(Records(ChannelStream(0)->Daten).size(), 6u);
+}
+
+TEST_F(EndToEnd, ReopeningWithoutRecordingRestartsTheCounters) {
+  app->Receiver().PortOffenKeineAufzeichnungClick(true);
+  ASSERT_TRUE(pty.Send(Telegram(1, 1, 0, {1, 2, 3, 4})));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return ChannelStream(0)->TelegramCounter == 2; }, 5000));
+  EXPECT_TRUE(ChannelStream(0)->Daten.empty());  // open without recording stores nothing
+  app->Receiver().PortOffenMitAufzeichnungClick(true);
+  ASSERT_TRUE(pty.Send(Telegram(1, 1, 1, {1, 2, 3, 4})));
+  ASSERT_TRUE(WaitRecords(0, 1));
+  const auto r = Records(ChannelStream(0)->Daten);
+  EXPECT_EQ(LE32(r[0], r[0].size() - 4), 2u);  // 1 -> 2 keeps the counter
+  app->Receiver().PortOffenKeineAufzeichnungClick(true);
+  EXPECT_EQ(ChannelStream(0)->TelegramCounter, 1);
+}
