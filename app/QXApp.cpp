@@ -7,6 +7,11 @@
 #include "QXMain.h"
 #include "GeraetPort_Form.h"
 #include "LiveHelpers.h"
+#include "ProgramSettings.h"
+#include "QXChart.h"
+#include "QXChartDisplay.h"
+#include "QXChartMain.h"
+#include "ValueTable.h"
 #include "LogStream.h"
 
 #include <QMenu>
@@ -262,8 +267,58 @@ bool TQXApp::DisplayRefreshAllowed() {
   return form_ && form_->MainPages && form_->MainPages->currentIndex() <= 1 && !form_->isMinimized();
 }
 
-void TQXApp::ShowNewRecords(int) {
+int TQXApp::MainPageIndex() { return form_ && form_->MainPages ? form_->MainPages->currentIndex() : 0; }
+
+void TQXApp::CreateNewChartSeries(int) {
+  TQXDevice* dev = CurrentDevice();
+  if (!form_ || !form_->MainChart || !dev) return;
+  const int ch = dev->CurrentChannel;
+  ::CreateNewChartSeries(*form_->MainChart, ch, dev->DataInfo[static_cast<size_t>(ch)],
+                         dev->DatenelementeAnzahl(ch), false);
+}
+
+void TQXApp::GrafikNeuanzeige() {
+  SiMethode->LogDebug("QXMain - procedure TForm1.GrafikNeuanzeige");
+  TQXDevice* dev = CurrentDevice();
+  if (!form_ || !form_->MainChart || !dev) return;
+  TQXLogMemoryStream* s = ChannelStream(dev->CurrentChannel);
+  if (!s) return;
+  CreateNewChartSeries(0);
+  form_->DatenTabelle->Model().Clear();
+  int d = s->ShownDataSet;
+  if (d < 0 || d >= s->DataSetCount()) d = s->DataSetCount() - 1;
+  s->ShownDataSet = d;
+  if (d >= 0) {
+    TQXDataSet& ds = *s->DataSet[static_cast<size_t>(d)];
+    ds.ShownRecords = 0;
+    ds.ShownGraphicRecords = 0;
+    ResetLastChartRefresh();
+    if (!chartDisplay_) chartDisplay_ = std::make_unique<TQXDisplayChart>(*form_->MainChart);
+    LogStream_DatensatzAnzeigen(*s, d, chartDisplay_.get(), form_->DatenTabelle, this,
+                                !GlobalSettings().CheckBox_ZeitAusgabeAbsolut);
+  }
+  form_->MainChart->replot();
+  s->Info.ListChanged = false;
+  s->Info.LiveData = false;
+}
+
+void TQXApp::ShowNewRecords(int channel) {
   if (form_) form_->RefreshLiveDisplays();
+  TQXLogMemoryStream* s = ChannelStream(channel);
+  if (!form_ || !form_->MainChart || !s || s->ShownDataSet < 0) return;
+  if (!chartDisplay_ || form_->MainChart->SeriesCount() == 0) {
+    GrafikNeuanzeige();
+    return;
+  }
+  LogStream_DatensatzAnzeigen(*s, s->ShownDataSet, chartDisplay_.get(), form_->DatenTabelle, this,
+                              !GlobalSettings().CheckBox_ZeitAusgabeAbsolut);
+}
+
+void TQXApp::ShowNewestDataSet(int channel) {
+  TQXLogMemoryStream* s = ChannelStream(channel);
+  if (!s || !GlobalSettings().CheckBox_ShowAktDataSet) return;
+  s->ShownDataSet = s->DataSetCount() - 1;
+  GrafikNeuanzeige();
 }
 
 void TQXApp::UpdateStatus() {

@@ -1,6 +1,7 @@
 #pragma once
 // Connects the main window with the ports and the receive path: the serial port and the USB HID
 // port, the receive queue and its drain thread, the framings by device type and TQXReceiver.
+#include "DatasetDisplay.h"
 #include "DevicePortLogic.h"
 #include "DevicePortSettings.h"
 #include "GeraetPort_Form.h"
@@ -63,7 +64,13 @@ class THidPortAdapter : public IHidPortNG {
 // Maps the device INI's port settings onto the serial layer's.
 TPortSettings ToPortSettings(const TDevicePortSettings& s, const std::string& portName);
 
-class TQXApp : public QObject, public TMainWindowHooks, public IReceiveHooks, public IDevicePortHost {
+class TQXDisplayChart;
+
+class TQXApp : public QObject,
+               public TMainWindowHooks,
+               public IReceiveHooks,
+               public IDevicePortHost,
+               public IDisplayHost {
   Q_OBJECT
  public:
   explicit TQXApp(std::shared_ptr<IHidBackend> hidBackend = HidApiBackend(), QObject* parent = nullptr);
@@ -102,6 +109,17 @@ class TQXApp : public QObject, public TMainWindowHooks, public IReceiveHooks, pu
   void StopReceiveTimers() override;
   bool SaveChangedStreams(TQXDevice* device, int channelCount) override;
 
+  // The chart and the table: a full redraw of the shown data set, and the records added since.
+  void GrafikNeuanzeige() override;
+  void TabelleUpdate() override { GrafikNeuanzeige(); }
+  void CreateNewChartSeries(int mode) override;
+  void ShowNewRecords(int channel) override;
+  void ShowNewestDataSet(int channel) override;
+
+  // IDisplayHost
+  int MainPageIndex() override;
+  void SaveShownChartToDataSet() override {}
+
   // IReceiveHooks
   void SetPortIndicator(int image) override;
   void SetRxIndicator(int image) override;
@@ -124,7 +142,6 @@ class TQXApp : public QObject, public TMainWindowHooks, public IReceiveHooks, pu
   int PortStatus() override;
   void PortOffenMitAufzeichnungClick() override { receiver_->PortOffenMitAufzeichnungClick(true); }
   void SetStatusPanel(int panel, const std::string& text) override;
-  void ShowNewRecords(int channel) override;
 
  private:
   void OnCluster(const TRxDataCluster& c);
@@ -145,4 +162,5 @@ class TQXApp : public QObject, public TMainWindowHooks, public IReceiveHooks, pu
   int rxImage_ = imgRxIdle;
   QLabel* status_ = nullptr;
   QPointer<TGeraetPort_Form> devForm_;
+  std::unique_ptr<TQXDisplayChart> chartDisplay_;
 };

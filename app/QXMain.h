@@ -28,6 +28,8 @@ class TBigDigitWidget;
 class TCellBarsWidget;
 class TGaugeWidget;
 class TStringGridModel;
+class TQXChart;
+class TQXValueTable;
 
 struct TMainWindowConfig {
   std::string UserRootPath;             // without trailing separator
@@ -102,7 +104,8 @@ class TForm1 : public QMainWindow {
   QTabWidget* MainPages = nullptr;
   QTableView* LiveDatenGrid = nullptr;
   QTableWidget* MessGrid = nullptr;
-  QTableWidget* DatenTabelle = nullptr;
+  TQXValueTable* DatenTabelle = nullptr;
+  TQXChart* MainChart = nullptr;
   std::array<TGaugeWidget*, 4> Gauges{};
   std::array<TBigDigitWidget*, 3> LCDTexts{};
   TCellBarsWidget* LipoZellanzeige = nullptr;
