@@ -6,9 +6,16 @@
 #include "ProgramState.h"
 #include "QXMain.h"
 
+#include "ProgramSettings.h"
+
+#include <QAction>
 #include <QApplication>
+#include <QDesktopServices>
 #include <QLabel>
+#include <QProgressBar>
 #include <QStatusBar>
+#include <QTabWidget>
+#include <QUrl>
 
 TPortSettings ToPortSettings(const TDevicePortSettings& s, const std::string& portName) {
   TPortSettings p;
@@ -61,13 +68,120 @@ void THidPortAdapter::SetActive(bool on) {
     SiCommon->LogError("USB HID Gerät " + id + " kann nicht geöffnet werden: " + port_.LastError());
 }
 
+namespace {
+QString Q(const std::string& s) { return QString::fromUtf8(s.data(), static_cast<int>(s.size())); }
+
+// The framing wrapper forwards the port and view hooks; the evaluation's hooks (AutoSave, saving
+// changed channels, display refresh, logger read-outs) go to the program's hooks object as well.
+class TAppReceiveHooks : public TQXTypeFramingHooks {
+ public:
+  TAppReceiveHooks(IReceiveHooks& inner, TQXTypeFramings& framings) : TQXTypeFramingHooks(inner, framings), in_(inner) {}
+  void LoggerInvalidTelegram(uint8_t t) override { in_.LoggerInvalidTelegram(t); }
+  void LoggerTelegram(uint8_t t, Bytes& tel, int ch, int32_t c) override { in_.LoggerTelegram(t, tel, ch, c); }
+  bool AutoSaveEnabled() override { return in_.AutoSaveEnabled(); }
+  void SetAutoSaveTimer(bool running) override { in_.SetAutoSaveTimer(running); }
+  void DataSetComboUpdate() override { in_.DataSetComboUpdate(); }
+  void RecordedForDevice(uint8_t t, int ch) override { in_.RecordedForDevice(t, ch); }
+  bool DisplayRefreshAllowed() override { return in_.DisplayRefreshAllowed(); }
+  void ShowNewRecords(int ch) override { in_.ShowNewRecords(ch); }
+  void ShowNewestDataSet(int ch) override { in_.ShowNewestDataSet(ch); }
+  void SaveShownChartToDataSet() override { in_.SaveShownChartToDataSet(); }
+  bool SaveChannel(int ch) override { return in_.SaveChannel(ch); }
+
+ private:
+  IReceiveHooks& in_;
+};
+}  // namespace
+
+// What the recording-file commands need of the window, the device dialog and the receive path.
+class TAppFileHooks : public IRecordingFileHooks {
+ public:
+  explicit TAppFileHooks(TQXApp& app) : app_(app) {}
+  TForm1* Form() { return app_.form_.data(); }
+
+  bool SaveChangedStreams(int channel) override {
+    TQXDevice* dev = CurrentDevice();
+    return app_.receiver_->SaveChangedStreams(dev ? dev->DeviceType : 0, static_cast<uint8_t>(channel));
+  }
+  void SaveShownChartToDataSet() override { app_.SaveShownChartToDataSet(); }
+  void ReleaseChartTemplateKeep() override {
+    if (Form()) Form()->Tools_ChartTemplateBeibehalten->setChecked(false);
+  }
+  void AfterLoadShown() override {
+    if (Form()) Form()->SwitchView(pgGrafik);
+  }
+  void CreateNewChartSeries(int mode) override { app_.CreateNewChartSeries(mode); }
+  void GeraeteToolboxClose(int deviceType) override { app_.GeraeteToolboxClose(deviceType); }
+  bool SetDevice(const std::string& name) override {
+    if (static_cast<TMainWindowHooks&>(app_).SetDevice(name))
+      return CurrentDevice() != nullptr;
+    const uint8_t type = DeviceNameToType(name);
+    if (type == 0) return false;
+    CreateDeviceObject(type, name);
+    if (Form()) Form()->LoadGeraeteIni();
+    return CurrentDevice() && !CurrentDevice()->IniFileName.empty();
+  }
+  TQXPortSettings PortSettings() override {
+    TQXPortSettings p;
+    const TSerialPortAdapter& s = *app_.serialAdapter_;
+    p.Name = s.PortName_;
+    p.BaudRate = s.Settings.BaudRate;
+    p.DataBits = s.Settings.DataBits;
+    p.StopBits = s.Settings.StopBits;
+    p.Parity = s.Settings.Parity;
+    return p;
+  }
+  void CaptionUpdate() override {
+    TForm1* f = Form();
+    TQXDevice* dev = CurrentDevice();
+    TQXLogMemoryStream* s = ChannelStream(dev ? dev->CurrentChannel : 0);
+    if (!f || !s) return;
+    QString t = "Quorvix";
+    if (!s->Info.FileName.empty()) t += " - " + Q(s->Info.FileName);
+    if (s->Info.Modified) t += " *";
+    f->setWindowTitle(t);
+  }
+  void EnableSave(bool on) override {
+    if (Form()) Form()->Datei_Speichern->setEnabled(on);
+  }
+  void HistoryChanged() override {
+    if (Form()) Form()->DateiHistorieAnzeigen();
+  }
+  void SetStatusText(const std::string& text) override {
+    if (Form()) Form()->statusBar()->showMessage(Q(text));
+  }
+  void SetStatusPanel1(const std::string& text) override { SetStatusText(text); }
+  void SetProgress(int percent) override {
+    if (Form() && Form()->StatusBarProgress) Form()->StatusBarProgress->setValue(percent);
+  }
+  void SetImportButton(bool csv, bool down) override {
+    if (!Form()) return;
+    QAction* a = csv ? Form()->Datei_CSVFileImportieren : Form()->Datei_DeviceFileImportieren;
+    if (a) a->setChecked(down);
+  }
+  void ProcessMessages() override { app_.ProcessMessages(); }
+  void DatensatzLetztenNeuAnzeigen() override {
+    IRecordingFileHooks::DatensatzLetztenNeuAnzeigen();
+    TQXDevice* dev = CurrentDevice();
+    app_.ShowNewestDataSet(dev ? dev->CurrentChannel : 0);
+    if (Form()) Form()->RefreshLiveDisplays();
+  }
+  void OpenFolder(const std::string& folder) override { QDesktopServices::openUrl(QUrl::fromLocalFile(Q(folder))); }
+
+ private:
+  TQXApp& app_;
+};
+
 TQXApp::TQXApp(std::shared_ptr<IHidBackend> hidBackend, QObject* parent)
     : QObject(parent), hid_(hidQueue_, std::move(hidBackend)) {
   serialAdapter_ = std::make_unique<TSerialPortAdapter>(serial_);
   hidAdapter_ = std::make_unique<THidPortAdapter>(hid_);
   framings_ = std::make_unique<TQXTypeFramings>(*serialAdapter_);
-  framingHooks_ = std::make_unique<TQXTypeFramingHooks>(static_cast<IReceiveHooks&>(*this), *framings_);
+  framingHooks_ = std::make_unique<TAppReceiveHooks>(static_cast<IReceiveHooks&>(*this), *framings_);
   receiver_ = std::make_unique<TQXReceiver>(*serialAdapter_, *hidAdapter_, *framingHooks_);
+  fileHooks_ = std::make_unique<TAppFileHooks>(*this);
+  files_ = std::make_unique<TQXRecordingFiles>(*fileHooks_);
+  files_->Receiver = receiver_.get();
   framings_->Auswertung = [this](const Bytes& t, uint8_t mode) { return receiver_->DatenempfangAuswertung(t, mode); };
   framings_->SetRxIndicator = [this](int image) { SetRxIndicator(image); };
   connect(&serial_, &TSerialPortNG::RxCluster, this, [this](const TRxDataCluster& c) { OnCluster(c); });
@@ -88,6 +202,10 @@ TQXApp::~TQXApp() {
 void TQXApp::Attach(TForm1* form) {
   form_ = form;
   receiver_->UserRootPath = form ? form->UserRootPath() : std::string();
+  files_->UserRootPath = receiver_->UserRootPath;
+  files_->GeraeteDir = form ? form->GeraeteDir() : std::string();
+  files_->Historie = form ? &form->DateiHistorie : nullptr;
+  if (form) form->Files = files_.get();
   if (form) {
     status_ = new QLabel(form);
     form->statusBar()->addPermanentWidget(status_);
@@ -171,3 +289,15 @@ void TQXApp::UpdateStatus() {
                                                 : "";
   status_->setText(QString::fromUtf8("Port: %1  %2").arg(QString::fromUtf8(port), QString::fromUtf8(rx)));
 }
+
+// ---- recording files
+
+void TQXApp::Datei_Laden_ext(const std::string& path, int dataSetIndex) { files_->Datei_Laden_ext(path, dataSetIndex); }
+
+void TQXApp::CheckUnfinishedSaves(int firstCh, int lastCh) { files_->CheckUnfinishedSaves(firstCh, lastCh); }
+
+bool TQXApp::AutoSaveEnabled() { return GlobalSettings().AutoSave_Use; }
+
+void TQXApp::SetAutoSaveTimer(bool running) { files_->SetAutoSaveTimer(running); }
+
+bool TQXApp::SaveChannel(int channel) { return files_->Datei_SpeichernKanal(channel); }

@@ -6,6 +6,7 @@
 #include "QXMain.h"
 #include "QXMainHooks.h"
 #include "ReceiveHooks.h"
+#include "RecordingFiles.h"
 #include "Receiver.h"
 #include "SerialPortNG.h"
 #include "TypeFramings.h"
@@ -76,7 +77,12 @@ class TQXApp : public QObject, public TMainWindowHooks, public IReceiveHooks {
   // The port settings of the current device (after a device change).
   void ApplyDevicePortSettings(const TDevicePortSettings& s);
 
+  // Recording files, AutoSave and imports.
+  TQXRecordingFiles& Files() { return *files_; }
+
   // TMainWindowHooks
+  void Datei_Laden_ext(const std::string& path, int dataSetIndex) override;
+  void CheckUnfinishedSaves(int firstCh, int lastCh) override;
   void SetSerialPortName(const std::string& port) override;
   void DevicePortSettingsLoaded(const TDevicePortSettings& s) override { ApplyDevicePortSettings(s); }
   void CreateUsbReceiveQueue(TForm1&) override;
@@ -96,6 +102,9 @@ class TQXApp : public QObject, public TMainWindowHooks, public IReceiveHooks {
   void ProcessMessages() override;
   bool DisplayRefreshAllowed() override;
   void ShowNewRecords(int channel) override;
+  bool AutoSaveEnabled() override;
+  void SetAutoSaveTimer(bool running) override;
+  bool SaveChannel(int channel) override;
 
  private:
   void OnCluster(const TRxDataCluster& c);
@@ -115,4 +124,7 @@ class TQXApp : public QObject, public TMainWindowHooks, public IReceiveHooks {
   int portImage_ = imgPortClosed;
   int rxImage_ = imgRxIdle;
   QLabel* status_ = nullptr;
+  std::unique_ptr<IRecordingFileHooks> fileHooks_;
+  std::unique_ptr<TQXRecordingFiles> files_;
+  friend class TAppFileHooks;
 };
