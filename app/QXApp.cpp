@@ -5,6 +5,12 @@
 #include "Log.h"
 #include "ProgramState.h"
 #include "QXMain.h"
+#include "GeraetPort_Form.h"
+#include "LiveHelpers.h"
+#include "LogStream.h"
+
+#include <QMenu>
+#include <QMenuBar>
 
 #include "ProgramSettings.h"
 
@@ -110,8 +116,8 @@ class TAppFileHooks : public IRecordingFileHooks {
   void AfterLoadShown() override {
     if (Form()) Form()->SwitchView(pgGrafik);
   }
-  void CreateNewChartSeries(int mode) override { app_.CreateNewChartSeries(mode); }
-  void GeraeteToolboxClose(int deviceType) override { app_.GeraeteToolboxClose(deviceType); }
+  void CreateNewChartSeries(int mode) override { static_cast<TMainWindowHooks&>(app_).CreateNewChartSeries(mode); }
+  void GeraeteToolboxClose(int deviceType) override { static_cast<TMainWindowHooks&>(app_).GeraeteToolboxClose(deviceType); }
   bool SetDevice(const std::string& name) override {
     if (static_cast<TMainWindowHooks&>(app_).SetDevice(name))
       return CurrentDevice() != nullptr;
@@ -206,11 +212,112 @@ void TQXApp::Attach(TForm1* form) {
   files_->GeraeteDir = form ? form->GeraeteDir() : std::string();
   files_->Historie = form ? &form->DateiHistorie : nullptr;
   if (form) form->Files = files_.get();
-  if (form) {
-    status_ = new QLabel(form);
-    form->statusBar()->addPermanentWidget(status_);
-    UpdateStatus();
+  if (!form) return;
+  status_ = new QLabel(form);
+  form->statusBar()->addPermanentWidget(status_);
+  UpdateStatus();
+  QMenu* geraet = form->menuBar()->addMenu(QString::fromUtf8("Gerät"));
+  geraet->addAction(QString::fromUtf8("Gerät / Port wählen ..."), this, [this] { Toolbar_GeraetePortAuswahlClick(); });
+  geraet->addSeparator();
+  geraet->addAction(QString::fromUtf8("Port schließen"), this, [this] { receiver_->PortGeschlossenClick(false); });
+  geraet->addAction(QString::fromUtf8("Port öffnen, keine Aufzeichnung"), this,
+                    [this] { receiver_->PortOffenKeineAufzeichnungClick(false); });
+  geraet->addAction(QString::fromUtf8("Port öffnen, Aufzeichnung"), this,
+                    [this] { receiver_->PortOffenMitAufzeichnungClick(false); });
+}
+
+void TQXApp::CreateDeviceDialog() {
+  if (devForm_ || !form_) return;
+  devForm_ = new TGeraetPort_Form(form_->UserRootPath(), form_->GeraeteDir(), this, form_);
+}
+
+void TQXApp::Toolbar_GeraetePortAuswahlClick() {
+  SiCommon->LogMessage("QXMain - procedure TForm1.Toolbar_GeraetePortAuswahlClick");
+  CreateDeviceDialog();
+  if (devForm_) devForm_->exec();
+}
+
+bool TQXApp::SetDevice(const std::string& name) {
+  CreateDeviceDialog();
+  if (!devForm_) return false;
+  devForm_->SetDevice(name);
+  return true;
+}
+
+std::string TQXApp::DeviceComboBoxText() { return devForm_ ? devForm_->DeviceComboBoxText() : std::string(); }
+
+void TQXApp::FillCOMComboBox() {
+  CreateDeviceDialog();
+  if (devForm_) devForm_->FillCOMComboBox();
+}
+
+bool TQXApp::AutoStartRecording() { return devForm_ && devForm_->AutoStartChecked(); }
+bool TQXApp::AutoOpenToolbox() { return devForm_ && devForm_->AutoOpenToolboxChecked(); }
+
+void TQXApp::CheckPortDeviceInCombo() {
+  if (devForm_) devForm_->CheckPortDeviceInCombo();
+}
+
+bool TQXApp::CheckPortDeviceInComboAgain() {
+  // Without the dialog (tests, tools) a port named directly is enough.
+  return devForm_ ? devForm_->CheckPortDeviceInComboAgain() : !serialAdapter_->PortName_.empty();
+}
+
+void TQXApp::EnableCombos(bool on) {
+  if (devForm_) devForm_->EnableCombos(on);
+}
+
+bool TQXApp::UsbHidComboEmpty() { return devForm_ ? devForm_->UsbHidComboEmpty() : hidAdapter_->Identity.empty(); }
+
+bool TQXApp::SaveChangedStreams(uint8_t deviceType, uint8_t channel) {
+  return receiver_->SaveChangedStreams(deviceType, channel);
+}
+
+void TQXApp::LoadGeraeteIni(TQXDevice& device, const std::string& iniPath) {
+  if (form_ && &device == CurrentDevice()) {
+    form_->LoadGeraeteIni();
+    return;
   }
+  IDevicePortHost::LoadGeraeteIni(device, iniPath);
+}
+
+void TQXApp::ResetChannel(int channel) {
+  if (TQXLogMemoryStream* s = ChannelStream(channel)) {
+    s->TelegramCounter = 1;
+    s->RecordEnabled = 1;
+  }
+}
+
+void TQXApp::ClearDataStream_Kanal(int channel) {
+  if (TQXLogMemoryStream* s = ChannelStream(channel)) {
+    LogStream_Clear(ChannelStreams()[static_cast<size_t>(channel)]);
+    if (TQXDevice* dev = CurrentDevice()) dev->InitValues(static_cast<uint8_t>(channel));
+    (void)s;
+  }
+}
+
+void TQXApp::ResetLiveDisplays() {
+  LiveDisplays& live = MainLiveDisplays();
+  for (auto& g : live.Gauges) {
+    g.ScaleMin = 0;
+    g.ScaleMax = 10;
+    g.Value = 0;
+    g.MinMaxValid = false;
+  }
+  for (int r = live.LiveDatenGrid.FixedRows; r < live.LiveDatenGrid.RowCount(); ++r) live.LiveDatenGrid.SetCell(1, r, "");
+  live.Touch();
+  if (form_) form_->RefreshLiveDisplays();
+}
+
+void TQXApp::DeactivatePorts() {
+  serial_.Close();
+  hid_.Close();
+}
+
+int TQXApp::PortStatus() { return QXState().PortStatus; }
+
+void TQXApp::SetStatusPanel(int panel, const std::string& text) {
+  if (form_ && panel == 0) form_->statusBar()->showMessage(QString::fromStdString(text));
 }
 
 void TQXApp::ApplyDevicePortSettings(const TDevicePortSettings& s) { serialAdapter_->Settings = s; }

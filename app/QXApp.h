@@ -1,7 +1,9 @@
 #pragma once
 // Connects the main window with the ports and the receive path: the serial port and the USB HID
 // port, the receive queue and its drain thread, the framings by device type and TQXReceiver.
+#include "DevicePortLogic.h"
 #include "DevicePortSettings.h"
+#include "GeraetPort_Form.h"
 #include "HidPort.h"
 #include "QXMain.h"
 #include "QXMainHooks.h"
@@ -20,6 +22,7 @@
 
 class QAction;
 class QLabel;
+
 
 // ISerialPortNG over the serial layer; the port name and settings come from the device.
 class TSerialPortAdapter : public ISerialPortNG {
@@ -61,7 +64,7 @@ class THidPortAdapter : public IHidPortNG {
 // Maps the device INI's port settings onto the serial layer's.
 TPortSettings ToPortSettings(const TDevicePortSettings& s, const std::string& portName);
 
-class TQXApp : public QObject, public TMainWindowHooks, public IReceiveHooks {
+class TQXApp : public QObject, public TMainWindowHooks, public IReceiveHooks, public IDevicePortHost {
   Q_OBJECT
  public:
   explicit TQXApp(std::shared_ptr<IHidBackend> hidBackend = HidApiBackend(), QObject* parent = nullptr);
@@ -76,6 +79,11 @@ class TQXApp : public QObject, public TMainWindowHooks, public IReceiveHooks {
 
   // The port settings of the current device (after a device change).
   void ApplyDevicePortSettings(const TDevicePortSettings& s);
+  // Creates the device and port dialog (one for the whole run; needs an attached window).
+  void CreateDeviceDialog();
+  TGeraetPort_Form* DeviceDialog() const { return devForm_; }
+  // "Gerät / Port wählen ..."
+  void Toolbar_GeraetePortAuswahlClick();
 
   // Recording files, AutoSave and imports.
   TQXRecordingFiles& Files() { return *files_; }
@@ -84,6 +92,11 @@ class TQXApp : public QObject, public TMainWindowHooks, public IReceiveHooks {
   void Datei_Laden_ext(const std::string& path, int dataSetIndex) override;
   void CheckUnfinishedSaves(int firstCh, int lastCh) override;
   void SetSerialPortName(const std::string& port) override;
+  bool SetDevice(const std::string& name) override;
+  std::string DeviceComboBoxText() override;
+  void FillCOMComboBox() override;
+  bool AutoStartRecording() override;
+  bool AutoOpenToolbox() override;
   void DevicePortSettingsLoaded(const TDevicePortSettings& s) override { ApplyDevicePortSettings(s); }
   void CreateUsbReceiveQueue(TForm1&) override;
   void FreeUsbReceiveQueue() override;
@@ -101,6 +114,22 @@ class TQXApp : public QObject, public TMainWindowHooks, public IReceiveHooks {
   void SetStartStopButton(const std::string& caption, int image, int tag) override;
   void ProcessMessages() override;
   bool DisplayRefreshAllowed() override;
+  void CheckPortDeviceInCombo() override;
+  bool CheckPortDeviceInComboAgain() override;
+  void EnableCombos(bool on) override;
+  bool UsbHidComboEmpty() override;
+
+  // IDevicePortHost
+  bool SaveChangedStreams(uint8_t deviceType, uint8_t channel) override;
+  void LoadGeraeteIni(TQXDevice& device, const std::string& iniPath) override;
+  void ResetChannel(int channel) override;
+  void ClearDataStream_Kanal(int channel) override;
+  void ResetLiveDisplays() override;
+  void SetHidDevice(const std::string& identity) override { hidAdapter_->Identity = identity; }
+  void DeactivatePorts() override;
+  int PortStatus() override;
+  void PortOffenMitAufzeichnungClick() override { receiver_->PortOffenMitAufzeichnungClick(true); }
+  void SetStatusPanel(int panel, const std::string& text) override;
   void ShowNewRecords(int channel) override;
   bool AutoSaveEnabled() override;
   void SetAutoSaveTimer(bool running) override;
@@ -124,6 +153,7 @@ class TQXApp : public QObject, public TMainWindowHooks, public IReceiveHooks {
   int portImage_ = imgPortClosed;
   int rxImage_ = imgRxIdle;
   QLabel* status_ = nullptr;
+  QPointer<TGeraetPort_Form> devForm_;
   std::unique_ptr<IRecordingFileHooks> fileHooks_;
   std::unique_ptr<TQXRecordingFiles> files_;
   friend class TAppFileHooks;

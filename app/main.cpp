@@ -5,37 +5,10 @@
 #include "QXMain.h"
 #include "QXTranslator.h"
 #include "QtHost.h"
+#include "SplashScreen.h"
+#include "Startup.h"
 
 #include <QApplication>
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
-#include <QStandardPaths>
-
-namespace {
-std::string S(const QString& s) { return s.toUtf8().toStdString(); }
-
-// The user root: the program folder in portable use (Settings.xml beside the program), else
-// "Quorvix" in the user's data folder.
-QString UserRoot(const QString& programDir) {
-  if (QFileInfo::exists(programDir + "/Settings.xml")) return programDir;
-  return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + "/Quorvix";
-}
-
-// Until the full start-up exists: the user folders and the default device files that are missing.
-void PrepareUserRoot(const QString& programDir, const QString& root) {
-  QDir().mkpath(root + "/Debug");
-  QDir().mkpath(root + "/Geraete/Telemask");
-  QDir().mkpath(root + "/Geraete/CSV Import");
-  QDir().mkpath(root + "/Templates Desktop");
-  QDir().mkpath(root + "/Templates Grafik");
-  const QDir defaults(programDir + "/Geraete");
-  for (const QFileInfo& f : defaults.entryInfoList(QDir::Files)) {
-    const QString target = root + "/Geraete/" + f.fileName();
-    if (!QFileInfo::exists(target)) QFile::copy(f.absoluteFilePath(), target);
-  }
-}
-}  // namespace
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
@@ -45,20 +18,24 @@ int main(int argc, char** argv) {
   InstallQtMessageTranslator();
   RegisterCoreDevices();
 
-  TMainWindowConfig cfg;
-  const QString programDir = QCoreApplication::applicationDirPath();
-  cfg.ProgramDir = S(programDir);
-  const QString root = UserRoot(programDir);
-  PrepareUserRoot(programDir, root);
-  cfg.UserRootPath = S(root);
-  const QStringList args = QCoreApplication::arguments();
-  for (int i = 1; i < args.size(); ++i) cfg.Arguments.push_back(S(args[i]));
+  std::vector<std::string> args;
+  const QStringList qargs = QCoreApplication::arguments();
+  for (int i = 1; i < qargs.size(); ++i) args.push_back(qargs[i].toUtf8().toStdString());
 
-  TQXApp qxApp;
-  auto* form = new TForm1(cfg, &qxApp);  // frees itself when closed
-  qxApp.Attach(form);
-  form->show();
-  const int rc = app.exec();
+  // The start-up prepares the user root, runs the first-start wizard and shows the splash.
+  TWithSplash<TQXApp> qxApp;
+  TProgramStart start;
+  start.Config = ProgramStartupConfig(args);
+  start.CreateMainForm = [&, programDir = start.Config.ProgramDir](const TStartupResult& r) -> QWidget* {
+    TMainWindowConfig cfg;
+    cfg.ProgramDir = programDir;
+    cfg.UserRootPath = r.UserRootPath;
+    cfg.Arguments = args;
+    auto* form = new TForm1(cfg, &qxApp);  // frees itself when closed
+    qxApp.Attach(form);
+    return form;
+  };
+  const int rc = RunProgram(std::move(start));
   qxApp.Attach(nullptr);
   SetHost(nullptr);
   return rc;

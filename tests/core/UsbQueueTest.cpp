@@ -156,6 +156,10 @@ TEST_F(UsbQueueFixture, OutputThreadDeliversEverythingInArrivalOrder) {
   const auto got = rec.Got();
   ASSERT_EQ(got.size(), static_cast<size_t>(n));
   for (int i = 0; i < n; ++i) ASSERT_EQ(got[static_cast<size_t>(i)], std::to_string(i));
+  // The count moves on just after the handler returns.
+  const auto deadline = std::chrono::steady_clock::now() + 5s;
+  while (out.Delivered() < static_cast<uint64_t>(n) && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::yield();
   EXPECT_EQ(out.Delivered(), static_cast<uint64_t>(n));
 }
 

@@ -1,0 +1,499 @@
+#include "GeraetPort_Form.h"
+
+#include "DeviceUtils.h"
+#include "HidPort.h"
+#include "Log.h"
+#include "ToolboxPosition.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QDesktopServices>
+#include <QFont>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPixmap>
+#include <QPushButton>
+#include <QSerialPortInfo>
+#include <QSignalBlocker>
+#include <QStyledItemDelegate>
+#include <QTabWidget>
+#include <QTreeWidget>
+#include <QUrl>
+#include <QVBoxLayout>
+
+#include <cmath>
+#include <cstdio>
+
+namespace {
+
+const char* const kCaption = "Gerätedialog";
+
+QString Q(const std::string& s) { return QString::fromStdString(s); }
+std::string S(const QString& s) { return s.toStdString(); }
+
+// Device list entry: name bold on the left half, vendor on the right, each closed by a line.
+class TDeviceEntryDelegate : public QStyledItemDelegate {
+ public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+  void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    const QRect r = option.rect;
+    const QString text = index.data(Qt::DisplayRole).toString();
+    const int semi = text.indexOf(';');
+    const QString name = semi < 0 ? text : text.left(semi);
+    const QString vendor = semi < 0 ? QString() : text.mid(semi + 1);
+    p->save();
+    const bool selected = option.state & QStyle::State_Selected;
+    p->fillRect(r, selected ? option.palette.highlight() : option.palette.base());
+    p->setPen(selected ? option.palette.highlightedText().color() : option.palette.text().color());
+    const int w = r.width();
+    const int x = static_cast<int>(std::lround(w / 2.0)) + 15;
+    QFont bold = option.font;
+    bold.setBold(true);
+    p->setFont(bold);
+    p->drawText(QRect(r.left() + 2, r.top(), x - 4, r.height()), Qt::AlignVCenter | Qt::AlignLeft, name);
+    p->setFont(option.font);
+    p->drawText(QRect(r.left() + x + 2, r.top(), w - x - 4, r.height()), Qt::AlignVCenter | Qt::AlignLeft, vendor);
+    p->setPen(QColor(0x8C, 0xC0, 0xFF));
+    p->drawLine(r.left() + x - 2, r.top(), r.left() + x - 2, r.bottom());
+    p->drawLine(r.left() + w - 2, r.top(), r.left() + w - 2, r.bottom());
+    p->restore();
+  }
+};
+
+QLabel* BoldCaption(const QString& text, QWidget* parent) {
+  auto* l = new QLabel(text, parent);
+  QFont f = l->font();
+  f.setBold(true);
+  l->setFont(f);
+  return l;
+}
+
+QLabel* LinkLabel(QWidget* parent) {
+  auto* l = new QLabel(parent);
+  l->setCursor(Qt::PointingHandCursor);
+  l->setTextInteractionFlags(Qt::LinksAccessibleByMouse);
+  return l;
+}
+
+std::string Hex4(uint16_t v) {
+  char buf[8];
+  std::snprintf(buf, sizeof buf, "%04X", static_cast<unsigned>(v));
+  return buf;
+}
+
+}  // namespace
+
+void TDropDownComboBox::showPopup() {
+  if (OnDropDown) OnDropDown();
+  QComboBox::showPopup();
+}
+
+bool IsWebLink(const std::string& text) {
+  const QUrl url(Q(text).trimmed(), QUrl::StrictMode);
+  const QString scheme = url.scheme().toLower();
+  return url.isValid() && (scheme == "http" || scheme == "https") && !url.host().isEmpty();
+}
+
+QString TGeraetPort_Form::DeviceGroupText(int gruppe) {
+  switch (gruppe) {
+    case 1: return tr("Ladegerät");
+    case 2: return tr("Ladegerät mit Balancer");
+    case 3: return tr("Balancer / Entlader");
+    case 4: return tr("Datenlogger");
+    case 5: return tr("GPS-Logger");
+    case 6: return tr("Netzteil");
+    case 7: return tr("Messgerät");
+    case 8: return tr("Sonstiges Gerät");
+    case 9: return "Quadcopter";
+    case 10: return "CSV Import";
+    case 99: return tr("Gerätegruppe unbekannt");
+    default: return {};
+  }
+}
+
+TGeraetPort_Form::TGeraetPort_Form(const std::string& userRootPath, const std::string& geraeteDir,
+                                   IDevicePortHost* host, QWidget* parent)
+    : QDialog(parent), logic_(userRootPath, geraeteDir, host), hidBackend_(HidApiBackend()) {
+  setWindowFlag(Qt::Tool);
+  setWindowTitle(tr(kCaption));
+  logic_.EnumerateSerialPorts = [] {
+    std::vector<TSerialPortItem> out;
+    for (const auto& info : QSerialPortInfo::availablePorts())
+      out.push_back({S(info.systemLocation()), S(info.description()), S(info.manufacturer())});
+    return out;
+  };
+  logic_.EnumerateHidDevices = [this] {
+    std::vector<THidPortItem> out;
+    if (!hidBackend_) return out;
+    for (const auto& d : hidBackend_->Enumerate())
+      out.push_back({d.Product, "USB HID " + Hex4(d.VendorId) + ":" + Hex4(d.ProductId), d.Manufacturer, HidIdentity(d)});
+    return out;
+  };
+  BuildWidgets();
+  // FormCreate: the device list, the device it shows, the first page.
+  logic_.FillDeviceComboBox();
+  PageControl1->setCurrentIndex(0);
+  Refresh();
+}
+
+TGeraetPort_Form::~TGeraetPort_Form() = default;
+
+void TGeraetPort_Form::SetHidBackend(std::shared_ptr<IHidBackend> backend) { hidBackend_ = std::move(backend); }
+
+void TGeraetPort_Form::BuildWidgets() {
+  auto* top = new QVBoxLayout(this);
+  PageControl1 = new QTabWidget(this);
+  top->addWidget(PageControl1);
+
+  // Page "Einstellungen".
+  auto* settings = new QWidget(PageControl1);
+  auto* grid = new QGridLayout(settings);
+  previewDevice = new QPushButton("<", settings);
+  nextDevice = new QPushButton(">", settings);
+  DeviceComboBox = new TDropDownComboBox(settings);
+  DeviceComboBox->setMaxVisibleItems(20);
+  DeviceComboBox->setItemDelegate(new TDeviceEntryDelegate(DeviceComboBox));
+  DeviceComboBox->setMinimumWidth(360);
+  auto* nav = new QHBoxLayout;
+  nav->addWidget(previewDevice);
+  nav->addWidget(DeviceComboBox, 1);
+  nav->addWidget(nextDevice);
+  grid->addLayout(nav, 0, 0, 1, 3);
+
+  GeraeteGrafik = new QLabel(settings);
+  GeraeteGrafik->setFixedSize(200, 150);
+  GeraeteGrafik->setAlignment(Qt::AlignCenter);
+  grid->addWidget(GeraeteGrafik, 1, 0, 6, 1);
+  grid->addWidget(BoldCaption(tr("Hersteller"), settings), 1, 1);
+  grid->addWidget(BoldCaption(tr("Name"), settings), 2, 1);
+  grid->addWidget(BoldCaption(tr("Typ"), settings), 3, 1);
+  VendorLabel = new QLabel(settings);
+  NameLabel = new QLabel(settings);
+  DeviceLabel = new QLabel(settings);
+  grid->addWidget(VendorLabel, 1, 2);
+  grid->addWidget(NameLabel, 2, 2);
+  grid->addWidget(DeviceLabel, 3, 2);
+  ShowQuorvixPage = LinkLabel(settings);
+  ShowVendorPage1 = LinkLabel(settings);
+  ShowVendorPage2 = LinkLabel(settings);
+  grid->addWidget(ShowQuorvixPage, 4, 1, 1, 2);
+  grid->addWidget(ShowVendorPage1, 5, 1, 1, 2);
+  grid->addWidget(ShowVendorPage2, 6, 1, 1, 2);
+
+  CheckBoxAutoStart = new QCheckBox(tr("Automatisch Aufzeichnung starten"), settings);
+  CheckBoxOeffneToolbox = new QCheckBox(tr("Automatisch Toolbox öffnen"), settings);
+  grid->addWidget(CheckBoxAutoStart, 7, 0, 1, 3);
+  grid->addWidget(CheckBoxOeffneToolbox, 8, 0, 1, 3);
+
+  SerialLabel = new QLabel(tr("RS232 (Seriell)"), settings);
+  COMComboBox = new TDropDownComboBox(settings);
+  COMComboBox->setEditable(true);  // a port name (pseudo-terminal, link) may be typed
+  COMComboBox->setInsertPolicy(QComboBox::NoInsert);
+  COMComboBox->setMaxVisibleItems(15);
+  LinuxCheckbox = new QCheckBox(tr("Linux kompatibel"), settings);
+  grid->addWidget(SerialLabel, 9, 0);
+  grid->addWidget(COMComboBox, 9, 1);
+  grid->addWidget(LinuxCheckbox, 9, 2);
+  UsbLabel = new QLabel(tr("USB (HID)"), settings);
+  USBHIDComboBox = new TDropDownComboBox(settings);
+  grid->addWidget(UsbLabel, 10, 0);
+  grid->addWidget(USBHIDComboBox, 10, 1, 1, 2);
+  PageControl1->addTab(settings, tr("Einstellungen"));
+
+  // Page "Geräteauswahl einschränken".
+  auto* select = new QWidget(PageControl1);
+  auto* sl = new QVBoxLayout(select);
+  ListView1 = new QTreeWidget(select);
+  ListView1->setRootIsDecorated(false);
+  ListView1->setHeaderLabels({tr("Gerät"), tr("Hersteller"), tr("Port")});
+  sl->addWidget(ListView1);
+  auto* buttons = new QHBoxLayout;
+  ButtonSelectAll = new QPushButton(tr("alles auswählen"), select);
+  ButtonUnselectAll = new QPushButton(tr("alles abwählen"), select);
+  buttons->addWidget(ButtonSelectAll);
+  buttons->addWidget(ButtonUnselectAll);
+  buttons->addStretch();
+  sl->addLayout(buttons);
+  PageControl1->addTab(select, tr("Geräteauswahl einschränken"));
+
+  Button_Ok = new QPushButton(tr("Schließen"), this);
+  auto* bottom = new QHBoxLayout;
+  bottom->addStretch();
+  bottom->addWidget(Button_Ok);
+  top->addLayout(bottom);
+
+  // Events.
+  DeviceComboBox->OnDropDown = [this] {
+    logic_.FillDeviceComboBox();
+    Refresh();
+  };
+  connect(DeviceComboBox, &QComboBox::activated, this, &TGeraetPort_Form::DeviceComboBoxChange);
+  connect(previewDevice, &QPushButton::clicked, this, &TGeraetPort_Form::BackwardDeviceClick);
+  connect(nextDevice, &QPushButton::clicked, this, &TGeraetPort_Form::ForwardDeviceClick);
+  for (QLabel* l : {ShowQuorvixPage, ShowVendorPage1, ShowVendorPage2})
+    connect(l, &QLabel::linkActivated, this, &TGeraetPort_Form::ShowURL);
+  connect(CheckBoxAutoStart, &QCheckBox::toggled, this, [this](bool on) {
+    if (!refreshing_) logic_.AutoStart = on;
+  });
+  connect(CheckBoxOeffneToolbox, &QCheckBox::toggled, this, [this](bool on) {
+    if (!refreshing_) logic_.AutoOpenToolbox = on;
+  });
+  COMComboBox->OnDropDown = [this] { FillCOMComboBox(); };
+  connect(COMComboBox, &QComboBox::activated, this, [this](int i) { COMComboBoxChoice(COMComboBox->itemText(i)); });
+  connect(COMComboBox->lineEdit(), &QLineEdit::editingFinished, this,
+          [this] { COMComboBoxChoice(COMComboBox->currentText()); });
+  connect(LinuxCheckbox, &QCheckBox::clicked, this, [this](bool on) {
+    logic_.LinuxKompatibel = on;
+    FillCOMComboBox();
+  });
+  USBHIDComboBox->OnDropDown = [this] { USBHIDComboBoxDropDown(); };
+  connect(USBHIDComboBox, &QComboBox::activated, this, &TGeraetPort_Form::USBHIDComboBoxChoice);
+  connect(PageControl1, &QTabWidget::currentChanged, this, &TGeraetPort_Form::PageControl1Change);
+  connect(ButtonSelectAll, &QPushButton::clicked, this, [this] {
+    for (int i = 0; i < ListView1->topLevelItemCount(); ++i) ListView1->topLevelItem(i)->setCheckState(0, Qt::Checked);
+  });
+  connect(ButtonUnselectAll, &QPushButton::clicked, this, [this] {
+    for (int i = 0; i < ListView1->topLevelItemCount(); ++i)
+      ListView1->topLevelItem(i)->setCheckState(0, Qt::Unchecked);
+  });
+  connect(Button_Ok, &QPushButton::clicked, this, &TGeraetPort_Form::Button_OKClick);
+}
+
+// ---------------------------------------------------------------------------------------------
+// State into the controls
+
+void TGeraetPort_Form::Refresh() {
+  refreshing_ = true;
+  {
+    const QSignalBlocker b1(DeviceComboBox), b2(COMComboBox), b3(USBHIDComboBox), b4(CheckBoxAutoStart),
+        b5(CheckBoxOeffneToolbox), b6(LinuxCheckbox);
+    DeviceComboBox->clear();
+    for (const auto& e : logic_.DeviceEntries) DeviceComboBox->addItem(Q(e));
+    DeviceComboBox->setCurrentIndex(logic_.DeviceIndex);
+    DeviceComboBox->setEnabled(logic_.NavigationEnabled);
+    previewDevice->setEnabled(logic_.NavigationEnabled);
+    nextDevice->setEnabled(logic_.NavigationEnabled);
+
+    VendorLabel->setText(Q(logic_.VendorText));
+    NameLabel->setText(Q(logic_.NameText));
+    DeviceLabel->setText(DeviceGroupText(logic_.Gruppe));
+    auto link = [](QLabel* l, const std::string& text) {
+      l->setText(IsWebLink(text) ? "<a href=\"" + Q(text).toHtmlEscaped() + "\">" + Q(text).toHtmlEscaped() + "</a>"
+                                 : Q(text).toHtmlEscaped());
+    };
+    link(ShowQuorvixPage, logic_.LinkQuorvix);
+    link(ShowVendorPage1, logic_.LinkVendor1);
+    link(ShowVendorPage2, logic_.LinkVendor2);
+    CheckBoxAutoStart->setChecked(logic_.AutoStart);
+    CheckBoxOeffneToolbox->setChecked(logic_.AutoOpenToolbox);
+    CheckBoxOeffneToolbox->setEnabled(logic_.ToolboxCheckEnabled);
+
+    COMComboBox->clear();
+    for (const auto& e : logic_.ComEntries) COMComboBox->addItem(Q(e));
+    const int ci = COMComboBox->findText(Q(logic_.ComText), Qt::MatchExactly);
+    COMComboBox->setCurrentIndex(ci);
+    COMComboBox->setEditText(Q(logic_.ComText));
+    LinuxCheckbox->setChecked(logic_.LinuxKompatibel);
+    SerialLabel->setEnabled(logic_.SerialEnabled);
+    COMComboBox->setEnabled(logic_.SerialEnabled);
+    LinuxCheckbox->setEnabled(logic_.SerialEnabled);
+
+    USBHIDComboBox->clear();
+    int hi = -1;
+    for (size_t i = 0; i < logic_.HidEntries.size(); ++i) {
+      USBHIDComboBox->addItem(Q(logic_.HidEntries[i].Text));
+      if (logic_.HidEntries[i].Text == logic_.HidText) hi = static_cast<int>(i);
+    }
+    USBHIDComboBox->setCurrentIndex(hi);
+    UsbLabel->setEnabled(logic_.HidEnabled);
+    USBHIDComboBox->setEnabled(logic_.HidEnabled);
+  }
+  RefreshPicture();
+  refreshing_ = false;
+}
+
+void TGeraetPort_Form::RefreshPicture() {
+  QPixmap pm;
+  if (!logic_.PicturePath.empty()) pm.load(Q(logic_.PicturePath));
+  if (pm.isNull()) {
+    GeraeteGrafik->clear();
+    return;
+  }
+  GeraeteGrafik->setPixmap(pm.scaled(GeraeteGrafik->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Operations
+
+void TGeraetPort_Form::FillDeviceComboBox() {
+  logic_.FillDeviceComboBox();
+  Refresh();
+}
+
+void TGeraetPort_Form::FillSelectBox() {
+  logic_.FillSelectBox();
+  FillListView();
+}
+
+void TGeraetPort_Form::ReadDevice(const std::string& name) {
+  logic_.ReadDevice(name);
+  Refresh();
+}
+
+bool TGeraetPort_Form::ChangeDevice(const std::string& name) {
+  const bool changed = logic_.ChangeDevice(name);
+  Refresh();
+  return changed;
+}
+
+void TGeraetPort_Form::SetDevice(const std::string& name) {
+  logic_.SetDevice(name);
+  Refresh();
+}
+
+void TGeraetPort_Form::FillCOMComboBox() {
+  logic_.ComText = S(COMComboBox->currentText());  // a name typed counts
+  logic_.FillCOMComboBox();
+  Refresh();
+}
+
+void TGeraetPort_Form::USBHIDComboBoxDropDown() {
+  logic_.USBHIDComboBoxDropDown();
+  Refresh();
+}
+
+void TGeraetPort_Form::WriteComPort() { logic_.WriteComPort(); }
+void TGeraetPort_Form::WriteGeraetSettings() { logic_.WriteGeraetSettings(); }
+
+void TGeraetPort_Form::WriteUsedInAllINIs() {
+  TakeChecksFromList();
+  logic_.WriteUsedInAllINIs();
+}
+
+void TGeraetPort_Form::EnableCombos(bool on) {
+  logic_.EnableCombos(on);
+  Refresh();
+}
+
+void TGeraetPort_Form::CheckPortDeviceInCombo() {
+  if (logic_.CheckPortDeviceInCombo() && !isVisible()) exec();
+}
+
+bool TGeraetPort_Form::AutoStartChecked() const { return CheckBoxAutoStart->isChecked(); }
+bool TGeraetPort_Form::AutoOpenToolboxChecked() const { return CheckBoxOeffneToolbox->isChecked(); }
+
+// ---------------------------------------------------------------------------------------------
+// Event handlers
+
+void TGeraetPort_Form::DeviceComboBoxChange(int index) {
+  logic_.DeviceIndex = index;
+  logic_.NavigationEnabled = false;
+  Refresh();
+  logic_.SelectDevice(index);
+  Refresh();
+  GeraeteGrafik->repaint();
+}
+
+void TGeraetPort_Form::BackwardDeviceClick() {
+  logic_.BackwardDeviceClick();
+  Refresh();
+}
+
+void TGeraetPort_Form::ForwardDeviceClick() {
+  logic_.ForwardDeviceClick();
+  Refresh();
+}
+
+void TGeraetPort_Form::COMComboBoxChoice(const QString& text) {
+  if (refreshing_) return;
+  const std::string t = S(text);
+  if (t == logic_.ComText) return;
+  logic_.ComText = t;
+  if (!t.empty()) logic_.SetPort(t);
+}
+
+void TGeraetPort_Form::USBHIDComboBoxChoice(int index) {
+  if (index < 0 || index >= static_cast<int>(logic_.HidEntries.size())) return;
+  const THidEntry e = logic_.HidEntries[static_cast<size_t>(index)];
+  logic_.HidText = e.Text;
+  logic_.SetUSBPort(e.Product, e.Identity);
+}
+
+void TGeraetPort_Form::ShowURL(const QString& text) {
+  if (!IsWebLink(S(text))) {
+    SiCommon->LogWarning("Link wird nicht geöffnet (keine Web-Adresse) : " + S(text));
+    return;
+  }
+  QDesktopServices::openUrl(QUrl(text.trimmed()));
+}
+
+void TGeraetPort_Form::TakeChecksFromList() {
+  const int n = std::min<int>(ListView1->topLevelItemCount(), static_cast<int>(logic_.SelectRows.size()));
+  for (int i = 0; i < n; ++i)
+    logic_.SelectRows[static_cast<size_t>(i)].Used = ListView1->topLevelItem(i)->checkState(0) == Qt::Checked;
+}
+
+void TGeraetPort_Form::FillListView() {
+  ListView1->clear();
+  for (const auto& row : logic_.SelectRows) {
+    auto* item = new QTreeWidgetItem(ListView1, {Q(row.Name), Q(row.Vendor), Q(row.Port)});
+    item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+    item->setCheckState(0, row.Used ? Qt::Checked : Qt::Unchecked);
+    QFont f = item->font(0);
+    f.setBold(true);  // only the device name is bold
+    item->setFont(0, f);
+  }
+}
+
+void TGeraetPort_Form::PageControl1Change(int page) {
+  // Leaving "Geräteauswahl einschränken": store the used flags and rebuild the device list.
+  if (page_ == 1 && page != 1) {
+    const QString caption = windowTitle();
+    setWindowTitle(caption + tr(" (speichere Auswahl ...)"));
+    WriteUsedInAllINIs();
+    setWindowTitle(caption);
+    logic_.FillDeviceComboBox();
+    Refresh();
+  }
+  page_ = page;
+  logic_.WriteComPort();
+  logic_.WriteGeraetSettings();
+  if (page == 1) {
+    const QString caption = windowTitle();
+    setWindowTitle(caption + tr(" (lese Geräteliste ...)"));
+    FillSelectBox();
+    setWindowTitle(caption);
+  }
+}
+
+void TGeraetPort_Form::Button_OKClick() {
+  TakeChecksFromList();
+  logic_.StoreOnClose();
+  Refresh();
+  if (isVisible()) done(QDialog::Accepted);
+  logic_.AfterClose();
+}
+
+void TGeraetPort_Form::StorePosition() {
+  setWindowTitle(tr(kCaption));
+  SaveToolboxPosition(this);
+}
+
+void TGeraetPort_Form::showEvent(QShowEvent* e) {
+  QDialog::showEvent(e);
+  LoadToolboxPosition(this);
+}
+
+void TGeraetPort_Form::closeEvent(QCloseEvent* e) {
+  StorePosition();
+  QDialog::closeEvent(e);
+}
+
+void TGeraetPort_Form::done(int r) {
+  StorePosition();
+  QDialog::done(r);
+}

@@ -1,0 +1,116 @@
+#pragma once
+// The device and port dialog: a view over TDevicePortLogic. Every device change of the program
+// goes through SetDevice or ChangeDevice here.
+#include "DevicePortLogic.h"
+
+#include <QComboBox>
+#include <QDialog>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+class IHidBackend;
+class QCheckBox;
+class QLabel;
+class QPushButton;
+class QTabWidget;
+class QTreeWidget;
+
+// A combo box that tells before its list opens (the list is rebuilt then).
+class TDropDownComboBox : public QComboBox {
+ public:
+  using QComboBox::QComboBox;
+  std::function<void()> OnDropDown;
+  void showPopup() override;
+};
+
+// Only web addresses are opened from the link labels (the texts come from device INI files).
+bool IsWebLink(const std::string& text);
+
+class TGeraetPort_Form : public QDialog {
+  Q_OBJECT
+ public:
+  // host: the main window's part of device and port changes (may be null: nothing happens there).
+  TGeraetPort_Form(const std::string& userRootPath, const std::string& geraeteDir, IDevicePortHost* host = nullptr,
+                   QWidget* parent = nullptr);
+  ~TGeraetPort_Form() override;
+
+  TDevicePortLogic& Logic() { return logic_; }
+  // HID enumeration through this back end (default: hidapi).
+  void SetHidBackend(std::shared_ptr<IHidBackend> backend);
+  // Group text of a device ("Gruppe").
+  static QString DeviceGroupText(int gruppe);
+
+  // Operations the rest of the program calls.
+  void FillDeviceComboBox();
+  void FillSelectBox();
+  void ReadDevice(const std::string& name);
+  bool ChangeDevice(const std::string& name);
+  void SetDevice(const std::string& name);
+  void FillCOMComboBox();
+  void USBHIDComboBoxDropDown();
+  void WriteComPort();
+  void WriteGeraetSettings();
+  void WriteUsedInAllINIs();
+  void EnableCombos(bool on);
+  void CheckPortDeviceInCombo();
+  bool CheckPortDeviceInComboAgain() const { return logic_.CheckPortDeviceInComboAgain(); }
+  bool UsbHidComboEmpty() const { return logic_.UsbHidComboEmpty(); }
+  std::string DeviceComboBoxText() const { return logic_.DeviceText(); }
+  bool AutoStartChecked() const;
+  bool AutoOpenToolboxChecked() const;
+
+  // Event handlers (public so that the main window's buttons can use them).
+  void BackwardDeviceClick();
+  void ForwardDeviceClick();
+  void Button_OKClick();
+  void ShowURL(const QString& text);
+
+  // Controls.
+  QTabWidget* PageControl1 = nullptr;
+  TDropDownComboBox* DeviceComboBox = nullptr;
+  QPushButton* previewDevice = nullptr;
+  QPushButton* nextDevice = nullptr;
+  QLabel* GeraeteGrafik = nullptr;
+  QLabel* VendorLabel = nullptr;
+  QLabel* NameLabel = nullptr;
+  QLabel* DeviceLabel = nullptr;
+  QLabel* ShowQuorvixPage = nullptr;
+  QLabel* ShowVendorPage1 = nullptr;
+  QLabel* ShowVendorPage2 = nullptr;
+  QCheckBox* CheckBoxAutoStart = nullptr;
+  QCheckBox* CheckBoxOeffneToolbox = nullptr;
+  QLabel* SerialLabel = nullptr;
+  TDropDownComboBox* COMComboBox = nullptr;
+  QCheckBox* LinuxCheckbox = nullptr;
+  QLabel* UsbLabel = nullptr;
+  TDropDownComboBox* USBHIDComboBox = nullptr;
+  QTreeWidget* ListView1 = nullptr;
+  QPushButton* ButtonSelectAll = nullptr;
+  QPushButton* ButtonUnselectAll = nullptr;
+  QPushButton* Button_Ok = nullptr;
+
+ protected:
+  void showEvent(QShowEvent* e) override;
+  void closeEvent(QCloseEvent* e) override;
+  void done(int r) override;
+
+ private:
+  void BuildWidgets();
+  // Shows the logic's state in the controls.
+  void Refresh();
+  void RefreshPicture();
+  void DeviceComboBoxChange(int index);
+  void COMComboBoxChoice(const QString& text);
+  void USBHIDComboBoxChoice(int index);
+  void PageControl1Change(int page);
+  void TakeChecksFromList();
+  void FillListView();
+  void StorePosition();
+
+  TDevicePortLogic logic_;
+  std::shared_ptr<IHidBackend> hidBackend_;
+  int page_ = 0;
+  bool refreshing_ = false;
+};

@@ -1,0 +1,756 @@
+#include "QXChart.h"
+
+#include "ChartLayout.h"
+#include "QXChartTickers.h"
+#include "TimeAxisTicker.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace {
+QColor Rgb(uint32_t c) { return QColor(static_cast<int>((c >> 16) & 0xFF), static_cast<int>((c >> 8) & 0xFF), static_cast<int>(c & 0xFF)); }
+constexpr double kInf = std::numeric_limits<double>::infinity();
+
+// Colours of series without a palette of their own.
+const uint32_t kBuiltInColors[] = {0x0000FF, 0xFF0000, 0x00FF00, 0xFFFF00, 0xFF00FF, 0x00FFFF,
+                                   0xCC0000, 0x0000CC, 0x00CC00, 0xCCCC00, 0xCC00CC, 0x00CCCC};
+
+QString ToolText(const std::string& s) {
+  QString t = QString::fromStdString(s);
+  t.replace("\r\n", "\n");
+  t.replace('\r', '\n');
+  return t;
+}
+
+// Rounds an automatic end value outwards to a tidy step.
+double RoundOut(double v, double range, bool up) {
+  if (!(range > 0) || !std::isfinite(v)) return v;
+  const double step = std::pow(10.0, std::floor(std::log10(range)) - 1);
+  return up ? std::ceil(v / step) * step : std::floor(v / step) * step;
+}
+}  // namespace
+
+struct TQXChart::SeriesImpl {
+  TQXSeriesSettings s;
+  QCPGraph* graph = nullptr;
+  QCPCurve* curve = nullptr;
+  size_t count = 0;
+  double lastX = 0;
+  double minX = kInf, maxX = -kInf, minY = kInf, maxY = -kInf;
+  QCPAbstractPlottable* P() const {
+    return graph ? static_cast<QCPAbstractPlottable*>(graph) : static_cast<QCPAbstractPlottable*>(curve);
+  }
+  void Track(double x, double y) {
+    if (std::isfinite(x)) {
+      minX = std::min(minX, x);
+      maxX = std::max(maxX, x);
+    }
+    if (std::isfinite(y)) {
+      minY = std::min(minY, y);
+      maxY = std::max(maxY, y);
+    }
+    lastX = x;
+    ++count;
+  }
+  void ResetTrack() {
+    count = 0;
+    lastX = 0;
+    minX = minY = kInf;
+    maxX = maxY = -kInf;
+  }
+};
+
+struct TQXChart::AxisImpl {
+  TQXAxisSettings s;
+  QCPAxis* axis = nullptr;
+  bool onRight = false;
+  QSharedPointer<TQXValueAxisTicker> ticker{new TQXValueAxisTicker};
+  QSharedPointer<TQXLogAxisTicker> logTicker{new TQXLogAxisTicker};
+};
+
+TQXChart::TQXChart(QWidget* parent) : QCustomPlot(parent) {
+  setNoAntialiasingOnDrag(true);
+  setPlottingHint(QCP::phFastPolylines, true);
+  setPlottingHint(QCP::phCacheLabels, true);
+  timeTicker_.reset(new TQXTimeAxisTicker);
+  xAxis->setTicker(timeTicker_);
+  // left axis, top and right frame lines
+  for (QCPAxis* a : {yAxis, xAxis2, yAxis2}) a->setVisible(true);
+  xAxis2->setTicks(false);
+  xAxis2->setTickLabels(false);
+  yAxis2->setTicks(false);
+  yAxis2->setTickLabels(false);
+  setSelectionRectMode(QCP::srmZoom);
+  connect(selectionRect(), &QCPSelectionRect::accepted, this, [this](const QRect&, QMouseEvent*) {
+    zoomed_ = true;
+    emit ZoomChanged(true);
+  });
+  left_.GridVisible = false;
+  ApplyLook();
+  ApplyAxisTo(xAxis, bottom_, false);
+  ApplyAxisTo(yAxis, left_, true);
+}
+
+TQXChart::~TQXChart() = default;
+
+uint32_t TQXChart::PaletteColor(int i) const {
+  if (!look_.Palette.empty()) return look_.Palette[static_cast<size_t>(i) % look_.Palette.size()];
+  return kBuiltInColors[static_cast<size_t>(i) % std::size(kBuiltInColors)];
+}
+
+// ---------------------------------------------------------------------------------------------
+// series
+
+QCPAxis* TQXChart::ValueAxisOf(int series) const {
+  const int k = series_[static_cast<size_t>(series)]->s.VertAxis;
+  return k >= 0 && k < AxisCount() ? axes_[static_cast<size_t>(k)]->axis : yAxis;
+}
+
+int TQXChart::AddSeries(const TQXSeriesSettings& s) {
+  auto impl = std::make_unique<SeriesImpl>();
+  impl->s = s;
+  if (impl->s.VertAxis >= AxisCount()) impl->s.VertAxis = -1;
+  impl->graph = addGraph(xAxis, yAxis);
+  series_.push_back(std::move(impl));
+  ApplySeries(SeriesCount() - 1);
+  return SeriesCount() - 1;
+}
+
+void TQXChart::RemoveAllSeries() {
+  for (auto& s : series_) removePlottable(s->P());
+  series_.clear();
+}
+
+const TQXSeriesSettings& TQXChart::Series(int i) const { return series_.at(static_cast<size_t>(i))->s; }
+
+void TQXChart::SetSeries(int i, const TQXSeriesSettings& s) {
+  auto& impl = *series_.at(static_cast<size_t>(i));
+  impl.s = s;
+  if (impl.s.VertAxis >= AxisCount() || impl.s.VertAxis < -1) impl.s.VertAxis = -1;
+  ApplySeries(i);
+  if (autoRepaint_ && updateDepth_ == 0) Repaint();
+}
+
+void TQXChart::ApplySeries(int i) {
+  auto& s = *series_[static_cast<size_t>(i)];
+  QCPAbstractPlottable* p = s.P();
+  p->setName(QString::fromStdString(s.s.Title));
+  QPen pen(Rgb(s.s.Color), std::max(1, s.s.LineWidth));
+  p->setPen(pen);
+  p->setVisible(s.s.Active);
+  p->setKeyAxis(xAxis);
+  p->setValueAxis(ValueAxisOf(i));
+  if (s.graph) {
+    s.graph->setLineStyle(s.s.Stairs ? QCPGraph::lsStepLeft
+                                     : s.s.InvertedStairs ? QCPGraph::lsStepRight : QCPGraph::lsLine);
+    s.graph->setAdaptiveSampling(!s.s.DrawAllPoints);
+  }
+}
+
+void TQXChart::SwitchToCurve(SeriesImpl& s) {
+  // Points came out of X order in a series that keeps arrival order: a curve keeps it.
+  QCPCurve* c = new QCPCurve(xAxis, s.graph->valueAxis());
+  QVector<QCPCurveData> data;
+  data.reserve(s.graph->data()->size());
+  double t = 0;
+  for (auto it = s.graph->data()->constBegin(); it != s.graph->data()->constEnd(); ++it)
+    data.append(QCPCurveData(t++, it->key, it->value));
+  c->data()->set(data, true);
+  removePlottable(s.graph);
+  s.graph = nullptr;
+  s.curve = c;
+  for (int i = 0; i < SeriesCount(); ++i)
+    if (series_[static_cast<size_t>(i)].get() == &s) ApplySeries(i);
+}
+
+void TQXChart::AddPoint(int series, double x, double y) {
+  if (series < 0 || series >= SeriesCount()) return;
+  auto& s = *series_[static_cast<size_t>(series)];
+  if (s.graph && s.count > 0 && x < s.lastX && s.s.Order == TQXSeriesOrder::ArrivalOrder) SwitchToCurve(s);
+  if (s.graph)
+    s.graph->data()->add(QCPGraphData(x, y));
+  else
+    s.curve->data()->add(QCPCurveData(static_cast<double>(s.count), x, y));
+  s.Track(x, y);
+}
+
+void TQXChart::AddPoints(int series, const std::vector<double>& x, const std::vector<double>& y) {
+  if (series < 0 || series >= SeriesCount()) return;
+  auto& s = *series_[static_cast<size_t>(series)];
+  const size_t n = std::min(x.size(), y.size());
+  if (n == 0) return;
+  const bool ascending = std::is_sorted(x.begin(), x.begin() + static_cast<std::ptrdiff_t>(n)) &&
+                         (s.count == 0 || x[0] >= s.lastX);
+  if (s.graph && (ascending || s.s.Order == TQXSeriesOrder::SortedByX)) {
+    QVector<QCPGraphData> data(static_cast<qsizetype>(n));
+    for (size_t i = 0; i < n; ++i) {
+      data[static_cast<qsizetype>(i)] = QCPGraphData(x[i], y[i]);
+      s.Track(x[i], y[i]);
+    }
+    s.graph->data()->add(data, ascending);
+    return;
+  }
+  for (size_t i = 0; i < n; ++i) AddPoint(series, x[i], y[i]);
+}
+
+void TQXChart::ClearSeries(int series) {
+  if (series < 0 || series >= SeriesCount()) return;
+  auto& s = *series_[static_cast<size_t>(series)];
+  if (s.curve) {
+    removePlottable(s.curve);
+    s.curve = nullptr;
+    s.graph = addGraph(xAxis, yAxis);
+    ApplySeries(series);
+  } else {
+    s.graph->data()->clear();
+  }
+  s.ResetTrack();
+}
+
+void TQXChart::ClearAllSeries() {
+  for (int i = SeriesCount() - 1; i >= 0; --i) ClearSeries(i);
+}
+
+size_t TQXChart::PointCount(int series) const {
+  if (series < 0 || series >= SeriesCount()) return 0;
+  return series_[static_cast<size_t>(series)]->count;
+}
+
+std::vector<TQXPoint> TQXChart::Points(int series) const {
+  std::vector<TQXPoint> pts;
+  if (series < 0 || series >= SeriesCount()) return pts;
+  const auto& s = *series_[static_cast<size_t>(series)];
+  pts.reserve(s.count);
+  if (s.graph)
+    for (auto it = s.graph->data()->constBegin(); it != s.graph->data()->constEnd(); ++it)
+      pts.push_back({it->key, it->value});
+  else
+    for (auto it = s.curve->data()->constBegin(); it != s.curve->data()->constEnd(); ++it)
+      pts.push_back({it->key, it->value});
+  return pts;
+}
+
+QCPAbstractPlottable* TQXChart::SeriesPlottable(int series) const {
+  if (series < 0 || series >= SeriesCount()) return nullptr;
+  return series_[static_cast<size_t>(series)]->P();
+}
+
+// ---------------------------------------------------------------------------------------------
+// axes
+
+int TQXChart::AddAxis(const TQXAxisSettings& a) {
+  auto impl = std::make_unique<AxisImpl>();
+  impl->s = a;
+  impl->onRight = a.OtherSide;
+  impl->axis = axisRect()->addAxis(a.OtherSide ? QCPAxis::atRight : QCPAxis::atLeft);
+  impl->axis->setLowerEnding(QCPLineEnding::esNone);
+  impl->axis->setUpperEnding(QCPLineEnding::esNone);
+  axes_.push_back(std::move(impl));
+  ApplyAxis(AxisCount() - 1);
+  return AxisCount() - 1;
+}
+
+void TQXChart::RemoveAllAxes() {
+  for (auto& s : series_) s->s.VertAxis = -1;
+  for (int i = 0; i < SeriesCount(); ++i) series_[static_cast<size_t>(i)]->P()->setValueAxis(yAxis);
+  for (auto& a : axes_) axisRect()->removeAxis(a->axis);
+  axes_.clear();
+  for (int i = 0; i < ToolCount(); ++i) ApplyTool(i);
+}
+
+const TQXAxisSettings& TQXChart::Axis(int k) const { return axes_.at(static_cast<size_t>(k))->s; }
+
+void TQXChart::SetAxis(int k, const TQXAxisSettings& a) {
+  axes_.at(static_cast<size_t>(k))->s = a;
+  ApplyAxis(k);
+  if (autoRepaint_ && updateDepth_ == 0) Repaint();
+}
+
+void TQXChart::SetBottomAxis(const TQXAxisSettings& a) {
+  bottom_ = a;
+  ApplyAxisTo(xAxis, bottom_, false);
+  if (autoRepaint_ && updateDepth_ == 0) Repaint();
+}
+
+void TQXChart::SetLeftAxis(const TQXAxisSettings& a) {
+  left_ = a;
+  ApplyAxisTo(yAxis, left_, true);
+  if (autoRepaint_ && updateDepth_ == 0) Repaint();
+}
+
+QCPAxis* TQXChart::QcpAxis(int k) const {
+  if (k >= 0 && k < AxisCount()) return axes_[static_cast<size_t>(k)]->axis;
+  return yAxis;
+}
+
+QCPRange TQXChart::AxisRange(int k) const { return QcpAxis(k)->range(); }
+
+void TQXChart::ApplyAxis(int k) {
+  auto& a = *axes_[static_cast<size_t>(k)];
+  if (a.onRight != a.s.OtherSide) {
+    // An axis cannot change sides: a new one takes its place.
+    QCPAxis* old = a.axis;
+    a.axis = axisRect()->addAxis(a.s.OtherSide ? QCPAxis::atRight : QCPAxis::atLeft);
+    a.axis->setLowerEnding(QCPLineEnding::esNone);
+    a.axis->setUpperEnding(QCPLineEnding::esNone);
+    a.axis->setRange(old->range());
+    a.onRight = a.s.OtherSide;
+    for (auto& s : series_)
+      if (s->P()->valueAxis() == old) s->P()->setValueAxis(a.axis);
+    axisRect()->removeAxis(old);
+    for (int i = 0; i < ToolCount(); ++i) ApplyTool(i);
+  }
+  a.ticker->SetFormat(a.s.ValueFormat, a.s.Increment);
+  a.logTicker->SetFormat(a.s.ValueFormat);
+  if (a.s.Logarithmic)
+    a.axis->setTicker(a.logTicker);
+  else
+    a.axis->setTicker(a.ticker);
+  ApplyAxisTo(a.axis, a.s, true);
+  QList<QCPAxis*> vertical{yAxis};
+  for (auto& x : axes_) vertical.append(x->axis);
+  axisRect()->setRangeZoomAxes({xAxis}, vertical);
+  axisRect()->setRangeDragAxes({xAxis}, vertical);
+}
+
+void TQXChart::ApplyAxisTo(QCPAxis* ax, const TQXAxisSettings& a, bool valueAxis) {
+  ax->setVisible(a.Visible);
+  const QPen line(Rgb(a.LineColor), std::max(1, a.LineWidth));
+  ax->setBasePen(line);
+  ax->setTickPen(line);
+  ax->setSubTickPen(line);
+  ax->setLabel(a.TitleVisible ? QString::fromStdString(a.Title) : QString());
+  ax->setLabelColor(Rgb(a.TitleColor));
+  ax->setTickLabelPadding(2);
+  ax->setLabelPadding(2);
+  ax->grid()->setVisible(a.GridVisible);
+  ax->grid()->setSubGridVisible(a.MinorGridVisible);
+  ax->grid()->setPen(QPen(Rgb(a.GridColor), 0, Qt::DotLine));
+  ax->setRangeReversed(a.Inverted);
+  ax->setScaleType(a.Logarithmic ? QCPAxis::stLogarithmic : QCPAxis::stLinear);
+  if (valueAxis && ax != yAxis) ax->setOffset(std::max(0, -a.Position));
+  if (ax == yAxis) {
+    // The left axis is the back wall's frame unless a curve draws on it.
+    bool used = false;
+    for (auto& s : series_) used = used || s->s.VertAxis < 0;
+    ax->setTicks(used);
+    ax->setTickLabels(used);
+    ax->setVisible(a.Visible || look_.BackWallFrameVisible);
+    if (!used && look_.BackWallFrameVisible) ax->setBasePen(QPen(Rgb(look_.BackWallFrameColor), 1));
+  }
+  if (ax == xAxis) timeTicker_->SetMinimumStep(a.Increment);
+}
+
+int TQXChart::AxisLabelWidth(int k) const {
+  QCPAxis* ax = QcpAxis(k);
+  const QFontMetrics fm(ax->tickLabelFont());
+  int w = 0;
+  for (const QString& s : ax->tickVectorLabels()) w = std::max(w, fm.horizontalAdvance(s));
+  return w + ax->tickLengthOut();
+}
+
+void TQXChart::LayoutAxes() {
+  if (axes_.empty()) return;
+  UpdateRanges();
+  replot(rpImmediateRefresh);  // label widths are known after a draw
+  std::vector<TQXAxisLayoutInput> in;
+  for (int k = 0; k < AxisCount(); ++k) {
+    const auto& a = axes_[static_cast<size_t>(k)]->s;
+    in.push_back({a.Visible, a.OtherSide, AxisLabelWidth(k)});
+  }
+  const TQXAxisLayout layout = LayoutValueAxes(in);
+  for (int k = 0; k < AxisCount(); ++k) {
+    if (!layout.Placed[static_cast<size_t>(k)]) continue;
+    auto& a = *axes_[static_cast<size_t>(k)];
+    a.s.StartPosition = 0;
+    a.s.EndPosition = 100;
+    a.s.Position = layout.Position[static_cast<size_t>(k)];
+    a.axis->setOffset(-a.s.Position);
+  }
+  axisRect()->setAutoMargins(QCP::msTop | QCP::msBottom);
+  axisRect()->setMargins(QMargins(layout.LeftMargin, 0, layout.RightMargin, 0));
+  if (autoRepaint_ && updateDepth_ == 0) replot(rpQueuedReplot);
+}
+
+void TQXChart::SetTimePattern(const std::string& pattern, TDateTime base) {
+  timePattern_ = pattern;
+  timeBase_ = base;
+  timeTicker_->SetPattern(pattern, base);
+  if (autoRepaint_ && updateDepth_ == 0) Repaint();
+}
+
+void TQXChart::UpdateRanges() {
+  if (zoomed_) return;
+  const int h = std::max(1, axisRect()->height() > 0 ? axisRect()->height() : height() - 40);
+  auto fit = [&](QCPAxis* ax, const TQXAxisSettings& a, double lo, double hi, int pixels) {
+    double mn = a.AutomaticMinimum ? lo : a.Minimum;
+    double mx = a.AutomaticMaximum ? hi : a.Maximum;
+    if (a.AutomaticMinimum && !std::isfinite(mn)) mn = std::isfinite(mx) ? mx - 1 : 0;
+    if (a.AutomaticMaximum && !std::isfinite(mx)) mx = mn + 1;
+    if (!std::isfinite(mn) || !std::isfinite(mx)) return;
+    if (a.AutomaticMaximum && a.RoundMaximum) mx = RoundOut(mx, mx - mn, true);
+    if (a.AutomaticMinimum && a.RoundMinimum) mn = RoundOut(mn, mx - mn, false);
+    if (a.Logarithmic) {
+      if (mx <= 0) mx = 1;
+      if (mn <= 0) mn = mx / 1000;
+    }
+    double span = mx - mn;
+    if (span == 0 && a.AutomaticMinimum && a.AutomaticMaximum) {
+      mn -= 1;
+      mx += 1;
+      span = 2;
+    }
+    if (!a.Logarithmic && pixels > 0) {
+      mn -= a.MinimumOffset * span / pixels;
+      mx += a.MaximumOffset * span / pixels;
+    }
+    ax->setRange(mn, mx);
+  };
+  double x0 = kInf, x1 = -kInf;
+  for (auto& s : series_)
+    if (s->s.Active && s->count) {
+      x0 = std::min(x0, s->minX);
+      x1 = std::max(x1, s->maxX);
+    }
+  fit(xAxis, bottom_, x0, x1, std::max(1, axisRect()->width()));
+  if (flowSeconds_ > 0) xAxis->setRangeLower(xAxis->range().upper - flowSeconds_);
+  auto valueFit = [&](QCPAxis* ax, const TQXAxisSettings& a, int k) {
+    double y0 = kInf, y1 = -kInf;
+    for (auto& s : series_)
+      if (s->s.Active && s->count && s->s.VertAxis == k) {
+        y0 = std::min(y0, s->minY);
+        y1 = std::max(y1, s->maxY);
+      }
+    if (y0 > y1) y0 = y1 = 0;
+    fit(ax, a, y0, y1, h);
+  };
+  valueFit(yAxis, left_, -1);
+  for (int k = 0; k < AxisCount(); ++k) valueFit(axes_[static_cast<size_t>(k)]->axis, axes_[static_cast<size_t>(k)]->s, k);
+}
+
+// ---------------------------------------------------------------------------------------------
+// look
+
+void TQXChart::SetLook(const TQXChartLook& l) {
+  look_ = l;
+  ApplyLook();
+  if (autoRepaint_ && updateDepth_ == 0) Repaint();
+}
+
+void TQXChart::SetTitle(const std::string& text, bool visible) {
+  look_.Title = text;
+  look_.TitleVisible = visible;
+  ApplyLook();
+  if (autoRepaint_ && updateDepth_ == 0) Repaint();
+}
+
+void TQXChart::ApplyLook() {
+  setBackground(QBrush(Rgb(look_.ChartColor)));
+  axisRect()->setBackground(look_.BackWallTransparent ? QBrush(Qt::NoBrush) : QBrush(Rgb(look_.BackWallColor)));
+  const QPen frame(Rgb(look_.BackWallFrameColor), 1);
+  for (QCPAxis* a : {xAxis2, yAxis2}) {
+    a->setVisible(look_.BackWallFrameVisible);
+    a->setBasePen(frame);
+  }
+  ApplyAxisTo(yAxis, left_, true);
+  legend->setVisible(look_.LegendVisible);
+  const bool showTitle = look_.TitleVisible && !look_.Title.empty();
+  if (showTitle) {
+    if (!title_) {
+      plotLayout()->insertRow(0);
+      title_ = new QCPTextElement(this, QString(), QFont(font().family(), 11, QFont::Bold));
+      plotLayout()->addElement(0, 0, title_);
+    }
+    title_->setText(QString::fromStdString(look_.Title));
+  } else if (title_) {
+    plotLayout()->remove(title_);
+    plotLayout()->simplify();
+    title_ = nullptr;
+  }
+  selectionRect()->setPen(QPen(Rgb(look_.ZoomPenColor), std::max(1, look_.ZoomPenWidth)));
+}
+
+// ---------------------------------------------------------------------------------------------
+// tools
+
+int TQXChart::FindTool(int32_t tag) const {
+  for (int i = ToolCount() - 1; i >= 0; --i)
+    if (tools_[static_cast<size_t>(i)].s.Tag == tag) return i;
+  return -1;
+}
+
+int TQXChart::AddTool(const TQXToolSettings& t) {
+  tools_.push_back({t, {}});
+  ApplyTool(ToolCount() - 1);
+  if (autoRepaint_ && updateDepth_ == 0) Repaint();
+  return ToolCount() - 1;
+}
+
+void TQXChart::SetTool(int i, const TQXToolSettings& t) {
+  tools_.at(static_cast<size_t>(i)).s = t;
+  ApplyTool(i);
+  if (autoRepaint_ && updateDepth_ == 0) Repaint();
+}
+
+void TQXChart::DeleteToolItems(ToolImpl& t) {
+  for (QCPAbstractItem* it : t.items) removeItem(it);
+  t.items.clear();
+}
+
+void TQXChart::RemoveTool(int i) {
+  if (i < 0 || i >= ToolCount()) return;
+  DeleteToolItems(tools_[static_cast<size_t>(i)]);
+  tools_.erase(tools_.begin() + i);
+  if (autoRepaint_ && updateDepth_ == 0) Repaint();
+}
+
+void TQXChart::ClearTools() {
+  for (auto& t : tools_) DeleteToolItems(t);
+  tools_.clear();
+}
+
+void TQXChart::ApplyTool(int i) {
+  auto& tool = tools_[static_cast<size_t>(i)];
+  DeleteToolItems(tool);
+  const auto& t = tool.s;
+  QCPAxis* vAxis = t.Series >= 0 && t.Series < SeriesCount() ? ValueAxisOf(t.Series) : yAxis;
+  const QPen pen = t.PenVisible ? QPen(Rgb(t.PenColor), std::max(1, t.PenWidth)) : QPen(Qt::NoPen);
+  auto place = [&](QCPItemPosition* p, double x, double y) {
+    p->setAxes(xAxis, vAxis);
+    p->setCoords(x, y);
+  };
+  switch (t.Kind) {
+    case TQXToolKind::Cursor: {
+      if (t.CursorStyle == TQXCursorStyle::Scope) {
+        auto* tr = new QCPItemTracer(this);
+        tr->position->setAxes(xAxis, vAxis);
+        tr->position->setCoords(t.X1, t.Y1);
+        tr->setStyle(QCPItemTracer::tsSquare);
+        tr->setSize(20);
+        tr->setPen(pen);
+        tool.items.push_back(tr);
+        break;
+      }
+      if (t.CursorStyle != TQXCursorStyle::Horizontal) {
+        auto* l = new QCPItemStraightLine(this);
+        place(l->point1, t.X1, 0);
+        place(l->point2, t.X1, 1);
+        l->setPen(pen);
+        tool.items.push_back(l);
+      }
+      if (t.CursorStyle != TQXCursorStyle::Vertical) {
+        auto* l = new QCPItemStraightLine(this);
+        place(l->point1, 0, t.Y1);
+        place(l->point2, 1, t.Y1);
+        l->setPen(pen);
+        tool.items.push_back(l);
+      }
+      break;
+    }
+    case TQXToolKind::Line: {
+      auto* l = new QCPItemLine(this);
+      place(l->start, t.X1, t.Y1);
+      place(l->end, t.X2, t.Y2);
+      l->setPen(pen);
+      tool.items.push_back(l);
+      break;
+    }
+    case TQXToolKind::ColorBand: {
+      auto* r = new QCPItemRect(this);
+      r->topLeft->setTypeX(QCPItemPosition::ptPlotCoords);
+      r->topLeft->setTypeY(QCPItemPosition::ptAxisRectRatio);
+      r->bottomRight->setTypeX(QCPItemPosition::ptPlotCoords);
+      r->bottomRight->setTypeY(QCPItemPosition::ptAxisRectRatio);
+      r->topLeft->setAxes(xAxis, vAxis);
+      r->bottomRight->setAxes(xAxis, vAxis);
+      r->topLeft->setAxisRect(axisRect());
+      r->bottomRight->setAxisRect(axisRect());
+      r->topLeft->setCoords(std::min(t.X1, t.X2), 0);
+      r->bottomRight->setCoords(std::max(t.X1, t.X2), 1);
+      QColor c = Rgb(t.BrushColor);
+      c.setAlpha(t.Transparent ? 0 : 110);
+      r->setBrush(QBrush(c));
+      r->setPen(pen);
+      r->setLayer("grid");
+      tool.items.push_back(r);
+      break;
+    }
+    case TQXToolKind::Annotation: {
+      auto* tx = new QCPItemText(this);
+      tx->setClipToAxisRect(false);
+      tx->position->setType(QCPItemPosition::ptAbsolute);
+      tx->position->setCoords(t.Left, t.Top);
+      tx->setPositionAlignment(Qt::AlignLeft | Qt::AlignTop);
+      tx->setTextAlignment(Qt::AlignLeft);
+      tx->setText(ToolText(t.Text));
+      tx->setColor(Rgb(t.TextColor));
+      tx->setPen(pen);
+      tx->setBrush(t.Transparent ? QBrush(Qt::NoBrush) : QBrush(Rgb(t.BrushColor)));
+      tx->setPadding(QMargins(3, 2, 3, 2));
+      tool.items.push_back(tx);
+      if (t.CalloutVisible) {
+        auto* arrow = new QCPItemLine(this);
+        arrow->setClipToAxisRect(false);
+        arrow->start->setParentAnchor(tx->bottom);
+        arrow->end->setType(QCPItemPosition::ptAbsolute);
+        arrow->end->setCoords(t.CalloutX, t.CalloutY);
+        arrow->setHead(QCPLineEnding::esSpikeArrow);
+        arrow->setPen(QPen(Qt::black, 1));
+        tool.items.push_back(arrow);
+      }
+      break;
+    }
+    case TQXToolKind::FullScreen:
+      break;
+  }
+  for (QCPAbstractItem* it : tool.items) it->setVisible(t.Active);
+}
+
+// ---------------------------------------------------------------------------------------------
+// updates and drawing
+
+void TQXChart::EndUpdate() {
+  if (updateDepth_ > 0) --updateDepth_;
+  if (updateDepth_ == 0 && autoRepaint_) Repaint();
+}
+
+void TQXChart::SetAutoRepaint(bool on) { autoRepaint_ = on; }
+
+void TQXChart::Repaint(bool immediate) {
+  if (updateDepth_ > 0 && !immediate) return;
+  UpdateRanges();
+  replot(immediate ? rpImmediateRefresh : rpQueuedReplot);
+}
+
+void TQXChart::UndoZoom() {
+  const bool was = zoomed_;
+  zoomed_ = false;
+  UpdateRanges();
+  if (was) emit ZoomChanged(false);
+  if (autoRepaint_ && updateDepth_ == 0) replot(rpQueuedReplot);
+}
+
+void TQXChart::mousePressEvent(QMouseEvent* e) {
+  if (e->button() == Qt::MiddleButton) {
+    panning_ = true;
+    panStart_ = e->pos();
+    e->accept();
+    return;
+  }
+  QCustomPlot::mousePressEvent(e);
+}
+
+void TQXChart::mouseMoveEvent(QMouseEvent* e) {
+  if (panning_) {
+    // scrolling with the middle mouse button moves every axis with the pointer
+    const QPoint p = e->pos();
+    xAxis->moveRange(xAxis->pixelToCoord(panStart_.x()) - xAxis->pixelToCoord(p.x()));
+    for (QCPAxis* a : axisRect()->axes(QCPAxis::atLeft | QCPAxis::atRight))
+      if (a != yAxis2) a->moveRange(a->pixelToCoord(panStart_.y()) - a->pixelToCoord(p.y()));
+    panStart_ = p;
+    if (!zoomed_) {
+      zoomed_ = true;
+      emit ZoomChanged(true);
+    }
+    replot(rpQueuedReplot);
+    return;
+  }
+  QCustomPlot::mouseMoveEvent(e);
+}
+
+void TQXChart::mouseReleaseEvent(QMouseEvent* e) {
+  if (panning_ && e->button() == Qt::MiddleButton) {
+    panning_ = false;
+    return;
+  }
+  QCustomPlot::mouseReleaseEvent(e);
+}
+
+// ---------------------------------------------------------------------------------------------
+// images
+
+QPixmap TQXChart::ChartImage(int width, int height) {
+  UpdateRanges();
+  return toPixmap(width, height);
+}
+
+bool TQXChart::SaveJpg(const QString& file, int width, int height, int quality) {
+  UpdateRanges();
+  return saveJpg(file, width, height, 1.0, quality);
+}
+
+bool TQXChart::SavePng(const QString& file, int width, int height) {
+  UpdateRanges();
+  return savePng(file, width, height);
+}
+
+// ---------------------------------------------------------------------------------------------
+// save and restore
+
+TQXChartDescription TQXChart::Describe(bool includeData) const {
+  TQXChartDescription d;
+  d.Look = look_;
+  d.BottomAxis = bottom_;
+  d.LeftAxis = left_;
+  for (const auto& a : axes_) d.Axes.push_back(a->s);
+  for (const auto& s : series_) d.Series.push_back(s->s);
+  for (const auto& t : tools_) d.Tools.push_back(t.s);
+  d.HasData = includeData;
+  if (includeData)
+    for (int i = 0; i < SeriesCount(); ++i) d.Points.push_back(Points(i));
+  return d;
+}
+
+void TQXChart::ApplyDescription(const TQXChartDescription& d) {
+  BeginUpdate();
+  ClearTools();
+  RemoveAllSeries();
+  RemoveAllAxes();
+  zoomed_ = false;
+  look_ = d.Look;
+  bottom_ = d.BottomAxis;
+  left_ = d.LeftAxis;
+  ApplyLook();
+  ApplyAxisTo(xAxis, bottom_, false);
+  for (const auto& a : d.Axes) AddAxis(a);
+  for (const auto& s : d.Series) AddSeries(s);
+  ApplyAxisTo(yAxis, left_, true);
+  for (const auto& t : d.Tools) {
+    tools_.push_back({t, {}});
+    ApplyTool(ToolCount() - 1);
+  }
+  if (d.HasData)
+    for (size_t i = 0; i < d.Points.size() && i < series_.size(); ++i) {
+      std::vector<double> x, y;
+      x.reserve(d.Points[i].size());
+      y.reserve(d.Points[i].size());
+      for (const auto& p : d.Points[i]) {
+        x.push_back(p.X);
+        y.push_back(p.Y);
+      }
+      AddPoints(static_cast<int>(i), x, y);
+    }
+  // Margins follow the stored axis positions.
+  if (!axes_.empty()) {
+    // the outermost axis on each side plus room for its labels and title
+    int l = 0, r = 0;
+    for (const auto& a : axes_)
+      if (a->s.Visible) {
+        int& m = a->s.OtherSide ? r : l;
+        m = std::max(m, -a->s.Position + 60);
+      }
+    axisRect()->setAutoMargins(QCP::msTop | QCP::msBottom);
+    axisRect()->setMargins(QMargins(std::max(l, 5), 0, std::max(r, 5), 0));
+  } else {
+    axisRect()->setAutoMargins(QCP::msAll);
+  }
+  EndUpdate();
+}
+
+bool TQXChart::LoadFromBytes(const Bytes& bytes) {
+  TQXChartDescription d;
+  if (!LoadChartDescription(bytes, d)) return false;
+  ApplyDescription(d);
+  return true;
+}

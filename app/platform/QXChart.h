@@ -1,0 +1,268 @@
+#pragma once
+// The chart used for every drawn chart of the program: curves on stacked value axes, a time
+// axis, tools by tag, images, and a versioned save format of its own.
+#include "Types.h"
+
+#include <qcustomplot.h>
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+class TQXTimeAxisTicker;
+
+// Tool tags.
+constexpr int32_t kToolTagCursor1 = 10000;
+constexpr int32_t kToolTagCursor2 = 10001;
+constexpr int32_t kToolTagSlopeLine = 10002;
+constexpr int32_t kToolTagValueLabel = 10003;
+constexpr int32_t kToolTagColorBand = 10100;
+constexpr int32_t kToolTagFullScreen = 10200;
+constexpr int32_t kToolTagMarkerFirst = 20000;
+constexpr int32_t kToolTagMarkerLast = 29999;
+inline bool IsMarkerTag(int32_t tag) { return tag >= kToolTagMarkerFirst && tag <= kToolTagMarkerLast; }
+
+// Colours are 0xRRGGBB.
+struct TQXAxisSettings {
+  bool AutomaticMaximum = true;
+  bool AutomaticMinimum = true;
+  double Maximum = 0;
+  double Minimum = 0;
+  bool RoundMaximum = false;
+  bool RoundMinimum = false;
+  int32_t MaximumOffset = 0;  // pixels beyond the maximum
+  int32_t MinimumOffset = 0;  // pixels beyond the minimum
+  std::string ValueFormat = "#,##0.###";
+  double Increment = 0;  // smallest step between labels, 0 = free
+  int32_t LabelSeparation = 10;  // percent
+  bool Inverted = false;
+  bool Logarithmic = false;
+  bool GridVisible = true;
+  bool MinorGridVisible = false;
+  uint32_t GridColor = 0xC0C0C0;
+  std::string Title;
+  bool TitleVisible = true;
+  int32_t TitleAngle = 90;
+  uint32_t TitleColor = 0x000000;
+  uint32_t LineColor = 0x000000;
+  int32_t LineWidth = 1;
+  bool Visible = true;
+  bool OtherSide = false;  // value axes: on the right
+  int32_t Position = 0;    // pixels from the plot edge, 0 or negative (outwards)
+  double StartPosition = 0;
+  double EndPosition = 100;
+  bool operator==(const TQXAxisSettings&) const = default;
+};
+
+enum class TQXSeriesOrder : uint8_t { ArrivalOrder = 0, SortedByX = 1 };
+
+struct TQXSeriesSettings {
+  std::string Title;
+  uint32_t Color = 0xFF0000;
+  int32_t LineWidth = 1;
+  bool Active = true;
+  int32_t VertAxis = -1;  // custom axis index; -1 = the chart's left axis
+  bool Stairs = false;
+  bool InvertedStairs = false;
+  bool DrawAllPoints = false;
+  TQXSeriesOrder Order = TQXSeriesOrder::ArrivalOrder;
+  bool operator==(const TQXSeriesSettings&) const = default;
+};
+
+enum class TQXToolKind : uint8_t { Cursor = 1, Line = 2, Annotation = 3, ColorBand = 4, FullScreen = 5 };
+enum class TQXCursorStyle : uint8_t { Vertical = 0, Horizontal = 1, Both = 2, Scope = 3 };
+
+struct TQXToolSettings {
+  int32_t Tag = 0;
+  TQXToolKind Kind = TQXToolKind::Annotation;
+  std::string Name;
+  bool Active = true;
+  TQXCursorStyle CursorStyle = TQXCursorStyle::Both;
+  int32_t Series = -1;       // cursor and line: the curve whose axes they use; -1 = bottom/left axis
+  double X1 = 0, Y1 = 0;     // cursor position, line start, band start (axis values)
+  double X2 = 0, Y2 = 0;     // line end, band end
+  int32_t Left = 0, Top = 0;  // annotation box, pixels of the chart
+  bool CalloutVisible = false;
+  int32_t CalloutX = 0, CalloutY = 0;  // arrow tip, pixels of the chart
+  std::string Text;
+  uint32_t PenColor = 0x000000;
+  int32_t PenWidth = 1;
+  bool PenVisible = true;
+  uint32_t BrushColor = 0xFFFFFF;
+  bool Transparent = false;
+  uint32_t TextColor = 0x000000;
+  bool operator==(const TQXToolSettings&) const = default;
+};
+
+struct TQXChartLook {
+  std::string Title = "TChart";
+  bool TitleVisible = true;
+  bool LegendVisible = true;
+  bool View3D = false;
+  uint32_t ChartColor = 0xFFFFFF;
+  uint32_t BackWallColor = 0xFFFFFF;
+  bool BackWallTransparent = true;
+  bool BackWallFrameVisible = true;
+  uint32_t BackWallFrameColor = 0x000000;
+  uint32_t ZoomPenColor = 0x000000;
+  int32_t ZoomPenWidth = 1;
+  std::vector<uint32_t> Palette;  // empty: the built-in colours
+  bool operator==(const TQXChartLook&) const = default;
+};
+
+struct TQXPoint {
+  double X = 0;
+  double Y = 0;
+  bool operator==(const TQXPoint&) const = default;
+};
+
+// Everything that describes a chart, as saved and restored.
+struct TQXChartDescription {
+  TQXChartLook Look;
+  TQXAxisSettings BottomAxis;
+  TQXAxisSettings LeftAxis;
+  std::vector<TQXAxisSettings> Axes;
+  std::vector<TQXSeriesSettings> Series;
+  std::vector<TQXToolSettings> Tools;
+  bool HasData = false;
+  std::vector<std::vector<TQXPoint>> Points;  // per series, in arrival order (with HasData)
+  bool operator==(const TQXChartDescription&) const = default;
+};
+
+// Save format: "QXCHART", version, then the description. Text format is not distinguished.
+Bytes SaveChartDescription(const TQXChartDescription& d);
+// False (and d untouched) for bytes that are not a chart of ours or end early.
+bool LoadChartDescription(const Bytes& bytes, TQXChartDescription& d);
+
+class TQXChart : public QCustomPlot {
+  Q_OBJECT
+ public:
+  explicit TQXChart(QWidget* parent = nullptr);
+  ~TQXChart() override;
+
+  // --- series
+  int SeriesCount() const { return static_cast<int>(series_.size()); }
+  int AddSeries(const TQXSeriesSettings& s);
+  void RemoveAllSeries();
+  const TQXSeriesSettings& Series(int i) const;
+  void SetSeries(int i, const TQXSeriesSettings& s);
+  void AddPoint(int series, double x, double y);
+  // Appends many points; x ascending and not below the series' last x takes the fast path.
+  void AddPoints(int series, const std::vector<double>& x, const std::vector<double>& y);
+  void ClearSeries(int series);
+  void ClearAllSeries();
+  size_t PointCount(int series) const;
+  std::vector<TQXPoint> Points(int series) const;
+  // The series' drawing object (a QCPGraph, or a QCPCurve once points came out of X order).
+  QCPAbstractPlottable* SeriesPlottable(int series) const;
+  // Colour of palette entry i (the chart's palette, else the built-in colours).
+  uint32_t PaletteColor(int i) const;
+
+  // --- axes
+  int AxisCount() const { return static_cast<int>(axes_.size()); }
+  int AddAxis(const TQXAxisSettings& a);
+  void RemoveAllAxes();
+  const TQXAxisSettings& Axis(int k) const;
+  void SetAxis(int k, const TQXAxisSettings& a);
+  const TQXAxisSettings& BottomAxis() const { return bottom_; }
+  void SetBottomAxis(const TQXAxisSettings& a);
+  const TQXAxisSettings& LeftAxis() const { return left_; }
+  void SetLeftAxis(const TQXAxisSettings& a);
+  QCPAxis* QcpAxis(int k) const;  // custom axis k; -1 = left axis
+  QCPAxis* QcpBottomAxis() const { return xAxis; }
+  // Current drawn range of custom axis k (-1 left axis).
+  QCPRange AxisRange(int k) const;
+  QCPRange BottomRange() const { return xAxis->range(); }
+  // Widest tick label plus outer tick length of custom axis k, as last drawn.
+  int AxisLabelWidth(int k) const;
+  // Lays the custom axes out side by side (draws once to measure the labels).
+  void LayoutAxes();
+  // Time labels on the bottom axis by a date-time pattern; an empty pattern gives plain numbers.
+  void SetTimePattern(const std::string& pattern, TDateTime base);
+  const std::string& TimePattern() const { return timePattern_; }
+  // Flowing time axis: the bottom axis shows only the last seconds (0 = off).
+  void SetBottomFlowSeconds(double seconds) { flowSeconds_ = seconds; }
+  double BottomFlowSeconds() const { return flowSeconds_; }
+
+  // --- look
+  const TQXChartLook& Look() const { return look_; }
+  void SetLook(const TQXChartLook& l);
+  void SetTitle(const std::string& text, bool visible);
+
+  // --- tools
+  int ToolCount() const { return static_cast<int>(tools_.size()); }
+  const TQXToolSettings& Tool(int i) const { return tools_[static_cast<size_t>(i)].s; }
+  int FindTool(int32_t tag) const;  // index or -1 (first from the end)
+  int AddTool(const TQXToolSettings& t);
+  void SetTool(int i, const TQXToolSettings& t);
+  void RemoveTool(int i);
+  void ClearTools();
+
+  // --- updates and drawing
+  void BeginUpdate() { ++updateDepth_; }
+  void EndUpdate();
+  bool AutoRepaint() const { return autoRepaint_; }
+  void SetAutoRepaint(bool on);
+  // Applies the settings and redraws (at once, or queued while auto repaint is on).
+  void Repaint(bool immediate = false);
+  void UndoZoom();
+  bool Zoomed() const { return zoomed_; }
+
+  // --- images
+  QPixmap ChartImage(int width, int height);
+  bool SaveJpg(const QString& file, int width, int height, int quality = 90);
+  bool SavePng(const QString& file, int width, int height);
+
+  // --- save and restore
+  TQXChartDescription Describe(bool includeData) const;
+  // Replaces the chart by the description (series, axes, tools, look and points).
+  void ApplyDescription(const TQXChartDescription& d);
+  Bytes SaveToBytes(bool includeData) const { return SaveChartDescription(Describe(includeData)); }
+  // False, chart unchanged, when the bytes are no chart of ours.
+  bool LoadFromBytes(const Bytes& bytes);
+
+ signals:
+  void ZoomChanged(bool on);
+
+ protected:
+  void mousePressEvent(QMouseEvent* e) override;
+  void mouseMoveEvent(QMouseEvent* e) override;
+  void mouseReleaseEvent(QMouseEvent* e) override;
+
+ private:
+  struct SeriesImpl;
+  struct AxisImpl;
+  struct ToolImpl {
+    TQXToolSettings s;
+    std::vector<QCPAbstractItem*> items;
+  };
+  void ApplySeries(int i);
+  void ApplyAxis(int k);
+  void ApplyAxisTo(QCPAxis* ax, const TQXAxisSettings& a, bool valueAxis);
+  void ApplyLook();
+  void ApplyTool(int i);
+  void DeleteToolItems(ToolImpl& t);
+  void UpdateRanges();
+  QCPAxis* ValueAxisOf(int series) const;
+  void SwitchToCurve(SeriesImpl& s);
+  void OnSelectionZoom(const QRect& rect, QMouseEvent* e);
+
+  std::vector<std::unique_ptr<SeriesImpl>> series_;
+  std::vector<std::unique_ptr<AxisImpl>> axes_;
+  std::vector<ToolImpl> tools_;
+  TQXAxisSettings bottom_;
+  TQXAxisSettings left_;
+  TQXChartLook look_;
+  QCPTextElement* title_ = nullptr;
+  QSharedPointer<TQXTimeAxisTicker> timeTicker_;
+  std::string timePattern_;
+  TDateTime timeBase_ = 0;
+  double flowSeconds_ = 0;
+  int updateDepth_ = 0;
+  bool autoRepaint_ = true;
+  bool zoomed_ = false;
+  bool panning_ = false;
+  QPoint panStart_;
+};

@@ -1,0 +1,164 @@
+#include "ValueTable.h"
+
+#include "SysUtils.h"
+#include "TimeAxisTicker.h"
+
+#include <QHeaderView>
+#include <QScrollBar>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+std::string FormatTableValue(double v) { return Format("%7.3f", {v}); }
+
+std::string FormatTableTime(const std::string& pattern, double t, TDateTime base) {
+  return TQXTimeAxisTicker::LabelFor(pattern, t, base);
+}
+
+TQXValueTableModel::TQXValueTableModel(QObject* parent) : QAbstractTableModel(parent) {}
+
+void TQXValueTableModel::SetColCount(int n) {
+  n = std::max(0, n);
+  if (n == cols_) return;
+  // Rows keep their values where columns remain.
+  const int oldStride = stride();
+  beginResetModel();
+  cols_ = n;
+  headers_.resize(static_cast<size_t>(n));
+  const int ns = stride();
+  if (ns != oldStride) {
+    std::vector<double> v(times_.size() * static_cast<size_t>(ns), 0.0);
+    std::vector<uint8_t> ok(times_.size() * static_cast<size_t>(ns), 0);
+    for (size_t r = 0; r < times_.size(); ++r)
+      for (int k = 0; k < std::min(ns, oldStride); ++k) {
+        v[r * ns + k] = values_[r * oldStride + k];
+        ok[r * ns + k] = valid_[r * oldStride + k];
+      }
+    values_.swap(v);
+    valid_.swap(ok);
+  }
+  endResetModel();
+}
+
+void TQXValueTableModel::SetHeader(int col, const std::string& text) {
+  if (col < 0 || col >= cols_) return;
+  headers_[static_cast<size_t>(col)] = text;
+  emit headerDataChanged(Qt::Horizontal, col, col);
+}
+
+const std::string& TQXValueTableModel::Header(int col) const {
+  static const std::string empty;
+  return col >= 0 && col < cols_ ? headers_[static_cast<size_t>(col)] : empty;
+}
+
+void TQXValueTableModel::SetTimeFormat(const std::string& pattern, TDateTime base) {
+  pattern_ = pattern;
+  base_ = base;
+  if (shownRows_ > 0) emit dataChanged(index(0, 0), index(shownRows_ - 1, 0));
+}
+
+void TQXValueTableModel::BeginUpdate() { ++updateDepth_; }
+
+void TQXValueTableModel::EndUpdate() {
+  if (updateDepth_ > 0) --updateDepth_;
+  if (updateDepth_ > 0) return;
+  const int n = DataRowCount();
+  if (n > shownRows_) {
+    beginInsertRows({}, shownRows_, n - 1);
+    shownRows_ = n;
+    endInsertRows();
+  }
+}
+
+void TQXValueTableModel::AppendRow(double time, const double* values, const bool* valid, int count) {
+  times_.push_back(time);
+  const int s = stride();
+  for (int k = 0; k < s; ++k) {
+    const bool ok = k < count && valid && valid[k];
+    values_.push_back(ok ? values[k] : 0.0);
+    valid_.push_back(ok ? 1 : 0);
+  }
+  if (updateDepth_ == 0) EndUpdate();
+}
+
+void TQXValueTableModel::AppendRow(double time, const std::vector<double>& values, const std::vector<bool>& valid) {
+  const size_t n = std::min(values.size(), valid.size());
+  std::unique_ptr<bool[]> ok(new bool[n + 1]);
+  for (size_t k = 0; k < n; ++k) ok[k] = valid[k];
+  AppendRow(time, values.data(), ok.get(), static_cast<int>(n));
+}
+
+void TQXValueTableModel::Clear() {
+  beginResetModel();
+  times_.clear();
+  values_.clear();
+  valid_.clear();
+  shownRows_ = 0;
+  endResetModel();
+}
+
+bool TQXValueTableModel::Valid(int col, int row) const {
+  if (col < 1 || col >= cols_ || row < 0 || row >= DataRowCount()) return false;
+  return valid_[static_cast<size_t>(row) * stride() + (col - 1)] != 0;
+}
+
+double TQXValueTableModel::Value(int col, int row) const {
+  if (col == 0 && row >= 0 && row < DataRowCount()) return times_[static_cast<size_t>(row)];
+  if (!Valid(col, row)) return 0;
+  return values_[static_cast<size_t>(row) * stride() + (col - 1)];
+}
+
+std::string TQXValueTableModel::CellText(int col, int gridRow) const {
+  if (col < 0 || col >= cols_) return {};
+  if (gridRow == 0) return headers_[static_cast<size_t>(col)];
+  const int row = gridRow - 1;
+  if (row < 0 || row >= DataRowCount()) return {};
+  if (col == 0) return FormatTableTime(pattern_, times_[static_cast<size_t>(row)], base_);
+  if (!Valid(col, row)) return {};
+  return FormatTableValue(Value(col, row));
+}
+
+int TQXValueTableModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : shownRows_; }
+
+int TQXValueTableModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : cols_; }
+
+QVariant TQXValueTableModel::data(const QModelIndex& index, int role) const {
+  if (!index.isValid()) return {};
+  if (role == Qt::DisplayRole) return QString::fromStdString(CellText(index.column(), index.row() + 1));
+  if (role == Qt::TextAlignmentRole)
+    return index.column() == 0 ? QVariant(Qt::AlignLeft | Qt::AlignVCenter) : QVariant(Qt::AlignRight | Qt::AlignVCenter);
+  return {};
+}
+
+QVariant TQXValueTableModel::headerData(int section, Qt::Orientation o, int role) const {
+  if (role != Qt::DisplayRole) return {};
+  if (o == Qt::Horizontal) return QString::fromStdString(Header(section));
+  return section + 1;
+}
+
+TQXValueTable::TQXValueTable(QWidget* parent) : QTableView(parent) {
+  setModel(&model_);
+  verticalHeader()->setDefaultSectionSize(21);
+  verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+  verticalHeader()->hide();
+  horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+  setWordWrap(false);
+}
+
+void TQXValueTable::SetColumnWidthForText(int col, const std::string& text) {
+  setColumnWidth(col, fontMetrics().horizontalAdvance(QString::fromStdString(text)) + 40);
+}
+
+void TQXValueTable::SetHeader(int col, const std::string& header, const std::string& widthText) {
+  if (col < 0 || col >= model_.ColCount()) return;
+  model_.SetHeader(col, header);
+  SetColumnWidthForText(col, widthText);
+}
+
+bool TQXValueTable::ScrolledToEnd() const {
+  const QScrollBar* sb = verticalScrollBar();
+  return sb->value() >= sb->maximum();
+}
+
+void TQXValueTable::ScrollToEnd() { scrollToBottom(); }

@@ -1,0 +1,88 @@
+#pragma once
+// The value table: one row per displayed record, column 0 the time, one column per value.
+// Rows hold doubles and validity; texts are made only for the cells a view shows.
+#include "DatasetDisplay.h"
+#include "Types.h"
+
+#include <QAbstractTableModel>
+#include <QTableView>
+
+#include <string>
+#include <vector>
+
+class TQXValueTableModel : public QAbstractTableModel {
+  Q_OBJECT
+ public:
+  explicit TQXValueTableModel(QObject* parent = nullptr);
+
+  // Columns including the time column; keeps the header texts of the remaining columns.
+  void SetColCount(int n);
+  int ColCount() const { return cols_; }
+  void SetHeader(int col, const std::string& text);
+  const std::string& Header(int col) const;
+  // Time column format: the data set's date-time pattern and time base.
+  void SetTimeFormat(const std::string& pattern, TDateTime base);
+
+  // Rows are added between BeginUpdate and EndUpdate; views learn of them at EndUpdate.
+  void BeginUpdate();
+  void EndUpdate();
+  // One row: the time and values for columns 1.. (valid[k] false leaves cell k + 1 empty).
+  void AppendRow(double time, const double* values, const bool* valid, int count);
+  void AppendRow(double time, const std::vector<double>& values, const std::vector<bool>& valid);
+  void Clear();
+  int DataRowCount() const { return static_cast<int>(times_.size()); }
+  // Grid view of the table: row 0 the header, rows 1.. the records. Out of range gives "".
+  std::string CellText(int col, int gridRow) const;
+  // The table counts as empty when its first data cell is empty.
+  bool IsEmpty() const { return CellText(0, 1).empty(); }
+  double Time(int row) const { return times_[static_cast<size_t>(row)]; }
+  bool Valid(int col, int row) const;
+  double Value(int col, int row) const;
+
+  int rowCount(const QModelIndex& parent = {}) const override;
+  int columnCount(const QModelIndex& parent = {}) const override;
+  QVariant data(const QModelIndex& index, int role) const override;
+  QVariant headerData(int section, Qt::Orientation o, int role) const override;
+
+ private:
+  int stride() const { return cols_ > 1 ? cols_ - 1 : 0; }
+  int cols_ = 0;
+  std::vector<std::string> headers_;
+  std::string pattern_;
+  TDateTime base_ = 0;
+  std::vector<double> times_;
+  std::vector<double> values_;  // row-major, stride() per row
+  std::vector<uint8_t> valid_;  // likewise
+  int shownRows_ = 0;           // rows the views know of
+  int updateDepth_ = 0;
+};
+
+class TQXValueTable : public QTableView, public IDisplayTable {
+  Q_OBJECT
+ public:
+  explicit TQXValueTable(QWidget* parent = nullptr);
+  TQXValueTableModel& Model() { return model_; }
+  // Column width for a text: the text's width plus 40 pixels.
+  void SetColumnWidthForText(int col, const std::string& text);
+
+  // What the display routine uses.
+  void BeginUpdate() override { model_.BeginUpdate(); }
+  void EndUpdate() override { model_.EndUpdate(); }
+  bool ScrolledToEnd() const override;
+  void ScrollToEnd() override;
+  int ColumnCount() const override { return model_.ColCount(); }
+  void SetColumnCount(int n) override { model_.SetColCount(n); }
+  void SetHeader(int col, const std::string& header, const std::string& widthText) override;
+  void SetTimeFormat(const std::string& pattern, TDateTime base) override { model_.SetTimeFormat(pattern, base); }
+  void AppendRow(double time, const std::vector<double>& values, const std::vector<bool>& valid) override {
+    model_.AppendRow(time, values, valid);
+  }
+
+ private:
+  TQXValueTableModel model_;
+};
+
+// Value cell text of the table ("%7.3f").
+std::string FormatTableValue(double v);
+// Time cell text of the table.
+std::string FormatTableTime(const std::string& pattern, double t, TDateTime base);

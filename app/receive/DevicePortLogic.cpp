@@ -1,0 +1,534 @@
+#include "DevicePortLogic.h"
+
+#include "DeviceIniLoader.h"
+#include "DeviceRoot.h"
+#include "DeviceUtils.h"
+#include "GlobalUtils.h"
+#include "HostServices.h"
+#include "IniFile.h"
+#include "Log.h"
+#include "SysUtils.h"
+
+
+#include <algorithm>
+#include <filesystem>
+#include <system_error>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const char* const kGeraet = "Gerät";
+const char* const kNoPort = "NO PORT";
+const char* const kPortSep = "  -  ";
+const char* const kIniMissing = "INI Datei nicht vorhanden !";
+
+void LogLine(const std::string& text) { SiCommon->LogMessage(text); }
+
+bool EndsWithIni(const std::string& name) {
+  return name.size() > 4 && SameText(name.substr(name.size() - 4), ".ini");
+}
+
+bool FileExists(const std::string& path) {
+  std::error_code ec;
+  return !path.empty() && fs::is_regular_file(path, ec);
+}
+
+// Files of a folder whose names end in ".ini" (any case), sorted by name without regard to case.
+TStringList IniFilesOf(const fs::path& folder) {
+  TStringList names;
+  std::error_code ec;
+  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    std::error_code ec2;
+    if (!it->is_regular_file(ec2)) continue;
+    const std::string name = it->path().filename().string();
+    if (EndsWithIni(name)) names.push_back(name);
+  }
+  std::sort(names.begin(), names.end(),
+            [](const std::string& a, const std::string& b) { return LowerCase(a) < LowerCase(b); });
+  return names;
+}
+
+// INI values lose their trailing blanks, an entry without manufacturer ends in blanks: entries
+// and stored texts are compared without them.
+bool SameEntry(const std::string& entry, const std::string& stored) { return Trim(entry) == Trim(stored); }
+
+// A port given by its name alone (typed, or configured by hand) rather than a detected entry.
+bool IsNamedPort(const std::string& text) {
+  return !text.empty() && text != kNoPort && text.find(kPortSep) == std::string::npos;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Free helpers
+
+std::string SerialPortEntry(const TSerialPortItem& p) {
+  return p.Name + kPortSep + p.Description + kPortSep + p.Manufacturer;
+}
+
+std::string HidPortEntry(const THidPortItem& d) {
+  const std::string& product = d.Product.empty() ? d.Description : d.Product;
+  return product + kPortSep + d.Manufacturer + "  [ID : " + d.Identity + "]";
+}
+
+std::string ShortInstanceID(const std::string& instanceId) {
+  std::string s = instanceId;
+  for (int i = 0; i < 2; ++i) {
+    const size_t p = s.find('&');
+    if (p == std::string::npos) return {};
+    s.erase(0, p + 1);
+  }
+  const size_t p = s.find('&');
+  if (p == std::string::npos) return {};
+  return s.substr(0, p);
+}
+
+std::string TextAfterSemicolon(const std::string& text) {
+  const size_t p = text.find(';');
+  return p == std::string::npos ? std::string() : text.substr(p + 1);
+}
+
+std::string PortDeviceMissingText() {
+  return "Es ist mindestens eins der folgenden Probleme aufgetreten:\r\n"
+         "\r\n"
+         "- Kein COM-Port ausgewählt\r\n"
+         "- Der COM-Port ist nicht mehr verfügbar\r\n"
+         "- Kein Gerät ausgewählt\r\n"
+         "\r\n"
+         "Bitte eine entsprechende Auswahl treffen.";
+}
+
+std::string ResolvePathNoCase(const std::string& folder, const std::string& relName) {
+  std::string rel = relName;
+  std::replace(rel.begin(), rel.end(), '\\', '/');
+  if (rel.empty() || rel.front() == '/') return {};
+  std::vector<std::string> parts;
+  for (const auto& part : SplitString(rel, '/', false, false)) {
+    if (part.empty() || part == ".") continue;
+    if (part == "..") return {};
+    parts.push_back(part);
+  }
+  if (parts.empty()) return {};
+  fs::path p(folder);
+  for (const auto& part : parts) {
+    std::error_code ec;
+    std::string use = part;
+    if (!fs::exists(p / part, ec)) {
+      for (fs::directory_iterator it(p, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (SameText(name, part)) {
+          use = name;
+          break;
+        }
+      }
+    }
+    p /= use;
+  }
+  return p.string();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Host default
+
+void IDevicePortHost::LoadGeraeteIni(TQXDevice& device, const std::string& iniPath) {
+  ::LoadGeraeteIni(device, iniPath);
+}
+
+// ---------------------------------------------------------------------------------------------
+
+TDevicePortLogic::TDevicePortLogic(std::string userRootPath, std::string geraeteDir, IDevicePortHost* host)
+    : host_(host ? host : &defaultHost_), userRootPath_(std::move(userRootPath)), geraeteDir_(std::move(geraeteDir)) {}
+
+std::string TDevicePortLogic::DevicePortIniPath() const { return ResolvePathNoCase(userRootPath_, "DevicePort.ini"); }
+
+std::string TDevicePortLogic::DeviceIniPath(const std::string& deviceName) const {
+  return GeraeteIniPath(geraeteDir_, deviceName);
+}
+
+std::string TDevicePortLogic::DeviceText() const {
+  if (DeviceIndex < 0 || DeviceIndex >= static_cast<int>(DeviceEntries.size())) return {};
+  return DeviceEntries[static_cast<size_t>(DeviceIndex)];
+}
+
+TStringList TDevicePortLogic::ListINIFiles(const std::string& folder) {
+  TStringList out;
+  for (const auto& name : IniFilesOf(folder)) out.push_back(name);
+  const std::string sub = ResolvePathNoCase(folder, "Telemask");
+  std::error_code ec;
+  if (!sub.empty() && fs::is_directory(sub, ec)) {
+    for (const auto& name : IniFilesOf(sub)) out.push_back("Telemask\\" + name);
+  }
+  return out;
+}
+
+int TDevicePortLogic::FindEntryByName(const std::string& name, bool ignoreCase) const {
+  for (size_t i = 0; i < DeviceEntries.size(); ++i) {
+    const std::string part = TextBeforeSemicolon(DeviceEntries[i]);
+    if (ignoreCase ? SameText(part, name) : part == name) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+std::string TDevicePortLogic::ReadStoredPort(const std::string& vendor, const std::string& name) const {
+  TMemIniFile ini(DevicePortIniPath());
+  return ini.ReadString(vendor, name, kNoPort);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Device list and the device shown
+
+void TDevicePortLogic::ClearShownDevice() {
+  VendorText.clear();
+  NameText.clear();
+  Gruppe = -1;
+  LinkQuorvix.clear();
+  LinkVendor1.clear();
+  LinkVendor2.clear();
+  const std::string none = ResolvePathNoCase(geraeteDir_, "~KeinGeraet.jpg");
+  PicturePath = FileExists(none) ? none : std::string();
+  ComText.clear();
+}
+
+void TDevicePortLogic::FillDeviceComboBox() {
+  const std::string remembered = DeviceText();
+  DeviceEntries.clear();
+  DeviceIndex = -1;
+  for (const auto& file : ListINIFiles(geraeteDir_)) {
+    TMemIniFile ini(ResolvePathNoCase(geraeteDir_, file));
+    const std::string name = file.substr(0, file.size() - 4);
+    const std::string vendor = ini.ReadString(kGeraet, "Hersteller", "NO VENDOR");
+    if (ini.ReadBool(kGeraet, "Used", false)) DeviceEntries.push_back(name + ";" + vendor);
+  }
+  for (size_t i = 0; i < DeviceEntries.size(); ++i)
+    if (DeviceEntries[i] == remembered) DeviceIndex = static_cast<int>(i);
+  if (!DeviceText().empty()) ReadDevice(TextBeforeSemicolon(DeviceText()));
+  if (DeviceEntries.empty()) ClearShownDevice();
+}
+
+void TDevicePortLogic::FillSelectBox() {
+  SelectRows.clear();
+  for (const auto& file : ListINIFiles(geraeteDir_)) {
+    TMemIniFile ini(ResolvePathNoCase(geraeteDir_, file));
+    TSelectRow row;
+    row.Name = file.substr(0, file.size() - 4);
+    row.Vendor = ini.ReadString(kGeraet, "Hersteller", "NO VENDOR");
+    row.Port = ini.ReadString("serielle Schnittstelle", "Port", "---");
+    row.Used = ini.ReadBool(kGeraet, "Used", false);
+    SelectRows.push_back(std::move(row));
+  }
+}
+
+void TDevicePortLogic::ReadDevice(const std::string& name) {
+  const std::string path = DeviceIniPath(name);
+  if (!FileExists(path)) {
+    LogLine(kIniMissing);
+    return;
+  }
+  TMemIniFile ini(path);
+  VendorText = ini.ReadString(kGeraet, "Hersteller", "NO VENDOR");
+  NameText = ini.ReadString(kGeraet, "Name", "NO NAME");
+  Gruppe = ini.ReadInteger(kGeraet, "Gruppe", 99);
+  LinkQuorvix = ini.ReadString(kGeraet, "QuorvixLink", "NO QX Link");
+  LinkVendor1 = ini.ReadString(kGeraet, "HerstellerLink1", "NO VENDOR Link");
+  LinkVendor2 = ini.ReadString(kGeraet, "HerstellerLink2", "NO VENDOR Link");
+  AutoStart = ini.ReadBool(kGeraet, "AutoStart", false);
+  AutoOpenToolbox = ini.ReadBool(kGeraet, "AutoOpenToolbox", false);
+
+  std::string picture = ResolvePathNoCase(geraeteDir_, ini.ReadString(kGeraet, "Abbildung", "~Fragezeichen.jpg"));
+  if (!FileExists(picture)) {
+    LogLine("Bilddatei NICHT vorhanden : " + picture);
+    picture = ResolvePathNoCase(geraeteDir_, "~Fragezeichen.jpg");
+    if (!FileExists(picture)) picture.clear();
+  }
+  PicturePath = picture;
+  LogLine("Bilddatei : " + PicturePath);
+
+  const std::string typ = ini.ReadString(kGeraet, "Device_Typ", "SERIAL");
+  SerialEnabled = typ == "SERIAL";
+  HidEnabled = typ == "USB HID";
+
+  const std::string text = DeviceText();
+  const std::string stored = ReadStoredPort(TextAfterSemicolon(text), TextBeforeSemicolon(text));
+  if (typ == "SERIAL") {
+    LogLine("PORT aus DevicePort.ini : " + stored);
+    bool found = false;
+    for (const auto& e : ComEntries) {
+      if (!SameEntry(e, stored)) continue;
+      ComText = e;
+      SetPort(e);
+      found = true;
+    }
+    // A port named by hand (a pseudo-terminal, a link) is not enumerated: it stands as given.
+    if (!found && IsNamedPort(stored) && !LinuxKompatibel) {
+      ComEntries.push_back(stored);
+      ComText = stored;
+      SetPort(stored);
+    }
+    LogLine("verwendeter COM Port : " + ComText);
+  } else if (typ == "USB HID") {
+    LogLine("USB PORT aus Device.ini : " + stored);
+    RebuildHidList(false);
+    HidText.clear();
+    for (const auto& e : HidEntries) {
+      if (!SameEntry(e.Text, stored)) continue;
+      HidText = e.Text;
+      SetUSBPort(e.Product, e.Identity);
+    }
+    LogLine("verwendeter USB Port : " + HidText);
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// The switch of the current device
+
+bool TDevicePortLogic::ChangeDevice(const std::string& newName) {
+  TQXDevice* old = CurrentDevice();
+  LogLine("Gerät wurde geändert");
+  LogLine("neues Gerät          : " + newName);
+  LogLine("altes Gerät          : " + (old ? old->DeviceName : std::string("NIL")));
+
+  if (old && !old->DeviceName.empty() && old->DeviceName != newName) {
+    const uint8_t oldType = old->DeviceType;
+    const std::string oldName = old->DeviceName;
+    host_->GeraeteToolboxClose(oldType);
+
+    const std::string oldIni = DeviceIniPath(oldName);
+    if (FileExists(oldIni)) {
+      TMemIniFile ini(oldIni);
+      ini.WriteString(kGeraet, "DateTimeFormat", old->DateTimeFormat);
+      if (!ini.SaveToFile(oldIni)) LogLine("INI Datei kann nicht geschrieben werden : " + oldIni);
+    } else {
+      LogLine(kIniMissing);
+    }
+
+    // Every channel of the old device is offered, so that a cancel protects all of them.
+    const int maxKanal = old->GetMaxKanal();
+    bool keep = false;
+    for (int c = 0; c <= maxKanal && !keep; ++c)
+      keep = !host_->SaveChangedStreams(oldType, static_cast<uint8_t>(c));
+    if (keep) {
+      LogLine("Gerätewechsel abgebrochen, " + oldName + " bleibt");
+      const int i = FindEntryByName(oldName, false);
+      DeviceIndex = i >= 0 ? i : (DeviceEntries.empty() ? -1 : 0);
+      // The dialog showed the device it was asked for; show the one that stays, with its port,
+      // and give it back the toolbox closed above.
+      if (i >= 0) ReadDevice(oldName);
+      host_->Geraet_GeraeteToolboxCreate();
+      return false;
+    }
+    for (int c = 0; c <= maxKanal; ++c) host_->ClearDataStream_Kanal(c);
+    host_->ResetLiveDisplays();
+  }
+
+  CreateDeviceObject(0, "Dummy");
+  CurrentDevice()->DeviceName = newName;
+  std::string name = newName;
+  uint8_t type = DeviceNameToType(name);
+  if (type == 0) {
+    type = kTypeTestCharger;
+    name = DeviceTypeToName(type);
+  }
+  CreateDeviceObject(type, name);
+  TQXDevice* dev = CurrentDevice();
+
+  host_->LoadGeraeteIni(*dev, DeviceIniPath(dev->DeviceName));
+  dev->AfterLoadGeraeteIni();
+  host_->Geraet_GeraeteToolboxCreate();
+
+  const bool toolbox = dev->HasToolbox() && dev->ToolboxEnabled();
+  ToolboxCheckEnabled = toolbox;
+  host_->SetDeviceMenuStates(toolbox, dev->HasGPSData(), dev->CanImportGeraetedaten());
+
+  const int maxKanal = dev->GetMaxKanal();
+  for (int c = 0; c <= maxKanal; ++c) host_->ResetChannel(c);
+  host_->FillKanalCombo(maxKanal + 1);
+
+  if (!DeviceText().empty()) {
+    dev->CurrentChannel = 0;
+    dev->ComPort = ComText;
+    host_->SwitchSettingsToKanal(0);
+    host_->SetStatusPanel(0, dev->DeviceName);
+  } else {
+    host_->SetStatusPanel(0, "");
+  }
+  return true;
+}
+
+void TDevicePortLogic::SetDevice(const std::string& nameIn) {
+  std::string name = nameIn;
+  SiUseractions->LogMessage("SetDevice : " + name);
+  DeviceIndex = FindEntryByName(name, false);
+  if (DeviceIndex < 0) {
+    if (!FileExists(DeviceIniPath(name))) name = DeviceTypeToName(kTypeTestCharger);
+    const std::string path = DeviceIniPath(name);
+    if (!path.empty()) {
+      TMemIniFile ini(path);
+      ini.WriteBool(kGeraet, "Used", true);
+      if (!ini.SaveToFile(path)) LogLine("INI Datei kann nicht geschrieben werden : " + path);
+    }
+    FillDeviceComboBox();
+    DeviceIndex = FindEntryByName(name, true);
+  }
+  DeviceComboBoxChange();
+}
+
+void TDevicePortLogic::DeviceComboBoxChange() {
+  const std::string text = DeviceText();
+  SiUseractions->LogMessage("Gerät aktuell : " + text);
+  if (!text.empty()) {
+    NavigationEnabled = false;
+    const std::string name = TextBeforeSemicolon(text);
+    ReadDevice(name);
+    ChangeDevice(name);
+    NavigationEnabled = true;
+  }
+  host_->CreateNewChartSeries(0);
+}
+
+void TDevicePortLogic::SelectDevice(int i) {
+  DeviceIndex = (i >= 0 && i < static_cast<int>(DeviceEntries.size())) ? i : -1;
+  DeviceComboBoxChange();
+}
+
+void TDevicePortLogic::BackwardDeviceClick() {
+  WriteComPort();
+  WriteGeraetSettings();
+  const int n = static_cast<int>(DeviceEntries.size());
+  if (n == 0) return;
+  SelectDevice(DeviceIndex <= 0 ? n - 1 : DeviceIndex - 1);
+}
+
+void TDevicePortLogic::ForwardDeviceClick() {
+  WriteComPort();
+  WriteGeraetSettings();
+  const int n = static_cast<int>(DeviceEntries.size());
+  if (n == 0) return;
+  SelectDevice(DeviceIndex < 0 || DeviceIndex >= n - 1 ? 0 : DeviceIndex + 1);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Ports
+
+void TDevicePortLogic::FillCOMComboBox() {
+  const std::string remembered = ComText;
+  ComEntries.clear();
+  if (LinuxKompatibel) {
+    for (int i = 1; i <= 100; ++i) ComEntries.push_back("COM" + std::to_string(i));
+  } else if (EnumerateSerialPorts) {
+    for (const auto& p : EnumerateSerialPorts()) ComEntries.push_back(SerialPortEntry(p));
+  }
+  ComText.clear();
+  for (const auto& e : ComEntries)
+    if (e == remembered) ComText = e;
+  if (ComText.empty() && !LinuxKompatibel && IsNamedPort(remembered)) {
+    ComEntries.push_back(remembered);
+    ComText = remembered;
+  }
+}
+
+void TDevicePortLogic::RebuildHidList(bool filterByHidName) {
+  HidEntries.clear();
+  if (!EnumerateHidDevices) return;
+  TQXDevice* dev = CurrentDevice();
+  const std::string hidName = LowerCase(dev ? dev->HidName : std::string());
+  for (const auto& d : EnumerateHidDevices()) {
+    const std::string product = d.Product.empty() ? d.Description : d.Product;
+    if (filterByHidName && LowerCase(product).find(hidName) == std::string::npos) continue;
+    HidEntries.push_back(THidEntry{HidPortEntry(d), product, d.Identity});
+  }
+}
+
+void TDevicePortLogic::USBHIDComboBoxDropDown() {
+  const std::string remembered = HidText;
+  RebuildHidList(true);
+  HidText.clear();
+  for (const auto& e : HidEntries)
+    if (e.Text == remembered) HidText = e.Text;
+}
+
+void TDevicePortLogic::SetPort(const std::string& entry) {
+  LogLine("ComPort Änderung");
+  LogLine("   alter Port           : " + portInUse_);
+  LogLine("   neuer Port           : " + entry);
+  host_->DeactivatePorts();
+  host_->SetSerialPortName(FirstWord(entry));
+  portInUse_ = entry;
+  host_->EnablePortButtons();
+  host_->SetStatusPanel(1, entry);
+}
+
+void TDevicePortLogic::SetUSBPort(const std::string& product, const std::string& identity) {
+  host_->DeactivatePorts();
+  host_->SetHidDevice(identity);
+  host_->EnablePortButtons();
+  host_->SetStatusPanel(1, product + " [ID : " + identity + "]");
+}
+
+void TDevicePortLogic::EnableCombos(bool on) {
+  TQXDevice* dev = CurrentDevice();
+  const uint8_t kind = dev ? dev->PortKind : static_cast<uint8_t>(pkSerial);
+  SerialEnabled = kind == pkSerial ? on : false;
+  HidEnabled = kind == pkUsbHid ? on : false;
+}
+
+bool TDevicePortLogic::CheckPortDeviceInCombo() {
+  if (!DeviceText().empty() && !ComText.empty()) return false;
+  SiCommon->LogError(
+      "GeraetPort_Form - PortOffenKeineAufzeichnungClick -> Kein COM-Port ausgewählt / Der COM-Port ist nicht "
+      "mehr verfügbar / Kein Gerät ausgewählt");
+  ShowMessageBox(TMsgKind::Information, PortDeviceMissingText(), "Info: Gerät / Com-Port wählen", mbOK);
+  return true;
+}
+
+bool TDevicePortLogic::CheckPortDeviceInComboAgain() const { return !DeviceText().empty() && !ComText.empty(); }
+
+// ---------------------------------------------------------------------------------------------
+// Storing
+
+void TDevicePortLogic::WriteComPort() {
+  if (TQXDevice* dev = CurrentDevice()) dev->ComPort = ComText;
+  const std::string text = DeviceText();
+  if (text.empty()) return;  // no device chosen: nothing to store under
+  const std::string path = DevicePortIniPath();
+  TMemIniFile ini(path);
+  const std::string vendor = TextAfterSemicolon(text), name = TextBeforeSemicolon(text);
+  if (SerialEnabled) ini.WriteString(vendor, name, ComText);
+  if (HidEnabled) ini.WriteString(vendor, name, HidText);
+  if (!ini.SaveToFile(path)) LogLine("DevicePort.ini kann nicht geschrieben werden : " + path);
+}
+
+void TDevicePortLogic::WriteGeraetSettings() {
+  const std::string path = DeviceIniPath(TextBeforeSemicolon(DeviceText()));
+  if (!FileExists(path)) {
+    LogLine(kIniMissing);
+    return;
+  }
+  TMemIniFile ini(path);
+  ini.WriteBool(kGeraet, "AutoStart", AutoStart);
+  ini.WriteBool(kGeraet, "AutoOpenToolbox", AutoOpenToolbox);
+  if (!ini.SaveToFile(path)) LogLine("INI Datei kann nicht geschrieben werden : " + path);
+}
+
+void TDevicePortLogic::WriteUsedInAllINIs() {
+  for (const auto& row : SelectRows) {
+    const std::string path = DeviceIniPath(row.Name);
+    if (!FileExists(path)) continue;  // gone meanwhile: do not make a stub file
+    TMemIniFile ini(path);
+    if (ini.ValueExists(kGeraet, "Used") && ini.ReadBool(kGeraet, "Used", false) == row.Used) continue;
+    ini.WriteBool(kGeraet, "Used", row.Used);
+    if (!ini.SaveToFile(path)) LogLine("INI Datei kann nicht geschrieben werden : " + path);
+  }
+}
+
+void TDevicePortLogic::StoreOnClose() {
+  WriteComPort();
+  WriteGeraetSettings();
+  WriteUsedInAllINIs();
+  FillDeviceComboBox();
+}
+
+void TDevicePortLogic::AfterClose() {
+  if (AutoStart && host_->PortStatus() != 2) host_->PortOffenMitAufzeichnungClick();
+  if (AutoOpenToolbox) host_->Geraet_GeraeteToolboxClick();
+}

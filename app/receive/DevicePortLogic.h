@@ -1,0 +1,177 @@
+#pragma once
+// The device and port dialog without widgets: the device list from the device INI files, the
+// device shown, the port lists, DevicePort.ini, and the one switch of the current device.
+// The dialog (GeraetPort_Form) mirrors this state in its controls; the main window's part of a
+// device change goes through IDevicePortHost.
+#include "Types.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+class TQXDevice;
+
+// What a device change and a port choice ask of the main window. The defaults do nothing.
+class IDevicePortHost {
+ public:
+  virtual ~IDevicePortHost() = default;
+  // Leaving a device.
+  virtual void GeraeteToolboxClose(uint8_t deviceType) {}
+  // Offers to save one channel when it changed (TQXReceiver::SaveChangedStreams); false when the
+  // user cancelled or the save failed.
+  virtual bool SaveChangedStreams(uint8_t deviceType, uint8_t channel) { return true; }
+  virtual void ClearDataStream_Kanal(int channel) {}
+  // Analog gauges to 0 with the range 0..10, live grid values emptied.
+  virtual void ResetLiveDisplays() {}
+  // Loads the device INI file at iniPath into the device (and the port settings into the serial
+  // port, and rewrites the channel headers). The default loads the device only.
+  virtual void LoadGeraeteIni(TQXDevice& device, const std::string& iniPath);
+  virtual void Geraet_GeraeteToolboxCreate() {}
+  virtual void Geraet_GeraeteToolboxClick() {}
+  // Menu items that follow the device's capabilities.
+  virtual void SetDeviceMenuStates(bool toolbox, bool gpsData, bool importGeraetedaten) {}
+  // Telegram counter := 1 and the stream accepts records again.
+  virtual void ResetChannel(int channel) {}
+  // Channel list "Kanal 1" .. "Kanal n", entry 0 selected.
+  virtual void FillKanalCombo(int channelCount) {}
+  virtual void SwitchSettingsToKanal(int channel) {}
+  virtual void CreateNewChartSeries(int mode) {}
+  virtual void SetStatusPanel(int panel, const std::string& text) {}
+  // Ports.
+  virtual void DeactivatePorts() {}
+  virtual void SetSerialPortName(const std::string& name) {}
+  // Makes the HID device with this identity the USB HID port's device.
+  virtual void SetHidDevice(const std::string& identity) {}
+  virtual void EnablePortButtons() {}
+  virtual int PortStatus() { return 0; }
+  virtual void PortOffenMitAufzeichnungClick() {}
+};
+
+struct TSerialPortItem {
+  std::string Name;  // system name, "/dev/ttyUSB0"
+  std::string Description;
+  std::string Manufacturer;
+};
+
+struct THidPortItem {
+  std::string Product;      // may be empty
+  std::string Description;  // shown when the device reports no product
+  std::string Manufacturer;
+  std::string Identity;     // stable identity of the HID layer
+};
+
+// One entry of the USB HID list.
+struct THidEntry {
+  std::string Text;
+  std::string Product;
+  std::string Identity;
+};
+
+// One row of the list of all device INI files ("Geräteauswahl einschränken").
+struct TSelectRow {
+  std::string Name;
+  std::string Vendor;
+  std::string Port;
+  bool Used = false;
+};
+
+// Port entry texts.
+std::string SerialPortEntry(const TSerialPortItem& p);
+std::string HidPortEntry(const THidPortItem& d);
+// From a Windows device instance id: the part between the second and the third "&".
+std::string ShortInstanceID(const std::string& instanceId);
+// The vendor part of a device list entry (text after the first ";").
+std::string TextAfterSemicolon(const std::string& text);
+// The message shown when no device or no serial port is chosen.
+std::string PortDeviceMissingText();
+
+// Path of relName (parts separated by "\" or "/") inside folder; each part that does not exist
+// exactly is looked up without regard to case. Empty for a name that is empty, absolute or
+// climbs out of the folder. Device INI files go through GeraeteIniPath, the loader's own rule.
+std::string ResolvePathNoCase(const std::string& folder, const std::string& relName);
+
+class TDevicePortLogic {
+ public:
+  TDevicePortLogic(std::string userRootPath, std::string geraeteDir, IDevicePortHost* host = nullptr);
+
+  void SetHost(IDevicePortHost* host) { host_ = host ? host : &defaultHost_; }
+  IDevicePortHost& HostWindow() { return *host_; }
+  const std::string& GeraeteDir() const { return geraeteDir_; }
+  const std::string& UserRootPath() const { return userRootPath_; }
+  std::string DevicePortIniPath() const;
+  // Path of a device's INI file (may not exist; empty for an unusable name).
+  std::string DeviceIniPath(const std::string& deviceName) const;
+
+  // Port enumerators (the dialog fills them; never opened).
+  std::function<std::vector<TSerialPortItem>()> EnumerateSerialPorts;
+  std::function<std::vector<THidPortItem>()> EnumerateHidDevices;
+
+  // INI file names of a device folder without ".ini": the folder's own files, then those of its
+  // subfolder Telemask as "Telemask\name"; each group sorted by name.
+  static TStringList ListINIFiles(const std::string& folder);
+
+  // ---- state the dialog shows
+  std::vector<std::string> DeviceEntries;  // "name;vendor"
+  int DeviceIndex = -1;                    // -1: nothing selected
+  std::string DeviceText() const;
+  std::vector<std::string> ComEntries;
+  std::string ComText;  // the serial port list is editable: a name typed stands as it is
+  bool LinuxKompatibel = false;
+  std::vector<THidEntry> HidEntries;
+  std::string HidText;
+  bool SerialEnabled = true;
+  bool HidEnabled = false;
+  bool NavigationEnabled = true;  // "<", ">" and the device list
+  bool ToolboxCheckEnabled = false;
+  // The device shown.
+  std::string VendorText, NameText, LinkQuorvix, LinkVendor1, LinkVendor2;
+  int Gruppe = -1;  // -1: nothing shown
+  bool AutoStart = false;
+  bool AutoOpenToolbox = false;
+  std::string PicturePath;  // empty: no picture
+  std::vector<TSelectRow> SelectRows;
+
+  // ---- operations
+  void FillDeviceComboBox();
+  void FillSelectBox();
+  void ReadDevice(const std::string& name);
+  // Makes the named device current; false when the old device stays (save question refused).
+  bool ChangeDevice(const std::string& name);
+  void SetDevice(const std::string& name);
+  void DeviceComboBoxChange();
+  // The user picked entry i of the device list.
+  void SelectDevice(int i);
+  void BackwardDeviceClick();
+  void ForwardDeviceClick();
+  void FillCOMComboBox();
+  void USBHIDComboBoxDropDown();
+  void SetPort(const std::string& entry);
+  void SetUSBPort(const std::string& product, const std::string& identity);
+  void WriteComPort();
+  void WriteGeraetSettings();
+  void WriteUsedInAllINIs();
+  void EnableCombos(bool on);
+  // True when the message was shown (no device or no serial port chosen): the dialog is then
+  // shown modally unless it is showing.
+  bool CheckPortDeviceInCombo();
+  bool CheckPortDeviceInComboAgain() const;
+  bool UsbHidComboEmpty() const { return HidText.empty(); }
+  // "Schließen": stores everything and rebuilds the device list.
+  void StoreOnClose();
+  // After the dialog closed: auto start of recording and auto opening of the toolbox.
+  void AfterClose();
+
+  std::string ReadStoredPort(const std::string& vendor, const std::string& name) const;
+
+ private:
+  void ClearShownDevice();
+  void RebuildHidList(bool filterByHidName);
+  int FindEntryByName(const std::string& name, bool ignoreCase) const;
+
+  IDevicePortHost defaultHost_;
+  IDevicePortHost* host_;
+  std::string userRootPath_;
+  std::string geraeteDir_;
+  std::string portInUse_;
+};

@@ -1,0 +1,87 @@
+#pragma once
+// Window-independent decisions of the main chart: which value axis each curve uses, which axes
+// are shown and titled, where the axes sit side by side, and when they must be laid out again.
+#include "DeviceRoot.h"
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// What the axis decisions need to know of one curve (curve i shows value i + 1).
+struct TQXCurveAxisInfo {
+  std::string Name;
+  std::string Einheit;
+  std::string OneAxisName;  // empty: the value has no shared axis
+  int16_t OneAxisGroup = -1;
+  bool Active = true;
+  uint32_t Color = 0;  // 0xRRGGBB of the curve's pen
+};
+
+// Curve descriptions for a channel with elementCount values (element 0 is the time, so
+// elementCount - 1 curves); missing descriptions give empty names.
+std::vector<TQXCurveAxisInfo> CurveAxisInfos(const TQXDataInfo& info, int32_t elementCount);
+
+// Axis title of a value: name, two blanks, "[", unit, "]".
+std::string CurveAxisTitle(const std::string& name, const std::string& einheit);
+
+// Custom axis of curve i (0-based) starts on the other (right) side when value i + 1 is even.
+inline bool CurveAxisStartsRight(int curveIndex) { return (curveIndex + 1) % 2 == 0; }
+
+// State of the custom value axes as the grouping routines change it.
+struct TQXAxisPlanAxis {
+  bool Visible = true;
+  bool TitleVisible = true;
+  std::string Title;
+  uint32_t LineColor = 0;
+  bool Rescale = false;  // the range is to be recomputed from the series
+};
+
+struct TQXAxisPlan {
+  std::vector<int> CurveAxis;         // per curve: index of the custom axis it uses
+  std::vector<TQXAxisPlanAxis> Axes;  // custom axis k was built for curve k
+  // One axis per curve, each curve on its own axis.
+  static TQXAxisPlan ForCurves(const std::vector<TQXCurveAxisInfo>& curves);
+};
+
+// Assigns curves to axes and titles them (normal mode: one axis per curve; reduced mode: curves of
+// one "OneAxisGroup" share the axis of the curve that carries the group's "OneAxisName").
+void PlanAxisReduceY(TQXAxisPlan& plan, const std::vector<TQXCurveAxisInfo>& curves, bool reduced);
+// Axis visibility before the layout.
+void PlanAxisVisibility(TQXAxisPlan& plan, const std::vector<TQXCurveAxisInfo>& curves, bool reduced);
+
+// Side-by-side layout of the custom axes.
+struct TQXAxisLayoutInput {
+  bool Visible = true;
+  bool OtherSide = false;  // right side
+  int LabelWidth = 0;      // widest label plus tick length, pixels
+};
+struct TQXAxisLayout {
+  std::vector<int> Position;  // pixels from the plot edge, 0 or negative (outwards)
+  std::vector<bool> Placed;   // false for hidden axes, which keep their position
+  int LeftMargin = 5;
+  int RightMargin = 5;
+};
+constexpr int kAxisGapPixels = 22;
+constexpr int kAxisMinWidth = 20;  // axes with labels of 13 pixels or less count this wide
+TQXAxisLayout LayoutValueAxes(const std::vector<TQXAxisLayoutInput>& axes);
+
+// The remembered axis widths (one entry per curve, 51 at most).
+constexpr int kAxisWidthMemorySize = 51;
+using TQXAxisWidthMemory = std::array<int, kAxisWidthMemorySize>;
+// True when the axes must be laid out again: the first curve whose width differs from its
+// remembered entry, or whose entry is 0. The memory takes all widths afterwards.
+bool AxisWidthChanged(TQXAxisWidthMemory& memory, const std::vector<int>& widths);
+
+// Widens one of two axis ranges so that both show the same scale on screen.
+struct TQXAxisRange {
+  double Min = 0;
+  double Max = 0;
+};
+void EqualAxisScaleRanges(TQXAxisRange& first, TQXAxisRange& second, int chartWidthPx, int chartHeightPx,
+                          double mmPerPixelH, double mmPerPixelV);
+
+// Template file of the main chart: folder, "\"-free join with "/", device name, "_K", the channel
+// number (1-based), and ".qxt_ra" with reduced axes, else ".qxt".
+std::string ChartTemplateFileName(const std::string& folder, const std::string& deviceName, int grafikKanal,
+                                  bool reduced);

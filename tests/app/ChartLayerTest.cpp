@@ -1,0 +1,377 @@
+// The chart layer: main chart curves and axes, save and restore, bad chart bytes, tools,
+// helpers, the time axis and chart images.
+#include "ChartContainer.h"
+#include "ChartHelpers.h"
+#include "HostServices.h"
+#include "QXChart.h"
+#include "QXChartDisplay.h"
+#include "QXChartMain.h"
+#include "SysUtils.h"
+#include "TimeAxisTicker.h"
+
+#include <QImage>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <random>
+
+namespace {
+TQXDataInfo FourValues() {
+  TQXDataInfo info;
+  info.WertVorgaben.resize(4);
+  info.WertVorgaben[1] = {"Spannung", "V"};
+  info.WertVorgaben[2] = {"Strom", "A"};
+  info.WertVorgaben[3] = {"Temperatur", "°C"};
+  return info;
+}
+
+void FillCurves(TQXChart& c, int n) {
+  for (int s = 0; s < c.SeriesCount(); ++s) {
+    std::vector<double> x, y;
+    for (int i = 0; i < n; ++i) {
+      x.push_back(i);
+      y.push_back((s + 1) * 2.0 + std::sin(i / 20.0 + s) * (s + 1));
+    }
+    c.AddPoints(s, x, y);
+  }
+}
+
+class ChartLayer : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    SetHost(&host);
+    chart.resize(800, 480);
+  }
+  void TearDown() override { SetHost(nullptr); }
+  TFakeHost host;
+  TQXChart chart;
+};
+}  // namespace
+
+TEST_F(ChartLayer, OneCurveAndAxisPerValueWithTheDevicesNamesAndUnits) {
+  const std::string none;
+  SetDefaultChartLook(chart, nullptr, 0xFFFFE6);
+  CreateNewChartSeries(chart, 0, FourValues(), 4, false);
+  ASSERT_EQ(chart.SeriesCount(), 3);
+  ASSERT_EQ(chart.AxisCount(), 3);
+  const char* titles[] = {"Spannung  [V]", "Strom  [A]", "Temperatur  [°C]"};
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(chart.Series(i).VertAxis, i);
+    EXPECT_EQ(chart.Axis(i).Title, titles[i]);
+    EXPECT_EQ(chart.Axis(i).LineColor, chart.Series(i).Color);
+    EXPECT_EQ(chart.Axis(i).OtherSide, i == 1);  // values 1 and 3 left, 2 right
+    EXPECT_FALSE(chart.Axis(i).GridVisible);
+    EXPECT_EQ(chart.Axis(i).ValueFormat, "#,##0.###");
+    EXPECT_EQ(chart.Axis(i).MaximumOffset, 5);
+    EXPECT_EQ(chart.Series(i).Order, TQXSeriesOrder::ArrivalOrder);
+  }
+  EXPECT_EQ(chart.Series(0).Title, "Spannung");
+  // the palette gives the curves their colours: first entries FF0000h and 0000FFh (Windows values)
+  EXPECT_EQ(chart.Series(0).Color, 0x0000FFu);
+  EXPECT_EQ(chart.Series(1).Color, 0xFF0000u);
+  // the second left axis sits outside the first by its width plus 22 pixels
+  EXPECT_EQ(chart.Axis(0).Position, 0);
+  EXPECT_EQ(chart.Axis(1).Position, 0);
+  const int w0 = std::max(chart.AxisLabelWidth(0), 14);
+  EXPECT_EQ(chart.Axis(2).Position, -(std::max(w0, 20) + 22));
+  EXPECT_FALSE(chart.Look().LegendVisible);
+  EXPECT_FALSE(chart.Look().TitleVisible);
+}
+
+TEST_F(ChartLayer, ReducedAxesShareTheGroupsNamedAxis) {
+  TQXDataInfo info = FourValues();
+  info.WertVorgaben[2].OneAxisName = "Gemeinsam";
+  info.WertVorgaben[2].OneAxisGroup = 3;
+  info.WertVorgaben[3].OneAxisGroup = 3;
+  CreateNewChartSeries(chart, 0, info, 4, true);
+  EXPECT_EQ(chart.Series(0).VertAxis, 0);
+  EXPECT_EQ(chart.Series(1).VertAxis, 1);
+  EXPECT_EQ(chart.Series(2).VertAxis, 1);
+  EXPECT_EQ(chart.Axis(1).Title, "Gemeinsam");
+  EXPECT_EQ(chart.Axis(1).LineColor, 0x000000u);
+  EXPECT_FALSE(chart.Axis(2).Visible);
+  EXPECT_TRUE(chart.Axis(0).Visible);
+  // the drawn curve really uses the shared axis
+  EXPECT_EQ(chart.SeriesPlottable(2)->valueAxis(), chart.QcpAxis(1));
+  // normal mode gives every curve its own axis back
+  PlaceQXAxisReduceY(chart, info, false);
+  EXPECT_EQ(chart.Series(2).VertAxis, 2);
+  EXPECT_TRUE(chart.Axis(2).Visible);
+  EXPECT_EQ(chart.Axis(1).Title, "Strom  [A]");
+}
+
+TEST_F(ChartLayer, PointsKeepArrivalOrderAndAutoRangesFollowThem) {
+  CreateNewChartSeries(chart, 0, FourValues(), 2, false);
+  chart.AddPoint(0, 0, 1.0);
+  chart.AddPoint(0, 10, 3.0);
+  chart.AddPoint(0, 5, -2.0);  // time steps back
+  chart.AddPoint(0, 12, 2.0);
+  const auto p = chart.Points(0);
+  ASSERT_EQ(p.size(), 4u);
+  EXPECT_EQ(p[2], (TQXPoint{5, -2.0}));
+  EXPECT_EQ(p[3], (TQXPoint{12, 2.0}));
+  chart.Repaint(true);
+  EXPECT_DOUBLE_EQ(chart.BottomRange().lower, 0);
+  EXPECT_DOUBLE_EQ(chart.BottomRange().upper, 12);
+  EXPECT_DOUBLE_EQ(chart.AxisRange(0).lower, -2.0);  // minimum offset 0, maximum offset 5 pixels
+  EXPECT_GT(chart.AxisRange(0).upper, 3.0);
+  chart.ClearAllSeries();
+  EXPECT_EQ(chart.PointCount(0), 0u);
+  chart.AddPoint(0, 1, 1);
+  EXPECT_EQ(chart.Points(0).size(), 1u);
+}
+
+TEST_F(ChartLayer, SavedAndRestoredChartIsEqual) {
+  SetDefaultChartLook(chart, nullptr, 0xFFFFE6);
+  CreateNewChartSeries(chart, 0, FourValues(), 4, false);
+  FillCurves(chart, 50);
+  chart.AddPoint(1, 3.5, 7);  // out of order: kept in arrival order
+  TQXSeriesSettings s = chart.Series(2);
+  s.Color = 0x123456;
+  s.LineWidth = 3;
+  s.Active = false;
+  s.Stairs = true;
+  chart.SetSeries(2, s);
+  TQXAxisSettings a = chart.Axis(1);
+  a.AutomaticMaximum = false;
+  a.Maximum = 12.5;
+  a.Inverted = true;
+  a.Logarithmic = true;
+  a.TitleColor = 0xABCDEF;
+  chart.SetAxis(1, a);
+  chart.SetTitle("Ladung 1", true);
+  TQXToolSettings marker;
+  marker.Tag = 20000;
+  marker.Kind = TQXToolKind::Annotation;
+  marker.Name = "Bemerkung_20000";
+  marker.Text = "Marker 1\r\n12:00:00\r\n01.02.2023";
+  marker.Left = 100;
+  marker.Top = 40;
+  marker.CalloutVisible = true;
+  marker.CalloutX = 300;
+  marker.CalloutY = 200;
+  chart.AddTool(marker);
+  TQXToolSettings cursor;
+  cursor.Tag = kToolTagCursor1;
+  cursor.Kind = TQXToolKind::Cursor;
+  cursor.X1 = 20;
+  cursor.Y1 = 2;
+  cursor.Series = 0;
+  chart.AddTool(cursor);
+  TQXToolSettings band;
+  band.Tag = kToolTagColorBand;
+  band.Kind = TQXToolKind::ColorBand;
+  band.X1 = 10;
+  band.X2 = 30;
+  band.BrushColor = 0xFF8C8C;
+  chart.AddTool(band);
+
+  for (bool withData : {false, true}) {
+    SCOPED_TRACE(withData);
+    const Bytes bytes = chart.SaveToBytes(withData);
+    TQXChart restored;
+    ASSERT_TRUE(restored.LoadFromBytes(bytes));
+    EXPECT_EQ(restored.Describe(withData), chart.Describe(withData));
+    EXPECT_EQ(restored.Axis(1).Title, "Strom  [A]");
+    EXPECT_EQ(restored.Look().Title, "Ladung 1");
+    EXPECT_EQ(restored.FindTool(20000), 0);
+    EXPECT_EQ(restored.FindTool(kToolTagColorBand), 2);
+    EXPECT_EQ(restored.PointCount(0), withData ? 50u : 0u);
+    EXPECT_EQ(restored.SeriesPlottable(1)->valueAxis(), restored.QcpAxis(1));
+  }
+}
+
+TEST_F(ChartLayer, ContainerCarriesTheChartAndForeignBytesMeanNoChart) {
+  CreateNewChartSeries(chart, 0, FourValues(), 4, false);
+  FillCurves(chart, 10);
+  TQXChartContainer c;
+  ChartToContainer(c, chart, true, false);
+  EXPECT_TRUE(c.HasChart());
+  Bytes file;
+  ContainerToStream(c, file);  // through the recording-file encoding
+  EXPECT_FALSE(file.empty());
+  TQXChart other;
+  ASSERT_TRUE(ContainerToChart(c, other));
+  EXPECT_EQ(other.Describe(true), chart.Describe(true));
+
+  TQXChartContainer foreign;
+  foreign.ChartStream = "TPF0\x0bTChartMainChart garbage";  // a chart saved by another program
+  EXPECT_FALSE(foreign.HasChart());
+  EXPECT_FALSE(ContainerToChart(foreign, other));
+  EXPECT_EQ(other.SeriesCount(), 0);  // reset, no chart
+}
+
+TEST_F(ChartLayer, GarbageAndTruncatedChartBytesGiveNoChart) {
+  CreateNewChartSeries(chart, 0, FourValues(), 4, false);
+  FillCurves(chart, 20);
+  TQXToolSettings marker;
+  marker.Tag = 20001;
+  marker.Text = "x";
+  chart.AddTool(marker);
+  const Bytes good = chart.SaveToBytes(true);
+  TQXChart target;
+  CreateNewChartSeries(target, 0, FourValues(), 2, false);
+  const TQXChartDescription before = target.Describe(true);
+  for (size_t n = 0; n < good.size(); ++n) {
+    ASSERT_FALSE(target.LoadFromBytes(good.substr(0, n))) << n;
+  }
+  EXPECT_FALSE(target.LoadFromBytes(good + "x"));  // trailing bytes
+  EXPECT_EQ(target.Describe(true), before);  // unchanged by every refusal
+
+  std::mt19937 rng(7);
+  for (int round = 0; round < 2000; ++round) {
+    Bytes b = good;
+    const int flips = 1 + static_cast<int>(rng() % 4);
+    for (int f = 0; f < flips; ++f) b[7 + rng() % (b.size() - 7)] = static_cast<char>(rng());
+    TQXChart c;
+    c.LoadFromBytes(b);  // may be read or refused, never crash
+  }
+  for (int round = 0; round < 500; ++round) {
+    Bytes b = "QXCHART";
+    b += '\x01';
+    b += '\x00';
+    const size_t len = rng() % 300;
+    for (size_t i = 0; i < len; ++i) b += static_cast<char>(rng());
+    EXPECT_FALSE(target.LoadFromBytes(b));
+  }
+  // huge counts must not allocate
+  Bytes huge = good.substr(0, 9) + std::string("\x00\x00\x00\x00", 4);
+  EXPECT_FALSE(target.LoadFromBytes(huge + std::string(40, '\xff')));
+  EXPECT_FALSE(target.LoadFromBytes(""));
+  EXPECT_FALSE(target.LoadFromBytes("QXCHART\x02\x00"));  // a later version
+}
+
+TEST_F(ChartLayer, ChartTemplateCopiesOnlyMatchingCurvesAndTellsTheUser) {
+  TQXChart templ;
+  CreateNewChartSeries(templ, 0, FourValues(), 4, false);
+  for (int i = 0; i < 3; ++i) {
+    TQXSeriesSettings s = templ.Series(i);
+    s.Color = 0x010101 * (i + 1);
+    s.LineWidth = 2;
+    templ.SetSeries(i, s);
+    TQXAxisSettings a = templ.Axis(i);
+    a.AutomaticMinimum = false;
+    a.Minimum = 5;
+    a.AutomaticMaximum = false;
+    a.Maximum = 1;  // below the minimum: the minimum takes the maximum
+    templ.SetAxis(i, a);
+  }
+  TQXDataInfo six = FourValues();
+  six.WertVorgaben.resize(6);
+  CreateNewChartSeries(chart, 0, six, 6, false);
+  const uint32_t fifthColor = chart.Series(4).Color;
+  EXPECT_TRUE(ApplyChartTemplate(templ, chart));
+  ASSERT_EQ(host.shown.size(), 1u);
+  EXPECT_EQ(host.shown[0].caption, "Kurven Anzahl nicht gleich ...");
+  EXPECT_NE(host.shown[0].text.find("Die Kurvenanzahl in der Grafik ist größer"), std::string::npos);
+  EXPECT_EQ(chart.Series(2).Color, 0x030303u);
+  EXPECT_EQ(chart.Series(4).Color, fifthColor);
+  EXPECT_FALSE(chart.Axis(0).AutomaticMinimum);
+  EXPECT_DOUBLE_EQ(chart.Axis(0).Minimum, 1);
+  EXPECT_TRUE(chart.Axis(3).AutomaticMinimum);
+
+  TQXChart empty;
+  host.shown.clear();
+  ApplyChartTemplate(empty, chart);
+  ASSERT_EQ(host.shown.size(), 1u);
+  EXPECT_EQ(chart.Series(0).Color, 0x010101u);  // untouched
+}
+
+TEST_F(ChartLayer, AxisTitleColoursFollowTheCurves) {
+  CreateNewChartSeries(chart, 0, FourValues(), 3, false);
+  SetAxisTitleColor(chart, 0x000000);
+  EXPECT_FALSE(IsAxisColorFromSeries(chart));
+  TQXAxisSettings a = chart.Axis(0);
+  a.TitleColor = chart.Series(0).Color;
+  chart.SetAxis(0, a);
+  EXPECT_FALSE(IsAxisColorFromSeries(chart));  // two curves, one matches
+  SetAxisColorsFromSeries(chart);
+  EXPECT_TRUE(IsAxisColorFromSeries(chart));
+  EXPECT_EQ(chart.Axis(1).TitleColor, chart.Series(1).Color);
+}
+
+TEST_F(ChartLayer, ResetAndDefaultLook) {
+  CreateNewChartSeries(chart, 0, FourValues(), 4, false);
+  chart.AddTool(TQXToolSettings{});
+  ResetChart(chart);
+  EXPECT_EQ(chart.SeriesCount(), 0);
+  EXPECT_EQ(chart.AxisCount(), 0);
+  EXPECT_EQ(chart.ToolCount(), 0);
+  EXPECT_EQ(chart.Look().Title, "TChart");
+  const std::string title = "Titel";
+  SetDefaultChartLook(chart, &title, 0xFFFFE6);
+  EXPECT_EQ(chart.Look().Palette.size(), 48u);
+  EXPECT_EQ(chart.Look().BackWallColor, 0xFFFFE6u);
+  EXPECT_FALSE(chart.Look().BackWallTransparent);
+  EXPECT_EQ(chart.Look().ZoomPenColor, 0x0000FFu);
+  EXPECT_EQ(chart.Look().ZoomPenWidth, 3);
+  EXPECT_TRUE(chart.Look().TitleVisible);
+  EXPECT_DOUBLE_EQ(chart.BottomAxis().Increment, 1.0);
+}
+
+TEST_F(ChartLayer, TimeAxisLabelsUseTheDevicesPattern) {
+  const char dec = FormatSettings().DecimalSeparator;
+  EXPECT_EQ(TQXTimeAxisTicker::LabelFor("R_%hh\"h\" %nn\"m\" %ss\"s\"", 3725.5, 0), " 1h 02m 05s ");
+  EXPECT_EQ(TQXTimeAxisTicker::LabelFor("Z_%hh%:%nn%:%ss", 3725, 0),
+            std::string(" 01") + FormatSettings().TimeSeparator + "02" + FormatSettings().TimeSeparator + "05 ");
+  EXPECT_EQ(TQXTimeAxisTicker::LabelFor("R_%ssum", 12.5, 0), std::string(" 12") + dec + "500 ");
+  EXPECT_EQ(TQXTimeAxisTicker::LabelFor("R_%ss", NAN, 0), "");
+  chart.SetTimePattern("R_%hh\"h\" %nn\"m\" %ss\"s\"", 0);
+  CreateNewChartSeries(chart, 0, FourValues(), 2, false);
+  chart.AddPoint(0, 0, 1);
+  chart.AddPoint(0, 7200, 2);
+  chart.Repaint(true);
+  const auto labels = chart.QcpBottomAxis()->tickVectorLabels();
+  ASSERT_FALSE(labels.isEmpty());
+  EXPECT_TRUE(labels.contains(" 1h 00m 00s ")) << labels.join("|").toStdString();
+}
+
+TEST_F(ChartLayer, DisplayAdapterAndFlowingAxis) {
+  CreateNewChartSeries(chart, 0, FourValues(), 3, false);
+  TQXDisplayChart d(chart);
+  d.SetSeriesTitle(1, "I");
+  d.SetAxisTitle(1, "I  [A]");
+  d.SetAxisTitle(9, "none");  // out of range: ignored
+  for (int i = 0; i <= 100; ++i) d.AddPoint(0, i, i);
+  d.SetBottomMinToMaxMinus(30);
+  d.Repaint();
+  chart.replot(QCustomPlot::rpImmediateRefresh);
+  EXPECT_DOUBLE_EQ(chart.BottomRange().lower, 70);
+  d.Repaint();  // a refresh without the flowing axis shows everything again
+  EXPECT_DOUBLE_EQ(chart.BottomRange().lower, 0);
+  EXPECT_EQ(chart.Series(1).Title, "I");
+  EXPECT_EQ(chart.Axis(1).Title, "I  [A]");
+}
+
+TEST_F(ChartLayer, ChartImageRendersOffscreen) {
+  SetDefaultChartLook(chart, nullptr, 0xFFFFE6);
+  chart.SetTimePattern("R_%hh\"h\" %nn\"m\" %ss\"s\"", 0);
+  CreateNewChartSeries(chart, 0, FourValues(), 4, false);
+  FillCurves(chart, 3600);
+  TQXToolSettings marker;
+  marker.Tag = 20000;
+  marker.Text = "Marker 1\r\nLadeende";
+  marker.Left = 420;
+  marker.Top = 60;
+  marker.CalloutVisible = true;
+  marker.CalloutX = 500;
+  marker.CalloutY = 200;
+  chart.AddTool(marker);
+  PlaceQXAxis(chart, FourValues(), false);
+  const QString file = "/tmp/qx_chart_layer_test.png";
+  ASSERT_TRUE(chart.SavePng(file, 800, 480));
+  QImage img(file);
+  ASSERT_FALSE(img.isNull());
+  EXPECT_EQ(img.size(), QSize(800, 480));
+  // the curves draw in their colours somewhere in the plot
+  bool red = false, blue = false;
+  for (int y = 0; y < img.height(); ++y)
+    for (int x = 0; x < img.width(); ++x) {
+      const QColor c = img.pixelColor(x, y);
+      red = red || (c.red() > 200 && c.green() < 60 && c.blue() < 60);
+      blue = blue || (c.blue() > 200 && c.red() < 60 && c.green() < 60);
+    }
+  EXPECT_TRUE(red);
+  EXPECT_TRUE(blue);
+  EXPECT_FALSE(chart.ChartImage(400, 240).isNull());
+}

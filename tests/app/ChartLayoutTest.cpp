@@ -1,0 +1,129 @@
+// Axis grouping, side-by-side layout and width tracking of the main chart (no Qt needed).
+#include "ChartLayout.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+TQXCurveAxisInfo Curve(const std::string& name, const std::string& unit, const std::string& oneAxis = {},
+                       int16_t group = -1, bool active = true) {
+  TQXCurveAxisInfo c;
+  c.Name = name;
+  c.Einheit = unit;
+  c.OneAxisName = oneAxis;
+  c.OneAxisGroup = group;
+  c.Active = active;
+  c.Color = 0x112233;
+  return c;
+}
+}  // namespace
+
+TEST(ChartLayout, CurvesFollowTheChannelsValueDescriptions) {
+  TQXDataInfo info;
+  info.WertVorgaben.resize(4);
+  info.WertVorgaben[1].Name = "Spannung";
+  info.WertVorgaben[1].Einheit = "V";
+  info.WertVorgaben[3].OneAxisName = "Temperaturen";
+  info.WertVorgaben[3].OneAxisGroup = 2;
+  const auto c = CurveAxisInfos(info, 5);  // one more value than described
+  ASSERT_EQ(c.size(), 4u);
+  EXPECT_EQ(CurveAxisTitle(c[0].Name, c[0].Einheit), "Spannung  [V]");
+  EXPECT_EQ(c[2].OneAxisName, "Temperaturen");
+  EXPECT_EQ(c[2].OneAxisGroup, 2);
+  EXPECT_EQ(c[3].Name, "");
+  EXPECT_TRUE(CurveAxisInfos(info, 0).empty());
+  // odd values on the left, even ones on the right
+  EXPECT_FALSE(CurveAxisStartsRight(0));
+  EXPECT_TRUE(CurveAxisStartsRight(1));
+  EXPECT_FALSE(CurveAxisStartsRight(2));
+}
+
+TEST(ChartLayout, ThreeAxesSitSideBySideWithGapsAndMinimumWidth) {
+  // axes 1 and 3 left, axis 2 right; axis 3's narrow labels count 20 pixels
+  const auto l = LayoutValueAxes({{true, false, 30}, {true, true, 41}, {true, false, 13}});
+  EXPECT_EQ(l.Position, (std::vector<int>{0, 0, -52}));
+  EXPECT_EQ(l.LeftMargin, 30 + 22 + 20 + 22);
+  EXPECT_EQ(l.RightMargin, 41 + 22);
+  // hidden axes take no room and keep their place; no axes give margins of 5
+  const auto h = LayoutValueAxes({{false, false, 30}, {true, false, 14}});
+  EXPECT_FALSE(h.Placed[0]);
+  EXPECT_EQ(h.Position[1], 0);
+  EXPECT_EQ(h.LeftMargin, 36);
+  EXPECT_EQ(h.RightMargin, 5);
+  EXPECT_EQ(LayoutValueAxes({}).LeftMargin, 5);
+}
+
+TEST(ChartLayout, ReducedModeSharesTheNamedAxisOfAGroup) {
+  // value 1 alone, values 2 and 3 in group 4 with value 2 naming the shared axis
+  std::vector<TQXCurveAxisInfo> curves = {Curve("Spannung", "V"), Curve("Temp 1", "°C", "Temperatur", 4),
+                                          Curve("Temp 2", "°C", "", 4)};
+  auto plan = TQXAxisPlan::ForCurves(curves);
+  PlanAxisReduceY(plan, curves, true);
+  PlanAxisVisibility(plan, curves, true);
+  EXPECT_EQ(plan.CurveAxis, (std::vector<int>{0, 1, 1}));
+  EXPECT_EQ(plan.Axes[1].Title, "Temperatur");
+  EXPECT_EQ(plan.Axes[1].LineColor, 0x000000u);
+  EXPECT_TRUE(plan.Axes[1].Visible);
+  EXPECT_FALSE(plan.Axes[2].Visible);
+  EXPECT_TRUE(plan.Axes[0].Visible);
+  EXPECT_EQ(plan.Axes[0].Title, "Spannung  [V]");
+
+  // back to normal mode: each curve on its own axis, coloured after it
+  PlanAxisReduceY(plan, curves, false);
+  PlanAxisVisibility(plan, curves, false);
+  EXPECT_EQ(plan.CurveAxis, (std::vector<int>{0, 1, 2}));
+  EXPECT_TRUE(plan.Axes[2].Visible);
+  EXPECT_EQ(plan.Axes[1].Title, "Temp 1  [°C]");
+  EXPECT_EQ(plan.Axes[1].LineColor, 0x112233u);
+}
+
+TEST(ChartLayout, SharedAxisHiddenWhenNoCurveOfTheGroupIsActive) {
+  std::vector<TQXCurveAxisInfo> curves = {Curve("A", "V", "Gruppe", 1, false), Curve("B", "V", "", 1, false)};
+  auto plan = TQXAxisPlan::ForCurves(curves);
+  PlanAxisReduceY(plan, curves, true);
+  PlanAxisVisibility(plan, curves, true);
+  EXPECT_FALSE(plan.Axes[0].Visible);
+  curves[1].Active = true;  // one active member shows the shared axis
+  PlanAxisVisibility(plan, curves, true);
+  EXPECT_TRUE(plan.Axes[0].Visible);
+  // inactive curves in normal mode hide their axis and title
+  PlanAxisVisibility(plan, {Curve("A", "V", "", -1, false), Curve("B", "V")}, false);
+  EXPECT_FALSE(plan.Axes[0].Visible);
+  EXPECT_FALSE(plan.Axes[0].TitleVisible);
+}
+
+TEST(ChartLayout, AxisWidthMemoryAsksForALayoutOnlyOnChange) {
+  TQXAxisWidthMemory m{};
+  EXPECT_TRUE(AxisWidthChanged(m, {30, 40}));  // nothing remembered yet
+  EXPECT_FALSE(AxisWidthChanged(m, {30, 40}));
+  EXPECT_TRUE(AxisWidthChanged(m, {30, 47}));
+  EXPECT_EQ(m[1], 47);
+  std::vector<int> many(60, 25);  // beyond the memory's 51 entries nothing is tracked
+  AxisWidthChanged(m, many);
+  many[55] = 99;
+  EXPECT_FALSE(AxisWidthChanged(m, many));
+}
+
+TEST(ChartLayout, EqualAxisScale) {
+  // already equal: 100 units on 100 pixels each way
+  TQXAxisRange a{0, 100}, b{0, 200};
+  EqualAxisScaleRanges(a, b, 200, 100, 1, 1);
+  EXPECT_DOUBLE_EQ(a.Min, 0);
+  EXPECT_DOUBLE_EQ(a.Max, 100);
+  EXPECT_DOUBLE_EQ(b.Max, 200);
+  // second axis coarser: the first widens on both sides
+  TQXAxisRange c{0, 100}, d{0, 400};
+  EqualAxisScaleRanges(c, d, 200, 100, 1, 1);
+  EXPECT_DOUBLE_EQ(c.Min, -50);
+  EXPECT_DOUBLE_EQ(c.Max, 150);
+  EXPECT_DOUBLE_EQ(d.Max, 400);
+  // no area: nothing
+  TQXAxisRange e{0, 1}, f{0, 9};
+  EqualAxisScaleRanges(e, f, 0, 100, 1, 1);
+  EXPECT_DOUBLE_EQ(e.Max, 1);
+}
+
+TEST(ChartLayout, TemplateFileNames) {
+  EXPECT_EQ(ChartTemplateFileName("/u/Templates Grafik", "Testformat Lader", 2, true),
+            "/u/Templates Grafik/Testformat Lader_K2.qxt_ra");
+  EXPECT_EQ(ChartTemplateFileName("/u/T/", "X", 10, false), "/u/T/X_K10.qxt");
+}

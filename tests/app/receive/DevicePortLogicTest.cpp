@@ -1,0 +1,441 @@
+// Device list, DevicePort.ini, port lists and the switch of the current device.
+#include "DevicePortLogic.h"
+
+#include "Codec.h"
+#include "DeviceRoot.h"
+#include "DeviceUtils.h"
+#include "HostServices.h"
+#include "IniFile.h"
+#include "Telemask.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct RecordingHost : IDevicePortHost {
+  std::vector<std::string> calls;
+  int cancelAtChannel = -1;  // the save question of this channel is cancelled
+  int portStatus = 0;
+  void GeraeteToolboxClose(uint8_t t) override { calls.push_back("ToolboxClose " + std::to_string(t)); }
+  bool SaveChangedStreams(uint8_t t, uint8_t c) override {
+    calls.push_back("Save " + std::to_string(t) + " " + std::to_string(c));
+    return c != cancelAtChannel;
+  }
+  void ClearDataStream_Kanal(int c) override { calls.push_back("Clear " + std::to_string(c)); }
+  void ResetLiveDisplays() override { calls.push_back("ResetLive"); }
+  void LoadGeraeteIni(TQXDevice& d, const std::string& path) override {
+    calls.push_back("LoadIni " + fs::path(path).filename().string());
+    IDevicePortHost::LoadGeraeteIni(d, path);
+  }
+  void Geraet_GeraeteToolboxCreate() override { calls.push_back("ToolboxCreate"); }
+  void Geraet_GeraeteToolboxClick() override { calls.push_back("ToolboxShow"); }
+  void SetDeviceMenuStates(bool t, bool g, bool i) override { calls.push_back("Menus"); }
+  void ResetChannel(int c) override { calls.push_back("ResetChannel " + std::to_string(c)); }
+  void FillKanalCombo(int n) override { calls.push_back("Kanaele " + std::to_string(n)); }
+  void SwitchSettingsToKanal(int c) override { calls.push_back("SwitchSettings " + std::to_string(c)); }
+  void CreateNewChartSeries(int m) override { calls.push_back("ChartSeries"); }
+  void SetStatusPanel(int p, const std::string& t) override { calls.push_back("Panel" + std::to_string(p) + " " + t); }
+  void DeactivatePorts() override { calls.push_back("PortsOff"); }
+  void SetSerialPortName(const std::string& n) override { calls.push_back("SerialPort " + n); }
+  void SetHidDevice(const std::string& id) override { calls.push_back("HidDevice " + id); }
+  int PortStatus() override { return portStatus; }
+  void PortOffenMitAufzeichnungClick() override { calls.push_back("OpenWithRecording"); }
+
+  bool Has(const std::string& c) const { return std::find(calls.begin(), calls.end(), c) != calls.end(); }
+  bool HasPrefix(const std::string& p) const {
+    for (const auto& c : calls)
+      if (c.rfind(p, 0) == 0) return true;
+    return false;
+  }
+};
+
+void WriteIni(const fs::path& path, const std::string& utf8) {
+  fs::create_directories(path.parent_path());
+  std::ofstream(path, std::ios::binary) << Utf8ToWin1252(utf8);
+}
+
+struct DevicePortLogicTest : ::testing::Test {
+  fs::path root;
+  fs::path geraete;
+  RecordingHost host;
+  TFakeHost fakeHost;
+  std::unique_ptr<TDevicePortLogic> logic;
+
+  void SetUp() override {
+    RegisterCoreDevices();
+    FreeCurrentDevice();
+    SetHost(&fakeHost);
+    root = fs::temp_directory_path() / ("qx_devport_" + std::to_string(::getpid()) + "_" +
+                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(root);
+    geraete = root / "Geraete";
+    WriteIni(geraete / "Testformat Lader.ini",
+             "[Gerät]\r\nName=Testlader\r\nHersteller=Quorvix\r\nGruppe=1\r\nUsed=1\r\nDevice_Typ=SERIAL\r\n"
+             "AutoStart=1\r\nDateTimeFormat=alt\r\n[serielle Schnittstelle]\r\nPort=COM1\r\nBaudRate=19200\r\n");
+    WriteIni(geraete / "SM UniLog.INI", "[Gerät]\r\nHersteller=SM-Modellbau\r\nUsed=1\r\n");
+    WriteIni(geraete / "Schulze isl6.ini", "[Gerät]\r\nHersteller=Schulze\r\nUsed=0\r\n");
+    WriteIni(geraete / "Akkumatik.ini", "[Gerät]\r\nHersteller=Stöckel\r\nUsed=1\r\n");
+    WriteIni(geraete / "ELV WTDL1.ini",
+             "[Gerät]\r\nHersteller=ELV\r\nUsed=1\r\nDevice_Typ=USB HID\r\n[USB Schnittstelle]\r\nHidName=WTDL\r\n");
+    WriteIni(geraete / "ELV USB-WDE1.ini", "[Gerät]\r\nHersteller=ELV\r\nUsed=1\r\nDevice_Typ=USB\r\n");
+    WriteIni(geraete / "Telemask" / "Logger.ini",
+             "[Gerät]\r\nHersteller=Eigenbau\r\nGruppe=09\r\nUsed=1\r\nKanalAnzahl=3\r\nAbbildung=Telemask.jpg\r\n");
+    fs::create_directories(geraete / "Unterordner.ini");
+    std::ofstream(geraete / "~Fragezeichen.jpg") << "x";
+    logic = std::make_unique<TDevicePortLogic>(root.string(), geraete.string(), &host);
+    logic->EnumerateSerialPorts = [] {
+      return std::vector<TSerialPortItem>{{"/dev/ttyUSB0", "FT232R USB UART", "FTDI"}, {"/dev/ttyS0", "", ""}};
+    };
+    logic->EnumerateHidDevices = [] {
+      return std::vector<THidPortItem>{{"WTDL1 Logger", "", "ELV", "18EF:E030/SN:A1"},
+                                       {"", "USB HID 046D:C52B", "Logitech", "046D:C52B/Name:"}};
+    };
+    logic->FillCOMComboBox();
+    logic->FillDeviceComboBox();
+  }
+  void TearDown() override {
+    FreeCurrentDevice();
+    SetHost(nullptr);
+    fs::remove_all(root);
+  }
+  int IndexOf(const std::string& entry) const {
+    for (size_t i = 0; i < logic->DeviceEntries.size(); ++i)
+      if (logic->DeviceEntries[i] == entry) return static_cast<int>(i);
+    return -1;
+  }
+  std::string ReadDevicePortIni() const {
+    std::string bytes;
+    ReadFileBytes((root / "DevicePort.ini").string(), bytes);
+    return bytes;
+  }
+};
+
+TEST_F(DevicePortLogicTest, ListsIniFilesOfTheFolderThenTelemaskDefinitions) {
+  const TStringList files = TDevicePortLogic::ListINIFiles(geraete.string());
+  EXPECT_EQ(files, (TStringList{"Akkumatik.ini", "ELV USB-WDE1.ini", "ELV WTDL1.ini", "Schulze isl6.ini",
+                                "SM UniLog.INI", "Testformat Lader.ini", "Telemask\\Logger.ini"}));
+  // Only devices marked used are offered; a folder named like an INI file is no device.
+  EXPECT_EQ(logic->DeviceEntries,
+            (std::vector<std::string>{"Akkumatik;Stöckel", "ELV USB-WDE1;ELV", "ELV WTDL1;ELV", "SM UniLog;SM-Modellbau",
+                                      "Testformat Lader;Quorvix", "Telemask\\Logger;Eigenbau"}));
+  EXPECT_EQ(logic->DeviceIndex, -1);
+}
+
+TEST_F(DevicePortLogicTest, SubfolderTelemaskIsFoundWithoutRegardToCase) {
+  fs::rename(geraete / "Telemask", geraete / "telemask");
+  logic->FillDeviceComboBox();
+  ASSERT_GE(IndexOf("Telemask\\Logger;Eigenbau"), 0);
+  logic->SelectDevice(IndexOf("Telemask\\Logger;Eigenbau"));
+  ASSERT_NE(CurrentDevice(), nullptr);
+  EXPECT_EQ(CurrentDevice()->DeviceType, kTypeTelemask);
+  EXPECT_EQ(CurrentDevice()->GetMaxKanal(), 2);  // KanalAnzahl of the definition is live
+}
+
+TEST_F(DevicePortLogicTest, ChangingDeviceRunsTheStepsInOrderAndRemembersThePort) {
+  logic->SetDevice("Testformat Lader");
+  ASSERT_EQ(CurrentDevice()->DeviceName, "Testformat Lader");
+  CurrentDevice()->DateTimeFormat = "neu %hh";
+  logic->ComText = "/dev/ttyUSB0  -  FT232R USB UART  -  FTDI";
+  logic->WriteComPort();
+  host.calls.clear();
+
+  logic->SelectDevice(IndexOf("Telemask\\Logger;Eigenbau"));
+
+  const std::vector<std::string> expected{
+      "ToolboxClose 31", "Save 31 0", "Clear 0", "ResetLive", "LoadIni Logger.ini", "ToolboxCreate", "Menus",
+      "ResetChannel 0", "ResetChannel 1", "ResetChannel 2", "Kanaele 3", "SwitchSettings 0", "Panel0 Telemask\\Logger",
+      "ChartSeries"};
+  EXPECT_EQ(host.calls, expected);
+  TQXDevice* dev = CurrentDevice();
+  EXPECT_EQ(dev->DeviceType, kTypeTelemask);
+  EXPECT_EQ(dev->DeviceName, "Telemask\\Logger");
+  EXPECT_TRUE(dev->IsTelemask);
+  // The old device's time pattern went into its INI file.
+  EXPECT_EQ(TMemIniFile((geraete / "Testformat Lader.ini").string()).ReadString("Gerät", "DateTimeFormat", ""), "neu %hh");
+  // The port of the device left is kept under vendor and name.
+  EXPECT_EQ(logic->ReadStoredPort("Quorvix", "Testformat Lader"), "/dev/ttyUSB0  -  FT232R USB UART  -  FTDI");
+
+  // Back to the test charger: its stored port is chosen again and handed to the serial port.
+  host.calls.clear();
+  logic->SelectDevice(IndexOf("Testformat Lader;Quorvix"));
+  EXPECT_TRUE(host.Has("SerialPort /dev/ttyUSB0"));
+  EXPECT_TRUE(host.Has("Panel1 /dev/ttyUSB0  -  FT232R USB UART  -  FTDI"));
+  EXPECT_EQ(logic->ComText, "/dev/ttyUSB0  -  FT232R USB UART  -  FTDI");
+  // Three channels of the Telemask device were offered for saving.
+  EXPECT_TRUE(host.Has("Save 54 0") && host.Has("Save 54 1") && host.Has("Save 54 2"));
+}
+
+TEST_F(DevicePortLogicTest, CancelledSaveQuestionKeepsTheOldDevice) {
+  logic->SetDevice("Telemask\\Logger");
+  TQXDevice* old = CurrentDevice();
+  ASSERT_EQ(old->GetMaxKanal(), 2);
+  host.calls.clear();
+  host.cancelAtChannel = 1;
+
+  logic->SelectDevice(IndexOf("Akkumatik;Stöckel"));
+
+  EXPECT_EQ(CurrentDevice(), old);
+  EXPECT_EQ(CurrentDevice()->DeviceName, "Telemask\\Logger");
+  EXPECT_EQ(logic->DeviceText(), "Telemask\\Logger;Eigenbau");
+  EXPECT_EQ(logic->VendorText, "Eigenbau");  // the dialog shows the device that stays
+  EXPECT_FALSE(host.Has("Save 54 2"));
+  EXPECT_FALSE(host.HasPrefix("Clear"));
+  EXPECT_FALSE(host.HasPrefix("LoadIni"));
+  EXPECT_TRUE(host.Has("ToolboxCreate"));  // the toolbox closed for the switch comes back
+}
+
+TEST_F(DevicePortLogicTest, SameDeviceAgainIsRecreatedWithoutSaveQuestion) {
+  logic->SetDevice("Testformat Lader");
+  host.calls.clear();
+  logic->ChangeDevice("Testformat Lader");
+  EXPECT_FALSE(host.HasPrefix("Save"));
+  EXPECT_FALSE(host.HasPrefix("ToolboxClose"));
+  EXPECT_FALSE(host.HasPrefix("Clear"));
+  EXPECT_TRUE(host.Has("LoadIni Testformat Lader.ini"));
+  EXPECT_EQ(CurrentDevice()->DeviceName, "Testformat Lader");
+}
+
+TEST_F(DevicePortLogicTest, UnknownNamesAndAliasesResolveThroughTheTypeCode) {
+  struct Case {
+    std::string name, device;
+    uint8_t type;
+  } cases[] = {{"Akkumatik", "Akkumatik", 12},
+               {"unilog", "SM UniLog", 43},
+               {"Gibt es nicht", "Testformat Lader", 31},
+               {"Telemask\\Logger", "Telemask\\Logger", 54}};
+  for (const auto& c : cases) {
+    logic->ChangeDevice(c.name);
+    EXPECT_EQ(CurrentDevice()->DeviceType, c.type) << c.name;
+    EXPECT_EQ(CurrentDevice()->DeviceName, c.device) << c.name;
+  }
+}
+
+TEST_F(DevicePortLogicTest, SetDeviceAddsAnUnusedDeviceOrFallsBackToTheTestCharger) {
+  ASSERT_EQ(IndexOf("Schulze isl6;Schulze"), -1);
+  logic->SetDevice("Schulze isl6");
+  EXPECT_EQ(logic->DeviceText(), "Schulze isl6;Schulze");
+  EXPECT_TRUE(TMemIniFile((geraete / "Schulze isl6.ini").string()).ReadBool("Gerät", "Used", false));
+  EXPECT_EQ(CurrentDevice()->DeviceType, 14);
+
+  logic->SetDevice("Nicht vorhanden");
+  EXPECT_EQ(logic->DeviceText(), "Testformat Lader;Quorvix");
+  EXPECT_FALSE(fs::exists(geraete / "Nicht vorhanden.ini"));
+
+  // A name from a recording never reaches a file outside the device folder.
+  logic->SetDevice("../../Ausserhalb");
+  EXPECT_FALSE(fs::exists(root.parent_path() / "Ausserhalb.ini"));
+  EXPECT_EQ(CurrentDevice()->DeviceName, "Testformat Lader");
+}
+
+TEST_F(DevicePortLogicTest, SetDeviceSelectsIgnoringCaseOnlyAfterAddingTheDevice) {
+  logic->SetDevice("sm unilog");  // no exact entry: the file is found without regard to case
+  EXPECT_EQ(logic->DeviceText(), "SM UniLog;SM-Modellbau");
+  EXPECT_EQ(CurrentDevice()->DeviceName, "SM UniLog");
+}
+
+TEST_F(DevicePortLogicTest, PreviousAndNextWrapAround) {
+  const int n = static_cast<int>(logic->DeviceEntries.size());
+  logic->BackwardDeviceClick();  // nothing selected: the last entry
+  EXPECT_EQ(logic->DeviceIndex, n - 1);
+  logic->ForwardDeviceClick();
+  EXPECT_EQ(logic->DeviceIndex, 0);
+  logic->BackwardDeviceClick();
+  EXPECT_EQ(logic->DeviceIndex, n - 1);
+  EXPECT_TRUE(logic->NavigationEnabled);
+}
+
+TEST_F(DevicePortLogicTest, DevicePortIniIsOneWindows1252ImageKeyedByVendorAndName) {
+  logic->SetDevice("Akkumatik");
+  logic->ComText = "/dev/ttyS0  -    -  ";
+  logic->WriteComPort();
+  logic->SetDevice("Telemask\\Logger");
+  logic->ComText = "/dev/pts/7";
+  logic->WriteComPort();
+  const std::string bytes = ReadDevicePortIni();
+  EXPECT_NE(bytes.find("[St\xF6" "ckel]\r\nAkkumatik=/dev/ttyS0  -    -  "), std::string::npos);
+  EXPECT_NE(bytes.find("[Eigenbau]\r\nTelemask\\Logger=/dev/pts/7"), std::string::npos);
+  EXPECT_EQ(logic->ReadStoredPort("Stöckel", "Fehlt"), "NO PORT");
+  // A port without description and maker is chosen again although the INI drops trailing blanks.
+  host.calls.clear();
+  logic->SetDevice("Akkumatik");
+  EXPECT_EQ(logic->ComText, "/dev/ttyS0  -    -  ");
+  EXPECT_TRUE(host.Has("SerialPort /dev/ttyS0"));
+}
+
+TEST_F(DevicePortLogicTest, PortNamedByHandIsAcceptedAsItStands) {
+  TMemIniFile ini((root / "DevicePort.ini").string());
+  ini.WriteString("Eigenbau", "Telemask\\Logger", "/dev/pts/7");
+  ini.WriteString("Quorvix", "Testformat Lader", "/dev/ttyUSB9  -  Weg  -  FTDI");
+  ASSERT_TRUE(ini.UpdateFile());
+
+  logic->SetDevice("Telemask\\Logger");
+  EXPECT_EQ(logic->ComText, "/dev/pts/7");
+  EXPECT_TRUE(host.Has("SerialPort /dev/pts/7"));
+  EXPECT_EQ(logic->ComEntries.back(), "/dev/pts/7");
+  EXPECT_TRUE(logic->CheckPortDeviceInComboAgain());
+
+  // Re-enumerating keeps the named port listed.
+  logic->FillCOMComboBox();
+  EXPECT_EQ(logic->ComText, "/dev/pts/7");
+
+  // A detected port that is gone is not chosen.
+  host.calls.clear();
+  logic->SetDevice("Testformat Lader");
+  EXPECT_FALSE(host.HasPrefix("SerialPort"));
+}
+
+TEST_F(DevicePortLogicTest, SerialPortListEntries) {
+  EXPECT_EQ(logic->ComEntries,
+            (std::vector<std::string>{"/dev/ttyUSB0  -  FT232R USB UART  -  FTDI", "/dev/ttyS0  -    -  "}));
+  logic->ComText = "/dev/ttyUSB0  -  FT232R USB UART  -  FTDI";
+  logic->LinuxKompatibel = true;
+  logic->FillCOMComboBox();
+  ASSERT_EQ(logic->ComEntries.size(), 100u);
+  EXPECT_EQ(logic->ComEntries.front(), "COM1");
+  EXPECT_EQ(logic->ComEntries.back(), "COM100");
+  EXPECT_EQ(logic->ComText, "");
+  logic->SetPort("COM5");
+  EXPECT_TRUE(host.Has("SerialPort COM5"));
+}
+
+TEST_F(DevicePortLogicTest, UsbHidDeviceListsHidDevicesAndFiltersOnDropDown) {
+  TMemIniFile ini((root / "DevicePort.ini").string());
+  ini.WriteString("ELV", "ELV WTDL1", "WTDL1 Logger  -  ELV  [ID : 18EF:E030/SN:A1]");
+  ASSERT_TRUE(ini.UpdateFile());
+
+  logic->SetDevice("ELV WTDL1");
+  EXPECT_TRUE(logic->HidEnabled);
+  EXPECT_FALSE(logic->SerialEnabled);
+  ASSERT_EQ(logic->HidEntries.size(), 2u);  // shown device: every present HID device
+  EXPECT_EQ(logic->HidEntries[1].Text, "USB HID 046D:C52B  -  Logitech  [ID : 046D:C52B/Name:]");
+  EXPECT_EQ(logic->HidText, "WTDL1 Logger  -  ELV  [ID : 18EF:E030/SN:A1]");
+  EXPECT_TRUE(host.Has("HidDevice 18EF:E030/SN:A1"));
+  EXPECT_TRUE(host.Has("Panel1 WTDL1 Logger [ID : 18EF:E030/SN:A1]"));
+  EXPECT_FALSE(logic->UsbHidComboEmpty());
+
+  EXPECT_EQ(CurrentDevice()->HidName, "WTDL");
+  logic->USBHIDComboBoxDropDown();  // only devices whose product names the device's HID name
+  ASSERT_EQ(logic->HidEntries.size(), 1u);
+  EXPECT_EQ(logic->HidEntries[0].Identity, "18EF:E030/SN:A1");
+  EXPECT_EQ(logic->HidText, "WTDL1 Logger  -  ELV  [ID : 18EF:E030/SN:A1]");
+
+  // Closing the dialog stores the HID entry, not the serial text.
+  logic->StoreOnClose();
+  EXPECT_EQ(logic->ReadStoredPort("ELV", "ELV WTDL1"), "WTDL1 Logger  -  ELV  [ID : 18EF:E030/SN:A1]");
+}
+
+TEST_F(DevicePortLogicTest, PortChoicesFollowDeviceTyp) {
+  logic->SetDevice("ELV USB-WDE1");  // "USB": neither choice
+  EXPECT_FALSE(logic->SerialEnabled);
+  EXPECT_FALSE(logic->HidEnabled);
+  logic->SetDevice("Akkumatik");  // default SERIAL
+  EXPECT_TRUE(logic->SerialEnabled);
+  EXPECT_FALSE(logic->HidEnabled);
+
+  logic->EnableCombos(false);  // port opened
+  EXPECT_FALSE(logic->SerialEnabled);
+  logic->EnableCombos(true);
+  EXPECT_TRUE(logic->SerialEnabled);
+  EXPECT_FALSE(logic->HidEnabled);
+  logic->SetDevice("ELV WTDL1");
+  logic->EnableCombos(true);
+  EXPECT_FALSE(logic->SerialEnabled);
+  EXPECT_TRUE(logic->HidEnabled);
+}
+
+TEST_F(DevicePortLogicTest, MissingDeviceOrPortTellsTheUser) {
+  EXPECT_FALSE(logic->CheckPortDeviceInComboAgain());
+  EXPECT_TRUE(logic->CheckPortDeviceInCombo());
+  ASSERT_EQ(fakeHost.shown.size(), 1u);
+  EXPECT_EQ(fakeHost.shown[0].caption, "Info: Gerät / Com-Port wählen");
+  EXPECT_EQ(fakeHost.shown[0].kind, TMsgKind::Information);
+  EXPECT_EQ(fakeHost.shown[0].text,
+            "Es ist mindestens eins der folgenden Probleme aufgetreten:\r\n\r\n- Kein COM-Port ausgewählt\r\n- Der "
+            "COM-Port ist nicht mehr verfügbar\r\n- Kein Gerät ausgewählt\r\n\r\nBitte eine entsprechende Auswahl "
+            "treffen.");
+  logic->SetDevice("Akkumatik");
+  EXPECT_FALSE(logic->CheckPortDeviceInComboAgain());  // a device but no port
+  logic->ComText = "/dev/ttyUSB0  -  FT232R USB UART  -  FTDI";
+  EXPECT_TRUE(logic->CheckPortDeviceInComboAgain());
+  EXPECT_FALSE(logic->CheckPortDeviceInCombo());
+  EXPECT_EQ(fakeHost.shown.size(), 1u);
+}
+
+TEST_F(DevicePortLogicTest, ShownDeviceAndStoredFlags) {
+  logic->SetDevice("Testformat Lader");
+  EXPECT_EQ(logic->NameText, "Testlader");
+  EXPECT_EQ(logic->Gruppe, 1);
+  EXPECT_EQ(logic->LinkQuorvix, "NO QX Link");
+  EXPECT_TRUE(logic->AutoStart);
+  EXPECT_FALSE(logic->AutoOpenToolbox);
+  EXPECT_EQ(fs::path(logic->PicturePath).filename(), "~Fragezeichen.jpg");  // no "Abbildung"
+
+  logic->AutoStart = false;
+  logic->AutoOpenToolbox = true;
+  logic->ComText = "/dev/ttyS0  -    -  ";
+  logic->StoreOnClose();
+  const TMemIniFile ini((geraete / "Testformat Lader.ini").string());
+  EXPECT_FALSE(ini.ReadBool("Gerät", "AutoStart", true));
+  EXPECT_TRUE(ini.ReadBool("Gerät", "AutoOpenToolbox", false));
+  EXPECT_EQ(ini.ReadString("serielle Schnittstelle", "BaudRate", ""), "19200");  // rest untouched
+
+  host.calls.clear();
+  logic->AutoStart = true;
+  logic->AfterClose();
+  EXPECT_EQ(host.calls, (std::vector<std::string>{"OpenWithRecording", "ToolboxShow"}));
+  host.portStatus = 2;
+  host.calls.clear();
+  logic->AfterClose();
+  EXPECT_EQ(host.calls, (std::vector<std::string>{"ToolboxShow"}));
+}
+
+TEST_F(DevicePortLogicTest, UsedFlagsFromTheCheckList) {
+  logic->FillSelectBox();
+  ASSERT_EQ(logic->SelectRows.size(), 7u);
+  const TSelectRow& isl6 = logic->SelectRows[3];
+  EXPECT_EQ(isl6.Name, "Schulze isl6");
+  EXPECT_FALSE(isl6.Used);
+  EXPECT_EQ(logic->SelectRows[5].Port, "COM1");
+  EXPECT_EQ(logic->SelectRows[0].Port, "---");
+  EXPECT_EQ(logic->SelectRows[6].Name, "Telemask\\Logger");
+
+  logic->SelectRows[3].Used = true;   // offered now
+  logic->SelectRows[0].Used = false;  // Akkumatik no longer
+  logic->WriteUsedInAllINIs();
+  logic->FillDeviceComboBox();
+  EXPECT_GE(IndexOf("Schulze isl6;Schulze"), 0);
+  EXPECT_EQ(IndexOf("Akkumatik;Stöckel"), -1);
+}
+
+TEST_F(DevicePortLogicTest, EmptyDeviceFolderShowsNoDevice) {
+  TDevicePortLogic empty(root.string(), (root / "leer").string(), &host);
+  std::ofstream(root / "~KeinGeraet.jpg") << "x";
+  empty.ComText = "/dev/ttyS0";
+  empty.FillDeviceComboBox();
+  EXPECT_TRUE(empty.DeviceEntries.empty());
+  EXPECT_EQ(empty.ComText, "");
+  EXPECT_EQ(empty.PicturePath, "");
+  empty.ReadDevice("Akkumatik");  // no INI: nothing changes, nothing fails
+  EXPECT_EQ(empty.VendorText, "");
+}
+
+TEST(DevicePortHelpers, ShortInstanceIdAndEntries) {
+  EXPECT_EQ(ShortInstanceID("HID\\VID_1234&PID_5678\\6&2A1B3C4D&0&0000"), "2A1B3C4D");
+  EXPECT_EQ(ShortInstanceID("HID\\VID_1234&PID_5678"), "");
+  EXPECT_EQ(ShortInstanceID("a&b&c"), "");
+  EXPECT_EQ(ShortInstanceID(""), "");
+  EXPECT_EQ(TextAfterSemicolon("Telemask\\X;Eigen;bau"), "Eigen;bau");
+  EXPECT_EQ(TextAfterSemicolon("ohne"), "");
+  EXPECT_EQ(HidPortEntry({"P", "D", "M", "1:2/SN:3"}), "P  -  M  [ID : 1:2/SN:3]");
+  EXPECT_EQ(ResolvePathNoCase("/tmp", "../x"), "");
+  EXPECT_EQ(ResolvePathNoCase("/tmp", "/etc/passwd"), "");
+}
+
+}  // namespace

@@ -1,0 +1,166 @@
+// Definitions written by the editor load in the program's Telemask device, and the editor's
+// simulator feeds the program's receive path through a pseudo-terminal.
+#ifdef QX_WITH_FRAMESMITH
+#include "DefinitionCheck.h"
+#include "DefinitionFile.h"
+#include "DeviceIniLoader.h"
+#include "DeviceUtils.h"
+#include "LogStream.h"
+#include "ProgramState.h"
+#include "PtyPair.h"
+#include "QXApp.h"
+#include "QtHost.h"
+#include "SimTelegram.h"
+#include "Telemask.h"
+
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace {
+
+namespace stdfs = std::filesystem;
+
+struct NoHid : IHidBackend {
+  std::vector<THidDeviceInfo> Enumerate() override { return {}; }
+  std::unique_ptr<IHidDevice> Open(const std::string&, std::string& error) override {
+    error = "kein Gerät";
+    return nullptr;
+  }
+};
+
+fs::TTelemaskDefinition MakeDefinition() {
+  fs::TTelemaskDefinition d;
+  d.GeraetName = "Simulierter Lader";
+  d.GeraetHersteller = "Werkstatt";
+  d.GeraetTimeStep = 500;
+  d.GeraetInklZeit = true;
+  d.GeraetPruefsumme = "XOR";
+  d.GeraetPruefsummeFormat = "HEX";
+  d.COMBaudrate = "115200";
+  d.StatiCount = 2;
+  d.Stati[0] = "Laden";
+  d.Stati[1] = "Entladen";
+  d.KanalCount = {3, 2, 0, 0, 0, 0, 0, 0};
+  d.Kanal[0][0] = {"Spannung", "V", "U", "1.0", "0.0", "0.0"};
+  d.Kanal[0][1] = {"Strom", "A", "I", "1.0", "0.0", "0.0"};
+  d.Kanal[0][2] = {"Ladung", "mAh", "C", "1.0", "0.0", "0.0"};
+  d.Kanal[1][0] = {"Temperatur", "°C", "T", "1.0", "0.0", "0.0"};
+  d.Kanal[1][1] = {"Drehzahl", "U/min", "n", "1.0", "0.0", "0.0"};
+  return d;
+}
+
+uint32_t LE32(const Bytes& b, size_t pos) {
+  uint32_t v = 0;
+  for (int i = 0; i < 4; ++i) v |= static_cast<uint32_t>(static_cast<uint8_t>(b[pos + i])) << (8 * i);
+  return v;
+}
+
+std::vector<Bytes> Records(const Bytes& d) {
+  std::vector<Bytes> out;
+  size_t pos = 0;
+  while (pos + 4 <= d.size()) {
+    const uint32_t n = LE32(d, pos);
+    out.push_back(d.substr(pos + 4, n - 8));
+    pos += 4 + n;
+  }
+  return out;
+}
+
+struct FramesmithE2E : ::testing::Test {
+  stdfs::path root = stdfs::temp_directory_path() / ("qx_fs_e2e_" + std::to_string(::getpid()));
+  std::string iniPath;
+  fs::TTelemaskDefinition def = MakeDefinition();
+  TQtHost host;
+
+  void SetUp() override {
+    SetHost(&host);
+    QXState() = TQXState();
+    stdfs::create_directories(root / "Geraete" / "Telemask");
+    iniPath = (root / "Geraete" / "Telemask" / "Simulierter Lader.ini").string();
+    std::string error;
+    ASSERT_TRUE(fs::WriteDefinitionIni(iniPath, def, error)) << error;
+    RegisterCoreDevices();
+    CreateDeviceObject(kTypeTelemask, "Telemask\\Simulierter Lader");
+  }
+  void TearDown() override {
+    FreeChannelStreams();
+    FreeCurrentDevice();
+    SetHost(nullptr);
+    stdfs::remove_all(root);
+  }
+};
+
+}  // namespace
+
+TEST_F(FramesmithE2E, WrittenDefinitionLoadsInTheTelemaskDevice) {
+  const std::string path = GeraeteIniPath((root / "Geraete").string(), "Telemask\\Simulierter Lader");
+  ASSERT_FALSE(path.empty());
+  TDevicePortSettings port;
+  ASSERT_TRUE(LoadGeraeteIni(*CurrentDevice(), path, &port));
+  TQXDevice& d = *CurrentDevice();
+  EXPECT_TRUE(d.IsTelemask);
+  EXPECT_EQ(d.GetMaxKanal(), 1);
+  EXPECT_EQ(d.DatenelementeAnzahl(0), 4);
+  EXPECT_EQ(d.DatenelementeAnzahl(1), 3);
+  EXPECT_EQ(d.DataInfo[0].WertVorgaben[1].Name, "Spannung");
+  EXPECT_EQ(d.DataInfo[1].WertVorgaben[1].Einheit, "°C");
+  EXPECT_EQ(d.DataInfo[1].WertVorgaben[2].Name, "Drehzahl");
+  EXPECT_EQ(port.BaudRate, 115200);
+  // The editor reads back what it wrote.
+  fs::TTelemaskDefinition back;
+  fs::ReadDefinitionIni(iniPath, back);
+  EXPECT_EQ(back.Kanal, def.Kanal);
+  EXPECT_EQ(back.KanalCount, def.KanalCount);
+}
+
+TEST_F(FramesmithE2E, SimulatedTelegramsAreRecordedWithTheirValues) {
+  PtyPair pty;
+  ASSERT_FALSE(pty.name.empty());
+  TDevicePortSettings port;
+  ASSERT_TRUE(LoadGeraeteIni(*CurrentDevice(), iniPath, &port));
+  CreateChannelStreams();
+  for (int c = 0; c < 10; ++c) ChannelStream(c)->RecordEnabled = 1;
+  TQXApp app(std::make_shared<NoHid>());
+  app.ApplyDevicePortSettings(port);
+  app.SetSerialPortName(pty.name);
+  app.Receiver().PortOffenMitAufzeichnungClick(true);
+  ASSERT_EQ(QXState().PortStatus, 2);
+
+  fs::TSimTelegramBuilder sim;
+  std::vector<Bytes> sent[2];
+  const std::array<bool, fs::kChannels> send{true, true, false, false, false, false, false, false};
+  for (int tick = 0; tick < 5; ++tick) {
+    std::vector<fs::TSimLine> lines;
+    const std::string buffer = sim.Tick(def, send, &lines);
+    // Each line the simulator sends for a channel (its start line included) is one telegram.
+    for (const auto& l : lines) {
+      if (l.Channel >= 2) continue;
+      size_t pos = 0;
+      while (pos < l.Text.size()) {
+        const size_t end = l.Text.find('\n', pos);
+        const size_t stop = end == std::string::npos ? l.Text.size() : end + 1;
+        sent[l.Channel].push_back(l.Text.substr(pos, stop - pos));
+        pos = stop;
+      }
+    }
+    ASSERT_TRUE(pty.Send(buffer));
+    QTest::qWait(20);
+  }
+  ASSERT_GE(sent[0].size(), 5u);
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] { return Records(ChannelStream(0)->Daten).size() >= sent[0].size() && Records(ChannelStream(1)->Daten).size() >= sent[1].size(); },
+      5000));
+  for (int ch = 0; ch < 2; ++ch) {
+    const auto rec = Records(ChannelStream(ch)->Daten);
+    ASSERT_EQ(rec.size(), sent[ch].size());
+    for (size_t i = 0; i < rec.size(); ++i) EXPECT_EQ(rec[i], sent[ch][i]) << ch << " " << i;
+  }
+  // The last decoded record of channel 1 holds the simulated values.
+  const TQXValues& v = ChannelStream(0)->Values;
+  EXPECT_TRUE(v[1].Valid);
+  EXPECT_NEAR(v[1].Value, fs::SimValue(0, sim.Counter(0), 1), 0.001);
+  app.Receiver().PortGeschlossenClick(true);
+}
+#endif
