@@ -17,9 +17,16 @@
 #include <QMenu>
 #include <QMenuBar>
 
+#include "ProgramSettings.h"
+
+#include <QAction>
 #include <QApplication>
+#include <QDesktopServices>
 #include <QLabel>
+#include <QProgressBar>
 #include <QStatusBar>
+#include <QTabWidget>
+#include <QUrl>
 
 TPortSettings ToPortSettings(const TDevicePortSettings& s, const std::string& portName) {
   TPortSettings p;
@@ -72,6 +79,90 @@ void THidPortAdapter::SetActive(bool on) {
     SiCommon->LogError("USB HID Gerät " + id + " kann nicht geöffnet werden: " + port_.LastError());
 }
 
+namespace {
+QString Q(const std::string& s) { return QString::fromUtf8(s.data(), static_cast<int>(s.size())); }
+
+}  // namespace
+
+// What the recording-file commands need of the window, the device dialog and the receive path.
+class TAppFileHooks : public IRecordingFileHooks {
+ public:
+  explicit TAppFileHooks(TQXApp& app) : app_(app) {}
+  TForm1* Form() { return app_.form_.data(); }
+
+  bool SaveChangedStreams(int channel) override {
+    TQXDevice* dev = CurrentDevice();
+    return app_.receiver_->SaveChangedStreams(dev ? dev->DeviceType : 0, static_cast<uint8_t>(channel));
+  }
+  void SaveShownChartToDataSet() override { app_.SaveShownChartToDataSet(); }
+  void ReleaseChartTemplateKeep() override {
+    if (Form()) Form()->Tools_ChartTemplateBeibehalten->setChecked(false);
+  }
+  void AfterLoadShown() override {
+    if (Form()) Form()->SwitchView(pgGrafik);
+  }
+  void CreateNewChartSeries(int mode) override { static_cast<TMainWindowHooks&>(app_).CreateNewChartSeries(mode); }
+  void GeraeteToolboxClose(int deviceType) override { static_cast<TMainWindowHooks&>(app_).GeraeteToolboxClose(deviceType); }
+  bool SetDevice(const std::string& name) override {
+    if (static_cast<TMainWindowHooks&>(app_).SetDevice(name))
+      return CurrentDevice() != nullptr;
+    const uint8_t type = DeviceNameToType(name);
+    if (type == 0) return false;
+    CreateDeviceObject(type, name);
+    if (Form()) Form()->LoadGeraeteIni();
+    return CurrentDevice() && !CurrentDevice()->IniFileName.empty();
+  }
+  TQXPortSettings PortSettings() override {
+    TQXPortSettings p;
+    const TSerialPortAdapter& s = *app_.serialAdapter_;
+    p.Name = s.PortName_;
+    p.BaudRate = s.Settings.BaudRate;
+    p.DataBits = s.Settings.DataBits;
+    p.StopBits = s.Settings.StopBits;
+    p.Parity = s.Settings.Parity;
+    return p;
+  }
+  void CaptionUpdate() override {
+    TForm1* f = Form();
+    TQXDevice* dev = CurrentDevice();
+    TQXLogMemoryStream* s = ChannelStream(dev ? dev->CurrentChannel : 0);
+    if (!f || !s) return;
+    QString t = "Quorvix";
+    if (!s->Info.FileName.empty()) t += " - " + Q(s->Info.FileName);
+    if (s->Info.Modified) t += " *";
+    f->setWindowTitle(t);
+  }
+  void EnableSave(bool on) override {
+    if (Form()) Form()->Datei_Speichern->setEnabled(on);
+  }
+  void HistoryChanged() override {
+    if (Form()) Form()->DateiHistorieAnzeigen();
+  }
+  void SetStatusText(const std::string& text) override {
+    if (Form()) Form()->statusBar()->showMessage(Q(text));
+  }
+  void SetStatusPanel1(const std::string& text) override { SetStatusText(text); }
+  void SetProgress(int percent) override {
+    if (Form() && Form()->StatusBarProgress) Form()->StatusBarProgress->setValue(percent);
+  }
+  void SetImportButton(bool csv, bool down) override {
+    if (!Form()) return;
+    QAction* a = csv ? Form()->Datei_CSVFileImportieren : Form()->Datei_DeviceFileImportieren;
+    if (a) a->setChecked(down);
+  }
+  void ProcessMessages() override { app_.ProcessMessages(); }
+  void DatensatzLetztenNeuAnzeigen() override {
+    IRecordingFileHooks::DatensatzLetztenNeuAnzeigen();
+    TQXDevice* dev = CurrentDevice();
+    app_.ShowNewestDataSet(dev ? dev->CurrentChannel : 0);
+    if (Form()) Form()->RefreshLiveDisplays();
+  }
+  void OpenFolder(const std::string& folder) override { QDesktopServices::openUrl(QUrl::fromLocalFile(Q(folder))); }
+
+ private:
+  TQXApp& app_;
+};
+
 TQXApp::TQXApp(std::shared_ptr<IHidBackend> hidBackend, QObject* parent)
     : QObject(parent), hid_(hidQueue_, std::move(hidBackend)) {
   serialAdapter_ = std::make_unique<TSerialPortAdapter>(serial_);
@@ -79,6 +170,9 @@ TQXApp::TQXApp(std::shared_ptr<IHidBackend> hidBackend, QObject* parent)
   framings_ = std::make_unique<TQXTypeFramings>(*serialAdapter_);
   framingHooks_ = std::make_unique<TQXTypeFramingHooks>(static_cast<IReceiveHooks&>(*this), *framings_);
   receiver_ = std::make_unique<TQXReceiver>(*serialAdapter_, *hidAdapter_, *framingHooks_);
+  fileHooks_ = std::make_unique<TAppFileHooks>(*this);
+  files_ = std::make_unique<TQXRecordingFiles>(*fileHooks_);
+  files_->Receiver = receiver_.get();
   framings_->Auswertung = [this](const Bytes& t, uint8_t mode) { return receiver_->DatenempfangAuswertung(t, mode); };
   framings_->SetRxIndicator = [this](int image) { SetRxIndicator(image); };
   connect(&serial_, &TSerialPortNG::RxCluster, this, [this](const TRxDataCluster& c) { OnCluster(c); });
@@ -99,6 +193,10 @@ TQXApp::~TQXApp() {
 void TQXApp::Attach(TForm1* form) {
   form_ = form;
   receiver_->UserRootPath = form ? form->UserRootPath() : std::string();
+  files_->UserRootPath = receiver_->UserRootPath;
+  files_->GeraeteDir = form ? form->GeraeteDir() : std::string();
+  files_->Historie = form ? &form->DateiHistorie : nullptr;
+  if (form) form->Files = files_.get();
   if (!form) return;
   status_ = new QLabel(form);
   form->statusBar()->addPermanentWidget(status_);
@@ -333,3 +431,15 @@ void TQXApp::UpdateStatus() {
                                                 : "";
   status_->setText(QString::fromUtf8("Port: %1  %2").arg(QString::fromUtf8(port), QString::fromUtf8(rx)));
 }
+
+// ---- recording files
+
+void TQXApp::Datei_Laden_ext(const std::string& path, int dataSetIndex) { files_->Datei_Laden_ext(path, dataSetIndex); }
+
+void TQXApp::CheckUnfinishedSaves(int firstCh, int lastCh) { files_->CheckUnfinishedSaves(firstCh, lastCh); }
+
+bool TQXApp::AutoSaveEnabled() { return GlobalSettings().AutoSave_Use; }
+
+void TQXApp::SetAutoSaveTimer(bool running) { files_->SetAutoSaveTimer(running); }
+
+bool TQXApp::SaveChannel(int channel) { return files_->Datei_SpeichernKanal(channel); }

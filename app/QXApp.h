@@ -9,6 +9,7 @@
 #include "QXMain.h"
 #include "QXMainHooks.h"
 #include "ReceiveHooks.h"
+#include "RecordingFiles.h"
 #include "Receiver.h"
 #include "SerialPortNG.h"
 #include "TypeFramings.h"
@@ -91,7 +92,12 @@ class TQXApp : public QObject,
   // "Gerät / Port wählen ..."
   void Toolbar_GeraetePortAuswahlClick();
 
+  // Recording files, AutoSave and imports.
+  TQXRecordingFiles& Files() { return *files_; }
+
   // TMainWindowHooks
+  void Datei_Laden_ext(const std::string& path, int dataSetIndex) override;
+  void CheckUnfinishedSaves(int firstCh, int lastCh) override;
   void SetSerialPortName(const std::string& port) override;
   bool SetDevice(const std::string& name) override;
   std::string DeviceComboBoxText() override;
@@ -142,6 +148,9 @@ class TQXApp : public QObject,
   int PortStatus() override;
   void PortOffenMitAufzeichnungClick() override { receiver_->PortOffenMitAufzeichnungClick(true); }
   void SetStatusPanel(int panel, const std::string& text) override;
+  bool AutoSaveEnabled() override;
+  void SetAutoSaveTimer(bool running) override;
+  bool SaveChannel(int channel) override;
 
  private:
   void OnCluster(const TRxDataCluster& c);
@@ -163,4 +172,7 @@ class TQXApp : public QObject,
   QLabel* status_ = nullptr;
   QPointer<TGeraetPort_Form> devForm_;
   std::unique_ptr<TQXDisplayChart> chartDisplay_;
+  std::unique_ptr<IRecordingFileHooks> fileHooks_;
+  std::unique_ptr<TQXRecordingFiles> files_;
+  friend class TAppFileHooks;
 };

@@ -20,6 +20,7 @@ class QFrame;
 class QGroupBox;
 class QLabel;
 class QMenu;
+class QProgressBar;
 class QTabWidget;
 class QTableView;
 class QTableWidget;
@@ -30,6 +31,7 @@ class TGaugeWidget;
 class TStringGridModel;
 class TQXChart;
 class TQXValueTable;
+class TQXRecordingFiles;
 
 struct TMainWindowConfig {
   std::string UserRootPath;             // without trailing separator
@@ -81,6 +83,23 @@ class TForm1 : public QMainWindow {
   // Brings the live displays up to date with MainLiveDisplays(); cheap when nothing changed.
   // The receive path calls it after each evaluation; a timer calls it as well.
   void RefreshLiveDisplays();
+
+  // File commands (recordings, history, imports); they act through Files when it is set.
+  TQXRecordingFiles* Files = nullptr;
+  void Datei_LadenClick();
+  void Datei_SpeichernClick();
+  void Datei_SpeichernAlsClick();
+  void Datei_HistClick(int n);
+  void Datei_DeviceFileImportClick();
+  void Datei_CSVFileImportierenClick();
+  // Shows the history's entries as the captions of the history buttons.
+  void DateiHistorieAnzeigen();
+  QAction* Datei_Laden = nullptr;
+  QAction* Datei_Speichern = nullptr;
+  QAction* Datei_SpeichernAls = nullptr;
+  QAction* Datei_DeviceFileImportieren = nullptr;
+  QAction* Datei_CSVFileImportieren = nullptr;
+  QProgressBar* StatusBarProgress = nullptr;
 
   // Paths and state.
   const std::string& UserRootPath() const { return userRootPath_; }
@@ -135,6 +154,7 @@ class TForm1 : public QMainWindow {
   void BuildMenus();
   void BuildPages();
   void BuildLiveDocks();
+  void BuildFileMenu();
   QSize ScreenSize() const;
   void SplashState(const std::string& text);
   void ApplyGridColumns();
