@@ -115,17 +115,19 @@ QString TGeraetPort_Form::DeviceGroupText(int gruppe) {
   }
 }
 
+std::vector<TSerialPortItem> EnumerateSystemSerialPorts() {
+  std::vector<TSerialPortItem> out;
+  for (const auto& info : QSerialPortInfo::availablePorts())
+    out.push_back({S(info.systemLocation()), S(info.description()), S(info.manufacturer())});
+  return out;
+}
+
 TGeraetPort_Form::TGeraetPort_Form(const std::string& userRootPath, const std::string& geraeteDir,
                                    IDevicePortHost* host, QWidget* parent)
     : QDialog(parent), logic_(userRootPath, geraeteDir, host), hidBackend_(HidApiBackend()) {
   setWindowFlag(Qt::Tool);
   setWindowTitle(tr(kCaption));
-  logic_.EnumerateSerialPorts = [] {
-    std::vector<TSerialPortItem> out;
-    for (const auto& info : QSerialPortInfo::availablePorts())
-      out.push_back({S(info.systemLocation()), S(info.description()), S(info.manufacturer())});
-    return out;
-  };
+  logic_.EnumerateSerialPorts = [] { return EnumerateSystemSerialPorts(); };
   logic_.EnumerateHidDevices = [this] {
     std::vector<THidPortItem> out;
     if (!hidBackend_) return out;

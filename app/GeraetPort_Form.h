@@ -25,6 +25,9 @@ class TDropDownComboBox : public QComboBox {
   void showPopup() override;
 };
 
+// The system's serial ports (QSerialPortInfo).
+std::vector<TSerialPortItem> EnumerateSystemSerialPorts();
+
 // Only web addresses are opened from the link labels (the texts come from device INI files).
 bool IsWebLink(const std::string& text);
 

@@ -6,10 +6,28 @@
 #include "ProgramSettings.h"
 #include "ProgramState.h"
 #include "QXMain.h"
+#include "GeraetPort_Form.h"
+#include "LiveHelpers.h"
+#include "ProgramSettings.h"
+#include "QXChart.h"
+#include "QXChartDisplay.h"
+#include "QXChartMain.h"
+#include "ValueTable.h"
+#include "LogStream.h"
 
+#include <QMenu>
+#include <QMenuBar>
+
+#include "ProgramSettings.h"
+
+#include <QAction>
 #include <QApplication>
+#include <QDesktopServices>
 #include <QLabel>
+#include <QProgressBar>
 #include <QStatusBar>
+#include <QTabWidget>
+#include <QUrl>
 
 TPortSettings ToPortSettings(const TDevicePortSettings& s, const std::string& portName) {
   TPortSettings p;
@@ -62,6 +80,112 @@ void THidPortAdapter::SetActive(bool on) {
     SiCommon->LogError("USB HID Gerät " + id + " kann nicht geöffnet werden: " + port_.LastError());
 }
 
+namespace {
+QString Q(const std::string& s) { return QString::fromUtf8(s.data(), static_cast<int>(s.size())); }
+
+}  // namespace
+
+// What the recording-file commands need of the window, the device dialog and the receive path.
+class TAppFileHooks : public IRecordingFileHooks {
+ public:
+  explicit TAppFileHooks(TQXApp& app) : app_(app) {}
+  TForm1* Form() { return app_.form_.data(); }
+
+  bool SaveChangedStreams(int channel) override {
+    TQXDevice* dev = CurrentDevice();
+    return app_.receiver_->SaveChangedStreams(dev ? dev->DeviceType : 0, static_cast<uint8_t>(channel));
+  }
+  void SaveShownChartToDataSet() override { app_.SaveShownChartToDataSet(); }
+  void ReleaseChartTemplateKeep() override {
+    if (Form()) Form()->Tools_ChartTemplateBeibehalten->setChecked(false);
+  }
+  void AfterLoadShown() override {
+    if (Form()) Form()->SwitchView(pgGrafik);
+  }
+  void CreateNewChartSeries(int mode) override { static_cast<TMainWindowHooks&>(app_).CreateNewChartSeries(mode); }
+  void GeraeteToolboxClose(int deviceType) override { static_cast<TMainWindowHooks&>(app_).GeraeteToolboxClose(deviceType); }
+  bool SetDevice(const std::string& name) override {
+    if (static_cast<TMainWindowHooks&>(app_).SetDevice(name))
+      return CurrentDevice() != nullptr;
+    const uint8_t type = DeviceNameToType(name);
+    if (type == 0) return false;
+    CreateDeviceObject(type, name);
+    if (Form()) Form()->LoadGeraeteIni();
+    return CurrentDevice() && !CurrentDevice()->IniFileName.empty();
+  }
+  TQXPortSettings PortSettings() override {
+    TQXPortSettings p;
+    const TSerialPortAdapter& s = *app_.serialAdapter_;
+    p.Name = s.PortName_;
+    p.BaudRate = s.Settings.BaudRate;
+    p.DataBits = s.Settings.DataBits;
+    p.StopBits = s.Settings.StopBits;
+    p.Parity = s.Settings.Parity;
+    return p;
+  }
+  void CaptionUpdate() override {
+    if (Form()) Form()->Caption_Update();
+  }
+  // Channels, data sets and the file comment go to the window when there is one.
+  void ClearDataStream_Kanal(int channel) override {
+    if (Form()) Form()->ClearDataStream_Kanal(channel);
+    else IRecordingFileHooks::ClearDataStream_Kanal(channel);
+  }
+  void SwitchSettingsToKanal(int channel) override {
+    if (Form()) Form()->SwitchSettingsToKanal(channel);
+    else IRecordingFileHooks::SwitchSettingsToKanal(channel);
+  }
+  void SwitchDisplaysToKanal(int channel) override {
+    if (Form()) Form()->SwitchDisplaysToKanal(channel);
+  }
+  void ShowDataSet(int channel, int index) override {
+    if (Form()) Form()->DatensatzNeuAnzeigeIdx(index);
+    else IRecordingFileHooks::ShowDataSet(channel, index);
+  }
+  void FillDataSetCombo(const TStringList& names) override {
+    if (Form()) Form()->DatensatzListeFuellen(names);
+  }
+  void DatensatzNeuAnzeige() override {
+    if (Form()) Form()->DatensatzNeuAnzeige();
+  }
+  void SaveFileComment(Bytes& comment) override {
+    if (Form()) comment = Form()->FileCommentRtf();
+  }
+  void ShowFileComment(const Bytes& comment) override {
+    if (Form()) Form()->ShowFileComment(comment);
+  }
+  void EnableSave(bool on) override {
+    if (Form()) Form()->Datei_Speichern->setEnabled(on);
+  }
+  void HistoryChanged() override {
+    if (Form()) Form()->DateiHistorieAnzeigen();
+  }
+  void SetStatusText(const std::string& text) override {
+    if (Form()) Form()->statusBar()->showMessage(Q(text));
+  }
+  void SetStatusPanel1(const std::string& text) override { SetStatusText(text); }
+  void SetProgress(int percent) override {
+    if (Form() && Form()->StatusBarProgress) Form()->StatusBarProgress->setValue(percent);
+  }
+  void SetImportButton(bool csv, bool down) override {
+    if (!Form()) return;
+    QAction* a = csv ? Form()->Datei_CSVFileImportieren : Form()->Datei_DeviceFileImportieren;
+    if (a) a->setChecked(down);
+  }
+  void ProcessMessages() override { app_.ProcessMessages(); }
+  void DatensatzLetztenNeuAnzeigen() override {
+    IRecordingFileHooks::DatensatzLetztenNeuAnzeigen();
+    if (Form()) {
+      Form()->DatensatzLetztenNeuAnzeigen();
+      Form()->RefreshLiveDisplays();
+    }
+  }
+  void OpenFolder(const std::string& folder) override { QDesktopServices::openUrl(QUrl::fromLocalFile(Q(folder))); }
+
+ private:
+  TQXApp& app_;
+};
+
 TQXApp::TQXApp(std::shared_ptr<IHidBackend> hidBackend, QObject* parent)
     : QObject(parent), hid_(hidQueue_, std::move(hidBackend)) {
   serialAdapter_ = std::make_unique<TSerialPortAdapter>(serial_);
@@ -69,8 +193,14 @@ TQXApp::TQXApp(std::shared_ptr<IHidBackend> hidBackend, QObject* parent)
   framings_ = std::make_unique<TQXTypeFramings>(*serialAdapter_);
   framingHooks_ = std::make_unique<TQXTypeFramingHooks>(static_cast<IReceiveHooks&>(*this), *framings_);
   receiver_ = std::make_unique<TQXReceiver>(*serialAdapter_, *hidAdapter_, *framingHooks_);
+  fileHooks_ = std::make_unique<TAppFileHooks>(*this);
+  files_ = std::make_unique<TQXRecordingFiles>(*fileHooks_);
+  files_->Receiver = receiver_.get();
   framings_->Auswertung = [this](const Bytes& t, uint8_t mode) { return receiver_->DatenempfangAuswertung(t, mode); };
   framings_->SetRxIndicator = [this](int image) { SetRxIndicator(image); };
+  framings_->DatensatzLetztenNeuAnzeigen = [this] {
+    if (form_) form_->DatensatzLetztenNeuAnzeigen();
+  };
   connect(&serial_, &TSerialPortNG::RxCluster, this, [this](const TRxDataCluster& c) { OnCluster(c); });
   connect(&serial_, &TSerialPortNG::ProcessError, this, [this](const TRxErrorMsg& e) {
     if (eventsAttached_) receiver_->OnRxError(e.Code, e.Msg, e.PortName);
@@ -89,11 +219,120 @@ TQXApp::~TQXApp() {
 void TQXApp::Attach(TForm1* form) {
   form_ = form;
   receiver_->UserRootPath = form ? form->UserRootPath() : std::string();
-  if (form) {
-    status_ = new QLabel(form);
-    form->statusBar()->addPermanentWidget(status_);
-    UpdateStatus();
+  files_->UserRootPath = receiver_->UserRootPath;
+  files_->GeraeteDir = form ? form->GeraeteDir() : std::string();
+  files_->Historie = form ? &form->DateiHistorie : nullptr;
+  if (form) form->Files = files_.get();
+  if (!form) return;
+  status_ = new QLabel(form);
+  form->statusBar()->addPermanentWidget(status_);
+  UpdateStatus();
+  QMenu* geraet = form->menuBar()->addMenu(QString::fromUtf8("Gerät"));
+  geraet->addAction(QString::fromUtf8("Gerät / Port wählen ..."), this, [this] { Toolbar_GeraetePortAuswahlClick(); });
+  geraet->addSeparator();
+  geraet->addAction(QString::fromUtf8("Port schließen"), this, [this] { receiver_->PortGeschlossenClick(false); });
+  geraet->addAction(QString::fromUtf8("Port öffnen, keine Aufzeichnung"), this,
+                    [this] { receiver_->PortOffenKeineAufzeichnungClick(false); });
+  geraet->addAction(QString::fromUtf8("Port öffnen, Aufzeichnung"), this,
+                    [this] { receiver_->PortOffenMitAufzeichnungClick(false); });
+}
+
+void TQXApp::CreateDeviceDialog() {
+  if (devForm_ || !form_) return;
+  devForm_ = new TGeraetPort_Form(form_->UserRootPath(), form_->GeraeteDir(), this, form_);
+}
+
+void TQXApp::Toolbar_GeraetePortAuswahlClick() {
+  SiCommon->LogMessage("QXMain - procedure TForm1.Toolbar_GeraetePortAuswahlClick");
+  CreateDeviceDialog();
+  if (devForm_) devForm_->exec();
+}
+
+bool TQXApp::SetDevice(const std::string& name) {
+  CreateDeviceDialog();
+  if (!devForm_) return false;
+  devForm_->SetDevice(name);
+  return true;
+}
+
+std::string TQXApp::DeviceComboBoxText() { return devForm_ ? devForm_->DeviceComboBoxText() : std::string(); }
+
+void TQXApp::FillCOMComboBox() {
+  CreateDeviceDialog();
+  if (devForm_) devForm_->FillCOMComboBox();
+}
+
+bool TQXApp::AutoStartRecording() { return devForm_ && devForm_->AutoStartChecked(); }
+bool TQXApp::AutoOpenToolbox() { return devForm_ && devForm_->AutoOpenToolboxChecked(); }
+
+void TQXApp::CheckPortDeviceInCombo() {
+  if (devForm_) devForm_->CheckPortDeviceInCombo();
+}
+
+bool TQXApp::CheckPortDeviceInComboAgain() {
+  // Without the dialog (tests, tools) a port named directly is enough.
+  return devForm_ ? devForm_->CheckPortDeviceInComboAgain() : !serialAdapter_->PortName_.empty();
+}
+
+void TQXApp::EnableCombos(bool on) {
+  if (devForm_) devForm_->EnableCombos(on);
+}
+
+bool TQXApp::UsbHidComboEmpty() { return devForm_ ? devForm_->UsbHidComboEmpty() : hidAdapter_->Identity.empty(); }
+
+bool TQXApp::SaveChangedStreams(uint8_t deviceType, uint8_t channel) {
+  return receiver_->SaveChangedStreams(deviceType, channel);
+}
+
+void TQXApp::LoadGeraeteIni(TQXDevice& device, const std::string& iniPath) {
+  if (form_ && &device == CurrentDevice()) {
+    form_->LoadGeraeteIni();
+    return;
   }
+  IDevicePortHost::LoadGeraeteIni(device, iniPath);
+}
+
+void TQXApp::ResetChannel(int channel) {
+  if (TQXLogMemoryStream* s = ChannelStream(channel)) {
+    s->TelegramCounter = 1;
+    s->RecordEnabled = 1;
+  }
+}
+
+void TQXApp::ClearDataStream_Kanal(int channel) {
+  if (form_) {
+    form_->ClearDataStream_Kanal(channel);
+    return;
+  }
+  if (TQXLogMemoryStream* s = ChannelStream(channel)) {
+    LogStream_Clear(ChannelStreams()[static_cast<size_t>(channel)]);
+    if (TQXDevice* dev = CurrentDevice()) dev->InitValues(static_cast<uint8_t>(channel));
+    (void)s;
+  }
+}
+
+void TQXApp::ResetLiveDisplays() {
+  LiveDisplays& live = MainLiveDisplays();
+  for (auto& g : live.Gauges) {
+    g.ScaleMin = 0;
+    g.ScaleMax = 10;
+    g.Value = 0;
+    g.MinMaxValid = false;
+  }
+  for (int r = live.LiveDatenGrid.FixedRows; r < live.LiveDatenGrid.RowCount(); ++r) live.LiveDatenGrid.SetCell(1, r, "");
+  live.Touch();
+  if (form_) form_->RefreshLiveDisplays();
+}
+
+void TQXApp::DeactivatePorts() {
+  serial_.Close();
+  hid_.Close();
+}
+
+int TQXApp::PortStatus() { return QXState().PortStatus; }
+
+void TQXApp::SetStatusPanel(int panel, const std::string& text) {
+  if (form_ && panel == 0) form_->statusBar()->showMessage(QString::fromStdString(text));
 }
 
 void TQXApp::ApplyDevicePortSettings(const TDevicePortSettings& s) { serialAdapter_->Settings = s; }
@@ -156,22 +395,91 @@ bool TQXApp::DisplayRefreshAllowed() {
   return form_ && form_->MainPages && form_->MainPages->currentIndex() <= 1 && !form_->isMinimized();
 }
 
-void TQXApp::ShowNewRecords(int) {
+int TQXApp::MainPageIndex() { return form_ && form_->MainPages ? form_->MainPages->currentIndex() : 0; }
+
+void TQXApp::CreateNewChartSeries(int) {
+  TQXDevice* dev = CurrentDevice();
+  if (!form_ || !form_->MainChart || !dev) return;
+  const int ch = dev->CurrentChannel;
+  ::CreateNewChartSeries(*form_->MainChart, ch, dev->DataInfo[static_cast<size_t>(ch)],
+                         dev->DatenelementeAnzahl(ch), false);
+}
+
+void TQXApp::GrafikNeuanzeige() {
+  SiMethode->LogDebug("QXMain - procedure TForm1.GrafikNeuanzeige");
+  TQXDevice* dev = CurrentDevice();
+  if (!form_ || !form_->MainChart || !dev) return;
+  TQXLogMemoryStream* s = ChannelStream(dev->CurrentChannel);
+  if (!s) return;
+  CreateNewChartSeries(0);
+  form_->DatenTabelle->Model().Clear();
+  int d = s->ShownDataSet;
+  if (d < 0 || d >= s->DataSetCount()) d = s->DataSetCount() - 1;
+  s->ShownDataSet = d;
+  if (d >= 0) {
+    TQXDataSet& ds = *s->DataSet[static_cast<size_t>(d)];
+    ds.ShownRecords = 0;
+    ds.ShownGraphicRecords = 0;
+    ResetLastChartRefresh();
+    if (!chartDisplay_) chartDisplay_ = std::make_unique<TQXDisplayChart>(*form_->MainChart);
+    LogStream_DatensatzAnzeigen(*s, d, chartDisplay_.get(), form_->DatenTabelle, this,
+                                !GlobalSettings().CheckBox_ZeitAusgabeAbsolut);
+  }
+  form_->MainChart->replot();
+  s->Info.ListChanged = false;
+  s->Info.LiveData = false;
+}
+
+void TQXApp::ShowNewRecords(int channel) {
   if (form_) form_->RefreshLiveDisplays();
+  TQXLogMemoryStream* s = ChannelStream(channel);
+  if (!form_ || !form_->MainChart || !s || s->ShownDataSet < 0) return;
+  if (!chartDisplay_ || form_->MainChart->SeriesCount() == 0) {
+    GrafikNeuanzeige();
+    return;
+  }
+  LogStream_DatensatzAnzeigen(*s, s->ShownDataSet, chartDisplay_.get(), form_->DatenTabelle, this,
+                              !GlobalSettings().CheckBox_ZeitAusgabeAbsolut);
 }
 
 void TQXApp::DataSetComboUpdate() {
   if (form_) form_->DatensatzStringListeUpdate();
 }
 
-void TQXApp::ShowNewestDataSet(int) {
-  if (!form_ || !GlobalSettings().CheckBox_ShowAktDataSet) return;
+void TQXApp::ShowNewestDataSet(int channel) {
+  if (!GlobalSettings().CheckBox_ShowAktDataSet) return;
+  if (!form_) {
+    if (TQXLogMemoryStream* s = ChannelStream(channel)) s->ShownDataSet = s->DataSetCount() - 1;
+    return;
+  }
   MessenAus();
   form_->DatensatzLetztenNeuAnzeigen();
 }
 
 void TQXApp::ResetMenuButtons() {
   if (form_) form_->ResetMenuButtons();
+}
+
+void TQXApp::FillKanalCombo(int channelCount) {
+  if (form_) form_->FillKanalCombo(channelCount);
+}
+
+void TQXApp::SwitchSettingsToKanal(int channel) {
+  if (form_) form_->SwitchSettingsToKanal(channel);
+  else if (TQXDevice* dev = CurrentDevice()) dev->CurrentChannel = static_cast<uint8_t>(channel);
+}
+
+void TQXApp::GrafikClear(int channel, bool rebuild) {
+  TQXDevice* dev = CurrentDevice();
+  if (!form_ || !form_->MainChart || !dev || channel < 0 || channel >= kChannelCount) return;
+  if (rebuild) {
+    ::CreateNewChartSeries(*form_->MainChart, channel, dev->DataInfo[static_cast<size_t>(channel)],
+                           dev->DatenelementeAnzahl(channel), false);
+    form_->SetTabelleToKanal(channel);
+    form_->MainChart->replot();
+  } else {
+    ::ClearChartSeries(*form_->MainChart, channel);
+  }
 }
 
 void TQXApp::UpdateStatus() {
@@ -186,3 +494,15 @@ void TQXApp::UpdateStatus() {
                                                 : "";
   status_->setText(QString::fromUtf8("Port: %1  %2").arg(QString::fromUtf8(port), QString::fromUtf8(rx)));
 }
+
+// ---- recording files
+
+void TQXApp::Datei_Laden_ext(const std::string& path, int dataSetIndex) { files_->Datei_Laden_ext(path, dataSetIndex); }
+
+void TQXApp::CheckUnfinishedSaves(int firstCh, int lastCh) { files_->CheckUnfinishedSaves(firstCh, lastCh); }
+
+bool TQXApp::AutoSaveEnabled() { return GlobalSettings().AutoSave_Use; }
+
+void TQXApp::SetAutoSaveTimer(bool running) { files_->SetAutoSaveTimer(running); }
+
+bool TQXApp::SaveChannel(int channel) { return files_->Datei_SpeichernKanal(channel); }

@@ -1,11 +1,15 @@
 #pragma once
 // Connects the main window with the ports and the receive path: the serial port and the USB HID
 // port, the receive queue and its drain thread, the framings by device type and TQXReceiver.
+#include "DatasetDisplay.h"
+#include "DevicePortLogic.h"
 #include "DevicePortSettings.h"
+#include "GeraetPort_Form.h"
 #include "HidPort.h"
 #include "QXMain.h"
 #include "QXMainHooks.h"
 #include "ReceiveHooks.h"
+#include "RecordingFiles.h"
 #include "Receiver.h"
 #include "SerialPortNG.h"
 #include "TypeFramings.h"
@@ -19,6 +23,7 @@
 
 class QAction;
 class QLabel;
+
 
 // ISerialPortNG over the serial layer; the port name and settings come from the device.
 class TSerialPortAdapter : public ISerialPortNG {
@@ -60,7 +65,13 @@ class THidPortAdapter : public IHidPortNG {
 // Maps the device INI's port settings onto the serial layer's.
 TPortSettings ToPortSettings(const TDevicePortSettings& s, const std::string& portName);
 
-class TQXApp : public QObject, public TMainWindowHooks, public IReceiveHooks {
+class TQXDisplayChart;
+
+class TQXApp : public QObject,
+               public TMainWindowHooks,
+               public IReceiveHooks,
+               public IDevicePortHost,
+               public IDisplayHost {
   Q_OBJECT
  public:
   explicit TQXApp(std::shared_ptr<IHidBackend> hidBackend = HidApiBackend(), QObject* parent = nullptr);
@@ -75,9 +86,24 @@ class TQXApp : public QObject, public TMainWindowHooks, public IReceiveHooks {
 
   // The port settings of the current device (after a device change).
   void ApplyDevicePortSettings(const TDevicePortSettings& s);
+  // Creates the device and port dialog (one for the whole run; needs an attached window).
+  void CreateDeviceDialog();
+  TGeraetPort_Form* DeviceDialog() const { return devForm_; }
+  // "Gerät / Port wählen ..."
+  void Toolbar_GeraetePortAuswahlClick();
+
+  // Recording files, AutoSave and imports.
+  TQXRecordingFiles& Files() { return *files_; }
 
   // TMainWindowHooks
+  void Datei_Laden_ext(const std::string& path, int dataSetIndex) override;
+  void CheckUnfinishedSaves(int firstCh, int lastCh) override;
   void SetSerialPortName(const std::string& port) override;
+  bool SetDevice(const std::string& name) override;
+  std::string DeviceComboBoxText() override;
+  void FillCOMComboBox() override;
+  bool AutoStartRecording() override;
+  bool AutoOpenToolbox() override;
   void DevicePortSettingsLoaded(const TDevicePortSettings& s) override { ApplyDevicePortSettings(s); }
   void CreateUsbReceiveQueue(TForm1&) override;
   void FreeUsbReceiveQueue() override;
@@ -89,17 +115,49 @@ class TQXApp : public QObject, public TMainWindowHooks, public IReceiveHooks {
   void StopReceiveTimers() override;
   bool SaveChangedStreams(TQXDevice* device, int channelCount) override;
 
+  // The chart and the table: a full redraw of the shown data set, and the records added since.
+  void GrafikNeuanzeige() override;
+  void TabelleUpdate() override { GrafikNeuanzeige(); }
+  void CreateNewChartSeries(int mode) override;
+  void ShowNewRecords(int channel) override;
+  void ShowNewestDataSet(int channel) override;
+
+  // IDisplayHost
+  int MainPageIndex() override;
+  void SaveShownChartToDataSet() override {}
+
   // IReceiveHooks
   void SetPortIndicator(int image) override;
   void SetRxIndicator(int image) override;
   void SetStartStopButton(const std::string& caption, int image, int tag) override;
   void ProcessMessages() override;
   bool DisplayRefreshAllowed() override;
-  void ShowNewRecords(int channel) override;
-  // The data-set list of the current channel and the newest data set after recorded telegrams.
+  void CheckPortDeviceInCombo() override;
+  bool CheckPortDeviceInComboAgain() override;
+  void EnableCombos(bool on) override;
+  bool UsbHidComboEmpty() override;
+
+  // IDevicePortHost
+  bool SaveChangedStreams(uint8_t deviceType, uint8_t channel) override;
+  void LoadGeraeteIni(TQXDevice& device, const std::string& iniPath) override;
+  void ResetChannel(int channel) override;
+  void ClearDataStream_Kanal(int channel) override;
+  void ResetLiveDisplays() override;
+  void SetHidDevice(const std::string& identity) override { hidAdapter_->Identity = identity; }
+  void DeactivatePorts() override;
+  int PortStatus() override;
+  void PortOffenMitAufzeichnungClick() override { receiver_->PortOffenMitAufzeichnungClick(true); }
+  void SetStatusPanel(int panel, const std::string& text) override;
+  bool AutoSaveEnabled() override;
+  void SetAutoSaveTimer(bool running) override;
+  bool SaveChannel(int channel) override;
+  // Channels and data sets of the main window.
   void DataSetComboUpdate() override;
-  void ShowNewestDataSet(int channel) override;
   void ResetMenuButtons() override;
+  void FillKanalCombo(int channelCount) override;
+  void SwitchSettingsToKanal(int channel) override;
+  // Clears or rebuilds the main chart for a channel with the chart layer's series builder.
+  void GrafikClear(int channel, bool rebuild) override;
 
  private:
   void OnCluster(const TRxDataCluster& c);
@@ -119,4 +177,9 @@ class TQXApp : public QObject, public TMainWindowHooks, public IReceiveHooks {
   int portImage_ = imgPortClosed;
   int rxImage_ = imgRxIdle;
   QLabel* status_ = nullptr;
+  QPointer<TGeraetPort_Form> devForm_;
+  std::unique_ptr<TQXDisplayChart> chartDisplay_;
+  std::unique_ptr<IRecordingFileHooks> fileHooks_;
+  std::unique_ptr<TQXRecordingFiles> files_;
+  friend class TAppFileHooks;
 };

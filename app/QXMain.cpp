@@ -91,6 +91,7 @@ TForm1::TForm1(TMainWindowConfig cfg, TMainWindowHooks* hooks, QWidget* parent)
   setWindowTitle("Quorvix");
   setAttribute(Qt::WA_DeleteOnClose);
   BuildWidgets();
+  BuildFileMenu();
   BuildChannelControls();
   FormCreate();
 }
@@ -317,10 +318,10 @@ void TForm1::FormActivate() {
   SplashState("State: Initialization done !");
   hooks_->SplashInitDone();
   Tools_ChartTemplateBeibehalten->setChecked(false);
-  // 28. Unfinished saves of channels 1 to 8.
+  // 28. Unfinished saves of every channel (1 to 10).
   {
     auto t = SiMethode->TrackMethod("Dateien überprüfen - Recovery");
-    hooks_->CheckUnfinishedSaves(1, 8);
+    hooks_->CheckUnfinishedSaves(1, 10);
   }
   // 29. Automatic recording and toolbox.
   if (hooks_->AutoStartRecording() && QXState().PortStatus != 2) hooks_->PortOffenMitAufzeichnungClick(*this);

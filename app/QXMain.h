@@ -23,6 +23,7 @@ class QFrame;
 class QGroupBox;
 class QLabel;
 class QMenu;
+class QProgressBar;
 class QTabWidget;
 class QTableView;
 class QTableWidget;
@@ -31,6 +32,9 @@ class TBigDigitWidget;
 class TCellBarsWidget;
 class TGaugeWidget;
 class TStringGridModel;
+class TQXChart;
+class TQXValueTable;
+class TQXRecordingFiles;
 
 struct TMainWindowConfig {
   std::string UserRootPath;             // without trailing separator
@@ -83,6 +87,23 @@ class TForm1 : public QMainWindow {
   // The receive path calls it after each evaluation; a timer calls it as well.
   void RefreshLiveDisplays();
 
+  // File commands (recordings, history, imports); they act through Files when it is set.
+  TQXRecordingFiles* Files = nullptr;
+  void Datei_LadenClick();
+  void Datei_SpeichernClick();
+  void Datei_SpeichernAlsClick();
+  void Datei_HistClick(int n);
+  void Datei_DeviceFileImportClick();
+  void Datei_CSVFileImportierenClick();
+  // Shows the history's entries as the captions of the history buttons.
+  void DateiHistorieAnzeigen();
+  QAction* Datei_Laden = nullptr;
+  QAction* Datei_Speichern = nullptr;
+  QAction* Datei_SpeichernAls = nullptr;
+  QAction* Datei_DeviceFileImportieren = nullptr;
+  QAction* Datei_CSVFileImportieren = nullptr;
+  QProgressBar* StatusBarProgress = nullptr;
+
   // Paths and state.
   const std::string& UserRootPath() const { return userRootPath_; }
   const std::string& SettingsPath() const { return settingsPath_; }
@@ -105,7 +126,8 @@ class TForm1 : public QMainWindow {
   QTabWidget* MainPages = nullptr;
   QTableView* LiveDatenGrid = nullptr;
   QTableWidget* MessGrid = nullptr;
-  QTableWidget* DatenTabelle = nullptr;
+  TQXValueTable* DatenTabelle = nullptr;
+  TQXChart* MainChart = nullptr;
   std::array<TGaugeWidget*, 4> Gauges{};
   std::array<TBigDigitWidget*, 3> LCDTexts{};
   TCellBarsWidget* LipoZellanzeige = nullptr;
@@ -150,6 +172,8 @@ class TForm1 : public QMainWindow {
   void SwitchMemoToKanal(int ch);
   void SetTabelleToKanal(int ch);
   void DatensatzListeClear();
+  // Fills the list with names a loaded recording lists; selects the first without showing it.
+  void DatensatzListeFuellen(const std::vector<std::string>& names);
   void DatensatzStringListeUpdate();
   void DatensatzComboItemClick();
   void DatensatzComboKeyUp();
@@ -186,6 +210,7 @@ class TForm1 : public QMainWindow {
   void BuildMenus();
   void BuildPages();
   void BuildLiveDocks();
+  void BuildFileMenu();
   QSize ScreenSize() const;
   void SplashState(const std::string& text);
   void ApplyGridColumns();

@@ -13,6 +13,7 @@
 #include "ProgramSettings.h"
 #include "ProgramState.h"
 #include "QxrFile.h"
+#include "ValueTable.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -28,7 +29,6 @@
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTabWidget>
-#include <QTableWidget>
 #include <QTextEdit>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -174,8 +174,7 @@ void TForm1::SetDatensatzArrows() {
 }
 
 void TForm1::SetDateiSpeichernEnabled(bool on) {
-  // The save command belongs to the recording files; it may not exist yet.
-  if (auto* a = findChild<QAction*>("Datei_Speichern")) a->setEnabled(on);
+  if (Datei_Speichern) Datei_Speichern->setEnabled(on);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -349,13 +348,14 @@ void TForm1::SetTabelleToKanal(int ch) {
   const int count = std::max(0, static_cast<int>(dev->DatenelementeAnzahl(ch)));
   const std::vector<TTableHeader> headers = TableHeaders(dev->DataInfo[static_cast<size_t>(ch)], count);
   DatenTabelle->setUpdatesEnabled(false);
-  DatenTabelle->setRowCount(0);
-  DatenTabelle->setColumnCount(count);
+  TQXValueTableModel& model = DatenTabelle->Model();
+  model.Clear();
+  model.SetColCount(count);
   const QFontMetrics fm(DatenTabelle->font());
   for (int i = 0; i < count; ++i) {
-    const QString text = Q(headers[static_cast<size_t>(i)].Text);
-    DatenTabelle->setHorizontalHeaderItem(i, new QTableWidgetItem(text));
-    DatenTabelle->setColumnWidth(i, fm.horizontalAdvance(text) + headers[static_cast<size_t>(i)].ExtraWidth);
+    const TTableHeader& h = headers[static_cast<size_t>(i)];
+    model.SetHeader(i, h.Text);
+    DatenTabelle->setColumnWidth(i, fm.horizontalAdvance(Q(h.Text)) + h.ExtraWidth);
   }
   DatenTabelle->setUpdatesEnabled(true);
 }
@@ -366,6 +366,16 @@ void TForm1::SetTabelleToKanal(int ch) {
 void TForm1::DatensatzListeClear() {
   const QSignalBlocker block(DatensatzCombo);
   DatensatzCombo->clear();
+}
+
+void TForm1::DatensatzListeFuellen(const std::vector<std::string>& names) {
+  DatensatzListeClear();
+  {
+    const QSignalBlocker block(DatensatzCombo);
+    for (const std::string& n : names) DatensatzCombo->addItem(Q(n));
+  }
+  DatensatzSetIdx(names.empty() ? -1 : 0);
+  SetDatensatzArrows();
 }
 
 void TForm1::RefillDatensatzNamen() {
@@ -551,7 +561,7 @@ void TForm1::ClearDataStream_Kanal(int ch) {
   DatensatzZurueck->setEnabled(false);
   DatensatzVor->setEnabled(false);
   // 6.
-  DatenTabelle->setRowCount(0);
+  DatenTabelle->Model().Clear();
   hooks_->GrafikClear(ch, true);
   // 7.-8.
   LiveDisplays& live = MainLiveDisplays();

@@ -1,6 +1,9 @@
 // Main window: the main pages, SwitchView and MainPagesChange, the language menu.
 #include "QXMain.h"
 
+#include "QXChart.h"
+#include "ValueTable.h"
+
 #include "Log.h"
 #include "ProgramState.h"
 
@@ -35,8 +38,14 @@ void TForm1::BuildPages() {
   MainPages = new QTabWidget(this);
   MainPages->setObjectName("MainPages");
 
-  // 0 "Grafik": the chart layer comes later; the chart value label lives on this page.
-  QWidget* grafik = Placeholder("GrafikTab", "Grafik");
+  // 0 "Grafik": the main chart and the chart value label.
+  auto* grafik = new QWidget;
+  grafik->setObjectName("GrafikTab");
+  MainChart = new TQXChart(grafik);
+  MainChart->setObjectName("MainChart");
+  auto* gl = new QVBoxLayout(grafik);
+  gl->setContentsMargins(0, 0, 0, 0);
+  gl->addWidget(MainChart);
   FloatPanelFrame = new QFrame(grafik);
   FloatPanelFrame->setObjectName("FloatPanelFrame");
   FloatPanelFrame->setFrameShape(QFrame::Box);
@@ -52,7 +61,7 @@ void TForm1::BuildPages() {
   // 1 "Tabelle".
   auto* tabelle = new QWidget;
   tabelle->setObjectName("TabelleTab");
-  DatenTabelle = new QTableWidget(tabelle);
+  DatenTabelle = new TQXValueTable(tabelle);
   DatenTabelle->setObjectName("DatenTabelle");
   auto* tl = new QVBoxLayout(tabelle);
   tl->setContentsMargins(0, 0, 0, 0);
@@ -108,8 +117,9 @@ void TForm1::MainPagesChange(int page) {
       if (listChanged || splitPending) hooks_->TabelleUpdate();
       const int rowHeight = std::max(1, DatenTabelle->verticalHeader()->defaultSectionSize());
       const int visibleRows = DatenTabelle->viewport()->height() / rowHeight;
-      const int top = DatenTabelle->rowCount() - visibleRows;
-      if (DatenTabelle->rowCount() > 0)
+      const int rows = DatenTabelle->model()->rowCount();
+      const int top = rows - visibleRows;
+      if (rows > 0)
         DatenTabelle->scrollTo(DatenTabelle->model()->index(std::max(0, top), 0), QAbstractItemView::PositionAtTop);
       break;
     }

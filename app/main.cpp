@@ -2,6 +2,7 @@
 #include "DeviceUtils.h"
 #include "HostServices.h"
 #include "QXApp.h"
+#include "ReportingDevices.h"
 #include "QXMain.h"
 #include "QXTranslator.h"
 #include "QtHost.h"
@@ -17,6 +18,7 @@ int main(int argc, char** argv) {
   SetHost(&host);
   InstallQtMessageTranslator();
   RegisterCoreDevices();
+  RegisterReportingDevices();
 
   std::vector<std::string> args;
   const QStringList qargs = QCoreApplication::arguments();
@@ -34,6 +36,13 @@ int main(int argc, char** argv) {
     auto* form = new TForm1(cfg, &qxApp);  // frees itself when closed
     qxApp.Attach(form);
     return form;
+  };
+  start.CreateGeraetPort = [&] { qxApp.CreateDeviceDialog(); };
+  start.WizardSources.ListINIFiles = [](const std::string& folder) { return TDevicePortLogic::ListINIFiles(folder); };
+  start.WizardSources.SerialPortEntries = [] {
+    TStringList out;
+    for (const auto& p : EnumerateSystemSerialPorts()) out.push_back(SerialPortEntry(p));
+    return out;
   };
   const int rc = RunProgram(std::move(start));
   qxApp.Attach(nullptr);

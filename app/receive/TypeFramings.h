@@ -113,6 +113,19 @@ class TQXTypeFramingHooks : public IReceiveHooks {
   bool ReceiveViewAscii() override { return inner_.ReceiveViewAscii(); }
   bool ReceiveViewHex() override { return inner_.ReceiveViewHex(); }
   void AddReceiveViewLine(const std::string& line) override { inner_.AddReceiveViewLine(line); }
+  void LoggerInvalidTelegram(uint8_t t) override { inner_.LoggerInvalidTelegram(t); }
+  void LoggerTelegram(uint8_t t, Bytes& telegram, int channel, int32_t counter) override {
+    inner_.LoggerTelegram(t, telegram, channel, counter);
+  }
+  bool AutoSaveEnabled() override { return inner_.AutoSaveEnabled(); }
+  void SetAutoSaveTimer(bool running) override { inner_.SetAutoSaveTimer(running); }
+  void DataSetComboUpdate() override { inner_.DataSetComboUpdate(); }
+  void RecordedForDevice(uint8_t t, int channel) override { inner_.RecordedForDevice(t, channel); }
+  bool DisplayRefreshAllowed() override { return inner_.DisplayRefreshAllowed(); }
+  void ShowNewRecords(int channel) override { inner_.ShowNewRecords(channel); }
+  void ShowNewestDataSet(int channel) override { inner_.ShowNewestDataSet(channel); }
+  void SaveShownChartToDataSet() override { inner_.SaveShownChartToDataSet(); }
+  bool SaveChannel(int channel) override { return inner_.SaveChannel(channel); }
 
  private:
   IReceiveHooks& inner_;

@@ -12,6 +12,7 @@
 #include "QXMain.h"
 #include "QxrFile.h"
 #include "RtfCodec.h"
+#include "ValueTable.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -22,7 +23,6 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QTabWidget>
-#include <QTableWidget>
 #include <QTest>
 #include <QTextEdit>
 #include <gtest/gtest.h>
@@ -134,8 +134,8 @@ class ChannelsTest : public ::testing::Test {
     ASSERT_EQ(CurrentDevice()->DeviceType, kFakeType);
     // The headers as the device INI loader writes them.
     for (int ch = 0; ch < 3; ++ch) LogStream_WriteHeader(*ChannelStream(ch), "V2.7.6", TQXPortSettings());
-    speichern = new QAction("Speichern", form);
-    speichern->setObjectName("Datei_Speichern");
+    speichern = form->Datei_Speichern;
+    ASSERT_NE(speichern, nullptr);
     hooks.calls.clear();
   }
   void TearDown() override {
@@ -179,8 +179,8 @@ class ChannelsTest : public ::testing::Test {
     EXPECT_EQ(form->KanalVor->isEnabled(), forward);
   }
   std::string Header(int col) const {
-    auto* item = form->DatenTabelle->horizontalHeaderItem(col);
-    return item ? item->text().toStdString() : std::string("<none>");
+    const TQXValueTableModel& m = form->DatenTabelle->Model();
+    return col < m.ColCount() ? m.Header(col) : std::string("<none>");
   }
   TQXLogMemoryStream& Stream(int ch) { return *ChannelStream(ch); }
   bool SettingShowAkt() { return SettingsFile->ReadBool("Programmeinstellungen", "AutoAktDatensatz", true); }
@@ -212,8 +212,8 @@ TEST_F(ChannelsTest, StartFillsChannelListAndShowsChannelOne) {
   EXPECT_EQ(live.LCDTexts[1].Text, "0");
   EXPECT_EQ(live.LCDTexts[2].Text, "0 s");
   // Value table header: time base first; column 0 gets 35 pixels more than the others.
-  ASSERT_EQ(form->DatenTabelle->columnCount(), 3);
-  EXPECT_EQ(form->DatenTabelle->rowCount(), 0);
+  ASSERT_EQ(form->DatenTabelle->Model().ColCount(), 3);
+  EXPECT_EQ(form->DatenTabelle->Model().DataRowCount(), 0);
   EXPECT_EQ(Header(0), "Zeit [s]");
   EXPECT_EQ(Header(1), "Spannung K1 [V]");
   EXPECT_EQ(Header(2), "Zellen []");
@@ -527,7 +527,7 @@ TEST_F(ChannelsTest, ClearChannelEmptiesOnlyThatChannel) {
   EXPECT_FALSE(speichern->isEnabled());
   EXPECT_EQ(form->windowTitle().toStdString(), "Quorvix - V2.7.6");
   EXPECT_TRUE(form->RTFEdit_FileComment->toPlainText().isEmpty());
-  EXPECT_EQ(form->DatenTabelle->rowCount(), 0);
+  EXPECT_EQ(form->DatenTabelle->Model().DataRowCount(), 0);
   const LiveDisplays& live = MainLiveDisplays();
   EXPECT_EQ(live.LCDTexts[0].Text, "0.000");
   EXPECT_EQ(live.LCDTexts[1].Text, "0.000");

@@ -158,7 +158,7 @@ TEST_F(MainWindowTest, FirstStartOpensWithDefaultsAndClosesWritingSettingsLast) 
   const std::vector<std::string> start = {
       "SetLayout 4", "CreateUsbReceiveQueue", "SetActiveLanguage 1", "SetDefaultChartLook",
       "LoadDesktopsToCombo", "Toolbar_DesktopComboChange < Work >", "CreateViewBuffers", "FillCOMComboBox",
-      "SetDevice Testformat Lader", "CreateNewChartSeries 0", "PortGeschlossenClick", "CheckUnfinishedSaves 1-8",
+      "SetDevice Testformat Lader", "CreateNewChartSeries 0", "PortGeschlossenClick", "CheckUnfinishedSaves 1-10",
       "CreateWebServer"};
   EXPECT_EQ(hooks.calls, start);
 

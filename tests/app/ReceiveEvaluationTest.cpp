@@ -184,3 +184,16 @@ TEST_F(EvalFixture, DeclinedSaveKeepsTheAutoSaveFileAsBackup) {
   EXPECT_EQ(s, "new");
   fs::remove_all(root);
 }
+
+#include "TypeFramings.h"
+
+TEST_F(EvalFixture, FramingWrapperForwardsTheEvaluationHooks) {
+  // The program installs the per-type framings as a wrapper around its hooks; saving and the
+  // display refresh must still reach the window.
+  TQXTypeFramings framings(serial);
+  TQXTypeFramingHooks wrapped(hooks, framings);
+  EXPECT_TRUE(wrapped.SaveChannel(3));
+  EXPECT_EQ(hooks.saveCalls, std::vector<int>{3});
+  hooks.saveResult = false;
+  EXPECT_FALSE(wrapped.SaveChannel(4));
+}

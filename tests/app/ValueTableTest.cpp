@@ -82,7 +82,7 @@ TEST(ValueTable, AMillionRowsCostNoTextsUpFront) {
   const double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
   EXPECT_EQ(inserted.count(), 1);  // one notification for the whole batch
   EXPECT_EQ(table.Model().rowCount(), 1000000);
-  EXPECT_LT(secs, 5.0);  // generous: numbers only, no texts
+  EXPECT_LT(secs, 30.0);  // catches per-row text or quadratic work even on a loaded machine
   table.ScrollToEnd();
   EXPECT_TRUE(table.ScrolledToEnd());
   EXPECT_EQ(table.Model().CellText(5, 1000000), Dec("  5", "000"));

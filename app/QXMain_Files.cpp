@@ -1,0 +1,91 @@
+// Main window: the file menu's recording commands, the file history and the imports. The work is
+// done by TQXRecordingFiles; these are the window's entries into it.
+#include "QXMain.h"
+
+#include "Log.h"
+#include "RecordingFiles.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QMenuBar>
+#include <QProgressBar>
+#include <QStatusBar>
+
+namespace {
+QString Q(const std::string& s) { return QString::fromUtf8(s.data(), static_cast<int>(s.size())); }
+}  // namespace
+
+void TForm1::BuildFileMenu() {
+  QMenu* datei = findChild<QMenu*>("Datei");
+  if (!datei) datei = menuBar()->addMenu("Datei");
+  QAction* first = datei->actions().isEmpty() ? nullptr : datei->actions().first();
+  auto add = [&](const char* name, const char* text, const QKeySequence& key = {}) {
+    auto* a = new QAction(QString::fromUtf8(text), this);
+    a->setObjectName(name);
+    if (!key.isEmpty()) a->setShortcut(key);
+    datei->insertAction(first, a);
+    return a;
+  };
+  Datei_Laden = add("Datei_Laden", "Öffnen...", QKeySequence::Open);
+  connect(Datei_Laden, &QAction::triggered, this, [this] { Datei_LadenClick(); });
+  Datei_Speichern = add("Datei_Speichern", "Speichern", QKeySequence::Save);
+  connect(Datei_Speichern, &QAction::triggered, this, [this] { Datei_SpeichernClick(); });
+  Datei_SpeichernAls = add("Datei_SpeichernAls", "Speichern unter...");
+  connect(Datei_SpeichernAls, &QAction::triggered, this, [this] { Datei_SpeichernAlsClick(); });
+  datei->insertSeparator(first);
+  Datei_DeviceFileImportieren = add("Datei_DeviceFileImportieren", "Gerätedaten importieren ...");
+  Datei_DeviceFileImportieren->setCheckable(true);
+  // The device dialog enables it for devices that can import their data files.
+  Datei_DeviceFileImportieren->setEnabled(false);
+  connect(Datei_DeviceFileImportieren, &QAction::triggered, this, [this] { Datei_DeviceFileImportClick(); });
+  // Kept hidden and disabled, as the menu defines it.
+  Datei_CSVFileImportieren = add("Datei_CSVFileImportieren", "CSV Import ...");
+  Datei_CSVFileImportieren->setCheckable(true);
+  Datei_CSVFileImportieren->setVisible(false);
+  Datei_CSVFileImportieren->setEnabled(false);
+  connect(Datei_CSVFileImportieren, &QAction::triggered, this, [this] { Datei_CSVFileImportierenClick(); });
+  datei->insertSeparator(first);
+  for (int n = 1; n <= 10; ++n)
+    connect(Datei_Hist[static_cast<size_t>(n - 1)], &QAction::triggered, this, [this, n] { Datei_HistClick(n); });
+
+  StatusBarProgress = new QProgressBar(this);
+  StatusBarProgress->setObjectName("StatusBarProgress");
+  StatusBarProgress->setRange(0, 100);
+  StatusBarProgress->setValue(0);
+  StatusBarProgress->setMaximumWidth(160);
+  statusBar()->addPermanentWidget(StatusBarProgress);
+}
+
+void TForm1::Datei_LadenClick() {
+  if (Files) Files->Datei_LadenClick();
+}
+
+void TForm1::Datei_SpeichernClick() {
+  if (Files) Files->Datei_SpeichernClick();
+}
+
+void TForm1::Datei_SpeichernAlsClick() {
+  if (Files) Files->Datei_SpeichernAlsClick();
+}
+
+void TForm1::Datei_HistClick(int n) {
+  if (Files) Files->Datei_HistClick(n);
+}
+
+void TForm1::Datei_DeviceFileImportClick() {
+  // The button stays down only while an import runs.
+  Datei_DeviceFileImportieren->setChecked(false);
+  if (Files) Files->Datei_DeviceFileImportClick();
+}
+
+void TForm1::Datei_CSVFileImportierenClick() {
+  Datei_CSVFileImportieren->setChecked(false);
+  if (Files) Files->Datei_CSVFileImportierenClick();
+}
+
+void TForm1::DateiHistorieAnzeigen() {
+  for (size_t i = 0; i < Datei_Hist.size(); ++i) {
+    Datei_Hist[i]->setText(Q(DateiHistorie[i]));
+    Datei_Hist[i]->setVisible(!DateiHistorie[i].empty());
+  }
+}

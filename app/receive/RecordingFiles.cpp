@@ -1,0 +1,645 @@
+#include "RecordingFiles.h"
+
+#include "DatasetDisplay.h"
+#include "DateTime.h"
+#include "DeviceIniLoader.h"
+#include "DeviceUtils.h"
+#include "GlobalUtils.h"
+#include "IniFile.h"
+#include "Log.h"
+#include "LogStream.h"
+#include "Messages.h"
+#include "ProgramSettings.h"
+#include "ProgramState.h"
+#include "Receiver.h"
+#include "SysUtils.h"
+
+#include <cmath>
+#include <filesystem>
+#include <stdexcept>
+
+namespace fs = std::filesystem;
+
+namespace {
+const std::string kLfCr = "\n\r";
+const std::string kCrLf = "\r\n";
+
+bool FileExists(const std::string& path) {
+  std::error_code ec;
+  return !path.empty() && fs::is_regular_file(fs::path(path), ec);
+}
+
+std::string NameOnly(const std::string& path) { return fs::path(path).filename().string(); }
+
+std::string FolderOf(const std::string& path) { return fs::path(path).parent_path().string(); }
+
+// A component of a name that may become a file name: no separators, drive colons or control
+// characters, not "." or "..".
+bool IsPlainName(const std::string& s) {
+  if (Trim(s).empty() || s == "." || s == "..") return false;
+  for (unsigned char c : s)
+    if (c == '/' || c == '\\' || c == ':' || c < 0x20 || c == 0x7F) return false;
+  return true;
+}
+
+const char* const kPrefixes[] = {"Telemask\\", "CSV Import\\"};
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Names and small rules
+
+bool IsSafeRecordingDeviceName(const std::string& name) {
+  for (const char* p : kPrefixes)
+    if (StartsText(p, name)) return IsPlainName(name.substr(std::string(p).size()));
+  return IsPlainName(name);
+}
+
+std::string RecordingDeviceIniPath(const std::string& geraeteDir, const std::string& deviceName) {
+  if (!IsSafeRecordingDeviceName(deviceName)) return {};
+  const std::string existing = GeraeteIniPath(geraeteDir, deviceName);
+  if (!existing.empty()) return existing;
+  return (fs::path(geraeteDir) / (StringReplaceAll(deviceName, "\\", "/") + ".ini")).string();
+}
+
+std::string BackupFileName(const std::string& file) {
+  fs::path p(file);
+  p.replace_extension(".BAK");
+  return p.string();
+}
+
+std::string AutoSaveTempFile(const std::string& userRoot, int n) {
+  return userRoot + "/QX_AutoSave_Tempfile_K" + std::to_string(n) + ".qxr";
+}
+
+std::string AutoSaveTempBackup(const std::string& userRoot, int n) {
+  return userRoot + "/QX_AutoSave_Tempfile_K" + std::to_string(n) + ".bak";
+}
+
+std::string FindFileNoCase(const std::string& path) {
+  if (path.empty()) return {};
+  if (FileExists(path)) return path;
+  const fs::path p(path);
+  const std::string want = p.filename().string();
+  std::error_code ec;
+  const fs::path dir = p.has_parent_path() ? p.parent_path() : fs::path(".");
+  for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec))
+    if (SameText(it->path().filename().string(), want) && it->is_regular_file(ec)) return it->path().string();
+  return {};
+}
+
+bool HistoryAdd(std::array<std::string, 10>& history, const std::string& file) {
+  if (file.empty()) return false;
+  for (const auto& h : history)
+    if (h == file) return false;
+  for (size_t i = history.size() - 1; i > 0; --i) history[i] = history[i - 1];
+  history[0] = file;
+  return true;
+}
+
+int ImportPercent(size_t i, size_t count) {
+  if (count == 0) return 0;
+  return static_cast<int>(std::nearbyint(static_cast<double>(i) * 100.0 / static_cast<double>(count)));
+}
+
+std::string ObjectFileProposal(const std::string& objektName, TDateTime now) {
+  std::string t = FormatDateTime(FormatSettings().ShortDateFormat, now) + " " +
+                  FormatDateTime(FormatSettings().LongTimeFormat, now).substr(0, 5);
+  for (char& c : t)
+    if (std::string("/\\:*?\"><|").find(c) != std::string::npos) c = '.';
+  return objektName + " " + t;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Default hooks
+
+void IRecordingFileHooks::ClearDataStream_Kanal(int channel) {
+  if (channel < 0 || channel >= kChannelCount) return;
+  auto& slot = ChannelStreams()[static_cast<size_t>(channel)];
+  const uint8_t rec = slot ? slot->RecordEnabled : 1;
+  LogStream_Clear(slot);
+  slot->RecordEnabled = rec;
+  LogStream_WriteHeader(*slot, kRecordingProgramVersion, PortSettings());
+}
+
+void IRecordingFileHooks::ShowDataSet(int channel, int index) {
+  if (TQXLogMemoryStream* s = ChannelStream(channel)) s->ShownDataSet = index;
+}
+
+void IRecordingFileHooks::SwitchSettingsToKanal(int channel) {
+  if (TQXDevice* dev = CurrentDevice()) dev->CurrentChannel = static_cast<uint8_t>(channel);
+}
+
+void IRecordingFileHooks::DatensatzLetztenNeuAnzeigen() {
+  for (int ch = 0; ch < kChannelCount; ++ch)
+    if (TQXLogMemoryStream* s = ChannelStream(ch); s && s->Info.SplitPending) LogStream_DatensatzUpdate(*s);
+}
+
+bool IRecordingFileHooks::SetDevice(const std::string& name) {
+  const uint8_t type = DeviceNameToType(name);
+  if (type == 0) return false;
+  CreateDeviceObject(type, name);
+  TQXDevice* dev = CurrentDevice();
+  const std::string dir = QXState().UserRoot.empty() ? std::string() : QXState().UserRoot + "/Geraete";
+  return dev && LoadGeraeteIni(*dev, GeraeteIniPath(dir, dev->DeviceName));
+}
+
+// ---------------------------------------------------------------------------------------------
+
+TQXRecordingFiles::TQXRecordingFiles(IRecordingFileHooks& hooks) : hooks_(hooks), timer_(Host().CreateTimer()) {
+  timer_->SetEnabled(false);
+  timer_->SetOnTimer([this] { Timer_AutoSpeichernTimer(); });
+  ApplyAutoSaveSettings();
+}
+
+TQXRecordingFiles::~TQXRecordingFiles() = default;
+
+TQXLogMemoryStream* TQXRecordingFiles::Stream(int channel) { return ChannelStream(channel); }
+
+int TQXRecordingFiles::CurrentChannel() {
+  TQXDevice* dev = CurrentDevice();
+  return dev ? std::min<int>(dev->CurrentChannel, kChannelCount - 1) : 0;
+}
+
+bool TQXRecordingFiles::ReportMissingFile(const std::string& file, const std::string& logPrefix) {
+  if (FileExists(file)) return false;
+  const std::string name = NameOnly(file);
+  ShowMessageBox(TMsgKind::Information,
+                 IDS(16) + kLfCr + name + kLfCr + IDS(17) + kCrLf + kLfCr + IDS(18), IDS(19), mbOK);
+  SiMethode->LogError(logPrefix + name + "nicht gefunden! " + "Bitte andere Datei auswählen.");
+  return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Opening
+
+void TQXRecordingFiles::Datei_Laden_ext(const std::string& file, int index) {
+  SiMethode->LogDebug("QXMain - procedure TForm1.Datei_Laden_ext");
+  Datei_LadenFileName(file, index);
+}
+
+void TQXRecordingFiles::Datei_HistClick(int n) {
+  if (n < 1 || n > 10) return;
+  const std::string file = History()[static_cast<size_t>(n - 1)];
+  if (!file.empty()) Datei_Laden_ext(file, 0);
+}
+
+void TQXRecordingFiles::Datei_LadenClick() {
+  SiUseractions->LogMessage("QXMain - Datei_Laden Click");
+  const std::string file = Host().ChooseOpenFile(
+      "Öffnen", GetInitalLogDir(), "Quorvix-Aufzeichnung|*.qxr;*.QXR|Quorvix-Backup|*.bak;*.BAK|Alle Dateien|*.*");
+  if (file.empty()) return;
+  const int64_t start = Host().TickMs();
+  Datei_LadenFileName(file, 0);
+  const double elapsed = static_cast<double>(Host().TickMs() - start) / 86400000.0;
+  SiMethode->LogMessage("Ladezeit : " + FormatDateTime(FormatSettings().LongTimeFormat, elapsed));
+}
+
+bool TQXRecordingFiles::Datei_LadenFileName(const std::string& file, int index) {
+  SiMethode->LogDebug("QXMain - procedure TForm1.Datei_LadenFileName");
+  // 1. Missing file.
+  if (!FileExists(file)) {
+    const std::string name = NameOnly(file);
+    ShowMessageBox(TMsgKind::Information,
+                   IDS(16) + kLfCr + name + kLfCr + IDS(17) + kCrLf + kLfCr + IDS(18), IDS(19), mbOK);
+    SiMethode->LogMessage("Datei_LadenClick -> Datei:" + name + "nicht gefunden! Bitte andere Datei auswählen.");
+    return false;
+  }
+  // 2.
+  hooks_.ReleaseChartTemplateKeep();
+  TQXDevice* dev = CurrentDevice();
+  if (!dev) return false;
+  // 3. Header only.
+  std::string recDevice;
+  int c = 0;
+  {
+    TQXLogStreamSlot temp = std::make_unique<TQXLogMemoryStream>();
+    temp->Info.DeviceName = dev->DeviceName;
+    dev->RecordingIni.Clear();
+    if (!LogStream_LoadFromFile(temp, file, false)) {
+      ShowMessageBox(TMsgKind::Warning, NameOnly(file) + IDS(20) + kLfCr + IDS(21), "Quorvix", mbOK);
+      SiMethode->LogWarning("Datei_LadenFileName -> " + NameOnly(file) +
+                            " : Aufzeichnung ungültig ! (Datei defekt oder Programmupdate erforderlich)");
+      hooks_.CaptionUpdate();
+      return false;
+    }
+    recDevice = temp->Info.DeviceName;
+    c = temp->GetKanal();
+  }
+  // The device name becomes a file name below the device folder: only plain names are taken.
+  if (!IsSafeRecordingDeviceName(recDevice)) {
+    ShowMessageBox(TMsgKind::Warning,
+                   NameOnly(file) + IDS(20) + kLfCr + "Der Gerätename der Aufzeichnung \"" + recDevice +
+                       "\" ist kein gültiger Dateiname.",
+                   "Quorvix", mbOK);
+    SiMethode->LogWarning("Datei_LadenFileName -> " + NameOnly(file) + " : ungültiger Gerätename \"" + recDevice +
+                          "\", Datei nicht geladen");
+    hooks_.CaptionUpdate();
+    return false;
+  }
+  // 4. Device INI of the recording's device.
+  {
+    const std::string iniPath = RecordingDeviceIniPath(GeraeteDir, recDevice);
+    const TStringList lines = dev->RecordingIni.GetStrings();
+    if (!iniPath.empty() && !FileExists(iniPath) && !lines.empty()) {
+      std::error_code ec;
+      fs::create_directories(fs::path(iniPath).parent_path(), ec);
+      TMemIniFile ini;
+      ini.SetStrings(FormatIniLines(lines));
+      if (!ini.SaveToFile(iniPath)) SiCoreHandling->LogError("Datei_LadenFileName -> INI nicht angelegt: " + iniPath);
+    }
+  }
+  // 5. Another device.
+  if (recDevice != dev->DeviceName) {
+    hooks_.GeraeteToolboxClose(dev->DeviceType);
+    ShowMessageBox(TMsgKind::Information, IDS(22) + recDevice, "Quorvix", mbOK);
+    SiMethode->LogMessage("Datei_LadenFileName -> Hinweis: Wechsel auf   " + recDevice);
+    for (int ch = 0; ch <= dev->GetMaxKanal() && ch < kChannelCount; ++ch) hooks_.ClearDataStream_Kanal(ch);
+    if (!hooks_.SetDevice(recDevice) || !CurrentDevice()) {
+      SiMethode->LogWarning("Datei_LadenFileName -> Gerät nicht verfügbar: " + recDevice);
+      hooks_.CaptionUpdate();
+      return false;
+    }
+    dev = CurrentDevice();
+  }
+  // 6. Channel of the recording.
+  const int b = CurrentChannel();
+  if (c != b)
+    SiMethode->LogMessage("Datei_LadenFileName -> Wechsel von Kanal " + std::to_string(b + 1) + " auf Kanal " +
+                          std::to_string(c + 1));
+  if (!hooks_.SaveChangedStreams(c)) return false;
+  // 7.
+  dev->StopLiveabfrage();
+  if (c != b) hooks_.SwitchSettingsToKanal(c);
+  const int ch = CurrentChannel();
+  if (TQXLogMemoryStream* s = Stream(ch)) s->Info.SetModified(false);
+  hooks_.ClearDataStream_Kanal(ch);
+  TQXLogMemoryStream* s = Stream(ch);
+  if (!s) return false;
+  s->Info.FileName = file;
+  hooks_.EnableSave(true);
+  hooks_.SetXAxisFlow(0);
+  // 8. The whole file.
+  if (!LogStream_LoadFromFile(ChannelStreams()[static_cast<size_t>(ch)], file, true)) {
+    ShowMessageBox(TMsgKind::Warning, file + IDS(20), "Quorvix", mbOK);
+    SiMethode->LogWarning("Datei_LadenFileName -> " + file + " : Aufzeichnung ungültig !");
+    s->Info.FileName.clear();
+    hooks_.CaptionUpdate();
+    return false;
+  }
+  // 9.
+  dev = CurrentDevice();
+  if (dev && (dev->IsTelemask || dev->IsCsvImport)) {
+    hooks_.LoadGeraeteMemIni();
+    hooks_.SwitchDisplaysToKanal(ch);
+  }
+  hooks_.ShowFileComment(s->Info.Comment);
+  SiMethode->LogDebug("Datei_LadenFileName: Start LogStream_DatensatzNamenToStringList");
+  TStringList names;
+  LogStream_DatensatzNamenToStringList(*s, &names);
+  hooks_.FillDataSetCombo(names);
+  SiMethode->LogDebug("Datei_LadenFileName: Ende  LogStream_DatensatzNamenToStringList");
+  hooks_.AfterLoadShown();
+  if (s->DataSetCount() > 0) {
+    const int m = s->DataSetCount() - 1;
+    if (index > m) {
+      index = m;
+      SiMethode->LogWarning("Datei_LadenFileName: Datensatz-Idx reduziert auf " + std::to_string(m));
+    }
+    if (index < 0) {
+      index = 0;
+      SiMethode->LogWarning("Datei_LadenFileName: Datensatz-Idx korrigiert auf 0");
+    }
+    SiMethode->LogDebug("Datei_LadenFileName: Start DatensatzAnzeige");
+    hooks_.ShowDataSet(ch, index);
+    SiMethode->LogDebug("Datei_LadenFileName: Ende  DatensatzAnzeige");
+  }
+  s->Info.SetModified(false);
+  s->Info.ListChanged = false;
+  s->Info.SplitPending = false;
+  s->SplitPosition = static_cast<int64_t>(s->Daten.size());
+  s->NextDataSetNo = -s->DataSetCount();
+  hooks_.CaptionUpdate();
+  DateinameHistoryAdd(file);
+  return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Folder for recordings
+
+std::string TQXRecordingFiles::GetInitalLogDir() {
+  std::string base = GlobalSettings().PfadLogDateien;
+  if (base.empty()) base = UserRootPath + "/Logs/";
+  if (base.back() != '/' && base.back() != '\\') base += "/";
+  TQXDevice* dev = CurrentDevice();
+  const std::string name = dev ? dev->DeviceName : std::string();
+  // The device name is a folder name here: "Telemask\x" becomes a subfolder; anything else unsafe
+  // stays in the base folder.
+  const std::string folder =
+      IsSafeRecordingDeviceName(name) ? base + StringReplaceAll(name, "\\", "/") : base.substr(0, base.size() - 1);
+  std::error_code ec;
+  if (fs::is_directory(folder, ec)) return folder;
+  if (fs::create_directories(folder, ec) && !ec) {
+    ShowMessageBox(TMsgKind::Information, IDS(9) + kLfCr + folder + kLfCr + IDS(14) + kLfCr, IDS(15), mbOK);
+    SiMethode->LogMessage("GetInitalLogDir -> Verzeichnis:" + folder + "nicht gefunden, wurde neu angelegt!");
+    return folder;
+  }
+  ShowMessageBox(TMsgKind::Information, IDS(9) + kLfCr + folder + kLfCr + IDS(10) + kCrLf + kLfCr + IDS(11), IDS(12),
+                 mbOK);
+  SiMethode->LogMessage("GetInitalLogDir -> Verzeichnis:" + folder + "nicht gefunden, konnte nicht angelegt werden! " +
+                        "Bitte Verzeichnisvorgabe ändern.");
+  return UserRootPath;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Saving
+
+void TQXRecordingFiles::DeleteAutoSaveTemp(int channel, bool withBackup) {
+  std::error_code ec;
+  const std::string tmp = AutoSaveTempFile(UserRootPath, channel + 1);
+  if (FileExists(tmp)) fs::remove(tmp, ec);
+  if (withBackup) {
+    const std::string bak = FindFileNoCase(AutoSaveTempBackup(UserRootPath, channel + 1));
+    if (!bak.empty()) fs::remove(bak, ec);
+  }
+}
+
+void TQXRecordingFiles::Datei_SpeichernClick() { Datei_SpeichernKanal(CurrentChannel()); }
+
+bool TQXRecordingFiles::Datei_SpeichernKanal(int channel) {
+  SiMethode->LogDebug("QXMain - procedure TForm1.Datei_Speichern");
+  TQXLogMemoryStream* s = Stream(channel);
+  if (!s) return false;
+  const bool ok = s->Info.FileName.empty() ? SaveDialogDataStream(channel)
+                                           : SaveDataStream_Backup(s->Info.FileName, channel, true);
+  if (!ok) return false;
+  hooks_.CaptionUpdate();
+  DateinameHistoryAdd(s->Info.FileName);
+  DeleteAutoSaveTemp(channel, false);
+  return true;
+}
+
+void TQXRecordingFiles::Datei_SpeichernAlsClick() {
+  SiUseractions->LogMessage("QXMain - Datei_SpeichernAls Click");
+  const int ch = CurrentChannel();
+  if (!SaveDialogDataStream(ch)) return;
+  hooks_.CaptionUpdate();
+  if (TQXLogMemoryStream* s = Stream(ch)) DateinameHistoryAdd(s->Info.FileName);
+  DeleteAutoSaveTemp(ch, true);
+}
+
+bool TQXRecordingFiles::SaveDialogDataStream(int channel) {
+  SiMethode->LogDebug("QXMain - function SaveDialogDataStream");
+  TQXLogMemoryStream* s = Stream(channel);
+  if (!s) return false;
+  const bool objects = GlobalSettings().ObjektVerwVerwenden;
+  TObjektInfo obj = hooks_.Objekt();
+  if (objects && (obj.Name.empty() || obj.Nummer.empty() || obj.Pfad.empty())) {
+    hooks_.ChooseObjekt();
+    obj = hooks_.Objekt();
+  }
+  std::string folder, proposal;
+  if (objects && !obj.Pfad.empty()) {
+    folder = obj.Pfad;
+    proposal = ObjectFileProposal(obj.Name, HostNow());
+  } else {
+    folder = s->Info.FileName.empty() ? GetInitalLogDir() : FolderOf(s->Info.FileName);
+    proposal = NameOnly(s->Info.FileName);
+  }
+  std::string file = Host().ChooseSaveFile("Speichern unter", folder, "Quorvix Datei (*.qxr)|*.qxr;*.QXR", proposal);
+  if (file.empty()) return false;
+  if (fs::path(file).extension().empty()) file += ".qxr";
+  if (FileExists(file)) {
+    const int a = ShowMessageBox(TMsgKind::Warning, NameOnly(file) + kCrLf + kCrLf + IDS(143), "Quorvix", mbOK | mbCancel);
+    if (a == mrCancel) return false;
+  }
+  s->Info.FileName = file;
+  hooks_.EnableSave(true);
+  const bool ok = SaveDataStream_Backup(file, channel, true);
+  if (objects && !obj.Pfad.empty()) hooks_.ObjektDateiListeNeu();
+  return ok;
+}
+
+bool TQXRecordingFiles::SaveDataStream_Backup(const std::string& file, int channel, bool showErrors) {
+  auto track = SiMethode->TrackMethod("SaveDataStream_Backup " + file);
+  try {
+    // 1. Backup: a copy of the previous file, so that the file itself stays until the new one
+    // replaces it in one step.
+    if (FileExists(file) && GlobalSettings().Autosave_BackupFile) {
+      std::error_code ec;
+      const std::string oldBak = FindFileNoCase(BackupFileName(file));
+      if (!oldBak.empty() && !fs::remove(oldBak, ec)) throw std::runtime_error(IDS(0));
+      const std::string bak = BackupFileName(file);
+      if (!fs::copy_file(file, bak, fs::copy_options::overwrite_existing, ec) || ec) throw std::runtime_error(IDS(1));
+    }
+    // 2.-4.
+    FileCheck_Save(file, channel);
+    SaveDataStream(file, channel);
+    FileCheck_Save("", channel);
+    return true;
+  } catch (const std::exception& e) {
+    const std::string text = std::string("Exception") + ", error raised in SaveDataStream: ";
+    SiCoreHandling->LogError(text + e.what());
+    if (showErrors) ShowMessageBox(TMsgKind::Error, text + kCrLf + e.what(), "Exception", mbOK);
+    return false;
+  }
+}
+
+void TQXRecordingFiles::SaveDataStream(const std::string& file, int channel) {
+  SiMethode->LogDebug("QXMain - procedure SaveDataStream " + file);
+  TQXLogMemoryStream* s = Stream(channel);
+  if (!s) throw std::runtime_error("Kanal " + std::to_string(channel + 1) + " nicht vorhanden");
+  hooks_.SaveShownChartToDataSet();
+  hooks_.SaveFileComment(s->Info.Comment);
+  LogStream_WriteHeader(*s, ProgramVersion, hooks_.PortSettings());
+  std::string err;
+  if (!LogStream_SaveToFile(*s, file, &err)) throw std::runtime_error(file + " : " + err);
+  s->Info.SetModified(false);
+}
+
+bool TQXRecordingFiles::FileCheck_Save(const std::string& file, int channel) {
+  const std::string n = std::to_string(channel + 1);
+  if (file.empty()) SiMethode->LogMessage("FileCheck_Save K" + n + " : File successfully saved !");
+  else SiMethode->LogMessage("FileCheck_Save K" + n + " : " + file);
+  TQXDevice* dev = CurrentDevice();
+  // Only an existing device INI file takes the marker (a missing one is not created for it).
+  if (!dev || !FileExists(dev->IniFileName)) {
+    SiCoreHandling->LogWarning("FileCheck_Save K" + n + " : keine Geräte-INI-Datei");
+    return false;
+  }
+  TMemIniFile ini;
+  if (!ini.LoadFromFile(dev->IniFileName)) return false;
+  ini.WriteString(kSaveCheckSection, "Kanal" + n, file);
+  if (!ini.SaveToFile(dev->IniFileName)) {
+    SiCoreHandling->LogError("FileCheck_Save K" + n + " : INI-Datei nicht geschrieben: " + dev->IniFileName);
+    return false;
+  }
+  return true;
+}
+
+std::string TQXRecordingFiles::FileCheck_Read(int channel) {
+  const std::string n = std::to_string(channel + 1);
+  TQXDevice* dev = CurrentDevice();
+  std::string value;
+  if (dev && FileExists(dev->IniFileName)) {
+    TMemIniFile ini;
+    if (ini.LoadFromFile(dev->IniFileName)) value = ini.ReadString(kSaveCheckSection, "Kanal" + n, "");
+  }
+  SiMethode->LogMessage("FileCheck_Read K" + n + " : " + value);
+  return value;
+}
+
+void TQXRecordingFiles::CheckUnfinishedSaves(int firstCh, int lastCh) {
+  firstCh = std::max(firstCh, 1);
+  lastCh = std::min(lastCh, kChannelCount);
+  const std::string ask = "Möchten Sie den Ordner mit der BAK Datei öffnen?";
+  for (int n = firstCh; n <= lastCh; ++n) {
+    const std::string tmpName = "/QX_AutoSave_Tempfile_K" + std::to_string(n) + ".qxr";
+    if (FileExists(UserRootPath + tmpName)) {
+      SiMethode->LogMessage("Tempfile Kanal " + std::to_string(n) + " : " + tmpName);
+      const std::string marker = FileCheck_Read(n - 1);
+      const std::string bak = FindFileNoCase(AutoSaveTempBackup(UserRootPath, n));
+      if (!marker.empty() && !bak.empty()) {
+        const int a = ShowMessageBox(TMsgKind::Information,
+                                     "Quorvix konnte die Temp-Datei nicht erfolgreich speichern!" + kCrLf +
+                                         "Bitte benutzen Sie die Temp-BAK-Datei als Recovery !" + kCrLf + kCrLf + bak +
+                                         kCrLf + kCrLf + ask,
+                                     "Quorvix", mbOK | mbCancel);
+        if (a == mrOk) hooks_.OpenFolder(UserRootPath);
+      }
+    } else {
+      SiMethode->LogMessage("Kein Tempfile Kanal " + std::to_string(n));
+      const std::string marker = FileCheck_Read(n - 1);
+      const std::string bak = marker.empty() ? std::string() : FindFileNoCase(BackupFileName(marker));
+      if (!bak.empty()) {
+        const int a = ShowMessageBox(TMsgKind::Information,
+                                     "Quorvix konnte die Datei nicht erfolgreich speichern!" + kCrLf +
+                                         "Bitte benutzen Sie die BAK-Datei als Recovery !" + kCrLf + kCrLf + bak +
+                                         kCrLf + kCrLf + ask,
+                                     "Quorvix", mbOK | mbCancel);
+        if (a == mrOk) hooks_.OpenFolder(FolderOf(bak));
+      }
+    }
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// AutoSave
+
+void TQXRecordingFiles::ApplyAutoSaveSettings() {
+  const int minutes = std::clamp(GlobalSettings().AutoSave_Minutes, 1, 24 * 60);
+  timer_->SetInterval(minutes * 60000);
+}
+
+void TQXRecordingFiles::SetAutoSaveTimer(bool running) {
+  if (!running) {
+    timer_->SetEnabled(false);
+  } else if (!timer_->Enabled()) {
+    ApplyAutoSaveSettings();
+    timer_->SetEnabled(true);
+  }
+}
+
+void TQXRecordingFiles::Timer_AutoSpeichernTimer() {
+  timer_->SetEnabled(false);
+  AutoSave();
+}
+
+bool TQXRecordingFiles::AutoSave() {
+  SiMethode->LogDebug("QXMain - AutoSave");
+  const int ch = CurrentChannel();
+  TQXLogMemoryStream* s = Stream(ch);
+  if (!s) return false;
+  bool ok;
+  if (!s->Info.FileName.empty()) {
+    SiMethode->LogMessage("AutoSave - Dateiname schon vorhanden : " + s->Info.FileName);
+    ok = SaveDataStream_Backup(s->Info.FileName, ch, false);
+  } else {
+    const std::string temp = AutoSaveTempFile(UserRootPath, ch + 1);
+    SiMethode->LogMessage("AutoSave - KEIN Dateiname vorhanden > TEMPFILE : " + temp);
+    ok = SaveDataStream_Backup(temp, ch, false);
+  }
+  if (ok) {
+    hooks_.CaptionUpdate();
+    if (!s->Info.FileName.empty()) DateinameHistoryAdd(s->Info.FileName);
+  }
+  return ok;
+}
+
+void TQXRecordingFiles::DateinameHistoryAdd(const std::string& file) {
+  if (!HistoryAdd(History(), file)) {
+    SiMethode->LogMessage("Datei " + file + " ist schon in Datei Historie");
+    return;
+  }
+  hooks_.HistoryChanged();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Imports
+
+std::string TQXRecordingFiles::CsvImportFile() const {
+  return (fs::path(GeraeteDir) / "CSV Import" / kCsvImportFileName).string();
+}
+
+void TQXRecordingFiles::Datei_DeviceFileImportClick() {
+  SiUseractions->LogMessage("QXMain - procedure TForm1.Datei_DeviceFileImportClick");
+  std::string folder = GlobalSettings().ImportPath;
+  if (folder.empty()) folder = UserRootPath;
+  const std::string file =
+      Host().ChooseOpenFile("Gerätedaten importieren", folder, "Alle Dateien|*.*;*.*|Text|*.txt;*.TXT|CSV|*.csv;*.CSV");
+  if (file.empty()) return;
+  GlobalSettings().ImportPath = FolderOf(file);
+  ImportFile(file, false);
+}
+
+void TQXRecordingFiles::Datei_CSVFileImportierenClick() {
+  SiUseractions->LogMessage("QXMain - procedure TForm1.Datei_CSVFileImportierenClick");
+  const std::string file = CsvImportFile();
+  if (ReportMissingFile(file, "Datei_CSVFileImportierenClick -> Datei:")) return;
+  if (!hooks_.SetDevice(kCsvImportDeviceName)) return;
+  hooks_.CreateNewChartSeries(0);
+  hooks_.SetStatusPanel1("CSV Import");
+  ImportFile(file, true);
+}
+
+bool TQXRecordingFiles::ImportFile(const std::string& file, bool csv) {
+  if (ReportMissingFile(file, csv ? "Datei_CSVFileImportierenClick -> Datei:" : "Datei_DeviceFileImportClick -> Datei:"))
+    return false;
+  std::string bytes;
+  if (!ReadFileBytes(file, bytes)) {
+    ShowMessageBox(TMsgKind::Warning, IDS(16) + kLfCr + NameOnly(file) + kLfCr + "kann nicht gelesen werden (zu groß oder gesperrt).",
+                   IDS(19), mbOK);
+    SiMethode->LogError("Import -> Datei kann nicht gelesen werden: " + file);
+    return false;
+  }
+  auto& st = QXState();
+  const bool wasImport = Receiver ? Receiver->ImportActive : false;
+  hooks_.SetImportButton(csv, true);
+  if (Receiver) Receiver->ImportActive = true;
+  st.AnzeigeUnterdruecken = true;
+  hooks_.SetStatusText(IDS(104) + NameOnly(file) + "\" ...");
+  hooks_.ProcessMessages();
+
+  const TStringList lines = SplitLines(bytes);
+  bytes.clear();
+  bytes.shrink_to_fit();
+  hooks_.SetProgress(0);
+  for (size_t i = 0; i < lines.size(); ++i) {
+    TQXDevice* dev = CurrentDevice();
+    if (!dev || !Receiver) break;
+    Bytes chunk = lines[i];
+    if (!csv && dev->DeviceType != 141) chunk += kCrLf;
+    Receiver->HandleDataString(chunk, dev->RestBuffer);
+    const int p = ImportPercent(i, lines.size());
+    if (p % 2 == 0) hooks_.SetProgress(p);
+  }
+
+  hooks_.SetStatusText(IDS(105));
+  hooks_.ProcessMessages();
+  st.AnzeigeUnterdruecken = false;
+  hooks_.DatensatzLetztenNeuAnzeigen();
+  hooks_.SetStatusText("");
+  hooks_.SetProgress(0);
+  if (Receiver) Receiver->ImportActive = wasImport;
+  hooks_.SetImportButton(csv, false);
+  return true;
+}

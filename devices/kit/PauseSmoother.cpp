@@ -1,0 +1,32 @@
+#include "PauseSmoother.h"
+
+#include "ProgramSettings.h"
+
+#include <algorithm>
+#include <cmath>
+
+TQXPauseSettings PauseSettingsFrom(const ProgramSettings& settings) {
+  TQXPauseSettings s;
+  s.Enabled = settings.Checkbox_MesspausenAusblendung;
+  s.ErsatzWert = std::clamp(settings.Messpausenersatz_Wert, 1, 10);
+  return s;
+}
+
+bool TQXPauseSmoother::Apply(int32_t recordIndex, double current, std::span<double> values,
+                             const TQXPauseSettings& settings) {
+  if (recordIndex < 0) return false;  // the live path keeps its own values and the state
+  if (recordIndex == 0) {
+    PauseCount = kNoPause;
+    settings_ = settings;
+  }
+  if (!std::isfinite(current) || std::fabs(current) < threshold_) PauseCount = 0;
+  const size_t n = std::min(values.size(), last_.size());
+  bool replaced = false;
+  if (recordIndex > 0 && settings_.Enabled && PauseCount < settings_.ErsatzWert) {
+    ++PauseCount;
+    std::copy_n(last_.begin(), n, values.begin());
+    replaced = true;
+  }
+  std::copy_n(values.begin(), n, last_.begin());
+  return replaced;
+}

@@ -1,0 +1,67 @@
+#include "ToolboxOptions.h"
+
+#include "DeviceUtils.h"
+#include "LogStream.h"
+#include "SysUtils.h"
+
+std::string FormatOptionValue(const TQXOptionValue& value) {
+  if (const auto* i = std::get_if<int32_t>(&value)) return std::to_string(*i);
+  if (const auto* b = std::get_if<bool>(&value)) return *b ? "-1" : "0";
+  if (const auto* d = std::get_if<double>(&value)) return FloatToStr(*d);
+  return std::get<std::string>(value);
+}
+
+std::optional<bool> ParseOptionBool(const std::string& text) {
+  const std::string t = Trim(text);
+  if (t == "-1" || t == "1" || SameText(t, "True")) return true;
+  if (t == "0" || SameText(t, "False")) return false;
+  return std::nullopt;
+}
+
+bool TQXToolboxOptions::DatenChanged(const IQXDataSetParams* target) const {
+  if (!target || !target->HasDataSet()) return false;
+  for (const auto& o : options_)
+    if (o.Control && o.Field && o.Control() != o.Field()) return true;
+  return false;
+}
+
+bool TQXToolboxOptions::SchreibeInDatensatz(IQXDataSetParams* target) {
+  if (!DatenChanged(target)) return false;
+  for (auto& o : options_)
+    if (o.Control && o.SetField) o.SetField(o.Control());
+  for (auto& o : options_)
+    if (o.Field) target->WriteParam(o.ParamName, FormatOptionValue(o.Field()));
+  target->SetDataModified();
+  return true;
+}
+
+void TQXToolboxOptions::LeseVomDatensatz() {
+  for (auto& o : options_)
+    if (o.Field && o.SetControl) o.SetControl(o.Field());
+}
+
+namespace {
+
+TQXLogMemoryStream* StreamOf(const TQXChannelDataSetParams& p) {
+  const int channel = p.Channel ? p.Channel() : (CurrentDevice() ? CurrentDevice()->CurrentChannel : 0);
+  return ChannelStream(channel);
+}
+
+TQXDataSet* DataSetOf(const TQXChannelDataSetParams& p) {
+  TQXLogMemoryStream* s = StreamOf(p);
+  if (!s) return nullptr;
+  const int i = p.Index ? p.Index() : s->ShownDataSet;
+  return i >= 0 && i < s->DataSetCount() ? s->DataSet[static_cast<size_t>(i)].get() : nullptr;
+}
+
+}  // namespace
+
+bool TQXChannelDataSetParams::HasDataSet() const { return DataSetOf(*this) != nullptr; }
+
+void TQXChannelDataSetParams::WriteParam(const std::string& name, const std::string& value) {
+  if (TQXDataSet* d = DataSetOf(*this)) StringListSetValue(d->Parameters, name, value);
+}
+
+void TQXChannelDataSetParams::SetDataModified() {
+  if (TQXLogMemoryStream* s = StreamOf(*this)) s->Info.SetDataModified(true);
+}

@@ -1,0 +1,181 @@
+#include "ToolboxFrame.h"
+
+#include "HostServices.h"
+#include "Log.h"
+#include "ToolboxPosition.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QDoubleSpinBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSlider>
+#include <QSpinBox>
+#include <QTimer>
+#include <QVBoxLayout>
+
+
+TQXToolboxFrame::TQXToolboxFrame(const TQXToolboxConfig& config, QWidget* owner)
+    : QWidget(owner, Qt::Tool | (config.StaysOnTop ? Qt::WindowStaysOnTopHint : Qt::WindowFlags())),
+      config_(config) {
+  setWindowTitle(config_.Caption);
+  auto* outer = new QVBoxLayout(this);
+  body_ = new QVBoxLayout();
+  outer->addLayout(body_);
+
+  auto* bottom = new QHBoxLayout();
+  if (config_.HasSlider) {
+    LabelTransparenz = new QLabel(config_.SliderLabel, this);
+    SliderTransparenz = new QSlider(Qt::Horizontal, this);
+    SliderTransparenz->setObjectName(QStringLiteral("SliderTransparenz"));
+    SliderTransparenz->setRange(config_.SliderMin, config_.SliderMax);
+    SliderTransparenz->setTickInterval(config_.SliderTick);
+    SliderTransparenz->setTickPosition(QSlider::TicksBelow);
+    SliderTransparenz->setValue(config_.SliderDesign);
+    connect(SliderTransparenz, &QSlider::valueChanged, this, &TQXToolboxFrame::SliderTransparenzChange);
+    bottom->addWidget(LabelTransparenz);
+    bottom->addWidget(SliderTransparenz, 1);
+  }
+  bottom->addStretch();
+  if (config_.HasOptions) {
+    ButtonDatenUebernehmen = new QPushButton(tr("Übernehmen"), this);
+    ButtonDatenUebernehmen->setObjectName(QStringLiteral("ButtonDatenUebernehmen"));
+    ButtonDatenUebernehmen->setEnabled(false);
+    connect(ButtonDatenUebernehmen, &QPushButton::clicked, this, &TQXToolboxFrame::ButtonDatenUebernehmenClick);
+    bottom->addWidget(ButtonDatenUebernehmen);
+  }
+  ButtonSchliessen = new QPushButton(config_.CloseCaption, this);
+  connect(ButtonSchliessen, &QPushButton::clicked, this, [this] { close(); });
+  bottom->addWidget(ButtonSchliessen);
+  outer->addLayout(bottom);
+}
+
+TQXToolboxFrame::~TQXToolboxFrame() = default;
+
+void TQXToolboxFrame::BindInteger(const std::string& param, QSpinBox* control, std::function<int32_t()> field,
+                                  std::function<void(int32_t)> setField) {
+  options_.Add({param, [field] { return TQXOptionValue(field()); },
+                [setField](const TQXOptionValue& v) { setField(std::get<int32_t>(v)); },
+                [control] { return TQXOptionValue(static_cast<int32_t>(control->value())); },
+                [control](const TQXOptionValue& v) { control->setValue(std::get<int32_t>(v)); }});
+  connect(control, &QSpinBox::valueChanged, this, [this] { VorgabewertChange(); });
+}
+
+void TQXToolboxFrame::BindBool(const std::string& param, QCheckBox* control, std::function<bool()> field,
+                               std::function<void(bool)> setField) {
+  options_.Add({param, [field] { return TQXOptionValue(field()); },
+                [setField](const TQXOptionValue& v) { setField(std::get<bool>(v)); },
+                [control] { return TQXOptionValue(control->isChecked()); },
+                [control](const TQXOptionValue& v) { control->setChecked(std::get<bool>(v)); }});
+  connect(control, &QCheckBox::toggled, this, [this] { VorgabewertChange(); });
+}
+
+void TQXToolboxFrame::BindFloat(const std::string& param, QDoubleSpinBox* control, std::function<double()> field,
+                                std::function<void(double)> setField) {
+  options_.Add({param, [field] { return TQXOptionValue(field()); },
+                [setField](const TQXOptionValue& v) { setField(std::get<double>(v)); },
+                [control] { return TQXOptionValue(control->value()); },
+                [control](const TQXOptionValue& v) { control->setValue(std::get<double>(v)); }});
+  connect(control, &QDoubleSpinBox::valueChanged, this, [this] { VorgabewertChange(); });
+}
+
+void TQXToolboxFrame::BindText(const std::string& param, QLineEdit* control, std::function<std::string()> field,
+                               std::function<void(const std::string&)> setField) {
+  options_.Add({param, [field] { return TQXOptionValue(field()); },
+                [setField](const TQXOptionValue& v) { setField(std::get<std::string>(v)); },
+                [control] { return TQXOptionValue(control->text().toStdString()); },
+                [control](const TQXOptionValue& v) {
+                  control->setText(QString::fromStdString(std::get<std::string>(v)));
+                }});
+  connect(control, &QLineEdit::textChanged, this, [this] { VorgabewertChange(); });
+}
+
+bool TQXToolboxFrame::DatenChanged() const { return options_.DatenChanged(target_); }
+
+void TQXToolboxFrame::SchreibeInDatensatz() {
+  if (!options_.SchreibeInDatensatz(target_)) return;
+  SiDeviceMethode->LogVerbose(config_.Caption.toStdString() + " - Optionen in den Datensatz geschrieben");
+  if (afterWrite_) afterWrite_();
+}
+
+void TQXToolboxFrame::SchreibeInDatensatz(int index) {
+  TQXChannelDataSetParams target;
+  target.Index = [index] { return index; };
+  if (options_.SchreibeInDatensatz(&target) && afterWrite_) afterWrite_();
+}
+
+void TQXToolboxFrame::LeseVomDatensatz() {
+  options_.LeseVomDatensatz();
+  if (ButtonDatenUebernehmen) ButtonDatenUebernehmen->setEnabled(DatenChanged());
+}
+
+void TQXToolboxFrame::VorgabewertChange() {
+  if (ButtonDatenUebernehmen) ButtonDatenUebernehmen->setEnabled(DatenChanged());
+}
+
+void TQXToolboxFrame::ButtonDatenUebernehmenClick() {
+  SchreibeInDatensatz();
+  if (ButtonDatenUebernehmen) ButtonDatenUebernehmen->setEnabled(false);
+}
+
+void TQXToolboxFrame::SliderTransparenzChange(int position) { setWindowOpacity(ToolboxOpacity(position) / 255.0); }
+
+void TQXToolboxFrame::showEvent(QShowEvent* e) {
+  QWidget::showEvent(e);
+  if (!e->spontaneous()) FormShow();
+}
+
+void TQXToolboxFrame::FormShow() {
+  using P = TQXToolboxConfig::ShowPlacement;
+  if (config_.OnShow == P::Position) LoadToolboxPosition(this);
+  if (config_.OnShow == P::PositionAndSlider) LoadToolboxPosition(this, SliderTransparenz, LabelTransparenz);
+  if (config_.HasOptions) {
+    LeseVomDatensatz();
+    if (ButtonDatenUebernehmen) ButtonDatenUebernehmen->setEnabled(false);
+  }
+}
+
+void TQXToolboxFrame::closeEvent(QCloseEvent* e) {
+  if (releasing_ || FormClose(false))
+    e->accept();
+  else
+    e->ignore();
+}
+
+bool TQXToolboxFrame::FormClose(bool releasing) {
+  if (config_.HasOptions && DatenChanged()) {
+    const int answer = Host().MessageBox(TMsgKind::Confirmation, tr("Geänderte Einstellungen übernehmen ?").toStdString(),
+                                         config_.Caption.toStdString(), mbYes | mbNo | mbCancel);
+    if (answer == mrCancel && !releasing) return false;
+    if (answer == mrYes) SchreibeInDatensatz();
+  }
+  if (config_.CloseStoresPosition && isVisible()) SaveToolboxPosition(this, SliderTransparenz);
+  return true;
+}
+
+void TQXToolboxFrame::Show() {
+  show();
+  raise();
+}
+
+void TQXToolboxFrame::DisableTimer(const std::string& name) {
+  if (auto* t = findChild<QTimer*>(QString::fromStdString(name))) t->stop();
+}
+
+void TQXToolboxFrame::CloseRelease() {
+  releasing_ = true;
+  close();
+  deleteLater();
+}
+
+void TQXToolboxFrame::Form_Close() {
+  using R = TQXToolboxConfig::ReleaseStore;
+  if (config_.OnRelease == R::Position) SaveToolboxPosition(this);
+  if (config_.OnRelease == R::PositionAndAlpha) SaveToolboxPosition(this, SliderTransparenz);
+  FormClose(true);
+  releasing_ = true;
+  close();
+  deleteLater();
+}

@@ -1,0 +1,108 @@
+#pragma once
+// The frame of every device toolbox: a tool window owned by the main window and created hidden
+// (the main window keeps the one instance per class and releases it through Form_Close), placement and transparency kept in Settings.xml under its caption, the
+// transparency slider, the close button and, for option toolboxes, the apply button and the
+// question on close.
+#include "DeviceServices.h"
+#include "ToolboxOptions.h"
+
+#include <QString>
+#include <QWidget>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+class QLabel;
+class QPushButton;
+class QSlider;
+class QVBoxLayout;
+class QCheckBox;
+class QDoubleSpinBox;
+class QLineEdit;
+class QSpinBox;
+
+struct TQXToolboxConfig {
+  QString Caption;  // also the section name in Settings.xml
+  enum class ShowPlacement { Nothing, Position, PositionAndSlider };
+  enum class ReleaseStore { Nothing, Position, PositionAndAlpha };
+  ShowPlacement OnShow = ShowPlacement::Position;
+  ReleaseStore OnRelease = ReleaseStore::Position;
+  bool CloseStoresPosition = false;  // the close handler stores Left, Top and AlphaBlend
+  bool StaysOnTop = false;
+  bool HasSlider = false;
+  int SliderMin = 0;
+  int SliderMax = 150;
+  int SliderDesign = 5;
+  int SliderTick = 10;
+  QString SliderLabel = QStringLiteral("Transparenz:");
+  QString CloseCaption = QStringLiteral("Schliessen");
+  bool HasOptions = false;  // option toolbox: apply button and question on close
+};
+
+class TQXToolboxFrame : public QWidget, public IDataSetToolbox {
+  Q_OBJECT
+ public:
+  TQXToolboxFrame(const TQXToolboxConfig& config, QWidget* owner);
+  ~TQXToolboxFrame() override;
+
+  const TQXToolboxConfig& Config() const { return config_; }
+  // The area for the toolbox's own controls.
+  QVBoxLayout* Body() const { return body_; }
+
+  QSlider* SliderTransparenz = nullptr;
+  QLabel* LabelTransparenz = nullptr;
+  QPushButton* ButtonSchliessen = nullptr;
+  QPushButton* ButtonDatenUebernehmen = nullptr;
+
+  // Option toolboxes: where options are written (by default the data set last shown on the
+  // current device's channel) and the redraw that follows a write (none when the toolbox does
+  // not redraw).
+  void SetParamTarget(IQXDataSetParams* target) { target_ = target ? target : &channelTarget_; }
+  void SetAfterWrite(std::function<void()> redraw) { afterWrite_ = std::move(redraw); }
+  TQXToolboxOptions& Options() { return options_; }
+  // Binds a control to a driver field; the control's change runs VorgabewertChange.
+  void BindInteger(const std::string& param, QSpinBox* control, std::function<int32_t()> field,
+                   std::function<void(int32_t)> setField);
+  void BindBool(const std::string& param, QCheckBox* control, std::function<bool()> field,
+                std::function<void(bool)> setField);
+  void BindFloat(const std::string& param, QDoubleSpinBox* control, std::function<double()> field,
+                 std::function<void(double)> setField);
+  void BindText(const std::string& param, QLineEdit* control, std::function<std::string()> field,
+                std::function<void(const std::string&)> setField);
+
+  virtual bool DatenChanged() const;
+  virtual void SchreibeInDatensatz();
+  // The same pattern for the data set with that index of the current channel.
+  void SchreibeInDatensatz(int index) override;
+  void LeseVomDatensatz() override;
+  void VorgabewertChange();
+  void ButtonDatenUebernehmenClick();
+  void SliderTransparenzChange(int position);
+
+  // What the main window does with the window: show it, stop one of its timers (by object
+  // name), stop its live polling, and release it with (Form_Close) or without (CloseRelease)
+  // storing the placement. Form_Close runs the close handler, whose question cannot keep the
+  // window; both release the window once pending events are processed.
+  void Show();
+  void DisableTimer(const std::string& name);
+  virtual void StopLiveabfrage() {}
+  void Form_Close();
+  void CloseRelease();
+
+ protected:
+  void showEvent(QShowEvent* e) override;
+  void closeEvent(QCloseEvent* e) override;
+  // False keeps the window open; releasing ignores that.
+  virtual bool FormClose(bool releasing);
+  virtual void FormShow();
+
+ private:
+  TQXToolboxConfig config_;
+  QVBoxLayout* body_ = nullptr;
+  TQXToolboxOptions options_;
+  TQXChannelDataSetParams channelTarget_;
+  IQXDataSetParams* target_ = &channelTarget_;
+  std::function<void()> afterWrite_;
+  bool releasing_ = false;
+};

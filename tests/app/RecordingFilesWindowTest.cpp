@@ -1,0 +1,130 @@
+// The main window's file commands over the program's hooks object.
+#include "DeviceUtils.h"
+#include "HostServices.h"
+#include "LogStream.h"
+#include "OmniXML_INI.h"
+#include "ProgramSettings.h"
+#include "ProgramState.h"
+#include "QXApp.h"
+#include "QXMain.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QMenu>
+#include <QPointer>
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class RecordingFilesWindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    root = fs::temp_directory_path() / ("qx_recwin_" + std::to_string(::getpid()) + "_" +
+                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(root);
+    fs::create_directories(root / "Geraete");
+    fs::copy_file(fs::path(__FILE__).parent_path() / ".." / ".." / "data" / "Geraete" / "Testformat Lader.ini",
+                  root / "Geraete" / "Testformat Lader.ini");
+    std::ofstream(root / "Settings.xml", std::ios::binary)
+        << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Quorvix_Settings/>\n";
+    SetHost(&host);
+    QXState() = TQXState();
+    GlobalSettings() = ProgramSettings();
+    RegisterCoreDevices();
+    cfg.UserRootPath = root.string();
+    cfg.ProgramDir = root.string();
+    cfg.ScreenSize = QSize(1280, 1024);
+    app = std::make_unique<TQXApp>();
+    form = new TForm1(cfg, app.get());
+    app->Attach(form);
+    form->show();
+    form->FormActivate();
+    ASSERT_TRUE(QXState().InitialisierungBeendet);
+  }
+  void TearDown() override {
+    if (form) {
+      form->setAttribute(Qt::WA_DeleteOnClose, false);
+      delete form.data();
+    }
+    app->Attach(nullptr);
+    app.reset();
+    FreeChannelStreams();
+    FreeCurrentDevice();
+    SettingsFile.reset();
+    SetHost(nullptr);
+    fs::remove_all(root);
+  }
+
+  fs::path root;
+  TFakeHost host;
+  TMainWindowConfig cfg;
+  std::unique_ptr<TQXApp> app;
+  QPointer<TForm1> form;
+};
+
+TEST_F(RecordingFilesWindowTest, FileMenuHoldsTheCommandsAndTheCsvImportStaysHidden) {
+  auto* datei = form->findChild<QMenu*>("Datei");
+  ASSERT_NE(datei, nullptr);
+  QStringList names;
+  for (QAction* a : datei->actions()) names << a->objectName();
+  for (const char* n : {"Datei_Laden", "Datei_Speichern", "Datei_SpeichernAls", "Datei_DeviceFileImportieren",
+                        "Datei_CSVFileImportieren"})
+    EXPECT_TRUE(names.contains(n)) << n;
+  EXPECT_FALSE(form->Datei_CSVFileImportieren->isVisible());
+  EXPECT_TRUE(form->Datei_DeviceFileImportieren->isCheckable());
+  EXPECT_EQ(form->Files, &app->Files());
+}
+
+TEST_F(RecordingFilesWindowTest, SaveAsAndReopenThroughTheHistoryButton) {
+  TQXLogMemoryStream* s = ChannelStream(0);
+  ASSERT_NE(s, nullptr);
+  s->RecordEnabled = 1;
+  app->Receiver().ImportActive = true;
+  const Bytes t(static_cast<size_t>(CurrentDevice()->ClusterSize + CurrentDevice()->ClusterErweiterung), 'A');
+  app->Receiver().DatenempfangAuswertung(t, 3);
+  ASSERT_FALSE(s->Daten.empty());
+  app->Receiver().ImportActive = false;
+  const std::string file = (root / "Logs" / "Lauf.qxr").string();
+  fs::create_directories(root / "Logs");
+  host.fileAnswers = {file};
+  form->Datei_SpeichernAlsClick();
+  ASSERT_TRUE(fs::exists(file));
+  EXPECT_EQ(form->DateiHistorie[0], file);
+  EXPECT_EQ(form->Datei_Hist[0]->text().toStdString(), file);
+  EXPECT_TRUE(form->Datei_Hist[0]->isVisible());
+
+  // Changed data are offered for saving through the receive path's question; Yes saves.
+  s->Info.SetDataModified(true);
+  host.answers = {mrYes};
+  EXPECT_TRUE(app->SaveChangedStreams(CurrentDevice(), 0));
+  EXPECT_FALSE(s->Info.Modified);
+  EXPECT_TRUE(fs::exists(root / "Logs" / "Lauf.BAK"));
+
+  LogStream_Clear(ChannelStreams()[0]);
+  form->Datei_Hist[0]->trigger();
+  EXPECT_EQ(ChannelStream(0)->Info.FileName, file);
+  EXPECT_FALSE(ChannelStream(0)->Daten.empty());
+}
+
+TEST_F(RecordingFilesWindowTest, RecordingArmsTheAutoSaveTimerOnlyWhenSwitchedOn) {
+  ChannelStream(0)->RecordEnabled = 1;
+  const Bytes t(static_cast<size_t>(CurrentDevice()->ClusterSize + CurrentDevice()->ClusterErweiterung), 'B');
+  app->Receiver().ImportActive = true;
+  app->Receiver().DatenempfangAuswertung(t, 3);
+  EXPECT_FALSE(app->Files().Timer_AutoSpeichern().Enabled());
+  GlobalSettings().AutoSave_Use = true;
+  app->Receiver().DatenempfangAuswertung(t, 3);
+  app->Receiver().ImportActive = false;
+  EXPECT_TRUE(app->Files().Timer_AutoSpeichern().Enabled());
+  EXPECT_EQ(app->Files().Timer_AutoSpeichern().Interval(), GlobalSettings().AutoSave_Minutes * 60000);
+}
+
+}  // namespace

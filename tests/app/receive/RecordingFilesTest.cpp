@@ -1,0 +1,522 @@
+// Recording files: backup, "Save Check" marker, unfinished-save check, AutoSave, history, opening,
+// and the imports through the receive path.
+#include "DatasetDisplay.h"
+#include "DeviceUtils.h"
+#include "HostServices.h"
+#include "IniFile.h"
+#include "LogStream.h"
+#include "Messages.h"
+#include "ProgramSettings.h"
+#include "ProgramState.h"
+#include "QxrFile.h"
+#include "Receiver.h"
+#include "RecordingFiles.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <random>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct NullSerial : ISerialPortNG {
+  bool Active() const override { return false; }
+  void SetActive(bool) override {}
+  int ClustersWaiting() const override { return 0; }
+  Bytes ReadNextCluster(bool& e) override {
+    e = false;
+    return {};
+  }
+  void ClearRxQueue() override {}
+  void SendString(const Bytes&) override {}
+  void SetDTR(bool) override {}
+  void SetRTS(bool) override {}
+  bool UsesXonXoff() const override { return false; }
+  void ReadRequest() override {}
+  std::string PortName() const override { return "tty"; }
+};
+struct NullHid : IHidPortNG {
+  bool Active() const override { return false; }
+  void SetActive(bool) override {}
+};
+
+// A device that can import its data files: every line is one telegram of any length.
+struct LineDevice : TQXDevice {
+  bool CanImportGeraetedaten() override { return true; }
+  uint8_t GetMaxKanal() override { return 3; }
+};
+
+struct Hooks : IRecordingFileHooks {
+  std::vector<std::pair<int, int>> shownSets;
+  std::vector<std::string> openedFolders;
+  std::vector<int> progress;
+  std::vector<int> asked;  // channels of SaveChangedStreams
+  std::vector<std::string> devices;
+  std::vector<std::pair<bool, bool>> importButton;
+  int historyChanges = 0;
+  void ShowDataSet(int ch, int idx) override {
+    shownSets.emplace_back(ch, idx);
+    IRecordingFileHooks::ShowDataSet(ch, idx);
+  }
+  void OpenFolder(const std::string& f) override { openedFolders.push_back(f); }
+  void SetProgress(int p) override { progress.push_back(p); }
+  bool SaveChangedStreams(int ch) override {
+    asked.push_back(ch);
+    return true;
+  }
+  bool SetDevice(const std::string& name) override {
+    devices.push_back(name);
+    return IRecordingFileHooks::SetDevice(name);
+  }
+  void SetImportButton(bool csv, bool down) override { importButton.emplace_back(csv, down); }
+  void HistoryChanged() override { ++historyChanges; }
+};
+
+Bytes ReadAll(const fs::path& p) {
+  Bytes b;
+  EXPECT_TRUE(ReadFileBytes(p.string(), b));
+  return b;
+}
+
+void WriteText(const fs::path& p, const std::string& text) {
+  fs::create_directories(p.parent_path());
+  std::ofstream(p, std::ios::binary) << text;
+}
+
+uint32_t LE32(const Bytes& b, size_t pos) {
+  uint32_t v = 0;
+  for (int i = 0; i < 4; ++i) v |= static_cast<uint32_t>(static_cast<uint8_t>(b[pos + i])) << (8 * i);
+  return v;
+}
+
+// The variable-form records of a channel: telegram, marker and counter of each.
+struct Rec {
+  Bytes telegram;
+  uint32_t marker, counter;
+};
+std::vector<Rec> Records(const Bytes& daten) {
+  std::vector<Rec> out;
+  for (size_t p = 0; p + 4 <= daten.size();) {
+    const uint32_t n = LE32(daten, p);
+    p += 4;
+    if (n < 8 || p + n > daten.size()) break;
+    const Bytes body = daten.substr(p, n);
+    out.push_back({body.substr(0, n - 8), LE32(body, n - 8), LE32(body, n - 4)});
+    p += n;
+  }
+  return out;
+}
+
+constexpr uint8_t kLineType = 107;  // a device type that imports and is framed by the default path
+
+struct RecordingFilesTest : ::testing::Test {
+  TFakeHost host;
+  NullSerial serial;
+  NullHid hid;
+  IReceiveHooks rxHooks;
+  Hooks hooks;
+  fs::path root;
+  std::unique_ptr<TQXReceiver> rx;
+  std::unique_ptr<TQXRecordingFiles> files;
+
+  void SetUp() override {
+    SetHost(&host);
+    QXState() = TQXState();
+    GlobalSettings() = ProgramSettings();
+    static int n = 0;
+    root = fs::temp_directory_path() / ("qx_recfiles_" + std::to_string(::getpid()) + "_" + std::to_string(++n));
+    fs::remove_all(root);
+    fs::create_directories(root / "Geraete");
+    QXState().UserRoot = root.string();
+    RegisterCoreDevices();
+    RegisterDeviceClass(kLineType, [] { return std::make_unique<LineDevice>(); });
+    SelectLineDevice();
+    CreateChannelStreams();
+    for (int ch = 0; ch < 10; ++ch) ChannelStream(ch)->RecordEnabled = 1;
+    rx = std::make_unique<TQXReceiver>(serial, hid, rxHooks);
+    rx->ResetTelegramCounters();
+    rx->UserRootPath = root.string();
+    files = std::make_unique<TQXRecordingFiles>(hooks);
+    files->UserRootPath = root.string();
+    files->GeraeteDir = (root / "Geraete").string();
+    files->Receiver = rx.get();
+  }
+  void TearDown() override {
+    files.reset();
+    rx.reset();
+    FreeChannelStreams();
+    FreeCurrentDevice();
+    SetHost(nullptr);
+    std::error_code ec;
+    fs::permissions(root, fs::perms::all, ec);
+    fs::remove_all(root, ec);
+  }
+
+  fs::path DeviceIni() const { return root / "Geraete" / (DeviceTypeToName(kLineType) + ".ini"); }
+
+  void SelectLineDevice() {
+    CreateDeviceObject(kLineType, "");
+    WriteText(DeviceIni(), "[Gerät]\r\nName=" + DeviceTypeToName(kLineType) + "\r\n");
+    TQXDevice* d = CurrentDevice();
+    d->IniFileName = DeviceIni().string();
+    d->ClusterSize = -1;
+    d->DeviceIni.LoadFromFile(d->IniFileName);
+  }
+
+  std::string Marker(int n) {
+    TMemIniFile ini(DeviceIni().string());
+    return ini.ReadString("Save Check", "Kanal" + std::to_string(n), "<none>");
+  }
+
+  // Records lines into a channel as the receive path does during an import.
+  void Fill(int ch, int count, const std::string& prefix = "L") {
+    CurrentDevice()->CurrentChannel = static_cast<uint8_t>(ch);
+    rx->ImportActive = true;
+    for (int i = 0; i < count; ++i) rx->DatenempfangAuswertung(prefix + std::to_string(i), 3);
+    rx->ImportActive = false;
+    if (TQXLogMemoryStream* s = ChannelStream(ch)) {
+      StringListSetValue(s->Info.InfoLines, "Kanal", std::to_string(ch + 1));
+      LogStream_DatensatzUpdate(*s);
+    }
+  }
+};
+
+// ---------------------------------------------------------------------------------------------
+// Saving, backup and marker
+
+TEST_F(RecordingFilesTest, SavingTwiceKeepsThePreviousFileAsBackupAndClearsTheMarker) {
+  const fs::path file = root / "Logs" / "Lauf.qxr";
+  fs::create_directories(file.parent_path());
+  WriteText(root / "Logs" / "Lauf.bak", "old backup in other case");
+  Fill(0, 3);
+  ChannelStream(0)->Info.FileName = file.string();
+  ASSERT_TRUE(files->Datei_SpeichernKanal(0));
+  const Bytes first = ReadAll(file);
+  EXPECT_EQ(Marker(1), "");  // written empty after a normal end
+  EXPECT_FALSE(ChannelStream(0)->Info.Modified);
+
+  Fill(0, 2, "M");
+  ASSERT_TRUE(files->Datei_SpeichernKanal(0));
+  // The old backup (other letter case) was replaced by the previous version.
+  EXPECT_FALSE(fs::exists(root / "Logs" / "Lauf.bak"));
+  EXPECT_EQ(ReadAll(root / "Logs" / "Lauf.BAK"), first);
+  EXPECT_NE(ReadAll(file), first);
+  EXPECT_EQ(files->History()[0], file.string());
+
+  // With backups off, no backup is made.
+  fs::remove(root / "Logs" / "Lauf.BAK");
+  GlobalSettings().Autosave_BackupFile = false;
+  ASSERT_TRUE(files->Datei_SpeichernKanal(0));
+  EXPECT_TRUE(FindFileNoCase((root / "Logs" / "Lauf.BAK").string()).empty());
+}
+
+TEST_F(RecordingFilesTest, SaveIntoAPathBelowARegularFileFailsAndKeepsTheMarker) {
+  WriteText(root / "plain.txt", "x");
+  const std::string file = (root / "plain.txt" / "rec.qxr").string();
+  WriteText(AutoSaveTempFile(root.string(), 1), "temp");
+  Fill(0, 2);
+  ChannelStream(0)->Info.FileName = file;
+  EXPECT_FALSE(files->Datei_SpeichernKanal(0));
+  EXPECT_EQ(Marker(1), file);
+  ASSERT_FALSE(host.shown.empty());
+  EXPECT_EQ(host.shown.back().caption, "Exception");
+  EXPECT_EQ(hooks.historyChanges, 0);
+  EXPECT_TRUE(fs::exists(AutoSaveTempFile(root.string(), 1)));  // not deleted after a failed save
+  EXPECT_TRUE(ChannelStream(0)->Info.Modified);
+}
+
+TEST_F(RecordingFilesTest, FailedSaveLeavesFileAndBackupAndTheNextStartOffersTheFolder) {
+  const fs::path file = root / "Logs" / "Akku.qxr";
+  fs::create_directories(file.parent_path());
+  Fill(1, 2);
+  ChannelStream(1)->Info.FileName = file.string();
+  ASSERT_TRUE(files->Datei_SpeichernKanal(1));
+  const Bytes first = ReadAll(file);
+  // The writer's temporary name is taken by a folder: the save fails after the backup.
+  fs::create_directories(file.string() + ".tmp~" + std::to_string(::getpid()));
+  Fill(1, 2, "N");
+  EXPECT_FALSE(files->Datei_SpeichernKanal(1));
+  EXPECT_EQ(ReadAll(file), first);  // the previous file is intact
+  EXPECT_EQ(ReadAll(root / "Logs" / "Akku.BAK"), first);
+  EXPECT_EQ(Marker(2), file.string());
+
+  // Next start: the check offers the backup's folder; OK opens it, Cancel does not.
+  host.shown.clear();
+  host.answers = {mrOk};
+  files->CheckUnfinishedSaves(1, 10);
+  ASSERT_EQ(host.shown.size(), 1u);
+  EXPECT_NE(host.shown[0].text.find("Bitte benutzen Sie die BAK-Datei als Recovery !"), std::string::npos);
+  EXPECT_NE(host.shown[0].text.find((root / "Logs" / "Akku.BAK").string()), std::string::npos);
+  EXPECT_EQ(hooks.openedFolders, std::vector<std::string>{(root / "Logs").string()});
+  host.answers = {mrCancel};
+  files->CheckUnfinishedSaves(1, 10);
+  EXPECT_EQ(hooks.openedFolders.size(), 1u);
+  EXPECT_EQ(Marker(2), file.string());  // the check changes nothing
+}
+
+TEST_F(RecordingFilesTest, UnfinishedSaveCheckCoversChannelsNineAndTenAndTheTempFiles) {
+  const fs::path file = root / "K10.qxr";
+  WriteText(root / "K10.bak", "backup");  // lower case is found as well
+  TMemIniFile ini(DeviceIni().string());
+  ini.WriteString("Save Check", "Kanal10", file.string());
+  ini.WriteString("Save Check", "Kanal3", (root / "temp-run.qxr").string());
+  ASSERT_TRUE(ini.SaveToFile(DeviceIni().string()));
+  WriteText(AutoSaveTempFile(root.string(), 3), "t");
+  WriteText(root / "QX_AutoSave_Tempfile_K3.BAK", "tb");
+  host.answers = {mrOk, mrOk};
+  files->CheckUnfinishedSaves(1, 10);
+  ASSERT_EQ(host.shown.size(), 2u);
+  EXPECT_NE(host.shown[0].text.find("Temp-BAK-Datei"), std::string::npos);
+  EXPECT_EQ(hooks.openedFolders, (std::vector<std::string>{root.string(), root.string()}));
+}
+
+// ---------------------------------------------------------------------------------------------
+// AutoSave
+
+TEST_F(RecordingFilesTest, AutoSaveWritesTheTempFileWithBackupAndAddsNothingToTheHistory) {
+  Fill(0, 2);
+  GlobalSettings().AutoSave_Minutes = 5;
+  files->SetAutoSaveTimer(true);
+  EXPECT_EQ(files->Timer_AutoSpeichern().Interval(), 5 * 60000);
+  host.Advance(4 * 60000);
+  files->SetAutoSaveTimer(true);  // enabling a running timer does not restart it
+  host.Advance(60000);
+  const fs::path temp = AutoSaveTempFile(root.string(), 1);
+  ASSERT_TRUE(fs::exists(temp));
+  EXPECT_FALSE(files->Timer_AutoSpeichern().Enabled());  // disarmed by its own tick
+  EXPECT_TRUE(ChannelStream(0)->Info.FileName.empty());
+  EXPECT_EQ(hooks.historyChanges, 0);
+  const Bytes first = ReadAll(temp);
+  Fill(0, 1, "Z");
+  ASSERT_TRUE(files->AutoSave());
+  EXPECT_EQ(ReadAll(FindFileNoCase(AutoSaveTempBackup(root.string(), 1))), first);
+
+  // Saving under a name removes the temp file.
+  ChannelStream(0)->Info.FileName = (root / "named.qxr").string();
+  ASSERT_TRUE(files->Datei_SpeichernKanal(0));
+  EXPECT_FALSE(fs::exists(temp));
+}
+
+// ---------------------------------------------------------------------------------------------
+// History
+
+TEST(RecordingFilesHistory, KeepsTenNewestFirstAndDoesNotMoveKnownNames) {
+  std::array<std::string, 10> h{};
+  for (int i = 1; i <= 11; ++i) EXPECT_TRUE(HistoryAdd(h, "f" + std::to_string(i)));
+  EXPECT_EQ(h[0], "f11");
+  EXPECT_EQ(h[9], "f2");  // f1 dropped
+  EXPECT_FALSE(HistoryAdd(h, "f5"));
+  EXPECT_EQ(h[0], "f11");
+  EXPECT_EQ(h[6], "f5");
+  EXPECT_TRUE(HistoryAdd(h, "F5"));  // exact, case-sensitive comparison
+  EXPECT_EQ(h[0], "F5");
+  EXPECT_FALSE(HistoryAdd(h, ""));
+}
+
+TEST(RecordingFilesNames, DeviceNamesThatMayBecomeFileNames) {
+  struct Case {
+    const char* name;
+    bool safe;
+  };
+  const Case cases[] = {
+      {"Testformat Lader", true},   {"Telemask\\Beispiel Lader", true}, {"telemask\\x", true},
+      {"CSV Import\\test", true},   {"", false},                        {"..", false},
+      {"a/b", false},               {"Telemask\\..", false},            {"Telemask\\a\\b", false},
+      {"C:evil", false},            {"Other\\x", false},                {"Telemask\\", false},
+      {"/etc/passwd", false},       {"CSV Import\\..\\..\\x", false},   {"line\nbreak", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(IsSafeRecordingDeviceName(c.name), c.safe) << c.name;
+  EXPECT_EQ(BackupFileName("/a/b/Lauf.qxr"), "/a/b/Lauf.BAK");
+  EXPECT_EQ(ImportPercent(1, 8), 12);  // 12.5 to the even neighbour
+  EXPECT_EQ(ImportPercent(3, 8), 38);  // 37.5
+  EXPECT_EQ(ImportPercent(0, 0), 0);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Opening
+
+TEST_F(RecordingFilesTest, OpeningClampsTheDataSetIndexAndSwitchesToTheRecordingsChannel) {
+  // A recording of channel 3 with three data sets.
+  TQXLogMemoryStream* s = ChannelStream(2);
+  Fill(2, 6);
+  s->DataSet.clear();
+  for (int i = 0; i < 3; ++i) {
+    s->DataSet.push_back(std::make_unique<TQXDataSet>());
+    s->DataSet.back()->Name = "Satz " + std::to_string(i);
+    s->DataSet.back()->StartOffset = static_cast<int64_t>(s->Daten.size()) * i / 3;
+  }
+  const std::string file = (root / "drei.qxr").string();
+  s->Info.FileName = file;
+  ASSERT_TRUE(files->Datei_SpeichernKanal(2));
+  const size_t sets = ChannelStream(2)->DataSet.size();
+  ASSERT_EQ(sets, 3u);
+  CurrentDevice()->CurrentChannel = 0;
+  files->History().fill("");
+
+  ASSERT_TRUE(files->Datei_LadenFileName(file, 7));
+  EXPECT_EQ(hooks.asked, std::vector<int>{2});  // only the recording's channel is asked about
+  EXPECT_EQ(CurrentDevice()->CurrentChannel, 2);
+  ASSERT_EQ(hooks.shownSets.size(), 1u);
+  EXPECT_EQ(hooks.shownSets[0], std::make_pair(2, static_cast<int>(sets) - 1));
+  EXPECT_EQ(ChannelStream(2)->Info.FileName, file);
+  EXPECT_FALSE(ChannelStream(2)->Info.Modified);
+  EXPECT_EQ(files->History()[0], file);
+
+  ASSERT_TRUE(files->Datei_LadenFileName(file, -1));
+  EXPECT_EQ(hooks.shownSets.back(), std::make_pair(2, 0));
+}
+
+TEST_F(RecordingFilesTest, MissingAndGarbageFilesAreReportedAndChangeNothing) {
+  Fill(0, 2);
+  const Bytes before = ChannelStream(0)->Daten;
+  EXPECT_FALSE(files->Datei_LadenFileName((root / "fehlt.qxr").string(), 0));
+  ASSERT_EQ(host.shown.size(), 1u);
+  EXPECT_EQ(host.shown[0].caption, IDS(19));
+  std::mt19937 rng(7);
+  for (int round = 0; round < 20; ++round) {
+    Bytes junk(static_cast<size_t>(rng() % 4000), '\0');
+    for (char& c : junk) c = static_cast<char>(rng());
+    if (round % 3 == 0 && junk.size() > 8) junk[0] = junk[1] = junk[2] = junk[3] = 0;
+    WriteText(root / "junk.qxr", junk);
+    EXPECT_FALSE(files->Datei_LadenFileName((root / "junk.qxr").string(), 0));
+  }
+  EXPECT_EQ(ChannelStream(0)->Daten, before);
+}
+
+TEST_F(RecordingFilesTest, ARecordingWhoseDeviceNameIsNoPlainNameIsRefused) {
+  // A Telemask recording whose device name climbs out of the device folder.
+  CreateDeviceObject(kTypeTelemask, "Telemask\\..\\..\\evil");
+  CurrentDevice()->DeviceIni.SetText("[Gerät]\r\nName=evil\r\n");
+  TQXLogMemoryStream rec;
+  StringListSetValue(rec.Info.InfoLines, "Kanal", "1");
+  LogStream_WriteHeader(rec, "V2.7.6", {});
+  ASSERT_TRUE(LogStream_SaveToFile(rec, (root / "evil.qxr").string()));
+  SelectLineDevice();
+  EXPECT_FALSE(files->Datei_LadenFileName((root / "evil.qxr").string(), 0));
+  EXPECT_TRUE(hooks.devices.empty());
+  for (const auto& e : fs::recursive_directory_iterator(root.parent_path() / root.filename()))
+    EXPECT_EQ(e.path().filename().string().find("evil.ini"), std::string::npos);
+  EXPECT_FALSE(fs::exists(root.parent_path() / "evil.ini"));
+  ASSERT_FALSE(host.shown.empty());
+  EXPECT_NE(host.shown.back().text.find("kein gültiger Dateiname"), std::string::npos);
+}
+
+TEST_F(RecordingFilesTest, ARecordingOfAnotherTelemaskDeviceCreatesItsIniAndSwitches) {
+  CreateDeviceObject(kTypeTelemask, "Telemask\\Neu");
+  CurrentDevice()->DeviceIni.SetText("[Gerät]\r\nName=Neu\r\n[serielle Schnittstelle]\r\nClusterSize=-1\r\n");
+  TQXLogMemoryStream rec;
+  StringListSetValue(rec.Info.InfoLines, "Kanal", "1");
+  LogStream_WriteHeader(rec, "V2.7.6", {});
+  ASSERT_TRUE(LogStream_SaveToFile(rec, (root / "neu.qxr").string()));
+  SelectLineDevice();
+  ASSERT_TRUE(files->Datei_LadenFileName((root / "neu.qxr").string(), 0));
+  EXPECT_TRUE(fs::exists(root / "Geraete" / "Telemask" / "Neu.ini"));
+  EXPECT_EQ(hooks.devices, std::vector<std::string>{"Telemask\\Neu"});
+  EXPECT_EQ(CurrentDevice()->DeviceType, kTypeTelemask);
+  ASSERT_FALSE(host.shown.empty());
+  EXPECT_EQ(host.shown[0].text, IDS(22) + "Telemask\\Neu");
+}
+
+// ---------------------------------------------------------------------------------------------
+// Imports
+
+TEST_F(RecordingFilesTest, DeviceFileImportRecordsEveryLineAsImportedWithEvenProgress) {
+  std::string text;
+  for (int i = 0; i < 200; ++i) text += "Zeile " + std::to_string(i) + "\r\n";
+  const fs::path file = root / "import" / "daten.txt";
+  WriteText(file, text);
+  host.fileAnswers = {file.string()};
+  QXState().PortStatus = 0;  // port closed
+  files->Datei_DeviceFileImportClick();
+  EXPECT_EQ(GlobalSettings().ImportPath, file.parent_path().string());
+  const auto recs = Records(ChannelStream(0)->Daten);
+  ASSERT_EQ(recs.size(), 200u);
+  for (size_t i = 0; i < recs.size(); ++i) {
+    EXPECT_EQ(recs[i].telegram, "Zeile " + std::to_string(i) + "\r\n");
+    EXPECT_EQ(recs[i].marker, 0x14000000u);  // bytes 00 00 00 14
+    EXPECT_EQ(recs[i].counter, i + 1);
+  }
+  ASSERT_GE(hooks.progress.size(), 3u);
+  int last = 0;
+  for (size_t i = 0; i + 1 < hooks.progress.size(); ++i) {
+    EXPECT_EQ(hooks.progress[i] % 2, 0);
+    EXPECT_GE(hooks.progress[i], last);
+    last = hooks.progress[i];
+  }
+  EXPECT_EQ(last, 100);  // line 199: 99.5 % rounds to the even 100
+  EXPECT_EQ(hooks.progress.back(), 0);
+  EXPECT_FALSE(QXState().AnzeigeUnterdruecken);
+  EXPECT_FALSE(rx->ImportActive);
+  EXPECT_EQ(hooks.importButton, (std::vector<std::pair<bool, bool>>{{false, true}, {false, false}}));
+  EXPECT_GE(ChannelStream(0)->DataSetCount(), 1);  // data sets refreshed at the end
+}
+
+TEST_F(RecordingFilesTest, ImportEdgeCases) {
+  // Three lines: 0 %, 33 % and 67 % -> only the first is even.
+  WriteText(root / "drei.txt", "a\nb\nc\n");
+  ASSERT_TRUE(files->ImportFile((root / "drei.txt").string(), false));
+  EXPECT_EQ(hooks.progress, (std::vector<int>{0, 0, 0}));
+  // An empty file: nothing evaluated, the button released.
+  hooks.progress.clear();
+  WriteText(root / "leer.txt", "");
+  const size_t before = ChannelStream(0)->Daten.size();
+  ASSERT_TRUE(files->ImportFile((root / "leer.txt").string(), false));
+  EXPECT_EQ(ChannelStream(0)->Daten.size(), before);
+  EXPECT_EQ(hooks.progress, (std::vector<int>{0, 0}));
+  // Missing file: the message, nothing else but the import folder.
+  host.fileAnswers = {(root / "weg" / "fehlt.txt").string()};
+  files->Datei_DeviceFileImportClick();
+  EXPECT_EQ(host.shown.back().caption, IDS(19));
+  EXPECT_EQ(GlobalSettings().ImportPath, (root / "weg").string());
+  // NMEA 0183 gets the lines without CR LF.
+  RegisterDeviceClass(141, [] { return std::make_unique<LineDevice>(); });
+  CreateDeviceObject(141, "");
+  CurrentDevice()->ClusterSize = -1;
+  LogStream_Clear(ChannelStreams()[0]);
+  ChannelStream(0)->RecordEnabled = 1;
+  WriteText(root / "gps.txt", "$GPGGA,1\r\n$GPGGA,2\r\n");
+  ASSERT_TRUE(files->ImportFile((root / "gps.txt").string(), false));
+  const auto recs = Records(ChannelStream(0)->Daten);
+  ASSERT_EQ(recs.size(), 2u);
+  EXPECT_EQ(recs[1].telegram, "$GPGGA,2");
+}
+
+TEST_F(RecordingFilesTest, GarbageDeviceFilesNeverCrash) {
+  std::mt19937 rng(11);
+  for (int round = 0; round < 10; ++round) {
+    Bytes junk(static_cast<size_t>(rng() % 20000), '\0');
+    for (char& c : junk) c = static_cast<char>(rng() % 7 == 0 ? '\n' : rng());
+    WriteText(root / "junk.bin", junk);
+    EXPECT_TRUE(files->ImportFile((root / "junk.bin").string(), false));
+  }
+  EXPECT_FALSE(QXState().AnzeigeUnterdruecken);
+}
+
+TEST_F(RecordingFilesTest, CsvImportSelectsTheCsvDeviceAndRecordsTheLines) {
+  WriteText(root / "Geraete" / "CSV Import" / "test.ini",
+            "[Gerät]\r\nName=test\r\nHersteller=CSV\r\n[serielle Schnittstelle]\r\nClusterSize=-1\r\n"
+            "[Anzeige Einstellungen Kanal 01]\r\nWerteAnzahl=15\r\n");
+  std::string csv;
+  for (int i = 1; i <= 5; ++i)
+    csv += "00000" + std::to_string(i) + ";x;x;x;12000;11000;150;4000;4010;4020;4030;4040;4050;250;200;" +
+           std::to_string(i * 10) + ";end\r\n";
+  WriteText(root / "Geraete" / "CSV Import" / "import.csv", csv);
+  files->Datei_CSVFileImportierenClick();
+  ASSERT_EQ(CurrentDevice()->DeviceType, kTypeCsvImport);
+  EXPECT_EQ(CurrentDevice()->DeviceName, "CSV Import\\test");
+  EXPECT_EQ(CurrentDevice()->DatenelementeAnzahl(0), 15);
+  const auto recs = Records(ChannelStream(0)->Daten);
+  ASSERT_EQ(recs.size(), 5u);
+  EXPECT_EQ(recs[0].telegram.substr(0, 7), "000001;");
+  EXPECT_EQ(recs[4].marker, 0x14000000u);
+  ASSERT_EQ(ChannelStream(0)->DataSetCount(), 1);
+  EXPECT_NE(ChannelStream(0)->DataSet[0]->Name.find("CSV Import"), std::string::npos);
+  EXPECT_EQ(hooks.importButton, (std::vector<std::pair<bool, bool>>{{true, true}, {true, false}}));
+}
+
+}  // namespace

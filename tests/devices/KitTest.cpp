@@ -1,0 +1,221 @@
+// The shared driver kit: field readers, stored records, data-set split, sums, pause smoother,
+// live rows and option parameters.
+#include "FieldReader.h"
+#include "Integrators.h"
+#include "LiveRows.h"
+#include "PauseSmoother.h"
+#include "ProgramSettings.h"
+#include "RecordView.h"
+#include "SysUtils.h"
+#include "ToolboxOptions.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <random>
+#include <vector>
+
+TEST(FieldReader, ReadsInsideAndGivesZeroOutside) {
+  const Bytes t("\x12\x34\x56\x78" "0042 zz", 11);
+  TQXFieldReader f(t);
+  EXPECT_EQ(f.WordBE(0), 0x1234);
+  EXPECT_EQ(f.WordLE(0), 0x3412);
+  EXPECT_EQ(f.DWordLE(0), 0x78563412u);
+  EXPECT_EQ(f.Byte(FromOne(2)), 0x34);
+  EXPECT_EQ(f.Decimal(4, 4), 42);
+  EXPECT_EQ(f.Digit(7), 2);
+  EXPECT_EQ(f.Digit(8), -1);
+
+  // A field that reaches past the end reads as nothing.
+  EXPECT_EQ(f.WordBE(10), 0);
+  EXPECT_EQ(f.DWordLE(8), 0u);
+  EXPECT_EQ(f.Byte(11), 0);
+  EXPECT_EQ(f.Byte(-1), 0);
+  EXPECT_FALSE(f.Is(11, 0));
+  EXPECT_EQ(f.Text(9, 10), "zz");
+  EXPECT_EQ(f.Text(20, 2), "");
+  bool ok = true;
+  EXPECT_EQ(f.Decimal(8, 3), 0);
+  EXPECT_EQ(f.Decimal(9, 5, &ok), 0);
+  EXPECT_FALSE(ok);
+  EXPECT_EQ(f.Hex(9, 2, &ok), 0);
+  EXPECT_FALSE(ok);
+  EXPECT_EQ(TQXFieldReader(Bytes("1aF")).Hex(0, 3, &ok), 0x1AF);
+  EXPECT_TRUE(ok);
+  EXPECT_EQ(TQXFieldReader(Bytes(" -12 ")).Decimal(0, 5), -12);
+}
+
+TEST(RecordView, TrailerIsTheLastEightBytes) {
+  const Bytes r = MakeStoredRecord("ABC", 0x08, 0x01020304);
+  const TQXRecordView v(r);
+  ASSERT_TRUE(v.HasTrailer());
+  EXPECT_EQ(v.Telegram(), "ABC");
+  EXPECT_EQ(v.Marker(), 8u);
+  EXPECT_TRUE(v.ForcesNewDataSet());
+  EXPECT_EQ(v.Counter(), 0x01020304u);
+  EXPECT_FALSE(TQXRecordView(MakeStoredRecord("X", 0x14000000, 1)).ForcesNewDataSet());
+
+  const Bytes shortRecord("1234567");
+  const TQXRecordView s(shortRecord);
+  EXPECT_FALSE(s.HasTrailer());
+  EXPECT_EQ(s.Marker(), 0u);
+  EXPECT_EQ(s.Counter(), 0u);
+  EXPECT_EQ(s.Telegram(), shortRecord);
+}
+
+TEST(CounterSplit, CounterStepMarkerAndOwnCondition) {
+  struct Step {
+    uint32_t counter, marker;
+    bool own, expected;
+  };
+  // Allowance 1: a repeated counter or one step keeps the set; a gap, a step back, the marker or
+  // the driver's own condition start one.
+  const std::vector<Step> steps = {{1, 0, true, true},  {2, 0, false, false}, {2, 0, false, false},
+                                   {3, 0, false, false}, {5, 0, false, true}, {4, 0, false, true},
+                                   {5, 8, false, true},  {6, 0, false, false}, {7, 0, true, true}};
+  TQXCounterSplit split(1);
+  for (size_t i = 0; i < steps.size(); ++i) {
+    const Bytes r = MakeStoredRecord("T", steps[i].marker, steps[i].counter);
+    EXPECT_EQ(split.Judge(TQXRecordView(r), steps[i].own), steps[i].expected) << "step " << i;
+    EXPECT_EQ(split.LastCounter, static_cast<int32_t>(steps[i].counter));
+  }
+  TQXCounterSplit wide(2);
+  wide.LastCounter = 10;
+  EXPECT_FALSE(wide.CounterBreaks(12));
+  EXPECT_TRUE(wide.CounterBreaks(13));
+  // No overflow at the top of the counter range.
+  wide.LastCounter = INT32_MAX;
+  EXPECT_FALSE(wide.CounterBreaks(static_cast<uint32_t>(INT32_MAX)));
+}
+
+TEST(DataSetSum, RestartsAtTheFirstRecordSoRedrawsAgree) {
+  TQXDataSetSum energy = EnergyIntegrator();
+  auto draw = [&] {
+    std::vector<double> out;
+    for (int i = 0; i < 4; ++i) out.push_back(energy.Add(i, 360.0 * (i + 1)));
+    return out;
+  };
+  const auto first = draw();
+  const auto second = draw();
+  EXPECT_EQ(first, second);
+  EXPECT_DOUBLE_EQ(first[0], 0.1);
+  EXPECT_DOUBLE_EQ(first[3], 1.0);
+  TQXDataSetSum charge = ChargeIntegrator();
+  EXPECT_DOUBLE_EQ(charge.Add(0, 3.6), 1.0);
+  EXPECT_DOUBLE_EQ(charge.Add(1, 1.8, 2.0), 2.0);
+}
+
+TEST(PauseSmoother, ReplacesLowCurrentAndFollowersUpToTheSetting) {
+  ProgramSettings ps;
+  ps.Checkbox_MesspausenAusblendung = true;
+  ps.Messpausenersatz_Wert = 2;
+  const TQXPauseSettings on = PauseSettingsFrom(ps);
+  // current, voltage per record
+  const std::vector<std::pair<double, double>> in = {{1.0, 1}, {2.0, 10}, {0.0, 11}, {2.1, 12},
+                                                      {2.2, 13}, {2.3, 14}, {0.001, 15}, {2.4, 16}};
+  auto run = [&](const TQXPauseSettings& s) {
+    TQXPauseSmoother sm(0.002, 2);
+    std::vector<std::pair<double, double>> out;
+    for (size_t i = 0; i < in.size(); ++i) {
+      double v[2] = {in[i].first, in[i].second};
+      sm.Apply(static_cast<int32_t>(i), v[0], v, s);
+      out.push_back({v[0], v[1]});
+    }
+    return out;
+  };
+  const auto out = run(on);
+  // Records before the first low current stay as they are.
+  EXPECT_EQ(out[0], in[0]);
+  EXPECT_EQ(out[1], in[1]);
+  // The low record and the one after it take the values before the pause; then real values again.
+  EXPECT_EQ(out[2], in[1]);
+  EXPECT_EQ(out[3], in[1]);
+  EXPECT_EQ(out[4], in[4]);
+  EXPECT_EQ(out[5], in[5]);
+  EXPECT_EQ(out[6], in[5]);
+  EXPECT_EQ(out[7], in[5]);
+  EXPECT_EQ(run(on), out);  // a second redraw gives the same values
+
+  EXPECT_EQ(run(TQXPauseSettings{false, 2}), in);
+  ps.Messpausenersatz_Wert = 99;
+  EXPECT_EQ(PauseSettingsFrom(ps).ErsatzWert, 10);
+}
+
+TEST(PauseSmoother, LivePathChangesNothing) {
+  TQXPauseSmoother sm(0.002, 1);
+  const TQXPauseSettings on{true, 3};
+  double v[1] = {5.0};
+  sm.Apply(0, 5.0, v, on);
+  double live[1] = {0.0};
+  EXPECT_FALSE(sm.Apply(-1, 0.0, live, on));
+  EXPECT_EQ(sm.PauseCount, TQXPauseSmoother::kNoPause);
+  EXPECT_EQ(live[0], 0.0);
+}
+
+TEST(LiveGrid, SetsRowsOnlyWhenTheyDifferAndIgnoresExtraRows) {
+  LiveDisplays live;
+  {
+    TQXLiveGrid g(live, 3);
+    g.Row(0, "A", "1");
+    g.Row(2, "C", "3");
+    g.Row(3, "D", "4");
+    g.Row(-1, "E", "5");
+  }
+  EXPECT_EQ(live.LiveDatenGrid.RowCount(), 3);
+  EXPECT_EQ(live.LiveDatenGrid.ColCount(), 2);
+  EXPECT_EQ(live.LiveDatenGrid.Cell(0, 2), "C");
+  EXPECT_EQ(live.LiveDatenGrid.Cell(1, 0), "1");
+  const unsigned rev = live.Revision;
+  { TQXLiveGrid g(live, 3); }
+  EXPECT_GT(live.Revision, rev);
+  EXPECT_EQ(live.LiveDatenGrid.Cell(0, 2), "C");  // same count: the rows keep their cells
+}
+
+namespace {
+
+class FakeParams : public IQXDataSetParams {
+ public:
+  bool has = true;
+  std::map<std::string, std::string> lines;
+  int modified = 0;
+  bool HasDataSet() const override { return has; }
+  void WriteParam(const std::string& n, const std::string& v) override { lines[n] = v; }
+  void SetDataModified() override { ++modified; }
+};
+
+}  // namespace
+
+TEST(ToolboxOptions, ParameterTextsAndWritePattern) {
+  FormatSettings().DecimalSeparator = ',';
+  EXPECT_EQ(FormatOptionValue(TQXOptionValue(int32_t{-7})), "-7");
+  EXPECT_EQ(FormatOptionValue(TQXOptionValue(true)), "-1");
+  EXPECT_EQ(FormatOptionValue(TQXOptionValue(false)), "0");
+  EXPECT_EQ(FormatOptionValue(TQXOptionValue(2.5)), "2,5");
+  EXPECT_EQ(FormatOptionValue(TQXOptionValue(std::string("a b"))), "a b");
+  FormatSettings().DecimalSeparator = '.';
+  EXPECT_EQ(ParseOptionBool("-1"), true);
+  EXPECT_EQ(ParseOptionBool("false"), false);
+  EXPECT_EQ(ParseOptionBool("ja"), std::nullopt);
+
+  int32_t field = 3, control = 3;
+  TQXToolboxOptions o;
+  o.Add({"Zellen", [&] { return TQXOptionValue(field); }, [&](const TQXOptionValue& v) { field = std::get<int32_t>(v); },
+         [&] { return TQXOptionValue(control); }, [&](const TQXOptionValue& v) { control = std::get<int32_t>(v); }});
+  FakeParams p;
+  EXPECT_FALSE(o.DatenChanged(&p));
+  control = 5;
+  p.has = false;
+  EXPECT_FALSE(o.DatenChanged(&p));  // nothing to write into
+  EXPECT_FALSE(o.SchreibeInDatensatz(&p));
+  EXPECT_FALSE(o.DatenChanged(nullptr));
+  p.has = true;
+  EXPECT_TRUE(o.DatenChanged(&p));
+  EXPECT_TRUE(o.SchreibeInDatensatz(&p));
+  EXPECT_EQ(field, 5);
+  EXPECT_EQ(p.lines["Zellen"], "5");
+  EXPECT_EQ(p.modified, 1);
+  EXPECT_FALSE(o.SchreibeInDatensatz(&p));
+  field = 8;
+  o.LeseVomDatensatz();
+  EXPECT_EQ(control, 8);
+}
