@@ -13,6 +13,8 @@
 #include "QXChartDisplay.h"
 #include "QXChartMain.h"
 #include "ValueTable.h"
+#include "ChartHelpers.h"
+#include "ChartContainer.h"
 #include "LogStream.h"
 
 #include <QMenu>
@@ -396,6 +398,11 @@ bool TQXApp::DisplayRefreshAllowed() {
 }
 
 int TQXApp::MainPageIndex() { return form_ && form_->MainPages ? form_->MainPages->currentIndex() : 0; }
+
+void TQXApp::SetDefaultChartLook() {
+  // Without title, back wall E6FFFFh (a Windows colour value).
+  if (form_ && form_->MainChart) ::SetDefaultChartLook(*form_->MainChart, nullptr, ColorRefToRgb(0xE6FFFF));
+}
 
 void TQXApp::CreateNewChartSeries(int) {
   TQXDevice* dev = CurrentDevice();

@@ -119,6 +119,7 @@ class TQXApp : public QObject,
   void GrafikNeuanzeige() override;
   void TabelleUpdate() override { GrafikNeuanzeige(); }
   void CreateNewChartSeries(int mode) override;
+  void SetDefaultChartLook() override;
   void ShowNewRecords(int channel) override;
   void ShowNewestDataSet(int channel) override;
 

@@ -1,6 +1,8 @@
 #pragma once
 // Windows-1252 <-> UTF-8: the one codec for files that are fixed byte by byte or exchanged by users.
+#include <cstdint>
 #include <string>
+#include <vector>
 
 bool IsValidUtf8(const std::string& s);
 std::string Win1252ToUtf8(const std::string& s);
@@ -8,3 +10,8 @@ std::string Win1252ToUtf8(const std::string& s);
 std::string Utf8ToWin1252(const std::string& s);
 // Tolerant reader: valid UTF-8 stays as it is, anything else is read as Windows-1252.
 std::string DecodeTolerant(const std::string& bytes);
+
+// Appends one code point as UTF-8 (surrogates and values past U+10FFFF as U+FFFD).
+void AppendUtf8(std::string& out, uint32_t cp);
+// The code points of a text read tolerantly (see DecodeTolerant).
+std::vector<uint32_t> CodePoints(const std::string& text);

@@ -4,6 +4,8 @@
 #include "ProgramState.h"
 #include "Receiver.h"
 
+#include "FakePorts.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -11,24 +13,6 @@
 
 namespace {
 
-struct NullSerial : ISerialPortNG {
-  bool active = false;
-  bool Active() const override { return active; }
-  void SetActive(bool on) override { active = on; }
-  int ClustersWaiting() const override { return 0; }
-  Bytes ReadNextCluster(bool& e) override { e = false; return ""; }
-  void ClearRxQueue() override {}
-  void SendString(const Bytes&) override {}
-  void SetDTR(bool) override {}
-  void SetRTS(bool) override {}
-  bool UsesXonXoff() const override { return false; }
-  void ReadRequest() override {}
-  std::string PortName() const override { return "pty"; }
-};
-struct NullHid : IHidPortNG {
-  bool Active() const override { return false; }
-  void SetActive(bool) override {}
-};
 
 struct EvalHooks : IReceiveHooks {
   std::vector<int> saveCalls;

@@ -1,5 +1,6 @@
 // The serial port end to end on a pseudo-terminal pair: the test plays the device at the master side.
 #include "Log.h"
+#include "PtyPair.h"
 #include "SerialPortNG.h"
 
 #include <QCoreApplication>
@@ -21,43 +22,6 @@
 namespace {
 constexpr int kWaitMs = 5000;
 
-struct PtyPair {
-  int master = -1;
-  int slave = -1;
-  std::string name;
-
-  PtyPair() {
-    char buf[256] = {};
-    if (openpty(&master, &slave, buf, nullptr, nullptr) != 0) return;
-    termios t{};
-    tcgetattr(slave, &t);
-    cfmakeraw(&t);
-    tcsetattr(slave, TCSANOW, &t);
-    name = buf;
-  }
-  ~PtyPair() {
-    CloseMaster();
-    if (slave >= 0) ::close(slave);
-  }
-  void CloseMaster() {
-    if (master >= 0) ::close(master);
-    master = -1;
-  }
-  void Send(const Bytes& b) const { ASSERT_EQ(::write(master, b.data(), b.size()), static_cast<ssize_t>(b.size())); }
-  // Reads at the device side until n bytes came or the deadline passed.
-  Bytes Receive(size_t n) const {
-    Bytes out;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kWaitMs);
-    while (out.size() < n && std::chrono::steady_clock::now() < deadline) {
-      pollfd p{master, POLLIN, 0};
-      if (::poll(&p, 1, 50) <= 0) continue;
-      char buf[256];
-      const ssize_t r = ::read(master, buf, sizeof buf);
-      if (r > 0) out.append(buf, static_cast<size_t>(r));
-    }
-    return out;
-  }
-};
 
 struct SerialPortFixture : ::testing::Test {
   PtyPair pty;
@@ -117,19 +81,19 @@ struct SerialPortFixture : ::testing::Test {
 TEST_F(SerialPortFixture, ClustersReachTheMainThreadInOrder) {
   ASSERT_TRUE(port.Open(Settings()));
   EXPECT_TRUE(port.Active());
-  pty.Send("ABC");
+  ASSERT_TRUE(pty.Send("ABC"));
   ASSERT_TRUE(WaitClusters(1));
-  pty.Send("DEF");
+  ASSERT_TRUE(pty.Send("DEF"));
   ASSERT_TRUE(WaitClusters(2));
   // written back to back: one telegram, not split
-  pty.Send("GHI");
-  pty.Send("JKL");
+  ASSERT_TRUE(pty.Send("GHI"));
+  ASSERT_TRUE(pty.Send("JKL"));
   ASSERT_TRUE(WaitClusters(3));
   EXPECT_EQ(Texts(), (std::vector<Bytes>{"ABC", "DEF", "GHIJKL"}));
   EXPECT_FALSE(Received()[0].Error);
   // binary bytes pass unchanged
   const Bytes bin("\x00\xff\x0d\x0a\x11\x13", 6);
-  pty.Send(bin);
+  ASSERT_TRUE(pty.Send(bin));
   ASSERT_TRUE(WaitClusters(4));
   EXPECT_EQ(Texts().back(), bin);
   EXPECT_EQ(errors.count(), 0);
@@ -137,12 +101,12 @@ TEST_F(SerialPortFixture, ClustersReachTheMainThreadInOrder) {
 
 TEST_F(SerialPortFixture, ClusterSizeCutsAndCanChangeWhileOpen) {
   ASSERT_TRUE(port.Open(Settings(4)));
-  pty.Send("0123456789");
+  ASSERT_TRUE(pty.Send("0123456789"));
   ASSERT_TRUE(WaitClusters(3));
   EXPECT_EQ(Texts(), (std::vector<Bytes>{"0123", "4567", "89"}));
   port.SetClusterSize(2);
   EXPECT_EQ(port.ClusterSize(), 2);
-  pty.Send("abcde");
+  ASSERT_TRUE(pty.Send("abcde"));
   ASSERT_TRUE(WaitClusters(6));
   EXPECT_EQ(Texts(), (std::vector<Bytes>{"0123", "4567", "89", "ab", "cd", "e"}));
 }
@@ -152,7 +116,7 @@ TEST_F(SerialPortFixture, EventCharacterEndsTheCluster) {
   s.UseEventChar = true;
   s.EventChar = '\r';
   ASSERT_TRUE(port.Open(s));
-  pty.Send("T1\rT2\rT3");
+  ASSERT_TRUE(pty.Send("T1\rT2\rT3"));
   ASSERT_TRUE(WaitClusters(3));
   EXPECT_EQ(Texts(), (std::vector<Bytes>{"T1\r", "T2\r", "T3"}));
   port.SetEventChar(true, ';');
@@ -176,7 +140,7 @@ TEST_F(SerialPortFixture, WriteReachesTheDeviceAndReportsTheCount) {
 
 TEST_F(SerialPortFixture, WaitingClustersCanBeReadOrCleared) {
   ASSERT_TRUE(port.Open(Settings(2)));
-  pty.Send("R1");
+  ASSERT_TRUE(pty.Send("R1"));
   ASSERT_TRUE(WaitWaiting(1));
   EXPECT_FALSE(port.NextClusterError());
   TRxDataCluster c;
@@ -184,14 +148,14 @@ TEST_F(SerialPortFixture, WaitingClustersCanBeReadOrCleared) {
   EXPECT_EQ(c.Data, "R1");
   EXPECT_FALSE(port.ReadNextCluster(c));
 
-  pty.Send("X1X2");
+  ASSERT_TRUE(pty.Send("X1X2"));
   ASSERT_TRUE(WaitWaiting(2));
   port.ClearRxQueue();
   EXPECT_EQ(port.ClusterCount(), 0);
   // the notifications already queued for the cleared clusters deliver nothing
   QCoreApplication::processEvents();
   EXPECT_EQ(clusters.count(), 0);
-  pty.Send("OK");
+  ASSERT_TRUE(pty.Send("OK"));
   ASSERT_TRUE(WaitClusters(1));
   EXPECT_EQ(Texts(), (std::vector<Bytes>{"OK"}));
 }
@@ -209,7 +173,7 @@ TEST_F(SerialPortFixture, ModemLinesAndFlowControlOnAPseudoTerminalAreNotFatal) 
   port.SetFlowControl(TFlowControl::RtsCts);
   port.SetRTS(true);  // under RTS/CTS the handshake owns the line
   EXPECT_EQ(port.FlowControl(), TFlowControl::RtsCts);
-  pty.Send("still here");
+  ASSERT_TRUE(pty.Send("still here"));
   ASSERT_TRUE(WaitClusters(1));
   EXPECT_EQ(Texts(), (std::vector<Bytes>{"still here"}));
   EXPECT_TRUE(port.Active());
@@ -238,13 +202,13 @@ TEST_F(SerialPortFixture, PortThatCannotBeOpenedStaysClosedAndSaysWhy) {
 
 TEST_F(SerialPortFixture, CloseStopsDeliveryAndTheSamePortOpensAgain) {
   ASSERT_TRUE(port.Open(Settings()));
-  pty.Send("first");
+  ASSERT_TRUE(pty.Send("first"));
   ASSERT_TRUE(WaitClusters(1));
   port.Close();
   EXPECT_FALSE(port.Active());
   EXPECT_FALSE(port.Write("x"));
   ASSERT_TRUE(port.Open(Settings()));
-  pty.Send("second");
+  ASSERT_TRUE(pty.Send("second"));
   ASSERT_TRUE(WaitClusters(2));
   EXPECT_EQ(Texts(), (std::vector<Bytes>{"first", "second"}));
 }

@@ -12,6 +12,8 @@
 #include "Receiver.h"
 #include "RecordingFiles.h"
 
+#include "FakePorts.h"
+
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -24,26 +26,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct NullSerial : ISerialPortNG {
-  bool Active() const override { return false; }
-  void SetActive(bool) override {}
-  int ClustersWaiting() const override { return 0; }
-  Bytes ReadNextCluster(bool& e) override {
-    e = false;
-    return {};
-  }
-  void ClearRxQueue() override {}
-  void SendString(const Bytes&) override {}
-  void SetDTR(bool) override {}
-  void SetRTS(bool) override {}
-  bool UsesXonXoff() const override { return false; }
-  void ReadRequest() override {}
-  std::string PortName() const override { return "tty"; }
-};
-struct NullHid : IHidPortNG {
-  bool Active() const override { return false; }
-  void SetActive(bool) override {}
-};
 
 // A device that can import its data files: every line is one telegram of any length.
 struct LineDevice : TQXDevice {
