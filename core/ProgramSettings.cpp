@@ -5,12 +5,17 @@
 
 #include <algorithm>
 
+#include <unistd.h>
+
 namespace {
 
 int Clamp(int v, int lo, int hi) { return std::clamp(v, lo, hi); }
 
+// The program folder's "Logs"; an installed program's folder is not writable, so then the user
+// root's "Logs" takes its place.
 std::string DefaultLogFolder() {
   std::string dir = QXState().ProgramDir;
+  if ((dir.empty() || ::access(dir.c_str(), W_OK) != 0) && !QXState().UserRoot.empty()) dir = QXState().UserRoot;
   if (!dir.empty() && dir.back() != '/') dir += '/';
   return dir + "Logs/";
 }
