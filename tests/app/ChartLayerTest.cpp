@@ -19,9 +19,11 @@ namespace {
 TQXDataInfo FourValues() {
   TQXDataInfo info;
   info.WertVorgaben.resize(4);
-  info.WertVorgaben[1] = {"Spannung", "V"};
-  info.WertVorgaben[2] = {"Strom", "A"};
-  info.WertVorgaben[3] = {"Temperatur", "°C"};
+  const char* const names[][2] = {{"Spannung", "V"}, {"Strom", "A"}, {"Temperatur", "°C"}};
+  for (int k = 1; k <= 3; ++k) {
+    info.WertVorgaben[k].Name = names[k - 1][0];
+    info.WertVorgaben[k].Einheit = names[k - 1][1];
+  }
   return info;
 }
 
