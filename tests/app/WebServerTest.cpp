@@ -1,5 +1,12 @@
 // The built-in HTTP server: paths, form commands, the generated page and the running server.
+#include "DeviceUtils.h"
 #include "HostServices.h"
+#include "LogStream.h"
+#include "OmniXML_INI.h"
+#include "ProgramSettings.h"
+#include "ProgramState.h"
+#include "QXApp.h"
+#include "QXMain.h"
 #include "QXChart.h"
 #include "QtHost.h"
 #include "WebServer.h"
@@ -7,6 +14,7 @@
 #include <httplib.h>
 
 #include <QCoreApplication>
+#include <QPointer>
 #include <QThread>
 
 #include <gtest/gtest.h>
@@ -258,7 +266,10 @@ TEST_F(WebServerRunTest, CommandsReachTheMainThreadAndBadOnesNothing) {
   auto channel0 = c.Post("/", "SelectChannel_1=0", "application/x-www-form-urlencoded");
   ASSERT_TRUE(channel0);
   EXPECT_EQ(channel0->status, 200);
-  EXPECT_EQ(WaitForCommands(4), 3u);
+  // Commands are posted before the answer is sent: whatever was posted is queued by now.
+  QCoreApplication::processEvents();
+  std::lock_guard<std::mutex> g(mu);
+  EXPECT_EQ(commands.size(), 3u);
 }
 
 TEST_F(WebServerRunTest, GeneratedFilesAreSwappedInWholeWhileRequestsRun) {
@@ -342,6 +353,73 @@ TEST_F(WebServerRunTest, ATakenPortIsReportedAndLeavesTheServerStopped) {
   EXPECT_EQ(fake.shown[0].text.rfind("Exception ESocketError in Activate. Error is:\"", 0), 0u);
   second.StopServer();  // harmless when never started
   SetHost(&qtHost);
+}
+
+// The program's hooks object: the server made at first activation, started from Settings.xml.
+TEST(WebServerWindow, FirstActivationCreatesAndStartsTheServerAndCommandsAreChecked) {
+  const fs::path root = fs::temp_directory_path() / ("qx_webwin_" + std::to_string(::getpid()));
+  fs::remove_all(root);
+  fs::create_directories(root / "Geraete");
+  fs::copy_file(fs::path(__FILE__).parent_path() / ".." / ".." / "data" / "Geraete" / "Testformat Lader.ini",
+                root / "Geraete" / "Testformat Lader.ini");
+  std::ofstream(root / "Settings.xml", std::ios::binary)
+      << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Quorvix_Settings><WebServer><Active>1</Active>"
+         "<BoundIP>127.0.0.1</BoundIP><BoundPort>0</BoundPort></WebServer></Quorvix_Settings>\n";
+  TFakeHost host;
+  SetHost(&host);
+  QXState() = TQXState();
+  GlobalSettings() = ProgramSettings();
+  RegisterCoreDevices();
+  TMainWindowConfig cfg;
+  cfg.UserRootPath = root.string();
+  cfg.ProgramDir = root.string();
+  cfg.ScreenSize = QSize(1280, 1024);
+  auto app = std::make_unique<TQXApp>();
+  QPointer<TForm1> form = new TForm1(cfg, app.get());
+  app->Attach(form);
+  form->show();
+  form->FormActivate();
+  ASSERT_TRUE(QXState().InitialisierungBeendet);
+
+  ASSERT_NE(app->WebServer(), nullptr);
+  EXPECT_EQ(app->WebServer()->Chart, form->MainChart);
+  ASSERT_TRUE(app->WebServerRunning());
+  httplib::Client c("127.0.0.1", app->WebServer()->ActualPort());
+  auto r = c.Get("/");
+  ASSERT_TRUE(r);
+  EXPECT_NE(r->body.find("Actually there are no charts available."), std::string::npos);
+
+  // Channel outside the device's channels and STOP with the port closed change nothing;
+  // every command regenerates the page.
+  TQXDevice* dev = CurrentDevice();
+  ASSERT_NE(dev, nullptr);
+  const int count = (dev->GetMaxKanal() & 0x7F) + 1;
+  app->WMWebserverCommand({count + 1, "SetChannel"});
+  EXPECT_EQ(dev->CurrentChannel, 0);
+  app->WMWebserverCommand({-1, "STOP_RECORDING"});
+  EXPECT_EQ(QXState().PortStatus, 0);
+  EXPECT_TRUE(fs::exists(root / "WebServer" / "TEMP_index.html"));
+  EXPECT_TRUE(fs::exists(root / "WebServer" / "TEMP_mychart.jpg"));
+  // The live display offers the page at most every PageUpdateInterval seconds.
+  const TDateTime stamped = app->WebServer()->LastPageUpdate;
+  host.now += 2.0 / 86400.0;
+  app->WebPageOffer();
+  EXPECT_EQ(app->WebServer()->LastPageUpdate, stamped);
+  host.now += 3.0 / 86400.0;
+  app->WebPageOffer();
+  EXPECT_EQ(app->WebServer()->LastPageUpdate, host.now);
+
+  app->StopWebServer();
+  EXPECT_FALSE(app->WebServerRunning());
+  form->setAttribute(Qt::WA_DeleteOnClose, false);
+  delete form.data();
+  app->Attach(nullptr);
+  app.reset();
+  FreeChannelStreams();
+  FreeCurrentDevice();
+  SettingsFile.reset();
+  SetHost(nullptr);
+  fs::remove_all(root);
 }
 
 }  // namespace
