@@ -14,6 +14,7 @@
 #include "SerialPortNG.h"
 #include "TypeFramings.h"
 #include "UsbQueue.h"
+#include "WebServer.h"
 
 #include <QObject>
 #include <QPointer>
@@ -123,7 +124,17 @@ class TQXApp : public QObject,
   void ShowNewRecords(int channel) override;
   void ShowNewestDataSet(int channel) override;
 
+  // The HTTP server: created at first activation, kept to the end; commands from the page.
+  void CreateWebServer(TForm1& form) override;
+  void StartWebServer(const std::string& boundIp, int boundPort) override;
+  bool WebServerRunning() override { return web_ && web_->Running(); }
+  void StopWebServer() override;
+  TQX_HTTP_Server* WebServer() const { return web_.get(); }
+  void WMWebserverCommand(const TWebserverCommand& cmd);
+  TWebPageInfo WebPageInfo();
+
   // IDisplayHost
+  void WebPageOffer() override;
   int MainPageIndex() override;
   void SaveShownChartToDataSet() override {}
 
@@ -182,5 +193,6 @@ class TQXApp : public QObject,
   std::unique_ptr<TQXDisplayChart> chartDisplay_;
   std::unique_ptr<IRecordingFileHooks> fileHooks_;
   std::unique_ptr<TQXRecordingFiles> files_;
+  std::unique_ptr<TQX_HTTP_Server> web_;
   friend class TAppFileHooks;
 };

@@ -1,0 +1,105 @@
+#pragma once
+// The built-in HTTP server: serves the user root's "WebServer" folder, generates the page
+// "index.html" with the chart image "mychart.jpg", and hands the page's commands (channel,
+// start and stop of the recording) to the main thread. Requests run on the server's own
+// connection threads; they never touch the program's state, they only post commands.
+#include "Types.h"
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+class TQXChart;
+
+// Window message of a web command (kept for the log and for callers that speak in messages).
+constexpr unsigned WM_WEBSERVERCOMMAND = 0x1511;
+
+// One command from the page, carried out on the main thread.
+struct TWebserverCommand {
+  int Channel = -1;     // 1..10 for "SetChannel", -1 for the other commands
+  std::string Command;  // "SetChannel", "START_RECORDING" or "STOP_RECORDING"
+};
+
+// What the generated page shows.
+struct TWebPageInfo {
+  std::string DeviceName;  // empty: "No Device selected"
+  int Channel = 1;         // 1-based
+  TDateTime Time = 0;
+  bool RecordButtons = true;  // START and STOP buttons
+};
+
+// ---- request helpers (pure, any thread)
+
+// name=value pairs of a URL-encoded form body ('+' and %XX decoded); at most maxParams pairs.
+std::vector<std::pair<std::string, std::string>> ParseFormParams(const std::string& body, size_t maxParams = 64);
+// The commands a form body carries, in the order channel, start, stop. False when a channel
+// parameter is not a number (nothing may be posted then); a number outside 1..10 is dropped.
+bool WebCommandsFromForm(const std::string& body, std::vector<TWebserverCommand>& out);
+// The file a document path names inside root ("/" and "/PageResult" name "/index.html"), or
+// empty when the path is refused: not absolute, with "." or ".." segments, backslashes or
+// control characters. Symbolic links are checked when the file is opened.
+std::string ResolveWebPath(const std::string& root, const std::string& docPath);
+// True when path is an existing regular file whose real location lies inside root.
+bool WebFileInsideRoot(const std::string& root, const std::string& path);
+// Content type by file extension.
+std::string WebContentType(const std::string& path);
+// The page text, with or without the chart image.
+std::string BuildIndexHtml(const TWebPageInfo& info, int refreshSeconds, bool withImage);
+// The machine's IPv4 addresses as dotted text (loopback left out).
+std::vector<std::string> GetLocalIPList();
+
+class TQX_HTTP_Server {
+ public:
+  // Creates RootPath (userRootPath + "/WebServer") when missing and writes the first page.
+  explicit TQX_HTTP_Server(const std::string& userRootPath, const TWebPageInfo& firstPage = {});
+  ~TQX_HTTP_Server();
+  TQX_HTTP_Server(const TQX_HTTP_Server&) = delete;
+  TQX_HTTP_Server& operator=(const TQX_HTTP_Server&) = delete;
+
+  int RefreshSeconds = 15;
+  std::string BoundIP = "127.0.0.1";  // empty binds to loopback
+  int BoundPort = 81;                 // 0: any free port (see ActualPort)
+  std::string RootPath;
+  TQXChart* Chart = nullptr;  // not owned
+  int ImageWidth = 800;
+  int ImageHeight = 480;
+  TDateTime LastPageUpdate = 0;
+  int PageUpdateInterval = 5;  // seconds
+
+  // Carries out a command on the main thread (posted through Host().PostToMain). Set before start.
+  std::function<void(const TWebserverCommand&)> OnCommand;
+
+  // Binds BoundIP:BoundPort and serves; false (with a message) when the address cannot be bound.
+  bool StartServer();
+  // Stops serving; returns once the connection threads have ended.
+  void StopServer();
+  bool Running() const { return running_; }
+  // The port really bound (BoundPort, or the chosen one for 0); 0 when not running.
+  int ActualPort() const { return actualPort_; }
+
+  // Main thread: writes TEMP_index.html and TEMP_mychart.jpg and stamps LastPageUpdate.
+  void UpdateWebPage(const TWebPageInfo& info);
+  // True when at least PageUpdateInterval whole seconds have passed since LastPageUpdate.
+  bool PageUpdateDue(TDateTime now) const;
+
+  // Creates or replaces a file with text's bytes (through a temporary file, so never half written).
+  static bool SaveTextFile(const std::string& path, const std::string& text);
+
+ private:
+  struct Impl;
+  // Swaps waiting TEMP_ files in (under lock_).
+  void SwapGeneratedFiles();
+  friend struct Impl;
+
+  std::unique_ptr<Impl> impl_;
+  std::mutex lock_;
+  std::atomic<bool> running_{false};
+  std::atomic<int> actualPort_{0};
+  // Keeps posted commands from reaching a server that no longer exists.
+  std::shared_ptr<std::function<void(const TWebserverCommand&)>> sink_;
+};

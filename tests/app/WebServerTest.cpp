@@ -1,0 +1,425 @@
+// The built-in HTTP server: paths, form commands, the generated page and the running server.
+#include "DeviceUtils.h"
+#include "HostServices.h"
+#include "LogStream.h"
+#include "OmniXML_INI.h"
+#include "ProgramSettings.h"
+#include "ProgramState.h"
+#include "QXApp.h"
+#include "QXMain.h"
+#include "QXChart.h"
+#include "QtHost.h"
+#include "WebServer.h"
+
+#include <httplib.h>
+
+#include <QCoreApplication>
+#include <QPointer>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+#include <thread>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string Slurp(const fs::path& p) {
+  std::ifstream f(p, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(f), {});
+}
+
+TEST(WebServerPaths, ResolvesInsideTheRootAndRefusesEscapes) {
+  const std::string root = "/r/WebServer";
+  struct Case {
+    const char* path;
+    const char* want;  // empty: refused
+  } cases[] = {
+      {"/", "/r/WebServer/index.html"},
+      {"/PageResult", "/r/WebServer/index.html"},
+      {"/index.html", "/r/WebServer/index.html"},
+      {"/css/style.css", "/r/WebServer/css/style.css"},
+      {"/../Settings.xml", ""},
+      {"/a/../../Settings.xml", ""},
+      {"/..", ""},
+      {"/./index.html", ""},
+      {"//etc/passwd", ""},
+      {"index.html", ""},
+      {"", ""},
+      {"/..\\Settings.xml", ""},
+      {"/C:/x", ""},
+      {"/a\nb", ""},
+      {"/dir/", ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ResolveWebPath(root, c.path), c.want) << c.path;
+  EXPECT_EQ(ResolveWebPath(root, std::string("/a\0b", 4)), "");
+}
+
+TEST(WebServerForm, CommandsFromFormBodies) {
+  struct Case {
+    const char* body;
+    bool ok;
+    std::vector<std::pair<int, std::string>> want;
+  } cases[] = {
+      {"", true, {}},
+      {"SelectChannel_3=3", true, {{3, "SetChannel"}}},
+      {"SelectChannel_10=10", true, {{10, "SetChannel"}}},
+      {"SelectChannel_1=0", true, {}},
+      {"SelectChannel_1=11", true, {}},
+      {"SelectChannel_1=x", false, {}},
+      {"SelectChannel_1=%24A", false, {}},
+      {"SelectChannel_1=-1", false, {}},
+      {"SelectChannel_1=", false, {}},
+      {"START_RECORDING=START", true, {{-1, "START_RECORDING"}}},
+      {"STOP_RECORDING=STOP", true, {{-1, "STOP_RECORDING"}}},
+      {"STOP_RECORDING=STOP&START_RECORDING=START&SelectChannel_2=2",
+       true,
+       {{2, "SetChannel"}, {-1, "START_RECORDING"}, {-1, "STOP_RECORDING"}}},
+      // A command word as a value or inside another name is no command.
+      {"x=START_RECORDING&MySTOP_RECORDING=1", true, {}},
+      // A bad channel rejects the whole request, commands included.
+      {"START_RECORDING=START&SelectChannel_1=abc", false, {}},
+  };
+  for (const Case& c : cases) {
+    std::vector<TWebserverCommand> got;
+    EXPECT_EQ(WebCommandsFromForm(c.body, got), c.ok) << c.body;
+    std::vector<std::pair<int, std::string>> g;
+    for (const auto& x : got) g.emplace_back(x.Channel, x.Command);
+    EXPECT_EQ(g, c.want) << c.body;
+  }
+  const auto p = ParseFormParams("a=1+2&b=%41%zz&c&=v");
+  ASSERT_EQ(p.size(), 4u);
+  EXPECT_EQ(p[0], std::make_pair(std::string("a"), std::string("1 2")));
+  EXPECT_EQ(p[1], std::make_pair(std::string("b"), std::string("A%zz")));
+  EXPECT_EQ(p[2], std::make_pair(std::string("c"), std::string()));
+}
+
+TEST(WebServerPage, PageWithAndWithoutImageAndButtons) {
+  TWebPageInfo info;
+  info.DeviceName = "Lader <A&B>";
+  info.Channel = 3;
+  info.Time = 45000.5;
+  info.RecordButtons = true;
+  const std::string page = BuildIndexHtml(info, 15, true);
+  EXPECT_EQ(page.rfind("<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.01 Transitional//EN\"", 0), 0u);
+  EXPECT_NE(page.find("<meta http-equiv=\"refresh\" content=\"15\">\r\n"), std::string::npos);
+  EXPECT_NE(page.find("<input value=START type=submit name=START_RECORDING>"), std::string::npos);
+  EXPECT_NE(page.find("  <input value=8 type=submit name=SelectChannel_8> \r\n"), std::string::npos);
+  EXPECT_EQ(page.find("SelectChannel_9"), std::string::npos);
+  EXPECT_NE(page.find("<td>Device : Lader &lt;A&amp;B&gt; <br>Channel : 3</td>"), std::string::npos);
+  EXPECT_NE(page.find("Site generated : 12:00:00<br>Auto Refresh Cycle : 15 </td> "), std::string::npos);
+  EXPECT_NE(page.find("<img alt=\"actual Quorvix Chart\" src=\"mychart.jpg\">"), std::string::npos);
+  EXPECT_EQ(page.find("Problem :"), std::string::npos);
+  EXPECT_EQ(page.substr(page.size() - 14), "</body></html>");
+
+  info.DeviceName.clear();
+  info.RecordButtons = false;
+  const std::string first = BuildIndexHtml(info, 15, false);
+  EXPECT_EQ(first.find("START_RECORDING"), std::string::npos);
+  EXPECT_NE(first.find("Device : No Device selected <br>"), std::string::npos);
+  EXPECT_NE(first.find("Actually there are no charts available.<br>\r\n"), std::string::npos);
+  EXPECT_EQ(first.find("<img"), std::string::npos);
+}
+
+TEST(WebServerPage, UpdateIsDueAfterWholeIntervalSeconds) {
+  const fs::path root = fs::temp_directory_path() / ("qx_webdue_" + std::to_string(::getpid()));
+  TFakeHost host;
+  SetHost(&host);
+  {
+    TQX_HTTP_Server s(root.string());
+    EXPECT_EQ(s.LastPageUpdate, host.now);
+    const double sec = 1.0 / 86400.0;
+    EXPECT_FALSE(s.PageUpdateDue(host.now + 4.9 * sec));
+    EXPECT_TRUE(s.PageUpdateDue(host.now + 5 * sec));
+    EXPECT_TRUE(s.PageUpdateDue(host.now - sec));  // clock set back
+    // The first page is written at once and shows no image.
+    const std::string page = Slurp(root / "WebServer" / "index.html");
+    EXPECT_NE(page.find("Actually there are no charts available."), std::string::npos);
+    // No chart: nothing is generated.
+    s.UpdateWebPage({});
+    EXPECT_FALSE(fs::exists(root / "WebServer" / "TEMP_index.html"));
+  }
+  SetHost(nullptr);
+  fs::remove_all(root);
+}
+
+class WebServerRunTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    root = fs::temp_directory_path() / ("qx_web_" + std::to_string(::getpid()) + "_" +
+                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(root);
+    fs::create_directories(root);
+    SetHost(&qtHost);
+    server = std::make_unique<TQX_HTTP_Server>(root.string());
+    server->BoundIP = "127.0.0.1";
+    server->BoundPort = 0;
+    server->OnCommand = [this](const TWebserverCommand& c) {
+      std::lock_guard<std::mutex> g(mu);
+      commands.push_back(c);
+      onMainThread.push_back(QThread::currentThread() == QCoreApplication::instance()->thread());
+    };
+    ASSERT_TRUE(server->StartServer());
+    ASSERT_GT(server->ActualPort(), 0);
+  }
+  void TearDown() override {
+    server.reset();
+    QCoreApplication::processEvents();
+    SetHost(nullptr);
+    fs::remove_all(root);
+  }
+  httplib::Client Client() {
+    httplib::Client c("127.0.0.1", server->ActualPort());
+    c.set_connection_timeout(2);
+    c.set_read_timeout(5);
+    return c;
+  }
+  // Lets posted commands run; waits until n arrived or a deadline passed.
+  size_t WaitForCommands(size_t n) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    for (;;) {
+      QCoreApplication::processEvents();
+      std::lock_guard<std::mutex> g(mu);
+      if (commands.size() >= n || std::chrono::steady_clock::now() > until) return commands.size();
+    }
+  }
+
+  fs::path root;
+  TQtHost qtHost;
+  std::unique_ptr<TQX_HTTP_Server> server;
+  std::mutex mu;
+  std::vector<TWebserverCommand> commands;
+  std::vector<bool> onMainThread;
+};
+
+TEST_F(WebServerRunTest, ServesThePageUnderEveryNameAndStaticFiles) {
+  std::ofstream(root / "WebServer" / "style.css", std::ios::binary) << "body { color: red; }";
+  auto c = Client();
+  const std::string expected = Slurp(root / "WebServer" / "index.html");
+  for (const char* path : {"/", "/PageResult", "/index.html"}) {
+    auto r = c.Get(path);
+    ASSERT_TRUE(r) << path;
+    EXPECT_EQ(r->status, 200) << path;
+    EXPECT_EQ(r->body, expected) << path;
+    EXPECT_EQ(r->get_header_value("Content-Type"), "text/html; charset=utf-8");
+  }
+  auto css = c.Get("/style.css");
+  ASSERT_TRUE(css);
+  EXPECT_EQ(css->status, 200);
+  EXPECT_EQ(css->body, "body { color: red; }");
+  EXPECT_EQ(css->get_header_value("Content-Type"), "text/css");
+  auto missing = c.Get("/nothing.html");
+  ASSERT_TRUE(missing);
+  EXPECT_EQ(missing->status, 404);
+}
+
+TEST_F(WebServerRunTest, NothingOutsideTheFolderIsServed) {
+  std::ofstream(root / "secret.txt", std::ios::binary) << "SECRET";
+  std::error_code ec;
+  fs::create_symlink(root / "secret.txt", root / "WebServer" / "link.txt", ec);
+  ASSERT_FALSE(ec);
+  fs::create_directory_symlink(root, root / "WebServer" / "up", ec);
+  ASSERT_FALSE(ec);
+  auto c = Client();
+  for (const char* path : {"/../secret.txt", "/%2e%2e/secret.txt", "/..%2fsecret.txt", "/link.txt", "/up/secret.txt",
+                           "//" /* empty segment */}) {
+    auto r = c.Get(path);
+    ASSERT_TRUE(r) << path;
+    EXPECT_NE(r->status, 200) << path;
+    EXPECT_EQ(r->body.find("SECRET"), std::string::npos) << path;
+  }
+}
+
+TEST_F(WebServerRunTest, CommandsReachTheMainThreadAndBadOnesNothing) {
+  auto c = Client();
+  auto r1 = c.Post("/", "START_RECORDING=START", "application/x-www-form-urlencoded");
+  ASSERT_TRUE(r1);
+  EXPECT_EQ(r1->status, 200);
+  EXPECT_NE(r1->body.find("Quorvix Webserver"), std::string::npos);  // the page as it stood
+  auto r2 = c.Post("/PageResult", "STOP_RECORDING=STOP&SelectChannel_3=3", "application/x-www-form-urlencoded");
+  ASSERT_TRUE(r2);
+  EXPECT_EQ(r2->status, 200);
+  ASSERT_EQ(WaitForCommands(3), 3u);
+  {
+    std::lock_guard<std::mutex> g(mu);
+    EXPECT_EQ(commands[0].Command, "START_RECORDING");
+    EXPECT_EQ(commands[1].Command, "SetChannel");
+    EXPECT_EQ(commands[1].Channel, 3);
+    EXPECT_EQ(commands[2].Command, "STOP_RECORDING");
+    for (bool b : onMainThread) EXPECT_TRUE(b);
+  }
+  // Refused: a bad channel, commands in the query string, an oversized body.
+  auto bad = c.Post("/", "SelectChannel_1=x&START_RECORDING=START", "application/x-www-form-urlencoded");
+  ASSERT_TRUE(bad);
+  EXPECT_EQ(bad->status, 400);
+  auto query = c.Get("/?START_RECORDING=START");
+  ASSERT_TRUE(query);
+  auto big = c.Post("/", "START_RECORDING=START&x=" + std::string(100000, 'a'), "application/x-www-form-urlencoded");
+  if (big) EXPECT_NE(big->status, 200);
+  auto channel0 = c.Post("/", "SelectChannel_1=0", "application/x-www-form-urlencoded");
+  ASSERT_TRUE(channel0);
+  EXPECT_EQ(channel0->status, 200);
+  // Commands are posted before the answer is sent: whatever was posted is queued by now.
+  QCoreApplication::processEvents();
+  std::lock_guard<std::mutex> g(mu);
+  EXPECT_EQ(commands.size(), 3u);
+}
+
+TEST_F(WebServerRunTest, GeneratedFilesAreSwappedInWholeWhileRequestsRun) {
+  TQXChart chart;
+  chart.resize(300, 200);
+  server->Chart = &chart;
+  std::atomic<bool> stop{false};
+  std::atomic<int> bad{0}, good{0};
+  std::vector<std::thread> readers;
+  for (int t = 0; t < 4; ++t)
+    readers.emplace_back([&] {
+      auto c = Client();
+      while (!stop) {
+        auto r = c.Get(good % 2 ? "/" : "/mychart.jpg");
+        if (!r) continue;
+        if (r->status == 404) continue;  // no image before the first swap
+        const bool whole = r->body.size() > 14 && (r->body.substr(r->body.size() - 14) == "</body></html>" ||
+                                                   (r->body.substr(0, 2) == "\xFF\xD8" &&
+                                                    r->body.substr(r->body.size() - 2) == "\xFF\xD9"));
+        whole ? ++good : ++bad;
+      }
+    });
+  TWebPageInfo info;
+  info.DeviceName = "Testlader";
+  for (int i = 0; i < 10; ++i) {
+    info.Channel = i % 3 + 1;
+    server->UpdateWebPage(info);
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  stop = true;
+  for (auto& t : readers) t.join();
+  EXPECT_EQ(bad, 0);
+  EXPECT_GT(good, 0);
+
+  auto c = Client();
+  auto page = c.Get("/");
+  ASSERT_TRUE(page);
+  EXPECT_NE(page->body.find("src=\"mychart.jpg\""), std::string::npos);
+  EXPECT_NE(page->body.find("Device : Testlader"), std::string::npos);
+  auto img = c.Get("/mychart.jpg");
+  ASSERT_TRUE(img);
+  EXPECT_EQ(img->get_header_value("Content-Type"), "image/jpeg");
+  QImage decoded;
+  ASSERT_TRUE(decoded.loadFromData(reinterpret_cast<const uchar*>(img->body.data()), static_cast<int>(img->body.size()), "JPG"));
+  EXPECT_EQ(decoded.size(), QSize(800, 480));
+  EXPECT_FALSE(fs::exists(root / "WebServer" / "TEMP_index.html"));
+  EXPECT_FALSE(fs::exists(root / "WebServer" / "TEMP_mychart.jpg"));
+}
+
+TEST_F(WebServerRunTest, StopIsPromptAndThePortCanBeBoundAgain) {
+  auto c = Client();
+  ASSERT_TRUE(c.Get("/"));
+  const int port = server->ActualPort();
+  const auto t0 = std::chrono::steady_clock::now();
+  server->StopServer();
+  EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(1));
+  EXPECT_FALSE(server->Running());
+  httplib::Client after("127.0.0.1", port);
+  after.set_connection_timeout(1);
+  EXPECT_FALSE(after.Get("/"));
+
+  // Started again on the same port without restarting the program.
+  server->BoundPort = port;
+  ASSERT_TRUE(server->StartServer());
+  EXPECT_TRUE(server->Running());
+  httplib::Client again("127.0.0.1", port);
+  auto r = again.Get("/");
+  ASSERT_TRUE(r);
+  EXPECT_EQ(r->status, 200);
+}
+
+TEST_F(WebServerRunTest, ATakenPortIsReportedAndLeavesTheServerStopped) {
+  TFakeHost fake;
+  SetHost(&fake);
+  TQX_HTTP_Server second((root / "second").string());
+  second.BoundIP = "127.0.0.1";
+  second.BoundPort = server->ActualPort();
+  EXPECT_FALSE(second.StartServer());
+  EXPECT_FALSE(second.Running());
+  ASSERT_EQ(fake.shown.size(), 1u);
+  EXPECT_EQ(fake.shown[0].text.rfind("Exception ESocketError in Activate. Error is:\"", 0), 0u);
+  second.StopServer();  // harmless when never started
+  SetHost(&qtHost);
+}
+
+// The program's hooks object: the server made at first activation, started from Settings.xml.
+TEST(WebServerWindow, FirstActivationCreatesAndStartsTheServerAndCommandsAreChecked) {
+  const fs::path root = fs::temp_directory_path() / ("qx_webwin_" + std::to_string(::getpid()));
+  fs::remove_all(root);
+  fs::create_directories(root / "Geraete");
+  fs::copy_file(fs::path(__FILE__).parent_path() / ".." / ".." / "data" / "Geraete" / "Testformat Lader.ini",
+                root / "Geraete" / "Testformat Lader.ini");
+  std::ofstream(root / "Settings.xml", std::ios::binary)
+      << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Quorvix_Settings><WebServer><Active>1</Active>"
+         "<BoundIP>127.0.0.1</BoundIP><BoundPort>0</BoundPort></WebServer></Quorvix_Settings>\n";
+  TFakeHost host;
+  SetHost(&host);
+  QXState() = TQXState();
+  GlobalSettings() = ProgramSettings();
+  RegisterCoreDevices();
+  TMainWindowConfig cfg;
+  cfg.UserRootPath = root.string();
+  cfg.ProgramDir = root.string();
+  cfg.ScreenSize = QSize(1280, 1024);
+  auto app = std::make_unique<TQXApp>();
+  QPointer<TForm1> form = new TForm1(cfg, app.get());
+  app->Attach(form);
+  form->show();
+  form->FormActivate();
+  ASSERT_TRUE(QXState().InitialisierungBeendet);
+
+  ASSERT_NE(app->WebServer(), nullptr);
+  EXPECT_EQ(app->WebServer()->Chart, form->MainChart);
+  ASSERT_TRUE(app->WebServerRunning());
+  httplib::Client c("127.0.0.1", app->WebServer()->ActualPort());
+  auto r = c.Get("/");
+  ASSERT_TRUE(r);
+  EXPECT_NE(r->body.find("Actually there are no charts available."), std::string::npos);
+
+  // Channel outside the device's channels and STOP with the port closed change nothing;
+  // every command regenerates the page.
+  TQXDevice* dev = CurrentDevice();
+  ASSERT_NE(dev, nullptr);
+  const int count = (dev->GetMaxKanal() & 0x7F) + 1;
+  app->WMWebserverCommand({count + 1, "SetChannel"});
+  EXPECT_EQ(dev->CurrentChannel, 0);
+  app->WMWebserverCommand({-1, "STOP_RECORDING"});
+  EXPECT_EQ(QXState().PortStatus, 0);
+  EXPECT_TRUE(fs::exists(root / "WebServer" / "TEMP_index.html"));
+  EXPECT_TRUE(fs::exists(root / "WebServer" / "TEMP_mychart.jpg"));
+  // The live display offers the page at most every PageUpdateInterval seconds.
+  const TDateTime stamped = app->WebServer()->LastPageUpdate;
+  host.now += 2.0 / 86400.0;
+  app->WebPageOffer();
+  EXPECT_EQ(app->WebServer()->LastPageUpdate, stamped);
+  host.now += 3.0 / 86400.0;
+  app->WebPageOffer();
+  EXPECT_EQ(app->WebServer()->LastPageUpdate, host.now);
+
+  app->StopWebServer();
+  EXPECT_FALSE(app->WebServerRunning());
+  form->setAttribute(Qt::WA_DeleteOnClose, false);
+  delete form.data();
+  app->Attach(nullptr);
+  app.reset();
+  FreeChannelStreams();
+  FreeCurrentDevice();
+  SettingsFile.reset();
+  SetHost(nullptr);
+  fs::remove_all(root);
+}
+
+}  // namespace
