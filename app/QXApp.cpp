@@ -6,6 +6,9 @@
 #include "ProgramState.h"
 #include "QXMain.h"
 #include "GeraetPort_Form.h"
+#include "GlobalSettings_Form.h"
+#include "LoggingSettings_Form.h"
+#include "OmniXML_INI.h"
 #include "LiveHelpers.h"
 #include "ProgramSettings.h"
 #include "QXChart.h"
@@ -450,3 +453,34 @@ bool TQXApp::AutoSaveEnabled() { return GlobalSettings().AutoSave_Use; }
 void TQXApp::SetAutoSaveTimer(bool running) { files_->SetAutoSaveTimer(running); }
 
 bool TQXApp::SaveChannel(int channel) { return files_->Datei_SpeichernKanal(channel); }
+
+void TQXApp::CreateGlobalSettings() {
+  if (globalSettings_ || !form_) return;
+  globalSettings_ = new TGlobalSettings(GlobalSettings(), form_);
+  globalSettings_->Hooks = this;
+  globalSettings_->MainForm = form_;
+  globalSettings_->AfterApply = [this] { files_->ApplyAutoSaveSettings(); };
+  globalSettings_->ProgramPath = QCoreApplication::applicationFilePath().toUtf8().toStdString();
+}
+
+TGlobalSettings* TQXApp::GlobalSettingsDialog() const { return globalSettings_.data(); }
+
+void TQXApp::ShowGlobalSettings() {
+  CreateGlobalSettings();
+  if (!globalSettings_) return;
+  globalSettings_->Ini = SettingsFile.get();
+  globalSettings_->exec();
+}
+
+void TQXApp::CreateLoggingSettings() {
+  if (loggingSettings_ || !form_) return;
+  loggingSettings_ = new TLoggingSettings(form_);
+}
+
+void TQXApp::ShowLoggingSettings() {
+  CreateLoggingSettings();
+  if (!loggingSettings_ || !SettingsFile) return;
+  loggingSettings_->LogFolder = form_->DebugDir();
+  loggingSettings_->SettingsIni = SettingsFile.get();
+  loggingSettings_->exec();
+}
