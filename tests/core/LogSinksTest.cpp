@@ -164,7 +164,7 @@ TEST(TcpLogSink, NoListenerReturnsAtOnceAndDrops) {
 }
 
 TEST(TcpLogSink, QueueIsBounded) {
-  // A peer that accepts nothing yet: the connect stays pending in the backlog, entries queue up to the limit.
+  // A peer that never reads: entries wait up to the limit, the rest is dropped, nothing blocks.
   Listener l;
   TLogStreamOptions o = FastRetry();
   o.QueueLimit = 10;
