@@ -159,7 +159,7 @@ TEST_F(GlobalSettingsFormTest, SpecialSeparatorAndObjectGroups) {
   d.SepSpeziell->setChecked(true);
   d.SpezialSeparator->setText("||");
   d.ObjektVerwVerwenden->setChecked(true);
-  EXPECT_TRUE(d.ObjektPfadGroup->isVisibleTo(&d));
+  EXPECT_FALSE(d.ObjektPfadGroup->isHidden());
   d.ButtonOKClick();
   EXPECT_EQ(m.CSVSeparator, "||");
   EXPECT_TRUE(m.SepSpeziell);
@@ -167,7 +167,7 @@ TEST_F(GlobalSettingsFormTest, SpecialSeparatorAndObjectGroups) {
   EXPECT_TRUE(d.SepSpeziell->isChecked());
   EXPECT_EQ(d.SpezialSeparator->text(), "||");
   d.ObjektVerwVerwenden->setChecked(false);
-  EXPECT_FALSE(d.ObjektPfadGroup->isVisibleTo(&d));
+  EXPECT_TRUE(d.ObjektPfadGroup->isHidden());
   d.reject();
 }
 
