@@ -7,6 +7,9 @@
 #include "ProgramState.h"
 #include "QXMain.h"
 #include "GeraetPort_Form.h"
+#include "GlobalSettings_Form.h"
+#include "LoggingSettings_Form.h"
+#include "OmniXML_INI.h"
 #include "LiveHelpers.h"
 #include "ProgramSettings.h"
 #include "QXChart.h"
@@ -560,11 +563,10 @@ void TQXApp::WMWebserverCommand(const TWebserverCommand& cmd) {
     // Switches as the channel list does: only after the first activation.
     if (dev && cmd.Channel >= 1 && cmd.Channel <= count && cmd.Channel - 1 != dev->CurrentChannel &&
         QXState().InitialisierungBeendet) {
-      dev->CurrentChannel = static_cast<uint8_t>(cmd.Channel - 1);
-      QXState().ShownChannel = cmd.Channel - 1;
-      QXState().GrafikKanal = cmd.Channel;
-      GrafikNeuanzeige();
-      if (form_) form_->RefreshLiveDisplays();
+      if (form_) {
+        form_->SwitchSettingsToKanal(cmd.Channel - 1);
+        form_->RefreshLiveDisplays();
+      }
     }
   } else if (cmd.Command == "START_RECORDING") {
     if (QXState().PortStatus != 2) receiver_->PortOffenMitAufzeichnungClick(true);
@@ -572,4 +574,35 @@ void TQXApp::WMWebserverCommand(const TWebserverCommand& cmd) {
     if (QXState().PortStatus != 0) receiver_->PortGeschlossenClick(true);
   }
   if (web_ && web_->Running()) web_->UpdateWebPage(WebPageInfo());
+}
+
+void TQXApp::CreateGlobalSettings() {
+  if (globalSettings_ || !form_) return;
+  globalSettings_ = new TGlobalSettings(GlobalSettings(), form_);
+  globalSettings_->Hooks = this;
+  globalSettings_->MainForm = form_;
+  globalSettings_->AfterApply = [this] { files_->ApplyAutoSaveSettings(); };
+  globalSettings_->ProgramPath = QCoreApplication::applicationFilePath().toUtf8().toStdString();
+}
+
+TGlobalSettings* TQXApp::GlobalSettingsDialog() const { return globalSettings_.data(); }
+
+void TQXApp::ShowGlobalSettings() {
+  CreateGlobalSettings();
+  if (!globalSettings_) return;
+  globalSettings_->Ini = SettingsFile.get();
+  globalSettings_->exec();
+}
+
+void TQXApp::CreateLoggingSettings() {
+  if (loggingSettings_ || !form_) return;
+  loggingSettings_ = new TLoggingSettings(form_);
+}
+
+void TQXApp::ShowLoggingSettings() {
+  CreateLoggingSettings();
+  if (!loggingSettings_ || !SettingsFile) return;
+  loggingSettings_->LogFolder = form_->DebugDir();
+  loggingSettings_->SettingsIni = SettingsFile.get();
+  loggingSettings_->exec();
 }

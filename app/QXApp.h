@@ -24,6 +24,8 @@
 
 class QAction;
 class QLabel;
+class TGlobalSettings;
+class TLoggingSettings;
 
 
 // ISerialPortNG over the serial layer; the port name and settings come from the device.
@@ -92,6 +94,14 @@ class TQXApp : public QObject,
   TGeraetPort_Form* DeviceDialog() const { return devForm_; }
   // "Gerät / Port wählen ..."
   void Toolbar_GeraetePortAuswahlClick();
+
+  // The settings dialog and the logging settings dialog (one each for the whole run; need an
+  // attached window). ShowLoggingSettings opens the logging dialog on SettingsFile.
+  void CreateGlobalSettings();
+  TGlobalSettings* GlobalSettingsDialog() const;
+  void ShowGlobalSettings() override;
+  void CreateLoggingSettings();
+  void ShowLoggingSettings();
 
   // Recording files, AutoSave and imports.
   TQXRecordingFiles& Files() { return *files_; }
@@ -190,6 +200,8 @@ class TQXApp : public QObject,
   int rxImage_ = imgRxIdle;
   QLabel* status_ = nullptr;
   QPointer<TGeraetPort_Form> devForm_;
+  QPointer<TGlobalSettings> globalSettings_;
+  QPointer<TLoggingSettings> loggingSettings_;
   std::unique_ptr<TQXDisplayChart> chartDisplay_;
   std::unique_ptr<IRecordingFileHooks> fileHooks_;
   std::unique_ptr<TQXRecordingFiles> files_;

@@ -1,6 +1,8 @@
 // Program entry of Quorvix.
 #include "DeviceUtils.h"
 #include "HostServices.h"
+#include "LogSinks.h"
+#include "LoggingSettings_Form.h"
 #include "QXApp.h"
 #include "ReportingDevices.h"
 #include "QXMain.h"
@@ -33,11 +35,22 @@ int main(int argc, char** argv) {
     cfg.ProgramDir = programDir;
     cfg.UserRootPath = r.UserRootPath;
     cfg.Arguments = args;
+    // The start-up applied the file part itself; the pipe and TCP outputs come in here.
+    if (!r.LoggingDialogShown && !r.LogConnections.empty())
+      ApplyLoggingConnections(r.LogConnections, TLogSinkOptions{r.UserRootPath + "/Debug", {}});
     auto* form = new TForm1(cfg, &qxApp);  // frees itself when closed
     qxApp.Attach(form);
     return form;
   };
+  start.CreateGlobalSettings = [&] { qxApp.CreateGlobalSettings(); };
   start.CreateGeraetPort = [&] { qxApp.CreateDeviceDialog(); };
+  start.CreateLoggingSettings = [&] { qxApp.CreateLoggingSettings(); };
+  start.Hooks.ShowLoggingDialog = [](TOmniXML_INI& ini, const std::string& logFolder) {
+    TLoggingSettings dialog;
+    dialog.LogFolder = logFolder;
+    dialog.SettingsIni = &ini;
+    dialog.exec();  // closing saves into ini and applies the configuration
+  };
   start.WizardSources.ListINIFiles = [](const std::string& folder) { return TDevicePortLogic::ListINIFiles(folder); };
   start.WizardSources.SerialPortEntries = [] {
     TStringList out;

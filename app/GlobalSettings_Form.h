@@ -1,0 +1,135 @@
+#pragma once
+// The program settings dialog: a view over the ProgramSettings model. Showing it fills the
+// controls from the model; "OK" writes the controls back into the model, applies them to the
+// running program and stores them in the settings file; "Abbrechen" discards the edits.
+#include "ProgramSettings.h"
+
+#include <QDialog>
+
+#include <functional>
+#include <string>
+
+class QButtonGroup;
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+class QRadioButton;
+class QSlider;
+class QSpinBox;
+class QStackedWidget;
+class TForm1;
+struct TMainWindowHooks;
+
+class TGlobalSettings : public QDialog {
+  Q_OBJECT
+ public:
+  explicit TGlobalSettings(ProgramSettings& model, QWidget* parent = nullptr);
+
+  ProgramSettings& Model;
+  TOmniXML_INI* Ini = nullptr;           // "OK" stores the model here (the file is saved at close)
+  TMainWindowHooks* Hooks = nullptr;     // web server, main port, chart redraw
+  TForm1* MainForm = nullptr;            // big digits and chart label fonts
+  std::function<void()> AfterApply;      // further appliers (AutoSave timer)
+  std::string ProgramPath;               // the program registered for the file types
+
+  // Model -> controls and controls -> model.
+  void LoadControls();
+  void StoreControls();
+  // Applies the model to the running program.
+  void ApplySettings();
+
+  void ButtonOKClick();
+  void ButtonCancelClick();
+  void ListBox1Click(int row);
+  void QXRDateiendungRegistrierenClick();
+  void PassthroughActiveClick();
+  void ObjektVerwVerwendenChange();
+  // The link text of the web server: "http://" + address + ":" + port.
+  QString WebLink() const;
+
+  // Frame.
+  QListWidget* ListBox1 = nullptr;
+  QLabel* HeadLabel = nullptr;
+  QStackedWidget* SettingsTab = nullptr;
+  QPushButton* ButtonOK = nullptr;
+  QPushButton* ButtonCancel = nullptr;
+  // "Allgemein"
+  QLineEdit* PfadLogDateien = nullptr;
+  QPushButton* PfadLogDateienWaehlen = nullptr;
+  QCheckBox* QXRDateiendungRegistrieren = nullptr;
+  QCheckBox* CheckBox_AutoOpenPort = nullptr;
+  QCheckBox* CheckBox_AutoGrafik = nullptr;
+  QCheckBox* CheckBox_ShowAktDataSet = nullptr;
+  // "Tabelle"
+  QButtonGroup* SeparatorGroup = nullptr;
+  QRadioButton* SepSemikolon = nullptr;
+  QRadioButton* SepKomma = nullptr;
+  QRadioButton* SepRaute = nullptr;
+  QRadioButton* SepDoppelpunkt = nullptr;
+  QRadioButton* SepTiefstrich = nullptr;
+  QRadioButton* SepSchraeger = nullptr;
+  QRadioButton* SepPunkt = nullptr;
+  QRadioButton* SepStrich = nullptr;
+  QRadioButton* SepStern = nullptr;
+  QRadioButton* SepSpeziell = nullptr;
+  QLineEdit* SpezialSeparator = nullptr;
+  // "Objektverwaltung"
+  QCheckBox* ObjektVerwVerwenden = nullptr;
+  QGroupBox* ObjektPfadGroup = nullptr;
+  QGroupBox* ObjektAktionGroup = nullptr;
+  QGroupBox* ObjektDateiGroup = nullptr;
+  QLineEdit* ObjektVerwStandardPfad = nullptr;
+  QPushButton* ObjektVerwPfadWaehlen = nullptr;
+  QRadioButton* ObjektVerwVerschieben = nullptr;
+  QRadioButton* ObjektVerwKopieren = nullptr;
+  QRadioButton* ObjektVerwLoeschen = nullptr;
+  QRadioButton* ObjektVerwVerschiebenNach = nullptr;
+  QRadioButton* ObjektVerwUmbenennen = nullptr;
+  QCheckBox* ObjektVerwDefaultNurQuorvixDateien = nullptr;
+  // "Formatierungen"
+  QCheckBox* CheckBox_ZeitAusgabeAbsolut = nullptr;
+  QCheckBox* CheckBox_GrafikExport_FullPath = nullptr;
+  QCheckBox* CheckBox_GrafikExport_Datum = nullptr;
+  QCheckBox* CheckBox_GrafikExport_Uhrzeit = nullptr;
+  QCheckBox* CheckBox_GrafikExport_Dateiname = nullptr;
+  QLabel* BigLettersSample = nullptr;
+  QLabel* FloatPanelSample = nullptr;
+  // "Transparenz"
+  QCheckBox* AlphaBlendOnOff = nullptr;
+  QSlider* AlphaBlendValue = nullptr;
+  // "Messpausen"
+  QCheckBox* Checkbox_MesspausenAusblendung = nullptr;
+  QSpinBox* Messpausenersatz_Wert = nullptr;
+  // "Speichern"
+  QCheckBox* AutoSave_Use = nullptr;
+  QSpinBox* AutoSave_Minutes = nullptr;
+  QCheckBox* Autosave_BackupFile = nullptr;
+  // "Webserver"
+  QCheckBox* WebserverActive = nullptr;
+  QComboBox* WebserverIP = nullptr;
+  QSpinBox* WebserverPort = nullptr;
+  QCheckBox* WebserverRecordOption = nullptr;
+  QLabel* CallWebside = nullptr;
+  // "Passthrough Output"
+  QCheckBox* PassthroughActive = nullptr;
+  QComboBox* PassthroughPortselect = nullptr;
+  // "Externer Widerstand" (no list entry)
+  QCheckBox* EntladewiderstandBeruecksichtigen = nullptr;
+  QLineEdit* EntladewiderstandWert = nullptr;
+
+ protected:
+  void showEvent(QShowEvent* e) override;
+
+ private:
+  QWidget* AddPage(const QString& entry, const QString& caption);
+  void ChooseFolder(QLineEdit* edit);
+  void ChooseFont(TQXFontSetting& font, QLabel* sample, bool bigDigits);
+  void RefreshSamples();
+  bool firstActivation_ = true;
+  // Fonts under edit (the model gets them on "OK").
+  TQXFontSetting bigLetters_, floatPanel_;
+};

@@ -1,0 +1,188 @@
+#include "GlobalSettings_Form.h"
+
+#include "HostServices.h"
+#include "QXMainHooks.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QRadioButton>
+#include <QSlider>
+#include <QSpinBox>
+#include <QStackedWidget>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct FakeHooks : TMainWindowHooks {
+  bool portOpen = false;
+  bool running = false;
+  int starts = 0, stops = 0, redraws = 0;
+  std::string ip;
+  int port = 0;
+  bool SerialPortOpen() override { return portOpen; }
+  bool WebServerRunning() override { return running; }
+  void StopWebServer() override {
+    ++stops;
+    running = false;
+  }
+  void StartWebServer(const std::string& boundIp, int boundPort) override {
+    ++starts;
+    running = true;
+    ip = boundIp;
+    port = boundPort;
+  }
+  void GrafikNeuanzeige() override { ++redraws; }
+};
+
+class GlobalSettingsFormTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() / ("qx_globset_" + std::to_string(::getpid()) + "_" +
+                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::create_directories(dir_);
+    ini_ = std::make_unique<TOmniXML_INI>((dir_ / "Settings.xml").string(), "Quorvix_Settings");
+    SetHost(&host_);
+  }
+  void TearDown() override {
+    SetHost(nullptr);
+    std::error_code ec;
+    fs::remove_all(dir_, ec);
+  }
+  fs::path dir_;
+  std::unique_ptr<TOmniXML_INI> ini_;
+  TFakeHost host_;
+};
+
+}  // namespace
+
+TEST_F(GlobalSettingsFormTest, DefaultsShowAndPagesFollowTheList) {
+  ProgramSettings m;
+  m.Einstellungen_Laden(*ini_);  // no keys
+  TGlobalSettings d(m);
+  d.show();
+  EXPECT_FALSE(d.AutoSave_Use->isChecked());
+  EXPECT_EQ(d.AutoSave_Minutes->value(), 15);
+  EXPECT_TRUE(d.Autosave_BackupFile->isChecked());
+  EXPECT_TRUE(d.SepSemikolon->isChecked());
+  EXPECT_EQ(d.Messpausenersatz_Wert->value(), 1);
+  EXPECT_TRUE(d.AlphaBlendOnOff->isChecked());
+  EXPECT_EQ(d.AlphaBlendValue->value(), 2);
+  for (QCheckBox* c : {d.CheckBox_GrafikExport_Datum, d.CheckBox_GrafikExport_Uhrzeit, d.CheckBox_GrafikExport_Dateiname,
+                       d.CheckBox_GrafikExport_FullPath})
+    EXPECT_TRUE(c->isChecked());
+  EXPECT_FALSE(d.WebserverActive->isChecked());
+  EXPECT_EQ(d.WebserverIP->currentText(), "");
+  EXPECT_EQ(d.WebserverPort->value(), 99);
+
+  EXPECT_EQ(d.ListBox1->count(), 9);  // the resistor page has no entry
+  EXPECT_EQ(d.SettingsTab->count(), 10);
+  EXPECT_EQ(d.HeadLabel->text(), "Allgemeine Programmeinstellungen");
+  d.ListBox1->setCurrentRow(7);
+  EXPECT_EQ(d.SettingsTab->currentIndex(), 7);
+  EXPECT_EQ(d.HeadLabel->text(), "Webserver (Experimentell !!)");
+  d.reject();
+}
+
+TEST_F(GlobalSettingsFormTest, OkWritesModelAndFileCancelChangesNothing) {
+  ini_->WriteString("Tabellen Einstellungen", "Separator", "|");
+  ini_->WriteBool("externer Widerstand", "Entladewiderstand beruecksichtigen", true);
+  ini_->WriteString("externer Widerstand", "Entladewiderstand MilliOhm", "470");
+  ProgramSettings m;
+  m.Einstellungen_Laden(*ini_);
+  FakeHooks hooks;
+  TGlobalSettings d(m);
+  d.Ini = ini_.get();
+  d.Hooks = &hooks;
+
+  d.show();
+  EXPECT_TRUE(d.SepSpeziell->isChecked());
+  EXPECT_EQ(d.SpezialSeparator->text(), "|");
+  // Edits discarded by "Abbrechen".
+  d.AutoSave_Use->setChecked(true);
+  d.SepKomma->setChecked(true);
+  d.WebserverActive->setChecked(true);
+  const ProgramSettings before = m;
+  d.ButtonCancelClick();
+  EXPECT_EQ(m.AutoSave_Use, before.AutoSave_Use);
+  EXPECT_EQ(m.CSVSeparator, "|");
+  EXPECT_FALSE(m.WebserverActive);
+  EXPECT_FALSE(d.AutoSave_Use->isChecked());  // controls restored
+  EXPECT_EQ(hooks.starts, 0);
+  EXPECT_FALSE(ini_->ReadBool("AutoSave", "AutoSave verwenden", false));
+
+  // Edits kept by "OK".
+  d.show();
+  d.AutoSave_Use->setChecked(true);
+  d.AutoSave_Minutes->setValue(30);
+  d.SepStern->setChecked(true);
+  d.PfadLogDateien->setText("/daten/logs");
+  d.Checkbox_MesspausenAusblendung->setChecked(true);
+  d.Messpausenersatz_Wert->setValue(4);
+  d.ObjektVerwLoeschen->setChecked(true);
+  d.WebserverActive->setChecked(true);
+  d.WebserverIP->setCurrentText("127.0.0.1");
+  d.WebserverPort->setValue(8080);
+  d.ButtonOKClick();
+  EXPECT_TRUE(m.AutoSave_Use);
+  EXPECT_EQ(m.AutoSave_Minutes, 30);
+  EXPECT_EQ(m.CSVSeparator, "*");
+  EXPECT_EQ(m.PfadLogDateien, "/daten/logs/");  // ApplySettings adds the separator
+  EXPECT_TRUE(m.ObjektVerwLoeschen);
+  EXPECT_FALSE(m.ObjektVerwUmbenennen);
+  EXPECT_EQ(hooks.starts, 1);
+  EXPECT_EQ(hooks.ip, "127.0.0.1");
+  EXPECT_EQ(hooks.port, 8080);
+  EXPECT_EQ(d.CallWebside->text(), "http://127.0.0.1:8080");
+  EXPECT_EQ(ini_->ReadString("Tabellen Einstellungen", "Separator", ""), "*");
+  EXPECT_EQ(ini_->ReadInteger("AutoSave", "Minuten", 0), 30);
+  EXPECT_EQ(ini_->ReadString("Programmeinstellungen", "Pfad für Logdateien", ""), "/daten/logs/");
+  EXPECT_TRUE(ini_->ReadBool("GrafikEinstellungen", "Messpausenausblendung", false));
+  // The page without list entry survives unchanged.
+  EXPECT_TRUE(ini_->ReadBool("externer Widerstand", "Entladewiderstand beruecksichtigen", false));
+  EXPECT_EQ(ini_->ReadString("externer Widerstand", "Entladewiderstand MilliOhm", ""), "470");
+}
+
+TEST_F(GlobalSettingsFormTest, SpecialSeparatorAndObjectGroups) {
+  ProgramSettings m;
+  m.Einstellungen_Laden(*ini_);
+  TGlobalSettings d(m);
+  d.show();
+  d.SepSpeziell->setChecked(true);
+  d.SpezialSeparator->setText("||");
+  d.ObjektVerwVerwenden->setChecked(true);
+  EXPECT_FALSE(d.ObjektPfadGroup->isHidden());
+  d.ButtonOKClick();
+  EXPECT_EQ(m.CSVSeparator, "||");
+  EXPECT_TRUE(m.SepSpeziell);
+  d.show();
+  EXPECT_TRUE(d.SepSpeziell->isChecked());
+  EXPECT_EQ(d.SpezialSeparator->text(), "||");
+  d.ObjektVerwVerwenden->setChecked(false);
+  EXPECT_TRUE(d.ObjektPfadGroup->isHidden());
+  d.reject();
+}
+
+TEST_F(GlobalSettingsFormTest, PassthroughRefusedWhileMainPortOpen) {
+  ProgramSettings m;
+  FakeHooks hooks;
+  hooks.portOpen = true;
+  TGlobalSettings d(m);
+  d.Hooks = &hooks;
+  d.show();
+  d.PassthroughActive->setChecked(true);
+  d.PassthroughActiveClick();
+  EXPECT_FALSE(d.PassthroughActive->isChecked());
+  ASSERT_EQ(host_.shown.size(), 1u);
+  EXPECT_EQ(host_.shown[0].caption, "Quorvix Main Port active!");
+  d.reject();
+  EXPECT_FALSE(m.PassthroughActive);
+}
