@@ -91,6 +91,9 @@ class TQXApp : public QObject,
   TGeraetPort_Form* DeviceDialog() const { return devForm_; }
   // "Gerät / Port wählen ..."
   void Toolbar_GeraetePortAuswahlClick();
+  // "Google Earth Export (KML)": the track shown in the main chart as a KML file.
+  void Datei_ExportToKMLClick();
+  QAction* Datei_ExportToKML() const { return kmlAction_; }
 
   // Recording files, AutoSave and imports.
   TQXRecordingFiles& Files() { return *files_; }
@@ -152,6 +155,7 @@ class TQXApp : public QObject,
   bool AutoSaveEnabled() override;
   void SetAutoSaveTimer(bool running) override;
   bool SaveChannel(int channel) override;
+  void SetDeviceMenuStates(bool toolbox, bool gpsData, bool importGeraetedaten) override;
 
  private:
   void OnCluster(const TRxDataCluster& c);
@@ -172,6 +176,7 @@ class TQXApp : public QObject,
   int rxImage_ = imgRxIdle;
   QLabel* status_ = nullptr;
   QPointer<TGeraetPort_Form> devForm_;
+  QPointer<QAction> kmlAction_;
   std::unique_ptr<TQXDisplayChart> chartDisplay_;
   std::unique_ptr<IRecordingFileHooks> fileHooks_;
   std::unique_ptr<TQXRecordingFiles> files_;

@@ -3,6 +3,7 @@
 #include "HostServices.h"
 #include "QXApp.h"
 #include "ReportingDevices.h"
+#include "LoggerDevices.h"
 #include "QXMain.h"
 #include "QXTranslator.h"
 #include "QtHost.h"
@@ -19,6 +20,7 @@ int main(int argc, char** argv) {
   InstallQtMessageTranslator();
   RegisterCoreDevices();
   RegisterReportingDevices();
+  RegisterLoggerDevices();
 
   std::vector<std::string> args;
   const QStringList qargs = QCoreApplication::arguments();
