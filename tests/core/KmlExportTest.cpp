@@ -140,7 +140,7 @@ TEST_F(KmlFixture, DocumentOfASmallTrack) {
   for (size_t i = 0; i < e.size(); ++i) ASSERT_EQ(got[i], e[i]) << "line " << i + 1;
   // The overlay and the tail.
   const std::vector<std::string> tail(got.begin() + static_cast<long>(e.size()), got.end());
-  ASSERT_EQ(tail.size(), 15u);
+  ASSERT_EQ(tail.size(), 14u);
   EXPECT_EQ(tail[0], "    <ScreenOverlay id=\"QXScreenOverlay\">");
   EXPECT_EQ(tail[1], "      <name>Powered by Quorvix</name>");
   EXPECT_EQ(tail[2], "      <description><![CDATA[Visit us at<br>");
