@@ -19,6 +19,7 @@
 #include "ChartHelpers.h"
 #include "ChartContainer.h"
 #include "LogStream.h"
+#include "GPS_TChart_To_KML.h"
 
 #include <QMenu>
 #include <QMenuBar>
@@ -26,6 +27,7 @@
 #include "ProgramSettings.h"
 
 #include <QAction>
+#include <map>
 #include <QApplication>
 #include <QDesktopServices>
 #include <QLabel>
@@ -241,6 +243,69 @@ void TQXApp::Attach(TForm1* form) {
                     [this] { receiver_->PortOffenKeineAufzeichnungClick(false); });
   geraet->addAction(QString::fromUtf8("Port öffnen, Aufzeichnung"), this,
                     [this] { receiver_->PortOffenMitAufzeichnungClick(false); });
+
+  // The KML export sits behind the imports in "Datei"; enabled for devices with GPS data.
+  if (QMenu* datei = form->findChild<QMenu*>("Datei")) {
+    kmlAction_ = new QAction(QString::fromUtf8("Google Earth Export (KML)"), form);
+    kmlAction_->setObjectName("Datei_ExportToKML");
+    TQXDevice* dev = CurrentDevice();
+    kmlAction_->setEnabled(dev && dev->HasGPSData());
+    const QList<QAction*> items = datei->actions();
+    const qsizetype at = items.indexOf(form->Datei_CSVFileImportieren);
+    datei->insertAction(at >= 0 && at + 1 < items.size() ? items[at + 1] : nullptr, kmlAction_);
+    connect(kmlAction_, &QAction::triggered, this, [this] { Datei_ExportToKMLClick(); });
+  }
+}
+
+namespace {
+// The main chart's series as the KML export reads them.
+class TChartTrackSeries : public ITrackSeries {
+ public:
+  explicit TChartTrackSeries(const TQXChart& chart) : chart_(chart) {}
+  int PointCount(int series) const override {
+    return series >= 0 && series < chart_.SeriesCount() ? static_cast<int>(chart_.PointCount(series)) : 0;
+  }
+  double PointValue(int series, int i) const override {
+    auto& pts = Cached(series);
+    return i >= 0 && i < static_cast<int>(pts.size()) ? pts[static_cast<size_t>(i)].Y : 0;
+  }
+
+ private:
+  const std::vector<TQXPoint>& Cached(int series) const {
+    auto it = cache_.find(series);
+    if (it == cache_.end()) it = cache_.emplace(series, chart_.Points(series)).first;
+    return it->second;
+  }
+  const TQXChart& chart_;
+  mutable std::map<int, std::vector<TQXPoint>> cache_;
+};
+}  // namespace
+
+void TQXApp::Datei_ExportToKMLClick() {
+  SiUseractions->LogMessage("QXMain - procedure TForm1.Datei_ExportToKMLClick");
+  TQXDevice* dev = CurrentDevice();
+  if (!dev || !dev->HasGPSData()) {
+    ShowMessage("No KML export for this device !");
+    return;
+  }
+  if (!form_ || !form_->MainChart) return;
+  TChartTrackSeries series(*form_->MainChart);
+  TKML_Export kml;
+  kml.Chart = &series;
+  kml.LongitudeIndex = dev->GetGPSSeriesIndex(0);
+  kml.LatitudeIndex = dev->GetGPSSeriesIndex(1);
+  kml.HeightIndex = dev->GetGPSSeriesIndex(2);
+  kml.SpeedIndex = dev->GetGPSSeriesIndex(3);
+  std::string file = Host().ChooseSaveFile("Google Earth Export (KML)", "", "Google Earth *.kml|*.kml; *.KML", "");
+  if (file.empty()) return;
+  const size_t slash = file.find_last_of("/\\");
+  if (file.find('.', slash == std::string::npos ? 0 : slash + 1) == std::string::npos) file += ".kml";
+  kml.FileName = file;
+  if (!kml.Export_KML()) ShowMessageBox(TMsgKind::Error, "Datei kann nicht geschrieben werden:\n" + file);
+}
+
+void TQXApp::SetDeviceMenuStates(bool toolbox, bool gpsData, bool importGeraetedaten) {
+  if (kmlAction_) kmlAction_->setEnabled(gpsData);
 }
 
 void TQXApp::CreateDeviceDialog() {

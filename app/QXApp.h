@@ -94,6 +94,9 @@ class TQXApp : public QObject,
   TGeraetPort_Form* DeviceDialog() const { return devForm_; }
   // "Gerät / Port wählen ..."
   void Toolbar_GeraetePortAuswahlClick();
+  // "Google Earth Export (KML)": the track shown in the main chart as a KML file.
+  void Datei_ExportToKMLClick();
+  QAction* Datei_ExportToKML() const { return kmlAction_; }
 
   // The settings dialog and the logging settings dialog (one each for the whole run; need an
   // attached window). ShowLoggingSettings opens the logging dialog on SettingsFile.
@@ -180,6 +183,7 @@ class TQXApp : public QObject,
   void SwitchSettingsToKanal(int channel) override;
   // Clears or rebuilds the main chart for a channel with the chart layer's series builder.
   void GrafikClear(int channel, bool rebuild) override;
+  void SetDeviceMenuStates(bool toolbox, bool gpsData, bool importGeraetedaten) override;
 
  private:
   void OnCluster(const TRxDataCluster& c);
@@ -202,6 +206,7 @@ class TQXApp : public QObject,
   QPointer<TGeraetPort_Form> devForm_;
   QPointer<TGlobalSettings> globalSettings_;
   QPointer<TLoggingSettings> loggingSettings_;
+  QPointer<QAction> kmlAction_;
   std::unique_ptr<TQXDisplayChart> chartDisplay_;
   std::unique_ptr<IRecordingFileHooks> fileHooks_;
   std::unique_ptr<TQXRecordingFiles> files_;

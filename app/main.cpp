@@ -5,6 +5,7 @@
 #include "LoggingSettings_Form.h"
 #include "QXApp.h"
 #include "ReportingDevices.h"
+#include "LoggerDevices.h"
 #include "QXMain.h"
 #include "QXTranslator.h"
 #include "QtHost.h"
@@ -21,6 +22,7 @@ int main(int argc, char** argv) {
   InstallQtMessageTranslator();
   RegisterCoreDevices();
   RegisterReportingDevices();
+  RegisterLoggerDevices();
 
   std::vector<std::string> args;
   const QStringList qargs = QCoreApplication::arguments();

@@ -1,0 +1,44 @@
+#pragma once
+// NMEA 0183 GPS receiver (type code 141): gathers the sentences of one position fix (a "$GPRMC"
+// sentence and the sentences behind it) into one telegram, checks every checksum, records
+// valid fixes and decodes position, course, speed, altitude, satellites and DOP values.
+#include "DeviceRoot.h"
+#include "Types.h"
+
+#include <cstdint>
+#include <deque>
+#include <string>
+
+constexpr uint8_t kTypeNmea0183 = 141;
+
+class TQXGPS_NMEA : public TQXDevice {
+ public:
+  TQXGPS_NMEA();
+
+  int32_t DatenelementeAnzahl(int32_t channel) override { return 10; }
+  void KonvertierenGeratedaten(bool updateLive, bool replay, const Bytes& telegram, int32_t recordIndex,
+                               uint32_t counter, int32_t timeStepMs, LiveDisplays& live, TQXValues& values) override;
+  bool DatenGueltig(const Bytes& telegram) override;
+  bool DatensatzAenderung(const Bytes& record, bool first) override;
+  void DatensatzName(const Bytes& telegram, std::string& name) override;
+  bool IsLogData(const Bytes& telegram) override;
+  bool ExtractNextData(const Bytes& buffer, Bytes& telegram, Bytes& rest) override;
+  bool CanImportGeraetedaten() override { return true; }
+  bool HasGPSData() override { return true; }
+  int32_t GetGPSSeriesIndex(uint8_t kind) override;
+  const char* ClassName() const override { return "TQXGPS_NMEA"; }
+
+  // Complete sentences (each with CR LF) not yet handed on in a fix telegram.
+  std::deque<std::string> Sentences;
+  int32_t LastCounter = 0;
+  TDateTime LastFixTime = 0;
+
+  // Longest sentence kept; longest rest kept while waiting for a sentence's end; most
+  // sentences one fix may gather before it is given up.
+  static constexpr size_t kMaxSentenceLength = 255;
+  static constexpr size_t kMaxRestLength = 10000;
+  static constexpr size_t kMaxSentencesPerFix = 200;
+};
+
+// The lines of a fix telegram (split at LF, an empty last entry dropped; each line keeps its CR).
+TStringList NmeaTelegramLines(const Bytes& telegram);

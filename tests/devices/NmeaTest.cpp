@@ -1,0 +1,399 @@
+// NMEA 0183 GPS receiver: sentence helpers, fix gathering, checks, recording decision,
+// data-set split, decoding, factory and default INI file, and bad input.
+#include "DateTime.h"
+#include "DeviceUtils.h"
+#include "IniFile.h"
+#include "Log.h"
+#include "LoggerDevices.h"
+#include "NMEA_Utils.h"
+#include "Nmea.h"
+#include "RecordView.h"
+#include "SysUtils.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+// "$body*CS" with the right checksum, CR LF behind.
+std::string Sentence(const std::string& body) { return "$" + body + "*" + NmeaChecksum(body) + "\r\n"; }
+
+std::string Rmc(const std::string& time, const std::string& status = "A", const std::string& date = "191194",
+                const std::string& speed = "022.4", const std::string& course = "084.4") {
+  return Sentence("GPRMC," + time + "," + status + ",4807.038,N,01131.000,E," + speed + "," + course + "," + date +
+                  ",003.1,W");
+}
+std::string Gga(const std::string& alt = "545.4", const std::string& sats = "08") {
+  return Sentence("GPGGA,123519,4807.038,N,01131.000,E,1," + sats + ",0.9," + alt + ",M,46.9,M,,");
+}
+std::string Gsa() { return Sentence("GPGSA,A,3,04,05,,09,12,,,24,,,,,2.5,1.3,2.1"); }
+
+// The main window's default framing: rest in front of the chunk, then ExtractNextData while it
+// yields telegrams and a rest remains.
+std::vector<Bytes> Feed(TQXGPS_NMEA& dev, const Bytes& chunk) {
+  std::vector<Bytes> out;
+  Bytes buffer = dev.RestBuffer + chunk;
+  dev.RestBuffer.clear();
+  for (int guard = 0; guard < 100000; ++guard) {
+    Bytes telegram, rest;
+    const bool more = dev.ExtractNextData(buffer, telegram, rest);
+    if (!telegram.empty()) out.push_back(telegram);
+    if (!more) {
+      dev.RestBuffer = rest;
+      return out;
+    }
+    buffer = rest;
+    if (buffer.empty()) return out;
+  }
+  ADD_FAILURE() << "framing loop did not end";
+  return out;
+}
+
+struct NmeaFixture : ::testing::Test {
+  std::shared_ptr<TSiMemorySink> sink = std::make_shared<TSiMemorySink>();
+  void SetUp() override {
+    FormatSettings().DecimalSeparator = '.';
+    Si().ClearSinks();
+    Si().AddSink(sink);
+    Si().Enabled = true;
+    Si().Level = static_cast<int>(TSiLevel::Debug);
+    SiDevice->Active = true;
+    SiDevice->Level = static_cast<int>(TSiLevel::Debug);
+  }
+  void TearDown() override {
+    Si().ClearSinks();
+    Si().Enabled = false;
+  }
+};
+
+TDateTime At(int h, int m, int s, int ms = 0) { return EncodeDateTime(2094, 11, 19, h, m, s, ms); }
+
+}  // namespace
+
+TEST(NmeaUtils, ChecksumAndSentenceParts) {
+  EXPECT_EQ(NmeaChecksum("GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,"), "47");
+  EXPECT_EQ(NmeaChecksum(""), "00");
+  EXPECT_EQ(NmeaChecksum("\x0A"), "0A");
+
+  EXPECT_EQ(NmeaGetChecksum("$GPXXX,1*4f"), "4F");
+  EXPECT_EQ(NmeaGetChecksum("$GPXXX,1*4f\r"), "4F");
+  EXPECT_EQ(NmeaGetChecksum("$GPXXX,1*4"), "");
+  EXPECT_EQ(NmeaGetChecksum("$GPXXX,1"), "");
+  EXPECT_EQ(NmeaGetChecksum(""), "");
+
+  EXPECT_EQ(NmeaGetBody("$GPXXX,1*4F"), "GPXXX,1");
+  EXPECT_EQ(NmeaGetBody("GPXXX,1*4F"), "");
+  EXPECT_EQ(NmeaGetBody("$GPXXX,1"), "");
+  EXPECT_EQ(NmeaGetBody(""), "");
+  EXPECT_EQ(NmeaGetBody("$*"), "");
+
+  EXPECT_TRUE(NmeaSentenceValid("$GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,*47\r"));
+  EXPECT_TRUE(NmeaSentenceValid("$GPXXX,1*" + LowerCase(NmeaChecksum("GPXXX,1"))));
+  EXPECT_FALSE(NmeaSentenceValid("$GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,*48"));
+  EXPECT_FALSE(NmeaSentenceValid("garbage"));
+}
+
+TEST(NmeaUtils, RmcDateTime) {
+  struct Case {
+    std::string body;
+    TDateTime expected;
+  };
+  const Case cases[] = {
+      {"GPRMC,225446.000,A,4916.45,N,12311.12,W,000.5,054.7,191194,020.3,E", At(22, 54, 46)},
+      {"GPRMC,225446.5,A,4916.45,N,12311.12,W,000.5,054.7,191194,020.3,E", At(22, 54, 46, 5)},
+      {"GPRMC,225446,A,4916.45,N,12311.12,W,000.5,054.7,191194,020.3,E", At(22, 54, 46)},
+      {"GNRMC,225446,A,,,,,,,191194", At(22, 54, 46)},
+      {"GPRMC,,A,4916.45,N,12311.12,W,000.5,054.7,191194,020.3,E", -1},
+      {"GPRMC,225446,A,4916.45,N,12311.12,W,000.5,054.7,191394,020.3,E", -1},  // month 13
+      {"GPRMC,225446,A,4916.45,N,12311.12,W,000.5,054.7,,020.3,E", -1},
+      {"GPRMC,2x5446,A,4916.45,N,12311.12,W,000.5,054.7,191194,020.3,E", -1},
+      {"GPRMC,225446.,A,,,,,,,191194", -1},
+      {"GPRMC,225446,A,,,,,,", -1},                               // fewer than ten fields
+      {"GPGGA,225446,A,4916.45,N,12311.12,W,000.5,054.7,191194", -1},  // no RMC
+      {"", -1},
+      {"GPRMC,256046,A,,,,,,,191194", -1},  // hour 25
+  };
+  for (const auto& c : cases) {
+    const TDateTime t = NmeaRmcDateTime(c.body);
+    if (c.expected < 0)
+      EXPECT_EQ(t, -1) << c.body;
+    else
+      EXPECT_NEAR(t, c.expected, 1e-9) << c.body;
+  }
+}
+
+TEST(NmeaUtils, CoordinatesToDegrees) {
+  struct Case {
+    const char* value;
+    const char* hemisphere;
+    double expected;
+  };
+  const Case cases[] = {
+      {"4807.038", "N", 48.1173},  {"4807.038", "s", -48.1173},   {"01131.000", "E", 11.516667},
+      {"01131.000", "W", -11.516667}, {"", "N", 0},               {"01131.000", "", 11.516667},
+      {"01131.000", "w", -11.516667}, {"ab07.038", "N", 0},       {"48", "N", 0},
+      {"4807.0x8", "N", 0},
+  };
+  for (const auto& c : cases)
+    EXPECT_NEAR(NmeaCoordToDegrees(c.value, c.hemisphere), c.expected, 1e-6) << c.value << " " << c.hemisphere;
+}
+
+TEST(NmeaUtils, MLinkFieldParts) {
+  std::string a, v, u;
+  MLinkSplitField("03: 12.50 km/h*5A", a, v, u);
+  EXPECT_EQ(a, "03");
+  EXPECT_EQ(v, "12.50");
+  EXPECT_EQ(u, "km/h");
+  MLinkSplitField("7: -.-", a, v, u);
+  EXPECT_EQ(a, "7");
+  EXPECT_EQ(v, "-.-");
+  EXPECT_EQ(u, "");
+  MLinkSplitField("", a, v, u);
+  EXPECT_EQ(a + v + u, "");
+}
+
+TEST_F(NmeaFixture, AFixIsHandedOnWhenTheNextFixBegins) {
+  TQXGPS_NMEA dev;
+  const std::string r1 = Rmc("225446"), g1 = Gga(), s1 = Gsa(), r2 = Rmc("225447");
+  EXPECT_TRUE(Feed(dev, r1 + g1 + s1).empty());
+  const auto out = Feed(dev, r2);
+  ASSERT_EQ(out.size(), 1u);
+  EXPECT_EQ(out[0], r1 + g1 + s1);
+  ASSERT_EQ(dev.Sentences.size(), 1u);
+  EXPECT_EQ(dev.Sentences.front(), r2);
+  // Several fixes in one chunk come out one by one.
+  const auto more = Feed(dev, Gga() + Rmc("225448") + Gga() + Rmc("225449") + "x");
+  ASSERT_EQ(more.size(), 2u);
+  EXPECT_EQ(more[0], r2 + Gga());
+  EXPECT_EQ(more[1], Rmc("225448") + Gga());
+}
+
+TEST_F(NmeaFixture, SentencesAreCutOnlyOnceACharacterFollowsTheChecksum) {
+  const std::string stream = Rmc("225446") + Gga() + Gsa() + Rmc("225447") + Gga();
+  // The whole stream at once and the stream cut at every position give the same fix.
+  for (size_t cut = 0; cut <= stream.size(); ++cut) {
+    TQXGPS_NMEA dev;
+    auto out = Feed(dev, stream.substr(0, cut));
+    for (auto& t : Feed(dev, stream.substr(cut))) out.push_back(t);
+    ASSERT_EQ(out.size(), 1u) << cut;
+    EXPECT_EQ(out[0], Rmc("225446") + Gga() + Gsa()) << cut;
+  }
+  // Right behind the second checksum digit the sentence stays in the rest.
+  TQXGPS_NMEA dev;
+  const std::string r = Rmc("225446");
+  Feed(dev, r.substr(0, r.size() - 2));
+  EXPECT_TRUE(dev.Sentences.empty());
+  EXPECT_EQ(dev.RestBuffer, r.substr(0, r.size() - 2));
+  Feed(dev, "\r");
+  EXPECT_EQ(dev.Sentences.size(), 1u);
+}
+
+TEST_F(NmeaFixture, SentencesBeforeTheFirstFixAndOtherTalkersStartNoFix) {
+  TQXGPS_NMEA dev;
+  Feed(dev, Gga() + Gsa() + Sentence("GNRMC,225446,A,,,,,,,191194"));
+  EXPECT_TRUE(dev.Sentences.empty());
+  const auto out = Feed(dev, Rmc("225446") + Sentence("GNRMC,225446,A,,,,,,,191194") + Rmc("225447") + "\r\n");
+  ASSERT_EQ(out.size(), 1u);
+  EXPECT_EQ(out[0], Rmc("225446") + Sentence("GNRMC,225446,A,,,,,,,191194"));
+}
+
+TEST_F(NmeaFixture, GarbageAndOverlongInputStayBounded) {
+  TQXGPS_NMEA dev;
+  // A "*" before the "$" gives an empty entry; the text before it is dropped.
+  Feed(dev, Rmc("225446") + "junk*12 more" + Gga() + Rmc("225447") + "\n");
+  // The fix carrying the empty entry fails the check instead of passing garbage.
+  // (It was handed on with the second RMC.)
+  TQXGPS_NMEA dev2;
+  const auto out = Feed(dev2, Rmc("225446") + "junk*12 more" + Rmc("225447") + "\n");
+  ASSERT_EQ(out.size(), 1u);
+  EXPECT_FALSE(dev2.DatenGueltig(out[0]));
+
+  // A sentence that never ends: the rest is emptied beyond 10000 characters.
+  TQXGPS_NMEA dev3;
+  Feed(dev3, "$GPGGA," + std::string(9000, 'x'));
+  EXPECT_EQ(dev3.RestBuffer.size(), 9007u);
+  Feed(dev3, std::string(2000, 'y'));
+  EXPECT_TRUE(dev3.RestBuffer.empty());
+
+  // An overlong sentence is cut to 255 characters.
+  TQXGPS_NMEA dev4;
+  Feed(dev4, Rmc("225446") + "$GPXXX," + std::string(1000, 'z') + "*00\r\n");
+  ASSERT_EQ(dev4.Sentences.size(), 2u);
+  EXPECT_EQ(dev4.Sentences.back().size(), 257u);
+
+  // A fix whose next "$GPRMC" never comes does not grow without end.
+  TQXGPS_NMEA dev5;
+  Feed(dev5, Rmc("225446"));
+  for (int i = 0; i < 1000; ++i) Feed(dev5, Gga());
+  EXPECT_LE(dev5.Sentences.size(), TQXGPS_NMEA::kMaxSentencesPerFix + 1);
+}
+
+TEST_F(NmeaFixture, EverySentenceMustCarryItsChecksum) {
+  TQXGPS_NMEA dev;
+  EXPECT_TRUE(dev.DatenGueltig(Rmc("225446") + Gga() + Gsa()));
+  std::string bad = Gga();
+  bad[10] = '9';
+  EXPECT_FALSE(dev.DatenGueltig(Rmc("225446") + bad + Gsa()));
+  EXPECT_FALSE(dev.DatenGueltig(""));
+  EXPECT_FALSE(dev.DatenGueltig("\r\n"));
+  const std::string body = "GPRMC,225446,A,4807.038,N,01131.000,E,1,2,191194,,";
+  EXPECT_TRUE(dev.DatenGueltig("$" + body + "*" + LowerCase(NmeaChecksum(body)) + "\r\n"));
+  EXPECT_FALSE(dev.DatenGueltig("$" + body + "\r\n"));
+}
+
+TEST_F(NmeaFixture, OnlyFixesWithStatusAAreRecorded) {
+  TQXGPS_NMEA dev;
+  EXPECT_TRUE(dev.IsLogData(Rmc("225446", "A") + Gga()));
+  EXPECT_FALSE(dev.IsLogData(Rmc("225446", "V") + Gga()));
+  EXPECT_FALSE(dev.IsLogData(Rmc("225446", "AA")));
+  EXPECT_FALSE(dev.IsLogData(Gga() + Gsa()));
+  EXPECT_FALSE(dev.IsLogData(Sentence("GPRMC,1")));
+  // The first RMC line decides.
+  EXPECT_FALSE(dev.IsLogData(Rmc("225446", "V") + Sentence("GNRMC,225446,A,,,,,,,191194")));
+}
+
+TEST_F(NmeaFixture, DataSetSplit) {
+  struct Step {
+    std::string time;
+    uint32_t counter;
+    uint32_t marker;
+    bool first;
+    bool expected;
+    const char* what;
+  };
+  const Step steps[] = {
+      {"120000", 1, 0, true, true, "first record"},
+      {"120001", 2, 0, false, false, "next second"},
+      {"120021", 3, 0, false, false, "20 s apart continue"},
+      {"120042", 4, 0, false, true, "21 s apart start a new one"},
+      {"120043", 9, 0, false, false, "four unrecorded fixes between"},
+      {"120044", 15, 0, false, true, "five unrecorded fixes between"},
+      {"120045", 14, 0, false, true, "counter going back"},
+      {"120046", 15, 0x08, false, true, "marker forces"},
+      {"120047", 16, 0x14000000, false, false, "imported marker"},
+      {"120020", 17, 0, false, true, "27 s back in time"},
+      {"", 18, 0, false, true, "unreadable time"},
+  };
+  TQXGPS_NMEA dev;
+  for (const auto& s : steps) {
+    const Bytes rec = MakeStoredRecord(Rmc(s.time) + Gga(), s.marker, s.counter);
+    EXPECT_EQ(dev.DatensatzAenderung(rec, s.first), s.expected) << s.what;
+    EXPECT_EQ(dev.LastCounter, static_cast<int32_t>(s.counter));
+  }
+  std::string name;
+  dev.DatensatzName(Rmc("120000"), name);
+  EXPECT_EQ(name, "NMEA");
+}
+
+TEST_F(NmeaFixture, DecodingIntoValuesAndTheLiveGrid) {
+  TQXGPS_NMEA dev;
+  LiveDisplays live;
+  TQXValues values{};
+  const Bytes fix = Rmc("225446.000", "A", "191194", "010.0", "084.4") + Gga("100.0", "05") + Gga("545.4", "08") + Gsa();
+  dev.KonvertierenGeratedaten(false, true, MakeStoredRecord(fix, 0, 7), 0, 7, 1000, live, values);
+  EXPECT_EQ(dev.TimeMode, 2);
+  const double expected[10] = {At(22, 54, 46), 48.1173, 11.516667, 84.4, 18.52, 545.4, 8, 2.5, 1.3, 2.1};
+  for (int i = 0; i < 10; ++i) {
+    EXPECT_NEAR(values[static_cast<size_t>(i)].Value, expected[i], 1e-6) << i;
+    EXPECT_TRUE(values[static_cast<size_t>(i)].Valid) << i;
+  }
+  EXPECT_EQ(dev.DatenelementeAnzahl(0), 10);
+  EXPECT_EQ(live.LiveDatenGrid.RowCount(), 0) << "the fill path leaves the live displays alone";
+
+  dev.KonvertierenGeratedaten(true, false, fix, -1, 7, 1000, live, values);
+  ASSERT_EQ(live.LiveDatenGrid.RowCount(), 10);
+  EXPECT_EQ(live.LiveDatenGrid.Cell(0, 1), "Latitude");
+  EXPECT_EQ(live.LiveDatenGrid.Cell(1, 1), "48.117300 °");
+  EXPECT_EQ(live.LiveDatenGrid.Cell(1, 4), "18.52 km/h");
+  EXPECT_EQ(live.LiveDatenGrid.Cell(1, 5), "545.40 m");
+  EXPECT_EQ(live.LiveDatenGrid.Cell(1, 6), "8.00");
+  EXPECT_EQ(live.LiveDatenGrid.Cell(1, 9), "2.1");
+  EXPECT_EQ(live.LCDText(3).Text, "545.400");
+
+  // Empty speed and course, no GGA or GSA: zeros.
+  TQXValues v2{};
+  dev.KonvertierenGeratedaten(false, true, MakeStoredRecord(Rmc("225446", "A", "191194", "", ""), 0, 1), 0, 1, 1000,
+                              live, v2);
+  for (int i = 3; i < 10; ++i) EXPECT_EQ(v2[static_cast<size_t>(i)].Value, 0) << i;
+}
+
+TEST_F(NmeaFixture, TheStoredRecordsTrailerIsNotReadAsASentence) {
+  // A counter whose bytes read "GGA" must not overwrite the altitude.
+  TQXGPS_NMEA dev;
+  LiveDisplays live;
+  TQXValues values{};
+  const uint32_t counter = 0x00414747;  // bytes 47 47 41 00
+  dev.KonvertierenGeratedaten(false, true, MakeStoredRecord(Rmc("225446") + Gga("545.4"), 0, counter), 0, counter,
+                              1000, live, values);
+  EXPECT_NEAR(values[5].Value, 545.4, 1e-9);
+}
+
+TEST_F(NmeaFixture, GpsSeriesAndFactory) {
+  TQXGPS_NMEA dev;
+  EXPECT_TRUE(dev.HasGPSData());
+  EXPECT_TRUE(dev.CanImportGeraetedaten());
+  EXPECT_FALSE(dev.HasToolbox());
+  EXPECT_EQ(dev.GetGPSSeriesIndex(0), 1);
+  EXPECT_EQ(dev.GetGPSSeriesIndex(1), 0);
+  EXPECT_EQ(dev.GetGPSSeriesIndex(2), 4);
+  EXPECT_EQ(dev.GetGPSSeriesIndex(3), 3);
+  EXPECT_EQ(dev.GetGPSSeriesIndex(4), -1);
+
+  RegisterLoggerDevices();
+  RegisterLoggerDevices();
+  CreateDeviceObject(141, "NMEA 0183");
+  ASSERT_NE(CurrentDevice(), nullptr);
+  EXPECT_STREQ(CurrentDevice()->ClassName(), "TQXGPS_NMEA");
+  FreeCurrentDevice();
+
+  TMemIniFile ini;
+  const std::string path = std::string(QX_DATA_DIR) + "/Geraete/" + DeviceTypeToName(141) + ".ini";
+  ASSERT_TRUE(ini.LoadFromFile(path)) << path;
+  EXPECT_LT(ini.ReadInteger("serielle Schnittstelle", "ClusterSize", 0), 0);
+  EXPECT_EQ(ini.ReadString("Gerät", "Device_Typ", ""), "SERIAL");
+  for (int n = 1; n < 10; ++n)
+    EXPECT_FALSE(ini.ReadString("Anzeige Einstellungen Kanal 01", "Messgröße" + std::to_string(n), "").empty()) << n;
+}
+
+TEST_F(NmeaFixture, FuzzedInputNeverCrashesOrGrowsWithoutBound) {
+  Si().Level = static_cast<int>(TSiLevel::Error);
+  std::mt19937 rng(4711);
+  const std::string good = Rmc("225446") + Gga() + Gsa() + Rmc("225447", "V") + Gga() + Rmc("225448");
+  TQXGPS_NMEA dev;
+  LiveDisplays live;
+  size_t telegrams = 0;
+  for (int round = 0; round < 3000; ++round) {
+    std::string chunk;
+    const int kind = static_cast<int>(rng() % 3);
+    if (kind == 0) {
+      chunk.resize(rng() % 300);
+      for (auto& c : chunk) c = static_cast<char>(rng() % 256);
+    } else {
+      chunk = good;
+      for (int m = static_cast<int>(rng() % 6); m > 0; --m) {
+        const size_t at = rng() % chunk.size();
+        const char pool[] = {'$', '*', ',', '\r', '\n', 'A', '.', '0', '\0', static_cast<char>(0xFF)};
+        chunk[at] = pool[rng() % sizeof(pool)];
+      }
+      if (kind == 2) chunk = chunk.substr(rng() % chunk.size());
+    }
+    for (const auto& t : Feed(dev, chunk)) {
+      ++telegrams;
+      TQXValues values{};
+      const bool ok = dev.DatenGueltig(t);
+      dev.IsLogData(t);
+      dev.KonvertierenGeratedaten(true, false, t, -1, static_cast<uint32_t>(round), 1000, live, values);
+      const Bytes rec = MakeStoredRecord(t, 0, static_cast<uint32_t>(round));
+      dev.DatensatzAenderung(rec, false);
+      dev.KonvertierenGeratedaten(false, true, rec, 0, static_cast<uint32_t>(round), 1000, live, values);
+      for (int i = 0; ok && i < 10; ++i) EXPECT_TRUE(std::isfinite(values[static_cast<size_t>(i)].Value));
+    }
+    ASSERT_LE(dev.RestBuffer.size(), 10000u + 300u);
+    ASSERT_LE(dev.Sentences.size(), TQXGPS_NMEA::kMaxSentencesPerFix + 1);
+  }
+  EXPECT_GT(telegrams, 100u);
+}
