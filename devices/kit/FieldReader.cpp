@@ -16,6 +16,11 @@ uint32_t TQXFieldReader::DWordLE(int offset) const {
          (static_cast<uint32_t>(Byte(offset + 2)) << 16) | (static_cast<uint32_t>(Byte(offset + 3)) << 24);
 }
 
+uint32_t TQXFieldReader::TripleBE(int offset) const {
+  if (!Has(offset, 3)) return 0;
+  return (static_cast<uint32_t>(Byte(offset)) << 16) | (static_cast<uint32_t>(Byte(offset + 1)) << 8) | Byte(offset + 2);
+}
+
 std::string TQXFieldReader::Text(int offset, int width) const {
   if (offset < 0 || width <= 0 || offset >= Size()) return {};
   const int n = width < Size() - offset ? width : Size() - offset;

@@ -27,6 +27,7 @@ class TQXFieldReader {
   uint16_t WordBE(int offset) const;  // high byte first
   uint16_t WordLE(int offset) const;
   uint32_t DWordLE(int offset) const;
+  uint32_t TripleBE(int offset) const;  // three bytes, high byte first
 
   // The text of the field, clipped to the data.
   std::string Text(int offset, int width) const;

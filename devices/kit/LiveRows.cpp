@@ -34,6 +34,7 @@ void SetBigDigits(LiveDisplays& live, const std::string& text1, const std::strin
 
 std::string VoltText(double volt) { return FormatFloat("0.000\" V\"", volt); }
 std::string AmpereText(double ampere) { return FormatFloat("0.000\" A\"", ampere); }
+std::string MahText(double mah) { return FormatFloat("0\" mAh\"", mah); }
 
 void SetChargerFloatPanel(LiveDisplays& live, const std::string& line1, const std::string& line2,
                           const std::string& line3) {

@@ -32,6 +32,8 @@ void SetBigDigits(LiveDisplays& live, const std::string& text1, const std::strin
 // Voltage and current as '0.000" V"' and '0.000" A"'.
 std::string VoltText(double volt);
 std::string AmpereText(double ampere);
+// Capacity as '0" mAh"' (whole mAh).
+std::string MahText(double mah);
 
 // The floating panel's three lines (CR LF between), width and height unchanged.
 void SetChargerFloatPanel(LiveDisplays& live, const std::string& line1, const std::string& line2,

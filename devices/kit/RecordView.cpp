@@ -7,6 +7,15 @@ Bytes MakeStoredRecord(const Bytes& telegram, uint32_t marker, uint32_t counter)
   return r;
 }
 
+TQXFixedTrailer FixedRecordTrailer(const Bytes& record, int telegramLength) {
+  TQXFixedTrailer t;
+  if (telegramLength < 0 || record.size() != static_cast<size_t>(telegramLength) + kRecordTrailerSize) return t;
+  const TQXFieldReader f(record);
+  t.Marker = f.DWordLE(telegramLength);
+  t.Counter = f.DWordLE(telegramLength + 4);
+  return t;
+}
+
 bool TQXCounterSplit::CounterBreaks(uint32_t k) const {
   // The counter is kept as a signed 32-bit number; compare without overflow.
   const int64_t kk = static_cast<int32_t>(k);

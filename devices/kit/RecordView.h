@@ -28,6 +28,16 @@ class TQXRecordView {
   const Bytes& r_;
 };
 
+// Marker and counter of a record of a device with one fixed telegram length: read from the
+// trailer when the record is exactly that length plus the trailer; otherwise marker 0 and
+// counter 1 (a bare telegram or a record of unexpected size).
+struct TQXFixedTrailer {
+  uint32_t Marker = 0;
+  uint32_t Counter = 1;
+  bool ForcesNewDataSet() const { return (Marker & kMarkerNewDataSet) != 0; }
+};
+TQXFixedTrailer FixedRecordTrailer(const Bytes& record, int telegramLength);
+
 // Builds a stored record (tests, imports): telegram, marker and counter.
 Bytes MakeStoredRecord(const Bytes& telegram, uint32_t marker, uint32_t counter);
 

@@ -1,5 +1,7 @@
 #include "ReportingDevices.h"
 
+#include "ChargeManager_2010.h"
+#include "ChargeManager_2020.h"
 #include "DeviceUtils.h"
 #include "PowerPeakI.h"
 #include "PowerPeakI_OldKable.h"
@@ -7,6 +9,7 @@
 #include "PowerPeakIII.h"
 #include "PowerPeakMaxamp.h"
 #include "Robbe_PowerPeak_E1.h"
+#include "Testformat_Charger.h"
 
 #include <memory>
 
@@ -18,4 +21,8 @@ void RegisterReportingDevices() {
   RegisterDeviceClass(6, [] { return std::make_unique<TQXPowerPeakMaxamp>(); });
   RegisterDeviceClass(96, [] { return std::make_unique<TQXPowerPeak_E1>(); });
   RegisterDeviceClass(160, [] { return std::make_unique<TQXPowerPeakIII>(); });
+  RegisterDeviceClass(31, [] { return std::make_unique<TQXTestCharger>(); });
+  RegisterDeviceClass(41, [] { return std::make_unique<TQXChargeManager2010>(); });
+  RegisterDeviceClass(42, [] { return std::make_unique<TQXChargeManager2020>(); });
+  RegisterDeviceClass(138, [] { return std::make_unique<TQXTestCharger>(); });
 }
