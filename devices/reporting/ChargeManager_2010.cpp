@@ -1,5 +1,6 @@
 #include "ChargeManager_2010.h"
 
+#include "DeviceDecisions.h"
 #include "FieldReader.h"
 #include "LiveRows.h"
 #include "Log.h"
@@ -68,10 +69,7 @@ int32_t TQXChargeManager2010::DatenelementeAnzahl(int32_t channel) {
 bool TQXChargeManager2010::DatenGueltig(const Bytes& telegram) {
   const TQXFieldReader f(telegram);
   const bool ok = f.Size() == kTelegramLength && OutputOf(f) != 0;
-  if (ok)
-    SiDevice->LogLazy(TSiLevel::Verbose, [] { return std::string("DatenGueltig --> Daten gültig") + kTag; });
-  else
-    SiDevice->LogLazy(TSiLevel::Warning, [] { return std::string("DatenGueltig --> Daten NICHT gültig") + kTag; });
+  LogDatenGueltig(ok, kTag);
   return ok;
 }
 
@@ -85,12 +83,7 @@ uint8_t TQXChargeManager2010::GetDatenKanal(const Bytes& telegram) {
 bool TQXChargeManager2010::IsLogData(const Bytes& telegram) {
   const int s = StateOf(TQXFieldReader(telegram));
   const bool log = s >= 1 && s <= 6;
-  if (log)
-    SiDevice->LogLazy(TSiLevel::Verbose,
-                      [] { return std::string("IsLogData --> Daten werden aufgezeichnet") + kTag; });
-  else
-    SiDevice->LogLazy(TSiLevel::Warning,
-                      [] { return std::string("IsLogData --> Daten werden NICHT aufgezeichnet") + kTag; });
+  LogIsLogData(log, kTag);
   return log;
 }
 

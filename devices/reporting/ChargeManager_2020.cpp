@@ -1,5 +1,6 @@
 #include "ChargeManager_2020.h"
 
+#include "DeviceDecisions.h"
 #include "FieldReader.h"
 #include "HostServices.h"
 #include "LiveRows.h"
@@ -76,10 +77,7 @@ int32_t TQXChargeManager2020::DatenelementeAnzahl(int32_t channel) {
 bool TQXChargeManager2020::DatenGueltig(const Bytes& telegram) {
   const TQXFieldReader f(telegram);
   const bool ok = f.Size() == kTelegramLength && OutputOf(f) != 0;
-  if (ok)
-    SiDevice->LogLazy(TSiLevel::Verbose, [] { return std::string("DatenGueltig --> Daten gültig") + kTag; });
-  else
-    SiDevice->LogLazy(TSiLevel::Warning, [] { return std::string("DatenGueltig --> Daten NICHT gültig") + kTag; });
+  LogDatenGueltig(ok, kTag);
   return ok;
 }
 
@@ -93,12 +91,7 @@ uint8_t TQXChargeManager2020::GetDatenKanal(const Bytes& telegram) {
 bool TQXChargeManager2020::IsLogData(const Bytes& telegram) {
   const int s = TQXFieldReader(telegram).Byte(kState);
   const bool log = s >= 1 && s <= 7;
-  if (log)
-    SiDevice->LogLazy(TSiLevel::Verbose,
-                      [] { return std::string("IsLogData --> Daten werden aufgezeichnet") + kTag; });
-  else
-    SiDevice->LogLazy(TSiLevel::Warning,
-                      [] { return std::string("IsLogData --> Daten werden NICHT aufgezeichnet") + kTag; });
+  LogIsLogData(log, kTag);
   return log;
 }
 

@@ -1,5 +1,6 @@
 #include "PowerPeakII.h"
 
+#include "DeviceDecisions.h"
 #include "FieldReader.h"
 #include "GlobalUtils.h"
 #include "LiveHelpers.h"
@@ -67,16 +68,14 @@ void TQXPowerPeakII::DataLabels(TQXDataInfo& info, const Bytes& telegram, uint8_
 bool TQXPowerPeakII::DatenGueltig(const Bytes& telegram) {
   const TQXFieldReader f(telegram);
   const bool ok = f.Size() == kLength && f.Is(0, 0x0C) && f.Is(kLength - 1, 0x0D);
-  if (ok) SiDevice->LogVerbose(std::string("DatenGueltig --> Daten gültig") + kTag);
-  else SiDevice->LogWarning(std::string("DatenGueltig --> Daten NICHT gültig") + kTag);
+  LogDatenGueltig(ok, kTag);
   return ok;
 }
 
 bool TQXPowerPeakII::IsLogData(const Bytes& telegram) {
   const int s = Status(telegram);
   const bool log = s >= 2 && s != 8 && s != 9;
-  if (log) SiDevice->LogVerbose(std::string("IsLogData --> Daten werden aufgezeichnet") + kTag);
-  else SiDevice->LogWarning(std::string("IsLogData --> Daten werden NICHT aufgezeichnet") + kTag);
+  LogIsLogData(log, kTag);
   return log;
 }
 

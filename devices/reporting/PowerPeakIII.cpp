@@ -1,5 +1,6 @@
 #include "PowerPeakIII.h"
 
+#include "DeviceDecisions.h"
 #include "FieldReader.h"
 #include "GlobalUtils.h"
 #include "HostServices.h"
@@ -104,8 +105,7 @@ void TQXPowerPeakIII::DataLabels(TQXDataInfo& info, const Bytes& telegram, uint8
 bool TQXPowerPeakIII::DatenGueltig(const Bytes& telegram) {
   const TQXFieldReader f(telegram);
   const bool ok = (f.Size() == 100 || f.Size() == 108) && f.Is(FromOne(7), kFF) && f.Is(f.Size() - 1, kCR);
-  if (ok) SiDevice->LogVerbose(std::string("DatenGueltig --> Daten gültig") + kTag);
-  else SiDevice->LogWarning(std::string("DatenGueltig --> Daten NICHT gültig") + kTag);
+  LogDatenGueltig(ok, kTag);
   return ok;
 }
 

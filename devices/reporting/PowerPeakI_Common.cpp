@@ -1,5 +1,6 @@
 #include "PowerPeakI_Common.h"
 
+#include "DeviceDecisions.h"
 #include "FieldReader.h"
 #include "LiveRows.h"
 #include "Log.h"
@@ -105,10 +106,7 @@ bool TQXPowerPeakIBase::DatenGueltig(const Bytes& telegram) {
   const TQXFieldReader f(telegram);
   const bool ok = f.Size() == L.Length && f.Is(0, kPP1StartMark) && f.Is(L.EndMark1, kPP1EndMark) &&
                   (L.EndMark2 < 0 || f.Is(L.EndMark2, kPP1EndMark));
-  if (ok)
-    SiDevice->LogLazy(TSiLevel::Verbose, [&] { return "DatenGueltig --> Daten gültig" + Tag(); });
-  else
-    SiDevice->LogLazy(TSiLevel::Warning, [&] { return "DatenGueltig --> Daten NICHT gültig" + Tag(); });
+  LogDatenGueltig(ok, Tag());
   return ok;
 }
 
@@ -149,10 +147,7 @@ bool TQXPowerPeakIBase::IsLogData(const Bytes& telegram) {
   const int m = ModeDigit(telegram);
   SiDevice->LogLazy(TSiLevel::Debug, [&] { return "IsLogData --> Statuswert " + std::to_string(program); });
   const bool log = IsProgram(program) && (m == 3 || m == 4);
-  if (log)
-    SiDevice->LogLazy(TSiLevel::Verbose, [&] { return "IsLogData --> Daten werden aufgezeichnet" + Tag(); });
-  else
-    SiDevice->LogLazy(TSiLevel::Warning, [&] { return "IsLogData --> Daten werden NICHT aufgezeichnet" + Tag(); });
+  LogIsLogData(log, Tag());
   return log;
 }
 

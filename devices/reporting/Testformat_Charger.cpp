@@ -1,5 +1,6 @@
 #include "Testformat_Charger.h"
 
+#include "DeviceDecisions.h"
 #include "FieldReader.h"
 #include "LiveRows.h"
 #include "Log.h"
@@ -66,10 +67,7 @@ int32_t TQXTestCharger::DatenelementeAnzahl(int32_t channel) {
 bool TQXTestCharger::DatenGueltig(const Bytes& telegram) {
   const bool ok = telegram.size() == static_cast<size_t>(kLineLength) && telegram[kLineLength - 2] == '\r' &&
                   telegram[kLineLength - 1] == '\n';
-  if (ok)
-    SiDevice->LogLazy(TSiLevel::Verbose, [] { return std::string("DatenGueltig --> Daten gültig") + kTag; });
-  else
-    SiDevice->LogLazy(TSiLevel::Warning, [] { return std::string("DatenGueltig --> Daten NICHT gültig") + kTag; });
+  LogDatenGueltig(ok, kTag);
   return ok;
 }
 
@@ -85,12 +83,7 @@ bool TQXTestCharger::IsLogData(const Bytes& telegram) {
   const TQXTestChargerLine l = ParseTestChargerLine(telegram);
   // A line whose number fields do not convert cannot be drawn: it is not recorded.
   const bool log = l.NumbersOk && (l.ModeDigit == 0 || l.ModeDigit == 1);
-  if (log)
-    SiDevice->LogLazy(TSiLevel::Verbose,
-                      [] { return std::string("IsLogData --> Daten werden aufgezeichnet") + kTag; });
-  else
-    SiDevice->LogLazy(TSiLevel::Warning,
-                      [] { return std::string("IsLogData --> Daten werden NICHT aufgezeichnet") + kTag; });
+  LogIsLogData(log, kTag);
   return log;
 }
 
