@@ -67,6 +67,12 @@ int ReadListFile(const std::string& path, std::string& text) {
   return CloseKeepingError(fd, 0);
 }
 
+bool SameFile(const std::string& a, const std::string& b) {
+  struct stat sa {}, sb {};
+  return ::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
+         sa.st_ino == sb.st_ino;
+}
+
 } // namespace
 
 int CopyFileReplacing(const std::string& src, const std::string& dst) {
@@ -132,6 +138,12 @@ TUpdateResult RunUpdate(const std::string& listPath, std::ostream& out, std::ost
     }
     const std::string source = sourceDir + entry.FileName;
     const std::string target = ToFsPath(entry.Destination) + entry.FileName;
+    if (SameFile(source, target)) {
+      // Copying a file onto itself and then deleting the source would lose it.
+      err << "Refused list line " << (i + 1) << ": \"" << target << "\" is the source file itself\n";
+      errorCode = kRefusedEntry;
+      break;
+    }
     for (int attempt = 1; attempt <= kCopyAttempts; ++attempt) {
       errorCode = env.Copy(source, target);
       if (errorCode == 0) break;

@@ -215,6 +215,13 @@ TEST_F(UpdaterRun, FileNamesLeavingTheSourceFolderAreRefused) {
   }
 }
 
+TEST_F(UpdaterRun, DestinationThatIsTheSourceItselfIsRefused) {
+  WriteAll(src / "a.exe", "only copy");
+  WriteAll(list, Win(src) + "\\\n" + Win(src) + "\\=a.exe\n");
+  EXPECT_EQ(Run(), TUpdateResult::Failed);
+  EXPECT_EQ(ReadAll(src / "a.exe"), "only copy");
+}
+
 TEST_F(UpdaterRun, FailedCopyLeavesTheWorkingFileIntact) {
   fs::create_directories(src / "a.exe"); // unreadable as a file
   WriteAll(dest1 / "a.exe", "working");
