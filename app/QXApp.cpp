@@ -244,6 +244,10 @@ void TQXApp::Attach(TForm1* form) {
   geraet->addAction(QString::fromUtf8("Port öffnen, Aufzeichnung"), this,
                     [this] { receiver_->PortOffenMitAufzeichnungClick(false); });
 
+  TQXLogViews::Paths paths{form->UserRootPath(), form->DebugDir(), form->GeraeteDir(), form->TemplatesDesktopDir(),
+                           form->TemplatesGrafikDir(), QXState().ProgramDir};
+  logViews_ = new TQXLogViews(*form, paths);
+
   // The KML export sits behind the imports in "Datei"; enabled for devices with GPS data.
   if (QMenu* datei = form->findChild<QMenu*>("Datei")) {
     kmlAction_ = new QAction(QString::fromUtf8("Google Earth Export (KML)"), form);
@@ -446,6 +450,21 @@ void TQXApp::StopReceiveTimers() {
 
 bool TQXApp::SaveChangedStreams(TQXDevice* device, int channelCount) {
   return receiver_->SaveChangedStreams(device ? device->DeviceType : 0, static_cast<uint8_t>(channelCount));
+}
+
+void TQXApp::CreateViewBuffers() {
+  if (logViews_) logViews_->CreateViewBuffers();
+}
+
+void TQXApp::FreeViewBuffers() {
+  if (logViews_) logViews_->FreeViewBuffers();
+}
+
+bool TQXApp::ReceiveViewAscii() { return logViews_ && logViews_->EmpfangsanzeigeASCII->isChecked(); }
+bool TQXApp::ReceiveViewHex() { return logViews_ && logViews_->EmpfangsanzeigeHEX->isChecked(); }
+
+void TQXApp::AddReceiveViewLine(const std::string& line) {
+  if (logViews_) logViews_->AddReceiveViewLine(line);
 }
 
 void TQXApp::SetPortIndicator(int image) {

@@ -9,6 +9,7 @@
 #include "QXMain.h"
 #include "QXMainHooks.h"
 #include "ReceiveHooks.h"
+#include "ReceiveView.h"
 #include "RecordingFiles.h"
 #include "Receiver.h"
 #include "SerialPortNG.h"
@@ -151,7 +152,16 @@ class TQXApp : public QObject,
   int MainPageIndex() override;
   void SaveShownChartToDataSet() override {}
 
+  // The receive view, the debug view and the tools menu (created with the attached window).
+  TQXLogViews* LogViews() const { return logViews_.data(); }
+  void CreateViewBuffers() override;
+  void FreeViewBuffers() override;
+
   // IReceiveHooks
+  bool ReceiveViewVisible() override { return logViews_ && logViews_->ReceiveViewVisible(); }
+  bool ReceiveViewAscii() override;
+  bool ReceiveViewHex() override;
+  void AddReceiveViewLine(const std::string& line) override;
   void SetPortIndicator(int image) override;
   void SetRxIndicator(int image) override;
   void SetStartStopButton(const std::string& caption, int image, int tag) override;
@@ -207,6 +217,7 @@ class TQXApp : public QObject,
   QPointer<TGlobalSettings> globalSettings_;
   QPointer<TLoggingSettings> loggingSettings_;
   QPointer<QAction> kmlAction_;
+  QPointer<TQXLogViews> logViews_;
   std::unique_ptr<TQXDisplayChart> chartDisplay_;
   std::unique_ptr<IRecordingFileHooks> fileHooks_;
   std::unique_ptr<TQXRecordingFiles> files_;
