@@ -219,7 +219,7 @@ TEST_F(EStationFixture, DecodeAllClasses) {
     TQXeStationBase& dev = *c.dev;
     EXPECT_EQ(dev.DatenelementeAnzahl(0), c.values);
     EXPECT_TRUE(sink->Contains(c.countLog));
-    const Bytes tel = Framed(f, kDay0 + 0.25);
+    const Bytes tel = Framed(f, kDay0 + 0.123456);
 
     LiveDisplays live;
     TQXValues none{};
@@ -229,7 +229,7 @@ TEST_F(EStationFixture, DecodeAllClasses) {
     const TStringGrid& g = live.LiveDatenGrid;
     ASSERT_EQ(g.RowCount(), c.rows);
     EXPECT_EQ(g.Cell(0, 0), "Ladezeit");
-    EXPECT_EQ(g.Cell(1, 0), FloatToStr(kDay0 + 0.25));
+    EXPECT_EQ(g.Cell(1, 0), FloatToStr(kDay0 + 0.123456));
     EXPECT_EQ(g.Cell(1, 1), "12.60 V");
     EXPECT_EQ(g.Cell(1, 2), " 1.50 A");
     EXPECT_EQ(g.Cell(1, 3), "18.90 W");
@@ -255,7 +255,7 @@ TEST_F(EStationFixture, DecodeAllClasses) {
 
     TQXValues v{};
     dev.KonvertierenGeratedaten(false, true, MakeStoredRecord(tel, 0, 7), 0, 7, 1000, live, v);
-    const double want[] = {kDay0 + 0.25, 12.6, 1.5, 456, 18.9, 18.9 / 3600, 25, 31, 12.34};
+    const double want[] = {kDay0 + 0.123456, 12.6, 1.5, 456, 18.9, 18.9 / 3600, 25, 31, 12.34};
     for (int i = 0; i < 9; ++i) EXPECT_NEAR(v[static_cast<size_t>(i)].Value, want[i], 1e-9) << i;
     for (int k = 0; k < c.cells; ++k) EXPECT_NEAR(v[static_cast<size_t>(9 + k)].Value, 4.01 + 0.01 * k, 1e-9);
     EXPECT_FALSE(v[static_cast<size_t>(c.values)].Valid);
