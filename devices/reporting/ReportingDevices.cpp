@@ -10,6 +10,7 @@
 #include "PowerPeakMaxamp.h"
 #include "Robbe_PowerPeak_E1.h"
 #include "Testformat_Charger.h"
+#include "e_Station_Common.h"
 
 #include <memory>
 
@@ -24,5 +25,11 @@ void RegisterReportingDevices() {
   RegisterDeviceClass(31, [] { return std::make_unique<TQXTestCharger>(); });
   RegisterDeviceClass(41, [] { return std::make_unique<TQXChargeManager2010>(); });
   RegisterDeviceClass(42, [] { return std::make_unique<TQXChargeManager2020>(); });
+  RegisterDeviceClass(37, [] { return std::make_unique<TQXeStation501DX>(); });
+  RegisterDeviceClass(38, [] { return std::make_unique<TQXeStation701>(); });
+  RegisterDeviceClass(39, [] { return std::make_unique<TQXeStationBC8>(); });
+  RegisterDeviceClass(40, [] { return std::make_unique<TQXeStation902>(); });
+  RegisterDeviceClass(105, [] { return std::make_unique<TQXeStationBC8>(); });
+  RegisterDeviceClass(112, [] { return std::make_unique<TQXeStationBC8>(); });
   RegisterDeviceClass(138, [] { return std::make_unique<TQXTestCharger>(); });
 }

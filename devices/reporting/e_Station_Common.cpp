@@ -1,0 +1,244 @@
+#include "e_Station_Common.h"
+
+#include "FieldReader.h"
+#include "GlobalUtils.h"
+#include "HostServices.h"
+#include "LiveHelpers.h"
+#include "LiveRows.h"
+#include "Log.h"
+#include "ProgramSettings.h"
+#include "SysUtils.h"
+
+#include <cmath>
+
+namespace {
+
+constexpr int kLen = TQXeStationTelegram::kLength;
+constexpr int kPosMode = 9;
+constexpr int kPosNiCd = 13;
+constexpr int kPosNiMH = 17;
+constexpr int kPosBattery = 24;
+constexpr int kPosLogFlag = 25;
+constexpr int kPosCurrent = 34;
+constexpr int kPosVoltage = 36;
+constexpr int kPosExtTemp = 38;
+constexpr int kPosIntTemp = 40;
+constexpr int kPosFurther = 42;
+constexpr int kPosCapacity = 44;
+constexpr int kPosCells = 46;
+
+int CountByte(const TQXFieldReader& f, int position) { return static_cast<int>(f.Byte(FromOne(position))) - 0x80; }
+
+// The receive-time text behind the 76 bytes, up to the end (a stored record's trailer ends the
+// number); 0 when there is none.
+double TimeOfText(const Bytes& data, size_t end) {
+  if (end <= static_cast<size_t>(kLen) || data.size() < end) return 0;
+  return StrToFloatTolerant(data.substr(static_cast<size_t>(kLen), end - static_cast<size_t>(kLen)));
+}
+
+std::string F(const char* fmt, double v) { return Format(fmt, {v}); }
+
+}  // namespace
+
+int eStationPair(const Bytes& telegram, int position) {
+  const TQXFieldReader f(telegram);
+  return (static_cast<int>(f.Byte(FromOne(position))) - 0x80) * 100 + static_cast<int>(f.Byte(FromOne(position) + 1)) -
+         0x80;
+}
+
+TQXeStationTelegram DecodeEStationTelegram(const Bytes& telegram, int cells) {
+  const TQXFieldReader f(telegram);
+  TQXeStationTelegram t;
+  t.Mode = CountByte(f, kPosMode);
+  t.BatteryType = CountByte(f, kPosBattery);
+  t.NiCdCycles = CountByte(f, kPosNiCd);
+  t.NiMHCycles = CountByte(f, kPosNiMH);
+  t.Current = eStationPair(telegram, kPosCurrent) / 100.0;
+  t.Voltage = eStationPair(telegram, kPosVoltage) / 100.0;
+  t.ExtTemp = eStationPair(telegram, kPosExtTemp);
+  t.IntTemp = eStationPair(telegram, kPosIntTemp);
+  t.Further = eStationPair(telegram, kPosFurther) / 100.0;
+  t.Capacity = eStationPair(telegram, kPosCapacity);
+  for (int c = 0; c < cells && c < TQXeStationTelegram::kMaxCells; ++c)
+    t.Cells[c] = eStationPair(telegram, kPosCells + 2 * c) / 100.0;
+  return t;
+}
+
+std::string EStationStatusText(const Bytes& telegram) {
+  const TQXFieldReader f(telegram);
+  const uint8_t battery = f.Byte(FromOne(kPosBattery));
+  const uint8_t mode = f.Byte(FromOne(kPosMode));
+  std::string s;
+  switch (battery) {
+    case 0x81: s = "[Lithium] "; break;
+    case 0x82: s = "[NiMH] "; break;
+    case 0x83: s = "[NiCd] "; break;
+    case 0x84: s = "[Pb] "; break;
+    default: break;
+  }
+  switch (mode) {
+    case 0x80: s += "Entladen"; break;
+    case 0x81: s += "Laden"; break;
+    case 0x90: s += "Entladen (Zyklus : "; break;
+    case 0x91: s += "Laden (Zyklus : "; break;
+    default: break;
+  }
+  if (mode == 0x90 || mode == 0x91) {
+    if (battery == 0x83) s += std::to_string(CountByte(f, kPosNiCd)) + ")";
+    else if (battery == 0x82) s += std::to_string(CountByte(f, kPosNiMH)) + ")";
+  }
+  return s;
+}
+
+std::string EStationTimeText(TDateTime time) { return FloatToStr(time); }
+
+TQXeStationBase::TQXeStationBase(const TQXeStationVariant& variant)
+    : Pause(variant.PauseThreshold, 3), variant_(variant) {
+  LogCreate(variant.ClassName);
+}
+
+TQXeStation501DX::TQXeStation501DX()
+    : TQXeStationBase({"TQXeStation501DX", " (e-Stat. 501DX)", 5, false, 0.015}) {}
+TQXeStation701::TQXeStation701() : TQXeStationBase({"TQXeStation701", " (e-Stat. 701)", 8, true, 0.015}) {}
+TQXeStationBC8::TQXeStationBC8() : TQXeStationBase({"TQXeStationBC8", " (BC8)", 8, true, 0.015}) {}
+TQXeStation902::TQXeStation902() : TQXeStationBase({"TQXeStation902", " (e-Stat. 902)", 12, true, 0.021}) {}
+
+int32_t TQXeStationBase::DatenelementeAnzahl(int32_t) {
+  SiDevice->LogLazy(TSiLevel::Debug, [&] {
+    return "DatenelementeAnzahl : " + std::to_string(ValueCount() - 2) + " + 2" + variant_.Label;
+  });
+  return ValueCount();
+}
+
+bool TQXeStationBase::DatenGueltig(const Bytes& telegram) {
+  const TQXFieldReader f(telegram);
+  const bool ok = f.Size() >= kLen && f.Is(0, '{') && f.Is(FromOne(kLen), '}');
+  if (ok)
+    SiDevice->LogLazy(TSiLevel::Verbose, [&] { return std::string("DatenGueltig --> Daten gültig") + variant_.Label; });
+  else
+    SiDevice->LogLazy(TSiLevel::Warning,
+                      [&] { return std::string("DatenGueltig --> Daten NICHT gültig") + variant_.Label; });
+  return ok;
+}
+
+bool TQXeStationBase::IsLogData(const Bytes& telegram) {
+  const bool log = TQXFieldReader(telegram).Is(FromOne(kPosLogFlag), 0x81);
+  if (log)
+    SiDevice->LogLazy(TSiLevel::Verbose,
+                      [&] { return std::string("IsLogData --> Daten werden aufgezeichnet") + variant_.Label; });
+  else
+    SiDevice->LogLazy(TSiLevel::Warning,
+                      [&] { return std::string("IsLogData --> Daten werden NICHT aufgezeichnet") + variant_.Label; });
+  return log;
+}
+
+bool TQXeStationBase::ExtractNextData(const Bytes& buffer, Bytes& telegram, Bytes& rest) {
+  telegram.clear();
+  rest.clear();
+  Bytes s = buffer;
+  if (!s.empty() && s[0] != '{') {
+    const size_t close = s.find('}');
+    s = close == Bytes::npos ? Bytes() : s.substr(close + 1);
+    SiDevice->LogLazy(TSiLevel::Verbose, [] { return std::string("DATEN GELÖSCHT !!!!!!"); });
+  }
+  rest = s;
+  if (s.size() < static_cast<size_t>(kLen)) return false;
+  telegram = s.substr(0, static_cast<size_t>(kLen)) + EStationTimeText(HostNow());
+  rest = s.substr(static_cast<size_t>(kLen));
+  return true;
+}
+
+bool TQXeStationBase::DatensatzAenderung(const Bytes& record, bool first) {
+  const TQXFieldReader f(record);
+  const TQXRecordView view(record);
+  const int m = CountByte(f, kPosMode);
+  const int b = CountByte(f, kPosBattery);
+  const int c = CountByte(f, kPosNiCd);
+  const int h = CountByte(f, kPosNiMH);
+  const double t = view.HasTrailer() ? TimeOfText(record, record.size() - kRecordTrailerSize) : 0;
+  // The gap in whole seconds, fractions cut off.
+  const bool gap = std::trunc(std::fabs(t - LastReceiveTime) * 86400.0) > 8.0;
+  const bool own = first || m != LastMode || b != LastBatteryType || c != LastNiCdCycles || h != LastNiMHCycles || gap;
+  const bool result = Split.Judge(view, own);
+  LastMode = m;
+  LastBatteryType = b;
+  LastNiCdCycles = c;
+  LastNiMHCycles = h;
+  LastReceiveTime = t;
+  if (result)
+    SiDevice->LogLazy(TSiLevel::Verbose,
+                      [&] { return std::string("DatensatzAenderung --> Neuer Datensatz") + variant_.Label; });
+  return result;
+}
+
+void TQXeStationBase::DatensatzName(const Bytes& record, std::string& name) {
+  name = EStationStatusText(record);
+  SiDevice->LogLazy(TSiLevel::Verbose, [&] { return "DatensatzName --> " + name + variant_.Label; });
+}
+
+void TQXeStationBase::KonvertierenGeratedaten(bool updateLive, bool replay, const Bytes& telegram,
+                                              int32_t recordIndex, uint32_t counter, int32_t timeStepMs,
+                                              LiveDisplays& live, TQXValues& values) {
+  // Bare telegrams and old records without the time text are timed from the counter.
+  double time;
+  if (telegram.size() == static_cast<size_t>(kLen) || telegram.size() == static_cast<size_t>(kLen + kRecordTrailerSize)) {
+    TimeMode = 0;
+    time = static_cast<double>(timeStepMs) * static_cast<double>(counter) / 1000.0;
+  } else {
+    TimeMode = 2;
+    time = TimeOfText(telegram, telegram.size());
+  }
+
+  const int cells = variant_.Cells;
+  const TQXeStationTelegram d = DecodeEStationTelegram(telegram, cells);
+  double current = d.Current;
+  double voltage = d.Voltage;
+  double power = voltage * current;
+
+  if (updateLive) {
+    ShowChargerGauges(live, d.Voltage, d.Current, d.Capacity, d.Voltage * d.Current);
+    SetBigDigits(live, FormatFloat("0.00\" V\"", d.Voltage), FormatFloat("0.00\" A\"", d.Current),
+                 std::to_string(d.Capacity) + " mAh");
+    {
+      TQXLiveGrid grid(live, LiveRowCount());
+      int r = 0;
+      grid.Row(r++, "Ladezeit", FloatToStr(time));
+      grid.Row(r++, "Spannung", F("%5.2f", d.Voltage) + " V");
+      grid.Row(r++, "Strom", F("%5.2f", d.Current) + " A");
+      grid.Row(r++, "Leistung", F("%5.2f", d.Voltage * d.Current) + " W");
+      if (variant_.ExtTempRow) grid.Row(r++, "ext. Temp", F("%5.2f", d.ExtTemp) + " °C");
+      grid.Row(r++, "int. Temp", F("%5.2f", d.IntTemp) + " °C");
+      grid.Row(r++, "Ladung", Format("%6d", {d.Capacity}) + " mAh");
+      for (int c = 0; c < cells; ++c) grid.Row(r++, "Lipo Z" + std::to_string(c + 1), F("%4.2f", d.Cells[c]) + " V");
+      grid.Row(r++, "Status", EStationStatusText(telegram));
+    }
+    TCellBarsModel& bars = live.LipoZellanzeige;
+    bars.Clear();
+    for (int c = 0; c < cells; ++c)
+      if (d.Cells[c] > 0) {
+        bars.Values.push_back(d.Cells[c]);
+        bars.Labels.push_back(std::to_string(c + 1));
+      }
+    live.Touch();
+  }
+
+  if (replay) {
+    double v[3] = {current, voltage, power};
+    Pause.Apply(recordIndex, current, v, PauseSettingsFrom(GlobalSettings()));
+    current = v[0];
+    voltage = v[1];
+    power = v[2];
+    const double energy = EnergySum.Add(recordIndex, power);
+    const int n = ValueCount();
+    double row[9 + TQXeStationTelegram::kMaxCells] = {time,      voltage,   current,   static_cast<double>(d.Capacity),
+                                                      power,     energy,    d.ExtTemp, d.IntTemp,
+                                                      d.Further};
+    for (int c = 0; c < cells; ++c) row[9 + c] = d.Cells[c];
+    for (int i = 0; i < n; ++i) {
+      values[static_cast<size_t>(i)].Value = row[i];
+      values[static_cast<size_t>(i)].Valid = true;
+    }
+    SetChargerFloatPanel(live, FormatFloat("0.00\" V\"", voltage), FormatFloat("0.00\" A\"", current),
+                         std::to_string(d.Capacity) + " mAh");
+  }
+}
