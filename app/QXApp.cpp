@@ -244,6 +244,8 @@ void TQXApp::Attach(TForm1* form) {
   geraet->addAction(QString::fromUtf8("Port öffnen, Aufzeichnung"), this,
                     [this] { receiver_->PortOffenMitAufzeichnungClick(false); });
 
+  form->BuildViewMenu();
+
   // The KML export sits behind the imports in "Datei"; enabled for devices with GPS data.
   if (QMenu* datei = form->findChild<QMenu*>("Datei")) {
     kmlAction_ = new QAction(QString::fromUtf8("Google Earth Export (KML)"), form);
@@ -255,6 +257,18 @@ void TQXApp::Attach(TForm1* form) {
     datei->insertAction(at >= 0 && at + 1 < items.size() ? items[at + 1] : nullptr, kmlAction_);
     connect(kmlAction_, &QAction::triggered, this, [this] { Datei_ExportToKMLClick(); });
   }
+}
+
+void TQXApp::LoadDesktopsToCombo() {
+  if (form_) form_->LoadDesktopsToCombo();
+}
+
+void TQXApp::Toolbar_DesktopComboChange(const std::string& text) {
+  if (form_) form_->Toolbar_DesktopComboChange(text);
+}
+
+void TQXApp::SaveDesktopToWorkcopy() {
+  if (form_) form_->SaveDesktopToWorkcopy();
 }
 
 namespace {
