@@ -247,6 +247,7 @@ void TQXApp::Attach(TForm1* form) {
   TQXLogViews::Paths paths{form->UserRootPath(), form->DebugDir(), form->GeraeteDir(), form->TemplatesDesktopDir(),
                            form->TemplatesGrafikDir(), QXState().ProgramDir};
   logViews_ = new TQXLogViews(*form, paths);
+  form->BuildViewMenu();
 
   // The KML export sits behind the imports in "Datei"; enabled for devices with GPS data.
   if (QMenu* datei = form->findChild<QMenu*>("Datei")) {
@@ -259,6 +260,18 @@ void TQXApp::Attach(TForm1* form) {
     datei->insertAction(at >= 0 && at + 1 < items.size() ? items[at + 1] : nullptr, kmlAction_);
     connect(kmlAction_, &QAction::triggered, this, [this] { Datei_ExportToKMLClick(); });
   }
+}
+
+void TQXApp::LoadDesktopsToCombo() {
+  if (form_) form_->LoadDesktopsToCombo();
+}
+
+void TQXApp::Toolbar_DesktopComboChange(const std::string& text) {
+  if (form_) form_->Toolbar_DesktopComboChange(text);
+}
+
+void TQXApp::SaveDesktopToWorkcopy() {
+  if (form_) form_->SaveDesktopToWorkcopy();
 }
 
 namespace {

@@ -129,6 +129,10 @@ class TQXApp : public QObject,
   void CloseSerialPort() override { serial_.Close(); }
   void StopReceiveTimers() override;
   bool SaveChangedStreams(TQXDevice* device, int channelCount) override;
+  // Desktop layouts of the attached window.
+  void LoadDesktopsToCombo() override;
+  void Toolbar_DesktopComboChange(const std::string& text) override;
+  void SaveDesktopToWorkcopy() override;
 
   // The chart and the table: a full redraw of the shown data set, and the records added since.
   void GrafikNeuanzeige() override;

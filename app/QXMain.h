@@ -198,6 +198,31 @@ class TForm1 : public QMainWindow {
   Bytes DatasetCommentRtf() const;
   void ShowDatasetComment(const Bytes& rtf);
 
+  // ---- desktop layouts and the view menu (QXMain_Desktop.cpp)
+  QComboBox* Toolbar_DesktopCombo = nullptr;  // "Ansicht auswählen"
+  QMenu* Menu_Ansicht = nullptr;
+  QAction* Menu_Ansicht_GrosseButtons = nullptr;
+  // Builds the desktop toolbar and the view menu "Ansicht" over the docks and toolbars that
+  // exist by then (once; later calls do nothing).
+  void BuildViewMenu();
+  // A layout file of the current arrangement; false (reported) when it cannot be written.
+  bool SaveLayout(const std::string& fileName);
+  // Applies a layout file; a file that is unreadable or damaged is refused with a message and
+  // leaves the window as it is.
+  bool LoadLayout(const std::string& fileName);
+  void SaveDesktopToWorkcopy();
+  void LoadDesktopFromWorkcopy();
+  void LoadDesktopsToCombo();
+  // Selects text in the combo box (without running its handler) and applies that arrangement.
+  void Toolbar_DesktopComboChange(const std::string& text);
+  void Toolbar_DesktopSpeichernClick();
+  void Toolbar_DesktopResetDefaultClick();
+  void Toolbar_DesktopLoeschenClick();
+  void MainPageChangeClick(int page);
+  void Menu_Ansicht_GrosseButtonsClick();
+  // Hides a visible dock panel; shows and raises a hidden one.
+  void ToggleDockPanel(QDockWidget* dock);
+
  protected:
   void showEvent(QShowEvent* e) override;
   void changeEvent(QEvent* e) override;
@@ -258,4 +283,11 @@ class TForm1 : public QMainWindow {
   bool applyingColumns_ = false;
   Bytes fileCommentShown_;     // the rich text the file comment editor was loaded with
   Bytes datasetCommentShown_;  // likewise for the data-set comment editor
+  // Desktop layouts: the arrangement the window was built with (stands in for a missing default).
+  Bytes builtInLayout_;
+  bool viewMenuBuilt_ = false;
+  bool ApplyDockingLayout(const Bytes& state);
+  bool ApplyBuiltInLayout();
+  void RememberBuiltInLayout();
+  void SelectDesktopEntry(const std::string& text);
 };
