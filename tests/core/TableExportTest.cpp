@@ -57,7 +57,6 @@ std::string ReadStream(const std::string& f, const std::string& name) {
   EXPECT_EQ(difat, 0xFFFFFFFEu);
   std::vector<uint32_t> fat;
   for (uint32_t fs : fatSectors) {
-    EXPECT_EQ(U32(sector(fs), 0), U32(sector(fs), 0));
     const std::string s = sector(fs);
     for (int i = 0; i < 128; ++i) fat.push_back(U32(s, static_cast<size_t>(i) * 4));
   }
