@@ -260,6 +260,7 @@ void TQXApp::Attach(TForm1* form) {
     datei->insertAction(at >= 0 && at + 1 < items.size() ? items[at + 1] : nullptr, kmlAction_);
     connect(kmlAction_, &QAction::triggered, this, [this] { Datei_ExportToKMLClick(); });
   }
+  BuildTableExportMenus();
 }
 
 void TQXApp::LoadDesktopsToCombo() {

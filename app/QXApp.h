@@ -98,6 +98,11 @@ class TQXApp : public QObject,
   // "Google Earth Export (KML)": the track shown in the main chart as a KML file.
   void Datei_ExportToKMLClick();
   QAction* Datei_ExportToKML() const { return kmlAction_; }
+  // The value table's export: the five entries of the file menu's "Export" sub-menu and of the
+  // table's context menu; the format follows from the entry's name ("Datei_TabelleSpeichernCSV", ...).
+  void Datei_TabelleSpeichern(const std::string& buttonName);
+  // "Tabelle aktualisieren" of the table's context menu.
+  void ButtonTabelleUpdateClick();
 
   // The settings dialog and the logging settings dialog (one each for the whole run; need an
   // attached window). ShowLoggingSettings opens the logging dialog on SettingsFile.
@@ -201,6 +206,7 @@ class TQXApp : public QObject,
 
  private:
   void OnCluster(const TRxDataCluster& c);
+  void BuildTableExportMenus();
   void UpdateStatus();
 
   TSerialPortNG serial_;

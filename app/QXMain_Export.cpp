@@ -1,0 +1,181 @@
+// Main window: the value table's export to CSV, text, HTML, RTF and XLS files and the table's
+// refresh command. The files are made by the writers of TableExport and written atomically.
+#include "DeviceUtils.h"
+#include "HostServices.h"
+#include "IniFile.h"
+#include "Log.h"
+#include "LogStream.h"
+#include "ProgramState.h"
+#include "QXApp.h"
+#include "QXMain.h"
+#include "TableExport.h"
+#include "ValueTable.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QMenu>
+#include <QMenuBar>
+
+#include <exception>
+#include <filesystem>
+#include <typeinfo>
+
+namespace {
+
+QString Q(const std::string& s) { return QString::fromUtf8(s.data(), static_cast<int>(s.size())); }
+
+// The value table as the writers read it: row 0 the header.
+class TValueTableSource : public ITableSource {
+ public:
+  explicit TValueTableSource(const TQXValueTableModel& m) : m_(m) {}
+  int RowCount() const override { return m_.DataRowCount() + 1; }
+  int ColCount() const override { return m_.ColCount(); }
+  std::string Cell(int col, int row) const override { return m_.CellText(col, row); }
+
+ private:
+  const TQXValueTableModel& m_;
+};
+
+struct TExportFormat {
+  const char* Button;
+  const char* Caption;
+  const char* Filter;
+  const char* Ext;
+};
+
+constexpr TExportFormat kFormats[] = {
+    {"Datei_TabelleSpeichernCSV", "Tabelle als CSV...", "CSV-Datei|*.csv;*.CSV", "csv"},
+    {"Datei_TabelleSpeichernASCII", "Tabelle als ASCII...", "ASCII-Datei|*.txt;*.TXT", "txt"},
+    {"Datei_TabelleSpeichernHTML", "Tabelle als HTML...", "HTML-Datei|*.html;*.HTML", "html"},
+    {"Datei_TabelleSpeichernRTF", "Tabelle als RTF...", "RTF-Datei|*.rtf;*.RTF", "rtf"},
+    {"Datei_TabelleSpeichernXLS", "Tabelle als XLS (Excel)...", "XLS-Datei|*.xls;*.XLS", "xls"},
+};
+
+// Sets AnzeigeUnterdruecken while an export runs and gives it back its value afterwards.
+class TAnzeigeUnterdrueckenGuard {
+ public:
+  TAnzeigeUnterdrueckenGuard() : prev_(QXState().AnzeigeUnterdruecken) { QXState().AnzeigeUnterdruecken = true; }
+  ~TAnzeigeUnterdrueckenGuard() { QXState().AnzeigeUnterdruecken = prev_; }
+  TAnzeigeUnterdrueckenGuard(const TAnzeigeUnterdrueckenGuard&) = delete;
+  TAnzeigeUnterdrueckenGuard& operator=(const TAnzeigeUnterdrueckenGuard&) = delete;
+
+ private:
+  bool prev_;
+};
+
+}  // namespace
+
+void TQXApp::BuildTableExportMenus() {
+  if (!form_) return;
+  QMenu* datei = form_->findChild<QMenu*>("Datei");
+  QMenu* exportMenu = nullptr;
+  if (datei) {
+    exportMenu = new QMenu(QString::fromUtf8("Export"), datei);
+    exportMenu->setObjectName("Datei_Export");
+    const QList<QAction*> items = datei->actions();
+    const qsizetype at = kmlAction_ ? items.indexOf(kmlAction_.data()) : -1;
+    datei->insertMenu(at >= 0 && at + 1 < items.size() ? items[at + 1] : nullptr, exportMenu);
+  }
+  TQXValueTable* table = form_->DatenTabelle;
+  if (table) {
+    table->setContextMenuPolicy(Qt::ActionsContextMenu);
+    auto* update = new QAction(QString::fromUtf8("Tabelle aktualisieren"), table);
+    update->setObjectName("Tabelle_Aktualisieren");
+    connect(update, &QAction::triggered, this, [this] { ButtonTabelleUpdateClick(); });
+    table->addAction(update);
+    auto* sep = new QAction(table);
+    sep->setSeparator(true);
+    table->addAction(sep);
+  }
+  for (const TExportFormat& f : kFormats) {
+    const std::string button = f.Button;
+    if (exportMenu) {
+      QAction* a = exportMenu->addAction(QString::fromUtf8(f.Caption));
+      a->setObjectName(f.Button);
+      connect(a, &QAction::triggered, this, [this, button] { Datei_TabelleSpeichern(button); });
+    }
+    if (table) {
+      auto* a = new QAction(QString::fromUtf8(f.Caption), table);
+      a->setObjectName(QString("Popup_") + f.Button);
+      connect(a, &QAction::triggered, this, [this, button] { Datei_TabelleSpeichern(button); });
+      table->addAction(a);
+    }
+  }
+}
+
+void TQXApp::ButtonTabelleUpdateClick() {
+  SiUseractions->LogMessage("QXMain - procedure TForm1.ButtonTabelleUpdateClick");
+  TabelleUpdate();
+}
+
+void TQXApp::Datei_TabelleSpeichern(const std::string& buttonName) {
+  SiUseractions->LogMessage("QXMain - procedure TForm1.Datei_TabelleSpeichern");
+  if (!form_ || !form_->DatenTabelle) return;
+  const TExportFormat* format = nullptr;
+  for (const TExportFormat& f : kFormats)
+    if (buttonName == f.Button) format = &f;
+  if (!format) return;
+  form_->SwitchView(pgTabelle);
+  form_->ResetMenuButtons();
+
+  std::string recording;
+  TQXDevice* dev = CurrentDevice();
+  if (TQXLogMemoryStream* s = ChannelStream(dev ? dev->CurrentChannel : QXState().ShownChannel))
+    recording = s->Info.FileName;
+  QComboBox* combo = form_->DatensatzCombo;
+  const bool hasSets = combo && combo->count() > 0;
+  const std::string proposal =
+      TableExportFileName(recording, hasSets, hasSets ? combo->currentText().toStdString() : std::string());
+
+  const TQXValueTableModel& model = form_->DatenTabelle->Model();
+  if (model.IsEmpty()) {
+    ShowMessageBox(TMsgKind::Information, "Tabelle hat keinen Inhalt!", "Quorvix", mbOK);
+    SiUseractions->LogMessage("Datei_TabelleSpeichern -> Tabelle hat keinen Inhalt!");
+    return;
+  }
+
+  TAnzeigeUnterdrueckenGuard guard;
+  std::string file = Host().ChooseSaveFile(format->Caption, "", format->Filter, proposal);
+  if (file.empty()) return;
+  const size_t slash = file.find_last_of("/\\");
+  if (file.find('.', slash == std::string::npos ? 0 : slash + 1) == std::string::npos)
+    file += std::string(".") + format->Ext;
+
+  const TValueTableSource source(model);
+  Bytes data;
+  const std::string kind = format->Ext;
+  if (kind == "xls") {
+    std::error_code ec;
+    if (std::filesystem::exists(file, ec) &&
+        ShowMessageBox(TMsgKind::Confirmation, "Die Datei " + file + " existiert bereits. Überschreiben?", "Quorvix",
+                       mbYes | mbNo) != mrYes)
+      return;
+    try {
+      TXlsResult xls = TableToXls(source, kXlsSheetName, kXlsMaxRows);
+      if (xls.RowsCut) {
+        SiUseractions->LogWarning("Datei_TabelleSpeichern -> XLS Export auf " + std::to_string(kXlsMaxRows) +
+                                  " Zeilen gekürzt");
+        ShowMessageBox(TMsgKind::Information,
+                       "Die Tabelle hat mehr als " + std::to_string(kXlsMaxRows) +
+                           " Zeilen. Die XLS-Datei enthält nur die ersten " + std::to_string(kXlsMaxRows) + " Zeilen.",
+                       "Quorvix", mbOK);
+      }
+      data = std::move(xls.Data);
+    } catch (const std::exception& e) {
+      SiUseractions->LogError(std::string(typeid(e).name()) + " error raised (XLS Export), with message : " + e.what());
+      return;
+    }
+  } else if (kind == "csv") {
+    data = TableToCsv(source, ';');
+  } else if (kind == "txt") {
+    data = TableToText(source);
+  } else if (kind == "html") {
+    data = TableToHtml(source);
+  } else {
+    data = TableToRtf(source);
+  }
+  if (!WriteFileAtomic(file, data)) {
+    SiUseractions->LogError("Datei_TabelleSpeichern -> Datei kann nicht geschrieben werden : " + file);
+    ShowMessageBox(TMsgKind::Error, "Datei kann nicht geschrieben werden:\n" + file, "Quorvix", mbOK);
+  }
+}
