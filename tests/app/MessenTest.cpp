@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
+#include <QMouseEvent>
 #include <QTableWidget>
 #include <QToolBar>
 #include <gtest/gtest.h>
@@ -291,4 +292,27 @@ TEST(MessenWindow, ToolbarMeasuresTheMainChart) {
   SetHost(nullptr);
   SettingsFile.reset();
   fs::remove_all(root);
+}
+
+TEST_F(MessenTest, CursorFollowsTheMouseAndCanBeDragged) {
+  Start(1);
+  c.MessenFollowMouse->setChecked(true);
+  m->ApplyOptions();
+  chart->replot(QCustomPlot::rpImmediateRefresh);
+  const QPoint p = chart->axisRect()->rect().center();
+  QMouseEvent move(QEvent::MouseMove, QPointF(p), chart->mapToGlobal(QPointF(p)), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(chart, &move);
+  EXPECT_NEAR(m->CursorPos(0).X, chart->xAxis->pixelToCoord(p.x()), 1e-9);
+  EXPECT_FALSE(c.MessenXValue->text().isEmpty());
+  // without following: a press on the cursor line drags it
+  c.MessenFollowMouse->setChecked(false);
+  m->ApplyOptions();
+  const QPoint q = p + QPoint(60, 0);
+  QMouseEvent press(QEvent::MouseButtonPress, QPointF(p), chart->mapToGlobal(QPointF(p)), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+  QMouseEvent drag(QEvent::MouseMove, QPointF(q), chart->mapToGlobal(QPointF(q)), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+  QMouseEvent release(QEvent::MouseButtonRelease, QPointF(q), chart->mapToGlobal(QPointF(q)), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(chart, &press);
+  QCoreApplication::sendEvent(chart, &drag);
+  QCoreApplication::sendEvent(chart, &release);
+  EXPECT_NEAR(m->CursorPos(0).X, chart->xAxis->pixelToCoord(q.x()), 1e-9);
 }
