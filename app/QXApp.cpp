@@ -514,6 +514,18 @@ void TQXApp::CreateNewChartSeries(int) {
                          dev->DatenelementeAnzahl(ch), false);
 }
 
+void TQXApp::MessenSeriesDropDown() {
+  if (form_) form_->MessenSeriesDropDown();
+}
+
+void TQXApp::RefreshMeasuring(int chart) {
+  if (form_) form_->RefreshMeasuring(chart);
+}
+
+void TQXApp::MessenAus() {
+  if (form_) form_->MessenAus();
+}
+
 void TQXApp::GrafikNeuanzeige() {
   SiMethode->LogDebug("QXMain - procedure TForm1.GrafikNeuanzeige");
   TQXDevice* dev = CurrentDevice();

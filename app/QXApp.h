@@ -143,6 +143,10 @@ class TQXApp : public QObject,
   void GrafikNeuanzeige() override;
   void TabelleUpdate() override { GrafikNeuanzeige(); }
   void CreateNewChartSeries(int mode) override;
+  // The measuring toolbar acts on the window's measuring object.
+  void MessenSeriesDropDown() override;
+  void RefreshMeasuring(int chart) override;
+  void MessenAus() override;
   void SetDefaultChartLook() override;
   void ShowNewRecords(int channel) override;
   void ShowNewestDataSet(int channel) override;

@@ -93,6 +93,7 @@ TForm1::TForm1(TMainWindowConfig cfg, TMainWindowHooks* hooks, QWidget* parent)
   BuildWidgets();
   BuildFileMenu();
   BuildChannelControls();
+  BuildMessBar();
   FormCreate();
 }
 

@@ -4,6 +4,7 @@
 // TMainWindowHooks in the order the life cycle fixes.
 #include "DevicePortSettings.h"
 #include "QXMainHooks.h"
+#include "QXMessen.h"
 #include "Types.h"
 
 #include <QMainWindow>
@@ -28,6 +29,7 @@ class QTabWidget;
 class QTableView;
 class QTableWidget;
 class QTimer;
+class QToolBar;
 class TBigDigitWidget;
 class TCellBarsWidget;
 class TGaugeWidget;
@@ -222,6 +224,22 @@ class TForm1 : public QMainWindow {
   void Menu_Ansicht_GrosseButtonsClick();
   // Hides a visible dock panel; shows and raises a hidden one.
   void ToggleDockPanel(QDockWidget* dock);
+  // ---- measuring toolbar "Messfunktionen" (QXMessen.cpp)
+  QToolBar* MessBar = nullptr;
+  TMessenControls MessenControls;
+  TQXMessen* MessenMain = nullptr;  // measuring on MainChart
+  // The measuring object in use; null while no measured chart is shown.
+  TQXMessen* ActiveMessen() const;
+  void MessenClick(QAction* button);
+  void MessenSeriesDropDown();
+  void MessenSeriesChange();
+  void MessenSeriesCloseUp();
+  void MessenPropertyClick();
+  void MessenCenterClick();
+  // Ends measuring (before a chart rebuild, another data set or channel).
+  void MessenAus();
+  // After a page switch: the toolbar shows the measuring object of the page's chart.
+  void RefreshMeasuring(int page);
 
  protected:
   void showEvent(QShowEvent* e) override;
@@ -254,6 +272,7 @@ class TForm1 : public QMainWindow {
   bool ChannelListChanged(bool& liveData, bool& splitPending);
   // Channel and data-set controls, the comment dock and the caption handler.
   void BuildChannelControls();
+  void BuildMessBar();
   void SetKanalArrows();
   void SetDatensatzArrows();
   void SetDateiSpeichernEnabled(bool on);
