@@ -14,6 +14,8 @@
 #include <QMenu>
 #include <QPointer>
 
+#include "ProgramWindowFixture.h"
+
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -39,50 +41,14 @@ class TFakeGpsDevice : public TQXDevice {
   }
 };
 
-class KmlExportMenuTest : public ::testing::Test {
+class KmlExportMenuTest : public TProgramWindowFixture {
  protected:
+  std::string FolderTag() const override { return "qx_kmlmenu"; }
+  void BeforeWindow() override { RegisterDeviceClass(kFakeGpsType, [] { return std::make_unique<TFakeGpsDevice>(); }); }
   void SetUp() override {
-    root = fs::temp_directory_path() / ("qx_kmlmenu_" + std::to_string(::getpid()) + "_" +
-                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(root);
-    fs::create_directories(root / "Geraete");
-    fs::copy_file(fs::path(__FILE__).parent_path() / ".." / ".." / "data" / "Geraete" / "Testformat Lader.ini",
-                  root / "Geraete" / "Testformat Lader.ini");
-    std::ofstream(root / "Settings.xml", std::ios::binary)
-        << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Quorvix_Settings/>\n";
-    SetHost(&host);
-    QXState() = TQXState();
-    GlobalSettings() = ProgramSettings();
-    RegisterCoreDevices();
-    RegisterDeviceClass(kFakeGpsType, [] { return std::make_unique<TFakeGpsDevice>(); });
-    cfg.UserRootPath = root.string();
-    cfg.ProgramDir = root.string();
-    cfg.ScreenSize = QSize(1280, 1024);
-    app = std::make_unique<TQXApp>();
-    form = new TForm1(cfg, app.get());
-    app->Attach(form);
-    form->show();
+    TProgramWindowFixture::SetUp();
     form->FormActivate();
   }
-  void TearDown() override {
-    if (form) {
-      form->setAttribute(Qt::WA_DeleteOnClose, false);
-      delete form.data();
-    }
-    app->Attach(nullptr);
-    app.reset();
-    FreeChannelStreams();
-    FreeCurrentDevice();
-    SettingsFile.reset();
-    SetHost(nullptr);
-    fs::remove_all(root);
-  }
-
-  fs::path root;
-  TFakeHost host;
-  TMainWindowConfig cfg;
-  std::unique_ptr<TQXApp> app;
-  QPointer<TForm1> form;
 };
 
 }  // namespace

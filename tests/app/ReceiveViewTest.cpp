@@ -22,6 +22,8 @@
 #include <QSpinBox>
 #include <QTest>
 
+#include "ProgramWindowFixture.h"
+
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -40,28 +42,11 @@ QStringList Lines(const TViewLines& l) {
   return out;
 }
 
-class ReceiveViewTest : public ::testing::Test {
+class ReceiveViewTest : public TProgramWindowFixture {
  protected:
+  std::string FolderTag() const override { return "qx_rxview"; }
   void SetUp() override {
-    root = fs::temp_directory_path() / ("qx_rxview_" + std::to_string(::getpid()) + "_" +
-                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(root);
-    fs::create_directories(root / "Geraete");
-    fs::copy_file(fs::path(__FILE__).parent_path() / ".." / ".." / "data" / "Geraete" / "Testformat Lader.ini",
-                  root / "Geraete" / "Testformat Lader.ini");
-    std::ofstream(root / "Settings.xml", std::ios::binary)
-        << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Quorvix_Settings/>\n";
-    SetHost(&host);
-    QXState() = TQXState();
-    GlobalSettings() = ProgramSettings();
-    RegisterCoreDevices();
-    cfg.UserRootPath = root.string();
-    cfg.ProgramDir = root.string();
-    cfg.ScreenSize = QSize(1280, 1024);
-    app = std::make_unique<TQXApp>();
-    form = new TForm1(cfg, app.get());
-    app->Attach(form);
-    form->show();
+    TProgramWindowFixture::SetUp();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(form));
     form->FormActivate();
     views = app->LogViews();
@@ -69,17 +54,7 @@ class ReceiveViewTest : public ::testing::Test {
   }
   void TearDown() override {
     Si().Enabled = false;
-    if (form) {
-      form->setAttribute(Qt::WA_DeleteOnClose, false);
-      delete form.data();
-    }
-    app->Attach(nullptr);
-    app.reset();
-    FreeChannelStreams();
-    FreeCurrentDevice();
-    SettingsFile.reset();
-    SetHost(nullptr);
-    fs::remove_all(root);
+    TProgramWindowFixture::TearDown();
   }
 
   void Receive(const std::string& chunk) {
@@ -103,11 +78,6 @@ class ReceiveViewTest : public ::testing::Test {
     return false;
   }
 
-  fs::path root;
-  TFakeHost host;
-  TMainWindowConfig cfg;
-  std::unique_ptr<TQXApp> app;
-  QPointer<TForm1> form;
   QPointer<TQXLogViews> views;
 };
 

@@ -1,0 +1,73 @@
+#pragma once
+// The program's main window with its hooks object, started on a fresh user folder that holds the
+// test charger's INI file and an empty Settings.xml, as a first start after the wizard leaves it.
+#include "DeviceUtils.h"
+#include "HostServices.h"
+#include "LogStream.h"
+#include "OmniXML_INI.h"
+#include "ProgramSettings.h"
+#include "ProgramState.h"
+#include "QXApp.h"
+#include "QXMain.h"
+
+#include <QPointer>
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+class TProgramWindowFixture : public ::testing::Test {
+ protected:
+  // Name part of the temporary user folder.
+  virtual std::string FolderTag() const { return "qx_window"; }
+  // Runs before the window is created (device registrations and the like).
+  virtual void BeforeWindow() {}
+
+  void SetUp() override {
+    namespace fs = std::filesystem;
+    root = fs::temp_directory_path() / (FolderTag() + "_" + std::to_string(::getpid()) + "_" +
+                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(root);
+    fs::create_directories(root / "Geraete");
+    fs::copy_file(fs::path(QX_SOURCE_DIR) / "data" / "Geraete" / "Testformat Lader.ini",
+                  root / "Geraete" / "Testformat Lader.ini");
+    std::ofstream(root / "Settings.xml", std::ios::binary)
+        << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Quorvix_Settings/>\n";
+    SetHost(&host);
+    QXState() = TQXState();
+    GlobalSettings() = ProgramSettings();
+    RegisterCoreDevices();
+    BeforeWindow();
+    cfg.UserRootPath = root.string();
+    cfg.ProgramDir = root.string();
+    cfg.ScreenSize = QSize(1280, 1024);
+    app = std::make_unique<TQXApp>();
+    form = new TForm1(cfg, app.get());
+    app->Attach(form);
+    form->show();
+  }
+
+  void TearDown() override {
+    if (form) {
+      form->setAttribute(Qt::WA_DeleteOnClose, false);
+      delete form.data();
+    }
+    app->Attach(nullptr);
+    app.reset();
+    FreeChannelStreams();
+    FreeCurrentDevice();
+    SettingsFile.reset();
+    SetHost(nullptr);
+    std::filesystem::remove_all(root);
+  }
+
+  std::filesystem::path root;
+  TFakeHost host;
+  TMainWindowConfig cfg;
+  std::unique_ptr<TQXApp> app;
+  QPointer<TForm1> form;
+};
