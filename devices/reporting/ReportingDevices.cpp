@@ -9,6 +9,7 @@
 #include "PowerPeakIII.h"
 #include "PowerPeakMaxamp.h"
 #include "Robbe_PowerPeak_E1.h"
+#include "Sommerlader.h"
 #include "Testformat_Charger.h"
 #include "e_Station_Common.h"
 
@@ -32,4 +33,6 @@ void RegisterReportingDevices() {
   RegisterDeviceClass(105, [] { return std::make_unique<TQXeStationBC8>(); });
   RegisterDeviceClass(112, [] { return std::make_unique<TQXeStationBC8>(); });
   RegisterDeviceClass(138, [] { return std::make_unique<TQXTestCharger>(); });
+  for (uint8_t type = 20; type <= 25; ++type)
+    RegisterDeviceClass(type, [] { return std::make_unique<TQXSommerlader>(); });
 }
