@@ -3,6 +3,7 @@
 #include "ChargeManager_2010.h"
 #include "ChargeManager_2020.h"
 #include "DeviceUtils.h"
+#include "LipoControl.h"
 #include "PowerPeakI.h"
 #include "PowerPeakI_OldKable.h"
 #include "PowerPeakII.h"
@@ -32,4 +33,7 @@ void RegisterReportingDevices() {
   RegisterDeviceClass(105, [] { return std::make_unique<TQXeStationBC8>(); });
   RegisterDeviceClass(112, [] { return std::make_unique<TQXeStationBC8>(); });
   RegisterDeviceClass(138, [] { return std::make_unique<TQXTestCharger>(); });
+  RegisterDeviceClass(33, [] { return std::make_unique<TQXLipoControl>(); });
+  RegisterDeviceClass(36, [] { return std::make_unique<TQXLipoControl>(); });
+  RegisterDeviceClass(120, [] { return std::make_unique<TQXLipoControl>(); });
 }
