@@ -3,6 +3,7 @@
 #include "ChargeManager_2010.h"
 #include "ChargeManager_2020.h"
 #include "DeviceUtils.h"
+#include "LipoControl.h"
 #include "PowerPeakI.h"
 #include "PowerPeakI_OldKable.h"
 #include "PowerPeakII.h"
@@ -35,4 +36,7 @@ void RegisterReportingDevices() {
   RegisterDeviceClass(138, [] { return std::make_unique<TQXTestCharger>(); });
   for (uint8_t type = 20; type <= 25; ++type)
     RegisterDeviceClass(type, [] { return std::make_unique<TQXSommerlader>(); });
+  RegisterDeviceClass(33, [] { return std::make_unique<TQXLipoControl>(); });
+  RegisterDeviceClass(36, [] { return std::make_unique<TQXLipoControl>(); });
+  RegisterDeviceClass(120, [] { return std::make_unique<TQXLipoControl>(); });
 }
