@@ -9,6 +9,7 @@
 #include "PowerPeakIII.h"
 #include "PowerPeakMaxamp.h"
 #include "Robbe_PowerPeak_E1.h"
+#include "Schulze_Next.h"
 #include "Testformat_Charger.h"
 #include "e_Station_Common.h"
 
@@ -31,5 +32,9 @@ void RegisterReportingDevices() {
   RegisterDeviceClass(40, [] { return std::make_unique<TQXeStation902>(); });
   RegisterDeviceClass(105, [] { return std::make_unique<TQXeStationBC8>(); });
   RegisterDeviceClass(112, [] { return std::make_unique<TQXeStationBC8>(); });
+  RegisterDeviceClass(56, [] { return std::make_unique<TQXSchulzeNext>(); });
+  RegisterDeviceClass(57, [] { return std::make_unique<TQXSchulzeNext>(); });
+  RegisterDeviceClass(58, [] { return std::make_unique<TQXSchulzeNext>(); });
+  RegisterDeviceClass(102, [] { return std::make_unique<TQXSchulzeNext>(); });
   RegisterDeviceClass(138, [] { return std::make_unique<TQXTestCharger>(); });
 }
