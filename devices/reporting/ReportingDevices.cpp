@@ -11,6 +11,7 @@
 #include "PowerPeakMaxamp.h"
 #include "Robbe_PowerPeak_E1.h"
 #include "Sommerlader.h"
+#include "Schulze_Next.h"
 #include "Testformat_Charger.h"
 #include "e_Station_Common.h"
 
@@ -33,6 +34,10 @@ void RegisterReportingDevices() {
   RegisterDeviceClass(40, [] { return std::make_unique<TQXeStation902>(); });
   RegisterDeviceClass(105, [] { return std::make_unique<TQXeStationBC8>(); });
   RegisterDeviceClass(112, [] { return std::make_unique<TQXeStationBC8>(); });
+  RegisterDeviceClass(56, [] { return std::make_unique<TQXSchulzeNext>(); });
+  RegisterDeviceClass(57, [] { return std::make_unique<TQXSchulzeNext>(); });
+  RegisterDeviceClass(58, [] { return std::make_unique<TQXSchulzeNext>(); });
+  RegisterDeviceClass(102, [] { return std::make_unique<TQXSchulzeNext>(); });
   RegisterDeviceClass(138, [] { return std::make_unique<TQXTestCharger>(); });
   for (uint8_t type = 20; type <= 25; ++type)
     RegisterDeviceClass(type, [] { return std::make_unique<TQXSommerlader>(); });

@@ -1,0 +1,345 @@
+#include "Schulze_Next.h"
+
+#include "DeviceDecisions.h"
+#include "FieldReader.h"
+#include "GlobalUtils.h"
+#include "LiveHelpers.h"
+#include "LiveRows.h"
+#include "Log.h"
+#include "PauseSmoother.h"
+#include "ProgramSettings.h"
+#include "ProgramState.h"
+#include "RecordView.h"
+#include "SysUtils.h"
+
+#include <cctype>
+
+namespace {
+
+const char* const kTag = " (Schulze Next)";
+const char* const kTagNextGen = " (NextGen)";
+
+// Columns of a line.
+constexpr int kColChannel = FromOne(1);
+constexpr int kColTime = FromOne(3);
+constexpr int kColColon = FromOne(8);
+constexpr int kColVolt = FromOne(9);
+constexpr int kColAmpere = FromOne(15);
+constexpr int kColSign = FromOne(20);
+constexpr int kColMode = FromOne(21);
+constexpr int kColTemp = FromOne(22);
+constexpr int kCellPitch = 6;
+
+// Below this current (A) the charger is taking a measuring pause.
+constexpr double kPauseCurrent = 0.001;
+
+bool IsLineLength(size_t n) { return n == 26 || n == 74 || n == 75 || n == 98 || n == 99; }
+bool IsRecordLength(size_t n) { return n == 34 || n == 82 || n == 83 || n == 106 || n == 107; }
+
+// Cells and the column of the first one for a line or stored record of this length.
+struct CellLayout {
+  int Count = 0;
+  int FirstColumn = 0;  // counted from 1
+};
+CellLayout CellsFor(size_t n) {
+  switch (n) {
+    case 74: case 82: return {8, 25};
+    case 75: case 83: return {8, 26};
+    case 98: case 106: return {12, 25};
+    case 99: case 107: return {12, 26};
+    default: return {};
+  }
+}
+
+int ChannelOf(char c) { return c == '1' ? 1 : c == '2' ? 2 : 0; }
+
+std::string KanalText(size_t c) { return "Kanal " + std::to_string(c + 1); }
+
+bool ContainsNoCase(const Bytes& s, const std::string& word) {
+  if (word.size() > s.size()) return false;
+  for (size_t i = 0; i + word.size() <= s.size(); ++i) {
+    size_t k = 0;
+    while (k < word.size() &&
+           std::tolower(static_cast<unsigned char>(s[i + k])) == std::tolower(static_cast<unsigned char>(word[k])))
+      ++k;
+    if (k == word.size()) return true;
+  }
+  return false;
+}
+
+// " --" is no temperature; otherwise the digits among the three characters as one number.
+int TemperatureOf(const TQXFieldReader& f) {
+  const std::string t = f.Text(kColTemp, 3);
+  if (t == " --") return 0;
+  int v = 0;
+  for (char ch : t)
+    if (ch >= '0' && ch <= '9') v = v * 10 + (ch - '0');
+  return v;
+}
+
+const char* KnownMode(char mode) {
+  switch (mode) {
+    case 'L': return "Laden";
+    case 'e': return "Start Entladen";
+    case 'E': return "Entladen";
+    case 'T': return "Erhaltungsladung";
+    case 'r': return "Entladung - Start Rückladung in Autoakku";
+    case 'R': return "Entladung - Rückladung in Autoakku";
+    case 'p': return "LiXxx / PB Laden Anfang (CCCV)";
+    case 'P': return "LiXxx / PB Laden (CCCV)";
+    case 'd': return "Dauerladung Start";
+    case 'D': return "Dauerladung";
+    default: return nullptr;
+  }
+}
+
+std::string CharText(char c) { return c ? std::string(1, c) : std::string(); }
+
+}  // namespace
+
+TQXSchulzeNextLine ParseSchulzeNextLine(const Bytes& line) {
+  const TQXFieldReader f(line);
+  TQXSchulzeNextLine l;
+  l.Channel = ChannelOf(f.Char(kColChannel));
+  bool ok[3] = {};
+  l.Time = static_cast<int32_t>(f.Decimal(kColTime, 5, &ok[0]));
+  l.TimeOk = ok[0];
+  l.Volt = static_cast<double>(f.Decimal(kColVolt, 5, &ok[1])) / 1000.0;
+  l.Ampere = static_cast<double>(f.Decimal(kColAmpere, 5, &ok[2])) / 1000.0;
+  l.NumbersOk = ok[0] && ok[1] && ok[2];
+  const char sign = f.Char(kColSign);
+  l.Sign = sign == ':' ? '+' : sign;
+  l.Mode = f.Char(kColMode);
+  l.Celsius = TemperatureOf(f);
+  const CellLayout cells = CellsFor(line.size());
+  l.CellCount = cells.Count;
+  for (int i = 0; i < cells.Count; ++i)
+    l.Cells[static_cast<size_t>(i)] =
+        static_cast<double>(f.Decimal(FromOne(cells.FirstColumn + i * kCellPitch), 5)) / 1000.0;
+  return l;
+}
+
+std::string SchulzeNextModusName(char mode) {
+  const char* known = KnownMode(mode);
+  return known ? std::string(known) : "Unbekannter Modus : " + CharText(mode);
+}
+
+std::string SchulzeNextModusText(char mode) {
+  switch (mode) {
+    case 'i': return "Initialisierung I";
+    case 'I': return "Initialisierung II";
+    case 'l': return "Hochfahren des Akkus";
+    case 'o': return "Spannungsmessung des Akkus";
+    default: break;
+  }
+  const char* known = KnownMode(mode);
+  return known ? std::string(known) : "UNBEKANNTER MODUS: " + CharText(mode);
+}
+
+TQXSchulzeNext::TQXSchulzeNext() { LogCreate("TQXSchulzeNext"); }
+
+int32_t TQXSchulzeNext::DatenelementeAnzahl(int32_t channel) {
+  if (channel == 0) {
+    const int32_t n = DeviceType == 58 || DeviceType == 102 ? 19 : 15;
+    SiDevice->LogLazy(TSiLevel::Debug,
+                      [&] { return "DatenelementeAnzahl K1 : " + std::to_string(n) + kTag; });
+    return n;
+  }
+  if (channel == 1) {
+    SiDevice->LogLazy(TSiLevel::Debug, [] { return std::string("DatenelementeAnzahl K2 : 7") + kTag; });
+    return 7;
+  }
+  return 1;
+}
+
+bool TQXSchulzeNext::DatenGueltig(const Bytes& telegram) {
+  const size_t n = telegram.size();
+  const bool ok = IsLineLength(n) && telegram[n - 2] == '\r' && telegram[n - 1] == '\n' &&
+                  !ContainsNoCase(telegram, "balancer") && telegram.find('*') == Bytes::npos;
+  return LogDatenGueltig(ok, kTag);
+}
+
+bool TQXSchulzeNext::IsLogData(const Bytes& telegram) {
+  const bool log = IsLineLength(telegram.size());
+  if (log) SiDevice->LogLazy(TSiLevel::Verbose, [] { return std::string("IsLogData --> Daten werden aufgezeichnet") + kTag; });
+  else SiDevice->LogLazy(TSiLevel::Warning, [] { return std::string("IsLogData --> KEINE Aufzeichnung") + kTag; });
+  return log;
+}
+
+bool TQXSchulzeNext::IsGraphicData(const Bytes& telegram) {
+  const TQXFieldReader f(telegram);
+  const bool graphic = (f.Is(0, '1') || f.Is(0, '2')) && f.Is(1, ':') && f.Is(kColColon, ':');
+  if (graphic) SiDevice->LogLazy(TSiLevel::Verbose, [] { return std::string("IsGraphicData --> Grafik Daten") + kTag; });
+  else SiDevice->LogLazy(TSiLevel::Warning, [] { return std::string("IsGraphicData --> KEINE Grafik Daten") + kTag; });
+  return graphic;
+}
+
+uint8_t TQXSchulzeNext::GetDatenKanal(const Bytes& telegram) {
+  if (telegram.empty()) return 0;
+  const TQXFieldReader f(telegram);
+  uint8_t channel = 0;
+  const char c = f.Char(0);
+  if (c == '2') {
+    channel = 1;
+  } else if (c != '1') {
+    if (telegram.find("Akku_dran") != Bytes::npos && telegram.find("(A1)") == Bytes::npos) channel = 1;
+    if (f.Char(1) == 'A') channel = f.Char(2) == '1' ? 0 : 1;
+  }
+  SiDevice->LogLazy(TSiLevel::Verbose, [&] { return "GetDatenKanal --> " + KanalText(channel) + kTagNextGen; });
+  return channel;
+}
+
+bool TQXSchulzeNext::ExtractNextData(const Bytes& input, Bytes& telegram, Bytes& rest) {
+  // The caller may pass its rest buffer as both input and rest.
+  const Bytes buffer = input;
+  auto track = SiDevice->TrackMethod("ExtractNextData");
+  SiDevice->LogLazy(TSiLevel::Verbose, [&] { return "Data : " + buffer; });
+  telegram.clear();
+  rest.clear();
+  if (buffer.empty()) return false;
+  const size_t lf = buffer.find('\n');
+  if (lf == Bytes::npos) {
+    // No valid line is longer than 99 bytes with its line feed: older bytes can never
+    // complete one, so the rest never grows beyond that.
+    const size_t keep = static_cast<size_t>(kLongestLine - 1);
+    rest = buffer.size() > keep ? buffer.substr(buffer.size() - keep) : buffer;
+    return false;
+  }
+  telegram = buffer.substr(0, lf + 1);
+  rest = buffer.substr(lf + 1);
+  return true;
+}
+
+bool TQXSchulzeNext::DatensatzAenderung(const Bytes& record, bool first) {
+  const TQXFieldReader f(record);
+  const size_t c = f.Char(kColChannel) == '1' ? 0 : 1;
+  uint32_t marker = 0;
+  uint32_t counter = 1;
+  if (IsRecordLength(record.size())) {
+    const TQXRecordView view(record);
+    marker = view.Marker();
+    counter = view.Counter();
+  }
+  if (ChannelOf(f.Char(kColChannel)) != 0) {
+    bool ok = false;
+    const int64_t t = f.Decimal(kColTime, 5, &ok);
+    // A time field that does not convert keeps the previous time value.
+    if (ok) TimeValue = static_cast<int32_t>(t);
+  }
+  const int64_t k = static_cast<int64_t>(static_cast<int32_t>(counter));
+  const int64_t last = LastCounter[c];
+  const bool result = first || TimeValue == 1 || static_cast<int64_t>(TimeValue) > static_cast<int64_t>(LastTimeValue[c]) + 3 ||
+                      (marker & kMarkerNewDataSet) != 0 || k < last || k > last + 2;
+  LastCounter[c] = static_cast<int32_t>(k);
+  LastTimeValue[c] = TimeValue;
+  SiDevice->LogLazy(TSiLevel::Debug, [&] { return "Kanal : " + std::to_string(c + 1); });
+  SiDevice->LogLazy(TSiLevel::Debug, [&] { return "_Zeitwert : " + std::to_string(TimeValue); });
+  if (result)
+    SiDevice->LogLazy(TSiLevel::Verbose,
+                      [&] { return "DatensatzAenderung --> Neuer Datensatz " + KanalText(c) + kTagNextGen; });
+  return result;
+}
+
+void TQXSchulzeNext::DatensatzName(const Bytes& record, std::string& name) {
+  name = SchulzeNextModusName(TQXFieldReader(record).Char(kColMode));
+  SiDevice->LogLazy(TSiLevel::Verbose, [&] { return "DatensatzName --> " + name + kTag; });
+}
+
+void TQXSchulzeNext::KonvertierenGeratedaten(bool updateLive, bool replay, const Bytes& telegram,
+                                             int32_t recordIndex, uint32_t counter, int32_t timeStepMs,
+                                             LiveDisplays& live, TQXValues& values) {
+  const TQXSchulzeNextLine l = ParseSchulzeNextLine(telegram);
+  if (l.Channel == 0) return;
+  const size_t c = static_cast<size_t>(l.Channel - 1);
+  const int valueCount = c == 0 ? (DeviceType == 58 || DeviceType == 102 ? 19 : 15) : 7;
+  if (!l.NumbersOk) {
+    // A line whose numbers do not convert shows nothing and draws no point.
+    if (replay)
+      for (int i = 0; i < valueCount; ++i) values[static_cast<size_t>(i)].Valid = false;
+    return;
+  }
+
+  double current = l.Ampere;
+  double voltage = l.Volt;
+  double power = l.Volt * l.Ampere;
+
+  // Measuring-pause replacement; the counter is shared by both channels and also reset by the
+  // live path, the held values are the channel's own.
+  const TQXPauseSettings pause = PauseSettingsFrom(GlobalSettings());
+  if (recordIndex == 0) PauseCount = 65535;
+  if (current < kPauseCurrent) PauseCount = 0;
+  const bool replace = replay && recordIndex >= 1 && pause.ErsatzWert > PauseCount && pause.Enabled;
+  if (replace) {
+    ++PauseCount;
+    current = LastCurrent[c];
+    voltage = LastVoltage[c];
+  }
+  if (replay) {
+    LastCurrent[c] = current;
+    LastVoltage[c] = voltage;
+  }
+  const double dQ = current / 3.6;
+
+  if (updateLive) {
+    if (counter == 1 || l.Time == 1) LiveCharge[c] = 0;
+    LiveCharge[c] += dQ;
+    const int shown = QXState().ShownChannel;
+    if (shown == l.Channel - 1) {
+      ShowChargerGauges(live, l.Volt, l.Ampere, LiveCharge[c], l.Volt * l.Ampere);
+      SetBigDigits(live, VoltText(l.Volt), AmpereText(l.Ampere),
+                   CharText(l.Sign) + FormatFloat("0", LiveCharge[c]) + " mAh");
+      if (l.Channel == 1) {
+        TQXLiveGrid grid(live, 20);
+        grid.Row(0, "Zeit", std::to_string(l.Time));
+        grid.Row(1, "Spannung", VoltText(l.Volt));
+        grid.Row(2, "Strom", AmpereText(l.Ampere));
+        grid.Row(3, "Modus", SchulzeNextModusText(l.Mode));
+        grid.Row(4, "Ladung", FormatFloat("0", LiveCharge[0]) + " mAh");
+        grid.Row(5, "Leistung", FormatFloat("0.00", l.Volt * l.Ampere) + " W");
+        grid.Row(6, "Energie", FormatFloat("0.000", EnergySum[0] / 3600.0) + " Wh");
+        grid.Row(7, "Temperature", std::to_string(l.Celsius) + " °C");
+        for (int i = 0; i < 12; ++i)
+          grid.Row(8 + i, "Zelle " + std::to_string(i + 1), FormatFloat("0.000", l.Cells[static_cast<size_t>(i)]) + " V");
+      } else {
+        TQXLiveGrid grid(live, 7);
+        grid.Row(0, "Zeit", std::to_string(l.Time));
+        grid.Row(1, "Spannung", FloatToStr(l.Volt) + " V");
+        grid.Row(2, "Strom", CharText(l.Sign) + FloatToStr(l.Ampere) + " A");
+        grid.Row(3, "Ladung", FormatFloat("0", LiveCharge[1]) + " mAh");
+        grid.Row(4, "Leistung", FloatToStr(l.Volt * l.Ampere) + " W");
+        grid.Row(5, "Modus", SchulzeNextModusText(l.Mode) + " (Kürzel: " + CharText(l.Mode) + ")");
+        grid.Row(6, "Temperaturwert", std::to_string(l.Celsius) + " °C");
+      }
+    }
+  }
+
+  if (replay) {
+    if (recordIndex == 0) {
+      ChargeSum[c] = 0;
+      EnergySum[c] = 0;
+    }
+    ChargeSum[c] += dQ;
+    if (replace) power = LastPower[c];
+    LastPower[c] = power;
+    EnergySum[c] += power;
+    double row[19] = {static_cast<double>(l.Time), voltage, current, ChargeSum[c], power, EnergySum[c] / 3600.0,
+                      static_cast<double>(l.Celsius)};
+    // Only lines with cells carry values from 7 on; the channel's value count bounds them.
+    const int n = telegram.size() > 65 ? valueCount : std::min(valueCount, 7);
+    for (int i = 0; i < 12; ++i) row[7 + i] = l.Cells[static_cast<size_t>(i)];
+    for (int i = 0; i < n && i < 19; ++i) {
+      values[static_cast<size_t>(i)].Value = row[i];
+      values[static_cast<size_t>(i)].Valid = true;
+    }
+    if (telegram.size() > 65) {
+      TCellBarsModel& bars = live.LipoZellanzeige;
+      bars.Clear();
+      for (int i = 0; i < 12; ++i)
+        if (l.Cells[static_cast<size_t>(i)] > 0) {
+          bars.Values.push_back(l.Cells[static_cast<size_t>(i)]);
+          bars.Labels.push_back(std::to_string(i + 1));
+        }
+      live.Touch();
+    }
+  }
+}
