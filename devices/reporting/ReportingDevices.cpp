@@ -4,6 +4,7 @@
 #include "ChargeManager_2020.h"
 #include "DeviceUtils.h"
 #include "LipoControl.h"
+#include "PowerCube.h"
 #include "PowerPeakI.h"
 #include "PowerPeakI_OldKable.h"
 #include "PowerPeakII.h"
@@ -25,6 +26,7 @@ void RegisterReportingDevices() {
   RegisterDeviceClass(6, [] { return std::make_unique<TQXPowerPeakMaxamp>(); });
   RegisterDeviceClass(96, [] { return std::make_unique<TQXPowerPeak_E1>(); });
   RegisterDeviceClass(160, [] { return std::make_unique<TQXPowerPeakIII>(); });
+  RegisterDeviceClass(17, [] { return std::make_unique<TQXPowerCube>(); });
   RegisterDeviceClass(31, [] { return std::make_unique<TQXTestCharger>(); });
   RegisterDeviceClass(41, [] { return std::make_unique<TQXChargeManager2010>(); });
   RegisterDeviceClass(42, [] { return std::make_unique<TQXChargeManager2020>(); });

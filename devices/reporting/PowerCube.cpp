@@ -1,0 +1,206 @@
+#include "PowerCube.h"
+
+#include "DeviceDecisions.h"
+#include "FieldReader.h"
+#include "LiveRows.h"
+#include "Log.h"
+#include "ProgramSettings.h"
+#include "SysUtils.h"
+
+namespace {
+
+const char* const kTag = " (PowerCube)";
+
+constexpr int kColTime = FromOne(3);
+constexpr int kColVolt = FromOne(9);
+constexpr int kColAmpere = FromOne(15);
+constexpr int kColSign = FromOne(20);
+constexpr int kColLineEnd = FromOne(26);
+constexpr int kFieldWidth = 5;
+constexpr int kModusBehindTema = 18;
+
+bool Contains(const Bytes& t, const char* s) { return t.find(s) != Bytes::npos; }
+bool BeginsWith(const Bytes& t, const char* s) { return t.rfind(s, 0) == 0; }
+
+bool KnownModus(char mode) { return mode >= 0x20 && mode <= 0x24; }
+// Lead and lithium batteries are reported every 60 s while charging, everything else every 10 s.
+bool SixtySeconds(char mode, bool laden) { return laden && (mode == 0x23 || mode == 0x24); }
+
+std::string SignText(const TQXPowerCubeLine& l) {
+  if (l.Laden) return "+";
+  return l.SignChar ? std::string(1, l.SignChar) : std::string();
+}
+
+// One line: no line feed before the line end (CR, LF and the end mark FF). A chunk with a status
+// line glued to a data line is so left to the framing, which cuts it into its lines.
+bool OneLine(const Bytes& t) {
+  const size_t body = t.find_last_not_of("\r\n\xFF");
+  const size_t lf = t.find('\n');
+  return lf == Bytes::npos || body == Bytes::npos || lf > body;
+}
+
+}  // namespace
+
+TQXPowerCubeLine ParsePowerCubeLine(const Bytes& line) {
+  const TQXFieldReader f(line);
+  TQXPowerCubeLine l;
+  bool ok[3] = {};
+  l.TimeValue = static_cast<int32_t>(f.Decimal(kColTime, kFieldWidth, &ok[0]));
+  l.Volt = static_cast<double>(f.Decimal(kColVolt, kFieldWidth, &ok[1])) / 1000.0;
+  l.Ampere = static_cast<double>(f.Decimal(kColAmpere, kFieldWidth, &ok[2])) / 1000.0;
+  l.SignChar = f.Char(kColSign);
+  l.Laden = l.SignChar == ':';
+  l.NumbersOk = ok[0] && ok[1] && ok[2];
+  return l;
+}
+
+char PowerCubeModusOf(const Bytes& telegram) {
+  const size_t p = telegram.find("TEMA");
+  if (p == Bytes::npos) return '\0';
+  return TQXFieldReader(telegram).Char(static_cast<int>(p) + kModusBehindTema);
+}
+
+std::string PowerCubeModusText(char mode) {
+  switch (mode) {
+    case 0x20: return "NIMH 1";
+    case 0x21: return "NIMH 2";
+    case 0x22: return "NiCD";
+    case 0x23: return "PB";
+    case 0x24: return "LiXxx";
+    default: return "UNBEKANNTER MODUS: " + std::to_string(static_cast<uint8_t>(mode));
+  }
+}
+
+double PowerCubeChargeStep(char mode, bool laden, double ampere) {
+  if (!KnownModus(mode)) return 0;
+  return ampere / 3.6 * (SixtySeconds(mode, laden) ? 60.0 : 10.0);
+}
+
+double PowerCubeEnergyDivisor(char mode, bool laden) {
+  if (!KnownModus(mode)) return 0;
+  return SixtySeconds(mode, laden) ? 60.0 : 360.0;
+}
+
+TQXPowerCube::TQXPowerCube() { LogCreate("TQXPowerCube"); }
+
+void TQXPowerCube::InitValues(uint8_t channel) {
+  TQXDevice::InitValues(channel);
+  // The channel's recording was cleared: its data sets are gone.
+  startModus_.clear();
+  Split.LastCounter = 0;
+  LastTimeValue = 0;
+}
+
+bool TQXPowerCube::TakeModus(const Bytes& telegram, const char* where) {
+  if (!Contains(telegram, "TEMA")) return false;
+  Modus = PowerCubeModusOf(telegram);
+  SiDevice->LogLazy(TSiLevel::Verbose,
+                    [&] { return std::string(where) + " --> Modus: " + std::string(1, Modus) + "  (PowerCube)"; });
+  return true;
+}
+
+bool TQXPowerCube::DatenGueltig(const Bytes& telegram) {
+  const TQXFieldReader f(telegram);
+  const bool crlf = f.Is(kColLineEnd, '\r') && f.Is(kColLineEnd + 1, '\n');
+  const bool crlf2 = crlf && f.Is(kColLineEnd + 2, '\r') && f.Is(kColLineEnd + 3, '\n');
+  const size_t n = telegram.size();
+  const bool ok = (Contains(telegram, "TEMA") && OneLine(telegram)) || (n == 27 && crlf) || ((n == 29 || n == 30) && crlf2);
+  LogDatenGueltig(ok, kTag);
+  return ok;
+}
+
+bool TQXPowerCube::IsGraphicData(const Bytes& telegram) {
+  const bool graphic = BeginsWith(telegram, "1:");
+  if (graphic) SiDevice->LogLazy(TSiLevel::Verbose, [] { return std::string("IsGraphicData --> Grafikdaten") + kTag; });
+  else SiDevice->LogLazy(TSiLevel::Warning, [] { return std::string("IsGraphicData --> KEINE Grafikdaten") + kTag; });
+  return graphic;
+}
+
+bool TQXPowerCube::IsLogData(const Bytes& telegram) {
+  return LogIsLogData(IsGraphicData(telegram) || Contains(telegram, "SCD300"), kTag);
+}
+
+bool TQXPowerCube::DatensatzAenderung(const Bytes& record, bool first) {
+  const TQXRecordView view(record);
+  const Bytes telegram = view.Telegram();
+  int64_t g = 0;
+  if (BeginsWith(telegram, "1")) g = ParsePowerCubeLine(telegram).TimeValue;
+  const int64_t last = LastTimeValue;
+  // The data sets are formed before any of them is drawn: a status line sets the mode here, so
+  // that the names of the data sets it opens carry it.
+  const bool status = TakeModus(telegram, "DatensatzAenderung");
+  const bool timeBreak = (g > last + 10 && g != last + 60) || g < last;
+  const bool result = Split.Judge(view, first || status || timeBreak);
+  LastTimeValue = static_cast<int32_t>(g);
+  if (result) {
+    if (!status) startModus_[record] = Modus;
+    SiDevice->LogLazy(TSiLevel::Verbose, [] { return std::string("DatensatzAenderung --> Neuer Datensatz") + kTag; });
+  }
+  return result;
+}
+
+void TQXPowerCube::DatensatzName(const Bytes& record, std::string& name) {
+  const bool laden = TQXFieldReader(record).Is(kColSign, ':');
+  const char* what = laden ? "Laden" : "Entladen";
+  name = PowerCubeModusText(Modus) + " " + what;
+  SiDevice->LogLazy(TSiLevel::Verbose, [&] { return std::string("DatensatzName --> ") + what + kTag; });
+}
+
+void TQXPowerCube::KonvertierenNoGraphicDaten(const Bytes& telegram, int32_t counter) {
+  TakeModus(telegram, "KonvertierenNoGraphicDaten");
+}
+
+void TQXPowerCube::KonvertierenGeratedaten(bool updateLive, bool replay, const Bytes& telegram, int32_t recordIndex,
+                                           uint32_t counter, int32_t timeStepMs, LiveDisplays& live,
+                                           TQXValues& values) {
+  if (!BeginsWith(telegram, "1")) {
+    // A status line arriving live sets the mode at once, also while nothing is recorded.
+    if (updateLive && !replay) TakeModus(telegram, "KonvertierenGeratedaten");
+    return;
+  }
+  const TQXPowerCubeLine l = ParsePowerCubeLine(telegram);
+  if (!l.NumbersOk) {
+    // Nothing to show; the record draws no point.
+    if (replay)
+      for (int i = 0; i < kValues; ++i) values[static_cast<size_t>(i)].Valid = false;
+    return;
+  }
+  const std::string sign = SignText(l);
+
+  if (updateLive) {
+    const double power = l.Volt * l.Ampere;
+    if (counter == 1 || l.TimeValue == 10) LiveCharge = 0;
+    LiveCharge += PowerCubeChargeStep(Modus, l.Laden, l.Ampere);
+    ShowChargerGauges(live, l.Volt, l.Ampere, LiveCharge, power);
+    SetBigDigits(live, VoltText(l.Volt), sign + AmpereText(l.Ampere), sign + MahText(LiveCharge));
+    TQXLiveGrid grid(live, 5);
+    grid.Row(0, "Zeit", std::to_string(l.TimeValue));
+    grid.Row(1, "Spannung", FloatToStr(l.Volt) + " V");
+    grid.Row(2, "Strom", sign + FloatToStr(l.Ampere) + " A");
+    grid.Row(3, "Ladung", MahText(LiveCharge));
+    grid.Row(4, "Leistung", FloatToStr(power) + " W");
+  }
+
+  if (replay && recordIndex >= 0) {
+    if (recordIndex == 0) {
+      if (const auto it = startModus_.find(telegram); it != startModus_.end()) Modus = it->second;
+      ChargeSum = 0;
+      EnergySum = 0;
+    }
+    double v[3] = {l.Ampere, l.Volt, l.Volt * l.Ampere};
+    Pause.Apply(recordIndex, l.Ampere, v, PauseSettingsFrom(GlobalSettings()));
+    const double ampere = v[0], volt = v[1], power = v[2];
+    ChargeSum += PowerCubeChargeStep(Modus, l.Laden, ampere);
+    EnergySum += power;
+    const double divisor = PowerCubeEnergyDivisor(Modus, l.Laden);
+    const double row[5] = {static_cast<double>(l.TimeValue), volt, ampere, ChargeSum, power};
+    for (int i = 0; i < 5; ++i) {
+      values[static_cast<size_t>(i)].Value = row[i];
+      values[static_cast<size_t>(i)].Valid = true;
+    }
+    // Without a known mode there is no energy to show (and no stale value from an earlier record).
+    values[5].Valid = divisor > 0;
+    if (divisor > 0) values[5].Value = EnergySum / divisor;
+    SetChargerFloatPanel(live, VoltText(volt), sign + AmpereText(ampere), sign + MahText(ChargeSum));
+  }
+}

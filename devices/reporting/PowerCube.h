@@ -1,0 +1,68 @@
+#pragma once
+// The PowerCube charger (type code 17): text lines. Data lines begin with "1:" and carry the
+// device time, voltage and current; status lines containing "TEMA" carry the charge mode; lines
+// containing "SCD300" are recorded but not drawn. The toolbox command reads out the charger's
+// memory through the main window; there is no toolbox window.
+#include "DeviceRoot.h"
+#include "PauseSmoother.h"
+#include "RecordView.h"
+
+#include <cstdint>
+#include <map>
+#include <string>
+
+// The fields of a data line; NumbersOk is false when time, voltage or current do not convert.
+struct TQXPowerCubeLine {
+  bool NumbersOk = false;
+  int32_t TimeValue = 0;  // seconds
+  double Volt = 0;
+  double Ampere = 0;
+  bool Laden = false;     // ':' at the sign position
+  char SignChar = '\0';
+};
+
+TQXPowerCubeLine ParsePowerCubeLine(const Bytes& line);
+// The mode character of a status line ("TEMA" plus 18 characters); '\0' when there is none.
+char PowerCubeModusOf(const Bytes& telegram);
+// "NIMH 1", "NIMH 2", "NiCD", "PB", "LiXxx", else "UNBEKANNTER MODUS: " and the decimal code.
+std::string PowerCubeModusText(char mode);
+// Charge step in mAh per line for current I in A; 0 for an unknown mode.
+double PowerCubeChargeStep(char mode, bool laden, double ampere);
+// Divisor turning the sum of the power values into Wh; 0 for an unknown mode.
+double PowerCubeEnergyDivisor(char mode, bool laden);
+
+class TQXPowerCube : public TQXDevice {
+ public:
+  static constexpr int kValues = 6;
+
+  TQXPowerCube();
+
+  void InitValues(uint8_t channel) override;
+  int32_t DatenelementeAnzahl(int32_t channel) override { return kValues; }
+  void DataLabels(TQXDataInfo& info, const Bytes& telegram, uint8_t allDataSets) override {}
+  void KonvertierenGeratedaten(bool updateLive, bool replay, const Bytes& telegram, int32_t recordIndex,
+                               uint32_t counter, int32_t timeStepMs, LiveDisplays& live, TQXValues& values) override;
+  void KonvertierenNoGraphicDaten(const Bytes& telegram, int32_t counter) override;
+  bool DatenGueltig(const Bytes& telegram) override;
+  bool DatensatzAenderung(const Bytes& record, bool first) override;
+  void DatensatzName(const Bytes& record, std::string& name) override;
+  bool IsLogData(const Bytes& telegram) override;
+  bool IsGraphicData(const Bytes& telegram) override;
+  bool HasToolbox() override { return true; }
+  const char* ClassName() const override { return "TQXPowerCube"; }
+
+  char Modus = '\0';  // mode character of the last status line
+  TQXCounterSplit Split{2};
+  int32_t LastTimeValue = 0;
+  double LiveCharge = 0;
+  double ChargeSum = 0;
+  double EnergySum = 0;
+  // Current, voltage and power; the pause counter lives here.
+  TQXPauseSmoother Pause{0.001, 3};
+
+ private:
+  bool TakeModus(const Bytes& telegram, const char* where);
+  // Mode in force at the first record of each data set not opened by a status line, so that
+  // a redraw of that data set decodes with the same mode whatever was drawn before.
+  std::map<Bytes, char> startModus_;
+};
