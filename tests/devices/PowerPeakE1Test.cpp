@@ -6,6 +6,8 @@
 #include "Robbe_PowerPeak_E1.h"
 #include "SysUtils.h"
 
+#include "ReportingTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -55,24 +57,7 @@ int SumOfPairs(const Bytes& t) {
   return s & 0xFFFF;
 }
 
-struct E1Fixture : ::testing::Test {
-  std::shared_ptr<TSiMemorySink> sink = std::make_shared<TSiMemorySink>();
-  void SetUp() override {
-    FormatSettings().DecimalSeparator = '.';
-    Si().ClearSinks();
-    Si().AddSink(sink);
-    Si().Enabled = true;
-    Si().Level = static_cast<int>(TSiLevel::Debug);
-    SiDevice->Active = true;
-    SiDevice->Level = static_cast<int>(TSiLevel::Debug);
-    QXState().ShownChannel = 0;
-  }
-  void TearDown() override {
-    Si().ClearSinks();
-    Si().Enabled = false;
-    QXState().ShownChannel = 0;
-  }
-};
+using E1Fixture = ReportingLogFixture;
 
 }  // namespace
 

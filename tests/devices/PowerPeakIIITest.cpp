@@ -12,6 +12,8 @@
 #include "SysUtils.h"
 #include "TypeFramings.h"
 
+#include "ReportingTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -58,27 +60,17 @@ Bytes Raw(const PP3Fields& f) {
 
 Bytes Framed(const PP3Fields& f, int counter) { return Format("%6d", {counter}) + Raw(f); }
 
-struct PP3Fixture : ::testing::Test {
-  std::shared_ptr<TSiMemorySink> sink = std::make_shared<TSiMemorySink>();
+struct PP3Fixture : ReportingLogFixture {
   TFakeHost host;
   void SetUp() override {
-    FormatSettings().DecimalSeparator = '.';
+    ReportingLogFixture::SetUp();
     SetHost(&host);
-    Si().ClearSinks();
-    Si().AddSink(sink);
-    Si().Enabled = true;
-    Si().Level = static_cast<int>(TSiLevel::Debug);
-    SiDevice->Active = true;
-    SiDevice->Level = static_cast<int>(TSiLevel::Debug);
-    QXState().ShownChannel = 0;
     GlobalSettings().Checkbox_MesspausenAusblendung = false;
     GlobalSettings().Messpausenersatz_Wert = 1;
   }
   void TearDown() override {
-    Si().ClearSinks();
-    Si().Enabled = false;
+    ReportingLogFixture::TearDown();
     SetHost(nullptr);
-    QXState().ShownChannel = 0;
     GlobalSettings().Checkbox_MesspausenAusblendung = false;
     FreeCurrentDevice();
   }

@@ -16,6 +16,8 @@
 #include "SysUtils.h"
 #include "TypeFramings.h"
 
+#include "ReportingTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -75,24 +77,16 @@ Bytes Maxamp(const MaxFields& f) {
   return b;
 }
 
-struct PP2Fixture : ::testing::Test {
-  std::shared_ptr<TSiMemorySink> sink = std::make_shared<TSiMemorySink>();
+struct PP2Fixture : ReportingLogFixture {
   TFakeHost host;
   void SetUp() override {
-    FormatSettings().DecimalSeparator = '.';
+    ReportingLogFixture::SetUp();
     SetHost(&host);
-    Si().ClearSinks();
-    Si().AddSink(sink);
-    Si().Enabled = true;
-    Si().Level = static_cast<int>(TSiLevel::Debug);
-    SiDevice->Active = true;
-    SiDevice->Level = static_cast<int>(TSiLevel::Debug);
     GlobalSettings().Checkbox_MesspausenAusblendung = false;
     GlobalSettings().Messpausenersatz_Wert = 1;
   }
   void TearDown() override {
-    Si().ClearSinks();
-    Si().Enabled = false;
+    ReportingLogFixture::TearDown();
     SetHost(nullptr);
     GlobalSettings().Checkbox_MesspausenAusblendung = false;
     FreeCurrentDevice();

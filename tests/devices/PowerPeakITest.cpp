@@ -8,6 +8,8 @@
 #include "ReportingDevices.h"
 #include "SysUtils.h"
 
+#include "ReportingTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -48,22 +50,7 @@ Bytes Raw(const TQXPowerPeakILayout& l, const Fields& f) {
 
 Bytes WithDigit(const Bytes& raw, int mode) { return raw + static_cast<char>('0' + mode); }
 
-struct PP1Fixture : ::testing::Test {
-  std::shared_ptr<TSiMemorySink> sink = std::make_shared<TSiMemorySink>();
-  void SetUp() override {
-    FormatSettings().DecimalSeparator = '.';
-    Si().ClearSinks();
-    Si().AddSink(sink);
-    Si().Enabled = true;
-    Si().Level = static_cast<int>(TSiLevel::Debug);
-    SiDevice->Active = true;
-    SiDevice->Level = static_cast<int>(TSiLevel::Debug);
-  }
-  void TearDown() override {
-    Si().ClearSinks();
-    Si().Enabled = false;
-  }
-};
+using PP1Fixture = ReportingLogFixture;
 
 }  // namespace
 
