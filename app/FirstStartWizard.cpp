@@ -1,4 +1,5 @@
 #include "FirstStartWizard.h"
+#include "QtText.h"
 
 #include "StartupLogic.h"
 
@@ -13,9 +14,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-QString Q(const std::string& s) { return QString::fromUtf8(s.c_str(), static_cast<int>(s.size())); }
-std::string S(const QString& s) { return s.toUtf8().toStdString(); }
 
 // A combo box that refills itself each time its list drops down.
 class TDropDownCombo : public QComboBox {

@@ -1,4 +1,5 @@
 #include "GeraetPort_Form.h"
+#include "QtText.h"
 
 #include "DeviceUtils.h"
 #include "HidPort.h"
@@ -32,8 +33,6 @@ namespace {
 
 const char* const kCaption = "Gerätedialog";
 
-QString Q(const std::string& s) { return QString::fromStdString(s); }
-std::string S(const QString& s) { return s.toStdString(); }
 
 // Device list entry: name bold on the left half, vendor on the right, each closed by a line.
 class TDeviceEntryDelegate : public QStyledItemDelegate {

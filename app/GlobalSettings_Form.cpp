@@ -1,4 +1,5 @@
 #include "GlobalSettings_Form.h"
+#include "QtText.h"
 
 #include "GeraetPort_Form.h"
 #include "GlobalUtils.h"
@@ -26,8 +27,6 @@
 #include <QVBoxLayout>
 
 namespace {
-QString Q(const std::string& s) { return QString::fromUtf8(s.data(), static_cast<int>(s.size())); }
-std::string S(const QString& s) { return s.toUtf8().toStdString(); }
 
 QFont ToQFont(const TQXFontSetting& f) {
   QFont q(Q(f.Name));

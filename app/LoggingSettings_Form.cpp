@@ -1,4 +1,5 @@
 #include "LoggingSettings_Form.h"
+#include "QtText.h"
 
 #include "DateTime.h"
 #include "LiveHelpers.h"
@@ -30,7 +31,6 @@ const char* const kSessionCaptions[8] = {"Common",
                                          "Serialport Data",
                                          "Serialport Information",
                                          "\"Quorvix\" \"Core\""};
-QString Q(const std::string& s) { return QString::fromUtf8(s.data(), static_cast<int>(s.size())); }
 }  // namespace
 
 TLoggingSettings::TLoggingSettings(QWidget* parent) : QDialog(parent) {

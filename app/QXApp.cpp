@@ -1,4 +1,5 @@
 #include "QXApp.h"
+#include "QtText.h"
 
 #include "DeviceUtils.h"
 #include "HostServices.h"
@@ -86,11 +87,6 @@ void THidPortAdapter::SetActive(bool on) {
   if (id.empty() || !port_.OpenIdentity(id))
     SiCommon->LogError("USB HID Gerät " + id + " kann nicht geöffnet werden: " + port_.LastError());
 }
-
-namespace {
-QString Q(const std::string& s) { return QString::fromUtf8(s.data(), static_cast<int>(s.size())); }
-
-}  // namespace
 
 // What the recording-file commands need of the window, the device dialog and the receive path.
 class TAppFileHooks : public IRecordingFileHooks {

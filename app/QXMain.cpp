@@ -1,5 +1,6 @@
 // Main window: create, show, first activation, close and destroy.
 #include "QXMain.h"
+#include "QtText.h"
 
 #include "CommandLine.h"
 #include "DeviceUtils.h"
@@ -33,8 +34,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-QString Q(const std::string& s) { return QString::fromUtf8(s.data(), static_cast<int>(s.size())); }
-std::string S(const QString& s) { return s.toUtf8().toStdString(); }
 
 bool FileExists(const std::string& path) {
   std::error_code ec;

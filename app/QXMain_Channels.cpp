@@ -1,6 +1,7 @@
 // Main window: channel and data-set choice, the displays that follow a channel switch, clearing a
 // channel, the comment editors, the caption and the change marks, the layout of the live pages.
 #include "QXMain.h"
+#include "QtText.h"
 
 #include "ChannelLogic.h"
 #include "DatasetDisplay.h"
@@ -36,8 +37,6 @@
 #include <functional>
 
 namespace {
-QString Q(const std::string& s) { return QString::fromUtf8(s.data(), static_cast<int>(s.size())); }
-std::string S(const QString& s) { return s.toUtf8().toStdString(); }
 
 // Runs a function for events of one type on a watched object; the event goes on as usual.
 class TEventHook : public QObject {

@@ -2,6 +2,7 @@
 // The toolbar block of a layout file stays empty: the main window's saved state holds toolbars
 // and dock panels together, so all of it goes into the docking block.
 #include "QXMain.h"
+#include "QtText.h"
 
 #include "DesktopLayout.h"
 #include "HostServices.h"
@@ -25,8 +26,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-QString Q(const std::string& s) { return QString::fromUtf8(s.data(), static_cast<int>(s.size())); }
-std::string S(const QString& s) { return s.toUtf8().toStdString(); }
 
 // Version stamp handed to the window's state; a state of another version is refused.
 constexpr int kStateVersion = 26;

@@ -1,6 +1,7 @@
 // Main window: the value table's export to CSV, text, HTML, RTF and XLS files and the table's
 // refresh command. The files are made by the writers of TableExport and written atomically.
 #include "DeviceUtils.h"
+#include "QtText.h"
 #include "HostServices.h"
 #include "IniFile.h"
 #include "Log.h"
@@ -21,8 +22,6 @@
 #include <typeinfo>
 
 namespace {
-
-QString Q(const std::string& s) { return QString::fromUtf8(s.data(), static_cast<int>(s.size())); }
 
 // The value table as the writers read it: row 0 the header.
 class TValueTableSource : public ITableSource {

@@ -1,6 +1,7 @@
 // Main window: the file menu's recording commands, the file history and the imports. The work is
 // done by TQXRecordingFiles; these are the window's entries into it.
 #include "QXMain.h"
+#include "QtText.h"
 
 #include "Log.h"
 #include "RecordingFiles.h"
@@ -10,10 +11,6 @@
 #include <QMenuBar>
 #include <QProgressBar>
 #include <QStatusBar>
-
-namespace {
-QString Q(const std::string& s) { return QString::fromUtf8(s.data(), static_cast<int>(s.size())); }
-}  // namespace
 
 void TForm1::BuildFileMenu() {
   QMenu* datei = findChild<QMenu*>("Datei");

@@ -1,5 +1,6 @@
 // Main window: menus, the live displays (value grid, gauges, big digits, cell bars) and their refresh.
 #include "QXMain.h"
+#include "QtText.h"
 
 #include "DeviceUtils.h"
 #include "LiveWidgets.h"
@@ -19,7 +20,6 @@
 #include <QVBoxLayout>
 
 namespace {
-QString Q(const std::string& s) { return QString::fromUtf8(s.data(), static_cast<int>(s.size())); }
 
 void TwoColumnGrid(QTableView* v) {
   v->horizontalHeader()->setStretchLastSection(false);

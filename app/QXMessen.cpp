@@ -1,4 +1,5 @@
 #include "QXMessen.h"
+#include "QtText.h"
 
 #include "DeviceRoot.h"
 #include "DeviceUtils.h"
@@ -21,7 +22,6 @@
 #include <cmath>
 
 namespace {
-QString Q(const std::string& s) { return QString::fromUtf8(s.data(), static_cast<int>(s.size())); }
 
 constexpr int kCursorTags[2] = {kToolTagCursor1, kToolTagCursor2};
 constexpr int kHitPixels = 5;

@@ -1,4 +1,5 @@
 #include "ReceiveView.h"
+#include "QtText.h"
 
 #include "Codec.h"
 #include "DateTime.h"
@@ -30,7 +31,6 @@
 #include <filesystem>
 
 namespace {
-QString Q(const std::string& s) { return QString::fromUtf8(s.data(), static_cast<int>(s.size())); }
 // Device bytes and log titles: UTF-8 when valid, else read as Windows-1252.
 QString QTolerant(const std::string& s) { return Q(DecodeTolerant(s)); }
 

@@ -1,4 +1,5 @@
 #include "SplashScreen.h"
+#include "QtText.h"
 
 #include "GlobalUtils.h"
 #include "HostServices.h"
@@ -20,7 +21,6 @@ QPointer<TSplashScreenForm> SplashScreenForm;
 namespace {
 const char* const kWebsite = "https://quorvix.example.org";
 
-QString Q(const std::string& s) { return QString::fromUtf8(s.c_str(), static_cast<int>(s.size())); }
 
 struct TLabelPlace {
   int number, left, top;

@@ -1,4 +1,5 @@
 #include "LiveWidgets.h"
+#include "QtText.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -6,10 +7,6 @@
 #include <qcustomplot.h>
 
 #include <algorithm>
-
-namespace {
-QString Q(const std::string& s) { return QString::fromUtf8(s.data(), static_cast<int>(s.size())); }
-}  // namespace
 
 TGaugeWidget::TGaugeWidget(const TGaugeModel* model, QWidget* parent) : QWidget(parent), model_(model) {
   setMinimumSize(120, 100);

@@ -1,4 +1,5 @@
 #include "QtHost.h"
+#include "QtText.h"
 
 #include "DateTime.h"
 
@@ -14,9 +15,6 @@
 #include <QTimer>
 
 namespace {
-
-QString Q(const std::string& s) { return QString::fromUtf8(s.data(), static_cast<int>(s.size())); }
-std::string S(const QString& s) { return s.toUtf8().toStdString(); }
 
 class TQtTimer : public ITimer {
  public:

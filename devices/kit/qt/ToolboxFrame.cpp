@@ -2,6 +2,7 @@
 
 #include "HostServices.h"
 #include "Log.h"
+#include "QtText.h"
 #include "ToolboxPosition.h"
 
 #include <QCheckBox>
@@ -85,9 +86,9 @@ void TQXToolboxFrame::BindText(const std::string& param, QLineEdit* control, std
                                std::function<void(const std::string&)> setField) {
   options_.Add({param, [field] { return TQXOptionValue(field()); },
                 [setField](const TQXOptionValue& v) { setField(std::get<std::string>(v)); },
-                [control] { return TQXOptionValue(control->text().toStdString()); },
+                [control] { return TQXOptionValue(S(control->text())); },
                 [control](const TQXOptionValue& v) {
-                  control->setText(QString::fromStdString(std::get<std::string>(v)));
+                  control->setText(Q(std::get<std::string>(v)));
                 }});
   connect(control, &QLineEdit::textChanged, this, [this] { VorgabewertChange(); });
 }
@@ -96,7 +97,7 @@ bool TQXToolboxFrame::DatenChanged() const { return options_.DatenChanged(target
 
 void TQXToolboxFrame::SchreibeInDatensatz() {
   if (!options_.SchreibeInDatensatz(target_)) return;
-  SiDeviceMethode->LogVerbose(config_.Caption.toStdString() + " - Optionen in den Datensatz geschrieben");
+  SiDeviceMethode->LogVerbose(S(config_.Caption) + " - Optionen in den Datensatz geschrieben");
   if (afterWrite_) afterWrite_();
 }
 
@@ -146,8 +147,8 @@ void TQXToolboxFrame::closeEvent(QCloseEvent* e) {
 
 bool TQXToolboxFrame::FormClose(bool releasing) {
   if (config_.HasOptions && DatenChanged()) {
-    const int answer = Host().MessageBox(TMsgKind::Confirmation, tr("Geänderte Einstellungen übernehmen ?").toStdString(),
-                                         config_.Caption.toStdString(), mbYes | mbNo | mbCancel);
+    const int answer = Host().MessageBox(TMsgKind::Confirmation, S(tr("Geänderte Einstellungen übernehmen ?")),
+                                         S(config_.Caption), mbYes | mbNo | mbCancel);
     if (answer == mrCancel && !releasing) return false;
     if (answer == mrYes) SchreibeInDatensatz();
   }
@@ -161,7 +162,7 @@ void TQXToolboxFrame::Show() {
 }
 
 void TQXToolboxFrame::DisableTimer(const std::string& name) {
-  if (auto* t = findChild<QTimer*>(QString::fromStdString(name))) t->stop();
+  if (auto* t = findChild<QTimer*>(Q(name))) t->stop();
 }
 
 void TQXToolboxFrame::CloseRelease() {
