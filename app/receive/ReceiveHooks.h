@@ -1,72 +1,70 @@
 #pragma once
-// Calls from the receive path into windows and device toolboxes. Every hook has a default that
-// does nothing, so each window fills only its own.
+// Calls from the receive path into windows and device toolboxes. Every call has a default that
+// does nothing, so each window fills only its own. The status bar and button states are no calls:
+// the receiver writes them into its TReceiveStatus, which the window observes.
+#include "ReceiveStatus.h"
 #include "Types.h"
 
 #include <cstdint>
 #include <string>
 
-// Status bar images of the port, receive and send panels.
-enum TIndicator : int {
-  imgPortClosed = 110, imgPortOpen = 111, imgTxIdle = 112, imgRxIdle = 114, imgRxRecorded = 115,
-  imgRxBuffered1 = 246, imgRxBuffered2 = 269, imgRxInvalid = 263, imgRxNotLogged = 264, imgRxError = 265,
-};
-
-// Port buttons: which of the three is down.
-enum class TPortButton { Geschlossen, OffenKeineAufzeichnung, OffenMitAufzeichnung };
-
-class IReceiveHooks {
+// Display calls of the receive path: the main window's pages, the receive view ("Empfang
+// Logging") and the refresh of chart, table and data-set list after a recorded telegram.
+class IReceiveDisplay {
  public:
-  virtual ~IReceiveHooks() = default;
-  // Status bar and buttons.
-  virtual void SetPortIndicator(int image) {}
-  virtual void SetRxIndicator(int image) {}
-  virtual void SetTxIndicator(int image) {}
-  virtual void SetPortButtons(TPortButton down) {}
-  virtual void SetStartStopButton(const std::string& caption, int image, int tag) {}
-  virtual void SetStatusText(const std::string& text) {}
-  // Device and port dialog.
-  virtual void CheckPortDeviceInCombo() {}
-  virtual bool CheckPortDeviceInComboAgain() { return true; }
-  virtual void EnableCombos(bool on) {}
-  virtual bool UsbHidComboEmpty() { return false; }
-  // Main window.
+  virtual ~IReceiveDisplay() = default;
   virtual bool AutoGrafik() { return false; }
   virtual void SwitchView(int page) {}
   virtual void ResetMenuButtons() {}
   virtual void ProcessMessages() {}
+  virtual bool ReceiveViewVisible() { return false; }
+  virtual bool ReceiveViewAscii() { return false; }
+  virtual bool ReceiveViewHex() { return false; }
+  virtual void AddReceiveViewLine(const std::string& line) {}
+  virtual void DataSetComboUpdate() {}
+  // Display refresh after a recorded telegram: allowed when the chart or table page is shown and
+  // the window is not minimised.
+  virtual bool DisplayRefreshAllowed() { return false; }
+  virtual void ShowNewRecords(int channel) {}
+  virtual void ShowNewestDataSet(int channel) {}
+  virtual void SaveShownChartToDataSet() {}
+};
+
+// The device and port choice of the device dialog.
+class IPortChoice {
+ public:
+  virtual ~IPortChoice() = default;
+  virtual void CheckPortDeviceInCombo() {}
+  virtual bool CheckPortDeviceInComboAgain() { return true; }
+  virtual void EnableCombos(bool on) {}
+  virtual bool UsbHidComboEmpty() { return false; }
+};
+
+// Saving recorded channels: AutoSave and the save of a full channel.
+class IRecordingSaves {
+ public:
+  virtual ~IRecordingSaves() = default;
+  virtual bool AutoSaveEnabled() { return false; }
+  virtual void SetAutoSaveTimer(bool running) {}
+  // Saves a channel; false when the save failed or was cancelled.
+  virtual bool SaveChannel(int channel) { return false; }
+};
+
+class IReceiveHooks : public IReceiveDisplay, public IPortChoice, public IRecordingSaves {
+ public:
   // Device-specific steps of the port handlers (chargers with command toolboxes fill these).
   virtual void DeviceCleanupOnClose(uint8_t deviceType) {}
   virtual void DeviceFirstOpen(uint8_t deviceType) {}
   virtual void DatenAnfordernStarten(uint8_t deviceType) {}
   virtual void StopTimerDatenAnfordern() {}
   virtual void RecordingStarted(uint8_t deviceType) {}
-  // The receive view ("Empfang Logging").
-  virtual bool ReceiveViewVisible() { return false; }
-  virtual bool ReceiveViewAscii() { return false; }
-  virtual bool ReceiveViewHex() { return false; }
-  virtual void AddReceiveViewLine(const std::string& line) {}
   // Per-type framings of the main window; true when the type was framed there.
   virtual bool FrameByDeviceType(uint8_t deviceType, Bytes& data, Bytes& rest) { return false; }
-
-  // Telegram evaluation.
   // Logger read-outs: an invalid telegram of a logger that counts faults (the toolbox repeats or
   // gives up), and the read-out step before decoding (may rewrite the telegram).
   virtual void LoggerInvalidTelegram(uint8_t deviceType) {}
   virtual void LoggerTelegram(uint8_t deviceType, Bytes& telegram, int channel, int32_t counter) {}
-  virtual bool AutoSaveEnabled() { return false; }
-  virtual void SetAutoSaveTimer(bool running) {}
-  virtual void DataSetComboUpdate() {}
   virtual void RecordedForDevice(uint8_t deviceType, int channel) {}
-  // Display refresh after a recorded telegram: allowed when the chart or table page is shown and
-  // the window is not minimised.
-  virtual bool DisplayRefreshAllowed() { return false; }
-  virtual void ShowNewRecords(int channel) {}
-  virtual void ShowNewestDataSet(int channel) {}
-  // Saving changed channels.
-  virtual void SaveShownChartToDataSet() {}
-  // Saves a channel; false when the save failed or was cancelled.
-  virtual bool SaveChannel(int channel) { return false; }
   // After FrameByDeviceType framed a chunk: whether the receive indicator timer is started.
   virtual bool RxTimerAfterOwnFraming() { return true; }
 };

@@ -28,7 +28,7 @@ TQXReceiver::TQXReceiver(ISerialPortNG& serial, IHidPortNG& hid, IReceiveHooks& 
     rxTimer_->SetEnabled(false);
   });
   txTimer_->SetOnTimer([this] {
-    hooks_.SetTxIndicator(imgTxIdle);
+    status_.SetTxImage(imgTxIdle);
     txTimer_->SetEnabled(false);
   });
   bufferTimer_->SetOnTimer([this] { TimerRxDataBufferTimer(); });
@@ -50,7 +50,7 @@ const char* TQXReceiver::StatusText(int status) {
 
 void TQXReceiver::SetRx(int image) {
   rxIndicator_ = image;
-  hooks_.SetRxIndicator(image);
+  status_.SetRxImage(image);
 }
 
 void TQXReceiver::LogStatusChange(const char* entering, const char* entry) {
@@ -64,11 +64,11 @@ void TQXReceiver::PortGeschlossenClick(bool senderIsMainWindow) {
   auto& st = QXState();
   TQXDevice* dev = CurrentDevice();
   auto closedButtons = [&] {
-    hooks_.SetPortButtons(TPortButton::Geschlossen);
-    hooks_.SetStartStopButton(IDS(119), 34, 0);
+    status_.SetPortButtons(TPortButton::Geschlossen);
+    status_.SetStartStop(IDS(119), 34, 0);
   };
   if (dev && dev->PortKind == pkUsbHid) {
-    hooks_.SetPortIndicator(imgPortClosed);
+    status_.SetPortImage(imgPortClosed);
     st.PortStatus = 0;
     closedButtons();
     hid_.SetActive(false);
@@ -79,9 +79,9 @@ void TQXReceiver::PortGeschlossenClick(bool senderIsMainWindow) {
   LogStatusChange(StatusText(0), nullptr);
   st.PortStatusVorher = st.PortStatus;
   st.PortStatus = 0;
-  hooks_.SetPortIndicator(imgPortClosed);
+  status_.SetPortImage(imgPortClosed);
   SetRx(imgRxIdle);
-  hooks_.SetTxIndicator(imgTxIdle);
+  status_.SetTxImage(imgTxIdle);
   serial_.ClearRxQueue();
   serial_.SetActive(false);
   SiMethode->LogDebug("QXMain - procedure TForm1.PortGeschlossenClick");
@@ -117,13 +117,13 @@ void TQXReceiver::PortOffenKeineAufzeichnungClick(bool senderIsMainWindow) {
       serial_.SetRTS(dev ? dev->SetRTS : false);
     }
     hooks_.ProcessMessages();
-    hooks_.SetPortIndicator(imgPortOpen);
+    status_.SetPortImage(imgPortOpen);
     hooks_.EnableCombos(false);
     ResetTelegramCounters();
     st.PortStatusVorher = st.PortStatus;
     st.PortStatus = 1;
-    hooks_.SetPortButtons(TPortButton::OffenKeineAufzeichnung);
-    hooks_.SetStartStopButton(IDS(119), 34, 0);
+    status_.SetPortButtons(TPortButton::OffenKeineAufzeichnung);
+    status_.SetStartStop(IDS(119), 34, 0);
     if (oldStatus == 0) {
       if (serial_.UsesXonXoff()) serial_.SendString(Bytes(1, serial_.XonChar()));
       if (dev && dev->DeviceType == kTypeAkkumatik) hooks_.DeviceFirstOpen(dev->DeviceType);
@@ -147,10 +147,10 @@ void TQXReceiver::PortOffenMitAufzeichnungClick(bool senderIsMainWindow) {
       ShowMessageBox(TMsgKind::Error, IDS(71), "Quorvix", mbOK);
       return;
     }
-    hooks_.SetPortIndicator(imgPortOpen);
+    status_.SetPortImage(imgPortOpen);
     st.PortStatus = 2;
-    hooks_.SetPortButtons(TPortButton::OffenMitAufzeichnung);
-    hooks_.SetStartStopButton(IDS(120), 35, 1);
+    status_.SetPortButtons(TPortButton::OffenMitAufzeichnung);
+    status_.SetStartStop(IDS(120), 35, 1);
     return;
   }
   LogStatusChange(StatusText(2), "QXMain - procedure TForm1.PortOffenMitAufzeichnungClick");
@@ -161,12 +161,12 @@ void TQXReceiver::PortOffenMitAufzeichnungClick(bool senderIsMainWindow) {
   }
   if (!serial_.Active()) PortOffenKeineAufzeichnungClick(true);
   if (serial_.Active()) {
-    hooks_.SetPortIndicator(imgPortOpen);
+    status_.SetPortImage(imgPortOpen);
     RecordingStart = HostNow();
     st.PortStatusVorher = st.PortStatus;
     st.PortStatus = 2;
-    hooks_.SetPortButtons(TPortButton::OffenMitAufzeichnung);
-    hooks_.SetStartStopButton(IDS(120), 35, 1);
+    status_.SetPortButtons(TPortButton::OffenMitAufzeichnung);
+    status_.SetStartStop(IDS(120), 35, 1);
     if (senderIsMainWindow && dev) dev->StartLiveabfrage();
     if (hooks_.AutoGrafik()) {
       hooks_.SwitchView(0);

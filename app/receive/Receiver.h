@@ -56,6 +56,9 @@ class TQXReceiver {
   ITimer& TxTimer() { return *txTimer_; }
   ITimer& BufferTimer() { return *bufferTimer_; }
   int RxIndicator() const { return rxIndicator_; }
+  // The indicators and buttons the window shows; the window observes its Revision.
+  TReceiveStatus& Status() { return status_; }
+  const TReceiveStatus& Status() const { return status_; }
   TDateTime RecordingStart = 0;
 
  private:
@@ -67,5 +70,6 @@ class TQXReceiver {
   IHidPortNG& hid_;
   IReceiveHooks& hooks_;
   std::unique_ptr<ITimer> rxTimer_, txTimer_, bufferTimer_;
-  int rxIndicator_ = imgRxIdle;
+  int rxIndicator_ = imgRxIdle;  // last image set here (the buffer blink toggles on it)
+  TReceiveStatus status_;
 };

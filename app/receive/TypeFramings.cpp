@@ -703,7 +703,6 @@ void TQXTypeFramings::FrameALM(uint8_t type, Bytes& data) {
 
 TQXTypeFramingHooks::TQXTypeFramingHooks(IReceiveHooks& inner, TQXTypeFramings& framings)
     : inner_(inner), framings_(framings) {
-  framings_.SetRxIndicator = [this](int image) { inner_.SetRxIndicator(image); };
 }
 
 bool TQXTypeFramingHooks::FrameByDeviceType(uint8_t deviceType, Bytes& data, Bytes& rest) {

@@ -88,14 +88,6 @@ class TQXTypeFramingHooks : public IReceiveHooks {
   bool FrameByDeviceType(uint8_t deviceType, Bytes& data, Bytes& rest) override;
   bool RxTimerAfterOwnFraming() override;
 
-  void SetPortIndicator(int image) override { inner_.SetPortIndicator(image); }
-  void SetRxIndicator(int image) override { inner_.SetRxIndicator(image); }
-  void SetTxIndicator(int image) override { inner_.SetTxIndicator(image); }
-  void SetPortButtons(TPortButton down) override { inner_.SetPortButtons(down); }
-  void SetStartStopButton(const std::string& caption, int image, int tag) override {
-    inner_.SetStartStopButton(caption, image, tag);
-  }
-  void SetStatusText(const std::string& text) override { inner_.SetStatusText(text); }
   void CheckPortDeviceInCombo() override { inner_.CheckPortDeviceInCombo(); }
   bool CheckPortDeviceInComboAgain() override { return inner_.CheckPortDeviceInComboAgain(); }
   void EnableCombos(bool on) override { inner_.EnableCombos(on); }

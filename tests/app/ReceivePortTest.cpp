@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <iterator>
+
 namespace {
 
 struct FakeSerial : ISerialPortNG {
@@ -40,8 +43,6 @@ struct FakeHid : IHidPortNG {
 struct Hooks : IReceiveHooks {
   std::vector<std::string> calls;
   bool deviceChosen = true;
-  std::vector<int> rx;
-  void SetRxIndicator(int image) override { rx.push_back(image); }
   bool CheckPortDeviceInComboAgain() override { return deviceChosen; }
   void EnableCombos(bool on) override { calls.push_back(on ? "EnableCombos(1)" : "EnableCombos(0)"); }
 };
@@ -131,6 +132,44 @@ TEST_F(ReceiveFixture, OpenWithRecordingFromClosedPassesThroughOpen) {
   EXPECT_EQ(QXState().PortStatus, 2);
   EXPECT_FALSE(CountersReset());
   EXPECT_EQ(dev->startLive, 1);
+}
+
+// The window shows what the port handlers leave in the receive status; a refused open leaves it
+// closed.
+TEST_F(ReceiveFixture, PortHandlersLeaveTheirStateInTheReceiveStatus) {
+  const TReceiveStatus& st = rx->Status();
+  serial.canOpen = false;
+  unsigned seen = st.Revision;
+  rx->PortOffenMitAufzeichnungClick(false);
+  EXPECT_EQ(st.PortImage, imgPortClosed);
+  EXPECT_EQ(st.PortButtons, TPortButton::Geschlossen);
+  EXPECT_EQ(st.Revision, seen);
+  serial.canOpen = true;
+
+  struct Step {
+    std::function<void()> act;
+    int portImage;
+    TPortButton buttons;
+    int startStopImage, startStopTag;
+  };
+  const Step steps[] = {
+      {[&] { rx->PortOffenKeineAufzeichnungClick(false); }, imgPortOpen, TPortButton::OffenKeineAufzeichnung, 34, 0},
+      {[&] { rx->PortOffenMitAufzeichnungClick(false); }, imgPortOpen, TPortButton::OffenMitAufzeichnung, 35, 1},
+      {[&] { rx->PortGeschlossenClick(false); }, imgPortClosed, TPortButton::Geschlossen, 34, 0},
+  };
+  for (size_t i = 0; i < std::size(steps); ++i) {
+    SCOPED_TRACE(i);
+    steps[i].act();
+    EXPECT_GT(st.Revision, seen);
+    seen = st.Revision;
+    EXPECT_EQ(st.PortImage, steps[i].portImage);
+    EXPECT_EQ(st.PortButtons, steps[i].buttons);
+    EXPECT_EQ(st.StartStop.Image, steps[i].startStopImage);
+    EXPECT_EQ(st.StartStop.Tag, steps[i].startStopTag);
+    EXPECT_FALSE(st.StartStop.Caption.empty());
+  }
+  EXPECT_EQ(st.RxImage, imgRxIdle);
+  EXPECT_EQ(st.TxImage, imgTxIdle);
 }
 
 TEST_F(ReceiveFixture, ClosingCallsStopLiveOnlyForTheMainWindow) {

@@ -420,10 +420,7 @@ TEST_F(Toolboxes, FeigaoClearsTheReceiveQueue) {
 }
 
 namespace {
-struct RecordingHooks : IReceiveHooks {
-  std::vector<int> rx;
-  void SetRxIndicator(int image) override { rx.push_back(image); }
-};
+struct RecordingHooks : IReceiveHooks {};
 struct NoHid : IHidPortNG {
   bool Active() const override { return false; }
   void SetActive(bool) override {}
@@ -442,6 +439,7 @@ TEST_F(Toolboxes, InstalledAsReceiveHook) {
     return true;
   };
   fr->Auswertung = [&rx](const Bytes& t, uint8_t m) { return rx.Auswertung && rx.Auswertung(t, m); };
+  fr->SetRxIndicator = [&rx](int image) { rx.Status().SetRxImage(image); };
   QXState().PortStatus = 1;
   Use(10);
   rx.OnRxCluster("abc", false);
@@ -460,5 +458,5 @@ TEST_F(Toolboxes, InstalledAsReceiveHook) {
   RegisterToolboxProtocol(43, &tb);
   Use(43);
   rx.OnRxCluster("OK", false);
-  EXPECT_EQ(inner.rx.back(), 115);
+  EXPECT_EQ(rx.Status().RxImage, imgRxRecorded);
 }

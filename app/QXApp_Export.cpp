@@ -1,12 +1,15 @@
-// Main window: the value table's export to CSV, text, HTML, RTF and XLS files and the table's
-// refresh command. The files are made by the writers of TableExport and written atomically.
+// TQXApp: the value table's export to CSV, text, HTML, RTF and XLS files and the table's refresh
+// command (the files are made by the writers of TableExport and written atomically), and the KML
+// export of the track shown in the main chart.
 #include "DeviceUtils.h"
+#include "GPS_TChart_To_KML.h"
 #include "QtText.h"
 #include "HostServices.h"
 #include "IniFile.h"
 #include "Log.h"
 #include "LogStream.h"
 #include "ProgramState.h"
+#include "QXChart.h"
 #include "QXApp.h"
 #include "QXMain.h"
 #include "TableExport.h"
@@ -19,6 +22,7 @@
 
 #include <exception>
 #include <filesystem>
+#include <map>
 #include <typeinfo>
 
 namespace {
@@ -177,4 +181,55 @@ void TQXApp::Datei_TabelleSpeichern(const std::string& buttonName) {
     SiUseractions->LogError("Datei_TabelleSpeichern -> Datei kann nicht geschrieben werden : " + file);
     ShowMessageBox(TMsgKind::Error, "Datei kann nicht geschrieben werden:\n" + file, "Quorvix", mbOK);
   }
+}
+
+namespace {
+// The main chart's series as the KML export reads them.
+class TChartTrackSeries : public ITrackSeries {
+ public:
+  explicit TChartTrackSeries(const TQXChart& chart) : chart_(chart) {}
+  int PointCount(int series) const override {
+    return series >= 0 && series < chart_.SeriesCount() ? static_cast<int>(chart_.PointCount(series)) : 0;
+  }
+  double PointValue(int series, int i) const override {
+    auto& pts = Cached(series);
+    return i >= 0 && i < static_cast<int>(pts.size()) ? pts[static_cast<size_t>(i)].Y : 0;
+  }
+
+ private:
+  const std::vector<TQXPoint>& Cached(int series) const {
+    auto it = cache_.find(series);
+    if (it == cache_.end()) it = cache_.emplace(series, chart_.Points(series)).first;
+    return it->second;
+  }
+  const TQXChart& chart_;
+  mutable std::map<int, std::vector<TQXPoint>> cache_;
+};
+}  // namespace
+
+void TQXApp::Datei_ExportToKMLClick() {
+  SiUseractions->LogMessage("QXMain - procedure TForm1.Datei_ExportToKMLClick");
+  TQXDevice* dev = CurrentDevice();
+  if (!dev || !dev->HasGPSData()) {
+    ShowMessage("No KML export for this device !");
+    return;
+  }
+  if (!form_ || !form_->MainChart) return;
+  TChartTrackSeries series(*form_->MainChart);
+  TKML_Export kml;
+  kml.Chart = &series;
+  kml.LongitudeIndex = dev->GetGPSSeriesIndex(0);
+  kml.LatitudeIndex = dev->GetGPSSeriesIndex(1);
+  kml.HeightIndex = dev->GetGPSSeriesIndex(2);
+  kml.SpeedIndex = dev->GetGPSSeriesIndex(3);
+  std::string file = Host().ChooseSaveFile("Google Earth Export (KML)", "", "Google Earth *.kml|*.kml; *.KML", "");
+  if (file.empty()) return;
+  const size_t slash = file.find_last_of("/\\");
+  if (file.find('.', slash == std::string::npos ? 0 : slash + 1) == std::string::npos) file += ".kml";
+  kml.FileName = file;
+  if (!kml.Export_KML()) ShowMessageBox(TMsgKind::Error, "Datei kann nicht geschrieben werden:\n" + file);
+}
+
+void TQXApp::SetDeviceMenuStates(bool toolbox, bool gpsData, bool importGeraetedaten) {
+  if (kmlAction_) kmlAction_->setEnabled(gpsData);
 }

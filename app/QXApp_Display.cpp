@@ -1,0 +1,176 @@
+// TQXApp: the display calls of the receive path and the window: chart, value table, measuring,
+// channels and data sets, live displays and desktop layouts.
+#include "QXApp.h"
+
+#include "ChartHelpers.h"
+#include "DeviceUtils.h"
+#include "LiveHelpers.h"
+#include "Log.h"
+#include "LogStream.h"
+#include "ProgramSettings.h"
+#include "ProgramState.h"
+#include "QXChart.h"
+#include "QXChartDisplay.h"
+#include "QXChartMain.h"
+#include "QXMain.h"
+#include "QtText.h"
+#include "ValueTable.h"
+
+#include <QStatusBar>
+#include <QTabWidget>
+
+void TQXApp::LoadDesktopsToCombo() {
+  if (form_) form_->LoadDesktopsToCombo();
+}
+
+void TQXApp::Toolbar_DesktopComboChange(const std::string& text) {
+  if (form_) form_->Toolbar_DesktopComboChange(text);
+}
+
+void TQXApp::SaveDesktopToWorkcopy() {
+  if (form_) form_->SaveDesktopToWorkcopy();
+}
+
+void TQXApp::ResetChannel(int channel) {
+  if (TQXLogMemoryStream* s = ChannelStream(channel)) {
+    s->TelegramCounter = 1;
+    s->RecordEnabled = 1;
+  }
+}
+
+void TQXApp::ClearDataStream_Kanal(int channel) {
+  if (form_) {
+    form_->ClearDataStream_Kanal(channel);
+    return;
+  }
+  if (TQXLogMemoryStream* s = ChannelStream(channel)) {
+    LogStream_Clear(ChannelStreams()[static_cast<size_t>(channel)]);
+    if (TQXDevice* dev = CurrentDevice()) dev->InitValues(static_cast<uint8_t>(channel));
+    (void)s;
+  }
+}
+
+void TQXApp::ResetLiveDisplays() {
+  LiveDisplays& live = MainLiveDisplays();
+  for (auto& g : live.Gauges) {
+    g.ScaleMin = 0;
+    g.ScaleMax = 10;
+    g.Value = 0;
+    g.MinMaxValid = false;
+  }
+  for (int r = live.LiveDatenGrid.FixedRows; r < live.LiveDatenGrid.RowCount(); ++r) live.LiveDatenGrid.SetCell(1, r, "");
+  live.Touch();
+  if (form_) form_->RefreshLiveDisplays();
+}
+
+void TQXApp::SetStatusPanel(int panel, const std::string& text) {
+  if (form_ && panel == 0) form_->statusBar()->showMessage(Q(text));
+}
+
+bool TQXApp::DisplayRefreshAllowed() {
+  return form_ && form_->MainPages && form_->MainPages->currentIndex() <= 1 && !form_->isMinimized();
+}
+
+int TQXApp::MainPageIndex() { return form_ && form_->MainPages ? form_->MainPages->currentIndex() : 0; }
+
+void TQXApp::SetDefaultChartLook() {
+  // Without title, back wall E6FFFFh (a Windows colour value).
+  if (form_ && form_->MainChart) ::SetDefaultChartLook(*form_->MainChart, nullptr, ColorRefToRgb(0xE6FFFF));
+}
+
+void TQXApp::CreateNewChartSeries(int) {
+  TQXDevice* dev = CurrentDevice();
+  if (!form_ || !form_->MainChart || !dev) return;
+  const int ch = dev->CurrentChannel;
+  ::CreateNewChartSeries(*form_->MainChart, ch, dev->DataInfo[static_cast<size_t>(ch)],
+                         dev->DatenelementeAnzahl(ch), false);
+}
+
+void TQXApp::MessenSeriesDropDown() {
+  if (form_) form_->MessenSeriesDropDown();
+}
+
+void TQXApp::RefreshMeasuring(int chart) {
+  if (form_) form_->RefreshMeasuring(chart);
+}
+
+void TQXApp::MessenAus() {
+  if (form_) form_->MessenAus();
+}
+
+void TQXApp::GrafikNeuanzeige() {
+  SiMethode->LogDebug("QXMain - procedure TForm1.GrafikNeuanzeige");
+  TQXDevice* dev = CurrentDevice();
+  if (!form_ || !form_->MainChart || !dev) return;
+  TQXLogMemoryStream* s = ChannelStream(dev->CurrentChannel);
+  if (!s) return;
+  CreateNewChartSeries(0);
+  form_->DatenTabelle->Model().Clear();
+  int d = s->ShownDataSet;
+  if (d < 0 || d >= s->DataSetCount()) d = s->DataSetCount() - 1;
+  s->ShownDataSet = d;
+  if (d >= 0) {
+    TQXDataSet& ds = *s->DataSet[static_cast<size_t>(d)];
+    ds.ShownRecords = 0;
+    ds.ShownGraphicRecords = 0;
+    ResetLastChartRefresh();
+    if (!chartDisplay_) chartDisplay_ = std::make_unique<TQXDisplayChart>(*form_->MainChart);
+    LogStream_DatensatzAnzeigen(*s, d, chartDisplay_.get(), form_->DatenTabelle, this,
+                                !GlobalSettings().CheckBox_ZeitAusgabeAbsolut);
+  }
+  form_->MainChart->replot();
+  s->Info.ListChanged = false;
+  s->Info.LiveData = false;
+}
+
+void TQXApp::ShowNewRecords(int channel) {
+  if (form_) form_->RefreshLiveDisplays();
+  TQXLogMemoryStream* s = ChannelStream(channel);
+  if (!form_ || !form_->MainChart || !s || s->ShownDataSet < 0) return;
+  if (!chartDisplay_ || form_->MainChart->SeriesCount() == 0) {
+    GrafikNeuanzeige();
+    return;
+  }
+  LogStream_DatensatzAnzeigen(*s, s->ShownDataSet, chartDisplay_.get(), form_->DatenTabelle, this,
+                              !GlobalSettings().CheckBox_ZeitAusgabeAbsolut);
+}
+
+void TQXApp::DataSetComboUpdate() {
+  if (form_) form_->DatensatzStringListeUpdate();
+}
+
+void TQXApp::ShowNewestDataSet(int channel) {
+  if (!GlobalSettings().CheckBox_ShowAktDataSet) return;
+  if (!form_) {
+    if (TQXLogMemoryStream* s = ChannelStream(channel)) s->ShownDataSet = s->DataSetCount() - 1;
+    return;
+  }
+  MessenAus();
+  form_->DatensatzLetztenNeuAnzeigen();
+}
+
+void TQXApp::ResetMenuButtons() {
+  if (form_) form_->ResetMenuButtons();
+}
+
+void TQXApp::FillKanalCombo(int channelCount) {
+  if (form_) form_->FillKanalCombo(channelCount);
+}
+
+void TQXApp::SwitchSettingsToKanal(int channel) {
+  if (form_) form_->SwitchSettingsToKanal(channel);
+  else if (TQXDevice* dev = CurrentDevice()) dev->CurrentChannel = static_cast<uint8_t>(channel);
+}
+
+void TQXApp::GrafikClear(int channel, bool rebuild) {
+  TQXDevice* dev = CurrentDevice();
+  if (!form_ || !form_->MainChart || !dev || channel < 0 || channel >= kChannelCount) return;
+  if (rebuild) {
+    ::CreateNewChartSeries(*form_->MainChart, channel, dev->DataInfo[static_cast<size_t>(channel)],
+                           dev->DatenelementeAnzahl(channel), false);
+    form_->SetTabelleToKanal(channel);
+    form_->MainChart->replot();
+  } else {
+    ::ClearChartSeries(*form_->MainChart, channel);
+  }
+}
