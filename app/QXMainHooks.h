@@ -2,7 +2,8 @@
 // Seams of the main window's life cycle that other parts of the program fill in: each method is
 // one step of creation, first activation or closing, named after that step. The defaults do
 // nothing (or answer the neutral value), so the window runs before those parts exist, and each
-// later part overrides its own methods without changing the order of the steps.
+// later part overrides its own methods without changing the order of the steps. The steps are
+// grouped by concern; TMainWindowHooks is all of them.
 #include "DevicePortSettings.h"
 
 #include <string>
@@ -12,79 +13,92 @@ class IDisplayHost;
 class TForm1;
 class TQXDevice;
 
-struct TMainWindowHooks {
-  virtual ~TMainWindowHooks() = default;
-
-  // ---- create handler
+// Creation, languages, splash window and the first activation's logging and pages.
+struct TWindowSetupHooks {
+  virtual ~TWindowSetupHooks() = default;
   virtual void RegisterDropTarget(TForm1&) {}
   virtual void UnregisterDropTarget(TForm1&) {}
   // Loads the dictionary file; true when its languages are available.
   virtual bool LoadDictionary(const std::string& path) { return false; }
   virtual void SetLayout(int layout) {}
-  // The USB receive queue and its drain thread (created with the window, ended when it is freed).
-  virtual void CreateUsbReceiveQueue(TForm1&) {}
-  virtual void FreeUsbReceiveQueue() {}
-
-  // ---- languages
   // Names of the dictionary's languages, number 1 first. German alone without a dictionary.
   virtual std::vector<std::string> LanguageNames() { return {"Deutsch"}; }
   // Makes language n (1-based) the active one (forms and messages).
   virtual void SetActiveLanguage(int n) {}
-
-  // ---- splash window
   virtual void SplashSetState(const std::string& text) {}
   virtual void SplashInitDone() {}
-
-  // ---- first activation
-  virtual void SetDefaultChartLook() {}
-  virtual void LoadChartCursors() {}
-  virtual void LoadDesktopsToCombo() {}
-  virtual void Toolbar_DesktopComboChange(const std::string& text) {}
-  virtual void CreateViewBuffers() {}
-  virtual void FreeViewBuffers() {}
   virtual void LogSystemInformation() {}
   virtual void LogPrinterInformation() {}
   virtual void ClearFileComment() {}
   virtual void ResetMenuButtons() {}
+  virtual void SelectSettingsDialogFirstPage() {}
+  virtual void ShowObjectInfoPage() {}
+  // Menus.
+  virtual void ShowGlobalSettings() {}
+  virtual void PrinterSetup() {}
+};
+
+// The device, its port and the receive path.
+struct TWindowPortHooks {
+  virtual ~TWindowPortHooks() = default;
+  // The USB receive queue and its drain thread (created with the window, ended when it is freed).
+  virtual void CreateUsbReceiveQueue(TForm1&) {}
+  virtual void FreeUsbReceiveQueue() {}
   virtual void SetSerialPortName(const std::string& port) {}
   // The port settings of the device INI file just loaded into the current device.
   virtual void DevicePortSettingsLoaded(const TDevicePortSettings& settings) {}
   virtual void FillCOMComboBox() {}
-  virtual void SelectSettingsDialogFirstPage() {}
-  virtual void ShowObjectInfoPage() {}
   // Selects the device by its list name (the device and port dialog). False: not handled here,
   // the window then creates the device itself.
   virtual bool SetDevice(const std::string& name) { return false; }
   // Text of the device dialog's device choice (name;vendor); empty: not known here.
   virtual std::string DeviceComboBoxText() { return {}; }
-  virtual void CreateNewChartSeries(int mode) {}
-  virtual void Datei_Laden_ext(const std::string& path, int dataSetIndex) {}
-  virtual void ObjektLaden_ext(const std::string& path) {}
-  virtual void CheckUnfinishedSaves(int firstCh, int lastCh) {}
   virtual bool AutoStartRecording() { return false; }   // device dialog: CheckBoxAutoStart
   virtual bool AutoOpenToolbox() { return false; }      // device dialog: CheckBoxOeffneToolbox
   virtual void Geraet_GeraeteToolboxClick() {}
-  virtual void CreateWebServer(TForm1&) {}
-  virtual void StartWebServer(const std::string& boundIp, int boundPort) {}
-  virtual bool WebServerRunning() { return false; }
-  virtual void StopWebServer() {}
-
-  // ---- port handlers and the serial port (receive path)
+  virtual void GeraeteToolboxClose(int deviceType) {}
   virtual void PortGeschlossenClick(TForm1&) {}
   virtual void PortOffenMitAufzeichnungClick(TForm1&) {}
   virtual void DetachPortEvents() {}
   virtual bool SerialPortOpen() { return false; }
   virtual void CloseSerialPort() {}
   virtual void StopReceiveTimers() {}
+};
 
-  // ---- close handler
+// Recording and object files.
+struct TWindowFileHooks {
+  virtual ~TWindowFileHooks() = default;
+  virtual void Datei_Laden_ext(const std::string& path, int dataSetIndex) {}
+  virtual void ObjektLaden_ext(const std::string& path) {}
+  virtual void CheckUnfinishedSaves(int firstCh, int lastCh) {}
   // Offers to save every changed channel; true when the close may go on (nothing changed, the
   // user declined, or every save really succeeded), false to keep the program running.
   virtual bool SaveChangedStreams(TQXDevice* device, int channelCount) { return true; }
-  virtual void GeraeteToolboxClose(int deviceType) {}
-  virtual void SaveDesktopToWorkcopy() {}
+};
 
-  // ---- pages
+// The HTTP server.
+struct TWindowWebHooks {
+  virtual ~TWindowWebHooks() = default;
+  virtual void CreateWebServer(TForm1&) {}
+  virtual void StartWebServer(const std::string& boundIp, int boundPort) {}
+  virtual bool WebServerRunning() { return false; }
+  virtual void StopWebServer() {}
+  // Regenerates the web server's page.
+  virtual void UpdateWebPage() {}
+};
+
+// Display calls: chart, table, measuring, desktop layouts, and what a channel or data-set change
+// asks of the chart, the measuring tool and the markers.
+struct TWindowDisplayHooks {
+  virtual ~TWindowDisplayHooks() = default;
+  virtual void SetDefaultChartLook() {}
+  virtual void LoadChartCursors() {}
+  virtual void LoadDesktopsToCombo() {}
+  virtual void Toolbar_DesktopComboChange(const std::string& text) {}
+  virtual void SaveDesktopToWorkcopy() {}
+  virtual void CreateViewBuffers() {}
+  virtual void FreeViewBuffers() {}
+  virtual void CreateNewChartSeries(int mode) {}
   virtual void GrafikNeuanzeige() {}
   virtual void TabelleUpdate() {}
   virtual void SetEchtZeitSize() {}
@@ -92,13 +106,6 @@ struct TMainWindowHooks {
   virtual void BindChartListBox(int chart) {}
   virtual void MessenSeriesDropDown() {}
   virtual void RefreshMeasuring(int chart) {}
-
-  // ---- menus
-  virtual void ShowGlobalSettings() {}
-  virtual void PrinterSetup() {}
-
-  // ---- channels and data sets: what a channel or data-set change asks of the chart, the
-  // measuring tool, the markers and the web page
   // The display host the data-set update passes on; null: none.
   virtual IDisplayHost* DisplayHost() { return nullptr; }
   // Ends measuring on the chart.
@@ -112,7 +119,10 @@ struct TMainWindowHooks {
   virtual void RepaintChart() {}
   // Rebuilds the marker list of the main chart.
   virtual void FindAnnotations() {}
-  // Regenerates the web server's page.
-  virtual void UpdateWebPage() {}
-
 };
+
+struct TMainWindowHooks : TWindowSetupHooks,
+                          TWindowPortHooks,
+                          TWindowFileHooks,
+                          TWindowWebHooks,
+                          TWindowDisplayHooks {};
