@@ -18,8 +18,8 @@ struct TMainWindowHooks {
   // ---- create handler
   virtual void RegisterDropTarget(TForm1&) {}
   virtual void UnregisterDropTarget(TForm1&) {}
-  // Loads the dictionary file; true when its languages are available.
-  virtual bool LoadDictionary(const std::string& path) { return false; }
+  // Takes the dictionary folder (Language/); true when it offers a language beside German.
+  virtual bool LoadDictionary(const std::string& languageDir);
   virtual void SetLayout(int layout) {}
   // The USB receive queue and its drain thread (created with the window, ended when it is freed).
   virtual void CreateUsbReceiveQueue(TForm1&) {}
@@ -27,9 +27,9 @@ struct TMainWindowHooks {
 
   // ---- languages
   // Names of the dictionary's languages, number 1 first. German alone without a dictionary.
-  virtual std::vector<std::string> LanguageNames() { return {"Deutsch"}; }
+  virtual std::vector<std::string> LanguageNames();
   // Makes language n (1-based) the active one (forms and messages).
-  virtual void SetActiveLanguage(int n) {}
+  virtual void SetActiveLanguage(int n);
 
   // ---- splash window
   virtual void SplashSetState(const std::string& text) {}
@@ -115,4 +115,6 @@ struct TMainWindowHooks {
   // Regenerates the web server's page.
   virtual void UpdateWebPage() {}
 
+ private:
+  std::string languageDir_;
 };

@@ -384,8 +384,11 @@ TEST(MainWindowRules, GridColumnsScreenAndVersion) {
 
 TEST(MainWindowRules, MessagesGoThroughQtTranslation) {
   struct TEnglish : QTranslator {
-    QString translate(const char* context, const char* source, const char*, int) const override {
-      if (QString(context) == "IDS" && QString(source) == "IDS_7") return "Quorvix needs at least 800*600 pixels.";
+    QString translate(const char* context, const char* source, const char* id, int) const override {
+      // German source, the identifier as disambiguation.
+      if (QString(context) == "IDS" && QString(id) == "IDS_7" &&
+          QString::fromUtf8(source) == QString::fromUtf8(IDS_German(7)))
+        return "Quorvix needs at least 800*600 pixels.";
       return {};
     }
   } english;
