@@ -2,6 +2,8 @@
 // channel, the comment editors, the caption and the change marks, the layout of the live pages.
 #include "QXMain.h"
 
+#include "Retranslate.h"
+
 #include "ChannelLogic.h"
 #include "DatasetDisplay.h"
 #include "DeviceUtils.h"
@@ -66,11 +68,11 @@ int CurrentChannelIndex() {
   return dev ? dev->CurrentChannel : 0;
 }
 
-QWidget* CommentPane(const QString& caption, QTextEdit* edit) {
+QWidget* CommentPane(const char* caption, QTextEdit* edit) {
   auto* w = new QWidget;
   auto* l = new QVBoxLayout(w);
   l->setContentsMargins(2, 2, 2, 2);
-  l->addWidget(new QLabel(caption, w));
+  l->addWidget(TrText(new QLabel(w), "TForm1", caption));
   l->addWidget(edit);
   return w;
 }
@@ -80,26 +82,27 @@ QWidget* CommentPane(const QString& caption, QTextEdit* edit) {
 // Controls
 
 void TForm1::BuildChannelControls() {
-  auto* bar = new QToolBar("Kanal / Datensatz", this);
+  auto* bar = new QToolBar(this);
+  tx_->Add([=, this] { bar->setWindowTitle(tr("Kanal / Datensatz")); });
   bar->setObjectName("ToolbarKanalDatensatz");
   KanalZurueck = bar->addAction("<");
   KanalZurueck->setObjectName("KanalZurueck");
-  KanalZurueck->setToolTip("Kanal zurück");
+  tx_->Add([=, this] { KanalZurueck->setToolTip(tr("Kanal zurück")); });
   KanalCombo = new QComboBox(bar);
   KanalCombo->setObjectName("KanalCombo");
-  KanalCombo->setToolTip("Kanal umschalten");
+  tx_->Add([=, this] { KanalCombo->setToolTip(tr("Kanal umschalten")); });
   KanalCombo->setMinimumContentsLength(8);
   bar->addWidget(KanalCombo);
   KanalVor = bar->addAction(">");
   KanalVor->setObjectName("KanalVor");
-  KanalVor->setToolTip("Kanal vor");
+  tx_->Add([=, this] { KanalVor->setToolTip(tr("Kanal vor")); });
   bar->addSeparator();
   DatensatzZurueck = bar->addAction("<");
   DatensatzZurueck->setObjectName("DatensatzZurueck");
-  DatensatzZurueck->setToolTip("Datensatz zurückblättern");
+  tx_->Add([=, this] { DatensatzZurueck->setToolTip(tr("Datensatz zurückblättern")); });
   DatensatzCombo = new QComboBox(bar);
   DatensatzCombo->setObjectName("DatensatzCombo");
-  DatensatzCombo->setToolTip("Datensatz umschalten");
+  tx_->Add([=, this] { DatensatzCombo->setToolTip(tr("Datensatz umschalten")); });
   DatensatzCombo->setEditable(true);
   DatensatzCombo->setInsertPolicy(QComboBox::NoInsert);
   DatensatzCombo->setCompleter(nullptr);  // completion would rename while typing
@@ -107,8 +110,9 @@ void TForm1::BuildChannelControls() {
   bar->addWidget(DatensatzCombo);
   DatensatzVor = bar->addAction(">");
   DatensatzVor->setObjectName("DatensatzVor");
-  DatensatzVor->setToolTip("Datensatz vorblättern");
-  DatensatzLoeschen = bar->addAction("Datensatz löschen");
+  tx_->Add([=, this] { DatensatzVor->setToolTip(tr("Datensatz vorblättern")); });
+  DatensatzLoeschen = bar->addAction(QString());
+  tx_->Add([=, this] { DatensatzLoeschen->setText(tr("Datensatz löschen")); });
   DatensatzLoeschen->setObjectName("DatensatzLoeschen");
   addToolBar(Qt::TopToolBarArea, bar);
   for (QAction* a : {KanalZurueck, KanalVor, DatensatzZurueck, DatensatzVor}) a->setEnabled(false);
@@ -124,7 +128,8 @@ void TForm1::BuildChannelControls() {
   new TEventHook(DatensatzCombo->lineEdit(), QEvent::KeyRelease, [this] { DatensatzComboKeyUp(); });
 
   // Comments of the recording and of the data set.
-  auto* dock = new QDockWidget("Kommentar", this);
+  auto* dock = new QDockWidget(this);
+  tx_->Add([=, this] { dock->setWindowTitle(tr("Kommentar")); });
   dock->setObjectName("DockKommentar");
   auto* split = new QSplitter(Qt::Vertical, dock);
   RTFEdit_FileComment = new QTextEdit(split);
@@ -133,8 +138,8 @@ void TForm1::BuildChannelControls() {
   RTFEdit_DatasetComment = new QTextEdit(split);
   RTFEdit_DatasetComment->setObjectName("RTFEdit_DatasetComment");
   RTFEdit_DatasetComment->setAcceptRichText(false);
-  split->addWidget(CommentPane("Datei", RTFEdit_FileComment));
-  split->addWidget(CommentPane("Datensatz", RTFEdit_DatasetComment));
+  split->addWidget(CommentPane(QT_TR_NOOP("Datei"), RTFEdit_FileComment));
+  split->addWidget(CommentPane(QT_TR_NOOP("Datensatz"), RTFEdit_DatasetComment));
   dock->setWidget(split);
   addDockWidget(Qt::RightDockWidgetArea, dock);
 
@@ -514,7 +519,9 @@ void TForm1::DatensatzLetztenNeuAnzeigen() {
 
 void TForm1::DatensatzLoeschenClick() {
   SiUseractions->LogMessage("QXMain - procedure TForm1.DatensatzLoeschenClick");
-  if (ShowMessageBox(TMsgKind::Confirmation, "Datensatz löschen ?", "Quorvix", mbYes | mbNo) != mrYes) return;
+  if (ShowMessageBox(TMsgKind::Confirmation, tr("Datensatz löschen ?").toUtf8().toStdString(), "Quorvix", mbYes | mbNo) !=
+      mrYes)
+    return;
   TQXLogMemoryStream* s = CurrentStream();
   if (!s) return;
   SiUseractions->LogMessage("ButtonTabelleDatasetRemoveClick -> Datensatz löschen  ");
