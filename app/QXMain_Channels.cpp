@@ -90,7 +90,10 @@ void TForm1::BuildChannelControls() {
   tx_->Add([=, this] { KanalZurueck->setToolTip(tr("Kanal zurück")); });
   KanalCombo = new QComboBox(bar);
   KanalCombo->setObjectName("KanalCombo");
-  tx_->Add([=, this] { KanalCombo->setToolTip(tr("Kanal umschalten")); });
+  tx_->Add([=, this] {
+    KanalCombo->setToolTip(tr("Kanal umschalten"));
+    for (int i = 0; i < KanalCombo->count(); ++i) KanalCombo->setItemText(i, tr("Kanal %1").arg(i + 1));
+  });
   KanalCombo->setMinimumContentsLength(8);
   bar->addWidget(KanalCombo);
   KanalVor = bar->addAction(">");
@@ -189,7 +192,8 @@ void TForm1::FillKanalCombo(int channelCount) {
   {
     const QSignalBlocker block(KanalCombo);
     KanalCombo->clear();
-    for (const std::string& t : KanalListe(channelCount)) KanalCombo->addItem(Q(t));
+    const int n = static_cast<int>(KanalListe(channelCount).size());
+    for (int i = 0; i < n; ++i) KanalCombo->addItem(tr("Kanal %1").arg(i + 1));
     KanalCombo->setCurrentIndex(0);
   }
   SetKanalArrows();

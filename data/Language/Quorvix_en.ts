@@ -544,6 +544,10 @@ The docking layout cannot be read
         <source>Datensatz</source>
         <translation>Data set</translation>
     </message>
+    <message>
+        <source>Kanal %1</source>
+        <translation>Channel %1</translation>
+    </message>
 </context>
 <context>
     <name>TGeraetPort_Form</name>

@@ -26,6 +26,7 @@
 #include <QXmlStreamReader>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <set>
@@ -167,6 +168,11 @@ TEST_F(LanguageWindowTest, SpracheSwitchesEveryWindowAndBack) {
                         "Receive log", "Measure one curve"})
     EXPECT_TRUE(english.contains(t)) << t;
   EXPECT_EQ(IDS(7), "Quorvix is designed for at least 800*600 pixels.");
+  // A picture of the English main window to look at, when asked for.
+  if (const char* dir = std::getenv("QX_SCREENSHOT_DIR")) {
+    form->resize(1280, 800);
+    form->grab().save(QString(dir) + "/main_english.png");
+  }
   EXPECT_EQ(TranslateText("TForm1", "Datensatz löschen"), "Delete data set");
 
   // A window made after the switch starts in English; the splash follows as well.
