@@ -1,6 +1,8 @@
 #include "GeraetPort_Form.h"
 #include "QtText.h"
 
+#include "Retranslate.h"
+
 #include "DeviceUtils.h"
 #include "HidPort.h"
 #include "Log.h"
@@ -31,7 +33,8 @@
 
 namespace {
 
-const char* const kCaption = "Gerätedialog";
+const char* const kCaption = QT_TRANSLATE_NOOP("TGeraetPort_Form", "Gerätedialog");
+constexpr char kCtx[] = "TGeraetPort_Form";
 
 
 // Device list entry: name bold on the left half, vendor on the right, each closed by a line.
@@ -63,8 +66,8 @@ class TDeviceEntryDelegate : public QStyledItemDelegate {
   }
 };
 
-QLabel* BoldCaption(const QString& text, QWidget* parent) {
-  auto* l = new QLabel(text, parent);
+QLabel* BoldCaption(QWidget* parent) {
+  auto* l = new QLabel(parent);
   QFont f = l->font();
   f.setBold(true);
   l->setFont(f);
@@ -125,7 +128,7 @@ TGeraetPort_Form::TGeraetPort_Form(const std::string& userRootPath, const std::s
                                    IDevicePortHost* host, QWidget* parent)
     : QDialog(parent), logic_(userRootPath, geraeteDir, host), hidBackend_(HidApiBackend()) {
   setWindowFlag(Qt::Tool);
-  setWindowTitle(tr(kCaption));
+  TrText(this, kCtx, kCaption);
   logic_.EnumerateSerialPorts = [] { return EnumerateSystemSerialPorts(); };
   logic_.EnumerateHidDevices = [this] {
     std::vector<THidPortItem> out;
@@ -169,9 +172,9 @@ void TGeraetPort_Form::BuildWidgets() {
   GeraeteGrafik->setFixedSize(200, 150);
   GeraeteGrafik->setAlignment(Qt::AlignCenter);
   grid->addWidget(GeraeteGrafik, 1, 0, 6, 1);
-  grid->addWidget(BoldCaption(tr("Hersteller"), settings), 1, 1);
-  grid->addWidget(BoldCaption(tr("Name"), settings), 2, 1);
-  grid->addWidget(BoldCaption(tr("Typ"), settings), 3, 1);
+  grid->addWidget(TrText(BoldCaption(settings), kCtx, QT_TR_NOOP("Hersteller")), 1, 1);
+  grid->addWidget(TrText(BoldCaption(settings), kCtx, QT_TR_NOOP("Name")), 2, 1);
+  grid->addWidget(TrText(BoldCaption(settings), kCtx, QT_TR_NOOP("Typ")), 3, 1);
   VendorLabel = new QLabel(settings);
   NameLabel = new QLabel(settings);
   DeviceLabel = new QLabel(settings);
@@ -185,43 +188,49 @@ void TGeraetPort_Form::BuildWidgets() {
   grid->addWidget(ShowVendorPage1, 5, 1, 1, 2);
   grid->addWidget(ShowVendorPage2, 6, 1, 1, 2);
 
-  CheckBoxAutoStart = new QCheckBox(tr("Automatisch Aufzeichnung starten"), settings);
-  CheckBoxOeffneToolbox = new QCheckBox(tr("Automatisch Toolbox öffnen"), settings);
+  CheckBoxAutoStart = TrText(new QCheckBox(settings), kCtx, QT_TR_NOOP("Automatisch Aufzeichnung starten"));
+  CheckBoxOeffneToolbox = TrText(new QCheckBox(settings), kCtx, QT_TR_NOOP("Automatisch Toolbox öffnen"));
   grid->addWidget(CheckBoxAutoStart, 7, 0, 1, 3);
   grid->addWidget(CheckBoxOeffneToolbox, 8, 0, 1, 3);
 
-  SerialLabel = new QLabel(tr("RS232 (Seriell)"), settings);
+  SerialLabel = TrText(new QLabel(settings), kCtx, QT_TR_NOOP("RS232 (Seriell)"));
   COMComboBox = new TDropDownComboBox(settings);
   COMComboBox->setEditable(true);  // a port name (pseudo-terminal, link) may be typed
   COMComboBox->setInsertPolicy(QComboBox::NoInsert);
   COMComboBox->setMaxVisibleItems(15);
-  LinuxCheckbox = new QCheckBox(tr("Linux kompatibel"), settings);
+  LinuxCheckbox = TrText(new QCheckBox(settings), kCtx, QT_TR_NOOP("Linux kompatibel"));
   grid->addWidget(SerialLabel, 9, 0);
   grid->addWidget(COMComboBox, 9, 1);
   grid->addWidget(LinuxCheckbox, 9, 2);
-  UsbLabel = new QLabel(tr("USB (HID)"), settings);
+  UsbLabel = TrText(new QLabel(settings), kCtx, QT_TR_NOOP("USB (HID)"));
   USBHIDComboBox = new TDropDownComboBox(settings);
   grid->addWidget(UsbLabel, 10, 0);
   grid->addWidget(USBHIDComboBox, 10, 1, 1, 2);
-  PageControl1->addTab(settings, tr("Einstellungen"));
+  {
+    const int tab = PageControl1->addTab(settings, QString());
+    RetranslateOf(this)->Add([this, tab] { PageControl1->setTabText(tab, tr("Einstellungen")); });
+  }
 
   // Page "Geräteauswahl einschränken".
   auto* select = new QWidget(PageControl1);
   auto* sl = new QVBoxLayout(select);
   ListView1 = new QTreeWidget(select);
   ListView1->setRootIsDecorated(false);
-  ListView1->setHeaderLabels({tr("Gerät"), tr("Hersteller"), tr("Port")});
+  RetranslateOf(this)->Add([this] { ListView1->setHeaderLabels({tr("Gerät"), tr("Hersteller"), tr("Port")}); });
   sl->addWidget(ListView1);
   auto* buttons = new QHBoxLayout;
-  ButtonSelectAll = new QPushButton(tr("alles auswählen"), select);
-  ButtonUnselectAll = new QPushButton(tr("alles abwählen"), select);
+  ButtonSelectAll = TrText(new QPushButton(select), kCtx, QT_TR_NOOP("alles auswählen"));
+  ButtonUnselectAll = TrText(new QPushButton(select), kCtx, QT_TR_NOOP("alles abwählen"));
   buttons->addWidget(ButtonSelectAll);
   buttons->addWidget(ButtonUnselectAll);
   buttons->addStretch();
   sl->addLayout(buttons);
-  PageControl1->addTab(select, tr("Geräteauswahl einschränken"));
+  {
+    const int tab = PageControl1->addTab(select, QString());
+    RetranslateOf(this)->Add([this, tab] { PageControl1->setTabText(tab, tr("Geräteauswahl einschränken")); });
+  }
 
-  Button_Ok = new QPushButton(tr("Schließen"), this);
+  Button_Ok = TrText(new QPushButton(this), kCtx, QT_TR_NOOP("Schließen"));
   auto* bottom = new QHBoxLayout;
   bottom->addStretch();
   bottom->addWidget(Button_Ok);
@@ -262,6 +271,8 @@ void TGeraetPort_Form::BuildWidgets() {
       ListView1->topLevelItem(i)->setCheckState(0, Qt::Unchecked);
   });
   connect(Button_Ok, &QPushButton::clicked, this, &TGeraetPort_Form::Button_OKClick);
+  // The device group text follows the language.
+  RetranslateOf(this)->Add([this] { DeviceLabel->setText(DeviceGroupText(logic_.Gruppe)); });
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -1,6 +1,8 @@
 #include "GlobalSettings_Form.h"
 #include "QtText.h"
 
+#include "Retranslate.h"
+
 #include "GeraetPort_Form.h"
 #include "GlobalUtils.h"
 #include "HostServices.h"
@@ -51,13 +53,15 @@ W* Named(W* w, const char* name) {
   return w;
 }
 
+constexpr char kCtx[] = "TGlobalSettings";
+
 // The separators of the radio buttons, in the order of the buttons' ids.
 const char* const kSeparators[] = {";", ",", "#", ":", "_", "/", ".", "-", "*"};
 }  // namespace
 
 TGlobalSettings::TGlobalSettings(ProgramSettings& model, QWidget* parent) : QDialog(parent), Model(model) {
   setObjectName("GlobalSettings");
-  setWindowTitle("Einstellungen ...");
+  TrText(this, kCtx, QT_TR_NOOP("Einstellungen ..."));
   auto* top = new QVBoxLayout(this);
   auto* body = new QHBoxLayout;
   ListBox1 = Named(new QListWidget(this), "ListBox1");
@@ -74,8 +78,8 @@ TGlobalSettings::TGlobalSettings(ProgramSettings& model, QWidget* parent) : QDia
   body->addLayout(right, 1);
   top->addLayout(body, 1);
   auto* buttons = new QHBoxLayout;
-  ButtonOK = Named(new QPushButton("OK", this), "ButtonOK");
-  ButtonCancel = Named(new QPushButton("Abbrechen", this), "ButtonCancel");
+  ButtonOK = Named(TrText(new QPushButton(this), kCtx, QT_TR_NOOP("OK")), "ButtonOK");
+  ButtonCancel = Named(TrText(new QPushButton(this), kCtx, QT_TR_NOOP("Abbrechen")), "ButtonCancel");
   buttons->addStretch();
   buttons->addWidget(ButtonOK);
   buttons->addWidget(ButtonCancel);
@@ -83,29 +87,29 @@ TGlobalSettings::TGlobalSettings(ProgramSettings& model, QWidget* parent) : QDia
 
   // 0 "Allgemein"
   {
-    QWidget* p = AddPage("Allgemein", "Allgemeine Programmeinstellungen");
+    QWidget* p = AddPage(QT_TR_NOOP("Allgemein"), QT_TR_NOOP("Allgemeine Programmeinstellungen"));
     auto* l = new QVBoxLayout(p);
-    l->addWidget(new QLabel("Pfad für Logdateien", p));
+    l->addWidget(TrText(new QLabel(p), kCtx, QT_TR_NOOP("Pfad für Logdateien")));
     auto* row = new QHBoxLayout;
     PfadLogDateien = Named(new QLineEdit(p), "PfadLogDateien");
-    PfadLogDateienWaehlen = Named(new QPushButton("...", p), "PfadLogDateienWaehlen");
+    PfadLogDateienWaehlen = Named(TrText(new QPushButton(p), kCtx, QT_TR_NOOP("...")), "PfadLogDateienWaehlen");
     row->addWidget(PfadLogDateien);
     row->addWidget(PfadLogDateienWaehlen);
     l->addLayout(row);
-    auto* link = Named(new QLabel("<a href=\"#\">Einstellungen zur Objektverwaltung</a>", p), "ObjektverwaltungLink");
+    auto* link = Named(TrText(new QLabel(p), kCtx, QT_TR_NOOP("<a href=\"#\">Einstellungen zur Objektverwaltung</a>")), "ObjektverwaltungLink");
     l->addWidget(link);
     connect(link, &QLabel::linkActivated, this, [this] { ListBox1Click(2); });
-    QXRDateiendungRegistrieren = Named(new QCheckBox("*.QXR und *.QXO in Windows registrieren", p), "QXRDateiendungRegistrieren");
+    QXRDateiendungRegistrieren = Named(TrText(new QCheckBox(p), kCtx, QT_TR_NOOP("*.QXR und *.QXO in Windows registrieren")), "QXRDateiendungRegistrieren");
     l->addWidget(QXRDateiendungRegistrieren);
-    auto* g1 = new QGroupBox(" Programmstart ", p);
+    auto* g1 = TrText(new QGroupBox(p), kCtx, QT_TR_NOOP(" Programmstart "));
     auto* g1l = new QVBoxLayout(g1);
-    CheckBox_AutoOpenPort = Named(new QCheckBox("Port nach dem Programmstart öffnen", g1), "CheckBox_AutoOpenPort");
+    CheckBox_AutoOpenPort = Named(TrText(new QCheckBox(g1), kCtx, QT_TR_NOOP("Port nach dem Programmstart öffnen")), "CheckBox_AutoOpenPort");
     g1l->addWidget(CheckBox_AutoOpenPort);
     l->addWidget(g1);
-    auto* g2 = new QGroupBox(" Aufzeichnungshandling ", p);
+    auto* g2 = TrText(new QGroupBox(p), kCtx, QT_TR_NOOP(" Aufzeichnungshandling "));
     auto* g2l = new QVBoxLayout(g2);
-    CheckBox_AutoGrafik = Named(new QCheckBox("Grafik beim Aufzeichnen automatisch anzeigen", g2), "CheckBox_AutoGrafik");
-    CheckBox_ShowAktDataSet = Named(new QCheckBox("immer den aktuellen Datensatz anzeigen", g2), "CheckBox_ShowAktDataSet");
+    CheckBox_AutoGrafik = Named(TrText(new QCheckBox(g2), kCtx, QT_TR_NOOP("Grafik beim Aufzeichnen automatisch anzeigen")), "CheckBox_AutoGrafik");
+    CheckBox_ShowAktDataSet = Named(TrText(new QCheckBox(g2), kCtx, QT_TR_NOOP("immer den aktuellen Datensatz anzeigen")), "CheckBox_ShowAktDataSet");
     g2l->addWidget(CheckBox_AutoGrafik);
     g2l->addWidget(CheckBox_ShowAktDataSet);
     l->addWidget(g2);
@@ -115,25 +119,25 @@ TGlobalSettings::TGlobalSettings(ProgramSettings& model, QWidget* parent) : QDia
   }
   // 1 "Tabelle"
   {
-    QWidget* p = AddPage("Tabelle", "Tabelleneinstellungen");
+    QWidget* p = AddPage(QT_TR_NOOP("Tabelle"), QT_TR_NOOP("Tabelleneinstellungen"));
     auto* l = new QVBoxLayout(p);
-    auto* g = new QGroupBox(" Separator für CSV Export ", p);
+    auto* g = TrText(new QGroupBox(p), kCtx, QT_TR_NOOP(" Separator für CSV Export "));
     auto* gl = new QVBoxLayout(g);
     SeparatorGroup = new QButtonGroup(this);
     const std::pair<QRadioButton**, const char*> radios[] = {
-        {&SepSemikolon, ";  [Semikolon]"}, {&SepKomma, ",  [Komma]"},        {&SepRaute, "#  [Raute]"},
-        {&SepDoppelpunkt, ":  [Doppelpunkt]"}, {&SepTiefstrich, "_  [Tiefstrich]"}, {&SepSchraeger, "/  [Schrägstrich]"},
-        {&SepPunkt, ".  [Punkt]"},         {&SepStrich, "-  [Strich]"},      {&SepStern, "*  [Stern]"}};
+        {&SepSemikolon, QT_TR_NOOP(";  [Semikolon]")}, {&SepKomma, QT_TR_NOOP(",  [Komma]")},        {&SepRaute, QT_TR_NOOP("#  [Raute]")},
+        {&SepDoppelpunkt, QT_TR_NOOP(":  [Doppelpunkt]")}, {&SepTiefstrich, QT_TR_NOOP("_  [Tiefstrich]")}, {&SepSchraeger, QT_TR_NOOP("/  [Schrägstrich]")},
+        {&SepPunkt, QT_TR_NOOP(".  [Punkt]")},         {&SepStrich, QT_TR_NOOP("-  [Strich]")},      {&SepStern, QT_TR_NOOP("*  [Stern]")}};
     const char* names[] = {"SepSemikolon", "SepKomma",  "SepRaute",  "SepDoppelpunkt", "SepTiefstrich",
                            "SepSchraeger", "SepPunkt", "SepStrich", "SepStern"};
     int id = 0;
     for (const auto& [field, text] : radios) {
-      *field = Named(new QRadioButton(text, g), names[id]);
+      *field = Named(TrText(new QRadioButton(g), kCtx, text), names[id]);
       SeparatorGroup->addButton(*field, id++);
       gl->addWidget(*field);
     }
     auto* row = new QHBoxLayout;
-    SepSpeziell = Named(new QRadioButton("spezielles Zeichen:", g), "SepSpeziell");
+    SepSpeziell = Named(TrText(new QRadioButton(g), kCtx, QT_TR_NOOP("spezielles Zeichen:")), "SepSpeziell");
     SeparatorGroup->addButton(SepSpeziell, id);
     SpezialSeparator = Named(new QLineEdit(g), "SpezialSeparator");
     SpezialSeparator->setMaxLength(255);
@@ -146,40 +150,40 @@ TGlobalSettings::TGlobalSettings(ProgramSettings& model, QWidget* parent) : QDia
   }
   // 2 "Objektverwaltung"
   {
-    QWidget* p = AddPage("Objektverwaltung", "Einstellungen zur Objektverwaltung");
+    QWidget* p = AddPage(QT_TR_NOOP("Objektverwaltung"), QT_TR_NOOP("Einstellungen zur Objektverwaltung"));
     auto* l = new QVBoxLayout(p);
-    ObjektVerwVerwenden = Named(new QCheckBox("Objektverwaltung verwenden", p), "ObjektVerwVerwenden");
+    ObjektVerwVerwenden = Named(TrText(new QCheckBox(p), kCtx, QT_TR_NOOP("Objektverwaltung verwenden")), "ObjektVerwVerwenden");
     l->addWidget(ObjektVerwVerwenden);
-    ObjektPfadGroup = new QGroupBox(" Standardpfad für Objekte ", p);
+    ObjektPfadGroup = TrText(new QGroupBox(p), kCtx, QT_TR_NOOP(" Standardpfad für Objekte "));
     auto* pl = new QHBoxLayout(ObjektPfadGroup);
     ObjektVerwStandardPfad = Named(new QLineEdit(ObjektPfadGroup), "ObjektVerwStandardPfad");
-    ObjektVerwPfadWaehlen = Named(new QPushButton("...", ObjektPfadGroup), "ObjektVerwPfadWaehlen");
+    ObjektVerwPfadWaehlen = Named(TrText(new QPushButton(ObjektPfadGroup), kCtx, QT_TR_NOOP("...")), "ObjektVerwPfadWaehlen");
     pl->addWidget(ObjektVerwStandardPfad);
     pl->addWidget(ObjektVerwPfadWaehlen);
     l->addWidget(ObjektPfadGroup);
-    ObjektAktionGroup = new QGroupBox(" Defaultaktion im Dateimanager ", p);
+    ObjektAktionGroup = TrText(new QGroupBox(p), kCtx, QT_TR_NOOP(" Defaultaktion im Dateimanager "));
     auto* al = new QHBoxLayout(ObjektAktionGroup);
-    auto* add = new QGroupBox(" hinzufügen ", ObjektAktionGroup);
+    auto* add = TrText(new QGroupBox(ObjektAktionGroup), kCtx, QT_TR_NOOP(" hinzufügen "));
     auto* addl = new QVBoxLayout(add);
-    ObjektVerwVerschieben = Named(new QRadioButton("verschieben", add), "ObjektVerwVerschieben");
-    ObjektVerwKopieren = Named(new QRadioButton("kopieren", add), "ObjektVerwKopieren");
+    ObjektVerwVerschieben = Named(TrText(new QRadioButton(add), kCtx, QT_TR_NOOP("verschieben")), "ObjektVerwVerschieben");
+    ObjektVerwKopieren = Named(TrText(new QRadioButton(add), kCtx, QT_TR_NOOP("kopieren")), "ObjektVerwKopieren");
     addl->addWidget(ObjektVerwVerschieben);
     addl->addWidget(ObjektVerwKopieren);
-    auto* rem = new QGroupBox(" entfernen ", ObjektAktionGroup);
+    auto* rem = TrText(new QGroupBox(ObjektAktionGroup), kCtx, QT_TR_NOOP(" entfernen "));
     auto* reml = new QVBoxLayout(rem);
-    ObjektVerwLoeschen = Named(new QRadioButton("löschen", rem), "ObjektVerwLoeschen");
-    ObjektVerwVerschiebenNach = Named(new QRadioButton("verschieben nach ...", rem), "ObjektVerwVerschiebenNach");
-    ObjektVerwUmbenennen = Named(new QRadioButton("umbenennen (*.old)", rem), "ObjektVerwUmbenennen");
+    ObjektVerwLoeschen = Named(TrText(new QRadioButton(rem), kCtx, QT_TR_NOOP("löschen")), "ObjektVerwLoeschen");
+    ObjektVerwVerschiebenNach = Named(TrText(new QRadioButton(rem), kCtx, QT_TR_NOOP("verschieben nach ...")), "ObjektVerwVerschiebenNach");
+    ObjektVerwUmbenennen = Named(TrText(new QRadioButton(rem), kCtx, QT_TR_NOOP("umbenennen (*.old)")), "ObjektVerwUmbenennen");
     reml->addWidget(ObjektVerwLoeschen);
     reml->addWidget(ObjektVerwVerschiebenNach);
     reml->addWidget(ObjektVerwUmbenennen);
     al->addWidget(add);
     al->addWidget(rem);
     l->addWidget(ObjektAktionGroup);
-    ObjektDateiGroup = new QGroupBox(" Defaulteinstellung für die Dateiverwaltung ", p);
+    ObjektDateiGroup = TrText(new QGroupBox(p), kCtx, QT_TR_NOOP(" Defaulteinstellung für die Dateiverwaltung "));
     auto* dl = new QVBoxLayout(ObjektDateiGroup);
     ObjektVerwDefaultNurQuorvixDateien =
-        Named(new QCheckBox("nur Quorvix Dateien anzeigen", ObjektDateiGroup), "ObjektVerwDefaultNurQuorvixDateien");
+        Named(TrText(new QCheckBox(ObjektDateiGroup), kCtx, QT_TR_NOOP("nur Quorvix Dateien anzeigen")), "ObjektVerwDefaultNurQuorvixDateien");
     dl->addWidget(ObjektVerwDefaultNurQuorvixDateien);
     l->addWidget(ObjektDateiGroup);
     l->addStretch();
@@ -188,40 +192,40 @@ TGlobalSettings::TGlobalSettings(ProgramSettings& model, QWidget* parent) : QDia
   }
   // 3 "Formatierungen"
   {
-    QWidget* p = AddPage("Formatierungen", "Formatierungen");
+    QWidget* p = AddPage(QT_TR_NOOP("Formatierungen"), QT_TR_NOOP("Formatierungen"));
     auto* l = new QVBoxLayout(p);
-    l->addWidget(new QLabel("Zeitausgabe", p));
-    CheckBox_ZeitAusgabeAbsolut = Named(new QCheckBox("Zeit absolut ausgeben", p), "CheckBox_ZeitAusgabeAbsolut");
+    l->addWidget(TrText(new QLabel(p), kCtx, QT_TR_NOOP("Zeitausgabe")));
+    CheckBox_ZeitAusgabeAbsolut = Named(TrText(new QCheckBox(p), kCtx, QT_TR_NOOP("Zeit absolut ausgeben")), "CheckBox_ZeitAusgabeAbsolut");
     l->addWidget(CheckBox_ZeitAusgabeAbsolut);
-    l->addWidget(new QLabel("Grafikexport", p));
-    CheckBox_GrafikExport_FullPath = Named(new QCheckBox("Dateiname mit Pfad", p), "CheckBox_GrafikExport_FullPath");
-    CheckBox_GrafikExport_Datum = Named(new QCheckBox("Datum ausgeben", p), "CheckBox_GrafikExport_Datum");
-    CheckBox_GrafikExport_Uhrzeit = Named(new QCheckBox("Uhrzeit ausgeben", p), "CheckBox_GrafikExport_Uhrzeit");
-    CheckBox_GrafikExport_Dateiname = Named(new QCheckBox("Dateiname ausgeben", p), "CheckBox_GrafikExport_Dateiname");
+    l->addWidget(TrText(new QLabel(p), kCtx, QT_TR_NOOP("Grafikexport")));
+    CheckBox_GrafikExport_FullPath = Named(TrText(new QCheckBox(p), kCtx, QT_TR_NOOP("Dateiname mit Pfad")), "CheckBox_GrafikExport_FullPath");
+    CheckBox_GrafikExport_Datum = Named(TrText(new QCheckBox(p), kCtx, QT_TR_NOOP("Datum ausgeben")), "CheckBox_GrafikExport_Datum");
+    CheckBox_GrafikExport_Uhrzeit = Named(TrText(new QCheckBox(p), kCtx, QT_TR_NOOP("Uhrzeit ausgeben")), "CheckBox_GrafikExport_Uhrzeit");
+    CheckBox_GrafikExport_Dateiname = Named(TrText(new QCheckBox(p), kCtx, QT_TR_NOOP("Dateiname ausgeben")), "CheckBox_GrafikExport_Dateiname");
     for (QCheckBox* c : {CheckBox_GrafikExport_FullPath, CheckBox_GrafikExport_Datum, CheckBox_GrafikExport_Uhrzeit,
                          CheckBox_GrafikExport_Dateiname})
       l->addWidget(c);
     auto fontGroup = [&](const char* title, QLabel*& sample, const char* name, TQXFontSetting& font, bool big) {
-      auto* g = new QGroupBox(title, p);
+      auto* g = TrText(new QGroupBox(p), kCtx, title);
       auto* gl = new QHBoxLayout(g);
       sample = Named(new QLabel("12.472 V", g), name);
-      auto* b = new QPushButton("Auswahl der Schriftart", g);
+      auto* b = TrText(new QPushButton(g), kCtx, QT_TR_NOOP("Auswahl der Schriftart"));
       gl->addWidget(sample, 1);
       gl->addWidget(b);
       l->addWidget(g);
       connect(b, &QPushButton::clicked, this, [this, &font, sample, big] { ChooseFont(font, sample, big); });
     };
-    fontGroup(" Big Letters Schriftart ", BigLettersSample, "BigLettersSample", bigLetters_, true);
-    fontGroup(" Grafik Label Schriftart ", FloatPanelSample, "FloatPanelSample", floatPanel_, false);
+    fontGroup(QT_TR_NOOP(" Big Letters Schriftart "), BigLettersSample, "BigLettersSample", bigLetters_, true);
+    fontGroup(QT_TR_NOOP(" Grafik Label Schriftart "), FloatPanelSample, "FloatPanelSample", floatPanel_, false);
     l->addStretch();
   }
   // 4 "Transparenz"
   {
-    QWidget* p = AddPage("Transparenz", "Transparenz");
+    QWidget* p = AddPage(QT_TR_NOOP("Transparenz"), QT_TR_NOOP("Transparenz"));
     auto* l = new QVBoxLayout(p);
-    AlphaBlendOnOff = Named(new QCheckBox("Transparenz für Dialoge / Toolboxen freigeben", p), "AlphaBlendOnOff");
+    AlphaBlendOnOff = Named(TrText(new QCheckBox(p), kCtx, QT_TR_NOOP("Transparenz für Dialoge / Toolboxen freigeben")), "AlphaBlendOnOff");
     l->addWidget(AlphaBlendOnOff);
-    l->addWidget(new QLabel("Transparenz zu Beginn:", p));
+    l->addWidget(TrText(new QLabel(p), kCtx, QT_TR_NOOP("Transparenz zu Beginn:")));
     AlphaBlendValue = Named(new QSlider(Qt::Horizontal, p), "AlphaBlendValue");
     AlphaBlendValue->setRange(0, 150);
     l->addWidget(AlphaBlendValue);
@@ -229,10 +233,10 @@ TGlobalSettings::TGlobalSettings(ProgramSettings& model, QWidget* parent) : QDia
   }
   // 5 "Messpausen"
   {
-    QWidget* p = AddPage("Messpausen", "Messpausen Einstellungen");
+    QWidget* p = AddPage(QT_TR_NOOP("Messpausen"), QT_TR_NOOP("Messpausen Einstellungen"));
     auto* l = new QVBoxLayout(p);
     Checkbox_MesspausenAusblendung =
-        Named(new QCheckBox("Messpausen (bei Strom = 0) ausblenden", p), "Checkbox_MesspausenAusblendung");
+        Named(TrText(new QCheckBox(p), kCtx, QT_TR_NOOP("Messpausen (bei Strom = 0) ausblenden")), "Checkbox_MesspausenAusblendung");
     Messpausenersatz_Wert = Named(new QSpinBox(p), "Messpausenersatz_Wert");
     Messpausenersatz_Wert->setRange(1, 10);
     l->addWidget(Checkbox_MesspausenAusblendung);
@@ -241,33 +245,33 @@ TGlobalSettings::TGlobalSettings(ProgramSettings& model, QWidget* parent) : QDia
   }
   // 6 "Speichern"
   {
-    QWidget* p = AddPage("Speichern", "Speichern");
+    QWidget* p = AddPage(QT_TR_NOOP("Speichern"), QT_TR_NOOP("Speichern"));
     auto* l = new QVBoxLayout(p);
-    AutoSave_Use = Named(new QCheckBox("Autosave verwenden", p), "AutoSave_Use");
+    AutoSave_Use = Named(TrText(new QCheckBox(p), kCtx, QT_TR_NOOP("Autosave verwenden")), "AutoSave_Use");
     AutoSave_Minutes = Named(new QSpinBox(p), "AutoSave_Minutes");
     AutoSave_Minutes->setRange(5, 120);
-    Autosave_BackupFile = Named(new QCheckBox("Backup Datei anlegen", p), "Autosave_BackupFile");
+    Autosave_BackupFile = Named(TrText(new QCheckBox(p), kCtx, QT_TR_NOOP("Backup Datei anlegen")), "Autosave_BackupFile");
     l->addWidget(AutoSave_Use);
-    l->addWidget(new QLabel("Minutenabstand zwischen dem Autosave", p));
+    l->addWidget(TrText(new QLabel(p), kCtx, QT_TR_NOOP("Minutenabstand zwischen dem Autosave")));
     l->addWidget(AutoSave_Minutes);
     l->addWidget(Autosave_BackupFile);
     l->addStretch();
   }
   // 7 "Webserver"
   {
-    QWidget* p = AddPage("Webserver", "Webserver (Experimentell !!)");
+    QWidget* p = AddPage(QT_TR_NOOP("Webserver"), QT_TR_NOOP("Webserver (Experimentell !!)"));
     auto* l = new QVBoxLayout(p);
-    WebserverActive = Named(new QCheckBox("Webserver aktivieren", p), "WebserverActive");
+    WebserverActive = Named(TrText(new QCheckBox(p), kCtx, QT_TR_NOOP("Webserver aktivieren")), "WebserverActive");
     WebserverIP = Named(new QComboBox(p), "WebserverIP");
     WebserverIP->setEditable(true);
     WebserverPort = Named(new QSpinBox(p), "WebserverPort");
     WebserverPort->setRange(1, 65535);
-    WebserverRecordOption = Named(new QCheckBox("Benutzer kann die Aufzeichnung stoppen", p), "WebserverRecordOption");
+    WebserverRecordOption = Named(TrText(new QCheckBox(p), kCtx, QT_TR_NOOP("Benutzer kann die Aufzeichnung stoppen")), "WebserverRecordOption");
     CallWebside = Named(new QLabel("http://IP-ADRESS:99", p), "CallWebside");
     l->addWidget(WebserverActive);
-    l->addWidget(new QLabel("IP Adresse des Servers (IPv4)", p));
+    l->addWidget(TrText(new QLabel(p), kCtx, QT_TR_NOOP("IP Adresse des Servers (IPv4)")));
     l->addWidget(WebserverIP);
-    l->addWidget(new QLabel("IP Port des Servers (1 .. 65535)", p));
+    l->addWidget(TrText(new QLabel(p), kCtx, QT_TR_NOOP("IP Port des Servers (1 .. 65535)")));
     l->addWidget(WebserverPort);
     l->addWidget(WebserverRecordOption);
     l->addWidget(CallWebside);
@@ -277,9 +281,9 @@ TGlobalSettings::TGlobalSettings(ProgramSettings& model, QWidget* parent) : QDia
   }
   // 8 "Passthrough Output"
   {
-    QWidget* p = AddPage("Passthrough Output", "Passthrough Output (Experimentell !!)");
+    QWidget* p = AddPage(QT_TR_NOOP("Passthrough Output"), QT_TR_NOOP("Passthrough Output (Experimentell !!)"));
     auto* l = new QVBoxLayout(p);
-    PassthroughActive = Named(new QCheckBox("Passthrough Activate", p), "PassthroughActive");
+    PassthroughActive = Named(TrText(new QCheckBox(p), kCtx, QT_TR_NOOP("Passthrough Activate")), "PassthroughActive");
     PassthroughPortselect = Named(new QComboBox(p), "PassthroughPortselect");
     for (const auto& port : EnumerateSystemSerialPorts()) PassthroughPortselect->addItem(Q(port.Name));
     l->addWidget(PassthroughActive);
@@ -291,14 +295,14 @@ TGlobalSettings::TGlobalSettings(ProgramSettings& model, QWidget* parent) : QDia
   {
     auto* p = new QWidget(SettingsTab);
     p->setObjectName("externerWiderstand");
-    p->setProperty("caption", "Externer Widerstand");
+    p->setProperty("caption", QT_TR_NOOP("Externer Widerstand"));
     auto* l = new QVBoxLayout(p);
     EntladewiderstandBeruecksichtigen = Named(
-        new QCheckBox("Entladewiderstand bei der Stromberechnung berücksichtigen", p), "EntladewiderstandBeruecksichtigen");
+        TrText(new QCheckBox(p), kCtx, QT_TR_NOOP("Entladewiderstand bei der Stromberechnung berücksichtigen")), "EntladewiderstandBeruecksichtigen");
     auto* row = new QHBoxLayout;
     EntladewiderstandWert = Named(new QLineEdit("1000", p), "EntladewiderstandWert");
     row->addWidget(EntladewiderstandWert);
-    row->addWidget(new QLabel("mOhm", p));
+    row->addWidget(TrText(new QLabel(p), kCtx, QT_TR_NOOP("mOhm")));
     l->addWidget(EntladewiderstandBeruecksichtigen);
     l->addLayout(row);
     l->addStretch();
@@ -311,20 +315,26 @@ TGlobalSettings::TGlobalSettings(ProgramSettings& model, QWidget* parent) : QDia
   connect(ButtonOK, &QPushButton::clicked, this, [this] { ButtonOKClick(); });
   connect(ButtonCancel, &QPushButton::clicked, this, [this] { ButtonCancelClick(); });
   LoadControls();
+  // The heading follows the language of the page list.
+  RetranslateOf(this)->Add([this] {
+    if (QWidget* w = SettingsTab->currentWidget())
+      HeadLabel->setText(tr(w->property("caption").toByteArray().constData()));
+  });
 }
 
-QWidget* TGlobalSettings::AddPage(const QString& entry, const QString& caption) {
+QWidget* TGlobalSettings::AddPage(const char* entry, const char* caption) {
   auto* page = new QWidget(SettingsTab);
   page->setProperty("caption", caption);
   SettingsTab->addWidget(page);
-  ListBox1->addItem(entry);
+  ListBox1->addItem(QString());
+  RetranslateOf(this)->Add([this, entry, row = ListBox1->count() - 1] { ListBox1->item(row)->setText(tr(entry)); });
   return page;
 }
 
 void TGlobalSettings::ListBox1Click(int row) {
   if (row < 0 || row >= ListBox1->count()) return;
   SettingsTab->setCurrentIndex(row);
-  HeadLabel->setText(SettingsTab->currentWidget()->property("caption").toString());
+  HeadLabel->setText(tr(SettingsTab->currentWidget()->property("caption").toByteArray().constData()));
   if (ListBox1->currentRow() != row) {
     QSignalBlocker b(ListBox1);
     ListBox1->setCurrentRow(row);
@@ -498,7 +508,7 @@ void TGlobalSettings::ObjektVerwVerwendenChange() {
 }
 
 void TGlobalSettings::ChooseFolder(QLineEdit* edit) {
-  QString dir = QFileDialog::getExistingDirectory(this, "Verzeichnis auswählen", edit->text());
+  QString dir = QFileDialog::getExistingDirectory(this, tr("Verzeichnis auswählen"), edit->text());
   if (dir.isEmpty()) return;
   if (!dir.endsWith('/')) dir += '/';
   edit->setText(dir);

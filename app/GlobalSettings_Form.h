@@ -125,7 +125,7 @@ class TGlobalSettings : public QDialog {
   void showEvent(QShowEvent* e) override;
 
  private:
-  QWidget* AddPage(const QString& entry, const QString& caption);
+  QWidget* AddPage(const char* entry, const char* caption);
   void ChooseFolder(QLineEdit* edit);
   void ChooseFont(TQXFontSetting& font, QLabel* sample, bool bigDigits);
   void RefreshSamples();

@@ -11,11 +11,13 @@
 #include "ProgramState.h"
 #include "QXChart.h"
 #include "QXApp.h"
+#include "Retranslate.h"
 #include "QXMain.h"
 #include "TableExport.h"
 #include "ValueTable.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QComboBox>
 #include <QMenu>
 #include <QMenuBar>
@@ -47,11 +49,16 @@ struct TExportFormat {
 };
 
 constexpr TExportFormat kFormats[] = {
-    {"Datei_TabelleSpeichernCSV", "Tabelle als CSV...", "CSV-Datei|*.csv;*.CSV", "csv"},
-    {"Datei_TabelleSpeichernASCII", "Tabelle als ASCII...", "ASCII-Datei|*.txt;*.TXT", "txt"},
-    {"Datei_TabelleSpeichernHTML", "Tabelle als HTML...", "HTML-Datei|*.html;*.HTML", "html"},
-    {"Datei_TabelleSpeichernRTF", "Tabelle als RTF...", "RTF-Datei|*.rtf;*.RTF", "rtf"},
-    {"Datei_TabelleSpeichernXLS", "Tabelle als XLS (Excel)...", "XLS-Datei|*.xls;*.XLS", "xls"},
+    {"Datei_TabelleSpeichernCSV", QT_TRANSLATE_NOOP("TForm1", "Tabelle als CSV..."),
+     QT_TRANSLATE_NOOP("TForm1", "CSV-Datei|*.csv;*.CSV"), "csv"},
+    {"Datei_TabelleSpeichernASCII", QT_TRANSLATE_NOOP("TForm1", "Tabelle als ASCII..."),
+     QT_TRANSLATE_NOOP("TForm1", "ASCII-Datei|*.txt;*.TXT"), "txt"},
+    {"Datei_TabelleSpeichernHTML", QT_TRANSLATE_NOOP("TForm1", "Tabelle als HTML..."),
+     QT_TRANSLATE_NOOP("TForm1", "HTML-Datei|*.html;*.HTML"), "html"},
+    {"Datei_TabelleSpeichernRTF", QT_TRANSLATE_NOOP("TForm1", "Tabelle als RTF..."),
+     QT_TRANSLATE_NOOP("TForm1", "RTF-Datei|*.rtf;*.RTF"), "rtf"},
+    {"Datei_TabelleSpeichernXLS", QT_TRANSLATE_NOOP("TForm1", "Tabelle als XLS (Excel)..."),
+     QT_TRANSLATE_NOOP("TForm1", "XLS-Datei|*.xls;*.XLS"), "xls"},
 };
 
 // Sets AnzeigeUnterdruecken while an export runs and gives it back its value afterwards.
@@ -73,7 +80,8 @@ void TQXApp::BuildTableExportMenus() {
   QMenu* datei = form_->findChild<QMenu*>("Datei");
   QMenu* exportMenu = nullptr;
   if (datei) {
-    exportMenu = new QMenu(QString::fromUtf8("Export"), datei);
+    exportMenu = new QMenu(datei);
+    RetranslateOf(exportMenu)->Add([exportMenu] { exportMenu->setTitle(QCoreApplication::translate("TForm1", "Export")); });
     exportMenu->setObjectName("Datei_Export");
     const QList<QAction*> items = datei->actions();
     const qsizetype at = kmlAction_ ? items.indexOf(kmlAction_.data()) : -1;
@@ -82,7 +90,8 @@ void TQXApp::BuildTableExportMenus() {
   TQXValueTable* table = form_->DatenTabelle;
   if (table) {
     table->setContextMenuPolicy(Qt::ActionsContextMenu);
-    auto* update = new QAction(QString::fromUtf8("Tabelle aktualisieren"), table);
+    auto* update = new QAction(table);
+    RetranslateOf(table)->Add([update] { update->setText(QCoreApplication::translate("TForm1", "Tabelle aktualisieren")); });
     update->setObjectName("Tabelle_Aktualisieren");
     connect(update, &QAction::triggered, this, [this] { ButtonTabelleUpdateClick(); });
     table->addAction(update);
@@ -93,12 +102,14 @@ void TQXApp::BuildTableExportMenus() {
   for (const TExportFormat& f : kFormats) {
     const std::string button = f.Button;
     if (exportMenu) {
-      QAction* a = exportMenu->addAction(QString::fromUtf8(f.Caption));
+      QAction* a = exportMenu->addAction(QString());
+      RetranslateOf(exportMenu)->Add([a, &f] { a->setText(QCoreApplication::translate("TForm1", f.Caption)); });
       a->setObjectName(f.Button);
       connect(a, &QAction::triggered, this, [this, button] { Datei_TabelleSpeichern(button); });
     }
     if (table) {
-      auto* a = new QAction(QString::fromUtf8(f.Caption), table);
+      auto* a = new QAction(table);
+      RetranslateOf(table)->Add([a, &f] { a->setText(QCoreApplication::translate("TForm1", f.Caption)); });
       a->setObjectName(QString("Popup_") + f.Button);
       connect(a, &QAction::triggered, this, [this, button] { Datei_TabelleSpeichern(button); });
       table->addAction(a);
@@ -132,13 +143,13 @@ void TQXApp::Datei_TabelleSpeichern(const std::string& buttonName) {
 
   const TQXValueTableModel& model = form_->DatenTabelle->Model();
   if (model.IsEmpty()) {
-    ShowMessageBox(TMsgKind::Information, "Tabelle hat keinen Inhalt!", "Quorvix", mbOK);
+    ShowMessageBox(TMsgKind::Information, S(tr("Tabelle hat keinen Inhalt!")), "Quorvix", mbOK);
     SiUseractions->LogMessage("Datei_TabelleSpeichern -> Tabelle hat keinen Inhalt!");
     return;
   }
 
   TAnzeigeUnterdrueckenGuard guard;
-  std::string file = Host().ChooseSaveFile(format->Caption, "", format->Filter, proposal);
+  std::string file = Host().ChooseSaveFile(S(QCoreApplication::translate("TForm1", format->Caption)), "", S(QCoreApplication::translate("TForm1", format->Filter)), proposal);
   if (file.empty()) return;
   const size_t slash = file.find_last_of("/\\");
   if (file.find('.', slash == std::string::npos ? 0 : slash + 1) == std::string::npos)
@@ -150,7 +161,7 @@ void TQXApp::Datei_TabelleSpeichern(const std::string& buttonName) {
   if (kind == "xls") {
     std::error_code ec;
     if (std::filesystem::exists(file, ec) &&
-        ShowMessageBox(TMsgKind::Confirmation, "Die Datei " + file + " existiert bereits. Überschreiben?", "Quorvix",
+        ShowMessageBox(TMsgKind::Confirmation, S(tr("Die Datei %1 existiert bereits. Überschreiben?").arg(Q(file))), "Quorvix",
                        mbYes | mbNo) != mrYes)
       return;
     try {
@@ -159,8 +170,8 @@ void TQXApp::Datei_TabelleSpeichern(const std::string& buttonName) {
         SiUseractions->LogWarning("Datei_TabelleSpeichern -> XLS Export auf " + std::to_string(kXlsMaxRows) +
                                   " Zeilen gekürzt");
         ShowMessageBox(TMsgKind::Information,
-                       "Die Tabelle hat mehr als " + std::to_string(kXlsMaxRows) +
-                           " Zeilen. Die XLS-Datei enthält nur die ersten " + std::to_string(kXlsMaxRows) + " Zeilen.",
+                       S(tr("Die Tabelle hat mehr als %1 Zeilen. Die XLS-Datei enthält nur die ersten %1 Zeilen.")
+                             .arg(kXlsMaxRows)),
                        "Quorvix", mbOK);
       }
       data = std::move(xls.Data);
@@ -179,7 +190,7 @@ void TQXApp::Datei_TabelleSpeichern(const std::string& buttonName) {
   }
   if (!WriteFileAtomic(file, data)) {
     SiUseractions->LogError("Datei_TabelleSpeichern -> Datei kann nicht geschrieben werden : " + file);
-    ShowMessageBox(TMsgKind::Error, "Datei kann nicht geschrieben werden:\n" + file, "Quorvix", mbOK);
+    ShowMessageBox(TMsgKind::Error, S(tr("Datei kann nicht geschrieben werden:\n%1").arg(Q(file))), "Quorvix", mbOK);
   }
 }
 

@@ -2,6 +2,9 @@
 #include "QXMain.h"
 #include "QtText.h"
 
+#include "QXTranslator.h"
+#include "Retranslate.h"
+
 #include "CommandLine.h"
 #include "DeviceUtils.h"
 #include "HostServices.h"
@@ -89,6 +92,7 @@ TForm1::TForm1(TMainWindowConfig cfg, TMainWindowHooks* hooks, QWidget* parent)
   setObjectName("Form1");
   setWindowTitle("Quorvix");
   setAttribute(Qt::WA_DeleteOnClose);
+  tx_ = new TRetranslate(this);
   BuildWidgets();
   BuildFileMenu();
   BuildChannelControls();
@@ -103,11 +107,10 @@ void TForm1::FormCreate() {
   QXState().InitialisierungBeendet = false;
   // 1. Drop target.
   hooks_->RegisterDropTarget(*this);
-  // 2. Dictionary.
-  const std::string dictionary = cfg_.ProgramDir + "/Language/Quorvix.sib";
-  if (FileExists(dictionary)) {
-    SiCommon->LogMessage("Sprachdatei : " + dictionary);
-    hooks_->LoadDictionary(dictionary);
+  // 2. Dictionary: the translation files of the Language folder.
+  const std::string languageDir = ProgramLanguageDir(cfg_.ProgramDir);
+  if (hooks_->LoadDictionary(languageDir)) {
+    SiCommon->LogMessage("Sprachdatei : " + languageDir);
   } else {
     SiCommon->LogWarning("Keine Sprachdatei gefunden !!");
   }

@@ -65,6 +65,8 @@ std::string PreReleaseNoticeText(const std::string& version);
 bool ResolutionMessageDue(int screenWidth);
 std::string ResolutionMessageText(int width, int height);
 
+class TRetranslate;
+
 class TForm1 : public QMainWindow {
   Q_OBJECT
  public:
@@ -289,6 +291,7 @@ class TForm1 : public QMainWindow {
   std::string storedDeviceEntry_;
   std::string deviceEntry_;
   int activeLanguage_ = 1;
+  TRetranslate* tx_ = nullptr;  // window texts in the active language
   int messenInUse_ = 0;
   bool shown_ = false;
   bool activating_ = false;

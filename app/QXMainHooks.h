@@ -18,13 +18,18 @@ struct TWindowSetupHooks {
   virtual ~TWindowSetupHooks() = default;
   virtual void RegisterDropTarget(TForm1&) {}
   virtual void UnregisterDropTarget(TForm1&) {}
-  // Loads the dictionary file; true when its languages are available.
-  virtual bool LoadDictionary(const std::string& path) { return false; }
+  // Takes the dictionary folder (Language/); true when it offers a language beside German.
+  virtual bool LoadDictionary(const std::string& languageDir);
   virtual void SetLayout(int layout) {}
   // Names of the dictionary's languages, number 1 first. German alone without a dictionary.
-  virtual std::vector<std::string> LanguageNames() { return {"Deutsch"}; }
+  virtual std::vector<std::string> LanguageNames();
   // Makes language n (1-based) the active one (forms and messages).
-  virtual void SetActiveLanguage(int n) {}
+  virtual void SetActiveLanguage(int n);
+
+ private:
+  std::string languageDir_;
+
+ public:
   virtual void SplashSetState(const std::string& text) {}
   virtual void SplashInitDone() {}
   virtual void LogSystemInformation() {}

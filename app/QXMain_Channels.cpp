@@ -3,6 +3,8 @@
 #include "QXMain.h"
 #include "QtText.h"
 
+#include "Retranslate.h"
+
 #include "ChannelLogic.h"
 #include "DatasetDisplay.h"
 #include "DeviceUtils.h"
@@ -65,11 +67,11 @@ int CurrentChannelIndex() {
   return dev ? dev->CurrentChannel : 0;
 }
 
-QWidget* CommentPane(const QString& caption, QTextEdit* edit) {
+QWidget* CommentPane(const char* caption, QTextEdit* edit) {
   auto* w = new QWidget;
   auto* l = new QVBoxLayout(w);
   l->setContentsMargins(2, 2, 2, 2);
-  l->addWidget(new QLabel(caption, w));
+  l->addWidget(TrText(new QLabel(w), "TForm1", caption));
   l->addWidget(edit);
   return w;
 }
@@ -79,26 +81,30 @@ QWidget* CommentPane(const QString& caption, QTextEdit* edit) {
 // Controls
 
 void TForm1::BuildChannelControls() {
-  auto* bar = new QToolBar("Kanal / Datensatz", this);
+  auto* bar = new QToolBar(this);
+  tx_->Add([=, this] { bar->setWindowTitle(tr("Kanal / Datensatz")); });
   bar->setObjectName("ToolbarKanalDatensatz");
   KanalZurueck = bar->addAction("<");
   KanalZurueck->setObjectName("KanalZurueck");
-  KanalZurueck->setToolTip("Kanal zurück");
+  tx_->Add([=, this] { KanalZurueck->setToolTip(tr("Kanal zurück")); });
   KanalCombo = new QComboBox(bar);
   KanalCombo->setObjectName("KanalCombo");
-  KanalCombo->setToolTip("Kanal umschalten");
+  tx_->Add([=, this] {
+    KanalCombo->setToolTip(tr("Kanal umschalten"));
+    for (int i = 0; i < KanalCombo->count(); ++i) KanalCombo->setItemText(i, tr("Kanal %1").arg(i + 1));
+  });
   KanalCombo->setMinimumContentsLength(8);
   bar->addWidget(KanalCombo);
   KanalVor = bar->addAction(">");
   KanalVor->setObjectName("KanalVor");
-  KanalVor->setToolTip("Kanal vor");
+  tx_->Add([=, this] { KanalVor->setToolTip(tr("Kanal vor")); });
   bar->addSeparator();
   DatensatzZurueck = bar->addAction("<");
   DatensatzZurueck->setObjectName("DatensatzZurueck");
-  DatensatzZurueck->setToolTip("Datensatz zurückblättern");
+  tx_->Add([=, this] { DatensatzZurueck->setToolTip(tr("Datensatz zurückblättern")); });
   DatensatzCombo = new QComboBox(bar);
   DatensatzCombo->setObjectName("DatensatzCombo");
-  DatensatzCombo->setToolTip("Datensatz umschalten");
+  tx_->Add([=, this] { DatensatzCombo->setToolTip(tr("Datensatz umschalten")); });
   DatensatzCombo->setEditable(true);
   DatensatzCombo->setInsertPolicy(QComboBox::NoInsert);
   DatensatzCombo->setCompleter(nullptr);  // completion would rename while typing
@@ -106,8 +112,9 @@ void TForm1::BuildChannelControls() {
   bar->addWidget(DatensatzCombo);
   DatensatzVor = bar->addAction(">");
   DatensatzVor->setObjectName("DatensatzVor");
-  DatensatzVor->setToolTip("Datensatz vorblättern");
-  DatensatzLoeschen = bar->addAction("Datensatz löschen");
+  tx_->Add([=, this] { DatensatzVor->setToolTip(tr("Datensatz vorblättern")); });
+  DatensatzLoeschen = bar->addAction(QString());
+  tx_->Add([=, this] { DatensatzLoeschen->setText(tr("Datensatz löschen")); });
   DatensatzLoeschen->setObjectName("DatensatzLoeschen");
   addToolBar(Qt::TopToolBarArea, bar);
   for (QAction* a : {KanalZurueck, KanalVor, DatensatzZurueck, DatensatzVor}) a->setEnabled(false);
@@ -123,7 +130,8 @@ void TForm1::BuildChannelControls() {
   new TEventHook(DatensatzCombo->lineEdit(), QEvent::KeyRelease, [this] { DatensatzComboKeyUp(); });
 
   // Comments of the recording and of the data set.
-  auto* dock = new QDockWidget("Kommentar", this);
+  auto* dock = new QDockWidget(this);
+  tx_->Add([=, this] { dock->setWindowTitle(tr("Kommentar")); });
   dock->setObjectName("DockKommentar");
   auto* split = new QSplitter(Qt::Vertical, dock);
   RTFEdit_FileComment = new QTextEdit(split);
@@ -132,8 +140,8 @@ void TForm1::BuildChannelControls() {
   RTFEdit_DatasetComment = new QTextEdit(split);
   RTFEdit_DatasetComment->setObjectName("RTFEdit_DatasetComment");
   RTFEdit_DatasetComment->setAcceptRichText(false);
-  split->addWidget(CommentPane("Datei", RTFEdit_FileComment));
-  split->addWidget(CommentPane("Datensatz", RTFEdit_DatasetComment));
+  split->addWidget(CommentPane(QT_TR_NOOP("Datei"), RTFEdit_FileComment));
+  split->addWidget(CommentPane(QT_TR_NOOP("Datensatz"), RTFEdit_DatasetComment));
   dock->setWidget(split);
   addDockWidget(Qt::RightDockWidgetArea, dock);
 
@@ -183,7 +191,8 @@ void TForm1::FillKanalCombo(int channelCount) {
   {
     const QSignalBlocker block(KanalCombo);
     KanalCombo->clear();
-    for (const std::string& t : KanalListe(channelCount)) KanalCombo->addItem(Q(t));
+    const int n = static_cast<int>(KanalListe(channelCount).size());
+    for (int i = 0; i < n; ++i) KanalCombo->addItem(tr("Kanal %1").arg(i + 1));
     KanalCombo->setCurrentIndex(0);
   }
   SetKanalArrows();
@@ -513,7 +522,9 @@ void TForm1::DatensatzLetztenNeuAnzeigen() {
 
 void TForm1::DatensatzLoeschenClick() {
   SiUseractions->LogMessage("QXMain - procedure TForm1.DatensatzLoeschenClick");
-  if (ShowMessageBox(TMsgKind::Confirmation, "Datensatz löschen ?", "Quorvix", mbYes | mbNo) != mrYes) return;
+  if (ShowMessageBox(TMsgKind::Confirmation, tr("Datensatz löschen ?").toUtf8().toStdString(), "Quorvix", mbYes | mbNo) !=
+      mrYes)
+    return;
   TQXLogMemoryStream* s = CurrentStream();
   if (!s) return;
   SiUseractions->LogMessage("ButtonTabelleDatasetRemoveClick -> Datensatz löschen  ");

@@ -4,6 +4,8 @@
 #include "QXMain.h"
 #include "QtText.h"
 
+#include "Retranslate.h"
+
 #include "DesktopLayout.h"
 #include "HostServices.h"
 #include "Log.h"
@@ -55,24 +57,28 @@ void TForm1::BuildViewMenu() {
   viewMenuBuilt_ = true;
   const QList<QToolBar*> bars = findChildren<QToolBar*>(QString(), Qt::FindDirectChildrenOnly);
 
-  auto* bar = new QToolBar("Ansicht", this);
+  auto* bar = new QToolBar(this);
+  tx_->Add([=, this] { bar->setWindowTitle(tr("Ansicht")); });
   bar->setObjectName("ToolbarDesktop");
-  auto* reset = new QAction(QString::fromUtf8("Ansicht zurücksetzen"), this);
+  auto* reset = new QAction(this);
+  tx_->Add([=, this] { reset->setText(tr("Ansicht zurücksetzen")); });
   reset->setObjectName("Toolbar_DesktopResetDefault");
   connect(reset, &QAction::triggered, this, [this] { Toolbar_DesktopResetDefaultClick(); });
   auto* combo = new TDesktopCombo(bar);
   combo->setObjectName("Toolbar_DesktopCombo");
-  combo->setToolTip(QString::fromUtf8("Fensteransicht auswählen"));
+  tx_->Add([=, this] { combo->setToolTip(tr("Fensteransicht auswählen")); });
   combo->setMinimumContentsLength(16);
   combo->addItem(kDesktopWorkName);
   combo->OnDropDown = [this] { LoadDesktopsToCombo(); };
   Toolbar_DesktopCombo = combo;
   // Only a pick by the user loads; changes made in code never do.
   connect(combo, &QComboBox::textActivated, this, [this](const QString& t) { Toolbar_DesktopComboChange(S(t)); });
-  auto* save = new QAction("Ansicht speichern", this);
+  auto* save = new QAction(this);
+  tx_->Add([=, this] { save->setText(tr("Ansicht speichern")); });
   save->setObjectName("Toolbar_DesktopSpeichern");
   connect(save, &QAction::triggered, this, [this] { Toolbar_DesktopSpeichernClick(); });
-  auto* del = new QAction(QString::fromUtf8("Ansicht löschen"), this);
+  auto* del = new QAction(this);
+  tx_->Add([=, this] { del->setText(tr("Ansicht löschen")); });
   del->setObjectName("Toolbar_DesktopLoeschen");
   connect(del, &QAction::triggered, this, [this] { Toolbar_DesktopLoeschenClick(); });
   bar->addAction(reset);
@@ -81,7 +87,8 @@ void TForm1::BuildViewMenu() {
   bar->addAction(del);
   addToolBar(Qt::TopToolBarArea, bar);
 
-  Menu_Ansicht = menuBar()->addMenu("Ansicht");
+  Menu_Ansicht = menuBar()->addMenu(QString());
+  tx_->Add([=, this] { Menu_Ansicht->setTitle(tr("Ansicht")); });
   Menu_Ansicht->setObjectName("Menu_Ansicht");
   Menu_Ansicht->addAction(reset);
   Menu_Ansicht->addAction(save);
@@ -89,11 +96,13 @@ void TForm1::BuildViewMenu() {
   Menu_Ansicht->addSeparator();
 
   // Toolbars: shown or hidden one by one.
-  QMenu* barsMenu = Menu_Ansicht->addMenu("Symbolleisten");
+  QMenu* barsMenu = Menu_Ansicht->addMenu(QString());
+  tx_->Add([=, this] { barsMenu->setTitle(tr("Symbolleisten")); });
   barsMenu->setObjectName("Menu_Ansicht_Symbolleisten");
   for (QToolBar* b : bars) barsMenu->addAction(b->toggleViewAction());
   barsMenu->addAction(bar->toggleViewAction());
-  Menu_Ansicht_GrosseButtons = Menu_Ansicht->addAction("Grosse Buttons");
+  Menu_Ansicht_GrosseButtons = Menu_Ansicht->addAction(QString());
+  tx_->Add([=, this] { Menu_Ansicht_GrosseButtons->setText(tr("Grosse Buttons")); });
   Menu_Ansicht_GrosseButtons->setObjectName("Menu_Ansicht_GrosseButtons");
   Menu_Ansicht_GrosseButtons->setCheckable(true);
   connect(Menu_Ansicht_GrosseButtons, &QAction::triggered, this, [this] { Menu_Ansicht_GrosseButtonsClick(); });
@@ -102,15 +111,16 @@ void TForm1::BuildViewMenu() {
   // Page entries ("3D Grafik" has none).
   auto* pages = new QActionGroup(this);
   pages->setExclusive(true);
-  const std::pair<const char*, int> pageEntries[] = {{"Grafik", pgGrafik},
-                                                     {"Tabelle", pgTabelle},
-                                                     {"Big Letter", pgBigLetter},
-                                                     {"Analoganzeige", pgAnalog},
-                                                     {"Kurvenvergleich", pgKurvenvergleich},
-                                                     {"Objektverwaltung", pgObjekt}};
+  const std::pair<const char*, int> pageEntries[] = {{QT_TR_NOOP("Grafik"), pgGrafik},
+                                                     {QT_TR_NOOP("Tabelle"), pgTabelle},
+                                                     {QT_TR_NOOP("Big Letter"), pgBigLetter},
+                                                     {QT_TR_NOOP("Analoganzeige"), pgAnalog},
+                                                     {QT_TR_NOOP("Kurvenvergleich"), pgKurvenvergleich},
+                                                     {QT_TR_NOOP("Objektverwaltung"), pgObjekt}};
   for (const auto& [caption, page] : pageEntries) {
     if (page >= MainPages->count()) continue;
-    QAction* a = Menu_Ansicht->addAction(caption);
+    QAction* a = Menu_Ansicht->addAction(QString());
+    tx_->Add([=, this, caption = caption] { a->setText(tr(caption)); });
     a->setObjectName(QString("Menu_Ansicht_Seite%1").arg(page));
     a->setCheckable(true);
     a->setData(page);
@@ -126,13 +136,16 @@ void TForm1::BuildViewMenu() {
   // Panel entries of the dock panels this window has; both comment entries switch the
   // one panel that holds the two comments.
   const std::pair<const char*, const char*> panelEntries[] = {
-      {"Live Daten", "DockLiveDaten"},           {"Messfenster", "DockMesswerte"},
-      {"Datei Kommentar", "DockKommentar"},      {"Datensatz Kommentar", "DockKommentar"},
-      {"Zellenanzeige", "DockZellenanzeige"}};
+      {QT_TR_NOOP("Live Daten"), "DockLiveDaten"},
+      {QT_TR_NOOP("Messfenster"), "DockMesswerte"},
+      {QT_TR_NOOP("Datei Kommentar"), "DockKommentar"},
+      {QT_TR_NOOP("Datensatz Kommentar"), "DockKommentar"},
+      {QT_TR_NOOP("Zellenanzeige"), "DockZellenanzeige"}};
   for (const auto& [caption, dockName] : panelEntries) {
     auto* dock = findChild<QDockWidget*>(dockName);
     if (!dock) continue;
-    QAction* a = Menu_Ansicht->addAction(QString::fromUtf8(caption));
+    QAction* a = Menu_Ansicht->addAction(QString());
+    tx_->Add([=, this, caption = caption] { a->setText(tr(caption)); });
     a->setObjectName(QString("Menu_Ansicht_") + QString(caption).remove(' '));
     connect(a, &QAction::triggered, this, [this, dock] { ToggleDockPanel(dock); });
   }
@@ -170,7 +183,7 @@ bool TForm1::SaveLayout(const std::string& fileName) {
   layout.DockingLayout.assign(state.constData(), static_cast<size_t>(state.size()));
   if (!WriteDesktopLayoutFile(fileName, layout)) {
     SiCommon->LogError("SaveLayout : Datei kann nicht geschrieben werden : " + fileName);
-    ShowMessage("Layout Datei kann nicht geschrieben werden : " + fileName);
+    ShowMessage(S(tr("Layout Datei kann nicht geschrieben werden : ")) + fileName);
     return false;
   }
   return true;
@@ -200,15 +213,15 @@ bool TForm1::LoadLayout(const std::string& fileName) {
   const TDesktopLayoutStatus status = ReadDesktopLayoutFile(fileName, layout, message);
   if (status != TDesktopLayoutStatus::Ok) {
     SiCommon->LogError("LoadLayout : " + message + " (" + fileName + ")");
-    if (status == TDesktopLayoutStatus::NoHeader) ShowMessage("Keine gültige Layout Datei !");
-    else ShowMessage("Keine gültige Layout Datei !\n" + message + "\n" + fileName);
+    if (status == TDesktopLayoutStatus::NoHeader) ShowMessage(S(tr("Keine gültige Layout Datei !")));
+    else ShowMessage(S(tr("Keine gültige Layout Datei !\n")) + message + "\n" + fileName);
     return false;
   }
   SiCommon->LogStream("BarManager Stream to load", layout.BarLayout);
   SiCommon->LogMessage("LoadLayout : BarManager");
   if (!ApplyDockingLayout(layout.DockingLayout)) {
     SiCommon->LogError("LoadLayout : Docking-Layout nicht lesbar (" + fileName + ")");
-    ShowMessage("Keine gültige Layout Datei !\nDocking-Layout nicht lesbar\n" + fileName);
+    ShowMessage(S(tr("Keine gültige Layout Datei !\nDocking-Layout nicht lesbar\n")) + fileName);
     return false;
   }
   SiCommon->LogMessage("LoadLayout : Docking");
@@ -275,15 +288,15 @@ void TForm1::Toolbar_DesktopSpeichernClick() {
   fs::create_directories(fs::path(templatesDesktopDir_), ec);
   if (ec) {
     SiCommon->LogError("Ordner kann nicht angelegt werden : " + templatesDesktopDir_);
-    ShowMessage("Ordner kann nicht angelegt werden : " + templatesDesktopDir_);
+    ShowMessage(S(tr("Ordner kann nicht angelegt werden : ")) + templatesDesktopDir_);
     return;
   }
-  const std::string chosen = Host().ChooseSaveFile("Ansicht speichern", templatesDesktopDir_ + "/", "Quorvix Desktop|*.qxd", "");
+  const std::string chosen = Host().ChooseSaveFile(S(tr("Ansicht speichern")), templatesDesktopDir_ + "/", "Quorvix Desktop|*.qxd", "");
   if (chosen.empty()) return;
   // Named arrangements always live in the templates folder under a clean file name.
   const std::string name = CleanDesktopTemplateName(chosen);
   if (name.empty()) {
-    ShowMessage("Ungültiger Name für die Ansicht : " + chosen);
+    ShowMessage(S(tr("Ungültiger Name für die Ansicht : ")) + chosen);
     return;
   }
   if (!SaveLayout(templatesDesktopDir_ + "/" + name + ".qxd")) return;
@@ -304,7 +317,7 @@ void TForm1::Toolbar_DesktopLoeschenClick() {
   if (!Toolbar_DesktopCombo) return;
   const std::string text = S(Toolbar_DesktopCombo->currentText());
   if (text == kDesktopWorkName) {
-    ShowMessage("Diese Ansicht kann nicht gelöscht werden !");
+    ShowMessage(S(tr("Diese Ansicht kann nicht gelöscht werden !")));
     return;
   }
   if (!IsPlainDesktopTemplateName(text)) return;
@@ -313,7 +326,7 @@ void TForm1::Toolbar_DesktopLoeschenClick() {
   std::error_code ec;
   if (!fs::remove(fs::path(path), ec) || ec) {
     SiCommon->LogError("Ansicht kann nicht gelöscht werden : " + path);
-    ShowMessage("Ansicht kann nicht gelöscht werden : " + path);
+    ShowMessage(S(tr("Ansicht kann nicht gelöscht werden : ")) + path);
     return;
   }
   LoadDesktopsToCombo();

@@ -3,6 +3,8 @@
 #include "QXMain.h"
 #include "QtText.h"
 
+#include "Retranslate.h"
+
 #include "Log.h"
 #include "RecordingFiles.h"
 
@@ -14,29 +16,30 @@
 
 void TForm1::BuildFileMenu() {
   QMenu* datei = findChild<QMenu*>("Datei");
-  if (!datei) datei = menuBar()->addMenu("Datei");
+  if (!datei) datei = menuBar()->addMenu(QString());
   QAction* first = datei->actions().isEmpty() ? nullptr : datei->actions().first();
   auto add = [&](const char* name, const char* text, const QKeySequence& key = {}) {
-    auto* a = new QAction(QString::fromUtf8(text), this);
+    auto* a = new QAction(this);
+    tx_->Add([=, this] { a->setText(tr(text)); });
     a->setObjectName(name);
     if (!key.isEmpty()) a->setShortcut(key);
     datei->insertAction(first, a);
     return a;
   };
-  Datei_Laden = add("Datei_Laden", "Öffnen...", QKeySequence::Open);
+  Datei_Laden = add("Datei_Laden", QT_TR_NOOP("Öffnen..."), QKeySequence::Open);
   connect(Datei_Laden, &QAction::triggered, this, [this] { Datei_LadenClick(); });
-  Datei_Speichern = add("Datei_Speichern", "Speichern", QKeySequence::Save);
+  Datei_Speichern = add("Datei_Speichern", QT_TR_NOOP("Speichern"), QKeySequence::Save);
   connect(Datei_Speichern, &QAction::triggered, this, [this] { Datei_SpeichernClick(); });
-  Datei_SpeichernAls = add("Datei_SpeichernAls", "Speichern unter...");
+  Datei_SpeichernAls = add("Datei_SpeichernAls", QT_TR_NOOP("Speichern unter..."));
   connect(Datei_SpeichernAls, &QAction::triggered, this, [this] { Datei_SpeichernAlsClick(); });
   datei->insertSeparator(first);
-  Datei_DeviceFileImportieren = add("Datei_DeviceFileImportieren", "Gerätedaten importieren ...");
+  Datei_DeviceFileImportieren = add("Datei_DeviceFileImportieren", QT_TR_NOOP("Gerätedaten importieren ..."));
   Datei_DeviceFileImportieren->setCheckable(true);
   // The device dialog enables it for devices that can import their data files.
   Datei_DeviceFileImportieren->setEnabled(false);
   connect(Datei_DeviceFileImportieren, &QAction::triggered, this, [this] { Datei_DeviceFileImportClick(); });
   // Kept hidden and disabled, as the menu defines it.
-  Datei_CSVFileImportieren = add("Datei_CSVFileImportieren", "CSV Import ...");
+  Datei_CSVFileImportieren = add("Datei_CSVFileImportieren", QT_TR_NOOP("CSV Import ..."));
   Datei_CSVFileImportieren->setCheckable(true);
   Datei_CSVFileImportieren->setVisible(false);
   Datei_CSVFileImportieren->setEnabled(false);

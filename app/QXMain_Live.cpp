@@ -4,6 +4,7 @@
 
 #include "DeviceUtils.h"
 #include "LiveWidgets.h"
+#include "Retranslate.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -44,7 +45,8 @@ void TForm1::BuildWidgets() {
 }
 
 void TForm1::BuildMenus() {
-  QMenu* datei = menuBar()->addMenu("Datei");
+  QMenu* datei = menuBar()->addMenu(QString());
+  tx_->Add([=, this] { datei->setTitle(tr("Datei")); });
   datei->setObjectName("Datei");
   for (int n = 1; n <= 10; ++n) {
     Datei_Hist[n - 1] = new QAction(this);
@@ -56,38 +58,49 @@ void TForm1::BuildMenus() {
     Objekt_Hist[n - 1]->setObjectName(QString("Objekt_Hist%1").arg(n));
     Objekt_Hist[n - 1]->setVisible(false);
   }
-  QMenu* hist = datei->addMenu("Zuletzt geöffnete Dateien");
+  QMenu* hist = datei->addMenu(QString());
+  tx_->Add([=, this] { hist->setTitle(tr("Zuletzt geöffnete Dateien")); });
   for (auto* a : Datei_Hist) hist->addAction(a);
-  QMenu* objHist = datei->addMenu("Zuletzt geöffnete Objekte");
+  QMenu* objHist = datei->addMenu(QString());
+  tx_->Add([=, this] { objHist->setTitle(tr("Zuletzt geöffnete Objekte")); });
   for (auto* a : Objekt_Hist) objHist->addAction(a);
   datei->addSeparator();
-  QAction* settings = datei->addAction("Programmeinstellungen");
+  QAction* settings = datei->addAction(QString());
+  tx_->Add([=, this] { settings->setText(tr("Programmeinstellungen")); });
   settings->setObjectName("Datei_GlobalSettings");
   connect(settings, &QAction::triggered, this, [this] { Datei_GlobalSettingsClick(); });
-  Datei_Sprache = datei->addMenu("Sprache");
+  Datei_Sprache = datei->addMenu(QString());
+  tx_->Add([=, this] { Datei_Sprache->setTitle(tr("Sprache")); });
   Datei_Sprache->setObjectName("Datei_Sprache");
   LanguageGroup = new QActionGroup(this);
   LanguageGroup->setExclusive(true);
-  QAction* printer = datei->addAction("Drucker einrichten");
+  QAction* printer = datei->addAction(QString());
+  tx_->Add([=, this] { printer->setText(tr("Drucker einrichten")); });
   printer->setObjectName("DruckerEinrichten");
   connect(printer, &QAction::triggered, this, [this] { DruckerEinrichtenClick(); });
   datei->addSeparator();
-  QAction* quit = datei->addAction("Beenden");
+  QAction* quit = datei->addAction(QString());
+  tx_->Add([=, this] { quit->setText(tr("Beenden")); });
   quit->setObjectName("Datei_ProgrammBeenden");
   connect(quit, &QAction::triggered, this, [this] { Datei_ProgrammBeendenClick(); });
 
-  QMenu* grafik = menuBar()->addMenu("Grafik");
-  GrafikLabelWerteAnzeigen = grafik->addAction("Grafik Label zeigen");
+  QMenu* grafik = menuBar()->addMenu(QString());
+  tx_->Add([=, this] { grafik->setTitle(tr("Grafik")); });
+  GrafikLabelWerteAnzeigen = grafik->addAction(QString());
+  tx_->Add([=, this] { GrafikLabelWerteAnzeigen->setText(tr("Grafik Label zeigen")); });
   GrafikLabelWerteAnzeigen->setObjectName("GrafikLabelWerteAnzeigen");
   GrafikLabelWerteAnzeigen->setCheckable(true);
   connect(GrafikLabelWerteAnzeigen, &QAction::toggled, this, [this](bool on) { FloatPanel->setVisible(on); });
-  GrafikLabelRahmen = grafik->addAction("Rahmen anzeigen");
+  GrafikLabelRahmen = grafik->addAction(QString());
+  tx_->Add([=, this] { GrafikLabelRahmen->setText(tr("Rahmen anzeigen")); });
   GrafikLabelRahmen->setObjectName("GrafikLabelRahmen");
   GrafikLabelRahmen->setCheckable(true);
-  GrafikReduzierung = grafik->addAction("Grafik Reduzierung");
+  GrafikReduzierung = grafik->addAction(QString());
+  tx_->Add([=, this] { GrafikReduzierung->setText(tr("Grafik Reduzierung")); });
   GrafikReduzierung->setObjectName("GrafikReduzierung");
   GrafikReduzierung->setCheckable(true);
-  Tools_ChartTemplateBeibehalten = grafik->addAction("Kurveneinstellungen beibehalten");
+  Tools_ChartTemplateBeibehalten = grafik->addAction(QString());
+  tx_->Add([=, this] { Tools_ChartTemplateBeibehalten->setText(tr("Kurveneinstellungen beibehalten")); });
   Tools_ChartTemplateBeibehalten->setObjectName("Tools_ChartTemplateBeibehalten");
   Tools_ChartTemplateBeibehalten->setCheckable(true);
 }
@@ -112,7 +125,8 @@ void TForm1::BuildLiveDocks() {
   }
 
   // "Live Daten": the live value grid.
-  auto* dockLive = new QDockWidget("Live Daten", this);
+  auto* dockLive = new QDockWidget(this);
+  tx_->Add([=, this] { dockLive->setWindowTitle(tr("Live Daten")); });
   dockLive->setObjectName("DockLiveDaten");
   LiveDatenGrid = new QTableView(dockLive);
   LiveDatenGrid->setObjectName("LiveDatenGrid");
@@ -127,7 +141,8 @@ void TForm1::BuildLiveDocks() {
   addDockWidget(Qt::LeftDockWidgetArea, dockLive);
 
   // "Messwerte": the measuring table (filled by the measuring cursors).
-  auto* dockMess = new QDockWidget("Messwerte", this);
+  auto* dockMess = new QDockWidget(this);
+  tx_->Add([=, this] { dockMess->setWindowTitle(tr("Messwerte")); });
   dockMess->setObjectName("DockMesswerte");
   MessGrid = new QTableWidget(0, 2, dockMess);
   MessGrid->setObjectName("MessGrid");
@@ -139,7 +154,8 @@ void TForm1::BuildLiveDocks() {
   addDockWidget(Qt::LeftDockWidgetArea, dockMess);
 
   // "Zellenanzeige": the cell-voltage bars.
-  auto* dockCells = new QDockWidget("Zellenanzeige", this);
+  auto* dockCells = new QDockWidget(this);
+  tx_->Add([=, this] { dockCells->setWindowTitle(tr("Zellenanzeige")); });
   dockCells->setObjectName("DockZellenanzeige");
   LipoZellanzeige = new TCellBarsWidget(&live.LipoZellanzeige, dockCells);
   LipoZellanzeige->setObjectName("LipoZellanzeige");

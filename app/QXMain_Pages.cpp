@@ -1,6 +1,8 @@
 // Main window: the main pages, SwitchView and MainPagesChange, the language menu.
 #include "QXMain.h"
 
+#include "Retranslate.h"
+
 #include "QXChart.h"
 #include "ValueTable.h"
 
@@ -22,11 +24,12 @@
 namespace {
 std::string S(const QString& s) { return s.toUtf8().toStdString(); }
 
-QWidget* Placeholder(const QString& objectName, const QString& text) {
+// A page not built yet: its name, greyed, in the middle.
+QWidget* Placeholder(const QString& objectName, QLabel*& label) {
   auto* w = new QWidget;
   w->setObjectName(objectName);
   auto* l = new QVBoxLayout(w);
-  auto* label = new QLabel(text, w);
+  label = new QLabel(w);
   label->setAlignment(Qt::AlignCenter);
   label->setEnabled(false);
   l->addWidget(label);
@@ -56,7 +59,10 @@ void TForm1::BuildPages() {
   FloatPanel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   FloatPanel->setGeometry(100, 22, 123, 45);
   FloatPanel->hide();
-  MainPages->addTab(grafik, "Grafik");
+  {
+    const int tab = MainPages->addTab(grafik, QString());
+    tx_->Add([=, this] { MainPages->setTabText(tab, tr("Grafik")); });
+  }
 
   // 1 "Tabelle".
   auto* tabelle = new QWidget;
@@ -66,27 +72,55 @@ void TForm1::BuildPages() {
   auto* tl = new QVBoxLayout(tabelle);
   tl->setContentsMargins(0, 0, 0, 0);
   tl->addWidget(DatenTabelle);
-  MainPages->addTab(tabelle, "Tabelle");
+  {
+    const int tab = MainPages->addTab(tabelle, QString());
+    tx_->Add([=, this] { MainPages->setTabText(tab, tr("Tabelle")); });
+  }
 
   // 2 "Big Letter", 3 "Analog Anzeige": filled with the live displays.
   auto* big = new QWidget;
   big->setObjectName("BigLetterTab");
-  MainPages->addTab(big, "Big Letter");
+  {
+    const int tab = MainPages->addTab(big, QString());
+    tx_->Add([=, this] { MainPages->setTabText(tab, tr("Big Letter")); });
+  }
   auto* analog = new QWidget;
   analog->setObjectName("AnalogTab");
-  MainPages->addTab(analog, "Analog Anzeige");
+  {
+    const int tab = MainPages->addTab(analog, QString());
+    tx_->Add([=, this] { MainPages->setTabText(tab, tr("Analog Anzeige")); });
+  }
 
-  MainPages->addTab(Placeholder("Grafik3DTab", "3D Grafik"), "3D Grafik");
-  MainPages->addTab(Placeholder("KurvenvergleichTab", "Kurvenvergleich"), "Kurvenvergleich");
+  {
+    QLabel* label = nullptr;
+    const int tab = MainPages->addTab(Placeholder("Grafik3DTab", label), QString());
+    tx_->Add([=, this] {
+      MainPages->setTabText(tab, tr("3D Grafik"));
+      label->setText(tr("3D Grafik"));
+    });
+  }
+  {
+    QLabel* label = nullptr;
+    const int tab = MainPages->addTab(Placeholder("KurvenvergleichTab", label), QString());
+    tx_->Add([=, this] {
+      MainPages->setTabText(tab, tr("Kurvenvergleich"));
+      label->setText(tr("Kurvenvergleich"));
+    });
+  }
 
   // 6 "Objektverwaltung".
   auto* objekt = new QWidget;
   objekt->setObjectName("ObjektTab");
-  GroupBox6 = new QGroupBox(" Objektinformationen ", objekt);
+  GroupBox6 = new QGroupBox(objekt);
+  tx_->Add([=, this] { GroupBox6->setTitle(tr(" Objektinformationen ")); });
   GroupBox6->setObjectName("GroupBox6");
-  GroupBox9 = new QGroupBox(" zusätzliche Informationen ", objekt);
+  GroupBox9 = new QGroupBox(objekt);
+  tx_->Add([=, this] { GroupBox9->setTitle(tr(" zusätzliche Informationen ")); });
   GroupBox9->setObjectName("GroupBox9");
-  MainPages->addTab(objekt, "Objektverwaltung");
+  {
+    const int tab = MainPages->addTab(objekt, QString());
+    tx_->Add([=, this] { MainPages->setTabText(tab, tr("Objektverwaltung")); });
+  }
 
   connect(MainPages, &QTabWidget::currentChanged, this, [this](int page) { MainPagesChange(page); });
   setCentralWidget(MainPages);

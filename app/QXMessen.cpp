@@ -7,6 +7,7 @@
 #include "Log.h"
 #include "QXChart.h"
 #include "QXMain.h"
+#include "Retranslate.h"
 
 #include <QAction>
 #include <QDockWidget>
@@ -19,6 +20,8 @@
 #include <QTableWidget>
 #include <QToolBar>
 
+#include <QCoreApplication>
+
 #include <cmath>
 
 namespace {
@@ -26,8 +29,12 @@ namespace {
 constexpr int kCursorTags[2] = {kToolTagCursor1, kToolTagCursor2};
 constexpr int kHitPixels = 5;
 
-QAction* CheckButton(QToolBar& bar, const char* name, const char* text) {
-  QAction* a = bar.addAction(QString::fromUtf8(text));
+// Texts of the measuring toolbar (context TForm1, the window that holds it).
+QString TrMess(const char* text) { return QCoreApplication::translate("TForm1", text); }
+
+QAction* CheckButton(QToolBar& bar, TRetranslate* tx, const char* name, const char* text) {
+  QAction* a = bar.addAction(QString());
+  tx->Add([a, text] { a->setText(TrMess(text)); });
   a->setObjectName(name);
   a->setCheckable(true);
   return a;
@@ -50,24 +57,30 @@ void TMessenSeriesCombo::hidePopup() {
 
 TMessenControls BuildMessenControls(QToolBar& bar, QTableWidget* messGrid) {
   TMessenControls c;
+  auto* tx = new TRetranslate(&bar);
   c.MessGrid = messGrid;
   c.MessenSeries = new TMessenSeriesCombo(&bar);
   c.MessenSeries->setObjectName("MessenSeries");
-  c.MessenSeries->setToolTip("Messkurve");
+  tx->Add([combo = c.MessenSeries] { combo->setToolTip(QCoreApplication::translate("TForm1", "Messkurve")); });
   c.MessenSeries->setMinimumContentsLength(14);
   bar.addWidget(c.MessenSeries);
-  const char* modes[4] = {"eine Kurve messen", "alle Kurven messen", "Differenzmessung", "Steigung messen"};
+  static const char* const modes[4] = {
+      QT_TRANSLATE_NOOP("TForm1", "eine Kurve messen"), QT_TRANSLATE_NOOP("TForm1", "alle Kurven messen"),
+      QT_TRANSLATE_NOOP("TForm1", "Differenzmessung"), QT_TRANSLATE_NOOP("TForm1", "Steigung messen")};
   for (int i = 0; i < 4; ++i) {
-    c.Messen[static_cast<size_t>(i)] = CheckButton(bar, "", modes[i]);
+    c.Messen[static_cast<size_t>(i)] = CheckButton(bar, tx, "", modes[i]);
     c.Messen[static_cast<size_t>(i)]->setObjectName(QString("Messen%1").arg(i + 1));
     c.Messen[static_cast<size_t>(i)]->setData(i + 1);  // tag
   }
   bar.addSeparator();
-  c.MessenSnap = CheckButton(bar, "MessenSnap", "auf der Kurve einrasten");
-  c.MessenFollowMouse = CheckButton(bar, "MessenFollowMouse", "der Maus folgen mit Messcursor");
-  c.MessenCursorValues = CheckButton(bar, "MessenCursorValues", "Wert an Cursor anzeigen");
-  c.MessenSteigLinie = CheckButton(bar, "MessenSteigLinie", "Steigungslinie anzeigen");
-  c.MessenCenter = bar.addAction(QString::fromUtf8("Messcursor neu zentrieren"));
+  c.MessenSnap = CheckButton(bar, tx, "MessenSnap", QT_TRANSLATE_NOOP("TForm1", "auf der Kurve einrasten"));
+  c.MessenFollowMouse =
+      CheckButton(bar, tx, "MessenFollowMouse", QT_TRANSLATE_NOOP("TForm1", "der Maus folgen mit Messcursor"));
+  c.MessenCursorValues =
+      CheckButton(bar, tx, "MessenCursorValues", QT_TRANSLATE_NOOP("TForm1", "Wert an Cursor anzeigen"));
+  c.MessenSteigLinie = CheckButton(bar, tx, "MessenSteigLinie", QT_TRANSLATE_NOOP("TForm1", "Steigungslinie anzeigen"));
+  c.MessenCenter = bar.addAction(QString());
+  tx->Add([a = c.MessenCenter] { a->setText(QCoreApplication::translate("TForm1", "Messcursor neu zentrieren")); });
   c.MessenCenter->setObjectName("MessenCenter");
   bar.addSeparator();
   auto* box = new QWidget(&bar);
@@ -460,7 +473,7 @@ void TQXMessen::FillTable(double x) {
   const int rows = chart_->SeriesCount() + 1;
   g->setColumnCount(2);
   g->setRowCount(rows);
-  set(0, 0, "Zeit");
+  set(0, 0, TrMess(QT_TRANSLATE_NOOP("TForm1", "Zeit")).toUtf8().toStdString());
   set(0, 1, DurationToStr(x));
   int r = 1;
   for (int s = 0; s < chart_->SeriesCount(); ++s) {
@@ -549,7 +562,8 @@ bool TQXMessen::eventFilter(QObject* o, QEvent* e) {
 // The main window's measuring toolbar and its handlers.
 
 void TForm1::BuildMessBar() {
-  MessBar = new QToolBar("Messfunktionen", this);
+  MessBar = new QToolBar(this);
+  tx_->Add([=, this] { MessBar->setWindowTitle(tr("Messfunktionen")); });
   MessBar->setObjectName("MessBar");
   MessenControls = BuildMessenControls(*MessBar, MessGrid);
   addToolBar(Qt::TopToolBarArea, MessBar);

@@ -1,6 +1,8 @@
 #include "ReceiveView.h"
 #include "QtText.h"
 
+#include "Retranslate.h"
+
 #include "Codec.h"
 #include "DateTime.h"
 #include "GlobalUtils.h"
@@ -31,6 +33,7 @@
 #include <filesystem>
 
 namespace {
+constexpr char kCtx[] = "TQXLogViews";
 // Device bytes and log titles: UTF-8 when valid, else read as Windows-1252.
 QString QTolerant(const std::string& s) { return Q(DecodeTolerant(s)); }
 
@@ -165,11 +168,11 @@ TQXLogViews::TQXLogViews(QMainWindow& form, Paths paths)
   flushTimer_->setInterval(kFlushMs);
   connect(flushTimer_, &QTimer::timeout, this, [this] { FlushPending(); });
 
-  DockSerialLogging = BuildView(form, "Empfang Logging", "DockSerialLogging", EmpfangsListe, EmpfangsListBox,
+  DockSerialLogging = BuildView(form, QT_TR_NOOP("Empfang Logging"), "DockSerialLogging", EmpfangsListe, EmpfangsListBox,
                                 EmpfangsanzeigeMaxZeilen, 1, 9999, 10);
   EmpfangsListBox->setObjectName("EmpfangsListBox");
   EmpfangsanzeigeMaxZeilen->setObjectName("EmpfangsanzeigeMaxZeilen");
-  DockDebugLogging = BuildView(form, "Debug", "DockDebugLogging", DebugListe, DebugLoggingListBox,
+  DockDebugLogging = BuildView(form, QT_TR_NOOP("Debug"), "DockDebugLogging", DebugListe, DebugLoggingListBox,
                                DebugLoggingMaxZeilen, 10, 9999, 500);
   DebugLoggingListBox->setObjectName("DebugLoggingListBox");
   DebugLoggingMaxZeilen->setObjectName("DebugLoggingMaxZeilen");
@@ -211,16 +214,16 @@ TQXLogViews::TQXLogViews(QMainWindow& form, Paths paths)
 
 TQXLogViews::~TQXLogViews() { FreeViewBuffers(); }
 
-QDockWidget* TQXLogViews::BuildView(QMainWindow& form, const QString& title, const char* name, TViewLines*& lines,
+QDockWidget* TQXLogViews::BuildView(QMainWindow& form, const char* title, const char* name, TViewLines*& lines,
                                     QListView*& list, QSpinBox*& spin, int min, int max, int def) {
-  auto* dock = new QDockWidget(title, &form);
+  auto* dock = TrText(new QDockWidget(&form), kCtx, title);
   dock->setObjectName(name);
   auto* w = new QWidget(dock);
   auto* v = new QVBoxLayout(w);
   v->setContentsMargins(2, 2, 2, 2);
   auto* bar = new QHBoxLayout;
   bar->setObjectName("ViewBar");
-  bar->addWidget(new QLabel("Zeilen", w));
+  bar->addWidget(TrText(new QLabel(w), kCtx, QT_TR_NOOP("Zeilen")));
   spin = new QSpinBox(w);
   spin->setRange(min, max);
   spin->setValue(def);
@@ -234,9 +237,8 @@ QDockWidget* TQXLogViews::BuildView(QMainWindow& form, const QString& title, con
   list->setEditTriggers(QAbstractItemView::NoEditTriggers);
   QListView* l = list;
   TViewLines* m = lines;
-  for (const char* caption : {"Alles markieren", "Kopieren", "Löschen"}) {
-    auto* b = new QToolButton(w);
-    b->setText(QString::fromUtf8(caption));
+  for (const char* caption : {QT_TR_NOOP("Alles markieren"), QT_TR_NOOP("Kopieren"), QT_TR_NOOP("Löschen")}) {
+    auto* b = TrText(new QToolButton(w), kCtx, caption);
     bar->addWidget(b);
     const std::string c = caption;
     connect(b, &QToolButton::clicked, this, [this, c, l, m] {
@@ -354,30 +356,30 @@ void TQXLogViews::FreeViewBuffers() {
 // Tools menu
 
 void TQXLogViews::BuildToolsMenu(QMainWindow& form) {
-  Tools = form.menuBar()->addMenu("Tools");
+  Tools = TrText(form.menuBar()->addMenu(QString()), kCtx, QT_TR_NOOP("Tools"));
   Tools->setObjectName("Tools");
-  Tools_CleanUp = Tools->addAction("CleanUp starten");
+  Tools_CleanUp = TrText(Tools->addAction(QString()), kCtx, QT_TR_NOOP("CleanUp starten"));
   Tools_CleanUp->setObjectName("dxBarButton12");
   connect(Tools_CleanUp, &QAction::triggered, this, [this] { CleanUpStartenClick(); });
   // The device INI editor is not part of this program yet.
-  Tools_ShowMemINI = Tools->addAction("MemINI betrachten");
+  Tools_ShowMemINI = TrText(Tools->addAction(QString()), kCtx, QT_TR_NOOP("MemINI betrachten"));
   Tools_ShowMemINI->setObjectName("Tools_ShowMemINI");
   Tools_ShowMemINI->setEnabled(false);
   Tools->addSeparator();
-  const std::pair<const char*, int> folders[] = {{"öffne Userverzeichnis", 1},
-                                                 {"öffne Geräte Verzeichnis", 3},
-                                                 {"öffne Debug Verzeichnis", 2},
-                                                 {"öffne Templates Desktop Verzeichnis", 4},
-                                                 {"öffne Templates Grafik Verzeichnis", 5}};
+  const std::pair<const char*, int> folders[] = {{QT_TR_NOOP("öffne Userverzeichnis"), 1},
+                                                 {QT_TR_NOOP("öffne Geräte Verzeichnis"), 3},
+                                                 {QT_TR_NOOP("öffne Debug Verzeichnis"), 2},
+                                                 {QT_TR_NOOP("öffne Templates Desktop Verzeichnis"), 4},
+                                                 {QT_TR_NOOP("öffne Templates Grafik Verzeichnis"), 5}};
   for (const auto& [caption, tag] : folders) {
-    QAction* a = Tools->addAction(QString::fromUtf8(caption));
+    QAction* a = TrText(Tools->addAction(QString()), kCtx, caption);
     a->setObjectName(QString("OpenUserDir%1").arg(tag));
     a->setData(tag);
     const int t = tag;
     connect(a, &QAction::triggered, this, [this, t] { OpenUserDirClick(t); });
   }
   Tools->addSeparator();
-  OpenLogVerzeichnis = Tools->addAction(QString::fromUtf8("öffne Log Verzeichnis"));
+  OpenLogVerzeichnis = TrText(Tools->addAction(QString()), kCtx, QT_TR_NOOP("öffne Log Verzeichnis"));
   OpenLogVerzeichnis->setObjectName("OpenLogVerzeichnis");
   connect(OpenLogVerzeichnis, &QAction::triggered, this, [this] { OpenLogVerzeichnisClick(); });
 }
@@ -402,7 +404,7 @@ void TQXLogViews::OpenLogVerzeichnisClick() {
   if (IsFolder(path)) {
     if (OpenFolder) OpenFolder(path);
   } else {
-    ShowMessage("Kein Default Pfad gesetzt!");
+    ShowMessage(S(tr("Kein Default Pfad gesetzt!")));
   }
 }
 
@@ -411,6 +413,6 @@ void TQXLogViews::CleanUpStartenClick() {
   const std::string program = paths_.ProgramDir + "/Binary/CleanUp";
   if (!StartDetached || !StartDetached(program)) {
     SiCommon->LogError("CleanUp kann nicht gestartet werden : " + program);
-    ShowMessageBox(TMsgKind::Error, "CleanUp kann nicht gestartet werden:\n" + program);
+    ShowMessageBox(TMsgKind::Error, S(tr("CleanUp kann nicht gestartet werden:\n%1").arg(Q(program))));
   }
 }

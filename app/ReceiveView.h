@@ -130,7 +130,7 @@ class TQXLogViews : public QObject {
   std::function<bool(const std::string&)> StartDetached;
 
  private:
-  QDockWidget* BuildView(QMainWindow& form, const QString& title, const char* name, TViewLines*& lines,
+  QDockWidget* BuildView(QMainWindow& form, const char* title, const char* name, TViewLines*& lines,
                          QListView*& list, QSpinBox*& spin, int min, int max, int def);
   void Append(TViewLines& lines, QListView& list, const std::vector<QString>& add);
   void CopySelected(QListView& list, TViewLines& lines);

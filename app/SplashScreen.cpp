@@ -1,6 +1,8 @@
 #include "SplashScreen.h"
 #include "QtText.h"
 
+#include "Retranslate.h"
+
 #include "GlobalUtils.h"
 #include "HostServices.h"
 #include "Log.h"
@@ -34,9 +36,9 @@ const TLabelPlace kPlaces[] = {
     {5, 249, 160, "Credits"},
     {6, 370, 160, "Qt, pugixml, spdlog, fmt,"},
     {7, 370, 175, "QCustomPlot, hidapi, cpp-httplib, libzip"},
-    {10, 249, 210, "Quorvix wird ohne Gewähr zur Verfügung gestellt."},
-    {8, 249, 230, "Für Schäden an Akkus und Geräten wird nicht gehaftet."},
-    {9, 249, 245, "Weitergabe nur unverändert und kostenlos."},
+    {10, 249, 210, QT_TRANSLATE_NOOP("TSplashScreenForm", "Quorvix wird ohne Gewähr zur Verfügung gestellt.")},
+    {8, 249, 230, QT_TRANSLATE_NOOP("TSplashScreenForm", "Für Schäden an Akkus und Geräten wird nicht gehaftet.")},
+    {9, 249, 245, QT_TRANSLATE_NOOP("TSplashScreenForm", "Weitergabe nur unverändert und kostenlos.")},
     {11, 10, 390, "Memory usage: "},
     {12, 249, 350, "State: "},
     {13, 250, 351, "State: "},
@@ -62,14 +64,23 @@ TSplashScreenForm::TSplashScreenForm(std::string ProgramDir, QWidget* parent)
   Labels[4]->setText(QString("<a href=\"%1\">%1</a>").arg(kWebsite));
   Labels[4]->setOpenExternalLinks(true);
   Labels[4]->setCursor(Qt::PointingHandCursor);
-  Labels[4]->setToolTip(QString::fromUtf8("Quorvix Webseite aufrufen"));
+  TrToolTip(Labels[4], "TSplashScreenForm", QT_TR_NOOP("Quorvix Webseite aufrufen"));
   Labels[12]->setStyleSheet("color: blue; background: transparent;");
   Labels[13]->setStyleSheet("color: #e0e0e0; background: transparent;");
   for (auto* l : Labels) l->adjustSize();
+  // The fixed texts follow the language.
+  RetranslateOf(this)->Add([this] {
+    for (const auto& p : kPlaces) {
+      if (p.number < 8 || p.number > 10) continue;
+      QLabel* l = Labels[static_cast<size_t>(p.number)];
+      l->setText(tr(p.text));
+      l->adjustSize();
+    }
+  });
 
-  SchliessenButton = new QPushButton(QString::fromUtf8("Schließen"), this);
+  SchliessenButton = TrText(new QPushButton(this), "TSplashScreenForm", QT_TR_NOOP("Schließen"));
   SchliessenButton->setObjectName("SchliessenButton");
-  SchliessenButton->setToolTip(QString::fromUtf8("Infofenster schließen"));
+  TrToolTip(SchliessenButton, "TSplashScreenForm", QT_TR_NOOP("Infofenster schließen"));
   SchliessenButton->setGeometry(500, 375, 100, 26);
   SchliessenButton->hide();
   connect(SchliessenButton, &QPushButton::clicked, this, &TSplashScreenForm::SchliessenButtonClick);
@@ -94,7 +105,7 @@ void TSplashScreenForm::ShowSplashScreen(bool about) {
   QPixmap pix;
   if (!QFileInfo(Q(picture)).isFile() || !pix.load(Q(picture))) {
     const std::string prefix = "EFOpenError, error raised in ShowSplashScreen: ";
-    const std::string message = "Bild kann nicht geladen werden : " + picture;
+    const std::string message = tr("Bild kann nicht geladen werden : ").toUtf8().toStdString() + picture;
     SiCoreHandling->LogError(prefix + message);
     ShowMessageBox(TMsgKind::Error, prefix + "\r\n" + message, "Exception", mbOK);
   } else {
@@ -161,7 +172,7 @@ void TSplashScreenForm::closeEvent(QCloseEvent* e) {
 std::string TSplashScreenForm::MemoryUsageText(int64_t workingSetBytes) {
   const int64_t kb = BytesToKB(workingSetBytes);
   const int64_t mb = BytesToKB(kb);
-  return "Speicherbelastung: " + std::to_string(kb) + " kB (" + std::to_string(mb) + " MB)";
+  return tr("Speicherbelastung: %1 kB (%2 MB)").arg(kb).arg(mb).toUtf8().toStdString();
 }
 
 int64_t TSplashScreenForm::WorkingSetBytes() {

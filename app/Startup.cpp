@@ -5,6 +5,8 @@
 #include "GlobalUtils.h"
 #include "HostServices.h"
 #include "Log.h"
+#include "OmniXML_INI.h"
+#include "QXTranslator.h"
 #include "SplashScreen.h"
 
 #include <QApplication>
@@ -56,6 +58,12 @@ int RunProgram(TProgramStart start) {
     };
   }
   const TStartupResult r = RunStartupBody(start.Config, start.Hooks);
+
+  // The chosen language from the splash on (the main window applies it again at its start).
+  if (!r.UserRootPath.empty()) {
+    const TOmniXML_INI settings(r.UserRootPath + "/Settings.xml", "Quorvix_Settings");
+    SetProgramLanguage(ProgramLanguageDir(start.Config.ProgramDir), settings.ReadInteger("Language", "Lang Tag", 1));
+  }
 
   // Splash.
   if (DebuggerAttached()) start.ShowSplash = false;

@@ -5,6 +5,7 @@
 #include "IniFile.h"
 #include "Log.h"
 
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QScreen>
 
@@ -58,16 +59,19 @@ void ResetChart(TQXChart& chart) { chart.ApplyDescription(TQXChartDescription{})
 
 bool ApplyChartTemplate(const TQXChart& templ, TQXChart& target) {
   const int ts = templ.SeriesCount(), cs = target.SeriesCount();
+  auto msg = [](const char* text) { return QCoreApplication::translate("ChartHelpers", text).toUtf8().toStdString(); };
   if (cs < ts)
     ShowMessageBox(TMsgKind::Information,
-                   "Die Kurvenanzahl in der Vorlage ist größer als die Kurvenanzahl in der Grafik. \r\n"
-                   "Es werden nur so viel wie nötig Kurvensettings übernommen. ",
-                   "Kurven Anzahl nicht gleich ...");
+                   msg(QT_TRANSLATE_NOOP("ChartHelpers",
+                                        "Die Kurvenanzahl in der Vorlage ist größer als die Kurvenanzahl in der Grafik. \r\n"
+                                        "Es werden nur so viel wie nötig Kurvensettings übernommen. ")),
+                   msg(QT_TRANSLATE_NOOP("ChartHelpers", "Kurven Anzahl nicht gleich ...")));
   else if (cs > ts)
     ShowMessageBox(TMsgKind::Information,
-                   "Die Kurvenanzahl in der Grafik ist größer als die Kurvenanzahl in der Vorlage. \r\n"
-                   "Nicht alle Kurven werden neue Einstellungen bekommen. ",
-                   "Kurven Anzahl nicht gleich ...");
+                   msg(QT_TRANSLATE_NOOP("ChartHelpers",
+                                        "Die Kurvenanzahl in der Grafik ist größer als die Kurvenanzahl in der Vorlage. \r\n"
+                                        "Nicht alle Kurven werden neue Einstellungen bekommen. ")),
+                   msg(QT_TRANSLATE_NOOP("ChartHelpers", "Kurven Anzahl nicht gleich ...")));
   target.BeginUpdate();
   // chart-wide settings
   TQXChartLook l = target.Look();

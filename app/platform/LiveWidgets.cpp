@@ -1,12 +1,21 @@
 #include "LiveWidgets.h"
 #include "QtText.h"
 
+#include <QCoreApplication>
 #include <QPainter>
 #include <QPainterPath>
 #include <QtMath>
 #include <qcustomplot.h>
 
 #include <algorithm>
+
+namespace {
+// Names and captions the drivers write (German, marked QX_TRANSLATE_NOOP("LiveDaten", ...)) in
+// the active language; values and unknown texts stay as they are.
+QString LiveText(const std::string& s) {
+  return s.empty() ? QString() : QCoreApplication::translate("LiveDaten", s.c_str());
+}
+}  // namespace
 
 TGaugeWidget::TGaugeWidget(const TGaugeModel* model, QWidget* parent) : QWidget(parent), model_(model) {
   setMinimumSize(120, 100);
@@ -62,7 +71,7 @@ void TGaugeWidget::paintEvent(QPaintEvent*) {
   p.setBrush(palette().text());
   p.drawEllipse(c, 4, 4);
   p.setPen(palette().text().color());
-  p.drawText(QRectF(r.left(), c.y() + 6, r.width(), 18), Qt::AlignCenter, Q(m.Caption));
+  p.drawText(QRectF(r.left(), c.y() + 6, r.width(), 18), Qt::AlignCenter, LiveText(m.Caption));
   p.drawText(QRectF(r.left(), c.y() + 24, r.width(), 18), Qt::AlignCenter, Q(m.Caption2));
 }
 
@@ -78,7 +87,7 @@ void TBigDigitWidget::paintEvent(QPaintEvent*) {
   p.setPen(QColor(160, 160, 160));
   p.setFont(cap);
   const int capH = QFontMetrics(cap).height() + 4;
-  p.drawText(rect().adjusted(6, 2, -6, 0), Qt::AlignLeft | Qt::AlignTop, Q(model_->Caption));
+  p.drawText(rect().adjusted(6, 2, -6, 0), Qt::AlignLeft | Qt::AlignTop, LiveText(model_->Caption));
   QFont big = font();
   big.setBold(true);
   big.setPixelSize(std::max(10, height() - capH - 8));
@@ -99,12 +108,13 @@ int TStringGridModel::columnCount(const QModelIndex& parent) const { return pare
 
 QVariant TStringGridModel::data(const QModelIndex& index, int role) const {
   if (role != Qt::DisplayRole || !index.isValid()) return {};
-  return Q(grid_->Cell(index.column(), index.row() + grid_->FixedRows));
+  const std::string& cell = grid_->Cell(index.column(), index.row() + grid_->FixedRows);
+  return index.column() == 0 ? LiveText(cell) : Q(cell);
 }
 
 QVariant TStringGridModel::headerData(int section, Qt::Orientation o, int role) const {
   if (role != Qt::DisplayRole) return {};
-  if (o == Qt::Horizontal) return grid_->FixedRows > 0 ? Q(grid_->Cell(section, 0)) : QVariant(section + 1);
+  if (o == Qt::Horizontal) return grid_->FixedRows > 0 ? LiveText(grid_->Cell(section, 0)) : QVariant(section + 1);
   return section + 1;
 }
 

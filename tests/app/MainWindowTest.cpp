@@ -95,7 +95,7 @@ class MainWindowTest : public ::testing::Test {
                                         ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(root);
     fs::create_directories(root / "Geraete");
-    fs::copy_file(fs::path(__FILE__).parent_path() / ".." / ".." / "data" / "Geraete" / "Testformat Lader.ini",
+    fs::copy_file(fs::path(QX_SOURCE_DIR) / "data" / "Geraete" / "Testformat Lader.ini",
                   root / "Geraete" / "Testformat Lader.ini");
     WriteSettings(kEmptySettings);
     hooks.settingsPath = root / "Settings.xml";
@@ -384,8 +384,11 @@ TEST(MainWindowRules, GridColumnsScreenAndVersion) {
 
 TEST(MainWindowRules, MessagesGoThroughQtTranslation) {
   struct TEnglish : QTranslator {
-    QString translate(const char* context, const char* source, const char*, int) const override {
-      if (QString(context) == "IDS" && QString(source) == "IDS_7") return "Quorvix needs at least 800*600 pixels.";
+    QString translate(const char* context, const char* source, const char* id, int) const override {
+      // German source, the identifier as disambiguation.
+      if (QString(context) == "IDS" && QString(id) == "IDS_7" &&
+          QString::fromUtf8(source) == QString::fromUtf8(IDS_German(7)))
+        return "Quorvix needs at least 800*600 pixels.";
       return {};
     }
   } english;

@@ -360,7 +360,7 @@ TEST(WebServerWindow, FirstActivationCreatesAndStartsTheServerAndCommandsAreChec
   const fs::path root = fs::temp_directory_path() / ("qx_webwin_" + std::to_string(::getpid()));
   fs::remove_all(root);
   fs::create_directories(root / "Geraete");
-  fs::copy_file(fs::path(__FILE__).parent_path() / ".." / ".." / "data" / "Geraete" / "Testformat Lader.ini",
+  fs::copy_file(fs::path(QX_SOURCE_DIR) / "data" / "Geraete" / "Testformat Lader.ini",
                 root / "Geraete" / "Testformat Lader.ini");
   std::ofstream(root / "Settings.xml", std::ios::binary)
       << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Quorvix_Settings><WebServer><Active>1</Active>"

@@ -1,0 +1,1106 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="en" sourcelanguage="de">
+<context>
+    <name>ChartHelpers</name>
+    <message>
+        <source>Die Kurvenanzahl in der Vorlage ist größer als die Kurvenanzahl in der Grafik. <byte value="xd"/>
+Es werden nur so viel wie nötig Kurvensettings übernommen. </source>
+        <translation>The template has more curves than the chart. <byte value="xd"/>
+Only as many curve settings as needed are taken over. </translation>
+    </message>
+    <message>
+        <source>Kurven Anzahl nicht gleich ...</source>
+        <translation>Number of curves differs ...</translation>
+    </message>
+    <message>
+        <source>Die Kurvenanzahl in der Grafik ist größer als die Kurvenanzahl in der Vorlage. <byte value="xd"/>
+Nicht alle Kurven werden neue Einstellungen bekommen. </source>
+        <translation>The chart has more curves than the template. <byte value="xd"/>
+Not every curve will get new settings. </translation>
+    </message>
+</context>
+<context>
+    <name>IDS</name>
+    <message>
+        <source>Alte Sicherungsdatei kann nicht gelöscht werden.</source>
+        <comment>IDS_0</comment>
+        <translation>The old backup file cannot be deleted.</translation>
+    </message>
+    <message>
+        <source>Sicherungsdatei kann nicht angelegt werden.</source>
+        <comment>IDS_1</comment>
+        <translation>The backup file cannot be created.</translation>
+    </message>
+    <message>
+        <source>Die Bildschirmauflösung beträgt nur : </source>
+        <comment>IDS_6</comment>
+        <translation>The screen resolution is only: </translation>
+    </message>
+    <message>
+        <source>Quorvix ist optimiert für min. 800*600 Pixel.</source>
+        <comment>IDS_7</comment>
+        <translation>Quorvix is designed for at least 800*600 pixels.</translation>
+    </message>
+    <message>
+        <source>Es kann zu Darstellungsproblemen kommen !</source>
+        <comment>IDS_8</comment>
+        <translation>Some windows may not display correctly!</translation>
+    </message>
+    <message>
+        <source>Verzeichnis:</source>
+        <comment>IDS_9</comment>
+        <translation>Folder:</translation>
+    </message>
+    <message>
+        <source>nicht gefunden und konnte nicht angelegt werden!</source>
+        <comment>IDS_10</comment>
+        <translation>not found and could not be created!</translation>
+    </message>
+    <message>
+        <source>Bitte Verzeichnisvorgabe ändern.</source>
+        <comment>IDS_11</comment>
+        <translation>Please change the folder setting.</translation>
+    </message>
+    <message>
+        <source>Info: Verzeichnisfehler</source>
+        <comment>IDS_12</comment>
+        <translation>Info: folder error</translation>
+    </message>
+    <message>
+        <source>nicht gefunden, wurde neu angelegt!</source>
+        <comment>IDS_14</comment>
+        <translation>not found, it has been created!</translation>
+    </message>
+    <message>
+        <source>Info: Verzeichnis angelegt</source>
+        <comment>IDS_15</comment>
+        <translation>Info: folder created</translation>
+    </message>
+    <message>
+        <source>Datei:</source>
+        <comment>IDS_16</comment>
+        <translation>File:</translation>
+    </message>
+    <message>
+        <source>nicht gefunden!</source>
+        <comment>IDS_17</comment>
+        <translation>not found!</translation>
+    </message>
+    <message>
+        <source>Bitte andere Datei auswählen.</source>
+        <comment>IDS_18</comment>
+        <translation>Please choose another file.</translation>
+    </message>
+    <message>
+        <source>Info: Dateifehler</source>
+        <comment>IDS_19</comment>
+        <translation>Info: file error</translation>
+    </message>
+    <message>
+        <source> : Aufzeichnung ungültig !</source>
+        <comment>IDS_20</comment>
+        <translation> : invalid recording!</translation>
+    </message>
+    <message>
+        <source>(Datei defekt oder Programmupdate erforderlich)</source>
+        <comment>IDS_21</comment>
+        <translation>(file damaged or a program update is needed)</translation>
+    </message>
+    <message>
+        <source>Hinweis: Wechsel auf   </source>
+        <comment>IDS_22</comment>
+        <translation>Note: switching to   </translation>
+    </message>
+    <message>
+        <source>Der serielle Port ist nicht geöffnet! Bitte auf Aufzeichnung Starten klicken.</source>
+        <comment>IDS_60</comment>
+        <translation>The serial port is not open! Please click Start recording.</translation>
+    </message>
+    <message>
+        <source>ComPort kann nicht geöffnet werden!</source>
+        <comment>IDS_71</comment>
+        <translation>The COM port cannot be opened!</translation>
+    </message>
+    <message>
+        <source> **** ACHTUNG BETA SOFTWARE **** </source>
+        <comment>IDS_81</comment>
+        <translation> **** WARNING: BETA SOFTWARE **** </translation>
+    </message>
+    <message>
+        <source>Wir weisen ausdrücklich darauf hin, das diese Version von Quorvix (</source>
+        <comment>IDS_88</comment>
+        <translation>Please note that this version of Quorvix (</translation>
+    </message>
+    <message>
+        <source>eine Testversion ist! Bitte nutzten Sie diese Version nur wenn Sie die neuen Funktionen</source>
+        <comment>IDS_89</comment>
+        <translation>is a test version! Please use this version only if you want to test</translation>
+    </message>
+    <message>
+        <source>testen möchten. Wir raten davon ab, diese Version für den &quot;produktiven&quot; Einsatz zu nutzen.</source>
+        <comment>IDS_90</comment>
+        <translation>the new functions. We advise against using this version for &quot;productive&quot; work.</translation>
+    </message>
+    <message>
+        <source>Bitte informieren Sie sich im Vorfeld über die neuen Funktionen dieser Version. Wir</source>
+        <comment>IDS_91</comment>
+        <translation>Please read about the new functions of this version beforehand. We</translation>
+    </message>
+    <message>
+        <source>übernehmen keinerlei Verantwortung die durch Schäten mit oder durch diese Software entstehen.</source>
+        <comment>IDS_92</comment>
+        <translation>accept no responsibility for any damage caused with or by this software.</translation>
+    </message>
+    <message>
+        <source>DIE NUTZUNG ERFOLGT AUF EIGENES RISIKO !</source>
+        <comment>IDS_93</comment>
+        <translation>USE AT YOUR OWN RISK!</translation>
+    </message>
+    <message>
+        <source>Das Quorvix Team</source>
+        <comment>IDS_97</comment>
+        <translation>The Quorvix team</translation>
+    </message>
+    <message>
+        <source>Lade die Datei &quot;</source>
+        <comment>IDS_104</comment>
+        <translation>Loading the file &quot;</translation>
+    </message>
+    <message>
+        <source>Umrechnen der gelesenen Daten ...</source>
+        <comment>IDS_105</comment>
+        <translation>Converting the data read ...</translation>
+    </message>
+    <message>
+        <source>  Aufzeichnung starten</source>
+        <comment>IDS_119</comment>
+        <translation>  Start recording</translation>
+    </message>
+    <message>
+        <source>  Aufzeichnung stoppen</source>
+        <comment>IDS_120</comment>
+        <translation>  Stop recording</translation>
+    </message>
+    <message>
+        <source>Geänderte Aufzeichung (Grafikänderung) </source>
+        <comment>IDS_123</comment>
+        <translation>Changed recording (chart changed) </translation>
+    </message>
+    <message>
+        <source>Geänderte Aufzeichung (Datenänderung) </source>
+        <comment>IDS_124</comment>
+        <translation>Changed recording (data changed) </translation>
+    </message>
+    <message>
+        <source>Möchten Sie die Datei überschreiben? </source>
+        <comment>IDS_143</comment>
+        <translation>Do you want to overwrite the file? </translation>
+    </message>
+    <message>
+        <source>MeasureSpeed</source>
+        <comment>IDS_154</comment>
+        <translation>MeasureSpeed</translation>
+    </message>
+    <message>
+        <source>speichern ?</source>
+        <comment>IDS_191</comment>
+        <translation>save?</translation>
+    </message>
+</context>
+<context>
+    <name>TForm1</name>
+    <message>
+        <source>Kanal / Datensatz</source>
+        <translation>Channel / data set</translation>
+    </message>
+    <message>
+        <source>Kanal zurück</source>
+        <translation>Previous channel</translation>
+    </message>
+    <message>
+        <source>Kanal umschalten</source>
+        <translation>Switch channel</translation>
+    </message>
+    <message>
+        <source>Kanal vor</source>
+        <translation>Next channel</translation>
+    </message>
+    <message>
+        <source>Datensatz zurückblättern</source>
+        <translation>Previous data set</translation>
+    </message>
+    <message>
+        <source>Datensatz umschalten</source>
+        <translation>Switch data set</translation>
+    </message>
+    <message>
+        <source>Datensatz vorblättern</source>
+        <translation>Next data set</translation>
+    </message>
+    <message>
+        <source>Datensatz löschen</source>
+        <translation>Delete data set</translation>
+    </message>
+    <message>
+        <source>Kommentar</source>
+        <translation>Comment</translation>
+    </message>
+    <message>
+        <source>Datensatz löschen ?</source>
+        <translation>Delete the data set?</translation>
+    </message>
+    <message>
+        <source>Ansicht</source>
+        <translation>View</translation>
+    </message>
+    <message>
+        <source>Ansicht zurücksetzen</source>
+        <translation>Reset view</translation>
+    </message>
+    <message>
+        <source>Fensteransicht auswählen</source>
+        <translation>Choose window layout</translation>
+    </message>
+    <message>
+        <source>Ansicht speichern</source>
+        <translation>Save view</translation>
+    </message>
+    <message>
+        <source>Ansicht löschen</source>
+        <translation>Delete view</translation>
+    </message>
+    <message>
+        <source>Symbolleisten</source>
+        <translation>Toolbars</translation>
+    </message>
+    <message>
+        <source>Grosse Buttons</source>
+        <translation>Large buttons</translation>
+    </message>
+    <message>
+        <source>Grafik</source>
+        <translation>Chart</translation>
+    </message>
+    <message>
+        <source>Tabelle</source>
+        <translation>Table</translation>
+    </message>
+    <message>
+        <source>Big Letter</source>
+        <translation>Big digits</translation>
+    </message>
+    <message>
+        <source>Analoganzeige</source>
+        <translation>Analog gauges</translation>
+    </message>
+    <message>
+        <source>Kurvenvergleich</source>
+        <translation>Curve comparison</translation>
+    </message>
+    <message>
+        <source>Objektverwaltung</source>
+        <translation>Object manager</translation>
+    </message>
+    <message>
+        <source>Live Daten</source>
+        <translation>Live data</translation>
+    </message>
+    <message>
+        <source>Messfenster</source>
+        <translation>Measurements window</translation>
+    </message>
+    <message>
+        <source>Datei Kommentar</source>
+        <translation>File comment</translation>
+    </message>
+    <message>
+        <source>Datensatz Kommentar</source>
+        <translation>Data set comment</translation>
+    </message>
+    <message>
+        <source>Zellenanzeige</source>
+        <translation>Cell display</translation>
+    </message>
+    <message>
+        <source>Layout Datei kann nicht geschrieben werden : </source>
+        <translation>The layout file cannot be written: </translation>
+    </message>
+    <message>
+        <source>Keine gültige Layout Datei !</source>
+        <translation>Not a valid layout file!</translation>
+    </message>
+    <message>
+        <source>Keine gültige Layout Datei !
+</source>
+        <translation>Not a valid layout file!
+</translation>
+    </message>
+    <message>
+        <source>Keine gültige Layout Datei !
+Docking-Layout nicht lesbar
+</source>
+        <translation>Not a valid layout file!
+The docking layout cannot be read
+</translation>
+    </message>
+    <message>
+        <source>Ordner kann nicht angelegt werden : </source>
+        <translation>The folder cannot be created: </translation>
+    </message>
+    <message>
+        <source>Ungültiger Name für die Ansicht : </source>
+        <translation>Invalid name for the view: </translation>
+    </message>
+    <message>
+        <source>Diese Ansicht kann nicht gelöscht werden !</source>
+        <translation>This view cannot be deleted!</translation>
+    </message>
+    <message>
+        <source>Ansicht kann nicht gelöscht werden : </source>
+        <translation>The view cannot be deleted: </translation>
+    </message>
+    <message>
+        <source>Tabelle als CSV...</source>
+        <translation>Table as CSV...</translation>
+    </message>
+    <message>
+        <source>CSV-Datei|*.csv;*.CSV</source>
+        <translation>CSV file|*.csv;*.CSV</translation>
+    </message>
+    <message>
+        <source>Tabelle als ASCII...</source>
+        <translation>Table as ASCII...</translation>
+    </message>
+    <message>
+        <source>ASCII-Datei|*.txt;*.TXT</source>
+        <translation>ASCII file|*.txt;*.TXT</translation>
+    </message>
+    <message>
+        <source>Tabelle als HTML...</source>
+        <translation>Table as HTML...</translation>
+    </message>
+    <message>
+        <source>HTML-Datei|*.html;*.HTML</source>
+        <translation>HTML file|*.html;*.HTML</translation>
+    </message>
+    <message>
+        <source>Tabelle als RTF...</source>
+        <translation>Table as RTF...</translation>
+    </message>
+    <message>
+        <source>RTF-Datei|*.rtf;*.RTF</source>
+        <translation>RTF file|*.rtf;*.RTF</translation>
+    </message>
+    <message>
+        <source>Tabelle als XLS (Excel)...</source>
+        <translation>Table as XLS (Excel)...</translation>
+    </message>
+    <message>
+        <source>XLS-Datei|*.xls;*.XLS</source>
+        <translation>XLS file|*.xls;*.XLS</translation>
+    </message>
+    <message>
+        <source>Export</source>
+        <translation>Export</translation>
+    </message>
+    <message>
+        <source>Tabelle aktualisieren</source>
+        <translation>Refresh table</translation>
+    </message>
+    <message>
+        <source>Öffnen...</source>
+        <translation>Open...</translation>
+    </message>
+    <message>
+        <source>Speichern</source>
+        <translation>Save</translation>
+    </message>
+    <message>
+        <source>Speichern unter...</source>
+        <translation>Save as...</translation>
+    </message>
+    <message>
+        <source>Gerätedaten importieren ...</source>
+        <translation>Import device data ...</translation>
+    </message>
+    <message>
+        <source>CSV Import ...</source>
+        <translation>CSV import ...</translation>
+    </message>
+    <message>
+        <source>Datei</source>
+        <translation>File</translation>
+    </message>
+    <message>
+        <source>Zuletzt geöffnete Dateien</source>
+        <translation>Recent files</translation>
+    </message>
+    <message>
+        <source>Zuletzt geöffnete Objekte</source>
+        <translation>Recent objects</translation>
+    </message>
+    <message>
+        <source>Programmeinstellungen</source>
+        <translation>Program settings</translation>
+    </message>
+    <message>
+        <source>Sprache</source>
+        <translation>Language</translation>
+    </message>
+    <message>
+        <source>Drucker einrichten</source>
+        <translation>Printer setup</translation>
+    </message>
+    <message>
+        <source>Beenden</source>
+        <translation>Exit</translation>
+    </message>
+    <message>
+        <source>Grafik Label zeigen</source>
+        <translation>Show chart label</translation>
+    </message>
+    <message>
+        <source>Rahmen anzeigen</source>
+        <translation>Show frame</translation>
+    </message>
+    <message>
+        <source>Grafik Reduzierung</source>
+        <translation>Chart reduction</translation>
+    </message>
+    <message>
+        <source>Kurveneinstellungen beibehalten</source>
+        <translation>Keep curve settings</translation>
+    </message>
+    <message>
+        <source>Messwerte</source>
+        <translation>Measurements</translation>
+    </message>
+    <message>
+        <source>Analog Anzeige</source>
+        <translation>Analog gauges</translation>
+    </message>
+    <message>
+        <source>3D Grafik</source>
+        <translation>3D chart</translation>
+    </message>
+    <message>
+        <source> Objektinformationen </source>
+        <translation> Object information </translation>
+    </message>
+    <message>
+        <source> zusätzliche Informationen </source>
+        <translation> Additional information </translation>
+    </message>
+    <message>
+        <source>Messkurve</source>
+        <translation>Measured curve</translation>
+    </message>
+    <message>
+        <source>eine Kurve messen</source>
+        <translation>Measure one curve</translation>
+    </message>
+    <message>
+        <source>alle Kurven messen</source>
+        <translation>Measure all curves</translation>
+    </message>
+    <message>
+        <source>Differenzmessung</source>
+        <translation>Difference measurement</translation>
+    </message>
+    <message>
+        <source>Steigung messen</source>
+        <translation>Measure slope</translation>
+    </message>
+    <message>
+        <source>auf der Kurve einrasten</source>
+        <translation>Snap to the curve</translation>
+    </message>
+    <message>
+        <source>der Maus folgen mit Messcursor</source>
+        <translation>Measuring cursor follows the mouse</translation>
+    </message>
+    <message>
+        <source>Wert an Cursor anzeigen</source>
+        <translation>Show value at cursor</translation>
+    </message>
+    <message>
+        <source>Steigungslinie anzeigen</source>
+        <translation>Show slope line</translation>
+    </message>
+    <message>
+        <source>Messcursor neu zentrieren</source>
+        <translation>Re-centre measuring cursors</translation>
+    </message>
+    <message>
+        <source>Zeit</source>
+        <translation>Time</translation>
+    </message>
+    <message>
+        <source>Messfunktionen</source>
+        <translation>Measuring</translation>
+    </message>
+    <message>
+        <source>Datensatz</source>
+        <translation>Data set</translation>
+    </message>
+    <message>
+        <source>Kanal %1</source>
+        <translation>Channel %1</translation>
+    </message>
+</context>
+<context>
+    <name>TGeraetPort_Form</name>
+    <message>
+        <source>Gerätedialog</source>
+        <translation>Device dialog</translation>
+    </message>
+    <message>
+        <source>Ladegerät</source>
+        <translation>Charger</translation>
+    </message>
+    <message>
+        <source>Ladegerät mit Balancer</source>
+        <translation>Charger with balancer</translation>
+    </message>
+    <message>
+        <source>Balancer / Entlader</source>
+        <translation>Balancer / discharger</translation>
+    </message>
+    <message>
+        <source>Datenlogger</source>
+        <translation>Data logger</translation>
+    </message>
+    <message>
+        <source>GPS-Logger</source>
+        <translation>GPS logger</translation>
+    </message>
+    <message>
+        <source>Netzteil</source>
+        <translation>Power supply</translation>
+    </message>
+    <message>
+        <source>Messgerät</source>
+        <translation>Meter</translation>
+    </message>
+    <message>
+        <source>Sonstiges Gerät</source>
+        <translation>Other device</translation>
+    </message>
+    <message>
+        <source>Gerätegruppe unbekannt</source>
+        <translation>Unknown device group</translation>
+    </message>
+    <message>
+        <source>Hersteller</source>
+        <translation>Vendor</translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>Typ</source>
+        <translation>Type</translation>
+    </message>
+    <message>
+        <source>Automatisch Aufzeichnung starten</source>
+        <translation>Start recording automatically</translation>
+    </message>
+    <message>
+        <source>Automatisch Toolbox öffnen</source>
+        <translation>Open toolbox automatically</translation>
+    </message>
+    <message>
+        <source>RS232 (Seriell)</source>
+        <translation>RS232 (serial)</translation>
+    </message>
+    <message>
+        <source>Linux kompatibel</source>
+        <translation>Linux compatible</translation>
+    </message>
+    <message>
+        <source>USB (HID)</source>
+        <translation>USB (HID)</translation>
+    </message>
+    <message>
+        <source>Einstellungen</source>
+        <translation>Settings</translation>
+    </message>
+    <message>
+        <source>Gerät</source>
+        <translation>Device</translation>
+    </message>
+    <message>
+        <source>Port</source>
+        <translation>Port</translation>
+    </message>
+    <message>
+        <source>alles auswählen</source>
+        <translation>Select all</translation>
+    </message>
+    <message>
+        <source>alles abwählen</source>
+        <translation>Deselect all</translation>
+    </message>
+    <message>
+        <source>Geräteauswahl einschränken</source>
+        <translation>Limit device list</translation>
+    </message>
+    <message>
+        <source>Schließen</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source> (speichere Auswahl ...)</source>
+        <translation> (saving selection ...)</translation>
+    </message>
+    <message>
+        <source> (lese Geräteliste ...)</source>
+        <translation> (reading device list ...)</translation>
+    </message>
+</context>
+<context>
+    <name>TGlobalSettings</name>
+    <message>
+        <source>Einstellungen ...</source>
+        <translation>Settings ...</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Abbrechen</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>Allgemein</source>
+        <translation>General</translation>
+    </message>
+    <message>
+        <source>Allgemeine Programmeinstellungen</source>
+        <translation>General program settings</translation>
+    </message>
+    <message>
+        <source>Pfad für Logdateien</source>
+        <translation>Folder for log files</translation>
+    </message>
+    <message>
+        <source>...</source>
+        <translation>...</translation>
+    </message>
+    <message>
+        <source>&lt;a href=&quot;#&quot;&gt;Einstellungen zur Objektverwaltung&lt;/a&gt;</source>
+        <translation>&lt;a href=&quot;#&quot;&gt;Object manager settings&lt;/a&gt;</translation>
+    </message>
+    <message>
+        <source>*.QXR und *.QXO in Windows registrieren</source>
+        <translation>Register *.QXR and *.QXO with the desktop</translation>
+    </message>
+    <message>
+        <source> Programmstart </source>
+        <translation> Program start </translation>
+    </message>
+    <message>
+        <source>Port nach dem Programmstart öffnen</source>
+        <translation>Open the port after the program starts</translation>
+    </message>
+    <message>
+        <source> Aufzeichnungshandling </source>
+        <translation> Recording </translation>
+    </message>
+    <message>
+        <source>Grafik beim Aufzeichnen automatisch anzeigen</source>
+        <translation>Show the chart automatically while recording</translation>
+    </message>
+    <message>
+        <source>immer den aktuellen Datensatz anzeigen</source>
+        <translation>Always show the current data set</translation>
+    </message>
+    <message>
+        <source>Tabelle</source>
+        <translation>Table</translation>
+    </message>
+    <message>
+        <source>Tabelleneinstellungen</source>
+        <translation>Table settings</translation>
+    </message>
+    <message>
+        <source> Separator für CSV Export </source>
+        <translation> Separator for CSV export </translation>
+    </message>
+    <message>
+        <source>;  [Semikolon]</source>
+        <translation>;  [semicolon]</translation>
+    </message>
+    <message>
+        <source>,  [Komma]</source>
+        <translation>,  [comma]</translation>
+    </message>
+    <message>
+        <source>#  [Raute]</source>
+        <translation>#  [hash]</translation>
+    </message>
+    <message>
+        <source>:  [Doppelpunkt]</source>
+        <translation>:  [colon]</translation>
+    </message>
+    <message>
+        <source>_  [Tiefstrich]</source>
+        <translation>_  [underscore]</translation>
+    </message>
+    <message>
+        <source>/  [Schrägstrich]</source>
+        <translation>/  [slash]</translation>
+    </message>
+    <message>
+        <source>.  [Punkt]</source>
+        <translation>.  [full stop]</translation>
+    </message>
+    <message>
+        <source>-  [Strich]</source>
+        <translation>-  [hyphen]</translation>
+    </message>
+    <message>
+        <source>*  [Stern]</source>
+        <translation>*  [asterisk]</translation>
+    </message>
+    <message>
+        <source>spezielles Zeichen:</source>
+        <translation>Other character:</translation>
+    </message>
+    <message>
+        <source>Objektverwaltung</source>
+        <translation>Object manager</translation>
+    </message>
+    <message>
+        <source>Einstellungen zur Objektverwaltung</source>
+        <translation>Object manager settings</translation>
+    </message>
+    <message>
+        <source>Objektverwaltung verwenden</source>
+        <translation>Use the object manager</translation>
+    </message>
+    <message>
+        <source> Standardpfad für Objekte </source>
+        <translation> Default folder for objects </translation>
+    </message>
+    <message>
+        <source> Defaultaktion im Dateimanager </source>
+        <translation> Default action in the file manager </translation>
+    </message>
+    <message>
+        <source> hinzufügen </source>
+        <translation> Add </translation>
+    </message>
+    <message>
+        <source>verschieben</source>
+        <translation>Move</translation>
+    </message>
+    <message>
+        <source>kopieren</source>
+        <translation>Copy</translation>
+    </message>
+    <message>
+        <source> entfernen </source>
+        <translation> Remove </translation>
+    </message>
+    <message>
+        <source>löschen</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>verschieben nach ...</source>
+        <translation>Move to ...</translation>
+    </message>
+    <message>
+        <source>umbenennen (*.old)</source>
+        <translation>Rename (*.old)</translation>
+    </message>
+    <message>
+        <source> Defaulteinstellung für die Dateiverwaltung </source>
+        <translation> Default setting of the file manager </translation>
+    </message>
+    <message>
+        <source>nur Quorvix Dateien anzeigen</source>
+        <translation>Show Quorvix files only</translation>
+    </message>
+    <message>
+        <source>Formatierungen</source>
+        <translation>Formats</translation>
+    </message>
+    <message>
+        <source>Zeitausgabe</source>
+        <translation>Time output</translation>
+    </message>
+    <message>
+        <source>Zeit absolut ausgeben</source>
+        <translation>Output absolute time</translation>
+    </message>
+    <message>
+        <source>Grafikexport</source>
+        <translation>Chart export</translation>
+    </message>
+    <message>
+        <source>Dateiname mit Pfad</source>
+        <translation>File name with folder</translation>
+    </message>
+    <message>
+        <source>Datum ausgeben</source>
+        <translation>Output date</translation>
+    </message>
+    <message>
+        <source>Uhrzeit ausgeben</source>
+        <translation>Output time of day</translation>
+    </message>
+    <message>
+        <source>Dateiname ausgeben</source>
+        <translation>Output file name</translation>
+    </message>
+    <message>
+        <source>Auswahl der Schriftart</source>
+        <translation>Choose font</translation>
+    </message>
+    <message>
+        <source> Big Letters Schriftart </source>
+        <translation> Big digits font </translation>
+    </message>
+    <message>
+        <source> Grafik Label Schriftart </source>
+        <translation> Chart label font </translation>
+    </message>
+    <message>
+        <source>Transparenz</source>
+        <translation>Transparency</translation>
+    </message>
+    <message>
+        <source>Transparenz für Dialoge / Toolboxen freigeben</source>
+        <translation>Allow transparency for dialogs / toolboxes</translation>
+    </message>
+    <message>
+        <source>Transparenz zu Beginn:</source>
+        <translation>Initial transparency:</translation>
+    </message>
+    <message>
+        <source>Messpausen</source>
+        <translation>Measuring pauses</translation>
+    </message>
+    <message>
+        <source>Messpausen Einstellungen</source>
+        <translation>Measuring pause settings</translation>
+    </message>
+    <message>
+        <source>Messpausen (bei Strom = 0) ausblenden</source>
+        <translation>Hide measuring pauses (current = 0)</translation>
+    </message>
+    <message>
+        <source>Speichern</source>
+        <translation>Saving</translation>
+    </message>
+    <message>
+        <source>Autosave verwenden</source>
+        <translation>Use AutoSave</translation>
+    </message>
+    <message>
+        <source>Backup Datei anlegen</source>
+        <translation>Create backup file</translation>
+    </message>
+    <message>
+        <source>Minutenabstand zwischen dem Autosave</source>
+        <translation>Minutes between AutoSaves</translation>
+    </message>
+    <message>
+        <source>Webserver</source>
+        <translation>Web server</translation>
+    </message>
+    <message>
+        <source>Webserver (Experimentell !!)</source>
+        <translation>Web server (experimental!)</translation>
+    </message>
+    <message>
+        <source>Webserver aktivieren</source>
+        <translation>Enable web server</translation>
+    </message>
+    <message>
+        <source>Benutzer kann die Aufzeichnung stoppen</source>
+        <translation>User may stop the recording</translation>
+    </message>
+    <message>
+        <source>IP Adresse des Servers (IPv4)</source>
+        <translation>IP address of the server (IPv4)</translation>
+    </message>
+    <message>
+        <source>IP Port des Servers (1 .. 65535)</source>
+        <translation>IP port of the server (1 .. 65535)</translation>
+    </message>
+    <message>
+        <source>Passthrough Output</source>
+        <translation>Passthrough output</translation>
+    </message>
+    <message>
+        <source>Passthrough Output (Experimentell !!)</source>
+        <translation>Passthrough output (experimental!)</translation>
+    </message>
+    <message>
+        <source>Passthrough Activate</source>
+        <translation>Activate passthrough</translation>
+    </message>
+    <message>
+        <source>Externer Widerstand</source>
+        <translation>External resistor</translation>
+    </message>
+    <message>
+        <source>Entladewiderstand bei der Stromberechnung berücksichtigen</source>
+        <translation>Include the discharge resistor in the current calculation</translation>
+    </message>
+    <message>
+        <source>mOhm</source>
+        <translation>mOhm</translation>
+    </message>
+    <message>
+        <source>Verzeichnis auswählen</source>
+        <translation>Choose folder</translation>
+    </message>
+</context>
+<context>
+    <name>TQXApp</name>
+    <message>
+        <source>Tabelle hat keinen Inhalt!</source>
+        <translation>The table is empty!</translation>
+    </message>
+    <message>
+        <source>Die Datei %1 existiert bereits. Überschreiben?</source>
+        <translation>The file %1 already exists. Overwrite it?</translation>
+    </message>
+    <message>
+        <source>Die Tabelle hat mehr als %1 Zeilen. Die XLS-Datei enthält nur die ersten %1 Zeilen.</source>
+        <translation>The table has more than %1 rows. The XLS file holds only the first %1 rows.</translation>
+    </message>
+    <message>
+        <source>Datei kann nicht geschrieben werden:
+%1</source>
+        <translation>The file cannot be written:
+%1</translation>
+    </message>
+</context>
+<context>
+    <name>TQXLogViews</name>
+    <message>
+        <source>Empfang Logging</source>
+        <translation>Receive log</translation>
+    </message>
+    <message>
+        <source>Debug</source>
+        <translation>Debug</translation>
+    </message>
+    <message>
+        <source>Zeilen</source>
+        <translation>Lines</translation>
+    </message>
+    <message>
+        <source>Alles markieren</source>
+        <translation>Select all</translation>
+    </message>
+    <message>
+        <source>Kopieren</source>
+        <translation>Copy</translation>
+    </message>
+    <message>
+        <source>Löschen</source>
+        <translation>Clear</translation>
+    </message>
+    <message>
+        <source>Tools</source>
+        <translation>Tools</translation>
+    </message>
+    <message>
+        <source>CleanUp starten</source>
+        <translation>Start CleanUp</translation>
+    </message>
+    <message>
+        <source>MemINI betrachten</source>
+        <translation>View MemINI</translation>
+    </message>
+    <message>
+        <source>öffne Userverzeichnis</source>
+        <translation>Open user folder</translation>
+    </message>
+    <message>
+        <source>öffne Geräte Verzeichnis</source>
+        <translation>Open device folder</translation>
+    </message>
+    <message>
+        <source>öffne Debug Verzeichnis</source>
+        <translation>Open debug folder</translation>
+    </message>
+    <message>
+        <source>öffne Templates Desktop Verzeichnis</source>
+        <translation>Open desktop templates folder</translation>
+    </message>
+    <message>
+        <source>öffne Templates Grafik Verzeichnis</source>
+        <translation>Open chart templates folder</translation>
+    </message>
+    <message>
+        <source>öffne Log Verzeichnis</source>
+        <translation>Open log folder</translation>
+    </message>
+    <message>
+        <source>Kein Default Pfad gesetzt!</source>
+        <translation>No default folder set!</translation>
+    </message>
+    <message>
+        <source>CleanUp kann nicht gestartet werden:
+%1</source>
+        <translation>CleanUp cannot be started:
+%1</translation>
+    </message>
+</context>
+<context>
+    <name>TQXToolboxFrame</name>
+    <message>
+        <source>Übernehmen</source>
+        <translation>Apply</translation>
+    </message>
+    <message>
+        <source>Geänderte Einstellungen übernehmen ?</source>
+        <translation>Apply the changed settings?</translation>
+    </message>
+</context>
+<context>
+    <name>TSplashScreenForm</name>
+    <message>
+        <source>Quorvix wird ohne Gewähr zur Verfügung gestellt.</source>
+        <translation>Quorvix is provided without warranty.</translation>
+    </message>
+    <message>
+        <source>Für Schäden an Akkus und Geräten wird nicht gehaftet.</source>
+        <translation>No liability is accepted for damage to batteries and devices.</translation>
+    </message>
+    <message>
+        <source>Weitergabe nur unverändert und kostenlos.</source>
+        <translation>Pass it on only unchanged and free of charge.</translation>
+    </message>
+    <message>
+        <source>Quorvix Webseite aufrufen</source>
+        <translation>Open the Quorvix website</translation>
+    </message>
+    <message>
+        <source>Schließen</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>Infofenster schließen</source>
+        <translation>Close the information window</translation>
+    </message>
+    <message>
+        <source>Bild kann nicht geladen werden : </source>
+        <translation>The picture cannot be loaded: </translation>
+    </message>
+    <message>
+        <source>Speicherbelastung: %1 kB (%2 MB)</source>
+        <translation>Memory usage: %1 kB (%2 MB)</translation>
+    </message>
+</context>
+</TS>

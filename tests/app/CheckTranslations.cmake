@@ -1,0 +1,17 @@
+# Runs lupdate over the sources into a copy of the English dictionary and fails when a text has
+# no English translation (a new or changed source text that the dictionary lacks).
+file(COPY_FILE ${TS} ${OUT})
+execute_process(COMMAND ${LUPDATE} ${SRC}/app ${SRC}/core ${SRC}/devices -extensions cpp,h
+                        -source-language de -target-language en -no-obsolete -locations none
+                        -tr-function-alias QT_TRANSLATE_NOOP+=QX_TRANSLATE_NOOP,QT_TRANSLATE_NOOP3+=QX_TRANSLATE_NOOP3,translate+=TranslateText
+                        -ts ${OUT}
+                RESULT_VARIABLE rc OUTPUT_QUIET ERROR_QUIET)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "lupdate failed (${rc})")
+endif()
+file(STRINGS ${OUT} unfinished REGEX "type=\"unfinished\"")
+list(LENGTH unfinished n)
+if(n GREATER 0)
+  message(FATAL_ERROR "${n} text(s) without English translation; run the quorvix_lupdate target and translate them in data/Language/Quorvix_en.ts")
+endif()
+message(STATUS "English dictionary complete")

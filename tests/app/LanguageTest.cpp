@@ -1,0 +1,262 @@
+// Languages: the dictionary in Language/, the "Sprache" menu switching every window at run time,
+// the "IDS" messages, Qt's own buttons, and the English dictionary being complete.
+#include "FirstStartWizard.h"
+#include "Messages.h"
+#include "ProgramWindowFixture.h"
+#include "QXApp.h"
+#include "QXMain.h"
+#include "QXTranslator.h"
+#include "SplashScreen.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QComboBox>
+#include <QDockWidget>
+#include <QFile>
+#include <QGroupBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTabWidget>
+#include <QToolBar>
+#include <QTreeWidget>
+#include <QXmlStreamReader>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <set>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string kLanguageDir = QX_LANGUAGE_DIR;
+const QString kTsFile = QString(QX_SOURCE_DIR) + "/data/Language/Quorvix_en.ts";
+
+struct TTsEntry {
+  QString Context, Source, Comment, Translation, Type;
+};
+
+std::vector<TTsEntry> ReadTs(const QString& path) {
+  std::vector<TTsEntry> out;
+  QFile f(path);
+  if (!f.open(QIODevice::ReadOnly)) return out;
+  QXmlStreamReader x(&f);
+  QString context;
+  TTsEntry e;
+  while (!x.atEnd()) {
+    x.readNext();
+    if (!x.isStartElement()) continue;
+    if (x.name() == u"name") context = x.readElementText(QXmlStreamReader::IncludeChildElements);
+    else if (x.name() == u"message") e = TTsEntry{context, {}, {}, {}, {}};
+    else if (x.name() == u"source") e.Source = x.readElementText(QXmlStreamReader::IncludeChildElements);
+    else if (x.name() == u"comment") e.Comment = x.readElementText(QXmlStreamReader::IncludeChildElements);
+    else if (x.name() == u"translation") {
+      e.Type = x.attributes().value("type").toString();
+      e.Translation = x.readElementText(QXmlStreamReader::IncludeChildElements);
+      out.push_back(e);
+    }
+  }
+  return out;
+}
+
+// Every text a user sees in `root` and its children: captions, titles, tabs, list entries,
+// headers, menu entries and tool tips. Device names and values (combo boxes, edits, item views
+// filled from data) are left out.
+QStringList ShownTexts(QWidget* root) {
+  QStringList out;
+  auto add = [&](const QString& t) {
+    if (!t.trimmed().isEmpty()) out << t;
+  };
+  QList<QWidget*> widgets = root->findChildren<QWidget*>();
+  widgets.prepend(root);
+  for (QWidget* w : widgets) {
+    if (w->isWindow() || qobject_cast<QDockWidget*>(w) || qobject_cast<QToolBar*>(w)) add(w->windowTitle());
+    add(w->toolTip());
+    if (auto* l = qobject_cast<QLabel*>(w)) add(l->text());
+    if (auto* b = qobject_cast<QAbstractButton*>(w)) add(b->text());
+    if (auto* g = qobject_cast<QGroupBox*>(w)) add(g->title());
+    if (auto* m = qobject_cast<QMenu*>(w)) add(m->title());
+    if (auto* t = qobject_cast<QTabWidget*>(w))
+      for (int i = 0; i < t->count(); ++i) add(t->tabText(i));
+    if (auto* lw = qobject_cast<QListWidget*>(w))
+      for (int i = 0; i < lw->count(); ++i) add(lw->item(i)->text());
+    if (auto* tw = qobject_cast<QTreeWidget*>(w))
+      for (int i = 0; i < tw->headerItem()->columnCount(); ++i) add(tw->headerItem()->text(i));
+  }
+  for (QAction* a : root->findChildren<QAction*>()) {
+    if (a->isSeparator()) continue;
+    add(a->text());
+    add(a->toolTip());
+  }
+  return out;
+}
+
+std::vector<std::string> Std(const QStringList& l) {
+  std::vector<std::string> out;
+  for (const QString& s : l) out.push_back(s.toStdString());
+  return out;
+}
+
+// Texts still in German after the switch to English: equal to a German source whose English
+// differs, or carrying German letters.
+QStringList GermanLeft(const QStringList& shown) {
+  std::set<QString> german;
+  for (const auto& e : ReadTs(kTsFile))
+    if (e.Translation != e.Source) german.insert(e.Source);
+  static const QRegularExpression umlaut(QStringLiteral("[äöüÄÖÜß]"));
+  QStringList left;
+  for (const QString& t : shown)
+    if (german.count(t) || t.contains(umlaut)) left << t;
+  left.removeDuplicates();
+  return left;
+}
+
+class LanguageWindowTest : public TProgramWindowFixture {
+ protected:
+  std::string FolderTag() const override { return "qx_language"; }
+  void BeforeWindow() override {
+    fs::create_directories(root / "Language");
+    for (const auto& e : fs::directory_iterator(kLanguageDir))
+      fs::copy_file(e.path(), root / "Language" / e.path().filename(), fs::copy_options::overwrite_existing);
+  }
+  void TearDown() override {
+    SetProgramLanguage(kLanguageDir, 1);
+    TProgramWindowFixture::TearDown();
+  }
+  QAction* LanguageEntry(int tag) { return form->findChild<QAction*>(QString("LangMenu%1").arg(tag)); }
+};
+
+}  // namespace
+
+TEST_F(LanguageWindowTest, SpracheSwitchesEveryWindowAndBack) {
+  form->FormActivate();
+  app->CreateGlobalSettings();
+  app->CreateDeviceDialog();
+  app->CreateLoggingSettings();
+
+  // The language menu lists both languages, German active.
+  auto* sprache = form->findChild<QMenu*>("Datei_Sprache");
+  ASSERT_NE(sprache, nullptr);
+  QStringList entries;
+  for (QAction* a : sprache->actions()) entries << a->text();
+  EXPECT_EQ(entries, QStringList({"Deutsch", "English"}));
+  ASSERT_NE(LanguageEntry(2), nullptr);
+  EXPECT_TRUE(LanguageEntry(1)->isChecked());
+  const QStringList germanTexts = ShownTexts(form);
+  EXPECT_TRUE(germanTexts.contains("Sprache"));
+  EXPECT_TRUE(germanTexts.contains("Einstellungen ..."));  // the settings dialog is walked too
+
+  LanguageEntry(2)->trigger();
+  EXPECT_EQ(ProgramLanguage(), 2);
+  EXPECT_EQ(form->ActiveLanguage(), 2);
+  EXPECT_TRUE(LanguageEntry(2)->isChecked());
+  const QStringList english = ShownTexts(form);
+  // Still German: the device menu and port commands built in QXApp.cpp, wrapped once that file
+  // is split into its units.
+  QStringList left = GermanLeft(english);
+  for (const char* t : {"Gerät", "Gerät / Port wählen ...", "Gerät / Port wählen", "Port schließen",
+                        "Port öffnen, keine Aufzeichnung", "Port öffnen, Aufzeichnung"})
+    left.removeAll(QString::fromUtf8(t));
+  EXPECT_EQ(Std(left), std::vector<std::string>());
+  for (const char* t : {"File", "Language", "Program settings", "Live data", "Device dialog", "Settings ...",
+                        "Receive log", "Measure one curve"})
+    EXPECT_TRUE(english.contains(t)) << t;
+  EXPECT_EQ(IDS(7), "Quorvix is designed for at least 800*600 pixels.");
+  // A picture of the English main window to look at, when asked for.
+  if (const char* dir = std::getenv("QX_SCREENSHOT_DIR")) {
+    form->resize(1280, 800);
+    form->grab().save(QString(dir) + "/main_english.png");
+  }
+  EXPECT_EQ(TranslateText("TForm1", "Datensatz löschen"), "Delete data set");
+
+  // A window made after the switch starts in English; the splash follows as well.
+  TSplashScreenForm splash(root.string());
+  EXPECT_EQ(Std(GermanLeft(ShownTexts(&splash))), std::vector<std::string>());
+
+  // And back: every text German again, the stored language 1 at close.
+  LanguageEntry(1)->trigger();
+  QStringList back = ShownTexts(form), changed;
+  for (int i = 0; i < std::max(back.size(), germanTexts.size()); ++i)
+    if (back.value(i) != germanTexts.value(i)) changed << germanTexts.value(i) + " -> " + back.value(i);
+  EXPECT_EQ(Std(changed), std::vector<std::string>());
+  EXPECT_EQ(IDS(7), "Quorvix ist optimiert für min. 800*600 Pixel.");
+}
+
+TEST_F(LanguageWindowTest, LangTagChoosesTheLanguageAtStartAndIsStoredAtClose) {
+  SettingsFile->WriteInteger("Language", "Lang Tag", 2);
+  form->FormActivate();
+  EXPECT_EQ(ProgramLanguage(), 2);
+  EXPECT_TRUE(LanguageEntry(2)->isChecked());
+  EXPECT_EQ(form->findChild<QMenu*>("Datei_Sprache")->title(), "Language");
+  ASSERT_TRUE(form->FormClose());
+  TOmniXML_INI settings((root / "Settings.xml").string(), "Quorvix_Settings");
+  EXPECT_EQ(settings.ReadInteger("Language", "Lang Tag", 0), 2);
+}
+
+TEST(LanguageWizard, EnglishChoiceLeavesNoGermanText) {
+  TStartWizard_Form wizard;
+  wizard.StartWiz_Language->setCurrentIndex(1);
+  wizard.StartWiz_LanguageChange();
+  QStringList shown = ShownTexts(&wizard);
+  // The four fixed prompts name the language choice in four languages on purpose.
+  shown.removeAll("Bitte die Sprache auswählen");
+  shown.removeAll("Deutsch");
+  EXPECT_EQ(Std(GermanLeft(shown)), std::vector<std::string>());
+}
+
+TEST(LanguageQtDialogs, YesNoButtonsFollowTheLanguage) {
+  SetProgramLanguage(kLanguageDir, 1);
+  QMessageBox box(QMessageBox::Question, "Quorvix", "Datensatz löschen ?", QMessageBox::Yes | QMessageBox::No);
+  if (box.button(QMessageBox::Yes)->text() == "&Yes")
+    GTEST_SKIP() << "qtbase_de.qm not installed (Debian package qt6-translations-l10n)";
+  EXPECT_EQ(box.button(QMessageBox::Yes)->text(), "&Ja");
+  EXPECT_EQ(box.button(QMessageBox::No)->text(), "&Nein");
+
+  SetProgramLanguage(kLanguageDir, 2);
+  QMessageBox english(QMessageBox::Question, "Quorvix", "Delete the data set?", QMessageBox::Yes | QMessageBox::No);
+  EXPECT_EQ(english.button(QMessageBox::Yes)->text(), "&Yes");
+  EXPECT_EQ(english.button(QMessageBox::No)->text(), "&No");
+  SetProgramLanguage(kLanguageDir, 1);
+}
+
+TEST(LanguageFiles, AvailabilityAndFallback) {
+  const auto both = AvailableLanguages(kLanguageDir);
+  ASSERT_EQ(both.size(), 2u);
+  EXPECT_EQ(both[0].Name, "Deutsch");
+  EXPECT_EQ(both[1].Name, "English");
+  EXPECT_EQ(both[1].Tag, 2);
+  // Without dictionary only German is offered, and asking for English stays German.
+  const fs::path empty = fs::temp_directory_path() / ("qx_nolang_" + std::to_string(::getpid()));
+  fs::create_directories(empty);
+  EXPECT_EQ(AvailableLanguages(empty.string()).size(), 1u);
+  EXPECT_EQ(SetProgramLanguage(empty.string(), 2), 1);
+  EXPECT_EQ(IDS(8), "Es kann zu Darstellungsproblemen kommen !");
+  fs::remove_all(empty);
+}
+
+// The shipped English dictionary has an English text for every entry, and for every message
+// of the "IDS" table under its identifier.
+TEST(LanguageFiles, EnglishDictionaryIsComplete) {
+  const auto entries = ReadTs(kTsFile);
+  ASSERT_FALSE(entries.empty());
+  for (const auto& e : entries) {
+    EXPECT_TRUE(e.Type.isEmpty()) << e.Type.toStdString() << ": " << e.Source.toStdString();
+    EXPECT_FALSE(e.Translation.isEmpty()) << e.Source.toStdString();
+  }
+  std::map<QString, const TTsEntry*> ids;
+  for (const auto& e : entries)
+    if (e.Context == "IDS") ids[e.Comment] = &e;
+  for (int n = 0; n < 1000; ++n) {
+    const std::string german = IDS_German(n);
+    if (german.empty()) continue;
+    const QString id = QString("IDS_%1").arg(n);
+    ASSERT_TRUE(ids.count(id)) << id.toStdString() << " has no English text";
+    EXPECT_EQ(ids[id]->Source.toStdString(), german);
+  }
+}
