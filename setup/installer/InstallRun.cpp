@@ -394,7 +394,9 @@ TRunResult TInstallRun::Run() {
   m.DesktopEntries = old.DesktopEntries;
   auto account = [&](const TPlaceResult& r) {
     for (const auto& f : r.CreatedFiles) AddUnique(m.Files, f);
-    for (const auto& f : r.CreatedFolders) AddUnique(m.Folders, f);
+    // Folders above the install folder (~/.local/opt) are left alone by the uninstall.
+    for (const auto& f : r.CreatedFolders)
+      if (f + "/" == S_.InstallFolder || Under(f, S_.InstallFolder)) AddUnique(m.Folders, f);
     for (const auto& d : deleted) m.Files.erase(std::remove(m.Files.begin(), m.Files.end(), d), m.Files.end());
   };
   if (plan.SystemWide) {

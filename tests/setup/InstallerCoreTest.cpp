@@ -480,7 +480,7 @@ TEST(InstallerRun, WebInstallUpdateAndUninstall) {
     EXPECT_NE(std::find(m.Files.begin(), m.Files.end(), inst + f), m.Files.end()) << f;
   const std::string apps = env.Root + "data/applications/Quorvix V2/";
   EXPECT_EQ(m.LinkDirectory, apps);
-  for (const std::string e : {apps + "Quorvix V2.desktop", apps + "Quorvix V2 Deinstallation.desktop",
+  for (const std::string& e : {apps + "Quorvix V2.desktop", apps + "Quorvix V2 Deinstallation.desktop",
                               apps + "Quorvix V2 Webupdate.desktop", env.Root + "desktop/Quorvix V2.desktop"}) {
     EXPECT_TRUE(FileExists(e)) << e;
     EXPECT_NE(std::find(m.DesktopEntries.begin(), m.DesktopEntries.end(), e), m.DesktopEntries.end()) << e;
@@ -546,6 +546,7 @@ TEST(InstallerRun, UninstallOfACleanInstallRemovesTheFolder) {
   ASSERT_EQ(un.Uninstall(m, mpath), TRunResult::Done);
   EXPECT_TRUE(un.UninstallFolderRemoved());
   EXPECT_FALSE(FolderExists(m.InstallLocation));
+  EXPECT_TRUE(FolderExists(env.Root + "home/.local/opt")); // made on the way, not the run's own
   EXPECT_FALSE(FolderExists(env.Root + "data/applications/Quorvix V2"));
 }
 
@@ -663,7 +664,7 @@ TEST(InstallerPlace, PlanFileRefusesUnsafeLines) {
   ASSERT_TRUE(ParsePlan(good, "/tmp/s", plan, err)) << err;
   EXPECT_EQ(plan.Ops.size(), 1u);
   EXPECT_EQ(plan.Ops[0].Mode, 0755u);
-  for (const std::string bad : {"installdir\trelative\n", "installdir\t/opt/Q/\ncopy\t../x\t/tmp/s/a\t420\n",
+  for (const char* bad : {"installdir\trelative\n", "installdir\t/opt/Q/\ncopy\t../x\t/tmp/s/a\t420\n",
                                 "installdir\t/opt/Q/\ncopy\tx\t/etc/shadow\t420\n", "installdir\t/opt/Q/\nmanifest\t../x\t/tmp/s/m\n",
                                 "installdir\t/opt/Q/\nrun\tsomething\n", "copy\tx\t/tmp/s/a\t420\n"})
     EXPECT_FALSE(ParsePlan(bad, "/tmp/s", plan, err)) << bad;
