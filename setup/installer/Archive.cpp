@@ -87,11 +87,18 @@ TOwnArchive ReadOwnArchive(const std::string& path) {
     uint64_t eocd = size - tail + static_cast<uint64_t>(i);
     uint32_t cdSize = Le32(b + i + 12), cdOffset = Le32(b + i + 16);
     if (uint64_t(cdSize) + cdOffset > eocd) continue;
+    // The scan finds where the archive starts; libzip reads it from there.
+    const uint64_t start = eocd - cdSize - cdOffset;
+    zip_t* za = OpenAt(path, start, size - start);
+    if (!za) return a;
+    int len = 0;
+    const char* comment = zip_get_archive_comment(za, &len, ZIP_FL_ENC_RAW);
     a.Found = true;
     a.EndRecord = eocd;
-    a.Start = eocd - cdSize - cdOffset;
-    a.Entries = Le16(b + i + 10);
-    a.Comment.assign(buf.data() + i + 22, commentLen);
+    a.Start = start;
+    a.Entries = zip_get_num_entries(za, 0);
+    if (comment && len > 0) a.Comment.assign(comment, size_t(len));
+    zip_discard(za);
     return a;
   }
   return a;

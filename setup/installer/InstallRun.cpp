@@ -146,8 +146,7 @@ bool TInstallRun::FetchPackage(TDownloader& dl, const TFiles& f, int& result) {
   result = dl.DownloadFile(f.Filename + ".qxzip", pkgFolder);
   if (result != kSaved) return false;
   const std::string pkg = pkgFolder + ToFsPath(f.Filename) + ".qxzip";
-  static int attempt = 0;
-  const std::string stage = Work_ + "stage/" + std::to_string(++attempt) + "/";
+  const std::string stage = Work_ + "stage/" + std::to_string(++Attempt_) + "/";
   std::vector<std::string> refused;
   TOwnArchive a = ReadOwnArchive(pkg);
   bool ok = a.Found && ExtractArchive(pkg, a.Start, stage, refused,

@@ -84,6 +84,7 @@ class TInstallRun {
   std::string Work_, FileInUse_, PlaceError_;
   std::vector<std::pair<std::string, std::string>> Staged_; // Filename, staged file
   bool FolderRemoved_ = false;
+  int Attempt_ = 0;
 };
 
 } // namespace installer

@@ -15,6 +15,7 @@
 
 #include <sys/stat.h>
 #include <unistd.h>
+#include <zip.h>
 
 using namespace installer;
 using qxtest::TEnvFolders;
@@ -266,6 +267,21 @@ TEST(InstallerArchive, EntriesOutsideTheFolderAreRefused) {
   EXPECT_EQ(refused, (std::vector<std::string>{"../evil", "/abs"}));
   EXPECT_FALSE(FileExists(env.Root + "evil"));
   EXPECT_EQ(Slurp(env.Root + "dest/ok/file"), "F");
+  // A link entry would let a later entry write through it.
+  {
+    int err = 0;
+    zip_t* za = zip_open((env.Root + "l.zip").c_str(), ZIP_CREATE | ZIP_TRUNCATE, &err);
+    ASSERT_NE(za, nullptr);
+    static const char target[] = "/tmp";
+    zip_int64_t i = zip_file_add(za, "link", zip_source_buffer(za, target, 4, 0), 0);
+    zip_file_set_external_attributes(za, zip_uint64_t(i), 0, ZIP_OPSYS_UNIX, zip_uint32_t(S_IFLNK | 0777) << 16);
+    ASSERT_EQ(zip_close(za), 0);
+  }
+  refused.clear();
+  ASSERT_TRUE(ExtractArchive(env.Root + "l.zip", 0, env.Root + "dest3", refused, nullptr));
+  EXPECT_EQ(refused, (std::vector<std::string>{"link"}));
+  struct stat st{};
+  EXPECT_NE(::lstat((env.Root + "dest3/link").c_str(), &st), 0);
   WriteFileAtomic(zip, "PK\x05\x06 garbage");
   refused.clear();
   EXPECT_FALSE(ExtractArchive(zip, 0, env.Root + "dest2", refused, nullptr));
@@ -455,6 +471,7 @@ TEST(InstallerRun, WebInstallUpdateAndUninstall) {
   EXPECT_EQ(inst, env.Root + "home/.local/opt/Quorvix V2/");
   CreateFolderPath(inst);
   WriteFileAtomic(inst + "old.dll", "stale");
+  WriteFileAtomic(inst + "stray.qxzip", BuildZip({{"stray.txt", "not from this run"}}));
 
   std::vector<std::string> log;
   ASSERT_EQ(r.Install(&log), TRunResult::Done) << testing::PrintToString(log);
@@ -462,6 +479,8 @@ TEST(InstallerRun, WebInstallUpdateAndUninstall) {
   EXPECT_EQ(Slurp(inst + "Geraete/Akku.ini"), "[Geraet]\nA=1\n");
   EXPECT_TRUE(Slurp(inst + "Language/en.qm") == Pattern(45000));
   EXPECT_FALSE(FileExists(inst + "old.dll"));
+  EXPECT_TRUE(FileExists(inst + "stray.qxzip")); // only this run's packages are opened
+  EXPECT_FALSE(FileExists(inst + "stray.txt"));
   EXPECT_EQ(srv.Count("GET", kBase + "old.dll.qxzip") + srv.Count("HEAD", kBase + "old.dll.qxzip"), 0);
   EXPECT_TRUE(FileExists(inst + "Install.xml"));
   EXPECT_EQ(ReadOwnArchive(inst + "Installer").Entries, 0);
@@ -517,6 +536,7 @@ TEST(InstallerRun, WebInstallUpdateAndUninstall) {
   // Uninstall keeps what it did not place.
   WriteFileAtomic(inst + "Geraete/user.ini", "mine");
   WriteFileAtomic(apps + "other.desktop", "not ours");
+  WriteFileAtomic(env.Root + "desktop/mine.desktop", "[Desktop Entry]\nExec=\"" + inst + "quorvix\"\n");
   ASSERT_TRUE(FindManifest(r.info, m, mpath));
   TInstallRun un(r.Setup(), {}, &r.cancel);
   ASSERT_EQ(un.Uninstall(m, mpath), TRunResult::Done);
@@ -527,6 +547,7 @@ TEST(InstallerRun, WebInstallUpdateAndUninstall) {
   EXPECT_FALSE(FileExists(inst + "Installer.log"));
   EXPECT_FALSE(FolderExists(inst + "Language"));
   EXPECT_TRUE(FileExists(apps + "other.desktop"));
+  EXPECT_TRUE(FileExists(env.Root + "desktop/mine.desktop")); // points into the folder, but not listed
   EXPECT_FALSE(FileExists(apps + "Quorvix V2.desktop"));
   EXPECT_FALSE(FileExists(env.Root + "desktop/Quorvix V2.desktop"));
   EXPECT_FALSE(FileExists(mpath));
@@ -675,4 +696,23 @@ TEST(InstallerPlace, PlanFileRefusesUnsafeLines) {
   TPlaceResult back = ParsePlaceResult(PlaceResultText(r));
   EXPECT_TRUE(back.Started);
   EXPECT_EQ(back.CreatedFiles, r.CreatedFiles);
+}
+
+TEST(InstallerRun, AShortcutThatCannotBeMadeIsLoggedAndTheRunGoesOn) {
+  TEnvFolders env;
+  TUpdateServer srv;
+  Publish(srv, Release());
+  WriteFileAtomic(env.Root + "desktop-file", "a file where the desktop folder should be");
+  ::setenv("XDG_DESKTOP_DIR", (env.Root + "desktop-file").c_str(), 1);
+  TRunner r(env, srv.Host());
+  std::vector<std::string> log;
+  EXPECT_EQ(r.Install(&log), TRunResult::Done);
+  EXPECT_TRUE(Contains(log, "Error in CreateShortcut"));
+  EXPECT_TRUE(Contains(log, "Installation / Update done successfully !"));
+  TManifest m;
+  std::string p;
+  ASSERT_TRUE(FindManifest(r.info, m, p));
+  EXPECT_EQ(std::count_if(m.DesktopEntries.begin(), m.DesktopEntries.end(),
+                          [&](const std::string& e) { return e.find("desktop-file") != std::string::npos; }),
+            0);
 }
