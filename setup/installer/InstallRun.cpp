@@ -33,15 +33,14 @@ std::string DesktopValue(const std::string& s) {
   }
   return o;
 }
-// One argument of an Exec key: quoted, with the reserved characters escaped.
+// One argument of an Exec key: quoted like a command line argument, "%" doubled.
 std::string ExecArg(const std::string& s) {
-  std::string q = "\"";
-  for (char c : s) {
-    if (c == '"' || c == '`' || c == '$' || c == '\\') q += '\\';
+  std::string q;
+  for (char c : QuoteArg(s)) {
     if (c == '%') q += '%';
     q += c;
   }
-  return q + "\"";
+  return q;
 }
 bool IsMainProgram(const TFiles& f) {
   std::string b = ToLower(BaseName(ToFsPath(f.Filename)));
@@ -351,7 +350,7 @@ TRunResult TInstallRun::Run() {
   if (S_.UpdateMode) FindManifest(S_.Info, old, oldPath);
   TPlan plan;
   plan.InstallFolder = S_.InstallFolder;
-  plan.SystemWide = !CanWriteFolder(S_.InstallFolder);
+  plan.SystemWide = S_.ForceElevated || !CanWriteFolder(S_.InstallFolder);
   for (const auto& [name, file] : Staged_) plan.Ops.push_back({TPlanOp::Copy, file, ToFsPath(name), ModeOf(file)});
   Log("Create Uninstall Registry Entry", false);
   Log("Create Uninstall Hive", true);
@@ -401,10 +400,13 @@ TRunResult TInstallRun::Run() {
   if (plan.SystemWide) {
     // The manifest is written by the placing step; it lists what will be there.
     TPlaceResult predicted;
-    for (const auto& op : plan.Ops)
-      if (op.Op == TPlanOp::Copy) predicted.CreatedFiles.push_back(S_.InstallFolder + op.Rel);
+    for (const auto& op : plan.Ops) {
+      if (op.Op != TPlanOp::Copy) continue;
+      predicted.CreatedFiles.push_back(S_.InstallFolder + op.Rel);
+      for (std::string p = Parent(S_.InstallFolder + op.Rel); p.size() + 1 >= S_.InstallFolder.size(); p = Parent(p))
+        if (!FolderExists(p)) predicted.CreatedFolders.push_back(p);
+    }
     account(predicted);
-    if (!FolderExists(S_.InstallFolder)) AddUnique(m.Folders, Parent(S_.InstallFolder + "x"));
     MakeDesktopEntries(files, old, m, false);
     plan.ManifestGuid = S_.Info.GUID;
     plan.ManifestFile = Work_ + "manifest.ini";
@@ -419,7 +421,9 @@ TRunResult TInstallRun::Run() {
     return Fail(TRunResult::PlaceRefused);
   }
   for (const auto& f : placed.FailedFiles) AddUnique(Failed_, f);
-  Log("Installer copied", false);
+  const bool copied = std::find(placed.CreatedFiles.begin(), placed.CreatedFiles.end(), S_.InstallFolder + "Installer") !=
+                      placed.CreatedFiles.end();
+  Log(copied || plan.SystemWide ? "Installer copied successfully" : "Error : Copy Installer failed", false);
   // 19
   Log("Clean up Tempfolder ...", false);
   RemoveTree(Work_);
@@ -486,7 +490,7 @@ TRunResult TInstallRun::Uninstall(const TManifest& mf, const std::string& manife
   if (haveFolder) {
     std::string error;
     Work_ = MakePrivateTempFolder(S_.Info.AppName + "-uninstall-");
-    plan.SystemWide = mf.SystemWide && !CanWriteFolder(inst);
+    plan.SystemWide = mf.SystemWide && (S_.ForceElevated || !CanWriteFolder(inst));
     placed = Place(plan, error);
     RemoveTree(Work_);
     Work_.clear();

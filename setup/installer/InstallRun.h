@@ -38,6 +38,9 @@ struct TRunSetup {
   TInstallerSettings Settings;
   bool UpdateMode = false;
   bool Offline = false;
+  // Place through pkexec even where the user could write (tests); by default only
+  // where the user cannot write.
+  bool ForceElevated = false;
 };
 
 std::string DefaultInstallFolder(const TAppInfo& info); // $HOME/.local/opt/<AppName>/
