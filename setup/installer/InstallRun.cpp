@@ -411,6 +411,11 @@ TRunResult TInstallRun::Run() {
     plan.ManifestGuid = S_.Info.GUID;
     plan.ManifestFile = Work_ + "manifest.ini";
     WriteFileAtomic(plan.ManifestFile, m.Text(), 0644);
+    // The log up to the placing step; the folder is not the user's to write later.
+    std::string text;
+    for (const auto& l : Lines_) text += l + "\n";
+    if (WriteFileAtomic(Work_ + "Installer.log", text, 0644))
+      plan.Ops.push_back({TPlanOp::Copy, Work_ + "Installer.log", "Installer.log", 0644});
   }
   std::string placeError;
   TPlaceResult placed = Place(plan, placeError);

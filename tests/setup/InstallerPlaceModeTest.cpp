@@ -46,6 +46,7 @@ TEST(InstallerPlaceMode, SystemWideInstallAndUninstallThroughTheHeadlessMode) {
   std::string got;
   ReadFileBytes(s.InstallFolder + "bin/quorvix", got);
   EXPECT_EQ(got, prog);
+  EXPECT_TRUE(FileExists(s.InstallFolder + "Installer.log"));
   TManifest m;
   std::string path;
   ASSERT_TRUE(FindManifest(info, m, path));
