@@ -9,7 +9,7 @@ PACKAGES=(
   libqt6opengl6-dev libxkbcommon-dev
   libfmt-dev xvfb
   libqcustomplot-dev libqcustomplot2.1-qt6
-  libhidapi-dev libpugixml-dev libcpp-httplib-dev libspdlog-dev libzip-dev
+  libhidapi-dev libpugixml-dev libcpp-httplib-dev libspdlog-dev libzip-dev libssl-dev
 )
 
 missing=()

@@ -1,0 +1,537 @@
+#include "InstallRun.h"
+
+#include "InstallUtils.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace installer {
+
+namespace {
+std::string BaseName(const std::string& p) {
+  size_t s = p.find_last_of('/');
+  return s == std::string::npos ? p : p.substr(s + 1);
+}
+std::string Parent(const std::string& p) {
+  size_t s = p.rfind('/');
+  return s == std::string::npos ? std::string() : p.substr(0, s);
+}
+bool Under(const std::string& path, const std::string& folder) {
+  return !folder.empty() && path.size() > folder.size() && path.rfind(WithSlash(folder), 0) == 0 &&
+         IsSafeRelativePath(path.substr(WithSlash(folder).size()));
+}
+// Escapes a value of a desktop entry string key.
+std::string DesktopValue(const std::string& s) {
+  std::string o;
+  for (char c : s) {
+    if (c == '\n' || c == '\r') continue;
+    if (c == '\\') o += "\\\\";
+    else o += c;
+  }
+  return o;
+}
+// One argument of an Exec key: quoted like a command line argument, "%" doubled.
+std::string ExecArg(const std::string& s) {
+  std::string q;
+  for (char c : QuoteArg(s)) {
+    if (c == '%') q += '%';
+    q += c;
+  }
+  return q;
+}
+bool IsMainProgram(const TFiles& f) {
+  std::string b = ToLower(BaseName(ToFsPath(f.Filename)));
+  return b == "quorvix" || b == "quorvix.exe";
+}
+unsigned ModeOf(const std::string& file) {
+  struct stat st{};
+  if (::stat(file.c_str(), &st) != 0) return 0644;
+  return (st.st_mode & 0111) ? 0755 : 0644;
+}
+std::string Join(const std::vector<std::string>& v) {
+  std::string s;
+  for (const auto& x : v) s += (s.empty() ? "" : ", ") + x;
+  return s;
+}
+} // namespace
+
+std::string DefaultInstallFolder(const TAppInfo& info) { return HomeFolder() + "/.local/opt/" + info.AppName + "/"; }
+std::string DefaultProgramFolder(const TAppInfo& info) { return XdgDataHome() + "/applications/" + info.AppName + "/"; }
+
+bool FindManifest(const TAppInfo& info, TManifest& m, std::string& path) {
+  for (const std::string& folder : {UserManifestFolder(), SystemManifestFolder()}) {
+    std::string p = ManifestPath(folder, info.GUID);
+    TManifest cand;
+    if (FileExists(p) && cand.Parse(p) && !cand.DisplayName.empty()) {
+      m = cand;
+      path = p;
+      return true;
+    }
+  }
+  return false;
+}
+
+bool IsOfflineSetup(const std::string& installerFile) {
+  TOwnArchive a = ReadOwnArchive(installerFile);
+  return a.Found && a.Entries > 0;
+}
+
+TProxy ProxyFrom(const TInstallerSettings& s) {
+  TProxy p;
+  auto port = ParseProxyPort(s.ProxyPort);
+  if (s.ProxyUse && port) {
+    p.Use = true;
+    p.Host = s.ProxyServer;
+    p.Port = *port;
+    p.User = s.ProxyUser;
+    p.Password = s.ProxyPassword;
+  }
+  return p;
+}
+
+std::string DesktopEntryText(const std::string& name, const std::string& program, const std::string& argument,
+                             const std::string& workFolder, bool withMimeTypes) {
+  std::string exec = ExecArg(program);
+  if (!argument.empty()) exec += " " + ExecArg(argument);
+  if (withMimeTypes) exec += " %F";
+  std::string t = "[Desktop Entry]\nType=Application\nName=" + DesktopValue(name) + "\nExec=" + DesktopValue(exec) +
+                  "\nPath=" + DesktopValue(workFolder) + "\nTerminal=false\n";
+  if (withMimeTypes) t += "MimeType=application/x-quorvix-datei;application/x-quorvix-objekt;\n";
+  return t;
+}
+
+TInstallRun::TInstallRun(TRunSetup setup, TRunEvents events, std::atomic<bool>* cancel)
+    : S_(std::move(setup)), Ev_(std::move(events)), Cancel_(cancel) {
+  S_.InstallFolder = WithSlash(S_.InstallFolder);
+  S_.ProgramFolder = WithSlash(S_.ProgramFolder);
+}
+
+void TInstallRun::Log(const std::string& s, bool detail) {
+  Lines_.push_back((detail ? "  " : "> ") + s);
+  if (Ev_.Log) Ev_.Log(s, detail);
+}
+
+TRunResult TInstallRun::Fail(TRunResult r) {
+  if (!Work_.empty()) RemoveTree(Work_);
+  Work_.clear();
+  return r;
+}
+
+TPlaceResult TInstallRun::Place(const TPlan& plan, std::string& error) {
+  if (Placer) return Placer(plan, Work_, error);
+  if (!plan.SystemWide) return ExecutePlan(plan);
+  Log("System-wide folder : placing through pkexec", true);
+  return ExecutePlanElevated(plan, Work_, S_.PlaceProgram, error);
+}
+
+bool TInstallRun::VerifiedStage(const TFiles& f, const std::string& file) {
+  if (!FileExists(file)) {
+    Log("Error : File missing - " + f.Filename, true);
+    return false;
+  }
+  if (!DigestEquals(FileMD5Hex(file), f.MD5)) {
+    Log("Error : MD5 mismatch - " + f.Filename, true);
+    return false;
+  }
+  Staged_.emplace_back(f.Filename, file);
+  return true;
+}
+
+bool TInstallRun::FetchPackage(TDownloader& dl, const TFiles& f, int& result) {
+  const std::string pkgFolder = Work_ + "packages/";
+  result = dl.DownloadFile(f.Filename + ".qxzip", pkgFolder);
+  if (result != kSaved) return false;
+  const std::string pkg = pkgFolder + ToFsPath(f.Filename) + ".qxzip";
+  const std::string stage = Work_ + "stage/" + std::to_string(++Attempt_) + "/";
+  std::vector<std::string> refused;
+  TOwnArchive a = ReadOwnArchive(pkg);
+  bool ok = a.Found && ExtractArchive(pkg, a.Start, stage, refused,
+                                      [&](const std::string& n) { Log("Extract - " + n, true); });
+  ::unlink(pkg.c_str());
+  for (const auto& r : refused) Log("Error : Entry refused - " + r, true);
+  if (!ok || !refused.empty()) {
+    if (!ok) Log("Error : Package damaged - " + f.Filename, true);
+    return false;
+  }
+  return VerifiedStage(f, stage + ToFsPath(f.Filename));
+}
+
+void TInstallRun::DeleteInstall() {
+  if (Ev_.CancelEnabled) Ev_.CancelEnabled(false);
+  Log("Delete Installfolder ...", false); // nothing was placed before the placing step
+  Log("Delete Temp Folder ...", false);
+  RemoveTree(Work_);
+  Work_.clear();
+  Log("Cansel installation done !", false);
+}
+
+void TInstallRun::MakeDesktopEntries(const std::vector<TFiles>& files, const TManifest& old, TManifest& m, bool write) {
+  auto willExist = [&](const TFiles& f) {
+    if (f.Delete) return false;
+    if (write) return FileExists(S_.InstallFolder + ToFsPath(f.Filename));
+    for (const auto& s : Staged_) if (s.first == f.Filename) return true;
+    return FileExists(S_.InstallFolder + ToFsPath(f.Filename));
+  };
+  auto put = [&](const std::string& path, const std::string& text, unsigned mode) {
+    if (write) {
+      std::vector<std::string> created;
+      if (!CreateFolderPath(Parent(path), &created) || !WriteFileAtomic(path, text, mode)) return false;
+      for (const auto& c : created) if (Under(c, Parent(S_.ProgramFolder)) || c + "/" == S_.ProgramFolder) AddUnique(m.Folders, c);
+    } else {
+      for (std::string p = Parent(path); Under(p, Parent(S_.ProgramFolder)) || p + "/" == S_.ProgramFolder; p = Parent(p))
+        if (!FolderExists(p)) AddUnique(m.Folders, p);
+    }
+    AddUnique(m.DesktopEntries, path);
+    return true;
+  };
+
+  Log("Rebuild Shortcuts", false);
+  Log("Folder : " + old.LinkDirectory, true);
+  m.DesktopEntries.clear();
+  if (write) {
+    for (const auto& e : old.DesktopEntries) {
+      if (e.size() > 8 && e.substr(e.size() - 8) == ".desktop" && FileExists(e)) ::unlink(e.c_str());
+    }
+    std::vector<std::string> folders = old.Folders;
+    std::sort(folders.begin(), folders.end(), [](const std::string& a, const std::string& b) { return a.size() > b.size(); });
+    for (const auto& f : folders) {
+      if (!old.LinkDirectory.empty() && (f + "/" == old.LinkDirectory || Under(f, old.LinkDirectory)) && FolderExists(f) &&
+          IsFolderEmpty(f) && ::rmdir(f.c_str()) == 0)
+        m.Folders.erase(std::remove(m.Folders.begin(), m.Folders.end(), f), m.Folders.end());
+    }
+  }
+  if (S_.Settings.CreateStartMenu) {
+    Log("Create Startmenu Items ...", false);
+    for (const auto& f : files) {
+      if (!f.StartMenuLink || !willExist(f)) continue;
+      const std::string target = S_.InstallFolder + ToFsPath(f.Filename);
+      const std::string link = S_.ProgramFolder + ToFsPath(f.StartMenuName) + ".desktop";
+      Log(ToFsPath(f.StartMenuName), true);
+      Log(target, true);
+      if (!put(link, DesktopEntryText(BaseName(ToFsPath(f.StartMenuName)), target, "", Parent(target), IsMainProgram(f)), 0644)) {
+        Log(std::string("Error in CreateShortcut : ") + std::strerror(errno), true);
+        Log(S_.InstallFolder, true);
+        Log(ToFsPath(f.StartMenuName), true);
+        Log(f.Filename, true);
+      }
+    }
+    m.LinkDirectory = S_.ProgramFolder;
+    const std::string installer = S_.InstallFolder + "Installer";
+    for (const auto& [suffix, arg] : {std::pair<std::string, std::string>{" Deinstallation", "/uninstall"}, {" Webupdate", "/webupdate"}}) {
+      const std::string name = S_.Info.AppName + suffix;
+      if (!put(S_.ProgramFolder + name + ".desktop", DesktopEntryText(name, installer, arg, Parent(installer), false), 0644))
+        Log(std::string("Error in CreateShortcut : ") + std::strerror(errno) + " - " + name, true);
+    }
+  }
+  Log("Remove old Startmenu Shortcuts ...", false);
+  if (S_.Settings.CreateDesktopIcon) {
+    Log("Create Desktop Symbol ...", false);
+    const std::string desktop = WithSlash(XdgDesktopDir());
+    for (const auto& f : files) {
+      if (!f.DesktopLink) continue;
+      const std::string target = S_.InstallFolder + ToFsPath(f.Filename);
+      const std::string name = BaseName(ToFsPath(f.StartMenuName));
+      if (!put(desktop + name + ".desktop", DesktopEntryText(name, target, "", Parent(target), IsMainProgram(f)), 0755))
+        Log(std::string("Error in CreateShortcut : ") + std::strerror(errno) + " - " + desktop + name, true);
+    }
+  }
+  if (S_.Settings.CreateQuickstartIcon) {
+    Log("Create Quickstart Symbol ...", false);
+    Log("Quickstart symbols are not available", true);
+  }
+}
+
+TRunResult TInstallRun::Run() {
+  if (Cancel_) Cancel_->store(false);
+  Failed_.clear();
+  Staged_.clear();
+  TDownloader dl(S_.Info, Cancel_);
+  dl.SetProxy(ProxyFrom(S_.Settings));
+  dl.Log = [this](const std::string& s, bool d) { Log(s, d); };
+  dl.Progress = Ev_.FileProgress;
+  dl.Size = Ev_.SizeText;
+  dl.Speed = Ev_.Speed;
+
+  // 1 to 4
+  if (!S_.Offline && !dl.CheckInternet()) return TRunResult::NoConnection;
+  if (Ev_.CancelEnabled) Ev_.CancelEnabled(false);
+  if (S_.Settings.CreateRestorePoint) {
+    Log("Create Restore point ...", false);
+    Log("Restore points are not available", true);
+  }
+  Work_ = MakePrivateTempFolder(S_.Info.AppName + " " + S_.Info.AppMajorVersion + "-");
+  if (Work_.empty()) {
+    Log("Error : Cannot create the temporary folder", true);
+    return TRunResult::Failed;
+  }
+  // 5 to 7
+  std::string source = Work_;
+  if (S_.Offline) {
+    Log("Extract Files from internal archive ...", false);
+    source = Work_ + "archive/";
+    TOwnArchive own = ReadOwnArchive(S_.InstallerFile);
+    std::vector<std::string> refused;
+    bool ok = own.Found && ExtractArchive(S_.InstallerFile, own.Start, source, refused,
+                                          [&](const std::string& n) { Log("Extract - " + n, true); });
+    for (const auto& r : refused) Log("Error : Entry refused - " + r, true);
+    Log(ok ? "Extraction done" : "Error : Extraction failed", true);
+  }
+  Log("Load XML Install information ...", false);
+  if (!S_.Offline) {
+    for (int i = 0; i < 5 && dl.DownloadFile("Install.xml", Work_) != kSaved; ++i) {
+      if (Cancelled()) break;
+    }
+  }
+  std::vector<TFiles> files;
+  std::string error;
+  const std::string xml = source + "Install.xml";
+  Log("Reading : " + xml, true);
+  if (!ReadInstallXml(xml, files, error)) {
+    Log("Error : " + error, true);
+    Log("Error in Install.xml ...", false);
+    return Fail(TRunResult::DescriptionError);
+  }
+  // 8, 9
+  if (S_.UpdateMode) {
+    Log("Calculate the checksums for the files ...", false);
+    for (auto& f : files) {
+      const std::string installed = S_.InstallFolder + ToFsPath(f.Filename);
+      f.Changed = !FileExists(installed) || !DigestEquals(FileMD5Hex(installed), f.MD5);
+    }
+  }
+  auto taken = [&](const TFiles& f) { return !f.Delete && (!S_.UpdateMode || f.Changed); };
+  const int toFetch = int(std::count_if(files.begin(), files.end(), taken));
+  int fetched = 0;
+  // 10, 11
+  if (Ev_.CancelEnabled) Ev_.CancelEnabled(true);
+  Log(S_.UpdateMode ? "Starting UPDTAE ..." : "Starting INSTALLATION ...", false);
+  auto cancelled = [&]() {
+    if (S_.UpdateMode) Fail(TRunResult::Cancelled);
+    else DeleteInstall();
+    if (Ev_.DownloadPanel) Ev_.DownloadPanel(false);
+    return TRunResult::Cancelled;
+  };
+  if (!S_.Offline) {
+    if (Ev_.Overall) Ev_.Overall(0, toFetch);
+    if (Ev_.DownloadPanel) Ev_.DownloadPanel(true);
+  }
+  for (const auto& f : files) {
+    if (!taken(f)) continue;
+    if (S_.Offline) {
+      if (Cancelled()) return cancelled();
+      if (!VerifiedStage(f, source + ToFsPath(f.Filename))) Failed_.push_back(f.Filename);
+      continue;
+    }
+    ++fetched;
+    bool ok = false;
+    for (int attempt = 0; attempt < 5 && !ok; ++attempt) {
+      if (Cancelled()) return cancelled();
+      int result = kNotSaved;
+      ok = FetchPackage(dl, f, result);
+      if (result == kFileInUse) {
+        FileInUse_ = f.Filename;
+        if (Ev_.DownloadPanel) Ev_.DownloadPanel(false);
+        Log("Cancel Installation / Update !", false);
+        return Fail(TRunResult::FileInUse);
+      }
+    }
+    if (!ok) Failed_.push_back(f.Filename);
+    if (Ev_.Overall) Ev_.Overall(fetched, toFetch);
+  }
+  if (!S_.Offline && Ev_.DownloadPanel) Ev_.DownloadPanel(false);
+  if (Cancelled()) return cancelled();
+  // 12 to 18: one placing step
+  if (Ev_.CancelEnabled) Ev_.CancelEnabled(false);
+  TManifest old;
+  std::string oldPath;
+  if (S_.UpdateMode) FindManifest(S_.Info, old, oldPath);
+  TPlan plan;
+  plan.InstallFolder = S_.InstallFolder;
+  plan.SystemWide = S_.ForceElevated || !CanWriteFolder(S_.InstallFolder);
+  for (const auto& [name, file] : Staged_) plan.Ops.push_back({TPlanOp::Copy, file, ToFsPath(name), ModeOf(file)});
+  Log("Create Uninstall Registry Entry", false);
+  Log("Create Uninstall Hive", true);
+  Log("Remove files which are not longer used ...", false);
+  std::vector<std::string> deleted;
+  for (const auto& f : files) {
+    if (!f.Delete) continue;
+    plan.Ops.push_back({TPlanOp::Delete, {}, ToFsPath(f.Filename), 0});
+    deleted.push_back(S_.InstallFolder + ToFsPath(f.Filename));
+  }
+  Log("Remove empty folder ...", false);
+  std::vector<std::string> oldFolders = old.Folders;
+  std::sort(oldFolders.begin(), oldFolders.end(), [](const std::string& a, const std::string& b) { return a.size() > b.size(); });
+  for (const auto& f : oldFolders)
+    if (Under(f, S_.InstallFolder)) plan.Ops.push_back({TPlanOp::RmDirIfEmpty, {}, f.substr(S_.InstallFolder.size()), 0});
+  plan.Ops.push_back({TPlanOp::Copy, xml, "Install.xml", 0644});
+  Log("Create Uninstall Application", false);
+  const std::string installerCopy = Work_ + "Installer";
+  if (!WriteStrippedCopy(S_.InstallerFile, installerCopy)) {
+    Log("Error : Copy Installer failed - No Uninstall available", true);
+    Failed_.push_back("Installer");
+  } else {
+    plan.Ops.push_back({TPlanOp::Copy, installerCopy, "Installer", 0755});
+  }
+
+  TManifest m;
+  m.DisplayName = S_.Info.AppName;
+  m.DisplayVersion = S_.Info.AppName + " " + S_.Info.AppMajorVersion;
+  m.Publisher = S_.Info.AppVendor;
+  m.InstallDate = NowText();
+  m.InstallLocation = S_.InstallFolder;
+  m.VersionMajor = S_.Info.AppMajorVersion;
+  m.UninstallString = QuoteArg(S_.InstallFolder + "Installer") + " /uninstall";
+  m.URLInfoAbout = "https://" + S_.Info.AppUpdateServer + "/";
+  m.LinkDirectory = old.LinkDirectory;
+  m.SystemWide = plan.SystemWide;
+  m.Files = old.Files;
+  m.Folders = old.Folders;
+  m.DesktopEntries = old.DesktopEntries;
+  auto account = [&](const TPlaceResult& r) {
+    for (const auto& f : r.CreatedFiles) AddUnique(m.Files, f);
+    // Folders above the install folder (~/.local/opt) are left alone by the uninstall.
+    for (const auto& f : r.CreatedFolders)
+      if (f + "/" == S_.InstallFolder || Under(f, S_.InstallFolder)) AddUnique(m.Folders, f);
+    for (const auto& d : deleted) m.Files.erase(std::remove(m.Files.begin(), m.Files.end(), d), m.Files.end());
+  };
+  if (plan.SystemWide) {
+    // The manifest is written by the placing step; it lists what will be there.
+    TPlaceResult predicted;
+    for (const auto& op : plan.Ops) {
+      if (op.Op != TPlanOp::Copy) continue;
+      predicted.CreatedFiles.push_back(S_.InstallFolder + op.Rel);
+      for (std::string p = Parent(S_.InstallFolder + op.Rel); p.size() + 1 >= S_.InstallFolder.size(); p = Parent(p))
+        if (!FolderExists(p)) predicted.CreatedFolders.push_back(p);
+    }
+    account(predicted);
+    MakeDesktopEntries(files, old, m, false);
+    plan.ManifestGuid = S_.Info.GUID;
+    plan.ManifestFile = Work_ + "manifest.ini";
+    WriteFileAtomic(plan.ManifestFile, m.Text(), 0644);
+    // The log up to the placing step; the folder is not the user's to write later.
+    std::string text;
+    for (const auto& l : Lines_) text += l + "\n";
+    if (WriteFileAtomic(Work_ + "Installer.log", text, 0644))
+      plan.Ops.push_back({TPlanOp::Copy, Work_ + "Installer.log", "Installer.log", 0644});
+  }
+  std::string placeError;
+  TPlaceResult placed = Place(plan, placeError);
+  for (const auto& l : placed.Log) Log(l, true);
+  if (!placed.Started) {
+    PlaceError_ = placeError.empty() ? "refused" : placeError;
+    Log("Error : " + PlaceError_ + " - nothing placed", true);
+    return Fail(TRunResult::PlaceRefused);
+  }
+  for (const auto& f : placed.FailedFiles) AddUnique(Failed_, f);
+  const bool copied = std::find(placed.CreatedFiles.begin(), placed.CreatedFiles.end(), S_.InstallFolder + "Installer") !=
+                      placed.CreatedFiles.end();
+  Log(copied || plan.SystemWide ? "Installer copied successfully" : "Error : Copy Installer failed", false);
+  // 19
+  Log("Clean up Tempfolder ...", false);
+  RemoveTree(Work_);
+  Work_.clear();
+  // 20, 21
+  if (!plan.SystemWide) {
+    account(placed);
+    MakeDesktopEntries(files, old, m, true);
+    Log("Create Uninstall Entry : " + ManifestPath(UserManifestFolder(), S_.Info.GUID), true);
+    if (!CreateFolderPath(UserManifestFolder()) ||
+        !WriteFileAtomic(ManifestPath(UserManifestFolder(), S_.Info.GUID), m.Text(), 0644)) {
+      Log("Error : Cannot write the uninstall entry", true);
+      Failed_.push_back(ManifestPath(UserManifestFolder(), S_.Info.GUID));
+    }
+  } else {
+    TManifest written = m;
+    MakeDesktopEntries(files, old, written, true);
+  }
+  // 22
+  Log("", true);
+  if (Failed_.empty()) Log("Installation / Update done successfully !", true);
+  else Log("Error : Installation / Update failed - " + Join(Failed_), true);
+  if (!plan.SystemWide) {
+    std::string text;
+    for (const auto& l : Lines_) text += l + "\n";
+    WriteFileAtomic(S_.InstallFolder + "Installer.log", text, 0644);
+  }
+  return Failed_.empty() ? TRunResult::Done : TRunResult::Failed;
+}
+
+TRunResult TInstallRun::Uninstall(const TManifest& mf, const std::string& manifestPath) {
+  if (Ev_.CancelEnabled) Ev_.CancelEnabled(false);
+  const std::string inst = WithSlash(mf.InstallLocation);
+  Log("Uninstall ...", false);
+  Log("Delete Folder : " + mf.InstallLocation, false);
+  TPlan plan;
+  plan.InstallFolder = inst;
+  plan.SystemWide = mf.SystemWide;
+  plan.ManifestGuid = S_.Info.GUID;
+  plan.RemoveManifest = true;
+  bool haveFolder = !mf.InstallLocation.empty() && FolderExists(inst);
+  if (haveFolder) {
+    for (const auto& f : mf.Files) {
+      if (!Under(f, inst)) continue;
+      Log("Delete File : " + f, true);
+      plan.Ops.push_back({TPlanOp::Delete, {}, f.substr(inst.size()), 0});
+    }
+    if (FileExists(inst + "Installer.log")) {
+      plan.Ops.push_back({TPlanOp::Delete, {}, "Installer.log", 0});
+      Log("Delete Installer.log", true);
+    }
+    std::vector<std::string> folders = mf.Folders;
+    std::sort(folders.begin(), folders.end(), [](const std::string& a, const std::string& b) { return a.size() > b.size(); });
+    for (const auto& f : folders) {
+      if (!Under(f, inst)) continue;
+      Log("Delete Folder : " + f, true);
+      plan.Ops.push_back({TPlanOp::RmDirIfEmpty, {}, f.substr(inst.size()), 0});
+    }
+    plan.RemoveInstallFolderIfEmpty = true;
+  } else {
+    Log("Folder not found : " + mf.InstallLocation, true);
+  }
+  TPlaceResult placed;
+  if (haveFolder) {
+    std::string error;
+    Work_ = MakePrivateTempFolder(S_.Info.AppName + "-uninstall-");
+    plan.SystemWide = mf.SystemWide && (S_.ForceElevated || !CanWriteFolder(inst));
+    placed = Place(plan, error);
+    RemoveTree(Work_);
+    Work_.clear();
+    for (const auto& l : placed.Log) Log(l, true);
+    if (!placed.Started) {
+      PlaceError_ = error.empty() ? "refused" : error;
+      Log("Error : " + PlaceError_ + " - nothing removed", true);
+      return TRunResult::PlaceRefused;
+    }
+  }
+  if (!mf.SystemWide || !haveFolder) ::unlink(manifestPath.c_str());
+  Log("Delete Shortcuts", false);
+  Log("Delete Desktop Shortcuts", false);
+  for (const auto& e : mf.DesktopEntries) {
+    if (e.size() <= 8 || e.substr(e.size() - 8) != ".desktop" || !FileExists(e)) continue;
+    Log("Delete : " + e, true);
+    ::unlink(e.c_str());
+  }
+  std::vector<std::string> folders = mf.Folders;
+  std::sort(folders.begin(), folders.end(), [](const std::string& a, const std::string& b) { return a.size() > b.size(); });
+  for (const auto& f : folders) {
+    if (Under(f, inst) || !FolderExists(f) || !IsFolderEmpty(f)) continue;
+    Log("Delete Folder : " + f, true);
+    ::rmdir(f.c_str());
+  }
+  Log("Delete Quickstart Shortcuts", false);
+  Log("Delete Registry Entries", false);
+  Log("Uninstall Hive : " + manifestPath, true);
+  ::unlink(SettingsPath(S_.Info.GUID).c_str());
+  Log("Delete Unistall Entry", true);
+  Log("Appname : " + S_.Info.AppName + " " + S_.Info.AppMajorVersion, true);
+  Log("", false);
+  Log("Unistall done successfully !", false);
+  FolderRemoved_ = placed.InstallFolderRemoved || (haveFolder && !FolderExists(inst));
+  Log(mf.InstallLocation + (FolderRemoved_ ? " -> deleted" : " -> not empty"), false);
+  return TRunResult::Done;
+}
+
+} // namespace installer

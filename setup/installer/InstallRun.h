@@ -1,0 +1,93 @@
+#pragma once
+// The install, update and uninstall runs without windows. A run is one blocking call on a
+// worker thread; it reports through TRunEvents and reads the cancel flag before each
+// download attempt, between download ranges and before the files are placed.
+
+#include "Archive.h"
+#include "Download.h"
+#include "InstallXml.h"
+#include "Manifest.h"
+#include "Place.h"
+
+#include <atomic>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace installer {
+
+struct TRunEvents {
+  std::function<void(const std::string&, bool detail)> Log;
+  std::function<void(int64_t position, int64_t total)> FileProgress;
+  std::function<void(const std::string&)> SizeText;
+  std::function<void(double kbPerSecond)> Speed;
+  std::function<void(int fetched, int toFetch)> Overall;
+  std::function<void(bool)> DownloadPanel;
+  std::function<void(bool)> CancelEnabled;
+};
+
+enum class TRunResult { Done, Failed, NoConnection, DescriptionError, Cancelled, FileInUse, PlaceRefused };
+
+// Where the runs look for things; tests point them at temporary folders.
+struct TRunSetup {
+  TAppInfo Info;
+  std::string InstallerFile;    // the running Installer (its appended archive, its copy)
+  std::string PlaceProgram;     // program that pkexec runs for a system-wide place step
+  std::string InstallFolder;    // ending with "/"
+  std::string ProgramFolder;    // start-menu folder, ending with "/"
+  TInstallerSettings Settings;
+  bool UpdateMode = false;
+  bool Offline = false;
+  // Place through pkexec even where the user could write (tests); by default only
+  // where the user cannot write.
+  bool ForceElevated = false;
+};
+
+std::string DefaultInstallFolder(const TAppInfo& info); // $HOME/.local/opt/<AppName>/
+std::string DefaultProgramFolder(const TAppInfo& info); // $XDG_DATA_HOME/applications/<AppName>/
+// Mode detection: the manifest with a DisplayName (user's, then the system's).
+bool FindManifest(const TAppInfo& info, TManifest& m, std::string& path);
+bool IsOfflineSetup(const std::string& installerFile);
+TProxy ProxyFrom(const TInstallerSettings& s);
+
+// The text of a desktop entry; Exec quotes the program and its argument.
+std::string DesktopEntryText(const std::string& name, const std::string& program, const std::string& argument,
+                             const std::string& workFolder, bool withMimeTypes);
+
+class TInstallRun {
+ public:
+  TInstallRun(TRunSetup setup, TRunEvents events, std::atomic<bool>* cancel);
+
+  TRunResult Run();
+  TRunResult Uninstall(const TManifest& manifest, const std::string& manifestPath);
+
+  const std::vector<std::string>& LogLines() const { return Lines_; }
+  const std::vector<std::string>& FailedFiles() const { return Failed_; }
+  const std::string& FileInUse() const { return FileInUse_; }
+  const std::string& PlaceError() const { return PlaceError_; }
+  bool UninstallFolderRemoved() const { return FolderRemoved_; }
+
+  // Replaces the placing step (tests); by default in-process or through pkexec.
+  std::function<TPlaceResult(const TPlan&, const std::string& staging, std::string& error)> Placer;
+
+ private:
+  void Log(const std::string& s, bool detail);
+  bool Cancelled() const { return Cancel_ && Cancel_->load(); }
+  TPlaceResult Place(const TPlan& plan, std::string& error);
+  TRunResult Fail(TRunResult r);
+  bool VerifiedStage(const TFiles& f, const std::string& file);
+  bool FetchPackage(TDownloader& dl, const TFiles& f, int& result);
+  void DeleteInstall();
+  void MakeDesktopEntries(const std::vector<TFiles>& files, const TManifest& old, TManifest& m, bool write);
+
+  TRunSetup S_;
+  TRunEvents Ev_;
+  std::atomic<bool>* Cancel_;
+  std::vector<std::string> Lines_, Failed_;
+  std::string Work_, FileInUse_, PlaceError_;
+  std::vector<std::pair<std::string, std::string>> Staged_; // Filename, staged file
+  bool FolderRemoved_ = false;
+  int Attempt_ = 0;
+};
+
+} // namespace installer

@@ -1,0 +1,718 @@
+// The Installer's routines and runs without windows, against a local update server.
+
+#include "InstallerFixture.h"
+
+#include "Archive.h"
+#include "Download.h"
+#include "InstallRun.h"
+#include "InstallUtils.h"
+#include "InstallXml.h"
+#include "Manifest.h"
+#include "Place.h"
+#include "StartUp.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+#include <zip.h>
+
+using namespace installer;
+using qxtest::TEnvFolders;
+using qxtest::TUpdateServer;
+
+namespace {
+
+std::string Slurp(const std::string& path) {
+  std::string s;
+  ReadFileBytes(path, s);
+  return s;
+}
+
+bool Contains(const std::vector<std::string>& lines, const std::string& part) {
+  for (const auto& l : lines) if (l.find(part) != std::string::npos) return true;
+  return false;
+}
+
+TAppInfo Info(const std::string& server) {
+  return {"Quorvix V2", "Quorvix V2", "Quorvix Team", "2", server, "/Update"};
+}
+
+struct TRelFile {
+  std::string Name;  // as in Install.xml ("\" allowed)
+  std::string Bytes;
+  std::string Props = "";
+  std::string StartMenuName = "";
+  std::string MD5 = ""; // default: the real digest
+};
+
+std::string InstallXmlFor(const std::vector<TRelFile>& files) {
+  std::string x = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Install_Data>\n";
+  int i = 0;
+  for (const auto& f : files) {
+    std::string md5 = f.MD5.empty() ? BytesMD5Hex(f.Bytes) : f.MD5;
+    const std::string el = "File" + std::to_string(++i);
+    x += "<" + el + "><Filename>" + f.Name + "</Filename><MD5>" + md5 + "</MD5><FileSize>" +
+         std::to_string(f.Bytes.size()) + "</FileSize><StartMenuName>" + f.StartMenuName + "</StartMenuName><Properties " +
+         f.Props + "/></" + el + ">\n";
+  }
+  return x + "</Install_Data>\n";
+}
+
+const std::string kBase = "//Update/Quorvix V2/";
+
+void Publish(TUpdateServer& srv, const std::vector<TRelFile>& files) {
+  srv.Put(kBase + "Install.xml", InstallXmlFor(files));
+  srv.Put("/", "ok");
+  srv.Put("/version.txt", "1");
+  for (const auto& f : files) srv.Put(kBase + f.Name + ".qxzip", BuildZip({{ToFsPath(f.Name), f.Bytes}}));
+}
+
+std::string FakeInstaller(const std::string& folder, const TAppInfo& info,
+                          const std::vector<std::pair<std::string, std::string>>& entries = {}) {
+  std::string prefix = "#!/bin/false\nprogram bytes\n";
+  std::string bytes = entries.empty() ? prefix + BareEndRecord(prefix.size(), AppInfoXml(info))
+                                      : prefix + BuildZip(entries, AppInfoXml(info));
+  std::string path = WithSlash(folder) + "Installer";
+  WriteFileAtomic(path, bytes, 0755);
+  return path;
+}
+
+struct TRunner {
+  TAppInfo info;
+  std::string installer;
+  std::atomic<bool> cancel{false};
+  std::vector<std::pair<int, int>> overall;
+  TInstallerSettings settings;
+
+  TRunner(const TEnvFolders& env, const std::string& host, const std::vector<std::pair<std::string, std::string>>& entries = {})
+      : info(Info(host)) {
+    installer = FakeInstaller(env.Root + "home", info, entries);
+    settings.CreateDesktopIcon = true;
+  }
+  TRunSetup Setup() {
+    TRunSetup s;
+    s.Info = info;
+    s.InstallerFile = installer;
+    s.InstallFolder = DefaultInstallFolder(info);
+    s.ProgramFolder = DefaultProgramFolder(info);
+    s.Settings = settings;
+    TManifest m;
+    std::string p;
+    s.UpdateMode = FindManifest(info, m, p);
+    if (s.UpdateMode) s.InstallFolder = m.InstallLocation;
+    s.Offline = IsOfflineSetup(installer);
+    return s;
+  }
+  TRunEvents Events() {
+    TRunEvents e;
+    e.Overall = [this](int a, int b) { overall.emplace_back(a, b); };
+    return e;
+  }
+  TRunResult Install(std::vector<std::string>* log = nullptr) {
+    TInstallRun run(Setup(), Events(), &cancel);
+    TRunResult r = run.Run();
+    if (log) *log = run.LogLines();
+    return r;
+  }
+};
+
+} // namespace
+
+// ---- routines ----
+
+TEST(InstallerRoutines, DigestSizeTextAndNames) {
+  TEnvFolders env;
+  WriteFileAtomic(env.Root + "abc", "abc");
+  EXPECT_EQ(FileMD5Hex(env.Root + "abc"), "900150983CD24FB0D6963F7D28E17F72");
+  EXPECT_TRUE(DigestEquals("900150983cd24fb0d6963f7d28e17f72", FileMD5Hex(env.Root + "abc")));
+  EXPECT_EQ(FileMD5Hex(env.Root + "missing"), "");
+
+  const std::pair<int64_t, const char*> sizes[] = {{1023, "1023 Byte"}, {1024, "1 KB"}, {1048575, "1024 KB"}, {-5, "-5 Byte"},
+                                                   {-1, "Fehler"}, {1536, "1.5 KB"}, {2097152, "2 MB"}, {1073741824, "1 GB"}};
+  for (auto [n, text] : sizes) EXPECT_EQ(SizeToText(n), text) << n;
+
+  const std::pair<const char*, bool> names[] = {
+      {"quorvix", true},   {"Geraete\\a.ini", true}, {"a/b/c.txt", true}, {"../evil", false}, {"..\\x", false},
+      {"a\\..\\..\\x", false}, {"/etc/passwd", false}, {"\\abs", false}, {"C:\\x", false}, {"", false},
+      {"a//b", false},     {"./a", false},           {"dir/", false}};
+  for (auto [n, ok] : names) EXPECT_EQ(IsSafeRelativePath(n), ok) << n;
+}
+
+TEST(InstallerRoutines, FoldersAndListing) {
+  TEnvFolders env;
+  std::vector<std::string> created;
+  ASSERT_TRUE(CreateFolderPath(env.Root + "a/b/c/", &created));
+  EXPECT_EQ(created, (std::vector<std::string>{env.Root + "a", env.Root + "a/b", env.Root + "a/b/c"}));
+  EXPECT_FALSE(IsFolderEmpty(env.Root + "a/b")); // holds only an empty folder
+  EXPECT_TRUE(IsFolderEmpty(env.Root + "a/b/c"));
+  WriteFileAtomic(env.Root + "a/x.lnk", "1");
+  WriteFileAtomic(env.Root + "a/b/readme.txt", "1");
+  WriteFileAtomic(env.Root + "a/b/INSTALL.XML", "1");
+  WriteFileAtomic(env.Root + "a/b/c/y.LNK", "1");
+  std::vector<std::string> lnk, dirs;
+  ListFilesRecursive(lnk, env.Root + "a", ".lnk", true, false);
+  EXPECT_EQ(lnk, (std::vector<std::string>{env.Root + "a/b/c/y.LNK", env.Root + "a/x.lnk"}));
+  ListFilesRecursive(dirs, env.Root + "a", "", false, true);
+  EXPECT_EQ(dirs, (std::vector<std::string>{env.Root + "a/b", env.Root + "a/b/c"}));
+}
+
+TEST(InstallerRoutines, AddressesAndRanges) {
+  EXPECT_EQ(MakeAddress(Info("127.0.0.1:8080"), "Install.xml"), "http://127.0.0.1:8080//Update/Quorvix%20V2/Install.xml");
+  EXPECT_EQ(MakeAddress(Info("update.example.org"), "Geraete\\a b.ini.qxzip"),
+            "https://update.example.org//Update/Quorvix%20V2/Geraete\\a%20b.ini.qxzip");
+  const std::pair<const char*, bool> hosts[] = {{"127.0.0.1:8080", true}, {"localhost", true}, {"[::1]:80", true},
+                                                {"127.0.0.1.evil.org", false}, {"10.0.0.1", false}, {"example.org", false}};
+  for (auto [h, loop] : hosts) EXPECT_EQ(IsLoopbackHost(h), loop) << h;
+  EXPECT_EQ(RangeFor(0, 20481), "bytes=0-20479");
+  EXPECT_EQ(RangeFor(20480, 20481), "bytes=20480-");
+  EXPECT_EQ(RangeFor(0, 20480), "bytes=0-");
+}
+
+TEST(InstallerRoutines, SpeedMeanBuildsUpOverThirtySamples) {
+  TSpeedMeter m;
+  m.Begin(1000);
+  EXPECT_FALSE(m.Work(1000, 500).has_value()); // same tick: no sample
+  auto kb = m.Work(1010, 3000);                 // 2500 bytes in 10 ms
+  ASSERT_TRUE(kb.has_value());
+  EXPECT_NEAR(*kb, 250.0 / 30.0, 1e-6);
+}
+
+// ---- descriptions ----
+
+TEST(InstallDescription, ReadsEachEntryAndRefusesBadOnes) {
+  TEnvFolders env;
+  const std::string path = env.Root + "Install.xml";
+  WriteFileAtomic(path,
+                  "<Install_Data>"
+                  "<F><Filename>quorvix</Filename><MD5>" + std::string(40, 'a') + "</MD5><FileSize>3</FileSize>"
+                  "<StartMenuName>Quorvix</StartMenuName><Properties DesktopLink=\"true\" StartMenuLink=\"1\"/></F>"
+                  "<F><Filename>Geraete\\b.ini</Filename><MD5>X</MD5><FileSize>7</FileSize>"
+                  "<StartMenuName></StartMenuName><Properties Delete=\"1\"/></F>"
+                  "</Install_Data>");
+  std::vector<TFiles> files;
+  std::string err;
+  ASSERT_TRUE(ReadInstallXml(path, files, err)) << err;
+  ASSERT_EQ(files.size(), 2u);
+  EXPECT_EQ(files[0].Filename, "quorvix"); // two elements named "F": each keeps its own values
+  EXPECT_EQ(files[1].Filename, "Geraete\\b.ini");
+  EXPECT_EQ(files[0].MD5, std::string(32, 'a'));
+  EXPECT_FALSE(files[0].DesktopLink);
+  EXPECT_TRUE(files[0].StartMenuLink);
+  EXPECT_TRUE(files[1].Delete);
+  EXPECT_EQ(files[1].FileSize, 7);
+
+  const std::pair<std::string, std::string> bad[] = {
+      {"<F><Filename>a</Filename><MD5/><FileSize>1</FileSize><StartMenuName/></F>", "no Properties"},
+      {"<F><MD5/><FileSize>1</FileSize><StartMenuName/><Properties/></F>", "no Filename"},
+      {"<F><Filename>a</Filename><MD5/><FileSize>x1</FileSize><StartMenuName/><Properties/></F>", "FileSize"},
+      {"<F><Filename>..\\x</Filename><MD5/><FileSize>1</FileSize><StartMenuName/><Properties/></F>", "refused Filename"},
+      {"<F><Filename>/etc/x</Filename><MD5/><FileSize>1</FileSize><StartMenuName/><Properties/></F>", "refused Filename"},
+      {"<F><Filename>a</Filename><MD5/><FileSize>1</FileSize><StartMenuName>../../x</StartMenuName><Properties DesktopLink=\"1\"/></F>",
+       "refused StartMenuName"}};
+  for (const auto& [entry, reason] : bad) {
+    WriteFileAtomic(path, "<Install_Data>" + entry + "</Install_Data>");
+    EXPECT_FALSE(ReadInstallXml(path, files, err)) << entry;
+    EXPECT_NE(err.find(reason), std::string::npos) << err;
+    EXPECT_TRUE(files.empty());
+  }
+  EXPECT_FALSE(ReadInstallXml(env.Root + "none.xml", files, err));
+  WriteFileAtomic(path, "<Install_Data><unclosed>");
+  EXPECT_FALSE(ReadInstallXml(path, files, err));
+  WriteFileAtomic(path, "<Install_Data/>");
+  EXPECT_TRUE(ReadInstallXml(path, files, err));
+  EXPECT_TRUE(files.empty());
+}
+
+TEST(InstallerArchive, AppInfoFromOwnFileAndStrippedCopy) {
+  TEnvFolders env;
+  TAppInfo info = Info("update.example.org");
+  std::string web = FakeInstaller(env.Root + "home", info);
+  TOwnArchive a = ReadOwnArchive(web);
+  ASSERT_TRUE(a.Found);
+  EXPECT_EQ(a.Entries, 0);
+  TAppInfo back;
+  ASSERT_TRUE(ParseAppInfo(a.Comment, back));
+  EXPECT_EQ(back.AppUpdateFolder, "/Update");
+  EXPECT_EQ(back.GUID, "Quorvix V2");
+
+  std::string offline = FakeInstaller(env.Root + "tmp", info, {{"Install.xml", "<Install_Data/>"}, {"sub/a.txt", "A"}});
+  a = ReadOwnArchive(offline);
+  ASSERT_TRUE(a.Found);
+  EXPECT_EQ(a.Entries, 2);
+  EXPECT_TRUE(IsOfflineSetup(offline));
+  std::vector<std::string> refused;
+  ASSERT_TRUE(ExtractArchive(offline, a.Start, env.Root + "x", refused, nullptr));
+  EXPECT_EQ(Slurp(env.Root + "x/sub/a.txt"), "A");
+
+  ASSERT_TRUE(WriteStrippedCopy(offline, env.Root + "copy"));
+  TOwnArchive c = ReadOwnArchive(env.Root + "copy");
+  EXPECT_TRUE(c.Found);
+  EXPECT_EQ(c.Entries, 0);
+  EXPECT_EQ(c.Comment, a.Comment);
+  EXPECT_EQ(Slurp(env.Root + "copy").substr(0, 13), "#!/bin/false\n");
+  EXPECT_EQ(::access((env.Root + "copy").c_str(), X_OK), 0);
+
+  EXPECT_FALSE(ParseAppInfo("", back));
+  EXPECT_FALSE(ParseAppInfo("<AppInfo><GUID>x</GUID></AppInfo>", back)); // elements missing
+  EXPECT_FALSE(ReadOwnArchive(env.Root + "x/sub/a.txt").Found);
+}
+
+TEST(InstallerArchive, EntriesOutsideTheFolderAreRefused) {
+  TEnvFolders env;
+  const std::string zip = env.Root + "p.qxzip";
+  WriteFileAtomic(zip, BuildZip({{"../evil", "E"}, {"/abs", "A"}, {"ok/file", "F"}}));
+  std::vector<std::string> refused;
+  ASSERT_TRUE(ExtractArchive(zip, 0, env.Root + "dest", refused, nullptr));
+  EXPECT_EQ(refused, (std::vector<std::string>{"../evil", "/abs"}));
+  EXPECT_FALSE(FileExists(env.Root + "evil"));
+  EXPECT_EQ(Slurp(env.Root + "dest/ok/file"), "F");
+  // A link entry would let a later entry write through it.
+  {
+    int err = 0;
+    zip_t* za = zip_open((env.Root + "l.zip").c_str(), ZIP_CREATE | ZIP_TRUNCATE, &err);
+    ASSERT_NE(za, nullptr);
+    static const char target[] = "/tmp";
+    zip_int64_t i = zip_file_add(za, "link", zip_source_buffer(za, target, 4, 0), 0);
+    zip_file_set_external_attributes(za, zip_uint64_t(i), 0, ZIP_OPSYS_UNIX, zip_uint32_t(S_IFLNK | 0777) << 16);
+    ASSERT_EQ(zip_close(za), 0);
+  }
+  refused.clear();
+  ASSERT_TRUE(ExtractArchive(env.Root + "l.zip", 0, env.Root + "dest3", refused, nullptr));
+  EXPECT_EQ(refused, (std::vector<std::string>{"link"}));
+  struct stat st{};
+  EXPECT_NE(::lstat((env.Root + "dest3/link").c_str(), &st), 0);
+  WriteFileAtomic(zip, "PK\x05\x06 garbage");
+  refused.clear();
+  EXPECT_FALSE(ExtractArchive(zip, 0, env.Root + "dest2", refused, nullptr));
+}
+
+TEST(InstallerSettings, FileIsPrivateAndPortChecked) {
+  TEnvFolders env;
+  TInstallerSettings s;
+  s.ProxyUse = true;
+  s.ProxyServer = "proxy";
+  s.ProxyPort = "3128";
+  s.ProxyPassword = "geheim\nX=1";
+  s.CreateStartMenu = false;
+  const std::string path = SettingsPath("Quorvix V2");
+  ASSERT_TRUE(SaveSettings(path, s));
+  struct stat st{};
+  ASSERT_EQ(::stat(path.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+  TInstallerSettings b = LoadSettings(path);
+  EXPECT_TRUE(b.ProxyUse);
+  EXPECT_EQ(b.ProxyPort, "3128");
+  EXPECT_EQ(b.ProxyPassword, "geheimX=1"); // a line break cannot add keys
+  EXPECT_FALSE(b.CreateStartMenu);
+  EXPECT_TRUE(b.StartAfterInstall);
+  TInstallerSettings d = LoadSettings(env.Root + "none.ini");
+  EXPECT_TRUE(d.CreateStartMenu);
+  EXPECT_EQ(d.ProxyPort, "0");
+
+  const std::pair<const char*, int> ports[] = {{"0", 0}, {"8080", 8080}, {"65535", 65535}};
+  for (auto [t, v] : ports) EXPECT_EQ(ParseProxyPort(t), v);
+  for (const char* t : {"", "80a", "-1", "65536", " 80", "99999999999"}) EXPECT_FALSE(ParseProxyPort(t).has_value()) << t;
+  s.ProxyPort = "abc";
+  EXPECT_FALSE(ProxyFrom(s).Use);
+}
+
+TEST(InstallerDesktopEntries, ExecIsQuoted) {
+  std::string t = DesktopEntryText("Quorvix", "/home/u/.local/opt/Quorvix V2/quorvix", "", "/home/u/.local/opt/Quorvix V2", true);
+  EXPECT_NE(t.find("Exec=\"/home/u/.local/opt/Quorvix V2/quorvix\" %F\n"), std::string::npos) << t;
+  EXPECT_NE(t.find("MimeType=application/x-quorvix-datei;application/x-quorvix-objekt;"), std::string::npos);
+  std::string u = DesktopEntryText("X Deinstallation", "/opt/a\"b$c%/Installer", "/uninstall", "/opt", false);
+  EXPECT_NE(u.find("Exec=\"/opt/a\\\\\"b\\\\$c%%/Installer\" \"/uninstall\"\n"), std::string::npos) << u;
+  EXPECT_EQ(u.find("MimeType"), std::string::npos);
+  EXPECT_EQ(QuoteArg("/opt/Quorvix V2/Installer"), "\"/opt/Quorvix V2/Installer\"");
+}
+
+TEST(InstallerStartUp, CommandLine) {
+  struct Case { std::vector<std::string> args; const char* prog; TStartAction want; };
+  const Case cases[] = {
+      {{}, "/opt/x/Installer", TStartAction::AskQuestions},
+      {{}, "/opt/x/INSTALLER", TStartAction::AskQuestions},
+      {{}, "/home/u/Downloads/quorvix-setup", TStartAction::LanguageWindow},
+      {{"/webupdate"}, "/opt/x/Installer", TStartAction::LanguageWindow},
+      {{"anything"}, "/opt/x/Installer", TStartAction::LanguageWindow},
+      {{"/UNINSTALL", "more"}, "/opt/x/Installer", TStartAction::StartUninstall},
+      {{"/opt/x/Installer"}, "/tmp/QX_a/QX_abc123.tmp", TStartAction::UninstallWindow},
+      {{"--place", "/tmp/p"}, "/opt/x/Installer", TStartAction::PlaceMode}};
+  for (const auto& c : cases) EXPECT_EQ(DecideStart(c.args, c.prog), c.want) << c.prog;
+}
+
+TEST(InstallerStartUp, UninstallCopyWaitIsBounded) {
+  TEnvFolders env;
+  CreateFolderPath(env.Root + "tmp/QX_1");
+  WriteFileAtomic(env.Root + "tmp/QX_1/QX_a.tmp", "copy");
+  int pauses = 0;
+  // Something that never goes away: the wait still ends.
+  CreateFolderPath(env.Root + "held/x");
+  FinishUninstallCopy(env.Root + "held", env.Root + "tmp/QX_1/QX_a.tmp", [&](int ms) { pauses += ms == 1000; }, 4);
+  EXPECT_EQ(pauses, 4);
+  EXPECT_FALSE(FileExists(env.Root + "tmp/QX_1/QX_a.tmp"));
+  EXPECT_FALSE(FolderExists(env.Root + "tmp/QX_1"));
+  WriteFileAtomic(env.Root + "inst", "x");
+  pauses = 0;
+  FinishUninstallCopy(env.Root + "inst", env.Root + "tmp/none.tmp", [&](int) { ++pauses; }, 4);
+  EXPECT_EQ(pauses, 1);
+  EXPECT_FALSE(FileExists(env.Root + "inst"));
+}
+
+// ---- downloads ----
+
+namespace {
+struct TDl {
+  TAppInfo info;
+  std::atomic<bool> cancel{false};
+  std::vector<std::string> log;
+  TDownloader dl;
+  explicit TDl(const std::string& host) : info(Info(host)), dl(info, &cancel) {
+    dl.Log = [this](const std::string& s, bool) { log.push_back(s); };
+  }
+};
+std::string Pattern(size_t n) {
+  std::string s(n, '\0');
+  for (size_t i = 0; i < n; ++i) s[i] = char('a' + (i * 7 + i / 13) % 26);
+  return s;
+}
+} // namespace
+
+TEST(InstallerDownload, RangesAndFaultsStillGiveAnIntactFile) {
+  TEnvFolders env;
+  TUpdateServer srv;
+  const std::string body = Pattern(50000);
+  const std::string small = Pattern(20481);
+  srv.Put(kBase + "small", small);
+  struct Case { const char* name; std::function<void()> knob; };
+  const Case cases[] = {
+      {"plain", [] {}},
+      {"dropped", [&] { srv.DropFirst[kBase + "dropped"] = 2; }},
+      {"ignored", [&] { srv.IgnoreRange.insert(kBase + "ignored"); }},
+      {"shifted", [&] { srv.WrongRangeFirst[kBase + "shifted"] = 1; }},
+      {"nolength", [&] { srv.NoLength.insert(kBase + "nolength"); }}};
+  for (const auto& c : cases) {
+    srv.Put(kBase + c.name, body);
+    c.knob();
+    TDl d(srv.Host());
+    EXPECT_EQ(d.dl.DownloadFile(c.name, env.Root + "dl"), kSaved) << c.name;
+    EXPECT_TRUE(Slurp(env.Root + "dl/" + c.name) == body) << c.name;
+  }
+  TDl d(srv.Host());
+  ASSERT_EQ(d.dl.DownloadFile("small", env.Root + "dl"), kSaved);
+  std::vector<std::string> ranges;
+  for (const auto& r : srv.Requests())
+    if (r.Method == "GET" && r.Path == kBase + "small") ranges.push_back(r.Range);
+  EXPECT_EQ(ranges, (std::vector<std::string>{"bytes=0-20479", "bytes=20480-"}));
+}
+
+TEST(InstallerDownload, FailuresEndTheAttemptAndWriteNothing) {
+  TEnvFolders env;
+  TUpdateServer srv;
+  srv.Put(kBase + "short", Pattern(20481));
+  srv.HeadLength[kBase + "short"] = 30000; // the server delivers less than it announced
+  srv.Put(kBase + "alwaysdrop", Pattern(30000));
+  srv.DropFirst[kBase + "alwaysdrop"] = 1000;
+  for (const char* name : {"missing", "short", "alwaysdrop"}) {
+    TDl d(srv.Host());
+    EXPECT_EQ(d.dl.DownloadFile(name, env.Root + "dl"), kNotSaved) << name;
+    EXPECT_FALSE(FileExists(env.Root + "dl/" + name)) << name;
+  }
+  EXPECT_EQ(srv.Count("HEAD", kBase + "missing"), 1); // a status is not retried
+  EXPECT_EQ(srv.Count("GET", kBase + "missing"), 0);
+  EXPECT_LE(srv.Count("GET", kBase + "alwaysdrop"), kMaxReconnects + 1);
+
+  TDl c(srv.Host());
+  c.cancel = true;
+  srv.Put(kBase + "big", Pattern(100000));
+  EXPECT_EQ(c.dl.DownloadFile("big", env.Root + "dl"), kNotSaved);
+  EXPECT_FALSE(FileExists(env.Root + "dl/big"));
+
+  TDl nobody("127.0.0.1:1");
+  EXPECT_EQ(nobody.dl.DownloadFile("x", env.Root + "dl"), kNotSaved);
+  EXPECT_TRUE(Contains(nobody.log, "[Connection Error] Reload File ..."));
+  EXPECT_FALSE(nobody.dl.CheckInternet());
+
+  TDl ok(srv.Host());
+  srv.Put("/", "ok");
+  srv.Put("/version.txt", "1");
+  EXPECT_TRUE(ok.dl.CheckInternet());
+  EXPECT_TRUE(Contains(ok.log, "Internet Connection OK"));
+}
+
+TEST(InstallerDownload, ReconnectLogNamesTheLostRange) {
+  TEnvFolders env;
+  TUpdateServer srv;
+  srv.Put(kBase + "f", Pattern(30000));
+  srv.DropFirst[kBase + "f"] = 1;
+  TDl d(srv.Host());
+  ASSERT_EQ(d.dl.DownloadFile("f", env.Root + "dl"), kSaved);
+  EXPECT_TRUE(Contains(d.log, "[Reconnect 1] Connection lost (-20480 - 0) ..."));
+}
+
+// ---- runs ----
+
+namespace {
+std::vector<TRelFile> Release() {
+  return {{"quorvix", "main program v1", "StartMenuLink=\"1\" DesktopLink=\"1\"", "Quorvix V2"},
+          {"Geraete\\Akku.ini", "[Geraet]\nA=1\n"},
+          {"Language\\en.qm", Pattern(45000)},
+          {"old.dll", "old", "Delete=\"1\""}};
+}
+} // namespace
+
+TEST(InstallerRun, WebInstallUpdateAndUninstall) {
+  TEnvFolders env;
+  TUpdateServer srv;
+  auto rel = Release();
+  Publish(srv, rel);
+  TRunner r(env, srv.Host());
+  const std::string inst = DefaultInstallFolder(r.info);
+  EXPECT_EQ(inst, env.Root + "home/.local/opt/Quorvix V2/");
+  CreateFolderPath(inst);
+  WriteFileAtomic(inst + "old.dll", "stale");
+  WriteFileAtomic(inst + "stray.qxzip", BuildZip({{"stray.txt", "not from this run"}}));
+
+  std::vector<std::string> log;
+  ASSERT_EQ(r.Install(&log), TRunResult::Done) << testing::PrintToString(log);
+  EXPECT_EQ(Slurp(inst + "quorvix"), "main program v1");
+  EXPECT_EQ(Slurp(inst + "Geraete/Akku.ini"), "[Geraet]\nA=1\n");
+  EXPECT_TRUE(Slurp(inst + "Language/en.qm") == Pattern(45000));
+  EXPECT_FALSE(FileExists(inst + "old.dll"));
+  EXPECT_TRUE(FileExists(inst + "stray.qxzip")); // only this run's packages are opened
+  EXPECT_FALSE(FileExists(inst + "stray.txt"));
+  EXPECT_EQ(srv.Count("GET", kBase + "old.dll.qxzip") + srv.Count("HEAD", kBase + "old.dll.qxzip"), 0);
+  EXPECT_TRUE(FileExists(inst + "Install.xml"));
+  EXPECT_EQ(ReadOwnArchive(inst + "Installer").Entries, 0);
+  EXPECT_EQ(::access((inst + "Installer").c_str(), X_OK), 0);
+  EXPECT_NE(Slurp(inst + "Installer.log").find("Installation / Update done successfully !"), std::string::npos);
+  EXPECT_EQ(r.overall.back(), std::make_pair(3, 3));
+
+  TManifest m;
+  std::string mpath;
+  ASSERT_TRUE(FindManifest(r.info, m, mpath));
+  EXPECT_EQ(mpath, env.Root + "data/quorvix-installer/Quorvix V2.ini");
+  EXPECT_EQ(m.DisplayName, "Quorvix V2");
+  EXPECT_EQ(m.UninstallString, "\"" + inst + "Installer\" /uninstall");
+  EXPECT_EQ(m.InstallLocation, inst);
+  for (const char* f : {"quorvix", "Geraete/Akku.ini", "Installer", "Install.xml"})
+    EXPECT_NE(std::find(m.Files.begin(), m.Files.end(), inst + f), m.Files.end()) << f;
+  const std::string apps = env.Root + "data/applications/Quorvix V2/";
+  EXPECT_EQ(m.LinkDirectory, apps);
+  for (const std::string& e : {apps + "Quorvix V2.desktop", apps + "Quorvix V2 Deinstallation.desktop",
+                              apps + "Quorvix V2 Webupdate.desktop", env.Root + "desktop/Quorvix V2.desktop"}) {
+    EXPECT_TRUE(FileExists(e)) << e;
+    EXPECT_NE(std::find(m.DesktopEntries.begin(), m.DesktopEntries.end(), e), m.DesktopEntries.end()) << e;
+  }
+  EXPECT_NE(Slurp(apps + "Quorvix V2 Webupdate.desktop").find("\"/webupdate\""), std::string::npos);
+  EXPECT_NE(Slurp(apps + "Quorvix V2.desktop").find("MimeType=application/x-quorvix-datei;"), std::string::npos);
+
+  // Update with equal digests: nothing fetched, records written again.
+  auto packageGets = [&] {
+    int n = 0;
+    for (const auto& q : srv.Requests()) n += q.Method == "GET" && q.Path.find(".qxzip") != std::string::npos;
+    return n;
+  };
+  r.overall.clear();
+  const int gets = packageGets();
+  ::unlink((inst + "Installer.log").c_str());
+  ASSERT_EQ(r.Install(&log), TRunResult::Done);
+  EXPECT_EQ(r.overall.front(), std::make_pair(0, 0));
+  EXPECT_EQ(packageGets(), gets);
+  EXPECT_TRUE(Contains(log, "Starting UPDTAE ..."));
+  EXPECT_TRUE(FileExists(inst + "Installer.log"));
+  EXPECT_TRUE(FileExists(apps + "Quorvix V2 Deinstallation.desktop"));
+
+  // One changed file (a lower-case digest counts as equal): exactly one package.
+  rel[0].Bytes = "main program v2";
+  rel[1].MD5 = ToLower(BytesMD5Hex(rel[1].Bytes));
+  Publish(srv, rel);
+  int before = srv.Count("GET", kBase + "quorvix.qxzip") + srv.Count("GET", kBase + "Geraete\\Akku.ini.qxzip");
+  ASSERT_EQ(r.Install(&log), TRunResult::Done);
+  EXPECT_EQ(srv.Count("GET", kBase + "quorvix.qxzip") + srv.Count("GET", kBase + "Geraete\\Akku.ini.qxzip") - before, 1);
+  EXPECT_EQ(r.overall.back(), std::make_pair(1, 1));
+  EXPECT_EQ(Slurp(inst + "quorvix"), "main program v2");
+
+  // Uninstall keeps what it did not place.
+  WriteFileAtomic(inst + "Geraete/user.ini", "mine");
+  WriteFileAtomic(apps + "other.desktop", "not ours");
+  WriteFileAtomic(env.Root + "desktop/mine.desktop", "[Desktop Entry]\nExec=\"" + inst + "quorvix\"\n");
+  ASSERT_TRUE(FindManifest(r.info, m, mpath));
+  TInstallRun un(r.Setup(), {}, &r.cancel);
+  ASSERT_EQ(un.Uninstall(m, mpath), TRunResult::Done);
+  EXPECT_TRUE(Contains(un.LogLines(), inst + " -> not empty"));
+  EXPECT_EQ(Slurp(inst + "Geraete/user.ini"), "mine");
+  EXPECT_FALSE(FileExists(inst + "quorvix"));
+  EXPECT_FALSE(FileExists(inst + "Installer"));
+  EXPECT_FALSE(FileExists(inst + "Installer.log"));
+  EXPECT_FALSE(FolderExists(inst + "Language"));
+  EXPECT_TRUE(FileExists(apps + "other.desktop"));
+  EXPECT_TRUE(FileExists(env.Root + "desktop/mine.desktop")); // points into the folder, but not listed
+  EXPECT_FALSE(FileExists(apps + "Quorvix V2.desktop"));
+  EXPECT_FALSE(FileExists(env.Root + "desktop/Quorvix V2.desktop"));
+  EXPECT_FALSE(FileExists(mpath));
+  EXPECT_FALSE(FindManifest(r.info, m, mpath));
+}
+
+TEST(InstallerRun, UninstallOfACleanInstallRemovesTheFolder) {
+  TEnvFolders env;
+  TUpdateServer srv;
+  Publish(srv, Release());
+  TRunner r(env, srv.Host());
+  ASSERT_EQ(r.Install(), TRunResult::Done);
+  TManifest m;
+  std::string mpath;
+  ASSERT_TRUE(FindManifest(r.info, m, mpath));
+  TInstallRun un(r.Setup(), {}, &r.cancel);
+  ASSERT_EQ(un.Uninstall(m, mpath), TRunResult::Done);
+  EXPECT_TRUE(un.UninstallFolderRemoved());
+  EXPECT_FALSE(FolderExists(m.InstallLocation));
+  EXPECT_TRUE(FolderExists(env.Root + "home/.local/opt")); // made on the way, not the run's own
+  EXPECT_FALSE(FolderExists(env.Root + "data/applications/Quorvix V2"));
+}
+
+TEST(InstallerRun, BadPackagesAndDescriptionsEndAsFailed) {
+  struct Case {
+    const char* name;
+    std::function<void(TUpdateServer&, std::vector<TRelFile>&)> spoil;
+    TRunResult want;
+  };
+  const Case cases[] = {
+      {"corrupt package",
+       [](TUpdateServer& s, std::vector<TRelFile>&) { s.Put(kBase + "Geraete\\Akku.ini.qxzip", BuildZip({{"Geraete/Akku.ini", "tampered"}})); },
+       TRunResult::Failed},
+      {"damaged zip", [](TUpdateServer& s, std::vector<TRelFile>&) { s.Put(kBase + "Geraete\\Akku.ini.qxzip", "PK\x03\x04 broken"); },
+       TRunResult::Failed},
+      {"404", [](TUpdateServer& s, std::vector<TRelFile>&) { s.Remove(kBase + "Geraete\\Akku.ini.qxzip"); },
+       TRunResult::Failed},
+      {"evil entry",
+       [](TUpdateServer& s, std::vector<TRelFile>& rel) {
+         s.Put(kBase + "Geraete\\Akku.ini.qxzip", BuildZip({{"Geraete/Akku.ini", rel[1].Bytes}, {"../../../../outside/evil", "E"}}));
+       },
+       TRunResult::Failed},
+      {"bad Filename",
+       [](TUpdateServer& s, std::vector<TRelFile>& rel) {
+         rel.push_back({"..\\..\\..\\..\\outside\\x", "X"});
+         s.Put(kBase + "Install.xml", InstallXmlFor(rel));
+       },
+       TRunResult::DescriptionError}};
+  for (const auto& c : cases) {
+    TEnvFolders env;
+    TUpdateServer srv;
+    auto rel = Release();
+    Publish(srv, rel);
+    c.spoil(srv, rel);
+    TRunner r(env, srv.Host());
+    TInstallRun run(r.Setup(), r.Events(), &r.cancel);
+    EXPECT_EQ(run.Run(), c.want) << c.name;
+    const std::vector<std::string> log = run.LogLines();
+    const std::string inst = DefaultInstallFolder(r.info);
+    if (c.want == TRunResult::Failed) {
+      EXPECT_FALSE(run.FailedFiles().empty()) << c.name;
+      EXPECT_TRUE(Contains(log, "Installation / Update failed")) << c.name;
+      EXPECT_FALSE(Contains(log, "done successfully")) << c.name;
+      EXPECT_FALSE(FileExists(inst + "Geraete/Akku.ini")) << c.name;
+      EXPECT_EQ(Slurp(inst + "quorvix"), "main program v1") << c.name; // the good files are placed
+    } else {
+      EXPECT_FALSE(FolderExists(inst)) << c.name;
+    }
+    std::vector<std::string> outside;
+    ListFilesRecursive(outside, env.Root + "outside", "", true, true);
+    EXPECT_TRUE(outside.empty()) << c.name;
+    std::vector<std::string> tmp;
+    ListFilesRecursive(tmp, env.Root + "tmp", "", true, true);
+    EXPECT_TRUE(tmp.empty()) << c.name << ": work folder left behind";
+    if (std::string(c.name) == "404") {
+      EXPECT_EQ(srv.Count("HEAD", kBase + "Geraete\\Akku.ini.qxzip"), 5); // five attempts, each ended by the status
+    }
+  }
+}
+
+TEST(InstallerRun, OfflineSetupVerifiesAndCancelLeavesNothing) {
+  TEnvFolders env;
+  auto rel = Release();
+  rel[2].MD5 = std::string(32, '0'); // a file of the archive that does not match its digest
+  std::vector<std::pair<std::string, std::string>> entries{{"Install.xml", InstallXmlFor(rel)}};
+  for (const auto& f : rel) entries.emplace_back(ToFsPath(f.Name), f.Bytes);
+  TRunner r(env, "127.0.0.1:1", entries);
+  std::vector<std::string> log;
+  ASSERT_EQ(r.Install(&log), TRunResult::Failed);
+  const std::string inst = DefaultInstallFolder(r.info);
+  EXPECT_EQ(Slurp(inst + "quorvix"), "main program v1");
+  EXPECT_FALSE(FileExists(inst + "Language/en.qm"));
+  EXPECT_TRUE(Contains(log, "Error : Installation / Update failed - Language\\en.qm"));
+  EXPECT_EQ(ReadOwnArchive(inst + "Installer").Entries, 0);
+
+  TEnvFolders env2;
+  TRunner c(env2, "127.0.0.1:1", entries);
+  TRunEvents ev = c.Events();
+  ev.CancelEnabled = [&](bool on) { if (on) c.cancel = true; }; // "OK" pressed as soon as it can be
+  TInstallRun run(c.Setup(), ev, &c.cancel);
+  EXPECT_EQ(run.Run(), TRunResult::Cancelled);
+  EXPECT_FALSE(FolderExists(DefaultInstallFolder(c.info)));
+  EXPECT_TRUE(Contains(run.LogLines(), "Cansel installation done !"));
+}
+
+TEST(InstallerRun, SystemWideWithoutPkexecPlacesNothing) {
+  if (::geteuid() == 0) GTEST_SKIP() << "root can write every folder";
+  TEnvFolders env;
+  TUpdateServer srv;
+  Publish(srv, Release());
+  TRunner r(env, srv.Host());
+  CreateFolderPath(env.Root + "system-opt");
+  ::chmod((env.Root + "system-opt").c_str(), 0555);
+  const char* oldPath = std::getenv("PATH");
+  std::string saved = oldPath ? oldPath : "";
+  ::setenv("PATH", (env.Root + "outside").c_str(), 1);
+  TRunSetup s = r.Setup();
+  s.InstallFolder = env.Root + "system-opt/Quorvix V2/";
+  TInstallRun run(s, r.Events(), &r.cancel);
+  TRunResult res = run.Run();
+  ::setenv("PATH", saved.c_str(), 1);
+  ::chmod((env.Root + "system-opt").c_str(), 0755);
+  EXPECT_EQ(res, TRunResult::PlaceRefused);
+  EXPECT_EQ(run.PlaceError(), "pkexec not available");
+  EXPECT_FALSE(FolderExists(s.InstallFolder));
+  TManifest m;
+  std::string p;
+  EXPECT_FALSE(FindManifest(r.info, m, p));
+}
+
+TEST(InstallerPlace, PlanFileRefusesUnsafeLines) {
+  TPlan plan;
+  std::string err;
+  const std::string good = "installdir\t/opt/Q/\ncopy\tbin/q\t/tmp/s/stage/q\t493\nmanifest\tQuorvix V2\t/tmp/s/manifest.ini\n";
+  ASSERT_TRUE(ParsePlan(good, "/tmp/s", plan, err)) << err;
+  EXPECT_EQ(plan.Ops.size(), 1u);
+  EXPECT_EQ(plan.Ops[0].Mode, 0755u);
+  for (const char* bad : {"installdir\trelative\n", "installdir\t/opt/Q/\ncopy\t../x\t/tmp/s/a\t420\n",
+                                "installdir\t/opt/Q/\ncopy\tx\t/etc/shadow\t420\n", "installdir\t/opt/Q/\nmanifest\t../x\t/tmp/s/m\n",
+                                "installdir\t/opt/Q/\nrun\tsomething\n", "copy\tx\t/tmp/s/a\t420\n"})
+    EXPECT_FALSE(ParsePlan(bad, "/tmp/s", plan, err)) << bad;
+  TPlaceResult r;
+  r.Started = true;
+  r.CreatedFiles = {"/opt/Q/a"};
+  r.Log = {"Copy File : /opt/Q/a"};
+  TPlaceResult back = ParsePlaceResult(PlaceResultText(r));
+  EXPECT_TRUE(back.Started);
+  EXPECT_EQ(back.CreatedFiles, r.CreatedFiles);
+}
+
+TEST(InstallerRun, AShortcutThatCannotBeMadeIsLoggedAndTheRunGoesOn) {
+  TEnvFolders env;
+  TUpdateServer srv;
+  Publish(srv, Release());
+  WriteFileAtomic(env.Root + "desktop-file", "a file where the desktop folder should be");
+  ::setenv("XDG_DESKTOP_DIR", (env.Root + "desktop-file").c_str(), 1);
+  TRunner r(env, srv.Host());
+  std::vector<std::string> log;
+  EXPECT_EQ(r.Install(&log), TRunResult::Done);
+  EXPECT_TRUE(Contains(log, "Error in CreateShortcut"));
+  EXPECT_TRUE(Contains(log, "Installation / Update done successfully !"));
+  TManifest m;
+  std::string p;
+  ASSERT_TRUE(FindManifest(r.info, m, p));
+  EXPECT_EQ(std::count_if(m.DesktopEntries.begin(), m.DesktopEntries.end(),
+                          [&](const std::string& e) { return e.find("desktop-file") != std::string::npos; }),
+            0);
+}

@@ -1,0 +1,205 @@
+// The Installer's windows over the run core (offscreen), against a local update server.
+
+#include "InstallerFixture.h"
+
+#include "InstallForm.h"
+#include "InstallRun.h"
+#include "LForm.h"
+#include "WarningForm.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QEventLoop>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStackedWidget>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+using namespace installer;
+
+namespace {
+
+const std::string kBase = "//Update/Quorvix V2/";
+
+class InstallerWindows : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    if (!qApp) {
+      static int argc = 1;
+      static char name[] = "installer_ui_tests";
+      static char* argv[] = {name, nullptr};
+      new QApplication(argc, argv);
+    }
+  }
+
+  void SetUp() override {
+    info = {"Quorvix V2", "Quorvix V2", "Quorvix Team", "2", srv.Host(), "/Update"};
+    std::string prefix = "program bytes";
+    installerFile = env.Root + "home/Installer";
+    WriteFileAtomic(installerFile, prefix + BareEndRecord(prefix.size(), AppInfoXml(info)), 0755);
+    const std::string prog = "main program";
+    const std::string xml = "<Install_Data><F1><Filename>quorvix</Filename><MD5>" + BytesMD5Hex(prog) +
+                            "</MD5><FileSize>12</FileSize><StartMenuName>Quorvix V2</StartMenuName>"
+                            "<Properties StartMenuLink=\"1\" DesktopLink=\"1\"/></F1></Install_Data>";
+    srv.Put(kBase + "Install.xml", xml);
+    srv.Put(kBase + "quorvix.qxzip", BuildZip({{"quorvix", prog}}));
+    srv.Put("/", "ok");
+    srv.Put("/version.txt", "1");
+  }
+
+  std::unique_ptr<TInstallForm> Form(bool uninstallCopy = false) {
+    auto f = std::make_unique<TInstallForm>(QString::fromStdString(installerFile), true, uninstallCopy);
+    f->ShowMessage = [this](const QString& t) { messages << t; };
+    f->show();
+    return f;
+  }
+
+  // Waits for the worker's result, bounded.
+  static bool WaitRun(TInstallForm& f) {
+    QEventLoop loop;
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, &loop, [&] { loop.exit(1); });
+    QObject::connect(&f, &TInstallForm::RunFinished, &loop, [&] { loop.exit(0); });
+    guard.start(30000);
+    return loop.exec() == 0;
+  }
+
+  static void Shot(QWidget& w, const char* name) {
+    const QString dir = qEnvironmentVariable("QX_SCREENSHOT_DIR");
+    if (!dir.isEmpty()) w.grab().save(dir + "/" + name + ".png");
+  }
+
+  qxtest::TEnvFolders env;
+  qxtest::TUpdateServer srv;
+  TAppInfo info;
+  std::string installerFile;
+  QStringList messages;
+};
+
+} // namespace
+
+TEST_F(InstallerWindows, DoneTextAndLanguageWindow) {
+  EXPECT_EQ(TInstallForm::DoneText(3, 10), "3 von 10 Dateien geladen");
+  EXPECT_EQ(TInstallForm::DoneText(0, 0), "0 von 0 Dateien geladen");
+  TLForm lang(QString::fromStdString(installerFile), false);
+  lang.Deu->setChecked(true);
+  lang.show();
+  EXPECT_EQ(lang.windowTitle(), "Sprache / Language");
+  EXPECT_EQ(lang.Button1->text(), "Weiter ...");
+  Shot(lang, "TLForm");
+  lang.Button1Click();
+  ASSERT_NE(lang.MainForm(), nullptr);
+  EXPECT_TRUE(lang.MainForm()->isVisible());
+  EXPECT_FALSE(lang.isVisible());
+  lang.MainForm()->close();
+}
+
+TEST_F(InstallerWindows, PagesSettingsAndWebInstall) {
+  auto f = Form();
+  ASSERT_TRUE(f->Valid());
+  EXPECT_EQ(f->Pages->currentWidget(), f->Page1_Welcome);
+  EXPECT_EQ(f->HeaderLabel1->text(), "Willkommen zur Quorvix V2 - INSTALLATION");
+  EXPECT_EQ(f->InstallToFolder->text().toStdString(), env.Root + "home/.local/opt/Quorvix V2/");
+  EXPECT_FALSE(f->Setting_CreateQuickstartIcon->isEnabled());
+  Shot(*f, "TInstallForm_welcome");
+  EXPECT_FALSE(f->ButtonStart->isEnabled());
+  f->UsageAccept->setChecked(true);
+  EXPECT_TRUE(f->ButtonStart->isEnabled());
+  f->ButtonStartClick();
+  EXPECT_EQ(f->Pages->currentWidget(), f->Page2_Install);
+  EXPECT_EQ(f->StartTag(), 0);
+  EXPECT_EQ(f->ButtonStart->text(), "Start");
+
+  // Settings: a port that is no number is refused, nothing stored.
+  f->ButtonSettingsClick();
+  EXPECT_EQ(f->Pages->currentWidget(), f->Page3_Settings);
+  f->Setting_CreateDesktopIcon->setChecked(true);
+  f->UseProxy->setChecked(true);
+  f->ProxyPort->setText("80a");
+  Shot(*f, "TInstallForm_settings");
+  f->ButtonSettingsClick();
+  EXPECT_EQ(f->Pages->currentWidget(), f->Page3_Settings);
+  ASSERT_EQ(messages.size(), 1);
+  EXPECT_FALSE(FileExists(SettingsPath(info.GUID)));
+  f->UseProxy->setChecked(false);
+  f->ProxyPort->setText("0");
+  f->ButtonSettingsClick();
+  EXPECT_EQ(f->Pages->currentWidget(), f->Page2_Install);
+  EXPECT_TRUE(FileExists(SettingsPath(info.GUID)));
+  // The internet check runs in the background; wait for it, bounded.
+  for (int i = 0; i < 600 && f->Running(); ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(f->LogRTF->toPlainText().contains("Internet Connection OK"));
+
+  f->ButtonStartClick();
+  EXPECT_EQ(f->StartTag(), 1);
+  EXPECT_EQ(f->ButtonStart->text(), "Abbrechen");
+  ASSERT_TRUE(WaitRun(*f));
+  EXPECT_EQ(f->StartTag(), 100);
+  EXPECT_EQ(f->ButtonStart->text(), "Fertig");
+  EXPECT_EQ(f->DoneLabel->text(), "1 von 1 Dateien geladen");
+  EXPECT_TRUE(f->LogRTF->toPlainText().contains("Installation / Update done successfully !"));
+  EXPECT_TRUE(FileExists(env.Root + "home/.local/opt/Quorvix V2/quorvix"));
+  EXPECT_TRUE(FileExists(env.Root + "desktop/Quorvix V2.desktop"));
+  f->DownloadPanel->show();
+  Shot(*f, "TInstallForm_done");
+  f->close();
+
+  // Started again: update mode.
+  auto u = Form();
+  EXPECT_EQ(u->Mode(), TInstallForm::TMode::Update);
+  EXPECT_EQ(u->HeaderLabel1->text(), "Willkommen zum Quorvix V2 - UPDATE");
+  EXPECT_TRUE(u->InstallToFolder->isReadOnly());
+  EXPECT_FALSE(u->SelectFolder->isEnabled());
+  EXPECT_TRUE(u->Setting_CreateDesktopIcon->isChecked()); // stored settings are read back
+  u->close();
+
+  // The uninstall copy.
+  auto d = Form(true);
+  EXPECT_EQ(d->Pages->currentWidget(), d->Page4_Unistall);
+  EXPECT_EQ(d->StartTag(), 999);
+  d->ButtonStartClick();
+  ASSERT_TRUE(WaitRun(*d));
+  EXPECT_TRUE(d->UninstallDone());
+  EXPECT_EQ(d->StartTag(), 101);
+  EXPECT_TRUE(d->LogRTF->toPlainText().contains("-> deleted"));
+  EXPECT_FALSE(FileExists(env.Root + "home/.local/opt/Quorvix V2/quorvix"));
+  Shot(*d, "TInstallForm_uninstall");
+}
+
+TEST_F(InstallerWindows, CancelConfirmation) {
+  auto f = Form();
+  f->UsageAccept->setChecked(true);
+  f->ButtonStartClick();
+  TWarningForm& w = *f->Warning();
+  // "Abbrechen" in the confirmation: the run goes on.
+  f->CancelRequest() = false;
+  w.show();
+  w.CancleButton->click();
+  EXPECT_FALSE(f->CancelRequest());
+  EXPECT_EQ(f->StartTag(), 0);
+  w.SetTexts("Installation wirklich abbrechen?", "Alle bis jetzt installierten Daten werden wieder gelöscht.");
+  w.show();
+  EXPECT_EQ(w.windowTitle(), "WARNUNG");
+  Shot(w, "TWarningForm");
+  w.OKButton->click();
+  EXPECT_TRUE(f->CancelRequest());
+  EXPECT_EQ(f->StartTag(), 100);
+  EXPECT_EQ(f->ButtonStart->text(), "Fertig");
+  EXPECT_FALSE(w.isVisible());
+}
+
+TEST_F(InstallerWindows, MissingDescriptionIsReported) {
+  WriteFileAtomic(installerFile, "no archive here", 0755);
+  auto f = Form();
+  EXPECT_FALSE(f->Valid());
+  ASSERT_EQ(messages.size(), 1);
+  EXPECT_EQ(messages[0], "Error : Installer has no XML Konfig !!");
+}
