@@ -43,6 +43,13 @@ const std::map<int, const char*>& Table() {
       {143, "Möchten Sie die Datei überschreiben? "},
       {154, "MeasureSpeed"},
       {191, "speichern ?"},
+      {200, "Port: "},
+      {201, "Der Port wird schon von einem anderen Programm benutzt."},
+      {202, "Keine Berechtigung für den Port. Abhilfe: den Benutzer in die Gruppe \"dialout\" aufnehmen "
+            "(sudo usermod -a -G dialout BENUTZERNAME, danach neu anmelden) oder eine udev-Regel für das Gerät "
+            "einrichten (Beispiel: udev/70-quorvix-hid.rules bei den Programmdaten)."},
+      {203, "Der Port ist nicht vorhanden (Gerät nicht angeschlossen oder Name falsch)."},
+      {204, "Grund: "},
   };
   return t;
 }
