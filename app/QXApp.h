@@ -163,6 +163,8 @@ class TQXApp : public QObject,
 
   // IDisplayHost
   void WebPageOffer() override;
+  // The data-set switch: the page and its picture follow the shown data set at once.
+  void UpdateWebPage() override;
   int MainPageIndex() override;
   void SaveShownChartToDataSet() override {}
 

@@ -355,32 +355,56 @@ TEST_F(WebServerRunTest, ATakenPortIsReportedAndLeavesTheServerStopped) {
   SetHost(&qtHost);
 }
 
-// The program's hooks object: the server made at first activation, started from Settings.xml.
-TEST(WebServerWindow, FirstActivationCreatesAndStartsTheServerAndCommandsAreChecked) {
-  const fs::path root = fs::temp_directory_path() / ("qx_webwin_" + std::to_string(::getpid()));
-  fs::remove_all(root);
-  fs::create_directories(root / "Geraete");
-  fs::copy_file(fs::path(__FILE__).parent_path() / ".." / ".." / "data" / "Geraete" / "Testformat Lader.ini",
-                root / "Geraete" / "Testformat Lader.ini");
-  std::ofstream(root / "Settings.xml", std::ios::binary)
-      << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Quorvix_Settings><WebServer><Active>1</Active>"
-         "<BoundIP>127.0.0.1</BoundIP><BoundPort>0</BoundPort></WebServer></Quorvix_Settings>\n";
+// The program's hooks object and main window over a user folder whose Settings.xml holds the
+// given WebServer section.
+struct WebServerWindow : ::testing::Test {
+  fs::path root = fs::temp_directory_path() / ("qx_webwin_" + std::to_string(::getpid()));
   TFakeHost host;
-  SetHost(&host);
-  QXState() = TQXState();
-  GlobalSettings() = ProgramSettings();
-  RegisterCoreDevices();
-  TMainWindowConfig cfg;
-  cfg.UserRootPath = root.string();
-  cfg.ProgramDir = root.string();
-  cfg.ScreenSize = QSize(1280, 1024);
-  auto app = std::make_unique<TQXApp>();
-  QPointer<TForm1> form = new TForm1(cfg, app.get());
-  app->Attach(form);
-  form->show();
-  form->FormActivate();
-  ASSERT_TRUE(QXState().InitialisierungBeendet);
+  std::unique_ptr<TQXApp> app;
+  QPointer<TForm1> form;
 
+  void Start(const std::string& webServerSection) {
+    fs::remove_all(root);
+    fs::create_directories(root / "Geraete");
+    fs::copy_file(fs::path(__FILE__).parent_path() / ".." / ".." / "data" / "Geraete" / "Testformat Lader.ini",
+                  root / "Geraete" / "Testformat Lader.ini");
+    std::ofstream(root / "Settings.xml", std::ios::binary)
+        << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Quorvix_Settings><WebServer>" << webServerSection
+        << "</WebServer></Quorvix_Settings>\n";
+    SetHost(&host);
+    QXState() = TQXState();
+    GlobalSettings() = ProgramSettings();
+    RegisterCoreDevices();
+    TMainWindowConfig cfg;
+    cfg.UserRootPath = root.string();
+    cfg.ProgramDir = root.string();
+    cfg.ScreenSize = QSize(1280, 1024);
+    app = std::make_unique<TQXApp>();
+    form = new TForm1(cfg, app.get());
+    app->Attach(form);
+    form->show();
+    form->FormActivate();
+    ASSERT_TRUE(QXState().InitialisierungBeendet);
+  }
+  void TearDown() override {
+    if (app) app->StopWebServer();
+    if (form) {
+      form->setAttribute(Qt::WA_DeleteOnClose, false);
+      delete form.data();
+    }
+    if (app) app->Attach(nullptr);
+    app.reset();
+    FreeChannelStreams();
+    FreeCurrentDevice();
+    SettingsFile.reset();
+    SetHost(nullptr);
+    fs::remove_all(root);
+  }
+};
+
+// The server made at first activation, started from Settings.xml.
+TEST_F(WebServerWindow, FirstActivationCreatesAndStartsTheServerAndCommandsAreChecked) {
+  Start("<Active>1</Active><BoundIP>127.0.0.1</BoundIP><BoundPort>0</BoundPort>");
   ASSERT_NE(app->WebServer(), nullptr);
   EXPECT_EQ(app->WebServer()->Chart, form->MainChart);
   ASSERT_TRUE(app->WebServerRunning());
@@ -409,17 +433,28 @@ TEST(WebServerWindow, FirstActivationCreatesAndStartsTheServerAndCommandsAreChec
   app->WebPageOffer();
   EXPECT_EQ(app->WebServer()->LastPageUpdate, host.now);
 
+  // The data-set switch regenerates the page and its picture at once.
+  fs::remove(root / "WebServer" / "TEMP_mychart.jpg");
+  host.now += 1.0 / 86400.0;
+  static_cast<TMainWindowHooks*>(app.get())->UpdateWebPage();
+  EXPECT_EQ(app->WebServer()->LastPageUpdate, host.now);
+  EXPECT_TRUE(fs::exists(root / "WebServer" / "TEMP_mychart.jpg"));
+
   app->StopWebServer();
   EXPECT_FALSE(app->WebServerRunning());
-  form->setAttribute(Qt::WA_DeleteOnClose, false);
-  delete form.data();
-  app->Attach(nullptr);
-  app.reset();
-  FreeChannelStreams();
-  FreeCurrentDevice();
-  SettingsFile.reset();
-  SetHost(nullptr);
-  fs::remove_all(root);
+}
+
+// A port another program holds is reported when the server starts with the program.
+TEST_F(WebServerWindow, APortInUseAtStartIsReported) {
+  httplib::Server other;
+  const int port = other.bind_to_any_port("127.0.0.1");
+  ASSERT_GT(port, 0);
+  Start("<Active>1</Active><BoundIP>127.0.0.1</BoundIP><BoundPort>" + std::to_string(port) + "</BoundPort>");
+  EXPECT_FALSE(app->WebServerRunning());
+  const std::string where = "127.0.0.1:" + std::to_string(port);
+  EXPECT_TRUE(std::any_of(host.shown.begin(), host.shown.end(),
+                          [&](const auto& m) { return m.text.find(where) != std::string::npos; }))
+      << host.shown.size() << " messages";
 }
 
 }  // namespace
