@@ -11,6 +11,8 @@
 #include "QtHost.h"
 #include "WebServer.h"
 
+#include "ProgramWindowFixture.h"
+
 #include <httplib.h>
 
 #include <QCoreApplication>
@@ -355,56 +357,41 @@ TEST_F(WebServerRunTest, ATakenPortIsReportedAndLeavesTheServerStopped) {
   SetHost(&qtHost);
 }
 
-// The program's hooks object and main window over a user folder whose Settings.xml holds the
-// given WebServer section.
-struct WebServerWindow : ::testing::Test {
-  fs::path root = fs::temp_directory_path() / ("qx_webwin_" + std::to_string(::getpid()));
-  TFakeHost host;
-  std::unique_ptr<TQXApp> app;
-  QPointer<TForm1> form;
-
-  void Start(const std::string& webServerSection) {
-    fs::remove_all(root);
-    fs::create_directories(root / "Geraete");
-    fs::copy_file(fs::path(__FILE__).parent_path() / ".." / ".." / "data" / "Geraete" / "Testformat Lader.ini",
-                  root / "Geraete" / "Testformat Lader.ini");
+// The program's main window whose Settings.xml holds the WebServer section WebSection().
+class WebServerWindow : public TProgramWindowFixture {
+ protected:
+  std::string FolderTag() const override { return "qx_webwin"; }
+  virtual std::string WebSection() const {
+    return "<Active>1</Active><BoundIP>127.0.0.1</BoundIP><BoundPort>0</BoundPort>";
+  }
+  void BeforeWindow() override {
     std::ofstream(root / "Settings.xml", std::ios::binary)
-        << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Quorvix_Settings><WebServer>" << webServerSection
+        << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Quorvix_Settings><WebServer>" << WebSection()
         << "</WebServer></Quorvix_Settings>\n";
-    SetHost(&host);
-    QXState() = TQXState();
-    GlobalSettings() = ProgramSettings();
-    RegisterCoreDevices();
-    TMainWindowConfig cfg;
-    cfg.UserRootPath = root.string();
-    cfg.ProgramDir = root.string();
-    cfg.ScreenSize = QSize(1280, 1024);
-    app = std::make_unique<TQXApp>();
-    form = new TForm1(cfg, app.get());
-    app->Attach(form);
-    form->show();
+  }
+  void SetUp() override {
+    TProgramWindowFixture::SetUp();
     form->FormActivate();
     ASSERT_TRUE(QXState().InitialisierungBeendet);
   }
   void TearDown() override {
-    if (app) app->StopWebServer();
-    if (form) {
-      form->setAttribute(Qt::WA_DeleteOnClose, false);
-      delete form.data();
-    }
-    if (app) app->Attach(nullptr);
-    app.reset();
-    FreeChannelStreams();
-    FreeCurrentDevice();
-    SettingsFile.reset();
-    SetHost(nullptr);
-    fs::remove_all(root);
+    app->StopWebServer();
+    TProgramWindowFixture::TearDown();
+  }
+};
+
+// A port another program holds.
+class WebServerWindowPortTaken : public WebServerWindow {
+ protected:
+  httplib::Server other;
+  int port = other.bind_to_any_port("127.0.0.1");
+  std::string WebSection() const override {
+    return "<Active>1</Active><BoundIP>127.0.0.1</BoundIP><BoundPort>" + std::to_string(port) + "</BoundPort>";
   }
 };
 
 // The server made at first activation, started from Settings.xml.
 TEST_F(WebServerWindow, FirstActivationCreatesAndStartsTheServerAndCommandsAreChecked) {
-  Start("<Active>1</Active><BoundIP>127.0.0.1</BoundIP><BoundPort>0</BoundPort>");
   ASSERT_NE(app->WebServer(), nullptr);
   EXPECT_EQ(app->WebServer()->Chart, form->MainChart);
   ASSERT_TRUE(app->WebServerRunning());
@@ -445,11 +432,8 @@ TEST_F(WebServerWindow, FirstActivationCreatesAndStartsTheServerAndCommandsAreCh
 }
 
 // A port another program holds is reported when the server starts with the program.
-TEST_F(WebServerWindow, APortInUseAtStartIsReported) {
-  httplib::Server other;
-  const int port = other.bind_to_any_port("127.0.0.1");
+TEST_F(WebServerWindowPortTaken, APortInUseAtStartIsReported) {
   ASSERT_GT(port, 0);
-  Start("<Active>1</Active><BoundIP>127.0.0.1</BoundIP><BoundPort>" + std::to_string(port) + "</BoundPort>");
   EXPECT_FALSE(app->WebServerRunning());
   const std::string where = "127.0.0.1:" + std::to_string(port);
   EXPECT_TRUE(std::any_of(host.shown.begin(), host.shown.end(),
