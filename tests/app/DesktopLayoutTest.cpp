@@ -35,7 +35,7 @@ class DesktopLayoutTest : public ::testing::Test {
                                         ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(root);
     fs::create_directories(root / "Geraete");
-    fs::copy_file(fs::path(__FILE__).parent_path() / ".." / ".." / "data" / "Geraete" / "Testformat Lader.ini",
+    fs::copy_file(fs::path(QX_SOURCE_DIR) / "data" / "Geraete" / "Testformat Lader.ini",
                   root / "Geraete" / "Testformat Lader.ini");
     std::ofstream(root / "Settings.xml", std::ios::binary)
         << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Quorvix_Settings/>\n";

@@ -96,7 +96,7 @@ class MainWindowTest : public ::testing::Test {
                                         ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(root);
     fs::create_directories(root / "Geraete");
-    fs::copy_file(fs::path(__FILE__).parent_path() / ".." / ".." / "data" / "Geraete" / "Testformat Lader.ini",
+    fs::copy_file(fs::path(QX_SOURCE_DIR) / "data" / "Geraete" / "Testformat Lader.ini",
                   root / "Geraete" / "Testformat Lader.ini");
     WriteSettings(kEmptySettings);
     hooks.settingsPath = root / "Settings.xml";
