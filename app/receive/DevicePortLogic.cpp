@@ -221,7 +221,7 @@ void TDevicePortLogic::FillSelectBox() {
     TMemIniFile ini(ResolvePathNoCase(geraeteDir_, file));
     TSelectRow row;
     row.Name = file.substr(0, file.size() - 4);
-    row.Vendor = ini.ReadString(kGeraet, "Hersteller", "NO VENDOR");
+    row.Vendor = ShownText(ini, "Hersteller");
     row.Port = ini.ReadString("serielle Schnittstelle", "Port", "---");
     row.Used = ini.ReadBool(kGeraet, "Used", false);
     SelectRows.push_back(std::move(row));
