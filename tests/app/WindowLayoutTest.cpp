@@ -123,7 +123,7 @@ TEST_F(WindowLayoutTest, ValueAxesKeepTitlesApartAndLabelSmallRanges) {
   for (int s = 0; s < chart.SeriesCount(); ++s) {
     std::vector<double> x, y;
     for (int i = 0; i < 200; ++i) {
-      x.push_back(i / 86400.0);
+      x.push_back(i);  // seconds
       // latitude and longitude move by a few metres (about 0.00003 degrees)
       const double span = s == 2 || s == 3 ? 0.00003 : base[s] * 0.2;
       y.push_back(base[s] + span * std::sin(i / 25.0 + s));
@@ -143,6 +143,8 @@ TEST_F(WindowLayoutTest, ValueAxesKeepTitlesApartAndLabelSmallRanges) {
     ASSERT_GE(labels.size(), 2);
     EXPECT_EQ(std::set<QString>(labels.begin(), labels.end()).size(), static_cast<size_t>(labels.size()));
   }
+  const QVector<QString> timeLabels = chart.QcpBottomAxis()->tickVectorLabels();
+  EXPECT_GE(std::set<QString>(timeLabels.begin(), timeLabels.end()).size(), 2u);
   // Per side, from the plot outwards: each axis's labels and title end before the next axis starts,
   // and the outermost title lies inside the chart.
   for (bool right : {false, true}) {
