@@ -22,6 +22,8 @@
 #include <QPushButton>
 #include <QSerialPortInfo>
 #include <QSignalBlocker>
+#include <QStyleOptionComboBox>
+#include <QStylePainter>
 #include <QStyledItemDelegate>
 #include <QTabWidget>
 #include <QTreeWidget>
@@ -30,6 +32,14 @@
 
 #include <cmath>
 #include <cstdio>
+
+std::pair<QString, QString> SplitDeviceEntry(const QString& entry) {
+  const int semi = entry.indexOf(';');
+  const QString name = semi < 0 ? entry : entry.left(semi);
+  QString vendor = semi < 0 ? QString() : entry.mid(semi + 1);
+  if (vendor.trimmed().compare("NO VENDOR", Qt::CaseInsensitive) == 0) vendor.clear();  // INI placeholder
+  return {name, vendor};
+}
 
 namespace {
 
@@ -43,10 +53,7 @@ class TDeviceEntryDelegate : public QStyledItemDelegate {
   using QStyledItemDelegate::QStyledItemDelegate;
   void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
     const QRect r = option.rect;
-    const QString text = index.data(Qt::DisplayRole).toString();
-    const int semi = text.indexOf(';');
-    const QString name = semi < 0 ? text : text.left(semi);
-    const QString vendor = semi < 0 ? QString() : text.mid(semi + 1);
+    const auto [name, vendor] = SplitDeviceEntry(index.data(Qt::DisplayRole).toString());
     p->save();
     const bool selected = option.state & QStyle::State_Selected;
     p->fillRect(r, selected ? option.palette.highlight() : option.palette.base());
@@ -63,6 +70,30 @@ class TDeviceEntryDelegate : public QStyledItemDelegate {
     p->drawLine(r.left() + x - 2, r.top(), r.left() + x - 2, r.bottom());
     p->drawLine(r.left() + w - 2, r.top(), r.left() + w - 2, r.bottom());
     p->restore();
+  }
+};
+
+// The closed device box shows the entry as the list does: the name, then the vendor.
+class TDeviceComboBox : public TDropDownComboBox {
+ public:
+  using TDropDownComboBox::TDropDownComboBox;
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QStylePainter p(this);
+    QStyleOptionComboBox opt;
+    initStyleOption(&opt);
+    const auto [name, vendor] = SplitDeviceEntry(opt.currentText);
+    opt.currentText.clear();
+    p.drawComplexControl(QStyle::CC_ComboBox, opt);
+    const QRect r = style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, this);
+    QFont bold = font();
+    bold.setBold(true);
+    p.setFont(bold);
+    const int nameWidth = QFontMetrics(bold).horizontalAdvance(name);
+    p.drawText(r.adjusted(2, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft, name);
+    p.setFont(font());
+    p.drawText(r.adjusted(nameWidth + 14, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft, vendor);
   }
 };
 
@@ -158,7 +189,7 @@ void TGeraetPort_Form::BuildWidgets() {
   auto* grid = new QGridLayout(settings);
   previewDevice = new QPushButton("<", settings);
   nextDevice = new QPushButton(">", settings);
-  DeviceComboBox = new TDropDownComboBox(settings);
+  DeviceComboBox = new TDeviceComboBox(settings);
   DeviceComboBox->setMaxVisibleItems(20);
   DeviceComboBox->setItemDelegate(new TDeviceEntryDelegate(DeviceComboBox));
   DeviceComboBox->setMinimumWidth(360);
@@ -231,6 +262,9 @@ void TGeraetPort_Form::BuildWidgets() {
   }
 
   Button_Ok = TrText(new QPushButton(this), kCtx, QT_TR_NOOP("Schließen"));
+  // Enter anywhere in the dialog (the typed port name too) closes it as the button does.
+  for (QPushButton* b : {previewDevice, nextDevice, ButtonSelectAll, ButtonUnselectAll}) b->setAutoDefault(false);
+  Button_Ok->setDefault(true);
   auto* bottom = new QHBoxLayout;
   bottom->addStretch();
   bottom->addWidget(Button_Ok);

@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 
 class IHidBackend;
 class QCheckBox;
@@ -30,6 +31,9 @@ std::vector<TSerialPortItem> EnumerateSystemSerialPorts();
 
 // Only web addresses are opened from the link labels (the texts come from device INI files).
 bool IsWebLink(const std::string& text);
+
+// A device list entry "name;vendor" as shown: name and vendor apart, no placeholder vendor.
+std::pair<QString, QString> SplitDeviceEntry(const QString& entry);
 
 class TGeraetPort_Form : public QDialog {
   Q_OBJECT

@@ -10,6 +10,7 @@
 #include "Log.h"
 #include "QXMain.h"
 #include "QXMainHooks.h"
+#include "WebServer.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -385,6 +386,11 @@ void TGlobalSettings::LoadControls() {
   Autosave_BackupFile->setChecked(m.Autosave_BackupFile);
 
   WebserverActive->setChecked(m.WebserverActive);
+  {
+    QSignalBlocker b(WebserverIP);
+    WebserverIP->clear();
+    for (const std::string& ip : GetLocalIPList()) WebserverIP->addItem(Q(ip));
+  }
   WebserverIP->setCurrentText(Q(m.WebserverIP));
   WebserverPort->setValue(m.WebserverPort);
   WebserverRecordOption->setChecked(m.WebserverRecordOption);

@@ -28,6 +28,7 @@ class TSerialPortAdapter : public ISerialPortNG {
   std::string PortName() const override { return PortName_; }
   int ClusterSize() const override { return port_.ClusterSize(); }
   void SetClusterSize(int size) override { port_.SetClusterSize(size); }
+  TRxErrorMsg LastError() const override { return port_.LastError(); }
 
  private:
   TSerialPortNG& port_;

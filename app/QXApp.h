@@ -118,6 +118,8 @@ class TQXApp : public QObject,
   void WMWebserverCommand(const TWebserverCommand& cmd);
   TWebPageInfo WebPageInfo();
   void WebPageOffer() override;
+  // The data-set switch: the page and its picture follow the shown data set at once.
+  void UpdateWebPage() override;
 
   // ---- display calls: chart, table, measuring, channels, data sets, live displays, desktop
   // layouts (QXApp_Display.cpp)

@@ -42,6 +42,10 @@ void TQXApp::WebPageOffer() {
   if (web_ && web_->Running() && web_->PageUpdateDue(HostNow())) web_->UpdateWebPage(WebPageInfo());
 }
 
+void TQXApp::UpdateWebPage() {
+  if (web_ && web_->Running()) web_->UpdateWebPage(WebPageInfo());
+}
+
 void TQXApp::WMWebserverCommand(const TWebserverCommand& cmd) {
   SiCommon->LogMessage("QXMain - procedure TForm1.WMWebserverCommand : " + cmd.Command + " " +
                        std::to_string(cmd.Channel));

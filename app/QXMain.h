@@ -5,6 +5,7 @@
 #include "DevicePortSettings.h"
 #include "QXMainHooks.h"
 #include "QXMessen.h"
+#include "QxVersion.h"
 #include "Types.h"
 
 #include <QMainWindow>
@@ -42,7 +43,7 @@ struct TMainWindowConfig {
   std::string UserRootPath;             // without trailing separator
   std::string ProgramDir;               // folder of the program (dictionary, help, pictures)
   std::vector<std::string> Arguments;   // command line without the program name
-  std::string VersionText = "V2.7.6";
+  std::string VersionText = kQxVersionText;
   QSize ScreenSize;                     // invalid: the primary screen's size
 };
 

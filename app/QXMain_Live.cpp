@@ -9,16 +9,20 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QDockWidget>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTableWidget>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -184,7 +188,24 @@ void TForm1::ApplyColumnWidths(QTableView* grid, const std::array<int, 2>& width
   QHeaderView* h = grid->horizontalHeader();
   if (h->count() < 2) return;
   applyingColumns_ = true;
-  h->resizeSection(0, widths[0]);
-  h->resizeSection(1, widths[1]);
+  int w0 = widths[0], w1 = widths[1];
+  if (grid == LiveDatenGrid) {
+    // Names and values read whole: no column narrower than its widest text.
+    auto widest = [grid](int col) {
+      const QFontMetrics cells(grid->font()), head(grid->horizontalHeader()->font());
+      const QAbstractItemModel* m = grid->model();
+      int w = head.horizontalAdvance(m->headerData(col, Qt::Horizontal).toString()) + 16;
+      for (int r = 0; r < m->rowCount(); ++r)
+        w = std::max(w, cells.horizontalAdvance(m->index(r, col).data().toString()) + 12);
+      return w;
+    };
+    w0 = std::max(w0, widest(0));
+    // The dock grows to show both columns without scrolling (within reason).
+    const int both = w0 + widest(1) + 2 * grid->frameWidth() + grid->verticalScrollBar()->sizeHint().width();
+    grid->setMinimumWidth(std::min(both, 420));
+    w1 = std::max(widest(1), grid->viewport()->width() - w0);
+  }
+  h->resizeSection(0, w0);
+  h->resizeSection(1, w1);
   applyingColumns_ = false;
 }

@@ -6,6 +6,7 @@
 #include "GlobalUtils.h"
 #include "HostServices.h"
 #include "Log.h"
+#include "QxVersion.h"
 
 #include <QCloseEvent>
 #include <QFileInfo>
@@ -96,7 +97,7 @@ bool TSplashScreenForm::TimerRunning() const { return SplashTimer->isActive(); }
 void TSplashScreenForm::ShowSplashScreen(bool about) {
   about_ = about;
   for (const auto& p : kPlaces) Labels[static_cast<size_t>(p.number)]->move(p.left, p.top);
-  Labels[2]->setText(Q("Build : V " + GetExeVersion()));
+  Labels[2]->setText(Q(std::string("Build : ") + kQxVersionText));
   Labels[2]->adjustSize();
   ShowMemoryUsage();
   SchliessenButton->setGeometry(500, 375, 100, 26);

@@ -119,6 +119,8 @@ TQXAxisLayout LayoutValueAxes(const std::vector<TQXAxisLayoutInput>& axes) {
     if (!axes[k].Visible) continue;
     int w = axes[k].LabelWidth;
     if (w <= 13) w = kAxisMinWidth;
+    // The title sits beyond the labels: the next axis (and the margin) starts after it.
+    w += std::max(kAxisGapPixels, axes[k].TitleWidth + 6) - kAxisGapPixels;
     out.Placed[k] = true;
     if (axes[k].OtherSide) {
       out.Position[k] = rightOffset;

@@ -55,6 +55,7 @@ struct TQXAxisLayoutInput {
   bool Visible = true;
   bool OtherSide = false;  // right side
   int LabelWidth = 0;      // widest label plus tick length, pixels
+  int TitleWidth = 0;      // room of the rotated title beside the labels (0: no title), pixels
 };
 struct TQXAxisLayout {
   std::vector<int> Position;  // pixels from the plot edge, 0 or negative (outwards)

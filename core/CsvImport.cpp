@@ -16,6 +16,22 @@ uint32_t ReadLe32(const Bytes& s, size_t pos) {
   for (int i = 3; i >= 0; --i) v = (v << 8) | static_cast<uint8_t>(s[pos + static_cast<size_t>(i)]);
   return v;
 }
+int64_t DigitsValue(const std::string& text) {
+  int64_t v = 0;
+  for (char c : DigitsOnly(text.substr(0, 9))) v = v * 10 + (c - '0');
+  return v;
+}
+
+// Time in seconds: "[h:]mm:ss" when the time field has colons, else the digits among the
+// line's first six characters.
+double CsvTimeSeconds(const Bytes& line) {
+  const std::string field = line.substr(0, line.find(';'));
+  if (field.find(':') == std::string::npos) return static_cast<double>(DigitsValue(line.substr(0, 6)));
+  const TStringList parts = SplitString(field, ':', true, false);
+  int64_t t = 0;
+  for (size_t i = parts.size() > 3 ? parts.size() - 3 : 0; i < parts.size(); ++i) t = t * 60 + DigitsValue(parts[i]);
+  return static_cast<double>(t);
+}
 }  // namespace
 
 TQXCSV_Import::TQXCSV_Import() {
@@ -29,11 +45,7 @@ void TQXCSV_Import::SetCsvWerteAnzahl(uint8_t werteAnzahl) { WerteAnzahl = std::
 bool DecodeCsvImportLine(const Bytes& line, TQXCsvRecord& rec) {
   const TStringList f = SplitString(line, ';', true, false);
   if (f.size() != kCsvFieldCount) return false;
-  // Time: the digits among the line's first six characters.
-  const std::string digits = DigitsOnly(line.substr(0, 6));
-  int64_t t = 0;
-  for (char c : digits) t = t * 10 + (c - '0');
-  rec.Zeit = static_cast<double>(t);
+  rec.Zeit = CsvTimeSeconds(line);
   auto num = [&](size_t field) { return StrToFloatTolerant(f[field - 1]); };  // fields count from 1
   rec.Input = num(5) / 1000.0;
   rec.Output = num(6) / 1000.0;

@@ -4,6 +4,7 @@
 #include "HostServices.h"
 #include "IniFile.h"
 #include "Log.h"
+#include "QxVersion.h"
 #include "SysUtils.h"
 
 #include <pwd.h>
@@ -614,11 +615,7 @@ std::string GetSpecialFolderPath(int csidl) {
 }
 
 std::string GetExeVersion() {
-#ifdef QX_VERSION
   const std::string v = QX_VERSION;
-#else
-  const std::string v;
-#endif
   if (v.empty()) return {};
   std::vector<std::string> parts;
   for (const auto& p : SplitString(v, '.', true, false)) {

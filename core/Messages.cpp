@@ -43,6 +43,13 @@ const std::map<int, const char*>& Table() {
       {143, QX_TRANSLATE_NOOP3("IDS", "Möchten Sie die Datei überschreiben? ", "IDS_143")},
       {154, QX_TRANSLATE_NOOP3("IDS", "MeasureSpeed", "IDS_154")},
       {191, QX_TRANSLATE_NOOP3("IDS", "speichern ?", "IDS_191")},
+      {200, QX_TRANSLATE_NOOP3("IDS", "Port: ", "IDS_200")},
+      {201, QX_TRANSLATE_NOOP3("IDS", "Der Port wird schon von einem anderen Programm benutzt.", "IDS_201")},
+      {202, QX_TRANSLATE_NOOP3("IDS", "Keine Berechtigung für den Port. Abhilfe: den Benutzer in die Gruppe \"dialout\" aufnehmen "
+            "(sudo usermod -a -G dialout BENUTZERNAME, danach neu anmelden) oder eine udev-Regel für das Gerät "
+            "einrichten (Beispiel: udev/70-quorvix-hid.rules bei den Programmdaten).", "IDS_202")},
+      {203, QX_TRANSLATE_NOOP3("IDS", "Der Port ist nicht vorhanden (Gerät nicht angeschlossen oder Name falsch).", "IDS_203")},
+      {204, QX_TRANSLATE_NOOP3("IDS", "Grund: ", "IDS_204")},
   };
   return t;
 }

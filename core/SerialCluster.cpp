@@ -1,6 +1,7 @@
 #include "SerialCluster.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 
 TSerialClusterRule::TSerialClusterRule(TClock clock) : clock_(std::move(clock)) {
@@ -120,4 +121,17 @@ void TSerialClusterRule::SplitBySize() {
     HandOn();
   }
   pending_.assign(rest, pos, Bytes::npos);
+}
+
+TPortFault PortFaultFromErrno(int err) {
+  switch (err) {
+    case 0: return TPortFault::None;
+    case EBUSY: return TPortFault::Busy;
+    case EACCES:
+    case EPERM: return TPortFault::NoPermission;
+    case ENOENT:
+    case ENODEV:
+    case ENXIO: return TPortFault::Missing;
+    default: return TPortFault::Other;
+  }
 }

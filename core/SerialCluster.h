@@ -15,11 +15,16 @@ struct TRxDataCluster {
   bool operator==(const TRxDataCluster&) const = default;
 };
 
+// Why a port could not be opened.
+enum class TPortFault { None, Busy, NoPermission, Missing, Other };
+TPortFault PortFaultFromErrno(int err);
+
 // One error reported by the serial port.
 struct TRxErrorMsg {
   int32_t Code = 0;
   std::string Msg;
   std::string PortName;
+  TPortFault Fault = TPortFault::None;  // set when opening failed
 };
 
 // A cluster is handed on

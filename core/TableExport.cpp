@@ -245,15 +245,32 @@ Bytes TableToHtml(const ITableSource& t, const std::string& title) {
 Bytes TableToRtf(const ITableSource& t) {
   const int rows = t.RowCount(), cols = t.ColCount();
   // Column widths in twips from the widest cell: about 120 twips per character, at least 800.
-  std::vector<int> right;
-  int x = 0;
+  std::vector<int> widths;
+  int64_t total = 0;
   for (int c = 0; c < cols; ++c) {
     size_t w = 0;
     for (int r = 0; r < rows; ++r) w = std::max(w, TextWidth(CellOf(t, c, r)));
-    x += std::max<int>(800, static_cast<int>(std::min<size_t>(w, 200)) * 120 + 200);
-    right.push_back(x);
+    widths.push_back(std::max<int>(800, static_cast<int>(std::min<size_t>(w, 200)) * 120 + 200));
+    total += widths.back();
   }
-  std::string out = "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\fswiss Arial;}}\r\n\\f0\\fs20\r\n";
+  // The table stays on an A4 page: landscape when it is wider than portrait, and narrower columns
+  // (the cells wrap, in a smaller font) when it is wider than that.
+  constexpr int kA4Short = 11906, kA4Long = 16838, kMargin = 1134;
+  const bool landscape = total > kA4Short - 2 * kMargin;
+  const int pageWidth = landscape ? kA4Long : kA4Short;
+  const int usable = pageWidth - 2 * kMargin;
+  const bool squeeze = total > usable;
+  std::vector<int> right;
+  int64_t x = 0;
+  for (int c = 0; c < cols; ++c) {
+    x += squeeze ? static_cast<int64_t>(widths[static_cast<size_t>(c)]) * usable / total : widths[static_cast<size_t>(c)];
+    right.push_back(static_cast<int>(x));
+  }
+  std::string out = "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\fswiss Arial;}}\r\n";
+  out += "\\paperw" + std::to_string(pageWidth) + "\\paperh" + std::to_string(landscape ? kA4Short : kA4Long) +
+         "\\margl" + std::to_string(kMargin) + "\\margr" + std::to_string(kMargin) +
+         (landscape ? "\\landscape" : "") + "\r\n";
+  out += squeeze ? "\\f0\\fs16\r\n" : "\\f0\\fs20\r\n";
   for (int r = 0; r < rows; ++r) {
     out += "\\trowd\\trgaph70";
     for (int c = 0; c < cols; ++c)

@@ -289,20 +289,20 @@ bool TQXTelemask::DatenGueltig(const Bytes& telegram) {
       if (!status.empty() && !IsWertInteger(status)) {
         statusOk = false;
         SiDevice->LogLazy(TSiLevel::Debug, [&] { return "NICHT konvertierbarer Status: " + status; });
-      } else {
-        for (int i = 1; i <= n - 1; ++i) {
-          const std::string& v = FieldAt(fields, static_cast<size_t>(i) + 2);
-          if (!v.empty() && !IsWertFloat(v)) {
-            valuesOk = false;
-            SiDevice->LogLazy(TSiLevel::Debug, [&] { return "NICHT konvertierbarer Wert: " + v; });
-            break;
-          }
+      }
+      // The values are checked whatever the status holds: garbage must not be recorded.
+      for (int i = 1; i <= n - 1; ++i) {
+        const std::string& v = FieldAt(fields, static_cast<size_t>(i) + 2);
+        if (!v.empty() && !IsWertFloat(v)) {
+          valuesOk = false;
+          SiDevice->LogLazy(TSiLevel::Debug, [&] { return "NICHT konvertierbarer Wert: " + v; });
+          break;
         }
       }
       valid = valuesOk && checksumOk;
       if (!statusOk)
         reasons += "Status ist nicht konvertierbar.\r\n";
-      else if (!valuesOk)
+      if (!valuesOk)
         reasons += "Mindestens ein Wert ist nicht konvertierbar.\r\n";
       if (valuesOk && !formatOk)
         reasons += "Die Checksumme wurde falsch oder im falschen Format gesendet.\r\n";

@@ -44,7 +44,10 @@ TFsIniImage BuildDefinitionImage(const TTelemaskDefinition& d) {
   ws(kGeraet, "QuorvixLink", d.GeraetQXLink);
   ini.WriteInteger(kGeraet, "TimeStep_ms", d.GeraetTimeStep);
   ini.WriteBool(kGeraet, "TimeGiven", d.GeraetInklZeit);
-  ini.WriteInteger(kGeraet, "KanalAnzahl", d.ChannelsInUse());
+  // Quorvix reads the channels 1 to KanalAnzahl: a channel left out below the highest in use is
+  // written empty (time only).
+  const int channels = d.HighestChannelInUse();
+  ini.WriteInteger(kGeraet, "KanalAnzahl", channels);
   ws(kGeraet, "WerteFormat", d.GeraetWerteformat);
   ws(kGeraet, "Prüfsummenberechnung", d.GeraetPruefsumme);
   ws(kGeraet, "PrüfsummenFormat", d.GeraetPruefsummeFormat);
@@ -68,8 +71,7 @@ TFsIniImage BuildDefinitionImage(const TTelemaskDefinition& d) {
   ini.WriteInteger(kTimeOuts, "WTOCharDelayTime", d.COMWTOCharDelayTime);
   ini.WriteInteger(kTimeOuts, "WTOExtraDelayTime", d.COMWTOExtraDelayTime);
 
-  for (int n = 0; n < kChannels; ++n) {
-    if (!d.ChannelInUse(n)) continue;
+  for (int n = 0; n < channels; ++n) {
     const std::string sec = ChannelSection(n);
     ini.WriteString(sec, "Zeitbasis", "Zeit");
     ini.WriteString(sec, "Einheit", "s");

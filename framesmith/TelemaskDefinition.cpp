@@ -42,6 +42,12 @@ int TTelemaskDefinition::ChannelsInUse() const {
                                         [](int c) { return c > 0; }));
 }
 
+int TTelemaskDefinition::HighestChannelInUse() const {
+  for (int n = kChannels; n > 0; --n)
+    if (KanalCount[static_cast<std::size_t>(n - 1)] > 0) return n;
+  return 0;
+}
+
 void ResetValuesAndStati(TTelemaskDefinition& def) {
   for (auto& ch : def.Kanal) ch.fill(TValueRecord{});
   def.Stati.fill(std::string());

@@ -74,6 +74,8 @@ struct TTelemaskDefinition {
 
   bool ChannelInUse(int n) const { return KanalCount[n] > 0; }
   int ChannelsInUse() const;
+  // Number of the highest channel in use (1..8), 0 when none is.
+  int HighestChannelInUse() const;
 };
 
 // Channel values and state names back to their initial values; device, port

@@ -26,11 +26,14 @@ void TGaugeWidget::paintEvent(QPaintEvent*) {
   p.setRenderHint(QPainter::Antialiasing);
   const TGaugeModel& m = *model_;
   const QRectF r = rect().adjusted(6, 6, -6, -6);
-  const double side = std::min(r.width(), r.height() * 1.4);
-  const QPointF c(r.center().x(), r.top() + side * 0.62);
-  const double radius = side * 0.48;
   p.fillRect(rect(), palette().window());
   if (!m.Visible) return;
+  // The arc reaches half its radius below the centre; the two caption lines sit below the centre,
+  // between the arc's ends, so the radius leaves room for both inside the widget.
+  const double lineH = QFontMetricsF(font()).height() + 2;
+  const double radius =
+      std::max(10.0, std::min({r.width() / 2, r.height() / 1.5, (r.height() - 2 * lineH - 4) / 1.3}));
+  const QPointF c(r.center().x(), r.top() + radius);
 
   // Scale from 210 to -30 degrees.
   const double start = 210, span = -240;
@@ -43,7 +46,7 @@ void TGaugeWidget::paintEvent(QPaintEvent*) {
   QRectF arc(c.x() - radius, c.y() - radius, 2 * radius, 2 * radius);
   p.drawArc(arc, static_cast<int>(start * 16), static_cast<int>(span * 16));
   QFont f = font();
-  f.setPointSizeF(std::max(6.0, side / 22));
+  f.setPointSizeF(std::clamp(radius / 11, 6.0, 12.0));
   p.setFont(f);
   for (int i = 0; i <= 10; ++i) {
     const double a = qDegreesToRadians(start + span * i / 10.0);
@@ -71,8 +74,10 @@ void TGaugeWidget::paintEvent(QPaintEvent*) {
   p.setBrush(palette().text());
   p.drawEllipse(c, 4, 4);
   p.setPen(palette().text().color());
-  p.drawText(QRectF(r.left(), c.y() + 6, r.width(), 18), Qt::AlignCenter, LiveText(m.Caption));
-  p.drawText(QRectF(r.left(), c.y() + 24, r.width(), 18), Qt::AlignCenter, Q(m.Caption2));
+  p.setFont(font());
+  const double textTop = std::min(c.y() + radius * 0.3 + 4, r.bottom() - 2 * lineH);
+  p.drawText(QRectF(r.left(), textTop, r.width(), lineH), Qt::AlignCenter, LiveText(m.Caption));
+  p.drawText(QRectF(r.left(), textTop + lineH, r.width(), lineH), Qt::AlignCenter, Q(m.Caption2));
 }
 
 TBigDigitWidget::TBigDigitWidget(const TBigDigitModel* model, QWidget* parent) : QWidget(parent), model_(model) {

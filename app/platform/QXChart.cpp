@@ -347,7 +347,13 @@ int TQXChart::AxisLabelWidth(int k) const {
   const QFontMetrics fm(ax->tickLabelFont());
   int w = 0;
   for (const QString& s : ax->tickVectorLabels()) w = std::max(w, fm.horizontalAdvance(s));
-  return w + ax->tickLengthOut();
+  return w + ax->tickLengthOut() + (w > 0 ? ax->tickLabelPadding() : 0);
+}
+
+int TQXChart::AxisTitleWidth(int k) const {
+  QCPAxis* ax = QcpAxis(k);
+  if (ax->label().isEmpty()) return 0;
+  return QFontMetrics(ax->labelFont()).height() * (static_cast<int>(ax->label().count('\n')) + 1) + ax->labelPadding();
 }
 
 void TQXChart::LayoutAxes() {
@@ -357,7 +363,7 @@ void TQXChart::LayoutAxes() {
   std::vector<TQXAxisLayoutInput> in;
   for (int k = 0; k < AxisCount(); ++k) {
     const auto& a = axes_[static_cast<size_t>(k)]->s;
-    in.push_back({a.Visible, a.OtherSide, AxisLabelWidth(k)});
+    in.push_back({a.Visible, a.OtherSide, AxisLabelWidth(k), AxisTitleWidth(k)});
   }
   const TQXAxisLayout layout = LayoutValueAxes(in);
   for (int k = 0; k < AxisCount(); ++k) {

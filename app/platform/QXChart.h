@@ -175,8 +175,10 @@ class TQXChart : public QCustomPlot {
   // Current drawn range of custom axis k (-1 left axis).
   QCPRange AxisRange(int k) const;
   QCPRange BottomRange() const { return xAxis->range(); }
-  // Widest tick label plus outer tick length of custom axis k, as last drawn.
+  // Widest tick label plus outer tick length and label padding of custom axis k, as last drawn.
   int AxisLabelWidth(int k) const;
+  // Room of axis k's title beside its labels (0 without a title), pixels.
+  int AxisTitleWidth(int k) const;
   // Lays the custom axes out side by side (draws once to measure the labels).
   void LayoutAxes();
   // Time labels on the bottom axis by a date-time pattern; an empty pattern gives plain numbers.

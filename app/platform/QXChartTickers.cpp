@@ -2,6 +2,7 @@
 
 #include "SysUtils.h"
 
+#include <algorithm>
 #include <cmath>
 
 QString FormatAxisValue(const std::string& format, double value) {
@@ -11,14 +12,27 @@ QString FormatAxisValue(const std::string& format, double value) {
   return QString::fromStdString(FormatFloat(format, value));
 }
 
+std::string FormatForStep(const std::string& format, double step) {
+  if (!(step > 0) || !std::isfinite(step) || format.empty()) return format;
+  if (format.find_first_not_of("#,0.") != std::string::npos) return format;  // exponent, text, sections
+  const int needed = std::clamp(static_cast<int>(std::ceil(-std::log10(step) - 1e-9)), 0, 12);
+  const size_t dot = format.find('.');
+  const int have = dot == std::string::npos ? 0 : static_cast<int>(format.size() - dot - 1);
+  if (needed <= have) return format;
+  const char digit = format.back() == '0' ? '0' : '#';
+  return (dot == std::string::npos ? format + "." : format) + std::string(static_cast<size_t>(needed - have), digit);
+}
+
 double TQXValueAxisTicker::getTickStep(const QCPRange& range) {
   double step = QCPAxisTicker::getTickStep(range);
-  if (increment_ > 0 && step < increment_) step = increment_;
+  // The increment is a least step, unless it would leave the axis with fewer than two ticks.
+  if (increment_ > 0 && step < increment_ && increment_ <= range.size() / 2) step = increment_;
+  step_ = step;
   return step;
 }
 
 QString TQXValueAxisTicker::getTickLabel(double tick, const QLocale&, QChar, int) {
-  return FormatAxisValue(format_, tick);
+  return FormatAxisValue(FormatForStep(format_, step_), tick);
 }
 
 QString TQXLogAxisTicker::getTickLabel(double tick, const QLocale&, QChar, int) {

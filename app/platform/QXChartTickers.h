@@ -18,6 +18,7 @@ class TQXValueAxisTicker : public QCPAxisTicker {
  private:
   std::string format_ = "#,##0.###";
   double increment_ = 0;
+  double step_ = 0;  // of the ticks being labelled
 };
 
 class TQXLogAxisTicker : public QCPAxisTickerLog {
@@ -33,3 +34,6 @@ class TQXLogAxisTicker : public QCPAxisTickerLog {
 
 // A tick value as the axis labels it.
 QString FormatAxisValue(const std::string& format, double value);
+// The format with as many decimals as ticks step apart need to differ (a latitude over a few
+// metres); the format itself when it has enough or is not a plain number pattern.
+std::string FormatForStep(const std::string& format, double step);

@@ -7,9 +7,13 @@
 #include <QTimer>
 
 #include <poll.h>
+#include <sys/stat.h>
 #include <termios.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 
 namespace {
 int64_t SteadyMs() {
@@ -42,7 +46,31 @@ QSerialPort::FlowControl ToQt(TFlowControl f) {
     default: return QSerialPort::NoFlowControl;
   }
 }
+std::mutex gOpenHookMu;
+std::function<int(const std::string&)> gOpenHook;
+
+int HookedOpenErrno(const std::string& portName) {
+  std::lock_guard<std::mutex> g(gOpenHookMu);
+  return gOpenHook ? gOpenHook(portName) : 0;
+}
+
+// Why the system refused the port: the file is missing, not ours to use, or held by another.
+TPortFault OpenFault(const std::string& portName, QSerialPort::SerialPortError e) {
+  struct stat st {};
+  if (::stat(portName.c_str(), &st) != 0) return PortFaultFromErrno(errno);
+  if (::access(portName.c_str(), R_OK | W_OK) != 0) return PortFaultFromErrno(errno);
+  switch (e) {
+    case QSerialPort::DeviceNotFoundError: return TPortFault::Missing;
+    case QSerialPort::PermissionError: return TPortFault::Busy;  // accessible, so locked by another
+    default: return TPortFault::Other;
+  }
+}
 }  // namespace
+
+void TSerialPortNG::SetOpenErrnoHook(std::function<int(const std::string&)> hook) {
+  std::lock_guard<std::mutex> g(gOpenHookMu);
+  gOpenHook = std::move(hook);
+}
 
 // Lives on the work thread together with its QSerialPort and timers.
 class TSerialPortWorker : public QObject {
@@ -69,12 +97,19 @@ class TSerialPortWorker : public QObject {
       Report(err);
       return false;
     }
+    if (const int e = HookedOpenErrno(s.PortName); e != 0) {
+      const auto qtError = e == ENOENT ? QSerialPort::DeviceNotFoundError : QSerialPort::PermissionError;
+      err = {static_cast<int32_t>(qtError), std::strerror(e), s.PortName, PortFaultFromErrno(e)};
+      Report(err);
+      return false;
+    }
     port_->setPortName(QString::fromStdString(s.PortName));
     quiet_ = true;  // open errors are reported once below
     const bool opened = port_->open(QIODevice::ReadWrite);
     quiet_ = false;
     if (!opened) {
-      err = {static_cast<int32_t>(port_->error()), port_->errorString().toStdString(), s.PortName};
+      err = {static_cast<int32_t>(port_->error()), port_->errorString().toStdString(), s.PortName,
+             OpenFault(s.PortName, port_->error())};
       port_->clearError();
       Report(err);
       return false;

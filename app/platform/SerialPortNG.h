@@ -10,6 +10,7 @@
 
 #include <atomic>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <mutex>
 
@@ -63,6 +64,9 @@ class TSerialPortNG : public QObject {
   bool Write(const Bytes& data);
 
   TRxErrorMsg LastError() const;
+
+  // Tests: an errno (EACCES, EBUSY, ...) the next openings fail with as the system would; 0 opens.
+  static void SetOpenErrnoHook(std::function<int(const std::string& portName)> hook);
 
  signals:
   void RxCluster(const TRxDataCluster& cluster);

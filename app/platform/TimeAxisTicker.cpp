@@ -30,7 +30,8 @@ double TQXTimeAxisTicker::getTickStep(const QCPRange& range) {
   } else {
     step = cleanMantissa(exact);
   }
-  if (minStep_ > 0 && step < minStep_) step = minStep_;
+  // The least step counts unless it would leave the axis with fewer than two ticks.
+  if (minStep_ > 0 && step < minStep_ && minStep_ <= range.size() / 2) step = minStep_;
   return step;
 }
 

@@ -25,6 +25,15 @@ const char* const kIniMissing = "INI Datei nicht vorhanden !";
 
 void LogLine(const std::string& text) { SiCommon->LogMessage(text); }
 
+// A text for the dialog: the INI's value, or nothing where the key is missing or holds one of
+// the placeholders that device INI files carry ("NO VENDOR", "NO QX Link", ...).
+std::string ShownText(const TMemIniFile& ini, const std::string& key) {
+  const std::string v = ini.ReadString(kGeraet, key, "");
+  for (const char* placeholder : {"NO VENDOR", "NO NAME", "NO QX Link", "NO VENDOR Link"})
+    if (SameText(Trim(v), placeholder)) return {};
+  return v;
+}
+
 bool EndsWithIni(const std::string& name) {
   return name.size() > 4 && SameText(name.substr(name.size() - 4), ".ini");
 }
@@ -212,7 +221,7 @@ void TDevicePortLogic::FillSelectBox() {
     TMemIniFile ini(ResolvePathNoCase(geraeteDir_, file));
     TSelectRow row;
     row.Name = file.substr(0, file.size() - 4);
-    row.Vendor = ini.ReadString(kGeraet, "Hersteller", "NO VENDOR");
+    row.Vendor = ShownText(ini, "Hersteller");
     row.Port = ini.ReadString("serielle Schnittstelle", "Port", "---");
     row.Used = ini.ReadBool(kGeraet, "Used", false);
     SelectRows.push_back(std::move(row));
@@ -226,12 +235,12 @@ void TDevicePortLogic::ReadDevice(const std::string& name) {
     return;
   }
   TMemIniFile ini(path);
-  VendorText = ini.ReadString(kGeraet, "Hersteller", "NO VENDOR");
-  NameText = ini.ReadString(kGeraet, "Name", "NO NAME");
+  VendorText = ShownText(ini, "Hersteller");
+  NameText = ShownText(ini, "Name");
   Gruppe = ini.ReadInteger(kGeraet, "Gruppe", 99);
-  LinkQuorvix = ini.ReadString(kGeraet, "QuorvixLink", "NO QX Link");
-  LinkVendor1 = ini.ReadString(kGeraet, "HerstellerLink1", "NO VENDOR Link");
-  LinkVendor2 = ini.ReadString(kGeraet, "HerstellerLink2", "NO VENDOR Link");
+  LinkQuorvix = ShownText(ini, "QuorvixLink");
+  LinkVendor1 = ShownText(ini, "HerstellerLink1");
+  LinkVendor2 = ShownText(ini, "HerstellerLink2");
   AutoStart = ini.ReadBool(kGeraet, "AutoStart", false);
   AutoOpenToolbox = ini.ReadBool(kGeraet, "AutoOpenToolbox", false);
 

@@ -1,6 +1,7 @@
 #pragma once
 // What the receive path needs of the serial and the USB HID port. The window layer adapts the
 // platform ports to these; tests use fakes.
+#include "SerialCluster.h"
 #include "Types.h"
 
 #include <string>
@@ -25,6 +26,8 @@ class ISerialPortNG {
   // Bytes per receive cluster (0: the port hands on what it has).
   virtual int ClusterSize() const { return 0; }
   virtual void SetClusterSize(int bytes) {}
+  // Why the last opening failed (port name and fault).
+  virtual TRxErrorMsg LastError() const { return {}; }
 };
 
 class IHidPortNG {

@@ -60,6 +60,16 @@ void TQXReceiver::LogStatusChange(const char* entering, const char* entry) {
   if (entry) SiMethode->LogDebug(entry);
 }
 
+std::string PortOpenErrorText(const std::string& portName, const TRxErrorMsg& error) {
+  std::string text = IDS(71) + "\r\n\r\n" + IDS(200) + (error.PortName.empty() ? portName : error.PortName);
+  switch (error.Fault) {
+    case TPortFault::Busy: return text + "\r\n" + IDS(201);
+    case TPortFault::NoPermission: return text + "\r\n" + IDS(202);
+    case TPortFault::Missing: return text + "\r\n" + IDS(203);
+    default: return error.Msg.empty() ? text : text + "\r\n" + IDS(204) + error.Msg;
+  }
+}
+
 void TQXReceiver::PortGeschlossenClick(bool senderIsMainWindow) {
   auto& st = QXState();
   TQXDevice* dev = CurrentDevice();
@@ -103,8 +113,9 @@ void TQXReceiver::PortOffenKeineAufzeichnungClick(bool senderIsMainWindow) {
   if (!serial_.Active()) {
     serial_.SetActive(true);
     if (!serial_.Active()) {
-      ShowMessageBox(TMsgKind::Error, IDS(71), "Quorvix", mbOK);
-      SiCommon->LogError("PortOffenKeineAufzeichnungClick -> ComPort kann nicht geöffnet werden!");
+      const std::string text = PortOpenErrorText(serial_.PortName(), serial_.LastError());
+      ShowMessageBox(TMsgKind::Error, text, "Quorvix", mbOK);
+      SiCommon->LogError("PortOffenKeineAufzeichnungClick -> " + text);
     }
   }
   if (serial_.Active()) {

@@ -13,6 +13,9 @@
 
 class TQXDevice;
 
+// "ComPort kann nicht geöffnet werden!" with the port's name and the reason (translated).
+std::string PortOpenErrorText(const std::string& portName, const TRxErrorMsg& error);
+
 class TQXReceiver {
  public:
   TQXReceiver(ISerialPortNG& serial, IHidPortNG& hid, IReceiveHooks& hooks);

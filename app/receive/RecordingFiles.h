@@ -3,6 +3,7 @@
 // "Save Check" marker and the unfinished-save check, AutoSave per channel, the file history, the
 // folder for recordings, and the device-file and CSV imports through the receive path.
 #include "HostServices.h"
+#include "QxVersion.h"
 #include "QxrFile.h"
 #include "Types.h"
 
@@ -12,7 +13,7 @@
 
 class TQXReceiver;
 
-inline constexpr const char* kRecordingProgramVersion = "V2.7.6";
+inline constexpr const char* kRecordingProgramVersion = kQxVersionText;
 inline constexpr const char* kSaveCheckSection = "Save Check";
 inline constexpr const char* kCsvImportDeviceName = "CSV Import\\test";
 inline constexpr const char* kCsvImportVendor = "CSV";

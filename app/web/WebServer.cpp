@@ -221,7 +221,7 @@ std::string BuildIndexHtml(const TWebPageInfo& info, int refreshSeconds, bool wi
 std::vector<std::string> GetLocalIPList() {
   std::vector<std::string> out;
   ifaddrs* list = nullptr;
-  if (::getifaddrs(&list) != 0) return out;
+  if (::getifaddrs(&list) != 0) list = nullptr;
   for (ifaddrs* a = list; a; a = a->ifa_next) {
     if (!a->ifa_addr || a->ifa_addr->sa_family != AF_INET) continue;
     char buf[INET_ADDRSTRLEN] = {};
@@ -231,7 +231,8 @@ std::vector<std::string> GetLocalIPList() {
     if (StartsWith(ip, "127.")) continue;
     if (std::find(out.begin(), out.end(), ip) == out.end()) out.push_back(ip);
   }
-  ::freeifaddrs(list);
+  if (list) ::freeifaddrs(list);
+  out.push_back("127.0.0.1");
   return out;
 }
 

@@ -50,7 +50,7 @@ bool WebFileInsideRoot(const std::string& root, const std::string& path);
 std::string WebContentType(const std::string& path);
 // The page text, with or without the chart image.
 std::string BuildIndexHtml(const TWebPageInfo& info, int refreshSeconds, bool withImage);
-// The machine's IPv4 addresses as dotted text (loopback left out).
+// The machine's IPv4 addresses as dotted text, then "127.0.0.1" (other loopback addresses left out).
 std::vector<std::string> GetLocalIPList();
 
 class TQX_HTTP_Server {

@@ -19,6 +19,20 @@ bool DigitsToInt(const std::string& s, int& out) {
   return true;
 }
 
+// Digits behind the decimal point as milliseconds: "5" is 500, "05" is 50, "1239" is 123.
+bool FractionToMsec(const std::string& digits, int& out) {
+  if (digits.empty()) return false;
+  int v = 0;
+  for (size_t i = 0; i < digits.size(); ++i) {
+    const char c = digits[i];
+    if (c < '0' || c > '9') return false;
+    if (i < 3) v = v * 10 + (c - '0');
+  }
+  for (size_t i = digits.size(); i < 3; ++i) v *= 10;
+  out = v;
+  return true;
+}
+
 // Characters from a 0-based offset, clipped to the text.
 std::string Part(const std::string& s, size_t from, size_t count) {
   return from < s.size() ? s.substr(from, count) : std::string();
@@ -81,7 +95,7 @@ TDateTime NmeaRmcDateTime(const std::string& body) {
       !DigitsToInt(Part(t, 4, 2), second) || !DigitsToInt(Part(d, 0, 2), day) ||
       !DigitsToInt(Part(d, 2, 2), month) || !DigitsToInt(Part(d, 4, 2), year))
     return -1;
-  if (t.find('.') != std::string::npos && !DigitsToInt(Part(t, 7, std::string::npos), msec)) return -1;
+  if (t.find('.') != std::string::npos && !FractionToMsec(Part(t, 7, std::string::npos), msec)) return -1;
   TDateTime date = 0, time = 0;
   if (!TryEncodeDate(2000 + year, month, day, date) || !TryEncodeTime(hour, minute, second, msec, time)) return -1;
   return date + time;

@@ -252,7 +252,8 @@ void TTM_EditSimForm::BuildWindow() {
 
   auto* split = new QSplitter(Qt::Vertical);
   sim_ = new TPropertyGrid;
-  sim_->AddItem(nullptr, QStringLiteral("PortName"), QStringLiteral("Select COM Port"), TPropertyGrid::Choice);
+  // A port may be typed by name (a pseudo-terminal, a link such as /dev/serial/by-id/...).
+  sim_->AddItem(nullptr, QStringLiteral("PortName"), QStringLiteral("Select COM Port"), TPropertyGrid::EditableChoice);
   for (int n = 0; n < fs::kChannels; ++n) {
     sim_->AddItem(nullptr, SendName(n), QStringLiteral("Channel %1").arg(n + 1), TPropertyGrid::Check);
     sim_->SetCheckTexts(SendName(n), QStringLiteral(" "), QStringLiteral("Channel will not be send !"));

@@ -16,6 +16,7 @@
 #include <QPushButton>
 #include <QSerialPortInfo>
 #include <QTabWidget>
+#include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
 
@@ -274,6 +275,51 @@ TEST_F(GeraetPortFormTest, MissingPortTellsTheUserAndOpensTheDialog) {
   EXPECT_EQ(fakeHost.shown[0].caption, "Info: Gerät / Com-Port wählen");
   EXPECT_TRUE(wasModal);
   EXPECT_FALSE(form->CheckPortDeviceInComboAgain());
+}
+
+TEST_F(GeraetPortFormTest, EnterInThePortFieldClosesLikeOkAndKeepsTheDevice) {
+  auto form = MakeForm();
+  form->SetDevice("Testformat Lader");
+  form->show();
+  QLineEdit* edit = form->COMComboBox->lineEdit();
+  edit->setFocus();
+  edit->selectAll();
+  QTest::keyClicks(edit, QString::fromStdString(ptyName));
+  QTest::keyClick(edit, Qt::Key_Return);
+
+  EXPECT_FALSE(form->isVisible());
+  EXPECT_EQ(form->result(), QDialog::Accepted);
+  EXPECT_EQ(CurrentDevice()->DeviceName, "Testformat Lader");
+  const TMemIniFile ports((root / "DevicePort.ini").string());
+  EXPECT_EQ(ports.ReadString("Quorvix", "Testformat Lader", ""), ptyName);
+  EXPECT_EQ(ports.ReadString("Stöckel", "Akkumatik", ""), "");  // the device before it is untouched
+}
+
+TEST_F(GeraetPortFormTest, ShowsTheIniValuesOrNothingNeverPlaceholders) {
+  WriteIni(geraete / "Akkumatik.INI",
+           "[Gerät]\r\nHersteller=NO VENDOR\r\nName=NO NAME\r\nUsed=1\r\nQuorvixLink=NO QX Link\r\n"
+           "HerstellerLink1=NO VENDOR Link\r\n");
+  auto form = MakeForm();
+  form->SetDevice("Akkumatik");
+  for (QLabel* l : {form->VendorLabel, form->NameLabel, form->ShowQuorvixPage, form->ShowVendorPage1,
+                    form->ShowVendorPage2})
+    EXPECT_EQ(l->text(), "") << l->text().toStdString();
+  form->SetDevice("Testformat Lader");
+  EXPECT_EQ(form->VendorLabel->text(), "Quorvix");
+  EXPECT_EQ(form->ShowVendorPage2->text(), "");  // key missing
+
+  // The device box shows name and vendor apart, as its list does.
+  const struct {
+    QString entry, name, vendor;
+  } cases[] = {{"Akkumatik;Stöckel", "Akkumatik", "Stöckel"},
+               {"Telemask\\Waage;Eigenbau", "Telemask\\Waage", "Eigenbau"},
+               {"Akkumatik;NO VENDOR", "Akkumatik", ""},
+               {"Akkumatik", "Akkumatik", ""}};
+  for (const auto& c : cases) {
+    const auto [name, vendor] = SplitDeviceEntry(c.entry);
+    EXPECT_EQ(name, c.name);
+    EXPECT_EQ(vendor, c.vendor);
+  }
 }
 
 TEST(GeraetPortLinks, OnlyWebAddressesAreOpened) {

@@ -14,6 +14,7 @@
 #include <QSpinBox>
 #include <QStackedWidget>
 
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -82,6 +83,16 @@ TEST_F(GlobalSettingsFormTest, DefaultsShowAndPagesFollowTheList) {
   EXPECT_FALSE(d.WebserverActive->isChecked());
   EXPECT_EQ(d.WebserverIP->currentText(), "");
   EXPECT_EQ(d.WebserverPort->value(), 99);
+  // The address list: this machine's IPv4 addresses and the loopback address last.
+  QStringList ips;
+  for (int i = 0; i < d.WebserverIP->count(); ++i) ips << d.WebserverIP->itemText(i);
+  ASSERT_FALSE(ips.isEmpty());
+  EXPECT_EQ(ips.back(), "127.0.0.1");
+  EXPECT_EQ(ips.count("127.0.0.1"), 1);
+  for (const QString& ip : ips) {
+    in_addr a{};
+    EXPECT_EQ(::inet_pton(AF_INET, ip.toStdString().c_str(), &a), 1) << ip.toStdString();
+  }
 
   EXPECT_EQ(d.ListBox1->count(), 9);  // the resistor page has no entry
   EXPECT_EQ(d.SettingsTab->count(), 10);

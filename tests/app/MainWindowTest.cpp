@@ -12,6 +12,7 @@
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPixmap>
@@ -314,8 +315,9 @@ TEST_F(MainWindowTest, LivePageShowsTheModel) {
   form->RefreshLiveDisplays();
   EXPECT_EQ(form->LiveDatenGrid->model()->data(form->LiveDatenGrid->model()->index(0, 1)).toString(), "12.6 V");
   EXPECT_EQ(form->FloatPanel->text(), "12.600 V");
-  // Column widths survive a refill of the grid.
-  EXPECT_EQ(form->LiveDatenGrid->horizontalHeader()->sectionSize(0), 30);
+  // Column widths survive a refill of the grid, but never hide a name.
+  EXPECT_GE(form->LiveDatenGrid->horizontalHeader()->sectionSize(0),
+            std::max(30, QFontMetrics(form->LiveDatenGrid->font()).horizontalAdvance("Spannung")));
   const QPixmap shot = form->grab();
   EXPECT_FALSE(shot.isNull());
   if (const char* dir = std::getenv("QX_SCREENSHOT_DIR")) shot.save(QString(dir) + "/quorvix_live.png");

@@ -32,6 +32,8 @@ struct FakeSerial : ISerialPortNG {
   bool UsesXonXoff() const override { return xonxoff; }
   void ReadRequest() override { ++readRequests; }
   std::string PortName() const override { return "/dev/pts/9"; }
+  TRxErrorMsg openError;
+  TRxErrorMsg LastError() const override { return openError; }
 };
 
 struct FakeHid : IHidPortNG {
@@ -198,11 +200,35 @@ TEST_F(ReceiveFixture, PortThatCannotOpenLeavesTheStateAlone) {
   rx->PortOffenMitAufzeichnungClick(true);
   EXPECT_EQ(QXState().PortStatus, 0);
   ASSERT_FALSE(host.shown.empty());
-  EXPECT_EQ(host.shown[0].text, "ComPort kann nicht geöffnet werden!");
+  EXPECT_EQ(host.shown[0].text, "ComPort kann nicht geöffnet werden!\r\n\r\nPort: /dev/pts/9");
   hooks.deviceChosen = false;
   serial.canOpen = true;
   rx->PortOffenKeineAufzeichnungClick(false);
   EXPECT_EQ(QXState().PortStatus, 0);
+}
+
+TEST_F(ReceiveFixture, PortOpenErrorNamesThePortAndTheReason) {
+  const struct {
+    TPortFault fault;
+    std::string msg, reason;
+  } cases[] = {
+      {TPortFault::Busy, "", "von einem anderen Programm benutzt"},
+      {TPortFault::NoPermission, "", "Gruppe \"dialout\""},
+      {TPortFault::NoPermission, "", "udev-Regel"},
+      {TPortFault::Missing, "", "nicht vorhanden"},
+      {TPortFault::Other, "Input/output error", "Grund: Input/output error"},
+  };
+  serial.canOpen = false;
+  for (const auto& c : cases) {
+    host.shown.clear();
+    serial.openError = {13, c.msg, "/dev/ttyUSB3", c.fault};
+    rx->PortOffenKeineAufzeichnungClick(false);
+    ASSERT_EQ(host.shown.size(), 1u);
+    const std::string& text = host.shown[0].text;
+    EXPECT_EQ(text.rfind("ComPort kann nicht geöffnet werden!", 0), 0u) << text;
+    EXPECT_NE(text.find("/dev/ttyUSB3"), std::string::npos) << text;
+    EXPECT_NE(text.find(c.reason), std::string::npos) << text;
+  }
 }
 
 TEST_F(ReceiveFixture, UsbHidPathLeavesPortStatusVorherAndRefusesAFailedOpen) {

@@ -1,6 +1,7 @@
 // The serial port end to end on a pseudo-terminal pair: the test plays the device at the master side.
 #include "Log.h"
 #include "PtyPair.h"
+#include "Receiver.h"
 #include "SerialPortNG.h"
 
 #include <QCoreApplication>
@@ -198,6 +199,44 @@ TEST_F(SerialPortFixture, PortThatCannotBeOpenedStaysClosedAndSaysWhy) {
   EXPECT_FALSE(port.Open(s));
   EXPECT_FALSE(port.Active());
   EXPECT_NE(port.LastError().Msg.find("Datenbits"), std::string::npos);
+}
+
+// CI runs as root, where file modes never refuse: the system's answer is injected in the layer.
+TEST_F(SerialPortFixture, OpenFailuresTellTheReason) {
+  const struct {
+    int err;
+    TPortFault fault;
+  } cases[] = {{EACCES, TPortFault::NoPermission},
+               {EPERM, TPortFault::NoPermission},
+               {EBUSY, TPortFault::Busy},
+               {ENOENT, TPortFault::Missing},
+               {EIO, TPortFault::Other}};
+  for (const auto& c : cases) {
+    TSerialPortNG::SetOpenErrnoHook([&](const std::string&) { return c.err; });
+    EXPECT_FALSE(port.Open(Settings())) << c.err;
+    EXPECT_FALSE(port.Active());
+    EXPECT_EQ(port.LastError().Fault, c.fault) << c.err;
+    EXPECT_EQ(port.LastError().PortName, pty.name);
+  }
+  TSerialPortNG::SetOpenErrnoHook(nullptr);
+  const std::string text = PortOpenErrorText(pty.name, [&] {
+    TSerialPortNG::SetOpenErrnoHook([](const std::string&) { return EACCES; });
+    port.Open(Settings());
+    TSerialPortNG::SetOpenErrnoHook(nullptr);
+    return port.LastError();
+  }());
+  EXPECT_NE(text.find(pty.name), std::string::npos) << text;
+  EXPECT_NE(text.find("dialout"), std::string::npos) << text;
+
+  // Real failures: a name that does not exist, and a port another opening holds.
+  TPortSettings s = Settings();
+  s.PortName = "/dev/quorvix-no-such-port";
+  EXPECT_FALSE(port.Open(s));
+  EXPECT_EQ(port.LastError().Fault, TPortFault::Missing);
+  ASSERT_TRUE(port.Open(Settings()));
+  TSerialPortNG second;
+  EXPECT_FALSE(second.Open(Settings()));
+  EXPECT_EQ(second.LastError().Fault, TPortFault::Busy) << second.LastError().Msg;
 }
 
 TEST_F(SerialPortFixture, CloseStopsDeliveryAndTheSamePortOpensAgain) {

@@ -1,8 +1,13 @@
 // Splash window, first-start wizard and the program body with its forms (offscreen).
+#include "ChannelLogic.h"
 #include "FirstStartWizard.h"
+#include "GlobalUtils.h"
 #include "HostServices.h"
 #include "IniFile.h"
 #include "OmniXML_INI.h"
+#include "QXMain.h"
+#include "RecordingFiles.h"
+#include "QxVersion.h"
 #include "SplashScreen.h"
 #include "Startup.h"
 
@@ -95,6 +100,17 @@ TEST_F(StartupWindows, SplashStaysUntilTimerAndAllowCloseWhicheverIsLater) {
     EXPECT_EQ(SplashScreenForm.data(), s) << "hidden, kept for the information box";
     delete s;
   }
+}
+
+TEST_F(StartupWindows, TitleSplashAndFilesShowTheOneVersionOfTheBuild) {
+  const std::string version = std::string("V") + QX_VERSION;
+  EXPECT_EQ(TMainWindowConfig().VersionText, version);
+  EXPECT_EQ(CaptionText(TMainWindowConfig().VersionText, "", false, false), "Quorvix - " + version);
+  EXPECT_EQ(std::string(kRecordingProgramVersion), version);
+  SplashScreenForm = new TSplashScreenForm(base.string());
+  SplashScreenForm->ShowSplashScreen(false);
+  EXPECT_EQ(SplashScreenForm->Labels[2]->text().toStdString(), "Build : " + version);
+  EXPECT_EQ(GetExeVersion().rfind(QX_VERSION, 0), 0u);
 }
 
 TEST_F(StartupWindows, MissingPictureIsReportedAndInfoBoxClosesOnlyByButton) {

@@ -11,6 +11,8 @@
 #include "QtHost.h"
 #include "WebServer.h"
 
+#include "ProgramWindowFixture.h"
+
 #include <httplib.h>
 
 #include <QCoreApplication>
@@ -355,32 +357,41 @@ TEST_F(WebServerRunTest, ATakenPortIsReportedAndLeavesTheServerStopped) {
   SetHost(&qtHost);
 }
 
-// The program's hooks object: the server made at first activation, started from Settings.xml.
-TEST(WebServerWindow, FirstActivationCreatesAndStartsTheServerAndCommandsAreChecked) {
-  const fs::path root = fs::temp_directory_path() / ("qx_webwin_" + std::to_string(::getpid()));
-  fs::remove_all(root);
-  fs::create_directories(root / "Geraete");
-  fs::copy_file(fs::path(QX_SOURCE_DIR) / "data" / "Geraete" / "Testformat Lader.ini",
-                root / "Geraete" / "Testformat Lader.ini");
-  std::ofstream(root / "Settings.xml", std::ios::binary)
-      << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Quorvix_Settings><WebServer><Active>1</Active>"
-         "<BoundIP>127.0.0.1</BoundIP><BoundPort>0</BoundPort></WebServer></Quorvix_Settings>\n";
-  TFakeHost host;
-  SetHost(&host);
-  QXState() = TQXState();
-  GlobalSettings() = ProgramSettings();
-  RegisterCoreDevices();
-  TMainWindowConfig cfg;
-  cfg.UserRootPath = root.string();
-  cfg.ProgramDir = root.string();
-  cfg.ScreenSize = QSize(1280, 1024);
-  auto app = std::make_unique<TQXApp>();
-  QPointer<TForm1> form = new TForm1(cfg, app.get());
-  app->Attach(form);
-  form->show();
-  form->FormActivate();
-  ASSERT_TRUE(QXState().InitialisierungBeendet);
+// The program's main window whose Settings.xml holds the WebServer section WebSection().
+class WebServerWindow : public TProgramWindowFixture {
+ protected:
+  std::string FolderTag() const override { return "qx_webwin"; }
+  virtual std::string WebSection() const {
+    return "<Active>1</Active><BoundIP>127.0.0.1</BoundIP><BoundPort>0</BoundPort>";
+  }
+  void BeforeWindow() override {
+    std::ofstream(root / "Settings.xml", std::ios::binary)
+        << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Quorvix_Settings><WebServer>" << WebSection()
+        << "</WebServer></Quorvix_Settings>\n";
+  }
+  void SetUp() override {
+    TProgramWindowFixture::SetUp();
+    form->FormActivate();
+    ASSERT_TRUE(QXState().InitialisierungBeendet);
+  }
+  void TearDown() override {
+    app->StopWebServer();
+    TProgramWindowFixture::TearDown();
+  }
+};
 
+// A port another program holds.
+class WebServerWindowPortTaken : public WebServerWindow {
+ protected:
+  httplib::Server other;
+  int port = other.bind_to_any_port("127.0.0.1");
+  std::string WebSection() const override {
+    return "<Active>1</Active><BoundIP>127.0.0.1</BoundIP><BoundPort>" + std::to_string(port) + "</BoundPort>";
+  }
+};
+
+// The server made at first activation, started from Settings.xml.
+TEST_F(WebServerWindow, FirstActivationCreatesAndStartsTheServerAndCommandsAreChecked) {
   ASSERT_NE(app->WebServer(), nullptr);
   EXPECT_EQ(app->WebServer()->Chart, form->MainChart);
   ASSERT_TRUE(app->WebServerRunning());
@@ -409,17 +420,25 @@ TEST(WebServerWindow, FirstActivationCreatesAndStartsTheServerAndCommandsAreChec
   app->WebPageOffer();
   EXPECT_EQ(app->WebServer()->LastPageUpdate, host.now);
 
+  // The data-set switch regenerates the page and its picture at once.
+  fs::remove(root / "WebServer" / "TEMP_mychart.jpg");
+  host.now += 1.0 / 86400.0;
+  static_cast<TMainWindowHooks*>(app.get())->UpdateWebPage();
+  EXPECT_EQ(app->WebServer()->LastPageUpdate, host.now);
+  EXPECT_TRUE(fs::exists(root / "WebServer" / "TEMP_mychart.jpg"));
+
   app->StopWebServer();
   EXPECT_FALSE(app->WebServerRunning());
-  form->setAttribute(Qt::WA_DeleteOnClose, false);
-  delete form.data();
-  app->Attach(nullptr);
-  app.reset();
-  FreeChannelStreams();
-  FreeCurrentDevice();
-  SettingsFile.reset();
-  SetHost(nullptr);
-  fs::remove_all(root);
+}
+
+// A port another program holds is reported when the server starts with the program.
+TEST_F(WebServerWindowPortTaken, APortInUseAtStartIsReported) {
+  ASSERT_GT(port, 0);
+  EXPECT_FALSE(app->WebServerRunning());
+  const std::string where = "127.0.0.1:" + std::to_string(port);
+  EXPECT_TRUE(std::any_of(host.shown.begin(), host.shown.end(),
+                          [&](const auto& m) { return m.text.find(where) != std::string::npos; }))
+      << host.shown.size() << " messages";
 }
 
 }  // namespace

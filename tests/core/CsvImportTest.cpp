@@ -65,12 +65,18 @@ TEST_F(CsvImportTest, LinesWithoutSeventeenFieldsChangeNothing) {
   }
 }
 
-TEST_F(CsvImportTest, TimeTakesOnlyTheDigitsOfTheFirstSixCharacters) {
-  TQXCsvRecord r;
-  ASSERT_TRUE(DecodeCsvImportLine("12:34;" + kLine.substr(7), r));
-  EXPECT_EQ(r.Zeit, 1234);
-  ASSERT_TRUE(DecodeCsvImportLine(" 7 ;x;" + kLine.substr(9), r));
-  EXPECT_EQ(r.Zeit, 7);
+TEST_F(CsvImportTest, TimeIsSecondsOrHoursMinutesSeconds) {
+  const struct {
+    std::string time;
+    double seconds;
+  } cases[] = {
+      {"000125", 125}, {" 7 ", 7}, {"12:34", 12 * 60 + 34}, {"1:02:03", 3723}, {"00:05", 5}, {"0:59:59", 3599},
+  };
+  for (const auto& c : cases) {
+    TQXCsvRecord r;
+    ASSERT_TRUE(DecodeCsvImportLine(c.time + kLine.substr(6), r)) << c.time;
+    EXPECT_EQ(r.Zeit, c.seconds) << c.time;
+  }
 }
 
 TEST_F(CsvImportTest, ReplayedRecordsWhoseCounterHoldsASemicolonStillDecode) {

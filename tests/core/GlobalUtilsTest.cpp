@@ -2,6 +2,7 @@
 #include "GlobalUtils.h"
 #include "HostServices.h"
 #include "Log.h"
+#include "QxVersion.h"
 #include "SysUtils.h"
 
 #include <gtest/gtest.h>

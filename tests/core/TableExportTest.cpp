@@ -218,12 +218,42 @@ TEST(TableExport, RtfTableWithEscapes) {
   TTableTexts t;
   t.Rows = {{"A{\\}"}, {"\xC3\xA4\xE2\x82\xAC\xCE\xA9"}};  // ä € Ω
   EXPECT_EQ(TableToRtf(t),
-            "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\fswiss Arial;}}\r\n\\f0\\fs20\r\n"
+            "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\fswiss Arial;}}\r\n"
+            "\\paperw11906\\paperh16838\\margl1134\\margr1134\r\n\\f0\\fs20\r\n"
             "\\trowd\\trgaph70\\clbrdrt\\brdrs\\clbrdrl\\brdrs\\clbrdrb\\brdrs\\clbrdrr\\brdrs\\cellx800\r\n"
             "\\pard\\intbl {\\b A\\{\\\\\\}}\\cell\r\n\\row\r\n"
             "\\trowd\\trgaph70\\clbrdrt\\brdrs\\clbrdrl\\brdrs\\clbrdrb\\brdrs\\clbrdrr\\brdrs\\cellx800\r\n"
             "\\pard\\intbl \\'e4\\'80\\u937?\\cell\r\n\\row\r\n"
             "\\pard\\par\r\n}\r\n");
+}
+
+// A word processor cuts off what lies beyond the page: every column ends inside the margins.
+TEST(TableExport, RtfTableFitsThePageWidth) {
+  auto number = [](const std::string& rtf, const std::string& word) {
+    const size_t p = rtf.find("\\" + word);
+    return p == std::string::npos ? -1 : std::stoi(rtf.substr(p + word.size() + 1));
+  };
+  const struct {
+    int cols;
+    size_t chars;
+    bool landscape;
+  } cases[] = {{3, 8, false}, {8, 12, true}, {18, 10, true}, {40, 60, true}, {1, 500, true}};
+  for (const auto& c : cases) {
+    TTableTexts t;
+    for (int r = 0; r < 3; ++r) {
+      t.Rows.emplace_back();
+      for (int col = 0; col < c.cols; ++col) t.Rows.back().push_back(std::string(c.chars, 'x'));
+    }
+    const std::string rtf = TableToRtf(t);
+    const int usable = number(rtf, "paperw") - number(rtf, "margl") - number(rtf, "margr");
+    const size_t last = rtf.rfind("\\cellx");
+    ASSERT_NE(last, std::string::npos);
+    const int right = std::stoi(rtf.substr(last + 6));
+    SCOPED_TRACE(std::to_string(c.cols) + " columns of " + std::to_string(c.chars));
+    EXPECT_GT(usable, 0);
+    EXPECT_LE(right, usable);
+    EXPECT_EQ(rtf.find("\\landscape") != std::string::npos, c.landscape);
+  }
 }
 
 TEST(TableExport, XlsReadsBackAsOneSheetOfTextsAndNumbers) {

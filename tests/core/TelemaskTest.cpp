@@ -85,6 +85,8 @@ TEST(Telemask, ValidityOfTelegrams) {
       {WithChecksum("$1;1;0.5;12.3;4;").substr(0, good.size() - 1), false},  // no LF
       {"#" + good.substr(1), false},
       {WithChecksum("$1;abc;0.5;12.3;4;"), true},         // status alone does not invalidate
+      {WithChecksum("$1;abc;0.5;x?;4;"), false},          // bad status: values still checked
+      {WithChecksum("$1;#;0.5;12.3;garbage;"), false},
       {WithChecksum("$1;1;0.5;12.3;x;"), false},          // value not a number
       {WithChecksum("$1;1;0.5;;4;"), true},               // empty value
       {WithChecksum("$1;1;0.5;1,5 V;4;"), true},          // tolerant number

@@ -115,6 +115,27 @@ TEST_F(FramesmithE2E, WrittenDefinitionLoadsInTheTelemaskDevice) {
   EXPECT_EQ(back.KanalCount, def.KanalCount);
 }
 
+TEST_F(FramesmithE2E, ChannelsLeftOutBelowTheLastLoadWithTheSameNumbers) {
+  // Channel 1 unused, channel 3 in use: the program shows channels 1 to 3 with channel 3's values.
+  def.KanalCount = {0, 2, 1, 0, 0, 0, 0, 0};
+  def.Kanal[2][0] = {"Höhe", "m", "h", "1.0", "0.0", "0.0"};
+  std::string error;
+  ASSERT_TRUE(fs::WriteDefinitionIni(iniPath, def, error)) << error;
+  const std::string path = GeraeteIniPath((root / "Geraete").string(), "Telemask\\Simulierter Lader");
+  TDevicePortSettings port;
+  ASSERT_TRUE(LoadGeraeteIni(*CurrentDevice(), path, &port));
+  TQXDevice& d = *CurrentDevice();
+  EXPECT_EQ(d.GetMaxKanal(), 2);
+  EXPECT_EQ(d.DatenelementeAnzahl(0), 1);  // time only
+  EXPECT_EQ(d.DatenelementeAnzahl(1), 3);
+  EXPECT_EQ(d.DatenelementeAnzahl(2), 2);
+  EXPECT_EQ(d.DataInfo[1].WertVorgaben[1].Name, "Temperatur");
+  EXPECT_EQ(d.DataInfo[2].WertVorgaben[1].Name, "Höhe");
+  fs::TTelemaskDefinition back;
+  fs::ReadDefinitionIni(iniPath, back);
+  EXPECT_EQ(back.KanalCount, def.KanalCount);
+}
+
 TEST_F(FramesmithE2E, SimulatedTelegramsAreRecordedWithTheirValues) {
   PtyPair pty;
   ASSERT_FALSE(pty.name.empty());

@@ -166,12 +166,21 @@ TEST(DefinitionFile, ChannelSectionsCarryTheirOwnNumber) {
   d.KanalCount = {0, 2, 0, 0, 0, 0, 0, 0};
   MakeChannelLayout(d);
   const auto lines = FileLines(d);
-  EXPECT_NE(IndexOfLine(lines, Key("KanalAnzahl", "1")), -1);
-  EXPECT_EQ(IndexOfLine(lines, "[Anzeige Einstellungen Kanal 01]"), -1);
-  EXPECT_NE(IndexOfLine(lines, "[Anzeige Einstellungen Kanal 02]"), -1);
-  EXPECT_NE(IndexOfLine(lines, Key("WerteAnzahl", "3")), -1);
+  // The channel count is the highest channel in use; the unused one below it is there, empty.
+  EXPECT_NE(IndexOfLine(lines, Key("KanalAnzahl", "2")), -1);
+  const int first = IndexOfLine(lines, "[Anzeige Einstellungen Kanal 01]");
+  const int second = IndexOfLine(lines, "[Anzeige Einstellungen Kanal 02]");
+  ASSERT_NE(first, -1);
+  ASSERT_GT(second, first);
+  EXPECT_EQ(lines[static_cast<std::size_t>(first) + 4], Key("WerteAnzahl", "1"));
+  EXPECT_EQ(lines[static_cast<std::size_t>(second) + 4], Key("WerteAnzahl", "3"));
   EXPECT_NE(IndexOfLine(lines, "Messgröße2 "), -1);
   EXPECT_EQ(IndexOfLine(lines, "Messgröße3"), -1);
+  EXPECT_EQ(IndexOfLine(lines, "[Anzeige Einstellungen Kanal 03]"), -1);
+  // Read back: the same channels.
+  TTelemaskDefinition back;
+  ASSERT_TRUE(ApplyDefinitionImage(BuildDefinitionImage(d), back));
+  EXPECT_EQ(back.KanalCount, d.KanalCount);
 }
 
 TEST(DefinitionFile, ClusterSizeStandsOnceAfterFlusskontrolle) {

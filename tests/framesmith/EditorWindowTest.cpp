@@ -2,10 +2,12 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QStyleOptionViewItem>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTextEdit>
@@ -375,4 +377,49 @@ TEST_F(SimulatorPty, TelegramsArriveAtTheOtherEnd) {
   EXPECT_FALSE(form->SimTimer()->isActive());
   form->SimTimerTimer();  // closed: sends nothing
   EXPECT_EQ(pty.Read(1, 100), "");
+}
+
+// No [VirtualPorts] entry: the port is typed into the simulator's port box by name.
+TEST_F(EditorWindow, SimulatorSendsToAPortTypedByName) {
+  Pty pty;
+  ASSERT_FALSE(pty.path.empty());
+  TPropertyGrid* sim = form->SimInspector();
+  QTreeWidgetItem* item = sim->Item("PortName");
+  ASSERT_NE(item, nullptr);
+  const QModelIndex index = sim->indexFromItem(item, 1);
+  QStyleOptionViewItem option;
+  QWidget* editor = sim->itemDelegate()->createEditor(sim->viewport(), option, index);
+  auto* box = qobject_cast<QComboBox*>(editor);
+  ASSERT_NE(box, nullptr);
+  EXPECT_TRUE(box->isEditable());
+  box->setEditText(QString::fromStdString(pty.path));
+  sim->itemDelegate()->setModelData(box, sim->model(), index);
+  delete editor;
+  ASSERT_EQ(sim->Value("PortName").toStdString(), pty.path);
+
+  Dev()->EditValue("GeraetTimeStep", "120000");
+  sim->EditChecked("Ch1Send", true);
+  form->SimAction()->trigger();
+  ASSERT_TRUE(form->SimAction()->isChecked()) << form->SimLog()->toPlainText().toStdString();
+  form->SimTimerTimer();
+  const std::string start = "$1;Start\r\n";
+  EXPECT_EQ(pty.Read(start.size(), 3000).substr(0, start.size()), start);
+  form->SimAction()->trigger();
+}
+
+// The help pages ship beside the program.
+TEST_F(EditorWindow, ShippedHelpPagesAreFound) {
+  TFramesmithOptions o;
+  o.SettingsPath = settings;
+  o.ProgramDir = QStringLiteral(QX_BINARY_DIR "/framesmith");
+  o.Dialogs = &dialogs;
+  o.EnumerateSystemPorts = false;
+  TTM_EditSimForm shipped(o);
+  for (int page : {9, 10}) {
+    shipped.PageControl()->setCurrentIndex(page);
+    auto* view = qobject_cast<QTextEdit*>(shipped.PageControl()->widget(page));
+    ASSERT_NE(view, nullptr);
+    EXPECT_FALSE(view->toPlainText().contains("Not Found")) << view->toPlainText().toStdString();
+    EXPECT_GT(view->toPlainText().size(), 200) << page;
+  }
 }

@@ -10,7 +10,10 @@
 #include "QXApp.h"
 #include "QXMain.h"
 
+#include <QDir>
+#include <QImage>
 #include <QPointer>
+#include <QWidget>
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -63,6 +66,17 @@ class TProgramWindowFixture : public ::testing::Test {
     SettingsFile.reset();
     SetHost(nullptr);
     std::filesystem::remove_all(root);
+  }
+
+  // Grabs a window as drawn and keeps it as <build>/screenshots/<suite>_<test>_<name>.png to look at.
+  QImage Screenshot(QWidget* w, const std::string& name) {
+    const QImage image = w->grab().toImage();
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    const QString dir = QStringLiteral(QX_BINARY_DIR "/screenshots");
+    QDir().mkpath(dir);
+    image.save(dir + "/" + QString::fromStdString(std::string(info->test_suite_name()) + "_" + info->name() + "_" +
+                                                   name + ".png"));
+    return image;
   }
 
   std::filesystem::path root;

@@ -372,7 +372,7 @@ TEST_F(DevicePortLogicTest, ShownDeviceAndStoredFlags) {
   logic->SetDevice("Testformat Lader");
   EXPECT_EQ(logic->NameText, "Testlader");
   EXPECT_EQ(logic->Gruppe, 1);
-  EXPECT_EQ(logic->LinkQuorvix, "NO QX Link");
+  EXPECT_EQ(logic->LinkQuorvix, "");  // the INI's placeholder is not shown
   EXPECT_TRUE(logic->AutoStart);
   EXPECT_FALSE(logic->AutoOpenToolbox);
   EXPECT_EQ(fs::path(logic->PicturePath).filename(), "~Fragezeichen.jpg");  // no "Abbildung"
