@@ -207,6 +207,31 @@ Not every curve will get new settings. </translation>
         <comment>IDS_191</comment>
         <translation>save?</translation>
     </message>
+    <message>
+        <source>Port: </source>
+        <comment>IDS_200</comment>
+        <translation>Port: </translation>
+    </message>
+    <message>
+        <source>Der Port wird schon von einem anderen Programm benutzt.</source>
+        <comment>IDS_201</comment>
+        <translation>The port is already in use by another program.</translation>
+    </message>
+    <message>
+        <source>Keine Berechtigung für den Port. Abhilfe: den Benutzer in die Gruppe &quot;dialout&quot; aufnehmen (sudo usermod -a -G dialout BENUTZERNAME, danach neu anmelden) oder eine udev-Regel für das Gerät einrichten (Beispiel: udev/70-quorvix-hid.rules bei den Programmdaten).</source>
+        <comment>IDS_202</comment>
+        <translation>No permission for the port. Remedy: add the user to the group &quot;dialout&quot; (sudo usermod -a -G dialout USERNAME, then log in again) or set up a udev rule for the device (example: udev/70-quorvix-hid.rules in the program data).</translation>
+    </message>
+    <message>
+        <source>Der Port ist nicht vorhanden (Gerät nicht angeschlossen oder Name falsch).</source>
+        <comment>IDS_203</comment>
+        <translation>The port does not exist (device not connected or wrong name).</translation>
+    </message>
+    <message>
+        <source>Grund: </source>
+        <comment>IDS_204</comment>
+        <translation>Reason: </translation>
+    </message>
 </context>
 <context>
     <name>TForm1</name>
