@@ -40,14 +40,14 @@ bool TQXReceiver::DatenempfangAuswertung(Bytes telegram, uint8_t mode) {
   const uint8_t type = dev->DeviceType;
   if (!Device_DatenGueltig(type, telegram, mode)) {
     SetRx(imgRxInvalid);
-    hooks_.LoggerInvalidTelegram(type);
+    dev->LoggerInvalidTelegram();
     return false;
   }
   int C = Device_GetDatenKanal(type, telegram);
   if (C < 0 || C > 9) C = 0;
   TQXLogMemoryStream* stream = ChannelStream(C);
   const int32_t counter = stream ? stream->TelegramCounter : 0;
-  hooks_.LoggerTelegram(type, telegram, C, counter);
+  dev->LoggerTelegram(telegram, C, counter);
   dev = CurrentDevice();
   if (!dev) return false;
 

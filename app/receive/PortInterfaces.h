@@ -1,20 +1,20 @@
 #pragma once
 // What the receive path needs of the serial and the USB HID port. The window layer adapts the
 // platform ports to these; tests use fakes.
+#include "DeviceRoot.h"
 #include "Types.h"
 
 #include <string>
 
-class ISerialPortNG {
+class ISerialPortNG : public IQXDevicePort {
  public:
-  virtual ~ISerialPortNG() = default;
-  virtual bool Active() const = 0;
+  bool Active() const override = 0;
   virtual void SetActive(bool on) = 0;  // opening may fail: Active() stays false
   virtual int ClustersWaiting() const = 0;
   // Next waiting cluster; error is set when the port reported a receive error for it.
   virtual Bytes ReadNextCluster(bool& error) = 0;
-  virtual void ClearRxQueue() = 0;
-  virtual void SendString(const Bytes& data) = 0;
+  void ClearRxQueue() override = 0;
+  void SendString(const Bytes& data) override = 0;
   virtual void SetDTR(bool on) = 0;
   virtual void SetRTS(bool on) = 0;
   virtual bool UsesXonXoff() const = 0;
@@ -22,9 +22,6 @@ class ISerialPortNG {
   virtual char XoffChar() const { return 0x13; }
   virtual void ReadRequest() = 0;  // hands the cluster received so far on at once
   virtual std::string PortName() const = 0;
-  // Bytes per receive cluster (0: the port hands on what it has).
-  virtual int ClusterSize() const { return 0; }
-  virtual void SetClusterSize(int bytes) {}
 };
 
 class IHidPortNG {

@@ -35,12 +35,8 @@ class IReceiveHooks {
   virtual void SwitchView(int page) {}
   virtual void ResetMenuButtons() {}
   virtual void ProcessMessages() {}
-  // Device-specific steps of the port handlers (chargers with command toolboxes fill these).
-  virtual void DeviceCleanupOnClose(uint8_t deviceType) {}
-  virtual void DeviceFirstOpen(uint8_t deviceType) {}
-  virtual void DatenAnfordernStarten(uint8_t deviceType) {}
+  // The window's data request timer (the device steps themselves are the driver's).
   virtual void StopTimerDatenAnfordern() {}
-  virtual void RecordingStarted(uint8_t deviceType) {}
   // The receive view ("Empfang Logging").
   virtual bool ReceiveViewVisible() { return false; }
   virtual bool ReceiveViewAscii() { return false; }
@@ -50,10 +46,6 @@ class IReceiveHooks {
   virtual bool FrameByDeviceType(uint8_t deviceType, Bytes& data, Bytes& rest) { return false; }
 
   // Telegram evaluation.
-  // Logger read-outs: an invalid telegram of a logger that counts faults (the toolbox repeats or
-  // gives up), and the read-out step before decoding (may rewrite the telegram).
-  virtual void LoggerInvalidTelegram(uint8_t deviceType) {}
-  virtual void LoggerTelegram(uint8_t deviceType, Bytes& telegram, int channel, int32_t counter) {}
   virtual bool AutoSaveEnabled() { return false; }
   virtual void SetAutoSaveTimer(bool running) {}
   virtual void DataSetComboUpdate() {}

@@ -253,6 +253,26 @@ void TQXPowerPeakIII::KonvertierenGeratedaten(bool updateLive, bool replay, cons
   }
 }
 
+bool TQXPowerPeakIII::FrameChunk(Bytes& chunk, Bytes&, IQXDevicePort&, std::vector<Bytes>& telegrams) {
+  if (DeviceType != 5) return false;
+  if (chunk.size() != 102 && chunk.size() != 94) return true;
+  const int k = GetKanalInString(chunk);
+  if (k == 1 || k == 2) {
+    telegrams.push_back(CountTelegram(k, 2500, 1, 1) + chunk);
+    LogFramingHex(SiDevice, "", telegrams.back());
+  } else if (k == 3) {
+    LogFramingHex(SiDevice, "", chunk);
+    Bytes k1 = chunk, k2 = chunk;
+    k1[33] = k1[34] = '\0';
+    k2[7] = k2[8] = '\0';
+    telegrams.push_back(CountTelegram(1, 2500, 1, 1) + k1);
+    LogFramingHex(SiDevice, "K1: ", telegrams.back());
+    telegrams.push_back(CountTelegram(2, 2500, 1, 1) + k2);
+    LogFramingHex(SiDevice, "K2: ", telegrams.back());
+  }
+  return true;
+}
+
 int TQXPowerPeakIII::FrameCounter(int output) {
   Kanal& ch = K[static_cast<size_t>(output)];
   const double ms = std::fabs(HostNow() - ch.ZaehlerZeit) * 86400000.0;
