@@ -6,6 +6,7 @@
 #include "DatasetDisplay.h"
 #include "DeviceIniLoader.h"
 #include "DeviceUtils.h"
+#include "FakePorts.h"
 #include "LogStream.h"
 #include "LoggerDevices.h"
 #include "ProgramState.h"
@@ -26,31 +27,10 @@ using DrawnRow = std::vector<double>;
 
 class TQXReceiveHarness {
  public:
-  struct Serial : ISerialPortNG {
-    bool active = true;
-    int cluster = 0;
-    int clears = 0;
-    bool Active() const override { return active; }
-    void SetActive(bool on) override { active = on; }
-    int ClustersWaiting() const override { return 0; }
-    Bytes ReadNextCluster(bool& error) override {
-      error = false;
-      return Bytes();
-    }
-    void ClearRxQueue() override { ++clears; }
-    void SendString(const Bytes&) override {}
-    void SetDTR(bool) override {}
-    void SetRTS(bool) override {}
-    bool UsesXonXoff() const override { return false; }
-    void ReadRequest() override {}
-    std::string PortName() const override { return "/dev/null"; }
-    int ClusterSize() const override { return cluster; }
-    void SetClusterSize(int bytes) override { cluster = bytes; }
+  struct Serial : NullSerial {
+    Serial() { active = true; }
   };
-  struct Hid : IHidPortNG {
-    bool Active() const override { return false; }
-    void SetActive(bool) override {}
-  };
+  using Hid = NullHid;
   struct DataSet {
     std::string name;   // as the driver named it
     std::string title;  // as the list shows it ("1) " in front)
