@@ -249,9 +249,8 @@ void TQXPowerCube::KonvertierenGeratedaten(bool updateLive, bool replay, const B
       ChargeSum = 0;
       EnergySum = 0;
     }
-    double v[3] = {l.Ampere, l.Volt, l.Volt * l.Ampere};
-    Pause.Apply(recordIndex, l.Ampere, v, PauseSettingsFrom(GlobalSettings()));
-    const double ampere = v[0], volt = v[1], power = v[2];
+    double ampere = l.Ampere, volt = l.Volt, power = l.Volt * l.Ampere;
+    Pause.ApplyCharger(recordIndex, ampere, volt, power);
     ChargeSum += PowerCubeChargeStep(Modus, l.Laden, ampere);
     EnergySum += power;
     const double divisor = PowerCubeEnergyDivisor(Modus, l.Laden);

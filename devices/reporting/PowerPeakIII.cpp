@@ -192,13 +192,7 @@ void TQXPowerPeakIII::KonvertierenGeratedaten(bool updateLive, bool replay, cons
 
   // Measuring pauses: only on the fill path, for the telegram's channel.
   Kanal& ch = K[static_cast<size_t>(k)];
-  if (replay) {
-    double v[3] = {own.current, own.voltage, own.power};
-    ch.Pause.Apply(recordIndex, own.current, v, PauseSettingsFrom(GlobalSettings()));
-    own.current = v[0];
-    own.voltage = v[1];
-    own.power = v[2];
-  }
+  if (replay) ch.Pause.ApplyCharger(recordIndex, own.current, own.voltage, own.power);
 
   if (updateLive) {
     const bool shown1 = QXState().ShownChannel == 0;

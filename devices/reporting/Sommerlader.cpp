@@ -276,13 +276,13 @@ void TQXSommerlader::KonvertierenGeratedaten(bool updateLive, bool replay, const
   }
 
   if (replay) {
-    double v[3] = {l.Ampere, l.Volt, power};
-    Pause[o].Apply(recordIndex, l.Ampere, v, PauseSettingsFrom(GlobalSettings()));
-    const double row[kValues] = {static_cast<double>(l.TimeValue), v[1], v[0], l.Mah, v[2], l.Wh, l.VoltIn};
+    double ampere = l.Ampere, volt = l.Volt, watt = power;
+    Pause[o].ApplyCharger(recordIndex, ampere, volt, watt);
+    const double row[kValues] = {static_cast<double>(l.TimeValue), volt, ampere, l.Mah, watt, l.Wh, l.VoltIn};
     for (int i = 0; i < kValues; ++i) {
       values[static_cast<size_t>(i)].Value = row[i];
       values[static_cast<size_t>(i)].Valid = true;
     }
-    SetChargerFloatPanel(live, VoltText(v[1]), sign + AmpereText(v[0]), sign + MahText(l.Mah));
+    SetChargerFloatPanel(live, VoltText(volt), sign + AmpereText(ampere), sign + MahText(l.Mah));
   }
 }

@@ -222,11 +222,7 @@ void TQXeStationBase::KonvertierenGeratedaten(bool updateLive, bool replay, cons
   }
 
   if (replay) {
-    double v[3] = {current, voltage, power};
-    Pause.Apply(recordIndex, current, v, PauseSettingsFrom(GlobalSettings()));
-    current = v[0];
-    voltage = v[1];
-    power = v[2];
+    Pause.ApplyCharger(recordIndex, current, voltage, power);
     const double energy = EnergySum.Add(recordIndex, power);
     const int n = ValueCount();
     double row[9 + TQXeStationTelegram::kMaxCells] = {time,      voltage,   current,   static_cast<double>(d.Capacity),
