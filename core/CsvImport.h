@@ -8,7 +8,6 @@
 class TQXCSV_Import : public TQXDevice, public ICsvImportIniTarget {
  public:
   TQXCSV_Import();
-  const char* ClassName() const override { return "TQXCSV_Import"; }
 
   int32_t LastTicker = 0;   // counter of the previous record seen by DatensatzAenderung
   uint8_t WerteAnzahl = 4;  // elements per record (at most 50), from the device INI

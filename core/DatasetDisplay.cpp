@@ -96,6 +96,7 @@ void LogStream_DatensatzUpdate(TQXLogMemoryStream& s, IDisplayHost* host) {
         s.DataSet.push_back(std::move(ds));
         n = s.DataSetCount() - 1;
         if (host) host->SchreibeInDatensatz(type, n);
+        dev->SchreibeInDatensatz(n);
       }
       TQXDataSet& ds = *s.DataSet[static_cast<size_t>(n)];
       ds.RecordCount = 0;

@@ -37,6 +37,28 @@ struct TQXDataInfo {
   std::vector<int32_t> BigLetterWertNr = std::vector<int32_t>(3, 0);
 };
 
+#include <functional>
+
+// What a driver's framing and steps may ask of the port its chunks come from.
+class IQXDevicePort {
+ public:
+  virtual ~IQXDevicePort() = default;
+  virtual bool Active() const = 0;
+  virtual void ClearRxQueue() = 0;
+  virtual void SendString(const Bytes& data) = 0;
+  // Bytes per receive cluster (0: the port hands on what it has).
+  virtual int ClusterSize() const { return 0; }
+  virtual void SetClusterSize(int bytes) {}
+};
+
+// What the "Geräte Toolbox..." command of a driver without a toolbox window may use.
+struct TQXToolboxCommand {
+  IQXDevicePort& Port;
+  std::function<void()> PortOffenMitAufzeichnung;  // opens the port with recording
+  std::function<void(int)> SetTxIndicator;         // status bar image of the send panel
+  std::function<void()> StartTxTimer;              // resets the send panel after a while
+};
+
 // Port kinds of the INI key "Device_Typ".
 enum : uint8_t { pkSerial = 0, pkUsb = 1, pkUsbHid = 2 };
 
@@ -109,6 +131,12 @@ class TQXDevice {
   virtual bool ExtractNextData(const Bytes& buffer, Bytes& telegram, Bytes& rest);
   virtual void PostHandleRxData(Bytes& telegram) {}
   virtual void AfterRxDataReceived() {}
+  // The driver's own framing of a received chunk: appends the whole telegrams (with their counter
+  // texts) in order to telegrams and keeps what waits for the next chunk in rest; the receiver
+  // evaluates them. False: the driver has none, the receiver frames with the operations above.
+  virtual bool FrameChunk(Bytes& chunk, Bytes& rest, IQXDevicePort& port, std::vector<Bytes>& telegrams) {
+    return false;
+  }
   virtual bool HasToolbox() { return false; }
   virtual bool ToolboxEnabled() { return true; }
   virtual bool CanImportGeraetedaten() { return false; }
@@ -117,12 +145,40 @@ class TQXDevice {
   virtual void StartLiveabfrage() {}
   virtual void StopLiveabfrage() {}
 
-  // Class name for the diagnostic lines ("TQXDevice", "TQXTelemask", ...).
-  virtual const char* ClassName() const { return "TQXDevice"; }
+  // Steps a driver may answer; the receiver and the window call them for the current device and
+  // the defaults do nothing. The port was opened (it was closed before).
+  virtual void DeviceFirstOpen(IQXDevicePort& port) {}
+  // The port was opened or recording started: start requesting data.
+  virtual void DatenAnfordernStarten(IQXDevicePort& port) {}
+  // The port was opened with recording.
+  virtual void RecordingStarted() {}
+  // The port was closed.
+  virtual void DeviceCleanupOnClose(IQXDevicePort& port) {}
+  // Evaluation refused a telegram as invalid (loggers that count faults during a read-out).
+  virtual void LoggerInvalidTelegram() {}
+  // Evaluation accepted a telegram for a channel with its counter, before decoding (a read-out
+  // may rewrite it).
+  virtual void LoggerTelegram(Bytes& telegram, int channel, int32_t counter) {}
+  // The data-set update opened data set dataSet: settings kept in data sets are written there.
+  virtual void SchreibeInDatensatz(int dataSet) {}
+  // A data set was redrawn: settings kept in it are read back.
+  virtual void LeseVomDatensatz() {}
+  // "Geräte Toolbox..." for a driver whose command is not a toolbox window; true when done.
+  virtual bool GeraeteToolboxClick(TQXToolboxCommand& command) { return false; }
+  // The device's toolbox is closed (device change, loading a recording, exit).
+  virtual void ToolboxClose() {}
+
+  // Class name for the diagnostic lines ("TQXDevice", "TQXTelemask", ...): the factory sets it
+  // from the driver's descriptor.
+  const char* ClassName() const { return className_.c_str(); }
+  void SetClassName(const std::string& name) { className_ = name; }
 
  protected:
   // Derived constructors log their creation with this ("erstelle <class> Objekt").
   static void LogCreate(const char* className);
+
+ private:
+  std::string className_ = "TQXDevice";
 };
 
 // Version text as '"V"0.00' with a point whatever the locale (123 -> V1.23).

@@ -8,8 +8,9 @@
 // created for. Every operation has a default that does nothing harmful, so a driver or toolbox
 // overrides only what it serves.
 //
-// PowerCube's validity check needs no interface: the framing calls the virtual DatenGueltig. The
-// MidiLogger's validity by evaluation mode is IModeValidatingDevice of DeviceUtils.h.
+// A built driver frames in its own FrameChunk and keeps what only it answers in its own folder;
+// the interfaces here serve the framings of drivers not built yet (app/receive/TypeFramings).
+// The MidiLogger's validity by evaluation mode is IModeValidatingDevice of DeviceUtils.h.
 #include "DeviceUtils.h"
 #include "Types.h"
 
@@ -22,15 +23,7 @@ class TQXDevice;
 // ---------------------------------------------------------------------------------------------
 // Drivers
 
-// Robbe PowerPeak I (USB and serial).
-class IPowerPeakModusDevice {
- public:
-  virtual ~IPowerPeakModusDevice() = default;
-  // Charge mode 0..4 from which counters advanced since the previous telegram.
-  virtual int GetModus(const Bytes& telegram) { return 0; }
-};
-
-// Devices with two channels in one telegram (PowerPeak III, CDR 5000).
+// Devices with two channels in one telegram (CDR 5000).
 class IKanalInStringDevice {
  public:
   virtual ~IKanalInStringDevice() = default;
@@ -102,14 +95,6 @@ class IUniTest2Device {
   virtual bool SpeicherAuslesen() const { return false; }
 };
 
-// SM Unilog 2: keeps its settings in the data set.
-class ISMUnilog2Device {
- public:
-  virtual ~ISMUnilog2Device() = default;
-  // Writes sensor names and input modes into data set index's parameters.
-  virtual void SchreibeInDatensatz(int index) {}
-};
-
 // ELV ALC 8500.
 class IALC8500Device {
  public:
@@ -139,11 +124,6 @@ class IALMDevice {
 
 // ---------------------------------------------------------------------------------------------
 // Toolbox protocol objects
-
-class IToolboxProtocol {
- public:
-  virtual ~IToolboxProtocol() = default;
-};
 
 // Toolboxes that keep their settings in data sets.
 class IDataSetToolbox : public virtual IToolboxProtocol {

@@ -191,191 +191,6 @@ const char* const kNames[kMaxDeviceType] = {
     "Junsi iCharger 308 DUO",
     "Junsi iCharger 306 DUO"};
 
-struct ClassEntry {
-  int code;
-  const char* cls;
-};
-const ClassEntry kClasses[] = {
-    {1, "TQXSpectraII"},
-    {2, "TQXPowerPeakI"},
-    {3, "TQXPowerPeakI_Old"},
-    {4, "TQXPowerPeakII"},
-    {5, "TQXPowerPeakIII"},
-    {6, "TQXPowerPeakMaxamp"},
-    {7, "TQXCDR5000"},
-    {8, "TQXOrbit"},
-    {9, "TQXOrbitPL"},
-    {10, "TQXUniTestI"},
-    {11, "TQXUniTestII"},
-    {12, "TQXAkkumatik"},
-    {13, "TQXIsl6"},
-    {14, "TQXIsl6"},
-    {15, "TQXIsl8"},
-    {16, "TQXLipoCard"},
-    {17, "TQXPowerCube"},
-    {18, "TQXPulsar2"},
-    {19, "TQXPicolario"},
-    {20, "TQXSommerlader"},
-    {21, "TQXSommerlader"},
-    {22, "TQXSommerlader"},
-    {23, "TQXSommerlader"},
-    {24, "TQXSommerlader"},
-    {25, "TQXSommerlader"},
-    {26, "TQXGmVisCommander"},
-    {27, "TQXPegasusProfi02"},
-    {28, "TQXMidiLogger"},
-    {29, "TQXFeigaoPowerAnalyzer"},
-    {30, "TQXELV_HET20"},
-    {31, "TQXTestCharger"},
-    {32, "TQXTestLogger"},
-    {33, "TQXLipoControl"},
-    {34, "TQXHtronicAkkumasterC4"},
-    {35, "TQXHyperionEmeter"},
-    {36, "TQXLipoControl"},
-    {37, "TQXeStation501DX"},
-    {38, "TQXeStation701"},
-    {39, "TQXeStationBC8"},
-    {40, "TQXeStation902"},
-    {41, "TQXChargeManager2010"},
-    {42, "TQXChargeManager2020"},
-    {43, "TQXUniLog"},
-    {44, "TQXHtronicAkkumasterC3"},
-    {45, "TQXELV_ALC8500"},
-    {46, "TQXeStationBC6"},
-    {47, "TQXDPR_V1"},
-    {48, "TQXDPR_V1"},
-    {49, "TQXDPR_V2"},
-    {50, "TQXDPR_V2"},
-    {51, "TQXDPR_V2"},
-    {52, "TQXLLSBasic"},
-    {53, "TQXLLSPro"},
-    {54, "TQXTelemask"},
-    {55, "TQXInfoSwitch"},
-    {56, "TQXSchulzeNext"},
-    {57, "TQXSchulzeNext"},
-    {58, "TQXSchulzeNext"},
-    {59, "TQXHyperion_Lader_6S"},
-    {60, "TQXMikroKopter"},
-    {61, "TQXMiniLogger"},
-    {62, "TQXGraupnerUltramat16"},
-    {63, "TQXGraupnerUltraDuoP50"},
-    {64, "TQXSchulzeLipoBal"},
-    {65, "TQXSchulzeLipoBal"},
-    {66, "TQXSchulzeLipoBal"},
-    {67, "TQXSchulzeLipoBal"},
-    {68, "TQXOverLoader"},
-    {69, "TQXOverLoader"},
-    {70, "TQXHeckmannMultiProfiCAC1"},
-    {71, "TQXPulsar_Equal"},
-    {72, "TQXVisleroA6"},
-    {73, "TQXHyperion_Lader_6S"},
-    {74, "TQXHyperion_Lader_6S"},
-    {75, "TQXHyperion_Lader_6S"},
-    {76, "TQXHyperion_Lader_12S"},
-    {77, "TQXHyperion_Lader_12S"},
-    {78, "TQXeStationBC6"},
-    {79, "TQXHyperion_Lader_6S"},
-    {80, "TQXDPSNetzteil"},
-    {81, "TQXDPSNetzteil"},
-    {82, "TQXDPSNetzteil"},
-    {83, "TQXMaxProX6"},
-    {84, "TQXMuchMore_CTXD_V2"},
-    {85, "TQXELV_ALMXXXX"},
-    {86, "TQXELV_ALMXXXX"},
-    {87, "TQXELV_ALMXXXX"},
-    {88, "TQXELV_ALC7000"},
-    {89, "TQXiCharger106bPlus"},
-    {90, "TQXiCharger1010bPlus"},
-    {91, "TQXELV_USB_WDE1"},
-    {92, "TQXGraupnerUltraDuoP40"},
-    {93, "TQXeStationBC8DX"},
-    {94, "TQXeStationBC6"},
-    {95, "TQXeStationBC6"},
-    {96, "TQXPowerPeak_E1"},
-    {97, "TQXHyperion_Lader_14S"},
-    {98, "TQXLipoWatch"},
-    {99, "TQXiCharger208b"},
-    {100, "TQXJunsi_CellLog_8S"},
-    {101, "TQXHtronicAkkumasterC5"},
-    {102, "TQXSchulzeNext"},
-    {103, "TQXeStationBC6"},
-    {104, "TQXeStationBC6"},
-    {105, "TQXeStationBC8"},
-    {106, "TQXPowerPeakIV"},
-    {107, "TQXWSTech_DataVario"},
-    {108, "TQXWSTech_DataVario"},
-    {109, "TQXeStationBC6"},
-    {110, "TQXeStationBC6"},
-    {112, "TQXeStationBC8"},
-    {113, "TQXELV_WTDL1"},
-    {114, "TQXMaxProX6Plus"},
-    {115, "TQXiCharger206b"},
-    {116, "TQXGraupnerUltraTrioP14"},
-    {117, "TQXRevo_Cellpro_Multi4"},
-    {118, "TQXRevo_Cellpro_4S"},
-    {120, "TQXLipoControl"},
-    {121, "TQXQC_Copter"},
-    {122, "TQXHyperion_Lader_14S"},
-    {123, "TQXHyperion_Lader_12S"},
-    {124, "TQXeStationBC6"},
-    {125, "TQXeStationBC6"},
-    {126, "TQXeStationBC6"},
-    {127, "TQXeStationBC8DX"},
-    {128, "TQXGraupnerUltramat16"},
-    {129, "TQXGraupnerUltramat18"},
-    {130, "TQXLogicRCL702Pro"},
-    {131, "TQXPowerPeak_B6EQ"},
-    {132, "TQXWSTech_DataVario"},
-    {133, "TQXeStationBC6"},
-    {134, "TQXeStationBC6"},
-    {135, "TQXeStationBC6"},
-    {136, "TQXLogicRCL702Pro"},
-    {137, "TQXHyperion_Lader_6S"},
-    {138, "TQXTestCharger"},
-    {139, "TQXeStationBC6"},
-    {140, "TQXiCharger1010bPlus"},
-    {141, "TQXGPS_NMEA"},
-    {142, "TQXSM_GPS_LOG"},
-    {143, "TQXGraupnerUltraDuoP40"},
-    {144, "TQXGraupnerUltraDuoP50"},
-    {145, "TQXCSV_Import"},
-    {146, "TQXiCharger206b"},
-    {147, "TQXJunsi_PowerLog_6S"},
-    {148, "TQXeStationBC6"},
-    {149, "TQXGraupnerUltramat16"},
-    {150, "TQXeStationBC6"},
-    {151, "TQXSchulzeNextII"},
-    {152, "TQXELV_GLOG1"},
-    {153, "TQXIISI_Cockpit"},
-    {154, "TQXiCharger106bPlus"},
-    {155, "TQXiCharger1010bPlus"},
-    {156, "TQXeStationBC8DX"},
-    {157, "TQXeStationBC8DX"},
-    {158, "TQXeStationBC6"},
-    {159, "TQXLogicRCL702Pro"},
-    {160, "TQXPowerPeakIII"},
-    {161, "TQXHyperion_Lader_6S"},
-    {162, "TQXHyperion_Lader_6S"},
-    {163, "TQXHyperion_Lader_6S"},
-    {164, "TQXGraupnerUltraTrioP16"},
-    {165, "TQXSM_JLOG2"},
-    {166, "TQXHyperion_Lader_14S"},
-    {167, "TQXHyperion_Lader_14S"},
-    {168, "TQXHyperion_Lader_28S"},
-    {169, "TQXeStationBC8DX"},
-    {170, "TQXeStationBC8DX"},
-    {171, "TQXSM_Unilog_2"},
-    {172, "TQXLogicRCL702Pro"},
-    {173, "TQXFLIGHTCOMMAND_GSU"},
-    {174, "TQXMPX_Flightrecorder"},
-    {175, "TQXPulsar3"},
-    {176, "TQXELV_WTDL1"},
-    {177, "TQXJunsi_iCharger_4010DUO"},
-    {178, "TQXJunsi_iCharger_406DUO"},
-    {179, "TQXJunsi_iCharger_308DUO"},
-    {180, "TQXJunsi_iCharger_406DUO"},
-};
-
 const std::pair<const char*, uint8_t> kAliases[] = {
     {"Robbe PowerPeak I", 2}, {"PowerPeak II", 4},   {"PowerPeak III", 5},    {"PowerPeak IV", 106},
     {"PowerPeak Twin 1000W", 172}, {"ISL6 (330d)", 14}, {"UniTest 1", 10},    {"UniTest 2", 11},
@@ -385,8 +200,8 @@ const std::pair<const char*, uint8_t> kAliases[] = {
 
 const char* const kUnknown = "unbekanntes Gerät !";
 
-std::map<uint8_t, DeviceCreator>& Registry() {
-  static std::map<uint8_t, DeviceCreator> r;
+std::map<uint8_t, std::shared_ptr<const TQXDriverDescriptor>>& Registry() {
+  static std::map<uint8_t, std::shared_ptr<const TQXDriverDescriptor>> r;
   return r;
 }
 
@@ -421,13 +236,26 @@ std::string TextBeforeSemicolon(const std::string& text) {
 }
 
 std::string DeviceClassNameOf(uint8_t t) {
-  for (const auto& c : kClasses)
-    if (c.code == t) return c.cls;
-  return "TQXDevice";
+  const TQXDriverDescriptor* d = DriverDescriptor(t);
+  return d && !d->ClassName.empty() ? d->ClassName : "TQXDevice";
+}
+
+void RegisterDriver(const TQXDriverDescriptor& descriptor) {
+  if (!descriptor.Create) return;
+  auto shared = std::make_shared<const TQXDriverDescriptor>(descriptor);
+  for (uint8_t code : descriptor.Codes) Registry()[code] = shared;
+}
+
+const TQXDriverDescriptor* DriverDescriptor(uint8_t t) {
+  auto it = Registry().find(t);
+  return it == Registry().end() ? nullptr : it->second.get();
 }
 
 void RegisterDeviceClass(uint8_t t, DeviceCreator creator) {
-  if (creator) Registry()[t] = std::move(creator);
+  TQXDriverDescriptor d;
+  d.Codes = {t};
+  d.Create = std::move(creator);
+  RegisterDriver(d);
 }
 
 bool IsDeviceClassRegistered(uint8_t t) { return Registry().count(t) > 0; }
@@ -441,10 +269,10 @@ void CreateDeviceObject(uint8_t t, const std::string& name) {
     SiMethode->LogDebug("DeviceUtils - CreateDeviceObject : altes Objekt entfernt");
   }
   std::unique_ptr<TQXDevice> dev;
-  auto it = Registry().find(t);
-  if (it != Registry().end()) {
+  const TQXDriverDescriptor* descriptor = DriverDescriptor(t);
+  if (descriptor) {
     try {
-      dev = it->second();
+      dev = descriptor->Create();
     } catch (...) {
       SiCoreHandling->LogError("DeviceUtils - CreateDeviceObject -> Treiber konnte nicht erstellt werden: " +
                                DeviceClassNameOf(t));
@@ -452,6 +280,7 @@ void CreateDeviceObject(uint8_t t, const std::string& name) {
     }
   }
   if (!dev) dev = std::make_unique<TQXDevice>();
+  else if (descriptor && !descriptor->ClassName.empty()) dev->SetClassName(descriptor->ClassName);
   dev->DeviceType = t;
   dev->DeviceName = (t == kTypeTelemask || t == kTypeCsvImport) ? name : DeviceTypeToName(t);
   holder = std::move(dev);

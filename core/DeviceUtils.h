@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 constexpr uint8_t kMaxDeviceType = 180;
 constexpr uint8_t kTypeTelemask = 54;
@@ -17,8 +18,31 @@ std::string TextBeforeSemicolon(const std::string& text);
 // Name of the driver class that serves a code ("TQXDevice" where none does).
 std::string DeviceClassNameOf(uint8_t deviceType);
 
-// Driver registry: each driver family registers its creators once at start-up.
+// The part of a device toolbox without windows (commands, answers, options kept in data sets).
+class IToolboxProtocol {
+ public:
+  virtual ~IToolboxProtocol() = default;
+};
+
 using DeviceCreator = std::function<std::unique_ptr<TQXDevice>()>;
+using ToolboxProtocolCreator = std::function<std::unique_ptr<IToolboxProtocol>()>;
+
+// Everything the program needs to know of one driver. Each driver family registers its
+// descriptors with one explicit call at start-up (RegisterReportingDevices, ...).
+struct TQXDriverDescriptor {
+  std::vector<uint8_t> Codes;       // type codes the driver serves
+  std::string ClassName;            // "TQXPowerCube"
+  DeviceCreator Create;             // a new driver object
+  std::string ToolboxClassName;     // class of its toolbox window; empty without one
+  ToolboxProtocolCreator CreateToolboxProtocol;  // its toolbox's protocol object, if any
+  bool CanImport = false;           // the driver reads files of the device ("Import")
+};
+
+// Registers (or replaces) the driver of every code of the descriptor.
+void RegisterDriver(const TQXDriverDescriptor& descriptor);
+// The descriptor of the driver serving a code; null for a code without a driver.
+const TQXDriverDescriptor* DriverDescriptor(uint8_t deviceType);
+// Short form for a driver known only by its creator (tests, fakes).
 void RegisterDeviceClass(uint8_t deviceType, DeviceCreator creator);
 bool IsDeviceClassRegistered(uint8_t deviceType);
 // Registers the drivers that live in core (Telemask family, CSV import). Safe to call repeatedly.

@@ -1,5 +1,7 @@
 #include "GPS_TChart_To_KML.h"
 
+#include "GlobalUtils.h"
+
 #include "IniFile.h"
 #include "Log.h"
 #include "SysUtils.h"
@@ -140,21 +142,7 @@ int KmlValueBucket(int n, double value, double maximum, double minimum) {
   return n;
 }
 
-std::string KmlXmlEscape(const std::string& text) {
-  std::string out;
-  out.reserve(text.size());
-  for (char c : text) {
-    switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      case '\'': out += "&apos;"; break;
-      default: out += c;
-    }
-  }
-  return out;
-}
+std::string KmlXmlEscape(const std::string& text) { return XmlEscape(text); }
 
 bool TKML_Export::Ready() const {
   return !FileName.empty() && Chart && LongitudeIndex >= 0 && LatitudeIndex >= 0 && HeightIndex >= 0 &&

@@ -755,6 +755,8 @@ bool HasControl(const std::string& s) {
   return std::any_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) < 32 || c == 127; });
 }
 
+}  // namespace
+
 std::string XmlEscape(const std::string& s) {
   std::string out;
   for (char c : s) {
@@ -769,6 +771,8 @@ std::string XmlEscape(const std::string& s) {
   }
   return out;
 }
+
+namespace {
 
 // A desktop-entry string value: backslashes doubled.
 std::string DesktopString(const std::string& s) { return ReplaceAll(s, "\\", "\\\\"); }

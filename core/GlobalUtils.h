@@ -50,6 +50,8 @@ int64_t BytesToKB(int64_t bytes);
 std::string NormalizeNumberStr(const std::string& text);
 // TryStrToFloat of NormalizeNumberStr; 0 when nothing can be read.
 double StrToFloatTolerant(const std::string& text);
+// Text for XML content and attributes: & < > " ' as entities.
+std::string XmlEscape(const std::string& text);
 // The first number with decimal character decimalChar, written with the current decimal
 // separator; the other of "." and "," is skipped as thousands separator; "0" when none.
 std::string ExtractNumber(const std::string& text, char decimalChar);

@@ -3,6 +3,7 @@
 #include "GlobalUtils.h"
 #include "LiveHelpers.h"
 #include "Log.h"
+#include "RecordTrailer.h"
 #include "SysUtils.h"
 
 #include <algorithm>
@@ -45,12 +46,6 @@ int32_t ClampToInt32(int64_t v) {
   if (v > std::numeric_limits<int32_t>::max()) return std::numeric_limits<int32_t>::max();
   if (v < std::numeric_limits<int32_t>::min()) return std::numeric_limits<int32_t>::min();
   return static_cast<int32_t>(v);
-}
-
-uint32_t ReadLe32(const Bytes& s, size_t pos) {
-  uint32_t v = 0;
-  for (int i = 3; i >= 0; --i) v = (v << 8) | static_cast<uint8_t>(s[pos + static_cast<size_t>(i)]);
-  return v;
 }
 
 // "Start" at the 0-based index, as the data-set split and the decoder look for it.
@@ -378,16 +373,13 @@ bool TQXTelemask::DatensatzAenderung(const Bytes& record, bool first) {
   const bool start = (record.size() >= 2 && record[1] >= '1' && record[1] <= '8' && StartAt(record, 3)) ||
                      (c == 0 && record.size() >= 2 && record[1] == ';' && StartAt(record, 2));
   const double time = start ? 0.0 : GetZeitWert(FieldAt(fields, 2));
-  uint32_t marker = 0;
-  uint32_t counter = 0;
-  if (record.size() >= 8) {
-    marker = ReadLe32(record, record.size() - 8);
-    counter = ReadLe32(record, record.size() - 4);
-  }
+  const TQXRecordTrailer trailer = ReadRecordTrailer(record);
+  const uint32_t marker = trailer.Marker;
+  const uint32_t counter = trailer.Counter;
   const int64_t last = LastTicker[c];
   const bool timeBack = time < LastTime[c];
   const bool statusChanged = !(LastStatus[c] == status || LastStatus[c] == -1);
-  const bool forced = (marker & 8u) != 0;
+  const bool forced = (marker & kMarkerNewDataSet) != 0;
   const bool tickerBack = static_cast<int64_t>(counter) < last;
   const bool tickerGap = static_cast<int64_t>(counter) > last + 2;
   const bool neu = first || start || timeBack || statusChanged || forced || tickerBack || tickerGap;

@@ -15,7 +15,6 @@ constexpr size_t kTelemaskMaxFrame = 255; // "$" .. CR LF of one telegram
 class TQXTelemask : public TQXDevice {
  public:
   TQXTelemask();
-  const char* ClassName() const override { return "TQXTelemask"; }
 
   // Definition, filled by the device INI loader.
   uint8_t StatiAnzahl = 1;
@@ -83,5 +82,4 @@ class TQXTelemask : public TQXDevice {
 class TQXFLIGHTCOMMAND_GSU : public TQXTelemask {
  public:
   TQXFLIGHTCOMMAND_GSU() : TQXTelemask("TQXFLIGHTCOMMAND_GSU") {}
-  const char* ClassName() const override { return "TQXFLIGHTCOMMAND_GSU"; }
 };

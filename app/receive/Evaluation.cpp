@@ -4,19 +4,12 @@
 #include "LogStream.h"
 #include "Messages.h"
 #include "ProgramState.h"
+#include "RecordTrailer.h"
 #include "Receiver.h"
 #include "SysUtils.h"
 
 #include <filesystem>
 
-namespace {
-constexpr uint8_t kMarkerLive[4] = {0, 0, 0, 0};
-constexpr uint8_t kMarkerImported[4] = {0, 0, 0, 0x14};
-
-void AppendLE32(Bytes& b, uint32_t v) {
-  for (int i = 0; i < 4; ++i) b += static_cast<char>((v >> (8 * i)) & 0xFF);
-}
-}  // namespace
 
 void TQXReceiver::ResetTelegramCounters() {
   for (int ch = 0; ch < 10; ++ch)
@@ -47,14 +40,14 @@ bool TQXReceiver::DatenempfangAuswertung(Bytes telegram, uint8_t mode) {
   const uint8_t type = dev->DeviceType;
   if (!Device_DatenGueltig(type, telegram, mode)) {
     SetRx(imgRxInvalid);
-    hooks_.LoggerInvalidTelegram(type);
+    dev->LoggerInvalidTelegram();
     return false;
   }
   int C = Device_GetDatenKanal(type, telegram);
   if (C < 0 || C > 9) C = 0;
   TQXLogMemoryStream* stream = ChannelStream(C);
   const int32_t counter = stream ? stream->TelegramCounter : 0;
-  hooks_.LoggerTelegram(type, telegram, C, counter);
+  dev->LoggerTelegram(telegram, C, counter);
   dev = CurrentDevice();
   if (!dev) return false;
 
@@ -72,16 +65,15 @@ bool TQXReceiver::DatenempfangAuswertung(Bytes telegram, uint8_t mode) {
   if (R && portRecords && stream && stream->RecordEnabled) {
     SetRx(imgRxRecorded);
     Bytes record;
+    const uint32_t marker = mode == 3 ? kMarkerImported : kMarkerLive;
     if (S > 0) {
       record.reserve(static_cast<size_t>(expected) + 8);
       record.append(telegram, 0, static_cast<size_t>(expected));
-      record.append(reinterpret_cast<const char*>(mode == 3 ? kMarkerImported : kMarkerLive), 4);
-      AppendLE32(record, static_cast<uint32_t>(counter));
+      AppendRecordTrailer(record, marker, static_cast<uint32_t>(counter));
     } else if (S < 0) {
-      Bytes body = telegram;
-      body.append(reinterpret_cast<const char*>(mode == 3 ? kMarkerImported : kMarkerLive), 4);
-      AppendLE32(body, static_cast<uint32_t>(counter));
-      AppendLE32(record, static_cast<uint32_t>(body.size()));
+      const Bytes body = MakeStoredRecord(telegram, marker, static_cast<uint32_t>(counter));
+      const uint32_t size = static_cast<uint32_t>(body.size());
+      for (int i = 0; i < 4; ++i) record += static_cast<char>((size >> (8 * i)) & 0xFF);
       record += body;
     }
     // A cluster size of 0 stores nothing.

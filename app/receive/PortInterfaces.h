@@ -2,20 +2,20 @@
 // What the receive path needs of the serial and the USB HID port. The window layer adapts the
 // platform ports to these; tests use fakes.
 #include "SerialCluster.h"
+#include "DeviceRoot.h"
 #include "Types.h"
 
 #include <string>
 
-class ISerialPortNG {
+class ISerialPortNG : public IQXDevicePort {
  public:
-  virtual ~ISerialPortNG() = default;
-  virtual bool Active() const = 0;
+  bool Active() const override = 0;
   virtual void SetActive(bool on) = 0;  // opening may fail: Active() stays false
   virtual int ClustersWaiting() const = 0;
   // Next waiting cluster; error is set when the port reported a receive error for it.
   virtual Bytes ReadNextCluster(bool& error) = 0;
-  virtual void ClearRxQueue() = 0;
-  virtual void SendString(const Bytes& data) = 0;
+  void ClearRxQueue() override = 0;
+  void SendString(const Bytes& data) override = 0;
   virtual void SetDTR(bool on) = 0;
   virtual void SetRTS(bool on) = 0;
   virtual bool UsesXonXoff() const = 0;

@@ -52,18 +52,10 @@ class IRecordingSaves {
 
 class IReceiveHooks : public IReceiveDisplay, public IPortChoice, public IRecordingSaves {
  public:
-  // Device-specific steps of the port handlers (chargers with command toolboxes fill these).
-  virtual void DeviceCleanupOnClose(uint8_t deviceType) {}
-  virtual void DeviceFirstOpen(uint8_t deviceType) {}
-  virtual void DatenAnfordernStarten(uint8_t deviceType) {}
+  // The window's data request timer (the device steps themselves are the driver's).
   virtual void StopTimerDatenAnfordern() {}
-  virtual void RecordingStarted(uint8_t deviceType) {}
   // Per-type framings of the main window; true when the type was framed there.
   virtual bool FrameByDeviceType(uint8_t deviceType, Bytes& data, Bytes& rest) { return false; }
-  // Logger read-outs: an invalid telegram of a logger that counts faults (the toolbox repeats or
-  // gives up), and the read-out step before decoding (may rewrite the telegram).
-  virtual void LoggerInvalidTelegram(uint8_t deviceType) {}
-  virtual void LoggerTelegram(uint8_t deviceType, Bytes& telegram, int channel, int32_t counter) {}
   virtual void RecordedForDevice(uint8_t deviceType, int channel) {}
   // After FrameByDeviceType framed a chunk: whether the receive indicator timer is started.
   virtual bool RxTimerAfterOwnFraming() { return true; }

@@ -2,6 +2,7 @@
 
 #include "DatasetDisplay.h"
 #include "DeviceUtils.h"
+#include "Framing.h"
 #include "LogStream.h"
 #include "GlobalUtils.h"
 #include "Log.h"
@@ -10,9 +11,7 @@
 #include "SysUtils.h"
 
 namespace {
-constexpr uint8_t kTypeAkkumatik = 12;
 constexpr uint8_t kTypeLipoWatch = 98;
-constexpr uint8_t kTypeHET20 = 30;
 }  // namespace
 
 TQXReceiver::TQXReceiver(ISerialPortNG& serial, IHidPortNG& hid, IReceiveHooks& hooks)
@@ -98,7 +97,7 @@ void TQXReceiver::PortGeschlossenClick(bool senderIsMainWindow) {
   closedButtons();
   hooks_.EnableCombos(true);
   hooks_.StopTimerDatenAnfordern();
-  if (dev) hooks_.DeviceCleanupOnClose(dev->DeviceType);
+  if (dev) dev->DeviceCleanupOnClose(serial_);
 }
 
 void TQXReceiver::PortOffenKeineAufzeichnungClick(bool senderIsMainWindow) {
@@ -137,7 +136,7 @@ void TQXReceiver::PortOffenKeineAufzeichnungClick(bool senderIsMainWindow) {
     status_.SetStartStop(IDS(119), 34, 0);
     if (oldStatus == 0) {
       if (serial_.UsesXonXoff()) serial_.SendString(Bytes(1, serial_.XonChar()));
-      if (dev && dev->DeviceType == kTypeAkkumatik) hooks_.DeviceFirstOpen(dev->DeviceType);
+      if (dev) dev->DeviceFirstOpen(serial_);
     }
   }
   DatenAnfordernStarten();
@@ -185,11 +184,11 @@ void TQXReceiver::PortOffenMitAufzeichnungClick(bool senderIsMainWindow) {
     }
   }
   DatenAnfordernStarten();
-  if (dev && dev->DeviceType == kTypeHET20) hooks_.RecordingStarted(dev->DeviceType);
+  if (dev) dev->RecordingStarted();
 }
 
 void TQXReceiver::DatenAnfordernStarten() {
-  if (TQXDevice* dev = CurrentDevice()) hooks_.DatenAnfordernStarten(dev->DeviceType);
+  if (TQXDevice* dev = CurrentDevice()) dev->DatenAnfordernStarten(serial_);
 }
 
 void TQXReceiver::ClearRxClusters() {
@@ -287,6 +286,17 @@ void TQXReceiver::HandleDataString(Bytes& data, Bytes& rest) {
   SiSerialData->LogLazy(TSiLevel::Verbose, [&] { return "HEX      : " + StrToHex(data); });
   TQXDevice* dev = CurrentDevice();
   if (!dev) return;
+  // The driver's own framing: its telegrams are evaluated here, in order.
+  std::vector<Bytes> telegrams;
+  if (dev->FrameChunk(data, rest, serial_, telegrams)) {
+    BoundRestBuffer(rest);
+    for (const Bytes& t : telegrams) {
+      if (Auswertung) Auswertung(t, 0);
+      if (!CurrentDevice()) return;
+    }
+    rxTimer_->SetEnabled(true);
+    return;
+  }
   const bool ownFraming = hooks_.FrameByDeviceType(dev->DeviceType, data, rest);
   if (!ownFraming) {
     dev->PreFilterRxData(data, rest);

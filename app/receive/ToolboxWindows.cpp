@@ -1,5 +1,6 @@
 #include "ToolboxWindows.h"
 
+#include "DeviceUtils.h"
 #include "HostServices.h"
 #include "Log.h"
 #include "Messages.h"
@@ -10,9 +11,7 @@
 
 namespace {
 
-constexpr uint8_t kTypePowerCube = 17;
 constexpr uint8_t kTypeSMUnilog2 = 171;
-constexpr int kImgTxSending = 113;
 
 TToolboxEntry Entry(std::vector<uint8_t> codes, std::string cls, std::string caption,
                     std::vector<std::string> timers = {}) {
@@ -131,7 +130,11 @@ void TQXToolboxWindows::Geraet_GeraeteToolboxCreate(uint8_t deviceType) {
 
 void TQXToolboxWindows::Geraet_GeraeteToolboxClick(uint8_t deviceType) {
   SiMethode->LogDebug("QXMain - procedure TForm1.Geraet_GeraeteToolboxClick");
-  if (deviceType == kTypePowerCube) return PowerCubeSpeicherAuslesen();
+  // A driver whose command is no window answers it itself.
+  if (TQXDevice* dev = CurrentDevice(); dev && dev->DeviceType == deviceType) {
+    TQXToolboxCommand command{serial_, PortOffenMitAufzeichnung, SetTxIndicator, StartTxTimer};
+    if (dev->GeraeteToolboxClick(command)) return;
+  }
   if (deviceType == kTypeSMUnilog2) return StartUnilog2Tool();
   const TToolboxEntry* e = ToolboxEntryFor(deviceType);
   if (!e || !e->Showable) return;
@@ -141,6 +144,7 @@ void TQXToolboxWindows::Geraet_GeraeteToolboxClick(uint8_t deviceType) {
 
 void TQXToolboxWindows::GeraeteToolboxClose(uint8_t deviceType) {
   SiMethode->LogDebug("QXMain - procedure TForm1.GeraeteToolboxClose");
+  if (TQXDevice* dev = CurrentDevice(); dev && dev->DeviceType == deviceType) dev->ToolboxClose();
   const TToolboxEntry* e = ToolboxEntryFor(deviceType);
   if (!e) return;
   if (e->StopTimerDatenAnfordern && StopTimerDatenAnfordern) StopTimerDatenAnfordern();
@@ -156,23 +160,6 @@ void TQXToolboxWindows::GeraeteToolboxClose(uint8_t deviceType) {
   if (e->WaitAfterStopMs > 0) Delay(e->WaitAfterStopMs);
   if (e->Close == TToolboxClose::OhnePosition) w->CloseRelease();
   else w->Form_Close();
-}
-
-void TQXToolboxWindows::PowerCubeSpeicherAuslesen() {
-  auto& st = QXState();
-  if (st.PortStatus != 2 && PortOffenMitAufzeichnung) PortOffenMitAufzeichnung();
-  if (st.PortStatus == 2) {
-    ShowMessageBox(TMsgKind::Information,
-                   "Es wird das U Kommando zum Lader gesendet um den internen Speicher auszulesen.", "Quorvix", mbOK);
-    serial_.SetClusterSize(3000);
-    SiDevice->LogMessage("PowerCube - Clustersize: " + std::to_string(serial_.ClusterSize()));
-    if (SetTxIndicator) SetTxIndicator(kImgTxSending);
-    serial_.SendString("U");
-    if (StartTxTimer) StartTxTimer();
-  } else {
-    ShowMessageBox(TMsgKind::Error, IDS(60), "Quorvix", mbOK);
-    SiDevice->LogError("PowerCube: " + IDS(60));
-  }
 }
 
 void TQXToolboxWindows::StartUnilog2Tool() {

@@ -68,7 +68,8 @@ class TQXToolboxWindows {
 
   // After every device change: creates the device's toolbox window unless its class has one.
   void Geraet_GeraeteToolboxCreate(uint8_t deviceType);
-  // "Geräte Toolbox...": shows the toolbox, or PowerCube's memory read-out, or the SM Unilog 2 tool.
+  // "Geräte Toolbox...": the current device's own command (PowerCube's memory read-out), the
+  // SM Unilog 2 tool, or shows the toolbox.
   void Geraet_GeraeteToolboxClick(uint8_t deviceType);
   // Before a device change, before loading a recording of another device and at exit.
   void GeraeteToolboxClose(uint8_t deviceType);
@@ -87,7 +88,6 @@ class TQXToolboxWindows {
   std::string RegistryFile;  // where the SM Unilog 2 tool is looked up (default: the program's store)
 
  private:
-  void PowerCubeSpeicherAuslesen();
   void StartUnilog2Tool();
 
   IToolboxWindowFactory& factory_;

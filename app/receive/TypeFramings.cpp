@@ -1,6 +1,7 @@
 #include "TypeFramings.h"
 
 #include "DeviceUtils.h"
+#include "Framing.h"
 #include "GlobalUtils.h"
 #include "Log.h"
 #include "ProgramState.h"
@@ -11,25 +12,10 @@
 
 namespace {
 
-void LogHexLen(TSiSession* s, const std::string& prefix, const Bytes& d) {
-  s->LogLazy(TSiLevel::Verbose, [&] { return prefix + StrToHex(d) + " | Länge: " + std::to_string(d.size()); });
-}
-
-void LogTextLen(TSiSession* s, const std::string& prefix, const Bytes& d) {
-  s->LogLazy(TSiLevel::Verbose,
-             [&] { return prefix + StrToReadableAscii(d) + " | Länge: " + std::to_string(d.size()); });
-}
-
+void LogHexLen(TSiSession* s, const std::string& prefix, const Bytes& d) { LogFramingHex(s, prefix, d); }
+void LogTextLen(TSiSession* s, const std::string& prefix, const Bytes& d) { LogFramingText(s, prefix, d); }
 bool StartsWith(const Bytes& d, const char* prefix) { return d.rfind(prefix, 0) == 0; }
-
-// Removes and returns the text up to and including the first separator; empty when there is none.
-Bytes CutPiece(Bytes& buf, char separator) {
-  const size_t p = buf.find(separator);
-  if (p == Bytes::npos) return Bytes();
-  Bytes piece = buf.substr(0, p + 1);
-  buf.erase(0, p + 1);
-  return piece;
-}
+Bytes CutPiece(Bytes& buf, char separator) { return CutAfter(buf, separator); }
 
 }  // namespace
 
@@ -43,10 +29,9 @@ TQXTypeFramings::~TQXTypeFramings() = default;
 
 bool TQXTypeFramings::HandlesType(uint8_t t) {
   switch (t) {
-    case 2: case 3: case 5: case 6: case 7: case 8: case 9: case 10: case 11:
-    case 13: case 14: case 15: case 17:
-    case 19: case 20: case 21: case 22: case 23: case 24: case 25: case 26: case 27:
-    case 29: case 33: case 34: case 36: case 43: case 44: case 45:
+    case 7: case 8: case 9: case 10: case 11: case 13: case 14: case 15:
+    case 19: case 26: case 27:
+    case 29: case 34: case 43: case 44: case 45:
     case 47: case 48: case 49: case 50: case 51: case 52: case 53: case 55: case 60: case 61:
     case 70: case 71: case 72: case 80: case 81: case 82: case 84: case 85: case 86: case 87: case 98:
       return true;
@@ -57,21 +42,10 @@ bool TQXTypeFramings::HandlesType(uint8_t t) {
 
 bool TQXTypeFramings::Eval(const Bytes& telegram) { return Auswertung ? Auswertung(telegram, 0) : false; }
 
-int64_t TQXTypeFramings::MsSince(TDateTime t) {
-  const double ms = std::fabs(HostNow() - t) * 86400000.0;
-  if (!std::isfinite(ms) || ms > 9.0e15) return INT64_MAX;
-  return static_cast<int64_t>(ms + 1e-2);  // whole milliseconds, robust against rounding
-}
-
-std::string TQXTypeFramings::CounterText(int k) { return Format("%6d", {QXState().TelegrammZaehler[k - 1]}); }
+std::string TQXTypeFramings::CounterText(int k) { return TelegramCounterText(k); }
 
 std::string TQXTypeFramings::Count(int k, int windowMs, int step, int reset) {
-  auto& st = QXState();
-  int& z = st.TelegrammZaehler[k - 1];
-  if (MsSince(st.TelegrammZeit[k - 1]) <= windowMs && z <= INT32_MAX - step) z += step;
-  else z = reset;
-  st.TelegrammZeit[k - 1] = HostNow();
-  return CounterText(k);
+  return CountTelegram(k, windowMs, step, reset);
 }
 
 bool TQXTypeFramings::Frame(uint8_t type, Bytes& data, Bytes& rest) {
@@ -88,15 +62,12 @@ bool TQXTypeFramings::Frame(uint8_t type, Bytes& data, Bytes& rest) {
     lastType_ = type;
   }
   switch (type) {
-    case 2: case 6: case 7: FrameFilterLocked(type, data); break;
-    case 3: FramePowerPeakSerial(data); break;
-    case 5: FramePowerPeakIII(data); break;
+    case 7: FrameFilterLocked(type, data); break;
     case 8: FrameOrbit(data, rest); break;
     case 9: FrameOrbitPocket(data, rest); break;
     case 10: Eval(Count(1, 2000, 1, 1) + " " + data); break;
     case 11: FrameUniTest2(data, rest); break;
     case 13: case 14: case 15: FrameSchulze(type, data, rest); break;
-    case 17: FramePowerCube(data, rest); break;
     case 19:
       if (auto* tb = ToolboxService<IPicolarioToolbox>(type)) {
         tb->StopTimeOut();
@@ -105,7 +76,6 @@ bool TQXTypeFramings::Frame(uint8_t type, Bytes& data, Bytes& rest) {
         SiDevice->LogWarning("Picolario: keine Toolbox, Daten verworfen");
       }
       break;
-    case 20: case 21: case 22: case 23: case 24: case 25: FrameSommer(data, rest); break;
     case 26: FrameGMVIS(data); break;
     case 27: FramePegasus(data); break;
     case 29: {
@@ -115,7 +85,6 @@ bool TQXTypeFramings::Frame(uint8_t type, Bytes& data, Bytes& rest) {
       serial_.ClearRxQueue();
       break;
     }
-    case 33: case 36: FrameLipoControl(data, rest); break;
     case 34: case 44: FrameAkkumaster(type, data); break;
     case 43: case 98: FrameSMLogger(type, data); break;
     case 45: FrameALC8500(data); break;
@@ -137,113 +106,36 @@ bool TQXTypeFramings::Frame(uint8_t type, Bytes& data, Bytes& rest) {
     case 85: case 86: case 87: FrameALM(type, data); break;
     default: break;
   }
-  if (rest.size() > kMaxPuffer) {
-    SiDevice->LogError("Restpuffer zu lang, verworfen | Länge: " + std::to_string(rest.size()));
-    rest.clear();
-  }
-  if (st.TelegrammPuffer.size() > kMaxPuffer) {
-    SiDevice->LogError("TelegrammPuffer zu lang, verworfen | Länge: " + std::to_string(st.TelegrammPuffer.size()));
-    st.TelegrammPuffer.clear();
-  }
+  BoundRestBuffer(rest);
+  BoundRestBuffer(st.TelegrammPuffer, "TelegrammPuffer");
   return true;
 }
 
 // --- Reporting chargers ---------------------------------------------------------------------------
 
 void TQXTypeFramings::FrameFilterLocked(uint8_t type, Bytes& data) {
-  const size_t want = type == 7 ? 109 : 51;
-  if (data.size() == want && !filterTimer_->Enabled()) {
+  if (data.size() == 109 && !filterTimer_->Enabled()) {
     filterTimer_->SetEnabled(true);
-    if (type == 7) {
-      data += TimeOfDayTicks();
-      auto* d = DeviceService<IKanalInStringDevice>();
-      const int k = d ? d->GetKanalInString(data) : 0;
-      if (k == 3) {
-        Bytes k1 = data, k2 = data;
-        k1[89] = ' ';
-        k2[6] = ' ';
-        LogHexLen(SiSerialData, "K1: ", k1);
-        Eval(k1);
-        LogHexLen(SiSerialData, "K2: ", k2);
-        Eval(k2);
-      } else {
-        Eval(data);
-        LogHexLen(SiSerialData, "", data);
-      }
-      return;
+    data += TimeOfDayTicks();
+    auto* d = DeviceService<IKanalInStringDevice>();
+    const int k = d ? d->GetKanalInString(data) : 0;
+    if (k == 3) {
+      Bytes k1 = data, k2 = data;
+      k1[89] = ' ';
+      k2[6] = ' ';
+      LogHexLen(SiSerialData, "K1: ", k1);
+      Eval(k1);
+      LogHexLen(SiSerialData, "K2: ", k2);
+      Eval(k2);
+    } else {
+      Eval(data);
+      LogHexLen(SiSerialData, "", data);
     }
-    LogHexLen(SiSerialData, "", data);
-    if (type == 2) {
-      auto* d = DeviceService<IPowerPeakModusDevice>();
-      data += std::to_string(d ? d->GetModus(data) : 0);
-    }
-    Eval(data);
     return;
   }
   if (filterTimer_->Enabled()) return;  // locked out
   filterTimer_->SetEnabled(true);
   LogHexLen(SiSerialData, "", data);
-}
-
-void TQXTypeFramings::FramePowerPeakSerial(Bytes& data) {
-  LogHexLen(SiSerialData, "", data);
-  if (data.size() != 42) return;
-  auto* d = DeviceService<IPowerPeakModusDevice>();
-  data += std::to_string(d ? d->GetModus(data) : 0);
-  Eval(data);
-}
-
-void TQXTypeFramings::FramePowerPeakIII(Bytes& data) {
-  if (data.size() != 102 && data.size() != 94) return;
-  auto* d = DeviceService<IKanalInStringDevice>();
-  const int k = d ? d->GetKanalInString(data) : 0;
-  if (k == 1 || k == 2) {
-    const Bytes t = Count(k, 2500, 1, 1) + data;
-    Eval(t);
-    LogHexLen(SiDevice, "", t);
-  } else if (k == 3) {
-    LogHexLen(SiDevice, "", data);
-    Bytes k1 = data, k2 = data;
-    k1[33] = k1[34] = '\0';
-    k2[7] = k2[8] = '\0';
-    k1 = Count(1, 2500, 1, 1) + k1;
-    LogHexLen(SiDevice, "K1: ", k1);
-    Eval(k1);
-    k2 = Count(2, 2500, 1, 1) + k2;
-    LogHexLen(SiDevice, "K2: ", k2);
-    Eval(k2);
-  }
-}
-
-void TQXTypeFramings::FrameSommer(Bytes& data, Bytes& rest) {
-  constexpr size_t kLen = 119;
-  const size_t nul = data.find_first_not_of('\0');
-  if (nul != 0) {
-    data.erase(0, nul == Bytes::npos ? data.size() : nul);
-    SiDevice->LogVerbose("Cut <NUL> !!");
-  }
-  if (!data.empty() && data[0] == '\r') {
-    data.erase(0, 1);
-    SiDevice->LogVerbose("Cut Start <CR> !!");
-  }
-  if (data.size() < kLen) {
-    if (!rest.empty()) {
-      rest += data;
-      if (rest.size() == kLen) {
-        LogHexLen(SiDevice, "", rest);
-        Eval(rest);
-        rest.clear();
-      } else if (rest.size() > kLen) {
-        // Can never become a telegram again.
-        LogHexLen(SiDevice, "Daten verworfen: ", rest);
-        rest.clear();
-      }
-    } else {
-      rest = data;
-    }
-  } else if (data.size() == kLen) {
-    Eval(data);
-  }
 }
 
 void TQXTypeFramings::FrameGMVIS(Bytes& data) {
@@ -277,17 +169,6 @@ void TQXTypeFramings::FramePegasus(Bytes& data) {
     LogTextLen(SiDevice, "", t);
     Eval(t);
     QXState().TelegrammZeit[k - 1] = HostNow();
-  }
-}
-
-void TQXTypeFramings::FrameLipoControl(Bytes& data, Bytes& rest) {
-  auto& st = QXState();
-  rest += data;
-  if (MsSince(st.TelegrammZeit[0]) > 4000) st.TelegrammZaehler[0] = 1;
-  st.TelegrammZeit[0] = HostNow();
-  for (Bytes piece = CutPiece(rest, '\r'); !piece.empty(); piece = CutPiece(rest, '\r')) {
-    ++st.TelegrammZaehler[0];
-    Eval(CounterText(1) + piece);
   }
 }
 
@@ -368,46 +249,6 @@ void TQXTypeFramings::FrameSchulze(uint8_t type, Bytes& data, Bytes& rest) {
     Eval(piece);
   }
   rest = buf;
-}
-
-void TQXTypeFramings::FramePowerCube(Bytes& data, Bytes& rest) {
-  const int cluster = serial_.ClusterSize();
-  TQXDevice* dev = CurrentDevice();
-  if (cluster == 30) {
-    const bool tema30 = data.size() == 30 && data.find("TEMA") != Bytes::npos;
-    if (dev && dev->DatenGueltig(data) && !tema30) {
-      SiDevice->LogVerbose("Normales Telegramm");
-      Eval(data);
-      return;
-    }
-    rest += data;
-    while (rest.find('\n') != Bytes::npos || rest.size() > 27) {
-      LogTextLen(SiDevice, "RESTSTRING: ", rest);
-      size_t end;
-      if (const size_t p = rest.find("\r\n\r\n\xFF"); p != Bytes::npos) end = p + 5;
-      else if (const size_t q = rest.find("\r\n\r\n"); q != Bytes::npos) end = q + 4;
-      else if (const size_t r = rest.find("\r\n"); r != Bytes::npos) end = r + 2;
-      else {
-        rest.clear();
-        break;
-      }
-      const Bytes t = rest.substr(0, end);
-      rest.erase(0, end);
-      LogTextLen(SiDevice, "gefixtes Telegramm: ", t);
-      Eval(t);
-    }
-  } else if (cluster == 3000) {
-    SiDevice->LogVerbose("Massentelegramm");
-    rest += data;
-    if (rest.size() >= 4 && rest.compare(rest.size() - 4, 3, "\r\n\xFF") == 0) serial_.SetClusterSize(30);
-    // Without a line feed the remainder waits for the next chunk.
-    for (size_t p = rest.find('\n'); p != Bytes::npos; p = rest.find('\n')) {
-      const size_t len = (p == 1 && rest.size() > 5) ? std::min<size_t>(27, rest.size()) : p + 1;
-      const Bytes t = rest.substr(0, len);
-      rest.erase(0, len);
-      Eval(t);
-    }
-  }
 }
 
 // --- Loggers with toolbox sessions --------------------------------------------------------------

@@ -1,8 +1,9 @@
 #pragma once
-// The main window's own framings for fifty device type codes: chunks are cut, joined and given
-// counter texts here instead of by the device's framing operations, and toolbox answers are
-// routed to the toolbox protocol objects.
+// The framings of the device type codes whose drivers are not built yet: chunks are cut, joined
+// and given counter texts here, and toolbox answers are routed to the toolbox protocol objects.
+// A built driver frames in its own FrameChunk; its codes leave this list when it moves home.
 #include "DeviceServices.h"
+#include "Framing.h"
 #include "HostServices.h"
 #include "PortInterfaces.h"
 #include "ReceiveHooks.h"
@@ -25,7 +26,7 @@ class TQXTypeFramings {
   // False after a chunk that must not start the receive indicator timer.
   bool RxTimerAfterFrame() const { return rxTimerAfterFrame_; }
 
-  // Lock-out of type codes 2, 6 and 7 (980 ms, stops itself).
+  // Lock-out of type code 7 (980 ms, stops itself).
   ITimer& FilterTimer() { return *filterTimer_; }
 
   // Evaluation of one telegram (TForm1.DatenempfangAuswertung); the result tells whether it was valid.
@@ -36,27 +37,21 @@ class TQXTypeFramings {
   std::function<void()> DatensatzLetztenNeuAnzeigen;
 
   // A rest buffer or assembly buffer longer than this is discarded (no telegram is that long).
-  static constexpr size_t kMaxPuffer = 65536;
+  static constexpr size_t kMaxPuffer = kMaxRestBuffer;
 
  private:
   bool Eval(const Bytes& telegram);
   // Counter step of counter k (1..4); returns the counter text.
   std::string Count(int k, int windowMs, int step, int reset);
   static std::string CounterText(int k);
-  static int64_t MsSince(TDateTime t);
 
-  void FrameFilterLocked(uint8_t type, Bytes& data);      // 2, 6, 7
-  void FramePowerPeakSerial(Bytes& data);                  // 3
-  void FramePowerPeakIII(Bytes& data);                     // 5
+  void FrameFilterLocked(uint8_t type, Bytes& data);      // 7
   void FrameOrbit(Bytes& data, Bytes& rest);               // 8
   void FrameOrbitPocket(Bytes& data, Bytes& rest);         // 9
   void FrameUniTest2(Bytes& data, Bytes& rest);            // 11
   void FrameSchulze(uint8_t type, Bytes& data, Bytes& rest);  // 13, 14, 15
-  void FramePowerCube(Bytes& data, Bytes& rest);           // 17
-  void FrameSommer(Bytes& data, Bytes& rest);              // 20..25
   void FrameGMVIS(Bytes& data);                            // 26
   void FramePegasus(Bytes& data);                          // 27
-  void FrameLipoControl(Bytes& data, Bytes& rest);         // 33, 36
   void FrameSMLogger(uint8_t type, Bytes& data);           // 43, 98
   void FrameAkkumaster(uint8_t type, Bytes& data);         // 34, 44
   void FrameALC8500(Bytes& data);                          // 45
@@ -96,19 +91,11 @@ class TQXTypeFramingHooks : public IReceiveHooks {
   void SwitchView(int page) override { inner_.SwitchView(page); }
   void ResetMenuButtons() override { inner_.ResetMenuButtons(); }
   void ProcessMessages() override { inner_.ProcessMessages(); }
-  void DeviceCleanupOnClose(uint8_t t) override { inner_.DeviceCleanupOnClose(t); }
-  void DeviceFirstOpen(uint8_t t) override { inner_.DeviceFirstOpen(t); }
-  void DatenAnfordernStarten(uint8_t t) override { inner_.DatenAnfordernStarten(t); }
   void StopTimerDatenAnfordern() override { inner_.StopTimerDatenAnfordern(); }
-  void RecordingStarted(uint8_t t) override { inner_.RecordingStarted(t); }
   bool ReceiveViewVisible() override { return inner_.ReceiveViewVisible(); }
   bool ReceiveViewAscii() override { return inner_.ReceiveViewAscii(); }
   bool ReceiveViewHex() override { return inner_.ReceiveViewHex(); }
   void AddReceiveViewLine(const std::string& line) override { inner_.AddReceiveViewLine(line); }
-  void LoggerInvalidTelegram(uint8_t t) override { inner_.LoggerInvalidTelegram(t); }
-  void LoggerTelegram(uint8_t t, Bytes& telegram, int channel, int32_t counter) override {
-    inner_.LoggerTelegram(t, telegram, channel, counter);
-  }
   bool AutoSaveEnabled() override { return inner_.AutoSaveEnabled(); }
   void SetAutoSaveTimer(bool running) override { inner_.SetAutoSaveTimer(running); }
   void DataSetComboUpdate() override { inner_.DataSetComboUpdate(); }

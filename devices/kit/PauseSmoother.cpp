@@ -30,3 +30,12 @@ bool TQXPauseSmoother::Apply(int32_t recordIndex, double current, std::span<doub
   std::copy_n(values.begin(), n, last_.begin());
   return replaced;
 }
+
+bool TQXPauseSmoother::ApplyCharger(int32_t recordIndex, double& current, double& voltage, double& power) {
+  double v[3] = {current, voltage, power};
+  const bool replaced = Apply(recordIndex, current, v, PauseSettingsFrom(GlobalSettings()));
+  current = v[0];
+  voltage = v[1];
+  power = v[2];
+  return replaced;
+}

@@ -29,6 +29,9 @@ class TQXPauseSmoother {
   // data set. Replaces values in place by the previous record's when due; true when replaced.
   // values.size() must be the count given at construction (extra values are left alone).
   bool Apply(int32_t recordIndex, double current, std::span<double> values, const TQXPauseSettings& settings);
+  // The chargers' triple: current, voltage and power replaced together under the program's
+  // settings (a smoother made for three values).
+  bool ApplyCharger(int32_t recordIndex, double& current, double& voltage, double& power);
 
   uint16_t PauseCount = kNoPause;
 

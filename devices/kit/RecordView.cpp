@@ -1,18 +1,11 @@
 #include "RecordView.h"
 
-Bytes MakeStoredRecord(const Bytes& telegram, uint32_t marker, uint32_t counter) {
-  Bytes r = telegram;
-  for (uint32_t v : {marker, counter})
-    for (int i = 0; i < 4; ++i) r.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
-  return r;
-}
-
 TQXFixedTrailer FixedRecordTrailer(const Bytes& record, int telegramLength) {
   TQXFixedTrailer t;
   if (telegramLength < 0 || record.size() != static_cast<size_t>(telegramLength) + kRecordTrailerSize) return t;
-  const TQXFieldReader f(record);
-  t.Marker = f.DWordLE(telegramLength);
-  t.Counter = f.DWordLE(telegramLength + 4);
+  const TQXRecordTrailer r = ReadRecordTrailerAt(record, static_cast<size_t>(telegramLength));
+  t.Marker = r.Marker;
+  t.Counter = r.Counter;
   return t;
 }
 

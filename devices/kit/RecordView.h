@@ -2,24 +2,21 @@
 // A stored record as the recording keeps it: the telegram, a 4-byte marker and the channel's
 // telegram counter (both 32-bit little-endian). The trailer is always the last 8 bytes.
 #include "FieldReader.h"
+#include "RecordTrailer.h"
 #include "Types.h"
 
 #include <cstdint>
-
-constexpr int kRecordTrailerSize = 8;
-// Bit value of the marker's first byte that forces a new data set.
-constexpr uint32_t kMarkerNewDataSet = 0x08;
 
 class TQXRecordView {
  public:
   explicit TQXRecordView(const Bytes& record) : r_(record) {}
 
   // False for a record too short to carry a trailer; marker and counter then read as 0.
-  bool HasTrailer() const { return r_.size() >= static_cast<size_t>(kRecordTrailerSize); }
+  bool HasTrailer() const { return HasRecordTrailer(r_); }
   int TelegramSize() const { return HasTrailer() ? static_cast<int>(r_.size()) - kRecordTrailerSize : static_cast<int>(r_.size()); }
   Bytes Telegram() const { return r_.substr(0, static_cast<size_t>(TelegramSize())); }
-  uint32_t Marker() const { return HasTrailer() ? Fields().DWordLE(TelegramSize()) : 0; }
-  uint32_t Counter() const { return HasTrailer() ? Fields().DWordLE(TelegramSize() + 4) : 0; }
+  uint32_t Marker() const { return ReadRecordTrailer(r_).Marker; }
+  uint32_t Counter() const { return ReadRecordTrailer(r_).Counter; }
   bool ForcesNewDataSet() const { return (Marker() & kMarkerNewDataSet) != 0; }
   // Reads over the whole record (telegram and trailer), bounds-checked.
   TQXFieldReader Fields() const { return TQXFieldReader(r_); }
@@ -37,9 +34,6 @@ struct TQXFixedTrailer {
   bool ForcesNewDataSet() const { return (Marker & kMarkerNewDataSet) != 0; }
 };
 TQXFixedTrailer FixedRecordTrailer(const Bytes& record, int telegramLength);
-
-// Builds a stored record (tests, imports): telegram, marker and counter.
-Bytes MakeStoredRecord(const Bytes& telegram, uint32_t marker, uint32_t counter);
 
 // The data-set split that most drivers share: a record opens a new data set when the caller's
 // own condition holds, when its marker forces one, or when its counter is below the previous

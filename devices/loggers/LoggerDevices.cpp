@@ -6,5 +6,10 @@
 #include <memory>
 
 void RegisterLoggerDevices() {
-  RegisterDeviceClass(kTypeNmea0183, [] { return std::make_unique<TQXGPS_NMEA>(); });
+  TQXDriverDescriptor nmea;
+  nmea.Codes = {kTypeNmea0183};
+  nmea.ClassName = "TQXGPS_NMEA";
+  nmea.Create = [] { return std::make_unique<TQXGPS_NMEA>(); };
+  nmea.CanImport = true;
+  RegisterDriver(nmea);
 }

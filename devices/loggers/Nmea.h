@@ -26,7 +26,6 @@ class TQXGPS_NMEA : public TQXDevice {
   bool CanImportGeraetedaten() override { return true; }
   bool HasGPSData() override { return true; }
   int32_t GetGPSSeriesIndex(uint8_t kind) override;
-  const char* ClassName() const override { return "TQXGPS_NMEA"; }
 
   // Complete sentences (each with CR LF) not yet handed on in a fix telegram.
   std::deque<std::string> Sentences;

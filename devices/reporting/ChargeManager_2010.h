@@ -30,7 +30,6 @@ class TQXChargeManager2010 : public TQXDevice {
   void DatensatzName(const Bytes& record, std::string& name) override;
   bool IsLogData(const Bytes& telegram) override;
   uint8_t GetDatenKanal(const Bytes& telegram) override;
-  const char* ClassName() const override { return "TQXChargeManager2010"; }
 
   // The time key of the charger's timer bytes 5, 6 and 7.
   static int32_t TimeKey(const Bytes& telegram);

@@ -32,7 +32,6 @@ class TQXChargeManager2020 : public TQXDevice {
   void DatensatzName(const Bytes& record, std::string& name) override;
   bool IsLogData(const Bytes& telegram) override;
   uint8_t GetDatenKanal(const Bytes& telegram) override;
-  const char* ClassName() const override { return "TQXChargeManager2020"; }
 
   // Per output: the previous record judged by DatensatzAenderung (counter step of up to 2
   // keeps the data set), its state and the moment it was judged (host clock).

@@ -7,6 +7,7 @@
 #include "LiveHelpers.h"
 #include "LiveRows.h"
 #include "Log.h"
+#include "ProgramState.h"
 #include "SysUtils.h"
 
 namespace {
@@ -177,27 +178,18 @@ void TQXLipoControl::KonvertierenGeratedaten(bool updateLive, bool replay, const
   }
 }
 
-void TQXLipoControl::PreFilterRxData(Bytes& chunk, Bytes& rest) {
-  const int64_t now = Host().TickMs();
-  if (LastChunkTick < 0 || now - LastChunkTick > kCounterPauseMs) LineCounter = 1;
-  LastChunkTick = now;
-}
-
-bool TQXLipoControl::ExtractNextData(const Bytes& buffer, Bytes& telegram, Bytes& rest) {
-  telegram.clear();
-  const size_t cr = buffer.find('\r');
-  if (cr == Bytes::npos) {
-    // Keep a part line for the next chunk; text too long to become a line is dropped.
-    if (buffer.size() <= kMaxLineWithoutCounter) {
-      rest = buffer;
-    } else {
-      rest.clear();
-      SiDevice->LogError("ExtractNextData --> Text ohne Zeilenende verworfen, Länge: " + std::to_string(buffer.size()) + kTag);
-    }
-    return false;
+bool TQXLipoControl::FrameChunk(Bytes& chunk, Bytes& rest, IQXDevicePort&, std::vector<Bytes>& telegrams) {
+  auto& st = QXState();
+  rest += chunk;
+  if (MsSinceNow(st.TelegrammZeit[0]) > kCounterPauseMs) st.TelegrammZaehler[0] = 1;
+  st.TelegrammZeit[0] = HostNow();
+  for (Bytes line = CutAfter(rest, '\r'); !line.empty(); line = CutAfter(rest, '\r')) {
+    if (st.TelegrammZaehler[0] < 999999) ++st.TelegrammZaehler[0];
+    telegrams.push_back(TelegramCounterText(1) + line);
   }
-  if (LineCounter < 999999) ++LineCounter;
-  telegram = Format("%6d", {LineCounter}) + buffer.substr(0, cr + 1);
-  rest = buffer.substr(cr + 1);
+  if (rest.size() > kMaxLineWithoutCounter) {
+    SiDevice->LogError("ExtractNextData --> Text ohne Zeilenende verworfen, Länge: " + std::to_string(rest.size()) + kTag);
+    rest.clear();
+  }
   return true;
 }

@@ -2,9 +2,9 @@
 // The LipoControl balancer family (type codes 33 "Simprop Lipo-Control", 36 "Jamara Intelli
 // Balancer" and 120 "Hyperion LBA10"): one CR-terminated line per report with a mode character
 // and four hex digits per cell (2 to 12 cells). Every telegram starts with a six-character
-// counter ("%6d") in front of the balancer's line; for 33 and 36 the main window puts it there,
-// for 120 the driver's own framing does.
+// counter ("%6d") in front of the balancer's line, put there by the driver's framing.
 #include "DeviceRoot.h"
+#include "Framing.h"
 #include "RecordView.h"
 
 #include <array>
@@ -34,8 +34,8 @@ class TQXLipoControl : public TQXDevice {
   static constexpr int kCounterWidth = 6;
   // Longest balancer line without the counter (12 cells); a rest without CR beyond it is noise.
   static constexpr size_t kMaxLineWithoutCounter = 4 * 12 + 16 - kCounterWidth;
-  // A pause longer than this between chunks restarts the line counter (own framing).
-  static constexpr int64_t kCounterPauseMs = 4000;
+  // A pause longer than this between chunks restarts the line counter.
+  static constexpr int kCounterPauseMs = 4000;
 
   TQXLipoControl();
 
@@ -47,19 +47,15 @@ class TQXLipoControl : public TQXDevice {
   bool DatensatzAenderung(const Bytes& record, bool first) override;
   void DatensatzName(const Bytes& record, std::string& name) override;
   bool IsLogData(const Bytes& telegram) override;
-  // Own framing (used where the main window does not frame: type code 120): each chunk restarts
-  // the line counter after a pause, and each line up to its CR gets the counter in front.
-  void PreFilterRxData(Bytes& chunk, Bytes& rest) override;
-  bool ExtractNextData(const Bytes& buffer, Bytes& telegram, Bytes& rest) override;
-  const char* ClassName() const override { return "TQXLipoControl"; }
+  // Each chunk restarts the line counter (telegram counter 1) after a pause, and each line up to
+  // its CR gets the counter in front; a part line waits for its CR, text too long for a line
+  // without one is dropped.
+  bool FrameChunk(Bytes& chunk, Bytes& rest, IQXDevicePort& port, std::vector<Bytes>& telegrams) override;
+
 
   // The previous stored record judged: its counter (a step of one keeps the data set), its time
   // value and its mode character.
   TQXCounterSplit Split{1};
   int32_t LastTimeValue = 0;
   char LastMode = '\0';
-
-  // Own framing: the line counter and the tick of the previous chunk (-1: none yet).
-  int32_t LineCounter = 0;
-  int64_t LastChunkTick = -1;
 };

@@ -3,9 +3,14 @@
 #include "DeviceDecisions.h"
 #include "FieldReader.h"
 #include "LiveRows.h"
+#include "HostServices.h"
 #include "Log.h"
+#include "Messages.h"
+#include "ProgramState.h"
 #include "ProgramSettings.h"
 #include "SysUtils.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -82,6 +87,63 @@ double PowerCubeEnergyDivisor(char mode, bool laden) {
 }
 
 TQXPowerCube::TQXPowerCube() { LogCreate("TQXPowerCube"); }
+
+bool TQXPowerCube::GeraeteToolboxClick(TQXToolboxCommand& command) {
+  constexpr int kImgTxSending = 113;
+  auto& st = QXState();
+  if (st.PortStatus != 2 && command.PortOffenMitAufzeichnung) command.PortOffenMitAufzeichnung();
+  if (st.PortStatus == 2) {
+    ShowMessageBox(TMsgKind::Information,
+                   "Es wird das U Kommando zum Lader gesendet um den internen Speicher auszulesen.", "Quorvix", mbOK);
+    command.Port.SetClusterSize(3000);
+    SiDevice->LogMessage("PowerCube - Clustersize: " + std::to_string(command.Port.ClusterSize()));
+    if (command.SetTxIndicator) command.SetTxIndicator(kImgTxSending);
+    command.Port.SendString("U");
+    if (command.StartTxTimer) command.StartTxTimer();
+  } else {
+    ShowMessageBox(TMsgKind::Error, IDS(60), "Quorvix", mbOK);
+    SiDevice->LogError("PowerCube: " + IDS(60));
+  }
+  return true;
+}
+
+bool TQXPowerCube::FrameChunk(Bytes& chunk, Bytes& rest, IQXDevicePort& port, std::vector<Bytes>& telegrams) {
+  const int cluster = port.ClusterSize();
+  if (cluster == 30) {
+    const bool tema30 = chunk.size() == 30 && chunk.find("TEMA") != Bytes::npos;
+    if (DatenGueltig(chunk) && !tema30) {
+      SiDevice->LogVerbose("Normales Telegramm");
+      telegrams.push_back(chunk);
+      return true;
+    }
+    rest += chunk;
+    while (rest.find('\n') != Bytes::npos || rest.size() > 27) {
+      LogFramingText(SiDevice, "RESTSTRING: ", rest);
+      size_t end;
+      if (const size_t p = rest.find("\r\n\r\n\xFF"); p != Bytes::npos) end = p + 5;
+      else if (const size_t q = rest.find("\r\n\r\n"); q != Bytes::npos) end = q + 4;
+      else if (const size_t r = rest.find("\r\n"); r != Bytes::npos) end = r + 2;
+      else {
+        rest.clear();
+        break;
+      }
+      telegrams.push_back(rest.substr(0, end));
+      rest.erase(0, end);
+      LogFramingText(SiDevice, "gefixtes Telegramm: ", telegrams.back());
+    }
+  } else if (cluster == 3000) {
+    SiDevice->LogVerbose("Massentelegramm");
+    rest += chunk;
+    if (rest.size() >= 4 && rest.compare(rest.size() - 4, 3, "\r\n\xFF") == 0) port.SetClusterSize(30);
+    // Without a line feed the remainder waits for the next chunk.
+    for (size_t p = rest.find('\n'); p != Bytes::npos; p = rest.find('\n')) {
+      const size_t len = (p == 1 && rest.size() > 5) ? std::min<size_t>(27, rest.size()) : p + 1;
+      telegrams.push_back(rest.substr(0, len));
+      rest.erase(0, len);
+    }
+  }
+  return true;
+}
 
 void TQXPowerCube::InitValues(uint8_t channel) {
   TQXDevice::InitValues(channel);
@@ -187,9 +249,8 @@ void TQXPowerCube::KonvertierenGeratedaten(bool updateLive, bool replay, const B
       ChargeSum = 0;
       EnergySum = 0;
     }
-    double v[3] = {l.Ampere, l.Volt, l.Volt * l.Ampere};
-    Pause.Apply(recordIndex, l.Ampere, v, PauseSettingsFrom(GlobalSettings()));
-    const double ampere = v[0], volt = v[1], power = v[2];
+    double ampere = l.Ampere, volt = l.Volt, power = l.Volt * l.Ampere;
+    Pause.ApplyCharger(recordIndex, ampere, volt, power);
     ChargeSum += PowerCubeChargeStep(Modus, l.Laden, ampere);
     EnergySum += power;
     const double divisor = PowerCubeEnergyDivisor(Modus, l.Laden);

@@ -4,6 +4,7 @@
 // containing "SCD300" are recorded but not drawn. The toolbox command reads out the charger's
 // memory through the main window; there is no toolbox window.
 #include "DeviceRoot.h"
+#include "Framing.h"
 #include "PauseSmoother.h"
 #include "RecordView.h"
 
@@ -49,7 +50,13 @@ class TQXPowerCube : public TQXDevice {
   bool IsLogData(const Bytes& telegram) override;
   bool IsGraphicData(const Bytes& telegram) override;
   bool HasToolbox() override { return true; }
-  const char* ClassName() const override { return "TQXPowerCube"; }
+  // The toolbox command reads out the charger's memory: the port is opened with recording when
+  // needed, the cluster size set to 3000 and "U" sent.
+  bool GeraeteToolboxClick(TQXToolboxCommand& command) override;
+  // Two modes by the port's cluster size: 30 live lines (repaired at CR LF when cut or glued),
+  // 3000 the memory read-out (cut at line feeds; its end sets the cluster size back to 30).
+  bool FrameChunk(Bytes& chunk, Bytes& rest, IQXDevicePort& port, std::vector<Bytes>& telegrams) override;
+
 
   char Modus = '\0';  // mode character of the last status line
   TQXCounterSplit Split{2};

@@ -113,13 +113,7 @@ void TQXPowerPeakII::KonvertierenGeratedaten(bool updateLive, bool replay, const
   const double capacity = Hex(telegram, 20, 4);
   double power = voltage * current;
 
-  if (replay) {
-    double v[3] = {current, voltage, power};
-    Pause.Apply(recordIndex, current, v, PauseSettingsFrom(GlobalSettings()));
-    current = v[0];
-    voltage = v[1];
-    power = v[2];
-  }
+  if (replay) Pause.ApplyCharger(recordIndex, current, voltage, power);
 
   if (updateLive) {
     SetGaugeValue(live.Gauge(1), voltage);

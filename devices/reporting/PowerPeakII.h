@@ -25,7 +25,6 @@ class TQXPowerPeakII : public TQXDevice {
   bool DatensatzAenderung(const Bytes& record, bool first) override;
   void DatensatzName(const Bytes& telegram, std::string& name) override;
   bool IsLogData(const Bytes& telegram) override;
-  const char* ClassName() const override { return "TQXPowerPeakII"; }
 
   uint8_t LastModus = 0;
   uint8_t LastStatus = 0;

@@ -192,13 +192,7 @@ void TQXPowerPeakIII::KonvertierenGeratedaten(bool updateLive, bool replay, cons
 
   // Measuring pauses: only on the fill path, for the telegram's channel.
   Kanal& ch = K[static_cast<size_t>(k)];
-  if (replay) {
-    double v[3] = {own.current, own.voltage, own.power};
-    ch.Pause.Apply(recordIndex, own.current, v, PauseSettingsFrom(GlobalSettings()));
-    own.current = v[0];
-    own.voltage = v[1];
-    own.power = v[2];
-  }
+  if (replay) ch.Pause.ApplyCharger(recordIndex, own.current, own.voltage, own.power);
 
   if (updateLive) {
     const bool shown1 = QXState().ShownChannel == 0;
@@ -251,6 +245,26 @@ void TQXPowerPeakIII::KonvertierenGeratedaten(bool updateLive, bool replay, cons
     SetChargerFloatPanel(live, VoltText(own.voltage), AmpereText(own.current),
                          std::to_string(static_cast<int64_t>(own.capacity)) + " mAh");
   }
+}
+
+bool TQXPowerPeakIII::FrameChunk(Bytes& chunk, Bytes&, IQXDevicePort&, std::vector<Bytes>& telegrams) {
+  if (DeviceType != 5) return false;
+  if (chunk.size() != 102 && chunk.size() != 94) return true;
+  const int k = GetKanalInString(chunk);
+  if (k == 1 || k == 2) {
+    telegrams.push_back(CountTelegram(k, 2500, 1, 1) + chunk);
+    LogFramingHex(SiDevice, "", telegrams.back());
+  } else if (k == 3) {
+    LogFramingHex(SiDevice, "", chunk);
+    Bytes k1 = chunk, k2 = chunk;
+    k1[33] = k1[34] = '\0';
+    k2[7] = k2[8] = '\0';
+    telegrams.push_back(CountTelegram(1, 2500, 1, 1) + k1);
+    LogFramingHex(SiDevice, "K1: ", telegrams.back());
+    telegrams.push_back(CountTelegram(2, 2500, 1, 1) + k2);
+    LogFramingHex(SiDevice, "K2: ", telegrams.back());
+  }
+  return true;
 }
 
 int TQXPowerPeakIII::FrameCounter(int output) {

@@ -1,10 +1,9 @@
 #pragma once
 // Robbe PowerPeak III (type code 5) and MegaPower Infinity 960SR (type code 160): a charger with
-// two outputs that reports both in one text telegram of hexadecimal fields. The main window puts
-// a six-character counter in front of each telegram and passes one copy per active output; for
-// type code 160 the driver's own framing does the same.
+// two outputs that reports both in one text telegram of hexadecimal fields. The framing puts a
+// six-character counter in front of each telegram and passes one copy per active output.
 #include "DeviceRoot.h"
-#include "DeviceServices.h"
+#include "Framing.h"
 #include "Integrators.h"
 #include "PauseSmoother.h"
 #include "RecordView.h"
@@ -17,12 +16,12 @@
 std::string PowerPeakIIIModusText(int mode);
 std::string PowerPeakIIIStatusText(int mode, int status);
 
-class TQXPowerPeakIII : public TQXDevice, public IKanalInStringDevice {
+class TQXPowerPeakIII : public TQXDevice {
  public:
   TQXPowerPeakIII();
 
   // Raw telegram as the charger sends it (without counter): 1 output 1 active, 2 output 2, 3 both.
-  int GetKanalInString(const Bytes& raw) override;
+  int GetKanalInString(const Bytes& raw);
 
   uint8_t GetMaxKanal() override { return 1; }
   int32_t DatenelementeAnzahl(int32_t channel) override;
@@ -34,10 +33,13 @@ class TQXPowerPeakIII : public TQXDevice, public IKanalInStringDevice {
   void DatensatzName(const Bytes& telegram, std::string& name) override;
   bool IsLogData(const Bytes& telegram) override;
   uint8_t GetDatenKanal(const Bytes& telegram) override;
-  // Type code 160 has no framing of the main window: a raw telegram is split and given its
-  // counter here as the main window does it for type code 5; every other code keeps the base.
+  // Type code 5: a 94- or 102-byte chunk gives one telegram per active output with the telegram
+  // counter of that output in front (counters 1 and 2 of the program state); other chunks are
+  // dropped. Type code 160 frames with ExtractNextData.
+  bool FrameChunk(Bytes& chunk, Bytes& rest, IQXDevicePort& port, std::vector<Bytes>& telegrams) override;
+  // Type code 160: a raw telegram is split and given its counter here as the framing of type
+  // code 5 does; every other code keeps the base.
   bool ExtractNextData(const Bytes& buffer, Bytes& telegram, Bytes& rest) override;
-  const char* ClassName() const override { return "TQXPowerPeakIII"; }
 
   struct Kanal {
     uint8_t LastModus = 0;

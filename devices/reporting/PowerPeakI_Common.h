@@ -1,9 +1,9 @@
 #pragma once
 // What the two PowerPeak I drivers share: the charger's status telegram carries no mode, so the
-// driver infers it from the two time counters (GetModus); the main window appends the mode as
-// one digit, which travels with the telegram into the recording.
+// driver infers it from the two time counters (GetModus); the framing appends the mode as one
+// digit, which travels with the telegram into the recording.
 #include "DeviceRoot.h"
-#include "DeviceServices.h"
+#include "Framing.h"
 #include "Integrators.h"
 #include "RecordView.h"
 
@@ -38,13 +38,13 @@ constexpr uint8_t kPP1EndMark = 0xE2;
 std::string PowerPeakIModusText(int mode);
 std::string PowerPeakIProgramText(int program);
 
-class TQXPowerPeakIBase : public TQXDevice, public IPowerPeakModusDevice {
+class TQXPowerPeakIBase : public TQXDevice {
  public:
   explicit TQXPowerPeakIBase(const TQXPowerPeakILayout& layout);
 
   // Infers the mode 0..4 of a raw telegram (without the digit) from the previous one; called
-  // by the main window's framing once per accepted raw telegram on live reception.
-  int GetModus(const Bytes& raw) override;
+  // by the framing once per accepted raw telegram on live reception.
+  int GetModus(const Bytes& raw);
 
   int32_t DatenelementeAnzahl(int32_t channel) override;
   void DataLabels(TQXDataInfo& info, const Bytes& telegram, uint8_t allDataSets) override {}
@@ -54,7 +54,6 @@ class TQXPowerPeakIBase : public TQXDevice, public IPowerPeakModusDevice {
   bool DatensatzAenderung(const Bytes& record, bool first) override;
   void DatensatzName(const Bytes& telegram, std::string& name) override;
   bool IsLogData(const Bytes& telegram) override;
-  const char* ClassName() const override { return L.Class; }
 
   // Previous telegram as GetModus saw it (raw words).
   int32_t _Last_Discharge_mAh = 0;

@@ -7,4 +7,6 @@ class TQXPowerPeakI_Old : public TQXPowerPeakIBase {
  public:
   TQXPowerPeakI_Old();
   static const TQXPowerPeakILayout Layout;
+  // Every chunk is logged; a 42-byte one gets the mode digit.
+  bool FrameChunk(Bytes& chunk, Bytes& rest, IQXDevicePort& port, std::vector<Bytes>& telegrams) override;
 };

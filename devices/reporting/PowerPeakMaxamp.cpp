@@ -144,3 +144,10 @@ void TQXPowerPeakMaxamp::KonvertierenGeratedaten(bool updateLive, bool replay, c
     SetChargerFloatPanel(live, VoltText(voltage), AmpereText(current), FloatToStr(capacity) + " mAh");
   }
 }
+
+bool TQXPowerPeakMaxamp::FrameChunk(Bytes& chunk, Bytes&, IQXDevicePort&, std::vector<Bytes>& telegrams) {
+  if (!Filter.Admit(chunk, 51)) return true;
+  LogFramingHex(SiSerialData, "", chunk);
+  telegrams.push_back(chunk);
+  return true;
+}

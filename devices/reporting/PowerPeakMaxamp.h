@@ -2,6 +2,7 @@
 // Robbe PowerPeak Maxamp (type code 6): a binary 51-byte telegram that states its own operating
 // mode (CurrentMode) and the selected program (ModeSelect); one channel.
 #include "DeviceRoot.h"
+#include "Framing.h"
 #include "RecordView.h"
 
 #include <cstdint>
@@ -23,7 +24,9 @@ class TQXPowerPeakMaxamp : public TQXDevice {
   bool DatensatzAenderung(const Bytes& record, bool first) override;
   void DatensatzName(const Bytes& telegram, std::string& name) override;
   bool IsLogData(const Bytes& telegram) override;
-  const char* ClassName() const override { return "TQXPowerPeakMaxamp"; }
+  // A 51-byte chunk outside the filter lock-out is a telegram; every chunk starts the lock.
+  bool FrameChunk(Bytes& chunk, Bytes& rest, IQXDevicePort& port, std::vector<Bytes>& telegrams) override;
+  TQXFilterLock Filter;
 
   uint8_t LastCurrentMode = 0;
   uint8_t LastModeSelect = 0;

@@ -11,39 +11,42 @@
 #include "PowerPeakIII.h"
 #include "PowerPeakMaxamp.h"
 #include "Robbe_PowerPeak_E1.h"
-#include "Sommerlader.h"
 #include "Schulze_Next.h"
+#include "Sommerlader.h"
 #include "Testformat_Charger.h"
 #include "e_Station_Common.h"
 
 #include <memory>
 
+namespace {
+
+template <class T>
+TQXDriverDescriptor Driver(std::vector<uint8_t> codes, const char* className) {
+  TQXDriverDescriptor d;
+  d.Codes = std::move(codes);
+  d.ClassName = className;
+  d.Create = [] { return std::make_unique<T>(); };
+  return d;
+}
+
+}  // namespace
+
 void RegisterReportingDevices() {
-  RegisterDeviceClass(2, [] { return std::make_unique<TQXPowerPeakI>(); });
-  RegisterDeviceClass(3, [] { return std::make_unique<TQXPowerPeakI_Old>(); });
-  RegisterDeviceClass(4, [] { return std::make_unique<TQXPowerPeakII>(); });
-  RegisterDeviceClass(5, [] { return std::make_unique<TQXPowerPeakIII>(); });
-  RegisterDeviceClass(6, [] { return std::make_unique<TQXPowerPeakMaxamp>(); });
-  RegisterDeviceClass(96, [] { return std::make_unique<TQXPowerPeak_E1>(); });
-  RegisterDeviceClass(160, [] { return std::make_unique<TQXPowerPeakIII>(); });
-  RegisterDeviceClass(17, [] { return std::make_unique<TQXPowerCube>(); });
-  RegisterDeviceClass(31, [] { return std::make_unique<TQXTestCharger>(); });
-  RegisterDeviceClass(41, [] { return std::make_unique<TQXChargeManager2010>(); });
-  RegisterDeviceClass(42, [] { return std::make_unique<TQXChargeManager2020>(); });
-  RegisterDeviceClass(37, [] { return std::make_unique<TQXeStation501DX>(); });
-  RegisterDeviceClass(38, [] { return std::make_unique<TQXeStation701>(); });
-  RegisterDeviceClass(39, [] { return std::make_unique<TQXeStationBC8>(); });
-  RegisterDeviceClass(40, [] { return std::make_unique<TQXeStation902>(); });
-  RegisterDeviceClass(105, [] { return std::make_unique<TQXeStationBC8>(); });
-  RegisterDeviceClass(112, [] { return std::make_unique<TQXeStationBC8>(); });
-  RegisterDeviceClass(56, [] { return std::make_unique<TQXSchulzeNext>(); });
-  RegisterDeviceClass(57, [] { return std::make_unique<TQXSchulzeNext>(); });
-  RegisterDeviceClass(58, [] { return std::make_unique<TQXSchulzeNext>(); });
-  RegisterDeviceClass(102, [] { return std::make_unique<TQXSchulzeNext>(); });
-  RegisterDeviceClass(138, [] { return std::make_unique<TQXTestCharger>(); });
-  for (uint8_t type = 20; type <= 25; ++type)
-    RegisterDeviceClass(type, [] { return std::make_unique<TQXSommerlader>(); });
-  RegisterDeviceClass(33, [] { return std::make_unique<TQXLipoControl>(); });
-  RegisterDeviceClass(36, [] { return std::make_unique<TQXLipoControl>(); });
-  RegisterDeviceClass(120, [] { return std::make_unique<TQXLipoControl>(); });
+  RegisterDriver(Driver<TQXPowerPeakI>({2}, "TQXPowerPeakI"));
+  RegisterDriver(Driver<TQXPowerPeakI_Old>({3}, "TQXPowerPeakI_Old"));
+  RegisterDriver(Driver<TQXPowerPeakII>({4}, "TQXPowerPeakII"));
+  RegisterDriver(Driver<TQXPowerPeakIII>({5, 160}, "TQXPowerPeakIII"));
+  RegisterDriver(Driver<TQXPowerPeakMaxamp>({6}, "TQXPowerPeakMaxamp"));
+  RegisterDriver(Driver<TQXPowerCube>({17}, "TQXPowerCube"));
+  RegisterDriver(Driver<TQXSommerlader>({20, 21, 22, 23, 24, 25}, "TQXSommerlader"));
+  RegisterDriver(Driver<TQXTestCharger>({31, 138}, "TQXTestCharger"));
+  RegisterDriver(Driver<TQXLipoControl>({33, 36, 120}, "TQXLipoControl"));
+  RegisterDriver(Driver<TQXeStation501DX>({37}, "TQXeStation501DX"));
+  RegisterDriver(Driver<TQXeStation701>({38}, "TQXeStation701"));
+  RegisterDriver(Driver<TQXeStationBC8>({39, 105, 112}, "TQXeStationBC8"));
+  RegisterDriver(Driver<TQXeStation902>({40}, "TQXeStation902"));
+  RegisterDriver(Driver<TQXChargeManager2010>({41}, "TQXChargeManager2010"));
+  RegisterDriver(Driver<TQXChargeManager2020>({42}, "TQXChargeManager2020"));
+  RegisterDriver(Driver<TQXSchulzeNext>({56, 57, 58, 102}, "TQXSchulzeNext"));
+  RegisterDriver(Driver<TQXPowerPeak_E1>({96}, "TQXPowerPeak_E1"));
 }

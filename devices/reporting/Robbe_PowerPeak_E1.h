@@ -37,7 +37,6 @@ class TQXPowerPeak_E1 : public TQXDevice {
   bool IsLogData(const Bytes& telegram) override;
   uint8_t GetDatenKanal(const Bytes& telegram) override;
   bool ExtractNextData(const Bytes& buffer, Bytes& telegram, Bytes& rest) override;
-  const char* ClassName() const override { return "TQXPowerPeak_E1"; }
 
   struct Kanal {
     uint16_t LastTime = 0;

@@ -49,7 +49,6 @@ class TQXSchulzeNext : public TQXDevice {
   bool IsGraphicData(const Bytes& telegram) override;
   uint8_t GetDatenKanal(const Bytes& telegram) override;
   bool ExtractNextData(const Bytes& buffer, Bytes& telegram, Bytes& rest) override;
-  const char* ClassName() const override { return "TQXSchulzeNext"; }
 
   // Data-set split, per channel: counter and time value of the previous judged record.
   std::array<int32_t, kChannels> LastCounter{};

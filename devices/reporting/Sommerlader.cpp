@@ -2,6 +2,7 @@
 
 #include "DeviceDecisions.h"
 #include "FieldReader.h"
+#include "Framing.h"
 #include "GlobalUtils.h"
 #include "LiveRows.h"
 #include "Log.h"
@@ -144,6 +145,38 @@ std::string SommerDatensatzName(const Bytes& line) {
 
 TQXSommerlader::TQXSommerlader() { LogCreate("TQXSommerlader"); }
 
+bool TQXSommerlader::FrameChunk(Bytes& chunk, Bytes& rest, IQXDevicePort&, std::vector<Bytes>& telegrams) {
+  constexpr size_t kLen = kLineLength;
+  const size_t nul = chunk.find_first_not_of('\0');
+  if (nul != 0) {
+    chunk.erase(0, nul == Bytes::npos ? chunk.size() : nul);
+    SiDevice->LogVerbose("Cut <NUL> !!");
+  }
+  if (!chunk.empty() && chunk[0] == '\r') {
+    chunk.erase(0, 1);
+    SiDevice->LogVerbose("Cut Start <CR> !!");
+  }
+  if (chunk.size() < kLen) {
+    if (!rest.empty()) {
+      rest += chunk;
+      if (rest.size() == kLen) {
+        LogFramingHex(SiDevice, "", rest);
+        telegrams.push_back(rest);
+        rest.clear();
+      } else if (rest.size() > kLen) {
+        // Can never become a telegram again.
+        LogFramingHex(SiDevice, "Daten verworfen: ", rest);
+        rest.clear();
+      }
+    } else {
+      rest = chunk;
+    }
+  } else if (chunk.size() == kLen) {
+    telegrams.push_back(chunk);
+  }
+  return true;
+}
+
 uint8_t TQXSommerlader::GetMaxKanal() { return DeviceType == 20 || DeviceType == 25 ? 1 : 4; }
 
 int32_t TQXSommerlader::DatenelementeAnzahl(int32_t) {
@@ -243,13 +276,13 @@ void TQXSommerlader::KonvertierenGeratedaten(bool updateLive, bool replay, const
   }
 
   if (replay) {
-    double v[3] = {l.Ampere, l.Volt, power};
-    Pause[o].Apply(recordIndex, l.Ampere, v, PauseSettingsFrom(GlobalSettings()));
-    const double row[kValues] = {static_cast<double>(l.TimeValue), v[1], v[0], l.Mah, v[2], l.Wh, l.VoltIn};
+    double ampere = l.Ampere, volt = l.Volt, watt = power;
+    Pause[o].ApplyCharger(recordIndex, ampere, volt, watt);
+    const double row[kValues] = {static_cast<double>(l.TimeValue), volt, ampere, l.Mah, watt, l.Wh, l.VoltIn};
     for (int i = 0; i < kValues; ++i) {
       values[static_cast<size_t>(i)].Value = row[i];
       values[static_cast<size_t>(i)].Valid = true;
     }
-    SetChargerFloatPanel(live, VoltText(v[1]), sign + AmpereText(v[0]), sign + MahText(l.Mah));
+    SetChargerFloatPanel(live, VoltText(volt), sign + AmpereText(ampere), sign + MahText(l.Mah));
   }
 }

@@ -55,7 +55,9 @@ class TQXSommerlader : public TQXDevice {
   bool IsLogData(const Bytes& telegram) override;
   bool IsGraphicData(const Bytes& telegram) override;
   uint8_t GetDatenKanal(const Bytes& telegram) override;
-  const char* ClassName() const override { return "TQXSommerlader"; }
+  // Leading NUL bytes and one CR are cut; short chunks are joined until they make 119 bytes.
+  bool FrameChunk(Bytes& chunk, Bytes& rest, IQXDevicePort& port, std::vector<Bytes>& telegrams) override;
+
 
   // Per output: the previous record judged by DatensatzAenderung (a counter step of up to 2
   // keeps the data set).

@@ -44,7 +44,6 @@ class TQXTestCharger : public TQXDevice {
   void DatensatzName(const Bytes& record, std::string& name) override;
   bool IsLogData(const Bytes& telegram) override;
   uint8_t GetDatenKanal(const Bytes& telegram) override;
-  const char* ClassName() const override { return "TQXTestCharger"; }
 
   // Per channel: the previous record judged by DatensatzAenderung (counter rule: a step of up
   // to 2 keeps the data set) and its time value.

@@ -1,6 +1,7 @@
 #include "e_Station_Common.h"
 
 #include "FieldReader.h"
+#include "Framing.h"
 #include "GlobalUtils.h"
 #include "HostServices.h"
 #include "LiveHelpers.h"
@@ -33,7 +34,7 @@ int CountByte(const TQXFieldReader& f, int position) { return static_cast<int>(f
 // number); 0 when there is none.
 double TimeOfText(const Bytes& data, size_t end) {
   if (end <= static_cast<size_t>(kLen) || data.size() < end) return 0;
-  return StrToFloatTolerant(data.substr(static_cast<size_t>(kLen), end - static_cast<size_t>(kLen)));
+  return ReceiveTimeOf(data.substr(static_cast<size_t>(kLen), end - static_cast<size_t>(kLen)));
 }
 
 std::string F(const char* fmt, double v) { return Format(fmt, {v}); }
@@ -90,8 +91,6 @@ std::string EStationStatusText(const Bytes& telegram) {
   return s;
 }
 
-std::string EStationTimeText(TDateTime time) { return FloatToStr(time); }
-
 TQXeStationBase::TQXeStationBase(const TQXeStationVariant& variant)
     : Pause(variant.PauseThreshold, 3), variant_(variant) {
   LogCreate(variant.ClassName);
@@ -143,7 +142,7 @@ bool TQXeStationBase::ExtractNextData(const Bytes& buffer, Bytes& telegram, Byte
   }
   rest = s;
   if (s.size() < static_cast<size_t>(kLen)) return false;
-  telegram = s.substr(0, static_cast<size_t>(kLen)) + EStationTimeText(HostNow());
+  telegram = s.substr(0, static_cast<size_t>(kLen)) + ReceiveTimeText(HostNow());
   rest = s.substr(static_cast<size_t>(kLen));
   return true;
 }
@@ -223,11 +222,7 @@ void TQXeStationBase::KonvertierenGeratedaten(bool updateLive, bool replay, cons
   }
 
   if (replay) {
-    double v[3] = {current, voltage, power};
-    Pause.Apply(recordIndex, current, v, PauseSettingsFrom(GlobalSettings()));
-    current = v[0];
-    voltage = v[1];
-    power = v[2];
+    Pause.ApplyCharger(recordIndex, current, voltage, power);
     const double energy = EnergySum.Add(recordIndex, power);
     const int n = ValueCount();
     double row[9 + TQXeStationTelegram::kMaxCells] = {time,      voltage,   current,   static_cast<double>(d.Capacity),

@@ -34,8 +34,6 @@ int eStationPair(const Bytes& telegram, int position);
 TQXeStationTelegram DecodeEStationTelegram(const Bytes& telegram, int cells);
 // Data-set name and live status: battery prefix, mode text and, for cycle modes, the cycle count.
 std::string EStationStatusText(const Bytes& telegram);
-// The receive time as a day number in general format (locale decimal separator).
-std::string EStationTimeText(TDateTime time);
 
 struct TQXeStationVariant {
   const char* ClassName;
@@ -58,7 +56,6 @@ class TQXeStationBase : public TQXDevice {
   void DatensatzName(const Bytes& record, std::string& name) override;
   bool IsLogData(const Bytes& telegram) override;
   bool ExtractNextData(const Bytes& buffer, Bytes& telegram, Bytes& rest) override;
-  const char* ClassName() const override { return variant_.ClassName; }
 
   int ValueCount() const { return 9 + variant_.Cells; }
   int LiveRowCount() const { return (variant_.ExtTempRow ? 8 : 7) + variant_.Cells; }

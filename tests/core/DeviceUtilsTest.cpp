@@ -95,3 +95,35 @@ TEST(DeviceFactory, ForwardersWithoutDriverGiveBaseAnswers) {
   EXPECT_EQ(name, ".");
   FreeCurrentDevice();
 }
+
+TEST(DeviceFactory, DescriptorGivesClassNameAndServesAllItsCodes) {
+  struct Driver : TQXDevice {};
+  TQXDriverDescriptor d;
+  d.Codes = {166, 168};
+  d.ClassName = "TQXFamilie";
+  d.Create = [] { return std::make_unique<Driver>(); };
+  d.CanImport = true;
+  RegisterDriver(d);
+  for (uint8_t code : {166, 168}) {
+    ASSERT_NE(DriverDescriptor(code), nullptr);
+    EXPECT_TRUE(DriverDescriptor(code)->CanImport);
+    EXPECT_EQ(DeviceClassNameOf(code), "TQXFamilie");
+    CreateDeviceObject(code, "");
+    ASSERT_NE(dynamic_cast<Driver*>(CurrentDevice()), nullptr);
+    EXPECT_STREQ(CurrentDevice()->ClassName(), "TQXFamilie");
+    EXPECT_EQ(CurrentDevice()->DeviceName, DeviceTypeToName(code));
+  }
+  // A code without a driver: its name and the base device.
+  EXPECT_EQ(DriverDescriptor(167), nullptr);
+  EXPECT_EQ(DeviceClassNameOf(167), "TQXDevice");
+  CreateDeviceObject(167, "x");
+  EXPECT_EQ(dynamic_cast<Driver*>(CurrentDevice()), nullptr);
+  EXPECT_STREQ(CurrentDevice()->ClassName(), "TQXDevice");
+  EXPECT_EQ(CurrentDevice()->DeviceName, "Hyperion EOS 0720I SUPER DUO3");
+  // A descriptor without a factory registers nothing.
+  TQXDriverDescriptor empty;
+  empty.Codes = {167};
+  RegisterDriver(empty);
+  EXPECT_EQ(DriverDescriptor(167), nullptr);
+  FreeCurrentDevice();
+}

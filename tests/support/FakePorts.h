@@ -4,6 +4,7 @@
 
 struct NullSerial : ISerialPortNG {
   bool active = false;
+  int cluster = 0;
   bool Active() const override { return active; }
   void SetActive(bool on) override { active = on; }
   int ClustersWaiting() const override { return 0; }
@@ -18,6 +19,8 @@ struct NullSerial : ISerialPortNG {
   bool UsesXonXoff() const override { return false; }
   void ReadRequest() override {}
   std::string PortName() const override { return "tty"; }
+  int ClusterSize() const override { return cluster; }
+  void SetClusterSize(int bytes) override { cluster = bytes; }
 };
 
 struct NullHid : IHidPortNG {

@@ -17,7 +17,6 @@
 namespace qxtest {
 
 struct DeviceScript {
-  int modus = 3;
   std::function<bool(const Bytes&)> gueltig = [](const Bytes&) { return true; };
   bool speicherAuslesen = false;
   bool correctReturn = true;
@@ -29,24 +28,18 @@ inline DeviceScript& Script() {
   return s;
 }
 
-// Channel bits as the drivers read them: PowerPeak III from the mode digits at positions 8 and 34,
-// CDR 5000 from bits 0-1 of the characters at positions 7 and 90 (1-based).
+// Channel bits as the CDR 5000 driver reads them: bits 0-1 of the characters at positions 7 and 90
+// (1-based).
 struct ScriptedDevice : TQXDevice,
-                        IPowerPeakModusDevice,
                         IKanalInStringDevice,
                         IFeigaoDevice,
                         IAkkumasterDevice,
                         IUniTest2Device,
                         IALC8500Device,
                         IALMDevice {
-  int GetModus(const Bytes&) override { return Script().modus; }
   int GetKanalInString(const Bytes& t) override {
-    if (DeviceType == 7) {
-      if (t.size() < 90) return 0;
-      return ((t[6] & 3) ? 1 : 0) | ((t[89] & 3) ? 2 : 0);
-    }
-    if (t.size() < 35) return 0;
-    return (t[7] == '1' ? 1 : 0) | (t[33] == '1' ? 2 : 0);
+    if (t.size() < 90) return 0;
+    return ((t[6] & 3) ? 1 : 0) | ((t[89] & 3) ? 2 : 0);
   }
   Bytes BloeckeSortieren(const Bytes& d) override { return Script().feigaoPrefix ? "S:" + d : d; }
   bool SpeicherAuslesen() const override { return Script().speicherAuslesen; }
@@ -54,11 +47,11 @@ struct ScriptedDevice : TQXDevice,
   bool DatenGueltig(const Bytes& t) override { return Script().gueltig(t); }
 };
 
-// The fifty type codes framed by the main window.
+// The type codes still framed here (their drivers are not built yet).
 inline const std::vector<uint8_t>& FramedTypes() {
-  static const std::vector<uint8_t> v = {2,  3,  5,  6,  7,  8,  9,  10, 11, 13, 14, 15, 17, 19, 20, 21, 22,
-                                         23, 24, 25, 26, 27, 29, 33, 34, 36, 43, 44, 45, 47, 48, 49, 50, 51,
-                                         52, 53, 55, 60, 61, 70, 71, 72, 80, 81, 82, 84, 85, 86, 87, 98};
+  static const std::vector<uint8_t> v = {7,  8,  9,  10, 11, 13, 14, 15, 19, 26, 27, 29, 34, 43, 44, 45, 47,
+                                         48, 49, 50, 51, 52, 53, 55, 60, 61, 70, 71, 72, 80, 81, 82, 84, 85,
+                                         86, 87, 98};
   return v;
 }
 

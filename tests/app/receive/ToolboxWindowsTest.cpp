@@ -188,31 +188,32 @@ TEST_F(ToolboxWindows, ShowFromTheMenu) {
                                                  "Create TForm_CellProMulti4_Toolbox 117"}));
 }
 
-TEST_F(ToolboxWindows, PowerCubeReadOutCommand) {
-  QXState().PortStatus = 2;
-  serial.cluster = 30;
+namespace {
+// A driver whose toolbox command is no window (as the PowerCube's memory read-out).
+struct CommandDevice : TQXDevice {
+  bool GeraeteToolboxClick(TQXToolboxCommand& c) override {
+    if (c.PortOffenMitAufzeichnung) c.PortOffenMitAufzeichnung();
+    c.Port.SendString("U");
+    if (c.SetTxIndicator) c.SetTxIndicator(113);
+    if (c.StartTxTimer) c.StartTxTimer();
+    return true;
+  }
+};
+}  // namespace
+
+TEST_F(ToolboxWindows, TheCurrentDevicesOwnCommandComesFirst) {
+  RegisterDeviceClass(17, [] { return std::make_unique<CommandDevice>(); });
+  CreateDeviceObject(17, "");
+  bool opened = false;
+  tw->PortOffenMitAufzeichnung = [&] { opened = true; };
   tw->Geraet_GeraeteToolboxClick(17);
-  EXPECT_EQ(serial.cluster, 3000);
+  EXPECT_TRUE(opened);
   EXPECT_EQ(serial.sent, std::vector<Bytes>{"U"});
   EXPECT_EQ(log.lines, (std::vector<std::string>{"Tx 113", "TxTimer"}));
-  ASSERT_EQ(host.shown.size(), 1u);
-  EXPECT_EQ(host.shown[0].kind, TMsgKind::Information);
-}
-
-TEST_F(ToolboxWindows, PowerCubeOpensThePortFirst) {
-  tw->PortOffenMitAufzeichnung = [] { QXState().PortStatus = 2; };
-  tw->Geraet_GeraeteToolboxClick(17);
-  EXPECT_EQ(serial.sent, std::vector<Bytes>{"U"});
-  // The port fails to open: only the error box.
-  QXState().PortStatus = 0;
+  // Asked for another code than the current device's: the device is not involved.
   serial.sent.clear();
-  host.shown.clear();
-  tw->PortOffenMitAufzeichnung = [] {};
-  tw->Geraet_GeraeteToolboxClick(17);
+  tw->Geraet_GeraeteToolboxClick(63);
   EXPECT_TRUE(serial.sent.empty());
-  ASSERT_EQ(host.shown.size(), 1u);
-  EXPECT_EQ(host.shown[0].kind, TMsgKind::Error);
-  EXPECT_EQ(host.shown[0].text, "Der serielle Port ist nicht geöffnet! Bitte auf Aufzeichnung Starten klicken.");
 }
 
 TEST_F(ToolboxWindows, Unilog2StartsTheOutsideTool) {

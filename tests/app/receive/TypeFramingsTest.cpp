@@ -35,28 +35,11 @@ struct Case {
 
 std::vector<Case> Cases() {
   std::vector<Case> v;
-  // Filter lock-out: 980 ms after any chunk of the type.
-  v.push_back({"PowerPeakI_FilterAndModus", 2,
-               {{0, S(51, 'A')}, {300, S(51, 'B')}, {1000, S(51, 'C')}, {0, S(50, 'D')}, {2000, S(50, 'D')},
-                {100, S(51, 'E')}},
-               {S(51, 'A') + "3", S(51, 'C') + "3"}, ""});
-  v.push_back({"PowerPeakISerial_Only42", 3, {{0, S(42, 'A')}, {0, S(41, 'B')}, {0, S(43, 'C')}}, {S(42, 'A') + "3"}, ""});
-  {
-    const Bytes p = With(S(94, 'x'), {{7, '1'}});
-    const Bytes q = With(S(102, 'x'), {{33, '1'}});
-    const Bytes r = With(S(94, 'x'), {{7, '1'}, {33, '1'}});
-    const Bytes r1 = With(r, {{33, '\0'}, {34, '\0'}});
-    const Bytes r2 = With(r, {{7, '\0'}, {8, '\0'}});
-    v.push_back({"PowerPeakIII_Channels", 5,
-                 {{0, p}, {1000, q}, {1000, r}, {3000, p}, {0, S(95, 'x')}, {0, S(94, 'x')}},
-                 {C(1) + p, C(1) + q, C(2) + r1, C(2) + r2, C(1) + p}, ""});
-  }
-  v.push_back({"Maxamp_FilterNoModus", 6, {{0, S(51, 'A')}, {300, S(51, 'B')}, {1000, S(51, 'C')}, {0, "x"}},
-               {S(51, 'A'), S(51, 'C')}, ""});
   {
     const Bytes one = With(S(109, '0'), {{6, '1'}});
     const Bytes both = With(S(109, '0'), {{6, '1'}, {89, '2'}});
-    v.push_back({"CDR5000_TimeAndChannels", 7, {{0, one}, {1000, both}, {100, S(108, '1')}},
+    // Filter lock-out: 980 ms after any chunk of the type.
+  v.push_back({"CDR5000_TimeAndChannels", 7, {{0, one}, {1000, both}, {100, S(108, '1')}},
                  {one + "43200000", With(both + "43201000", {{89, ' '}}), With(both + "43201000", {{6, ' '}})}, ""});
   }
   v.push_back({"Orbit_JoinAndSplit", 8,
@@ -80,30 +63,11 @@ std::vector<Case> Cases() {
                  {{0, S(26, 'a')}, {0, S(128, 'b')}, {0, S(142, 'c')}, {0, "ab\n" + l128}, {0, S(27, 'd') + "\nee"}},
                  {S(26, 'a'), S(128, 'b'), S(142, 'c'), "ab\n", l128, S(27, 'd') + "\n"}, "ee"});
   }
-  {
-    const Bytes tema = "TEMA" + S(20, 'v') + "\r\nwxyz";
-    v.push_back({"PowerCube_LiveRepair", 17,
-                 {{0, "OK123"}, {0, tema}, {0, B("ab\r\n\r\n\xFF" "cd", 9)}, {0, "TEMA other length"}, {0, S(30, 'q')}},
-                 {"OK123", "TEMA" + S(20, 'v') + "\r\n", B("wxyzab\r\n\r\n\xFF", 11), "TEMA other length"}, "", 30});
-  }
-  v.push_back({"PowerCube_MemoryReadout", 17,
-               {{0, "a\nBCDEFGHIJKLMNOPQRSTUVWXYZ0123"}, {0, B("45\r\n\xFF.", 6)}},
-               {"a\nBCDEFGHIJKLMNOPQRSTUVWXYZ", "012345\r\n"}, B("\xFF.", 2), 3000, 30});
-  v.push_back({"PowerCube_MemoryNoLineFeedWaits", 17, {{0, S(40, 'z')}}, {}, S(40, 'z'), 3000, 3000});
-  v.push_back({"PowerCube_OtherClusterSize", 17, {{0, "abc\n"}}, {}, "", 0});
-  for (uint8_t t = 20; t <= 25; ++t)
-    v.push_back({"Sommer" + std::to_string(t), t,
-                 {{0, B("\0\0\r", 3) + S(119, 's')}, {0, B("\0", 1)}, {0, S(60, 'a')}, {0, S(59, 'b')}, {0, S(60, 'c')},
-                  {0, S(70, 'd')}, {0, S(150, 'e')}},
-                 {S(119, 's'), S(60, 'a') + S(59, 'b')}, ""});
   v.push_back({"GMVIS_NoToolbox", 26, {{0, "abc"}}, {C(1) + ";abc;0.001"}, ""});
   v.push_back({"Pegasus_Outputs", 27,
                {{0, B("\xFF\xFF\0\0\0\x03\0\0\0\x02", 10)}, {0, B("\xFF\xFE\0\x09\0\0\0\0\0\0", 10)}, {0, S(9, '\xFF')}},
                {"2;" + C(1) + ";    3;-"}, ""});
   v.push_back({"Feigao_Sorted", 29, {{0, "abc"}}, {"S:abc"}, ""});
-  for (uint8_t t : {33, 36})
-    v.push_back({"LipoControl" + std::to_string(t), t, {{0, "a\rb\rc"}, {1000, "d\r"}, {5000, "e\r"}},
-                 {C(2) + "a\r", C(3) + "b\r", C(4) + "cd\r", C(2) + "e\r"}, ""});
   v.push_back({"AkkumasterC4_Channel1", 34, {{0, "\x11" "A"}, {0, "\x21" "B"}, {0, "\x12" "C"}, {0, "\x30"}},
                {"\x11" "A\x21" "B\x12" "C\r\n" + C(0)}, ""});
   v.push_back({"AkkumasterC3", 44, {{0, "\x11" "A"}, {0, "\x21" "B"}, {0, "\x12" "C"}, {0, "\x12" "D"}, {0, "\x30"}},
@@ -141,8 +105,6 @@ TEST_P(TypeTable, FramesAsTheRuleSays) {
   const Case& c = GetParam();
   Use(c.type);
   serial.cluster = c.cluster;
-  // The PowerCube accepts normal telegrams and those with "TEMA".
-  Script().gueltig = [](const Bytes& t) { return t.rfind("OK", 0) == 0 || t.find("TEMA") != Bytes::npos; };
   for (const auto& s : c.steps) {
     host.Advance(s.gapMs);
     EXPECT_TRUE(Feed(s.chunk));
@@ -171,16 +133,6 @@ TEST_F(FramingFixture, OtherTypeCodesAreLeftToTheDevice) {
   EXPECT_TRUE(out.empty());
 }
 
-TEST_F(FramingFixture, PowerPeakIIIBothChannelsGivesPrefixedCopies) {
-  Use(5);
-  Feed(With(S(94, 'x'), {{7, '1'}, {33, '1'}}));
-  ASSERT_EQ(out.size(), 2u);
-  EXPECT_EQ(out[0].size(), 100u);
-  EXPECT_EQ(out[0][39], '\0');  // positions 40 and 41 of the prefixed telegram
-  EXPECT_EQ(out[0][40], '\0');
-  EXPECT_EQ(out[1][13], '\0');
-}
-
 TEST_F(FramingFixture, PegasusDropDoesNotStartTheReceiveIndicatorTimer) {
   Use(27);
   Feed("short");
@@ -201,7 +153,7 @@ TEST_F(FramingFixture, AssemblyBufferOfAnotherTypeIsForgotten) {
 }
 
 TEST_F(FramingFixture, RestBuffersStayBounded) {
-  for (uint8_t t : {60, 61, 72, 33, 11, 70}) {
+  for (uint8_t t : {60, 61, 72, 11, 70}) {
     Use(t);
     for (int i = 0; i < 200; ++i) Feed(S(1000, 'x'));
     EXPECT_LE(Rest().size(), TQXTypeFramings::kMaxPuffer) << int(t);

@@ -4,6 +4,7 @@
 #include "DeviceUtils.h"
 #include "IniFile.h"
 #include "ReportingDevices.h"
+#include "ReceiveHarness.h"
 #include "ReportingTestSupport.h"
 
 namespace {
@@ -230,8 +231,7 @@ TEST_F(CM2010Fixture, FillPathVoltageFallbackTimeRoundingAndEnergy) {
 }
 
 TEST_F(CM2010Fixture, FourOutputsAreRecordedSplitNamedAndRedrawnAlike) {
-  TQXChargeManager2010 d;
-  MiniRecorder rec{d};
+  TQXReceiveHarness rec(41);
   for (int i = 0; i < 5; ++i) {
     CM10 a = At(1, 5, 1, 62 + i);
     a.volt = 12000 + i;
@@ -245,25 +245,23 @@ TEST_F(CM2010Fixture, FourOutputsAreRecordedSplitNamedAndRedrawnAlike) {
   rec.Receive(Telegram(At(1, 8)));  // ready: shown, not recorded
   for (int i = 0; i < 3; ++i) rec.Receive(Telegram(At(1, 6, 10 + i)));
   EXPECT_FALSE(rec.Receive(Telegram(At(1, 6)).substr(0, 20)));
-  ASSERT_EQ(rec.records[0].size(), 8u);
-  ASSERT_EQ(rec.records[3].size(), 5u);
+  ASSERT_EQ(rec.Records(0).size(), 8u);
+  ASSERT_EQ(rec.Records(3).size(), 5u);
 
-  rec.Update(0);
-  rec.Update(3);
-  ASSERT_EQ(rec.sets[0].size(), 2u);
-  EXPECT_EQ(rec.sets[0][0].name, "CHA: Laden");
-  EXPECT_EQ(rec.sets[0][0].records.size(), 5u);
-  EXPECT_EQ(rec.sets[0][1].name, "DIS: Entladen");
-  ASSERT_EQ(rec.sets[3].size(), 1u);
-  EXPECT_EQ(rec.sets[3][0].name, "ALV: Entladen");
+  ASSERT_EQ(rec.DataSets(0).size(), 2u);
+  EXPECT_EQ(rec.DataSets(0)[0].name, "CHA: Laden");
+  EXPECT_EQ(rec.DataSets(0)[0].records.size(), 5u);
+  EXPECT_EQ(rec.DataSets(0)[1].name, "DIS: Entladen");
+  ASSERT_EQ(rec.DataSets(3).size(), 1u);
+  EXPECT_EQ(rec.DataSets(3)[0].name, "ALV: Entladen");
 
-  const auto first = rec.Draw(rec.sets[0][0]);
-  rec.Draw(rec.sets[3][0]);
-  EXPECT_TRUE(SameRows(rec.Draw(rec.sets[0][0]), first));
+  const auto first = rec.Draw(rec.DataSets(0)[0]);
+  rec.Draw(rec.DataSets(3)[0]);
+  EXPECT_TRUE(SameRows(rec.Draw(rec.DataSets(0)[0]), first));
   ASSERT_EQ(first.size(), 5u);
   EXPECT_DOUBLE_EQ(first[4][3], 4.0);  // 400 hundredths of a mAh
   EXPECT_DOUBLE_EQ(first[4][0], 5.0);  // counter 5 of output 1
-  EXPECT_NEAR(rec.Draw(rec.sets[0][1])[2][5], 3 * 12.0 * 1.5 / 3600, 1e-12);
+  EXPECT_NEAR(rec.Draw(rec.DataSets(0)[1])[2][5], 3 * 12.0 * 1.5 / 3600, 1e-12);
 }
 
 TEST_F(CM2010Fixture, CutShortOrGarbageTelegramsNeverCrash) {

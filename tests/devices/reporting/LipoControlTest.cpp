@@ -10,7 +10,7 @@
 #include "LipoControl.h"
 #include "ReportingDevices.h"
 #include "ReportingTestSupport.h"
-#include "TypeFramings.h"
+#include "ReceiveHarness.h"
 
 #include <cstdio>
 
@@ -222,132 +222,83 @@ TEST_F(LipoFixture, DataSetNameIsModeAndCurrentTime) {
   EXPECT_TRUE(sink->Contains("DatensatzName --> Lipo charge mode - Balancing    (09:08:07) (LipoControl)"));
 }
 
-namespace {
-
-// The main window's framing of type code 33 in front of a recorder that checks, decodes live
-// and records as the receive path does.
-struct FramedRecorder {
-  TQXDevice& dev;
-  MiniRecorder rec{dev};
-  NullSerial serial;
-  TQXTypeFramings framings{serial};
-  std::vector<Bytes> evaluated;
-  Bytes rest;
-  explicit FramedRecorder(TQXDevice& d) : dev(d) {
-    QXState().TelegrammZaehler = {0, 0, 0, 0};
-    QXState().TelegrammZeit = {0, 0, 0, 0};
-    framings.Auswertung = [this](const Bytes& t, uint8_t) {
-      evaluated.push_back(t);
-      return rec.Receive(t);
-    };
-  }
-  void Feed(uint8_t type, const Bytes& chunk) {
-    Bytes data = chunk;
-    framings.Frame(type, data, rest);
-  }
-};
-
-}  // namespace
-
-TEST_F(LipoFixture, MainWindowFramingFeedsTheDriverAndRedrawsAreStable) {
-  RegisterReportingDevices();
-  CreateDeviceObject(33, DeviceTypeToName(33));
-  auto* d = dynamic_cast<TQXLipoControl*>(CurrentDevice());
-  ASSERT_NE(d, nullptr);
-  FramedRecorder f(*d);
+TEST_F(LipoFixture, FramingFeedsTheDriverAndRedrawsAreStable) {
+  TQXReceiveHarness rx(33);
+  auto& d = rx.Driver<TQXLipoControl>();
+  QXState().TelegrammZaehler = {0, 0, 0, 0};
+  QXState().TelegrammZeit = {0, 0, 0, 0};
 
   // Lines split across chunks and glued together.
   const Bytes a = RawLine('I', {3701, 3705, 3699});
   const Bytes b = RawLine('I', {3702, 3706, 3700});
-  f.Feed(33, a.substr(0, 10));
+  rx.Feed(a.substr(0, 10));
   host.Advance(500);
-  f.Feed(33, a.substr(10) + b.substr(0, 5));
+  rx.Feed(a.substr(10) + b.substr(0, 5));
   host.Advance(500);
-  f.Feed(33, b.substr(5) + RawLine('F', {4200, 4200, 4200}));  // finished: shown, not recorded
-  ASSERT_EQ(f.evaluated.size(), 3u);
-  for (const Bytes& t : f.evaluated) EXPECT_TRUE(d->DatenGueltig(t)) << StrToReadableAscii(t);
-  EXPECT_EQ(f.evaluated[0].substr(0, 6), "     2");  // the counter restarts at 1 and grows first
-  EXPECT_EQ(f.rec.records[0].size(), 2u);
-  EXPECT_EQ(f.rec.live.LCDText(1).Text, "12.600 V");  // the finished line is on show
+  rx.Feed(b.substr(5) + RawLine('F', {4200, 4200, 4200}));  // finished: shown, not recorded
+  ASSERT_EQ(rx.evaluated.size(), 3u);
+  for (const Bytes& t : rx.evaluated) EXPECT_TRUE(d.DatenGueltig(t)) << StrToReadableAscii(t);
+  EXPECT_EQ(rx.evaluated[0].substr(0, 6), "     2");  // the counter restarts at 1 and grows first
+  EXPECT_EQ(rx.Records(0).size(), 2u);
+  EXPECT_EQ(rx.Live().LCDText(1).Text, "12.600 V");  // the finished line is on show
 
   // Charging again after a pause of more than 4 s: the time value falls back to 2 and the
   // recorded counter jumps over the finished line, so a new data set begins.
   host.Advance(5000);
-  f.Feed(33, RawLine('I', {3800, 3810, 3790}) + RawLine('I', {3801, 3811, 3791}));
-  EXPECT_EQ(f.evaluated[3].substr(0, 6), "     2");
-  f.rec.Update(0);
-  ASSERT_EQ(f.rec.sets[0].size(), 2u);
-  EXPECT_EQ(f.rec.sets[0][0].records.size(), 2u);
-  EXPECT_EQ(f.rec.sets[0][1].records.size(), 2u);
-  EXPECT_EQ(f.rec.sets[0][0].name.substr(0, 30), "Lipo charge mode - Balancing  ");
+  rx.Feed(RawLine('I', {3800, 3810, 3790}) + RawLine('I', {3801, 3811, 3791}));
+  EXPECT_EQ(rx.evaluated[3].substr(0, 6), "     2");
+  auto sets = rx.DataSets(0);
+  ASSERT_EQ(sets.size(), 2u);
+  EXPECT_EQ(sets[0].records.size(), 2u);
+  EXPECT_EQ(sets[1].records.size(), 2u);
+  EXPECT_EQ(sets[0].title.substr(0, 33), "1) Lipo charge mode - Balancing  ");
 
-  const auto first = f.rec.Draw(f.rec.sets[0][0]);
+  const auto first = rx.Draw(sets[0]);
   ASSERT_EQ(first.size(), 2u);
   EXPECT_DOUBLE_EQ(first[0][0], 2);
   EXPECT_DOUBLE_EQ(first[1][0], 3);
   EXPECT_NEAR(first[0][1], 11.105, 1e-9);
   EXPECT_NEAR(first[0][2], 99.84, 0.005);
   // Live telegrams between two redraws change nothing.
-  f.Feed(33, RawLine('H', {3000, 3100}));
-  EXPECT_TRUE(SameRows(f.rec.Draw(f.rec.sets[0][0]), first));
-  EXPECT_TRUE(SameRows(f.rec.Draw(f.rec.sets[0][1]), f.rec.Draw(f.rec.sets[0][1])));
+  rx.Feed(RawLine('H', {3000, 3100}));
+  sets = rx.DataSets(0);
+  EXPECT_TRUE(SameRows(rx.Draw(sets[0]), first));
+  EXPECT_TRUE(SameRows(rx.Draw(sets[1]), rx.Draw(sets[1])));
 
   // Noise between the lines is evaluated and refused; the driver never sees it as data.
-  const size_t before = f.rec.records[0].size();
-  f.Feed(33, Bytes("\n\x01garbage\r", 10) + RawLine('H', {3000, 3100}));
-  EXPECT_EQ(f.rec.records[0].size(), before + 1);
+  const size_t before = rx.Records(0).size();
+  rx.Feed(Bytes("\n\x01garbage\r", 10) + RawLine('H', {3000, 3100}));
+  EXPECT_EQ(rx.Records(0).size(), before + 1);
 }
 
-TEST_F(LipoFixture, OwnFramingOfTypeCode120CutsLinesAndPutsTheCounterInFront) {
-  RegisterReportingDevices();
-  CreateDeviceObject(120, DeviceTypeToName(120));
-  auto* d = dynamic_cast<TQXLipoControl*>(CurrentDevice());
-  ASSERT_NE(d, nullptr);
-  ASSERT_FALSE(TQXTypeFramings::HandlesType(120));
-  MiniRecorder rec{*d};
-  std::vector<Bytes> out;
-  Bytes rest;
-  // The main window's default framing.
-  auto feed = [&](const Bytes& chunk) {
-    Bytes data = chunk;
-    d->PreFilterRxData(data, rest);
-    data = rest + data;
-    while (!data.empty()) {
-      rest.clear();
-      Bytes t;
-      if (!d->ExtractNextData(data, t, rest)) break;
-      if (!t.empty()) {
-        out.push_back(t);
-        EXPECT_TRUE(rec.Receive(t)) << StrToReadableAscii(t);
-      }
-      if (rest.size() >= data.size()) break;
-      data = rest;
-    }
-  };
+// Type code 120 frames as 33 and 36 do: one framing for the family.
+TEST_F(LipoFixture, FramingOfTypeCode120CutsLinesAndPutsTheCounterInFront) {
+  TQXReceiveHarness rx(120);
+  rx.Driver<TQXLipoControl>();
   const Bytes a = RawLine('I', Cells(6));
-  feed(a.substr(0, 7));
-  EXPECT_TRUE(out.empty());
-  EXPECT_EQ(rest, a.substr(0, 7));
+  rx.Feed(a.substr(0, 7));
+  EXPECT_TRUE(rx.evaluated.empty());
+  EXPECT_EQ(rx.Rest(), a.substr(0, 7));
   host.Advance(300);
-  feed(a.substr(7) + a + a.substr(0, 3));
-  ASSERT_EQ(out.size(), 2u);
-  EXPECT_EQ(out[0], "     2" + a);
-  EXPECT_EQ(out[1], "     3" + a);
-  EXPECT_EQ(rest, a.substr(0, 3));
+  rx.Feed(a.substr(7) + a + a.substr(0, 3));
+  ASSERT_EQ(rx.evaluated.size(), 2u);
+  EXPECT_EQ(rx.evaluated[0], "     2" + a);
+  EXPECT_EQ(rx.evaluated[1], "     3" + a);
+  EXPECT_EQ(rx.Rest(), a.substr(0, 3));
   host.Advance(4001);
-  feed(a.substr(3));
-  ASSERT_EQ(out.size(), 3u);
-  EXPECT_EQ(out[2], "     2" + a);
-  rec.Update(0);
-  EXPECT_EQ(rec.sets[0].size(), 1u);  // counters 1, 2, 3 in a row; time 2, 3, 2 within the step
+  rx.Feed(a.substr(3));
+  ASSERT_EQ(rx.evaluated.size(), 3u);
+  EXPECT_EQ(rx.evaluated[2], "     2" + a);
+  EXPECT_EQ(rx.Records(0).size(), 3u);
+  EXPECT_EQ(rx.DataSets(0).size(), 1u);  // counters 1, 2, 3 in a row; time 2, 3, 2 within the step
 
   // A run of text without CR longer than any line is dropped, not kept for ever.
-  feed(Bytes(200, 'x'));
-  EXPECT_TRUE(rest.empty());
+  rx.Feed(Bytes(200, 'x'));
+  EXPECT_TRUE(rx.Rest().empty());
   EXPECT_TRUE(sink->Contains("Text ohne Zeilenende verworfen"));
-  feed(a);
-  ASSERT_EQ(out.size(), 4u);
-  EXPECT_EQ(out[3], "     3" + a);
+  rx.Feed(a);
+  ASSERT_EQ(rx.evaluated.size(), 4u);
+  EXPECT_EQ(rx.evaluated[3], "     3" + a);
 }
 
 TEST_F(LipoFixture, CutShortAndGarbageTelegramsNeverCrash) {
@@ -359,16 +310,10 @@ TEST_F(LipoFixture, CutShortAndGarbageTelegramsNeverCrash) {
   for (int i = 0; i < 2000; ++i) {
     Bytes data(rng() % 90, '\0');
     for (auto& c : data) c = static_cast<char>(rng() % 4 == 0 ? '\r' : rng() & 0xFF);
-    d.PreFilterRxData(data, rest);
-    data = rest + data;
-    while (!data.empty()) {
-      rest.clear();
-      Bytes t;
-      if (!d.ExtractNextData(data, t, rest)) break;
-      d.DatenGueltig(t);
-      if (rest.size() >= data.size()) break;
-      data = rest;
-    }
+    std::vector<Bytes> telegrams;
+    TQXReceiveHarness::Serial port;
+    d.FrameChunk(data, rest, port, telegrams);
+    for (const Bytes& t : telegrams) d.DatenGueltig(t);
     ASSERT_LE(rest.size(), TQXLipoControl::kMaxLineWithoutCounter);
   }
 }

@@ -10,7 +10,6 @@
 #include "ProgramState.h"
 #include "ReportingDevices.h"
 #include "SysUtils.h"
-#include "TypeFramings.h"
 
 #include "ReportingTestSupport.h"
 
@@ -346,26 +345,18 @@ struct Evaluated {
 
 }  // namespace
 
-TEST_F(PP3Fixture, MainWindowFramingFeedsTheDriver) {
-  RegisterReportingDevices();
-  CreateDeviceObject(5, DeviceTypeToName(5));
-  auto* d = dynamic_cast<TQXPowerPeakIII*>(CurrentDevice());
-  ASSERT_NE(d, nullptr);
+TEST_F(PP3Fixture, FramingFeedsTheDriver) {
+  TQXReceiveHarness rx(5);
+  auto* d = &rx.Driver<TQXPowerPeakIII>();
   QXState().TelegrammZaehler = {0, 0, 0, 0};
   QXState().TelegrammZeit = {0, 0, 0, 0};
-  NullSerial serial;
-  TQXTypeFramings framings(serial);
   std::vector<Evaluated> out;
-  framings.Auswertung = [&](const Bytes& t, uint8_t) {
-    if (!d->DatenGueltig(t)) return false;
-    out.push_back({t, d->GetDatenKanal(t)});
-    return true;
+  rx.rx.Auswertung = [&, real = rx.rx.Auswertung](const Bytes& t, uint8_t mode) {
+    const bool result = real(t, mode);
+    if (d->DatenGueltig(t)) out.push_back({t, d->GetDatenKanal(t)});
+    return result;
   };
-  Bytes rest;
-  auto feed = [&](const PP3Fields& f) {
-    Bytes chunk = Raw(f);
-    framings.Frame(5, chunk, rest);
-  };
+  auto feed = [&](const PP3Fields& f) { rx.Feed(Raw(f)); };
 
   PP3Fields both;
   both.m1 = 1;
@@ -414,8 +405,7 @@ TEST_F(PP3Fixture, MainWindowFramingFeedsTheDriver) {
   PP3Fields idle;
   idle.m1 = 0;
   feed(idle);
-  Bytes cut = Raw(both).substr(0, 60);
-  framings.Frame(5, cut, rest);
+  rx.Feed(Raw(both).substr(0, 60));
   EXPECT_TRUE(out.empty());
 }
 

@@ -6,6 +6,7 @@
 #include "HostServices.h"
 #include "IniFile.h"
 #include "ReportingDevices.h"
+#include "ReceiveHarness.h"
 #include "ReportingTestSupport.h"
 
 #include <algorithm>
@@ -226,33 +227,28 @@ TEST_F(CM2020Fixture, FillPathRecordsOnlyTheValuesTheStateSelects) {
 }
 
 TEST_F(CM2020Fixture, LiveRunSplitsByGapButAReplayDoesNot) {
-  TQXChargeManager2020 d;
-  MiniRecorder rec{d};
+  TQXReceiveHarness rec(42);
   auto receive = [&](double wait, int output) {
     host.now += wait * kSecond;
     CM20 f = At(output, 1);
     f.b22 = 12;
-    f.charged = static_cast<uint32_t>(rec.counter[static_cast<size_t>(output - 1)] * 100);
-    rec.Receive(Telegram(f));
-    rec.Update(output - 1);  // judged as it arrives
+    f.charged = static_cast<uint32_t>(rec.Counter(output - 1) * 100);
+    rec.Receive(Telegram(f));  // judged as it arrives
   };
   for (int i = 0; i < 3; ++i) receive(1, 7);
   receive(16.5, 7);  // the charger was silent for 16.5 s
   receive(1, 7);
-  ASSERT_EQ(rec.records[6].size(), 5u);
-  ASSERT_EQ(rec.sets[6].size(), 2u);
-  EXPECT_EQ(rec.sets[6][0].name, "CHA - Laden");
-  EXPECT_EQ(rec.sets[6][0].records.size(), 3u);
+  ASSERT_EQ(rec.Records(6).size(), 5u);
+  ASSERT_EQ(rec.DataSets(6).size(), 2u);
+  EXPECT_EQ(rec.DataSets(6)[0].name, "CHA - Laden");
+  EXPECT_EQ(rec.DataSets(6)[0].records.size(), 3u);
 
   // The same records replayed (judged at once) make one data set.
-  TQXChargeManager2020 replay;
-  MiniRecorder again{replay};
-  again.records[6] = rec.records[6];
-  again.Update(6);
-  ASSERT_EQ(again.sets[6].size(), 1u);
+  rec.Reload();
+  ASSERT_EQ(rec.DataSets(6).size(), 1u);
 
-  const auto first = again.Draw(again.sets[6][0]);
-  EXPECT_TRUE(SameRows(again.Draw(again.sets[6][0]), first));
+  const auto first = rec.Draw(rec.DataSets(6)[0]);
+  EXPECT_TRUE(SameRows(rec.Draw(rec.DataSets(6)[0]), first));
   ASSERT_EQ(first.size(), 5u);
   EXPECT_DOUBLE_EQ(first[4][0], 5.0);
   EXPECT_DOUBLE_EQ(first[4][4], 5.0);  // 500 hundredths of a mAh

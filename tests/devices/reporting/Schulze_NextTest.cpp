@@ -5,6 +5,7 @@
 #include "IniFile.h"
 #include "ProgramSettings.h"
 #include "ReportingDevices.h"
+#include "ReceiveHarness.h"
 #include "ReportingTestSupport.h"
 #include "Schulze_Next.h"
 
@@ -374,8 +375,8 @@ TEST_F(SchulzeNextFixture, MeasuringPauseCounterIsSharedByBothOutputs) {
 TEST_F(SchulzeNextFixture, RecordedDataSetsAreNamedAndRedrawIdentically) {
   GlobalSettings().Checkbox_MesspausenAusblendung = true;
   GlobalSettings().Messpausenersatz_Wert = 3;
-  auto d = Make(102);
-  MiniRecorder rec{*d};
+  TQXReceiveHarness rec(102);
+  auto* d = &rec.Driver<TQXSchulzeNext>();
   for (int t = 1; t <= 6; ++t) {
     NextLine f = Out('1', t, 'L', 12);
     f.ma = t == 3 ? 0 : 1500 + 10 * t;
@@ -384,18 +385,16 @@ TEST_F(SchulzeNextFixture, RecordedDataSetsAreNamedAndRedrawIdentically) {
   }
   for (int t = 1; t <= 3; ++t) ASSERT_TRUE(rec.Receive(Line(Out('1', t, 'D', 12))));
   EXPECT_FALSE(rec.Receive("1: Balancer aktiv\r\n"));
-  rec.Update(0);
-  rec.Update(1);
-  ASSERT_EQ(rec.sets[0].size(), 2u);
-  EXPECT_EQ(rec.sets[0][0].name, "Laden");
-  EXPECT_EQ(rec.sets[0][1].name, "Dauerladung");
-  EXPECT_EQ(rec.sets[0][0].records.size(), 6u);
-  ASSERT_EQ(rec.sets[1].size(), 1u);
-  EXPECT_EQ(rec.sets[1][0].name, "Entladen");
+  ASSERT_EQ(rec.DataSets(0).size(), 2u);
+  EXPECT_EQ(rec.DataSets(0)[0].name, "Laden");
+  EXPECT_EQ(rec.DataSets(0)[1].name, "Dauerladung");
+  EXPECT_EQ(rec.DataSets(0)[0].records.size(), 6u);
+  ASSERT_EQ(rec.DataSets(1).size(), 1u);
+  EXPECT_EQ(rec.DataSets(1)[0].name, "Entladen");
 
-  const auto first = rec.Draw(rec.sets[0][0]);
-  rec.Draw(rec.sets[0][1]);
-  const auto again = rec.Draw(rec.sets[0][0]);
+  const auto first = rec.Draw(rec.DataSets(0)[0]);
+  rec.Draw(rec.DataSets(0)[1]);
+  const auto again = rec.Draw(rec.DataSets(0)[0]);
   EXPECT_TRUE(SameRows(first, again));
   ASSERT_EQ(first.size(), 6u);
   EXPECT_EQ(first[0].size(), 19u);

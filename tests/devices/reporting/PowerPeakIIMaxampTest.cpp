@@ -14,7 +14,7 @@
 #include "Robbe_PowerPeak_E1.h"
 #include "PowerPeakIII.h"
 #include "SysUtils.h"
-#include "TypeFramings.h"
+#include "ReceiveHarness.h"
 
 #include "ReportingTestSupport.h"
 
@@ -323,28 +323,19 @@ TEST_F(PP2Fixture, MaxampDecodesChargeOrDischargeValues) {
   EXPECT_EQ(live.FloatPanel.Text, "11.100 V\r\n2.500 A\r\n1000 mAh");
 }
 
-TEST_F(PP2Fixture, MaxampThroughTheMainWindowsLockOutFraming) {
-  RegisterReportingDevices();
-  CreateDeviceObject(6, DeviceTypeToName(6));
-  TQXDevice* d = CurrentDevice();
-  ASSERT_NE(dynamic_cast<TQXPowerPeakMaxamp*>(d), nullptr);
-  NullSerial serial;
-  TQXTypeFramings framings(serial);
-  std::vector<Bytes> valid;
-  framings.Auswertung = [&](const Bytes& t, uint8_t) {
-    if (!d->DatenGueltig(t)) return false;
-    valid.push_back(t);
-    return true;
-  };
-  Bytes rest;
+TEST_F(PP2Fixture, MaxampThroughTheLockOutFraming) {
+  TQXReceiveHarness rx(6);
+  TQXDevice* d = &rx.Driver<TQXPowerPeakMaxamp>();
   MaxFields f;
-  Bytes c = Maxamp(f);
-  framings.Frame(6, c, rest);
-  ASSERT_EQ(valid.size(), 1u);
-  EXPECT_EQ(valid[0], Maxamp(f));  // passed unchanged, no digit appended
-  c = Maxamp(f);
-  framings.Frame(6, c, rest);  // within the lock-out
-  EXPECT_EQ(valid.size(), 1u);
+  rx.Feed(Maxamp(f));
+  ASSERT_EQ(rx.evaluated.size(), 1u);
+  EXPECT_TRUE(d->DatenGueltig(rx.evaluated[0]));
+  EXPECT_EQ(rx.evaluated[0], Maxamp(f));  // passed unchanged, no digit appended
+  rx.Feed(Maxamp(f));  // within the lock-out
+  EXPECT_EQ(rx.evaluated.size(), 1u);
+  host.Advance(1000);
+  rx.Feed(Maxamp(f));
+  EXPECT_EQ(rx.evaluated.size(), 2u);
 }
 
 TEST_F(PP2Fixture, CutShortOrGarbageTelegramsNeverCrash) {

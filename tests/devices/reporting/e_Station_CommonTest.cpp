@@ -6,6 +6,7 @@
 #include "IniFile.h"
 #include "ProgramSettings.h"
 #include "ReportingDevices.h"
+#include "ReceiveHarness.h"
 #include "ReportingTestSupport.h"
 #include "e_Station_Common.h"
 
@@ -280,12 +281,11 @@ std::vector<Bytes> PauseRun(const std::vector<int>& currents) {
 
 TEST_F(EStationFixture, MeasuringPauseReplacement) {
   TQXeStation701 dev;
-  MiniRecorder rec{dev};
-  MiniRecorder::DataSet s;
+  TQXReceiveHarness::DataSet s;
   s.records = PauseRun({100, 110, 0, 120, 130, 140, 150});
   GlobalSettings().Checkbox_MesspausenAusblendung = true;
   GlobalSettings().Messpausenersatz_Wert = 3;
-  auto rows = rec.Draw(s);
+  auto rows = DrawRecords(dev, s.records);
   const double want[] = {1.0, 1.1, 1.1, 1.1, 1.1, 1.4, 1.5};
   for (size_t i = 0; i < rows.size(); ++i) {
     EXPECT_NEAR(rows[i][2], want[i], 1e-9) << i;
@@ -293,10 +293,10 @@ TEST_F(EStationFixture, MeasuringPauseReplacement) {
     EXPECT_NEAR(rows[i][1], volt, 1e-9) << i;
     EXPECT_NEAR(rows[i][4], rows[i][1] * rows[i][2], 1e-9) << i;
   }
-  EXPECT_TRUE(SameRows(rows, rec.Draw(s)));
+  EXPECT_TRUE(SameRows(rows, DrawRecords(dev, s.records)));
 
   GlobalSettings().Checkbox_MesspausenAusblendung = false;
-  rows = rec.Draw(s);
+  rows = DrawRecords(dev, s.records);
   EXPECT_NEAR(rows[2][2], 0.0, 1e-9);
   EXPECT_NEAR(rows[3][2], 1.2, 1e-9);
 
@@ -304,38 +304,37 @@ TEST_F(EStationFixture, MeasuringPauseReplacement) {
   GlobalSettings().Checkbox_MesspausenAusblendung = true;
   GlobalSettings().Messpausenersatz_Wert = 1;
   s.records = PauseRun({0, 100});
-  EXPECT_NEAR(rec.Draw(s)[0][2], 0.0, 1e-9);
+  EXPECT_NEAR(DrawRecords(dev, s.records)[0][2], 0.0, 1e-9);
   s.records = PauseRun({100, 1, 2});
-  EXPECT_NEAR(rec.Draw(s)[1][2], 1.0, 1e-9);
-  EXPECT_NEAR(rec.Draw(s)[2][2], 0.02, 1e-9);
+  EXPECT_NEAR(DrawRecords(dev, s.records)[1][2], 1.0, 1e-9);
+  EXPECT_NEAR(DrawRecords(dev, s.records)[2][2], 0.02, 1e-9);
   TQXeStation902 dev902;
-  MiniRecorder rec902{dev902};
-  EXPECT_NEAR(rec902.Draw(s)[2][2], 1.0, 1e-9);
+  EXPECT_NEAR(DrawRecords(dev902, s.records)[2][2], 1.0, 1e-9);
 }
 
 TEST_F(EStationFixture, RecordingAndRedrawGiveSameValues) {
-  TQXeStation902 dev;
-  MiniRecorder rec{dev};
+  TQXReceiveHarness rec(40);
   GlobalSettings().Checkbox_MesspausenAusblendung = true;
   GlobalSettings().Messpausenersatz_Wert = 2;
   const int currents[] = {300, 310, 0, 320, 330, 340};
   for (int i = 0; i < 6; ++i) {
     host.now = kDay0 + i * kSecond;
-    for (const Bytes& t : Feed(dev, Raw({.current = currents[i]}))) EXPECT_TRUE(rec.Receive(t));
+    rec.Feed(Raw({.current = currents[i]}));
   }
   // Not recorded: the counter moves on and the next recorded telegram opens a new data set.
   host.now += kSecond;
-  for (const Bytes& t : Feed(dev, Raw({.log = 0x80}))) EXPECT_TRUE(rec.Receive(t));
+  rec.Feed(Raw({.log = 0x80}));
   host.now += kSecond;
-  for (const Bytes& t : Feed(dev, Raw({.mode = 0x80}))) EXPECT_TRUE(rec.Receive(t));
-  rec.Update(0);
-  ASSERT_EQ(rec.sets[0].size(), 2u);
-  EXPECT_EQ(rec.sets[0][0].name, "[Lithium] Laden");
-  EXPECT_EQ(rec.sets[0][1].name, "[Lithium] Entladen");
-  ASSERT_EQ(rec.sets[0][0].records.size(), 6u);
-  const auto first = rec.Draw(rec.sets[0][0]);
-  rec.Draw(rec.sets[0][1]);
-  EXPECT_TRUE(SameRows(first, rec.Draw(rec.sets[0][0])));
+  rec.Feed(Raw({.mode = 0x80}));
+  ASSERT_EQ(rec.evaluated.size(), 8u);
+  for (const Bytes& t : rec.evaluated) EXPECT_TRUE(rec.Device().DatenGueltig(t));
+  ASSERT_EQ(rec.DataSets(0).size(), 2u);
+  EXPECT_EQ(rec.DataSets(0)[0].name, "[Lithium] Laden");
+  EXPECT_EQ(rec.DataSets(0)[1].name, "[Lithium] Entladen");
+  ASSERT_EQ(rec.DataSets(0)[0].records.size(), 6u);
+  const auto first = rec.Draw(rec.DataSets(0)[0]);
+  rec.Draw(rec.DataSets(0)[1]);
+  EXPECT_TRUE(SameRows(first, rec.Draw(rec.DataSets(0)[0])));
   EXPECT_NEAR(first[2][2], 3.1, 1e-9);
   EXPECT_NEAR(first[0][0], kDay0, 1e-9);
   EXPECT_NEAR(first[5][0], kDay0 + 5 * kSecond, 1e-9);
@@ -344,16 +343,20 @@ TEST_F(EStationFixture, RecordingAndRedrawGiveSameValues) {
   EXPECT_NEAR(first.back()[5], energy / 3600, 1e-12);
 }
 
+// The receive time goes into the recording: written with "." whatever the locale, read back with
+// "." or "," (records written by older versions under a comma locale).
 TEST_F(EStationFixture, CommaLocaleTimeText) {
   FormatSettings().DecimalSeparator = ',';
   TQXeStationBC8 dev;
   const auto got = Feed(dev, Raw({}));
   ASSERT_EQ(got.size(), 1u);
-  EXPECT_EQ(got[0].substr(76), "46000,5");
-  TQXValues v{};
-  LiveDisplays live;
-  dev.KonvertierenGeratedaten(false, true, MakeStoredRecord(got[0], 0, 1), 0, 1, 1000, live, v);
-  EXPECT_DOUBLE_EQ(v[0].Value, kDay0);
+  EXPECT_EQ(got[0].substr(76), "46000.5");
+  for (const Bytes& t : {got[0], got[0].substr(0, 76) + "46000,5"}) {
+    TQXValues v{};
+    LiveDisplays live;
+    dev.KonvertierenGeratedaten(false, true, MakeStoredRecord(t, 0, 1), 0, 1, 1000, live, v);
+    EXPECT_DOUBLE_EQ(v[0].Value, kDay0);
+  }
   FormatSettings().DecimalSeparator = '.';
 }
 

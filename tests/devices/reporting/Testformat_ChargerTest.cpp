@@ -4,6 +4,7 @@
 #include "GlobalUtils.h"
 #include "IniFile.h"
 #include "ReportingDevices.h"
+#include "ReceiveHarness.h"
 #include "ReportingTestSupport.h"
 #include "Testformat_Charger.h"
 
@@ -222,8 +223,8 @@ TEST_F(TestChargerFixture, AGarbledLineIsNeitherShownNorDrawn) {
 }
 
 TEST_F(TestChargerFixture, ThreeChannelsAreRecordedSplitNamedAndRedrawnAlike) {
-  TQXTestCharger d;
-  MiniRecorder rec{d};
+  TQXReceiveHarness rec(31);
+  auto& d = rec.Driver<TQXTestCharger>();
   int t = 0;
   for (int i = 0; i < 4; ++i, ++t) {  // channel 1 charging, channel 3 discharging
     rec.Receive(Line(L('1', t, '0', 12000 + 10 * i, 2000, 10 * i)));
@@ -232,26 +233,24 @@ TEST_F(TestChargerFixture, ThreeChannelsAreRecordedSplitNamedAndRedrawnAlike) {
   for (int i = 0; i < 3; ++i) rec.Receive(Line(L('1', t++, '2', 12100, 0, 40)));  // pause: not recorded
   for (int i = 0; i < 3; ++i, ++t) rec.Receive(Line(L('1', t, '1', 12000 - i, 3000, 2 * i)));
   EXPECT_FALSE(rec.Receive(Line(L('1', t, '1')).substr(0, 40)));
-  ASSERT_EQ(rec.records[0].size(), 7u);
-  ASSERT_EQ(rec.records[2].size(), 4u);
-  EXPECT_TRUE(rec.records[1].empty());
+  ASSERT_EQ(rec.Records(0).size(), 7u);
+  ASSERT_EQ(rec.Records(2).size(), 4u);
+  EXPECT_TRUE(rec.Records(1).empty());
 
-  rec.Update(0);
-  rec.Update(2);
-  ASSERT_EQ(rec.sets[0].size(), 2u);
-  EXPECT_EQ(rec.sets[0][0].name, "Laden");
-  EXPECT_EQ(rec.sets[0][0].records.size(), 4u);
-  EXPECT_EQ(rec.sets[0][1].name, "Entladen");  // the counter moved on by 4 during the pause
-  ASSERT_EQ(rec.sets[2].size(), 1u);
-  EXPECT_EQ(rec.sets[2][0].name, "Entladen");
+  ASSERT_EQ(rec.DataSets(0).size(), 2u);
+  EXPECT_EQ(rec.DataSets(0)[0].name, "Laden");
+  EXPECT_EQ(rec.DataSets(0)[0].records.size(), 4u);
+  EXPECT_EQ(rec.DataSets(0)[1].name, "Entladen");  // the counter moved on by 4 during the pause
+  ASSERT_EQ(rec.DataSets(2).size(), 1u);
+  EXPECT_EQ(rec.DataSets(2)[0].name, "Entladen");
 
-  const auto first = rec.Draw(rec.sets[0][0]);
-  rec.Draw(rec.sets[0][1]);
-  rec.Draw(rec.sets[2][0]);
-  EXPECT_TRUE(SameRows(rec.Draw(rec.sets[0][0]), first));
+  const auto first = rec.Draw(rec.DataSets(0)[0]);
+  rec.Draw(rec.DataSets(0)[1]);
+  rec.Draw(rec.DataSets(2)[0]);
+  EXPECT_TRUE(SameRows(rec.Draw(rec.DataSets(0)[0]), first));
   ASSERT_EQ(first.size(), 4u);
   EXPECT_NEAR(first[3][5], (12.0 + 12.01 + 12.02 + 12.03) * 2.0 / 3600, 1e-12);
-  EXPECT_NEAR(rec.Draw(rec.sets[0][1])[0][5], 12.0 * 3.0 / 3600, 1e-12);
+  EXPECT_NEAR(rec.Draw(rec.DataSets(0)[1])[0][5], 12.0 * 3.0 / 3600, 1e-12);
 }
 
 TEST_F(TestChargerFixture, CutShortOrGarbageLinesNeverCrash) {

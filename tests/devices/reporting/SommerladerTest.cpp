@@ -9,7 +9,7 @@
 #include "ReportingDevices.h"
 #include "ReportingTestSupport.h"
 #include "Sommerlader.h"
-#include "TypeFramings.h"
+#include "ReceiveHarness.h"
 
 #include <cstdio>
 
@@ -351,9 +351,8 @@ TEST_F(SommerFixture, LiveAndFillDecoding) {
 TEST_F(SommerFixture, RedrawGivesTheSameValuesWithPauseReplacement) {
   GlobalSettings().Checkbox_MesspausenAusblendung = true;
   GlobalSettings().Messpausenersatz_Wert = 2;
-  TQXSommerlader d;
-  d.DeviceType = 23;
-  MiniRecorder rec{d};
+  TQXReceiveHarness rec(23);
+  auto& d = rec.Driver<TQXSommerlader>();
   const int currents[] = {2000, 2100, 0, 2300, 2400, 2500};
   int t = 10;
   for (int ma : currents) {
@@ -366,15 +365,13 @@ TEST_F(SommerFixture, RedrawGivesTheSameValuesWithPauseReplacement) {
     ASSERT_TRUE(rec.Receive(Line(b)));
     ++t;
   }
-  rec.Update(0);
-  rec.Update(3);
-  ASSERT_EQ(rec.sets[0].size(), 1u);
-  ASSERT_EQ(rec.sets[3].size(), 1u);
-  EXPECT_EQ(rec.sets[0][0].name, "auto Laden - LiPo");
-  const auto first = rec.Draw(rec.sets[0][0]);
+  ASSERT_EQ(rec.DataSets(0).size(), 1u);
+  ASSERT_EQ(rec.DataSets(3).size(), 1u);
+  EXPECT_EQ(rec.DataSets(0)[0].name, "auto Laden - LiPo");
+  const auto first = rec.Draw(rec.DataSets(0)[0]);
   // Another output's data set drawn in between must not change output 1's values.
-  rec.Draw(rec.sets[3][0]);
-  const auto second = rec.Draw(rec.sets[0][0]);
+  rec.Draw(rec.DataSets(3)[0]);
+  const auto second = rec.Draw(rec.DataSets(0)[0]);
   EXPECT_TRUE(SameRows(first, second));
   ASSERT_EQ(first.size(), 6u);
   // The low current and the record after it take the previous values (two in a row).
@@ -391,10 +388,10 @@ TEST_F(SommerFixture, RedrawGivesTheSameValuesWithPauseReplacement) {
   SommerFields low = At('1', 99);
   low.ma = 0;
   d.KonvertierenGeratedaten(true, false, Line(low), -1, 50, 1000, live, none);
-  EXPECT_TRUE(SameRows(first, rec.Draw(rec.sets[0][0])));
+  EXPECT_TRUE(SameRows(first, rec.Draw(rec.DataSets(0)[0])));
 }
 
-TEST_F(SommerFixture, MainWindowFramingHandsOnWholeLines) {
+TEST_F(SommerFixture, FramingHandsOnWholeLines) {
   RegisterReportingDevices();
   for (uint8_t type = 20; type <= 25; ++type) {
     CreateDeviceObject(type, DeviceTypeToName(type));
@@ -419,17 +416,18 @@ TEST_F(SommerFixture, MainWindowFramingHandsOnWholeLines) {
     }
     EXPECT_FALSE(ini.SectionExists(Format("Anzeige Einstellungen Kanal %.2d", {channels + 1}))) << path;
 
-    NullSerial serial;
-    TQXTypeFramings framings(serial);
+    TQXReceiveHarness rx(type);
+    d = &rx.Driver<TQXSommerlader>();
     std::vector<Bytes> out;
-    framings.Auswertung = [&](const Bytes& t, uint8_t) {
-      if (cluster >= 0 && static_cast<int>(t.size()) != cluster + extension) return false;
-      if (!d->DatenGueltig(t)) return false;
-      out.push_back(t);
-      return true;
+    rx.rx.Auswertung = [&, real = rx.rx.Auswertung](const Bytes& t, uint8_t mode) {
+      const bool result = real(t, mode);
+      if (rx.rx.RxIndicator() != imgRxError && rx.rx.RxIndicator() != imgRxInvalid) {
+        EXPECT_TRUE(cluster < 0 || static_cast<int>(t.size()) == cluster + extension);
+        out.push_back(t);
+      }
+      return result;
     };
-    Bytes rest;
-    auto frame = [&](Bytes chunk) { framings.Frame(type, chunk, rest); };
+    auto frame = [&](Bytes chunk) { rx.Feed(chunk); };
     const Bytes a = Line(At('1', 1));
     const Bytes b = Line(At('2', 2));
     frame(a);
@@ -445,8 +443,7 @@ TEST_F(SommerFixture, MainWindowFramingHandsOnWholeLines) {
     EXPECT_EQ(out[2], b);
     EXPECT_EQ(out[3], a);
     EXPECT_EQ(d->GetDatenKanal(out[1]), 1);
-    EXPECT_TRUE(rest.empty());
-    FreeCurrentDevice();
+    EXPECT_TRUE(rx.Rest().empty());
   }
 }
 

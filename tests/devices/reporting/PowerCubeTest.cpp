@@ -9,7 +9,7 @@
 #include "ProgramSettings.h"
 #include "ReportingDevices.h"
 #include "ReportingTestSupport.h"
-#include "TypeFramings.h"
+#include "ReceiveHarness.h"
 
 #include <cstdio>
 
@@ -25,68 +25,23 @@ Bytes Line(int t, int mv, int ma, char sign = ':', const char* end = "\r\n") {
 // recorded (and so carries the mode into a loaded recording), without it only shown live.
 Bytes Status(char mode, const char* tail = "SCD300\r\n") { return Bytes("TEMA") + Bytes(14, 'x') + mode + tail; }
 
-// Data sets as the recording model forms them: a set is named by its first graphic record.
+// The registered driver behind the real receiver; its data sets as the recording model forms
+// them (a set is named by its first graphic record).
 struct CubeRecorder {
-  struct Set {
-    std::string name = "Datensatz ohne Grafikdaten";
-    bool named = false;
-    std::vector<Bytes> records;
-  };
-  TQXPowerCube& dev;
-  MiniRecorder rx{dev};
-  std::vector<Set> sets;
-  size_t judged = 0;
+  TQXReceiveHarness rx{17};
+  TQXPowerCube& dev = rx.Driver<TQXPowerCube>();
+  std::vector<TQXReceiveHarness::DataSet> sets;
 
-  void Update() {
-    auto& r = rx.records[0];
-    for (; judged < r.size(); ++judged) {
-      const Bytes& rec = r[judged];
-      if (dev.DatensatzAenderung(rec, sets.empty())) sets.push_back({});
-      ASSERT_FALSE(sets.empty());
-      Set& s = sets.back();
-      s.records.push_back(rec);
-      if (!s.named && dev.IsGraphicData(rec)) {
-        dev.DatensatzName(rec, s.name);
-        s.named = true;
-      }
-    }
-  }
-  // The display routine: graphic records decoded with their index among the graphic records,
-  // the others handed to KonvertierenNoGraphicDaten.
-  std::vector<DrawnRow> Draw(const Set& s) {
-    LiveDisplays fill;
-    TQXValues values{};
-    std::vector<DrawnRow> out;
-    int32_t index = 0;
-    for (const Bytes& rec : s.records) {
-      const TQXRecordView view(rec);
-      if (!dev.IsGraphicData(rec)) {
-        dev.KonvertierenNoGraphicDaten(rec, static_cast<int32_t>(view.Counter()));
-        continue;
-      }
-      for (auto& v : values) {
-        v.RowCount = 0;
-        v.Valid = true;
-      }
-      dev.KonvertierenGeratedaten(false, true, rec, index++, view.Counter(), 1000, fill, values);
-      DrawnRow row;
-      for (int k = 0; k < TQXPowerCube::kValues; ++k) {
-        const auto& v = values[static_cast<size_t>(k)];
-        row.push_back(v.Valid ? v.Value : std::nan(""));
-      }
-      out.push_back(row);
-    }
-    return out;
-  }
+  std::vector<DrawnRow> Draw(const TQXReceiveHarness::DataSet& s) { return rx.Draw(s); }
   void ReceiveAll(const std::vector<Bytes>& telegrams) {
     for (const Bytes& t : telegrams) EXPECT_TRUE(rx.Receive(t)) << StrToReadableAscii(t);
-    Update();
+    sets = rx.DataSets(0);
   }
 };
 
 struct PowerCube : ReportingLogFixture {
-  TQXPowerCube dev;
-  CubeRecorder rec{dev};
+  CubeRecorder rec;
+  TQXPowerCube& dev = rec.dev;
   void SetUp() override {
     ReportingLogFixture::SetUp();
     GlobalSettings().Checkbox_MesspausenAusblendung = false;
@@ -152,8 +107,8 @@ TEST_F(PowerCube, ChargeStepAndEnergyFollowTheMode) {
       {0x21, '-', 5, 360}, {0x22, ':', 5, 360}, {0x25, ':', 0, 0},   {'\0', ':', 0, 0},
   };
   for (const Case& c : cases) {
-    TQXPowerCube d;
-    CubeRecorder r{d};
+    CubeRecorder r;
+    TQXPowerCube& d = r.dev;
     const int step = c.divisor == 60 ? 60 : 10;
     r.ReceiveAll({Status(c.mode), Line(step, 12000, 1800, c.sign), Line(2 * step, 12000, 1800, c.sign)});
     ASSERT_EQ(r.sets.size(), 1u) << int(c.mode);
@@ -173,7 +128,7 @@ TEST_F(PowerCube, ChargeStepAndEnergyFollowTheMode) {
 
 TEST_F(PowerCube, LiveDisplaysAndFloatPanel) {
   rec.ReceiveAll({Status(0x23), Line(60, 12345, 1800, ':')});
-  const LiveDisplays& live = rec.rx.live;
+  const LiveDisplays& live = rec.rx.Live();
   EXPECT_DOUBLE_EQ(live.Gauges[0].Value, 12.345);
   EXPECT_DOUBLE_EQ(live.Gauges[1].Value, 1.8);
   EXPECT_DOUBLE_EQ(live.Gauges[2].Value, 30);
@@ -195,7 +150,7 @@ TEST_F(PowerCube, LiveDisplaysAndFloatPanel) {
 
   LiveDisplays fill;
   TQXValues values{};
-  dev.KonvertierenGeratedaten(false, true, rec.rx.records[0][1], 0, 2, 1000, fill, values);
+  dev.KonvertierenGeratedaten(false, true, rec.rx.Records(0)[1], 0, 2, 1000, fill, values);
   EXPECT_EQ(fill.FloatPanel.Text, "12.345 V\r\n+1.800 A\r\n+30 mAh");
 }
 
@@ -303,57 +258,33 @@ TEST_F(PowerCube, RegisteredAndTheDeviceFileAcceptsTheLines) {
 
 namespace {
 
-struct CubeSerial : ISerialPortNG {
-  int cluster = 30;
-  bool Active() const override { return true; }
-  void SetActive(bool) override {}
-  int ClustersWaiting() const override { return 0; }
-  Bytes ReadNextCluster(bool& error) override { error = false; return {}; }
-  void ClearRxQueue() override {}
-  void SendString(const Bytes&) override {}
-  void SetDTR(bool) override {}
-  void SetRTS(bool) override {}
-  bool UsesXonXoff() const override { return false; }
-  void ReadRequest() override {}
-  std::string PortName() const override { return "fake"; }
-  int ClusterSize() const override { return cluster; }
-  void SetClusterSize(int bytes) override { cluster = bytes; }
-};
-
-// The main window's framing with the registered driver as current device; every telegram it
-// hands on goes through the length check of the device file and the driver's validity check.
+// The registered driver behind the real receiver; every telegram its framing hands on goes
+// through the evaluation (length check of the device file, validity, recording).
 struct CubeFraming : PowerCube {
   TFakeHost host;
-  CubeSerial serial;
-  std::unique_ptr<TQXTypeFramings> framing;
+  std::unique_ptr<TQXReceiveHarness> rx;
   std::vector<Bytes> handed, accepted;
-  Bytes rest;
   void SetUp() override {
     PowerCube::SetUp();
     SetHost(&host);
-    RegisterReportingDevices();
-    CreateDeviceObject(17, "PowerCube");
-    CurrentDevice()->ClusterSize = -30;
-    framing = std::make_unique<TQXTypeFramings>(serial);
-    framing->Auswertung = [this](const Bytes& t, uint8_t) {
+    rx = std::make_unique<TQXReceiveHarness>(17);
+    ASSERT_EQ(rx->serial.cluster, 30);
+    rx->rx.Auswertung = [this, real = rx->rx.Auswertung](const Bytes& t, uint8_t mode) {
       handed.push_back(t);
-      TQXDevice* d = CurrentDevice();
-      const bool lengthOk = d->ClusterSize < 0 || static_cast<int64_t>(t.size()) == d->ClusterSize + d->ClusterErweiterung;
-      const bool ok = !t.empty() && lengthOk && d->DatenGueltig(t);
-      if (ok) accepted.push_back(t);
-      return ok;
+      const size_t before = rx->Records(0).size();
+      const bool result = real(t, mode);
+      // Accepted: valid by the driver (recorded, or shown live only for an unlogged line).
+      if (rx->Records(0).size() > before || (rx->rx.RxIndicator() != imgRxInvalid && rx->rx.RxIndicator() != imgRxError))
+        accepted.push_back(t);
+      return result;
     };
   }
   void TearDown() override {
-    framing.reset();
-    FreeCurrentDevice();
+    rx.reset();
     SetHost(nullptr);
     PowerCube::TearDown();
   }
-  void Feed(const Bytes& chunk) {
-    Bytes data = chunk;
-    ASSERT_TRUE(framing->Frame(17, data, rest));
-  }
+  void Feed(const Bytes& chunk) { rx->Feed(chunk); }
 };
 
 }  // namespace
@@ -374,18 +305,18 @@ TEST_F(CubeFraming, LiveLinesWholeSplitAndGluedAreAccepted) {
   Feed(s30);
   EXPECT_EQ(accepted, (std::vector<Bytes>{a, b, c, s, a, s, a, s30}));
   EXPECT_EQ(handed, accepted);
-  EXPECT_TRUE(rest.empty());
+  EXPECT_TRUE(rx->Rest().empty());
 }
 
 TEST_F(CubeFraming, MemoryReadOutLinesAreAccepted) {
-  serial.cluster = 3000;
+  rx->serial.cluster = 3000;
   const Bytes a = Line(10, 12000, 1800), b = Line(20, 12010, 1800), c = Line(30, 12020, 1800);
   Bytes dump = Status(0x20) + a + b + c;
   dump += "\r\n\xFF.";  // the end mark, as the framing expects it, behind the last line
   Feed(dump.substr(0, 40));
   Feed(dump.substr(40, 7));
   Feed(dump.substr(47));
-  EXPECT_EQ(serial.cluster, 30);
+  EXPECT_EQ(rx->serial.cluster, 30);
   EXPECT_EQ(accepted, (std::vector<Bytes>{Status(0x20), a, b, c}));
 }
 
@@ -405,12 +336,52 @@ TEST_F(CubeFraming, GarbageChunksNeverCrashAndOnlyValidLinesPass) {
         t.resize(rng() % 80);
         for (auto& ch : t) ch = static_cast<char>(rng() & 0xFF);
     }
-    serial.cluster = rng() % 50 == 0 ? 3000 : serial.cluster;
+    rx->serial.cluster = rng() % 50 == 0 ? 3000 : rx->serial.cluster;
     Feed(t);
-    ASSERT_LE(rest.size(), 4000u);
+    ASSERT_LE(rx->Rest().size(), 4000u);
   }
   Si().Enabled = false;
   for (const Bytes& t : accepted) EXPECT_TRUE(CurrentDevice()->DatenGueltig(t));
+}
+
+// The toolbox command: the memory read-out over the port.
+TEST_F(CubeFraming, ToolboxCommandReadsOutTheMemory) {
+  std::vector<std::string> calls;
+  std::vector<Bytes> sent;
+  struct Port : TQXReceiveHarness::Serial {
+    std::vector<Bytes>* sent = nullptr;
+    void SendString(const Bytes& d) override { sent->push_back(d); }
+  } port;
+  port.sent = &sent;
+  port.cluster = 30;
+  TQXToolboxCommand command{port, [&] { calls.push_back("open"); }, [&](int img) { calls.push_back(std::to_string(img)); },
+                            [&] { calls.push_back("TxTimer"); }};
+  QXState().PortStatus = 2;
+  EXPECT_TRUE(rx->Device().GeraeteToolboxClick(command));
+  EXPECT_EQ(port.cluster, 3000);
+  EXPECT_EQ(sent, std::vector<Bytes>{"U"});
+  EXPECT_EQ(calls, (std::vector<std::string>{"113", "TxTimer"}));
+  ASSERT_EQ(host.shown.size(), 1u);
+  EXPECT_EQ(host.shown[0].kind, TMsgKind::Information);
+
+  // The port is opened first; when that fails, only the error box.
+  QXState().PortStatus = 0;
+  sent.clear();
+  calls.clear();
+  host.shown.clear();
+  command.PortOffenMitAufzeichnung = [&] { QXState().PortStatus = 2; };
+  rx->Device().GeraeteToolboxClick(command);
+  EXPECT_EQ(sent, std::vector<Bytes>{"U"});
+  QXState().PortStatus = 0;
+  sent.clear();
+  host.shown.clear();
+  command.PortOffenMitAufzeichnung = [] {};
+  rx->Device().GeraeteToolboxClick(command);
+  EXPECT_TRUE(sent.empty());
+  ASSERT_EQ(host.shown.size(), 1u);
+  EXPECT_EQ(host.shown[0].kind, TMsgKind::Error);
+  EXPECT_EQ(host.shown[0].text, "Der serielle Port ist nicht geöffnet! Bitte auf Aufzeichnung Starten klicken.");
+  QXState().PortStatus = 0;
 }
 
 TEST_F(PowerCube, FuzzCutShortAndGarbageTelegrams) {

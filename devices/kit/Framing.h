@@ -1,0 +1,61 @@
+#pragma once
+// Pieces the drivers' framings share: the telegram counter put in front of a telegram, cutting
+// at a separator, the line framer, the filter lock-out, the bound of the rest buffer and the
+// receive-time text some drivers put behind a telegram.
+#include "Log.h"
+#include "Types.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// No telegram is this long: a rest or assembly buffer beyond it is discarded.
+constexpr size_t kMaxRestBuffer = 65536;
+
+// Whole milliseconds from t to now (absolute); INT64_MAX for a time that makes no sense.
+int64_t MsSinceNow(TDateTime t);
+
+// The telegram counters 1..4 of the program state. Step of counter k: when at most windowMs
+// passed since its time, add step, else set it to reset; its time becomes now. Returns the
+// counter text.
+std::string CountTelegram(int k, int windowMs, int step, int reset);
+// Counter k formatted "%6d".
+std::string TelegramCounterText(int k);
+
+// Removes and returns the text up to and including the first separator; empty when there is none.
+Bytes CutAfter(Bytes& buffer, char separator);
+// Appends the chunk to rest and moves every piece up to and including the separator to telegrams;
+// the remainder stays in rest.
+void FrameLines(char separator, const Bytes& chunk, Bytes& rest, std::vector<Bytes>& telegrams);
+
+// Empties a rest buffer that has grown past kMaxRestBuffer (logged with what); true when it did.
+bool BoundRestBuffer(Bytes& rest, const char* what = "Restpuffer");
+
+// A lock-out of 980 ms: while it runs, chunks are dropped; it stops by itself.
+class TQXFilterLock {
+ public:
+  static constexpr int64_t kLockMs = 980;
+  // True while locked.
+  bool Locked() const;
+  // Starts (or restarts) the lock.
+  void Start();
+  // A chunk of the given length while unlocked is taken (and starts the lock); any other chunk
+  // while unlocked starts the lock and is logged (session "SerialData"); while locked, dropped.
+  bool Admit(const Bytes& chunk, size_t length);
+  // Releases the lock at once (port closed).
+  void Stop() { started_ = -1; }
+
+ private:
+  int64_t started_ = -1;
+};
+
+// The receive time as a day number (days since 1899-12-30) written with "."; read back with "."
+// or ",". 0 when the text is no number.
+std::string ReceiveTimeText(TDateTime time);
+TDateTime ReceiveTimeOf(const std::string& text);
+
+// Hex text and length of a chunk or telegram for the framing logs.
+void LogFramingHex(TSiSession* session, const std::string& prefix, const Bytes& data);
+// Readable text and length.
+void LogFramingText(TSiSession* session, const std::string& prefix, const Bytes& data);

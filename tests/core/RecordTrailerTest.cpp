@@ -1,0 +1,29 @@
+// The stored-record trailer: what the evaluation writes, the drivers and Telemask read back.
+#include "RecordTrailer.h"
+
+#include <gtest/gtest.h>
+
+TEST(RecordTrailer, WritesMarkerAndCounterLittleEndianAndReadsThemBack) {
+  const Bytes r = MakeStoredRecord("abc", kMarkerImported, 0x01020304);
+  ASSERT_EQ(r.size(), 3u + kRecordTrailerSize);
+  EXPECT_EQ(r.substr(3), Bytes("\x00\x00\x00\x14\x04\x03\x02\x01", 8));
+  const TQXRecordTrailer t = ReadRecordTrailer(r);
+  EXPECT_EQ(t.Marker, kMarkerImported);
+  EXPECT_EQ(t.Counter, 0x01020304u);
+  const TQXRecordTrailer at = ReadRecordTrailerAt(r, 3);
+  EXPECT_EQ(at.Counter, 0x01020304u);
+}
+
+TEST(RecordTrailer, ShortOrCutRecordsReadAsZero) {
+  struct Case {
+    Bytes record;
+    size_t pos;
+  };
+  for (const Case& c : {Case{Bytes(7, '\xFF'), 0}, Case{Bytes(), 0}, Case{Bytes(12, '\xFF'), 5}, Case{Bytes(8, '\xFF'), 9}}) {
+    const TQXRecordTrailer t = ReadRecordTrailerAt(c.record, c.pos);
+    EXPECT_EQ(t.Marker, 0u);
+    EXPECT_EQ(t.Counter, 0u);
+  }
+  EXPECT_EQ(ReadRecordTrailer(Bytes(7, '\xFF')).Counter, 0u);
+  EXPECT_EQ(ReadRecordTrailer(Bytes(8, '\xFF')).Counter, 0xFFFFFFFFu);
+}

@@ -1,0 +1,30 @@
+// The descriptors the driver families register: every code creates its driver under the class
+// name of the descriptor, the import capability agrees with the driver, and the framing of a
+// built driver is its own (no code of a built driver is framed by type code elsewhere).
+#include "DeviceUtils.h"
+#include "LoggerDevices.h"
+#include "ReportingDevices.h"
+#include "TypeFramings.h"
+
+#include <gtest/gtest.h>
+
+TEST(DriverRegistry, EveryRegisteredCodeCreatesItsDriver) {
+  RegisterCoreDevices();
+  RegisterReportingDevices();
+  RegisterLoggerDevices();
+  int drivers = 0;
+  for (int code = 1; code <= kMaxDeviceType; ++code) {
+    const TQXDriverDescriptor* d = DriverDescriptor(static_cast<uint8_t>(code));
+    if (!d) continue;
+    ++drivers;
+    EXPECT_FALSE(d->ClassName.empty()) << code;
+    EXPECT_NE(std::find(d->Codes.begin(), d->Codes.end(), code), d->Codes.end()) << code;
+    CreateDeviceObject(static_cast<uint8_t>(code), DeviceTypeToName(static_cast<uint8_t>(code)));
+    TQXDevice* dev = CurrentDevice();
+    EXPECT_EQ(dev->ClassName(), d->ClassName) << code;
+    EXPECT_EQ(dev->CanImportGeraetedaten(), d->CanImport) << code;
+    EXPECT_FALSE(TQXTypeFramings::HandlesType(static_cast<uint8_t>(code))) << code;
+  }
+  EXPECT_GT(drivers, 0);
+  FreeCurrentDevice();
+}

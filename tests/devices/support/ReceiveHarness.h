@@ -1,0 +1,214 @@
+#pragma once
+// Drives the program's real receive path without windows: a chunk goes into TQXReceiver, which
+// frames it with the current driver, evaluates the telegrams and records them into the channel
+// streams; the data-set update and the live displays are the program's own. Driver tests read
+// the evaluated telegrams, the recorded records, the data sets and the live displays from here.
+#include "DatasetDisplay.h"
+#include "DeviceIniLoader.h"
+#include "DeviceUtils.h"
+#include "FakePorts.h"
+#include "LogStream.h"
+#include "LoggerDevices.h"
+#include "ProgramState.h"
+#include "QxrFile.h"
+#include "Receiver.h"
+#include "RecordTrailer.h"
+#include "RecordView.h"
+#include "ReportingDevices.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+// One drawn value: absent values are NaN so that rows compare as a whole.
+using DrawnRow = std::vector<double>;
+
+class TQXReceiveHarness {
+ public:
+  struct Serial : NullSerial {
+    Serial() { active = true; }
+  };
+  using Hid = NullHid;
+  struct DataSet {
+    std::string name;   // as the driver named it
+    std::string title;  // as the list shows it ("1) " in front)
+    std::vector<Bytes> records;
+  };
+
+  // The driver of the type code with its shipped device file, empty channel streams and the port
+  // open with recording (recording = false: open without recording).
+  explicit TQXReceiveHarness(uint8_t type, bool recording = true) {
+    RegisterCoreDevices();
+    RegisterReportingDevices();
+    RegisterLoggerDevices();
+    serial.cluster = CreateDriver(type);
+    CreateChannelStreams();
+    for (int c = 0; c < kChannelCount; ++c) {
+      ChannelStream(c)->RecordEnabled = 1;
+      LogStream_WriteHeader(*ChannelStream(c), "test", TQXPortSettings());
+    }
+    QXState().PortStatus = recording ? 2 : 1;
+    QXState().AnzeigeUnterdruecken = false;
+    rx.ResetTelegramCounters();
+    rx.Auswertung = [this](const Bytes& t, uint8_t mode) {
+      evaluated.push_back(t);
+      return rx.DatenempfangAuswertung(t, mode);
+    };
+  }
+  ~TQXReceiveHarness() {
+    FreeChannelStreams();
+    FreeCurrentDevice();
+    QXState().PortStatus = 0;
+  }
+  TQXReceiveHarness(const TQXReceiveHarness&) = delete;
+  TQXReceiveHarness& operator=(const TQXReceiveHarness&) = delete;
+
+  TQXDevice& Device() { return *CurrentDevice(); }
+  // The channel's telegram counter (the next telegram's).
+  int32_t Counter(int channel) const { return ChannelStream(channel)->TelegramCounter; }
+  // As after loading the recording: a fresh driver judges every channel's records at once.
+  void Reload() {
+    CreateDriver(Device().DeviceType);
+    for (int c = 0; c < kChannelCount; ++c) {
+      TQXLogMemoryStream* s = ChannelStream(c);
+      s->DataSet.clear();
+      s->SplitPosition = 0;
+      s->NextDataSetNo = 0;
+      LogStream_DatensatzUpdate(*s);
+    }
+  }
+  template <class T>
+  T& Driver() {
+    auto* d = dynamic_cast<T*>(CurrentDevice());
+    EXPECT_NE(d, nullptr);
+    return *d;
+  }
+  Bytes& Rest() { return CurrentDevice()->RestBuffer; }
+  LiveDisplays& Live() { return MainLiveDisplays(); }
+
+  // A chunk as the port hands it on.
+  void Feed(const Bytes& chunk) {
+    Bytes data = chunk;
+    rx.HandleDataString(data, CurrentDevice()->RestBuffer);
+  }
+  // One telegram straight into evaluation (a driver whose telegrams need no framing); false
+  // when refused or not recorded.
+  bool Evaluate(const Bytes& telegram) { return rx.Auswertung(telegram, 0); }
+  // The same; true when evaluation took the telegram as valid (recorded or only shown).
+  bool Receive(const Bytes& telegram) {
+    Evaluate(telegram);
+    return rx.RxIndicator() != imgRxInvalid && rx.RxIndicator() != imgRxError;
+  }
+
+  // The records stored for a channel (0..9), trailer included.
+  std::vector<Bytes> Records(int channel) const {
+    std::vector<Bytes> out;
+    const TQXLogMemoryStream* s = ChannelStream(channel);
+    if (!s) return out;
+    Split(s->Daten, 0, s->Daten.size(), out);
+    return out;
+  }
+  // The channel's data sets as the data-set update formed them, with their records.
+  std::vector<DataSet> DataSets(int channel) const {
+    std::vector<DataSet> out;
+    TQXLogMemoryStream* s = ChannelStream(channel);
+    if (!s) return out;
+    for (int i = 0; i < s->DataSetCount(); ++i) {
+      int64_t first = 0, last = 0;
+      DataSet d;
+      d.title = s->DataSet[static_cast<size_t>(i)]->Name;
+      const size_t p = d.title.find(") ");
+      const bool numbered = p != std::string::npos && p > 0 &&
+                            d.title.find_first_not_of("0123456789") == p;
+      d.name = numbered ? d.title.substr(p + 2) : d.title;
+      if (LogStream_GetPositionen(*s, i, first, last))
+        Split(s->Daten, static_cast<size_t>(first), static_cast<size_t>(last + 1), d.records);
+      out.push_back(d);
+    }
+    return out;
+  }
+  // A data set drawn as the display routine does (see DrawRecords).
+  std::vector<DrawnRow> Draw(const DataSet& s, int32_t timeStepMs = 1000);
+
+  Serial serial;
+  Hid hid;
+  IReceiveHooks hooks;
+  TQXReceiver rx{serial, hid, hooks};
+  // Every telegram the framing handed to evaluation, in order.
+  std::vector<Bytes> evaluated;
+
+ private:
+  // The driver of the code with its shipped device file; returns the port's cluster size.
+  static int CreateDriver(uint8_t type) {
+    CreateDeviceObject(type, DeviceTypeToName(type));
+    TDevicePortSettings port;
+    const std::string ini = std::string(QX_DATA_DIR) + "/Geraete/" + DeviceTypeToName(type) + ".ini";
+    EXPECT_TRUE(LoadGeraeteIni(*CurrentDevice(), ini, &port)) << ini;
+    return port.ClusterSize;
+  }
+  void Split(const Bytes& d, size_t pos, size_t end, std::vector<Bytes>& out) const {
+    const TQXDevice* dev = CurrentDevice();
+    const int64_t s = dev ? dev->ClusterSize : 0;
+    if (s > 0) {
+      const size_t len = static_cast<size_t>(s + dev->ClusterErweiterung + kRecordTrailerSize);
+      for (; pos + len <= end; pos += len) out.push_back(d.substr(pos, len));
+      return;
+    }
+    while (pos + 4 <= end) {
+      uint32_t n = 0;
+      for (int i = 3; i >= 0; --i) n = (n << 8) | static_cast<uint8_t>(d[pos + static_cast<size_t>(i)]);
+      if (pos + 4 + n > end) break;
+      out.push_back(d.substr(pos + 4, n));
+      pos += 4 + n;
+    }
+  }
+};
+
+// Records drawn as the display routine does: flags set before each record, one value array reused,
+// graphic records decoded with their index among the graphic records, the others handed to
+// KonvertierenNoGraphicDaten.
+inline std::vector<DrawnRow> DrawRecords(TQXDevice& dev, const std::vector<Bytes>& records, int32_t timeStepMs = 1000) {
+  LiveDisplays fill;
+  TQXValues values{};
+  std::vector<DrawnRow> out;
+  const int n = dev.DatenelementeAnzahl(records.empty() ? 0 : dev.GetDatenKanal(records[0]));
+  int32_t index = 0;
+  for (const Bytes& rec : records) {
+    const TQXRecordView view(rec);
+    if (!dev.IsGraphicData(rec)) {
+      dev.KonvertierenNoGraphicDaten(rec, static_cast<int32_t>(view.Counter()));
+      continue;
+    }
+    for (auto& v : values) {
+      v.RowCount = 0;
+      v.Valid = true;
+    }
+    dev.KonvertierenGeratedaten(false, true, rec, index++, view.Counter(), timeStepMs, fill, values);
+    DrawnRow row;
+    for (int k = 0; k < n; ++k) {
+      const auto& v = values[static_cast<size_t>(k)];
+      row.push_back(v.Valid ? v.Value : std::nan(""));
+    }
+    out.push_back(row);
+  }
+  return out;
+}
+
+inline std::vector<DrawnRow> TQXReceiveHarness::Draw(const DataSet& s, int32_t timeStepMs) {
+  return DrawRecords(Device(), s.records, timeStepMs);
+}
+
+// Rows with NaN compare equal where both are NaN.
+inline bool SameRows(const std::vector<DrawnRow>& a, const std::vector<DrawnRow>& b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    if (a[i].size() != b[i].size()) return false;
+    for (size_t k = 0; k < a[i].size(); ++k) {
+      const double x = a[i][k], y = b[i][k];
+      if (!(x == y || (std::isnan(x) && std::isnan(y)))) return false;
+    }
+  }
+  return true;
+}
