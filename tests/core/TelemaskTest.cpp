@@ -1,5 +1,6 @@
 #include "DeviceIniLoader.h"
 #include "DeviceUtils.h"
+#include "GlobalUtils.h"
 #include "SysUtils.h"
 #include "Telemask.h"
 
@@ -477,4 +478,45 @@ TEST(Telemask, ShippedDefinitionDecodesItsTelegrams) {
   std::string name;
   d->DatensatzName(out[1], name);
   EXPECT_EQ(name, "Entladen");
+}
+
+// One parse serves every operation on the same bytes; it must follow the bytes (a record's
+// trailer, a new telegram with the same length) and the definition (value format, time mode).
+TEST(Telemask, SharedParseFollowsBytesAndDefinition) {
+  auto d = MakeDevice();
+  LiveDisplays live;
+  TQXValues v{};
+  const Bytes a = WithChecksum("$1;1;2.5;12,5;7;");
+  const Bytes b = WithChecksum("$1;1;3.5;13,5;8;");
+  ASSERT_EQ(a.size(), b.size());
+  for (int round = 0; round < 2; ++round) {
+    for (int k = 0; k < 2; ++k) {
+      const Bytes& t = k == 0 ? a : b;
+      ASSERT_TRUE(d->DatenGueltig(t));
+      d->KonvertierenGeratedaten(false, false, t, -1, 1, 1000, live, v);
+      EXPECT_DOUBLE_EQ(v[1].Value, k == 0 ? 12.5 : 13.5);
+      // The record of the same telegram: a counter byte ";" must not move the fields.
+      const Bytes r = Record(t, 0, 0x3B3B3B3B);
+      EXPECT_TRUE(d->IsGraphicData(r));
+      d->KonvertierenGeratedaten(false, true, r, 0, 1, 1000, live, v);
+      EXPECT_DOUBLE_EQ(v[0].Value, k == 0 ? 2.5 : 3.5);
+    }
+  }
+  // Tolerant fields still convert by the full rules.
+  d->KonvertierenGeratedaten(false, false, WithChecksum("$1;1;1;1.234,5 V;x7;"), -1, 1, 1000, live, v);
+  EXPECT_DOUBLE_EQ(v[1].Value, StrToFloatTolerant("1.234,5 V"));
+  EXPECT_DOUBLE_EQ(v[2].Value, (StrToFloatTolerant("x7") + 1) * 2 + 0.5);
+  // The same bytes read again after the value format changed to hexadecimal.
+  const Bytes h = WithChecksum("$1;1;10;1A;2;");
+  d->KonvertierenGeratedaten(false, false, h, -1, 1, 1000, live, v);
+  EXPECT_DOUBLE_EQ(v[0].Value, 10);
+  d->ValuesHex = true;
+  d->KonvertierenGeratedaten(false, false, h, -1, 1, 1000, live, v);
+  EXPECT_DOUBLE_EQ(v[0].Value, 16);
+  EXPECT_DOUBLE_EQ(v[1].Value, 26);
+  d->ValuesHex = false;
+  // Time mode 1 takes the time from the counter, whatever the field says.
+  d->TimeMode = 1;
+  d->KonvertierenGeratedaten(false, false, h, -1, 4, 500, live, v);
+  EXPECT_DOUBLE_EQ(v[0].Value, 2.0);
 }
