@@ -34,6 +34,7 @@
 #include <QProgressBar>
 #include <QStatusBar>
 #include <QTabWidget>
+#include <QTimer>
 #include <QUrl>
 
 TPortSettings ToPortSettings(const TDevicePortSettings& s, const std::string& portName) {
@@ -235,6 +236,12 @@ void TQXApp::Attach(TForm1* form) {
   status_ = new QLabel(form);
   form->statusBar()->addPermanentWidget(status_);
   UpdateStatus();
+  auto* statusTimer = new QTimer(status_);
+  statusTimer->setInterval(100);
+  connect(statusTimer, &QTimer::timeout, this, [this] {
+    if (statusDirty_) UpdateStatus();
+  });
+  statusTimer->start();
   QMenu* geraet = form->menuBar()->addMenu(QString::fromUtf8("Gerät"));
   geraet->addAction(QString::fromUtf8("Gerät / Port wählen ..."), this, [this] { Toolbar_GeraetePortAuswahlClick(); });
   geraet->addSeparator();
@@ -429,7 +436,6 @@ void TQXApp::ApplyDevicePortSettings(const TDevicePortSettings& s) { serialAdapt
 void TQXApp::OnCluster(const TRxDataCluster& c) {
   if (!eventsAttached_) return;
   receiver_->OnRxCluster(c.Data, c.Error);
-  if (form_) form_->RefreshLiveDisplays();
 }
 
 void TQXApp::SetSerialPortName(const std::string& port) {
@@ -443,7 +449,6 @@ void TQXApp::CreateUsbReceiveQueue(TForm1&) {
       hidQueue_,
       [this](const TOneData& chunk) {
         receiver_->HandleQueuedData(chunk.Data);
-        if (form_) form_->RefreshLiveDisplays();
       },
       [](std::function<void()> job) { Host().PostToMain(std::move(job)); });
 }
@@ -487,8 +492,9 @@ void TQXApp::SetPortIndicator(int image) {
 }
 
 void TQXApp::SetRxIndicator(int image) {
+  // Set per telegram; the status timer shows it.
   rxImage_ = image;
-  UpdateStatus();
+  statusDirty_ = true;
 }
 
 void TQXApp::SetStartStopButton(const std::string&, int, int) { UpdateStatus(); }
@@ -552,7 +558,6 @@ void TQXApp::GrafikNeuanzeige() {
 }
 
 void TQXApp::ShowNewRecords(int channel) {
-  if (form_) form_->RefreshLiveDisplays();
   TQXLogMemoryStream* s = ChannelStream(channel);
   if (!form_ || !form_->MainChart || !s || s->ShownDataSet < 0) return;
   if (!chartDisplay_ || form_->MainChart->SeriesCount() == 0) {
@@ -604,6 +609,7 @@ void TQXApp::GrafikClear(int channel, bool rebuild) {
 }
 
 void TQXApp::UpdateStatus() {
+  statusDirty_ = false;
   if (!status_) return;
   const char* port = QXState().PortStatus == 2   ? "Aufzeichnung"
                      : QXState().PortStatus == 1 ? "geöffnet"

@@ -226,6 +226,7 @@ class TQXApp : public QObject,
   bool eventsAttached_ = true;
   int portImage_ = imgPortClosed;
   int rxImage_ = imgRxIdle;
+  bool statusDirty_ = false;
   QLabel* status_ = nullptr;
   QPointer<TGeraetPort_Form> devForm_;
   QPointer<TGlobalSettings> globalSettings_;

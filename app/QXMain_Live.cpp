@@ -38,7 +38,7 @@ void TForm1::BuildWidgets() {
   BuildLiveDocks();
   LiveRefreshTimer = new QTimer(this);
   LiveRefreshTimer->setObjectName("LiveRefreshTimer");
-  LiveRefreshTimer->setInterval(150);
+  LiveRefreshTimer->setInterval(100);  // live displays and status bar at 10 Hz, not per telegram
   connect(LiveRefreshTimer, &QTimer::timeout, this, [this] { RefreshLiveDisplays(); });
   LiveRefreshTimer->start();
 }
