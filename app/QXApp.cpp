@@ -409,6 +409,7 @@ void TQXApp::ClearDataStream_Kanal(int channel) {
 
 void TQXApp::ResetLiveDisplays() {
   LiveDisplays& live = MainLiveDisplays();
+  live.DropTexts();
   for (auto& g : live.Gauges) {
     g.ScaleMin = 0;
     g.ScaleMax = 10;

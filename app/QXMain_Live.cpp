@@ -151,6 +151,7 @@ void TForm1::BuildLiveDocks() {
 
 void TForm1::RefreshLiveDisplays() {
   LiveDisplays& live = MainLiveDisplays();
+  live.FlushTexts();
   if (live.LiveDatenGrid.Revision() != gridSeen_) {
     gridSeen_ = live.LiveDatenGrid.Revision();
     liveGridModel_->Refresh();

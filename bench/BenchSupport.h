@@ -42,7 +42,7 @@ inline bool SelectTelemaskDevice() {
 }
 
 inline Bytes TelemaskTelegram(int i) {
-  std::string body = "$1;1;" + FloatToStrDot(i * 0.5) + ";" + std::to_string(11000 + i % 1000) + "." +
+  std::string body = "$1;1;" + std::to_string(i / 2) + (i % 2 ? ".5" : ".0") + ";" + std::to_string(11000 + i % 1000) + "." +
                      std::to_string(i % 10) + ";" + std::to_string(i % 5000) + ";2" + std::to_string(i % 7) + ".5;" +
                      std::to_string(4 + i % 3) + ";";
   unsigned sum = 0;

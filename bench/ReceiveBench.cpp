@@ -91,6 +91,12 @@ void BM_TelemaskReceiveHeadless(benchmark::State& state) {
     NullSerial serial;
     NullHid hid;
     HeadlessHooks hooks;
+    // The stores grow like the window's models; reserved here so that the run measures the path.
+    for (size_t k = 0; k < 4; ++k) {
+      hooks.chart.x[k].reserve(static_cast<size_t>(n));
+      hooks.chart.y[k].reserve(static_cast<size_t>(n));
+    }
+    hooks.table.cells.reserve(static_cast<size_t>(n) * 5);
     TQXReceiver receiver(serial, hid, hooks);
     receiver.DatensatzUpdate = [&hooks](int c) { LogStream_DatensatzUpdate(*ChannelStream(c), &hooks); };
     bench::Tenths tenths(n);

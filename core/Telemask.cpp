@@ -541,6 +541,26 @@ void TQXTelemask::DatensatzName(const Bytes& record, std::string& name) {
   SiDevice->LogLazy(TSiLevel::Debug, [&] { return "DatensatzName --> " + name + " Telemask()"; });
 }
 
+struct TQXTelemask::TLiveTexts : ILiveTextMaker {
+  explicit TLiveTexts(TQXTelemask* d) : Dev(d) {}
+  TQXTelemask* Dev;  // cleared when the device goes
+  int Channel = 0;
+  int Count = 0;
+  double Time = 0;
+  std::array<bool, 4> GaugeSet{};
+  std::array<bool, kTelemaskMaxWerte + 1> Has{};  // a valid value arrived since the texts were made
+  std::array<double, kTelemaskMaxWerte + 1> Value{};
+
+  void Reset() {
+    GaugeSet.fill(false);
+    Has.fill(false);
+  }
+  void MakeTexts(LiveDisplays& live) override {
+    if (Dev) Dev->MakeLiveTexts(*this, live);
+    Reset();
+  }
+};
+
 void TQXTelemask::KonvertierenGeratedaten(bool updateLive, bool, const Bytes& telegram, int32_t, uint32_t counter,
                                           int32_t timeStepMs, LiveDisplays& live, TQXValues& values) {
   const TParsed& p = Parse(telegram);
@@ -584,7 +604,38 @@ void TQXTelemask::KonvertierenGeratedaten(bool updateLive, bool, const Bytes& te
   }
 
   if (!updateLive || r != CurrentChannel) return;
+  // Gauges take the number now (their minimum and maximum see every telegram); texts are made
+  // when the displays are read.
   const TQXDataInfo& info = DataInfo[static_cast<size_t>(r)];
+  if (!liveTexts_) liveTexts_ = std::make_shared<TLiveTexts>(this);
+  TLiveTexts& lt = *liveTexts_;
+  if (live.PendingTexts.lock() != liveTexts_) lt.Reset();
+  lt.Channel = r;
+  lt.Count = n;
+  lt.Time = time;
+  auto shows = [&](int w) { return w >= 1 && w <= n - 1 && values[static_cast<size_t>(w)].Valid; };
+  for (size_t k = 0; k < live.Gauges.size() && k < info.GaugeWertNr.size(); ++k) {
+    const int w = info.GaugeWertNr[k];
+    if (!shows(w)) continue;
+    SetGaugeNumber(live.Gauges[k], values[static_cast<size_t>(w)].Value);
+    lt.GaugeSet[k] = true;
+  }
+  for (int i = 1; i <= n - 1; ++i) {
+    const auto& e = values[static_cast<size_t>(i)];
+    if (!e.Valid) continue;  // an invalid value keeps its old text
+    lt.Has[static_cast<size_t>(i)] = true;
+    lt.Value[static_cast<size_t>(i)] = e.Value;
+  }
+  live.PendingTexts = liveTexts_;
+}
+
+TQXTelemask::~TQXTelemask() {
+  if (liveTexts_) liveTexts_->Dev = nullptr;
+}
+
+void TQXTelemask::MakeLiveTexts(const TLiveTexts& lt, LiveDisplays& live) const {
+  const int n = lt.Count;
+  const TQXDataInfo& info = DataInfo[static_cast<size_t>(std::clamp(lt.Channel, 0, kTelemaskMaxChannels - 1))];
   auto unitOf = [&](int w) -> std::string {
     return w >= 0 && static_cast<size_t>(w) < info.WertVorgaben.size() ? info.WertVorgaben[static_cast<size_t>(w)].Einheit
                                                                          : std::string();
@@ -593,15 +644,13 @@ void TQXTelemask::KonvertierenGeratedaten(bool updateLive, bool, const Bytes& te
     return w >= 0 && static_cast<size_t>(w) < info.WertVorgaben.size() ? info.WertVorgaben[static_cast<size_t>(w)].Name
                                                                          : std::string();
   };
-  auto shows = [&](int w) { return w >= 1 && w <= n - 1 && values[static_cast<size_t>(w)].Valid; };
-  for (size_t k = 0; k < live.Gauges.size() && k < info.GaugeWertNr.size(); ++k) {
-    const int w = info.GaugeWertNr[k];
-    if (shows(w)) SetGaugeValue(live.Gauges[k], values[static_cast<size_t>(w)].Value);
-  }
+  auto has = [&](int w) { return w >= 1 && w <= n - 1 && lt.Has[static_cast<size_t>(w)]; };
+  for (size_t k = 0; k < live.Gauges.size(); ++k)
+    if (lt.GaugeSet[k]) SetGaugeCaption(live.Gauges[k]);
   for (size_t k = 0; k < live.LCDTexts.size() && k < info.BigLetterWertNr.size(); ++k) {
     const int w = info.BigLetterWertNr[k];
-    if (!shows(w)) continue;
-    std::string text = Format("%5.3f", {values[static_cast<size_t>(w)].Value});
+    if (!has(w)) continue;
+    std::string text = Format("%5.3f", {lt.Value[static_cast<size_t>(w)]});
     const std::string unit = unitOf(w);
     if (!unit.empty()) text += " " + unit;
     live.LCDTexts[k].Text = text;
@@ -612,20 +661,20 @@ void TQXTelemask::KonvertierenGeratedaten(bool updateLive, bool, const Bytes& te
   std::string timeText;
   if (TimeMode == 2) {
     timeText = "0";
-    FormatDateTimePattern(DateTimeFormat, timeText, time);
+    FormatDateTimePattern(DateTimeFormat, timeText, lt.Time);
   } else {
-    timeText = Format("%6.3f", {time}) + " " + info.Einheit;
+    timeText = Format("%6.3f", {lt.Time}) + " " + info.Einheit;
   }
   StripTrailingZeros(timeText);
   grid.SetCell(0, 0, info.Zeitbasis);
   grid.SetCell(1, 0, timeText);
   for (int i = 1; i <= n - 1; ++i) {
     grid.SetCell(0, i, nameOf(i));
-    const auto& e = values[static_cast<size_t>(i)];
-    if (!e.Valid) continue;  // an invalid value keeps its old text
-    std::string text = Format("%6.3f", {e.Value});
+    if (!has(i)) continue;  // an invalid value keeps its old text
+    std::string text = Format("%6.3f", {lt.Value[static_cast<size_t>(i)]});
     StripTrailingZeros(text);
     grid.SetCell(1, i, text + " " + unitOf(i));
   }
   live.Touch();
 }
+

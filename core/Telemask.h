@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,6 +17,7 @@ constexpr size_t kTelemaskMaxFrame = 255; // "$" .. CR LF of one telegram
 class TQXTelemask : public TQXDevice {
  public:
   TQXTelemask();
+  ~TQXTelemask() override;
   const char* ClassName() const override { return "TQXTelemask"; }
 
   // Definition, filled by the device INI loader.
@@ -118,6 +120,10 @@ class TQXTelemask : public TQXDevice {
   double WertToFloatView(std::string_view field) const;
   double GetZeitWertView(std::string_view field) const;
   mutable TParsed parsed_;
+  struct TLiveTexts;
+  void MakeLiveTexts(const TLiveTexts& texts, LiveDisplays& live) const;
+  // The newest live numbers; their texts are made when the displays are read.
+  std::shared_ptr<TLiveTexts> liveTexts_;
 };
 
 // Flightcommand GSU: a Telemask device with its own definition file and nothing of its own.

@@ -263,6 +263,7 @@ TEST(Telemask, DecodesIntoValuesAndLiveDisplays) {
   TQXValues v{};
   v[2].Valid = true;
   d->KonvertierenGeratedaten(true, false, WithChecksum("$1;1;0.5;12.3;4;"), -1, 3, 1000, live, v);
+  live.FlushTexts();  // texts are made when the displays are read
   EXPECT_TRUE(v[0].Valid);
   EXPECT_DOUBLE_EQ(v[0].Value, 0.5);
   EXPECT_TRUE(v[1].Valid);
@@ -282,6 +283,7 @@ TEST(Telemask, DecodesIntoValuesAndLiveDisplays) {
 
   // An empty value is invalid and the grid keeps the old text.
   d->KonvertierenGeratedaten(true, false, WithChecksum("$1;1;1.5;;4;"), -1, 4, 1000, live, v);
+  live.FlushTexts();
   EXPECT_FALSE(v[1].Valid);
   EXPECT_EQ(v[1].Value, 0);
   EXPECT_EQ(live.LiveDatenGrid.Cell(1, 1), std::string("12") + dp + "3 V");
