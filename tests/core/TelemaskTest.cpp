@@ -522,3 +522,41 @@ TEST(Telemask, SharedParseFollowsBytesAndDefinition) {
   d->KonvertierenGeratedaten(false, false, h, -1, 4, 500, live, v);
   EXPECT_DOUBLE_EQ(v[0].Value, 2.0);
 }
+
+// Several telegrams between two reads of the displays: the texts show the newest valid value
+// of each field, the gauge tracks the minimum and maximum of all of them, and a reset of the
+// displays drops what was not read yet.
+TEST(Telemask, LiveTextsBetweenReadsLoseNothing) {
+  auto d = MakeDevice();
+  d->CurrentChannel = 0;
+  LiveDisplays live;
+  live.Gauges[0].ScaleMax = 100;
+  TQXValues v{};
+  const char dp = FormatSettings().DecimalSeparator;
+  d->KonvertierenGeratedaten(true, false, WithChecksum("$1;1;1;11;1;"), -1, 1, 1000, live, v);
+  d->KonvertierenGeratedaten(true, false, WithChecksum("$1;1;2;12;9;"), -1, 2, 1000, live, v);
+  d->KonvertierenGeratedaten(true, false, WithChecksum("$1;1;3;;4;"), -1, 3, 1000, live, v);  // value 1 invalid
+  live.FlushTexts();
+  EXPECT_EQ(live.LiveDatenGrid.Cell(1, 0), Format("%6.3f", {3.0}) + " s");
+  EXPECT_EQ(live.LiveDatenGrid.Cell(1, 1), "12 V");  // the newest valid value 1
+  EXPECT_EQ(live.LiveDatenGrid.Cell(1, 2), std::string("10") + dp + "5 A");
+  EXPECT_EQ(live.LCDTexts[0].Text, Format("%5.3f", {12.0}) + " V");
+  EXPECT_DOUBLE_EQ(live.Gauges[0].MinTracked, 4.5);   // (1 + 1) * 2 + 0.5
+  EXPECT_DOUBLE_EQ(live.Gauges[0].MaxTracked, 20.5);  // (9 + 1) * 2 + 0.5
+  EXPECT_EQ(live.Gauges[0].Caption2, Format("%.2f (min : %.3f) (max : %.3f)", {10.5, 4.5, 20.5}));
+  // Read again without news: nothing changes.
+  const unsigned rev = live.Revision;
+  live.FlushTexts();
+  EXPECT_EQ(live.Revision, rev);
+  // Dropped before the read: the texts stay as the reset left them.
+  d->KonvertierenGeratedaten(true, false, WithChecksum("$1;1;4;99;4;"), -1, 4, 1000, live, v);
+  live.DropTexts();
+  live.LiveDatenGrid.SetCell(1, 1, "");
+  live.FlushTexts();
+  EXPECT_EQ(live.LiveDatenGrid.Cell(1, 1), "");
+  // A device that is gone leaves nothing behind to run.
+  d->KonvertierenGeratedaten(true, false, WithChecksum("$1;1;5;77;4;"), -1, 5, 1000, live, v);
+  d.reset();
+  live.FlushTexts();
+  EXPECT_EQ(live.LiveDatenGrid.Cell(1, 1), "");
+}
