@@ -168,6 +168,8 @@ void LogStream_DatensatzAnzeigen(TQXLogMemoryStream& s, int d, IDisplayChart* ch
   if (chart) chart->SetAutoRepaint(false);
   const bool tableAtEnd = table && table->ScrolledToEnd();
   if (table) table->BeginUpdate();
+  if (table && ds.GraphicRecordCount - ds.ShownGraphicRecords > 1000)
+    table->ReserveRows(ds.GraphicRecordCount - ds.ShownGraphicRecords);
   const int page = host ? host->MainPageIndex() : 0;
   // The pass-through line is only made while it goes out.
   const bool passthrough = host && GlobalSettings().PassthroughActive && host->PassthroughOpen();

@@ -46,6 +46,8 @@ class IDisplayTable {
   // Header text and the text whose width (plus 40 pixels) the column gets.
   virtual void SetHeader(int col, const std::string& header, const std::string& widthText) = 0;
   virtual void SetTimeFormat(const std::string& pattern, TDateTime base) = 0;
+  // Rows that are about to come (a hint for the storage).
+  virtual void ReserveRows(int more) {}
   virtual void AppendRow(double time, const std::vector<double>& values, const std::vector<bool>& valid) = 0;
 };
 

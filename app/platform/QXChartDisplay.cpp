@@ -27,6 +27,12 @@ void TQXDisplayChart::AddPoint(int series, double x, double y) {
   }
   xs_[s].push_back(x);
   ys_[s].push_back(y);
+  // Bounded: a replay of a million records goes into the chart in slices.
+  if (xs_[s].size() >= kSlice) {
+    chart_.AddPoints(series, xs_[s], ys_[s]);
+    xs_[s].clear();
+    ys_[s].clear();
+  }
 }
 
 void TQXDisplayChart::EndPoints() {

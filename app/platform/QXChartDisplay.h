@@ -36,5 +36,6 @@ class TQXDisplayChart : public IDisplayChart {
  private:
   TQXChart& chart_;
   double flowPending_ = 0;
+  static constexpr size_t kSlice = 8192;
   std::vector<std::vector<double>> xs_, ys_;
 };
