@@ -85,21 +85,17 @@ class Tenths {
   int k_ = 0;
 };
 
-// Peak resident memory of the process in kB (VmHWM), and its reset.
-inline long PeakRssKb() {
+// A memory line of /proc/self/status in kB ("VmHWM:" peak resident, "VmRSS:" resident).
+inline long StatusKb(const char* key) {
   std::ifstream f("/proc/self/status");
   std::string line;
+  const std::string k = key;
   while (std::getline(f, line))
-    if (line.rfind("VmHWM:", 0) == 0) return std::stol(line.substr(6));
+    if (line.rfind(k, 0) == 0) return std::stol(line.substr(k.size()));
   return 0;
 }
-inline long CurrentRssKb() {
-  std::ifstream f("/proc/self/status");
-  std::string line;
-  while (std::getline(f, line))
-    if (line.rfind("VmRSS:", 0) == 0) return std::stol(line.substr(6));
-  return 0;
-}
+inline long PeakRssKb() { return StatusKb("VmHWM:"); }
+inline long CurrentRssKb() { return StatusKb("VmRSS:"); }
 inline void ResetPeakRss() { std::ofstream("/proc/self/clear_refs") << "5"; }
 
 }  // namespace bench
