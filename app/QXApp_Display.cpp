@@ -52,6 +52,7 @@ void TQXApp::ClearDataStream_Kanal(int channel) {
 
 void TQXApp::ResetLiveDisplays() {
   LiveDisplays& live = MainLiveDisplays();
+  live.DropTexts();
   for (auto& g : live.Gauges) {
     g.ScaleMin = 0;
     g.ScaleMax = 10;
@@ -124,7 +125,6 @@ void TQXApp::GrafikNeuanzeige() {
 }
 
 void TQXApp::ShowNewRecords(int channel) {
-  if (form_) form_->RefreshLiveDisplays();
   TQXLogMemoryStream* s = ChannelStream(channel);
   if (!form_ || !form_->MainChart || !s || s->ShownDataSet < 0) return;
   if (!chartDisplay_ || form_->MainChart->SeriesCount() == 0) {

@@ -75,9 +75,8 @@ void TQXApp::ApplyDevicePortSettings(const TDevicePortSettings& s) { serialAdapt
 
 void TQXApp::OnCluster(const TRxDataCluster& c) {
   if (!eventsAttached_) return;
+  // Live displays and status bar follow on the window's refresh timer, not per cluster.
   receiver_->OnRxCluster(c.Data, c.Error);
-  UpdateStatus();
-  if (form_) form_->RefreshLiveDisplays();
 }
 
 void TQXApp::SetSerialPortName(const std::string& port) {
@@ -91,8 +90,6 @@ void TQXApp::CreateUsbReceiveQueue(TForm1&) {
       hidQueue_,
       [this](const TOneData& chunk) {
         receiver_->HandleQueuedData(chunk.Data);
-        UpdateStatus();
-        if (form_) form_->RefreshLiveDisplays();
       },
       [](std::function<void()> job) { Host().PostToMain(std::move(job)); });
 }

@@ -279,6 +279,7 @@ void TForm1::SwitchSettingsToKanal(int ch) {
 }
 
 void TForm1::SwitchDisplaysToKanal(int ch) {
+  MainLiveDisplays().DropTexts();  // texts of the channel shown before
   SetGaugesToKanal(ch);
   SetBigLetterToKanal(ch);
   SwitchGrafikToKanal(ch);
@@ -575,6 +576,7 @@ void TForm1::ClearDataStream_Kanal(int ch) {
   hooks_->GrafikClear(ch, true);
   // 7.-8.
   LiveDisplays& live = MainLiveDisplays();
+  live.DropTexts();
   live.LCDText(1).Text = "0.000";
   live.LCDText(2).Text = "0.000";
   live.LCDText(3).Text = "0";

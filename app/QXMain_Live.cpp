@@ -43,7 +43,7 @@ void TForm1::BuildWidgets() {
   BuildLiveDocks();
   LiveRefreshTimer = new QTimer(this);
   LiveRefreshTimer->setObjectName("LiveRefreshTimer");
-  LiveRefreshTimer->setInterval(150);
+  LiveRefreshTimer->setInterval(100);  // live displays and status bar at 10 Hz, not per telegram
   connect(LiveRefreshTimer, &QTimer::timeout, this, [this] { RefreshLiveDisplays(); });
   LiveRefreshTimer->start();
 }
@@ -171,6 +171,7 @@ void TForm1::BuildLiveDocks() {
 
 void TForm1::RefreshLiveDisplays() {
   LiveDisplays& live = MainLiveDisplays();
+  live.FlushTexts();
   if (live.LiveDatenGrid.Revision() != gridSeen_) {
     gridSeen_ = live.LiveDatenGrid.Revision();
     liveGridModel_->Refresh();

@@ -1,4 +1,4 @@
-// Redraw and zoom of the main chart with a million records.
+// Fill, redraw, zoom and replot of the main chart with a million records.
 #include "QXChart.h"
 #include "QXChartMain.h"
 #include "ValueTable.h"
@@ -75,7 +75,10 @@ static void BM_ZoomMillionRecords(benchmark::State& st) {
 }
 BENCHMARK(BM_ZoomMillionRecords)->Unit(benchmark::kMillisecond);
 
-static void BM_LiveAppendAndRedraw(benchmark::State& st) {
+// One point per series and a full replot after it: the cost of one chart replot with a million
+// points. The receive path does not replot per point; it replots at most as often as the chart
+// refresh threshold allows.
+static void BM_ReplotAfterAppendedPoint(benchmark::State& st) {
   TQXChart& c = BigChart();
   static double x = kRecords;  // across runs: the time never steps back
   for (auto _ : st) {
@@ -86,7 +89,7 @@ static void BM_LiveAppendAndRedraw(benchmark::State& st) {
   st.counters["graph"] = qobject_cast<QCPGraph*>(c.SeriesPlottable(0)) != nullptr;
   st.counters["points"] = static_cast<double>(c.PointCount(0));
 }
-BENCHMARK(BM_LiveAppendAndRedraw)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReplotAfterAppendedPoint)->Unit(benchmark::kMillisecond);
 
 static void BM_TableMillionRows(benchmark::State& st) {
   const std::vector<double> v = {1, 2, 3};

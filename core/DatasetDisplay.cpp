@@ -13,6 +13,7 @@
 namespace {
 const char* const kNoGraphic = "Datensatz ohne Grafikdaten";
 TDateTime gLastChartRefresh = 0;
+int gLastDisplaySkipped = 0;
 
 uint32_t ReadLE32(const Bytes& b, size_t pos) {
   uint32_t v = 0;
@@ -48,6 +49,8 @@ int ChartRefreshThresholdMs(int item) {
 }
 
 void ResetLastChartRefresh() { gLastChartRefresh = 0; }
+
+int LogStream_LastDisplaySkipped() { return gLastDisplaySkipped; }
 
 std::string DatasetVersionLine(TQXDevice& dev) {
   std::string line;
@@ -147,11 +150,17 @@ void LogStream_DatensatzAnzeigen(TQXLogMemoryStream& s, int d, IDisplayChart* ch
   const int64_t recLen = ds.ClusterSize >= 1 ? static_cast<int64_t>(ds.ClusterSize) + ds.ClusterErweiterung + 8 : 0;
   size_t pos = static_cast<size_t>(firstPos);
   Bytes rec;
+  gLastDisplaySkipped = 0;
   if (recLen > 0) {
     pos += static_cast<size_t>(ds.ShownRecords) * static_cast<size_t>(recLen);
+  } else if (ds.ShownRecords > 0 && ds.ShownCursorRecords == ds.ShownRecords && ds.ShownCursorStart == firstPos &&
+             ds.ShownCursorOffset >= firstPos && ds.ShownCursorOffset <= lastPos + 1) {
+    pos = static_cast<size_t>(ds.ShownCursorOffset);  // where the previous call stopped
   } else {
-    for (int k = 0; k < ds.ShownRecords; ++k)
+    for (int k = 0; k < ds.ShownRecords; ++k) {
       if (!ReadRecord(s.Daten, pos, 0, rec)) break;
+      ++gLastDisplaySkipped;
+    }
   }
   const int N = std::clamp(ds.ElementCount, 0, kValueElementCount);
   const uint8_t type = dev->DeviceType;
@@ -160,7 +169,11 @@ void LogStream_DatensatzAnzeigen(TQXLogMemoryStream& s, int d, IDisplayChart* ch
   if (chart) chart->SetAutoRepaint(false);
   const bool tableAtEnd = table && table->ScrolledToEnd();
   if (table) table->BeginUpdate();
+  if (table && ds.GraphicRecordCount - ds.ShownGraphicRecords > 1000)
+    table->ReserveRows(ds.GraphicRecordCount - ds.ShownGraphicRecords);
   const int page = host ? host->MainPageIndex() : 0;
+  // The pass-through line is only made while it goes out.
+  const bool passthrough = host && GlobalSettings().PassthroughActive && host->PassthroughOpen();
   std::vector<double> rowValues(static_cast<size_t>(std::max(0, N - 1)));
   std::vector<bool> rowValid(rowValues.size());
 
@@ -236,13 +249,15 @@ void LogStream_DatensatzAnzeigen(TQXLogMemoryStream& s, int d, IDisplayChart* ch
         }
         e0.Rows[static_cast<size_t>(r)] = t;
         if (chart && page == 0) {
-          std::string line = "$" + FloatToStr(t) + ";";
-          for (int k = 1; k < N && k <= chart->SeriesCount(); ++k) {
+          std::string line;
+          if (passthrough) line = "$" + FloatToStr(t) + ";";
+          const int series = chart->SeriesCount();
+          for (int k = 1; k < N && k <= series; ++k) {
             const auto& e = s.Values[static_cast<size_t>(k)];
             if (e.Valid) chart->AddPoint(k - 1, t, e.Rows[static_cast<size_t>(r)]);
-            line += Format("%.3f", {e.Rows[static_cast<size_t>(r)]}) + ";";
+            if (passthrough) line += Format("%.3f", {e.Rows[static_cast<size_t>(r)]}) + ";";
           }
-          if (host && GlobalSettings().PassthroughActive && host->PassthroughOpen()) host->PassthroughSend(line + "\r\n");
+          if (passthrough) host->PassthroughSend(line + "\r\n");
           if (host && host->WebServerRunning()) host->WebPageOffer();
         }
         if (host && (type == 107 || type == 108 || type == 132) && N > 11) {
@@ -270,6 +285,7 @@ void LogStream_DatensatzAnzeigen(TQXLogMemoryStream& s, int d, IDisplayChart* ch
     if (host && R - startShown > 2000 && i % 100 == 0) host->SetProgress(static_cast<int>(std::lround(100.0 * i / R)));
   }
   if (chart) {
+    chart->EndPoints();
     const TDateTime now = HostNow();
     const int item = host ? host->ChartRefreshReduction() : 7;
     if ((now - gLastChartRefresh) * 86400000.0 >= ChartRefreshThresholdMs(item)) {
@@ -284,6 +300,9 @@ void LogStream_DatensatzAnzeigen(TQXLogMemoryStream& s, int d, IDisplayChart* ch
   if (table) table->EndUpdate();
   ds.ShownGraphicRecords = j;
   ds.ShownRecords = i;
+  ds.ShownCursorOffset = static_cast<int64_t>(pos);
+  ds.ShownCursorRecords = i;
+  ds.ShownCursorStart = firstPos;
   if (host) host->SetProgress(0);
   if (table && page == 1 && tableAtEnd) table->ScrollToEnd();
   SiMethode->LogDebug("LogStreamUtils - Grafik Update durchgeführt !");

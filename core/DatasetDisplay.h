@@ -22,6 +22,8 @@ class IDisplayChart {
   virtual void SetSeriesTitle(int series, const std::string& title) = 0;
   virtual void SetAxisTitle(int axis, const std::string& title) = 0;
   virtual void AddPoint(int series, double x, double y) = 0;
+  // The points of this display call are all added (a chart that collects them adds them now).
+  virtual void EndPoints() {}
   virtual void UpdateCurveList() = 0;
   // The flowing time axis: true when on, with the seconds it shows.
   virtual bool XAxisFlow(double& seconds) = 0;
@@ -44,6 +46,8 @@ class IDisplayTable {
   // Header text and the text whose width (plus 40 pixels) the column gets.
   virtual void SetHeader(int col, const std::string& header, const std::string& widthText) = 0;
   virtual void SetTimeFormat(const std::string& pattern, TDateTime base) = 0;
+  // Rows that are about to come (a hint for the storage).
+  virtual void ReserveRows(int more) {}
   virtual void AppendRow(double time, const std::vector<double>& values, const std::vector<bool>& valid) = 0;
 };
 
@@ -77,5 +81,7 @@ void ResetLastChartRefresh();
 void LogStream_DatensatzUpdate(TQXLogMemoryStream& stream, IDisplayHost* host = nullptr);
 void LogStream_DatensatzAnzeigen(TQXLogMemoryStream& stream, int dataSet, IDisplayChart* chart, IDisplayTable* table,
                                  IDisplayHost* host, bool relativeTime);
+// Records the last display call read past without showing them (to find where it continues).
+int LogStream_LastDisplaySkipped();
 // The version line of a new data set ("SW: ..., HW: ..., Seriennr.: ..."), empty when nothing is valid.
 std::string DatasetVersionLine(TQXDevice& dev);

@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -184,6 +185,7 @@ bool IsInteger(const std::string& text) {
 }
 
 bool IsFloat(const std::string& text) {
+  if (double v; TryPlainDecimal(text, v)) return true;
   const std::string n = NormalizeNumberStr(text);
   if (n != "0") {
     double v;
@@ -324,7 +326,37 @@ std::string NormalizeNumberStr(const std::string& text) {
   return w;
 }
 
+bool TryPlainDecimal(std::string_view text, double& value) {
+  constexpr size_t kMax = 64;
+  if (text.empty() || text.size() > kMax) return false;
+  char buf[kMax];
+  size_t i = 0;
+  if (text[0] == '-') buf[i++] = '-';
+  const size_t intStart = i;
+  while (i < text.size() && IsDig(text[i])) {
+    buf[i] = text[i];
+    ++i;
+  }
+  if (i == intStart) return false;
+  if (i < text.size()) {
+    if (!IsSep(text[i])) return false;
+    buf[i++] = '.';
+    const size_t fracStart = i;
+    while (i < text.size() && IsDig(text[i])) {
+      buf[i] = text[i];
+      ++i;
+    }
+    if (i == fracStart || i != text.size()) return false;
+  }
+  double v = 0;
+  const auto r = std::from_chars(buf, buf + i, v);
+  if (r.ec != std::errc() || r.ptr != buf + i || !std::isfinite(v)) return false;
+  value = v;
+  return true;
+}
+
 double StrToFloatTolerant(const std::string& text) {
+  if (double v; TryPlainDecimal(text, v)) return v;
   double v = 0;
   if (!TryStrToFloat(NormalizeNumberStr(text), v) || !std::isfinite(v)) return 0;
   return v;

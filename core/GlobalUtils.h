@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // ---------------------------------------------------------------------------------------------
@@ -52,6 +53,9 @@ std::string NormalizeNumberStr(const std::string& text);
 double StrToFloatTolerant(const std::string& text);
 // Text for XML content and attributes: & < > " ' as entities.
 std::string XmlEscape(const std::string& text);
+// The same value for a plain decimal ("-12", "3.5", "3,5": optional "-", digits, optionally one
+// "." or "," and digits); false for any other text, which needs the full rules above.
+bool TryPlainDecimal(std::string_view text, double& value);
 // The first number with decimal character decimalChar, written with the current decimal
 // separator; the other of "." and "," is skipped as thousands separator; "0" when none.
 std::string ExtractNumber(const std::string& text, char decimalChar);

@@ -3,8 +3,18 @@
 #include "StringGrid.h"
 
 #include <array>
+#include <memory>
 #include <string>
 #include <vector>
+
+struct LiveDisplays;
+
+// A writer that keeps the newest numbers and makes their texts only when they are read.
+class ILiveTextMaker {
+ public:
+  virtual ~ILiveTextMaker() = default;
+  virtual void MakeTexts(LiveDisplays& live) = 0;
+};
 
 // An analog gauge: scale, value, tracked minimum and maximum, captions.
 struct TGaugeModel {
@@ -58,6 +68,18 @@ struct LiveDisplays {
   TFloatPanelModel FloatPanel;
   std::string StatusText;               // the main window's status panel text
   unsigned Revision = 0;                // bumped by writers after a change
+
+  // Texts still to be made from numbers a device keeps (telegrams arrive faster than anyone
+  // reads the displays): whoever reads the texts calls FlushTexts first; a reset of the
+  // displays drops them.
+  std::weak_ptr<ILiveTextMaker> PendingTexts;
+  void FlushTexts() {
+    if (auto maker = PendingTexts.lock()) {
+      PendingTexts.reset();
+      maker->MakeTexts(*this);
+    }
+  }
+  void DropTexts() { PendingTexts.reset(); }
 
   void Touch() { ++Revision; }
   TGaugeModel& Gauge(int n) { return Gauges[static_cast<size_t>((n < 1 ? 1 : n > 4 ? 4 : n) - 1)]; }

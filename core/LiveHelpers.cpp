@@ -50,6 +50,12 @@ std::string BaseName(const std::string& path) {
 
 void SetGaugeValue(TGaugeModel& Gauge, double Value) {
   if (!std::isfinite(Value)) return;
+  SetGaugeNumber(Gauge, Value);
+  SetGaugeCaption(Gauge);
+}
+
+void SetGaugeNumber(TGaugeModel& Gauge, double Value) {
+  if (!std::isfinite(Value)) return;
   const auto& steps = GaugeSteps();
   if (Value > Gauge.ScaleMax) {
     for (double s : steps)
@@ -75,7 +81,10 @@ void SetGaugeValue(TGaugeModel& Gauge, double Value) {
       Gauge.MaxTracked = std::max(Gauge.MaxTracked, Value);
     }
   }
-  Gauge.Caption2 = GaugeValueText(Value) + " (min : " + Format("%.3f", {Gauge.MinTracked}) + ")" + " (max : " +
+}
+
+void SetGaugeCaption(TGaugeModel& Gauge) {
+  Gauge.Caption2 = GaugeValueText(Gauge.Value) + " (min : " + Format("%.3f", {Gauge.MinTracked}) + ")" + " (max : " +
                    Format("%.3f", {Gauge.MaxTracked}) + ")";
 }
 

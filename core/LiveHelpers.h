@@ -13,6 +13,9 @@
 // 1000000) until it holds the value and never shrinks; minimum and maximum are tracked, and the
 // second caption shows value, minimum and maximum. Values that are not finite are ignored.
 void SetGaugeValue(TGaugeModel& Gauge, double Value);
+// The two halves of SetGaugeValue: scale, value and tracked minimum and maximum; the caption text.
+void SetGaugeNumber(TGaugeModel& Gauge, double Value);
+void SetGaugeCaption(TGaugeModel& Gauge);
 
 // Sets the chart value label: height when H > 0, width when W > 0, then the text.
 void SetFloatPanel(TFloatPanelModel& Panel, int32_t W, int32_t H, const std::string& Text);

@@ -103,6 +103,16 @@ class TSiSession {
   void LogError(const std::string& text) { Log(TSiLevel::Error, text); }
   void LogFatal(const std::string& text) { Log(TSiLevel::Fatal, text); }
   void Log(TSiLevel level, const std::string& text);
+  // Literal texts: no string is made while the line would not be written.
+  void LogDebug(const char* text) { Log(TSiLevel::Debug, text); }
+  void LogVerbose(const char* text) { Log(TSiLevel::Verbose, text); }
+  void LogMessage(const char* text) { Log(TSiLevel::Message, text); }
+  void LogWarning(const char* text) { Log(TSiLevel::Warning, text); }
+  void LogError(const char* text) { Log(TSiLevel::Error, text); }
+  void LogFatal(const char* text) { Log(TSiLevel::Fatal, text); }
+  void Log(TSiLevel level, const char* text) {
+    if (IsOn(level)) Log(level, std::string(text));
+  }
   // Builds the text only when the line would be written.
   template <class F>
   void LogLazy(TSiLevel level, F&& make) {
@@ -111,6 +121,12 @@ class TSiSession {
 
   void EnterMethod(const std::string& name, TSiLevel level = TSiLevel::Debug);
   void LeaveMethod(const std::string& name, TSiLevel level = TSiLevel::Debug);
+  void EnterMethod(const char* name, TSiLevel level = TSiLevel::Debug) {
+    if (IsOn(level)) EnterMethod(std::string(name), level);
+  }
+  void LeaveMethod(const char* name, TSiLevel level = TSiLevel::Debug) {
+    if (IsOn(level)) LeaveMethod(std::string(name), level);
+  }
   TSiMethodTracker TrackMethod(const std::string& name, TSiLevel level = TSiLevel::Debug) {
     return TSiMethodTracker(this, level, name);
   }

@@ -74,6 +74,12 @@ class TQXDataSet {
   int32_t GraphicRecordCount = 0;
   int32_t ShownRecords = 0;
   int32_t ShownGraphicRecords = 0;
+  // Where the display continues: the offset in Daten of the first record not yet shown. It holds
+  // while ShownRecords equals ShownCursorRecords and StartOffset equals ShownCursorStart; otherwise
+  // the display finds the record by walking from the set's start.
+  int64_t ShownCursorOffset = -1;
+  int32_t ShownCursorRecords = 0;
+  int64_t ShownCursorStart = 0;
   std::array<int32_t, 3> ReservedInts{0, 0, 0};
   std::string ChartTitle;
   TStringList Parameters;  // name=value lines

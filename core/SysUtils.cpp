@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <span>
 
 TFormatSettings& FormatSettings() {
   static TFormatSettings fs = [] {
@@ -49,42 +50,70 @@ std::string FixedAbs(double v, int dec) {
   if (dec > 30) dec = 30;
   v = std::fabs(v);
   if (v == 0) return dec > 0 ? "0." + std::string(static_cast<size_t>(dec), '0') : "0";
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%.16e", v);
-  std::string digits;
-  const char* p = buf;
-  for (; *p && *p != 'e'; ++p)
-    if (*p >= '0' && *p <= '9') digits += *p;
-  int exp10 = *p == 'e' ? std::atoi(p + 1) : 0;
+  // 17 significant digits: d.dddddddddddddddde[+-]x
+  char sci[40];
+  const auto r = std::to_chars(sci, sci + sizeof sci, v, std::chars_format::scientific, 16);
+  char digits[420];  // at most 17 digits + 309 + 30 zeros and one carry
+  int nd = 0;
+  const char* p = sci;
+  for (; p < r.ptr && *p != 'e'; ++p)
+    if (*p >= '0' && *p <= '9') digits[nd++] = *p;
+  int exp10 = 0;
+  if (p < r.ptr && *p == 'e') {
+    ++p;
+    const bool neg = p < r.ptr && *p == '-';
+    if (p < r.ptr && (*p == '+' || *p == '-')) ++p;
+    std::from_chars(p, r.ptr, exp10);
+    if (neg) exp10 = -exp10;
+  }
   int intDigits = exp10 + 1;  // digits before the decimal point
-  int keep = intDigits + dec;
+  const int keep = intDigits + dec;
   if (keep < 0) return dec > 0 ? "0." + std::string(static_cast<size_t>(dec), '0') : "0";
-  if (keep < static_cast<int>(digits.size())) {
-    bool up = digits[static_cast<size_t>(keep)] >= '5';
-    digits.resize(static_cast<size_t>(keep));
+  int first = 0;  // a carry goes in front of digits[1..]
+  char* d = digits + 1;
+  std::memmove(d, digits, static_cast<size_t>(nd));
+  if (keep < nd) {
+    const bool up = d[keep] >= '5';
+    nd = keep;
     if (up) {
       int k = keep - 1;
-      while (k >= 0 && digits[static_cast<size_t>(k)] == '9') digits[static_cast<size_t>(k--)] = '0';
-      if (k >= 0) ++digits[static_cast<size_t>(k)];
-      else {
-        digits.insert(digits.begin(), '1');
+      while (k >= 0 && d[k] == '9') d[k--] = '0';
+      if (k >= 0) {
+        ++d[k];
+      } else {
+        digits[0] = '1';
+        first = -1;
         ++intDigits;
       }
     }
   } else {
-    digits.append(static_cast<size_t>(keep) - digits.size(), '0');
+    std::memset(d + nd, '0', static_cast<size_t>(keep - nd));
+    nd = keep;
   }
-  std::string ip, fp;
+  const char* all = d + first;
+  const int total = nd - first;
+  std::string out;
+  out.reserve(static_cast<size_t>(std::max(intDigits, 1) + dec + 2));
   if (intDigits <= 0) {
-    ip = "0";
-    fp = std::string(static_cast<size_t>(-intDigits), '0') + digits;
+    out += '0';
+    if (dec > 0) {
+      out += '.';
+      out.append(static_cast<size_t>(std::min(-intDigits, dec)), '0');
+      out.append(all, static_cast<size_t>(std::max(0, std::min(total, dec + intDigits))));
+    }
   } else {
-    ip = digits.substr(0, static_cast<size_t>(intDigits));
-    fp = digits.substr(static_cast<size_t>(intDigits));
+    out.append(all, static_cast<size_t>(std::min(intDigits, total)));
+    if (dec > 0) {
+      out += '.';
+      out.append(all + intDigits, static_cast<size_t>(total - intDigits));
+    }
   }
-  fp.resize(static_cast<size_t>(dec), '0');
-  if (ip.empty()) ip = "0";
-  return dec > 0 ? ip + "." + fp : ip;
+  if (dec > 0) {
+    const size_t dot = out.find('.');
+    const size_t want = dot + 1 + static_cast<size_t>(dec);
+    if (out.size() < want) out.append(want - out.size(), '0');
+  }
+  return out;
 }
 
 std::string WithDecimal(std::string s, char dec) {
@@ -157,11 +186,18 @@ double AsDouble(const FmtArg& a, bool& ok) {
 
 }  // namespace
 
-std::string Format(const std::string& f, std::initializer_list<FmtArg> args) {
-  return FormatV(f, std::vector<FmtArg>(args));
+namespace {
+std::string FormatSpan(const std::string& f, std::span<const FmtArg> args);
 }
 
-std::string FormatV(const std::string& f, const std::vector<FmtArg>& args) {
+std::string Format(const std::string& f, std::initializer_list<FmtArg> args) {
+  return FormatSpan(f, std::span<const FmtArg>(args.begin(), args.size()));
+}
+
+std::string FormatV(const std::string& f, const std::vector<FmtArg>& args) { return FormatSpan(f, args); }
+
+namespace {
+std::string FormatSpan(const std::string& f, std::span<const FmtArg> args) {
   std::string out;
   size_t argIndex = 0;
   const size_t n = f.size();
@@ -228,8 +264,11 @@ std::string FormatV(const std::string& f, const std::vector<FmtArg>& args) {
       case 'd':
       case 'u': {
         int64_t v = AsInt(a, ok);
-        std::string digits = std::to_string(v < 0 ? -(v + 1) + 1ULL : static_cast<uint64_t>(v));
-        if (type == 'u' && v < 0) digits = std::to_string(static_cast<uint32_t>(v));
+        char ib[24];
+        const uint64_t mag = type == 'u' && v < 0 ? static_cast<uint64_t>(static_cast<uint32_t>(v))
+                             : v < 0              ? static_cast<uint64_t>(-(v + 1)) + 1ULL
+                                                  : static_cast<uint64_t>(v);
+        std::string digits(ib, std::to_chars(ib, ib + sizeof ib, mag).ptr);
         if (prec > 0 && static_cast<int>(digits.size()) < prec) digits.insert(0, static_cast<size_t>(prec) - digits.size(), '0');
         s = (v < 0 && type == 'd') ? "-" + digits : digits;
         break;
@@ -288,6 +327,7 @@ std::string FormatV(const std::string& f, const std::vector<FmtArg>& args) {
   }
   return out;
 }
+}  // namespace
 
 namespace {
 

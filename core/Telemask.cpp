@@ -28,7 +28,7 @@ bool IsHexDigitChar(char c) {
 }
 
 // Optional sign and decimal digits that fit 32 bits.
-bool IsDecimalInteger32(const std::string& s) {
+bool IsDecimalInteger32(std::string_view s) {
   size_t i = 0;
   if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
   if (i >= s.size()) return false;
@@ -48,8 +48,22 @@ int32_t ClampToInt32(int64_t v) {
   return static_cast<int32_t>(v);
 }
 
+bool IsHexView(std::string_view s) {
+  if (s.empty()) return false;
+  for (char c : s)
+    if (!(c == ' ' || IsHexDigitChar(c))) return false;
+  return true;
+}
+
+// Drops blanks and control characters at both ends, as Trim does.
+std::string_view TrimView(std::string_view v) {
+  while (!v.empty() && static_cast<unsigned char>(v.front()) <= ' ') v.remove_prefix(1);
+  while (!v.empty() && static_cast<unsigned char>(v.back()) <= ' ') v.remove_suffix(1);
+  return v;
+}
+
 // "Start" at the 0-based index, as the data-set split and the decoder look for it.
-bool StartAt(const Bytes& t, size_t index) { return t.size() >= index + 5 && t.compare(index, 5, "Start") == 0; }
+bool StartAt(std::string_view t, size_t index) { return t.size() >= index + 5 && t.compare(index, 5, "Start") == 0; }
 
 const std::string kEmpty;
 
@@ -82,17 +96,13 @@ void TQXTelemask::ResetDefinition() {
 
 // ---- field helpers -------------------------------------------------------------------------
 
-bool TQXTelemask::IsWertInteger(const std::string& field) const {
+bool TQXTelemask::IsWertIntegerView(std::string_view field) const {
   if (!ValuesHex) return IsDecimalInteger32(field);
   if (field.empty()) return false;
-  return IsHexString(field[0] == '-' ? field.substr(1) : field);
+  return IsHexView(field[0] == '-' ? field.substr(1) : field);
 }
 
-bool TQXTelemask::IsWertFloat(const std::string& field) const {
-  return ValuesHex ? IsWertInteger(field) : IsFloat(field);
-}
-
-int64_t TQXTelemask::WertToInteger(const std::string& field) const {
+int64_t TQXTelemask::WertToIntegerView(std::string_view field) const {
   if (!ValuesHex) {
     int64_t v = 0;
     for (char c : field) {
@@ -103,20 +113,123 @@ int64_t TQXTelemask::WertToInteger(const std::string& field) const {
     return v;
   }
   if (field.empty()) return 0;
-  if (field[0] == '-') return -HexToInt(field.substr(1));
-  return HexToInt(field);
+  if (field[0] == '-') return -HexToInt(std::string(field.substr(1)));
+  return HexToInt(std::string(field));
 }
 
-double TQXTelemask::WertToFloat(const std::string& field) const {
-  if (ValuesHex) return static_cast<double>(WertToInteger(field));
-  return StrToFloatTolerant(field);
+bool TQXTelemask::IsWertFloatView(std::string_view field, double* value) const {
+  if (ValuesHex) return IsWertIntegerView(field);
+  double v = 0;
+  if (TryPlainDecimal(field, v)) {
+    if (value) *value = v;
+    return true;
+  }
+  return IsFloat(std::string(field));
 }
 
-double TQXTelemask::GetZeitWert(const std::string& field) const {
+double TQXTelemask::WertToFloatView(std::string_view field) const {
+  if (ValuesHex) return static_cast<double>(WertToIntegerView(field));
+  double v = 0;
+  if (TryPlainDecimal(field, v)) return v;
+  return StrToFloatTolerant(std::string(field));
+}
+
+double TQXTelemask::GetZeitWertView(std::string_view field) const {
   if (field.empty()) return 0;
-  if (TimeMode == 0) return WertToFloat(field);
-  if (TimeMode == 2) return StrToFloatTolerant(field);
+  if (TimeMode == 0) return WertToFloatView(field);
+  if (TimeMode == 2) {
+    double v = 0;
+    return TryPlainDecimal(field, v) ? v : StrToFloatTolerant(std::string(field));
+  }
   return 0;
+}
+
+bool TQXTelemask::IsWertInteger(const std::string& field) const { return IsWertIntegerView(field); }
+bool TQXTelemask::IsWertFloat(const std::string& field) const { return IsWertFloatView(field, nullptr); }
+int64_t TQXTelemask::WertToInteger(const std::string& field) const { return WertToIntegerView(field); }
+double TQXTelemask::WertToFloat(const std::string& field) const { return WertToFloatView(field); }
+double TQXTelemask::GetZeitWert(const std::string& field) const { return GetZeitWertView(field); }
+
+// ---- the parse shared by the operations ----------------------------------------------------
+
+const TQXTelemask::TParsed& TQXTelemask::Parse(const Bytes& t) const {
+  const size_t crlf = t.find("\r\n");
+  const size_t len = crlf == std::string::npos ? t.size() : crlf;
+  const char dec = FormatSettings().DecimalSeparator;
+  TParsed& p = parsed_;
+  if (p.Hex == ValuesHex && p.TimeMode == TimeMode && p.Decimal == dec && p.Line.size() == len &&
+      std::memcmp(p.Line.data(), t.data(), len) == 0)
+    return p;
+  p.Line.assign(t, 0, len);
+  p.Hex = ValuesHex;
+  p.TimeMode = TimeMode;
+  p.Decimal = dec;
+  p.Fields.clear();
+  p.Closed = 0;
+  const std::string_view line(p.Line);
+  size_t start = 0;
+  for (size_t i = 0; i < len; ++i) {
+    if (line[i] != ';') continue;
+    p.Fields.push_back(TrimView(line.substr(start, i - start)));
+    start = i + 1;
+    ++p.Closed;
+  }
+  if (start < len) p.Fields.push_back(TrimView(line.substr(start)));
+  p.Numbers.assign(p.Fields.size(), TFieldNumbers{});
+  return p;
+}
+
+const TQXTelemask::TFieldNumbers& TQXTelemask::NumbersOf(const TParsed& p, size_t i, uint8_t what) const {
+  auto& n = const_cast<TFieldNumbers&>(p.Numbers[i]);
+  const std::string_view f = p.Fields[i];
+  const uint8_t todo = static_cast<uint8_t>(what & ~n.Done);
+  if (todo == 0) return n;
+  if (todo & kNumIsInt) n.IsInt = IsWertIntegerView(f);
+  if (todo & kNumInt) n.Int = WertToIntegerView(f);
+  if (todo & (kNumIsFloat | kNumFloat)) {
+    double v = 0;
+    if (!ValuesHex && TryPlainDecimal(f, v)) {
+      n.IsFloat = true;
+      n.Float = v;
+      n.Done |= kNumIsFloat | kNumFloat;
+    } else {
+      if (todo & kNumIsFloat) n.IsFloat = IsWertFloatView(f, nullptr);
+      if (todo & kNumFloat) n.Float = WertToFloatView(f);
+    }
+  }
+  if (todo & kNumZeit) n.Zeit = GetZeitWertView(f);
+  n.Done |= todo;
+  return n;
+}
+
+std::string_view TQXTelemask::WholeField(const TParsed& p, const Bytes& t, size_t i, std::string& spill) const {
+  if (i < p.Closed) return p.Fields[i];
+  spill = FieldAt(Fields(t), i);
+  return spill;
+}
+
+bool TQXTelemask::WholeIsInt(const TParsed& p, const Bytes& t, size_t i) const {
+  if (i < p.Closed) return NumbersOf(p, i, kNumIsInt).IsInt;
+  std::string spill;
+  return IsWertIntegerView(WholeField(p, t, i, spill));
+}
+
+int64_t TQXTelemask::WholeInt(const TParsed& p, const Bytes& t, size_t i) const {
+  if (i < p.Closed) return NumbersOf(p, i, kNumInt).Int;
+  std::string spill;
+  return WertToIntegerView(WholeField(p, t, i, spill));
+}
+
+bool TQXTelemask::WholeIsFloat(const TParsed& p, const Bytes& t, size_t i) const {
+  if (i < p.Closed) return NumbersOf(p, i, kNumIsFloat).IsFloat;
+  std::string spill;
+  return IsWertFloatView(WholeField(p, t, i, spill), nullptr);
+}
+
+double TQXTelemask::WholeZeit(const TParsed& p, const Bytes& t, size_t i) const {
+  if (i < p.Closed) return NumbersOf(p, i, kNumZeit).Zeit;
+  std::string spill;
+  return GetZeitWertView(WholeField(p, t, i, spill));
 }
 
 // ---- telegram helpers ----------------------------------------------------------------------
@@ -277,20 +390,23 @@ bool TQXTelemask::DatenGueltig(const Bytes& telegram) {
         }
       }
       // Status and values.
-      const auto fields = Fields(telegram);
+      const TParsed& p = Parse(telegram);
       bool statusOk = true;
       bool valuesOk = true;
-      const std::string& status = FieldAt(fields, 1);
-      if (!status.empty() && !IsWertInteger(status)) {
+      std::string spill;
+      const std::string_view status = WholeField(p, telegram, 1, spill);
+      if (!status.empty() && !WholeIsInt(p, telegram, 1)) {
         statusOk = false;
-        SiDevice->LogLazy(TSiLevel::Debug, [&] { return "NICHT konvertierbarer Status: " + status; });
+        SiDevice->LogLazy(TSiLevel::Debug, [&] { return "NICHT konvertierbarer Status: " + std::string(status); });
       }
       // The values are checked whatever the status holds: garbage must not be recorded.
       for (int i = 1; i <= n - 1; ++i) {
-        const std::string& v = FieldAt(fields, static_cast<size_t>(i) + 2);
-        if (!v.empty() && !IsWertFloat(v)) {
+        const size_t k = static_cast<size_t>(i) + 2;
+        std::string vspill;
+        const std::string_view v = WholeField(p, telegram, k, vspill);
+        if (!v.empty() && !WholeIsFloat(p, telegram, k)) {
           valuesOk = false;
-          SiDevice->LogLazy(TSiLevel::Debug, [&] { return "NICHT konvertierbarer Wert: " + v; });
+          SiDevice->LogLazy(TSiLevel::Debug, [&] { return "NICHT konvertierbarer Wert: " + std::string(v); });
           break;
         }
       }
@@ -325,9 +441,8 @@ bool TQXTelemask::IsLogData(const Bytes& telegram) {
     SiDevice->LogDebug("Telemask - IsLogData --> Daten werden aufgezeichnet");
     return true;
   }
-  const auto fields = Fields(telegram);
-  const std::string& sf = FieldAt(fields, 1);
-  const int64_t status = IsWertInteger(sf) ? WertToInteger(sf) : 1;
+  const TParsed& p = Parse(telegram);
+  const int64_t status = WholeIsInt(p, telegram, 1) ? WholeInt(p, telegram, 1) : 1;
   const int channel = GetDatenKanal(telegram) + 1;
   std::string reasons;
   if (channel > KanalAnzahl) reasons += "Die gesendete Kanalnummer ist zu gross oder falsch.\r\n";
@@ -347,8 +462,11 @@ bool TQXTelemask::IsGraphicData(const Bytes& telegram) {
     SiDevice->LogDebug("Telemask - IsGraphicData --> False (Starttelegramm für Datensatz)");
     return false;
   }
-  const auto fields = Fields(telegram);
-  if (GetZeitWert(FieldAt(fields, 2)) >= 0 && GraphicStatus(FieldAt(fields, 1)) >= 1) return true;
+  const TParsed& p = Parse(telegram);
+  std::string spill;
+  const int32_t status =
+      WholeField(p, telegram, 1, spill).empty() ? 1 : ClampToInt32(WholeInt(p, telegram, 1));
+  if (WholeZeit(p, telegram, 2) >= 0 && status >= 1) return true;
   SiDevice->LogDebug("Telemask - IsGraphicData --> False (Telegramm nicht grafikfähig) !");
   return false;
 }
@@ -367,12 +485,14 @@ void TQXTelemask::SetTimeStamp(Bytes& telegram, TDateTime time) {
 
 bool TQXTelemask::DatensatzAenderung(const Bytes& record, bool first) {
   const uint8_t c = GetDatenKanal(record);
-  const auto fields = Fields(record);
-  const std::string& sf = FieldAt(fields, 1);
-  const int32_t status = sf.empty() ? 1 : IsWertInteger(sf) ? ClampToInt32(WertToInteger(sf)) : -1;
+  const TParsed& p = Parse(record);
+  std::string spill;
+  const int32_t status = WholeField(p, record, 1, spill).empty() ? 1
+                         : WholeIsInt(p, record, 1)               ? ClampToInt32(WholeInt(p, record, 1))
+                                                                  : -1;
   const bool start = (record.size() >= 2 && record[1] >= '1' && record[1] <= '8' && StartAt(record, 3)) ||
                      (c == 0 && record.size() >= 2 && record[1] == ';' && StartAt(record, 2));
-  const double time = start ? 0.0 : GetZeitWert(FieldAt(fields, 2));
+  const double time = start ? 0.0 : WholeZeit(p, record, 2);
   const TQXRecordTrailer trailer = ReadRecordTrailer(record);
   const uint32_t marker = trailer.Marker;
   const uint32_t counter = trailer.Counter;
@@ -403,8 +523,9 @@ bool TQXTelemask::DatensatzAenderung(const Bytes& record, bool first) {
 }
 
 void TQXTelemask::DatensatzName(const Bytes& record, std::string& name) {
-  const auto fields = Fields(record);
-  const int32_t status = GraphicStatus(FieldAt(fields, 1));
+  const TParsed& p = Parse(record);
+  std::string spill;
+  const int32_t status = WholeField(p, record, 1, spill).empty() ? 1 : ClampToInt32(WholeInt(p, record, 1));
   if (status >= 1 && status <= StatiAnzahl && static_cast<size_t>(status) <= Stati.size())
     name = Stati[static_cast<size_t>(status) - 1];
   else
@@ -412,18 +533,38 @@ void TQXTelemask::DatensatzName(const Bytes& record, std::string& name) {
   SiDevice->LogLazy(TSiLevel::Debug, [&] { return "DatensatzName --> " + name + " Telemask()"; });
 }
 
+struct TQXTelemask::TLiveTexts : ILiveTextMaker {
+  explicit TLiveTexts(TQXTelemask* d) : Dev(d) {}
+  TQXTelemask* Dev;  // cleared when the device goes
+  int Channel = 0;
+  int Count = 0;
+  double Time = 0;
+  std::array<bool, 4> GaugeSet{};
+  std::array<bool, kTelemaskMaxWerte + 1> Has{};  // a valid value arrived since the texts were made
+  std::array<double, kTelemaskMaxWerte + 1> Value{};
+
+  void Reset() {
+    GaugeSet.fill(false);
+    Has.fill(false);
+  }
+  void MakeTexts(LiveDisplays& live) override {
+    if (Dev) Dev->MakeLiveTexts(*this, live);
+    Reset();
+  }
+};
+
 void TQXTelemask::KonvertierenGeratedaten(bool updateLive, bool, const Bytes& telegram, int32_t, uint32_t counter,
                                           int32_t timeStepMs, LiveDisplays& live, TQXValues& values) {
-  const size_t lineEnd = telegram.find("\r\n");
-  const Bytes line = lineEnd == std::string::npos ? telegram : telegram.substr(0, lineEnd);
-  const auto fields = Fields(line);
+  const TParsed& p = Parse(telegram);
+  const std::string_view line(p.Line);
+  auto field = [&](size_t i) { return i < p.Fields.size() ? p.Fields[i] : std::string_view(); };
   int r = -1;
   if (line.size() >= 2) {
     if (line[1] == '1' || line[1] == ';') r = 0;
     else if (line[1] >= '2' && line[1] <= '8') r = line[1] - '1';
   }
   const bool start = StartAt(line, 3) || StartAt(line, 2);
-  if (r < 0 || start || (FieldAt(fields, 1) == "0" && FieldAt(fields, 2) == "0")) {
+  if (r < 0 || start || (field(1) == "0" && field(2) == "0")) {
     for (auto& e : values) e.Valid = false;
     return;
   }
@@ -434,7 +575,7 @@ void TQXTelemask::KonvertierenGeratedaten(bool updateLive, bool, const Bytes& te
   if (TimeMode == 1)
     time = static_cast<double>(counter) * timeStepMs / 1000.0;
   else
-    time = GetZeitWert(FieldAt(fields, 2));
+    time = p.Fields.size() > 2 ? NumbersOf(p, 2, kNumZeit).Zeit : 0.0;
   if (TimeMode == 0 || TimeMode == 1) time *= TimeScale;
 
   values[0].Valid = true;
@@ -442,20 +583,51 @@ void TQXTelemask::KonvertierenGeratedaten(bool updateLive, bool, const Bytes& te
   values[0].RowCount = 0;
   for (int i = 1; i <= n - 1; ++i) {
     auto& e = values[static_cast<size_t>(i)];
-    const std::string& f = FieldAt(fields, static_cast<size_t>(i) + 2);
+    const size_t k = static_cast<size_t>(i) + 2;
     e.RowCount = 0;
-    if (f.empty()) {
+    if (field(k).empty()) {
       e.Valid = false;
       e.Value = 0;
       continue;
     }
     const auto vi = static_cast<size_t>(i);
     e.Valid = true;
-    e.Value = (WertToFloat(f) + OffsetWert[vi][ch]) * Faktor[vi][ch] + OffsetSumme[vi][ch];
+    e.Value = (NumbersOf(p, k, kNumFloat).Float + OffsetWert[vi][ch]) * Faktor[vi][ch] + OffsetSumme[vi][ch];
   }
 
   if (!updateLive || r != CurrentChannel) return;
+  // Gauges take the number now (their minimum and maximum see every telegram); texts are made
+  // when the displays are read.
   const TQXDataInfo& info = DataInfo[static_cast<size_t>(r)];
+  if (!liveTexts_) liveTexts_ = std::make_shared<TLiveTexts>(this);
+  TLiveTexts& lt = *liveTexts_;
+  if (live.PendingTexts.lock() != liveTexts_) lt.Reset();
+  lt.Channel = r;
+  lt.Count = n;
+  lt.Time = time;
+  auto shows = [&](int w) { return w >= 1 && w <= n - 1 && values[static_cast<size_t>(w)].Valid; };
+  for (size_t k = 0; k < live.Gauges.size() && k < info.GaugeWertNr.size(); ++k) {
+    const int w = info.GaugeWertNr[k];
+    if (!shows(w)) continue;
+    SetGaugeNumber(live.Gauges[k], values[static_cast<size_t>(w)].Value);
+    lt.GaugeSet[k] = true;
+  }
+  for (int i = 1; i <= n - 1; ++i) {
+    const auto& e = values[static_cast<size_t>(i)];
+    if (!e.Valid) continue;  // an invalid value keeps its old text
+    lt.Has[static_cast<size_t>(i)] = true;
+    lt.Value[static_cast<size_t>(i)] = e.Value;
+  }
+  live.PendingTexts = liveTexts_;
+}
+
+TQXTelemask::~TQXTelemask() {
+  if (liveTexts_) liveTexts_->Dev = nullptr;
+}
+
+void TQXTelemask::MakeLiveTexts(const TLiveTexts& lt, LiveDisplays& live) const {
+  const int n = lt.Count;
+  const TQXDataInfo& info = DataInfo[static_cast<size_t>(std::clamp(lt.Channel, 0, kTelemaskMaxChannels - 1))];
   auto unitOf = [&](int w) -> std::string {
     return w >= 0 && static_cast<size_t>(w) < info.WertVorgaben.size() ? info.WertVorgaben[static_cast<size_t>(w)].Einheit
                                                                          : std::string();
@@ -464,15 +636,13 @@ void TQXTelemask::KonvertierenGeratedaten(bool updateLive, bool, const Bytes& te
     return w >= 0 && static_cast<size_t>(w) < info.WertVorgaben.size() ? info.WertVorgaben[static_cast<size_t>(w)].Name
                                                                          : std::string();
   };
-  auto shows = [&](int w) { return w >= 1 && w <= n - 1 && values[static_cast<size_t>(w)].Valid; };
-  for (size_t k = 0; k < live.Gauges.size() && k < info.GaugeWertNr.size(); ++k) {
-    const int w = info.GaugeWertNr[k];
-    if (shows(w)) SetGaugeValue(live.Gauges[k], values[static_cast<size_t>(w)].Value);
-  }
+  auto has = [&](int w) { return w >= 1 && w <= n - 1 && lt.Has[static_cast<size_t>(w)]; };
+  for (size_t k = 0; k < live.Gauges.size(); ++k)
+    if (lt.GaugeSet[k]) SetGaugeCaption(live.Gauges[k]);
   for (size_t k = 0; k < live.LCDTexts.size() && k < info.BigLetterWertNr.size(); ++k) {
     const int w = info.BigLetterWertNr[k];
-    if (!shows(w)) continue;
-    std::string text = Format("%5.3f", {values[static_cast<size_t>(w)].Value});
+    if (!has(w)) continue;
+    std::string text = Format("%5.3f", {lt.Value[static_cast<size_t>(w)]});
     const std::string unit = unitOf(w);
     if (!unit.empty()) text += " " + unit;
     live.LCDTexts[k].Text = text;
@@ -483,20 +653,20 @@ void TQXTelemask::KonvertierenGeratedaten(bool updateLive, bool, const Bytes& te
   std::string timeText;
   if (TimeMode == 2) {
     timeText = "0";
-    FormatDateTimePattern(DateTimeFormat, timeText, time);
+    FormatDateTimePattern(DateTimeFormat, timeText, lt.Time);
   } else {
-    timeText = Format("%6.3f", {time}) + " " + info.Einheit;
+    timeText = Format("%6.3f", {lt.Time}) + " " + info.Einheit;
   }
   StripTrailingZeros(timeText);
   grid.SetCell(0, 0, info.Zeitbasis);
   grid.SetCell(1, 0, timeText);
   for (int i = 1; i <= n - 1; ++i) {
     grid.SetCell(0, i, nameOf(i));
-    const auto& e = values[static_cast<size_t>(i)];
-    if (!e.Valid) continue;  // an invalid value keeps its old text
-    std::string text = Format("%6.3f", {e.Value});
+    if (!has(i)) continue;  // an invalid value keeps its old text
+    std::string text = Format("%6.3f", {lt.Value[static_cast<size_t>(i)]});
     StripTrailingZeros(text);
     grid.SetCell(1, i, text + " " + unitOf(i));
   }
   live.Touch();
 }
+

@@ -5,7 +5,9 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 constexpr int kTelemaskMaxWerte = 50;     // elements per record including the time
@@ -15,6 +17,7 @@ constexpr size_t kTelemaskMaxFrame = 255; // "$" .. CR LF of one telegram
 class TQXTelemask : public TQXDevice {
  public:
   TQXTelemask();
+  ~TQXTelemask() override;
 
   // Definition, filled by the device INI loader.
   uint8_t StatiAnzahl = 1;
@@ -72,10 +75,54 @@ class TQXTelemask : public TQXDevice {
   // Status of a record for drawing and naming: WertToInteger of the field, 1 when it is empty.
   int32_t GraphicStatus(const std::string& field) const;
 
+  // A telegram split once: the trimmed fields of its line (the bytes before the first CR LF) as
+  // views, with their numbers converted on first use. Validity, channel, recording decision,
+  // data-set split, naming, drawing and decoding of the same bytes all read this one parse.
+  static constexpr uint8_t kNumIsInt = 1, kNumInt = 2, kNumIsFloat = 4, kNumFloat = 8, kNumZeit = 16;
+  struct TFieldNumbers {
+    uint8_t Done = 0;  // kNum* bits of what has been converted
+    bool IsInt = false;
+    bool IsFloat = false;
+    int64_t Int = 0;
+    double Float = 0;
+    double Zeit = 0;
+  };
+  struct TParsed {
+    std::string Line;
+    std::vector<std::string_view> Fields;  // as SplitString(Line, ';', trim) gives them
+    size_t Closed = 0;                     // fields ended by a ";" inside the line
+    std::vector<TFieldNumbers> Numbers;
+    bool Hex = false;
+    int TimeMode = -1;
+    char Decimal = 0;
+  };
+  const TParsed& Parse(const Bytes& telegram) const;
+  // Field i as the whole telegram split at ";" and trimmed gives it (fields that end inside the
+  // line come from the parse, others from spill), and its numbers.
+  std::string_view WholeField(const TParsed& p, const Bytes& telegram, size_t i, std::string& spill) const;
+  bool WholeIsInt(const TParsed& p, const Bytes& telegram, size_t i) const;
+  int64_t WholeInt(const TParsed& p, const Bytes& telegram, size_t i) const;
+  bool WholeIsFloat(const TParsed& p, const Bytes& telegram, size_t i) const;
+  double WholeZeit(const TParsed& p, const Bytes& telegram, size_t i) const;
+  // Numbers of line field i, converting what the bits ask for on first use.
+  const TFieldNumbers& NumbersOf(const TParsed& p, size_t i, uint8_t what) const;
+
   // Per channel index 0..9.
   std::array<int32_t, kTelemaskMaxChannels> LastTicker{};
   std::array<double, kTelemaskMaxChannels> LastTime{};
   std::array<int32_t, kTelemaskMaxChannels> LastStatus{};
+
+ private:
+  bool IsWertIntegerView(std::string_view field) const;
+  int64_t WertToIntegerView(std::string_view field) const;
+  bool IsWertFloatView(std::string_view field, double* value) const;
+  double WertToFloatView(std::string_view field) const;
+  double GetZeitWertView(std::string_view field) const;
+  mutable TParsed parsed_;
+  struct TLiveTexts;
+  void MakeLiveTexts(const TLiveTexts& texts, LiveDisplays& live) const;
+  // The newest live numbers; their texts are made when the displays are read.
+  std::shared_ptr<TLiveTexts> liveTexts_;
 };
 
 // Flightcommand GSU: a Telemask device with its own definition file and nothing of its own.

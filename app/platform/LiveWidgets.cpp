@@ -150,6 +150,11 @@ TCellBarsWidget::TCellBarsWidget(const TCellBarsModel* model, QWidget* parent)
 
 void TCellBarsWidget::Refresh() {
   const auto& m = *model_;
+  if (plotted_ && m.Values == shown_.Values && m.Labels == shown_.Labels && m.Title == shown_.Title &&
+      m.Min == shown_.Min && m.Max == shown_.Max)
+    return;
+  shown_ = m;
+  plotted_ = true;
   QVector<double> keys, values;
   QVector<double> ticks;
   QVector<QString> labels;

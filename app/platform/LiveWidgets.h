@@ -67,4 +67,6 @@ class TCellBarsWidget : public QWidget {
   const TCellBarsModel* model_;
   QCustomPlot* plot_;
   QCPBars* bars_;
+  TCellBarsModel shown_;  // what the plot shows; an unchanged model is not plotted again
+  bool plotted_ = false;
 };

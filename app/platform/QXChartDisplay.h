@@ -4,6 +4,7 @@
 #include "QXChart.h"
 
 #include <functional>
+#include <vector>
 
 class TQXDisplayChart : public IDisplayChart {
  public:
@@ -19,7 +20,9 @@ class TQXDisplayChart : public IDisplayChart {
   int SeriesCount() const override { return chart_.SeriesCount(); }
   void SetSeriesTitle(int series, const std::string& title) override;
   void SetAxisTitle(int axis, const std::string& title) override;
-  void AddPoint(int series, double x, double y) override { chart_.AddPoint(series, x, y); }
+  // Points are collected per series and added in one go (EndPoints, or before a repaint).
+  void AddPoint(int series, double x, double y) override;
+  void EndPoints() override;
   void UpdateCurveList() override {
     if (OnUpdateCurveList) OnUpdateCurveList();
   }
@@ -33,4 +36,6 @@ class TQXDisplayChart : public IDisplayChart {
  private:
   TQXChart& chart_;
   double flowPending_ = 0;
+  static constexpr size_t kSlice = 8192;
+  std::vector<std::vector<double>> xs_, ys_;
 };

@@ -84,9 +84,23 @@ void TQXValueTableModel::AppendRow(double time, const double* values, const bool
 
 void TQXValueTableModel::AppendRow(double time, const std::vector<double>& values, const std::vector<bool>& valid) {
   const size_t n = std::min(values.size(), valid.size());
-  std::unique_ptr<bool[]> ok(new bool[n + 1]);
+  bool small[64];
+  std::unique_ptr<bool[]> big;
+  bool* ok = small;
+  if (n > 64) {
+    big.reset(new bool[n]);
+    ok = big.get();
+  }
   for (size_t k = 0; k < n; ++k) ok[k] = valid[k];
-  AppendRow(time, values.data(), ok.get(), static_cast<int>(n));
+  AppendRow(time, values.data(), ok, static_cast<int>(n));
+}
+
+void TQXValueTableModel::ReserveRows(int more) {
+  if (more <= 0) return;
+  const size_t rows = times_.size() + static_cast<size_t>(more);
+  times_.reserve(rows);
+  values_.reserve(rows * static_cast<size_t>(stride()));
+  valid_.reserve(rows * static_cast<size_t>(stride()));
 }
 
 void TQXValueTableModel::Clear() {

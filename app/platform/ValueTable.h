@@ -30,6 +30,8 @@ class TQXValueTableModel : public QAbstractTableModel {
   void AppendRow(double time, const double* values, const bool* valid, int count);
   void AppendRow(double time, const std::vector<double>& values, const std::vector<bool>& valid);
   void Clear();
+  // Room for more rows (a replay knows how many come).
+  void ReserveRows(int more);
   int DataRowCount() const { return static_cast<int>(times_.size()); }
   // Grid view of the table: row 0 the header, rows 1.. the records. Out of range gives "".
   std::string CellText(int col, int gridRow) const;
@@ -74,6 +76,7 @@ class TQXValueTable : public QTableView, public IDisplayTable {
   void SetColumnCount(int n) override { model_.SetColCount(n); }
   void SetHeader(int col, const std::string& header, const std::string& widthText) override;
   void SetTimeFormat(const std::string& pattern, TDateTime base) override { model_.SetTimeFormat(pattern, base); }
+  void ReserveRows(int more) override { model_.ReserveRows(more); }
   void AppendRow(double time, const std::vector<double>& values, const std::vector<bool>& valid) override {
     model_.AppendRow(time, values, valid);
   }

@@ -222,3 +222,62 @@ TEST_F(DisplayFixture, TornRecordsEndTheLoopsQuietly) {
   LogStream_DatensatzAnzeigen(s, 5, nullptr, &table, nullptr, false);  // no such set
   LogStream_DatensatzAnzeigen(s, -1, nullptr, &table, nullptr, false);
 }
+
+// Live growth of a variable-length set: each display continues at the first record not shown,
+// so the work per call does not grow with the records before it; a counter reset by a full
+// redraw or a set that moved replays correctly from its start.
+TEST_F(DisplayFixture, DisplayContinuesWithoutWalkingShownRecords) {
+  FakeTable table;
+  AppendRecord(s, "SG0;0;0;A", 1);
+  LogStream_DatensatzUpdate(s);
+  LogStream_DatensatzAnzeigen(s, 0, nullptr, &table, nullptr, false);
+  for (int k = 1; k < 500; ++k) {
+    AppendRecord(s, "-G" + std::to_string(k) + ";" + std::to_string(k) + ";0;A", static_cast<uint32_t>(k + 1));
+    LogStream_DatensatzUpdate(s);
+    LogStream_DatensatzAnzeigen(s, 0, nullptr, &table, nullptr, false);
+    ASSERT_EQ(LogStream_LastDisplaySkipped(), 0) << "record " << k;
+  }
+  ASSERT_EQ(table.rows.size(), 500u);
+  for (size_t k = 0; k < table.rows.size(); ++k) EXPECT_DOUBLE_EQ(table.rows[k].second[0], static_cast<double>(k));
+
+  // A full redraw resets the counters: the replay starts at the first record again.
+  FakeTable again;
+  s.DataSet[0]->ShownRecords = 0;
+  s.DataSet[0]->ShownGraphicRecords = 0;
+  LogStream_DatensatzAnzeigen(s, 0, nullptr, &again, nullptr, false);
+  EXPECT_EQ(again.rows.size(), 500u);
+
+  // Counters set from outside (not where the last call stopped) fall back to walking.
+  FakeTable tail;
+  tail.cols = 3;  // the header was set by the earlier calls
+  s.DataSet[0]->ShownRecords = 498;
+  s.DataSet[0]->ShownGraphicRecords = 498;
+  LogStream_DatensatzAnzeigen(s, 0, nullptr, &tail, nullptr, false);
+  EXPECT_EQ(LogStream_LastDisplaySkipped(), 498);
+  ASSERT_EQ(tail.rows.size(), 2u);
+  EXPECT_DOUBLE_EQ(tail.rows[0].second[0], 498.0);
+}
+
+TEST_F(DisplayFixture, DisplayCursorFollowsAMovedSet) {
+  AppendRecord(s, "SG0;1;0;A", 1);
+  AppendRecord(s, "SG0;2;0;B", 2);
+  AppendRecord(s, "-G1;3;0;B", 3);
+  LogStream_DatensatzUpdate(s);
+  ASSERT_EQ(s.DataSetCount(), 2);
+  FakeTable table;
+  LogStream_DatensatzAnzeigen(s, 1, nullptr, &table, nullptr, false);
+  ASSERT_EQ(table.rows.size(), 2u);
+  // Deleting the set before moves this one to the start of Daten; a record added afterwards is
+  // shown alone and read from its own start, not from where the set used to end.
+  LogStream_DatensatzLoeschen(s, 0);
+  AppendRecord(s, "-G2;4;0;BBBBBBBBBBBBBBBBBBBBBBBBBBBBBB", 4);
+  LogStream_DatensatzUpdate(s);
+  ASSERT_EQ(s.DataSetCount(), 1);
+  ASSERT_EQ(s.DataSet[0]->RecordCount, 3);
+  FakeTable rest;
+  rest.cols = 3;
+  LogStream_DatensatzAnzeigen(s, 0, nullptr, &rest, nullptr, false);
+  ASSERT_EQ(rest.rows.size(), 1u);
+  EXPECT_DOUBLE_EQ(rest.rows[0].second[0], 4.0);
+  EXPECT_DOUBLE_EQ(rest.rows[0].first, 2.0);
+}

@@ -605,3 +605,25 @@ TEST_F(UtilsFixture, FileTypeRegistrationFailsQuietly) {
   EXPECT_FALSE(UnregisterFileType(".qxr", "Quorvix-Datei"));
   EXPECT_TRUE(LoggedError("GlobalUtils - RegisterFileType -> Datei kann nicht geschrieben werden"));
 }
+
+// The plain-decimal shortcut gives what the full tolerant rules give, with either decimal
+// separator of the program, and leaves every other text to those rules.
+TEST(GlobalUtilsNumbers, PlainDecimalsMatchTheTolerantConversion) {
+  const char saved = FormatSettings().DecimalSeparator;
+  for (char sep : {'.', ','}) {
+    FormatSettings().DecimalSeparator = sep;
+    for (const char* t : {"0", "-0", "7", "-12", "0012", "3.5", "3,5", "-0.25", "-0,25", "12345678901234567890",
+                          "0.1", "123456.789012345678", "1.0000000000000002"}) {
+      double fast = 0, full = 0;
+      ASSERT_TRUE(TryPlainDecimal(t, fast)) << t;
+      ASSERT_TRUE(TryStrToFloat(NormalizeNumberStr(t), full)) << t;
+      EXPECT_EQ(fast, full) << t << " sep " << sep;
+      EXPECT_TRUE(IsFloat(t)) << t;
+    }
+    for (const char* t : {"", "-", ".5", "5.", "+5", "1.2.3", "1,234.5", " 5", "5 ", "1e5", "12V", "--1", "1.-2"}) {
+      double v = 0;
+      EXPECT_FALSE(TryPlainDecimal(t, v)) << t;
+    }
+  }
+  FormatSettings().DecimalSeparator = saved;
+}

@@ -1,5 +1,6 @@
 #include "DeviceIniLoader.h"
 #include "DeviceUtils.h"
+#include "GlobalUtils.h"
 #include "SysUtils.h"
 #include "Telemask.h"
 
@@ -264,6 +265,7 @@ TEST(Telemask, DecodesIntoValuesAndLiveDisplays) {
   TQXValues v{};
   v[2].Valid = true;
   d->KonvertierenGeratedaten(true, false, WithChecksum("$1;1;0.5;12.3;4;"), -1, 3, 1000, live, v);
+  live.FlushTexts();  // texts are made when the displays are read
   EXPECT_TRUE(v[0].Valid);
   EXPECT_DOUBLE_EQ(v[0].Value, 0.5);
   EXPECT_TRUE(v[1].Valid);
@@ -283,6 +285,7 @@ TEST(Telemask, DecodesIntoValuesAndLiveDisplays) {
 
   // An empty value is invalid and the grid keeps the old text.
   d->KonvertierenGeratedaten(true, false, WithChecksum("$1;1;1.5;;4;"), -1, 4, 1000, live, v);
+  live.FlushTexts();
   EXPECT_FALSE(v[1].Valid);
   EXPECT_EQ(v[1].Value, 0);
   EXPECT_EQ(live.LiveDatenGrid.Cell(1, 1), std::string("12") + dp + "3 V");
@@ -479,4 +482,83 @@ TEST(Telemask, ShippedDefinitionDecodesItsTelegrams) {
   std::string name;
   d->DatensatzName(out[1], name);
   EXPECT_EQ(name, "Entladen");
+}
+
+// One parse serves every operation on the same bytes; it must follow the bytes (a record's
+// trailer, a new telegram with the same length) and the definition (value format, time mode).
+TEST(Telemask, SharedParseFollowsBytesAndDefinition) {
+  auto d = MakeDevice();
+  LiveDisplays live;
+  TQXValues v{};
+  const Bytes a = WithChecksum("$1;1;2.5;12,5;7;");
+  const Bytes b = WithChecksum("$1;1;3.5;13,5;8;");
+  ASSERT_EQ(a.size(), b.size());
+  for (int round = 0; round < 2; ++round) {
+    for (int k = 0; k < 2; ++k) {
+      const Bytes& t = k == 0 ? a : b;
+      ASSERT_TRUE(d->DatenGueltig(t));
+      d->KonvertierenGeratedaten(false, false, t, -1, 1, 1000, live, v);
+      EXPECT_DOUBLE_EQ(v[1].Value, k == 0 ? 12.5 : 13.5);
+      // The record of the same telegram: a counter byte ";" must not move the fields.
+      const Bytes r = Record(t, 0, 0x3B3B3B3B);
+      EXPECT_TRUE(d->IsGraphicData(r));
+      d->KonvertierenGeratedaten(false, true, r, 0, 1, 1000, live, v);
+      EXPECT_DOUBLE_EQ(v[0].Value, k == 0 ? 2.5 : 3.5);
+    }
+  }
+  // Tolerant fields still convert by the full rules.
+  d->KonvertierenGeratedaten(false, false, WithChecksum("$1;1;1;1.234,5 V;x7;"), -1, 1, 1000, live, v);
+  EXPECT_DOUBLE_EQ(v[1].Value, StrToFloatTolerant("1.234,5 V"));
+  EXPECT_DOUBLE_EQ(v[2].Value, (StrToFloatTolerant("x7") + 1) * 2 + 0.5);
+  // The same bytes read again after the value format changed to hexadecimal.
+  const Bytes h = WithChecksum("$1;1;10;1A;2;");
+  d->KonvertierenGeratedaten(false, false, h, -1, 1, 1000, live, v);
+  EXPECT_DOUBLE_EQ(v[0].Value, 10);
+  d->ValuesHex = true;
+  d->KonvertierenGeratedaten(false, false, h, -1, 1, 1000, live, v);
+  EXPECT_DOUBLE_EQ(v[0].Value, 16);
+  EXPECT_DOUBLE_EQ(v[1].Value, 26);
+  d->ValuesHex = false;
+  // Time mode 1 takes the time from the counter, whatever the field says.
+  d->TimeMode = 1;
+  d->KonvertierenGeratedaten(false, false, h, -1, 4, 500, live, v);
+  EXPECT_DOUBLE_EQ(v[0].Value, 2.0);
+}
+
+// Several telegrams between two reads of the displays: the texts show the newest valid value
+// of each field, the gauge tracks the minimum and maximum of all of them, and a reset of the
+// displays drops what was not read yet.
+TEST(Telemask, LiveTextsBetweenReadsLoseNothing) {
+  auto d = MakeDevice();
+  d->CurrentChannel = 0;
+  LiveDisplays live;
+  live.Gauges[0].ScaleMax = 100;
+  TQXValues v{};
+  const char dp = FormatSettings().DecimalSeparator;
+  d->KonvertierenGeratedaten(true, false, WithChecksum("$1;1;1;11;1;"), -1, 1, 1000, live, v);
+  d->KonvertierenGeratedaten(true, false, WithChecksum("$1;1;2;12;9;"), -1, 2, 1000, live, v);
+  d->KonvertierenGeratedaten(true, false, WithChecksum("$1;1;3;;4;"), -1, 3, 1000, live, v);  // value 1 invalid
+  live.FlushTexts();
+  EXPECT_EQ(live.LiveDatenGrid.Cell(1, 0), Format("%6.3f", {3.0}) + " s");
+  EXPECT_EQ(live.LiveDatenGrid.Cell(1, 1), "12 V");  // the newest valid value 1
+  EXPECT_EQ(live.LiveDatenGrid.Cell(1, 2), std::string("10") + dp + "5 A");
+  EXPECT_EQ(live.LCDTexts[0].Text, Format("%5.3f", {12.0}) + " V");
+  EXPECT_DOUBLE_EQ(live.Gauges[0].MinTracked, 4.5);   // (1 + 1) * 2 + 0.5
+  EXPECT_DOUBLE_EQ(live.Gauges[0].MaxTracked, 20.5);  // (9 + 1) * 2 + 0.5
+  EXPECT_EQ(live.Gauges[0].Caption2, Format("%.2f (min : %.3f) (max : %.3f)", {10.5, 4.5, 20.5}));
+  // Read again without news: nothing changes.
+  const unsigned rev = live.Revision;
+  live.FlushTexts();
+  EXPECT_EQ(live.Revision, rev);
+  // Dropped before the read: the texts stay as the reset left them.
+  d->KonvertierenGeratedaten(true, false, WithChecksum("$1;1;4;99;4;"), -1, 4, 1000, live, v);
+  live.DropTexts();
+  live.LiveDatenGrid.SetCell(1, 1, "");
+  live.FlushTexts();
+  EXPECT_EQ(live.LiveDatenGrid.Cell(1, 1), "");
+  // A device that is gone leaves nothing behind to run.
+  d->KonvertierenGeratedaten(true, false, WithChecksum("$1;1;5;77;4;"), -1, 5, 1000, live, v);
+  d.reset();
+  live.FlushTexts();
+  EXPECT_EQ(live.LiveDatenGrid.Cell(1, 1), "");
 }

@@ -1,0 +1,149 @@
+// The headless receive path of a Telemask device: clusters in, framing, evaluation, recording,
+// data-set update and display into a chart and a table model, one million telegrams into one
+// data set. Beside it the reference loop that only splits the same bytes at line ends.
+//
+// Counters: tps = telegrams per second over the whole run; last_vs_first = time of the last
+// tenth of the telegrams divided by the time of the first tenth (1.0 = flat).
+#include "BenchSupport.h"
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+// The chart and table as plain number stores (what the window's models hold).
+struct StoreChart : IDisplayChart {
+  std::vector<std::vector<double>> x{4}, y{4};
+  void SetAutoRepaint(bool) override {}
+  bool RestoreFromContainer(const TQXChartContainer&) override { return false; }
+  void SetTitle(const std::string&) override {}
+  int SeriesCount() const override { return 4; }
+  void SetSeriesTitle(int, const std::string&) override {}
+  void SetAxisTitle(int, const std::string&) override {}
+  void AddPoint(int s, double px, double py) override {
+    x[static_cast<size_t>(s)].push_back(px);
+    y[static_cast<size_t>(s)].push_back(py);
+  }
+  void UpdateCurveList() override {}
+  bool XAxisFlow(double&) override { return false; }
+  void SetBottomMinToMaxMinus(double) override {}
+  void CheckAxisWidth() override {}
+  void Repaint() override {}
+};
+
+struct StoreTable : IDisplayTable {
+  int cols = 0;
+  std::vector<double> cells;
+  size_t rows = 0;
+  void BeginUpdate() override {}
+  void EndUpdate() override {}
+  bool ScrolledToEnd() const override { return true; }
+  void ScrollToEnd() override {}
+  int ColumnCount() const override { return cols; }
+  void SetColumnCount(int n) override { cols = n; }
+  void SetHeader(int, const std::string&, const std::string&) override {}
+  void SetTimeFormat(const std::string&, TDateTime) override {}
+  void AppendRow(double t, const std::vector<double>& v, const std::vector<bool>&) override {
+    cells.push_back(t);
+    cells.insert(cells.end(), v.begin(), v.end());
+    ++rows;
+  }
+};
+
+// The window's part of the receive path without a window: the newest data set is the one shown,
+// and each recorded telegram is displayed into chart and table.
+struct HeadlessHooks : IReceiveHooks, IDisplayHost {
+  StoreChart chart;
+  StoreTable table;
+  bool DisplayRefreshAllowed() override { return true; }
+  void DataSetComboUpdate() override {
+    TQXDevice* dev = CurrentDevice();
+    TQXLogMemoryStream* s = dev ? ChannelStream(dev->CurrentChannel) : nullptr;
+    if (s && s->Info.ListChanged) {
+      s->ShownDataSet = s->DataSetCount() - 1;
+      s->Info.ListChanged = false;
+    }
+  }
+  void ShowNewRecords(int channel) override {
+    TQXLogMemoryStream* s = ChannelStream(channel);
+    LogStream_DatensatzAnzeigen(*s, s->ShownDataSet, &chart, &table, this, true);
+  }
+  void ShowNewestDataSet(int channel) override {
+    TQXLogMemoryStream* s = ChannelStream(channel);
+    s->ShownDataSet = s->DataSetCount() - 1;
+    ShowNewRecords(channel);
+  }
+};
+
+void BM_TelemaskReceiveHeadless(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  const std::vector<Bytes> clusters = bench::TelemaskTelegrams(n);
+  for (auto _ : state) {
+    bench::RealClockHost host;
+    SetHost(&host);
+    if (!bench::SelectTelemaskDevice()) {
+      state.SkipWithError("Telemask definition not found");
+      return;
+    }
+    CreateChannelStreams();
+    ChannelStream(0)->RecordEnabled = 1;
+    ChannelStream(0)->Daten.reserve(static_cast<size_t>(n) * (clusters[0].size() + 12));
+    QXState().PortStatus = 2;
+    NullSerial serial;
+    NullHid hid;
+    HeadlessHooks hooks;
+    // The stores grow like the window's models; reserved here so that the run measures the path.
+    for (size_t k = 0; k < 4; ++k) {
+      hooks.chart.x[k].reserve(static_cast<size_t>(n));
+      hooks.chart.y[k].reserve(static_cast<size_t>(n));
+    }
+    hooks.table.cells.reserve(static_cast<size_t>(n) * 5);
+    TQXReceiver receiver(serial, hid, hooks);
+    receiver.DatensatzUpdate = [&hooks](int c) { LogStream_DatensatzUpdate(*ChannelStream(c), &hooks); };
+    bench::Tenths tenths(n);
+    for (int i = 0; i < n; ++i) {
+      receiver.OnRxCluster(clusters[static_cast<size_t>(i)], false);
+      tenths.Step(i);
+    }
+    tenths.Report(state);
+    TQXLogMemoryStream* s = ChannelStream(0);
+    state.counters["data_sets"] = s->DataSetCount();
+    state.counters["records"] = s->DataSetCount() ? s->DataSet[0]->RecordCount : 0;
+    state.counters["points"] = static_cast<double>(hooks.chart.x[0].size());
+    state.counters["rows"] = static_cast<double>(hooks.table.rows);
+    FreeChannelStreams();
+    FreeCurrentDevice();
+    QXState() = TQXState();
+    SetHost(nullptr);
+  }
+}
+BENCHMARK(BM_TelemaskReceiveHeadless)->Arg(1000000)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The same bytes, only split at line ends: the floor any receive path stands on.
+void BM_SplitAtLineEndsReference(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  const std::vector<Bytes> clusters = bench::TelemaskTelegrams(n);
+  for (auto _ : state) {
+    bench::Tenths tenths(n);
+    size_t lines = 0;
+    Bytes rest;
+    for (int i = 0; i < n; ++i) {
+      rest += clusters[static_cast<size_t>(i)];
+      size_t start = 0;
+      for (size_t p = rest.find('\n'); p != std::string::npos; p = rest.find('\n', start)) {
+        Bytes line = rest.substr(start, p + 1 - start);
+        benchmark::DoNotOptimize(line.data());
+        ++lines;
+        start = p + 1;
+      }
+      rest.erase(0, start);
+      tenths.Step(i);
+    }
+    tenths.Report(state);
+    state.counters["lines"] = static_cast<double>(lines);
+  }
+}
+BENCHMARK(BM_SplitAtLineEndsReference)->Arg(1000000)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
