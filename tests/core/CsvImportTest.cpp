@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <random>
 
-#define QX_SOURCE_DIR_FOR_CSV (std::filesystem::path(__FILE__).parent_path() / ".." / "..").string()
+#define QX_SOURCE_DIR_FOR_CSV std::string(QX_SOURCE_DIR)
 
 namespace {
 
