@@ -6,6 +6,8 @@
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
   ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  static QApplication app(*argc, *argv);
+  // Never destroyed: its windows would be torn down after Qt's own statics at exit.
+  static QApplication* app = new QApplication(*argc, *argv);
+  (void)app;
   return 0;
 }
