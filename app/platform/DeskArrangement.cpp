@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <map>
+#include <tuple>
 
 namespace {
 std::string S(const QString& s) { return s.toUtf8().toStdString(); }
@@ -33,6 +34,17 @@ std::map<int, int32_t> Ranks(std::vector<int> values) {
 }
 
 int32_t Clamp(int v, int32_t lo, int32_t hi) { return std::clamp<int32_t>(v, lo, hi); }
+
+// The window's widgets the placements name, in the order of their keys; unknown names are left out.
+template <class W, class P, class Key>
+std::vector<std::pair<const P*, W*>> Placed(QMainWindow& w, const std::vector<P>& list, Key key) {
+  std::vector<std::pair<const P*, W*>> out;
+  for (const P& p : list)
+    if (auto* x = w.findChild<W*>(QString::fromStdString(p.Name), Qt::FindDirectChildrenOnly); x && IsDeskArea(p.Area))
+      out.emplace_back(&p, x);
+  std::stable_sort(out.begin(), out.end(), [&](const auto& x, const auto& y) { return key(*x.first) < key(*y.first); });
+  return out;
+}
 }  // namespace
 
 TDesktopArrangement CaptureDeskArrangement(const QMainWindow& w) {
@@ -117,15 +129,8 @@ TDesktopArrangement CaptureDeskArrangement(const QMainWindow& w) {
 
 void ApplyDeskArrangement(QMainWindow& w, const TDesktopArrangement& a) {
   // Tool bars: taken out and put back side by side, line by line.
-  std::vector<std::pair<const TToolBarPlacement*, QToolBar*>> bars;
-  for (const TToolBarPlacement& p : a.ToolBars)
-    if (auto* b = w.findChild<QToolBar*>(QString::fromStdString(p.Name), Qt::FindDirectChildrenOnly);
-        b && IsDeskArea(p.Area))
-      bars.emplace_back(&p, b);
-  std::stable_sort(bars.begin(), bars.end(), [](const auto& x, const auto& y) {
-    if (x.first->Area != y.first->Area) return x.first->Area < y.first->Area;
-    if (x.first->Line != y.first->Line) return x.first->Line < y.first->Line;
-    return x.first->Position < y.first->Position;
+  auto bars = Placed<QToolBar>(w, a.ToolBars, [](const TToolBarPlacement& p) {
+    return std::tuple(p.Area, p.Line, p.Position);
   });
   for (const auto& [p, b] : bars) w.removeToolBar(b);
   for (size_t i = 0; i < bars.size(); ++i) {
@@ -137,15 +142,7 @@ void ApplyDeskArrangement(QMainWindow& w, const TDesktopArrangement& a) {
   }
 
   // Dock panels: each side in order; the first of a tab group takes the place, the others join it.
-  std::vector<std::pair<const TDockPlacement*, QDockWidget*>> docks;
-  for (const TDockPlacement& p : a.Docks)
-    if (auto* d = w.findChild<QDockWidget*>(QString::fromStdString(p.Name), Qt::FindDirectChildrenOnly);
-        d && IsDeskArea(p.Area))
-      docks.emplace_back(&p, d);
-  std::stable_sort(docks.begin(), docks.end(), [](const auto& x, const auto& y) {
-    if (x.first->Area != y.first->Area) return x.first->Area < y.first->Area;
-    return x.first->Order < y.first->Order;
-  });
+  auto docks = Placed<QDockWidget>(w, a.Docks, [](const TDockPlacement& p) { return std::tuple(p.Area, p.Order); });
   std::map<int32_t, QDockWidget*> leaders;  // tab group -> its first panel
   QList<QDockWidget*> across[2], along[2];
   QList<int> acrossSize[2], alongSize[2];
