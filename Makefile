@@ -1,9 +1,11 @@
 # Quorvix build entry points.
 BUILD ?= build
+# Second, small build with clang and the sanitizers: only the fuzz replay programs.
+FUZZ_BUILD ?= build-fuzz
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
-.PHONY: all deps configure build test run clean
+.PHONY: all deps configure build test fuzz-replay fuzzers run clean
 
 all: build
 
@@ -23,10 +25,26 @@ build: configure
 test: deps build
 	@echo "== running tests"
 	@cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS) --timeout 600
+	@$(MAKE) --no-print-directory fuzz-replay
+
+fuzz-configure:
+	@if command -v ccache >/dev/null 2>&1; then L="-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache"; fi; \
+	cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang \
+	  -DCMAKE_CXX_COMPILER=clang++ -DFUZZ=ON -DQX_BUILD_BENCH=OFF $$L >/dev/null
+
+# The fuzz corpora and reproducers, built with clang, ASan and UBSan, each input run once.
+fuzz-replay: fuzz-configure
+	@echo "== fuzz corpora under clang with ASan/UBSan"
+	@cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz_replays
+	@cd $(FUZZ_BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS) -L fuzz --timeout 300
+
+# The libFuzzer programs ($(FUZZ_BUILD)/tests/fuzz/fuzz_<name>), for fuzzing by hand.
+fuzzers: fuzz-configure
+	@cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzzers
 
 run: deps build
 	@echo "== starting quorvix"
 	@$(BUILD)/app/quorvix
 
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) $(FUZZ_BUILD)

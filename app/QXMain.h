@@ -2,6 +2,7 @@
 // The main window: creation, showing, first activation, closing and destruction, the main
 // pages and the live displays. Steps that belong to other parts of the program go through
 // TMainWindowHooks in the order the life cycle fixes.
+#include "DesktopLayout.h"
 #include "DevicePortSettings.h"
 #include "QXMainHooks.h"
 #include "QXMessen.h"
@@ -13,6 +14,7 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -307,9 +309,8 @@ class TForm1 : public QMainWindow {
   Bytes fileCommentShown_;     // the rich text the file comment editor was loaded with
   Bytes datasetCommentShown_;  // likewise for the data-set comment editor
   // Desktop layouts: the arrangement the window was built with (stands in for a missing default).
-  Bytes builtInLayout_;
+  std::optional<TDesktopArrangement> builtInLayout_;
   bool viewMenuBuilt_ = false;
-  bool ApplyDockingLayout(const Bytes& state);
   bool ApplyBuiltInLayout();
   void RememberBuiltInLayout();
   void SelectDesktopEntry(const std::string& text);

@@ -1,11 +1,12 @@
 // Main window: desktop layouts (qxd files, the working copy, named arrangements) and the view menu.
-// The toolbar block of a layout file stays empty: the main window's saved state holds toolbars
-// and dock panels together, so all of it goes into the docking block.
+// A layout file lists the tool bars and the dock panels and where they sit; the window's own
+// binary state is never read from a file.
 #include "QXMain.h"
 #include "QtText.h"
 
 #include "Retranslate.h"
 
+#include "DeskArrangement.h"
 #include "DesktopLayout.h"
 #include "HostServices.h"
 #include "Log.h"
@@ -28,9 +29,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-// Version stamp handed to the window's state; a state of another version is refused.
-constexpr int kStateVersion = 26;
 
 bool IsFile(const std::string& path) {
   std::error_code ec;
@@ -117,7 +115,9 @@ void TForm1::BuildViewMenu() {
                                                      {QT_TR_NOOP("Analoganzeige"), pgAnalog},
                                                      {QT_TR_NOOP("Kurvenvergleich"), pgKurvenvergleich},
                                                      {QT_TR_NOOP("Objektverwaltung"), pgObjekt}};
-  for (const auto& [caption, page] : pageEntries) {
+  for (const auto& entry : pageEntries) {
+    const char* caption = entry.first;
+    const int page = entry.second;
     if (page >= MainPages->count()) continue;
     QAction* a = Menu_Ansicht->addAction(QString());
     tx_->Add([=, this, caption = caption] { a->setText(tr(caption)); });
@@ -178,10 +178,7 @@ void TForm1::ToggleDockPanel(QDockWidget* dock) {
 bool TForm1::SaveLayout(const std::string& fileName) {
   SiCommon->LogMessage("SaveLayout : " + fileName);
   RememberBuiltInLayout();
-  TDesktopLayout layout;
-  const QByteArray state = saveState(kStateVersion);
-  layout.DockingLayout.assign(state.constData(), static_cast<size_t>(state.size()));
-  if (!WriteDesktopLayoutFile(fileName, layout)) {
+  if (!WriteDesktopLayoutFile(fileName, DesktopLayoutOf(CaptureDeskArrangement(*this)))) {
     SiCommon->LogError("SaveLayout : Datei kann nicht geschrieben werden : " + fileName);
     ShowMessage(S(tr("Layout Datei kann nicht geschrieben werden : ")) + fileName);
     return false;
@@ -190,18 +187,7 @@ bool TForm1::SaveLayout(const std::string& fileName) {
 }
 
 void TForm1::RememberBuiltInLayout() {
-  if (!builtInLayout_.empty()) return;
-  const QByteArray s = saveState(kStateVersion);
-  builtInLayout_.assign(s.constData(), static_cast<size_t>(s.size()));
-}
-
-bool TForm1::ApplyDockingLayout(const Bytes& state) {
-  if (state.empty()) return true;  // nothing stored for the docks
-  setUpdatesEnabled(false);
-  // The window keeps its arrangement when it refuses the state.
-  const bool ok = restoreState(QByteArray(state.data(), static_cast<qsizetype>(state.size())), kStateVersion);
-  setUpdatesEnabled(true);
-  return ok;
+  if (!builtInLayout_) builtInLayout_ = CaptureDeskArrangement(*this);
 }
 
 bool TForm1::LoadLayout(const std::string& fileName) {
@@ -209,8 +195,12 @@ bool TForm1::LoadLayout(const std::string& fileName) {
   RememberBuiltInLayout();
   SiCommon->LogMessage("LoadLayout : Kennung");
   TDesktopLayout layout;
+  TDesktopArrangement arrangement;
   std::string message;
-  const TDesktopLayoutStatus status = ReadDesktopLayoutFile(fileName, layout, message);
+  TDesktopLayoutStatus status = ReadDesktopLayoutFile(fileName, layout, message);
+  // The whole file is checked before anything is applied: a damaged one changes nothing.
+  if (status == TDesktopLayoutStatus::Ok && !ParseDesktopArrangement(layout, arrangement, message))
+    status = TDesktopLayoutStatus::Damaged;
   if (status != TDesktopLayoutStatus::Ok) {
     SiCommon->LogError("LoadLayout : " + message + " (" + fileName + ")");
     if (status == TDesktopLayoutStatus::NoHeader) ShowMessage(S(tr("Keine gültige Layout Datei !")));
@@ -218,20 +208,19 @@ bool TForm1::LoadLayout(const std::string& fileName) {
     return false;
   }
   SiCommon->LogStream("BarManager Stream to load", layout.BarLayout);
+  setUpdatesEnabled(false);
+  ApplyDeskArrangement(*this, arrangement);
   SiCommon->LogMessage("LoadLayout : BarManager");
-  if (!ApplyDockingLayout(layout.DockingLayout)) {
-    SiCommon->LogError("LoadLayout : Docking-Layout nicht lesbar (" + fileName + ")");
-    ShowMessage(S(tr("Keine gültige Layout Datei !\nDocking-Layout nicht lesbar\n")) + fileName);
-    return false;
-  }
   SiCommon->LogMessage("LoadLayout : Docking");
+  setUpdatesEnabled(true);
   return true;
 }
 
 bool TForm1::ApplyBuiltInLayout() {
   RememberBuiltInLayout();
   SiCommon->LogMessage("LoadLayout : eingebaute Ansicht");
-  return builtInLayout_.empty() || ApplyDockingLayout(builtInLayout_);
+  ApplyDeskArrangement(*this, *builtInLayout_);
+  return true;
 }
 
 void TForm1::SaveDesktopToWorkcopy() { SaveLayout(userRootPath_ + "/" + kDesktopWorkFile); }

@@ -1,9 +1,12 @@
 #pragma once
 // Desktop layout files (qxd): a fixed header, then the toolbar layout and the docking layout,
-// each behind a signed 32-bit little-endian length. Both blocks are opaque here.
+// each behind a signed 32-bit little-endian length. Each block is INI text of our own that
+// lists the tool bars or the dock panels and where they sit (TDesktopArrangement).
 #include "Types.h"
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 inline constexpr char kDesktopLayoutHeader[] = "Quorvix Desktop Layout V2.6";
 inline constexpr size_t kDesktopLayoutHeaderSize = sizeof(kDesktopLayoutHeader) - 1;  // 27
@@ -20,6 +23,53 @@ struct TDesktopLayout {
 };
 
 enum class TDesktopLayoutStatus { Ok, Unreadable, NoHeader, Damaged };
+
+// Sides of the main window, numbered as the window toolkit numbers its areas.
+inline constexpr int32_t kDeskAreaLeft = 1;
+inline constexpr int32_t kDeskAreaRight = 2;
+inline constexpr int32_t kDeskAreaTop = 4;
+inline constexpr int32_t kDeskAreaBottom = 8;
+bool IsDeskArea(int32_t area);
+
+// Bounds every arrangement read from a file must keep.
+inline constexpr size_t kDeskMaxBlockSize = 64u << 10;  // one block of INI text
+inline constexpr int32_t kDeskMaxItems = 64;            // tool bars or dock panels
+inline constexpr size_t kDeskMaxNameLength = 64;
+inline constexpr int32_t kDeskMaxCoordinate = 32767;  // pixels, both signs
+
+struct TToolBarPlacement {
+  std::string Name;  // object name of the tool bar
+  int32_t Area = kDeskAreaTop;
+  int32_t Line = 0;      // row (or column) of the area, from 0
+  int32_t Position = 0;  // place within the line, from 0
+  bool Visible = true;
+  bool operator==(const TToolBarPlacement&) const = default;
+};
+
+struct TDockPlacement {
+  std::string Name;  // object name of the dock panel
+  int32_t Area = kDeskAreaLeft;
+  int32_t Order = 0;     // place along its side, from 0
+  int32_t TabGroup = 0;  // 0: alone; panels with one group number share one place as tabs
+  bool Floating = false;
+  int32_t Left = 0, Top = 0, Width = 0, Height = 0;  // floating window
+  int32_t DockedWidth = 0, DockedHeight = 0;         // size while docked (0: as it comes)
+  bool Visible = true;
+  bool operator==(const TDockPlacement&) const = default;
+};
+
+struct TDesktopArrangement {
+  std::vector<TToolBarPlacement> ToolBars;
+  std::vector<TDockPlacement> Docks;
+  bool operator==(const TDesktopArrangement&) const = default;
+};
+
+// The two blocks of a layout file for an arrangement.
+TDesktopLayout DesktopLayoutOf(const TDesktopArrangement& arrangement);
+// Reads both blocks; every count, number and name is checked against its bounds, and a block in
+// another form (such as the binary window state of earlier files) is refused. False with a reason
+// in message; out is set only on success. An empty block lists nothing.
+bool ParseDesktopArrangement(const TDesktopLayout& layout, TDesktopArrangement& out, std::string& message);
 
 Bytes EncodeDesktopLayout(const TDesktopLayout& layout);
 // Checks the header and every length against the bytes left; out is set only when the result is Ok.

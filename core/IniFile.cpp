@@ -7,7 +7,10 @@
 #include <filesystem>
 #include <fstream>
 #include <system_error>
+#include <signal.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 bool ReadFileBytes(const std::string& path, std::string& out, size_t maxBytes) {
   std::error_code ec;
@@ -20,9 +23,52 @@ bool ReadFileBytes(const std::string& path, std::string& out, size_t maxBytes) {
   return true;
 }
 
+std::string SaveTempName(const std::string& path) { return path + ".tmp~" + std::to_string(::getpid()); }
+
+namespace {
+// True for "<prefix>.tmp~<pid>" whose process is gone (never the running program's own).
+bool IsStaleSaveTemp(const std::string& name, const std::string& prefix) {
+  const size_t mark = name.rfind(".tmp~");
+  if (mark == std::string::npos || mark == 0 || (!prefix.empty() && name.compare(0, mark, prefix) != 0) ||
+      (!prefix.empty() && mark != prefix.size()))
+    return false;
+  const std::string digits = name.substr(mark + 5);
+  if (digits.empty() || digits.size() > 9 || digits.find_first_not_of("0123456789") != std::string::npos) return false;
+  const long pid = std::stol(digits);
+  if (pid <= 0 || pid == ::getpid()) return false;
+  return ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH;
+}
+
+int RemoveStaleIn(const std::filesystem::path& folder, const std::string& prefix) {
+  namespace fs = std::filesystem;
+  int removed = 0;
+  std::error_code ec;
+  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    std::error_code ec2;
+    if (!it->is_regular_file(ec2) || it->is_symlink(ec2)) continue;
+    if (!IsStaleSaveTemp(it->path().filename().string(), prefix)) continue;
+    if (fs::remove(it->path(), ec2)) ++removed;
+  }
+  return removed;
+}
+}  // namespace
+
+int RemoveStaleSaveTemps(const std::string& folder) {
+  if (folder.empty()) return 0;
+  return RemoveStaleIn(std::filesystem::path(folder), "");
+}
+
+int RemoveStaleSaveTempsOf(const std::string& path) {
+  const std::filesystem::path p(path);
+  if (!p.has_filename()) return 0;
+  const std::filesystem::path dir = p.has_parent_path() ? p.parent_path() : std::filesystem::path(".");
+  return RemoveStaleIn(dir, p.filename().string());
+}
+
 bool WriteFileAtomic(const std::string& path, const std::string& bytes) {
   if (path.empty()) return false;
-  const std::string tmp = path + ".tmp~" + std::to_string(::getpid());
+  RemoveStaleSaveTempsOf(path);
+  const std::string tmp = SaveTempName(path);
   {
     std::ofstream f(tmp, std::ios::binary | std::ios::trunc);
     if (!f) return false;

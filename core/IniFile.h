@@ -75,5 +75,11 @@ class TMemIniFile {
 bool ReadFileBytes(const std::string& path, std::string& out, size_t maxBytes = 64u << 20);
 // Writes bytes through a temporary file in the same folder and a rename.
 bool WriteFileAtomic(const std::string& path, const std::string& bytes);
+// Temporary file of a save: path + ".tmp~" + the saving program's process id.
+std::string SaveTempName(const std::string& path);
+// Removes what saves cut short left behind ("<name>.tmp~<pid>" of a process no longer running):
+// in a folder (not its sub-folders), or for one file before it is saved again. Returns the count.
+int RemoveStaleSaveTemps(const std::string& folder);
+int RemoveStaleSaveTempsOf(const std::string& path);
 // Splits text into lines at CR LF, LF or CR.
 TStringList SplitLines(const std::string& text);

@@ -2,6 +2,7 @@
 
 #include "Codec.h"
 #include "DeviceUtils.h"
+#include "IniFile.h"
 #include "HostServices.h"
 #include "Log.h"
 #include "RtfCodec.h"
@@ -633,7 +634,8 @@ bool LogStream_SaveToFile(const TQXLogMemoryStream& s, const std::string& fileNa
     errno = ENOENT;
     return fail("kein Dateiname");
   }
-  const std::string tmp = fileName + ".tmp~" + std::to_string(::getpid());
+  RemoveStaleSaveTempsOf(fileName);
+  const std::string tmp = SaveTempName(fileName);
   std::FILE* f = std::fopen(tmp.c_str(), "wb");
   if (!f) return fail("Datei kann nicht angelegt werden");
   bool ok = true;

@@ -355,6 +355,22 @@ TStartupResult RunStartupBody(const TStartupConfig& Config, const TStartupHooks&
       }
     }
 
+    // Temporary files of saves that were cut short (the program ended while writing).
+    {
+      std::string logPath;
+      if (FileExists(root + "/Settings.xml")) {  // opening would create it
+        TOmniXML_INI ini(root + "/Settings.xml", "Quorvix_Settings");
+        logPath = ini.ReadString("Programmeinstellungen", "Pfad für Logdateien", "");
+      }
+      int removed = 0;
+      for (const std::string& folder : {root, root + "/Geraete", root + "/Templates Desktop",
+                                        root + "/Templates Grafik", root + "/WebServer", logPath})
+        removed += RemoveStaleSaveTemps(folder);
+      if (removed > 0)
+        SiCommon->LogWarning("Abgebrochene Speichervorgänge: " + std::to_string(removed) + " temporäre Dateien entfernt");
+      r.StaleSaveTempsRemoved = removed;
+    }
+
     // 11. User folders.
     {
       auto t = SiCommon->TrackMethod("Starte ... Userdateien prüfen und ggf. kopieren");

@@ -43,6 +43,7 @@ struct TStartupResult {
   std::string LogConnections;      // connection string applied by the start-up
   bool CleanUpDue = false;
   bool CleanUpDone = false;
+  int StaleSaveTempsRemoved = 0;  // temporary files of interrupted saves
   bool DeviceIniReset = false;
   bool WizardDue = false;
 };

@@ -4,6 +4,7 @@ set -euo pipefail
 
 PACKAGES=(
   cmake ninja-build ccache pkg-config g++
+  clang libclang-rt-dev llvm
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev qt6-serialport-dev qt6-tools-dev qt6-l10n-tools qt6-translations-l10n
   libqt6opengl6-dev libxkbcommon-dev

@@ -1,6 +1,7 @@
 // Save format of TQXChart: "QXCHART", uint16 version, then the description, little-endian.
 #include "QXChart.h"
 
+#include <cmath>
 #include <cstring>
 #include <limits>
 
@@ -8,8 +9,16 @@ namespace {
 constexpr char kSignature[] = "QXCHART";
 constexpr size_t kSignatureLen = 7;
 constexpr uint16_t kVersion = 1;
-constexpr uint32_t kMaxItems = 100000;    // axes, series or tools in one chart
+constexpr uint32_t kMaxItems = 100000;    // tools or palette colours in one chart
 constexpr uint32_t kMaxString = 1 << 20;  // one text
+// Bounds of what a chart of ours holds; anything beyond them is a damaged chart.
+constexpr size_t kMaxAxes = 256;           // value axes (one per curve)
+constexpr size_t kMaxSeries = 256;
+constexpr size_t kMaxTools = 20000;        // markers and the fixed tools
+constexpr size_t kMaxPalette = 1024;
+constexpr size_t kMaxFormat = 256;         // number format of an axis
+constexpr int32_t kMaxPixels = 32767;      // positions, offsets and callouts, both signs
+constexpr int32_t kMaxPenWidth = 100;
 
 class Writer {
  public:
@@ -238,6 +247,42 @@ TQXToolSettings ReadTool(Reader& r) {
   t.TextColor = r.U32();
   return t;
 }
+bool In(int32_t v, int32_t lo, int32_t hi) { return v >= lo && v <= hi; }
+bool Finite(double v) { return std::isfinite(v); }
+
+bool AxisInRange(const TQXAxisSettings& a) {
+  return Finite(a.Maximum) && Finite(a.Minimum) && In(a.MaximumOffset, -kMaxPixels, kMaxPixels) &&
+         In(a.MinimumOffset, -kMaxPixels, kMaxPixels) && a.ValueFormat.size() <= kMaxFormat && Finite(a.Increment) &&
+         a.Increment >= 0 && In(a.LabelSeparation, 0, 1000) && In(a.TitleAngle, -360, 360) &&
+         In(a.LineWidth, 0, kMaxPenWidth) && In(a.Position, -kMaxPixels, kMaxPixels) && Finite(a.StartPosition) &&
+         Finite(a.EndPosition) &&
+         a.StartPosition >= 0 && a.StartPosition <= 100 && a.EndPosition >= 0 && a.EndPosition <= 100;
+}
+
+// Every count, index, position and size of a read chart within what the chart layer can draw.
+bool ChartInRange(const TQXChartDescription& d) {
+  if (d.Axes.size() > kMaxAxes || d.Series.size() > kMaxSeries || d.Tools.size() > kMaxTools ||
+      d.Look.Palette.size() > kMaxPalette || !In(d.Look.ZoomPenWidth, 0, kMaxPenWidth))
+    return false;
+  if (!AxisInRange(d.BottomAxis) || !AxisInRange(d.LeftAxis)) return false;
+  for (const auto& a : d.Axes)
+    if (!AxisInRange(a)) return false;
+  const auto nAxes = static_cast<int32_t>(d.Axes.size());
+  const auto nSeries = static_cast<int32_t>(d.Series.size());
+  for (const auto& s : d.Series)
+    if (!In(s.VertAxis, -1, nAxes - 1) || !In(s.LineWidth, 0, kMaxPenWidth)) return false;
+  for (const auto& t : d.Tools)
+    if (!In(t.Series, -1, nSeries - 1) || !Finite(t.X1) || !Finite(t.Y1) || !Finite(t.X2) || !Finite(t.Y2) ||
+        !In(t.Left, -kMaxPixels, kMaxPixels) || !In(t.Top, -kMaxPixels, kMaxPixels) ||
+        !In(t.CalloutX, -kMaxPixels, kMaxPixels) || !In(t.CalloutY, -kMaxPixels, kMaxPixels) ||
+        !In(t.PenWidth, 0, kMaxPenWidth))
+      return false;
+  // Gaps are stored as NaN; infinite values are not.
+  for (const auto& pts : d.Points)
+    for (const auto& p : pts)
+      if (std::isinf(p.X) || std::isinf(p.Y)) return false;
+  return true;
+}
 }  // namespace
 
 Bytes SaveChartDescription(const TQXChartDescription& d) {
@@ -330,9 +375,7 @@ bool LoadChartDescription(const Bytes& bytes, TQXChartDescription& out) {
     }
   }
   if (!r.ok || r.Remaining() != 0) return false;
-  // Axis references must point at existing axes.
-  for (const auto& s : d.Series)
-    if (s.VertAxis < -1 || s.VertAxis >= static_cast<int32_t>(d.Axes.size())) return false;
+  if (!ChartInRange(d)) return false;
   out = std::move(d);
   return true;
 }

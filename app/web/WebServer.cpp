@@ -6,8 +6,7 @@
 #include "Log.h"
 #include "QXChart.h"
 #include "SysUtils.h"
-
-#include <httplib.h>
+#include "WebConnections.h"
 
 #include <QBuffer>
 #include <QByteArray>
@@ -239,12 +238,13 @@ std::vector<std::string> GetLocalIPList() {
 // ---- server
 
 struct TQX_HTTP_Server::Impl {
-  std::unique_ptr<httplib::Server> server;
+  std::unique_ptr<TWebHttpServer> server;
   std::thread listener;
   std::atomic<bool> listenerDone{true};
 
   static void CommandGet(TQX_HTTP_Server& self, std::weak_ptr<std::function<void(const TWebserverCommand&)>> sink,
                          const httplib::Request& req, httplib::Response& res);
+  static void AddRoutes(TQX_HTTP_Server& self, TWebHttpServer& srv);
 };
 
 TQX_HTTP_Server::TQX_HTTP_Server(const std::string& userRootPath, const TWebPageInfo& firstPage)
@@ -273,35 +273,13 @@ bool TQX_HTTP_Server::StartServer() {
   *sink_ = OnCommand;
   const std::string ip = BoundIP.empty() ? std::string("127.0.0.1") : BoundIP;
 
-  auto srv = std::make_unique<httplib::Server>();
+  auto srv = std::make_unique<TWebHttpServer>();
   // Address reuse only for restarts (TIME_WAIT); no second listener may share the port.
   srv->set_socket_options([](socket_t sock) {
     int yes = 1;
     ::setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
   });
-  srv->set_payload_max_length(kMaxBody);
-  srv->set_keep_alive_max_count(1);  // one request per connection: stopping never waits on idle clients
-  srv->set_keep_alive_timeout(2);
-  srv->set_read_timeout(5, 0);
-  srv->set_write_timeout(5, 0);
-  std::weak_ptr<std::function<void(const TWebserverCommand&)>> sink = sink_;
-  auto handler = [this, sink](const httplib::Request& req, httplib::Response& res) {
-    Impl::CommandGet(*this, sink, req, res);
-  };
-  srv->Get(".*", handler);
-  srv->Post(".*", handler);
-  srv->set_exception_handler([](const httplib::Request& req, httplib::Response& res, std::exception_ptr ep) {
-    std::string what = "unbekannt";
-    try {
-      if (ep) std::rethrow_exception(ep);
-    } catch (const std::exception& e) {
-      what = e.what();
-    } catch (...) {
-    }
-    SiCommon->LogError("Webserver : Fehler bei " + LogSafe(req.path) + ": " + what);
-    res.status = 500;
-    res.set_content("Internal Server Error", "text/plain");
-  });
+  Impl::AddRoutes(*this, *srv);
 
   int port = BoundPort;
   errno = 0;
@@ -341,7 +319,9 @@ bool TQX_HTTP_Server::StartServer() {
 
 void TQX_HTTP_Server::StopServer() {
   if (!impl_->server) return;
-  // stop() only acts once the accept loop runs; repeat until the loop has ended.
+  // Open connections end at once; stop() only acts once the accept loop runs, so it is
+  // repeated until the loop has ended.
+  impl_->server->CloseConnections();
   while (!impl_->listenerDone) {
     impl_->server->stop();
     if (!impl_->listenerDone) std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -351,6 +331,38 @@ void TQX_HTTP_Server::StopServer() {
   running_ = false;
   actualPort_ = 0;
   SiCommon->LogMessage("WebServer : HTTP Server gestoppt!");
+}
+
+void TQX_HTTP_Server::Impl::AddRoutes(TQX_HTTP_Server& self, TWebHttpServer& srv) {
+  srv.set_payload_max_length(kMaxBody);
+  srv.set_read_timeout(2, 0);
+  srv.set_write_timeout(5, 0);
+  std::weak_ptr<std::function<void(const TWebserverCommand&)>> sink = self.sink_;
+  auto handler = [&self, sink](const httplib::Request& req, httplib::Response& res) {
+    TWebHttpServer::AnswerStarts();
+    Impl::CommandGet(self, sink, req, res);
+  };
+  srv.Get(".*", handler);
+  srv.Post(".*", handler);
+  srv.set_exception_handler([](const httplib::Request& req, httplib::Response& res, std::exception_ptr ep) {
+    std::string what = "unbekannt";
+    try {
+      if (ep) std::rethrow_exception(ep);
+    } catch (const std::exception& e) {
+      what = e.what();
+    } catch (...) {
+    }
+    SiCommon->LogError("Webserver : Fehler bei " + LogSafe(req.path) + ": " + what);
+    res.status = 500;
+    res.set_content("Internal Server Error", "text/plain");
+  });
+}
+
+std::string TQX_HTTP_Server::ServeRequestBytes(const std::string& request) {
+  *sink_ = OnCommand;
+  TWebHttpServer srv;
+  Impl::AddRoutes(*this, srv);
+  return srv.ServeBytes(request);
 }
 
 void TQX_HTTP_Server::SwapGeneratedFiles() {

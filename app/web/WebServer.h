@@ -76,8 +76,10 @@ class TQX_HTTP_Server {
 
   // Binds BoundIP:BoundPort and serves; false (with a message) when the address cannot be bound.
   bool StartServer();
-  // Stops serving; returns once the connection threads have ended.
+  // Stops serving: open connections are closed; returns once the connection threads have ended.
   void StopServer();
+  // Answers one request given as bytes without a socket and returns the answer's bytes.
+  std::string ServeRequestBytes(const std::string& request);
   bool Running() const { return running_; }
   // The port really bound (BoundPort, or the chosen one for 0); 0 when not running.
   int ActualPort() const { return actualPort_; }

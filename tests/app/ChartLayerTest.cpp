@@ -13,6 +13,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <limits>
 #include <random>
 
 namespace {
@@ -241,6 +243,61 @@ TEST_F(ChartLayer, GarbageAndTruncatedChartBytesGiveNoChart) {
   EXPECT_FALSE(target.LoadFromBytes(huge + std::string(40, '\xff')));
   EXPECT_FALSE(target.LoadFromBytes(""));
   EXPECT_FALSE(target.LoadFromBytes("QXCHART\x02\x00"));  // a later version
+}
+
+TEST_F(ChartLayer, NumbersOutsideTheirRangeGiveNoChart) {
+  CreateNewChartSeries(chart, 0, FourValues(), 4, false);
+  FillCurves(chart, 5);
+  TQXToolSettings marker;
+  marker.Tag = 20001;
+  marker.Series = 1;
+  chart.AddTool(marker);
+  const TQXChartDescription good = chart.Describe(true);
+  ASSERT_GE(good.Axes.size(), 2u);
+  const double inf = std::numeric_limits<double>::infinity();
+  const struct {
+    const char* what;
+    std::function<void(TQXChartDescription&)> change;
+  } cases[] = {
+      {"axis position INT_MIN", [](auto& d) { d.Axes[1].Position = INT32_MIN; }},
+      {"left axis position INT_MIN", [](auto& d) { d.LeftAxis.Position = INT32_MIN; }},
+      {"axis position far out", [](auto& d) { d.Axes[0].Position = 40000; }},
+      {"axis offset INT_MAX", [](auto& d) { d.BottomAxis.MaximumOffset = INT32_MAX; }},
+      {"axis maximum infinite", [&](auto& d) { d.Axes[0].Maximum = inf; }},
+      {"axis minimum NaN", [](auto& d) { d.LeftAxis.Minimum = std::nan(""); }},
+      {"increment negative", [](auto& d) { d.BottomAxis.Increment = -1; }},
+      {"line width negative", [](auto& d) { d.Axes[0].LineWidth = -1; }},
+      {"title angle", [](auto& d) { d.Axes[0].TitleAngle = 100000; }},
+      {"end position beyond 100", [](auto& d) { d.Axes[0].EndPosition = 1e300; }},
+      {"number format too long", [](auto& d) { d.Axes[0].ValueFormat = std::string(10000, '#'); }},
+      {"series on a missing axis", [](auto& d) { d.Series[0].VertAxis = static_cast<int32_t>(d.Axes.size()); }},
+      {"series on axis -2", [](auto& d) { d.Series[0].VertAxis = -2; }},
+      {"series pen INT_MAX", [](auto& d) { d.Series[0].LineWidth = INT32_MAX; }},
+      {"zoom pen negative", [](auto& d) { d.Look.ZoomPenWidth = INT32_MIN; }},
+      {"tool on a missing series", [](auto& d) { d.Tools[0].Series = 99; }},
+      {"tool callout far out", [](auto& d) { d.Tools[0].CalloutX = INT32_MIN; }},
+      {"tool position infinite", [&](auto& d) { d.Tools[0].X1 = -inf; }},
+      {"point infinite", [&](auto& d) { d.Points[0][0].Y = inf; }},
+      {"too many axes", [](auto& d) { d.Axes.resize(300); }},
+      {"too many series", [](auto& d) { d.Series.resize(300); d.Points.resize(300); }},
+  };
+  TQXChart target;
+  CreateNewChartSeries(target, 0, FourValues(), 2, false);
+  const TQXChartDescription before = target.Describe(true);
+  for (const auto& c : cases) {
+    TQXChartDescription d = good;
+    c.change(d);
+    TQXChartContainer container;
+    container.ChartStream = SaveChartDescription(d);
+    EXPECT_TRUE(container.HasChart()) << c.what;
+    EXPECT_FALSE(target.LoadFromBytes(container.ChartStream)) << c.what;
+    EXPECT_EQ(target.Describe(true), before) << c.what;
+    TQXChart fresh;
+    EXPECT_FALSE(ContainerToChart(container, fresh)) << c.what;
+    EXPECT_EQ(fresh.SeriesCount(), 0) << c.what;
+  }
+  // The untouched description still loads: the bounds cover what the chart itself writes.
+  ASSERT_TRUE(target.LoadFromBytes(SaveChartDescription(good)));
 }
 
 TEST_F(ChartLayer, ChartTemplateCopiesOnlyMatchingCurvesAndTellsTheUser) {

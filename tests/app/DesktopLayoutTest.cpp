@@ -16,17 +16,37 @@
 #include <QMenu>
 #include <QPointer>
 #include <QTabWidget>
+#include <QToolBar>
 
 #include <gtest/gtest.h>
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
 namespace fs = std::filesystem;
 
 namespace {
+
+Bytes FromHex(const char* hex) {
+  Bytes out;
+  for (size_t i = 0; hex[i] && hex[i + 1]; i += 2) out.push_back(static_cast<char>(std::stoi(std::string(hex + i, 2), nullptr, 16)));
+  return out;
+}
+// Damaged layout files in the earlier form (the window's binary state as docking block).
+constexpr const char* kFuzzedState1 =
+    "51756f72766978204465736b746f70204c61796f75742056322e36000000001f000000000000ff0000001afd00000044464bffffffffffff"
+    "ffff0288fc0002080000";
+constexpr const char* kFuzzedState1b =
+    "51756f72766978204465736b746f70204c61796f75742056322e36000000006a010000000000ff0000001afd00000002000000000000003a"
+    "000002c8fc0200000002fb0000000a0044006f0063006b00310100000011000001610000002100fffffffb0000000a0044006f0063006b0033"
+    "0100000178000001610000002100ffffff000000030000040000000021fc0100000003fb0000000a0044006f0063006b00300100000000000"
+    "001510000003a00fffffffb0000000a0044006f0063006b00320100000157000001520000003a00fffffffb0000000a0044006f0063006b00"
+    "3401000002af000001510000003a00ffffff000003c0000002c8000000040000000400000008000000b3fc317efe7f000000020000000400000"
+    "00800420061007200300100000000ffffffff00000000000000000000000800420061007200310100000011ffffffff0000000000000000000"
+    "0000800420061007200320100000022ffffffff0000000000000000000000080042006100720033fffb000033ffffffff0000000000000000";
 
 class DesktopLayoutTest : public ::testing::Test {
  protected:
@@ -109,15 +129,17 @@ TEST_F(DesktopLayoutTest, SavedLayoutBringsTheDocksBack) {
   const std::string file = (root / "a.qxd").string();
   ASSERT_TRUE(form->SaveLayout(file));
 
-  // The file: header, an empty toolbar block, the window's state as docking block.
+  // The file: header, the tool bars and the dock panels, each listed by name.
   Bytes data;
   ASSERT_TRUE(ReadFileBytes(file, data));
   TDesktopLayout l;
+  TDesktopArrangement a;
   std::string msg;
   ASSERT_EQ(DecodeDesktopLayout(data, l, msg), TDesktopLayoutStatus::Ok);
-  EXPECT_TRUE(l.BarLayout.empty());
-  EXPECT_FALSE(l.DockingLayout.empty());
-  EXPECT_EQ(data.size(), 35u + l.DockingLayout.size());
+  EXPECT_EQ(data.size(), 35u + l.BarLayout.size() + l.DockingLayout.size());
+  ASSERT_TRUE(ParseDesktopArrangement(l, a, msg)) << msg;
+  EXPECT_TRUE(std::any_of(a.ToolBars.begin(), a.ToolBars.end(), [](auto& b) { return b.Name == "ToolbarDesktop"; }));
+  EXPECT_TRUE(std::any_of(a.Docks.begin(), a.Docks.end(), [](auto& d) { return d.Name == "DockZellenanzeige"; }));
 
   Change();
   EXPECT_EQ(Now(), (Arrangement{false, true, true, Qt::RightDockWidgetArea}));
@@ -125,6 +147,33 @@ TEST_F(DesktopLayoutTest, SavedLayoutBringsTheDocksBack) {
   ASSERT_TRUE(form->LoadLayout(file));
   EXPECT_EQ(Now(), built);
   EXPECT_TRUE(host.shown.empty());
+}
+
+TEST_F(DesktopLayoutTest, TabsFloatingPanelsAndToolBarsComeBack) {
+  QDockWidget* live = Dock("DockLiveDaten");
+  QDockWidget* mess = Dock("DockMesswerte");
+  QDockWidget* cells = Dock("DockZellenanzeige");
+  auto* bar = form->findChild<QToolBar*>("ToolbarDesktop");
+  ASSERT_TRUE(live && mess && cells && bar);
+  form->tabifyDockWidget(live, mess);
+  cells->setFloating(true);
+  cells->setGeometry(100, 120, 300, 200);
+  form->addToolBar(Qt::BottomToolBarArea, bar);
+  const std::string file = (root / "tabs.qxd").string();
+  ASSERT_TRUE(form->SaveLayout(file));
+
+  // Everything back in its first place, then the file.
+  cells->setFloating(false);
+  form->addDockWidget(Qt::RightDockWidgetArea, live);
+  form->addDockWidget(Qt::RightDockWidgetArea, mess);
+  form->addToolBar(Qt::TopToolBarArea, bar);
+  ASSERT_TRUE(form->tabifiedDockWidgets(live).isEmpty());
+  ASSERT_TRUE(form->LoadLayout(file));
+  EXPECT_EQ(form->tabifiedDockWidgets(live), QList<QDockWidget*>{mess});
+  EXPECT_EQ(form->dockWidgetArea(live), Qt::LeftDockWidgetArea);
+  EXPECT_TRUE(cells->isFloating());
+  EXPECT_EQ(cells->geometry().size(), QSize(300, 200));
+  EXPECT_EQ(form->toolBarArea(bar), Qt::BottomToolBarArea);
 }
 
 TEST_F(DesktopLayoutTest, WorkCopyIsWrittenAtCloseAndLoadedAtTheNextStart) {
@@ -151,6 +200,8 @@ TEST_F(DesktopLayoutTest, DamagedFilesAreRefusedAndLeaveTheWindowUnchanged) {
     return b;
   };
   const Bytes header = "Quorvix Desktop Layout V2.6";
+  const QByteArray state = form->saveState();
+  const Bytes earlier(state.constData(), static_cast<size_t>(state.size()));
   const struct {
     const char* what;
     Bytes data;
@@ -161,6 +212,11 @@ TEST_F(DesktopLayoutTest, DamagedFilesAreRefusedAndLeaveTheWindowUnchanged) {
       {"negative length", header + le32(0xFFFFFFF0u) + le32(0)},
       {"length beyond the file", header + le32(0) + le32(1000) + "abc"},
       {"docking block the window refuses", header + le32(0) + le32(12) + "garbagebytes"},
+      {"window state of earlier files", header + le32(0) + le32(static_cast<uint32_t>(earlier.size())) + earlier},
+      {"dock count beyond its bound", header + le32(0) + le32(27) + "[Docks]\r\nCount=100000\r\n\r\n\r\n"},
+      // Found by fuzzing the earlier form: one crashed the window, the other kept it busy for a minute.
+      {"fuzzed state 1", FromHex(kFuzzedState1)},
+      {"fuzzed state 1b", FromHex(kFuzzedState1b)},
   };
   for (const auto& c : cases) {
     host.shown.clear();

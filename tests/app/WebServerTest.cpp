@@ -21,8 +21,13 @@
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -341,6 +346,107 @@ TEST_F(WebServerRunTest, StopIsPromptAndThePortCanBeBoundAgain) {
   auto r = again.Get("/");
   ASSERT_TRUE(r);
   EXPECT_EQ(r->status, 200);
+}
+
+// A client that sends its request one byte at a time and never finishes it.
+class TDripClient {
+ public:
+  explicit TDripClient(int port) {
+    fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_port = htons(static_cast<uint16_t>(port));
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    connected = ::connect(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
+    thread_ = std::thread([this] {
+      const std::string text = "GET / HTTP/1.1\r\nHost: x\r\nX-Slow: " + std::string(200, 'a');
+      // At most 60 bytes, 200 ms apart: the test ends by itself even if nobody cuts the client off.
+      for (size_t i = 0; i < 60 && !stop; ++i) {
+        if (::send(fd_, &text[i], 1, MSG_NOSIGNAL) != 1) {
+          cutOff = true;
+          return;
+        }
+        pollfd p{fd_, POLLIN, 0};
+        if (::poll(&p, 1, 200) > 0) {  // the server closed the connection
+          cutOff = true;
+          return;
+        }
+      }
+    });
+  }
+  ~TDripClient() {
+    stop = true;
+    if (thread_.joinable()) thread_.join();
+    ::close(fd_);
+  }
+  void Join() { thread_.join(); }
+  bool connected = false;
+  std::atomic<bool> cutOff{false};
+  std::atomic<bool> stop{false};
+
+ private:
+  int fd_ = -1;
+  std::thread thread_;
+};
+
+TEST_F(WebServerRunTest, SlowClientsNeitherBlockOthersNorTheStop) {
+  std::vector<std::unique_ptr<TDripClient>> slow;
+  for (int i = 0; i < 16; ++i) {
+    slow.push_back(std::make_unique<TDripClient>(server->ActualPort()));
+    ASSERT_TRUE(slow.back()->connected);
+  }
+  // A normal request is answered while all of them drip (bounded wait, well below their time limit).
+  auto c = Client();
+  c.set_read_timeout(3);
+  auto r = c.Get("/");
+  ASSERT_TRUE(r);
+  EXPECT_EQ(r->status, 200);
+  // The server ends every one of them after its time limit for the request.
+  for (auto& s : slow) s->Join();
+  for (auto& s : slow) EXPECT_TRUE(s->cutOff);
+
+  // Slow clients connected at the stop are closed by it.
+  std::vector<std::unique_ptr<TDripClient>> more;
+  for (int i = 0; i < 16; ++i) more.push_back(std::make_unique<TDripClient>(server->ActualPort()));
+  ASSERT_TRUE(c.Get("/"));
+  const auto t0 = std::chrono::steady_clock::now();
+  server->StopServer();
+  EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(3));
+  for (auto& s : more) s->Join();
+  for (auto& s : more) EXPECT_TRUE(s->cutOff);
+}
+
+TEST_F(WebServerRunTest, RangeRequestsGetTheWholeFile) {
+  std::ofstream(root / "WebServer" / "data.txt", std::ios::binary) << "0123456789";
+  auto c = Client();
+  for (const char* range : {"bytes=999999999-", "bytes=2-4", "bytes=-3", "bytes=0-0,5-6"}) {
+    auto r = c.Get("/data.txt", {{"Range", range}});
+    ASSERT_TRUE(r) << range;
+    EXPECT_EQ(r->status, 200) << range;
+    EXPECT_EQ(r->body, "0123456789") << range;
+    EXPECT_EQ(r->get_header_value("Content-Length"), "10") << range;
+  }
+  auto bad = c.Get("/data.txt", {{"Range", "bytes=x-y"}});
+  ASSERT_TRUE(bad);
+  EXPECT_NE(bad->status, 206);
+}
+
+TEST(WebServerBytes, RequestsAnsweredWithoutASocket) {
+  const fs::path root = fs::temp_directory_path() / ("qx_webbytes_" + std::to_string(::getpid()));
+  fs::remove_all(root);
+  TFakeHost host;
+  SetHost(&host);
+  {
+    TQX_HTTP_Server server(root.string());
+    const std::string page = server.ServeRequestBytes("GET / HTTP/1.1\r\nHost: x\r\n\r\n");
+    EXPECT_EQ(page.rfind("HTTP/1.1 200", 0), 0u);
+    EXPECT_NE(page.find("Quorvix Webserver"), std::string::npos);
+    EXPECT_EQ(server.ServeRequestBytes("GET /../x HTTP/1.1\r\n\r\n").rfind("HTTP/1.1 403", 0), 0u);
+    EXPECT_EQ(server.ServeRequestBytes("GARBAGE\r\n\r\n").rfind("HTTP/1.1 400", 0), 0u);
+    EXPECT_EQ(server.ServeRequestBytes("").size(), 0u);
+  }
+  SetHost(nullptr);
+  fs::remove_all(root);
 }
 
 TEST_F(WebServerRunTest, ATakenPortIsReportedAndLeavesTheServerStopped) {

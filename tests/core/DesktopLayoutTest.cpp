@@ -76,6 +76,92 @@ TEST(DesktopLayoutFile, RefusesDamagedFilesAndLeavesTheTargetAlone) {
   }
 }
 
+TDesktopArrangement SampleArrangement() {
+  TDesktopArrangement a;
+  a.ToolBars = {{"ToolbarDatei", kDeskAreaTop, 0, 0, true},
+                {"ToolbarDesktop", kDeskAreaTop, 1, 0, false},
+                {"ToolbarKanal", kDeskAreaLeft, 0, 3, true}};
+  TDockPlacement live{"DockLiveDaten", kDeskAreaLeft, 0, 1, false, 10, 20, 300, 400, 250, 300, true};
+  TDockPlacement mess{"DockMesswerte", kDeskAreaLeft, 0, 1, false, 0, 0, 0, 0, 250, 300, false};
+  TDockPlacement cells{"DockZellenanzeige", kDeskAreaBottom, 2, 0, true, -200, 32767, 640, 480, 0, 0, true};
+  a.Docks = {live, mess, cells};
+  return a;
+}
+
+TEST(DesktopArrangement, RoundTripsThroughBothBlocks) {
+  const TDesktopArrangement a = SampleArrangement();
+  const TDesktopLayout l = DesktopLayoutOf(a);
+  EXPECT_EQ(l.BarLayout.rfind("[ToolBars]", 0), 0u);
+  EXPECT_EQ(l.DockingLayout.rfind("[Docks]", 0), 0u);
+  TDesktopArrangement back;
+  std::string msg;
+  ASSERT_TRUE(ParseDesktopArrangement(l, back, msg)) << msg;
+  EXPECT_EQ(back, a);
+  // Through a whole file as well; empty blocks list nothing.
+  TDesktopLayout fromFile;
+  ASSERT_EQ(DecodeDesktopLayout(EncodeDesktopLayout(l), fromFile, msg), TDesktopLayoutStatus::Ok);
+  ASSERT_TRUE(ParseDesktopArrangement(fromFile, back, msg));
+  EXPECT_EQ(back, a);
+  ASSERT_TRUE(ParseDesktopArrangement(TDesktopLayout{}, back, msg));
+  EXPECT_EQ(back, TDesktopArrangement{});
+}
+
+TEST(DesktopArrangement, RefusesEveryValueOutsideItsBoundsAndOtherForms) {
+  const TDesktopLayout good = DesktopLayoutOf(SampleArrangement());
+  auto withDocks = [&](const char* section, const char* key, const std::string& value) {
+    TMemIniFile ini;
+    ini.SetText(good.DockingLayout);
+    ini.WriteString(section, key, value);
+    return TDesktopLayout{good.BarLayout, ini.GetText()};
+  };
+  auto withDock = [&](const char* key, const std::string& value) { return withDocks("Dock2", key, value); };
+  auto withBar = [&](const char* section, const char* key, const std::string& value) {
+    TMemIniFile ini;
+    ini.SetText(good.BarLayout);
+    ini.WriteString(section, key, value);
+    return TDesktopLayout{ini.GetText(), good.DockingLayout};
+  };
+  const struct {
+    const char* what;
+    TDesktopLayout layout;
+  } cases[] = {
+      {"binary window state", {"", Bytes("\0\0\0\xff\0\0\0\x1a\xfd", 9)}},
+      {"text of another kind", {"", "[Layout]\r\nDocks=3\r\n"}},
+      {"bar block of another kind", {Bytes("\0\0\0\x01", 4), good.DockingLayout}},
+      {"block beyond its size", {good.BarLayout, "[Docks]\r\n" + Bytes(kDeskMaxBlockSize, ';')}},
+      {"dock count too large", {good.BarLayout, "[Docks]\r\nCount=65\r\n"}},
+      {"dock count negative", {good.BarLayout, "[Docks]\r\nCount=-1\r\n"}},
+      {"dock count more than listed", withDocks("Docks", "Count", "4")},
+      {"bar count not a number", withBar("ToolBars", "Count", "drei")},
+      {"area not a side", withDock("Area", "3")},
+      {"area far out", withDock("Area", "2147483647")},
+      {"order out of range", withDock("Order", "64")},
+      {"tab group negative", withDock("TabGroup", "-1")},
+      {"floating neither 0 nor 1", withDock("Floating", "2")},
+      {"left beyond the screen range", withDock("Left", "-2147483648")},
+      {"width negative", withDock("Width", "-5")},
+      {"docked height too large", withDock("DockedHeight", "40000")},
+      {"number too long", withDock("Top", "99999999999999999999")},
+      {"visible missing", withDock("Visible", "")},
+      {"name empty", withDock("Name", "")},
+      {"name with path characters", withDock("Name", "../Dock")},
+      {"name too long", withDock("Name", std::string(65, 'a'))},
+      {"name twice", withDock("Name", "DockLiveDaten")},
+      {"bar line out of range", withBar("ToolBar2", "Line", "64")},
+      {"bar position negative", withBar("ToolBar3", "Position", "-1")},
+      {"bar area not a side", withBar("ToolBar1", "Area", "0")},
+  };
+  for (const auto& c : cases) {
+    TDesktopArrangement out = SampleArrangement();
+    out.Docks.pop_back();
+    const TDesktopArrangement before = out;
+    std::string msg;
+    EXPECT_FALSE(ParseDesktopArrangement(c.layout, out, msg)) << c.what;
+    EXPECT_FALSE(msg.empty()) << c.what;
+    EXPECT_EQ(out, before) << c.what;
+  }
+}
+
 class DesktopLayoutFolder : public ::testing::Test {
  protected:
   void SetUp() override {

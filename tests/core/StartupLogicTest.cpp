@@ -7,9 +7,13 @@
 #include "HostServices.h"
 #include "IniFile.h"
 #include "Log.h"
+#include "LogStream.h"
+#include "OmniXML_INI.h"
+#include "QxrFile.h"
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -145,6 +149,53 @@ TEST_F(StartupFixture, FirstStartCreatesFoldersCopiesDefaultsAndRunsWizard) {
   EXPECT_EQ(wizardRuns, 1);
   EXPECT_EQ(r2.RootStatus, "UserRootPath vorhanden - OK");
   EXPECT_EQ(Slurp(Root() / "Geraete/Meter.ini"), "mine");
+}
+
+// Process id of a program that has ended.
+pid_t EndedPid() {
+  const pid_t pid = ::fork();
+  if (pid == 0) ::_exit(0);
+  ::waitpid(pid, nullptr, 0);
+  return pid;
+}
+
+TEST_F(StartupFixture, TemporaryFilesOfInterruptedSavesGoAtTheNextStart) {
+  RunStartupBody(Config(), Hooks());  // first start: folders, settings with the recordings folder
+  const fs::path logs = base / "Logs";
+  {
+    TOmniXML_INI ini((Root() / "Settings.xml").string(), "Quorvix_Settings");
+    ini.WriteString("Programmeinstellungen", "Pfad für Logdateien", logs.string() + "/");
+    ini.Save();
+  }
+  const std::string dead = ".tmp~" + std::to_string(EndedPid());
+  const std::string own = ".tmp~" + std::to_string(::getpid());
+  const fs::path stale[] = {logs / ("Flug.qxr" + dead), Root() / ("Settings.xml" + dead),
+                            Root() / "Templates Desktop" / ("Mein.qxd" + dead)};
+  const fs::path kept[] = {logs / "Flug.qxr", logs / ("Flug.qxr" + own), logs / "Flug.qxr.tmp~x1",
+                           logs / "Notiz.tmp~", logs / "Sub" / ("Alt.qxr" + dead)};
+  for (const auto& p : stale) Write(p, "half a file");
+  for (const auto& p : kept) Write(p, "keep");
+  const TStartupResult r = RunStartupBody(Config(), Hooks());
+  // The settings' leftover may already go with the start's own save of the settings.
+  EXPECT_GE(r.StaleSaveTempsRemoved, 2);
+  for (const auto& p : stale) EXPECT_FALSE(fs::exists(p)) << p;
+  for (const auto& p : kept) EXPECT_TRUE(fs::exists(p)) << p;
+}
+
+TEST_F(StartupFixture, ASaveRemovesTheLeftoverOfItsOwnFile) {
+  const fs::path dir = base / "rec";
+  const std::string dead = ".tmp~" + std::to_string(EndedPid());
+  Write(dir / ("a.qxr" + dead), "half");
+  Write(dir / ("b.qxr" + dead), "half");
+  Write(dir / ("a.qxr.bak" + dead), "half");
+  TQXLogMemoryStream s;
+  ASSERT_TRUE(LogStream_SaveToFile(s, (dir / "a.qxr").string(), nullptr, {}));
+  EXPECT_FALSE(fs::exists(dir / ("a.qxr" + dead)));
+  EXPECT_TRUE(fs::exists(dir / ("b.qxr" + dead)));
+  EXPECT_TRUE(fs::exists(dir / ("a.qxr.bak" + dead)));
+  ASSERT_TRUE(WriteFileAtomic((dir / "b.qxr").string(), "x"));
+  EXPECT_FALSE(fs::exists(dir / ("b.qxr" + dead)));
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator{}), 3);
 }
 
 TEST_F(StartupFixture, SettingsBesideTheProgramMakesItTheRootWithoutCleanUp) {

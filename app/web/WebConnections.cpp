@@ -1,0 +1,176 @@
+// Connections of the HTTP server: deadlines per connection and a stop that closes them.
+#include "WebConnections.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace {
+using Clock = std::chrono::steady_clock;
+
+// Deadline of the connection the current worker serves.
+thread_local Clock::time_point* tCurrentDeadline = nullptr;
+
+void PeerText(int sock, bool remote, std::string& ip, int& port) {
+  sockaddr_storage addr{};
+  socklen_t len = sizeof addr;
+  const int rc = remote ? ::getpeername(sock, reinterpret_cast<sockaddr*>(&addr), &len)
+                        : ::getsockname(sock, reinterpret_cast<sockaddr*>(&addr), &len);
+  ip.clear();
+  port = 0;
+  if (rc != 0) return;
+  char buf[INET6_ADDRSTRLEN] = {};
+  if (addr.ss_family == AF_INET) {
+    const auto* a = reinterpret_cast<const sockaddr_in*>(&addr);
+    ::inet_ntop(AF_INET, &a->sin_addr, buf, sizeof buf);
+    port = ntohs(a->sin_port);
+  } else if (addr.ss_family == AF_INET6) {
+    const auto* a = reinterpret_cast<const sockaddr_in6*>(&addr);
+    ::inet_ntop(AF_INET6, &a->sin6_addr, buf, sizeof buf);
+    port = ntohs(a->sin6_port);
+  }
+  ip = buf;
+}
+
+// A socket whose every wait ends at the connection's deadline.
+class TDeadlineStream : public httplib::Stream {
+ public:
+  TDeadlineStream(int sock, const Clock::time_point& deadline) : sock_(sock), deadline_(deadline) {}
+  bool is_readable() const override { return Wait(POLLIN); }
+  bool is_writable() const override { return Wait(POLLOUT); }
+  ssize_t read(char* ptr, size_t size) override {
+    if (!Wait(POLLIN)) return -1;
+    ssize_t n;
+    do n = ::recv(sock_, ptr, size, 0);
+    while (n < 0 && errno == EINTR);
+    return n;
+  }
+  ssize_t write(const char* ptr, size_t size) override {
+    if (!Wait(POLLOUT)) return -1;
+    ssize_t n;
+    do n = ::send(sock_, ptr, size, MSG_NOSIGNAL);
+    while (n < 0 && errno == EINTR);
+    return n;
+  }
+  void get_remote_ip_and_port(std::string& ip, int& port) const override { PeerText(sock_, true, ip, port); }
+  void get_local_ip_and_port(std::string& ip, int& port) const override { PeerText(sock_, false, ip, port); }
+  socket_t socket() const override { return sock_; }
+
+ private:
+  bool Wait(short events) const {
+    for (;;) {
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline_ - Clock::now()).count();
+      if (left <= 0) return false;
+      pollfd p{sock_, events, 0};
+      const int rc = ::poll(&p, 1, static_cast<int>(std::min<long long>(left, 1000)));
+      if (rc > 0) return true;  // ready, or closed: the next call tells which
+      if (rc < 0 && errno != EINTR) return false;
+    }
+  }
+  int sock_;
+  const Clock::time_point& deadline_;
+};
+
+// A request held in memory; the answer is collected.
+class TMemoryStream : public httplib::Stream {
+ public:
+  explicit TMemoryStream(const std::string& in) : in_(in) {}
+  bool is_readable() const override { return pos_ < in_.size(); }
+  bool is_writable() const override { return out.size() < (4u << 20); }
+  ssize_t read(char* ptr, size_t size) override {
+    const size_t n = std::min(size, in_.size() - pos_);
+    std::copy_n(in_.data() + pos_, n, ptr);
+    pos_ += n;
+    return static_cast<ssize_t>(n);
+  }
+  ssize_t write(const char* ptr, size_t size) override {
+    if (!is_writable()) return -1;
+    out.append(ptr, size);
+    return static_cast<ssize_t>(size);
+  }
+  void get_remote_ip_and_port(std::string& ip, int& port) const override {
+    ip = "127.0.0.1";
+    port = 40000;
+  }
+  void get_local_ip_and_port(std::string& ip, int& port) const override {
+    ip = "127.0.0.1";
+    port = 80;
+  }
+  socket_t socket() const override { return INVALID_SOCKET; }
+  std::string out;
+
+ private:
+  const std::string& in_;
+  size_t pos_ = 0;
+};
+
+// Ranges are not offered: the whole file is the answer.
+void NoRanges(httplib::Request& req) { req.ranges.clear(); }
+}  // namespace
+
+TWebHttpServer::TWebHttpServer() {
+  new_task_queue = [] { return new httplib::ThreadPool(kWorkers); };
+  set_default_headers({{"Accept-Ranges", "none"}});
+}
+
+TWebHttpServer::~TWebHttpServer() = default;
+
+void TWebHttpServer::AnswerStarts() {
+  if (tCurrentDeadline) *tCurrentDeadline = Clock::now() + kAnswerTime;
+}
+
+void TWebHttpServer::CloseConnections() {
+  std::lock_guard<std::mutex> g(lock_);
+  closing_ = true;
+  for (socket_t s : open_) ::shutdown(s, SHUT_RDWR);
+}
+
+size_t TWebHttpServer::OpenConnections() const {
+  std::lock_guard<std::mutex> g(lock_);
+  return open_.size();
+}
+
+bool TWebHttpServer::process_and_close_socket(socket_t sock) {
+  {
+    std::lock_guard<std::mutex> g(lock_);
+    if (closing_) {
+      ::close(sock);
+      return false;
+    }
+    open_.insert(sock);
+  }
+  Clock::time_point deadline = Clock::now() + kRequestTime;
+  tCurrentDeadline = &deadline;
+  TDeadlineStream strm(sock, deadline);
+  bool closed = false;
+  const bool ok = process_request(strm, true, closed, NoRanges);
+  tCurrentDeadline = nullptr;
+  {
+    // Taken out before closing, so that a stop never shuts a reused descriptor.
+    std::lock_guard<std::mutex> g(lock_);
+    open_.erase(sock);
+  }
+  ::shutdown(sock, SHUT_RDWR);
+  ::close(sock);
+  return ok;
+}
+
+std::string TWebHttpServer::ServeBytes(const std::string& request) {
+  // Answers are only written while the server counts as listening: an unbound socket stands in.
+  const socket_t stand = ::socket(AF_INET, SOCK_STREAM, 0);
+  if (stand < 0) return {};
+  const socket_t before = svr_sock_.exchange(stand);
+  TMemoryStream strm(request);
+  Clock::time_point deadline = Clock::now() + kAnswerTime;
+  tCurrentDeadline = &deadline;
+  bool closed = false;
+  process_request(strm, true, closed, NoRanges);
+  tCurrentDeadline = nullptr;
+  svr_sock_ = before;
+  ::close(stand);
+  return strm.out;
+}
