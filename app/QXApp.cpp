@@ -6,6 +6,7 @@
 #include "QXChartDisplay.h"
 #include "QXMain.h"
 #include "ReceiveView.h"
+#include "Retranslate.h"
 
 #include <QAction>
 #include <QLabel>
@@ -13,6 +14,8 @@
 #include <QMenuBar>
 #include <QStatusBar>
 #include <QTimer>
+
+#include <functional>
 
 TQXApp::TQXApp(std::shared_ptr<IHidBackend> hidBackend, QObject* parent)
     : QObject(parent), hid_(hidQueue_, std::move(hidBackend)) {
@@ -57,18 +60,29 @@ void TQXApp::Attach(TForm1* form) {
   form->statusBar()->addPermanentWidget(status_);
   UpdateStatus();
   if (form->LiveRefreshTimer) connect(form->LiveRefreshTimer, &QTimer::timeout, this, [this] { UpdateStatus(); });
-  QMenu* geraet = form->menuBar()->addMenu(QString::fromUtf8("Gerät"));
-  geraet->addAction(QString::fromUtf8("Gerät / Port wählen ..."), this, [this] { Toolbar_GeraetePortAuswahlClick(); });
+  // Status text again in the new language after a switch.
+  RetranslateOf(status_)->Add([this] {
+    portStatusSeen_ = -1;
+    UpdateStatus();
+  });
+  QMenu* geraet = TrText(form->menuBar()->addMenu(QString()), "TQXApp", QT_TRANSLATE_NOOP("TQXApp", "Gerät"));
+  geraet->setObjectName("Geraet");
+  auto command = [this, geraet](const char* text, const char* name, std::function<void()> run) {
+    QAction* a = TrText(geraet->addAction(QString(), this, std::move(run)), "TQXApp", text);
+    a->setObjectName(name);
+  };
+  command(QT_TRANSLATE_NOOP("TQXApp", "Gerät / Port wählen ..."), "Geraet_PortAuswahl",
+          [this] { Toolbar_GeraetePortAuswahlClick(); });
   geraet->addSeparator();
-  geraet->addAction(QString::fromUtf8("Port schließen"), this, [this] {
+  command(QT_TRANSLATE_NOOP("TQXApp", "Port schließen"), "Geraet_PortSchliessen", [this] {
     receiver_->PortGeschlossenClick(false);
     UpdateStatus();
   });
-  geraet->addAction(QString::fromUtf8("Port öffnen, keine Aufzeichnung"), this, [this] {
+  command(QT_TRANSLATE_NOOP("TQXApp", "Port öffnen, keine Aufzeichnung"), "Geraet_PortOeffnen", [this] {
     receiver_->PortOffenKeineAufzeichnungClick(false);
     UpdateStatus();
   });
-  geraet->addAction(QString::fromUtf8("Port öffnen, Aufzeichnung"), this, [this] {
+  command(QT_TRANSLATE_NOOP("TQXApp", "Port öffnen, Aufzeichnung"), "Geraet_PortAufzeichnung", [this] {
     receiver_->PortOffenMitAufzeichnungClick(false);
     UpdateStatus();
   });
@@ -80,7 +94,7 @@ void TQXApp::Attach(TForm1* form) {
 
   // The KML export sits behind the imports in "Datei"; enabled for devices with GPS data.
   if (QMenu* datei = form->findChild<QMenu*>("Datei")) {
-    kmlAction_ = new QAction(QString::fromUtf8("Google Earth Export (KML)"), form);
+    kmlAction_ = TrText(new QAction(form), "TQXApp", QT_TRANSLATE_NOOP("TQXApp", "Google Earth Export (KML)"));
     kmlAction_->setObjectName("Datei_ExportToKML");
     TQXDevice* dev = CurrentDevice();
     kmlAction_->setEnabled(dev && dev->HasGPSData());

@@ -222,7 +222,7 @@ void TQXApp::Datei_ExportToKMLClick() {
   SiUseractions->LogMessage("QXMain - procedure TForm1.Datei_ExportToKMLClick");
   TQXDevice* dev = CurrentDevice();
   if (!dev || !dev->HasGPSData()) {
-    ShowMessage("No KML export for this device !");
+    ShowMessage(S(tr("No KML export for this device !")));
     return;
   }
   if (!form_ || !form_->MainChart) return;
@@ -233,12 +233,14 @@ void TQXApp::Datei_ExportToKMLClick() {
   kml.LatitudeIndex = dev->GetGPSSeriesIndex(1);
   kml.HeightIndex = dev->GetGPSSeriesIndex(2);
   kml.SpeedIndex = dev->GetGPSSeriesIndex(3);
-  std::string file = Host().ChooseSaveFile("Google Earth Export (KML)", "", "Google Earth *.kml|*.kml; *.KML", "");
+  std::string file = Host().ChooseSaveFile(S(tr("Google Earth Export (KML)")), "",
+                                           S(tr("Google Earth *.kml|*.kml; *.KML")), "");
   if (file.empty()) return;
   const size_t slash = file.find_last_of("/\\");
   if (file.find('.', slash == std::string::npos ? 0 : slash + 1) == std::string::npos) file += ".kml";
   kml.FileName = file;
-  if (!kml.Export_KML()) ShowMessageBox(TMsgKind::Error, "Datei kann nicht geschrieben werden:\n" + file);
+  if (!kml.Export_KML())
+    ShowMessageBox(TMsgKind::Error, S(tr("Datei kann nicht geschrieben werden:\n%1").arg(Q(file))), "Quorvix", mbOK);
 }
 
 void TQXApp::SetDeviceMenuStates(bool toolbox, bool gpsData, bool importGeraetedaten) {

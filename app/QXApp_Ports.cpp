@@ -140,13 +140,13 @@ void TQXApp::UpdateStatus() {
   statusSeen_ = st.Revision;
   portStatusSeen_ = QXState().PortStatus;
   const int rxImage = st.RxImage;
-  const char* port = QXState().PortStatus == 2   ? "Aufzeichnung"
-                     : QXState().PortStatus == 1 ? "geöffnet"
-                                                 : "geschlossen";
-  const char* rx = rxImage == imgRxRecorded   ? "aufgezeichnet"
-                   : rxImage == imgRxInvalid  ? "ungültig"
-                   : rxImage == imgRxError    ? "Fehler"
-                   : rxImage == imgRxNotLogged ? "nicht aufgezeichnet"
-                                                : "";
-  status_->setText(QString::fromUtf8("Port: %1  %2").arg(QString::fromUtf8(port), QString::fromUtf8(rx)));
+  const char* port = QXState().PortStatus == 2   ? QT_TRANSLATE_NOOP("TQXApp", "Aufzeichnung")
+                     : QXState().PortStatus == 1 ? QT_TRANSLATE_NOOP("TQXApp", "geöffnet")
+                                                 : QT_TRANSLATE_NOOP("TQXApp", "geschlossen");
+  const char* rx = rxImage == imgRxRecorded    ? QT_TRANSLATE_NOOP("TQXApp", "aufgezeichnet")
+                   : rxImage == imgRxInvalid   ? QT_TRANSLATE_NOOP("TQXApp", "ungültig")
+                   : rxImage == imgRxError     ? QT_TRANSLATE_NOOP("TQXApp", "Fehler")
+                   : rxImage == imgRxNotLogged ? QT_TRANSLATE_NOOP("TQXApp", "nicht aufgezeichnet")
+                                               : "";
+  status_->setText(tr("Port: %1  %2").arg(tr(port), *rx ? tr(rx) : QString()).trimmed());
 }

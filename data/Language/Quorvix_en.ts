@@ -1008,6 +1008,70 @@ The docking layout cannot be read
         <translation>The file cannot be written:
 %1</translation>
     </message>
+    <message>
+        <source>Gerät</source>
+        <translation>Device</translation>
+    </message>
+    <message>
+        <source>Gerät / Port wählen ...</source>
+        <translation>Choose device / port ...</translation>
+    </message>
+    <message>
+        <source>Port schließen</source>
+        <translation>Close port</translation>
+    </message>
+    <message>
+        <source>Port öffnen, keine Aufzeichnung</source>
+        <translation>Open port, no recording</translation>
+    </message>
+    <message>
+        <source>Port öffnen, Aufzeichnung</source>
+        <translation>Open port, recording</translation>
+    </message>
+    <message>
+        <source>Google Earth Export (KML)</source>
+        <translation>Google Earth export (KML)</translation>
+    </message>
+    <message>
+        <source>No KML export for this device !</source>
+        <translation>No KML export for this device!</translation>
+    </message>
+    <message>
+        <source>Google Earth *.kml|*.kml; *.KML</source>
+        <translation>Google Earth *.kml|*.kml; *.KML</translation>
+    </message>
+    <message>
+        <source>Aufzeichnung</source>
+        <translation>recording</translation>
+    </message>
+    <message>
+        <source>geöffnet</source>
+        <translation>open</translation>
+    </message>
+    <message>
+        <source>geschlossen</source>
+        <translation>closed</translation>
+    </message>
+    <message>
+        <source>aufgezeichnet</source>
+        <translation>recorded</translation>
+    </message>
+    <message>
+        <source>ungültig</source>
+        <translation>invalid</translation>
+    </message>
+    <message>
+        <source>Fehler</source>
+        <translation>error</translation>
+    </message>
+    <message>
+        <source>nicht aufgezeichnet</source>
+        <translation>not recorded</translation>
+    </message>
+    <message>
+        <source>Port: %1  %2</source>
+        <translation>Port: %1  %2</translation>
+    </message>
 </context>
 <context>
     <name>TQXLogViews</name>

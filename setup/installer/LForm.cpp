@@ -7,6 +7,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLibraryInfo>
 #include <QLocale>
 #include <QPainter>
 #include <QPushButton>
@@ -46,6 +47,18 @@ QString InstallerTranslationFile() {
   if (!dir.isEmpty()) return dir + "/" + name;
   if (QFileInfo::exists(":/Language/" + name)) return ":/Language/" + name;
   return QCoreApplication::applicationDirPath() + "/Language/" + name;
+}
+
+void UseQtGermanTexts(bool german) {
+  static std::unique_ptr<QTranslator> qt;
+  if (qt) QCoreApplication::removeTranslator(qt.get());
+  qt.reset();
+  if (!german) return;
+  auto t = std::make_unique<QTranslator>();
+  if (t->load("qtbase_de", QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+    QCoreApplication::installTranslator(t.get());
+    qt = std::move(t);
+  }
 }
 
 TLForm::TLForm(const QString& installerFile, bool uninstallCopy, QWidget* parent)
@@ -94,6 +107,7 @@ TLForm::TLForm(const QString& installerFile, bool uninstallCopy, QWidget* parent
 
 TLForm::~TLForm() {
   if (Translator_) QCoreApplication::removeTranslator(Translator_.get());
+  UseQtGermanTexts(false);
 }
 
 bool TLForm::German() const { return Deu->isChecked(); }
@@ -103,6 +117,7 @@ void TLForm::LangClick() { LoadLanguage(); }
 void TLForm::LoadLanguage() {
   if (Translator_) QCoreApplication::removeTranslator(Translator_.get());
   Translator_.reset();
+  UseQtGermanTexts(German());
   if (!German()) {
     auto t = std::make_unique<QTranslator>();
     if (t->load(InstallerTranslationFile())) {

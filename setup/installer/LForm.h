@@ -42,3 +42,6 @@ class TLForm : public QWidget {
 // The English translation file of the Installer: $QX_INSTALLER_LANG_DIR (for translators),
 // else the built-in resource, else Language/ beside the program.
 QString InstallerTranslationFile();
+
+// Qt's own texts (Yes/No buttons, file dialogs) in German, or in English again.
+void UseQtGermanTexts(bool german);

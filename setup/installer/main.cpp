@@ -27,6 +27,7 @@ int main(int argc, char** argv) {
   if (action == TStartAction::StartUninstall) return StartUninstallCopy(self) ? 0 : 1;
 
   QApplication app(argc, argv);
+  UseQtGermanTexts(true); // the start questions are German
   if (action == TStartAction::AskQuestions) {
     if (QMessageBox::question(nullptr, "Installer", QCoreApplication::translate("TInstallForm", "Möchten Sie das Webupdate starten?")) !=
         QMessageBox::Yes) {

@@ -1,7 +1,14 @@
-# Runs lupdate over the sources into a copy of the English dictionary and fails when a text has
-# no English translation (a new or changed source text that the dictionary lacks).
+# Runs lupdate over SOURCES (files or folders, ";"-separated; the whole app by default) into a copy
+# of the dictionary TS and fails when a text has no English translation (a new or changed source
+# text that the dictionary lacks). LUPDATE_TARGET names the build target that refreshes TS.
+if(NOT SOURCES)
+  set(SOURCES ${SRC}/app ${SRC}/core ${SRC}/devices)
+endif()
+if(NOT LUPDATE_TARGET)
+  set(LUPDATE_TARGET quorvix_lupdate)
+endif()
 file(COPY_FILE ${TS} ${OUT})
-execute_process(COMMAND ${LUPDATE} ${SRC}/app ${SRC}/core ${SRC}/devices -extensions cpp,h
+execute_process(COMMAND ${LUPDATE} ${SOURCES} -extensions cpp,h
                         -source-language de -target-language en -no-obsolete -locations none
                         -tr-function-alias QT_TRANSLATE_NOOP+=QX_TRANSLATE_NOOP,QT_TRANSLATE_NOOP3+=QX_TRANSLATE_NOOP3,translate+=TranslateText
                         -ts ${OUT}
@@ -12,6 +19,6 @@ endif()
 file(STRINGS ${OUT} unfinished REGEX "type=\"unfinished\"")
 list(LENGTH unfinished n)
 if(n GREATER 0)
-  message(FATAL_ERROR "${n} text(s) without English translation; run the quorvix_lupdate target and translate them in data/Language/Quorvix_en.ts")
+  message(FATAL_ERROR "${n} text(s) without English translation; run the ${LUPDATE_TARGET} target and translate them in ${TS}")
 endif()
 message(STATUS "English dictionary complete")

@@ -7,29 +7,16 @@
 #include "QXMain.h"
 #include "QXTranslator.h"
 #include "SplashScreen.h"
+#include "TranslationCheck.h"
 
-#include <QAbstractButton>
-#include <QAction>
-#include <QComboBox>
-#include <QDockWidget>
-#include <QFile>
-#include <QGroupBox>
-#include <QLabel>
-#include <QListWidget>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QRegularExpression>
-#include <QTabWidget>
-#include <QToolBar>
-#include <QTreeWidget>
-#include <QXmlStreamReader>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <map>
-#include <set>
 
 namespace fs = std::filesystem;
 
@@ -38,84 +25,12 @@ namespace {
 const std::string kLanguageDir = QX_LANGUAGE_DIR;
 const QString kTsFile = QString(QX_SOURCE_DIR) + "/data/Language/Quorvix_en.ts";
 
-struct TTsEntry {
-  QString Context, Source, Comment, Translation, Type;
-};
+using qxtest::ReadTs;
+using qxtest::ShownTexts;
+using qxtest::Std;
+using qxtest::TTsEntry;
 
-std::vector<TTsEntry> ReadTs(const QString& path) {
-  std::vector<TTsEntry> out;
-  QFile f(path);
-  if (!f.open(QIODevice::ReadOnly)) return out;
-  QXmlStreamReader x(&f);
-  QString context;
-  TTsEntry e;
-  while (!x.atEnd()) {
-    x.readNext();
-    if (!x.isStartElement()) continue;
-    if (x.name() == u"name") context = x.readElementText(QXmlStreamReader::IncludeChildElements);
-    else if (x.name() == u"message") e = TTsEntry{context, {}, {}, {}, {}};
-    else if (x.name() == u"source") e.Source = x.readElementText(QXmlStreamReader::IncludeChildElements);
-    else if (x.name() == u"comment") e.Comment = x.readElementText(QXmlStreamReader::IncludeChildElements);
-    else if (x.name() == u"translation") {
-      e.Type = x.attributes().value("type").toString();
-      e.Translation = x.readElementText(QXmlStreamReader::IncludeChildElements);
-      out.push_back(e);
-    }
-  }
-  return out;
-}
-
-// Every text a user sees in `root` and its children: captions, titles, tabs, list entries,
-// headers, menu entries and tool tips. Device names and values (combo boxes, edits, item views
-// filled from data) are left out.
-QStringList ShownTexts(QWidget* root) {
-  QStringList out;
-  auto add = [&](const QString& t) {
-    if (!t.trimmed().isEmpty()) out << t;
-  };
-  QList<QWidget*> widgets = root->findChildren<QWidget*>();
-  widgets.prepend(root);
-  for (QWidget* w : widgets) {
-    if (w->isWindow() || qobject_cast<QDockWidget*>(w) || qobject_cast<QToolBar*>(w)) add(w->windowTitle());
-    add(w->toolTip());
-    if (auto* l = qobject_cast<QLabel*>(w)) add(l->text());
-    if (auto* b = qobject_cast<QAbstractButton*>(w)) add(b->text());
-    if (auto* g = qobject_cast<QGroupBox*>(w)) add(g->title());
-    if (auto* m = qobject_cast<QMenu*>(w)) add(m->title());
-    if (auto* t = qobject_cast<QTabWidget*>(w))
-      for (int i = 0; i < t->count(); ++i) add(t->tabText(i));
-    if (auto* lw = qobject_cast<QListWidget*>(w))
-      for (int i = 0; i < lw->count(); ++i) add(lw->item(i)->text());
-    if (auto* tw = qobject_cast<QTreeWidget*>(w))
-      for (int i = 0; i < tw->headerItem()->columnCount(); ++i) add(tw->headerItem()->text(i));
-  }
-  for (QAction* a : root->findChildren<QAction*>()) {
-    if (a->isSeparator()) continue;
-    add(a->text());
-    add(a->toolTip());
-  }
-  return out;
-}
-
-std::vector<std::string> Std(const QStringList& l) {
-  std::vector<std::string> out;
-  for (const QString& s : l) out.push_back(s.toStdString());
-  return out;
-}
-
-// Texts still in German after the switch to English: equal to a German source whose English
-// differs, or carrying German letters.
-QStringList GermanLeft(const QStringList& shown) {
-  std::set<QString> german;
-  for (const auto& e : ReadTs(kTsFile))
-    if (e.Translation != e.Source) german.insert(e.Source);
-  static const QRegularExpression umlaut(QStringLiteral("[äöüÄÖÜß]"));
-  QStringList left;
-  for (const QString& t : shown)
-    if (german.count(t) || t.contains(umlaut)) left << t;
-  left.removeDuplicates();
-  return left;
-}
+QStringList GermanLeft(const QStringList& shown) { return qxtest::GermanLeft(shown, kTsFile); }
 
 class LanguageWindowTest : public TProgramWindowFixture {
  protected:
@@ -157,15 +72,11 @@ TEST_F(LanguageWindowTest, SpracheSwitchesEveryWindowAndBack) {
   EXPECT_EQ(form->ActiveLanguage(), 2);
   EXPECT_TRUE(LanguageEntry(2)->isChecked());
   const QStringList english = ShownTexts(form);
-  // Still German: the device menu and port commands built in QXApp.cpp, wrapped once that file
-  // is split into its units.
   QStringList left = GermanLeft(english);
-  for (const char* t : {"Gerät", "Gerät / Port wählen ...", "Gerät / Port wählen", "Port schließen",
-                        "Port öffnen, keine Aufzeichnung", "Port öffnen, Aufzeichnung"})
-    left.removeAll(QString::fromUtf8(t));
   EXPECT_EQ(Std(left), std::vector<std::string>());
   for (const char* t : {"File", "Language", "Program settings", "Live data", "Device dialog", "Settings ...",
-                        "Receive log", "Measure one curve"})
+                        "Receive log", "Measure one curve", "Device", "Choose device / port ...", "Close port",
+                        "Open port, recording", "Google Earth export (KML)", "Port: closed"})
     EXPECT_TRUE(english.contains(t)) << t;
   EXPECT_EQ(IDS(7), "Quorvix is designed for at least 800*600 pixels.");
   // A picture of the English main window to look at, when asked for.

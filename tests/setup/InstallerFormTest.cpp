@@ -5,11 +5,15 @@
 #include "InstallForm.h"
 #include "InstallRun.h"
 #include "LForm.h"
+#include "TranslationCheck.h"
 #include "WarningForm.h"
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDeadlineTimer>
 #include <QEventLoop>
+#include <QFileInfo>
+#include <QMessageBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -71,6 +75,18 @@ class InstallerWindows : public ::testing::Test {
     return loop.exec() == 0;
   }
 
+  // Waits for the background internet check, bounded.
+  static bool WaitIdle(TInstallForm& f) {
+    QDeadlineTimer deadline(30000);
+    while (f.Running() && !deadline.hasExpired()) {
+      QEventLoop loop;
+      QTimer::singleShot(20, &loop, &QEventLoop::quit);
+      loop.exec();
+    }
+    QCoreApplication::processEvents();
+    return !f.Running();
+  }
+
   static void Shot(QWidget& w, const char* name) {
     const QString dir = qEnvironmentVariable("QX_SCREENSHOT_DIR");
     if (!dir.isEmpty()) w.grab().save(dir + "/" + name + ".png");
@@ -99,6 +115,66 @@ TEST_F(InstallerWindows, DoneTextAndLanguageWindow) {
   EXPECT_TRUE(lang.MainForm()->isVisible());
   EXPECT_FALSE(lang.isVisible());
   lang.MainForm()->close();
+}
+
+// English chosen: the dictionary built into the program turns every window of the Installer
+// English, through a whole web installation; German again when chosen back.
+TEST_F(InstallerWindows, EnglishWindowsShowNoGermanText) {
+  const QString ts = QString(QX_SOURCE_DIR) + "/data/Language/installer_en.ts";
+  auto germanLeft = [&](QWidget* w) { return qxtest::Std(qxtest::GermanLeft(qxtest::ShownTexts(w), ts)); };
+  const std::vector<std::string> none;
+  ::unsetenv("QX_INSTALLER_LANG_DIR");
+  EXPECT_EQ(InstallerTranslationFile(), ":/Language/installer_en.qm");
+  ASSERT_TRUE(QFileInfo::exists(":/Language/installer_en.qm"));
+
+  TLForm lang(QString::fromStdString(installerFile), false);
+  lang.Eng->setChecked(true);
+  lang.show();
+  EXPECT_EQ(lang.Button1->text(), "Continue ...");
+  EXPECT_EQ(germanLeft(&lang), none);
+  Shot(lang, "TLForm_english");
+  // Qt's own buttons follow: English now, German with "Deutsch".
+  EXPECT_EQ(QMessageBox(QMessageBox::Question, "", "", QMessageBox::Yes).button(QMessageBox::Yes)->text(), "&Yes");
+  lang.Deu->setChecked(true);
+  EXPECT_EQ(lang.Button1->text(), "Weiter ...");
+  const QString yes = QMessageBox(QMessageBox::Question, "", "", QMessageBox::Yes).button(QMessageBox::Yes)->text();
+  if (yes != "&Yes") EXPECT_EQ(yes, "&Ja");
+  lang.Eng->setChecked(true);
+
+  lang.Button1Click();
+  TInstallForm* f = lang.MainForm();
+  ASSERT_NE(f, nullptr);
+  f->ShowMessage = [this](const QString& t) { messages << t; };
+  EXPECT_EQ(f->windowTitle(), "Install & Update");
+  EXPECT_EQ(f->HeaderLabel1->text(), "Welcome to the Quorvix V2 - INSTALLATION");
+  EXPECT_EQ(germanLeft(f), none);
+  Shot(*f, "TInstallForm_english");
+  f->UsageAccept->setChecked(true);
+  f->ButtonStartClick();
+  f->ButtonSettingsClick();
+  EXPECT_EQ(f->ButtonSettings->text(), "<< Done");
+  EXPECT_EQ(germanLeft(f), none);
+  Shot(*f, "TInstallForm_settings_english");
+  f->ButtonSettingsClick();
+  EXPECT_EQ(f->ButtonSettings->text(), "Settings");
+  ASSERT_TRUE(WaitIdle(*f));
+
+  // During the run: the cancel button and its confirmation, which is withdrawn.
+  f->ButtonStartClick();
+  EXPECT_EQ(f->ButtonStart->text(), "Cancel");
+  f->ButtonStartClick();
+  TWarningForm& w = *f->Warning();
+  EXPECT_EQ(w.windowTitle(), "WARNING");
+  EXPECT_EQ(w.Header->text(), "Really cancel the installation?");
+  EXPECT_EQ(germanLeft(f), none);
+  Shot(w, "TWarningForm_english");
+  w.CancleButton->click();
+  ASSERT_TRUE(WaitRun(*f));
+  EXPECT_EQ(f->ButtonStart->text(), "Done");
+  EXPECT_EQ(f->DoneLabel->text(), "1 of 1 files loaded");
+  EXPECT_EQ(germanLeft(f), none);
+  EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
+  f->close();
 }
 
 TEST_F(InstallerWindows, PagesSettingsAndWebInstall) {
@@ -133,9 +209,8 @@ TEST_F(InstallerWindows, PagesSettingsAndWebInstall) {
   f->ButtonSettingsClick();
   EXPECT_EQ(f->Pages->currentWidget(), f->Page2_Install);
   EXPECT_TRUE(FileExists(SettingsPath(info.GUID)));
-  // The internet check runs in the background; wait for it, bounded.
-  for (int i = 0; i < 600 && f->Running(); ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-  QCoreApplication::processEvents();
+  // The internet check runs in the background; wait for it.
+  ASSERT_TRUE(WaitIdle(*f));
   EXPECT_TRUE(f->LogRTF->toPlainText().contains("Internet Connection OK"));
 
   f->ButtonStartClick();
