@@ -6,8 +6,10 @@
 #include "DatasetDisplay.h"
 #include "DeviceServices.h"
 #include "DeviceUtils.h"
+#include "GeraetPort_Form.h"
 #include "GlobalSettings_Form.h"
 #include "HostServices.h"
+#include "IniFile.h"
 #include "Log.h"
 #include "LogStream.h"
 #include "LoggingSettings_Form.h"
@@ -18,6 +20,7 @@
 #include "QXMain.h"
 #include "QxrFile.h"
 #include "SysUtils.h"
+#include "ValueTable.h"
 
 #include <QAction>
 #include <QApplication>
@@ -174,6 +177,10 @@ TEST_F(MainRoadTest, ImportEntriesFollowTheDeviceAndBothImportsRecordTheirLines)
   form->Datei_CSVFileImportieren->trigger();
   ASSERT_NE(CurrentDevice(), nullptr);
   EXPECT_TRUE(CurrentDevice()->IsCsvImport);
+  // The device list holds only the CSV import's entry while it is current.
+  ASSERT_NE(app->DeviceDialog(), nullptr);
+  ASSERT_EQ(app->DeviceDialog()->DeviceComboBox->count(), 1);
+  EXPECT_EQ(app->DeviceDialog()->DeviceComboBox->itemText(0).toStdString(), "CSV Import;CSV");
   ASSERT_NE(ChannelStream(0), nullptr);
   EXPECT_EQ(RecordCount(*ChannelStream(0)), 2);
   EXPECT_FALSE(form->Datei_CSVFileImportieren->isChecked());
@@ -263,6 +270,68 @@ TEST_F(MainRoadTest, RedrawsKeepTheBuiltLayoutAndLetOpenToolboxesReadBack) {
   EXPECT_EQ(calls, (std::vector<std::string>{"UniLog", "Picolario"}));
   app->RegisterDataSetToolbox("TForm_Picolario_Toolbox", nullptr);
   app->RegisterDataSetToolbox("TForm_UniLog_Toolbox", nullptr);
+}
+
+TEST_F(MainRoadTest, ARedrawRestoresAStoredChartAndRefillsOnlyTheTable) {
+  RecordTestTelegrams(3);
+  TQXLogMemoryStream* s = ChannelStream(0);
+  ASSERT_NE(s, nullptr);
+  ASSERT_EQ(s->DataSetCount(), 1);
+  s->ShownDataSet = 0;
+  app->GrafikNeuanzeige();
+  EXPECT_EQ(form->DatenTabelle->Model().DataRowCount(), 3);
+  // The user changed the view and the points: the data set stores the chart with its data.
+  TQXSeriesSettings ss = form->MainChart->Series(0);
+  ss.LineWidth = 5;
+  form->MainChart->SetSeries(0, ss);
+  form->MainChart->AddPoint(0, 0.5, 99);
+  TQXDataSet& ds = *s->DataSet[0];
+  ds.ViewChanged = 1;
+  ds.DataChanged = 1;
+  app->SaveShownChartToDataSet();
+  ASSERT_TRUE(ds.Chart.HasChart());
+  EXPECT_EQ(ds.ViewChanged, 0);
+  EXPECT_EQ(ds.YAxisReduce, 1);
+
+  ss.LineWidth = 1;
+  form->MainChart->SetSeries(0, ss);
+  app->GrafikNeuanzeige();
+  EXPECT_EQ(ds.ContainerApplies, 1);
+  EXPECT_EQ(form->MainChart->Series(0).LineWidth, 5);
+  EXPECT_EQ(form->MainChart->PointCount(0), 4u);  // the stored points, not replayed again
+  EXPECT_EQ(form->DatenTabelle->Model().DataRowCount(), 3);
+
+  // With "Kurveneinstellungen beibehalten" the curve settings shown before stay.
+  ss = form->MainChart->Series(0);
+  ss.LineWidth = 3;
+  form->MainChart->SetSeries(0, ss);
+  form->Tools_ChartTemplateBeibehalten->setChecked(true);
+  app->GrafikNeuanzeige();
+  EXPECT_EQ(form->MainChart->Series(0).LineWidth, 3);
+  EXPECT_EQ(form->MainChart->PointCount(0), 4u);
+}
+
+TEST_F(MainRoadTest, TelemaskRedrawTakesTheChannelLayoutOfTheRecording) {
+  ASSERT_TRUE(app->SetDevice("Telemask\\Beispiel Lader"));
+  TQXDevice* dev = CurrentDevice();
+  ASSERT_TRUE(dev->IsTelemask);
+  ASSERT_EQ(dev->DatenelementeAnzahl(0), 5);
+  std::string text;
+  for (int i = 0; i < 2; ++i)
+    text += TelemaskLine("$1;1;" + std::to_string(i) + ";12000;1500;" + std::to_string(100 * i) + ";215;") + "\r\n";
+  WriteFile(root / "Import" / "lader.txt", text);
+  host.fileAnswers = {(root / "Import" / "lader.txt").string()};
+  form->Datei_DeviceFileImportieren->trigger();
+  ASSERT_EQ(ChannelStream(0)->DataSetCount(), 1);
+  EXPECT_EQ(form->MainChart->SeriesCount(), 4);
+  // The recording carries a layout with one value less for channel 1: the redraw follows it.
+  TMemIniFile ini = dev->DeviceIni;
+  ini.WriteInteger("Anzeige Einstellungen Kanal 01", "WerteAnzahl", 4);
+  dev->DeviceIni = ini;
+  ChannelStream(0)->ShownDataSet = 0;
+  app->GrafikNeuanzeige();
+  EXPECT_EQ(dev->DatenelementeAnzahl(0), 4);
+  EXPECT_EQ(form->MainChart->SeriesCount(), 3);
 }
 
 TEST_F(MainRoadTest, PassThroughSendsALinePerShownPointOnlyWhileSwitchedOn) {
