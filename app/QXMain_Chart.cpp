@@ -46,6 +46,8 @@ void TForm1::BuildChartTools() {
   GrafikBar = new QToolBar(this);
   GrafikBar->setObjectName("GrafikBar");
   tx_->Add([this] { GrafikBar->setWindowTitle(tr("Grafik")); });
+  // A row of its own, so that the refresh choice is not pushed into the overflow.
+  addToolBarBreak(Qt::TopToolBarArea);
   addToolBar(Qt::TopToolBarArea, GrafikBar);
 
   Grafik_YAxisReduce = new QAction(this);

@@ -57,6 +57,14 @@ std::string TelemaskLine(const std::string& body) {
   return body + IntToHex(sum, 2);
 }
 
+// n lines of channel 1 of the Telemask example charger, one second apart.
+std::string TelemaskLines(int n) {
+  std::string text;
+  for (int i = 0; i < n; ++i)
+    text += TelemaskLine("$1;1;" + std::to_string(i) + ";12000;1500;" + std::to_string(100 * i) + ";215;") + "\r\n";
+  return text;
+}
+
 void WriteFile(const fs::path& p, const std::string& text) {
   fs::create_directories(p.parent_path());
   std::ofstream(p, std::ios::binary) << text;
@@ -128,10 +136,14 @@ class MainRoadTest : public TProgramWindowFixture {
     }
     app->Receiver().ImportActive = false;
   }
-  bool Shown(const std::string& part) const {
-    for (const auto& s : host.shown)
-      if (s.text.find(part) != std::string::npos || s.caption.find(part) != std::string::npos) return true;
-    return false;
+  // "Speichern unter..." into the folder Logs, then the channel emptied; the file's path.
+  std::string SaveAsAndClear(const std::string& name) {
+    const std::string file = (root / "Logs" / name).string();
+    fs::create_directories(root / "Logs");
+    host.fileAnswers = {file};
+    form->Datei_SpeichernAlsClick();
+    LogStream_Clear(ChannelStreams()[0]);
+    return file;
   }
 
   std::shared_ptr<TSiMemorySink> sink = std::make_shared<TSiMemorySink>();
@@ -146,9 +158,7 @@ TEST_F(MainRoadTest, ImportEntriesFollowTheDeviceAndBothImportsRecordTheirLines)
   EXPECT_TRUE(form->Datei_DeviceFileImportieren->isEnabled());
 
   // A Telemask data file: three valid lines and one with a wrong checksum.
-  std::string text;
-  for (int i = 0; i < 3; ++i)
-    text += TelemaskLine("$1;1;" + std::to_string(i) + ";12000;1500;" + std::to_string(100 * i) + ";215;") + "\r\n";
+  std::string text = TelemaskLines(3);
   std::string bad = TelemaskLine("$1;1;9;12000;1500;0;215;");
   bad.back() = bad.back() == '1' ? '2' : '1';
   text += bad + "\r\n";
@@ -219,12 +229,8 @@ TEST_F(MainRoadTest, NewDataSetsTakeTheAxisReductionAndTheChartTakesTheDeviceTem
   EXPECT_EQ(s->DataSet[0]->YAxisReduce, 1);
 
   // Stored and read back, the data set keeps it.
-  const std::string file = (root / "Logs" / "Lauf.qxr").string();
-  fs::create_directories(root / "Logs");
-  host.fileAnswers = {file};
-  form->Datei_SpeichernAlsClick();
+  const std::string file = SaveAsAndClear("Lauf.qxr");
   ASSERT_TRUE(fs::exists(file));
-  LogStream_Clear(ChannelStreams()[0]);
   ASSERT_TRUE(LogStream_LoadFromFile(ChannelStreams()[0], file, true));
   ASSERT_GE(ChannelStream(0)->DataSetCount(), 1);
   EXPECT_EQ(ChannelStream(0)->DataSet[0]->YAxisReduce, 1);
@@ -316,10 +322,7 @@ TEST_F(MainRoadTest, TelemaskRedrawTakesTheChannelLayoutOfTheRecording) {
   TQXDevice* dev = CurrentDevice();
   ASSERT_TRUE(dev->IsTelemask);
   ASSERT_EQ(dev->DatenelementeAnzahl(0), 5);
-  std::string text;
-  for (int i = 0; i < 2; ++i)
-    text += TelemaskLine("$1;1;" + std::to_string(i) + ";12000;1500;" + std::to_string(100 * i) + ";215;") + "\r\n";
-  WriteFile(root / "Import" / "lader.txt", text);
+  WriteFile(root / "Import" / "lader.txt", TelemaskLines(2));
   host.fileAnswers = {(root / "Import" / "lader.txt").string()};
   form->Datei_DeviceFileImportieren->trigger();
   ASSERT_EQ(ChannelStream(0)->DataSetCount(), 1);
@@ -407,16 +410,14 @@ TEST_F(MainRoadTest, ChartRefreshReductionOffersItsSeventeenSteps) {
   EXPECT_EQ(app->ChartRefreshReduction(), 7);
   c->setCurrentIndex(3);
   EXPECT_EQ(app->ChartRefreshReduction(), 3);
+  form->resize(1500, 700);
+  form->grab().save(QString::fromStdString((fs::temp_directory_path() / "qx_mainroad_chartbar.png").string()));
 }
 
 TEST_F(MainRoadTest, DroppedRecordingsOpenAndOtherFilesAreRefused) {
   RecordTestTelegrams(2);
-  const std::string file = (root / "Logs" / "Drop.qxr").string();
-  fs::create_directories(root / "Logs");
-  host.fileAnswers = {file};
-  form->Datei_SpeichernAlsClick();
+  const std::string file = SaveAsAndClear("Drop.qxr");
   ASSERT_TRUE(fs::exists(file));
-  LogStream_Clear(ChannelStreams()[0]);
   WriteFile(root / "notiz.txt", "hallo");
 
   QMimeData mime;
