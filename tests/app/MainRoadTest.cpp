@@ -28,6 +28,7 @@
 #include <QComboBox>
 #include <QFrame>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPrintDialog>
@@ -397,6 +398,53 @@ TEST_F(MainRoadTest, PassThroughSendsALinePerShownPointOnlyWhileSwitchedOn) {
   EXPECT_EQ(host.shown[1].caption, "Problem with the selected port");
   EXPECT_NE(host.shown[1].text.find("/dev/qx-kein-port"), std::string::npos);
   EXPECT_GT(host.shown[1].text.size(), host.shown[1].text.find("/dev/qx-kein-port") + 20);
+}
+
+TEST_F(MainRoadTest, PassThroughRepeatsWhatTheMainPortRecords) {
+  PtyPair mainPty, outPty;
+  ASSERT_FALSE(mainPty.name.empty() || outPty.name.empty()) << "openpty failed";
+  // A modal window that a fault might open fails the test instead of blocking it.
+  QTimer guard;
+  guard.callOnTimeout([] {
+    if (QWidget* w = QApplication::activeModalWidget()) w->close();
+  });
+  guard.start(3000);
+  app->CreateGlobalSettings();
+  TGlobalSettings* dlg = app->GlobalSettingsDialog();
+  dlg->PassthroughPortselect->addItem(QString::fromStdString(outPty.name));
+  dlg->PassthroughPortselect->setCurrentText(QString::fromStdString(outPty.name));
+  host.answers = {mrOk};
+  dlg->PassthroughActive->click();
+  ASSERT_TRUE(dlg->PassthroughPort.Active());
+
+  // Recording on the main port: every recorded point goes out on the pass-through port.
+  app->CreateDeviceDialog();
+  ASSERT_NE(app->DeviceDialog(), nullptr);
+  app->DeviceDialog()->COMComboBox->setEditText(QString::fromStdString(mainPty.name));
+  emit app->DeviceDialog()->COMComboBox->lineEdit()->editingFinished();
+  app->PortOffenMitAufzeichnungClick(*form);
+  ASSERT_TRUE(app->SerialPortOpen());
+  const size_t len = static_cast<size_t>(CurrentDevice()->ClusterSize);
+  ASSERT_GT(len, 0u);
+  for (int i = 0; i < 3; ++i) ASSERT_TRUE(mainPty.Send(Bytes(len, static_cast<char>('A' + i))));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return ChannelStream(0) && RecordCount(*ChannelStream(0)) >= 3; }, kPtyWaitMs));
+  const Bytes got = ReadAvailable(outPty, 1000);
+  EXPECT_EQ(std::count(got.begin(), got.end(), '\n'), 3) << got;
+  EXPECT_EQ(got.substr(0, got.find("\r\n")), "$0;66.000;67.000;68.000;");
+  app->PortGeschlossenClick(*form);
+
+  // Activating while the main port records is refused.
+  dlg->PassthroughActive->click();
+  ASSERT_FALSE(dlg->PassthroughPort.Active());
+  app->PortOffenMitAufzeichnungClick(*form);
+  ASSERT_TRUE(app->SerialPortOpen());
+  host.shown.clear();
+  dlg->PassthroughActive->click();
+  EXPECT_FALSE(dlg->PassthroughActive->isChecked());
+  EXPECT_FALSE(dlg->PassthroughPort.Active());
+  ASSERT_EQ(host.shown.size(), 1u);
+  EXPECT_EQ(host.shown[0].caption, "Quorvix Main Port active!");
+  app->PortGeschlossenClick(*form);
 }
 
 TEST_F(MainRoadTest, ChartRefreshReductionOffersItsSeventeenSteps) {
