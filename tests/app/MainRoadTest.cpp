@@ -137,6 +137,19 @@ class MainRoadTest : public TProgramWindowFixture {
     }
     app->Receiver().ImportActive = false;
   }
+  // Chooses the port in the settings dialog's pass-through page and clicks the box, confirming
+  // with the answer given; the messages shown by the click are left in host.shown.
+  TGlobalSettings* ClickPassthrough(const std::string& port, int answer) {
+    app->CreateGlobalSettings();
+    TGlobalSettings* dlg = app->GlobalSettingsDialog();
+    if (dlg->PassthroughPortselect->findText(QString::fromStdString(port)) < 0)
+      dlg->PassthroughPortselect->addItem(QString::fromStdString(port));
+    dlg->PassthroughPortselect->setCurrentText(QString::fromStdString(port));
+    host.answers = {answer};
+    host.shown.clear();
+    dlg->PassthroughActive->click();
+    return dlg;
+  }
   // "Speichern unter..." into the folder Logs, then the channel emptied; the file's path.
   std::string SaveAsAndClear(const std::string& name) {
     const std::string file = (root / "Logs" / name).string();
@@ -341,21 +354,12 @@ TEST_F(MainRoadTest, TelemaskRedrawTakesTheChannelLayoutOfTheRecording) {
 TEST_F(MainRoadTest, PassThroughSendsALinePerShownPointOnlyWhileSwitchedOn) {
   PtyPair pty;
   ASSERT_FALSE(pty.name.empty()) << "openpty failed";
-  app->CreateGlobalSettings();
-  TGlobalSettings* dlg = app->GlobalSettingsDialog();
-  ASSERT_NE(dlg, nullptr);
-  dlg->PassthroughPortselect->addItem(QString::fromStdString(pty.name));
-  dlg->PassthroughPortselect->setCurrentText(QString::fromStdString(pty.name));
-
   // Cancel in the confirmation leaves the output off.
-  host.answers = {mrCancel};
-  dlg->PassthroughActive->click();
+  TGlobalSettings* dlg = ClickPassthrough(pty.name, mrCancel);
   EXPECT_FALSE(dlg->PassthroughActive->isChecked());
   EXPECT_FALSE(dlg->PassthroughPort.Active());
 
-  host.answers = {mrOk};
-  host.shown.clear();
-  dlg->PassthroughActive->click();
+  ClickPassthrough(pty.name, mrOk);
   ASSERT_TRUE(dlg->PassthroughActive->isChecked());
   ASSERT_TRUE(dlg->PassthroughPort.Active());
   ASSERT_EQ(host.shown.size(), 1u);
@@ -387,11 +391,7 @@ TEST_F(MainRoadTest, PassThroughSendsALinePerShownPointOnlyWhileSwitchedOn) {
   EXPECT_EQ(ReadAvailable(pty, 300), "");
 
   // A port that cannot be opened is reported with its name and the reason; the box stays off.
-  dlg->PassthroughPortselect->addItem("/dev/qx-kein-port");
-  dlg->PassthroughPortselect->setCurrentText("/dev/qx-kein-port");
-  host.answers = {mrOk};
-  host.shown.clear();
-  dlg->PassthroughActive->click();
+  ClickPassthrough("/dev/qx-kein-port", mrOk);
   EXPECT_FALSE(dlg->PassthroughActive->isChecked());
   EXPECT_FALSE(dlg->PassthroughPort.Active());
   ASSERT_EQ(host.shown.size(), 2u);
@@ -409,12 +409,7 @@ TEST_F(MainRoadTest, PassThroughRepeatsWhatTheMainPortRecords) {
     if (QWidget* w = QApplication::activeModalWidget()) w->close();
   });
   guard.start(3000);
-  app->CreateGlobalSettings();
-  TGlobalSettings* dlg = app->GlobalSettingsDialog();
-  dlg->PassthroughPortselect->addItem(QString::fromStdString(outPty.name));
-  dlg->PassthroughPortselect->setCurrentText(QString::fromStdString(outPty.name));
-  host.answers = {mrOk};
-  dlg->PassthroughActive->click();
+  TGlobalSettings* dlg = ClickPassthrough(outPty.name, mrOk);
   ASSERT_TRUE(dlg->PassthroughPort.Active());
 
   // Recording on the main port: every recorded point goes out on the pass-through port.
