@@ -396,6 +396,12 @@ bool TGeraetPort_Form::ChangeDevice(const std::string& name) {
   return changed;
 }
 
+bool TGeraetPort_Form::SetCsvImportDevice(const std::string& name) {
+  const bool ok = logic_.SetCsvImportDevice(name);
+  Refresh();
+  return ok;
+}
+
 void TGeraetPort_Form::SetDevice(const std::string& name) {
   logic_.SetDevice(name);
   Refresh();

@@ -54,6 +54,7 @@ class TGeraetPort_Form : public QDialog {
   void FillSelectBox();
   void ReadDevice(const std::string& name);
   bool ChangeDevice(const std::string& name);
+  bool SetCsvImportDevice(const std::string& name);
   void SetDevice(const std::string& name);
   void FillCOMComboBox();
   void USBHIDComboBoxDropDown();

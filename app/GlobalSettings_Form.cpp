@@ -15,6 +15,7 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QFileDialog>
 #include <QFontDialog>
 #include <QGroupBox>
@@ -55,6 +56,8 @@ W* Named(W* w, const char* name) {
 }
 
 constexpr char kCtx[] = "TGlobalSettings";
+
+std::string Tr(const char* text) { return S(QCoreApplication::translate(kCtx, text)); }
 
 // The separators of the radio buttons, in the order of the buttons' ids.
 const char* const kSeparators[] = {";", ",", "#", ":", "_", "/", ".", "-", "*"};
@@ -565,20 +568,58 @@ void TGlobalSettings::QXRDateiendungRegistrierenClick() {
 
 void TGlobalSettings::PassthroughActiveClick() {
   QSignalBlocker b(PassthroughActive);
-  if (!PassthroughActive->isChecked()) return;
-  if (Hooks && Hooks->SerialPortOpen()) {
+  auto off = [this] {
+    PassthroughPort.Close();
     PassthroughActive->setChecked(false);
+    Model.PassthroughActive = false;
+  };
+  if (Hooks && Hooks->SerialPortOpen()) {
+    off();
     ShowMessageBox(TMsgKind::Error,
-                   "You can only start the Passtrough function if the main port \r\nin Quorvix is closed. Deactivate "
-                   "the recording and try again.",
-                   "Quorvix Main Port active!", mbOK);
+                   Tr(QT_TR_NOOP("You can only start the Passtrough function if the main port \r\nin Quorvix is "
+                                 "closed. Deactivate the recording and try again.")),
+                   Tr(QT_TR_NOOP("Quorvix Main Port active!")), mbOK);
     return;
   }
-  // The pass-through port itself is not available on this system yet: the output stays off.
-  PassthroughActive->setChecked(false);
-  SiCommon->LogWarning("GlobalSettings - Passthrough Port nicht verfügbar");
+  if (PassthroughPort.Active()) {
+    SiUseractions->LogMessage("GlobalSettings - Passthrough Port geschlossen");
+    off();
+    return;
+  }
+  const std::string chosen = S(PassthroughPortselect->currentText());
+  const std::string mainPort = MainPortText ? MainPortText() : std::string();
+  const int answer = ShowMessageBox(
+      TMsgKind::Warning,
+      Tr(QT_TR_NOOP("You choose the port: ")) + chosen + "\r\n" + Tr(QT_TR_NOOP("Quorvix uses the port : ")) + mainPort +
+          "\r\n\r\n" + Tr(QT_TR_NOOP("Please confirm that the port are not the same (would result in conflicts). ")) +
+          "\r\n\r\n" + Tr(QT_TR_NOOP("OK - Use the selected port")) + "\r\n" +
+          Tr(QT_TR_NOOP("CANCEL - Select another port")),
+      Tr(QT_TR_NOOP("Confirm your portselection")), mbOK | mbCancel);
+  if (answer != mrOk) {
+    off();
+    return;
+  }
+  TPortSettings ps;
+  ps.PortName = chosen;
+  ps.BaudRate = 57600;
+  ps.DataBits = 8;
+  ps.Parity = TParity::None;
+  ps.StopBits = TStopBits::One;
+  ps.FlowControl = TFlowControl::RtsCts;
+  ps.WriteTimeoutMs = 100;
+  std::string reason = PortSettingsError(ps);
+  if (reason.empty() && !PassthroughPort.Open(ps)) reason = PassthroughPort.LastError().Msg;
+  if (reason.empty()) {
+    PassthroughActive->setChecked(true);
+    Model.PassthroughActive = true;
+    SiUseractions->LogMessage("GlobalSettings - Passthrough Port geöffnet: " + chosen);
+    return;
+  }
+  off();
+  SiCommon->LogWarning("GlobalSettings - Passthrough Port " + chosen + " nicht geöffnet: " + reason);
   ShowMessageBox(TMsgKind::Error,
-                 "There was a problem with the selected Passthrough port. \r\nMaybe you use the same port as the "
-                 "Quorvix mainport. \r\n\r\nSelect a different port and try again.",
-                 "Problem with the selected port", mbOK);
+                 Tr(QT_TR_NOOP("There was a problem with the selected Passthrough port. \r\nMaybe you use the same "
+                               "port as the Quorvix mainport. \r\n\r\nSelect a different port and try again.")) +
+                     "\r\n\r\n" + Tr(QT_TR_NOOP("Port: ")) + chosen + "\r\n" + reason,
+                 Tr(QT_TR_NOOP("Problem with the selected port")), mbOK);
 }

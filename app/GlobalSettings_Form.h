@@ -3,6 +3,7 @@
 // controls from the model; "OK" writes the controls back into the model, applies them to the
 // running program and stores them in the settings file; "Abbrechen" discards the edits.
 #include "ProgramSettings.h"
+#include "SerialPortNG.h"
 
 #include <QDialog>
 
@@ -35,6 +36,10 @@ class TGlobalSettings : public QDialog {
   TForm1* MainForm = nullptr;            // big digits and chart label fonts
   std::function<void()> AfterApply;      // further appliers (AutoSave timer)
   std::string ProgramPath;               // the program registered for the file types
+  std::function<std::string()> MainPortText;  // the device dialog's serial port (for the confirmation)
+  // The pass-through output (57600 baud, 8N1, hardware flow control); open only between a
+  // confirmed activation and its deactivation.
+  TSerialPortNG PassthroughPort;
 
   // Model -> controls and controls -> model.
   void LoadControls();

@@ -2,6 +2,8 @@
 // concern in QXApp_Ports, _Dialogs, _Files, _Web, _Display and _Export.
 #include "QXApp.h"
 
+#include "DatasetDisplay.h"
+#include "LogStream.h"
 #include "ProgramState.h"
 #include "QXChartDisplay.h"
 #include "QXMain.h"
@@ -12,6 +14,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPrinter>
 #include <QStatusBar>
 #include <QTimer>
 
@@ -29,6 +32,10 @@ TQXApp::TQXApp(std::shared_ptr<IHidBackend> hidBackend, QObject* parent)
   files_->Receiver = receiver_.get();
   framings_->Auswertung = [this](const Bytes& t, uint8_t mode) { return receiver_->DatenempfangAuswertung(t, mode); };
   framings_->SetRxIndicator = [this](int image) { receiver_->Status().SetRxImage(image); };
+  // New data sets take the axis reduction of the window's button.
+  receiver_->DatensatzUpdate = [this](int channel) {
+    if (TQXLogMemoryStream* s = ChannelStream(channel)) LogStream_DatensatzUpdate(*s, this);
+  };
   framings_->DatensatzLetztenNeuAnzeigen = [this] {
     if (form_) form_->DatensatzLetztenNeuAnzeigen();
   };

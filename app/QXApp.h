@@ -19,11 +19,14 @@
 #include <QObject>
 #include <QPointer>
 
+#include <map>
 #include <memory>
 #include <string>
 
+class IDataSetToolbox;
 class QAction;
 class QLabel;
+class QPrinter;
 class TGlobalSettings;
 class TLoggingSettings;
 
@@ -98,7 +101,7 @@ class TQXApp : public QObject,
   TGlobalSettings* GlobalSettingsDialog() const;
   void ShowGlobalSettings() override;
   void CreateLoggingSettings();
-  void ShowLoggingSettings();
+  void ShowLoggingSettings() override;
 
   // ---- recording files, AutoSave and imports (QXApp_Files.cpp)
   TQXRecordingFiles& Files() { return *files_; }
@@ -134,7 +137,32 @@ class TQXApp : public QObject,
   void ShowNewestDataSet(int channel) override;
   bool DisplayRefreshAllowed() override;
   int MainPageIndex() override;
-  void SaveShownChartToDataSet() override {}
+  // Stores comment, axis reduction and (when the view changed) the chart into the data set shown.
+  void SaveShownChartToDataSet() override;
+  // ---- axis reduction, chart templates, redraw of an unchanged layout, pass-through output,
+  // progress, system and printer information (QXApp_Chart.cpp)
+  IDisplayHost* DisplayHost() override { return this; }
+  bool YAxisReduceDown() override;
+  void SetYAxisReduceButton(bool down) override;
+  void PlaceQXAxisReduceY(int channel) override;
+  void Grafik_YAxisReduceClick() override;
+  // The chart template of the current device for a channel (0-based); empty: none may exist.
+  std::string ChartTemplateFile(int channel);
+  int ChartRefreshReduction() override;
+  // Redraws the data set in display: from its stored chart, or replayed into the chart as built.
+  void Grafik_ChartUpdate();
+  // Re-reads the display settings of the device's INI image (Telemask, CSV import).
+  void LoadGeraeteMemIni();
+  // Toolboxes that show options kept in data sets; they read them back after every redraw.
+  void RegisterDataSetToolbox(const std::string& className, IDataSetToolbox* toolbox);
+  void ToolboxenLeseVomDatensatz();
+  bool PassthroughOpen() override;
+  void PassthroughSend(const std::string& line) override;
+  void SetProgress(int percent) override;
+  void LogSystemInformation() override;
+  void LogPrinterInformation() override;
+  void PrinterSetup() override;
+  QPrinter& Printer();
   // The measuring toolbar acts on the window's measuring object.
   void MessenSeriesDropDown() override;
   void RefreshMeasuring(int chart) override;
@@ -194,5 +222,7 @@ class TQXApp : public QObject,
   std::unique_ptr<IRecordingFileHooks> fileHooks_;
   std::unique_ptr<TQXRecordingFiles> files_;
   std::unique_ptr<TQX_HTTP_Server> web_;
+  std::unique_ptr<QPrinter> printer_;
+  std::map<std::string, IDataSetToolbox*> dataSetToolboxes_;
   friend class TAppFileHooks;
 };

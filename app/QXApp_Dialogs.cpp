@@ -68,6 +68,10 @@ void TQXApp::CreateGlobalSettings() {
   globalSettings_->MainForm = form_;
   globalSettings_->AfterApply = [this] { files_->ApplyAutoSaveSettings(); };
   globalSettings_->ProgramPath = QCoreApplication::applicationFilePath().toUtf8().toStdString();
+  globalSettings_->MainPortText = [this] {
+    if (devForm_ && devForm_->COMComboBox) return devForm_->COMComboBox->currentText().toUtf8().toStdString();
+    return serialAdapter_->PortName_;
+  };
 }
 
 TGlobalSettings* TQXApp::GlobalSettingsDialog() const { return globalSettings_.data(); }

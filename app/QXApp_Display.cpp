@@ -19,6 +19,8 @@
 #include <QStatusBar>
 #include <QTabWidget>
 
+#include <algorithm>
+
 void TQXApp::LoadDesktopsToCombo() {
   if (form_) form_->LoadDesktopsToCombo();
 }
@@ -84,7 +86,7 @@ void TQXApp::CreateNewChartSeries(int) {
   if (!form_ || !form_->MainChart || !dev) return;
   const int ch = dev->CurrentChannel;
   ::CreateNewChartSeries(*form_->MainChart, ch, dev->DataInfo[static_cast<size_t>(ch)],
-                         dev->DatenelementeAnzahl(ch), false);
+                         dev->DatenelementeAnzahl(ch), YAxisReduceDown(), ChartTemplateFile(ch));
 }
 
 void TQXApp::MessenSeriesDropDown() {
@@ -105,21 +107,23 @@ void TQXApp::GrafikNeuanzeige() {
   if (!form_ || !form_->MainChart || !dev) return;
   TQXLogMemoryStream* s = ChannelStream(dev->CurrentChannel);
   if (!s) return;
-  CreateNewChartSeries(0);
-  form_->DatenTabelle->Model().Clear();
+  const int32_t swVersion = dev->SWVersion;
+  const bool swValid = dev->SWVersionValid;
+  // Telemask and CSV devices take their channel layout from the recording.
+  if (dev->IsTelemask || dev->IsCsvImport) {
+    LoadGeraeteMemIni();
+    form_->SwitchDisplaysToKanal(dev->CurrentChannel);
+  }
   int d = s->ShownDataSet;
   if (d < 0 || d >= s->DataSetCount()) d = s->DataSetCount() - 1;
   s->ShownDataSet = d;
-  if (d >= 0) {
-    TQXDataSet& ds = *s->DataSet[static_cast<size_t>(d)];
-    ds.ShownRecords = 0;
-    ds.ShownGraphicRecords = 0;
-    ResetLastChartRefresh();
-    if (!chartDisplay_) chartDisplay_ = std::make_unique<TQXDisplayChart>(*form_->MainChart);
-    LogStream_DatensatzAnzeigen(*s, d, chartDisplay_.get(), form_->DatenTabelle, this,
-                                !GlobalSettings().CheckBox_ZeitAusgabeAbsolut);
-  }
-  form_->MainChart->replot();
+  // An unchanged layout is redrawn into the chart as built; a missing one is built first.
+  if (form_->MainChart->SeriesCount() != std::max(0, dev->DatenelementeAnzahl(dev->CurrentChannel) - 1))
+    CreateNewChartSeries(0);
+  Grafik_ChartUpdate();
+  ToolboxenLeseVomDatensatz();
+  dev->SWVersion = swVersion;
+  dev->SWVersionValid = swValid;
   s->Info.ListChanged = false;
   s->Info.LiveData = false;
 }
@@ -167,7 +171,7 @@ void TQXApp::GrafikClear(int channel, bool rebuild) {
   if (!form_ || !form_->MainChart || !dev || channel < 0 || channel >= kChannelCount) return;
   if (rebuild) {
     ::CreateNewChartSeries(*form_->MainChart, channel, dev->DataInfo[static_cast<size_t>(channel)],
-                           dev->DatenelementeAnzahl(channel), false);
+                           dev->DatenelementeAnzahl(channel), YAxisReduceDown(), ChartTemplateFile(channel));
     form_->SetTabelleToKanal(channel);
     form_->MainChart->replot();
   } else {

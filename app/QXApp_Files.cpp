@@ -1,7 +1,10 @@
 // TQXApp: recording files, AutoSave and imports, and what they need of the window.
 #include "QXApp.h"
 
+#include "DatasetDisplay.h"
 #include "DeviceUtils.h"
+#include "GeraetPort_Form.h"
+#include "LogStream.h"
 #include "ProgramSettings.h"
 #include "QtText.h"
 #include "QXMain.h"
@@ -32,6 +35,10 @@ class TAppFileHooks : public IRecordingFileHooks {
   void CreateNewChartSeries(int mode) override { static_cast<TMainWindowHooks&>(app_).CreateNewChartSeries(mode); }
   void GeraeteToolboxClose(int deviceType) override { static_cast<TMainWindowHooks&>(app_).GeraeteToolboxClose(deviceType); }
   bool SetDevice(const std::string& name) override {
+    if (DeviceNameToType(name) == kTypeCsvImport && app_.form_) {
+      app_.CreateDeviceDialog();
+      if (app_.devForm_) return app_.devForm_->SetCsvImportDevice(name);
+    }
     if (static_cast<TMainWindowHooks&>(app_).SetDevice(name))
       return CurrentDevice() != nullptr;
     const uint8_t type = DeviceNameToType(name);
@@ -91,17 +98,17 @@ class TAppFileHooks : public IRecordingFileHooks {
     if (Form()) Form()->statusBar()->showMessage(Q(text));
   }
   void SetStatusPanel1(const std::string& text) override { SetStatusText(text); }
-  void SetProgress(int percent) override {
-    if (Form() && Form()->StatusBarProgress) Form()->StatusBarProgress->setValue(percent);
-  }
+  void SetProgress(int percent) override { app_.SetProgress(percent); }
   void SetImportButton(bool csv, bool down) override {
     if (!Form()) return;
     QAction* a = csv ? Form()->Datei_CSVFileImportieren : Form()->Datei_DeviceFileImportieren;
     if (a) a->setChecked(down);
   }
   void ProcessMessages() override { app_.ProcessMessages(); }
+  void LoadGeraeteMemIni() override { app_.LoadGeraeteMemIni(); }
   void DatensatzLetztenNeuAnzeigen() override {
-    IRecordingFileHooks::DatensatzLetztenNeuAnzeigen();
+    for (int ch = 0; ch < kChannelCount; ++ch)
+      if (TQXLogMemoryStream* s = ChannelStream(ch); s && s->Info.SplitPending) LogStream_DatensatzUpdate(*s, &app_);
     if (Form()) {
       Form()->DatensatzLetztenNeuAnzeigen();
       Form()->RefreshLiveDisplays();

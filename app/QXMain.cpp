@@ -97,6 +97,7 @@ TForm1::TForm1(TMainWindowConfig cfg, TMainWindowHooks* hooks, QWidget* parent)
   BuildFileMenu();
   BuildChannelControls();
   BuildMessBar();
+  BuildChartTools();
   FormCreate();
 }
 
@@ -225,6 +226,7 @@ void TForm1::FormActivate() {
   LayoutObjectPage();
   // 8. Program settings.
   GlobalSettings().Einstellungen_Laden(Ini());
+  Grafik_YAxisReduce->setChecked(GlobalSettings().Grafik_YAxisReduce);
   {
     const QLocale loc;
     SiCommon->LogMessage("gesetzter DecimalSeparator: " + S(loc.decimalPoint()));

@@ -10,7 +10,9 @@
 #include "Types.h"
 
 #include <QMainWindow>
+#include <QPoint>
 #include <QSize>
+#include <QStringList>
 
 #include <array>
 #include <memory>
@@ -102,8 +104,13 @@ class TForm1 : public QMainWindow {
   void Datei_HistClick(int n);
   void Datei_DeviceFileImportClick();
   void Datei_CSVFileImportierenClick();
+  // "Neu": empties the current channel (a changed recording is offered for saving) and redraws.
+  void Datei_NeuClick();
+  // Dropped files: recordings (*.qxr) open as "Öffnen..." does, other files are refused.
+  void WMDropFiles(const QStringList& files);
   // Shows the history's entries as the captions of the history buttons.
   void DateiHistorieAnzeigen();
+  QAction* Datei_Neu = nullptr;
   QAction* Datei_Laden = nullptr;
   QAction* Datei_Speichern = nullptr;
   QAction* Datei_SpeichernAls = nullptr;
@@ -119,6 +126,7 @@ class TForm1 : public QMainWindow {
   const std::string& TemplatesDesktopDir() const { return templatesDesktopDir_; }
   const std::string& TemplatesGrafikDir() const { return templatesGrafikDir_; }
   const std::string& HelpFile() const { return helpFile_; }
+  const std::string& VersionText() const { return cfg_.VersionText; }
   const std::string& DeviceNameFromSettings() const { return geraetName_; }
   // Port settings of the current device's INI file.
   const TDevicePortSettings& DevicePortSettings() const { return portSettings_; }
@@ -146,6 +154,16 @@ class TForm1 : public QMainWindow {
   QAction* GrafikLabelRahmen = nullptr;
   QAction* GrafikReduzierung = nullptr;
   QAction* Tools_ChartTemplateBeibehalten = nullptr;
+  // ---- chart toolbar, value label and status-bar panels (QXMain_Chart.cpp)
+  QToolBar* GrafikBar = nullptr;
+  QAction* Grafik_YAxisReduce = nullptr;          // "Achsenanzahl reduzieren"
+  QComboBox* ChartRefreshReduction = nullptr;     // "Chart Refresh Reduction"
+  QLabel* StatusBarConnect = nullptr;             // "Connect": opens the logging settings
+  void Grafik_YAxisReduceClick();
+  // Inverts "Grafik Label zeigen" and shows or hides the value label (and its frame).
+  void GrafikLabelWerteAnzeigenClick();
+  void GrafikLabelRahmenClick();
+  void StatusBarPanels2Click();
   QMenu* Datei_Sprache = nullptr;
   QActionGroup* LanguageGroup = nullptr;
   std::array<QAction*, 10> Datei_Hist{};
@@ -250,6 +268,9 @@ class TForm1 : public QMainWindow {
   void showEvent(QShowEvent* e) override;
   void changeEvent(QEvent* e) override;
   void closeEvent(QCloseEvent* e) override;
+  void dragEnterEvent(QDragEnterEvent* e) override;
+  void dropEvent(QDropEvent* e) override;
+  bool eventFilter(QObject* watched, QEvent* e) override;
 
  private:
   void FormCreate();
@@ -259,6 +280,8 @@ class TForm1 : public QMainWindow {
   void BuildPages();
   void BuildLiveDocks();
   void BuildFileMenu();
+  void BuildChartTools();
+  void ApplyValueLabel(bool on);
   QSize ScreenSize() const;
   void SplashState(const std::string& text);
   void ApplyGridColumns();
@@ -311,6 +334,8 @@ class TForm1 : public QMainWindow {
   // Desktop layouts: the arrangement the window was built with (stands in for a missing default).
   std::optional<TDesktopArrangement> builtInLayout_;
   bool viewMenuBuilt_ = false;
+  // Value label drag: cursor and label position at the mouse press.
+  QPoint dragCursor_, dragLabel_;
   bool ApplyBuiltInLayout();
   void RememberBuiltInLayout();
   void SelectDesktopEntry(const std::string& text);

@@ -41,6 +41,8 @@ struct TWindowSetupHooks {
   // Menus.
   virtual void ShowGlobalSettings() {}
   virtual void PrinterSetup() {}
+  // The status bar's connection panel: the logging settings dialog.
+  virtual void ShowLoggingSettings() {}
 };
 
 // The device, its port and the receive path.
@@ -105,6 +107,8 @@ struct TWindowDisplayHooks {
   virtual void FreeViewBuffers() {}
   virtual void CreateNewChartSeries(int mode) {}
   virtual void GrafikNeuanzeige() {}
+  // "Achsenanzahl reduzieren" changed: the value axes of the current channel are placed again.
+  virtual void Grafik_YAxisReduceClick() {}
   virtual void TabelleUpdate() {}
   virtual void SetEchtZeitSize() {}
   // chart: 0 main chart, 5 compare chart, -1 none (the series list is disabled).

@@ -26,6 +26,8 @@ void TForm1::BuildFileMenu() {
     datei->insertAction(first, a);
     return a;
   };
+  Datei_Neu = add("Datei_Neu", QT_TR_NOOP("Neu"), QKeySequence::New);
+  connect(Datei_Neu, &QAction::triggered, this, [this] { Datei_NeuClick(); });
   Datei_Laden = add("Datei_Laden", QT_TR_NOOP("Öffnen..."), QKeySequence::Open);
   connect(Datei_Laden, &QAction::triggered, this, [this] { Datei_LadenClick(); });
   Datei_Speichern = add("Datei_Speichern", QT_TR_NOOP("Speichern"), QKeySequence::Save);
@@ -38,11 +40,9 @@ void TForm1::BuildFileMenu() {
   // The device dialog enables it for devices that can import their data files.
   Datei_DeviceFileImportieren->setEnabled(false);
   connect(Datei_DeviceFileImportieren, &QAction::triggered, this, [this] { Datei_DeviceFileImportClick(); });
-  // Kept hidden and disabled, as the menu defines it.
+    // Offered in the menu: it imports "import.csv" of the CSV Import device folder.
   Datei_CSVFileImportieren = add("Datei_CSVFileImportieren", QT_TR_NOOP("CSV Import ..."));
   Datei_CSVFileImportieren->setCheckable(true);
-  Datei_CSVFileImportieren->setVisible(false);
-  Datei_CSVFileImportieren->setEnabled(false);
   connect(Datei_CSVFileImportieren, &QAction::triggered, this, [this] { Datei_CSVFileImportierenClick(); });
   datei->insertSeparator(first);
   for (int n = 1; n <= 10; ++n)

@@ -1,5 +1,8 @@
 #include "ChartLayout.h"
 
+#include "DeviceIniLoader.h"
+#include "SysUtils.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -167,7 +170,9 @@ void EqualAxisScaleRanges(TQXAxisRange& first, TQXAxisRange& second, int chartWi
 
 std::string ChartTemplateFileName(const std::string& folder, const std::string& deviceName, int grafikKanal,
                                   bool reduced) {
+  if (!IsSafeDeviceName(deviceName)) return {};
   std::string dir = folder;
   if (!dir.empty() && dir.back() != '/') dir += '/';
-  return dir + deviceName + "_K" + std::to_string(grafikKanal) + (reduced ? ".qxt_ra" : ".qxt");
+  return dir + StringReplaceAll(deviceName, "\\", "/") + "_K" + std::to_string(grafikKanal) +
+         (reduced ? ".qxt_ra" : ".qxt");
 }

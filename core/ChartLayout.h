@@ -82,7 +82,8 @@ struct TQXAxisRange {
 void EqualAxisScaleRanges(TQXAxisRange& first, TQXAxisRange& second, int chartWidthPx, int chartHeightPx,
                           double mmPerPixelH, double mmPerPixelV);
 
-// Template file of the main chart: folder, "\"-free join with "/", device name, "_K", the channel
-// number (1-based), and ".qxt_ra" with reduced axes, else ".qxt".
+// Template file of the main chart: folder, "/", device name, "_K", the channel number (1-based),
+// and ".qxt_ra" with reduced axes, else ".qxt"; "\" in the name separates the sub-folder. A name
+// that IsSafeDeviceName refuses gives "" (no template).
 std::string ChartTemplateFileName(const std::string& folder, const std::string& deviceName, int grafikKanal,
                                   bool reduced);

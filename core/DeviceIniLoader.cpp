@@ -116,6 +116,21 @@ double ReadIniFloatTolerant(const TMemIniFile& ini, const std::string& section, 
   return StrToFloatTolerant(text);
 }
 
+namespace {
+bool IsPlainDeviceNamePart(const std::string& s) {
+  if (Trim(s).empty() || s == "." || s == "..") return false;
+  for (unsigned char c : s)
+    if (c == '/' || c == '\\' || c == ':' || c < 0x20 || c == 0x7F) return false;
+  return true;
+}
+}  // namespace
+
+bool IsSafeDeviceName(const std::string& name) {
+  for (const char* p : {"Telemask\\", "CSV Import\\"})
+    if (StartsText(p, name)) return IsPlainDeviceNamePart(name.substr(std::string(p).size()));
+  return IsPlainDeviceNamePart(name);
+}
+
 std::string GeraeteIniPath(const std::string& geraeteDir, const std::string& deviceName) {
   const std::string name = StringReplaceAll(deviceName, "\\", "/");
   if (Trim(name).empty() || name.front() == '/') return {};

@@ -22,6 +22,11 @@ std::string ChannelSectionName(int channelIndex);
 // not exist. A name that is empty, absolute or climbs out of the folder ("..") gives an empty path.
 std::string GeraeteIniPath(const std::string& geraeteDir, const std::string& deviceName);
 
+// A device name that may become a file name: a plain name, or one inside the "Telemask\" or
+// "CSV Import\" folder (prefix compared without regard to case). Plain: not empty, not "." or
+// "..", no separators, drive colons or control characters.
+bool IsSafeDeviceName(const std::string& name);
+
 // Loads the INI file at iniPath into the device: all settings of the file, the whole file as
 // DeviceIni and the path as IniFileName; the port settings go into *portOut when given. A missing or
 // unreadable file is reported in a message box and the log, leaves the device and *portOut unchanged

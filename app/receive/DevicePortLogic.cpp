@@ -382,6 +382,19 @@ void TDevicePortLogic::SetDevice(const std::string& nameIn) {
   DeviceComboBoxChange();
 }
 
+bool TDevicePortLogic::SetCsvImportDevice(const std::string& name) {
+  SiUseractions->LogMessage("SetDevice : " + name);
+  const std::string path = DeviceIniPath(name);
+  if (path.empty() || !FileExists(path)) return false;
+  const TMemIniFile ini(path);
+  DeviceEntries = {"CSV Import;" + ini.ReadString(kGeraet, "Hersteller", "CSV")};
+  DeviceIndex = 0;
+  ReadDevice(name);
+  ChangeDevice(name);
+  TQXDevice* dev = CurrentDevice();
+  return dev && dev->IsCsvImport && dev->DeviceName == name;
+}
+
 void TDevicePortLogic::DeviceComboBoxChange() {
   const std::string text = DeviceText();
   SiUseractions->LogMessage("Gerät aktuell : " + text);

@@ -139,6 +139,9 @@ class TDevicePortLogic {
   // Makes the named device current; false when the old device stays (save question refused).
   bool ChangeDevice(const std::string& name);
   void SetDevice(const std::string& name);
+  // The CSV import's device ("CSV Import\name"): the list holds only its entry ("CSV Import;"
+  // and the vendor of its INI file) while it is current; true when it became the current device.
+  bool SetCsvImportDevice(const std::string& name);
   void DeviceComboBoxChange();
   // The user picked entry i of the device list.
   void SelectDevice(int i);

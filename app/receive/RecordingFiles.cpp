@@ -32,27 +32,12 @@ bool FileExists(const std::string& path) {
 std::string NameOnly(const std::string& path) { return fs::path(path).filename().string(); }
 
 std::string FolderOf(const std::string& path) { return fs::path(path).parent_path().string(); }
-
-// A component of a name that may become a file name: no separators, drive colons or control
-// characters, not "." or "..".
-bool IsPlainName(const std::string& s) {
-  if (Trim(s).empty() || s == "." || s == "..") return false;
-  for (unsigned char c : s)
-    if (c == '/' || c == '\\' || c == ':' || c < 0x20 || c == 0x7F) return false;
-  return true;
-}
-
-const char* const kPrefixes[] = {"Telemask\\", "CSV Import\\"};
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
 // Names and small rules
 
-bool IsSafeRecordingDeviceName(const std::string& name) {
-  for (const char* p : kPrefixes)
-    if (StartsText(p, name)) return IsPlainName(name.substr(std::string(p).size()));
-  return IsPlainName(name);
-}
+bool IsSafeRecordingDeviceName(const std::string& name) { return IsSafeDeviceName(name); }
 
 std::string RecordingDeviceIniPath(const std::string& geraeteDir, const std::string& deviceName) {
   if (!IsSafeRecordingDeviceName(deviceName)) return {};

@@ -573,6 +573,102 @@ The docking layout cannot be read
         <source>Kanal %1</source>
         <translation>Channel %1</translation>
     </message>
+    <message>
+        <source>1 ms (experimental)</source>
+        <translation>1 ms (experimental)</translation>
+    </message>
+    <message>
+        <source>10 ms (experimental)</source>
+        <translation>10 ms (experimental)</translation>
+    </message>
+    <message>
+        <source>50 ms (experimental)</source>
+        <translation>50 ms (experimental)</translation>
+    </message>
+    <message>
+        <source>100 ms</source>
+        <translation>100 ms</translation>
+    </message>
+    <message>
+        <source>200 ms</source>
+        <translation>200 ms</translation>
+    </message>
+    <message>
+        <source>500 ms</source>
+        <translation>500 ms</translation>
+    </message>
+    <message>
+        <source>1 Sec.</source>
+        <translation>1 Sec.</translation>
+    </message>
+    <message>
+        <source>2 Sec. </source>
+        <translation>2 Sec. </translation>
+    </message>
+    <message>
+        <source>5 Sec.</source>
+        <translation>5 Sec.</translation>
+    </message>
+    <message>
+        <source>10 Sec.</source>
+        <translation>10 Sec.</translation>
+    </message>
+    <message>
+        <source>20 Sec.</source>
+        <translation>20 Sec.</translation>
+    </message>
+    <message>
+        <source>30 Sec.</source>
+        <translation>30 Sec.</translation>
+    </message>
+    <message>
+        <source>1 Min.</source>
+        <translation>1 Min.</translation>
+    </message>
+    <message>
+        <source>5 Min.</source>
+        <translation>5 Min.</translation>
+    </message>
+    <message>
+        <source>10 Min.</source>
+        <translation>10 Min.</translation>
+    </message>
+    <message>
+        <source>30 Min.</source>
+        <translation>30 Min.</translation>
+    </message>
+    <message>
+        <source>60 Min.</source>
+        <translation>60 Min.</translation>
+    </message>
+    <message>
+        <source>Achsenanzahl reduzieren</source>
+        <translation>Reduce number of axes</translation>
+    </message>
+    <message>
+        <source>Chart Refresh Reduction</source>
+        <translation>Chart Refresh Reduction</translation>
+    </message>
+    <message>
+        <source>Connect</source>
+        <translation>Connect</translation>
+    </message>
+    <message>
+        <source>Logging Einstellungen</source>
+        <translation>Logging settings</translation>
+    </message>
+    <message>
+        <source>Nur Quorvix-Dateien (*.qxr) können geöffnet werden:</source>
+        <translation>Only Quorvix files (*.qxr) can be opened:</translation>
+    </message>
+    <message>
+        <source>Datei nicht geöffnet</source>
+        <translation>File not opened</translation>
+    </message>
+    <message>
+        <source>Neu</source>
+        <translation>New</translation>
+    </message>
 </context>
 <context>
     <name>TGeraetPort_Form</name>
@@ -986,6 +1082,58 @@ The docking layout cannot be read
     <message>
         <source>Verzeichnis auswählen</source>
         <translation>Choose folder</translation>
+    </message>
+    <message>
+        <source>You can only start the Passtrough function if the main port <byte value="xd"/>
+in Quorvix is closed. Deactivate the recording and try again.</source>
+        <translation>You can only start the Passtrough function if the main port <byte value="xd"/>
+in Quorvix is closed. Deactivate the recording and try again.</translation>
+    </message>
+    <message>
+        <source>Quorvix Main Port active!</source>
+        <translation>Quorvix Main Port active!</translation>
+    </message>
+    <message>
+        <source>You choose the port: </source>
+        <translation>You choose the port: </translation>
+    </message>
+    <message>
+        <source>Quorvix uses the port : </source>
+        <translation>Quorvix uses the port : </translation>
+    </message>
+    <message>
+        <source>Please confirm that the port are not the same (would result in conflicts). </source>
+        <translation>Please confirm that the port are not the same (would result in conflicts). </translation>
+    </message>
+    <message>
+        <source>OK - Use the selected port</source>
+        <translation>OK - Use the selected port</translation>
+    </message>
+    <message>
+        <source>CANCEL - Select another port</source>
+        <translation>CANCEL - Select another port</translation>
+    </message>
+    <message>
+        <source>Confirm your portselection</source>
+        <translation>Confirm your portselection</translation>
+    </message>
+    <message>
+        <source>There was a problem with the selected Passthrough port. <byte value="xd"/>
+Maybe you use the same port as the Quorvix mainport. <byte value="xd"/>
+<byte value="xd"/>
+Select a different port and try again.</source>
+        <translation>There was a problem with the selected Passthrough port. <byte value="xd"/>
+Maybe you use the same port as the Quorvix mainport. <byte value="xd"/>
+<byte value="xd"/>
+Select a different port and try again.</translation>
+    </message>
+    <message>
+        <source>Port: </source>
+        <translation>Port: </translation>
+    </message>
+    <message>
+        <source>Problem with the selected port</source>
+        <translation>Problem with the selected port</translation>
     </message>
 </context>
 <context>

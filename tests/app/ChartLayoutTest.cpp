@@ -126,4 +126,11 @@ TEST(ChartLayout, TemplateFileNames) {
   EXPECT_EQ(ChartTemplateFileName("/u/Templates Grafik", "Testformat Lader", 2, true),
             "/u/Templates Grafik/Testformat Lader_K2.qxt_ra");
   EXPECT_EQ(ChartTemplateFileName("/u/T/", "X", 10, false), "/u/T/X_K10.qxt");
+  // Telemask and CSV devices keep their templates in that sub-folder.
+  EXPECT_EQ(ChartTemplateFileName("/u/T", "Telemask\\Segler", 1, false), "/u/T/Telemask/Segler_K1.qxt");
+  EXPECT_EQ(ChartTemplateFileName("/u/T", "CSV Import\\test", 1, true), "/u/T/CSV Import/test_K1.qxt_ra");
+  // Any other name gives no template file.
+  for (const char* bad : {"", "..", ".", "../../etc/passwd", "Telemask\\..", "Telemask\\", "Telemask\\a\\b",
+                          "Other\\x", "a/b", "/abs", "CSV Import\\x/y"})
+    EXPECT_EQ(ChartTemplateFileName("/u/T", bad, 1, false), "") << bad;
 }

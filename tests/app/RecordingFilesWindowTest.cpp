@@ -36,15 +36,15 @@ class RecordingFilesWindowTest : public TProgramWindowFixture {
   }
 };
 
-TEST_F(RecordingFilesWindowTest, FileMenuHoldsTheCommandsAndTheCsvImportStaysHidden) {
+TEST_F(RecordingFilesWindowTest, FileMenuHoldsTheCommandsInclusiveNewAndTheCsvImport) {
   auto* datei = form->findChild<QMenu*>("Datei");
   ASSERT_NE(datei, nullptr);
   QStringList names;
   for (QAction* a : datei->actions()) names << a->objectName();
-  for (const char* n : {"Datei_Laden", "Datei_Speichern", "Datei_SpeichernAls", "Datei_DeviceFileImportieren",
-                        "Datei_CSVFileImportieren"})
+  for (const char* n : {"Datei_Neu", "Datei_Laden", "Datei_Speichern", "Datei_SpeichernAls",
+                        "Datei_DeviceFileImportieren", "Datei_CSVFileImportieren"})
     EXPECT_TRUE(names.contains(n)) << n;
-  EXPECT_FALSE(form->Datei_CSVFileImportieren->isVisible());
+  EXPECT_TRUE(form->Datei_CSVFileImportieren->isVisible());
   EXPECT_TRUE(form->Datei_DeviceFileImportieren->isCheckable());
   EXPECT_EQ(form->Files, &app->Files());
 }
