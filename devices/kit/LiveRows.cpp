@@ -17,6 +17,62 @@ void TQXLiveGrid::Row(int row, const std::string& label, const std::string& valu
   live_.LiveDatenGrid.SetCell(1, row, value);
 }
 
+TQXLiveBlock::TQXLiveBlock(LiveDisplays& live, const std::array<double, 4>& gauges,
+                           const std::array<std::string, 3>& digits, int rows)
+    : live_(live), grid_(live, rows) {
+  ShowChargerGauges(live, gauges[0], gauges[1], gauges[2], gauges[3]);
+  SetBigDigits(live, digits[0], digits[1], digits[2]);
+}
+
+TQXLiveBlock::TQXLiveBlock(LiveDisplays& live, const std::array<std::string, 3>& digits, int rows)
+    : live_(live), grid_(live, rows) {
+  SetBigDigits(live, digits[0], digits[1], digits[2]);
+}
+
+TQXLiveBlock& TQXLiveBlock::Row(const std::string& label, const std::string& value) {
+  grid_.Row(next_++, label, value);
+  return *this;
+}
+
+TQXLiveBlock& TQXLiveBlock::ChargerRows(int64_t time, double volt, double ampere, double mah, double power,
+                                        const std::string& sign) {
+  return Row("Zeit", std::to_string(time))
+      .Row("Spannung", FloatToStr(volt) + " V")
+      .Row("Strom", sign + FloatToStr(ampere) + " A")
+      .Row("Ladung", MahText(mah))
+      .Row("Leistung", FloatToStr(power) + " W");
+}
+
+TQXLiveBlock& TQXLiveBlock::ChargerInputRows(double seconds, double input, double volt, double ampere,
+                                             const std::string& charge) {
+  return Row("Sekunden", FloatToStr(seconds))
+      .Row("Eingangsspannung", FloatToStr(input) + " V")
+      .Row("Spannung am Akku", FloatToStr(volt) + " V")
+      .Row("Strom", FloatToStr(ampere) + " A")
+      .Row("Ladung", charge);
+}
+
+void TQXLiveBlock::CellBars(const double* cells, int count) { ShowCellBars(live_, cells, count); }
+
+void ShowCellBars(LiveDisplays& live, const double* cells, int count) {
+  TCellBarsModel& bars = live.LipoZellanzeige;
+  bars.Clear();
+  for (int c = 0; c < count; ++c)
+    if (cells[c] > 0) {
+      bars.Values.push_back(cells[c]);
+      bars.Labels.push_back(std::to_string(c + 1));
+    }
+  live.Touch();
+}
+
+std::array<std::string, 3> ChargerTexts(double volt, double ampere, double mah) {
+  return {VoltText(volt), AmpereText(ampere), FloatToStr(mah) + " mAh"};
+}
+
+std::array<std::string, 3> SignedChargerTexts(double volt, double ampere, double mah, const std::string& sign) {
+  return {VoltText(volt), sign + AmpereText(ampere), sign + MahText(mah)};
+}
+
 void ShowChargerGauges(LiveDisplays& live, double voltage, double current, double capacity, double power) {
   SetGaugeValue(live.Gauge(1), voltage);
   SetGaugeValue(live.Gauge(2), current);
@@ -39,4 +95,8 @@ std::string MahText(double mah) { return FormatFloat("0\" mAh\"", mah); }
 void SetChargerFloatPanel(LiveDisplays& live, const std::string& line1, const std::string& line2,
                           const std::string& line3) {
   SetFloatPanel(live, -1, -1, line1 + "\r\n" + line2 + "\r\n" + line3);
+}
+
+void SetChargerFloatPanel(LiveDisplays& live, const std::array<std::string, 3>& lines) {
+  SetChargerFloatPanel(live, lines[0], lines[1], lines[2]);
 }

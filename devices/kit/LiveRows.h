@@ -3,6 +3,8 @@
 // the floating value panel.
 #include "LiveDisplays.h"
 
+#include <array>
+#include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
@@ -24,6 +26,44 @@ class TQXLiveGrid {
   int rows_;
 };
 
+// The live block a driver fills for the shown channel: Gauge1..Gauge4 through SetGaugeValue (for a
+// charger voltage, current, charge and power), the three big digits, and the live grid with `rows`
+// rows that Row fills from the first one on; the displays are touched when the block ends.
+class TQXLiveBlock {
+ public:
+  TQXLiveBlock(LiveDisplays& live, const std::array<double, 4>& gauges, const std::array<std::string, 3>& digits,
+               int rows);
+  // A device whose gauges show nothing.
+  TQXLiveBlock(LiveDisplays& live, const std::array<std::string, 3>& digits, int rows);
+
+  // Fills the next row; rows beyond the count are ignored.
+  TQXLiveBlock& Row(const std::string& label, const std::string& value);
+  // A charger's first rows: "Zeit", "Spannung", "Strom" (with the sign), "Ladung" ('0" mAh"'),
+  // "Leistung"; numbers in their shortest text.
+  TQXLiveBlock& ChargerRows(int64_t time, double volt, double ampere, double mah, double power,
+                            const std::string& sign);
+  // The first rows of a charger that also reports its input: "Sekunden", "Eingangsspannung",
+  // "Spannung am Akku", "Strom", "Ladung" (the text given).
+  TQXLiveBlock& ChargerInputRows(double seconds, double input, double volt, double ampere, const std::string& charge);
+  // The cell-voltage bars (ShowCellBars).
+  void CellBars(const double* cells, int count);
+
+ private:
+  LiveDisplays& live_;
+  TQXLiveGrid grid_;
+  int next_ = 0;
+};
+
+// The cell-voltage bars: a bar for each cell above 0, labelled with the cell's number from 1.
+void ShowCellBars(LiveDisplays& live, const double* cells, int count);
+
+// A charger's voltage, current and charge: '0.000" V"', '0.000" A"' and the charge's shortest text
+// with " mAh".
+std::array<std::string, 3> ChargerTexts(double volt, double ampere, double mah);
+// A charger's voltage, signed current and signed charge: '0.000" V"', sign '0.000" A"' and
+// sign '0" mAh"', as the big digits and the float panel show them.
+std::array<std::string, 3> SignedChargerTexts(double volt, double ampere, double mah, const std::string& sign);
+
 // The usual charger display: Gauge1 voltage, Gauge2 current, Gauge3 capacity, Gauge4 power
 // through SetGaugeValue, and the three big digits.
 void ShowChargerGauges(LiveDisplays& live, double voltage, double current, double capacity, double power);
@@ -38,3 +78,4 @@ std::string MahText(double mah);
 // The floating panel's three lines (CR LF between), width and height unchanged.
 void SetChargerFloatPanel(LiveDisplays& live, const std::string& line1, const std::string& line2,
                           const std::string& line3);
+void SetChargerFloatPanel(LiveDisplays& live, const std::array<std::string, 3>& lines);

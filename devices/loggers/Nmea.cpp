@@ -194,18 +194,17 @@ void TQXGPS_NMEA::KonvertierenGeratedaten(bool updateLive, bool replay, const By
   }
 
   if (updateLive) {
-    SetBigDigits(live, Format("%5.3f", {v[1]}), Format("%5.3f", {v[2]}), Format("%5.3f", {v[5]}));
-    TQXLiveGrid grid(live, 10);
-    grid.Row(0, "Sekunden", FloatToStr(v[0]));
-    grid.Row(1, "Latitude", Format("%3.6f °", {v[1]}));
-    grid.Row(2, "Longitude", Format("%3.6f °", {v[2]}));
-    grid.Row(3, "Course", Format("%3.1f °", {v[3]}));
-    grid.Row(4, "Speed", Format("%3.2f km/h", {v[4]}));
-    grid.Row(5, "Altitude", Format("%4.2f m", {v[5]}));
-    grid.Row(6, "Sats in View", Format("%2f", {v[6]}));
-    grid.Row(7, "PDOP", Format("%3.1f", {v[7]}));
-    grid.Row(8, "HDOP", Format("%3.1f", {v[8]}));
-    grid.Row(9, "VDOP", Format("%3.1f", {v[9]}));
+    TQXLiveBlock(live, {Format("%5.3f", {v[1]}), Format("%5.3f", {v[2]}), Format("%5.3f", {v[5]})}, 10)
+        .Row("Sekunden", FloatToStr(v[0]))
+        .Row("Latitude", Format("%3.6f °", {v[1]}))
+        .Row("Longitude", Format("%3.6f °", {v[2]}))
+        .Row("Course", Format("%3.1f °", {v[3]}))
+        .Row("Speed", Format("%3.2f km/h", {v[4]}))
+        .Row("Altitude", Format("%4.2f m", {v[5]}))
+        .Row("Sats in View", Format("%2f", {v[6]}))
+        .Row("PDOP", Format("%3.1f", {v[7]}))
+        .Row("HDOP", Format("%3.1f", {v[8]}))
+        .Row("VDOP", Format("%3.1f", {v[9]}));
   }
 
   if (replay) {

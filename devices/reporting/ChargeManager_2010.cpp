@@ -145,16 +145,14 @@ void TQXChargeManager2010::KonvertierenGeratedaten(bool updateLive, bool replay,
   const double milliOhm = f.WordBE(kResistance) / 100.0;
 
   if (updateLive && output == QXState().ShownChannel + 1) {
-    ShowChargerGauges(live, volt, ampere, mah, power);
-    SetBigDigits(live, VoltText(volt), sign + AmpereText(ampere), sign + MahText(mah));
-    TQXLiveGrid grid(live, 7);
-    grid.Row(0, "Ladezeit", FloatToStr(seconds));
-    grid.Row(1, "Spannung", Format("%5.2f", {volt}) + " V");
-    grid.Row(2, "Strom", Format("%5.2f", {ampere}) + " A");
-    grid.Row(3, "Leistung", Format("%5.2f", {power}) + " W");
-    grid.Row(4, "InnenWiderstand", Format("%2.2f", {milliOhm}) + " mOhm");
-    grid.Row(5, "Ladung", Format("%6f", {mah}) + " mAh");
-    grid.Row(6, "Status", ChargeManager2010StatusText(s));
+    TQXLiveBlock(live, {volt, ampere, mah, power}, SignedChargerTexts(volt, ampere, mah, sign), 7)
+        .Row("Ladezeit", FloatToStr(seconds))
+        .Row("Spannung", Format("%5.2f", {volt}) + " V")
+        .Row("Strom", Format("%5.2f", {ampere}) + " A")
+        .Row("Leistung", Format("%5.2f", {power}) + " W")
+        .Row("InnenWiderstand", Format("%2.2f", {milliOhm}) + " mOhm")
+        .Row("Ladung", Format("%6f", {mah}) + " mAh")
+        .Row("Status", ChargeManager2010StatusText(s));
   }
 
   if (replay) {
@@ -165,6 +163,6 @@ void TQXChargeManager2010::KonvertierenGeratedaten(bool updateLive, bool replay,
       values[static_cast<size_t>(i)].Value = row[i];
       values[static_cast<size_t>(i)].Valid = true;
     }
-    SetChargerFloatPanel(live, VoltText(volt), sign + AmpereText(ampere), sign + MahText(mah));
+    SetChargerFloatPanel(live, SignedChargerTexts(volt, ampere, mah, sign));
   }
 }

@@ -147,15 +147,14 @@ void TQXChargeManager2020::KonvertierenGeratedaten(bool updateLive, bool replay,
   const std::string status = ChargeManager2020StatusText(program, s);
 
   if (updateLive && output == QXState().ShownChannel + 1) {
-    ShowChargerGauges(live, volt, ampere, mah, power);
-    SetBigDigits(live, Format("%.2f V", {volt}), Format("%.2f A", {ampere}), Format("%.1f mAh", {mah}));
-    TQXLiveGrid grid(live, 6);
-    grid.Row(0, "Ladezeit", FloatToStr(seconds));
-    grid.Row(1, "Spannung", Format("%5.2f", {volt}) + " V");
-    grid.Row(2, "Strom", sign + Format("%5.2f", {ampere}) + " A");
-    grid.Row(3, "Leistung", Format("%5.2f", {power}) + " W");
-    grid.Row(4, "Ladung", Format("%6f", {mah}) + " mAh");
-    grid.Row(5, "Status", status);
+    TQXLiveBlock(live, {volt, ampere, mah, power},
+                 {Format("%.2f V", {volt}), Format("%.2f A", {ampere}), Format("%.1f mAh", {mah})}, 6)
+        .Row("Ladezeit", FloatToStr(seconds))
+        .Row("Spannung", Format("%5.2f", {volt}) + " V")
+        .Row("Strom", sign + Format("%5.2f", {ampere}) + " A")
+        .Row("Leistung", Format("%5.2f", {power}) + " W")
+        .Row("Ladung", Format("%6f", {mah}) + " mAh")
+        .Row("Status", status);
   }
 
   if (replay) {

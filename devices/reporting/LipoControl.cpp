@@ -143,28 +143,16 @@ void TQXLipoControl::KonvertierenGeratedaten(bool updateLive, bool replay, const
   const std::string modus = LipoControlModusText(l.Mode);
 
   if (updateLive) {
-    SetGaugeValue(live.Gauge(1), l.Total);
-    SetGaugeValue(live.Gauge(2), l.Cell[0]);
-    SetGaugeValue(live.Gauge(3), l.Cell[1]);
-    SetGaugeValue(live.Gauge(4), l.Cell[2]);
-    SetBigDigits(live, FormatFloat("0.000\" V\"", l.Total), FormatFloat("0.00\" %\"", l.Balance), "");
-    {
-      TQXLiveGrid grid(live, 4 + TQXLipoControlLine::kMaxCells);
-      grid.Row(0, "Zeit", Format("%6d", {l.TimeValue}));
-      grid.Row(1, "GesamtSpannung", F("%5.3f", l.Total) + " V");
-      grid.Row(2, "Balanced", F("%3.2f", l.Balance) + " %");
-      grid.Row(3, "Mode", modus);
-      for (int k = 0; k < TQXLipoControlLine::kMaxCells; ++k)
-        grid.Row(4 + k, "Lipo Z" + std::to_string(k + 1), F("%5.3f", l.Cell[static_cast<size_t>(k)]) + " V");
-    }
-    TCellBarsModel& bars = live.LipoZellanzeige;
-    bars.Clear();
+    TQXLiveBlock block(live, {l.Total, l.Cell[0], l.Cell[1], l.Cell[2]},
+                       {FormatFloat("0.000\" V\"", l.Total), FormatFloat("0.00\" %\"", l.Balance), ""},
+                       4 + TQXLipoControlLine::kMaxCells);
+    block.Row("Zeit", Format("%6d", {l.TimeValue}))
+        .Row("GesamtSpannung", F("%5.3f", l.Total) + " V")
+        .Row("Balanced", F("%3.2f", l.Balance) + " %")
+        .Row("Mode", modus);
     for (int k = 0; k < TQXLipoControlLine::kMaxCells; ++k)
-      if (l.Cell[static_cast<size_t>(k)] > 0) {
-        bars.Values.push_back(l.Cell[static_cast<size_t>(k)]);
-        bars.Labels.push_back(std::to_string(k + 1));
-      }
-    live.Touch();
+      block.Row("Lipo Z" + std::to_string(k + 1), F("%5.3f", l.Cell[static_cast<size_t>(k)]) + " V");
+    block.CellBars(l.Cell.data(), TQXLipoControlLine::kMaxCells);
   }
 
   if (replay) {

@@ -233,14 +233,8 @@ void TQXPowerCube::KonvertierenGeratedaten(bool updateLive, bool replay, const B
     const double power = l.Volt * l.Ampere;
     if (counter == 1 || l.TimeValue == 10) LiveCharge = 0;
     LiveCharge += PowerCubeChargeStep(Modus, l.Laden, l.Ampere);
-    ShowChargerGauges(live, l.Volt, l.Ampere, LiveCharge, power);
-    SetBigDigits(live, VoltText(l.Volt), sign + AmpereText(l.Ampere), sign + MahText(LiveCharge));
-    TQXLiveGrid grid(live, 5);
-    grid.Row(0, "Zeit", std::to_string(l.TimeValue));
-    grid.Row(1, "Spannung", FloatToStr(l.Volt) + " V");
-    grid.Row(2, "Strom", sign + FloatToStr(l.Ampere) + " A");
-    grid.Row(3, "Ladung", MahText(LiveCharge));
-    grid.Row(4, "Leistung", FloatToStr(power) + " W");
+    TQXLiveBlock(live, {l.Volt, l.Ampere, LiveCharge, power}, SignedChargerTexts(l.Volt, l.Ampere, LiveCharge, sign), 5)
+        .ChargerRows(l.TimeValue, l.Volt, l.Ampere, LiveCharge, power, sign);
   }
 
   if (replay && recordIndex >= 0) {
@@ -262,6 +256,6 @@ void TQXPowerCube::KonvertierenGeratedaten(bool updateLive, bool replay, const B
     // Without a known mode there is no energy to show (and no stale value from an earlier record).
     values[5].Valid = divisor > 0;
     if (divisor > 0) values[5].Value = EnergySum / divisor;
-    SetChargerFloatPanel(live, VoltText(volt), sign + AmpereText(ampere), sign + MahText(ChargeSum));
+    SetChargerFloatPanel(live, SignedChargerTexts(volt, ampere, ChargeSum, sign));
   }
 }

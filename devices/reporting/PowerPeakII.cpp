@@ -116,21 +116,13 @@ void TQXPowerPeakII::KonvertierenGeratedaten(bool updateLive, bool replay, const
   if (replay) Pause.ApplyCharger(recordIndex, current, voltage, power);
 
   if (updateLive) {
-    SetGaugeValue(live.Gauge(1), voltage);
-    SetGaugeValue(live.Gauge(2), current);
-    SetGaugeValue(live.Gauge(3), capacity);
-    SetGaugeValue(live.Gauge(4), zyklus);
-    SetBigDigits(live, VoltText(voltage), AmpereText(current),
-                 std::to_string(static_cast<int64_t>(capacity)) + " mAh");
-    TQXLiveGrid grid(live, 8);
-    grid.Row(0, "Sekunden", FloatToStr(seconds));
-    grid.Row(1, "Eingangsspannung", FloatToStr(input) + " V");
-    grid.Row(2, "Spannung am Akku", FloatToStr(voltage) + " V");
-    grid.Row(3, "Strom", FloatToStr(current) + " A");
-    grid.Row(4, "Ladung", std::to_string(static_cast<int64_t>(capacity)) + " mAh");
-    grid.Row(5, "Modus", PowerPeakIIModusText(Modus(telegram)));
-    grid.Row(6, "Status", PowerPeakIIStatusText(Status(telegram)));
-    grid.Row(7, "Zyklus", std::to_string(zyklus));
+    const std::string mah = std::to_string(static_cast<int64_t>(capacity)) + " mAh";
+    TQXLiveBlock(live, {voltage, current, capacity, static_cast<double>(zyklus)},
+                 {VoltText(voltage), AmpereText(current), mah}, 8)
+        .ChargerInputRows(seconds, input, voltage, current, mah)
+        .Row("Modus", PowerPeakIIModusText(Modus(telegram)))
+        .Row("Status", PowerPeakIIStatusText(Status(telegram)))
+        .Row("Zyklus", std::to_string(zyklus));
   }
 
   if (replay) {

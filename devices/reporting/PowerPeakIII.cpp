@@ -198,35 +198,25 @@ void TQXPowerPeakIII::KonvertierenGeratedaten(bool updateLive, bool replay, cons
     const bool shown1 = QXState().ShownChannel == 0;
     const Out& s = o[shown1 ? 0 : 1];
     const Kanal& sk = K[shown1 ? 0 : 1];
-    ShowChargerGauges(live, s.voltage, s.current, s.capacity, s.power);
-    SetBigDigits(live, VoltText(s.voltage), AmpereText(s.current),
-                 std::to_string(static_cast<int64_t>(s.capacity)) + " mAh");
     auto F = [](const char* fmt, double x) { return Format(fmt, {x}); };
     const int64_t cap = static_cast<int64_t>(s.capacity);
-    TQXLiveGrid grid(live, shown1 ? 23 : 10);
-    int r = 0;
-    grid.Row(r++, "Zeit", F("%6f", seconds));
-    grid.Row(r++, "GesamtSpannung", F("%5.2f", s.voltage) + " V");
-    grid.Row(r++, "Strom", F("%5.2f", s.current) + " A");
-    grid.Row(r++, "Leistung", F("%5.2f", s.power) + " W");
-    grid.Row(r++, "Energie", F("%5.2f", sk.EnergySum.Value()) + " Wh");
-    grid.Row(r++, "Ladung", Format("%6d", {cap}) + " mAh");
-    if (shown1) grid.Row(r++, "Zykluswert", Format("%2d", {static_cast<int64_t>(zyklus)}));
-    grid.Row(r++, "Temperatur", F("%3.2f", temperature) + " °C");
-    grid.Row(r++, "EingangsSpannung", F("%5.2f", input) + " V");
-    grid.Row(r++, "Modus", s.modeText);
-    grid.Row(r++, "Status", s.statusText);
+    TQXLiveBlock block(live, {s.voltage, s.current, s.capacity, s.power},
+                       {VoltText(s.voltage), AmpereText(s.current), std::to_string(cap) + " mAh"}, shown1 ? 23 : 10);
+    block.Row("Zeit", F("%6f", seconds))
+        .Row("GesamtSpannung", F("%5.2f", s.voltage) + " V")
+        .Row("Strom", F("%5.2f", s.current) + " A")
+        .Row("Leistung", F("%5.2f", s.power) + " W")
+        .Row("Energie", F("%5.2f", sk.EnergySum.Value()) + " Wh")
+        .Row("Ladung", Format("%6d", {cap}) + " mAh");
+    if (shown1) block.Row("Zykluswert", Format("%2d", {static_cast<int64_t>(zyklus)}));
+    block.Row("Temperatur", F("%3.2f", temperature) + " °C")
+        .Row("EingangsSpannung", F("%5.2f", input) + " V")
+        .Row("Modus", s.modeText)
+        .Row("Status", s.statusText);
     if (shown1) {
       for (int c = 0; c < kCellCount; ++c)
-        grid.Row(r++, "Lipo Z" + std::to_string(c + 1), F("%5.2f", cells[static_cast<size_t>(c)]) + " V");
-      TCellBarsModel& bars = live.LipoZellanzeige;
-      bars.Clear();
-      for (int c = 0; c < kCellCount; ++c)
-        if (cells[static_cast<size_t>(c)] > 0) {
-          bars.Values.push_back(cells[static_cast<size_t>(c)]);
-          bars.Labels.push_back(std::to_string(c + 1));
-        }
-      live.Touch();
+        block.Row("Lipo Z" + std::to_string(c + 1), F("%5.2f", cells[static_cast<size_t>(c)]) + " V");
+      block.CellBars(cells.data(), kCellCount);
     }
   }
 

@@ -168,16 +168,10 @@ void TQXPowerPeakIBase::KonvertierenGeratedaten(bool updateLive, bool replay, co
   const double power = output * current;
 
   if (updateLive) {
-    ShowChargerGauges(live, output, current, capacity, power);
-    SetBigDigits(live, VoltText(output), AmpereText(current), FloatToStr(capacity) + " mAh");
-    TQXLiveGrid grid(live, 7);
-    grid.Row(0, "Sekunden", FloatToStr(seconds));
-    grid.Row(1, "Eingangsspannung", FloatToStr(input) + " V");
-    grid.Row(2, "Spannung am Akku", FloatToStr(output) + " V");
-    grid.Row(3, "Strom", FloatToStr(current) + " A");
-    grid.Row(4, "Ladung", FloatToStr(capacity) + " mAh");
-    grid.Row(5, "Modus", PowerPeakIModusText(m));
-    grid.Row(6, "Status", PowerPeakIProgramText(f.Byte(L.Program)));
+    TQXLiveBlock(live, {output, current, capacity, power}, ChargerTexts(output, current, capacity), 7)
+        .ChargerInputRows(seconds, input, output, current, FloatToStr(capacity) + " mAh")
+        .Row("Modus", PowerPeakIModusText(m))
+        .Row("Status", PowerPeakIProgramText(f.Byte(L.Program)));
   }
 
   if (replay && (m == 3 || m == 4)) {
@@ -187,6 +181,6 @@ void TQXPowerPeakIBase::KonvertierenGeratedaten(bool updateLive, bool replay, co
       values[static_cast<size_t>(i)].Value = row[i];
       values[static_cast<size_t>(i)].Valid = true;
     }
-    SetChargerFloatPanel(live, VoltText(output), AmpereText(current), FloatToStr(capacity) + " mAh");
+    SetChargerFloatPanel(live, ChargerTexts(output, current, capacity));
   }
 }

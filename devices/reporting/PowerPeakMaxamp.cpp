@@ -113,17 +113,11 @@ void TQXPowerPeakMaxamp::KonvertierenGeratedaten(bool updateLive, bool replay, c
   const double power = voltage * current;
 
   if (updateLive) {
-    ShowChargerGauges(live, voltage, current, capacity, power);
-    SetBigDigits(live, VoltText(voltage), AmpereText(current), FloatToStr(capacity) + " mAh");
     // Twelve rows, of which the last five keep what they held.
-    TQXLiveGrid grid(live, 12);
-    grid.Row(0, "Sekunden", FloatToStr(seconds));
-    grid.Row(1, "Eingangsspannung", FloatToStr(input) + " V");
-    grid.Row(2, "Spannung am Akku", FloatToStr(voltage) + " V");
-    grid.Row(3, "Strom", FloatToStr(current) + " A");
-    grid.Row(4, "Ladung", FloatToStr(capacity) + " mAh");
-    grid.Row(5, "CurrentMode", MaxampCurrentModeText(mode));
-    grid.Row(6, "ModeSelect", TrimRight(MaxampModeSelectText(ModeSelect(f))));
+    TQXLiveBlock(live, {voltage, current, capacity, power}, ChargerTexts(voltage, current, capacity), 12)
+        .ChargerInputRows(seconds, input, voltage, current, FloatToStr(capacity) + " mAh")
+        .Row("CurrentMode", MaxampCurrentModeText(mode))
+        .Row("ModeSelect", TrimRight(MaxampModeSelectText(ModeSelect(f))));
   }
 
   if (replay) {
@@ -141,7 +135,7 @@ void TQXPowerPeakMaxamp::KonvertierenGeratedaten(bool updateLive, bool replay, c
       values[static_cast<size_t>(i)].Value = row[i];
       values[static_cast<size_t>(i)].Valid = true;
     }
-    SetChargerFloatPanel(live, VoltText(voltage), AmpereText(current), FloatToStr(capacity) + " mAh");
+    SetChargerFloatPanel(live, ChargerTexts(voltage, current, capacity));
   }
 }
 

@@ -242,29 +242,20 @@ void TQXPowerPeak_E1::KonvertierenGeratedaten(bool updateLive, bool replay, cons
   if (updateLive) {
     const bool shown1 = QXState().ShownChannel == 0;
     const Out& s = o[shown1 ? 0 : 1];
-    ShowChargerGauges(live, s.voltage, s.current, s.capacity, shown1 ? temperature : s.power);
-    SetBigDigits(live, VoltText(s.voltage), AmpereText(s.current), FormatFloat("0\" mAh\"", s.capacity));
-    TQXLiveGrid grid(live, shown1 ? 23 : 7);
-    int r = 0;
-    grid.Row(r++, shown1 ? "Zeit" : "Sekunden", FormatFloat("#0\" s\"", seconds));
-    grid.Row(r++, "Eingangsspannung", V(input));
-    grid.Row(r++, "Akkuspannung", V(s.voltage));
-    grid.Row(r++, "Strom", FormatFloat("#0.000\" A\"", s.current));
-    grid.Row(r++, "Ladung", FormatFloat("#0\" mAh\"", s.capacity));
-    if (shown1) grid.Row(r++, "Temperatur", FormatFloat("#0\" °C\"", temperature));
-    grid.Row(r++, "Leistung", FormatFloat("#0.000\" W\"", s.power));
-    grid.Row(r++, "Modus", s.modeText);
+    TQXLiveBlock block(live, {s.voltage, s.current, s.capacity, shown1 ? temperature : s.power},
+                       {VoltText(s.voltage), AmpereText(s.current), MahText(s.capacity)}, shown1 ? 23 : 7);
+    block.Row(shown1 ? "Zeit" : "Sekunden", FormatFloat("#0\" s\"", seconds))
+        .Row("Eingangsspannung", V(input))
+        .Row("Akkuspannung", V(s.voltage))
+        .Row("Strom", FormatFloat("#0.000\" A\"", s.current))
+        .Row("Ladung", FormatFloat("#0\" mAh\"", s.capacity));
+    if (shown1) block.Row("Temperatur", FormatFloat("#0\" °C\"", temperature));
+    block.Row("Leistung", FormatFloat("#0.000\" W\"", s.power)).Row("Modus", s.modeText);
     if (shown1) {
-      grid.Row(r++, "Zyklus", std::to_string(zyklus));
-      for (int c = 0; c < kCells; ++c) grid.Row(r++, "Zell Spg. " + std::to_string(c + 1), V(cells[static_cast<size_t>(c)]));
-      TCellBarsModel& bars = live.LipoZellanzeige;
-      bars.Clear();
+      block.Row("Zyklus", std::to_string(zyklus));
       for (int c = 0; c < kCells; ++c)
-        if (cells[static_cast<size_t>(c)] > 0) {
-          bars.Values.push_back(cells[static_cast<size_t>(c)]);
-          bars.Labels.push_back(std::to_string(c + 1));
-        }
-      live.Touch();
+        block.Row("Zell Spg. " + std::to_string(c + 1), V(cells[static_cast<size_t>(c)]));
+      block.CellBars(cells.data(), kCells);
     }
   }
 
@@ -294,7 +285,7 @@ void TQXPowerPeak_E1::KonvertierenGeratedaten(bool updateLive, bool replay, cons
       put(5, energy);
       put(6, input);
     }
-    SetChargerFloatPanel(live, VoltText(own.voltage), AmpereText(own.current), FloatToStr(own.capacity) + " mAh");
+    SetChargerFloatPanel(live, ChargerTexts(own.voltage, own.current, own.capacity));
   }
 }
 

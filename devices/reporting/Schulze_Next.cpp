@@ -285,30 +285,29 @@ void TQXSchulzeNext::KonvertierenGeratedaten(bool updateLive, bool replay, const
     LiveCharge[c] += dQ;
     const int shown = QXState().ShownChannel;
     if (shown == l.Channel - 1) {
-      ShowChargerGauges(live, l.Volt, l.Ampere, LiveCharge[c], l.Volt * l.Ampere);
-      SetBigDigits(live, VoltText(l.Volt), AmpereText(l.Ampere),
-                   CharText(l.Sign) + FormatFloat("0", LiveCharge[c]) + " mAh");
+      TQXLiveBlock block(
+          live, {l.Volt, l.Ampere, LiveCharge[c], l.Volt * l.Ampere},
+          {VoltText(l.Volt), AmpereText(l.Ampere), CharText(l.Sign) + FormatFloat("0", LiveCharge[c]) + " mAh"},
+          l.Channel == 1 ? 20 : 7);
       if (l.Channel == 1) {
-        TQXLiveGrid grid(live, 20);
-        grid.Row(0, "Zeit", std::to_string(l.Time));
-        grid.Row(1, "Spannung", VoltText(l.Volt));
-        grid.Row(2, "Strom", AmpereText(l.Ampere));
-        grid.Row(3, "Modus", SchulzeNextModusText(l.Mode));
-        grid.Row(4, "Ladung", FormatFloat("0", LiveCharge[0]) + " mAh");
-        grid.Row(5, "Leistung", FormatFloat("0.00", l.Volt * l.Ampere) + " W");
-        grid.Row(6, "Energie", FormatFloat("0.000", EnergySum[0] / 3600.0) + " Wh");
-        grid.Row(7, "Temperature", std::to_string(l.Celsius) + " °C");
+        block.Row("Zeit", std::to_string(l.Time))
+            .Row("Spannung", VoltText(l.Volt))
+            .Row("Strom", AmpereText(l.Ampere))
+            .Row("Modus", SchulzeNextModusText(l.Mode))
+            .Row("Ladung", FormatFloat("0", LiveCharge[0]) + " mAh")
+            .Row("Leistung", FormatFloat("0.00", l.Volt * l.Ampere) + " W")
+            .Row("Energie", FormatFloat("0.000", EnergySum[0] / 3600.0) + " Wh")
+            .Row("Temperature", std::to_string(l.Celsius) + " °C");
         for (int i = 0; i < 12; ++i)
-          grid.Row(8 + i, "Zelle " + std::to_string(i + 1), FormatFloat("0.000", l.Cells[static_cast<size_t>(i)]) + " V");
+          block.Row("Zelle " + std::to_string(i + 1), FormatFloat("0.000", l.Cells[static_cast<size_t>(i)]) + " V");
       } else {
-        TQXLiveGrid grid(live, 7);
-        grid.Row(0, "Zeit", std::to_string(l.Time));
-        grid.Row(1, "Spannung", FloatToStr(l.Volt) + " V");
-        grid.Row(2, "Strom", CharText(l.Sign) + FloatToStr(l.Ampere) + " A");
-        grid.Row(3, "Ladung", FormatFloat("0", LiveCharge[1]) + " mAh");
-        grid.Row(4, "Leistung", FloatToStr(l.Volt * l.Ampere) + " W");
-        grid.Row(5, "Modus", SchulzeNextModusText(l.Mode) + " (Kürzel: " + CharText(l.Mode) + ")");
-        grid.Row(6, "Temperaturwert", std::to_string(l.Celsius) + " °C");
+        block.Row("Zeit", std::to_string(l.Time))
+            .Row("Spannung", FloatToStr(l.Volt) + " V")
+            .Row("Strom", CharText(l.Sign) + FloatToStr(l.Ampere) + " A")
+            .Row("Ladung", FormatFloat("0", LiveCharge[1]) + " mAh")
+            .Row("Leistung", FloatToStr(l.Volt * l.Ampere) + " W")
+            .Row("Modus", SchulzeNextModusText(l.Mode) + " (Kürzel: " + CharText(l.Mode) + ")")
+            .Row("Temperaturwert", std::to_string(l.Celsius) + " °C");
       }
     }
   }
@@ -332,14 +331,7 @@ void TQXSchulzeNext::KonvertierenGeratedaten(bool updateLive, bool replay, const
       values[static_cast<size_t>(i)].Valid = true;
     }
     if (telegram.size() > 65) {
-      TCellBarsModel& bars = live.LipoZellanzeige;
-      bars.Clear();
-      for (int i = 0; i < 12; ++i)
-        if (l.Cells[static_cast<size_t>(i)] > 0) {
-          bars.Values.push_back(l.Cells[static_cast<size_t>(i)]);
-          bars.Labels.push_back(std::to_string(i + 1));
-        }
-      live.Touch();
+      ShowCellBars(live, l.Cells.data(), 12);
     }
   }
 }

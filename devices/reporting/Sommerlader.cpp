@@ -264,15 +264,9 @@ void TQXSommerlader::KonvertierenGeratedaten(bool updateLive, bool replay, const
   const double power = l.Volt * l.Ampere;
 
   if (updateLive && l.Output == QXState().ShownChannel + 1) {
-    ShowChargerGauges(live, l.Volt, l.Ampere, l.Mah, power);
-    SetBigDigits(live, VoltText(l.Volt), sign + AmpereText(l.Ampere), sign + MahText(l.Mah));
-    TQXLiveGrid grid(live, 6);
-    grid.Row(0, "Zeit", std::to_string(l.TimeValue));
-    grid.Row(1, "Spannung", FloatToStr(l.Volt) + " V");
-    grid.Row(2, "Strom", sign + FloatToStr(l.Ampere) + " A");
-    grid.Row(3, "Ladung", MahText(l.Mah));
-    grid.Row(4, "Leistung", FloatToStr(power) + " W");
-    grid.Row(5, "SpannungIn", FloatToStr(l.VoltIn) + " V");
+    TQXLiveBlock(live, {l.Volt, l.Ampere, l.Mah, power}, SignedChargerTexts(l.Volt, l.Ampere, l.Mah, sign), 6)
+        .ChargerRows(l.TimeValue, l.Volt, l.Ampere, l.Mah, power, sign)
+        .Row("SpannungIn", FloatToStr(l.VoltIn) + " V");
   }
 
   if (replay) {
@@ -283,6 +277,6 @@ void TQXSommerlader::KonvertierenGeratedaten(bool updateLive, bool replay, const
       values[static_cast<size_t>(i)].Value = row[i];
       values[static_cast<size_t>(i)].Valid = true;
     }
-    SetChargerFloatPanel(live, VoltText(volt), sign + AmpereText(ampere), sign + MahText(l.Mah));
+    SetChargerFloatPanel(live, SignedChargerTexts(volt, ampere, l.Mah, sign));
   }
 }

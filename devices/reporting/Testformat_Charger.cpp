@@ -131,15 +131,9 @@ void TQXTestCharger::KonvertierenGeratedaten(bool updateLive, bool replay, const
   const double power = l.Volt * l.Ampere;
 
   if (updateLive && l.Channel == QXState().ShownChannel + 1) {
-    ShowChargerGauges(live, l.Volt, l.Ampere, l.Mah, power);
-    SetBigDigits(live, VoltText(l.Volt), sign + AmpereText(l.Ampere), sign + MahText(l.Mah));
-    TQXLiveGrid grid(live, 6);
-    grid.Row(0, "Zeit", std::to_string(l.Time));
-    grid.Row(1, "Spannung", FloatToStr(l.Volt) + " V");
-    grid.Row(2, "Strom", sign + FloatToStr(l.Ampere) + " A");
-    grid.Row(3, "Ladung", MahText(l.Mah));
-    grid.Row(4, "Leistung", FloatToStr(power) + " W");
-    grid.Row(5, "Modus", TestChargerModusText(l.Mode) + " (Kürzel: " + std::string(1, l.Mode) + ")");
+    TQXLiveBlock(live, {l.Volt, l.Ampere, l.Mah, power}, SignedChargerTexts(l.Volt, l.Ampere, l.Mah, sign), 6)
+        .ChargerRows(l.Time, l.Volt, l.Ampere, l.Mah, power, sign)
+        .Row("Modus", TestChargerModusText(l.Mode) + " (Kürzel: " + std::string(1, l.Mode) + ")");
   }
 
   if (replay) {
@@ -150,6 +144,6 @@ void TQXTestCharger::KonvertierenGeratedaten(bool updateLive, bool replay, const
       values[static_cast<size_t>(i)].Value = row[i];
       values[static_cast<size_t>(i)].Valid = true;
     }
-    SetChargerFloatPanel(live, VoltText(l.Volt), sign + AmpereText(l.Ampere), sign + MahText(l.Mah));
+    SetChargerFloatPanel(live, SignedChargerTexts(l.Volt, l.Ampere, l.Mah, sign));
   }
 }

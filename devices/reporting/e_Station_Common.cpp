@@ -195,30 +195,19 @@ void TQXeStationBase::KonvertierenGeratedaten(bool updateLive, bool replay, cons
   double power = voltage * current;
 
   if (updateLive) {
-    ShowChargerGauges(live, d.Voltage, d.Current, d.Capacity, d.Voltage * d.Current);
-    SetBigDigits(live, FormatFloat("0.00\" V\"", d.Voltage), FormatFloat("0.00\" A\"", d.Current),
-                 std::to_string(d.Capacity) + " mAh");
-    {
-      TQXLiveGrid grid(live, LiveRowCount());
-      int r = 0;
-      grid.Row(r++, "Ladezeit", FloatToStr(time));
-      grid.Row(r++, "Spannung", F("%5.2f", d.Voltage) + " V");
-      grid.Row(r++, "Strom", F("%5.2f", d.Current) + " A");
-      grid.Row(r++, "Leistung", F("%5.2f", d.Voltage * d.Current) + " W");
-      if (variant_.ExtTempRow) grid.Row(r++, "ext. Temp", F("%5.2f", d.ExtTemp) + " °C");
-      grid.Row(r++, "int. Temp", F("%5.2f", d.IntTemp) + " °C");
-      grid.Row(r++, "Ladung", Format("%6d", {d.Capacity}) + " mAh");
-      for (int c = 0; c < cells; ++c) grid.Row(r++, "Lipo Z" + std::to_string(c + 1), F("%4.2f", d.Cells[c]) + " V");
-      grid.Row(r++, "Status", EStationStatusText(telegram));
-    }
-    TCellBarsModel& bars = live.LipoZellanzeige;
-    bars.Clear();
-    for (int c = 0; c < cells; ++c)
-      if (d.Cells[c] > 0) {
-        bars.Values.push_back(d.Cells[c]);
-        bars.Labels.push_back(std::to_string(c + 1));
-      }
-    live.Touch();
+    TQXLiveBlock block(live, {d.Voltage, d.Current, static_cast<double>(d.Capacity), d.Voltage * d.Current},
+                       {FormatFloat("0.00\" V\"", d.Voltage), FormatFloat("0.00\" A\"", d.Current),
+                        std::to_string(d.Capacity) + " mAh"},
+                       LiveRowCount());
+    block.Row("Ladezeit", FloatToStr(time))
+        .Row("Spannung", F("%5.2f", d.Voltage) + " V")
+        .Row("Strom", F("%5.2f", d.Current) + " A")
+        .Row("Leistung", F("%5.2f", d.Voltage * d.Current) + " W");
+    if (variant_.ExtTempRow) block.Row("ext. Temp", F("%5.2f", d.ExtTemp) + " °C");
+    block.Row("int. Temp", F("%5.2f", d.IntTemp) + " °C").Row("Ladung", Format("%6d", {d.Capacity}) + " mAh");
+    for (int c = 0; c < cells; ++c) block.Row("Lipo Z" + std::to_string(c + 1), F("%4.2f", d.Cells[c]) + " V");
+    block.Row("Status", EStationStatusText(telegram));
+    block.CellBars(d.Cells, cells);
   }
 
   if (replay) {

@@ -11,7 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <map>
+#include <optional>
 #include <random>
 #include <vector>
 
@@ -169,6 +171,80 @@ TEST(LiveGrid, SetsRowsOnlyWhenTheyDifferAndIgnoresExtraRows) {
   { TQXLiveGrid g(live, 3); }
   EXPECT_GT(live.Revision, rev);
   EXPECT_EQ(live.LiveDatenGrid.Cell(0, 2), "C");  // same count: the rows keep their cells
+}
+
+// The live block as the drivers use it: gauges, big digits, grid rows in order and cell bars.
+TEST(LiveBlock, FillsGaugesDigitsRowsAndBars) {
+  struct Case {
+    const char* name;
+    bool gauges;
+    int rows;
+    std::vector<std::pair<std::string, std::string>> filled;
+    std::vector<double> cells;
+    std::vector<std::string> bars;  // labels of the bars shown
+  };
+  const std::vector<Case> cases = {
+      {"charger", true, 3, {{"Zeit", "5"}, {"Spannung", "12.6 V"}, {"Strom", "+2 A"}}, {}, {}},
+      {"fewer rows than the count keep the rest", true, 4, {{"Zeit", "6"}}, {}, {}},
+      {"rows beyond the count are dropped", true, 1, {{"Zeit", "7"}, {"Spannung", "1 V"}}, {}, {}},
+      {"no gauges", false, 2, {{"Latitude", "1"}, {"Longitude", "2"}}, {}, {}},
+      {"cells above 0 get bars", true, 2, {{"A", "1"}}, {4.1, 0, 4.2, -1, 3.9}, {"1", "3", "5"}},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    LiveDisplays live;
+    live.LiveDatenGrid.SetColCount(2);
+    live.LiveDatenGrid.SetRowCount(4);
+    live.LiveDatenGrid.SetCell(1, 3, "kept");
+    live.LipoZellanzeige.Values = {9};
+    live.LipoZellanzeige.Labels = {"old"};
+    const unsigned rev = live.Revision;
+    {
+      const std::array<std::string, 3> digits = {"12.600 V", "+2.000 A", "+300 mAh"};
+      std::optional<TQXLiveBlock> block;
+      if (k.gauges) block.emplace(live, std::array<double, 4>{12.6, 2, 300, 25.2}, digits, k.rows);
+      else block.emplace(live, digits, k.rows);
+      for (const auto& [label, value] : k.filled) block->Row(label, value);
+      if (!k.cells.empty()) block->CellBars(k.cells.data(), static_cast<int>(k.cells.size()));
+    }
+    EXPECT_GT(live.Revision, rev);
+    EXPECT_EQ(live.LCDText(1).Text, "12.600 V");
+    EXPECT_EQ(live.LCDText(3).Text, "+300 mAh");
+    EXPECT_EQ(live.Gauge(1).Value, k.gauges ? 12.6 : 0.0);
+    EXPECT_EQ(live.Gauge(4).Value, k.gauges ? 25.2 : 0.0);
+    EXPECT_EQ(live.LiveDatenGrid.RowCount(), k.rows);
+    for (int r = 0; r < k.rows && r < static_cast<int>(k.filled.size()); ++r) {
+      EXPECT_EQ(live.LiveDatenGrid.Cell(0, r), k.filled[static_cast<size_t>(r)].first);
+      EXPECT_EQ(live.LiveDatenGrid.Cell(1, r), k.filled[static_cast<size_t>(r)].second);
+    }
+    if (k.rows == 4) EXPECT_EQ(live.LiveDatenGrid.Cell(1, 3), "kept");
+    if (k.cells.empty()) {
+      EXPECT_EQ(live.LipoZellanzeige.Labels, std::vector<std::string>{"old"});
+    } else {
+      EXPECT_EQ(live.LipoZellanzeige.Labels, k.bars);
+      EXPECT_EQ(live.LipoZellanzeige.Values, (std::vector<double>{4.1, 4.2, 3.9}));
+    }
+  }
+}
+
+TEST(LiveBlock, ChargerTextsForDigitsAndFloatPanel) {
+  EXPECT_EQ(SignedChargerTexts(12.6, 1.5, 300.6, "-"),
+            (std::array<std::string, 3>{"12.600 V", "-1.500 A", "-301 mAh"}));
+  EXPECT_EQ(ChargerTexts(4.2, 0.25, 1234.5), (std::array<std::string, 3>{"4.200 V", "0.250 A", "1234.5 mAh"}));
+  LiveDisplays live;
+  TQXLiveBlock(live, {}, 10)
+      .ChargerRows(42, 12.5, 1.25, 300.4, 15.625, "-")
+      .ChargerInputRows(1.5, 11.5, 4.25, 0.5, "7 mAh");
+  const std::vector<std::pair<std::string, std::string>> rows = {
+      {"Zeit", "42"},           {"Spannung", "12.5 V"}, {"Strom", "-1.25 A"},           {"Ladung", "300 mAh"},
+      {"Leistung", "15.625 W"}, {"Sekunden", "1.5"},    {"Eingangsspannung", "11.5 V"}, {"Spannung am Akku", "4.25 V"},
+      {"Strom", "0.5 A"},       {"Ladung", "7 mAh"}};
+  for (int r = 0; r < 10; ++r) {
+    EXPECT_EQ(live.LiveDatenGrid.Cell(0, r), rows[static_cast<size_t>(r)].first);
+    EXPECT_EQ(live.LiveDatenGrid.Cell(1, r), rows[static_cast<size_t>(r)].second);
+  }
+  SetChargerFloatPanel(live, SignedChargerTexts(12.6, 1.5, 300, "+"));
+  EXPECT_EQ(live.FloatPanel.Text, VoltText(12.6) + "\r\n+" + AmpereText(1.5) + "\r\n+" + MahText(300));
 }
 
 namespace {
