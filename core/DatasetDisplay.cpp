@@ -172,6 +172,8 @@ void LogStream_DatensatzAnzeigen(TQXLogMemoryStream& s, int d, IDisplayChart* ch
   if (table && ds.GraphicRecordCount - ds.ShownGraphicRecords > 1000)
     table->ReserveRows(ds.GraphicRecordCount - ds.ShownGraphicRecords);
   const int page = host ? host->MainPageIndex() : 0;
+  if (chart && page == 0 && ds.GraphicRecordCount - ds.ShownGraphicRecords > 1000)
+    chart->ReservePoints(ds.GraphicRecordCount - ds.ShownGraphicRecords);
   // The pass-through line is only made while it goes out.
   const bool passthrough = host && GlobalSettings().PassthroughActive && host->PassthroughOpen();
   std::vector<double> rowValues(static_cast<size_t>(std::max(0, N - 1)));

@@ -22,6 +22,8 @@ class IDisplayChart {
   virtual void SetSeriesTitle(int series, const std::string& title) = 0;
   virtual void SetAxisTitle(int axis, const std::string& title) = 0;
   virtual void AddPoint(int series, double x, double y) = 0;
+  // Points about to come per series (a hint for the storage).
+  virtual void ReservePoints(int more) {}
   // The points of this display call are all added (a chart that collects them adds them now).
   virtual void EndPoints() {}
   virtual void UpdateCurveList() = 0;

@@ -36,6 +36,7 @@ struct TQXChart::SeriesImpl {
   QCPGraph* graph = nullptr;
   QCPCurve* curve = nullptr;
   size_t count = 0;
+  size_t reserve = 0;  // capacity the next bulk add into an empty graph takes
   double lastX = 0;
   double minX = kInf, maxX = -kInf, minY = kInf, maxY = -kInf;
   QCPAbstractPlottable* P() const {
@@ -183,15 +184,34 @@ void TQXChart::AddPoints(int series, const std::vector<double>& x, const std::ve
   const bool ascending = std::is_sorted(x.begin(), x.begin() + static_cast<std::ptrdiff_t>(n)) &&
                          (s.count == 0 || x[0] >= s.lastX);
   if (s.graph && (ascending || s.s.Order == TQXSeriesOrder::SortedByX)) {
-    QVector<QCPGraphData> data(static_cast<qsizetype>(n));
+    QVector<QCPGraphData> data;
+    // An empty graph takes this vector as its storage: give it the reserved room.
+    data.reserve(static_cast<qsizetype>(s.graph->data()->isEmpty() ? std::max(n, s.reserve) : n));
     for (size_t i = 0; i < n; ++i) {
-      data[static_cast<qsizetype>(i)] = QCPGraphData(x[i], y[i]);
+      data.append(QCPGraphData(x[i], y[i]));
       s.Track(x[i], y[i]);
     }
+    s.reserve = 0;
     s.graph->data()->add(data, ascending);
     return;
   }
   for (size_t i = 0; i < n; ++i) AddPoint(series, x[i], y[i]);
+}
+
+void TQXChart::ReservePoints(int series, size_t more) {
+  if (series < 0 || series >= SeriesCount() || more == 0) return;
+  auto& s = *series_[static_cast<size_t>(series)];
+  if (!s.graph) return;
+  const auto& c = s.graph->data();
+  if (c->isEmpty()) {
+    s.reserve = more;
+    return;
+  }
+  // Copy once into storage with room for the rest; appends then stay in place.
+  QVector<QCPGraphData> data;
+  data.reserve(static_cast<qsizetype>(static_cast<size_t>(c->size()) + more));
+  for (auto it = c->constBegin(); it != c->constEnd(); ++it) data.append(*it);
+  c->set(data, true);
 }
 
 void TQXChart::ClearSeries(int series) {
@@ -206,6 +226,7 @@ void TQXChart::ClearSeries(int series) {
     s.graph->data()->clear();
   }
   s.ResetTrack();
+  s.reserve = 0;
 }
 
 void TQXChart::ClearAllSeries() {

@@ -2,6 +2,8 @@
 
 #include "ChartHelpers.h"
 
+#include <algorithm>
+
 bool TQXDisplayChart::RestoreFromContainer(const TQXChartContainer& c) { return ContainerToChart(c, chart_); }
 
 void TQXDisplayChart::SetSeriesTitle(int series, const std::string& title) {
@@ -33,6 +35,10 @@ void TQXDisplayChart::AddPoint(int series, double x, double y) {
     xs_[s].clear();
     ys_[s].clear();
   }
+}
+
+void TQXDisplayChart::ReservePoints(int more) {
+  for (int s = 0; s < chart_.SeriesCount(); ++s) chart_.ReservePoints(s, static_cast<size_t>(std::max(0, more)));
 }
 
 void TQXDisplayChart::EndPoints() {

@@ -22,6 +22,7 @@ class TQXDisplayChart : public IDisplayChart {
   void SetAxisTitle(int axis, const std::string& title) override;
   // Points are collected per series and added in one go (EndPoints, or before a repaint).
   void AddPoint(int series, double x, double y) override;
+  void ReservePoints(int more) override;
   void EndPoints() override;
   void UpdateCurveList() override {
     if (OnUpdateCurveList) OnUpdateCurveList();

@@ -28,15 +28,18 @@ void TQXValueTableModel::SetColCount(int n) {
   headers_.resize(static_cast<size_t>(n));
   const int ns = stride();
   if (ns != oldStride) {
+    // New columns of existing rows are empty.
+    const bool keep = validKept_ || (ns > oldStride && !times_.empty());
     std::vector<double> v(times_.size() * static_cast<size_t>(ns), 0.0);
-    std::vector<uint8_t> ok(times_.size() * static_cast<size_t>(ns), 0);
+    std::vector<uint8_t> ok(keep ? times_.size() * static_cast<size_t>(ns) : 0, 0);
     for (size_t r = 0; r < times_.size(); ++r)
       for (int k = 0; k < std::min(ns, oldStride); ++k) {
         v[r * ns + k] = values_[r * oldStride + k];
-        ok[r * ns + k] = valid_[r * oldStride + k];
+        if (keep) ok[r * ns + k] = validKept_ ? valid_[r * oldStride + k] : 1;
       }
     values_.swap(v);
     valid_.swap(ok);
+    validKept_ = keep;
   }
   endResetModel();
 }
@@ -76,8 +79,12 @@ void TQXValueTableModel::AppendRow(double time, const double* values, const bool
   const int s = stride();
   for (int k = 0; k < s; ++k) {
     const bool ok = k < count && valid && valid[k];
+    if (!ok && !validKept_) {
+      valid_.assign(values_.size(), 1);  // the first empty cell: validity is kept from now on
+      validKept_ = true;
+    }
     values_.push_back(ok ? values[k] : 0.0);
-    valid_.push_back(ok ? 1 : 0);
+    if (validKept_) valid_.push_back(ok ? 1 : 0);
   }
   if (updateDepth_ == 0) EndUpdate();
 }
@@ -100,7 +107,7 @@ void TQXValueTableModel::ReserveRows(int more) {
   const size_t rows = times_.size() + static_cast<size_t>(more);
   times_.reserve(rows);
   values_.reserve(rows * static_cast<size_t>(stride()));
-  valid_.reserve(rows * static_cast<size_t>(stride()));
+  if (validKept_) valid_.reserve(rows * static_cast<size_t>(stride()));
 }
 
 void TQXValueTableModel::Clear() {
@@ -108,13 +115,15 @@ void TQXValueTableModel::Clear() {
   times_.clear();
   values_.clear();
   valid_.clear();
+  valid_.shrink_to_fit();
+  validKept_ = false;
   shownRows_ = 0;
   endResetModel();
 }
 
 bool TQXValueTableModel::Valid(int col, int row) const {
   if (col < 1 || col >= cols_ || row < 0 || row >= DataRowCount()) return false;
-  return valid_[static_cast<size_t>(row) * stride() + (col - 1)] != 0;
+  return !validKept_ || valid_[static_cast<size_t>(row) * stride() + (col - 1)] != 0;
 }
 
 double TQXValueTableModel::Value(int col, int row) const {

@@ -54,7 +54,8 @@ class TQXValueTableModel : public QAbstractTableModel {
   TDateTime base_ = 0;
   std::vector<double> times_;
   std::vector<double> values_;  // row-major, stride() per row
-  std::vector<uint8_t> valid_;  // likewise
+  std::vector<uint8_t> valid_;  // likewise; kept only once a cell is invalid
+  bool validKept_ = false;      // false: every cell holds a value
   int shownRows_ = 0;           // rows the views know of
   int updateDepth_ = 0;
 };

@@ -125,6 +125,40 @@ TEST_F(ChartLayer, PointsKeepArrivalOrderAndAutoRangesFollowThem) {
   EXPECT_EQ(chart.Points(0).size(), 1u);
 }
 
+TEST_F(ChartLayer, ReservedRoomKeepsPointsAndOrder) {
+  CreateNewChartSeries(chart, 0, FourValues(), 3, false);
+  // series 0 empty when reserved, series 1 already holding points
+  chart.AddPoints(1, {0, 1}, {5, 6});
+  chart.ReservePoints(0, 50000);
+  chart.ReservePoints(1, 50000);
+  chart.ReservePoints(7, 10);  // no such series: ignored
+  for (int part = 0; part < 3; ++part) {
+    std::vector<double> x, y;
+    for (int i = 0; i < 1000; ++i) {
+      x.push_back(2 + part * 1000 + i);
+      y.push_back(i * 0.5);
+    }
+    chart.AddPoints(0, x, y);
+    chart.AddPoints(1, x, y);
+  }
+  ASSERT_EQ(chart.PointCount(0), 3000u);
+  ASSERT_EQ(chart.PointCount(1), 3002u);
+  const auto p0 = chart.Points(0), p1 = chart.Points(1);
+  EXPECT_EQ(p0.front(), (TQXPoint{2, 0}));
+  EXPECT_EQ(p0.back(), (TQXPoint{3001, 499.5}));
+  EXPECT_EQ(p1[1], (TQXPoint{1, 6}));
+  EXPECT_EQ(p1[2], (TQXPoint{2, 0}));
+  // a step back in time after reserving still keeps arrival order
+  chart.AddPoints(0, {1.5}, {-1});
+  const auto back = chart.Points(0);
+  ASSERT_EQ(back.size(), 3001u);
+  EXPECT_EQ(back.back(), (TQXPoint{1.5, -1}));
+  // a cleared series forgets the reserved room and starts again
+  chart.ClearSeries(1);
+  chart.AddPoints(1, {7}, {8});
+  EXPECT_EQ(chart.Points(1), (std::vector<TQXPoint>{{7, 8}}));
+}
+
 TEST_F(ChartLayer, SavedAndRestoredChartIsEqual) {
   SetDefaultChartLook(chart, nullptr, 0xFFFFE6);
   CreateNewChartSeries(chart, 0, FourValues(), 4, false);

@@ -67,6 +67,26 @@ TEST(ValueTable, ColumnsChangeWithoutLosingValuesAndClearEmpties) {
   EXPECT_TRUE(m.IsEmpty());
 }
 
+TEST(ValueTable, AnEmptyCellAfterFullRowsLeavesTheEarlierCellsFilled) {
+  TQXValueTableModel m;
+  m.SetColCount(3);
+  m.AppendRow(1, {1.5, 2.5}, {true, true});
+  m.AppendRow(2, {3.5, 4.5}, {true, true});
+  m.AppendRow(3, {5.5, 6.5}, {true, false});
+  m.AppendRow(4, {7.5, 8.5}, {true, true});
+  EXPECT_EQ(m.CellText(2, 1), Dec("  2", "500"));
+  EXPECT_EQ(m.CellText(2, 2), Dec("  4", "500"));
+  EXPECT_EQ(m.CellText(1, 3), Dec("  5", "500"));
+  EXPECT_EQ(m.CellText(2, 3), "");
+  EXPECT_EQ(m.CellText(2, 4), Dec("  8", "500"));
+  // after a clear, full rows are full again
+  m.Clear();
+  m.AppendRow(1, {1, 2}, {true, true});
+  EXPECT_TRUE(m.Valid(2, 0));
+  m.SetColCount(2);
+  EXPECT_EQ(m.CellText(1, 1), Dec("  1", "000"));
+}
+
 TEST(ValueTable, AMillionRowsCostNoTextsUpFront) {
   TQXValueTable table;
   table.resize(600, 400);
