@@ -4,6 +4,7 @@
 #include "GlobalUtils.h"
 #include "HostServices.h"
 #include "Log.h"
+#include "Messages.h"
 #include "ProgramSettings.h"
 #include "SysUtils.h"
 
@@ -186,7 +187,11 @@ void LogStream_DatensatzAnzeigen(TQXLogMemoryStream& s, int d, IDisplayChart* ch
       if (c != dev->CurrentChannel) {
         const std::string msg = "Datensatz-Hinweis: Wechsel von Kanal" + std::to_string(dev->CurrentChannel + 1) +
                                 " auf Kanal" + std::to_string(c + 1);
-        ShowMessageBox(TMsgKind::Information, msg, "Quorvix", mbOK);
+        const std::string shown =
+            ReplaceAll(ReplaceAll(TranslateText("DatasetDisplay", "Datensatz-Hinweis: Wechsel von Kanal%1 auf Kanal%2"),
+                                  "%1", std::to_string(dev->CurrentChannel + 1)),
+                       "%2", std::to_string(c + 1));
+        ShowMessageBox(TMsgKind::Information, shown, "Quorvix", mbOK);
         SiMethode->LogMessage("LogStreamUtils - LogStream_DatensatzToArray -> " + msg);
         if (host) host->SwitchSettingsToKanal(c);
       }

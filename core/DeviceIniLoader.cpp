@@ -3,6 +3,7 @@
 #include "GlobalUtils.h"
 #include "HostServices.h"
 #include "Log.h"
+#include "Messages.h"
 #include "SysUtils.h"
 #include "Telemask.h"
 
@@ -158,7 +159,8 @@ bool LoadGeraeteIni(TQXDevice& device, const std::string& iniPath, TDevicePortSe
   std::error_code ec;
   const bool found = !iniPath.empty() && fs::is_regular_file(iniPath, ec) && image.LoadFromFile(iniPath);
   if (!found) {
-    ShowMessageBox(TMsgKind::Error, "Geräte-Ini-Datei nicht gefunden!\n\r" + iniPath);
+    ShowMessageBox(TMsgKind::Error,
+                   TranslateText("DeviceIniLoader", "Geräte-Ini-Datei nicht gefunden!") + "\n\r" + iniPath);
     SiCommon->LogError("Fehler               : Geräte-Ini-Datei nicht gefunden! " + iniPath);
     return false;
   }

@@ -4,6 +4,7 @@
 #include "HostServices.h"
 #include "IniFile.h"
 #include "Log.h"
+#include "Messages.h"
 #include "QxVersion.h"
 #include "SysUtils.h"
 
@@ -662,8 +663,9 @@ std::string GetExeVersion() {
 namespace {
 
 void ReportPurgeError(const std::string& folder, const std::string& message) {
-  ShowMessageBox(TMsgKind::Error,
-                 "Verzeichnis löschen - Exception\r\nFehlermeldung: " + message + "\r\nVerzeichnis: " + folder);
+  ShowMessageBox(TMsgKind::Error, TranslateText("GlobalUtils", "Verzeichnis löschen - Exception") + "\r\n" +
+                                      TranslateText("GlobalUtils", "Fehlermeldung: ") + message + "\r\n" +
+                                      TranslateText("GlobalUtils", "Verzeichnis: ") + folder);
   LogCore("GlobalUtils - DirPurge -> Verzeichnis löschen - Exception Fehlermeldung: " + message +
           " Verzeichnis: " + folder);
 }

@@ -6,6 +6,7 @@
 #include "IniFile.h"
 #include "LiveHelpers.h"
 #include "Log.h"
+#include "Messages.h"
 #include "StartupCleanUp.h"
 #include "SysUtils.h"
 
@@ -100,7 +101,8 @@ std::mutex gSinkMu;
 std::string ApplyStartupLogging(const TOmniXML_INI& ini, const std::string& logFolder, TDateTime time) {
   if (ini.ReadBool("Debug", "Start SmartInspect Console", false)) {
     if (ini.ReadBool("Debug", "Start Console nachfragen", false)) {
-      if (ShowMessageBox(TMsgKind::Confirmation, "Soll die SmartInspect Console gestartet werden?", "Quorvix",
+      if (ShowMessageBox(TMsgKind::Confirmation,
+                         TranslateText("StartupLogic", "Soll die SmartInspect Console gestartet werden?"), "Quorvix",
                          mbYes | mbNo) == mrYes)
         StartSmartInspectConsole();
     } else {
@@ -203,7 +205,8 @@ std::string CheckSettingsFile(const std::string& Root, TDateTime Now, std::strin
     *MovedTo = target;
   }
   if (report) {
-    if (!target.empty()) message += "\r\n\r\nDie Datei wurde umbenannt in : " + target;
+    if (!target.empty())
+      message += "\r\n\r\n" + TranslateText("StartupLogic", "Die Datei wurde umbenannt in : ") + target;
     ShowMessageBox(TMsgKind::Information, message, "Quorvix", mbOK);
   }
   return status;

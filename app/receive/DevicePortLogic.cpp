@@ -7,8 +7,8 @@
 #include "HostServices.h"
 #include "IniFile.h"
 #include "Log.h"
+#include "Messages.h"
 #include "SysUtils.h"
-
 
 #include <algorithm>
 #include <filesystem>
@@ -99,13 +99,14 @@ std::string TextAfterSemicolon(const std::string& text) {
 }
 
 std::string PortDeviceMissingText() {
-  return "Es ist mindestens eins der folgenden Probleme aufgetreten:\r\n"
-         "\r\n"
-         "- Kein COM-Port ausgewählt\r\n"
-         "- Der COM-Port ist nicht mehr verfügbar\r\n"
-         "- Kein Gerät ausgewählt\r\n"
-         "\r\n"
-         "Bitte eine entsprechende Auswahl treffen.";
+  return TranslateText("TDevicePortLogic",
+                       "Es ist mindestens eins der folgenden Probleme aufgetreten:\r\n"
+                       "\r\n"
+                       "- Kein COM-Port ausgewählt\r\n"
+                       "- Der COM-Port ist nicht mehr verfügbar\r\n"
+                       "- Kein Gerät ausgewählt\r\n"
+                       "\r\n"
+                       "Bitte eine entsprechende Auswahl treffen.");
 }
 
 std::string ResolvePathNoCase(const std::string& folder, const std::string& relName) {
@@ -499,7 +500,8 @@ bool TDevicePortLogic::CheckPortDeviceInCombo() {
   SiCommon->LogError(
       "GeraetPort_Form - PortOffenKeineAufzeichnungClick -> Kein COM-Port ausgewählt / Der COM-Port ist nicht "
       "mehr verfügbar / Kein Gerät ausgewählt");
-  ShowMessageBox(TMsgKind::Information, PortDeviceMissingText(), "Info: Gerät / Com-Port wählen", mbOK);
+  ShowMessageBox(TMsgKind::Information, PortDeviceMissingText(),
+                 TranslateText("TDevicePortLogic", "Info: Gerät / Com-Port wählen"), mbOK);
   return true;
 }
 

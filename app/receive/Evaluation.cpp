@@ -110,7 +110,7 @@ bool TQXReceiver::SaveChangedStreams(uint8_t deviceType, uint8_t channel) {
       TQXLogMemoryStream* s = ChannelStream(i);
       if (!s || !s->Info.Modified) continue;
       std::string q;
-      if (dev && dev->GetMaxKanal() > 0) q += "Kanal " + std::to_string(i + 1) + ": ";
+      if (dev && dev->GetMaxKanal() > 0) q += TranslateText("TQXEvaluation", "Kanal ") + std::to_string(i + 1) + ": ";
       if (s->Info.DataModified) {
         q += IDS(124);
         if (s->Info.ViewModified) q += ", " + IDS(123);

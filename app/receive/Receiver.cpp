@@ -147,7 +147,7 @@ void TQXReceiver::PortOffenMitAufzeichnungClick(bool senderIsMainWindow) {
   TQXDevice* dev = CurrentDevice();
   if (dev && dev->PortKind == pkUsbHid) {
     if (hooks_.UsbHidComboEmpty()) {
-      ShowMessage("Bitte zum Gerät einen Port wählen !");
+      ShowMessage(TranslateText("TQXReceiver", "Bitte zum Gerät einen Port wählen !"));
       return;
     }
     hid_.SetActive(true);

@@ -171,7 +171,9 @@ void TQXRecordingFiles::Datei_HistClick(int n) {
 void TQXRecordingFiles::Datei_LadenClick() {
   SiUseractions->LogMessage("QXMain - Datei_Laden Click");
   const std::string file = Host().ChooseOpenFile(
-      "Öffnen", GetInitalLogDir(), "Quorvix-Aufzeichnung|*.qxr;*.QXR|Quorvix-Backup|*.bak;*.BAK|Alle Dateien|*.*");
+      TranslateText("TQXRecordingFiles", "Öffnen"), GetInitalLogDir(),
+      TranslateText("TQXRecordingFiles",
+                    "Quorvix-Aufzeichnung|*.qxr;*.QXR|Quorvix-Backup|*.bak;*.BAK|Alle Dateien|*.*"));
   if (file.empty()) return;
   const int64_t start = Host().TickMs();
   Datei_LadenFileName(file, 0);
@@ -213,8 +215,10 @@ bool TQXRecordingFiles::Datei_LadenFileName(const std::string& file, int index) 
   // The device name becomes a file name below the device folder: only plain names are taken.
   if (!IsSafeRecordingDeviceName(recDevice)) {
     ShowMessageBox(TMsgKind::Warning,
-                   NameOnly(file) + IDS(20) + kLfCr + "Der Gerätename der Aufzeichnung \"" + recDevice +
-                       "\" ist kein gültiger Dateiname.",
+                   NameOnly(file) + IDS(20) + kLfCr +
+                       ReplaceAll(TranslateText("TQXRecordingFiles",
+                                                "Der Gerätename der Aufzeichnung \"%1\" ist kein gültiger Dateiname."),
+                                  "%1", recDevice),
                    "Quorvix", mbOK);
     SiMethode->LogWarning("Datei_LadenFileName -> " + NameOnly(file) + " : ungültiger Gerätename \"" + recDevice +
                           "\", Datei nicht geladen");
@@ -390,7 +394,9 @@ bool TQXRecordingFiles::SaveDialogDataStream(int channel) {
     folder = s->Info.FileName.empty() ? GetInitalLogDir() : FolderOf(s->Info.FileName);
     proposal = NameOnly(s->Info.FileName);
   }
-  std::string file = Host().ChooseSaveFile("Speichern unter", folder, "Quorvix Datei (*.qxr)|*.qxr;*.QXR", proposal);
+  std::string file =
+      Host().ChooseSaveFile(TranslateText("TQXRecordingFiles", "Speichern unter"), folder,
+                            TranslateText("TQXRecordingFiles", "Quorvix Datei (*.qxr)|*.qxr;*.QXR"), proposal);
   if (file.empty()) return false;
   if (fs::path(file).extension().empty()) file += ".qxr";
   if (FileExists(file)) {
@@ -476,7 +482,7 @@ std::string TQXRecordingFiles::FileCheck_Read(int channel) {
 void TQXRecordingFiles::CheckUnfinishedSaves(int firstCh, int lastCh) {
   firstCh = std::max(firstCh, 1);
   lastCh = std::min(lastCh, kChannelCount);
-  const std::string ask = "Möchten Sie den Ordner mit der BAK Datei öffnen?";
+  const std::string ask = TranslateText("TQXRecordingFiles", "Möchten Sie den Ordner mit der BAK Datei öffnen?");
   for (int n = firstCh; n <= lastCh; ++n) {
     const std::string tmpName = "/QX_AutoSave_Tempfile_K" + std::to_string(n) + ".qxr";
     if (FileExists(UserRootPath + tmpName)) {
@@ -484,11 +490,12 @@ void TQXRecordingFiles::CheckUnfinishedSaves(int firstCh, int lastCh) {
       const std::string marker = FileCheck_Read(n - 1);
       const std::string bak = FindFileNoCase(AutoSaveTempBackup(UserRootPath, n));
       if (!marker.empty() && !bak.empty()) {
-        const int a = ShowMessageBox(TMsgKind::Information,
-                                     "Quorvix konnte die Temp-Datei nicht erfolgreich speichern!" + kCrLf +
-                                         "Bitte benutzen Sie die Temp-BAK-Datei als Recovery !" + kCrLf + kCrLf + bak +
-                                         kCrLf + kCrLf + ask,
-                                     "Quorvix", mbOK | mbCancel);
+        const int a = ShowMessageBox(
+            TMsgKind::Information,
+            TranslateText("TQXRecordingFiles", "Quorvix konnte die Temp-Datei nicht erfolgreich speichern!") + kCrLf +
+                TranslateText("TQXRecordingFiles", "Bitte benutzen Sie die Temp-BAK-Datei als Recovery !") + kCrLf +
+                kCrLf + bak + kCrLf + kCrLf + ask,
+            "Quorvix", mbOK | mbCancel);
         if (a == mrOk) hooks_.OpenFolder(UserRootPath);
       }
     } else {
@@ -496,11 +503,12 @@ void TQXRecordingFiles::CheckUnfinishedSaves(int firstCh, int lastCh) {
       const std::string marker = FileCheck_Read(n - 1);
       const std::string bak = marker.empty() ? std::string() : FindFileNoCase(BackupFileName(marker));
       if (!bak.empty()) {
-        const int a = ShowMessageBox(TMsgKind::Information,
-                                     "Quorvix konnte die Datei nicht erfolgreich speichern!" + kCrLf +
-                                         "Bitte benutzen Sie die BAK-Datei als Recovery !" + kCrLf + kCrLf + bak +
-                                         kCrLf + kCrLf + ask,
-                                     "Quorvix", mbOK | mbCancel);
+        const int a = ShowMessageBox(
+            TMsgKind::Information,
+            TranslateText("TQXRecordingFiles", "Quorvix konnte die Datei nicht erfolgreich speichern!") + kCrLf +
+                TranslateText("TQXRecordingFiles", "Bitte benutzen Sie die BAK-Datei als Recovery !") + kCrLf + kCrLf +
+                bak + kCrLf + kCrLf + ask,
+            "Quorvix", mbOK | mbCancel);
         if (a == mrOk) hooks_.OpenFolder(FolderOf(bak));
       }
     }
@@ -569,8 +577,9 @@ void TQXRecordingFiles::Datei_DeviceFileImportClick() {
   SiUseractions->LogMessage("QXMain - procedure TForm1.Datei_DeviceFileImportClick");
   std::string folder = GlobalSettings().ImportPath;
   if (folder.empty()) folder = UserRootPath;
-  const std::string file =
-      Host().ChooseOpenFile("Gerätedaten importieren", folder, "Alle Dateien|*.*;*.*|Text|*.txt;*.TXT|CSV|*.csv;*.CSV");
+  const std::string file = Host().ChooseOpenFile(
+      TranslateText("TQXRecordingFiles", "Gerätedaten importieren"), folder,
+      TranslateText("TQXRecordingFiles", "Alle Dateien|*.*;*.*|Text|*.txt;*.TXT|CSV|*.csv;*.CSV"));
   if (file.empty()) return;
   GlobalSettings().ImportPath = FolderOf(file);
   ImportFile(file, false);
@@ -591,7 +600,9 @@ bool TQXRecordingFiles::ImportFile(const std::string& file, bool csv) {
     return false;
   std::string bytes;
   if (!ReadFileBytes(file, bytes)) {
-    ShowMessageBox(TMsgKind::Warning, IDS(16) + kLfCr + NameOnly(file) + kLfCr + "kann nicht gelesen werden (zu groß oder gesperrt).",
+    ShowMessageBox(TMsgKind::Warning,
+                   IDS(16) + kLfCr + NameOnly(file) + kLfCr +
+                       TranslateText("TQXRecordingFiles", "kann nicht gelesen werden (zu groß oder gesperrt)."),
                    IDS(19), mbOK);
     SiMethode->LogError("Import -> Datei kann nicht gelesen werden: " + file);
     return false;

@@ -4,6 +4,7 @@
 #include "Framing.h"
 #include "GlobalUtils.h"
 #include "Log.h"
+#include "Messages.h"
 #include "ProgramState.h"
 #include "SysUtils.h"
 
@@ -317,10 +318,10 @@ void TQXTypeFramings::FrameDPR(uint8_t type, Bytes& data) {
       tb->StopTimeout();
       if (!data.empty() && (data[0] == 'p' || data[0] == 'P')) {
         SiDevice->LogMessage("Mem Clear DONE !");
-        ShowMessage("Speicher gelöscht !");
+        ShowMessage(TranslateText("TypeFramings", "Speicher gelöscht !"));
       } else if (!data.empty() && (data[0] == 'f' || data[0] == 'F')) {
         SiDevice->LogError("Mem Clear ERROR !!");
-        ShowMessageBox(TMsgKind::Error, "ERROR: Speicher löschen nicht erfolgreich !");
+        ShowMessageBox(TMsgKind::Error, TranslateText("TypeFramings", "ERROR: Speicher löschen nicht erfolgreich !"));
       }
       break;
     case dprUpload: SiDevice->LogMessage("Settings Upload Done ..."); break;

@@ -21,6 +21,35 @@ Not every curve will get new settings. </translation>
     </message>
 </context>
 <context>
+    <name>DatasetDisplay</name>
+    <message>
+        <source>Datensatz-Hinweis: Wechsel von Kanal%1 auf Kanal%2</source>
+        <translation>Data set note: switching from channel %1 to channel %2</translation>
+    </message>
+</context>
+<context>
+    <name>DeviceIniLoader</name>
+    <message>
+        <source>Geräte-Ini-Datei nicht gefunden!</source>
+        <translation>Device INI file not found!</translation>
+    </message>
+</context>
+<context>
+    <name>GlobalUtils</name>
+    <message>
+        <source>Verzeichnis löschen - Exception</source>
+        <translation>Deleting the folder failed</translation>
+    </message>
+    <message>
+        <source>Fehlermeldung: </source>
+        <translation>Error message: </translation>
+    </message>
+    <message>
+        <source>Verzeichnis: </source>
+        <translation>Folder: </translation>
+    </message>
+</context>
+<context>
     <name>IDS</name>
     <message>
         <source>Alte Sicherungsdatei kann nicht gelöscht werden.</source>
@@ -234,6 +263,40 @@ Not every curve will get new settings. </translation>
     </message>
 </context>
 <context>
+    <name>StartupLogic</name>
+    <message>
+        <source>Soll die SmartInspect Console gestartet werden?</source>
+        <translation>Start the SmartInspect Console?</translation>
+    </message>
+    <message>
+        <source>Die Datei wurde umbenannt in : </source>
+        <translation>The file was renamed to: </translation>
+    </message>
+</context>
+<context>
+    <name>TDevicePortLogic</name>
+    <message>
+        <source>Es ist mindestens eins der folgenden Probleme aufgetreten:<byte value="xd"/>
+<byte value="xd"/>
+- Kein COM-Port ausgewählt<byte value="xd"/>
+- Der COM-Port ist nicht mehr verfügbar<byte value="xd"/>
+- Kein Gerät ausgewählt<byte value="xd"/>
+<byte value="xd"/>
+Bitte eine entsprechende Auswahl treffen.</source>
+        <translation>At least one of the following problems occurred:<byte value="xd"/>
+<byte value="xd"/>
+- No COM port selected<byte value="xd"/>
+- The COM port is no longer available<byte value="xd"/>
+- No device selected<byte value="xd"/>
+<byte value="xd"/>
+Please make the selection.</translation>
+    </message>
+    <message>
+        <source>Info: Gerät / Com-Port wählen</source>
+        <translation>Info: select device / COM port</translation>
+    </message>
+</context>
+<context>
     <name>TForm1</name>
     <message>
         <source>Kanal / Datensatz</source>
@@ -359,14 +422,6 @@ Not every curve will get new settings. </translation>
         <source>Keine gültige Layout Datei !
 </source>
         <translation>Not a valid layout file!
-</translation>
-    </message>
-    <message>
-        <source>Keine gültige Layout Datei !
-Docking-Layout nicht lesbar
-</source>
-        <translation>Not a valid layout file!
-The docking layout cannot be read
 </translation>
     </message>
     <message>
@@ -1222,6 +1277,13 @@ Select a different port and try again.</translation>
     </message>
 </context>
 <context>
+    <name>TQXEvaluation</name>
+    <message>
+        <source>Kanal </source>
+        <translation>Channel </translation>
+    </message>
+</context>
+<context>
     <name>TQXLogViews</name>
     <message>
         <source>Empfang Logging</source>
@@ -1295,6 +1357,68 @@ Select a different port and try again.</translation>
     </message>
 </context>
 <context>
+    <name>TQXReceiver</name>
+    <message>
+        <source>Bitte zum Gerät einen Port wählen !</source>
+        <translation>Please select a port for the device!</translation>
+    </message>
+</context>
+<context>
+    <name>TQXRecordingFiles</name>
+    <message>
+        <source>Öffnen</source>
+        <translation>Open</translation>
+    </message>
+    <message>
+        <source>Quorvix-Aufzeichnung|*.qxr;*.QXR|Quorvix-Backup|*.bak;*.BAK|Alle Dateien|*.*</source>
+        <translation>Quorvix recording|*.qxr;*.QXR|Quorvix backup|*.bak;*.BAK|All files|*.*</translation>
+    </message>
+    <message>
+        <source>Der Gerätename der Aufzeichnung &quot;%1&quot; ist kein gültiger Dateiname.</source>
+        <translation>The device name &quot;%1&quot; of the recording is not a valid file name.</translation>
+    </message>
+    <message>
+        <source>Möchten Sie den Ordner mit der BAK Datei öffnen?</source>
+        <translation>Do you want to open the folder with the BAK file?</translation>
+    </message>
+    <message>
+        <source>Quorvix konnte die Temp-Datei nicht erfolgreich speichern!</source>
+        <translation>Quorvix could not save the temporary file!</translation>
+    </message>
+    <message>
+        <source>Bitte benutzen Sie die Temp-BAK-Datei als Recovery !</source>
+        <translation>Please use the temporary BAK file to recover!</translation>
+    </message>
+    <message>
+        <source>Quorvix konnte die Datei nicht erfolgreich speichern!</source>
+        <translation>Quorvix could not save the file!</translation>
+    </message>
+    <message>
+        <source>Bitte benutzen Sie die BAK-Datei als Recovery !</source>
+        <translation>Please use the BAK file to recover!</translation>
+    </message>
+    <message>
+        <source>Gerätedaten importieren</source>
+        <translation>Import device data</translation>
+    </message>
+    <message>
+        <source>Alle Dateien|*.*;*.*|Text|*.txt;*.TXT|CSV|*.csv;*.CSV</source>
+        <translation>All files|*.*;*.*|Text|*.txt;*.TXT|CSV|*.csv;*.CSV</translation>
+    </message>
+    <message>
+        <source>kann nicht gelesen werden (zu groß oder gesperrt).</source>
+        <translation>cannot be read (too large or locked).</translation>
+    </message>
+    <message>
+        <source>Speichern unter</source>
+        <translation>Save as</translation>
+    </message>
+    <message>
+        <source>Quorvix Datei (*.qxr)|*.qxr;*.QXR</source>
+        <translation>Quorvix file (*.qxr)|*.qxr;*.QXR</translation>
+    </message>
+</context>
+<context>
     <name>TQXToolboxFrame</name>
     <message>
         <source>Übernehmen</source>
@@ -1338,6 +1462,17 @@ Select a different port and try again.</translation>
     <message>
         <source>Speicherbelastung: %1 kB (%2 MB)</source>
         <translation>Memory usage: %1 kB (%2 MB)</translation>
+    </message>
+</context>
+<context>
+    <name>TypeFramings</name>
+    <message>
+        <source>Speicher gelöscht !</source>
+        <translation>Memory cleared!</translation>
+    </message>
+    <message>
+        <source>ERROR: Speicher löschen nicht erfolgreich !</source>
+        <translation>ERROR: clearing the memory failed!</translation>
     </message>
 </context>
 </TS>

@@ -1,6 +1,10 @@
 // Languages: the dictionary in Language/, the "Sprache" menu switching every window at run time,
 // the "IDS" messages, Qt's own buttons, and the English dictionary being complete.
+#include "DeviceIniLoader.h"
+#include "DevicePortLogic.h"
+#include "DeviceRoot.h"
 #include "FirstStartWizard.h"
+#include "HostServices.h"
 #include "Messages.h"
 #include "ProgramWindowFixture.h"
 #include "QXApp.h"
@@ -134,6 +138,36 @@ TEST(LanguageQtDialogs, YesNoButtonsFollowTheLanguage) {
   EXPECT_EQ(english.button(QMessageBox::Yes)->text(), "&Yes");
   EXPECT_EQ(english.button(QMessageBox::No)->text(), "&No");
   SetProgramLanguage(kLanguageDir, 1);
+}
+
+// Messages of the window-free layers (core, receive) come out in the chosen language too.
+TEST(LanguageMessages, CoreAndReceiveMessagesFollowTheLanguage) {
+  TFakeHost host;
+  SetHost(&host);
+  const std::string missing = (fs::temp_directory_path() / "qx_lang_fehlt" / "Fehlt.ini").string();
+  TDevicePortLogic logic(fs::temp_directory_path().string(), fs::temp_directory_path().string());
+  struct Case {
+    int lang;
+    const char* iniMissing;
+    const char* caption;
+    const char* firstLine;
+  };
+  for (const Case& c : {Case{2, "Device INI file not found!", "Info: select device / COM port",
+                             "At least one of the following problems occurred:"},
+                        Case{1, "Geräte-Ini-Datei nicht gefunden!", "Info: Gerät / Com-Port wählen",
+                             "Es ist mindestens eins der folgenden Probleme aufgetreten:"}}) {
+    SCOPED_TRACE(c.lang);
+    ASSERT_EQ(SetProgramLanguage(kLanguageDir, c.lang), c.lang);
+    host.shown.clear();
+    TQXDevice device;
+    EXPECT_FALSE(LoadGeraeteIni(device, missing));
+    EXPECT_TRUE(logic.CheckPortDeviceInCombo());
+    ASSERT_EQ(host.shown.size(), 2u);
+    EXPECT_EQ(host.shown[0].text, std::string(c.iniMissing) + "\n\r" + missing);
+    EXPECT_EQ(host.shown[1].caption, c.caption);
+    EXPECT_EQ(host.shown[1].text.rfind(c.firstLine, 0), 0u) << host.shown[1].text;
+  }
+  SetHost(nullptr);
 }
 
 TEST(LanguageFiles, AvailabilityAndFallback) {
