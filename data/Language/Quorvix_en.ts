@@ -1220,6 +1220,10 @@ Select a different port and try again.</translation>
         <source>Port: %1  %2</source>
         <translation>Port: %1  %2</translation>
     </message>
+    <message>
+        <source>Geräte Toolbox...</source>
+        <translation>Device toolbox...</translation>
+    </message>
 </context>
 <context>
     <name>TQXLogViews</name>
@@ -1292,6 +1296,13 @@ Select a different port and try again.</translation>
 %1</source>
         <translation>CleanUp cannot be started:
 %1</translation>
+    </message>
+</context>
+<context>
+    <name>TQXPowerCube</name>
+    <message>
+        <source>Es wird das U Kommando zum Lader gesendet um den internen Speicher auszulesen.</source>
+        <translation>The U command is being sent to the charger to read out its internal memory.</translation>
     </message>
 </context>
 <context>

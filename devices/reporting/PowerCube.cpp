@@ -93,8 +93,9 @@ bool TQXPowerCube::GeraeteToolboxClick(TQXToolboxCommand& command) {
   auto& st = QXState();
   if (st.PortStatus != 2 && command.PortOffenMitAufzeichnung) command.PortOffenMitAufzeichnung();
   if (st.PortStatus == 2) {
-    ShowMessageBox(TMsgKind::Information,
-                   "Es wird das U Kommando zum Lader gesendet um den internen Speicher auszulesen.", "Quorvix", mbOK);
+    static const char* const kReadOut = QX_TRANSLATE_NOOP(
+        "TQXPowerCube", "Es wird das U Kommando zum Lader gesendet um den internen Speicher auszulesen.");
+    ShowMessageBox(TMsgKind::Information, TranslateText("TQXPowerCube", kReadOut), "Quorvix", mbOK);
     command.Port.SetClusterSize(3000);
     SiDevice->LogMessage("PowerCube - Clustersize: " + std::to_string(command.Port.ClusterSize()));
     if (command.SetTxIndicator) command.SetTxIndicator(kImgTxSending);
