@@ -229,6 +229,8 @@ TEST_F(ToolboxWindowTest, PowerCubeReadOutRunsFromTheMenuOverAPseudoTerminal) {
   ASSERT_TRUE(pty.Send(status + line(10, 12000, 1800) + line(20, 12010, 1800) + line(30, 12020, 1800) + "\r\n\xFF."));
   ASSERT_TRUE(QTest::qWaitFor([&] { return ChannelStream(0) && RecordCount(*ChannelStream(0)) >= 4; }, kPtyWaitMs));
   EXPECT_EQ(RecordCount(*ChannelStream(0)), 4);
+  // The end mark returns the port to line telegrams.
+  EXPECT_TRUE(QTest::qWaitFor([&] { return app->Serial().ClusterSize() == 30; }, kPtyWaitMs));
   app->PortGeschlossenClick(*form);
 }
 
