@@ -9,6 +9,8 @@
 #include "QXMain.h"
 #include "ReceiveView.h"
 #include "Retranslate.h"
+#include "ToolboxWindowFactory.h"
+#include "ToolboxWindows.h"
 
 #include <QAction>
 #include <QLabel>
@@ -39,6 +41,7 @@ TQXApp::TQXApp(std::shared_ptr<IHidBackend> hidBackend, QObject* parent)
   framings_->DatensatzLetztenNeuAnzeigen = [this] {
     if (form_) form_->DatensatzLetztenNeuAnzeigen();
   };
+  CreateToolboxWindows();
   connect(&serial_, &TSerialPortNG::RxCluster, this, [this](const TRxDataCluster& c) { OnCluster(c); });
   connect(&serial_, &TSerialPortNG::ProcessError, this, [this](const TRxErrorMsg& e) {
     if (eventsAttached_) receiver_->OnRxError(e.Code, e.Msg, e.PortName);
@@ -49,6 +52,7 @@ TQXApp::TQXApp(std::shared_ptr<IHidBackend> hidBackend, QObject* parent)
 }
 
 TQXApp::~TQXApp() {
+  toolboxes_.reset();
   web_.reset();
   FreeUsbReceiveQueue();
   hid_.Close();
@@ -57,6 +61,7 @@ TQXApp::~TQXApp() {
 
 void TQXApp::Attach(TForm1* form) {
   form_ = form;
+  toolboxFactory_->Owner = form;
   receiver_->UserRootPath = form ? form->UserRootPath() : std::string();
   files_->UserRootPath = receiver_->UserRootPath;
   files_->GeraeteDir = form ? form->GeraeteDir() : std::string();
@@ -77,6 +82,7 @@ void TQXApp::Attach(TForm1* form) {
   auto command = [this, geraet](const char* text, const char* name, std::function<void()> run) {
     QAction* a = TrText(geraet->addAction(QString(), this, std::move(run)), "TQXApp", text);
     a->setObjectName(name);
+    return a;
   };
   command(QT_TRANSLATE_NOOP("TQXApp", "Gerät / Port wählen ..."), "Geraet_PortAuswahl",
           [this] { Toolbar_GeraetePortAuswahlClick(); });
@@ -93,6 +99,11 @@ void TQXApp::Attach(TForm1* form) {
     receiver_->PortOffenMitAufzeichnungClick(false);
     UpdateStatus();
   });
+  geraet->addSeparator();
+  toolboxAction_ = command(QT_TRANSLATE_NOOP("TQXApp", "Geräte Toolbox..."), "Geraet_GeraeteToolbox",
+                           [this] { Geraet_GeraeteToolboxClick(); });
+  TQXDevice* current = CurrentDevice();
+  toolboxAction_->setEnabled(current && current->HasToolbox() && current->ToolboxEnabled());
 
   TQXLogViews::Paths paths{form->UserRootPath(), form->DebugDir(), form->GeraeteDir(), form->TemplatesDesktopDir(),
                            form->TemplatesGrafikDir(), QXState().ProgramDir};

@@ -25,6 +25,8 @@
 
 class IDataSetToolbox;
 class QAction;
+class TQXToolboxWindowFactory;
+class TQXToolboxWindows;
 class QLabel;
 class QPrinter;
 class TGlobalSettings;
@@ -192,7 +194,20 @@ class TQXApp : public QObject,
   void ButtonTabelleUpdateClick();
   void SetDeviceMenuStates(bool toolbox, bool gpsData, bool importGeraetedaten) override;
 
+  // ---- device toolbox windows (QXApp_Toolbox.cpp)
+  TQXToolboxWindows& Toolboxes() { return *toolboxes_; }
+  // "Geräte Toolbox..." of the device menu; enabled when the device has a toolbox it offers.
+  QAction* GeraeteToolboxAction() const { return toolboxAction_.data(); }
+  // After a device change: the device's toolbox window, hidden.
+  void Geraet_GeraeteToolboxCreate() override;
+  // "Geräte Toolbox...": the device's own command or its toolbox window shown.
+  void Geraet_GeraeteToolboxClick() override;
+  // Before a device change, before loading a recording of another device, at exit.
+  void GeraeteToolboxClose(uint8_t deviceType) override;
+  void GeraeteToolboxClose(int deviceType) override { GeraeteToolboxClose(static_cast<uint8_t>(deviceType)); }
+
  private:
+  void CreateToolboxWindows();
   void OnCluster(const TRxDataCluster& c);
   void BuildTableExportMenus();
   // Shows the receiver's status model when it changed (observed like the live displays).
@@ -224,5 +239,9 @@ class TQXApp : public QObject,
   std::unique_ptr<TQX_HTTP_Server> web_;
   std::unique_ptr<QPrinter> printer_;
   std::map<std::string, IDataSetToolbox*> dataSetToolboxes_;
+  // Freed before the members above: its windows forget their registrations here.
+  std::unique_ptr<TQXToolboxWindowFactory> toolboxFactory_;
+  std::unique_ptr<TQXToolboxWindows> toolboxes_;
+  QPointer<QAction> toolboxAction_;
   friend class TAppFileHooks;
 };

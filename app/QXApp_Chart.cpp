@@ -35,6 +35,9 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+#include <iterator>
+
 // ---- axis reduction and templates
 
 bool TQXApp::YAxisReduceDown() {
@@ -165,6 +168,9 @@ void TQXApp::ToolboxenLeseVomDatensatz() {
                                        "TForm_Picolario_Toolbox"};
   for (const char* cls : kOrder)
     if (auto it = dataSetToolboxes_.find(cls); it != dataSetToolboxes_.end()) it->second->LeseVomDatensatz();
+  // Then the other open toolboxes.
+  for (const auto& [cls, toolbox] : dataSetToolboxes_)
+    if (std::find(std::begin(kOrder), std::end(kOrder), cls) == std::end(kOrder)) toolbox->LeseVomDatensatz();
 }
 
 // ---- pass-through output and progress

@@ -245,5 +245,6 @@ void TQXApp::Datei_ExportToKMLClick() {
 
 void TQXApp::SetDeviceMenuStates(bool toolbox, bool gpsData, bool importGeraetedaten) {
   if (kmlAction_) kmlAction_->setEnabled(gpsData);
+  if (toolboxAction_) toolboxAction_->setEnabled(toolbox);
   if (form_ && form_->Datei_DeviceFileImportieren) form_->Datei_DeviceFileImportieren->setEnabled(importGeraetedaten);
 }

@@ -11,6 +11,7 @@
 #include "QtHost.h"
 #include "SplashScreen.h"
 #include "Startup.h"
+#include "ToolboxWindowFactory.h"
 
 #include <QApplication>
 
@@ -23,6 +24,7 @@ int main(int argc, char** argv) {
   RegisterCoreDevices();
   RegisterReportingDevices();
   RegisterLoggerDevices();
+  RegisterToolboxWindows();
 
   std::vector<std::string> args;
   const QStringList qargs = QCoreApplication::arguments();

@@ -106,6 +106,17 @@ const TToolboxEntry* ToolboxEntryFor(uint8_t deviceType) {
   return nullptr;
 }
 
+std::optional<TToolboxEntry> ToolboxEntryOf(uint8_t deviceType) {
+  const TQXDriverDescriptor* d = DriverDescriptor(deviceType);
+  if (d && !d->ToolboxClassName.empty()) {
+    for (const auto& e : ToolboxTable())
+      if (e.ClassName == d->ToolboxClassName) return e;
+    return Entry({deviceType}, d->ToolboxClassName, d->ToolboxClassName);
+  }
+  if (const TToolboxEntry* e = ToolboxEntryFor(deviceType)) return *e;
+  return std::nullopt;
+}
+
 TQXToolboxWindows::TQXToolboxWindows(IToolboxWindowFactory& factory, ISerialPortNG& serial)
     : RegistryFile(TQXRegistry::DefaultFileName()), factory_(factory), serial_(serial) {}
 
@@ -117,13 +128,13 @@ IToolboxWindow* TQXToolboxWindows::Window(const std::string& className) const {
 }
 
 IToolboxWindow* TQXToolboxWindows::WindowFor(uint8_t deviceType) const {
-  const TToolboxEntry* e = ToolboxEntryFor(deviceType);
+  const auto e = ToolboxEntryOf(deviceType);
   return e ? Window(e->ClassName) : nullptr;
 }
 
 void TQXToolboxWindows::Geraet_GeraeteToolboxCreate(uint8_t deviceType) {
   SiMethode->LogDebug("QXMain - procedure TForm1.Geraet_GeraeteToolboxCreate");
-  const TToolboxEntry* e = ToolboxEntryFor(deviceType);
+  const auto e = ToolboxEntryOf(deviceType);
   if (!e || Window(e->ClassName)) return;
   if (auto w = factory_.CreateToolbox(*e, deviceType)) windows_[e->ClassName] = std::move(w);
 }
@@ -136,7 +147,7 @@ void TQXToolboxWindows::Geraet_GeraeteToolboxClick(uint8_t deviceType) {
     if (dev->GeraeteToolboxClick(command)) return;
   }
   if (deviceType == kTypeSMUnilog2) return StartUnilog2Tool();
-  const TToolboxEntry* e = ToolboxEntryFor(deviceType);
+  const auto e = ToolboxEntryOf(deviceType);
   if (!e || !e->Showable) return;
   SiDevice->LogMessage(e->LogName + e->ShowSuffix);
   if (IToolboxWindow* w = Window(e->ClassName)) w->Show();
@@ -145,7 +156,7 @@ void TQXToolboxWindows::Geraet_GeraeteToolboxClick(uint8_t deviceType) {
 void TQXToolboxWindows::GeraeteToolboxClose(uint8_t deviceType) {
   SiMethode->LogDebug("QXMain - procedure TForm1.GeraeteToolboxClose");
   if (TQXDevice* dev = CurrentDevice(); dev && dev->DeviceType == deviceType) dev->ToolboxClose();
-  const TToolboxEntry* e = ToolboxEntryFor(deviceType);
+  const auto e = ToolboxEntryOf(deviceType);
   if (!e) return;
   if (e->StopTimerDatenAnfordern && StopTimerDatenAnfordern) StopTimerDatenAnfordern();
   SiDevice->LogMessage(e->LogName + e->CloseSuffix);

@@ -1,13 +1,15 @@
 #pragma once
 // Device toolbox windows of the main window: which toolbox class serves a type code, and
 // creating, showing and closing the window of the current device. The windows themselves come
-// from a factory (Qt forms in the program, fakes in tests).
+// from a factory (Qt forms in the program, fakes in tests). A built driver names its toolbox
+// class in its descriptor; the table serves the drivers not built yet.
 #include "PortInterfaces.h"
 
 #include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -35,8 +37,11 @@ struct TToolboxEntry {
 
 // The 31 toolbox classes with their type codes.
 const std::vector<TToolboxEntry>& ToolboxTable();
-// The entry serving the type code; null for codes without a toolbox.
+// The table's entry serving the type code; null for codes without a toolbox.
 const TToolboxEntry* ToolboxEntryFor(uint8_t deviceType);
+// The toolbox of a type code: the class its driver's descriptor names (with the table's stops
+// and log names when the table lists that class), else the table's entry; none without either.
+std::optional<TToolboxEntry> ToolboxEntryOf(uint8_t deviceType);
 
 // A toolbox window as the main window handles it.
 class IToolboxWindow {

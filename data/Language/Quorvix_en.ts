@@ -1275,6 +1275,10 @@ Select a different port and try again.</translation>
         <source>Port: %1  %2</source>
         <translation>Port: %1  %2</translation>
     </message>
+    <message>
+        <source>Geräte Toolbox...</source>
+        <translation>Device toolbox...</translation>
+    </message>
 </context>
 <context>
     <name>TQXEvaluation</name>
@@ -1416,6 +1420,13 @@ Select a different port and try again.</translation>
     <message>
         <source>Quorvix Datei (*.qxr)|*.qxr;*.QXR</source>
         <translation>Quorvix file (*.qxr)|*.qxr;*.QXR</translation>
+    </message>
+</context>
+<context>
+    <name>TQXPowerCube</name>
+    <message>
+        <source>Es wird das U Kommando zum Lader gesendet um den internen Speicher auszulesen.</source>
+        <translation>The U command is being sent to the charger to read out its internal memory.</translation>
     </message>
 </context>
 <context>

@@ -93,8 +93,9 @@ bool TQXPowerCube::GeraeteToolboxClick(TQXToolboxCommand& command) {
   auto& st = QXState();
   if (st.PortStatus != 2 && command.PortOffenMitAufzeichnung) command.PortOffenMitAufzeichnung();
   if (st.PortStatus == 2) {
-    ShowMessageBox(TMsgKind::Information,
-                   "Es wird das U Kommando zum Lader gesendet um den internen Speicher auszulesen.", "Quorvix", mbOK);
+    static const char* const kReadOut = QX_TRANSLATE_NOOP(
+        "TQXPowerCube", "Es wird das U Kommando zum Lader gesendet um den internen Speicher auszulesen.");
+    ShowMessageBox(TMsgKind::Information, TranslateText("TQXPowerCube", kReadOut), "Quorvix", mbOK);
     command.Port.SetClusterSize(3000);
     SiDevice->LogMessage("PowerCube - Clustersize: " + std::to_string(command.Port.ClusterSize()));
     if (command.SetTxIndicator) command.SetTxIndicator(kImgTxSending);
@@ -134,7 +135,12 @@ bool TQXPowerCube::FrameChunk(Bytes& chunk, Bytes& rest, IQXDevicePort& port, st
   } else if (cluster == 3000) {
     SiDevice->LogVerbose("Massentelegramm");
     rest += chunk;
-    if (rest.size() >= 4 && rest.compare(rest.size() - 4, 3, "\r\n\xFF") == 0) port.SetClusterSize(30);
+    const Bytes seen = readOutTail_ + chunk;
+    readOutTail_ = seen.substr(seen.size() > 3 ? seen.size() - 3 : 0);
+    if (seen.size() >= 4 && seen.compare(seen.size() - 4, 3, "\r\n\xFF") == 0) {
+      port.SetClusterSize(30);
+      readOutTail_.clear();
+    }
     // Without a line feed the remainder waits for the next chunk.
     for (size_t p = rest.find('\n'); p != Bytes::npos; p = rest.find('\n')) {
       const size_t len = (p == 1 && rest.size() > 5) ? std::min<size_t>(27, rest.size()) : p + 1;

@@ -72,4 +72,6 @@ class TQXPowerCube : public TQXDevice {
   // Mode in force at the first record of each data set not opened by a status line, so that
   // a redraw of that data set decodes with the same mode whatever was drawn before.
   std::map<Bytes, char> startModus_;
+  // The last bytes received during a memory read-out: its end mark may come in a chunk of its own.
+  Bytes readOutTail_;
 };

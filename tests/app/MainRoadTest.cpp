@@ -86,12 +86,6 @@ Bytes ReadAvailable(const PtyPair& pty, int waitMs) {
   return out;
 }
 
-int RecordCount(const TQXLogMemoryStream& s) {
-  int n = 0;
-  for (const auto& ds : s.DataSet) n += ds->RecordCount;
-  return n;
-}
-
 // The test charger with three values a telegram: its first byte plus 1, 2 and 3; one second apart.
 class TFakeCharger : public TQXDevice {
  public:
@@ -413,10 +407,7 @@ TEST_F(MainRoadTest, PassThroughRepeatsWhatTheMainPortRecords) {
   ASSERT_TRUE(dlg->PassthroughPort.Active());
 
   // Recording on the main port: every recorded point goes out on the pass-through port.
-  app->CreateDeviceDialog();
-  ASSERT_NE(app->DeviceDialog(), nullptr);
-  app->DeviceDialog()->COMComboBox->setEditText(QString::fromStdString(mainPty.name));
-  emit app->DeviceDialog()->COMComboBox->lineEdit()->editingFinished();
+  ChooseSerialPort(mainPty.name);
   app->PortOffenMitAufzeichnungClick(*form);
   ASSERT_TRUE(app->SerialPortOpen());
   const size_t len = static_cast<size_t>(CurrentDevice()->ClusterSize);

@@ -2,6 +2,7 @@
 // The program's main window with its hooks object, started on a fresh user folder that holds the
 // test charger's INI file and an empty Settings.xml, as a first start after the wizard leaves it.
 #include "DeviceUtils.h"
+#include "GeraetPort_Form.h"
 #include "HostServices.h"
 #include "LogStream.h"
 #include "OmniXML_INI.h"
@@ -10,8 +11,10 @@
 #include "QXApp.h"
 #include "QXMain.h"
 
+#include <QComboBox>
 #include <QDir>
 #include <QImage>
+#include <QLineEdit>
 #include <QPointer>
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -77,6 +80,20 @@ class TProgramWindowFixture : public ::testing::Test {
     image.save(dir + "/" + QString::fromStdString(std::string(info->test_suite_name()) + "_" + info->name() + "_" +
                                                    name + ".png"));
     return image;
+  }
+
+  // Types a serial port name into the device dialog's port list, as a user does.
+  void ChooseSerialPort(const std::string& name) {
+    app->CreateDeviceDialog();
+    ASSERT_NE(app->DeviceDialog(), nullptr);
+    app->DeviceDialog()->COMComboBox->setEditText(QString::fromStdString(name));
+    emit app->DeviceDialog()->COMComboBox->lineEdit()->editingFinished();
+  }
+  // Records of all data sets of a channel's stream.
+  static int RecordCount(const TQXLogMemoryStream& s) {
+    int n = 0;
+    for (const auto& ds : s.DataSet) n += ds->RecordCount;
+    return n;
   }
 
   std::filesystem::path root;

@@ -236,3 +236,41 @@ TEST_F(ToolboxWindows, Unilog2StartsTheOutsideTool) {
   EXPECT_EQ(log.lines, std::vector<std::string>{"Open " + folder + "SM UniLog 2 Tool.exe"});
   std::filesystem::remove_all(dir);
 }
+
+TEST_F(ToolboxWindows, TheDriversDescriptorNamesItsToolboxClass) {
+  struct Case {
+    uint8_t type;
+    std::string toolboxClass;  // in the descriptor; empty: none named
+    std::vector<std::string> lines;
+  };
+  const std::vector<Case> cases = {
+      // A class of its own: shown and closed under its name.
+      {200, "TForm_Neu_Toolbox",
+       {"Create TForm_Neu_Toolbox 200", "TForm_Neu_Toolbox.Show", "TForm_Neu_Toolbox.Form_Close",
+        "TForm_Neu_Toolbox.Freed"}},
+      // A class of the table keeps what the table stops before closing.
+      {201, "TForm_UniLog_Toolbox",
+       {"Create TForm_UniLog_Toolbox 201", "TForm_UniLog_Toolbox.Show", "TForm_UniLog_Toolbox.StopLiveabfrage",
+        "TForm_UniLog_Toolbox.Disable UniLogAnswerTimer", "TForm_UniLog_Toolbox.Form_Close",
+        "TForm_UniLog_Toolbox.Freed"}},
+      // A driver that names no toolbox has none.
+      {202, "", {}},
+  };
+  for (const auto& c : cases) {
+    TQXDriverDescriptor d;
+    d.Codes = {c.type};
+    d.Create = [] { return std::make_unique<TQXDevice>(); };
+    d.ToolboxClassName = c.toolboxClass;
+    RegisterDriver(d);
+    log.lines.clear();
+    tw->Geraet_GeraeteToolboxCreate(c.type);
+    tw->Geraet_GeraeteToolboxClick(c.type);
+    tw->GeraeteToolboxClose(c.type);
+    EXPECT_EQ(log.lines, c.lines) << int(c.type);
+    EXPECT_EQ(tw->WindowFor(c.type), nullptr);
+  }
+  // Codes without a driver still take the table's class.
+  ASSERT_EQ(DriverDescriptor(64), nullptr);
+  EXPECT_EQ(ToolboxEntryOf(64)->ClassName, "TForm_LipoBal_Toolbox");
+  EXPECT_FALSE(ToolboxEntryOf(199).has_value());
+}

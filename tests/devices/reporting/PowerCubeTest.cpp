@@ -320,6 +320,16 @@ TEST_F(CubeFraming, MemoryReadOutLinesAreAccepted) {
   EXPECT_EQ(accepted, (std::vector<Bytes>{Status(0x20), a, b, c}));
 }
 
+TEST_F(CubeFraming, ReadOutEndsWhenTheEndMarkComesInAChunkOfItsOwn) {
+  // The port cuts its chunks at line feeds: the last line with the mark's CR LF, then FF.
+  rx->serial.cluster = 3000;
+  const Bytes a = Line(10, 12000, 1800);
+  Feed(a + "\r\n");
+  EXPECT_EQ(rx->serial.cluster, 3000);
+  Feed("\xFF.");
+  EXPECT_EQ(rx->serial.cluster, 30);
+}
+
 TEST_F(CubeFraming, GarbageChunksNeverCrashAndOnlyValidLinesPass) {
   std::mt19937 rng(17);
   const std::vector<Bytes> good = {Line(10, 12000, 1800), Status(0x23), Line(20, 1, 2, '-', "\r\n\r\n")};

@@ -1,0 +1,127 @@
+#include "ToolboxWindowFactory.h"
+
+#include "DeviceServices.h"
+#include "DeviceUtils.h"
+#include "Log.h"
+#include "ToolboxFrame.h"
+
+#include <QObject>
+#include <QTimer>
+
+#include <exception>
+#include <map>
+
+namespace {
+
+std::map<std::string, ToolboxWindowCreator>& WindowClasses() {
+  static std::map<std::string, ToolboxWindowCreator> m;
+  return m;
+}
+
+// Owns the protocol object as long as the window lives: a child is freed after the window's own
+// destructor has run.
+class TProtocolHolder : public QObject {
+ public:
+  TProtocolHolder(std::unique_ptr<IToolboxProtocol> protocol, QObject* window)
+      : QObject(window), protocol_(std::move(protocol)) {}
+
+ private:
+  std::unique_ptr<IToolboxProtocol> protocol_;
+};
+
+using TDataSetRegistration = std::function<void(const std::string&, IDataSetToolbox*)>;
+
+// A Qt toolbox window as the main window handles it. While it exists, the framings reach its
+// protocol object and the redraws reach the window; both forget it before it is released, or
+// when it goes with its owner.
+class TQtToolboxWindow : public IToolboxWindow {
+ public:
+  TQtToolboxWindow(TQXToolboxFrame* frame, IToolboxProtocol* protocol, uint8_t deviceType, std::string className,
+                   TDataSetRegistration registration)
+      : frame_(frame), protocol_(protocol), type_(deviceType), class_(std::move(className)),
+        registration_(std::move(registration)) {
+    if (protocol_) RegisterToolboxProtocol(type_, protocol_);
+    if (registration_) registration_(class_, frame);
+    destroyed_ = QObject::connect(frame, &QObject::destroyed, [this] { Forget(); });
+  }
+  ~TQtToolboxWindow() override { Forget(); }
+
+  void Show() override {
+    if (frame_) frame_->Show();
+  }
+  void DisableTimer(const std::string& name) override {
+    if (frame_) frame_->DisableTimer(name);
+  }
+  void StopLiveabfrage() override {
+    if (frame_) frame_->StopLiveabfrage();
+  }
+  void Form_Close() override {
+    if (TQXToolboxFrame* f = Release()) f->Form_Close();
+  }
+  void CloseRelease() override {
+    if (TQXToolboxFrame* f = Release()) f->CloseRelease();
+  }
+
+ private:
+  // Nothing reaches the window any more: it is forgotten and every timer of it stops.
+  TQXToolboxFrame* Release() {
+    TQXToolboxFrame* f = frame_.data();
+    Forget();
+    if (f)
+      for (QTimer* t : f->findChildren<QTimer*>()) t->stop();
+    return f;
+  }
+  void Forget() {
+    if (forgotten_) return;
+    forgotten_ = true;
+    QObject::disconnect(destroyed_);
+    if (protocol_) UnregisterToolboxProtocol(type_, protocol_);
+    if (registration_) registration_(class_, nullptr);
+  }
+
+  QPointer<TQXToolboxFrame> frame_;
+  IToolboxProtocol* protocol_;
+  uint8_t type_;
+  std::string class_;
+  TDataSetRegistration registration_;
+  QMetaObject::Connection destroyed_;
+  bool forgotten_ = false;
+};
+
+}  // namespace
+
+void RegisterToolboxWindow(const std::string& className, ToolboxWindowCreator create) {
+  if (create) WindowClasses()[className] = std::move(create);
+  else WindowClasses().erase(className);
+}
+
+void UnregisterToolboxWindow(const std::string& className) { WindowClasses().erase(className); }
+
+bool IsToolboxWindowRegistered(const std::string& className) { return WindowClasses().count(className) > 0; }
+
+void RegisterToolboxWindows() {
+  // One line per Qt toolbox unit: RegisterToolboxWindow("<ToolboxClassName>", <its creator>).
+}
+
+std::unique_ptr<IToolboxWindow> TQXToolboxWindowFactory::CreateToolbox(const TToolboxEntry& entry, uint8_t deviceType) {
+  auto it = WindowClasses().find(entry.ClassName);
+  if (it == WindowClasses().end()) {
+    SiDevice->LogVerbose("Toolbox nicht vorhanden: " + entry.ClassName);
+    return nullptr;
+  }
+  std::unique_ptr<IToolboxProtocol> protocol;
+  const TQXDriverDescriptor* d = DriverDescriptor(deviceType);
+  TQXToolboxFrame* frame = nullptr;
+  try {
+    if (d && d->ToolboxClassName == entry.ClassName && d->CreateToolboxProtocol) protocol = d->CreateToolboxProtocol();
+    frame = it->second(TToolboxWindowContext{Owner.data(), deviceType, &entry, protocol.get()});
+  } catch (const std::exception& e) {
+    SiDevice->LogError("Toolbox konnte nicht erstellt werden: " + entry.ClassName + " (" + e.what() + ")");
+    return nullptr;
+  }
+  if (!frame) return nullptr;
+  frame->hide();
+  IToolboxProtocol* p = protocol.get();
+  if (protocol) new TProtocolHolder(std::move(protocol), frame);
+  return std::make_unique<TQtToolboxWindow>(frame, p, deviceType, entry.ClassName, RegisterDataSetToolbox);
+}
