@@ -44,7 +44,9 @@ TQXApp::TQXApp(std::shared_ptr<IHidBackend> hidBackend, QObject* parent)
   CreateToolboxWindows();
   connect(&serial_, &TSerialPortNG::RxCluster, this, [this](const TRxDataCluster& c) { OnCluster(c); });
   connect(&serial_, &TSerialPortNG::ProcessError, this, [this](const TRxErrorMsg& e) {
-    if (eventsAttached_) receiver_->OnRxError(e.Code, e.Msg, e.PortName);
+    if (!eventsAttached_) return;
+    receiver_->OnRxError(e.Code, e.Msg, e.PortName, e.Fault);
+    UpdateStatus();
   });
   connect(&serial_, &TSerialPortNG::WriteDone, this, [this](qint64 n) {
     if (eventsAttached_) receiver_->OnWriteDone(static_cast<int>(n));

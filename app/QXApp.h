@@ -227,6 +227,7 @@ class TQXApp : public QObject,
   bool eventsAttached_ = true;
   unsigned statusSeen_ = 0;
   int portStatusSeen_ = -1;
+  std::string messageShown_;  // the receive path's status bar message last shown
   QLabel* status_ = nullptr;
   QPointer<TGeraetPort_Form> devForm_;
   QPointer<TGlobalSettings> globalSettings_;

@@ -10,6 +10,7 @@
 
 #include <QCoreApplication>
 #include <QLabel>
+#include <QStatusBar>
 
 #include <algorithm>
 
@@ -149,4 +150,9 @@ void TQXApp::UpdateStatus() {
                    : rxImage == imgRxNotLogged ? QT_TRANSLATE_NOOP("TQXApp", "nicht aufgezeichnet")
                                                : "";
   status_->setText(tr("Port: %1  %2").arg(tr(port), *rx ? tr(rx) : QString()).trimmed());
+  if (st.Message != messageShown_ && form_) {
+    messageShown_ = st.Message;
+    if (messageShown_.empty()) form_->statusBar()->clearMessage();
+    else form_->statusBar()->showMessage(QString::fromStdString(messageShown_));
+  }
 }

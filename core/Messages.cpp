@@ -50,6 +50,9 @@ const std::map<int, const char*>& Table() {
             "einrichten (Beispiel: udev/70-quorvix-hid.rules bei den Programmdaten).", "IDS_202")},
       {203, QX_TRANSLATE_NOOP3("IDS", "Der Port ist nicht vorhanden (Gerät nicht angeschlossen oder Name falsch).", "IDS_203")},
       {204, QX_TRANSLATE_NOOP3("IDS", "Grund: ", "IDS_204")},
+      {205, QX_TRANSLATE_NOOP3("IDS", "Das Gerät ist nicht mehr vorhanden, der Port wurde geschlossen. "
+                                      "Die Aufzeichnung bleibt erhalten und kann gespeichert werden.", "IDS_205")},
+      {206, QX_TRANSLATE_NOOP3("IDS", "Gerät nicht mehr vorhanden", "IDS_206")},
   };
   return t;
 }

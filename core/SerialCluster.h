@@ -24,7 +24,7 @@ struct TRxErrorMsg {
   int32_t Code = 0;
   std::string Msg;
   std::string PortName;
-  TPortFault Fault = TPortFault::None;  // set when opening failed
+  TPortFault Fault = TPortFault::None;  // why opening failed; Missing also when the device went away
 };
 
 // A cluster is handed on

@@ -224,13 +224,21 @@ class TSerialPortWorker : public QObject {
     if (e == QSerialPort::NoError || quiet_) return;
     TRxErrorMsg msg{static_cast<int32_t>(e), port_->errorString().toStdString(), s_.PortName};
     port_->clearError();
-    if (e == QSerialPort::ReadError) rule_.MarkError();
-    Report(msg);
-    if (e == QSerialPort::ResourceError || (e == QSerialPort::ReadError && HungUp())) {
-      // the device is gone; a closed port does not spin on its dead handle
-      SiSerialNG->LogError("SerialPort " + s_.PortName + ": Gerät nicht mehr vorhanden, Port geschlossen");
-      DoClose();
+    if (e != QSerialPort::ResourceError && !(e == QSerialPort::ReadError && HungUp())) {
+      if (e == QSerialPort::ReadError) rule_.MarkError();
+      Report(msg);
+      return;
     }
+    // The device is gone: what it sent before is handed on first, then the loss is reported and
+    // the port closed (a closed port does not spin on its dead handle).
+    SiSerialNG->LogError("SerialPort " + s_.PortName + ": Gerät nicht mehr vorhanden, Port geschlossen (" +
+                         msg.Msg + ")");
+    rule_.Flush();
+    Publish();
+    msg.Msg = "Gerät nicht mehr vorhanden, Port geschlossen";
+    msg.Fault = TPortFault::Missing;
+    Report(msg);
+    DoClose();
   }
 
   bool HungUp() const {

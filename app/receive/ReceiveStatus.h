@@ -25,6 +25,7 @@ struct TReceiveStatus {
   int TxImage = imgTxIdle;
   TPortButton PortButtons = TPortButton::Geschlossen;
   TStartStopButton StartStop;
+  std::string Message;  // status bar text of the receive path (empty: none)
   unsigned Revision = 0;  // bumped by every setter
 
   void Touch() { ++Revision; }
@@ -32,6 +33,11 @@ struct TReceiveStatus {
   void SetRxImage(int image) { RxImage = image; Touch(); }
   void SetTxImage(int image) { TxImage = image; Touch(); }
   void SetPortButtons(TPortButton down) { PortButtons = down; Touch(); }
+  void SetMessage(const std::string& text) {
+    if (Message == text) return;
+    Message = text;
+    Touch();
+  }
   void SetStartStop(const std::string& caption, int image, int tag) {
     StartStop = {caption, image, tag};
     Touch();

@@ -128,6 +128,7 @@ void TQXReceiver::PortOffenKeineAufzeichnungClick(bool senderIsMainWindow) {
     }
     hooks_.ProcessMessages();
     status_.SetPortImage(imgPortOpen);
+    status_.SetMessage("");
     hooks_.EnableCombos(false);
     ResetTelegramCounters();
     st.PortStatusVorher = st.PortStatus;
@@ -257,12 +258,42 @@ void TQXReceiver::OnRxEventChar() {
   if (TQXDevice* dev = CurrentDevice(); dev && dev->UseLineEndChar) serial_.ReadRequest();
 }
 
-void TQXReceiver::OnRxError(int code, const std::string& msg, const std::string& port) {
+void TQXReceiver::OnRxError(int code, const std::string& msg, const std::string& port, TPortFault fault) {
   const std::string line = "SerialPort " + port + " Msg : " + msg + " (Code: " + std::to_string(code) + ")";
   if (code != 0) SiSerialNG->LogError(line);
   else SiSerialNG->LogMessage(line);
   QXState().PortFehlerCode = code;
   QXState().PortFehlerText = msg;
+  if (fault == TPortFault::Missing) DeviceLost(port);
+}
+
+void TQXReceiver::DeviceLost(const std::string& port) {
+  auto& st = QXState();
+  st.PortFehlerText = IDS(206);
+  TQXDevice* dev = CurrentDevice();
+  // Closed already (by the user or an earlier report), or not the serial path: nothing to tell.
+  if (st.PortStatus == 0 || (dev && dev->PortKind == pkUsbHid)) return;
+  SiCommon->LogError("Gerät nicht mehr vorhanden, Port " + port + " geschlossen");
+  // What arrived before the loss is evaluated and recorded before the port state closes.
+  for (int guard = 0; serial_.ClustersWaiting() > 0 && guard < 100000; ++guard) {
+    bool err = false;
+    const Bytes cluster = serial_.ReadNextCluster(err);
+    OnRxCluster(cluster, err);
+  }
+  if (!RxDataBuffer.empty()) TimerRxDataBufferTimer();
+  PortGeschlossenClick(false);
+  // The records stay in their channels, marked as changed; the data sets take in the last ones
+  // and AutoSave keeps running.
+  bool unsaved = false;
+  for (int c = 0; c < kChannelCount; ++c) {
+    TQXLogMemoryStream* s = ChannelStream(c);
+    if (!s || s->Daten.empty() || !s->Info.DataModified) continue;
+    unsaved = true;
+    if (s->Info.SplitPending && DatensatzUpdate) DatensatzUpdate(c);
+  }
+  if (unsaved) hooks_.SetAutoSaveTimer(hooks_.AutoSaveEnabled());
+  status_.SetMessage(IDS(206) + " - " + IDS(200) + port);
+  ShowMessageBox(TMsgKind::Error, IDS(205) + "\r\n\r\n" + IDS(200) + port, "Quorvix", mbOK);
 }
 
 void TQXReceiver::OnWriteDone(int writtenBytes) {

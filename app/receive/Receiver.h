@@ -31,7 +31,8 @@ class TQXReceiver {
 
   // Messages from the port threads, delivered on the main thread.
   void OnRxCluster(const Bytes& text, bool error);            // WM_RXCLUSTER
-  void OnRxError(int code, const std::string& msg, const std::string& port);  // WM_RXERROR
+  // WM_RXERROR; fault Missing: the serial layer found the device gone and closed the port.
+  void OnRxError(int code, const std::string& msg, const std::string& port, TPortFault fault = TPortFault::None);
   void OnWriteDone(int writtenBytes);                          // WM_TXWRITEDONE
   void OnRxEventChar();
   void HandleQueuedData(const Bytes& chunk);                   // USB HID chunks from the drain thread
@@ -66,6 +67,7 @@ class TQXReceiver {
 
  private:
   void LogStatusChange(const char* entering, const char* entry);
+  void DeviceLost(const std::string& port);
   void SetRx(int image);
   static const char* StatusText(int status);
 

@@ -261,6 +261,16 @@ Not every curve will get new settings. </translation>
         <comment>IDS_204</comment>
         <translation>Reason: </translation>
     </message>
+    <message>
+        <source>Das Gerät ist nicht mehr vorhanden, der Port wurde geschlossen. Die Aufzeichnung bleibt erhalten und kann gespeichert werden.</source>
+        <comment>IDS_205</comment>
+        <translation>The device is no longer present; the port was closed. The recording is kept and can be saved.</translation>
+    </message>
+    <message>
+        <source>Gerät nicht mehr vorhanden</source>
+        <comment>IDS_206</comment>
+        <translation>Device no longer present</translation>
+    </message>
 </context>
 <context>
     <name>StartupLogic</name>

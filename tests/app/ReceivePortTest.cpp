@@ -2,6 +2,7 @@
 #include "Log.h"
 #include "ProgramState.h"
 #include "LogStream.h"
+#include "Messages.h"
 #include "Receiver.h"
 
 #include <gtest/gtest.h>
@@ -45,7 +46,10 @@ struct FakeHid : IHidPortNG {
 struct Hooks : IReceiveHooks {
   std::vector<std::string> calls;
   bool deviceChosen = true;
+  bool autoSaveRunning = false;
   bool CheckPortDeviceInComboAgain() override { return deviceChosen; }
+  bool AutoSaveEnabled() override { return true; }
+  void SetAutoSaveTimer(bool running) override { autoSaveRunning = running; }
   void EnableCombos(bool on) override { calls.push_back(on ? "EnableCombos(1)" : "EnableCombos(0)"); }
 };
 
@@ -297,6 +301,7 @@ TEST_F(ReceiveFixture, ErrorsAreKeptAndLoggedByCode) {
   rx->OnRxError(5, "Frame error", "/dev/ttyUSB0");
   EXPECT_EQ(QXState().PortFehlerCode, 5);
   EXPECT_EQ(QXState().PortFehlerText, "Frame error");
+  EXPECT_TRUE(host.shown.empty());  // an ordinary error tells nobody and leaves the port alone
   auto e = sink->Entries();
   ASSERT_EQ(e.size(), 2u);
   EXPECT_EQ(e[0].Level, TSiLevel::Message);
@@ -304,6 +309,57 @@ TEST_F(ReceiveFixture, ErrorsAreKeptAndLoggedByCode) {
   EXPECT_EQ(e[1].Title, "SerialPort /dev/ttyUSB0 Msg : Frame error (Code: 5)");
   Si().RemoveSink(sink);
   Si().Enabled = false;
+}
+
+// The serial layer found the device gone and closed the port.
+TEST_F(ReceiveFixture, LostDeviceIsReportedOnceClosesThePortAndKeepsTheRecording) {
+  rx->PortOffenMitAufzeichnungClick(false);
+  ASSERT_EQ(QXState().PortStatus, 2);
+  TQXLogMemoryStream& s = *ChannelStream(0);
+  s.Daten = "recorded";
+  s.Info.SetDataModified(true);
+  serial.waiting.push_back({"last", false});  // arrived just before the loss
+  serial.active = false;
+  rx->OnRxError(12, "Gerät nicht mehr vorhanden, Port geschlossen", "/dev/pts/9", TPortFault::Missing);
+
+  ASSERT_EQ(evaluated.size(), 1u);
+  EXPECT_EQ(evaluated[0].first, "last");
+  EXPECT_EQ(QXState().PortStatus, 0);
+  EXPECT_EQ(QXState().PortStatusVorher, 2);
+  EXPECT_EQ(rx->Status().PortImage, imgPortClosed);
+  EXPECT_EQ(rx->Status().PortButtons, TPortButton::Geschlossen);
+  EXPECT_EQ(rx->Status().StartStop.Tag, 0);
+  EXPECT_EQ(rx->Status().Message, IDS(206) + " - " + IDS(200) + "/dev/pts/9");
+  EXPECT_EQ(QXState().PortFehlerText, IDS(206));
+  ASSERT_EQ(host.shown.size(), 1u);
+  EXPECT_EQ(host.shown[0].kind, TMsgKind::Error);
+  EXPECT_NE(host.shown[0].text.find(IDS(205)), std::string::npos);
+  EXPECT_NE(host.shown[0].text.find("/dev/pts/9"), std::string::npos);
+  EXPECT_EQ(s.Daten, "recorded");
+  EXPECT_TRUE(s.Info.DataModified);
+  EXPECT_TRUE(hooks.autoSaveRunning);
+
+  // Later reports of the same loss, and a loss while closed, tell nobody again.
+  rx->OnRxError(12, "Gerät nicht mehr vorhanden, Port geschlossen", "/dev/pts/9", TPortFault::Missing);
+  EXPECT_EQ(host.shown.size(), 1u);
+  // Opening again clears the status bar message.
+  rx->PortOffenKeineAufzeichnungClick(false);
+  EXPECT_EQ(QXState().PortStatus, 1);
+  EXPECT_EQ(rx->Status().Message, "");
+}
+
+TEST_F(ReceiveFixture, LostDeviceEvaluatesTheDoubleBufferBeforeClosing) {
+  dev->UseRxDoubleBuffer = true;
+  rx->PortOffenMitAufzeichnungClick(false);
+  rx->OnRxCluster("A", false);
+  rx->OnRxCluster("B", false);
+  ASSERT_TRUE(evaluated.empty());
+  rx->OnRxError(12, "weg", "/dev/pts/9", TPortFault::Missing);
+  ASSERT_EQ(evaluated.size(), 2u);
+  EXPECT_EQ(evaluated[1].first, "B");
+  EXPECT_TRUE(rx->RxDataBuffer.empty());
+  EXPECT_EQ(QXState().PortStatus, 0);
+  EXPECT_EQ(host.shown.size(), 1u);
 }
 
 TEST_F(ReceiveFixture, DefaultFramingWithBaseOperations) {

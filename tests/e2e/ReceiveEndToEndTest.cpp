@@ -3,6 +3,7 @@
 #include "DeviceIniLoader.h"
 #include "DeviceUtils.h"
 #include "LogStream.h"
+#include "Messages.h"
 #include "ProgramState.h"
 #include "PtyPair.h"
 #include "QXApp.h"
@@ -50,8 +51,17 @@ std::vector<Bytes> Records(const Bytes& d) {
   return out;
 }
 
+// Message boxes are kept instead of shown.
+struct BoxHost : TQtHost {
+  std::vector<std::string> boxes;
+  int MessageBox(TMsgKind, const std::string& text, const std::string&, int) override {
+    boxes.push_back(text);
+    return mrOk;
+  }
+};
+
 struct EndToEnd : ::testing::Test {
-  TQtHost host;
+  BoxHost host;
   PtyPair pty;
   std::unique_ptr<TQXApp> app;
 
@@ -146,4 +156,36 @@ TEST_F(EndToEnd, ReopeningWithoutRecordingRestartsTheCounters) {
   EXPECT_EQ(LE32(r[0], r[0].size() - 4), 2u);  // 1 -> 2 keeps the counter
   app->Receiver().PortOffenKeineAufzeichnungClick(true);
   EXPECT_EQ(ChannelStream(0)->TelegramCounter, 1);
+}
+
+TEST_F(EndToEnd, UnpluggedDeviceClosesThePortOnceAndKeepsEveryRecord) {
+  app->Receiver().PortOffenMitAufzeichnungClick(true);
+  ASSERT_EQ(QXState().PortStatus, 2);
+  std::vector<Bytes> sent;
+  for (int i = 0; i < 20; ++i) {
+    sent.push_back(Telegram(1, 1, i, {12000 + i, 1500, i, 250}));
+    ASSERT_TRUE(pty.Send(sent.back()));
+  }
+  // The device goes away mid-recording. (Bytes the port has not read yet would go with the
+  // terminal, so the unplug waits for them.)
+  ASSERT_TRUE(WaitRecords(0, sent.size()));
+  pty.CloseMaster();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return QXState().PortStatus == 0; }, kPtyWaitMs));
+  QTest::qWait(200);  // room for late reports of the same loss
+
+  EXPECT_FALSE(app->SerialPort().Active());
+  ASSERT_EQ(host.boxes.size(), 1u);
+  EXPECT_NE(host.boxes[0].find(IDS(205)), std::string::npos);
+  EXPECT_NE(host.boxes[0].find(pty.name), std::string::npos);
+  const TReceiveStatus& st = app->Receiver().Status();
+  EXPECT_EQ(st.PortImage, imgPortClosed);
+  EXPECT_EQ(st.PortButtons, TPortButton::Geschlossen);
+  EXPECT_NE(st.Message.find(pty.name), std::string::npos);
+  EXPECT_EQ(QXState().PortFehlerText, IDS(206));
+
+  const auto records = Records(ChannelStream(0)->Daten);
+  ASSERT_EQ(records.size(), sent.size());
+  for (size_t i = 0; i < sent.size(); ++i) EXPECT_EQ(records[i].substr(0, sent[i].size()), sent[i]) << i;
+  EXPECT_TRUE(ChannelStream(0)->Info.DataModified);
+  EXPECT_GE(ChannelStream(0)->DataSetCount(), 1);
 }

@@ -1,0 +1,105 @@
+// The receive path of every registered driver: the first byte picks the type code, the second the
+// chunk size (0: one chunk), the rest arrives as the port hands it on. Chunks go through framing,
+// evaluation, recording, the data-set update and the display into plain stores; what was recorded
+// must write and read back, and every data set must draw.
+#include "DeviceIniLoader.h"
+#include "DeviceUtils.h"
+#include "FakePorts.h"
+#include "FuzzSupport.h"
+#include "HeadlessDisplay.h"
+#include "LogStream.h"
+#include "LoggerDevices.h"
+#include "ProgramState.h"
+#include "QxrFile.h"
+#include "Receiver.h"
+#include "ReportingDevices.h"
+#include "TypeFramings.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+// The type codes with a registered driver, in order.
+const std::vector<uint8_t>& Types() {
+  static const std::vector<uint8_t> types = [] {
+    RegisterCoreDevices();
+    RegisterReportingDevices();
+    RegisterLoggerDevices();
+    std::vector<uint8_t> t;
+    for (int code = 0; code < 256; ++code)
+      if (IsDeviceClassRegistered(static_cast<uint8_t>(code))) t.push_back(static_cast<uint8_t>(code));
+    return t;
+  }();
+  return types;
+}
+
+struct Serial : NullSerial {
+  Serial() { active = true; }
+};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const std::vector<uint8_t>& types = Types();
+  TFakeHost& host = fuzz::Host();
+  if (size < 2 || types.empty()) return 0;
+  const uint8_t type = types[data[0] % types.size()];
+  const size_t step = data[1] % 64;
+  const Bytes input(reinterpret_cast<const char*>(data) + 2, size - 2);
+
+  CreateDeviceObject(type, DeviceTypeToName(type));
+  TDevicePortSettings port;
+  const std::string dir = std::string(QX_SOURCE_DIR) + "/data/Geraete/";
+  const std::string ini = type == kTypeTelemask    ? "Telemask/Beispiel Lader.ini"
+                          : type == kTypeCsvImport ? "CSV Import/test.ini"
+                                                   : DeviceTypeToName(type) + ".ini";
+  LoadGeraeteIni(*CurrentDevice(), dir + ini, &port);
+  CreateChannelStreams();
+  for (int c = 0; c < kChannelCount; ++c) {
+    ChannelStream(c)->RecordEnabled = 1;
+    LogStream_WriteHeader(*ChannelStream(c), "fuzz", TQXPortSettings());
+  }
+  QXState().PortStatus = 2;
+  QXState().PortStatusVorher = 1;
+  QXState().AnzeigeUnterdruecken = false;
+  {
+    Serial serial;
+    serial.cluster = port.ClusterSize;
+    NullHid hid;
+    HeadlessHooks display;
+    TQXTypeFramings framings(serial);
+    TQXTypeFramingHooks hooks(display, framings);
+    TQXReceiver rx(serial, hid, hooks);
+    framings.Auswertung = [&rx](const Bytes& t, uint8_t mode) { return rx.DatenempfangAuswertung(t, mode); };
+    framings.SetRxIndicator = [&rx](int image) { rx.Status().SetRxImage(image); };
+    rx.DatensatzUpdate = [&display](int c) { LogStream_DatensatzUpdate(*ChannelStream(c), &display); };
+    rx.ResetTelegramCounters();
+
+    for (size_t pos = 0; pos < input.size();) {
+      const size_t n = step == 0 ? input.size() : std::min(step, input.size() - pos);
+      rx.OnRxCluster(input.substr(pos, n), false);
+      pos += n;
+      host.Advance(10);
+      if (!CurrentDevice()) break;
+    }
+    if (!rx.RxDataBuffer.empty()) rx.TimerRxDataBufferTimer();
+    fuzz::Check(CurrentDevice() != nullptr, "the driver stays");
+    fuzz::Check(CurrentDevice()->RestBuffer.size() <= kMaxRestBuffer, "the rest buffer is bounded");
+
+    // Every channel's recording writes and reads back, and each data set draws.
+    for (int c = 0; c < kChannelCount; ++c) {
+      TQXLogMemoryStream* s = ChannelStream(c);
+      if (!s || s->Daten.empty()) continue;
+      LogStream_DatensatzUpdate(*s, &display);
+      for (int d = 0; d < s->DataSetCount(); ++d) LogStream_DatensatzAnzeigen(*s, d, &display.chart, &display.table, &display, true);
+      TQXLogStreamSlot back;
+      fuzz::Check(LogStream_LoadFromBytes(back, LogStream_SaveToBytes(*s), true), "recorded data reads back");
+    }
+  }
+  FreeChannelStreams();
+  FreeCurrentDevice();
+  QXState().PortStatus = 0;
+  QXState().PortStatusVorher = 0;
+  return 0;
+}
