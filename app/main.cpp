@@ -5,6 +5,7 @@
 #include "LoggingSettings_Form.h"
 #include "QXApp.h"
 #include "ReportingDevices.h"
+#include "HexChargerDevices.h"
 #include "LoggerDevices.h"
 #include "QXMain.h"
 #include "QXTranslator.h"
@@ -24,6 +25,7 @@ int main(int argc, char** argv) {
   RegisterCoreDevices();
   RegisterReportingDevices();
   RegisterLoggerDevices();
+  RegisterHexChargerDevices();
   RegisterToolboxWindows();
 
   std::vector<std::string> args;

@@ -307,6 +307,249 @@ Please make the selection.</translation>
     </message>
 </context>
 <context>
+    <name>LiveDaten</name>
+    <message>
+        <source>Not operation</source>
+        <translation>Not operation</translation>
+    </message>
+    <message>
+        <source>Charge mode</source>
+        <translation>Charge mode</translation>
+    </message>
+    <message>
+        <source>Discharge mode</source>
+        <translation>Discharge mode</translation>
+    </message>
+    <message>
+        <source>Delay time (between discharge and charge)</source>
+        <translation>Delay time (between discharge and charge)</translation>
+    </message>
+    <message>
+        <source>Pause time (Charger too hot)</source>
+        <translation>Pause time (Charger too hot)</translation>
+    </message>
+    <message>
+        <source>Current mode finished</source>
+        <translation>Current mode finished</translation>
+    </message>
+    <message>
+        <source>Error mode</source>
+        <translation>Error mode</translation>
+    </message>
+    <message>
+        <source>Balance mode</source>
+        <translation>Balance mode</translation>
+    </message>
+    <message>
+        <source>Tyre Heater mode</source>
+        <translation>Tyre Heater mode</translation>
+    </message>
+    <message>
+        <source>Motor mode</source>
+        <translation>Motor mode</translation>
+    </message>
+    <message>
+        <source>Sekunden</source>
+        <translation>Seconds</translation>
+    </message>
+    <message>
+        <source>Spannung</source>
+        <translation>Voltage</translation>
+    </message>
+    <message>
+        <source>Strom</source>
+        <translation>Current</translation>
+    </message>
+    <message>
+        <source>Ladung</source>
+        <translation>Charge</translation>
+    </message>
+    <message>
+        <source>Zyklus</source>
+        <translation>Cycle</translation>
+    </message>
+    <message>
+        <source>Eingangsspannung</source>
+        <translation>Input voltage</translation>
+    </message>
+    <message>
+        <source>Leistung</source>
+        <translation>Power</translation>
+    </message>
+    <message>
+        <source>Temperatur</source>
+        <translation>Temperature</translation>
+    </message>
+    <message>
+        <source>Modus</source>
+        <translation>Mode</translation>
+    </message>
+    <message>
+        <source>Status</source>
+        <translation>Status</translation>
+    </message>
+    <message>
+        <source>Temperatur K1</source>
+        <translation>Temperature Ch1</translation>
+    </message>
+    <message>
+        <source>Temperatur K2</source>
+        <translation>Temperature Ch2</translation>
+    </message>
+    <message>
+        <source>Zelle 1</source>
+        <translation>Cell 1</translation>
+    </message>
+    <message>
+        <source>Zelle 2</source>
+        <translation>Cell 2</translation>
+    </message>
+    <message>
+        <source>Zelle 3</source>
+        <translation>Cell 3</translation>
+    </message>
+    <message>
+        <source>Zelle 4</source>
+        <translation>Cell 4</translation>
+    </message>
+    <message>
+        <source>Zelle 5</source>
+        <translation>Cell 5</translation>
+    </message>
+    <message>
+        <source>Zelle 6</source>
+        <translation>Cell 6</translation>
+    </message>
+    <message>
+        <source>Zelle 7</source>
+        <translation>Cell 7</translation>
+    </message>
+    <message>
+        <source>Zelle 8</source>
+        <translation>Cell 8</translation>
+    </message>
+    <message>
+        <source>Zelle 9</source>
+        <translation>Cell 9</translation>
+    </message>
+    <message>
+        <source>Zelle 10</source>
+        <translation>Cell 10</translation>
+    </message>
+    <message>
+        <source>Zelle 11</source>
+        <translation>Cell 11</translation>
+    </message>
+    <message>
+        <source>Zelle 12</source>
+        <translation>Cell 12</translation>
+    </message>
+    <message>
+        <source>Zelle 13</source>
+        <translation>Cell 13</translation>
+    </message>
+    <message>
+        <source>Zelle 14</source>
+        <translation>Cell 14</translation>
+    </message>
+    <message>
+        <source>No Operation</source>
+        <translation>No Operation</translation>
+    </message>
+    <message>
+        <source>Charge Mode</source>
+        <translation>Charge Mode</translation>
+    </message>
+    <message>
+        <source>Discharge Mode</source>
+        <translation>Discharge Mode</translation>
+    </message>
+    <message>
+        <source>Delay time</source>
+        <translation>Delay time</translation>
+    </message>
+    <message>
+        <source>Pause time (charger too hot)</source>
+        <translation>Pause time (charger too hot)</translation>
+    </message>
+    <message>
+        <source>Finished</source>
+        <translation>Finished</translation>
+    </message>
+    <message>
+        <source>Error Mode</source>
+        <translation>Error Mode</translation>
+    </message>
+    <message>
+        <source>Balancing Mode</source>
+        <translation>Balancing Mode</translation>
+    </message>
+    <message>
+        <source>Store Mode</source>
+        <translation>Store Mode</translation>
+    </message>
+    <message>
+        <source>Firmware</source>
+        <translation>Firmware</translation>
+    </message>
+    <message>
+        <source>Innenwiderstand</source>
+        <translation>Internal resistance</translation>
+    </message>
+    <message>
+        <source>TSC Ladung</source>
+        <translation>TSC charge</translation>
+    </message>
+    <message>
+        <source>Spannung K1</source>
+        <translation>Voltage Ch1</translation>
+    </message>
+    <message>
+        <source>Spannung K2</source>
+        <translation>Voltage Ch2</translation>
+    </message>
+    <message>
+        <source>Strom K1</source>
+        <translation>Current Ch1</translation>
+    </message>
+    <message>
+        <source>Strom K2</source>
+        <translation>Current Ch2</translation>
+    </message>
+    <message>
+        <source>Ladung K1</source>
+        <translation>Charge Ch1</translation>
+    </message>
+    <message>
+        <source>Ladung K2</source>
+        <translation>Charge Ch2</translation>
+    </message>
+    <message>
+        <source>Leistung K1</source>
+        <translation>Power Ch1</translation>
+    </message>
+    <message>
+        <source>Leistung K2</source>
+        <translation>Power Ch2</translation>
+    </message>
+    <message>
+        <source>Innenwiderstand 1</source>
+        <translation>Internal resistance 1</translation>
+    </message>
+    <message>
+        <source>Innenwiderstand 2</source>
+        <translation>Internal resistance 2</translation>
+    </message>
+    <message>
+        <source>TSC Ladung 1</source>
+        <translation>TSC charge 1</translation>
+    </message>
+    <message>
+        <source>TSC Ladung 2</source>
+        <translation>TSC charge 2</translation>
+    </message>
+</context>
+<context>
     <name>TForm1</name>
     <message>
         <source>Kanal / Datensatz</source>

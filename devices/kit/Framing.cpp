@@ -14,7 +14,9 @@ int64_t MsSinceNow(TDateTime t) {
   return static_cast<int64_t>(ms + 1e-2);  // whole milliseconds, robust against rounding
 }
 
-std::string TelegramCounterText(int k) { return Format("%6d", {QXState().TelegrammZaehler[static_cast<size_t>(k - 1)]}); }
+std::string CounterText(int value) { return Format("%6d", {value}); }
+
+std::string TelegramCounterText(int k) { return CounterText(QXState().TelegrammZaehler[static_cast<size_t>(k - 1)]); }
 
 std::string CountTelegram(int k, int windowMs, int step, int reset) {
   auto& st = QXState();

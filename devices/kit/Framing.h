@@ -22,6 +22,8 @@ int64_t MsSinceNow(TDateTime t);
 std::string CountTelegram(int k, int windowMs, int step, int reset);
 // Counter k formatted "%6d".
 std::string TelegramCounterText(int k);
+// A counter value formatted "%6d" (a prefix that counts nothing, as "     0").
+std::string CounterText(int value);
 
 // Removes and returns the text up to and including the first separator; empty when there is none.
 Bytes CutAfter(Bytes& buffer, char separator);

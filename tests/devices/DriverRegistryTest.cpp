@@ -2,6 +2,7 @@
 // name of the descriptor, the import capability agrees with the driver, and the framing of a
 // built driver is its own (no code of a built driver is framed by type code elsewhere).
 #include "DeviceUtils.h"
+#include "HexChargerDevices.h"
 #include "LoggerDevices.h"
 #include "ReportingDevices.h"
 #include "TypeFramings.h"
@@ -12,6 +13,7 @@ TEST(DriverRegistry, EveryRegisteredCodeCreatesItsDriver) {
   RegisterCoreDevices();
   RegisterReportingDevices();
   RegisterLoggerDevices();
+  RegisterHexChargerDevices();
   int drivers = 0;
   for (int code = 1; code <= kMaxDeviceType; ++code) {
     const TQXDriverDescriptor* d = DriverDescriptor(static_cast<uint8_t>(code));

@@ -8,6 +8,7 @@
 #include "DeviceUtils.h"
 #include "FakePorts.h"
 #include "LogStream.h"
+#include "HexChargerDevices.h"
 #include "LoggerDevices.h"
 #include "ProgramState.h"
 #include "QxrFile.h"
@@ -43,6 +44,7 @@ class TQXReceiveHarness {
     RegisterCoreDevices();
     RegisterReportingDevices();
     RegisterLoggerDevices();
+    RegisterHexChargerDevices();
     serial.cluster = CreateDriver(type);
     CreateChannelStreams();
     for (int c = 0; c < kChannelCount; ++c) {

@@ -1,0 +1,410 @@
+#include "GraupnerUltraDuoP50.h"
+
+#include "DeviceDecisions.h"
+#include "FieldReader.h"
+#include "Framing.h"
+#include "GlobalUtils.h"
+#include "HexLive.h"
+#include "LiveHelpers.h"
+#include "LiveRows.h"
+#include "Log.h"
+#include "Messages.h"
+#include "PauseSmoother.h"
+#include "ProgramSettings.h"
+#include "ProgramState.h"
+#include "RecordView.h"
+#include "SysUtils.h"
+#include "UdpState.h"
+
+#include <algorithm>
+
+namespace {
+
+const char* const kTag = " (UDP50/60)";
+constexpr double kPauseThreshold = 0.05;
+
+// Offsets within an output block, from its input-voltage field.
+constexpr int kInput = 0, kStatus = 4, kOperation = 6, kCycle = 8, kVolt = 10, kAmpere = 14, kCharge = 18,
+              kTemp = 22, kSign = 26, kUnit = 28, kCells = 30;
+// Start of the output blocks of type 63 (0-based): positions 6 and 64.
+constexpr int kBlock1 = FromOne(6), kBlock2 = FromOne(64);
+
+// Statuses that are recorded; 5 (finished) only with the toolbox option.
+const TQXStatusTable kStatuses({1, 2, 3, 4, 5, 6, 7, 8, 9}, {1, 2, 7, 8, 9});
+
+bool IsDump(const Bytes& t) { return t.size() >= 5 && t.compare(0, 5, "DUMP;") == 0; }
+
+bool LinkMode(const TQXUdpOutput& a, const TQXUdpOutput& b) {
+  return (a.Status == 1 && b.Status == 1 && a.Operation == 9 && b.Operation == 9) ||
+         (a.Status == 2 && b.Status == 2 && a.Operation == 5 && b.Operation == 5);
+}
+
+// Hex field read as 0 when outside the text or not hex.
+int64_t Hex(const TQXFieldReader& f, int offset, int width) { return f.Hex(offset, width); }
+
+std::string TempText(double t, bool fahrenheit) {
+  return Format("%3.1f", {t}) + " " + (fahrenheit ? "°F" : "°C");
+}
+
+// Dump line fields 2..5: time, voltage, current, temperature ("." or "," as decimal mark).
+struct TDumpLine {
+  bool Ok = false;
+  double Time = 0, Volt = 0, Ampere = 0, Temp = 0;
+};
+TDumpLine ParseDump(const Bytes& t) {
+  TDumpLine d;
+  Bytes line = t;
+  if (const size_t e = line.find("\r\n"); e != Bytes::npos) line.erase(e);
+  std::vector<std::string> f;
+  size_t p = 0;
+  for (;;) {
+    const size_t q = line.find(';', p);
+    f.push_back(Trim(line.substr(p, q == Bytes::npos ? Bytes::npos : q - p)));
+    if (q == Bytes::npos) break;
+    p = q + 1;
+  }
+  if (f.size() < 6) return d;
+  d.Ok = TryStrToFloatAny(f[2], d.Time) && TryStrToFloatAny(f[3], d.Volt) && TryStrToFloatAny(f[4], d.Ampere) &&
+         TryStrToFloatAny(f[5], d.Temp);
+  return d;
+}
+
+int DumpChannel(const Bytes& t) { return t.size() > 5 && t[5] == '1' ? 0 : 1; }
+
+void SetValue(TQXValues& v, int i, double x) {
+  v[static_cast<size_t>(i)].Value = x;
+  v[static_cast<size_t>(i)].Valid = true;
+}
+
+std::string PanelText(double u, double i, double c) {
+  return VoltText(u) + "\r\n" + AmpereText(i) + "\r\n" + FloatToStr(c) + " mAh";
+}
+
+}  // namespace
+
+TQXGraupnerUltraDuoP50::TQXGraupnerUltraDuoP50() { LogCreate("TQXGraupnerUltraDuoP50"); }
+
+int32_t TQXGraupnerUltraDuoP50::DatenelementeAnzahl(int32_t channel) {
+  if (channel == 2) {
+    SiDevice->LogVerbose(std::string("DatenelementeAnzahl --> 27 + 4") + kTag);
+    return 31;
+  }
+  if (channel == 0 || channel == 1) SiDevice->LogVerbose(std::string("DatenelementeAnzahl --> 13 + 2") + kTag);
+  return 15;
+}
+
+TQXUdpOutput TQXGraupnerUltraDuoP50::Output(const Bytes& t, int k) const {
+  const TQXFieldReader f(t);
+  const int b = k == 1 ? kBlock1 + OffsetK1() : kBlock2 + OffsetK2();
+  TQXUdpOutput o;
+  o.InputVolt = static_cast<double>(Hex(f, b + kInput, 4)) / 1000.0;
+  o.Status = static_cast<uint8_t>(Hex(f, b + kStatus, 2));
+  o.Operation = static_cast<uint8_t>(Hex(f, b + kOperation, 2));
+  o.Cycle = static_cast<uint8_t>(Hex(f, b + kCycle, 2));
+  o.Volt = static_cast<double>(Hex(f, b + kVolt, 4)) / 1000.0;
+  o.Ampere = static_cast<double>(Hex(f, b + kAmpere, 4)) / 1000.0;
+  o.Charge = static_cast<double>(Hex(f, b + kCharge, 4));
+  o.Temperature = static_cast<double>(Hex(f, b + kTemp, 4)) / 10.0;
+  if (Hex(f, b + kSign, 2) == 0) o.Temperature = -o.Temperature;
+  o.Fahrenheit = Hex(f, b + kUnit, 2) != 0;
+  for (int i = 0; i < 7; ++i) o.Cells[static_cast<size_t>(i)] = static_cast<double>(Hex(f, b + kCells + 4 * i, 4)) / 1000.0;
+  return o;
+}
+
+int TQXGraupnerUltraDuoP50::ChannelRule(const TQXUdpOutput& o1, const TQXUdpOutput& o2) {
+  if (LinkMode(o1, o2)) return 2;
+  return kStatuses.Active(o2.Status) ? 1 : 0;
+}
+
+void TQXGraupnerUltraDuoP50::GetStatusStr(uint8_t status, std::string& text) {
+  static const char* const kTexts[] = {
+      QX_TRANSLATE_NOOP("LiveDaten", "Not operation"),
+      QX_TRANSLATE_NOOP("LiveDaten", "Charge mode"),
+      QX_TRANSLATE_NOOP("LiveDaten", "Discharge mode"),
+      QX_TRANSLATE_NOOP("LiveDaten", "Delay time (between discharge and charge)"),
+      QX_TRANSLATE_NOOP("LiveDaten", "Pause time (Charger too hot)"),
+      QX_TRANSLATE_NOOP("LiveDaten", "Current mode finished"),
+      QX_TRANSLATE_NOOP("LiveDaten", "Error mode"),
+      QX_TRANSLATE_NOOP("LiveDaten", "Balance mode"),
+      QX_TRANSLATE_NOOP("LiveDaten", "Tyre Heater mode"),
+      QX_TRANSLATE_NOOP("LiveDaten", "Motor mode")};
+  if (status <= 9) text = kTexts[status];
+}
+
+void TQXGraupnerUltraDuoP50::GetOpModeStr(uint8_t status, uint8_t operation, std::string& text) {
+  static const std::vector<const char*> kCharge = {
+      "NiCd/Mh Automatic charge", "LiIo/Po/Fe Automatic charge", "Normal charge", "Linear charge", "GM-VIS charge",
+      "Impulse charge", "Reflex charge", "RePeak  charge", "CVCC charge", "CV-LINK charge", "STEP charge"};
+  static const std::vector<const char*> kDischarge = {
+      "NiCd/Mh  Automatic discharge", "LiIo/Po/Fe  Automatic discharge", "Normal discharge", "Linear discharge",
+      "MATCH discharge", "LINK discharge", "STEP discharge"};
+  static const std::vector<const char*> kDelay = {"Cycle delay", "Reserve Timer", "Step charger befor discharge",
+                                                  "Repeak charge after delay"};
+  static const std::vector<const char*> kFinish = {
+      "delta-peak finish", "zero delta-peak finish", "cc-cv full finish", "cut-off discharge finish",
+      "temperature finish", "max capacity finish", "flat limited finish", "time limited finish", "charge rate finish",
+      "Tyre warmer finish", "Motor finish"};
+  static const std::vector<const char*> kError = {
+      "input voltage error", "no battery error", "reverse polarity error", "open circuit error", "Circuit error",
+      "battery voltage too low", "battery voltage too high", "temperature sensor error", "battery temp too low",
+      "battery temp too high", "internal temp sensor error", "lcb over voltage error", "lcb low voltage error",
+      "calibration data error", "sync command error", "no sensor error", "motor over current error",
+      "connection error"};
+  const std::vector<const char*>* list = nullptr;
+  switch (status) {
+    case 1: list = &kCharge; break;
+    case 2: list = &kDischarge; break;
+    case 3: list = &kDelay; break;
+    case 5: list = &kFinish; break;
+    case 6: list = &kError; break;
+    default: return;
+  }
+  if (operation < list->size()) text = (*list)[operation];
+}
+
+bool TQXGraupnerUltraDuoP50::FrameChunk(Bytes& chunk, Bytes& rest, IQXDevicePort& port,
+                                         std::vector<Bytes>& telegrams) {
+  rest += chunk;
+  TQXUdpState& st = UdpState();
+  for (;;) {
+    std::vector<Bytes> side;
+    Bytes t = framer_.Next(rest, &side);
+    for (const Bytes& s : side) {
+      LogFramingText(SiDevice, "AUSWERT TOOLBOX: ", s);
+      st.ProcessReceivedData(s);
+    }
+    if (t.empty()) break;
+    if (t.size() != kLength63 && t.size() != kLength144) {
+      LogFramingText(SiDevice, "AUSWERT TOOLBOX: ", t);
+      st.ProcessReceivedData(t);
+      continue;
+    }
+    const TQXUdpOutput o1 = Output(t, 1), o2 = Output(t, 2);
+    st.Kanal1Aktiv = o1.Status > 0;
+    st.Kanal2Aktiv = o2.Status > 0;
+    if (kStatuses.Active(o1.Status) && kStatuses.Active(o2.Status) && !LinkMode(o1, o2)) {
+      SiDevice->LogVerbose("ExtractNextData -> zwei Kanäle aktiv / Sende Kanal 1! (UDP50/60)");
+      SplitOutputs(t, rest, {{kBlock1 + OffsetK1() + kStatus, 2}, {kBlock2 + OffsetK2() + kStatus, 2}});
+      // The copy in front of the rest is framed next; the busy flags follow it.
+      st.Kanal1Aktiv = false;
+    }
+    telegrams.push_back(std::move(t));
+  }
+  return true;
+}
+
+bool TQXGraupnerUltraDuoP50::DatenGueltig(const Bytes& t) {
+  const int n = StatusLength();
+  const TQXFieldReader f(t);
+  const bool ok = (f.Size() == n && f.Is(0, kHexFF) && f.Is(n - 1, kHexCR)) || IsDump(t);
+  return LogDatenGueltig(ok, kTag);
+}
+
+uint8_t TQXGraupnerUltraDuoP50::GetDatenKanal(const Bytes& t) {
+  const int c = IsDump(t) ? DumpChannel(t) : ChannelRule(Output(t, 1), Output(t, 2));
+  SiDevice->LogLazy(TSiLevel::Verbose, [c] { return "GetDatenKanal --> Kanal " + std::to_string(c + 1) + kTag; });
+  return static_cast<uint8_t>(c);
+}
+
+bool TQXGraupnerUltraDuoP50::IsLogData(const Bytes& t) {
+  if (IsDump(t)) return LogIsLogData(true, kTag);
+  const uint8_t s1 = Output(t, 1).Status, s2 = Output(t, 2).Status;
+  const bool finished = UdpState().Record_Finished_Mode && (s1 == 5 || s2 == 5);
+  return LogIsLogData(kStatuses.Recorded(s1) || kStatuses.Recorded(s2) || finished, kTag);
+}
+
+bool TQXGraupnerUltraDuoP50::DatensatzAenderung(const Bytes& record, bool first) {
+  const TQXRecordView view(record);
+  const Bytes t = view.Telegram();
+  uint8_t s1 = 0, s2 = 0, c1 = 0, c2 = 0;
+  int channel = 0;
+  int64_t dumpIndex = -1;
+  if (IsDump(t)) {
+    channel = DumpChannel(t);
+    bool ok = false;
+    dumpIndex = TQXFieldReader(t).Decimal(FromOne(8), 6, &ok);
+    if (!ok) dumpIndex = -1;
+  } else {
+    const TQXUdpOutput o1 = Output(t, 1), o2 = Output(t, 2);
+    s1 = o1.Status;
+    s2 = o2.Status;
+    c1 = o1.Cycle;
+    c2 = o2.Cycle;
+    channel = ChannelRule(o1, o2);
+  }
+  const int32_t k = static_cast<int32_t>(view.Counter());
+  const bool forced = view.ForcesNewDataSet();
+  auto gap = [k](int32_t last) { return k < last || static_cast<int64_t>(k) > static_cast<int64_t>(last) + 1; };
+  bool isNew = first;
+  if (channel == 0) {
+    isNew = isNew || s1 != LastStatusK1 || c1 != LastCycleK1 || dumpIndex == 0 || forced || gap(LastCounterK1);
+    LastStatusK1 = s1;
+    LastCycleK1 = c1;
+    LastCounterK1 = k;
+  } else if (channel == 1) {
+    isNew = isNew || s2 != LastStatusK2 || c2 != LastCycleK2 || dumpIndex == 0 || forced || gap(LastCounterK2);
+    LastStatusK2 = s2;
+    LastCycleK2 = c2;
+    LastCounterK2 = k;
+  } else {
+    isNew = isNew || s1 != LastStatusK1 || forced || gap(LastCounterK3);
+    LastStatusK1 = s1;
+    LastCounterK3 = k;
+  }
+  if (isNew)
+    SiDevice->LogLazy(TSiLevel::Verbose,
+                      [channel] { return "DatensatzAenderung --> Neuer Datensatz K" + std::to_string(channel + 1) + kTag; });
+  return isNew;
+}
+
+void TQXGraupnerUltraDuoP50::DatensatzName(const Bytes& record, std::string& name) {
+  const Bytes t = TQXRecordView(record).Telegram();
+  if (IsDump(t)) {
+    name = "Memory Dump";
+  } else {
+    const TQXUdpOutput o1 = Output(t, 1), o2 = Output(t, 2);
+    if (LinkMode(o1, o2)) {
+      name = o1.Status == 1 ? "Charge mode - CV-LINK" : "Discharge mode - LINK";
+    } else {
+      const TQXUdpOutput& o = ChannelRule(o1, o2) == 1 ? o2 : o1;
+      static const char* const kChargeSuffix[] = {" - NiCd/Mh Automatic", " - LiIo/Po/Fe Automatic", " - Normal",
+                                                   " - Linear", " - GM-VIS", " - Impulse", " - Reflex",
+                                                   " - RePeak", " - CVCC", "", " - STEP"};
+      static const char* const kDischargeSuffix[] = {" - NiCd/Mh  Automatic", " - LiIo/Po/Fe  Automatic",
+                                                      " - Normal", " - Linear", " - MATCH", "", " - STEP"};
+      switch (o.Status) {
+        case 1: name = std::string("Charge mode") + (o.Operation <= 10 ? kChargeSuffix[o.Operation] : ""); break;
+        case 2: name = std::string("Discharge mode") + (o.Operation <= 6 ? kDischargeSuffix[o.Operation] : ""); break;
+        case 5: name = "Finish - Trickle Charge / Balancing"; break;
+        case 7: name = "Balance mode"; break;
+        case 8: name = "Tyre Heater mode"; break;
+        case 9: name = "Motor mode"; break;
+        default: name = "..."; break;
+      }
+      if (o.Cycle > 0) name += " - Zyklus : " + std::to_string(o.Cycle);
+    }
+  }
+  SiDevice->LogLazy(TSiLevel::Verbose, [&name] { return "DatensatzName --> " + name + kTag; });
+}
+
+void TQXGraupnerUltraDuoP50::ConvertDump(const Bytes& t, bool replay, TQXValues& values) {
+  if (!replay) return;
+  // Values the line does not carry have none (not the previous record's).
+  for (int i = 0; i < 15; ++i) values[static_cast<size_t>(i)].Valid = false;
+  const TDumpLine d = ParseDump(t);
+  if (!d.Ok) return;
+  SetValue(values, 0, d.Time);
+  SetValue(values, 1, d.Volt);
+  SetValue(values, 2, d.Ampere);
+  SetValue(values, 4, d.Volt * d.Ampere);
+  SetValue(values, 7, d.Temp);
+}
+
+void TQXGraupnerUltraDuoP50::KonvertierenGeratedaten(bool updateLive, bool replay, const Bytes& telegram,
+                                                     int32_t recordIndex, uint32_t counter, int32_t timeStepMs,
+                                                     LiveDisplays& live, TQXValues& values) {
+  if (IsDump(telegram)) return ConvertDump(telegram, replay, values);
+  TQXUdpOutput o[2] = {Output(telegram, 1), Output(telegram, 2)};
+  const int state = ChannelRule(o[0], o[1]);
+  const double seconds = static_cast<double>(timeStepMs) * static_cast<double>(counter) / 1000.0;
+  TQXUdpState& st = UdpState();
+
+  // Power of each output as recorded (a replaced record keeps the previous record's power).
+  double power[2] = {o[0].Power(), o[1].Power()};
+  if (state < 2) {
+    TQXUdpOutput& out = o[state];
+    TQXPauseCounter& pc = state == 0 ? st.PauseK1 : st.PauseK2;
+    auto& prev = state == 0 ? PrevValuesK1 : PrevValuesK2;
+    if (pc.Step(replay, recordIndex, out.Ampere, kPauseThreshold, PauseSettingsFrom(GlobalSettings()))) {
+      out.Volt = prev[0];
+      out.Ampere = prev[1];
+      power[state] = prev[2];
+      std::copy(prev.begin() + 3, prev.end(), out.Cells.begin());
+    }
+    if (replay && recordIndex >= 0) {
+      prev[0] = out.Volt;
+      prev[1] = out.Ampere;
+      prev[2] = power[state];
+      std::copy(out.Cells.begin(), out.Cells.end(), prev.begin() + 3);
+    }
+  } else if (replay && recordIndex >= 0) {
+    PrevValuesK1[2] = power[0];
+    PrevValuesK2[2] = power[1];
+  }
+
+  const TQXUdpOutput& a = o[state == 1 ? 1 : 0];
+  std::string statusText, opText;
+  GetStatusStr(a.Status, statusText);
+  GetOpModeStr(a.Status, a.Operation, opText);
+  const double u = state == 2 ? o[0].Volt + o[1].Volt : a.Volt;
+  const double i = state == 2 ? o[0].Ampere + o[1].Ampere : a.Ampere;
+  const double c = state == 2 ? o[0].Charge + o[1].Charge : a.Charge;
+  const double p = state == 2 ? power[0] + power[1] : power[state];
+
+  if (updateLive && state == QXState().ShownChannel) {
+    ShowChargerGauges(live, u, i, c, p);
+    SetBigDigits(live, VoltText(u), AmpereText(i), FloatToStr(c) + " mAh");
+    const std::string mode = statusText + " : " + std::to_string(a.Status);
+    const std::string op = opText + " : " + std::to_string(a.Operation);
+    std::vector<double> cells(a.Cells.begin(), a.Cells.end());
+    if (state != 2) {
+      TQXLiveGrid grid(live, 17);
+      grid.Row(0, QX_TRANSLATE_NOOP("LiveDaten", "Sekunden"), FloatToStr(seconds));
+      grid.Row(1, QX_TRANSLATE_NOOP("LiveDaten", "Spannung"), Format("%2.3f V", {u}));
+      grid.Row(2, QX_TRANSLATE_NOOP("LiveDaten", "Strom"), Format("%2.3f A", {i}));
+      grid.Row(3, QX_TRANSLATE_NOOP("LiveDaten", "Ladung"), Format("%5.0f mAh", {c}));
+      grid.Row(4, QX_TRANSLATE_NOOP("LiveDaten", "Zyklus"), std::to_string(a.Cycle));
+      grid.Row(5, QX_TRANSLATE_NOOP("LiveDaten", "Eingangsspannung"), Format("%2.3f V", {a.InputVolt}));
+      grid.Row(6, QX_TRANSLATE_NOOP("LiveDaten", "Leistung"), Format("%3.3f W", {p}));
+      grid.Row(7, QX_TRANSLATE_NOOP("LiveDaten", "Temperatur"), TempText(a.Temperature, a.Fahrenheit));
+      grid.Row(8, QX_TRANSLATE_NOOP("LiveDaten", "Modus"), mode);
+      grid.Row(9, QX_TRANSLATE_NOOP("LiveDaten", "Status"), op);
+      for (int z = 0; z < 7; ++z)
+        grid.Row(10 + z, CellLabel(z + 1), Format("%1.3f V", {a.Cells[static_cast<size_t>(z)]}));
+    } else {
+      TQXLiveGrid grid(live, 24);
+      grid.Row(0, QX_TRANSLATE_NOOP("LiveDaten", "Sekunden"), FloatToStr(seconds));
+      grid.Row(1, QX_TRANSLATE_NOOP("LiveDaten", "Spannung"), Format("%2.3f V", {u}));
+      grid.Row(2, QX_TRANSLATE_NOOP("LiveDaten", "Strom"), Format("%2.3f A", {i}));
+      grid.Row(3, QX_TRANSLATE_NOOP("LiveDaten", "Ladung"), Format("%5.0f mAh", {c}));
+      grid.Row(4, QX_TRANSLATE_NOOP("LiveDaten", "Eingangsspannung"), Format("%2.3f V", {o[0].InputVolt}));
+      grid.Row(5, QX_TRANSLATE_NOOP("LiveDaten", "Leistung"), Format("%3.3f W", {p}));
+      grid.Row(6, QX_TRANSLATE_NOOP("LiveDaten", "Temperatur K1"), TempText(o[0].Temperature, o[0].Fahrenheit));
+      grid.Row(7, QX_TRANSLATE_NOOP("LiveDaten", "Temperatur K2"), TempText(o[1].Temperature, o[1].Fahrenheit));
+      grid.Row(8, QX_TRANSLATE_NOOP("LiveDaten", "Modus"), mode);
+      grid.Row(9, QX_TRANSLATE_NOOP("LiveDaten", "Status"), op);
+      for (int z = 0; z < 14; ++z) {
+        const double v = z < 7 ? o[0].Cells[static_cast<size_t>(z)] : o[1].Cells[static_cast<size_t>(z - 7)];
+        grid.Row(10 + z, CellLabel(z + 1), Format("%1.3f V", {v}));
+      }
+      cells.insert(cells.end(), o[1].Cells.begin(), o[1].Cells.end());
+    }
+    SetCellBars(live, cells);
+  }
+
+  if (replay && recordIndex >= 0) {
+    if (state < 2) {
+      double& sum = state == 0 ? EnergySumK1 : EnergySumK2;
+      if (recordIndex == 0) sum = 0;
+      sum += p;
+      const double row[8] = {seconds, a.Volt, a.Ampere, a.Charge, p, sum / 3600.0, a.InputVolt, a.Temperature};
+      for (int k = 0; k < 8; ++k) SetValue(values, k, row[k]);
+      for (int z = 0; z < 7; ++z) SetValue(values, 8 + z, a.Cells[static_cast<size_t>(z)]);
+    } else {
+      if (recordIndex == 0) EnergySumK3 = 0;
+      EnergySumK3 += p;
+      const double row[17] = {seconds,
+                              u, o[0].Volt, o[1].Volt,
+                              i, o[0].Ampere, o[1].Ampere,
+                              c, o[0].Charge, o[1].Charge,
+                              p, power[0], power[1],
+                              EnergySumK3 / 3600.0, o[0].InputVolt, o[0].Temperature, o[1].Temperature};
+      for (int k = 0; k < 17; ++k) SetValue(values, k, row[k]);
+      for (int z = 0; z < 7; ++z) {
+        SetValue(values, 17 + z, o[0].Cells[static_cast<size_t>(z)]);
+        SetValue(values, 24 + z, o[1].Cells[static_cast<size_t>(z)]);
+      }
+    }
+    SetFloatPanel(live, -1, -1, PanelText(u, i, c));
+  }
+}

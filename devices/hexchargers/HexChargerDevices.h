@@ -1,0 +1,3 @@
+#pragma once
+// Registers the drivers of the hex-telegram chargers.
+void RegisterHexChargerDevices();

@@ -1,0 +1,31 @@
+#pragma once
+// Shared pieces of the hex-charger driver tests.
+#include "ProgramSettings.h"
+#include "ReceiveHarness.h"
+#include "ReportingTestSupport.h"
+
+#include <string>
+
+// The logging fixture with the measuring-pause settings off before and after each test.
+struct HexChargerFixture : ReportingLogFixture {
+  void SetUp() override {
+    ReportingLogFixture::SetUp();
+    ResetPauseSettings();
+  }
+  void TearDown() override {
+    ResetPauseSettings();
+    ReportingLogFixture::TearDown();
+  }
+  static void ResetPauseSettings() {
+    GlobalSettings().Checkbox_MesspausenAusblendung = false;
+    GlobalSettings().Messpausenersatz_Wert = 1;
+  }
+};
+
+// The value of the live grid's row with that label; "<none>" without such a row.
+inline std::string GridValue(TQXReceiveHarness& rx, const std::string& label) {
+  const TStringGrid& g = rx.Live().LiveDatenGrid;
+  for (int r = 0; r < g.RowCount(); ++r)
+    if (g.Cell(0, r) == label) return g.Cell(1, r);
+  return "<none>";
+}
