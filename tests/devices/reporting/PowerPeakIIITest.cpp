@@ -28,11 +28,6 @@ struct PP3Fields {
   bool longForm = false;
 };
 
-void PutHex(Bytes& b, int rawPos, int width, int value) {
-  static const char* digits = "0123456789ABCDEF";
-  for (int i = width - 1; i >= 0; --i, value >>= 4) b[static_cast<size_t>(rawPos - 1 + i)] = digits[value & 0xF];
-}
-
 // The charger's raw telegram (94 or 102 characters), positions as the charger counts them.
 Bytes Raw(const PP3Fields& f) {
   Bytes b(f.longForm ? 102 : 94, '0');

@@ -26,11 +26,6 @@
 
 namespace {
 
-void PutHex(Bytes& b, int pos, int width, int value) {
-  static const char* digits = "0123456789ABCDEF";
-  for (int i = width - 1; i >= 0; --i, value >>= 4) b[static_cast<size_t>(pos - 1 + i)] = digits[value & 0xF];
-}
-
 struct PP2Fields {
   int mode = 0, cycle = 0, vin = 12000, v = 0, i = 0, c = 0, status = 2;
 };

@@ -22,11 +22,6 @@ struct E1Fields {
   std::vector<int> cells;
 };
 
-void PutHex(Bytes& b, int pos, int width, int value) {
-  static const char* digits = "0123456789ABCDEF";
-  for (int i = width - 1; i >= 0; --i, value >>= 4) b[static_cast<size_t>(pos - 1 + i)] = digits[value & 0xF];
-}
-
 Bytes E1(const E1Fields& f) {
   Bytes b(110, '0');
   b.front() = '\x0C';

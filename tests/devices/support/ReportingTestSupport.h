@@ -17,6 +17,12 @@
 #include <string>
 #include <vector>
 
+// Writes value as width upper-case hex digits at pos, counted from 1 as the chargers count.
+inline void PutHex(Bytes& b, int pos, int width, int value) {
+  static const char* digits = "0123456789ABCDEF";
+  for (int i = width - 1; i >= 0; --i, value >>= 4) b[static_cast<size_t>(pos - 1 + i)] = digits[value & 0xF];
+}
+
 struct ReportingLogFixture : ::testing::Test {
   std::shared_ptr<TSiMemorySink> sink = std::make_shared<TSiMemorySink>();
   void SetUp() override {
