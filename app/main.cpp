@@ -1,12 +1,10 @@
 // Program entry of Quorvix.
+#include "AllDevices.h"
 #include "DeviceUtils.h"
 #include "HostServices.h"
 #include "LogSinks.h"
 #include "LoggingSettings_Form.h"
 #include "QXApp.h"
-#include "ReportingDevices.h"
-#include "HexChargerDevices.h"
-#include "LoggerDevices.h"
 #include "QXMain.h"
 #include "QXTranslator.h"
 #include "QtHost.h"
@@ -22,10 +20,7 @@ int main(int argc, char** argv) {
   TQtHost host;
   SetHost(&host);
   InstallQtMessageTranslator();
-  RegisterCoreDevices();
-  RegisterReportingDevices();
-  RegisterLoggerDevices();
-  RegisterHexChargerDevices();
+  RegisterAllDevices();
   RegisterToolboxWindows();
 
   std::vector<std::string> args;

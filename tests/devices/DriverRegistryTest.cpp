@@ -1,19 +1,14 @@
 // The descriptors the driver families register: every code creates its driver under the class
 // name of the descriptor, the import capability agrees with the driver, and the framing of a
 // built driver is its own (no code of a built driver is framed by type code elsewhere).
+#include "AllDevices.h"
 #include "DeviceUtils.h"
-#include "HexChargerDevices.h"
-#include "LoggerDevices.h"
-#include "ReportingDevices.h"
 #include "TypeFramings.h"
 
 #include <gtest/gtest.h>
 
 TEST(DriverRegistry, EveryRegisteredCodeCreatesItsDriver) {
-  RegisterCoreDevices();
-  RegisterReportingDevices();
-  RegisterLoggerDevices();
-  RegisterHexChargerDevices();
+  RegisterAllDevices();
   int drivers = 0;
   for (int code = 1; code <= kMaxDeviceType; ++code) {
     const TQXDriverDescriptor* d = DriverDescriptor(static_cast<uint8_t>(code));

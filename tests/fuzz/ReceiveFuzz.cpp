@@ -2,17 +2,16 @@
 // chunk size (0: one chunk), the rest arrives as the port hands it on. Chunks go through framing,
 // evaluation, recording, the data-set update and the display into plain stores; what was recorded
 // must write and read back, and every data set must draw.
+#include "AllDevices.h"
 #include "DeviceIniLoader.h"
 #include "DeviceUtils.h"
 #include "FakePorts.h"
 #include "FuzzSupport.h"
 #include "HeadlessDisplay.h"
 #include "LogStream.h"
-#include "LoggerDevices.h"
 #include "ProgramState.h"
 #include "QxrFile.h"
 #include "Receiver.h"
-#include "ReportingDevices.h"
 #include "TypeFramings.h"
 
 #include <algorithm>
@@ -23,9 +22,7 @@ namespace {
 // The type codes with a registered driver, in order.
 const std::vector<uint8_t>& Types() {
   static const std::vector<uint8_t> types = [] {
-    RegisterCoreDevices();
-    RegisterReportingDevices();
-    RegisterLoggerDevices();
+    RegisterAllDevices();
     std::vector<uint8_t> t;
     for (int code = 0; code < 256; ++code)
       if (IsDeviceClassRegistered(static_cast<uint8_t>(code))) t.push_back(static_cast<uint8_t>(code));

@@ -3,19 +3,17 @@
 // frames it with the current driver, evaluates the telegrams and records them into the channel
 // streams; the data-set update and the live displays are the program's own. Driver tests read
 // the evaluated telegrams, the recorded records, the data sets and the live displays from here.
+#include "AllDevices.h"
 #include "DatasetDisplay.h"
 #include "DeviceIniLoader.h"
 #include "DeviceUtils.h"
 #include "FakePorts.h"
 #include "LogStream.h"
-#include "HexChargerDevices.h"
-#include "LoggerDevices.h"
 #include "ProgramState.h"
 #include "QxrFile.h"
 #include "Receiver.h"
 #include "RecordTrailer.h"
 #include "RecordView.h"
-#include "ReportingDevices.h"
 
 #include <gtest/gtest.h>
 
@@ -41,10 +39,7 @@ class TQXReceiveHarness {
   // The driver of the type code with its shipped device file, empty channel streams and the port
   // open with recording (recording = false: open without recording).
   explicit TQXReceiveHarness(uint8_t type, bool recording = true) {
-    RegisterCoreDevices();
-    RegisterReportingDevices();
-    RegisterLoggerDevices();
-    RegisterHexChargerDevices();
+    RegisterAllDevices();
     serial.cluster = CreateDriver(type);
     CreateChannelStreams();
     for (int c = 0; c < kChannelCount; ++c) {

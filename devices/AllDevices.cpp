@@ -1,0 +1,17 @@
+#include "AllDevices.h"
+
+#include "ControlledDevices.h"
+#include "DeviceUtils.h"
+#include "HexChargerDevices.h"
+#include "LoggerDevices.h"
+#include "MeterDevices.h"
+#include "ReportingDevices.h"
+
+void RegisterAllDevices() {
+  RegisterCoreDevices();
+  RegisterReportingDevices();
+  RegisterLoggerDevices();
+  RegisterHexChargerDevices();
+  RegisterControlledDevices();
+  RegisterMeterDevices();
+}

@@ -1,0 +1,3 @@
+#pragma once
+// Registers the built-in devices and every driver family.
+void RegisterAllDevices();

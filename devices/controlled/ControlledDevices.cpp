@@ -1,0 +1,5 @@
+#include "ControlledDevices.h"
+
+#include "DriverDescriptor.h"
+
+void RegisterControlledDevices() {}

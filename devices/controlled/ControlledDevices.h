@@ -1,0 +1,3 @@
+#pragma once
+// Registers the drivers of the controlled chargers.
+void RegisterControlledDevices();

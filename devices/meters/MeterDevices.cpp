@@ -1,0 +1,5 @@
+#include "MeterDevices.h"
+
+#include "DriverDescriptor.h"
+
+void RegisterMeterDevices() {}

@@ -1,0 +1,3 @@
+#pragma once
+// Registers the drivers of the meters and balancers.
+void RegisterMeterDevices();
