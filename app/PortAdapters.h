@@ -40,9 +40,11 @@ class THidPortAdapter : public IHidPortNG {
   std::string Identity;  // the chosen HID device (stable identity or product name)
   bool Active() const override { return port_.Active(); }
   void SetActive(bool on) override;
+  TRxErrorMsg LastError() const override;
 
  private:
   THidPort& port_;
+  std::string tried_;  // the device the last switching on asked for
 };
 
 // Maps the device INI's port settings onto the serial layer's.

@@ -61,8 +61,17 @@ void THidPortAdapter::SetActive(bool on) {
   std::string id = Identity;
   if (id.empty())
     if (TQXDevice* dev = CurrentDevice()) id = dev->HidName;
+  tried_ = id;
   if (id.empty() || !port_.OpenIdentity(id))
     SiCommon->LogError("USB HID Gerät " + id + " kann nicht geöffnet werden: " + port_.LastError());
+}
+
+TRxErrorMsg THidPortAdapter::LastError() const {
+  TRxErrorMsg e;
+  e.PortName = tried_;
+  e.Msg = port_.LastError();
+  e.Fault = port_.LastFault();
+  return e;
 }
 
 void TQXApp::DeactivatePorts() {

@@ -1,4 +1,5 @@
 #include "CsvImport.h"
+#include "Messages.h"
 
 #include "GlobalUtils.h"
 #include "LiveHelpers.h"
@@ -81,21 +82,21 @@ void TQXCSV_Import::KonvertierenGeratedaten(bool updateLive, bool replay, const 
     if (g.ColCount() < 2) g.SetColCount(2);
     g.SetRowCount(15);
     const std::vector<std::pair<std::string, std::string>> rows = {
-        {"Zeit", Format("%6.2f s", {r.Zeit})},
-        {"Input", Format("%6.2f V", {r.Input})},
-        {"Output", Format("%6.2f V", {r.Output})},
-        {"Current", Format("%6.2f A", {r.Current})},
-        {"Capacity", Format("%6f  mAh", {r.Capacity})},
-        {"Power", Format("%6.2f W", {r.Power})},
-        {"Mode", ""},
-        {"Int. Temperatur", Format("%6.2f °C", {r.IntTemp})},
-        {"Ext. Temperatur", Format("%6.2f °C", {r.ExtTemp})},
-        {"Cell 1", Format("%6.2f V", {r.Cells[0]})},
-        {"Cell 2", Format("%6.2f V", {r.Cells[1]})},
-        {"Cell 3", Format("%6.2f V", {r.Cells[2]})},
-        {"Cell 4", Format("%6.2f V", {r.Cells[3]})},
-        {"Cell 5", Format("%6.2f V", {r.Cells[4]})},
-        {"Cell 6", Format("%6.2f V", {r.Cells[5]})},
+        {QX_TRANSLATE_NOOP("LiveDaten", "Zeit"), Format("%6.2f s", {r.Zeit})},
+        {QX_TRANSLATE_NOOP("LiveDaten", "Input"), Format("%6.2f V", {r.Input})},
+        {QX_TRANSLATE_NOOP("LiveDaten", "Output"), Format("%6.2f V", {r.Output})},
+        {QX_TRANSLATE_NOOP("LiveDaten", "Current"), Format("%6.2f A", {r.Current})},
+        {QX_TRANSLATE_NOOP("LiveDaten", "Capacity"), Format("%6f  mAh", {r.Capacity})},
+        {QX_TRANSLATE_NOOP("LiveDaten", "Power"), Format("%6.2f W", {r.Power})},
+        {QX_TRANSLATE_NOOP("LiveDaten", "Mode"), ""},
+        {QX_TRANSLATE_NOOP("LiveDaten", "Int. Temperatur"), Format("%6.2f °C", {r.IntTemp})},
+        {QX_TRANSLATE_NOOP("LiveDaten", "Ext. Temperatur"), Format("%6.2f °C", {r.ExtTemp})},
+        {QX_TRANSLATE_NOOP("LiveDaten", "Cell 1"), Format("%6.2f V", {r.Cells[0]})},
+        {QX_TRANSLATE_NOOP("LiveDaten", "Cell 2"), Format("%6.2f V", {r.Cells[1]})},
+        {QX_TRANSLATE_NOOP("LiveDaten", "Cell 3"), Format("%6.2f V", {r.Cells[2]})},
+        {QX_TRANSLATE_NOOP("LiveDaten", "Cell 4"), Format("%6.2f V", {r.Cells[3]})},
+        {QX_TRANSLATE_NOOP("LiveDaten", "Cell 5"), Format("%6.2f V", {r.Cells[4]})},
+        {QX_TRANSLATE_NOOP("LiveDaten", "Cell 6"), Format("%6.2f V", {r.Cells[5]})},
     };
     for (size_t i = 0; i < rows.size(); ++i) {
       g.SetCell(0, static_cast<int>(i), rows[i].first);

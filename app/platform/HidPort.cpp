@@ -2,9 +2,11 @@
 
 #include "IniFile.h"
 #include "Log.h"
+#include "SerialCluster.h"
 
 #include <hidapi.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cwchar>
 
@@ -213,10 +215,12 @@ bool THidPort::Open(const std::string& path) {
   auto track = SiSerialNG->TrackMethod("THidPort.Open " + path);
   Close();
   std::string error;
+  errno = 0;
   std::unique_ptr<IHidDevice> dev = path.empty() ? nullptr : backend_->Open(path, error);
   if (!dev) {
+    const int code = errno;
     if (path.empty()) error = "Kein USB HID Gerät gewählt";
-    SetError(error);
+    SetError(error, path.empty() ? TPortFault::None : PortFaultFromErrno(code));
     SiSerialNG->LogError("USB HID Gerät kann nicht geöffnet werden: " + error);
     return false;
   }
@@ -238,7 +242,7 @@ bool THidPort::OpenIdentity(const std::string& identity) {
   if (!d) {
     Close();
     const std::string error = "USB HID Gerät nicht gefunden: " + identity;
-    SetError(error);
+    SetError(error, TPortFault::Missing);
     SiSerialNG->LogError(error);
     return false;
   }
@@ -281,9 +285,15 @@ std::string THidPort::LastError() const {
   return lastError_;
 }
 
-void THidPort::SetError(const std::string& text) {
+void THidPort::SetError(const std::string& text, TPortFault fault) {
   std::lock_guard<std::mutex> g(mu_);
   lastError_ = text;
+  lastFault_ = fault;
+}
+
+TPortFault THidPort::LastFault() const {
+  std::lock_guard<std::mutex> g(mu_);
+  return lastFault_;
 }
 
 void THidPort::ReadLoop() {

@@ -3,6 +3,7 @@
 // that pushes every input report into the USB receive queue, and writing output reports.
 // Reports are counted with their report number first, as the devices' telegram lengths assume:
 // a device without numbered reports gets 00h put in front of each report it sends.
+#include "SerialCluster.h"
 #include "Types.h"
 #include "UsbQueue.h"
 
@@ -78,10 +79,12 @@ class THidPort {
   // report[0] is the report number. Bytes written, or -1 (LastError tells why).
   int Write(const Bytes& report);
   std::string LastError() const;
+  // Why the last open failed (None when it was no busy, forbidden or missing device).
+  TPortFault LastFault() const;
 
  private:
   void ReadLoop();
-  void SetError(const std::string& text);
+  void SetError(const std::string& text, TPortFault fault = TPortFault::None);
 
   TDataClass& queue_;
   std::shared_ptr<IHidBackend> backend_;
@@ -92,4 +95,5 @@ class THidPort {
   std::thread reader_;
   mutable std::mutex mu_;
   std::string lastError_;
+  TPortFault lastFault_ = TPortFault::None;
 };

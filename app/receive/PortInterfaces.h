@@ -36,4 +36,6 @@ class IHidPortNG {
   virtual bool Active() const = 0;
   // Switching on may fail (device gone): Active() then stays false.
   virtual void SetActive(bool on) = 0;
+  // Why the last switching on failed: the device and the reason.
+  virtual TRxErrorMsg LastError() const { return {}; }
 };

@@ -155,7 +155,8 @@ void TQXReceiver::PortOffenMitAufzeichnungClick(bool senderIsMainWindow) {
     if (!hid_.Active()) {
       // The device could not be opened: report it and stay closed.
       SiCommon->LogError("PortOffenMitAufzeichnungClick -> USB HID Gerät kann nicht geöffnet werden!");
-      ShowMessageBox(TMsgKind::Error, IDS(71), "Quorvix", mbOK);
+      ShowMessageBox(TMsgKind::Error, PortOpenErrorText(CurrentDevice() ? CurrentDevice()->HidName : "", hid_.LastError()),
+                     "Quorvix", mbOK);
       return;
     }
     status_.SetPortImage(imgPortOpen);

@@ -273,40 +273,6 @@ Not every curve will get new settings. </translation>
     </message>
 </context>
 <context>
-    <name>StartupLogic</name>
-    <message>
-        <source>Soll die SmartInspect Console gestartet werden?</source>
-        <translation>Start the SmartInspect Console?</translation>
-    </message>
-    <message>
-        <source>Die Datei wurde umbenannt in : </source>
-        <translation>The file was renamed to: </translation>
-    </message>
-</context>
-<context>
-    <name>TDevicePortLogic</name>
-    <message>
-        <source>Es ist mindestens eins der folgenden Probleme aufgetreten:<byte value="xd"/>
-<byte value="xd"/>
-- Kein COM-Port ausgewählt<byte value="xd"/>
-- Der COM-Port ist nicht mehr verfügbar<byte value="xd"/>
-- Kein Gerät ausgewählt<byte value="xd"/>
-<byte value="xd"/>
-Bitte eine entsprechende Auswahl treffen.</source>
-        <translation>At least one of the following problems occurred:<byte value="xd"/>
-<byte value="xd"/>
-- No COM port selected<byte value="xd"/>
-- The COM port is no longer available<byte value="xd"/>
-- No device selected<byte value="xd"/>
-<byte value="xd"/>
-Please make the selection.</translation>
-    </message>
-    <message>
-        <source>Info: Gerät / Com-Port wählen</source>
-        <translation>Info: select device / COM port</translation>
-    </message>
-</context>
-<context>
     <name>LiveDaten</name>
     <message>
         <source>Not operation</source>
@@ -547,6 +513,200 @@ Please make the selection.</translation>
     <message>
         <source>TSC Ladung 2</source>
         <translation>TSC charge 2</translation>
+    </message>
+    <message>
+        <source>Zeit</source>
+        <translation>Time</translation>
+    </message>
+    <message>
+        <source>Input</source>
+        <translation>Input</translation>
+    </message>
+    <message>
+        <source>Output</source>
+        <translation>Output</translation>
+    </message>
+    <message>
+        <source>Current</source>
+        <translation>Current</translation>
+    </message>
+    <message>
+        <source>Capacity</source>
+        <translation>Capacity</translation>
+    </message>
+    <message>
+        <source>Power</source>
+        <translation>Power</translation>
+    </message>
+    <message>
+        <source>Mode</source>
+        <translation>Mode</translation>
+    </message>
+    <message>
+        <source>Int. Temperatur</source>
+        <translation>Int. temperature</translation>
+    </message>
+    <message>
+        <source>Ext. Temperatur</source>
+        <translation>Ext. temperature</translation>
+    </message>
+    <message>
+        <source>Cell 1</source>
+        <translation>Cell 1</translation>
+    </message>
+    <message>
+        <source>Cell 2</source>
+        <translation>Cell 2</translation>
+    </message>
+    <message>
+        <source>Cell 3</source>
+        <translation>Cell 3</translation>
+    </message>
+    <message>
+        <source>Cell 4</source>
+        <translation>Cell 4</translation>
+    </message>
+    <message>
+        <source>Cell 5</source>
+        <translation>Cell 5</translation>
+    </message>
+    <message>
+        <source>Cell 6</source>
+        <translation>Cell 6</translation>
+    </message>
+    <message>
+        <source>Spannung am Akku</source>
+        <translation>Battery voltage</translation>
+    </message>
+    <message>
+        <source>Latitude</source>
+        <translation>Latitude</translation>
+    </message>
+    <message>
+        <source>Longitude</source>
+        <translation>Longitude</translation>
+    </message>
+    <message>
+        <source>Course</source>
+        <translation>Course</translation>
+    </message>
+    <message>
+        <source>Speed</source>
+        <translation>Speed</translation>
+    </message>
+    <message>
+        <source>Altitude</source>
+        <translation>Altitude</translation>
+    </message>
+    <message>
+        <source>Sats in View</source>
+        <translation>Sats in view</translation>
+    </message>
+    <message>
+        <source>PDOP</source>
+        <translation>PDOP</translation>
+    </message>
+    <message>
+        <source>HDOP</source>
+        <translation>HDOP</translation>
+    </message>
+    <message>
+        <source>VDOP</source>
+        <translation>VDOP</translation>
+    </message>
+    <message>
+        <source>Ladezeit</source>
+        <translation>Charge time</translation>
+    </message>
+    <message>
+        <source>InnenWiderstand</source>
+        <translation>Internal resistance</translation>
+    </message>
+    <message>
+        <source>GesamtSpannung</source>
+        <translation>Total voltage</translation>
+    </message>
+    <message>
+        <source>Balanced</source>
+        <translation>Balanced</translation>
+    </message>
+    <message>
+        <source>Energie</source>
+        <translation>Energy</translation>
+    </message>
+    <message>
+        <source>Zykluswert</source>
+        <translation>Cycle value</translation>
+    </message>
+    <message>
+        <source>EingangsSpannung</source>
+        <translation>Input voltage</translation>
+    </message>
+    <message>
+        <source>CurrentMode</source>
+        <translation>CurrentMode</translation>
+    </message>
+    <message>
+        <source>ModeSelect</source>
+        <translation>ModeSelect</translation>
+    </message>
+    <message>
+        <source>Akkuspannung</source>
+        <translation>Battery voltage</translation>
+    </message>
+    <message>
+        <source>Temperature</source>
+        <translation>Temperature</translation>
+    </message>
+    <message>
+        <source>Temperaturwert</source>
+        <translation>Temperature value</translation>
+    </message>
+    <message>
+        <source>SpannungIn</source>
+        <translation>Input voltage</translation>
+    </message>
+    <message>
+        <source>ext. Temp</source>
+        <translation>ext. temp</translation>
+    </message>
+    <message>
+        <source>int. Temp</source>
+        <translation>int. temp</translation>
+    </message>
+</context>
+<context>
+    <name>StartupLogic</name>
+    <message>
+        <source>Soll die SmartInspect Console gestartet werden?</source>
+        <translation>Start the SmartInspect Console?</translation>
+    </message>
+    <message>
+        <source>Die Datei wurde umbenannt in : </source>
+        <translation>The file was renamed to: </translation>
+    </message>
+</context>
+<context>
+    <name>TDevicePortLogic</name>
+    <message>
+        <source>Es ist mindestens eins der folgenden Probleme aufgetreten:<byte value="xd"/>
+<byte value="xd"/>
+- Kein COM-Port ausgewählt<byte value="xd"/>
+- Der COM-Port ist nicht mehr verfügbar<byte value="xd"/>
+- Kein Gerät ausgewählt<byte value="xd"/>
+<byte value="xd"/>
+Bitte eine entsprechende Auswahl treffen.</source>
+        <translation>At least one of the following problems occurred:<byte value="xd"/>
+<byte value="xd"/>
+- No COM port selected<byte value="xd"/>
+- The COM port is no longer available<byte value="xd"/>
+- No device selected<byte value="xd"/>
+<byte value="xd"/>
+Please make the selection.</translation>
+    </message>
+    <message>
+        <source>Info: Gerät / Com-Port wählen</source>
+        <translation>Info: select device / COM port</translation>
     </message>
 </context>
 <context>
@@ -1614,6 +1774,13 @@ Select a different port and try again.</translation>
     </message>
 </context>
 <context>
+    <name>TQXPowerCube</name>
+    <message>
+        <source>Es wird das U Kommando zum Lader gesendet um den internen Speicher auszulesen.</source>
+        <translation>The U command is being sent to the charger to read out its internal memory.</translation>
+    </message>
+</context>
+<context>
     <name>TQXReceiver</name>
     <message>
         <source>Bitte zum Gerät einen Port wählen !</source>
@@ -1673,13 +1840,6 @@ Select a different port and try again.</translation>
     <message>
         <source>Quorvix Datei (*.qxr)|*.qxr;*.QXR</source>
         <translation>Quorvix file (*.qxr)|*.qxr;*.QXR</translation>
-    </message>
-</context>
-<context>
-    <name>TQXPowerCube</name>
-    <message>
-        <source>Es wird das U Kommando zum Lader gesendet um den internen Speicher auszulesen.</source>
-        <translation>The U command is being sent to the charger to read out its internal memory.</translation>
     </message>
 </context>
 <context>

@@ -1,4 +1,5 @@
 #include "LiveRows.h"
+#include "Messages.h"
 
 #include "LiveHelpers.h"
 #include "SysUtils.h"
@@ -36,20 +37,20 @@ TQXLiveBlock& TQXLiveBlock::Row(const std::string& label, const std::string& val
 
 TQXLiveBlock& TQXLiveBlock::ChargerRows(int64_t time, double volt, double ampere, double mah, double power,
                                         const std::string& sign) {
-  return Row("Zeit", std::to_string(time))
-      .Row("Spannung", FloatToStr(volt) + " V")
-      .Row("Strom", sign + FloatToStr(ampere) + " A")
-      .Row("Ladung", MahText(mah))
-      .Row("Leistung", FloatToStr(power) + " W");
+  return Row(QX_TRANSLATE_NOOP("LiveDaten", "Zeit"), std::to_string(time))
+      .Row(QX_TRANSLATE_NOOP("LiveDaten", "Spannung"), FloatToStr(volt) + " V")
+      .Row(QX_TRANSLATE_NOOP("LiveDaten", "Strom"), sign + FloatToStr(ampere) + " A")
+      .Row(QX_TRANSLATE_NOOP("LiveDaten", "Ladung"), MahText(mah))
+      .Row(QX_TRANSLATE_NOOP("LiveDaten", "Leistung"), FloatToStr(power) + " W");
 }
 
 TQXLiveBlock& TQXLiveBlock::ChargerInputRows(double seconds, double input, double volt, double ampere,
                                              const std::string& charge) {
-  return Row("Sekunden", FloatToStr(seconds))
-      .Row("Eingangsspannung", FloatToStr(input) + " V")
-      .Row("Spannung am Akku", FloatToStr(volt) + " V")
-      .Row("Strom", FloatToStr(ampere) + " A")
-      .Row("Ladung", charge);
+  return Row(QX_TRANSLATE_NOOP("LiveDaten", "Sekunden"), FloatToStr(seconds))
+      .Row(QX_TRANSLATE_NOOP("LiveDaten", "Eingangsspannung"), FloatToStr(input) + " V")
+      .Row(QX_TRANSLATE_NOOP("LiveDaten", "Spannung am Akku"), FloatToStr(volt) + " V")
+      .Row(QX_TRANSLATE_NOOP("LiveDaten", "Strom"), FloatToStr(ampere) + " A")
+      .Row(QX_TRANSLATE_NOOP("LiveDaten", "Ladung"), charge);
 }
 
 void TQXLiveBlock::CellBars(const double* cells, int count) { ShowCellBars(live_, cells, count); }

@@ -1,4 +1,5 @@
 #include "Nmea.h"
+#include "Messages.h"
 
 #include "GlobalUtils.h"
 #include "LiveRows.h"
@@ -195,16 +196,16 @@ void TQXGPS_NMEA::KonvertierenGeratedaten(bool updateLive, bool replay, const By
 
   if (updateLive) {
     TQXLiveBlock(live, {Format("%5.3f", {v[1]}), Format("%5.3f", {v[2]}), Format("%5.3f", {v[5]})}, 10)
-        .Row("Sekunden", FloatToStr(v[0]))
-        .Row("Latitude", Format("%3.6f °", {v[1]}))
-        .Row("Longitude", Format("%3.6f °", {v[2]}))
-        .Row("Course", Format("%3.1f °", {v[3]}))
-        .Row("Speed", Format("%3.2f km/h", {v[4]}))
-        .Row("Altitude", Format("%4.2f m", {v[5]}))
-        .Row("Sats in View", Format("%2f", {v[6]}))
-        .Row("PDOP", Format("%3.1f", {v[7]}))
-        .Row("HDOP", Format("%3.1f", {v[8]}))
-        .Row("VDOP", Format("%3.1f", {v[9]}));
+        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Sekunden"), FloatToStr(v[0]))
+        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Latitude"), Format("%3.6f °", {v[1]}))
+        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Longitude"), Format("%3.6f °", {v[2]}))
+        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Course"), Format("%3.1f °", {v[3]}))
+        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Speed"), Format("%3.2f km/h", {v[4]}))
+        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Altitude"), Format("%4.2f m", {v[5]}))
+        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Sats in View"), Format("%2f", {v[6]}))
+        .Row(QX_TRANSLATE_NOOP("LiveDaten", "PDOP"), Format("%3.1f", {v[7]}))
+        .Row(QX_TRANSLATE_NOOP("LiveDaten", "HDOP"), Format("%3.1f", {v[8]}))
+        .Row(QX_TRANSLATE_NOOP("LiveDaten", "VDOP"), Format("%3.1f", {v[9]}));
   }
 
   if (replay) {

@@ -1,4 +1,5 @@
 #include "ChargeManager_2010.h"
+#include "Messages.h"
 
 #include "DeviceDecisions.h"
 #include "FieldReader.h"
@@ -146,13 +147,13 @@ void TQXChargeManager2010::KonvertierenGeratedaten(bool updateLive, bool replay,
 
   if (updateLive && output == QXState().ShownChannel + 1) {
     TQXLiveBlock(live, {volt, ampere, mah, power}, SignedChargerTexts(volt, ampere, mah, sign), 7)
-        .Row("Ladezeit", FloatToStr(seconds))
-        .Row("Spannung", Format("%5.2f", {volt}) + " V")
-        .Row("Strom", Format("%5.2f", {ampere}) + " A")
-        .Row("Leistung", Format("%5.2f", {power}) + " W")
-        .Row("InnenWiderstand", Format("%2.2f", {milliOhm}) + " mOhm")
-        .Row("Ladung", Format("%6f", {mah}) + " mAh")
-        .Row("Status", ChargeManager2010StatusText(s));
+        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Ladezeit"), FloatToStr(seconds))
+        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Spannung"), Format("%5.2f", {volt}) + " V")
+        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Strom"), Format("%5.2f", {ampere}) + " A")
+        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Leistung"), Format("%5.2f", {power}) + " W")
+        .Row(QX_TRANSLATE_NOOP("LiveDaten", "InnenWiderstand"), Format("%2.2f", {milliOhm}) + " mOhm")
+        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Ladung"), Format("%6f", {mah}) + " mAh")
+        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Status"), ChargeManager2010StatusText(s));
   }
 
   if (replay) {

@@ -1,4 +1,5 @@
 #include "ChargeManager_2020.h"
+#include "Messages.h"
 
 #include "DeviceDecisions.h"
 #include "FieldReader.h"
@@ -149,12 +150,12 @@ void TQXChargeManager2020::KonvertierenGeratedaten(bool updateLive, bool replay,
   if (updateLive && output == QXState().ShownChannel + 1) {
     TQXLiveBlock(live, {volt, ampere, mah, power},
                  {Format("%.2f V", {volt}), Format("%.2f A", {ampere}), Format("%.1f mAh", {mah})}, 6)
-        .Row("Ladezeit", FloatToStr(seconds))
-        .Row("Spannung", Format("%5.2f", {volt}) + " V")
-        .Row("Strom", sign + Format("%5.2f", {ampere}) + " A")
-        .Row("Leistung", Format("%5.2f", {power}) + " W")
-        .Row("Ladung", Format("%6f", {mah}) + " mAh")
-        .Row("Status", status);
+        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Ladezeit"), FloatToStr(seconds))
+        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Spannung"), Format("%5.2f", {volt}) + " V")
+        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Strom"), sign + Format("%5.2f", {ampere}) + " A")
+        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Leistung"), Format("%5.2f", {power}) + " W")
+        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Ladung"), Format("%6f", {mah}) + " mAh")
+        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Status"), status);
   }
 
   if (replay) {

@@ -1,4 +1,5 @@
 #include "LipoControl.h"
+#include "Messages.h"
 
 #include "DateTime.h"
 #include "DeviceDecisions.h"
@@ -146,10 +147,10 @@ void TQXLipoControl::KonvertierenGeratedaten(bool updateLive, bool replay, const
     TQXLiveBlock block(live, {l.Total, l.Cell[0], l.Cell[1], l.Cell[2]},
                        {FormatFloat("0.000\" V\"", l.Total), FormatFloat("0.00\" %\"", l.Balance), ""},
                        4 + TQXLipoControlLine::kMaxCells);
-    block.Row("Zeit", Format("%6d", {l.TimeValue}))
-        .Row("GesamtSpannung", F("%5.3f", l.Total) + " V")
-        .Row("Balanced", F("%3.2f", l.Balance) + " %")
-        .Row("Mode", modus);
+    block.Row(QX_TRANSLATE_NOOP("LiveDaten", "Zeit"), Format("%6d", {l.TimeValue}))
+        .Row(QX_TRANSLATE_NOOP("LiveDaten", "GesamtSpannung"), F("%5.3f", l.Total) + " V")
+        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Balanced"), F("%3.2f", l.Balance) + " %")
+        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Mode"), modus);
     for (int k = 0; k < TQXLipoControlLine::kMaxCells; ++k)
       block.Row("Lipo Z" + std::to_string(k + 1), F("%5.3f", l.Cell[static_cast<size_t>(k)]) + " V");
     block.CellBars(l.Cell.data(), TQXLipoControlLine::kMaxCells);

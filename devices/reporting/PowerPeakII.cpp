@@ -1,4 +1,5 @@
 #include "PowerPeakII.h"
+#include "Messages.h"
 
 #include "DeviceDecisions.h"
 #include "FieldReader.h"
@@ -120,9 +121,9 @@ void TQXPowerPeakII::KonvertierenGeratedaten(bool updateLive, bool replay, const
     TQXLiveBlock(live, {voltage, current, capacity, static_cast<double>(zyklus)},
                  {VoltText(voltage), AmpereText(current), mah}, 8)
         .ChargerInputRows(seconds, input, voltage, current, mah)
-        .Row("Modus", PowerPeakIIModusText(Modus(telegram)))
-        .Row("Status", PowerPeakIIStatusText(Status(telegram)))
-        .Row("Zyklus", std::to_string(zyklus));
+        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Modus"), PowerPeakIIModusText(Modus(telegram)))
+        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Status"), PowerPeakIIStatusText(Status(telegram)))
+        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Zyklus"), std::to_string(zyklus));
   }
 
   if (replay) {

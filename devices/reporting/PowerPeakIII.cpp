@@ -1,4 +1,5 @@
 #include "PowerPeakIII.h"
+#include "Messages.h"
 
 #include "DeviceDecisions.h"
 #include "FieldReader.h"
@@ -202,17 +203,17 @@ void TQXPowerPeakIII::KonvertierenGeratedaten(bool updateLive, bool replay, cons
     const int64_t cap = static_cast<int64_t>(s.capacity);
     TQXLiveBlock block(live, {s.voltage, s.current, s.capacity, s.power},
                        {VoltText(s.voltage), AmpereText(s.current), std::to_string(cap) + " mAh"}, shown1 ? 23 : 10);
-    block.Row("Zeit", F("%6f", seconds))
-        .Row("GesamtSpannung", F("%5.2f", s.voltage) + " V")
-        .Row("Strom", F("%5.2f", s.current) + " A")
-        .Row("Leistung", F("%5.2f", s.power) + " W")
-        .Row("Energie", F("%5.2f", sk.EnergySum.Value()) + " Wh")
-        .Row("Ladung", Format("%6d", {cap}) + " mAh");
-    if (shown1) block.Row("Zykluswert", Format("%2d", {static_cast<int64_t>(zyklus)}));
-    block.Row("Temperatur", F("%3.2f", temperature) + " °C")
-        .Row("EingangsSpannung", F("%5.2f", input) + " V")
-        .Row("Modus", s.modeText)
-        .Row("Status", s.statusText);
+    block.Row(QX_TRANSLATE_NOOP("LiveDaten", "Zeit"), F("%6f", seconds))
+        .Row(QX_TRANSLATE_NOOP("LiveDaten", "GesamtSpannung"), F("%5.2f", s.voltage) + " V")
+        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Strom"), F("%5.2f", s.current) + " A")
+        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Leistung"), F("%5.2f", s.power) + " W")
+        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Energie"), F("%5.2f", sk.EnergySum.Value()) + " Wh")
+        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Ladung"), Format("%6d", {cap}) + " mAh");
+    if (shown1) block.Row(QX_TRANSLATE_NOOP("LiveDaten", "Zykluswert"), Format("%2d", {static_cast<int64_t>(zyklus)}));
+    block.Row(QX_TRANSLATE_NOOP("LiveDaten", "Temperatur"), F("%3.2f", temperature) + " °C")
+        .Row(QX_TRANSLATE_NOOP("LiveDaten", "EingangsSpannung"), F("%5.2f", input) + " V")
+        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Modus"), s.modeText)
+        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Status"), s.statusText);
     if (shown1) {
       for (int c = 0; c < kCellCount; ++c)
         block.Row("Lipo Z" + std::to_string(c + 1), F("%5.2f", cells[static_cast<size_t>(c)]) + " V");

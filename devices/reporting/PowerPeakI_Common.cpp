@@ -1,4 +1,5 @@
 #include "PowerPeakI_Common.h"
+#include "Messages.h"
 
 #include "DeviceDecisions.h"
 #include "FieldReader.h"
@@ -170,8 +171,8 @@ void TQXPowerPeakIBase::KonvertierenGeratedaten(bool updateLive, bool replay, co
   if (updateLive) {
     TQXLiveBlock(live, {output, current, capacity, power}, ChargerTexts(output, current, capacity), 7)
         .ChargerInputRows(seconds, input, output, current, FloatToStr(capacity) + " mAh")
-        .Row("Modus", PowerPeakIModusText(m))
-        .Row("Status", PowerPeakIProgramText(f.Byte(L.Program)));
+        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Modus"), PowerPeakIModusText(m))
+        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Status"), PowerPeakIProgramText(f.Byte(L.Program)));
   }
 
   if (replay && (m == 3 || m == 4)) {

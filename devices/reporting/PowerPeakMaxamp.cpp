@@ -1,4 +1,5 @@
 #include "PowerPeakMaxamp.h"
+#include "Messages.h"
 
 #include "FieldReader.h"
 #include "LiveRows.h"
@@ -116,8 +117,8 @@ void TQXPowerPeakMaxamp::KonvertierenGeratedaten(bool updateLive, bool replay, c
     // Twelve rows, of which the last five keep what they held.
     TQXLiveBlock(live, {voltage, current, capacity, power}, ChargerTexts(voltage, current, capacity), 12)
         .ChargerInputRows(seconds, input, voltage, current, FloatToStr(capacity) + " mAh")
-        .Row("CurrentMode", MaxampCurrentModeText(mode))
-        .Row("ModeSelect", TrimRight(MaxampModeSelectText(ModeSelect(f))));
+        .Row(QX_TRANSLATE_NOOP("LiveDaten", "CurrentMode"), MaxampCurrentModeText(mode))
+        .Row(QX_TRANSLATE_NOOP("LiveDaten", "ModeSelect"), TrimRight(MaxampModeSelectText(ModeSelect(f))));
   }
 
   if (replay) {

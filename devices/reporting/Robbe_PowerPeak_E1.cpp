@@ -1,4 +1,5 @@
 #include "Robbe_PowerPeak_E1.h"
+#include "Messages.h"
 
 #include "FieldReader.h"
 #include "GlobalUtils.h"
@@ -245,14 +246,14 @@ void TQXPowerPeak_E1::KonvertierenGeratedaten(bool updateLive, bool replay, cons
     TQXLiveBlock block(live, {s.voltage, s.current, s.capacity, shown1 ? temperature : s.power},
                        {VoltText(s.voltage), AmpereText(s.current), MahText(s.capacity)}, shown1 ? 23 : 7);
     block.Row(shown1 ? "Zeit" : "Sekunden", FormatFloat("#0\" s\"", seconds))
-        .Row("Eingangsspannung", V(input))
-        .Row("Akkuspannung", V(s.voltage))
-        .Row("Strom", FormatFloat("#0.000\" A\"", s.current))
-        .Row("Ladung", FormatFloat("#0\" mAh\"", s.capacity));
-    if (shown1) block.Row("Temperatur", FormatFloat("#0\" °C\"", temperature));
-    block.Row("Leistung", FormatFloat("#0.000\" W\"", s.power)).Row("Modus", s.modeText);
+        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Eingangsspannung"), V(input))
+        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Akkuspannung"), V(s.voltage))
+        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Strom"), FormatFloat("#0.000\" A\"", s.current))
+        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Ladung"), FormatFloat("#0\" mAh\"", s.capacity));
+    if (shown1) block.Row(QX_TRANSLATE_NOOP("LiveDaten", "Temperatur"), FormatFloat("#0\" °C\"", temperature));
+    block.Row(QX_TRANSLATE_NOOP("LiveDaten", "Leistung"), FormatFloat("#0.000\" W\"", s.power)).Row(QX_TRANSLATE_NOOP("LiveDaten", "Modus"), s.modeText);
     if (shown1) {
-      block.Row("Zyklus", std::to_string(zyklus));
+      block.Row(QX_TRANSLATE_NOOP("LiveDaten", "Zyklus"), std::to_string(zyklus));
       for (int c = 0; c < kCells; ++c)
         block.Row("Zell Spg. " + std::to_string(c + 1), V(cells[static_cast<size_t>(c)]));
       block.CellBars(cells.data(), kCells);

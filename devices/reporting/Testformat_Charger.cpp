@@ -1,4 +1,5 @@
 #include "Testformat_Charger.h"
+#include "Messages.h"
 
 #include "DeviceDecisions.h"
 #include "FieldReader.h"
@@ -133,7 +134,7 @@ void TQXTestCharger::KonvertierenGeratedaten(bool updateLive, bool replay, const
   if (updateLive && l.Channel == QXState().ShownChannel + 1) {
     TQXLiveBlock(live, {l.Volt, l.Ampere, l.Mah, power}, SignedChargerTexts(l.Volt, l.Ampere, l.Mah, sign), 6)
         .ChargerRows(l.Time, l.Volt, l.Ampere, l.Mah, power, sign)
-        .Row("Modus", TestChargerModusText(l.Mode) + " (Kürzel: " + std::string(1, l.Mode) + ")");
+        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Modus"), TestChargerModusText(l.Mode) + " (Kürzel: " + std::string(1, l.Mode) + ")");
   }
 
   if (replay) {

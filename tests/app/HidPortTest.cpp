@@ -2,6 +2,7 @@
 #include "HidPort.h"
 #include "Log.h"
 
+#include <cerrno>
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QObject>
@@ -87,6 +88,7 @@ class FakeHidBackend : public IHidBackend {
     auto it = states.find(path);
     if (it == states.end()) {
       error = "Failed to open a device with path '" + path + "': Permission denied";
+      errno = EACCES;  // as hidraw's open() leaves it
       return nullptr;
     }
     return std::make_unique<FakeHidDevice>(it->second);
@@ -189,13 +191,16 @@ TEST_F(HidFixture, DeviceThatFailsToOpenLeavesThePortClosed) {
   EXPECT_FALSE(port.Open("/dev/hidraw9"));
   EXPECT_FALSE(port.Active());
   EXPECT_NE(port.LastError().find("Permission denied"), std::string::npos);
+  EXPECT_EQ(port.LastFault(), TPortFault::NoPermission);
   EXPECT_TRUE(sink->Contains("USB HID Gerät kann nicht geöffnet werden"));
   EXPECT_EQ(port.Write(Bytes("\0x", 2)), -1);
 
   EXPECT_FALSE(port.OpenIdentity("16C0:05DF/SN:missing"));
   EXPECT_FALSE(port.Active());
   EXPECT_NE(port.LastError().find("nicht gefunden"), std::string::npos);
+  EXPECT_EQ(port.LastFault(), TPortFault::Missing);
   EXPECT_FALSE(port.Open(""));
+  EXPECT_EQ(port.LastFault(), TPortFault::None);
 }
 
 TEST_F(HidFixture, OpenedByIdentityAfterThePathChanged) {

@@ -5,6 +5,8 @@
 #include "DeviceRoot.h"
 #include "FirstStartWizard.h"
 #include "HostServices.h"
+#include "LiveRows.h"
+#include "LiveWidgets.h"
 #include "Messages.h"
 #include "ProgramWindowFixture.h"
 #include "QXApp.h"
@@ -204,4 +206,28 @@ TEST(LanguageFiles, EnglishDictionaryIsComplete) {
     ASSERT_TRUE(ids.count(id)) << id.toStdString() << " has no English text";
     EXPECT_EQ(ids[id]->Source.toStdString(), german);
   }
+}
+
+// The names drivers write into the live grid are shown in the chosen language; values stay.
+TEST(LanguageLiveGrid, DriverRowNamesFollowTheLanguage) {
+  LiveDisplays live;
+  TQXLiveBlock(live, {4.2, 1.5, 300, 6.3}, {"4.2 V", "1.5 A", "300 mAh"}, 6)
+      .ChargerRows(12, 4.2, 1.5, 300, 6.3, "+")
+      .Row(QX_TRANSLATE_NOOP("LiveDaten", "Ladezeit"), "5");
+  TStringGridModel model(&live.LiveDatenGrid);
+  auto column = [&](int col) {
+    QStringList texts;
+    for (int r = 0; r < model.rowCount(); ++r) texts << model.data(model.index(r, col), Qt::DisplayRole).toString();
+    return texts;
+  };
+  // The grid's first row is its fixed row: the header.
+  auto header = [&] { return model.headerData(0, Qt::Horizontal, Qt::DisplayRole).toString(); };
+  ASSERT_EQ(SetProgramLanguage(kLanguageDir, 2), 2);
+  const QStringList english = QStringList(header()) + column(0), values = column(1);
+  SetProgramLanguage(kLanguageDir, 1);
+  EXPECT_EQ(Std(QStringList(header()) + column(0)),
+            Std(QStringList({"Zeit", "Spannung", "Strom", "Ladung", "Leistung", "Ladezeit"})));
+  EXPECT_EQ(Std(GermanLeft(english)), std::vector<std::string>());
+  EXPECT_EQ(Std(english), Std(QStringList({"Time", "Voltage", "Current", "Charge", "Power", "Charge time"})));
+  EXPECT_EQ(column(1), values);
 }

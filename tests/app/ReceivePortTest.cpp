@@ -39,8 +39,10 @@ struct FakeSerial : ISerialPortNG {
 
 struct FakeHid : IHidPortNG {
   bool active = false, canOpen = true;
+  TRxErrorMsg openError;
   bool Active() const override { return active; }
   void SetActive(bool on) override { active = on && canOpen; }
+  TRxErrorMsg LastError() const override { return openError; }
 };
 
 struct Hooks : IReceiveHooks {
@@ -239,8 +241,13 @@ TEST_F(ReceiveFixture, UsbHidPathLeavesPortStatusVorherAndRefusesAFailedOpen) {
   dev->PortKind = pkUsbHid;
   QXState().PortStatusVorher = 7;
   hid.canOpen = false;
+  hid.openError = {0, "Failed to open a device: Permission denied", "16C0:05DF/SN:0815", TPortFault::NoPermission};
   rx->PortOffenMitAufzeichnungClick(false);
   EXPECT_EQ(QXState().PortStatus, 0);  // not shown as open and recording
+  // The message names the device and why it could not be opened.
+  ASSERT_EQ(host.shown.size(), 1u);
+  EXPECT_NE(host.shown[0].text.find("16C0:05DF/SN:0815"), std::string::npos) << host.shown[0].text;
+  EXPECT_NE(host.shown[0].text.find("udev-Regel"), std::string::npos) << host.shown[0].text;
   hid.canOpen = true;
   rx->PortOffenMitAufzeichnungClick(false);
   EXPECT_EQ(QXState().PortStatus, 2);
