@@ -548,6 +548,234 @@ Please make the selection.</translation>
         <source>TSC Ladung 2</source>
         <translation>TSC charge 2</translation>
     </message>
+    <message>
+        <source>Akku</source>
+        <translation>Battery</translation>
+    </message>
+    <message>
+        <source>Akku Temperatur</source>
+        <translation>Battery temperature</translation>
+    </message>
+    <message>
+        <source>Akku Widerstand</source>
+        <translation>Battery resistance</translation>
+    </message>
+    <message>
+        <source>Akku erkannt</source>
+        <translation>Battery detected</translation>
+    </message>
+    <message>
+        <source>Akku getrennt</source>
+        <translation>Battery disconnected</translation>
+    </message>
+    <message>
+        <source>Akkutyp</source>
+        <translation>Battery type</translation>
+    </message>
+    <message>
+        <source>Balanced</source>
+        <translation>Balanced</translation>
+    </message>
+    <message>
+        <source>Batterie Spannung</source>
+        <translation>Battery voltage</translation>
+    </message>
+    <message>
+        <source>Batterie Typ</source>
+        <translation>Battery type</translation>
+    </message>
+    <message>
+        <source>Bleiakku laden</source>
+        <translation>Charge lead battery</translation>
+    </message>
+    <message>
+        <source>DEAD Short</source>
+        <translation>DEAD Short</translation>
+    </message>
+    <message>
+        <source>Ende Entladen</source>
+        <translation>Discharge finished</translation>
+    </message>
+    <message>
+        <source>Entladen</source>
+        <translation>Discharge</translation>
+    </message>
+    <message>
+        <source>Entladen - Linear</source>
+        <translation>Discharge - Linear</translation>
+    </message>
+    <message>
+        <source>Entladung</source>
+        <translation>Discharge</translation>
+    </message>
+    <message>
+        <source>Formieren</source>
+        <translation>Forming</translation>
+    </message>
+    <message>
+        <source>GesamtSpannung</source>
+        <translation>Total voltage</translation>
+    </message>
+    <message>
+        <source>Gesetzter Strom</source>
+        <translation>Set current</translation>
+    </message>
+    <message>
+        <source>Idle</source>
+        <translation>Idle</translation>
+    </message>
+    <message>
+        <source>Konstantspannungsphase</source>
+        <translation>Constant-voltage phase</translation>
+    </message>
+    <message>
+        <source>LAST DATA</source>
+        <translation>LAST DATA</translation>
+    </message>
+    <message>
+        <source>Lade Spannung</source>
+        <translation>Charge voltage</translation>
+    </message>
+    <message>
+        <source>Ladeende</source>
+        <translation>Charge finished</translation>
+    </message>
+    <message>
+        <source>Lademodus</source>
+        <translation>Charge mode</translation>
+    </message>
+    <message>
+        <source>Laden</source>
+        <translation>Charge</translation>
+    </message>
+    <message>
+        <source>Laden - 4-Step</source>
+        <translation>Charge - 4-Step</translation>
+    </message>
+    <message>
+        <source>Laden - Auto</source>
+        <translation>Charge - Auto</translation>
+    </message>
+    <message>
+        <source>Laden - CC-CV</source>
+        <translation>Charge - CC-CV</translation>
+    </message>
+    <message>
+        <source>Laden - Impulse</source>
+        <translation>Charge - Pulse</translation>
+    </message>
+    <message>
+        <source>Laden - Linear</source>
+        <translation>Charge - Linear</translation>
+    </message>
+    <message>
+        <source>Laden - Reflex</source>
+        <translation>Charge - Reflex</translation>
+    </message>
+    <message>
+        <source>Last Spannung</source>
+        <translation>Voltage under load</translation>
+    </message>
+    <message>
+        <source>Leerlauf Spannung</source>
+        <translation>Open-circuit voltage</translation>
+    </message>
+    <message>
+        <source>Leerlaufspannung</source>
+        <translation>Open-circuit voltage</translation>
+    </message>
+    <message>
+        <source>Linear Discharge</source>
+        <translation>Linear Discharge</translation>
+    </message>
+    <message>
+        <source>Lithium</source>
+        <translation>Lithium</translation>
+    </message>
+    <message>
+        <source>Lithium Balanzieren</source>
+        <translation>Lithium balancing</translation>
+    </message>
+    <message>
+        <source>Lithium langsame Ladung</source>
+        <translation>Lithium slow charge</translation>
+    </message>
+    <message>
+        <source>Lithium normale Ladung, 1C</source>
+        <translation>Lithium normal charge, 1C</translation>
+    </message>
+    <message>
+        <source>Mode</source>
+        <translation>Mode</translation>
+    </message>
+    <message>
+        <source>Nennkapzität</source>
+        <translation>Nominal capacity</translation>
+    </message>
+    <message>
+        <source>NiCd-NiMH Ladung</source>
+        <translation>NiCd-NiMH charge</translation>
+    </message>
+    <message>
+        <source>NiCd-NiMH Trickle Charge</source>
+        <translation>NiCd-NiMH trickle charge</translation>
+    </message>
+    <message>
+        <source>NiXx-Modus</source>
+        <translation>NiXx mode</translation>
+    </message>
+    <message>
+        <source>Normalladen</source>
+        <translation>Normal charge</translation>
+    </message>
+    <message>
+        <source>Pb Ladung</source>
+        <translation>Pb charge</translation>
+    </message>
+    <message>
+        <source>Pb Ladung Konstantspannung</source>
+        <translation>Pb charge constant voltage</translation>
+    </message>
+    <message>
+        <source>Peakspannung</source>
+        <translation>Peak voltage</translation>
+    </message>
+    <message>
+        <source>Pulse Discharge</source>
+        <translation>Pulse Discharge</translation>
+    </message>
+    <message>
+        <source>Reflexladen</source>
+        <translation>Reflex charge</translation>
+    </message>
+    <message>
+        <source>Unbekannter Akkutyp</source>
+        <translation>Unknown battery type</translation>
+    </message>
+    <message>
+        <source>Unbekannter Vorgang</source>
+        <translation>Unknown process</translation>
+    </message>
+    <message>
+        <source>Warten auf Ladebeginn bei Zyklus</source>
+        <translation>Waiting for charge start in cycle</translation>
+    </message>
+    <message>
+        <source>Zellenzahl</source>
+        <translation>Cell count</translation>
+    </message>
+    <message>
+        <source>Zero-Volt</source>
+        <translation>Zero-Volt</translation>
+    </message>
+    <message>
+        <source>delta Peak-Automatikladen</source>
+        <translation>Delta-peak automatic charge</translation>
+    </message>
+    <message>
+        <source>interne Temperatur</source>
+        <translation>Internal temperature</translation>
+    </message>
 </context>
 <context>
     <name>TForm1</name>
