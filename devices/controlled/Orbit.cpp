@@ -164,14 +164,10 @@ void TQXOrbit::KonvertierenGeratedaten(bool updateLive, bool replay, const Bytes
 TQXOrbitPL::TQXOrbitPL() { LogCreate("TQXOrbitPL"); }
 
 TQXOrbitTelegram TQXOrbitPL::Decode(const Bytes& telegram) {
-  const TQXFieldReader f(telegram);
-  TQXOrbitTelegram t;
-  t.Mode = f.Char(1);
-  t.Seconds = Number(f, 3, 5);
-  t.Voltage = Number(f, 9, 5) / 1000.0;
+  TQXOrbitTelegram t = TQXOrbit::Decode(telegram);
   // 20 characters (28 as a stored record): the current one character earlier.
-  const bool shortForm = telegram.size() == 20 || telegram.size() == 20 + kRecordTrailerSize;
-  t.Current = Number(f, shortForm ? 15 : 16, 4) / 1000.0;
+  if (telegram.size() == 20 || telegram.size() == 20 + kRecordTrailerSize)
+    t.Current = Number(TQXFieldReader(telegram), 15, 4) / 1000.0;
   return t;
 }
 
