@@ -273,40 +273,6 @@ Not every curve will get new settings. </translation>
     </message>
 </context>
 <context>
-    <name>StartupLogic</name>
-    <message>
-        <source>Soll die SmartInspect Console gestartet werden?</source>
-        <translation>Start the SmartInspect Console?</translation>
-    </message>
-    <message>
-        <source>Die Datei wurde umbenannt in : </source>
-        <translation>The file was renamed to: </translation>
-    </message>
-</context>
-<context>
-    <name>TDevicePortLogic</name>
-    <message>
-        <source>Es ist mindestens eins der folgenden Probleme aufgetreten:<byte value="xd"/>
-<byte value="xd"/>
-- Kein COM-Port ausgewählt<byte value="xd"/>
-- Der COM-Port ist nicht mehr verfügbar<byte value="xd"/>
-- Kein Gerät ausgewählt<byte value="xd"/>
-<byte value="xd"/>
-Bitte eine entsprechende Auswahl treffen.</source>
-        <translation>At least one of the following problems occurred:<byte value="xd"/>
-<byte value="xd"/>
-- No COM port selected<byte value="xd"/>
-- The COM port is no longer available<byte value="xd"/>
-- No device selected<byte value="xd"/>
-<byte value="xd"/>
-Please make the selection.</translation>
-    </message>
-    <message>
-        <source>Info: Gerät / Com-Port wählen</source>
-        <translation>Info: select device / COM port</translation>
-    </message>
-</context>
-<context>
     <name>LiveDaten</name>
     <message>
         <source>Not operation</source>
@@ -547,6 +513,40 @@ Please make the selection.</translation>
     <message>
         <source>TSC Ladung 2</source>
         <translation>TSC charge 2</translation>
+    </message>
+</context>
+<context>
+    <name>StartupLogic</name>
+    <message>
+        <source>Soll die SmartInspect Console gestartet werden?</source>
+        <translation>Start the SmartInspect Console?</translation>
+    </message>
+    <message>
+        <source>Die Datei wurde umbenannt in : </source>
+        <translation>The file was renamed to: </translation>
+    </message>
+</context>
+<context>
+    <name>TDevicePortLogic</name>
+    <message>
+        <source>Es ist mindestens eins der folgenden Probleme aufgetreten:<byte value="xd"/>
+<byte value="xd"/>
+- Kein COM-Port ausgewählt<byte value="xd"/>
+- Der COM-Port ist nicht mehr verfügbar<byte value="xd"/>
+- Kein Gerät ausgewählt<byte value="xd"/>
+<byte value="xd"/>
+Bitte eine entsprechende Auswahl treffen.</source>
+        <translation>At least one of the following problems occurred:<byte value="xd"/>
+<byte value="xd"/>
+- No COM port selected<byte value="xd"/>
+- The COM port is no longer available<byte value="xd"/>
+- No device selected<byte value="xd"/>
+<byte value="xd"/>
+Please make the selection.</translation>
+    </message>
+    <message>
+        <source>Info: Gerät / Com-Port wählen</source>
+        <translation>Info: select device / COM port</translation>
     </message>
 </context>
 <context>
@@ -1445,6 +1445,162 @@ Select a different port and try again.</translation>
     </message>
 </context>
 <context>
+    <name>TObjektAuswaehlen</name>
+    <message>
+        <source>Bitte ein Objekt auswählen</source>
+        <translation>Please choose an object</translation>
+    </message>
+    <message>
+        <source> Verfügbare Objekte </source>
+        <translation> Available objects </translation>
+    </message>
+    <message>
+        <source>kein Objekt verwenden</source>
+        <translation>use no object</translation>
+    </message>
+    <message>
+        <source>gewähltes Objekt verwenden</source>
+        <translation>use the chosen object</translation>
+    </message>
+    <message>
+        <source>neues Objekt anlegen</source>
+        <translation>create a new object</translation>
+    </message>
+    <message>
+        <source>Bitte ein Objekt wählen!</source>
+        <translation>Please choose an object!</translation>
+    </message>
+</context>
+<context>
+    <name>TObjektWizardForm</name>
+    <message>
+        <source>Objektassistent</source>
+        <translation>Object assistant</translation>
+    </message>
+    <message>
+        <source>Willkommen</source>
+        <translation>Welcome</translation>
+    </message>
+    <message>
+        <source>Dieser Assistent legt ein neues Objekt an: einen Akku, einen Motor oder ein Modell.
+Das Objekt erhält ein eigenes Verzeichnis für seine Aufzeichnungen und Dokumente.</source>
+        <translation>This assistant creates a new object: a battery, a motor or a model.
+The object gets a folder of its own for its recordings and documents.</translation>
+    </message>
+    <message>
+        <source>Objekttyp</source>
+        <translation>Object type</translation>
+    </message>
+    <message>
+        <source>Objektname</source>
+        <translation>Object name</translation>
+    </message>
+    <message>
+        <source>Objektpfad</source>
+        <translation>Object path</translation>
+    </message>
+    <message>
+        <source>Pfad wählen</source>
+        <translation>Choose path</translation>
+    </message>
+    <message>
+        <source>Angaben zum Akku</source>
+        <translation>Battery details</translation>
+    </message>
+    <message>
+        <source>Bezeichnung</source>
+        <translation>Designation</translation>
+    </message>
+    <message>
+        <source>Akkutyp</source>
+        <translation>Battery type</translation>
+    </message>
+    <message>
+        <source>Zellenzahl</source>
+        <translation>Cell count</translation>
+    </message>
+    <message>
+        <source>Kapazität (mAh)</source>
+        <translation>Capacity (mAh)</translation>
+    </message>
+    <message>
+        <source>Kaufdatum</source>
+        <translation>Purchase date</translation>
+    </message>
+    <message>
+        <source>Angaben zum Motor</source>
+        <translation>Motor details</translation>
+    </message>
+    <message>
+        <source>Motortyp</source>
+        <translation>Motor type</translation>
+    </message>
+    <message>
+        <source>Datenlogger</source>
+        <translation>Data logger</translation>
+    </message>
+    <message>
+        <source>Betriebsspannung</source>
+        <translation>Operating voltage</translation>
+    </message>
+    <message>
+        <source>Angaben zum Modell</source>
+        <translation>Model details</translation>
+    </message>
+    <message>
+        <source>&lt; Zurück</source>
+        <translation>&lt; Back</translation>
+    </message>
+    <message>
+        <source>Abbrechen</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>Fertig stellen</source>
+        <translation>Finish</translation>
+    </message>
+    <message>
+        <source>Weiter &gt;</source>
+        <translation>Next &gt;</translation>
+    </message>
+    <message>
+        <source>Objektassistent Fehler</source>
+        <translation>Object assistant error</translation>
+    </message>
+    <message>
+        <source>Wählen Sie bitte einen Objekttyp aus.</source>
+        <translation>Please choose an object type.</translation>
+    </message>
+    <message>
+        <source>Wählen Sie bitte einen Objektnamen aus.</source>
+        <translation>Please choose an object name.</translation>
+    </message>
+    <message>
+        <source>Wählen Sie bitte einen Objektpfad aus.</source>
+        <translation>Please choose an object path.</translation>
+    </message>
+    <message>
+        <source>Das Objekt &quot;%1&quot; existiert schon.</source>
+        <translation>The object &quot;%1&quot; exists already.</translation>
+    </message>
+    <message>
+        <source>Bitte den Namen des Objekts ändern!</source>
+        <translation>Please change the object's name!</translation>
+    </message>
+    <message>
+        <source>Bitte erst einen Namen angeben.</source>
+        <translation>Please enter a name first.</translation>
+    </message>
+    <message>
+        <source>Hinweis: Nicht genügend Angaben</source>
+        <translation>Note: not enough information</translation>
+    </message>
+    <message>
+        <source>Verzeichnis auswählen</source>
+        <translation>Choose folder</translation>
+    </message>
+</context>
+<context>
     <name>TQXApp</name>
     <message>
         <source>Tabelle hat keinen Inhalt!</source>
@@ -1614,6 +1770,412 @@ Select a different port and try again.</translation>
     </message>
 </context>
 <context>
+    <name>TQXObjekte</name>
+    <message>
+        <source>Alle (*.qxr; *.bak; *.pdf; *.doc; *.rtf; *.txt; *.xls; *.csv;*.jpg; *.bmp; *.png; *.gif; *.exe; *.bat)|*.qxr;*.QXR;*.bak;*.BAK;*.pdf;*.PDF;*.doc;*.DOC;*.rtf;*.RTF;*.txt;*.TXT;*.xls;*.XLS;*.csv;*.CSV;*.jpg;*.JPG;*.bmp;*.BMP;*.png;*.PNG;*.gif;*.GIF;*.exe;*.EXE;*.bat;*.BAT|Quorvix Datei (*.qxr)|*.qxr;*.QXR|Quorvix Backupdatei (*.bak)|*.bak;*.BAK|PDF Dokument (*.pdf)|*.pdf;*.PDF|Word Dokument (*.doc)|*.doc;*.DOC|RichText Datei (*.rtf)|*.rtf;*.RTF|Text Datei (*.txt)|*.txt;*.TXT|Excel Mappe (*.xls)|*.xls;*.XLS|Character Separated Values Datei (*.csv)|*.csv;*.CSV|JPG Grafik (*.jpg)|*.jpg;*.JPG|BMP Grafik (*.bmp)|*.bmp;*.BMP|PNG Grafik (*.png)|*.png;*.PNG|GIF Grafik (*.gif)|*.gif;*.GIF|EXE Datei (*.exe)|*.exe;*.EXE|BAT Script (*.bat)|*.bat;*.BAT</source>
+        <translation>All (*.qxr; *.bak; *.pdf; *.doc; *.rtf; *.txt; *.xls; *.csv;*.jpg; *.bmp; *.png; *.gif; *.exe; *.bat)|*.qxr;*.QXR;*.bak;*.BAK;*.pdf;*.PDF;*.doc;*.DOC;*.rtf;*.RTF;*.txt;*.TXT;*.xls;*.XLS;*.csv;*.CSV;*.jpg;*.JPG;*.bmp;*.BMP;*.png;*.PNG;*.gif;*.GIF;*.exe;*.EXE;*.bat;*.BAT|Quorvix file (*.qxr)|*.qxr;*.QXR|Quorvix backup file (*.bak)|*.bak;*.BAK|PDF document (*.pdf)|*.pdf;*.PDF|Word document (*.doc)|*.doc;*.DOC|Rich text file (*.rtf)|*.rtf;*.RTF|Text file (*.txt)|*.txt;*.TXT|Excel workbook (*.xls)|*.xls;*.XLS|Character separated values file (*.csv)|*.csv;*.CSV|JPG picture (*.jpg)|*.jpg;*.JPG|BMP picture (*.bmp)|*.bmp;*.BMP|PNG picture (*.png)|*.png;*.PNG|GIF picture (*.gif)|*.gif;*.GIF|EXE file (*.exe)|*.exe;*.EXE|BAT script (*.bat)|*.bat;*.BAT</translation>
+    </message>
+    <message>
+        <source>Alle (*.jpg; *.jpeg; *.bmp; *.emf; *.wmf)|*.jpg;*.JPG;*.jpeg;*.JPEG;*.bmp;*.BMP;*.emf;*.EMF;*.wmf;*.WMF|JPEG-Grafikdatei (*.jpg)|*.jpg;*.JPG|JPEG-Grafikdatei (*.jpeg)|*.jpeg;*.JPEG|Bitmaps (*.bmp)|*.bmp;*.BMP|Erweiterte Metadatei (*.emf)|*.emf;*.EMF|Metadateien (*.wmf)|*.wmf;*.WMF</source>
+        <translation>All (*.jpg; *.jpeg; *.bmp; *.emf; *.wmf)|*.jpg;*.JPG;*.jpeg;*.JPEG;*.bmp;*.BMP;*.emf;*.EMF;*.wmf;*.WMF|JPEG picture file (*.jpg)|*.jpg;*.JPG|JPEG picture file (*.jpeg)|*.jpeg;*.JPEG|Bitmaps (*.bmp)|*.bmp;*.BMP|Enhanced metafile (*.emf)|*.emf;*.EMF|Metafiles (*.wmf)|*.wmf;*.WMF</translation>
+    </message>
+    <message>
+        <source>Objekttyp:</source>
+        <translation>Object type:</translation>
+    </message>
+    <message>
+        <source>Objektnummer:</source>
+        <translation>Object number:</translation>
+    </message>
+    <message>
+        <source>Objektname:</source>
+        <translation>Object name:</translation>
+    </message>
+    <message>
+        <source>Objektpfad:</source>
+        <translation>Object path:</translation>
+    </message>
+    <message>
+        <source>Notizen:</source>
+        <translation>Notes:</translation>
+    </message>
+    <message>
+        <source>Bezeichnung</source>
+        <translation>Designation</translation>
+    </message>
+    <message>
+        <source>Akkutyp</source>
+        <translation>Battery type</translation>
+    </message>
+    <message>
+        <source>Zellenzahl</source>
+        <translation>Cell count</translation>
+    </message>
+    <message>
+        <source>Nennkapazität</source>
+        <translation>Rated capacity</translation>
+    </message>
+    <message>
+        <source>Anzahl Ladungen</source>
+        <translation>Number of charges</translation>
+    </message>
+    <message>
+        <source>max. Ladestrom</source>
+        <translation>max. charge current</translation>
+    </message>
+    <message>
+        <source>max. Entladestrom</source>
+        <translation>max. discharge current</translation>
+    </message>
+    <message>
+        <source>Kaufdatum</source>
+        <translation>Purchase date</translation>
+    </message>
+    <message>
+        <source>letzte Ladung</source>
+        <translation>last charge</translation>
+    </message>
+    <message>
+        <source>Motortyp</source>
+        <translation>Motor type</translation>
+    </message>
+    <message>
+        <source>Datenlogger</source>
+        <translation>Data logger</translation>
+    </message>
+    <message>
+        <source>Betriebsspannung</source>
+        <translation>Operating voltage</translation>
+    </message>
+    <message>
+        <source>Drehzahl / Volt</source>
+        <translation>Speed / volt</translation>
+    </message>
+    <message>
+        <source>Dauerstrom</source>
+        <translation>Continuous current</translation>
+    </message>
+    <message>
+        <source>max. Strom</source>
+        <translation>max. current</translation>
+    </message>
+    <message>
+        <source>Wirkungsgrad</source>
+        <translation>Efficiency</translation>
+    </message>
+    <message>
+        <source>Innenwiderstand</source>
+        <translation>Internal resistance</translation>
+    </message>
+    <message>
+        <source>Anzahl Flüge</source>
+        <translation>Number of flights</translation>
+    </message>
+    <message>
+        <source> Dateiverwaltung       (Bitte rechte Maustaste benutzen!) </source>
+        <translation> File management       (please use the right mouse button!) </translation>
+    </message>
+    <message>
+        <source>Dateiname</source>
+        <translation>File name</translation>
+    </message>
+    <message>
+        <source>Größe</source>
+        <translation>Size</translation>
+    </message>
+    <message>
+        <source>Datum</source>
+        <translation>Date</translation>
+    </message>
+    <message>
+        <source>Uhrzeit</source>
+        <translation>Time</translation>
+    </message>
+    <message>
+        <source>Neu</source>
+        <translation>New</translation>
+    </message>
+    <message>
+        <source>Laden...</source>
+        <translation>Open...</translation>
+    </message>
+    <message>
+        <source>Liste anzeigen...</source>
+        <translation>Show list...</translation>
+    </message>
+    <message>
+        <source>Speichern</source>
+        <translation>Save</translation>
+    </message>
+    <message>
+        <source>Schliessen</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>Umbenennen</source>
+        <translation>Rename</translation>
+    </message>
+    <message>
+        <source>Löschen</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>Drucken</source>
+        <translation>Print</translation>
+    </message>
+    <message>
+        <source>Objektinformationen</source>
+        <translation>Object information</translation>
+    </message>
+    <message>
+        <source>Objekt Dateiverwaltung</source>
+        <translation>Object file management</translation>
+    </message>
+    <message>
+        <source>Datei hinzufügen</source>
+        <translation>Add file</translation>
+    </message>
+    <message>
+        <source>Datei entfernen</source>
+        <translation>Remove file</translation>
+    </message>
+    <message>
+        <source>Bild hinzufügen</source>
+        <translation>Add picture</translation>
+    </message>
+    <message>
+        <source>Bild entfernen</source>
+        <translation>Remove picture</translation>
+    </message>
+    <message>
+        <source>Datei öffnen</source>
+        <translation>Open file</translation>
+    </message>
+    <message>
+        <source>Dateiinformationen</source>
+        <translation>File information</translation>
+    </message>
+    <message>
+        <source>nur Quorvix Dateien anzeigen</source>
+        <translation>show Quorvix files only</translation>
+    </message>
+    <message>
+        <source>verschieben</source>
+        <translation>move</translation>
+    </message>
+    <message>
+        <source>kopieren</source>
+        <translation>copy</translation>
+    </message>
+    <message>
+        <source>löschen</source>
+        <translation>delete</translation>
+    </message>
+    <message>
+        <source>umbenennen (*.old)</source>
+        <translation>rename (*.old)</translation>
+    </message>
+    <message>
+        <source>verschieben nach ...</source>
+        <translation>move to ...</translation>
+    </message>
+    <message>
+        <source>Objekt</source>
+        <translation>Object</translation>
+    </message>
+    <message>
+        <source>Historie</source>
+        <translation>History</translation>
+    </message>
+    <message>
+        <source>Objekt Tools</source>
+        <translation>Object tools</translation>
+    </message>
+    <message>
+        <source> bei Hinzufügen die Datei </source>
+        <translation> on adding, the file </translation>
+    </message>
+    <message>
+        <source> bei Entfernen die Datei </source>
+        <translation> on removing, the file </translation>
+    </message>
+    <message>
+        <source>Das Objekt &quot;%1&quot; konnte nicht gespeichert werden!</source>
+        <translation>The object &quot;%1&quot; could not be saved!</translation>
+    </message>
+    <message>
+        <source>Das Verzeichnis &quot;%1&quot; konnte nicht angelegt werden!</source>
+        <translation>The folder &quot;%1&quot; could not be created!</translation>
+    </message>
+    <message>
+        <source>Verzeichnis auswählen</source>
+        <translation>Choose folder</translation>
+    </message>
+    <message>
+        <source>Die Datei &quot;~Objekt.qxo&quot; und/oder &quot;~Objekt.rtf&quot; konnte nicht gefunden werden!</source>
+        <translation>The file &quot;~Objekt.qxo&quot; and/or &quot;~Objekt.rtf&quot; could not be found!</translation>
+    </message>
+    <message>
+        <source>Wahrscheinlich ist &quot;%1&quot; kein gültiges Quorvix Objekt.</source>
+        <translation>Probably &quot;%1&quot; is no valid Quorvix object.</translation>
+    </message>
+    <message>
+        <source>Die Objektdatei in &quot;%1&quot; ist beschädigt oder zu groß und wurde nicht geladen.</source>
+        <translation>The object file in &quot;%1&quot; is damaged or too large and was not loaded.</translation>
+    </message>
+    <message>
+        <source>Der Objektpfad passt nicht überein : </source>
+        <translation>The object path does not match : </translation>
+    </message>
+    <message>
+        <source>Pfad gewählt : </source>
+        <translation>Path chosen : </translation>
+    </message>
+    <message>
+        <source>Pfad aus INI : </source>
+        <translation>Path from INI : </translation>
+    </message>
+    <message>
+        <source>Soll der Pfad korrigiert werden?</source>
+        <translation>Correct the path?</translation>
+    </message>
+    <message>
+        <source>Das Bild &quot;%1&quot; konnte nicht gefunden werden!</source>
+        <translation>The picture &quot;%1&quot; could not be found!</translation>
+    </message>
+    <message>
+        <source>Die Datei &quot;~Objekt.rtf&quot; und/oder &quot;~Objekt.qxo&quot; konnte nicht gefunden werden!</source>
+        <translation>The file &quot;~Objekt.rtf&quot; and/or &quot;~Objekt.qxo&quot; could not be found!</translation>
+    </message>
+    <message>
+        <source>Soll das aktuelle Objekt vor dem Schließen gespeichert werden?</source>
+        <translation>Save the current object before closing it?</translation>
+    </message>
+    <message>
+        <source>aktuelles Objekt speichern</source>
+        <translation>save the current object</translation>
+    </message>
+    <message>
+        <source>Neuen Objektnamen eingeben</source>
+        <translation>Enter the new object name</translation>
+    </message>
+    <message>
+        <source>Unzulässige Zeichen / \ : * ? &quot; &lt; &gt; |</source>
+        <translation>Characters not allowed / \ : * ? &quot; &lt; &gt; |</translation>
+    </message>
+    <message>
+        <source>Die Zeichen &lt;&lt;&lt;    / \ : * ? &quot; &lt; &gt; |    &gt;&gt;&gt; sind nicht zulässig!</source>
+        <translation>The characters &lt;&lt;&lt;    / \ : * ? &quot; &lt; &gt; |    &gt;&gt;&gt; are not allowed!</translation>
+    </message>
+    <message>
+        <source>Das Umbenennen wird abgebrochen. Bitte den Vorgang wiederholen.</source>
+        <translation>Renaming is cancelled. Please try again.</translation>
+    </message>
+    <message>
+        <source>Das Verzeichnis &quot;%1&quot; konnte nicht umbenannt werden!</source>
+        <translation>The folder &quot;%1&quot; could not be renamed!</translation>
+    </message>
+    <message>
+        <source>Evtl. ist &quot;%1&quot; schon vorhanden.</source>
+        <translation>&quot;%1&quot; may exist already.</translation>
+    </message>
+    <message>
+        <source>Das Objekt &quot;%1&quot; wird endgültig gelöscht.</source>
+        <translation>The object &quot;%1&quot; will be deleted permanently.</translation>
+    </message>
+    <message>
+        <source>Alle Informationen im Verzeichnis &quot;%1&quot; gehen verloren.</source>
+        <translation>All information in the folder &quot;%1&quot; will be lost.</translation>
+    </message>
+    <message>
+        <source>Bitte mit OK bestätigen oder Vorgang abbrechen.</source>
+        <translation>Please confirm with OK or cancel.</translation>
+    </message>
+    <message>
+        <source>ACHTUNG: Objekt löschen</source>
+        <translation>ATTENTION: delete object</translation>
+    </message>
+    <message>
+        <source>Das Verzeichnis &quot;%1&quot; wurde nicht gelöscht: es ist kein Objektverzeichnis oder enthält das Benutzerverzeichnis.</source>
+        <translation>The folder &quot;%1&quot; was not deleted: it is no object folder or it contains the user folder.</translation>
+    </message>
+    <message>
+        <source>Datei &quot;%1&quot; konnte nicht verschoben werden!</source>
+        <translation>File &quot;%1&quot; could not be moved!</translation>
+    </message>
+    <message>
+        <source>Datei &quot;%1&quot; konnte nicht kopiert werden!</source>
+        <translation>File &quot;%1&quot; could not be copied!</translation>
+    </message>
+    <message>
+        <source>Datei &quot;%1&quot; ist evtl. schon vorhanden.</source>
+        <translation>File &quot;%1&quot; may exist already.</translation>
+    </message>
+    <message>
+        <source>Die Datei &quot;%1&quot; wird endgültig gelöscht. </source>
+        <translation>The file &quot;%1&quot; will be deleted permanently. </translation>
+    </message>
+    <message>
+        <source>ACHTUNG: Datei löschen</source>
+        <translation>ATTENTION: delete file</translation>
+    </message>
+    <message>
+        <source>Datei &quot;%1&quot; konnte nicht gelöscht werden!</source>
+        <translation>File &quot;%1&quot; could not be deleted!</translation>
+    </message>
+    <message>
+        <source>Datei &quot;%1&quot; konnte nicht umbenannt werden!</source>
+        <translation>File &quot;%1&quot; could not be renamed!</translation>
+    </message>
+    <message>
+        <source>Die Datei &quot;%1&quot; ist ein Programm oder Skript. Quorvix öffnet solche Dateien nicht, damit sie nicht ungewollt ausgeführt werden.</source>
+        <translation>The file &quot;%1&quot; is a program or script. Quorvix does not open such files so that they are not run unintentionally.</translation>
+    </message>
+    <message>
+        <source>Die Datei konnte nicht geöffnet werden. Vermutlich ist keine</source>
+        <translation>The file could not be opened. Probably no</translation>
+    </message>
+    <message>
+        <source>passende Software für die Anzeige von Dateien mit der Endung</source>
+        <translation>suitable software for showing files with the extension</translation>
+    </message>
+    <message>
+        <source> installiert. Oder es fehlt die Berechtigung.</source>
+        <translation> is installed. Or the permission is missing.</translation>
+    </message>
+    <message>
+        <source>Name: </source>
+        <translation>Name: </translation>
+    </message>
+    <message>
+        <source>Pfad: </source>
+        <translation>Path: </translation>
+    </message>
+    <message>
+        <source>Größe: </source>
+        <translation>Size: </translation>
+    </message>
+    <message>
+        <source> Bytes</source>
+        <translation> bytes</translation>
+    </message>
+    <message>
+        <source>Datum: </source>
+        <translation>Date: </translation>
+    </message>
+    <message>
+        <source>Uhrzeit: </source>
+        <translation>Time: </translation>
+    </message>
+</context>
+<context>
+    <name>TQXPowerCube</name>
+    <message>
+        <source>Es wird das U Kommando zum Lader gesendet um den internen Speicher auszulesen.</source>
+        <translation>The U command is being sent to the charger to read out its internal memory.</translation>
+    </message>
+</context>
+<context>
     <name>TQXReceiver</name>
     <message>
         <source>Bitte zum Gerät einen Port wählen !</source>
@@ -1673,13 +2235,6 @@ Select a different port and try again.</translation>
     <message>
         <source>Quorvix Datei (*.qxr)|*.qxr;*.QXR</source>
         <translation>Quorvix file (*.qxr)|*.qxr;*.QXR</translation>
-    </message>
-</context>
-<context>
-    <name>TQXPowerCube</name>
-    <message>
-        <source>Es wird das U Kommando zum Lader gesendet um den internen Speicher auszulesen.</source>
-        <translation>The U command is being sent to the charger to read out its internal memory.</translation>
     </message>
 </context>
 <context>
