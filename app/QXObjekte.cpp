@@ -230,6 +230,11 @@ void TQXObjekte::BuildFilePage(QWidget* page) {
   ObjektDateiListe->setContextMenuPolicy(Qt::NoContextMenu);
   ObjektDateiListe->viewport()->installEventFilter(this);
   connect(ObjektDateiListe->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int c) { SortByColumn(c); });
+  // the pop-up also over the header row, without changing the selection
+  ObjektDateiListe->horizontalHeader()->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(ObjektDateiListe->horizontalHeader(), &QHeaderView::customContextMenuRequested, this, [this](const QPoint& p) {
+    PopupObjekt->popup(ObjektDateiListe->horizontalHeader()->mapToGlobal(p));
+  });
   connect(ObjektDateiListe, &QTableWidget::cellDoubleClicked, this, [this] { ObjektDateiOeffnenClick(); });
   RetranslateOf(ObjektDateiListe)->Add([this] {
     ObjektDateiListe->setHorizontalHeaderLabels({tr("Dateiname"), tr("Größe"), tr("Datum"), tr("Uhrzeit")});

@@ -469,6 +469,38 @@ TEST_F(ObjekteTest, ObjectManagementSettingShowsOrHidesMenuPageAndToolbar) {
   EXPECT_FALSE(obj->MenuObjekt->menuAction()->isVisible());
 }
 
+TEST_F(ObjekteTest, SavingARecordingOffersTheChooserAndRefreshesTheFileList) {
+  form->FormActivate();
+  const std::string f = MakeObject("Flug", "[Objektinformationen]\r\nObjekt Typ=Modell\r\nObjekt Name=Flug\r\n");
+  Write(root / kObjektListe, "[Global]\r\nletzte Objekt Nummer=1\r\n[1]\r\nObjekt Typ=Modell\r\nObjekt Name=Flug\r\n"
+                             "Objekt Pfad=" + f + "\r\n");
+  GlobalSettings().ObjektVerwVerwenden = true;
+  int chooserRuns = 0;
+  obj->RunChooser = [&](TObjektAuswaehlen& c) {
+    ++chooserRuns;
+    c.Fuellen();
+    c.ListBox1->setCurrentRow(0);
+    c.ButtonObjektVerwendenClick();
+  };
+  TQXLogMemoryStream* s = ChannelStream(0);
+  ASSERT_NE(s, nullptr);
+  s->RecordEnabled = 1;
+  app->Receiver().ImportActive = true;
+  app->Receiver().DatenempfangAuswertung(
+      Bytes(static_cast<size_t>(CurrentDevice()->ClusterSize + CurrentDevice()->ClusterErweiterung), 'A'), 3);
+  app->Receiver().ImportActive = false;
+  host.fileAnswers = {f + "Flug 1.qxr"};
+  form->Datei_SpeichernAlsClick();
+  EXPECT_EQ(chooserRuns, 1);
+  EXPECT_EQ(obj->ObjektPfad(), f);
+  ASSERT_TRUE(fs::exists(f + "Flug 1.qxr"));
+  EXPECT_EQ(obj->DateiGrid().Cell(0, 1), "Flug 1.qxr");
+  // an open object: no chooser
+  host.fileAnswers = {f + "Flug 2.qxr"};
+  form->Datei_SpeichernAlsClick();
+  EXPECT_EQ(chooserRuns, 1);
+}
+
 TEST_F(ObjekteTest, CommandLineObjectOpensOnPageSix) {
   const std::string f = MakeObject("Cmd", "[Objektinformationen]\r\nObjekt Typ=Akku\r\nObjekt Name=Cmd\r\n");
   static_cast<TMainWindowHooks&>(*app).ObjektLaden_ext(f + kObjektDatei);
