@@ -448,6 +448,9 @@ TEST_F(ObjekteTest, ObjectManagementSettingShowsOrHidesMenuPageAndToolbar) {
   EXPECT_FALSE(obj->MenuObjekt->menuAction()->isVisible());
   EXPECT_FALSE(form->MainPages->isTabVisible(pgObjekt));
   EXPECT_FALSE(obj->ObjektTools->isVisibleTo(form));
+  QAction* view = form->findChild<QAction*>("Menu_Ansicht_Seite6");
+  ASSERT_NE(view, nullptr);
+  EXPECT_FALSE(view->isVisible());
   EXPECT_EQ(obj->ObjektBeiHinzufuegenCombo->currentIndex(), 0);
   EXPECT_EQ(obj->ObjektNachEntfernenCombo->currentIndex(), 2);
   EXPECT_FALSE(obj->Objekt_NurQuorvixDateienAnzeigen->isChecked());
@@ -456,6 +459,7 @@ TEST_F(ObjekteTest, ObjectManagementSettingShowsOrHidesMenuPageAndToolbar) {
   EXPECT_TRUE(obj->MenuObjekt->menuAction()->isVisible());
   EXPECT_TRUE(form->MainPages->isTabVisible(pgObjekt));
   EXPECT_TRUE(obj->ObjektTools->isVisibleTo(form));
+  EXPECT_TRUE(view->isVisible());
   EXPECT_FALSE(obj->ObjektDrucken->isEnabled());
 
   // The settings dialog's check box switches them at once.
