@@ -548,6 +548,386 @@ Please make the selection.</translation>
         <source>TSC Ladung 2</source>
         <translation>TSC charge 2</translation>
     </message>
+    <message>
+        <source>OP mode finished</source>
+        <translation>OP mode finished</translation>
+    </message>
+    <message>
+        <source>Storage mode (Charge)</source>
+        <translation>Storage mode (Charge)</translation>
+    </message>
+    <message>
+        <source>Storage mode (Discharge)</source>
+        <translation>Storage mode (Discharge)</translation>
+    </message>
+    <message>
+        <source>UNKNOWN MODE</source>
+        <translation>UNKNOWN MODE</translation>
+    </message>
+    <message>
+        <source>kein Betrieb</source>
+        <translation>no operation</translation>
+    </message>
+    <message>
+        <source>Laden</source>
+        <translation>Charging</translation>
+    </message>
+    <message>
+        <source>Entladen</source>
+        <translation>Discharging</translation>
+    </message>
+    <message>
+        <source>Pause</source>
+        <translation>Pause</translation>
+    </message>
+    <message>
+        <source>Beendet</source>
+        <translation>Finished</translation>
+    </message>
+    <message>
+        <source>Fehler</source>
+        <translation>Error</translation>
+    </message>
+    <message>
+        <source>Zelle 15</source>
+        <translation>Cell 15</translation>
+    </message>
+    <message>
+        <source>Zelle 16</source>
+        <translation>Cell 16</translation>
+    </message>
+    <message>
+        <source>Zelle 17</source>
+        <translation>Cell 17</translation>
+    </message>
+    <message>
+        <source>Zelle 18</source>
+        <translation>Cell 18</translation>
+    </message>
+    <message>
+        <source>Zelle 19</source>
+        <translation>Cell 19</translation>
+    </message>
+    <message>
+        <source>Zelle 20</source>
+        <translation>Cell 20</translation>
+    </message>
+    <message>
+        <source>Zelle 21</source>
+        <translation>Cell 21</translation>
+    </message>
+    <message>
+        <source>Zelle 22</source>
+        <translation>Cell 22</translation>
+    </message>
+    <message>
+        <source>Zelle 23</source>
+        <translation>Cell 23</translation>
+    </message>
+    <message>
+        <source>Zelle 24</source>
+        <translation>Cell 24</translation>
+    </message>
+    <message>
+        <source>Zelle 25</source>
+        <translation>Cell 25</translation>
+    </message>
+    <message>
+        <source>Zelle 26</source>
+        <translation>Cell 26</translation>
+    </message>
+    <message>
+        <source>Zelle 27</source>
+        <translation>Cell 27</translation>
+    </message>
+    <message>
+        <source>Zelle 28</source>
+        <translation>Cell 28</translation>
+    </message>
+    <message>
+        <source>Lipo Z1</source>
+        <translation>Lipo C1</translation>
+    </message>
+    <message>
+        <source>Lipo Z2</source>
+        <translation>Lipo C2</translation>
+    </message>
+    <message>
+        <source>Lipo Z3</source>
+        <translation>Lipo C3</translation>
+    </message>
+    <message>
+        <source>Lipo Z4</source>
+        <translation>Lipo C4</translation>
+    </message>
+    <message>
+        <source>Lipo Z5</source>
+        <translation>Lipo C5</translation>
+    </message>
+    <message>
+        <source>Lipo Z6</source>
+        <translation>Lipo C6</translation>
+    </message>
+    <message>
+        <source>Lipo Z7</source>
+        <translation>Lipo C7</translation>
+    </message>
+    <message>
+        <source>Lipo Z8</source>
+        <translation>Lipo C8</translation>
+    </message>
+    <message>
+        <source>Lipo Z9</source>
+        <translation>Lipo C9</translation>
+    </message>
+    <message>
+        <source>Lipo Z10</source>
+        <translation>Lipo C10</translation>
+    </message>
+    <message>
+        <source>Lipo Z11</source>
+        <translation>Lipo C11</translation>
+    </message>
+    <message>
+        <source>Lipo Z12</source>
+        <translation>Lipo C12</translation>
+    </message>
+    <message>
+        <source>Idle</source>
+        <translation>Idle</translation>
+    </message>
+    <message>
+        <source>Spannung am Akku</source>
+        <translation>Battery voltage</translation>
+    </message>
+    <message>
+        <source>harge mode</source>
+        <translation>harge mode</translation>
+    </message>
+    <message>
+        <source>Store mode</source>
+        <translation>Store mode</translation>
+    </message>
+    <message>
+        <source>Automatic charge</source>
+        <translation>Automatic charge</translation>
+    </message>
+    <message>
+        <source>Normal charge</source>
+        <translation>Normal charge</translation>
+    </message>
+    <message>
+        <source>Linear charge</source>
+        <translation>Linear charge</translation>
+    </message>
+    <message>
+        <source>Reflex charge</source>
+        <translation>Reflex charge</translation>
+    </message>
+    <message>
+        <source>CC-CV charge</source>
+        <translation>CC-CV charge</translation>
+    </message>
+    <message>
+        <source>Automatic discharge</source>
+        <translation>Automatic discharge</translation>
+    </message>
+    <message>
+        <source>Normal discharge</source>
+        <translation>Normal discharge</translation>
+    </message>
+    <message>
+        <source>Linear discharge</source>
+        <translation>Linear discharge</translation>
+    </message>
+    <message>
+        <source>delta-peak finish</source>
+        <translation>delta-peak finish</translation>
+    </message>
+    <message>
+        <source>zero delta-peak finish</source>
+        <translation>zero delta-peak finish</translation>
+    </message>
+    <message>
+        <source>cc-cv full finish</source>
+        <translation>cc-cv full finish</translation>
+    </message>
+    <message>
+        <source>cut-off discharge finish</source>
+        <translation>cut-off discharge finish</translation>
+    </message>
+    <message>
+        <source>temperature finish</source>
+        <translation>temperature finish</translation>
+    </message>
+    <message>
+        <source>max capacity finish</source>
+        <translation>max capacity finish</translation>
+    </message>
+    <message>
+        <source>flat limited finish</source>
+        <translation>flat limited finish</translation>
+    </message>
+    <message>
+        <source>time limited finish</source>
+        <translation>time limited finish</translation>
+    </message>
+    <message>
+        <source>tcs capacity finish</source>
+        <translation>tcs capacity finish</translation>
+    </message>
+    <message>
+        <source>input voltage error</source>
+        <translation>input voltage error</translation>
+    </message>
+    <message>
+        <source>no battery error</source>
+        <translation>no battery error</translation>
+    </message>
+    <message>
+        <source>reverse polarity error</source>
+        <translation>reverse polarity error</translation>
+    </message>
+    <message>
+        <source>open circuit error</source>
+        <translation>open circuit error</translation>
+    </message>
+    <message>
+        <source>Circuit error</source>
+        <translation>Circuit error</translation>
+    </message>
+    <message>
+        <source>battery voltage too low</source>
+        <translation>battery voltage too low</translation>
+    </message>
+    <message>
+        <source>battery voltage too high</source>
+        <translation>battery voltage too high</translation>
+    </message>
+    <message>
+        <source>temperature sensor error</source>
+        <translation>temperature sensor error</translation>
+    </message>
+    <message>
+        <source>battery temp too low</source>
+        <translation>battery temp too low</translation>
+    </message>
+    <message>
+        <source>battery temp too high</source>
+        <translation>battery temp too high</translation>
+    </message>
+    <message>
+        <source>internal temp sensor error</source>
+        <translation>internal temp sensor error</translation>
+    </message>
+    <message>
+        <source>i2c interface error</source>
+        <translation>i2c interface error</translation>
+    </message>
+    <message>
+        <source>balancer  voltage too high</source>
+        <translation>balancer  voltage too high</translation>
+    </message>
+    <message>
+        <source>balancer voltage too low</source>
+        <translation>balancer voltage too low</translation>
+    </message>
+    <message>
+        <source>balancer connect error</source>
+        <translation>balancer connect error</translation>
+    </message>
+    <message>
+        <source>no balancer mode error</source>
+        <translation>no balancer mode error</translation>
+    </message>
+    <message>
+        <source>(Automatic charge)</source>
+        <translation>(Automatic charge)</translation>
+    </message>
+    <message>
+        <source>(Normal charge)</source>
+        <translation>(Normal charge)</translation>
+    </message>
+    <message>
+        <source>(Linear charge)</source>
+        <translation>(Linear charge)</translation>
+    </message>
+    <message>
+        <source>(Reflex charge)</source>
+        <translation>(Reflex charge)</translation>
+    </message>
+    <message>
+        <source>(cc-cv charge)</source>
+        <translation>(cc-cv charge)</translation>
+    </message>
+    <message>
+        <source>(Automatic discharge)</source>
+        <translation>(Automatic discharge)</translation>
+    </message>
+    <message>
+        <source>(Normal discharge)</source>
+        <translation>(Normal discharge)</translation>
+    </message>
+    <message>
+        <source>(Linear discharge)</source>
+        <translation>(Linear discharge)</translation>
+    </message>
+    <message>
+        <source>id checksum error</source>
+        <translation>id checksum error</translation>
+    </message>
+    <message>
+        <source>id write error</source>
+        <translation>id write error</translation>
+    </message>
+    <message>
+        <source>id open error</source>
+        <translation>id open error</translation>
+    </message>
+    <message>
+        <source>id data range over error</source>
+        <translation>id data range over error</translation>
+    </message>
+    <message>
+        <source>equalizer voltage too high</source>
+        <translation>equalizer voltage too high</translation>
+    </message>
+    <message>
+        <source>equalizer voltage too low</source>
+        <translation>equalizer voltage too low</translation>
+    </message>
+    <message>
+        <source>equalizer connect error</source>
+        <translation>equalizer connect error</translation>
+    </message>
+    <message>
+        <source>Zeit</source>
+        <translation>Time</translation>
+    </message>
+    <message>
+        <source>GesamtSpannung</source>
+        <translation>Total voltage</translation>
+    </message>
+    <message>
+        <source>Energie</source>
+        <translation>Energy</translation>
+    </message>
+    <message>
+        <source>Zykluswert</source>
+        <translation>Cycle value</translation>
+    </message>
+    <message>
+        <source>EingangsSpannung</source>
+        <translation>Input voltage</translation>
+    </message>
+    <message>
+        <source>calibration checksum error</source>
+        <translation>calibration checksum error</translation>
+    </message>
+    <message>
+        <source>temperature sensor error (or battery temp too high)</source>
+        <translation>temperature sensor error (or battery temp too high)</translation>
+    </message>
 </context>
 <context>
     <name>TForm1</name>

@@ -4,6 +4,7 @@
 #include "ReceiveHarness.h"
 #include "ReportingTestSupport.h"
 
+#include <cstring>
 #include <string>
 
 // The logging fixture with the measuring-pause settings off before and after each test.
@@ -29,3 +30,17 @@ inline std::string GridValue(TQXReceiveHarness& rx, const std::string& label) {
     if (g.Cell(0, r) == label) return g.Cell(1, r);
   return "<none>";
 }
+
+// A telegram FF, '0' digits, CR of the given length; Put writes text at a 1-based position.
+struct HexTele {
+  Bytes t;
+  explicit HexTele(int length) : t(static_cast<size_t>(length), '0') {
+    t.front() = '\f';
+    t.back() = '\r';
+  }
+  HexTele& Put(int pos, const char* text) {
+    t.replace(static_cast<size_t>(pos - 1), std::strlen(text), text);
+    return *this;
+  }
+  operator const Bytes&() const { return t; }
+};
