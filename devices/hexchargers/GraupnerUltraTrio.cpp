@@ -198,10 +198,8 @@ void TQXGraupnerUltraTrio::KonvertierenGeratedaten(bool updateLive, bool replay,
   }
 
   if (!replay || recordIndex < 0) return;
-  double& sum = EnergieSumme[c];
-  if (recordIndex == 0) sum = 0;
-  sum += p;
-  const double row[7] = {t, o.V, o.I, o.Q, p, sum / 3600.0, r.VIn};
+  const double energy = EnergieSumme[c].Add(recordIndex, p) / 3600.0;
+  const double row[7] = {t, o.V, o.I, o.Q, p, energy, r.VIn};
   for (int k = 0; k < 7; ++k) SetRecordValue(values, k, row[k]);
   for (int z = 0; z < o.CellCount; ++z) SetRecordValue(values, 7 + z, o.Cells[static_cast<size_t>(z)]);
   ChargerPanel(live, o.V, o.I, o.Q);

@@ -5,6 +5,7 @@
 // own TQXUltraTrioVariant.
 #include "DeviceRoot.h"
 #include "HexCharger.h"
+#include "Integrators.h"
 #include "RecordView.h"
 
 #include <cstdint>
@@ -36,7 +37,7 @@ class TQXGraupnerUltraTrio : public TQXDevice {
 
   static std::string GetStatusStr(uint8_t status);
 
-  double EnergieSumme[3] = {};
+  TQXDataSetSum EnergieSumme[3];  // of the power values
   uint8_t LastStatus[3] = {};
   uint8_t LastZyklusK1 = 0;
   TQXCounterSplit Split[3];

@@ -125,17 +125,9 @@ void TQXGraupnerUltramat::KonvertierenGeratedaten(bool updateLive, bool replay, 
 
   const bool replace = Pause().Step(replay, recordIndex, r.I, kPauseThreshold, PauseSettingsFrom(GlobalSettings()));
   if (!replay || recordIndex < 0) return;
-  if (replace) {
-    r.I = LastStrom;
-    r.V = LastSpannung;
-    p = LastLeistung;
-  }
-  LastStrom = r.I;
-  LastSpannung = r.V;
-  LastLeistung = p;
-  if (recordIndex == 0) EnergieSumme = 0;
-  EnergieSumme += p;
-  const double row[7] = {t, r.V, r.I, r.Q, p, EnergieSumme / 3600.0, r.VIn};
+  Last.Carry(replace, r.V, r.I, p);
+  EnergieSumme.Add(recordIndex, p);
+  const double row[7] = {t, r.V, r.I, r.Q, p, EnergieSumme.Sum / 3600.0, r.VIn};
   for (int k = 0; k < 7; ++k) SetRecordValue(values, k, row[k]);
   for (int z = 0; z < v_.Cells; ++z) SetRecordValue(values, 7 + z, cells[static_cast<size_t>(z)]);
   ChargerPanel(live, r.V, r.I, r.Q);

@@ -5,6 +5,7 @@
 // current's unit with "-".
 #include "DeviceRoot.h"
 #include "HexCharger.h"
+#include "Integrators.h"
 #include "RecordView.h"
 
 #include <cstdint>
@@ -31,7 +32,8 @@ class TQXGraupnerUltramat : public TQXDevice {
 
   static std::string GetStatusStr(int32_t status);
 
-  double EnergieSumme = 0, LastStrom = 0, LastSpannung = 0, LastLeistung = 0;
+  TQXDataSetSum EnergieSumme;  // of the power values
+  TQXLastVIP Last;
   int32_t LastStatus = 0, LastZyklus = 0;
   TQXCounterSplit Split;
 

@@ -158,9 +158,8 @@ void TQXHyperion_Lader_6S::KonvertierenGeratedaten(bool updateLive, bool replay,
   }
 
   if (!replay || recordIndex < 0) return;
-  if (recordIndex == 0) EnergieSumme = 0;
-  EnergieSumme += p;
-  const double row[7] = {t, r.V, r.I, r.Q, p, EnergieSumme / 3600.0, r.VIn};
+  const double energy = EnergieSumme.Add(recordIndex, p) / 3600.0;
+  const double row[7] = {t, r.V, r.I, r.Q, p, energy, r.VIn};
   for (int k = 0; k < 7; ++k) SetRecordValue(values, k, row[k]);
   for (int z = 0; z < 6; ++z) SetRecordValue(values, 7 + z, r.Cells[static_cast<size_t>(z)]);
   ChargerPanel(live, r.V, r.I, r.Q);

@@ -3,6 +3,7 @@
 // channel, telegram FF, hex digits, CR in two variants (CR at 52 or 54; the second has its fields
 // two positions on). The framing writes the receive time behind the CR.
 #include "DeviceRoot.h"
+#include "Integrators.h"
 #include "RecordView.h"
 
 #include <cstdint>
@@ -25,7 +26,7 @@ class TQXHyperion_Lader_6S : public TQXDevice {
   // 0 idle, 1 charging, 2 discharging, 3 pause, 5 finished, 255 none of them.
   static uint16_t GetModus(const Bytes& telegram);
 
-  double EnergieSumme = 0;
+  TQXDataSetSum EnergieSumme;  // of the power values
   int32_t LastModus = 0;
   TQXCounterSplit Split;
 };

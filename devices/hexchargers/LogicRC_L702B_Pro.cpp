@@ -4,6 +4,7 @@
 #include "FieldReader.h"
 #include "Framing.h"
 #include "HexLive.h"
+#include "HexTexts.h"
 #include "LiveRows.h"
 #include "Log.h"
 #include "Messages.h"
@@ -80,15 +81,10 @@ TQXLogicRCL702Pro::TQXLogicRCL702Pro() { LogCreate("TQXLogicRCL702Pro"); }
 
 std::string TQXLogicRCL702Pro::GetStatusStr(uint8_t status) {
   switch (status) {
-    case 0: return QX_TRANSLATE_NOOP("LiveDaten", "Not operation");
     case 1: return QX_TRANSLATE_NOOP("LiveDaten", "harge mode");
-    case 2: return QX_TRANSLATE_NOOP("LiveDaten", "Discharge mode");
-    case 3: return QX_TRANSLATE_NOOP("LiveDaten", "Delay time (between discharge and charge)");
-    case 4: return QX_TRANSLATE_NOOP("LiveDaten", "Pause time (Charger too hot)");
-    case 5: return QX_TRANSLATE_NOOP("LiveDaten", "Current mode finished");
-    case 6: return QX_TRANSLATE_NOOP("LiveDaten", "Error mode");
+    case 7: return "";
     case 8: return QX_TRANSLATE_NOOP("LiveDaten", "Store mode");
-    default: return "";
+    default: return HexStatusText(status);
   }
 }
 
@@ -100,29 +96,17 @@ std::string TQXLogicRCL702Pro::GetOpModeStr(uint8_t status, uint8_t op) {
   static const std::vector<const char*> k2 = {QX_TRANSLATE_NOOP("LiveDaten", "Automatic discharge"),
                                               QX_TRANSLATE_NOOP("LiveDaten", "Normal discharge"),
                                               QX_TRANSLATE_NOOP("LiveDaten", "Linear discharge")};
-  static const std::vector<const char*> k5 = {
-      QX_TRANSLATE_NOOP("LiveDaten", "delta-peak finish"), QX_TRANSLATE_NOOP("LiveDaten", "zero delta-peak finish"),
-      QX_TRANSLATE_NOOP("LiveDaten", "cc-cv full finish"), QX_TRANSLATE_NOOP("LiveDaten", "cut-off discharge finish"),
-      QX_TRANSLATE_NOOP("LiveDaten", "temperature finish"), QX_TRANSLATE_NOOP("LiveDaten", "max capacity finish"),
-      QX_TRANSLATE_NOOP("LiveDaten", "flat limited finish"), QX_TRANSLATE_NOOP("LiveDaten", "time limited finish"),
-      QX_TRANSLATE_NOOP("LiveDaten", "tcs capacity finish")};
-  static const std::vector<const char*> k6 = {
-      QX_TRANSLATE_NOOP("LiveDaten", "input voltage error"), QX_TRANSLATE_NOOP("LiveDaten", "no battery error"),
-      QX_TRANSLATE_NOOP("LiveDaten", "reverse polarity error"), QX_TRANSLATE_NOOP("LiveDaten", "open circuit error"),
-      QX_TRANSLATE_NOOP("LiveDaten", "Circuit error"), QX_TRANSLATE_NOOP("LiveDaten", "battery voltage too low"),
-      QX_TRANSLATE_NOOP("LiveDaten", "battery voltage too high"),
-      QX_TRANSLATE_NOOP("LiveDaten", "temperature sensor error"), QX_TRANSLATE_NOOP("LiveDaten", "battery temp too low"),
-      QX_TRANSLATE_NOOP("LiveDaten", "battery temp too high"),
-      QX_TRANSLATE_NOOP("LiveDaten", "internal temp sensor error"), QX_TRANSLATE_NOOP("LiveDaten", "i2c interface error"),
+  static const std::vector<const char*> kBalancer = {
       QX_TRANSLATE_NOOP("LiveDaten", "balancer  voltage too high"),
       QX_TRANSLATE_NOOP("LiveDaten", "balancer voltage too low"), QX_TRANSLATE_NOOP("LiveDaten", "balancer connect error"),
       QX_TRANSLATE_NOOP("LiveDaten", "no balancer mode error")};
-  const std::vector<const char*>* list = status == 1   ? &k1
-                                         : status == 2 ? &k2
-                                         : status == 5 ? &k5
-                                         : status == 6 ? &k6
-                                                       : nullptr;
-  return list && op < list->size() ? (*list)[op] : "";
+  switch (status) {
+    case 1: return TextAt(k1, op);
+    case 2: return TextAt(k2, op);
+    case 5: return HexFinishText(op, 9);
+    case 6: return op < 12 ? HexErrorText(op) : TextAt(kBalancer, op - 12u);
+    default: return "";
+  }
 }
 
 int32_t TQXLogicRCL702Pro::DatenelementeAnzahl(int32_t channel) {
@@ -236,10 +220,8 @@ void TQXLogicRCL702Pro::KonvertierenGeratedaten(bool updateLive, bool replay, co
   }
 
   if (!replay || recordIndex < 0) return;
-  double& sum = EnergySum[c];
-  if (recordIndex == 0) sum = 0;
-  sum += p;
-  const double row[8] = {t, o.V, o.I, o.Q, p, sum / 3600.0, o.VIn, o.T};
+  const double energy = EnergySum[c].Add(recordIndex, p) / 3600.0;
+  const double row[8] = {t, o.V, o.I, o.Q, p, energy, o.VIn, o.T};
   for (int k = 0; k < 8; ++k) SetRecordValue(values, k, row[k]);
   for (int z = 0; z < 7; ++z) SetRecordValue(values, 8 + z, o.Cells[static_cast<size_t>(z)]);
   ChargerPanel(live, o.V, o.I, o.Q);

@@ -4,6 +4,7 @@
 // (output 1 first), the other's status zeroed; output k is channel k.
 #include "DeviceRoot.h"
 #include "HexCharger.h"
+#include "Integrators.h"
 #include "RecordView.h"
 
 #include <array>
@@ -32,7 +33,7 @@ class TQXLogicRCL702Pro : public TQXDevice {
   static std::string GetStatusStr(uint8_t status);
   static std::string GetOpModeStr(uint8_t status, uint8_t operation);
 
-  double EnergySum[2] = {};
+  TQXDataSetSum EnergySum[2];  // of the power values
   // Voltage, current, power, cells 1..7 of the last filled record of each channel.
   std::array<std::array<double, 10>, 2> PrevValues{};
   uint8_t LastStatus[2] = {};

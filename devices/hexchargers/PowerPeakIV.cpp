@@ -5,6 +5,7 @@
 #include "Framing.h"
 #include "GlobalUtils.h"
 #include "HexLive.h"
+#include "HexTexts.h"
 #include "LiveRows.h"
 #include "Log.h"
 #include "Messages.h"
@@ -66,18 +67,7 @@ std::string F(const char* pattern, double x) { return Format(pattern, {x}); }
 
 TQXPowerPeakIV::TQXPowerPeakIV() { LogCreate("TQXPowerPeakIV"); }
 
-std::string TQXPowerPeakIV::GetStatusStr(uint8_t status) {
-  switch (status) {
-    case 0: return QX_TRANSLATE_NOOP("LiveDaten", "Not operation");
-    case 1: return QX_TRANSLATE_NOOP("LiveDaten", "Charge mode");
-    case 2: return QX_TRANSLATE_NOOP("LiveDaten", "Discharge mode");
-    case 3: return QX_TRANSLATE_NOOP("LiveDaten", "Delay time (between discharge and charge)");
-    case 4: return QX_TRANSLATE_NOOP("LiveDaten", "Pause time (Charger too hot)");
-    case 5: return QX_TRANSLATE_NOOP("LiveDaten", "Current mode finished");
-    case 6: return QX_TRANSLATE_NOOP("LiveDaten", "Error mode");
-    default: return "";
-  }
-}
+std::string TQXPowerPeakIV::GetStatusStr(uint8_t status) { return HexStatusText(status); }
 
 std::string TQXPowerPeakIV::GetOpModeStr(uint8_t status, uint8_t op) {
   static const std::vector<const char*> k1 = {
@@ -87,30 +77,20 @@ std::string TQXPowerPeakIV::GetOpModeStr(uint8_t status, uint8_t op) {
   static const std::vector<const char*> k2 = {QX_TRANSLATE_NOOP("LiveDaten", "(Automatic discharge)"),
                                               QX_TRANSLATE_NOOP("LiveDaten", "(Normal discharge)"),
                                               QX_TRANSLATE_NOOP("LiveDaten", "(Linear discharge)")};
-  static const std::vector<const char*> k5 = {
-      QX_TRANSLATE_NOOP("LiveDaten", "delta-peak finish"), QX_TRANSLATE_NOOP("LiveDaten", "zero delta-peak finish"),
-      QX_TRANSLATE_NOOP("LiveDaten", "cc-cv full finish"), QX_TRANSLATE_NOOP("LiveDaten", "cut-off discharge finish"),
-      QX_TRANSLATE_NOOP("LiveDaten", "temperature finish"), QX_TRANSLATE_NOOP("LiveDaten", "max capacity finish"),
-      QX_TRANSLATE_NOOP("LiveDaten", "flat limited finish"), QX_TRANSLATE_NOOP("LiveDaten", "time limited finish")};
-  static const std::vector<const char*> k6 = {
-      QX_TRANSLATE_NOOP("LiveDaten", "input voltage error"), QX_TRANSLATE_NOOP("LiveDaten", "no battery error"),
-      QX_TRANSLATE_NOOP("LiveDaten", "reverse polarity error"), QX_TRANSLATE_NOOP("LiveDaten", "open circuit error"),
-      QX_TRANSLATE_NOOP("LiveDaten", "Circuit error"), QX_TRANSLATE_NOOP("LiveDaten", "battery voltage too low"),
-      QX_TRANSLATE_NOOP("LiveDaten", "battery voltage too low"),
-      QX_TRANSLATE_NOOP("LiveDaten", "temperature sensor error"), QX_TRANSLATE_NOOP("LiveDaten", "battery temp too low"),
-      QX_TRANSLATE_NOOP("LiveDaten", "battery temp too high"),
-      QX_TRANSLATE_NOOP("LiveDaten", "internal temp sensor error"), QX_TRANSLATE_NOOP("LiveDaten", "i2c interface error"),
+  static const std::vector<const char*> kId = {
       QX_TRANSLATE_NOOP("LiveDaten", "id checksum error"), QX_TRANSLATE_NOOP("LiveDaten", "id write error"),
       QX_TRANSLATE_NOOP("LiveDaten", "id open error"), QX_TRANSLATE_NOOP("LiveDaten", "id data range over error"),
       QX_TRANSLATE_NOOP("LiveDaten", "equalizer voltage too high"),
       QX_TRANSLATE_NOOP("LiveDaten", "equalizer voltage too low"),
       QX_TRANSLATE_NOOP("LiveDaten", "equalizer connect error")};
-  const std::vector<const char*>* list = status == 1   ? &k1
-                                         : status == 2 ? &k2
-                                         : status == 5 ? &k5
-                                         : status == 6 ? &k6
-                                                       : nullptr;
-  return list && op < list->size() ? (*list)[op] : "";
+  switch (status) {
+    case 1: return TextAt(k1, op);
+    case 2: return TextAt(k2, op);
+    case 5: return HexFinishText(op, 8);
+    // The device reports cause 6 with the text of cause 5.
+    case 6: return op == 6 ? HexErrorText(5) : op < 12 ? HexErrorText(op) : TextAt(kId, op - 12u);
+    default: return "";
+  }
 }
 
 int32_t TQXPowerPeakIV::DatenelementeAnzahl(int32_t channel) {
@@ -214,14 +194,6 @@ void TQXPowerPeakIV::KonvertierenGeratedaten(bool updateLive, bool replay, const
   double p[2] = {r.V[0] * r.I[0], r.V[1] * r.I[1]};
 
   const bool replace = Pause().Step(replay, recordIndex, r.I[c], kPauseThreshold, PauseSettingsFrom(GlobalSettings()));
-  if (replace) {
-    r.I[c] = PrevValues[c][1];
-    r.V[c] = PrevValues[c][0];
-  }
-  if (replay) {
-    PrevValues[c][0] = r.V[c];
-    PrevValues[c][1] = r.I[c];
-  }
   std::string mode[2], state[2];
   mode[c] = GetStatusStr(r.Status[c]);
   state[c] = GetOpModeStr(r.Status[c], r.Operation[c]);
@@ -239,7 +211,7 @@ void TQXPowerPeakIV::KonvertierenGeratedaten(bool updateLive, bool replay, const
       grid.Row(row++, QX_TRANSLATE_NOOP("LiveDaten", "GesamtSpannung"), F("%5.2f", r.V[shown]) + " V");
       grid.Row(row++, QX_TRANSLATE_NOOP("LiveDaten", "Strom"), F("%5.2f", r.I[shown]) + " A");
       grid.Row(row++, QX_TRANSLATE_NOOP("LiveDaten", "Leistung"), F("%5.2f", p[shown]) + " W");
-      grid.Row(row++, QX_TRANSLATE_NOOP("LiveDaten", "Energie"), F("%5.2f", EnergySum[shown] / 3600.0) + " Wh");
+      grid.Row(row++, QX_TRANSLATE_NOOP("LiveDaten", "Energie"), F("%5.2f", EnergySum[shown].Sum / 3600.0) + " Wh");
       grid.Row(row++, QX_TRANSLATE_NOOP("LiveDaten", "Ladung"),
                Format("%6d", {static_cast<int64_t>(r.Q[shown])}) + " mAh");
       if (shown == 0) grid.Row(row++, QX_TRANSLATE_NOOP("LiveDaten", "Zykluswert"), Format("%2d", {static_cast<int64_t>(r.Cycle)}));
@@ -253,12 +225,9 @@ void TQXPowerPeakIV::KonvertierenGeratedaten(bool updateLive, bool replay, const
   }
 
   if (!replay || recordIndex < 0) return;
-  if (replace) p[c] = PrevValues[c][2];
-  PrevValues[c][2] = p[c];
-  double& sum = EnergySum[c];
-  if (recordIndex == 0) sum = 0;
-  sum += p[c];
-  const double row[8] = {t, r.V[c], r.I[c], r.Q[c], p[c], sum / 3600.0, r.T, r.VIn};
+  PrevValues[c].Carry(replace, r.V[c], r.I[c], p[c]);
+  const double energy = EnergySum[c].Add(recordIndex, p[c]) / 3600.0;
+  const double row[8] = {t, r.V[c], r.I[c], r.Q[c], p[c], energy, r.T, r.VIn};
   for (int k = 0; k < 8; ++k) SetRecordValue(values, k, row[k]);
   if (c == 0)
     for (int z = 0; z < 12; ++z) SetRecordValue(values, 8 + z, r.Cells1[static_cast<size_t>(z)]);

@@ -6,6 +6,7 @@
 // FF on, so a counter of any length is read.
 #include "DeviceRoot.h"
 #include "HexCharger.h"
+#include "Integrators.h"
 #include "RecordView.h"
 
 #include <cstdint>
@@ -34,9 +35,8 @@ class TQXPowerPeakIV : public TQXDevice {
   static std::string GetOpModeStr(uint8_t status, uint8_t operation);
 
   TQXOwnCounter TelegrammZaehlerK1, TelegrammZaehlerK2;
-  double EnergySum[2] = {};
-  // Voltage, current, power of the last filled record of each channel.
-  double PrevValues[2][3] = {};
+  TQXDataSetSum EnergySum[2];  // of the power values
+  TQXLastVIP PrevValues[2];
   uint8_t LastStatusK1 = 0;
   int32_t LastCycleK1 = 0;
   TQXCounterSplit Split[2];

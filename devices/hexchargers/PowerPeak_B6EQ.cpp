@@ -3,6 +3,7 @@
 #include "DeviceDecisions.h"
 #include "FieldReader.h"
 #include "HexLive.h"
+#include "HexTexts.h"
 #include "LiveRows.h"
 #include "Log.h"
 #include "Messages.h"
@@ -42,8 +43,6 @@ TB6 Read(const Bytes& t) {
   return r;
 }
 
-const char* Pick(const std::vector<const char*>& list, uint8_t i) { return i < list.size() ? list[i] : ""; }
-
 std::string F(const char* pattern, double x) { return Format(pattern, {x}); }
 
 }  // namespace
@@ -51,15 +50,8 @@ std::string F(const char* pattern, double x) { return Format(pattern, {x}); }
 TQXPowerPeak_B6EQ::TQXPowerPeak_B6EQ() { LogCreate("TQXPowerPeak_B6EQ"); }
 
 std::string TQXPowerPeak_B6EQ::GetStatusStr(uint8_t mode) {
-  switch (mode) {
-    case 0: return QX_TRANSLATE_NOOP("LiveDaten", "Not operation");
-    case 1: return QX_TRANSLATE_NOOP("LiveDaten", "Charge mode");
-    case 2: return QX_TRANSLATE_NOOP("LiveDaten", "Discharge mode");
-    case 3: return QX_TRANSLATE_NOOP("LiveDaten", "Delay time (between discharge and charge)");
-    case 4: return QX_TRANSLATE_NOOP("LiveDaten", "Current mode finished");
-    case 5: return QX_TRANSLATE_NOOP("LiveDaten", "Error mode");
-    default: return "";
-  }
+  // Modes 4 and 5 are the shared statuses 5 and 6.
+  return mode <= 3 ? HexStatusText(mode) : mode <= 5 ? HexStatusText(mode + 1) : "";
 }
 
 std::string TQXPowerPeak_B6EQ::GetProgramStr(uint8_t mode, uint8_t program) {
@@ -68,15 +60,9 @@ std::string TQXPowerPeak_B6EQ::GetProgramStr(uint8_t mode, uint8_t program) {
                                               QX_TRANSLATE_NOOP("LiveDaten", "(cc-cv charge)")};
   static const std::vector<const char*> k2 = {QX_TRANSLATE_NOOP("LiveDaten", "(Automatic discharge)"),
                                               QX_TRANSLATE_NOOP("LiveDaten", "(Linear discharge)")};
-  static const std::vector<const char*> k4 = {
-      QX_TRANSLATE_NOOP("LiveDaten", "delta-peak finish"), QX_TRANSLATE_NOOP("LiveDaten", "cc-cv full finish"),
-      QX_TRANSLATE_NOOP("LiveDaten", "cut-off discharge finish"), QX_TRANSLATE_NOOP("LiveDaten", "temperature finish"),
-      QX_TRANSLATE_NOOP("LiveDaten", "max capacity finish"), QX_TRANSLATE_NOOP("LiveDaten", "time limited finish")};
-  static const std::vector<const char*> k5 = {
-      QX_TRANSLATE_NOOP("LiveDaten", "input voltage error"), QX_TRANSLATE_NOOP("LiveDaten", "no battery error"),
-      QX_TRANSLATE_NOOP("LiveDaten", "reverse polarity error"), QX_TRANSLATE_NOOP("LiveDaten", "open circuit error"),
-      QX_TRANSLATE_NOOP("LiveDaten", "Circuit error"), QX_TRANSLATE_NOOP("LiveDaten", "battery voltage too low"),
-      QX_TRANSLATE_NOOP("LiveDaten", "battery voltage too high"),
+  // Finish reasons without "zero delta-peak" and "flat limited".
+  static const uint8_t kFinish[] = {0, 2, 3, 4, 5, 7};
+  static const std::vector<const char*> kErrors = {
       QX_TRANSLATE_NOOP("LiveDaten", "calibration checksum error"),
       QX_TRANSLATE_NOOP("LiveDaten", "equalizer voltage too high"),
       QX_TRANSLATE_NOOP("LiveDaten", "equalizer voltage too low"),
@@ -85,10 +71,10 @@ std::string TQXPowerPeak_B6EQ::GetProgramStr(uint8_t mode, uint8_t program) {
       QX_TRANSLATE_NOOP("LiveDaten", "temperature sensor error (or battery temp too high)"),
       QX_TRANSLATE_NOOP("LiveDaten", "battery temp too low"), QX_TRANSLATE_NOOP("LiveDaten", "id write error")};
   switch (mode) {
-    case 1: return Pick(k1, program);
-    case 2: return Pick(k2, program);
-    case 4: return Pick(k4, program);
-    case 5: return Pick(k5, program);
+    case 1: return TextAt(k1, program);
+    case 2: return TextAt(k2, program);
+    case 4: return program < 6 ? HexFinishText(kFinish[program], 9) : "";
+    case 5: return program < 7 ? HexErrorText(program) : TextAt(kErrors, program - 7u);
     default: return "";
   }
 }
@@ -123,8 +109,8 @@ void TQXPowerPeak_B6EQ::DatensatzName(const Bytes& record, std::string& name) {
                                                       "(Linear discharge)"};
   const TB6 r = Read(record);
   name.clear();
-  if (r.Mode == 1) name = std::string("Laden ") + Pick(kCharge, r.Program);
-  if (r.Mode == 2) name = std::string("Entladen ") + Pick(kDischarge, r.Program);
+  if (r.Mode == 1) name = std::string("Laden ") + TextAt(kCharge, r.Program);
+  if (r.Mode == 2) name = std::string("Entladen ") + TextAt(kDischarge, r.Program);
   SiDevice->LogLazy(TSiLevel::Verbose, [&] { return "DatensatzName --> " + name + kTag; });
 }
 
@@ -146,7 +132,7 @@ void TQXPowerPeak_B6EQ::KonvertierenGeratedaten(bool updateLive, bool replay, co
       grid.Row(row++, QX_TRANSLATE_NOOP("LiveDaten", "Strom"), F("%5.2f", r.I) + " A");
       grid.Row(row++, QX_TRANSLATE_NOOP("LiveDaten", "Leistung"), F("%5.2f", p) + " W");
       // The stored energy value: the sum / 3600 / 1000, in kWh as the device file names it.
-      grid.Row(row++, QX_TRANSLATE_NOOP("LiveDaten", "Energie"), F("%5.2f", EnergieSumme / 3600.0 / 1000.0) + " kWh");
+      grid.Row(row++, QX_TRANSLATE_NOOP("LiveDaten", "Energie"), F("%5.2f", EnergieSumme.Sum / 3600.0 / 1000.0) + " kWh");
       grid.Row(row++, QX_TRANSLATE_NOOP("LiveDaten", "Ladung"), Format("%6d", {static_cast<int64_t>(r.Q)}) + " mAh");
       grid.Row(row++, QX_TRANSLATE_NOOP("LiveDaten", "Temperatur"), F("%3.2f", r.T) + (r.Fahrenheit ? " F" : " °C"));
       grid.Row(row++, QX_TRANSLATE_NOOP("LiveDaten", "EingangsSpannung"), F("%5.2f", r.VIn) + " V");
@@ -160,17 +146,9 @@ void TQXPowerPeak_B6EQ::KonvertierenGeratedaten(bool updateLive, bool replay, co
   const bool replace =
       LastingState<TQXB6EQState>().Pause.Step(replay, recordIndex, r.I, kPauseThreshold, PauseSettingsFrom(GlobalSettings()));
   if (!replay || recordIndex < 0) return;
-  if (replace) {
-    r.I = LastStrom;
-    r.V = LastSpannung;
-    p = LastLeistung;
-  }
-  LastStrom = r.I;
-  LastSpannung = r.V;
-  LastLeistung = p;
-  if (recordIndex == 0) EnergieSumme = 0;
-  EnergieSumme += p;
-  const double row[8] = {t, r.V, r.I, r.Q, p, EnergieSumme / 3600.0 / 1000.0, r.T, r.VIn};
+  Last.Carry(replace, r.V, r.I, p);
+  EnergieSumme.Add(recordIndex, p);
+  const double row[8] = {t, r.V, r.I, r.Q, p, EnergieSumme.Sum / 3600.0 / 1000.0, r.T, r.VIn};
   for (int k = 0; k < 8; ++k) SetRecordValue(values, k, row[k]);
   for (int z = 0; z < 6; ++z) SetRecordValue(values, 8 + z, r.Cells[static_cast<size_t>(z)]);
   ChargerPanel(live, r.V, r.I, r.Q);

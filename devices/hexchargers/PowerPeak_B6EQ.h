@@ -3,6 +3,7 @@
 // per telegram, with temperature, mode and program.
 #include "DeviceRoot.h"
 #include "HexCharger.h"
+#include "Integrators.h"
 #include "RecordView.h"
 
 #include <cstdint>
@@ -27,7 +28,8 @@ class TQXPowerPeak_B6EQ : public TQXDevice {
   static std::string GetStatusStr(uint8_t mode);
   static std::string GetProgramStr(uint8_t mode, uint8_t program);
 
-  double EnergieSumme = 0, LastStrom = 0, LastSpannung = 0, LastLeistung = 0;
+  TQXDataSetSum EnergieSumme;  // of the power values
+  TQXLastVIP Last;
   uint8_t LastStatus = 0;
   TQXCounterSplit Split;
 };

@@ -10,6 +10,21 @@
 
 namespace {
 bool IsSignal(char c) { return c == kHexACK || c == kHexNAK; }
+
+// Drops the text before its first FF (logged); false, with the text emptied, when it has none.
+bool DropToFF(Bytes& text) {
+  const size_t start = text.find(kHexFF);
+  if (start == Bytes::npos) {
+    if (!text.empty()) LogFramingText(SiDevice, "DATA DELETE : kein <FF> -> verwerfen: ", text);
+    text.clear();
+    return false;
+  }
+  if (start > 0) {
+    LogFramingText(SiDevice, "DATA DELETE : bis <FF> verwerfen: ", text.substr(0, start));
+    text.erase(0, start);
+  }
+  return true;
+}
 }  // namespace
 
 void TQXHexFramer::TakeSignals(Bytes& text, size_t end, std::vector<Bytes>* side) const {
@@ -29,16 +44,7 @@ Bytes TQXHexFramer::Next(Bytes& text, std::vector<Bytes>* side) const {
   for (;;) {
     const size_t ff = text.find(kHexFF);
     TakeSignals(text, ff, side);
-    const size_t start = text.find(kHexFF);
-    if (start == Bytes::npos) {
-      if (!text.empty()) LogFramingText(SiDevice, "DATA DELETE : kein <FF> -> verwerfen: ", text);
-      text.clear();
-      return Bytes();
-    }
-    if (start > 0) {
-      LogFramingText(SiDevice, "DATA DELETE : bis <FF> verwerfen: ", text.substr(0, start));
-      text.erase(0, start);
-    }
+    if (!DropToFF(text)) return Bytes();
     const size_t cr = text.find(kHexCR);
     const size_t again = text.find(kHexFF, 1);
     if (again != Bytes::npos && (cr == Bytes::npos || again < cr)) {
@@ -108,16 +114,7 @@ bool TQXPauseCounter::Step(bool store, int32_t recordIndex, double current, doub
 
 Bytes TQXFixedHexFramer::Next(Bytes& text) const {
   for (;;) {
-    const size_t start = text.find(kHexFF);
-    if (start == Bytes::npos) {
-      if (!text.empty()) LogFramingText(SiDevice, "DATA DELETE : kein <FF> -> verwerfen: ", text);
-      text.clear();
-      return Bytes();
-    }
-    if (start > 0) {
-      LogFramingText(SiDevice, "DATA DELETE : bis <FF> verwerfen: ", text.substr(0, start));
-      text.erase(0, start);
-    }
+    if (!DropToFF(text)) return Bytes();
     const size_t again = text.find(kHexFF, 1);
     if (again != Bytes::npos && again < length_) {
       LogFramingText(SiDevice, "DATA DELETE : neues <FF> -> verwerfen: ", text.substr(0, again));

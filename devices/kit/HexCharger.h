@@ -112,6 +112,22 @@ struct TQXPauseCounter {
   bool Step(bool store, int32_t recordIndex, double current, double threshold, const TQXPauseSettings& settings);
 };
 
+// The voltage, current and power of an output's last filled record, which a measuring pause repeats.
+struct TQXLastVIP {
+  double V = 0, I = 0, P = 0;
+  // Fill path: when replace, the record takes the last values; then its values become the last.
+  void Carry(bool replace, double& v, double& i, double& p) {
+    if (replace) {
+      v = V;
+      i = I;
+      p = P;
+    }
+    V = v;
+    I = i;
+    P = p;
+  }
+};
+
 // A driver family's state that lives for the program's run, across device objects; tests reset it.
 template <class T>
 T& LastingState() {

@@ -1,5 +1,6 @@
 #pragma once
 // Shared pieces of the hex-charger driver tests.
+#include "HostServices.h"
 #include "ProgramSettings.h"
 #include "ReceiveHarness.h"
 #include "ReportingTestSupport.h"
@@ -20,6 +21,19 @@ struct HexChargerFixture : ReportingLogFixture {
   static void ResetPauseSettings() {
     GlobalSettings().Checkbox_MesspausenAusblendung = false;
     GlobalSettings().Messpausenersatz_Wert = 1;
+  }
+};
+
+// The same with a fake clock as the host (telegram counters and their time windows).
+struct HexChargerClockFixture : HexChargerFixture {
+  TFakeHost host;
+  void SetUp() override {
+    HexChargerFixture::SetUp();
+    SetHost(&host);
+  }
+  void TearDown() override {
+    SetHost(nullptr);
+    HexChargerFixture::TearDown();
   }
 };
 

@@ -33,16 +33,10 @@ Bytes H28(const char* s1, const char* m1, const char* s2 = "0000", const char* m
   return t.x.t;
 }
 
-struct Hyperion28S : HexChargerFixture {
-  TFakeHost host;
+struct Hyperion28S : HexChargerClockFixture {
   void SetUp() override {
-    HexChargerFixture::SetUp();
-    SetHost(&host);
+    HexChargerClockFixture::SetUp();
     ResetLastingState<TQXHyperionState>();
-  }
-  void TearDown() override {
-    SetHost(nullptr);
-    HexChargerFixture::TearDown();
   }
 };
 

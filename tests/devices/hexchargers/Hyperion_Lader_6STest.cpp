@@ -21,16 +21,10 @@ Bytes BiPower(const char* a, const char* b, bool second = false, const char* amp
   return x.t;
 }
 
-struct Hyperion6S : HexChargerFixture {
-  TFakeHost host;
+struct Hyperion6S : HexChargerClockFixture {
   void SetUp() override {
-    HexChargerFixture::SetUp();
+    HexChargerClockFixture::SetUp();
     host.now = EncodeDateTime(2025, 3, 3, 14, 5, 0);
-    SetHost(&host);
-  }
-  void TearDown() override {
-    SetHost(nullptr);
-    HexChargerFixture::TearDown();
   }
 };
 

@@ -20,16 +20,10 @@ HexTele PP4(const char* s1, const char* op1, const char* s2, const char* op2 = "
   return x;
 }
 
-struct PowerPeakIV : HexChargerFixture {
-  TFakeHost host;
+struct PowerPeakIV : HexChargerClockFixture {
   void SetUp() override {
-    HexChargerFixture::SetUp();
-    SetHost(&host);
+    HexChargerClockFixture::SetUp();
     ResetLastingState<TQXPowerPeakIVState>();
-  }
-  void TearDown() override {
-    SetHost(nullptr);
-    HexChargerFixture::TearDown();
   }
 };
 
@@ -61,7 +55,9 @@ TEST_F(PowerPeakIV, BothOutputsSplitWithTheirOwnCounters) {
     const size_t before = rx.evaluated.size();
     rx.Feed(PP4(c.s1, "00", c.s2));
     ASSERT_EQ(rx.evaluated.size() - before, static_cast<size_t>(c.count)) << c.s1 << c.s2;
-    if (c.count) EXPECT_EQ(rx.Device().GetDatenKanal(rx.evaluated.back()), c.channel);
+    if (c.count) {
+      EXPECT_EQ(rx.Device().GetDatenKanal(rx.evaluated.back()), c.channel);
+    }
   }
 }
 

@@ -68,6 +68,7 @@ TEST_F(B6EQ, TemperatureEnergyAndLiveGrid) {
   EXPECT_DOUBLE_EQ(rows[0][6], 25.0);
   EXPECT_DOUBLE_EQ(rows[1][6], -25.0);
   EXPECT_DOUBLE_EQ(rows[2][5], 36.0 / 3600.0 / 1000.0);
+  EXPECT_TRUE(SameRows(rows, rx.Draw(rx.DataSets(0)[0])));
   // The grid shows the stored energy value, in kWh.
   LiveDisplays live;
   TQXValues values{};
