@@ -49,7 +49,6 @@ class TQXTypeFramings {
   void FrameOrbit(Bytes& data, Bytes& rest);               // 8
   void FrameOrbitPocket(Bytes& data, Bytes& rest);         // 9
   void FrameUniTest2(Bytes& data, Bytes& rest);            // 11
-  void FrameSchulze(uint8_t type, Bytes& data, Bytes& rest);  // 13, 14, 15
   void FrameGMVIS(Bytes& data);                            // 26
   void FramePegasus(Bytes& data);                          // 27
   void FrameSMLogger(uint8_t type, Bytes& data);           // 43, 98

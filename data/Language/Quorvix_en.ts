@@ -273,40 +273,6 @@ Not every curve will get new settings. </translation>
     </message>
 </context>
 <context>
-    <name>StartupLogic</name>
-    <message>
-        <source>Soll die SmartInspect Console gestartet werden?</source>
-        <translation>Start the SmartInspect Console?</translation>
-    </message>
-    <message>
-        <source>Die Datei wurde umbenannt in : </source>
-        <translation>The file was renamed to: </translation>
-    </message>
-</context>
-<context>
-    <name>TDevicePortLogic</name>
-    <message>
-        <source>Es ist mindestens eins der folgenden Probleme aufgetreten:<byte value="xd"/>
-<byte value="xd"/>
-- Kein COM-Port ausgewählt<byte value="xd"/>
-- Der COM-Port ist nicht mehr verfügbar<byte value="xd"/>
-- Kein Gerät ausgewählt<byte value="xd"/>
-<byte value="xd"/>
-Bitte eine entsprechende Auswahl treffen.</source>
-        <translation>At least one of the following problems occurred:<byte value="xd"/>
-<byte value="xd"/>
-- No COM port selected<byte value="xd"/>
-- The COM port is no longer available<byte value="xd"/>
-- No device selected<byte value="xd"/>
-<byte value="xd"/>
-Please make the selection.</translation>
-    </message>
-    <message>
-        <source>Info: Gerät / Com-Port wählen</source>
-        <translation>Info: select device / COM port</translation>
-    </message>
-</context>
-<context>
     <name>LiveDaten</name>
     <message>
         <source>Not operation</source>
@@ -547,6 +513,176 @@ Please make the selection.</translation>
     <message>
         <source>TSC Ladung 2</source>
         <translation>TSC charge 2</translation>
+    </message>
+    <message>
+        <source>Zeit</source>
+        <translation>Time</translation>
+    </message>
+    <message>
+        <source>Entladen kurz vor Schluss</source>
+        <translation>Discharging, nearly finished</translation>
+    </message>
+    <message>
+        <source>Initialisierung II</source>
+        <translation>Initialisation II</translation>
+    </message>
+    <message>
+        <source>Laden kurz vor Schluss</source>
+        <translation>Charging, nearly finished</translation>
+    </message>
+    <message>
+        <source>Modus noch nicht entschlüsselt (Ladeende ?)</source>
+        <translation>Mode not yet decoded (end of charge?)</translation>
+    </message>
+    <message>
+        <source>Entladen</source>
+        <translation>Discharging</translation>
+    </message>
+    <message>
+        <source>Initialisierung I</source>
+        <translation>Initialisation I</translation>
+    </message>
+    <message>
+        <source>Laden</source>
+        <translation>Charging</translation>
+    </message>
+    <message>
+        <source>Spannungsmessung des Akkus</source>
+        <translation>Measuring the battery voltage</translation>
+    </message>
+    <message>
+        <source>Start Entladen</source>
+        <translation>Start discharging</translation>
+    </message>
+    <message>
+        <source>Strom hochfahren nach Messpause</source>
+        <translation>Raising the current after a measuring pause</translation>
+    </message>
+    <message>
+        <source>Modus noch nicht entschlüsselt</source>
+        <translation>Mode not yet decoded</translation>
+    </message>
+    <message>
+        <source>Energie</source>
+        <translation>Energy</translation>
+    </message>
+    <message>
+        <source>Temperature</source>
+        <translation>Temperature</translation>
+    </message>
+    <message>
+        <source>Temperaturwert</source>
+        <translation>Temperature value</translation>
+    </message>
+    <message>
+        <source>Zelle 15</source>
+        <translation>Cell 15</translation>
+    </message>
+    <message>
+        <source>Zelle 16</source>
+        <translation>Cell 16</translation>
+    </message>
+    <message>
+        <source>Zelle 01</source>
+        <translation>Cell 01</translation>
+    </message>
+    <message>
+        <source>Zelle 02</source>
+        <translation>Cell 02</translation>
+    </message>
+    <message>
+        <source>Zelle 03</source>
+        <translation>Cell 03</translation>
+    </message>
+    <message>
+        <source>Zelle 04</source>
+        <translation>Cell 04</translation>
+    </message>
+    <message>
+        <source>Zelle 05</source>
+        <translation>Cell 05</translation>
+    </message>
+    <message>
+        <source>Zelle 06</source>
+        <translation>Cell 06</translation>
+    </message>
+    <message>
+        <source>Zelle 07</source>
+        <translation>Cell 07</translation>
+    </message>
+    <message>
+        <source>Zelle 08</source>
+        <translation>Cell 08</translation>
+    </message>
+    <message>
+        <source>Zelle 09</source>
+        <translation>Cell 09</translation>
+    </message>
+    <message>
+        <source>Erhaltungsladung</source>
+        <translation>Trickle charge</translation>
+    </message>
+    <message>
+        <source>Entladung - Start Rückladung in Autoakku</source>
+        <translation>Discharge - start of recharging into the car battery</translation>
+    </message>
+    <message>
+        <source>Entladung - Rückladung in Autoakku</source>
+        <translation>Discharge - recharging into the car battery</translation>
+    </message>
+    <message>
+        <source>LiXxx / PB Laden Anfang (CCCV)</source>
+        <translation>LiXxx / Pb charging start (CCCV)</translation>
+    </message>
+    <message>
+        <source>LiXxx / PB Laden (CCCV)</source>
+        <translation>LiXxx / Pb charging (CCCV)</translation>
+    </message>
+    <message>
+        <source>Dauerladung Start</source>
+        <translation>Continuous charge start</translation>
+    </message>
+    <message>
+        <source>Dauerladung</source>
+        <translation>Continuous charge</translation>
+    </message>
+    <message>
+        <source>Hochfahren des Akkus</source>
+        <translation>Ramping up the battery</translation>
+    </message>
+</context>
+<context>
+    <name>StartupLogic</name>
+    <message>
+        <source>Soll die SmartInspect Console gestartet werden?</source>
+        <translation>Start the SmartInspect Console?</translation>
+    </message>
+    <message>
+        <source>Die Datei wurde umbenannt in : </source>
+        <translation>The file was renamed to: </translation>
+    </message>
+</context>
+<context>
+    <name>TDevicePortLogic</name>
+    <message>
+        <source>Es ist mindestens eins der folgenden Probleme aufgetreten:<byte value="xd"/>
+<byte value="xd"/>
+- Kein COM-Port ausgewählt<byte value="xd"/>
+- Der COM-Port ist nicht mehr verfügbar<byte value="xd"/>
+- Kein Gerät ausgewählt<byte value="xd"/>
+<byte value="xd"/>
+Bitte eine entsprechende Auswahl treffen.</source>
+        <translation>At least one of the following problems occurred:<byte value="xd"/>
+<byte value="xd"/>
+- No COM port selected<byte value="xd"/>
+- The COM port is no longer available<byte value="xd"/>
+- No device selected<byte value="xd"/>
+<byte value="xd"/>
+Please make the selection.</translation>
+    </message>
+    <message>
+        <source>Info: Gerät / Com-Port wählen</source>
+        <translation>Info: select device / COM port</translation>
     </message>
 </context>
 <context>
@@ -1614,6 +1750,13 @@ Select a different port and try again.</translation>
     </message>
 </context>
 <context>
+    <name>TQXPowerCube</name>
+    <message>
+        <source>Es wird das U Kommando zum Lader gesendet um den internen Speicher auszulesen.</source>
+        <translation>The U command is being sent to the charger to read out its internal memory.</translation>
+    </message>
+</context>
+<context>
     <name>TQXReceiver</name>
     <message>
         <source>Bitte zum Gerät einen Port wählen !</source>
@@ -1673,13 +1816,6 @@ Select a different port and try again.</translation>
     <message>
         <source>Quorvix Datei (*.qxr)|*.qxr;*.QXR</source>
         <translation>Quorvix file (*.qxr)|*.qxr;*.QXR</translation>
-    </message>
-</context>
-<context>
-    <name>TQXPowerCube</name>
-    <message>
-        <source>Es wird das U Kommando zum Lader gesendet um den internen Speicher auszulesen.</source>
-        <translation>The U command is being sent to the charger to read out its internal memory.</translation>
     </message>
 </context>
 <context>
