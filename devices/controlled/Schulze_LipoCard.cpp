@@ -76,7 +76,7 @@ bool TQXLipoCard::DatensatzAenderung(const Bytes& record, bool first) {
   const bool result = first || LastWasAkkuAb || trailer.ForcesNewDataSet() || Split.CounterBreaks(trailer.Counter);
   Split.LastCounter = static_cast<int32_t>(trailer.Counter);
   LastWasAkkuAb = record.rfind("\r\n(A1) Akku_ab", 0) == 0;
-  if (result) SiDevice->LogVerbose(std::string("DatensatzAenderung --> Neuer Datensatz") + kTag);
+  if (result) SiDevice->LogLazy(TSiLevel::Verbose, [] { return std::string("DatensatzAenderung --> Neuer Datensatz") + kTag; });
   return result;
 }
 

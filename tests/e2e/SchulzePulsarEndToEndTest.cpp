@@ -4,6 +4,7 @@
 #include "ControlledDevices.h"
 #include "DeviceIniLoader.h"
 #include "DeviceUtils.h"
+#include "GlobalUtils.h"
 #include "LogStream.h"
 #include "ProgramState.h"
 #include "PtyPair.h"
@@ -111,7 +112,11 @@ struct SchulzePulsarEndToEnd : ::testing::TestWithParam<int> {
     ASSERT_TRUE(LoadGeraeteIni(*CurrentDevice(),
                                std::string(QX_DATA_DIR) + "/Geraete/" + DeviceTypeToName(type) + ".ini", &port));
     CreateChannelStreams();
-    for (int c = 0; c < 10; ++c) ChannelStream(c)->RecordEnabled = 1;
+    for (int c = 0; c < 10; ++c) {
+      ChannelStream(c)->RecordEnabled = 1;
+      // As the main window does when it sets up the channels: the header carries the cluster size.
+      LogStream_WriteHeader(*ChannelStream(c), "test", TQXPortSettings());
+    }
     app = std::make_unique<TQXApp>(std::make_shared<NoHid>());
     app->ApplyDevicePortSettings(port);
     app->SetSerialPortName(pty.name);
@@ -146,7 +151,8 @@ TEST_P(SchulzePulsarEndToEnd, LinesAreRecordedAndBadBytesPassBy) {
   std::array<size_t, 3> perChannel{};
   for (const auto& [line, channel] : lines) ++perChannel[static_cast<size_t>(channel)];
   for (int c = 0; c < 3; ++c) EXPECT_EQ(RecordCount(c), perChannel[static_cast<size_t>(c)]) << c;
-  EXPECT_GE(ChannelStream(0)->DataSetCount(), 1);
+  const int first = lines[0].second;
+  EXPECT_TRUE(QTest::qWaitFor([&] { return ChannelStream(first)->DataSetCount() >= 1; }, 5000));
 
   // Garbage, a cut line and an oversized line; then good lines are recorded again.
   ASSERT_TRUE(pty.Send(Bytes(3000, 'x')));
