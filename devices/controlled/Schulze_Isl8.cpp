@@ -19,6 +19,9 @@ int DataChannel(const Bytes& b) {
   return b.size() >= 2 && b[1] == ':' && b[0] >= '1' && b[0] <= '3' ? b[0] - '0' : 0;
 }
 
+// The channel digit in column 1, 1..3; 0 for another character.
+int ChannelDigit(const Bytes& b) { return !b.empty() && b[0] >= '1' && b[0] <= '3' ? b[0] - '0' : 0; }
+
 bool IsRecordLength(size_t n) { return n == 15 || n == 24 || n == 34 || n == 59 || n == 136; }
 
 }  // namespace
@@ -97,7 +100,7 @@ bool TQXIsl8::DatensatzAenderung(const Bytes& record, bool first) {
     trailer.Counter = view.Counter();
     line = view.Telegram();
   }
-  int channel = DataChannel(line);
+  int channel = ChannelDigit(line);
   if (channel == 0 && (line.find("Akku_dran") != Bytes::npos || line.find("Akku_komb") != Bytes::npos))
     channel = GetDatenKanal(line) + 1;
   if (channel == 0) return first;
@@ -105,14 +108,14 @@ bool TQXIsl8::DatensatzAenderung(const Bytes& record, bool first) {
 
   // A data line whose time does not convert leaves the time rule out and keeps the last time.
   bool timeOk = true;
-  const int32_t time = DataChannel(line) != 0 ? static_cast<int32_t>(TQXFieldReader(line).Decimal(FromOne(3), 5, &timeOk)) : 1;
+  const int32_t time = ChannelDigit(line) != 0 ? static_cast<int32_t>(TQXFieldReader(line).Decimal(FromOne(3), 5, &timeOk)) : 1;
   const std::string a = "(A" + std::to_string(channel) + ") ";
   const bool message = StartsWith(line, (a + "Akku_dran").c_str()) ||
                        (channel != 2 && StartsWith(line, (a + "Akku_komb").c_str()));
   // A message has no time of its own: it is judged by its words, the marker and the counter, and
   // its time value 1 counts only when it opens a data set (so that an "Akku_komb" message between
   // data lines keeps channel 2's set).
-  const bool dataLine = DataChannel(line) != 0;
+  const bool dataLine = ChannelDigit(line) != 0;
   const bool timeRestarts = dataLine && timeOk && time == 1 && LastTimeValue[c] > 1;
   const bool result = first || message || timeRestarts || trailer.ForcesNewDataSet() || Split[c].CounterBreaks(trailer.Counter);
   Split[c].LastCounter = static_cast<int32_t>(trailer.Counter);
