@@ -30,7 +30,7 @@ TQXTypeFramings::~TQXTypeFramings() = default;
 
 bool TQXTypeFramings::HandlesType(uint8_t t) {
   switch (t) {
-    case 7: case 10: case 11: case 13: case 14: case 15:
+    case 7: case 10: case 11:
     case 19: case 26: case 27:
     case 29: case 34: case 43: case 44: case 45:
     case 47: case 48: case 49: case 50: case 51: case 55: case 60: case 61:
@@ -66,7 +66,6 @@ bool TQXTypeFramings::Frame(uint8_t type, Bytes& data, Bytes& rest) {
     case 7: FrameFilterLocked(type, data); break;
     case 10: Eval(Count(1, 2000, 1, 1) + " " + data); break;
     case 11: FrameUniTest2(data, rest); break;
-    case 13: case 14: case 15: FrameSchulze(type, data, rest); break;
     case 19:
       if (auto* tb = ToolboxService<IPicolarioToolbox>(type)) {
         tb->StopTimeOut();
@@ -166,30 +165,6 @@ void TQXTypeFramings::FramePegasus(Bytes& data) {
 void TQXTypeFramings::FrameLines(char separator, Bytes& data, Bytes& rest) {
   rest += data;
   for (Bytes piece = CutPiece(rest, separator); !piece.empty(); piece = CutPiece(rest, separator)) Eval(piece);
-}
-
-// --- Chargers with split or glued telegrams -----------------------------------------------------
-
-void TQXTypeFramings::FrameSchulze(uint8_t type, Bytes& data, Bytes& rest) {
-  // A line cut by the port waits in the rest buffer for its end.
-  Bytes buf = rest + data;
-  rest.clear();
-  const size_t n = buf.size();
-  if ((type != 15 && n <= 28) || (type == 15 && (n <= 26 || n == 128 || n == 142))) {
-    Eval(buf);
-    return;
-  }
-  while (true) {
-    if (type == 15 && buf.size() == 128 && buf.find("\r\n\r\n") != Bytes::npos) {
-      Eval(buf);
-      return;
-    }
-    Bytes piece = CutPiece(buf, '\n');
-    if (piece.empty()) break;
-    if (type == 15) LogTextLen(SiSerialData, "Split: ", piece);
-    Eval(piece);
-  }
-  rest = buf;
 }
 
 // --- Loggers with toolbox sessions --------------------------------------------------------------

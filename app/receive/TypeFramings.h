@@ -47,7 +47,6 @@ class TQXTypeFramings {
 
   void FrameFilterLocked(uint8_t type, Bytes& data);      // 7
   void FrameUniTest2(Bytes& data, Bytes& rest);            // 11
-  void FrameSchulze(uint8_t type, Bytes& data, Bytes& rest);  // 13, 14, 15
   void FrameGMVIS(Bytes& data);                            // 26
   void FramePegasus(Bytes& data);                          // 27
   void FrameSMLogger(uint8_t type, Bytes& data);           // 43, 98

@@ -45,17 +45,6 @@ std::vector<Case> Cases() {
   v.push_back({"UniTest1_Counter", 10, {{0, "abc"}, {1000, "d"}, {3000, "e"}}, {C(1) + " abc", C(2) + " d", C(1) + " e"}, ""});
   v.push_back({"UniTest2_LiveLines", 11, {{0, S(50, 'a')}, {0, "bbbbb\n" + S(24, 'c')}, {0, "\n"}},
                {S(50, 'a') + "bbbbb\n"}, S(24, 'c') + "\n"});
-  v.push_back({"Schulze330d_LinesJoined", 13,
-               {{0, S(20, 'a')}, {0, "aaaaaaaaaa\nbbbbbbbbbb\ncccccccccc"}, {0, "dd\n"}},
-               {S(20, 'a'), "aaaaaaaaaa\n", "bbbbbbbbbb\n", "ccccccccccdd\n"}, ""});
-  v.push_back({"Isl6_LongLineOverTwoChunks", 14, {{0, S(30, 'k')}, {0, S(9, 'k') + "\n"}, {0, S(28, 'z')}},
-               {S(39, 'k') + "\n", S(28, 'z')}, ""});
-  {
-    const Bytes l128 = "x\r\n\r\n" + S(123, 'y');
-    v.push_back({"Isl8_WholeSizesAndSplit", 15,
-                 {{0, S(26, 'a')}, {0, S(128, 'b')}, {0, S(142, 'c')}, {0, "ab\n" + l128}, {0, S(27, 'd') + "\nee"}},
-                 {S(26, 'a'), S(128, 'b'), S(142, 'c'), "ab\n", l128, S(27, 'd') + "\n"}, "ee"});
-  }
   v.push_back({"GMVIS_NoToolbox", 26, {{0, "abc"}}, {C(1) + ";abc;0.001"}, ""});
   v.push_back({"Pegasus_Outputs", 27,
                {{0, B("\xFF\xFF\0\0\0\x03\0\0\0\x02", 10)}, {0, B("\xFF\xFE\0\x09\0\0\0\0\0\0", 10)}, {0, S(9, '\xFF')}},
