@@ -111,7 +111,7 @@ void TQXLLS::KonvertierenGeratedaten(bool updateLive, bool replay, const Bytes& 
     SetGaugeValue(live.Gauges[3], b.Cells[2]);
     TQXLiveBlock block(live, {FormatFloat("0.000", b.Total) + " V", FormatFloat("0.00", b.Balance) + " %", ""},
                        cells + 4);
-    block.Row("Zeit", Format("%6d", {b.Time}))
+    block.Row(QX_TRANSLATE_NOOP("LiveDaten", "Zeit"), Format("%6d", {b.Time}))
         .Row(QX_TRANSLATE_NOOP("LiveDaten", "GesamtSpannung"), Format("%5.3f", {b.Total}) + " V")
         .Row(QX_TRANSLATE_NOOP("LiveDaten", "Balanced"), Format("%3.2f", {b.Balance}) + " %")
         .Row(QX_TRANSLATE_NOOP("LiveDaten", "Mode"), b.Mode);

@@ -154,14 +154,14 @@ void TQXMaxProX6::KonvertierenGeratedaten(bool updateLive, bool replay, const By
     const char* b = BatteryX6(Live.Battery);
     const std::string status = std::string(ProgramOf(Live.Code).status) + (b ? std::string(" - ") + b : "");
     TQXLiveBlock block(live, {d.Voltage, d.Current, d.Capacity, power}, Digits(d), 14);
-    block.Row("Sekunden", FloatToStr(d.Seconds))
+    block.Row(QX_TRANSLATE_NOOP("LiveDaten", "Sekunden"), FloatToStr(d.Seconds))
         .Row(QX_TRANSLATE_NOOP("LiveDaten", "Lade Spannung"), Format("%2.2f V", {d.ChargeVoltage}))
-        .Row("Strom", Format("%2.3f A", {d.Current}))
+        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Strom"), Format("%2.3f A", {d.Current}))
         .Row(QX_TRANSLATE_NOOP("LiveDaten", "Batterie Spannung"), Format("%2.3f V", {d.Voltage}))
-        .Row("Temperatur", Format("%1.3f °C", {d.Temperature}))
-        .Row("Ladung", Format("%5.0f mAh", {d.Capacity}))
-        .Row("Status", status)
-        .Row("Leistung", Format("%3.3f W", {power}));
+        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Temperatur"), Format("%1.3f °C", {d.Temperature}))
+        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Ladung"), Format("%5.0f mAh", {d.Capacity}))
+        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Status"), status)
+        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Leistung"), Format("%3.3f W", {power}));
     for (int c = 0; c < 6; ++c)
       block.Row("Zelle " + std::to_string(c + 1), Format("%1.3f V", {d.Cells[static_cast<size_t>(c)]}));
     ShowCommon(block, d);
@@ -244,13 +244,13 @@ void TQXMaxProX6Plus::KonvertierenGeratedaten(bool updateLive, bool replay, cons
   if (updateLive) {
     const char* b = BatteryPlus(Live.Battery);
     TQXLiveBlock block(live, {d.Voltage, d.Current, d.Capacity, power}, Digits(d), 14);
-    block.Row("Sekunden", FloatToStr(d.Seconds))
+    block.Row(QX_TRANSLATE_NOOP("LiveDaten", "Sekunden"), FloatToStr(d.Seconds))
         .Row(QX_TRANSLATE_NOOP("LiveDaten", "Lade Spannung"), Format("%2.3f V", {d.Voltage}))
-        .Row("Strom", Format("%2.3f A", {d.Current}))
-        .Row("Temperatur", Format("%1.3f °C", {d.Temperature}))
-        .Row("Ladung", Format("%5.0f mAh", {d.Capacity}))
-        .Row("Leistung", Format("%3.3f W", {power}))
-        .Row("Status", StatePlus(Live.Code))
+        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Strom"), Format("%2.3f A", {d.Current}))
+        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Temperatur"), Format("%1.3f °C", {d.Temperature}))
+        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Ladung"), Format("%5.0f mAh", {d.Capacity}))
+        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Leistung"), Format("%3.3f W", {power}))
+        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Status"), StatePlus(Live.Code))
         .Row(QX_TRANSLATE_NOOP("LiveDaten", "Batterie Typ"),
              std::string(b ? b : "UNKNOWN BATTERY TYPE") + " [" + Live.Cells + "S]");
     for (int c = 0; c < 6; ++c)

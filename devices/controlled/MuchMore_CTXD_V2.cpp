@@ -133,9 +133,9 @@ void TQXMuchMore_CTXD_V2::KonvertierenGeratedaten(bool updateLive, bool replay, 
     SetGaugeValue(live.Gauges[2], c[1]);
     SetGaugeValue(live.Gauges[3], c[2]);
     TQXLiveBlock block(live, {v3, FormatFloat("0.000\" V\"", c[0]), FormatFloat("0.000\" V\"", c[1])}, 9);
-    block.Row("Sekunden", FloatToStr(time))
-        .Row("Spannung", Format("%2.3f V", {total}))
-        .Row("Status", std::string(ModeText(Mode)) + " : " + std::to_string(Mode));
+    block.Row(QX_TRANSLATE_NOOP("LiveDaten", "Sekunden"), FloatToStr(time))
+        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Spannung"), Format("%2.3f V", {total}))
+        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Status"), std::string(ModeText(Mode)) + " : " + std::to_string(Mode));
     for (int i = 0; i < kCells; ++i) block.Row("Zelle " + std::to_string(i + 1), Format("%1.3f V", {c[static_cast<size_t>(i)]}));
     block.CellBars(c.data(), kCells);
   }

@@ -42,12 +42,12 @@ void ShowOrbit(LiveDisplays& live, const Bytes& telegram, const TQXOrbitTelegram
                {FormatFloat("0.000\" V\"", t.Voltage), FormatFloat("0.000\" A\"", t.Current),
                 FormatFloat("0\" mAh\"", charge)},
                6)
-      .Row("Sekunden", TQXFieldReader(telegram).Text(2, 5))
-      .Row("Spannung am Akku", FloatToStr(t.Voltage) + " V")
-      .Row("Strom", FloatToStr(t.Current) + " A")
-      .Row("Ladung", FormatFloat("0\" mAh\"", charge))
-      .Row("Leistung", FloatToStr(power) + " W")
-      .Row("Status", status);
+      .Row(QX_TRANSLATE_NOOP("LiveDaten", "Sekunden"), TQXFieldReader(telegram).Text(2, 5))
+      .Row(QX_TRANSLATE_NOOP("LiveDaten", "Spannung am Akku"), FloatToStr(t.Voltage) + " V")
+      .Row(QX_TRANSLATE_NOOP("LiveDaten", "Strom"), FloatToStr(t.Current) + " A")
+      .Row(QX_TRANSLATE_NOOP("LiveDaten", "Ladung"), FormatFloat("0\" mAh\"", charge))
+      .Row(QX_TRANSLATE_NOOP("LiveDaten", "Leistung"), FloatToStr(power) + " W")
+      .Row(QX_TRANSLATE_NOOP("LiveDaten", "Status"), status);
 }
 
 void FillOrbit(TQXValues& values, double time, const TQXOrbitTelegram& t, double charge, double energy,

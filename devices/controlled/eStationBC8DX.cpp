@@ -158,12 +158,12 @@ void TQXeStationBC8DX::KonvertierenGeratedaten(bool updateLive, bool replay, con
                         FloatToStr(k.Charge) + " mAh"},
                        17);
     block.Row(QX_TRANSLATE_NOOP("LiveDaten", "Sekunden"), FloatToStr(time))
-        .Row("Spannung", Format("%2.3f V", {k.Voltage}))
-        .Row("Strom", Format("%2.3f A", {k.Current}))
-        .Row("Ladung", Format("%5.0f mAh", {k.Charge}))
-        .Row("Eingangsspannung", Format("%2.3f V", {input}))
-        .Row("Leistung", Format("%3.3f W", {power}))
-        .Row("Temperatur", Format("%3.1f", {k.Temperature}) + (k.Fahrenheit ? " F" : " °C"))
+        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Spannung"), Format("%2.3f V", {k.Voltage}))
+        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Strom"), Format("%2.3f A", {k.Current}))
+        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Ladung"), Format("%5.0f mAh", {k.Charge}))
+        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Eingangsspannung"), Format("%2.3f V", {input}))
+        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Leistung"), Format("%3.3f W", {power}))
+        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Temperatur"), Format("%3.1f", {k.Temperature}) + (k.Fahrenheit ? " F" : " °C"))
         .Row(QX_TRANSLATE_NOOP("LiveDaten", "Modus"), BC8DXStatusText(telegram, c))
         .Row(QX_TRANSLATE_NOOP("LiveDaten", "Akku"), BC8DXBatteryText(telegram, c));
     for (int i = 0; i < TQXeStationBC8DXBlock::kCells; ++i)

@@ -1,4 +1,5 @@
 #include "eStation.h"
+#include "Messages.h"
 
 #include "FieldReader.h"
 #include "DateTime.h"
@@ -207,14 +208,14 @@ void TQXeStationBase::KonvertierenGeratedaten(bool updateLive, bool replay, cons
                        {FormatFloat("0.00\" V\"", d.Voltage), FormatFloat("0.00\" A\"", d.Current),
                         std::to_string(d.Capacity) + " mAh"},
                        LiveRowCount());
-    block.Row("Ladezeit", TimeMode == 2 && variant_.ClockTimeRow ? FormatDateTime("h:n:s.z", time) : FloatToStr(time))
-        .Row("Spannung", F("%5.2f", d.Voltage) + " V")
-        .Row("Strom", F("%5.2f", d.Current) + " A")
-        .Row("Leistung", F("%5.2f", d.Voltage * d.Current) + " W");
-    if (variant_.ExtTempRow) block.Row("ext. Temp", F("%5.2f", d.ExtTemp) + " °C");
-    block.Row("int. Temp", F("%5.2f", d.IntTemp) + " °C").Row("Ladung", Format("%6d", {d.Capacity}) + " mAh");
+    block.Row(QX_TRANSLATE_NOOP("LiveDaten", "Ladezeit"), TimeMode == 2 && variant_.ClockTimeRow ? FormatDateTime("h:n:s.z", time) : FloatToStr(time))
+        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Spannung"), F("%5.2f", d.Voltage) + " V")
+        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Strom"), F("%5.2f", d.Current) + " A")
+        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Leistung"), F("%5.2f", d.Voltage * d.Current) + " W");
+    if (variant_.ExtTempRow) block.Row(QX_TRANSLATE_NOOP("LiveDaten", "ext. Temp"), F("%5.2f", d.ExtTemp) + " °C");
+    block.Row(QX_TRANSLATE_NOOP("LiveDaten", "int. Temp"), F("%5.2f", d.IntTemp) + " °C").Row(QX_TRANSLATE_NOOP("LiveDaten", "Ladung"), Format("%6d", {d.Capacity}) + " mAh");
     for (int c = 0; c < cells; ++c) block.Row("Lipo Z" + std::to_string(c + 1), F("%4.2f", d.Cells[c]) + " V");
-    block.Row("Status", EStationStatusText(telegram));
+    block.Row(QX_TRANSLATE_NOOP("LiveDaten", "Status"), EStationStatusText(telegram));
     block.CellBars(d.Cells, cells);
   }
 

@@ -1,4 +1,5 @@
 #include "Schulze_Next.h"
+#include "Messages.h"
 
 #include "DeviceDecisions.h"
 #include "FieldReader.h"
@@ -195,24 +196,24 @@ void TQXSchulzeNext::KonvertierenGeratedaten(bool updateLive, bool replay, const
           {VoltText(l.Volt), AmpereText(l.Ampere), SchulzeCharText(l.Sign) + FormatFloat("0", LiveCharge[c]) + " mAh"},
           l.Channel == 1 ? 20 : 7);
       if (l.Channel == 1) {
-        block.Row("Zeit", std::to_string(l.Time))
-            .Row("Spannung", VoltText(l.Volt))
-            .Row("Strom", AmpereText(l.Ampere))
-            .Row("Modus", SchulzeNextModusText(l.Mode))
-            .Row("Ladung", FormatFloat("0", LiveCharge[0]) + " mAh")
-            .Row("Leistung", FormatFloat("0.00", l.Volt * l.Ampere) + " W")
-            .Row("Energie", FormatFloat("0.000", EnergySum[0] / 3600.0) + " Wh")
-            .Row("Temperature", std::to_string(l.Celsius) + " °C");
+        block.Row(QX_TRANSLATE_NOOP("LiveDaten", "Zeit"), std::to_string(l.Time))
+            .Row(QX_TRANSLATE_NOOP("LiveDaten", "Spannung"), VoltText(l.Volt))
+            .Row(QX_TRANSLATE_NOOP("LiveDaten", "Strom"), AmpereText(l.Ampere))
+            .Row(QX_TRANSLATE_NOOP("LiveDaten", "Modus"), SchulzeNextModusText(l.Mode))
+            .Row(QX_TRANSLATE_NOOP("LiveDaten", "Ladung"), FormatFloat("0", LiveCharge[0]) + " mAh")
+            .Row(QX_TRANSLATE_NOOP("LiveDaten", "Leistung"), FormatFloat("0.00", l.Volt * l.Ampere) + " W")
+            .Row(QX_TRANSLATE_NOOP("LiveDaten", "Energie"), FormatFloat("0.000", EnergySum[0] / 3600.0) + " Wh")
+            .Row(QX_TRANSLATE_NOOP("LiveDaten", "Temperature"), std::to_string(l.Celsius) + " °C");
         for (int i = 0; i < 12; ++i)
           block.Row("Zelle " + std::to_string(i + 1), FormatFloat("0.000", l.Cells[static_cast<size_t>(i)]) + " V");
       } else {
-        block.Row("Zeit", std::to_string(l.Time))
-            .Row("Spannung", FloatToStr(l.Volt) + " V")
-            .Row("Strom", SchulzeCharText(l.Sign) + FloatToStr(l.Ampere) + " A")
-            .Row("Ladung", FormatFloat("0", LiveCharge[1]) + " mAh")
-            .Row("Leistung", FloatToStr(l.Volt * l.Ampere) + " W")
-            .Row("Modus", SchulzeNextModusText(l.Mode) + " (Kürzel: " + SchulzeCharText(l.Mode) + ")")
-            .Row("Temperaturwert", std::to_string(l.Celsius) + " °C");
+        block.Row(QX_TRANSLATE_NOOP("LiveDaten", "Zeit"), std::to_string(l.Time))
+            .Row(QX_TRANSLATE_NOOP("LiveDaten", "Spannung"), FloatToStr(l.Volt) + " V")
+            .Row(QX_TRANSLATE_NOOP("LiveDaten", "Strom"), SchulzeCharText(l.Sign) + FloatToStr(l.Ampere) + " A")
+            .Row(QX_TRANSLATE_NOOP("LiveDaten", "Ladung"), FormatFloat("0", LiveCharge[1]) + " mAh")
+            .Row(QX_TRANSLATE_NOOP("LiveDaten", "Leistung"), FloatToStr(l.Volt * l.Ampere) + " W")
+            .Row(QX_TRANSLATE_NOOP("LiveDaten", "Modus"), SchulzeNextModusText(l.Mode) + " (Kürzel: " + SchulzeCharText(l.Mode) + ")")
+            .Row(QX_TRANSLATE_NOOP("LiveDaten", "Temperaturwert"), std::to_string(l.Celsius) + " °C");
       }
     }
   }
