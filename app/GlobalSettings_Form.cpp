@@ -1,4 +1,5 @@
 #include "GlobalSettings_Form.h"
+#include "QXObjekte.h"
 #include "QtText.h"
 
 #include "Retranslate.h"
@@ -471,6 +472,7 @@ void TGlobalSettings::ApplySettings() {
   }
   if (!m.PfadLogDateien.empty() && m.PfadLogDateien.back() != '/') m.PfadLogDateien += '/';
   m.SyncToState();
+  if (MainForm && MainForm->Objekte) MainForm->Objekte->ApplySettings(m);
   if (AfterApply) AfterApply();
   if (Hooks) {
     if (Hooks->WebServerRunning()) Hooks->StopWebServer();
@@ -514,6 +516,7 @@ void TGlobalSettings::ObjektVerwVerwendenChange() {
   ObjektPfadGroup->setVisible(on);
   ObjektAktionGroup->setVisible(on);
   ObjektDateiGroup->setVisible(on);
+  if (MainForm && MainForm->Objekte) MainForm->Objekte->SetVerwendet(on);
 }
 
 void TGlobalSettings::ChooseFolder(QLineEdit* edit) {

@@ -108,6 +108,8 @@ class TQXApp : public QObject,
   // ---- recording files, AutoSave and imports (QXApp_Files.cpp)
   TQXRecordingFiles& Files() { return *files_; }
   void Datei_Laden_ext(const std::string& path, int dataSetIndex) override;
+  // Opens an object on the window's object page.
+  void ObjektLaden_ext(const std::string& path) override;
   void CheckUnfinishedSaves(int firstCh, int lastCh) override;
   bool AutoSaveEnabled() override;
   void SetAutoSaveTimer(bool running) override;

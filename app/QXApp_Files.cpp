@@ -8,6 +8,7 @@
 #include "ProgramSettings.h"
 #include "QtText.h"
 #include "QXMain.h"
+#include "QXObjekte.h"
 
 #include <QAction>
 #include <QDesktopServices>
@@ -115,6 +116,17 @@ class TAppFileHooks : public IRecordingFileHooks {
     }
   }
   void OpenFolder(const std::string& folder) override { QDesktopServices::openUrl(QUrl::fromLocalFile(Q(folder))); }
+  TObjektInfo Objekt() override {
+    if (!Form() || !Form()->Objekte) return {};
+    const TQXObjekte& o = *Form()->Objekte;
+    return {o.ObjektName(), o.ObjektNummer(), o.ObjektPfad()};
+  }
+  void ChooseObjekt() override {
+    if (Form() && Form()->Objekte) Form()->Objekte->ChooseObjekt();
+  }
+  void ObjektDateiListeNeu() override {
+    if (Form() && Form()->Objekte) Form()->Objekte->ObjektDateiListeNeu();
+  }
 
  private:
   TQXApp& app_;
@@ -123,6 +135,10 @@ class TAppFileHooks : public IRecordingFileHooks {
 std::unique_ptr<IRecordingFileHooks> TQXApp::CreateFileHooks() { return std::make_unique<TAppFileHooks>(*this); }
 
 void TQXApp::Datei_Laden_ext(const std::string& path, int dataSetIndex) { files_->Datei_Laden_ext(path, dataSetIndex); }
+
+void TQXApp::ObjektLaden_ext(const std::string& path) {
+  if (form_ && form_->Objekte) form_->Objekte->ObjektLaden_ext(path);
+}
 
 void TQXApp::CheckUnfinishedSaves(int firstCh, int lastCh) { files_->CheckUnfinishedSaves(firstCh, lastCh); }
 

@@ -1,5 +1,6 @@
 // Main window: create, show, first activation, close and destroy.
 #include "QXMain.h"
+#include "QXObjekte.h"
 #include "QtText.h"
 
 #include "QXTranslator.h"
@@ -226,6 +227,7 @@ void TForm1::FormActivate() {
   LayoutObjectPage();
   // 8. Program settings.
   GlobalSettings().Einstellungen_Laden(Ini());
+  Objekte->ApplySettings(GlobalSettings());
   Grafik_YAxisReduce->setChecked(GlobalSettings().Grafik_YAxisReduce);
   {
     const QLocale loc;

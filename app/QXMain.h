@@ -42,6 +42,7 @@ class TStringGridModel;
 class TQXChart;
 class TQXValueTable;
 class TQXRecordingFiles;
+class TQXObjekte;
 
 struct TMainWindowConfig {
   std::string UserRootPath;             // without trailing separator
@@ -126,6 +127,9 @@ class TForm1 : public QMainWindow {
   const std::string& TemplatesDesktopDir() const { return templatesDesktopDir_; }
   const std::string& TemplatesGrafikDir() const { return templatesGrafikDir_; }
   const std::string& HelpFile() const { return helpFile_; }
+  const std::string& ProgramDir() const { return cfg_.ProgramDir; }
+  // Places the two group boxes of the object page in its current size.
+  void LayoutObjectPage();
   const std::string& VersionText() const { return cfg_.VersionText; }
   const std::string& DeviceNameFromSettings() const { return geraetName_; }
   // Port settings of the current device's INI file.
@@ -136,6 +140,8 @@ class TForm1 : public QMainWindow {
   int MessenInUse() const { return messenInUse_; }  // 0 main chart, 5 compare chart
   std::array<std::string, 10> DateiHistorie;
   std::array<std::string, 10> ObjektHistorie;
+  // Objects: page 6, the menu "Objekt" and its tool bar (QXObjekte.cpp).
+  TQXObjekte* Objekte = nullptr;
 
   // Controls the life cycle touches.
   QTabWidget* MainPages = nullptr;
@@ -287,7 +293,6 @@ class TForm1 : public QMainWindow {
   void ApplyGridColumns();
   // Sets the kept widths on a grid (once it has its two columns).
   void ApplyColumnWidths(QTableView* grid, const std::array<int, 2>& widths);
-  void LayoutObjectPage();
   void ApplyFloatPanelSettings();
   void SelectDevice(const std::string& name);
   std::string DeviceEntryText();

@@ -1,5 +1,6 @@
 // Main window: menus, the live displays (value grid, gauges, big digits, cell bars) and their refresh.
 #include "QXMain.h"
+#include "QXObjekte.h"
 #include "QtText.h"
 
 #include "DeviceUtils.h"
@@ -41,6 +42,8 @@ void TForm1::BuildWidgets() {
   BuildPages();
   BuildMenus();
   BuildLiveDocks();
+  Objekte = new TQXObjekte(*this);
+  Objekte->LoadRecording = [this](const std::string& file, int dataSet) { hooks_->Datei_Laden_ext(file, dataSet); };
   LiveRefreshTimer = new QTimer(this);
   LiveRefreshTimer->setObjectName("LiveRefreshTimer");
   LiveRefreshTimer->setInterval(100);  // live displays and status bar at 10 Hz, not per telegram

@@ -30,11 +30,11 @@ TQXTypeFramings::~TQXTypeFramings() = default;
 
 bool TQXTypeFramings::HandlesType(uint8_t t) {
   switch (t) {
-    case 7: case 8: case 9: case 10: case 11: case 13: case 14: case 15:
+    case 7: case 10: case 11:
     case 19: case 26: case 27:
     case 29: case 34: case 43: case 44: case 45:
-    case 47: case 48: case 49: case 50: case 51: case 52: case 53: case 55: case 60: case 61:
-    case 70: case 71: case 72: case 80: case 81: case 82: case 84: case 85: case 86: case 87: case 98:
+    case 47: case 48: case 49: case 50: case 51: case 55: case 60: case 61:
+    case 70: case 71: case 80: case 81: case 82: case 85: case 86: case 87: case 98:
       return true;
     default:
       return false;
@@ -64,11 +64,8 @@ bool TQXTypeFramings::Frame(uint8_t type, Bytes& data, Bytes& rest) {
   }
   switch (type) {
     case 7: FrameFilterLocked(type, data); break;
-    case 8: FrameOrbit(data, rest); break;
-    case 9: FrameOrbitPocket(data, rest); break;
     case 10: Eval(Count(1, 2000, 1, 1) + " " + data); break;
     case 11: FrameUniTest2(data, rest); break;
-    case 13: case 14: case 15: FrameSchulze(type, data, rest); break;
     case 19:
       if (auto* tb = ToolboxService<IPicolarioToolbox>(type)) {
         tb->StopTimeOut();
@@ -90,20 +87,12 @@ bool TQXTypeFramings::Frame(uint8_t type, Bytes& data, Bytes& rest) {
     case 43: case 98: FrameSMLogger(type, data); break;
     case 45: FrameALC8500(data); break;
     case 47: case 48: case 49: case 50: case 51: FrameDPR(type, data); break;
-    case 52: case 53: FrameLLS(data); break;
     case 55: Eval(Count(1, 1500, 1, 1) + data); break;
     case 60: FrameLines('\r', data, rest); break;
-    case 61: case 72: FrameLines('\n', data, rest); break;
+    case 61: FrameLines('\n', data, rest); break;
     case 70: FrameCAC1(data, rest); break;
     case 71: Eval(Count(1, 7500, 5, 0) + data); break;
     case 80: case 81: case 82: FrameDPS(type, data, rest); break;
-    case 84:
-      if (data.size() == 8 && StartsWith(data, "TD")) {
-        data = Count(1, 3000, 1, 1) + " " + data;
-        LogTextLen(SiSerialData, "", data);
-      }
-      Eval(data);
-      break;
     case 85: case 86: case 87: FrameALM(type, data); break;
     default: break;
   }
@@ -173,83 +162,9 @@ void TQXTypeFramings::FramePegasus(Bytes& data) {
   }
 }
 
-void TQXTypeFramings::FrameLLS(Bytes& data) {
-  const bool lagern = data.find("Akku lagern") != Bytes::npos;
-  auto& st = QXState();
-  st.TelegrammPuffer = Count(1, lagern ? 35000 : 15000, lagern ? 31 : 10, 0) + " " + data;
-  LogTextLen(SiSerialData, "", st.TelegrammPuffer);
-  const Bytes t = st.TelegrammPuffer;
-  Eval(t);
-}
-
 void TQXTypeFramings::FrameLines(char separator, Bytes& data, Bytes& rest) {
   rest += data;
   for (Bytes piece = CutPiece(rest, separator); !piece.empty(); piece = CutPiece(rest, separator)) Eval(piece);
-}
-
-// --- Chargers with split or glued telegrams -----------------------------------------------------
-
-void TQXTypeFramings::FrameOrbit(Bytes& data, Bytes& rest) {
-  constexpr size_t kLen = 21;
-  if (data.size() == kLen) {
-    Eval(data);
-    return;
-  }
-  rest += data;
-  SiDevice->LogError("Daten unpässig ! (Orbit)");
-  while (rest.size() >= kLen) {
-    const Bytes t = rest.substr(0, kLen);
-    rest.erase(0, kLen);
-    LogHexLen(SiDevice, "Daten Neu : ", t);
-    Eval(t);
-  }
-  LogHexLen(SiDevice, "Daten Über : ", rest);
-}
-
-void TQXTypeFramings::FrameOrbitPocket(Bytes& data, Bytes& rest) {
-  const size_t n = data.size();
-  if (n == 40 || n == 41) {
-    SiDevice->LogVerbose("Daten zu lang ! > splitten");
-    Eval(data.substr(0, 20));
-    Eval(data.substr(20));
-  } else if (n < 20) {
-    SiDevice->LogVerbose("Daten zu kurz ! > zusammenfügen");
-    rest += data;
-    LogHexLen(SiDevice, "RestString: ", rest);
-    if (rest.size() == 20 || rest.size() == 21) {
-      SiDevice->LogVerbose("Daten jetzt passend !");
-      Eval(rest);
-      rest.clear();
-    } else if (rest.size() > 21) {
-      SiDevice->LogError("Daten werden verworfen weil zu lang");
-      LogHexLen(SiDevice, "Daten: ", rest);
-      rest.clear();
-    }
-  } else if (n == 20 || n == 21) {
-    Eval(data);
-  }
-}
-
-void TQXTypeFramings::FrameSchulze(uint8_t type, Bytes& data, Bytes& rest) {
-  // A line cut by the port waits in the rest buffer for its end.
-  Bytes buf = rest + data;
-  rest.clear();
-  const size_t n = buf.size();
-  if ((type != 15 && n <= 28) || (type == 15 && (n <= 26 || n == 128 || n == 142))) {
-    Eval(buf);
-    return;
-  }
-  while (true) {
-    if (type == 15 && buf.size() == 128 && buf.find("\r\n\r\n") != Bytes::npos) {
-      Eval(buf);
-      return;
-    }
-    Bytes piece = CutPiece(buf, '\n');
-    if (piece.empty()) break;
-    if (type == 15) LogTextLen(SiSerialData, "Split: ", piece);
-    Eval(piece);
-  }
-  rest = buf;
 }
 
 // --- Loggers with toolbox sessions --------------------------------------------------------------

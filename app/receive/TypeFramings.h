@@ -46,10 +46,7 @@ class TQXTypeFramings {
   static std::string CounterText(int k);
 
   void FrameFilterLocked(uint8_t type, Bytes& data);      // 7
-  void FrameOrbit(Bytes& data, Bytes& rest);               // 8
-  void FrameOrbitPocket(Bytes& data, Bytes& rest);         // 9
   void FrameUniTest2(Bytes& data, Bytes& rest);            // 11
-  void FrameSchulze(uint8_t type, Bytes& data, Bytes& rest);  // 13, 14, 15
   void FrameGMVIS(Bytes& data);                            // 26
   void FramePegasus(Bytes& data);                          // 27
   void FrameSMLogger(uint8_t type, Bytes& data);           // 43, 98
@@ -57,8 +54,7 @@ class TQXTypeFramings {
   void FrameALC8500(Bytes& data);                          // 45
   void ALC8500LoggerBlock(IALC8500Toolbox& tb);
   void FrameDPR(uint8_t type, Bytes& data);                // 47..51
-  void FrameLLS(Bytes& data);                              // 52, 53
-  void FrameLines(char separator, Bytes& data, Bytes& rest);  // 60, 61, 72
+  void FrameLines(char separator, Bytes& data, Bytes& rest);  // 60, 61
   void FrameCAC1(Bytes& data, Bytes& rest);                // 70
   void FrameDPS(uint8_t type, Bytes& data, Bytes& rest);   // 80..82
   void FrameALM(uint8_t type, Bytes& data);                // 85..87

@@ -1,5 +1,37 @@
 #include "ControlledDevices.h"
 
+#include "Danlions_Vislero_A6.h"
 #include "DriverDescriptor.h"
+#include "eStationBC6.h"
+#include "eStationBC8DX.h"
+#include "LLS.h"
+#include "MaxPro_X6.h"
+#include "MuchMore_CTXD_V2.h"
+#include "Orbit.h"
+#include "OverLoader.h"
+#include "Pulsar.h"
+#include "Schulze_Isl6.h"
+#include "Schulze_Isl8.h"
+#include "Schulze_LipoCard.h"
+#include "Schulze_NextII.h"
 
-void RegisterControlledDevices() {}
+void RegisterControlledDevices() {
+  RegisterDriver(DriverOf<TQXeStationBC6>(
+      {46, 78, 94, 95, 103, 104, 109, 110, 124, 125, 126, 133, 134, 135, 139, 148, 150, 158}, "TQXeStationBC6"));
+  RegisterDriver(DriverOf<TQXOrbit>({8}, "TQXOrbit"));
+  RegisterDriver(DriverOf<TQXOrbitPL>({9}, "TQXOrbitPL"));
+  RegisterDriver(DriverOf<TQXMuchMore_CTXD_V2>({84}, "TQXMuchMore_CTXD_V2"));
+  RegisterDriver(DriverOf<TQXLLSBasic>({52}, "TQXLLSBasic"));
+  RegisterDriver(DriverOf<TQXLLSPro>({53}, "TQXLLSPro"));
+  RegisterDriver(DriverOf<TQXVisleroA6>({72}, "TQXVisleroA6"));
+  RegisterDriver(DriverOf<TQXOverLoader>({68, 69}, "TQXOverLoader"));
+  RegisterDriver(DriverOf<TQXMaxProX6>({83}, "TQXMaxProX6"));
+  RegisterDriver(DriverOf<TQXMaxProX6Plus>({114}, "TQXMaxProX6Plus"));
+  RegisterDriver(DriverOf<TQXeStationBC8DX>({93, 127, 156, 157, 169, 170}, "TQXeStationBC8DX"));
+  RegisterDriver(DriverOf<TQXIsl6>({13, 14}, "TQXIsl6"));
+  RegisterDriver(DriverOf<TQXIsl8>({15}, "TQXIsl8"));
+  RegisterDriver(DriverOf<TQXLipoCard>({16}, "TQXLipoCard"));
+  RegisterDriver(DriverOf<TQXPulsar2>({18}, "TQXPulsar2"));
+  RegisterDriver(DriverOf<TQXSchulzeNextII>({151}, "TQXSchulzeNextII"));
+  RegisterDriver(DriverOf<TQXPulsar3>({175}, "TQXPulsar3"));
+}

@@ -47,9 +47,12 @@ void Exchange(TQXHyperionStatus& s) {
 }
 
 const TQXHyperionVariant k12S = {" (Hyperion 12S)", 6,   153, 159, 35, {170, 174}, 178, 210, {70, 68, 68, 72, 88},
-                                 {153, 164, 168, 172, 204}, false, true, 16, 34};
+                                 {153, 164, 168, 172, 204}, false, true, 16, 34, 15, false, 1};
 const TQXHyperionVariant k14S = {" (Hyperion 14S)", 7,   163, 169, 37, {178, 182}, 186, 218, {75, 72, 72, 76, 92},
-                                 {163, 172, 176, 180, 212}, true, false, 17, 36};
+                                 {163, 172, 176, 180, 212}, true, false, 17, 36, 15, false, 1};
+// The 28S knows layout 4 only: 268 characters bare, output 2 120 positions on.
+const TQXHyperionVariant k28S = {" (Hyperion 28S)", 14,  268, 0, 0, {0, 0}, 0, 274, {0, 0, 0, 0, 120},
+                                 {268, 268, 268, 268, 268}, false, false, 24, 50, 24, true, 15};
 
 void SetValue(TQXValues& v, int i, double x) {
   if (i < 0 || i >= static_cast<int>(v.size())) return;
@@ -75,22 +78,28 @@ TQXHyperion_Lader::TQXHyperion_Lader(const TQXHyperionVariant& v) : v_(v) {
 
 TQXHyperion_Lader_12S::TQXHyperion_Lader_12S() : TQXHyperion_Lader(k12S) { LogCreate("TQXHyperion_Lader_12S"); }
 TQXHyperion_Lader_14S::TQXHyperion_Lader_14S() : TQXHyperion_Lader(k14S) { LogCreate("TQXHyperion_Lader_14S"); }
+TQXHyperion_Lader_28S::TQXHyperion_Lader_28S() : TQXHyperion_Lader(k28S) { LogCreate("TQXHyperion_Lader_28S"); }
 
 TQXPauseCounter& TQXHyperion_Lader::Pause() const {
   auto& st = LastingState<TQXHyperionState>();
-  return v_.Cells == 6 ? st.Pause12S : st.Pause14S;
+  return v_.Cells == 6 ? st.Pause12S : v_.Cells == 7 ? st.Pause14S : st.Pause28S;
 }
 
 int32_t TQXHyperion_Lader::DatenelementeAnzahl(int32_t channel) {
   if (channel == 0 || channel == 1) return v_.ChannelValues;
   if (channel == 2) return v_.SyncValues;
-  return 15;
+  return v_.OtherValues;
 }
 
 int TQXHyperion_Lader::GetVersion(const Bytes& text, bool prefixed) const {
   const int o = prefixed ? kPrefix : 0;
   const TQXFieldReader f(text);
   const int64_t v = f.Hex(o + FromOne(12), 4);
+  if (v_.Layout4Only) {
+    if (v >= 50 && v <= 59) return 4;
+    SiDevice->LogLazy(TSiLevel::Warning, [this] { return std::string("GetVersion - UNKNOWN FIRMWARE !") + v_.Tag; });
+    return 5;
+  }
   // Blanks of the bare telegram: from its FF up to its CR (not the prefix, marker or counter).
   const size_t start = std::min(static_cast<size_t>(o), text.size());
   const size_t cr = text.find(kHexCR, start);
@@ -414,7 +423,7 @@ void TQXHyperion_Lader::KonvertierenGeratedaten(bool updateLive, bool replay, co
       grid.Row(r++, QX_TRANSLATE_NOOP("LiveDaten", "TSC Ladung 1"), std::to_string(ch[0].TSC) + " ");
       grid.Row(r++, QX_TRANSLATE_NOOP("LiveDaten", "TSC Ladung 2"), std::to_string(ch[1].TSC) + " ");
     }
-    SetCellBars(live, cells);
+    SetCellBars(live, cells, !syncView && c == 1 ? v_.Channel2FirstX : 1);
   }
 
   if (!replay || recordIndex < 0) return;

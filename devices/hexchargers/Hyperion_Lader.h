@@ -1,7 +1,7 @@
 #pragma once
-// Hyperion EOS two-channel chargers, 12S (type codes 76, 77, 123; 6 cells per channel) and 14S
-// (97, 122, 166, 167; 7 cells): one telegram FF, hex digits (blanks in the oldest firmware), CR for
-// both channels in five firmware layouts. The framing puts a "%6d" counter of the channel the
+// Hyperion EOS two-channel chargers, 12S (type codes 76, 77, 123; 6 cells per channel), 14S
+// (97, 122, 166, 167; 7 cells) and 28S (168; 14 cells, firmware 50-59 only): one telegram FF, hex
+// digits (blanks in the oldest firmware), CR for both channels in five firmware layouts. The framing puts a "%6d" counter of the channel the
 // telegram is filed under in front and splits a telegram with both channels busy; channel 3 takes
 // synchronised operation. Both classes run the same code with their own TQXHyperionVariant.
 #include "DeviceRoot.h"
@@ -23,6 +23,9 @@ struct TQXHyperionVariant {
   bool Layout0SignOnlyOne;  // 14S: only sign value 1 is "+"
   bool PowerGauge;          // 12S shows the power on Gauge4 in the channel views
   int ChannelValues, SyncValues;
+  int OtherValues;          // DatenelementeAnzahl of any other channel index
+  bool Layout4Only;         // 28S: only firmware 50-59 is known, the blank rule does not apply
+  int Channel2FirstX;       // X of output 2's first cell bar in the channel-2 view
 };
 
 // Status numbers of both channels.
@@ -36,7 +39,7 @@ struct TQXHyperionChannel {
   int32_t TSC = 0;
   char Sign = '\0';
   std::string Unit;
-  std::array<double, 7> Cells{};
+  std::array<double, 14> Cells{};
   double TSigned() const { return Sign == '-' ? -T : T; }
 };
 
@@ -100,8 +103,14 @@ class TQXHyperion_Lader_14S : public TQXHyperion_Lader {
   TQXHyperion_Lader_14S();
 };
 
+class TQXHyperion_Lader_28S : public TQXHyperion_Lader {
+ public:
+  TQXHyperion_Lader_28S();
+};
+
 // The measuring-pause counters of the two classes (each its own), for the program's run.
 struct TQXHyperionState {
   TQXPauseCounter Pause12S;
   TQXPauseCounter Pause14S;
+  TQXPauseCounter Pause28S;
 };

@@ -1,12 +1,30 @@
 #include "HexCharger.h"
 
+#include "FieldReader.h"
 #include "Framing.h"
+#include "HostServices.h"
 #include "Log.h"
 
+#include <climits>
 #include <cstdio>
 
 namespace {
 bool IsSignal(char c) { return c == kHexACK || c == kHexNAK; }
+
+// Drops the text before its first FF (logged); false, with the text emptied, when it has none.
+bool DropToFF(Bytes& text) {
+  const size_t start = text.find(kHexFF);
+  if (start == Bytes::npos) {
+    if (!text.empty()) LogFramingText(SiDevice, "DATA DELETE : kein <FF> -> verwerfen: ", text);
+    text.clear();
+    return false;
+  }
+  if (start > 0) {
+    LogFramingText(SiDevice, "DATA DELETE : bis <FF> verwerfen: ", text.substr(0, start));
+    text.erase(0, start);
+  }
+  return true;
+}
 }  // namespace
 
 void TQXHexFramer::TakeSignals(Bytes& text, size_t end, std::vector<Bytes>* side) const {
@@ -26,16 +44,7 @@ Bytes TQXHexFramer::Next(Bytes& text, std::vector<Bytes>* side) const {
   for (;;) {
     const size_t ff = text.find(kHexFF);
     TakeSignals(text, ff, side);
-    const size_t start = text.find(kHexFF);
-    if (start == Bytes::npos) {
-      if (!text.empty()) LogFramingText(SiDevice, "DATA DELETE : kein <FF> -> verwerfen: ", text);
-      text.clear();
-      return Bytes();
-    }
-    if (start > 0) {
-      LogFramingText(SiDevice, "DATA DELETE : bis <FF> verwerfen: ", text.substr(0, start));
-      text.erase(0, start);
-    }
+    if (!DropToFF(text)) return Bytes();
     const size_t cr = text.find(kHexCR);
     const size_t again = text.find(kHexFF, 1);
     if (again != Bytes::npos && (cr == Bytes::npos || again < cr)) {
@@ -101,4 +110,50 @@ bool TQXPauseCounter::Step(bool store, int32_t recordIndex, double current, doub
   const bool replace = store && recordIndex > 0 && settings.Enabled && Count < settings.ErsatzWert;
   if (replace) ++Count;
   return replace;
+}
+
+Bytes TQXFixedHexFramer::Next(Bytes& text) const {
+  for (;;) {
+    if (!DropToFF(text)) return Bytes();
+    const size_t again = text.find(kHexFF, 1);
+    if (again != Bytes::npos && again < length_) {
+      LogFramingText(SiDevice, "DATA DELETE : neues <FF> -> verwerfen: ", text.substr(0, again));
+      text.erase(0, again);
+      continue;
+    }
+    if (text.size() < length_) return Bytes();
+    Bytes piece = text.substr(0, length_);
+    text.erase(0, length_);
+    return piece;
+  }
+}
+
+std::vector<Bytes> CascadeOutputs(const Bytes& telegram, const std::vector<TQXStatusField>& fields,
+                                  const std::function<bool(uint8_t)>& active) {
+  const TQXFieldReader f(telegram);
+  std::vector<bool> on;
+  for (const TQXStatusField& s : fields) on.push_back(active(static_cast<uint8_t>(f.Hex(s.Offset, s.Width) & 0xFF)));
+  std::vector<Bytes> out;
+  for (size_t keep = 0; keep < fields.size(); ++keep) {
+    if (!on[keep]) continue;
+    Bytes t = telegram;
+    for (size_t other = 0; other < fields.size(); ++other)
+      if (other != keep && on[other]) ZeroStatusDigits(t, fields[other]);
+    out.push_back(std::move(t));
+  }
+  return out;
+}
+
+std::string TQXOwnCounter::Step(int windowMs, int reset) {
+  if (MsSinceNow(Zeit) <= windowMs && Zaehler < INT32_MAX) ++Zaehler;
+  else Zaehler = reset;
+  Zeit = HostNow();
+  return CounterText(Zaehler);
+}
+
+int64_t PrefixCounter(const Bytes& telegram, bool* ok) {
+  const size_t ff = telegram.find(kHexFF);
+  if (ok) *ok = false;
+  if (ff == Bytes::npos || ff == 0 || ff > 12) return 0;
+  return TQXFieldReader(telegram).Decimal(0, static_cast<int>(ff), ok);
 }

@@ -8,6 +8,7 @@
 
 #include <bitset>
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -49,6 +50,41 @@ void ZeroStatusDigits(Bytes& telegram, TQXStatusField field);
 // for the others are put in front of rest, so that the framing hands them on next.
 void SplitOutputs(Bytes& telegram, Bytes& rest, const std::vector<TQXStatusField>& order);
 
+// Cuts telegrams of a fixed length that start with FF. Text before the first FF is dropped, and so
+// is a piece that the next FF cuts short (hex digits hold no FF), so that stray bytes cost only
+// themselves; the piece is taken whole whatever its last character is (validity judges that).
+class TQXFixedHexFramer {
+ public:
+  explicit TQXFixedHexFramer(size_t length) : length_(length) {}
+  // The next whole piece from the front of text (removed there); empty when none is whole yet.
+  Bytes Next(Bytes& text) const;
+
+ private:
+  size_t length_;
+};
+
+// One telegram per active output, in the order of the fields: in each copy the status digits of
+// the other active outputs are zeroed (inactive outputs keep theirs). Empty when none is active.
+std::vector<Bytes> CascadeOutputs(const Bytes& telegram, const std::vector<TQXStatusField>& fields,
+                                  const std::function<bool(uint8_t)>& active);
+
+// A driver's own telegram counter with its time: within windowMs of the last count it steps by
+// 1, otherwise it starts again at reset. Returns the "%6d" prefix text.
+struct TQXOwnCounter {
+  int32_t Zaehler = 0;
+  TDateTime Zeit = 0;
+  std::string Step(int windowMs, int reset);
+};
+
+// The decimal counter in front of the FF of a prefixed telegram (blanks allowed); ok is false and
+// the result 0 when there is no FF or no number before it.
+int64_t PrefixCounter(const Bytes& telegram, bool* ok = nullptr);
+
+// Seconds of a telegram counter times the time step in milliseconds (multiplied in 64 bits).
+inline double CounterSeconds(uint32_t counter, int32_t timeStepMs) {
+  return static_cast<double>(static_cast<int64_t>(counter) * static_cast<int64_t>(timeStepMs)) / 1000.0;
+}
+
 // A command frame: FF, payload, byte sum of the payload as at least four upper-case hex digits, CR.
 std::string CreateData(const std::string& payload);
 
@@ -74,6 +110,22 @@ struct TQXPauseCounter {
 
   // True when the record's values are to be replaced by the previous record's.
   bool Step(bool store, int32_t recordIndex, double current, double threshold, const TQXPauseSettings& settings);
+};
+
+// The voltage, current and power of an output's last filled record, which a measuring pause repeats.
+struct TQXLastVIP {
+  double V = 0, I = 0, P = 0;
+  // Fill path: when replace, the record takes the last values; then its values become the last.
+  void Carry(bool replace, double& v, double& i, double& p) {
+    if (replace) {
+      v = V;
+      i = I;
+      p = P;
+    }
+    V = v;
+    I = i;
+    P = p;
+  }
 };
 
 // A driver family's state that lives for the program's run, across device objects; tests reset it.

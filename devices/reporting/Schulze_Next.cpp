@@ -13,7 +13,6 @@
 #include "RecordView.h"
 #include "SysUtils.h"
 
-#include <cctype>
 
 namespace {
 
@@ -24,12 +23,7 @@ const char* const kTagNextGen = " (NextGen)";
 constexpr int kColChannel = FromOne(1);
 constexpr int kColTime = FromOne(3);
 constexpr int kColColon = FromOne(8);
-constexpr int kColVolt = FromOne(9);
-constexpr int kColAmpere = FromOne(15);
-constexpr int kColSign = FromOne(20);
 constexpr int kColMode = FromOne(21);
-constexpr int kColTemp = FromOne(22);
-constexpr int kCellPitch = 6;
 
 // Below this current (A) the charger is taking a measuring pause.
 constexpr double kPauseCurrent = 0.001;
@@ -52,89 +46,15 @@ CellLayout CellsFor(size_t n) {
   }
 }
 
-int ChannelOf(char c) { return c == '1' ? 1 : c == '2' ? 2 : 0; }
-
 std::string KanalText(size_t c) { return "Kanal " + std::to_string(c + 1); }
-
-bool ContainsNoCase(const Bytes& s, const std::string& word) {
-  if (word.size() > s.size()) return false;
-  for (size_t i = 0; i + word.size() <= s.size(); ++i) {
-    size_t k = 0;
-    while (k < word.size() &&
-           std::tolower(static_cast<unsigned char>(s[i + k])) == std::tolower(static_cast<unsigned char>(word[k])))
-      ++k;
-    if (k == word.size()) return true;
-  }
-  return false;
-}
-
-// " --" is no temperature; otherwise the digits among the three characters as one number.
-int TemperatureOf(const TQXFieldReader& f) {
-  const std::string t = f.Text(kColTemp, 3);
-  if (t == " --") return 0;
-  int v = 0;
-  for (char ch : t)
-    if (ch >= '0' && ch <= '9') v = v * 10 + (ch - '0');
-  return v;
-}
-
-const char* KnownMode(char mode) {
-  switch (mode) {
-    case 'L': return "Laden";
-    case 'e': return "Start Entladen";
-    case 'E': return "Entladen";
-    case 'T': return "Erhaltungsladung";
-    case 'r': return "Entladung - Start Rückladung in Autoakku";
-    case 'R': return "Entladung - Rückladung in Autoakku";
-    case 'p': return "LiXxx / PB Laden Anfang (CCCV)";
-    case 'P': return "LiXxx / PB Laden (CCCV)";
-    case 'd': return "Dauerladung Start";
-    case 'D': return "Dauerladung";
-    default: return nullptr;
-  }
-}
-
-std::string CharText(char c) { return c ? std::string(1, c) : std::string(); }
 
 }  // namespace
 
 TQXSchulzeNextLine ParseSchulzeNextLine(const Bytes& line) {
-  const TQXFieldReader f(line);
-  TQXSchulzeNextLine l;
-  l.Channel = ChannelOf(f.Char(kColChannel));
-  bool ok[3] = {};
-  l.Time = static_cast<int32_t>(f.Decimal(kColTime, 5, &ok[0]));
-  l.TimeOk = ok[0];
-  l.Volt = static_cast<double>(f.Decimal(kColVolt, 5, &ok[1])) / 1000.0;
-  l.Ampere = static_cast<double>(f.Decimal(kColAmpere, 5, &ok[2])) / 1000.0;
-  l.NumbersOk = ok[0] && ok[1] && ok[2];
-  const char sign = f.Char(kColSign);
-  l.Sign = sign == ':' ? '+' : sign;
-  l.Mode = f.Char(kColMode);
-  l.Celsius = TemperatureOf(f);
   const CellLayout cells = CellsFor(line.size());
-  l.CellCount = cells.Count;
-  for (int i = 0; i < cells.Count; ++i)
-    l.Cells[static_cast<size_t>(i)] =
-        static_cast<double>(f.Decimal(FromOne(cells.FirstColumn + i * kCellPitch), 5)) / 1000.0;
+  TQXSchulzeNextLine l = ParseSchulzeLine(line, cells.Count, cells.FirstColumn);
+  if (l.Channel > 2) l.Channel = 0;
   return l;
-}
-
-std::string SchulzeNextModusName(char mode) {
-  const char* known = KnownMode(mode);
-  return known ? std::string(known) : "Unbekannter Modus : " + CharText(mode);
-}
-
-std::string SchulzeNextModusText(char mode) {
-  switch (mode) {
-    case 'i': return "Initialisierung I";
-    case 'I': return "Initialisierung II";
-    case 'l': return "Hochfahren des Akkus";
-    case 'o': return "Spannungsmessung des Akkus";
-    default: break;
-  }
-  const char* known = KnownMode(mode);
-  return known ? std::string(known) : "UNBEKANNTER MODUS: " + CharText(mode);
 }
 
 TQXSchulzeNext::TQXSchulzeNext() { LogCreate("TQXSchulzeNext"); }
@@ -191,24 +111,9 @@ uint8_t TQXSchulzeNext::GetDatenKanal(const Bytes& telegram) {
 }
 
 bool TQXSchulzeNext::ExtractNextData(const Bytes& input, Bytes& telegram, Bytes& rest) {
-  // The caller may pass its rest buffer as both input and rest.
-  const Bytes buffer = input;
   auto track = SiDevice->TrackMethod("ExtractNextData");
-  SiDevice->LogLazy(TSiLevel::Verbose, [&] { return "Data : " + buffer; });
-  telegram.clear();
-  rest.clear();
-  if (buffer.empty()) return false;
-  const size_t lf = buffer.find('\n');
-  if (lf == Bytes::npos) {
-    // No valid line is longer than 99 bytes with its line feed: older bytes can never
-    // complete one, so the rest never grows beyond that.
-    const size_t keep = static_cast<size_t>(kLongestLine - 1);
-    rest = buffer.size() > keep ? buffer.substr(buffer.size() - keep) : buffer;
-    return false;
-  }
-  telegram = buffer.substr(0, lf + 1);
-  rest = buffer.substr(lf + 1);
-  return true;
+  SiDevice->LogLazy(TSiLevel::Verbose, [&] { return "Data : " + input; });
+  return CutSchulzeLine(input, telegram, rest, kLongestLine);
 }
 
 bool TQXSchulzeNext::DatensatzAenderung(const Bytes& record, bool first) {
@@ -221,7 +126,7 @@ bool TQXSchulzeNext::DatensatzAenderung(const Bytes& record, bool first) {
     marker = view.Marker();
     counter = view.Counter();
   }
-  if (ChannelOf(f.Char(kColChannel)) != 0) {
+  if ((f.Is(kColChannel, '1') || f.Is(kColChannel, '2'))) {
     bool ok = false;
     const int64_t t = f.Decimal(kColTime, 5, &ok);
     // A time field that does not convert keeps the previous time value.
@@ -288,7 +193,7 @@ void TQXSchulzeNext::KonvertierenGeratedaten(bool updateLive, bool replay, const
     if (shown == l.Channel - 1) {
       TQXLiveBlock block(
           live, {l.Volt, l.Ampere, LiveCharge[c], l.Volt * l.Ampere},
-          {VoltText(l.Volt), AmpereText(l.Ampere), CharText(l.Sign) + FormatFloat("0", LiveCharge[c]) + " mAh"},
+          {VoltText(l.Volt), AmpereText(l.Ampere), SchulzeCharText(l.Sign) + FormatFloat("0", LiveCharge[c]) + " mAh"},
           l.Channel == 1 ? 20 : 7);
       if (l.Channel == 1) {
         block.Row(QX_TRANSLATE_NOOP("LiveDaten", "Zeit"), std::to_string(l.Time))
@@ -304,10 +209,10 @@ void TQXSchulzeNext::KonvertierenGeratedaten(bool updateLive, bool replay, const
       } else {
         block.Row(QX_TRANSLATE_NOOP("LiveDaten", "Zeit"), std::to_string(l.Time))
             .Row(QX_TRANSLATE_NOOP("LiveDaten", "Spannung"), FloatToStr(l.Volt) + " V")
-            .Row(QX_TRANSLATE_NOOP("LiveDaten", "Strom"), CharText(l.Sign) + FloatToStr(l.Ampere) + " A")
+            .Row(QX_TRANSLATE_NOOP("LiveDaten", "Strom"), SchulzeCharText(l.Sign) + FloatToStr(l.Ampere) + " A")
             .Row(QX_TRANSLATE_NOOP("LiveDaten", "Ladung"), FormatFloat("0", LiveCharge[1]) + " mAh")
             .Row(QX_TRANSLATE_NOOP("LiveDaten", "Leistung"), FloatToStr(l.Volt * l.Ampere) + " W")
-            .Row(QX_TRANSLATE_NOOP("LiveDaten", "Modus"), SchulzeNextModusText(l.Mode) + " (Kürzel: " + CharText(l.Mode) + ")")
+            .Row(QX_TRANSLATE_NOOP("LiveDaten", "Modus"), SchulzeNextModusText(l.Mode) + " (Kürzel: " + SchulzeCharText(l.Mode) + ")")
             .Row(QX_TRANSLATE_NOOP("LiveDaten", "Temperaturwert"), std::to_string(l.Celsius) + " °C");
       }
     }

@@ -3,31 +3,17 @@
 // output 1 (channel 1, with 8 or 12 cell voltages) and output 2 (channel 2). Lines are cut from
 // the byte stream at each line feed; other text lines (balancer messages) are refused.
 #include "DeviceRoot.h"
+#include "SchulzeLine.h"
 
 #include <array>
 #include <cstdint>
 #include <string>
 
 // The fields of one line; NumbersOk is false when time, voltage or current do not convert.
-struct TQXSchulzeNextLine {
-  int Channel = 0;  // 1 or 2, 0 for any other first character
-  bool TimeOk = false;
-  bool NumbersOk = false;
-  int32_t Time = 0;
-  double Volt = 0;
-  double Ampere = 0;
-  char Sign = '+';  // ":" in the line stands for "+"
-  char Mode = '\0';
-  int Celsius = 0;
-  int CellCount = 0;
-  std::array<double, 12> Cells{};  // V; cells the line does not carry are 0
-};
+// Channel is 1 or 2, 0 for any other first character.
+using TQXSchulzeNextLine = TQXSchulzeLine;
 
 TQXSchulzeNextLine ParseSchulzeNextLine(const Bytes& line);
-// Data-set name of a mode character: "Unbekannter Modus : " and the character when unknown.
-std::string SchulzeNextModusName(char mode);
-// Live mode text: "UNBEKANNTER MODUS: " and the character when unknown.
-std::string SchulzeNextModusText(char mode);
 
 class TQXSchulzeNext : public TQXDevice {
  public:

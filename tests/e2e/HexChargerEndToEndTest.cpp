@@ -1,4 +1,4 @@
-// Hex-telegram chargers on a pseudo-terminal with their shipped device files: a charger with both
+// Hex-telegram chargers on a pseudo-terminal with their shipped device files: a charger with its
 // outputs busy is recorded per channel, in arbitrary chunks, without length-check drops.
 #include "DeviceIniLoader.h"
 #include "DeviceUtils.h"
@@ -6,6 +6,7 @@
 #include "LogStream.h"
 #include "ProgramState.h"
 #include "PtyPair.h"
+#include "QxrFile.h"
 #include "QXApp.h"
 #include "QtHost.h"
 
@@ -13,6 +14,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
+#include <initializer_list>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -25,6 +30,8 @@ struct NoHid : IHidBackend {
 };
 
 size_t RecordCount(const Bytes& d) {
+  const TQXDevice* dev = CurrentDevice();
+  if (dev && dev->ClusterSize > 0) return d.size() / static_cast<size_t>(dev->ClusterSize + dev->ClusterErweiterung + 8);
   size_t n = 0, pos = 0;
   while (pos + 4 <= d.size()) {
     uint32_t len = 0;
@@ -58,6 +65,37 @@ Bytes Hyperion12S() {
   return t;
 }
 
+// FF, '0' digits, CR of the given length with fields put at 1-based positions.
+Bytes Tele(int length, std::initializer_list<std::pair<int, const char*>> fields) {
+  Bytes t(static_cast<size_t>(length), '0');
+  t.front() = '\f';
+  t.back() = '\r';
+  for (const auto& [pos, text] : fields) t.replace(static_cast<size_t>(pos - 1), std::strlen(text), text);
+  return t;
+}
+
+// What a charger of the type sends, whether the stream may start with stray bytes (chargers whose
+// driver frames by itself) and which channels record one telegram per charger telegram.
+struct Stream {
+  Bytes telegram;
+  bool garbage;
+  std::vector<int> channels;
+};
+Stream StreamOf(int type) {
+  switch (type) {
+    case 63: return {Udp50(), true, {0, 1}};
+    case 76: return {Hyperion12S(), true, {0, 1}};
+    case 116: return {Tele(106, {{10, "01"}, {14, "2EE0"}, {18, "05DC"}, {76, "02"}}), true, {0, 2}};
+    case 130: return {Tele(124, {{8, "01"}, {14, "2EE0"}, {66, "02"}}), true, {0, 1}};
+    case 106: return {Tele(114, {{8, "01"}, {14, "2EE0"}, {34, "01"}}), true, {0, 1}};
+    case 168: return {Tele(268, {{12, "0032"}, {28, "0001"}, {148, "0001"}, {44, "2EE0"}}), true, {0, 1}};
+    case 73: return {Tele(52, {{2, "01"}, {8, "02"}, {12, "2EE0"}}), true, {0}};
+    case 62: return {Tele(52, {{8, "01"}, {12, "2EE0"}}), false, {0}};
+    case 131: return {Tele(60, {{8, "01"}, {12, "2EE0"}}), false, {0}};
+    default: return {};
+  }
+}
+
 struct HexEndToEnd : ::testing::TestWithParam<int> {
   TQtHost host;
   PtyPair pty;
@@ -75,7 +113,11 @@ struct HexEndToEnd : ::testing::TestWithParam<int> {
     ASSERT_TRUE(LoadGeraeteIni(*CurrentDevice(), std::string(QX_DATA_DIR) + "/Geraete/" + DeviceTypeToName(type) + ".ini",
                                &port));
     CreateChannelStreams();
-    for (int c = 0; c < 10; ++c) ChannelStream(c)->RecordEnabled = 1;
+    // As at a device change: each channel's header follows the device (its cluster size).
+    for (int c = 0; c < 10; ++c) {
+      ChannelStream(c)->RecordEnabled = 1;
+      LogStream_WriteHeader(*ChannelStream(c), "test", TQXPortSettings());
+    }
     app = std::make_unique<TQXApp>(std::make_shared<NoHid>());
     app->ApplyDevicePortSettings(port);
     app->SetSerialPortName(pty.name);
@@ -93,9 +135,9 @@ struct HexEndToEnd : ::testing::TestWithParam<int> {
 TEST_P(HexEndToEnd, BothOutputsAreRecordedPerChannel) {
   app->Receiver().PortOffenMitAufzeichnungClick(true);
   ASSERT_EQ(QXState().PortStatus, 2);
-  const Bytes one = GetParam() == 63 ? Udp50() : Hyperion12S();
-  Bytes stream = "garbage";
-  for (int i = 0; i < 5; ++i) stream += one;
+  const Stream kind = StreamOf(GetParam());
+  Bytes stream = kind.garbage ? "garbage" : "";
+  for (int i = 0; i < 5; ++i) stream += kind.telegram;
   size_t pos = 0;
   for (size_t step = 7; pos < stream.size(); step = step * 3 % 97 + 1) {
     const size_t n = std::min(step, stream.size() - pos);
@@ -103,12 +145,13 @@ TEST_P(HexEndToEnd, BothOutputsAreRecordedPerChannel) {
     pos += n;
     QTest::qWait(3);
   }
-  ASSERT_TRUE(QTest::qWaitFor([] { return RecordCount(ChannelStream(1)->Daten) >= 5; }, 5000));
-  EXPECT_EQ(RecordCount(ChannelStream(0)->Daten), 5u);
-  EXPECT_EQ(RecordCount(ChannelStream(1)->Daten), 5u);
-  EXPECT_EQ(ChannelStream(0)->DataSetCount(), 1);
-  EXPECT_EQ(ChannelStream(1)->DataSetCount(), 1);
+  const int last = kind.channels.back();
+  ASSERT_TRUE(QTest::qWaitFor([last] { return RecordCount(ChannelStream(last)->Daten) >= 5; }, 5000));
+  for (int c : kind.channels) {
+    EXPECT_EQ(RecordCount(ChannelStream(c)->Daten), 5u) << c;
+    EXPECT_EQ(ChannelStream(c)->DataSetCount(), 1) << c;
+  }
   app->Receiver().PortGeschlossenClick(true);
 }
 
-INSTANTIATE_TEST_SUITE_P(Chargers, HexEndToEnd, ::testing::Values(63, 76));
+INSTANTIATE_TEST_SUITE_P(Chargers, HexEndToEnd, ::testing::Values(63, 76, 116, 130, 106, 168, 73, 62, 131));

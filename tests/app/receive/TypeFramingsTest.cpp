@@ -42,27 +42,9 @@ std::vector<Case> Cases() {
   v.push_back({"CDR5000_TimeAndChannels", 7, {{0, one}, {1000, both}, {100, S(108, '1')}},
                  {one + "43200000", With(both + "43201000", {{89, ' '}}), With(both + "43201000", {{6, ' '}})}, ""});
   }
-  v.push_back({"Orbit_JoinAndSplit", 8,
-               {{0, S(10, 'a')}, {0, S(15, 'b')}, {0, S(21, 'c')}, {0, S(17, 'd')}, {0, S(10, 'e')}, {0, S(32, 'f')}},
-               {S(10, 'a') + S(11, 'b'), S(21, 'c'), S(4, 'b') + S(17, 'd'), S(10, 'e') + S(11, 'f'), S(21, 'f')}, ""});
-  v.push_back({"OrbitPocket_JoinSplitDiscard", 9,
-               {{0, S(12, 'a')}, {0, S(9, 'b')}, {0, S(12, 'c')}, {0, S(12, 'd')}, {0, S(20, 'e') + S(20, 'f')},
-                {0, S(20, 'g') + S(21, 'h')}, {0, S(30, 'x')}, {0, S(20, 'y')}},
-               {S(12, 'a') + S(9, 'b'), S(20, 'e'), S(20, 'f'), S(20, 'g'), S(21, 'h'), S(20, 'y')}, ""});
   v.push_back({"UniTest1_Counter", 10, {{0, "abc"}, {1000, "d"}, {3000, "e"}}, {C(1) + " abc", C(2) + " d", C(1) + " e"}, ""});
   v.push_back({"UniTest2_LiveLines", 11, {{0, S(50, 'a')}, {0, "bbbbb\n" + S(24, 'c')}, {0, "\n"}},
                {S(50, 'a') + "bbbbb\n"}, S(24, 'c') + "\n"});
-  v.push_back({"Schulze330d_LinesJoined", 13,
-               {{0, S(20, 'a')}, {0, "aaaaaaaaaa\nbbbbbbbbbb\ncccccccccc"}, {0, "dd\n"}},
-               {S(20, 'a'), "aaaaaaaaaa\n", "bbbbbbbbbb\n", "ccccccccccdd\n"}, ""});
-  v.push_back({"Isl6_LongLineOverTwoChunks", 14, {{0, S(30, 'k')}, {0, S(9, 'k') + "\n"}, {0, S(28, 'z')}},
-               {S(39, 'k') + "\n", S(28, 'z')}, ""});
-  {
-    const Bytes l128 = "x\r\n\r\n" + S(123, 'y');
-    v.push_back({"Isl8_WholeSizesAndSplit", 15,
-                 {{0, S(26, 'a')}, {0, S(128, 'b')}, {0, S(142, 'c')}, {0, "ab\n" + l128}, {0, S(27, 'd') + "\nee"}},
-                 {S(26, 'a'), S(128, 'b'), S(142, 'c'), "ab\n", l128, S(27, 'd') + "\n"}, "ee"});
-  }
   v.push_back({"GMVIS_NoToolbox", 26, {{0, "abc"}}, {C(1) + ";abc;0.001"}, ""});
   v.push_back({"Pegasus_Outputs", 27,
                {{0, B("\xFF\xFF\0\0\0\x03\0\0\0\x02", 10)}, {0, B("\xFF\xFE\0\x09\0\0\0\0\0\0", 10)}, {0, S(9, '\xFF')}},
@@ -77,20 +59,14 @@ std::vector<Case> Cases() {
                {C(0) + B("\0", 1) + B("\x02m\x00" "data\x03", 8) + "0.00"}, ""});
   v.push_back({"Picolario_NoToolbox", 19, {{0, "abc"}}, {}, ""});
   for (uint8_t t = 47; t <= 51; ++t) v.push_back({"DPR_NoRequest" + std::to_string(t), t, {{0, "abc"}}, {}, ""});
-  v.push_back({"LLSBasic_Windows", 52, {{0, "x"}, {5000, "y"}, {20000, "Akku lagern"}, {20000, "z"}},
-               {C(0) + " x", C(10) + " y", C(41) + " Akku lagern", C(0) + " z"}, ""});
-  v.push_back({"LLSPro", 53, {{0, "x"}}, {C(0) + " x"}, ""});
   v.push_back({"InfoSwitch", 55, {{0, "a"}, {1000, "b"}, {2000, "c"}}, {C(1) + "a", C(2) + "b", C(1) + "c"}, ""});
   v.push_back({"MikroKopter_CR", 60, {{0, "a\rb"}, {0, "c\n\r"}}, {"a\r", "bc\n\r"}, ""});
   v.push_back({"MiniLogger_LF", 61, {{0, "a\nb"}}, {"a\n"}, "b"});
-  v.push_back({"Vislero_LF", 72, {{0, "a\nb\n"}}, {"a\n", "b\n"}, ""});
   v.push_back({"CAC1_NoToolbox", 70, {{0, "F01x\rF00y\rF401z\rF02"}, {0, "w\r"}}, {"F01x\r", "F02w\r"}, ""});
   v.push_back({"PulsarEqual_Counter", 71, {{0, "a"}, {5000, "b"}, {5000, "c"}, {5000, "d"}, {8000, "e"}},
                {C(0) + "a", C(5) + "b", C(10) + "c", C(15) + "d", C(0) + "e"}, ""});
   for (uint8_t t = 80; t <= 82; ++t)
     v.push_back({"DPS_RestOnly" + std::to_string(t), t, {{0, "abc"}, {0, B("\xEB\x90" "1", 3)}}, {}, B("\xEB\x90" "1", 3)});
-  v.push_back({"MuchMore_TD", 84, {{0, "TD123456"}, {0, "TD12"}, {0, "XY345678"}, {1000, "TD000000"}},
-               {C(1) + " TD123456", "TD12", "XY345678", C(2) + " TD000000"}, ""});
   for (uint8_t t = 85; t <= 87; ++t)
     v.push_back({"ALM" + std::to_string(t), t,
                  {{0, "2x"}, {0, "E" + S(18, 'm')}, {1000, "L" + S(18, 'n')}, {0, " " + S(18, 'o')}, {0, "E short"},
@@ -142,9 +118,9 @@ TEST_F(FramingFixture, PegasusDropDoesNotStartTheReceiveIndicatorTimer) {
 }
 
 TEST_F(FramingFixture, AssemblyBufferOfAnotherTypeIsForgotten) {
-  Use(52);
+  Use(55);
   Feed("x");
-  EXPECT_FALSE(QXState().TelegrammPuffer.empty());
+  QXState().TelegrammPuffer = "x";
   // The ALC 8500 would take a left-over buffer for a logger block in progress.
   Use(45);
   Feed(B("\x02m\x01" "d\x03", 6));
@@ -153,7 +129,7 @@ TEST_F(FramingFixture, AssemblyBufferOfAnotherTypeIsForgotten) {
 }
 
 TEST_F(FramingFixture, RestBuffersStayBounded) {
-  for (uint8_t t : {60, 61, 72, 11, 70}) {
+  for (uint8_t t : {60, 61, 11, 70}) {
     Use(t);
     for (int i = 0; i < 200; ++i) Feed(S(1000, 'x'));
     EXPECT_LE(Rest().size(), TQXTypeFramings::kMaxPuffer) << int(t);

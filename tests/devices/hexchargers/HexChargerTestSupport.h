@@ -1,9 +1,11 @@
 #pragma once
 // Shared pieces of the hex-charger driver tests.
+#include "HostServices.h"
 #include "ProgramSettings.h"
 #include "ReceiveHarness.h"
 #include "ReportingTestSupport.h"
 
+#include <cstring>
 #include <string>
 
 // The logging fixture with the measuring-pause settings off before and after each test.
@@ -22,6 +24,19 @@ struct HexChargerFixture : ReportingLogFixture {
   }
 };
 
+// The same with a fake clock as the host (telegram counters and their time windows).
+struct HexChargerClockFixture : HexChargerFixture {
+  TFakeHost host;
+  void SetUp() override {
+    HexChargerFixture::SetUp();
+    SetHost(&host);
+  }
+  void TearDown() override {
+    SetHost(nullptr);
+    HexChargerFixture::TearDown();
+  }
+};
+
 // The value of the live grid's row with that label; "<none>" without such a row.
 inline std::string GridValue(TQXReceiveHarness& rx, const std::string& label) {
   const TStringGrid& g = rx.Live().LiveDatenGrid;
@@ -29,3 +44,17 @@ inline std::string GridValue(TQXReceiveHarness& rx, const std::string& label) {
     if (g.Cell(0, r) == label) return g.Cell(1, r);
   return "<none>";
 }
+
+// A telegram FF, '0' digits, CR of the given length; Put writes text at a 1-based position.
+struct HexTele {
+  Bytes t;
+  explicit HexTele(int length) : t(static_cast<size_t>(length), '0') {
+    t.front() = '\f';
+    t.back() = '\r';
+  }
+  HexTele& Put(int pos, const char* text) {
+    t.replace(static_cast<size_t>(pos - 1), std::strlen(text), text);
+    return *this;
+  }
+  operator const Bytes&() const { return t; }
+};

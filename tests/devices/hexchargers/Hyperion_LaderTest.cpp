@@ -53,16 +53,10 @@ Tele Layout0(const char* s1, const char* m1, const char* s2, const char* m2) {
   return x;
 }
 
-struct Hyperion : HexChargerFixture {
-  TFakeHost host;
+struct Hyperion : HexChargerClockFixture {
   void SetUp() override {
-    HexChargerFixture::SetUp();
-    SetHost(&host);
+    HexChargerClockFixture::SetUp();
     ResetLastingState<TQXHyperionState>();
-  }
-  void TearDown() override {
-    SetHost(nullptr);
-    HexChargerFixture::TearDown();
   }
 };
 

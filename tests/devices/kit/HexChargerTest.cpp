@@ -152,3 +152,61 @@ TEST(HexCounter, SevenSecondWindowAndFixedPrefix) {
   EXPECT_EQ(CounterText(1234567), "1234567");
   SetHost(nullptr);
 }
+
+TEST(HexFixedFramer, WholePiecesFromTheFormFeedAndResync) {
+  const TQXFixedHexFramer framer(8);
+  const Bytes a = "\f123456\r", b = "\fABCDEF\r";
+  struct Case {
+    Bytes text;
+    std::vector<Bytes> pieces;
+    Bytes left;
+  };
+  const Case cases[] = {
+      {a + b, {a, b}, ""},
+      {"xyz" + a, {a}, ""},                   // stray bytes cost only themselves
+      {a.substr(0, 5) + b, {b}, ""},          // a piece cut short by the next FF
+      {a + b.substr(0, 3), {a}, b.substr(0, 3)},  // an unfinished piece waits
+      {"\f1234567", {"\f1234567"}, ""},       // taken whole; validity judges the end
+      {"no form feed", {}, ""},
+  };
+  for (const Case& c : cases) {
+    Bytes text = c.text;
+    std::vector<Bytes> got;
+    for (Bytes t = framer.Next(text); !t.empty(); t = framer.Next(text)) got.push_back(t);
+    EXPECT_EQ(got, c.pieces) << c.text;
+    EXPECT_EQ(text, c.left) << c.text;
+  }
+}
+
+TEST(HexOutputs, CascadeOnePerActiveOutputInOrder) {
+  const std::vector<TQXStatusField> fields = {{1, 2}, {3, 2}, {5, 2}};
+  auto active = [](uint8_t s) { return s == 1 || s == 2; };
+  EXPECT_EQ(CascadeOutputs("\f010201\r", fields, active), (std::vector<Bytes>{"\f010000\r", "\f000200\r", "\f000001\r"}));
+  // Inactive outputs keep their status; none active gives nothing.
+  EXPECT_EQ(CascadeOutputs("\f010301\r", fields, active), (std::vector<Bytes>{"\f010300\r", "\f000301\r"}));
+  EXPECT_TRUE(CascadeOutputs("\f030405\r", fields, active).empty());
+  EXPECT_TRUE(CascadeOutputs("\f0", fields, active).empty());
+}
+
+TEST(HexCounter, OwnCounterPrefixAndSeconds) {
+  TFakeHost host;
+  SetHost(&host);
+  TQXOwnCounter k;
+  EXPECT_EQ(k.Step(5000, 1), "     1");
+  host.Advance(5000);
+  EXPECT_EQ(k.Step(5000, 1), "     2");
+  host.Advance(5001);
+  EXPECT_EQ(k.Step(5000, 1), "     1");
+  k.Zaehler = 999999;
+  const Bytes big = k.Step(5000, 1) + "\f00\r";
+  bool ok = false;
+  EXPECT_EQ(PrefixCounter(big, &ok), 1000000);
+  EXPECT_TRUE(ok);
+  EXPECT_EQ(PrefixCounter("\f00\r", &ok), 0);
+  EXPECT_FALSE(ok);
+  EXPECT_EQ(PrefixCounter("  ab \f00\r", &ok), 0);
+  EXPECT_FALSE(ok);
+  // Counter times time step beyond 32 bits.
+  EXPECT_DOUBLE_EQ(CounterSeconds(4000000000u, 1000), 4000000000.0);
+  SetHost(nullptr);
+}

@@ -1,0 +1,237 @@
+#include "eStation.h"
+#include "Messages.h"
+
+#include "FieldReader.h"
+#include "DateTime.h"
+#include "Framing.h"
+#include "GlobalUtils.h"
+#include "HostServices.h"
+#include "LiveHelpers.h"
+#include "LiveRows.h"
+#include "Log.h"
+#include "ProgramSettings.h"
+#include "SysUtils.h"
+
+#include <climits>
+#include <cmath>
+
+namespace {
+
+constexpr int kLen = TQXeStationTelegram::kLength;
+constexpr int kPosMode = 9;
+constexpr int kPosNiCd = 13;
+constexpr int kPosNiMH = 17;
+constexpr int kPosBattery = 24;
+constexpr int kPosLogFlag = 25;
+constexpr int kPosCurrent = 34;
+constexpr int kPosVoltage = 36;
+constexpr int kPosExtTemp = 38;
+constexpr int kPosIntTemp = 40;
+constexpr int kPosFurther = 42;
+constexpr int kPosCapacity = 44;
+constexpr int kPosCells = 46;
+
+int CountByte(const TQXFieldReader& f, int position) { return static_cast<int>(f.Byte(FromOne(position))) - 0x80; }
+
+// The receive-time text behind the 76 bytes, up to the end (a stored record's trailer ends the
+// number); 0 when there is none.
+double TimeOfText(const Bytes& data, size_t end) {
+  if (end <= static_cast<size_t>(kLen) || data.size() < end) return 0;
+  return ReceiveTimeOf(data.substr(static_cast<size_t>(kLen), end - static_cast<size_t>(kLen)));
+}
+
+std::string F(const char* fmt, double v) { return Format(fmt, {v}); }
+
+}  // namespace
+
+int eStationPair(const Bytes& telegram, int position) {
+  const TQXFieldReader f(telegram);
+  return (static_cast<int>(f.Byte(FromOne(position))) - 0x80) * 100 + static_cast<int>(f.Byte(FromOne(position) + 1)) -
+         0x80;
+}
+
+TQXeStationTelegram DecodeEStationTelegram(const Bytes& telegram, int cells) {
+  const TQXFieldReader f(telegram);
+  TQXeStationTelegram t;
+  t.Mode = CountByte(f, kPosMode);
+  t.BatteryType = CountByte(f, kPosBattery);
+  t.NiCdCycles = CountByte(f, kPosNiCd);
+  t.NiMHCycles = CountByte(f, kPosNiMH);
+  t.Current = eStationPair(telegram, kPosCurrent) / 100.0;
+  t.Voltage = eStationPair(telegram, kPosVoltage) / 100.0;
+  t.ExtTemp = eStationPair(telegram, kPosExtTemp);
+  t.IntTemp = eStationPair(telegram, kPosIntTemp);
+  t.Further = eStationPair(telegram, kPosFurther) / 100.0;
+  t.Capacity = eStationPair(telegram, kPosCapacity);
+  for (int c = 0; c < cells && c < TQXeStationTelegram::kMaxCells; ++c)
+    t.Cells[c] = eStationPair(telegram, kPosCells + 2 * c) / 100.0;
+  return t;
+}
+
+std::string EStationStatusText(const Bytes& telegram) {
+  const TQXFieldReader f(telegram);
+  const uint8_t battery = f.Byte(FromOne(kPosBattery));
+  const uint8_t mode = f.Byte(FromOne(kPosMode));
+  std::string s;
+  switch (battery) {
+    case 0x81: s = "[Lithium] "; break;
+    case 0x82: s = "[NiMH] "; break;
+    case 0x83: s = "[NiCd] "; break;
+    case 0x84: s = "[Pb] "; break;
+    default: break;
+  }
+  switch (mode) {
+    case 0x80: s += "Entladen"; break;
+    case 0x81: s += "Laden"; break;
+    case 0x90: s += "Entladen (Zyklus : "; break;
+    case 0x91: s += "Laden (Zyklus : "; break;
+    default: break;
+  }
+  if (mode == 0x90 || mode == 0x91) {
+    if (battery == 0x83) s += std::to_string(CountByte(f, kPosNiCd)) + ")";
+    else if (battery == 0x82) s += std::to_string(CountByte(f, kPosNiMH)) + ")";
+  }
+  return s;
+}
+
+TQXeStationBase::TQXeStationBase(const TQXeStationVariant& variant)
+    : Pause(variant.PauseThreshold, 3), variant_(variant) {
+  LogCreate(variant.ClassName);
+}
+
+int32_t TQXeStationBase::DatenelementeAnzahl(int32_t) {
+  SiDevice->LogLazy(TSiLevel::Debug, [&] {
+    return "DatenelementeAnzahl : " + std::to_string(ValueCount() - 2) + " + 2" + variant_.Label;
+  });
+  return ValueCount();
+}
+
+bool TQXeStationBase::DatenGueltig(const Bytes& telegram) {
+  const TQXFieldReader f(telegram);
+  const bool ok = f.Size() >= kLen && f.Is(0, '{') && f.Is(FromOne(kLen), '}');
+  if (ok)
+    SiDevice->LogLazy(TSiLevel::Verbose, [&] { return std::string("DatenGueltig --> Daten gültig") + variant_.Label; });
+  else
+    SiDevice->LogLazy(TSiLevel::Warning,
+                      [&] { return std::string("DatenGueltig --> Daten NICHT gültig") + variant_.Label; });
+  return ok;
+}
+
+bool TQXeStationBase::IsLogData(const Bytes& telegram) {
+  const bool log = TQXFieldReader(telegram).Is(FromOne(kPosLogFlag), 0x81);
+  if (log)
+    SiDevice->LogLazy(TSiLevel::Verbose,
+                      [&] { return std::string("IsLogData --> Daten werden aufgezeichnet") + variant_.Label; });
+  else
+    SiDevice->LogLazy(TSiLevel::Warning,
+                      [&] { return std::string("IsLogData --> Daten werden NICHT aufgezeichnet") + variant_.Label; });
+  return log;
+}
+
+bool CutEStationTelegram(const Bytes& buffer, size_t length, Bytes& telegram, Bytes& rest) {
+  telegram.clear();
+  rest.clear();
+  size_t start = 0;
+  if (!buffer.empty() && buffer[0] != '{') {
+    const size_t close = buffer.find('}');
+    start = close == Bytes::npos ? buffer.size() : close + 1;
+    SiDevice->LogLazy(TSiLevel::Verbose, [] { return std::string("DATEN GELÖSCHT !!!!!!"); });
+  }
+  if (buffer.size() - start < length) {
+    rest = buffer.substr(start);
+    return false;
+  }
+  telegram = buffer.substr(start, length);
+  rest = buffer.substr(start + length);
+  return true;
+}
+
+int64_t WholeSecondsApart(double a, double b) {
+  const double ms = std::round(std::fabs(a - b) * 86400000.0);
+  return std::isfinite(ms) && ms < 9.0e15 ? static_cast<int64_t>(ms) / 1000 : INT64_MAX;
+}
+
+bool TQXeStationBase::ExtractNextData(const Bytes& buffer, Bytes& telegram, Bytes& rest) {
+  if (!CutEStationTelegram(buffer, static_cast<size_t>(kLen), telegram, rest)) return false;
+  telegram += ReceiveTimeText(HostNow());
+  return true;
+}
+
+bool TQXeStationBase::DatensatzAenderung(const Bytes& record, bool first) {
+  const TQXFieldReader f(record);
+  const TQXRecordView view(record);
+  const int m = CountByte(f, kPosMode);
+  const int b = CountByte(f, kPosBattery);
+  const int c = CountByte(f, kPosNiCd);
+  const int h = CountByte(f, kPosNiMH);
+  const double t = view.HasTrailer() ? TimeOfText(record, record.size() - kRecordTrailerSize) : 0;
+  const bool gap = WholeSecondsApart(t, LastReceiveTime) > 8;
+  const bool own = first || m != LastMode || b != LastBatteryType || c != LastNiCdCycles || h != LastNiMHCycles || gap;
+  const bool result = Split.Judge(view, own);
+  LastMode = m;
+  LastBatteryType = b;
+  LastNiCdCycles = c;
+  LastNiMHCycles = h;
+  LastReceiveTime = t;
+  if (result)
+    SiDevice->LogLazy(TSiLevel::Verbose,
+                      [&] { return std::string("DatensatzAenderung --> Neuer Datensatz") + variant_.Label; });
+  return result;
+}
+
+void TQXeStationBase::DatensatzName(const Bytes& record, std::string& name) {
+  name = EStationStatusText(record);
+  SiDevice->LogLazy(TSiLevel::Verbose, [&] { return "DatensatzName --> " + name + variant_.Label; });
+}
+
+void TQXeStationBase::KonvertierenGeratedaten(bool updateLive, bool replay, const Bytes& telegram,
+                                              int32_t recordIndex, uint32_t counter, int32_t timeStepMs,
+                                              LiveDisplays& live, TQXValues& values) {
+  // Bare telegrams and old records without the time text are timed from the counter.
+  double time;
+  if (telegram.size() == static_cast<size_t>(kLen) || telegram.size() == static_cast<size_t>(kLen + kRecordTrailerSize)) {
+    TimeMode = 0;
+    time = static_cast<double>(timeStepMs) * static_cast<double>(counter) / 1000.0;
+  } else {
+    TimeMode = 2;
+    time = TimeOfText(telegram, telegram.size());
+  }
+
+  const int cells = variant_.Cells;
+  const TQXeStationTelegram d = DecodeEStationTelegram(telegram, cells);
+  double current = d.Current;
+  double voltage = d.Voltage;
+  double power = voltage * current;
+
+  if (updateLive) {
+    TQXLiveBlock block(live, {d.Voltage, d.Current, static_cast<double>(d.Capacity), d.Voltage * d.Current},
+                       {FormatFloat("0.00\" V\"", d.Voltage), FormatFloat("0.00\" A\"", d.Current),
+                        std::to_string(d.Capacity) + " mAh"},
+                       LiveRowCount());
+    block.Row(QX_TRANSLATE_NOOP("LiveDaten", "Ladezeit"), TimeMode == 2 && variant_.ClockTimeRow ? FormatDateTime("h:n:s.z", time) : FloatToStr(time))
+        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Spannung"), F("%5.2f", d.Voltage) + " V")
+        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Strom"), F("%5.2f", d.Current) + " A")
+        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Leistung"), F("%5.2f", d.Voltage * d.Current) + " W");
+    if (variant_.ExtTempRow) block.Row(QX_TRANSLATE_NOOP("LiveDaten", "ext. Temp"), F("%5.2f", d.ExtTemp) + " °C");
+    block.Row(QX_TRANSLATE_NOOP("LiveDaten", "int. Temp"), F("%5.2f", d.IntTemp) + " °C").Row(QX_TRANSLATE_NOOP("LiveDaten", "Ladung"), Format("%6d", {d.Capacity}) + " mAh");
+    for (int c = 0; c < cells; ++c) block.Row("Lipo Z" + std::to_string(c + 1), F("%4.2f", d.Cells[c]) + " V");
+    block.Row(QX_TRANSLATE_NOOP("LiveDaten", "Status"), EStationStatusText(telegram));
+    block.CellBars(d.Cells, cells);
+  }
+
+  if (replay) {
+    Pause.ApplyCharger(recordIndex, current, voltage, power);
+    const double energy = EnergySum.Add(recordIndex, power);
+    const int n = ValueCount();
+    double row[9 + TQXeStationTelegram::kMaxCells] = {time,      voltage,   current,   static_cast<double>(d.Capacity),
+                                                      power,     energy,    d.ExtTemp, d.IntTemp,
+                                                      d.Further};
+    for (int c = 0; c < cells; ++c) row[9 + c] = d.Cells[c];
+    for (int i = 0; i < n; ++i) {
+      values[static_cast<size_t>(i)].Value = row[i];
+      values[static_cast<size_t>(i)].Valid = true;
+    }
+    SetChargerFloatPanel(live, FormatFloat("0.00\" V\"", voltage), FormatFloat("0.00\" A\"", current),
+                         std::to_string(d.Capacity) + " mAh");
+  }
+}
