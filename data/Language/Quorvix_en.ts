@@ -273,40 +273,6 @@ Not every curve will get new settings. </translation>
     </message>
 </context>
 <context>
-    <name>StartupLogic</name>
-    <message>
-        <source>Soll die SmartInspect Console gestartet werden?</source>
-        <translation>Start the SmartInspect Console?</translation>
-    </message>
-    <message>
-        <source>Die Datei wurde umbenannt in : </source>
-        <translation>The file was renamed to: </translation>
-    </message>
-</context>
-<context>
-    <name>TDevicePortLogic</name>
-    <message>
-        <source>Es ist mindestens eins der folgenden Probleme aufgetreten:<byte value="xd"/>
-<byte value="xd"/>
-- Kein COM-Port ausgewählt<byte value="xd"/>
-- Der COM-Port ist nicht mehr verfügbar<byte value="xd"/>
-- Kein Gerät ausgewählt<byte value="xd"/>
-<byte value="xd"/>
-Bitte eine entsprechende Auswahl treffen.</source>
-        <translation>At least one of the following problems occurred:<byte value="xd"/>
-<byte value="xd"/>
-- No COM port selected<byte value="xd"/>
-- The COM port is no longer available<byte value="xd"/>
-- No device selected<byte value="xd"/>
-<byte value="xd"/>
-Please make the selection.</translation>
-    </message>
-    <message>
-        <source>Info: Gerät / Com-Port wählen</source>
-        <translation>Info: select device / COM port</translation>
-    </message>
-</context>
-<context>
     <name>LiveDaten</name>
     <message>
         <source>Not operation</source>
@@ -547,6 +513,124 @@ Please make the selection.</translation>
     <message>
         <source>TSC Ladung 2</source>
         <translation>TSC charge 2</translation>
+    </message>
+    <message>
+        <source>Zeit</source>
+        <translation>Time</translation>
+    </message>
+    <message>
+        <source>Gesamtspannung</source>
+        <translation>Pack voltage</translation>
+    </message>
+    <message>
+        <source>Servo in</source>
+        <translation>Servo in</translation>
+    </message>
+    <message>
+        <source>Servo out</source>
+        <translation>Servo out</translation>
+    </message>
+    <message>
+        <source>A1 Temp</source>
+        <translation>A1 temp</translation>
+    </message>
+    <message>
+        <source>Balanced</source>
+        <translation>Balance</translation>
+    </message>
+    <message>
+        <source>Zelle</source>
+        <translation>Cell</translation>
+    </message>
+    <message>
+        <source>A1 mV</source>
+        <translation>A1 mV</translation>
+    </message>
+    <message>
+        <source>A1 Speed250</source>
+        <translation>A1 speed250</translation>
+    </message>
+    <message>
+        <source>A1 Speed450</source>
+        <translation>A1 speed450</translation>
+    </message>
+    <message>
+        <source>Drehzahl</source>
+        <translation>Speed</translation>
+    </message>
+    <message>
+        <source>Empfspg</source>
+        <translation>Rx voltage</translation>
+    </message>
+    <message>
+        <source>Höhe</source>
+        <translation>Altitude</translation>
+    </message>
+    <message>
+        <source>Servoimpuls</source>
+        <translation>Servo pulse</translation>
+    </message>
+    <message>
+        <source>Kapazität</source>
+        <translation>Capacity</translation>
+    </message>
+    <message>
+        <source>A2 Temp</source>
+        <translation>A2 temp</translation>
+    </message>
+    <message>
+        <source>A2 Spg.</source>
+        <translation>A2 volt.</translation>
+    </message>
+    <message>
+        <source>Temp intern</source>
+        <translation>Internal temp</translation>
+    </message>
+    <message>
+        <source>Energie(Limiter)</source>
+        <translation>Energy (limiter)</translation>
+    </message>
+    <message>
+        <source>A3 Temp</source>
+        <translation>A3 temp</translation>
+    </message>
+    <message>
+        <source>A3 Spg.</source>
+        <translation>A3 volt.</translation>
+    </message>
+</context>
+<context>
+    <name>StartupLogic</name>
+    <message>
+        <source>Soll die SmartInspect Console gestartet werden?</source>
+        <translation>Start the SmartInspect Console?</translation>
+    </message>
+    <message>
+        <source>Die Datei wurde umbenannt in : </source>
+        <translation>The file was renamed to: </translation>
+    </message>
+</context>
+<context>
+    <name>TDevicePortLogic</name>
+    <message>
+        <source>Es ist mindestens eins der folgenden Probleme aufgetreten:<byte value="xd"/>
+<byte value="xd"/>
+- Kein COM-Port ausgewählt<byte value="xd"/>
+- Der COM-Port ist nicht mehr verfügbar<byte value="xd"/>
+- Kein Gerät ausgewählt<byte value="xd"/>
+<byte value="xd"/>
+Bitte eine entsprechende Auswahl treffen.</source>
+        <translation>At least one of the following problems occurred:<byte value="xd"/>
+<byte value="xd"/>
+- No COM port selected<byte value="xd"/>
+- The COM port is no longer available<byte value="xd"/>
+- No device selected<byte value="xd"/>
+<byte value="xd"/>
+Please make the selection.</translation>
+    </message>
+    <message>
+        <source>Info: Gerät / Com-Port wählen</source>
+        <translation>Info: select device / COM port</translation>
     </message>
 </context>
 <context>
@@ -976,6 +1060,230 @@ Please make the selection.</translation>
     <message>
         <source>Neu</source>
         <translation>New</translation>
+    </message>
+</context>
+<context>
+    <name>TForm_LipoWatch_Toolbox</name>
+    <message>
+        <source>Speicherrate</source>
+        <translation>Storage rate</translation>
+    </message>
+    <message>
+        <source>absolut</source>
+        <translation>absolute</translation>
+    </message>
+    <message>
+        <source>relativ</source>
+        <translation>relative</translation>
+    </message>
+    <message>
+        <source> Messung </source>
+        <translation> Measurement </translation>
+    </message>
+    <message>
+        <source>Autostart bei U-Absinken</source>
+        <translation>Autostart on voltage drop</translation>
+    </message>
+    <message>
+        <source> Autostart </source>
+        <translation> Autostart </translation>
+    </message>
+    <message>
+        <source>Autostart nach: </source>
+        <translation>Autostart after: </translation>
+    </message>
+    <message>
+        <source>Rx Start: </source>
+        <translation>Rx start: </translation>
+    </message>
+    <message>
+        <source>Rx an</source>
+        <translation>Rx on</translation>
+    </message>
+    <message>
+        <source>aus</source>
+        <translation>off</translation>
+    </message>
+    <message>
+        <source>weich</source>
+        <translation>soft</translation>
+    </message>
+    <message>
+        <source>hart</source>
+        <translation>hard</translation>
+    </message>
+    <message>
+        <source>Modus:</source>
+        <translation>Mode:</translation>
+    </message>
+    <message>
+        <source>Schwelle:</source>
+        <translation>Threshold:</translation>
+    </message>
+    <message>
+        <source> Abregelung </source>
+        <translation> Cut-off </translation>
+    </message>
+    <message>
+        <source> Zellentyp </source>
+        <translation> Cell type </translation>
+    </message>
+    <message>
+        <source> Externe Eingänge umrechnen </source>
+        <translation> Convert external inputs </translation>
+    </message>
+</context>
+<context>
+    <name>TForm_UniLog_Toolbox</name>
+    <message>
+        <source>!!! W e t t b e w e r b s m o d u s - C o m p e t i t i o n   m o d e !!!<byte value="xd"/>
+<byte value="xd"/>
+Da der UniLog im Limiter Modus aktiv in das Servosignal eingreift,<byte value="xd"/>
+darf hier nur der Reglerkanal über den UniLog geleitet werden!<byte value="xd"/>
+<byte value="xd"/>
+Bei erreichtem Limit wird ein Servoimpuls von 900 µs an den Regler ausgegeben.<byte value="xd"/>
+Es muss sichergestellt sein, dass damit der Antrieb abgeschaltet ist!<byte value="xd"/>
+<byte value="xd"/>
+Hinweis: Im Limiter Modus ist die Speicherrate automatisch 1/16 s und<byte value="xd"/>
+der Speicher wird bei jedem Start gelöscht (nur der letzte Flug ist im Speicher).</source>
+        <translation>!!! C o m p e t i t i o n   m o d e !!!<byte value="xd"/>
+<byte value="xd"/>
+In limiter mode the UniLog actively acts on the servo signal,<byte value="xd"/>
+so only the speed controller channel may be routed through the UniLog!<byte value="xd"/>
+<byte value="xd"/>
+When the limit is reached, a servo pulse of 900 µs is sent to the controller.<byte value="xd"/>
+Make sure that this switches the drive off!<byte value="xd"/>
+<byte value="xd"/>
+Note: in limiter mode the storage rate is 1/16 s automatically and<byte value="xd"/>
+the memory is cleared at every start (only the last flight is kept).</translation>
+    </message>
+    <message>
+        <source>Speicherrate</source>
+        <translation>Storage rate</translation>
+    </message>
+    <message>
+        <source>Blatt</source>
+        <translation>Blades</translation>
+    </message>
+    <message>
+        <source>Anzahl der Propellerblätter</source>
+        <translation>Number of propeller blades</translation>
+    </message>
+    <message>
+        <source>Pole</source>
+        <translation>Poles</translation>
+    </message>
+    <message>
+        <source>Anzahl der Magnetpole (nicht Polpaare!)</source>
+        <translation>Number of magnet poles (not pole pairs!)</translation>
+    </message>
+    <message>
+        <source>Drehzahlsensor</source>
+        <translation>Speed sensor</translation>
+    </message>
+    <message>
+        <source>Autostart bei: </source>
+        <translation>Autostart at: </translation>
+    </message>
+    <message>
+        <source>Autostart nach: </source>
+        <translation>Autostart after: </translation>
+    </message>
+    <message>
+        <source>Start</source>
+        <translation>Start</translation>
+    </message>
+    <message>
+        <source>Rx Start: </source>
+        <translation>Rx start: </translation>
+    </message>
+    <message>
+        <source>Rx an</source>
+        <translation>Rx on</translation>
+    </message>
+    <message>
+        <source>Stromsensor</source>
+        <translation>Current sensor</translation>
+    </message>
+    <message>
+        <source>Temperatur</source>
+        <translation>Temperature</translation>
+    </message>
+    <message>
+        <source>Millivolt</source>
+        <translation>Millivolt</translation>
+    </message>
+    <message>
+        <source>A1 Modus</source>
+        <translation>A1 mode</translation>
+    </message>
+    <message>
+        <source>auto Temp.</source>
+        <translation>auto temp.</translation>
+    </message>
+    <message>
+        <source>Kapazität</source>
+        <translation>Capacity</translation>
+    </message>
+    <message>
+        <source>A2 Modus</source>
+        <translation>A2 mode</translation>
+    </message>
+    <message>
+        <source>Energie</source>
+        <translation>Energy</translation>
+    </message>
+    <message>
+        <source>A3 Modus</source>
+        <translation>A3 mode</translation>
+    </message>
+    <message>
+        <source>Getriebe</source>
+        <translation>Gear</translation>
+    </message>
+    <message>
+        <source>Limiter</source>
+        <translation>Limiter</translation>
+    </message>
+    <message>
+        <source>erst ab FW V1.07 wirksam!</source>
+        <translation>effective from FW V1.07 only!</translation>
+    </message>
+    <message>
+        <source>Competition mode</source>
+        <translation>Competition mode</translation>
+    </message>
+    <message>
+        <source>Limiter Modus aktivieren?</source>
+        <translation>Activate limiter mode?</translation>
+    </message>
+    <message>
+        <source>Stromanzeige invers</source>
+        <translation>Show current inverted</translation>
+    </message>
+    <message>
+        <source>n100W-Wert (rpm)</source>
+        <translation>n100W value (rpm)</translation>
+    </message>
+    <message>
+        <source>Strom-Offsetwert (mA)</source>
+        <translation>Current offset (mA)</translation>
+    </message>
+    <message>
+        <source>Drehzahlfaktor</source>
+        <translation>Speed factor</translation>
+    </message>
+    <message>
+        <source>Motoren</source>
+        <translation>Motors</translation>
+    </message>
+    <message>
+        <source>Zellen</source>
+        <translation>Cells</translation>
+    </message>
+    <message>
+        <source> Externe Eingänge umrechnen </source>
+        <translation> Convert external inputs </translation>
     </message>
 </context>
 <context>
@@ -1614,6 +1922,13 @@ Select a different port and try again.</translation>
     </message>
 </context>
 <context>
+    <name>TQXPowerCube</name>
+    <message>
+        <source>Es wird das U Kommando zum Lader gesendet um den internen Speicher auszulesen.</source>
+        <translation>The U command is being sent to the charger to read out its internal memory.</translation>
+    </message>
+</context>
+<context>
     <name>TQXReceiver</name>
     <message>
         <source>Bitte zum Gerät einen Port wählen !</source>
@@ -1676,10 +1991,221 @@ Select a different port and try again.</translation>
     </message>
 </context>
 <context>
-    <name>TQXPowerCube</name>
+    <name>TQXSMLoggerEngine</name>
     <message>
-        <source>Es wird das U Kommando zum Lader gesendet um den internen Speicher auszulesen.</source>
-        <translation>The U command is being sent to the charger to read out its internal memory.</translation>
+        <source>Error! Bitte Speicher löschen!</source>
+        <translation>Error! Please clear the memory!</translation>
+    </message>
+    <message>
+        <source>Kommando: &quot;</source>
+        <translation>Command: &quot;</translation>
+    </message>
+    <message>
+        <source>&quot;  konnte nicht gesendet werden!</source>
+        <translation>&quot;  could not be sent!</translation>
+    </message>
+    <message>
+        <source>Fehler bei Ansprache des ComPorts!</source>
+        <translation>Error addressing the COM port!</translation>
+    </message>
+    <message>
+        <source>Fehler: </source>
+        <translation>Error: </translation>
+    </message>
+    <message>
+        <source>Fehler: ComPort nicht geöffnet!</source>
+        <translation>Error: COM port not open!</translation>
+    </message>
+    <message>
+        <source>Datenspeicher im UniLog gelöscht!</source>
+        <translation>UniLog data memory cleared!</translation>
+    </message>
+    <message>
+        <source>Datenspeicher im LipoWatch gelöscht!</source>
+        <translation>LipoWatch data memory cleared!</translation>
+    </message>
+    <message>
+        <source>(Hinweis: Löschen wird erst bei nächstem Aufzeichnungsstart wirksam.)</source>
+        <translation>(Note: clearing takes effect at the next recording start.)</translation>
+    </message>
+    <message>
+        <source>Fehler beim Löschen</source>
+        <translation>Error while clearing</translation>
+    </message>
+    <message>
+        <source>Übertragung fehlerhaft!<byte value="xd"/>
+<byte value="xd"/>
+Maximal erlaubte Fehleranzahl überschritten!<byte value="xd"/>
+<byte value="xd"/>
+Auslesen abgebrochen</source>
+        <translation>Transfer faulty!<byte value="xd"/>
+<byte value="xd"/>
+Maximum number of errors exceeded!<byte value="xd"/>
+<byte value="xd"/>
+Read-out aborted</translation>
+    </message>
+    <message>
+        <source>Keine Antwort vom Gerät erhalten!</source>
+        <translation>No answer from the device!</translation>
+    </message>
+    <message>
+        <source>Bitte Verbindung überprüfen!</source>
+        <translation>Please check the connection!</translation>
+    </message>
+    <message>
+        <source>Timeout bei Kommandoantwort!</source>
+        <translation>Timeout waiting for the command answer!</translation>
+    </message>
+    <message>
+        <source>Timeout/Retry Overflow
+<byte value="xd"/>
+<byte value="xd"/>Error bei Datenantwort!</source>
+        <translation>Timeout/retry overflow
+<byte value="xd"/>
+<byte value="xd"/>Error in data answer!</translation>
+    </message>
+    <message>
+        <source>Datenübertragung beendet!</source>
+        <translation>Data transfer finished!</translation>
+    </message>
+    <message>
+        <source>(Abbruch)</source>
+        <translation>(aborted)</translation>
+    </message>
+    <message>
+        <source> Datensätze eingelesen</source>
+        <translation> records read</translation>
+    </message>
+    <message>
+        <source>Speicher im UniLog wirklich löschen?</source>
+        <translation>Really clear the UniLog memory?</translation>
+    </message>
+    <message>
+        <source>Speicher im LipoWatch wirklich löschen?</source>
+        <translation>Really clear the LipoWatch memory?</translation>
+    </message>
+</context>
+<context>
+    <name>TQXSMLoggerForm</name>
+    <message>
+        <source> Datenspeicher </source>
+        <translation> Data memory </translation>
+    </message>
+    <message>
+        <source>Löschen</source>
+        <translation>Clear</translation>
+    </message>
+    <message>
+        <source>Datensatz:</source>
+        <translation>Record:</translation>
+    </message>
+    <message>
+        <source>Fehler gesamt:</source>
+        <translation>Errors total:</translation>
+    </message>
+    <message>
+        <source> Live-Daten </source>
+        <translation> Live data </translation>
+    </message>
+    <message>
+        <source>Zyklus:</source>
+        <translation>Cycle:</translation>
+    </message>
+    <message>
+        <source> Gerät </source>
+        <translation> Device </translation>
+    </message>
+    <message>
+        <source>Check</source>
+        <translation>Check</translation>
+    </message>
+    <message>
+        <source>Speicherbelegung:</source>
+        <translation>Memory used:</translation>
+    </message>
+    <message>
+        <source>Firmware:</source>
+        <translation>Firmware:</translation>
+    </message>
+    <message>
+        <source>Seriennr.: </source>
+        <translation>Serial no.: </translation>
+    </message>
+    <message>
+        <source>Daten</source>
+        <translation>Data</translation>
+    </message>
+    <message>
+        <source>Auslesen</source>
+        <translation>Read</translation>
+    </message>
+    <message>
+        <source>Einstellungen</source>
+        <translation>Settings</translation>
+    </message>
+    <message>
+        <source>Berechnungen</source>
+        <translation>Calculations</translation>
+    </message>
+    <message>
+        <source>Start Auslesen</source>
+        <translation>Start read-out</translation>
+    </message>
+    <message>
+        <source>Stop Auslesen</source>
+        <translation>Stop read-out</translation>
+    </message>
+    <message>
+        <source>Start Live-Aufzeichnung</source>
+        <translation>Start live recording</translation>
+    </message>
+    <message>
+        <source>Stop Live-Aufzeichnung</source>
+        <translation>Stop live recording</translation>
+    </message>
+    <message>
+        <source>Start Logging</source>
+        <translation>Start logging</translation>
+    </message>
+    <message>
+        <source>Stop Logging</source>
+        <translation>Stop logging</translation>
+    </message>
+    <message>
+        <source>Setzen</source>
+        <translation>Set</translation>
+    </message>
+    <message>
+        <source>Setzen !</source>
+        <translation>Set !</translation>
+    </message>
+    <message>
+        <source>Setzen - OK</source>
+        <translation>Set - OK</translation>
+    </message>
+    <message>
+        <source>Setzen - Fehler</source>
+        <translation>Set - error</translation>
+    </message>
+    <message>
+        <source>Speichern als UniLog-Default</source>
+        <translation>Save as UniLog default</translation>
+    </message>
+    <message>
+        <source>Speichern als LipoWatch-Default</source>
+        <translation>Save as LipoWatch default</translation>
+    </message>
+    <message>
+        <source>Defaultwerte Laden</source>
+        <translation>Load defaults</translation>
+    </message>
+    <message>
+        <source>Kommunikation ist noch aktiv!
+<byte value="xd"/>
+<byte value="xd"/>Bitte erst Aktion beenden (Abbrechen)!</source>
+        <translation>Communication is still active!
+<byte value="xd"/>
+<byte value="xd"/>Please end the action first (Abort)!</translation>
     </message>
 </context>
 <context>
