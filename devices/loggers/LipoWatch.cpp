@@ -126,45 +126,14 @@ bool TQXLipoWatch::IsLogData(const Bytes& t) {
 }
 
 bool TQXLipoWatch::DatensatzAenderung(const Bytes& record, bool first) {
-  const TQXRecordView view(record);
   const TQXFieldReader f(record);
   const bool normal = (f.Byte(9) & 0x0F) == 0;
-  const uint32_t time = normal ? f.DWordLE(1) : 0;
-  const uint8_t messung = f.Byte(10);
-  const uint32_t counter = view.Counter();
-  bool neu;
-  if (first) {
-    neu = true;
-    lastNormal_ = false;
-  } else {
-    const bool keeps = !(lastNormal_ && normal && time == 0) && !(lastNormal_ && !normal) && messung == lastMessung_ &&
-                       !view.ForcesNewDataSet() && counter >= lastCounter_ &&
-                       static_cast<uint64_t>(counter) <= static_cast<uint64_t>(lastCounter_) + 1;
-    neu = !keeps;
-  }
-  if (normal) lastNormal_ = true;
-  if (neu) {
-    lastNormal_ = false;
-    SiDevice->LogLazy(TSiLevel::Verbose, [] { return std::string("DatensatzAenderung --> Neuer Datensatz (LipoWatch)"); });
-  }
-  lastCounter_ = counter;
-  lastMessung_ = messung;
-  return neu;
+  return split_.Judge(TQXRecordView(record), first, normal, normal ? f.DWordLE(1) : 0, f.Byte(10), kTag);
 }
 
 void TQXLipoWatch::DatensatzName(const Bytes& record, std::string& name) {
   const TQXFieldReader f(record);
-  auto* tb = ToolboxService<ISMLoggerToolbox>(kTypeLipoWatch);
-  const bool live = tb && tb->SessionState() == smSessionLive;
-  if ((f.Byte(9) & 0x0F) != 0) name = "Daten";
-  else if (live) {
-    const TDateTime now = HostNow();
-    name = "Live-Daten (" + FormatDateTime(FormatSettings().ShortDateFormat, now) + ", " +
-           FormatDateTime(FormatSettings().LongTimeFormat, now) + ")";
-  } else {
-    name = "Log-Daten";
-  }
-  if (!live) name += ", Messung " + std::to_string(f.Byte(10) + 1);
+  name = SMLoggerDataSetName((f.Byte(9) & 0x0F) == 0, SMLoggerLive(kTypeLipoWatch), f.Byte(10) + 1, "Daten");
   SiDevice->LogLazy(TSiLevel::Verbose, [&] { return "DatensatzName --> " + name + kTag; });
 }
 
@@ -244,12 +213,12 @@ void TQXLipoWatch::LiveZeitstempelSetzen(Bytes& record, uint32_t timeMs) {
 }
 
 void TQXLipoWatch::StartLiveabfrage() {
-  if (auto* tb = ToolboxService<ISMLoggerToolbox>(kTypeLipoWatch); tb && tb->Command() == smCommandNone) tb->StartLiveabfrage();
+  SMLoggerStartLive(kTypeLipoWatch);
   TQXDevice::StartLiveabfrage();
 }
 
 void TQXLipoWatch::StopLiveabfrage() {
-  if (auto* tb = ToolboxService<ISMLoggerToolbox>(kTypeLipoWatch); tb && tb->Command() == smCommandLiveData) tb->StopLiveabfrage();
+  SMLoggerStopLive(kTypeLipoWatch);
   TQXDevice::StopLiveabfrage();
 }
 
@@ -258,17 +227,8 @@ bool TQXLipoWatch::FrameChunk(Bytes& chunk, Bytes&, IQXDevicePort&, std::vector<
   return true;
 }
 
-void TQXLipoWatch::LoggerInvalidTelegram() {
-  if (auto* tb = ToolboxService<ISMLoggerToolbox>(kTypeLipoWatch)) tb->RecordRefused(ConsecutiveInvalid);
-}
+void TQXLipoWatch::LoggerInvalidTelegram() { SMLoggerRefused(kTypeLipoWatch, ConsecutiveInvalid); }
 
 void TQXLipoWatch::LoggerTelegram(Bytes& telegram, int, int32_t counter) {
-  auto* tb = ToolboxService<ISMLoggerToolbox>(kTypeLipoWatch);
-  if (!tb) return;
-  if (tb->SessionState() == smSessionSpeicher) {
-    tb->LesenWertesatz();
-    tb->UpdateReadDataCounters(telegram);
-  } else if (tb->SessionState() == smSessionLive) {
-    LiveZeitstempelSetzen(telegram, static_cast<uint32_t>(static_cast<int64_t>(counter) * tb->LiveZyklusMs()));
-  }
+  SMLoggerTelegram(kTypeLipoWatch, telegram, counter, [this](Bytes& t, uint32_t ms) { LiveZeitstempelSetzen(t, ms); });
 }

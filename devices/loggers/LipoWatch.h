@@ -3,6 +3,7 @@
 // 49 bytes) with up to 15 cells, servo pulses in and out and one temperature input; 21 values,
 // one data set per measurement. Read out and polled through its toolbox.
 #include "DeviceRoot.h"
+#include "SMLoggerToolbox.h"
 
 #include <cstdint>
 #include <string>
@@ -62,7 +63,5 @@ class TQXLipoWatch : public TQXDevice {
   uint16_t ExpectedLength = kMaxRecord;  // cluster size the toolbox sets for the next record
 
  private:
-  uint32_t lastCounter_ = 0;
-  uint8_t lastMessung_ = 0;
-  bool lastNormal_ = false;
+  TQXSMLoggerSplit split_;
 };

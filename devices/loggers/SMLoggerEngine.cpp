@@ -33,6 +33,24 @@ std::string MemoryText(double p, const char* pattern) {
   return Fixed(p, pattern) + " %";
 }
 
+// Counts one more record and shows the progress: every 10th record or when all are in, the
+// measurement, what was read, the amount in memory and the percentage; with nothing known in
+// memory the measurement and what was read (separated by sep) and the bar at half.
+void ShowProgress(TQXSMLoggerEngine& e, const char* sep) {
+  ++e.Received;
+  if (e.InMemory > 0) {
+    if (e.Received % 10 == 0 || e.NormalRead == e.InMemory) {
+      const int p = RoundEven(100.0 * e.NormalRead / e.InMemory);
+      e.view.AusleseStatus = std::to_string(e.CurrentMeasurement) + " / " + std::to_string(e.NormalRead) + " von " +
+                             std::to_string(e.InMemory) + " (" + std::to_string(p) + "%)";
+      e.view.Progress = p;
+    }
+  } else {
+    e.view.AusleseStatus = std::to_string(e.CurrentMeasurement) + sep + std::to_string(e.NormalRead);
+    e.view.Progress = 50;
+  }
+}
+
 // --- UniLog ----------------------------------------------------------------------------------
 
 class TUniLogPolicy : public ISMLoggerPolicy {
@@ -62,18 +80,7 @@ class TUniLogPolicy : public ISMLoggerPolicy {
     } else {
       e.CurrentMeasurement = 0;
     }
-    ++e.Received;
-    if (e.InMemory > 0) {
-      if (e.Received % 10 == 0 || e.NormalRead == e.InMemory) {
-        const int p = RoundEven(100.0 * e.NormalRead / e.InMemory);
-        e.view.AusleseStatus = std::to_string(e.CurrentMeasurement) + " / " + std::to_string(e.NormalRead) + " von " +
-                               std::to_string(e.InMemory) + " (" + std::to_string(p) + "%)";
-        e.view.Progress = p;
-      }
-    } else {
-      e.view.AusleseStatus = std::to_string(e.CurrentMeasurement) + "/" + std::to_string(e.NormalRead);
-      e.view.Progress = 50;
-    }
+    ShowProgress(e, "/");
   }
   bool Missing(const TQXSMLoggerEngine& e) const override { return e.Received < e.InMemory; }
   bool Valid(const Bytes& b) override { return Driver() && Driver()->DatenGueltig(b); }
@@ -131,18 +138,7 @@ class TLipoWatchPolicy : public ISMLoggerPolicy {
     const TQXFieldReader f(r);
     e.CurrentMeasurement = static_cast<uint8_t>(f.Byte(10) + 1);
     e.NormalRead += static_cast<uint32_t>(std::max(0, (f.Byte(0) & 0x7F) - 7));
-    ++e.Received;
-    if (e.InMemory > 0) {
-      if (e.Received % 10 == 0 || e.NormalRead == e.InMemory) {
-        const int p = RoundEven(100.0 * e.NormalRead / e.InMemory);
-        e.view.AusleseStatus = std::to_string(e.CurrentMeasurement) + " / " + std::to_string(e.NormalRead) + " von " +
-                               std::to_string(e.InMemory) + " (" + std::to_string(p) + "%)";
-        e.view.Progress = p;
-      }
-    } else {
-      e.view.AusleseStatus = std::to_string(e.CurrentMeasurement) + " / " + std::to_string(e.NormalRead);
-      e.view.Progress = 50;
-    }
+    ShowProgress(e, " / ");
   }
   bool Missing(const TQXSMLoggerEngine& e) const override { return e.NormalRead < e.InMemory; }
   bool Valid(const Bytes& b) override { return Driver() && Driver()->DatenGueltig(b); }

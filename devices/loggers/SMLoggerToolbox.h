@@ -2,8 +2,11 @@
 // What the SM logger drivers (UniLog, LipoWatch) ask of their toolbox's command engine: the
 // session state, the answers that are no records, and the read-out steps that evaluation runs.
 #include "DeviceUtils.h"
+#include "RecordView.h"
 
 #include <cstdint>
+#include <functional>
+#include <string>
 #include <vector>
 
 // Session states of the SM logger toolboxes.
@@ -72,3 +75,28 @@ class ISMLoggerToolbox : public virtual IToolboxProtocol {
 // by its repeat rule); otherwise it is an answer for the toolbox. expectedLength < 0: any length.
 void FrameSMLoggerChunk(uint8_t type, const char* label, const Bytes& chunk, int64_t expectedLength,
                         std::vector<Bytes>& telegrams);
+
+// The steps both drivers answer the same way.
+// The main window opened the port with recording: the live query starts when no command runs.
+void SMLoggerStartLive(uint8_t type);
+// It closes the port: a running live query stops first.
+void SMLoggerStopLive(uint8_t type);
+// Evaluation refused a record.
+void SMLoggerRefused(uint8_t type, uint16_t consecutiveInvalid);
+// Evaluation took a record: in a read-out the next one is requested and counted, in a live query
+// it is stamped with the channel's counter times the live cycle.
+void SMLoggerTelegram(uint8_t type, Bytes& telegram, int32_t counter, const std::function<void(Bytes&, uint32_t)>& stamp);
+// The toolbox runs a live query.
+bool SMLoggerLive(uint8_t type);
+// "Log-Daten, Messung n", "Live-Daten (date, time)" in a live query, other for other records.
+std::string SMLoggerDataSetName(bool normal, bool live, int messung, const char* other);
+
+// The data-set rule of both loggers: a record continues the data set only when it is no normal
+// record of time 0 after a normal one, no other record after a normal one, of the same
+// measurement, not forced, and its counter is the previous one or the next.
+struct TQXSMLoggerSplit {
+  uint32_t LastCounter = 0;
+  uint8_t LastMessung = 0;
+  bool LastNormal = false;
+  bool Judge(const TQXRecordView& record, bool first, bool normal, uint32_t time, uint8_t messung, const char* tag);
+};

@@ -180,46 +180,16 @@ bool TQXUniLog::IsLogData(const Bytes& t) {
 }
 
 bool TQXUniLog::DatensatzAenderung(const Bytes& record, bool first) {
-  const TQXRecordView view(record);
   const TQXFieldReader f(record);
   const bool normal = (f.Byte(5) & 7) == 0;
-  const uint32_t time = normal ? f.DWordLE(0) : 0;
-  const uint8_t messung = static_cast<uint8_t>((f.Byte(5) >> 3) + 1);
-  const uint32_t counter = view.Counter();
-  bool neu;
-  if (first) {
-    neu = true;
-    lastNormal_ = false;
-  } else {
-    const bool keeps = !(lastNormal_ && normal && time == 0) && !(lastNormal_ && !normal) && messung == lastMessung_ &&
-                       !view.ForcesNewDataSet() && counter >= lastCounter_ &&
-                       static_cast<uint64_t>(counter) <= static_cast<uint64_t>(lastCounter_) + 1;
-    neu = !keeps;
-  }
-  if (normal) lastNormal_ = true;
-  if (neu) {
-    lastNormal_ = false;
-    SiDevice->LogLazy(TSiLevel::Verbose, [] { return std::string("DatensatzAenderung --> Neuer Datensatz (UniLog)"); });
-  }
-  lastCounter_ = counter;
-  lastMessung_ = messung;
-  return neu;
+  return split_.Judge(TQXRecordView(record), first, normal, normal ? f.DWordLE(0) : 0,
+                      static_cast<uint8_t>((f.Byte(5) >> 3) + 1), kTag);
 }
 
 void TQXUniLog::DatensatzName(const Bytes& record, std::string& name) {
   const TQXFieldReader f(record);
   const uint8_t type = f.Byte(5) & 7;
-  const bool live = SessionState() == smSessionLive;
-  if (type == 3) name = "GPS-Daten";
-  else if (type != 0) name = "Daten";
-  else if (live) {
-    const TDateTime now = HostNow();
-    name = "Live-Daten (" + FormatDateTime(FormatSettings().ShortDateFormat, now) + ", " +
-           FormatDateTime(FormatSettings().LongTimeFormat, now) + ")";
-  } else {
-    name = "Log-Daten";
-  }
-  if (!live) name += ", Messung " + std::to_string((f.Byte(5) >> 3) + 1);
+  name = SMLoggerDataSetName(type == 0, SMLoggerLive(kTypeUniLog), (f.Byte(5) >> 3) + 1, type == 3 ? "GPS-Daten" : "Daten");
   SiDevice->LogLazy(TSiLevel::Verbose, [&] { return "DatensatzName --> " + name + kTag; });
 }
 
@@ -369,12 +339,12 @@ void TQXUniLog::LiveZeitstempelSetzen(Bytes& record, uint32_t timeMs) {
 }
 
 void TQXUniLog::StartLiveabfrage() {
-  if (auto* tb = ToolboxService<ISMLoggerToolbox>(kTypeUniLog); tb && tb->Command() == smCommandNone) tb->StartLiveabfrage();
+  SMLoggerStartLive(kTypeUniLog);
   TQXDevice::StartLiveabfrage();
 }
 
 void TQXUniLog::StopLiveabfrage() {
-  if (auto* tb = ToolboxService<ISMLoggerToolbox>(kTypeUniLog); tb && tb->Command() == smCommandLiveData) tb->StopLiveabfrage();
+  SMLoggerStopLive(kTypeUniLog);
   TQXDevice::StopLiveabfrage();
 }
 
@@ -383,17 +353,8 @@ bool TQXUniLog::FrameChunk(Bytes& chunk, Bytes&, IQXDevicePort&, std::vector<Byt
   return true;
 }
 
-void TQXUniLog::LoggerInvalidTelegram() {
-  if (auto* tb = ToolboxService<ISMLoggerToolbox>(kTypeUniLog)) tb->RecordRefused(ConsecutiveInvalid);
-}
+void TQXUniLog::LoggerInvalidTelegram() { SMLoggerRefused(kTypeUniLog, ConsecutiveInvalid); }
 
 void TQXUniLog::LoggerTelegram(Bytes& telegram, int, int32_t counter) {
-  auto* tb = ToolboxService<ISMLoggerToolbox>(kTypeUniLog);
-  if (!tb) return;
-  if (tb->SessionState() == smSessionSpeicher) {
-    tb->LesenWertesatz();
-    tb->UpdateReadDataCounters(telegram);
-  } else if (tb->SessionState() == smSessionLive) {
-    LiveZeitstempelSetzen(telegram, static_cast<uint32_t>(static_cast<int64_t>(counter) * tb->LiveZyklusMs()));
-  }
+  SMLoggerTelegram(kTypeUniLog, telegram, counter, [this](Bytes& t, uint32_t ms) { LiveZeitstempelSetzen(t, ms); });
 }

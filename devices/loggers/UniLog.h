@@ -3,6 +3,7 @@
 // query, both requested by its toolbox), 14 values, one data set per measurement. The decoder's
 // calculation options are kept in the data sets and edited on the toolbox's calculation page.
 #include "DeviceRoot.h"
+#include "SMLoggerToolbox.h"
 #include "PauseSmoother.h"
 
 #include <cstdint>
@@ -92,7 +93,5 @@ class TQXUniLog : public TQXDevice {
   };
   uint8_t SessionState() const;
   PathState fill_, live_;
-  uint32_t lastCounter_ = 0;
-  uint8_t lastMessung_ = 0;
-  bool lastNormal_ = false;
+  TQXSMLoggerSplit split_;
 };
