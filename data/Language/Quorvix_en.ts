@@ -2207,6 +2207,18 @@ Read-out aborted</translation>
 <byte value="xd"/>
 <byte value="xd"/>Please end the action first (Abort)!</translation>
     </message>
+    <message>
+        <source>Toolboxwerte im Datensatz nicht vorhanden oder unvollständig!</source>
+        <translation>Toolbox values missing or incomplete in the data set!</translation>
+    </message>
+    <message>
+        <source>Bitte bei Bedarf vervollständigen und</source>
+        <translation>Please complete them if needed and</translation>
+    </message>
+    <message>
+        <source>mit &quot;Übernehmen&quot; im Datensatz eintragen!</source>
+        <translation>enter them into the data set with &quot;Apply&quot;!</translation>
+    </message>
 </context>
 <context>
     <name>TQXToolboxFrame</name>

@@ -118,6 +118,11 @@ TForm_LipoWatch_Toolbox::TForm_LipoWatch_Toolbox(QWidget* owner, IToolboxProtoco
   Options().LeseVomDatensatz();
 }
 
+bool TForm_LipoWatch_Toolbox::ReadParams() {
+  TQXLipoWatch* d = Driver();
+  return d ? d->GetParamStringValues() : true;
+}
+
 void TForm_LipoWatch_Toolbox::EnableAutostart() {
   const bool on = !CheckBoxRxStart->isChecked();
   CheckBoxAutostart_s->setEnabled(on);

@@ -26,6 +26,7 @@ class TForm_LipoWatch_Toolbox : public TQXSMLoggerForm {
  protected:
   void SettingsToPage() override;
   void PageToSettings() override;
+  bool ReadParams() override;
 
  private:
   void EnableAutostart();

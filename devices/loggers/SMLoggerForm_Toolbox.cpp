@@ -4,6 +4,7 @@
 #include "GlobalUtils.h"
 #include "HostServices.h"
 #include "IniFile.h"
+#include "LogStream.h"
 #include "Log.h"
 #include "Messages.h"
 #include "ProgramState.h"
@@ -232,6 +233,27 @@ void TQXSMLoggerForm::AddDefaultRow() {
       CheckBoxDefaultSpeichern->setChecked(false);
       ButtonDatenUebernehmen->setEnabled(false);
     });
+}
+
+void TQXSMLoggerForm::LeseVomDatensatz() {
+  SiDeviceMethode->LogDebug("procedure TForm_" + std::string(engine_->Policy().Name()) + "_Toolbox.LeseVomDatensatz");
+  for (const TQXOptionBinding& o : Options().Options()) o.SetField(o.Control());
+  const bool all = ReadParams();
+  Options().LeseVomDatensatz();
+  TQXDevice* dev = CurrentDevice();
+  if (dev) engine_->view.Version = dev->GetSWVersionStr();
+  Refresh();
+  const TQXLogMemoryStream* s = dev ? ChannelStream(dev->CurrentChannel) : nullptr;
+  if (!all && s && s->ShownDataSet > 0) {
+    ShowMessageBox(TMsgKind::Warning,
+                   S(tr("Toolboxwerte im Datensatz nicht vorhanden oder unvollständig!")) + "\n\r\n\r" +
+                       S(tr("Bitte bei Bedarf vervollständigen und")) + "\n\r" +
+                       S(tr("mit \"Übernehmen\" im Datensatz eintragen!")),
+                   "Quorvix", mbOK);
+    if (ButtonDatenUebernehmen) ButtonDatenUebernehmen->setEnabled(true);
+  } else if (ButtonDatenUebernehmen) {
+    ButtonDatenUebernehmen->setEnabled(DatenChanged() || (CheckBoxDefaultSpeichern && CheckBoxDefaultSpeichern->isChecked()));
+  }
 }
 
 static std::string DefaultsPath(uint8_t type) {

@@ -54,6 +54,10 @@ class TQXSMLoggerForm : public TQXToolboxFrame {
   // The data set always gets every option (and the firmware), not only changed ones.
   void SchreibeInDatensatz(int index) override;
   void StopLiveabfrage() override { engine_->StopLiveabfrage(); }
+  // After a redraw: the driver reads the shown data set's options (the controls' values stand for
+  // missing ones) and the controls show them; missing ones beyond the first data set are reported
+  // and "Übernehmen" is offered.
+  void LeseVomDatensatz() override;
   // Shows the engine's view.
   void Refresh();
 
@@ -72,6 +76,8 @@ class TQXSMLoggerForm : public TQXToolboxFrame {
   // Page controls into the engine's settings and back.
   virtual void SettingsToPage() = 0;
   virtual void PageToSettings() = 0;
+  // The driver reads the options of the shown data set; true when all were there.
+  virtual bool ReadParams() = 0;
   // A settings control changed.
   void SettingChanged();
   std::vector<TDefault> defaults_;

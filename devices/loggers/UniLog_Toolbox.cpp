@@ -222,6 +222,8 @@ TForm_UniLog_Toolbox::TForm_UniLog_Toolbox(QWidget* owner, IToolboxProtocol* pro
   sw->setVisible(false);
   BindInteger("SW_Version", sw, [d] { return d() ? d()->SWVersion : 111; }, [d](int32_t v) { if (d()) d()->SWVersion = v; });
   CalcLayout->addRow(group);
+  checkA2_ = check[2];
+  checkA3_ = check[3];
   AddDefaultRow();
 
   auto num = [](QDoubleSpinBox* s) { return std::function<std::string()>([s] { return FloatToStr(s->value()); }); };
@@ -254,6 +256,18 @@ TForm_UniLog_Toolbox::TForm_UniLog_Toolbox(QWidget* owner, IToolboxProtocol* pro
     defaults_.push_back({"Externe Eingaenge", stem[k] + "Einheit", textOf(unit[k]), setText(unit[k])});
   }
   Options().LeseVomDatensatz();
+}
+
+bool TForm_UniLog_Toolbox::ReadParams() {
+  TQXUniLog* d = Driver();
+  if (!d) return true;
+  const bool all = d->GetParamStringValues();
+  // Inputs in a mode without conversion cannot be converted.
+  if (!d->A2Convertible) d->Calc.Checked[2] = false;
+  if (!d->A3Convertible) d->Calc.Checked[3] = false;
+  if (checkA2_) checkA2_->setEnabled(d->A2Convertible);
+  if (checkA3_) checkA3_->setEnabled(d->A3Convertible);
+  return all;
 }
 
 void TForm_UniLog_Toolbox::SettingsToPage() {

@@ -37,4 +37,9 @@ class TForm_UniLog_Toolbox : public TQXSMLoggerForm {
  protected:
   void SettingsToPage() override;
   void PageToSettings() override;
+  bool ReadParams() override;
+
+ private:
+  QCheckBox* checkA2_ = nullptr;
+  QCheckBox* checkA3_ = nullptr;
 };
