@@ -2,6 +2,9 @@
 #include "QXApp.h"
 
 #include "DeviceUtils.h"
+#include "ProgramState.h"
+#include "QXMain.h"
+#include "ToolboxPort.h"
 #include "ToolboxWindowFactory.h"
 #include "ToolboxWindows.h"
 
@@ -9,7 +12,74 @@
 #include <QDesktopServices>
 #include <QUrl>
 
+namespace {
+
+constexpr int kImgTxSending = 113;
+
+// The toolboxes' port: the program's serial port and the main window's port handlers.
+class TAppToolboxPort : public IToolboxPort {
+ public:
+  TAppToolboxPort(TSerialPortNG& serial, std::function<TQXReceiver*()> receiver, std::function<TForm1*()> form)
+      : serial_(serial), receiver_(std::move(receiver)), form_(std::move(form)) {
+    SetToolboxPort(this);
+  }
+  ~TAppToolboxPort() override {
+    if (ToolboxPort() == this) SetToolboxPort(nullptr);
+  }
+  bool Active() const override { return serial_.Active(); }
+  bool Write(const Bytes& data) override {
+    QXState().PortFehlerCode = 0;
+    return serial_.Active() && serial_.Write(data);
+  }
+  bool CommunicationError(std::string& text) const override {
+    text = QXState().PortFehlerCode != 0 ? QXState().PortFehlerText : std::string();
+    return QXState().PortFehlerCode != 0;
+  }
+  int PortStatus() const override { return QXState().PortStatus; }
+  void SetPortStatus(int status) override {
+    TQXReceiver* rx = receiver_();
+    if (!rx) return;
+    if (status == 2) rx->PortOffenMitAufzeichnungClick(true);
+    else if (status == 1) rx->PortOffenKeineAufzeichnungClick(true);
+    else rx->PortGeschlossenClick(true);
+  }
+  int ClusterSize() const override { return serial_.ClusterSize(); }
+  void SetClusterSize(int bytes) override { serial_.SetClusterSize(bytes); }
+  void SetDTR(bool on) override { serial_.SetDTR(on); }
+  void SetRTS(bool on) override { serial_.SetRTS(on); }
+  void SetEventChar(bool on, char c) override { serial_.SetEventChar(on, c); }
+  bool ChangeBaud(int baud) override {
+    TPortSettings s = serial_.Settings();
+    s.BaudRate = baud;
+    serial_.Close();
+    return serial_.Open(s);
+  }
+  void SetAnzeigeUnterdruecken(bool on) override { QXState().AnzeigeUnterdruecken = on; }
+  void DatensatzLetztenNeuAnzeigen() override {
+    if (TForm1* f = form_()) f->DatensatzLetztenNeuAnzeigen();
+  }
+  void ShowSending() override {
+    if (TQXReceiver* rx = receiver_()) {
+      rx->Status().SetTxImage(kImgTxSending);
+      rx->TxTimer().SetEnabled(true);
+    }
+  }
+  void ShowAnswerReceived() override {
+    if (TQXReceiver* rx = receiver_()) rx->Status().SetRxImage(imgRxRecorded);
+  }
+
+ private:
+  TSerialPortNG& serial_;
+  std::function<TQXReceiver*()> receiver_;
+  std::function<TForm1*()> form_;
+};
+
+}  // namespace
+
 void TQXApp::CreateToolboxWindows() {
+  static std::unique_ptr<TAppToolboxPort> port;
+  port = std::make_unique<TAppToolboxPort>(serial_, [this] { return receiver_.get(); }, [this] { return form_.data(); });
+  connect(this, &QObject::destroyed, [] { port.reset(); });
   toolboxFactory_ = std::make_unique<TQXToolboxWindowFactory>();
   toolboxFactory_->RegisterDataSetToolbox = [this](const std::string& cls, IDataSetToolbox* t) {
     RegisterDataSetToolbox(cls, t);

@@ -3,7 +3,9 @@
 #include "DeviceServices.h"
 #include "DeviceUtils.h"
 #include "Log.h"
+#include "LipoWatch_Toolbox.h"
 #include "ToolboxFrame.h"
+#include "UniLog_Toolbox.h"
 
 #include <QObject>
 #include <QTimer>
@@ -101,6 +103,10 @@ bool IsToolboxWindowRegistered(const std::string& className) { return WindowClas
 
 void RegisterToolboxWindows() {
   // One line per Qt toolbox unit: RegisterToolboxWindow("<ToolboxClassName>", <its creator>).
+  RegisterToolboxWindow("TForm_UniLog_Toolbox",
+                        [](const TToolboxWindowContext& c) { return new TForm_UniLog_Toolbox(c.Owner, c.Protocol); });
+  RegisterToolboxWindow("TForm_LipoWatch_Toolbox",
+                        [](const TToolboxWindowContext& c) { return new TForm_LipoWatch_Toolbox(c.Owner, c.Protocol); });
 }
 
 std::unique_ptr<IToolboxWindow> TQXToolboxWindowFactory::CreateToolbox(const TToolboxEntry& entry, uint8_t deviceType) {

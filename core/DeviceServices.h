@@ -156,32 +156,6 @@ class IPicolarioToolbox : public virtual IToolboxProtocol {
   virtual void HandleRxData(const Bytes& data) {}
 };
 
-// Session states of the SM logger toolboxes.
-enum : uint8_t { smSessionSpeicher = 3, smSessionLive = 4, smSessionFehler = 12 };
-
-// SM UniLog and SM LipoWatch.
-class ISMLoggerToolbox : public virtual IToolboxProtocol {
- public:
-  // Session state (3 memory read-out, 4 live data, 12 error, others commands).
-  virtual uint8_t SessionState() const { return 0; }
-  // Stops the answer timer.
-  virtual void StopAnswerTimer() {}
-  // Handles an answer that is no record.
-  virtual void HandleNonDataRx(const Bytes& data) {}
-  // Requests the next stored record.
-  virtual void LesenWertesatz() {}
-  // Updates the read-out counters and the progress bar.
-  virtual void UpdateReadDataCounters(const Bytes& record) {}
-  // Asks the logger to repeat the last record.
-  virtual void Wiederholen() {}
-  // Ends the session (closes the port after an error).
-  virtual void CloseTransceiving() {}
-  // Stops the live polling and its session.
-  virtual void StopLiveabfrage() {}
-  // Live cycle in ms.
-  virtual int LiveZyklusMs() const { return 1000; }
-};
-
 // Htronic Akkumaster C3 and C4.
 class IAkkumasterToolbox : public virtual IToolboxProtocol {
  public:

@@ -32,9 +32,9 @@ bool TQXTypeFramings::HandlesType(uint8_t t) {
   switch (t) {
     case 7: case 10: case 11:
     case 19: case 26: case 27:
-    case 29: case 34: case 43: case 44: case 45:
+    case 29: case 34: case 44: case 45:
     case 47: case 48: case 49: case 50: case 51: case 55: case 60: case 61:
-    case 70: case 71: case 80: case 81: case 82: case 85: case 86: case 87: case 98:
+    case 70: case 71: case 80: case 81: case 82: case 85: case 86: case 87:
       return true;
     default:
       return false;
@@ -84,7 +84,6 @@ bool TQXTypeFramings::Frame(uint8_t type, Bytes& data, Bytes& rest) {
       break;
     }
     case 34: case 44: FrameAkkumaster(type, data); break;
-    case 43: case 98: FrameSMLogger(type, data); break;
     case 45: FrameALC8500(data); break;
     case 47: case 48: case 49: case 50: case 51: FrameDPR(type, data); break;
     case 55: Eval(Count(1, 1500, 1, 1) + data); break;
@@ -185,22 +184,6 @@ void TQXTypeFramings::FrameUniTest2(Bytes& data, Bytes& rest) {
   rest += data;
   if (rest.size() > 70)
     for (Bytes piece = CutPiece(rest, '\n'); !piece.empty(); piece = CutPiece(rest, '\n')) Eval(piece);
-}
-
-void TQXTypeFramings::FrameSMLogger(uint8_t type, Bytes& data) {
-  auto* tb = ToolboxService<ISMLoggerToolbox>(type);
-  if (!tb) {
-    SiDevice->LogWarning(std::string(type == 43 ? "UniLog" : "LipoWatch") + ": keine Toolbox, Daten verworfen");
-    return;
-  }
-  tb->StopAnswerTimer();
-  const uint8_t state = tb->SessionState();
-  if (state == smSessionSpeicher || state == smSessionLive) {
-    Eval(data);
-  } else {
-    if (SetRxIndicator) SetRxIndicator(imgRxRecorded);
-    tb->HandleNonDataRx(data);
-  }
 }
 
 void TQXTypeFramings::FrameDPR(uint8_t type, Bytes& data) {

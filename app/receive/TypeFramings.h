@@ -49,7 +49,6 @@ class TQXTypeFramings {
   void FrameUniTest2(Bytes& data, Bytes& rest);            // 11
   void FrameGMVIS(Bytes& data);                            // 26
   void FramePegasus(Bytes& data);                          // 27
-  void FrameSMLogger(uint8_t type, Bytes& data);           // 43, 98
   void FrameAkkumaster(uint8_t type, Bytes& data);         // 34, 44
   void FrameALC8500(Bytes& data);                          // 45
   void ALC8500LoggerBlock(IALC8500Toolbox& tb);

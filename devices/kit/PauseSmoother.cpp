@@ -18,8 +18,17 @@ bool TQXPauseSmoother::Apply(int32_t recordIndex, double current, std::span<doub
   if (recordIndex == 0) {
     PauseCount = kNoPause;
     settings_ = settings;
+    armed_ = true;
   }
-  if (!std::isfinite(current) || std::fabs(current) < threshold_) PauseCount = 0;
+  const bool low = !std::isfinite(current) || std::fabs(current) < threshold_;
+  if (!armedVariant_) {
+    if (low) PauseCount = 0;
+  } else if (low) {
+    if (armed_) PauseCount = 0;
+    armed_ = false;
+  } else {
+    armed_ = true;
+  }
   const size_t n = std::min(values.size(), last_.size());
   bool replaced = false;
   if (recordIndex > 0 && settings_.Enabled && PauseCount < settings_.ErsatzWert) {

@@ -23,7 +23,11 @@ class TQXPauseSmoother {
   static constexpr uint16_t kNoPause = 65535;
 
   // threshold in A; valueCount values are replaced together (current, voltage, power, ...).
-  TQXPauseSmoother(double threshold, int valueCount) : threshold_(threshold), last_(static_cast<size_t>(valueCount)) {}
+  // armed: a low current starts a pause only when a current at or above the threshold came
+  // since the last one (the first record of a data set arms it), so a long pause is replaced
+  // only ErsatzWert times and then shown as it is.
+  TQXPauseSmoother(double threshold, int valueCount, bool armed = false)
+      : threshold_(threshold), last_(static_cast<size_t>(valueCount)), armedVariant_(armed) {}
 
   // Fill path only (a negative record index changes nothing). At record index 0 the state restarts and the settings are taken for the
   // data set. Replaces values in place by the previous record's when due; true when replaced.
@@ -38,5 +42,7 @@ class TQXPauseSmoother {
  private:
   double threshold_;
   std::vector<double> last_;
+  bool armedVariant_ = false;
+  bool armed_ = true;
   TQXPauseSettings settings_;
 };

@@ -49,8 +49,8 @@ struct ScriptedDevice : TQXDevice,
 
 // The type codes still framed here (their drivers are not built yet).
 inline const std::vector<uint8_t>& FramedTypes() {
-  static const std::vector<uint8_t> v = {7,  10, 11, 19, 26, 27, 29, 34, 43, 44, 45, 47, 48, 49,
-                                         50, 51, 55, 60, 61, 70, 71, 80, 81, 82, 85, 86, 87, 98};
+  static const std::vector<uint8_t> v = {7,  10, 11, 19, 26, 27, 29, 34, 44, 45, 47, 48, 49,
+                                         50, 51, 55, 60, 61, 70, 71, 80, 81, 82, 85, 86, 87};
   return v;
 }
 

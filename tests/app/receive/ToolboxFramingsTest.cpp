@@ -26,13 +26,6 @@ struct FakePicolario : IPicolarioToolbox, Calls {
   void HandleRxData(const Bytes& d) override { Add("Rx:" + d); }
 };
 
-struct FakeSMLogger : ISMLoggerToolbox, Calls {
-  uint8_t state = 0;
-  uint8_t SessionState() const override { return state; }
-  void StopAnswerTimer() override { Add("Stop"); }
-  void HandleNonDataRx(const Bytes& d) override { Add("NonData:" + d); }
-};
-
 struct FakeAkkumaster : IAkkumasterToolbox, Calls {
   bool wartet = true;
   Bytes letzte;
@@ -130,28 +123,6 @@ TEST_F(Toolboxes, PicolarioAnswersGoToTheToolbox) {
   Feed(B("\xAA\x02\xAA\x02", 4));
   EXPECT_EQ(tb.calls, (std::vector<std::string>{"Stop", "Rx:" + B("\xAA\x02\xAA\x02", 4)}));
   EXPECT_TRUE(out.empty());
-}
-
-TEST_F(Toolboxes, SMLoggersEvaluateOnlyInReadOutAndLive) {
-  for (uint8_t type : {43, 98}) {
-    FakeSMLogger tb;
-    RegisterToolboxProtocol(type, &tb);
-    std::vector<int> rx;
-    fr->SetRxIndicator = [&](int i) { rx.push_back(i); };
-    Use(type);
-    out.clear();
-    tb.state = 1;  // a command session
-    Feed("OK");
-    EXPECT_TRUE(out.empty());
-    EXPECT_EQ(tb.calls, (std::vector<std::string>{"Stop", "NonData:OK"}));
-    EXPECT_EQ(rx, std::vector<int>{115});
-    for (uint8_t s : {smSessionSpeicher, smSessionLive}) {
-      tb.state = s;
-      Feed("rec");
-    }
-    EXPECT_EQ(out, (std::vector<Bytes>{"rec", "rec"}));
-    UnregisterToolboxProtocol(type, &tb);
-  }
 }
 
 TEST_F(Toolboxes, AkkumasterC4JoinsAnswersPerChannel) {
@@ -453,10 +424,4 @@ TEST_F(Toolboxes, InstalledAsReceiveHook) {
   Use(31);
   rx.OnRxCluster("XYZ", false);
   EXPECT_EQ(evaluated.back(), "XYZ");
-  // The SM loggers' indicator reaches the window.
-  FakeSMLogger tb;
-  RegisterToolboxProtocol(43, &tb);
-  Use(43);
-  rx.OnRxCluster("OK", false);
-  EXPECT_EQ(rx.Status().RxImage, imgRxRecorded);
 }

@@ -54,7 +54,6 @@ std::vector<Case> Cases() {
                {"\x11" "A\x21" "B\x12" "C\r\n" + C(0)}, ""});
   v.push_back({"AkkumasterC3", 44, {{0, "\x11" "A"}, {0, "\x21" "B"}, {0, "\x12" "C"}, {0, "\x12" "D"}, {0, "\x30"}},
                {"\x11" "A\x21" "B\x12" "C\r\n" + C(0), "\x11" "A\x21" "B\x12" "D\r\n" + C(5)}, ""});
-  for (uint8_t t : {43, 98}) v.push_back({"SMLogger_NoToolbox" + std::to_string(t), t, {{0, "abc"}}, {}, ""});
   v.push_back({"ALC8500_Measurement", 45, {{0, B("\x02m\x00" "data\x03", 8)}},
                {C(0) + B("\0", 1) + B("\x02m\x00" "data\x03", 8) + "0.00"}, ""});
   v.push_back({"Picolario_NoToolbox", 19, {{0, "abc"}}, {}, ""});

@@ -1,0 +1,49 @@
+#pragma once
+// What a toolbox that commands its device may do with the program's serial port. The program
+// implements it over its port and the main window's port handlers and sets it at start-up; tests
+// set a fake. No Qt here.
+#include "Types.h"
+
+#include <string>
+
+class IToolboxPort {
+ public:
+  virtual ~IToolboxPort() = default;
+
+  // The serial port is open.
+  virtual bool Active() const = 0;
+  // Writes the bytes as they are; false when the port is not open (nothing written).
+  virtual bool Write(const Bytes& data) = 0;
+  // The port reported a communication error, or a write failed since the last write (the text
+  // says why; empty for a plain communication error).
+  virtual bool CommunicationError(std::string& text) const = 0;
+
+  // The main window's port state: 0 closed, 1 open without recording, 2 open with recording.
+  virtual int PortStatus() const = 0;
+  // Runs the main window's port handler for that state with the toolbox as sender (the device's
+  // own live hooks are not triggered).
+  virtual void SetPortStatus(int status) = 0;
+
+  // Bytes per receive cluster (negative: the port hands on what it has when the line is idle).
+  virtual int ClusterSize() const = 0;
+  virtual void SetClusterSize(int bytes) = 0;
+  virtual void SetDTR(bool on) = 0;
+  virtual void SetRTS(bool on) = 0;
+  // The event character ends a cluster when on.
+  virtual void SetEventChar(bool on, char c) = 0;
+  // New baud rate: the port is closed, set and opened again; false when it does not reopen.
+  virtual bool ChangeBaud(int baud) = 0;
+
+  // The live displays are not fed while set (read-outs).
+  virtual void SetAnzeigeUnterdruecken(bool on) = 0;
+  // The data sets are formed and the newest one is shown (end of a read-out).
+  virtual void DatensatzLetztenNeuAnzeigen() = 0;
+  // The send indicator of the status bar, reset after a while.
+  virtual void ShowSending() {}
+  // The receive indicator of the status bar for an answer that is no record.
+  virtual void ShowAnswerReceived() {}
+};
+
+// The port the toolboxes use; null until the program (or a test) sets one.
+IToolboxPort* ToolboxPort();
+void SetToolboxPort(IToolboxPort* port);

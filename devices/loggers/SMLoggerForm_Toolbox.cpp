@@ -1,0 +1,330 @@
+#include "SMLoggerForm_Toolbox.h"
+
+#include "DeviceUtils.h"
+#include "GlobalUtils.h"
+#include "HostServices.h"
+#include "IniFile.h"
+#include "LogStream.h"
+#include "Log.h"
+#include "Messages.h"
+#include "ProgramState.h"
+#include "QtText.h"
+#include "ToolboxOptions.h"
+#include "ToolboxPort.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFont>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+#include <filesystem>
+
+namespace {
+
+TQXToolboxConfig LoggerConfig(const QString& caption) {
+  TQXToolboxConfig c;
+  c.Caption = caption;
+  c.OnShow = TQXToolboxConfig::ShowPlacement::PositionAndSlider;
+  c.OnRelease = TQXToolboxConfig::ReleaseStore::PositionAndAlpha;
+  c.HasSlider = true;
+  c.HasOptions = true;
+  return c;
+}
+
+}  // namespace
+
+TQXSMLoggerForm::TQXSMLoggerForm(const QString& caption, QWidget* owner, IToolboxProtocol* protocol, uint8_t type)
+    : TQXToolboxFrame(LoggerConfig(caption), owner), type_(type) {
+  engine_ = dynamic_cast<TQXSMLoggerEngine*>(protocol);
+  if (!engine_) {
+    own_ = std::make_unique<TQXSMLoggerEngine>(type == kTypeUniLog ? MakeUniLogPolicy() : MakeLipoWatchPolicy());
+    engine_ = own_.get();
+  }
+  PageControl1 = new QTabWidget(this);
+  Body()->addWidget(PageControl1);
+
+  // "Daten"
+  TabSheetDaten = new QWidget;
+  auto* daten = new QGridLayout(TabSheetDaten);
+  auto* readOut = new QGroupBox(tr(" Datenspeicher "), TabSheetDaten);
+  auto* ro = new QGridLayout(readOut);
+  ButtonDatenspeicherAuslesen = new QPushButton(readOut);
+  Progress = new QProgressBar(readOut);
+  Progress->setRange(0, 100);
+  LabelAusleseStatus = new QLabel(readOut);
+  LabelGesamtFehler = new QLabel(readOut);
+  ButtonSpeicherLoeschen = new QPushButton(tr("Löschen"), readOut);
+  ro->addWidget(ButtonDatenspeicherAuslesen, 0, 0);
+  ro->addWidget(Progress, 0, 1, 1, 2);
+  ro->addWidget(new QLabel(tr("Datensatz:"), readOut), 1, 0);
+  ro->addWidget(LabelAusleseStatus, 1, 1, 1, 2);
+  ro->addWidget(new QLabel(tr("Fehler gesamt:"), readOut), 2, 0);
+  ro->addWidget(LabelGesamtFehler, 2, 1);
+  ro->addWidget(ButtonSpeicherLoeschen, 2, 2);
+  daten->addWidget(readOut, 0, 0, 1, 2);
+
+  auto* live = new QGroupBox(tr(" Live-Daten "), TabSheetDaten);
+  auto* lv = new QHBoxLayout(live);
+  ButtonLiveabfrage = new QPushButton(live);
+  ComboBox_LiveZyklus = new QComboBox(live);
+  ComboBox_LiveZyklus->addItems({"1/4 s", "1/2 s", "1 s", "2 s", "5 s", "10 s"});
+  ComboBox_LiveZyklus->setCurrentIndex(engine_->LiveIndex);
+  lv->addWidget(ButtonLiveabfrage);
+  lv->addWidget(new QLabel(tr("Zyklus:"), live));
+  lv->addWidget(ComboBox_LiveZyklus);
+  daten->addWidget(live, 1, 0, 1, 2);
+
+  auto* info = new QGroupBox(tr(" Gerät "), TabSheetDaten);
+  auto* in = new QGridLayout(info);
+  LabelSpeicher = new QLabel(info);
+  LabelVersion = new QLabel(info);
+  LabelSeriennr = new QLabel(info);
+  Button_CheckSettings = new QPushButton(tr("Check"), info);
+  ButtonStartStopLogging = new QPushButton(info);
+  in->addWidget(new QLabel(tr("Speicherbelegung:"), info), 0, 0);
+  in->addWidget(LabelSpeicher, 0, 1);
+  in->addWidget(new QLabel(tr("Firmware:"), info), 1, 0);
+  in->addWidget(LabelVersion, 1, 1);
+  in->addWidget(new QLabel(tr("Seriennr.: "), info), 2, 0);
+  in->addWidget(LabelSeriennr, 2, 1);
+  in->addWidget(Button_CheckSettings, 0, 2);
+  in->addWidget(ButtonStartStopLogging, 2, 2);
+  daten->addWidget(info, 2, 0, 1, 2);
+  PageControl1->addTab(TabSheetDaten, tr("Daten"));
+
+  // "Einstellungen"
+  TabSheetEinstellungen = new QWidget;
+  auto* einst = new QVBoxLayout(TabSheetEinstellungen);
+  SettingsLayout = new QFormLayout;
+  einst->addLayout(SettingsLayout);
+  auto* sb = new QHBoxLayout;
+  ButtonStartReadSettings = new QPushButton(tr("Auslesen"), TabSheetEinstellungen);
+  ButtonStartWriteSettings = new QPushButton(TabSheetEinstellungen);
+  sb->addStretch();
+  sb->addWidget(ButtonStartReadSettings);
+  sb->addWidget(ButtonStartWriteSettings);
+  einst->addLayout(sb);
+  einst->addStretch();
+  PageControl1->addTab(TabSheetEinstellungen, tr("Einstellungen"));
+
+  // "Berechnungen"
+  TabSheetBerechnungen = new QWidget;
+  CalcLayout = new QFormLayout(TabSheetBerechnungen);
+  PageControl1->addTab(TabSheetBerechnungen, tr("Berechnungen"));
+
+  auto apply = [this] { VorgabewertChange(); };
+  connect(PageControl1, &QTabWidget::currentChanged, this, [this, apply](int) {
+    if (ButtonDatenUebernehmen) ButtonDatenUebernehmen->setVisible(PageControl1->currentWidget() == TabSheetBerechnungen);
+    apply();
+  });
+  if (ButtonDatenUebernehmen) ButtonDatenUebernehmen->setVisible(false);
+
+  connect(ButtonDatenspeicherAuslesen, &QPushButton::clicked, this, [this] { engine_->ButtonDatenspeicherAuslesenClick(); });
+  connect(ButtonLiveabfrage, &QPushButton::clicked, this, [this] { engine_->ButtonLiveabfrageClick(); });
+  connect(ButtonSpeicherLoeschen, &QPushButton::clicked, this, [this] { engine_->ButtonSpeicherLoeschenClick(); });
+  connect(ButtonStartStopLogging, &QPushButton::clicked, this, [this] { engine_->ButtonStartStopLoggingClick(); });
+  connect(Button_CheckSettings, &QPushButton::clicked, this, [this] { engine_->Button_CheckSettingsClick(); });
+  connect(ButtonStartReadSettings, &QPushButton::clicked, this, [this] { engine_->ButtonStartReadSettingsClick(); });
+  connect(ButtonStartWriteSettings, &QPushButton::clicked, this, [this] {
+    PageToSettings();
+    engine_->ButtonStartWriteSettingsClick();
+  });
+  connect(ComboBox_LiveZyklus, &QComboBox::currentIndexChanged, this, [this](int i) { engine_->LiveIndex = i; });
+  engine_->Changed = [this] { Refresh(); };
+  engine_->SettingsDecoded = [this] {
+    loadingPage_ = true;
+    SettingsToPage();
+    loadingPage_ = false;
+  };
+  Refresh();
+}
+
+TQXSMLoggerForm::~TQXSMLoggerForm() {
+  engine_->Changed = nullptr;
+  engine_->SettingsDecoded = nullptr;
+}
+
+void TQXSMLoggerForm::SettingChanged() {
+  if (!loadingPage_) engine_->Register_SetzenErforderlich();
+}
+
+void TQXSMLoggerForm::Refresh() {
+  const auto& v = engine_->view;
+  ButtonDatenspeicherAuslesen->setText(tr(v.AuslesenCaption.c_str()));
+  ButtonDatenspeicherAuslesen->setEnabled(v.Auslesen);
+  Progress->setValue(v.Progress);
+  Progress->setEnabled(v.Auslesen);
+  LabelAusleseStatus->setText(Q(v.AusleseStatus));
+  LabelGesamtFehler->setText(Q(v.GesamtFehler));
+  LabelAusleseStatus->setEnabled(v.LabelsActive);
+  LabelGesamtFehler->setEnabled(v.LabelsActive);
+  ButtonLiveabfrage->setText(tr(v.LiveCaption.c_str()));
+  ButtonLiveabfrage->setEnabled(v.Live);
+  ComboBox_LiveZyklus->setEnabled(v.LiveZyklus);
+  ButtonSpeicherLoeschen->setEnabled(v.Clear);
+  ButtonStartStopLogging->setText(tr(v.LoggingCaption.c_str()));
+  ButtonStartStopLogging->setEnabled(v.Logging);
+  LabelSpeicher->setText(Q(v.Speicher));
+  LabelVersion->setText(Q(v.Version));
+  LabelSeriennr->setText(Q(v.Seriennr));
+  ButtonStartReadSettings->setEnabled(v.ReadSettings);
+  ButtonStartWriteSettings->setEnabled(v.WriteSettings);
+  ButtonStartWriteSettings->setText(tr(v.SetzenCaption.c_str()));
+  QFont f = ButtonStartWriteSettings->font();
+  f.setBold(v.SetzenBold);
+  ButtonStartWriteSettings->setFont(f);
+  if (ButtonSchliessen) ButtonSchliessen->setEnabled(v.Schliessen);
+}
+
+// Captions the engine hands over, for the translation.
+[[maybe_unused]] static const char* const kCaptions[] = {
+    QT_TRANSLATE_NOOP("TQXSMLoggerForm", "Start Auslesen"), QT_TRANSLATE_NOOP("TQXSMLoggerForm", "Stop Auslesen"),
+    QT_TRANSLATE_NOOP("TQXSMLoggerForm", "Start Live-Aufzeichnung"),
+    QT_TRANSLATE_NOOP("TQXSMLoggerForm", "Stop Live-Aufzeichnung"), QT_TRANSLATE_NOOP("TQXSMLoggerForm", "Start Logging"),
+    QT_TRANSLATE_NOOP("TQXSMLoggerForm", "Stop Logging"), QT_TRANSLATE_NOOP("TQXSMLoggerForm", "Setzen"),
+    QT_TRANSLATE_NOOP("TQXSMLoggerForm", "Setzen !"), QT_TRANSLATE_NOOP("TQXSMLoggerForm", "Setzen - OK"),
+    QT_TRANSLATE_NOOP("TQXSMLoggerForm", "Setzen - Fehler")};
+
+void TQXSMLoggerForm::SchreibeInDatensatz(int index) {
+  TQXChannelDataSetParams target;
+  target.Index = [index] { return index; };
+  for (const TQXOptionBinding& o : Options().Options()) {
+    const TQXOptionValue v = o.Control();
+    o.SetField(v);
+    if (index >= 0 && target.HasDataSet()) {
+      TQXOptionValue w = v;
+      if (auto* s = std::get_if<std::string>(&w)) *s = s->substr(0, 255);
+      target.WriteParam(o.ParamName, FormatOptionValue(w));
+    }
+  }
+  target.SetDataModified();
+}
+
+void TQXSMLoggerForm::AddDefaultRow() {
+  const bool uni = type_ == kTypeUniLog;
+  CheckBoxDefaultSpeichern =
+      new QCheckBox(uni ? tr("Speichern als UniLog-Default") : tr("Speichern als LipoWatch-Default"), TabSheetBerechnungen);
+  ButtonLadenDefault = new QPushButton(tr("Defaultwerte Laden"), TabSheetBerechnungen);
+  auto* row = new QHBoxLayout;
+  row->addWidget(CheckBoxDefaultSpeichern);
+  row->addStretch();
+  row->addWidget(ButtonLadenDefault);
+  CalcLayout->addRow(row);
+  auto enable = [this] {
+    if (ButtonDatenUebernehmen) ButtonDatenUebernehmen->setEnabled(DatenChanged() || CheckBoxDefaultSpeichern->isChecked());
+  };
+  connect(CheckBoxDefaultSpeichern, &QCheckBox::toggled, this, enable);
+  connect(ButtonLadenDefault, &QPushButton::clicked, this, [this, enable] {
+    LoadToolboxValues();
+    enable();
+  });
+  // After the frame wrote the data set: the defaults when asked for.
+  if (ButtonDatenUebernehmen)
+    connect(ButtonDatenUebernehmen, &QPushButton::clicked, this, [this] {
+      if (CheckBoxDefaultSpeichern->isChecked()) SaveToolboxValues(true, false);
+      CheckBoxDefaultSpeichern->setChecked(false);
+      ButtonDatenUebernehmen->setEnabled(false);
+    });
+}
+
+void TQXSMLoggerForm::LeseVomDatensatz() {
+  SiDeviceMethode->LogDebug("procedure TForm_" + std::string(engine_->Policy().Name()) + "_Toolbox.LeseVomDatensatz");
+  for (const TQXOptionBinding& o : Options().Options()) o.SetField(o.Control());
+  const bool all = ReadParams();
+  Options().LeseVomDatensatz();
+  TQXDevice* dev = CurrentDevice();
+  if (dev) engine_->view.Version = dev->GetSWVersionStr();
+  Refresh();
+  const TQXLogMemoryStream* s = dev ? ChannelStream(dev->CurrentChannel) : nullptr;
+  if (!all && s && s->ShownDataSet > 0) {
+    ShowMessageBox(TMsgKind::Warning,
+                   S(tr("Toolboxwerte im Datensatz nicht vorhanden oder unvollständig!")) + "\n\r\n\r" +
+                       S(tr("Bitte bei Bedarf vervollständigen und")) + "\n\r" +
+                       S(tr("mit \"Übernehmen\" im Datensatz eintragen!")),
+                   "Quorvix", mbOK);
+    if (ButtonDatenUebernehmen) ButtonDatenUebernehmen->setEnabled(true);
+  } else if (ButtonDatenUebernehmen) {
+    ButtonDatenUebernehmen->setEnabled(DatenChanged() || (CheckBoxDefaultSpeichern && CheckBoxDefaultSpeichern->isChecked()));
+  }
+}
+
+static std::string DefaultsPath(uint8_t type) {
+  TQXDevice* dev = CurrentDevice();
+  if (dev && dev->DeviceType == type && !dev->IniFileName.empty()) return dev->IniFileName;
+  return QXState().UserRoot + "/Geraete/" + DeviceTypeToName(type) + ".ini";
+}
+
+void TQXSMLoggerForm::LoadToolboxValues() {
+  const std::string path = DefaultsPath(type_);
+  SiMethode->LogDebug("QXMain - procedure TForm_" + std::string(engine_->Policy().Name()) + "_Toolbox.LoadToolboxValues");
+  SiMethode->LogDebug("INI : Lade Geräteinfos von : " + path);
+  if (!std::filesystem::exists(path)) {
+    ShowMessageBox(TMsgKind::Error, IDS(155) + "\n\r" + path, "Quorvix", mbOK);
+    SiCommon->LogError("Fehler : Geräte-Ini-Datei nicht gefunden! " + path);
+    return;
+  }
+  TMemIniFile ini(path);
+  for (const TDefault& d : defaults_) d.Set(ini.ReadString(d.Section, d.Key, d.Get()));
+  ComboBox_LiveZyklus->setCurrentIndex(ini.ReadInteger("ReadLiveData", "Intervall", 2));
+}
+
+void TQXSMLoggerForm::SaveToolboxValues(bool defaults, bool interval) {
+  const std::string path = DefaultsPath(type_);
+  SiMethode->LogDebug("QXMain - procedure TForm_" + std::string(engine_->Policy().Name()) + "_Toolbox.SaveToolboxValues");
+  SiMethode->LogDebug("INI : Speichere Geräteinfos nach : " + path);
+  if (!std::filesystem::exists(path)) {
+    ShowMessageBox(TMsgKind::Error, IDS(155) + "\n\r" + path, "Quorvix", mbOK);
+    SiCommon->LogError("Fehler : Geräte-Ini-Datei nicht gefunden! " + path);
+    return;
+  }
+  TMemIniFile ini(path);
+  if (defaults)
+    for (const TDefault& d : defaults_) ini.WriteString(d.Section, d.Key, d.Get());
+  if (interval) ini.WriteInteger("ReadLiveData", "Intervall", ComboBox_LiveZyklus->currentIndex());
+  ini.UpdateFile();
+}
+
+void TQXSMLoggerForm::FormShow() {
+  if (!defaultsLoaded_) {
+    LoadToolboxValues();
+    defaultsLoaded_ = true;
+  }
+  TQXToolboxFrame::FormShow();
+  engine_->view.Speicher = "...";
+  IToolboxPort* port = ToolboxPort();
+  engine_->RememberedPortStatus = port ? port->PortStatus() : 0;
+  Refresh();
+  TQXDevice* dev = CurrentDevice();
+  const bool chosen = dev && !dev->ComPort.empty() && dev->ComPort != "---";
+  if (engine_->SessionState() != smSessionLive && chosen && port) engine_->ButtonStartReadSettingsClick();
+}
+
+bool TQXSMLoggerForm::FormClose(bool releasing) {
+  const uint8_t s = engine_->SessionState();
+  const bool asks = type_ == kTypeUniLog ? (s != smSessionLive && s != smSessionFehler) : s != smSessionFehler;
+  if (!releasing && asks && engine_->SessionActive()) {
+    const int a = ShowMessageBox(TMsgKind::Error,
+                                 S(tr("Kommunikation ist noch aktiv!\n\r\n\rBitte erst Aktion beenden (Abbrechen)!")),
+                                 "Quorvix", mbOK | mbAbort);
+    if (a == mrOk) return false;
+  }
+  if (!TQXToolboxFrame::FormClose(releasing)) return false;
+  SaveToolboxValues(false, true);
+  IToolboxPort* port = ToolboxPort();
+  if (port && s != smSessionLive) {
+    if (s == smSessionFehler) port->SetPortStatus(0);
+    else if (port->PortStatus() != engine_->RememberedPortStatus) {
+      const int r = engine_->RememberedPortStatus;
+      port->SetPortStatus(r == 1 || r == 2 ? r : 0);
+    }
+  }
+  return true;
+}

@@ -1,0 +1,121 @@
+// The UniLog and LipoWatch toolbox windows over their engines: the engine's view reaches the
+// buttons, a settings change marks "Setzen !", the settings page is written into the frame, and
+// options are kept in the data set. QX_SCREENSHOT_DIR set: each page is saved as a PNG.
+#include "DeviceUtils.h"
+#include "FakeSerialPeer.h"
+#include "LipoWatch.h"
+#include "LipoWatch_Toolbox.h"
+#include "LoggerDevices.h"
+#include "OmniXML_INI.h"
+#include "ProgramSettings.h"
+#include "SMLoggerKit.h"
+#include "UniLog_Toolbox.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+
+namespace {
+
+struct FormFixture : ::testing::Test {
+  TFakeHost host;
+  QWidget owner;
+  std::string file;
+  std::unique_ptr<TFakeSerialPeer> peer;
+  void SetUp() override {
+    file = (std::filesystem::temp_directory_path() / ("qx_smform_" + std::to_string(::getpid()) + ".xml")).string();
+    SettingsFile = std::make_unique<TOmniXML_INI>(file, "Quorvix_Settings");
+    GlobalSettings() = ProgramSettings();
+    SetHost(&host);
+    RegisterLoggerDevices();
+    peer = std::make_unique<TFakeSerialPeer>(host, [](const Bytes&) {});
+    SetToolboxPort(peer.get());
+    QXState().PortStatus = 0;
+  }
+  void TearDown() override {
+    SetToolboxPort(nullptr);
+    peer.reset();
+    FreeCurrentDevice();
+    SetHost(nullptr);
+    SettingsFile.reset();
+    std::remove(file.c_str());
+  }
+  static void Shoot(QWidget* w, const char* name) {
+    const QByteArray dir = qgetenv("QX_SCREENSHOT_DIR");
+    if (dir.isEmpty()) return;
+    w->grab().save(QString::fromUtf8(dir) + "/" + name + ".png");
+  }
+  template <class Form>
+  void ShootPages(Form* f, const char* stem) {
+    f->resize(560, 520);
+    f->Show();
+    QApplication::processEvents();
+    for (int i = 0; i < f->PageControl1->count(); ++i) {
+      f->PageControl1->setCurrentIndex(i);
+      QApplication::processEvents();
+      Shoot(f, (std::string(stem) + "_" + std::to_string(i)).c_str());
+    }
+  }
+};
+
+TEST_F(FormFixture, UniLogWindowShowsTheEngineAndWritesItsPage) {
+  CreateDeviceObject(kTypeUniLog, "SM UniLog");
+  auto* f = new TForm_UniLog_Toolbox(&owner, nullptr);
+  ShootPages(f, "unilog");
+  EXPECT_EQ(f->ButtonDatenspeicherAuslesen->text(), "Start Auslesen");
+  // A read-out starts: the other buttons go grey and the caption changes.
+  peer->script = [](const Bytes&) { return TFakeSerialPeer::Answers{}; };
+  f->ButtonDatenspeicherAuslesen->click();
+  EXPECT_EQ(f->ButtonDatenspeicherAuslesen->text(), "Stop Auslesen");
+  EXPECT_FALSE(f->ButtonLiveabfrage->isEnabled());
+  EXPECT_FALSE(f->ButtonSchliessen->isEnabled());
+  f->ButtonDatenspeicherAuslesen->click();  // abort
+  EXPECT_TRUE(f->ButtonLiveabfrage->isEnabled());
+  // A settings change marks "Setzen !"; the pole count goes into the write frame.
+  f->RadioButtonPole->click();
+  f->SpinEditPolzahl->setValue(14);
+  EXPECT_EQ(f->ButtonStartWriteSettings->text(), "Setzen !");
+  EXPECT_TRUE(f->ButtonStartWriteSettings->font().bold());
+  QXState().PortStatus = 1;
+  peer->written.clear();
+  peer->script = [](const Bytes& w) { return w == "T" ? TFakeSerialPeer::Answers{{"F"}} : TFakeSerialPeer::Answers{}; };
+  f->ButtonStartWriteSettings->click();
+  host.Advance(10);
+  f->Engine().HandleNonDataRx("F");
+  ASSERT_FALSE(peer->written.empty());
+  const Bytes frame = peer->written.back();
+  ASSERT_EQ(frame.size(), 15u);
+  EXPECT_EQ(static_cast<uint8_t>(frame[4]), 0x87);
+  f->Engine().HandleNonDataRx("j");
+  EXPECT_EQ(f->ButtonStartWriteSettings->text(), "Setzen - OK");
+  host.Advance(2100);
+  EXPECT_EQ(f->ButtonStartWriteSettings->text(), "Setzen");
+  f->CloseRelease();
+}
+
+TEST_F(FormFixture, LipoWatchWindowFollowsTheSettingsBlock) {
+  CreateDeviceObject(kTypeLipoWatch, "SM LipoWatch");
+  auto* f = new TForm_LipoWatch_Toolbox(&owner, nullptr);
+  TQXLipoWatchSettings& s = f->Engine().Policy().LipoWatch;
+  Bytes block(21, '\0');
+  const uint8_t tail[] = {0x02, 0x01, 0x8F, 0x16, 0x8C, 0x01, 0x00, 0x00};
+  for (int i = 0; i < 8; ++i) block[static_cast<size_t>(13 + i)] = static_cast<char>(tail[i]);
+  DecodeLipoWatchSettings(block, s);
+  f->Engine().SettingsDecoded();
+  EXPECT_EQ(f->ComboBox_Schwelle->currentText(), "2.2 V");
+  EXPECT_TRUE(f->ComboBox_Schwelle->isEnabled());
+  EXPECT_FALSE(f->CheckBoxAutostart_s->isEnabled());  // Rx start is on
+  EXPECT_TRUE(f->CheckBoxAutostart_s->isChecked());
+  ShootPages(f, "lipowatch");
+  f->CloseRelease();
+}
+
+}  // namespace
