@@ -273,40 +273,6 @@ Not every curve will get new settings. </translation>
     </message>
 </context>
 <context>
-    <name>StartupLogic</name>
-    <message>
-        <source>Soll die SmartInspect Console gestartet werden?</source>
-        <translation>Start the SmartInspect Console?</translation>
-    </message>
-    <message>
-        <source>Die Datei wurde umbenannt in : </source>
-        <translation>The file was renamed to: </translation>
-    </message>
-</context>
-<context>
-    <name>TDevicePortLogic</name>
-    <message>
-        <source>Es ist mindestens eins der folgenden Probleme aufgetreten:<byte value="xd"/>
-<byte value="xd"/>
-- Kein COM-Port ausgewählt<byte value="xd"/>
-- Der COM-Port ist nicht mehr verfügbar<byte value="xd"/>
-- Kein Gerät ausgewählt<byte value="xd"/>
-<byte value="xd"/>
-Bitte eine entsprechende Auswahl treffen.</source>
-        <translation>At least one of the following problems occurred:<byte value="xd"/>
-<byte value="xd"/>
-- No COM port selected<byte value="xd"/>
-- The COM port is no longer available<byte value="xd"/>
-- No device selected<byte value="xd"/>
-<byte value="xd"/>
-Please make the selection.</translation>
-    </message>
-    <message>
-        <source>Info: Gerät / Com-Port wählen</source>
-        <translation>Info: select device / COM port</translation>
-    </message>
-</context>
-<context>
     <name>LiveDaten</name>
     <message>
         <source>Not operation</source>
@@ -547,6 +513,40 @@ Please make the selection.</translation>
     <message>
         <source>TSC Ladung 2</source>
         <translation>TSC charge 2</translation>
+    </message>
+</context>
+<context>
+    <name>StartupLogic</name>
+    <message>
+        <source>Soll die SmartInspect Console gestartet werden?</source>
+        <translation>Start the SmartInspect Console?</translation>
+    </message>
+    <message>
+        <source>Die Datei wurde umbenannt in : </source>
+        <translation>The file was renamed to: </translation>
+    </message>
+</context>
+<context>
+    <name>TDevicePortLogic</name>
+    <message>
+        <source>Es ist mindestens eins der folgenden Probleme aufgetreten:<byte value="xd"/>
+<byte value="xd"/>
+- Kein COM-Port ausgewählt<byte value="xd"/>
+- Der COM-Port ist nicht mehr verfügbar<byte value="xd"/>
+- Kein Gerät ausgewählt<byte value="xd"/>
+<byte value="xd"/>
+Bitte eine entsprechende Auswahl treffen.</source>
+        <translation>At least one of the following problems occurred:<byte value="xd"/>
+<byte value="xd"/>
+- No COM port selected<byte value="xd"/>
+- The COM port is no longer available<byte value="xd"/>
+- No device selected<byte value="xd"/>
+<byte value="xd"/>
+Please make the selection.</translation>
+    </message>
+    <message>
+        <source>Info: Gerät / Com-Port wählen</source>
+        <translation>Info: select device / COM port</translation>
     </message>
 </context>
 <context>
@@ -976,6 +976,158 @@ Please make the selection.</translation>
     <message>
         <source>Neu</source>
         <translation>New</translation>
+    </message>
+    <message>
+        <source>left mousekey -&gt; rectangle  (from top/left to bottom/right)  Zoom rectangle</source>
+        <translation>left mousekey -&gt; rectangle  (from top/left to bottom/right)  Zoom rectangle</translation>
+    </message>
+    <message>
+        <source>left mousekey -&gt; rectangle  (from bottom/right to top/left)  UNDO Zoom</source>
+        <translation>left mousekey -&gt; rectangle  (from bottom/right to top/left)  UNDO Zoom</translation>
+    </message>
+    <message>
+        <source>left mousekey + STRG                                         only X Zoom</source>
+        <translation>left mousekey + STRG                                         only X Zoom</translation>
+    </message>
+    <message>
+        <source>left mousekey + SHIFT                                        only Y Zoom</source>
+        <translation>left mousekey + SHIFT                                        only Y Zoom</translation>
+    </message>
+    <message>
+        <source>mousewheel rotate up                                         Zoom IN  at mousecursor</source>
+        <translation>mousewheel rotate up                                         Zoom IN  at mousecursor</translation>
+    </message>
+    <message>
+        <source>mousewheel rotate down                                       Zoom OUT at mousecursor</source>
+        <translation>mousewheel rotate down                                       Zoom OUT at mousecursor</translation>
+    </message>
+    <message>
+        <source>mousewheel rotate + STRG                                     Zoom x</source>
+        <translation>mousewheel rotate + STRG                                     Zoom x</translation>
+    </message>
+    <message>
+        <source>mousewheel rotate + SHIFT                                    Zoom y</source>
+        <translation>mousewheel rotate + SHIFT                                    Zoom y</translation>
+    </message>
+    <message>
+        <source>mousewheel rotate + STRG +SHIFT                              Zoom from center</source>
+        <translation>mousewheel rotate + STRG +SHIFT                              Zoom from center</translation>
+    </message>
+    <message>
+        <source>pressed mousewheel                                           X / Y panning</source>
+        <translation>pressed mousewheel                                           X / Y panning</translation>
+    </message>
+    <message>
+        <source>pressed mousewheel + STRG                                    X  panning</source>
+        <translation>pressed mousewheel + STRG                                    X  panning</translation>
+    </message>
+    <message>
+        <source>pressed mousewheel + SHIFT                                   Y  panning</source>
+        <translation>pressed mousewheel + SHIFT                                   Y  panning</translation>
+    </message>
+    <message>
+        <source>pressed mousewheel + mousewheel rotate                       X / Y panning &amp; Zoom at Mouse</source>
+        <translation>pressed mousewheel + mousewheel rotate                       X / Y panning &amp; Zoom at Mouse</translation>
+    </message>
+    <message>
+        <source>pressed mousewheel + mousewheel rotate + STRG                X  panning &amp; X Zoom at Mouse</source>
+        <translation>pressed mousewheel + mousewheel rotate + STRG                X  panning &amp; X Zoom at Mouse</translation>
+    </message>
+    <message>
+        <source>pressed mousewheel + mousewheel rotate + SHIFT               Y  panning &amp; Y Zoom at Mouse</source>
+        <translation>pressed mousewheel + mousewheel rotate + SHIFT               Y  panning &amp; Y Zoom at Mouse</translation>
+    </message>
+    <message>
+        <source>Measurement results ...</source>
+        <translation>Measurement results ...</translation>
+    </message>
+    <message>
+        <source>Time</source>
+        <translation>Time</translation>
+    </message>
+    <message>
+        <source>X Achse fließend</source>
+        <translation>Flowing X axis</translation>
+    </message>
+    <message>
+        <source>Sekunden</source>
+        <translation>Seconds</translation>
+    </message>
+    <message>
+        <source>Reset Zoom</source>
+        <translation>Reset zoom</translation>
+    </message>
+    <message>
+        <source>Zoom Info</source>
+        <translation>Zoom info</translation>
+    </message>
+    <message>
+        <source>X Achse</source>
+        <translation>X axis</translation>
+    </message>
+    <message>
+        <source>Hinweise...</source>
+        <translation>Notes...</translation>
+    </message>
+    <message>
+        <source>Inkr. = 300 -&gt; 5 Min. Abstand</source>
+        <translation>Incr. = 300 -&gt; 5 min. spacing</translation>
+    </message>
+    <message>
+        <source>Inkr. = 3600 -&gt; 60 Min. Abstand</source>
+        <translation>Incr. = 3600 -&gt; 60 min. spacing</translation>
+    </message>
+    <message>
+        <source>Inkrement</source>
+        <translation>Increment</translation>
+    </message>
+    <message>
+        <source>Abstand</source>
+        <translation>Spacing</translation>
+    </message>
+    <message>
+        <source>Alles anzeigen</source>
+        <translation>Show all</translation>
+    </message>
+    <message>
+        <source>Hintergrund</source>
+        <translation>Background</translation>
+    </message>
+    <message>
+        <source>Rahmen      </source>
+        <translation>Frame      </translation>
+    </message>
+    <message>
+        <source>Achsennamen in Kurvenfarbe</source>
+        <translation>Axis titles in curve colours</translation>
+    </message>
+    <message>
+        <source>Min / Max</source>
+        <translation>Min / Max</translation>
+    </message>
+    <message>
+        <source>Messpausenausblendung</source>
+        <translation>Hide measuring pauses</translation>
+    </message>
+    <message>
+        <source>kopiere Messergebnisse</source>
+        <translation>Copy measuring results</translation>
+    </message>
+    <message>
+        <source>Zoom Funktionen ...</source>
+        <translation>Zoom functions ...</translation>
+    </message>
+    <message>
+        <source>Kein Chart sichtbar !</source>
+        <translation>No chart visible!</translation>
+    </message>
+    <message>
+        <source>Keine Serien verfügbar !</source>
+        <translation>No curves available!</translation>
+    </message>
+    <message>
+        <source>Min / Max ...</source>
+        <translation>Min / Max ...</translation>
     </message>
 </context>
 <context>
@@ -1532,6 +1684,232 @@ Select a different port and try again.</translation>
         <source>Geräte Toolbox...</source>
         <translation>Device toolbox...</translation>
     </message>
+    <message>
+        <source>Das Grafiktemplate ist schon vorhanden.</source>
+        <translation>The chart template already exists.</translation>
+    </message>
+    <message>
+        <source>Möchten Sie die Datei überschreiben? </source>
+        <translation>Do you want to overwrite the file? </translation>
+    </message>
+    <message>
+        <source>Quorvix Grafiktemplate</source>
+        <translation>Quorvix chart template</translation>
+    </message>
+    <message>
+        <source>Grafikvorlage Speichern unter...</source>
+        <translation>Save chart template as...</translation>
+    </message>
+    <message>
+        <source>Die Grafikvorlage kann nicht gelesen werden:
+%1</source>
+        <translation>The chart template cannot be read:
+%1</translation>
+    </message>
+    <message>
+        <source>Grafikvorlage laden...</source>
+        <translation>Load chart template...</translation>
+    </message>
+    <message>
+        <source>Grafikvorlage</source>
+        <translation>Chart template</translation>
+    </message>
+    <message>
+        <source>ACHTUNG ... </source>
+        <translation>WARNING ... </translation>
+    </message>
+    <message>
+        <source>Mit diesem Dialog können sie die Grafikengine so konfigurieren,</source>
+        <translation>With this dialog you can configure the chart engine in a way</translation>
+    </message>
+    <message>
+        <source>das Quorvix nicht mehr ordnungsgemäss funktioniert. </source>
+        <translation>that Quorvix no longer works properly. </translation>
+    </message>
+    <message>
+        <source>Gehen sie mit Bedacht vor oder Fragen sie im Forum nach !!</source>
+        <translation>Proceed with care or ask in the forum!!</translation>
+    </message>
+    <message>
+        <source>Dialog starten ?</source>
+        <translation>Start the dialog?</translation>
+    </message>
+    <message>
+        <source>Titel anpassen ...</source>
+        <translation>Edit title ...</translation>
+    </message>
+    <message>
+        <source>Vorhandene Marker müssen evtl. neu positioniert werden!</source>
+        <translation>Existing markers may have to be placed again!</translation>
+    </message>
+    <message>
+        <source>Grafik Exportieren ...</source>
+        <translation>Export chart ...</translation>
+    </message>
+    <message>
+        <source>Grafik als EMail senden ...</source>
+        <translation>Send chart as e-mail ...</translation>
+    </message>
+    <message>
+        <source>Grafik drucken</source>
+        <translation>Print chart</translation>
+    </message>
+    <message>
+        <source>Grafik Druckvorschau</source>
+        <translation>Chart print preview</translation>
+    </message>
+    <message>
+        <source>Tabelle drucken</source>
+        <translation>Print table</translation>
+    </message>
+    <message>
+        <source>Tabelle Druckvorschau</source>
+        <translation>Table print preview</translation>
+    </message>
+    <message>
+        <source>Tabellendruck</source>
+        <translation>Table page setup</translation>
+    </message>
+    <message>
+        <source>Tabelle in Zwischenablage</source>
+        <translation>Table to clipboard</translation>
+    </message>
+    <message>
+        <source>Grafik kopieren</source>
+        <translation>Copy chart</translation>
+    </message>
+    <message>
+        <source>Drucken</source>
+        <translation>Print</translation>
+    </message>
+    <message>
+        <source>Grafikvorlage speichern</source>
+        <translation>Save chart template</translation>
+    </message>
+    <message>
+        <source>Grafikeditor (erweitert)</source>
+        <translation>Chart editor (advanced)</translation>
+    </message>
+    <message>
+        <source>Überschrift anpassen...</source>
+        <translation>Edit title...</translation>
+    </message>
+    <message>
+        <source>Datensatz neu berechnen</source>
+        <translation>Recompute data set</translation>
+    </message>
+    <message>
+        <source>Vorlage</source>
+        <translation>Template</translation>
+    </message>
+    <message>
+        <source>Datum : </source>
+        <translation>Date : </translation>
+    </message>
+    <message>
+        <source>Zeit : </source>
+        <translation>Time : </translation>
+    </message>
+    <message>
+        <source>PNG-Bild</source>
+        <translation>PNG image</translation>
+    </message>
+    <message>
+        <source>JPEG-Bild</source>
+        <translation>JPEG image</translation>
+    </message>
+    <message>
+        <source>BMP-Bild</source>
+        <translation>BMP image</translation>
+    </message>
+    <message>
+        <source>Es kann kein temporärer Ordner angelegt werden.</source>
+        <translation>No temporary folder can be created.</translation>
+    </message>
+    <message>
+        <source>Quorvix Grafik im Anhang ...</source>
+        <translation>Quorvix chart attached ...</translation>
+    </message>
+    <message>
+        <source>Bitte hängen Sie diese Datei an die E-Mail an:
+%1</source>
+        <translation>Please attach this file to the e-mail:
+%1</translation>
+    </message>
+    <message>
+        <source>Druck Vorschau</source>
+        <translation>Print preview</translation>
+    </message>
+    <message>
+        <source>Der Drucker kann nicht gestartet werden.</source>
+        <translation>The printer cannot be started.</translation>
+    </message>
+</context>
+<context>
+    <name>TQXAxisEditor</name>
+    <message>
+        <source>Auto Maximum</source>
+        <translation>Auto maximum</translation>
+    </message>
+    <message>
+        <source>Auto Minimum</source>
+        <translation>Auto minimum</translation>
+    </message>
+    <message>
+        <source>Achse Invertiert</source>
+        <translation>Axis inverted</translation>
+    </message>
+    <message>
+        <source>Achse Logarithmisch</source>
+        <translation>Axis logarithmic</translation>
+    </message>
+    <message>
+        <source>Gitter</source>
+        <translation>Grid</translation>
+    </message>
+    <message>
+        <source>Achse Links / Rechts</source>
+        <translation>Axis left / right</translation>
+    </message>
+    <message>
+        <source>Titel</source>
+        <translation>Title</translation>
+    </message>
+    <message>
+        <source>Maximum</source>
+        <translation>Maximum</translation>
+    </message>
+    <message>
+        <source>Minimum</source>
+        <translation>Minimum</translation>
+    </message>
+</context>
+<context>
+    <name>TQXChartEditor</name>
+    <message>
+        <source>Grafikeditor</source>
+        <translation>Chart editor</translation>
+    </message>
+    <message>
+        <source>Kurven</source>
+        <translation>Curves</translation>
+    </message>
+    <message>
+        <source>Achse %1</source>
+        <translation>Axis %1</translation>
+    </message>
+    <message>
+        <source>X Achse</source>
+        <translation>X axis</translation>
+    </message>
+    <message>
+        <source>Achsen</source>
+        <translation>Axes</translation>
+    </message>
+    <message>
+        <source>Titel</source>
+        <translation>Title</translation>
+    </message>
 </context>
 <context>
     <name>TQXEvaluation</name>
@@ -1614,6 +1992,13 @@ Select a different port and try again.</translation>
     </message>
 </context>
 <context>
+    <name>TQXPowerCube</name>
+    <message>
+        <source>Es wird das U Kommando zum Lader gesendet um den internen Speicher auszulesen.</source>
+        <translation>The U command is being sent to the charger to read out its internal memory.</translation>
+    </message>
+</context>
+<context>
     <name>TQXReceiver</name>
     <message>
         <source>Bitte zum Gerät einen Port wählen !</source>
@@ -1676,10 +2061,41 @@ Select a different port and try again.</translation>
     </message>
 </context>
 <context>
-    <name>TQXPowerCube</name>
+    <name>TQXSeriesEditor</name>
     <message>
-        <source>Es wird das U Kommando zum Lader gesendet um den internen Speicher auszulesen.</source>
-        <translation>The U command is being sent to the charger to read out its internal memory.</translation>
+        <source>Linie aktiv</source>
+        <translation>Line active</translation>
+    </message>
+    <message>
+        <source>Treppenstufen</source>
+        <translation>Stairs</translation>
+    </message>
+    <message>
+        <source>Alle Punkte zeichnen</source>
+        <translation>Draw all points</translation>
+    </message>
+    <message>
+        <source>Titel</source>
+        <translation>Title</translation>
+    </message>
+    <message>
+        <source>Farbe</source>
+        <translation>Colour</translation>
+    </message>
+    <message>
+        <source>Stärke</source>
+        <translation>Width</translation>
+    </message>
+</context>
+<context>
+    <name>TQXTitleEditor</name>
+    <message>
+        <source>Sichtbar</source>
+        <translation>Visible</translation>
+    </message>
+    <message>
+        <source>Überschrift</source>
+        <translation>Title</translation>
     </message>
 </context>
 <context>
