@@ -213,11 +213,17 @@ class TQXApp : public QObject,
   void ButtonChartEditorClick();
   void Grafik_TitelChangeClick();
   void dxBarButtonDatensatzNeuBerechnenClick();
+  // The curve list follows the chart of the page (0 main chart; others: none yet).
+  void BindChartListBox(int page) override;
+  // Curve list events: click, colour, check box, double click.
+  void ChartListBoxChangeColor(int series);
+  void ChartListBoxChangeActive(int series, bool on);
+  void ChartListBoxDblClickSeries(int series);
   // The chart of the page shown for chart commands: main chart (page 0); null on other pages.
   TQXChart* ShownChart();
 
-  // ---- chart output: banner, clipboard, image files, e-mail, printing; table printing
-  // (QXApp_ChartOutput.cpp)
+  // ---- chart output: banner, clipboard, image files, e-mail, printing (QXApp_ChartOutput.cpp);
+  // table printing and copy (QXApp_Export.cpp)
   // Banner text: web address, then date, time and file name as the settings choose.
   std::string ExportBannerText();
   void PreExport(TQXChart& chart);
@@ -243,6 +249,8 @@ class TQXApp : public QObject,
   std::function<bool(const QUrl& url)> OpenUrl;
   // Runs a print dialog or preview; false: cancelled. Tests put a fake here.
   std::function<bool(QPrinter& printer, bool preview, const std::function<void(QPrinter&)>& paint)> RunPrintDialog;
+  // The print dialog (or preview) over the program's printer, or the fake above.
+  bool ShowPrintDialog(bool preview, const std::function<void(QPrinter&)>& paint);
   // The private folder of the e-mail picture (made on first use, removed with the program).
   std::string EmailFolder();
 

@@ -4,6 +4,7 @@
 
 #include "ChartEditors.h"
 #include "ChartHelpers.h"
+#include "CurveList.h"
 #include "ChartLayout.h"
 #include "DeviceIniLoader.h"
 #include "DeviceServices.h"
@@ -115,6 +116,9 @@ void TQXApp::Grafik_ChartUpdate() {
     chartDisplay_ = std::make_unique<TQXDisplayChart>(chart);
     chartDisplay_->OnXAxisFlow = [this](double& seconds) { return form_ && form_->XAxisFlow(seconds); };
     chartDisplay_->OnCheckAxisWidth = [this] { CheckAxisWidth(); };
+    chartDisplay_->OnUpdateCurveList = [this] {
+      if (form_ && form_->ChartListBox) form_->ChartListBox->Refresh();
+    };
   }
   // The curve settings shown now, when they are to be kept over the stored or rebuilt ones.
   std::unique_ptr<TQXChart> kept;
@@ -148,6 +152,7 @@ void TQXApp::Grafik_ChartUpdate() {
     applyKept();
   }
   chart.replot();
+  if (form_->ChartListBox) form_->ChartListBox->Refresh();
 }
 
 void TQXApp::LoadGeraeteMemIni() {
@@ -508,6 +513,10 @@ void TQXApp::BuildChartMenus() {
   add(grafik, nullptr, QT_TRANSLATE_NOOP("TQXApp", "Grafikvorlage laden..."), "Tools_ChartTemplateLaden",
       [this] { Tools_ChartTemplateLadenClick(); });
   grafik->addSeparator();
+  add(grafik, nullptr, QT_TRANSLATE_NOOP("TQXApp", "Grafikeditor (einfach)"), "Tools_ChartEditorEinfach", [this] {
+    if (form_->ChartListBox && form_->ChartListBox->SelectedSeries() >= 0)
+      ChartListBoxDblClickSeries(form_->ChartListBox->SelectedSeries());
+  });
   add(grafik, nullptr, QT_TRANSLATE_NOOP("TQXApp", "Grafikeditor (erweitert)"), "ButtonChartEditor",
       [this] { ButtonChartEditorClick(); });
   add(grafik, nullptr, QT_TRANSLATE_NOOP("TQXApp", "Überschrift anpassen..."), "Grafik_TitelChange",
@@ -526,4 +535,67 @@ void TQXApp::BuildChartMenus() {
       if (on) TeeView_SetModified(true);
     });
   form_->OnViewChanged = [this] { TeeView_SetModified(true); };
+  if (TQXCurveList* list = form_->ChartListBox) {
+    connect(list, &TQXCurveList::SeriesClicked, this, [this] {
+      SiUseractions->LogMessage("ChartListBoxClick");
+      TeeView_SetModified(true);
+    });
+    connect(list, &TQXCurveList::ColorChanged, this, [this](int i) { ChartListBoxChangeColor(i); });
+    connect(list, &TQXCurveList::ActiveChanged, this, [this](int i, bool on) { ChartListBoxChangeActive(i, on); });
+    connect(list, &TQXCurveList::SeriesDoubleClicked, this, [this](int i) { ChartListBoxDblClickSeries(i); });
+    BindChartListBox(form_->MainPages ? form_->MainPages->currentIndex() : pgGrafik);
+  }
+}
+
+// ---- curve list
+
+void TQXApp::BindChartListBox(int page) {
+  if (form_ && form_->ChartListBox) form_->ChartListBox->Bind(page == pgGrafik ? form_->MainChart : nullptr);
+}
+
+void TQXApp::ChartListBoxChangeColor(int series) {
+  SiUseractions->LogMessage("ChartListBoxChangeColor");
+  TQXChart* chart = form_ ? form_->ChartListBox->Chart() : nullptr;
+  if (!chart || series < 0 || series >= chart->SeriesCount()) return;
+  const TQXSeriesSettings& s = chart->Series(series);
+  if (s.VertAxis >= 0 && s.VertAxis < chart->AxisCount()) {
+    TQXAxisSettings a = chart->Axis(s.VertAxis);
+    a.LineColor = s.Color;
+    chart->SetAxis(s.VertAxis, a);
+  }
+  if (IsAxisColorFromSeries(*chart)) SetAxisColorsFromSeries(*chart);
+  else SetAxisTitleColor(*chart, 0x000000);
+  TeeView_SetModified(true);
+}
+
+void TQXApp::ChartListBoxChangeActive(int series, bool on) {
+  TQXDevice* dev = CurrentDevice();
+  TQXChart* chart = form_ ? form_->ChartListBox->Chart() : nullptr;
+  if (!chart) return;
+  if (dev && chart == form_->MainChart)
+    PlaceQXAxis(*chart, dev->DataInfo[static_cast<size_t>(dev->CurrentChannel)], YAxisReduceDown());
+  // A hidden measured curve ends the measuring.
+  if (!on && form_->MessenMain && form_->MessenMain->Curve == series) form_->MessenAus();
+  TeeView_SetModified(true);
+}
+
+void TQXApp::ChartListBoxDblClickSeries(int series) {
+  SiUseractions->LogMessage("ChartListBoxDblClickSeries");
+  TQXChart* chart = form_ ? form_->ChartListBox->Chart() : nullptr;
+  if (!chart || series < 0 || series >= chart->SeriesCount()) return;
+  QDialog dialog(form_, Qt::Tool);
+  dialog.setObjectName("KurveSettings");
+  dialog.setWindowTitle(QString::fromStdString(chart->Series(series).Title));
+  auto* editor = new TQXSeriesEditor(&dialog);
+  editor->SetSettings(chart->Series(series));
+  auto* layout = new QVBoxLayout(&dialog);
+  layout->addWidget(editor);
+  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+  connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+  connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+  layout->addWidget(buttons);
+  if (dialog.exec() != QDialog::Accepted) return;
+  chart->SetSeries(series, editor->Settings());
+  form_->ChartListBox->Refresh();
+  TeeView_SetModified(true);
 }

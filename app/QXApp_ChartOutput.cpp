@@ -1,5 +1,5 @@
 // TQXApp: the chart's outputs with their banner (clipboard, image files, e-mail, printing and
-// preview), and the value table's printing, page set-up and clipboard copy.
+// preview).
 #include "QXApp.h"
 
 #include "DateTime.h"
@@ -13,21 +13,17 @@
 #include "QtText.h"
 #include "QxVersion.h"
 #include "SysUtils.h"
-#include "TableExport.h"
-#include "ValueTable.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
-#include <QPageSetupDialog>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <QTextDocument>
 #include <QUrl>
 
 #include <filesystem>
@@ -36,18 +32,6 @@ namespace {
 constexpr int kBannerHeight = 18;
 constexpr int kBannerTopMargin = 20;
 constexpr int kNormalTopMargin = 4;
-
-// The value table as the writers read it: row 0 the header.
-class TTableRows : public ITableSource {
- public:
-  explicit TTableRows(const TQXValueTableModel& m) : m_(m) {}
-  int RowCount() const override { return m_.DataRowCount() + 1; }
-  int ColCount() const override { return m_.ColCount(); }
-  std::string Cell(int col, int row) const override { return m_.CellText(col, row); }
-
- private:
-  const TQXValueTableModel& m_;
-};
 }  // namespace
 
 // ---- banner
@@ -212,6 +196,11 @@ bool RunPrintDialogDefault(QWidget* parent, QPrinter& printer, bool preview, con
 }
 }  // namespace
 
+bool TQXApp::ShowPrintDialog(bool preview, const std::function<void(QPrinter&)>& paint) {
+  return RunPrintDialog ? RunPrintDialog(Printer(), preview, paint)
+                        : RunPrintDialogDefault(form_, Printer(), preview, paint);
+}
+
 void TQXApp::Datei_GrafikDruckenClick() {
   SiUseractions->LogMessage("QXMain - procedure TForm1.Datei_GrafikDruckenClick");
   TQXChart* chart = ShownChart();
@@ -220,7 +209,7 @@ void TQXApp::Datei_GrafikDruckenClick() {
     if (!WithBanner(*chart, [&] { return PrintChart(*chart, p); }))
       ShowMessageBox(TMsgKind::Error, S(tr("Der Drucker kann nicht gestartet werden.")), "Quorvix", mbOK);
   };
-  RunPrintDialog ? RunPrintDialog(Printer(), false, paint) : RunPrintDialogDefault(form_, Printer(), false, paint);
+  ShowPrintDialog(false, paint);
 }
 
 void TQXApp::Datei_GrafikDruckenVorschauClick() {
@@ -228,7 +217,7 @@ void TQXApp::Datei_GrafikDruckenVorschauClick() {
   TQXChart* chart = ShownChart();
   if (!chart) return;
   auto paint = [this, chart](QPrinter& p) { WithBanner(*chart, [&] { return PrintChart(*chart, p); }); };
-  RunPrintDialog ? RunPrintDialog(Printer(), true, paint) : RunPrintDialogDefault(form_, Printer(), true, paint);
+  ShowPrintDialog(true, paint);
 }
 
 void TQXApp::Grafik_DruckenClick() {
@@ -239,50 +228,6 @@ void TQXApp::Grafik_DruckenClick() {
     if (!PrintChart(*chart, p))
       ShowMessageBox(TMsgKind::Error, S(tr("Der Drucker kann nicht gestartet werden.")), "Quorvix", mbOK);
   };
-  RunPrintDialog ? RunPrintDialog(Printer(), false, paint) : RunPrintDialogDefault(form_, Printer(), false, paint);
+  ShowPrintDialog(false, paint);
 }
 
-// ---- table outputs
-
-bool TQXApp::PrintTable(QPrinter& printer) {
-  if (!form_ || !form_->DatenTabelle) return false;
-  const Bytes html = TableToHtml(TTableRows(form_->DatenTabelle->Model()));
-  QTextDocument doc;
-  doc.setHtml(QString::fromUtf8(html.data(), static_cast<qsizetype>(html.size())));
-  doc.print(&printer);
-  return true;
-}
-
-void TQXApp::Datei_TabelleDruckenClick() {
-  SiUseractions->LogMessage("QXMain - procedure TForm1.Datei_TabelleDruckenClick");
-  auto paint = [this](QPrinter& p) { PrintTable(p); };
-  RunPrintDialog ? RunPrintDialog(Printer(), false, paint) : RunPrintDialogDefault(form_, Printer(), false, paint);
-}
-
-void TQXApp::Datei_TabelleDruckvorschauClick() {
-  SiUseractions->LogMessage("QXMain - procedure TForm1.Datei_TabelleDruckvorschauClick");
-  auto paint = [this](QPrinter& p) { PrintTable(p); };
-  RunPrintDialog ? RunPrintDialog(Printer(), true, paint) : RunPrintDialogDefault(form_, Printer(), true, paint);
-}
-
-void TQXApp::Datei_TabelleDruckEinrichtenClick() {
-  SiUseractions->LogMessage("QXMain - procedure TForm1.Datei_TabelleDruckEinrichtenClick");
-  QPageSetupDialog dialog(&Printer(), form_);
-  dialog.setObjectName("TablePrintSettingsDialog");
-  dialog.exec();
-}
-
-void TQXApp::dxBarButton21Click() {
-  SiUseractions->LogMessage("QXMain - procedure TForm1.dxBarButton21Click");
-  if (!form_ || !form_->DatenTabelle) return;
-  const TTableRows rows(form_->DatenTabelle->Model());
-  QString text;
-  for (int r = 0; r < rows.RowCount(); ++r) {
-    for (int c = 0; c < rows.ColCount(); ++c) {
-      if (c) text += '\t';
-      text += Q(rows.Cell(c, r));
-    }
-    text += '\n';
-  }
-  QApplication::clipboard()->setText(text);
-}

@@ -44,6 +44,7 @@ class TCellBarsWidget;
 class TGaugeWidget;
 class TStringGridModel;
 class TQXChart;
+class TQXCurveList;
 class TQXValueTable;
 class TQXRecordingFiles;
 
@@ -185,6 +186,8 @@ class TForm1 : public QMainWindow {
   QAction* X_Achse_AlleLableZeigen = nullptr;    // "Alles anzeigen"
   QAction* Grafik_AchsnamenInKurvenfarbe = nullptr;
   QAction* MessenKopieren = nullptr;             // "kopiere Messergebnisse"
+  TQXCurveList* ChartListBox = nullptr;          // the curve list in the panel "Kurven"
+  QAction* Tools_ChartListHoover = nullptr;      // "Kurven Hoovereffekt"
   // Flowing window on or off (the button stays as it is).
   void SetXAxisFlow(bool on);
   // True with the seconds while the flowing window is on.
@@ -206,6 +209,9 @@ class TForm1 : public QMainWindow {
   void Tools_MinMaxClick();
   void GrafikMesspausenAusblendungClick();
   void MessenKopierenClick();
+  // "Fullscreen": the main chart alone on the screen, and back.
+  void Grafik_FullScreenClick();
+  bool ChartFullScreen() const;
   QMenu* Datei_Sprache = nullptr;
   QActionGroup* LanguageGroup = nullptr;
   std::array<QAction*, 10> Datei_Hist{};

@@ -5,6 +5,7 @@
 
 #include "Retranslate.h"
 #include "ChartHelpers.h"
+#include "CurveList.h"
 #include "QXChart.h"
 
 #include "DeviceUtils.h"
@@ -215,10 +216,6 @@ void TForm1::Datei_NeuClick() {
 // measuring results
 
 namespace {
-QColor RgbColor(uint32_t c) { return QColor(static_cast<int>((c >> 16) & 0xFF), static_cast<int>((c >> 8) & 0xFF), static_cast<int>(c & 0xFF)); }
-uint32_t ToRgb(const QColor& c) {
-  return (static_cast<uint32_t>(c.red()) << 16) | (static_cast<uint32_t>(c.green()) << 8) | static_cast<uint32_t>(c.blue());
-}
 // A spin box inside a menu, with its caption.
 QWidgetAction* MenuField(QMenu* menu, QWidget* field, QLabel* caption) {
   auto* holder = new QWidget(menu);
@@ -379,6 +376,7 @@ void TForm1::BuildChartInteraction() {
                                        "Grafik_AchsnamenInKurvenfarbe", [this] { Grafik_AchsnamenInKurvenfarbeClick(); });
   Grafik_AchsnamenInKurvenfarbe->setCheckable(true);
   Popup_Grafik->addSeparator();
+  item(Popup_Grafik, QT_TRANSLATE_NOOP("TForm1", "Fullscreen"), "Grafik_FullScreen", [this] { Grafik_FullScreenClick(); });
   item(Popup_Grafik, QT_TRANSLATE_NOOP("TForm1", "Min / Max"), "Tools_MinMax", [this] { Tools_MinMaxClick(); });
   item(Popup_Grafik, QT_TRANSLATE_NOOP("TForm1", "Messpausenausblendung"), "GrafikMesspausenAusblendung",
        [this] { GrafikMesspausenAusblendungClick(); });
@@ -397,6 +395,21 @@ void TForm1::BuildChartInteraction() {
     for (QAction* a : Popup_Grafik->actions())
       if (!a->isSeparator() && !a->menu()) grafik->addAction(a);
   }
+
+  // The curve list in its panel; hover by "Kurven Hoovereffekt".
+  auto* dock = new QDockWidget(this);
+  dock->setObjectName("DockKurven");
+  tx_->Add([this, dock] { dock->setWindowTitle(tr("Kurven")); });
+  ChartListBox = new TQXCurveList(dock);
+  ChartListBox->setObjectName("ChartListBox");
+  dock->setWidget(ChartListBox);
+  addDockWidget(Qt::LeftDockWidgetArea, dock);
+  Tools_ChartListHoover = new QAction(this);
+  Tools_ChartListHoover->setObjectName("Tools_ChartListHoover");
+  Tools_ChartListHoover->setCheckable(true);
+  tx_->Add([this] { Tools_ChartListHoover->setText(tr("Kurven Hoovereffekt")); });
+  connect(Tools_ChartListHoover, &QAction::toggled, ChartListBox, &TQXCurveList::SetHover);
+  if (QMenu* grafik = qobject_cast<QMenu*>(GrafikLabelWerteAnzeigen->parent())) grafik->addAction(Tools_ChartListHoover);
 
   // "kopiere Messergebnisse" on the measuring toolbar.
   if (MessBar) {
@@ -572,4 +585,41 @@ void TForm1::MessenKopierenClick() {
   if (!MessGrid) return;
   const QString text = MeasurementResultsText(*MessGrid);
   if (!text.isEmpty()) QApplication::clipboard()->setText(text);
+}
+
+bool TForm1::ChartFullScreen() const {
+  const int i = MainChart ? MainChart->FindTool(kToolTagFullScreen) : -1;
+  return i >= 0 && MainChart->Tool(i).Active;
+}
+
+void TForm1::Grafik_FullScreenClick() {
+  SiUseractions->LogMessage("QXMain - procedure TForm1.Grafik_FullScreenClick");
+  if (!MainChart) return;
+  QWidget* page = MainPages->widget(pgGrafik);
+  int i = MainChart->FindTool(kToolTagFullScreen);
+  if (i >= 0 && MainChart->Tool(i).Active) {
+    TQXToolSettings t = MainChart->Tool(i);
+    t.Active = false;
+    MainChart->SetTool(i, t);
+    // Back into its page.
+    MainChart->setWindowState(MainChart->windowState() & ~Qt::WindowFullScreen);
+    MainChart->setParent(page);
+    if (page->layout()) page->layout()->addWidget(MainChart);
+    MainChart->show();
+    return;
+  }
+  if (i < 0) {
+    TQXToolSettings t;
+    t.Tag = kToolTagFullScreen;
+    t.Kind = TQXToolKind::FullScreen;
+    t.Name = "FullScreen";
+    i = MainChart->AddTool(t);
+  }
+  TQXToolSettings t = MainChart->Tool(i);
+  t.Active = true;
+  MainChart->SetTool(i, t);
+  if (page->layout()) page->layout()->removeWidget(MainChart);
+  MainChart->setParent(nullptr);
+  MainChart->setWindowTitle(windowTitle());
+  MainChart->showFullScreen();
 }

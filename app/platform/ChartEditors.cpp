@@ -16,10 +16,6 @@
 #include <limits>
 
 namespace {
-QColor Rgb(uint32_t c) { return QColor(static_cast<int>((c >> 16) & 0xFF), static_cast<int>((c >> 8) & 0xFF), static_cast<int>(c & 0xFF)); }
-uint32_t ToRgb(const QColor& c) {
-  return (static_cast<uint32_t>(c.red()) << 16) | (static_cast<uint32_t>(c.green()) << 8) | static_cast<uint32_t>(c.blue());
-}
 QDoubleSpinBox* ValueBox(QWidget* parent) {
   auto* b = new QDoubleSpinBox(parent);
   b->setDecimals(3);
@@ -50,7 +46,7 @@ TQXSeriesEditor::TQXSeriesEditor(QWidget* parent) : QWidget(parent) {
   form->addRow(stairs_);
   form->addRow(allPoints_);
   connect(color_, &QPushButton::clicked, this, [this] {
-    const QColor c = QColorDialog::getColor(Rgb(s_.Color), this, tr("Farbe"));
+    const QColor c = QColorDialog::getColor(RgbColor(s_.Color), this, tr("Farbe"));
     if (!c.isValid()) return;
     s_.Color = ToRgb(c);
     ShowColor();
@@ -58,8 +54,8 @@ TQXSeriesEditor::TQXSeriesEditor(QWidget* parent) : QWidget(parent) {
 }
 
 void TQXSeriesEditor::ShowColor() {
-  color_->setText(Rgb(s_.Color).name());
-  color_->setStyleSheet(QString("background-color: %1").arg(Rgb(s_.Color).name()));
+  color_->setText(RgbColor(s_.Color).name());
+  color_->setStyleSheet(QString("background-color: %1").arg(RgbColor(s_.Color).name()));
 }
 
 void TQXSeriesEditor::SetSettings(const TQXSeriesSettings& s) {

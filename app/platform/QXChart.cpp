@@ -9,7 +9,7 @@
 #include <limits>
 
 namespace {
-QColor Rgb(uint32_t c) { return QColor(static_cast<int>((c >> 16) & 0xFF), static_cast<int>((c >> 8) & 0xFF), static_cast<int>(c & 0xFF)); }
+QColor Rgb(uint32_t c) { return RgbColor(c); }
 constexpr double kInf = std::numeric_limits<double>::infinity();
 
 // Colours of series without a palette of their own.

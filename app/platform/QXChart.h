@@ -26,6 +26,13 @@ constexpr int32_t kToolTagMarkerLast = 29999;
 inline bool IsMarkerTag(int32_t tag) { return tag >= kToolTagMarkerFirst && tag <= kToolTagMarkerLast; }
 
 // Colours are 0xRRGGBB.
+inline QColor RgbColor(uint32_t c) {
+  return QColor(static_cast<int>((c >> 16) & 0xFF), static_cast<int>((c >> 8) & 0xFF), static_cast<int>(c & 0xFF));
+}
+inline uint32_t ToRgb(const QColor& c) {
+  return (static_cast<uint32_t>(c.red()) << 16) | (static_cast<uint32_t>(c.green()) << 8) | static_cast<uint32_t>(c.blue());
+}
+
 struct TQXAxisSettings {
   bool AutomaticMaximum = true;
   bool AutomaticMinimum = true;

@@ -1129,6 +1129,22 @@ Please make the selection.</translation>
         <source>Min / Max ...</source>
         <translation>Min / Max ...</translation>
     </message>
+    <message>
+        <source>Fullscreen</source>
+        <translation>Full screen</translation>
+    </message>
+    <message>
+        <source>Kurven</source>
+        <translation>Curves</translation>
+    </message>
+    <message>
+        <source>Kurven Hoovereffekt</source>
+        <translation>Curve hover effect</translation>
+    </message>
+    <message>
+        <source>Kurveneinstellungen</source>
+        <translation>Curve settings</translation>
+    </message>
 </context>
 <context>
     <name>TGeraetPort_Form</name>
@@ -1843,6 +1859,10 @@ Select a different port and try again.</translation>
     <message>
         <source>Der Drucker kann nicht gestartet werden.</source>
         <translation>The printer cannot be started.</translation>
+    </message>
+    <message>
+        <source>Grafikeditor (einfach)</source>
+        <translation>Chart editor (simple)</translation>
     </message>
 </context>
 <context>

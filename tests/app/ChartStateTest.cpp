@@ -2,6 +2,7 @@
 // data set (through data-set switches and qxr files), chart templates, the chart editors, and
 // the rectangle and wheel zoom.
 #include "ChartEditors.h"
+#include "CurveList.h"
 #include "ChartHelpers.h"
 #include "DeviceUtils.h"
 #include "HostServices.h"
@@ -344,6 +345,48 @@ TEST_F(ChartStateTest, TheTitleWindowEditsTheTitle) {
   EXPECT_EQ(Set(0, 0).ViewChanged, 1);
 }
 
+TEST_F(ChartStateTest, TheCurveListShowsAndChangesTheCurvesOfTheMainChart) {
+  TwoSetsShown();
+  TQXCurveList* list = form->ChartListBox;
+  ASSERT_EQ(list->Chart(), form->MainChart);
+  ASSERT_EQ(list->count(), form->MainChart->SeriesCount());
+  EXPECT_EQ(list->item(0)->text().toStdString(), form->MainChart->Series(0).Title);
+  EXPECT_EQ(list->item(0)->checkState(), Qt::Checked);
+  Screenshot(form, "MainWindowWithCurveList");
+
+  // Colour: the curve's axis line follows; a view change kept with the data set.
+  list->SetSeriesColor(0, 0xAA5500);
+  const int axis = form->MainChart->Series(0).VertAxis;
+  ASSERT_GE(axis, 0);
+  EXPECT_EQ(form->MainChart->Axis(axis).LineColor, 0xAA5500u);
+  EXPECT_EQ(Set(0, 0).ViewChanged, 1);
+  form->DatensatzNeuAnzeigeIdx(1);
+  form->DatensatzNeuAnzeigeIdx(0);
+  EXPECT_EQ(Color(0), 0xAA5500u);
+
+  // Hiding the measured curve ends the measuring.
+  form->MessenMain->Curve = 1;
+  list->item(1)->setCheckState(Qt::Unchecked);
+  EXPECT_FALSE(form->MainChart->Series(1).Active);
+  EXPECT_EQ(form->MessenMain->Curve, -1);
+
+  // Hover widens only the curve under the mouse and gives every width back.
+  const int w0 = form->MainChart->Series(0).LineWidth, w1 = form->MainChart->Series(1).LineWidth;
+  form->Tools_ChartListHoover->setChecked(true);
+  list->HoverSeries(0);
+  EXPECT_EQ(form->MainChart->Series(0).LineWidth, w0 + 1);
+  list->HoverSeries(1);
+  EXPECT_EQ(form->MainChart->Series(0).LineWidth, w0);
+  EXPECT_EQ(form->MainChart->Series(1).LineWidth, w1 + 1);
+  list->EndHover();
+  EXPECT_EQ(form->MainChart->Series(1).LineWidth, w1);
+
+  // Other pages have no curve list.
+  form->SwitchView(pgTabelle);
+  EXPECT_EQ(list->Chart(), nullptr);
+  EXPECT_FALSE(list->isEnabled());
+}
+
 TEST(ChartWheel, ZoomsAroundTheMouseByTheKeys) {
   const QRect plot(QPoint(100, 50), QPoint(900, 450));
   const QPoint mouse(500, 250);
@@ -436,6 +479,25 @@ TEST_F(ChartStateTest, ZoomInfoSaysWhatTheWheelDoes) {
   d->show();
   Screenshot(d, "ZoomInfo");
   delete d;
+}
+
+TEST_F(ChartStateTest, FullScreenTwiceReturnsToTheWindow) {
+  QWidget* page = form->MainPages->widget(pgGrafik);
+  ASSERT_EQ(form->MainChart->parentWidget(), page);
+  form->Grafik_FullScreenClick();
+  EXPECT_TRUE(form->ChartFullScreen());
+  EXPECT_TRUE(form->MainChart->isWindow());
+  const int tool = form->MainChart->FindTool(kToolTagFullScreen);
+  ASSERT_GE(tool, 0);
+  form->Grafik_FullScreenClick();
+  EXPECT_FALSE(form->ChartFullScreen());
+  EXPECT_EQ(form->MainChart->parentWidget(), page);
+  EXPECT_FALSE(form->MainChart->isWindow());
+  // The same tool is used again.
+  form->Grafik_FullScreenClick();
+  EXPECT_EQ(form->MainChart->FindTool(kToolTagFullScreen), tool);
+  form->Grafik_FullScreenClick();
+  EXPECT_EQ(form->MainChart->parentWidget(), page);
 }
 
 TEST(MeasuringCopy, CopiesFromOneMeasuredCurveOn) {
