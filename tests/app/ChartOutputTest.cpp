@@ -107,6 +107,8 @@ TEST_F(ChartOutputTest, ExportedPngCarriesTheBannerOnTopAndTheChartLosesItAfterw
   ASSERT_TRUE(fs::exists(file + ".png"));
   const QImage exported(QString::fromStdString(file + ".png"));
   ASSERT_FALSE(exported.isNull());
+  QDir().mkpath(QStringLiteral(QX_BINARY_DIR "/screenshots"));
+  exported.save(QStringLiteral(QX_BINARY_DIR "/screenshots/ChartOutputTest_ExportedPng.png"));
   const QImage plain = form->MainChart->ChartImage(form->MainChart->width(), form->MainChart->height()).toImage();
   EXPECT_EQ(exported.size(), plain.size());
   // Frame and text of the banner fill the top 20 pixels; without it only the plot frame is there.
