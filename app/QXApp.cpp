@@ -124,4 +124,5 @@ void TQXApp::Attach(TForm1* form) {
     connect(kmlAction_, &QAction::triggered, this, [this] { Datei_ExportToKMLClick(); });
   }
   BuildTableExportMenus();
+  BuildChartMenus();
 }

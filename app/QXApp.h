@@ -17,8 +17,11 @@
 #include "WebServer.h"
 
 #include <QObject>
+#include <QStringList>
+#include <QTemporaryDir>
 #include <QPointer>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -29,6 +32,9 @@ class TQXToolboxWindowFactory;
 class TQXToolboxWindows;
 class QLabel;
 class QPrinter;
+class QTemporaryDir;
+class QUrl;
+class TQXChart;
 class TGlobalSettings;
 class TLoggingSettings;
 
@@ -185,6 +191,71 @@ class TQXApp : public QObject,
   void Toolbar_DesktopComboChange(const std::string& text) override;
   void SaveDesktopToWorkcopy() override;
 
+  // ---- chart state, chart templates and chart editors (QXApp_Chart.cpp)
+  // Index of the data set shown for a channel (0..9), or for the current channel; -1: none.
+  int Get_DataSetIndex_InDisplay(int channel);
+  int Get_DataSetIndex_InDisplay();
+  // After every view change of the main chart; after a change of its points (data tools).
+  void TeeView_SetModified(bool on);
+  void TeeData_SetModified(bool on);
+  // Comment and axis reduction always; the chart when its view changed, with its points while
+  // DataChanged is set.
+  void Sichern_AktDatensatzInDisplay();
+  void CheckAxisWidth() override;
+  void RepaintChart() override;
+  void SetChartAutoRepaint(bool on) override;
+  // "Grafikvorlage speichern": the template of the device and channel (asks before replacing).
+  void SaveGrafikTemplate();
+  // "Grafikvorlage Speichern unter...", "Grafikvorlage laden...".
+  void Tools_ChartTemplateSpeichernUnterClick();
+  void Tools_ChartTemplateLadenClick();
+  // Applies a template file to the main chart; an unreadable file is refused by name.
+  bool LoadChartTemplate(const std::string& file);
+  // "Grafikeditor (erweitert)" (after a warning), "Überschrift anpassen...", "Datensatz neu berechnen".
+  void ButtonChartEditorClick();
+  void Grafik_TitelChangeClick();
+  void dxBarButtonDatensatzNeuBerechnenClick();
+  // The curve list follows the chart of the page (0 main chart; others: none yet).
+  void BindChartListBox(int page) override;
+  // Curve list events: click, colour, check box, double click.
+  void ChartListBoxChangeColor(int series);
+  void ChartListBoxChangeActive(int series, bool on);
+  void ChartListBoxDblClickSeries(int series);
+  // The chart of the page shown for chart commands: main chart (page 0); null on other pages.
+  TQXChart* ShownChart();
+
+  // ---- chart output: banner, clipboard, image files, e-mail, printing (QXApp_ChartOutput.cpp);
+  // table printing and copy (QXApp_Export.cpp)
+  // Banner text: web address, then date, time and file name as the settings choose.
+  std::string ExportBannerText();
+  void PreExport(TQXChart& chart);
+  void PostExport(TQXChart& chart);
+  void Grafik_KopierenClick();
+  void Datei_GrafikExportClick();
+  void Datei_GrafikAlsEmailClick();
+  void Datei_GrafikDruckenClick();
+  void Datei_GrafikDruckenVorschauClick();
+  // "Drucken" of the chart menu: the main chart without banner.
+  void Grafik_DruckenClick();
+  // Prints the chart onto the printer's page (no dialog); false when the printer cannot start.
+  bool PrintChart(TQXChart& chart, QPrinter& printer);
+  void Datei_TabelleDruckenClick();
+  void Datei_TabelleDruckvorschauClick();
+  void Datei_TabelleDruckEinrichtenClick();
+  // "Tabelle in Zwischenablage": all cells, tab-separated, one line per row.
+  void dxBarButton21Click();
+  bool PrintTable(QPrinter& printer);
+  // Starts a program without a shell; tests put a fake here.
+  std::function<bool(const QString& program, const QStringList& args)> StartProcess;
+  // Opens an address with the desktop; tests put a fake here.
+  std::function<bool(const QUrl& url)> OpenUrl;
+  // Runs a print dialog or preview; false: cancelled. Tests put a fake here.
+  std::function<bool(QPrinter& printer, bool preview, const std::function<void(QPrinter&)>& paint)> RunPrintDialog;
+  // The print dialog (or preview) over the program's printer, or the fake above.
+  bool ShowPrintDialog(bool preview, const std::function<void(QPrinter&)>& paint);
+  // The private folder of the e-mail picture (made on first use, removed with the program).
+  std::string EmailFolder();
+
   // ---- export: the value table and the KML track (QXApp_Export.cpp)
   // "Google Earth Export (KML)": the track shown in the main chart as a KML file.
   void Datei_ExportToKMLClick();
@@ -212,6 +283,9 @@ class TQXApp : public QObject,
   void CreateToolboxWindows();
   void OnCluster(const TRxDataCluster& c);
   void BuildTableExportMenus();
+  void BuildChartMenus();
+  // Runs an output between PreExport and PostExport; the banner goes on every path.
+  bool WithBanner(TQXChart& chart, const std::function<bool()>& output);
   // Shows the receiver's status model when it changed (observed like the live displays).
   void UpdateStatus();
   std::unique_ptr<IRecordingFileHooks> CreateFileHooks();
@@ -241,6 +315,7 @@ class TQXApp : public QObject,
   std::unique_ptr<TQXRecordingFiles> files_;
   std::unique_ptr<TQX_HTTP_Server> web_;
   std::unique_ptr<QPrinter> printer_;
+  std::unique_ptr<QTemporaryDir> emailDir_;
   std::map<std::string, IDataSetToolbox*> dataSetToolboxes_;
   // Freed before the members above: its windows forget their registrations here.
   std::unique_ptr<TQXToolboxWindowFactory> toolboxFactory_;

@@ -2,7 +2,9 @@
 // the pass-through output, the status-bar progress, and the system and printer information.
 #include "QXApp.h"
 
+#include "ChartEditors.h"
 #include "ChartHelpers.h"
+#include "CurveList.h"
 #include "ChartLayout.h"
 #include "DeviceIniLoader.h"
 #include "DeviceServices.h"
@@ -17,11 +19,22 @@
 #include "QXChartMain.h"
 #include "QXMain.h"
 #include "QtText.h"
+#include "HostServices.h"
+#include "Retranslate.h"
 #include "SysInfo.h"
 #include "ValueTable.h"
 
 #include <QAction>
 #include <QComboBox>
+#include <QCheckBox>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTabWidget>
+#include <QToolBar>
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QFileInfo>
@@ -31,11 +44,14 @@
 #include <QPrinterInfo>
 #include <QProgressBar>
 #include <QScreen>
+#include <QSignalBlocker>
+#include <QVBoxLayout>
 #include <QTextEdit>
 
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <iterator>
 
 // ---- axis reduction and templates
@@ -73,24 +89,7 @@ int TQXApp::ChartRefreshReduction() {
 
 // ---- storing the shown chart and redrawing the data set in display
 
-void TQXApp::SaveShownChartToDataSet() {
-  TQXDevice* dev = CurrentDevice();
-  TQXLogMemoryStream* s = dev ? ChannelStream(dev->CurrentChannel) : nullptr;
-  if (!s || s->ShownDataSet < 0 || s->ShownDataSet >= s->DataSetCount()) {
-    SiMethode->LogDebug("DS-Index: -1 --> keine Aktion");
-    return;
-  }
-  SiMethode->LogDebug("Sichern: Kanal/DS-Index " + std::to_string(dev->CurrentChannel + 1) + "/" +
-                      std::to_string(s->ShownDataSet));
-  TQXDataSet& ds = *s->DataSet[static_cast<size_t>(s->ShownDataSet)];
-  if (form_) ds.Comment = form_->DatasetCommentRtf();
-  ds.YAxisReduce = YAxisReduceDown() ? 1 : 0;
-  if (!ds.ViewChanged || !form_ || !form_->MainChart) return;
-  ChartToContainer(ds.Chart, *form_->MainChart, ds.DataChanged != 0, false);
-  SiMethode->LogDebug("DS-Chart in Container gesichert (" + std::to_string(ds.Chart.ChartStream.size()) +
-                      " Byte im Stream)");
-  ds.ViewChanged = 0;
-}
+void TQXApp::SaveShownChartToDataSet() { Sichern_AktDatensatzInDisplay(); }
 
 void TQXApp::Grafik_ChartUpdate() {
   SiMethode->LogDebug("TForm1.Grafik_ChartUpdate");
@@ -113,7 +112,14 @@ void TQXApp::Grafik_ChartUpdate() {
   }
   const bool keep = form_->Tools_ChartTemplateBeibehalten && form_->Tools_ChartTemplateBeibehalten->isChecked();
   const bool relative = !GlobalSettings().CheckBox_ZeitAusgabeAbsolut;
-  if (!chartDisplay_) chartDisplay_ = std::make_unique<TQXDisplayChart>(chart);
+  if (!chartDisplay_) {
+    chartDisplay_ = std::make_unique<TQXDisplayChart>(chart);
+    chartDisplay_->OnXAxisFlow = [this](double& seconds) { return form_ && form_->XAxisFlow(seconds); };
+    chartDisplay_->OnCheckAxisWidth = [this] { CheckAxisWidth(); };
+    chartDisplay_->OnUpdateCurveList = [this] {
+      if (form_ && form_->ChartListBox) form_->ChartListBox->Refresh();
+    };
+  }
   // The curve settings shown now, when they are to be kept over the stored or rebuilt ones.
   std::unique_ptr<TQXChart> kept;
   auto keepSettings = [&] {
@@ -146,6 +152,7 @@ void TQXApp::Grafik_ChartUpdate() {
     applyKept();
   }
   chart.replot();
+  if (form_->ChartListBox) form_->ChartListBox->Refresh();
 }
 
 void TQXApp::LoadGeraeteMemIni() {
@@ -234,4 +241,361 @@ void TQXApp::PrinterSetup() {
   QPrintDialog dialog(&Printer(), form_);
   dialog.setObjectName("PrinterSetupDialog");
   dialog.exec();
+}
+
+// ---- chart state
+
+int TQXApp::Get_DataSetIndex_InDisplay(int channel) {
+  if (channel < 0 || channel >= kChannelCount) {
+    SiMethode->LogDebug("Get_DataSetIndex_InDisplay, Kanal ungültig --> -1");
+    return -1;
+  }
+  const TQXLogMemoryStream* s = ChannelStream(channel);
+  if (!s || s->ShownDataSet < 0 || s->ShownDataSet >= s->DataSetCount()) return -1;
+  return s->ShownDataSet;
+}
+
+int TQXApp::Get_DataSetIndex_InDisplay() {
+  TQXDevice* dev = CurrentDevice();
+  if (!dev) {
+    SiMethode->LogDebug("Get_DataSetIndex_InDisplay, kein Device aktiv --> -1");
+    return -1;
+  }
+  return Get_DataSetIndex_InDisplay(dev->CurrentChannel);
+}
+
+void TQXApp::TeeView_SetModified(bool on) {
+  SiMethode->LogDebug(std::string("TeeView_SetModified ") + (on ? "True" : "False"));
+  const int a = Get_DataSetIndex_InDisplay();
+  if (a >= 0) {
+    TQXLogMemoryStream& s = *ChannelStream(CurrentDevice()->CurrentChannel);
+    s.DataSet[static_cast<size_t>(a)]->ViewChanged = on ? 1 : 0;
+    if (on) s.Info.SetViewModified(true);
+  }
+  if (!form_ || !form_->MainChart) return;
+  SiMethode->LogDebug("Chart Repaint -> DS Change !");
+  form_->MainChart->SetAutoRepaint(true);
+  CheckAxisWidth();
+  form_->MainChart->Repaint();
+}
+
+void TQXApp::TeeData_SetModified(bool on) {
+  SiMethode->LogDebug(std::string("TeeData_SetModified ") + (on ? "True" : "False"));
+  const int a = Get_DataSetIndex_InDisplay();
+  if (a < 0) return;
+  TQXLogMemoryStream& s = *ChannelStream(CurrentDevice()->CurrentChannel);
+  TQXDataSet& ds = *s.DataSet[static_cast<size_t>(a)];
+  ds.DataChanged = on ? 1 : 0;
+  if (!on) return;
+  ds.ViewChanged = 1;
+  s.Info.SetViewModified(true);
+}
+
+void TQXApp::Sichern_AktDatensatzInDisplay() {
+  const int a = Get_DataSetIndex_InDisplay();
+  if (a < 0) {
+    SiMethode->LogDebug("DS-Index: -1 --> keine Aktion");
+    return;
+  }
+  TQXDevice* dev = CurrentDevice();
+  TQXLogMemoryStream& s = *ChannelStream(dev->CurrentChannel);
+  SiMethode->LogDebug("Sichern: Kanal/DS-Index " + std::to_string(dev->CurrentChannel + 1) + "/" + std::to_string(a));
+  TQXDataSet& ds = *s.DataSet[static_cast<size_t>(a)];
+  if (form_) ds.Comment = form_->DatasetCommentRtf();
+  ds.YAxisReduce = YAxisReduceDown() ? 1 : 0;
+  if (!ds.ViewChanged || !form_ || !form_->MainChart) return;
+  TQXChart& chart = *form_->MainChart;
+  const bool withData = ds.DataChanged != 0;
+  {
+    // The zoom is undone without counting as a view change of its own.
+    const QSignalBlocker quiet(&chart);
+    chart.UndoZoom();
+  }
+  ChartToContainer(ds.Chart, chart, withData, false);
+  SiMethode->LogDebug("DS-Chart in Container gesichert (" + std::to_string(ds.Chart.ChartStream.size()) +
+                      " Byte im Stream)");
+  ds.ViewChanged = 0;
+}
+
+void TQXApp::CheckAxisWidth() {
+  TQXDevice* dev = CurrentDevice();
+  if (!form_ || !form_->MainChart || !dev) return;
+  ::CheckAxisWidth(*form_->MainChart, dev->DataInfo[static_cast<size_t>(dev->CurrentChannel)], YAxisReduceDown());
+}
+
+void TQXApp::RepaintChart() {
+  if (form_ && form_->MainChart) form_->MainChart->Repaint();
+}
+
+void TQXApp::SetChartAutoRepaint(bool on) {
+  if (form_ && form_->MainChart) form_->MainChart->SetAutoRepaint(on);
+}
+
+TQXChart* TQXApp::ShownChart() {
+  if (!form_ || !form_->MainPages || !form_->MainChart) return nullptr;
+  return form_->MainPages->currentIndex() == pgGrafik ? form_->MainChart : nullptr;
+}
+
+// ---- chart templates
+
+namespace {
+std::string TemplateExtension(bool reduced) { return reduced ? "qxt_ra" : "qxt"; }
+
+bool MakeFolderOf(const std::string& file) {
+  std::error_code ec;
+  const std::filesystem::path dir = std::filesystem::path(file).parent_path();
+  if (dir.empty()) return true;
+  std::filesystem::create_directories(dir, ec);
+  return std::filesystem::is_directory(dir, ec);
+}
+}  // namespace
+
+void TQXApp::SaveGrafikTemplate() {
+  SiUseractions->LogMessage("QXMain - procedure TForm1.SaveGrafikTemplate");
+  if (!form_ || !form_->MainChart) return;
+  const std::string file = ChartTemplateFile(QXState().GrafikKanal - 1);
+  SiMethode->LogMessage("Grafiktemplate wird gespeichert : " + file);
+  if (file.empty()) return;
+  // A template never carries a flowing window.
+  form_->SetXAxisFlow(false);
+  std::error_code ec;
+  std::filesystem::create_directories(form_->TemplatesGrafikDir(), ec);
+  if (std::filesystem::exists(file, ec) &&
+      ShowMessageBox(TMsgKind::Warning,
+                     S(tr("Das Grafiktemplate ist schon vorhanden.") + "\r\n\r\n" + Q(file) + "\r\n\r\n" +
+                       tr("Möchten Sie die Datei überschreiben? ")),
+                     "Quorvix", mbOK | mbCancel) != mrOk)
+    return;
+  if (!MakeFolderOf(file) || !SaveChartToFile(*form_->MainChart, file)) {
+    SiMethode->LogError("Grafiktemplate nicht geschrieben : " + file);
+    ShowMessageBox(TMsgKind::Error, S(tr("Datei kann nicht geschrieben werden:\n%1").arg(Q(file))), "Quorvix", mbOK);
+  }
+}
+
+void TQXApp::Tools_ChartTemplateSpeichernUnterClick() {
+  SiUseractions->LogMessage("QXMain - procedure TForm1.Tools_ChartTemplateSpeichernUnterClick");
+  if (!form_ || !form_->MainChart) return;
+  const std::string ext = TemplateExtension(YAxisReduceDown());
+  std::error_code ec;
+  std::filesystem::create_directories(form_->TemplatesGrafikDir(), ec);
+  const QString upper = QString::fromStdString(ext).toUpper();
+  const std::string filter =
+      S(tr("Quorvix Grafiktemplate") + " *." + Q(ext) + "|*." + Q(ext) + "; *." + upper);
+  std::string file = Host().ChooseSaveFile(S(tr("Grafikvorlage Speichern unter...")), form_->TemplatesGrafikDir(), filter, "");
+  if (file.empty()) return;
+  const size_t slash = file.find_last_of("/\\");
+  if (file.find('.', slash == std::string::npos ? 0 : slash + 1) == std::string::npos) file += "." + ext;
+  if (!MakeFolderOf(file) || !SaveChartToFile(*form_->MainChart, file))
+    ShowMessageBox(TMsgKind::Error, S(tr("Datei kann nicht geschrieben werden:\n%1").arg(Q(file))), "Quorvix", mbOK);
+}
+
+bool TQXApp::LoadChartTemplate(const std::string& file) {
+  if (!form_ || !form_->MainChart) return false;
+  TQXChart templ;
+  if (!LoadChartFromFile(templ, file)) {
+    SiMethode->LogError("Grafikvorlage nicht lesbar : " + file);
+    ShowMessageBox(TMsgKind::Error, S(tr("Die Grafikvorlage kann nicht gelesen werden:\n%1").arg(Q(file))), "Quorvix",
+                   mbOK);
+    return false;
+  }
+  if (!ApplyChartTemplate(templ, *form_->MainChart)) return false;
+  TeeView_SetModified(true);
+  if (TQXDevice* dev = CurrentDevice())
+    PlaceQXAxis(*form_->MainChart, dev->DataInfo[static_cast<size_t>(dev->CurrentChannel)], YAxisReduceDown());
+  return true;
+}
+
+void TQXApp::Tools_ChartTemplateLadenClick() {
+  SiUseractions->LogMessage("QXMain - procedure TForm1.Tools_ChartTemplateLadenClick");
+  if (!form_) return;
+  const std::string ext = TemplateExtension(YAxisReduceDown());
+  const std::string file = Host().ChooseOpenFile(S(tr("Grafikvorlage laden...")), form_->TemplatesGrafikDir(),
+                                                 S(tr("Grafikvorlage") + "|*." + Q(ext)));
+  if (file.empty()) return;
+  LoadChartTemplate(file);
+}
+
+// ---- chart editors
+
+void TQXApp::ButtonChartEditorClick() {
+  SiUseractions->LogMessage("QXMain - procedure TForm1.ButtonChartEditorClick");
+  TQXChart* chart = ShownChart();
+  if (!chart) return;
+  const QString text = tr("ACHTUNG ... ") + "\r\n\r\n" +
+                       tr("Mit diesem Dialog können sie die Grafikengine so konfigurieren,") + "\r\n" +
+                       tr("das Quorvix nicht mehr ordnungsgemäss funktioniert. ") + "\r\n" +
+                       tr("Gehen sie mit Bedacht vor oder Fragen sie im Forum nach !!") + "\r\n\r\n" +
+                       tr("Dialog starten ?");
+  if (ShowMessageBox(TMsgKind::Warning, S(text), "Quorvix", mbYes | mbNo) != mrYes) return;
+  TQXChartEditor editor(*chart, form_);
+  if (editor.exec() == QDialog::Accepted) TeeView_SetModified(true);
+}
+
+void TQXApp::Grafik_TitelChangeClick() {
+  SiUseractions->LogMessage("QXMain - procedure TForm1.Grafik_TitelChangeClick");
+  if (!form_) return;
+  QDialog dialog(form_, Qt::Tool);
+  dialog.setObjectName("TitelAnpassen");
+  dialog.setWindowTitle(tr("Titel anpassen ..."));
+  dialog.resize(400, 300);
+  TQXChart* chart = ShownChart();
+  TQXTitleEditor* editor = chart ? new TQXTitleEditor(*chart, &dialog) : nullptr;
+  auto* layout = new QVBoxLayout(&dialog);
+  if (editor) layout->addWidget(editor);
+  layout->addStretch();
+  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+  connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+  connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+  layout->addWidget(buttons);
+  if (dialog.exec() == QDialog::Accepted && editor) editor->Apply();
+  TeeView_SetModified(true);
+}
+
+void TQXApp::dxBarButtonDatensatzNeuBerechnenClick() {
+  SiUseractions->LogMessage("QXMain - procedure TForm1.dxBarButtonDatensatzNeuBerechnenClick");
+  TQXDevice* dev = CurrentDevice();
+  if (!form_ || !form_->MainChart || !dev) return;
+  bool markers = false;
+  for (int i = 0; i < form_->MainChart->ToolCount(); ++i) markers |= IsMarkerTag(form_->MainChart->Tool(i).Tag);
+  if (markers && ShowMessageBox(TMsgKind::Warning, S(tr("Vorhandene Marker müssen evtl. neu positioniert werden!")),
+                                "Quorvix", mbOK | mbCancel) != mrOk)
+    return;
+  GrafikClear(dev->CurrentChannel, false);
+  TeeView_SetModified(true);
+  TeeData_SetModified(false);
+  Sichern_AktDatensatzInDisplay();
+  GrafikNeuanzeige();
+  FindAnnotations();
+}
+
+// ---- menu entries
+
+void TQXApp::BuildChartMenus() {
+  if (!form_) return;
+  auto add = [this](QWidget* menu, QAction* before, const char* text, const char* name, std::function<void()> run) {
+    auto* a = TrText(new QAction(menu), "TQXApp", text);
+    a->setObjectName(name);
+    connect(a, &QAction::triggered, this, std::move(run));
+    menu->insertAction(before, a);
+    return a;
+  };
+  if (QMenu* datei = form_->findChild<QMenu*>("Datei")) {
+    QAction* at = form_->findChild<QAction*>("DruckerEinrichten");
+    if (at && !datei->actions().contains(at)) at = nullptr;
+    add(datei, at, QT_TRANSLATE_NOOP("TQXApp", "Grafik Exportieren ..."), "Datei_GrafikExport",
+        [this] { Datei_GrafikExportClick(); });
+    add(datei, at, QT_TRANSLATE_NOOP("TQXApp", "Grafik als EMail senden ..."), "Datei_GrafikAlsEmail",
+        [this] { Datei_GrafikAlsEmailClick(); });
+    add(datei, at, QT_TRANSLATE_NOOP("TQXApp", "Grafik drucken"), "Datei_GrafikDrucken",
+        [this] { Datei_GrafikDruckenClick(); });
+    add(datei, at, QT_TRANSLATE_NOOP("TQXApp", "Grafik Druckvorschau"), "Datei_GrafikDruckenVorschau",
+        [this] { Datei_GrafikDruckenVorschauClick(); });
+    add(datei, at, QT_TRANSLATE_NOOP("TQXApp", "Tabelle drucken"), "Datei_TabelleDrucken",
+        [this] { Datei_TabelleDruckenClick(); });
+    add(datei, at, QT_TRANSLATE_NOOP("TQXApp", "Tabelle Druckvorschau"), "Datei_TabelleDruckvorschau",
+        [this] { Datei_TabelleDruckvorschauClick(); });
+    add(datei, at, QT_TRANSLATE_NOOP("TQXApp", "Tabellendruck"), "Datei_TabelleDruckEinrichten",
+        [this] { Datei_TabelleDruckEinrichtenClick(); });
+    add(datei, at, QT_TRANSLATE_NOOP("TQXApp", "Tabelle in Zwischenablage"), "dxBarButton21",
+        [this] { dxBarButton21Click(); });
+    datei->insertSeparator(at);
+  }
+  QMenu* grafik = form_->GrafikLabelWerteAnzeigen ? qobject_cast<QMenu*>(form_->GrafikLabelWerteAnzeigen->parent()) : nullptr;
+  if (!grafik) return;
+  grafik->addSeparator();
+  add(grafik, nullptr, QT_TRANSLATE_NOOP("TQXApp", "Grafik kopieren"), "Grafik_Kopieren", [this] { Grafik_KopierenClick(); });
+  add(grafik, nullptr, QT_TRANSLATE_NOOP("TQXApp", "Drucken"), "Grafik_Drucken", [this] { Grafik_DruckenClick(); });
+  grafik->addSeparator();
+  QAction* vorlage = add(grafik, nullptr, QT_TRANSLATE_NOOP("TQXApp", "Grafikvorlage speichern"), "SaveGrafikTemplate",
+                         [this] { SaveGrafikTemplate(); });
+  add(grafik, nullptr, QT_TRANSLATE_NOOP("TQXApp", "Grafikvorlage Speichern unter..."), "Tools_ChartTemplateSpeichernUnter",
+      [this] { Tools_ChartTemplateSpeichernUnterClick(); });
+  add(grafik, nullptr, QT_TRANSLATE_NOOP("TQXApp", "Grafikvorlage laden..."), "Tools_ChartTemplateLaden",
+      [this] { Tools_ChartTemplateLadenClick(); });
+  grafik->addSeparator();
+  add(grafik, nullptr, QT_TRANSLATE_NOOP("TQXApp", "Grafikeditor (einfach)"), "Tools_ChartEditorEinfach", [this] {
+    if (form_->ChartListBox && form_->ChartListBox->SelectedSeries() >= 0)
+      ChartListBoxDblClickSeries(form_->ChartListBox->SelectedSeries());
+  });
+  add(grafik, nullptr, QT_TRANSLATE_NOOP("TQXApp", "Grafikeditor (erweitert)"), "ButtonChartEditor",
+      [this] { ButtonChartEditorClick(); });
+  add(grafik, nullptr, QT_TRANSLATE_NOOP("TQXApp", "Überschrift anpassen..."), "Grafik_TitelChange",
+      [this] { Grafik_TitelChangeClick(); });
+  add(grafik, nullptr, QT_TRANSLATE_NOOP("TQXApp", "Datensatz neu berechnen"), "dxBarButtonDatensatzNeuBerechnen",
+      [this] { dxBarButtonDatensatzNeuBerechnenClick(); });
+  if (form_->GrafikBar) {
+    auto* button = TrText(new QAction(form_->GrafikBar), "TQXApp", QT_TRANSLATE_NOOP("TQXApp", "Vorlage"));
+    button->setObjectName("ToolbarVorlage");
+    connect(button, &QAction::triggered, vorlage, &QAction::trigger);
+    form_->GrafikBar->addAction(button);
+  }
+  // Every zoom of the main chart is a view change.
+  if (form_->MainChart)
+    connect(form_->MainChart, &TQXChart::ZoomChanged, this, [this](bool on) {
+      if (on) TeeView_SetModified(true);
+    });
+  form_->OnViewChanged = [this] { TeeView_SetModified(true); };
+  if (TQXCurveList* list = form_->ChartListBox) {
+    connect(list, &TQXCurveList::SeriesClicked, this, [this] {
+      SiUseractions->LogMessage("ChartListBoxClick");
+      TeeView_SetModified(true);
+    });
+    connect(list, &TQXCurveList::ColorChanged, this, [this](int i) { ChartListBoxChangeColor(i); });
+    connect(list, &TQXCurveList::ActiveChanged, this, [this](int i, bool on) { ChartListBoxChangeActive(i, on); });
+    connect(list, &TQXCurveList::SeriesDoubleClicked, this, [this](int i) { ChartListBoxDblClickSeries(i); });
+    BindChartListBox(form_->MainPages ? form_->MainPages->currentIndex() : pgGrafik);
+  }
+}
+
+// ---- curve list
+
+void TQXApp::BindChartListBox(int page) {
+  if (form_ && form_->ChartListBox) form_->ChartListBox->Bind(page == pgGrafik ? form_->MainChart : nullptr);
+}
+
+void TQXApp::ChartListBoxChangeColor(int series) {
+  SiUseractions->LogMessage("ChartListBoxChangeColor");
+  TQXChart* chart = form_ ? form_->ChartListBox->Chart() : nullptr;
+  if (!chart || series < 0 || series >= chart->SeriesCount()) return;
+  const TQXSeriesSettings& s = chart->Series(series);
+  if (s.VertAxis >= 0 && s.VertAxis < chart->AxisCount()) {
+    TQXAxisSettings a = chart->Axis(s.VertAxis);
+    a.LineColor = s.Color;
+    chart->SetAxis(s.VertAxis, a);
+  }
+  if (IsAxisColorFromSeries(*chart)) SetAxisColorsFromSeries(*chart);
+  else SetAxisTitleColor(*chart, 0x000000);
+  TeeView_SetModified(true);
+}
+
+void TQXApp::ChartListBoxChangeActive(int series, bool on) {
+  TQXDevice* dev = CurrentDevice();
+  TQXChart* chart = form_ ? form_->ChartListBox->Chart() : nullptr;
+  if (!chart) return;
+  if (dev && chart == form_->MainChart)
+    PlaceQXAxis(*chart, dev->DataInfo[static_cast<size_t>(dev->CurrentChannel)], YAxisReduceDown());
+  // A hidden measured curve ends the measuring.
+  if (!on && form_->MessenMain && form_->MessenMain->Curve == series) form_->MessenAus();
+  TeeView_SetModified(true);
+}
+
+void TQXApp::ChartListBoxDblClickSeries(int series) {
+  SiUseractions->LogMessage("ChartListBoxDblClickSeries");
+  TQXChart* chart = form_ ? form_->ChartListBox->Chart() : nullptr;
+  if (!chart || series < 0 || series >= chart->SeriesCount()) return;
+  QDialog dialog(form_, Qt::Tool);
+  dialog.setObjectName("KurveSettings");
+  dialog.setWindowTitle(QString::fromStdString(chart->Series(series).Title));
+  auto* editor = new TQXSeriesEditor(&dialog);
+  editor->SetSettings(chart->Series(series));
+  auto* layout = new QVBoxLayout(&dialog);
+  layout->addWidget(editor);
+  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+  connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+  connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+  layout->addWidget(buttons);
+  if (dialog.exec() != QDialog::Accepted) return;
+  chart->SetSeries(series, editor->Settings());
+  form_->ChartListBox->Refresh();
+  TeeView_SetModified(true);
 }

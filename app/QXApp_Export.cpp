@@ -1,6 +1,6 @@
 // TQXApp: the value table's export to CSV, text, HTML, RTF and XLS files and the table's refresh
-// command (the files are made by the writers of TableExport and written atomically), and the KML
-// export of the track shown in the main chart.
+// command (the files are made by the writers of TableExport and written atomically), the table's
+// printing, page set-up and clipboard copy, and the KML export of the track shown in the main chart.
 #include "DeviceUtils.h"
 #include "GPS_TChart_To_KML.h"
 #include "QtText.h"
@@ -17,6 +17,11 @@
 #include "ValueTable.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QPageSetupDialog>
+#include <QPrinter>
+#include <QTextDocument>
 #include <QCoreApplication>
 #include <QComboBox>
 #include <QMenu>
@@ -247,4 +252,49 @@ void TQXApp::SetDeviceMenuStates(bool toolbox, bool gpsData, bool importGeraeted
   if (kmlAction_) kmlAction_->setEnabled(gpsData);
   if (toolboxAction_) toolboxAction_->setEnabled(toolbox);
   if (form_ && form_->Datei_DeviceFileImportieren) form_->Datei_DeviceFileImportieren->setEnabled(importGeraetedaten);
+}
+
+// ---- table outputs
+
+bool TQXApp::PrintTable(QPrinter& printer) {
+  if (!form_ || !form_->DatenTabelle) return false;
+  const Bytes html = TableToHtml(TValueTableSource(form_->DatenTabelle->Model()));
+  QTextDocument doc;
+  doc.setHtml(QString::fromUtf8(html.data(), static_cast<qsizetype>(html.size())));
+  doc.print(&printer);
+  return true;
+}
+
+void TQXApp::Datei_TabelleDruckenClick() {
+  SiUseractions->LogMessage("QXMain - procedure TForm1.Datei_TabelleDruckenClick");
+  auto paint = [this](QPrinter& p) { PrintTable(p); };
+  ShowPrintDialog(false, paint);
+}
+
+void TQXApp::Datei_TabelleDruckvorschauClick() {
+  SiUseractions->LogMessage("QXMain - procedure TForm1.Datei_TabelleDruckvorschauClick");
+  auto paint = [this](QPrinter& p) { PrintTable(p); };
+  ShowPrintDialog(true, paint);
+}
+
+void TQXApp::Datei_TabelleDruckEinrichtenClick() {
+  SiUseractions->LogMessage("QXMain - procedure TForm1.Datei_TabelleDruckEinrichtenClick");
+  QPageSetupDialog dialog(&Printer(), form_);
+  dialog.setObjectName("TablePrintSettingsDialog");
+  dialog.exec();
+}
+
+void TQXApp::dxBarButton21Click() {
+  SiUseractions->LogMessage("QXMain - procedure TForm1.dxBarButton21Click");
+  if (!form_ || !form_->DatenTabelle) return;
+  const TValueTableSource rows(form_->DatenTabelle->Model());
+  QString text;
+  for (int r = 0; r < rows.RowCount(); ++r) {
+    for (int c = 0; c < rows.ColCount(); ++c) {
+      if (c) text += '\t';
+      text += Q(rows.Cell(c, r));
+    }
+    text += '\n';
+  }
+  QApplication::clipboard()->setText(text);
 }

@@ -15,6 +15,7 @@
 #include <QStringList>
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -23,6 +24,9 @@
 class QAction;
 class QActionGroup;
 class QComboBox;
+class QDialog;
+class QDoubleSpinBox;
+class QSpinBox;
 class QTextEdit;
 class QDockWidget;
 class QFrame;
@@ -40,6 +44,7 @@ class TCellBarsWidget;
 class TGaugeWidget;
 class TStringGridModel;
 class TQXChart;
+class TQXCurveList;
 class TQXValueTable;
 class TQXRecordingFiles;
 class TQXObjekte;
@@ -63,6 +68,11 @@ struct TGridColumns {
   int Col0 = 0, Col1 = 0;
 };
 TGridColumns InitialGridColumns(int storedCol0, int storedCol1, int gridWidth, int narrowCol0Replacement);
+
+// "Zoom Info": the lines of the help window.
+QStringList ZoomInfoLines();
+// "kopiere Messergebnisse": the measuring table as text; empty with fewer than two rows.
+QString MeasurementResultsText(const QTableWidget& grid);
 
 // Pre-release notice: due when the version text contains "alpha", "beta", "test" or "pre" (any case).
 bool IsPreReleaseVersion(const std::string& version);
@@ -170,6 +180,44 @@ class TForm1 : public QMainWindow {
   void GrafikLabelWerteAnzeigenClick();
   void GrafikLabelRahmenClick();
   void StatusBarPanels2Click();
+
+  // ---- chart interaction (QXMain_Chart.cpp)
+  // Run after a view change made here (colours, X axis controls); the hooks object sets it.
+  std::function<void()> OnViewChanged;
+  QMenu* Popup_Grafik = nullptr;                 // the chart's context menu
+  QAction* Grafik_XAxisFlow = nullptr;           // "X Achse fließend"
+  QSpinBox* Grafik_XAxisFloxSeconds = nullptr;   // "Sekunden"
+  QDoubleSpinBox* X_Achse_Inkrement = nullptr;   // "Inkrement"
+  QSpinBox* X_Achse_LabelSpace = nullptr;        // "Abstand"
+  QAction* X_Achse_AlleLableZeigen = nullptr;    // "Alles anzeigen"
+  QAction* Grafik_AchsnamenInKurvenfarbe = nullptr;
+  QAction* MessenKopieren = nullptr;             // "kopiere Messergebnisse"
+  TQXCurveList* ChartListBox = nullptr;          // the curve list in the panel "Kurven"
+  QAction* Tools_ChartListHoover = nullptr;      // "Kurven Hoovereffekt"
+  // Flowing window on or off (the button stays as it is).
+  void SetXAxisFlow(bool on);
+  // True with the seconds while the flowing window is on.
+  bool XAxisFlow(double& seconds) const;
+  void Grafik_XAxisFlowClick();
+  void Popup_GrafikPopup();
+  void X_Achse_InkrementApply();
+  void X_Achse_LabelSpaceApply();
+  void X_Achse_AlleLableZeigenClick();
+  void SetBackWallColor(uint32_t rgb);
+  void SetPanelColor(uint32_t rgb);
+  void Grafik_AchsnamenInKurvenfarbeClick();
+  void Zoom_ResetClick();
+  // "Zoom Info": the help window (ZoomInfoWindow makes it, Zoom_InfoClick shows it modally).
+  QDialog* ZoomInfoWindow();
+  void Zoom_InfoClick();
+  // "Min / Max": the statistics window of the chart shown; null (after a message) without one.
+  QDialog* MinMaxWindow();
+  void Tools_MinMaxClick();
+  void GrafikMesspausenAusblendungClick();
+  void MessenKopierenClick();
+  // "Fullscreen": the main chart alone on the screen, and back.
+  void Grafik_FullScreenClick();
+  bool ChartFullScreen() const;
   QMenu* Datei_Sprache = nullptr;
   QActionGroup* LanguageGroup = nullptr;
   std::array<QAction*, 10> Datei_Hist{};
@@ -288,6 +336,10 @@ class TForm1 : public QMainWindow {
   void BuildFileMenu();
   void BuildChartTools();
   void ApplyValueLabel(bool on);
+  void BuildChartInteraction();
+  void ViewChanged() {
+    if (OnViewChanged) OnViewChanged();
+  }
   QSize ScreenSize() const;
   void SplashState(const std::string& text);
   void ApplyGridColumns();

@@ -4,14 +4,35 @@
 #include "QtText.h"
 
 #include "Retranslate.h"
+#include "ChartHelpers.h"
+#include "CurveList.h"
+#include "QXChart.h"
 
 #include "DeviceUtils.h"
 #include "HostServices.h"
 #include "Log.h"
 #include "ProgramSettings.h"
 #include "ProgramState.h"
+#include "OmniXML_INI.h"
 
 #include <QAction>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QSignalBlocker>
+#include <QApplication>
+#include <QClipboard>
+#include <QColorDialog>
+#include <QDialog>
+#include <QDockWidget>
+#include <QDoubleSpinBox>
+#include <QHBoxLayout>
+#include <QPlainTextEdit>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTextEdit>
+#include <QVBoxLayout>
+#include <QWidgetAction>
 #include <QComboBox>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -93,6 +114,7 @@ void TForm1::BuildChartTools() {
   statusBar()->addPermanentWidget(StatusBarConnect);
 
   setAcceptDrops(true);
+  BuildChartInteraction();
 }
 
 void TForm1::Grafik_YAxisReduceClick() {
@@ -187,4 +209,417 @@ void TForm1::Datei_NeuClick() {
   // The clear offers a changed recording for saving first; cancelling keeps it.
   ClearDataStream_Kanal(dev->CurrentChannel);
   DatensatzNeuAnzeige();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Chart interaction: X axis controls, colours, zoom, statistics, measuring pauses, copy of the
+// measuring results
+
+namespace {
+// A spin box inside a menu, with its caption.
+QWidgetAction* MenuField(QMenu* menu, QWidget* field, QLabel* caption) {
+  auto* holder = new QWidget(menu);
+  auto* row = new QHBoxLayout(holder);
+  row->setContentsMargins(24, 2, 8, 2);
+  caption->setParent(holder);
+  field->setParent(holder);
+  row->addWidget(caption);
+  row->addWidget(field, 1);
+  auto* a = new QWidgetAction(menu);
+  a->setDefaultWidget(holder);
+  menu->addAction(a);
+  return a;
+}
+// Enter in a spin box: the handler runs and the key goes no further.
+class TEnterFilter : public QObject {
+ public:
+  TEnterFilter(QObject* parent, std::function<void()> onEnter) : QObject(parent), onEnter_(std::move(onEnter)) {}
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() != QEvent::KeyPress) return false;
+    const int key = static_cast<QKeyEvent*>(e)->key();
+    if (key != Qt::Key_Return && key != Qt::Key_Enter) return false;
+    onEnter_();
+    return true;
+  }
+
+ private:
+  std::function<void()> onEnter_;
+};
+}  // namespace
+
+QStringList ZoomInfoLines() {
+  // The wheel lines say what the wheel does: away from the user zooms in.
+  const char* const lines[] = {
+      QT_TRANSLATE_NOOP("TForm1", "left mousekey -> rectangle  (from top/left to bottom/right)  Zoom rectangle"),
+      QT_TRANSLATE_NOOP("TForm1", "left mousekey -> rectangle  (from bottom/right to top/left)  UNDO Zoom"),
+      QT_TRANSLATE_NOOP("TForm1", "left mousekey + STRG                                         only X Zoom"),
+      QT_TRANSLATE_NOOP("TForm1", "left mousekey + SHIFT                                        only Y Zoom"),
+      "",
+      QT_TRANSLATE_NOOP("TForm1", "mousewheel rotate up                                         Zoom IN  at mousecursor"),
+      QT_TRANSLATE_NOOP("TForm1", "mousewheel rotate down                                       Zoom OUT at mousecursor"),
+      "",
+      QT_TRANSLATE_NOOP("TForm1", "mousewheel rotate + STRG                                     Zoom x"),
+      QT_TRANSLATE_NOOP("TForm1", "mousewheel rotate + SHIFT                                    Zoom y"),
+      QT_TRANSLATE_NOOP("TForm1", "mousewheel rotate + STRG +SHIFT                              Zoom from center"),
+      "",
+      QT_TRANSLATE_NOOP("TForm1", "pressed mousewheel                                           X / Y panning"),
+      "",
+      QT_TRANSLATE_NOOP("TForm1", "pressed mousewheel + STRG                                    X  panning"),
+      QT_TRANSLATE_NOOP("TForm1", "pressed mousewheel + SHIFT                                   Y  panning"),
+      "",
+      QT_TRANSLATE_NOOP("TForm1", "pressed mousewheel + mousewheel rotate                       X / Y panning & Zoom at Mouse"),
+      "",
+      QT_TRANSLATE_NOOP("TForm1", "pressed mousewheel + mousewheel rotate + STRG                X  panning & X Zoom at Mouse"),
+      QT_TRANSLATE_NOOP("TForm1", "pressed mousewheel + mousewheel rotate + SHIFT               Y  panning & Y Zoom at Mouse")};
+  QStringList out;
+  for (const char* l : lines) out << (*l ? QCoreApplication::translate("TForm1", l) : QString());
+  return out;
+}
+
+QString MeasurementResultsText(const QTableWidget& grid) {
+  // One measured curve gives two rows (time and curve): that is copied too.
+  if (grid.rowCount() < 2 || grid.columnCount() < 2) return {};
+  auto cell = [&](int r, int c) { return grid.item(r, c) ? grid.item(r, c)->text() : QString(); };
+  QString text = QCoreApplication::translate("TForm1", "Measurement results ...") + "\r\n";
+  text += QCoreApplication::translate("TForm1", "Time").leftJustified(30, ' ') + cell(0, 1) + "\r\n";
+  for (int r = 1; r < grid.rowCount(); ++r)
+    if (!cell(r, 0).isEmpty()) text += cell(r, 0).leftJustified(30, ' ') + cell(r, 1) + "\r\n";
+  return text;
+}
+
+void TForm1::BuildChartInteraction() {
+  // Flowing X axis on the chart toolbar.
+  Grafik_XAxisFlow = new QAction(this);
+  Grafik_XAxisFlow->setObjectName("Grafik_XAxisFlow");
+  Grafik_XAxisFlow->setCheckable(true);
+  tx_->Add([this] { Grafik_XAxisFlow->setText(tr("X Achse fließend")); });
+  connect(Grafik_XAxisFlow, &QAction::triggered, this, [this] { Grafik_XAxisFlowClick(); });
+  GrafikBar->addAction(Grafik_XAxisFlow);
+  Grafik_XAxisFloxSeconds = new QSpinBox(GrafikBar);
+  Grafik_XAxisFloxSeconds->setObjectName("Grafik_XAxisFloxSeconds");
+  Grafik_XAxisFloxSeconds->setRange(5, 86400);
+  Grafik_XAxisFloxSeconds->setSingleStep(5);
+  Grafik_XAxisFloxSeconds->setValue(60);
+  Grafik_XAxisFloxSeconds->setSuffix(" sec");
+  Grafik_XAxisFloxSeconds->setEnabled(false);
+  tx_->Add([this] { Grafik_XAxisFloxSeconds->setToolTip(tr("Sekunden")); });
+  GrafikBar->addWidget(Grafik_XAxisFloxSeconds);
+
+  // The chart's context menu.
+  Popup_Grafik = new QMenu(this);
+  Popup_Grafik->setObjectName("Popup_Grafik");
+  auto item = [this](QMenu* menu, const char* text, const char* name, std::function<void()> run) {
+    QAction* a = menu->addAction(QString());
+    tx_->Add([a, text] { a->setText(QCoreApplication::translate("TForm1", text)); });
+    a->setObjectName(name);
+    if (run) connect(a, &QAction::triggered, this, std::move(run));
+    return a;
+  };
+  item(Popup_Grafik, QT_TRANSLATE_NOOP("TForm1", "Reset Zoom"), "Zoom_Reset", [this] { Zoom_ResetClick(); });
+  item(Popup_Grafik, QT_TRANSLATE_NOOP("TForm1", "Zoom Info"), "Zoom_Info", [this] { Zoom_InfoClick(); });
+  Popup_Grafik->addSeparator();
+  QMenu* xAxis = Popup_Grafik->addMenu(QString());
+  xAxis->setObjectName("Popup_Grafik_XAchse");
+  tx_->Add([this, xAxis] { xAxis->setTitle(tr("X Achse")); });
+  for (const char* info : {QT_TRANSLATE_NOOP("TForm1", "Hinweise..."), QT_TRANSLATE_NOOP("TForm1", "Inkr. = 300 -> 5 Min. Abstand"),
+                           QT_TRANSLATE_NOOP("TForm1", "Inkr. = 3600 -> 60 Min. Abstand")})
+    item(xAxis, info, "", nullptr)->setEnabled(false);
+  X_Achse_Inkrement = new QDoubleSpinBox;
+  X_Achse_Inkrement->setObjectName("X_Achse_Inkrement");
+  X_Achse_Inkrement->setDecimals(3);
+  X_Achse_Inkrement->setRange(0.001, 200000);
+  X_Achse_Inkrement->setValue(1);
+  auto* incCaption = new QLabel;
+  tx_->Add([incCaption] { incCaption->setText(QCoreApplication::translate("TForm1", "Inkrement")); });
+  MenuField(xAxis, X_Achse_Inkrement, incCaption);
+  X_Achse_LabelSpace = new QSpinBox;
+  X_Achse_LabelSpace->setObjectName("X_Achse_LabelSpace");
+  X_Achse_LabelSpace->setRange(0, 100);
+  X_Achse_LabelSpace->setValue(10);
+  auto* spaceCaption = new QLabel;
+  tx_->Add([spaceCaption] { spaceCaption->setText(QCoreApplication::translate("TForm1", "Abstand")); });
+  MenuField(xAxis, X_Achse_LabelSpace, spaceCaption);
+  X_Achse_AlleLableZeigen = item(xAxis, QT_TRANSLATE_NOOP("TForm1", "Alles anzeigen"), "X_Achse_AlleLableZeigen",
+                                 [this] { X_Achse_AlleLableZeigenClick(); });
+  X_Achse_AlleLableZeigen->setCheckable(true);
+  // Spin arrows and Enter set the axis; an empty Enter and leaving the field show the axis again.
+  auto showIncrement = [this] {
+    if (MainChart) X_Achse_Inkrement->setValue(MainChart->BottomAxis().Increment);
+  };
+  auto showSpace = [this] {
+    if (MainChart) X_Achse_LabelSpace->setValue(MainChart->BottomAxis().LabelSeparation);
+  };
+  connect(X_Achse_Inkrement, &QDoubleSpinBox::valueChanged, this, [this] { X_Achse_InkrementApply(); });
+  X_Achse_Inkrement->installEventFilter(new TEnterFilter(X_Achse_Inkrement, [this, showIncrement] {
+    if (X_Achse_Inkrement->cleanText().isEmpty()) showIncrement();
+    else X_Achse_InkrementApply();
+  }));
+  connect(X_Achse_Inkrement, &QDoubleSpinBox::editingFinished, this, showIncrement);
+  connect(X_Achse_LabelSpace, &QSpinBox::valueChanged, this, [this] { X_Achse_LabelSpaceApply(); });
+  X_Achse_LabelSpace->installEventFilter(new TEnterFilter(X_Achse_LabelSpace, [this, showSpace] {
+    if (X_Achse_LabelSpace->cleanText().isEmpty()) showSpace();
+    else X_Achse_LabelSpaceApply();
+  }));
+  connect(X_Achse_LabelSpace, &QSpinBox::editingFinished, this, showSpace);
+
+  item(Popup_Grafik, QT_TRANSLATE_NOOP("TForm1", "Hintergrund"), "Grafik_BackColor", [this] {
+    if (!MainChart) return;
+    const QColor c = QColorDialog::getColor(RgbColor(MainChart->Look().BackWallColor), this);
+    if (c.isValid()) SetBackWallColor(ToRgb(c));
+  });
+  item(Popup_Grafik, QT_TRANSLATE_NOOP("TForm1", "Rahmen      "), "Grafik_FrameColor", [this] {
+    if (!MainChart) return;
+    const QColor c = QColorDialog::getColor(RgbColor(MainChart->Look().ChartColor), this);
+    if (c.isValid()) SetPanelColor(ToRgb(c));
+  });
+  Grafik_AchsnamenInKurvenfarbe = item(Popup_Grafik, QT_TRANSLATE_NOOP("TForm1", "Achsennamen in Kurvenfarbe"),
+                                       "Grafik_AchsnamenInKurvenfarbe", [this] { Grafik_AchsnamenInKurvenfarbeClick(); });
+  Grafik_AchsnamenInKurvenfarbe->setCheckable(true);
+  Popup_Grafik->addSeparator();
+  item(Popup_Grafik, QT_TRANSLATE_NOOP("TForm1", "Fullscreen"), "Grafik_FullScreen", [this] { Grafik_FullScreenClick(); });
+  item(Popup_Grafik, QT_TRANSLATE_NOOP("TForm1", "Min / Max"), "Tools_MinMax", [this] { Tools_MinMaxClick(); });
+  item(Popup_Grafik, QT_TRANSLATE_NOOP("TForm1", "Messpausenausblendung"), "GrafikMesspausenAusblendung",
+       [this] { GrafikMesspausenAusblendungClick(); });
+  if (MainChart) {
+    MainChart->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(MainChart, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+      Popup_GrafikPopup();
+      Popup_Grafik->popup(MainChart->mapToGlobal(at));
+    });
+  }
+  // The same entries in the "Grafik" menu.
+  if (QMenu* grafik = qobject_cast<QMenu*>(GrafikLabelWerteAnzeigen->parent())) {
+    grafik->addSeparator();
+    grafik->addAction(Grafik_XAxisFlow);
+    grafik->addMenu(Popup_Grafik)->setVisible(false);
+    for (QAction* a : Popup_Grafik->actions())
+      if (!a->isSeparator() && !a->menu()) grafik->addAction(a);
+  }
+
+  // The curve list in its panel; hover by "Kurven Hoovereffekt".
+  auto* dock = new QDockWidget(this);
+  dock->setObjectName("DockKurven");
+  tx_->Add([this, dock] { dock->setWindowTitle(tr("Kurven")); });
+  ChartListBox = new TQXCurveList(dock);
+  ChartListBox->setObjectName("ChartListBox");
+  dock->setWidget(ChartListBox);
+  addDockWidget(Qt::LeftDockWidgetArea, dock);
+  Tools_ChartListHoover = new QAction(this);
+  Tools_ChartListHoover->setObjectName("Tools_ChartListHoover");
+  Tools_ChartListHoover->setCheckable(true);
+  tx_->Add([this] { Tools_ChartListHoover->setText(tr("Kurven Hoovereffekt")); });
+  connect(Tools_ChartListHoover, &QAction::toggled, ChartListBox, &TQXCurveList::SetHover);
+  if (QMenu* grafik = qobject_cast<QMenu*>(GrafikLabelWerteAnzeigen->parent())) grafik->addAction(Tools_ChartListHoover);
+
+  // "kopiere Messergebnisse" on the measuring toolbar.
+  if (MessBar) {
+    MessenKopieren = MessBar->addAction(QString());
+    MessenKopieren->setObjectName("MessenKopieren");
+    tx_->Add([this] { MessenKopieren->setText(tr("kopiere Messergebnisse")); });
+    connect(MessenKopieren, &QAction::triggered, this, [this] { MessenKopierenClick(); });
+  }
+}
+
+void TForm1::SetXAxisFlow(bool on) {
+  Grafik_XAxisFloxSeconds->setEnabled(on);
+  if (!MainChart) return;
+  TQXAxisSettings a = MainChart->BottomAxis();
+  a.AutomaticMinimum = !on;
+  MainChart->SetBottomAxis(a);
+  if (!on) MainChart->SetBottomFlowSeconds(0);
+  MainChart->Repaint();
+}
+
+bool TForm1::XAxisFlow(double& seconds) const {
+  if (!Grafik_XAxisFlow || !Grafik_XAxisFlow->isChecked()) return false;
+  seconds = Grafik_XAxisFloxSeconds->value();
+  return true;
+}
+
+void TForm1::Grafik_XAxisFlowClick() {
+  SiUseractions->LogMessage("QXMain - procedure TForm1.Grafik_XAxisFlowClick");
+  SetXAxisFlow(Grafik_XAxisFlow->isChecked());
+}
+
+void TForm1::Popup_GrafikPopup() {
+  if (!MainChart) return;
+  const TQXAxisSettings& b = MainChart->BottomAxis();
+  const QSignalBlocker b1(X_Achse_Inkrement), b2(X_Achse_LabelSpace);
+  X_Achse_Inkrement->setValue(b.Increment);
+  X_Achse_LabelSpace->setValue(b.LabelSeparation);
+  X_Achse_AlleLableZeigen->setChecked(b.LabelSeparation == 0);
+}
+
+void TForm1::X_Achse_InkrementApply() {
+  if (!MainChart) return;
+  TQXAxisSettings b = MainChart->BottomAxis();
+  b.Increment = X_Achse_Inkrement->value();
+  MainChart->SetBottomAxis(b);
+  ViewChanged();
+}
+
+void TForm1::X_Achse_LabelSpaceApply() {
+  if (!MainChart) return;
+  TQXAxisSettings b = MainChart->BottomAxis();
+  b.LabelSeparation = X_Achse_LabelSpace->value();
+  MainChart->SetBottomAxis(b);
+  ViewChanged();
+}
+
+void TForm1::X_Achse_AlleLableZeigenClick() {
+  if (!MainChart) return;
+  TQXAxisSettings b = MainChart->BottomAxis();
+  b.LabelSeparation = 0;
+  MainChart->SetBottomAxis(b);
+  X_Achse_AlleLableZeigen->setChecked(true);
+  // Kept with the data set like every other view change.
+  ViewChanged();
+}
+
+void TForm1::SetBackWallColor(uint32_t rgb) {
+  if (!MainChart) return;
+  TQXChartLook l = MainChart->Look();
+  l.BackWallColor = rgb;
+  l.BackWallTransparent = false;
+  MainChart->SetLook(l);
+  ViewChanged();
+}
+
+void TForm1::SetPanelColor(uint32_t rgb) {
+  if (!MainChart) return;
+  TQXChartLook l = MainChart->Look();
+  l.ChartColor = rgb;
+  MainChart->SetLook(l);
+  ViewChanged();
+}
+
+void TForm1::Grafik_AchsnamenInKurvenfarbeClick() {
+  if (!MainChart) return;
+  if (Grafik_AchsnamenInKurvenfarbe->isChecked()) SetAxisColorsFromSeries(*MainChart);
+  else SetAxisTitleColor(*MainChart, 0x000000);
+  MainChart->Repaint();
+  ViewChanged();
+}
+
+void TForm1::Zoom_ResetClick() {
+  SiUseractions->LogMessage("QXMain - procedure TForm1.Zoom_ResetClick");
+  if (MainPages->currentIndex() == pgGrafik && MainChart) MainChart->UndoZoom();
+}
+
+QDialog* TForm1::ZoomInfoWindow() {
+  auto* dialog = new QDialog(this, Qt::Tool);
+  dialog->setObjectName("ZoomInfo");
+  dialog->setWindowTitle(tr("Zoom Funktionen ..."));
+  dialog->resize(670, 355);
+  auto* memo = new QPlainTextEdit(dialog);
+  memo->setReadOnly(true);
+  memo->setFont(QFont("Courier New", 9));
+  memo->setLineWrapMode(QPlainTextEdit::NoWrap);
+  memo->setPlainText(ZoomInfoLines().join('\n'));
+  (new QVBoxLayout(dialog))->addWidget(memo);
+  return dialog;
+}
+
+void TForm1::Zoom_InfoClick() {
+  QDialog* d = ZoomInfoWindow();
+  d->exec();
+  delete d;
+}
+
+QDialog* TForm1::MinMaxWindow() {
+  TQXChart* chart = MainPages->currentIndex() == pgGrafik ? MainChart : nullptr;
+  if (!chart) {
+    ShowMessage(S(tr("Kein Chart sichtbar !")));
+    return nullptr;
+  }
+  if (chart->SeriesCount() == 0) {
+    ShowMessage(S(tr("Keine Serien verfügbar !")));
+    return nullptr;
+  }
+  QString html = "<p>Number of values: " + QString::number(chart->PointCount(0)) + "</p>";
+  for (int i = 0; i < chart->SeriesCount(); ++i) {
+    const std::vector<TQXPoint> pts = chart->Points(i);
+    double mx = 0, mn = 0, sum = 0;
+    for (size_t k = 0; k < pts.size(); ++k) {
+      mx = k ? std::max(mx, pts[k].Y) : pts[k].Y;
+      mn = k ? std::min(mn, pts[k].Y) : pts[k].Y;
+      sum += pts[k].Y;
+    }
+    const double avg = pts.empty() ? 0 : sum / static_cast<double>(pts.size());
+    html += "<p></p><h3>" + Q(chart->Series(i).Title).toHtmlEscaped() + "</h3>";
+    html += "<p>Maximum value: " + QString::number(mx) + "<br>Minimum value: " + QString::number(mn) +
+            "<br>Range: " + QString::number(mx - mn) + "<br>Average: " + QString::number(avg) + "</p>";
+  }
+  auto* dialog = new QDialog(this, Qt::Tool);
+  dialog->setObjectName("MinMax");
+  dialog->setWindowTitle(tr("Min / Max ..."));
+  dialog->resize(400, 300);
+  auto* view = new QTextEdit(dialog);
+  view->setReadOnly(true);
+  view->setHtml(html);
+  (new QVBoxLayout(dialog))->addWidget(view);
+  return dialog;
+}
+
+void TForm1::Tools_MinMaxClick() {
+  SiUseractions->LogMessage("QXMain - procedure TForm1.Tools_MinMaxClick");
+  if (QDialog* d = MinMaxWindow()) {
+    d->exec();
+    delete d;
+  }
+}
+
+void TForm1::GrafikMesspausenAusblendungClick() {
+  SiUseractions->LogMessage("QXMain - procedure TForm1.GrafikMesspausenAusblendungClick");
+  if (TQXMessen* m = ActiveMessen()) {
+    m->PrepareTools();
+    m->Stop();
+  }
+  GlobalSettings().Checkbox_MesspausenAusblendung = !GlobalSettings().Checkbox_MesspausenAusblendung;
+  QXState().Checkbox_MesspausenAusblendung = GlobalSettings().Checkbox_MesspausenAusblendung;
+  if (SettingsFile) GlobalSettings().Einstellungen_Speichern(*SettingsFile);
+}
+
+void TForm1::MessenKopierenClick() {
+  SiUseractions->LogMessage("QXMain - procedure TForm1.MessenKopierenClick");
+  if (!MessGrid) return;
+  const QString text = MeasurementResultsText(*MessGrid);
+  if (!text.isEmpty()) QApplication::clipboard()->setText(text);
+}
+
+bool TForm1::ChartFullScreen() const {
+  const int i = MainChart ? MainChart->FindTool(kToolTagFullScreen) : -1;
+  return i >= 0 && MainChart->Tool(i).Active;
+}
+
+void TForm1::Grafik_FullScreenClick() {
+  SiUseractions->LogMessage("QXMain - procedure TForm1.Grafik_FullScreenClick");
+  if (!MainChart) return;
+  QWidget* page = MainPages->widget(pgGrafik);
+  int i = MainChart->FindTool(kToolTagFullScreen);
+  if (i >= 0 && MainChart->Tool(i).Active) {
+    TQXToolSettings t = MainChart->Tool(i);
+    t.Active = false;
+    MainChart->SetTool(i, t);
+    // Back into its page.
+    MainChart->setWindowState(MainChart->windowState() & ~Qt::WindowFullScreen);
+    MainChart->setParent(page);
+    if (page->layout()) page->layout()->addWidget(MainChart);
+    MainChart->show();
+    return;
+  }
+  if (i < 0) {
+    TQXToolSettings t;
+    t.Tag = kToolTagFullScreen;
+    t.Kind = TQXToolKind::FullScreen;
+    t.Name = "FullScreen";
+    i = MainChart->AddTool(t);
+  }
+  TQXToolSettings t = MainChart->Tool(i);
+  t.Active = true;
+  MainChart->SetTool(i, t);
+  if (page->layout()) page->layout()->removeWidget(MainChart);
+  MainChart->setParent(nullptr);
+  MainChart->setWindowTitle(windowTitle());
+  MainChart->showFullScreen();
 }

@@ -140,7 +140,8 @@ void TForm1::BuildViewMenu() {
       {QT_TR_NOOP("Messfenster"), "DockMesswerte"},
       {QT_TR_NOOP("Datei Kommentar"), "DockKommentar"},
       {QT_TR_NOOP("Datensatz Kommentar"), "DockKommentar"},
-      {QT_TR_NOOP("Zellenanzeige"), "DockZellenanzeige"}};
+      {QT_TR_NOOP("Zellenanzeige"), "DockZellenanzeige"},
+      {QT_TR_NOOP("Kurveneinstellungen"), "DockKurven"}};
   for (const auto& [caption, dockName] : panelEntries) {
     auto* dock = findChild<QDockWidget*>(dockName);
     if (!dock) continue;

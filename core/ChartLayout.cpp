@@ -141,11 +141,11 @@ TQXAxisLayout LayoutValueAxes(const std::vector<TQXAxisLayoutInput>& axes) {
 }
 
 bool AxisWidthChanged(TQXAxisWidthMemory& memory, const std::vector<int>& widths) {
+  if (memory.size() < widths.size()) memory.resize(widths.size(), 0);
   bool changed = false;
-  const size_t n = std::min(widths.size(), memory.size());
-  for (size_t i = 0; i < n && !changed; ++i)
+  for (size_t i = 0; i < widths.size() && !changed; ++i)
     if (memory[i] == 0 || memory[i] != widths[i]) changed = true;
-  for (size_t i = 0; i < n; ++i) memory[i] = widths[i];
+  std::copy(widths.begin(), widths.end(), memory.begin());
   return changed;
 }
 

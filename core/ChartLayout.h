@@ -67,11 +67,10 @@ constexpr int kAxisGapPixels = 22;
 constexpr int kAxisMinWidth = 20;  // axes with labels of 13 pixels or less count this wide
 TQXAxisLayout LayoutValueAxes(const std::vector<TQXAxisLayoutInput>& axes);
 
-// The remembered axis widths (one entry per curve, 51 at most).
-constexpr int kAxisWidthMemorySize = 51;
-using TQXAxisWidthMemory = std::array<int, kAxisWidthMemorySize>;
-// True when the axes must be laid out again: the first curve whose width differs from its
-// remembered entry, or whose entry is 0. The memory takes all widths afterwards.
+// The remembered axis widths, one entry per curve (it grows with the curves).
+using TQXAxisWidthMemory = std::vector<int>;
+// True when the axes must be laid out again: a curve whose width differs from its remembered
+// entry, or that has none yet. The memory takes all widths afterwards.
 bool AxisWidthChanged(TQXAxisWidthMemory& memory, const std::vector<int>& widths);
 
 // Widens one of two axis ranges so that both show the same scale on screen.

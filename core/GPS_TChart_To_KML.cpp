@@ -4,6 +4,7 @@
 
 #include "IniFile.h"
 #include "Log.h"
+#include "QxVersion.h"
 #include "SysUtils.h"
 
 #include <algorithm>
@@ -11,7 +12,7 @@
 namespace {
 
 const char* const kCrLf = "\r\n";
-const char* const kHomepage = "https://quorvix.example.org";
+const char* const kHomepage = kQxHomepage;
 const char* const kForum = "https://quorvix.example.org/forum";
 const char* const kLogo = "https://quorvix.example.org/images/quorvix_logo.png";
 constexpr double kStartMarker = -999999;

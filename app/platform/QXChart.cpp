@@ -9,7 +9,7 @@
 #include <limits>
 
 namespace {
-QColor Rgb(uint32_t c) { return QColor(static_cast<int>((c >> 16) & 0xFF), static_cast<int>((c >> 8) & 0xFF), static_cast<int>(c & 0xFF)); }
+QColor Rgb(uint32_t c) { return RgbColor(c); }
 constexpr double kInf = std::numeric_limits<double>::infinity();
 
 // Colours of series without a palette of their own.
@@ -82,11 +82,11 @@ TQXChart::TQXChart(QWidget* parent) : QCustomPlot(parent) {
   xAxis2->setTickLabels(false);
   yAxis2->setTicks(false);
   yAxis2->setTickLabels(false);
-  setSelectionRectMode(QCP::srmZoom);
-  connect(selectionRect(), &QCPSelectionRect::accepted, this, [this](const QRect&, QMouseEvent*) {
-    zoomed_ = true;
-    emit ZoomChanged(true);
-  });
+  // Rectangle zoom is ours: it reaches every curve axis, not only the standard ones.
+  setSelectionRectMode(QCP::srmCustom);
+  connect(selectionRect(), &QCPSelectionRect::accepted, this,
+          [this](const QRect& rect, QMouseEvent* e) { OnSelectionZoom(rect, e); });
+  plotLayout()->setMargins(QMargins(0, topMargin_, 0, 0));
   left_.GridVisible = false;
   ApplyLook();
   ApplyAxisTo(xAxis, bottom_, false);
@@ -615,6 +615,13 @@ void TQXChart::ApplyTool(int i) {
       tx->setPen(pen);
       tx->setBrush(t.Transparent ? QBrush(Qt::NoBrush) : QBrush(Rgb(t.BrushColor)));
       tx->setPadding(QMargins(3, 2, 3, 2));
+      if (t.Width > 0 || t.Height > 0) {
+        // A fixed box: the padding takes up what the text leaves.
+        const QRect text = QFontMetrics(tx->font()).boundingRect(0, 0, 0, 0, Qt::TextDontClip | Qt::AlignLeft,
+                                                                 tx->text());
+        tx->setPadding(QMargins(3, 2, t.Width > 0 ? std::max(0, t.Width - 3 - text.width()) : 3,
+                                t.Height > 0 ? std::max(0, t.Height - 2 - text.height()) : 2));
+      }
       tool.items.push_back(tx);
       if (t.CalloutVisible) {
         auto* arrow = new QCPItemLine(this);
@@ -658,7 +665,84 @@ void TQXChart::UndoZoom() {
   if (autoRepaint_ && updateDepth_ == 0) replot(rpQueuedReplot);
 }
 
+void TQXChart::SetTopMargin(int pixels) {
+  topMargin_ = std::max(0, pixels);
+  plotLayout()->setMargins(QMargins(0, topMargin_, 0, 0));
+  if (autoRepaint_ && updateDepth_ == 0) replot(rpQueuedReplot);
+}
+
+void TQXChart::ZoomToRect(const QRect& pixels, bool horizontal, bool vertical) {
+  if (!horizontal && !vertical) return;
+  const QRect r = pixels.normalized();
+  if (r.width() < 1 && horizontal) return;
+  if (r.height() < 1 && vertical) return;
+  if (horizontal) xAxis->setRange(xAxis->pixelToCoord(r.left()), xAxis->pixelToCoord(r.right()));
+  if (vertical) {
+    auto zoom = [&](QCPAxis* a) { a->setRange(a->pixelToCoord(r.bottom()), a->pixelToCoord(r.top())); };
+    zoom(yAxis);
+    for (const auto& a : axes_)
+      if (a->s.Visible && a->axis->visible()) zoom(a->axis);
+  }
+  zoomed_ = true;
+  replot(rpQueuedReplot);
+  emit ZoomChanged(true);
+}
+
+void TQXChart::OnSelectionZoom(const QRect& rect, QMouseEvent* e) {
+  // Drawn from bottom/right to top/left: back to the whole chart.
+  const QPoint end = e ? e->pos() : rect.bottomRight();
+  if (end.x() < zoomStart_.x() && end.y() < zoomStart_.y()) {
+    UndoZoom();
+    return;
+  }
+  const bool ctrl = zoomKeys_.testFlag(Qt::ControlModifier), shift = zoomKeys_.testFlag(Qt::ShiftModifier);
+  ZoomToRect(rect, !(shift && !ctrl), !(ctrl && !shift));
+}
+
+void TQXChart::wheelEvent(QWheelEvent* e) {
+  const QRect plot = axisRect()->rect();
+  const std::optional<QRect> r = WheelZoomRect(plot, e->position().toPoint(), e->angleDelta().y(), e->modifiers());
+  if (!r) {
+    e->ignore();
+    return;
+  }
+  const bool ctrl = e->modifiers().testFlag(Qt::ControlModifier), shift = e->modifiers().testFlag(Qt::ShiftModifier);
+  ZoomToRect(*r, !(shift && !ctrl), !(ctrl && !shift));
+  e->accept();
+}
+
+std::optional<QRect> WheelZoomRect(const QRect& plot, QPoint mouse, int delta, Qt::KeyboardModifiers keys) {
+  if (keys.testFlag(Qt::AltModifier) || delta == 0 || !plot.contains(mouse)) return std::nullopt;
+  const bool ctrl = keys.testFlag(Qt::ControlModifier), shift = keys.testFlag(Qt::ShiftModifier);
+  if ((keys & ~(Qt::ControlModifier | Qt::ShiftModifier | Qt::KeypadModifier)) != Qt::NoModifier) return std::nullopt;
+  const double f = (delta > 0 ? delta * 0.045 : delta * 0.05) / 100.0;
+  int l = plot.left(), t = plot.top(), r = plot.right(), b = plot.bottom();
+  auto shift_ = [f](int distance) { return static_cast<int>(std::lround(distance * f)); };
+  if (ctrl && shift) {
+    const int dx = shift_(r - l), dy = shift_(b - t);
+    l += dx;
+    r -= dx;
+    t += dy;
+    b -= dy;
+  } else {
+    if (!shift) {
+      l += shift_(mouse.x() - l);
+      r -= shift_(r - mouse.x());
+    }
+    if (!ctrl) {
+      t += shift_(mouse.y() - t);
+      b -= shift_(b - mouse.y());
+    }
+  }
+  if (r <= l || b <= t) return std::nullopt;
+  return QRect(QPoint(l, t), QPoint(r, b));
+}
+
 void TQXChart::mousePressEvent(QMouseEvent* e) {
+  if (e->button() == Qt::LeftButton) {
+    zoomStart_ = e->pos();
+    zoomKeys_ = e->modifiers();
+  }
   if (e->button() == Qt::MiddleButton) {
     panning_ = true;
     panStart_ = e->pos();
@@ -710,6 +794,16 @@ bool TQXChart::SaveJpg(const QString& file, int width, int height, int quality) 
 bool TQXChart::SavePng(const QString& file, int width, int height) {
   UpdateRanges();
   return savePng(file, width, height);
+}
+
+bool TQXChart::SaveBmp(const QString& file, int width, int height) {
+  UpdateRanges();
+  return saveBmp(file, width, height);
+}
+
+void TQXChart::Render(QCPPainter& painter, int width, int height) {
+  UpdateRanges();
+  toPainter(&painter, width, height);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -20,11 +20,19 @@ constexpr int32_t kToolTagSlopeLine = 10002;
 constexpr int32_t kToolTagValueLabel = 10003;
 constexpr int32_t kToolTagColorBand = 10100;
 constexpr int32_t kToolTagFullScreen = 10200;
+constexpr int32_t kToolTagBanner = 10300;  // the output banner, only while an output runs
 constexpr int32_t kToolTagMarkerFirst = 20000;
 constexpr int32_t kToolTagMarkerLast = 29999;
 inline bool IsMarkerTag(int32_t tag) { return tag >= kToolTagMarkerFirst && tag <= kToolTagMarkerLast; }
 
 // Colours are 0xRRGGBB.
+inline QColor RgbColor(uint32_t c) {
+  return QColor(static_cast<int>((c >> 16) & 0xFF), static_cast<int>((c >> 8) & 0xFF), static_cast<int>(c & 0xFF));
+}
+inline uint32_t ToRgb(const QColor& c) {
+  return (static_cast<uint32_t>(c.red()) << 16) | (static_cast<uint32_t>(c.green()) << 8) | static_cast<uint32_t>(c.blue());
+}
+
 struct TQXAxisSettings {
   bool AutomaticMaximum = true;
   bool AutomaticMinimum = true;
@@ -93,6 +101,9 @@ struct TQXToolSettings {
   uint32_t BrushColor = 0xFFFFFF;
   bool Transparent = false;
   uint32_t TextColor = 0x000000;
+  // Annotation box size in pixels; 0 = fitted to the text. Not saved: only the output banner
+  // sets it, and it never outlives the output.
+  int32_t Width = 0, Height = 0;
   bool operator==(const TQXToolSettings&) const = default;
 };
 
@@ -130,6 +141,12 @@ struct TQXChartDescription {
   std::vector<std::vector<TQXPoint>> Points;  // per series, in arrival order (with HasData)
   bool operator==(const TQXChartDescription&) const = default;
 };
+
+// Wheel zoom of a plot rectangle around the mouse (mouse in pixels, delta in wheel units: +120 one
+// step away from the user). +d shrinks each distance from the mouse to an edge by d * 0.045 %,
+// -d widens it by d * 0.05 %; Ctrl only left/right, Shift only top/bottom, both about the centre.
+// Nothing (nullopt) with Alt, outside the rectangle or for other key combinations.
+std::optional<QRect> WheelZoomRect(const QRect& plot, QPoint mouse, int delta, Qt::KeyboardModifiers keys);
 
 // Save format: "QXCHART", version, then the description. Text format is not distinguished.
 Bytes SaveChartDescription(const TQXChartDescription& d);
@@ -213,11 +230,20 @@ class TQXChart : public QCustomPlot {
   void Repaint(bool immediate = false);
   void UndoZoom();
   bool Zoomed() const { return zoomed_; }
+  // Zooms to a rectangle of pixels: horizontally the bottom axis, vertically the left axis and
+  // every visible curve axis.
+  void ZoomToRect(const QRect& pixels, bool horizontal, bool vertical);
+  // Pixels above the chart's contents (room for the output banner).
+  int TopMargin() const { return topMargin_; }
+  void SetTopMargin(int pixels);
 
   // --- images
   QPixmap ChartImage(int width, int height);
   bool SaveJpg(const QString& file, int width, int height, int quality = 90);
   bool SavePng(const QString& file, int width, int height);
+  bool SaveBmp(const QString& file, int width, int height);
+  // Draws the chart at width x height onto a painter (printing).
+  void Render(QCPPainter& painter, int width, int height);
 
   // --- save and restore
   TQXChartDescription Describe(bool includeData) const;
@@ -234,6 +260,7 @@ class TQXChart : public QCustomPlot {
   void mousePressEvent(QMouseEvent* e) override;
   void mouseMoveEvent(QMouseEvent* e) override;
   void mouseReleaseEvent(QMouseEvent* e) override;
+  void wheelEvent(QWheelEvent* e) override;
 
  private:
   struct SeriesImpl;
@@ -269,4 +296,7 @@ class TQXChart : public QCustomPlot {
   bool zoomed_ = false;
   bool panning_ = false;
   QPoint panStart_;
+  QPoint zoomStart_;
+  Qt::KeyboardModifiers zoomKeys_;
+  int topMargin_ = 4;
 };

@@ -97,10 +97,13 @@ TEST(ChartLayout, AxisWidthMemoryAsksForALayoutOnlyOnChange) {
   EXPECT_FALSE(AxisWidthChanged(m, {30, 40}));
   EXPECT_TRUE(AxisWidthChanged(m, {30, 47}));
   EXPECT_EQ(m[1], 47);
-  std::vector<int> many(60, 25);  // beyond the memory's 51 entries nothing is tracked
-  AxisWidthChanged(m, many);
-  many[55] = 99;
+  // Curves beyond the 51st are tracked as well.
+  std::vector<int> many(60, 25);
+  EXPECT_TRUE(AxisWidthChanged(m, many));
   EXPECT_FALSE(AxisWidthChanged(m, many));
+  many[55] = 99;
+  EXPECT_TRUE(AxisWidthChanged(m, many));
+  EXPECT_EQ(m[55], 99);
 }
 
 TEST(ChartLayout, EqualAxisScale) {
