@@ -674,6 +674,746 @@ Not every curve will get new settings. </translation>
         <source>int. Temp</source>
         <translation>int. temp</translation>
     </message>
+    <message>
+        <source>Unbekannter Akkutyp</source>
+        <translation>Unknown battery type</translation>
+    </message>
+    <message>
+        <source>Akku getrennt</source>
+        <translation>Battery disconnected</translation>
+    </message>
+    <message>
+        <source>Akku erkannt</source>
+        <translation>Battery detected</translation>
+    </message>
+    <message>
+        <source>Ladeende</source>
+        <translation>Charge finished</translation>
+    </message>
+    <message>
+        <source>Ende Entladen</source>
+        <translation>Discharge finished</translation>
+    </message>
+    <message>
+        <source>Warten auf Ladebeginn bei Zyklus</source>
+        <translation>Waiting for charge start in cycle</translation>
+    </message>
+    <message>
+        <source>Lithium langsame Ladung</source>
+        <translation>Lithium slow charge</translation>
+    </message>
+    <message>
+        <source>Lithium normale Ladung, 1C</source>
+        <translation>Lithium normal charge, 1C</translation>
+    </message>
+    <message>
+        <source>Konstantspannungsphase</source>
+        <translation>Constant-voltage phase</translation>
+    </message>
+    <message>
+        <source>Lithium Balanzieren</source>
+        <translation>Lithium balancing</translation>
+    </message>
+    <message>
+        <source>NiCd-NiMH Ladung</source>
+        <translation>NiCd-NiMH charge</translation>
+    </message>
+    <message>
+        <source>NiCd-NiMH Trickle Charge</source>
+        <translation>NiCd-NiMH trickle charge</translation>
+    </message>
+    <message>
+        <source>Pb Ladung</source>
+        <translation>Pb charge</translation>
+    </message>
+    <message>
+        <source>Pb Ladung Konstantspannung</source>
+        <translation>Pb charge constant voltage</translation>
+    </message>
+    <message>
+        <source>Entladung</source>
+        <translation>Discharge</translation>
+    </message>
+    <message>
+        <source>Unbekannter Vorgang</source>
+        <translation>Unknown process</translation>
+    </message>
+    <message>
+        <source>Akkutyp</source>
+        <translation>Battery type</translation>
+    </message>
+    <message>
+        <source>Lademodus</source>
+        <translation>Charge mode</translation>
+    </message>
+    <message>
+        <source>Zellenzahl</source>
+        <translation>Cell count</translation>
+    </message>
+    <message>
+        <source>Nennkapzität</source>
+        <translation>Nominal capacity</translation>
+    </message>
+    <message>
+        <source>Gesetzter Strom</source>
+        <translation>Set current</translation>
+    </message>
+    <message>
+        <source>Last Spannung</source>
+        <translation>Voltage under load</translation>
+    </message>
+    <message>
+        <source>Leerlauf Spannung</source>
+        <translation>Open-circuit voltage</translation>
+    </message>
+    <message>
+        <source>Lade Spannung</source>
+        <translation>Charge voltage</translation>
+    </message>
+    <message>
+        <source>Batterie Spannung</source>
+        <translation>Battery voltage</translation>
+    </message>
+    <message>
+        <source>Batterie Typ</source>
+        <translation>Battery type</translation>
+    </message>
+    <message>
+        <source>Linear Discharge</source>
+        <translation>Linear Discharge</translation>
+    </message>
+    <message>
+        <source>DEAD Short</source>
+        <translation>DEAD Short</translation>
+    </message>
+    <message>
+        <source>Pulse Discharge</source>
+        <translation>Pulse Discharge</translation>
+    </message>
+    <message>
+        <source>Zero-Volt</source>
+        <translation>Zero-Volt</translation>
+    </message>
+    <message>
+        <source>LAST DATA</source>
+        <translation>LAST DATA</translation>
+    </message>
+    <message>
+        <source>Bleiakku laden</source>
+        <translation>Charge lead battery</translation>
+    </message>
+    <message>
+        <source>Entladen</source>
+        <translation>Discharging</translation>
+    </message>
+    <message>
+        <source>NiXx-Modus</source>
+        <translation>NiXx mode</translation>
+    </message>
+    <message>
+        <source>Formieren</source>
+        <translation>Forming</translation>
+    </message>
+    <message>
+        <source>Lithium</source>
+        <translation>Lithium</translation>
+    </message>
+    <message>
+        <source>Normalladen</source>
+        <translation>Normal charge</translation>
+    </message>
+    <message>
+        <source>delta Peak-Automatikladen</source>
+        <translation>Delta-peak automatic charge</translation>
+    </message>
+    <message>
+        <source>Reflexladen</source>
+        <translation>Reflex charge</translation>
+    </message>
+    <message>
+        <source>Laden - Linear</source>
+        <translation>Charge - Linear</translation>
+    </message>
+    <message>
+        <source>Laden - Impulse</source>
+        <translation>Charge - Pulse</translation>
+    </message>
+    <message>
+        <source>Laden - Reflex</source>
+        <translation>Charge - Reflex</translation>
+    </message>
+    <message>
+        <source>Laden - Auto</source>
+        <translation>Charge - Auto</translation>
+    </message>
+    <message>
+        <source>Laden - 4-Step</source>
+        <translation>Charge - 4-Step</translation>
+    </message>
+    <message>
+        <source>Laden - CC-CV</source>
+        <translation>Charge - CC-CV</translation>
+    </message>
+    <message>
+        <source>Entladen - Linear</source>
+        <translation>Discharge - Linear</translation>
+    </message>
+    <message>
+        <source>Leerlaufspannung</source>
+        <translation>Open-circuit voltage</translation>
+    </message>
+    <message>
+        <source>Peakspannung</source>
+        <translation>Peak voltage</translation>
+    </message>
+    <message>
+        <source>Akku Temperatur</source>
+        <translation>Battery temperature</translation>
+    </message>
+    <message>
+        <source>interne Temperatur</source>
+        <translation>Internal temperature</translation>
+    </message>
+    <message>
+        <source>Akku Widerstand</source>
+        <translation>Battery resistance</translation>
+    </message>
+    <message>
+        <source>Entladen kurz vor Schluss</source>
+        <translation>Discharging, nearly finished</translation>
+    </message>
+    <message>
+        <source>Initialisierung II</source>
+        <translation>Initialisation II</translation>
+    </message>
+    <message>
+        <source>Laden kurz vor Schluss</source>
+        <translation>Charging, nearly finished</translation>
+    </message>
+    <message>
+        <source>Modus noch nicht entschlüsselt (Ladeende ?)</source>
+        <translation>Mode not yet decoded (end of charge?)</translation>
+    </message>
+    <message>
+        <source>Initialisierung I</source>
+        <translation>Initialisation I</translation>
+    </message>
+    <message>
+        <source>Laden</source>
+        <translation>Charging</translation>
+    </message>
+    <message>
+        <source>Spannungsmessung des Akkus</source>
+        <translation>Measuring the battery voltage</translation>
+    </message>
+    <message>
+        <source>Start Entladen</source>
+        <translation>Start discharging</translation>
+    </message>
+    <message>
+        <source>Strom hochfahren nach Messpause</source>
+        <translation>Raising the current after a measuring pause</translation>
+    </message>
+    <message>
+        <source>Modus noch nicht entschlüsselt</source>
+        <translation>Mode not yet decoded</translation>
+    </message>
+    <message>
+        <source>Idle</source>
+        <translation>Idle</translation>
+    </message>
+    <message>
+        <source>Akku</source>
+        <translation>Battery</translation>
+    </message>
+    <message>
+        <source>OP mode finished</source>
+        <translation>OP mode finished</translation>
+    </message>
+    <message>
+        <source>Storage mode (Charge)</source>
+        <translation>Storage mode (Charge)</translation>
+    </message>
+    <message>
+        <source>Storage mode (Discharge)</source>
+        <translation>Storage mode (Discharge)</translation>
+    </message>
+    <message>
+        <source>UNKNOWN MODE</source>
+        <translation>UNKNOWN MODE</translation>
+    </message>
+    <message>
+        <source>kein Betrieb</source>
+        <translation>no operation</translation>
+    </message>
+    <message>
+        <source>Pause</source>
+        <translation>Pause</translation>
+    </message>
+    <message>
+        <source>Beendet</source>
+        <translation>Finished</translation>
+    </message>
+    <message>
+        <source>Fehler</source>
+        <translation>Error</translation>
+    </message>
+    <message>
+        <source>Zelle 15</source>
+        <translation>Cell 15</translation>
+    </message>
+    <message>
+        <source>Zelle 16</source>
+        <translation>Cell 16</translation>
+    </message>
+    <message>
+        <source>Zelle 17</source>
+        <translation>Cell 17</translation>
+    </message>
+    <message>
+        <source>Zelle 18</source>
+        <translation>Cell 18</translation>
+    </message>
+    <message>
+        <source>Zelle 19</source>
+        <translation>Cell 19</translation>
+    </message>
+    <message>
+        <source>Zelle 20</source>
+        <translation>Cell 20</translation>
+    </message>
+    <message>
+        <source>Zelle 21</source>
+        <translation>Cell 21</translation>
+    </message>
+    <message>
+        <source>Zelle 22</source>
+        <translation>Cell 22</translation>
+    </message>
+    <message>
+        <source>Zelle 23</source>
+        <translation>Cell 23</translation>
+    </message>
+    <message>
+        <source>Zelle 24</source>
+        <translation>Cell 24</translation>
+    </message>
+    <message>
+        <source>Zelle 25</source>
+        <translation>Cell 25</translation>
+    </message>
+    <message>
+        <source>Zelle 26</source>
+        <translation>Cell 26</translation>
+    </message>
+    <message>
+        <source>Zelle 27</source>
+        <translation>Cell 27</translation>
+    </message>
+    <message>
+        <source>Zelle 28</source>
+        <translation>Cell 28</translation>
+    </message>
+    <message>
+        <source>Lipo Z1</source>
+        <translation>Lipo C1</translation>
+    </message>
+    <message>
+        <source>Lipo Z2</source>
+        <translation>Lipo C2</translation>
+    </message>
+    <message>
+        <source>Lipo Z3</source>
+        <translation>Lipo C3</translation>
+    </message>
+    <message>
+        <source>Lipo Z4</source>
+        <translation>Lipo C4</translation>
+    </message>
+    <message>
+        <source>Lipo Z5</source>
+        <translation>Lipo C5</translation>
+    </message>
+    <message>
+        <source>Lipo Z6</source>
+        <translation>Lipo C6</translation>
+    </message>
+    <message>
+        <source>Lipo Z7</source>
+        <translation>Lipo C7</translation>
+    </message>
+    <message>
+        <source>Lipo Z8</source>
+        <translation>Lipo C8</translation>
+    </message>
+    <message>
+        <source>Lipo Z9</source>
+        <translation>Lipo C9</translation>
+    </message>
+    <message>
+        <source>Lipo Z10</source>
+        <translation>Lipo C10</translation>
+    </message>
+    <message>
+        <source>Lipo Z11</source>
+        <translation>Lipo C11</translation>
+    </message>
+    <message>
+        <source>Lipo Z12</source>
+        <translation>Lipo C12</translation>
+    </message>
+    <message>
+        <source>delta-peak finish</source>
+        <translation>delta-peak finish</translation>
+    </message>
+    <message>
+        <source>zero delta-peak finish</source>
+        <translation>zero delta-peak finish</translation>
+    </message>
+    <message>
+        <source>cc-cv full finish</source>
+        <translation>cc-cv full finish</translation>
+    </message>
+    <message>
+        <source>cut-off discharge finish</source>
+        <translation>cut-off discharge finish</translation>
+    </message>
+    <message>
+        <source>temperature finish</source>
+        <translation>temperature finish</translation>
+    </message>
+    <message>
+        <source>max capacity finish</source>
+        <translation>max capacity finish</translation>
+    </message>
+    <message>
+        <source>flat limited finish</source>
+        <translation>flat limited finish</translation>
+    </message>
+    <message>
+        <source>time limited finish</source>
+        <translation>time limited finish</translation>
+    </message>
+    <message>
+        <source>tcs capacity finish</source>
+        <translation>tcs capacity finish</translation>
+    </message>
+    <message>
+        <source>input voltage error</source>
+        <translation>input voltage error</translation>
+    </message>
+    <message>
+        <source>no battery error</source>
+        <translation>no battery error</translation>
+    </message>
+    <message>
+        <source>reverse polarity error</source>
+        <translation>reverse polarity error</translation>
+    </message>
+    <message>
+        <source>open circuit error</source>
+        <translation>open circuit error</translation>
+    </message>
+    <message>
+        <source>Circuit error</source>
+        <translation>Circuit error</translation>
+    </message>
+    <message>
+        <source>battery voltage too low</source>
+        <translation>battery voltage too low</translation>
+    </message>
+    <message>
+        <source>battery voltage too high</source>
+        <translation>battery voltage too high</translation>
+    </message>
+    <message>
+        <source>temperature sensor error</source>
+        <translation>temperature sensor error</translation>
+    </message>
+    <message>
+        <source>battery temp too low</source>
+        <translation>battery temp too low</translation>
+    </message>
+    <message>
+        <source>battery temp too high</source>
+        <translation>battery temp too high</translation>
+    </message>
+    <message>
+        <source>internal temp sensor error</source>
+        <translation>internal temp sensor error</translation>
+    </message>
+    <message>
+        <source>i2c interface error</source>
+        <translation>i2c interface error</translation>
+    </message>
+    <message>
+        <source>harge mode</source>
+        <translation>harge mode</translation>
+    </message>
+    <message>
+        <source>Store mode</source>
+        <translation>Store mode</translation>
+    </message>
+    <message>
+        <source>Automatic charge</source>
+        <translation>Automatic charge</translation>
+    </message>
+    <message>
+        <source>Normal charge</source>
+        <translation>Normal charge</translation>
+    </message>
+    <message>
+        <source>Linear charge</source>
+        <translation>Linear charge</translation>
+    </message>
+    <message>
+        <source>Reflex charge</source>
+        <translation>Reflex charge</translation>
+    </message>
+    <message>
+        <source>CC-CV charge</source>
+        <translation>CC-CV charge</translation>
+    </message>
+    <message>
+        <source>Automatic discharge</source>
+        <translation>Automatic discharge</translation>
+    </message>
+    <message>
+        <source>Normal discharge</source>
+        <translation>Normal discharge</translation>
+    </message>
+    <message>
+        <source>Linear discharge</source>
+        <translation>Linear discharge</translation>
+    </message>
+    <message>
+        <source>balancer  voltage too high</source>
+        <translation>balancer  voltage too high</translation>
+    </message>
+    <message>
+        <source>balancer voltage too low</source>
+        <translation>balancer voltage too low</translation>
+    </message>
+    <message>
+        <source>balancer connect error</source>
+        <translation>balancer connect error</translation>
+    </message>
+    <message>
+        <source>no balancer mode error</source>
+        <translation>no balancer mode error</translation>
+    </message>
+    <message>
+        <source>(Automatic charge)</source>
+        <translation>(Automatic charge)</translation>
+    </message>
+    <message>
+        <source>(Normal charge)</source>
+        <translation>(Normal charge)</translation>
+    </message>
+    <message>
+        <source>(Linear charge)</source>
+        <translation>(Linear charge)</translation>
+    </message>
+    <message>
+        <source>(Reflex charge)</source>
+        <translation>(Reflex charge)</translation>
+    </message>
+    <message>
+        <source>(cc-cv charge)</source>
+        <translation>(cc-cv charge)</translation>
+    </message>
+    <message>
+        <source>(Automatic discharge)</source>
+        <translation>(Automatic discharge)</translation>
+    </message>
+    <message>
+        <source>(Normal discharge)</source>
+        <translation>(Normal discharge)</translation>
+    </message>
+    <message>
+        <source>(Linear discharge)</source>
+        <translation>(Linear discharge)</translation>
+    </message>
+    <message>
+        <source>id checksum error</source>
+        <translation>id checksum error</translation>
+    </message>
+    <message>
+        <source>id write error</source>
+        <translation>id write error</translation>
+    </message>
+    <message>
+        <source>id open error</source>
+        <translation>id open error</translation>
+    </message>
+    <message>
+        <source>id data range over error</source>
+        <translation>id data range over error</translation>
+    </message>
+    <message>
+        <source>equalizer voltage too high</source>
+        <translation>equalizer voltage too high</translation>
+    </message>
+    <message>
+        <source>equalizer voltage too low</source>
+        <translation>equalizer voltage too low</translation>
+    </message>
+    <message>
+        <source>equalizer connect error</source>
+        <translation>equalizer connect error</translation>
+    </message>
+    <message>
+        <source>calibration checksum error</source>
+        <translation>calibration checksum error</translation>
+    </message>
+    <message>
+        <source>temperature sensor error (or battery temp too high)</source>
+        <translation>temperature sensor error (or battery temp too high)</translation>
+    </message>
+    <message>
+        <source>Zelle 01</source>
+        <translation>Cell 01</translation>
+    </message>
+    <message>
+        <source>Zelle 02</source>
+        <translation>Cell 02</translation>
+    </message>
+    <message>
+        <source>Zelle 03</source>
+        <translation>Cell 03</translation>
+    </message>
+    <message>
+        <source>Zelle 04</source>
+        <translation>Cell 04</translation>
+    </message>
+    <message>
+        <source>Zelle 05</source>
+        <translation>Cell 05</translation>
+    </message>
+    <message>
+        <source>Zelle 06</source>
+        <translation>Cell 06</translation>
+    </message>
+    <message>
+        <source>Zelle 07</source>
+        <translation>Cell 07</translation>
+    </message>
+    <message>
+        <source>Zelle 08</source>
+        <translation>Cell 08</translation>
+    </message>
+    <message>
+        <source>Zelle 09</source>
+        <translation>Cell 09</translation>
+    </message>
+    <message>
+        <source>Erhaltungsladung</source>
+        <translation>Trickle charge</translation>
+    </message>
+    <message>
+        <source>Entladung - Start Rückladung in Autoakku</source>
+        <translation>Discharge - start of recharging into the car battery</translation>
+    </message>
+    <message>
+        <source>Entladung - Rückladung in Autoakku</source>
+        <translation>Discharge - recharging into the car battery</translation>
+    </message>
+    <message>
+        <source>LiXxx / PB Laden Anfang (CCCV)</source>
+        <translation>LiXxx / Pb charging start (CCCV)</translation>
+    </message>
+    <message>
+        <source>LiXxx / PB Laden (CCCV)</source>
+        <translation>LiXxx / Pb charging (CCCV)</translation>
+    </message>
+    <message>
+        <source>Dauerladung Start</source>
+        <translation>Continuous charge start</translation>
+    </message>
+    <message>
+        <source>Dauerladung</source>
+        <translation>Continuous charge</translation>
+    </message>
+    <message>
+        <source>Hochfahren des Akkus</source>
+        <translation>Ramping up the battery</translation>
+    </message>
+    <message>
+        <source>Gesamtspannung</source>
+        <translation>Pack voltage</translation>
+    </message>
+    <message>
+        <source>Servo in</source>
+        <translation>Servo in</translation>
+    </message>
+    <message>
+        <source>Servo out</source>
+        <translation>Servo out</translation>
+    </message>
+    <message>
+        <source>A1 Temp</source>
+        <translation>A1 temp</translation>
+    </message>
+    <message>
+        <source>Zelle</source>
+        <translation>Cell</translation>
+    </message>
+    <message>
+        <source>A1 mV</source>
+        <translation>A1 mV</translation>
+    </message>
+    <message>
+        <source>A1 Speed250</source>
+        <translation>A1 speed250</translation>
+    </message>
+    <message>
+        <source>A1 Speed450</source>
+        <translation>A1 speed450</translation>
+    </message>
+    <message>
+        <source>Drehzahl</source>
+        <translation>Speed</translation>
+    </message>
+    <message>
+        <source>Empfspg</source>
+        <translation>Rx voltage</translation>
+    </message>
+    <message>
+        <source>Höhe</source>
+        <translation>Altitude</translation>
+    </message>
+    <message>
+        <source>Servoimpuls</source>
+        <translation>Servo pulse</translation>
+    </message>
+    <message>
+        <source>Kapazität</source>
+        <translation>Capacity</translation>
+    </message>
+    <message>
+        <source>A2 Temp</source>
+        <translation>A2 temp</translation>
+    </message>
+    <message>
+        <source>A2 Spg.</source>
+        <translation>A2 volt.</translation>
+    </message>
+    <message>
+        <source>Temp intern</source>
+        <translation>Internal temp</translation>
+    </message>
+    <message>
+        <source>Energie(Limiter)</source>
+        <translation>Energy (limiter)</translation>
+    </message>
+    <message>
+        <source>A3 Temp</source>
+        <translation>A3 temp</translation>
+    </message>
+    <message>
+        <source>A3 Spg.</source>
+        <translation>A3 volt.</translation>
+    </message>
 </context>
 <context>
     <name>StartupLogic</name>
@@ -1136,6 +1876,398 @@ Please make the selection.</translation>
     <message>
         <source>Neu</source>
         <translation>New</translation>
+    </message>
+    <message>
+        <source>left mousekey -&gt; rectangle  (from top/left to bottom/right)  Zoom rectangle</source>
+        <translation>left mousekey -&gt; rectangle  (from top/left to bottom/right)  Zoom rectangle</translation>
+    </message>
+    <message>
+        <source>left mousekey -&gt; rectangle  (from bottom/right to top/left)  UNDO Zoom</source>
+        <translation>left mousekey -&gt; rectangle  (from bottom/right to top/left)  UNDO Zoom</translation>
+    </message>
+    <message>
+        <source>left mousekey + STRG                                         only X Zoom</source>
+        <translation>left mousekey + STRG                                         only X Zoom</translation>
+    </message>
+    <message>
+        <source>left mousekey + SHIFT                                        only Y Zoom</source>
+        <translation>left mousekey + SHIFT                                        only Y Zoom</translation>
+    </message>
+    <message>
+        <source>mousewheel rotate up                                         Zoom IN  at mousecursor</source>
+        <translation>mousewheel rotate up                                         Zoom IN  at mousecursor</translation>
+    </message>
+    <message>
+        <source>mousewheel rotate down                                       Zoom OUT at mousecursor</source>
+        <translation>mousewheel rotate down                                       Zoom OUT at mousecursor</translation>
+    </message>
+    <message>
+        <source>mousewheel rotate + STRG                                     Zoom x</source>
+        <translation>mousewheel rotate + STRG                                     Zoom x</translation>
+    </message>
+    <message>
+        <source>mousewheel rotate + SHIFT                                    Zoom y</source>
+        <translation>mousewheel rotate + SHIFT                                    Zoom y</translation>
+    </message>
+    <message>
+        <source>mousewheel rotate + STRG +SHIFT                              Zoom from center</source>
+        <translation>mousewheel rotate + STRG +SHIFT                              Zoom from center</translation>
+    </message>
+    <message>
+        <source>pressed mousewheel                                           X / Y panning</source>
+        <translation>pressed mousewheel                                           X / Y panning</translation>
+    </message>
+    <message>
+        <source>pressed mousewheel + STRG                                    X  panning</source>
+        <translation>pressed mousewheel + STRG                                    X  panning</translation>
+    </message>
+    <message>
+        <source>pressed mousewheel + SHIFT                                   Y  panning</source>
+        <translation>pressed mousewheel + SHIFT                                   Y  panning</translation>
+    </message>
+    <message>
+        <source>pressed mousewheel + mousewheel rotate                       X / Y panning &amp; Zoom at Mouse</source>
+        <translation>pressed mousewheel + mousewheel rotate                       X / Y panning &amp; Zoom at Mouse</translation>
+    </message>
+    <message>
+        <source>pressed mousewheel + mousewheel rotate + STRG                X  panning &amp; X Zoom at Mouse</source>
+        <translation>pressed mousewheel + mousewheel rotate + STRG                X  panning &amp; X Zoom at Mouse</translation>
+    </message>
+    <message>
+        <source>pressed mousewheel + mousewheel rotate + SHIFT               Y  panning &amp; Y Zoom at Mouse</source>
+        <translation>pressed mousewheel + mousewheel rotate + SHIFT               Y  panning &amp; Y Zoom at Mouse</translation>
+    </message>
+    <message>
+        <source>Measurement results ...</source>
+        <translation>Measurement results ...</translation>
+    </message>
+    <message>
+        <source>Time</source>
+        <translation>Time</translation>
+    </message>
+    <message>
+        <source>X Achse fließend</source>
+        <translation>Flowing X axis</translation>
+    </message>
+    <message>
+        <source>Sekunden</source>
+        <translation>Seconds</translation>
+    </message>
+    <message>
+        <source>Reset Zoom</source>
+        <translation>Reset zoom</translation>
+    </message>
+    <message>
+        <source>Zoom Info</source>
+        <translation>Zoom info</translation>
+    </message>
+    <message>
+        <source>X Achse</source>
+        <translation>X axis</translation>
+    </message>
+    <message>
+        <source>Hinweise...</source>
+        <translation>Notes...</translation>
+    </message>
+    <message>
+        <source>Inkr. = 300 -&gt; 5 Min. Abstand</source>
+        <translation>Incr. = 300 -&gt; 5 min. spacing</translation>
+    </message>
+    <message>
+        <source>Inkr. = 3600 -&gt; 60 Min. Abstand</source>
+        <translation>Incr. = 3600 -&gt; 60 min. spacing</translation>
+    </message>
+    <message>
+        <source>Inkrement</source>
+        <translation>Increment</translation>
+    </message>
+    <message>
+        <source>Abstand</source>
+        <translation>Spacing</translation>
+    </message>
+    <message>
+        <source>Alles anzeigen</source>
+        <translation>Show all</translation>
+    </message>
+    <message>
+        <source>Hintergrund</source>
+        <translation>Background</translation>
+    </message>
+    <message>
+        <source>Rahmen      </source>
+        <translation>Frame      </translation>
+    </message>
+    <message>
+        <source>Achsennamen in Kurvenfarbe</source>
+        <translation>Axis titles in curve colours</translation>
+    </message>
+    <message>
+        <source>Fullscreen</source>
+        <translation>Full screen</translation>
+    </message>
+    <message>
+        <source>Min / Max</source>
+        <translation>Min / Max</translation>
+    </message>
+    <message>
+        <source>Messpausenausblendung</source>
+        <translation>Hide measuring pauses</translation>
+    </message>
+    <message>
+        <source>Kurven</source>
+        <translation>Curves</translation>
+    </message>
+    <message>
+        <source>Kurven Hoovereffekt</source>
+        <translation>Curve hover effect</translation>
+    </message>
+    <message>
+        <source>kopiere Messergebnisse</source>
+        <translation>Copy measuring results</translation>
+    </message>
+    <message>
+        <source>Zoom Funktionen ...</source>
+        <translation>Zoom functions ...</translation>
+    </message>
+    <message>
+        <source>Kein Chart sichtbar !</source>
+        <translation>No chart visible!</translation>
+    </message>
+    <message>
+        <source>Keine Serien verfügbar !</source>
+        <translation>No curves available!</translation>
+    </message>
+    <message>
+        <source>Min / Max ...</source>
+        <translation>Min / Max ...</translation>
+    </message>
+    <message>
+        <source>Kurveneinstellungen</source>
+        <translation>Curve settings</translation>
+    </message>
+</context>
+<context>
+    <name>TForm_LipoWatch_Toolbox</name>
+    <message>
+        <source>Speicherrate</source>
+        <translation>Storage rate</translation>
+    </message>
+    <message>
+        <source>absolut</source>
+        <translation>absolute</translation>
+    </message>
+    <message>
+        <source>relativ</source>
+        <translation>relative</translation>
+    </message>
+    <message>
+        <source> Messung </source>
+        <translation> Measurement </translation>
+    </message>
+    <message>
+        <source>Autostart bei U-Absinken</source>
+        <translation>Autostart on voltage drop</translation>
+    </message>
+    <message>
+        <source> Autostart </source>
+        <translation> Autostart </translation>
+    </message>
+    <message>
+        <source>Autostart nach: </source>
+        <translation>Autostart after: </translation>
+    </message>
+    <message>
+        <source>Rx Start: </source>
+        <translation>Rx start: </translation>
+    </message>
+    <message>
+        <source>Rx an</source>
+        <translation>Rx on</translation>
+    </message>
+    <message>
+        <source>aus</source>
+        <translation>off</translation>
+    </message>
+    <message>
+        <source>weich</source>
+        <translation>soft</translation>
+    </message>
+    <message>
+        <source>hart</source>
+        <translation>hard</translation>
+    </message>
+    <message>
+        <source>Modus:</source>
+        <translation>Mode:</translation>
+    </message>
+    <message>
+        <source>Schwelle:</source>
+        <translation>Threshold:</translation>
+    </message>
+    <message>
+        <source> Abregelung </source>
+        <translation> Cut-off </translation>
+    </message>
+    <message>
+        <source> Zellentyp </source>
+        <translation> Cell type </translation>
+    </message>
+    <message>
+        <source> Externe Eingänge umrechnen </source>
+        <translation> Convert external inputs </translation>
+    </message>
+</context>
+<context>
+    <name>TForm_UniLog_Toolbox</name>
+    <message>
+        <source>!!! W e t t b e w e r b s m o d u s - C o m p e t i t i o n   m o d e !!!<byte value="xd"/>
+<byte value="xd"/>
+Da der UniLog im Limiter Modus aktiv in das Servosignal eingreift,<byte value="xd"/>
+darf hier nur der Reglerkanal über den UniLog geleitet werden!<byte value="xd"/>
+<byte value="xd"/>
+Bei erreichtem Limit wird ein Servoimpuls von 900 µs an den Regler ausgegeben.<byte value="xd"/>
+Es muss sichergestellt sein, dass damit der Antrieb abgeschaltet ist!<byte value="xd"/>
+<byte value="xd"/>
+Hinweis: Im Limiter Modus ist die Speicherrate automatisch 1/16 s und<byte value="xd"/>
+der Speicher wird bei jedem Start gelöscht (nur der letzte Flug ist im Speicher).</source>
+        <translation>!!! C o m p e t i t i o n   m o d e !!!<byte value="xd"/>
+<byte value="xd"/>
+In limiter mode the UniLog actively acts on the servo signal,<byte value="xd"/>
+so only the speed controller channel may be routed through the UniLog!<byte value="xd"/>
+<byte value="xd"/>
+When the limit is reached, a servo pulse of 900 µs is sent to the controller.<byte value="xd"/>
+Make sure that this switches the drive off!<byte value="xd"/>
+<byte value="xd"/>
+Note: in limiter mode the storage rate is 1/16 s automatically and<byte value="xd"/>
+the memory is cleared at every start (only the last flight is kept).</translation>
+    </message>
+    <message>
+        <source>Speicherrate</source>
+        <translation>Storage rate</translation>
+    </message>
+    <message>
+        <source>Blatt</source>
+        <translation>Blades</translation>
+    </message>
+    <message>
+        <source>Anzahl der Propellerblätter</source>
+        <translation>Number of propeller blades</translation>
+    </message>
+    <message>
+        <source>Pole</source>
+        <translation>Poles</translation>
+    </message>
+    <message>
+        <source>Anzahl der Magnetpole (nicht Polpaare!)</source>
+        <translation>Number of magnet poles (not pole pairs!)</translation>
+    </message>
+    <message>
+        <source>Drehzahlsensor</source>
+        <translation>Speed sensor</translation>
+    </message>
+    <message>
+        <source>Autostart bei: </source>
+        <translation>Autostart at: </translation>
+    </message>
+    <message>
+        <source>Autostart nach: </source>
+        <translation>Autostart after: </translation>
+    </message>
+    <message>
+        <source>Start</source>
+        <translation>Start</translation>
+    </message>
+    <message>
+        <source>Rx Start: </source>
+        <translation>Rx start: </translation>
+    </message>
+    <message>
+        <source>Rx an</source>
+        <translation>Rx on</translation>
+    </message>
+    <message>
+        <source>Stromsensor</source>
+        <translation>Current sensor</translation>
+    </message>
+    <message>
+        <source>Temperatur</source>
+        <translation>Temperature</translation>
+    </message>
+    <message>
+        <source>Millivolt</source>
+        <translation>Millivolt</translation>
+    </message>
+    <message>
+        <source>A1 Modus</source>
+        <translation>A1 mode</translation>
+    </message>
+    <message>
+        <source>auto Temp.</source>
+        <translation>auto temp.</translation>
+    </message>
+    <message>
+        <source>Kapazität</source>
+        <translation>Capacity</translation>
+    </message>
+    <message>
+        <source>A2 Modus</source>
+        <translation>A2 mode</translation>
+    </message>
+    <message>
+        <source>Energie</source>
+        <translation>Energy</translation>
+    </message>
+    <message>
+        <source>A3 Modus</source>
+        <translation>A3 mode</translation>
+    </message>
+    <message>
+        <source>Getriebe</source>
+        <translation>Gear</translation>
+    </message>
+    <message>
+        <source>Limiter</source>
+        <translation>Limiter</translation>
+    </message>
+    <message>
+        <source>erst ab FW V1.07 wirksam!</source>
+        <translation>effective from FW V1.07 only!</translation>
+    </message>
+    <message>
+        <source>Competition mode</source>
+        <translation>Competition mode</translation>
+    </message>
+    <message>
+        <source>Limiter Modus aktivieren?</source>
+        <translation>Activate limiter mode?</translation>
+    </message>
+    <message>
+        <source>Stromanzeige invers</source>
+        <translation>Show current inverted</translation>
+    </message>
+    <message>
+        <source>n100W-Wert (rpm)</source>
+        <translation>n100W value (rpm)</translation>
+    </message>
+    <message>
+        <source>Strom-Offsetwert (mA)</source>
+        <translation>Current offset (mA)</translation>
+    </message>
+    <message>
+        <source>Drehzahlfaktor</source>
+        <translation>Speed factor</translation>
+    </message>
+    <message>
+        <source>Motoren</source>
+        <translation>Motors</translation>
+    </message>
+    <message>
+        <source>Zellen</source>
+        <translation>Cells</translation>
+    </message>
+    <message>
+        <source> Externe Eingänge umrechnen </source>
+        <translation> Convert external inputs </translation>
     </message>
 </context>
 <context>
@@ -1605,6 +2737,162 @@ Select a different port and try again.</translation>
     </message>
 </context>
 <context>
+    <name>TObjektAuswaehlen</name>
+    <message>
+        <source>Bitte ein Objekt auswählen</source>
+        <translation>Please choose an object</translation>
+    </message>
+    <message>
+        <source> Verfügbare Objekte </source>
+        <translation> Available objects </translation>
+    </message>
+    <message>
+        <source>kein Objekt verwenden</source>
+        <translation>use no object</translation>
+    </message>
+    <message>
+        <source>gewähltes Objekt verwenden</source>
+        <translation>use the chosen object</translation>
+    </message>
+    <message>
+        <source>neues Objekt anlegen</source>
+        <translation>create a new object</translation>
+    </message>
+    <message>
+        <source>Bitte ein Objekt wählen!</source>
+        <translation>Please choose an object!</translation>
+    </message>
+</context>
+<context>
+    <name>TObjektWizardForm</name>
+    <message>
+        <source>Objektassistent</source>
+        <translation>Object assistant</translation>
+    </message>
+    <message>
+        <source>Willkommen</source>
+        <translation>Welcome</translation>
+    </message>
+    <message>
+        <source>Dieser Assistent legt ein neues Objekt an: einen Akku, einen Motor oder ein Modell.
+Das Objekt erhält ein eigenes Verzeichnis für seine Aufzeichnungen und Dokumente.</source>
+        <translation>This assistant creates a new object: a battery, a motor or a model.
+The object gets a folder of its own for its recordings and documents.</translation>
+    </message>
+    <message>
+        <source>Objekttyp</source>
+        <translation>Object type</translation>
+    </message>
+    <message>
+        <source>Objektname</source>
+        <translation>Object name</translation>
+    </message>
+    <message>
+        <source>Objektpfad</source>
+        <translation>Object path</translation>
+    </message>
+    <message>
+        <source>Pfad wählen</source>
+        <translation>Choose path</translation>
+    </message>
+    <message>
+        <source>Angaben zum Akku</source>
+        <translation>Battery details</translation>
+    </message>
+    <message>
+        <source>Bezeichnung</source>
+        <translation>Designation</translation>
+    </message>
+    <message>
+        <source>Akkutyp</source>
+        <translation>Battery type</translation>
+    </message>
+    <message>
+        <source>Zellenzahl</source>
+        <translation>Cell count</translation>
+    </message>
+    <message>
+        <source>Kapazität (mAh)</source>
+        <translation>Capacity (mAh)</translation>
+    </message>
+    <message>
+        <source>Kaufdatum</source>
+        <translation>Purchase date</translation>
+    </message>
+    <message>
+        <source>Angaben zum Motor</source>
+        <translation>Motor details</translation>
+    </message>
+    <message>
+        <source>Motortyp</source>
+        <translation>Motor type</translation>
+    </message>
+    <message>
+        <source>Datenlogger</source>
+        <translation>Data logger</translation>
+    </message>
+    <message>
+        <source>Betriebsspannung</source>
+        <translation>Operating voltage</translation>
+    </message>
+    <message>
+        <source>Angaben zum Modell</source>
+        <translation>Model details</translation>
+    </message>
+    <message>
+        <source>&lt; Zurück</source>
+        <translation>&lt; Back</translation>
+    </message>
+    <message>
+        <source>Abbrechen</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>Fertig stellen</source>
+        <translation>Finish</translation>
+    </message>
+    <message>
+        <source>Weiter &gt;</source>
+        <translation>Next &gt;</translation>
+    </message>
+    <message>
+        <source>Objektassistent Fehler</source>
+        <translation>Object assistant error</translation>
+    </message>
+    <message>
+        <source>Wählen Sie bitte einen Objekttyp aus.</source>
+        <translation>Please choose an object type.</translation>
+    </message>
+    <message>
+        <source>Wählen Sie bitte einen Objektnamen aus.</source>
+        <translation>Please choose an object name.</translation>
+    </message>
+    <message>
+        <source>Wählen Sie bitte einen Objektpfad aus.</source>
+        <translation>Please choose an object path.</translation>
+    </message>
+    <message>
+        <source>Das Objekt &quot;%1&quot; existiert schon.</source>
+        <translation>The object &quot;%1&quot; exists already.</translation>
+    </message>
+    <message>
+        <source>Bitte den Namen des Objekts ändern!</source>
+        <translation>Please change the object&apos;s name!</translation>
+    </message>
+    <message>
+        <source>Bitte erst einen Namen angeben.</source>
+        <translation>Please enter a name first.</translation>
+    </message>
+    <message>
+        <source>Hinweis: Nicht genügend Angaben</source>
+        <translation>Note: not enough information</translation>
+    </message>
+    <message>
+        <source>Verzeichnis auswählen</source>
+        <translation>Choose folder</translation>
+    </message>
+</context>
+<context>
     <name>TQXApp</name>
     <message>
         <source>Tabelle hat keinen Inhalt!</source>
@@ -1692,6 +2980,236 @@ Select a different port and try again.</translation>
         <source>Geräte Toolbox...</source>
         <translation>Device toolbox...</translation>
     </message>
+    <message>
+        <source>Das Grafiktemplate ist schon vorhanden.</source>
+        <translation>The chart template already exists.</translation>
+    </message>
+    <message>
+        <source>Möchten Sie die Datei überschreiben? </source>
+        <translation>Do you want to overwrite the file? </translation>
+    </message>
+    <message>
+        <source>Quorvix Grafiktemplate</source>
+        <translation>Quorvix chart template</translation>
+    </message>
+    <message>
+        <source>Grafikvorlage Speichern unter...</source>
+        <translation>Save chart template as...</translation>
+    </message>
+    <message>
+        <source>Die Grafikvorlage kann nicht gelesen werden:
+%1</source>
+        <translation>The chart template cannot be read:
+%1</translation>
+    </message>
+    <message>
+        <source>Grafikvorlage laden...</source>
+        <translation>Load chart template...</translation>
+    </message>
+    <message>
+        <source>Grafikvorlage</source>
+        <translation>Chart template</translation>
+    </message>
+    <message>
+        <source>ACHTUNG ... </source>
+        <translation>WARNING ... </translation>
+    </message>
+    <message>
+        <source>Mit diesem Dialog können sie die Grafikengine so konfigurieren,</source>
+        <translation>With this dialog you can configure the chart engine in a way</translation>
+    </message>
+    <message>
+        <source>das Quorvix nicht mehr ordnungsgemäss funktioniert. </source>
+        <translation>that Quorvix no longer works properly. </translation>
+    </message>
+    <message>
+        <source>Gehen sie mit Bedacht vor oder Fragen sie im Forum nach !!</source>
+        <translation>Proceed with care or ask in the forum!!</translation>
+    </message>
+    <message>
+        <source>Dialog starten ?</source>
+        <translation>Start the dialog?</translation>
+    </message>
+    <message>
+        <source>Titel anpassen ...</source>
+        <translation>Edit title ...</translation>
+    </message>
+    <message>
+        <source>Vorhandene Marker müssen evtl. neu positioniert werden!</source>
+        <translation>Existing markers may have to be placed again!</translation>
+    </message>
+    <message>
+        <source>Grafik Exportieren ...</source>
+        <translation>Export chart ...</translation>
+    </message>
+    <message>
+        <source>Grafik als EMail senden ...</source>
+        <translation>Send chart as e-mail ...</translation>
+    </message>
+    <message>
+        <source>Grafik drucken</source>
+        <translation>Print chart</translation>
+    </message>
+    <message>
+        <source>Grafik Druckvorschau</source>
+        <translation>Chart print preview</translation>
+    </message>
+    <message>
+        <source>Tabelle drucken</source>
+        <translation>Print table</translation>
+    </message>
+    <message>
+        <source>Tabelle Druckvorschau</source>
+        <translation>Table print preview</translation>
+    </message>
+    <message>
+        <source>Tabellendruck</source>
+        <translation>Table page setup</translation>
+    </message>
+    <message>
+        <source>Tabelle in Zwischenablage</source>
+        <translation>Table to clipboard</translation>
+    </message>
+    <message>
+        <source>Grafik kopieren</source>
+        <translation>Copy chart</translation>
+    </message>
+    <message>
+        <source>Drucken</source>
+        <translation>Print</translation>
+    </message>
+    <message>
+        <source>Grafikvorlage speichern</source>
+        <translation>Save chart template</translation>
+    </message>
+    <message>
+        <source>Grafikeditor (einfach)</source>
+        <translation>Chart editor (simple)</translation>
+    </message>
+    <message>
+        <source>Grafikeditor (erweitert)</source>
+        <translation>Chart editor (advanced)</translation>
+    </message>
+    <message>
+        <source>Überschrift anpassen...</source>
+        <translation>Edit title...</translation>
+    </message>
+    <message>
+        <source>Datensatz neu berechnen</source>
+        <translation>Recompute data set</translation>
+    </message>
+    <message>
+        <source>Vorlage</source>
+        <translation>Template</translation>
+    </message>
+    <message>
+        <source>Datum : </source>
+        <translation>Date : </translation>
+    </message>
+    <message>
+        <source>Zeit : </source>
+        <translation>Time : </translation>
+    </message>
+    <message>
+        <source>PNG-Bild</source>
+        <translation>PNG image</translation>
+    </message>
+    <message>
+        <source>JPEG-Bild</source>
+        <translation>JPEG image</translation>
+    </message>
+    <message>
+        <source>BMP-Bild</source>
+        <translation>BMP image</translation>
+    </message>
+    <message>
+        <source>Es kann kein temporärer Ordner angelegt werden.</source>
+        <translation>No temporary folder can be created.</translation>
+    </message>
+    <message>
+        <source>Quorvix Grafik im Anhang ...</source>
+        <translation>Quorvix chart attached ...</translation>
+    </message>
+    <message>
+        <source>Bitte hängen Sie diese Datei an die E-Mail an:
+%1</source>
+        <translation>Please attach this file to the e-mail:
+%1</translation>
+    </message>
+    <message>
+        <source>Druck Vorschau</source>
+        <translation>Print preview</translation>
+    </message>
+    <message>
+        <source>Der Drucker kann nicht gestartet werden.</source>
+        <translation>The printer cannot be started.</translation>
+    </message>
+</context>
+<context>
+    <name>TQXAxisEditor</name>
+    <message>
+        <source>Auto Maximum</source>
+        <translation>Auto maximum</translation>
+    </message>
+    <message>
+        <source>Auto Minimum</source>
+        <translation>Auto minimum</translation>
+    </message>
+    <message>
+        <source>Achse Invertiert</source>
+        <translation>Axis inverted</translation>
+    </message>
+    <message>
+        <source>Achse Logarithmisch</source>
+        <translation>Axis logarithmic</translation>
+    </message>
+    <message>
+        <source>Gitter</source>
+        <translation>Grid</translation>
+    </message>
+    <message>
+        <source>Achse Links / Rechts</source>
+        <translation>Axis left / right</translation>
+    </message>
+    <message>
+        <source>Titel</source>
+        <translation>Title</translation>
+    </message>
+    <message>
+        <source>Maximum</source>
+        <translation>Maximum</translation>
+    </message>
+    <message>
+        <source>Minimum</source>
+        <translation>Minimum</translation>
+    </message>
+</context>
+<context>
+    <name>TQXChartEditor</name>
+    <message>
+        <source>Grafikeditor</source>
+        <translation>Chart editor</translation>
+    </message>
+    <message>
+        <source>Kurven</source>
+        <translation>Curves</translation>
+    </message>
+    <message>
+        <source>Achse %1</source>
+        <translation>Axis %1</translation>
+    </message>
+    <message>
+        <source>X Achse</source>
+        <translation>X axis</translation>
+    </message>
+    <message>
+        <source>Achsen</source>
+        <translation>Axes</translation>
+    </message>
+    <message>
+        <source>Titel</source>
+        <translation>Title</translation>
+    </message>
 </context>
 <context>
     <name>TQXEvaluation</name>
@@ -1774,6 +3292,405 @@ Select a different port and try again.</translation>
     </message>
 </context>
 <context>
+    <name>TQXObjekte</name>
+    <message>
+        <source>Alle (*.qxr; *.bak; *.pdf; *.doc; *.rtf; *.txt; *.xls; *.csv;*.jpg; *.bmp; *.png; *.gif; *.exe; *.bat)|*.qxr;*.QXR;*.bak;*.BAK;*.pdf;*.PDF;*.doc;*.DOC;*.rtf;*.RTF;*.txt;*.TXT;*.xls;*.XLS;*.csv;*.CSV;*.jpg;*.JPG;*.bmp;*.BMP;*.png;*.PNG;*.gif;*.GIF;*.exe;*.EXE;*.bat;*.BAT|Quorvix Datei (*.qxr)|*.qxr;*.QXR|Quorvix Backupdatei (*.bak)|*.bak;*.BAK|PDF Dokument (*.pdf)|*.pdf;*.PDF|Word Dokument (*.doc)|*.doc;*.DOC|RichText Datei (*.rtf)|*.rtf;*.RTF|Text Datei (*.txt)|*.txt;*.TXT|Excel Mappe (*.xls)|*.xls;*.XLS|Character Separated Values Datei (*.csv)|*.csv;*.CSV|JPG Grafik (*.jpg)|*.jpg;*.JPG|BMP Grafik (*.bmp)|*.bmp;*.BMP|PNG Grafik (*.png)|*.png;*.PNG|GIF Grafik (*.gif)|*.gif;*.GIF|EXE Datei (*.exe)|*.exe;*.EXE|BAT Script (*.bat)|*.bat;*.BAT</source>
+        <translation>All (*.qxr; *.bak; *.pdf; *.doc; *.rtf; *.txt; *.xls; *.csv;*.jpg; *.bmp; *.png; *.gif; *.exe; *.bat)|*.qxr;*.QXR;*.bak;*.BAK;*.pdf;*.PDF;*.doc;*.DOC;*.rtf;*.RTF;*.txt;*.TXT;*.xls;*.XLS;*.csv;*.CSV;*.jpg;*.JPG;*.bmp;*.BMP;*.png;*.PNG;*.gif;*.GIF;*.exe;*.EXE;*.bat;*.BAT|Quorvix file (*.qxr)|*.qxr;*.QXR|Quorvix backup file (*.bak)|*.bak;*.BAK|PDF document (*.pdf)|*.pdf;*.PDF|Word document (*.doc)|*.doc;*.DOC|Rich text file (*.rtf)|*.rtf;*.RTF|Text file (*.txt)|*.txt;*.TXT|Excel workbook (*.xls)|*.xls;*.XLS|Character separated values file (*.csv)|*.csv;*.CSV|JPG picture (*.jpg)|*.jpg;*.JPG|BMP picture (*.bmp)|*.bmp;*.BMP|PNG picture (*.png)|*.png;*.PNG|GIF picture (*.gif)|*.gif;*.GIF|EXE file (*.exe)|*.exe;*.EXE|BAT script (*.bat)|*.bat;*.BAT</translation>
+    </message>
+    <message>
+        <source>Alle (*.jpg; *.jpeg; *.bmp; *.emf; *.wmf)|*.jpg;*.JPG;*.jpeg;*.JPEG;*.bmp;*.BMP;*.emf;*.EMF;*.wmf;*.WMF|JPEG-Grafikdatei (*.jpg)|*.jpg;*.JPG|JPEG-Grafikdatei (*.jpeg)|*.jpeg;*.JPEG|Bitmaps (*.bmp)|*.bmp;*.BMP|Erweiterte Metadatei (*.emf)|*.emf;*.EMF|Metadateien (*.wmf)|*.wmf;*.WMF</source>
+        <translation>All (*.jpg; *.jpeg; *.bmp; *.emf; *.wmf)|*.jpg;*.JPG;*.jpeg;*.JPEG;*.bmp;*.BMP;*.emf;*.EMF;*.wmf;*.WMF|JPEG picture file (*.jpg)|*.jpg;*.JPG|JPEG picture file (*.jpeg)|*.jpeg;*.JPEG|Bitmaps (*.bmp)|*.bmp;*.BMP|Enhanced metafile (*.emf)|*.emf;*.EMF|Metafiles (*.wmf)|*.wmf;*.WMF</translation>
+    </message>
+    <message>
+        <source>Objekttyp:</source>
+        <translation>Object type:</translation>
+    </message>
+    <message>
+        <source>Objektnummer:</source>
+        <translation>Object number:</translation>
+    </message>
+    <message>
+        <source>Objektname:</source>
+        <translation>Object name:</translation>
+    </message>
+    <message>
+        <source>Objektpfad:</source>
+        <translation>Object path:</translation>
+    </message>
+    <message>
+        <source>Notizen:</source>
+        <translation>Notes:</translation>
+    </message>
+    <message>
+        <source>Bezeichnung</source>
+        <translation>Designation</translation>
+    </message>
+    <message>
+        <source>Akkutyp</source>
+        <translation>Battery type</translation>
+    </message>
+    <message>
+        <source>Zellenzahl</source>
+        <translation>Cell count</translation>
+    </message>
+    <message>
+        <source>Nennkapazität</source>
+        <translation>Rated capacity</translation>
+    </message>
+    <message>
+        <source>Anzahl Ladungen</source>
+        <translation>Number of charges</translation>
+    </message>
+    <message>
+        <source>max. Ladestrom</source>
+        <translation>max. charge current</translation>
+    </message>
+    <message>
+        <source>max. Entladestrom</source>
+        <translation>max. discharge current</translation>
+    </message>
+    <message>
+        <source>Kaufdatum</source>
+        <translation>Purchase date</translation>
+    </message>
+    <message>
+        <source>letzte Ladung</source>
+        <translation>last charge</translation>
+    </message>
+    <message>
+        <source>Motortyp</source>
+        <translation>Motor type</translation>
+    </message>
+    <message>
+        <source>Datenlogger</source>
+        <translation>Data logger</translation>
+    </message>
+    <message>
+        <source>Betriebsspannung</source>
+        <translation>Operating voltage</translation>
+    </message>
+    <message>
+        <source>Drehzahl / Volt</source>
+        <translation>Speed / volt</translation>
+    </message>
+    <message>
+        <source>Dauerstrom</source>
+        <translation>Continuous current</translation>
+    </message>
+    <message>
+        <source>max. Strom</source>
+        <translation>max. current</translation>
+    </message>
+    <message>
+        <source>Wirkungsgrad</source>
+        <translation>Efficiency</translation>
+    </message>
+    <message>
+        <source>Innenwiderstand</source>
+        <translation>Internal resistance</translation>
+    </message>
+    <message>
+        <source>Anzahl Flüge</source>
+        <translation>Number of flights</translation>
+    </message>
+    <message>
+        <source> Dateiverwaltung       (Bitte rechte Maustaste benutzen!) </source>
+        <translation> File management       (please use the right mouse button!) </translation>
+    </message>
+    <message>
+        <source>Dateiname</source>
+        <translation>File name</translation>
+    </message>
+    <message>
+        <source>Größe</source>
+        <translation>Size</translation>
+    </message>
+    <message>
+        <source>Datum</source>
+        <translation>Date</translation>
+    </message>
+    <message>
+        <source>Uhrzeit</source>
+        <translation>Time</translation>
+    </message>
+    <message>
+        <source>Neu</source>
+        <translation>New</translation>
+    </message>
+    <message>
+        <source>Laden...</source>
+        <translation>Open...</translation>
+    </message>
+    <message>
+        <source>Liste anzeigen...</source>
+        <translation>Show list...</translation>
+    </message>
+    <message>
+        <source>Speichern</source>
+        <translation>Save</translation>
+    </message>
+    <message>
+        <source>Schliessen</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>Umbenennen</source>
+        <translation>Rename</translation>
+    </message>
+    <message>
+        <source>Löschen</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>Drucken</source>
+        <translation>Print</translation>
+    </message>
+    <message>
+        <source>Objektinformationen</source>
+        <translation>Object information</translation>
+    </message>
+    <message>
+        <source>Objekt Dateiverwaltung</source>
+        <translation>Object file management</translation>
+    </message>
+    <message>
+        <source>Datei hinzufügen</source>
+        <translation>Add file</translation>
+    </message>
+    <message>
+        <source>Datei entfernen</source>
+        <translation>Remove file</translation>
+    </message>
+    <message>
+        <source>Bild hinzufügen</source>
+        <translation>Add picture</translation>
+    </message>
+    <message>
+        <source>Bild entfernen</source>
+        <translation>Remove picture</translation>
+    </message>
+    <message>
+        <source>Datei öffnen</source>
+        <translation>Open file</translation>
+    </message>
+    <message>
+        <source>Dateiinformationen</source>
+        <translation>File information</translation>
+    </message>
+    <message>
+        <source>nur Quorvix Dateien anzeigen</source>
+        <translation>show Quorvix files only</translation>
+    </message>
+    <message>
+        <source>verschieben</source>
+        <translation>move</translation>
+    </message>
+    <message>
+        <source>kopieren</source>
+        <translation>copy</translation>
+    </message>
+    <message>
+        <source>löschen</source>
+        <translation>delete</translation>
+    </message>
+    <message>
+        <source>umbenennen (*.old)</source>
+        <translation>rename (*.old)</translation>
+    </message>
+    <message>
+        <source>verschieben nach ...</source>
+        <translation>move to ...</translation>
+    </message>
+    <message>
+        <source>Objekt</source>
+        <translation>Object</translation>
+    </message>
+    <message>
+        <source>Historie</source>
+        <translation>History</translation>
+    </message>
+    <message>
+        <source>Objekt Tools</source>
+        <translation>Object tools</translation>
+    </message>
+    <message>
+        <source> bei Hinzufügen die Datei </source>
+        <translation> on adding, the file </translation>
+    </message>
+    <message>
+        <source> bei Entfernen die Datei </source>
+        <translation> on removing, the file </translation>
+    </message>
+    <message>
+        <source>Das Objekt &quot;%1&quot; konnte nicht gespeichert werden!</source>
+        <translation>The object &quot;%1&quot; could not be saved!</translation>
+    </message>
+    <message>
+        <source>Das Verzeichnis &quot;%1&quot; konnte nicht angelegt werden!</source>
+        <translation>The folder &quot;%1&quot; could not be created!</translation>
+    </message>
+    <message>
+        <source>Verzeichnis auswählen</source>
+        <translation>Choose folder</translation>
+    </message>
+    <message>
+        <source>Die Datei &quot;~Objekt.qxo&quot; und/oder &quot;~Objekt.rtf&quot; konnte nicht gefunden werden!</source>
+        <translation>The file &quot;~Objekt.qxo&quot; and/or &quot;~Objekt.rtf&quot; could not be found!</translation>
+    </message>
+    <message>
+        <source>Wahrscheinlich ist &quot;%1&quot; kein gültiges Quorvix Objekt.</source>
+        <translation>Probably &quot;%1&quot; is no valid Quorvix object.</translation>
+    </message>
+    <message>
+        <source>Die Objektdatei in &quot;%1&quot; ist beschädigt oder zu groß und wurde nicht geladen.</source>
+        <translation>The object file in &quot;%1&quot; is damaged or too large and was not loaded.</translation>
+    </message>
+    <message>
+        <source>Der Objektpfad passt nicht überein : </source>
+        <translation>The object path does not match : </translation>
+    </message>
+    <message>
+        <source>Pfad gewählt : </source>
+        <translation>Path chosen : </translation>
+    </message>
+    <message>
+        <source>Pfad aus INI : </source>
+        <translation>Path from INI : </translation>
+    </message>
+    <message>
+        <source>Soll der Pfad korrigiert werden?</source>
+        <translation>Correct the path?</translation>
+    </message>
+    <message>
+        <source>Das Bild &quot;%1&quot; konnte nicht gefunden werden!</source>
+        <translation>The picture &quot;%1&quot; could not be found!</translation>
+    </message>
+    <message>
+        <source>Die Datei &quot;~Objekt.rtf&quot; und/oder &quot;~Objekt.qxo&quot; konnte nicht gefunden werden!</source>
+        <translation>The file &quot;~Objekt.rtf&quot; and/or &quot;~Objekt.qxo&quot; could not be found!</translation>
+    </message>
+    <message>
+        <source>Soll das aktuelle Objekt vor dem Schließen gespeichert werden?</source>
+        <translation>Save the current object before closing it?</translation>
+    </message>
+    <message>
+        <source>aktuelles Objekt speichern</source>
+        <translation>save the current object</translation>
+    </message>
+    <message>
+        <source>Neuen Objektnamen eingeben</source>
+        <translation>Enter the new object name</translation>
+    </message>
+    <message>
+        <source>Unzulässige Zeichen / \ : * ? &quot; &lt; &gt; |</source>
+        <translation>Characters not allowed / \ : * ? &quot; &lt; &gt; |</translation>
+    </message>
+    <message>
+        <source>Die Zeichen &lt;&lt;&lt;    / \ : * ? &quot; &lt; &gt; |    &gt;&gt;&gt; sind nicht zulässig!</source>
+        <translation>The characters &lt;&lt;&lt;    / \ : * ? &quot; &lt; &gt; |    &gt;&gt;&gt; are not allowed!</translation>
+    </message>
+    <message>
+        <source>Das Umbenennen wird abgebrochen. Bitte den Vorgang wiederholen.</source>
+        <translation>Renaming is cancelled. Please try again.</translation>
+    </message>
+    <message>
+        <source>Das Verzeichnis &quot;%1&quot; konnte nicht umbenannt werden!</source>
+        <translation>The folder &quot;%1&quot; could not be renamed!</translation>
+    </message>
+    <message>
+        <source>Evtl. ist &quot;%1&quot; schon vorhanden.</source>
+        <translation>&quot;%1&quot; may exist already.</translation>
+    </message>
+    <message>
+        <source>Das Objekt &quot;%1&quot; wird endgültig gelöscht.</source>
+        <translation>The object &quot;%1&quot; will be deleted permanently.</translation>
+    </message>
+    <message>
+        <source>Alle Informationen im Verzeichnis &quot;%1&quot; gehen verloren.</source>
+        <translation>All information in the folder &quot;%1&quot; will be lost.</translation>
+    </message>
+    <message>
+        <source>Bitte mit OK bestätigen oder Vorgang abbrechen.</source>
+        <translation>Please confirm with OK or cancel.</translation>
+    </message>
+    <message>
+        <source>ACHTUNG: Objekt löschen</source>
+        <translation>ATTENTION: delete object</translation>
+    </message>
+    <message>
+        <source>Das Verzeichnis &quot;%1&quot; wurde nicht gelöscht: es ist kein Objektverzeichnis oder enthält das Benutzerverzeichnis.</source>
+        <translation>The folder &quot;%1&quot; was not deleted: it is no object folder or it contains the user folder.</translation>
+    </message>
+    <message>
+        <source>Datei &quot;%1&quot; konnte nicht verschoben werden!</source>
+        <translation>File &quot;%1&quot; could not be moved!</translation>
+    </message>
+    <message>
+        <source>Datei &quot;%1&quot; konnte nicht kopiert werden!</source>
+        <translation>File &quot;%1&quot; could not be copied!</translation>
+    </message>
+    <message>
+        <source>Datei &quot;%1&quot; ist evtl. schon vorhanden.</source>
+        <translation>File &quot;%1&quot; may exist already.</translation>
+    </message>
+    <message>
+        <source>Die Datei &quot;%1&quot; wird endgültig gelöscht. </source>
+        <translation>The file &quot;%1&quot; will be deleted permanently. </translation>
+    </message>
+    <message>
+        <source>ACHTUNG: Datei löschen</source>
+        <translation>ATTENTION: delete file</translation>
+    </message>
+    <message>
+        <source>Datei &quot;%1&quot; konnte nicht gelöscht werden!</source>
+        <translation>File &quot;%1&quot; could not be deleted!</translation>
+    </message>
+    <message>
+        <source>Datei &quot;%1&quot; konnte nicht umbenannt werden!</source>
+        <translation>File &quot;%1&quot; could not be renamed!</translation>
+    </message>
+    <message>
+        <source>Die Datei &quot;%1&quot; ist ein Programm oder Skript. Quorvix öffnet solche Dateien nicht, damit sie nicht ungewollt ausgeführt werden.</source>
+        <translation>The file &quot;%1&quot; is a program or script. Quorvix does not open such files so that they are not run unintentionally.</translation>
+    </message>
+    <message>
+        <source>Die Datei konnte nicht geöffnet werden. Vermutlich ist keine</source>
+        <translation>The file could not be opened. Probably no</translation>
+    </message>
+    <message>
+        <source>passende Software für die Anzeige von Dateien mit der Endung</source>
+        <translation>suitable software for showing files with the extension</translation>
+    </message>
+    <message>
+        <source> installiert. Oder es fehlt die Berechtigung.</source>
+        <translation> is installed. Or the permission is missing.</translation>
+    </message>
+    <message>
+        <source>Name: </source>
+        <translation>Name: </translation>
+    </message>
+    <message>
+        <source>Pfad: </source>
+        <translation>Path: </translation>
+    </message>
+    <message>
+        <source>Größe: </source>
+        <translation>Size: </translation>
+    </message>
+    <message>
+        <source> Bytes</source>
+        <translation> bytes</translation>
+    </message>
+    <message>
+        <source>Datum: </source>
+        <translation>Date: </translation>
+    </message>
+    <message>
+        <source>Uhrzeit: </source>
+        <translation>Time: </translation>
+    </message>
+</context>
+<context>
     <name>TQXPowerCube</name>
     <message>
         <source>Es wird das U Kommando zum Lader gesendet um den internen Speicher auszulesen.</source>
@@ -1840,6 +3757,274 @@ Select a different port and try again.</translation>
     <message>
         <source>Quorvix Datei (*.qxr)|*.qxr;*.QXR</source>
         <translation>Quorvix file (*.qxr)|*.qxr;*.QXR</translation>
+    </message>
+</context>
+<context>
+    <name>TQXSMLoggerEngine</name>
+    <message>
+        <source>Error! Bitte Speicher löschen!</source>
+        <translation>Error! Please clear the memory!</translation>
+    </message>
+    <message>
+        <source>Kommando: &quot;</source>
+        <translation>Command: &quot;</translation>
+    </message>
+    <message>
+        <source>&quot;  konnte nicht gesendet werden!</source>
+        <translation>&quot;  could not be sent!</translation>
+    </message>
+    <message>
+        <source>Fehler bei Ansprache des ComPorts!</source>
+        <translation>Error addressing the COM port!</translation>
+    </message>
+    <message>
+        <source>Fehler: </source>
+        <translation>Error: </translation>
+    </message>
+    <message>
+        <source>Fehler: ComPort nicht geöffnet!</source>
+        <translation>Error: COM port not open!</translation>
+    </message>
+    <message>
+        <source>Datenspeicher im UniLog gelöscht!</source>
+        <translation>UniLog data memory cleared!</translation>
+    </message>
+    <message>
+        <source>Datenspeicher im LipoWatch gelöscht!</source>
+        <translation>LipoWatch data memory cleared!</translation>
+    </message>
+    <message>
+        <source>(Hinweis: Löschen wird erst bei nächstem Aufzeichnungsstart wirksam.)</source>
+        <translation>(Note: clearing takes effect at the next recording start.)</translation>
+    </message>
+    <message>
+        <source>Fehler beim Löschen</source>
+        <translation>Error while clearing</translation>
+    </message>
+    <message>
+        <source>Übertragung fehlerhaft!<byte value="xd"/>
+<byte value="xd"/>
+Maximal erlaubte Fehleranzahl überschritten!<byte value="xd"/>
+<byte value="xd"/>
+Auslesen abgebrochen</source>
+        <translation>Transfer faulty!<byte value="xd"/>
+<byte value="xd"/>
+Maximum number of errors exceeded!<byte value="xd"/>
+<byte value="xd"/>
+Read-out aborted</translation>
+    </message>
+    <message>
+        <source>Keine Antwort vom Gerät erhalten!</source>
+        <translation>No answer from the device!</translation>
+    </message>
+    <message>
+        <source>Bitte Verbindung überprüfen!</source>
+        <translation>Please check the connection!</translation>
+    </message>
+    <message>
+        <source>Timeout bei Kommandoantwort!</source>
+        <translation>Timeout waiting for the command answer!</translation>
+    </message>
+    <message>
+        <source>Timeout/Retry Overflow
+<byte value="xd"/>
+<byte value="xd"/>Error bei Datenantwort!</source>
+        <translation>Timeout/retry overflow
+<byte value="xd"/>
+<byte value="xd"/>Error in data answer!</translation>
+    </message>
+    <message>
+        <source>Datenübertragung beendet!</source>
+        <translation>Data transfer finished!</translation>
+    </message>
+    <message>
+        <source>(Abbruch)</source>
+        <translation>(aborted)</translation>
+    </message>
+    <message>
+        <source> Datensätze eingelesen</source>
+        <translation> records read</translation>
+    </message>
+    <message>
+        <source>Speicher im UniLog wirklich löschen?</source>
+        <translation>Really clear the UniLog memory?</translation>
+    </message>
+    <message>
+        <source>Speicher im LipoWatch wirklich löschen?</source>
+        <translation>Really clear the LipoWatch memory?</translation>
+    </message>
+</context>
+<context>
+    <name>TQXSMLoggerForm</name>
+    <message>
+        <source> Datenspeicher </source>
+        <translation> Data memory </translation>
+    </message>
+    <message>
+        <source>Löschen</source>
+        <translation>Clear</translation>
+    </message>
+    <message>
+        <source>Datensatz:</source>
+        <translation>Record:</translation>
+    </message>
+    <message>
+        <source>Fehler gesamt:</source>
+        <translation>Errors total:</translation>
+    </message>
+    <message>
+        <source> Live-Daten </source>
+        <translation> Live data </translation>
+    </message>
+    <message>
+        <source>Zyklus:</source>
+        <translation>Cycle:</translation>
+    </message>
+    <message>
+        <source> Gerät </source>
+        <translation> Device </translation>
+    </message>
+    <message>
+        <source>Check</source>
+        <translation>Check</translation>
+    </message>
+    <message>
+        <source>Speicherbelegung:</source>
+        <translation>Memory used:</translation>
+    </message>
+    <message>
+        <source>Firmware:</source>
+        <translation>Firmware:</translation>
+    </message>
+    <message>
+        <source>Seriennr.: </source>
+        <translation>Serial no.: </translation>
+    </message>
+    <message>
+        <source>Daten</source>
+        <translation>Data</translation>
+    </message>
+    <message>
+        <source>Auslesen</source>
+        <translation>Read</translation>
+    </message>
+    <message>
+        <source>Einstellungen</source>
+        <translation>Settings</translation>
+    </message>
+    <message>
+        <source>Berechnungen</source>
+        <translation>Calculations</translation>
+    </message>
+    <message>
+        <source>Start Auslesen</source>
+        <translation>Start read-out</translation>
+    </message>
+    <message>
+        <source>Stop Auslesen</source>
+        <translation>Stop read-out</translation>
+    </message>
+    <message>
+        <source>Start Live-Aufzeichnung</source>
+        <translation>Start live recording</translation>
+    </message>
+    <message>
+        <source>Stop Live-Aufzeichnung</source>
+        <translation>Stop live recording</translation>
+    </message>
+    <message>
+        <source>Start Logging</source>
+        <translation>Start logging</translation>
+    </message>
+    <message>
+        <source>Stop Logging</source>
+        <translation>Stop logging</translation>
+    </message>
+    <message>
+        <source>Setzen</source>
+        <translation>Set</translation>
+    </message>
+    <message>
+        <source>Setzen !</source>
+        <translation>Set !</translation>
+    </message>
+    <message>
+        <source>Setzen - OK</source>
+        <translation>Set - OK</translation>
+    </message>
+    <message>
+        <source>Setzen - Fehler</source>
+        <translation>Set - error</translation>
+    </message>
+    <message>
+        <source>Speichern als UniLog-Default</source>
+        <translation>Save as UniLog default</translation>
+    </message>
+    <message>
+        <source>Speichern als LipoWatch-Default</source>
+        <translation>Save as LipoWatch default</translation>
+    </message>
+    <message>
+        <source>Defaultwerte Laden</source>
+        <translation>Load defaults</translation>
+    </message>
+    <message>
+        <source>Toolboxwerte im Datensatz nicht vorhanden oder unvollständig!</source>
+        <translation>Toolbox values missing or incomplete in the data set!</translation>
+    </message>
+    <message>
+        <source>Bitte bei Bedarf vervollständigen und</source>
+        <translation>Please complete them if needed and</translation>
+    </message>
+    <message>
+        <source>mit &quot;Übernehmen&quot; im Datensatz eintragen!</source>
+        <translation>enter them into the data set with &quot;Apply&quot;!</translation>
+    </message>
+    <message>
+        <source>Kommunikation ist noch aktiv!
+<byte value="xd"/>
+<byte value="xd"/>Bitte erst Aktion beenden (Abbrechen)!</source>
+        <translation>Communication is still active!
+<byte value="xd"/>
+<byte value="xd"/>Please end the action first (Abort)!</translation>
+    </message>
+</context>
+<context>
+    <name>TQXSeriesEditor</name>
+    <message>
+        <source>Linie aktiv</source>
+        <translation>Line active</translation>
+    </message>
+    <message>
+        <source>Treppenstufen</source>
+        <translation>Stairs</translation>
+    </message>
+    <message>
+        <source>Alle Punkte zeichnen</source>
+        <translation>Draw all points</translation>
+    </message>
+    <message>
+        <source>Titel</source>
+        <translation>Title</translation>
+    </message>
+    <message>
+        <source>Farbe</source>
+        <translation>Colour</translation>
+    </message>
+    <message>
+        <source>Stärke</source>
+        <translation>Width</translation>
+    </message>
+</context>
+<context>
+    <name>TQXTitleEditor</name>
+    <message>
+        <source>Sichtbar</source>
+        <translation>Visible</translation>
+    </message>
+    <message>
+        <source>Überschrift</source>
+        <translation>Title</translation>
     </message>
 </context>
 <context>
