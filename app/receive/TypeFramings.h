@@ -26,9 +26,6 @@ class TQXTypeFramings {
   // False after a chunk that must not start the receive indicator timer.
   bool RxTimerAfterFrame() const { return rxTimerAfterFrame_; }
 
-  // Lock-out of type code 7 (980 ms, stops itself).
-  ITimer& FilterTimer() { return *filterTimer_; }
-
   // Evaluation of one telegram (TForm1.DatenempfangAuswertung); the result tells whether it was valid.
   std::function<bool(const Bytes&, uint8_t)> Auswertung;
   // The receive indicator of the status bar.
@@ -45,13 +42,10 @@ class TQXTypeFramings {
   std::string Count(int k, int windowMs, int step, int reset);
   static std::string CounterText(int k);
 
-  void FrameFilterLocked(uint8_t type, Bytes& data);      // 7
   void FrameOrbit(Bytes& data, Bytes& rest);               // 8
   void FrameOrbitPocket(Bytes& data, Bytes& rest);         // 9
   void FrameUniTest2(Bytes& data, Bytes& rest);            // 11
   void FrameSchulze(uint8_t type, Bytes& data, Bytes& rest);  // 13, 14, 15
-  void FrameGMVIS(Bytes& data);                            // 26
-  void FramePegasus(Bytes& data);                          // 27
   void FrameSMLogger(uint8_t type, Bytes& data);           // 43, 98
   void FrameAkkumaster(uint8_t type, Bytes& data);         // 34, 44
   void FrameALC8500(Bytes& data);                          // 45
@@ -64,7 +58,6 @@ class TQXTypeFramings {
   void FrameALM(uint8_t type, Bytes& data);                // 85..87
 
   ISerialPortNG& serial_;
-  std::unique_ptr<ITimer> filterTimer_;
   bool rxTimerAfterFrame_ = true;
   int lastType_ = -1;
   // Used when the device or toolbox does not provide them.

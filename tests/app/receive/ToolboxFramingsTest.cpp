@@ -90,16 +90,6 @@ struct FakeALM : IALMToolbox, Calls {
   void RestartTimeOut() override { Add("TimeOut"); }
 };
 
-struct FakeGMVIS : IGMVISToolbox {
-  double amp = 0;
-  double AmpWert() const override { return amp; }
-};
-
-struct FakePegasus : IPegasusToolbox {
-  bool Laden(int k) const override { return k == 2; }
-  std::string AmpText(int k) const override { return std::to_string(k) + ".5A"; }
-};
-
 using Toolboxes = FramingFixture;
 
 }  // namespace
@@ -386,37 +376,6 @@ TEST_F(Toolboxes, ALMChannelAnswerAndMeasurements) {
   EXPECT_EQ(tb.calls, (std::vector<std::string>{"Abfragen", "TimeOut", "TimeOut"}));
   EXPECT_EQ(out, std::vector<Bytes>{C(0) + " E" + Bytes(18, 'x')});
   EXPECT_EQ(QXState().TelegrammZaehler[0], 0);  // channel 1's counter untouched
-}
-
-TEST_F(Toolboxes, GMVISCurrentText) {
-  FakeGMVIS tb;
-  RegisterToolboxProtocol(26, &tb);
-  Use(26);
-  const std::vector<std::pair<double, std::string>> cases = {
-      {2.5, "  2.5"}, {12.3456, "12.34"}, {100, "  100"}, {0.0005, "0.001"}, {150, "100.0"}, {-1, "0.001"}};
-  for (const auto& [amp, text] : cases) {
-    out.clear();
-    tb.amp = amp;
-    Feed("T");
-    ASSERT_EQ(out.size(), 1u);
-    EXPECT_EQ(out[0].substr(6), ";T;" + text) << amp;
-  }
-}
-
-TEST_F(Toolboxes, PegasusSignAndCurrentFromTheToolbox) {
-  FakePegasus tb;
-  RegisterToolboxProtocol(27, &tb);
-  Use(27);
-  Feed(B("\xFF\xFF\x01\x00\x00\x03\x00\x00\x00\x10", 10));
-  EXPECT_EQ(out, (std::vector<Bytes>{"1;" + C(1) + ";  256;-1.5A", "2;" + C(1) + ";    3;+2.5A",
-                                      "4;" + C(1) + ";   16;-4.5A"}));
-}
-
-TEST_F(Toolboxes, FeigaoClearsTheReceiveQueue) {
-  Use(29);
-  Feed("abc");
-  EXPECT_EQ(serial.clears, 1);
-  EXPECT_EQ(out, std::vector<Bytes>{"S:abc"});
 }
 
 namespace {

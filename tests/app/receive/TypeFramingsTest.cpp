@@ -35,13 +35,6 @@ struct Case {
 
 std::vector<Case> Cases() {
   std::vector<Case> v;
-  {
-    const Bytes one = With(S(109, '0'), {{6, '1'}});
-    const Bytes both = With(S(109, '0'), {{6, '1'}, {89, '2'}});
-    // Filter lock-out: 980 ms after any chunk of the type.
-  v.push_back({"CDR5000_TimeAndChannels", 7, {{0, one}, {1000, both}, {100, S(108, '1')}},
-                 {one + "43200000", With(both + "43201000", {{89, ' '}}), With(both + "43201000", {{6, ' '}})}, ""});
-  }
   v.push_back({"Orbit_JoinAndSplit", 8,
                {{0, S(10, 'a')}, {0, S(15, 'b')}, {0, S(21, 'c')}, {0, S(17, 'd')}, {0, S(10, 'e')}, {0, S(32, 'f')}},
                {S(10, 'a') + S(11, 'b'), S(21, 'c'), S(4, 'b') + S(17, 'd'), S(10, 'e') + S(11, 'f'), S(21, 'f')}, ""});
@@ -63,11 +56,6 @@ std::vector<Case> Cases() {
                  {{0, S(26, 'a')}, {0, S(128, 'b')}, {0, S(142, 'c')}, {0, "ab\n" + l128}, {0, S(27, 'd') + "\nee"}},
                  {S(26, 'a'), S(128, 'b'), S(142, 'c'), "ab\n", l128, S(27, 'd') + "\n"}, "ee"});
   }
-  v.push_back({"GMVIS_NoToolbox", 26, {{0, "abc"}}, {C(1) + ";abc;0.001"}, ""});
-  v.push_back({"Pegasus_Outputs", 27,
-               {{0, B("\xFF\xFF\0\0\0\x03\0\0\0\x02", 10)}, {0, B("\xFF\xFE\0\x09\0\0\0\0\0\0", 10)}, {0, S(9, '\xFF')}},
-               {"2;" + C(1) + ";    3;-"}, ""});
-  v.push_back({"Feigao_Sorted", 29, {{0, "abc"}}, {"S:abc"}, ""});
   v.push_back({"AkkumasterC4_Channel1", 34, {{0, "\x11" "A"}, {0, "\x21" "B"}, {0, "\x12" "C"}, {0, "\x30"}},
                {"\x11" "A\x21" "B\x12" "C\r\n" + C(0)}, ""});
   v.push_back({"AkkumasterC3", 44, {{0, "\x11" "A"}, {0, "\x21" "B"}, {0, "\x12" "C"}, {0, "\x12" "D"}, {0, "\x30"}},
@@ -85,8 +73,6 @@ std::vector<Case> Cases() {
   v.push_back({"MiniLogger_LF", 61, {{0, "a\nb"}}, {"a\n"}, "b"});
   v.push_back({"Vislero_LF", 72, {{0, "a\nb\n"}}, {"a\n", "b\n"}, ""});
   v.push_back({"CAC1_NoToolbox", 70, {{0, "F01x\rF00y\rF401z\rF02"}, {0, "w\r"}}, {"F01x\r", "F02w\r"}, ""});
-  v.push_back({"PulsarEqual_Counter", 71, {{0, "a"}, {5000, "b"}, {5000, "c"}, {5000, "d"}, {8000, "e"}},
-               {C(0) + "a", C(5) + "b", C(10) + "c", C(15) + "d", C(0) + "e"}, ""});
   for (uint8_t t = 80; t <= 82; ++t)
     v.push_back({"DPS_RestOnly" + std::to_string(t), t, {{0, "abc"}, {0, B("\xEB\x90" "1", 3)}}, {}, B("\xEB\x90" "1", 3)});
   v.push_back({"MuchMore_TD", 84, {{0, "TD123456"}, {0, "TD12"}, {0, "XY345678"}, {1000, "TD000000"}},
@@ -131,14 +117,6 @@ TEST_F(FramingFixture, OtherTypeCodesAreLeftToTheDevice) {
   Bytes chunk = "abc";
   EXPECT_FALSE(fr->Frame(54, chunk, Rest()));
   EXPECT_TRUE(out.empty());
-}
-
-TEST_F(FramingFixture, PegasusDropDoesNotStartTheReceiveIndicatorTimer) {
-  Use(27);
-  Feed("short");
-  EXPECT_FALSE(fr->RxTimerAfterFrame());
-  Feed(B("\xFF\xFF\0\x05\0\0\0\0\0\0", 10));
-  EXPECT_TRUE(fr->RxTimerAfterFrame());
 }
 
 TEST_F(FramingFixture, AssemblyBufferOfAnotherTypeIsForgotten) {
