@@ -166,7 +166,8 @@ void TQXPegasusProfi02::KonvertierenGeratedaten(bool updateLive, bool replay, co
 
 bool TQXPegasusProfi02::FrameChunk(Bytes& chunk, Bytes&, IQXDevicePort&, std::vector<Bytes>& telegrams) {
   const TQXFieldReader f(chunk);
-  if (f.Size() != 10 || !f.Is(0, 0xFF) || !f.Is(1, 0xFF)) return true;
+  frameTaken_ = f.Size() == 10 && f.Is(0, 0xFF) && f.Is(1, 0xFF);
+  if (!frameTaken_) return true;
   for (int k = 1; k <= 4; ++k) {
     const int v = f.WordBE(2 * k);
     if (v <= 2) continue;

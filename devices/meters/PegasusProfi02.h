@@ -4,6 +4,7 @@
 // active output with the output's counter and the current and direction the user states in the
 // toolbox; the driver integrates charge and energy per output.
 #include "DeviceRoot.h"
+#include "RxIndicatorDevice.h"
 #include "ToolboxSink.h"
 
 #include <array>
@@ -27,7 +28,7 @@ std::array<int, 4> PegasusDigits(const std::string& text);
 // The text with digit 1..4 set to value (0..9); a text that is not "d,ddd" is taken as "1,000".
 std::string PegasusSetDigit(const std::string& text, int digit, int value);
 
-class TQXPegasusProfi02 : public TQXDevice, public TQXSinkSlot<IPegasusSink> {
+class TQXPegasusProfi02 : public TQXDevice, public TQXSinkSlot<IPegasusSink>, public IQXRxIndicatorDevice {
  public:
   static constexpr int kLength = 21;
   TQXPegasusProfi02();
@@ -42,7 +43,9 @@ class TQXPegasusProfi02 : public TQXDevice, public TQXSinkSlot<IPegasusSink> {
   bool IsLogData(const Bytes& telegram) override;
   bool IsGraphicData(const Bytes& telegram) override;
   uint8_t GetDatenKanal(const Bytes& telegram) override;
+  // A frame of the wrong size or head is dropped without starting the receive indicator timer.
   bool FrameChunk(Bytes& chunk, Bytes& rest, IQXDevicePort& port, std::vector<Bytes>& telegrams) override;
+  bool RxTimerAfterFrame() const override { return frameTaken_; }
   bool HasToolbox() override { return true; }
 
   // The user's statement per output k (1..4): charging, and the current as "d,ddd".
@@ -63,6 +66,9 @@ class TQXPegasusProfi02 : public TQXDevice, public TQXSinkSlot<IPegasusSink> {
     double EnergySum = 0;
   };
   std::array<Output, 4> Outputs;
+
+ private:
+  bool frameTaken_ = true;
 
  private:
 };

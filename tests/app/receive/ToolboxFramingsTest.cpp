@@ -404,10 +404,6 @@ TEST_F(Toolboxes, InstalledAsReceiveHook) {
   rx.OnRxCluster("abc", false);
   EXPECT_EQ(evaluated, std::vector<Bytes>{C(1) + " abc"});
   EXPECT_TRUE(rx.RxTimer().Enabled());
-  host.Advance(200);
-  Use(27);
-  rx.OnRxCluster("short", false);
-  EXPECT_FALSE(rx.RxTimer().Enabled());
   // Other codes still use the device's own framing.
   Use(31);
   rx.OnRxCluster("XYZ", false);

@@ -48,8 +48,10 @@ TEST_F(PegasusFixture, OneTelegramPerActiveOutput) {
   EXPECT_EQ(rx.Records(3).size(), 1u);
   // Frames of the wrong size or head give nothing.
   rx.Feed(B("\xFF\xFE\x01\x90\x00\x00\x00\x00\x00\x00", 10));
+  rx.rx.RxTimer().SetEnabled(false);
   rx.Feed(Bytes(9, '\xFF'));
   EXPECT_EQ(rx.evaluated.size(), 4u);
+  EXPECT_FALSE(rx.rx.RxTimer().Enabled());  // a dropped frame does not start the receive indicator
   // A pause of 2.5 s: the counter restarts and so does the data set.
   host.Advance(2500);
   rx.Feed(B("\xFF\xFF\x01\x90\x00\x00\x00\x00\x00\x00", 10));
