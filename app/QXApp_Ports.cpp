@@ -115,7 +115,6 @@ void TQXApp::StopReceiveTimers() {
   receiver_->RxTimer().SetEnabled(false);
   receiver_->TxTimer().SetEnabled(false);
   receiver_->BufferTimer().SetEnabled(false);
-  framings_->FilterTimer().SetEnabled(false);
 }
 
 bool TQXApp::SaveChangedStreams(uint8_t deviceType, uint8_t channel) {

@@ -84,6 +84,7 @@ void TQXApp::CreateToolboxWindows() {
   toolboxFactory_->RegisterDataSetToolbox = [this](const std::string& cls, IDataSetToolbox* t) {
     RegisterDataSetToolbox(cls, t);
   };
+  toolboxFactory_->GrafikNeuanzeige = [this] { GrafikNeuanzeige(); };
   toolboxes_ = std::make_unique<TQXToolboxWindows>(*toolboxFactory_, *serialAdapter_);
   toolboxes_->PortOffenMitAufzeichnung = [this] { receiver_->PortOffenMitAufzeichnungClick(true); };
   toolboxes_->SetTxIndicator = [this](int image) { receiver_->Status().SetTxImage(image); };

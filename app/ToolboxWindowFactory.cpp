@@ -3,7 +3,16 @@
 #include "DeviceServices.h"
 #include "DeviceUtils.h"
 #include "Log.h"
+#include "FeigaoPowerAnalyzer_Toolbox.h"
+#include "GmVisCommander_Toolbox.h"
+#include "Hyperion_Emeter_Toolbox.h"
 #include "LipoWatch_Toolbox.h"
+#include "PegasusProfi02_Toolbox.h"
+#include "Pulsar_Equal_Toolbox.h"
+#include "Robbe_CDR5000_Toolbox.h"
+#include "Schulze_LipoBal_Toolbox.h"
+#include "Spectra_II_Toolbox.h"
+#include "Testformat_Logger_Toolbox.h"
 #include "ToolboxFrame.h"
 #include "UniLog_Toolbox.h"
 
@@ -107,6 +116,28 @@ void RegisterToolboxWindows() {
                         [](const TToolboxWindowContext& c) { return new TForm_UniLog_Toolbox(c.Owner, c.Protocol); });
   RegisterToolboxWindow("TForm_LipoWatch_Toolbox",
                         [](const TToolboxWindowContext& c) { return new TForm_LipoWatch_Toolbox(c.Owner, c.Protocol); });
+  RegisterToolboxWindow("TForm_CDR5000_Toolbox", [](const TToolboxWindowContext& c) {
+    return new TForm_CDR5000_Toolbox(c.Owner, c.GrafikNeuanzeige);
+  });
+  RegisterToolboxWindow("TForm_FeigaoPowerAnalyzer_ToolBox", [](const TToolboxWindowContext& c) {
+    return new TForm_FeigaoPowerAnalyzer_ToolBox(c.Owner);
+  });
+  RegisterToolboxWindow("TForm_GMVISCommander_ToolBox",
+                        [](const TToolboxWindowContext& c) { return new TForm_GMVISCommander_ToolBox(c.Owner); });
+  RegisterToolboxWindow("TForm_Hyperion_Emeter_Toolbox", [](const TToolboxWindowContext& c) {
+    return new TForm_Hyperion_Emeter_Toolbox(c.Owner, c.GrafikNeuanzeige);
+  });
+  RegisterToolboxWindow("TForm_LipoBal_Toolbox",
+                        [](const TToolboxWindowContext& c) { return new TForm_LipoBal_Toolbox(c.Owner); });
+  RegisterToolboxWindow("TForm_PegasusProfi02_ToolBox",
+                        [](const TToolboxWindowContext& c) { return new TForm_PegasusProfi02_ToolBox(c.Owner); });
+  RegisterToolboxWindow("TForm_SpectraII_Toolbox",
+                        [](const TToolboxWindowContext& c) { return new TForm_SpectraII_Toolbox(c.Owner); });
+  RegisterToolboxWindow("TForm_TestLogger_Toolbox", [](const TToolboxWindowContext& c) {
+    return new TForm_TestLogger_Toolbox(c.Owner, c.GrafikNeuanzeige);
+  });
+  RegisterToolboxWindow("TForm_Pulsar_Equal_Toolbox",
+                        [](const TToolboxWindowContext& c) { return new TForm_Pulsar_Equal_Toolbox(c.Owner); });
 }
 
 std::unique_ptr<IToolboxWindow> TQXToolboxWindowFactory::CreateToolbox(const TToolboxEntry& entry, uint8_t deviceType) {
@@ -120,7 +151,7 @@ std::unique_ptr<IToolboxWindow> TQXToolboxWindowFactory::CreateToolbox(const TTo
   TQXToolboxFrame* frame = nullptr;
   try {
     if (d && d->ToolboxClassName == entry.ClassName && d->CreateToolboxProtocol) protocol = d->CreateToolboxProtocol();
-    frame = it->second(TToolboxWindowContext{Owner.data(), deviceType, &entry, protocol.get()});
+    frame = it->second(TToolboxWindowContext{Owner.data(), deviceType, &entry, protocol.get(), GrafikNeuanzeige});
   } catch (const std::exception& e) {
     SiDevice->LogError("Toolbox konnte nicht erstellt werden: " + entry.ClassName + " (" + e.what() + ")");
     return nullptr;

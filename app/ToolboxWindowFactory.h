@@ -25,6 +25,7 @@ struct TToolboxWindowContext {
   uint8_t DeviceType = 0;
   const TToolboxEntry* Entry = nullptr;  // class, caption, log names
   IToolboxProtocol* Protocol = nullptr;  // the descriptor's protocol object; null without one
+  std::function<void()> GrafikNeuanzeige;  // redraws the shown data set; may be empty
 };
 
 // A new hidden window of the class; null when it cannot be built.
@@ -43,6 +44,8 @@ class TQXToolboxWindowFactory : public IToolboxWindowFactory {
   QPointer<QWidget> Owner;
   // Makes a window known to the redraws (null toolbox: forget that class).
   std::function<void(const std::string& className, IDataSetToolbox* toolbox)> RegisterDataSetToolbox;
+  // Redraw of the shown data set that a toolbox asks for after an option changed.
+  std::function<void()> GrafikNeuanzeige;
 
   std::unique_ptr<IToolboxWindow> CreateToolbox(const TToolboxEntry& entry, uint8_t deviceType) override;
 };

@@ -62,6 +62,35 @@ std::string DatasetVersionLine(TQXDevice& dev) {
   return line;
 }
 
+namespace {
+
+TQXDataSetInWork gInWork;
+
+}  // namespace
+
+TQXDataSetInWorkScope::TQXDataSetInWorkScope(TQXLogMemoryStream& stream, int index) : saved_(gInWork) {
+  gInWork.Stream = &stream;
+  gInWork.Index = index;
+}
+TQXDataSetInWorkScope::~TQXDataSetInWorkScope() { gInWork = saved_; }
+
+const TQXDataSetInWork& DataSetInWork() { return gInWork; }
+
+TQXDataSet* TQXDataSetInWork::DataSet() const {
+  if (!Stream || Index < 0 || Index >= Stream->DataSetCount()) return nullptr;
+  return Stream->DataSet[static_cast<size_t>(Index)].get();
+}
+
+std::string TQXDataSetInWork::Param(const std::string& name) const {
+  std::string value;
+  if (const TQXDataSet* d = DataSet()) StringListValue(d->Parameters, name, value);
+  return value;
+}
+
+void TQXDataSetInWork::SetParam(const std::string& name, const std::string& value) const {
+  if (TQXDataSet* d = DataSet()) StringListSetValue(d->Parameters, name, value);
+}
+
 void LogStream_DatensatzUpdate(TQXLogMemoryStream& s, IDisplayHost* host) {
   SiMethode->LogDebug("LogStreamUtils - procedure LogStream_DatensatzUpdate");
   TQXDevice* dev = CurrentDevice();
@@ -100,7 +129,10 @@ void LogStream_DatensatzUpdate(TQXLogMemoryStream& s, IDisplayHost* host) {
         s.DataSet.push_back(std::move(ds));
         n = s.DataSetCount() - 1;
         if (host) host->SchreibeInDatensatz(type, n);
-        dev->SchreibeInDatensatz(n);
+        {
+          const TQXDataSetInWorkScope inWork(s, n);
+          dev->SchreibeInDatensatz(n);
+        }
       }
       TQXDataSet& ds = *s.DataSet[static_cast<size_t>(n)];
       ds.RecordCount = 0;
@@ -179,6 +211,7 @@ void LogStream_DatensatzAnzeigen(TQXLogMemoryStream& s, int d, IDisplayChart* ch
   const bool passthrough = host && GlobalSettings().PassthroughActive && host->PassthroughOpen();
   std::vector<double> rowValues(static_cast<size_t>(std::max(0, N - 1)));
   std::vector<bool> rowValid(rowValues.size());
+  const TQXDataSetInWorkScope inWork(s, d);
 
   while (static_cast<int64_t>(pos) <= lastPos) {
     if (!ReadRecord(s.Daten, pos, recLen, rec)) break;

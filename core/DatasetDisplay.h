@@ -81,6 +81,29 @@ int ChartRefreshThresholdMs(int item);
 void ResetLastChartRefresh();
 
 void LogStream_DatensatzUpdate(TQXLogMemoryStream& stream, IDisplayHost* host = nullptr);
+
+// The data set the data-set update is opening or the display routine is drawing (Stream null
+// outside them): drivers keep settings in that data set's parameters and read them back there.
+struct TQXDataSetInWork {
+  TQXLogMemoryStream* Stream = nullptr;
+  int Index = -1;
+  TQXDataSet* DataSet() const;
+  // The parameter's value; empty when absent or outside.
+  std::string Param(const std::string& name) const;
+  void SetParam(const std::string& name, const std::string& value) const;
+};
+const TQXDataSetInWork& DataSetInWork();
+// Sets the data set in work for a scope.
+class TQXDataSetInWorkScope {
+ public:
+  TQXDataSetInWorkScope(TQXLogMemoryStream& stream, int index);
+  ~TQXDataSetInWorkScope();
+  TQXDataSetInWorkScope(const TQXDataSetInWorkScope&) = delete;
+  TQXDataSetInWorkScope& operator=(const TQXDataSetInWorkScope&) = delete;
+
+ private:
+  TQXDataSetInWork saved_;
+};
 void LogStream_DatensatzAnzeigen(TQXLogMemoryStream& stream, int dataSet, IDisplayChart* chart, IDisplayTable* table,
                                  IDisplayHost* host, bool relativeTime);
 // Records the last display call read past without showing them (to find where it continues).

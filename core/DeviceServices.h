@@ -23,24 +23,6 @@ class TQXDevice;
 // ---------------------------------------------------------------------------------------------
 // Drivers
 
-// Devices with two channels in one telegram (CDR 5000).
-class IKanalInStringDevice {
- public:
-  virtual ~IKanalInStringDevice() = default;
-  // Bit 0 = channel 1 active, bit 1 = channel 2 active (3 = both).
-  virtual int GetKanalInString(const Bytes& telegram) { return 0; }
-};
-
-// Feigao Power Analyzer.
-class IFeigaoDevice {
- public:
-  virtual ~IFeigaoDevice() = default;
-  // 12-byte blocks ordered by their block letter, a placeholder for a missing one.
-  virtual Bytes BloeckeSortieren(const Bytes& data) { return data; }
-  // Request interval in ms, set from the toolbox for every recorded telegram.
-  virtual void SetAbfrageIntervall(int ms) {}
-};
-
 // ELV HET 20.
 class IHET20Device {
  public:
@@ -261,31 +243,6 @@ class IALMToolbox : public virtual IToolboxProtocol {
   virtual void DatenAbfragen() {}
   // Restarts TimeOut_Timer.
   virtual void RestartTimeOut() {}
-};
-
-// GMVIS Commander.
-class IGMVISToolbox : public virtual IToolboxProtocol {
- public:
-  // AmpSpinEdit's value.
-  virtual double AmpWert() const { return 0; }
-};
-
-// Pegasus Profi 02.
-class IPegasusToolbox : public virtual IToolboxProtocol {
- public:
-  // LadenRadio1..4 checked (output k, 1..4, charges).
-  virtual bool Laden(int k) const { return false; }
-  // AmpCombo1..4 text.
-  virtual std::string AmpText(int k) const { return std::string(); }
-};
-
-// Feigao Power Analyzer.
-class IFeigaoToolbox : public virtual IToolboxProtocol {
- public:
-  // PowerAnalyzer_Speed text (its digits are the request interval in ms).
-  virtual std::string Speed() const { return std::string(); }
-  // Enables PowerAnalyzer_Speed (disabled while the port is open).
-  virtual void SetSpeedEnabled(bool on) {}
 };
 
 // Akkumatik.

@@ -1,5 +1,7 @@
 #include "Receiver.h"
 
+#include "RxIndicatorDevice.h"
+
 #include "DatasetDisplay.h"
 #include "DeviceUtils.h"
 #include "Framing.h"
@@ -326,7 +328,8 @@ void TQXReceiver::HandleDataString(Bytes& data, Bytes& rest) {
       if (Auswertung) Auswertung(t, 0);
       if (!CurrentDevice()) return;
     }
-    rxTimer_->SetEnabled(true);
+    const auto* indicator = dynamic_cast<const IQXRxIndicatorDevice*>(CurrentDevice());
+    if (!indicator || indicator->RxTimerAfterFrame()) rxTimer_->SetEnabled(true);
     return;
   }
   const bool ownFraming = hooks_.FrameByDeviceType(dev->DeviceType, data, rest);

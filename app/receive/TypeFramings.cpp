@@ -20,21 +20,17 @@ Bytes CutPiece(Bytes& buf, char separator) { return CutAfter(buf, separator); }
 
 }  // namespace
 
-TQXTypeFramings::TQXTypeFramings(ISerialPortNG& serial) : serial_(serial) {
-  filterTimer_ = Host().CreateTimer();
-  filterTimer_->SetInterval(980);
-  filterTimer_->SetOnTimer([this] { filterTimer_->SetEnabled(false); });
-}
+TQXTypeFramings::TQXTypeFramings(ISerialPortNG& serial) : serial_(serial) {}
 
 TQXTypeFramings::~TQXTypeFramings() = default;
 
 bool TQXTypeFramings::HandlesType(uint8_t t) {
   switch (t) {
-    case 7: case 10: case 11:
-    case 19: case 26: case 27:
-    case 29: case 34: case 44: case 45:
+    case 10: case 11:
+    case 19:
+    case 34: case 44: case 45:
     case 47: case 48: case 49: case 50: case 51: case 55: case 60: case 61:
-    case 70: case 71: case 80: case 81: case 82: case 85: case 86: case 87:
+    case 70: case 80: case 81: case 82: case 85: case 86: case 87:
       return true;
     default:
       return false;
@@ -63,7 +59,6 @@ bool TQXTypeFramings::Frame(uint8_t type, Bytes& data, Bytes& rest) {
     lastType_ = type;
   }
   switch (type) {
-    case 7: FrameFilterLocked(type, data); break;
     case 10: Eval(Count(1, 2000, 1, 1) + " " + data); break;
     case 11: FrameUniTest2(data, rest); break;
     case 19:
@@ -74,15 +69,6 @@ bool TQXTypeFramings::Frame(uint8_t type, Bytes& data, Bytes& rest) {
         SiDevice->LogWarning("Picolario: keine Toolbox, Daten verworfen");
       }
       break;
-    case 26: FrameGMVIS(data); break;
-    case 27: FramePegasus(data); break;
-    case 29: {
-      LogHexLen(SiSerialData, "", data);
-      if (auto* d = DeviceService<IFeigaoDevice>()) data = d->BloeckeSortieren(data);
-      Eval(data);
-      serial_.ClearRxQueue();
-      break;
-    }
     case 34: case 44: FrameAkkumaster(type, data); break;
     case 45: FrameALC8500(data); break;
     case 47: case 48: case 49: case 50: case 51: FrameDPR(type, data); break;
@@ -90,7 +76,6 @@ bool TQXTypeFramings::Frame(uint8_t type, Bytes& data, Bytes& rest) {
     case 60: FrameLines('\r', data, rest); break;
     case 61: FrameLines('\n', data, rest); break;
     case 70: FrameCAC1(data, rest); break;
-    case 71: Eval(Count(1, 7500, 5, 0) + data); break;
     case 80: case 81: case 82: FrameDPS(type, data, rest); break;
     case 85: case 86: case 87: FrameALM(type, data); break;
     default: break;
@@ -101,65 +86,6 @@ bool TQXTypeFramings::Frame(uint8_t type, Bytes& data, Bytes& rest) {
 }
 
 // --- Reporting chargers ---------------------------------------------------------------------------
-
-void TQXTypeFramings::FrameFilterLocked(uint8_t type, Bytes& data) {
-  if (data.size() == 109 && !filterTimer_->Enabled()) {
-    filterTimer_->SetEnabled(true);
-    data += TimeOfDayTicks();
-    auto* d = DeviceService<IKanalInStringDevice>();
-    const int k = d ? d->GetKanalInString(data) : 0;
-    if (k == 3) {
-      Bytes k1 = data, k2 = data;
-      k1[89] = ' ';
-      k2[6] = ' ';
-      LogHexLen(SiSerialData, "K1: ", k1);
-      Eval(k1);
-      LogHexLen(SiSerialData, "K2: ", k2);
-      Eval(k2);
-    } else {
-      Eval(data);
-      LogHexLen(SiSerialData, "", data);
-    }
-    return;
-  }
-  if (filterTimer_->Enabled()) return;  // locked out
-  filterTimer_->SetEnabled(true);
-  LogHexLen(SiSerialData, "", data);
-}
-
-void TQXTypeFramings::FrameGMVIS(Bytes& data) {
-  const auto* tb = ToolboxService<IGMVISToolbox>(26);
-  const double v = tb ? tb->AmpWert() : 0;
-  std::string amp;
-  if (!(v >= 0.001)) amp = "0.001";
-  else if (v > 100) amp = "100.0";
-  else {
-    amp = FloatToStr(v);
-    if (amp.size() < 5) amp.insert(0, 5 - amp.size(), ' ');
-    amp.resize(5);
-  }
-  const Bytes t = Count(1, 2000, 1, 1) + ";" + data + ";" + amp;
-  LogTextLen(SiSerialData, "", t);
-  Eval(t);
-}
-
-void TQXTypeFramings::FramePegasus(Bytes& data) {
-  if (data.size() != 10 || static_cast<uint8_t>(data[0]) != 0xFF || static_cast<uint8_t>(data[1]) != 0xFF) {
-    rxTimerAfterFrame_ = false;
-    return;
-  }
-  const auto* tb = ToolboxService<IPegasusToolbox>(27);
-  for (int k = 1; k <= 4; ++k) {
-    const int v = static_cast<uint8_t>(data[2 * k]) * 256 + static_cast<uint8_t>(data[2 * k + 1]);
-    if (v <= 2) continue;
-    const char sign = tb && tb->Laden(k) ? '+' : '-';
-    const Bytes t = std::to_string(k) + ";" + Count(k, 2000, 1, 1) + ";" + Format("%5d", {v}) + ";" + sign +
-                    (tb ? tb->AmpText(k) : std::string());
-    LogTextLen(SiDevice, "", t);
-    Eval(t);
-    QXState().TelegrammZeit[k - 1] = HostNow();
-  }
-}
 
 void TQXTypeFramings::FrameLines(char separator, Bytes& data, Bytes& rest) {
   rest += data;

@@ -26,9 +26,6 @@ class TQXTypeFramings {
   // False after a chunk that must not start the receive indicator timer.
   bool RxTimerAfterFrame() const { return rxTimerAfterFrame_; }
 
-  // Lock-out of type code 7 (980 ms, stops itself).
-  ITimer& FilterTimer() { return *filterTimer_; }
-
   // Evaluation of one telegram (TForm1.DatenempfangAuswertung); the result tells whether it was valid.
   std::function<bool(const Bytes&, uint8_t)> Auswertung;
   // The receive indicator of the status bar.
@@ -45,10 +42,7 @@ class TQXTypeFramings {
   std::string Count(int k, int windowMs, int step, int reset);
   static std::string CounterText(int k);
 
-  void FrameFilterLocked(uint8_t type, Bytes& data);      // 7
   void FrameUniTest2(Bytes& data, Bytes& rest);            // 11
-  void FrameGMVIS(Bytes& data);                            // 26
-  void FramePegasus(Bytes& data);                          // 27
   void FrameAkkumaster(uint8_t type, Bytes& data);         // 34, 44
   void FrameALC8500(Bytes& data);                          // 45
   void ALC8500LoggerBlock(IALC8500Toolbox& tb);
@@ -59,7 +53,6 @@ class TQXTypeFramings {
   void FrameALM(uint8_t type, Bytes& data);                // 85..87
 
   ISerialPortNG& serial_;
-  std::unique_ptr<ITimer> filterTimer_;
   bool rxTimerAfterFrame_ = true;
   int lastType_ = -1;
   // Used when the device or toolbox does not provide them.

@@ -20,7 +20,6 @@ struct DeviceScript {
   std::function<bool(const Bytes&)> gueltig = [](const Bytes&) { return true; };
   bool speicherAuslesen = false;
   bool correctReturn = true;
-  bool feigaoPrefix = true;
 };
 
 inline DeviceScript& Script() {
@@ -28,20 +27,11 @@ inline DeviceScript& Script() {
   return s;
 }
 
-// Channel bits as the CDR 5000 driver reads them: bits 0-1 of the characters at positions 7 and 90
-// (1-based).
 struct ScriptedDevice : TQXDevice,
-                        IKanalInStringDevice,
-                        IFeigaoDevice,
                         IAkkumasterDevice,
                         IUniTest2Device,
                         IALC8500Device,
                         IALMDevice {
-  int GetKanalInString(const Bytes& t) override {
-    if (t.size() < 90) return 0;
-    return ((t[6] & 3) ? 1 : 0) | ((t[89] & 3) ? 2 : 0);
-  }
-  Bytes BloeckeSortieren(const Bytes& d) override { return Script().feigaoPrefix ? "S:" + d : d; }
   bool SpeicherAuslesen() const override { return Script().speicherAuslesen; }
   bool IsCorrectReturnData(const Bytes&) override { return Script().correctReturn; }
   bool DatenGueltig(const Bytes& t) override { return Script().gueltig(t); }
@@ -49,8 +39,8 @@ struct ScriptedDevice : TQXDevice,
 
 // The type codes still framed here (their drivers are not built yet).
 inline const std::vector<uint8_t>& FramedTypes() {
-  static const std::vector<uint8_t> v = {7,  10, 11, 19, 26, 27, 29, 34, 44, 45, 47, 48, 49,
-                                         50, 51, 55, 60, 61, 70, 71, 80, 81, 82, 85, 86, 87};
+  static const std::vector<uint8_t> v = {10, 11, 19, 34, 44, 45, 47, 48, 49, 50, 51, 55, 60, 61,
+                                         70, 80, 81, 82, 85, 86, 87};
   return v;
 }
 

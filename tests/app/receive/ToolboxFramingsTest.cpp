@@ -83,16 +83,6 @@ struct FakeALM : IALMToolbox, Calls {
   void RestartTimeOut() override { Add("TimeOut"); }
 };
 
-struct FakeGMVIS : IGMVISToolbox {
-  double amp = 0;
-  double AmpWert() const override { return amp; }
-};
-
-struct FakePegasus : IPegasusToolbox {
-  bool Laden(int k) const override { return k == 2; }
-  std::string AmpText(int k) const override { return std::to_string(k) + ".5A"; }
-};
-
 using Toolboxes = FramingFixture;
 
 }  // namespace
@@ -359,37 +349,6 @@ TEST_F(Toolboxes, ALMChannelAnswerAndMeasurements) {
   EXPECT_EQ(QXState().TelegrammZaehler[0], 0);  // channel 1's counter untouched
 }
 
-TEST_F(Toolboxes, GMVISCurrentText) {
-  FakeGMVIS tb;
-  RegisterToolboxProtocol(26, &tb);
-  Use(26);
-  const std::vector<std::pair<double, std::string>> cases = {
-      {2.5, "  2.5"}, {12.3456, "12.34"}, {100, "  100"}, {0.0005, "0.001"}, {150, "100.0"}, {-1, "0.001"}};
-  for (const auto& [amp, text] : cases) {
-    out.clear();
-    tb.amp = amp;
-    Feed("T");
-    ASSERT_EQ(out.size(), 1u);
-    EXPECT_EQ(out[0].substr(6), ";T;" + text) << amp;
-  }
-}
-
-TEST_F(Toolboxes, PegasusSignAndCurrentFromTheToolbox) {
-  FakePegasus tb;
-  RegisterToolboxProtocol(27, &tb);
-  Use(27);
-  Feed(B("\xFF\xFF\x01\x00\x00\x03\x00\x00\x00\x10", 10));
-  EXPECT_EQ(out, (std::vector<Bytes>{"1;" + C(1) + ";  256;-1.5A", "2;" + C(1) + ";    3;+2.5A",
-                                      "4;" + C(1) + ";   16;-4.5A"}));
-}
-
-TEST_F(Toolboxes, FeigaoClearsTheReceiveQueue) {
-  Use(29);
-  Feed("abc");
-  EXPECT_EQ(serial.clears, 1);
-  EXPECT_EQ(out, std::vector<Bytes>{"S:abc"});
-}
-
 namespace {
 struct RecordingHooks : IReceiveHooks {};
 struct NoHid : IHidPortNG {
@@ -416,10 +375,6 @@ TEST_F(Toolboxes, InstalledAsReceiveHook) {
   rx.OnRxCluster("abc", false);
   EXPECT_EQ(evaluated, std::vector<Bytes>{C(1) + " abc"});
   EXPECT_TRUE(rx.RxTimer().Enabled());
-  host.Advance(200);
-  Use(27);
-  rx.OnRxCluster("short", false);
-  EXPECT_FALSE(rx.RxTimer().Enabled());
   // Other codes still use the device's own framing.
   Use(31);
   rx.OnRxCluster("XYZ", false);

@@ -35,21 +35,9 @@ struct Case {
 
 std::vector<Case> Cases() {
   std::vector<Case> v;
-  {
-    const Bytes one = With(S(109, '0'), {{6, '1'}});
-    const Bytes both = With(S(109, '0'), {{6, '1'}, {89, '2'}});
-    // Filter lock-out: 980 ms after any chunk of the type.
-  v.push_back({"CDR5000_TimeAndChannels", 7, {{0, one}, {1000, both}, {100, S(108, '1')}},
-                 {one + "43200000", With(both + "43201000", {{89, ' '}}), With(both + "43201000", {{6, ' '}})}, ""});
-  }
   v.push_back({"UniTest1_Counter", 10, {{0, "abc"}, {1000, "d"}, {3000, "e"}}, {C(1) + " abc", C(2) + " d", C(1) + " e"}, ""});
   v.push_back({"UniTest2_LiveLines", 11, {{0, S(50, 'a')}, {0, "bbbbb\n" + S(24, 'c')}, {0, "\n"}},
                {S(50, 'a') + "bbbbb\n"}, S(24, 'c') + "\n"});
-  v.push_back({"GMVIS_NoToolbox", 26, {{0, "abc"}}, {C(1) + ";abc;0.001"}, ""});
-  v.push_back({"Pegasus_Outputs", 27,
-               {{0, B("\xFF\xFF\0\0\0\x03\0\0\0\x02", 10)}, {0, B("\xFF\xFE\0\x09\0\0\0\0\0\0", 10)}, {0, S(9, '\xFF')}},
-               {"2;" + C(1) + ";    3;-"}, ""});
-  v.push_back({"Feigao_Sorted", 29, {{0, "abc"}}, {"S:abc"}, ""});
   v.push_back({"AkkumasterC4_Channel1", 34, {{0, "\x11" "A"}, {0, "\x21" "B"}, {0, "\x12" "C"}, {0, "\x30"}},
                {"\x11" "A\x21" "B\x12" "C\r\n" + C(0)}, ""});
   v.push_back({"AkkumasterC3", 44, {{0, "\x11" "A"}, {0, "\x21" "B"}, {0, "\x12" "C"}, {0, "\x12" "D"}, {0, "\x30"}},
@@ -62,8 +50,6 @@ std::vector<Case> Cases() {
   v.push_back({"MikroKopter_CR", 60, {{0, "a\rb"}, {0, "c\n\r"}}, {"a\r", "bc\n\r"}, ""});
   v.push_back({"MiniLogger_LF", 61, {{0, "a\nb"}}, {"a\n"}, "b"});
   v.push_back({"CAC1_NoToolbox", 70, {{0, "F01x\rF00y\rF401z\rF02"}, {0, "w\r"}}, {"F01x\r", "F02w\r"}, ""});
-  v.push_back({"PulsarEqual_Counter", 71, {{0, "a"}, {5000, "b"}, {5000, "c"}, {5000, "d"}, {8000, "e"}},
-               {C(0) + "a", C(5) + "b", C(10) + "c", C(15) + "d", C(0) + "e"}, ""});
   for (uint8_t t = 80; t <= 82; ++t)
     v.push_back({"DPS_RestOnly" + std::to_string(t), t, {{0, "abc"}, {0, B("\xEB\x90" "1", 3)}}, {}, B("\xEB\x90" "1", 3)});
   for (uint8_t t = 85; t <= 87; ++t)
@@ -106,14 +92,6 @@ TEST_F(FramingFixture, OtherTypeCodesAreLeftToTheDevice) {
   Bytes chunk = "abc";
   EXPECT_FALSE(fr->Frame(54, chunk, Rest()));
   EXPECT_TRUE(out.empty());
-}
-
-TEST_F(FramingFixture, PegasusDropDoesNotStartTheReceiveIndicatorTimer) {
-  Use(27);
-  Feed("short");
-  EXPECT_FALSE(fr->RxTimerAfterFrame());
-  Feed(B("\xFF\xFF\0\x05\0\0\0\0\0\0", 10));
-  EXPECT_TRUE(fr->RxTimerAfterFrame());
 }
 
 TEST_F(FramingFixture, AssemblyBufferOfAnotherTypeIsForgotten) {

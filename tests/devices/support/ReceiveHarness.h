@@ -28,6 +28,8 @@ class TQXReceiveHarness {
  public:
   struct Serial : NullSerial {
     Serial() { active = true; }
+    int clears = 0;  // receive queue cleared
+    void ClearRxQueue() override { ++clears; }
   };
   using Hid = NullHid;
   struct DataSet {

@@ -1,0 +1,92 @@
+#include "FeigaoPowerAnalyzer_Toolbox.h"
+
+#include "DeviceUtils.h"
+#include "QtText.h"
+#include "ToolboxOptions.h"
+
+#include <QComboBox>
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+
+namespace {
+
+TQXToolboxConfig MakeConfig() {
+  TQXToolboxConfig c;
+  c.Caption = QStringLiteral("Power Analyzer Toolbox");
+  c.OnShow = TQXToolboxConfig::ShowPlacement::Nothing;
+  return c;
+}
+
+TQXFeigaoPowerAnalyzer* Driver() { return dynamic_cast<TQXFeigaoPowerAnalyzer*>(CurrentDevice()); }
+
+}  // namespace
+
+TForm_FeigaoPowerAnalyzer_ToolBox::TForm_FeigaoPowerAnalyzer_ToolBox(QWidget* owner)
+    : TQXToolboxFrame(MakeConfig(), owner) {
+  auto* row = new QHBoxLayout();
+  row->addWidget(new QLabel(tr("Aufzeichnungsintervall"), this));
+  PowerAnalyzer_Speed = new QComboBox(this);
+  PowerAnalyzer_Speed->setObjectName(QStringLiteral("PowerAnalyzer_Speed"));
+  PowerAnalyzer_Speed->setEditable(true);
+  PowerAnalyzer_Speed->setInsertPolicy(QComboBox::NoInsert);
+  PowerAnalyzer_Speed->addItems({"500 ms", "1000 ms", "2000 ms", "5000 ms", "10000 ms"});
+  PowerAnalyzer_Speed->setEditText(QStringLiteral("1000 ms"));
+  row->addWidget(PowerAnalyzer_Speed, 1);
+  PowerAnalyzer_DatenUebernehmen = new QPushButton(tr("Übernehmen"), this);
+  PowerAnalyzer_DatenUebernehmen->setObjectName(QStringLiteral("PowerAnalyzer_DatenUebernehmen"));
+  PowerAnalyzer_DatenUebernehmen->setEnabled(false);
+  row->addWidget(PowerAnalyzer_DatenUebernehmen);
+  Body()->addLayout(row);
+  if (TQXFeigaoPowerAnalyzer* d = Driver()) {
+    PowerAnalyzer_Speed->setEditText(Q(d->SpeedText));
+    d->SetSink(this);
+  }
+  connect(PowerAnalyzer_Speed, &QComboBox::currentTextChanged, this, [this](const QString& t) {
+    if (TQXFeigaoPowerAnalyzer* d = Driver()) d->SpeedText = S(t);
+    PowerAnalyzer_DatenUebernehmen->setEnabled(true);
+  });
+  connect(PowerAnalyzer_DatenUebernehmen, &QPushButton::clicked, this, [this] {
+    SchreibeInDatensatz();
+    PowerAnalyzer_DatenUebernehmen->setEnabled(false);
+  });
+}
+
+TForm_FeigaoPowerAnalyzer_ToolBox::~TForm_FeigaoPowerAnalyzer_ToolBox() {
+  DetachToolboxSink<TQXFeigaoPowerAnalyzer>(static_cast<IFeigaoSink*>(this));
+}
+
+void TForm_FeigaoPowerAnalyzer_ToolBox::SpeedEnabled(bool on) { PowerAnalyzer_Speed->setEnabled(on); }
+
+void TForm_FeigaoPowerAnalyzer_ToolBox::LeseVomDatensatz() {
+  if (const TQXFeigaoPowerAnalyzer* d = Driver()) {
+    const QSignalBlocker block(PowerAnalyzer_Speed);
+    PowerAnalyzer_Speed->setEditText(QString::number(d->Interval) + QStringLiteral(" ms"));
+  }
+}
+
+void TForm_FeigaoPowerAnalyzer_ToolBox::SchreibeInDatensatz() {
+  TQXFeigaoPowerAnalyzer* d = Driver();
+  if (!d) return;
+  const std::string text = S(PowerAnalyzer_Speed->currentText());
+  const int32_t ms = DigitsOf(text);
+  TQXChannelDataSetParams target;
+  if (ms <= 0 || ms == d->Interval || !target.HasDataSet()) return;
+  d->Interval = ms;
+  target.WriteParam(TQXFeigaoPowerAnalyzer::kSpeedParam, text);
+  target.SetDataModified();
+}
+
+void TForm_FeigaoPowerAnalyzer_ToolBox::changeEvent(QEvent* e) {
+  TQXToolboxFrame::changeEvent(e);
+  if (e->type() == QEvent::ActivationChange && isActiveWindow()) {
+    LeseVomDatensatz();
+    PowerAnalyzer_DatenUebernehmen->setEnabled(false);
+  }
+}
+
+bool TForm_FeigaoPowerAnalyzer_ToolBox::FormClose(bool releasing) {
+  SchreibeInDatensatz();
+  return TQXToolboxFrame::FormClose(releasing);
+}

@@ -1,0 +1,58 @@
+#include "GmVisCommander_Toolbox.h"
+
+#include "DeviceUtils.h"
+#include "GmVisCommander.h"
+
+#include <QDoubleSpinBox>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+namespace {
+
+TQXToolboxConfig MakeConfig() {
+  TQXToolboxConfig c;
+  c.Caption = QStringLiteral("GMVIS Commander Toolbox");
+  c.OnShow = TQXToolboxConfig::ShowPlacement::Nothing;
+  c.CloseCaption = QStringLiteral("Ok");
+  return c;
+}
+
+TQXGmVisCommander* Driver() { return dynamic_cast<TQXGmVisCommander*>(CurrentDevice()); }
+
+}  // namespace
+
+TForm_GMVISCommander_ToolBox::TForm_GMVISCommander_ToolBox(QWidget* owner) : TQXToolboxFrame(MakeConfig(), owner) {
+  auto* box = new QGroupBox(tr(" manuelle Vorgaben "), this);
+  auto* lay = new QVBoxLayout(box);
+  auto* row = new QHBoxLayout();
+  row->addWidget(new QLabel(tr("mitgeführter Stromwert (A)"), box));
+  AmpSpinEdit = new QDoubleSpinBox(box);
+  AmpSpinEdit->setObjectName(QStringLiteral("AmpSpinEdit"));
+  AmpSpinEdit->setDecimals(3);
+  AmpSpinEdit->setRange(0.001, 100.0);
+  AmpSpinEdit->setSingleStep(1.0);
+  row->addWidget(AmpSpinEdit);
+  lay->addLayout(row);
+  auto* radios = new QHBoxLayout();
+  LadenRadio = new QRadioButton(tr("Laden"), box);
+  LadenRadio->setObjectName(QStringLiteral("LadenRadio"));
+  EntladenRadio = new QRadioButton(tr("Entladen"), box);
+  EntladenRadio->setObjectName(QStringLiteral("EntladenRadio"));
+  radios->addWidget(LadenRadio);
+  radios->addWidget(EntladenRadio);
+  lay->addLayout(radios);
+  Body()->addWidget(box);
+
+  const TQXGmVisCommander* d = Driver();
+  AmpSpinEdit->setValue(d ? d->AmpWert : 0.001);
+  (d && !d->Laden ? EntladenRadio : LadenRadio)->setChecked(true);
+  connect(AmpSpinEdit, &QDoubleSpinBox::valueChanged, this, [](double v) {
+    if (TQXGmVisCommander* g = Driver()) g->AmpWert = v;
+  });
+  connect(LadenRadio, &QRadioButton::toggled, this, [](bool on) {
+    if (TQXGmVisCommander* g = Driver()) g->Laden = on;
+  });
+}

@@ -1,0 +1,94 @@
+#include "Hyperion_Emeter_Toolbox.h"
+
+#include "DeviceUtils.h"
+#include "Hyperion_Emeter.h"
+#include "Log.h"
+
+#include <QCheckBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QSpinBox>
+#include <QVBoxLayout>
+
+namespace {
+
+TQXToolboxConfig MakeConfig() {
+  TQXToolboxConfig c;
+  c.Caption = QStringLiteral("Hyperion_Emeter Toolbox");
+  c.OnShow = TQXToolboxConfig::ShowPlacement::PositionAndSlider;
+  c.OnRelease = TQXToolboxConfig::ReleaseStore::PositionAndAlpha;
+  c.StaysOnTop = true;
+  c.HasSlider = true;
+  c.HasOptions = true;
+  return c;
+}
+
+TQXHyperionEmeter* Driver() { return dynamic_cast<TQXHyperionEmeter*>(CurrentDevice()); }
+
+// The driver's option (the defaults while another device is current).
+TQXEmeterOptions& Opt() {
+  static TQXEmeterOptions none;
+  TQXHyperionEmeter* d = Driver();
+  return d ? d->Options : none;
+}
+
+QSpinBox* Spin(QWidget* parent, const char* name, int min, int max, int value) {
+  auto* s = new QSpinBox(parent);
+  s->setObjectName(QString::fromLatin1(name));
+  s->setRange(min, max);
+  s->setValue(value);
+  return s;
+}
+
+}  // namespace
+
+TForm_Hyperion_Emeter_Toolbox::TForm_Hyperion_Emeter_Toolbox(QWidget* owner, std::function<void()> grafikNeuanzeige)
+    : TQXToolboxFrame(MakeConfig(), owner) {
+  SetAfterWrite(std::move(grafikNeuanzeige));
+  auto* prop = new QGroupBox(tr(" Kenngrösse des verwendeten Propellers "), this);
+  auto* pl = new QFormLayout(prop);
+  Hyperion_EmeterN100W_Wert = Spin(prop, "Hyperion_EmeterN100W_Wert", 0, 99999, 0);
+  pl->addRow(tr("n100W-Wert [rpm]"), Hyperion_EmeterN100W_Wert);
+  pl->addRow(new QLabel(tr("Drehzahl des Propellers bei 100 W Wellenleistung"), prop));
+  pl->addRow(new QLabel(tr("= 0: gemeldeter Wirkungsgrad wird angezeigt"), prop));
+  pl->addRow(new QLabel(tr("> 0: Wirkungsgrad wird berechnet"), prop));
+  Body()->addWidget(prop);
+
+  auto* more = new QGroupBox(tr("Weitere Vorgabewerte"), this);
+  auto* ml = new QFormLayout(more);
+  Hyperion_EmeterStromoffset = Spin(more, "Hyperion_EmeterStromoffset", 0, 99999, 0);
+  Hyperion_EmeterDrehzahlTeiler = Spin(more, "Hyperion_EmeterDrehzahlTeiler", 1, 99999, 1);
+  Hyperion_EmeterAnzahlMotoren = Spin(more, "Hyperion_EmeterAnzahlMotoren", 1, 99999, 1);
+  Hyperion_EmeterAnzahlZellen = Spin(more, "Hyperion_EmeterAnzahlZellen", 1, 9999, 1);
+  CheckBoxStromInvertieren = new QCheckBox(tr("Strom invertieren"), more);
+  CheckBoxStromInvertieren->setObjectName(QStringLiteral("CheckBoxStromInvertieren"));
+  ml->addRow(tr("Strom-Offsetwert BEC [mA]"), Hyperion_EmeterStromoffset);
+  ml->addRow(tr("Drehzahl-Teiler"), Hyperion_EmeterDrehzahlTeiler);
+  ml->addRow(tr("Anzahl Motoren"), Hyperion_EmeterAnzahlMotoren);
+  ml->addRow(tr("Anzahl Zellen"), Hyperion_EmeterAnzahlZellen);
+  ml->addRow(CheckBoxStromInvertieren);
+  Body()->addWidget(more);
+
+  BindInteger("n100W", Hyperion_EmeterN100W_Wert, [] { return Opt().N100W; }, [](int32_t v) { Opt().N100W = v; });
+  BindInteger("Stromoffset", Hyperion_EmeterStromoffset, [] { return Opt().Stromoffset; },
+              [](int32_t v) { Opt().Stromoffset = v; });
+  BindInteger("AnzahlMotoren", Hyperion_EmeterAnzahlMotoren, [] { return Opt().AnzahlMotoren; },
+              [](int32_t v) { Opt().AnzahlMotoren = v; });
+  BindInteger("AnzahlZellen", Hyperion_EmeterAnzahlZellen, [] { return Opt().AnzahlZellen; },
+              [](int32_t v) { Opt().AnzahlZellen = v; });
+  BindInteger("DrehzahlTeiler", Hyperion_EmeterDrehzahlTeiler, [] { return Opt().DrehzahlTeiler; },
+              [](int32_t v) { Opt().DrehzahlTeiler = v; });
+  BindBool("StromInvertieren", CheckBoxStromInvertieren, [] { return Opt().StromInvertieren; },
+           [](bool v) { Opt().StromInvertieren = v; });
+}
+
+void TForm_Hyperion_Emeter_Toolbox::FormShow() {
+  SiDeviceMethode->LogDebug("procedure TForm_Hyperion_Emeter_Toolbox.FormShow");
+  TQXToolboxFrame::FormShow();
+}
+
+bool TForm_Hyperion_Emeter_Toolbox::FormClose(bool releasing) {
+  SiDeviceMethode->LogDebug("procedure TForm_Hyperion_Emeter_Toolbox.FormClose");
+  return TQXToolboxFrame::FormClose(releasing);
+}

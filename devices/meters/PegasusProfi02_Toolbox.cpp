@@ -1,0 +1,133 @@
+#include "PegasusProfi02_Toolbox.h"
+
+#include "DeviceUtils.h"
+#include "QtText.h"
+#include "SysUtils.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QVBoxLayout>
+
+namespace {
+
+TQXToolboxConfig MakeConfig() {
+  TQXToolboxConfig c;
+  c.Caption = QStringLiteral("Pegasus Profi 02 Toolbox");
+  c.OnShow = TQXToolboxConfig::ShowPlacement::Nothing;
+  c.CloseCaption = QObject::tr("Schließen");
+  return c;
+}
+
+TQXPegasusProfi02* Driver() { return dynamic_cast<TQXPegasusProfi02*>(CurrentDevice()); }
+
+}  // namespace
+
+TForm_PegasusProfi02_ToolBox::TForm_PegasusProfi02_ToolBox(QWidget* owner) : TQXToolboxFrame(MakeConfig(), owner) {
+  auto* grid = new QGridLayout();
+  const QStringList items = {"0,250", "0,500", "0,750", "1,000", "1,500", "2,000",
+                             "3,000", "4,000", "5,000", "7,000", "9,000", "9,999"};
+  for (int i = 0; i < 4; ++i) {
+    const int k = i + 1;
+    auto* box = new QGroupBox(tr(" Kanal %1 ").arg(k), this);
+    auto* lay = new QVBoxLayout(box);
+    lay->addWidget(new QLabel(tr("mitgeführter Stromwert (A)"), box));
+    auto* row = new QHBoxLayout();
+    AmpCombo[i] = new QComboBox(box);
+    AmpCombo[i]->setObjectName(QStringLiteral("AmpCombo%1").arg(k));
+    AmpCombo[i]->setEditable(true);
+    AmpCombo[i]->addItems(items);
+    AmpCombo[i]->setInsertPolicy(QComboBox::NoInsert);
+    AmpCombo[i]->lineEdit()->installEventFilter(this);
+    row->addWidget(AmpCombo[i]);
+    for (int d = 0; d < 4; ++d) {
+      if (d == 1) row->addWidget(new QLabel(QStringLiteral(","), box));
+      auto* ud = new QSpinBox(box);
+      ud->setObjectName(QStringLiteral("UpDown%1%2").arg(k).arg(d + 1));
+      ud->setRange(0, 9);
+      ud->setFixedWidth(40);
+      UpDown[i][d] = ud;
+      row->addWidget(ud);
+      connect(ud, &QSpinBox::valueChanged, this, [this, k, d] { UpDownClick(k, d + 1); });
+    }
+    lay->addLayout(row);
+    auto* radios = new QHBoxLayout();
+    LadenRadio[i] = new QRadioButton(tr("Laden"), box);
+    LadenRadio[i]->setObjectName(QStringLiteral("LadenRadio%1").arg(k));
+    EntladenRadio[i] = new QRadioButton(tr("Entladen"), box);
+    EntladenRadio[i]->setObjectName(QStringLiteral("EntladenRadio%1").arg(k));
+    radios->addWidget(LadenRadio[i]);
+    radios->addWidget(EntladenRadio[i]);
+    lay->addLayout(radios);
+    auto* sums = new QHBoxLayout();
+    mah[i] = new QLabel(QStringLiteral("0.00"), box);
+    mah[i]->setObjectName(QStringLiteral("mah%1").arg(k));
+    mah[i + 4] = new QLabel(QStringLiteral("0.00"), box);
+    mah[i + 4]->setObjectName(QStringLiteral("mah%1").arg(k + 4));
+    sums->addWidget(mah[i]);
+    sums->addStretch();
+    sums->addWidget(mah[i + 4]);
+    lay->addLayout(sums);
+    grid->addWidget(box, i / 2, i % 2);
+
+    // The driver's statement (defaults "1,000", charging) into the controls.
+    const TQXPegasusProfi02* d = Driver();
+    AmpCombo[i]->setEditText(Q(d ? d->AmpText(k) : std::string("1,000")));
+    (d && !d->Laden(k) ? EntladenRadio[i] : LadenRadio[i])->setChecked(true);
+    AmpComboChange(k);
+    connect(AmpCombo[i], &QComboBox::currentTextChanged, this, [this, k] { AmpComboChange(k); });
+    connect(LadenRadio[i], &QRadioButton::toggled, this, [this, k] { Direction(k); });
+  }
+  Body()->addLayout(grid);
+  AttachToolboxSink<TQXPegasusProfi02>(static_cast<IPegasusSink*>(this));
+}
+
+TForm_PegasusProfi02_ToolBox::~TForm_PegasusProfi02_ToolBox() {
+  DetachToolboxSink<TQXPegasusProfi02>(static_cast<IPegasusSink*>(this));
+}
+
+bool TForm_PegasusProfi02_ToolBox::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::KeyPress) {
+    auto* key = static_cast<QKeyEvent*>(event);
+    auto* edit = qobject_cast<QLineEdit*>(watched);
+    const QString text = key->text();
+    // Navigation keys pass; every typed character goes through the filter.
+    if (edit && !text.isEmpty() && !PegasusKeyAccepted(S(edit->text()), text.at(0).toLatin1())) return true;
+  }
+  return TQXToolboxFrame::eventFilter(watched, event);
+}
+
+void TForm_PegasusProfi02_ToolBox::AmpComboChange(int k) {
+  if (syncing_) return;
+  const std::string text = S(AmpCombo[k - 1]->currentText());
+  if (!IsPegasusAmpText(text)) return;  // the driver keeps the last "d,ddd"
+  if (TQXPegasusProfi02* d = Driver()) d->SetAmpText(k, text);
+  syncing_ = true;
+  const auto digits = PegasusDigits(text);
+  for (int i = 0; i < 4; ++i) UpDown[k - 1][i]->setValue(digits[static_cast<size_t>(i)]);
+  syncing_ = false;
+}
+
+void TForm_PegasusProfi02_ToolBox::UpDownClick(int k, int digit) {
+  if (syncing_) return;
+  const std::string text =
+      PegasusSetDigit(S(AmpCombo[k - 1]->currentText()), digit, UpDown[k - 1][digit - 1]->value());
+  AmpCombo[k - 1]->setEditText(Q(text));
+}
+
+void TForm_PegasusProfi02_ToolBox::Direction(int k) {
+  if (TQXPegasusProfi02* d = Driver()) d->SetLaden(k, LadenRadio[k - 1]->isChecked());
+}
+
+void TForm_PegasusProfi02_ToolBox::ShowCharges(const std::array<double, 4>& filled, const std::array<double, 4>& live) {
+  for (size_t i = 0; i < 4; ++i) {
+    mah[i]->setText(Q(FormatFloat("0.00", filled[i])));
+    mah[i + 4]->setText(Q(FormatFloat("0.00", live[i])));
+  }
+}

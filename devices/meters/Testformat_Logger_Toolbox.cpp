@@ -1,0 +1,83 @@
+#include "Testformat_Logger_Toolbox.h"
+
+#include "DeviceUtils.h"
+#include "Log.h"
+#include "Testformat_Logger.h"
+
+#include <QCheckBox>
+#include <QDoubleSpinBox>
+#include <QFormLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QVBoxLayout>
+
+namespace {
+
+TQXToolboxConfig MakeConfig() {
+  TQXToolboxConfig c;
+  c.Caption = QStringLiteral("Testformat Logger Toolbox");
+  c.OnShow = TQXToolboxConfig::ShowPlacement::PositionAndSlider;
+  c.HasSlider = true;
+  c.SliderMin = 0;
+  c.SliderMax = 180;
+  c.SliderDesign = 10;
+  c.SliderLabel = QObject::tr("Sichtbarkeit:");
+  return c;
+}
+
+TQXTestLoggerOptions& Opt() {
+  static TQXTestLoggerOptions none;
+  auto* d = dynamic_cast<TQXTestLogger*>(CurrentDevice());
+  return d ? d->Options : none;
+}
+
+}  // namespace
+
+TForm_TestLogger_Toolbox::TForm_TestLogger_Toolbox(QWidget* owner, std::function<void()> grafikNeuanzeige)
+    : TQXToolboxFrame(MakeConfig(), owner) {
+  SetAfterWrite(std::move(grafikNeuanzeige));
+  auto* head = new QLabel(tr("Erweiterte Einstellungen für die Berechnungen"), this);
+  QFont bold = head->font();
+  bold.setBold(true);
+  head->setFont(bold);
+  Body()->addWidget(head);
+  auto* form = new QFormLayout();
+  TestLoggerStromoffset = new QDoubleSpinBox(this);
+  TestLoggerStromoffset->setObjectName(QStringLiteral("TestLoggerStromoffset"));
+  TestLoggerStromoffset->setRange(-1000, 1000);
+  TestLoggerStromoffset->setDecimals(3);
+  TestLoggerStromoffset->setSingleStep(0.1);
+  TestLoggerAnzahlZellen = new QSpinBox(this);
+  TestLoggerAnzahlZellen->setObjectName(QStringLiteral("TestLoggerAnzahlZellen"));
+  TestLoggerAnzahlZellen->setRange(1, 9999);
+  TestLoggerAnzahlZellen->setValue(1);
+  CheckBoxStromInvertieren = new QCheckBox(tr("Strom invertieren (Entladung)"), this);
+  CheckBoxStromInvertieren->setObjectName(QStringLiteral("CheckBoxStromInvertieren"));
+  form->addRow(tr("Stromoffset"), TestLoggerStromoffset);
+  form->addRow(tr("Anzahl Zellen"), TestLoggerAnzahlZellen);
+  form->addRow(CheckBoxStromInvertieren);
+  Body()->addLayout(form);
+  auto* note = new QLabel(tr("<b>Hinweise zu diesen Einstellungen</b><br>Die Werte korrigieren die aufgezeichneten "
+                             "Daten nachträglich und werden je Datensatz gespeichert."),
+                          this);
+  note->setWordWrap(true);
+  Body()->addWidget(note);
+  ButtonUebernehmen = new QPushButton(tr("Übernehmen"), this);
+  ButtonUebernehmen->setObjectName(QStringLiteral("ButtonDatenUebernehmen"));
+  Body()->addWidget(ButtonUebernehmen, 0, Qt::AlignRight);
+  connect(ButtonUebernehmen, &QPushButton::clicked, this, [this] { SchreibeInDatensatz(); });
+
+  BindFloat("StromOffset", TestLoggerStromoffset, [] { return Opt().StromOffset; },
+            [](double v) { Opt().StromOffset = v; });
+  BindInteger("AnzahlZellen", TestLoggerAnzahlZellen, [] { return Opt().AnzahlZellen; },
+              [](int32_t v) { Opt().AnzahlZellen = v; });
+  BindBool("StromInvertieren", CheckBoxStromInvertieren, [] { return Opt().StromInvertieren; },
+           [](bool v) { Opt().StromInvertieren = v; });
+}
+
+void TForm_TestLogger_Toolbox::FormShow() {
+  SiDeviceMethode->LogDebug("TForm_TestLogger_Toolbox.FormShow");
+  TQXToolboxFrame::FormShow();
+  LeseVomDatensatz();
+}

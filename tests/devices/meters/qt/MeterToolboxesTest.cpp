@@ -1,0 +1,216 @@
+// The toolbox windows of the meters: each built for its current driver, what the driver hands
+// them shown, what the user changes reaching the driver, options in Settings.xml. With
+// QX_TOOLBOX_SHOTS set to a folder, each window is also saved there as a picture.
+#include "DeviceUtils.h"
+#include "FeigaoPowerAnalyzer_Toolbox.h"
+#include "GmVisCommander_Toolbox.h"
+#include "HostServices.h"
+#include "Hyperion_Emeter_Toolbox.h"
+#include "LedWidget.h"
+#include "BarChartWidget.h"
+#include "MeterDevices.h"
+#include "OmniXML_INI.h"
+#include "PegasusProfi02_Toolbox.h"
+#include "ProgramSettings.h"
+#include "Pulsar_Equal_Toolbox.h"
+#include "Robbe_CDR5000_Toolbox.h"
+#include "Schulze_LipoBal_Toolbox.h"
+#include "Spectra_II_Toolbox.h"
+#include "Testformat_Logger_Toolbox.h"
+#include "GmVisCommander.h"
+#include "Robbe_CDR5000.h"
+#include "Hyperion_Emeter.h"
+#include "Spectra_II.h"
+#include "Testformat_Logger.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+
+namespace {
+
+struct Toolboxes : ::testing::Test {
+  TFakeHost host;
+  QWidget owner;
+  std::string file;
+  void SetUp() override {
+    file = (std::filesystem::temp_directory_path() / ("qx_meters_tb_" + std::to_string(::getpid()) + ".xml")).string();
+    std::remove(file.c_str());
+    SettingsFile = std::make_unique<TOmniXML_INI>(file, "Quorvix_Settings");
+    GlobalSettings() = ProgramSettings();
+    SetHost(&host);
+    RegisterMeterDevices();
+  }
+  void TearDown() override {
+    FreeCurrentDevice();
+    SetHost(nullptr);
+    SettingsFile.reset();
+    std::remove(file.c_str());
+  }
+  template <class T>
+  T& Use(uint8_t type) {
+    CreateDeviceObject(type, DeviceTypeToName(type));
+    auto* d = dynamic_cast<T*>(CurrentDevice());
+    EXPECT_NE(d, nullptr);
+    return *d;
+  }
+  static void Shot(QWidget* w, const char* name) {
+    const QByteArray dir = qgetenv("QX_TOOLBOX_SHOTS");
+    w->adjustSize();
+    w->show();
+    QApplication::processEvents();
+    if (!dir.isEmpty()) w->grab().save(QString::fromUtf8(dir) + "/" + name + ".png");
+  }
+};
+
+}  // namespace
+
+TEST_F(Toolboxes, CdrHarnessOptionStoredOnlyWhenChanged) {
+  SettingsFile->WriteBool("CDR 5000 Toolbox", "5 Pin Harness", true);
+  auto& d = Use<TQXCDR5000>(7);
+  EXPECT_TRUE(d.Use5PinHarness());  // read with no window
+  int redraws = 0;
+  auto* w = new TForm_CDR5000_Toolbox(&owner, [&] { ++redraws; });
+  EXPECT_TRUE(w->Use5PinHarness->isChecked());
+  Shot(w, "cdr5000");
+  w->Use5PinHarness->click();
+  EXPECT_FALSE(d.Use5PinHarness());
+  EXPECT_EQ(redraws, 1);
+  w->Form_Close();
+  EXPECT_FALSE(SettingsFile->ReadBool("CDR 5000 Toolbox", "5 Pin Harness", true));
+  // A window never shown leaves Settings.xml alone.
+  SettingsFile->WriteBool("CDR 5000 Toolbox", "5 Pin Harness", true);
+  auto& d2 = Use<TQXCDR5000>(7);
+  auto* hidden = new TForm_CDR5000_Toolbox(&owner, {});
+  EXPECT_TRUE(d2.Use5PinHarness());
+  hidden->Form_Close();
+  EXPECT_TRUE(SettingsFile->ReadBool("CDR 5000 Toolbox", "5 Pin Harness", false));
+}
+
+TEST_F(Toolboxes, PulsarLoadBars) {
+  auto& d = Use<TQXPulsar_Equal>(71);
+  auto* w = new TForm_Pulsar_Equal_Toolbox(&owner);
+  EXPECT_EQ(d.Sink(), w);
+  std::array<double, 12> loads{50, 100, 30, 0, 70, 90, 10, 20, 40, 60, 80, 100};
+  d.Sink()->ShowLoads(loads);
+  EXPECT_EQ(w->Equal_Chart->Values().size(), 12u);
+  EXPECT_DOUBLE_EQ(w->Equal_Chart->Values()[1], 100);
+  Shot(w, "pulsar_equal");
+  delete w;
+  EXPECT_EQ(d.Sink(), nullptr);
+}
+
+TEST_F(Toolboxes, LipoBalLedsTimesAndMemo) {
+  auto& d = Use<TQXSchulzeLipoBal>(65);
+  auto* w = new TForm_LipoBal_Toolbox(&owner);
+  LiveDisplays live;
+  TQXValues v{};
+  d.KonvertierenGeratedaten(true, false, "* Bal-Time01:00012 02:00034 \r\n", -1, 1, 1000, live, v);
+  d.KonvertierenGeratedaten(true, false, "* Balancer: 3 7\r\n", -1, 2, 1000, live, v);
+  d.KonvertierenGeratedaten(true, false, "* Akku\x01 voll\r\n", -1, 3, 1000, live, v);
+  EXPECT_EQ(w->Edit_Zelle[0]->text(), "12");
+  EXPECT_EQ(w->Edit_Zelle[1]->text(), "34");
+  EXPECT_TRUE(w->Led_Zelle[2]->IsOn());
+  EXPECT_TRUE(w->Led_Zelle[6]->IsOn());
+  EXPECT_FALSE(w->Led_Zelle[3]->IsOn());
+  EXPECT_EQ(w->Memo1->toPlainText().count('\n'), 0);
+  Shot(w, "lipobal");
+  delete w;
+}
+
+TEST_F(Toolboxes, PegasusEditorsReachTheDriver) {
+  auto& d = Use<TQXPegasusProfi02>(27);
+  auto* w = new TForm_PegasusProfi02_ToolBox(&owner);
+  EXPECT_EQ(w->AmpCombo[0]->currentText(), "1,000");
+  w->UpDown[0][2]->setValue(7);
+  EXPECT_EQ(w->AmpCombo[0]->currentText(), "1,070");
+  EXPECT_EQ(d.AmpText(1), "1,070");
+  w->AmpCombo[1]->setEditText("2,500");
+  EXPECT_EQ(w->UpDown[1][0]->value(), 2);
+  EXPECT_EQ(d.AmpText(2), "2,500");
+  w->EntladenRadio[1]->setChecked(true);
+  EXPECT_FALSE(d.Laden(2));
+  // Typing "1,2,5": the second comma is refused.
+  QLineEdit* edit = w->AmpCombo[2]->lineEdit();
+  edit->clear();
+  for (QChar c : QStringLiteral("1,2,5")) {
+    QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+    QApplication::sendEvent(edit, &press);
+  }
+  EXPECT_EQ(edit->text(), "1,25");
+  d.Sink()->ShowCharges({1.234, 0, 0, 0}, {0, 5.5, 0, 0});
+  EXPECT_EQ(w->mah[0]->text(), "1.23");
+  EXPECT_EQ(w->mah[5]->text(), "5.50");
+  Shot(w, "pegasus");
+  delete w;
+}
+
+TEST_F(Toolboxes, GmVisCurrentAndDirection) {
+  auto& d = Use<TQXGmVisCommander>(26);
+  auto* w = new TForm_GMVISCommander_ToolBox(&owner);
+  w->AmpSpinEdit->setValue(12.3456);
+  EXPECT_NEAR(d.AmpWert, 12.346, 1e-9);
+  w->EntladenRadio->setChecked(true);
+  EXPECT_FALSE(d.Laden);
+  Shot(w, "gmvis");
+  delete w;
+}
+
+TEST_F(Toolboxes, SpectraOption) {
+  SettingsFile->WriteBool("Spectra II Toolbox", "Akkutest ausblenden", true);
+  auto& d = Use<TQXSpectraII>(1);
+  EXPECT_TRUE(d.AkkutestAusblenden);
+  auto* w = new TForm_SpectraII_Toolbox(&owner);
+  Shot(w, "spectra2");
+  EXPECT_TRUE(w->Spectra_AkkuTest_ausblenden->isChecked());
+  w->Spectra_AkkuTest_ausblenden->setChecked(false);
+  EXPECT_FALSE(d.AkkutestAusblenden);
+  w->Form_Close();
+  EXPECT_FALSE(SettingsFile->ReadBool("Spectra II Toolbox", "Akkutest ausblenden", true));
+}
+
+TEST_F(Toolboxes, EmeterAndTestLoggerBindTheirOptions) {
+  auto& e = Use<TQXHyperionEmeter>(35);
+  auto* w = new TForm_Hyperion_Emeter_Toolbox(&owner, {});
+  e.Options.N100W = 9000;
+  w->LeseVomDatensatz();
+  EXPECT_EQ(w->Hyperion_EmeterN100W_Wert->value(), 9000);
+  Shot(w, "emeter");
+  delete w;
+  auto& t = Use<TQXTestLogger>(32);
+  auto* l = new TForm_TestLogger_Toolbox(&owner, {});
+  t.Options.AnzahlZellen = 3;
+  l->LeseVomDatensatz();
+  EXPECT_EQ(l->TestLoggerAnzahlZellen->value(), 3);
+  Shot(l, "testlogger");
+  delete l;
+}
+
+TEST_F(Toolboxes, FeigaoSpeed) {
+  auto& d = Use<TQXFeigaoPowerAnalyzer>(29);
+  auto* w = new TForm_FeigaoPowerAnalyzer_ToolBox(&owner);
+  w->PowerAnalyzer_Speed->setEditText("2000 ms");
+  EXPECT_EQ(d.SpeedText, "2000 ms");
+  EXPECT_TRUE(w->PowerAnalyzer_DatenUebernehmen->isEnabled());
+  d.Interval = 5000;
+  w->LeseVomDatensatz();
+  EXPECT_EQ(w->PowerAnalyzer_Speed->currentText(), "5000 ms");
+  d.Sink()->SpeedEnabled(false);
+  EXPECT_FALSE(w->PowerAnalyzer_Speed->isEnabled());
+  Shot(w, "feigao");
+  delete w;
+}
