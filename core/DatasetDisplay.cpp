@@ -209,6 +209,8 @@ void LogStream_DatensatzAnzeigen(TQXLogMemoryStream& s, int d, IDisplayChart* ch
     chart->ReservePoints(ds.GraphicRecordCount - ds.ShownGraphicRecords);
   // The pass-through line is only made while it goes out.
   const bool passthrough = host && GlobalSettings().PassthroughActive && host->PassthroughOpen();
+  // The web page is offered only while the server runs.
+  const bool web = host && host->WebServerRunning();
   std::vector<double> rowValues(static_cast<size_t>(std::max(0, N - 1)));
   std::vector<bool> rowValid(rowValues.size());
   const TQXDataSetInWorkScope inWork(s, d);
@@ -298,7 +300,7 @@ void LogStream_DatensatzAnzeigen(TQXLogMemoryStream& s, int d, IDisplayChart* ch
             if (passthrough) line += Format("%.3f", {e.Rows[static_cast<size_t>(r)]}) + ";";
           }
           if (passthrough) host->PassthroughSend(line + "\r\n");
-          if (host && host->WebServerRunning()) host->WebPageOffer();
+          if (web) host->WebPageOffer();
         }
         if (host && (type == 107 || type == 108 || type == 132) && N > 11) {
           auto v = [&](int k) { return s.Values[static_cast<size_t>(k)].Rows[static_cast<size_t>(r)]; };
@@ -308,11 +310,12 @@ void LogStream_DatensatzAnzeigen(TQXLogMemoryStream& s, int d, IDisplayChart* ch
           host->Add3DPoint(v(2), v(5), v(1), static_cast<int>(std::trunc(v(4) * 100)));
         }
       }
-      if (table && table->ColumnCount() > 0) {
+      const int columns = table ? table->ColumnCount() : 0;
+      if (columns > 0) {
         for (int r = 0; r < rows; ++r) {
           for (int k = 1; k < N; ++k) {
             rowValues[static_cast<size_t>(k - 1)] = s.Values[static_cast<size_t>(k)].Rows[static_cast<size_t>(r)];
-            rowValid[static_cast<size_t>(k - 1)] = s.Values[static_cast<size_t>(k)].Valid && k < table->ColumnCount();
+            rowValid[static_cast<size_t>(k - 1)] = s.Values[static_cast<size_t>(k)].Valid && k < columns;
           }
           table->AppendRow(e0.Rows[static_cast<size_t>(r)], rowValues, rowValid);
         }

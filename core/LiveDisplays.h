@@ -80,8 +80,14 @@ struct LiveDisplays {
     }
   }
   void DropTexts() { PendingTexts.reset(); }
+  // A maker the displays keep alive for writers without an object of their own (the kit).
+  std::shared_ptr<ILiveTextMaker> OwnedTexts;
 
   void Touch() { ++Revision; }
-  TGaugeModel& Gauge(int n) { return Gauges[static_cast<size_t>((n < 1 ? 1 : n > 4 ? 4 : n) - 1)]; }
+  // Gauge n with its caption made first when one is pending (a maker uses Gauges).
+  TGaugeModel& Gauge(int n) {
+    FlushTexts();
+    return Gauges[static_cast<size_t>((n < 1 ? 1 : n > 4 ? 4 : n) - 1)];
+  }
   TBigDigitModel& LCDText(int n) { return LCDTexts[static_cast<size_t>((n < 1 ? 1 : n > 3 ? 3 : n) - 1)]; }
 };

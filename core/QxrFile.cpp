@@ -4,6 +4,7 @@
 #include "DeviceUtils.h"
 #include "IniFile.h"
 #include "HostServices.h"
+#include "HugePages.h"
 #include "Log.h"
 #include "RtfCodec.h"
 
@@ -11,7 +12,6 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -352,16 +352,10 @@ int64_t MinDataSetBlock(int32_t version) {
   return 20;
 }
 
-// Sizes a large buffer; asks for huge pages first so that filling it costs few page faults.
+// Sizes a large buffer, with huge pages so that filling it costs few page faults.
 void SizeLargeBuffer(Bytes& b, size_t n) {
-  constexpr size_t kHuge = 2u << 20;
-  if (n >= 4 * kHuge) {
-    b.reserve(n);
-    const uintptr_t p = reinterpret_cast<uintptr_t>(b.data());
-    const uintptr_t start = (p + kHuge - 1) & ~(kHuge - 1);
-    const uintptr_t end = (p + n) & ~(kHuge - 1);
-    if (end > start) ::madvise(reinterpret_cast<void*>(start), end - start, MADV_HUGEPAGE);
-  }
+  b.reserve(n);
+  AdviseHugePages(b.data(), n);
   b.resize(n);
 }
 

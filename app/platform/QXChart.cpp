@@ -198,6 +198,22 @@ void TQXChart::AddPoints(int series, const std::vector<double>& x, const std::ve
   for (size_t i = 0; i < n; ++i) AddPoint(series, x[i], y[i]);
 }
 
+void TQXChart::AddPoints(int series, QVector<QCPGraphData>&& points) {
+  QVector<QCPGraphData> data = std::move(points);
+  if (series < 0 || series >= SeriesCount() || data.isEmpty()) return;
+  auto& s = *series_[static_cast<size_t>(series)];
+  bool ascending = s.count == 0 || data.front().key >= s.lastX;
+  for (qsizetype i = 1; ascending && i < data.size(); ++i) ascending = data[i].key >= data[i - 1].key;
+  if (s.graph && (ascending || s.s.Order == TQXSeriesOrder::SortedByX)) {
+    for (const QCPGraphData& p : std::as_const(data)) s.Track(p.key, p.value);
+    s.reserve = 0;
+    if (s.graph->data()->isEmpty()) s.graph->data()->set(data, ascending);
+    else s.graph->data()->add(data, ascending);
+    return;
+  }
+  for (const QCPGraphData& p : std::as_const(data)) AddPoint(series, p.key, p.value);
+}
+
 void TQXChart::ReservePoints(int series, size_t more) {
   if (series < 0 || series >= SeriesCount() || more == 0) return;
   auto& s = *series_[static_cast<size_t>(series)];

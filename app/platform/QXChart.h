@@ -168,6 +168,8 @@ class TQXChart : public QCustomPlot {
   void AddPoint(int series, double x, double y);
   // Appends many points; x ascending and not below the series' last x takes the fast path.
   void AddPoints(int series, const std::vector<double>& x, const std::vector<double>& y);
+  // Takes the points (an empty series keeps this very storage, without a copy).
+  void AddPoints(int series, QVector<QCPGraphData>&& points);
   // Room for more points in the series' storage, taken in one step (a replay knows how many come).
   void ReservePoints(int series, size_t more);
   void ClearSeries(int series);

@@ -1,6 +1,7 @@
 #include "QXChartDisplay.h"
 
 #include "ChartHelpers.h"
+#include "HugePages.h"
 
 #include <algorithm>
 
@@ -20,34 +21,40 @@ void TQXDisplayChart::SetAxisTitle(int axis, const std::string& title) {
   chart_.SetAxis(axis, a);
 }
 
+TQXDisplayChart::Pending& TQXDisplayChart::PendingOf(int series) {
+  const auto s = static_cast<size_t>(series);
+  if (s >= pending_.size()) pending_.resize(s + 1);
+  Pending& p = pending_[s];
+  if (!p.decided) {
+    p.decided = true;
+    p.whole = chart_.PointCount(series) == 0;
+    if (p.whole && reserve_ > 0) {
+      p.points.reserve(static_cast<qsizetype>(reserve_));
+      AdviseHugePages(p.points.constData(), reserve_ * sizeof(QCPGraphData));
+    }
+    else if (reserve_ > 0) chart_.ReservePoints(series, reserve_);
+  }
+  return p;
+}
+
 void TQXDisplayChart::AddPoint(int series, double x, double y) {
   if (series < 0) return;
-  const auto s = static_cast<size_t>(series);
-  if (s >= xs_.size()) {
-    xs_.resize(s + 1);
-    ys_.resize(s + 1);
-  }
-  xs_[s].push_back(x);
-  ys_[s].push_back(y);
-  // Bounded: a replay of a million records goes into the chart in slices.
-  if (xs_[s].size() >= kSlice) {
-    chart_.AddPoints(series, xs_[s], ys_[s]);
-    xs_[s].clear();
-    ys_[s].clear();
-  }
+  Pending& p = PendingOf(series);
+  p.points.append(QCPGraphData(x, y));
+  // Bounded: a series that has points takes a long replay in slices.
+  if (!p.whole && p.points.size() >= kSlice) chart_.AddPoints(series, std::move(p.points));
 }
 
-void TQXDisplayChart::ReservePoints(int more) {
-  for (int s = 0; s < chart_.SeriesCount(); ++s) chart_.ReservePoints(s, static_cast<size_t>(std::max(0, more)));
-}
+void TQXDisplayChart::ReservePoints(int more) { reserve_ = static_cast<size_t>(std::max(0, more)); }
 
 void TQXDisplayChart::EndPoints() {
-  for (size_t s = 0; s < xs_.size(); ++s) {
-    if (xs_[s].empty()) continue;
-    chart_.AddPoints(static_cast<int>(s), xs_[s], ys_[s]);
-    xs_[s].clear();
-    ys_[s].clear();
+  for (size_t s = 0; s < pending_.size(); ++s) {
+    Pending& p = pending_[s];
+    if (!p.points.isEmpty()) chart_.AddPoints(static_cast<int>(s), std::move(p.points));
+    p.points = QVector<QCPGraphData>();
+    p.decided = false;
   }
+  reserve_ = 0;
 }
 
 void TQXDisplayChart::Repaint() {

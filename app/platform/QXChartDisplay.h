@@ -35,8 +35,17 @@ class TQXDisplayChart : public IDisplayChart {
   void Repaint() override;
 
  private:
+  // Points of a series whose graph is empty go into the graph's future storage (room for all
+  // that come, handed over whole); to a series that has points they go in slices.
+  struct Pending {
+    QVector<QCPGraphData> points;
+    bool decided = false;  // storage chosen for this display call
+    bool whole = false;    // the graph was empty: hand over at the end
+  };
+  Pending& PendingOf(int series);
   TQXChart& chart_;
   double flowPending_ = 0;
-  static constexpr size_t kSlice = 8192;
-  std::vector<std::vector<double>> xs_, ys_;
+  size_t reserve_ = 0;  // points per series this display call announced
+  static constexpr qsizetype kSlice = 8192;
+  std::vector<Pending> pending_;
 };

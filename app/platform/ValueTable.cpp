@@ -1,5 +1,6 @@
 #include "ValueTable.h"
 
+#include "HugePages.h"
 #include "SysUtils.h"
 #include "TimeAxisTicker.h"
 
@@ -77,6 +78,11 @@ void TQXValueTableModel::EndUpdate() {
 void TQXValueTableModel::AppendRow(double time, const double* values, const bool* valid, int count) {
   times_.push_back(time);
   const int s = stride();
+  if (!validKept_ && valid && count >= s && std::all_of(valid, valid + s, [](bool b) { return b; })) {
+    values_.insert(values_.end(), values, values + s);  // every cell holds a value
+    if (updateDepth_ == 0) EndUpdate();
+    return;
+  }
   for (int k = 0; k < s; ++k) {
     const bool ok = k < count && valid && valid[k];
     if (!ok && !validKept_) {
@@ -108,6 +114,8 @@ void TQXValueTableModel::ReserveRows(int more) {
   times_.reserve(rows);
   values_.reserve(rows * static_cast<size_t>(stride()));
   if (validKept_) valid_.reserve(rows * static_cast<size_t>(stride()));
+  AdviseHugePages(times_.data(), times_.capacity() * sizeof(double));
+  AdviseHugePages(values_.data(), values_.capacity() * sizeof(double));
 }
 
 void TQXValueTableModel::Clear() {

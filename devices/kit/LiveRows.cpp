@@ -4,6 +4,44 @@
 #include "LiveHelpers.h"
 #include "SysUtils.h"
 
+#include <cmath>
+
+namespace {
+// Gauge captions of the kit's writers: the numbers are set per telegram, the captions are made
+// when the displays are read.
+class TGaugeCaptions final : public ILiveTextMaker {
+ public:
+  // The kit's maker of these displays, pending from now on.
+  static TGaugeCaptions& Of(LiveDisplays& live) {
+    auto* t = dynamic_cast<TGaugeCaptions*>(live.OwnedTexts.get());
+    if (!t) {
+      auto made = std::make_shared<TGaugeCaptions>();
+      t = made.get();
+      live.OwnedTexts = std::move(made);
+    }
+    if (live.PendingTexts.lock() != live.OwnedTexts) {
+      t->pending_.fill(false);
+      live.PendingTexts = live.OwnedTexts;
+    }
+    return *t;
+  }
+  void Set(LiveDisplays& live, size_t k, double v) {
+    if (!std::isfinite(v)) return;
+    SetGaugeNumber(live.Gauges[k], v);
+    pending_[k] = true;
+  }
+  void MakeTexts(LiveDisplays& live) override {
+    for (size_t k = 0; k < pending_.size(); ++k)
+      if (pending_[k]) SetGaugeCaption(live.Gauges[k]);
+    pending_.fill(false);
+    live.Touch();
+  }
+
+ private:
+  std::array<bool, 4> pending_{};
+};
+}  // namespace
+
 TQXLiveGrid::TQXLiveGrid(LiveDisplays& live, int rows) : live_(live), rows_(rows < 0 ? 0 : rows) {
   TStringGrid& g = live_.LiveDatenGrid;
   if (g.ColCount() < 2) g.SetColCount(2);
@@ -75,10 +113,11 @@ std::array<std::string, 3> SignedChargerTexts(double volt, double ampere, double
 }
 
 void ShowChargerGauges(LiveDisplays& live, double voltage, double current, double capacity, double power) {
-  SetGaugeValue(live.Gauge(1), voltage);
-  SetGaugeValue(live.Gauge(2), current);
-  SetGaugeValue(live.Gauge(3), capacity);
-  SetGaugeValue(live.Gauge(4), power);
+  TGaugeCaptions& captions = TGaugeCaptions::Of(live);
+  captions.Set(live, 0, voltage);
+  captions.Set(live, 1, current);
+  captions.Set(live, 2, capacity);
+  captions.Set(live, 3, power);
   live.Touch();
 }
 

@@ -26,7 +26,7 @@ class TQXLiveGrid {
   int rows_;
 };
 
-// The live block a driver fills for the shown channel: Gauge1..Gauge4 through SetGaugeValue (for a
+// The live block a driver fills for the shown channel: Gauge1..Gauge4 through ShowChargerGauges (for a
 // charger voltage, current, charge and power), the three big digits, and the live grid with `rows`
 // rows that Row fills from the first one on; the displays are touched when the block ends.
 class TQXLiveBlock {
@@ -65,7 +65,7 @@ std::array<std::string, 3> ChargerTexts(double volt, double ampere, double mah);
 std::array<std::string, 3> SignedChargerTexts(double volt, double ampere, double mah, const std::string& sign);
 
 // The usual charger display: Gauge1 voltage, Gauge2 current, Gauge3 capacity, Gauge4 power
-// through SetGaugeValue, and the three big digits.
+// (their numbers now, their captions when the displays are read), and the three big digits.
 void ShowChargerGauges(LiveDisplays& live, double voltage, double current, double capacity, double power);
 void SetBigDigits(LiveDisplays& live, const std::string& text1, const std::string& text2, const std::string& text3);
 

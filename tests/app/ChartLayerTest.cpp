@@ -436,6 +436,40 @@ TEST_F(ChartLayer, DisplayAdapterAndFlowingAxis) {
   EXPECT_EQ(chart.Axis(1).Title, "I  [A]");
 }
 
+// A replay through the display adapter: an empty series takes all points at the end in one
+// storage, a series with points takes them in slices, a step back in time keeps arrival order.
+TEST_F(ChartLayer, DisplayAdapterFillsEmptyAndFilledSeries) {
+  CreateNewChartSeries(chart, 0, FourValues(), 4, false);
+  ASSERT_GE(chart.SeriesCount(), 3);
+  chart.AddPoints(1, {-2, -1}, {7, 8});
+  TQXDisplayChart d(chart);
+  const int n = 20000;  // more than a slice
+  d.ReservePoints(n);
+  for (int i = 0; i < n; ++i) {
+    d.AddPoint(0, i, i * 0.5);
+    d.AddPoint(1, i, -i);
+    d.AddPoint(2, i % 2 ? i - 1 : i + 1, 1);  // out of X order
+  }
+  EXPECT_EQ(chart.PointCount(0), 0u);  // handed over at the end
+  EXPECT_GT(chart.PointCount(1), 0u);  // slices went in already
+  d.EndPoints();
+  ASSERT_EQ(chart.PointCount(0), static_cast<size_t>(n));
+  ASSERT_EQ(chart.PointCount(1), static_cast<size_t>(n) + 2);
+  ASSERT_EQ(chart.PointCount(2), static_cast<size_t>(n));
+  const auto p0 = chart.Points(0), p1 = chart.Points(1), p2 = chart.Points(2);
+  EXPECT_EQ(p0.back(), (TQXPoint{n - 1.0, (n - 1) * 0.5}));
+  EXPECT_EQ(p1[1], (TQXPoint{-1, 8}));
+  EXPECT_EQ(p1.back(), (TQXPoint{n - 1.0, -(n - 1.0)}));
+  EXPECT_EQ(p2[0], (TQXPoint{1, 1}));
+  EXPECT_EQ(p2[1], (TQXPoint{0, 1}));
+  // the next display call adds to what is there
+  d.ReservePoints(2000);
+  for (int i = 0; i < 2000; ++i) d.AddPoint(0, n + i, 0);
+  d.Repaint();
+  EXPECT_EQ(chart.PointCount(0), static_cast<size_t>(n) + 2000);
+  EXPECT_EQ(chart.Points(0).back(), (TQXPoint{n + 1999.0, 0}));
+}
+
 TEST_F(ChartLayer, ChartImageRendersOffscreen) {
   SetDefaultChartLook(chart, nullptr, 0xFFFFE6);
   chart.SetTimePattern("R_%hh\"h\" %nn\"m\" %ss\"s\"", 0);

@@ -2,6 +2,7 @@
 // live rows and option parameters.
 #include "FieldReader.h"
 #include "Integrators.h"
+#include "LiveHelpers.h"
 #include "LiveRows.h"
 #include "PauseSmoother.h"
 #include "ProgramSettings.h"
@@ -245,6 +246,34 @@ TEST(LiveBlock, ChargerTextsForDigitsAndFloatPanel) {
   }
   SetChargerFloatPanel(live, SignedChargerTexts(12.6, 1.5, 300, "+"));
   EXPECT_EQ(live.FloatPanel.Text, VoltText(12.6) + "\r\n+" + AmpereText(1.5) + "\r\n+" + MahText(300));
+}
+
+// Telegrams come faster than anyone reads the displays: the gauges take every number at once,
+// their captions are made when the displays are read.
+TEST(LiveBlock, GaugeCaptionsAreMadeWhenRead) {
+  LiveDisplays live;
+  for (double volt : {10.0, 12.5, 11.0}) {
+    TQXLiveBlock(live, {volt, 1, 100, volt}, SignedChargerTexts(volt, 1, 100, "+"), 5)
+        .ChargerRows(1, volt, 1, 100, volt, "+");
+  }
+  EXPECT_EQ(live.Gauges[0].Caption2, "");  // nothing made yet
+  EXPECT_EQ(live.Gauges[0].Value, 11);
+  EXPECT_EQ(live.LCDText(1).Text, VoltText(11));  // rows and digits are written at once
+  EXPECT_EQ(live.LiveDatenGrid.Cell(1, 1), "11 V");
+  EXPECT_NE(live.Gauge(1).Caption2.find("(min : 10.000) (max : 12.500)"), std::string::npos);
+  EXPECT_NE(live.Gauges[3].Caption2.find("(max : 12.500)"), std::string::npos);
+
+  // A direct write after the gauges keeps its caption; dropped captions are not made later.
+  ShowChargerGauges(live, 13, 1, 1, 1);
+  SetGaugeValue(live.Gauge(2), 7);
+  live.FlushTexts();
+  EXPECT_NE(live.Gauges[1].Caption2.find("(max : 7.000)"), std::string::npos);
+  EXPECT_NE(live.Gauges[0].Caption2.find("(max : 13.000)"), std::string::npos);
+  ShowChargerGauges(live, 14, 1, 1, 1);
+  live.DropTexts();
+  live.FlushTexts();
+  EXPECT_EQ(live.Gauges[0].Caption2.find("14.000"), std::string::npos);
+  EXPECT_EQ(live.Gauges[0].Value, 14);
 }
 
 namespace {
