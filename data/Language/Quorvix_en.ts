@@ -1414,6 +1414,173 @@ Not every curve will get new settings. </translation>
         <source>A3 Spg.</source>
         <translation>A3 volt.</translation>
     </message>
+    <message>
+        <source>Block g</source>
+        <translation>Block g</translation>
+    </message>
+    <message>
+        <source>Block h</source>
+        <translation>Block h</translation>
+    </message>
+    <message>
+        <source>Block i</source>
+        <translation>Block i</translation>
+    </message>
+    <message>
+        <source>Block m</source>
+        <translation>Block m</translation>
+    </message>
+    <message>
+        <source>Block n</source>
+        <translation>Block n</translation>
+    </message>
+    <message>
+        <source>Block o</source>
+        <translation>Block o</translation>
+    </message>
+    <message>
+        <source>Strom (out)</source>
+        <translation>Current (out)</translation>
+    </message>
+    <message>
+        <source>Strom (in)</source>
+        <translation>Current (in)</translation>
+    </message>
+    <message>
+        <source>Wirkungsgrad</source>
+        <translation>Efficiency</translation>
+    </message>
+    <message>
+        <source>Ladung (out)</source>
+        <translation>Charge (out)</translation>
+    </message>
+    <message>
+        <source>Ladung (in)</source>
+        <translation>Charge (in)</translation>
+    </message>
+    <message>
+        <source>Max Value</source>
+        <translation>Max value</translation>
+    </message>
+    <message>
+        <source>Avarage Value</source>
+        <translation>Average value</translation>
+    </message>
+    <message>
+        <source>Min Value</source>
+        <translation>Min value</translation>
+    </message>
+    <message>
+        <source>Delta (Max - Min)</source>
+        <translation>Delta (max - min)</translation>
+    </message>
+    <message>
+        <source>Zell Typ</source>
+        <translation>Cell type</translation>
+    </message>
+    <message>
+        <source>TempOut</source>
+        <translation>TempOut</translation>
+    </message>
+    <message>
+        <source>Luftfeuchte</source>
+        <translation>Humidity</translation>
+    </message>
+    <message>
+        <source>ResistanceCharge</source>
+        <translation>ResistanceCharge</translation>
+    </message>
+    <message>
+        <source>Zell Spg. 1</source>
+        <translation>Cell volt. 1</translation>
+    </message>
+    <message>
+        <source>Zell Spg. 2</source>
+        <translation>Cell volt. 2</translation>
+    </message>
+    <message>
+        <source>Zell Spg. 3</source>
+        <translation>Cell volt. 3</translation>
+    </message>
+    <message>
+        <source>Zell Spg. 4</source>
+        <translation>Cell volt. 4</translation>
+    </message>
+    <message>
+        <source>Zell Spg. 5</source>
+        <translation>Cell volt. 5</translation>
+    </message>
+    <message>
+        <source>Zell Spg. 6</source>
+        <translation>Cell volt. 6</translation>
+    </message>
+    <message>
+        <source>Zellen angleichen</source>
+        <translation>Balancing cells</translation>
+    </message>
+    <message>
+        <source>Messen</source>
+        <translation>Measure</translation>
+    </message>
+    <message>
+        <source>Delta-Peak-Laden</source>
+        <translation>Delta-peak charge</translation>
+    </message>
+    <message>
+        <source>Reflex-Laden</source>
+        <translation>Reflex charge</translation>
+    </message>
+    <message>
+        <source>Senderakku-Laden</source>
+        <translation>Transmitter battery charge</translation>
+    </message>
+    <message>
+        <source>Bleiakku-Laden</source>
+        <translation>Lead battery charge</translation>
+    </message>
+    <message>
+        <source>Lithium/RAM-Laden</source>
+        <translation>Lithium/RAM charge</translation>
+    </message>
+    <message>
+        <source>Entladen+Formieren</source>
+        <translation>Discharge+forming</translation>
+    </message>
+    <message>
+        <source>Entladen+DP-Laden</source>
+        <translation>Discharge+DP charge</translation>
+    </message>
+    <message>
+        <source>Entladen+Rx-Laden</source>
+        <translation>Discharge+Rx charge</translation>
+    </message>
+    <message>
+        <source>Spannung messen</source>
+        <translation>Measure voltage</translation>
+    </message>
+    <message>
+        <source>Zellen</source>
+        <translation>Cells</translation>
+    </message>
+    <message>
+        <source>Programm</source>
+        <translation>Program</translation>
+    </message>
+    <message>
+        <source>Antriebsmessung</source>
+        <translation>Drive measurement</translation>
+    </message>
+</context>
+<context>
+    <name>QObject</name>
+    <message>
+        <source>Schließen</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>Sichtbarkeit:</source>
+        <translation>Visibility:</translation>
+    </message>
 </context>
 <context>
     <name>StartupLogic</name>
@@ -2047,6 +2214,117 @@ Please make the selection.</translation>
     </message>
 </context>
 <context>
+    <name>TForm_CDR5000_Toolbox</name>
+    <message>
+        <source>  harness-Version auswählen  (Terminalkabel) </source>
+        <translation>  Select harness version  (terminal cable) </translation>
+    </message>
+    <message>
+        <source>5 pin harness</source>
+        <translation>5 pin harness</translation>
+    </message>
+    <message>
+        <source>Verwenden Sie diese Option, wenn der Zellenabgriff mittels 5 pin Kabel erfolgt. Alternativ wird der Abgriff mit 7 pin Kabel vorgegeben. </source>
+        <translation>Use this option when the cells are tapped with a 5 pin cable. Otherwise a 7 pin cable is assumed. </translation>
+    </message>
+</context>
+<context>
+    <name>TForm_FeigaoPowerAnalyzer_ToolBox</name>
+    <message>
+        <source>Aufzeichnungsintervall</source>
+        <translation>Recording interval</translation>
+    </message>
+    <message>
+        <source>Übernehmen</source>
+        <translation>Apply</translation>
+    </message>
+</context>
+<context>
+    <name>TForm_GMVISCommander_ToolBox</name>
+    <message>
+        <source> manuelle Vorgaben </source>
+        <translation> Manual settings </translation>
+    </message>
+    <message>
+        <source>mitgeführter Stromwert (A)</source>
+        <translation>Stated current (A)</translation>
+    </message>
+    <message>
+        <source>Laden</source>
+        <translation>Charge</translation>
+    </message>
+    <message>
+        <source>Entladen</source>
+        <translation>Discharge</translation>
+    </message>
+</context>
+<context>
+    <name>TForm_Hyperion_Emeter_Toolbox</name>
+    <message>
+        <source> Kenngrösse des verwendeten Propellers </source>
+        <translation> Figure of the propeller used </translation>
+    </message>
+    <message>
+        <source>n100W-Wert [rpm]</source>
+        <translation>n100W value [rpm]</translation>
+    </message>
+    <message>
+        <source>Drehzahl des Propellers bei 100 W Wellenleistung</source>
+        <translation>Propeller speed at 100 W shaft power</translation>
+    </message>
+    <message>
+        <source>= 0: gemeldeter Wirkungsgrad wird angezeigt</source>
+        <translation>= 0: the reported efficiency is shown</translation>
+    </message>
+    <message>
+        <source>&gt; 0: Wirkungsgrad wird berechnet</source>
+        <translation>&gt; 0: the efficiency is calculated</translation>
+    </message>
+    <message>
+        <source>Weitere Vorgabewerte</source>
+        <translation>Further settings</translation>
+    </message>
+    <message>
+        <source>Strom invertieren</source>
+        <translation>Invert current</translation>
+    </message>
+    <message>
+        <source>Strom-Offsetwert BEC [mA]</source>
+        <translation>Current offset BEC [mA]</translation>
+    </message>
+    <message>
+        <source>Drehzahl-Teiler</source>
+        <translation>Speed divisor</translation>
+    </message>
+    <message>
+        <source>Anzahl Motoren</source>
+        <translation>Number of motors</translation>
+    </message>
+    <message>
+        <source>Anzahl Zellen</source>
+        <translation>Number of cells</translation>
+    </message>
+</context>
+<context>
+    <name>TForm_LipoBal_Toolbox</name>
+    <message>
+        <source> Balance Status / Balance Zeit (Sek.) </source>
+        <translation> Balance state / balance time (s) </translation>
+    </message>
+    <message>
+        <source> Status Meldungen </source>
+        <translation> Status messages </translation>
+    </message>
+    <message>
+        <source>kommt noch :-) </source>
+        <translation>coming soon :-) </translation>
+    </message>
+    <message>
+        <source> Einstellungen </source>
+        <translation> Settings </translation>
+    </message>
+</context>
+<context>
     <name>TForm_LipoWatch_Toolbox</name>
     <message>
         <source>Speicherrate</source>
@@ -2115,6 +2393,82 @@ Please make the selection.</translation>
     <message>
         <source> Externe Eingänge umrechnen </source>
         <translation> Convert external inputs </translation>
+    </message>
+</context>
+<context>
+    <name>TForm_PegasusProfi02_ToolBox</name>
+    <message>
+        <source> Kanal %1 </source>
+        <translation> Channel %1 </translation>
+    </message>
+    <message>
+        <source>mitgeführter Stromwert (A)</source>
+        <translation>Stated current (A)</translation>
+    </message>
+    <message>
+        <source>Laden</source>
+        <translation>Charge</translation>
+    </message>
+    <message>
+        <source>Entladen</source>
+        <translation>Discharge</translation>
+    </message>
+</context>
+<context>
+    <name>TForm_Pulsar_Equal_Toolbox</name>
+    <message>
+        <source>Balancerausgang</source>
+        <translation>Balancer output</translation>
+    </message>
+    <message>
+        <source>Wandlerauslastung [%]</source>
+        <translation>Converter load [%]</translation>
+    </message>
+</context>
+<context>
+    <name>TForm_SpectraII_Toolbox</name>
+    <message>
+        <source> Akkutest </source>
+        <translation> Battery test </translation>
+    </message>
+    <message>
+        <source>Akkutest ausblenden</source>
+        <translation>Hide battery test</translation>
+    </message>
+    <message>
+        <source>Akkutest bei Ladestart ausblenden</source>
+        <translation>Hide the battery test at the start of a charge</translation>
+    </message>
+    <message>
+        <source>Zu Beginn eines Ladevorganges testet Spectra II den angeschlossenen Akku und startet erst danach den eigentlichen Ladevorgang. Dadurch entsteht ein zusätzlicher Datensatz, den man mit &apos;Akkutest ausblenden&apos; vermeiden kann.</source>
+        <translation>At the start of a charge the Spectra II tests the connected battery and only then starts the charge itself. This makes an extra data set, which &apos;Hide battery test&apos; avoids.</translation>
+    </message>
+</context>
+<context>
+    <name>TForm_TestLogger_Toolbox</name>
+    <message>
+        <source>Erweiterte Einstellungen für die Berechnungen</source>
+        <translation>Extended settings for the calculations</translation>
+    </message>
+    <message>
+        <source>Strom invertieren (Entladung)</source>
+        <translation>Invert current (discharge)</translation>
+    </message>
+    <message>
+        <source>Stromoffset</source>
+        <translation>Current offset</translation>
+    </message>
+    <message>
+        <source>Anzahl Zellen</source>
+        <translation>Number of cells</translation>
+    </message>
+    <message>
+        <source>&lt;b&gt;Hinweise zu diesen Einstellungen&lt;/b&gt;&lt;br&gt;Die Werte korrigieren die aufgezeichneten Daten nachträglich und werden je Datensatz gespeichert.</source>
+        <translation>&lt;b&gt;Notes on these settings&lt;/b&gt;&lt;br&gt;The values correct the recorded data afterwards and are stored per data set.</translation>
+    </message>
+    <message>
+        <source>Übernehmen</source>
+        <translation>Apply</translation>
     </message>
 </context>
 <context>

@@ -197,11 +197,11 @@ void TQXCDR5000::KonvertierenGeratedaten(bool updateLive, bool replay, const Byt
         .Row(QX_TRANSLATE_NOOP("LiveDaten", "Leistung"), FloatToStr(voltage * current) + " W")
         .Row(QX_TRANSLATE_NOOP("LiveDaten", "Energie"), FloatToStr(energy_[c] / 3600.0) + " Wh")
         .Row(two ? "TXRXMode" : "DXMode", state)
-        .Row("TempOut", FloatToStr(temp));
+        .Row(QX_TRANSLATE_NOOP("LiveDaten", "TempOut"), FloatToStr(temp));
     if (two) {
       block.Row(QX_TRANSLATE_NOOP("LiveDaten", "Luftfeuchte"), FloatToStr(humidity) + " %");
     } else {
-      block.Row("ResistanceCharge", FloatToStr(f.WordBE(FromOne(40)) * 10.0) + " mOhm")
+      block.Row(QX_TRANSLATE_NOOP("LiveDaten", "ResistanceCharge"), FloatToStr(f.WordBE(FromOne(40)) * 10.0) + " mOhm")
           .Row(QX_TRANSLATE_NOOP("LiveDaten", "Luftfeuchte"), FloatToStr(humidity) + " %");
       static const char* const kCellLabels[6] = {
           QX_TRANSLATE_NOOP("LiveDaten", "Zell Spg. 1"), QX_TRANSLATE_NOOP("LiveDaten", "Zell Spg. 2"),
