@@ -1,4 +1,5 @@
 #include "Danlions_Vislero_A6.h"
+#include "CellLabels.h"
 
 #include "DeviceDecisions.h"
 #include "DeviceUtils.h"
@@ -164,7 +165,7 @@ void TQXVisleroA6::KonvertierenGeratedaten(bool updateLive, bool replay, const B
     grid.Row(r++, "Ladung", FloatToStr(d.Charge) + " mAh");
     grid.Row(r++, "Temperatur", FloatToStr(d.Temperature) + " °C");
     grid.Row(r++, QX_TRANSLATE_NOOP("LiveDaten", "Innenwiderstand"), FloatToStr(d.Resistance) + " mOhm");
-    for (size_t c = 0; c < 6; ++c) grid.Row(r++, "Zelle " + std::to_string(c + 1), FloatToStr(d.Cells[c]) + " V");
+    for (size_t c = 0; c < 6; ++c) grid.Row(r++, CellLabel(c + 1), FloatToStr(d.Cells[c]) + " V");
     ShowCellBars(live, d.Cells.data(), 6);
   }
   if (!replay) return;

@@ -1,4 +1,5 @@
 #include "LLS.h"
+#include "CellLabels.h"
 
 #include "DateTime.h"
 #include "DeviceDecisions.h"
@@ -116,7 +117,7 @@ void TQXLLS::KonvertierenGeratedaten(bool updateLive, bool replay, const Bytes& 
         .Row(QX_TRANSLATE_NOOP("LiveDaten", "Balanced"), Format("%3.2f", {b.Balance}) + " %")
         .Row(QX_TRANSLATE_NOOP("LiveDaten", "Mode"), b.Mode);
     for (int c = 0; c < cells; ++c)
-      block.Row("Lipo Z" + std::to_string(c + 1), Format("%5.3f", {b.Cells[static_cast<size_t>(c)]}) + " V");
+      block.Row(LipoLabel(c + 1), Format("%5.3f", {b.Cells[static_cast<size_t>(c)]}) + " V");
     block.CellBars(b.Cells.data(), cells);
   }
   if (!replay) return;

@@ -1,4 +1,5 @@
 #include "MaxPro_X6.h"
+#include "CellLabels.h"
 
 #include "DeviceDecisions.h"
 #include "FieldReader.h"
@@ -163,7 +164,7 @@ void TQXMaxProX6::KonvertierenGeratedaten(bool updateLive, bool replay, const By
         .Row(QX_TRANSLATE_NOOP("LiveDaten", "Status"), status)
         .Row(QX_TRANSLATE_NOOP("LiveDaten", "Leistung"), Format("%3.3f W", {power}));
     for (int c = 0; c < 6; ++c)
-      block.Row("Zelle " + std::to_string(c + 1), Format("%1.3f V", {d.Cells[static_cast<size_t>(c)]}));
+      block.Row(CellLabel(c + 1), Format("%1.3f V", {d.Cells[static_cast<size_t>(c)]}));
     ShowCommon(block, d);
   }
   if (!replay) return;
@@ -254,7 +255,7 @@ void TQXMaxProX6Plus::KonvertierenGeratedaten(bool updateLive, bool replay, cons
         .Row(QX_TRANSLATE_NOOP("LiveDaten", "Batterie Typ"),
              std::string(b ? b : "UNKNOWN BATTERY TYPE") + " [" + Live.Cells + "S]");
     for (int c = 0; c < 6; ++c)
-      block.Row("Zelle " + std::to_string(c + 1), Format("%1.3f V", {d.Cells[static_cast<size_t>(c)]}));
+      block.Row(CellLabel(c + 1), Format("%1.3f V", {d.Cells[static_cast<size_t>(c)]}));
     ShowCommon(block, d);
   }
   if (!replay) return;

@@ -133,7 +133,7 @@ void TQXSchulzeNextII::KonvertierenGeratedaten(bool updateLive, bool replay, con
         grid.Row(6, QX_TRANSLATE_NOOP("LiveDaten", "Temperaturwert"), std::to_string(l.Celsius) + " °C");
       }
       for (size_t i = 0; i < TQXSchulzeLine::kMaxCells; ++i)
-        grid.Row(8 + static_cast<int>(i), CellRowLabel(static_cast<int>(i) + 1), FormatFloat("0.000", l.Cells[i]) + " V");
+        grid.Row(8 + static_cast<int>(i), CellLabel(static_cast<int>(i) + 1), FormatFloat("0.000", l.Cells[i]) + " V");
     }
   }
 

@@ -1,4 +1,5 @@
 #include "eStationBC8DX.h"
+#include "CellLabels.h"
 
 #include "DeviceUtils.h"
 #include "FieldReader.h"
@@ -167,7 +168,7 @@ void TQXeStationBC8DX::KonvertierenGeratedaten(bool updateLive, bool replay, con
         .Row(QX_TRANSLATE_NOOP("LiveDaten", "Modus"), BC8DXStatusText(telegram, c))
         .Row(QX_TRANSLATE_NOOP("LiveDaten", "Akku"), BC8DXBatteryText(telegram, c));
     for (int i = 0; i < TQXeStationBC8DXBlock::kCells; ++i)
-      block.Row("Zelle " + std::to_string(i + 1), Format("%1.3f V", {k.Cells[static_cast<size_t>(i)]}));
+      block.Row(CellLabel(i + 1), Format("%1.3f V", {k.Cells[static_cast<size_t>(i)]}));
     block.CellBars(k.Cells.data(), TQXeStationBC8DXBlock::kCells);
   }
 

@@ -1,4 +1,5 @@
 #include "eStation.h"
+#include "CellLabels.h"
 #include "Messages.h"
 
 #include "FieldReader.h"
@@ -214,7 +215,7 @@ void TQXeStationBase::KonvertierenGeratedaten(bool updateLive, bool replay, cons
         .Row(QX_TRANSLATE_NOOP("LiveDaten", "Leistung"), F("%5.2f", d.Voltage * d.Current) + " W");
     if (variant_.ExtTempRow) block.Row(QX_TRANSLATE_NOOP("LiveDaten", "ext. Temp"), F("%5.2f", d.ExtTemp) + " °C");
     block.Row(QX_TRANSLATE_NOOP("LiveDaten", "int. Temp"), F("%5.2f", d.IntTemp) + " °C").Row(QX_TRANSLATE_NOOP("LiveDaten", "Ladung"), Format("%6d", {d.Capacity}) + " mAh");
-    for (int c = 0; c < cells; ++c) block.Row("Lipo Z" + std::to_string(c + 1), F("%4.2f", d.Cells[c]) + " V");
+    for (int c = 0; c < cells; ++c) block.Row(LipoLabel(c + 1), F("%4.2f", d.Cells[c]) + " V");
     block.Row(QX_TRANSLATE_NOOP("LiveDaten", "Status"), EStationStatusText(telegram));
     block.CellBars(d.Cells, cells);
   }

@@ -1,4 +1,5 @@
 #include "Pulsar_Equal.h"
+#include "CellLabels.h"
 
 #include "FieldReader.h"
 #include "Framing.h"
@@ -181,7 +182,7 @@ void TQXPulsar_Equal::KonvertierenGeratedaten(bool updateLive, bool replay, cons
         .Row(QX_TRANSLATE_NOOP("LiveDaten", "Mode"), mode)
         .Row(QX_TRANSLATE_NOOP("LiveDaten", "Zell Typ"), PulsarTypeText(r.Type));
     for (int k = 0; k < 12; ++k)
-      block.Row("Lipo Z" + std::to_string(k + 1), Format("%1.3f", {r.Cell[static_cast<size_t>(k)]}) + " V");
+      block.Row(LipoLabel(k + 1), Format("%1.3f", {r.Cell[static_cast<size_t>(k)]}) + " V");
     block.CellBars(r.Cell.data(), 12);
     if (sink_) sink_->ShowLoads(r.Load);
   }

@@ -1,4 +1,5 @@
 #include "LipoControl.h"
+#include "CellLabels.h"
 #include "Messages.h"
 
 #include "DateTime.h"
@@ -152,7 +153,7 @@ void TQXLipoControl::KonvertierenGeratedaten(bool updateLive, bool replay, const
         .Row(QX_TRANSLATE_NOOP("LiveDaten", "Balanced"), F("%3.2f", l.Balance) + " %")
         .Row(QX_TRANSLATE_NOOP("LiveDaten", "Mode"), modus);
     for (int k = 0; k < TQXLipoControlLine::kMaxCells; ++k)
-      block.Row("Lipo Z" + std::to_string(k + 1), F("%5.3f", l.Cell[static_cast<size_t>(k)]) + " V");
+      block.Row(LipoLabel(k + 1), F("%5.3f", l.Cell[static_cast<size_t>(k)]) + " V");
     block.CellBars(l.Cell.data(), TQXLipoControlLine::kMaxCells);
   }
 

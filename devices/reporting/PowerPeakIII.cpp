@@ -1,4 +1,5 @@
 #include "PowerPeakIII.h"
+#include "CellLabels.h"
 #include "Messages.h"
 
 #include "DeviceDecisions.h"
@@ -216,7 +217,7 @@ void TQXPowerPeakIII::KonvertierenGeratedaten(bool updateLive, bool replay, cons
         .Row(QX_TRANSLATE_NOOP("LiveDaten", "Status"), s.statusText);
     if (shown1) {
       for (int c = 0; c < kCellCount; ++c)
-        block.Row("Lipo Z" + std::to_string(c + 1), F("%5.2f", cells[static_cast<size_t>(c)]) + " V");
+        block.Row(LipoLabel(c + 1), F("%5.2f", cells[static_cast<size_t>(c)]) + " V");
       block.CellBars(cells.data(), kCellCount);
     }
   }

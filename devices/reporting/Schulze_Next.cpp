@@ -1,4 +1,5 @@
 #include "Schulze_Next.h"
+#include "CellLabels.h"
 #include "Messages.h"
 
 #include "DeviceDecisions.h"
@@ -205,7 +206,7 @@ void TQXSchulzeNext::KonvertierenGeratedaten(bool updateLive, bool replay, const
             .Row(QX_TRANSLATE_NOOP("LiveDaten", "Energie"), FormatFloat("0.000", EnergySum[0] / 3600.0) + " Wh")
             .Row(QX_TRANSLATE_NOOP("LiveDaten", "Temperature"), std::to_string(l.Celsius) + " °C");
         for (int i = 0; i < 12; ++i)
-          block.Row("Zelle " + std::to_string(i + 1), FormatFloat("0.000", l.Cells[static_cast<size_t>(i)]) + " V");
+          block.Row(CellLabel(i + 1), FormatFloat("0.000", l.Cells[static_cast<size_t>(i)]) + " V");
       } else {
         block.Row(QX_TRANSLATE_NOOP("LiveDaten", "Zeit"), std::to_string(l.Time))
             .Row(QX_TRANSLATE_NOOP("LiveDaten", "Spannung"), FloatToStr(l.Volt) + " V")

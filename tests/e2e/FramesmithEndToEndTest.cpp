@@ -8,6 +8,7 @@
 #include "LogStream.h"
 #include "ProgramState.h"
 #include "PtyPair.h"
+#include "PtyDevice.h"
 #include "QXApp.h"
 #include "QtHost.h"
 #include "SimTelegram.h"
@@ -21,14 +22,6 @@
 namespace {
 
 namespace stdfs = std::filesystem;
-
-struct NoHid : IHidBackend {
-  std::vector<THidDeviceInfo> Enumerate() override { return {}; }
-  std::unique_ptr<IHidDevice> Open(const std::string&, std::string& error) override {
-    error = "kein Gerät";
-    return nullptr;
-  }
-};
 
 fs::TTelemaskDefinition MakeDefinition() {
   fs::TTelemaskDefinition d;
@@ -143,7 +136,7 @@ TEST_F(FramesmithE2E, SimulatedTelegramsAreRecordedWithTheirValues) {
   ASSERT_TRUE(LoadGeraeteIni(*CurrentDevice(), iniPath, &port));
   CreateChannelStreams();
   for (int c = 0; c < 10; ++c) ChannelStream(c)->RecordEnabled = 1;
-  TQXApp app(std::make_shared<NoHid>());
+  TQXApp app(std::make_shared<NoHidBackend>());
   app.ApplyDevicePortSettings(port);
   app.SetSerialPortName(pty.name);
   app.Receiver().PortOffenMitAufzeichnungClick(true);

@@ -6,6 +6,7 @@
 #include "LogStream.h"
 #include "ProgramState.h"
 #include "PtyPair.h"
+#include "PtyDevice.h"
 #include "QxrFile.h"
 #include "QXApp.h"
 #include "QtHost.h"
@@ -20,27 +21,6 @@
 #include <vector>
 
 namespace {
-
-struct NoHid : IHidBackend {
-  std::vector<THidDeviceInfo> Enumerate() override { return {}; }
-  std::unique_ptr<IHidDevice> Open(const std::string&, std::string& error) override {
-    error = "kein Gerät";
-    return nullptr;
-  }
-};
-
-size_t RecordCount(const Bytes& d) {
-  const TQXDevice* dev = CurrentDevice();
-  if (dev && dev->ClusterSize > 0) return d.size() / static_cast<size_t>(dev->ClusterSize + dev->ClusterErweiterung + 8);
-  size_t n = 0, pos = 0;
-  while (pos + 4 <= d.size()) {
-    uint32_t len = 0;
-    for (int i = 3; i >= 0; --i) len = (len << 8) | static_cast<uint8_t>(d[pos + static_cast<size_t>(i)]);
-    pos += 4 + len;
-    ++n;
-  }
-  return n;
-}
 
 // Ultra Duo Plus 50: output 1 charging (status 01, operation 01), output 2 charging (01, 02).
 Bytes Udp50() {
@@ -104,28 +84,11 @@ struct HexEndToEnd : ::testing::TestWithParam<int> {
   void SetUp() override {
     ASSERT_FALSE(pty.name.empty());
     SetHost(&host);
-    QXState() = TQXState();
-    RegisterCoreDevices();
-    RegisterHexChargerDevices();
-    const uint8_t type = static_cast<uint8_t>(GetParam());
-    CreateDeviceObject(type, DeviceTypeToName(type));
-    TDevicePortSettings port;
-    ASSERT_TRUE(LoadGeraeteIni(*CurrentDevice(), std::string(QX_DATA_DIR) + "/Geraete/" + DeviceTypeToName(type) + ".ini",
-                               &port));
-    CreateChannelStreams();
-    // As at a device change: each channel's header follows the device (its cluster size).
-    for (int c = 0; c < 10; ++c) {
-      ChannelStream(c)->RecordEnabled = 1;
-      LogStream_WriteHeader(*ChannelStream(c), "test", TQXPortSettings());
-    }
-    app = std::make_unique<TQXApp>(std::make_shared<NoHid>());
-    app->ApplyDevicePortSettings(port);
-    app->SetSerialPortName(pty.name);
+    app = StartDeviceOnPty(static_cast<uint8_t>(GetParam()), pty.name);
+    ASSERT_TRUE(app);
   }
   void TearDown() override {
-    app.reset();
-    FreeChannelStreams();
-    FreeCurrentDevice();
+    StopDeviceOnPty(app);
     SetHost(nullptr);
   }
 };

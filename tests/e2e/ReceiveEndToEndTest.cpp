@@ -6,6 +6,7 @@
 #include "Messages.h"
 #include "ProgramState.h"
 #include "PtyPair.h"
+#include "PtyDevice.h"
 #include "QXApp.h"
 #include "QtHost.h"
 #include "SysUtils.h"
@@ -16,14 +17,6 @@
 #include <filesystem>
 
 namespace {
-
-struct NoHid : IHidBackend {
-  std::vector<THidDeviceInfo> Enumerate() override { return {}; }
-  std::unique_ptr<IHidDevice> Open(const std::string&, std::string& error) override {
-    error = "kein Gerät";
-    return nullptr;
-  }
-};
 
 Bytes Telegram(int channel, int status, double time, const std::vector<int>& values) {
   std::string body = "$" + std::to_string(channel) + ";" + std::to_string(status) + ";" + FloatToStrDot(time) + ";";
@@ -75,7 +68,7 @@ struct EndToEnd : ::testing::Test {
     ASSERT_TRUE(LoadGeraeteIni(*CurrentDevice(), std::string(QX_DATA_DIR) + "/Geraete/Telemask/Beispiel Lader.ini", &port));
     CreateChannelStreams();
     for (int c = 0; c < 10; ++c) ChannelStream(c)->RecordEnabled = 1;
-    app = std::make_unique<TQXApp>(std::make_shared<NoHid>());
+    app = std::make_unique<TQXApp>(std::make_shared<NoHidBackend>());
     port.BaudRate = 115200;
     app->ApplyDevicePortSettings(port);
     app->SetSerialPortName(pty.name);

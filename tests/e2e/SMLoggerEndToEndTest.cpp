@@ -9,6 +9,7 @@
 #include "LoggerDevices.h"
 #include "ProgramState.h"
 #include "PtyPair.h"
+#include "PtyDevice.h"
 #include "QxrFile.h"
 #include "QXApp.h"
 #include "QtHost.h"
@@ -20,14 +21,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-struct NoHid : IHidBackend {
-  std::vector<THidDeviceInfo> Enumerate() override { return {}; }
-  std::unique_ptr<IHidDevice> Open(const std::string&, std::string& error) override {
-    error = "kein Gerät";
-    return nullptr;
-  }
-};
 
 // Message boxes are answered at once and kept.
 struct QuietHost : TQtHost {
@@ -75,21 +68,8 @@ struct LoggerEndToEnd : ::testing::TestWithParam<int> {
   void SetUp() override {
     ASSERT_FALSE(pty.name.empty());
     SetHost(&host);
-    QXState() = TQXState();
-    RegisterCoreDevices();
-    RegisterLoggerDevices();
-    CreateDeviceObject(Type(), DeviceTypeToName(Type()));
-    TDevicePortSettings port;
-    ASSERT_TRUE(LoadGeraeteIni(*CurrentDevice(), std::string(QX_DATA_DIR) + "/Geraete/" + DeviceTypeToName(Type()) + ".ini",
-                               &port));
-    CreateChannelStreams();
-    for (int c = 0; c < 10; ++c) {
-      ChannelStream(c)->RecordEnabled = 1;
-      LogStream_WriteHeader(*ChannelStream(c), "test", TQXPortSettings());
-    }
-    app = std::make_unique<TQXApp>(std::make_shared<NoHid>());
-    app->ApplyDevicePortSettings(port);
-    app->SetSerialPortName(pty.name);
+    app = StartDeviceOnPty(Type(), pty.name);
+    ASSERT_TRUE(app);
     engine = std::make_unique<TQXSMLoggerEngine>(Type() == kTypeUniLog ? MakeUniLogPolicy() : MakeLipoWatchPolicy());
     RegisterToolboxProtocol(Type(), engine.get());
     for (int i = 0; i < 12; ++i)
@@ -99,9 +79,7 @@ struct LoggerEndToEnd : ::testing::TestWithParam<int> {
   void TearDown() override {
     UnregisterToolboxProtocol(Type(), engine.get());
     engine.reset();
-    app.reset();
-    FreeChannelStreams();
-    FreeCurrentDevice();
+    StopDeviceOnPty(app);
     SetHost(nullptr);
   }
   Bytes SettingsBlock() const {

@@ -8,6 +8,7 @@
 #include "LogStream.h"
 #include "ProgramState.h"
 #include "PtyPair.h"
+#include "PtyDevice.h"
 #include "QXApp.h"
 #include "QtHost.h"
 
@@ -17,29 +18,6 @@
 #include <cstdio>
 
 namespace {
-
-struct NoHid : IHidBackend {
-  std::vector<THidDeviceInfo> Enumerate() override { return {}; }
-  std::unique_ptr<IHidDevice> Open(const std::string&, std::string& error) override {
-    error = "kein Gerät";
-    return nullptr;
-  }
-};
-
-// Records of a channel: fixed-size ones for a positive cluster size, else each behind its length.
-size_t RecordCount(int channel) {
-  const Bytes& d = ChannelStream(channel)->Daten;
-  const int cluster = CurrentDevice()->ClusterSize;
-  if (cluster > 0) return d.size() / static_cast<size_t>(cluster + 8);
-  size_t n = 0, pos = 0;
-  while (pos + 4 <= d.size()) {
-    uint32_t len = 0;
-    for (int i = 3; i >= 0; --i) len = (len << 8) | static_cast<uint8_t>(d[pos + static_cast<size_t>(i)]);
-    pos += 4 + len;
-    ++n;
-  }
-  return n;
-}
 
 Bytes SchulzeLine(char ch, int time, int tailLength) {
   char buf[64];
@@ -103,28 +81,11 @@ struct SchulzePulsarEndToEnd : ::testing::TestWithParam<int> {
   void SetUp() override {
     ASSERT_FALSE(pty.name.empty());
     SetHost(&host);
-    QXState() = TQXState();
-    RegisterCoreDevices();
-    RegisterControlledDevices();
-    const uint8_t type = static_cast<uint8_t>(GetParam());
-    CreateDeviceObject(type, DeviceTypeToName(type));
-    TDevicePortSettings port;
-    ASSERT_TRUE(LoadGeraeteIni(*CurrentDevice(),
-                               std::string(QX_DATA_DIR) + "/Geraete/" + DeviceTypeToName(type) + ".ini", &port));
-    CreateChannelStreams();
-    for (int c = 0; c < 10; ++c) {
-      ChannelStream(c)->RecordEnabled = 1;
-      // As the main window does when it sets up the channels: the header carries the cluster size.
-      LogStream_WriteHeader(*ChannelStream(c), "test", TQXPortSettings());
-    }
-    app = std::make_unique<TQXApp>(std::make_shared<NoHid>());
-    app->ApplyDevicePortSettings(port);
-    app->SetSerialPortName(pty.name);
+    app = StartDeviceOnPty(static_cast<uint8_t>(GetParam()), pty.name);
+    ASSERT_TRUE(app);
   }
   void TearDown() override {
-    app.reset();
-    FreeChannelStreams();
-    FreeCurrentDevice();
+    StopDeviceOnPty(app);
     SetHost(nullptr);
   }
   size_t Total() const {
