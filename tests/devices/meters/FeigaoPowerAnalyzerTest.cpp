@@ -5,72 +5,65 @@
 #include "GlobalUtils.h"
 #include "HostServices.h"
 #include "MeterTestSupport.h"
+#include "MeterTelegrams.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-Bytes Block(char letter, char fill = 'x') {
-  Bytes b(12, fill);
-  b[0] = 0x16;
-  b[1] = 0x08;
-  b[6] = letter;
-  return b;
-}
-
-Bytes Sorted() { return Block('g') + Block('h') + Block('i') + Block('m') + Block('n') + Block('o'); }
+using namespace meters;
 
 using FeigaoFixture = MeterFixture;
 
 }  // namespace
 
 TEST_F(FeigaoFixture, BlocksAreSorted) {
-  EXPECT_EQ(BloeckeSortieren(Block('m') + Block('n') + Block('o') + Block('g') + Block('h') + Block('i')), Sorted());
+  EXPECT_EQ(BloeckeSortieren(FeigaoBlock('m') + FeigaoBlock('n') + FeigaoBlock('o') + FeigaoBlock('g') + FeigaoBlock('h') + FeigaoBlock('i')), FeigaoSorted());
   // Two "g" blocks and no "o": the first "g" stays, "o" gets its placeholder.
-  const Bytes out = BloeckeSortieren(Block('g', '1') + Block('g', '2') + Block('h') + Block('i') + Block('m') +
-                                     Block('n'));
-  EXPECT_EQ(out.substr(0, 12), Block('g', '1'));
+  const Bytes out = BloeckeSortieren(FeigaoBlock('g', '1') + FeigaoBlock('g', '2') + FeigaoBlock('h') + FeigaoBlock('i') + FeigaoBlock('m') +
+                                     FeigaoBlock('n'));
+  EXPECT_EQ(out.substr(0, 12), FeigaoBlock('g', '1'));
   EXPECT_EQ(StrToHex(out.substr(60)), "16FFFFFFFFFF6FFFFFFFFF17");
   // 66 bytes: six blocks, the last one short and dropped.
-  const Bytes cut = (Block('g') + Block('h') + Block('i') + Block('m') + Block('n') + Block('o')).substr(0, 66);
+  const Bytes cut = (FeigaoBlock('g') + FeigaoBlock('h') + FeigaoBlock('i') + FeigaoBlock('m') + FeigaoBlock('n') + FeigaoBlock('o')).substr(0, 66);
   EXPECT_EQ(BloeckeSortieren(cut).substr(60), BloeckeSortieren("").substr(60));
   EXPECT_EQ(BloeckeSortieren(cut).size(), 72u);
   // 78 bytes round to 6 (6.5 to even), 90 to 8 (7.5 to even).
-  EXPECT_EQ(BloeckeSortieren(Sorted() + "123456").substr(0, 72), Sorted());
+  EXPECT_EQ(BloeckeSortieren(FeigaoSorted() + "123456").substr(0, 72), FeigaoSorted());
   EXPECT_EQ(DigitsOf("2000 ms"), 2000);
   EXPECT_EQ(DigitsOf("ms"), 0);
 }
 
 TEST_F(FeigaoFixture, ValidityAndRecording) {
   TQXFeigaoPowerAnalyzer d;
-  EXPECT_TRUE(d.DatenGueltig(Sorted()));
-  EXPECT_TRUE(d.IsLogData(Sorted()));
+  EXPECT_TRUE(d.DatenGueltig(FeigaoSorted()));
+  EXPECT_TRUE(d.IsLogData(FeigaoSorted()));
   // A placeholder has no 16h 08h head: the telegram is refused.
-  const Bytes gap = BloeckeSortieren(Block('g') + Block('h') + Block('i') + Block('m') + Block('n'));
+  const Bytes gap = BloeckeSortieren(FeigaoBlock('g') + FeigaoBlock('h') + FeigaoBlock('i') + FeigaoBlock('m') + FeigaoBlock('n'));
   EXPECT_FALSE(d.DatenGueltig(gap));
   EXPECT_TRUE(d.IsLogData(gap));
-  EXPECT_FALSE(d.DatenGueltig(Sorted().substr(0, 71)));
+  EXPECT_FALSE(d.DatenGueltig(FeigaoSorted().substr(0, 71)));
   std::string name;
-  d.DatensatzName(Sorted(), name);
+  d.DatensatzName(FeigaoSorted(), name);
   EXPECT_EQ(name, "Datensatz ?");
 }
 
 TEST_F(FeigaoFixture, FramingSortsAndClearsTheQueue) {
   TQXReceiveHarness rx(29);
-  rx.Feed(Block('m') + Block('n') + Block('o') + Block('g') + Block('h') + Block('i'));
+  rx.Feed(FeigaoBlock('m') + FeigaoBlock('n') + FeigaoBlock('o') + FeigaoBlock('g') + FeigaoBlock('h') + FeigaoBlock('i'));
   ASSERT_EQ(rx.evaluated.size(), 1u);
-  EXPECT_EQ(rx.evaluated[0], Sorted());
+  EXPECT_EQ(rx.evaluated[0], FeigaoSorted());
   EXPECT_EQ(rx.serial.clears, 1);
   EXPECT_EQ(rx.Records(0).size(), 1u);
   LiveDisplays& live = rx.Live();
-  EXPECT_EQ(live.LiveDatenGrid.Cell(1, 0), StrToHex(Block('g')));
+  EXPECT_EQ(live.LiveDatenGrid.Cell(1, 0), StrToHex(FeigaoBlock('g')));
 }
 
 TEST_F(FeigaoFixture, IntervalKeptPerDataSet) {
   TQXReceiveHarness rx(29);
   auto& d = rx.Driver<TQXFeigaoPowerAnalyzer>();
   d.SpeedText = "2000 ms";
-  for (int i = 0; i < 15; ++i) rx.Feed(Sorted());
+  for (int i = 0; i < 15; ++i) rx.Feed(FeigaoSorted());
   const auto sets = rx.DataSets(0);
   ASSERT_EQ(sets.size(), 1u);
   TQXLogMemoryStream& s = *ChannelStream(0);
@@ -95,7 +88,7 @@ TEST_F(FeigaoFixture, IntervalKeptPerDataSet) {
   EXPECT_DOUBLE_EQ(rows[14][0], 15.0);
   // The interval is written once, when the set starts: the set keeps what it had.
   s.DataSet[0]->Parameters.push_back("MeasureSpeed=5000 ms");
-  rx.Feed(Sorted());
+  rx.Feed(FeigaoSorted());
   ASSERT_TRUE(StringListValue(s.DataSet[0]->Parameters, "MeasureSpeed", speed));
   EXPECT_EQ(speed, "5000 ms");
 }
@@ -120,7 +113,7 @@ TEST_F(FeigaoFixture, RequestTimerFollowsThePort) {
 
 TEST_F(FeigaoFixture, BadBytesNeverCrash) {
   TQXFeigaoPowerAnalyzer d;
-  FuzzDriver(d, {Sorted()}, 3000, 17);
+  FuzzDriver(d, {FeigaoSorted()}, 3000, 17);
   TQXReceiveHarness rx(29);
   std::mt19937 rng(2);
   for (int i = 0; i < 300; ++i) {

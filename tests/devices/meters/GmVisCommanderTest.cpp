@@ -4,12 +4,13 @@
 #include "GmVisCommander.h"
 #include "HostServices.h"
 #include "MeterTestSupport.h"
+#include "MeterTelegrams.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-Bytes Frame(int word) { return Bytes{static_cast<char>(0xAA), static_cast<char>(word >> 8), static_cast<char>(word & 0xFF)}; }
+using namespace meters;
 
 using GmVisFixture = MeterFixture;
 
@@ -29,11 +30,11 @@ TEST_F(GmVisFixture, FramesDecodesAndSplits) {
   TQXReceiveHarness rx(26);
   auto& d = rx.Driver<TQXGmVisCommander>();
   d.AmpWert = 2.5;
-  rx.Feed(Frame(0x04B0));
+  rx.Feed(GmvisFrame(0x04B0));
   host.Advance(1000);
-  rx.Feed(Frame(0x04B0));
+  rx.Feed(GmvisFrame(0x04B0));
   ASSERT_EQ(rx.evaluated.size(), 2u);
-  EXPECT_EQ(rx.evaluated[0], "     1;" + Frame(0x04B0) + ";  2.5");
+  EXPECT_EQ(rx.evaluated[0], "     1;" + GmvisFrame(0x04B0) + ";  2.5");
   EXPECT_EQ(rx.evaluated[1].substr(0, 6), "     2");
   EXPECT_EQ(rx.Live().LCDTexts[0].Text, "12.000 V");
   EXPECT_EQ(rx.Live().LCDTexts[1].Text, "+2.500 A");
@@ -48,7 +49,7 @@ TEST_F(GmVisFixture, FramesDecodesAndSplits) {
 
   // A pause of 3 s: counter 1, new data set, live charge from 0.
   host.Advance(3000);
-  rx.Feed(Frame(0x04B0));
+  rx.Feed(GmvisFrame(0x04B0));
   EXPECT_EQ(rx.evaluated.back().substr(0, 6), "     1");
   EXPECT_EQ(rx.DataSets(0).size(), 2u);
   EXPECT_NEAR(d.LiveCharge, 2.5 / 3.6, 1e-12);
@@ -59,22 +60,22 @@ TEST_F(GmVisFixture, FramesDecodesAndSplits) {
     bool expected;
   };
   TQXGmVisCommander g;
-  EXPECT_TRUE(g.DatensatzAenderung(MakeStoredRecord("     4;" + Frame(1) + ";  2.5", 0, 5), true));
+  EXPECT_TRUE(g.DatensatzAenderung(MakeStoredRecord("     4;" + GmvisFrame(1) + ";  2.5", 0, 5), true));
   for (const Step s : {Step{5, 6, false}, Step{6, 9, true}, Step{7, 10, false}, Step{3, 11, true}, Step{1, 12, true}})
-    EXPECT_EQ(g.DatensatzAenderung(MakeStoredRecord(Format("%6d", {s.time}) + ";" + Frame(1) + ";  2.5", 0, s.k), false),
+    EXPECT_EQ(g.DatensatzAenderung(MakeStoredRecord(Format("%6d", {s.time}) + ";" + GmvisFrame(1) + ";  2.5", 0, s.k), false),
               s.expected)
         << s.k;
   EXPECT_FALSE(g.DatenGueltig("     1;" + Bytes(3, 'x') + ";  2.5"));
-  EXPECT_FALSE(g.IsLogData("     1;" + Frame(1) + "; 2.5"));
+  EXPECT_FALSE(g.IsLogData("     1;" + GmvisFrame(1) + "; 2.5"));
 }
 
 TEST_F(GmVisFixture, DirectionKeptPerDataSet) {
   TQXReceiveHarness rx(26);
   auto& d = rx.Driver<TQXGmVisCommander>();
-  rx.Feed(Frame(0x04B0));
+  rx.Feed(GmvisFrame(0x04B0));
   host.Advance(3000);
   d.Laden = false;
-  rx.Feed(Frame(0x04B0));
+  rx.Feed(GmvisFrame(0x04B0));
   const auto sets = rx.DataSets(0);
   ASSERT_EQ(sets.size(), 2u);
   EXPECT_EQ(sets[0].name, "Laden");
@@ -99,7 +100,7 @@ TEST_F(GmVisFixture, DirectionKeptPerDataSet) {
 
 TEST_F(GmVisFixture, BadBytesNeverCrash) {
   TQXGmVisCommander d;
-  FuzzDriver(d, {"     1;" + Frame(0x04B0) + ";  2.5", "    12;" + Frame(0xFFFF) + ";100.0"}, 4000, 13);
+  FuzzDriver(d, {"     1;" + GmvisFrame(0x04B0) + ";  2.5", "    12;" + GmvisFrame(0xFFFF) + ";100.0"}, 4000, 13);
   TQXReceiveHarness rx(26);
   std::mt19937 rng(1);
   for (int i = 0; i < 300; ++i) {

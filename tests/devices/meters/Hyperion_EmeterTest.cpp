@@ -6,17 +6,14 @@
 #include "Hyperion_Emeter.h"
 #include "ProgramSettings.h"
 #include "MeterTestSupport.h"
+#include "MeterTelegrams.h"
+#include "QxrFile.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-Bytes Line(const std::string& v = "12.10", const std::string& a = "15.20", const std::string& b = "0.00",
-           const std::string& t = "00:01:05", const std::string& r = "9000") {
-  Bytes s = "V:" + v + " A:" + a + " B:" + b + " R:" + r + " E:0 M:120 N:0 T:" + t + "|";
-  while (s.size() < 60) s += 'x';
-  return s;
-}
+using namespace meters;
 
 using EmeterFixture = MeterFixture;
 
@@ -24,7 +21,7 @@ using EmeterFixture = MeterFixture;
 
 TEST_F(EmeterFixture, LineAndDerivedValues) {
   TQXHyperionEmeter d;
-  const Bytes t = Line();
+  const Bytes t = EmeterLine();
   ASSERT_EQ(t.size(), 60u);
   EXPECT_TRUE(d.DatenGueltig(t));
   LiveDisplays live;
@@ -49,13 +46,13 @@ TEST_F(EmeterFixture, LineAndDerivedValues) {
     Bytes t;
     const char* why;
   };
-  for (const Bad& b : {Bad{Line().substr(0, 53), "53 characters"},
+  for (const Bad& b : {Bad{EmeterLine().substr(0, 53), "53 characters"},
                        Bad{"V:1 A:2 B:3 R:4 E:5 M:6 N:7 T:00:00:01 X:9|" + Bytes(20, 'x'), "nine fields"},
                        Bad{"V:1 A:2 B:3 Q:4 E:5 M:6 N:7 T:00:00:01|" + Bytes(20, 'x'), "wrong prefix"},
                        Bad{"V:1  A:2 B:3 R:4 E:5 M:6 N:7 T:00:00:01|" + Bytes(20, 'x'), "double blank"}})
     EXPECT_FALSE(d.DatenGueltig(b.t)) << b.why;
   // Numbers that are none count as 0.
-  d.KonvertierenGeratedaten(false, true, Line("x", "1,5"), -1, 7, 1000, live, v);
+  d.KonvertierenGeratedaten(false, true, EmeterLine("x", "1,5"), -1, 7, 1000, live, v);
   EXPECT_DOUBLE_EQ(v[1].Value, 0);
   EXPECT_DOUBLE_EQ(v[2].Value, 1.5);
 }
@@ -65,8 +62,8 @@ TEST_F(EmeterFixture, OptionsKeptPerDataSetAndDivisorZero) {
   auto& d = rx.Driver<TQXHyperionEmeter>();
   d.Options.N100W = 9000;
   d.Options.Stromoffset = 200;
-  rx.Feed(Line());
-  rx.Feed(Line("12.10", "15.20", "0.00", "00:01:06"));
+  rx.Feed(EmeterLine());
+  rx.Feed(EmeterLine("12.10", "15.20", "0.00", "00:01:06"));
   TQXLogMemoryStream& s = *ChannelStream(0);
   ASSERT_EQ(s.DataSetCount(), 1);
   std::string p;
@@ -96,6 +93,33 @@ TEST_F(EmeterFixture, OptionsKeptPerDataSetAndDivisorZero) {
   EXPECT_TRUE(sink->Contains("DrehzahlTeiler 0"));
 }
 
+// The options a data set was recorded with come back with the saved recording.
+TEST_F(EmeterFixture, OptionsSurviveSavingAndReloading) {
+  TQXReceiveHarness rx(35);
+  auto& d = rx.Driver<TQXHyperionEmeter>();
+  d.Options.N100W = 9000;
+  d.Options.Stromoffset = 200;
+  rx.Feed(EmeterLine());
+  rx.Feed(EmeterLine("12.10", "15.20", "0.00", "00:01:06"));
+  std::vector<DrawnRow> recorded;
+  {
+    const TQXDataSetInWorkScope w(*ChannelStream(0), 0);
+    recorded = rx.Draw(rx.DataSets(0)[0]);
+  }
+  const Bytes file = LogStream_SaveToBytes(*ChannelStream(0));
+  std::string error;
+  ASSERT_TRUE(LogStream_LoadFromBytes(ChannelStreams()[0], file, true, &error)) << error;
+  rx.NewDriver();
+  auto& fresh = rx.Driver<TQXHyperionEmeter>();
+  ASSERT_EQ(fresh.Options.Stromoffset, TQXEmeterOptions().Stromoffset);
+  const auto sets = rx.DataSets(0);
+  ASSERT_EQ(sets.size(), 1u);
+  const TQXDataSetInWorkScope w(*ChannelStream(0), 0);
+  EXPECT_EQ(rx.Draw(sets[0]), recorded);
+  EXPECT_EQ(fresh.Options.Stromoffset, 200);
+  EXPECT_EQ(fresh.Options.N100W, 9000);
+}
+
 TEST_F(EmeterFixture, SplitOnDirectionTimeAndCounter) {
   TQXHyperionEmeter d;
   struct Step {
@@ -104,11 +128,11 @@ TEST_F(EmeterFixture, SplitOnDirectionTimeAndCounter) {
     bool first, expected;
   };
   const std::vector<Step> steps = {
-      {Line("12", "5", "0", "00:10:00"), 1, true, true},   {Line("12", "5", "0", "00:10:01"), 2, false, false},
-      {Line("12", "0", "2", "00:10:02"), 3, false, true},  {Line("12", "0", "2", "00:10:03"), 4, false, false},
-      {Line("12", "0", "2", "00:00:05"), 5, false, true},  {Line("12", "3", "2", "00:00:06"), 6, false, true},
-      {Line("12", "3", "2", "00:00:07"), 7, false, true},  {Line("12", "5", "0", "00:00:08"), 9, false, true},
-      {Line("12", "5", "0", "00:00:09"), 10, false, false}};
+      {EmeterLine("12", "5", "0", "00:10:00"), 1, true, true},   {EmeterLine("12", "5", "0", "00:10:01"), 2, false, false},
+      {EmeterLine("12", "0", "2", "00:10:02"), 3, false, true},  {EmeterLine("12", "0", "2", "00:10:03"), 4, false, false},
+      {EmeterLine("12", "0", "2", "00:00:05"), 5, false, true},  {EmeterLine("12", "3", "2", "00:00:06"), 6, false, true},
+      {EmeterLine("12", "3", "2", "00:00:07"), 7, false, true},  {EmeterLine("12", "5", "0", "00:00:08"), 9, false, true},
+      {EmeterLine("12", "5", "0", "00:00:09"), 10, false, false}};
   for (const Step& s : steps)
     EXPECT_EQ(d.DatensatzAenderung(MakeStoredRecord(s.t, 0, s.k), s.first), s.expected) << s.k;
 }
@@ -117,11 +141,11 @@ TEST_F(EmeterFixture, PausesNeedBothCurrentsAndInversionFlipsTheSigns) {
   GlobalSettings().Checkbox_MesspausenAusblendung = true;
   GlobalSettings().Messpausenersatz_Wert = 2;
   TQXHyperionEmeter d;
-  const std::vector<Bytes> recs = {MakeStoredRecord(Line("12", "5", "0"), 0, 1),
-                                   MakeStoredRecord(Line("11", "0", "0"), 0, 2),
-                                   MakeStoredRecord(Line("11", "0", "0"), 0, 3),
-                                   MakeStoredRecord(Line("11", "0", "0"), 0, 4),
-                                   MakeStoredRecord(Line("12", "0", "3"), 0, 5)};  // charging: no pause
+  const std::vector<Bytes> recs = {MakeStoredRecord(EmeterLine("12", "5", "0"), 0, 1),
+                                   MakeStoredRecord(EmeterLine("11", "0", "0"), 0, 2),
+                                   MakeStoredRecord(EmeterLine("11", "0", "0"), 0, 3),
+                                   MakeStoredRecord(EmeterLine("11", "0", "0"), 0, 4),
+                                   MakeStoredRecord(EmeterLine("12", "0", "3"), 0, 5)};  // charging: no pause
   const auto rows = DrawRecords(d, recs);
   EXPECT_DOUBLE_EQ(rows[1][2], 5);
   EXPECT_DOUBLE_EQ(rows[2][1], 12);
@@ -145,7 +169,7 @@ TEST_F(EmeterFixture, PausesNeedBothCurrentsAndInversionFlipsTheSigns) {
 
 TEST_F(EmeterFixture, BadBytesNeverCrash) {
   TQXHyperionEmeter d;
-  FuzzDriver(d, {Line(), Line("1,5", "0", "2", "99:99:99")}, 4000, 21);
+  FuzzDriver(d, {EmeterLine(), EmeterLine("1,5", "0", "2", "99:99:99")}, 4000, 21);
   TQXReceiveHarness rx(35);
   std::mt19937 rng(8);
   for (int i = 0; i < 300; ++i) {

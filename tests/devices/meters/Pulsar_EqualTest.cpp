@@ -3,28 +3,13 @@
 #include "HostServices.h"
 #include "Pulsar_Equal.h"
 #include "MeterTestSupport.h"
+#include "MeterTelegrams.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-// The 90 characters the balancer sends.
-Bytes Raw(char mode, int cells, int type, const std::vector<int>& mv, const std::string& loads) {
-  Bytes b(90, ' ');
-  b[0] = '#';
-  b[1] = mode;
-  b[2] = static_cast<char>(cells);
-  b[3] = static_cast<char>(type);
-  for (int k = 0; k < 12; ++k) {
-    const int v = k < static_cast<int>(mv.size()) ? mv[static_cast<size_t>(k)] : 0;
-    const std::string d = Format("%.4d", {v});
-    b.replace(static_cast<size_t>(5 + 7 * k), 4, d);
-    b[static_cast<size_t>(10 + 7 * k)] = k < static_cast<int>(loads.size()) ? loads[static_cast<size_t>(k)] : '0';
-  }
-  b[88] = '\r';
-  b[89] = '\n';
-  return b;
-}
+using namespace meters;
 
 struct Sink : IPulsarSink {
   std::vector<std::array<double, 12>> shown;
@@ -37,7 +22,7 @@ using PulsarFixture = MeterFixture;
 
 TEST_F(PulsarFixture, CounterInFrontSplitsAfterAPause) {
   TQXReceiveHarness rx(71);
-  const Bytes r = Raw('e', 2, 6, {4100, 4150}, "5:");
+  const Bytes r = PulsarEqualRaw('e', 2, 6, {4100, 4150}, "5:");
   for (int gap : {0, 5000, 5000, 5000, 8000, 5000}) {
     host.Advance(gap);
     rx.Feed(r);
@@ -59,7 +44,7 @@ TEST_F(PulsarFixture, DerivedValuesAndLoads) {
   TQXPulsar_Equal d;
   Sink sink;
   d.SetSink(&sink);
-  const Bytes t = "     5" + Raw('e', 2, 6, {4100, 4150}, "5:");
+  const Bytes t = "     5" + PulsarEqualRaw('e', 2, 6, {4100, 4150}, "5:");
   EXPECT_TRUE(d.DatenGueltig(t));
   LiveDisplays live;
   TQXValues v{};
@@ -84,7 +69,7 @@ TEST_F(PulsarFixture, DerivedValuesAndLoads) {
   EXPECT_EQ(live.FloatPanel.Text, "8.250 V\r\n98.80 %\r\nMode: EqualMode");
 
   // Every cell 0: balance 0, nothing divided by zero.
-  d.KonvertierenGeratedaten(true, true, "     5" + Raw('f', 2, 6, {}, ""), 0, 1, 1000, live, v);
+  d.KonvertierenGeratedaten(true, true, "     5" + PulsarEqualRaw('f', 2, 6, {}, ""), 0, 1, 1000, live, v);
   EXPECT_DOUBLE_EQ(v[2].Value, 0);
   EXPECT_DOUBLE_EQ(v[4].Value, 0);
   d.SetSink(nullptr);
@@ -94,7 +79,7 @@ TEST_F(PulsarFixture, DerivedValuesAndLoads) {
 
 TEST_F(PulsarFixture, ValidityRecordingAndNames) {
   TQXPulsar_Equal d;
-  const Bytes good = "     0" + Raw('e', 6, 5, {3900}, "");
+  const Bytes good = "     0" + PulsarEqualRaw('e', 6, 5, {3900}, "");
   EXPECT_TRUE(d.DatenGueltig(good));
   struct Bad {
     Bytes t;
@@ -105,18 +90,18 @@ TEST_F(PulsarFixture, ValidityRecordingAndNames) {
   badEnd[95] = 'x';
   for (const Bad& b : {Bad{good.substr(0, 95), "falsche Länge (95)"}, Bad{noHash, "falsches Startzeichen (*)"},
                        Bad{badEnd, "falsches Endezeichen (0D78)"},
-                       Bad{"     0" + Raw('e', 13, 5, {}, ""), "falsche Zellenzahl (13)"}}) {
+                       Bad{"     0" + PulsarEqualRaw('e', 13, 5, {}, ""), "falsche Zellenzahl (13)"}}) {
     EXPECT_FALSE(d.DatenGueltig(b.t)) << b.reason;
     EXPECT_TRUE(sink->Contains(std::string("DatenGueltig --> Daten NICHT gültig - ") + b.reason + " (Pulsar Equal)"))
         << b.reason;
   }
   EXPECT_TRUE(d.IsLogData(good));
-  EXPECT_FALSE(d.IsLogData("     0" + Raw('e', 6, 8, {}, "")));
-  EXPECT_FALSE(d.IsLogData("     0" + Raw('x', 6, 5, {}, "")));
+  EXPECT_FALSE(d.IsLogData("     0" + PulsarEqualRaw('e', 6, 8, {}, "")));
+  EXPECT_FALSE(d.IsLogData("     0" + PulsarEqualRaw('x', 6, 5, {}, "")));
   std::string name;
-  d.DatensatzName("     0" + Raw('f', 6, 7, {}, ""), name);
+  d.DatensatzName("     0" + PulsarEqualRaw('f', 6, 7, {}, ""), name);
   EXPECT_EQ(name, "FastMode - 6 Zellen - LiPh (Fe)");
-  d.DatensatzName("     0" + Raw('q', 3, 9, {}, ""), name);
+  d.DatensatzName("     0" + PulsarEqualRaw('q', 3, 9, {}, ""), name);
   EXPECT_EQ(name, "Unknown Mode (q) - 3 Zellen Unknown LiTyp (9)");
 
   struct Step {
@@ -124,8 +109,8 @@ TEST_F(PulsarFixture, ValidityRecordingAndNames) {
     uint32_t k, marker;
     bool first, expected;
   };
-  const Bytes e5 = "     5" + Raw('e', 6, 5, {}, "");
-  const Bytes f5 = "     5" + Raw('f', 6, 5, {}, "");
+  const Bytes e5 = "     5" + PulsarEqualRaw('e', 6, 5, {}, "");
+  const Bytes f5 = "     5" + PulsarEqualRaw('f', 6, 5, {}, "");
   for (const Step& s : {Step{e5, 1, 0, true, true}, Step{e5, 2, 0, false, false}, Step{good, 3, 0, false, true},
                         Step{e5, 4, 0, false, false}, Step{f5, 5, 0, false, true}, Step{f5, 6, 8, false, true},
                         Step{f5, 8, 0, false, true}, Step{f5, 7, 0, false, true}, Step{f5, 8, 0, false, false}})
@@ -136,6 +121,6 @@ TEST_F(PulsarFixture, BadBytesNeverCrash) {
   TQXPulsar_Equal d;
   Sink sink;
   d.SetSink(&sink);
-  FuzzDriver(d, {"     5" + Raw('e', 2, 6, {4100, 4150}, "5:"), "    10" + Raw('t', 12, 7, {9999}, "::::")}, 4000,
+  FuzzDriver(d, {"     5" + PulsarEqualRaw('e', 2, 6, {4100, 4150}, "5:"), "    10" + PulsarEqualRaw('t', 12, 7, {9999}, "::::")}, 4000,
              11);
 }

@@ -6,6 +6,7 @@
 #include "OmniXML_INI.h"
 #include "ProgramSettings.h"
 #include "MeterTestSupport.h"
+#include "MeterTelegrams.h"
 #include "Robbe_CDR5000.h"
 
 #include <gtest/gtest.h>
@@ -16,49 +17,9 @@
 
 namespace {
 
-struct Cdr {
-  int flags1 = 9, cycle1 = 3, flags2 = 0, cycle2 = 0;
-  int volt1 = 4200, amp1 = 150, volt2 = 0, amp2 = 0;
-  int charged1 = 1200, discharged1 = 300, charged2 = 0, discharged2 = 0;
-  int input = 1250, temp = 25, w7 = 7, humidity = 40, res1 = 12, res2 = 13;
-  std::array<int, 6> cells = {4000, 4005, 4010, 4015, 4020, 4025};
-  bool aa = false;
-};
+using namespace meters;
 
-void Word(Bytes& b, int pos, int v) {
-  b[static_cast<size_t>(pos - 1)] = static_cast<char>((v >> 8) & 0xFF);
-  b[static_cast<size_t>(pos)] = static_cast<char>(v & 0xFF);
-}
-
-// The raw 109 bytes as the charger sends them.
-Bytes Raw(const Cdr& c) {
-  Bytes b(109, '\0');
-  const char s = static_cast<char>(c.aa ? 0xAA : 0xE0), e = static_cast<char>(c.aa ? 0x55 : 0xE2);
-  b[0] = b[1] = b[2] = s;
-  b[107] = b[108] = e;
-  b[5] = static_cast<char>(c.cycle1);
-  b[6] = static_cast<char>(c.flags1);
-  Word(b, 40, c.res1);
-  Word(b, 42, c.discharged1);
-  Word(b, 44, c.charged1);
-  Word(b, 50, c.discharged2);
-  Word(b, 52, c.charged2);
-  Word(b, 60, c.temp);
-  Word(b, 62, c.w7);
-  Word(b, 64, c.amp2);
-  Word(b, 68, c.input);
-  Word(b, 70, c.amp1);
-  b[71] = static_cast<char>(c.humidity);
-  Word(b, 76, c.volt2);
-  Word(b, 78, c.volt1);
-  Word(b, 88, c.res2);
-  b[89] = static_cast<char>(c.flags2);
-  b[90] = static_cast<char>(c.cycle2);
-  for (int i = 0; i < 6; ++i) Word(b, 96 + 2 * i, c.cells[static_cast<size_t>(i)]);
-  return b;
-}
-
-Bytes Tel(const Cdr& c, int ms) { return Raw(c) + Format("%8d", {ms}); }
+Bytes Tel(const Cdr& c, int ms) { return CdrRaw(c) + Format("%8d", {ms}); }
 
 using CdrFixture = MeterFixture;
 
@@ -71,13 +32,13 @@ TEST_F(CdrFixture, FramingAppendsTimeLocksOutAndSplitsBothOutputs) {
   both.flags2 = 2;
   both.volt2 = 3700;
   both.amp2 = 50;
-  rx.Feed(Raw(one));
+  rx.Feed(CdrRaw(one));
   ASSERT_EQ(rx.evaluated.size(), 1u);
-  EXPECT_EQ(rx.evaluated[0], Raw(one) + TimeOfDayTicks());
-  rx.Feed(Raw(one));  // within 980 ms: dropped
+  EXPECT_EQ(rx.evaluated[0], CdrRaw(one) + TimeOfDayTicks());
+  rx.Feed(CdrRaw(one));  // within 980 ms: dropped
   EXPECT_EQ(rx.evaluated.size(), 1u);
   host.Advance(1000);
-  rx.Feed(Raw(both));
+  rx.Feed(CdrRaw(both));
   ASSERT_EQ(rx.evaluated.size(), 3u);
   EXPECT_EQ(static_cast<uint8_t>(rx.evaluated[1][89]), ' ');
   EXPECT_EQ(static_cast<uint8_t>(rx.evaluated[1][6]), 9);
@@ -86,15 +47,15 @@ TEST_F(CdrFixture, FramingAppendsTimeLocksOutAndSplitsBothOutputs) {
   EXPECT_EQ(rx.Records(1).size(), 1u);
   // A chunk of another length starts the lock-out too.
   host.Advance(1000);
-  rx.Feed(Raw(one).substr(0, 108));
-  rx.Feed(Raw(one));
+  rx.Feed(CdrRaw(one).substr(0, 108));
+  rx.Feed(CdrRaw(one));
   EXPECT_EQ(rx.evaluated.size(), 3u);
   host.Advance(1000);
   // Both flag bits on output 1 and output 2 charging (code 4): one telegram, channel 2.
   Cdr four = one;
   four.flags1 = 3;
   four.flags2 = 1;
-  rx.Feed(Raw(four));
+  rx.Feed(CdrRaw(four));
   ASSERT_EQ(rx.evaluated.size(), 4u);
   EXPECT_EQ(rx.Device().GetDatenKanal(rx.evaluated[3]), 1);
 }
@@ -105,7 +66,7 @@ TEST_F(CdrFixture, ValidityRecordingAndNames) {
   EXPECT_TRUE(d.DatenGueltig(Tel(c, 0)));
   c.aa = true;
   EXPECT_TRUE(d.DatenGueltig(Tel(c, 0)));
-  EXPECT_FALSE(d.DatenGueltig(Raw(c)));
+  EXPECT_FALSE(d.DatenGueltig(CdrRaw(c)));
   Bytes mixed = Tel(c, 0);
   mixed[0] = static_cast<char>(0xE0);
   EXPECT_FALSE(d.DatenGueltig(mixed));
@@ -224,7 +185,7 @@ TEST_F(CdrFixture, PausesRestartWithEveryRedraw) {
   for (int a : amps) {
     Cdr c;
     c.amp1 = a;
-    rx.Feed(Raw(c));
+    rx.Feed(CdrRaw(c));
     host.Advance(1000);
   }
   const auto sets = rx.DataSets(0);

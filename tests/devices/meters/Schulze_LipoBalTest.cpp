@@ -3,6 +3,7 @@
 #include "HostServices.h"
 #include "ProgramSettings.h"
 #include "MeterTestSupport.h"
+#include "MeterTelegrams.h"
 #include "Schulze_LipoBal.h"
 
 #include <gtest/gtest.h>
@@ -11,20 +12,7 @@
 
 namespace {
 
-// A measurement line; current < 0: five blanks.
-Bytes Measure(char kind, int time, int mv, int ma, const std::array<int, 7>& cells, char mode = 'L') {
-  Bytes b(66, ' ');
-  b[0] = kind;
-  b[1] = ':';
-  b.replace(2, 5, Format("%.5d", {time}));
-  b[7] = ':';
-  b.replace(8, 5, Format("%.5d", {mv}));
-  if (ma >= 0) b.replace(14, 5, Format("%.5d", {ma}));
-  b[19] = ':';
-  b[20] = mode;
-  for (int i = 0; i < 7; ++i) b.replace(static_cast<size_t>(25 + 6 * i), 5, Format("%.5d", {cells[static_cast<size_t>(i)]}));
-  return b + "\r\n";
-}
+using namespace meters;
 
 struct Sink : ILipoBalSink {
   std::map<int, bool> leds;
@@ -65,7 +53,7 @@ TEST_F(LipoBalFixture, MessagesReachTheToolboxLive) {
   EXPECT_EQ(sink.LedsOn(), 2);
   ASSERT_EQ(sink.memo.size(), 1u);
   EXPECT_EQ(sink.memo[0], "* Akku voll");
-  rx.Feed(Measure('1', 1, 8200, -1, kCells));
+  rx.Feed(LipoBalMeasure('1', 1, 8200, -1, kCells));
   EXPECT_EQ(sink.LedsOn(), 0);  // until the next measurement line
 }
 
@@ -74,7 +62,7 @@ TEST_F(LipoBalFixture, RecordedMessagesShownOnce) {
   Sink sink;
   auto& d = rx.Driver<TQXSchulzeLipoBal>();
   d.SetSink(&sink);
-  rx.Feed(Measure('1', 1, 8200, -1, kCells));
+  rx.Feed(LipoBalMeasure('1', 1, 8200, -1, kCells));
   rx.Feed("* Akku voll\r\n");
   EXPECT_EQ(sink.memo.size(), 1u);
   // The recording shown again: the message is not added twice for the record just shown live.
@@ -96,18 +84,18 @@ TEST_F(LipoBalFixture, DataSetsAndCells) {
     uint32_t k;
     bool first, expected;
   };
-  const Bytes l1 = Measure('1', 10, 8200, -1, kCells);
-  for (const Step& s : {Step{l1, 1, true, true}, Step{Measure('1', 13, 8200, -1, kCells), 5, false, false},
-                        Step{Measure('1', 17, 8200, -1, kCells), 6, false, true},
-                        Step{Measure('1', 18, 8200, -1, kCells), 11, false, true},
+  const Bytes l1 = LipoBalMeasure('1', 10, 8200, -1, kCells);
+  for (const Step& s : {Step{l1, 1, true, true}, Step{LipoBalMeasure('1', 13, 8200, -1, kCells), 5, false, false},
+                        Step{LipoBalMeasure('1', 17, 8200, -1, kCells), 6, false, true},
+                        Step{LipoBalMeasure('1', 18, 8200, -1, kCells), 11, false, true},
                         Step{"* note\r\n", 12, false, false},
                         Step{"* Schulze Elektronik GmbH\r\n", 13, false, true}})
     EXPECT_EQ(d.DatensatzAenderung(MakeStoredRecord(s.t, 0, s.k), s.first), s.expected) << s.k;
   EXPECT_GE(sink.clears, 4);
 
   // Cells 8-14 come from the last "2:" line; a redraw starts from empty cells.
-  const std::vector<Bytes> recs = {MakeStoredRecord(Measure('2', 1, 0, -1, {3000, 3010, 3020, 3030, 3040, 3050, 3060}), 0, 1),
-                                   MakeStoredRecord(Measure('1', 1, 8200, -1, kCells), 0, 2)};
+  const std::vector<Bytes> recs = {MakeStoredRecord(LipoBalMeasure('2', 1, 0, -1, {3000, 3010, 3020, 3030, 3040, 3050, 3060}), 0, 1),
+                                   MakeStoredRecord(LipoBalMeasure('1', 1, 8200, -1, kCells), 0, 2)};
   const auto rows = DrawRecords(d, recs);
   EXPECT_DOUBLE_EQ(rows[1][2], 4.1);
   EXPECT_DOUBLE_EQ(rows[1][9], 3.0);
@@ -117,7 +105,7 @@ TEST_F(LipoBalFixture, DataSetsAndCells) {
   EXPECT_EQ(DrawRecords(d, recs), rows);
 
   // The short line changes cells 1-4 only.
-  Bytes shortLine = Measure('1', 2, 8200, -1, kCells).substr(0, 64);
+  Bytes shortLine = LipoBalMeasure('1', 2, 8200, -1, kCells).substr(0, 64);
   shortLine.replace(34, 5, "03900");
   shortLine += "\r\n";
   ASSERT_EQ(shortLine.size(), 66u);
@@ -131,15 +119,15 @@ TEST_F(LipoBalFixture, BlankCurrentIsNoPauseAndProfiBalSums) {
   GlobalSettings().Messpausenersatz_Wert = 3;
   TQXSchulzeLipoBal plain;
   plain.DeviceType = 64;
-  const std::vector<Bytes> recs = {MakeStoredRecord(Measure('1', 1, 8200, -1, kCells), 0, 1),
-                                   MakeStoredRecord(Measure('1', 2, 8300, -1, kCells), 0, 2)};
+  const std::vector<Bytes> recs = {MakeStoredRecord(LipoBalMeasure('1', 1, 8200, -1, kCells), 0, 1),
+                                   MakeStoredRecord(LipoBalMeasure('1', 2, 8300, -1, kCells), 0, 2)};
   EXPECT_DOUBLE_EQ(DrawRecords(plain, recs)[1][1], 8.3);  // not replaced
 
   TQXSchulzeLipoBal pro;
   pro.DeviceType = 66;
-  const std::vector<Bytes> p = {MakeStoredRecord(Measure('1', 1, 8000, 1800, kCells), 0, 1),
-                                MakeStoredRecord(Measure('1', 2, 8100, 0, kCells), 0, 2),
-                                MakeStoredRecord(Measure('1', 3, 8200, 1800, kCells), 0, 3)};
+  const std::vector<Bytes> p = {MakeStoredRecord(LipoBalMeasure('1', 1, 8000, 1800, kCells), 0, 1),
+                                MakeStoredRecord(LipoBalMeasure('1', 2, 8100, 0, kCells), 0, 2),
+                                MakeStoredRecord(LipoBalMeasure('1', 3, 8200, 1800, kCells), 0, 3)};
   const auto rows = DrawRecords(pro, p);
   EXPECT_DOUBLE_EQ(rows[1][2], 1.8);  // the pause replaced
   EXPECT_DOUBLE_EQ(rows[1][1], 8.0);
@@ -154,7 +142,7 @@ TEST_F(LipoBalFixture, BadBytesNeverCrash) {
   Sink sink;
   d.SetSink(&sink);
   FuzzDriver(d,
-             {Measure('1', 1, 8200, 1000, kCells), Measure('2', 1, 8200, -1, kCells), "* Bal-Time01:00012 99:x \r\n",
+             {LipoBalMeasure('1', 1, 8200, 1000, kCells), LipoBalMeasure('2', 1, 8200, -1, kCells), "* Bal-Time01:00012 99:x \r\n",
               "* Balancer: 3 77 x\r\n"},
              4000, 23);
   TQXReceiveHarness rx(67);

@@ -3,6 +3,7 @@
 #include "HostServices.h"
 #include "OmniXML_INI.h"
 #include "MeterTestSupport.h"
+#include "MeterTelegrams.h"
 #include "Spectra_II.h"
 
 #include <gtest/gtest.h>
@@ -13,11 +14,7 @@
 
 namespace {
 
-Bytes B(std::initializer_list<int> v) {
-  Bytes b;
-  for (int x : v) b += static_cast<char>(x);
-  return b;
-}
+using namespace meters;
 
 using SpectraFixture = MeterFixture;
 
@@ -25,7 +22,7 @@ using SpectraFixture = MeterFixture;
 
 TEST_F(SpectraFixture, DecodesTheTelegram) {
   TQXReceiveHarness rx(1);
-  const Bytes t = B({0x00, 0x7B, 0x0F, 0x01, 0x2C, 0x04, 0x01, 0x02, 0x00, 0x00});
+  const Bytes t = ByteList({0x00, 0x7B, 0x0F, 0x01, 0x2C, 0x04, 0x01, 0x02, 0x00, 0x00});
   rx.Feed(t);
   ASSERT_EQ(rx.Records(0).size(), 1u);
   const LiveDisplays& live = rx.Live();
@@ -49,27 +46,27 @@ TEST_F(SpectraFixture, DecodesTheTelegram) {
   EXPECT_FALSE(d.DatenGueltig(t + '\0'));
   EXPECT_FALSE(d.DatenGueltig(t.substr(0, 9) + '\x01'));
   std::string name;
-  d.DatensatzName(B({0, 0, 0, 0, 0, 4, 1, 0x1A, 0, 0}), name);
+  d.DatensatzName(ByteList({0, 0, 0, 0, 0, 4, 1, 0x1A, 0, 0}), name);
   EXPECT_EQ(name, "Entladen+Rx-Laden: Entladen");
-  d.DatensatzName(B({0, 0, 0, 0, 0, 0, 1, 0x01, 0, 0}), name);
+  d.DatensatzName(ByteList({0, 0, 0, 0, 0, 0, 1, 0x01, 0, 0}), name);
   EXPECT_EQ(name, "Delta-Peak-Laden, Akkutest");
   LiveDisplays l2;
   TQXValues v{};
-  d.KonvertierenGeratedaten(true, false, B({0, 0, 0, 0, 0, 4, 1, 0x0B, 0, 0}), -1, 1, 1000, l2, v);
+  d.KonvertierenGeratedaten(true, false, ByteList({0, 0, 0, 0, 0, 4, 1, 0x0B, 0, 0}), -1, 1, 1000, l2, v);
   EXPECT_EQ(l2.LiveDatenGrid.Cell(1, 7), "Messen");
   EXPECT_EQ(l2.LiveDatenGrid.Cell(1, 6), "11 (Spannung messen)");
   TQXDataInfo info;
   info.WertVorgaben.resize(3);
   info.WertVorgaben[2].Einheit = "-A";
-  d.DataLabels(info, B({0, 0, 0, 0, 0, 4, 1, 0x1A, 0, 0}), 0);
+  d.DataLabels(info, ByteList({0, 0, 0, 0, 0, 4, 1, 0x1A, 0, 0}), 0);
   EXPECT_EQ(info.WertVorgaben[2].Einheit, "-A");
-  d.DataLabels(info, B({0, 0, 0, 0, 0, 4, 1, 0x0A, 0, 0}), 0);
+  d.DataLabels(info, ByteList({0, 0, 0, 0, 0, 4, 1, 0x0A, 0, 0}), 0);
   EXPECT_EQ(info.WertVorgaben[2].Einheit, "A");
 }
 
 TEST_F(SpectraFixture, BatteryTestKeptOutWithNoWindow) {
-  const Bytes test = B({0x00, 0x7B, 0x0F, 0x00, 0x00, 0x00, 0x01, 0x01, 0x00, 0x00});
-  const Bytes charge = B({0x00, 0x7B, 0x0F, 0x00, 0x10, 0x04, 0x01, 0x01, 0x00, 0x00});
+  const Bytes test = ByteList({0x00, 0x7B, 0x0F, 0x00, 0x00, 0x00, 0x01, 0x01, 0x00, 0x00});
+  const Bytes charge = ByteList({0x00, 0x7B, 0x0F, 0x00, 0x10, 0x04, 0x01, 0x01, 0x00, 0x00});
   {
     TQXSpectraII d;
     EXPECT_TRUE(d.IsLogData(test));
@@ -88,11 +85,11 @@ TEST_F(SpectraFixture, BatteryTestKeptOutWithNoWindow) {
   EXPECT_EQ(sets[0].name, "Delta-Peak-Laden");
   EXPECT_EQ(sets[0].records.size(), 2u);
   // The cycle changes: a new data set.
-  rx.Feed(B({0x00, 0x7B, 0x0F, 0x00, 0x10, 0x04, 0x02, 0x01, 0x00, 0x00}));
+  rx.Feed(ByteList({0x00, 0x7B, 0x0F, 0x00, 0x10, 0x04, 0x02, 0x01, 0x00, 0x00}));
   EXPECT_EQ(rx.DataSets(0).size(), 2u);
 }
 
 TEST_F(SpectraFixture, BadBytesNeverCrash) {
   TQXSpectraII d;
-  FuzzDriver(d, {B({0x00, 0x7B, 0x0F, 0x01, 0x2C, 0x04, 0x01, 0x1F, 0x00, 0x00})}, 3000, 29);
+  FuzzDriver(d, {ByteList({0x00, 0x7B, 0x0F, 0x01, 0x2C, 0x04, 0x01, 0x1F, 0x00, 0x00})}, 3000, 29);
 }

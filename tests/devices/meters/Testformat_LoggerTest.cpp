@@ -3,26 +3,14 @@
 #include "DatasetDisplay.h"
 #include "HostServices.h"
 #include "MeterTestSupport.h"
+#include "MeterTelegrams.h"
 #include "Testformat_Logger.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-Bytes Line(int time, int mv, int ma, int mah, char mode = '1', char first = '1', const char* temp = "-0123") {
-  Bytes b(48, ' ');
-  b[0] = first;
-  b.replace(2, 6, Format("%.6d", {time}));
-  b.replace(9, 5, Format("%.5d", {mv}));
-  b.replace(15, 5, Format("%.5d", {ma}));
-  b.replace(21, 6, Format("%.6d", {mah}));
-  b.replace(28, 6, "000007");
-  b.replace(35, 5, temp);
-  b[41] = mode;
-  b[46] = '\r';
-  b[47] = '\n';
-  return b;
-}
+using namespace meters;
 
 using LoggerFixture = MeterFixture;
 
@@ -31,7 +19,7 @@ using LoggerFixture = MeterFixture;
 TEST_F(LoggerFixture, DecodesTheLine) {
   TQXTestLogger d;
   d.Options.AnzahlZellen = 3;
-  const Bytes t = Line(120, 12345, 1500, 250);
+  const Bytes t = TestLoggerLine(120, 12345, 1500, 250);
   ASSERT_EQ(t.size(), 48u);
   EXPECT_TRUE(d.DatenGueltig(t));
   LiveDisplays live;
@@ -52,16 +40,16 @@ TEST_F(LoggerFixture, DecodesTheLine) {
 
   // Offset and inversion change the current; chart and grid keep the power of the current as sent.
   d.Options = {0.5, 0, true};
-  d.KonvertierenGeratedaten(true, true, Line(1, 10000, 1000, 0), 1, 1, 1000, live, v);
+  d.KonvertierenGeratedaten(true, true, TestLoggerLine(1, 10000, 1000, 0), 1, 1, 1000, live, v);
   EXPECT_DOUBLE_EQ(v[2].Value, -1.5);
   EXPECT_DOUBLE_EQ(v[4].Value, 10.0);
   EXPECT_EQ(live.LiveDatenGrid.Cell(1, 4), "10 W");
   EXPECT_DOUBLE_EQ(v[8].Value, 10.0);  // no cells counts as one
 
   EXPECT_FALSE(d.DatenGueltig(t.substr(0, 47)));
-  EXPECT_FALSE(d.IsLogData(Line(1, 1, 1, 1, 'x')));
-  EXPECT_FALSE(d.IsLogData(Line(1, 1, 1, 1, '3')));
-  EXPECT_TRUE(d.IsLogData(Line(1, 1, 1, 1, '2', '2')));
+  EXPECT_FALSE(d.IsLogData(TestLoggerLine(1, 1, 1, 1, 'x')));
+  EXPECT_FALSE(d.IsLogData(TestLoggerLine(1, 1, 1, 1, '3')));
+  EXPECT_TRUE(d.IsLogData(TestLoggerLine(1, 1, 1, 1, '2', '2')));
   QXState().ShownChannel = 1;
   live.LCDTexts[1].Text.clear();
   d.KonvertierenGeratedaten(true, false, t, -1, 1, 1000, live, v);
@@ -75,15 +63,15 @@ TEST_F(LoggerFixture, DataSetsAndOptionsPerSet) {
     uint32_t k;
     bool first, expected;
   };
-  for (const Step& s : {Step{Line(120, 1, 1, 1), 10, true, true}, Step{Line(121, 1, 1, 1), 12, false, false},
-                        Step{Line(122, 1, 1, 1), 15, false, true}, Step{Line(123, 1, 1, 1), 16, false, false},
-                        Step{Line(126, 1, 1, 1), 17, false, true}, Step{Line(0, 1, 1, 1), 18, false, true},
-                        Step{Line(1, 1, 1, 1, '1', '2'), 30, false, false}})
+  for (const Step& s : {Step{TestLoggerLine(120, 1, 1, 1), 10, true, true}, Step{TestLoggerLine(121, 1, 1, 1), 12, false, false},
+                        Step{TestLoggerLine(122, 1, 1, 1), 15, false, true}, Step{TestLoggerLine(123, 1, 1, 1), 16, false, false},
+                        Step{TestLoggerLine(126, 1, 1, 1), 17, false, true}, Step{TestLoggerLine(0, 1, 1, 1), 18, false, true},
+                        Step{TestLoggerLine(1, 1, 1, 1, '1', '2'), 30, false, false}})
     EXPECT_EQ(d.DatensatzAenderung(MakeStoredRecord(s.t, 0, s.k), s.first), s.expected) << s.k;
 
   TQXReceiveHarness rx(32);
-  rx.Feed(Line(1, 12000, 1000, 0));
-  rx.Feed(Line(2, 12000, 1000, 1));
+  rx.Feed(TestLoggerLine(1, 12000, 1000, 0));
+  rx.Feed(TestLoggerLine(2, 12000, 1000, 1));
   TQXLogMemoryStream& s = *ChannelStream(0);
   ASSERT_EQ(s.DataSetCount(), 1);
   StringListSetValue(s.DataSet[0]->Parameters, "StromOffset", "0,5");
@@ -100,11 +88,11 @@ TEST_F(LoggerFixture, DataSetsAndOptionsPerSet) {
   EXPECT_DOUBLE_EQ(rows[1][8], 3.0);
   EXPECT_EQ(rows, again);
   // A line with a mode character that is no digit is shown, not recorded.
-  rx.Feed(Line(3, 12000, 1000, 1, 'x'));
+  rx.Feed(TestLoggerLine(3, 12000, 1000, 1, 'x'));
   EXPECT_EQ(rx.Records(0).size(), 2u);
 }
 
 TEST_F(LoggerFixture, BadBytesNeverCrash) {
   TQXTestLogger d;
-  FuzzDriver(d, {Line(120, 12345, 1500, 250), Line(1, 99999, 99999, 999999, '0', '1', "x9999")}, 4000, 31);
+  FuzzDriver(d, {TestLoggerLine(120, 12345, 1500, 250), TestLoggerLine(1, 99999, 99999, 999999, '0', '1', "x9999")}, 4000, 31);
 }

@@ -67,6 +67,8 @@ class TQXReceiveHarness {
   TQXDevice& Device() { return *CurrentDevice(); }
   // The channel's telegram counter (the next telegram's).
   int32_t Counter(int channel) const { return ChannelStream(channel)->TelegramCounter; }
+  // As after opening a recording: a fresh driver, the data sets as stored.
+  void NewDriver() { CreateDriver(Device().DeviceType); }
   // As after loading the recording: a fresh driver judges every channel's records at once.
   void Reload() {
     CreateDriver(Device().DeviceType);
