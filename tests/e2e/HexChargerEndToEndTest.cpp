@@ -76,22 +76,7 @@ Stream StreamOf(int type) {
   }
 }
 
-struct HexEndToEnd : ::testing::TestWithParam<int> {
-  TQtHost host;
-  PtyPair pty;
-  std::unique_ptr<TQXApp> app;
-
-  void SetUp() override {
-    ASSERT_FALSE(pty.name.empty());
-    SetHost(&host);
-    app = StartDeviceOnPty(static_cast<uint8_t>(GetParam()), pty.name);
-    ASSERT_TRUE(app);
-  }
-  void TearDown() override {
-    StopDeviceOnPty(app);
-    SetHost(nullptr);
-  }
-};
+struct HexEndToEnd : TPtyDeviceTest {};
 
 }  // namespace
 
@@ -99,14 +84,23 @@ TEST_P(HexEndToEnd, BothOutputsAreRecordedPerChannel) {
   app->Receiver().PortOffenMitAufzeichnungClick(true);
   ASSERT_EQ(QXState().PortStatus, 2);
   const Stream kind = StreamOf(GetParam());
-  Bytes stream = kind.garbage ? "garbage" : "";
-  for (int i = 0; i < 5; ++i) stream += kind.telegram;
-  size_t pos = 0;
-  for (size_t step = 7; pos < stream.size(); step = step * 3 % 97 + 1) {
-    const size_t n = std::min(step, stream.size() - pos);
-    ASSERT_TRUE(pty.Send(stream.substr(pos, n)));
-    pos += n;
-    QTest::qWait(3);
+  if (kind.garbage) {
+    // A driver that frames by itself: stray bytes first, then the telegrams in pieces of any size.
+    Bytes stream = "garbage";
+    for (int i = 0; i < 5; ++i) stream += kind.telegram;
+    size_t pos = 0;
+    for (size_t step = 7; pos < stream.size(); step = step * 3 % 97 + 1) {
+      const size_t n = std::min(step, stream.size() - pos);
+      ASSERT_TRUE(pty.Send(stream.substr(pos, n)));
+      pos += n;
+      QTest::qWait(3);
+    }
+  } else {
+    // The port's cluster is the telegram: each comes whole, as the charger sends it without a gap.
+    for (int i = 0; i < 5; ++i) {
+      ASSERT_TRUE(pty.Send(kind.telegram));
+      QTest::qWait(20);
+    }
   }
   const int last = kind.channels.back();
   ASSERT_TRUE(QTest::qWaitFor([last] { return RecordCount(ChannelStream(last)->Daten) >= 5; }, 5000));

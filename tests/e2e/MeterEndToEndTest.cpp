@@ -47,22 +47,7 @@ size_t Total() {
   return n;
 }
 
-struct MeterEndToEnd : ::testing::TestWithParam<int> {
-  TQtHost host;
-  PtyPair pty;
-  std::unique_ptr<TQXApp> app;
-
-  void SetUp() override {
-    ASSERT_FALSE(pty.name.empty());
-    SetHost(&host);
-    app = StartDeviceOnPty(static_cast<uint8_t>(GetParam()), pty.name);
-    ASSERT_TRUE(app);
-  }
-  void TearDown() override {
-    StopDeviceOnPty(app);
-    SetHost(nullptr);
-  }
-};
+struct MeterEndToEnd : TPtyDeviceTest {};
 
 }  // namespace
 

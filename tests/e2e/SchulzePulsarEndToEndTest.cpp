@@ -73,21 +73,7 @@ std::vector<std::pair<Bytes, int>> Lines(uint8_t type) {
   return v;
 }
 
-struct SchulzePulsarEndToEnd : ::testing::TestWithParam<int> {
-  TQtHost host;
-  PtyPair pty;
-  std::unique_ptr<TQXApp> app;
-
-  void SetUp() override {
-    ASSERT_FALSE(pty.name.empty());
-    SetHost(&host);
-    app = StartDeviceOnPty(static_cast<uint8_t>(GetParam()), pty.name);
-    ASSERT_TRUE(app);
-  }
-  void TearDown() override {
-    StopDeviceOnPty(app);
-    SetHost(nullptr);
-  }
+struct SchulzePulsarEndToEnd : TPtyDeviceTest {
   size_t Total() const {
     size_t n = 0;
     for (int c = 0; c < 3; ++c) n += RecordCount(c);

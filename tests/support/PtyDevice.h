@@ -7,7 +7,9 @@
 #include "HidPort.h"
 #include "LogStream.h"
 #include "ProgramState.h"
+#include "PtyPair.h"
 #include "QXApp.h"
+#include "QtHost.h"
 
 #include <gtest/gtest.h>
 
@@ -67,3 +69,21 @@ inline void StopDeviceOnPty(std::unique_ptr<TQXApp>& app) {
   FreeChannelStreams();
   FreeCurrentDevice();
 }
+
+// A test per type code (the parameter): the device set up on a fresh pseudo-terminal.
+struct TPtyDeviceTest : ::testing::TestWithParam<int> {
+  TQtHost host;
+  PtyPair pty;
+  std::unique_ptr<TQXApp> app;
+
+  void SetUp() override {
+    ASSERT_FALSE(pty.name.empty());
+    SetHost(&host);
+    app = StartDeviceOnPty(static_cast<uint8_t>(GetParam()), pty.name);
+    ASSERT_TRUE(app);
+  }
+  void TearDown() override {
+    StopDeviceOnPty(app);
+    SetHost(nullptr);
+  }
+};
