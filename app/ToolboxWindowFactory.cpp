@@ -11,7 +11,7 @@
 #include "Pulsar_Equal_Toolbox.h"
 #include "Robbe_CDR5000_Toolbox.h"
 #include "Schulze_LipoBal_Toolbox.h"
-#include "Spectra_II_Toolbox.h"
+#include "ChargerType1_Toolbox.h"
 #include "Testformat_Logger_Toolbox.h"
 #include "ToolboxFrame.h"
 #include "UniLog_Toolbox.h"

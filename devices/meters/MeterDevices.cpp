@@ -8,7 +8,7 @@
 #include "Pulsar_Equal.h"
 #include "Robbe_CDR5000.h"
 #include "Schulze_LipoBal.h"
-#include "Spectra_II.h"
+#include "ChargerType1.h"
 #include "Testformat_Logger.h"
 
 namespace {

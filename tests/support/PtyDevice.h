@@ -10,6 +10,7 @@
 #include "PtyPair.h"
 #include "QXApp.h"
 #include "QtHost.h"
+#include "ShippedDeviceIni.h"
 
 #include <gtest/gtest.h>
 
@@ -47,7 +48,7 @@ inline std::unique_ptr<TQXApp> StartDeviceOnPty(uint8_t type, const std::string&
   RegisterAllDevices();
   CreateDeviceObject(type, DeviceTypeToName(type));
   TDevicePortSettings port;
-  const std::string ini = std::string(QX_DATA_DIR) + "/Geraete/" + DeviceTypeToName(type) + ".ini";
+  const std::string ini = ShippedDeviceIni(type);
   if (!LoadGeraeteIni(*CurrentDevice(), ini, &port)) {
     ADD_FAILURE() << "device file not loaded: " << ini;
     return nullptr;

@@ -14,6 +14,7 @@
 #include "Receiver.h"
 #include "RecordTrailer.h"
 #include "RecordView.h"
+#include "ShippedDeviceIni.h"
 
 #include <gtest/gtest.h>
 
@@ -145,7 +146,7 @@ class TQXReceiveHarness {
   static int CreateDriver(uint8_t type) {
     CreateDeviceObject(type, DeviceTypeToName(type));
     TDevicePortSettings port;
-    const std::string ini = std::string(QX_DATA_DIR) + "/Geraete/" + DeviceTypeToName(type) + ".ini";
+    const std::string ini = ShippedDeviceIni(type);
     EXPECT_TRUE(LoadGeraeteIni(*CurrentDevice(), ini, &port)) << ini;
     return port.ClusterSize;
   }

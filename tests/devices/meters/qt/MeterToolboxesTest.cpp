@@ -15,12 +15,12 @@
 #include "Pulsar_Equal_Toolbox.h"
 #include "Robbe_CDR5000_Toolbox.h"
 #include "Schulze_LipoBal_Toolbox.h"
-#include "Spectra_II_Toolbox.h"
+#include "ChargerType1_Toolbox.h"
 #include "Testformat_Logger_Toolbox.h"
 #include "GmVisCommander.h"
 #include "Robbe_CDR5000.h"
 #include "Hyperion_Emeter.h"
-#include "Spectra_II.h"
+#include "ChargerType1.h"
 #include "Testformat_Logger.h"
 
 #include <QApplication>

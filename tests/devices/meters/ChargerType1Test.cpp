@@ -4,7 +4,7 @@
 #include "OmniXML_INI.h"
 #include "MeterTestSupport.h"
 #include "MeterTelegrams.h"
-#include "Spectra_II.h"
+#include "ChargerType1.h"
 
 #include <gtest/gtest.h>
 

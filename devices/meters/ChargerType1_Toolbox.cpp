@@ -1,8 +1,8 @@
-#include "Spectra_II_Toolbox.h"
+#include "ChargerType1_Toolbox.h"
 
 #include "DeviceUtils.h"
 #include "OmniXML_INI.h"
-#include "Spectra_II.h"
+#include "ChargerType1.h"
 
 #include <QCheckBox>
 #include <QGroupBox>

@@ -1,4 +1,4 @@
-#include "Spectra_II.h"
+#include "ChargerType1.h"
 
 #include "FieldReader.h"
 #include "LiveRows.h"
