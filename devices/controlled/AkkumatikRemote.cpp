@@ -11,7 +11,6 @@
 
 namespace {
 
-const char* kCtx = "TForm_Akkumatik_Toolbox";
 
 // Lower case for comparing names: ASCII and the Latin-1 letters as UTF-8 (what the file holds).
 std::string Folded(const std::string& s) {
@@ -411,9 +410,9 @@ bool TQXAkkumatikRemote::EnableFBCommandButtons() {
     heldOff_ = false;
     on = true;
   } else if (d && d->SWVersionValid) {
-    StatusLabel = TranslateText(kCtx, "Fernbedienung nicht möglich! (Keine Antwort empfangen)");
+    StatusLabel = TranslateText("TForm_Akkumatik_Toolbox", "Fernbedienung nicht möglich! (Keine Antwort empfangen)");
   } else if (QXState().PortStatus != 0) {
-    StatusLabel = TranslateText(kCtx, "Abfrage Firmwareversion...");
+    StatusLabel = TranslateText("TForm_Akkumatik_Toolbox", "Abfrage Firmwareversion...");
   } else {
     StatusLabel = "...";
     StatusFree = true;
@@ -430,7 +429,7 @@ void TQXAkkumatikRemote::DisableFBCommandButtons() {
 }
 
 void TQXAkkumatikRemote::FB_ShowSuccess(const std::string& text, bool success) {
-  StatusLabel = text + (success ? ": OK" : TranslateText(kCtx, ": Fehler!"));
+  StatusLabel = text + (success ? ": OK" : TranslateText("TForm_Akkumatik_Toolbox", ": Fehler!"));
   StatusFree = success;
   EnableFBCommandButtons();
   timer1_->SetEnabled(false);
@@ -475,7 +474,7 @@ void TQXAkkumatikRemote::OpenSettings(const std::string& path) {
 
 std::string TQXAkkumatikRemote::AddSetting(const std::string& name) {
   if (name.empty()) return "";
-  if (Settings.Exists(name)) return TranslateText(kCtx, "Setting schon vorhanden !");
+  if (Settings.Exists(name)) return TranslateText("TForm_Akkumatik_Toolbox", "Setting schon vorhanden !");
   Settings.Add(name, Fields);
   SelectedSetting = PreviousSetting = name;
   Modified = WriteEnabled = false;
@@ -484,7 +483,7 @@ std::string TQXAkkumatikRemote::AddSetting(const std::string& name) {
 }
 
 std::string TQXAkkumatikRemote::RemoveSetting() {
-  if (SelectedSetting.empty()) return TranslateText(kCtx, "Bitte Setting zum löschen auswählen !");
+  if (SelectedSetting.empty()) return TranslateText("TForm_Akkumatik_Toolbox", "Bitte Setting zum löschen auswählen !");
   Settings.Remove(SelectedSetting);
   if (SameName(PreviousSetting, SelectedSetting)) PreviousSetting.clear();
   SelectedSetting.clear();
@@ -493,7 +492,7 @@ std::string TQXAkkumatikRemote::RemoveSetting() {
 }
 
 std::string TQXAkkumatikRemote::WriteSetting() {
-  if (SelectedSetting.empty()) return TranslateText(kCtx, "Bitte Setting auswählen !");
+  if (SelectedSetting.empty()) return TranslateText("TForm_Akkumatik_Toolbox", "Bitte Setting auswählen !");
   if (Settings.Write(SelectedSetting, Fields)) {
     Modified = WriteEnabled = false;
     Touch();
@@ -502,10 +501,10 @@ std::string TQXAkkumatikRemote::WriteSetting() {
 }
 
 std::string TQXAkkumatikRemote::RenameSetting(const std::string& newName) {
-  if (SelectedSetting.empty()) return TranslateText(kCtx, "Bitte Setting auswählen !");
+  if (SelectedSetting.empty()) return TranslateText("TForm_Akkumatik_Toolbox", "Bitte Setting auswählen !");
   if (newName.empty()) return "";
   if (newName != SelectedSetting && Settings.Exists(newName) && !SameName(newName, SelectedSetting))
-    return TranslateText(kCtx, "Setting ist bereits vorhanden !");
+    return TranslateText("TForm_Akkumatik_Toolbox", "Setting ist bereits vorhanden !");
   Settings.Rename(SelectedSetting, newName);
   if (SameName(PreviousSetting, SelectedSetting)) PreviousSetting = newName;
   SelectedSetting = newName;
@@ -515,14 +514,14 @@ std::string TQXAkkumatikRemote::RenameSetting(const std::string& newName) {
 }
 
 std::string TQXAkkumatikRemote::LoadSetting(const std::string& name) {
-  if (name.empty()) return TranslateText(kCtx, "Bitte Setting auswählen !");
+  if (name.empty()) return TranslateText("TForm_Akkumatik_Toolbox", "Bitte Setting auswählen !");
   bool wrongId = false;
   const std::optional<TQXAkkumatikFields> f = Settings.Read(name, wrongId);
   SelectedSetting = name;
   if (!f) {
     if (wrongId)
-      return TranslateText(kCtx, "Akku-Setting Laden") + "\n\n" +
-             TranslateText(kCtx, "Kein gültiges Akku-Setting! (falscher Identifier)");
+      return TranslateText("TForm_Akkumatik_Toolbox", "Akku-Setting Laden") + "\n\n" +
+             TranslateText("TForm_Akkumatik_Toolbox", "Kein gültiges Akku-Setting! (falscher Identifier)");
     return "";
   }
   const int programm = f->Programm;
