@@ -1,5 +1,6 @@
 #include "ToolboxWindowFactory.h"
 
+#include "Akkumatik_Toolbox.h"
 #include "DeviceServices.h"
 #include "DeviceUtils.h"
 #include "Log.h"
@@ -136,6 +137,8 @@ void RegisterToolboxWindows() {
   RegisterToolboxWindow("TForm_TestLogger_Toolbox", [](const TToolboxWindowContext& c) {
     return new TForm_TestLogger_Toolbox(c.Owner, c.GrafikNeuanzeige);
   });
+  RegisterToolboxWindow("TForm_Akkumatik_Toolbox",
+                        [](const TToolboxWindowContext& c) { return new TForm_Akkumatik_Toolbox(c.Owner, c.Protocol); });
   RegisterToolboxWindow("TForm_Pulsar_Equal_Toolbox",
                         [](const TToolboxWindowContext& c) { return new TForm_Pulsar_Equal_Toolbox(c.Owner); });
 }

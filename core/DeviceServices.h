@@ -31,22 +31,6 @@ class IHET20Device {
   virtual void SetAufzeichnungGestartet(uint8_t flag) {}
 };
 
-// Akkumatik: command queue and firmware number.
-class IAkkumatikDevice {
- public:
-  virtual ~IAkkumatikDevice() = default;
-  // Removes every pending command.
-  virtual void ClearCommandQueue() {}
-  // Forgets the firmware number and stops the answer timer.
-  virtual void ClearSWVersion() {}
-  // Queues the firmware query.
-  virtual void ReadSWVersion() {}
-  // True when version and the device's own lie on different sides of 121/122.
-  virtual bool Check_DataVersion_Changed(int version) { return false; }
-  // Answer time-out: retries the pending command or gives it up.
-  virtual void HandleCommandTimeOut() {}
-};
-
 // Htronic Akkumaster C3 and C4: the stored answers, per channel (C3 uses channel 1 only).
 class IAkkumasterDevice {
  public:

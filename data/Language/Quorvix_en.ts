@@ -1570,6 +1570,238 @@ Not every curve will get new settings. </translation>
         <source>Antriebsmessung</source>
         <translation>Drive measurement</translation>
     </message>
+    <message>
+        <source>Stop</source>
+        <translation>Stop</translation>
+    </message>
+    <message>
+        <source>Laden,kein Auto-Stop</source>
+        <translation>Charge, no auto stop</translation>
+    </message>
+    <message>
+        <source>Laden,Konditionieren</source>
+        <translation>Charge, conditioning</translation>
+    </message>
+    <message>
+        <source>Laden,Auto-Stop</source>
+        <translation>Charge, auto stop</translation>
+    </message>
+    <message>
+        <source>Laden,Konstantstrom</source>
+        <translation>Charge, constant current</translation>
+    </message>
+    <message>
+        <source>Laden,U-Anst.stärker</source>
+        <translation>Charge, voltage rising faster</translation>
+    </message>
+    <message>
+        <source>Laden,Konstantspannung</source>
+        <translation>Charge, constant voltage</translation>
+    </message>
+    <message>
+        <source>Laden,U-Anst.schwächer</source>
+        <translation>Charge, voltage rising slower</translation>
+    </message>
+    <message>
+        <source>Laden,Warten auf DP</source>
+        <translation>Charge, waiting for delta peak</translation>
+    </message>
+    <message>
+        <source>Reserve</source>
+        <translation>Reserve</translation>
+    </message>
+    <message>
+        <source>Entladen,Start</source>
+        <translation>Discharge, start</translation>
+    </message>
+    <message>
+        <source>Entladen,reduziert</source>
+        <translation>Discharge, reduced</translation>
+    </message>
+    <message>
+        <source>Erhaltungsladen</source>
+        <translation>Trickle charge</translation>
+    </message>
+    <message>
+        <source>AKKU STOP</source>
+        <translation>BATTERY STOP</translation>
+    </message>
+    <message>
+        <source>AKKU VOLL</source>
+        <translation>BATTERY FULL</translation>
+    </message>
+    <message>
+        <source>AKKU LEER</source>
+        <translation>BATTERY EMPTY</translation>
+    </message>
+    <message>
+        <source>FEHLER TIMEOUT</source>
+        <translation>ERROR TIMEOUT</translation>
+    </message>
+    <message>
+        <source>FEHLER LADE-MENGE</source>
+        <translation>ERROR CHARGE AMOUNT</translation>
+    </message>
+    <message>
+        <source>FEHLER AKKU ZU HEISS</source>
+        <translation>ERROR BATTERY TOO HOT</translation>
+    </message>
+    <message>
+        <source>FEHLER VERSORGUNGSSPANNUNG</source>
+        <translation>ERROR SUPPLY VOLTAGE</translation>
+    </message>
+    <message>
+        <source>FEHLER AKKUSPANNUNG</source>
+        <translation>ERROR BATTERY VOLTAGE</translation>
+    </message>
+    <message>
+        <source>FEHLER ZELLENSPANNUNG</source>
+        <translation>ERROR CELL VOLTAGE</translation>
+    </message>
+    <message>
+        <source>FEHLER ALARMEINGANG</source>
+        <translation>ERROR ALARM INPUT</translation>
+    </message>
+    <message>
+        <source>FEHLER STROMREGLER</source>
+        <translation>ERROR CURRENT CONTROLLER</translation>
+    </message>
+    <message>
+        <source>FEHLER POLUNG/KURZSCHLUSS</source>
+        <translation>ERROR POLARITY/SHORT CIRCUIT</translation>
+    </message>
+    <message>
+        <source>FEHLER REGELFENSTER</source>
+        <translation>ERROR CONTROL WINDOW</translation>
+    </message>
+    <message>
+        <source>FEHLER MESSFENSTER</source>
+        <translation>ERROR MEASURING WINDOW</translation>
+    </message>
+    <message>
+        <source>FEHLER TEMPERATUR</source>
+        <translation>ERROR TEMPERATURE</translation>
+    </message>
+    <message>
+        <source>FEHLER TEMPSENS</source>
+        <translation>ERROR TEMP SENSOR</translation>
+    </message>
+    <message>
+        <source>FEHLER HARDWARE</source>
+        <translation>ERROR HARDWARE</translation>
+    </message>
+    <message>
+        <source>Normal</source>
+        <translation>Normal</translation>
+    </message>
+    <message>
+        <source>Puls</source>
+        <translation>Pulse</translation>
+    </message>
+    <message>
+        <source>Reflex</source>
+        <translation>Reflex</translation>
+    </message>
+    <message>
+        <source>Fast</source>
+        <translation>Fast</translation>
+    </message>
+    <message>
+        <source>Auto</source>
+        <translation>Auto</translation>
+    </message>
+    <message>
+        <source>Limit</source>
+        <translation>Limit</translation>
+    </message>
+    <message>
+        <source>Fest</source>
+        <translation>Fixed</translation>
+    </message>
+    <message>
+        <source>Ext.Widerstand</source>
+        <translation>Ext. resistor</translation>
+    </message>
+    <message>
+        <source>Lademenge</source>
+        <translation>Charge amount</translation>
+    </message>
+    <message>
+        <source>Gradient</source>
+        <translation>Gradient</translation>
+    </message>
+    <message>
+        <source>Delta-Peak-1</source>
+        <translation>Delta peak 1</translation>
+    </message>
+    <message>
+        <source>Delta-Peak-2</source>
+        <translation>Delta peak 2</translation>
+    </message>
+    <message>
+        <source>Delta-Peak-3</source>
+        <translation>Delta peak 3</translation>
+    </message>
+    <message>
+        <source>Nein</source>
+        <translation>No</translation>
+    </message>
+    <message>
+        <source>Ja</source>
+        <translation>Yes</translation>
+    </message>
+    <message>
+        <source>V-Sgp.</source>
+        <translation>Supply V</translation>
+    </message>
+    <message>
+        <source>Ri/Zelle</source>
+        <translation>Ri/cell</translation>
+    </message>
+    <message>
+        <source>Phase</source>
+        <translation>Phase</translation>
+    </message>
+    <message>
+        <source>Spg./Zelle</source>
+        <translation>Volt./cell</translation>
+    </message>
+    <message>
+        <source>Speicher</source>
+        <translation>Memory</translation>
+    </message>
+    <message>
+        <source>Ladeart</source>
+        <translation>Charge mode</translation>
+    </message>
+    <message>
+        <source>Stromwahl</source>
+        <translation>Current mode</translation>
+    </message>
+    <message>
+        <source>Stopmethode</source>
+        <translation>Stop method</translation>
+    </message>
+    <message>
+        <source>Entladereduzierung</source>
+        <translation>Discharge reduction</translation>
+    </message>
+    <message>
+        <source>StopDelay</source>
+        <translation>Stop delay</translation>
+    </message>
+    <message>
+        <source>DeltaPeakLevel</source>
+        <translation>Delta peak level</translation>
+    </message>
+    <message>
+        <source>Meldung</source>
+        <translation>Message</translation>
+    </message>
+    <message>
+        <source>Kühlkörper</source>
+        <translation>Heat sink</translation>
+    </message>
 </context>
 <context>
     <name>QObject</name>
@@ -2211,6 +2443,189 @@ Please make the selection.</translation>
     <message>
         <source>Kurveneinstellungen</source>
         <translation>Curve settings</translation>
+    </message>
+</context>
+<context>
+    <name>TForm_Akkumatik_Toolbox</name>
+    <message>
+        <source>Setting laden</source>
+        <translation>Load setting</translation>
+    </message>
+    <message>
+        <source>Neues Setting anlegen</source>
+        <translation>Create new setting</translation>
+    </message>
+    <message>
+        <source>Setting entfernen</source>
+        <translation>Remove setting</translation>
+    </message>
+    <message>
+        <source>Speichern</source>
+        <translation>Save</translation>
+    </message>
+    <message>
+        <source>Werte in Setting schreiben</source>
+        <translation>Write values into setting</translation>
+    </message>
+    <message>
+        <source>Umbenennen</source>
+        <translation>Rename</translation>
+    </message>
+    <message>
+        <source>Setting umbenennen</source>
+        <translation>Rename setting</translation>
+    </message>
+    <message>
+        <source>Kanal 1</source>
+        <translation>Channel 1</translation>
+    </message>
+    <message>
+        <source>Kanal 2</source>
+        <translation>Channel 2</translation>
+    </message>
+    <message>
+        <source>Akkutyp</source>
+        <translation>Battery type</translation>
+    </message>
+    <message>
+        <source>Kapazität (mAh)</source>
+        <translation>Capacity (mAh)</translation>
+    </message>
+    <message>
+        <source>Zellenzahl</source>
+        <translation>Cell count</translation>
+    </message>
+    <message>
+        <source>Programm</source>
+        <translation>Program</translation>
+    </message>
+    <message>
+        <source>Zyklen</source>
+        <translation>Cycles</translation>
+    </message>
+    <message>
+        <source> Laden </source>
+        <translation> Charge </translation>
+    </message>
+    <message>
+        <source>Ladeart</source>
+        <translation>Charge mode</translation>
+    </message>
+    <message>
+        <source>Ladestrom (mA)</source>
+        <translation>Charge current (mA)</translation>
+    </message>
+    <message>
+        <source>Abschaltung</source>
+        <translation>Stop method</translation>
+    </message>
+    <message>
+        <source> Entladen </source>
+        <translation> Discharge </translation>
+    </message>
+    <message>
+        <source>Entladestrom (mA)</source>
+        <translation>Discharge current (mA)</translation>
+    </message>
+    <message>
+        <source>Stromwahl</source>
+        <translation>Current mode</translation>
+    </message>
+    <message>
+        <source>Menge (mAh)</source>
+        <translation>Amount (mAh)</translation>
+    </message>
+    <message>
+        <source>Senden</source>
+        <translation>Send</translation>
+    </message>
+    <message>
+        <source>Setting senden, nicht Starten</source>
+        <translation>Send setting, do not start</translation>
+    </message>
+    <message>
+        <source>Setting übertragen + Starten</source>
+        <translation>Send setting + start</translation>
+    </message>
+    <message>
+        <source>Stop Akkumatik</source>
+        <translation>Stop Akkumatik</translation>
+    </message>
+    <message>
+        <source> Status </source>
+        <translation> Status </translation>
+    </message>
+    <message>
+        <source>Setting Name</source>
+        <translation>Setting name</translation>
+    </message>
+    <message>
+        <source>Bitte geben Sie den Namen für das Setting ein.</source>
+        <translation>Please enter the name of the setting.</translation>
+    </message>
+    <message>
+        <source>Akku-Setting</source>
+        <translation>Battery setting</translation>
+    </message>
+    <message>
+        <source> wirklich Löschen ?</source>
+        <translation> really delete?</translation>
+    </message>
+    <message>
+        <source>Setting Umbenennen</source>
+        <translation>Rename setting</translation>
+    </message>
+    <message>
+        <source>Bitte geben Sie einen neuen Namen ein.</source>
+        <translation>Please enter a new name.</translation>
+    </message>
+    <message>
+        <source>Aktuelles Setting wurde geändert,</source>
+        <translation>The current setting was changed,</translation>
+    </message>
+    <message>
+        <source>aber noch nicht gespeichert!</source>
+        <translation>but not saved yet!</translation>
+    </message>
+    <message>
+        <source>Geändertes Akku-Setting speichern ?</source>
+        <translation>Save the changed battery setting?</translation>
+    </message>
+    <message>
+        <source>Fernbedienung nicht möglich! (Keine Antwort empfangen)</source>
+        <translation>Remote control not possible! (No answer received)</translation>
+    </message>
+    <message>
+        <source>Abfrage Firmwareversion...</source>
+        <translation>Querying firmware version...</translation>
+    </message>
+    <message>
+        <source>: Fehler!</source>
+        <translation>: Error!</translation>
+    </message>
+    <message>
+        <source>Setting schon vorhanden !</source>
+        <translation>Setting already exists!</translation>
+    </message>
+    <message>
+        <source>Bitte Setting zum löschen auswählen !</source>
+        <translation>Please select the setting to delete!</translation>
+    </message>
+    <message>
+        <source>Bitte Setting auswählen !</source>
+        <translation>Please select a setting!</translation>
+    </message>
+    <message>
+        <source>Setting ist bereits vorhanden !</source>
+        <translation>Setting already exists!</translation>
+    </message>
+    <message>
+        <source>Akku-Setting Laden</source>
+        <translation>Load battery setting</translation>
+    </message>
+    <message>
+        <source>Kein gültiges Akku-Setting! (falscher Identifier)</source>
+        <translation>No valid battery setting! (wrong identifier)</translation>
     </message>
 </context>
 <context>
@@ -3244,6 +3659,69 @@ The object gets a folder of its own for its recordings and documents.</translati
     <message>
         <source>Verzeichnis auswählen</source>
         <translation>Choose folder</translation>
+    </message>
+</context>
+<context>
+    <name>TQXAkkumatik</name>
+    <message>
+        <source>Abfrage Softwareversion</source>
+        <translation>Software version query</translation>
+    </message>
+    <message>
+        <source>Senden Akkuparameter Kanal1</source>
+        <translation>Send battery parameters channel 1</translation>
+    </message>
+    <message>
+        <source>Senden Akkuparameter Kanal2</source>
+        <translation>Send battery parameters channel 2</translation>
+    </message>
+    <message>
+        <source>Senden Systemparameter</source>
+        <translation>Send system parameters</translation>
+    </message>
+    <message>
+        <source>Stop Kanal1</source>
+        <translation>Stop channel 1</translation>
+    </message>
+    <message>
+        <source>Stop Kanal2</source>
+        <translation>Stop channel 2</translation>
+    </message>
+    <message>
+        <source>Start Kanal1</source>
+        <translation>Start channel 1</translation>
+    </message>
+    <message>
+        <source>Start Kanal2</source>
+        <translation>Start channel 2</translation>
+    </message>
+    <message>
+        <source>Fehler bei Ansprache des ComPorts!</source>
+        <translation>Error addressing the COM port!</translation>
+    </message>
+    <message>
+        <source>Kommando: </source>
+        <translation>Command: </translation>
+    </message>
+    <message>
+        <source> konnte nicht gesendet werden!</source>
+        <translation> could not be sent!</translation>
+    </message>
+    <message>
+        <source>Fehler: </source>
+        <translation>Error: </translation>
+    </message>
+    <message>
+        <source>Kommando nicht beantwortet:</source>
+        <translation>Command not answered:</translation>
+    </message>
+    <message>
+        <source>Verbindung zu Gerät prüfen!</source>
+        <translation>Check the connection to the device!</translation>
+    </message>
+    <message>
+        <source>(angenommen, keine Antwort)</source>
+        <translation>(assumed, no answer)</translation>
     </message>
 </context>
 <context>

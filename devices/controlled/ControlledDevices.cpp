@@ -1,5 +1,7 @@
 #include "ControlledDevices.h"
 
+#include "Akkumatik.h"
+#include "AkkumatikRemote.h"
 #include "Danlions_Vislero_A6.h"
 #include "DriverDescriptor.h"
 #include "eStationBC6.h"
@@ -16,6 +18,12 @@
 #include "Schulze_NextII.h"
 
 void RegisterControlledDevices() {
+  {
+    TQXDriverDescriptor akkumatik = DriverOf<TQXAkkumatik>({12}, "TQXAkkumatik");
+    akkumatik.ToolboxClassName = "TForm_Akkumatik_Toolbox";
+    akkumatik.CreateToolboxProtocol = [] { return std::make_unique<TQXAkkumatikRemote>(); };
+    RegisterDriver(akkumatik);
+  }
   RegisterDriver(DriverOf<TQXeStationBC6>(
       {46, 78, 94, 95, 103, 104, 109, 110, 124, 125, 126, 133, 134, 135, 139, 148, 150, 158}, "TQXeStationBC6"));
   RegisterDriver(DriverOf<TQXOrbit>({8}, "TQXOrbit"));

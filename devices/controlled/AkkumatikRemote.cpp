@@ -1,0 +1,560 @@
+#include "AkkumatikRemote.h"
+
+#include "DeviceUtils.h"
+#include "Log.h"
+#include "Messages.h"
+#include "ProgramState.h"
+#include "SysUtils.h"
+
+#include <algorithm>
+#include <charconv>
+
+namespace {
+
+
+// Lower case for comparing names: ASCII and the Latin-1 letters as UTF-8 (what the file holds).
+std::string Folded(const std::string& s) {
+  std::string out = s;
+  for (size_t i = 0; i < out.size(); ++i) {
+    unsigned char c = static_cast<unsigned char>(out[i]);
+    if (c >= 'A' && c <= 'Z') out[i] = static_cast<char>(c + 32);
+    else if (c == 0xC3 && i + 1 < out.size()) {
+      const unsigned char d = static_cast<unsigned char>(out[i + 1]);
+      if (d >= 0x80 && d <= 0x9E && d != 0x97) out[i + 1] = static_cast<char>(d + 0x20);
+      ++i;
+    }
+  }
+  return out;
+}
+bool SameName(const std::string& a, const std::string& b) { return Folded(a) == Folded(b); }
+
+// A number of the file; text that is no number reads as 0.
+int NumberOf(const char* text) {
+  const std::string t = Trim(text ? text : "");
+  int v = 0;
+  const auto r = std::from_chars(t.data(), t.data() + t.size(), v);
+  return r.ec == std::errc() ? v : 0;
+}
+bool BoolOf(const char* text) {
+  const std::string t = Trim(text ? text : "");
+  if (SameText(t, "true") || SameText(t, "yes")) return true;
+  return NumberOf(t.c_str()) != 0;
+}
+
+bool Nickel(int t) { return t == 0 || t == 1; }
+bool Lithium(int t) { return t >= 4 && t <= 7; }
+
+}  // namespace
+
+// --- The settings file ---------------------------------------------------------------------
+
+const char* const TQXAkkumatikSettings::kChildNames[kChildren] = {
+    "SettingType", "Channel", "AccuTyp", "CurrentMode", "Amount", "Capacity", "CellCount",
+    "Program", "Cycle", "ChargeMode", "ChargeStopMode", "ChargeCurrent", "DisChargeCurrent"};
+
+void TQXAkkumatikSettings::NewDocument() {
+  store_.Clear();
+  pugi::xml_document& doc = store_.Doc();
+  doc.append_child(pugi::node_comment)
+      .set_value("This File contains one or more settings for \r\nthe charger \"AKKUMATIK\". Please do not change the "
+                 "\r\nsettings until you know what you are doing !");
+  store_.Ensure("AM_Settings/Dialog-Settings/Active_Channel");
+  store_.SetValue("AM_Settings/Dialog-Settings/Channel1/Active_Setting", "-1");
+  store_.SetValue("AM_Settings/Dialog-Settings/Channel2/Active_Setting", "-1");
+  store_.Ensure("AM_Settings/Akku-Settings");
+  store_.Ensure("AM_Settings/Parameter-Settings");
+}
+
+bool TQXAkkumatikSettings::Load(const std::string& path, std::string& error) {
+  if (store_.Load(path, error) && store_.Find("AM_Settings")) {
+    store_.Ensure("AM_Settings/Akku-Settings");
+    return true;
+  }
+  if (error.empty() && store_.Doc().first_child()) error = "AM_Settings";
+  NewDocument();
+  return false;
+}
+
+std::vector<std::string> TQXAkkumatikSettings::Names() const {
+  std::vector<std::string> names;
+  for (pugi::xml_node s : store_.Find("AM_Settings/Akku-Settings").children("Setting"))
+    names.emplace_back(s.attribute("Name").value());
+  std::stable_sort(names.begin(), names.end(),
+                   [](const std::string& a, const std::string& b) { return Folded(a) < Folded(b); });
+  return names;
+}
+
+int TQXAkkumatikSettings::IndexOf(const std::string& name) const {
+  const std::vector<std::string> names = Names();
+  for (size_t i = 0; i < names.size(); ++i)
+    if (SameName(names[i], name)) return static_cast<int>(i);
+  return -1;
+}
+
+pugi::xml_node TQXAkkumatikSettings::Find(const std::string& name) const {
+  for (pugi::xml_node s : store_.Find("AM_Settings/Akku-Settings").children("Setting"))
+    if (SameName(s.attribute("Name").value(), name)) return s;
+  return {};
+}
+
+bool TQXAkkumatikSettings::Exists(const std::string& name) const { return Find(name); }
+
+void TQXAkkumatikSettings::WriteChildren(pugi::xml_node setting, const TQXAkkumatikFields& f) {
+  const std::string values[kChildren] = {"Akku",
+                                         f.Kanal1 ? "1" : "0",
+                                         std::to_string(f.AkkuTyp),
+                                         std::to_string(f.Stromwahl),
+                                         std::to_string(f.Menge),
+                                         std::to_string(f.Kapazitaet),
+                                         std::to_string(f.Zellenzahl),
+                                         std::to_string(f.Programm),
+                                         std::to_string(f.Zyklenzahl),
+                                         std::to_string(f.LadeArt),
+                                         std::to_string(f.ChargeStopMode),
+                                         std::to_string(f.LadeStrom),
+                                         std::to_string(f.EntladeStrom)};
+  int i = 0;
+  for (pugi::xml_node c = setting.first_child(); c && i < kChildren; c = c.next_sibling()) {
+    if (c.type() != pugi::node_element) continue;
+    c.text().set(values[i++].c_str());
+  }
+}
+
+bool TQXAkkumatikSettings::Add(const std::string& name, const TQXAkkumatikFields& f) {
+  if (name.empty() || Exists(name)) return false;
+  pugi::xml_node s = store_.Ensure("AM_Settings/Akku-Settings").append_child("Setting");
+  s.append_attribute("Name") = name.c_str();
+  for (const char* child : kChildNames) s.append_child(child);
+  WriteChildren(s, f);
+  return true;
+}
+
+bool TQXAkkumatikSettings::Remove(const std::string& name) {
+  pugi::xml_node s = Find(name);
+  return s && s.parent().remove_child(s);
+}
+
+bool TQXAkkumatikSettings::Write(const std::string& name, const TQXAkkumatikFields& f) {
+  pugi::xml_node s = Find(name);
+  if (!s) return false;
+  int children = 0;
+  for (pugi::xml_node c : s.children())
+    if (c.type() == pugi::node_element) ++children;
+  if (children != kChildren) return false;
+  WriteChildren(s, f);
+  return true;
+}
+
+bool TQXAkkumatikSettings::Rename(const std::string& from, const std::string& to) {
+  pugi::xml_node s = Find(from);
+  if (!s || to.empty()) return false;
+  const pugi::xml_node other = Find(to);
+  if (other && other != s) return false;
+  s.attribute("Name").set_value(to.c_str());
+  return true;
+}
+
+std::optional<TQXAkkumatikFields> TQXAkkumatikSettings::Read(const std::string& name, bool& wrongIdentifier) const {
+  wrongIdentifier = false;
+  const pugi::xml_node s = Find(name);
+  if (!s) return std::nullopt;
+  std::vector<const char*> v;
+  for (pugi::xml_node c : s.children())
+    if (c.type() == pugi::node_element) v.push_back(c.text().get());
+  if (v.empty() || std::string(v[0]) != "Akku") {
+    wrongIdentifier = true;
+    return std::nullopt;
+  }
+  // Children are read by position; missing ones keep the defaults.
+  TQXAkkumatikFields f;
+  auto at = [&](size_t i, int& field) {
+    if (i < v.size()) field = NumberOf(v[i]);
+  };
+  if (v.size() > 1) f.Kanal1 = BoolOf(v[1]);
+  at(2, f.AkkuTyp);
+  at(3, f.Stromwahl);
+  at(4, f.Menge);
+  at(5, f.Kapazitaet);
+  at(6, f.Zellenzahl);
+  at(7, f.Programm);
+  at(8, f.Zyklenzahl);
+  at(9, f.LadeArt);
+  at(10, f.ChargeStopMode);
+  at(11, f.LadeStrom);
+  at(12, f.EntladeStrom);
+  return f;
+}
+
+int TQXAkkumatikSettings::ActiveChannel() const {
+  return NumberOf(store_.Value("AM_Settings/Dialog-Settings/Active_Channel").c_str()) == 1 ? 1 : 2;
+}
+
+int TQXAkkumatikSettings::ActiveSetting(int channel) const {
+  const std::string path =
+      std::string("AM_Settings/Dialog-Settings/Channel") + (channel == 1 ? "1" : "2") + "/Active_Setting";
+  return NumberOf(store_.Value(path).c_str());
+}
+
+void TQXAkkumatikSettings::StoreDialogState(int channel, int index) {
+  store_.SetValue("AM_Settings/Dialog-Settings/Active_Channel", channel == 1 ? "1" : "2");
+  store_.SetValue(std::string("AM_Settings/Dialog-Settings/Channel") + (channel == 1 ? "1" : "2") + "/Active_Setting",
+                  std::to_string(index));
+}
+
+// --- The remote control --------------------------------------------------------------------
+
+TQXAkkumatikRemote::TQXAkkumatikRemote() : timer1_(Host().CreateTimer()) {
+  timer1_->SetEnabled(false);
+  timer1_->SetOnTimer([this] {
+    FB_ClearSuccess();
+    Touch();
+  });
+  Settings.NewDocument();
+  RebuildProgramList();
+  ApplyRules();
+  if (TQXAkkumatik* d = Driver()) d->SetSink(this);
+}
+
+TQXAkkumatikRemote::~TQXAkkumatikRemote() {
+  if (TQXAkkumatik* d = Driver(); d && d->Sink() == this) d->SetSink(nullptr);
+}
+
+TQXAkkumatik* TQXAkkumatikRemote::Driver() const { return dynamic_cast<TQXAkkumatik*>(CurrentDevice()); }
+
+void TQXAkkumatikRemote::RebuildProgramList() {
+  std::vector<std::string> p{"LADEN"};
+  if (Fields.Kanal1) {
+    p.insert(p.end(), {"ENTLADEN", "E+L", "L+E", "(L)E+L", "(E)L+E", "SENDERLADEN"});
+    if (Lithium(Fields.AkkuTyp)) p.emplace_back("LAGERN");
+  }
+  Rules.Programme = p;
+  if (Fields.Programm < 0 || Fields.Programm >= static_cast<int>(p.size())) Fields.Programm = 0;
+}
+
+void TQXAkkumatikRemote::ApplyRules() {
+  TQXAkkumatikFields& f = Fields;
+  TQXAkkumatikRuleState& r = Rules;
+  const int T = f.AkkuTyp, P = f.Programm;
+  // 1. Charge group.
+  r.ChargeEnabled = P != 1;
+  r.LadeArtEnabled = r.ChargeEnabled;
+  r.LadeStromEnabled = r.ChargeEnabled;
+  // 2.-4. Discharge group and maxima by channel and battery type.
+  if (f.Kanal1) {
+    r.DischargeVisible = true;
+    r.DischargeEnabled = P >= 1 && P <= 5;
+    r.EntladeStromEnabled = r.DischargeEnabled;
+    if (T == 0 || T == 1 || T == 7) r.ZellenMax = 34;
+    else if (T == 2 || T == 3) r.ZellenMax = 20;
+    else if (T == 4 || T == 5) r.ZellenMax = 12;
+    else if (T == 6) r.ZellenMax = 14;
+    r.LadeStromMax = 9950;
+  } else {
+    r.DischargeVisible = false;
+    r.DischargeEnabled = false;
+    r.EntladeStromEnabled = false;
+    if (T == 0 || T == 1 || T == 7) r.ZellenMax = 8;
+    else if (T == 2 || T == 3) r.ZellenMax = 5;
+    else if (T >= 4 && T <= 6) r.ZellenMax = 3;
+    r.LadeStromMax = 2600;
+  }
+  // 5. Charge modes.
+  if (f.Kanal1) {
+    r.Ladearten = {"NORMAL"};
+    if (Nickel(T)) r.Ladearten.insert(r.Ladearten.end(), {"PULS", "REFLEX"});
+    if (Lithium(T)) r.Ladearten.emplace_back("FAST");
+    if (f.LadeArt < 0 || f.LadeArt >= static_cast<int>(r.Ladearten.size())) f.LadeArt = 0;
+  } else {
+    r.Ladearten = {"NORMAL"};
+    f.LadeArt = 0;
+    r.LadeArtEnabled = false;
+  }
+  // 6. Maxima.
+  f.Zellenzahl = std::min(f.Zellenzahl, r.ZellenMax);
+  f.LadeStrom = std::min(f.LadeStrom, r.LadeStromMax);
+  // 7. Cycles.
+  r.ZyklenEnabled = f.Kanal1 && P >= 2 && P <= 5;
+  if (!r.ZyklenEnabled) f.Zyklenzahl = 1;
+  // 8. Stop method.
+  r.StopModeEnabled = r.ChargeEnabled && Nickel(T);
+  // 9. Current mode.
+  if (r.ChargeEnabled) r.StromwahlEnabled = Nickel(T) && f.ChargeStopMode > 0;
+  if (r.DischargeEnabled) r.StromwahlEnabled = r.StromwahlEnabled && Nickel(T);
+  if (!r.StromwahlEnabled) f.Stromwahl = 2;
+  // 10. Amount.
+  r.MengeEnabled = !(P == 7 || (P == 1 && Nickel(T)));
+  // 11. Transmitter charge and storage.
+  if (P == 6 || P == 7) {
+    r.EntladeStromEnabled = false;
+    r.LadeArtEnabled = false;
+    f.LadeArt = 0;
+    r.StromwahlEnabled = false;
+    f.Stromwahl = 2;
+  }
+  // 12. Automatic current.
+  if (f.Stromwahl == 0) {
+    r.LadeStromEnabled = false;
+    r.EntladeStromEnabled = false;
+  } else {
+    r.LadeStromEnabled = r.ChargeEnabled;
+    r.EntladeStromEnabled = r.DischargeEnabled;
+  }
+  // 13. Disabled lists stand on their first entry.
+  r.ProgrammEnabled = true;
+  if (!r.LadeArtEnabled) f.LadeArt = 0;
+  if (!r.StopModeEnabled) f.ChargeStopMode = 0;
+  Touch();
+}
+
+void TQXAkkumatikRemote::UserSetKanal(bool kanal1) {
+  if (Fields.Kanal1 == kanal1) return;
+  Fields.Kanal1 = kanal1;
+  RebuildProgramList();
+  ApplyRules();
+  Modified = WriteEnabled = true;
+  Touch();
+}
+
+void TQXAkkumatikRemote::UserSetAkkuTyp(int index) {
+  if (Fields.AkkuTyp == index) return;
+  Fields.AkkuTyp = index;
+  Fields.ChargeStopMode = Nickel(index) ? 3 : 0;  // "DELTA-PK-2" or "LADEMENGE"
+  RebuildProgramList();
+  ApplyRules();
+  Modified = WriteEnabled = true;
+  Touch();
+}
+
+void TQXAkkumatikRemote::UserSetProgramm(int index) {
+  if (Fields.Programm == index) return;
+  Fields.Programm = index;
+  ApplyRules();
+  Modified = WriteEnabled = true;
+  Touch();
+}
+
+void TQXAkkumatikRemote::UserSetStromwahl(int index) {
+  if (Fields.Stromwahl == index) return;
+  Fields.Stromwahl = index;
+  ApplyRules();
+  Modified = WriteEnabled = true;
+  Touch();
+}
+
+void TQXAkkumatikRemote::UserSetStopMode(int index) {
+  if (Fields.ChargeStopMode == index) return;
+  Fields.ChargeStopMode = index;
+  ApplyRules();
+  Modified = WriteEnabled = true;
+  Touch();
+}
+
+void TQXAkkumatikRemote::UserSetLadeArt(int index) {
+  if (Fields.LadeArt == index) return;
+  Fields.LadeArt = index;
+  Modified = WriteEnabled = true;
+  Touch();
+}
+
+void TQXAkkumatikRemote::UserSetNumber(int& field, int value) {
+  if (field == value) return;
+  field = value;
+  Modified = WriteEnabled = true;
+  Touch();
+}
+
+TQXAkkuParams TQXAkkumatikRemote::Params() const {
+  auto u8 = [](int v) { return static_cast<uint8_t>(std::clamp(v, 0, 255)); };
+  auto u16 = [](int v) { return static_cast<uint16_t>(std::clamp(v, 0, 65535)); };
+  TQXAkkuParams p;
+  p.AkkuTyp = u8(Fields.AkkuTyp);
+  p.Programm = u8(Fields.Programm);
+  p.LadeArt = u8(Lithium(Fields.AkkuTyp) && Fields.LadeArt == 1 ? 3 : Fields.LadeArt);
+  p.Stromwahl = u8(Fields.Stromwahl);
+  p.StopMode = u8(Fields.ChargeStopMode);
+  p.Zellenzahl = u16(Fields.Zellenzahl);
+  p.Kapazitaet = u16(Fields.Kapazitaet);
+  p.LadeStrom = u16(Fields.LadeStrom);
+  p.EntladeStrom = u16(Fields.EntladeStrom);
+  p.Menge = u16(Fields.Menge);
+  p.Zyklenzahl = u16(Fields.Zyklenzahl);
+  return p;
+}
+
+// --- Buttons -------------------------------------------------------------------------------
+
+void TQXAkkumatikRemote::Senden() {
+  if (TQXAkkumatik* d = Driver()) d->SetAkkuParamsKanal1(Fields.Kanal1, Params());
+  if (ShowChannel) ShowChannel(Fields.Kanal1 ? 0 : 1);
+}
+
+void TQXAkkumatikRemote::StartClicked() {
+  Senden();
+  if (TQXAkkumatik* d = Driver()) d->Start(Fields.Kanal1);
+}
+
+void TQXAkkumatikRemote::StopClicked() {
+  if (TQXAkkumatik* d = Driver()) d->Stop(Fields.Kanal1);
+  if (ShowChannel) ShowChannel(Fields.Kanal1 ? 0 : 1);
+}
+
+// --- Status --------------------------------------------------------------------------------
+
+bool TQXAkkumatikRemote::EnableFBCommandButtons() {
+  const TQXAkkumatik* d = Driver();
+  bool on = false;
+  if (!d || d->QueuedCommands() == 0) heldOff_ = false;
+  if (heldOff_) {
+    on = false;  // more than two commands were queued: off until the queue is worked off
+  } else if (d && d->SWVersionValid && d->SWVersion > 121) {
+    heldOff_ = false;
+    on = true;
+  } else if (d && d->SWVersionValid) {
+    StatusLabel = TranslateText("TForm_Akkumatik_Toolbox", "Fernbedienung nicht möglich! (Keine Antwort empfangen)");
+  } else if (QXState().PortStatus != 0) {
+    StatusLabel = TranslateText("TForm_Akkumatik_Toolbox", "Abfrage Firmwareversion...");
+  } else {
+    StatusLabel = "...";
+    StatusFree = true;
+  }
+  SendenEnabled = StartEnabled = StopEnabled = on;
+  Touch();
+  return on;
+}
+
+void TQXAkkumatikRemote::DisableFBCommandButtons() {
+  heldOff_ = true;
+  SendenEnabled = StartEnabled = StopEnabled = false;
+  Touch();
+}
+
+void TQXAkkumatikRemote::FB_ShowSuccess(const std::string& text, bool success) {
+  StatusLabel = text + (success ? ": OK" : TranslateText("TForm_Akkumatik_Toolbox", ": Fehler!"));
+  StatusFree = success;
+  EnableFBCommandButtons();
+  timer1_->SetEnabled(false);
+  timer1_->SetInterval(StatusFree ? 200 : 5000);
+  timer1_->SetEnabled(true);
+  Touch();
+}
+
+void TQXAkkumatikRemote::FB_ClearSuccess() {
+  timer1_->SetEnabled(false);
+  StatusFree = true;
+}
+
+void TQXAkkumatikRemote::FB_ShowStatus(int channel, const std::string& message, const std::string& phase) {
+  const bool selected = (Fields.Kanal1 && channel == 0) || (!Fields.Kanal1 && channel == 1);
+  if (!selected || !StatusFree) return;
+  StatusCaption = channel == 0 ? " Status K1 " : " Status K2 ";
+  const std::string ph = TranslateText("LiveDaten", phase);
+  StatusLabel = message == "OK" ? ph : ph + " - " + TranslateText("LiveDaten", message);
+  Touch();
+}
+
+void TQXAkkumatikRemote::ShowSending(const std::string& text) {
+  StatusLabel = text;
+  Touch();
+}
+
+void TQXAkkumatikRemote::ShowProgress(int percent) {
+  ProgressPercent = percent;
+  Touch();
+}
+
+// --- Settings ------------------------------------------------------------------------------
+
+void TQXAkkumatikRemote::OpenSettings(const std::string& path) {
+  SettingsPath = path;
+  std::string error;
+  if (!Settings.Load(path, error) && !error.empty())
+    SiDevice->LogWarning("Akkumatik_Settings.xml nicht lesbar (" + error + "), neue Einstellungen");
+  RestoreDialogState();
+}
+
+std::string TQXAkkumatikRemote::AddSetting(const std::string& name) {
+  if (name.empty()) return "";
+  if (Settings.Exists(name)) return TranslateText("TForm_Akkumatik_Toolbox", "Setting schon vorhanden !");
+  Settings.Add(name, Fields);
+  SelectedSetting = PreviousSetting = name;
+  Modified = WriteEnabled = false;
+  Touch();
+  return "";
+}
+
+std::string TQXAkkumatikRemote::RemoveSetting() {
+  if (SelectedSetting.empty()) return TranslateText("TForm_Akkumatik_Toolbox", "Bitte Setting zum löschen auswählen !");
+  Settings.Remove(SelectedSetting);
+  if (SameName(PreviousSetting, SelectedSetting)) PreviousSetting.clear();
+  SelectedSetting.clear();
+  Touch();
+  return "";
+}
+
+std::string TQXAkkumatikRemote::WriteSetting() {
+  if (SelectedSetting.empty()) return TranslateText("TForm_Akkumatik_Toolbox", "Bitte Setting auswählen !");
+  if (Settings.Write(SelectedSetting, Fields)) {
+    Modified = WriteEnabled = false;
+    Touch();
+  }
+  return "";
+}
+
+std::string TQXAkkumatikRemote::RenameSetting(const std::string& newName) {
+  if (SelectedSetting.empty()) return TranslateText("TForm_Akkumatik_Toolbox", "Bitte Setting auswählen !");
+  if (newName.empty()) return "";
+  if (newName != SelectedSetting && Settings.Exists(newName) && !SameName(newName, SelectedSetting))
+    return TranslateText("TForm_Akkumatik_Toolbox", "Setting ist bereits vorhanden !");
+  Settings.Rename(SelectedSetting, newName);
+  if (SameName(PreviousSetting, SelectedSetting)) PreviousSetting = newName;
+  SelectedSetting = newName;
+  if (Settings.Write(newName, Fields)) Modified = WriteEnabled = false;
+  Touch();
+  return "";
+}
+
+std::string TQXAkkumatikRemote::LoadSetting(const std::string& name) {
+  if (name.empty()) return TranslateText("TForm_Akkumatik_Toolbox", "Bitte Setting auswählen !");
+  bool wrongId = false;
+  const std::optional<TQXAkkumatikFields> f = Settings.Read(name, wrongId);
+  SelectedSetting = name;
+  if (!f) {
+    if (wrongId)
+      return TranslateText("TForm_Akkumatik_Toolbox", "Akku-Setting Laden") + "\n\n" +
+             TranslateText("TForm_Akkumatik_Toolbox", "Kein gültiges Akku-Setting! (falscher Identifier)");
+    return "";
+  }
+  const int programm = f->Programm;
+  Fields = *f;
+  RebuildProgramList();
+  Fields.Programm = programm >= 0 && programm < static_cast<int>(Rules.Programme.size()) ? programm : 0;
+  ApplyRules();
+  Modified = WriteEnabled = false;
+  PreviousSetting = name;
+  Touch();
+  return "";
+}
+
+void TQXAkkumatikRemote::RestoreDialogState() {
+  Fields.Kanal1 = Settings.ActiveChannel() == 1;
+  RebuildProgramList();
+  ApplyRules();
+  const int index = Settings.ActiveSetting(Fields.Kanal1 ? 1 : 2);
+  const std::vector<std::string> names = Settings.Names();
+  if (index >= 0 && index < static_cast<int>(names.size())) LoadSetting(names[static_cast<size_t>(index)]);
+  else SelectedSetting.clear();
+}
+
+void TQXAkkumatikRemote::StoreDialogState() {
+  // The index follows the selected name, wherever a rename or removal moved it.
+  Settings.StoreDialogState(Fields.Kanal1 ? 1 : 2, SelectedSetting.empty() ? -1 : Settings.IndexOf(SelectedSetting));
+}
+
+bool TQXAkkumatikRemote::CloseAndSave() {
+  timer1_->SetEnabled(false);
+  StoreDialogState();
+  if (SettingsPath.empty()) return true;
+  const bool ok = Settings.Save(SettingsPath);
+  if (!ok) SiDevice->LogError("Akkumatik_Settings.xml konnte nicht geschrieben werden: " + SettingsPath);
+  return ok;
+}

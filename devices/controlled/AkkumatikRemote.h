@@ -1,0 +1,170 @@
+#pragma once
+// The Akkumatik toolbox without its window: the remote-control fields and their rules, the
+// command buttons and the status line fed by the driver, and the named settings kept in
+// "Akkumatik_Settings.xml" (ISO-8859-1). The Qt form shows this model and forwards clicks.
+#include "Akkumatik.h"
+#include "HostServices.h"
+#include "Latin1XmlStore.h"
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+// The fields of the remote-control page; indices as the lists show them.
+struct TQXAkkumatikFields {
+  bool Kanal1 = true;
+  int AkkuTyp = 5;  // "Li37"
+  int Kapazitaet = 2100;
+  int Zellenzahl = 3;
+  int Programm = 0;
+  int Zyklenzahl = 1;
+  int LadeArt = 0;
+  int LadeStrom = 2100;
+  int ChargeStopMode = 0;
+  int EntladeStrom = 2100;
+  int Stromwahl = 0;  // "AUTO"
+  int Menge = 0;
+};
+
+// What the rules make of the fields.
+struct TQXAkkumatikRuleState {
+  std::vector<std::string> Programme;
+  std::vector<std::string> Ladearten;
+  int ZellenMax = 34;
+  int LadeStromMax = 9950;
+  bool ChargeEnabled = true;
+  bool DischargeVisible = true;
+  bool DischargeEnabled = false;
+  bool ProgrammEnabled = true;
+  bool LadeArtEnabled = true;
+  bool LadeStromEnabled = true;
+  bool EntladeStromEnabled = false;
+  bool ZyklenEnabled = false;
+  bool StopModeEnabled = false;
+  bool StromwahlEnabled = false;
+  bool MengeEnabled = true;
+};
+
+// The named settings of the file.
+class TQXAkkumatikSettings {
+ public:
+  static constexpr int kChildren = 13;
+  static const char* const kChildNames[kChildren];
+
+  // A new document: the comment, the root and its empty sections.
+  void NewDocument();
+  // Reads the file; false (and a new document) when it is missing or broken (error says why).
+  bool Load(const std::string& path, std::string& error);
+  bool Save(const std::string& path) const { return store_.Save(path); }
+  std::string Text() const { return store_.Utf8Text(); }
+  TQXLatin1XmlStore& Store() { return store_; }
+
+  // The names, sorted without regard to case.
+  std::vector<std::string> Names() const;
+  // Index of the name in Names(), -1 when absent.
+  int IndexOf(const std::string& name) const;
+  bool Exists(const std::string& name) const;
+  // Appends a setting with the fields; false when the name exists or is empty.
+  bool Add(const std::string& name, const TQXAkkumatikFields& f);
+  bool Remove(const std::string& name);
+  // Writes the fields into the setting; false when it is missing or has not exactly 13 children.
+  bool Write(const std::string& name, const TQXAkkumatikFields& f);
+  // Renames; false when the new name is empty or belongs to another setting.
+  bool Rename(const std::string& from, const std::string& to);
+  // The fields of a setting (defaults for missing children); none when absent or not "Akku".
+  std::optional<TQXAkkumatikFields> Read(const std::string& name, bool& wrongIdentifier) const;
+
+  // Dialog state: the channel (1 or 2; empty counts as 2) and each channel's list index.
+  int ActiveChannel() const;
+  int ActiveSetting(int channel) const;
+  void StoreDialogState(int channel, int index);
+
+ private:
+  pugi::xml_node Find(const std::string& name) const;
+  static void WriteChildren(pugi::xml_node setting, const TQXAkkumatikFields& f);
+
+  TQXLatin1XmlStore store_;
+};
+
+class TQXAkkumatikRemote : public IAkkumatikToolboxSink, public IToolboxProtocol {
+ public:
+  TQXAkkumatikRemote();
+  ~TQXAkkumatikRemote() override;
+
+  // The driver this toolbox talks to (the current device when it is the Akkumatik).
+  TQXAkkumatik* Driver() const;
+
+  // --- Fields and rules ---
+  TQXAkkumatikFields Fields;
+  TQXAkkumatikRuleState Rules;
+  // Runs the program list and the 13 control rules.
+  void ApplyRules();
+  void RebuildProgramList();
+  // A user change: the field is set, the rules run and the shown values count as changed.
+  void UserSetKanal(bool kanal1);
+  void UserSetAkkuTyp(int index);
+  void UserSetProgramm(int index);
+  void UserSetStromwahl(int index);
+  void UserSetStopMode(int index);
+  void UserSetLadeArt(int index);
+  void UserSetNumber(int& field, int value);
+  // Enter in a number field: a value above its maximum becomes the maximum.
+  static int LimitToMax(int value, int max) { return value > max ? max : value; }
+  // The parameters sent by "Senden" and "START".
+  TQXAkkuParams Params() const;
+  bool Modified = false;
+  bool WriteEnabled = false;
+
+  // --- Buttons ---
+  void Senden();
+  void StartClicked();
+  void StopClicked();
+  // The main window shows this channel (0 or 1) afterwards; set by the window.
+  std::function<void(int channel)> ShowChannel;
+
+  // --- Status ---
+  bool SendenEnabled = false, StartEnabled = false, StopEnabled = false;
+  std::string StatusLabel = "...";
+  std::string StatusCaption = " Status ";
+  bool StatusFree = true;
+  int ProgressPercent = 0;
+  ITimer& HoldTimer() { return *timer1_; }
+  // Changes of the shown state (the window repaints).
+  std::function<void()> Changed;
+
+  bool EnableFBCommandButtons() override;
+  void DisableFBCommandButtons() override;
+  void FB_ShowSuccess(const std::string& text, bool success) override;
+  void FB_ClearSuccess() override;
+  void FB_ShowStatus(int channel, const std::string& message, const std::string& phase) override;
+  void ShowSending(const std::string& text) override;
+  void ShowProgress(int percent) override;
+
+  // --- Settings ---
+  TQXAkkumatikSettings Settings;
+  std::string SettingsPath;
+  std::string SelectedSetting;  // the list field's text
+  std::string PreviousSetting;  // the setting loaded last
+  // Opens the file (or a new document), fills the list, restores the dialog state.
+  void OpenSettings(const std::string& path);
+  // "" when done, else the message to show.
+  std::string AddSetting(const std::string& name);
+  std::string RemoveSetting();  // the selected one (the window asks first)
+  std::string WriteSetting();   // into the selected one
+  std::string RenameSetting(const std::string& newName);
+  // Loads a setting into the fields; "" when done, else the message.
+  std::string LoadSetting(const std::string& name);
+  void RestoreDialogState();
+  void StoreDialogState();
+  // Closing: dialog state stored and the file written; false when the write failed.
+  bool CloseAndSave();
+
+ private:
+  void Touch() {
+    if (Changed) Changed();
+  }
+  std::unique_ptr<ITimer> timer1_;
+  bool heldOff_ = false;
+};

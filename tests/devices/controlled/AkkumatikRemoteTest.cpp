@@ -1,0 +1,281 @@
+// The Akkumatik toolbox without its window: field rules, command buttons and status line, and
+// the named settings in Akkumatik_Settings.xml.
+#include "AkkumatikFrame.h"
+#include "AkkumatikRemote.h"
+#include "FakeClockFixture.h"
+#include "FakeSerialPeer.h"
+#include "ToolboxPort.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct AkkumatikRemoteTest : FakeClockFixture {
+  fs::path dir;
+  void SetUp() override {
+    FakeClockFixture::SetUp();
+    Si().Level = static_cast<int>(TSiLevel::Warning);
+    dir = fs::temp_directory_path() /
+          ("qx_akkumatik_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+  }
+  void TearDown() override {
+    SetToolboxPort(nullptr);
+    fs::remove_all(dir);
+    FakeClockFixture::TearDown();
+  }
+  std::string File() const { return (dir / "Akkumatik_Settings.xml").string(); }
+};
+
+std::string ReadAll(const std::string& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+TEST_F(AkkumatikRemoteTest, RulesFollowChannelBatteryAndProgram) {
+  TQXAkkumatikRemote r;
+  // Channel 2 with "Li37": charging only, at most 3 cells and 2600 mA, "NORMAL" only.
+  r.Fields.Zellenzahl = 10;
+  r.Fields.LadeStrom = 5000;
+  r.UserSetKanal(false);
+  EXPECT_EQ(r.Rules.Programme, std::vector<std::string>{"LADEN"});
+  EXPECT_EQ(r.Rules.ZellenMax, 3);
+  EXPECT_EQ(r.Fields.Zellenzahl, 3);
+  EXPECT_EQ(r.Fields.LadeStrom, 2600);
+  EXPECT_FALSE(r.Rules.DischargeVisible);
+  EXPECT_EQ(r.Rules.Ladearten, std::vector<std::string>{"NORMAL"});
+  EXPECT_FALSE(r.Rules.LadeArtEnabled);
+  EXPECT_TRUE(r.Modified);
+
+  // Channel 1, "LiFe", "(L)E+L": discharge and cycles, "NORMAL" and "FAST"; "FAST" sends 3.
+  r.UserSetKanal(true);
+  r.UserSetAkkuTyp(6);
+  EXPECT_EQ(r.Rules.Programme.back(), "LAGERN");
+  r.UserSetProgramm(4);
+  EXPECT_TRUE(r.Rules.DischargeEnabled);
+  EXPECT_TRUE(r.Rules.ZyklenEnabled);
+  EXPECT_EQ(r.Rules.Ladearten, (std::vector<std::string>{"NORMAL", "FAST"}));
+  r.UserSetLadeArt(1);
+  EXPECT_EQ(r.Params().LadeArt, 3);
+  EXPECT_EQ(r.Rules.ZellenMax, 14);
+  EXPECT_EQ(TQXAkkumatikRemote::LimitToMax(40, r.Rules.ZellenMax), 14);  // 40 typed, Enter
+
+  // "NIMH" presets "DELTA-PK-2"; with "LADEMENGE" the current mode is forced to "FEST".
+  r.UserSetAkkuTyp(1);
+  EXPECT_EQ(r.Fields.ChargeStopMode, 3);
+  r.UserSetProgramm(0);
+  r.UserSetStopMode(0);
+  EXPECT_FALSE(r.Rules.StromwahlEnabled);
+  EXPECT_EQ(r.Fields.Stromwahl, 2);
+  r.UserSetStopMode(2);
+  EXPECT_TRUE(r.Rules.StromwahlEnabled);
+  // "AUTO": both current fields off.
+  r.UserSetStromwahl(0);
+  EXPECT_FALSE(r.Rules.LadeStromEnabled);
+  EXPECT_FALSE(r.Rules.EntladeStromEnabled);
+  r.UserSetStromwahl(1);
+  EXPECT_TRUE(r.Rules.LadeStromEnabled);
+
+  // "LAGERN": no amount, charge mode and current mode fixed.
+  r.UserSetAkkuTyp(5);
+  r.UserSetProgramm(7);
+  EXPECT_FALSE(r.Rules.MengeEnabled);
+  EXPECT_FALSE(r.Rules.LadeArtEnabled);
+  EXPECT_EQ(r.Fields.Stromwahl, 2);
+  EXPECT_EQ(r.Fields.Zyklenzahl, 1);
+}
+
+TEST_F(AkkumatikRemoteTest, FirstStartAndClosingWriteTheFile) {
+  {
+    TQXAkkumatikRemote r;
+    r.OpenSettings(File());
+    EXPECT_FALSE(r.Fields.Kanal1);  // empty Active_Channel: channel 2
+    EXPECT_TRUE(r.SelectedSetting.empty());
+    ASSERT_TRUE(r.CloseAndSave());
+  }
+  const std::string text = ReadAll(File());
+  EXPECT_NE(text.find("encoding=\"ISO-8859-1\""), std::string::npos);
+  EXPECT_NE(text.find("the charger \"AKKUMATIK\". Please do not change the"), std::string::npos);
+  TQXLatin1XmlStore s;
+  std::string error;
+  ASSERT_TRUE(s.Load(File(), error)) << error;
+  EXPECT_EQ(s.Value("AM_Settings/Dialog-Settings/Active_Channel"), "2");
+  EXPECT_EQ(s.Value("AM_Settings/Dialog-Settings/Channel2/Active_Setting"), "-1");
+}
+
+TEST_F(AkkumatikRemoteTest, SettingsAreKeptByNameInAnyLetterCase) {
+  TQXAkkumatikRemote r;
+  r.OpenSettings(File());
+  r.Fields.Kapazitaet = 1500;
+  EXPECT_EQ(r.AddSetting("Lipo klein"), "");
+  r.Fields.Kapazitaet = 3300;
+  EXPECT_EQ(r.AddSetting("Akku groß"), "");
+  EXPECT_EQ(r.AddSetting("Müll"), "");
+  for (const char* taken : {"LIPO KLEIN", "MÜLL"}) EXPECT_EQ(r.AddSetting(taken), "Setting schon vorhanden !") << taken;
+  EXPECT_EQ(r.Settings.Names(), (std::vector<std::string>{"Akku groß", "Lipo klein", "Müll"}));
+
+  // Renaming onto another setting in any letter case is refused; onto its own name it is not,
+  // and the setting takes the shown values.
+  r.Fields.Kanal1 = true;
+  r.SelectedSetting = "Lipo klein";
+  EXPECT_EQ(r.RenameSetting("AKKU GROß"), "Setting ist bereits vorhanden !");
+  EXPECT_EQ(r.RenameSetting("lipo KLEIN"), "");
+  EXPECT_EQ(r.Settings.Names(), (std::vector<std::string>{"Akku groß", "lipo KLEIN", "Müll"}));
+
+  // The stored index follows the selected name after a removal.
+  ASSERT_TRUE(r.CloseAndSave());
+  EXPECT_EQ(r.Settings.Store().Value("AM_Settings/Dialog-Settings/Channel1/Active_Setting"), "1");
+  r.SelectedSetting = "Akku groß";
+  EXPECT_EQ(r.RemoveSetting(), "");
+  r.SelectedSetting = "lipo KLEIN";
+  ASSERT_TRUE(r.CloseAndSave());
+  EXPECT_EQ(r.Settings.Store().Value("AM_Settings/Dialog-Settings/Channel1/Active_Setting"), "0");
+
+  // Back from the file: the names as written, the selected one loaded.
+  TQXAkkumatikRemote back;
+  back.OpenSettings(File());
+  EXPECT_TRUE(back.Fields.Kanal1);
+  EXPECT_EQ(back.SelectedSetting, "lipo KLEIN");
+  EXPECT_EQ(back.Fields.Kapazitaet, 3300);
+  EXPECT_EQ(back.Settings.Names(), (std::vector<std::string>{"lipo KLEIN", "Müll"}));
+}
+
+TEST_F(AkkumatikRemoteTest, ShortAndForeignSettingsAreReadSafely) {
+  std::ofstream(File(), std::ios::binary)
+      << "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><AM_Settings><Dialog-Settings><Active_Channel>1"
+         "</Active_Channel></Dialog-Settings><Akku-Settings>"
+         "<Setting Name=\"kurz\"><SettingType>Akku</SettingType><Channel>yes</Channel><AccuTyp>1</AccuTyp>"
+         "<CurrentMode>x</CurrentMode></Setting>"
+         "<Setting Name=\"fremd\"><SettingType>System</SettingType></Setting>"
+         "<Setting Name=\"M\xFC" "ll\"><SettingType>Akku</SettingType></Setting>"
+         "</Akku-Settings></AM_Settings>";
+  TQXAkkumatikRemote r;
+  r.OpenSettings(File());
+  EXPECT_EQ(r.Settings.Names(), (std::vector<std::string>{"fremd", "kurz", "Müll"}));
+  EXPECT_EQ(r.LoadSetting("kurz"), "");
+  EXPECT_TRUE(r.Fields.Kanal1);
+  EXPECT_EQ(r.Fields.AkkuTyp, 1);
+  EXPECT_EQ(r.Fields.Kapazitaet, 2100);  // missing children keep their defaults
+  EXPECT_NE(r.LoadSetting("fremd").find("Kein gültiges Akku-Setting! (falscher Identifier)"), std::string::npos);
+  // A setting without 13 children is never written.
+  r.SelectedSetting = "kurz";
+  r.Fields.Kapazitaet = 999;
+  EXPECT_EQ(r.WriteSetting(), "");
+  bool wrong = false;
+  EXPECT_EQ(r.Settings.Read("kurz", wrong).value().Kapazitaet, 2100);
+
+  // A broken file gives a new document, and closing writes a sound one.
+  std::ofstream(File(), std::ios::binary) << "<AM_Settings><Akku";
+  TQXAkkumatikRemote broken;
+  broken.OpenSettings(File());
+  EXPECT_TRUE(broken.Settings.Names().empty());
+  ASSERT_TRUE(broken.CloseAndSave());
+  TQXAkkumatikRemote again;
+  std::string error;
+  EXPECT_TRUE(again.Settings.Load(File(), error)) << error;
+}
+
+struct RemoteRig {
+  TQXReceiveHarness rx{12};
+  TFakeSerialPeer peer;
+  std::unique_ptr<TQXAkkumatikRemote> remote;
+  explicit RemoteRig(TFakeHost& host) : peer(host, [this](const Bytes& c) { rx.Feed(c); }) {
+    peer.script = [](const Bytes&) { return TFakeSerialPeer::Answers{{"A122 ", 20}}; };
+    SetToolboxPort(&peer);
+    remote = std::make_unique<TQXAkkumatikRemote>();
+  }
+  ~RemoteRig() {
+    remote.reset();
+    SetToolboxPort(nullptr);
+  }
+  TQXAkkumatik& Driver() { return rx.Driver<TQXAkkumatik>(); }
+};
+
+TEST_F(AkkumatikRemoteTest, ButtonsFollowTheFirmwareAndWriteTheFrames) {
+  RemoteRig g(host);
+  TQXAkkumatikRemote& r = *g.remote;
+  EXPECT_FALSE(r.EnableFBCommandButtons());
+  EXPECT_EQ(r.StatusLabel, "Abfrage Firmwareversion...");
+  g.Driver().ReadSWVersion();
+  host.Advance(50);
+  EXPECT_TRUE(r.SendenEnabled && r.StartEnabled && r.StopEnabled);
+
+  std::vector<std::pair<int64_t, Bytes>> sent;
+  g.peer.script = [&](const Bytes& w) {
+    sent.emplace_back(host.tick, w);
+    return TFakeSerialPeer::Answers{{"A122 ", 20}};
+  };
+  int shown = -1;
+  r.ShowChannel = [&](int c) { shown = c; };
+  r.StartClicked();
+  host.Advance(1000);
+  ASSERT_EQ(sent.size(), 2u);
+  EXPECT_EQ(sent[0].second, AkkumatikFrame('1', AkkuParamsToStr(r.Params())));
+  EXPECT_EQ(sent[1].second, Bytes("\x02" "44B\x03", 5));
+  EXPECT_EQ(sent[1].first - sent[0].first, 120);
+  EXPECT_EQ(shown, 0);
+  EXPECT_TRUE(r.StartEnabled);
+
+  // Three commands queued at once: the buttons stay off until the queue is worked off.
+  g.peer.script = [&](const Bytes& w) {
+    sent.emplace_back(host.tick, w);
+    return TFakeSerialPeer::Answers{{"A122 ", 20}};
+  };
+  g.Driver().Start(true);
+  g.Driver().Start(true);
+  g.Driver().Start(true);
+  EXPECT_FALSE(r.StartEnabled);
+  host.Advance(50);
+  EXPECT_EQ(g.Driver().QueuedCommands(), 2u);
+  EXPECT_FALSE(r.StartEnabled);
+  host.Advance(1000);
+  EXPECT_TRUE(r.StartEnabled);
+
+  r.UserSetKanal(false);
+  r.StopClicked();
+  host.Advance(100);
+  EXPECT_EQ(sent.back().second, Bytes("\x02" "42D\x03", 5));
+  EXPECT_EQ(shown, 1);
+}
+
+TEST_F(AkkumatikRemoteTest, AFailedCommandHoldsTheStatusLineFiveSeconds) {
+  RemoteRig g(host);
+  TQXAkkumatikRemote& r = *g.remote;
+  g.Driver().ReadSWVersion();
+  host.Advance(50);
+  r.FB_ShowSuccess("Start Kanal1", false);
+  EXPECT_EQ(r.StatusLabel, "Start Kanal1: Fehler!");
+  r.FB_ShowStatus(0, "OK", "Laden,Konstantstrom");
+  EXPECT_EQ(r.StatusLabel, "Start Kanal1: Fehler!");
+  host.Advance(5000);
+  r.FB_ShowStatus(0, "FEHLER AKKU ZU HEISS", "Laden,Konstantstrom");
+  EXPECT_EQ(r.StatusLabel, "Laden,Konstantstrom - FEHLER AKKU ZU HEISS");
+  EXPECT_EQ(r.StatusCaption, " Status K1 ");
+  // The other channel's status is not shown.
+  r.FB_ShowStatus(1, "OK", "Entladen");
+  EXPECT_EQ(r.StatusLabel, "Laden,Konstantstrom - FEHLER AKKU ZU HEISS");
+
+  r.FB_ShowSuccess("Stop Kanal1", true);
+  EXPECT_EQ(r.StatusLabel, "Stop Kanal1: OK");
+  r.FB_ShowStatus(0, "OK", "Stop");  // a success is replaced by the next status at once
+  EXPECT_EQ(r.StatusLabel, "Stop");
+
+  // Firmware 121: no remote control.
+  g.peer.script = [](const Bytes&) { return TFakeSerialPeer::Answers{{"A121 ", 20}}; };
+  g.Driver().ClearSWVersion();
+  g.Driver().ReadSWVersion();
+  host.Advance(50);
+  EXPECT_FALSE(r.StartEnabled);
+  EXPECT_EQ(r.StatusLabel, "Fernbedienung nicht möglich! (Keine Antwort empfangen)");
+}
+
+}  // namespace
