@@ -145,7 +145,8 @@ void TQXPropertyInspector::SetItemEnabled(const QString& key, bool on) {
 
 bool TQXPropertyInspector::ItemEnabled(const QString& key) const {
   const Item* i = Find(key);
-  return i && i->editor->isEnabled();
+  // Enabled as an item, whether or not the inspector's page is.
+  return i && i->editor->isEnabledTo(const_cast<TQXPropertyInspector*>(this));
 }
 
 void TQXPropertyInspector::SetItemHidden(const QString& key, bool on) {

@@ -39,6 +39,7 @@ class TQXPropertyInspector : public QTreeWidget {
   void SetText(const QString& key, const QString& text);
   void SetRange(const QString& key, int min, int max);
   void SetItemEnabled(const QString& key, bool on);
+  // The item's own state, whatever the page around the inspector is.
   bool ItemEnabled(const QString& key) const;
   void SetItemHidden(const QString& key, bool on);
   // The editor widget of an item (tests and screenshots).
