@@ -67,6 +67,10 @@ class TAppToolboxPort : public IToolboxPort {
   void ShowAnswerReceived() override {
     if (TQXReceiver* rx = receiver_()) rx->Status().SetRxImage(imgRxRecorded);
   }
+  bool EvaluateReceived(const Bytes& telegram) override {
+    TQXReceiver* rx = receiver_();
+    return rx && rx->DatenempfangAuswertung(telegram, 0);
+  }
 
  private:
   TSerialPortNG& serial_;

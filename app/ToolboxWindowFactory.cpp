@@ -5,6 +5,7 @@
 #include "DeviceUtils.h"
 #include "Log.h"
 #include "FeigaoPowerAnalyzer_Toolbox.h"
+#include "GraupnerUltraDuoPlus_Toolbox.h"
 #include "GmVisCommander_Toolbox.h"
 #include "Hyperion_Emeter_Toolbox.h"
 #include "LipoWatch_Toolbox.h"
@@ -141,6 +142,8 @@ void RegisterToolboxWindows() {
                         [](const TToolboxWindowContext& c) { return new TForm_Akkumatik_Toolbox(c.Owner, c.Protocol); });
   RegisterToolboxWindow("TForm_Pulsar_Equal_Toolbox",
                         [](const TToolboxWindowContext& c) { return new TForm_Pulsar_Equal_Toolbox(c.Owner); });
+  RegisterToolboxWindow("TForm_UDP_Toolbox",
+                        [](const TToolboxWindowContext& c) { return new TForm_UDP_Toolbox(c.Owner, c.DeviceType); });
 }
 
 std::unique_ptr<IToolboxWindow> TQXToolboxWindowFactory::CreateToolbox(const TToolboxEntry& entry, uint8_t deviceType) {

@@ -2887,6 +2887,517 @@ Please make the selection.</translation>
     </message>
 </context>
 <context>
+    <name>TForm_UDP_Toolbox</name>
+    <message>
+        <source>Graupner Ultra Duo Plus Toolbox</source>
+        <translation>Graupner Ultra Duo Plus Toolbox</translation>
+    </message>
+    <message>
+        <source>Einstellungen lesen</source>
+        <translation>Read settings</translation>
+    </message>
+    <message>
+        <source>Einstellungen schreiben</source>
+        <translation>Write settings</translation>
+    </message>
+    <message>
+        <source>Backup</source>
+        <translation>Backup</translation>
+    </message>
+    <message>
+        <source>Restore</source>
+        <translation>Restore</translation>
+    </message>
+    <message>
+        <source>Memory</source>
+        <translation>Memory</translation>
+    </message>
+    <message>
+        <source>&lt;--   copy from:</source>
+        <translation>&lt;--   copy from:</translation>
+    </message>
+    <message>
+        <source>Zeit</source>
+        <translation>Time</translation>
+    </message>
+    <message>
+        <source>Spannung / Temp</source>
+        <translation>Voltage / Temp</translation>
+    </message>
+    <message>
+        <source>Strom</source>
+        <translation>Current</translation>
+    </message>
+    <message>
+        <source>Voltage</source>
+        <translation>Voltage</translation>
+    </message>
+    <message>
+        <source>Current</source>
+        <translation>Current</translation>
+    </message>
+    <message>
+        <source>Temperature</source>
+        <translation>Temperature</translation>
+    </message>
+    <message>
+        <source>Grafik lesen</source>
+        <translation>Read graph</translation>
+    </message>
+    <message>
+        <source>Grafik übernehmen</source>
+        <translation>Take over graph</translation>
+    </message>
+    <message>
+        <source>Kanal 1</source>
+        <translation>Channel 1</translation>
+    </message>
+    <message>
+        <source>Kanal 2</source>
+        <translation>Channel 2</translation>
+    </message>
+    <message>
+        <source>Memory Setup</source>
+        <translation>Memory Setup</translation>
+    </message>
+    <message>
+        <source>User Setup</source>
+        <translation>User Setup</translation>
+    </message>
+    <message>
+        <source>Graphic Data</source>
+        <translation>Graphic Data</translation>
+    </message>
+    <message>
+        <source>automatisches Aufzeichnen des Balance-Mode nach der Ladung</source>
+        <translation>automatic recording of the balance mode after charging</translation>
+    </message>
+    <message>
+        <source>Memory Name</source>
+        <translation>Memory Name</translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>Memory Settings</source>
+        <translation>Memory Settings</translation>
+    </message>
+    <message>
+        <source>Step Charge Memory</source>
+        <translation>Step Charge Memory</translation>
+    </message>
+    <message>
+        <source>User Name</source>
+        <translation>User Name</translation>
+    </message>
+    <message>
+        <source>Channel 1</source>
+        <translation>Channel 1</translation>
+    </message>
+    <message>
+        <source>Uhrzeit</source>
+        <translation>Clock</translation>
+    </message>
+    <message>
+        <source>Uhr wird mit dem PC synchronisiert !</source>
+        <translation>Clock is synchronised with the PC !</translation>
+    </message>
+    <message>
+        <source>Channel 2</source>
+        <translation>Channel 2</translation>
+    </message>
+    <message>
+        <source>Die Daten von &lt;&lt; </source>
+        <translation>The data of &lt;&lt; </translation>
+    </message>
+    <message>
+        <source>werden auf &lt;&lt; </source>
+        <translation>are transferred to &lt;&lt; </translation>
+    </message>
+    <message>
+        <source> &gt;&gt; übertragen. </source>
+        <translation> &gt;&gt;. </translation>
+    </message>
+    <message>
+        <source>Die alten Daten von &lt;&lt; </source>
+        <translation>The old data of &lt;&lt; </translation>
+    </message>
+    <message>
+        <source> &gt;&gt; gehen dabei verloren.</source>
+        <translation> &gt;&gt; will be lost.</translation>
+    </message>
+    <message>
+        <source>Wollen Sie fortfahren?</source>
+        <translation>Do you want to continue?</translation>
+    </message>
+    <message>
+        <source>Daten werden überschrieben !</source>
+        <translation>Data will be overwritten !</translation>
+    </message>
+    <message>
+        <source>Folgende ungültige Zeichen wurden entfernt : </source>
+        <translation>The following invalid characters were removed : </translation>
+    </message>
+    <message>
+        <source>STOP : Charger in Action !</source>
+        <translation>STOP : Charger in Action !</translation>
+    </message>
+    <message>
+        <source>Serial Port NOT ready !!</source>
+        <translation>Serial Port NOT ready !!</translation>
+    </message>
+    <message>
+        <source>Loading failed :</source>
+        <translation>Loading failed :</translation>
+    </message>
+    <message>
+        <source>Die Sicherung passt nicht zum Lader, es fehlt : </source>
+        <translation>The backup does not fit the charger, missing : </translation>
+    </message>
+    <message>
+        <source>Name länger als 16 Zeichen in : </source>
+        <translation>Name longer than 16 characters in : </translation>
+    </message>
+    <message>
+        <source>Die Sicherung passt nicht zum Lader (%d Gruppen aus Hex-Ziffern erwartet) in : </source>
+        <translation>The backup does not fit the charger (%d groups of hex digits expected) in : </translation>
+    </message>
+    <message>
+        <source>Die Sicherung konnte nicht gespeichert werden : </source>
+        <translation>The backup could not be saved : </translation>
+    </message>
+    <message>
+        <source>Timeout / Fehler festgestellt</source>
+        <translation>Timeout / error detected</translation>
+    </message>
+    <message>
+        <source>Die Verarbeitung wird abgebrochen !</source>
+        <translation>Processing is aborted !</translation>
+    </message>
+    <message>
+        <source>Der Lader hat nicht auf die Anfrage reagiert. <byte value="xd"/>
+<byte value="xd"/>
+Folgende Ursachen sind möglich: <byte value="xd"/>
+- Falscher Lader angeschlossen<byte value="xd"/>
+- Falscher Port ausgewählt<byte value="xd"/>
+- Falsche Firmware im Lader installiert<byte value="xd"/>
+- Lader ist am Laden / Entladen<byte value="xd"/>
+- noch keine Kurven im Lader gespeichert<byte value="xd"/>
+- PC Mode am Lader manuell unterbrochen<byte value="xd"/>
+<byte value="xd"/>
+Die Verarbeitung wird abgebrochen !</source>
+        <translation>The charger did not answer the request. <byte value="xd"/>
+<byte value="xd"/>
+Possible causes: <byte value="xd"/>
+- Wrong charger connected<byte value="xd"/>
+- Wrong port chosen<byte value="xd"/>
+- Wrong firmware installed in the charger<byte value="xd"/>
+- Charger is charging / discharging<byte value="xd"/>
+- no curves stored in the charger yet<byte value="xd"/>
+- PC mode interrupted at the charger by hand<byte value="xd"/>
+<byte value="xd"/>
+Processing is aborted !</translation>
+    </message>
+    <message>
+        <source>Der Lader hat ohne Daten quittiert</source>
+        <translation>The charger acknowledged without data</translation>
+    </message>
+    <message>
+        <source>Mehr als ein Datenblock auf eine Anfrage</source>
+        <translation>More than one data block for one request</translation>
+    </message>
+    <message>
+        <source>Grafikblock mit falscher Länge</source>
+        <translation>Graph block of wrong length</translation>
+    </message>
+    <message>
+        <source>Grafikblock mit ungültigen Zeichen</source>
+        <translation>Graph block with invalid characters</translation>
+    </message>
+    <message>
+        <source>Antwort mit ungültigen Zeichen</source>
+        <translation>Answer with invalid characters</translation>
+    </message>
+    <message>
+        <source>Battery Type</source>
+        <translation>Battery Type</translation>
+    </message>
+    <message>
+        <source>Battery Cells</source>
+        <translation>Battery Cells</translation>
+    </message>
+    <message>
+        <source>Battery Capacity</source>
+        <translation>Battery Capacity</translation>
+    </message>
+    <message>
+        <source>Battery Year</source>
+        <translation>Battery Year</translation>
+    </message>
+    <message>
+        <source>Battery Month</source>
+        <translation>Battery Month</translation>
+    </message>
+    <message>
+        <source>Battery Day</source>
+        <translation>Battery Day</translation>
+    </message>
+    <message>
+        <source>Charge Current</source>
+        <translation>Charge Current</translation>
+    </message>
+    <message>
+        <source>Delta Peak</source>
+        <translation>Delta Peak</translation>
+    </message>
+    <message>
+        <source>Pre peak delay</source>
+        <translation>Pre peak delay</translation>
+    </message>
+    <message>
+        <source>Trickle Current</source>
+        <translation>Trickle Current</translation>
+    </message>
+    <message>
+        <source>Charge cut-off Temperature</source>
+        <translation>Charge cut-off Temperature</translation>
+    </message>
+    <message>
+        <source>Charge max capacity</source>
+        <translation>Charge max capacity</translation>
+    </message>
+    <message>
+        <source>Charge safety timer</source>
+        <translation>Charge safety timer</translation>
+    </message>
+    <message>
+        <source>Re-peak cycle</source>
+        <translation>Re-peak cycle</translation>
+    </message>
+    <message>
+        <source>Charge Voltage</source>
+        <translation>Charge Voltage</translation>
+    </message>
+    <message>
+        <source>Re-peak delay</source>
+        <translation>Re-peak delay</translation>
+    </message>
+    <message>
+        <source>Fast Limit Check</source>
+        <translation>Fast Limit Check</translation>
+    </message>
+    <message>
+        <source>Discharge Current</source>
+        <translation>Discharge Current</translation>
+    </message>
+    <message>
+        <source>Discharge cut-off voltage</source>
+        <translation>Discharge cut-off voltage</translation>
+    </message>
+    <message>
+        <source>Discharge cut-off temperature</source>
+        <translation>Discharge cut-off temperature</translation>
+    </message>
+    <message>
+        <source>Discharge max capacity</source>
+        <translation>Discharge max capacity</translation>
+    </message>
+    <message>
+        <source>NiMH Matched voltage</source>
+        <translation>NiMH Matched voltage</translation>
+    </message>
+    <message>
+        <source>Cycle direction</source>
+        <translation>Cycle direction</translation>
+    </message>
+    <message>
+        <source>Cycle Time</source>
+        <translation>Cycle Time</translation>
+    </message>
+    <message>
+        <source>Charge after delay</source>
+        <translation>Charge after delay</translation>
+    </message>
+    <message>
+        <source>Discharge after delay</source>
+        <translation>Discharge after delay</translation>
+    </message>
+    <message>
+        <source>Store voltage</source>
+        <translation>Store voltage</translation>
+    </message>
+    <message>
+        <source>Total charge cycle</source>
+        <translation>Total charge cycle</translation>
+    </message>
+    <message>
+        <source>Capacity Step 1</source>
+        <translation>Capacity Step 1</translation>
+    </message>
+    <message>
+        <source>Capacity Step 2</source>
+        <translation>Capacity Step 2</translation>
+    </message>
+    <message>
+        <source>Capacity Step 3</source>
+        <translation>Capacity Step 3</translation>
+    </message>
+    <message>
+        <source>Capacity Step 4</source>
+        <translation>Capacity Step 4</translation>
+    </message>
+    <message>
+        <source>Charge current Step 1</source>
+        <translation>Charge current Step 1</translation>
+    </message>
+    <message>
+        <source>Charge current Step 2</source>
+        <translation>Charge current Step 2</translation>
+    </message>
+    <message>
+        <source>Charge current Step 3</source>
+        <translation>Charge current Step 3</translation>
+    </message>
+    <message>
+        <source>Charge current Step 4</source>
+        <translation>Charge current Step 4</translation>
+    </message>
+    <message>
+        <source>Impulse Charge Step 1</source>
+        <translation>Impulse Charge Step 1</translation>
+    </message>
+    <message>
+        <source>Impulse Charge Step 2</source>
+        <translation>Impulse Charge Step 2</translation>
+    </message>
+    <message>
+        <source>Impulse Charge Step 3</source>
+        <translation>Impulse Charge Step 3</translation>
+    </message>
+    <message>
+        <source>Impulse Charge Step 4</source>
+        <translation>Impulse Charge Step 4</translation>
+    </message>
+    <message>
+        <source>Reflex Charge Step 1</source>
+        <translation>Reflex Charge Step 1</translation>
+    </message>
+    <message>
+        <source>Reflex Charge Step 2</source>
+        <translation>Reflex Charge Step 2</translation>
+    </message>
+    <message>
+        <source>Reflex Charge Step 3</source>
+        <translation>Reflex Charge Step 3</translation>
+    </message>
+    <message>
+        <source>Reflex Charge Step 4</source>
+        <translation>Reflex Charge Step 4</translation>
+    </message>
+    <message>
+        <source>Discharge</source>
+        <translation>Discharge</translation>
+    </message>
+    <message>
+        <source>Trickle current</source>
+        <translation>Trickle current</translation>
+    </message>
+    <message>
+        <source>Peak Sensitive</source>
+        <translation>Peak Sensitive</translation>
+    </message>
+    <message>
+        <source>Cut-Off Temp</source>
+        <translation>Cut-Off Temp</translation>
+    </message>
+    <message>
+        <source>Finish Sound Time</source>
+        <translation>Finish Sound Time</translation>
+    </message>
+    <message>
+        <source>Finish Melody</source>
+        <translation>Finish Melody</translation>
+    </message>
+    <message>
+        <source>LCD Contrast</source>
+        <translation>LCD Contrast</translation>
+    </message>
+    <message>
+        <source>Power On Display</source>
+        <translation>Power On Display</translation>
+    </message>
+    <message>
+        <source>Temp Scale</source>
+        <translation>Temp Scale</translation>
+    </message>
+    <message>
+        <source>Button Sound</source>
+        <translation>Button Sound</translation>
+    </message>
+    <message>
+        <source>Languages</source>
+        <translation>Languages</translation>
+    </message>
+    <message>
+        <source>PC setup</source>
+        <translation>PC setup</translation>
+    </message>
+    <message>
+        <source>Supply Voltage (INPUT 1)</source>
+        <translation>Supply Voltage (INPUT 1)</translation>
+    </message>
+    <message>
+        <source>Supply Current (INPUT 1)</source>
+        <translation>Supply Current (INPUT 1)</translation>
+    </message>
+    <message>
+        <source>Time Setup – day</source>
+        <translation>Time Setup – day</translation>
+    </message>
+    <message>
+        <source>Time Setup – month</source>
+        <translation>Time Setup – month</translation>
+    </message>
+    <message>
+        <source>Time Setup – Year</source>
+        <translation>Time Setup – Year</translation>
+    </message>
+    <message>
+        <source>Time Setup – Hour</source>
+        <translation>Time Setup – Hour</translation>
+    </message>
+    <message>
+        <source>Time Setup – minute</source>
+        <translation>Time Setup – minute</translation>
+    </message>
+    <message>
+        <source>Time Setup – Format</source>
+        <translation>Time Setup – Format</translation>
+    </message>
+    <message>
+        <source>Supply Voltage (INPUT 2)</source>
+        <translation>Supply Voltage (INPUT 2)</translation>
+    </message>
+    <message>
+        <source>Supply Current (INPUT 2)</source>
+        <translation>Supply Current (INPUT 2)</translation>
+    </message>
+    <message>
+        <source>Power Rate</source>
+        <translation>Power Rate</translation>
+    </message>
+    <message>
+        <source>Antwort mit %d statt %d Zeichen</source>
+        <translation>Answer of %d instead of %d characters</translation>
+    </message>
+    <message>
+        <source>Antwort mit falscher Prüfsumme</source>
+        <translation>Answer with wrong checksum</translation>
+    </message>
+</context>
+<context>
     <name>TForm_UniLog_Toolbox</name>
     <message>
         <source>!!! W e t t b e w e r b s m o d u s - C o m p e t i t i o n   m o d e !!!<byte value="xd"/>

@@ -14,7 +14,8 @@
 #include "ProgramState.h"
 #include "RecordView.h"
 #include "SysUtils.h"
-#include "UdpState.h"
+#include "UdpLink.h"
+#include "UdpTelegram.h"
 
 #include <algorithm>
 
@@ -32,8 +33,6 @@ constexpr int kBlock1 = FromOne(6), kBlock2 = FromOne(64);
 // Statuses that are recorded; 5 (finished) only with the toolbox option.
 const TQXStatusTable kStatuses({1, 2, 3, 4, 5, 6, 7, 8, 9}, {1, 2, 7, 8, 9});
 
-bool IsDump(const Bytes& t) { return t.size() >= 5 && t.compare(0, 5, "DUMP;") == 0; }
-
 bool LinkMode(const TQXUdpOutput& a, const TQXUdpOutput& b) {
   return (a.Status == 1 && b.Status == 1 && a.Operation == 9 && b.Operation == 9) ||
          (a.Status == 2 && b.Status == 2 && a.Operation == 5 && b.Operation == 5);
@@ -41,44 +40,6 @@ bool LinkMode(const TQXUdpOutput& a, const TQXUdpOutput& b) {
 
 // Hex field read as 0 when outside the text or not hex.
 int64_t Hex(const TQXFieldReader& f, int offset, int width) { return f.Hex(offset, width); }
-
-std::string TempText(double t, bool fahrenheit) {
-  return Format("%3.1f", {t}) + " " + (fahrenheit ? "°F" : "°C");
-}
-
-// Dump line fields 2..5: time, voltage, current, temperature ("." or "," as decimal mark).
-struct TDumpLine {
-  bool Ok = false;
-  double Time = 0, Volt = 0, Ampere = 0, Temp = 0;
-};
-TDumpLine ParseDump(const Bytes& t) {
-  TDumpLine d;
-  Bytes line = t;
-  if (const size_t e = line.find("\r\n"); e != Bytes::npos) line.erase(e);
-  std::vector<std::string> f;
-  size_t p = 0;
-  for (;;) {
-    const size_t q = line.find(';', p);
-    f.push_back(Trim(line.substr(p, q == Bytes::npos ? Bytes::npos : q - p)));
-    if (q == Bytes::npos) break;
-    p = q + 1;
-  }
-  if (f.size() < 6) return d;
-  d.Ok = TryStrToFloatAny(f[2], d.Time) && TryStrToFloatAny(f[3], d.Volt) && TryStrToFloatAny(f[4], d.Ampere) &&
-         TryStrToFloatAny(f[5], d.Temp);
-  return d;
-}
-
-int DumpChannel(const Bytes& t) { return t.size() > 5 && t[5] == '1' ? 0 : 1; }
-
-void SetValue(TQXValues& v, int i, double x) {
-  v[static_cast<size_t>(i)].Value = x;
-  v[static_cast<size_t>(i)].Valid = true;
-}
-
-std::string PanelText(double u, double i, double c) {
-  return VoltText(u) + "\r\n" + AmpereText(i) + "\r\n" + FloatToStr(c) + " mAh";
-}
 
 }  // namespace
 
@@ -116,69 +77,17 @@ int TQXGraupnerUltraDuoP50::ChannelRule(const TQXUdpOutput& o1, const TQXUdpOutp
   return kStatuses.Active(o2.Status) ? 1 : 0;
 }
 
-void TQXGraupnerUltraDuoP50::GetStatusStr(uint8_t status, std::string& text) {
-  static const char* const kTexts[] = {
-      QX_TRANSLATE_NOOP("LiveDaten", "Not operation"),
-      QX_TRANSLATE_NOOP("LiveDaten", "Charge mode"),
-      QX_TRANSLATE_NOOP("LiveDaten", "Discharge mode"),
-      QX_TRANSLATE_NOOP("LiveDaten", "Delay time (between discharge and charge)"),
-      QX_TRANSLATE_NOOP("LiveDaten", "Pause time (Charger too hot)"),
-      QX_TRANSLATE_NOOP("LiveDaten", "Current mode finished"),
-      QX_TRANSLATE_NOOP("LiveDaten", "Error mode"),
-      QX_TRANSLATE_NOOP("LiveDaten", "Balance mode"),
-      QX_TRANSLATE_NOOP("LiveDaten", "Tyre Heater mode"),
-      QX_TRANSLATE_NOOP("LiveDaten", "Motor mode")};
-  if (status <= 9) text = kTexts[status];
-}
+void TQXGraupnerUltraDuoP50::GetStatusStr(uint8_t status, std::string& text) { UdpStatusText(status, text); }
 
 void TQXGraupnerUltraDuoP50::GetOpModeStr(uint8_t status, uint8_t operation, std::string& text) {
-  static const std::vector<const char*> kCharge = {
-      "NiCd/Mh Automatic charge", "LiIo/Po/Fe Automatic charge", "Normal charge", "Linear charge", "GM-VIS charge",
-      "Impulse charge", "Reflex charge", "RePeak  charge", "CVCC charge", "CV-LINK charge", "STEP charge"};
-  static const std::vector<const char*> kDischarge = {
-      "NiCd/Mh  Automatic discharge", "LiIo/Po/Fe  Automatic discharge", "Normal discharge", "Linear discharge",
-      "MATCH discharge", "LINK discharge", "STEP discharge"};
-  static const std::vector<const char*> kDelay = {"Cycle delay", "Reserve Timer", "Step charger befor discharge",
-                                                  "Repeak charge after delay"};
-  static const std::vector<const char*> kFinish = {
-      "delta-peak finish", "zero delta-peak finish", "cc-cv full finish", "cut-off discharge finish",
-      "temperature finish", "max capacity finish", "flat limited finish", "time limited finish", "charge rate finish",
-      "Tyre warmer finish", "Motor finish"};
-  static const std::vector<const char*> kError = {
-      "input voltage error", "no battery error", "reverse polarity error", "open circuit error", "Circuit error",
-      "battery voltage too low", "battery voltage too high", "temperature sensor error", "battery temp too low",
-      "battery temp too high", "internal temp sensor error", "lcb over voltage error", "lcb low voltage error",
-      "calibration data error", "sync command error", "no sensor error", "motor over current error",
-      "connection error"};
-  const std::vector<const char*>* list = nullptr;
-  switch (status) {
-    case 1: list = &kCharge; break;
-    case 2: list = &kDischarge; break;
-    case 3: list = &kDelay; break;
-    case 5: list = &kFinish; break;
-    case 6: list = &kError; break;
-    default: return;
-  }
-  if (operation < list->size()) text = (*list)[operation];
+  UdpOpModeText(status, operation, false, text);
 }
 
 bool TQXGraupnerUltraDuoP50::FrameChunk(Bytes& chunk, Bytes& rest, IQXDevicePort& port,
                                          std::vector<Bytes>& telegrams) {
   rest += chunk;
   TQXUdpState& st = UdpState();
-  for (;;) {
-    std::vector<Bytes> side;
-    Bytes t = framer_.Next(rest, &side);
-    for (const Bytes& s : side) {
-      LogFramingText(SiDevice, "AUSWERT TOOLBOX: ", s);
-      st.ProcessReceivedData(s);
-    }
-    if (t.empty()) break;
-    if (t.size() != kLength63 && t.size() != kLength144) {
-      LogFramingText(SiDevice, "AUSWERT TOOLBOX: ", t);
-      st.ProcessReceivedData(t);
-      continue;
-    }
+  FrameUdpChunk(framer_, rest, kLength63, kLength144, telegrams, [&](Bytes& t) {
     const TQXUdpOutput o1 = Output(t, 1), o2 = Output(t, 2);
     st.Kanal1Aktiv = o1.Status > 0;
     st.Kanal2Aktiv = o2.Status > 0;
@@ -188,26 +97,25 @@ bool TQXGraupnerUltraDuoP50::FrameChunk(Bytes& chunk, Bytes& rest, IQXDevicePort
       // The copy in front of the rest is framed next; the busy flags follow it.
       st.Kanal1Aktiv = false;
     }
-    telegrams.push_back(std::move(t));
-  }
+  });
   return true;
 }
 
 bool TQXGraupnerUltraDuoP50::DatenGueltig(const Bytes& t) {
   const int n = StatusLength();
   const TQXFieldReader f(t);
-  const bool ok = (f.Size() == n && f.Is(0, kHexFF) && f.Is(n - 1, kHexCR)) || IsDump(t);
+  const bool ok = (f.Size() == n && f.Is(0, kHexFF) && f.Is(n - 1, kHexCR)) || IsUdpDump(t);
   return LogDatenGueltig(ok, kTag);
 }
 
 uint8_t TQXGraupnerUltraDuoP50::GetDatenKanal(const Bytes& t) {
-  const int c = IsDump(t) ? DumpChannel(t) : ChannelRule(Output(t, 1), Output(t, 2));
+  const int c = IsUdpDump(t) ? UdpDumpChannel(t) : ChannelRule(Output(t, 1), Output(t, 2));
   SiDevice->LogLazy(TSiLevel::Verbose, [c] { return "GetDatenKanal --> Kanal " + std::to_string(c + 1) + kTag; });
   return static_cast<uint8_t>(c);
 }
 
 bool TQXGraupnerUltraDuoP50::IsLogData(const Bytes& t) {
-  if (IsDump(t)) return LogIsLogData(true, kTag);
+  if (IsUdpDump(t)) return LogIsLogData(true, kTag);
   const uint8_t s1 = Output(t, 1).Status, s2 = Output(t, 2).Status;
   const bool finished = UdpState().Record_Finished_Mode && (s1 == 5 || s2 == 5);
   return LogIsLogData(kStatuses.Recorded(s1) || kStatuses.Recorded(s2) || finished, kTag);
@@ -219,11 +127,9 @@ bool TQXGraupnerUltraDuoP50::DatensatzAenderung(const Bytes& record, bool first)
   uint8_t s1 = 0, s2 = 0, c1 = 0, c2 = 0;
   int channel = 0;
   int64_t dumpIndex = -1;
-  if (IsDump(t)) {
-    channel = DumpChannel(t);
-    bool ok = false;
-    dumpIndex = TQXFieldReader(t).Decimal(FromOne(8), 6, &ok);
-    if (!ok) dumpIndex = -1;
+  if (IsUdpDump(t)) {
+    channel = UdpDumpChannel(t);
+    dumpIndex = UdpDumpIndex(t);
   } else {
     const TQXUdpOutput o1 = Output(t, 1), o2 = Output(t, 2);
     s1 = o1.Status;
@@ -259,7 +165,7 @@ bool TQXGraupnerUltraDuoP50::DatensatzAenderung(const Bytes& record, bool first)
 
 void TQXGraupnerUltraDuoP50::DatensatzName(const Bytes& record, std::string& name) {
   const Bytes t = TQXRecordView(record).Telegram();
-  if (IsDump(t)) {
+  if (IsUdpDump(t)) {
     name = "Memory Dump";
   } else {
     const TQXUdpOutput o1 = Output(t, 1), o2 = Output(t, 2);
@@ -267,14 +173,9 @@ void TQXGraupnerUltraDuoP50::DatensatzName(const Bytes& record, std::string& nam
       name = o1.Status == 1 ? "Charge mode - CV-LINK" : "Discharge mode - LINK";
     } else {
       const TQXUdpOutput& o = ChannelRule(o1, o2) == 1 ? o2 : o1;
-      static const char* const kChargeSuffix[] = {" - NiCd/Mh Automatic", " - LiIo/Po/Fe Automatic", " - Normal",
-                                                   " - Linear", " - GM-VIS", " - Impulse", " - Reflex",
-                                                   " - RePeak", " - CVCC", "", " - STEP"};
-      static const char* const kDischargeSuffix[] = {" - NiCd/Mh  Automatic", " - LiIo/Po/Fe  Automatic",
-                                                      " - Normal", " - Linear", " - MATCH", "", " - STEP"};
       switch (o.Status) {
-        case 1: name = std::string("Charge mode") + (o.Operation <= 10 ? kChargeSuffix[o.Operation] : ""); break;
-        case 2: name = std::string("Discharge mode") + (o.Operation <= 6 ? kDischargeSuffix[o.Operation] : ""); break;
+        case 1: name = std::string("Charge mode") + UdpChargeSuffix(o.Operation, false); break;
+        case 2: name = std::string("Discharge mode") + UdpDischargeSuffix(o.Operation, false); break;
         case 5: name = "Finish - Trickle Charge / Balancing"; break;
         case 7: name = "Balance mode"; break;
         case 8: name = "Tyre Heater mode"; break;
@@ -287,23 +188,10 @@ void TQXGraupnerUltraDuoP50::DatensatzName(const Bytes& record, std::string& nam
   SiDevice->LogLazy(TSiLevel::Verbose, [&name] { return "DatensatzName --> " + name + kTag; });
 }
 
-void TQXGraupnerUltraDuoP50::ConvertDump(const Bytes& t, bool replay, TQXValues& values) {
-  if (!replay) return;
-  // Values the line does not carry have none (not the previous record's).
-  for (int i = 0; i < 15; ++i) values[static_cast<size_t>(i)].Valid = false;
-  const TDumpLine d = ParseDump(t);
-  if (!d.Ok) return;
-  SetValue(values, 0, d.Time);
-  SetValue(values, 1, d.Volt);
-  SetValue(values, 2, d.Ampere);
-  SetValue(values, 4, d.Volt * d.Ampere);
-  SetValue(values, 7, d.Temp);
-}
-
 void TQXGraupnerUltraDuoP50::KonvertierenGeratedaten(bool updateLive, bool replay, const Bytes& telegram,
                                                      int32_t recordIndex, uint32_t counter, int32_t timeStepMs,
                                                      LiveDisplays& live, TQXValues& values) {
-  if (IsDump(telegram)) return ConvertDump(telegram, replay, values);
+  if (IsUdpDump(telegram)) return ConvertUdpDump(telegram, replay, values, 15);
   TQXUdpOutput o[2] = {Output(telegram, 1), Output(telegram, 2)};
   const int state = ChannelRule(o[0], o[1]);
   const double seconds = static_cast<double>(timeStepMs) * static_cast<double>(counter) / 1000.0;
@@ -356,7 +244,7 @@ void TQXGraupnerUltraDuoP50::KonvertierenGeratedaten(bool updateLive, bool repla
       grid.Row(4, QX_TRANSLATE_NOOP("LiveDaten", "Zyklus"), std::to_string(a.Cycle));
       grid.Row(5, QX_TRANSLATE_NOOP("LiveDaten", "Eingangsspannung"), Format("%2.3f V", {a.InputVolt}));
       grid.Row(6, QX_TRANSLATE_NOOP("LiveDaten", "Leistung"), Format("%3.3f W", {p}));
-      grid.Row(7, QX_TRANSLATE_NOOP("LiveDaten", "Temperatur"), TempText(a.Temperature, a.Fahrenheit));
+      grid.Row(7, QX_TRANSLATE_NOOP("LiveDaten", "Temperatur"), UdpTempText(a.Temperature, a.Fahrenheit));
       grid.Row(8, QX_TRANSLATE_NOOP("LiveDaten", "Modus"), mode);
       grid.Row(9, QX_TRANSLATE_NOOP("LiveDaten", "Status"), op);
       for (int z = 0; z < 7; ++z)
@@ -369,8 +257,8 @@ void TQXGraupnerUltraDuoP50::KonvertierenGeratedaten(bool updateLive, bool repla
       grid.Row(3, QX_TRANSLATE_NOOP("LiveDaten", "Ladung"), Format("%5.0f mAh", {c}));
       grid.Row(4, QX_TRANSLATE_NOOP("LiveDaten", "Eingangsspannung"), Format("%2.3f V", {o[0].InputVolt}));
       grid.Row(5, QX_TRANSLATE_NOOP("LiveDaten", "Leistung"), Format("%3.3f W", {p}));
-      grid.Row(6, QX_TRANSLATE_NOOP("LiveDaten", "Temperatur K1"), TempText(o[0].Temperature, o[0].Fahrenheit));
-      grid.Row(7, QX_TRANSLATE_NOOP("LiveDaten", "Temperatur K2"), TempText(o[1].Temperature, o[1].Fahrenheit));
+      grid.Row(6, QX_TRANSLATE_NOOP("LiveDaten", "Temperatur K1"), UdpTempText(o[0].Temperature, o[0].Fahrenheit));
+      grid.Row(7, QX_TRANSLATE_NOOP("LiveDaten", "Temperatur K2"), UdpTempText(o[1].Temperature, o[1].Fahrenheit));
       grid.Row(8, QX_TRANSLATE_NOOP("LiveDaten", "Modus"), mode);
       grid.Row(9, QX_TRANSLATE_NOOP("LiveDaten", "Status"), op);
       for (int z = 0; z < 14; ++z) {
@@ -388,8 +276,8 @@ void TQXGraupnerUltraDuoP50::KonvertierenGeratedaten(bool updateLive, bool repla
       if (recordIndex == 0) sum = 0;
       sum += p;
       const double row[8] = {seconds, a.Volt, a.Ampere, a.Charge, p, sum / 3600.0, a.InputVolt, a.Temperature};
-      for (int k = 0; k < 8; ++k) SetValue(values, k, row[k]);
-      for (int z = 0; z < 7; ++z) SetValue(values, 8 + z, a.Cells[static_cast<size_t>(z)]);
+      for (int k = 0; k < 8; ++k) SetRecordValue(values, k, row[k]);
+      for (int z = 0; z < 7; ++z) SetRecordValue(values, 8 + z, a.Cells[static_cast<size_t>(z)]);
     } else {
       if (recordIndex == 0) EnergySumK3 = 0;
       EnergySumK3 += p;
@@ -399,12 +287,12 @@ void TQXGraupnerUltraDuoP50::KonvertierenGeratedaten(bool updateLive, bool repla
                               c, o[0].Charge, o[1].Charge,
                               p, power[0], power[1],
                               EnergySumK3 / 3600.0, o[0].InputVolt, o[0].Temperature, o[1].Temperature};
-      for (int k = 0; k < 17; ++k) SetValue(values, k, row[k]);
+      for (int k = 0; k < 17; ++k) SetRecordValue(values, k, row[k]);
       for (int z = 0; z < 7; ++z) {
-        SetValue(values, 17 + z, o[0].Cells[static_cast<size_t>(z)]);
-        SetValue(values, 24 + z, o[1].Cells[static_cast<size_t>(z)]);
+        SetRecordValue(values, 17 + z, o[0].Cells[static_cast<size_t>(z)]);
+        SetRecordValue(values, 24 + z, o[1].Cells[static_cast<size_t>(z)]);
       }
     }
-    SetFloatPanel(live, -1, -1, PanelText(u, i, c));
+    SetFloatPanel(live, -1, -1, UdpPanelText(u, i, c));
   }
 }

@@ -65,6 +65,5 @@ class TQXGraupnerUltraDuoP50 : public TQXDevice {
 
  private:
   int StatusLength() const { return kLength63 + OffsetK2(); }
-  void ConvertDump(const Bytes& telegram, bool replay, TQXValues& values);
   TQXHexFramer framer_{TQXHexFraming{false, true, 0}};
 };

@@ -1,12 +1,11 @@
 #pragma once
 // What the Ultra Duo Plus drivers and their toolbox share for the program's run: the running
 // operation, the busy flags of both outputs, the memory count and the recording option for
-// finished outputs. The toolbox's answer evaluation plugs in through Evaluate.
+// finished outputs. The link (UdpLink.h) owns it and evaluates the answers.
 #include "HexCharger.h"
 #include "Types.h"
 
 #include <cstdint>
-#include <functional>
 
 struct TQXUdpState {
   int16_t CommandStep = 0;
@@ -24,18 +23,13 @@ struct TQXUdpState {
   // Measuring-pause counters of output 1 and 2.
   TQXPauseCounter PauseK1{TQXPauseCounter::kNoPause, true};
   TQXPauseCounter PauseK2{TQXPauseCounter::kNoPause, true};
-  // The toolbox's evaluation of an answer while an operation runs.
-  std::function<void(const Bytes&)> Evaluate;
 
   bool OperationRunning() const {
     return ReadSettingsActive || ReadGraphActive || WriteSettingsActive || DumpCreateActive || DumpRecoverActive;
   }
-  // An answer of the charger (a lone ACK or NAK, or an FF...CR block as cut): ignored while no
-  // operation runs.
-  void ProcessReceivedData(const Bytes& answer) {
-    if (!OperationRunning()) return;
-    if (Evaluate) Evaluate(answer);
-  }
 };
 
-inline TQXUdpState& UdpState() { return LastingState<TQXUdpState>(); }
+TQXUdpState& UdpState();
+// An answer of the charger (a lone ACK or NAK, or an FF...CR block as cut): ignored while no
+// operation runs.
+void UdpProcessReceivedData(const Bytes& answer);

@@ -42,6 +42,9 @@ class IToolboxPort {
   virtual void ShowSending() {}
   // The receive indicator of the status bar for an answer that is no record.
   virtual void ShowAnswerReceived() {}
+  // A telegram the toolbox made, evaluated like one received from the device (mode 0); false
+  // when it was refused or not recorded.
+  virtual bool EvaluateReceived(const Bytes& telegram) { return false; }
 };
 
 // The port the toolboxes use; null until the program (or a test) sets one.

@@ -49,6 +49,8 @@ class TFakeSerialPeer : public IToolboxPort {
 
   // The port handlers of the main window (default: the state only).
   std::function<void(int)> onPortStatus;
+  // The main window's evaluation of a telegram the toolbox made (default: none).
+  std::function<bool(const Bytes&)> evaluate;
 
   TFakeSerialPeer(TFakeHost& host, std::function<void(const Bytes&)> deliver)
       : host_(host), deliver_(std::move(deliver)), timer_(host.CreateTimer()) {
@@ -107,6 +109,7 @@ class TFakeSerialPeer : public IToolboxPort {
   bool ChangeBaud(int) override { return true; }
   void SetAnzeigeUnterdruecken(bool on) override { QXState().AnzeigeUnterdruecken = on; }
   void DatensatzLetztenNeuAnzeigen() override { ++showNewest; }
+  bool EvaluateReceived(const Bytes& telegram) override { return evaluate && evaluate(telegram); }
 
   // Chunks still on the way.
   size_t Pending() const { return pending_.size(); }

@@ -9,7 +9,7 @@
 #include "RecordTrailer.h"
 #include "ReceiveHarness.h"
 #include "ReportingTestSupport.h"
-#include "UdpState.h"
+#include "UdpLink.h"
 
 #include <array>
 #include <cstdio>
@@ -53,10 +53,10 @@ Out Charging(int op, int mv = 12000, int ma = 1500) {
 struct Udp50 : HexChargerFixture {
   void SetUp() override {
     HexChargerFixture::SetUp();
-    ResetLastingState<TQXUdpState>();
+    ResetUdpLink();
   }
   void TearDown() override {
-    ResetLastingState<TQXUdpState>();
+    ResetUdpLink();
     HexChargerFixture::TearDown();
   }
 };
@@ -173,7 +173,7 @@ TEST_F(Udp50, ChannelRecordingAndNamesByStatus) {
 TEST_F(Udp50, ToolboxAnswersGoAsideOnlyWhileAnOperationRuns) {
   TQXReceiveHarness rx(63);
   std::vector<Bytes> answers;
-  UdpState().Evaluate = [&](const Bytes& a) { answers.push_back(a); };
+  UdpLink().Tap = [&](const Bytes& a) { answers.push_back(a); };
   rx.Feed("\f0000\x06");
   EXPECT_TRUE(answers.empty());  // no operation: ignored
   EXPECT_EQ(rx.Rest(), "\f0000");
