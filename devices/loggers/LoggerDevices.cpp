@@ -7,12 +7,14 @@
 #include "LipoWatch.h"
 #include "MidiLogger.h"
 #include "MikroKopter.h"
+#include "Multiplex_FlightRecorder.h"
 #include "MiniLogger.h"
 #include "Nmea.h"
 #include "QC_Copter.h"
 #include "SMLoggerEngine.h"
 #include "SM_GPS_Logger.h"
 #include "UniLog.h"
+#include "UniLog2.h"
 #include "UniTest1.h"
 
 #include <memory>
@@ -63,4 +65,9 @@ void RegisterLoggerDevices() {
   TQXDriverDescriptor smgps = DriverOf<TQXSM_GPS_LOG>({142}, "TQXSM_GPS_LOG");
   smgps.CanImport = true;
   RegisterDriver(smgps);
+
+  for (auto d : {DriverOf<TQXSM_Unilog_2>({171}, "TQXSM_Unilog_2"), DriverOf<TQXMPX_Flightrecorder>({174}, "TQXMPX_Flightrecorder")}) {
+    d.CanImport = true;
+    RegisterDriver(d);
+  }
 }

@@ -4,6 +4,7 @@
 #include "DeviceDecisions.h"
 #include "Framing.h"
 #include "GlobalUtils.h"
+#include "LineFields.h"
 #include "HostServices.h"
 #include "LiveHelpers.h"
 #include "LiveRows.h"
@@ -27,18 +28,6 @@ int64_t DigitsValue(std::string_view field) {
   return v;
 }
 
-// Field k of a ";"-separated line (empty when there are fewer fields).
-std::string_view Field(std::string_view line, int k) {
-  size_t start = 0;
-  for (int i = 0; i < k; ++i) {
-    const size_t p = line.find(';', start);
-    if (p == std::string_view::npos) return {};
-    start = p + 1;
-  }
-  const size_t end = line.find(';', start);
-  return line.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
-}
-
 }  // namespace
 
 TQXMiniLogger::TQXMiniLogger() { LogCreate("TQXMiniLogger"); }
@@ -54,20 +43,19 @@ bool TQXMiniLogger::FrameChunk(Bytes& chunk, Bytes& rest, IQXDevicePort&, std::v
 }
 
 TQXMiniLogger::TLine TQXMiniLogger::Parse(const Bytes& telegram) {
-  // Up to the line end: a stored record's trailer follows it.
-  std::string_view l(telegram);
-  l = l.substr(0, l.find_first_of("\r\n"));
+  const auto f = LineFields(telegram, ';');
+  auto Field = [&](size_t k) { return k < f.size() ? f[k] : std::string_view(); };
   TLine r;
-  r.LoggerTime = DigitsValue(Field(l, 2));
+  r.LoggerTime = DigitsValue(Field(2));
   r.Seconds = static_cast<double>(r.LoggerTime) / 2.0;
-  r.Volt = static_cast<double>(DigitsValue(Field(l, 3))) / kVoltDivisor;
-  r.Ampere = static_cast<double>(DigitsValue(Field(l, 4)));
-  const int64_t period = DigitsValue(Field(l, 5));
+  r.Volt = static_cast<double>(DigitsValue(Field(3))) / kVoltDivisor;
+  r.Ampere = static_cast<double>(DigitsValue(Field(4)));
+  const int64_t period = DigitsValue(Field(5));
   r.Rpm = period == 0 ? 0 : 750000.0 / static_cast<double>(period);
-  r.Temperature = static_cast<double>(DigitsValue(Field(l, 6)));
-  r.RxVolt = static_cast<double>(DigitsValue(Field(l, 7)));
-  r.Impulse = static_cast<double>(DigitsValue(Field(l, 8)));
-  r.AD1 = static_cast<double>(DigitsValue(Field(l, 9)));
+  r.Temperature = static_cast<double>(DigitsValue(Field(6)));
+  r.RxVolt = static_cast<double>(DigitsValue(Field(7)));
+  r.Impulse = static_cast<double>(DigitsValue(Field(8)));
+  r.AD1 = static_cast<double>(DigitsValue(Field(9)));
   return r;
 }
 

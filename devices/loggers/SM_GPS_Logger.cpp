@@ -1,5 +1,6 @@
 #include "SM_GPS_Logger.h"
 
+#include "LineFields.h"
 #include "Log.h"
 #include "NMEA_Utils.h"
 #include "RecordView.h"
@@ -7,18 +8,6 @@
 #include <string_view>
 
 namespace {
-
-// Field i of a line split at "," (empty when there are fewer).
-std::string_view FieldOf(std::string_view line, int i) {
-  size_t start = 0;
-  for (int k = 0; k < i; ++k) {
-    const size_t p = line.find(',', start);
-    if (p == std::string_view::npos) return {};
-    start = p + 1;
-  }
-  const size_t end = line.find(',', start);
-  return line.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
-}
 
 // The lines of a fix up to its last line end (a stored record's trailer follows it).
 std::string_view FixLines(const Bytes& telegram) {
@@ -77,6 +66,11 @@ void TQXSM_GPS_LOG::KonvertierenGeratedaten(bool updateLive, bool replay, const 
     values[i].Value = 0;
   }
   ForEachLine(FixLines(telegram), [&](std::string_view line) {
+    const Bytes lineText(line);
+    const auto fields = LineFields(lineText, ',');
+    auto FieldOf = [&](std::string_view, int k) {
+      return static_cast<size_t>(k) < fields.size() ? fields[static_cast<size_t>(k)] : std::string_view();
+    };
     if (line.find("SMGPS") != std::string_view::npos) {
       for (int k = 1; k <= 6; ++k) SetNumber(values[static_cast<size_t>(9 + k)], FieldOf(line, k));
     } else if (line.find("UNILOG") != std::string_view::npos) {
