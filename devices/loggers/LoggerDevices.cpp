@@ -16,6 +16,7 @@
 #include "UniLog.h"
 #include "UniLog2.h"
 #include "UniTest1.h"
+#include "WSTech_DataVario.h"
 
 #include <memory>
 
@@ -70,4 +71,8 @@ void RegisterLoggerDevices() {
     d.CanImport = true;
     RegisterDriver(d);
   }
+
+  TQXDriverDescriptor vario = DriverOf<TQXWSTech_DataVario>({107, 108, 132}, "TQXWSTech_DataVario");
+  vario.CanImport = true;
+  RegisterDriver(vario);
 }
