@@ -32,6 +32,8 @@ class TQXSM_Unilog_2 : public TQXDevice {
   void LoggerTelegram(Bytes& telegram, int channel, int32_t counter) override;
   void SchreibeInDatensatz(int dataSet) override;
   bool CanImportGeraetedaten() override { return true; }
+  // The toolbox command starts the logger's own program (the main window's entry for this code).
+  bool HasToolbox() override { return true; }
 
   // The date-time of a "$UL2," line's fields 1 and 2; -1 when they do not convert.
   static TDateTime DataTime(const Bytes& line);

@@ -3,6 +3,7 @@
 // that the reference decoder reported for the same time of day. Skipped where the logs are absent.
 #include "../controlled/FakeClockFixture.h"
 #include "Nmea.h"
+#include "NmeaReference.h"
 
 #include <gtest/gtest.h>
 
@@ -13,57 +14,9 @@
 #include <sstream>
 
 namespace fs = std::filesystem;
+using namespace nmearef;
 
 namespace {
-
-fs::path LogDir() { return fs::path(QX_SOURCE_DIR) / ".." / "shared" / "testdata" / "nmea"; }
-
-std::string ReadFile(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
-
-// A number member of a one-line JSON object; NaN when absent.
-double Member(const std::string& json, const std::string& key) {
-  const size_t p = json.find("\"" + key + "\":");
-  if (p == std::string::npos) return std::nan("");
-  return std::strtod(json.c_str() + p + key.size() + 3, nullptr);
-}
-
-struct Reference {
-  double lat, lon, alt, speed;  // speed in m/s
-};
-
-// Milliseconds of the day of a time "...Thh:mm:ss[.sss]Z"; -1 when there is none.
-int64_t DayMs(const std::string& json) {
-  const size_t p = json.find("\"time\":\"");
-  if (p == std::string::npos) return -1;
-  const size_t t = json.find('T', p + 8);
-  if (t == std::string::npos) return -1;
-  const int h = std::atoi(json.c_str() + t + 1), m = std::atoi(json.c_str() + t + 4);
-  const double s = std::strtod(json.c_str() + t + 7, nullptr);
-  return std::llround((h * 3600 + m * 60 + s) * 1000);
-}
-
-// The last TPV report with a position of each time of day (reports without one say nothing of
-// the fix).
-std::map<int64_t, Reference> References(const std::string& chk) {
-  std::map<int64_t, Reference> out;
-  std::istringstream in(chk);
-  for (std::string line; std::getline(in, line);) {
-    if (line.rfind("{\"class\":\"TPV\"", 0) != 0) continue;
-    const int64_t ms = DayMs(line);
-    if (ms < 0) continue;
-    const double lat = Member(line, "lat"), lon = Member(line, "lon");
-    if (std::isnan(lat) || std::isnan(lon)) continue;
-    double alt = Member(line, "altMSL");
-    if (std::isnan(alt)) alt = Member(line, "alt");
-    out[ms] = {lat, lon, alt, Member(line, "speed")};
-  }
-  return out;
-}
 
 // The log through the receive path in chunks as a serial port hands them on.
 void Replay(TQXReceiveHarness& rx, const std::string& log) {
@@ -86,16 +39,20 @@ TEST_F(NmeaRealLogs, EveryRecordedFixAgreesWithTheReference) {
     size_t checked = 0;
     for (const auto& set : rx.DataSets(0)) {
       for (const auto& row : rx.Draw(set)) {
-        const double frac = row[0] - std::floor(row[0]);
-        const int64_t ms = std::llround(frac * 86400000.0) % 86400000;
+        const int64_t ms = DayMsOf(row[0]);
         const auto it = refs.find(ms);
         if (it == refs.end()) continue;  // the reference reported nothing for this second
         const Reference& r = it->second;
         EXPECT_NEAR(row[1], r.lat, 1e-6) << ms;
         EXPECT_NEAR(row[2], r.lon, 1e-6) << ms;
-        if (std::isnan(r.alt)) EXPECT_TRUE(std::isnan(row[5])) << ms;
-        else EXPECT_NEAR(row[5], r.alt, 0.1) << ms;
-        if (!std::isnan(r.speed)) EXPECT_NEAR(row[4], r.speed * 3.6, 0.01) << ms;
+        if (std::isnan(r.alt)) {
+          EXPECT_TRUE(std::isnan(row[5])) << ms;
+        } else {
+          EXPECT_NEAR(row[5], r.alt, 0.1) << ms;
+        }
+        if (!std::isnan(r.speed)) {
+          EXPECT_NEAR(row[4], r.speed * 3.6, 0.01) << ms;
+        }
         ++checked;
       }
     }
