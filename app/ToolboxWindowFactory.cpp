@@ -9,6 +9,7 @@
 #include "GmVisCommander_Toolbox.h"
 #include "Hyperion_Emeter_Toolbox.h"
 #include "LipoWatch_Toolbox.h"
+#include "QC_Copter_Toolbox.h"
 #include "PegasusProfi02_Toolbox.h"
 #include "Pulsar_Equal_Toolbox.h"
 #include "Robbe_CDR5000_Toolbox.h"
@@ -118,6 +119,8 @@ void RegisterToolboxWindows() {
                         [](const TToolboxWindowContext& c) { return new TForm_UniLog_Toolbox(c.Owner, c.Protocol); });
   RegisterToolboxWindow("TForm_LipoWatch_Toolbox",
                         [](const TToolboxWindowContext& c) { return new TForm_LipoWatch_Toolbox(c.Owner, c.Protocol); });
+  RegisterToolboxWindow("TForm_QCCopter_Toolbox",
+                        [](const TToolboxWindowContext& c) { return new TForm_QCCopter_Toolbox(c.Owner); });
   RegisterToolboxWindow("TForm_CDR5000_Toolbox", [](const TToolboxWindowContext& c) {
     return new TForm_CDR5000_Toolbox(c.Owner, c.GrafikNeuanzeige);
   });

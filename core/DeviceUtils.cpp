@@ -315,10 +315,9 @@ void Device_KonvertierenGeratedaten(uint8_t, bool updateLive, bool replay, const
 void Device_KonvertierenNoGraphicDaten(uint8_t, const Bytes& telegram, int32_t counter) {
   Dev().KonvertierenNoGraphicDaten(telegram, counter);
 }
-bool Device_DatenGueltig(uint8_t type, const Bytes& telegram, int mode) {
+bool Device_DatenGueltig(uint8_t, const Bytes& telegram, int mode) {
   TQXDevice& d = Dev();
-  if (type == 28)
-    if (auto* m = dynamic_cast<IModeValidatingDevice*>(&d)) return m->DatenGueltigMode(telegram, mode);
+  if (auto* m = dynamic_cast<IModeValidatingDevice*>(&d)) return m->DatenGueltigMode(telegram, mode);
   return d.DatenGueltig(telegram);
 }
 bool Device_DatensatzAenderung(uint8_t, const Bytes& telegram, bool first) {

@@ -26,10 +26,10 @@ TQXTypeFramings::~TQXTypeFramings() = default;
 
 bool TQXTypeFramings::HandlesType(uint8_t t) {
   switch (t) {
-    case 10: case 11:
+    case 11:
     case 19:
     case 34: case 44: case 45:
-    case 47: case 48: case 49: case 50: case 51: case 55: case 60: case 61:
+    case 47: case 48: case 49: case 50: case 51:
     case 70: case 80: case 81: case 82: case 85: case 86: case 87:
       return true;
     default:
@@ -59,7 +59,6 @@ bool TQXTypeFramings::Frame(uint8_t type, Bytes& data, Bytes& rest) {
     lastType_ = type;
   }
   switch (type) {
-    case 10: Eval(Count(1, 2000, 1, 1) + " " + data); break;
     case 11: FrameUniTest2(data, rest); break;
     case 19:
       if (auto* tb = ToolboxService<IPicolarioToolbox>(type)) {
@@ -72,9 +71,6 @@ bool TQXTypeFramings::Frame(uint8_t type, Bytes& data, Bytes& rest) {
     case 34: case 44: FrameAkkumaster(type, data); break;
     case 45: FrameALC8500(data); break;
     case 47: case 48: case 49: case 50: case 51: FrameDPR(type, data); break;
-    case 55: Eval(Count(1, 1500, 1, 1) + data); break;
-    case 60: FrameLines('\r', data, rest); break;
-    case 61: FrameLines('\n', data, rest); break;
     case 70: FrameCAC1(data, rest); break;
     case 80: case 81: case 82: FrameDPS(type, data, rest); break;
     case 85: case 86: case 87: FrameALM(type, data); break;
@@ -83,13 +79,6 @@ bool TQXTypeFramings::Frame(uint8_t type, Bytes& data, Bytes& rest) {
   BoundRestBuffer(rest);
   BoundRestBuffer(st.TelegrammPuffer, "TelegrammPuffer");
   return true;
-}
-
-// --- Reporting chargers ---------------------------------------------------------------------------
-
-void TQXTypeFramings::FrameLines(char separator, Bytes& data, Bytes& rest) {
-  rest += data;
-  for (Bytes piece = CutPiece(rest, separator); !piece.empty(); piece = CutPiece(rest, separator)) Eval(piece);
 }
 
 // --- Loggers with toolbox sessions --------------------------------------------------------------

@@ -1802,6 +1802,134 @@ Not every curve will get new settings. </translation>
         <source>Kühlkörper</source>
         <translation>Heat sink</translation>
     </message>
+    <message>
+        <source>Restladung</source>
+        <translation>Remaining charge</translation>
+    </message>
+    <message>
+        <source>Ladung (Soll)</source>
+        <translation>Charge (target)</translation>
+    </message>
+    <message>
+        <source>Ladung (Rest)</source>
+        <translation>Charge (remaining)</translation>
+    </message>
+    <message>
+        <source>Zeit seit letztem ON</source>
+        <translation>Time since last ON</translation>
+    </message>
+    <message>
+        <source>Zeit seit letztem Laden</source>
+        <translation>Time since last charge</translation>
+    </message>
+    <message>
+        <source>Anzahl Akkuwechsel</source>
+        <translation>Battery changes</translation>
+    </message>
+    <message>
+        <source>Anzahl Ladungen</source>
+        <translation>Number of charges</translation>
+    </message>
+    <message>
+        <source>Spannung Min</source>
+        <translation>Voltage min</translation>
+    </message>
+    <message>
+        <source>Strom Max</source>
+        <translation>Current max</translation>
+    </message>
+    <message>
+        <source>Empfängerspannung</source>
+        <translation>Receiver voltage</translation>
+    </message>
+    <message>
+        <source>Impuls_RC</source>
+        <translation>Pulse_RC</translation>
+    </message>
+    <message>
+        <source>AD1</source>
+        <translation>AD1</translation>
+    </message>
+    <message>
+        <source>Integral Roll</source>
+        <translation>Integral roll</translation>
+    </message>
+    <message>
+        <source>Winkel Roll</source>
+        <translation>Angle roll</translation>
+    </message>
+    <message>
+        <source>Integral Nick</source>
+        <translation>Integral pitch</translation>
+    </message>
+    <message>
+        <source>Winkel Nick</source>
+        <translation>Angle pitch</translation>
+    </message>
+    <message>
+        <source>Gyro Roll</source>
+        <translation>Gyro roll</translation>
+    </message>
+    <message>
+        <source>Gyro Nick</source>
+        <translation>Gyro pitch</translation>
+    </message>
+    <message>
+        <source>Gyro Gier</source>
+        <translation>Gyro yaw</translation>
+    </message>
+    <message>
+        <source>ACC Roll</source>
+        <translation>ACC roll</translation>
+    </message>
+    <message>
+        <source>ACC Nick</source>
+        <translation>ACC pitch</translation>
+    </message>
+    <message>
+        <source>ACC Z</source>
+        <translation>ACC Z</translation>
+    </message>
+    <message>
+        <source>Motor VL/V</source>
+        <translation>Motor FL/F</translation>
+    </message>
+    <message>
+        <source>Motor VR/R</source>
+        <translation>Motor FR/R</translation>
+    </message>
+    <message>
+        <source>Motor HL/L</source>
+        <translation>Motor RL/L</translation>
+    </message>
+    <message>
+        <source>Motor HR/H</source>
+        <translation>Motor RR/B</translation>
+    </message>
+    <message>
+        <source>User Daten 1</source>
+        <translation>User data 1</translation>
+    </message>
+    <message>
+        <source>User Daten 2</source>
+        <translation>User data 2</translation>
+    </message>
+    <message>
+        <source>User Daten 3</source>
+        <translation>User data 3</translation>
+    </message>
+    <message>
+        <source>User Daten 4</source>
+        <translation>User data 4</translation>
+    </message>
+    <message>
+        <source>User Daten 5</source>
+        <translation>User data 5</translation>
+    </message>
+    <message>
+        <source>User Daten 6</source>
+        <translation>User data 6</translation>
+    </message>
 </context>
 <context>
     <name>QObject</name>

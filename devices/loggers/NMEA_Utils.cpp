@@ -1,5 +1,8 @@
 #include "NMEA_Utils.h"
 
+#include <charconv>
+#include <cmath>
+
 #include "DateTime.h"
 #include "SysUtils.h"
 
@@ -125,4 +128,29 @@ void MLinkSplitField(const std::string& field, std::string& address, std::string
   unit = parts.size() > 2 ? parts[2] : std::string();
   const size_t star = unit.find('*');
   if (star != std::string::npos) unit.resize(star);
+}
+
+char NmeaFixSentenceKind(const std::string& s) {
+  if (s.size() < 7 || s[0] != '$' || s[1] != 'G' || s[6] != ',') return 0;
+  const char t = s[2];
+  if (t != 'P' && t != 'N' && t != 'L' && t != 'A' && t != 'B') return 0;
+  const std::string id = s.substr(3, 3);
+  if (id == "RMC") return 'R';
+  if (id == "GGA") return 'G';
+  if (id == "GSA") return 'S';
+  return 0;
+}
+
+std::string NmeaTimeField(const std::string& s) {
+  const size_t a = s.find(',');
+  if (a == std::string::npos) return {};
+  const size_t b = s.find_first_of(",*", a + 1);
+  return s.substr(a + 1, b == std::string::npos ? std::string::npos : b - a - 1);
+}
+
+bool NmeaSameTime(const std::string& a, const std::string& b) {
+  double x = 0, y = 0;
+  const auto ra = std::from_chars(a.data(), a.data() + a.size(), x);
+  const auto rb = std::from_chars(b.data(), b.data() + b.size(), y);
+  return !a.empty() && !b.empty() && ra.ec == std::errc() && rb.ec == std::errc() && std::fabs(x - y) < 1e-6;
 }

@@ -26,3 +26,10 @@ double NmeaFieldValue(const std::string& field);
 void MLinkSplitField(const std::string& field, std::string& address, std::string& value, std::string& unit);
 // Splits a text at every delimiter; empty fields count (also a trailing one).
 TStringList NmeaSplit(const std::string& text, char delimiter);
+// 'R', 'G' or 'S' for an RMC, GGA or GSA sentence of the talkers GP, GN, GL, GA and GB ("$" first);
+// 0 for any other sentence.
+char NmeaFixSentenceKind(const std::string& sentence);
+// Field 1 (the UTC time) of a sentence; empty when there is none.
+std::string NmeaTimeField(const std::string& sentence);
+// Two UTC time fields name the same moment (both numbers; "225446" equals "225446.00").
+bool NmeaSameTime(const std::string& a, const std::string& b);

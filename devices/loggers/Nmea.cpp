@@ -14,9 +14,7 @@
 namespace {
 
 const char* const kTag = " (TQXGPS_NMEA)";
-const char* const kFixStart = "$GPRMC";
 
-bool Contains(const std::string& s, const char* sub) { return s.find(sub) != std::string::npos; }
 
 // Field i of a split sentence, empty when the sentence has fewer fields.
 const std::string& Field(const TStringList& f, size_t i) {
@@ -70,26 +68,64 @@ bool TQXGPS_NMEA::ExtractNextData(const Bytes& buffer, Bytes& telegram, Bytes& r
     rest.erase(0, e);
   }
 
-  size_t fixes = 0;
-  for (const auto& entry : Sentences)
-    if (Contains(entry, kFixStart)) ++fixes;
-  while (!Sentences.empty() && !Contains(Sentences.front(), kFixStart)) Sentences.pop_front();
+  // Sentences in front of the first RMC matter only when they are a GGA or GSA (receivers that
+  // send them before the RMC of the same second).
+  while (!Sentences.empty() && NmeaFixSentenceKind(Sentences.front()) == 0) Sentences.pop_front();
 
-  if (fixes >= 2) {
-    telegram = Sentences.front();
-    Sentences.pop_front();
-    while (!Sentences.empty() && !Contains(Sentences.front(), kFixStart)) {
-      telegram += Sentences.front();
-      Sentences.pop_front();
+  size_t r1 = Sentences.size(), r2 = Sentences.size();
+  for (size_t i = 0; i < Sentences.size(); ++i) {
+    if (NmeaFixSentenceKind(Sentences[i]) != 'R') continue;
+    if (r1 == Sentences.size()) r1 = i;
+    else {
+      r2 = i;
+      break;
     }
+  }
+
+  if (r2 < Sentences.size()) {
+    // The fix of the RMC at r1: the GGA of the same UTC time (before or behind the RMC), the GSA
+    // behind that GGA, and the other sentences up to the next RMC.
+    const std::string rmcTime = NmeaTimeField(Sentences[r1]);
+    size_t gga = Sentences.size(), gsa = Sentences.size();
+    for (size_t i = 0; i < r2; ++i)
+      if (NmeaFixSentenceKind(Sentences[i]) == 'G' && NmeaSameTime(NmeaTimeField(Sentences[i]), rmcTime)) gga = i;
+    if (gga < Sentences.size()) {
+      for (size_t i = gga + 1; i < r2; ++i) {
+        const char k = NmeaFixSentenceKind(Sentences[i]);
+        if (k == 'G') break;
+        if (k == 'S') {
+          gsa = i;
+          break;
+        }
+      }
+    }
+    telegram = Sentences[r1];
+    if (gga < Sentences.size()) telegram += Sentences[gga];
+    if (gsa < Sentences.size()) telegram += Sentences[gsa];
+    for (size_t i = r1 + 1; i < r2; ++i)
+      if (NmeaFixSentenceKind(Sentences[i]) == 0) telegram += Sentences[i];
+    // Keep the GGA and GSA between the two RMCs that this fix did not take: they may belong to
+    // the next second.
+    std::deque<std::string> keep;
+    for (size_t i = r1 + 1; i < Sentences.size(); ++i) {
+      const char k = NmeaFixSentenceKind(Sentences[i]);
+      if (i >= r2 || ((k == 'G' || k == 'S') && i != gga && i != gsa)) keep.push_back(std::move(Sentences[i]));
+    }
+    Sentences.swap(keep);
   } else if (Sentences.size() > kMaxSentencesPerFix) {
-    // A fix whose end never comes (no further "$GPRMC") is given up rather than kept growing.
+    // A fix whose end never comes (no further RMC) is given up rather than kept growing.
     SiDevice->LogWarning("ExtractNextData --> zu viele Sätze ohne neuen Fix, verworfen" + std::string(kTag));
     Sentences.clear();
   }
 
   if (rest.size() > kMaxRestLength) rest.clear();
   return !telegram.empty();
+}
+
+void TQXGPS_NMEA::DeviceFirstOpen(IQXDevicePort&) {
+  // What an earlier transmission left is no fix of this one.
+  Sentences.clear();
+  RestBuffer.clear();
 }
 
 bool TQXGPS_NMEA::DatenGueltig(const Bytes& telegram) {
@@ -111,7 +147,7 @@ bool TQXGPS_NMEA::DatenGueltig(const Bytes& telegram) {
 bool TQXGPS_NMEA::IsLogData(const Bytes& telegram) {
   bool log = false;
   for (const auto& line : NmeaTelegramLines(telegram)) {
-    if (!Contains(line, "RMC")) continue;
+    if (NmeaFixSentenceKind(line) != 'R') continue;
     const TStringList f = NmeaSplit(line, ',');
     log = f.size() > 2 && f[2] == "A";
     break;
@@ -130,7 +166,7 @@ bool TQXGPS_NMEA::DatensatzAenderung(const Bytes& record, bool first) {
 
   TDateTime t = 0;
   for (const auto& line : NmeaTelegramLines(view.Telegram())) {
-    if (!Contains(line, "RMC")) continue;
+    if (NmeaFixSentenceKind(line) != 'R') continue;
     SiDevice->LogLazy(TSiLevel::Verbose, [&] { return StrToReadableAscii(line); });
     t = NmeaRmcDateTime(NmeaGetBody(line));
     break;
@@ -140,7 +176,7 @@ bool TQXGPS_NMEA::DatensatzAenderung(const Bytes& record, bool first) {
   const double ms = std::fabs(t - LastFixTime) * 86400000.0;
   const bool gap = ms > 1e15 || std::llround(ms) / 1000 > 20;
   const bool result = first || gap || (marker & kMarkerNewDataSet) != 0 || counter < LastCounter ||
-                      static_cast<int64_t>(counter) > static_cast<int64_t>(LastCounter) + 5;
+                      static_cast<int64_t>(counter) > static_cast<int64_t>(LastCounter) + CounterAllowance;
   LastCounter = counter;
   LastFixTime = t;
   if (result)
@@ -150,7 +186,7 @@ bool TQXGPS_NMEA::DatensatzAenderung(const Bytes& record, bool first) {
 }
 
 void TQXGPS_NMEA::DatensatzName(const Bytes& telegram, std::string& name) {
-  name = "NMEA";
+  name = SetName;
   SiDevice->LogLazy(TSiLevel::Verbose, [&] { return "DatensatzName --> " + name; });
 }
 
@@ -164,54 +200,66 @@ int32_t TQXGPS_NMEA::GetGPSSeriesIndex(uint8_t kind) {
   }
 }
 
+TQXGPS_NMEA::TFix TQXGPS_NMEA::DecodeFix(const Bytes& fixText) {
+  TFix x;
+  for (const auto& line : NmeaTelegramLines(fixText)) {
+    const char kind = NmeaFixSentenceKind(line);
+    if (kind == 0) continue;
+    const TStringList f = NmeaSplit(line.substr(0, line.find('*')), ',');
+    auto set = [&](int i, size_t field) {
+      x.Has[static_cast<size_t>(i)] = !Field(f, field).empty();
+      x.V[static_cast<size_t>(i)] = NmeaFieldValue(Field(f, field));
+    };
+    if (kind == 'R' && !x.Rmc) {
+      x.Rmc = true;
+      x.V[0] = NmeaRmcDateTime(NmeaGetBody(line));
+      x.V[1] = NmeaCoordToDegrees(Field(f, 3), Field(f, 4));
+      x.V[2] = NmeaCoordToDegrees(Field(f, 5), Field(f, 6));
+      x.Has[0] = x.Has[1] = x.Has[2] = true;
+      set(4, 7);
+      x.V[4] *= 1.852;
+      x.Has[4] = true;
+      set(3, 8);
+    } else if (kind == 'G' && !x.Gga) {
+      x.Gga = true;
+      set(5, 9);
+      set(6, 7);
+    } else if (kind == 'S' && !x.Gsa) {
+      x.Gsa = true;
+      set(7, 15);
+      set(8, 16);
+      set(9, 17);
+    }
+  }
+  return x;
+}
+
 void TQXGPS_NMEA::KonvertierenGeratedaten(bool updateLive, bool replay, const Bytes& telegram, int32_t recordIndex,
                                           uint32_t counter, int32_t timeStepMs, LiveDisplays& live,
                                           TQXValues& values) {
   TimeMode = 2;
-  double v[10] = {};
-  for (const auto& line : NmeaTelegramLines(FixText(telegram, replay && !updateLive))) {
-    if (Contains(line, "RMC")) {
-      v[0] = NmeaRmcDateTime(NmeaGetBody(line));
-      const TStringList f = NmeaSplit(line, ',');
-      v[1] = NmeaCoordToDegrees(Field(f, 3), Field(f, 4));
-      v[2] = NmeaCoordToDegrees(Field(f, 5), Field(f, 6));
-      v[4] = NmeaFieldValue(Field(f, 7)) * 1.852;
-      v[3] = NmeaFieldValue(Field(f, 8));
-    }
-    if (Contains(line, "GGA")) {
-      const TStringList f = NmeaSplit(line, ',');
-      v[5] = NmeaFieldValue(Field(f, 9));
-      v[6] = NmeaFieldValue(Field(f, 7));
-    }
-    if (Contains(line, "GSA")) {
-      const TStringList f = NmeaSplit(line, ',');
-      v[7] = NmeaFieldValue(Field(f, 15));
-      v[8] = NmeaFieldValue(Field(f, 16));
-      std::string vdop = Field(f, 17);
-      const size_t star = vdop.find('*');
-      if (star != std::string::npos) vdop.resize(star);
-      v[9] = NmeaFieldValue(vdop);
-    }
-  }
+  const TFix x = DecodeFix(FixText(telegram, replay && !updateLive));
+  const auto& v = x.V;
+  auto text = [&](int i, const char* fmt) { return x.Has[static_cast<size_t>(i)] ? Format(fmt, {v[static_cast<size_t>(i)]}) : std::string(); };
 
   if (updateLive) {
-    TQXLiveBlock(live, {Format("%5.3f", {v[1]}), Format("%5.3f", {v[2]}), Format("%5.3f", {v[5]})}, 10)
+    TQXLiveBlock(live, {Format("%5.3f", {v[1]}), Format("%5.3f", {v[2]}), text(5, "%5.3f")}, 10)
         .Row(QX_TRANSLATE_NOOP("LiveDaten", "Sekunden"), FloatToStr(v[0]))
         .Row(QX_TRANSLATE_NOOP("LiveDaten", "Latitude"), Format("%3.6f °", {v[1]}))
         .Row(QX_TRANSLATE_NOOP("LiveDaten", "Longitude"), Format("%3.6f °", {v[2]}))
-        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Course"), Format("%3.1f °", {v[3]}))
+        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Course"), text(3, "%3.1f °"))
         .Row(QX_TRANSLATE_NOOP("LiveDaten", "Speed"), Format("%3.2f km/h", {v[4]}))
-        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Altitude"), Format("%4.2f m", {v[5]}))
-        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Sats in View"), Format("%2f", {v[6]}))
-        .Row(QX_TRANSLATE_NOOP("LiveDaten", "PDOP"), Format("%3.1f", {v[7]}))
-        .Row(QX_TRANSLATE_NOOP("LiveDaten", "HDOP"), Format("%3.1f", {v[8]}))
-        .Row(QX_TRANSLATE_NOOP("LiveDaten", "VDOP"), Format("%3.1f", {v[9]}));
+        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Altitude"), text(5, "%4.2f m"))
+        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Sats in View"), text(6, "%2f"))
+        .Row(QX_TRANSLATE_NOOP("LiveDaten", "PDOP"), text(7, "%3.1f"))
+        .Row(QX_TRANSLATE_NOOP("LiveDaten", "HDOP"), text(8, "%3.1f"))
+        .Row(QX_TRANSLATE_NOOP("LiveDaten", "VDOP"), text(9, "%3.1f"));
   }
 
   if (replay) {
     for (size_t i = 0; i < 10; ++i) {
       values[i].Value = v[i];
-      values[i].Valid = true;
+      values[i].Valid = x.Has[i];
     }
   }
 }

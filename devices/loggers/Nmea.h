@@ -1,10 +1,12 @@
 #pragma once
-// NMEA 0183 GPS receiver (type code 141): gathers the sentences of one position fix (a "$GPRMC"
-// sentence and the sentences behind it) into one telegram, checks every checksum, records
-// valid fixes and decodes position, course, speed, altitude, satellites and DOP values.
+// NMEA 0183 GPS receiver (type code 141): gathers the sentences of one position fix into one
+// telegram (an RMC, the GGA of the same UTC time wherever it came, the GSA behind that GGA and the
+// other sentences up to the next RMC; talkers GP, GN, GL, GA and GB), checks every checksum,
+// records valid fixes and decodes position, course, speed, altitude, satellites and DOP values.
 #include "DeviceRoot.h"
 #include "Types.h"
 
+#include <array>
 #include <cstdint>
 #include <deque>
 #include <string>
@@ -26,11 +28,23 @@ class TQXGPS_NMEA : public TQXDevice {
   bool CanImportGeraetedaten() override { return true; }
   bool HasGPSData() override { return true; }
   int32_t GetGPSSeriesIndex(uint8_t kind) override;
+  void DeviceFirstOpen(IQXDevicePort& port) override;
+
+  // Values 0..9 of a fix and whether the fix carries each (no GGA or GSA, or an empty field: none).
+  struct TFix {
+    std::array<double, 10> V{};
+    std::array<bool, 10> Has{};
+    bool Rmc = false, Gga = false, Gsa = false;
+  };
+  static TFix DecodeFix(const Bytes& fixText);
 
   // Complete sentences (each with CR LF) not yet handed on in a fix telegram.
   std::deque<std::string> Sentences;
   int32_t LastCounter = 0;
   TDateTime LastFixTime = 0;
+  // How far the counter may run ahead within a data set, and the data sets' name.
+  int32_t CounterAllowance = 5;
+  std::string SetName = "NMEA";
 
   // Longest sentence kept; longest rest kept while waiting for a sentence's end; most
   // sentences one fix may gather before it is given up.

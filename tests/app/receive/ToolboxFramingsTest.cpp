@@ -371,9 +371,9 @@ TEST_F(Toolboxes, InstalledAsReceiveHook) {
   fr->Auswertung = [&rx](const Bytes& t, uint8_t m) { return rx.Auswertung && rx.Auswertung(t, m); };
   fr->SetRxIndicator = [&rx](int image) { rx.Status().SetRxImage(image); };
   QXState().PortStatus = 1;
-  Use(10);
-  rx.OnRxCluster("abc", false);
-  EXPECT_EQ(evaluated, std::vector<Bytes>{C(1) + " abc"});
+  Use(85);
+  rx.OnRxCluster("E" + Bytes(18, 'm'), false);
+  EXPECT_EQ(evaluated, std::vector<Bytes>{C(0) + " E" + Bytes(18, 'm')});
   EXPECT_TRUE(rx.RxTimer().Enabled());
   // Other codes still use the device's own framing.
   Use(31);

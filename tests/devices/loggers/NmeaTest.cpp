@@ -7,6 +7,7 @@
 #include "LoggerDevices.h"
 #include "NMEA_Utils.h"
 #include "Nmea.h"
+#include "ReceiveHarness.h"
 #include "RecordView.h"
 #include "SysUtils.h"
 
@@ -27,9 +28,11 @@ std::string Rmc(const std::string& time, const std::string& status = "A", const 
   return Sentence("GPRMC," + time + "," + status + ",4807.038,N,01131.000,E," + speed + "," + course + "," + date +
                   ",003.1,W");
 }
-std::string Gga(const std::string& alt = "545.4", const std::string& sats = "08") {
-  return Sentence("GPGGA,123519,4807.038,N,01131.000,E,1," + sats + ",0.9," + alt + ",M,46.9,M,,");
+std::string Gga(const std::string& alt = "545.4", const std::string& sats = "08", const std::string& time = "225446",
+                const std::string& talker = "GP") {
+  return Sentence(talker + "GGA," + time + ",4807.038,N,01131.000,E,1," + sats + ",0.9," + alt + ",M,46.9,M,,");
 }
+std::string GgaAt(const std::string& time) { return Gga("545.4", "08", time); }
 std::string Gsa() { return Sentence("GPGSA,A,3,04,05,,09,12,,,24,,,,,2.5,1.3,2.1"); }
 
 // The main window's default framing: rest in front of the chunk, then ExtractNextData while it
@@ -171,10 +174,10 @@ TEST_F(NmeaFixture, AFixIsHandedOnWhenTheNextFixBegins) {
   ASSERT_EQ(dev.Sentences.size(), 1u);
   EXPECT_EQ(dev.Sentences.front(), r2);
   // Several fixes in one chunk come out one by one.
-  const auto more = Feed(dev, Gga() + Rmc("225448") + Gga() + Rmc("225449") + "x");
+  const auto more = Feed(dev, GgaAt("225447") + Rmc("225448") + GgaAt("225448") + Rmc("225449") + "x");
   ASSERT_EQ(more.size(), 2u);
-  EXPECT_EQ(more[0], r2 + Gga());
-  EXPECT_EQ(more[1], Rmc("225448") + Gga());
+  EXPECT_EQ(more[0], r2 + GgaAt("225447"));
+  EXPECT_EQ(more[1], Rmc("225448") + GgaAt("225448"));
 }
 
 TEST_F(NmeaFixture, SentencesAreCutOnlyOnceACharacterFollowsTheChecksum) {
@@ -197,13 +200,63 @@ TEST_F(NmeaFixture, SentencesAreCutOnlyOnceACharacterFollowsTheChecksum) {
   EXPECT_EQ(dev.Sentences.size(), 1u);
 }
 
-TEST_F(NmeaFixture, SentencesBeforeTheFirstFixAndOtherTalkersStartNoFix) {
+TEST_F(NmeaFixture, EveryTalkerStartsAFixOtherSentencesNot) {
+  struct Case {
+    std::string talker;
+    bool fix;
+  } cases[] = {{"GP", true}, {"GN", true}, {"GL", true}, {"GA", true}, {"GB", true}, {"BD", false}, {"XX", false}};
+  for (const Case& c : cases) {
+    TQXGPS_NMEA dev;
+    const std::string r1 = Sentence(c.talker + "RMC,225446,A,4807.038,N,01131.000,E,1,2,191194,,");
+    const std::string r2 = Sentence(c.talker + "RMC,225447,A,4807.038,N,01131.000,E,1,2,191194,,");
+    const std::string gga = Gga("545.4", "08", "225446", c.talker);
+    const auto out = Feed(dev, Sentence("GPGSV,1,1,00") + r1 + gga + r2 + "\r\n");
+    ASSERT_EQ(out.size(), c.fix ? 1u : 0u) << c.talker;
+    if (!c.fix) continue;
+    EXPECT_EQ(out[0], r1 + gga) << c.talker;
+    const TQXGPS_NMEA::TFix x = TQXGPS_NMEA::DecodeFix(out[0]);
+    EXPECT_TRUE(x.Has[5]) << c.talker;
+    EXPECT_DOUBLE_EQ(x.V[5], 545.4) << c.talker;
+  }
+}
+
+// Receivers that send GGA and GSA before the RMC of the same second: each fix takes the GGA of
+// its own time and the GSA behind that GGA, whichever order they come in.
+TEST_F(NmeaFixture, AFixTakesTheGgaOfItsOwnTime) {
+  const std::string gsaA = Sentence("GPGSA,A,3,04,,,,,,,,,,,,2.0,1.0,1.5");
+  const std::string gsaB = Sentence("GPGSA,A,3,04,,,,,,,,,,,,3.0,2.0,2.5");
+  const std::string before = Gga("100.0", "05", "225446") + gsaA + Rmc("225446") + Gga("200.0", "06", "225447") +
+                             gsaB + Rmc("225447") + Gga("300.0", "07", "225448") + Rmc("225448");
+  const std::string after = Rmc("225446") + Gga("100.0", "05", "225446") + gsaA + Rmc("225447") +
+                            Gga("200.0", "06", "225447") + gsaB + Rmc("225448");
+  for (const std::string& stream : {before, after}) {
+    TQXGPS_NMEA dev;
+    const auto out = Feed(dev, stream + "\r\n");
+    ASSERT_EQ(out.size(), 2u);
+    const TQXGPS_NMEA::TFix a = TQXGPS_NMEA::DecodeFix(out[0]), b = TQXGPS_NMEA::DecodeFix(out[1]);
+    EXPECT_DOUBLE_EQ(a.V[5], 100.0);
+    EXPECT_DOUBLE_EQ(a.V[6], 5);
+    EXPECT_DOUBLE_EQ(a.V[7], 2.0);
+    EXPECT_DOUBLE_EQ(b.V[5], 200.0);
+    EXPECT_DOUBLE_EQ(b.V[9], 2.5);
+  }
+  // A GGA of another second is no part of the fix: altitude and satellites have no value.
   TQXGPS_NMEA dev;
-  Feed(dev, Gga() + Gsa() + Sentence("GNRMC,225446,A,,,,,,,191194"));
-  EXPECT_TRUE(dev.Sentences.empty());
-  const auto out = Feed(dev, Rmc("225446") + Sentence("GNRMC,225446,A,,,,,,,191194") + Rmc("225447") + "\r\n");
+  const auto out = Feed(dev, Rmc("225446") + GgaAt("225440") + Gsa() + Rmc("225447") + "\r\n");
   ASSERT_EQ(out.size(), 1u);
-  EXPECT_EQ(out[0], Rmc("225446") + Sentence("GNRMC,225446,A,,,,,,,191194"));
+  const TQXGPS_NMEA::TFix x = TQXGPS_NMEA::DecodeFix(out[0]);
+  EXPECT_FALSE(x.Has[5]);
+  EXPECT_FALSE(x.Has[6]);
+  EXPECT_FALSE(x.Has[7]);
+}
+
+TEST_F(NmeaFixture, AReopenedPortForgetsTheLastFixOfTheEarlierTransmission) {
+  TQXReceiveHarness rx(141);
+  rx.Feed(Rmc("225446") + Gga());
+  rx.Device().DeviceFirstOpen(rx.serial);
+  rx.Feed(Rmc("235900") + GgaAt("235900") + Rmc("235901") + "\r\n");
+  ASSERT_EQ(rx.Records(0).size(), 1u);
+  EXPECT_EQ(rx.Records(0)[0].substr(0, 14), "$GPRMC,235900,");
 }
 
 TEST_F(NmeaFixture, GarbageAndOverlongInputStayBounded) {
@@ -298,7 +351,7 @@ TEST_F(NmeaFixture, DecodingIntoValuesAndTheLiveGrid) {
   TQXGPS_NMEA dev;
   LiveDisplays live;
   TQXValues values{};
-  const Bytes fix = Rmc("225446.000", "A", "191194", "010.0", "084.4") + Gga("100.0", "05") + Gga("545.4", "08") + Gsa();
+  const Bytes fix = Rmc("225446.000", "A", "191194", "010.0", "084.4") + Gga("545.4", "08") + Gsa();
   dev.KonvertierenGeratedaten(false, true, MakeStoredRecord(fix, 0, 7), 0, 7, 1000, live, values);
   EXPECT_EQ(dev.TimeMode, 2);
   const double expected[10] = {At(22, 54, 46), 48.1173, 11.516667, 84.4, 18.52, 545.4, 8, 2.5, 1.3, 2.1};
@@ -319,11 +372,13 @@ TEST_F(NmeaFixture, DecodingIntoValuesAndTheLiveGrid) {
   EXPECT_EQ(live.LiveDatenGrid.Cell(1, 9), "2.1");
   EXPECT_EQ(live.LCDText(3).Text, "545.400");
 
-  // Empty speed and course, no GGA or GSA: zeros.
+  // Empty course, no GGA or GSA: no value (the charts do not fall to zero); speed 0.
   TQXValues v2{};
   dev.KonvertierenGeratedaten(false, true, MakeStoredRecord(Rmc("225446", "A", "191194", "", ""), 0, 1), 0, 1, 1000,
                               live, v2);
-  for (int i = 3; i < 10; ++i) EXPECT_EQ(v2[static_cast<size_t>(i)].Value, 0) << i;
+  EXPECT_FALSE(v2[3].Valid);
+  EXPECT_TRUE(v2[4].Valid);
+  for (int i = 5; i < 10; ++i) EXPECT_FALSE(v2[static_cast<size_t>(i)].Valid) << i;
 }
 
 TEST_F(NmeaFixture, TheStoredRecordsTrailerIsNotReadAsASentence) {

@@ -1,0 +1,168 @@
+#include "Multiplex_FlightRecorder.h"
+
+#include "DatasetDisplay.h"
+#include "DeviceDecisions.h"
+#include "DeviceUtils.h"
+#include "DollarLine.h"
+#include "Framing.h"
+#include "GlobalUtils.h"
+#include "LineFields.h"
+#include "Log.h"
+#include "LogStream.h"
+#include "MLinkUnits.h"
+#include "NMEA_Utils.h"
+#include "SysUtils.h"
+
+#include <string_view>
+
+namespace {
+
+const char* kTag = " (TQXMPX_Flightrecorder)";
+
+bool Has(const Bytes& t, const char* s) { return t.find(s) != Bytes::npos; }
+
+// A number with decimal comma (or point); false when the field holds none.
+bool CommaNumber(std::string_view f, double& v) {
+  std::string t(f);
+  for (char& c : t)
+    if (c == ',') c = '.';
+  return LeadingNumber(t, v);
+}
+
+std::string ParamName(int k) { return Format("MLINK%.2d", {k}); }
+
+}  // namespace
+
+TQXMPX_Flightrecorder::TQXMPX_Flightrecorder() { SiDevice->LogDebug(".Create TQXMPX_Flightrecorder Objekt "); }
+
+bool TQXMPX_Flightrecorder::FrameChunk(Bytes& chunk, Bytes& rest, IQXDevicePort&, std::vector<Bytes>& telegrams) {
+  FrameDollarLines(chunk, rest, telegrams);
+  return true;
+}
+
+void TQXMPX_Flightrecorder::TakeSetup(const Bytes& line) {
+  if (Has(line, "$SETUP1")) Names.fill(std::string());
+  if (!Has(line, "$SETUP2")) return;
+  const auto f = LineFields(line, ';');
+  const size_t n = f.size();
+  for (size_t k = 1; n >= 4 && k <= n - 3 && k <= static_cast<size_t>(kSensors); ++k)
+    Names[k - 1] = Trim(std::string(f[k + 1]));
+  NamesStored = false;
+}
+
+void TQXMPX_Flightrecorder::StoreNames(int channel, int dataSet) {
+  TQXLogMemoryStream* s = ChannelStream(channel);
+  if (!s || dataSet < 0 || dataSet >= s->DataSetCount()) return;
+  TQXDataSet* d = s->DataSet[static_cast<size_t>(dataSet)].get();
+  for (int k = 1; k <= kSensors; ++k) StringListSetValue(d->Parameters, ParamName(k), Names[static_cast<size_t>(k - 1)]);
+  s->Info.SetDataModified(true);
+  NamesStored = true;
+}
+
+void TQXMPX_Flightrecorder::SchreibeInDatensatz(int dataSet) {
+  SiDeviceMethode->LogDebug("procedure TQXMPX_Flightrecorder.SchreibeInDatensatz");
+  StoreNames(CurrentChannel, dataSet);
+}
+
+void TQXMPX_Flightrecorder::LoggerTelegram(Bytes& telegram, int channel, int32_t) {
+  // The names of a setup go into the data set being filled: the one "$SETUP1" opened (it opens
+  // after this step, with the emptied table), or the newest one for names that come later.
+  TakeSetup(telegram);
+  if (NamesStored || Has(telegram, "$SETUP1")) return;
+  if (TQXLogMemoryStream* s = ChannelStream(channel); s && s->DataSetCount() > 0)
+    StoreNames(channel, s->DataSetCount() - 1);
+}
+
+bool TQXMPX_Flightrecorder::DatenGueltig(const Bytes& t) {
+  return LogDatenGueltig(Has(t, "$SETUP") || (!t.empty() && t[0] == '$' && t.back() == '\n'), kTag);
+}
+
+bool TQXMPX_Flightrecorder::IsLogData(const Bytes& t) {
+  const bool log = Has(t, "$SETUP1;") || Has(t, "$SETUP2;") || Has(t, "$D;") || Has(t, "$GPGGA");
+  if (log) SiDevice->LogVerbose(std::string("IsLogData --> Daten gültig") + kTag);
+  else SiDevice->LogWarning(std::string("IsLogData --> Daten NICHT gültig") + kTag);
+  return log;
+}
+
+bool TQXMPX_Flightrecorder::IsGraphicData(const Bytes& t) {
+  const bool g = Has(t, "$D;") || Has(t, "$GPGGA");
+  if (g) SiDevice->LogVerbose(std::string("IsGraphicData --> Telegramm grafikfähig") + kTag);
+  else SiDevice->LogWarning(std::string("IsGraphicData --> Telegramm NICHT grafikfähig") + kTag);
+  return g;
+}
+
+void TQXMPX_Flightrecorder::KonvertierenNoGraphicDaten(const Bytes&, int32_t) {
+  SiDevice->LogVerbose("SETUP AUSWERTEN !!");
+}
+
+bool TQXMPX_Flightrecorder::DatensatzAenderung(const Bytes& record, bool first) {
+  const bool result = Split.Judge(TQXRecordView(record), first || record.compare(0, 7, "$SETUP1") == 0);
+  if (result) SiDevice->LogVerbose(std::string("DatensatzAenderung --> Neuer Datensatz Kanal") + kTag);
+  return result;
+}
+
+void TQXMPX_Flightrecorder::DatensatzName(const Bytes&, std::string& name) {
+  name = "FlightRecorder Log ";
+  SiDevice->LogLazy(TSiLevel::Verbose, [&] { return "DatensatzName --> " + name; });
+}
+
+int32_t TQXMPX_Flightrecorder::GetGPSSeriesIndex(uint8_t kind) {
+  switch (kind) {
+    case 0: return 17;
+    case 1: return 16;
+    case 2: case 3: return 18;
+    default: return -1;
+  }
+}
+
+void TQXMPX_Flightrecorder::DataLabels(TQXDataInfo& info, const Bytes&, uint8_t) {
+  SiDevice->LogDebug("procedure TQXUniLog.GetParamStringValues");
+  const TQXDataSetInWork& w = DataSetInWork();
+  if (w.DataSet()) {
+    std::array<std::string, kSensors> p;
+    bool any = false;
+    for (int k = 1; k <= kSensors; ++k) {
+      p[static_cast<size_t>(k - 1)] = w.Param(ParamName(k));
+      any = any || !p[static_cast<size_t>(k - 1)].empty();
+    }
+    if (any) Names = p;
+  }
+  if (info.WertVorgaben.size() < static_cast<size_t>(kSensors + 1)) info.WertVorgaben.resize(kSensors + 1);
+  for (int k = 1; k <= kSensors; ++k) {
+    const std::string& n = Names[static_cast<size_t>(k - 1)];
+    TQXWertVorgabe& v = info.WertVorgaben[static_cast<size_t>(k)];
+    v.Name = n.empty() ? std::string("N/A") : std::to_string(k - 1) + " MLink [" + n + "]";
+    if (!n.empty()) v.Einheit = n;
+  }
+}
+
+void TQXMPX_Flightrecorder::KonvertierenGeratedaten(bool, bool replay, const Bytes& telegram, int32_t, uint32_t,
+                                                    int32_t, LiveDisplays&, TQXValues& values) {
+  for (size_t i = 1; i <= 19; ++i) values[i].Valid = false;
+  if (Has(telegram, "$D;")) {
+    const auto f = LineFields(telegram, ';');
+    double t = 0;
+    if (f.size() > 1 && CommaNumber(f[1], t)) LastTime = t;
+    const size_t n = f.size();
+    for (size_t k = 1; n >= 4 && k <= n - 3 && k <= static_cast<size_t>(kSensors); ++k) {
+      double v = 0;
+      if (f[k + 1].empty() || !CommaNumber(f[k + 1], v)) continue;
+      values[k].Value = v;
+      values[k].Valid = true;
+    }
+  }
+  if (Has(telegram, "$GPGGA")) {
+    const auto f = LineFields(telegram, ',');
+    auto field = [&](size_t i) { return i < f.size() ? std::string(f[i]) : std::string(); };
+    // Degrees and minutes with the hemisphere's sign.
+    values[17].Value = NmeaCoordToDegrees(field(2), field(3));
+    values[18].Value = NmeaCoordToDegrees(field(4), field(5));
+    double alt = 0;
+    values[19].Value = LeadingNumber(field(9), alt) ? alt : 0;
+    values[17].Valid = values[18].Valid = values[19].Valid = true;
+  }
+  if (replay) {
+    values[0].Value = LastTime;
+    values[0].Valid = true;
+  }
+}

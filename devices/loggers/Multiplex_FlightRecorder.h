@@ -1,0 +1,46 @@
+#pragma once
+// Multiplex FlightRecorder (type code 174): "$" lines of a recording: "$SETUP1" (a new data set),
+// "$SETUP2;" (the names of up to 16 sensor channels), "$D;" data lines (time and sensor values
+// with decimal comma) and "$GPGGA" positions. The names are kept in the parameters of the data
+// set being filled and name the series when a data set is shown.
+#include "DeviceRoot.h"
+#include "RecordView.h"
+
+#include <array>
+#include <string>
+#include <vector>
+
+class TQXMPX_Flightrecorder : public TQXDevice {
+ public:
+  static constexpr int kSensors = 16;
+
+  TQXMPX_Flightrecorder();
+
+  int32_t DatenelementeAnzahl(int32_t) override { return 20; }
+  void DataLabels(TQXDataInfo& info, const Bytes& telegram, uint8_t allDataSets) override;
+  void KonvertierenGeratedaten(bool updateLive, bool replay, const Bytes& telegram, int32_t recordIndex,
+                               uint32_t counter, int32_t timeStepMs, LiveDisplays& live, TQXValues& values) override;
+  void KonvertierenNoGraphicDaten(const Bytes& telegram, int32_t counter) override;
+  bool DatenGueltig(const Bytes& telegram) override;
+  bool DatensatzAenderung(const Bytes& record, bool first) override;
+  void DatensatzName(const Bytes& telegram, std::string& name) override;
+  bool IsLogData(const Bytes& telegram) override;
+  bool IsGraphicData(const Bytes& telegram) override;
+  bool FrameChunk(Bytes& chunk, Bytes& rest, IQXDevicePort& port, std::vector<Bytes>& telegrams) override;
+  void LoggerTelegram(Bytes& telegram, int channel, int32_t counter) override;
+  void SchreibeInDatensatz(int dataSet) override;
+  bool CanImportGeraetedaten() override { return true; }
+  bool HasGPSData() override { return true; }
+  int32_t GetGPSSeriesIndex(uint8_t kind) override;
+
+  // Takes the names of a "$SETUP1" (emptied) or "$SETUP2;" line.
+  void TakeSetup(const Bytes& line);
+
+  std::array<std::string, kSensors> Names;
+  bool NamesStored = true;
+  double LastTime = 0;
+  TQXCounterSplit Split{5};
+
+ private:
+  void StoreNames(int channel, int dataSet);
+};

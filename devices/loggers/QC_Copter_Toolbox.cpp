@@ -1,0 +1,40 @@
+#include "QC_Copter_Toolbox.h"
+
+#include "QC_Copter.h"
+
+#include <QFont>
+#include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QVBoxLayout>
+
+namespace {
+
+TQXToolboxConfig MakeConfig() {
+  TQXToolboxConfig c;
+  c.Caption = QStringLiteral("QC Copter Toolbox");
+  c.OnShow = TQXToolboxConfig::ShowPlacement::Position;
+  return c;
+}
+
+}  // namespace
+
+TForm_QCCopter_Toolbox::TForm_QCCopter_Toolbox(QWidget* owner) : TQXToolboxFrame(MakeConfig(), owner) {
+  QCTerminal = new QPlainTextEdit(this);
+  QCTerminal->setObjectName(QStringLiteral("QCTerminal"));
+  QCTerminal->setReadOnly(true);
+  QCTerminal->setStyleSheet(QStringLiteral("QPlainTextEdit { background: black; color: lime; }"));
+  QFont font(QStringLiteral("Courier"));
+  font.setStyleHint(QFont::Monospace);
+  QCTerminal->setFont(font);
+  QCTerminal->setMinimumSize(328, 273);
+  Body()->addWidget(QCTerminal, 1);
+  if (auto* d = dynamic_cast<TQXQC_Copter*>(CurrentDevice())) TerminalTextChanged(d->Terminal.Text());
+  AttachToolboxSink<TQXQC_Copter, ITerminalTextSink>(this);
+}
+
+TForm_QCCopter_Toolbox::~TForm_QCCopter_Toolbox() { DetachToolboxSink<TQXQC_Copter, ITerminalTextSink>(this); }
+
+void TForm_QCCopter_Toolbox::TerminalTextChanged(const std::string& text) {
+  QCTerminal->setPlainText(QString::fromLatin1(text.data(), static_cast<int>(text.size())));
+  QCTerminal->verticalScrollBar()->setValue(QCTerminal->verticalScrollBar()->maximum());
+}

@@ -1,0 +1,196 @@
+#include "UniLog2.h"
+
+#include "DatasetDisplay.h"
+#include "DateTime.h"
+#include "DeviceDecisions.h"
+#include "DeviceUtils.h"
+#include "DollarLine.h"
+#include "GlobalUtils.h"
+#include "LineFields.h"
+#include "LiveHelpers.h"
+#include "Log.h"
+#include "LogStream.h"
+#include "NMEA_Utils.h"
+#include "SysUtils.h"
+
+#include <charconv>
+#include <string_view>
+
+namespace {
+
+const char* kTag = " (TQXSM_Unilog_2)";
+const char* const kRates[6] = {"50 Hz", "20 Hz", "10 Hz", "5 Hz", "2 Hz", "1 Hz"};
+
+bool Has(const Bytes& t, const char* s) { return t.find(s) != Bytes::npos; }
+
+int IntAt(std::string_view s, size_t pos, size_t width, bool& ok) {
+  int v = 0;
+  if (pos + width > s.size()) {
+    ok = false;
+    return 0;
+  }
+  const auto r = std::from_chars(s.data() + pos, s.data() + pos + width, v);
+  if (r.ec != std::errc() || r.ptr != s.data() + pos + width) ok = false;
+  return v;
+}
+
+int SmallInt(std::string_view f) {
+  int v = -1;
+  const auto r = std::from_chars(f.data(), f.data() + f.size(), v);
+  return r.ec == std::errc() && v >= 0 && v <= 255 ? v : -1;
+}
+
+std::string ParamName(int a) { return Format("MLINK%.2d", {a + 1}); }
+
+}  // namespace
+
+TQXSM_Unilog_2::TQXSM_Unilog_2() { SiDevice->LogDebug(".Create TQXSM_Unilog_2 Objekt "); }
+
+bool TQXSM_Unilog_2::FrameChunk(Bytes& chunk, Bytes& rest, IQXDevicePort&, std::vector<Bytes>& telegrams) {
+  FrameDollarLines(chunk, rest, telegrams);
+  return true;
+}
+
+void TQXSM_Unilog_2::Store(int channel, int dataSet) {
+  TQXLogMemoryStream* s = ChannelStream(channel);
+  if (!s || dataSet < 0 || dataSet >= s->DataSetCount()) return;
+  TQXDataSet* d = s->DataSet[static_cast<size_t>(dataSet)].get();
+  for (int a = 0; a < kMLinkSensors; ++a) StringListSetValue(d->Parameters, ParamName(a), Units.Unit(a));
+  for (int n = 0; n < 3; ++n)
+    StringListSetValue(d->Parameters, "A" + std::to_string(n + 1) + "Mode", std::to_string(Modes[static_cast<size_t>(n)]));
+  s->Info.SetDataModified(true);
+  UnitsStored = true;
+}
+
+void TQXSM_Unilog_2::SchreibeInDatensatz(int dataSet) {
+  SiDeviceMethode->LogDebug("procedure TQXSM_Unilog_2.SchreibeInDatensatz");
+  Store(CurrentChannel, dataSet);
+}
+
+void TQXSM_Unilog_2::LoggerTelegram(Bytes& telegram, int channel, int32_t) {
+  // A setup empties the table (the data set it opens after this step starts with that); units
+  // that arrive later reach the data set being filled.
+  if (Has(telegram, "UL2SETUP")) Units.Clear();
+  if (Units.TakeLine(telegram)) UnitsStored = false;
+  if (UnitsStored) return;
+  if (TQXLogMemoryStream* s = ChannelStream(channel); s && s->DataSetCount() > 0) Store(channel, s->DataSetCount() - 1);
+}
+
+bool TQXSM_Unilog_2::DatenGueltig(const Bytes& t) {
+  const bool ok = !t.empty() && t[0] == '$' && t.back() == '\n' && NmeaSentenceValid(t);
+  return LogDatenGueltig(ok, kTag);
+}
+
+bool TQXSM_Unilog_2::IsLogData(const Bytes& t) {
+  const bool log = Has(t, "$UL2SETUP,") || Has(t, "$MLINK,") || Has(t, "$UL2,");
+  if (Has(t, "$UL2SETUP,")) {
+    const auto f = LineFields(t, ',');
+    for (size_t n = 0; n < 3; ++n)
+      if (f.size() > 9 + n) Modes[n] = static_cast<uint8_t>(std::max(0, SmallInt(f[9 + n])));
+    if (f.size() > 3) Rate = static_cast<uint8_t>(std::max(0, SmallInt(f[3])));
+  }
+  if (log) SiDevice->LogVerbose(std::string("IsLogData --> Daten gültig") + kTag);
+  else SiDevice->LogWarning(std::string("IsLogData --> Daten NICHT gültig") + kTag);
+  return log;
+}
+
+bool TQXSM_Unilog_2::IsGraphicData(const Bytes& t) {
+  const bool g = Has(t, "$MLINK,") || Has(t, "$UL2,");
+  if (g) SiDevice->LogVerbose(std::string("IsGraphicData --> Telegramm grafikfähig") + kTag);
+  else SiDevice->LogWarning(std::string("IsGraphicData --> Telegramm NICHT grafikfähig") + kTag);
+  return g;
+}
+
+void TQXSM_Unilog_2::KonvertierenNoGraphicDaten(const Bytes&, int32_t) { SiDevice->LogVerbose("SETUP AUSWERTEN !!"); }
+
+bool TQXSM_Unilog_2::DatensatzAenderung(const Bytes& record, bool first) {
+  const bool result = Split.Judge(TQXRecordView(record), first || record.compare(0, 10, "$UL2SETUP,") == 0);
+  if (result) SiDevice->LogVerbose(std::string("DatensatzAenderung --> Neuer Datensatz Kanal") + kTag);
+  return result;
+}
+
+void TQXSM_Unilog_2::DatensatzName(const Bytes&, std::string& name) {
+  name = "SM - Unilog2 Log (";
+  if (Rate <= 5) name += std::string(kRates[Rate]) + ")";
+  SiDevice->LogLazy(TSiLevel::Verbose, [&] { return "DatensatzName --> " + name; });
+}
+
+TDateTime TQXSM_Unilog_2::DataTime(const Bytes& line) {
+  const auto f = LineFields(line, ',');
+  if (f.size() < 3) return -1;
+  bool ok = true;
+  const int y = IntAt(f[1], 0, 4, ok), mo = IntAt(f[1], 5, 2, ok), d = IntAt(f[1], 8, 2, ok);
+  const int h = IntAt(f[2], 0, 2, ok), mi = IntAt(f[2], 3, 2, ok), s = IntAt(f[2], 6, 2, ok);
+  const int cs = IntAt(f[2], 9, 2, ok);
+  TDateTime date = 0, time = 0;
+  if (!ok || !TryEncodeDate(y, mo, d, date) || !TryEncodeTime(h, mi, s, cs * 10, time)) return -1;
+  return date + time;
+}
+
+bool TQXSM_Unilog_2::InputName(int n, int mode, std::string& name, std::string& unit) {
+  static const char* const kModes[5][2] = {{" Temperatur", "°C"},
+                                           {" Millivolt", "mV"},
+                                           {" Speed-Sensor 250 kph", "kph"},
+                                           {" Speed-Sensor 450 kph", "kph"},
+                                           {" Temperatur PT1000", "°C"}};
+  if (mode < 0 || mode > 4) return false;
+  name = "A" + std::to_string(n) + kModes[mode][0];
+  unit = kModes[mode][1];
+  return true;
+}
+
+void TQXSM_Unilog_2::DataLabels(TQXDataInfo& info, const Bytes&, uint8_t) {
+  SiDevice->LogDebug("procedure TQXUniLog.GetParamStringValues");
+  const TQXDataSetInWork& w = DataSetInWork();
+  if (w.DataSet()) {
+    for (int a = 0; a < kMLinkSensors; ++a) Units.SetUnit(a, w.Param(ParamName(a)));
+    for (int n = 0; n < 3; ++n) Modes[static_cast<size_t>(n)] = static_cast<uint8_t>(std::max(0, SmallInt(w.Param("A" + std::to_string(n + 1) + "Mode"))));
+  }
+  if (info.WertVorgaben.size() < static_cast<size_t>(kMLinkFirst + kMLinkSensors))
+    info.WertVorgaben.resize(static_cast<size_t>(kMLinkFirst + kMLinkSensors));
+  for (int n = 1; n <= 3; ++n) {
+    std::string name, unit;
+    if (!InputName(n, Modes[static_cast<size_t>(n - 1)], name, unit)) continue;
+    info.WertVorgaben[static_cast<size_t>(9 + n)].Name = name;
+    info.WertVorgaben[static_cast<size_t>(9 + n)].Einheit = unit;
+  }
+  for (int a = 0; a < kMLinkSensors; ++a) {
+    TQXWertVorgabe& v = info.WertVorgaben[static_cast<size_t>(kMLinkFirst + a)];
+    v.Name = Units.SeriesName(a);
+    if (!Units.Unit(a).empty()) v.Einheit = Units.Unit(a);
+  }
+  SiDevice->LogVerbose("DataLabels - SM UniLog2");
+}
+
+void TQXSM_Unilog_2::KonvertierenGeratedaten(bool updateLive, bool replay, const Bytes& telegram, int32_t, uint32_t,
+                                             int32_t, LiveDisplays& live, TQXValues& values) {
+  TimeMode = 2;
+  for (size_t i = 1; i <= 38; ++i) values[i].Valid = false;
+  for (size_t i = 1; i <= 22; ++i) values[i].Value = 0;
+  if (Has(telegram, "$UL2,")) {
+    const TDateTime t = DataTime(telegram);
+    if (t >= 0) LastTime = t;
+    const auto f = LineFields(telegram, ',');
+    for (size_t k = 1; k <= 22; ++k) {
+      const std::string_view field = k + 3 < f.size() ? f[k + 3] : std::string_view();
+      double v = 0;
+      values[k].Valid = !field.empty() && LeadingNumber(field, v);
+      values[k].Value = values[k].Valid ? v : 0;
+    }
+  }
+  MLinkValues(telegram, values, kMLinkFirst);
+  if (updateLive) {
+    SetGaugeValue(live.Gauges[0], values[1].Value);
+    SetGaugeValue(live.Gauges[1], values[2].Value);
+    SetGaugeValue(live.Gauges[2], values[5].Value);
+    SetGaugeValue(live.Gauges[3], values[6].Value);
+    live.LCDText(1).Text = Format("%5.3f", {values[1].Value});
+    live.LCDText(2).Text = Format("%5.3f", {values[2].Value});
+    live.LCDText(3).Text = Format("%5.3f", {values[5].Value});
+    live.Touch();
+  }
+  if (replay) {
+    values[0].Value = LastTime;
+    values[0].Valid = true;
+  }
+}

@@ -1,0 +1,52 @@
+#pragma once
+// SM UniLog 2 (type code 171): "$" lines with an NMEA checksum: "$UL2," data (date, time and 22
+// measurements), "$UL2SETUP," (sample rate and the modes of the analog inputs A1..A3; a new data
+// set) and "$MLINK," (16 telemetry sensors). The sensor units, from "$MLINK" lines alone, and the
+// input modes are kept in the parameters of the data set being filled and name its series.
+#include "DeviceRoot.h"
+#include "MLinkUnits.h"
+#include "RecordView.h"
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class TQXSM_Unilog_2 : public TQXDevice {
+ public:
+  static constexpr int kMLinkFirst = 23;
+
+  TQXSM_Unilog_2();
+
+  int32_t DatenelementeAnzahl(int32_t) override { return 39; }
+  void DataLabels(TQXDataInfo& info, const Bytes& telegram, uint8_t allDataSets) override;
+  void KonvertierenGeratedaten(bool updateLive, bool replay, const Bytes& telegram, int32_t recordIndex,
+                               uint32_t counter, int32_t timeStepMs, LiveDisplays& live, TQXValues& values) override;
+  void KonvertierenNoGraphicDaten(const Bytes& telegram, int32_t counter) override;
+  bool DatenGueltig(const Bytes& telegram) override;
+  bool DatensatzAenderung(const Bytes& record, bool first) override;
+  void DatensatzName(const Bytes& telegram, std::string& name) override;
+  bool IsLogData(const Bytes& telegram) override;
+  bool IsGraphicData(const Bytes& telegram) override;
+  bool FrameChunk(Bytes& chunk, Bytes& rest, IQXDevicePort& port, std::vector<Bytes>& telegrams) override;
+  void LoggerTelegram(Bytes& telegram, int channel, int32_t counter) override;
+  void SchreibeInDatensatz(int dataSet) override;
+  bool CanImportGeraetedaten() override { return true; }
+  // The toolbox command starts the logger's own program (the main window's entry for this code).
+  bool HasToolbox() override { return true; }
+
+  // The date-time of a "$UL2," line's fields 1 and 2; -1 when they do not convert.
+  static TDateTime DataTime(const Bytes& line);
+  // The name and unit input n (1..3) gets in a mode; false for an unknown mode.
+  static bool InputName(int n, int mode, std::string& name, std::string& unit);
+
+  TQXMLinkUnits Units;
+  bool UnitsStored = true;
+  TDateTime LastTime = 0;
+  std::array<uint8_t, 3> Modes{};
+  uint8_t Rate = 0;
+  TQXCounterSplit Split{5};
+
+ private:
+  void Store(int channel, int dataSet);
+};

@@ -1,0 +1,76 @@
+// Multiplex FlightRecorder through the real receiver: "$" lines, the setup lines that start a data
+// set and name the sensors in it, data lines with decimal comma, GGA positions in degrees with the
+// hemisphere's sign, and bad input.
+#include "../controlled/FakeClockFixture.h"
+#include "DatasetDisplay.h"
+#include "LogStream.h"
+#include "Multiplex_FlightRecorder.h"
+
+#include "Framing.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <random>
+
+namespace {
+
+const char* kGga = "$GPGGA,123519,4807.038,S,01131.000,W,1,08,0.9,545.4,M,46.9,M,,*47\r\n";
+
+std::string Param(int set, const std::string& name) {
+  std::string v;
+  StringListValue(ChannelStream(0)->DataSet[static_cast<size_t>(set)]->Parameters, name, v);
+  return v;
+}
+
+using FlightRecorder = FakeClockFixture;
+
+TEST_F(FlightRecorder, SetupNamesDataAndPositions) {
+  TQXReceiveHarness rx(174);
+  rx.Feed("$D;1,0;1;2;3;\r\n");
+  rx.Feed("$SETUP1;a;b\r\n$SETUP2;x;Temp;Speed;\r\n$D;12,5;3,3;;4,0;\r\n");
+  rx.Feed(kGga);
+  const auto sets = rx.DataSets(0);
+  ASSERT_EQ(sets.size(), 2u);
+  EXPECT_EQ(sets[1].name, "FlightRecorder Log ");
+  // The names went into the set being filled, not the one before.
+  EXPECT_EQ(Param(1, "MLINK01"), "Temp");
+  EXPECT_EQ(Param(1, "MLINK02"), "Speed");
+  EXPECT_EQ(Param(0, "MLINK01"), "");
+  const auto rows = rx.Draw(sets[1]);
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_DOUBLE_EQ(rows[0][0], 12.5);
+  EXPECT_DOUBLE_EQ(rows[0][1], 3.3);
+  EXPECT_TRUE(std::isnan(rows[0][2]));
+  EXPECT_DOUBLE_EQ(rows[0][3], 4.0);
+  EXPECT_TRUE(std::isnan(rows[0][17]));
+  EXPECT_NEAR(rows[1][17], -48.1173, 1e-6);
+  EXPECT_NEAR(rows[1][18], -11.516667, 1e-6);
+  EXPECT_DOUBLE_EQ(rows[1][19], 545.4);
+  EXPECT_DOUBLE_EQ(rows[1][0], 12.5);  // the time of the data line before
+  EXPECT_EQ(rx.Device().GetGPSSeriesIndex(3), 18);
+  TQXDataInfo info;
+  {
+    TQXDataSetInWorkScope scope(*ChannelStream(0), 1);
+    rx.Device().DataLabels(info, Bytes(), 0);
+  }
+  EXPECT_EQ(info.WertVorgaben[2].Name, "1 MLink [Speed]");
+  EXPECT_EQ(info.WertVorgaben[3].Name, "N/A");
+}
+
+TEST_F(FlightRecorder, BadInput) {
+  Si().Enabled = false;
+  TQXReceiveHarness rx(174);
+  std::mt19937 rng(174);
+  const std::string good = std::string("$SETUP1\r\n$SETUP2;;\r\n$D;x;1,2,3;;;;;;;;;;;;;;;;;;;;;9;\r\n") + kGga + "junk\r\n";
+  for (int i = 0; i < 2000; ++i) {
+    std::string chunk = good;
+    for (int m = static_cast<int>(rng() % 5); m > 0; --m) chunk[rng() % chunk.size()] = "$;,\r\n0"[rng() % 6];
+    rx.Feed(chunk.substr(rng() % chunk.size()));
+    ASSERT_LE(rx.Rest().size(), kMaxRestBuffer);
+  }
+  rx.Reload();
+  for (const auto& s : rx.DataSets(0)) rx.Draw(s);
+}
+
+}  // namespace

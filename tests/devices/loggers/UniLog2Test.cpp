@@ -1,0 +1,111 @@
+// SM UniLog 2 through the real receiver: "$" lines cut out of the stream, checksums, data and
+// M-Link values with their has-value flags, setup lines that start a data set, and the units and
+// input modes kept in the data set's parameters.
+#include "../controlled/FakeClockFixture.h"
+#include "DateTime.h"
+#include "DatasetDisplay.h"
+#include "LogStream.h"
+#include "NMEA_Utils.h"
+#include "UniLog2.h"
+
+#include "Framing.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <random>
+
+namespace {
+
+std::string S(const std::string& body) { return "$" + body + "*" + NmeaChecksum(body) + "\r\n"; }
+
+// A data line with measurements 1..22 (field 9, measurement 6, empty when asked).
+std::string Data(const std::string& time = "14:03:22.17", bool emptySix = false) {
+  std::string b = "UL2,2011-05-07," + time + ",x";
+  for (int k = 1; k <= 22; ++k) b += "," + (emptySix && k == 6 ? std::string() : std::to_string(k) + ".5");
+  return S(b);
+}
+std::string SetupLine(int rate, int a1, int a2, int a3) {
+  return S("UL2SETUP,1,2," + std::to_string(rate) + ",4,5,6,7,8," + std::to_string(a1) + "," + std::to_string(a2) + "," +
+           std::to_string(a3));
+}
+
+std::string Param(int set, const std::string& name) {
+  std::string v;
+  StringListValue(ChannelStream(0)->DataSet[static_cast<size_t>(set)]->Parameters, name, v);
+  return v;
+}
+
+using UniLog2 = FakeClockFixture;
+
+TEST_F(UniLog2, LinesValuesAndTime) {
+  TQXReceiveHarness rx(171);
+  EXPECT_EQ(rx.Device().DatenelementeAnzahl(0), 39);
+  const std::string mlink = S("MLINK,05: 3.5 V,12: -,- %");
+  // Junk in front, a whole data line, the beginning of an M-Link line.
+  rx.Feed("xy" + Data() + mlink.substr(0, 9));
+  ASSERT_EQ(rx.evaluated.size(), 1u);
+  EXPECT_EQ(rx.evaluated[0], Data());
+  EXPECT_EQ(rx.Rest(), mlink.substr(0, 9));
+  rx.Feed(mlink.substr(9) + Data("14:03:23.00", true));
+  Bytes bad = Data();
+  bad[10] = '9';
+  rx.Feed(bad);  // wrong checksum
+  const auto rows = rx.Draw(rx.DataSets(0).at(0));
+  ASSERT_EQ(rows.size(), 3u);
+  EXPECT_NEAR(rows[0][0], EncodeDateTime(2011, 5, 7, 14, 3, 22, 170), 1e-9);
+  EXPECT_DOUBLE_EQ(rows[0][1], 1.5);
+  EXPECT_DOUBLE_EQ(rows[0][22], 22.5);
+  EXPECT_TRUE(std::isnan(rows[0][28]));
+  // The M-Link line: its values only, the time of the data line before.
+  EXPECT_TRUE(std::isnan(rows[1][1]));
+  EXPECT_DOUBLE_EQ(rows[1][28], 3.5);
+  EXPECT_TRUE(std::isnan(rows[1][35]));
+  EXPECT_NEAR(rows[1][0], rows[0][0], 1e-12);
+  EXPECT_TRUE(std::isnan(rows[2][6]));  // empty field
+  EXPECT_DOUBLE_EQ(rows[2][7], 7.5);
+}
+
+TEST_F(UniLog2, SetupStartsASetAndUnitsReachItsParameters) {
+  TQXReceiveHarness rx(171);
+  rx.Feed(S("MLINK,01: 1 A") + Data());
+  rx.Feed(SetupLine(5, 0, 3, 9) + Data() + S("MLINK,12: -,- %,05: 2 V") + Data());
+  const auto sets = rx.DataSets(0);
+  ASSERT_EQ(sets.size(), 2u);
+  EXPECT_EQ(sets[1].name, "SM - Unilog2 Log (1 Hz)");
+  // The setup emptied the table; the M-Link line after it fills the new set's parameters.
+  EXPECT_EQ(Param(1, "MLINK13"), "%");
+  EXPECT_EQ(Param(1, "MLINK06"), "V");
+  EXPECT_EQ(Param(1, "MLINK02"), "");
+  EXPECT_EQ(Param(1, "A2Mode"), "3");
+  EXPECT_EQ(Param(0, "MLINK02"), "A");
+  // Shown, the set names its series from its parameters.
+  auto& d = rx.Driver<TQXSM_Unilog_2>();
+  TQXDataInfo info;
+  {
+    TQXDataSetInWorkScope scope(*ChannelStream(0), 1);
+    d.DataLabels(info, Bytes(), 0);
+  }
+  EXPECT_EQ(info.WertVorgaben[35].Name, "12 MLink [%]");
+  EXPECT_EQ(info.WertVorgaben[24].Name, "N/A");
+  EXPECT_EQ(info.WertVorgaben[11].Name, "A2 Speed-Sensor 450 kph");
+  EXPECT_EQ(info.WertVorgaben[11].Einheit, "kph");
+  EXPECT_EQ(info.WertVorgaben[10].Name, "A1 Temperatur");
+}
+
+TEST_F(UniLog2, BadInput) {
+  Si().Enabled = false;
+  TQXReceiveHarness rx(171);
+  std::mt19937 rng(171);
+  const std::string good = Data() + S("MLINK,99: 1 V,x: 2 A,05") + SetupLine(77, 300, -1, 2) + S("UL2,20x1-05-07,99:99:99.99,x,1");
+  for (int i = 0; i < 2000; ++i) {
+    std::string chunk = good;
+    for (int m = static_cast<int>(rng() % 5); m > 0; --m) chunk[rng() % chunk.size()] = "$*,:- \r\n"[rng() % 8];
+    rx.Feed(chunk.substr(rng() % chunk.size()));
+    ASSERT_LE(rx.Rest().size(), kMaxRestBuffer);
+  }
+  rx.Reload();
+  for (const auto& s : rx.DataSets(0)) rx.Draw(s);
+}
+
+}  // namespace
