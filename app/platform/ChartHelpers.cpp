@@ -240,5 +240,7 @@ int CopyCurve(const TQXChart& from, int series, TQXChart& to) {
     y.push_back(p.Y);
   }
   to.AddPoints(i, x, y);
+  // The left axis shows its scale once a curve draws on it.
+  to.SetLeftAxis(to.LeftAxis());
   return i;
 }

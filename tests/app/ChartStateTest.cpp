@@ -552,6 +552,7 @@ TEST_F(ChartStateTest, TheCompareChartTakesCopiesAndMeasuresOnItsOwn) {
   }
   EXPECT_FALSE(main.Points(1).empty());
   EXPECT_EQ(main.SeriesCount(), 2);  // the main chart keeps its curves
+  EXPECT_TRUE(cmp.yAxis->tickLabels());  // the copies' scale
 
   // The page: curve list, measuring object, zoom reset and statistics follow the compare chart.
   form->MessenMain->Curve = 0;
