@@ -12,6 +12,7 @@
 #include "ReceiveView.h"
 #include "RecordingFiles.h"
 #include "Receiver.h"
+#include "TableExport.h"
 #include "TypeFramings.h"
 #include "UsbQueue.h"
 #include "WebServer.h"
@@ -142,6 +143,7 @@ class TQXApp : public QObject,
   void CreateNewChartSeries(int mode) override;
   // Clears or rebuilds the main chart for a channel with the chart layer's series builder.
   void GrafikClear(int channel, bool rebuild) override;
+  void Add3DPoint(double x, double y, double z, int colour) override;
   void SetDefaultChartLook() override;
   void ShowNewRecords(int channel) override;
   void ShowNewestDataSet(int channel) override;
@@ -223,6 +225,16 @@ class TQXApp : public QObject,
   void ChartListBoxDblClickSeries(int series);
   // The chart of the page shown for chart commands: main chart (page 0); null on other pages.
   TQXChart* ShownChart();
+  // Bottom-axis labels of the main chart: the shown data set's date-time format and reference
+  // time (now when it has none), or the device's format and now without a shown data set.
+  void SetXAxisTimePattern();
+  // The compare chart (page 5), for the curve menu: "Übertrage in Kurvenvergleich" copies curve
+  // `series` of the main chart (settings and points, on the compare chart's left axis, the title
+  // followed by " - " and the shown data set's name) and gives its index there, -1 when there is
+  // no such curve; "Kurve Löschen (Vergleich)" removes curve `series` of the compare chart and
+  // ends its measuring.
+  int Kurve_InKurvenvergleich(int series);
+  void Kurve_InKurvenvergleichLoeschen(int series);
 
   // ---- chart output: banner, clipboard, image files, e-mail, printing (QXApp_ChartOutput.cpp);
   // table printing and copy (QXApp_Export.cpp)
@@ -242,6 +254,10 @@ class TQXApp : public QObject,
   void Datei_TabelleDruckenClick();
   void Datei_TabelleDruckvorschauClick();
   void Datei_TabelleDruckEinrichtenClick();
+  // "HTML Export Einstellungen": the dialog (OK keeps its values for "Tabelle als HTML...").
+  QDialog* HTMLExportSettingsDialog();
+  void Tabelle_HTMLExportSettingsClick();
+  const THtmlExportSettings& HtmlExportSettings() const { return htmlSettings_; }
   // "Tabelle in Zwischenablage": all cells, tab-separated, one line per row.
   void dxBarButton21Click();
   bool PrintTable(QPrinter& printer);
@@ -315,6 +331,7 @@ class TQXApp : public QObject,
   std::unique_ptr<TQXRecordingFiles> files_;
   std::unique_ptr<TQX_HTTP_Server> web_;
   std::unique_ptr<QPrinter> printer_;
+  THtmlExportSettings htmlSettings_;
   std::unique_ptr<QTemporaryDir> emailDir_;
   std::map<std::string, IDataSetToolbox*> dataSetToolboxes_;
   // Freed before the members above: its windows forget their registrations here.

@@ -2,6 +2,7 @@
 // the pass-through output, the status-bar progress, and the system and printer information.
 #include "QXApp.h"
 
+#include "Chart3D.h"
 #include "ChartEditors.h"
 #include "ChartHelpers.h"
 #include "CurveList.h"
@@ -18,6 +19,7 @@
 #include "QXChartDisplay.h"
 #include "QXChartMain.h"
 #include "QXMain.h"
+#include "QXMessen.h"
 #include "QtText.h"
 #include "HostServices.h"
 #include "Retranslate.h"
@@ -134,6 +136,8 @@ void TQXApp::Grafik_ChartUpdate() {
   };
   ds.ShownRecords = 0;
   ds.ShownGraphicRecords = 0;
+  // The whole data set is replayed: its 3D track too.
+  if (form_->MainChart3D) form_->MainChart3D->Clear();
   ResetLastChartRefresh();
   form_->DatenTabelle->Model().Clear();
   if (ds.ContainerApplies) {
@@ -151,8 +155,24 @@ void TQXApp::Grafik_ChartUpdate() {
     LogStream_DatensatzAnzeigen(*s, a, chartDisplay_.get(), form_->DatenTabelle, this, relative);
     applyKept();
   }
+  SetXAxisTimePattern();
   chart.replot();
   if (form_->ChartListBox) form_->ChartListBox->Refresh();
+}
+
+void TQXApp::SetXAxisTimePattern() {
+  if (!form_ || !form_->MainChart) return;
+  TQXDevice* dev = CurrentDevice();
+  std::string pattern = dev ? dev->DateTimeFormat : std::string(kDefaultDateTimeFormat);
+  TDateTime base = 0;
+  if (const int a = Get_DataSetIndex_InDisplay(); a >= 0) {
+    const TQXDataSet& ds = *ChannelStream(dev->CurrentChannel)->DataSet[static_cast<size_t>(a)];
+    pattern = ds.DateTimeFormat;
+    base = ds.TimeBase;
+  }
+  // Without a reference time of its own the axis counts from now.
+  if (base == 0) base = Host().Now();
+  form_->MainChart->SetTimePattern(pattern, base);
 }
 
 void TQXApp::LoadGeraeteMemIni() {
@@ -331,10 +351,7 @@ void TQXApp::SetChartAutoRepaint(bool on) {
   if (form_ && form_->MainChart) form_->MainChart->SetAutoRepaint(on);
 }
 
-TQXChart* TQXApp::ShownChart() {
-  if (!form_ || !form_->MainPages || !form_->MainChart) return nullptr;
-  return form_->MainPages->currentIndex() == pgGrafik ? form_->MainChart : nullptr;
-}
+TQXChart* TQXApp::ShownChart() { return form_ ? form_->PageChart() : nullptr; }
 
 // ---- chart templates
 
@@ -541,6 +558,10 @@ void TQXApp::BuildChartMenus() {
       TeeView_SetModified(true);
     });
     connect(list, &TQXCurveList::ColorChanged, this, [this](int i) { ChartListBoxChangeColor(i); });
+    connect(list, &TQXCurveList::OrderChanged, this, [this] {
+      SiUseractions->LogMessage("ChartListBoxChangeOrder");
+      TeeView_SetModified(true);
+    });
     connect(list, &TQXCurveList::ActiveChanged, this, [this](int i, bool on) { ChartListBoxChangeActive(i, on); });
     connect(list, &TQXCurveList::SeriesDoubleClicked, this, [this](int i) { ChartListBoxDblClickSeries(i); });
     BindChartListBox(form_->MainPages ? form_->MainPages->currentIndex() : pgGrafik);
@@ -550,7 +571,8 @@ void TQXApp::BuildChartMenus() {
 // ---- curve list
 
 void TQXApp::BindChartListBox(int page) {
-  if (form_ && form_->ChartListBox) form_->ChartListBox->Bind(page == pgGrafik ? form_->MainChart : nullptr);
+  if (!form_ || !form_->ChartListBox) return;
+  form_->ChartListBox->Bind(page == pgGrafik ? form_->MainChart : page == pgKurvenvergleich ? form_->CompareChart : nullptr);
 }
 
 void TQXApp::ChartListBoxChangeColor(int series) {
@@ -575,7 +597,8 @@ void TQXApp::ChartListBoxChangeActive(int series, bool on) {
   if (dev && chart == form_->MainChart)
     PlaceQXAxis(*chart, dev->DataInfo[static_cast<size_t>(dev->CurrentChannel)], YAxisReduceDown());
   // A hidden measured curve ends the measuring.
-  if (!on && form_->MessenMain && form_->MessenMain->Curve == series) form_->MessenAus();
+  TQXMessen* m = form_->ActiveMessen();
+  if (!on && m && m->Chart() == chart && m->Curve == series) form_->MessenAus();
   TeeView_SetModified(true);
 }
 
@@ -598,4 +621,41 @@ void TQXApp::ChartListBoxDblClickSeries(int series) {
   chart->SetSeries(series, editor->Settings());
   form_->ChartListBox->Refresh();
   TeeView_SetModified(true);
+}
+
+// ---- compare chart
+
+int TQXApp::Kurve_InKurvenvergleich(int series) {
+  SiUseractions->LogMessage("QXMain - procedure TForm1.Kurve_InKurvenvergleichClick");
+  if (!form_ || !form_->MainChart || !form_->CompareChart) return -1;
+  std::string dataSet;
+  if (TQXDevice* dev = CurrentDevice()) {
+    const int a = Get_DataSetIndex_InDisplay(dev->CurrentChannel);
+    if (a >= 0) dataSet = ChannelStream(dev->CurrentChannel)->DataSet[static_cast<size_t>(a)]->Name;
+  }
+  const int i = CopyCurve(*form_->MainChart, series, *form_->CompareChart);
+  if (i < 0) return -1;
+  if (!dataSet.empty()) {
+    TQXSeriesSettings s = form_->CompareChart->Series(i);
+    s.Title = form_->MainChart->Series(series).Title + " - " + dataSet;
+    form_->CompareChart->SetSeries(i, s);
+  }
+  form_->CompareChart->Repaint();
+  if (form_->ChartListBox && form_->ChartListBox->Chart() == form_->CompareChart) form_->ChartListBox->Refresh();
+  return i;
+}
+
+void TQXApp::Kurve_InKurvenvergleichLoeschen(int series) {
+  SiUseractions->LogMessage("QXMain - procedure TForm1.Kurve_InKurvenvergleichLoeschenClick");
+  if (!form_ || !form_->CompareChart || series < 0 || series >= form_->CompareChart->SeriesCount()) return;
+  form_->CompareChart->RemoveSeries(series);
+  if (form_->ChartListBox && form_->ChartListBox->Chart() == form_->CompareChart) form_->ChartListBox->Refresh();
+  form_->MessenSeriesDropDown();
+  if (TQXMessen* m = form_->MessenCompare) {
+    m->Curve = -1;
+    m->PrepareTools();
+    m->Stop();
+    m->Reset();
+    for (QAction* a : form_->MessenControls.Messen) a->setChecked(false);
+  }
 }

@@ -2,6 +2,7 @@
 // channels and data sets, live displays and desktop layouts.
 #include "QXApp.h"
 
+#include "Chart3D.h"
 #include "ChartHelpers.h"
 #include "DeviceUtils.h"
 #include "LiveHelpers.h"
@@ -177,4 +178,11 @@ void TQXApp::GrafikClear(int channel, bool rebuild) {
   } else {
     ::ClearChartSeries(*form_->MainChart, channel);
   }
+  // The 3D track of the vario and NMEA loggers starts again with the chart.
+  const uint8_t type = dev->DeviceType;
+  if (form_->MainChart3D && (type == 107 || type == 108 || type == 132 || type == 141)) form_->MainChart3D->Clear();
+}
+
+void TQXApp::Add3DPoint(double x, double y, double z, int colour) {
+  if (form_ && form_->MainChart3D) form_->MainChart3D->AddPoint(x, y, z, colour);
 }

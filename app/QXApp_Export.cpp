@@ -17,6 +17,13 @@
 #include "ValueTable.h"
 
 #include <QAction>
+#include <QCheckBox>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QLineEdit>
+#include <QSpinBox>
+#include <QVBoxLayout>
 #include <QApplication>
 #include <QClipboard>
 #include <QPageSetupDialog>
@@ -120,6 +127,70 @@ void TQXApp::BuildTableExportMenus() {
       table->addAction(a);
     }
   }
+  // "HTML Export Einstellungen" after the formats, in both menus.
+  auto settingsEntry = [this](QWidget* owner, const char* name) {
+    auto* a = new QAction(owner);
+    RetranslateOf(owner)->Add([a] { a->setText(QCoreApplication::translate("TForm1", "HTML Export Einstellungen")); });
+    a->setObjectName(name);
+    connect(a, &QAction::triggered, this, [this] { Tabelle_HTMLExportSettingsClick(); });
+    owner->addAction(a);
+  };
+  if (exportMenu) settingsEntry(exportMenu, "Tabelle_HTMLExportSettings");
+  if (table) settingsEntry(table, "Popup_Tabelle_HTMLExportSettings");
+}
+
+QDialog* TQXApp::HTMLExportSettingsDialog() {
+  auto* dialog = new QDialog(form_, Qt::Tool);
+  dialog->setObjectName("AdvGridHTMLSettingsDialog");
+  dialog->setWindowTitle(QCoreApplication::translate("TForm1", "HTML Export Einstellungen"));
+  auto* form = new QFormLayout;
+  auto* title = new QLineEdit(Q(htmlSettings_.Title), dialog);
+  title->setObjectName("HtmlTitle");
+  auto* showTitle = new QCheckBox(QCoreApplication::translate("TForm1", "Titel über der Tabelle"), dialog);
+  showTitle->setObjectName("HtmlShowTitle");
+  showTitle->setChecked(htmlSettings_.ShowTitle);
+  auto spin = [dialog](const char* name, int value) {
+    auto* s = new QSpinBox(dialog);
+    s->setObjectName(name);
+    s->setRange(0, 20);
+    s->setSuffix(" px");
+    s->setValue(value);
+    return s;
+  };
+  QSpinBox* border = spin("HtmlBorder", htmlSettings_.Border);
+  QSpinBox* spacing = spin("HtmlCellSpacing", htmlSettings_.CellSpacing);
+  QSpinBox* padding = spin("HtmlCellPadding", htmlSettings_.CellPadding);
+  auto* header = new QCheckBox(QCoreApplication::translate("TForm1", "Erste Zeile als Kopfzeile"), dialog);
+  header->setObjectName("HtmlHeaderCells");
+  header->setChecked(htmlSettings_.HeaderCells);
+  form->addRow(QCoreApplication::translate("TForm1", "Titel"), title);
+  form->addRow(QString(), showTitle);
+  form->addRow(QCoreApplication::translate("TForm1", "Rahmenbreite"), border);
+  form->addRow(QCoreApplication::translate("TForm1", "Zellenabstand"), spacing);
+  form->addRow(QCoreApplication::translate("TForm1", "Zellenrand innen"), padding);
+  form->addRow(QString(), header);
+  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, dialog);
+  connect(buttons, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
+  connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
+  auto* layout = new QVBoxLayout(dialog);
+  layout->addLayout(form);
+  layout->addWidget(buttons);
+  connect(dialog, &QDialog::accepted, this, [=, this] {
+    htmlSettings_.Title = S(title->text());
+    htmlSettings_.ShowTitle = showTitle->isChecked();
+    htmlSettings_.Border = border->value();
+    htmlSettings_.CellSpacing = spacing->value();
+    htmlSettings_.CellPadding = padding->value();
+    htmlSettings_.HeaderCells = header->isChecked();
+  });
+  return dialog;
+}
+
+void TQXApp::Tabelle_HTMLExportSettingsClick() {
+  SiUseractions->LogMessage("QXMain - procedure TForm1.Tabelle_HTMLExportSettingsClick");
+  QDialog* d = HTMLExportSettingsDialog();
+  d->exec();
+  delete d;
 }
 
 void TQXApp::ButtonTabelleUpdateClick() {
@@ -189,7 +260,7 @@ void TQXApp::Datei_TabelleSpeichern(const std::string& buttonName) {
   } else if (kind == "txt") {
     data = TableToText(source);
   } else if (kind == "html") {
-    data = TableToHtml(source);
+    data = TableToHtml(source, htmlSettings_);
   } else {
     data = TableToRtf(source);
   }

@@ -44,6 +44,7 @@ class TCellBarsWidget;
 class TGaugeWidget;
 class TStringGridModel;
 class TQXChart;
+class TQXChart3D;
 class TQXCurveList;
 class TQXValueTable;
 class TQXRecordingFiles;
@@ -159,6 +160,8 @@ class TForm1 : public QMainWindow {
   QTableWidget* MessGrid = nullptr;
   TQXValueTable* DatenTabelle = nullptr;
   TQXChart* MainChart = nullptr;
+  TQXChart3D* MainChart3D = nullptr;  // page 4 "3D Grafik"
+  TQXChart* CompareChart = nullptr;  // page 5 "Kurvenvergleich"
   std::array<TGaugeWidget*, 4> Gauges{};
   std::array<TBigDigitWidget*, 3> LCDTexts{};
   TCellBarsWidget* LipoZellanzeige = nullptr;
@@ -206,6 +209,8 @@ class TForm1 : public QMainWindow {
   void SetBackWallColor(uint32_t rgb);
   void SetPanelColor(uint32_t rgb);
   void Grafik_AchsnamenInKurvenfarbeClick();
+  // The chart of the page shown: MainChart on "Grafik", CompareChart on "Kurvenvergleich", else null.
+  TQXChart* PageChart() const;
   void Zoom_ResetClick();
   // "Zoom Info": the help window (ZoomInfoWindow makes it, Zoom_InfoClick shows it modally).
   QDialog* ZoomInfoWindow();
@@ -215,6 +220,11 @@ class TForm1 : public QMainWindow {
   void Tools_MinMaxClick();
   void GrafikMesspausenAusblendungClick();
   void MessenKopierenClick();
+  // "Messfunktionen" (view menu): shows or hides the measuring toolbar with the panel "Messwerte";
+  // the entry is down exactly while the toolbar is shown.
+  QAction* Grafik_Messen = nullptr;
+  void Grafik_MessenClick();
+  void BarManagerBarVisibleChange();
   // "Fullscreen": the main chart alone on the screen, and back.
   void Grafik_FullScreenClick();
   bool ChartFullScreen() const;
@@ -305,6 +315,7 @@ class TForm1 : public QMainWindow {
   QToolBar* MessBar = nullptr;
   TMessenControls MessenControls;
   TQXMessen* MessenMain = nullptr;  // measuring on MainChart
+  TQXMessen* MessenCompare = nullptr;  // measuring on CompareChart
   // The measuring object in use; null while no measured chart is shown.
   TQXMessen* ActiveMessen() const;
   void MessenClick(QAction* button);

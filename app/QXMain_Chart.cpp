@@ -381,6 +381,12 @@ void TForm1::BuildChartInteraction() {
   item(Popup_Grafik, QT_TRANSLATE_NOOP("TForm1", "Messpausenausblendung"), "GrafikMesspausenAusblendung",
        [this] { GrafikMesspausenAusblendungClick(); });
   if (MainChart) {
+    // A click on an axis opens the chart menu at the mouse.
+    connect(MainChart, &TQXChart::AxisClicked, this, [this](const QPoint& at) {
+      SiUseractions->LogMessage("QXMain - procedure TForm1.MainChartClickAxis");
+      Popup_GrafikPopup();
+      Popup_Grafik->popup(at);
+    });
     MainChart->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(MainChart, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
       Popup_GrafikPopup();
@@ -410,6 +416,19 @@ void TForm1::BuildChartInteraction() {
   tx_->Add([this] { Tools_ChartListHoover->setText(tr("Kurven Hoovereffekt")); });
   connect(Tools_ChartListHoover, &QAction::toggled, ChartListBox, &TQXCurveList::SetHover);
   if (QMenu* grafik = qobject_cast<QMenu*>(GrafikLabelWerteAnzeigen->parent())) grafik->addAction(Tools_ChartListHoover);
+
+  // "Messfunktionen": the measuring toolbar and the panel "Messwerte" together.
+  Grafik_Messen = new QAction(this);
+  Grafik_Messen->setObjectName("Grafik_Messen");
+  Grafik_Messen->setCheckable(true);
+  tx_->Add([this] { Grafik_Messen->setText(tr("Messfunktionen")); });
+  connect(Grafik_Messen, &QAction::triggered, this, [this] { Grafik_MessenClick(); });
+  if (MessBar) {
+    Grafik_Messen->setChecked(!MessBar->isHidden());
+    // The entry follows the toolbar however it is shown or hidden.
+    connect(MessBar->toggleViewAction(), &QAction::toggled, this, [this] { BarManagerBarVisibleChange(); });
+    connect(MessBar, &QToolBar::visibilityChanged, this, [this] { BarManagerBarVisibleChange(); });
+  }
 
   // "kopiere Messergebnisse" on the measuring toolbar.
   if (MessBar) {
@@ -501,9 +520,15 @@ void TForm1::Grafik_AchsnamenInKurvenfarbeClick() {
   ViewChanged();
 }
 
+TQXChart* TForm1::PageChart() const {
+  if (!MainPages) return nullptr;
+  if (MainPages->currentIndex() == pgGrafik) return MainChart;
+  return MainPages->currentIndex() == pgKurvenvergleich ? CompareChart : nullptr;
+}
+
 void TForm1::Zoom_ResetClick() {
   SiUseractions->LogMessage("QXMain - procedure TForm1.Zoom_ResetClick");
-  if (MainPages->currentIndex() == pgGrafik && MainChart) MainChart->UndoZoom();
+  if (TQXChart* chart = PageChart()) chart->UndoZoom();
 }
 
 QDialog* TForm1::ZoomInfoWindow() {
@@ -527,7 +552,7 @@ void TForm1::Zoom_InfoClick() {
 }
 
 QDialog* TForm1::MinMaxWindow() {
-  TQXChart* chart = MainPages->currentIndex() == pgGrafik ? MainChart : nullptr;
+  TQXChart* chart = PageChart();
   if (!chart) {
     ShowMessage(S(tr("Kein Chart sichtbar !")));
     return nullptr;
@@ -578,6 +603,19 @@ void TForm1::GrafikMesspausenAusblendungClick() {
   GlobalSettings().Checkbox_MesspausenAusblendung = !GlobalSettings().Checkbox_MesspausenAusblendung;
   QXState().Checkbox_MesspausenAusblendung = GlobalSettings().Checkbox_MesspausenAusblendung;
   if (SettingsFile) GlobalSettings().Einstellungen_Speichern(*SettingsFile);
+}
+
+void TForm1::Grafik_MessenClick() {
+  SiUseractions->LogMessage("QXMain - procedure TForm1.Grafik_MessenClick");
+  if (!MessBar) return;
+  const bool show = MessBar->isHidden();
+  MessBar->setVisible(show);
+  if (auto* dock = findChild<QDockWidget*>("DockMesswerte")) dock->setVisible(show);
+  BarManagerBarVisibleChange();
+}
+
+void TForm1::BarManagerBarVisibleChange() {
+  if (Grafik_Messen && MessBar) Grafik_Messen->setChecked(!MessBar->isHidden());
 }
 
 void TForm1::MessenKopierenClick() {

@@ -150,6 +150,7 @@ void TForm1::BuildViewMenu() {
     a->setObjectName(QString("Menu_Ansicht_") + QString(caption).remove(' '));
     connect(a, &QAction::triggered, this, [this, dock] { ToggleDockPanel(dock); });
   }
+  if (Grafik_Messen) Menu_Ansicht->addAction(Grafik_Messen);
 }
 
 void TForm1::MainPageChangeClick(int page) { SwitchView(page); }

@@ -3,6 +3,7 @@
 
 #include "Retranslate.h"
 
+#include "Chart3D.h"
 #include "QXChart.h"
 #include "ValueTable.h"
 
@@ -24,31 +25,30 @@
 namespace {
 std::string S(const QString& s) { return s.toUtf8().toStdString(); }
 
-// A page not built yet: its name, greyed, in the middle.
-QWidget* Placeholder(const QString& objectName, QLabel*& label) {
-  auto* w = new QWidget;
-  w->setObjectName(objectName);
-  auto* l = new QVBoxLayout(w);
-  label = new QLabel(w);
-  label->setAlignment(Qt::AlignCenter);
-  label->setEnabled(false);
-  l->addWidget(label);
-  return w;
-}
 }  // namespace
 
 void TForm1::BuildPages() {
   MainPages = new QTabWidget(this);
   MainPages->setObjectName("MainPages");
+  // A page with its tab caption; `content` (when given) fills it.
+  auto addPage = [this](const char* objectName, const char* caption, QWidget* content) {
+    auto* page = new QWidget;
+    page->setObjectName(objectName);
+    if (content) {
+      content->setParent(page);
+      auto* l = new QVBoxLayout(page);
+      l->setContentsMargins(0, 0, 0, 0);
+      l->addWidget(content);
+    }
+    const int tab = MainPages->addTab(page, QString());
+    tx_->Add([=, this] { MainPages->setTabText(tab, tr(caption)); });
+    return page;
+  };
 
   // 0 "Grafik": the main chart and the chart value label.
-  auto* grafik = new QWidget;
-  grafik->setObjectName("GrafikTab");
-  MainChart = new TQXChart(grafik);
+  MainChart = new TQXChart;
   MainChart->setObjectName("MainChart");
-  auto* gl = new QVBoxLayout(grafik);
-  gl->setContentsMargins(0, 0, 0, 0);
-  gl->addWidget(MainChart);
+  QWidget* grafik = addPage("GrafikTab", QT_TR_NOOP("Grafik"), MainChart);
   FloatPanelFrame = new QFrame(grafik);
   FloatPanelFrame->setObjectName("FloatPanelFrame");
   FloatPanelFrame->setFrameShape(QFrame::Box);
@@ -59,68 +59,37 @@ void TForm1::BuildPages() {
   FloatPanel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   FloatPanel->setGeometry(100, 22, 123, 45);
   FloatPanel->hide();
-  {
-    const int tab = MainPages->addTab(grafik, QString());
-    tx_->Add([=, this] { MainPages->setTabText(tab, tr("Grafik")); });
-  }
 
   // 1 "Tabelle".
-  auto* tabelle = new QWidget;
-  tabelle->setObjectName("TabelleTab");
-  DatenTabelle = new TQXValueTable(tabelle);
+  DatenTabelle = new TQXValueTable;
   DatenTabelle->setObjectName("DatenTabelle");
-  auto* tl = new QVBoxLayout(tabelle);
-  tl->setContentsMargins(0, 0, 0, 0);
-  tl->addWidget(DatenTabelle);
-  {
-    const int tab = MainPages->addTab(tabelle, QString());
-    tx_->Add([=, this] { MainPages->setTabText(tab, tr("Tabelle")); });
-  }
+  addPage("TabelleTab", QT_TR_NOOP("Tabelle"), DatenTabelle);
 
   // 2 "Big Letter", 3 "Analog Anzeige": filled with the live displays.
-  auto* big = new QWidget;
-  big->setObjectName("BigLetterTab");
-  {
-    const int tab = MainPages->addTab(big, QString());
-    tx_->Add([=, this] { MainPages->setTabText(tab, tr("Big Letter")); });
-  }
-  auto* analog = new QWidget;
-  analog->setObjectName("AnalogTab");
-  {
-    const int tab = MainPages->addTab(analog, QString());
-    tx_->Add([=, this] { MainPages->setTabText(tab, tr("Analog Anzeige")); });
-  }
+  addPage("BigLetterTab", QT_TR_NOOP("Big Letter"), nullptr);
+  addPage("AnalogTab", QT_TR_NOOP("Analog Anzeige"), nullptr);
 
-  {
-    QLabel* label = nullptr;
-    const int tab = MainPages->addTab(Placeholder("Grafik3DTab", label), QString());
-    tx_->Add([=, this] {
-      MainPages->setTabText(tab, tr("3D Grafik"));
-      label->setText(tr("3D Grafik"));
-    });
-  }
-  {
-    QLabel* label = nullptr;
-    const int tab = MainPages->addTab(Placeholder("KurvenvergleichTab", label), QString());
-    tx_->Add([=, this] {
-      MainPages->setTabText(tab, tr("Kurvenvergleich"));
-      label->setText(tr("Kurvenvergleich"));
-    });
-  }
+  // 4 "3D Grafik": the track of GPS and vario loggers.
+  MainChart3D = new TQXChart3D;
+  MainChart3D->setObjectName("MainChart3D");
+  addPage("Grafik3DTab", QT_TR_NOOP("3D Grafik"), MainChart3D);
+
+  // 5 "Kurvenvergleich": copies of curves, all on the left axis.
+  CompareChart = new TQXChart;
+  CompareChart->setObjectName("CompareChart");
+  TQXChartLook look = CompareChart->Look();
+  look.TitleVisible = false;
+  CompareChart->SetLook(look);
+  addPage("KurvenvergleichTab", QT_TR_NOOP("Kurvenvergleich"), CompareChart);
 
   // 6 "Objektverwaltung".
-  auto* objekt = new QWidget;
-  objekt->setObjectName("ObjektTab");
+  QWidget* objekt = addPage("ObjektTab", QT_TR_NOOP("Objektverwaltung"), nullptr);
   GroupBox6 = new QGroupBox(objekt);
   tx_->Add([=, this] { GroupBox6->setTitle(tr(" Objektinformationen ")); });
   GroupBox6->setObjectName("GroupBox6");
   GroupBox9 = new QGroupBox(objekt);
   tx_->Add([=, this] { GroupBox9->setTitle(tr(" zusätzliche Informationen ")); });
   GroupBox9->setObjectName("GroupBox9");
-  {
-    const int tab = MainPages->addTab(objekt, QString());
-    tx_->Add([=, this] { MainPages->setTabText(tab, tr("Objektverwaltung")); });
-  }
 
   connect(MainPages, &QTabWidget::currentChanged, this, [this](int page) { MainPagesChange(page); });
   setCentralWidget(MainPages);

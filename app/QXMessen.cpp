@@ -578,6 +578,13 @@ void TForm1::BuildMessBar() {
   };
   MessenMain->Stop();
   MessenMain->Reset();
+  // The compare chart has its own measuring object; its values carry no unit.
+  MessenCompare = new TQXMessen(MessenControls, this);
+  MessenCompare->SetChart(CompareChart);
+  MessenCompare->Stop();
+  MessenCompare->Reset();
+  for (TQXMessen* m : {MessenMain, MessenCompare})
+    if (TQXChart* chart = m->Chart()) chart->MeasuringActive = [m] { return m->Mode != mmAus; };
   auto& c = MessenControls;
   c.MessenSeries->OnDropDown = [this] { MessenSeriesDropDown(); };
   c.MessenSeries->OnCloseUp = [this] { MessenSeriesCloseUp(); };
@@ -588,7 +595,10 @@ void TForm1::BuildMessBar() {
   connect(c.MessenCenter, &QAction::triggered, this, [this] { MessenCenterClick(); });
 }
 
-TQXMessen* TForm1::ActiveMessen() const { return messenInUse_ == pgGrafik ? MessenMain : nullptr; }
+TQXMessen* TForm1::ActiveMessen() const {
+  if (messenInUse_ == pgGrafik) return MessenMain;
+  return messenInUse_ == pgKurvenvergleich ? MessenCompare : nullptr;
+}
 
 namespace {
 // Titles of the chart's shown curves with their series index.
@@ -696,6 +706,6 @@ void TForm1::MessenAus() {
 }
 
 void TForm1::RefreshMeasuring(int page) {
-  if (page != pgGrafik) return;
+  if (page != pgGrafik && page != pgKurvenvergleich) return;
   if (TQXMessen* m = ActiveMessen()) m->SyncButtons();
 }

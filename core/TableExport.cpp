@@ -228,12 +228,21 @@ Bytes TableToText(const ITableSource& t) {
 }
 
 Bytes TableToHtml(const ITableSource& t, const std::string& title) {
-  std::string out =
-      "<!DOCTYPE html>\r\n<html>\r\n<head>\r\n<meta charset=\"utf-8\">\r\n<title>" + HtmlEscape(title) +
-      "</title>\r\n</head>\r\n<body>\r\n<table border=\"1\" cellspacing=\"0\" cellpadding=\"2\">\r\n";
+  THtmlExportSettings s;
+  s.Title = title;
+  return TableToHtml(t, s);
+}
+
+Bytes TableToHtml(const ITableSource& t, const THtmlExportSettings& s) {
+  auto size = [](int v) { return std::to_string(std::clamp(v, 0, 20)); };
+  std::string out = "<!DOCTYPE html>\r\n<html>\r\n<head>\r\n<meta charset=\"utf-8\">\r\n<title>" +
+                    HtmlEscape(s.Title) + "</title>\r\n</head>\r\n<body>\r\n";
+  if (s.ShowTitle && !s.Title.empty()) out += "<h1>" + HtmlEscape(s.Title) + "</h1>\r\n";
+  out += "<table border=\"" + size(s.Border) + "\" cellspacing=\"" + size(s.CellSpacing) + "\" cellpadding=\"" +
+         size(s.CellPadding) + "\">\r\n";
   const int rows = t.RowCount(), cols = t.ColCount();
   for (int r = 0; r < rows; ++r) {
-    const char* tag = r == 0 ? "th" : "td";
+    const char* tag = r == 0 && s.HeaderCells ? "th" : "td";
     out += "<tr>";
     for (int c = 0; c < cols; ++c) out += std::string("<") + tag + ">" + HtmlEscape(CellOf(t, c, r)) + "</" + tag + ">";
     out += "</tr>\r\n";

@@ -38,8 +38,20 @@ Bytes TableToCsv(const ITableSource& t, char delimiter = ';');
 // Columns padded with blanks to their widest cell and separated by one blank; no trailing
 // blanks; CR LF per row; Windows-1252.
 Bytes TableToText(const ITableSource& t);
+// Settings of the HTML export ("HTML Export Einstellungen").
+struct THtmlExportSettings {
+  std::string Title = kXlsSheetName;  // page title; shown as a heading when not empty
+  bool ShowTitle = false;             // heading above the table
+  int Border = 1;                     // table border, pixels (0 to 20)
+  int CellSpacing = 0;                // pixels (0 to 20)
+  int CellPadding = 2;                // pixels (0 to 20)
+  bool HeaderCells = true;            // the first row as th cells
+  bool operator==(const THtmlExportSettings&) const = default;
+};
 // An HTML document (UTF-8) with one table: the header row as th cells, all texts escaped.
 Bytes TableToHtml(const ITableSource& t, const std::string& title = kXlsSheetName);
+// The same with the given settings; out-of-range sizes are clamped to 0 to 20.
+Bytes TableToHtml(const ITableSource& t, const THtmlExportSettings& settings);
 // An RTF document with one table (header row bold); non-ASCII as \'xx or \uN.
 Bytes TableToRtf(const ITableSource& t);
 

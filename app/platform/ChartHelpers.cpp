@@ -225,3 +225,22 @@ bool ContainerToChart(const TQXChartContainer& container, TQXChart& chart) {
   SiCommon->LogWarning("Chart aus Container nicht lesbar");
   return false;
 }
+
+int CopyCurve(const TQXChart& from, int series, TQXChart& to) {
+  if (series < 0 || series >= from.SeriesCount()) return -1;
+  TQXSeriesSettings s = from.Series(series);
+  s.VertAxis = kChartAxisLeft;
+  const int i = to.AddSeries(s);
+  std::vector<double> x, y;
+  const std::vector<TQXPoint> pts = from.Points(series);
+  x.reserve(pts.size());
+  y.reserve(pts.size());
+  for (const TQXPoint& p : pts) {
+    x.push_back(p.X);
+    y.push_back(p.Y);
+  }
+  to.AddPoints(i, x, y);
+  // The left axis shows its scale once a curve draws on it.
+  to.SetLeftAxis(to.LeftAxis());
+  return i;
+}

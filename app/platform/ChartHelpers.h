@@ -17,6 +17,9 @@ void SetDefaultChartLook(TQXChart& chart, const std::string* title, uint32_t bac
 void ResetChart(TQXChart& chart);
 // Copies the template's chart-wide, axis and curve settings to the target; always true.
 bool ApplyChartTemplate(const TQXChart& templ, TQXChart& target);
+// Adds a copy of curve `series` of `from` (settings and points) to `to`, on its left axis; the
+// index in `to`, or -1 when `from` has no such curve.
+int CopyCurve(const TQXChart& from, int series, TQXChart& to);
 void SetAxisColorsFromSeries(TQXChart& chart);
 void SetAxisTitleColor(TQXChart& chart, uint32_t rgb);
 bool IsAxisColorFromSeries(const TQXChart& chart);

@@ -1,6 +1,7 @@
 #include "CurveList.h"
 
 #include <QColorDialog>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
@@ -22,12 +23,12 @@ TQXCurveList::TQXCurveList(QWidget* parent) : QListWidget(parent) {
   setEnabled(false);
   connect(this, &QListWidget::itemChanged, this, [this](QListWidgetItem* item) {
     if (filling_ || !chart_) return;
-    const int i = row(item);
+    const int i = SeriesAt(row(item));
     SetSeriesActive(i, item->checkState() == Qt::Checked);
   });
-  connect(this, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) { emit SeriesClicked(row(item)); });
+  connect(this, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) { emit SeriesClicked(SeriesAt(row(item))); });
   connect(this, &QListWidget::itemDoubleClicked, this,
-          [this](QListWidgetItem* item) { emit SeriesDoubleClicked(row(item)); });
+          [this](QListWidgetItem* item) { emit SeriesDoubleClicked(SeriesAt(row(item))); });
 }
 
 void TQXCurveList::Bind(TQXChart* chart) {
@@ -39,17 +40,49 @@ void TQXCurveList::Bind(TQXChart* chart) {
 
 void TQXCurveList::Refresh() {
   filling_ = true;
-  const int keep = currentRow();
+  const int keep = SelectedSeries();
   clear();
   if (chart_)
-    for (int i = 0; i < chart_->SeriesCount(); ++i) {
+    for (int i : chart_->DrawOrder()) {
       const TQXSeriesSettings& s = chart_->Series(i);
       auto* item = new QListWidgetItem(ColorMark(s.Color), QString::fromStdString(s.Title), this);
       item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
       item->setCheckState(s.Active ? Qt::Checked : Qt::Unchecked);
+      item->setData(Qt::UserRole, i);
     }
-  if (keep >= 0 && keep < count()) setCurrentRow(keep);
+  SelectSeries(keep);
   filling_ = false;
+}
+
+int TQXCurveList::SeriesAt(int r) const {
+  const QListWidgetItem* it = item(r);
+  return it ? it->data(Qt::UserRole).toInt() : -1;
+}
+
+int TQXCurveList::SelectedSeries() const { return SeriesAt(currentRow()); }
+
+void TQXCurveList::SelectSeries(int series) {
+  for (int r = 0; r < count(); ++r)
+    if (SeriesAt(r) == series) {
+      setCurrentRow(r);
+      return;
+    }
+}
+
+void TQXCurveList::MoveSelected(int by) {
+  const int series = SelectedSeries();
+  if (!chart_ || series < 0 || !chart_->MoveInDrawOrder(series, by)) return;
+  Refresh();
+  emit OrderChanged();
+}
+
+void TQXCurveList::keyPressEvent(QKeyEvent* e) {
+  if (e->modifiers().testFlag(Qt::ControlModifier) && (e->key() == Qt::Key_Up || e->key() == Qt::Key_Down)) {
+    MoveSelected(e->key() == Qt::Key_Up ? -1 : 1);
+    e->accept();
+    return;
+  }
+  QListWidget::keyPressEvent(e);
 }
 
 void TQXCurveList::SetSeriesColor(int series, uint32_t rgb) {
@@ -103,7 +136,7 @@ void TQXCurveList::mousePressEvent(QMouseEvent* e) {
     const QRect r = visualItemRect(item);
     const int markLeft = r.left() + style()->pixelMetric(QStyle::PM_IndicatorWidth) + 4;
     if (e->pos().x() >= markLeft && e->pos().x() < markLeft + iconSize().width() + 4) {
-      const int i = row(item);
+      const int i = SeriesAt(row(item));
       const QColor c = QColorDialog::getColor(RgbColor(chart_->Series(i).Color), this);
       if (c.isValid()) SetSeriesColor(i, ToRgb(c));
       return;
@@ -115,7 +148,7 @@ void TQXCurveList::mousePressEvent(QMouseEvent* e) {
 void TQXCurveList::mouseMoveEvent(QMouseEvent* e) {
   if (hover_) {
     QListWidgetItem* item = itemAt(e->pos());
-    HoverSeries(item ? row(item) : -1);
+    HoverSeries(item ? SeriesAt(row(item)) : -1);
   }
   QListWidget::mouseMoveEvent(e);
 }

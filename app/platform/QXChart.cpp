@@ -114,6 +114,7 @@ int TQXChart::AddSeries(const TQXSeriesSettings& s) {
   if (impl->s.VertAxis >= AxisCount()) impl->s.VertAxis = -1;
   impl->graph = addGraph(xAxis, yAxis);
   series_.push_back(std::move(impl));
+  drawOrder_.push_back(SeriesCount() - 1);
   ApplySeries(SeriesCount() - 1);
   return SeriesCount() - 1;
 }
@@ -121,6 +122,50 @@ int TQXChart::AddSeries(const TQXSeriesSettings& s) {
 void TQXChart::RemoveAllSeries() {
   for (auto& s : series_) removePlottable(s->P());
   series_.clear();
+  drawOrder_.clear();
+}
+
+void TQXChart::RemoveSeries(int i) {
+  if (i < 0 || i >= SeriesCount()) return;
+  removePlottable(series_[static_cast<size_t>(i)]->P());
+  series_.erase(series_.begin() + i);
+  std::erase(drawOrder_, i);
+  for (int& k : drawOrder_)
+    if (k > i) --k;
+  if (autoRepaint_ && updateDepth_ == 0) Repaint();
+}
+
+bool TQXChart::SetDrawOrder(const std::vector<int>& order) {
+  if (order.size() != series_.size()) return false;
+  std::vector<bool> seen(series_.size(), false);
+  for (int k : order) {
+    if (k < 0 || k >= SeriesCount() || seen[static_cast<size_t>(k)]) return false;
+    seen[static_cast<size_t>(k)] = true;
+  }
+  drawOrder_ = order;
+  ApplyDrawOrder();
+  if (autoRepaint_ && updateDepth_ == 0) Repaint();
+  return true;
+}
+
+bool TQXChart::MoveInDrawOrder(int series, int by) {
+  const auto it = std::find(drawOrder_.begin(), drawOrder_.end(), series);
+  if (it == drawOrder_.end()) return false;
+  const int from = static_cast<int>(it - drawOrder_.begin());
+  const int to = std::clamp(from + by, 0, SeriesCount() - 1);
+  if (to == from) return false;
+  std::vector<int> order = drawOrder_;
+  order.erase(order.begin() + from);
+  order.insert(order.begin() + to, series);
+  return SetDrawOrder(order);
+}
+
+void TQXChart::ApplyDrawOrder() {
+  // Moving a plottable onto its own layer puts it on top: in order, each goes on top once.
+  for (int k : drawOrder_) {
+    QCPAbstractPlottable* p = series_[static_cast<size_t>(k)]->P();
+    p->setLayer(p->layer());
+  }
 }
 
 const TQXSeriesSettings& TQXChart::Series(int i) const { return series_.at(static_cast<size_t>(i))->s; }
@@ -163,6 +208,7 @@ void TQXChart::SwitchToCurve(SeriesImpl& s) {
   s.curve = c;
   for (int i = 0; i < SeriesCount(); ++i)
     if (series_[static_cast<size_t>(i)].get() == &s) ApplySeries(i);
+  ApplyDrawOrder();
 }
 
 void TQXChart::AddPoint(int series, double x, double y) {
@@ -238,6 +284,7 @@ void TQXChart::ClearSeries(int series) {
     s.curve = nullptr;
     s.graph = addGraph(xAxis, yAxis);
     ApplySeries(series);
+    ApplyDrawOrder();
   } else {
     s.graph->data()->clear();
   }
@@ -754,12 +801,47 @@ std::optional<QRect> WheelZoomRect(const QRect& plot, QPoint mouse, int delta, Q
   return QRect(QPoint(l, t), QPoint(r, b));
 }
 
+namespace {
+// The zoom cursors: a magnifier, with "X" or "Y" for the one-axis zooms.
+QCursor ZoomCursor(int number) {
+  QPixmap pm(32, 32);
+  pm.fill(Qt::transparent);
+  QPainter p(&pm);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setPen(QPen(Qt::black, 2));
+  p.setBrush(QColor(255, 255, 255, 200));
+  p.drawEllipse(QRectF(2, 2, 17, 17));
+  p.setPen(QPen(Qt::black, 3));
+  p.drawLine(QPointF(17, 17), QPointF(28, 28));
+  p.setPen(Qt::black);
+  QFont f = p.font();
+  f.setPixelSize(11);
+  f.setBold(true);
+  p.setFont(f);
+  const char* mark = number == 101 ? "X" : number == 102 ? "Y" : "+";
+  p.drawText(QRectF(2, 2, 17, 17), Qt::AlignCenter, QString::fromLatin1(mark));
+  p.end();
+  return QCursor(pm, 10, 10);
+}
+}  // namespace
+
 void TQXChart::mousePressEvent(QMouseEvent* e) {
+  const bool ctrl = e->modifiers().testFlag(Qt::ControlModifier), shift = e->modifiers().testFlag(Qt::ShiftModifier);
+  pressPos_ = e->pos();
   if (e->button() == Qt::LeftButton) {
     zoomStart_ = e->pos();
     zoomKeys_ = e->modifiers();
+    zoomCursor_ = 0;
+    if (!(MeasuringActive && MeasuringActive())) zoomCursor_ = 100;
+    if (ctrl) zoomCursor_ = 101;
+    if (shift) zoomCursor_ = 102;
+    if (zoomCursor_) setCursor(ZoomCursor(zoomCursor_));
   }
   if (e->button() == Qt::MiddleButton) {
+    // Ctrl pans only sideways, Shift only up and down, both keys or none both ways.
+    panX_ = !shift || ctrl;
+    panY_ = !ctrl || shift;
+    setCursor(panX_ && panY_ ? Qt::SizeAllCursor : panX_ ? Qt::SizeHorCursor : Qt::SizeVerCursor);
     panning_ = true;
     panStart_ = e->pos();
     e->accept();
@@ -770,11 +852,12 @@ void TQXChart::mousePressEvent(QMouseEvent* e) {
 
 void TQXChart::mouseMoveEvent(QMouseEvent* e) {
   if (panning_) {
-    // scrolling with the middle mouse button moves every axis with the pointer
+    // scrolling with the middle mouse button moves the axes with the pointer
     const QPoint p = e->pos();
-    xAxis->moveRange(xAxis->pixelToCoord(panStart_.x()) - xAxis->pixelToCoord(p.x()));
-    for (QCPAxis* a : axisRect()->axes(QCPAxis::atLeft | QCPAxis::atRight))
-      if (a != yAxis2) a->moveRange(a->pixelToCoord(panStart_.y()) - a->pixelToCoord(p.y()));
+    if (panX_) xAxis->moveRange(xAxis->pixelToCoord(panStart_.x()) - xAxis->pixelToCoord(p.x()));
+    if (panY_)
+      for (QCPAxis* a : axisRect()->axes(QCPAxis::atLeft | QCPAxis::atRight))
+        if (a != yAxis2) a->moveRange(a->pixelToCoord(panStart_.y()) - a->pixelToCoord(p.y()));
     panStart_ = p;
     if (!zoomed_) {
       zoomed_ = true;
@@ -787,11 +870,19 @@ void TQXChart::mouseMoveEvent(QMouseEvent* e) {
 }
 
 void TQXChart::mouseReleaseEvent(QMouseEvent* e) {
+  zoomCursor_ = 0;
+  unsetCursor();
   if (panning_ && e->button() == Qt::MiddleButton) {
     panning_ = false;
     return;
   }
   QCustomPlot::mouseReleaseEvent(e);
+  if (e->button() != Qt::LeftButton || (e->pos() - pressPos_).manhattanLength() > 2) return;
+  for (QCPAxis* a : axisRect()->axes())
+    if (a->visible() && a->selectTest(e->pos(), false) >= 0) {
+      emit AxisClicked(mapToGlobal(e->pos()));
+      return;
+    }
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -833,6 +924,7 @@ TQXChartDescription TQXChart::Describe(bool includeData) const {
   for (const auto& a : axes_) d.Axes.push_back(a->s);
   for (const auto& s : series_) d.Series.push_back(s->s);
   for (const auto& t : tools_) d.Tools.push_back(t.s);
+  d.DrawOrder.assign(drawOrder_.begin(), drawOrder_.end());
   d.HasData = includeData;
   if (includeData)
     for (int i = 0; i < SeriesCount(); ++i) d.Points.push_back(Points(i));
@@ -868,6 +960,7 @@ void TQXChart::ApplyDescription(const TQXChartDescription& d) {
       }
       AddPoints(static_cast<int>(i), x, y);
     }
+  if (!d.DrawOrder.empty()) SetDrawOrder(std::vector<int>(d.DrawOrder.begin(), d.DrawOrder.end()));
   // Margins follow the stored axis positions.
   if (!axes_.empty()) {
     // the outermost axis on each side plus room for its labels and title

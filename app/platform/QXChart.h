@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -139,6 +140,8 @@ struct TQXChartDescription {
   std::vector<TQXToolSettings> Tools;
   bool HasData = false;
   std::vector<std::vector<TQXPoint>> Points;  // per series, in arrival order (with HasData)
+  // Series indices in drawing order (first drawn first); empty: in series order.
+  std::vector<int32_t> DrawOrder;
   bool operator==(const TQXChartDescription&) const = default;
 };
 
@@ -163,6 +166,15 @@ class TQXChart : public QCustomPlot {
   int SeriesCount() const { return static_cast<int>(series_.size()); }
   int AddSeries(const TQXSeriesSettings& s);
   void RemoveAllSeries();
+  // Removes one curve (tools bound to later curves keep their index; callers re-place them).
+  void RemoveSeries(int i);
+  // Drawing order of the curves (series indices, first drawn first; later ones lie on top). The
+  // series indices themselves never change with it.
+  const std::vector<int>& DrawOrder() const { return drawOrder_; }
+  // False (order unchanged) unless `order` holds every series index once.
+  bool SetDrawOrder(const std::vector<int>& order);
+  // Moves a curve `by` places in the drawing order (clamped); false when nothing moved.
+  bool MoveInDrawOrder(int series, int by);
   const TQXSeriesSettings& Series(int i) const;
   void SetSeries(int i, const TQXSeriesSettings& s);
   void AddPoint(int series, double x, double y);
@@ -236,6 +248,10 @@ class TQXChart : public QCustomPlot {
   // every visible curve axis.
   void ZoomToRect(const QRect& pixels, bool horizontal, bool vertical);
   // Pixels above the chart's contents (room for the output banner).
+  // Cursor shown while a mouse button is down: 100 zoom, 101 X zoom, 102 Y zoom, 0 none of these.
+  int ZoomCursorNumber() const { return zoomCursor_; }
+  // Asked at a left mouse-down: a measuring mode is active (no zoom cursor then).
+  std::function<bool()> MeasuringActive;
   int TopMargin() const { return topMargin_; }
   void SetTopMargin(int pixels);
 
@@ -257,6 +273,8 @@ class TQXChart : public QCustomPlot {
 
  signals:
   void ZoomChanged(bool on);
+  // A left click (press and release in one place) on a visible axis; global mouse position.
+  void AxisClicked(const QPoint& globalPos);
 
  protected:
   void mousePressEvent(QMouseEvent* e) override;
@@ -278,6 +296,7 @@ class TQXChart : public QCustomPlot {
   void ApplyTool(int i);
   void DeleteToolItems(ToolImpl& t);
   void UpdateRanges();
+  void ApplyDrawOrder();
   QCPAxis* ValueAxisOf(int series) const;
   void SwitchToCurve(SeriesImpl& s);
   void OnSelectionZoom(const QRect& rect, QMouseEvent* e);
@@ -285,6 +304,7 @@ class TQXChart : public QCustomPlot {
   std::vector<std::unique_ptr<SeriesImpl>> series_;
   std::vector<std::unique_ptr<AxisImpl>> axes_;
   std::vector<ToolImpl> tools_;
+  std::vector<int> drawOrder_;
   TQXAxisSettings bottom_;
   TQXAxisSettings left_;
   TQXChartLook look_;
@@ -298,6 +318,9 @@ class TQXChart : public QCustomPlot {
   bool zoomed_ = false;
   bool panning_ = false;
   QPoint panStart_;
+  bool panX_ = true, panY_ = true;
+  int zoomCursor_ = 0;
+  QPoint pressPos_;
   QPoint zoomStart_;
   Qt::KeyboardModifiers zoomKeys_;
   int topMargin_ = 4;

@@ -1,6 +1,7 @@
 // Save format of TQXChart: "QXCHART", uint16 version, then the description, little-endian.
 #include "QXChart.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -8,7 +9,8 @@
 namespace {
 constexpr char kSignature[] = "QXCHART";
 constexpr size_t kSignatureLen = 7;
-constexpr uint16_t kVersion = 1;
+// 2: the drawing order of the curves at the end; 1 is read too.
+constexpr uint16_t kVersion = 2;
 constexpr uint32_t kMaxItems = 100000;    // tools or palette colours in one chart
 constexpr uint32_t kMaxString = 1 << 20;  // one text
 // Bounds of what a chart of ours holds; anything beyond them is a damaged chart.
@@ -324,6 +326,8 @@ Bytes SaveChartDescription(const TQXChartDescription& d) {
         }
     }
   }
+  w.U32(static_cast<uint32_t>(d.DrawOrder.size()));
+  for (int32_t k : d.DrawOrder) w.I32(k);
   return w.out;
 }
 
@@ -334,7 +338,7 @@ bool LoadChartDescription(const Bytes& bytes, TQXChartDescription& out) {
   const uint8_t lo = r.U8();
   const uint8_t hi = r.U8();
   const uint16_t version = static_cast<uint16_t>(lo | (hi << 8));
-  if (version != kVersion) return false;
+  if (version != 1 && version != kVersion) return false;
   TQXChartDescription d;
   auto& l = d.Look;
   l.Title = r.Str();
@@ -373,6 +377,15 @@ bool LoadChartDescription(const Bytes& bytes, TQXChartDescription& out) {
         p.Y = r.F64();
       }
     }
+  }
+  if (version >= 2 && r.ok) {
+    const uint32_t n = r.Count(4);
+    for (uint32_t i = 0; i < n && r.ok; ++i) d.DrawOrder.push_back(r.I32());
+    // Only a full order of the series counts.
+    std::vector<int32_t> sorted = d.DrawOrder;
+    std::sort(sorted.begin(), sorted.end());
+    for (size_t i = 0; i < sorted.size(); ++i)
+      if (sorted.size() != d.Series.size() || sorted[i] != static_cast<int32_t>(i)) r.ok = false;
   }
   if (!r.ok || r.Remaining() != 0) return false;
   if (!ChartInRange(d)) return false;

@@ -2572,6 +2572,34 @@ Please make the selection.</translation>
         <source>Kurveneinstellungen</source>
         <translation>Curve settings</translation>
     </message>
+    <message>
+        <source>HTML Export Einstellungen</source>
+        <translation>HTML export settings</translation>
+    </message>
+    <message>
+        <source>Titel über der Tabelle</source>
+        <translation>Title above the table</translation>
+    </message>
+    <message>
+        <source>Erste Zeile als Kopfzeile</source>
+        <translation>First row as header</translation>
+    </message>
+    <message>
+        <source>Titel</source>
+        <translation>Title</translation>
+    </message>
+    <message>
+        <source>Rahmenbreite</source>
+        <translation>Border width</translation>
+    </message>
+    <message>
+        <source>Zellenabstand</source>
+        <translation>Cell spacing</translation>
+    </message>
+    <message>
+        <source>Zellenrand innen</source>
+        <translation>Cell padding</translation>
+    </message>
 </context>
 <context>
     <name>TForm_Akkumatik_Toolbox</name>

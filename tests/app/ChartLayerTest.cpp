@@ -276,7 +276,7 @@ TEST_F(ChartLayer, GarbageAndTruncatedChartBytesGiveNoChart) {
   Bytes huge = good.substr(0, 9) + std::string("\x00\x00\x00\x00", 4);
   EXPECT_FALSE(target.LoadFromBytes(huge + std::string(40, '\xff')));
   EXPECT_FALSE(target.LoadFromBytes(""));
-  EXPECT_FALSE(target.LoadFromBytes("QXCHART\x02\x00"));  // a later version
+  EXPECT_FALSE(target.LoadFromBytes(std::string("QXCHART\x03\x00", 9)));  // a later version
 }
 
 TEST_F(ChartLayer, NumbersOutsideTheirRangeGiveNoChart) {

@@ -1,6 +1,9 @@
 // The main chart's state with the program's hooks object: view and data changes stored with the
 // data set (through data-set switches and qxr files), chart templates, the chart editors, and
 // the rectangle and wheel zoom.
+#include "Chart3D.h"
+#include "GPS_TChart_To_KML.h"
+#include "TimeAxisTicker.h"
 #include "ChartEditors.h"
 #include "CurveList.h"
 #include "ChartHelpers.h"
@@ -12,6 +15,7 @@
 #include "QXApp.h"
 #include "QXChart.h"
 #include "QXMain.h"
+#include "QXMessen.h"
 #include "QxrFile.h"
 
 #include <QAction>
@@ -26,6 +30,13 @@
 #include <QTableWidget>
 #include <QTimer>
 #include <QCheckBox>
+#include <QDockWidget>
+#include <QGuiApplication>
+#include <QMenu>
+#include <QScreen>
+#include <QSignalSpy>
+#include <QTest>
+#include <QToolBar>
 #include <QTabWidget>
 #include <QWheelEvent>
 
@@ -33,6 +44,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 
@@ -516,6 +528,322 @@ TEST(MeasuringCopy, CopiesFromOneMeasuredCurveOn) {
                      QString("Spannung").leftJustified(30) + "12.30 V\r\n");
   row("Strom", "4.00 A");
   EXPECT_EQ(MeasurementResultsText(grid).count("\r\n"), 4);
+}
+
+
+TEST_F(ChartStateTest, TheCompareChartTakesCopiesAndMeasuresOnItsOwn) {
+  TwoSetsShown();
+  TQXChart& main = *form->MainChart;
+  SetColor(1, 0x112233);
+  const std::string name = Set(0, 0).Name;
+  ASSERT_FALSE(name.empty());
+  // Copied twice: listed twice, each with the data set's name, points and colour of the original.
+  EXPECT_EQ(app->Kurve_InKurvenvergleich(1), 0);
+  EXPECT_EQ(app->Kurve_InKurvenvergleich(1), 1);
+  EXPECT_EQ(app->Kurve_InKurvenvergleich(5), -1);
+  EXPECT_EQ(app->Kurve_InKurvenvergleich(-1), -1);
+  TQXChart& cmp = *form->CompareChart;
+  ASSERT_EQ(cmp.SeriesCount(), 2);
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_EQ(cmp.Series(i).Title, main.Series(1).Title + " - " + name);
+    EXPECT_EQ(cmp.Series(i).Color, 0x112233u);
+    EXPECT_EQ(cmp.Series(i).VertAxis, kChartAxisLeft);
+    EXPECT_EQ(cmp.Points(i), main.Points(1));
+  }
+  EXPECT_FALSE(main.Points(1).empty());
+  EXPECT_EQ(main.SeriesCount(), 2);  // the main chart keeps its curves
+  EXPECT_TRUE(cmp.yAxis->tickLabels());  // the copies' scale
+
+  // The page: curve list, measuring object, zoom reset and statistics follow the compare chart.
+  form->MessenMain->Curve = 0;
+  form->SwitchView(pgKurvenvergleich);
+  EXPECT_EQ(form->ChartListBox->Chart(), &cmp);
+  EXPECT_EQ(form->ChartListBox->count(), 2);
+  EXPECT_EQ(form->ActiveMessen(), form->MessenCompare);
+  EXPECT_EQ(form->MessenCompare->Chart(), &cmp);
+  cmp.ZoomToRect(QRect(10, 10, 40, 40), true, true);
+  ASSERT_TRUE(cmp.Zoomed());
+  form->Zoom_ResetClick();
+  EXPECT_FALSE(cmp.Zoomed());
+  std::unique_ptr<QDialog> stats(form->MinMaxWindow());
+  EXPECT_TRUE(stats != nullptr);
+  EXPECT_EQ(app->ShownChart(), &cmp);
+  Screenshot(form, "ComparePage");
+
+  // Removing the measured copy ends the compare measuring only.
+  form->MessenCompare->Curve = 1;
+  form->MessenCompare->Mode = mmEineKurve;
+  app->Kurve_InKurvenvergleichLoeschen(1);
+  EXPECT_EQ(cmp.SeriesCount(), 1);
+  EXPECT_EQ(form->MessenCompare->Curve, -1);
+  EXPECT_EQ(form->ChartListBox->count(), 1);
+  EXPECT_EQ(form->MessenMain->Curve, 0);
+  app->Kurve_InKurvenvergleichLoeschen(7);  // no such curve: nothing
+  EXPECT_EQ(cmp.SeriesCount(), 1);
+  form->SwitchView(pgGrafik);
+  EXPECT_EQ(form->ActiveMessen(), form->MessenMain);
+  EXPECT_EQ(form->ChartListBox->Chart(), &main);
+}
+
+TEST_F(ChartStateTest, CurvesMoveInTheDrawingOrderAndKeepItWithTheDataSet) {
+  TwoSetsShown();
+  TQXChart& chart = *form->MainChart;
+  TQXCurveList* list = form->ChartListBox;
+  const std::string first = chart.Series(0).Title, second = chart.Series(1).Title;
+  list->SelectSeries(0);
+  QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::ControlModifier);
+  QApplication::sendEvent(list, &down);
+  EXPECT_EQ(chart.DrawOrder(), (std::vector<int>{1, 0}));
+  // Series indices stay: the display routine keeps filling the right curves.
+  EXPECT_EQ(chart.Series(0).Title, first);
+  EXPECT_EQ(list->item(0)->text().toStdString(), second);
+  EXPECT_EQ(list->SelectedSeries(), 0);
+  EXPECT_EQ(Set(0, 0).ViewChanged, 1);
+  // Curve 0 is now drawn after (over) curve 1.
+  const auto& layer = chart.SeriesPlottable(0)->layer()->children();
+  EXPECT_GT(layer.indexOf(chart.SeriesPlottable(0)), layer.indexOf(chart.SeriesPlottable(1)));
+  // At the end nothing moves further.
+  list->MoveSelected(1);
+  EXPECT_EQ(chart.DrawOrder(), (std::vector<int>{1, 0}));
+  // Each data set keeps its own order.
+  form->DatensatzNeuAnzeigeIdx(1);
+  list->SelectSeries(0);
+  list->MoveSelected(-1);
+  EXPECT_EQ(chart.DrawOrder(), (std::vector<int>{0, 1}));
+  form->DatensatzNeuAnzeigeIdx(0);
+  EXPECT_EQ(chart.DrawOrder(), (std::vector<int>{1, 0}));
+  form->DatensatzNeuAnzeigeIdx(1);
+  EXPECT_EQ(chart.DrawOrder(), (std::vector<int>{0, 1}));
+}
+
+TEST(ChartFile, DrawingOrderIsReadAndCheckedAndOlderFilesStillLoad) {
+  TQXChart chart;
+  for (const char* t : {"a", "b", "c"}) {
+    TQXSeriesSettings s;
+    s.Title = t;
+    chart.AddSeries(s);
+  }
+  ASSERT_TRUE(chart.SetDrawOrder({2, 0, 1}));
+  EXPECT_FALSE(chart.SetDrawOrder({0, 0, 1}));
+  EXPECT_FALSE(chart.SetDrawOrder({0, 1}));
+  EXPECT_EQ(chart.DrawOrder(), (std::vector<int>{2, 0, 1}));
+  const Bytes good = chart.SaveToBytes(false);
+  TQXChart back;
+  ASSERT_TRUE(back.LoadFromBytes(good));
+  EXPECT_EQ(back.DrawOrder(), (std::vector<int>{2, 0, 1}));
+  // The order sits at the end: count and three indices.
+  Bytes dup = good;
+  dup.replace(dup.size() - 4, 4, std::string("\x00\x00\x00\x00", 4));  // 2, 0, 0
+  EXPECT_FALSE(back.LoadFromBytes(dup));
+  EXPECT_EQ(back.DrawOrder(), (std::vector<int>{2, 0, 1}));
+  // The first version has no order: curves in series order.
+  Bytes v1 = good.substr(0, good.size() - 16);
+  v1[7] = '\x01';
+  ASSERT_TRUE(back.LoadFromBytes(v1));
+  EXPECT_EQ(back.DrawOrder(), (std::vector<int>{0, 1, 2}));
+  // Removing a curve keeps the order of the others.
+  chart.RemoveSeries(0);
+  EXPECT_EQ(chart.DrawOrder(), (std::vector<int>{1, 0}));
+  EXPECT_EQ(chart.Series(0).Title, "b");
+}
+
+TEST_F(ChartStateTest, AClickOnAnAxisOpensTheChartMenu) {
+  TwoSetsShown();
+  TQXChart& chart = *form->MainChart;
+  chart.replot(QCustomPlot::rpImmediateRefresh);
+  QSignalSpy clicks(&chart, &TQXChart::AxisClicked);
+  const QRect plot = chart.axisRect()->rect();
+  // Below the plot: the bottom axis' labels.
+  QTest::mouseClick(&chart, Qt::LeftButton, {}, QPoint(plot.center().x(), plot.bottom() + 8));
+  EXPECT_EQ(clicks.count(), 1);
+  EXPECT_TRUE(form->Popup_Grafik->isVisible());
+  form->Popup_Grafik->close();
+  // Inside the plot: no axis.
+  QTest::mouseClick(&chart, Qt::LeftButton, {}, plot.center());
+  EXPECT_EQ(clicks.count(), 1);
+}
+
+TEST_F(ChartStateTest, MouseButtonsTakeTheirCursorsAndPanOnlyWhereTheKeysSay) {
+  TwoSetsShown();
+  TQXChart& chart = *form->MainChart;
+  chart.replot(QCustomPlot::rpImmediateRefresh);
+  const QPoint at = chart.axisRect()->rect().center();
+  const struct {
+    Qt::MouseButton button;
+    Qt::KeyboardModifiers keys;
+    bool measuring;
+    int zoomCursor;
+    Qt::CursorShape shape;
+  } cases[] = {
+      {Qt::LeftButton, Qt::NoModifier, false, 100, Qt::BitmapCursor},
+      {Qt::LeftButton, Qt::ControlModifier, false, 101, Qt::BitmapCursor},
+      {Qt::LeftButton, Qt::ShiftModifier, false, 102, Qt::BitmapCursor},
+      {Qt::LeftButton, Qt::ControlModifier | Qt::ShiftModifier, false, 102, Qt::BitmapCursor},
+      {Qt::LeftButton, Qt::NoModifier, true, 0, Qt::ArrowCursor},
+      {Qt::LeftButton, Qt::ControlModifier, true, 101, Qt::BitmapCursor},
+      {Qt::MiddleButton, Qt::NoModifier, false, 0, Qt::SizeAllCursor},
+      {Qt::MiddleButton, Qt::ControlModifier, false, 0, Qt::SizeHorCursor},
+      {Qt::MiddleButton, Qt::ShiftModifier, false, 0, Qt::SizeVerCursor},
+      {Qt::MiddleButton, Qt::ControlModifier | Qt::ShiftModifier, false, 0, Qt::SizeAllCursor},
+  };
+  for (const auto& c : cases) {
+    form->MessenMain->Mode = c.measuring ? mmEineKurve : mmAus;
+    QTest::mousePress(&chart, c.button, c.keys, at);
+    EXPECT_EQ(chart.ZoomCursorNumber(), c.zoomCursor) << c.button << " " << c.keys.toInt();
+    EXPECT_EQ(chart.cursor().shape(), c.shape) << c.button << " " << c.keys.toInt();
+    QTest::mouseRelease(&chart, c.button, c.keys, at);
+    EXPECT_EQ(chart.ZoomCursorNumber(), 0);
+    EXPECT_EQ(chart.cursor().shape(), Qt::ArrowCursor);
+  }
+  form->MessenMain->Mode = mmAus;
+
+  // Panning with the middle button: Ctrl moves only the time axis, Shift only the value axes.
+  const int axis = chart.Series(0).VertAxis;
+  ASSERT_GE(axis, 0);
+  auto pan = [&](Qt::KeyboardModifiers keys) {
+    chart.UndoZoom();
+    chart.replot(QCustomPlot::rpImmediateRefresh);
+    const QCPRange x0 = chart.BottomRange(), y0 = chart.AxisRange(axis);
+    QTest::mousePress(&chart, Qt::MiddleButton, keys, at);
+    QMouseEvent move(QEvent::MouseMove, QPointF(at + QPoint(40, 30)), chart.mapToGlobal(QPointF(at + QPoint(40, 30))),
+                     Qt::NoButton, Qt::MiddleButton, keys);
+    QApplication::sendEvent(&chart, &move);
+    QTest::mouseRelease(&chart, Qt::MiddleButton, keys, at + QPoint(40, 30));
+    return std::pair{chart.BottomRange() != x0, chart.AxisRange(axis) != y0};
+  };
+  EXPECT_EQ(pan(Qt::NoModifier), std::pair(true, true));
+  EXPECT_EQ(pan(Qt::ControlModifier), std::pair(true, false));
+  EXPECT_EQ(pan(Qt::ShiftModifier), std::pair(false, true));
+  EXPECT_EQ(pan(Qt::ControlModifier | Qt::ShiftModifier), std::pair(true, true));
+}
+
+TEST_F(ChartStateTest, MessfunktionenShowsTheMeasuringBarWithItsPanel) {
+  auto* dock = form->findChild<QDockWidget*>("DockMesswerte");
+  ASSERT_NE(dock, nullptr);
+  ASSERT_NE(form->Grafik_Messen, nullptr);
+  EXPECT_TRUE(form->Menu_Ansicht->actions().contains(form->Grafik_Messen));
+  const bool shown = !form->MessBar->isHidden();
+  EXPECT_EQ(form->Grafik_Messen->isChecked(), shown);
+  for (int round = 0; round < 2; ++round) {
+    form->Grafik_Messen->trigger();
+    const bool now = !form->MessBar->isHidden();
+    EXPECT_NE(now, round == 0 ? shown : !shown);
+    EXPECT_EQ(!dock->isHidden(), now);
+    EXPECT_EQ(form->Grafik_Messen->isChecked(), now);
+  }
+  // Hidden another way (the toolbar menu): the entry follows.
+  form->MessBar->toggleViewAction()->trigger();
+  EXPECT_EQ(form->Grafik_Messen->isChecked(), !form->MessBar->isHidden());
+}
+
+TEST_F(ChartStateTest, TheTimeAxisUsesTheShownDataSetsFormatAndReference) {
+  TwoSetsShown();
+  Set(0, 1).DateTimeFormat = "Z_%ssum \"s\"";
+  Set(0, 1).TimeBase = 45000.5;
+  form->DatensatzNeuAnzeigeIdx(1);
+  EXPECT_EQ(form->MainChart->TimePattern(), "Z_%ssum \"s\"");
+  // Without a reference of its own: now.
+  host.now = 46000.25;
+  Set(0, 0).TimeBase = 0;
+  form->DatensatzNeuAnzeigeIdx(0);
+  EXPECT_EQ(form->MainChart->TimePattern(), Set(0, 0).DateTimeFormat);
+  EXPECT_EQ(form->MainChart->QcpBottomAxis()->ticker().dynamicCast<TQXTimeAxisTicker>()->Base(), 46000.25);
+}
+
+TEST_F(ChartStateTest, HtmlExportSettingsAreEditedAndUsedByTheExport) {
+  ASSERT_NE(form->findChild<QAction*>("Tabelle_HTMLExportSettings"), nullptr);
+  std::unique_ptr<QDialog> dialog(app->HTMLExportSettingsDialog());
+  dialog->findChild<QLineEdit*>("HtmlTitle")->setText("Flug 3");
+  dialog->findChild<QCheckBox*>("HtmlShowTitle")->setChecked(true);
+  dialog->findChild<QSpinBox*>("HtmlBorder")->setValue(4);
+  dialog->findChild<QCheckBox*>("HtmlHeaderCells")->setChecked(false);
+  dialog->show();
+  Screenshot(dialog.get(), "HtmlSettings");
+  // Cancel keeps the old settings, OK takes the new ones.
+  dialog->reject();
+  EXPECT_EQ(app->HtmlExportSettings(), THtmlExportSettings());
+  dialog->accept();
+  EXPECT_EQ(app->HtmlExportSettings().Title, "Flug 3");
+  EXPECT_TRUE(app->HtmlExportSettings().ShowTitle);
+  EXPECT_EQ(app->HtmlExportSettings().Border, 4);
+  EXPECT_FALSE(app->HtmlExportSettings().HeaderCells);
+
+  TwoSetsShown();
+  const std::string file = (root / "t.html").string();
+  host.fileAnswers = {file};
+  app->Datei_TabelleSpeichern("Datei_TabelleSpeichernHTML");
+  std::ifstream in(file, std::ios::binary);
+  const std::string html((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_NE(html.find("<h1>Flug 3</h1>"), std::string::npos);
+  EXPECT_NE(html.find("border=\"4\""), std::string::npos);
+  EXPECT_EQ(html.find("<th>"), std::string::npos);
+}
+
+TEST(Chart3DTrack, SegmentsAreColouredByTheValueOfTheirFirstPoint) {
+  auto pts = [](std::vector<int> values) {
+    std::vector<TQXTrackPoint> out;
+    for (int v : values) out.push_back({0, 0, 0, v});
+    return out;
+  };
+  const struct {
+    std::vector<int> values;
+    std::vector<int> classes;
+  } cases[] = {
+      {{}, {}},
+      {{5}, {}},
+      {{0, 1600}, {16}},                 // the last point's value counts for nothing
+      {{0, 800, 1600, 99999}, {1, 7, 15}},  // green, yellow, red
+      {{-100, -50, 0}, {1, 7}},           // the maximum starts at 0
+      {{300, 600, 0}, {7, 15}},           // the minimum starts at 0
+  };
+  for (const auto& c : cases) EXPECT_EQ(TrackSegmentClasses(pts(c.values)), c.classes);
+}
+
+TEST_F(ChartStateTest, The3DPageDrawsTheTrackAndRotatesWhileDragged) {
+  TQXChart3D& chart = *form->MainChart3D;
+  form->SwitchView(pgGrafik3D);
+  for (int i = 0; i <= 60; ++i) app->Add3DPoint(100 * std::cos(i / 6.0), i * 2.0, 10 * std::sin(i / 6.0), i * 10);
+  app->Add3DPoint(std::nan(""), 0, 0, 0);  // no point
+  ASSERT_EQ(chart.Points().size(), 61u);
+  const QImage coloured = Screenshot(form, "Track3D");
+  const TQXAxisRange x = chart.DrawnXRange(), z = chart.DrawnZRange();
+  double ratio = 1;
+  if (const QScreen* s = chart.screen()) {
+    const QSizeF mm = s->physicalSize();
+    if (mm.width() > 0 && mm.height() > 0) ratio = (mm.width() / s->size().width()) / (mm.height() / s->size().height());
+  }
+  EXPECT_NEAR((z.Max - z.Min) / (x.Max - x.Min), ratio, 1e-6);  // same scale on screen
+  EXPECT_LE(z.Min, -10);
+  EXPECT_GE(z.Max, 10);
+
+  const QPoint c = chart.rect().center();
+  const double r0 = chart.Rotation(), e0 = chart.Elevation();
+  QTest::mousePress(&chart, Qt::RightButton, {}, c);
+  EXPECT_EQ(chart.Tag(), 111);
+  QMouseEvent move(QEvent::MouseMove, QPointF(c + QPoint(40, 20)), chart.mapToGlobal(QPointF(c + QPoint(40, 20))),
+                   Qt::NoButton, Qt::RightButton, {});
+  QApplication::sendEvent(&chart, &move);
+  EXPECT_NE(chart.Rotation(), r0);
+  EXPECT_NE(chart.Elevation(), e0);
+  const QImage dragged = chart.grab().toImage();
+  QTest::mouseRelease(&chart, Qt::RightButton, {}, c + QPoint(40, 20));
+  EXPECT_EQ(chart.Tag(), 0);
+  // While dragged the track has one colour; after the release the ramp's red end shows.
+  auto hasColour = [](const QImage& img, QColor want) {
+    for (int y = 0; y < img.height(); ++y)
+      for (int x = 0; x < img.width(); ++x)
+        if (img.pixelColor(x, y) == want) return true;
+    return false;
+  };
+  const TKmlColor red = KmlColorRamp(TrackSegmentClasses(chart.Points()).back());
+  ASSERT_EQ(red.Red, 255);
+  EXPECT_FALSE(hasColour(dragged, QColor(red.Red, red.Green, red.Blue)));
+  EXPECT_TRUE(hasColour(chart.grab().toImage(), QColor(red.Red, red.Green, red.Blue)));
+  EXPECT_FALSE(coloured.isNull());
+
+  // A redraw of the data set starts the track again.
+  TwoSetsShown();
+  EXPECT_TRUE(chart.Points().empty());
 }
 
 }  // namespace

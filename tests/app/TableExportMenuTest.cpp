@@ -44,7 +44,7 @@ TEST_F(TableExportMenuTest, MenuEmptyTableAndCsvFile) {
   QStringList texts;
   for (QAction* a : sub->actions()) texts << a->text();
   EXPECT_EQ(texts, QStringList({"Tabelle als CSV...", "Tabelle als ASCII...", "Tabelle als HTML...",
-                                "Tabelle als RTF...", "Tabelle als XLS (Excel)..."}));
+                                "Tabelle als RTF...", "Tabelle als XLS (Excel)...", "HTML Export Einstellungen"}));
 
   host.shown.clear();
   app->Datei_TabelleSpeichern("Datei_TabelleSpeichernCSV");

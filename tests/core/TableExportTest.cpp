@@ -15,6 +15,7 @@
 #include <map>
 #include <string>
 #include <vector>
+#include <vector>
 
 #include <unistd.h>
 
@@ -212,6 +213,32 @@ TEST(TableExport, HtmlIsEscapedDocument) {
             "<tr><th>Zeit</th><th>&lt;U&gt; &amp; &quot;I&quot;</th></tr>\r\n"
             "<tr><td>1</td><td>\xC3\xA4&#39;</td></tr>\r\n"
             "</table>\r\n</body>\r\n</html>\r\n");
+}
+
+TEST(TableExport, HtmlFollowsItsExportSettings) {
+  TTableTexts t;
+  t.Rows = {{"Zeit", "U"}, {"1", "2"}};
+  const struct {
+    const char* what;
+    THtmlExportSettings s;
+    std::vector<std::string> has, hasNot;
+  } cases[] = {
+      {"defaults as before", {}, {"<table border=\"1\" cellspacing=\"0\" cellpadding=\"2\">", "<th>Zeit</th>"}, {"<h1>"}},
+      {"sizes and a heading",
+       {"Flug <1>", true, 3, 4, 5, true},
+       {"<title>Flug &lt;1&gt;</title>", "<h1>Flug &lt;1&gt;</h1>", "border=\"3\" cellspacing=\"4\" cellpadding=\"5\""},
+       {}},
+      {"heading without title", {"", true, 1, 0, 2, true}, {}, {"<h1>"}},
+      {"first row as data", {"x", false, 1, 0, 2, false}, {"<td>Zeit</td>"}, {"<th>", "<h1>"}},
+      {"sizes clamped", {"x", false, -5, 99, 20, true}, {"border=\"0\" cellspacing=\"20\" cellpadding=\"20\""}, {}},
+  };
+  for (const auto& c : cases) {
+    const Bytes html = TableToHtml(t, c.s);
+    for (const auto& h : c.has) EXPECT_NE(html.find(h), Bytes::npos) << c.what << ": " << h;
+    for (const auto& h : c.hasNot) EXPECT_EQ(html.find(h), Bytes::npos) << c.what << ": " << h;
+  }
+  THtmlExportSettings plain;
+  EXPECT_EQ(TableToHtml(t, plain), TableToHtml(t));
 }
 
 TEST(TableExport, RtfTableWithEscapes) {
