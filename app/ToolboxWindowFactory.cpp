@@ -5,6 +5,8 @@
 #include "Log.h"
 #include "FeigaoPowerAnalyzer_Toolbox.h"
 #include "GmVisCommander_Toolbox.h"
+#include "HtronicAkkumasterC5_Toolbox.h"
+#include "HtronicAkkumaster_Toolbox.h"
 #include "Hyperion_Emeter_Toolbox.h"
 #include "LipoWatch_Toolbox.h"
 #include "PegasusProfi02_Toolbox.h"
@@ -135,6 +137,15 @@ void RegisterToolboxWindows() {
                         [](const TToolboxWindowContext& c) { return new TForm_SpectraII_Toolbox(c.Owner); });
   RegisterToolboxWindow("TForm_TestLogger_Toolbox", [](const TToolboxWindowContext& c) {
     return new TForm_TestLogger_Toolbox(c.Owner, c.GrafikNeuanzeige);
+  });
+  RegisterToolboxWindow("TForm_HtronicAkkumasterC3_ToolBox", [](const TToolboxWindowContext& c) {
+    return new TForm_HtronicAkkumasterC3_ToolBox(c.Owner, c.Protocol);
+  });
+  RegisterToolboxWindow("TForm_HtronicAkkumasterC4_ToolBox", [](const TToolboxWindowContext& c) {
+    return new TForm_HtronicAkkumasterC4_ToolBox(c.Owner, c.Protocol);
+  });
+  RegisterToolboxWindow("TForm_HtronicAkkumasterC5_ToolBox", [](const TToolboxWindowContext& c) {
+    return new TForm_HtronicAkkumasterC5_ToolBox(c.Owner, c.Protocol);
   });
   RegisterToolboxWindow("TForm_Pulsar_Equal_Toolbox",
                         [](const TToolboxWindowContext& c) { return new TForm_Pulsar_Equal_Toolbox(c.Owner); });
