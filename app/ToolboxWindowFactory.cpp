@@ -7,6 +7,8 @@
 #include "FeigaoPowerAnalyzer_Toolbox.h"
 #include "GraupnerUltraDuoPlus_Toolbox.h"
 #include "GmVisCommander_Toolbox.h"
+#include "HtronicAkkumasterC5_Toolbox.h"
+#include "HtronicAkkumaster_Toolbox.h"
 #include "Hyperion_Emeter_Toolbox.h"
 #include "LipoWatch_Toolbox.h"
 #include "QC_Copter_Toolbox.h"
@@ -143,6 +145,15 @@ void RegisterToolboxWindows() {
   });
   RegisterToolboxWindow("TForm_Akkumatik_Toolbox",
                         [](const TToolboxWindowContext& c) { return new TForm_Akkumatik_Toolbox(c.Owner, c.Protocol); });
+  RegisterToolboxWindow("TForm_HtronicAkkumasterC3_ToolBox", [](const TToolboxWindowContext& c) {
+    return new TForm_HtronicAkkumasterC3_ToolBox(c.Owner, c.Protocol);
+  });
+  RegisterToolboxWindow("TForm_HtronicAkkumasterC4_ToolBox", [](const TToolboxWindowContext& c) {
+    return new TForm_HtronicAkkumasterC4_ToolBox(c.Owner, c.Protocol);
+  });
+  RegisterToolboxWindow("TForm_HtronicAkkumasterC5_ToolBox", [](const TToolboxWindowContext& c) {
+    return new TForm_HtronicAkkumasterC5_ToolBox(c.Owner, c.Protocol);
+  });
   RegisterToolboxWindow("TForm_Pulsar_Equal_Toolbox",
                         [](const TToolboxWindowContext& c) { return new TForm_Pulsar_Equal_Toolbox(c.Owner); });
   RegisterToolboxWindow("TForm_UDP_Toolbox",

@@ -31,18 +31,6 @@ class IHET20Device {
   virtual void SetAufzeichnungGestartet(uint8_t flag) {}
 };
 
-// Htronic Akkumaster C3 and C4: the stored answers, per channel (C3 uses channel 1 only).
-class IAkkumasterDevice {
- public:
-  virtual ~IAkkumasterDevice() = default;
-  std::array<Bytes, 4> AntwortA;  // answer to 11h
-  std::array<Bytes, 4> AntwortB;  // answer to 21h
-  std::array<Bytes, 4> AntwortC;  // answer to 12h
-  Bytes AntwortVersion;           // answer to 16h
-  // C4: clears channel k's (1..4) last values and start flag and its telegram counter.
-  virtual void ResetKanal(int kanal) {}
-};
-
 // SM UniLog and SM LipoWatch.
 class ISMLoggerDevice {
  public:
@@ -120,21 +108,6 @@ class IPicolarioToolbox : public virtual IToolboxProtocol {
   virtual void StopTimeOut() {}
   // Handles an answer and evaluates the records in it.
   virtual void HandleRxData(const Bytes& data) {}
-};
-
-// Htronic Akkumaster C3 and C4.
-class IAkkumasterToolbox : public virtual IToolboxProtocol {
- public:
-  // The toolbox waits for an answer.
-  virtual bool Wartet() const { return false; }
-  // Takes the handled answer.
-  virtual void SetLetzteAntwort(const Bytes& answer) {}
-  // Stops the answer time-out and clears the waiting flag.
-  virtual void ReceiveDone() {}
-  // Decodes the version answer.
-  virtual void CheckVersion() {}
-  // Sends the next pending command.
-  virtual void SendeSequenz() {}
 };
 
 // State of the ALC 8500 toolbox that the framing reads and writes.

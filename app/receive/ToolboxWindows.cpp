@@ -78,7 +78,11 @@ std::vector<TToolboxEntry> BuildTable() {
     e.StopLiveabfrage = true;
     t.push_back(e);
   }
-  t.push_back(Entry({101}, "TForm_HtronicAkkumasterC5_ToolBox", "Akkumaster C5 Toolbox"));
+  {
+    auto e = Entry({101}, "TForm_HtronicAkkumasterC5_ToolBox", "Akkumaster C5 Toolbox");
+    e.KeptOnClose = true;
+    t.push_back(e);
+  }
   t.push_back(Entry({113, 176}, "TForm_ELV_WTDL1_Toolbox", "WTDL1 Toolbox"));
   {
     auto e = Entry({117}, "TForm_CellProMulti4_Toolbox", "Form_CellPro_Toolbox");
@@ -160,6 +164,7 @@ void TQXToolboxWindows::GeraeteToolboxClose(uint8_t deviceType) {
   if (!e) return;
   if (e->StopTimerDatenAnfordern && StopTimerDatenAnfordern) StopTimerDatenAnfordern();
   SiDevice->LogMessage(e->LogName + e->CloseSuffix);
+  if (e->KeptOnClose) return;
   auto it = windows_.find(e->ClassName);
   if (it == windows_.end()) return;
   // Nothing may tick into a released window.

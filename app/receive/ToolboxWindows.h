@@ -30,6 +30,7 @@ struct TToolboxEntry {
   int WaitAfterStopMs = 0;                // responsive wait after stopping the timers
   TToolboxClose Close = TToolboxClose::Routine;
   bool Showable = true;                   // the menu button can show it
+  bool KeptOnClose = false;               // the window stays when its device is left
   std::string LogName;                    // name in the Show and Close log lines
   std::string ShowSuffix = " Show";
   std::string CloseSuffix = ": Close";

@@ -28,7 +28,7 @@ bool TQXTypeFramings::HandlesType(uint8_t t) {
   switch (t) {
     case 11:
     case 19:
-    case 34: case 44: case 45:
+    case 45:
     case 47: case 48: case 49: case 50: case 51:
     case 70: case 80: case 81: case 82: case 85: case 86: case 87:
       return true;
@@ -52,7 +52,6 @@ bool TQXTypeFramings::Frame(uint8_t type, Bytes& data, Bytes& rest) {
   if (type != lastType_) {
     // Assembly state of another device type means nothing for this one.
     st.TelegrammPuffer.clear();
-    akkumasterFallback_ = IAkkumasterDevice();
     alcFallback_ = IALC8500Toolbox();
     dprFallback_ = IDPRToolbox();
     almFallback_ = IALMDevice();
@@ -68,7 +67,6 @@ bool TQXTypeFramings::Frame(uint8_t type, Bytes& data, Bytes& rest) {
         SiDevice->LogWarning("Picolario: keine Toolbox, Daten verworfen");
       }
       break;
-    case 34: case 44: FrameAkkumaster(type, data); break;
     case 45: FrameALC8500(data); break;
     case 47: case 48: case 49: case 50: case 51: FrameDPR(type, data); break;
     case 70: FrameCAC1(data, rest); break;
@@ -143,51 +141,6 @@ void TQXTypeFramings::FrameDPR(uint8_t type, Bytes& data) {
 }
 
 // --- Chargers with command toolboxes ------------------------------------------------------------
-
-void TQXTypeFramings::FrameAkkumaster(uint8_t type, Bytes& data) {
-  LogHexLen(SiSerialData, "", data);
-  if (data.empty()) return;
-  const bool c4 = type == 34;
-  const uint8_t first = static_cast<uint8_t>(data[0]);
-  const uint8_t cmd = c4 ? (first & 0x3F) : first;
-  const int ch = c4 ? (first >> 6) : 0;
-  auto known = [](uint8_t c) {
-    return (c >= 0x11 && c <= 0x17) || c == 0x19 || c == 0x21 || c == 0x24;
-  };
-  // The version command exists only for channel 1.
-  if (!known(cmd) || (cmd == 0x16 && ch != 0)) return;
-
-  IAkkumasterDevice* dev = DeviceService<IAkkumasterDevice>();
-  if (!dev) dev = &akkumasterFallback_;
-  if (cmd == 0x11) dev->AntwortA[ch] = data;
-  else if (cmd == 0x21) dev->AntwortB[ch] = data;
-  else if (cmd == 0x12) dev->AntwortC[ch] = data;
-  else if (cmd == 0x16) dev->AntwortVersion = data;
-
-  auto* tb = ToolboxService<IAkkumasterToolbox>(type);
-  if (tb && tb->Wartet()) {
-    tb->SetLetzteAntwort(data);
-    tb->ReceiveDone();
-    if (first == 0x16) tb->CheckVersion();
-  }
-  const int channels = c4 ? 4 : 1;
-  if (cmd == 0x11 || cmd == 0x13 || cmd == 0x14 || cmd == 0x15 || cmd == 0x17 || cmd == 0x19 || cmd == 0x24) {
-    for (int k = 0; k < channels; ++k) {
-      dev->AntwortB[k].clear();
-      dev->AntwortC[k].clear();
-    }
-  }
-  auto& st = QXState();
-  for (int k = 0; k < channels; ++k) {
-    if (dev->AntwortA[k].empty() || dev->AntwortB[k].empty() || dev->AntwortC[k].empty()) continue;
-    const std::string counter = c4 ? Count(k + 1, 20000, 10, 0) : Count(1, 10000, 5, 0);
-    st.TelegrammPuffer = dev->AntwortA[k] + dev->AntwortB[k] + dev->AntwortC[k] + "\r\n" + counter;
-    LogHexLen(SiSerialData, "", st.TelegrammPuffer);
-    const Bytes t = st.TelegrammPuffer;
-    Eval(t);
-  }
-  if (tb) tb->SendeSequenz();
-}
 
 void TQXTypeFramings::FrameALC8500(Bytes& data) {
   auto& st = QXState();

@@ -43,7 +43,6 @@ class TQXTypeFramings {
   static std::string CounterText(int k);
 
   void FrameUniTest2(Bytes& data, Bytes& rest);            // 11
-  void FrameAkkumaster(uint8_t type, Bytes& data);         // 34, 44
   void FrameALC8500(Bytes& data);                          // 45
   void ALC8500LoggerBlock(IALC8500Toolbox& tb);
   void FrameDPR(uint8_t type, Bytes& data);                // 47..51
@@ -55,7 +54,6 @@ class TQXTypeFramings {
   bool rxTimerAfterFrame_ = true;
   int lastType_ = -1;
   // Used when the device or toolbox does not provide them.
-  IAkkumasterDevice akkumasterFallback_;
   IALC8500Toolbox alcFallback_;
   IDPRToolbox dprFallback_;
   IALMDevice almFallback_;

@@ -1930,6 +1930,18 @@ Not every curve will get new settings. </translation>
         <source>User Daten 6</source>
         <translation>User data 6</translation>
     </message>
+    <message>
+        <source>Error</source>
+        <translation>Error</translation>
+    </message>
+    <message>
+        <source>Accu load</source>
+        <translation>Battery under load</translation>
+    </message>
+    <message>
+        <source>Accu unload</source>
+        <translation>Battery without load</translation>
+    </message>
 </context>
 <context>
     <name>QObject</name>
@@ -2827,6 +2839,208 @@ Please make the selection.</translation>
     <message>
         <source>Entladen</source>
         <translation>Discharge</translation>
+    </message>
+</context>
+<context>
+    <name>TForm_HtronicAkkumasterC5_ToolBox</name>
+    <message>
+        <source> Gerät </source>
+        <translation> Device </translation>
+    </message>
+    <message>
+        <source>Status</source>
+        <translation>Status</translation>
+    </message>
+    <message>
+        <source>Progammname</source>
+        <translation>Program name</translation>
+    </message>
+    <message>
+        <source>Akkutyp</source>
+        <translation>Battery type</translation>
+    </message>
+    <message>
+        <source>Akku Spannung</source>
+        <translation>Battery voltage</translation>
+    </message>
+    <message>
+        <source>Akku Kapazität</source>
+        <translation>Battery capacity</translation>
+    </message>
+    <message>
+        <source>Akku Temp. max</source>
+        <translation>Battery temp. max</translation>
+    </message>
+    <message>
+        <source>Ladestrom</source>
+        <translation>Charge current</translation>
+    </message>
+    <message>
+        <source>Entladestrom</source>
+        <translation>Discharge current</translation>
+    </message>
+    <message>
+        <source> Datenlogger </source>
+        <translation> Data logger </translation>
+    </message>
+    <message>
+        <source>Auslesen</source>
+        <translation>Read out</translation>
+    </message>
+    <message>
+        <source>Livemode einschalten</source>
+        <translation>Switch on live mode</translation>
+    </message>
+</context>
+<context>
+    <name>TForm_HtronicAkkumaster_ToolBox</name>
+    <message>
+        <source>&lt;p&gt;&lt;b&gt;Hinweise&lt;/b&gt;&lt;/p&gt;&lt;p&gt;Reagiert das Ladegerät nicht mehr, muss es am Gerät neu gestartet werden.&lt;/p&gt;&lt;p&gt;Die Ströme werden auf die Stromvariante begrenzt, die das Gerät meldet (0,5 A oder 2 A).&lt;/p&gt;&lt;p&gt;Mit &quot;Daten aufzeichnen&quot; wird die Aufzeichnung ein- und ausgeschaltet; &quot;S T O P&quot; beendet das Programm am Ladegerät.&lt;/p&gt;</source>
+        <translation>&lt;p&gt;&lt;b&gt;Notes&lt;/b&gt;&lt;/p&gt;&lt;p&gt;If the charger stops reacting, it must be restarted at the charger.&lt;/p&gt;&lt;p&gt;The currents are limited to the current variant the charger reports (0.5 A or 2 A).&lt;/p&gt;&lt;p&gt;&quot;Record data&quot; switches recording on and off; &quot;S T O P&quot; ends the program at the charger.&lt;/p&gt;</translation>
+    </message>
+    <message>
+        <source>Hinweise</source>
+        <translation>Notes</translation>
+    </message>
+    <message>
+        <source>Kanal %1</source>
+        <translation>Channel %1</translation>
+    </message>
+    <message>
+        <source> Statusinformationen </source>
+        <translation> Status information </translation>
+    </message>
+    <message>
+        <source>Status</source>
+        <translation>Status</translation>
+    </message>
+    <message>
+        <source>Ohne Aufzeichnung den Kanal stoppen. (Deaktivierung kann Geräteendstufe beschädigen!)</source>
+        <translation>Stop the channel when recording ends. (Switching this off can damage the charger&apos;s output stage!)</translation>
+    </message>
+    <message>
+        <source>Gesamtladestrom:</source>
+        <translation>Total charge current:</translation>
+    </message>
+    <message>
+        <source>Gesamtentladestrom:</source>
+        <translation>Total discharge current:</translation>
+    </message>
+    <message>
+        <source>Direktstart</source>
+        <translation>Direct start</translation>
+    </message>
+    <message>
+        <source>Mit dieser Funktion kann einer am Ladegerät gestarteter Vorgang mit Quorvix aufgezeichnet werden</source>
+        <translation>With this function a process started at the charger can be recorded with Quorvix</translation>
+    </message>
+    <message>
+        <source>Mit dieser Funktion kann ein am Ladegerät gestarteter Vorgang mit Quorvix aufgezeichnet werden.</source>
+        <translation>With this function a process started at the charger can be recorded with Quorvix.</translation>
+    </message>
+    <message>
+        <source>PC initiierter Start</source>
+        <translation>Start from the PC</translation>
+    </message>
+    <message>
+        <source> Akku </source>
+        <translation> Battery </translation>
+    </message>
+    <message>
+        <source>1 Zelle</source>
+        <translation>1 cell</translation>
+    </message>
+    <message>
+        <source>%1 Zellen</source>
+        <translation>%1 cells</translation>
+    </message>
+    <message>
+        <source>Kapazität (mAh)</source>
+        <translation>Capacity (mAh)</translation>
+    </message>
+    <message>
+        <source>Zellenzahl</source>
+        <translation>Cell count</translation>
+    </message>
+    <message>
+        <source>Akkutyp</source>
+        <translation>Battery type</translation>
+    </message>
+    <message>
+        <source> Programmtyp </source>
+        <translation> Program type </translation>
+    </message>
+    <message>
+        <source>(1) Nur laden</source>
+        <translation>(1) Charge only</translation>
+    </message>
+    <message>
+        <source>(2) Nur entladen</source>
+        <translation>(2) Discharge only</translation>
+    </message>
+    <message>
+        <source>(3) entladen / laden</source>
+        <translation>(3) discharge / charge</translation>
+    </message>
+    <message>
+        <source>(4) laden / entladen / laden</source>
+        <translation>(4) charge / discharge / charge</translation>
+    </message>
+    <message>
+        <source>(5) 2 * entladen / laden</source>
+        <translation>(5) 2 * discharge / charge</translation>
+    </message>
+    <message>
+        <source>(6) Formieren</source>
+        <translation>(6) Forming</translation>
+    </message>
+    <message>
+        <source>(7) Formieren alle n Tage</source>
+        <translation>(7) Forming every n days</translation>
+    </message>
+    <message>
+        <source>(8) Auffrischen</source>
+        <translation>(8) Refresh</translation>
+    </message>
+    <message>
+        <source>Wartezeit (Tage)</source>
+        <translation>Waiting time (days)</translation>
+    </message>
+    <message>
+        <source>Programmname</source>
+        <translation>Program name</translation>
+    </message>
+    <message>
+        <source>Ladestrom (mA)</source>
+        <translation>Charge current (mA)</translation>
+    </message>
+    <message>
+        <source>Entladestrom (mA)</source>
+        <translation>Discharge current (mA)</translation>
+    </message>
+    <message>
+        <source> Programmwiederholungen </source>
+        <translation> Program repetitions </translation>
+    </message>
+    <message>
+        <source>Wiederholungen</source>
+        <translation>Repetitions</translation>
+    </message>
+    <message>
+        <source>Wartezeit (Min)</source>
+        <translation>Waiting time (min)</translation>
+    </message>
+    <message>
+        <source>Speicher</source>
+        <translation>Memory</translation>
+    </message>
+    <message>
+        <source>Daten aufzeichnen</source>
+        <translation>Record data</translation>
+    </message>
+    <message>
+        <source>S T O P</source>
+        <translation>S T O P</translation>
     </message>
 </context>
 <context>
@@ -4326,6 +4540,88 @@ The object gets a folder of its own for its recordings and documents.</translati
     <message>
         <source>Verzeichnis auswählen</source>
         <translation>Choose folder</translation>
+    </message>
+</context>
+<context>
+    <name>TQXAkkumasterC5Link</name>
+    <message>
+        <source>Device not ready !</source>
+        <translation>Device not ready !</translation>
+    </message>
+    <message>
+        <source>Aufzeichnung konnte nicht aktiviert werden!</source>
+        <translation>Recording could not be activated!</translation>
+    </message>
+    <message>
+        <source>Fehler bei Öffnen des ComPorts!</source>
+        <translation>Error opening the COM port!</translation>
+    </message>
+</context>
+<context>
+    <name>TQXAkkumasterLink</name>
+    <message>
+        <source>Es werden keine Daten vom AkkuMaster %1 empfangen.</source>
+        <translation>No data are received from the AkkuMaster %1.</translation>
+    </message>
+    <message>
+        <source>- Stellen Sie sicher dass das Gerät eingeschaltet ist.</source>
+        <translation>- Make sure the device is switched on.</translation>
+    </message>
+    <message>
+        <source>- Verbinden Sie das Gerät mit dem PC.</source>
+        <translation>- Connect the device to the PC.</translation>
+    </message>
+    <message>
+        <source>- Bitte das richtige serielle Kabel verwenden.</source>
+        <translation>- Please use the right serial cable.</translation>
+    </message>
+    <message>
+        <source>Bitte erst den Port in Quorvix öffnen !</source>
+        <translation>Please open the port in Quorvix first !</translation>
+    </message>
+    <message>
+        <source>Error: Datenempfang</source>
+        <translation>Error: data reception</translation>
+    </message>
+    <message>
+        <source>AkkuMaster %1 Stati ...</source>
+        <translation>AkkuMaster %1 states ...</translation>
+    </message>
+    <message>
+        <source>Versionsnummer : </source>
+        <translation>Version number : </translation>
+    </message>
+    <message>
+        <source>Datum : </source>
+        <translation>Date : </translation>
+    </message>
+    <message>
+        <source>Stromvariante : </source>
+        <translation>Current variant : </translation>
+    </message>
+    <message>
+        <source>  [0 = 0,5A / 1 = 2A]</source>
+        <translation>  [0 = 0.5A / 1 = 2A]</translation>
+    </message>
+    <message>
+        <source>Frontplattenvariante : </source>
+        <translation>Front panel variant : </translation>
+    </message>
+    <message>
+        <source>  [0 = 6 Tasten / 1 = 4 Tasten]</source>
+        <translation>  [0 = 6 keys / 1 = 4 keys]</translation>
+    </message>
+    <message>
+        <source>Typ : </source>
+        <translation>Type : </translation>
+    </message>
+    <message>
+        <source>Sprachversion : </source>
+        <translation>Language version : </translation>
+    </message>
+    <message>
+        <source>  [0 = Deutsch / 1 = Englisch)]</source>
+        <translation>  [0 = German / 1 = English)]</translation>
     </message>
 </context>
 <context>

@@ -3,9 +3,13 @@
 #include "Akkumatik.h"
 #include "AkkumatikRemote.h"
 #include "Danlions_Vislero_A6.h"
+#include "DeviceUtils.h"
 #include "DriverDescriptor.h"
 #include "eStationBC6.h"
 #include "eStationBC8DX.h"
+#include "HtronicAkkumaster.h"
+#include "HtronicAkkumasterC5.h"
+#include "HtronicAkkumasterC5Link.h"
 #include "LLS.h"
 #include "MaxPro_X6.h"
 #include "MuchMore_CTXD_V2.h"
@@ -16,6 +20,19 @@
 #include "Schulze_Isl8.h"
 #include "Schulze_LipoCard.h"
 #include "Schulze_NextII.h"
+
+namespace {
+
+template <class TDriver, class TProtocol>
+TQXDriverDescriptor WithProtocol(std::vector<uint8_t> codes, const char* className, const char* toolbox,
+                                 std::function<std::unique_ptr<TProtocol>()> protocol) {
+  TQXDriverDescriptor d = DriverOf<TDriver>(std::move(codes), className);
+  d.ToolboxClassName = toolbox;
+  d.CreateToolboxProtocol = [protocol] { return protocol(); };
+  return d;
+}
+
+}  // namespace
 
 void RegisterControlledDevices() {
   {
@@ -42,4 +59,13 @@ void RegisterControlledDevices() {
   RegisterDriver(DriverOf<TQXPulsar2>({18}, "TQXPulsar2"));
   RegisterDriver(DriverOf<TQXSchulzeNextII>({151}, "TQXSchulzeNextII"));
   RegisterDriver(DriverOf<TQXPulsar3>({175}, "TQXPulsar3"));
+  RegisterDriver(WithProtocol<TQXHtronicAkkumasterC3, TQXAkkumasterLink>(
+      {44}, "TQXHtronicAkkumasterC3", "TForm_HtronicAkkumasterC3_ToolBox",
+      [] { return std::make_unique<TQXAkkumasterLink>(false); }));
+  RegisterDriver(WithProtocol<TQXHtronicAkkumasterC4, TQXAkkumasterLink>(
+      {34}, "TQXHtronicAkkumasterC4", "TForm_HtronicAkkumasterC4_ToolBox",
+      [] { return std::make_unique<TQXAkkumasterLink>(true); }));
+  RegisterDriver(WithProtocol<TQXHtronicAkkumasterC5, TQXAkkumasterC5Link>(
+      {101}, "TQXHtronicAkkumasterC5", "TForm_HtronicAkkumasterC5_ToolBox",
+      [] { return std::make_unique<TQXAkkumasterC5Link>(); }));
 }

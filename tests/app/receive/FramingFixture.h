@@ -28,7 +28,6 @@ inline DeviceScript& Script() {
 }
 
 struct ScriptedDevice : TQXDevice,
-                        IAkkumasterDevice,
                         IUniTest2Device,
                         IALC8500Device,
                         IALMDevice {
@@ -39,7 +38,7 @@ struct ScriptedDevice : TQXDevice,
 
 // The type codes still framed here (their drivers are not built yet).
 inline const std::vector<uint8_t>& FramedTypes() {
-  static const std::vector<uint8_t> v = {11, 19, 34, 44, 45, 47, 48, 49, 50, 51,
+  static const std::vector<uint8_t> v = {11, 19, 45, 47, 48, 49, 50, 51,
                                          70, 80, 81, 82, 85, 86, 87};
   return v;
 }

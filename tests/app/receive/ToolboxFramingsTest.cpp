@@ -26,16 +26,6 @@ struct FakePicolario : IPicolarioToolbox, Calls {
   void HandleRxData(const Bytes& d) override { Add("Rx:" + d); }
 };
 
-struct FakeAkkumaster : IAkkumasterToolbox, Calls {
-  bool wartet = true;
-  Bytes letzte;
-  bool Wartet() const override { return wartet; }
-  void SetLetzteAntwort(const Bytes& a) override { letzte = a; }
-  void ReceiveDone() override { Add("Done"); }
-  void CheckVersion() override { Add("Version"); }
-  void SendeSequenz() override { Add("Sende"); }
-};
-
 struct FakeALC : IALC8500Toolbox, Calls {
   void Decode_LadeStufe() override { Add("a:" + State().LetzteAntwort); }
   void Decode_DataBase() override { Add("d"); }
@@ -113,59 +103,6 @@ TEST_F(Toolboxes, PicolarioAnswersGoToTheToolbox) {
   Feed(B("\xAA\x02\xAA\x02", 4));
   EXPECT_EQ(tb.calls, (std::vector<std::string>{"Stop", "Rx:" + B("\xAA\x02\xAA\x02", 4)}));
   EXPECT_TRUE(out.empty());
-}
-
-TEST_F(Toolboxes, AkkumasterC4JoinsAnswersPerChannel) {
-  FakeAkkumaster tb;
-  RegisterToolboxProtocol(34, &tb);
-  Use(34);
-  auto& dev = Dev();
-  Feed("\x11" "a");
-  Feed("\x21" "b");
-  Feed("\x12" "c");
-  ASSERT_EQ(out.size(), 1u);
-  EXPECT_EQ(out[0], "\x11" "a\x21" "b\x12" "c\r\n" + C(0));
-  EXPECT_EQ(tb.letzte, "\x12" "c");
-  Feed("\x12" "C");  // a new C with the same A and B
-  ASSERT_EQ(out.size(), 2u);
-  EXPECT_EQ(out[1], "\x11" "a\x21" "b\x12" "C\r\n" + C(10));
-  // Channel 2: 61h is its B. Channel 1 still holds all three answers and is evaluated again.
-  Feed("\x61" "B2");
-  EXPECT_EQ(dev.AntwortB[1], "\x61" "B2");
-  ASSERT_EQ(out.size(), 3u);
-  EXPECT_EQ(out[2], out[1].substr(0, out[1].size() - 6) + C(20));
-  // A new measurement empties B and C of every channel.
-  Feed("\x11" "n");
-  for (int k = 0; k < 4; ++k) {
-    EXPECT_TRUE(dev.AntwortB[k].empty());
-    EXPECT_TRUE(dev.AntwortC[k].empty());
-  }
-  EXPECT_EQ(dev.AntwortA[0], "\x11" "n");
-  // Channel 4 counts with its own counter.
-  Feed("\xD1" "x");
-  Feed("\xE1" "y");
-  Feed("\xD2" "z");
-  ASSERT_EQ(out.size(), 4u);
-  EXPECT_EQ(out[3], "\xD1" "x\xE1" "y\xD2" "z\r\n" + C(0));
-  EXPECT_EQ(QXState().TelegrammZaehler[3], 0);
-  // The version answer exists only for channel 1; unknown commands are ignored.
-  tb.calls.clear();
-  Feed("\x56" "v");
-  Feed("\x20" "?");
-  EXPECT_TRUE(tb.calls.empty());
-  Feed("\x16" "V1.0");
-  EXPECT_EQ(tb.calls, (std::vector<std::string>{"Done", "Version", "Sende"}));
-  EXPECT_EQ(dev.AntwortVersion, "\x16" "V1.0");
-}
-
-TEST_F(Toolboxes, AkkumasterC3NotWaitingStillSendsNext) {
-  FakeAkkumaster tb;
-  tb.wartet = false;
-  RegisterToolboxProtocol(44, &tb);
-  Use(44);
-  Feed("\x13");
-  EXPECT_EQ(tb.calls, std::vector<std::string>{"Sende"});
-  EXPECT_TRUE(tb.letzte.empty());
 }
 
 TEST_F(Toolboxes, ALC8500AnswersAndMeasurements) {

@@ -148,8 +148,8 @@ TEST_F(ToolboxWindows, ClosingStopsWhatTheTableNames) {
       {12, {"Main.StopAkkumatikAnswerTimer", "TForm_Akkumatik_Toolbox.Form_Close", "TForm_Akkumatik_Toolbox.Freed"}},
       {29, {"Main.StopTimerDatenAnfordern", "TForm_FeigaoPowerAnalyzer_ToolBox.Form_Close",
             "TForm_FeigaoPowerAnalyzer_ToolBox.Freed"}},
-      // The C5 toolbox is closed with the others when its device is left.
-      {101, {"TForm_HtronicAkkumasterC5_ToolBox.Form_Close", "TForm_HtronicAkkumasterC5_ToolBox.Freed"}},
+      // The C5 toolbox stays when its device is left.
+      {101, {}},
       // Cell Pro: released without storing its position.
       {117, {"TForm_CellProMulti4_Toolbox.CloseRelease", "TForm_CellProMulti4_Toolbox.Freed"}},
   };

@@ -37,10 +37,6 @@ std::vector<Case> Cases() {
   std::vector<Case> v;
   v.push_back({"UniTest2_LiveLines", 11, {{0, S(50, 'a')}, {0, "bbbbb\n" + S(24, 'c')}, {0, "\n"}},
                {S(50, 'a') + "bbbbb\n"}, S(24, 'c') + "\n"});
-  v.push_back({"AkkumasterC4_Channel1", 34, {{0, "\x11" "A"}, {0, "\x21" "B"}, {0, "\x12" "C"}, {0, "\x30"}},
-               {"\x11" "A\x21" "B\x12" "C\r\n" + C(0)}, ""});
-  v.push_back({"AkkumasterC3", 44, {{0, "\x11" "A"}, {0, "\x21" "B"}, {0, "\x12" "C"}, {0, "\x12" "D"}, {0, "\x30"}},
-               {"\x11" "A\x21" "B\x12" "C\r\n" + C(0), "\x11" "A\x21" "B\x12" "D\r\n" + C(5)}, ""});
   v.push_back({"ALC8500_Measurement", 45, {{0, B("\x02m\x00" "data\x03", 8)}},
                {C(0) + B("\0", 1) + B("\x02m\x00" "data\x03", 8) + "0.00"}, ""});
   v.push_back({"Picolario_NoToolbox", 19, {{0, "abc"}}, {}, ""});

@@ -1,0 +1,81 @@
+#pragma once
+// The request side of the Akkumaster C5 toolbox: a table of nine requests walked one per answer
+// (live cycle every 2000 ms: device name and version until the version is known, then service info
+// and service data; "Auslesen" adds the data-flash read-out after the next service data), the
+// 1200 ms "Device not ready !" time-out and the decoders of the name, version and service-info
+// answers. Frames are C0h, command, length 0 and a CRC-8 from DEh, SLIP-escaped. No Qt here.
+#include "DeviceServices.h"
+#include "HostServices.h"
+#include "SendTable.h"
+#include "ToolboxSink.h"
+
+#include <memory>
+#include <string>
+
+// What the window shows.
+struct TQXC5Status {
+  std::string Status = "...";
+  std::string ProgName = "XYZ";
+  std::string Akkutyp = "XYZ";
+  std::string Spannung = "29.99 V";
+  std::string Kapazitaet = "999999 mAh";
+  std::string Temperatur = "100.0 °C";
+  std::string Ladestrom = "10.00 A";
+  std::string Entladestrom = "10.00 A";
+};
+
+class IAkkumasterC5View {
+ public:
+  virtual ~IAkkumasterC5View() = default;
+  virtual void StatusChanged(const TQXC5Status& status) {}
+  // The description of the request being sent; empty: the window's own caption.
+  virtual void CaptionChanged(const std::string& request) {}
+};
+
+class TQXAkkumasterC5Link : public IToolboxProtocol, public TQXSinkSlot<IAkkumasterC5View> {
+ public:
+  static constexpr uint8_t kInitCrc = 0xDE;
+  static constexpr int kTimeoutMs = 1200;
+  static constexpr int kPollMs = 2000;
+  static constexpr int kEntries = 9;
+  static constexpr int kDataBulk = 7;
+  explicit TQXAkkumasterC5Link(ICoreHost& host = Host());
+
+  // The request frame of a command (length 0, no payload).
+  static Bytes Frame(uint8_t command);
+  static const char* Description(int entry);
+  static uint8_t CommandCode(int entry);
+
+  TQXSendTable& Table() { return table_; }
+  int SendPointer() const { return static_cast<int>(table_.Position()); }
+  void SetSendPointer(int p) { table_.SetPosition(static_cast<size_t>(p)); }
+  bool VersionKnown() const { return versionKnown_; }
+  const TQXC5Status& Status() const { return status_; }
+
+  // Sends the next request whose use flag is set (at most one).
+  void SendeSequenz();
+  // Opens the port with recording when it is not; false (and a message) when that fails.
+  bool CheckPortStatus();
+  // The answers 0Ah, 0Bh, 0Ch, without their leading C0h and CRC.
+  void DecodeAnswer(const Bytes& answer);
+  // Read-out records arrive: the time-out starts again.
+  void ReadOutChunk() { table_.Touch(); }
+
+  void DatenHolenTimer();
+  void TimeoutTimer();
+  // "Auslesen".
+  void Auslesen();
+  // "Livemode einschalten".
+  void Livemode();
+  bool Polling() const { return poll_->Enabled(); }
+  void StopTimers();
+
+ private:
+  void ShowStatus();
+  void Caption(const std::string& text);
+
+  TQXSendTable table_;
+  std::unique_ptr<ITimer> poll_;
+  bool versionKnown_ = false;
+  TQXC5Status status_;
+};

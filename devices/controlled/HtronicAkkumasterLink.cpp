@@ -1,0 +1,334 @@
+#include "HtronicAkkumasterLink.h"
+
+#include "DeviceUtils.h"
+#include "GlobalUtils.h"
+#include "Log.h"
+#include "Messages.h"
+#include "SysUtils.h"
+#include "ToolboxPort.h"
+
+#include <algorithm>
+
+namespace {
+
+const char* const kKeineDaten = QX_TRANSLATE_NOOP("TQXAkkumasterLink", "Es werden keine Daten vom AkkuMaster %1 empfangen.");
+const char* const kHinweis1 = QX_TRANSLATE_NOOP("TQXAkkumasterLink", "- Stellen Sie sicher dass das Gerät eingeschaltet ist.");
+const char* const kHinweis2 = QX_TRANSLATE_NOOP("TQXAkkumasterLink", "- Verbinden Sie das Gerät mit dem PC.");
+const char* const kHinweis3 = QX_TRANSLATE_NOOP("TQXAkkumasterLink", "- Bitte das richtige serielle Kabel verwenden.");
+const char* const kPortOeffnen = QX_TRANSLATE_NOOP("TQXAkkumasterLink", "Bitte erst den Port in Quorvix öffnen !");
+const char* const kTitel = QX_TRANSLATE_NOOP("TQXAkkumasterLink", "Error: Datenempfang");
+
+void Big(Bytes& b, int value) {
+  b += static_cast<char>((value >> 8) & 0xFF);
+  b += static_cast<char>(value & 0xFF);
+}
+
+}  // namespace
+
+TQXAkkumasterLink::TQXAkkumasterLink(bool c4, ICoreHost& host)
+    : c4_(c4), link_(kTimeoutMs, c4 ? 10000 : 5000, host) {
+  link_.onTimeout = [this] { TimeOutTimer(); };
+  link_.onPoll = [this] { DatenHolenTimer(); };
+}
+
+uint8_t TQXAkkumasterLink::Code(uint8_t c3Code, int k) const {
+  if (!c4_ || c3Code == 0x16) return c3Code;
+  return static_cast<uint8_t>(c3Code + 0x40 * k);
+}
+
+IAkkumasterAnswers* TQXAkkumasterLink::Answers() const {
+  if (answers_) return answers_;
+  return dynamic_cast<IAkkumasterAnswers*>(CurrentDevice());
+}
+
+bool TQXAkkumasterLink::AnyRecording() const {
+  return std::any_of(recording_.begin(), recording_.begin() + Channels(), [](bool r) { return r; });
+}
+
+void TQXAkkumasterLink::ReceiveDone(const Bytes& answer) {
+  link_.SetAnswer(answer);
+  link_.ReceiveDone();
+}
+
+bool TQXAkkumasterLink::SendCode(uint8_t code, const char* what) {
+  if (what) SiDevice->LogMessage(what);
+  return link_.Send(Bytes(1, static_cast<char>(code)));
+}
+
+Bytes TQXAkkumasterLink::ParameterBlock(int k) const {
+  const TQXAkkumasterPage& p = pages_.at(static_cast<size_t>(k));
+  // The charger's variant limits the currents: 0,5 A or 2 A.
+  const int limit = stromVariante_ == 0 ? 500 : 2000;
+  Bytes b(1, static_cast<char>(Code(0x14, k)));
+  b += static_cast<char>(std::clamp(p.Programm, 0, 7) + 1);
+  b += static_cast<char>(std::clamp(p.FormierenTage, 1, 30));
+  b += static_cast<char>(std::clamp(p.AkkuTyp, 0, 2));
+  b += static_cast<char>(std::clamp(p.ZellenIndex, 0, 11) + 1);
+  Big(b, std::clamp(p.Kapazitaet, 100, 16000));
+  Big(b, std::clamp(p.Entladestrom, 10, limit));
+  Big(b, std::clamp(p.Ladestrom, 10, limit));
+  return b;
+}
+
+Bytes TQXAkkumasterLink::RepetitionBlock(int k) const {
+  const TQXAkkumasterPage& p = pages_.at(static_cast<size_t>(k));
+  Bytes b(1, static_cast<char>(Code(0x24, k)));
+  b += static_cast<char>(std::clamp(p.Speicher, 0, 7));
+  b += static_cast<char>(std::clamp(p.Wiederholungen, 1, 9));
+  Big(b, std::clamp(p.Wartezeit, 0, 43200));
+  return b;
+}
+
+void TQXAkkumasterLink::UpdateTotals(int k) {
+  const IAkkumasterAnswers* a = Answers();
+  const Bytes empty;
+  const Bytes& s = a ? a->StatusAnswer(k) : empty;
+  auto at = [&](size_t i) { return i < s.size() ? static_cast<uint8_t>(s[i]) : 0; };
+  const uint8_t status = at(1);
+  const bool active = (status & 0x80) != 0;
+  const size_t kk = static_cast<size_t>(k);
+  if (active && (status & 0x02)) {
+    discharge_[kk] = (at(8) * 256 + at(9)) / 1000.0;
+    charge_[kk] = 0;
+  } else if (active) {
+    charge_[kk] = (at(10) * 256 + at(11)) / 1000.0;
+    discharge_[kk] = 0;
+  } else {
+    charge_[kk] = discharge_[kk] = 0;
+  }
+}
+
+void TQXAkkumasterLink::ShowTotals() {
+  double c = 0, d = 0;
+  for (int k = 0; k < Channels(); ++k) {
+    c += charge_[static_cast<size_t>(k)];
+    d += discharge_[static_cast<size_t>(k)];
+  }
+  if (IAkkumasterView* v = Sink()) v->TotalsChanged(FloatToStr(c) + " A", FloatToStr(d) + " A");
+}
+
+void TQXAkkumasterLink::SendeSequenz() {
+  if (!TQXRequestLink::PortOpen()) {
+    link_.StopPolling();
+    recording_.fill(false);
+    return;
+  }
+  for (;;) {
+    if (pointer_ <= 1) {
+      pointer_ = 2;
+      if (!versionRequested_) {
+        versionRequested_ = true;
+        SendCode(0x16, "16h Kommando: Check Version");
+        return;
+      }
+      continue;
+    }
+    if (pointer_ > LastStep()) {
+      if (!c4_ && !recording_[0]) charge_[0] = discharge_[0] = 0;
+      ShowTotals();
+      return;
+    }
+    const int k = (pointer_ - 2) / 9;
+    const int step = (pointer_ - 2) % 9 + 2;
+    const std::string add = c4_ && k > 0 ? " + " + std::to_string(64 * k) : "";
+    switch (step) {
+      case 2:
+        if (F(k, fStop)) {
+          F(k, fStop) = false;
+          ++pointer_;
+          SendCode(Code(0x13, k), ("13h" + add + " Kommando: Stop").c_str());
+          return;
+        }
+        break;
+      case 3:
+        if (F(k, fParam)) {
+          F(k, fParam) = false;
+          ++pointer_;
+          SiDevice->LogMessage("14h" + add + "   Kommando: Schreibe Ladeparameter");
+          link_.Send(ParameterBlock(k));
+          return;
+        }
+        break;
+      case 4:
+        // Passed over, and kept, while the repetitions are off.
+        if (F(k, fRepeat) && Page(k).Extra) {
+          F(k, fRepeat) = false;
+          ++pointer_;
+          SiDevice->LogMessage("24h" + add);
+          link_.Send(RepetitionBlock(k));
+          return;
+        }
+        break;
+      case 5:
+        if (F(k, fStart)) {
+          F(k, fStart) = false;
+          ++pointer_;
+          SendCode(Code(0x15, k), ("15h" + add + " Kommando: Start").c_str());
+          return;
+        }
+        break;
+      case 6:
+        if (F(k, fStartNow)) {
+          F(k, fStartNow) = false;
+          ++pointer_;
+          SiDevice->LogMessage("19h" + add + " Kommando: CMD_START_NOW");
+          const Bytes& a = link_.Answer();
+          if (a.size() >= 2 && a[1] != 0) {
+            // The charger refused the start: the channel is stopped instead.
+            static constexpr int kAfterError[4] = {9, 17, 27, 36};
+            pointer_ = kAfterError[k];
+            SendCode(Code(0x13, k), nullptr);
+          } else {
+            SendCode(Code(0x19, k), nullptr);
+          }
+          return;
+        }
+        break;
+      case 8:
+        if (F(k, f11)) {
+          ++pointer_;
+          SendCode(Code(0x11, k), nullptr);
+          return;
+        }
+        break;
+      case 9:
+        if (F(k, f21)) {
+          ++pointer_;
+          SendCode(Code(0x21, k), nullptr);
+          return;
+        }
+        break;
+      case 10:
+        if (F(k, f12)) {
+          ++pointer_;
+          UpdateTotals(k);
+          SendCode(Code(0x12, k), nullptr);
+          if (c4_ && !recording_[static_cast<size_t>(k)]) charge_[k] = discharge_[k] = 0;
+          return;
+        }
+        if (c4_ && !recording_[static_cast<size_t>(k)]) charge_[k] = discharge_[k] = 0;
+        break;
+      default: break;
+    }
+    ++pointer_;
+  }
+}
+
+void TQXAkkumasterLink::SetStartStop(int k, bool on) {
+  if (box_.at(static_cast<size_t>(k)) == on) return;
+  box_[static_cast<size_t>(k)] = on;
+  if (IAkkumasterView* v = Sink()) v->StartStopChanged(k, on);
+  StartStopClick(k);
+}
+
+void TQXAkkumasterLink::StartStopClick(int k) {
+  const size_t kk = static_cast<size_t>(k);
+  IToolboxPort* port = ToolboxPort();
+  // Checking needs an open port; unchecking works on a closed one (the port close resets the boxes).
+  if (box_[kk] && (!port || port->PortStatus() == 0)) {
+    box_[kk] = false;
+    if (IAkkumasterView* v = Sink()) v->StartStopChanged(k, false);
+    ShowMessageBox(TMsgKind::Warning, TranslateText("TQXAkkumasterLink", kPortOeffnen), "Quorvix", mbOK);
+    return;
+  }
+  if (box_[kk]) {
+    recording_[kk] = true;
+    if (Page(k).PCStart) {
+      F(k, fStop) = F(k, fParam) = F(k, fStart) = true;
+      F(k, fStartNow) = c4_;
+      if (Page(k).Extra) F(k, fRepeat) = true;
+      F(k, fStep7) = false;
+    }
+    F(k, f11) = F(k, f21) = F(k, f12) = true;
+    if (!link_.Polling()) {
+      pointer_ = 1;
+      SendeSequenz();
+      link_.StartPolling();
+    }
+    return;
+  }
+  recording_[kk] = false;
+  if (OhneAufzeichnungStoppen) F(k, fStop) = true;
+  F(k, f11) = F(k, f21) = F(k, f12) = false;
+  if (IAkkumasterAnswers* a = Answers()) a->ResetKanal(k);
+  if (c4_ && AnyRecording()) return;
+  link_.StopPolling();
+  pointer_ = OhneAufzeichnungStoppen ? StopStep(k) : 99;
+  SendeSequenz();
+}
+
+void TQXAkkumasterLink::StopClick(int k) {
+  const bool wasChecked = box_.at(static_cast<size_t>(k));
+  SetStartStop(k, false);
+  // A checked box has sent the stop already through its handler.
+  if (wasChecked) return;
+  F(k, fStop) = true;
+  if (c4_ && AnyRecording()) return;
+  link_.StopPolling();
+  pointer_ = StopStep(k);
+  SendeSequenz();
+}
+
+void TQXAkkumasterLink::SetExtra(int k, bool on) {
+  Page(k).Extra = on;
+  if (!on) F(k, fRepeat) = false;
+}
+
+void TQXAkkumasterLink::DatenHolenTimer() {
+  pointer_ = 1;
+  SendeSequenz();
+}
+
+void TQXAkkumasterLink::TimeOutTimer() {
+  link_.StopTimeout();
+  if (!link_.Answer().empty()) return;
+  SiDevice->LogWarning("Serielle Daten kommen nicht an !");
+  link_.StopPolling();
+  recording_.fill(false);
+  for (int k = 0; k < Channels(); ++k) {
+    if (!box_[static_cast<size_t>(k)]) continue;
+    box_[static_cast<size_t>(k)] = false;
+    if (IAkkumasterView* v = Sink()) v->StartStopChanged(k, false);
+  }
+  std::string text = TranslateText("TQXAkkumasterLink", kKeineDaten);
+  const size_t p = text.find("%1");
+  if (p != std::string::npos) text.replace(p, 2, c4_ ? "C4" : "C3");
+  text += "\r\n\r\n";
+  for (const char* line : {kHinweis1, kHinweis2, kHinweis3}) text += "\n\r" + TranslateText("TQXAkkumasterLink", line);
+  ShowMessageBox(TMsgKind::Error, text, TranslateText("TQXAkkumasterLink", kTitel), mbOK);
+}
+
+void TQXAkkumasterLink::StopTimers() {
+  link_.StopTimeout();
+  link_.StopPolling();
+}
+
+std::vector<std::string> TQXAkkumasterLink::VersionLines(const Bytes& v) const {
+  auto at = [&](size_t i) { return i < v.size() ? static_cast<int>(static_cast<uint8_t>(v[i])) : 0; };
+  auto T = [](const char* german) { return TranslateText("TQXAkkumasterLink", german); };
+  const std::string n = "\r\n  ";
+  std::string head = T(QX_TRANSLATE_NOOP("TQXAkkumasterLink", "AkkuMaster %1 Stati ..."));
+  if (const size_t p = head.find("%1"); p != std::string::npos) head.replace(p, 2, c4_ ? "C4" : "C3");
+  return {
+      head + "\r\n",
+      T(QX_TRANSLATE_NOOP("TQXAkkumasterLink", "Versionsnummer : ")) + n + std::to_string(at(1)) + "." +
+          std::to_string(at(2)),
+      T(QX_TRANSLATE_NOOP("TQXAkkumasterLink", "Datum : ")) + n + std::to_string(at(3)) + "." + std::to_string(at(4)) +
+          "." + std::to_string(at(5) * 256 + at(6)),
+      T(QX_TRANSLATE_NOOP("TQXAkkumasterLink", "Stromvariante : ")) + n + std::to_string(at(7)) +
+          T(QX_TRANSLATE_NOOP("TQXAkkumasterLink", "  [0 = 0,5A / 1 = 2A]")),
+      T(QX_TRANSLATE_NOOP("TQXAkkumasterLink", "Frontplattenvariante : ")) + n + std::to_string(at(8)) +
+          T(QX_TRANSLATE_NOOP("TQXAkkumasterLink", "  [0 = 6 Tasten / 1 = 4 Tasten]")),
+      T(QX_TRANSLATE_NOOP("TQXAkkumasterLink", "Typ : ")) + n + std::to_string(at(9)) + "  [0 = AMC2, AMC3 / 1 = AMC4)]",
+      T(QX_TRANSLATE_NOOP("TQXAkkumasterLink", "Sprachversion : ")) + n + std::to_string(at(10)) +
+          T(QX_TRANSLATE_NOOP("TQXAkkumasterLink", "  [0 = Deutsch / 1 = Englisch)]")),
+  };
+}
+
+void TQXAkkumasterLink::CheckVersion(const Bytes& version) {
+  SiDevice->LogLazy(TSiLevel::Message, [&] { return "Version: " + StrToHex(version); });
+  if (version.size() < 11) return;
+  const int variant = static_cast<uint8_t>(version[7]);
+  stromVariante_ = variant <= 1 ? variant : -1;
+  if (IAkkumasterView* v = Sink()) v->StatusChanged(VersionLines(version));
+}
