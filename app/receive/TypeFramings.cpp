@@ -26,10 +26,9 @@ TQXTypeFramings::~TQXTypeFramings() = default;
 
 bool TQXTypeFramings::HandlesType(uint8_t t) {
   switch (t) {
-    case 10: case 11:
-    case 19:
+    case 10:
     case 34: case 44: case 45:
-    case 47: case 48: case 49: case 50: case 51: case 55: case 60: case 61:
+    case 55: case 60: case 61:
     case 70: case 80: case 81: case 82: case 85: case 86: case 87:
       return true;
     default:
@@ -54,24 +53,13 @@ bool TQXTypeFramings::Frame(uint8_t type, Bytes& data, Bytes& rest) {
     st.TelegrammPuffer.clear();
     akkumasterFallback_ = IAkkumasterDevice();
     alcFallback_ = IALC8500Toolbox();
-    dprFallback_ = IDPRToolbox();
     almFallback_ = IALMDevice();
     lastType_ = type;
   }
   switch (type) {
     case 10: Eval(Count(1, 2000, 1, 1) + " " + data); break;
-    case 11: FrameUniTest2(data, rest); break;
-    case 19:
-      if (auto* tb = ToolboxService<IPicolarioToolbox>(type)) {
-        tb->StopTimeOut();
-        tb->HandleRxData(data);
-      } else {
-        SiDevice->LogWarning("Picolario: keine Toolbox, Daten verworfen");
-      }
-      break;
     case 34: case 44: FrameAkkumaster(type, data); break;
     case 45: FrameALC8500(data); break;
-    case 47: case 48: case 49: case 50: case 51: FrameDPR(type, data); break;
     case 55: Eval(Count(1, 1500, 1, 1) + data); break;
     case 60: FrameLines('\r', data, rest); break;
     case 61: FrameLines('\n', data, rest); break;
@@ -90,67 +78,6 @@ bool TQXTypeFramings::Frame(uint8_t type, Bytes& data, Bytes& rest) {
 void TQXTypeFramings::FrameLines(char separator, Bytes& data, Bytes& rest) {
   rest += data;
   for (Bytes piece = CutPiece(rest, separator); !piece.empty(); piece = CutPiece(rest, separator)) Eval(piece);
-}
-
-// --- Loggers with toolbox sessions --------------------------------------------------------------
-
-void TQXTypeFramings::FrameUniTest2(Bytes& data, Bytes& rest) {
-  const auto* dev = DeviceService<IUniTest2Device>();
-  if (dev && dev->SpeicherAuslesen()) {
-    if (data.size() != 21) return;
-    auto* tb = ToolboxService<IUniTest2Toolbox>(11);
-    if (tb) tb->StopAnswerTimer();
-    if (Eval(data) && tb) {
-      tb->ClearKeinDatensatz();
-      tb->UpdateCounters(data);
-    }
-    if (tb) tb->LesenWertesatz();
-    return;
-  }
-  rest += data;
-  if (rest.size() > 70)
-    for (Bytes piece = CutPiece(rest, '\n'); !piece.empty(); piece = CutPiece(rest, '\n')) Eval(piece);
-}
-
-void TQXTypeFramings::FrameDPR(uint8_t type, Bytes& data) {
-  IDPRToolbox* tb = ToolboxService<IDPRToolbox>(type);
-  if (!tb) tb = &dprFallback_;
-  auto& st = QXState();
-  tb->LetzteAntwort = data;
-  switch (tb->Anfrage) {
-    case dprKennung: tb->Decode_3F(); tb->SendeSequenz(); break;
-    case dprFirmware: tb->Decode_Firmware(); tb->SendeSequenz(); break;
-    case dprElemente: tb->Decode_Elements(); tb->SendeSequenz(); break;
-    case dprSettings: tb->Decode_Settings(); tb->SendeSequenz(); break;
-    case dprSpeicher: {
-      st.TelegrammPuffer += data;
-      tb->SetProgress(static_cast<int>(st.TelegrammPuffer.size() * 100 / kDPRSpeicherGroesse));
-      if (st.TelegrammPuffer.size() >= kDPRSpeicherGroesse) {
-        SiDevice->LogLazy(TSiLevel::Verbose, [&] {
-          return "Daten vom Logger : " + std::to_string(st.TelegrammPuffer.size()) + " " +
-                 StrToReadableAscii(st.TelegrammPuffer);
-        });
-        const Bytes image = st.TelegrammPuffer;
-        st.TelegrammPuffer.clear();
-        tb->DatenAuswerten(image);
-        if (tb->SpeicherLoeschen()) tb->ButtonSpeicherLoeschenClick();
-        tb->StopTimeout();
-      }
-      break;
-    }
-    case dprLoeschen:
-      tb->StopTimeout();
-      if (!data.empty() && (data[0] == 'p' || data[0] == 'P')) {
-        SiDevice->LogMessage("Mem Clear DONE !");
-        ShowMessage(TranslateText("TypeFramings", "Speicher gelöscht !"));
-      } else if (!data.empty() && (data[0] == 'f' || data[0] == 'F')) {
-        SiDevice->LogError("Mem Clear ERROR !!");
-        ShowMessageBox(TMsgKind::Error, TranslateText("TypeFramings", "ERROR: Speicher löschen nicht erfolgreich !"));
-      }
-      break;
-    case dprUpload: SiDevice->LogMessage("Settings Upload Done ..."); break;
-    default: break;
-  }
 }
 
 // --- Chargers with command toolboxes ------------------------------------------------------------

@@ -42,11 +42,9 @@ class TQXTypeFramings {
   std::string Count(int k, int windowMs, int step, int reset);
   static std::string CounterText(int k);
 
-  void FrameUniTest2(Bytes& data, Bytes& rest);            // 11
   void FrameAkkumaster(uint8_t type, Bytes& data);         // 34, 44
   void FrameALC8500(Bytes& data);                          // 45
   void ALC8500LoggerBlock(IALC8500Toolbox& tb);
-  void FrameDPR(uint8_t type, Bytes& data);                // 47..51
   void FrameLines(char separator, Bytes& data, Bytes& rest);  // 60, 61
   void FrameCAC1(Bytes& data, Bytes& rest);                // 70
   void FrameDPS(uint8_t type, Bytes& data, Bytes& rest);   // 80..82
@@ -58,7 +56,6 @@ class TQXTypeFramings {
   // Used when the device or toolbox does not provide them.
   IAkkumasterDevice akkumasterFallback_;
   IALC8500Toolbox alcFallback_;
-  IDPRToolbox dprFallback_;
   IALMDevice almFallback_;
 };
 

@@ -1570,6 +1570,18 @@ Not every curve will get new settings. </translation>
         <source>Antriebsmessung</source>
         <translation>Drive measurement</translation>
     </message>
+    <message>
+        <source>Analog</source>
+        <translation>Analog</translation>
+    </message>
+    <message>
+        <source>Waage</source>
+        <translation>Scale</translation>
+    </message>
+    <message>
+        <source>Datensatz</source>
+        <translation>Record</translation>
+    </message>
 </context>
 <context>
     <name>QObject</name>
@@ -3566,6 +3578,53 @@ The object gets a folder of its own for its recordings and documents.</translati
     </message>
 </context>
 <context>
+    <name>TQXDPRProtocol</name>
+    <message>
+        <source>Wenn Warnungen aktiviert sind sind Drehzahl bzw. Temperatur 2 nicht verfügbar !</source>
+        <translation>With warnings enabled, speed and temperature 2 are not available!</translation>
+    </message>
+    <message>
+        <source>Wenn Warnungen aktiviert sind ist Temperatur 2 nicht verfügbar !</source>
+        <translation>With warnings enabled, temperature 2 is not available!</translation>
+    </message>
+    <message>
+        <source>Aufzeichnung konnte nicht aktiviert werden!</source>
+        <translation>Recording could not be activated!</translation>
+    </message>
+    <message>
+        <source>Fehler bei Öffnen des ComPorts!</source>
+        <translation>Error opening the COM port!</translation>
+    </message>
+    <message>
+        <source>Keine Daten im Logger!</source>
+        <translation>No data in the logger!</translation>
+    </message>
+    <message>
+        <source>Logger antwortet nicht.</source>
+        <translation>The logger does not answer.</translation>
+    </message>
+    <message>
+        <source>Speicher gelöscht !</source>
+        <translation>Memory cleared!</translation>
+    </message>
+    <message>
+        <source>ERROR: Speicher löschen nicht erfolgreich !</source>
+        <translation>ERROR: Clearing the memory failed!</translation>
+    </message>
+    <message>
+        <source>Keine Elemente im Speicher vorhanden !</source>
+        <translation>No elements in memory!</translation>
+    </message>
+    <message>
+        <source>Settings erfolgreich im Logger eingetragen.</source>
+        <translation>Settings successfully written to the logger.</translation>
+    </message>
+    <message>
+        <source>Nicht alle Daten des Loggers konnten übernommen werden. Speicher trotzdem löschen?</source>
+        <translation>Not all of the logger's data could be taken over. Clear the memory anyway?</translation>
+    </message>
+</context>
+<context>
     <name>TQXEvaluation</name>
     <message>
         <source>Kanal </source>
@@ -4045,6 +4104,41 @@ The object gets a folder of its own for its recordings and documents.</translati
     </message>
 </context>
 <context>
+    <name>TQXPicolarioProtocol</name>
+    <message>
+        <source>Der serielle Port ist nich geöffnet!</source>
+        <translation>The serial port is not open!</translation>
+    </message>
+    <message>
+        <source>Bitte erst in Quorvix den Port öffnen!</source>
+        <translation>Please open the port in Quorvix first!</translation>
+    </message>
+    <message>
+        <source>Timeout !</source>
+        <translation>Timeout!</translation>
+    </message>
+    <message>
+        <source>Eines der folgenden Probleme ist aufgetreten:</source>
+        <translation>One of the following problems occurred:</translation>
+    </message>
+    <message>
+        <source>- Der serielle Port ist nich geöffnet. -&gt; Bitte den Port öffnen.</source>
+        <translation>- The serial port is not open. -&gt; Please open the port.</translation>
+    </message>
+    <message>
+        <source>- Es sind keine Aufzeichnungen vorhanden.</source>
+        <translation>- There are no recordings.</translation>
+    </message>
+    <message>
+        <source>- Die Anzahl der Aufzeichnungen wurde noch nicht ausgelesen.</source>
+        <translation>- The number of recordings has not been read yet.</translation>
+    </message>
+    <message>
+        <source>   -&gt; Auf &quot;Anzahl Aufzeichnungen auslesen&quot; klicken.</source>
+        <translation>   -&gt; Click &quot;Read number of recordings&quot;.</translation>
+    </message>
+</context>
+<context>
     <name>TQXPowerCube</name>
     <message>
         <source>Es wird das U Kommando zum Lader gesendet um den internen Speicher auszulesen.</source>
@@ -4393,6 +4487,81 @@ Read-out aborted</translation>
     </message>
 </context>
 <context>
+    <name>TQXUniTest2Protocol</name>
+    <message>
+        <source>Start Datenspeicher auslesen</source>
+        <translation>Start reading the memory</translation>
+    </message>
+    <message>
+        <source>Aufzeichnung konnte nicht aktiviert werden!</source>
+        <translation>Recording could not be activated!</translation>
+    </message>
+    <message>
+        <source>Fehler bei Öffnen des ComPorts!</source>
+        <translation>Error opening the COM port!</translation>
+    </message>
+    <message>
+        <source>Stop Datenspeicher auslesen</source>
+        <translation>Stop reading the memory</translation>
+    </message>
+    <message>
+        <source>Kommando: &quot;</source>
+        <translation>Command: &quot;</translation>
+    </message>
+    <message>
+        <source>&quot;  konnte nicht gesendet werden!</source>
+        <translation>&quot;  could not be sent!</translation>
+    </message>
+    <message>
+        <source>Fehler bei Ansprache des ComPorts!</source>
+        <translation>Error addressing the COM port!</translation>
+    </message>
+    <message>
+        <source>Fehler: </source>
+        <translation>Error: </translation>
+    </message>
+    <message>
+        <source>Fehler: ComPort nicht geöffnet!</source>
+        <translation>Error: COM port not open!</translation>
+    </message>
+    <message>
+        <source>Keine Antwort vom Gerät erhalten!</source>
+        <translation>No answer received from the device!</translation>
+    </message>
+    <message>
+        <source>1) Datenspeicher leer</source>
+        <translation>1) Memory empty</translation>
+    </message>
+    <message>
+        <source>oder</source>
+        <translation>or</translation>
+    </message>
+    <message>
+        <source>2) Verbindungsfehler: Bitte Verbindung überprüfen und sicherstellen, daß das Gerät eingeschaltet ist!</source>
+        <translation>2) Connection error: please check the connection and make sure that the device is switched on!</translation>
+    </message>
+    <message>
+        <source>Datenübertragung beendet!</source>
+        <translation>Data transfer finished!</translation>
+    </message>
+    <message>
+        <source>(Abbruch durch Benutzer)</source>
+        <translation>(Cancelled by the user)</translation>
+    </message>
+    <message>
+        <source>(Abbruch)</source>
+        <translation>(Aborted)</translation>
+    </message>
+    <message>
+        <source> Datensätze verworfen</source>
+        <translation> records refused</translation>
+    </message>
+    <message>
+        <source> Datensätze eingelesen</source>
+        <translation> records read</translation>
+    </message>
+</context>
+<context>
     <name>TSplashScreenForm</name>
     <message>
         <source>Quorvix wird ohne Gewähr zur Verfügung gestellt.</source>
@@ -4425,17 +4594,6 @@ Read-out aborted</translation>
     <message>
         <source>Speicherbelastung: %1 kB (%2 MB)</source>
         <translation>Memory usage: %1 kB (%2 MB)</translation>
-    </message>
-</context>
-<context>
-    <name>TypeFramings</name>
-    <message>
-        <source>Speicher gelöscht !</source>
-        <translation>Memory cleared!</translation>
-    </message>
-    <message>
-        <source>ERROR: Speicher löschen nicht erfolgreich !</source>
-        <translation>ERROR: clearing the memory failed!</translation>
     </message>
 </context>
 </TS>

@@ -36,16 +36,12 @@ struct Case {
 std::vector<Case> Cases() {
   std::vector<Case> v;
   v.push_back({"UniTest1_Counter", 10, {{0, "abc"}, {1000, "d"}, {3000, "e"}}, {C(1) + " abc", C(2) + " d", C(1) + " e"}, ""});
-  v.push_back({"UniTest2_LiveLines", 11, {{0, S(50, 'a')}, {0, "bbbbb\n" + S(24, 'c')}, {0, "\n"}},
-               {S(50, 'a') + "bbbbb\n"}, S(24, 'c') + "\n"});
   v.push_back({"AkkumasterC4_Channel1", 34, {{0, "\x11" "A"}, {0, "\x21" "B"}, {0, "\x12" "C"}, {0, "\x30"}},
                {"\x11" "A\x21" "B\x12" "C\r\n" + C(0)}, ""});
   v.push_back({"AkkumasterC3", 44, {{0, "\x11" "A"}, {0, "\x21" "B"}, {0, "\x12" "C"}, {0, "\x12" "D"}, {0, "\x30"}},
                {"\x11" "A\x21" "B\x12" "C\r\n" + C(0), "\x11" "A\x21" "B\x12" "D\r\n" + C(5)}, ""});
   v.push_back({"ALC8500_Measurement", 45, {{0, B("\x02m\x00" "data\x03", 8)}},
                {C(0) + B("\0", 1) + B("\x02m\x00" "data\x03", 8) + "0.00"}, ""});
-  v.push_back({"Picolario_NoToolbox", 19, {{0, "abc"}}, {}, ""});
-  for (uint8_t t = 47; t <= 51; ++t) v.push_back({"DPR_NoRequest" + std::to_string(t), t, {{0, "abc"}}, {}, ""});
   v.push_back({"InfoSwitch", 55, {{0, "a"}, {1000, "b"}, {2000, "c"}}, {C(1) + "a", C(2) + "b", C(1) + "c"}, ""});
   v.push_back({"MikroKopter_CR", 60, {{0, "a\rb"}, {0, "c\n\r"}}, {"a\r", "bc\n\r"}, ""});
   v.push_back({"MiniLogger_LF", 61, {{0, "a\nb"}}, {"a\n"}, "b"});
@@ -106,7 +102,7 @@ TEST_F(FramingFixture, AssemblyBufferOfAnotherTypeIsForgotten) {
 }
 
 TEST_F(FramingFixture, RestBuffersStayBounded) {
-  for (uint8_t t : {60, 61, 11, 70}) {
+  for (uint8_t t : {60, 61, 70}) {
     Use(t);
     for (int i = 0; i < 200; ++i) Feed(S(1000, 'x'));
     EXPECT_LE(Rest().size(), TQXTypeFramings::kMaxPuffer) << int(t);
