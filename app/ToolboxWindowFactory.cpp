@@ -14,7 +14,9 @@
 #include "ChargerType1_Toolbox.h"
 #include "Testformat_Logger_Toolbox.h"
 #include "ToolboxFrame.h"
+#include "Picolario_Toolbox.h"
 #include "UniLog_Toolbox.h"
+#include "UniTest2_Toolbox.h"
 
 #include <QObject>
 #include <QTimer>
@@ -135,6 +137,12 @@ void RegisterToolboxWindows() {
                         [](const TToolboxWindowContext& c) { return new TForm_SpectraII_Toolbox(c.Owner); });
   RegisterToolboxWindow("TForm_TestLogger_Toolbox", [](const TToolboxWindowContext& c) {
     return new TForm_TestLogger_Toolbox(c.Owner, c.GrafikNeuanzeige);
+  });
+  RegisterToolboxWindow("TForm_Picolario_Toolbox", [](const TToolboxWindowContext& c) {
+    return new TForm_Picolario_Toolbox(c.Owner, c.Protocol, c.GrafikNeuanzeige);
+  });
+  RegisterToolboxWindow("TForm_UniTest2_Toolbox", [](const TToolboxWindowContext& c) {
+    return new TForm_UniTest2_Toolbox(c.Owner, c.Protocol, c.GrafikNeuanzeige);
   });
   RegisterToolboxWindow("TForm_Pulsar_Equal_Toolbox",
                         [](const TToolboxWindowContext& c) { return new TForm_Pulsar_Equal_Toolbox(c.Owner); });

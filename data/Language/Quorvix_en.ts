@@ -2427,6 +2427,85 @@ Please make the selection.</translation>
     </message>
 </context>
 <context>
+    <name>TForm_Picolario_Toolbox</name>
+    <message>
+        <source> 1. Anzahl Aufzeichnungen auslesen </source>
+        <translation> 1. Read the number of recordings </translation>
+    </message>
+    <message>
+        <source>Anzahl Aufzeichnungen auslesen</source>
+        <translation>Read number of recordings</translation>
+    </message>
+    <message>
+        <source> 2. Aufzeichnung auslesen </source>
+        <translation> 2. Read a recording </translation>
+    </message>
+    <message>
+        <source>Aufzeichnung auslesen</source>
+        <translation>Read recording</translation>
+    </message>
+    <message>
+        <source>gelesene Telegramme</source>
+        <translation>telegrams read</translation>
+    </message>
+    <message>
+        <source> Einstellungen Höhenberechnung </source>
+        <translation> Altitude calculation </translation>
+    </message>
+    <message>
+        <source>Höhenwerte nicht anpassen</source>
+        <translation>Do not adjust altitudes</translation>
+    </message>
+    <message>
+        <source>ersten Höhenwert von den folgenden abziehen</source>
+        <translation>Subtract the first altitude from the following ones</translation>
+    </message>
+    <message>
+        <source>Höhe um </source>
+        <translation>Altitude minus </translation>
+    </message>
+    <message>
+        <source>verringern</source>
+        <translation>(lowered)</translation>
+    </message>
+    <message>
+        <source>Meter</source>
+        <translation>Metres</translation>
+    </message>
+    <message>
+        <source>km (1km = 1000m)</source>
+        <translation>km (1km = 1000m)</translation>
+    </message>
+    <message>
+        <source>Zoll (1&quot; = 2,54 cm)</source>
+        <translation>Inch (1&quot; = 2.54 cm)</translation>
+    </message>
+    <message>
+        <source>Fuß (1ft = 0,3048 m)</source>
+        <translation>Feet (1ft = 0.3048 m)</translation>
+    </message>
+    <message>
+        <source>Höhenmass</source>
+        <translation>Altitude unit</translation>
+    </message>
+    <message>
+        <source> Glättung der Steigung </source>
+        <translation> Smoothing of the climb rate </translation>
+    </message>
+    <message>
+        <source>Glättung über</source>
+        <translation>Smoothing over</translation>
+    </message>
+    <message>
+        <source>Einstellungen übernehmen</source>
+        <translation>Apply settings</translation>
+    </message>
+    <message>
+        <source> Sek.</source>
+        <translation> s</translation>
+    </message>
+</context>
+<context>
     <name>TForm_Pulsar_Equal_Toolbox</name>
     <message>
         <source>Balancerausgang</source>
@@ -2634,6 +2713,61 @@ the memory is cleared at every start (only the last flight is kept).</translatio
     <message>
         <source> Externe Eingänge umrechnen </source>
         <translation> Convert external inputs </translation>
+    </message>
+</context>
+<context>
+    <name>TForm_UniTest2_Toolbox</name>
+    <message>
+        <source> Waage wird betrieben in ... </source>
+        <translation> Scale is used for ... </translation>
+    </message>
+    <message>
+        <source>Schubmessung</source>
+        <translation>Thrust measurement</translation>
+    </message>
+    <message>
+        <source>Drehmomentmessung</source>
+        <translation>Torque measurement</translation>
+    </message>
+    <message>
+        <source> Kenngrösse des verwendeten Propellers </source>
+        <translation> Characteristic of the propeller used </translation>
+    </message>
+    <message>
+        <source>n100W-Wert in [rpm]</source>
+        <translation>n100W value in [rpm]</translation>
+    </message>
+    <message>
+        <source>Weitere Vorgabewerte</source>
+        <translation>Further presets</translation>
+    </message>
+    <message>
+        <source>Stromanzeige invertieren</source>
+        <translation>Invert current display</translation>
+    </message>
+    <message>
+        <source>Strom-Offsetwert BEC [mA]</source>
+        <translation>Current offset BEC [mA]</translation>
+    </message>
+    <message>
+        <source>Drehzahl-Teiler</source>
+        <translation>Speed divisor</translation>
+    </message>
+    <message>
+        <source>Anzahl Motoren</source>
+        <translation>Number of motors</translation>
+    </message>
+    <message>
+        <source>Anzahl Zellen</source>
+        <translation>Number of cells</translation>
+    </message>
+    <message>
+        <source> Datenspeicher komplett auslesen </source>
+        <translation> Read the whole data memory </translation>
+    </message>
+    <message>
+        <source>Start Datenspeicher auslesen</source>
+        <translation>Start reading the memory</translation>
     </message>
 </context>
 <context>
@@ -3621,7 +3755,7 @@ The object gets a folder of its own for its recordings and documents.</translati
     </message>
     <message>
         <source>Nicht alle Daten des Loggers konnten übernommen werden. Speicher trotzdem löschen?</source>
-        <translation>Not all of the logger's data could be taken over. Clear the memory anyway?</translation>
+        <translation>Not all of the logger&apos;s data could be taken over. Clear the memory anyway?</translation>
     </message>
 </context>
 <context>

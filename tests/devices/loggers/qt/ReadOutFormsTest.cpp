@@ -1,0 +1,129 @@
+// The read-out toolbox windows over their Qt-free protocols (UniTest 2, Picolario): the buttons
+// follow the protocol's view, and the options are bound to the driver. QX_SCREENSHOT_DIR set: the
+// windows are saved as PNGs.
+#include "DeviceUtils.h"
+#include "FakeSerialPeer.h"
+#include "LoggerDevices.h"
+#include "OmniXML_INI.h"
+#include "ProgramSettings.h"
+#include "Picolario.h"
+#include "Picolario_Protocol.h"
+#include "Picolario_Toolbox.h"
+#include "UniTest2.h"
+#include "UniTest2_Protocol.h"
+#include "UniTest2_Toolbox.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSlider>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+
+TEST(UniTest2Form, ReadOutButtonAndOptions) {
+  TFakeHost host;
+  SetHost(&host);
+  const std::string file =
+      (std::filesystem::temp_directory_path() / ("qx_ut2form_" + std::to_string(::getpid()) + ".xml")).string();
+  SettingsFile = std::make_unique<TOmniXML_INI>(file, "Quorvix_Settings");
+  RegisterLoggerDevices();
+  CreateDeviceObject(11, DeviceTypeToName(11));
+  auto peer = std::make_unique<TFakeSerialPeer>(host, [](const Bytes&) {});
+  SetToolboxPort(peer.get());
+  QXState().PortStatus = 0;
+  {
+    QWidget owner;
+    TQXUniTest2Protocol protocol(host);
+    auto* f = new TForm_UniTest2_Toolbox(&owner, &protocol, {});
+    EXPECT_EQ(f->ButtonDatenspeicherAuslesen->text(), "Start Datenspeicher auslesen");
+    f->ButtonDatenspeicherAuslesen->click();
+    EXPECT_EQ(peer->written, (std::vector<Bytes>{"rl"}));
+    EXPECT_EQ(f->ButtonDatenspeicherAuslesen->text(), "Stop Datenspeicher auslesen");
+    EXPECT_FALSE(f->ButtonSchliessen && f->ButtonSchliessen->isEnabled());
+    host.Advance(600);  // silent device: the read-out ends
+    EXPECT_EQ(f->ButtonDatenspeicherAuslesen->text(), "Start Datenspeicher auslesen");
+    EXPECT_EQ(host.shown.size(), 1u);
+
+    auto* d = DeviceService<TQXUniTestII>();
+    ASSERT_NE(d, nullptr);
+    d->Options.WaageDrehmoment = true;
+    d->Options.AnzahlMotoren = 3;
+    f->LeseVomDatensatz();
+    EXPECT_TRUE(f->UniTest2Drehmomentmessung->isChecked());
+    EXPECT_EQ(f->UniTest2AnzahlMotoren->value(), 3);
+    f->resize(330, 420);
+    f->Show();
+    QApplication::processEvents();
+    const QByteArray dir = qgetenv("QX_SCREENSHOT_DIR");
+    if (!dir.isEmpty()) f->grab().save(QString::fromUtf8(dir) + "/UniTest2Toolbox.png");
+    f->CloseRelease();
+    QApplication::processEvents();
+  }
+  SetToolboxPort(nullptr);
+  FreeCurrentDevice();
+  SetHost(nullptr);
+  SettingsFile.reset();
+  std::remove(file.c_str());
+}
+
+TEST(PicolarioForm, StepsFollowTheProtocolAndSettingsBindToTheDriver) {
+  TFakeHost host;
+  SetHost(&host);
+  const std::string file =
+      (std::filesystem::temp_directory_path() / ("qx_picoform_" + std::to_string(::getpid()) + ".xml")).string();
+  SettingsFile = std::make_unique<TOmniXML_INI>(file, "Quorvix_Settings");
+  RegisterLoggerDevices();
+  CreateDeviceObject(19, DeviceTypeToName(19));
+  TQXPicolarioProtocol protocol(host);
+  auto peer = std::make_unique<TFakeSerialPeer>(host, [&](const Bytes& c) {
+    std::vector<Bytes> out;
+    protocol.Received(c, out);
+  });
+  peer->script = [](const Bytes& w) {
+    return w == Bytes(1, '\xAA') ? TFakeSerialPeer::Answers{{Bytes("\xAA\x03\xAA\x03", 4)}} : TFakeSerialPeer::Answers{};
+  };
+  SetToolboxPort(peer.get());
+  QXState().PortStatus = 2;
+  {
+    QWidget owner;
+    auto* f = new TForm_Picolario_Toolbox(&owner, &protocol, {});
+    f->Picolario_AnzahlLogsLesen->click();
+    host.Advance(100);
+    EXPECT_EQ(f->FlugAnzahl->text(), "3");
+    EXPECT_EQ(f->AufzeichnungCombo->count(), 3);
+    f->AufzeichnungCombo->setCurrentIndex(2);
+    f->Picolario_AufzeichnungLesen->click();
+    EXPECT_EQ(peer->written.back(), Bytes("\xAA\x03", 2));
+    EXPECT_FALSE(f->Picolario_AufzeichnungLesen->isEnabled());
+    host.Advance(5000);  // silent: the read-out ends
+    EXPECT_TRUE(f->Picolario_AufzeichnungLesen->isEnabled());
+
+    f->Track_Range->setValue(125);
+    EXPECT_EQ(f->Label8->text(), "12 Sek.");
+    auto* d = DeviceService<TQXPicolario>();
+    ASSERT_NE(d, nullptr);
+    d->Settings.Hoehenmass = 3;
+    d->Settings.Hoehenberechnung = 2;
+    f->LeseVomDatensatz();
+    EXPECT_EQ(f->HoehenmassCombo->currentIndex(), 3);
+    EXPECT_TRUE(f->HoeheUmXxVerringern->isChecked());
+    f->resize(340, 520);
+    f->Show();
+    QApplication::processEvents();
+    const QByteArray dir = qgetenv("QX_SCREENSHOT_DIR");
+    if (!dir.isEmpty()) f->grab().save(QString::fromUtf8(dir) + "/PicolarioToolbox.png");
+    f->CloseRelease();
+    QApplication::processEvents();
+  }
+  SetToolboxPort(nullptr);
+  FreeCurrentDevice();
+  SetHost(nullptr);
+  SettingsFile.reset();
+  std::remove(file.c_str());
+}
