@@ -2,6 +2,7 @@
 
 #include "DeviceServices.h"
 #include "DeviceUtils.h"
+#include "DPR_Toolbox.h"
 #include "Log.h"
 #include "FeigaoPowerAnalyzer_Toolbox.h"
 #include "GmVisCommander_Toolbox.h"
@@ -138,6 +139,10 @@ void RegisterToolboxWindows() {
   RegisterToolboxWindow("TForm_TestLogger_Toolbox", [](const TToolboxWindowContext& c) {
     return new TForm_TestLogger_Toolbox(c.Owner, c.GrafikNeuanzeige);
   });
+  for (const char* dpr : {"TForm_DPR_V1_Toolbox", "TForm_DPR_V2_Toolbox"})
+    RegisterToolboxWindow(dpr, [](const TToolboxWindowContext& c) {
+      return new TForm_DPR_Toolbox(c.Owner, c.Protocol, c.DeviceType, c.GrafikNeuanzeige);
+    });
   RegisterToolboxWindow("TForm_Picolario_Toolbox", [](const TToolboxWindowContext& c) {
     return new TForm_Picolario_Toolbox(c.Owner, c.Protocol, c.GrafikNeuanzeige);
   });

@@ -2241,6 +2241,157 @@ Please make the selection.</translation>
     </message>
 </context>
 <context>
+    <name>TForm_DPR_Toolbox</name>
+    <message>
+        <source>&lt;b&gt;Hinweise zum DPR V1&lt;/b&gt;&lt;br&gt;Vor dem Abziehen des Loggers vom USB-Kabel den Port schließen (beim Schließen dieses Fensters geschieht das).&lt;br&gt;Den richtigen Port wählen (die Geräteverwaltung des Systems zeigt ihn).&lt;br&gt;Den Logger erst mit dem Verbraucher, dann mit dem Akku verbinden, sonst startet er nicht.</source>
+        <translation>&lt;b&gt;Notes on the DPR&lt;/b&gt;&lt;br&gt;Close the port before unplugging the logger from its USB cable (closing this window does so).&lt;br&gt;Choose the right port (the system's device manager shows it).&lt;br&gt;Connect the logger to the load first and then to the battery, otherwise it does not start.</translation>
+    </message>
+    <message>
+        <source>Hinweise</source>
+        <translation>Notes</translation>
+    </message>
+    <message>
+        <source>Ausführen</source>
+        <translation>Run</translation>
+    </message>
+    <message>
+        <source>&lt;b&gt;Version und Einstellungen auslesen&lt;/b&gt;</source>
+        <translation>&lt;b&gt;Read version and settings&lt;/b&gt;</translation>
+    </message>
+    <message>
+        <source>Firmware Version</source>
+        <translation>Firmware version</translation>
+    </message>
+    <message>
+        <source>Start Auslesen</source>
+        <translation>Start read-out</translation>
+    </message>
+    <message>
+        <source>nach Auslesen den Speicher löschen</source>
+        <translation>Clear the memory after the read-out</translation>
+    </message>
+    <message>
+        <source>&lt;b&gt;Datenspeicher Auslesen&lt;/b&gt;</source>
+        <translation>&lt;b&gt;Read the data memory&lt;/b&gt;</translation>
+    </message>
+    <message>
+        <source>Anzahl Datenelemente im Speicher</source>
+        <translation>Data elements in memory</translation>
+    </message>
+    <message>
+        <source>Löschen</source>
+        <translation>Clear</translation>
+    </message>
+    <message>
+        <source>&lt;b&gt;Datenspeicher Löschen&lt;/b&gt;</source>
+        <translation>&lt;b&gt;Clear the data memory&lt;/b&gt;</translation>
+    </message>
+    <message>
+        <source>Daten</source>
+        <translation>Data</translation>
+    </message>
+    <message>
+        <source>&lt;b&gt;Erweiterte Einstellungen für die Berechnungen&lt;/b&gt;</source>
+        <translation>&lt;b&gt;Extended settings for the calculations&lt;/b&gt;</translation>
+    </message>
+    <message>
+        <source>Strom invertieren (Entladung)</source>
+        <translation>Invert current (discharge)</translation>
+    </message>
+    <message>
+        <source>Stromoffset</source>
+        <translation>Current offset</translation>
+    </message>
+    <message>
+        <source>N100W - Wert</source>
+        <translation>N100W value</translation>
+    </message>
+    <message>
+        <source>Anzahl Motoren</source>
+        <translation>Number of motors</translation>
+    </message>
+    <message>
+        <source>Anzahl Zellen</source>
+        <translation>Number of cells</translation>
+    </message>
+    <message>
+        <source>Übernehmen</source>
+        <translation>Apply</translation>
+    </message>
+    <message>
+        <source>Berechnungen</source>
+        <translation>Calculations</translation>
+    </message>
+    <message>
+        <source>Zeit in HH:MM:SS</source>
+        <translation>Time in HH:MM:SS</translation>
+    </message>
+    <message>
+        <source>Samples pro Sekunde</source>
+        <translation>Samples per second</translation>
+    </message>
+    <message>
+        <source>Strom</source>
+        <translation>Current</translation>
+    </message>
+    <message>
+        <source>Spannung</source>
+        <translation>Voltage</translation>
+    </message>
+    <message>
+        <source>Temperatur 1</source>
+        <translation>Temperature 1</translation>
+    </message>
+    <message>
+        <source>Temperatur 2</source>
+        <translation>Temperature 2</translation>
+    </message>
+    <message>
+        <source>Strom / Spannung mit besserer Genauigkeit</source>
+        <translation>Current / voltage with higher accuracy</translation>
+    </message>
+    <message>
+        <source>Drehzahl</source>
+        <translation>Speed</translation>
+    </message>
+    <message>
+        <source>Verzögert</source>
+        <translation>Delayed</translation>
+    </message>
+    <message>
+        <source>Stromerkennung</source>
+        <translation>Current detection</translation>
+    </message>
+    <message>
+        <source>Einstellungen I</source>
+        <translation>Settings I</translation>
+    </message>
+    <message>
+        <source>Hochstrom (A)</source>
+        <translation>Over-current (A)</translation>
+    </message>
+    <message>
+        <source>Unterspannung (V)</source>
+        <translation>Under-voltage (V)</translation>
+    </message>
+    <message>
+        <source>zu hohe Temperatur 1 (°C)</source>
+        <translation>Temperature 1 too high (°C)</translation>
+    </message>
+    <message>
+        <source>Drehzahl (Impulse pro Umdrehung)</source>
+        <translation>Speed (pulses per revolution)</translation>
+    </message>
+    <message>
+        <source>Einstellungen setzen</source>
+        <translation>Write settings</translation>
+    </message>
+    <message>
+        <source>Einstellungen II / Warnungen</source>
+        <translation>Settings II / warnings</translation>
+    </message>
+</context>
+<context>
     <name>TForm_FeigaoPowerAnalyzer_ToolBox</name>
     <message>
         <source>Aufzeichnungsintervall</source>

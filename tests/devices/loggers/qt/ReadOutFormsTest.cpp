@@ -6,6 +6,8 @@
 #include "LoggerDevices.h"
 #include "OmniXML_INI.h"
 #include "ProgramSettings.h"
+#include "DPR_Protocol.h"
+#include "DPR_Toolbox.h"
 #include "Picolario.h"
 #include "Picolario_Protocol.h"
 #include "Picolario_Toolbox.h"
@@ -14,11 +16,13 @@
 #include "UniTest2_Toolbox.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSlider>
+#include <QTabWidget>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <gtest/gtest.h>
@@ -118,6 +122,64 @@ TEST(PicolarioForm, StepsFollowTheProtocolAndSettingsBindToTheDriver) {
     QApplication::processEvents();
     const QByteArray dir = qgetenv("QX_SCREENSHOT_DIR");
     if (!dir.isEmpty()) f->grab().save(QString::fromUtf8(dir) + "/PicolarioToolbox.png");
+    f->CloseRelease();
+    QApplication::processEvents();
+  }
+  SetToolboxPort(nullptr);
+  FreeCurrentDevice();
+  SetHost(nullptr);
+  SettingsFile.reset();
+  std::remove(file.c_str());
+}
+
+TEST(DPRForm, JobsAndSettingsPagesFollowTheProtocol) {
+  TFakeHost host;
+  SetHost(&host);
+  const std::string file =
+      (std::filesystem::temp_directory_path() / ("qx_dprform_" + std::to_string(::getpid()) + ".xml")).string();
+  SettingsFile = std::make_unique<TOmniXML_INI>(file, "Quorvix_Settings");
+  RegisterLoggerDevices();
+  CreateDeviceObject(47, DeviceTypeToName(47));
+  TQXDPRProtocol protocol(1, 47, host);
+  auto peer = std::make_unique<TFakeSerialPeer>(host, [&](const Bytes& c) {
+    std::vector<Bytes> out;
+    protocol.Received(c, out);
+  });
+  peer->script = [](const Bytes& w) {
+    TFakeSerialPeer::Answers a;
+    if (w == "??????????") a.push_back({"!"});
+    if (w == "F") a.push_back({Bytes("\x01\x0C", 2)});
+    if (w == "V") {
+      Bytes s(20, '\0');
+      s[2] = static_cast<char>(0x83);
+      s[6] = 4;
+      s[16] = 9;
+      a.push_back({s});
+    }
+    return a;
+  };
+  SetToolboxPort(peer.get());
+  QXState().PortStatus = 2;
+  {
+    QWidget owner;
+    auto* f = new TForm_DPR_Toolbox(&owner, &protocol, 47, {});
+    f->Button1->click();
+    host.Advance(100);
+    EXPECT_EQ(f->Edit5->text(), "1.012");
+    EXPECT_TRUE(f->Channels[4]->isChecked());
+    EXPECT_EQ(f->DPR_Samples->value(), 10);
+    EXPECT_EQ(f->DPR_LogZeit->text(), "0:18:10");
+    // The last channel clicked off comes back.
+    f->Channels[1]->click();
+    f->Channels[0]->click();
+    EXPECT_TRUE(f->Channels[0]->isChecked());
+    EXPECT_EQ(f->Channels[5], nullptr);
+    f->resize(420, 460);
+    f->PageControl1->setCurrentIndex(3);
+    f->Show();
+    QApplication::processEvents();
+    const QByteArray dir = qgetenv("QX_SCREENSHOT_DIR");
+    if (!dir.isEmpty()) f->grab().save(QString::fromUtf8(dir) + "/DPRToolbox.png");
     f->CloseRelease();
     QApplication::processEvents();
   }
