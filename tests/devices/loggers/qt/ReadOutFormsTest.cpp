@@ -1,4 +1,4 @@
-// The read-out toolbox windows over their Qt-free protocols (UniTest 2, Picolario): the buttons
+// The read-out toolbox windows over their Qt-free protocols (UniTest 2, Picolario, DPR): the buttons
 // follow the protocol's view, and the options are bound to the driver. QX_SCREENSHOT_DIR set: the
 // windows are saved as PNGs.
 #include "DeviceUtils.h"
@@ -30,16 +30,48 @@
 #include <cstdio>
 #include <filesystem>
 
-TEST(UniTest2Form, ReadOutButtonAndOptions) {
+namespace {
+
+// Host, settings file, the device of the code and the peer on the toolbox port, all undone at the end.
+struct FormRig {
   TFakeHost host;
-  SetHost(&host);
-  const std::string file =
-      (std::filesystem::temp_directory_path() / ("qx_ut2form_" + std::to_string(::getpid()) + ".xml")).string();
-  SettingsFile = std::make_unique<TOmniXML_INI>(file, "Quorvix_Settings");
-  RegisterLoggerDevices();
-  CreateDeviceObject(11, DeviceTypeToName(11));
-  auto peer = std::make_unique<TFakeSerialPeer>(host, [](const Bytes&) {});
-  SetToolboxPort(peer.get());
+  std::string file;
+  std::unique_ptr<TFakeSerialPeer> peer;
+  explicit FormRig(uint8_t type, std::function<void(const Bytes&)> deliver = [](const Bytes&) {}) {
+    SetHost(&host);
+    file = (std::filesystem::temp_directory_path() /
+            ("qx_readoutform_" + std::to_string(::getpid()) + ".xml")).string();
+    SettingsFile = std::make_unique<TOmniXML_INI>(file, "Quorvix_Settings");
+    RegisterLoggerDevices();
+    CreateDeviceObject(type, DeviceTypeToName(type));
+    peer = std::make_unique<TFakeSerialPeer>(host, std::move(deliver));
+    SetToolboxPort(peer.get());
+    }
+  ~FormRig() {
+    SetToolboxPort(nullptr);
+    peer.reset();
+    FreeCurrentDevice();
+    SetHost(nullptr);
+    SettingsFile.reset();
+    std::remove(file.c_str());
+  }
+  // Shows the window, saves it when QX_SCREENSHOT_DIR is set, and releases it.
+  static void ShootAndRelease(TQXToolboxFrame* f, const char* name) {
+    f->Show();
+    QApplication::processEvents();
+    const QByteArray dir = qgetenv("QX_SCREENSHOT_DIR");
+    if (!dir.isEmpty()) f->grab().save(QString::fromUtf8(dir) + "/" + name + ".png");
+    f->CloseRelease();
+    QApplication::processEvents();
+  }
+};
+
+}  // namespace
+
+TEST(UniTest2Form, ReadOutButtonAndOptions) {
+  FormRig rig(11);
+  TFakeHost& host = rig.host;
+  TFakeSerialPeer* peer = rig.peer.get();
   QXState().PortStatus = 0;
   {
     QWidget owner;
@@ -62,37 +94,23 @@ TEST(UniTest2Form, ReadOutButtonAndOptions) {
     EXPECT_TRUE(f->UniTest2Drehmomentmessung->isChecked());
     EXPECT_EQ(f->UniTest2AnzahlMotoren->value(), 3);
     f->resize(330, 420);
-    f->Show();
-    QApplication::processEvents();
-    const QByteArray dir = qgetenv("QX_SCREENSHOT_DIR");
-    if (!dir.isEmpty()) f->grab().save(QString::fromUtf8(dir) + "/UniTest2Toolbox.png");
-    f->CloseRelease();
-    QApplication::processEvents();
+    FormRig::ShootAndRelease(f, "UniTest2Toolbox");
   }
-  SetToolboxPort(nullptr);
-  FreeCurrentDevice();
-  SetHost(nullptr);
-  SettingsFile.reset();
-  std::remove(file.c_str());
 }
 
 TEST(PicolarioForm, StepsFollowTheProtocolAndSettingsBindToTheDriver) {
-  TFakeHost host;
-  SetHost(&host);
-  const std::string file =
-      (std::filesystem::temp_directory_path() / ("qx_picoform_" + std::to_string(::getpid()) + ".xml")).string();
-  SettingsFile = std::make_unique<TOmniXML_INI>(file, "Quorvix_Settings");
-  RegisterLoggerDevices();
-  CreateDeviceObject(19, DeviceTypeToName(19));
-  TQXPicolarioProtocol protocol(host);
-  auto peer = std::make_unique<TFakeSerialPeer>(host, [&](const Bytes& c) {
+  TQXPicolarioProtocol* target = nullptr;
+  FormRig rig(19, [&](const Bytes& c) {
     std::vector<Bytes> out;
-    protocol.Received(c, out);
+    if (target) target->Received(c, out);
   });
+  TFakeHost& host = rig.host;
+  TFakeSerialPeer* peer = rig.peer.get();
+  TQXPicolarioProtocol protocol(host);
+  target = &protocol;
   peer->script = [](const Bytes& w) {
     return w == Bytes(1, '\xAA') ? TFakeSerialPeer::Answers{{Bytes("\xAA\x03\xAA\x03", 4)}} : TFakeSerialPeer::Answers{};
   };
-  SetToolboxPort(peer.get());
   QXState().PortStatus = 2;
   {
     QWidget owner;
@@ -118,33 +136,20 @@ TEST(PicolarioForm, StepsFollowTheProtocolAndSettingsBindToTheDriver) {
     EXPECT_EQ(f->HoehenmassCombo->currentIndex(), 3);
     EXPECT_TRUE(f->HoeheUmXxVerringern->isChecked());
     f->resize(340, 520);
-    f->Show();
-    QApplication::processEvents();
-    const QByteArray dir = qgetenv("QX_SCREENSHOT_DIR");
-    if (!dir.isEmpty()) f->grab().save(QString::fromUtf8(dir) + "/PicolarioToolbox.png");
-    f->CloseRelease();
-    QApplication::processEvents();
+    FormRig::ShootAndRelease(f, "PicolarioToolbox");
   }
-  SetToolboxPort(nullptr);
-  FreeCurrentDevice();
-  SetHost(nullptr);
-  SettingsFile.reset();
-  std::remove(file.c_str());
 }
 
 TEST(DPRForm, JobsAndSettingsPagesFollowTheProtocol) {
-  TFakeHost host;
-  SetHost(&host);
-  const std::string file =
-      (std::filesystem::temp_directory_path() / ("qx_dprform_" + std::to_string(::getpid()) + ".xml")).string();
-  SettingsFile = std::make_unique<TOmniXML_INI>(file, "Quorvix_Settings");
-  RegisterLoggerDevices();
-  CreateDeviceObject(47, DeviceTypeToName(47));
-  TQXDPRProtocol protocol(1, 47, host);
-  auto peer = std::make_unique<TFakeSerialPeer>(host, [&](const Bytes& c) {
+  TQXDPRProtocol* target = nullptr;
+  FormRig rig(47, [&](const Bytes& c) {
     std::vector<Bytes> out;
-    protocol.Received(c, out);
+    if (target) target->Received(c, out);
   });
+  TFakeHost& host = rig.host;
+  TFakeSerialPeer* peer = rig.peer.get();
+  TQXDPRProtocol protocol(1, 47, host);
+  target = &protocol;
   peer->script = [](const Bytes& w) {
     TFakeSerialPeer::Answers a;
     if (w == "??????????") a.push_back({"!"});
@@ -158,7 +163,6 @@ TEST(DPRForm, JobsAndSettingsPagesFollowTheProtocol) {
     }
     return a;
   };
-  SetToolboxPort(peer.get());
   QXState().PortStatus = 2;
   {
     QWidget owner;
@@ -176,16 +180,6 @@ TEST(DPRForm, JobsAndSettingsPagesFollowTheProtocol) {
     EXPECT_EQ(f->Channels[5], nullptr);
     f->resize(420, 460);
     f->PageControl1->setCurrentIndex(3);
-    f->Show();
-    QApplication::processEvents();
-    const QByteArray dir = qgetenv("QX_SCREENSHOT_DIR");
-    if (!dir.isEmpty()) f->grab().save(QString::fromUtf8(dir) + "/DPRToolbox.png");
-    f->CloseRelease();
-    QApplication::processEvents();
+    FormRig::ShootAndRelease(f, "DPRToolbox");
   }
-  SetToolboxPort(nullptr);
-  FreeCurrentDevice();
-  SetHost(nullptr);
-  SettingsFile.reset();
-  std::remove(file.c_str());
 }
