@@ -3,6 +3,7 @@
 #include "Akkumatik_Toolbox.h"
 #include "DeviceServices.h"
 #include "DeviceUtils.h"
+#include "DPR_Toolbox.h"
 #include "Log.h"
 #include "FeigaoPowerAnalyzer_Toolbox.h"
 #include "GraupnerUltraDuoPlus_Toolbox.h"
@@ -19,7 +20,9 @@
 #include "ChargerType1_Toolbox.h"
 #include "Testformat_Logger_Toolbox.h"
 #include "ToolboxFrame.h"
+#include "Picolario_Toolbox.h"
 #include "UniLog_Toolbox.h"
+#include "UniTest2_Toolbox.h"
 
 #include <QObject>
 #include <QTimer>
@@ -153,6 +156,16 @@ void RegisterToolboxWindows() {
   });
   RegisterToolboxWindow("TForm_HtronicAkkumasterC5_ToolBox", [](const TToolboxWindowContext& c) {
     return new TForm_HtronicAkkumasterC5_ToolBox(c.Owner, c.Protocol);
+  });
+  for (const char* dpr : {"TForm_DPR_V1_Toolbox", "TForm_DPR_V2_Toolbox"})
+    RegisterToolboxWindow(dpr, [](const TToolboxWindowContext& c) {
+      return new TForm_DPR_Toolbox(c.Owner, c.Protocol, c.DeviceType, c.GrafikNeuanzeige);
+    });
+  RegisterToolboxWindow("TForm_Picolario_Toolbox", [](const TToolboxWindowContext& c) {
+    return new TForm_Picolario_Toolbox(c.Owner, c.Protocol, c.GrafikNeuanzeige);
+  });
+  RegisterToolboxWindow("TForm_UniTest2_Toolbox", [](const TToolboxWindowContext& c) {
+    return new TForm_UniTest2_Toolbox(c.Owner, c.Protocol, c.GrafikNeuanzeige);
   });
   RegisterToolboxWindow("TForm_Pulsar_Equal_Toolbox",
                         [](const TToolboxWindowContext& c) { return new TForm_Pulsar_Equal_Toolbox(c.Owner); });

@@ -41,14 +41,6 @@ class ISMLoggerDevice {
   virtual uint16_t FehlerTelegrammZaehler() const { return 0; }
 };
 
-// SM UniTest 2.
-class IUniTest2Device {
- public:
-  virtual ~IUniTest2Device() = default;
-  // True while the toolbox reads the logger memory.
-  virtual bool SpeicherAuslesen() const { return false; }
-};
-
 // ELV ALC 8500.
 class IALC8500Device {
  public:
@@ -88,26 +80,6 @@ class IDataSetToolbox : public virtual IToolboxProtocol {
   virtual void LeseVomDatensatz() {}
 };
 
-// SM UniTest 2.
-class IUniTest2Toolbox : public virtual IToolboxProtocol {
- public:
-  // Stops UT2AnswerTimer.
-  virtual void StopAnswerTimer() {}
-  // The first record has arrived.
-  virtual void ClearKeinDatensatz() {}
-  // Updates the read-out counters from a recorded record.
-  virtual void UpdateCounters(const Bytes& record) {}
-  // Requests the next stored record.
-  virtual void LesenWertesatz() {}
-};
-
-// Picolario.
-class IPicolarioToolbox : public virtual IToolboxProtocol {
- public:
-  // Stops TimeOutPicolario.
-  virtual void StopTimeOut() {}
-  // Handles an answer and evaluates the records in it.
-  virtual void HandleRxData(const Bytes& data) {}
 };
 
 // State of the ALC 8500 toolbox that the framing reads and writes.
@@ -142,37 +114,6 @@ class IALC8500Toolbox : public virtual IToolboxProtocol {
 
  private:
   TALC8500ToolboxState state_;
-};
-
-// Pending request kinds of the DPR toolboxes.
-enum : int {
-  dprKennung = 1, dprFirmware = 2, dprElemente = 3, dprSettings = 7, dprSpeicher = 8, dprLoeschen = 10,
-  dprUpload = 11
-};
-constexpr size_t kDPRSpeicherGroesse = 32705;
-
-// DPR V1 and V2.
-class IDPRToolbox : public virtual IToolboxProtocol {
- public:
-  Bytes LetzteAntwort;
-  int Anfrage = 0;  // kind of the pending request
-  // Decoders of the last answer.
-  virtual void Decode_3F() {}
-  virtual void Decode_Firmware() {}
-  virtual void Decode_Elements() {}
-  virtual void Decode_Settings() {}
-  // Sends the next entry of the send table.
-  virtual void SendeSequenz() {}
-  // Read-out progress in percent.
-  virtual void SetProgress(int percent) {}
-  // The check box "clear memory after read-out".
-  virtual bool SpeicherLoeschen() const { return false; }
-  // Sends the clear-memory command.
-  virtual void ButtonSpeicherLoeschenClick() {}
-  // Stops TimeoutTimer.
-  virtual void StopTimeout() {}
-  // Cuts the memory image into records and evaluates them (DatenAuswertenDPRV1 / V2).
-  virtual void DatenAuswerten(const Bytes& image) {}
 };
 
 // Heckmann MultiProfi CAC1.

@@ -26,10 +26,7 @@ TQXTypeFramings::~TQXTypeFramings() = default;
 
 bool TQXTypeFramings::HandlesType(uint8_t t) {
   switch (t) {
-    case 11:
-    case 19:
     case 45:
-    case 47: case 48: case 49: case 50: case 51:
     case 70: case 80: case 81: case 82: case 85: case 86: case 87:
       return true;
     default:
@@ -53,22 +50,11 @@ bool TQXTypeFramings::Frame(uint8_t type, Bytes& data, Bytes& rest) {
     // Assembly state of another device type means nothing for this one.
     st.TelegrammPuffer.clear();
     alcFallback_ = IALC8500Toolbox();
-    dprFallback_ = IDPRToolbox();
     almFallback_ = IALMDevice();
     lastType_ = type;
   }
   switch (type) {
-    case 11: FrameUniTest2(data, rest); break;
-    case 19:
-      if (auto* tb = ToolboxService<IPicolarioToolbox>(type)) {
-        tb->StopTimeOut();
-        tb->HandleRxData(data);
-      } else {
-        SiDevice->LogWarning("Picolario: keine Toolbox, Daten verworfen");
-      }
-      break;
     case 45: FrameALC8500(data); break;
-    case 47: case 48: case 49: case 50: case 51: FrameDPR(type, data); break;
     case 70: FrameCAC1(data, rest); break;
     case 80: case 81: case 82: FrameDPS(type, data, rest); break;
     case 85: case 86: case 87: FrameALM(type, data); break;
@@ -79,65 +65,6 @@ bool TQXTypeFramings::Frame(uint8_t type, Bytes& data, Bytes& rest) {
   return true;
 }
 
-// --- Loggers with toolbox sessions --------------------------------------------------------------
-
-void TQXTypeFramings::FrameUniTest2(Bytes& data, Bytes& rest) {
-  const auto* dev = DeviceService<IUniTest2Device>();
-  if (dev && dev->SpeicherAuslesen()) {
-    if (data.size() != 21) return;
-    auto* tb = ToolboxService<IUniTest2Toolbox>(11);
-    if (tb) tb->StopAnswerTimer();
-    if (Eval(data) && tb) {
-      tb->ClearKeinDatensatz();
-      tb->UpdateCounters(data);
-    }
-    if (tb) tb->LesenWertesatz();
-    return;
-  }
-  rest += data;
-  if (rest.size() > 70)
-    for (Bytes piece = CutPiece(rest, '\n'); !piece.empty(); piece = CutPiece(rest, '\n')) Eval(piece);
-}
-
-void TQXTypeFramings::FrameDPR(uint8_t type, Bytes& data) {
-  IDPRToolbox* tb = ToolboxService<IDPRToolbox>(type);
-  if (!tb) tb = &dprFallback_;
-  auto& st = QXState();
-  tb->LetzteAntwort = data;
-  switch (tb->Anfrage) {
-    case dprKennung: tb->Decode_3F(); tb->SendeSequenz(); break;
-    case dprFirmware: tb->Decode_Firmware(); tb->SendeSequenz(); break;
-    case dprElemente: tb->Decode_Elements(); tb->SendeSequenz(); break;
-    case dprSettings: tb->Decode_Settings(); tb->SendeSequenz(); break;
-    case dprSpeicher: {
-      st.TelegrammPuffer += data;
-      tb->SetProgress(static_cast<int>(st.TelegrammPuffer.size() * 100 / kDPRSpeicherGroesse));
-      if (st.TelegrammPuffer.size() >= kDPRSpeicherGroesse) {
-        SiDevice->LogLazy(TSiLevel::Verbose, [&] {
-          return "Daten vom Logger : " + std::to_string(st.TelegrammPuffer.size()) + " " +
-                 StrToReadableAscii(st.TelegrammPuffer);
-        });
-        const Bytes image = st.TelegrammPuffer;
-        st.TelegrammPuffer.clear();
-        tb->DatenAuswerten(image);
-        if (tb->SpeicherLoeschen()) tb->ButtonSpeicherLoeschenClick();
-        tb->StopTimeout();
-      }
-      break;
-    }
-    case dprLoeschen:
-      tb->StopTimeout();
-      if (!data.empty() && (data[0] == 'p' || data[0] == 'P')) {
-        SiDevice->LogMessage("Mem Clear DONE !");
-        ShowMessage(TranslateText("TypeFramings", "Speicher gelöscht !"));
-      } else if (!data.empty() && (data[0] == 'f' || data[0] == 'F')) {
-        SiDevice->LogError("Mem Clear ERROR !!");
-        ShowMessageBox(TMsgKind::Error, TranslateText("TypeFramings", "ERROR: Speicher löschen nicht erfolgreich !"));
-      }
-      break;
-    case dprUpload: SiDevice->LogMessage("Settings Upload Done ..."); break;
-    default: break;
-  }
 }
 
 // --- Chargers with command toolboxes ------------------------------------------------------------

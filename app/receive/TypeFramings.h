@@ -42,10 +42,8 @@ class TQXTypeFramings {
   std::string Count(int k, int windowMs, int step, int reset);
   static std::string CounterText(int k);
 
-  void FrameUniTest2(Bytes& data, Bytes& rest);            // 11
   void FrameALC8500(Bytes& data);                          // 45
   void ALC8500LoggerBlock(IALC8500Toolbox& tb);
-  void FrameDPR(uint8_t type, Bytes& data);                // 47..51
   void FrameCAC1(Bytes& data, Bytes& rest);                // 70
   void FrameDPS(uint8_t type, Bytes& data, Bytes& rest);   // 80..82
   void FrameALM(uint8_t type, Bytes& data);                // 85..87
@@ -55,7 +53,6 @@ class TQXTypeFramings {
   int lastType_ = -1;
   // Used when the device or toolbox does not provide them.
   IALC8500Toolbox alcFallback_;
-  IDPRToolbox dprFallback_;
   IALMDevice almFallback_;
 };
 

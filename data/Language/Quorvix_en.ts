@@ -1942,6 +1942,18 @@ Not every curve will get new settings. </translation>
         <source>Accu unload</source>
         <translation>Battery without load</translation>
     </message>
+    <message>
+        <source>Analog</source>
+        <translation>Analog</translation>
+    </message>
+    <message>
+        <source>Waage</source>
+        <translation>Scale</translation>
+    </message>
+    <message>
+        <source>Datensatz</source>
+        <translation>Record</translation>
+    </message>
 </context>
 <context>
     <name>QObject</name>
@@ -2812,6 +2824,157 @@ Please make the selection.</translation>
     </message>
 </context>
 <context>
+    <name>TForm_DPR_Toolbox</name>
+    <message>
+        <source>&lt;b&gt;Hinweise zum DPR V1&lt;/b&gt;&lt;br&gt;Vor dem Abziehen des Loggers vom USB-Kabel den Port schließen (beim Schließen dieses Fensters geschieht das).&lt;br&gt;Den richtigen Port wählen (die Geräteverwaltung des Systems zeigt ihn).&lt;br&gt;Den Logger erst mit dem Verbraucher, dann mit dem Akku verbinden, sonst startet er nicht.</source>
+        <translation>&lt;b&gt;Notes on the DPR&lt;/b&gt;&lt;br&gt;Close the port before unplugging the logger from its USB cable (closing this window does so).&lt;br&gt;Choose the right port (the system&apos;s device manager shows it).&lt;br&gt;Connect the logger to the load first and then to the battery, otherwise it does not start.</translation>
+    </message>
+    <message>
+        <source>Hinweise</source>
+        <translation>Notes</translation>
+    </message>
+    <message>
+        <source>Ausführen</source>
+        <translation>Run</translation>
+    </message>
+    <message>
+        <source>&lt;b&gt;Version und Einstellungen auslesen&lt;/b&gt;</source>
+        <translation>&lt;b&gt;Read version and settings&lt;/b&gt;</translation>
+    </message>
+    <message>
+        <source>Firmware Version</source>
+        <translation>Firmware version</translation>
+    </message>
+    <message>
+        <source>Start Auslesen</source>
+        <translation>Start read-out</translation>
+    </message>
+    <message>
+        <source>nach Auslesen den Speicher löschen</source>
+        <translation>Clear the memory after the read-out</translation>
+    </message>
+    <message>
+        <source>&lt;b&gt;Datenspeicher Auslesen&lt;/b&gt;</source>
+        <translation>&lt;b&gt;Read the data memory&lt;/b&gt;</translation>
+    </message>
+    <message>
+        <source>Anzahl Datenelemente im Speicher</source>
+        <translation>Data elements in memory</translation>
+    </message>
+    <message>
+        <source>Löschen</source>
+        <translation>Clear</translation>
+    </message>
+    <message>
+        <source>&lt;b&gt;Datenspeicher Löschen&lt;/b&gt;</source>
+        <translation>&lt;b&gt;Clear the data memory&lt;/b&gt;</translation>
+    </message>
+    <message>
+        <source>Daten</source>
+        <translation>Data</translation>
+    </message>
+    <message>
+        <source>&lt;b&gt;Erweiterte Einstellungen für die Berechnungen&lt;/b&gt;</source>
+        <translation>&lt;b&gt;Extended settings for the calculations&lt;/b&gt;</translation>
+    </message>
+    <message>
+        <source>Strom invertieren (Entladung)</source>
+        <translation>Invert current (discharge)</translation>
+    </message>
+    <message>
+        <source>Stromoffset</source>
+        <translation>Current offset</translation>
+    </message>
+    <message>
+        <source>N100W - Wert</source>
+        <translation>N100W value</translation>
+    </message>
+    <message>
+        <source>Anzahl Motoren</source>
+        <translation>Number of motors</translation>
+    </message>
+    <message>
+        <source>Anzahl Zellen</source>
+        <translation>Number of cells</translation>
+    </message>
+    <message>
+        <source>Übernehmen</source>
+        <translation>Apply</translation>
+    </message>
+    <message>
+        <source>Berechnungen</source>
+        <translation>Calculations</translation>
+    </message>
+    <message>
+        <source>Zeit in HH:MM:SS</source>
+        <translation>Time in HH:MM:SS</translation>
+    </message>
+    <message>
+        <source>Samples pro Sekunde</source>
+        <translation>Samples per second</translation>
+    </message>
+    <message>
+        <source>Strom</source>
+        <translation>Current</translation>
+    </message>
+    <message>
+        <source>Spannung</source>
+        <translation>Voltage</translation>
+    </message>
+    <message>
+        <source>Temperatur 1</source>
+        <translation>Temperature 1</translation>
+    </message>
+    <message>
+        <source>Temperatur 2</source>
+        <translation>Temperature 2</translation>
+    </message>
+    <message>
+        <source>Strom / Spannung mit besserer Genauigkeit</source>
+        <translation>Current / voltage with higher accuracy</translation>
+    </message>
+    <message>
+        <source>Drehzahl</source>
+        <translation>Speed</translation>
+    </message>
+    <message>
+        <source>Verzögert</source>
+        <translation>Delayed</translation>
+    </message>
+    <message>
+        <source>Stromerkennung</source>
+        <translation>Current detection</translation>
+    </message>
+    <message>
+        <source>Einstellungen I</source>
+        <translation>Settings I</translation>
+    </message>
+    <message>
+        <source>Hochstrom (A)</source>
+        <translation>Over-current (A)</translation>
+    </message>
+    <message>
+        <source>Unterspannung (V)</source>
+        <translation>Under-voltage (V)</translation>
+    </message>
+    <message>
+        <source>zu hohe Temperatur 1 (°C)</source>
+        <translation>Temperature 1 too high (°C)</translation>
+    </message>
+    <message>
+        <source>Drehzahl (Impulse pro Umdrehung)</source>
+        <translation>Speed (pulses per revolution)</translation>
+    </message>
+    <message>
+        <source>Einstellungen setzen</source>
+        <translation>Write settings</translation>
+    </message>
+    <message>
+        <source>Einstellungen II / Warnungen</source>
+        <translation>Settings II / warnings</translation>
+    </message>
+</context>
+<context>
     <name>TForm_FeigaoPowerAnalyzer_ToolBox</name>
     <message>
         <source>Aufzeichnungsintervall</source>
@@ -3197,6 +3360,85 @@ Please make the selection.</translation>
     <message>
         <source>Entladen</source>
         <translation>Discharge</translation>
+    </message>
+</context>
+<context>
+    <name>TForm_Picolario_Toolbox</name>
+    <message>
+        <source> 1. Anzahl Aufzeichnungen auslesen </source>
+        <translation> 1. Read the number of recordings </translation>
+    </message>
+    <message>
+        <source>Anzahl Aufzeichnungen auslesen</source>
+        <translation>Read number of recordings</translation>
+    </message>
+    <message>
+        <source> 2. Aufzeichnung auslesen </source>
+        <translation> 2. Read a recording </translation>
+    </message>
+    <message>
+        <source>Aufzeichnung auslesen</source>
+        <translation>Read recording</translation>
+    </message>
+    <message>
+        <source>gelesene Telegramme</source>
+        <translation>telegrams read</translation>
+    </message>
+    <message>
+        <source> Einstellungen Höhenberechnung </source>
+        <translation> Altitude calculation </translation>
+    </message>
+    <message>
+        <source>Höhenwerte nicht anpassen</source>
+        <translation>Do not adjust altitudes</translation>
+    </message>
+    <message>
+        <source>ersten Höhenwert von den folgenden abziehen</source>
+        <translation>Subtract the first altitude from the following ones</translation>
+    </message>
+    <message>
+        <source>Höhe um </source>
+        <translation>Altitude minus </translation>
+    </message>
+    <message>
+        <source>verringern</source>
+        <translation>(lowered)</translation>
+    </message>
+    <message>
+        <source>Meter</source>
+        <translation>Metres</translation>
+    </message>
+    <message>
+        <source>km (1km = 1000m)</source>
+        <translation>km (1km = 1000m)</translation>
+    </message>
+    <message>
+        <source>Zoll (1&quot; = 2,54 cm)</source>
+        <translation>Inch (1&quot; = 2.54 cm)</translation>
+    </message>
+    <message>
+        <source>Fuß (1ft = 0,3048 m)</source>
+        <translation>Feet (1ft = 0.3048 m)</translation>
+    </message>
+    <message>
+        <source>Höhenmass</source>
+        <translation>Altitude unit</translation>
+    </message>
+    <message>
+        <source> Glättung der Steigung </source>
+        <translation> Smoothing of the climb rate </translation>
+    </message>
+    <message>
+        <source>Glättung über</source>
+        <translation>Smoothing over</translation>
+    </message>
+    <message>
+        <source>Einstellungen übernehmen</source>
+        <translation>Apply settings</translation>
+    </message>
+    <message>
+        <source> Sek.</source>
+        <translation> s</translation>
     </message>
 </context>
 <context>
@@ -3918,6 +4160,61 @@ the memory is cleared at every start (only the last flight is kept).</translatio
     <message>
         <source> Externe Eingänge umrechnen </source>
         <translation> Convert external inputs </translation>
+    </message>
+</context>
+<context>
+    <name>TForm_UniTest2_Toolbox</name>
+    <message>
+        <source> Waage wird betrieben in ... </source>
+        <translation> Scale is used for ... </translation>
+    </message>
+    <message>
+        <source>Schubmessung</source>
+        <translation>Thrust measurement</translation>
+    </message>
+    <message>
+        <source>Drehmomentmessung</source>
+        <translation>Torque measurement</translation>
+    </message>
+    <message>
+        <source> Kenngrösse des verwendeten Propellers </source>
+        <translation> Characteristic of the propeller used </translation>
+    </message>
+    <message>
+        <source>n100W-Wert in [rpm]</source>
+        <translation>n100W value in [rpm]</translation>
+    </message>
+    <message>
+        <source>Weitere Vorgabewerte</source>
+        <translation>Further presets</translation>
+    </message>
+    <message>
+        <source>Stromanzeige invertieren</source>
+        <translation>Invert current display</translation>
+    </message>
+    <message>
+        <source>Strom-Offsetwert BEC [mA]</source>
+        <translation>Current offset BEC [mA]</translation>
+    </message>
+    <message>
+        <source>Drehzahl-Teiler</source>
+        <translation>Speed divisor</translation>
+    </message>
+    <message>
+        <source>Anzahl Motoren</source>
+        <translation>Number of motors</translation>
+    </message>
+    <message>
+        <source>Anzahl Zellen</source>
+        <translation>Number of cells</translation>
+    </message>
+    <message>
+        <source> Datenspeicher komplett auslesen </source>
+        <translation> Read the whole data memory </translation>
+    </message>
+    <message>
+        <source>Start Datenspeicher auslesen</source>
+        <translation>Start reading the memory</translation>
     </message>
 </context>
 <context>
@@ -5007,6 +5304,53 @@ The object gets a folder of its own for its recordings and documents.</translati
     </message>
 </context>
 <context>
+    <name>TQXDPRProtocol</name>
+    <message>
+        <source>Wenn Warnungen aktiviert sind sind Drehzahl bzw. Temperatur 2 nicht verfügbar !</source>
+        <translation>With warnings enabled, speed and temperature 2 are not available!</translation>
+    </message>
+    <message>
+        <source>Wenn Warnungen aktiviert sind ist Temperatur 2 nicht verfügbar !</source>
+        <translation>With warnings enabled, temperature 2 is not available!</translation>
+    </message>
+    <message>
+        <source>Aufzeichnung konnte nicht aktiviert werden!</source>
+        <translation>Recording could not be activated!</translation>
+    </message>
+    <message>
+        <source>Fehler bei Öffnen des ComPorts!</source>
+        <translation>Error opening the COM port!</translation>
+    </message>
+    <message>
+        <source>Keine Daten im Logger!</source>
+        <translation>No data in the logger!</translation>
+    </message>
+    <message>
+        <source>Logger antwortet nicht.</source>
+        <translation>The logger does not answer.</translation>
+    </message>
+    <message>
+        <source>Speicher gelöscht !</source>
+        <translation>Memory cleared!</translation>
+    </message>
+    <message>
+        <source>ERROR: Speicher löschen nicht erfolgreich !</source>
+        <translation>ERROR: Clearing the memory failed!</translation>
+    </message>
+    <message>
+        <source>Keine Elemente im Speicher vorhanden !</source>
+        <translation>No elements in memory!</translation>
+    </message>
+    <message>
+        <source>Settings erfolgreich im Logger eingetragen.</source>
+        <translation>Settings successfully written to the logger.</translation>
+    </message>
+    <message>
+        <source>Nicht alle Daten des Loggers konnten übernommen werden. Speicher trotzdem löschen?</source>
+        <translation>Not all of the logger&apos;s data could be taken over. Clear the memory anyway?</translation>
+    </message>
+</context>
+<context>
     <name>TQXEvaluation</name>
     <message>
         <source>Kanal </source>
@@ -5486,6 +5830,41 @@ The object gets a folder of its own for its recordings and documents.</translati
     </message>
 </context>
 <context>
+    <name>TQXPicolarioProtocol</name>
+    <message>
+        <source>Der serielle Port ist nich geöffnet!</source>
+        <translation>The serial port is not open!</translation>
+    </message>
+    <message>
+        <source>Bitte erst in Quorvix den Port öffnen!</source>
+        <translation>Please open the port in Quorvix first!</translation>
+    </message>
+    <message>
+        <source>Timeout !</source>
+        <translation>Timeout!</translation>
+    </message>
+    <message>
+        <source>Eines der folgenden Probleme ist aufgetreten:</source>
+        <translation>One of the following problems occurred:</translation>
+    </message>
+    <message>
+        <source>- Der serielle Port ist nich geöffnet. -&gt; Bitte den Port öffnen.</source>
+        <translation>- The serial port is not open. -&gt; Please open the port.</translation>
+    </message>
+    <message>
+        <source>- Es sind keine Aufzeichnungen vorhanden.</source>
+        <translation>- There are no recordings.</translation>
+    </message>
+    <message>
+        <source>- Die Anzahl der Aufzeichnungen wurde noch nicht ausgelesen.</source>
+        <translation>- The number of recordings has not been read yet.</translation>
+    </message>
+    <message>
+        <source>   -&gt; Auf &quot;Anzahl Aufzeichnungen auslesen&quot; klicken.</source>
+        <translation>   -&gt; Click &quot;Read number of recordings&quot;.</translation>
+    </message>
+</context>
+<context>
     <name>TQXPowerCube</name>
     <message>
         <source>Es wird das U Kommando zum Lader gesendet um den internen Speicher auszulesen.</source>
@@ -5834,6 +6213,81 @@ Read-out aborted</translation>
     </message>
 </context>
 <context>
+    <name>TQXUniTest2Protocol</name>
+    <message>
+        <source>Start Datenspeicher auslesen</source>
+        <translation>Start reading the memory</translation>
+    </message>
+    <message>
+        <source>Aufzeichnung konnte nicht aktiviert werden!</source>
+        <translation>Recording could not be activated!</translation>
+    </message>
+    <message>
+        <source>Fehler bei Öffnen des ComPorts!</source>
+        <translation>Error opening the COM port!</translation>
+    </message>
+    <message>
+        <source>Stop Datenspeicher auslesen</source>
+        <translation>Stop reading the memory</translation>
+    </message>
+    <message>
+        <source>Kommando: &quot;</source>
+        <translation>Command: &quot;</translation>
+    </message>
+    <message>
+        <source>&quot;  konnte nicht gesendet werden!</source>
+        <translation>&quot;  could not be sent!</translation>
+    </message>
+    <message>
+        <source>Fehler bei Ansprache des ComPorts!</source>
+        <translation>Error addressing the COM port!</translation>
+    </message>
+    <message>
+        <source>Fehler: </source>
+        <translation>Error: </translation>
+    </message>
+    <message>
+        <source>Fehler: ComPort nicht geöffnet!</source>
+        <translation>Error: COM port not open!</translation>
+    </message>
+    <message>
+        <source>Keine Antwort vom Gerät erhalten!</source>
+        <translation>No answer received from the device!</translation>
+    </message>
+    <message>
+        <source>1) Datenspeicher leer</source>
+        <translation>1) Memory empty</translation>
+    </message>
+    <message>
+        <source>oder</source>
+        <translation>or</translation>
+    </message>
+    <message>
+        <source>2) Verbindungsfehler: Bitte Verbindung überprüfen und sicherstellen, daß das Gerät eingeschaltet ist!</source>
+        <translation>2) Connection error: please check the connection and make sure that the device is switched on!</translation>
+    </message>
+    <message>
+        <source>Datenübertragung beendet!</source>
+        <translation>Data transfer finished!</translation>
+    </message>
+    <message>
+        <source>(Abbruch durch Benutzer)</source>
+        <translation>(Cancelled by the user)</translation>
+    </message>
+    <message>
+        <source>(Abbruch)</source>
+        <translation>(Aborted)</translation>
+    </message>
+    <message>
+        <source> Datensätze verworfen</source>
+        <translation> records refused</translation>
+    </message>
+    <message>
+        <source> Datensätze eingelesen</source>
+        <translation> records read</translation>
+    </message>
+</context>
+<context>
     <name>TSplashScreenForm</name>
     <message>
         <source>Quorvix wird ohne Gewähr zur Verfügung gestellt.</source>
@@ -5866,17 +6320,6 @@ Read-out aborted</translation>
     <message>
         <source>Speicherbelastung: %1 kB (%2 MB)</source>
         <translation>Memory usage: %1 kB (%2 MB)</translation>
-    </message>
-</context>
-<context>
-    <name>TypeFramings</name>
-    <message>
-        <source>Speicher gelöscht !</source>
-        <translation>Memory cleared!</translation>
-    </message>
-    <message>
-        <source>ERROR: Speicher löschen nicht erfolgreich !</source>
-        <translation>ERROR: clearing the memory failed!</translation>
     </message>
 </context>
 </TS>

@@ -1,5 +1,7 @@
 #include "LoggerDevices.h"
 
+#include "DPR_Logger.h"
+#include "DPR_Protocol.h"
 #include "DeviceUtils.h"
 #include "DriverDescriptor.h"
 #include "ELV_USB_WDE1.h"
@@ -11,12 +13,16 @@
 #include "MiniLogger.h"
 #include "Nmea.h"
 #include "QC_Copter.h"
+#include "Picolario.h"
+#include "Picolario_Protocol.h"
 #include "SMLoggerEngine.h"
 #include "SM_GPS_Logger.h"
 #include "UniLog.h"
 #include "UniLog2.h"
 #include "UniTest1.h"
 #include "WSTech_DataVario.h"
+#include "UniTest2.h"
+#include "UniTest2_Protocol.h"
 
 #include <memory>
 
@@ -75,4 +81,35 @@ void RegisterLoggerDevices() {
   TQXDriverDescriptor vario = DriverOf<TQXWSTech_DataVario>({107, 108, 132}, "TQXWSTech_DataVario");
   vario.CanImport = true;
   RegisterDriver(vario);
+  TQXDriverDescriptor dpr1;
+  dpr1.Codes = {47, 48};
+  dpr1.ClassName = "TQXDPR_V1";
+  dpr1.Create = [] { return std::make_unique<TQXDPR_V1>(); };
+  dpr1.ToolboxClassName = "TForm_DPR_V1_Toolbox";
+  dpr1.CreateToolboxProtocol = [] { return std::make_unique<TQXDPRProtocol>(1); };
+  RegisterDriver(dpr1);
+
+  TQXDriverDescriptor dpr2;
+  dpr2.Codes = {49, 50, 51};
+  dpr2.ClassName = "TQXDPR_V2";
+  dpr2.Create = [] { return std::make_unique<TQXDPR_V2>(); };
+  dpr2.ToolboxClassName = "TForm_DPR_V2_Toolbox";
+  dpr2.CreateToolboxProtocol = [] { return std::make_unique<TQXDPRProtocol>(2); };
+  RegisterDriver(dpr2);
+
+  TQXDriverDescriptor pico;
+  pico.Codes = {19};
+  pico.ClassName = "TQXPicolario";
+  pico.Create = [] { return std::make_unique<TQXPicolario>(); };
+  pico.ToolboxClassName = "TForm_Picolario_Toolbox";
+  pico.CreateToolboxProtocol = [] { return std::make_unique<TQXPicolarioProtocol>(); };
+  RegisterDriver(pico);
+
+  TQXDriverDescriptor ut2;
+  ut2.Codes = {11};
+  ut2.ClassName = "TQXUniTestII";
+  ut2.Create = [] { return std::make_unique<TQXUniTestII>(); };
+  ut2.ToolboxClassName = "TForm_UniTest2_Toolbox";
+  ut2.CreateToolboxProtocol = [] { return std::make_unique<TQXUniTest2Protocol>(); };
+  RegisterDriver(ut2);
 }

@@ -18,7 +18,6 @@ namespace qxtest {
 
 struct DeviceScript {
   std::function<bool(const Bytes&)> gueltig = [](const Bytes&) { return true; };
-  bool speicherAuslesen = false;
   bool correctReturn = true;
 };
 
@@ -28,18 +27,15 @@ inline DeviceScript& Script() {
 }
 
 struct ScriptedDevice : TQXDevice,
-                        IUniTest2Device,
                         IALC8500Device,
                         IALMDevice {
-  bool SpeicherAuslesen() const override { return Script().speicherAuslesen; }
   bool IsCorrectReturnData(const Bytes&) override { return Script().correctReturn; }
   bool DatenGueltig(const Bytes& t) override { return Script().gueltig(t); }
 };
 
 // The type codes still framed here (their drivers are not built yet).
 inline const std::vector<uint8_t>& FramedTypes() {
-  static const std::vector<uint8_t> v = {11, 19, 45, 47, 48, 49, 50, 51,
-                                         70, 80, 81, 82, 85, 86, 87};
+  static const std::vector<uint8_t> v = {45, 70, 80, 81, 82, 85, 86, 87};
   return v;
 }
 

@@ -14,18 +14,6 @@ struct Calls {
   void Add(std::string c) { calls.push_back(std::move(c)); }
 };
 
-struct FakeUniTest2 : IUniTest2Toolbox, Calls {
-  void StopAnswerTimer() override { Add("Stop"); }
-  void ClearKeinDatensatz() override { Add("Clear"); }
-  void UpdateCounters(const Bytes& r) override { Add("Update:" + r); }
-  void LesenWertesatz() override { Add("Lesen"); }
-};
-
-struct FakePicolario : IPicolarioToolbox, Calls {
-  void StopTimeOut() override { Add("Stop"); }
-  void HandleRxData(const Bytes& d) override { Add("Rx:" + d); }
-};
-
 struct FakeALC : IALC8500Toolbox, Calls {
   void Decode_LadeStufe() override { Add("a:" + State().LetzteAntwort); }
   void Decode_DataBase() override { Add("d"); }
@@ -37,25 +25,6 @@ struct FakeALC : IALC8500Toolbox, Calls {
   void Decode_Temp() override { Add("t"); }
   void Decode_Firmware() override { Add("u"); }
   void SendeSequenz() override { Add("Sende"); }
-};
-
-struct FakeDPR : IDPRToolbox, Calls {
-  bool loeschen = false;
-  std::vector<int> progress;
-  Bytes image;
-  void Decode_3F() override { Add("3F:" + LetzteAntwort); }
-  void Decode_Firmware() override { Add("FW"); }
-  void Decode_Elements() override { Add("El"); }
-  void Decode_Settings() override { Add("Set"); }
-  void SendeSequenz() override { Add("Sende"); }
-  void SetProgress(int p) override { progress.push_back(p); }
-  bool SpeicherLoeschen() const override { return loeschen; }
-  void ButtonSpeicherLoeschenClick() override { Add("Loeschen"); }
-  void StopTimeout() override { Add("StopTimeout"); }
-  void DatenAuswerten(const Bytes& d) override {
-    image = d;
-    Add("Auswerten");
-  }
 };
 
 struct FakeCAC1 : ICAC1Toolbox, Calls {
@@ -76,34 +45,6 @@ struct FakeALM : IALMToolbox, Calls {
 using Toolboxes = FramingFixture;
 
 }  // namespace
-
-TEST_F(Toolboxes, UniTest2ReadOutRecordsRequestTheNext) {
-  FakeUniTest2 tb;
-  RegisterToolboxProtocol(11, &tb);
-  Use(11);
-  Script().speicherAuslesen = true;
-  const Bytes rec(21, 'r');
-  Feed(rec);
-  EXPECT_EQ(tb.calls, (std::vector<std::string>{"Stop", "Clear", "Update:" + rec, "Lesen"}));
-  tb.calls.clear();
-  evalResult = false;  // an invalid record is not counted but the next one is requested
-  Feed(rec);
-  EXPECT_EQ(tb.calls, (std::vector<std::string>{"Stop", "Lesen"}));
-  tb.calls.clear();
-  Feed(Bytes(20, 'r'));
-  EXPECT_TRUE(tb.calls.empty());
-  EXPECT_EQ(out.size(), 2u);
-  EXPECT_TRUE(Rest().empty());
-}
-
-TEST_F(Toolboxes, PicolarioAnswersGoToTheToolbox) {
-  FakePicolario tb;
-  RegisterToolboxProtocol(19, &tb);
-  Use(19);
-  Feed(B("\xAA\x02\xAA\x02", 4));
-  EXPECT_EQ(tb.calls, (std::vector<std::string>{"Stop", "Rx:" + B("\xAA\x02\xAA\x02", 4)}));
-  EXPECT_TRUE(out.empty());
-}
 
 TEST_F(Toolboxes, ALC8500AnswersAndMeasurements) {
   FakeALC tb;
@@ -221,32 +162,6 @@ TEST_F(Toolboxes, ALC8500OverlongBlockIsDiscarded) {
   tb.calls.clear();
   Feed("\x02t\x03");  // answers are decoded again
   EXPECT_EQ(tb.calls, (std::vector<std::string>{"t", "Sende"}));
-}
-
-TEST_F(Toolboxes, DPRRequestsAndMemoryReadOut) {
-  FakeDPR tb;
-  RegisterToolboxProtocol(49, &tb);
-  Use(49);
-  tb.Anfrage = dprKennung;
-  Feed("!");
-  EXPECT_EQ(tb.calls, (std::vector<std::string>{"3F:!", "Sende"}));
-  tb.calls.clear();
-  tb.Anfrage = dprSpeicher;
-  tb.loeschen = true;
-  Feed(Bytes(kDPRSpeicherGroesse - 1, 'm'));
-  EXPECT_TRUE(tb.calls.empty());  // 32704 bytes: the read-out goes on
-  EXPECT_EQ(tb.progress.back(), 99);
-  Feed("e");
-  EXPECT_EQ(tb.calls, (std::vector<std::string>{"Auswerten", "Loeschen", "StopTimeout"}));
-  EXPECT_EQ(tb.image.size(), kDPRSpeicherGroesse);
-  EXPECT_TRUE(QXState().TelegrammPuffer.empty());
-  tb.Anfrage = dprLoeschen;
-  Feed("p");
-  Feed("F");
-  ASSERT_EQ(host.shown.size(), 2u);
-  EXPECT_EQ(host.shown[0].text, "Speicher gelöscht !");
-  EXPECT_EQ(host.shown[1].text, "ERROR: Speicher löschen nicht erfolgreich !");
-  EXPECT_EQ(host.shown[1].kind, TMsgKind::Error);
 }
 
 TEST_F(Toolboxes, CAC1LinesByPrefix) {

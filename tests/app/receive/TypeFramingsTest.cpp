@@ -35,12 +35,8 @@ struct Case {
 
 std::vector<Case> Cases() {
   std::vector<Case> v;
-  v.push_back({"UniTest2_LiveLines", 11, {{0, S(50, 'a')}, {0, "bbbbb\n" + S(24, 'c')}, {0, "\n"}},
-               {S(50, 'a') + "bbbbb\n"}, S(24, 'c') + "\n"});
   v.push_back({"ALC8500_Measurement", 45, {{0, B("\x02m\x00" "data\x03", 8)}},
                {C(0) + B("\0", 1) + B("\x02m\x00" "data\x03", 8) + "0.00"}, ""});
-  v.push_back({"Picolario_NoToolbox", 19, {{0, "abc"}}, {}, ""});
-  for (uint8_t t = 47; t <= 51; ++t) v.push_back({"DPR_NoRequest" + std::to_string(t), t, {{0, "abc"}}, {}, ""});
   v.push_back({"CAC1_NoToolbox", 70, {{0, "F01x\rF00y\rF401z\rF02"}, {0, "w\r"}}, {"F01x\r", "F02w\r"}, ""});
   for (uint8_t t = 80; t <= 82; ++t)
     v.push_back({"DPS_RestOnly" + std::to_string(t), t, {{0, "abc"}, {0, B("\xEB\x90" "1", 3)}}, {}, B("\xEB\x90" "1", 3)});
@@ -87,18 +83,18 @@ TEST_F(FramingFixture, OtherTypeCodesAreLeftToTheDevice) {
 }
 
 TEST_F(FramingFixture, AssemblyBufferOfAnotherTypeIsForgotten) {
-  Use(11);
+  Use(55);
   Feed("x");
   QXState().TelegrammPuffer = "x";
   // The ALC 8500 would take a left-over buffer for a logger block in progress.
   Use(45);
   Feed(B("\x02m\x01" "d\x03", 6));
-  ASSERT_EQ(out.size(), 1u);
-  EXPECT_EQ(out[0], C(0) + B("\0", 1) + B("\x02m\x01" "d\x03", 6));
+  ASSERT_EQ(out.size(), 2u);
+  EXPECT_EQ(out[1], C(0) + B("\0", 1) + B("\x02m\x01" "d\x03", 6));
 }
 
 TEST_F(FramingFixture, RestBuffersStayBounded) {
-  for (uint8_t t : {11, 70}) {
+  for (uint8_t t : {70}) {
     Use(t);
     for (int i = 0; i < 200; ++i) Feed(S(1000, 'x'));
     EXPECT_LE(Rest().size(), TQXTypeFramings::kMaxPuffer) << int(t);

@@ -1,0 +1,8 @@
+#include "ChartSeriesSink.h"
+
+namespace {
+IQXChartSeriesSink* g_sink = nullptr;
+}
+
+IQXChartSeriesSink* ChartSeriesSink() { return g_sink; }
+void SetChartSeriesSink(IQXChartSeriesSink* sink) { g_sink = sink; }

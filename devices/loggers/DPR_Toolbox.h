@@ -1,0 +1,61 @@
+#pragma once
+// "DPR V1 Toolbox" / "DPR V2 Toolbox": the jobs, the logger settings and the calculation options
+// over the Qt-free DPR protocol.
+#include "ToolboxFrame.h"
+
+#include <array>
+
+class QCheckBox;
+class QDoubleSpinBox;
+class QLabel;
+class QLineEdit;
+class QProgressBar;
+class QPushButton;
+class QRadioButton;
+class QSlider;
+class QSpinBox;
+class QTabWidget;
+class TQXDPRProtocol;
+
+class TForm_DPR_Toolbox : public TQXToolboxFrame {
+  Q_OBJECT
+ public:
+  TForm_DPR_Toolbox(QWidget* owner, IToolboxProtocol* protocol, uint8_t type, std::function<void()> grafikNeuanzeige);
+
+  QTabWidget* PageControl1 = nullptr;
+  QPushButton* Button1 = nullptr;
+  QLineEdit* Edit5 = nullptr;
+  QPushButton* ButtonDatenspeicherAuslesen = nullptr;
+  QProgressBar* Progress = nullptr;
+  QLineEdit* DPR_AnzahlElemente = nullptr;
+  QCheckBox* DPR_SpeicherLoeschen = nullptr;
+  QPushButton* ButtonSpeicherLoeschen = nullptr;
+  QLineEdit* DPR_LogZeit = nullptr;
+  QSlider* DPR_Samples = nullptr;
+  // Current, voltage, temperature 1, temperature 2, higher resolution, speed (version 2).
+  std::array<QCheckBox*, 6> Channels{};
+  QRadioButton* DPR_TriggerDelayed = nullptr;
+  QRadioButton* DPR_TriggerCurrent = nullptr;
+  QSlider* DPR_TriggerSet = nullptr;
+  QLabel* DPR_TriggerShow = nullptr;
+  QCheckBox* DPR_AlarmCurrent = nullptr;
+  QSlider* DPR_AlarmISet = nullptr;
+  QCheckBox* DPR_AlarmVoltage = nullptr;
+  QSlider* DPR_AlarmUSet = nullptr;
+  QCheckBox* DPR_AlarmTemp = nullptr;
+  QSlider* DPR_AlarmTSet = nullptr;
+  QSlider* DPR_ImpulseUPM = nullptr;
+  QPushButton* ButtonSettings = nullptr;
+
+ protected:
+  void FormShow() override;
+  bool FormClose(bool releasing) override;
+
+ private:
+  void ShowView();
+  void TakeControls();
+  TQXDPRProtocol* protocol_ = nullptr;
+  uint8_t type_;
+  int version_;
+  bool showing_ = false;
+};

@@ -1,0 +1,164 @@
+#include "Picolario_Toolbox.h"
+
+#include "DeviceServices.h"
+#include "Log.h"
+#include "Picolario.h"
+#include "Picolario_Protocol.h"
+#include "ToolboxPort.h"
+
+#include <QComboBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSlider>
+#include <QSpinBox>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace {
+
+TQXToolboxConfig MakeConfig() {
+  TQXToolboxConfig c;
+  c.Caption = QStringLiteral("Picolario Toolbox");
+  c.OnShow = TQXToolboxConfig::ShowPlacement::Position;
+  return c;
+}
+
+TQXPicolarioSettings& Opt() {
+  static TQXPicolarioSettings none;
+  auto* d = DeviceService<TQXPicolario>();
+  return d ? d->Settings : none;
+}
+
+}  // namespace
+
+TForm_Picolario_Toolbox::TForm_Picolario_Toolbox(QWidget* owner, IToolboxProtocol* protocol,
+                                                 std::function<void()> grafikNeuanzeige)
+    : TQXToolboxFrame(MakeConfig(), owner), protocol_(dynamic_cast<TQXPicolarioProtocol*>(protocol)) {
+  setObjectName(QStringLiteral("TForm_Picolario_Toolbox"));
+  SetAfterWrite(std::move(grafikNeuanzeige));
+
+  auto* step1 = new QGroupBox(tr(" 1. Anzahl Aufzeichnungen auslesen "), this);
+  auto* l1 = new QHBoxLayout(step1);
+  Picolario_AnzahlLogsLesen = new QPushButton(tr("Anzahl Aufzeichnungen auslesen"), step1);
+  FlugAnzahl = new QLineEdit(step1);
+  FlugAnzahl->setReadOnly(true);
+  l1->addWidget(Picolario_AnzahlLogsLesen);
+  l1->addWidget(FlugAnzahl);
+  Body()->addWidget(step1);
+
+  auto* step2 = new QGroupBox(tr(" 2. Aufzeichnung auslesen "), this);
+  auto* l2 = new QFormLayout(step2);
+  AufzeichnungCombo = new QComboBox(step2);
+  Picolario_AufzeichnungLesen = new QPushButton(tr("Aufzeichnung auslesen"), step2);
+  TelegrammCountLabel = new QLabel(QStringLiteral("0"), step2);
+  l2->addRow(AufzeichnungCombo, Picolario_AufzeichnungLesen);
+  l2->addRow(tr("gelesene Telegramme"), TelegrammCountLabel);
+  Body()->addWidget(step2);
+
+  auto* alt = new QGroupBox(tr(" Einstellungen Höhenberechnung "), this);
+  auto* l3 = new QVBoxLayout(alt);
+  HoeheNormal = new QRadioButton(tr("Höhenwerte nicht anpassen"), alt);
+  HoeheMinusErsterWert = new QRadioButton(tr("ersten Höhenwert von den folgenden abziehen"), alt);
+  HoeheUmXxVerringern = new QRadioButton(tr("Höhe um "), alt);
+  HoeheMinusErsterWert->setChecked(true);
+  HoehenAbzug = new QSpinBox(alt);
+  HoehenAbzug->setRange(-9999, 9999);
+  HoehenAbzug->setValue(100);
+  auto* row = new QHBoxLayout;
+  row->addWidget(HoeheUmXxVerringern);
+  row->addWidget(HoehenAbzug);
+  row->addWidget(new QLabel(tr("verringern"), alt));
+  HoehenmassCombo = new QComboBox(alt);
+  HoehenmassCombo->addItems({tr("Meter"), tr("km (1km = 1000m)"), tr("Zoll (1\" = 2,54 cm)"), tr("Fuß (1ft = 0,3048 m)")});
+  auto* unit = new QFormLayout;
+  unit->addRow(tr("Höhenmass"), HoehenmassCombo);
+  l3->addWidget(HoeheNormal);
+  l3->addWidget(HoeheMinusErsterWert);
+  l3->addLayout(row);
+  l3->addLayout(unit);
+  Body()->addWidget(alt);
+
+  auto* smooth = new QGroupBox(tr(" Glättung der Steigung "), this);
+  auto* l4 = new QHBoxLayout(smooth);
+  Track_Range = new QSlider(Qt::Horizontal, smooth);
+  Track_Range->setRange(6, 700);
+  Track_Range->setTickInterval(30);
+  Track_Range->setValue(120);
+  Label8 = new QLabel(smooth);
+  l4->addWidget(new QLabel(tr("Glättung über"), smooth));
+  l4->addWidget(Track_Range);
+  l4->addWidget(Label8);
+  Body()->addWidget(smooth);
+  ButtonEinstellungen = new QPushButton(tr("Einstellungen übernehmen"), this);
+  Body()->addWidget(ButtonEinstellungen);
+
+  auto mode = [this] { return HoeheUmXxVerringern->isChecked() ? 2 : HoeheNormal->isChecked() ? 0 : 1; };
+  Options().Add({"Hoehenberechnung", [] { return TQXOptionValue(Opt().Hoehenberechnung); },
+                 [](const TQXOptionValue& v) { Opt().Hoehenberechnung = std::get<int32_t>(v); },
+                 [mode] { return TQXOptionValue(static_cast<int32_t>(mode())); },
+                 [this](const TQXOptionValue& v) {
+                   const int m = std::get<int32_t>(v);
+                   (m == 0 ? HoeheNormal : m == 2 ? HoeheUmXxVerringern : HoeheMinusErsterWert)->setChecked(true);
+                 }});
+  BindInteger("HoeheVerringerung", HoehenAbzug, [] { return Opt().HoeheVerringerung; },
+              [](int32_t v) { Opt().HoeheVerringerung = v; });
+  Options().Add({"Hoehenmass", [] { return TQXOptionValue(Opt().Hoehenmass); },
+                 [](const TQXOptionValue& v) { Opt().Hoehenmass = std::get<int32_t>(v); },
+                 [this] { return TQXOptionValue(static_cast<int32_t>(HoehenmassCombo->currentIndex())); },
+                 [this](const TQXOptionValue& v) { HoehenmassCombo->setCurrentIndex(std::get<int32_t>(v)); }});
+  Options().Add({"Glaettungsspanne", [] { return TQXOptionValue(Opt().Glaettungsspanne); },
+                 [](const TQXOptionValue& v) { Opt().Glaettungsspanne = std::get<int32_t>(v); },
+                 [this] { return TQXOptionValue(static_cast<int32_t>(Track_Range->value())); },
+                 [this](const TQXOptionValue& v) { Track_Range->setValue(std::get<int32_t>(v)); }});
+  for (QRadioButton* b : {HoeheNormal, HoeheMinusErsterWert, HoeheUmXxVerringern})
+    connect(b, &QRadioButton::toggled, this, [this] { VorgabewertChange(); });
+  connect(HoehenmassCombo, &QComboBox::currentIndexChanged, this, [this] { VorgabewertChange(); });
+  connect(Track_Range, &QSlider::valueChanged, this, [this](int p) {
+    // 0.05 s per record; halves go to the even number.
+    Label8->setText(QString::number(static_cast<int>(std::nearbyint(p * 0.1))) + tr(" Sek."));
+    VorgabewertChange();
+  });
+  Label8->setText(QString::number(static_cast<int>(std::nearbyint(Track_Range->value() * 0.1))) + tr(" Sek."));
+  connect(ButtonEinstellungen, &QPushButton::clicked, this, [this] { SchreibeInDatensatz(); });
+
+  if (protocol_) {
+    protocol_->Changed = [this] { ShowView(); };
+    connect(Picolario_AnzahlLogsLesen, &QPushButton::clicked, this, [this] { protocol_->AnzahlLogsLesen(); });
+    connect(Picolario_AufzeichnungLesen, &QPushButton::clicked, this, [this] {
+      protocol_->View().Gewaehlt = std::max(0, AufzeichnungCombo->currentIndex());
+      protocol_->AufzeichnungLesen();
+    });
+  }
+  ShowView();
+}
+
+void TForm_Picolario_Toolbox::ShowView() {
+  if (!protocol_) {
+    Picolario_AnzahlLogsLesen->setEnabled(false);
+    Picolario_AufzeichnungLesen->setEnabled(false);
+    return;
+  }
+  const auto& v = protocol_->View();
+  FlugAnzahl->setText(QString::fromStdString(v.FlugAnzahl));
+  if (AufzeichnungCombo->count() != v.Aufzeichnungen) {
+    AufzeichnungCombo->clear();
+    for (int i = 1; i <= v.Aufzeichnungen; ++i) AufzeichnungCombo->addItem(QString::number(i));
+    AufzeichnungCombo->setCurrentIndex(v.Aufzeichnungen > 0 ? v.Gewaehlt : -1);
+  }
+  TelegrammCountLabel->setText(QString::number(v.Telegramme));
+  Picolario_AufzeichnungLesen->setEnabled(v.LesenEnabled);
+}
+
+void TForm_Picolario_Toolbox::FormShow() {
+  SiDeviceMethode->LogDebug("TForm_Picolario_Toolbox.FormShow");
+  TQXToolboxFrame::FormShow();
+  LeseVomDatensatz();
+  // Records are kept only while the port records: an open port is switched to recording.
+  if (IToolboxPort* p = ToolboxPort(); p && p->PortStatus() == 1) p->SetPortStatus(2);
+}

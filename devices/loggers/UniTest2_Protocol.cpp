@@ -1,0 +1,172 @@
+#include "UniTest2_Protocol.h"
+
+#include "DeviceServices.h"
+#include "GlobalUtils.h"
+#include "Log.h"
+#include "Messages.h"
+#include "ProgramState.h"
+#include "ToolboxPort.h"
+#include "UniTest2.h"
+
+namespace {
+
+const char* const kBreak = "\n\r\n\r";
+
+TQXUniTestII* Driver() { return DeviceService<TQXUniTestII>(); }
+
+}  // namespace
+
+TQXUniTest2Protocol::TQXUniTest2Protocol(ICoreHost& host) : answer_(host.CreateTimer()) {
+  view_.Caption = TranslateText("TQXUniTest2Protocol", "Start Datenspeicher auslesen");
+  answer_->SetInterval(500);
+  answer_->SetOnTimer([this] { End(TEnd::Silence); });
+}
+
+void TQXUniTest2Protocol::ButtonDatenspeicherAuslesenClick() {
+  TQXUniTestII* dev = Driver();
+  IToolboxPort* port = ToolboxPort();
+  if (!dev || !port) return;
+  if (dev->SpeicherAuslesen) {
+    End(TEnd::User);
+    return;
+  }
+  dev->SpeicherAuslesen = true;
+  view_.CloseEnabled = false;
+  rememberedStatus_ = port->PortStatus();
+  if (rememberedStatus_ != 2) port->SetPortStatus(2);
+  if (port->PortStatus() != 2) {
+    ShowMessageBox(TMsgKind::Error, TranslateText("TQXUniTest2Protocol", "Aufzeichnung konnte nicht aktiviert werden!") + kBreak +
+                                        TranslateText("TQXUniTest2Protocol", "Fehler bei Öffnen des ComPorts!"));
+    SiDevice->LogDebug(
+        "UniTest2DatenspeicherAuslesenClick -> Aufzeichnung konnte nicht aktiviert werden! Fehler bei Öffnen des "
+        "ComPorts!");
+    dev->SpeicherAuslesen = false;
+    view_.CloseEnabled = true;
+    Notify();
+    return;
+  }
+  QXState().AnzeigeUnterdruecken = true;
+  port->SetAnzeigeUnterdruecken(true);
+  rememberedCluster_ = port->ClusterSize();
+  port->SetClusterSize(static_cast<int>(kUniTest2RecordSize));
+  rememberedLineEnd_ = dev->UseLineEndChar;
+  dev->UseLineEndChar = false;
+  port->SetEventChar(false, dev->LineEndChar);
+  view_.Caption = TranslateText("TQXUniTest2Protocol", "Stop Datenspeicher auslesen");
+  view_.Reading = true;
+  messung_ = count_ = refused_ = 0;
+  Notify();
+  if (SendStr("rl")) {
+    noAnswer_ = true;
+    answer_->SetEnabled(false);
+    answer_->SetEnabled(true);
+  }
+}
+
+bool TQXUniTest2Protocol::SendStr(const Bytes& command) {
+  IToolboxPort* port = ToolboxPort();
+  const std::string head = TranslateText("TQXUniTest2Protocol", "Kommando: \"") + StrToReadableAscii(command) + TranslateText("TQXUniTest2Protocol", "\"  konnte nicht gesendet werden!");
+  bool ok = false;
+  if (port && port->Active()) {
+    ok = port->Write(command);
+    port->ShowSending();
+    SiDevice->LogLazy(TSiLevel::Debug, [&] {
+      return StrToReadableAscii(command) + " | Länge: " + std::to_string(command.size());
+    });
+    std::string fault;
+    if (!ok || port->CommunicationError(fault)) {
+      const std::string why = fault.empty() ? TranslateText("TQXUniTest2Protocol", "Fehler bei Ansprache des ComPorts!") : TranslateText("TQXUniTest2Protocol", "Fehler: ") + fault;
+      ShowMessageBox(TMsgKind::Error, head + kBreak + why);
+      SiDevice->LogDebug("UniTest2SendStr -> " + head + " " + why);
+      ok = false;
+    }
+  } else {
+    ShowMessageBox(TMsgKind::Error, head + kBreak + TranslateText("TQXUniTest2Protocol", "Fehler: ComPort nicht geöffnet!"));
+    SiDevice->LogDebug("UniTest2SendStr -> " + head + " Fehler: ComPort nicht geöffnet!");
+  }
+  if (!ok) End(TEnd::Failed);
+  return ok;
+}
+
+void TQXUniTest2Protocol::LesenWertesatz() {
+  answer_->SetEnabled(false);
+  if (SendStr("l")) answer_->SetEnabled(true);
+}
+
+void TQXUniTest2Protocol::RecordReceived(const Bytes& record, bool valid) {
+  answer_->SetEnabled(false);
+  if (valid) {
+    noAnswer_ = false;
+    const int n = static_cast<uint8_t>(record[4]);
+    if (n == messung_) {
+      ++count_;
+    } else {
+      messung_ = n;
+      count_ = 1;
+    }
+    view_.Caption = TranslateText("TQXUniTest2Protocol", "Stop Datenspeicher auslesen") + "  " + std::to_string(messung_) + "/" + std::to_string(count_);
+    Notify();
+  } else {
+    ++refused_;
+  }
+  LesenWertesatz();
+}
+
+void TQXUniTest2Protocol::ChunkRefused() {
+  ++refused_;
+  SiDevice->LogWarning("UniTest2: Datensatz mit falscher Länge verworfen");
+}
+
+void TQXUniTest2Protocol::RestorePort() {
+  IToolboxPort* port = ToolboxPort();
+  TQXUniTestII* dev = Driver();
+  if (!port) return;
+  port->SetClusterSize(rememberedCluster_);
+  if (dev) {
+    dev->UseLineEndChar = rememberedLineEnd_;
+    port->SetEventChar(rememberedLineEnd_, dev->LineEndChar);
+  }
+  port->SetPortStatus(0);
+  if (port->PortStatus() != rememberedStatus_) port->SetPortStatus(rememberedStatus_);
+}
+
+void TQXUniTest2Protocol::End(TEnd how) {
+  TQXUniTestII* dev = Driver();
+  if (dev && !dev->SpeicherAuslesen && !view_.Reading) return;
+  if (dev) dev->SpeicherAuslesen = false;
+  QXState().AnzeigeUnterdruecken = false;
+  IToolboxPort* port = ToolboxPort();
+  if (port) port->SetAnzeigeUnterdruecken(false);
+  answer_->SetEnabled(false);
+  view_.Reading = false;
+  RestorePort();
+  if (noAnswer_ && how != TEnd::User) {
+    const std::string t = TranslateText("TQXUniTest2Protocol", "Keine Antwort vom Gerät erhalten!") + kBreak + TranslateText("TQXUniTest2Protocol", "1) Datenspeicher leer") + kBreak +
+                          TranslateText("TQXUniTest2Protocol", "oder") + kBreak +
+                          TranslateText("TQXUniTest2Protocol", "2) Verbindungsfehler: Bitte Verbindung überprüfen und sicherstellen, daß das Gerät "
+                               "eingeschaltet ist!");
+    ShowMessageBox(TMsgKind::Warning, t);
+    SiDevice->LogDebug(
+        "UT2AnswerTimerTimer -> Keine Antwort vom Gerät erhalten! 1) Datenspeicher leer oder 2) Verbindungsfehler: "
+        "Bitte Verbindung überprüfen und sicherstellen, daß das Gerät eingeschaltet ist!");
+  } else if (port) {
+    port->DatensatzLetztenNeuAnzeigen();
+  }
+  if (!noAnswer_) {
+    std::string t = TranslateText("TQXUniTest2Protocol", "Datenübertragung beendet!") + kBreak;
+    if (how == TEnd::User) t += TranslateText("TQXUniTest2Protocol", "(Abbruch durch Benutzer)") + kBreak;
+    // Records refused on the way, or a command that could not be sent, make the read-out incomplete.
+    if (how != TEnd::User && (refused_ > 0 || how == TEnd::Failed)) {
+      t += TranslateText("TQXUniTest2Protocol", "(Abbruch)") + kBreak;
+      if (refused_ > 0) t += std::to_string(refused_) + TranslateText("TQXUniTest2Protocol", " Datensätze verworfen") + kBreak;
+    }
+    t += std::to_string(messung_) + TranslateText("TQXUniTest2Protocol", " Datensätze eingelesen");
+    if (t.size() > 255) t.resize(255);
+    ShowMessageBox(TMsgKind::Information, t);
+    SiDevice->LogDebug("UT2AnswerTimerTimer -> " + t);
+  }
+  noAnswer_ = false;
+  view_.Caption = TranslateText("TQXUniTest2Protocol", "Start Datenspeicher auslesen");
+  view_.CloseEnabled = true;
+  Notify();
+}

@@ -1,0 +1,57 @@
+#pragma once
+// The UniTest 2 memory read-out, without windows: "rl", then "l" after every 21-byte record,
+// until the device is silent for 500 ms, the user stops, or a command cannot be sent. During the
+// read-out the port is open with recording, its cluster size is 21 and the line end is off;
+// afterwards all three are as before. No Qt here.
+#include "DeviceUtils.h"
+#include "HostServices.h"
+#include "Types.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+class TQXUniTest2Protocol : public IToolboxProtocol {
+ public:
+  struct TView {
+    std::string Caption;         // of the read-out button
+    bool Reading = false;
+    bool CloseEnabled = true;    // "Schliessen" and the "Datei" menu
+  };
+
+  explicit TQXUniTest2Protocol(ICoreHost& host = Host());
+
+  TView& View() { return view_; }
+  std::function<void()> Changed;
+
+  // Starts a read-out, or stops the one in progress.
+  void ButtonDatenspeicherAuslesenClick();
+  // A 21-byte record of the read-out (valid: the driver took it).
+  void RecordReceived(const Bytes& record, bool valid);
+  // A chunk of another length during the read-out.
+  void ChunkRefused();
+
+  int Messung() const { return messung_; }
+  int Refused() const { return refused_; }
+
+ private:
+  enum class TEnd { Silence, User, Failed };
+  bool SendStr(const Bytes& command);
+  void LesenWertesatz();
+  void End(TEnd how);
+  void RestorePort();
+  void Notify() {
+    if (Changed) Changed();
+  }
+
+  TView view_;
+  std::unique_ptr<ITimer> answer_;
+  int rememberedStatus_ = 0;
+  int rememberedCluster_ = 0;
+  bool rememberedLineEnd_ = false;
+  bool noAnswer_ = false;
+  int messung_ = 0;
+  int count_ = 0;
+  int refused_ = 0;
+};

@@ -1,0 +1,139 @@
+#include "UniTest2_Toolbox.h"
+
+#include "DeviceServices.h"
+#include "Log.h"
+#include "UniTest2.h"
+#include "UniTest2_Protocol.h"
+
+#include <QCheckBox>
+#include <QDoubleSpinBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QVBoxLayout>
+
+namespace {
+
+TQXToolboxConfig MakeConfig() {
+  TQXToolboxConfig c;
+  c.Caption = QStringLiteral("UniTest2 Toolbox");
+  c.OnShow = TQXToolboxConfig::ShowPlacement::PositionAndSlider;
+  c.OnRelease = TQXToolboxConfig::ReleaseStore::PositionAndAlpha;
+  c.StaysOnTop = true;
+  c.HasSlider = true;
+  c.SliderMin = 0;
+  c.SliderMax = 150;
+  c.SliderDesign = 5;
+  c.SliderLabel = QObject::tr("Sichtbarkeit:");
+  c.HasOptions = true;
+  return c;
+}
+
+TQXUniTest2Options& Opt() {
+  static TQXUniTest2Options none;
+  auto* d = DeviceService<TQXUniTestII>();
+  return d ? d->Options : none;
+}
+
+QSpinBox* Spin(QWidget* parent, const char* name, int lo, int hi) {
+  auto* s = new QSpinBox(parent);
+  s->setObjectName(QString::fromLatin1(name));
+  s->setRange(lo, hi);
+  return s;
+}
+
+}  // namespace
+
+TForm_UniTest2_Toolbox::TForm_UniTest2_Toolbox(QWidget* owner, IToolboxProtocol* protocol,
+                                               std::function<void()> grafikNeuanzeige)
+    : TQXToolboxFrame(MakeConfig(), owner), protocol_(dynamic_cast<TQXUniTest2Protocol*>(protocol)) {
+  setObjectName(QStringLiteral("TForm_UniTest2_Toolbox"));
+  SetAfterWrite(std::move(grafikNeuanzeige));
+
+  auto* scale = new QGroupBox(tr(" Waage wird betrieben in ... "), this);
+  auto* scaleLayout = new QVBoxLayout(scale);
+  UniTest2Schubmessung = new QRadioButton(tr("Schubmessung"), scale);
+  UniTest2Drehmomentmessung = new QRadioButton(tr("Drehmomentmessung"), scale);
+  UniTest2Drehmomentmessung->setObjectName(QStringLiteral("UniTest2Drehmomentmessung"));
+  UniTest2Schubmessung->setChecked(true);
+  scaleLayout->addWidget(UniTest2Schubmessung);
+  scaleLayout->addWidget(UniTest2Drehmomentmessung);
+  Body()->addWidget(scale);
+
+  auto* prop = new QGroupBox(tr(" Kenngrösse des verwendeten Propellers "), this);
+  auto* propLayout = new QFormLayout(prop);
+  UniTest2N100W_Wert = Spin(prop, "UniTest2N100W_Wert", 0, 999999);
+  propLayout->addRow(tr("n100W-Wert in [rpm]"), UniTest2N100W_Wert);
+  Body()->addWidget(prop);
+
+  auto* more = new QGroupBox(tr("Weitere Vorgabewerte"), this);
+  auto* moreLayout = new QFormLayout(more);
+  UniTest2Stromoffset = Spin(more, "UniTest2Stromoffset", 0, 99999);
+  UniTest2DrehzahlFaktor = new QDoubleSpinBox(more);
+  UniTest2DrehzahlFaktor->setObjectName(QStringLiteral("UniTest2DrehzahlFaktor"));
+  UniTest2DrehzahlFaktor->setRange(1, 9999.99);
+  UniTest2DrehzahlFaktor->setDecimals(2);
+  UniTest2DrehzahlFaktor->setSingleStep(0.01);
+  UniTest2AnzahlMotoren = Spin(more, "UniTest2AnzahlMotoren", 1, 99999);
+  UniTest2AnzahlZellen = Spin(more, "UniTest2AnzahlZellen", 1, 9999);
+  CheckBoxStromInvertieren = new QCheckBox(tr("Stromanzeige invertieren"), more);
+  CheckBoxStromInvertieren->setObjectName(QStringLiteral("CheckBoxStromInvertieren"));
+  moreLayout->addRow(tr("Strom-Offsetwert BEC [mA]"), UniTest2Stromoffset);
+  moreLayout->addRow(tr("Drehzahl-Teiler"), UniTest2DrehzahlFaktor);
+  moreLayout->addRow(tr("Anzahl Motoren"), UniTest2AnzahlMotoren);
+  moreLayout->addRow(tr("Anzahl Zellen"), UniTest2AnzahlZellen);
+  moreLayout->addRow(CheckBoxStromInvertieren);
+  Body()->addWidget(more);
+
+  auto* mem = new QGroupBox(tr(" Datenspeicher komplett auslesen "), this);
+  auto* memLayout = new QVBoxLayout(mem);
+  ButtonDatenspeicherAuslesen = new QPushButton(mem);
+  ButtonDatenspeicherAuslesen->setObjectName(QStringLiteral("ButtonDatenspeicherAuslesen"));
+  memLayout->addWidget(ButtonDatenspeicherAuslesen);
+  Body()->addWidget(mem);
+
+  Options().Add({"WaageDrehmoment", [] { return TQXOptionValue(Opt().WaageDrehmoment); },
+                 [](const TQXOptionValue& v) { Opt().WaageDrehmoment = std::get<bool>(v); },
+                 [this] { return TQXOptionValue(UniTest2Drehmomentmessung->isChecked()); },
+                 [this](const TQXOptionValue& v) {
+                   (std::get<bool>(v) ? UniTest2Drehmomentmessung : UniTest2Schubmessung)->setChecked(true);
+                 }});
+  connect(UniTest2Drehmomentmessung, &QRadioButton::toggled, this, [this] { VorgabewertChange(); });
+  BindInteger("n100W", UniTest2N100W_Wert, [] { return Opt().n100W; }, [](int32_t v) { Opt().n100W = v; });
+  BindInteger("Stromoffset", UniTest2Stromoffset, [] { return Opt().Stromoffset; },
+              [](int32_t v) { Opt().Stromoffset = v; });
+  BindFloat("DrehzahlFaktor", UniTest2DrehzahlFaktor, [] { return Opt().DrehzahlFaktor; },
+            [](double v) { Opt().DrehzahlFaktor = v; });
+  BindInteger("AnzahlMotoren", UniTest2AnzahlMotoren, [] { return Opt().AnzahlMotoren; },
+              [](int32_t v) { Opt().AnzahlMotoren = v; });
+  BindInteger("AnzahlZellen", UniTest2AnzahlZellen, [] { return Opt().AnzahlZellen; },
+              [](int32_t v) { Opt().AnzahlZellen = v; });
+  BindBool("StromInvertieren", CheckBoxStromInvertieren, [] { return Opt().StromInvertieren; },
+           [](bool v) { Opt().StromInvertieren = v; });
+
+  if (protocol_) {
+    protocol_->Changed = [this] { ShowView(); };
+    connect(ButtonDatenspeicherAuslesen, &QPushButton::clicked, this,
+            [this] { protocol_->ButtonDatenspeicherAuslesenClick(); });
+  }
+  ShowView();
+}
+
+void TForm_UniTest2_Toolbox::ShowView() {
+  if (!protocol_) {
+    ButtonDatenspeicherAuslesen->setEnabled(false);
+    ButtonDatenspeicherAuslesen->setText(tr("Start Datenspeicher auslesen"));
+    return;
+  }
+  const auto& v = protocol_->View();
+  ButtonDatenspeicherAuslesen->setText(QString::fromStdString(v.Caption));
+  if (ButtonSchliessen) ButtonSchliessen->setEnabled(v.CloseEnabled);
+}
+
+void TForm_UniTest2_Toolbox::FormShow() {
+  SiDeviceMethode->LogDebug("TForm_UniTest2_Toolbox.FormShow");
+  TQXToolboxFrame::FormShow();
+  LeseVomDatensatz();
+}
