@@ -67,7 +67,6 @@ class IALMDevice {
   uint8_t kanal_ = 1;
 };
 
-
 // ---------------------------------------------------------------------------------------------
 // Toolbox protocol objects
 
@@ -78,8 +77,6 @@ class IDataSetToolbox : public virtual IToolboxProtocol {
   virtual void SchreibeInDatensatz(int index) {}
   // Shows the settings of the data set in display.
   virtual void LeseVomDatensatz() {}
-};
-
 };
 
 // State of the ALC 8500 toolbox that the framing reads and writes.
