@@ -89,5 +89,9 @@ struct LiveDisplays {
     FlushTexts();
     return Gauges[static_cast<size_t>((n < 1 ? 1 : n > 4 ? 4 : n) - 1)];
   }
-  TBigDigitModel& LCDText(int n) { return LCDTexts[static_cast<size_t>((n < 1 ? 1 : n > 3 ? 3 : n) - 1)]; }
+  // Big digit n with its text made first when one is pending (a maker uses LCDTexts).
+  TBigDigitModel& LCDText(int n) {
+    FlushTexts();
+    return LCDTexts[static_cast<size_t>((n < 1 ? 1 : n > 3 ? 3 : n) - 1)];
+  }
 };

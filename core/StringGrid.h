@@ -1,7 +1,19 @@
 #pragma once
 // A plain string grid (columns x rows of texts) for routines that fill or sort grids.
+#include <cstdint>
 #include <string>
 #include <vector>
+
+// A number whose cell text is made only when the cell is read: prefix, the number (its shortest
+// text, a whole number, or a FormatFloat pattern), suffix.
+struct TGridNumber {
+  double Value = 0;
+  std::string Prefix;
+  const char* Suffix = "";
+  const char* Pattern = nullptr;  // FormatFloat pattern; none: shortest text
+  bool Whole = false;             // the whole number's digits
+  std::string Text() const;
+};
 
 class TStringGrid {
  public:
@@ -15,6 +27,8 @@ class TStringGrid {
   // Out-of-range reads give an empty text; out-of-range writes are ignored.
   const std::string& Cell(int col, int row) const;
   void SetCell(int col, int row, const std::string& text);
+  // The cell's text is made from the number when it is first read (a later write replaces it).
+  void SetCellNumber(int col, int row, const TGridNumber& number);
   std::vector<std::string> Row(int row) const;
   void SetRow(int row, const std::vector<std::string>& cells);
   void Clear();
@@ -22,7 +36,15 @@ class TStringGrid {
   unsigned Revision() const { return revision_; }
 
  private:
+  struct Pending {
+    int col, row;
+    TGridNumber number;
+  };
+  // Texts of the pending numbers into their cells.
+  void MakeTexts() const;
+  void DropPending(int col, int row);
   int cols_ = 0, rows_ = 0;
-  std::vector<std::vector<std::string>> cells_;  // [row][col]
+  mutable std::vector<std::vector<std::string>> cells_;  // [row][col]
+  mutable std::vector<Pending> pending_;
   unsigned revision_ = 0;
 };

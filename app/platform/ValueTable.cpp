@@ -1,6 +1,5 @@
 #include "ValueTable.h"
 
-#include "HugePages.h"
 #include "SysUtils.h"
 #include "TimeAxisTicker.h"
 
@@ -22,26 +21,12 @@ TQXValueTableModel::TQXValueTableModel(QObject* parent) : QAbstractTableModel(pa
 void TQXValueTableModel::SetColCount(int n) {
   n = std::max(0, n);
   if (n == cols_) return;
-  // Rows keep their values where columns remain.
-  const int oldStride = stride();
+  // Rows keep their values where columns remain; new columns of existing rows are empty.
   beginResetModel();
   cols_ = n;
   headers_.resize(static_cast<size_t>(n));
-  const int ns = stride();
-  if (ns != oldStride) {
-    // New columns of existing rows are empty.
-    const bool keep = validKept_ || (ns > oldStride && !times_.empty());
-    std::vector<double> v(times_.size() * static_cast<size_t>(ns), 0.0);
-    std::vector<uint8_t> ok(keep ? times_.size() * static_cast<size_t>(ns) : 0, 0);
-    for (size_t r = 0; r < times_.size(); ++r)
-      for (int k = 0; k < std::min(ns, oldStride); ++k) {
-        v[r * ns + k] = values_[r * oldStride + k];
-        if (keep) ok[r * ns + k] = validKept_ ? valid_[r * oldStride + k] : 1;
-      }
-    values_.swap(v);
-    valid_.swap(ok);
-    validKept_ = keep;
-  }
+  values_.resize(static_cast<size_t>(std::max(0, n - 1)));
+  for (auto& c : values_) c.PadTo(times_.Size());
   endResetModel();
 }
 
@@ -76,21 +61,10 @@ void TQXValueTableModel::EndUpdate() {
 }
 
 void TQXValueTableModel::AppendRow(double time, const double* values, const bool* valid, int count) {
-  times_.push_back(time);
-  const int s = stride();
-  if (!validKept_ && valid && count >= s && std::all_of(valid, valid + s, [](bool b) { return b; })) {
-    values_.insert(values_.end(), values, values + s);  // every cell holds a value
-    if (updateDepth_ == 0) EndUpdate();
-    return;
-  }
-  for (int k = 0; k < s; ++k) {
-    const bool ok = k < count && valid && valid[k];
-    if (!ok && !validKept_) {
-      valid_.assign(values_.size(), 1);  // the first empty cell: validity is kept from now on
-      validKept_ = true;
-    }
-    values_.push_back(ok ? values[k] : 0.0);
-    if (validKept_) valid_.push_back(ok ? 1 : 0);
+  times_.Append(time);
+  for (size_t k = 0; k < values_.size(); ++k) {
+    const bool ok = static_cast<int>(k) < count && valid && valid[k];
+    values_[k].Append(ok ? values[k] : 0.0, ok);
   }
   if (updateDepth_ == 0) EndUpdate();
 }
@@ -110,34 +84,28 @@ void TQXValueTableModel::AppendRow(double time, const std::vector<double>& value
 
 void TQXValueTableModel::ReserveRows(int more) {
   if (more <= 0) return;
-  const size_t rows = times_.size() + static_cast<size_t>(more);
-  times_.reserve(rows);
-  values_.reserve(rows * static_cast<size_t>(stride()));
-  if (validKept_) valid_.reserve(rows * static_cast<size_t>(stride()));
-  AdviseHugePages(times_.data(), times_.capacity() * sizeof(double));
-  AdviseHugePages(values_.data(), values_.capacity() * sizeof(double));
+  const size_t rows = times_.Size() + static_cast<size_t>(more);
+  times_.Reserve(rows);
+  for (auto& c : values_) c.Reserve(rows);
 }
 
 void TQXValueTableModel::Clear() {
   beginResetModel();
-  times_.clear();
-  values_.clear();
-  valid_.clear();
-  valid_.shrink_to_fit();
-  validKept_ = false;
+  times_.Clear();
+  for (auto& c : values_) c.Clear();
   shownRows_ = 0;
   endResetModel();
 }
 
 bool TQXValueTableModel::Valid(int col, int row) const {
   if (col < 1 || col >= cols_ || row < 0 || row >= DataRowCount()) return false;
-  return !validKept_ || valid_[static_cast<size_t>(row) * stride() + (col - 1)] != 0;
+  return values_[static_cast<size_t>(col - 1)].Valid(static_cast<size_t>(row));
 }
 
 double TQXValueTableModel::Value(int col, int row) const {
-  if (col == 0 && row >= 0 && row < DataRowCount()) return times_[static_cast<size_t>(row)];
+  if (col == 0 && row >= 0 && row < DataRowCount()) return Time(row);
   if (!Valid(col, row)) return 0;
-  return values_[static_cast<size_t>(row) * stride() + (col - 1)];
+  return values_[static_cast<size_t>(col - 1)].Value(static_cast<size_t>(row));
 }
 
 std::string TQXValueTableModel::CellText(int col, int gridRow) const {
@@ -145,7 +113,7 @@ std::string TQXValueTableModel::CellText(int col, int gridRow) const {
   if (gridRow == 0) return headers_[static_cast<size_t>(col)];
   const int row = gridRow - 1;
   if (row < 0 || row >= DataRowCount()) return {};
-  if (col == 0) return FormatTableTime(pattern_, times_[static_cast<size_t>(row)], base_);
+  if (col == 0) return FormatTableTime(pattern_, Time(row), base_);
   if (!Valid(col, row)) return {};
   return FormatTableValue(Value(col, row));
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The value table: one row per displayed record, column 0 the time, one column per value.
-// Rows hold doubles and validity; texts are made only for the cells a view shows.
+// Numbers are kept per column in compact form; texts are made only for the cells a view shows.
 #include "DatasetDisplay.h"
+#include "NumberColumn.h"
 #include "Types.h"
 
 #include <QAbstractTableModel>
@@ -32,12 +33,12 @@ class TQXValueTableModel : public QAbstractTableModel {
   void Clear();
   // Room for more rows (a replay knows how many come).
   void ReserveRows(int more);
-  int DataRowCount() const { return static_cast<int>(times_.size()); }
+  int DataRowCount() const { return static_cast<int>(times_.Size()); }
   // Grid view of the table: row 0 the header, rows 1.. the records. Out of range gives "".
   std::string CellText(int col, int gridRow) const;
   // The table counts as empty when its first data cell is empty.
   bool IsEmpty() const { return CellText(0, 1).empty(); }
-  double Time(int row) const { return times_[static_cast<size_t>(row)]; }
+  double Time(int row) const { return times_.Value(static_cast<size_t>(row)); }
   bool Valid(int col, int row) const;
   double Value(int col, int row) const;
 
@@ -47,16 +48,13 @@ class TQXValueTableModel : public QAbstractTableModel {
   QVariant headerData(int section, Qt::Orientation o, int role) const override;
 
  private:
-  int stride() const { return cols_ > 1 ? cols_ - 1 : 0; }
   int cols_ = 0;
   std::vector<std::string> headers_;
   std::string pattern_;
   TDateTime base_ = 0;
-  std::vector<double> times_;
-  std::vector<double> values_;  // row-major, stride() per row
-  std::vector<uint8_t> valid_;  // likewise; kept only once a cell is invalid
-  bool validKept_ = false;      // false: every cell holds a value
-  int shownRows_ = 0;           // rows the views know of
+  TQXNumberColumn times_;
+  std::vector<TQXNumberColumn> values_;  // columns 1..
+  int shownRows_ = 0;                    // rows the views know of
   int updateDepth_ = 0;
 };
 

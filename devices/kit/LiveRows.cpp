@@ -7,24 +7,37 @@
 #include <cmath>
 
 namespace {
-// Gauge captions of the kit's writers: the numbers are set per telegram, the captions are made
-// when the displays are read.
-class TGaugeCaptions final : public ILiveTextMaker {
+constexpr const char* kMahPattern = "0\" mAh\"";
+
+// Gauge captions and big digits of the kit's writers: the numbers are set per telegram, the
+// texts are made when the displays are read.
+class TKitTexts final : public ILiveTextMaker {
  public:
   // The kit's maker of these displays, pending from now on.
-  static TGaugeCaptions& Of(LiveDisplays& live) {
-    auto* t = dynamic_cast<TGaugeCaptions*>(live.OwnedTexts.get());
+  static TKitTexts& Of(LiveDisplays& live) {
+    auto* t = dynamic_cast<TKitTexts*>(live.OwnedTexts.get());
     if (!t) {
-      auto made = std::make_shared<TGaugeCaptions>();
+      auto made = std::make_shared<TKitTexts>();
       t = made.get();
       live.OwnedTexts = std::move(made);
     }
     if (live.PendingTexts.lock() != live.OwnedTexts) {
       t->pending_.fill(false);
+      t->digitsPending_ = false;
       live.PendingTexts = live.OwnedTexts;
     }
     return *t;
   }
+  // The kit's maker while it has texts to make, else null.
+  static TKitTexts* Pending(LiveDisplays& live) {
+    return live.OwnedTexts && live.PendingTexts.lock() == live.OwnedTexts ? dynamic_cast<TKitTexts*>(live.OwnedTexts.get())
+                                                                          : nullptr;
+  }
+  void SetDigits(const TQXChargerDigits& d) {
+    digits_ = d;
+    digitsPending_ = true;
+  }
+  void DropDigits() { digitsPending_ = false; }
   void Set(LiveDisplays& live, size_t k, double v) {
     if (!std::isfinite(v)) return;
     SetGaugeNumber(live.Gauges[k], v);
@@ -34,11 +47,18 @@ class TGaugeCaptions final : public ILiveTextMaker {
     for (size_t k = 0; k < pending_.size(); ++k)
       if (pending_[k]) SetGaugeCaption(live.Gauges[k]);
     pending_.fill(false);
+    if (digitsPending_) {
+      const auto texts = digits_.Texts();
+      for (size_t k = 0; k < texts.size(); ++k) live.LCDTexts[k].Text = texts[k];
+      digitsPending_ = false;
+    }
     live.Touch();
   }
 
  private:
   std::array<bool, 4> pending_{};
+  TQXChargerDigits digits_{0, 0, 0, "", false};
+  bool digitsPending_ = false;
 };
 }  // namespace
 
@@ -56,6 +76,12 @@ void TQXLiveGrid::Row(int row, const std::string& label, const std::string& valu
   live_.LiveDatenGrid.SetCell(1, row, value);
 }
 
+void TQXLiveGrid::Row(int row, const std::string& label, const TGridNumber& value) {
+  if (row < 0 || row >= rows_) return;
+  live_.LiveDatenGrid.SetCell(0, row, label);
+  live_.LiveDatenGrid.SetCellNumber(1, row, value);
+}
+
 TQXLiveBlock::TQXLiveBlock(LiveDisplays& live, const std::array<double, 4>& gauges,
                            const std::array<std::string, 3>& digits, int rows)
     : live_(live), grid_(live, rows) {
@@ -68,26 +94,43 @@ TQXLiveBlock::TQXLiveBlock(LiveDisplays& live, const std::array<std::string, 3>&
   SetBigDigits(live, digits[0], digits[1], digits[2]);
 }
 
+TQXLiveBlock::TQXLiveBlock(LiveDisplays& live, const std::array<double, 4>& gauges, const TQXChargerDigits& digits,
+                           int rows)
+    : live_(live), grid_(live, rows) {
+  ShowChargerGauges(live, gauges[0], gauges[1], gauges[2], gauges[3]);
+  SetBigDigits(live, digits);
+}
+
+TQXLiveBlock::TQXLiveBlock(LiveDisplays& live, const TQXChargerDigits& digits, int rows)
+    : live_(live), grid_(live, rows) {
+  SetBigDigits(live, digits);
+}
+
 TQXLiveBlock& TQXLiveBlock::Row(const std::string& label, const std::string& value) {
+  grid_.Row(next_++, label, value);
+  return *this;
+}
+
+TQXLiveBlock& TQXLiveBlock::Row(const std::string& label, const TGridNumber& value) {
   grid_.Row(next_++, label, value);
   return *this;
 }
 
 TQXLiveBlock& TQXLiveBlock::ChargerRows(int64_t time, double volt, double ampere, double mah, double power,
                                         const std::string& sign) {
-  return Row(QX_TRANSLATE_NOOP("LiveDaten", "Zeit"), std::to_string(time))
-      .Row(QX_TRANSLATE_NOOP("LiveDaten", "Spannung"), FloatToStr(volt) + " V")
-      .Row(QX_TRANSLATE_NOOP("LiveDaten", "Strom"), sign + FloatToStr(ampere) + " A")
-      .Row(QX_TRANSLATE_NOOP("LiveDaten", "Ladung"), MahText(mah))
-      .Row(QX_TRANSLATE_NOOP("LiveDaten", "Leistung"), FloatToStr(power) + " W");
+  return Row(QX_TRANSLATE_NOOP("LiveDaten", "Zeit"), TGridNumber{.Value = static_cast<double>(time), .Whole = true})
+      .Row(QX_TRANSLATE_NOOP("LiveDaten", "Spannung"), TGridNumber{.Value = volt, .Suffix = " V"})
+      .Row(QX_TRANSLATE_NOOP("LiveDaten", "Strom"), TGridNumber{.Value = ampere, .Prefix = sign, .Suffix = " A"})
+      .Row(QX_TRANSLATE_NOOP("LiveDaten", "Ladung"), TGridNumber{.Value = mah, .Pattern = kMahPattern})
+      .Row(QX_TRANSLATE_NOOP("LiveDaten", "Leistung"), TGridNumber{.Value = power, .Suffix = " W"});
 }
 
 TQXLiveBlock& TQXLiveBlock::ChargerInputRows(double seconds, double input, double volt, double ampere,
                                              const std::string& charge) {
-  return Row(QX_TRANSLATE_NOOP("LiveDaten", "Sekunden"), FloatToStr(seconds))
-      .Row(QX_TRANSLATE_NOOP("LiveDaten", "Eingangsspannung"), FloatToStr(input) + " V")
-      .Row(QX_TRANSLATE_NOOP("LiveDaten", "Spannung am Akku"), FloatToStr(volt) + " V")
-      .Row(QX_TRANSLATE_NOOP("LiveDaten", "Strom"), FloatToStr(ampere) + " A")
+  return Row(QX_TRANSLATE_NOOP("LiveDaten", "Sekunden"), TGridNumber{.Value = seconds})
+      .Row(QX_TRANSLATE_NOOP("LiveDaten", "Eingangsspannung"), TGridNumber{.Value = input, .Suffix = " V"})
+      .Row(QX_TRANSLATE_NOOP("LiveDaten", "Spannung am Akku"), TGridNumber{.Value = volt, .Suffix = " V"})
+      .Row(QX_TRANSLATE_NOOP("LiveDaten", "Strom"), TGridNumber{.Value = ampere, .Suffix = " A"})
       .Row(QX_TRANSLATE_NOOP("LiveDaten", "Ladung"), charge);
 }
 
@@ -104,16 +147,21 @@ void ShowCellBars(LiveDisplays& live, const double* cells, int count) {
   live.Touch();
 }
 
-std::array<std::string, 3> ChargerTexts(double volt, double ampere, double mah) {
-  return {VoltText(volt), AmpereText(ampere), FloatToStr(mah) + " mAh"};
+std::array<std::string, 3> TQXChargerDigits::Texts() const {
+  if (Signed) return {VoltText(Volt), Sign + AmpereText(Ampere), Sign + MahText(Mah)};
+  return {VoltText(Volt), AmpereText(Ampere), FloatToStr(Mah) + " mAh"};
 }
 
-std::array<std::string, 3> SignedChargerTexts(double volt, double ampere, double mah, const std::string& sign) {
-  return {VoltText(volt), sign + AmpereText(ampere), sign + MahText(mah)};
+TQXChargerDigits ChargerTexts(double volt, double ampere, double mah) {
+  return {volt, ampere, mah, "", false};
+}
+
+TQXChargerDigits SignedChargerTexts(double volt, double ampere, double mah, const std::string& sign) {
+  return {volt, ampere, mah, sign, true};
 }
 
 void ShowChargerGauges(LiveDisplays& live, double voltage, double current, double capacity, double power) {
-  TGaugeCaptions& captions = TGaugeCaptions::Of(live);
+  TKitTexts& captions = TKitTexts::Of(live);
   captions.Set(live, 0, voltage);
   captions.Set(live, 1, current);
   captions.Set(live, 2, capacity);
@@ -122,15 +170,21 @@ void ShowChargerGauges(LiveDisplays& live, double voltage, double current, doubl
 }
 
 void SetBigDigits(LiveDisplays& live, const std::string& text1, const std::string& text2, const std::string& text3) {
-  live.LCDText(1).Text = text1;
-  live.LCDText(2).Text = text2;
-  live.LCDText(3).Text = text3;
+  if (TKitTexts* t = TKitTexts::Pending(live)) t->DropDigits();
+  live.LCDTexts[0].Text = text1;
+  live.LCDTexts[1].Text = text2;
+  live.LCDTexts[2].Text = text3;
+  live.Touch();
+}
+
+void SetBigDigits(LiveDisplays& live, const TQXChargerDigits& digits) {
+  TKitTexts::Of(live).SetDigits(digits);
   live.Touch();
 }
 
 std::string VoltText(double volt) { return FormatFloat("0.000\" V\"", volt); }
 std::string AmpereText(double ampere) { return FormatFloat("0.000\" A\"", ampere); }
-std::string MahText(double mah) { return FormatFloat("0\" mAh\"", mah); }
+std::string MahText(double mah) { return FormatFloat(kMahPattern, mah); }
 
 void SetChargerFloatPanel(LiveDisplays& live, const std::string& line1, const std::string& line2,
                           const std::string& line3) {

@@ -20,10 +20,26 @@ class TQXLiveGrid {
 
   // Row numbers count from 0; rows beyond the count given are ignored.
   void Row(int row, const std::string& label, const std::string& value);
+  // The value's text is made when the grid is read.
+  void Row(int row, const std::string& label, const TGridNumber& value);
 
  private:
   LiveDisplays& live_;
   int rows_;
+};
+
+// A charger's voltage, current and charge for the big digits: their texts are made when the
+// digits are read (converts to the three texts where texts are wanted).
+struct TQXChargerDigits {
+  // No default: "{}" for the digits keeps meaning three empty texts.
+  TQXChargerDigits(double volt, double ampere, double mah, std::string sign, bool signedTexts)
+      : Volt(volt), Ampere(ampere), Mah(mah), Sign(std::move(sign)), Signed(signedTexts) {}
+  double Volt, Ampere, Mah;
+  std::string Sign;
+  bool Signed;  // the signed texts (SignedChargerTexts), else ChargerTexts
+  std::array<std::string, 3> Texts() const;
+  operator std::array<std::string, 3>() const { return Texts(); }
+  bool operator==(const std::array<std::string, 3>& texts) const { return Texts() == texts; }
 };
 
 // The live block a driver fills for the shown channel: Gauge1..Gauge4 through ShowChargerGauges (for a
@@ -35,11 +51,15 @@ class TQXLiveBlock {
                int rows);
   // A device whose gauges show nothing.
   TQXLiveBlock(LiveDisplays& live, const std::array<std::string, 3>& digits, int rows);
+  // Big digits from a charger's numbers, made when they are read.
+  TQXLiveBlock(LiveDisplays& live, const std::array<double, 4>& gauges, const TQXChargerDigits& digits, int rows);
+  TQXLiveBlock(LiveDisplays& live, const TQXChargerDigits& digits, int rows);
 
   // Fills the next row; rows beyond the count are ignored.
   TQXLiveBlock& Row(const std::string& label, const std::string& value);
+  TQXLiveBlock& Row(const std::string& label, const TGridNumber& value);
   // A charger's first rows: "Zeit", "Spannung", "Strom" (with the sign), "Ladung" ('0" mAh"'),
-  // "Leistung"; numbers in their shortest text.
+  // "Leistung"; numbers in their shortest text, made when the grid is read.
   TQXLiveBlock& ChargerRows(int64_t time, double volt, double ampere, double mah, double power,
                             const std::string& sign);
   // The first rows of a charger that also reports its input: "Sekunden", "Eingangsspannung",
@@ -59,15 +79,17 @@ void ShowCellBars(LiveDisplays& live, const double* cells, int count);
 
 // A charger's voltage, current and charge: '0.000" V"', '0.000" A"' and the charge's shortest text
 // with " mAh".
-std::array<std::string, 3> ChargerTexts(double volt, double ampere, double mah);
+TQXChargerDigits ChargerTexts(double volt, double ampere, double mah);
 // A charger's voltage, signed current and signed charge: '0.000" V"', sign '0.000" A"' and
 // sign '0" mAh"', as the big digits and the float panel show them.
-std::array<std::string, 3> SignedChargerTexts(double volt, double ampere, double mah, const std::string& sign);
+TQXChargerDigits SignedChargerTexts(double volt, double ampere, double mah, const std::string& sign);
 
 // The usual charger display: Gauge1 voltage, Gauge2 current, Gauge3 capacity, Gauge4 power
 // (their numbers now, their captions when the displays are read), and the three big digits.
 void ShowChargerGauges(LiveDisplays& live, double voltage, double current, double capacity, double power);
 void SetBigDigits(LiveDisplays& live, const std::string& text1, const std::string& text2, const std::string& text3);
+// The big digits' texts are made when they are read.
+void SetBigDigits(LiveDisplays& live, const TQXChargerDigits& digits);
 
 // Voltage and current as '0.000" V"' and '0.000" A"'.
 std::string VoltText(double volt);

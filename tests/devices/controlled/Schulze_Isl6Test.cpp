@@ -82,7 +82,7 @@ TEST_F(Isl6, DataLineIsDecodedShownRecordedAndNamed) {
   EXPECT_EQ(g.Cell(1, 5), "Laden (Kürzel: l)");
   EXPECT_EQ(g.Cell(1, 0), "12");
   EXPECT_EQ(g.Cell(1, 2), "+1.5 A");
-  EXPECT_EQ(rx.Live().LCDTexts[0].Text, "11.850 V");
+  EXPECT_EQ(rx.Live().LCDText(1).Text, "11.850 V");
   const auto sets = rx.DataSets(1);
   ASSERT_EQ(sets.size(), 1u);
   EXPECT_EQ(sets[0].name, "Laden");

@@ -258,7 +258,7 @@ TEST(LiveBlock, GaugeCaptionsAreMadeWhenRead) {
   }
   EXPECT_EQ(live.Gauges[0].Caption2, "");  // nothing made yet
   EXPECT_EQ(live.Gauges[0].Value, 11);
-  EXPECT_EQ(live.LCDText(1).Text, VoltText(11));  // rows and digits are written at once
+  EXPECT_EQ(live.LCDText(1).Text, VoltText(11));
   EXPECT_EQ(live.LiveDatenGrid.Cell(1, 1), "11 V");
   EXPECT_NE(live.Gauge(1).Caption2.find("(min : 10.000) (max : 12.500)"), std::string::npos);
   EXPECT_NE(live.Gauges[3].Caption2.find("(max : 12.500)"), std::string::npos);
@@ -274,6 +274,39 @@ TEST(LiveBlock, GaugeCaptionsAreMadeWhenRead) {
   live.FlushTexts();
   EXPECT_EQ(live.Gauges[0].Caption2.find("14.000"), std::string::npos);
   EXPECT_EQ(live.Gauges[0].Value, 14);
+}
+
+// Digits and grid rows given as numbers get their texts when read; whatever is written later wins
+// over numbers still pending, and a reset of the displays drops them.
+TEST(LiveBlock, DigitsAndRowsFromNumbersAreMadeWhenReadAndLaterWritesWin) {
+  LiveDisplays live;
+  TQXLiveBlock(live, {12, 2, 300, 24}, SignedChargerTexts(12, 2, 300, "-"), 5).ChargerRows(7, 12, 2, 300, 24, "-");
+  EXPECT_EQ(live.LCDTexts[0].Text, "");  // nothing made before a read
+  EXPECT_EQ(live.LCDText(2).Text, "-2.000 A");
+  EXPECT_EQ(live.LiveDatenGrid.Row(2), (std::vector<std::string>{"Strom", "-2 A"}));
+
+  // Later texts over pending numbers: big digits, a grid row, a single cell.
+  TQXLiveBlock(live, SignedChargerTexts(13, 3, 400, "+"), 5).ChargerRows(8, 13, 3, 400, 39, "+");
+  SetBigDigits(live, "a", "b", "c");
+  TQXLiveGrid(live, 5).Row(1, "Modus", "Laden");
+  live.LiveDatenGrid.SetCell(1, 3, "voll");
+  EXPECT_EQ(live.LCDText(1).Text, "a");
+  EXPECT_EQ(live.LCDText(3).Text, "c");
+  const std::vector<std::string> values = {"8", "Laden", "+3 A", "voll", "39 W"};
+  for (int r = 0; r < 5; ++r) EXPECT_EQ(live.LiveDatenGrid.Cell(1, r), values[static_cast<size_t>(r)]) << r;
+
+  // Rows cut off and a reset of the displays leave nothing to be made later.
+  TQXLiveBlock(live, ChargerTexts(14, 4, 500.5), 5).ChargerRows(9, 14, 4, 500, 56, "");
+  live.LiveDatenGrid.SetRowCount(2);
+  live.LiveDatenGrid.SetRowCount(5);
+  EXPECT_EQ(live.LiveDatenGrid.Cell(1, 4), "");
+  EXPECT_EQ(live.LiveDatenGrid.Cell(1, 1), "14 V");
+  EXPECT_EQ(live.LCDText(3).Text, "500.5 mAh");
+  live.LCDTexts[0].Text = "0.000";
+  TQXLiveBlock(live, ChargerTexts(15, 5, 600), 5);
+  live.DropTexts();
+  EXPECT_EQ(live.LCDText(1).Text, "0.000");
+  EXPECT_EQ(live.LCDText(3).Text, "500.5 mAh");
 }
 
 namespace {

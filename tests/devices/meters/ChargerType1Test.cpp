@@ -25,10 +25,10 @@ TEST_F(SpectraFixture, DecodesTheTelegram) {
   const Bytes t = ByteList({0x00, 0x7B, 0x0F, 0x01, 0x2C, 0x04, 0x01, 0x02, 0x00, 0x00});
   rx.Feed(t);
   ASSERT_EQ(rx.Records(0).size(), 1u);
-  const LiveDisplays& live = rx.Live();
-  EXPECT_EQ(live.LCDTexts[0].Text, "12.3 V");
-  EXPECT_EQ(live.LCDTexts[1].Text, "1.5 A");
-  EXPECT_EQ(live.LCDTexts[2].Text, "300 mAh");
+  LiveDisplays& live = rx.Live();
+  EXPECT_EQ(live.LCDText(1).Text, "12.3 V");
+  EXPECT_EQ(live.LCDText(2).Text, "1.5 A");
+  EXPECT_EQ(live.LCDText(3).Text, "300 mAh");
   EXPECT_EQ(live.LiveDatenGrid.Cell(1, 6), "2 (Reflex-Laden)");
   EXPECT_EQ(live.LiveDatenGrid.Cell(1, 7), "Laden");
   const auto sets = rx.DataSets(0);

@@ -36,8 +36,8 @@ TEST_F(GmVisFixture, FramesDecodesAndSplits) {
   ASSERT_EQ(rx.evaluated.size(), 2u);
   EXPECT_EQ(rx.evaluated[0], "     1;" + GmvisFrame(0x04B0) + ";  2.5");
   EXPECT_EQ(rx.evaluated[1].substr(0, 6), "     2");
-  EXPECT_EQ(rx.Live().LCDTexts[0].Text, "12.000 V");
-  EXPECT_EQ(rx.Live().LCDTexts[1].Text, "+2.500 A");
+  EXPECT_EQ(rx.Live().LCDText(1).Text, "12.000 V");
+  EXPECT_EQ(rx.Live().LCDText(2).Text, "+2.500 A");
   const auto rows = rx.Draw(rx.DataSets(0)[0]);
   ASSERT_EQ(rows.size(), 2u);
   EXPECT_DOUBLE_EQ(rows[1][1], 12.0);

@@ -31,7 +31,7 @@ TEST_F(EmeterFixture, LineAndDerivedValues) {
   EXPECT_DOUBLE_EQ(v[8].Value, 12.1 * 15.2);  // 183.92 W
   EXPECT_DOUBLE_EQ(v[5].Value, 0);           // the reported efficiency
   EXPECT_EQ(live.LiveDatenGrid.Cell(1, 0), "65 s");
-  EXPECT_EQ(live.LCDTexts[0].Text, "12.10 V");
+  EXPECT_EQ(live.LCDText(1).Text, "12.10 V");
 
   d.Options.N100W = 9000;
   d.Options.Stromoffset = 200;

@@ -75,16 +75,16 @@ TEST_F(PegasusFixture, ChargeSumsOnBothPaths) {
   EXPECT_NEAR(v[3].Value, 2 * 2.5 / 3.6, 1e-12);
   EXPECT_DOUBLE_EQ(v[4].Value, 7.5);
   EXPECT_NEAR(v[5].Value, 15.0 / 3600, 1e-12);
-  EXPECT_EQ(live.LCDTexts[1].Text, "-2.500 A");
+  EXPECT_EQ(live.LCDText(2).Text, "-2.500 A");
   EXPECT_EQ(live.FloatPanel.Text, "3.000 V\r\n-2.500 A\r\n-1 mAh");
   EXPECT_NEAR(sink.live[1], 2 * 2.5 / 3.6, 1e-12);
   EXPECT_NEAR(sink.filled[1], 2 * 2.5 / 3.6, 1e-12);
   // Redraw from index 0 gives the same sums; an output not shown leaves the live block alone.
   d.KonvertierenGeratedaten(false, true, t1, 0, 1, 1000, live, v);
   EXPECT_NEAR(v[3].Value, 2.5 / 3.6, 1e-12);
-  live.LCDTexts[1].Text.clear();
+  live.LCDText(2).Text.clear();
   d.KonvertierenGeratedaten(true, false, "1;     5;  400;+1,000", -1, 5, 1000, live, v);
-  EXPECT_EQ(live.LCDTexts[1].Text, "");
+  EXPECT_EQ(live.LCDText(2).Text, "");
   // No output digit: nothing.
   TQXValues none{};
   d.KonvertierenGeratedaten(true, true, "5;     1;  300;-2,500", 0, 1, 1000, live, none);

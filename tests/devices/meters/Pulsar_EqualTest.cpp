@@ -64,7 +64,7 @@ TEST_F(PulsarFixture, DerivedValuesAndLoads) {
   EXPECT_EQ(live.LiveDatenGrid.RowCount(), 21);
   EXPECT_EQ(live.LiveDatenGrid.Cell(1, 2), "98.80 %");
   EXPECT_EQ(live.LiveDatenGrid.Cell(1, 6), "50.00 mV");
-  EXPECT_EQ(live.LCDTexts[0].Text, "8.250 V");
+  EXPECT_EQ(live.LCDText(1).Text, "8.250 V");
   EXPECT_EQ(live.LipoZellanzeige.Values.size(), 2u);
   EXPECT_EQ(live.FloatPanel.Text, "8.250 V\r\n98.80 %\r\nMode: EqualMode");
 

@@ -146,7 +146,7 @@ TEST_F(CdrFixture, DecodesBothCableOrders) {
   EXPECT_EQ(live.LiveDatenGrid.RowCount(), 17);
   EXPECT_EQ(live.LiveDatenGrid.Cell(1, 7), "Laden Zyklus : 3");
   EXPECT_EQ(live.LipoZellanzeige.Values.size(), 6u);
-  EXPECT_EQ(live.LCDTexts[0].Text, "4.200 V");
+  EXPECT_EQ(live.LCDText(1).Text, "4.200 V");
 
   d.SetUse5PinHarness(true);
   d.KonvertierenGeratedaten(false, true, Tel(c, 0), 1, 3, 1000, live, v);

@@ -32,7 +32,7 @@ TEST_F(LoggerFixture, DecodesTheLine) {
   EXPECT_DOUBLE_EQ(v[6].Value, 7);
   EXPECT_DOUBLE_EQ(v[7].Value, -12.3);
   EXPECT_DOUBLE_EQ(v[8].Value, 12.345 / 3);
-  EXPECT_EQ(live.LCDTexts[1].Text, "-1.500 A");
+  EXPECT_EQ(live.LCDText(2).Text, "-1.500 A");
   EXPECT_EQ(live.LiveDatenGrid.Cell(1, 5), "Entladen (Kürzel: 1)");
   std::string name;
   d.DatensatzName(t, name);
@@ -51,9 +51,9 @@ TEST_F(LoggerFixture, DecodesTheLine) {
   EXPECT_FALSE(d.IsLogData(TestLoggerLine(1, 1, 1, 1, '3')));
   EXPECT_TRUE(d.IsLogData(TestLoggerLine(1, 1, 1, 1, '2', '2')));
   QXState().ShownChannel = 1;
-  live.LCDTexts[1].Text.clear();
+  live.LCDText(2).Text.clear();
   d.KonvertierenGeratedaten(true, false, t, -1, 1, 1000, live, v);
-  EXPECT_EQ(live.LCDTexts[1].Text, "");
+  EXPECT_EQ(live.LCDText(2).Text, "");
 }
 
 TEST_F(LoggerFixture, DataSetsAndOptionsPerSet) {

@@ -128,14 +128,14 @@ TEST_F(PowerCube, ChargeStepAndEnergyFollowTheMode) {
 
 TEST_F(PowerCube, LiveDisplaysAndFloatPanel) {
   rec.ReceiveAll({Status(0x23), Line(60, 12345, 1800, ':')});
-  const LiveDisplays& live = rec.rx.Live();
+  LiveDisplays& live = rec.rx.Live();
   EXPECT_DOUBLE_EQ(live.Gauges[0].Value, 12.345);
   EXPECT_DOUBLE_EQ(live.Gauges[1].Value, 1.8);
   EXPECT_DOUBLE_EQ(live.Gauges[2].Value, 30);
   EXPECT_NEAR(live.Gauges[3].Value, 12.345 * 1.8, 1e-9);
-  EXPECT_EQ(live.LCDTexts[0].Text, "12.345 V");
-  EXPECT_EQ(live.LCDTexts[1].Text, "+1.800 A");
-  EXPECT_EQ(live.LCDTexts[2].Text, "+30 mAh");
+  EXPECT_EQ(live.LCDText(1).Text, "12.345 V");
+  EXPECT_EQ(live.LCDText(2).Text, "+1.800 A");
+  EXPECT_EQ(live.LCDText(3).Text, "+30 mAh");
   ASSERT_EQ(live.LiveDatenGrid.RowCount(), 5);
   const char* labels[] = {"Zeit", "Spannung", "Strom", "Ladung", "Leistung"};
   const char* texts[] = {"60", "12.345 V", "+1.8 A", "30 mAh", "22.221 W"};
@@ -145,7 +145,7 @@ TEST_F(PowerCube, LiveDisplaysAndFloatPanel) {
   }
   // A discharge line shows its own sign; device time 10 restarts the live charge.
   rec.ReceiveAll({Line(10, 11000, 1000, '-')});
-  EXPECT_EQ(live.LCDTexts[1].Text, "-1.000 A");
+  EXPECT_EQ(live.LCDText(2).Text, "-1.000 A");
   EXPECT_NEAR(dev.LiveCharge, 1.0 / 3.6 * 10, 1e-9);
 
   LiveDisplays fill;
