@@ -1,6 +1,8 @@
 // TQXApp: the device toolbox windows and the device menu's "Geräte Toolbox...".
 #include "QXApp.h"
 
+#include "Akkumatik.h"
+
 #include "DeviceUtils.h"
 #include "ProgramState.h"
 #include "QXMain.h"
@@ -94,6 +96,9 @@ void TQXApp::CreateToolboxWindows() {
   toolboxes_->SetTxIndicator = [this](int image) { receiver_->Status().SetTxImage(image); };
   toolboxes_->StartTxTimer = [this] { receiver_->TxTimer().SetEnabled(true); };
   toolboxes_->StopTimerDatenAnfordern = [this] { static_cast<IReceiveHooks&>(*this).StopTimerDatenAnfordern(); };
+  toolboxes_->StopAkkumatikAnswerTimer = [] {
+    if (auto* a = dynamic_cast<TQXAkkumatik*>(CurrentDevice())) a->SetAnswerTimerEnabled(false);
+  };
   toolboxes_->OpenProgram = [](const std::string& path) {
     QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(path)));
   };

@@ -19,6 +19,7 @@
 #include "Schulze_LipoBal_Toolbox.h"
 #include "ChargerType1_Toolbox.h"
 #include "Testformat_Logger_Toolbox.h"
+#include "QXMain.h"
 #include "ToolboxFrame.h"
 #include "Picolario_Toolbox.h"
 #include "UniLog_Toolbox.h"
@@ -146,8 +147,12 @@ void RegisterToolboxWindows() {
   RegisterToolboxWindow("TForm_TestLogger_Toolbox", [](const TToolboxWindowContext& c) {
     return new TForm_TestLogger_Toolbox(c.Owner, c.GrafikNeuanzeige);
   });
-  RegisterToolboxWindow("TForm_Akkumatik_Toolbox",
-                        [](const TToolboxWindowContext& c) { return new TForm_Akkumatik_Toolbox(c.Owner, c.Protocol); });
+  RegisterToolboxWindow("TForm_Akkumatik_Toolbox", [](const TToolboxWindowContext& c) {
+    auto* w = new TForm_Akkumatik_Toolbox(c.Owner, c.Protocol);
+    // Senden/START/STOP show the channel they act on.
+    if (auto* form = dynamic_cast<TForm1*>(c.Owner)) w->SetShowChannel([form](int ch) { form->SwitchSettingsToKanal(ch); });
+    return w;
+  });
   RegisterToolboxWindow("TForm_HtronicAkkumasterC3_ToolBox", [](const TToolboxWindowContext& c) {
     return new TForm_HtronicAkkumasterC3_ToolBox(c.Owner, c.Protocol);
   });
