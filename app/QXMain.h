@@ -129,6 +129,7 @@ class TForm1 : public QMainWindow {
   QAction* Datei_DeviceFileImportieren = nullptr;
   QAction* Datei_CSVFileImportieren = nullptr;
   QProgressBar* StatusBarProgress = nullptr;
+  QLabel* StatusPanelDevice = nullptr;  // status panel 0: what the device reports of itself
 
   // Paths and state.
   const std::string& UserRootPath() const { return userRootPath_; }
@@ -392,6 +393,8 @@ class TForm1 : public QMainWindow {
   bool closed_ = false;
   unsigned liveSeen_ = ~0u;
   unsigned gridSeen_ = ~0u;
+  std::string deviceTextShown_;
+  int deviceProgressShown_ = -1;
   TStringGridModel* liveGridModel_ = nullptr;
   // Column widths of the two-column grids, kept across refills of their models.
   std::array<int, 2> liveCols_{30, 30};

@@ -11,6 +11,7 @@
 #include <QAction>
 #include <QMenu>
 #include <QMenuBar>
+#include <QLabel>
 #include <QProgressBar>
 #include <QStatusBar>
 
@@ -54,6 +55,9 @@ void TForm1::BuildFileMenu() {
   StatusBarProgress->setValue(0);
   StatusBarProgress->setMaximumWidth(160);
   statusBar()->addPermanentWidget(StatusBarProgress);
+  StatusPanelDevice = new QLabel(this);
+  StatusPanelDevice->setObjectName("StatusPanelDevice");
+  statusBar()->insertPermanentWidget(0, StatusPanelDevice);
 }
 
 void TForm1::Datei_LadenClick() {

@@ -1,5 +1,7 @@
 // Main window: menus, the live displays (value grid, gauges, big digits, cell bars) and their refresh.
 #include "QXMain.h"
+
+#include "Akkumatik.h"
 #include "QXObjekte.h"
 #include "QtText.h"
 
@@ -175,6 +177,16 @@ void TForm1::BuildLiveDocks() {
 void TForm1::RefreshLiveDisplays() {
   LiveDisplays& live = MainLiveDisplays();
   live.FlushTexts();
+  // What a device reports of itself (firmware, retries) in status panel 0 and the progress bar.
+  if (StatusPanelDevice && live.StatusText != deviceTextShown_) {
+    deviceTextShown_ = live.StatusText;
+    StatusPanelDevice->setText(Q(deviceTextShown_));
+  }
+  if (const auto* a = dynamic_cast<const TQXAkkumatik*>(CurrentDevice()); a && StatusBarProgress &&
+      a->Progress() != deviceProgressShown_) {
+    deviceProgressShown_ = a->Progress();
+    StatusBarProgress->setValue(deviceProgressShown_);
+  }
   if (live.LiveDatenGrid.Revision() != gridSeen_) {
     gridSeen_ = live.LiveDatenGrid.Revision();
     liveGridModel_->Refresh();
