@@ -110,6 +110,7 @@ void TQXApp::Attach(TForm1* form) {
   TQXLogViews::Paths paths{form->UserRootPath(), form->DebugDir(), form->GeraeteDir(), form->TemplatesDesktopDir(),
                            form->TemplatesGrafikDir(), QXState().ProgramDir};
   logViews_ = new TQXLogViews(*form, paths);
+  connect(logViews_->Tools_ShowMemINI, &QAction::triggered, form, [form] { form->Tools_ShowMemINIClick(); });
   form->BuildViewMenu();
 
   // The KML export sits behind the imports in "Datei"; enabled for devices with GPS data.
@@ -125,4 +126,6 @@ void TQXApp::Attach(TForm1* form) {
   }
   BuildTableExportMenus();
   BuildChartMenus();
+  BuildPeripheryMenus(*form);
+  UpdateBigStartButton();
 }

@@ -14,6 +14,7 @@
 #include "Receiver.h"
 #include "TableExport.h"
 #include "TypeFramings.h"
+#include "UpdateForm.h"
 #include "UsbQueue.h"
 #include "WebServer.h"
 
@@ -295,7 +296,37 @@ class TQXApp : public QObject,
   void GeraeteToolboxClose(uint8_t deviceType) override;
   void GeraeteToolboxClose(int deviceType) override { GeraeteToolboxClose(static_cast<uint8_t>(deviceType)); }
 
+  // ---- device stepping, the large start/stop button, the request tick, help and update check
+  // (QXApp_Menus.cpp)
+  // "vorheriges Gerät", "nächstes Gerät": the device dialog's previous or next device.
+  void GeraetRetourClick();
+  void GeraetVorClick();
+  // ToolbarLarge_StartStop: its tag (from the port handlers) 0 opens the port with recording,
+  // 1 closes it.
+  QAction* BigStartStopButton() const { return bigStartStop_.data(); }
+  void BigStartButtonClick();
+  // Tick of the data request timer: nothing is sent; a MikroKopter with the port open logs so.
+  void Timer_DatenAnfordernTimer();
+  void MenuHilfeAufrufenClick();
+  void MenuHilfeSchnelleinstiegClick();
+  // The help page of Help/ beside the program (the English one when English is active).
+  std::string HelpPage(const std::string& name) const;
+  void ProgramminfoClick();
+  void OpenWebAddress(const std::string& address);
+  // "Updatesuche": one window at most, made on demand.
+  void MenuNeueVersionVerfuegbarClick();
+  TUpdateForm* UpdateWindow() const { return updateForm_.data(); }
+  // Closes the main window as usual (save question) and starts <program folder>/Installer
+  // /webupdate without a shell; false when the Installer is missing, the close was cancelled or
+  // the start failed.
+  bool StartWebUpdate();
+  // Ends the program after the Installer started; tests put a fake here.
+  std::function<void()> QuitProgram;
+
  private:
+  void BuildPeripheryMenus(TForm1& form);
+  void UpdateBigStartButton();
+  void ShowHelpPage(const std::string& name);
   void CreateToolboxWindows();
   void OnCluster(const TRxDataCluster& c);
   void BuildTableExportMenus();
@@ -338,5 +369,8 @@ class TQXApp : public QObject,
   std::unique_ptr<TQXToolboxWindowFactory> toolboxFactory_;
   std::unique_ptr<TQXToolboxWindows> toolboxes_;
   QPointer<QAction> toolboxAction_;
+  QPointer<QAction> bigStartStop_;
+  QPointer<QAction> programminfo_;
+  QPointer<TUpdateForm> updateForm_;
   friend class TAppFileHooks;
 };

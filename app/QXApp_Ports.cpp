@@ -148,6 +148,7 @@ void TQXApp::UpdateStatus() {
   if (st.Revision == statusSeen_ && QXState().PortStatus == portStatusSeen_) return;
   statusSeen_ = st.Revision;
   portStatusSeen_ = QXState().PortStatus;
+  UpdateBigStartButton();
   const int rxImage = st.RxImage;
   const char* port = QXState().PortStatus == 2   ? QT_TRANSLATE_NOOP("TQXApp", "Aufzeichnung")
                      : QXState().PortStatus == 1 ? QT_TRANSLATE_NOOP("TQXApp", "geöffnet")

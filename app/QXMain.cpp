@@ -136,7 +136,7 @@ void TForm1::FormCreate() {
   messenInUse_ = pgGrafik;
   // 7. Double buffering is Qt's default; the docks stay where the layout puts them.
   // 8. Visual style.
-  hooks_->SetLayout(Ini().ReadInteger("Programmeinstellungen", "Layout", 4));
+  SetLayout(Ini().ReadInteger("Programmeinstellungen", "Layout", 4));
   // 9. USB receive queue and drain thread.
   hooks_->CreateUsbReceiveQueue(*this);
 }
@@ -253,7 +253,7 @@ void TForm1::FormActivate() {
     SiCommon->LogMessage("Sprachen hinzufügen beendet.");
   }
   // 13. Help file.
-  helpFile_ = cfg_.ProgramDir + "/Help/QuorvixHilfe.chm";
+  helpFile_ = cfg_.ProgramDir + "/Help/Hilfe.html";
   // 14. Channel streams.
   CreateChannelStreams();
   // 15. Chart page.

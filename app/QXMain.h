@@ -49,6 +49,7 @@ class TQXCurveList;
 class TQXValueTable;
 class TQXRecordingFiles;
 class TQXObjekte;
+class TIniEditorForm;
 
 struct TMainWindowConfig {
   std::string UserRootPath;             // without trailing separator
@@ -70,6 +71,10 @@ struct TGridColumns {
 };
 TGridColumns InitialGridColumns(int storedCol0, int storedCol1, int gridWidth, int narrowCol0Replacement);
 
+// Widths after the user resized column 0 of a two-column grid: column 0 kept within 30 and the
+// grid width - 34, column 1 fills the rest (grid width - column 0 - 4).
+TGridColumns GridColumnsAfterResize(int col0, int gridWidth);
+
 // "Zoom Info": the lines of the help window.
 QStringList ZoomInfoLines();
 // "kopiere Messergebnisse": the measuring table as text; empty with fewer than two rows.
@@ -81,6 +86,15 @@ std::string PreReleaseNoticeText(const std::string& version);
 // The low-resolution message: due for screens at most 640 pixels wide.
 bool ResolutionMessageDue(int screenWidth);
 std::string ResolutionMessageText(int width, int height);
+
+// The five visual styles: caption of the view menu entry and the Qt style it uses.
+struct TStyleEntry {
+  const char* Caption;
+  const char* StyleKey;
+};
+const std::array<TStyleEntry, 5>& StyleEntries();
+// Applies style 0..4 to the whole program; false (nothing changed) for any other number.
+bool ApplyProgramStyle(int n);
 
 class TRetranslate;
 
@@ -265,6 +279,8 @@ class TForm1 : public QMainWindow {
   // Fills the list with names a loaded recording lists; selects the first without showing it.
   void DatensatzListeFuellen(const std::vector<std::string>& names);
   void DatensatzStringListeUpdate();
+  // The list drops down: it is brought up to date first.
+  void DatensatzComboDropDown();
   void DatensatzComboItemClick();
   void DatensatzComboKeyUp();
   void DatensatzZurueckClick();
@@ -312,6 +328,29 @@ class TForm1 : public QMainWindow {
   void Menu_Ansicht_GrosseButtonsClick();
   // Hides a visible dock panel; shows and raises a hidden one.
   void ToggleDockPanel(QDockWidget* dock);
+  // ---- live display menus (QXMain_Live.cpp)
+  QMenu* Popup_Zellenanzeige = nullptr;                // the cell display's range menu
+  std::array<QAction*, 5> ZellenAnzeige_Set{};         // "0 - 2,0V" .. "0 - 255"
+  QMenu* Popup_Gauges = nullptr;                       // the gauges' menu (entries without action)
+  // Sets the cell display's axis from the range entry that is checked.
+  void ZellenAnzeige_SetClick();
+  // The user resized column `column` of a two-column grid to `size` (LiveDatenGrid or MessGrid).
+  void GridColumnResized(QTableView* grid, int column, int size);
+  // ---- tools menu and help menu (QXMain_Tools.cpp)
+  // "MemINI betrachten": the device INI editor, made on first use and kept; shown modally.
+  TIniEditorForm* IniEditorForm = nullptr;
+  TIniEditorForm* IniEditor();
+  void Tools_ShowMemINIClick();
+  // ---- visual styles and "Menü Designer" (QXMain_Styles.cpp)
+  std::array<QAction*, 5> StyleActions{};  // "Style 1 (Standard)" .. "Style 5 (Black)"
+  // The style in use (0..4); -1 before the first SetLayout.
+  int StyleNumber() const { return styleNumber_; }
+  // Style 0..4 for the program; its entry is checked. Other numbers change nothing.
+  void SetLayout(int n);
+  void Menu_Ansicht_Aendern(QAction* entry);
+  // The tool bars' and panels' visibility menu (made on each call; it frees itself when closed).
+  QMenu* MenuDesignerMenu();
+  void Menu_Ansicht_MenuDesignerClick();
   // ---- measuring toolbar "Messfunktionen" (QXMessen.cpp)
   QToolBar* MessBar = nullptr;
   TMessenControls MessenControls;
@@ -349,6 +388,8 @@ class TForm1 : public QMainWindow {
   void BuildChartTools();
   void ApplyValueLabel(bool on);
   void BuildChartInteraction();
+  void BuildStyleMenu(QMenu* parent);
+  void BuildLiveMenus();
   void ViewChanged() {
     if (OnViewChanged) OnViewChanged();
   }
@@ -405,6 +446,7 @@ class TForm1 : public QMainWindow {
   // Desktop layouts: the arrangement the window was built with (stands in for a missing default).
   std::optional<TDesktopArrangement> builtInLayout_;
   bool viewMenuBuilt_ = false;
+  int styleNumber_ = -1;
   // Value label drag: cursor and label position at the mouse press.
   QPoint dragCursor_, dragLabel_;
   bool ApplyBuiltInLayout();

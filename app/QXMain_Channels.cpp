@@ -1,6 +1,7 @@
 // Main window: channel and data-set choice, the displays that follow a channel switch, clearing a
 // channel, the comment editors, the caption and the change marks, the layout of the live pages.
 #include "QXMain.h"
+#include "GeraetPort_Form.h"
 #include "QtText.h"
 
 #include "Retranslate.h"
@@ -102,7 +103,9 @@ void TForm1::BuildChannelControls() {
   DatensatzZurueck = bar->addAction("<");
   DatensatzZurueck->setObjectName("DatensatzZurueck");
   tx_->Add([=, this] { DatensatzZurueck->setToolTip(tr("Datensatz zurückblättern")); });
-  DatensatzCombo = new QComboBox(bar);
+  auto* datasets = new TDropDownComboBox(bar);
+  datasets->OnDropDown = [this] { DatensatzComboDropDown(); };
+  DatensatzCombo = datasets;
   DatensatzCombo->setObjectName("DatensatzCombo");
   tx_->Add([=, this] { DatensatzCombo->setToolTip(tr("Datensatz umschalten")); });
   DatensatzCombo->setEditable(true);
@@ -395,6 +398,13 @@ void TForm1::RefillDatensatzNamen() {
   LogStream_DatensatzNamenToStringList(*s, &names);
   const QSignalBlocker block(DatensatzCombo);
   for (const std::string& n : names) DatensatzCombo->addItem(Q(n));
+}
+
+void TForm1::DatensatzComboDropDown() {
+  auto track = SiMethode->TrackMethod("TForm1.DatensatzComboPopup");
+  SiUseractions->LogMessage("QXMain - procedure TForm1.DatensatzComboPopup");
+  // Data sets split off since the last refresh appear in the list.
+  DatensatzStringListeUpdate();
 }
 
 void TForm1::DatensatzStringListeUpdate() {

@@ -92,6 +92,7 @@ void TForm1::BuildViewMenu() {
   Menu_Ansicht->addAction(save);
   Menu_Ansicht->addAction(del);
   Menu_Ansicht->addSeparator();
+  BuildStyleMenu(Menu_Ansicht);
 
   // Toolbars: shown or hidden one by one.
   QMenu* barsMenu = Menu_Ansicht->addMenu(QString());
@@ -141,7 +142,9 @@ void TForm1::BuildViewMenu() {
       {QT_TR_NOOP("Datei Kommentar"), "DockKommentar"},
       {QT_TR_NOOP("Datensatz Kommentar"), "DockKommentar"},
       {QT_TR_NOOP("Zellenanzeige"), "DockZellenanzeige"},
-      {QT_TR_NOOP("Kurveneinstellungen"), "DockKurven"}};
+      {QT_TR_NOOP("Kurveneinstellungen"), "DockKurven"},
+      {QT_TR_NOOP("Empfangsanzeige (Schnittstelle)"), "DockSerialLogging"},
+      {QT_TR_NOOP("Debug Logging"), "DockDebugLogging"}};
   for (const auto& [caption, dockName] : panelEntries) {
     auto* dock = findChild<QDockWidget*>(dockName);
     if (!dock) continue;

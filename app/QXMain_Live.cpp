@@ -6,6 +6,7 @@
 #include "QtText.h"
 
 #include "DeviceUtils.h"
+#include "Log.h"
 #include "LiveWidgets.h"
 #include "Retranslate.h"
 
@@ -144,7 +145,7 @@ void TForm1::BuildLiveDocks() {
   TwoColumnGrid(LiveDatenGrid);
   LiveDatenGrid->horizontalHeader()->show();  // the grid's first row is its fixed row
   connect(LiveDatenGrid->horizontalHeader(), &QHeaderView::sectionResized, this, [this](int i, int, int size) {
-    if (!applyingColumns_ && i < 2 && liveGridModel_->columnCount() >= 2) liveCols_[static_cast<size_t>(i)] = size;
+    if (!applyingColumns_ && i < 2 && liveGridModel_->columnCount() >= 2) GridColumnResized(LiveDatenGrid, i, size);
   });
   dockLive->setWidget(LiveDatenGrid);
   addDockWidget(Qt::LeftDockWidgetArea, dockLive);
@@ -157,7 +158,7 @@ void TForm1::BuildLiveDocks() {
   MessGrid->setObjectName("MessGrid");
   TwoColumnGrid(MessGrid);
   connect(MessGrid->horizontalHeader(), &QHeaderView::sectionResized, this, [this](int i, int, int size) {
-    if (!applyingColumns_ && i < 2) messCols_[static_cast<size_t>(i)] = size;
+    if (!applyingColumns_ && i < 2) GridColumnResized(MessGrid, i, size);
   });
   dockMess->setWidget(MessGrid);
   addDockWidget(Qt::LeftDockWidgetArea, dockMess);
@@ -171,7 +172,92 @@ void TForm1::BuildLiveDocks() {
   LipoZellanzeige->setMinimumHeight(140);
   dockCells->setWidget(LipoZellanzeige);
   addDockWidget(Qt::LeftDockWidgetArea, dockCells);
+  BuildLiveMenus();
   resizeDocks({dockLive}, {260}, Qt::Horizontal);
+}
+
+TGridColumns GridColumnsAfterResize(int col0, int gridWidth) {
+  TGridColumns c;
+  c.Col0 = std::max(30, col0);
+  if (c.Col0 > gridWidth - 34) c.Col0 = gridWidth - 34;
+  c.Col1 = gridWidth - c.Col0 - 4;
+  return c;
+}
+
+void TForm1::GridColumnResized(QTableView* grid, int column, int size) {
+  std::array<int, 2>& kept = grid == LiveDatenGrid ? liveCols_ : messCols_;
+  QHeaderView* h = grid->horizontalHeader();
+  applyingColumns_ = true;
+  if (column == 1) {
+    // Column 1 is not resized by hand; it only follows column 0.
+    h->resizeSection(1, kept[1]);
+  } else {
+    const TGridColumns c = GridColumnsAfterResize(size, grid->width());
+    h->resizeSection(0, c.Col0);
+    h->resizeSection(1, c.Col1);
+    kept = {c.Col0, c.Col1};
+  }
+  applyingColumns_ = false;
+}
+
+void TForm1::BuildLiveMenus() {
+  // The cell display's ranges: axis ends and labels; "3 - 4,3V" at start.
+  Popup_Zellenanzeige = new QMenu(this);
+  Popup_Zellenanzeige->setObjectName("Popup_Zellenanzeige");
+  auto* ranges = new QActionGroup(this);
+  ranges->setExclusive(true);
+  const char* captions[] = {QT_TR_NOOP("0 - 2,0V"), QT_TR_NOOP("0 - 4,3V"), QT_TR_NOOP("3 - 4,3V"),
+                            QT_TR_NOOP("4 - 4,3V"), QT_TR_NOOP("0 - 255")};
+  for (size_t i = 0; i < ZellenAnzeige_Set.size(); ++i) {
+    QAction* a = Popup_Zellenanzeige->addAction(QString());
+    const char* caption = captions[i];
+    tx_->Add([=, this] { a->setText(tr(caption)); });
+    a->setObjectName(QString("ZellenAnzeige_Set%1").arg(i + 1));
+    a->setCheckable(true);
+    a->setChecked(i == 2);
+    ranges->addAction(a);
+    connect(a, &QAction::triggered, this, [this] { ZellenAnzeige_SetClick(); });
+    ZellenAnzeige_Set[i] = a;
+  }
+  // The plot leaves the context menu event to the cell display.
+  LipoZellanzeige->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(LipoZellanzeige, &QWidget::customContextMenuRequested, this,
+          [this](const QPoint& at) { Popup_Zellenanzeige->popup(LipoZellanzeige->mapToGlobal(at)); });
+
+  // The gauges' menu: its entries have no action in this program and are shown disabled.
+  Popup_Gauges = new QMenu(this);
+  Popup_Gauges->setObjectName("Popup_Gauges");
+  const std::pair<const char*, const char*> gaugeEntries[] = {
+      {QT_TR_NOOP("Min Wert auf 0"), "Gauges_MinNull"},
+      {QT_TR_NOOP("Max Wert auf 1"), "Gauges_MaxEins"},
+      {QT_TR_NOOP("Minzeiger zurücksetzen"), "Gauges_MinZeigerReset"},
+      {QT_TR_NOOP("Maxzeiger zurücksetzen"), "Gauges_MaxZeigerReset"}};
+  for (const auto& [caption, name] : gaugeEntries) {
+    QAction* a = Popup_Gauges->addAction(QString());
+    tx_->Add([=, this, caption = caption] { a->setText(tr(caption)); });
+    a->setObjectName(name);
+    a->setEnabled(false);
+  }
+  for (TGaugeWidget* g : Gauges) {
+    g->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(g, &QWidget::customContextMenuRequested, this,
+            [this, g](const QPoint& at) { Popup_Gauges->popup(g->mapToGlobal(at)); });
+  }
+}
+
+void TForm1::ZellenAnzeige_SetClick() {
+  SiUseractions->LogMessage("QXMain - procedure TForm1.ZellenAnzeige_SetClick");
+  struct TRange {
+    double Min, Max;
+    int Decimals;
+    const char* Unit;
+  };
+  static const TRange ranges[] = {{0, 2, 1, " V"}, {0, 4.3, 1, " V"}, {3, 4.3, 1, " V"}, {4, 4.3, 1, " V"}, {0, 255, 0, ""}};
+  for (size_t i = 0; i < ZellenAnzeige_Set.size(); ++i)
+    if (ZellenAnzeige_Set[i]->isChecked()) {
+      const TRange& r = ranges[i];
+      LipoZellanzeige->SetAxis(r.Min, r.Max, r.Decimals, r.Unit);
+    }
 }
 
 void TForm1::RefreshLiveDisplays() {

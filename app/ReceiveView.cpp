@@ -9,6 +9,7 @@
 #include "HostServices.h"
 #include "ProgramSettings.h"
 #include "ProgramState.h"
+#include "StartupCleanUp.h"
 
 #include <QAction>
 #include <QApplication>
@@ -36,6 +37,11 @@ namespace {
 constexpr char kCtx[] = "TQXLogViews";
 // Device bytes and log titles: UTF-8 when valid, else read as Windows-1252.
 QString QTolerant(const std::string& s) { return Q(DecodeTolerant(s)); }
+
+bool IsFile(const std::string& path) {
+  std::error_code ec;
+  return !path.empty() && std::filesystem::is_regular_file(std::filesystem::path(path), ec);
+}
 
 bool IsFolder(const std::string& path) {
   std::error_code ec;
@@ -160,9 +166,6 @@ TQXLogViews::TQXLogViews(QMainWindow& form, Paths paths)
     : QObject(&form), paths_(std::move(paths)), sink_(std::make_shared<TDebugLogSink>()) {
   setObjectName("LogViews");
   OpenFolder = [](const std::string& folder) { QDesktopServices::openUrl(QUrl::fromLocalFile(Q(folder))); };
-  StartDetached = [](const std::string& program) {
-    return QProcess::startDetached(Q(program), {}, Q(std::filesystem::path(program).parent_path().string()));
-  };
   flushTimer_ = new QTimer(this);
   flushTimer_->setSingleShot(true);
   flushTimer_->setInterval(kFlushMs);
@@ -361,10 +364,10 @@ void TQXLogViews::BuildToolsMenu(QMainWindow& form) {
   Tools_CleanUp = TrText(Tools->addAction(QString()), kCtx, QT_TR_NOOP("CleanUp starten"));
   Tools_CleanUp->setObjectName("dxBarButton12");
   connect(Tools_CleanUp, &QAction::triggered, this, [this] { CleanUpStartenClick(); });
-  // The device INI editor is not part of this program yet.
+  // Without a clean-up description beside the program there is nothing to run.
+  Tools_CleanUp->setEnabled(IsFile(paths_.ProgramDir + "/CleanUp.xml"));
   Tools_ShowMemINI = TrText(Tools->addAction(QString()), kCtx, QT_TR_NOOP("MemINI betrachten"));
   Tools_ShowMemINI->setObjectName("Tools_ShowMemINI");
-  Tools_ShowMemINI->setEnabled(false);
   Tools->addSeparator();
   const std::pair<const char*, int> folders[] = {{QT_TR_NOOP("öffne Userverzeichnis"), 1},
                                                  {QT_TR_NOOP("öffne Geräte Verzeichnis"), 3},
@@ -410,9 +413,33 @@ void TQXLogViews::OpenLogVerzeichnisClick() {
 
 void TQXLogViews::CleanUpStartenClick() {
   SiUseractions->LogMessage("QXMain - procedure TForm1.dxBarButton12Click");
-  const std::string program = paths_.ProgramDir + "/Binary/CleanUp";
-  if (!StartDetached || !StartDetached(program)) {
-    SiCommon->LogError("CleanUp kann nicht gestartet werden : " + program);
-    ShowMessageBox(TMsgKind::Error, S(tr("CleanUp kann nicht gestartet werden:\n%1").arg(Q(program))));
+  // The clean-up description of the program folder, applied to the user root as at start-up.
+  const std::string source = paths_.ProgramDir + "/CleanUp.xml";
+  if (!IsFile(source)) {
+    Tools_CleanUp->setEnabled(false);
+    return;
+  }
+  const std::vector<std::string> steps = CleanUpSteps(paths_.ProgramDir);
+  if (steps.empty()) {
+    ShowMessageBox(TMsgKind::Information, S(tr("Die CleanUp.xml sieht nichts zum Entfernen vor.")));
+    return;
+  }
+  QString question = tr("CleanUp entfernt im Benutzerverzeichnis %1:").arg(Q(paths_.UserRoot)) + "\r\n";
+  for (const std::string& s : steps) question += "  - " + QCoreApplication::translate("CleanUp", s.c_str()) + "\r\n";
+  question += "\r\n" + tr("Wollen Sie fortfahren?");
+  if (ShowMessageBox(TMsgKind::Confirmation, S(question), "Quorvix", mbYes | mbNo) != mrYes) return;
+  // The user root keeps the copy applied last, as after a clean-up at start-up.
+  namespace fs = std::filesystem;
+  const std::string target = paths_.UserRoot + "/CleanUp.xml";
+  std::error_code ec;
+  if (!fs::exists(target, ec) || !fs::equivalent(source, target, ec))
+    fs::copy_file(source, target, fs::copy_options::overwrite_existing, ec);
+  const bool ok = !ec && DoCleanUp(paths_.UserRoot);
+  if (ok) {
+    SiCommon->LogMessage("CleanUp ausgeführt : " + paths_.UserRoot);
+    ShowMessageBox(TMsgKind::Information, S(tr("CleanUp wurde ausgeführt.")));
+  } else {
+    SiCommon->LogError("CleanUp fehlgeschlagen : " + paths_.UserRoot);
+    ShowMessageBox(TMsgKind::Error, S(tr("CleanUp konnte nicht vollständig ausgeführt werden.")));
   }
 }

@@ -124,10 +124,11 @@ class TQXLogViews : public QObject {
   QAction* OpenLogVerzeichnis = nullptr;
   void OpenUserDirClick(int tag);
   void OpenLogVerzeichnisClick();
+  // Applies the program folder's CleanUp.xml to the user root after a question that lists what
+  // it removes, and reports the result (the entry is disabled without that file).
   void CleanUpStartenClick();
-  // Opens a folder in the file manager; starts a program without waiting (false: not started).
+  // Opens a folder in the file manager; tests put a fake here.
   std::function<void(const std::string&)> OpenFolder;
-  std::function<bool(const std::string&)> StartDetached;
 
  private:
   QDockWidget* BuildView(QMainWindow& form, const char* title, const char* name, TViewLines*& lines,

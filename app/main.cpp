@@ -1,5 +1,6 @@
 // Program entry of Quorvix.
 #include "AllDevices.h"
+#include "CrashReport.h"
 #include "DeviceUtils.h"
 #include "HostServices.h"
 #include "LogSinks.h"
@@ -15,7 +16,7 @@
 #include <QApplication>
 
 int main(int argc, char** argv) {
-  QApplication app(argc, argv);
+  TQXApplication app(argc, argv);
   QApplication::setApplicationName("Quorvix");
   TQtHost host;
   SetHost(&host);
@@ -35,6 +36,7 @@ int main(int argc, char** argv) {
     TMainWindowConfig cfg;
     cfg.ProgramDir = programDir;
     cfg.UserRootPath = r.UserRootPath;
+    InstallCrashReports(r.UserRootPath + "/Debug");
     cfg.Arguments = args;
     // The start-up applied the file part itself; the pipe and TCP outputs come in here.
     if (!r.LoggingDialogShown && !r.LogConnections.empty())

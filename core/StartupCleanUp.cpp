@@ -1,6 +1,7 @@
 #include "StartupCleanUp.h"
 
 #include "Log.h"
+#include "Messages.h"
 #include "SysUtils.h"
 
 #include <pugixml.hpp>
@@ -132,7 +133,51 @@ void RemoveRootFile(const TCleanUpArea& area, const fs::path& root, const char* 
   if (area.UsableFolder(root)) RemoveFile(root / name);
 }
 
+// The flags of root's "CleanUp.xml"; all false when it does not parse.
+TCleanUpFlags ReadFlags(const fs::path& root) {
+  TCleanUpFlags f;
+  pugi::xml_document doc;
+  if (doc.load_file((root / "CleanUp.xml").c_str())) {
+    if (const pugi::xml_node r = doc.child("CleanUp")) {
+      f.EmptyDir_Device = Flag(r, "EmptyDir_Device");
+      f.EmptyDir_Debug = Flag(r, "EmptyDir_Debug");
+      f.EmptyDir_DesktopTemplates = Flag(r, "EmptyDir_DesktopTemplates");
+      f.EmptyDir_GrafikTemplates = Flag(r, "EmptyDir_GrafikTemplates");
+      f.EmptyDir_WebServer = Flag(r, "EmptyDir_WebServer");
+      f.DeleteFile_DesktopDefault = Flag(r, "DeleteFile_DesktopDefault");
+      f.DeleteFile_DesktopWork = Flag(r, "DeleteFile_DesktopWork");
+      f.DeleteFile_SettingsXML = Flag(r, "DeleteFile_SettingsXML");
+    }
+  }
+  return f;
+}
 }  // namespace
+
+std::vector<std::string> CleanUpSteps(const std::string& Folder) {
+  const fs::path root = StripTrailingSeparator(Folder);
+  std::error_code ec;
+  std::vector<std::string> steps;
+  if (!fs::is_regular_file(root / "CleanUp.xml", ec)) return steps;
+  TCleanUpFlags f;
+  try {
+    f = ReadFlags(root);
+  } catch (...) {
+    return steps;
+  }
+  const std::pair<bool, const char*> table[] = {
+      {f.EmptyDir_Device, QX_TRANSLATE_NOOP("CleanUp", "Geräte Verzeichnis leeren (*.INI, *.JPG)")},
+      {f.EmptyDir_Debug, QX_TRANSLATE_NOOP("CleanUp", "Debug Verzeichnis leeren (*.LSI)")},
+      {f.EmptyDir_DesktopTemplates, QX_TRANSLATE_NOOP("CleanUp", "Templates Desktop Verzeichnis leeren (*.QXD, *.PNG)")},
+      {f.EmptyDir_GrafikTemplates, QX_TRANSLATE_NOOP("CleanUp", "Templates Grafik Verzeichnis leeren (*.QXT)")},
+      {f.EmptyDir_WebServer, QX_TRANSLATE_NOOP("CleanUp", "WebServer Verzeichnis leeren")},
+      {f.DeleteFile_DesktopDefault, QX_TRANSLATE_NOOP("CleanUp", "Datei DesktopDefault.qxd löschen")},
+      {f.DeleteFile_DesktopWork, QX_TRANSLATE_NOOP("CleanUp", "Datei DesktopWork.qxd löschen")},
+      {f.DeleteFile_SettingsXML, QX_TRANSLATE_NOOP("CleanUp", "Datei Settings.xml löschen")}};
+  for (const auto& [on, text] : table)
+    if (on) steps.push_back(text);
+  return steps;
+}
+
 
 bool MatchesMask(const std::string& Name, const std::string& Mask) {
   // Iterative wildcard match with backtracking on the last "*".
@@ -184,19 +229,7 @@ bool DoCleanUp(const std::string& Folder) {
 
   TCleanUpFlags f;
   try {
-    pugi::xml_document doc;
-    if (doc.load_file((root / "CleanUp.xml").c_str())) {
-      if (const pugi::xml_node r = doc.child("CleanUp")) {
-        f.EmptyDir_Device = Flag(r, "EmptyDir_Device");
-        f.EmptyDir_Debug = Flag(r, "EmptyDir_Debug");
-        f.EmptyDir_DesktopTemplates = Flag(r, "EmptyDir_DesktopTemplates");
-        f.EmptyDir_GrafikTemplates = Flag(r, "EmptyDir_GrafikTemplates");
-        f.EmptyDir_WebServer = Flag(r, "EmptyDir_WebServer");
-        f.DeleteFile_DesktopDefault = Flag(r, "DeleteFile_DesktopDefault");
-        f.DeleteFile_DesktopWork = Flag(r, "DeleteFile_DesktopWork");
-        f.DeleteFile_SettingsXML = Flag(r, "DeleteFile_SettingsXML");
-      }
-    }
+    f = ReadFlags(root);
   } catch (...) {
     return true;  // unreadable: nothing removed
   }

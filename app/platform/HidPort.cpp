@@ -125,7 +125,7 @@ class THidApiBackend : public IHidBackend {
     const std::string node = slash == std::string::npos ? path : path.substr(slash + 1);
     Bytes desc;
     if (node.empty() || !ReadFileBytes("/sys/class/hidraw/" + node + "/device/report_descriptor", desc)) {
-      SiSerialNG->LogWarning("USB HID: Report-Deskriptor von " + path + " nicht lesbar, Reports ohne Nummer angenommen");
+      SiDevice->LogWarning("USB HID: Report-Deskriptor von " + path + " nicht lesbar, Reports ohne Nummer angenommen");
       return false;
     }
     return HidDescriptorUsesReportIds(desc);
@@ -212,7 +212,7 @@ THidPort::~THidPort() { Close(); }
 std::vector<THidDeviceInfo> THidPort::Enumerate() { return backend_->Enumerate(); }
 
 bool THidPort::Open(const std::string& path) {
-  auto track = SiSerialNG->TrackMethod("THidPort.Open " + path);
+  auto track = SiDevice->TrackMethod("THidPort.Open " + path);
   Close();
   std::string error;
   errno = 0;
@@ -221,7 +221,7 @@ bool THidPort::Open(const std::string& path) {
     const int code = errno;
     if (path.empty()) error = "Kein USB HID Gerät gewählt";
     SetError(error, path.empty() ? TPortFault::None : PortFaultFromErrno(code));
-    SiSerialNG->LogError("USB HID Gerät kann nicht geöffnet werden: " + error);
+    SiDevice->LogError("USB HID Gerät kann nicht geöffnet werden: " + error);
     return false;
   }
   device_ = std::move(dev);
@@ -233,7 +233,7 @@ bool THidPort::Open(const std::string& path) {
   stop_ = false;
   active_ = true;
   reader_ = std::thread([this] { ReadLoop(); });
-  SiSerialNG->LogMessage("USB HID Gerät geöffnet: " + path);
+  SiDevice->LogMessage("USB HID Gerät geöffnet: " + path);
   return true;
 }
 
@@ -243,7 +243,7 @@ bool THidPort::OpenIdentity(const std::string& identity) {
     Close();
     const std::string error = "USB HID Gerät nicht gefunden: " + identity;
     SetError(error, TPortFault::Missing);
-    SiSerialNG->LogError(error);
+    SiDevice->LogError(error);
     return false;
   }
   return Open(d->Path);
@@ -255,7 +255,7 @@ void THidPort::Close() {
   const bool wasOpen = device_ != nullptr;
   device_.reset();
   active_ = false;
-  if (wasOpen) SiSerialNG->LogMessage("USB HID Gerät geschlossen: " + DevicePath());
+  if (wasOpen) SiDevice->LogMessage("USB HID Gerät geschlossen: " + DevicePath());
 }
 
 std::string THidPort::DevicePath() const {
@@ -275,7 +275,7 @@ int THidPort::Write(const Bytes& report) {
   const int n = device_->Write(report);
   if (n < 0) {
     SetError(device_->ErrorText());
-    SiSerialNG->LogError("USB HID Senden fehlgeschlagen: " + LastError());
+    SiDevice->LogError("USB HID Senden fehlgeschlagen: " + LastError());
   }
   return n;
 }
@@ -304,7 +304,7 @@ void THidPort::ReadLoop() {
     if (n == 0) continue;
     if (n < 0) {
       SetError(device_->ErrorText());
-      SiSerialNG->LogError("USB HID Lesefehler, Port geschlossen: " + LastError());
+      SiDevice->LogError("USB HID Lesefehler, Port geschlossen: " + LastError());
       active_ = false;
       return;
     }

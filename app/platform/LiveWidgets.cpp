@@ -137,14 +137,49 @@ void TStringGridModel::Refresh() {
   }
 }
 
+namespace {
+// Value axis labels with a fixed number of places and a unit.
+class TUnitTicker : public QCPAxisTickerFixed {
+ public:
+  int Decimals = 1;
+  QString Unit;
+
+ protected:
+  QString getTickLabel(double tick, const QLocale&, QChar, int) override {
+    return QString::number(tick, 'f', Decimals) + Unit;
+  }
+};
+
+const char* const kCellTitleEmpty = "Min:  |  Max:\nDiff:  |  Averg:";
+}  // namespace
+
+bool CellStatisticsTitle(const std::vector<double>& values, QString& line1, QString& line2) {
+  if (values.empty()) return false;
+  double lo = values[0], hi = values[0], sum = 0;
+  for (double v : values) {
+    lo = std::min(lo, v);
+    hi = std::max(hi, v);
+    sum += v;
+  }
+  const auto f = [](double v) { return QString::asprintf("%.3f", v); };
+  line1 = "Min: " + f(lo) + "  |  Max: " + f(hi);
+  line2 = "Diff: " + f(hi - lo) + "  |  Averg: " + f(sum / static_cast<double>(values.size()));
+  return true;
+}
+
 TCellBarsWidget::TCellBarsWidget(const TCellBarsModel* model, QWidget* parent)
     : QWidget(parent), model_(model), plot_(new QCustomPlot(this)), bars_(new QCPBars(plot_->xAxis, plot_->yAxis)) {
   auto* lay = new QVBoxLayout(this);
   lay->setContentsMargins(0, 0, 0, 0);
   lay->addWidget(plot_);
   plot_->plotLayout()->insertRow(0);
-  plot_->plotLayout()->addElement(0, 0, new QCPTextElement(plot_, "", QFont(font().family(), 9)));
+  auto* title = new QCPTextElement(plot_, kCellTitleEmpty, QFont(font().family(), 9));
+  title->setTextFlags(Qt::AlignRight);
+  plot_->plotLayout()->addElement(0, 0, title);
   bars_->setBrush(QColor(60, 140, 220));
+  bars_->setWidthType(QCPBars::wtPlotCoords);
+  bars_->setWidth(0.75);
+  SetAxis(axisMin_, axisMax_, decimals_, unit_);
   Refresh();
 }
 
@@ -169,12 +204,37 @@ void TCellBarsWidget::Refresh() {
   ticker->addTicks(ticks, labels);
   plot_->xAxis->setTicker(ticker);
   plot_->xAxis->setRange(0.4, std::max<double>(1, static_cast<double>(m.Values.size())) + 0.6);
-  if (m.Max > m.Min) {
-    plot_->yAxis->setRange(m.Min, m.Max);
-  } else if (!m.Values.empty()) {
-    auto [lo, hi] = std::minmax_element(m.Values.begin(), m.Values.end());
-    plot_->yAxis->setRange(std::min(0.0, *lo), *hi > 0 ? *hi * 1.1 : 1.0);
-  }
-  if (auto* t = qobject_cast<QCPTextElement*>(plot_->plotLayout()->element(0, 0))) t->setText(Q(m.Title));
+  plot_->yAxis->setRange(m.Max > m.Min ? m.Min : axisMin_, m.Max > m.Min ? m.Max : axisMax_);
+  // Without bars the title stays as it is.
+  QString line1, line2;
+  if (CellStatisticsTitle(m.Values, line1, line2))
+    if (auto* t = qobject_cast<QCPTextElement*>(plot_->plotLayout()->element(0, 0))) t->setText(line1 + "\n" + line2);
   plot_->replot(QCustomPlot::rpQueuedReplot);
+}
+
+void TCellBarsWidget::SetAxis(double min, double max, int decimals, const QString& unit) {
+  axisMin_ = min;
+  axisMax_ = max;
+  decimals_ = decimals;
+  unit_ = unit;
+  auto ticker = QSharedPointer<TUnitTicker>::create();
+  ticker->Decimals = decimals;
+  ticker->Unit = unit;
+  // 0.1 steps, thinned out to keep about 50 pixels between labels.
+  ticker->setTickStep(decimals > 0 ? 0.1 : 1.0);
+  ticker->setScaleStrategy(QCPAxisTickerFixed::ssMultiples);
+  ticker->setTickCount(std::max(2, plot_->height() / 50));
+  plot_->yAxis->setTicker(ticker);
+  const auto& m = *model_;
+  plot_->yAxis->setRange(m.Max > m.Min ? m.Min : min, m.Max > m.Min ? m.Max : max);
+  plot_->replot(QCustomPlot::rpQueuedReplot);
+}
+
+QString TCellBarsWidget::AxisLabel(double value) const {
+  return QString::number(value, 'f', decimals_) + unit_;
+}
+
+QString TCellBarsWidget::TitleText() const {
+  if (auto* t = qobject_cast<QCPTextElement*>(plot_->plotLayout()->element(0, 0))) return t->text();
+  return {};
 }

@@ -56,17 +56,29 @@ class TStringGridModel : public QAbstractTableModel {
   int rows_ = 0, cols_ = 0;
 };
 
+// The two title lines of the cell display for the bars' values ("%.3f" each); false without bars.
+bool CellStatisticsTitle(const std::vector<double>& values, QString& line1, QString& line2);
+
 class TCellBarsWidget : public QWidget {
   Q_OBJECT
  public:
   explicit TCellBarsWidget(const TCellBarsModel* model, QWidget* parent = nullptr);
   void Refresh();
   QCustomPlot* Plot() const { return plot_; }
+  // Fixed ends of the value axis and its labels: `decimals` places and the unit behind
+  // (3.0 .. 4.3, one place, " V" at start).
+  void SetAxis(double min, double max, int decimals, const QString& unit);
+  QString AxisLabel(double value) const;
+  // The title as shown: the statistics of the bars last drawn (two lines).
+  QString TitleText() const;
 
  private:
   const TCellBarsModel* model_;
   QCustomPlot* plot_;
   QCPBars* bars_;
+  double axisMin_ = 3.0, axisMax_ = 4.3;
+  int decimals_ = 1;
+  QString unit_ = " V";
   TCellBarsModel shown_;  // what the plot shows; an unchanged model is not plotted again
   bool plotted_ = false;
 };

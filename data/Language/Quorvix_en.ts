@@ -21,6 +21,52 @@ Not every curve will get new settings. </translation>
     </message>
 </context>
 <context>
+    <name>CleanUp</name>
+    <message>
+        <source>Geräte Verzeichnis leeren (*.INI, *.JPG)</source>
+        <translation>Empty the device folder (*.INI, *.JPG)</translation>
+    </message>
+    <message>
+        <source>Debug Verzeichnis leeren (*.LSI)</source>
+        <translation>Empty the debug folder (*.LSI)</translation>
+    </message>
+    <message>
+        <source>Templates Desktop Verzeichnis leeren (*.QXD, *.PNG)</source>
+        <translation>Empty the desktop templates folder (*.QXD, *.PNG)</translation>
+    </message>
+    <message>
+        <source>Templates Grafik Verzeichnis leeren (*.QXT)</source>
+        <translation>Empty the chart templates folder (*.QXT)</translation>
+    </message>
+    <message>
+        <source>WebServer Verzeichnis leeren</source>
+        <translation>Empty the web server folder</translation>
+    </message>
+    <message>
+        <source>Datei DesktopDefault.qxd löschen</source>
+        <translation>Delete the file DesktopDefault.qxd</translation>
+    </message>
+    <message>
+        <source>Datei DesktopWork.qxd löschen</source>
+        <translation>Delete the file DesktopWork.qxd</translation>
+    </message>
+    <message>
+        <source>Datei Settings.xml löschen</source>
+        <translation>Delete the file Settings.xml</translation>
+    </message>
+</context>
+<context>
+    <name>CrashReport</name>
+    <message>
+        <source>Es ist eine Exception aufgetreten !</source>
+        <translation>An exception has occurred!</translation>
+    </message>
+    <message>
+        <source>unbekannte Exception</source>
+        <translation>unknown exception</translation>
+    </message>
+</context>
+<context>
     <name>DatasetDisplay</name>
     <message>
         <source>Datensatz-Hinweis: Wechsel von Kanal%1 auf Kanal%2</source>
@@ -2624,6 +2670,78 @@ Please make the selection.</translation>
         <source>Zellenrand innen</source>
         <translation>Cell padding</translation>
     </message>
+    <message>
+        <source>Empfangsanzeige (Schnittstelle)</source>
+        <translation>Receive view (port)</translation>
+    </message>
+    <message>
+        <source>Debug Logging</source>
+        <translation>Debug logging</translation>
+    </message>
+    <message>
+        <source>0 - 2,0V</source>
+        <translation>0 - 2.0V</translation>
+    </message>
+    <message>
+        <source>0 - 4,3V</source>
+        <translation>0 - 4.3V</translation>
+    </message>
+    <message>
+        <source>3 - 4,3V</source>
+        <translation>3 - 4.3V</translation>
+    </message>
+    <message>
+        <source>4 - 4,3V</source>
+        <translation>4 - 4.3V</translation>
+    </message>
+    <message>
+        <source>0 - 255</source>
+        <translation>0 - 255</translation>
+    </message>
+    <message>
+        <source>Min Wert auf 0</source>
+        <translation>Minimum to 0</translation>
+    </message>
+    <message>
+        <source>Max Wert auf 1</source>
+        <translation>Maximum to 1</translation>
+    </message>
+    <message>
+        <source>Minzeiger zurücksetzen</source>
+        <translation>Reset the minimum pointer</translation>
+    </message>
+    <message>
+        <source>Maxzeiger zurücksetzen</source>
+        <translation>Reset the maximum pointer</translation>
+    </message>
+    <message>
+        <source>Style 1 (Standard)</source>
+        <translation>Style 1 (Standard)</translation>
+    </message>
+    <message>
+        <source>Style 2 (XP)</source>
+        <translation>Style 2 (XP)</translation>
+    </message>
+    <message>
+        <source>Style 3 (Office)</source>
+        <translation>Style 3 (Office)</translation>
+    </message>
+    <message>
+        <source>Style 4 (Dot Net)</source>
+        <translation>Style 4 (Dot Net)</translation>
+    </message>
+    <message>
+        <source>Style 5 (Black)</source>
+        <translation>Style 5 (Black)</translation>
+    </message>
+    <message>
+        <source>Style</source>
+        <translation>Style</translation>
+    </message>
+    <message>
+        <source>Menü Designer</source>
+        <translation>Menu designer</translation>
+    </message>
 </context>
 <context>
     <name>TForm_Akkumatik_Toolbox</name>
@@ -4684,6 +4802,117 @@ Select a different port and try again.</translation>
     </message>
 </context>
 <context>
+    <name>TIniEditorForm</name>
+    <message>
+        <source>Quorvix Geräte INI|*.ini;*.INI</source>
+        <translation>Quorvix device INI|*.ini;*.INI</translation>
+    </message>
+    <message>
+        <source>INI Editor</source>
+        <translation>INI Editor</translation>
+    </message>
+    <message>
+        <source>Datei</source>
+        <translation>File</translation>
+    </message>
+    <message>
+        <source>Laden</source>
+        <translation>Load</translation>
+    </message>
+    <message>
+        <source>Speichern unter ...</source>
+        <translation>Save as ...</translation>
+    </message>
+    <message>
+        <source>Bearbeiten</source>
+        <translation>Edit</translation>
+    </message>
+    <message>
+        <source>Ausschneiden</source>
+        <translation>Cut</translation>
+    </message>
+    <message>
+        <source>Kopieren</source>
+        <translation>Copy</translation>
+    </message>
+    <message>
+        <source>Einfügen</source>
+        <translation>Paste</translation>
+    </message>
+    <message>
+        <source>Su&amp;chen...</source>
+        <translation>&amp;Find...</translation>
+    </message>
+    <message>
+        <source>Suchen nach</source>
+        <translation>Find</translation>
+    </message>
+    <message>
+        <source>Weitersuchen</source>
+        <translation>Find next</translation>
+    </message>
+    <message>
+        <source>Aufwärts</source>
+        <translation>Upwards</translation>
+    </message>
+    <message>
+        <source>Übernehmen</source>
+        <translation>Apply</translation>
+    </message>
+    <message>
+        <source>Abbrechen</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>Achtung!</source>
+        <translation>Attention!</translation>
+    </message>
+    <message>
+        <source>Sie laden eine &quot;fremde&quot; INI Datei in den Editor. Wen die INI Datei nicht zu dem Gerät passt kann dies zu Problemen führen. </source>
+        <translation>You are loading a &quot;foreign&quot; INI file into the editor. If the INI file does not suit the device, this can cause problems. </translation>
+    </message>
+    <message>
+        <source>Wollen Sie fortfahren?</source>
+        <translation>Do you want to continue?</translation>
+    </message>
+    <message>
+        <source>INI Datei laden</source>
+        <translation>Load INI file</translation>
+    </message>
+    <message>
+        <source>Die Datei kann nicht gelesen werden: %1</source>
+        <translation>The file cannot be read: %1</translation>
+    </message>
+    <message>
+        <source>Die Datei ist zu groß für eine INI Datei: %1</source>
+        <translation>The file is too large for an INI file: %1</translation>
+    </message>
+    <message>
+        <source>INI Editor - </source>
+        <translation>INI Editor - </translation>
+    </message>
+    <message>
+        <source>Das Abspeichern in eine Datei bewirkt NICHT eine Aktualisierung der eingebetteten INI Datei. </source>
+        <translation>Saving to a file does NOT update the embedded INI file. </translation>
+    </message>
+    <message>
+        <source>Es dient lediglich zum Ablegen von INI Dateien. </source>
+        <translation>It only serves to keep INI files. </translation>
+    </message>
+    <message>
+        <source>Sollten Sie allerdings eine bestehende INI Datei überschreiben, so wird diese mitunter bei der nächsten Aufzeichnung genutzt.</source>
+        <translation>If you overwrite an existing INI file, however, it may be used for the next recording.</translation>
+    </message>
+    <message>
+        <source>INI Datei speichern</source>
+        <translation>Save INI file</translation>
+    </message>
+    <message>
+        <source>Die Datei kann nicht geschrieben werden: %1</source>
+        <translation>The file cannot be written: %1</translation>
+    </message>
+</context>
+<context>
     <name>TObjektAuswaehlen</name>
     <message>
         <source>Bitte ein Objekt auswählen</source>
@@ -5236,6 +5465,60 @@ The object gets a folder of its own for its recordings and documents.</translati
         <source>Der Drucker kann nicht gestartet werden.</source>
         <translation>The printer cannot be started.</translation>
     </message>
+    <message>
+        <source>vorheriges Gerät</source>
+        <translation>Previous device</translation>
+    </message>
+    <message>
+        <source>nächstes Gerät</source>
+        <translation>Next device</translation>
+    </message>
+    <message>
+        <source>Hilfe</source>
+        <translation>Help</translation>
+    </message>
+    <message>
+        <source>Hilfe aufrufen</source>
+        <translation>Open help</translation>
+    </message>
+    <message>
+        <source>Schnelleinstieg</source>
+        <translation>Quick start</translation>
+    </message>
+    <message>
+        <source>Quorvix Homepage</source>
+        <translation>Quorvix homepage</translation>
+    </message>
+    <message>
+        <source>Quorvix Forum</source>
+        <translation>Quorvix forum</translation>
+    </message>
+    <message>
+        <source>Nach neuer Version suchen ...</source>
+        <translation>Check for a new version ...</translation>
+    </message>
+    <message>
+        <source>Programminfo</source>
+        <translation>Program info</translation>
+    </message>
+    <message>
+        <source>Die Hilfeseite wurde nicht gefunden:
+%1</source>
+        <translation>The help page was not found:
+%1</translation>
+    </message>
+    <message>
+        <source>Der Installer wurde nicht gefunden:
+%1</source>
+        <translation>The Installer was not found:
+%1</translation>
+    </message>
+    <message>
+        <source>Der Installer kann nicht gestartet werden:
+%1</source>
+        <translation>The Installer cannot be started:
+%1</translation>
+    </message>
 </context>
 <context>
     <name>TQXAxisEditor</name>
@@ -5424,10 +5707,24 @@ The object gets a folder of its own for its recordings and documents.</translati
         <translation>No default folder set!</translation>
     </message>
     <message>
-        <source>CleanUp kann nicht gestartet werden:
-%1</source>
-        <translation>CleanUp cannot be started:
-%1</translation>
+        <source>Die CleanUp.xml sieht nichts zum Entfernen vor.</source>
+        <translation>The CleanUp.xml removes nothing.</translation>
+    </message>
+    <message>
+        <source>CleanUp entfernt im Benutzerverzeichnis %1:</source>
+        <translation>CleanUp removes in the user folder %1:</translation>
+    </message>
+    <message>
+        <source>Wollen Sie fortfahren?</source>
+        <translation>Do you want to continue?</translation>
+    </message>
+    <message>
+        <source>CleanUp wurde ausgeführt.</source>
+        <translation>CleanUp has been carried out.</translation>
+    </message>
+    <message>
+        <source>CleanUp konnte nicht vollständig ausgeführt werden.</source>
+        <translation>CleanUp could not be carried out completely.</translation>
     </message>
 </context>
 <context>
@@ -6320,6 +6617,73 @@ Read-out aborted</translation>
     <message>
         <source>Speicherbelastung: %1 kB (%2 MB)</source>
         <translation>Memory usage: %1 kB (%2 MB)</translation>
+    </message>
+</context>
+<context>
+    <name>TUpdateForm</name>
+    <message>
+        <source>Updatesuche</source>
+        <translation>Update check</translation>
+    </message>
+    <message>
+        <source>Es wird online nach einer neueren Version von Quorvix gesucht. Bitte haben Sie einen Moment Geduld bis die Informationen abgerufen wurden.</source>
+        <translation>Quorvix is looking online for a newer version. Please wait a moment until the information has been fetched.</translation>
+    </message>
+    <message>
+        <source>installierte Version</source>
+        <translation>installed version</translation>
+    </message>
+    <message>
+        <source>online verfügbare Version</source>
+        <translation>version available online</translation>
+    </message>
+    <message>
+        <source>Update anzeigen</source>
+        <translation>Show update</translation>
+    </message>
+    <message>
+        <source>Schliessen</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>Bitte warten ...</source>
+        <translation>Please wait ...</translation>
+    </message>
+    <message>
+        <source>Fehler - keine Versionsinfo gefunden !</source>
+        <translation>Error - no version information found!</translation>
+    </message>
+    <message>
+        <source>Eine neuere Version ist verfügbar!</source>
+        <translation>A newer version is available!</translation>
+    </message>
+    <message>
+        <source>Sie setzen die aktuelle Version ein!</source>
+        <translation>You are using the current version!</translation>
+    </message>
+    <message>
+        <source>Die Online Version ist veraltet!</source>
+        <translation>The online version is out of date!</translation>
+    </message>
+    <message>
+        <source>Das Update für Quorvix wird nun gestartet. Dafür ist es notwenig</source>
+        <translation>The update of Quorvix is starting now. For this it is necessary</translation>
+    </message>
+    <message>
+        <source>das Quorvix beendet wird. </source>
+        <translation>that Quorvix ends. </translation>
+    </message>
+    <message>
+        <source>Bitte nur fortfahren wenn alle Daten vorher gesichert wurden!</source>
+        <translation>Please continue only when all data has been saved!</translation>
+    </message>
+    <message>
+        <source>Das Update kann sonst zu Datenverlusten führen!</source>
+        <translation>Otherwise the update can lose data!</translation>
+    </message>
+    <message>
+        <source>Bitte Daten speichern ...</source>
+        <translation>Please save your data ...</translation>
     </message>
 </context>
 </TS>

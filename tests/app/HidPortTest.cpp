@@ -193,6 +193,11 @@ TEST_F(HidFixture, DeviceThatFailsToOpenLeavesThePortClosed) {
   EXPECT_NE(port.LastError().find("Permission denied"), std::string::npos);
   EXPECT_EQ(port.LastFault(), TPortFault::NoPermission);
   EXPECT_TRUE(sink->Contains("USB HID Gerät kann nicht geöffnet werden"));
+  // The HID layer's own messages belong to the session "Device".
+  for (const TSiLogEntry& e : sink->Entries())
+    if (e.Title.find("USB HID") != std::string::npos) {
+      EXPECT_EQ(e.Session, "Device") << e.Title;
+    }
   EXPECT_EQ(port.Write(Bytes("\0x", 2)), -1);
 
   EXPECT_FALSE(port.OpenIdentity("16C0:05DF/SN:missing"));

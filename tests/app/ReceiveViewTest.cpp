@@ -251,16 +251,34 @@ TEST_F(ReceiveViewTest, ToolsMenuOpensTheFoldersAndReportsAMissingLogPath) {
   views->OpenLogVerzeichnis->trigger();
   EXPECT_EQ(opened, std::vector<std::string>{root.string()});
 
-  // CleanUp is started without waiting; a failed start is reported, not passed over.
-  std::string started;
-  views->StartDetached = [&](const std::string& p) {
-    started = p;
-    return false;
-  };
+  // Without a clean-up description beside the program there is nothing to run.
+  EXPECT_FALSE(views->Tools_CleanUp->isEnabled());
+}
+
+TEST_F(ReceiveViewTest, CleanUpAsksWithWhatItRemovesAndRunsOnlyOnYes) {
+  namespace fs = std::filesystem;
+  const fs::path ini = root / "Geraete" / "Testformat Lader.ini";
+  fs::create_directories(root / "Templates Desktop");
+  std::ofstream(root / "Templates Desktop" / "Mine.qxd") << "x";
+  std::ofstream(fs::path(cfg.ProgramDir) / "CleanUp.xml")
+      << "<CleanUp><Version>3</Version><EmptyDir_Device>1</EmptyDir_Device>"
+         "<EmptyDir_DesktopTemplates>0</EmptyDir_DesktopTemplates></CleanUp>";
+
+  host.answers = {mrNo};
   host.shown.clear();
-  views->Tools_CleanUp->trigger();
-  EXPECT_EQ(started, cfg.ProgramDir + "/Binary/CleanUp");
-  EXPECT_EQ(host.shown.size(), 1u);
+  views->CleanUpStartenClick();
+  ASSERT_EQ(host.shown.size(), 1u);
+  EXPECT_NE(host.shown[0].text.find("Geräte Verzeichnis leeren (*.INI, *.JPG)"), std::string::npos);
+  EXPECT_EQ(host.shown[0].text.find("Templates Desktop Verzeichnis"), std::string::npos);
+  EXPECT_TRUE(fs::exists(ini));
+
+  host.answers = {mrYes};
+  host.shown.clear();
+  views->CleanUpStartenClick();
+  EXPECT_FALSE(fs::exists(ini));
+  EXPECT_TRUE(fs::exists(root / "Templates Desktop" / "Mine.qxd"));
+  ASSERT_EQ(host.shown.size(), 2u);
+  EXPECT_EQ(host.shown[1].text, "CleanUp wurde ausgeführt.");
 }
 
 TEST(DebugLine, FormatMarksAndIndentation) {

@@ -1,0 +1,216 @@
+// Main window entries served here: device stepping, the large start/stop button, the data
+// request tick, the help menu and the update check.
+#include "QXApp.h"
+#include "QtText.h"
+
+#include "Retranslate.h"
+#include "SplashScreen.h"
+#include "UpdateForm.h"
+
+#include "DeviceRoot.h"
+#include "DeviceUtils.h"
+#include "HostServices.h"
+#include "Log.h"
+#include "Messages.h"
+#include "ProgramState.h"
+#include "QxVersion.h"
+
+#include <QAction>
+#include <QDesktopServices>
+#include <QMenu>
+#include <QMenuBar>
+#include <QProcess>
+#include <QToolBar>
+#include <QUrl>
+
+#include <filesystem>
+
+namespace {
+const char* const kCtx = "TQXApp";
+constexpr uint8_t kMikroKopter = 60;
+
+bool IsFile(const std::string& path) {
+  std::error_code ec;
+  return std::filesystem::is_regular_file(path, ec);
+}
+}  // namespace
+
+const char* const kQxForum = "https://quorvix.example.org/forum";
+
+void TQXApp::BuildPeripheryMenus(TForm1& form) {
+  // Device stepping in the device menu.
+  if (QMenu* geraet = form.findChild<QMenu*>("Geraet")) {
+    geraet->addSeparator();
+    QAction* back = TrText(geraet->addAction(QString()), kCtx, QT_TRANSLATE_NOOP("TQXApp", "vorheriges Gerät"));
+    back->setObjectName("GeraetRetour");
+    connect(back, &QAction::triggered, this, [this] { GeraetRetourClick(); });
+    QAction* next = TrText(geraet->addAction(QString()), kCtx, QT_TRANSLATE_NOOP("TQXApp", "nächstes Gerät"));
+    next->setObjectName("GeraetVor");
+    connect(next, &QAction::triggered, this, [this] { GeraetVorClick(); });
+  }
+
+  // The large start/stop button; the port handlers leave its caption and tag in the status.
+  auto* large = new QToolBar(&form);
+  large->setObjectName("ToolbarLarge");
+  TrText(large, kCtx, QT_TRANSLATE_NOOP("TQXApp", "Aufzeichnung"));
+  bigStartStop_ = large->addAction(QString());
+  bigStartStop_->setObjectName("ToolbarLarge_StartStop");
+  bigStartStop_->setData(0);
+  RetranslateOf(large)->Add([this] { UpdateBigStartButton(); });
+  QFont f = bigStartStop_->font();
+  f.setBold(true);
+  bigStartStop_->setFont(f);
+  connect(bigStartStop_, &QAction::triggered, this, [this] { BigStartButtonClick(); });
+  form.addToolBar(Qt::TopToolBarArea, large);
+
+  // Help menu.
+  QMenu* hilfe = TrText(form.menuBar()->addMenu(QString()), kCtx, QT_TRANSLATE_NOOP("TQXApp", "Hilfe"));
+  hilfe->setObjectName("Hilfe");
+  auto entry = [this, hilfe](const char* text, const char* name, std::function<void()> run) {
+    QAction* a = TrText(hilfe->addAction(QString(), this, std::move(run)), kCtx, text);
+    a->setObjectName(name);
+    return a;
+  };
+  entry(QT_TRANSLATE_NOOP("TQXApp", "Hilfe aufrufen"), "MenuHilfeAufrufen", [this] { MenuHilfeAufrufenClick(); });
+  entry(QT_TRANSLATE_NOOP("TQXApp", "Schnelleinstieg"), "MenuHilfeSchnelleinstieg",
+        [this] { MenuHilfeSchnelleinstiegClick(); });
+  hilfe->addSeparator();
+  entry(QT_TRANSLATE_NOOP("TQXApp", "Quorvix Homepage"), "QuorvixHomepage", [this] { OpenWebAddress(kQxHomepage); });
+  entry(QT_TRANSLATE_NOOP("TQXApp", "Quorvix Forum"), "QuorvixForum", [this] { OpenWebAddress(kQxForum); });
+  hilfe->addSeparator();
+  entry(QT_TRANSLATE_NOOP("TQXApp", "Nach neuer Version suchen ..."), "MenuNeueVersionVerfuegbar",
+        [this] { MenuNeueVersionVerfuegbarClick(); });
+  programminfo_ = entry(QT_TRANSLATE_NOOP("TQXApp", "Programminfo"), "Programminfo", [this] { ProgramminfoClick(); });
+  programminfo_->setCheckable(true);
+}
+
+void TQXApp::UpdateBigStartButton() {
+  if (!bigStartStop_) return;
+  // The caption follows the tag (and the active language): 0 starts, 1 stops.
+  const int tag = receiver_->Status().StartStop.Tag;
+  bigStartStop_->setText(Q(IDS(tag == 1 ? 120 : 119)));
+  bigStartStop_->setData(tag);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Device stepping, start/stop, request tick
+
+void TQXApp::GeraetRetourClick() {
+  SiUseractions->LogMessage("QXMain - procedure TForm1.GeraetRetourClick");
+  CreateDeviceDialog();
+  if (devForm_) devForm_->BackwardDeviceClick();
+}
+
+void TQXApp::GeraetVorClick() {
+  SiUseractions->LogMessage("QXMain - procedure TForm1.GeraetVorClick");
+  CreateDeviceDialog();
+  if (devForm_) devForm_->ForwardDeviceClick();
+}
+
+void TQXApp::BigStartButtonClick() {
+  SiUseractions->LogMessage("QXMain - procedure TForm1.BigStartButtonClick");
+  const int tag = bigStartStop_ ? bigStartStop_->data().toInt() : -1;
+  if (tag == 0) receiver_->PortOffenMitAufzeichnungClick(false);
+  else if (tag == 1) receiver_->PortGeschlossenClick(false);
+  UpdateStatus();
+}
+
+void TQXApp::Timer_DatenAnfordernTimer() {
+  const int port = QXState().PortStatus;
+  TQXDevice* dev = CurrentDevice();
+  if ((port == 1 || port == 2) && dev && dev->DeviceType == kMikroKopter)
+    SiSerialData->LogMessage("Anforderungs-Tick (Mikrokopter): keine Anforderung gesendet");
+}
+
+// ---------------------------------------------------------------------------------------------
+// Help menu
+
+void TQXApp::OpenWebAddress(const std::string& address) {
+  SiUseractions->LogMessage("QXMain - Webadresse öffnen : " + address);
+  const QUrl url(Q(address));
+  if (OpenUrl) OpenUrl(url);
+  else QDesktopServices::openUrl(url);
+}
+
+std::string TQXApp::HelpPage(const std::string& name) const {
+  if (!form_) return {};
+  const std::string dir = form_->ProgramDir() + "/Help/";
+  // The English page when English is active and it exists.
+  if (form_->ActiveLanguage() == 2 && IsFile(dir + name + "_en.html")) return dir + name + "_en.html";
+  return dir + name + ".html";
+}
+
+void TQXApp::ShowHelpPage(const std::string& name) {
+  const std::string page = HelpPage(name);
+  if (page.empty()) return;
+  if (!IsFile(page)) {
+    SiCommon->LogError("Hilfeseite fehlt : " + page);
+    ShowMessageBox(TMsgKind::Error, S(tr("Die Hilfeseite wurde nicht gefunden:\n%1").arg(Q(page))));
+    return;
+  }
+  const QUrl url = QUrl::fromLocalFile(Q(page));
+  if (OpenUrl) OpenUrl(url);
+  else QDesktopServices::openUrl(url);
+}
+
+void TQXApp::MenuHilfeAufrufenClick() {
+  SiUseractions->LogMessage("QXMain - procedure TForm1.MenuHilfeAufrufenClick");
+  ShowHelpPage("Hilfe");
+}
+
+void TQXApp::MenuHilfeSchnelleinstiegClick() {
+  SiUseractions->LogMessage("QXMain - procedure TForm1.MenuHilfeSchnelleinstiegClick");
+  ShowHelpPage("Schnelleinstieg");
+}
+
+void TQXApp::ProgramminfoClick() {
+  SiUseractions->LogMessage("QXMain - procedure TForm1.ProgramminfoClick");
+  if (programminfo_) programminfo_->setChecked(true);
+  if (!SplashScreenForm) SplashScreenForm = new TSplashScreenForm(form_ ? form_->ProgramDir() : std::string());
+  TSplashScreenForm* info = SplashScreenForm.data();
+  connect(info, &TSplashScreenForm::InfoBoxClosed, this,
+          [this] {
+            if (programminfo_) programminfo_->setChecked(false);
+          },
+          Qt::UniqueConnection);
+  info->ShowSplashScreen(true);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Update check
+
+void TQXApp::MenuNeueVersionVerfuegbarClick() {
+  SiUseractions->LogMessage("QXMain - procedure TForm1.MenuNeueVersionVerfuegbarClick");
+  if (!updateForm_) {
+    updateForm_ = new TUpdateForm(form_);
+    updateForm_->StartUpdate = [this] { StartWebUpdate(); };
+  }
+  updateForm_->show();
+  updateForm_->raise();
+}
+
+bool TQXApp::StartWebUpdate() {
+  if (!form_) return false;
+  const std::string installer = form_->ProgramDir() + "/Installer";
+  if (!IsFile(installer)) {
+    SiCommon->LogError("Installer nicht gefunden : " + installer);
+    ShowMessageBox(TMsgKind::Error, S(tr("Der Installer wurde nicht gefunden:\n%1").arg(Q(installer))));
+    return false;
+  }
+  // The usual close first: changed recordings are offered for saving; Cancel keeps the program.
+  QPointer<TForm1> form(form_);
+  if (!form->close()) {
+    SiUseractions->LogMessage("Update abgebrochen: Programm wurde nicht beendet");
+    return false;
+  }
+  const QString program = Q(installer);
+  const QStringList args{"/webupdate"};
+  const bool started = StartProcess ? StartProcess(program, args) : QProcess::startDetached(program, args);
+  if (!started) {
+    SiCommon->LogError("Installer kann nicht gestartet werden : " + installer);
+    ShowMessageBox(TMsgKind::Error, S(tr("Der Installer kann nicht gestartet werden:\n%1").arg(program)));
+  }
+  if (QuitProgram) QuitProgram();
+  else QCoreApplication::quit();
+  return started;
+}

@@ -1,0 +1,19 @@
+// Main window: the device INI editor of the tools menu.
+#include "QXMain.h"
+
+#include "IniEditor.h"
+
+#include "Log.h"
+
+TIniEditorForm* TForm1::IniEditor() {
+  if (!IniEditorForm) {
+    IniEditorForm = new TIniEditorForm(this);
+    IniEditorForm->OnApplied = [this] { hooks_->GrafikNeuanzeige(); };
+  }
+  return IniEditorForm;
+}
+
+void TForm1::Tools_ShowMemINIClick() {
+  SiUseractions->LogMessage("QXMain - procedure TForm1.Tools_ShowMemINIClick");
+  IniEditor()->exec();
+}

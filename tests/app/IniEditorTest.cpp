@@ -1,0 +1,143 @@
+// The device INI editor: "Übernehmen" reaches the device's in-memory INI only, never the file.
+#include "DeviceRoot.h"
+#include "DeviceUtils.h"
+#include "HostServices.h"
+#include "IniEditor.h"
+#include "LogStream.h"
+#include "ProgramState.h"
+#include "QXApp.h"
+#include "QXMain.h"
+
+#include <QAction>
+#include <QPlainTextEdit>
+#include <QTest>
+#include <QTextBlock>
+
+#include "ProgramWindowFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string FileBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+class IniEditorTest : public TProgramWindowFixture {
+ protected:
+  std::string FolderTag() const override { return "qx_inieditor"; }
+  void SetUp() override {
+    TProgramWindowFixture::SetUp();
+    form->FormActivate();
+    dev = CurrentDevice();
+    ASSERT_NE(dev, nullptr);
+    stream = ChannelStream(QXState().ShownChannel);
+    ASSERT_NE(stream, nullptr);
+    iniPath = dev->DeviceIni.FileName();
+    ASSERT_TRUE(fs::is_regular_file(iniPath)) << iniPath;
+    editor = form->IniEditor();
+    editor->FormShow();
+    stream->Info.SetViewModified(false);
+  }
+  TQXDevice* dev = nullptr;
+  TQXLogMemoryStream* stream = nullptr;
+  std::string iniPath;
+  TIniEditorForm* editor = nullptr;
+};
+
+TEST_F(IniEditorTest, ApplyingWithoutAnEditChangesNothing) {
+  const TStringList before = dev->DeviceIni.GetStrings();
+  editor->Button_UebernehmenClick();
+  EXPECT_FALSE(stream->Info.ViewModified);
+  EXPECT_EQ(dev->DeviceIni.GetStrings(), before);
+}
+
+TEST_F(IniEditorTest, AnAppendedEmptyLineReachesTheDeviceButNotTheFile) {
+  const std::string fileBefore = FileBytes(iniPath);
+  const int shownLines = editor->Memo1->document()->blockCount();
+  editor->show();
+  Screenshot(editor, "opened");
+  editor->Memo1->moveCursor(QTextCursor::End);
+  QTest::keyClick(editor->Memo1, Qt::Key_Return);
+  editor->Button_UebernehmenClick();
+  EXPECT_TRUE(stream->Info.ViewModified);
+  EXPECT_EQ(static_cast<int>(dev->DeviceIni.GetStrings().size()), shownLines + 1);
+  EXPECT_EQ(dev->DeviceIni.GetStrings().back(), "");
+  EXPECT_EQ(FileBytes(iniPath), fileBefore);
+}
+
+TEST_F(IniEditorTest, LoadingAForeignFileThenCancellingLeavesTheDeviceAlone) {
+  const fs::path foreign = root / "fremd.ini";
+  std::ofstream(foreign, std::ios::binary) << "[Fremd]\r\nKey=1\r\n";
+  const TStringList before = dev->DeviceIni.GetStrings();
+
+  // The warning is declined: nothing is loaded.
+  host.answers = {mrCancel};
+  host.fileAnswers = {foreign.string()};
+  const QString shown = editor->Memo1->toPlainText();
+  editor->Laden1Click();
+  EXPECT_EQ(editor->Memo1->toPlainText(), shown);
+  ASSERT_FALSE(host.shown.empty());
+  EXPECT_NE(host.shown.back().text.find("Sie laden eine \"fremde\" INI Datei in den Editor. Wen die INI Datei"),
+            std::string::npos);
+
+  host.answers = {mrOk};
+  host.fileAnswers = {foreign.string()};
+  editor->Laden1Click();
+  EXPECT_EQ(editor->Memo1->toPlainText(), "[Fremd]\nKey=1\n");
+  EXPECT_EQ(editor->windowTitle(), "INI Editor - fremd.ini");
+  editor->Button2Click();
+  EXPECT_EQ(dev->DeviceIni.GetStrings(), before);
+  EXPECT_FALSE(stream->Info.ViewModified);
+}
+
+TEST_F(IniEditorTest, SearchGoesLineByLineFromTheCaretsNeighbour) {
+  editor->Memo1->setPlainText("alpha\nbeta x\ngamma x\ndelta");
+  auto caretAtLine = [&](int line) {
+    QTextCursor c(editor->Memo1->document()->findBlockByNumber(line));
+    editor->Memo1->setTextCursor(c);
+  };
+  struct Case {
+    int caretLine;
+    QString text;
+    bool down, found;
+    int selStart;
+  };
+  const Case cases[] = {
+      {0, "x", true, true, 11},    // "beta x": "alpha" and its line break, then 5
+      {1, "x", true, true, 19},    // skips its own line, finds "gamma x"
+      {1, "beta", true, false, 0}, // only in the caret's own line
+      {3, "x", false, true, 19},   // upwards from "delta"
+      {0, "X", true, false, 0},    // case counts
+  };
+  for (const Case& c : cases) {
+    caretAtLine(c.caretLine);
+    EXPECT_EQ(editor->FindDialog1Find(c.text, c.down), c.found) << c.caretLine << " " << c.text.toStdString();
+    if (c.found) {
+      EXPECT_EQ(editor->Memo1->textCursor().selectionStart(), c.selStart);
+      EXPECT_EQ(editor->Memo1->textCursor().selectedText(), c.text);
+    }
+  }
+}
+
+TEST_F(IniEditorTest, SavingWritesTheTextButNotTheDevice) {
+  const fs::path out = root / "kopie.ini";
+  host.answers = {mrOk};
+  host.fileAnswers = {out.string()};
+  editor->Memo1->setPlainText("[A]\nB = 1");
+  editor->Speichernunter1Click();
+  EXPECT_EQ(FileBytes(out.string()), "[A]\r\nB = 1");
+  EXPECT_EQ(editor->windowTitle(), "INI Editor - kopie.ini");
+  EXPECT_FALSE(stream->Info.ViewModified);
+}
+
+}  // namespace
