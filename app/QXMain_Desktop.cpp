@@ -293,7 +293,13 @@ void TForm1::Toolbar_DesktopSpeichernClick() {
     ShowMessage(S(tr("Ungültiger Name für die Ansicht : ")) + chosen);
     return;
   }
-  if (!SaveLayout(templatesDesktopDir_ + "/" + name + ".qxd")) return;
+  const std::string target = templatesDesktopDir_ + "/" + name + ".qxd";
+  // An arrangement of that name is replaced only when the user agrees.
+  if (IsFile(target) &&
+      Host().MessageBox(TMsgKind::Confirmation, S(tr("Die Ansicht \"%1\" ist bereits vorhanden. Ersetzen ?").arg(Q(name))),
+                        S(tr("Ansicht speichern")), mbYes | mbNo) != mrYes)
+    return;
+  if (!SaveLayout(target)) return;
   LoadDesktopsToCombo();
   SelectDesktopEntry(name);
 }

@@ -2742,6 +2742,10 @@ Please make the selection.</translation>
         <source>Menü Designer</source>
         <translation>Menu designer</translation>
     </message>
+    <message>
+        <source>Die Ansicht &quot;%1&quot; ist bereits vorhanden. Ersetzen ?</source>
+        <translation>The view "%1" already exists. Replace it ?</translation>
+    </message>
 </context>
 <context>
     <name>TForm_Akkumatik_Toolbox</name>

@@ -235,6 +235,28 @@ TEST_F(DesktopLayoutTest, DamagedFilesAreRefusedAndLeaveTheWindowUnchanged) {
   EXPECT_EQ(host.shown.size(), 1u);
 }
 
+TEST_F(DesktopLayoutTest, ReplacingANamedArrangementAsksFirst) {
+  const fs::path file = root / "Templates Desktop" / "Flug.qxd";
+  auto read = [&file] {
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+  host.fileAnswers = {(root / "Flug.qxd").string()};
+  form->Toolbar_DesktopSpeichernClick();
+  ASSERT_TRUE(fs::exists(file));
+  const std::string first = read();
+  Change();
+  host.shown.clear();
+  for (const int answer : {mrNo, mrYes}) {
+    host.answers = {answer};
+    host.fileAnswers = {(root / "Flug").string()};
+    form->Toolbar_DesktopSpeichernClick();
+    EXPECT_EQ(read() == first, answer == mrNo) << answer;
+  }
+  ASSERT_EQ(host.shown.size(), 2u);
+  EXPECT_NE(host.shown[0].text.find("Flug"), std::string::npos);
+}
+
 TEST_F(DesktopLayoutTest, NamedArrangementsAreSavedChosenAndDeleted) {
   const fs::path templates = root / "Templates Desktop";
   // Without the folder the list is left as it is.
