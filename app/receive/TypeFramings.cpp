@@ -14,7 +14,6 @@
 namespace {
 
 void LogHexLen(TSiSession* s, const std::string& prefix, const Bytes& d) { LogFramingHex(s, prefix, d); }
-void LogTextLen(TSiSession* s, const std::string& prefix, const Bytes& d) { LogFramingText(s, prefix, d); }
 bool StartsWith(const Bytes& d, const char* prefix) { return d.rfind(prefix, 0) == 0; }
 Bytes CutPiece(Bytes& buf, char separator) { return CutAfter(buf, separator); }
 
@@ -63,8 +62,6 @@ bool TQXTypeFramings::Frame(uint8_t type, Bytes& data, Bytes& rest) {
   BoundRestBuffer(rest);
   BoundRestBuffer(st.TelegrammPuffer, "TelegrammPuffer");
   return true;
-}
-
 }
 
 // --- Chargers with command toolboxes ------------------------------------------------------------
