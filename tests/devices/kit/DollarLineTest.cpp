@@ -1,0 +1,69 @@
+// Cutting "$" lines from a receive buffer.
+#include "DollarLine.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+TEST(DollarLine, CutsLinesFromTheirDollarAndDropsLinesWithoutOne) {
+  struct Case {
+    const char* name;
+    Bytes buffer;
+    TQXDollarLineCut cut;
+    std::vector<Bytes> lines;
+    Bytes rest;
+    size_t dropped;
+  };
+  const Case cases[] = {
+      {"two lines in one chunk", "$1;a\r\n$1;b\r\n", {}, {"$1;a\r\n", "$1;b\r\n"}, "", 0},
+      {"text in front of the $ is dropped", "xx$1;a\r\n", {}, {"$1;a\r\n"}, "", 0},
+      {"a line without $ does not stop the lines behind it", "junk\r\n\n$1;a\r\n$1", {},
+       {"$1;a\r\n"}, "$1", 2},
+      {"only lines without $", "a\nb\n", {}, {}, "", 2},
+      {"an incomplete line waits", "$1;a", {}, {}, "$1;a", 0},
+      {"a $ behind the line end belongs to the next line", "ab\n$c\n", {}, {"$c\n"}, "", 1},
+      {"the minimum holds back a short buffer", "$1;a\n", {20, 0, '\n'}, {}, "$1;a\n", 0},
+      {"the minimum counts what remains after each line", "$1;aaaaaaaaaaaaaaaaaa\n$2;b\n", {20, 0, '\n'},
+       {"$1;aaaaaaaaaaaaaaaaaa\n"}, "$2;b\n", 0},
+      {"a long line keeps its first characters", "$123456789\n$1\n", {0, 5, '\n'}, {"$1234", "$1\n"}, "", 0},
+      {"a $ beyond the kept length counts as none", "0123456$\n$1\n", {0, 5, '\n'}, {"$1\n"}, "", 1},
+      {"another line end", "$a\r$b", {0, 0, '\r'}, {"$a\r"}, "$b", 0},
+  };
+  for (const Case& c : cases) {
+    Bytes rest;
+    std::vector<Bytes> lines;
+    size_t dropped = 0;
+    FrameDollarLines(c.buffer, rest, lines, c.cut, &dropped);
+    EXPECT_EQ(lines, c.lines) << c.name;
+    EXPECT_EQ(rest, c.rest) << c.name;
+    EXPECT_EQ(dropped, c.dropped) << c.name;
+  }
+}
+
+TEST(DollarLine, LinesSplitOverChunksJoinAndTheBufferDoesNotGrowWithJunk) {
+  Bytes rest;
+  std::vector<Bytes> lines;
+  FrameDollarLines("$1;1", rest, lines);
+  FrameDollarLines("2;3\r", rest, lines);
+  FrameDollarLines("\nnoise\n$2", rest, lines);
+  EXPECT_EQ(lines, (std::vector<Bytes>{"$1;12;3\r\n"}));
+  EXPECT_EQ(rest, "$2");
+
+  // Many complete lines without "$" leave nothing behind.
+  Bytes junk;
+  for (int i = 0; i < 10000; ++i) junk += "garbage line\n";
+  rest.clear();
+  lines.clear();
+  size_t dropped = 0;
+  FrameDollarLines(junk, rest, lines, {}, &dropped);
+  EXPECT_TRUE(lines.empty());
+  EXPECT_TRUE(rest.empty());
+  EXPECT_EQ(dropped, 10000u);
+
+  // One cut at a time returns the lines in order.
+  Bytes buf = "$a\nx\n$b\n";
+  EXPECT_EQ(CutDollarLine(buf), "$a\n");
+  EXPECT_EQ(CutDollarLine(buf), "$b\n");
+  EXPECT_EQ(CutDollarLine(buf), "");
+  EXPECT_EQ(buf, "");
+}
