@@ -3,6 +3,7 @@
 #include "ControlledDevices.h"
 #include "DeviceUtils.h"
 #include "HexChargerDevices.h"
+#include "JunsiDevices.h"
 #include "LoggerDevices.h"
 #include "MeterDevices.h"
 #include "ReportingDevices.h"
@@ -14,4 +15,5 @@ void RegisterAllDevices() {
   RegisterHexChargerDevices();
   RegisterControlledDevices();
   RegisterMeterDevices();
+  RegisterJunsiDevices();
 }

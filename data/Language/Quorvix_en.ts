@@ -1570,6 +1570,34 @@ Not every curve will get new settings. </translation>
         <source>Antriebsmessung</source>
         <translation>Drive measurement</translation>
     </message>
+    <message>
+        <source>Cell 7</source>
+        <translation>Cell 7</translation>
+    </message>
+    <message>
+        <source>Cell 8</source>
+        <translation>Cell 8</translation>
+    </message>
+    <message>
+        <source>Cell 9</source>
+        <translation>Cell 9</translation>
+    </message>
+    <message>
+        <source>Cell 10</source>
+        <translation>Cell 10</translation>
+    </message>
+    <message>
+        <source>Voltage</source>
+        <translation>Voltage</translation>
+    </message>
+    <message>
+        <source>Temp Internal</source>
+        <translation>Temp Internal</translation>
+    </message>
+    <message>
+        <source>Temp External</source>
+        <translation>Temp External</translation>
+    </message>
 </context>
 <context>
     <name>QObject</name>

@@ -1,0 +1,14 @@
+#include "JunsiDevices.h"
+
+#include "DriverDescriptor.h"
+#include "Junsi_iCharger_DUO.h"
+
+void RegisterJunsiDevices() {
+  auto importing = [](TQXDriverDescriptor d) {
+    d.CanImport = true;
+    return d;
+  };
+  RegisterDriver(importing(DriverOf<TQXJunsi_iCharger_4010DUO>({177}, "TQXJunsi_iCharger_4010DUO")));
+  RegisterDriver(importing(DriverOf<TQXJunsi_iCharger_406DUO>({178, 180}, "TQXJunsi_iCharger_406DUO")));
+  RegisterDriver(importing(DriverOf<TQXJunsi_iCharger_308DUO>({179}, "TQXJunsi_iCharger_308DUO")));
+}
