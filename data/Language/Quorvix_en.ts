@@ -1598,6 +1598,34 @@ Not every curve will get new settings. </translation>
         <source>Temp External</source>
         <translation>Temp External</translation>
     </message>
+    <message>
+        <source>RPM</source>
+        <translation>RPM</translation>
+    </message>
+    <message>
+        <source>Temp. Internal</source>
+        <translation>Temp. Internal</translation>
+    </message>
+    <message>
+        <source>Temp. Ext 1</source>
+        <translation>Temp. Ext 1</translation>
+    </message>
+    <message>
+        <source>Temp. Ext 2</source>
+        <translation>Temp. Ext 2</translation>
+    </message>
+    <message>
+        <source>Temp. Ext 3</source>
+        <translation>Temp. Ext 3</translation>
+    </message>
+    <message>
+        <source>Pulse Period</source>
+        <translation>Pulse Period</translation>
+    </message>
+    <message>
+        <source>Pos. Pulse Width</source>
+        <translation>Pos. Pulse Width</translation>
+    </message>
 </context>
 <context>
     <name>QObject</name>

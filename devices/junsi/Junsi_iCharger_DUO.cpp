@@ -20,11 +20,6 @@ namespace {
 
 constexpr size_t kReportLength = 65;
 
-// A "$" line of the import: "$", channel digit, ";", ..., CR LF.
-bool IsTextLine(std::string_view t) {
-  return t.size() >= 5 && t[0] == '$' && t[2] == ';' && t.substr(t.size() - 2) == "\r\n";
-}
-
 // The text of a stored line up to its first CR LF.
 std::string_view LineOf(const Bytes& t) {
   const size_t end = t.find("\r\n");
@@ -55,13 +50,6 @@ bool ToInt(std::string_view f, int64_t& v) {
 
 }  // namespace
 
-bool IsJunsiBulkStart(const Bytes& r) {
-  return r.size() == kReportLength && r[1] == 0x0B && r[2] == 0x20 && r[3] == 0x20;
-}
-bool IsJunsiBulkEnd(const Bytes& r) {
-  return r.size() >= 4 && r[0] == 0 && r[1] == 0x03 && r[2] == 0x20 && r[3] == 0x21;
-}
-
 std::string DuoDataSetName(int battery, int state) {
   static const char* const kBattery[] = {"Lipo - ", "LiIo - ", "LiFe - ", "NiMH - ", "NiCD - ", "PB - "};
   static const char* const kState[] = {"Dump",    "Charging", "Discharging", "Monitor", "Waiting",       "Precharging",
@@ -74,18 +62,8 @@ std::string DuoDataSetName(int battery, int state) {
 }
 
 TQXJunsi_iChargerDUO::TQXJunsi_iChargerDUO(int cells, const char* className, const char* name)
-    : cells_(cells), name_(name) {
+    : TQXJunsiHidDevice(true), cells_(cells), name_(name) {
   SiDevice->LogDebug(std::string("erstelle ") + className + " Objekt");
-}
-
-void TQXJunsi_iChargerDUO::AfterLoadGeraeteIni() { shapeFrom_.clear(); }
-
-const TQXHidReportShape& TQXJunsi_iChargerDUO::Shape() {
-  if (shapeFrom_ != IniFileName || shapeFrom_.empty()) {
-    shape_ = TQXHidReportShape::FromIni(DeviceIni, TQXHidReportShape());
-    shapeFrom_ = IniFileName;
-  }
-  return shape_;
 }
 
 const TQXDuoRecord& TQXJunsi_iChargerDUO::Parse(const Bytes& t) {
@@ -140,9 +118,8 @@ const TQXDuoRecord& TQXJunsi_iChargerDUO::Parse(const Bytes& t) {
 
 bool TQXJunsi_iChargerDUO::DatenGueltig(const Bytes& t) {
   bool ok = false;
-  if (!t.empty() && t[0] == '$') ok = IsTextLine(t);
-  else ok = t.size() == Shape().length && static_cast<uint8_t>(t[0]) == Shape().numberIn &&
-            static_cast<uint8_t>(t[1]) <= 0x40;
+  if (!t.empty() && t[0] == '$') ok = IsJunsiTextLine(t);
+  else ok = ValidReport(t);
   if (ok) SiDevice->LogVerbose(name_ + " - DatenGueltig --> Daten gültig");
   else SiDevice->LogWarning(name_ + " - DatenGueltig --> Daten NICHT gültig");
   return ok;
@@ -215,28 +192,6 @@ void TQXJunsi_iChargerDUO::DatensatzName(const Bytes& t, std::string& name) {
   name = DuoDataSetName(r.battery & 0xFF, r.state & 0xFF);
   SiDevice->LogLazy(TSiLevel::Verbose, [&] { return "DatensatzName --> " + name + " " + name_ + "()"; });
 }
-
-bool TQXJunsi_iChargerDUO::ExtractNextData(const Bytes& buffer, Bytes& telegram, Bytes& rest) {
-  rest.clear();
-  bulk_.Touch();
-  if (buffer.size() == Shape().length && (buffer.empty() || buffer[0] != '$')) {
-    if (IsJunsiBulkStart(buffer)) bulk_.Start();
-    telegram = buffer;
-    return true;
-  }
-  if (IsTextLine(buffer)) {
-    telegram = buffer;
-    return true;
-  }
-  LogFramingHex(SiSerialData, "Junsi: Daten verworfen ", buffer);
-  return false;
-}
-
-void TQXJunsi_iChargerDUO::PostHandleRxData(Bytes& telegram) {
-  if (IsJunsiBulkEnd(telegram)) bulk_.End();
-}
-
-void TQXJunsi_iChargerDUO::DeviceCleanupOnClose(IQXDevicePort&) { bulk_.PortClosed(); }
 
 void TQXJunsi_iChargerDUO::KonvertierenGeratedaten(bool updateLive, bool replay, const Bytes& telegram, int32_t,
                                                    uint32_t, int32_t, LiveDisplays& live, TQXValues& values) {

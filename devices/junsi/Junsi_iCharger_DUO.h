@@ -2,9 +2,7 @@
 // Junsi iCharger DUO chargers: two channels, read as 65-byte USB HID reports (report number
 // first) or, from an imported log file, as "$" text lines. A bulk transfer of stored data runs
 // between a start and an end report. The three models differ in their number of cells.
-#include "BulkTransfer.h"
-#include "DeviceRoot.h"
-#include "HidReports.h"
+#include "JunsiHidDevice.h"
 
 #include <array>
 #include <cstdint>
@@ -23,12 +21,11 @@ struct TQXDuoRecord {
   std::array<double, 10> cells{};
 };
 
-class TQXJunsi_iChargerDUO : public TQXDevice {
+class TQXJunsi_iChargerDUO : public TQXJunsiHidDevice {
  public:
   // cells: 10, 6 or 8; name: the device's name in the log texts.
   TQXJunsi_iChargerDUO(int cells, const char* className, const char* name);
 
-  void AfterLoadGeraeteIni() override;
   uint8_t GetMaxKanal() override { return 1; }
   int32_t DatenelementeAnzahl(int32_t) override { return 9 + cells_; }
   void KonvertierenGeratedaten(bool updateLive, bool replay, const Bytes& telegram, int32_t recordIndex,
@@ -40,15 +37,11 @@ class TQXJunsi_iChargerDUO : public TQXDevice {
   bool IsLogData(const Bytes& telegram) override;
   bool IsGraphicData(const Bytes& telegram) override;
   uint8_t GetDatenKanal(const Bytes& telegram) override;
-  bool ExtractNextData(const Bytes& buffer, Bytes& telegram, Bytes& rest) override;
-  void PostHandleRxData(Bytes& telegram) override;
   bool CanImportGeraetedaten() override { return true; }
-  void DeviceCleanupOnClose(IQXDevicePort& port) override;
 
   int Cells() const { return cells_; }
   // The parse of a telegram or stored record (kept for the next call on the same bytes).
   const TQXDuoRecord& Parse(const Bytes& telegram);
-  const TQXBulkTransfer& Bulk() const { return bulk_; }
 
  private:
   struct Last {
@@ -58,11 +51,6 @@ class TQXJunsi_iChargerDUO : public TQXDevice {
   };
   int cells_;
   std::string name_;
-  // The report shape of the device file (read on first use after loading it).
-  const TQXHidReportShape& Shape();
-  TQXHidReportShape shape_;
-  std::string shapeFrom_;
-  TQXBulkTransfer bulk_;
   std::array<Last, 2> last_{};
   bool timeZeroSeen_ = false;
   Bytes parsedBytes_;
@@ -71,9 +59,6 @@ class TQXJunsi_iChargerDUO : public TQXDevice {
 
 // The data-set name of battery type and log state.
 std::string DuoDataSetName(int battery, int state);
-// A report's bytes 1..3 mark the start or the end of a bulk transfer.
-bool IsJunsiBulkStart(const Bytes& report);
-bool IsJunsiBulkEnd(const Bytes& report);
 
 class TQXJunsi_iCharger_4010DUO : public TQXJunsi_iChargerDUO {
  public:
