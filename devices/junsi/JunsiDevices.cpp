@@ -1,6 +1,7 @@
 #include "JunsiDevices.h"
 
 #include "DriverDescriptor.h"
+#include "Junsi_CellLog_8S.h"
 #include "Junsi_PowerLog_6S.h"
 #include "Junsi_iCharger_DUO.h"
 
@@ -13,4 +14,5 @@ void RegisterJunsiDevices() {
   RegisterDriver(importing(DriverOf<TQXJunsi_iCharger_406DUO>({178, 180}, "TQXJunsi_iCharger_406DUO")));
   RegisterDriver(importing(DriverOf<TQXJunsi_iCharger_308DUO>({179}, "TQXJunsi_iCharger_308DUO")));
   RegisterDriver(DriverOf<TQXJunsi_PowerLog_6S>({147}, "TQXJunsi_PowerLog_6S"));
+  RegisterDriver(DriverOf<TQXJunsi_CellLog_8S>({100}, "TQXJunsi_CellLog_8S"));
 }

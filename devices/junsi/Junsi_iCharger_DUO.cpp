@@ -5,6 +5,7 @@
 #include "GlobalUtils.h"
 #include "Junsi.h"
 #include "JunsiLabels.h"
+#include "JunsiLines.h"
 #include "LiveRows.h"
 #include "Log.h"
 #include "Messages.h"
@@ -19,34 +20,6 @@
 namespace {
 
 constexpr size_t kReportLength = 65;
-
-// The text of a stored line up to its first CR LF.
-std::string_view LineOf(const Bytes& t) {
-  const size_t end = t.find("\r\n");
-  return std::string_view(t).substr(0, end == Bytes::npos ? t.size() : end);
-}
-
-// Fields split at ";" with blanks trimmed.
-std::vector<std::string_view> SplitFields(std::string_view line) {
-  std::vector<std::string_view> out;
-  size_t from = 0;
-  while (true) {
-    const size_t semi = line.find(';', from);
-    std::string_view f = line.substr(from, semi == std::string_view::npos ? std::string_view::npos : semi - from);
-    while (!f.empty() && f.front() == ' ') f.remove_prefix(1);
-    while (!f.empty() && f.back() == ' ') f.remove_suffix(1);
-    out.push_back(f);
-    if (semi == std::string_view::npos) break;
-    from = semi + 1;
-  }
-  return out;
-}
-
-bool ToInt(std::string_view f, int64_t& v) {
-  if (!f.empty() && f.front() == '+') f.remove_prefix(1);
-  const auto r = std::from_chars(f.data(), f.data() + f.size(), v);
-  return !f.empty() && r.ec == std::errc() && r.ptr == f.data() + f.size();
-}
 
 }  // namespace
 
@@ -72,12 +45,12 @@ const TQXDuoRecord& TQXJunsi_iChargerDUO::Parse(const Bytes& t) {
   TQXDuoRecord r;
   if (!t.empty() && t[0] == '$') {
     r.text = true;
-    const std::vector<std::string_view> f = SplitFields(LineOf(t));
+    const std::vector<std::string_view> f = JunsiFields(JunsiLineOf(t));
     const size_t need = 11 + static_cast<size_t>(cells_);
     int64_t v[32] = {};
     bool ok = f.size() >= need && f[0].size() == 2;
     r.channel = f[0].size() >= 2 ? f[0][1] - '0' : -1;
-    for (size_t i = 1; ok && i < need; ++i) ok = ToInt(f[i], v[i]);
+    for (size_t i = 1; ok && i < need; ++i) ok = JunsiInt(f[i], v[i]);
     if (ok) {
       r.decoded = true;
       r.state = static_cast<int>(v[1]);
@@ -92,9 +65,9 @@ const TQXDuoRecord& TQXJunsi_iChargerDUO::Parse(const Bytes& t) {
       for (int n = 0; n < cells_; ++n) r.cells[static_cast<size_t>(n)] = static_cast<double>(v[11 + n]) / 1000.0;
     } else if (f.size() > 1) {
       int64_t s = -1;
-      if (ToInt(f[1], s)) r.state = static_cast<int>(s);
+      if (JunsiInt(f[1], s)) r.state = static_cast<int>(s);
       int64_t b = -1;
-      if (f.size() > 3 && ToInt(f[3], b)) r.battery = static_cast<int>(b);
+      if (f.size() > 3 && JunsiInt(f[3], b)) r.battery = static_cast<int>(b);
     }
   } else if (t.size() >= kReportLength) {
     const TQXFieldReader f(t);

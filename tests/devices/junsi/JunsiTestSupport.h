@@ -86,3 +86,14 @@ struct JunsiFixture : ReportingLogFixture {
 };
 
 }  // namespace junsi
+
+namespace junsi {
+
+// A "$" line with its decimal XOR checksum and CR LF: body runs from "$" through the last ";".
+inline Bytes WithSum(const std::string& body) {
+  unsigned x = 0;
+  for (char c : body) x ^= static_cast<uint8_t>(c);
+  return body + std::to_string(x) + "\r\n";
+}
+
+}  // namespace junsi

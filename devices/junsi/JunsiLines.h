@@ -1,0 +1,17 @@
+#pragma once
+// Reading the Junsi "$" lines: fields split at ";" with blanks trimmed, whole numbers, keywords.
+#include "Types.h"
+
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+// The text up to its first CR LF (all of it without one).
+std::string_view JunsiLineOf(const Bytes& t);
+std::vector<std::string_view> JunsiFields(std::string_view line);
+// A whole decimal number (sign allowed); false for anything else.
+bool JunsiInt(std::string_view field, int64_t& value);
+// Digits only, as a number; -1 for an empty field or any other character.
+int64_t JunsiDigits(std::string_view field);
+// The text holds the keyword (lower case) in any case.
+bool JunsiHasKeyword(const Bytes& t, std::string_view keyword);
