@@ -1626,6 +1626,54 @@ Not every curve will get new settings. </translation>
         <source>Pos. Pulse Width</source>
         <translation>Pos. Pulse Width</translation>
     </message>
+    <message>
+        <source>Charging</source>
+        <translation>Charging</translation>
+    </message>
+    <message>
+        <source>Discharging</source>
+        <translation>Discharging</translation>
+    </message>
+    <message>
+        <source>Monitor</source>
+        <translation>Monitor</translation>
+    </message>
+    <message>
+        <source>Waiting</source>
+        <translation>Waiting</translation>
+    </message>
+    <message>
+        <source>Test motor</source>
+        <translation>Test motor</translation>
+    </message>
+    <message>
+        <source>Done</source>
+        <translation>Done</translation>
+    </message>
+    <message>
+        <source>Error</source>
+        <translation>Error</translation>
+    </message>
+    <message>
+        <source>LiXX trickle</source>
+        <translation>LiXX trickle</translation>
+    </message>
+    <message>
+        <source>NiXX trickle</source>
+        <translation>NiXX trickle</translation>
+    </message>
+    <message>
+        <source>Foam cut</source>
+        <translation>Foam cut</translation>
+    </message>
+    <message>
+        <source>Info</source>
+        <translation>Info</translation>
+    </message>
+    <message>
+        <source>Ex-discharging</source>
+        <translation>Ex-discharging</translation>
+    </message>
 </context>
 <context>
     <name>QObject</name>
