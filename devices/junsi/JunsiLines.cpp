@@ -1,5 +1,7 @@
 #include "JunsiLines.h"
 
+#include "Log.h"
+
 #include <algorithm>
 #include <cctype>
 #include <charconv>
@@ -45,4 +47,20 @@ bool JunsiHasKeyword(const Bytes& t, std::string_view k) {
     return std::tolower(static_cast<unsigned char>(a)) == b;
   });
   return it != t.end();
+}
+
+bool JunsiCountedLineValid(const Bytes& t, TQXDollarSumField field, const std::string& invalidText, TQXDollarSum* out) {
+  const TQXCountedLine c = ReadCountedLine(t);
+  const bool endOk = t.size() >= 2 && t.compare(t.size() - 2, 2, "\r\n") == 0;
+  const TQXDollarSum sum = c.ok ? CheckDollarSum(t, c.dollar, field) : TQXDollarSum();
+  if (out) *out = sum;
+  if (c.ok && endOk && sum.matches) return true;
+  SiDevice->LogWarning(invalidText);
+  std::string why;
+  if (!c.ok) why += "Das erste Zeichen des Telegramms ist kein \" $ \" (Dollar).\r\n";
+  if (!endOk) why += "Die letzten beiden Zeichen sind nicht <CR><LF> (#13#10).\r\n";
+  if (!sum.formatOk) why += "Die Checksumme wurde falsch oder im falschen Format gesendet.\r\n";
+  if (!sum.matches) why += "Die Checksumme stimmt nicht mit der berechneten Checksumme überein.\r\n";
+  SiDevice->LogWarning("Grund für ungültige Daten ...\r\n" + why);
+  return false;
 }

@@ -43,26 +43,14 @@ void TQXJunsi_CellLog_8S::PostHandleRxData(Bytes& telegram) {
 void TQXJunsi_CellLog_8S::DeviceCleanupOnClose(IQXDevicePort&) { bulk_.PortClosed(); }
 
 bool TQXJunsi_CellLog_8S::DatenGueltig(const Bytes& t) {
-  const TQXCountedLine c = ReadCountedLine(t);
-  const bool endOk = t.size() >= 2 && t.compare(t.size() - 2, 2, "\r\n") == 0;
-  const TQXDollarSum sum = c.ok ? CheckDollarSum(t, c.dollar, TQXDollarSumField::Digits1To3) : TQXDollarSum();
+  TQXDollarSum sum;
+  const bool ok = JunsiCountedLineValid(t, TQXDollarSumField::Digits1To3, "CellLog 8S - DatenGueltig --> Daten NICHT gültig", &sum);
   if (sum.formatOk)
     SiDevice->LogLazy(TSiLevel::Verbose, [&] {
       return "CHECKSUMME -> " + std::to_string(sum.computed) + " - " + std::to_string(sum.sent) + " (Copystring)";
     });
-  const bool ok = c.ok && endOk && sum.matches;
-  if (ok) {
-    SiDevice->LogVerbose("CellLog 8S - DatenGueltig --> Daten gültig");
-    return true;
-  }
-  SiDevice->LogWarning("CellLog 8S - DatenGueltig --> Daten NICHT gültig");
-  std::string why;
-  if (!c.ok) why += "Das erste Zeichen des Telegramms ist kein \" $ \" (Dollar).\r\n";
-  if (!endOk) why += "Die letzten beiden Zeichen sind nicht <CR><LF> (#13#10).\r\n";
-  if (!sum.formatOk) why += "Die Checksumme wurde falsch oder im falschen Format gesendet.\r\n";
-  if (!sum.matches) why += "Die Checksumme stimmt nicht mit der berechneten Checksumme überein.\r\n";
-  SiDevice->LogWarning("Grund für ungültige Daten ...\r\n" + why);
-  return false;
+  if (ok) SiDevice->LogVerbose("CellLog 8S - DatenGueltig --> Daten gültig");
+  return ok;
 }
 
 bool TQXJunsi_CellLog_8S::IsLogData(const Bytes& t) {

@@ -89,18 +89,7 @@ void TQXiChargerB::DeviceCleanupOnClose(IQXDevicePort&) { bulk_.PortClosed(); }
 
 bool TQXiChargerB::DatenGueltig(const Bytes& t) {
   if (Marker(t)) return false;
-  const TQXCountedLine c = ReadCountedLine(t);
-  const bool endOk = t.size() >= 2 && t.compare(t.size() - 2, 2, "\r\n") == 0;
-  const TQXDollarSum sum = c.ok ? CheckDollarSum(t, c.dollar, TQXDollarSumField::TwoHexOrBlank) : TQXDollarSum();
-  if (c.ok && endOk && sum.matches) return true;
-  SiDevice->LogWarning(std::string(model_.className) + " Daten NICHT gültig");
-  std::string why;
-  if (!c.ok) why += "Das erste Zeichen des Telegramms ist kein \" $ \" (Dollar).\r\n";
-  if (!endOk) why += "Die letzten beiden Zeichen sind nicht <CR><LF> (#13#10).\r\n";
-  if (!sum.formatOk) why += "Die Checksumme wurde falsch oder im falschen Format gesendet.\r\n";
-  if (!sum.matches) why += "Die Checksumme stimmt nicht mit der berechneten Checksumme überein.\r\n";
-  SiDevice->LogWarning("Grund für ungültige Daten ...\r\n" + why);
-  return false;
+  return JunsiCountedLineValid(t, TQXDollarSumField::TwoHexOrBlank, std::string(model_.className) + " Daten NICHT gültig");
 }
 
 bool TQXiChargerB::IsLogData(const Bytes& t) {
