@@ -3,6 +3,7 @@
 #include "ControlledDevices.h"
 #include "DeviceUtils.h"
 #include "HexChargerDevices.h"
+#include "HidLoggerDevices.h"
 #include "JunsiDevices.h"
 #include "LoggerDevices.h"
 #include "MeterDevices.h"
@@ -16,4 +17,5 @@ void RegisterAllDevices() {
   RegisterControlledDevices();
   RegisterMeterDevices();
   RegisterJunsiDevices();
+  RegisterHidLoggerDevices();
 }

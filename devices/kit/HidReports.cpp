@@ -16,6 +16,8 @@ TQXHidReportShape TQXHidReportShape::FromIni(const TMemIniFile& ini, const TQXHi
   const int32_t length = ini.ReadInteger(kUsb, "ReportLength", static_cast<int32_t>(d.length));
   // A report holds at least its number; hidraw reports are never longer than 4096 bytes.
   if (length >= 2 && length <= 4097) s.length = static_cast<size_t>(length);
+  const int32_t outLength = ini.ReadInteger(kUsb, "ReportLengthOut", static_cast<int32_t>(s.length));
+  s.outLength = outLength >= 2 && outLength <= 4097 ? static_cast<size_t>(outLength) : s.length;
   s.numbered = ini.ReadBool(kUsb, "NumberedReports", d.numbered);
   s.numberIn = static_cast<uint8_t>(ini.ReadInteger(kUsb, "ReportNumberIn", d.numberIn) & 0xFF);
   s.numberOut = static_cast<uint8_t>(ini.ReadInteger(kUsb, "ReportNumberOut", d.numberOut) & 0xFF);
@@ -29,9 +31,9 @@ bool TQXHidReportShape::Accepts(const Bytes& report) const {
 
 Bytes TQXHidReportShape::OutputReport(const Bytes& payload) const {
   if (payload.empty()) return Bytes();
-  Bytes r(length, '\0');
+  Bytes r(outLength, '\0');
   r[0] = static_cast<char>(numberOut);
-  std::copy_n(payload.begin(), std::min(payload.size(), length - 1), r.begin() + 1);
+  std::copy_n(payload.begin(), std::min(payload.size(), outLength - 1), r.begin() + 1);
   return r;
 }
 

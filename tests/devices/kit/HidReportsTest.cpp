@@ -15,6 +15,7 @@ TEST(HidReports, ShapeFromTheDeviceFileChecksEveryReport) {
   ini.WriteBool("USB Schnittstelle", "NumberedReports", true);
   ini.WriteInteger("USB Schnittstelle", "ReportNumberIn", 2);
   ini.WriteInteger("USB Schnittstelle", "ReportNumberOut", 1);
+  ini.WriteInteger("USB Schnittstelle", "ReportLengthOut", 11);
   const TQXHidReportShape s = TQXHidReportShape::FromIni(ini, TQXHidReportShape());
   EXPECT_EQ(s.length, 64u);
   EXPECT_TRUE(s.Accepts(Bytes("\x02") + Bytes(63, 'a')));
@@ -22,9 +23,8 @@ TEST(HidReports, ShapeFromTheDeviceFileChecksEveryReport) {
   EXPECT_FALSE(s.Accepts(Bytes("\x02") + Bytes(64, 'a')));        // too long
   EXPECT_FALSE(s.Accepts(""));
   const Bytes out = s.OutputReport("\xF1\x01");
-  ASSERT_EQ(out.size(), 64u);
-  EXPECT_EQ(out.substr(0, 4), Bytes("\x01\xF1\x01\x00", 4));
-  EXPECT_EQ(s.OutputReport(Bytes(100, 'x')).size(), 64u);
+  EXPECT_EQ(out, Bytes("\x01\xF1\x01\x00\x00\x00\x00\x00\x00\x00\x00", 11));
+  EXPECT_EQ(s.OutputReport(Bytes(100, 'x')).size(), 11u);
   EXPECT_TRUE(s.OutputReport("").empty());
 
   // Not numbered: numbers are 00h whatever the file says; absurd lengths keep the default.
@@ -33,6 +33,7 @@ TEST(HidReports, ShapeFromTheDeviceFileChecksEveryReport) {
   plain.WriteInteger("USB Schnittstelle", "ReportNumberIn", 5);
   const TQXHidReportShape p = TQXHidReportShape::FromIni(plain, TQXHidReportShape());
   EXPECT_EQ(p.length, 65u);
+  EXPECT_EQ(p.outLength, 65u);
   EXPECT_EQ(p.numberIn, 0);
   EXPECT_TRUE(p.Accepts(Bytes(65, '\0')));
 }
@@ -42,7 +43,7 @@ TEST(HidReports, WritesGoThroughTheToolboxPortOnlyWhenItIsOpen) {
   SetHost(&host);
   TFakeHidDevice dev(host, [](const Bytes&) {});
   TQXHidReportShape shape;
-  shape.length = 9;
+  shape.outLength = 9;
   EXPECT_FALSE(WriteHidReport(shape, "\x13")) << "no port";
   SetToolboxPort(&dev);
   QXState().PortStatus = 0;
