@@ -21,8 +21,9 @@ constexpr int kImgTxSending = 113;
 // The toolboxes' port: the program's serial port and the main window's port handlers.
 class TAppToolboxPort : public IToolboxPort {
  public:
-  TAppToolboxPort(TSerialPortNG& serial, std::function<TQXReceiver*()> receiver, std::function<TForm1*()> form)
-      : serial_(serial), receiver_(std::move(receiver)), form_(std::move(form)) {
+  TAppToolboxPort(TSerialPortNG& serial, THidPort& hid, std::function<TQXReceiver*()> receiver,
+                  std::function<TForm1*()> form)
+      : serial_(serial), hid_(hid), receiver_(std::move(receiver)), form_(std::move(form)) {
     SetToolboxPort(this);
   }
   ~TAppToolboxPort() override {
@@ -32,6 +33,9 @@ class TAppToolboxPort : public IToolboxPort {
   bool Write(const Bytes& data) override {
     QXState().PortFehlerCode = 0;
     return serial_.Active() && serial_.Write(data);
+  }
+  bool WriteReport(const Bytes& report) override {
+    return hid_.Active() && hid_.Write(report) > 0;
   }
   bool CommunicationError(std::string& text) const override {
     text = QXState().PortFehlerCode != 0 ? QXState().PortFehlerText : std::string();
@@ -76,6 +80,7 @@ class TAppToolboxPort : public IToolboxPort {
 
  private:
   TSerialPortNG& serial_;
+  THidPort& hid_;
   std::function<TQXReceiver*()> receiver_;
   std::function<TForm1*()> form_;
 };
@@ -84,7 +89,7 @@ class TAppToolboxPort : public IToolboxPort {
 
 void TQXApp::CreateToolboxWindows() {
   static std::unique_ptr<TAppToolboxPort> port;
-  port = std::make_unique<TAppToolboxPort>(serial_, [this] { return receiver_.get(); }, [this] { return form_.data(); });
+  port = std::make_unique<TAppToolboxPort>(serial_, hid_, [this] { return receiver_.get(); }, [this] { return form_.data(); });
   connect(this, &QObject::destroyed, [] { port.reset(); });
   toolboxFactory_ = std::make_unique<TQXToolboxWindowFactory>();
   toolboxFactory_->RegisterDataSetToolbox = [this](const std::string& cls, IDataSetToolbox* t) {

@@ -3,6 +3,8 @@
 #include "ControlledDevices.h"
 #include "DeviceUtils.h"
 #include "HexChargerDevices.h"
+#include "HidLoggerDevices.h"
+#include "JunsiDevices.h"
 #include "LoggerDevices.h"
 #include "MeterDevices.h"
 #include "ReportingDevices.h"
@@ -14,4 +16,6 @@ void RegisterAllDevices() {
   RegisterHexChargerDevices();
   RegisterControlledDevices();
   RegisterMeterDevices();
+  RegisterJunsiDevices();
+  RegisterHidLoggerDevices();
 }

@@ -2000,6 +2000,106 @@ Not every curve will get new settings. </translation>
         <source>Datensatz</source>
         <translation>Record</translation>
     </message>
+    <message>
+        <source>Cell 7</source>
+        <translation>Cell 7</translation>
+    </message>
+    <message>
+        <source>Cell 8</source>
+        <translation>Cell 8</translation>
+    </message>
+    <message>
+        <source>Cell 9</source>
+        <translation>Cell 9</translation>
+    </message>
+    <message>
+        <source>Cell 10</source>
+        <translation>Cell 10</translation>
+    </message>
+    <message>
+        <source>Voltage</source>
+        <translation>Voltage</translation>
+    </message>
+    <message>
+        <source>RPM</source>
+        <translation>RPM</translation>
+    </message>
+    <message>
+        <source>Temp. Internal</source>
+        <translation>Temp. Internal</translation>
+    </message>
+    <message>
+        <source>Temp. Ext 1</source>
+        <translation>Temp. Ext 1</translation>
+    </message>
+    <message>
+        <source>Temp. Ext 2</source>
+        <translation>Temp. Ext 2</translation>
+    </message>
+    <message>
+        <source>Temp. Ext 3</source>
+        <translation>Temp. Ext 3</translation>
+    </message>
+    <message>
+        <source>Pulse Period</source>
+        <translation>Pulse Period</translation>
+    </message>
+    <message>
+        <source>Pos. Pulse Width</source>
+        <translation>Pos. Pulse Width</translation>
+    </message>
+    <message>
+        <source>Temp Internal</source>
+        <translation>Temp Internal</translation>
+    </message>
+    <message>
+        <source>Temp External</source>
+        <translation>Temp External</translation>
+    </message>
+    <message>
+        <source>Charging</source>
+        <translation>Charging</translation>
+    </message>
+    <message>
+        <source>Discharging</source>
+        <translation>Discharging</translation>
+    </message>
+    <message>
+        <source>Monitor</source>
+        <translation>Monitor</translation>
+    </message>
+    <message>
+        <source>Waiting</source>
+        <translation>Waiting</translation>
+    </message>
+    <message>
+        <source>Test motor</source>
+        <translation>Test motor</translation>
+    </message>
+    <message>
+        <source>Done</source>
+        <translation>Done</translation>
+    </message>
+    <message>
+        <source>LiXX trickle</source>
+        <translation>LiXX trickle</translation>
+    </message>
+    <message>
+        <source>NiXX trickle</source>
+        <translation>NiXX trickle</translation>
+    </message>
+    <message>
+        <source>Foam cut</source>
+        <translation>Foam cut</translation>
+    </message>
+    <message>
+        <source>Info</source>
+        <translation>Info</translation>
+    </message>
+    <message>
+        <source>Ex-discharging</source>
+        <translation>Ex-discharging</translation>
+    </message>
 </context>
 <context>
     <name>QObject</name>
@@ -2744,7 +2844,7 @@ Please make the selection.</translation>
     </message>
     <message>
         <source>Die Ansicht &quot;%1&quot; ist bereits vorhanden. Ersetzen ?</source>
-        <translation>The view "%1" already exists. Replace it ?</translation>
+        <translation>The view &quot;%1&quot; already exists. Replace it ?</translation>
     </message>
 </context>
 <context>
@@ -6688,6 +6788,193 @@ Read-out aborted</translation>
     <message>
         <source>Bitte Daten speichern ...</source>
         <translation>Please save your data ...</translation>
+    </message>
+</context>
+<context>
+    <name>WTDL1</name>
+    <message>
+        <source>Aufzeichnung konnte nicht aktiviert werden!</source>
+        <translation>Recording could not be started!</translation>
+    </message>
+    <message>
+        <source>Fehler bei Öffnen des ComPorts!</source>
+        <translation>Error opening the port!</translation>
+    </message>
+    <message>
+        <source>Wenn Sie den Messintervall des WTDL1 ändern, dann sollte dieser <byte value="xd"/>
+bis zum nächsten Löschen des Speichers nicht mehr geändert werden!<byte value="xd"/>
+<byte value="xd"/>
+Es kann sonst zu Umrechnungsproblemen bei der Auswertung kommen.</source>
+        <translation>If you change the measuring interval of the WTDL1, it should not be changed <byte value="xd"/>
+again until the memory is erased next!<byte value="xd"/>
+<byte value="xd"/>
+Otherwise the evaluation may convert times wrongly.</translation>
+    </message>
+    <message>
+        <source>Messintervall Änderung</source>
+        <translation>Change of the measuring interval</translation>
+    </message>
+    <message>
+        <source>Daten vom Gerät holen ...</source>
+        <translation>Fetching data from the device ...</translation>
+    </message>
+    <message>
+        <source>Der Speicher des WTDL1 wird mit dieser Funktion komplett gelöscht!<byte value="xd"/>
+Die Daten sind unwiederbringlich verloren. <byte value="xd"/>
+<byte value="xd"/>
+Möchten Sie den Vorgang fortsetzen?</source>
+        <translation>This function erases the whole memory of the WTDL1!<byte value="xd"/>
+The data will be lost for good. <byte value="xd"/>
+<byte value="xd"/>
+Do you want to continue?</translation>
+    </message>
+    <message>
+        <source>Speicher wird komplett gelöscht</source>
+        <translation>The whole memory will be erased</translation>
+    </message>
+    <message>
+        <source>Timeout - Gerät nicht bereit / Device not ready</source>
+        <translation>Timeout - device not ready</translation>
+    </message>
+    <message>
+        <source>30sec Modus</source>
+        <translation>30 s mode</translation>
+    </message>
+    <message>
+        <source>10sec Modus</source>
+        <translation>10 s mode</translation>
+    </message>
+    <message>
+        <source>3sec Modus</source>
+        <translation>3 s mode</translation>
+    </message>
+    <message>
+        <source>1sec Modus</source>
+        <translation>1 s mode</translation>
+    </message>
+    <message>
+        <source>3min Modus</source>
+        <translation>3 min mode</translation>
+    </message>
+    <message>
+        <source>1min Modus</source>
+        <translation>1 min mode</translation>
+    </message>
+    <message>
+        <source>Temp : </source>
+        <translation>Temp : </translation>
+    </message>
+    <message>
+        <source>Lösche Flash : </source>
+        <translation>Erasing flash : </translation>
+    </message>
+    <message>
+        <source>PC-Anweisung wurde erfolgreich ausgeführt</source>
+        <translation>PC command executed successfully</translation>
+    </message>
+    <message>
+        <source>Unbekannte Frame-Art</source>
+        <translation>Unknown frame type</translation>
+    </message>
+    <message>
+        <source>Unbekannter Befehl</source>
+        <translation>Unknown command</translation>
+    </message>
+    <message>
+        <source>Falsch angegebene Befehlslänge im Zusammenhang mit dem angegebenen Befehl</source>
+        <translation>Wrong command length for the given command</translation>
+    </message>
+    <message>
+        <source>das Prüfbyte entspricht nicht dem invertierten Befehlsbytes bzw. dem invertierten Messperioden-Wert</source>
+        <translation>the check byte does not match the inverted command byte or the inverted measuring period value</translation>
+    </message>
+    <message>
+        <source>Vom PC übertragene Zeit/Datum-Werte waren ungültig. Zeit &amp; Datum neu setzen</source>
+        <translation>Time/date values sent by the PC were invalid. Set time &amp; date again</translation>
+    </message>
+    <message>
+        <source>Zeit/Datum-Format konnte nicht erfolgreich gespeichert werden (RTC-Fehler?)</source>
+        <translation>Time/date could not be stored (RTC error?)</translation>
+    </message>
+    <message>
+        <source>die Datenausgabe wurde mit dem Stop-Befehl vom PC/User abgebrochen</source>
+        <translation>the data output was stopped by the stop command from the PC/user</translation>
+    </message>
+    <message>
+        <source>ein Page-Pointer-Speicherfehler verhindert Erkennung/Speichern von gültigen Messdaten (=&gt; Datenrettung mit komplettem Speicherauslesen versuchen)</source>
+        <translation>a page pointer memory error prevents detecting/storing valid measurements (=&gt; try data rescue by reading out the whole memory)</translation>
+    </message>
+    <message>
+        <source>ein Block-Pointer-Speicherfehler verhindert Erkennung/Speichern von gültigen Messdaten (Datenrettung mit komplettem Speicherauslesen versuchen)</source>
+        <translation>a block pointer memory error prevents detecting/storing valid measurements (try data rescue by reading out the whole memory)</translation>
+    </message>
+    <message>
+        <source>der Flash ist leer (oder Speicherfehler, wenn Flash nicht leer sein sollte, Datenrettung mit komplettem Speicherauslesen versuchen)</source>
+        <translation>the flash is empty (or a memory error if it should not be empty; try data rescue by reading out the whole memory)</translation>
+    </message>
+    <message>
+        <source>die USB-Verbindung wurde getrennt (VBUS fehlt) Dieser Befehl kann logischerweise kaum an den PC übertragen werden ;-)</source>
+        <translation>the USB connection was cut (VBUS missing); this message can hardly reach the PC ;-)</translation>
+    </message>
+    <message>
+        <source>Messperioden-Wert konnte nicht erfolgreich in RTC gespeichert werden (RTC-Fehler?)</source>
+        <translation>The measuring period could not be stored in the RTC (RTC error?)</translation>
+    </message>
+    <message>
+        <source>Real-Time-Clock-Test: OK</source>
+        <translation>Real-Time-Clock-Test: OK</translation>
+    </message>
+    <message>
+        <source>Temperature-Sensor-Test: OK</source>
+        <translation>Temperature-Sensor-Test: OK</translation>
+    </message>
+    <message>
+        <source>Flash-Memory-Test: OK</source>
+        <translation>Flash-Memory-Test: OK</translation>
+    </message>
+    <message>
+        <source>Put both DIP-switches in UP-position... (genauer Text – siehe Kapitel 4)</source>
+        <translation>Put both DIP-switches in UP-position... (exact text: see chapter 4)</translation>
+    </message>
+    <message>
+        <source>Put both DIP-switches in DOWN-position... (genauer Text – siehe Kapitel 4)</source>
+        <translation>Put both DIP-switches in DOWN-position... (exact text: see chapter 4)</translation>
+    </message>
+    <message>
+        <source>Measure-Test with Battery OK</source>
+        <translation>Measure-Test with Battery OK</translation>
+    </message>
+    <message>
+        <source>Set RTC-Periode OK</source>
+        <translation>Set RTC-Periode OK</translation>
+    </message>
+    <message>
+        <source>Real-Time-Clock-Test: Error</source>
+        <translation>Real-Time-Clock-Test: Error</translation>
+    </message>
+    <message>
+        <source>Temperature-Sensor-Test: Error</source>
+        <translation>Temperature-Sensor-Test: Error</translation>
+    </message>
+    <message>
+        <source>Flash-Memory-Test: Error</source>
+        <translation>Flash-Memory-Test: Error</translation>
+    </message>
+    <message>
+        <source>Measure-Test with Battery Error</source>
+        <translation>Measure-Test with Battery Error</translation>
+    </message>
+    <message>
+        <source>Set RTC-Periode Error</source>
+        <translation>Set RTC-Periode Error</translation>
+    </message>
+    <message>
+        <source>1st Production-Test finished successful (genauer Text – siehe Kapitel 4)</source>
+        <translation>1st Production-Test finished successful (exact text: see chapter 4)</translation>
+    </message>
+    <message>
+        <source>2nd Production-Test finished successful (genauer Text – siehe Kapitel 4)</source>
+        <translation>2nd Production-Test finished successful (exact text: see chapter 4)</translation>
     </message>
 </context>
 </TS>

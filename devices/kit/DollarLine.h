@@ -5,6 +5,7 @@
 #include "Types.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 struct TQXDollarLineCut {
@@ -25,3 +26,45 @@ Bytes CutDollarLine(Bytes& buffer, const TQXDollarLineCut& cut = {}, size_t* dro
 void FrameDollarLines(const Bytes& chunk, Bytes& rest, std::vector<Bytes>& lines,
                       const TQXDollarLineCut& cut = {}, size_t* dropped = nullptr);
 
+// The checksum of a "$" line: the XOR of every byte from the "$" through the last ";", sent as a
+// decimal number behind the last ";" and in front of CR LF.
+enum class TQXDollarSumField {
+  Digits1To3,    // one to three digits
+  TwoHexOrBlank  // exactly two characters, each a hex digit or a blank; read as a decimal number
+};
+struct TQXDollarSum {
+  bool formatOk = false;  // the field has the form asked for
+  bool matches = false;   // and reads as the computed value
+  int computed = 0;
+  int sent = -1;          // -1 when the field reads as no decimal number
+};
+// dollar: the position of the "$" in the telegram.
+TQXDollarSum CheckDollarSum(const Bytes& telegram, size_t dollar, TQXDollarSumField field);
+
+// A running counter put in front of each line as "%6d;": within windowMs of the previous line
+// it steps by step, otherwise it starts again at reset.
+class TQXLineCounter {
+ public:
+  TQXLineCounter(int windowMs, int step, int reset, TDateTime start = 0)
+      : windowMs_(windowMs), step_(step), reset_(reset), time_(start) {}
+  // Counts the line and returns counter, ";" and the line.
+  Bytes Prefix(const Bytes& line);
+  int32_t Value() const { return value_; }
+  void Reset(int32_t value = 0) { value_ = value; }
+
+ private:
+  int windowMs_;
+  int step_;
+  int reset_;
+  int32_t value_ = 0;
+  TDateTime time_;
+};
+
+// A line with a counter in front, read up to the first ";" (a counter of seven and more digits
+// included): the counter's digits as a number and the position of the line's "$" behind the ";".
+struct TQXCountedLine {
+  bool ok = false;       // a ";" within the first 12 characters with a "$" right behind it
+  int64_t counter = 0;   // the digits in front of the ";"
+  size_t dollar = 0;
+};
+TQXCountedLine ReadCountedLine(const Bytes& telegram);

@@ -14,6 +14,9 @@ class IToolboxPort {
   virtual bool Active() const = 0;
   // Writes the bytes as they are; false when the port is not open (nothing written).
   virtual bool Write(const Bytes& data) = 0;
+  // Writes one output report to the USB HID device (report[0] is the report number); false
+  // when no HID device is open or the write failed.
+  virtual bool WriteReport(const Bytes& report) { return false; }
   // The port reported a communication error, or a write failed since the last write (the text
   // says why; empty for a plain communication error).
   virtual bool CommunicationError(std::string& text) const = 0;

@@ -1,0 +1,380 @@
+#include "ELV_WTDL1.h"
+
+#include "DateTime.h"
+#include "DeviceServices.h"
+#include "Framing.h"
+#include "GlobalUtils.h"
+#include "Log.h"
+#include "Messages.h"
+#include "ProgramState.h"
+#include "RecordView.h"
+#include "SysUtils.h"
+#include "ToolboxPort.h"
+#include "Junsi.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+const char* const kTag = " (ELV WTDL1 (USB HID))";
+constexpr size_t kReport = 64;
+constexpr int kMeasurements = 19;
+// Texts the toolbox shows.
+const char* const kText1 = QX_TRANSLATE_NOOP("WTDL1", "Aufzeichnung konnte nicht aktiviert werden!");
+const char* const kText2 = QX_TRANSLATE_NOOP("WTDL1", "Fehler bei Öffnen des ComPorts!");
+const char* const kText3 = QX_TRANSLATE_NOOP("WTDL1", "Wenn Sie den Messintervall des WTDL1 ändern, dann sollte dieser \r\n"
+                                                 "bis zum nächsten Löschen des Speichers nicht mehr geändert werden!\r\n\r\n"
+                                                 "Es kann sonst zu Umrechnungsproblemen bei der Auswertung kommen.");
+const char* const kText4 = QX_TRANSLATE_NOOP("WTDL1", "Messintervall Änderung");
+const char* const kText5 = QX_TRANSLATE_NOOP("WTDL1", "Daten vom Gerät holen ...");
+const char* const kText6 = QX_TRANSLATE_NOOP("WTDL1", "Der Speicher des WTDL1 wird mit dieser Funktion komplett gelöscht!\r\n"
+                                                "Die Daten sind unwiederbringlich verloren. \r\n\r\n"
+                                                "Möchten Sie den Vorgang fortsetzen?");
+const char* const kText7 = QX_TRANSLATE_NOOP("WTDL1", "Speicher wird komplett gelöscht");
+const char* const kText8 = QX_TRANSLATE_NOOP("WTDL1", "Timeout - Gerät nicht bereit / Device not ready");
+const char* const kText9 = QX_TRANSLATE_NOOP("WTDL1", "30sec Modus");
+const char* const kText10 = QX_TRANSLATE_NOOP("WTDL1", "10sec Modus");
+const char* const kText11 = QX_TRANSLATE_NOOP("WTDL1", "3sec Modus");
+const char* const kText12 = QX_TRANSLATE_NOOP("WTDL1", "1sec Modus");
+const char* const kText13 = QX_TRANSLATE_NOOP("WTDL1", "3min Modus");
+const char* const kText14 = QX_TRANSLATE_NOOP("WTDL1", "1min Modus");
+const char* const kText15 = QX_TRANSLATE_NOOP("WTDL1", "Temp : ");
+const char* const kText16 = QX_TRANSLATE_NOOP("WTDL1", "Lösche Flash : ");
+
+uint8_t At(const Bytes& t, size_t i) { return i < t.size() ? static_cast<uint8_t>(t[i]) : 0; }
+int Bcd(uint8_t b) { return (b >> 4) * 10 + (b & 0x0F); }
+uint8_t ToBcd(int v) { return static_cast<uint8_t>((v / 10) * 16 + v % 10); }
+
+TQXWTDL1Toolbox* Toolbox() {
+  TQXWTDL1Toolbox* tb = ToolboxService<TQXWTDL1Toolbox>(113);
+  return tb ? tb : ToolboxService<TQXWTDL1Toolbox>(176);
+}
+
+}  // namespace
+
+double WTDL1Temperature(uint8_t fractionByte, uint8_t c) {
+  const double fraction = (fractionByte >> 4) * 0.0625;
+  return c <= 75 ? c + fraction : c - 256.0 + fraction;
+}
+
+const char* WTDL1StatusText(int code) {
+  switch (code) {
+    case 1: return QX_TRANSLATE_NOOP("WTDL1", "PC-Anweisung wurde erfolgreich ausgeführt");
+    case 2: return QX_TRANSLATE_NOOP("WTDL1", "Unbekannte Frame-Art");
+    case 3: return QX_TRANSLATE_NOOP("WTDL1", "Unbekannter Befehl");
+    case 4: return QX_TRANSLATE_NOOP("WTDL1", "Falsch angegebene Befehlslänge im Zusammenhang mit dem angegebenen Befehl");
+    case 5: return QX_TRANSLATE_NOOP("WTDL1", "das Prüfbyte entspricht nicht dem invertierten Befehlsbytes bzw. dem invertierten Messperioden-Wert");
+    case 6: return QX_TRANSLATE_NOOP("WTDL1", "Vom PC übertragene Zeit/Datum-Werte waren ungültig. Zeit & Datum neu setzen");
+    case 7: return QX_TRANSLATE_NOOP("WTDL1", "Zeit/Datum-Format konnte nicht erfolgreich gespeichert werden (RTC-Fehler?)");
+    case 8: return QX_TRANSLATE_NOOP("WTDL1", "die Datenausgabe wurde mit dem Stop-Befehl vom PC/User abgebrochen");
+    case 9: return QX_TRANSLATE_NOOP("WTDL1", "ein Page-Pointer-Speicherfehler verhindert Erkennung/Speichern von gültigen Messdaten (=> Datenrettung mit komplettem Speicherauslesen versuchen)");
+    case 10: return QX_TRANSLATE_NOOP("WTDL1", "ein Block-Pointer-Speicherfehler verhindert Erkennung/Speichern von gültigen Messdaten (Datenrettung mit komplettem Speicherauslesen versuchen)");
+    case 11: return QX_TRANSLATE_NOOP("WTDL1", "der Flash ist leer (oder Speicherfehler, wenn Flash nicht leer sein sollte, Datenrettung mit komplettem Speicherauslesen versuchen)");
+    case 12: return QX_TRANSLATE_NOOP("WTDL1", "die USB-Verbindung wurde getrennt (VBUS fehlt) Dieser Befehl kann logischerweise kaum an den PC übertragen werden ;-)");
+    case 13: return QX_TRANSLATE_NOOP("WTDL1", "Messperioden-Wert konnte nicht erfolgreich in RTC gespeichert werden (RTC-Fehler?)");
+    case 16: return QX_TRANSLATE_NOOP("WTDL1", "Real-Time-Clock-Test: OK");
+    case 17: return QX_TRANSLATE_NOOP("WTDL1", "Temperature-Sensor-Test: OK");
+    case 18: return QX_TRANSLATE_NOOP("WTDL1", "Flash-Memory-Test: OK");
+    case 19: return QX_TRANSLATE_NOOP("WTDL1", "Put both DIP-switches in UP-position... (genauer Text – siehe Kapitel 4)");
+    case 20: return QX_TRANSLATE_NOOP("WTDL1", "Put both DIP-switches in DOWN-position... (genauer Text – siehe Kapitel 4)");
+    case 21: return QX_TRANSLATE_NOOP("WTDL1", "Measure-Test with Battery OK");
+    case 22: return QX_TRANSLATE_NOOP("WTDL1", "Set RTC-Periode OK");
+    case 32: return QX_TRANSLATE_NOOP("WTDL1", "Real-Time-Clock-Test: Error");
+    case 33: return QX_TRANSLATE_NOOP("WTDL1", "Temperature-Sensor-Test: Error");
+    case 34: return QX_TRANSLATE_NOOP("WTDL1", "Flash-Memory-Test: Error");
+    case 37: return QX_TRANSLATE_NOOP("WTDL1", "Measure-Test with Battery Error");
+    case 38: return QX_TRANSLATE_NOOP("WTDL1", "Set RTC-Periode Error");
+    case 0xAA: return QX_TRANSLATE_NOOP("WTDL1", "1st Production-Test finished successful (genauer Text – siehe Kapitel 4)");
+    case 0xBB: return QX_TRANSLATE_NOOP("WTDL1", "2nd Production-Test finished successful (genauer Text – siehe Kapitel 4)");
+    default: return "";
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+
+TQXWTDL1Toolbox::TQXWTDL1Toolbox() : timeout_(Host().CreateTimer()) {
+  shape.numbered = true;
+  shape.numberIn = 0x02;
+  shape.numberOut = 0x01;
+  shape.length = kReport;
+  shape.outLength = 11;
+  timeout_->SetInterval(kTimeoutMs);
+  timeout_->SetOnTimer([this] { OnTimeout(); });
+}
+
+Bytes TQXWTDL1Toolbox::ClockFrame(TDateTime now) {
+  const TDateParts d = DecodeDateTime(now);
+  Bytes f = {0x06, static_cast<char>(0xF1), static_cast<char>(ToBcd(d.Minute)), static_cast<char>(ToBcd(d.Hour)),
+             static_cast<char>(ToBcd(d.Day)), static_cast<char>(ToBcd(d.Month)),
+             static_cast<char>(ToBcd(std::clamp(d.Year - 2000, 0, 99)))};
+  return f;
+}
+
+Bytes TQXWTDL1Toolbox::CommandFrame(uint8_t code, uint8_t p) {
+  return Bytes{0x03, static_cast<char>(code), static_cast<char>(p), static_cast<char>(0xFF - p)};
+}
+
+bool TQXWTDL1Toolbox::CheckPortStatus() {
+  IToolboxPort* port = ToolboxPort();
+  if (!port) return false;
+  if (port->PortStatus() != 2) {
+    port->SetPortStatus(2);
+    SiCommon->LogVerbose("Port wurde durch Toolbox geöffnet");
+  }
+  if (port->PortStatus() == 2) return true;
+  ShowMessageBox(TMsgKind::Error, TranslateText("WTDL1", kText1) + "\n\r\n\r" +
+                                      TranslateText("WTDL1", kText2));
+  SiCommon->LogDebug("CheckPortStatus -> Aufzeichnung konnte nicht aktiviert werden! Fehler bei Öffnen des ComPorts!");
+  return false;
+}
+
+bool TQXWTDL1Toolbox::Write(const Bytes& frame, bool withTimeout) {
+  IToolboxPort* port = ToolboxPort();
+  if (!port || !port->Active()) return false;
+  if (withTimeout) timeout_->SetEnabled(true);
+  return WriteHidReport(shape, frame);
+}
+
+void TQXWTDL1Toolbox::Send(int item, bool infoOnly) {
+  IToolboxPort* port = ToolboxPort();
+  if (!port) return;
+  port->SetPortStatus(0);
+  if (!CheckPortStatus()) return;
+  SiCommon->LogVerbose("Reset für Variablen !");
+  view.status.clear();
+  firstValuePassed = false;
+  newReadout = true;
+  auto confirmInterval = [] {
+    return ShowMessageBox(TMsgKind::Information,
+                          TranslateText("WTDL1", kText3),
+                          TranslateText("WTDL1", kText4), mbOK | mbCancel) == mrOk;
+  };
+  switch (item) {
+    case kSetClock: Write(ClockFrame(HostNow()), true); break;
+    case kReadOut:
+      view.sendEnabled = false;
+      timeout_->SetEnabled(true);
+      for (uint8_t p : {0x01, 0x09, 0x08}) {
+        Write(CommandFrame(0xF2, p), false);
+        Delay(200);
+      }
+      if (infoOnly) {
+        view.sendEnabled = true;
+        break;
+      }
+      port->SetAnzeigeUnterdruecken(true);
+      view.action = TranslateText("WTDL1", kText5);
+      port->ShowAnswerReceived();
+      Write(CommandFrame(0xF2, 0x03), false);
+      break;
+    case kDumpFlash: Write(CommandFrame(0xF2, 0x02), true); break;
+    case kErase:
+      if (ShowMessageBox(TMsgKind::Warning,
+                         TranslateText("WTDL1", kText6),
+                         TranslateText("WTDL1", kText7), mbOK | mbCancel) == mrOk)
+        Write(CommandFrame(0xF2, 0x06), true);
+      break;
+    case kAbort: Write(CommandFrame(0xF2, 0x07), true); break;
+    case kMinutes:
+      if (confirmInterval()) Write(CommandFrame(0xF3, 0x01), true);
+      break;
+    case kTenSeconds:
+      if (confirmInterval()) Write(CommandFrame(0xF3, 0x0A), true);
+      break;
+    case kSeconds:
+      if (confirmInterval()) Write(CommandFrame(0xF3, 0x32), true);
+      break;
+    default: break;
+  }
+  Notify();
+}
+
+void TQXWTDL1Toolbox::ReportReceived() { timeout_->SetEnabled(false); }
+
+void TQXWTDL1Toolbox::OnTimeout() {
+  timeout_->SetEnabled(false);
+  view.status.push_back(TranslateText("WTDL1", kText8));
+  view.action = "-";
+  view.sendEnabled = true;
+  if (IToolboxPort* port = ToolboxPort()) {
+    // A read-out that never answers must not leave the displays held back.
+    port->SetAnzeigeUnterdruecken(false);
+    port->SetPortStatus(0);
+  }
+  Notify();
+}
+
+int TQXWTDL1Toolbox::Answer(const Bytes& r) {
+  int step = -1;
+  switch (At(r, 2)) {
+    case 0xA1: view.firmware = Format("%1.2f", {Bcd(At(r, 3)) / 10.0}); break;
+    case 0xA2: {
+      const int code = At(r, 3);
+      const char* known = WTDL1StatusText(code);
+      const std::string text = *known ? TranslateText("WTDL1", known) : std::string();
+      if (!text.empty()) view.status.push_back(text);
+      if (code == 1) {
+        view.action = "-";
+        if (IToolboxPort* port = ToolboxPort()) {
+          port->SetAnzeigeUnterdruecken(false);
+          port->DatensatzLetztenNeuAnzeigen();
+        }
+      }
+      view.sendEnabled = true;
+      break;
+    }
+    case 0xA3:
+      view.time = Format("%.2d.%.2d.%.4d %.2d:%.2d:%.2d", {Bcd(At(r, 6)), Bcd(At(r, 7)), 2000 + Bcd(At(r, 8)),
+                                                           Bcd(At(r, 5)), Bcd(At(r, 4)), Bcd(At(r, 3))});
+      break;
+    case 0xA4: {
+      const int mode = At(r, 3);
+      const bool longer = At(r, 4) != 0;
+      if (mode >= 10 && mode <= 40) {
+        view.period = longer ? TranslateText("WTDL1", kText9) : TranslateText("WTDL1", kText10);
+        step = longer ? 30 : 10;
+      } else if (mode >= 50 && mode <= 53) {
+        view.period = longer ? TranslateText("WTDL1", kText11) : TranslateText("WTDL1", kText12);
+        step = longer ? 3 : 1;
+      } else {
+        view.period = longer ? TranslateText("WTDL1", kText13) : TranslateText("WTDL1", kText14);
+        step = longer ? 180 : 60;
+      }
+      break;
+    }
+    case 0xA5: view.status.push_back(TranslateText("WTDL1", kText15) + FloatToStr(WTDL1Temperature(At(r, 3), At(r, 4)))); break;
+    case 0xA6:
+      view.status.clear();
+      view.status.push_back(TranslateText("WTDL1", kText16) + FloatToStr(At(r, 3) * 6.25) + " %");
+      break;
+    default: break;
+  }
+  Notify();
+  return step;
+}
+
+// ---------------------------------------------------------------------------------------------
+
+TQXELV_WTDL1::TQXELV_WTDL1() { SiDevice->LogDebug("erstelle TQXELV_WTDL1 Objekt"); }
+
+bool TQXELV_WTDL1::FrameChunk(Bytes& chunk, Bytes&, IQXDevicePort&, std::vector<Bytes>& telegrams) {
+  TQXWTDL1Toolbox* tb = Toolbox();
+  if (chunk.size() != kReport) {
+    LogFramingHex(SiSerialData, "WTDL1: Report falscher Länge verworfen ", chunk);
+    return true;
+  }
+  if (tb) tb->ReportReceived();
+  if (At(chunk, 0) == 0x02 && At(chunk, 2) >= 0xA1 && At(chunk, 2) <= 0xA6) {
+    KonvertierenNoGraphicDaten(chunk, -1);
+    return true;
+  }
+  if (At(chunk, 1) != 0x3E) return true;
+  for (int k = 0; k < kMeasurements; ++k) {
+    Bytes t = Measurement(chunk, k, tb);
+    if (!t.empty()) telegrams.push_back(std::move(t));
+  }
+  return true;
+}
+
+Bytes TQXELV_WTDL1::Measurement(const Bytes& page, int k, TQXWTDL1Toolbox* tb) {
+  const size_t at = 7 + 3 * static_cast<size_t>(k);
+  const uint8_t a = At(page, at), b = At(page, at + 1), c = At(page, at + 2);
+  const bool empty = (a == 0xFF && b == 0xFF && c == 0xFF) || (a == 0 && b == 0 && c == 0);
+  const bool noHeader = std::all_of(page.begin() + 2, page.begin() + 7, [](char x) { return x == 0; });
+  if (empty || noHeader) return Bytes();
+  if (tb && tb->newReadout) {
+    start_ = 0;
+    synced_ = false;
+    tb->newReadout = false;
+  }
+  if (k == 0) {
+    TDateTime date = 0, time = 0;
+    pageTime_ = TryEncodeDate(2000 + Bcd(At(page, 6)), Bcd(At(page, 5)), Bcd(At(page, 4)), date) &&
+                        TryEncodeTime(Bcd(At(page, 3)), Bcd(At(page, 2)), 0, 0, time)
+                    ? date + time
+                    : 0;
+  }
+  const int d = (b & 0x0F) * 256 + a;
+  TDateTime when = 0;
+  if (step_ == 60 || step_ == 180) {
+    when = pageTime_ + d / 1440.0;
+    synced_ = true;
+  } else if (step_ > 0) {
+    if (!synced_ && d == 1) {
+      start_ = pageTime_;
+      measured_ = 0;
+      synced_ = true;
+      SiDevice->LogVerbose("ExtractData - MinutenSync Neustart");
+    }
+    if (synced_ && d == 2 && lastDiff_ == 1) {
+      const TDateTime expected = start_ + (60.0 / step_ + measured_) * step_ / 86400.0;
+      const TDateTime mark = pageTime_ + 2 / 1440.0;
+      if (std::fabs(expected - mark) * 86400.0 >= step_ + 1) {
+        synced_ = false;
+        SiDevice->LogVerbose("ExtractData - Minuten out of Sync ");
+      }
+    }
+    lastDiff_ = d;
+    if (synced_) when = start_ + static_cast<double>(measured_++) * step_ / 86400.0;
+  }
+  // Without a measuring step (no interval answer yet) the second modes cannot be timed.
+  if (!synced_) return Bytes();
+  if (tb && !tb->firstValuePassed) {
+    tb->firstValuePassed = true;
+    return Bytes();
+  }
+  return "$;" + FloatToStr(when) + ";" + Format("%.3f", {WTDL1Temperature(b, c)}) + ";\r\n";
+}
+
+void TQXELV_WTDL1::KonvertierenNoGraphicDaten(const Bytes& report, int32_t) {
+  if (TQXWTDL1Toolbox* tb = Toolbox()) {
+    const int step = tb->Answer(report);
+    if (step > 0) step_ = step;
+  } else if (At(report, 2) == 0xA4) {
+    TQXWTDL1Toolbox answer;
+    const int step = answer.Answer(report);
+    if (step > 0) step_ = step;
+  }
+}
+
+bool TQXELV_WTDL1::DatenGueltig(const Bytes& t) {
+  const bool ok = t.size() >= 3 && t[0] == '$' && t.compare(t.size() - 2, 2, "\r\n") == 0;
+  if (ok) SiDevice->LogVerbose(std::string("DatenGueltig --> Daten gültig") + kTag);
+  else SiDevice->LogWarning(std::string("DatenGueltig --> Daten NICHT gültig") + kTag);
+  return ok;
+}
+
+bool TQXELV_WTDL1::IsLogData(const Bytes& t) {
+  const bool ok = std::count(t.begin(), t.end(), ';') == 3;
+  SiDevice->LogVerbose(std::string(ok ? "IsLogData --> Daten werden aufgezeichnet" : "IsLogData --> Daten werden NICHT aufgezeichnet") + kTag);
+  return ok;
+}
+
+bool TQXELV_WTDL1::DatensatzAenderung(const Bytes& t, bool first) {
+  const TQXRecordView view(t);
+  const uint32_t k = view.Counter();
+  const bool change = first || MsSinceNow(lastCall_) > 5999 || view.ForcesNewDataSet() || k < lastCounter_ ||
+                      static_cast<uint64_t>(k) > static_cast<uint64_t>(lastCounter_) + 1;
+  lastCounter_ = k;
+  lastCall_ = HostNow();
+  if (change) SiDevice->LogVerbose(std::string("DatensatzAenderung --> Neuer Datensatz") + kTag);
+  return change;
+}
+
+void TQXELV_WTDL1::DatensatzName(const Bytes&, std::string& name) { name = "Temperatur Messung"; }
+
+void TQXELV_WTDL1::KonvertierenGeratedaten(bool, bool replay, const Bytes& t, int32_t, uint32_t, int32_t,
+                                           LiveDisplays&, TQXValues& values) {
+  TimeMode = 2;
+  if (!replay) return;
+  const TQXRecordView view(t);
+  const Bytes line = view.HasTrailer() && t.find("\r\n") != Bytes::npos ? t.substr(0, t.find("\r\n")) : t;
+  std::vector<std::string> f;
+  size_t from = 0;
+  for (size_t p = line.find(';'); p != Bytes::npos; from = p + 1, p = line.find(';', from)) f.push_back(line.substr(from, p - from));
+  f.push_back(line.substr(from));
+  if (f.size() < 3) return;
+  SetJunsiValue(values, 0, StrToFloatTolerant(f[1]));
+  SetJunsiValue(values, 1, StrToFloatTolerant(f[2]));
+}

@@ -1,0 +1,3 @@
+#pragma once
+// Registers the loggers read over USB HID.
+void RegisterHidLoggerDevices();

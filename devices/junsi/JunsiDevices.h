@@ -1,0 +1,3 @@
+#pragma once
+// Registers the Junsi drivers.
+void RegisterJunsiDevices();

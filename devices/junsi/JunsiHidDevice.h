@@ -1,0 +1,39 @@
+#pragma once
+// What the Junsi USB HID drivers share: whole reports of the device file's shape as telegrams
+// (a chunk of another length is dropped), the bulk transfer between its start and end reports,
+// and, where the driver takes them, "$" import lines ending in CR LF.
+#include "BulkTransfer.h"
+#include "DeviceRoot.h"
+#include "HidReports.h"
+
+#include <string>
+
+class TQXJunsiHidDevice : public TQXDevice {
+ public:
+  explicit TQXJunsiHidDevice(bool importLines) : importLines_(importLines) {}
+
+  void AfterLoadGeraeteIni() override { shapeFrom_.clear(); }
+  bool ExtractNextData(const Bytes& buffer, Bytes& telegram, Bytes& rest) override;
+  void PostHandleRxData(Bytes& telegram) override;
+  void DeviceCleanupOnClose(IQXDevicePort& port) override;
+
+  const TQXBulkTransfer& Bulk() const { return bulk_; }
+
+ protected:
+  // The report shape of the device file (read on first use after loading it).
+  const TQXHidReportShape& Shape();
+  // A report of the shape whose byte 1 is at most 40h.
+  bool ValidReport(const Bytes& t);
+
+ private:
+  bool importLines_;
+  TQXHidReportShape shape_;
+  std::string shapeFrom_;
+  TQXBulkTransfer bulk_;
+};
+
+// An import line: "$", channel digit, ";", ..., CR LF.
+bool IsJunsiTextLine(const Bytes& t);
+// A report's bytes 1..3 mark the start or the end of a bulk transfer.
+bool IsJunsiBulkStart(const Bytes& report);
+bool IsJunsiBulkEnd(const Bytes& report);

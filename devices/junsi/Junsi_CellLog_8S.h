@@ -1,0 +1,42 @@
+#pragma once
+// Junsi CellLog 8S: "$" lines over a serial port, each given a running "%6d;" counter, checked by
+// their decimal XOR checksum. Control lines carry the sampling interval and frame bulk transfers.
+#include "BulkTransfer.h"
+#include "DeviceRoot.h"
+#include "DollarLine.h"
+
+#include <array>
+#include <cstdint>
+
+class TQXJunsi_CellLog_8S : public TQXDevice {
+ public:
+  static constexpr int kWindowMs = 121000;
+
+  TQXJunsi_CellLog_8S();
+
+  int32_t DatenelementeAnzahl(int32_t) override { return 10; }
+  void KonvertierenGeratedaten(bool updateLive, bool replay, const Bytes& telegram, int32_t recordIndex,
+                               uint32_t counter, int32_t timeStepMs, LiveDisplays& live, TQXValues& values) override;
+  void KonvertierenNoGraphicDaten(const Bytes& telegram, int32_t counter) override;
+  bool DatenGueltig(const Bytes& telegram) override;
+  bool DatensatzAenderung(const Bytes& telegram, bool first) override;
+  void DatensatzName(const Bytes& telegram, std::string& name) override;
+  bool IsLogData(const Bytes& telegram) override;
+  bool IsGraphicData(const Bytes& telegram) override;
+  bool ExtractNextData(const Bytes& buffer, Bytes& telegram, Bytes& rest) override;
+  void PostHandleRxData(Bytes& telegram) override;
+  void DeviceCleanupOnClose(IQXDevicePort& port) override;
+
+  int32_t IntervalMs() const { return intervalMs_; }
+  int32_t LineCounter() const { return counter_.Value(); }
+
+ private:
+  TQXLineCounter counter_;
+  TQXBulkTransfer bulk_;
+  int32_t intervalMs_ = -1;
+  uint32_t lastCounter_ = 0;
+  bool askedBefore_ = false;
+};
+
+// Any of the keywords of a control line.
+bool IsCellLogControl(const Bytes& telegram);

@@ -1,0 +1,124 @@
+#include "Junsi_PowerLog_6S.h"
+
+#include "GlobalUtils.h"
+#include "Junsi.h"
+#include "JunsiLabels.h"
+#include "LiveRows.h"
+#include "Log.h"
+#include "Messages.h"
+#include "RecordView.h"
+#include "SysUtils.h"
+
+#include <cmath>
+
+namespace {
+
+const char* const kName = "Junsi PowerLog 6S";
+
+uint8_t At(const Bytes& t, size_t i) { return i < t.size() ? static_cast<uint8_t>(t[i]) : 0; }
+bool Measured(const Bytes& t) { return t.size() >= 65 && (At(t, 2) == 0x10 || At(t, 2) == 0x11); }
+bool Control(const Bytes& t) { return t.size() >= 65 && At(t, 2) == 0x20 && At(t, 3) >= 0x20 && At(t, 3) <= 0x23; }
+
+}  // namespace
+
+TQXJunsi_PowerLog_6S::TQXJunsi_PowerLog_6S() : TQXJunsiHidDevice(false) {
+  SiDevice->LogDebug("erstelle TQXJunsi_PowerLog_6S Objekt");
+}
+
+bool TQXJunsi_PowerLog_6S::DatenGueltig(const Bytes& t) {
+  const bool ok = ValidReport(t);
+  if (ok) SiDevice->LogVerbose(std::string(kName) + " - DatenGueltig --> Daten gültig");
+  else SiDevice->LogWarning(std::string(kName) + " - DatenGueltig --> Daten NICHT gültig");
+  return ok;
+}
+
+bool TQXJunsi_PowerLog_6S::IsLogData(const Bytes& t) {
+  const bool ok = t.size() >= 65 && (At(t, 2) == 0x10 || At(t, 2) == 0x11 || At(t, 2) == 0x20);
+  if (ok) SiDevice->LogVerbose(std::string(kName) + " - IsLogData --> Daten werden aufgezeichnet");
+  else SiDevice->LogWarning(std::string(kName) + " - IsLogData --> KEINE Aufzeichnung ");
+  return ok;
+}
+
+bool TQXJunsi_PowerLog_6S::IsGraphicData(const Bytes& t) {
+  const bool ok = Measured(t);
+  SiDevice->LogLazy(TSiLevel::Warning, [&] {
+    return std::string(kName) +
+           (ok ? " - IsGraphicData --> Telegramm grafikfähig ! " : " - IsGraphicData --> Telegramm NICHT grafikfähig !") +
+           StrToHex(t.substr(0, 15));
+  });
+  return ok;
+}
+
+void TQXJunsi_PowerLog_6S::KonvertierenNoGraphicDaten(const Bytes& t, int32_t) {
+  if (!Control(t)) return;
+  const TQXFieldReader f(t);
+  const uint8_t kind = At(t, 1);
+  if (kind == 0x03) return;
+  int64_t ms = 1000;
+  if (kind == 0x07) ms = f.DWordLE(4);
+  else if (kind == 0x0B) ms = f.DWordLE(8);
+  intervalMs_ = static_cast<int32_t>(static_cast<uint32_t>(ms));
+  SiDevice->LogLazy(TSiLevel::Verbose,
+                    [&] { return std::string(kName) + " - TimeStepDevice = " + std::to_string(intervalMs_); });
+}
+
+bool TQXJunsi_PowerLog_6S::DatensatzAenderung(const Bytes& t, bool first) {
+  const uint8_t kind = At(t, 1);
+  if (!(Control(t) && (kind == 0x07 || kind == 0x0B))) return false;
+  const TQXRecordView view(t);
+  const uint32_t k = view.Counter();
+  const bool change = first || At(t, 3) == 0x20 || At(t, 3) == 0x22 || view.ForcesNewDataSet() ||
+                      k < lastControlCounter_ || static_cast<uint64_t>(k) > static_cast<uint64_t>(lastControlCounter_) + 2;
+  lastControlCounter_ = k;
+  if (change) SiDevice->LogVerbose("DatensatzAenderung --> Neuer Datensatz Kanal 1 (Junsi PowerLog 6S)");
+  return change;
+}
+
+void TQXJunsi_PowerLog_6S::DatensatzName(const Bytes&, std::string& name) {
+  name = "Monitoring";
+  SiDevice->LogVerbose("DatensatzName --> Monitoring Junsi PowerLog 6S()");
+}
+
+void TQXJunsi_PowerLog_6S::KonvertierenGeratedaten(bool updateLive, bool replay, const Bytes& t, int32_t,
+                                                   uint32_t counter, int32_t, LiveDisplays& live, TQXValues& values) {
+  if (t.size() < 65) return;
+  const TQXFieldReader f(t);
+  const double seconds = static_cast<double>(counter) * intervalMs_ / 1000.0;
+  const double current = JunsiSignedWord(f, 8) / 100.0;
+  const double volt = JunsiWord(f, 10) / 100.0;
+  const int64_t capacity = JunsiSignedLong(f, 12);
+  std::array<double, 6> cells{};
+  for (size_t n = 0; n < 6; ++n) cells[n] = JunsiSignedWord(f, static_cast<int>(16 + 2 * n)) / 1000.0;
+  const int32_t rpm = JunsiWord(f, 28);
+  const double tempInt = JunsiSignedWord(f, 30) / 10.0;
+  const double ext[3] = {JunsiSignedWord(f, 32) / 10.0, JunsiSignedWord(f, 34) / 10.0, JunsiSignedWord(f, 36) / 10.0};
+  const int32_t period = JunsiWord(f, 38);
+  const int32_t width = JunsiWord(f, 40);
+  const double power = std::fabs(volt * current);
+  if (updateLive) {
+    TQXLiveBlock block(live, {volt, current, static_cast<double>(capacity), static_cast<double>(rpm)},
+                       {Format("%5.3f", {volt}), Format("%5.3f", {current}), Format("%6d", {capacity})}, 18);
+    block.Row(QX_TRANSLATE_NOOP("LiveDaten", "Zeit"), Format("%6.2f s", {seconds}))
+        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Voltage"), Format("%6.2f V", {volt}))
+        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Current"), Format("%6.2f A", {current}))
+        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Capacity"), Format("%8d mAh", {capacity}))
+        .Row(QX_TRANSLATE_NOOP("LiveDaten", "RPM"), Format("%8d", {rpm}))
+        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Temp. Internal"), Format("%6.2f °C", {tempInt}))
+        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Temp. Ext 1"), Format("%6.2f °C", {ext[0]}))
+        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Temp. Ext 2"), Format("%6.2f °C", {ext[1]}))
+        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Temp. Ext 3"), Format("%6.2f °C", {ext[2]}))
+        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Pulse Period"), Format("%8d", {period}))
+        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Pos. Pulse Width"), Format("%8d", {width}));
+    for (int n = 1; n <= 6; ++n) block.Row(JunsiCellLabel(n), Format("%6.2f V", {cells[static_cast<size_t>(n - 1)]}));
+    block.Row(QX_TRANSLATE_NOOP("LiveDaten", "Power"), Format("%6.2f W", {power}));
+    block.CellBars(cells.data(), 6);
+  }
+  if (replay) {
+    const double head[11] = {seconds, volt, current, static_cast<double>(capacity), static_cast<double>(rpm),
+                             tempInt, ext[0], ext[1], ext[2], static_cast<double>(period), static_cast<double>(width)};
+    size_t i = 0;
+    for (double v : head) SetJunsiValue(values, i++, v);
+    for (double c : cells) SetJunsiValue(values, i++, c);
+    SetJunsiValue(values, i, power);
+  }
+}

@@ -1,0 +1,38 @@
+#include "BulkTransfer.h"
+
+#include "Log.h"
+#include "ProgramState.h"
+#include "ToolboxPort.h"
+
+TQXBulkTransfer::TQXBulkTransfer() : idle_(Host().CreateTimer()) {
+  idle_->SetInterval(kIdleMs);
+  idle_->SetOnTimer([this] {
+    SiDevice->LogWarning("---> BULK ohne Ende, Zeitüberschreitung ---> GRAFIK AN !!");
+    End();
+  });
+}
+
+void TQXBulkTransfer::Start() {
+  SiDevice->LogWarning("---> STARTBULK ---> GRAFIK A U S !!");
+  QXState().AnzeigeUnterdruecken = true;
+  running_ = true;
+  Touch();
+}
+
+void TQXBulkTransfer::Touch() {
+  if (!running_) return;
+  idle_->SetEnabled(false);
+  idle_->SetEnabled(true);
+}
+
+void TQXBulkTransfer::End() {
+  SiDevice->LogWarning("---> ENDBULK ---> GRAFIK AN !!");
+  idle_->SetEnabled(false);
+  running_ = false;
+  QXState().AnzeigeUnterdruecken = false;
+  if (IToolboxPort* port = ToolboxPort()) port->DatensatzLetztenNeuAnzeigen();
+}
+
+void TQXBulkTransfer::PortClosed() {
+  if (running_) End();
+}

@@ -1,0 +1,29 @@
+#pragma once
+// A device's bulk transfer of stored data: while it runs the live displays and the data-set
+// update are held back (`AnzeigeUnterdruecken`); at its end the data sets are formed and the
+// newest one is shown. It also ends when the port closes or nothing comes for kIdleMs. No Qt here.
+#include "HostServices.h"
+
+#include <memory>
+
+class TQXBulkTransfer {
+ public:
+  static constexpr int kIdleMs = 10000;
+
+  TQXBulkTransfer();
+  // The start mark arrived: the displays are held back.
+  void Start();
+  // Anything else arrived: the idle time starts again.
+  void Touch();
+  // The end mark arrived, the port closed or the device fell silent: the displays are fed again
+  // and the newest data set is shown. Without a running transfer the flag is still cleared and
+  // the newest data set shown (an end mark on its own).
+  void End();
+  // The port closed: ends a running transfer only.
+  void PortClosed();
+  bool Running() const { return running_; }
+
+ private:
+  std::unique_ptr<ITimer> idle_;
+  bool running_ = false;
+};
