@@ -9,6 +9,7 @@
 #include "PtyDevice.h"
 #include "PtyPair.h"
 #include "QtHost.h"
+#include "SysUtils.h"
 
 #include <QTest>
 #include <gtest/gtest.h>

@@ -158,8 +158,12 @@ TEST_F(ToolboxWindows, ClosingStopsWhatTheTableNames) {
     log.lines.clear();
     tw->GeraeteToolboxClose(c.type);
     EXPECT_EQ(log.lines, c.lines) << int(c.type);
-    EXPECT_EQ(tw->WindowFor(c.type), nullptr);
+    EXPECT_EQ(tw->WindowFor(c.type) != nullptr, c.type == 101) << int(c.type);
   }
+  // Chosen again, the C5 toolbox is the one that stayed.
+  IToolboxWindow* kept = tw->WindowFor(101);
+  tw->Geraet_GeraeteToolboxCreate(101);
+  EXPECT_EQ(tw->WindowFor(101), kept);
 }
 
 TEST_F(ToolboxWindows, DPSWaitsAfterStoppingItsFilterTimer) {

@@ -83,14 +83,14 @@ TEST_F(FramingFixture, OtherTypeCodesAreLeftToTheDevice) {
 }
 
 TEST_F(FramingFixture, AssemblyBufferOfAnotherTypeIsForgotten) {
-  Use(55);
+  Use(70);
   Feed("x");
   QXState().TelegrammPuffer = "x";
   // The ALC 8500 would take a left-over buffer for a logger block in progress.
   Use(45);
   Feed(B("\x02m\x01" "d\x03", 6));
-  ASSERT_EQ(out.size(), 2u);
-  EXPECT_EQ(out[1], C(0) + B("\0", 1) + B("\x02m\x01" "d\x03", 6));
+  ASSERT_EQ(out.size(), 1u);
+  EXPECT_EQ(out[0], C(0) + B("\0", 1) + B("\x02m\x01" "d\x03", 6));
 }
 
 TEST_F(FramingFixture, RestBuffersStayBounded) {
