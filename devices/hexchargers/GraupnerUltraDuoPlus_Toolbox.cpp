@@ -3,7 +3,7 @@
 #include "HostServices.h"
 #include "Log.h"
 #include "OmniXML_INI.h"
-#include "PropertyInspector.h"
+#include "SettingsTree.h"
 #include "QtText.h"
 #include "ToolboxPort.h"
 
@@ -39,7 +39,7 @@ TQXToolboxConfig UdpConfig() {
 
 QString Tr(const char* text) { return QCoreApplication::translate("TForm_UDP_Toolbox", text); }
 
-void AddField(TQXPropertyInspector* insp, QTreeWidgetItem* cat, const TQXUdpField& f) {
+void AddField(TQXSettingsTree* insp, QTreeWidgetItem* cat, const TQXUdpField& f) {
   if (!f.List.empty()) {
     QStringList entries;
     for (const char* e : f.List) entries << QString::fromUtf8(e);
@@ -53,7 +53,7 @@ void AddField(TQXPropertyInspector* insp, QTreeWidgetItem* cat, const TQXUdpFiel
 
 // A field's value as the inspector gives it, cut to the field's width; a list that shows no
 // entry (a value beyond it) keeps the record's value.
-uint16_t FromInspector(const TQXPropertyInspector* insp, const TQXUdpField& f, uint16_t old) {
+uint16_t FromInspector(const TQXSettingsTree* insp, const TQXUdpField& f, uint16_t old) {
   const int v = insp->Value(f.Key);
   if (v < 0) return old;
   if (f.Width == TQXUdpWidth::Flag) return v ? 1 : 0;
@@ -78,7 +78,7 @@ TForm_UDP_Toolbox::TForm_UDP_Toolbox(QWidget* owner, uint8_t deviceType)
   auto* mem = new QGridLayout(TabMem);
   MemoryCombo = new QComboBox(TabMem);
   CopyToMemCombo = new QComboBox(TabMem);
-  MemInspector = new TQXPropertyInspector(TabMem);
+  MemInspector = new TQXSettingsTree(TabMem);
   MemInspector->setObjectName("MemInspector");
   mem->addWidget(new QLabel(tr("Memory"), TabMem), 0, 0);
   mem->addWidget(MemoryCombo, 0, 1);
@@ -87,7 +87,7 @@ TForm_UDP_Toolbox::TForm_UDP_Toolbox(QWidget* owner, uint8_t deviceType)
   mem->addWidget(MemInspector, 1, 0, 1, 4);
   TabUser = new QWidget;
   auto* user = new QVBoxLayout(TabUser);
-  UserInspector = new TQXPropertyInspector(TabUser);
+  UserInspector = new TQXSettingsTree(TabUser);
   UserInspector->setObjectName("UserInspector");
   user->addWidget(UserInspector);
   TabGraph = new QWidget;
@@ -162,9 +162,9 @@ TForm_UDP_Toolbox::TForm_UDP_Toolbox(QWidget* owner, uint8_t deviceType)
     if (i >= 0) DataToGUI(i + 1);
   });
   connect(CopyToMemCombo, &QComboBox::activated, this, [this](int i) { CopyToMemComboClick(i); });
-  connect(MemInspector, &TQXPropertyInspector::ItemChanged, this,
+  connect(MemInspector, &TQXSettingsTree::ItemChanged, this,
           [this](const QString& key) { InspectorChange(MemInspector, key); });
-  connect(UserInspector, &TQXPropertyInspector::ItemChanged, this,
+  connect(UserInspector, &TQXSettingsTree::ItemChanged, this,
           [this](const QString& key) { InspectorChange(UserInspector, key); });
 
   link.Attach(this);
@@ -315,8 +315,8 @@ void TForm_UDP_Toolbox::CopyToMemComboClick(int entry) {
   DataToGUI(shown);
 }
 
-void TForm_UDP_Toolbox::InspectorChange(TQXPropertyInspector* inspector, const QString& key) {
-  if (inspector->KindOf(key) == TQXPropertyInspector::Kind::Text) {
+void TForm_UDP_Toolbox::InspectorChange(TQXSettingsTree* inspector, const QString& key) {
+  if (inspector->KindOf(key) == TQXSettingsTree::Kind::Text) {
     std::string removed;
     const std::string kept = FilterUdpName(S(inspector->Text(key)), removed);
     if (!removed.empty()) {

@@ -15,7 +15,7 @@ class QProgressBar;
 class QPushButton;
 class QRadioButton;
 class QTabWidget;
-class TQXPropertyInspector;
+class TQXSettingsTree;
 
 class TForm_UDP_Toolbox : public TQXToolboxFrame, public IUdpLinkView {
   Q_OBJECT
@@ -33,8 +33,8 @@ class TForm_UDP_Toolbox : public TQXToolboxFrame, public IUdpLinkView {
   QWidget* TabGraph = nullptr;
   QComboBox* MemoryCombo = nullptr;
   QComboBox* CopyToMemCombo = nullptr;
-  TQXPropertyInspector* MemInspector = nullptr;
-  TQXPropertyInspector* UserInspector = nullptr;
+  TQXSettingsTree* MemInspector = nullptr;
+  TQXSettingsTree* UserInspector = nullptr;
   QCustomPlot* UDPChart = nullptr;
   QPushButton* ReadGraph = nullptr;
   QPushButton* TransferGraph = nullptr;
@@ -48,7 +48,7 @@ class TForm_UDP_Toolbox : public TQXToolboxFrame, public IUdpLinkView {
   void GUIToData(int index);
   void DataToCombo(bool keepSelection);
   void CopyToMemComboClick(int entry);
-  void InspectorChange(TQXPropertyInspector* inspector, const QString& key);
+  void InspectorChange(TQXSettingsTree* inspector, const QString& key);
 
   // IUdpLinkView
   void ButtonsChanged() override;

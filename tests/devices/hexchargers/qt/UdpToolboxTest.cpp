@@ -4,7 +4,7 @@
 #include "FakeSerialPeer.h"
 #include "FakeUdpCharger.h"
 #include "GraupnerUltraDuoPlus_Toolbox.h"
-#include "PropertyInspector.h"
+#include "SettingsTree.h"
 #include "ReceiveHarness.h"
 #include "UdpLink.h"
 

@@ -1,5 +1,5 @@
 #pragma once
-// A property inspector on a tree: categories with items of a caption and an editor in the value
+// A settings tree on a tree: categories with items of a caption and an editor in the value
 // column (spin box with limits, list, check box, or line edit with a maximum length). Items are
 // found by their key; a change by the user emits ItemChanged, filling them does not.
 #include <QString>
@@ -11,12 +11,12 @@
 class QTreeWidgetItem;
 class QWidget;
 
-class TQXPropertyInspector : public QTreeWidget {
+class TQXSettingsTree : public QTreeWidget {
   Q_OBJECT
  public:
   enum class Kind { Number, List, Check, Text };
 
-  explicit TQXPropertyInspector(QWidget* parent = nullptr);
+  explicit TQXSettingsTree(QWidget* parent = nullptr);
 
   // A category under the top level, or under another category when parent is given.
   QTreeWidgetItem* AddCategory(const QString& caption, QTreeWidgetItem* parent = nullptr);

@@ -1,4 +1,4 @@
-#include "PropertyInspector.h"
+#include "SettingsTree.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -8,7 +8,7 @@
 
 #include <algorithm>
 
-TQXPropertyInspector::TQXPropertyInspector(QWidget* parent) : QTreeWidget(parent) {
+TQXSettingsTree::TQXSettingsTree(QWidget* parent) : QTreeWidget(parent) {
   setColumnCount(2);
   setHeaderHidden(true);
   setRootIsDecorated(true);
@@ -17,7 +17,7 @@ TQXPropertyInspector::TQXPropertyInspector(QWidget* parent) : QTreeWidget(parent
   header()->setStretchLastSection(true);
 }
 
-QTreeWidgetItem* TQXPropertyInspector::AddCategory(const QString& caption, QTreeWidgetItem* parent) {
+QTreeWidgetItem* TQXSettingsTree::AddCategory(const QString& caption, QTreeWidgetItem* parent) {
   auto* c = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(this);
   c->setText(0, caption);
   QFont f = c->font(0);
@@ -28,7 +28,7 @@ QTreeWidgetItem* TQXPropertyInspector::AddCategory(const QString& caption, QTree
   return c;
 }
 
-QTreeWidgetItem* TQXPropertyInspector::AddRow(QTreeWidgetItem* category, const QString& key, const QString& caption,
+QTreeWidgetItem* TQXSettingsTree::AddRow(QTreeWidgetItem* category, const QString& key, const QString& caption,
                                               const QString& hint, Kind kind, QWidget* editor) {
   auto* row = new QTreeWidgetItem(category);
   row->setText(0, caption);
@@ -41,7 +41,7 @@ QTreeWidgetItem* TQXPropertyInspector::AddRow(QTreeWidgetItem* category, const Q
   return row;
 }
 
-void TQXPropertyInspector::AddNumber(QTreeWidgetItem* category, const QString& key, const QString& caption, int min,
+void TQXSettingsTree::AddNumber(QTreeWidgetItem* category, const QString& key, const QString& caption, int min,
                                      int max, const QString& hint) {
   auto* spin = new QSpinBox;
   spin->setRange(min, max);
@@ -50,7 +50,7 @@ void TQXPropertyInspector::AddNumber(QTreeWidgetItem* category, const QString& k
   connect(spin, &QSpinBox::valueChanged, this, [this, key] { Emit(key); });
 }
 
-void TQXPropertyInspector::AddList(QTreeWidgetItem* category, const QString& key, const QString& caption,
+void TQXSettingsTree::AddList(QTreeWidgetItem* category, const QString& key, const QString& caption,
                                    const QStringList& entries, const QString& hint) {
   auto* combo = new QComboBox;
   combo->addItems(entries);
@@ -58,14 +58,14 @@ void TQXPropertyInspector::AddList(QTreeWidgetItem* category, const QString& key
   connect(combo, &QComboBox::currentIndexChanged, this, [this, key] { Emit(key); });
 }
 
-void TQXPropertyInspector::AddCheck(QTreeWidgetItem* category, const QString& key, const QString& caption,
+void TQXSettingsTree::AddCheck(QTreeWidgetItem* category, const QString& key, const QString& caption,
                                     const QString& hint) {
   auto* check = new QCheckBox;
   AddRow(category, key, caption, hint, Kind::Check, check);
   connect(check, &QCheckBox::toggled, this, [this, key] { Emit(key); });
 }
 
-void TQXPropertyInspector::AddText(QTreeWidgetItem* category, const QString& key, const QString& caption,
+void TQXSettingsTree::AddText(QTreeWidgetItem* category, const QString& key, const QString& caption,
                                    int maxLength, const QString& hint) {
   auto* edit = new QLineEdit;
   edit->setMaxLength(maxLength);
@@ -73,17 +73,17 @@ void TQXPropertyInspector::AddText(QTreeWidgetItem* category, const QString& key
   connect(edit, &QLineEdit::textEdited, this, [this, key] { Emit(key); });
 }
 
-const TQXPropertyInspector::Item* TQXPropertyInspector::Find(const QString& key) const {
+const TQXSettingsTree::Item* TQXSettingsTree::Find(const QString& key) const {
   const auto it = items_.find(key);
   return it == items_.end() ? nullptr : &it->second;
 }
 
-TQXPropertyInspector::Kind TQXPropertyInspector::KindOf(const QString& key) const {
+TQXSettingsTree::Kind TQXSettingsTree::KindOf(const QString& key) const {
   const Item* i = Find(key);
   return i ? i->kind : Kind::Text;
 }
 
-int TQXPropertyInspector::Value(const QString& key) const {
+int TQXSettingsTree::Value(const QString& key) const {
   const Item* i = Find(key);
   if (!i) return 0;
   switch (i->kind) {
@@ -95,7 +95,7 @@ int TQXPropertyInspector::Value(const QString& key) const {
   return 0;
 }
 
-QString TQXPropertyInspector::Text(const QString& key) const {
+QString TQXSettingsTree::Text(const QString& key) const {
   const Item* i = Find(key);
   if (!i) return {};
   if (i->kind == Kind::Text) return static_cast<QLineEdit*>(i->editor)->text();
@@ -103,7 +103,7 @@ QString TQXPropertyInspector::Text(const QString& key) const {
   return QString::number(Value(key));
 }
 
-void TQXPropertyInspector::SetValue(const QString& key, int value) {
+void TQXSettingsTree::SetValue(const QString& key, int value) {
   const Item* i = Find(key);
   if (!i) return;
   ++filling_;
@@ -120,7 +120,7 @@ void TQXPropertyInspector::SetValue(const QString& key, int value) {
   --filling_;
 }
 
-void TQXPropertyInspector::SetText(const QString& key, const QString& text) {
+void TQXSettingsTree::SetText(const QString& key, const QString& text) {
   const Item* i = Find(key);
   if (!i || i->kind != Kind::Text) return;
   ++filling_;
@@ -128,7 +128,7 @@ void TQXPropertyInspector::SetText(const QString& key, const QString& text) {
   --filling_;
 }
 
-void TQXPropertyInspector::SetRange(const QString& key, int min, int max) {
+void TQXSettingsTree::SetRange(const QString& key, int min, int max) {
   const Item* i = Find(key);
   if (!i || i->kind != Kind::Number) return;
   ++filling_;
@@ -136,28 +136,28 @@ void TQXPropertyInspector::SetRange(const QString& key, int min, int max) {
   --filling_;
 }
 
-void TQXPropertyInspector::SetItemEnabled(const QString& key, bool on) {
+void TQXSettingsTree::SetItemEnabled(const QString& key, bool on) {
   if (const Item* i = Find(key)) {
     i->editor->setEnabled(on);
     i->row->setDisabled(!on);
   }
 }
 
-bool TQXPropertyInspector::ItemEnabled(const QString& key) const {
+bool TQXSettingsTree::ItemEnabled(const QString& key) const {
   const Item* i = Find(key);
   // Enabled as an item, whether or not the inspector's page is.
-  return i && i->editor->isEnabledTo(const_cast<TQXPropertyInspector*>(this));
+  return i && i->editor->isEnabledTo(const_cast<TQXSettingsTree*>(this));
 }
 
-void TQXPropertyInspector::SetItemHidden(const QString& key, bool on) {
+void TQXSettingsTree::SetItemHidden(const QString& key, bool on) {
   if (const Item* i = Find(key)) i->row->setHidden(on);
 }
 
-QWidget* TQXPropertyInspector::Editor(const QString& key) const {
+QWidget* TQXSettingsTree::Editor(const QString& key) const {
   const Item* i = Find(key);
   return i ? i->editor : nullptr;
 }
 
-void TQXPropertyInspector::Emit(const QString& key) {
+void TQXSettingsTree::Emit(const QString& key) {
   if (filling_ == 0) emit ItemChanged(key);
 }

@@ -1,6 +1,6 @@
-// The property inspector: editors by kind, limits, filling without change signals, user edits
+// The settings tree: editors by kind, limits, filling without change signals, user edits
 // with them.
-#include "PropertyInspector.h"
+#include "SettingsTree.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -13,7 +13,7 @@
 namespace {
 
 struct Inspector : ::testing::Test {
-  TQXPropertyInspector insp;
+  TQXSettingsTree insp;
   void SetUp() override {
     QTreeWidgetItem* cat = insp.AddCategory("Memory Settings");
     insp.AddNumber(cat, "Cells", "Battery Cells", 1, 18, "1 - 18(30) cells");
@@ -26,7 +26,7 @@ struct Inspector : ::testing::Test {
 }  // namespace
 
 TEST_F(Inspector, FillingIsSilentAndKeepsLimits) {
-  QSignalSpy spy(&insp, &TQXPropertyInspector::ItemChanged);
+  QSignalSpy spy(&insp, &TQXSettingsTree::ItemChanged);
   insp.SetValue("Cells", 40);  // clamped to the maximum
   insp.SetValue("Type", 2);
   insp.SetValue("Fast", 1);
@@ -47,7 +47,7 @@ TEST_F(Inspector, FillingIsSilentAndKeepsLimits) {
 }
 
 TEST_F(Inspector, UserEditsSignalTheirKey) {
-  QSignalSpy spy(&insp, &TQXPropertyInspector::ItemChanged);
+  QSignalSpy spy(&insp, &TQXSettingsTree::ItemChanged);
   static_cast<QSpinBox*>(insp.Editor("Cells"))->setValue(5);
   static_cast<QComboBox*>(insp.Editor("Type"))->setCurrentIndex(1);
   static_cast<QCheckBox*>(insp.Editor("Fast"))->setChecked(true);
