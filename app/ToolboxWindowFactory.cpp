@@ -12,7 +12,7 @@
 #include "HtronicAkkumaster_Toolbox.h"
 #include "Hyperion_Emeter_Toolbox.h"
 #include "LipoWatch_Toolbox.h"
-#include "QC_Copter_Toolbox.h"
+#include "Copter_QC_Toolbox.h"
 #include "PegasusProfi02_Toolbox.h"
 #include "Pulsar_Equal_Toolbox.h"
 #include "Robbe_CDR5000_Toolbox.h"

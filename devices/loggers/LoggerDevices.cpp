@@ -12,7 +12,7 @@
 #include "Multiplex_FlightRecorder.h"
 #include "MiniLogger.h"
 #include "Nmea.h"
-#include "QC_Copter.h"
+#include "Copter_QC.h"
 #include "Picolario.h"
 #include "Picolario_Protocol.h"
 #include "SMLoggerEngine.h"

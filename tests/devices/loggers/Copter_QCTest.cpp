@@ -1,7 +1,7 @@
 // QC Copter through the real receiver: frames and terminal text separated, the receive time behind
 // each frame, the groups decoded, the split by receive times, the terminal text model and bad bytes.
 #include "../controlled/FakeClockFixture.h"
-#include "QC_Copter.h"
+#include "Copter_QC.h"
 #include "TerminalText.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
-#include "QC_Copter_Toolbox.h"
+#include "Copter_QC_Toolbox.h"
 
-#include "QC_Copter.h"
+#include "Copter_QC.h"
 
 #include <QFont>
 #include <QPlainTextEdit>

@@ -1,4 +1,4 @@
-#include "QC_Copter.h"
+#include "Copter_QC.h"
 
 #include "DateTime.h"
 #include "DeviceDecisions.h"
