@@ -2,6 +2,7 @@
 
 #include "ControlledDevices.h"
 #include "DeviceUtils.h"
+#include "ElvDevices.h"
 #include "HexChargerDevices.h"
 #include "HidLoggerDevices.h"
 #include "JunsiDevices.h"
@@ -18,4 +19,5 @@ void RegisterAllDevices() {
   RegisterMeterDevices();
   RegisterJunsiDevices();
   RegisterHidLoggerDevices();
+  RegisterElvDevices();
 }

@@ -1,0 +1,8 @@
+#include "ElvDevices.h"
+
+#include "DeviceUtils.h"
+
+#include <memory>
+
+void RegisterElvDevices() {
+}

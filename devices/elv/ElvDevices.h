@@ -1,0 +1,3 @@
+#pragma once
+// Registers the ELV chargers, meters and supplies.
+void RegisterElvDevices();
