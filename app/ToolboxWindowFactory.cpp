@@ -4,6 +4,7 @@
 #include "DeviceServices.h"
 #include "DeviceUtils.h"
 #include "DPR_Toolbox.h"
+#include "ALC8500_Toolbox.h"
 #include "Log.h"
 #include "FeigaoPowerAnalyzer_Toolbox.h"
 #include "GraupnerUltraDuoPlus_Toolbox.h"
@@ -166,6 +167,9 @@ void RegisterToolboxWindows() {
     RegisterToolboxWindow(dpr, [](const TToolboxWindowContext& c) {
       return new TForm_DPR_Toolbox(c.Owner, c.Protocol, c.DeviceType, c.GrafikNeuanzeige);
     });
+  RegisterToolboxWindow("TForm_ELV_ALC8500_Toolbox", [](const TToolboxWindowContext& c) {
+    return new TForm_ELV_ALC8500_Toolbox(c.Owner, c.Protocol);
+  });
   RegisterToolboxWindow("TForm_Picolario_Toolbox", [](const TToolboxWindowContext& c) {
     return new TForm_Picolario_Toolbox(c.Owner, c.Protocol, c.GrafikNeuanzeige);
   });

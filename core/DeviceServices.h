@@ -41,14 +41,6 @@ class ISMLoggerDevice {
   virtual uint16_t FehlerTelegrammZaehler() const { return 0; }
 };
 
-// ELV ALC 8500.
-class IALC8500Device {
- public:
-  virtual ~IALC8500Device() = default;
-  // True when the answer belongs to the request pending in the toolbox.
-  virtual bool IsCorrectReturnData(const Bytes& answer) { return true; }
-};
-
 // ELV ALM 700X, 7010, 9010.
 class IALMDevice {
  public:
@@ -74,40 +66,6 @@ class IDataSetToolbox : public virtual IToolboxProtocol {
   virtual void SchreibeInDatensatz(int index) {}
   // Shows the settings of the data set in display.
   virtual void LeseVomDatensatz() {}
-};
-
-// State of the ALC 8500 toolbox that the framing reads and writes.
-struct TALC8500ToolboxState {
-  Bytes LetzteAntwort;
-  int SendePointer = 0;                   // 23..26: measurement request of channel 1..4
-  std::array<Bytes, 4> LetzteMessung;     // last measurement answer per channel
-  std::array<uint8_t, 4> LadeStufe{};     // charge-state code per channel
-  double Temperatur = 0;                  // battery temperature in °C
-  int Firmware = 1;                       // major version 1 or 2
-  int BlockAktuell = 0, BlockErster = 0, BlockLetzter = 0;
-  int ErsterDatensatz = 0, LetzterDatensatz = 0;
-  bool LoggerAuslesen = false;
-};
-
-// ELV ALC 8500.
-class IALC8500Toolbox : public virtual IToolboxProtocol {
- public:
-  virtual TALC8500ToolboxState& State() { return state_; }
-  // Decoders of the answers "a" "d" "g" "h" "i" "j" "p" "t" "u"; they read LetzteAntwort.
-  virtual void Decode_LadeStufe() {}
-  virtual void Decode_DataBase() {}
-  virtual void Decode_Param_G() {}
-  virtual void Decode_Param_H() {}
-  virtual void Decode_LoggerInfo() {}
-  virtual void Decode_Param_J() {}
-  virtual void Decode_Parameter() {}
-  virtual void Decode_Temp() {}
-  virtual void Decode_Firmware() {}
-  // Sends the next entry of the send table and arms the time-out.
-  virtual void SendeSequenz() {}
-
- private:
-  TALC8500ToolboxState state_;
 };
 
 // Heckmann MultiProfi CAC1.

@@ -42,8 +42,6 @@ class TQXTypeFramings {
   std::string Count(int k, int windowMs, int step, int reset);
   static std::string CounterText(int k);
 
-  void FrameALC8500(Bytes& data);                          // 45
-  void ALC8500LoggerBlock(IALC8500Toolbox& tb);
   void FrameCAC1(Bytes& data, Bytes& rest);                // 70
   void FrameDPS(uint8_t type, Bytes& data, Bytes& rest);   // 80..82
   void FrameALM(uint8_t type, Bytes& data);                // 85..87
@@ -52,7 +50,6 @@ class TQXTypeFramings {
   bool rxTimerAfterFrame_ = true;
   int lastType_ = -1;
   // Used when the device or toolbox does not provide them.
-  IALC8500Toolbox alcFallback_;
   IALMDevice almFallback_;
 };
 

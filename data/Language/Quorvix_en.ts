@@ -2100,6 +2100,10 @@ Not every curve will get new settings. </translation>
         <source>Ex-discharging</source>
         <translation>Ex-discharging</translation>
     </message>
+    <message>
+        <source>ZeitWert</source>
+        <translation>Time value</translation>
+    </message>
 </context>
 <context>
     <name>QObject</name>
@@ -3194,6 +3198,301 @@ Please make the selection.</translation>
     <message>
         <source>Einstellungen II / Warnungen</source>
         <translation>Settings II / warnings</translation>
+    </message>
+</context>
+<context>
+    <name>TForm_ELV_ALC8500_Toolbox</name>
+    <message>
+        <source>NiCD</source>
+        <translation>NiCd</translation>
+    </message>
+    <message>
+        <source>NiMH</source>
+        <translation>NiMH</translation>
+    </message>
+    <message>
+        <source>LiIon</source>
+        <translation>Li-ion</translation>
+    </message>
+    <message>
+        <source>LiPo</source>
+        <translation>LiPo</translation>
+    </message>
+    <message>
+        <source>PB (Blei / Bleigel)</source>
+        <translation>Pb (lead / lead gel)</translation>
+    </message>
+    <message>
+        <source>LiFePO (A123)</source>
+        <translation>LiFePO (A123)</translation>
+    </message>
+    <message>
+        <source>Leerlauf</source>
+        <translation>Idle</translation>
+    </message>
+    <message>
+        <source>Pause/ Warten</source>
+        <translation>Pause/ waiting</translation>
+    </message>
+    <message>
+        <source>Entladen</source>
+        <translation>Discharging</translation>
+    </message>
+    <message>
+        <source>Laden</source>
+        <translation>Charging</translation>
+    </message>
+    <message>
+        <source>Erhaltungsladung</source>
+        <translation>Trickle charge</translation>
+    </message>
+    <message>
+        <source>Entladen beendet</source>
+        <translation>Discharge finished</translation>
+    </message>
+    <message>
+        <source>Notabschaltung</source>
+        <translation>Emergency stop</translation>
+    </message>
+    <message>
+        <source>Stati</source>
+        <translation>Status</translation>
+    </message>
+    <message>
+        <source>Kanal %1</source>
+        <translation>Channel %1</translation>
+    </message>
+    <message>
+        <source>Akku Datenbank</source>
+        <translation>Battery database</translation>
+    </message>
+    <message>
+        <source>Geräteparameter</source>
+        <translation>Device parameters</translation>
+    </message>
+    <message>
+        <source>Datenlogger</source>
+        <translation>Data logger</translation>
+    </message>
+    <message>
+        <source>Starte Kanal %1</source>
+        <translation>Start channel %1</translation>
+    </message>
+    <message>
+        <source>Spannung</source>
+        <translation>Voltage</translation>
+    </message>
+    <message>
+        <source>Strom</source>
+        <translation>Current</translation>
+    </message>
+    <message>
+        <source>Kapazität</source>
+        <translation>Capacity</translation>
+    </message>
+    <message>
+        <source>Status Kanal %1</source>
+        <translation>Status channel %1</translation>
+    </message>
+    <message>
+        <source>Akkutemperatur</source>
+        <translation>Battery temperature</translation>
+    </message>
+    <message>
+        <source>Gerät</source>
+        <translation>Device</translation>
+    </message>
+    <message>
+        <source>Gerätetyp</source>
+        <translation>Device type</translation>
+    </message>
+    <message>
+        <source>Firmware</source>
+        <translation>Firmware</translation>
+    </message>
+    <message>
+        <source>Seriennummer</source>
+        <translation>Serial number</translation>
+    </message>
+    <message>
+        <source>Netzteiltemperatur</source>
+        <translation>Power supply temperature</translation>
+    </message>
+    <message>
+        <source>Kühlkörpertemperatur</source>
+        <translation>Heat sink temperature</translation>
+    </message>
+    <message>
+        <source>K%1 Status : </source>
+        <translation>C%1 status : </translation>
+    </message>
+    <message>
+        <source> benutze Akku Datensatz </source>
+        <translation> use battery record </translation>
+    </message>
+    <message>
+        <source> Akku Kenndaten </source>
+        <translation> Battery data </translation>
+    </message>
+    <message>
+        <source>Zellenzahl</source>
+        <translation>Cell count</translation>
+    </message>
+    <message>
+        <source>Kapazität (mAh)</source>
+        <translation>Capacity (mAh)</translation>
+    </message>
+    <message>
+        <source>Aktivator (nur bei PB Akkus)</source>
+        <translation>Activator (Pb batteries only)</translation>
+    </message>
+    <message>
+        <source> Settings </source>
+        <translation> Settings </translation>
+    </message>
+    <message>
+        <source>Funktion</source>
+        <translation>Function</translation>
+    </message>
+    <message>
+        <source>custom</source>
+        <translation>custom</translation>
+    </message>
+    <message>
+        <source>Ladestrom (mA)</source>
+        <translation>Charge current (mA)</translation>
+    </message>
+    <message>
+        <source>Entladestrom (mA)</source>
+        <translation>Discharge current (mA)</translation>
+    </message>
+    <message>
+        <source>Formierstrom (mA)</source>
+        <translation>Forming current (mA)</translation>
+    </message>
+    <message>
+        <source>Pause Laden / Entladen (Min)</source>
+        <translation>Pause charge / discharge (min)</translation>
+    </message>
+    <message>
+        <source>Ladeende über Ladefaktor der Nennkapazität</source>
+        <translation>End of charge by charge factor of the nominal capacity</translation>
+    </message>
+    <message>
+        <source>Temperatursensor angeschlossen</source>
+        <translation>Temperature sensor connected</translation>
+    </message>
+    <message>
+        <source>S T O P</source>
+        <translation>S T O P</translation>
+    </message>
+    <message>
+        <source>Mitschneiden</source>
+        <translation>Record</translation>
+    </message>
+    <message>
+        <source>Benutzen Sie diese Funktion um eine bestehende Aktion am Lader mitzuschneiden.</source>
+        <translation>Use this function to record an action already running on the charger.</translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>Nennspannung</source>
+        <translation>Nominal voltage</translation>
+    </message>
+    <message>
+        <source>Aktivator (nur bei PB Akkus auf Kanal 2)</source>
+        <translation>Activator (Pb batteries on channel 2 only)</translation>
+    </message>
+    <message>
+        <source>Datenbank lesen</source>
+        <translation>Read database</translation>
+    </message>
+    <message>
+        <source>Datenbank schreiben</source>
+        <translation>Write database</translation>
+    </message>
+    <message>
+        <source>geänderte Daten übernehmen</source>
+        <translation>take over changed data</translation>
+    </message>
+    <message>
+        <source>Entladeschlussspannung</source>
+        <translation>Discharge end voltage</translation>
+    </message>
+    <message>
+        <source>Ladeendeerkennungsgrenze</source>
+        <translation>End-of-charge detection limit</translation>
+    </message>
+    <message>
+        <source>Ladespannung</source>
+        <translation>Charge voltage</translation>
+    </message>
+    <message>
+        <source>Erhaltespannung</source>
+        <translation>Trickle voltage</translation>
+    </message>
+    <message>
+        <source>Zyklenzahl (Formieren)</source>
+        <translation>Cycles (forming)</translation>
+    </message>
+    <message>
+        <source>Zyklenzahl (Zyklen)</source>
+        <translation>Cycles (cycling)</translation>
+    </message>
+    <message>
+        <source>Vorgabe Pause (Min)</source>
+        <translation>Default pause (min)</translation>
+    </message>
+    <message>
+        <source>LCD Kontrast</source>
+        <translation>LCD contrast</translation>
+    </message>
+    <message>
+        <source>Abrufen</source>
+        <translation>Read</translation>
+    </message>
+    <message>
+        <source>Setzen</source>
+        <translation>Set</translation>
+    </message>
+    <message>
+        <source>Defaults</source>
+        <translation>Defaults</translation>
+    </message>
+    <message>
+        <source> verfügbare Datensätze </source>
+        <translation> available data sets </translation>
+    </message>
+    <message>
+        <source>N / A</source>
+        <translation>N / A</translation>
+    </message>
+    <message>
+        <source>Daten auslesen</source>
+        <translation>Read data</translation>
+    </message>
+    <message>
+        <source> Abfrage und Löschen </source>
+        <translation> Query and clear </translation>
+    </message>
+    <message>
+        <source>Logger abfragen (alle Kanäle)</source>
+        <translation>Query loggers (all channels)</translation>
+    </message>
+    <message>
+        <source>Logger löschen (kanalabhängig)</source>
+        <translation>Clear logger (per channel)</translation>
+    </message>
+    <message>
+        <source>Möchten Sie wirklich den Datenlogger zurücksetzen?</source>
+        <translation>Do you really want to reset the data logger?</translation>
+    </message>
+    <message>
+        <source>Status Kanal %1 - </source>
+        <translation>Status channel %1 - </translation>
     </message>
 </context>
 <context>
@@ -5170,6 +5469,133 @@ The object gets a folder of its own for its recordings and documents.</translati
     <message>
         <source>Verzeichnis auswählen</source>
         <translation>Choose folder</translation>
+    </message>
+</context>
+<context>
+    <name>TQXALC8500Protocol</name>
+    <message>
+        <source>Laden</source>
+        <translation>Charge</translation>
+    </message>
+    <message>
+        <source>Entladen</source>
+        <translation>Discharge</translation>
+    </message>
+    <message>
+        <source>Entladen-Laden</source>
+        <translation>Discharge-charge</translation>
+    </message>
+    <message>
+        <source>Test</source>
+        <translation>Test</translation>
+    </message>
+    <message>
+        <source>Wartung</source>
+        <translation>Maintenance</translation>
+    </message>
+    <message>
+        <source>Formieren</source>
+        <translation>Forming</translation>
+    </message>
+    <message>
+        <source>Zyklen</source>
+        <translation>Cycles</translation>
+    </message>
+    <message>
+        <source>Auffrischen</source>
+        <translation>Refresh</translation>
+    </message>
+    <message>
+        <source>Aufzeichnung konnte nicht aktiviert werden!</source>
+        <translation>Recording could not be activated!</translation>
+    </message>
+    <message>
+        <source>Fehler bei Öffnen des ComPorts!</source>
+        <translation>Error opening the COM port!</translation>
+    </message>
+    <message>
+        <source>Der Lader antwortet nicht.<byte value="xd"/>
+<byte value="xd"/>
+Entweder ist der falsche Port eingestellt, <byte value="xd"/>
+der Treiber nicht korrekt installiert<byte value="xd"/>
+oder das Gerät nicht betriebsbereit.</source>
+        <translation>The charger does not answer.<byte value="xd"/>
+<byte value="xd"/>
+Either the wrong port is set, <byte value="xd"/>
+the driver is not installed correctly<byte value="xd"/>
+or the device is not ready.</translation>
+    </message>
+    <message>
+        <source>Bitte gültige Zellenzahl eingeben !</source>
+        <translation>Please enter a valid number of cells!</translation>
+    </message>
+    <message>
+        <source>Kanal ist aktiv !</source>
+        <translation>Channel is active!</translation>
+    </message>
+    <message>
+        <source>Soll dieser Vorgang vom ALC 8500 gestartet werden?</source>
+        <translation>Shall the ALC 8500 start this operation?</translation>
+    </message>
+    <message>
+        <source>Kanal : </source>
+        <translation>Channel : </translation>
+    </message>
+    <message>
+        <source>Vorgang : </source>
+        <translation>Operation : </translation>
+    </message>
+    <message>
+        <source>Akkutyp : </source>
+        <translation>Battery type : </translation>
+    </message>
+    <message>
+        <source>Zellenzahl : </source>
+        <translation>Cells : </translation>
+    </message>
+    <message>
+        <source>Kapazität : </source>
+        <translation>Capacity : </translation>
+    </message>
+    <message>
+        <source>Ladestrom : </source>
+        <translation>Charge current : </translation>
+    </message>
+    <message>
+        <source>Entladestrom : </source>
+        <translation>Discharge current : </translation>
+    </message>
+    <message>
+        <source>Pause Laden / Entladen : </source>
+        <translation>Pause charge / discharge : </translation>
+    </message>
+    <message>
+        <source>Ladeende über Ladefaktor der Nennkapazität (</source>
+        <translation>End of charge by charge factor of the nominal capacity (</translation>
+    </message>
+    <message>
+        <source>Bitte den Temperatursensor anschliessen !</source>
+        <translation>Please connect the temperature sensor!</translation>
+    </message>
+    <message>
+        <source>Kanal wird schon aufgezeichnet !</source>
+        <translation>Channel is already being recorded!</translation>
+    </message>
+    <message>
+        <source>Die Logger können nur ausgelesen werden wenn kein Kanal aktiv ist.</source>
+        <translation>The loggers can only be read when no channel is active.</translation>
+    </message>
+    <message>
+        <source>Die Datenbank ist nicht komplett abgerufen worden!<byte value="xd"/>
+<byte value="xd"/>
+Bitte die Datenbank erst komplett übertragen vom Lader.</source>
+        <translation>The database has not been read completely!<byte value="xd"/>
+<byte value="xd"/>
+Please transfer the whole database from the charger first.</translation>
+    </message>
+    <message>
+        <source>Bitte erst einen Akku Datensatz auswählen.</source>
+        <translation>Please select a battery record first.</translation>
     </message>
 </context>
 <context>

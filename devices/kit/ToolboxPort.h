@@ -53,3 +53,5 @@ class IToolboxPort {
 // The port the toolboxes use; null until the program (or a test) sets one.
 IToolboxPort* ToolboxPort();
 void SetToolboxPort(IToolboxPort* port);
+// End of a read-out: the display is released and the newest data set is shown.
+void ShowReadOutResult();

@@ -28,11 +28,7 @@ TQXPicolarioProtocol::TQXPicolarioProtocol(ICoreHost& host)
   finish_->SetInterval(1);
   finish_->SetOnTimer([this] {
     finish_->SetEnabled(false);
-    QXState().AnzeigeUnterdruecken = false;
-    if (IToolboxPort* p = ToolboxPort()) {
-      p->SetAnzeigeUnterdruecken(false);
-      p->DatensatzLetztenNeuAnzeigen();
-    }
+    ShowReadOutResult();
   });
 }
 

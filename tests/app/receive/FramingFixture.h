@@ -18,7 +18,6 @@ namespace qxtest {
 
 struct DeviceScript {
   std::function<bool(const Bytes&)> gueltig = [](const Bytes&) { return true; };
-  bool correctReturn = true;
 };
 
 inline DeviceScript& Script() {
@@ -27,15 +26,13 @@ inline DeviceScript& Script() {
 }
 
 struct ScriptedDevice : TQXDevice,
-                        IALC8500Device,
                         IALMDevice {
-  bool IsCorrectReturnData(const Bytes&) override { return Script().correctReturn; }
   bool DatenGueltig(const Bytes& t) override { return Script().gueltig(t); }
 };
 
 // The type codes still framed here (their drivers are not built yet).
 inline const std::vector<uint8_t>& FramedTypes() {
-  static const std::vector<uint8_t> v = {45, 70, 80, 81, 82, 85, 86, 87};
+  static const std::vector<uint8_t> v = {70, 80, 81, 82, 85, 86, 87};
   return v;
 }
 

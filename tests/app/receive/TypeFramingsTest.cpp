@@ -35,8 +35,6 @@ struct Case {
 
 std::vector<Case> Cases() {
   std::vector<Case> v;
-  v.push_back({"ALC8500_Measurement", 45, {{0, B("\x02m\x00" "data\x03", 8)}},
-               {C(0) + B("\0", 1) + B("\x02m\x00" "data\x03", 8) + "0.00"}, ""});
   v.push_back({"CAC1_NoToolbox", 70, {{0, "F01x\rF00y\rF401z\rF02"}, {0, "w\r"}}, {"F01x\r", "F02w\r"}, ""});
   for (uint8_t t = 80; t <= 82; ++t)
     v.push_back({"DPS_RestOnly" + std::to_string(t), t, {{0, "abc"}, {0, B("\xEB\x90" "1", 3)}}, {}, B("\xEB\x90" "1", 3)});
@@ -86,11 +84,9 @@ TEST_F(FramingFixture, AssemblyBufferOfAnotherTypeIsForgotten) {
   Use(70);
   Feed("x");
   QXState().TelegrammPuffer = "x";
-  // The ALC 8500 would take a left-over buffer for a logger block in progress.
-  Use(45);
-  Feed(B("\x02m\x01" "d\x03", 6));
-  ASSERT_EQ(out.size(), 1u);
-  EXPECT_EQ(out[0], C(0) + B("\0", 1) + B("\x02m\x01" "d\x03", 6));
+  Use(85);
+  Feed("1x");
+  EXPECT_TRUE(QXState().TelegrammPuffer.empty());
 }
 
 TEST_F(FramingFixture, RestBuffersStayBounded) {

@@ -1,0 +1,551 @@
+// ELV ALC 8500: the stored telegram and its values, validity, data sets and names; the receive
+// path through the real receiver (split, empty, foreign, cut and oversized answers); the
+// sequencer's walks, the logger read-outs and the time-out against a scripted charger; the
+// decoders, command bytes and page rules of the toolbox's protocol.
+#include "../controlled/FakeClockFixture.h"
+#include "ALC8500.h"
+#include "ALC8500_Protocol.h"
+#include "ElvLink.h"
+#include "FakeSerialPeer.h"
+#include "RecordView.h"
+#include "ToolboxPort.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+Bytes B(std::initializer_list<int> v) {
+  Bytes b;
+  for (int x : v) b += static_cast<char>(x);
+  return b;
+}
+Bytes W(int v) { return B({(v >> 8) & 0xFF, v & 0xFF}); }
+Bytes DW(uint32_t v) { return W(static_cast<int>(v >> 16)) + W(static_cast<int>(v & 0xFFFF)); }
+// A measurement answer, unescaped.
+Bytes M(int ch, int mv, int current, uint32_t charge) {
+  return B({0x02, 'm', ch}) + W(mv) + W(current) + DW(charge) + B({0x03});
+}
+// The stored telegram of a measurement.
+Bytes T(int ladeZeit, int state, int ch, int mv = 12000, int current = 10000, uint32_t charge = 0, double temp = 21.5) {
+  return ALC8500Telegram(ladeZeit, static_cast<uint8_t>(state), M(ch, mv, current, charge), temp);
+}
+std::string Cmd(const Bytes& written) {
+  const Bytes f = ELVToNormal(written);
+  return f.size() >= 2 ? f.substr(1, f.size() - 2) : Bytes();
+}
+std::vector<std::string> Letters(const std::vector<std::string>& cmds) {
+  std::vector<std::string> out;
+  for (const auto& c : cmds) out.push_back(c.substr(0, 1) + (c.size() == 2 ? std::to_string(static_cast<int>(c[1])) : ""));
+  return out;
+}
+
+TEST(ALC8500Driver, DecodesStateTablesAndValidity) {
+  const TQXALC8500Values v = TQXELV_ALC8500::Decode(T(20, 60, 2, 0x0E10, 0x1388, 0x186A0), false);
+  EXPECT_EQ(v.Channel, 2);
+  EXPECT_DOUBLE_EQ(v.Spannung, 3.6);
+  EXPECT_DOUBLE_EQ(v.Strom, 0.5);
+  EXPECT_EQ(v.Ladung, 10);
+  EXPECT_DOUBLE_EQ(v.Leistung, 1.8);
+  const TQXALC8500Values t = TQXELV_ALC8500::Decode(T(20, 60, 0, 1, 1, 0, 23.5) + Bytes(8, '\x07'), true);
+  EXPECT_DOUBLE_EQ(t.Temperatur, 23.5);  // the trailer is not read as temperature
+
+  struct Case {
+    int state;
+    std::string text, name;
+    bool recorded;
+  };
+  const Case cases[] = {{0, "Leerlauf", "Status unbekannt : 0", false},      {11, "Pause/ Warten", "Status unbekannt : 11", false},
+                        {46, "Entladen", "Entladen", true},                 {110, "Laden", "Laden", true},
+                        {120, "Erhaltungsladung", "Erhaltungsladung", false}, {161, "Entladen beendet", "Status unbekannt : 161", false},
+                        {254, "Notabschaltung", "Status unbekannt : 254", false}, {255, "Notabschaltung", "Datenlogger", true}};
+  TQXELV_ALC8500 d;
+  for (const Case& c : cases) {
+    EXPECT_EQ(ALC8500StateText(static_cast<uint8_t>(c.state)), c.text) << c.state;
+    EXPECT_EQ(ALC8500DataSetName(static_cast<uint8_t>(c.state)), c.name) << c.state;
+    EXPECT_EQ(d.IsLogData(T(20, c.state, 1)), c.recorded) << c.state;
+  }
+  Bytes badEtx = T(20, 60, 1);
+  badEtx[18] = 0;
+  EXPECT_TRUE(d.DatenGueltig(T(20, 60, 1)));
+  EXPECT_FALSE(d.DatenGueltig(badEtx));
+  EXPECT_FALSE(d.DatenGueltig(T(20, 60, 1).substr(0, 18)));
+  EXPECT_TRUE(d.DatenGueltig(T(0, 255, 1)));  // first logger records count too
+  EXPECT_EQ(d.DatenelementeAnzahl(0), 8);
+  EXPECT_EQ(d.DatenelementeAnzahl(3), 7);
+  EXPECT_EQ(d.GetDatenKanal(T(20, 60, 7)), 0);
+
+  // Shown only while its channel is the current one.
+  LiveDisplays live;
+  TQXValues values{};
+  d.CurrentChannel = 0;
+  d.KonvertierenGeratedaten(true, false, T(20, 60, 2, 0x0E10, 0x1388, 0x186A0), -1, 0, 1000, live, values);
+  EXPECT_EQ(live.LiveDatenGrid.RowCount(), 0);
+  d.CurrentChannel = 2;
+  d.KonvertierenGeratedaten(true, false, T(20, 60, 2, 0x0E10, 0x1388, 0x186A0), -1, 0, 1000, live, values);
+  ASSERT_EQ(live.LiveDatenGrid.RowCount(), 5);
+  EXPECT_EQ(live.LiveDatenGrid.Cell(1, 1), " 3.60 V");
+  EXPECT_EQ(live.LiveDatenGrid.Cell(1, 3), " 1.80 W");
+  EXPECT_EQ(live.LiveDatenGrid.Cell(1, 4), "    10 mAh");
+  FuzzDriver(d, {T(20, 60, 0), T(20, 60, 2), T(0, 255, 1)}, 300, 7);
+}
+
+TEST(ALC8500Driver, SplitsDataSets) {
+  struct Step {
+    Bytes telegram;
+    uint32_t counter;
+    bool split;
+  };
+  struct Case {
+    const char* name;
+    std::vector<Step> steps;
+  };
+  const Case cases[] = {
+      {"counter jump", {{T(20, 60, 1), 7, true}, {T(30, 60, 1), 10, true}, {T(40, 60, 1), 12, false}}},
+      {"state change", {{T(20, 50, 1), 7, true}, {T(30, 60, 1), 8, true}}},
+      {"charge time 10 after 5", {{T(5, 60, 2), 7, true}, {T(10, 60, 2), 8, false}}},
+      {"charge time 10 after 20", {{T(20, 60, 2), 7, true}, {T(10, 60, 2), 8, true}}},
+      {"channels apart", {{T(20, 60, 1), 7, true}, {T(20, 60, 2), 100, true}, {T(30, 60, 1), 8, false}}},
+      {"logger from charge time 0", {{T(0, 255, 0), 0, true}, {T(5, 255, 0), 1, false}, {T(10, 255, 0), 2, false}}},
+  };
+  for (const Case& c : cases) {
+    TQXELV_ALC8500 d;
+    bool first = true;
+    for (size_t i = 0; i < c.steps.size(); ++i) {
+      const Step& s = c.steps[i];
+      EXPECT_EQ(d.DatensatzAenderung(MakeStoredRecord(s.telegram, 0, s.counter), first && i == 0) || (first && i == 0),
+                s.split)
+          << c.name << " step " << i;
+      first = false;
+    }
+  }
+  TQXELV_ALC8500 d;
+  d.DatensatzAenderung(MakeStoredRecord(T(20, 60, 1), 0, 1), true);
+  EXPECT_TRUE(d.DatensatzAenderung(MakeStoredRecord(T(30, 60, 1), kMarkerNewDataSet, 2), false));
+  std::string name;
+  d.DatensatzName(T(20, 255, 0), name);
+  EXPECT_EQ(name.rfind("Datenlogger   ( ", 0), 0u) << name;
+}
+
+// The charger at the far end: answers every command as the scripted state says.
+struct ALC8500Rig : FakeClockFixture {
+  std::unique_ptr<TQXReceiveHarness> rx;
+  std::unique_ptr<TFakeSerialPeer> peer;
+  std::unique_ptr<TQXALC8500Protocol> tb;
+  std::vector<std::string> sent;
+  std::string firmware = " 2.10   ";
+  std::array<int, 4> states{0, 0, 0, 0};
+  int blockCount = 0;
+  std::map<int, Bytes> blocks;  // block number -> 800 record bytes
+  bool silent = false;
+  std::function<Bytes(const std::string&)> extra;  // answers before the defaults
+
+  void SetUp() override {
+    FakeClockFixture::SetUp();
+    rx = std::make_unique<TQXReceiveHarness>(45);
+    peer = std::make_unique<TFakeSerialPeer>(host, [this](const Bytes& c) { rx->Feed(c); });
+    peer->script = [this](const Bytes& w) {
+      const std::string c = Cmd(w);
+      sent.push_back(c);
+      if (silent) return TFakeSerialPeer::Answers{};
+      const Bytes a = Answer(c);
+      if (a.empty()) return TFakeSerialPeer::Answers{};
+      return TFakeSerialPeer::Answers{{NormalToELV(a)}};
+    };
+    SetToolboxPort(peer.get());
+    tb = std::make_unique<TQXALC8500Protocol>(host);
+    RegisterToolboxProtocol(45, tb.get());
+  }
+  void TearDown() override {
+    if (tb) UnregisterToolboxProtocol(45, tb.get());
+    tb.reset();
+    SetToolboxPort(nullptr);
+    rx.reset();
+    FakeClockFixture::TearDown();
+  }
+  Bytes Answer(const std::string& c) {
+    if (extra) {
+      const Bytes a = extra(c);
+      if (!a.empty()) return a;
+    }
+    const int ch = c.size() > 1 ? static_cast<uint8_t>(c[1]) : 0;
+    switch (c[0]) {
+      case 'u': return Bytes("\x02ub") + firmware + "xx0012345678\x03";
+      case 'a': return B({0x02, 'a', ch, states[static_cast<size_t>(ch & 3)], 0x03});
+      case 't': return Bytes("\x02t") + W(2350) + W(3000) + W(3100) + B({0x03});
+      case 'g': return Bytes("\x02g") + Bytes(21, '\x01') + B({0x03});
+      case 'h': return Bytes("\x02h") + Bytes(22, '\x01') + B({0x03});
+      case 'j': return Bytes("\x02j") + Bytes(10, '\x01') + B({0x03});
+      case 'm': return M(ch, 12000, 10000, 5000000);
+      case 'p': return B({0x02, 'p', ch, 0x28, 3, 4}) + W(5000) + W(10000) + DW(20000000) + B({1}) + W(2000) + W(480) +
+                       B({0}) + W(blockCount) + B({0x03});
+      case 'v': {
+        const int block = c.size() >= 4 ? (static_cast<uint8_t>(c[2]) << 8) | static_cast<uint8_t>(c[3]) : 0;
+        const auto it = blocks.find(block);
+        const Bytes records = it == blocks.end() ? Bytes(800, '\xFF') : it->second;
+        return B({0x02, 'v', ch, 0, 0}) + records + B({0x03});
+      }
+      default: return B({0x02, c[0], 0x03});
+    }
+  }
+  // 100 records of a block, the end marker from `count` on.
+  static Bytes Records(int count, int mv = 3700) {
+    Bytes b;
+    for (int r = 0; r < 100; ++r) b += r < count ? W(mv + r) + W(5000) + DW(10000u * static_cast<uint32_t>(r)) : Bytes(8, '\xFF');
+    return b;
+  }
+  void Run(int ms = 2000) { host.Advance(ms); }
+};
+
+TEST_F(ALC8500Rig, IdleWalksByFirmware) {
+  tb->Shown(true);
+  Run();
+  EXPECT_EQ(Letters(sent), (std::vector<std::string>{"u", "a0", "a1", "a2", "a3", "t", "g", "h", "j"}));
+  EXPECT_EQ(tb->FirmwareMain(), 2);
+  EXPECT_FALSE(tb->TimeOutArmed());
+  EXPECT_EQ(tb->View().Caption, "ELV ALC 8500 Toolbox");
+  EXPECT_EQ(tb->View().Status[0].Temperatur, "23.50 °C");
+  EXPECT_EQ(tb->View().GeraeteTyp, "ALC 8500 (98)");
+  EXPECT_EQ(tb->View().SerienNr, "0012345678");
+  EXPECT_TRUE(tb->View().ParamWriteEnabled);
+  EXPECT_TRUE(peer->statusChanges.empty() || peer->statusChanges.back() == 2);
+
+  // Firmware 1: "h" is passed over unsent and ends the walk; "j" stays marked.
+  sent.clear();
+  firmware = " 1.10   ";
+  tb->SetFirmwareMain(0);
+  tb->Shown(true);
+  Run();
+  EXPECT_EQ(Letters(sent), (std::vector<std::string>{"u", "a0", "a1", "a2", "a3", "t", "g"}));
+  EXPECT_FALSE(tb->Entry(112).use);
+  EXPECT_TRUE(tb->Entry(114).use);
+  EXPECT_FALSE(tb->TimeOutArmed());
+  Run(20000);
+  EXPECT_TRUE(host.shown.empty());  // no time-out
+}
+
+TEST_F(ALC8500Rig, ChannelStartSendsParametersAndRepeatsMeasurements) {
+  tb->Shown(true);
+  Run();
+  sent.clear();
+  tb->Channels[1] = ALC8500ChannelDefaults(1);
+  ASSERT_EQ(tb->CanStart(2), "");
+  tb->StartChannel(2);
+  Run(1000);
+  ASSERT_EQ(Letters(sent), (std::vector<std::string>{"u", "P", "A", "A", "a0", "a1", "a2", "a3", "t", "m1"}));
+  EXPECT_EQ(sent[1].substr(0, 3), B({'P', 1, 0x28}));
+  EXPECT_EQ(sent[2], B({'A', 1, 1}));
+  EXPECT_EQ(sent[3], B({'A', 1, 0}));
+  EXPECT_EQ(rx->Records(1).size(), 0u);  // charge state 0 is not recorded
+  sent.clear();
+  states[1] = 60;
+  Run(10000);
+  EXPECT_EQ(Letters(sent), (std::vector<std::string>{"u", "a0", "a1", "a2", "a3", "t", "m1"}));
+  EXPECT_EQ(rx->Records(1).size(), 1u);
+  EXPECT_EQ(tb->View().Status[1].Spannung, "12.00 V");
+  EXPECT_EQ(tb->CanStart(2), "Kanal ist aktiv !");
+  EXPECT_EQ(tb->RecordChannel(2), "Kanal wird schon aufgezeichnet !");
+  sent.clear();
+  tb->StopChannel(2);
+  Run(1000);
+  EXPECT_EQ(Letters(sent), (std::vector<std::string>{"u", "A", "a0", "a1", "a2", "a3", "t"}));
+  EXPECT_EQ(sent[1], B({'A', 1, 1}));
+  EXPECT_FALSE(tb->Repeating());
+}
+
+TEST_F(ALC8500Rig, ReceivePathDropsWhatIsNoMeasurementOfThePendingRequest) {
+  states[0] = 60;
+  tb->Shown(true);
+  Run();
+  tb->RecordChannel(1);
+  // The measurement answer arrives in three pieces: joined into one telegram.
+  peer->splitNext = 100;
+  Run(1000);
+  ASSERT_EQ(rx->Records(0).size(), 1u);
+  const Bytes& t = rx->evaluated.back();
+  EXPECT_EQ(t.substr(6, 3), B({60, 0x02, 'm'}));
+  EXPECT_EQ(t.substr(19), "23.50");  // channel 1 carries the temperature
+  const TStringGrid& g = rx->Live().LiveDatenGrid;
+  EXPECT_EQ(g.RowCount(), 6);
+  EXPECT_EQ(g.Cell(1, 1), "12.00 V");
+
+  // No data, a foreign channel, a cut frame and garbage: nothing recorded, nothing reused.
+  const size_t before = rx->evaluated.size();
+  const Bytes answers[] = {B({0x02, 0x04, 0x03}), M(2, 1000, 1000, 0), M(0, 1, 1, 1).substr(0, 7)};
+  int k = 0;
+  extra = [&](const std::string& c) { return c[0] == 'm' && k < 3 ? answers[k++] : Bytes(); };
+  peer->splitNext = 0;
+  Run(10000);  // the first foreign answer
+  Run(10000);
+  EXPECT_EQ(rx->evaluated.size(), before);
+  EXPECT_EQ(rx->Records(0).size(), 1u);
+  rx->Feed(Bytes("\x55\xAA garbage") + Bytes(5000, 'x'));
+  EXPECT_LE(rx->Rest().size(), TQXELV_ALC8500::kMaxFrame);
+  Run(10000);  // the cut frame: nothing recorded, the walk waits
+  EXPECT_EQ(rx->Records(0).size(), 1u);
+  extra = nullptr;
+  Run(6000);  // silence: the exchange ends
+  ASSERT_EQ(host.shown.size(), 1u);
+  // Recorded again: the next answer's STX drops the cut frame, the answer itself counts.
+  tb->KanalAktiv[0] = false;
+  EXPECT_EQ(tb->RecordChannel(1), "");
+  Run(1000);
+  EXPECT_EQ(rx->Records(0).size(), 2u);
+}
+
+TEST_F(ALC8500Rig, Firmware1LoggerReadOutIsRecorded) {
+  firmware = " 1.10   ";
+  blockCount = 250;
+  blocks[0] = Records(100);
+  blocks[1] = Records(100);
+  blocks[2] = Records(40);
+  tb->Shown(true);
+  Run();
+  tb->LoggerQuery();
+  Run();
+  EXPECT_EQ(tb->LoggerInfo[0][0], 250);
+  tb->SetLoggerView(2);
+  EXPECT_EQ(tb->View().Logger[0].Text, "Datensatz bis Block 250");
+  EXPECT_EQ(tb->View().Logger[1].Text, "N / A");
+  sent.clear();
+  EXPECT_EQ(tb->LoggerRead(2, 1), "");
+  Run(5000);
+  ASSERT_EQ(sent.size(), 3u);
+  EXPECT_EQ(sent[0], B({'v', 2, 0, 0}));
+  EXPECT_EQ(sent[1], B({'v', 2, 0, 1}));
+  EXPECT_EQ(sent[2], B({'v', 2, 0, 2}));
+  EXPECT_FALSE(tb->LoggerReading);
+  EXPECT_EQ(tb->Entry(0).cmd, "u");
+  const auto sets = rx->DataSets(2);
+  ASSERT_EQ(sets.size(), 1u);
+  EXPECT_EQ(sets[0].name.rfind("Datenlogger", 0), 0u);
+  ASSERT_EQ(sets[0].records.size(), 240u);
+  // Redrawn twice: the same values; logger records are 5 s apart.
+  const auto a = rx->Draw(sets[0]);
+  const auto b = rx->Draw(sets[0]);
+  EXPECT_TRUE(SameRows(a, b));
+  EXPECT_DOUBLE_EQ(a[1][0] - a[0][0], 5.0);
+  EXPECT_DOUBLE_EQ(a[0][1], 3.7);
+  // The toolbox released: a redraw touches nothing of it.
+  UnregisterToolboxProtocol(45, tb.get());
+  tb.reset();
+  EXPECT_TRUE(SameRows(rx->Draw(sets[0]), a));
+}
+
+TEST_F(ALC8500Rig, Firmware2ReadOutOfOneDataSet) {
+  // Logger information: word 0 equals mark 3; the data set 1 runs from 1250 to 1310.
+  Bytes info = B({0x02, 'i', 0}) + W(1250);
+  const int marks[11] = {900, 1100, 1250, 1311, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 700};
+  for (int m : marks) info += W(m);
+  info += B({0x03});
+  extra = [&](const std::string& c) { return c[0] == 'i' && c[1] == 0 ? info : Bytes(); };
+  blocks[12] = Records(100);
+  blocks[13] = Records(100, 3000);
+  tb->Shown(true);
+  Run();
+  tb->LoggerQuery();
+  Run();
+  EXPECT_EQ(tb->LoggerStart[0][0], 1250);
+  EXPECT_EQ(tb->LoggerEnd[0][0], 1310);
+  EXPECT_EQ(tb->LoggerStart[0][1], 1100);
+  EXPECT_EQ(tb->LoggerEnd[0][1], 1249);
+  EXPECT_EQ(tb->LoggerStart[0][2], 900);
+  EXPECT_EQ(tb->LoggerStart[0][3], 700);  // after mark 1 comes mark 11
+  tb->SetLoggerView(0);
+  EXPECT_EQ(tb->View().Logger[0].Text, " 1. Blocks : 1250 - 1310");
+  EXPECT_TRUE(tb->View().Logger[0].Enabled);
+  sent.clear();
+  tb->LoggerRead(0, 1);
+  Run(5000);
+  ASSERT_EQ(sent.size(), 2u);
+  EXPECT_EQ(sent[0], B({'v', 0, 0, 12}));
+  EXPECT_EQ(sent[1], B({'v', 0, 0, 13}));
+  const auto records = rx->Records(0);
+  ASSERT_EQ(records.size(), 61u);  // 50..99 of block 12, 0..10 of block 13
+  EXPECT_EQ(records[0].substr(0, 6), "     0");
+  EXPECT_EQ(records[50].substr(0, 6), "   250");
+  EXPECT_FALSE(tb->LoggerReading);
+  EXPECT_FALSE(QXState().AnzeigeUnterdruecken);
+  EXPECT_EQ(peer->showNewest, 1);
+}
+
+TEST_F(ALC8500Rig, SilenceEndsTheExchangeAndAReadOut) {
+  blockCount = 500;
+  tb->Shown(true);
+  Run();
+  tb->SetFirmwareMain(1);
+  tb->LoggerInfo[1][0] = 500;
+  silent = true;
+  tb->LoggerRead(1, 1);
+  host.Advance(5999);
+  EXPECT_TRUE(host.shown.empty());
+  host.Advance(1);
+  ASSERT_EQ(host.shown.size(), 1u);
+  EXPECT_NE(host.shown[0].text.find("Der Lader antwortet nicht."), std::string::npos);
+  EXPECT_FALSE(tb->LoggerReading);
+  EXPECT_EQ(tb->BlockIndex, 0);
+  EXPECT_EQ(tb->Entry(0).cmd, "u");
+  EXPECT_FALSE(QXState().AnzeigeUnterdruecken);
+  EXPECT_EQ(peer->statusChanges.back(), 0);
+  EXPECT_FALSE(tb->Repeating());
+}
+
+TEST(ALC8500Protocol, CommandBytes) {
+  TFakeHost host;
+  TQXALC8500Protocol tb(host);
+  TQXALC8500Channel k;
+  k.Akkutyp = atLiPo;
+  k.Zellenzahl = 4;
+  k.Kapazitaet = 2000;
+  k.Ladestrom = 1000;
+  k.Entladestrom = 500;
+  k.Funktion = 0;
+  k.Formierstrom = 200;
+  k.PauseMin = 8;
+  const Bytes payload = B({0x03, 0x04, 0x13, 0x88, 0x27, 0x10, 0x01, 0x31, 0x2D, 0x00, 0x01, 0x07, 0xD0, 0x01, 0xE0, 0x00});
+  EXPECT_EQ(ALC8500ChannelParams(k, 0, 1), payload);
+  EXPECT_EQ(ALC8500ChannelParams(k, 0, 2), payload + B({0xFA}));
+  tb.Channels[0] = k;
+  tb.SetSendStrings();
+  const Bytes p = tb.Entry(5).cmd;
+  EXPECT_EQ(p, B({'P', 0, 0x28}) + payload);
+  const Bytes line = ElvCommandFrame(p);
+  EXPECT_EQ(line.substr(0, 6), B({0x02, 'P', 0, 0x28, 0x05, 0x13}));  // 03h escaped
+  EXPECT_EQ(NormalToELV(B({0x02, 'p', 0x05, 0x03})), B({0x02, 'p', 0x05, 0x15, 0x03}));
+
+  TQXALC8500Battery e;
+  e.Name = "Akku1";
+  const Bytes d = ALC8500DatabaseBytes(e, 2);
+  EXPECT_EQ(d.substr(0, 9), "Akku1    ");
+  EXPECT_EQ(d.size(), 24u);
+  EXPECT_EQ(ALC8500DatabaseBytes(e, 1).size(), 22u);
+  // Zero capacity and currents become 1 before the "D" commands are built.
+  EXPECT_EQ(tb.AkkuDatenbank[0].Kapazitaet, 1);
+  EXPECT_EQ(ALC8500ParamG(tb.Params).size(), 21u);
+  EXPECT_EQ(ALC8500ParamH(tb.Params).size(), 22u);
+  EXPECT_EQ(ALC8500ParamJ(tb.Params).size(), 10u);
+  EXPECT_EQ(tb.Description(66 + 39), "DB: Datenbankeintrag schreiben (40)");
+  EXPECT_EQ(tb.Description(19), "K3: Zustand der Ladeentstufe abfragen");
+}
+
+TEST(ALC8500Protocol, Decoders) {
+  TFakeHost host;
+  SetHost(&host);
+  TQXALC8500Protocol tb(host);
+  tb.LastAnswer = Bytes("\x02t") + W(0xABE0) + W(3000) + W(3100) + B({0x03});
+  tb.Decode_Temp();
+  EXPECT_EQ(tb.View().Status[0].Temperatur, "NC");
+  EXPECT_EQ(tb.Akkutemperatur, 0);
+  EXPECT_EQ(tb.View().NetzteilTemp, "30.00 °C");
+
+  tb.LastAnswer = B({0x02, 'd', 5}) + Bytes(9, ' ') + B({1, 4}) + DW(20000000) + W(5000) + W(10000) + W(600) + B({1, 0x03});
+  tb.Decode_DataBase();
+  ASSERT_EQ(tb.View().DBList.size(), 1u);
+  EXPECT_EQ(tb.View().DBList[0], "[ 6] No Data");
+  EXPECT_EQ(tb.AkkuDatenbank[5].Pause, 600);
+  EXPECT_EQ(tb.AkkuDatenbank[5].Flags, 1);
+  tb.LastAnswer[2] = 40;  // beyond the table: dropped
+  tb.Decode_DataBase();
+  EXPECT_EQ(tb.View().DBList.size(), 1u);
+
+  tb.LastAnswer = B({0x02, 'a', 1, 10, 0x03});
+  tb.Decode_LadeStufe();
+  EXPECT_FALSE(tb.KanalBusy[1]);
+  tb.LastAnswer[3] = 11;
+  tb.Decode_LadeStufe();
+  EXPECT_TRUE(tb.KanalBusy[1]);
+  EXPECT_EQ(tb.View().Status[1].State, "Pause/ Warten");
+  tb.LastAnswer = B({0x02, 'a', 4, 60, 0x03});  // no fifth channel
+  tb.Decode_LadeStufe();
+  tb.LastAnswer = B({0x02, 'p', 9}) + Bytes(20, '\x01');
+  tb.Decode_Parameter();
+  tb.LastAnswer = B({0x02, 'i', 7}) + Bytes(25, '\x01');
+  tb.Decode_LoggerInfo();
+  EXPECT_EQ(tb.LadeStufe, (std::array<uint8_t, 4>{0, 11, 0, 0}));
+
+  tb.LastAnswer = B({0x02, 'p', 3, 0x28, 5, 4}) + W(5000) + W(10000) + DW(20000000) + B({7}) + W(2000) + W(480) + B({0}) + W(0) + B({0x03});
+  tb.Decode_Parameter();
+  EXPECT_EQ(tb.Channels[3].Akkutyp, atLiFePO);
+  EXPECT_EQ(tb.Channels[3].Kapazitaet, 2000);
+  EXPECT_EQ(tb.Channels[3].Funktion, 3);  // LiFePO offers four functions
+  EXPECT_EQ(tb.Channels[3].PauseMin, 8);
+
+  tb.LastAnswer = Bytes("\x02ub 1.10   xx0012345678\x03");
+  tb.Decode_Firmware();
+  EXPECT_EQ(tb.FirmwareMain(), 1);
+  EXPECT_EQ(tb.View().Firmware, "1.10");
+  tb.LastAnswer = Bytes("\x02uzX.10    xx0012345678\x03");
+  tb.Decode_Firmware();
+  EXPECT_EQ(tb.FirmwareMain(), 1);  // no digit: the version stays
+  tb.LastAnswer.clear();
+  tb.Decode_Temp();  // nothing to decode
+
+  // Random answers of every letter: nothing crashes, nothing is written past a table.
+  std::mt19937 rng(11);
+  std::vector<Bytes> telegrams;
+  const std::string letters = "uatpghjdimvx";
+  for (int i = 0; i < 3000; ++i) {
+    Bytes a = B({0x02, letters[rng() % letters.size()]});
+    const size_t n = rng() % 40;
+    for (size_t k = 0; k < n; ++k) a += static_cast<char>(rng());
+    a += '\x03';
+    tb.Received(a, telegrams);
+  }
+  EXPECT_TRUE(telegrams.empty());  // no "m" request pending, no whole logger block
+  EXPECT_LE(tb.View().DBList.size(), 40u);
+  SetHost(nullptr);
+}
+
+TEST(ALC8500Protocol, PageRules) {
+  struct Preset {
+    int preset, capacity, channel, mA;
+  };
+  const Preset presets[] = {{2, 2000, 2, 1000}, {2, 2000, 0, 4000}, {10, 50, 0, 1}, {4, 2000, 1, 1000}, {0, 2000, 0, 0}};
+  for (const Preset& p : presets) EXPECT_EQ(ALC8500PresetCurrent(p.preset, p.capacity, p.channel), p.mA) << p.preset;
+
+  EXPECT_EQ(ALC8500Functions(atNiMH).size(), 8u);
+  EXPECT_EQ(ALC8500Functions(atLiPo).size(), 4u);
+  EXPECT_EQ(ALC8500Functions(atPB).size(), 5u);
+  FormatSettings().DecimalSeparator = ',';
+  EXPECT_EQ(ALC8500NominalVoltage(atLiFePO, 4), "13,2 V");
+  EXPECT_EQ(ALC8500NominalVoltage(atLiPo, 3), "11,1 V");
+  FormatSettings().DecimalSeparator = '.';
+
+  TQXALC8500Params p;
+  ALC8500DefaultParams(p);
+  EXPECT_EQ(p.LCDKontrast, 13);
+  TQXALC8500ParamPage ni = ALC8500ParamPageOf(p, atNiCD, 2);
+  EXPECT_TRUE(ni.NiType);
+  EXPECT_EQ(ni.ZZ, 10);
+  EXPECT_EQ(ni.LS, 1500);
+  EXPECT_EQ(ni.TextLEEG, "0.4 % -dU");
+  TQXALC8500ParamPage li = ALC8500ParamPageOf(p, atLiPo, 1);
+  EXPECT_FALSE(li.Fw2);
+  EXPECT_EQ(li.ZZ, 2);
+  EXPECT_EQ(li.LS, 4200);
+  EXPECT_EQ(li.RangeESS, (std::array<int, 2>{2700, 3200}));
+  li.LS = 4100;
+  li.ZZ = 7;  // not stored for a lithium type
+  ALC8500StoreParamPage(p, li);
+  EXPECT_EQ(p.LS[atLiPo], 4100);
+  EXPECT_EQ(p.ZZ[atLiPo], 0);
+
+  TFakeHost host;
+  TQXALC8500Protocol tb(host);
+  TQXALC8500Battery e;
+  e.Name = "Akku1";
+  e.Pause = 600;
+  EXPECT_NE(tb.TakeOverDB(0, e), "");  // the database is not read yet
+  tb.View().DBList.assign(40, "");
+  EXPECT_EQ(tb.TakeOverDB(-1, e), "Bitte erst einen Akku Datensatz auswählen.");
+  EXPECT_EQ(tb.TakeOverDB(3, e), "");
+  EXPECT_EQ(tb.View().DBList[3], "[ 4] Akku1");
+  EXPECT_EQ(tb.AkkuDatenbank[3].Pause, 600);
+  EXPECT_EQ(tb.AkkuDatenbank[3].Reserve, 0xFF);
+}
+
+}  // namespace

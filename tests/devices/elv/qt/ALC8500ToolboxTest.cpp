@@ -1,0 +1,161 @@
+// The ALC 8500 toolbox window over its Qt-free protocol: the pages, the channel page rules
+// (type, presets, function), a start that goes out to a scripted charger, the status and logger
+// pages following the answers. QX_SCREENSHOT_DIR set: the window is saved as a PNG.
+#include "ALC8500.h"
+#include "ALC8500_Protocol.h"
+#include "ALC8500_Toolbox.h"
+#include "DeviceUtils.h"
+#include "ElvDevices.h"
+#include "ElvLink.h"
+#include "FakeSerialPeer.h"
+#include "OmniXML_INI.h"
+#include "ProgramSettings.h"
+#include "ReceiveHarness.h"
+#include "SysUtils.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSlider>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+
+namespace {
+
+Bytes W(int v) { return Bytes{static_cast<char>((v >> 8) & 0xFF), static_cast<char>(v & 0xFF)}; }
+
+struct Rig {
+  TFakeHost host;
+  std::string file;
+  std::unique_ptr<TQXReceiveHarness> rx;
+  std::unique_ptr<TFakeSerialPeer> peer;
+  std::unique_ptr<TQXALC8500Protocol> protocol;
+  std::vector<std::string> sent;
+  Rig() {
+    SetHost(&host);
+    file = (std::filesystem::temp_directory_path() / ("qx_alc8500form_" + std::to_string(::getpid()) + ".xml")).string();
+    SettingsFile = std::make_unique<TOmniXML_INI>(file, "Quorvix_Settings");
+    FormatSettings().DecimalSeparator = ',';
+    rx = std::make_unique<TQXReceiveHarness>(45);
+    peer = std::make_unique<TFakeSerialPeer>(host, [this](const Bytes& c) { rx->Feed(c); });
+    peer->script = [this](const Bytes& w) {
+      const Bytes f = ELVToNormal(w);
+      const std::string c = f.substr(1, f.size() - 2);
+      sent.push_back(c);
+      Bytes a;
+      switch (c[0]) {
+        case 'u': a = Bytes("\x02ub 2.10   xx0012345678\x03"); break;
+        case 't': a = Bytes("\x02t") + W(2350) + W(3000) + W(3100) + "\x03"; break;
+        case 'a': a = Bytes("\x02" "a") + c[1] + "\x3C\x03"; break;
+        case 'm': a = Bytes("\x02m") + c[1] + W(12000) + W(10000) + W(0) + W(5000) + "\x03"; break;
+        default: a = Bytes("\x02") + c[0] + "\x03"; break;
+      }
+      return TFakeSerialPeer::Answers{{NormalToELV(a)}};
+    };
+    SetToolboxPort(peer.get());
+    protocol = std::make_unique<TQXALC8500Protocol>(host);
+    RegisterToolboxProtocol(45, protocol.get());
+  }
+  ~Rig() {
+    UnregisterToolboxProtocol(45, protocol.get());
+    SetToolboxPort(nullptr);
+    peer.reset();
+    rx.reset();
+    protocol.reset();
+    FormatSettings().DecimalSeparator = '.';
+    SetHost(nullptr);
+    SettingsFile.reset();
+    std::remove(file.c_str());
+  }
+};
+
+TEST(ALC8500Form, PagesRulesAndAStartedChannel) {
+  Rig rig;
+  QXState().PortStatus = 2;
+  QWidget owner;
+  auto* f = new TForm_ELV_ALC8500_Toolbox(&owner, rig.protocol.get());
+  ASSERT_EQ(f->PageControl1->count(), 7);
+  const char* pages[] = {"Stati", "Kanal 1", "Kanal 2", "Kanal 3", "Kanal 4", "Akku Datenbank", "Geräteparameter", "Datenlogger"};
+  EXPECT_EQ(f->PageControl1->tabText(0), pages[0]);
+  EXPECT_EQ(f->PageControl1->tabText(6), pages[7]);
+  EXPECT_EQ(f->PageControl1->tabText(5), pages[6]);
+  // Defaults: channels 1, 2 LiPo "Entladen" 11,1 V; channels 3, 4 NiCD "Laden" 4,8 V.
+  auto& k1 = f->Channel[0];
+  auto& k3 = f->Channel[2];
+  EXPECT_TRUE(k1.Typ[atLiPo]->isChecked());
+  EXPECT_EQ(k1.Funktion->currentText(), "Entladen");
+  EXPECT_EQ(k1.Nennspannung->text(), "11,1 V");
+  EXPECT_EQ(k3.Nennspannung->text(), "4,8 V");
+  EXPECT_EQ(k3.Funktion->currentText(), "Laden");
+
+  // Presets: 2C of 2000 mAh is 1000 mA on channel 3 (capped), 4000 mA on channel 1.
+  k3.Kapazitaet->setValue(2000);
+  k3.PreLadestrom->setCurrentIndex(2);
+  emit k3.PreLadestrom->activated(2);
+  EXPECT_EQ(k3.Ladestrom->value(), 1000);
+  EXPECT_EQ(k3.PreLadestrom->currentIndex(), 2);
+  k1.Kapazitaet->setValue(2000);
+  k1.PreLadestrom->setCurrentIndex(2);
+  emit k1.PreLadestrom->activated(2);
+  EXPECT_EQ(k1.Ladestrom->value(), 4000);
+  k1.Ladestrom->setValue(3000);  // typing sets the preset back
+  EXPECT_EQ(k1.PreLadestrom->currentIndex(), 0);
+
+  // NiMH with "Zyklen" to LiPo: "Laden" is chosen; channel 2's activator only for PB.
+  k1.Typ[atNiMH]->setChecked(true);
+  k1.Funktion->setCurrentIndex(6);
+  k1.Typ[atLiPo]->setChecked(true);
+  EXPECT_EQ(k1.Funktion->count(), 4);
+  EXPECT_EQ(k1.Funktion->currentIndex(), 0);
+  auto& k2 = f->Channel[1];
+  k2.Typ[atPB]->setChecked(true);
+  EXPECT_TRUE(k2.Aktivator->isEnabled());
+  k2.Aktivator->setChecked(true);
+  k2.Typ[atNiMH]->setChecked(true);
+  EXPECT_FALSE(k2.Aktivator->isEnabled());
+  EXPECT_FALSE(k2.Aktivator->isChecked());
+  k1.Funktion->setCurrentIndex(3);
+  EXPECT_FALSE(k1.Formierstrom->isEnabled());
+
+  // Shown: the first walk fills the status page.
+  f->Show();
+  rig.host.Advance(1000);
+  EXPECT_EQ(f->Label_GeraeteTyp->text(), "ALC 8500 (98)");
+  EXPECT_EQ(f->K1_Status_Temperatur->text(), "23,50 °C");
+  EXPECT_TRUE(f->Param_Write->isEnabled() == false);  // no "g" answer yet
+  EXPECT_TRUE(f->Channel[0].Typ[atLiFePO]->isEnabled());  // firmware 2
+
+  // Start channel 1 (confirmed): "P" with the page's values, then the measurements.
+  rig.sent.clear();
+  rig.host.answers.push_back(mrYes);
+  k1.Start->click();
+  EXPECT_FALSE(k1.Settings->isEnabled());
+  rig.host.Advance(1000);
+  ASSERT_GE(rig.sent.size(), 2u);
+  EXPECT_EQ(rig.sent[1].substr(0, 3), Bytes("P\x00\x28", 3));
+  EXPECT_EQ(rig.sent[1][3], static_cast<char>(atLiPo));
+  EXPECT_EQ(rig.sent.back(), Bytes("m\x00", 2));
+  EXPECT_EQ(f->StatusValues[0][0]->text(), "12,00 V");
+  EXPECT_EQ(f->Channel[0].Status->text(), "K1 Status : Laden");
+  k1.Stop->click();
+  EXPECT_TRUE(k1.Settings->isEnabled());
+
+  const QByteArray dir = qgetenv("QX_SCREENSHOT_DIR");
+  f->resize(520, 640);
+  f->PageControl1->setCurrentIndex(1);
+  if (!dir.isEmpty()) f->grab().save(QString::fromUtf8(dir) + "/ALC8500Toolbox.png");
+  f->CloseRelease();
+  QApplication::processEvents();
+  QXState().PortStatus = 0;
+}
+
+}  // namespace
