@@ -667,7 +667,7 @@ void TForm_ELV_ALC8500_Toolbox::DBSelected(int i) {
 }
 
 void TForm_ELV_ALC8500_Toolbox::Param_SelectClick() {
-  if (!protocol_) return;
+  if (!protocol_ || !Param_Defaults) return;  // the page is still being built
   paramUpdating_ = true;
   const TQXALC8500ParamPage p = ALC8500ParamPageOf(protocol_->Params, CheckedType(Param_Select), protocol_->FirmwareMain());
   Param_LEEG_Set->setEnabled(p.NiType);

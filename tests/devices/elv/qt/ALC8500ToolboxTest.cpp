@@ -40,6 +40,7 @@ struct Rig {
   std::unique_ptr<TFakeSerialPeer> peer;
   std::unique_ptr<TQXALC8500Protocol> protocol;
   std::vector<std::string> sent;
+  char state = 0;  // charge state the charger reports
   Rig() {
     SetHost(&host);
     file = (std::filesystem::temp_directory_path() / ("qx_alc8500form_" + std::to_string(::getpid()) + ".xml")).string();
@@ -55,7 +56,7 @@ struct Rig {
       switch (c[0]) {
         case 'u': a = Bytes("\x02ub 2.10   xx0012345678\x03"); break;
         case 't': a = Bytes("\x02t") + W(2350) + W(3000) + W(3100) + "\x03"; break;
-        case 'a': a = Bytes("\x02" "a") + c[1] + "\x3C\x03"; break;
+        case 'a': a = Bytes("\x02" "a") + c[1] + state + "\x03"; break;
         case 'm': a = Bytes("\x02m") + c[1] + W(12000) + W(10000) + W(0) + W(5000) + "\x03"; break;
         default: a = Bytes("\x02") + c[0] + "\x03"; break;
       }
@@ -83,11 +84,9 @@ TEST(ALC8500Form, PagesRulesAndAStartedChannel) {
   QXState().PortStatus = 2;
   QWidget owner;
   auto* f = new TForm_ELV_ALC8500_Toolbox(&owner, rig.protocol.get());
-  ASSERT_EQ(f->PageControl1->count(), 7);
   const char* pages[] = {"Stati", "Kanal 1", "Kanal 2", "Kanal 3", "Kanal 4", "Akku Datenbank", "Geräteparameter", "Datenlogger"};
-  EXPECT_EQ(f->PageControl1->tabText(0), pages[0]);
-  EXPECT_EQ(f->PageControl1->tabText(6), pages[7]);
-  EXPECT_EQ(f->PageControl1->tabText(5), pages[6]);
+  ASSERT_EQ(f->PageControl1->count(), 8);
+  for (int i = 0; i < 8; ++i) EXPECT_EQ(f->PageControl1->tabText(i), QString::fromUtf8(pages[i]));
   // Defaults: channels 1, 2 LiPo "Entladen" 11,1 V; channels 3, 4 NiCD "Laden" 4,8 V.
   auto& k1 = f->Channel[0];
   auto& k3 = f->Channel[2];
@@ -136,6 +135,7 @@ TEST(ALC8500Form, PagesRulesAndAStartedChannel) {
 
   // Start channel 1 (confirmed): "P" with the page's values, then the measurements.
   rig.sent.clear();
+  rig.state = 60;
   rig.host.answers.push_back(mrYes);
   k1.Start->click();
   EXPECT_FALSE(k1.Settings->isEnabled());
