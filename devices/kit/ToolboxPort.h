@@ -55,3 +55,8 @@ class IToolboxPort {
 // The port the toolboxes use; null until the program (or a test) sets one.
 IToolboxPort* ToolboxPort();
 void SetToolboxPort(IToolboxPort* port);
+
+// Opens the port with recording when it does not record ("Port wurde durch Toolbox geöffnet");
+// when it still does not, shows "Aufzeichnung konnte nicht aktiviert werden!" and "Fehler bei
+// Öffnen des ComPorts!" and gives false.
+bool ToolboxCheckPortStatus();
