@@ -45,15 +45,12 @@ class TQXTypeFramings {
   void FrameALC8500(Bytes& data);                          // 45
   void ALC8500LoggerBlock(IALC8500Toolbox& tb);
   void FrameCAC1(Bytes& data, Bytes& rest);                // 70
-  void FrameDPS(uint8_t type, Bytes& data, Bytes& rest);   // 80..82
-  void FrameALM(uint8_t type, Bytes& data);                // 85..87
 
   ISerialPortNG& serial_;
   bool rxTimerAfterFrame_ = true;
   int lastType_ = -1;
   // Used when the device or toolbox does not provide them.
   IALC8500Toolbox alcFallback_;
-  IALMDevice almFallback_;
 };
 
 // Installs the framings as the receive path's FrameByDeviceType hook; every other hook goes to

@@ -27,15 +27,14 @@ inline DeviceScript& Script() {
 }
 
 struct ScriptedDevice : TQXDevice,
-                        IALC8500Device,
-                        IALMDevice {
+                        IALC8500Device {
   bool IsCorrectReturnData(const Bytes&) override { return Script().correctReturn; }
   bool DatenGueltig(const Bytes& t) override { return Script().gueltig(t); }
 };
 
 // The type codes still framed here (their drivers are not built yet).
 inline const std::vector<uint8_t>& FramedTypes() {
-  static const std::vector<uint8_t> v = {45, 70, 80, 81, 82, 85, 86, 87};
+  static const std::vector<uint8_t> v = {45, 70};
   return v;
 }
 
