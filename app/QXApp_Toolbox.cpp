@@ -42,6 +42,7 @@ class TAppToolboxPort : public IToolboxPort {
     return QXState().PortFehlerCode != 0;
   }
   int PortStatus() const override { return QXState().PortStatus; }
+  bool PortChosen() const override { return portChosen && portChosen(); }
   void SetPortStatus(int status) override {
     TQXReceiver* rx = receiver_();
     if (!rx) return;
@@ -83,6 +84,9 @@ class TAppToolboxPort : public IToolboxPort {
   THidPort& hid_;
   std::function<TQXReceiver*()> receiver_;
   std::function<TForm1*()> form_;
+
+ public:
+  std::function<bool()> portChosen;
 };
 
 }  // namespace
@@ -90,6 +94,7 @@ class TAppToolboxPort : public IToolboxPort {
 void TQXApp::CreateToolboxWindows() {
   static std::unique_ptr<TAppToolboxPort> port;
   port = std::make_unique<TAppToolboxPort>(serial_, hid_, [this] { return receiver_.get(); }, [this] { return form_.data(); });
+  port->portChosen = [this] { return CheckPortDeviceInComboAgain(); };
   connect(this, &QObject::destroyed, [] { port.reset(); });
   toolboxFactory_ = std::make_unique<TQXToolboxWindowFactory>();
   toolboxFactory_->RegisterDataSetToolbox = [this](const std::string& cls, IDataSetToolbox* t) {

@@ -1,10 +1,12 @@
 #include "ToolboxWindowFactory.h"
 
+#include "ALM_Toolbox.h"
 #include "Akkumatik_Toolbox.h"
 #include "DeviceServices.h"
 #include "DeviceUtils.h"
 #include "DPR_Toolbox.h"
 #include "ALC8500_Toolbox.h"
+#include "DPS_Toolbox.h"
 #include "Log.h"
 #include "FeigaoPowerAnalyzer_Toolbox.h"
 #include "GraupnerUltraDuoPlus_Toolbox.h"
@@ -180,6 +182,11 @@ void RegisterToolboxWindows() {
                         [](const TToolboxWindowContext& c) { return new TForm_Pulsar_Equal_Toolbox(c.Owner); });
   RegisterToolboxWindow("TForm_UDP_Toolbox",
                         [](const TToolboxWindowContext& c) { return new TForm_UDP_Toolbox(c.Owner, c.DeviceType); });
+  RegisterToolboxWindow("TForm_ELV_ALM_Toolbox", [](const TToolboxWindowContext& c) {
+    return new TForm_ELV_ALM_Toolbox(c.Owner, c.Protocol, c.DeviceType);
+  });
+  RegisterToolboxWindow("TForm_DPS_Netzteile",
+                        [](const TToolboxWindowContext& c) { return new TForm_DPS_Netzteile(c.Owner, c.Protocol); });
 }
 
 std::unique_ptr<IToolboxWindow> TQXToolboxWindowFactory::CreateToolbox(const TToolboxEntry& entry, uint8_t deviceType) {

@@ -41,21 +41,6 @@ class ISMLoggerDevice {
   virtual uint16_t FehlerTelegrammZaehler() const { return 0; }
 };
 
-// ELV ALM 700X, 7010, 9010.
-class IALMDevice {
- public:
-  virtual ~IALMDevice() = default;
-  // Channel answer "1" or "2".
-  virtual void SetKanal(const Bytes& answer) {
-    if (!answer.empty() && (answer[0] == '1' || answer[0] == '2')) kanal_ = static_cast<uint8_t>(answer[0] - '0');
-  }
-  // Current channel (1 or 2).
-  virtual uint8_t GetKanal() const { return kanal_; }
-
- private:
-  uint8_t kanal_ = 1;
-};
-
 // ---------------------------------------------------------------------------------------------
 // Toolbox protocol objects
 
@@ -77,22 +62,6 @@ class ICAC1Toolbox : public virtual IToolboxProtocol {
   virtual void Decode_Status(const Bytes& line) {}
   // Line "F401": channel parameters.
   virtual void Decode_Parameter(const Bytes& line) {}
-};
-
-// DPS power supplies.
-class IDPSToolbox : public virtual IToolboxProtocol {
- public:
-  // Decodes and keeps a 16-byte status frame; other frames are ignored.
-  virtual void Decode_Status(const Bytes& frame) {}
-};
-
-// ELV ALM.
-class IALMToolbox : public virtual IToolboxProtocol {
- public:
-  // Sends the data poll after the channel answer.
-  virtual void DatenAbfragen() {}
-  // Restarts TimeOut_Timer.
-  virtual void RestartTimeOut() {}
 };
 
 // Akkumatik.

@@ -24,7 +24,7 @@ TQXTypeFramings::~TQXTypeFramings() = default;
 
 bool TQXTypeFramings::HandlesType(uint8_t t) {
   switch (t) {
-    case 70: case 80: case 81: case 82: case 85: case 86: case 87:
+    case 70:
       return true;
     default:
       return false;
@@ -46,13 +46,10 @@ bool TQXTypeFramings::Frame(uint8_t type, Bytes& data, Bytes& rest) {
   if (type != lastType_) {
     // Assembly state of another device type means nothing for this one.
     st.TelegrammPuffer.clear();
-    almFallback_ = IALMDevice();
     lastType_ = type;
   }
   switch (type) {
     case 70: FrameCAC1(data, rest); break;
-    case 80: case 81: case 82: FrameDPS(type, data, rest); break;
-    case 85: case 86: case 87: FrameALM(type, data); break;
     default: break;
   }
   BoundRestBuffer(rest);
@@ -74,33 +71,6 @@ void TQXTypeFramings::FrameCAC1(Bytes& data, Bytes& rest) {
     } else if (StartsWith(piece, "F401")) {
       if (tb) tb->Decode_Parameter(piece);
     }
-  }
-}
-
-void TQXTypeFramings::FrameDPS(uint8_t type, Bytes& data, Bytes& rest) {
-  static const Bytes kStart("\xEB\x90", 2);
-  const size_t p = data.find(kStart);
-  Bytes frame = rest + (p == Bytes::npos ? Bytes() : data.substr(0, p));
-  rest = p == Bytes::npos ? data : data.substr(p);
-  if (frame.compare(0, 2, kStart) != 0) frame.clear();
-  if (serial_.Active())
-    if (auto* tb = ToolboxService<IDPSToolbox>(type)) tb->Decode_Status(frame);
-}
-
-void TQXTypeFramings::FrameALM(uint8_t type, Bytes& data) {
-  auto* tb = ToolboxService<IALMToolbox>(type);
-  IALMDevice* dev = DeviceService<IALMDevice>();
-  if (!dev) dev = &almFallback_;
-  if (data.size() == 2 && (data[0] == '1' || data[0] == '2')) {
-    dev->SetKanal(data);
-    if (tb) tb->DatenAbfragen();
-    return;
-  }
-  if (data.size() >= 19 && (data[0] == ' ' || data[0] == 'E' || data[0] == 'L')) {
-    if (tb) tb->RestartTimeOut();
-    if (data[0] == ' ') return;
-    const int k = dev->GetKanal() == 2 ? 2 : 1;
-    Eval(Count(k, 5000, 2, 0) + " " + data);
   }
 }
 

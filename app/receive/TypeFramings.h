@@ -43,14 +43,10 @@ class TQXTypeFramings {
   static std::string CounterText(int k);
 
   void FrameCAC1(Bytes& data, Bytes& rest);                // 70
-  void FrameDPS(uint8_t type, Bytes& data, Bytes& rest);   // 80..82
-  void FrameALM(uint8_t type, Bytes& data);                // 85..87
 
   ISerialPortNG& serial_;
   bool rxTimerAfterFrame_ = true;
   int lastType_ = -1;
-  // Used when the device or toolbox does not provide them.
-  IALMDevice almFallback_;
 };
 
 // Installs the framings as the receive path's FrameByDeviceType hook; every other hook goes to

@@ -319,6 +319,17 @@ Not every curve will get new settings. </translation>
     </message>
 </context>
 <context>
+    <name>IToolboxPort</name>
+    <message>
+        <source>Aufzeichnung konnte nicht aktiviert werden!</source>
+        <translation>Recording could not be started!</translation>
+    </message>
+    <message>
+        <source>Fehler bei Öffnen des ComPorts!</source>
+        <translation>Error opening the COM port!</translation>
+    </message>
+</context>
+<context>
     <name>LiveDaten</name>
     <message>
         <source>Not operation</source>
@@ -2104,6 +2115,26 @@ Not every curve will get new settings. </translation>
         <source>ZeitWert</source>
         <translation>Time value</translation>
     </message>
+    <message>
+        <source>Akku Spannungsmessung</source>
+        <translation>Battery voltage measurement</translation>
+    </message>
+    <message>
+        <source>Leitung</source>
+        <translation>Power</translation>
+    </message>
+    <message>
+        <source>Spannung Limit</source>
+        <translation>Voltage limit</translation>
+    </message>
+    <message>
+        <source>Strom Limit</source>
+        <translation>Current limit</translation>
+    </message>
+    <message>
+        <source>Leitung Limit</source>
+        <translation>Power limit</translation>
+    </message>
 </context>
 <context>
     <name>QObject</name>
@@ -3201,6 +3232,105 @@ Please make the selection.</translation>
     </message>
 </context>
 <context>
+    <name>TForm_DPS_Netzteile</name>
+    <message>
+        <source> Display Values </source>
+        <translation> Display Values </translation>
+    </message>
+    <message>
+        <source>Out</source>
+        <translation>Out</translation>
+    </message>
+    <message>
+        <source>Limits</source>
+        <translation>Limits</translation>
+    </message>
+    <message>
+        <source>U</source>
+        <translation>U</translation>
+    </message>
+    <message>
+        <source>I</source>
+        <translation>I</translation>
+    </message>
+    <message>
+        <source>P</source>
+        <translation>P</translation>
+    </message>
+    <message>
+        <source>Remote Control</source>
+        <translation>Remote Control</translation>
+    </message>
+    <message>
+        <source>Ausgang aktiv</source>
+        <translation>Output on</translation>
+    </message>
+    <message>
+        <source>Übertemperatur</source>
+        <translation>Over-temperature</translation>
+    </message>
+    <message>
+        <source>P-Begrenzung gewählt</source>
+        <translation>P limit selected</translation>
+    </message>
+    <message>
+        <source>I-Begrenzung gewählt</source>
+        <translation>I limit selected</translation>
+    </message>
+    <message>
+        <source>U-Begrenzung gewählt</source>
+        <translation>U limit selected</translation>
+    </message>
+    <message>
+        <source>Feinjustage</source>
+        <translation>Fine adjustment</translation>
+    </message>
+    <message>
+        <source> Set ...  </source>
+        <translation> Set ...  </translation>
+    </message>
+    <message>
+        <source>Set</source>
+        <translation>Set</translation>
+    </message>
+    <message>
+        <source>U-Limit [V]</source>
+        <translation>U limit [V]</translation>
+    </message>
+    <message>
+        <source>I-Limit [A]</source>
+        <translation>I limit [A]</translation>
+    </message>
+    <message>
+        <source>P-Limit [W]</source>
+        <translation>P limit [W]</translation>
+    </message>
+    <message>
+        <source>Spannung [V]</source>
+        <translation>Voltage [V]</translation>
+    </message>
+    <message>
+        <source>Werte aus Anzeige übernehmen</source>
+        <translation>Take values from display</translation>
+    </message>
+    <message>
+        <source>Spannung Kalibrieren</source>
+        <translation>Calibrate voltage</translation>
+    </message>
+    <message>
+        <source>Ausgang  [ AN ]</source>
+        <translation>Output  [ ON ]</translation>
+    </message>
+    <message>
+        <source>Ausgang  [ AUS ]</source>
+        <translation>Output  [ OFF ]</translation>
+    </message>
+    <message>
+        <source>Spannung Kalibrieren [</source>
+        <translation>Calibrate voltage [</translation>
+    </message>
+</context>
+<context>
     <name>TForm_ELV_ALC8500_Toolbox</name>
     <message>
         <source>NiCD</source>
@@ -3493,6 +3623,161 @@ Please make the selection.</translation>
     <message>
         <source>Status Kanal %1 - </source>
         <translation>Status channel %1 - </translation>
+    </message>
+</context>
+<context>
+    <name>TForm_ELV_ALM_Toolbox</name>
+    <message>
+        <source> Einstellung </source>
+        <translation> Settings </translation>
+    </message>
+    <message>
+        <source>Laden</source>
+        <translation>Charge</translation>
+    </message>
+    <message>
+        <source>Entladen</source>
+        <translation>Discharge</translation>
+    </message>
+    <message>
+        <source>Auto</source>
+        <translation>Auto</translation>
+    </message>
+    <message>
+        <source>Test</source>
+        <translation>Test</translation>
+    </message>
+    <message>
+        <source>Wartung</source>
+        <translation>Maintenance</translation>
+    </message>
+    <message>
+        <source>Auffrischen</source>
+        <translation>Refresh</translation>
+    </message>
+    <message>
+        <source>Zyklen</source>
+        <translation>Cycles</translation>
+    </message>
+    <message>
+        <source>C20</source>
+        <translation>C20</translation>
+    </message>
+    <message>
+        <source>C10</source>
+        <translation>C10</translation>
+    </message>
+    <message>
+        <source>C5</source>
+        <translation>C5</translation>
+    </message>
+    <message>
+        <source>C1</source>
+        <translation>C1</translation>
+    </message>
+    <message>
+        <source>Manuell</source>
+        <translation>Manual</translation>
+    </message>
+    <message>
+        <source>Super Schnell</source>
+        <translation>Super fast</translation>
+    </message>
+    <message>
+        <source>Senden</source>
+        <translation>Send</translation>
+    </message>
+    <message>
+        <source>Funktion</source>
+        <translation>Function</translation>
+    </message>
+    <message>
+        <source>Kapazität [mAh]</source>
+        <translation>Capacity [mAh]</translation>
+    </message>
+    <message>
+        <source>Zellenzahl</source>
+        <translation>Cell count</translation>
+    </message>
+    <message>
+        <source>Akkutyp</source>
+        <translation>Battery type</translation>
+    </message>
+    <message>
+        <source>Strom</source>
+        <translation>Current</translation>
+    </message>
+    <message>
+        <source> Spezialfunktionen ... </source>
+        <translation> Special functions ... </translation>
+    </message>
+    <message>
+        <source>Akkuspannung</source>
+        <translation>Battery voltage</translation>
+    </message>
+    <message>
+        <source>Lade-/Entladestrom</source>
+        <translation>Charge/discharge current</translation>
+    </message>
+    <message>
+        <source>Kapazität</source>
+        <translation>Capacity</translation>
+    </message>
+    <message>
+        <source>Nennkapazität</source>
+        <translation>Rated capacity</translation>
+    </message>
+    <message>
+        <source>Nennspannung</source>
+        <translation>Rated voltage</translation>
+    </message>
+    <message>
+        <source>Typ</source>
+        <translation>Type</translation>
+    </message>
+    <message>
+        <source>Anzeigen</source>
+        <translation>Show</translation>
+    </message>
+    <message>
+        <source>Entriegelt</source>
+        <translation>Unlocked</translation>
+    </message>
+    <message>
+        <source>Verriegelt</source>
+        <translation>Locked</translation>
+    </message>
+    <message>
+        <source>Kanal 1 nutzen</source>
+        <translation>Use channel 1</translation>
+    </message>
+    <message>
+        <source>Kanal 2 nutzen</source>
+        <translation>Use channel 2</translation>
+    </message>
+    <message>
+        <source>Start</source>
+        <translation>Start</translation>
+    </message>
+    <message>
+        <source>STOP</source>
+        <translation>STOP</translation>
+    </message>
+    <message>
+        <source>Daten vom Lader abfragen und aufzeichnen</source>
+        <translation>Poll and record data from the charger</translation>
+    </message>
+    <message>
+        <source>NiCd / NiMH</source>
+        <translation>NiCd / NiMH</translation>
+    </message>
+    <message>
+        <source>Blei</source>
+        <translation>Lead</translation>
+    </message>
+    <message>
+        <source>Lithium</source>
+        <translation>Lithium</translation>
     </message>
 </context>
 <context>
@@ -5604,14 +5889,6 @@ Please transfer the whole database from the charger first.</translation>
         <source>Device not ready !</source>
         <translation>Device not ready !</translation>
     </message>
-    <message>
-        <source>Aufzeichnung konnte nicht aktiviert werden!</source>
-        <translation>Recording could not be activated!</translation>
-    </message>
-    <message>
-        <source>Fehler bei Öffnen des ComPorts!</source>
-        <translation>Error opening the COM port!</translation>
-    </message>
 </context>
 <context>
     <name>TQXAkkumasterLink</name>
@@ -5741,6 +6018,13 @@ Please transfer the whole database from the charger first.</translation>
     <message>
         <source>(angenommen, keine Antwort)</source>
         <translation>(assumed, no answer)</translation>
+    </message>
+</context>
+<context>
+    <name>TQXAlmProtocol</name>
+    <message>
+        <source>Timeout detected !!</source>
+        <translation>Timeout detected !!</translation>
     </message>
 </context>
 <context>
@@ -6161,6 +6445,31 @@ Please transfer the whole database from the charger first.</translation>
     <message>
         <source>Nicht alle Daten des Loggers konnten übernommen werden. Speicher trotzdem löschen?</source>
         <translation>Not all of the logger&apos;s data could be taken over. Clear the memory anyway?</translation>
+    </message>
+</context>
+<context>
+    <name>TQXDpsProtocol</name>
+    <message>
+        <source>Kalibrierung</source>
+        <translation>Calibration</translation>
+    </message>
+    <message>
+        <source>Die Spannungskalibrierung sorgt dafür das die Einstellungen <byte value="xd"/>
+auch korrekt vom Gerät umgesetzt werden. <byte value="xd"/>
+Wird keine Kalibrierung durchgeführt, kann die<byte value="xd"/>
+Spannung evtl. nur ungenau eingestellt werden!</source>
+        <translation>The voltage calibration makes sure that the settings <byte value="xd"/>
+are carried out correctly by the device. <byte value="xd"/>
+Without a calibration the<byte value="xd"/>
+voltage may be set only roughly!</translation>
+    </message>
+    <message>
+        <source>Remotebedienung einschalten !</source>
+        <translation>Switch on remote control !</translation>
+    </message>
+    <message>
+        <source>Das Netzteil meldet 0 V: der Korrekturwert bleibt unverändert.</source>
+        <translation>The supply reports 0 V: the correction factor stays unchanged.</translation>
     </message>
 </context>
 <context>

@@ -36,8 +36,6 @@ std::string Lookup(const char* const (&table)[N], int index) {
 }
 
 const char* const kNichtBereit = QX_TRANSLATE_NOOP("TQXAkkumasterC5Link", "Device not ready !");
-const char* const kAufzeichnung = QX_TRANSLATE_NOOP("TQXAkkumasterC5Link", "Aufzeichnung konnte nicht aktiviert werden!");
-const char* const kComPort = QX_TRANSLATE_NOOP("TQXAkkumasterC5Link", "Fehler bei Öffnen des ComPorts!");
 
 }  // namespace
 
@@ -92,21 +90,7 @@ void TQXAkkumasterC5Link::SendeSequenz() {
   if (table_.Finished()) Caption("");
 }
 
-bool TQXAkkumasterC5Link::CheckPortStatus() {
-  IToolboxPort* port = ToolboxPort();
-  if (port && port->PortStatus() != 2) {
-    port->SetPortStatus(2);
-    SiDevice->LogMessage("Port wurde durch Toolbox geöffnet");
-  }
-  if (port && port->PortStatus() == 2) return true;
-  ShowMessageBox(TMsgKind::Error,
-                 TranslateText("TQXAkkumasterC5Link", kAufzeichnung) + "\n\r\n\r" +
-                     TranslateText("TQXAkkumasterC5Link", kComPort),
-                 "Quorvix", mbOK);
-  SiDevice->LogError(
-      "CheckPortStatus -> Aufzeichnung konnte nicht aktiviert werden! Fehler bei Öffnen des ComPorts!");
-  return false;
-}
+bool TQXAkkumasterC5Link::CheckPortStatus() { return ToolboxCheckPortStatus(); }
 
 void TQXAkkumasterC5Link::DecodeAnswer(const Bytes& a) {
   table_.StopTimeout();

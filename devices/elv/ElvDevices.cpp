@@ -2,6 +2,10 @@
 
 #include "ALC8500.h"
 #include "ALC8500_Protocol.h"
+#include "ALM.h"
+#include "ALM_Protocol.h"
+#include "DPSNetzteil.h"
+#include "DPS_Protocol.h"
 #include "DeviceUtils.h"
 #include "DriverDescriptor.h"
 
@@ -12,4 +16,16 @@ void RegisterElvDevices() {
   alc8500.ToolboxClassName = "TForm_ELV_ALC8500_Toolbox";
   alc8500.CreateToolboxProtocol = [] { return std::make_unique<TQXALC8500Protocol>(); };
   RegisterDriver(alc8500);
+  {
+    TQXDriverDescriptor d = DriverOf<TQXDPSNetzteil>({80, 81, 82}, "TQXDPSNetzteil");
+    d.ToolboxClassName = "TForm_DPS_Netzteile";
+    d.CreateToolboxProtocol = [] { return std::make_unique<TQXDpsProtocol>(); };
+    RegisterDriver(d);
+  }
+  {
+    TQXDriverDescriptor d = DriverOf<TQXELV_ALMXXXX>({85, 86, 87}, "TQXELV_ALMXXXX");
+    d.ToolboxClassName = "TForm_ELV_ALM_Toolbox";
+    d.CreateToolboxProtocol = [] { return std::make_unique<TQXAlmProtocol>(); };
+    RegisterDriver(d);
+  }
 }

@@ -1,10 +1,16 @@
 #include "ToolboxPort.h"
 
 #include "ProgramState.h"
+#include "HostServices.h"
+#include "Log.h"
+#include "Messages.h"
 
 namespace {
 IToolboxPort* g_port = nullptr;
-}
+
+const char* const kAufzeichnung = QX_TRANSLATE_NOOP("IToolboxPort", "Aufzeichnung konnte nicht aktiviert werden!");
+const char* const kComPort = QX_TRANSLATE_NOOP("IToolboxPort", "Fehler bei Öffnen des ComPorts!");
+}  // namespace
 
 IToolboxPort* ToolboxPort() { return g_port; }
 void SetToolboxPort(IToolboxPort* port) { g_port = port; }
@@ -15,4 +21,16 @@ void ShowReadOutResult() {
     p->SetAnzeigeUnterdruecken(false);
     p->DatensatzLetztenNeuAnzeigen();
   }
+bool ToolboxCheckPortStatus() {
+  IToolboxPort* port = ToolboxPort();
+  if (port && port->PortStatus() != 2) {
+    port->SetPortStatus(2);
+    SiDevice->LogMessage("Port wurde durch Toolbox geöffnet");
+  }
+  if (port && port->PortStatus() == 2) return true;
+  ShowMessageBox(TMsgKind::Error,
+                 TranslateText("IToolboxPort", kAufzeichnung) + "\n\r\n\r" + TranslateText("IToolboxPort", kComPort),
+                 "Quorvix", mbOK);
+  SiDevice->LogError("CheckPortStatus -> Aufzeichnung konnte nicht aktiviert werden! Fehler bei Öffnen des ComPorts!");
+  return false;
 }

@@ -23,6 +23,8 @@ class IToolboxPort {
 
   // The main window's port state: 0 closed, 1 open without recording, 2 open with recording.
   virtual int PortStatus() const = 0;
+  // A device and a port are chosen in the device dialog (opening can be tried).
+  virtual bool PortChosen() const { return true; }
   // Runs the main window's port handler for that state with the toolbox as sender (the device's
   // own live hooks are not triggered).
   virtual void SetPortStatus(int status) = 0;
@@ -55,3 +57,8 @@ IToolboxPort* ToolboxPort();
 void SetToolboxPort(IToolboxPort* port);
 // End of a read-out: the display is released and the newest data set is shown.
 void ShowReadOutResult();
+
+// Opens the port with recording when it does not record ("Port wurde durch Toolbox geöffnet");
+// when it still does not, shows "Aufzeichnung konnte nicht aktiviert werden!" and "Fehler bei
+// Öffnen des ComPorts!" and gives false.
+bool ToolboxCheckPortStatus();

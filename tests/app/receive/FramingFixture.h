@@ -25,14 +25,13 @@ inline DeviceScript& Script() {
   return s;
 }
 
-struct ScriptedDevice : TQXDevice,
-                        IALMDevice {
+struct ScriptedDevice : TQXDevice {
   bool DatenGueltig(const Bytes& t) override { return Script().gueltig(t); }
 };
 
 // The type codes still framed here (their drivers are not built yet).
 inline const std::vector<uint8_t>& FramedTypes() {
-  static const std::vector<uint8_t> v = {70, 80, 81, 82, 85, 86, 87};
+  static const std::vector<uint8_t> v = {70};
   return v;
 }
 

@@ -20,15 +20,6 @@ struct FakeCAC1 : ICAC1Toolbox, Calls {
   void Decode_Parameter(const Bytes& l) override { Add("Param:" + l); }
 };
 
-struct FakeDPS : IDPSToolbox, Calls {
-  void Decode_Status(const Bytes& f) override { Add(StrToHex(f)); }
-};
-
-struct FakeALM : IALMToolbox, Calls {
-  void DatenAbfragen() override { Add("Abfragen"); }
-  void RestartTimeOut() override { Add("TimeOut"); }
-};
-
 using Toolboxes = FramingFixture;
 
 }  // namespace
@@ -42,32 +33,6 @@ TEST_F(Toolboxes, CAC1LinesByPrefix) {
   EXPECT_EQ(tb.calls, (std::vector<std::string>{"Temp:F00t\r", "Status:F01s\r", "Param:F401p\r", "Status:F02q\r"}));
   EXPECT_EQ(out, (std::vector<Bytes>{"F01s\r", "F02q\r"}));
   EXPECT_EQ(Rest(), "rest");
-}
-
-TEST_F(Toolboxes, DPSFramesAtTheStartBytes) {
-  FakeDPS tb;
-  RegisterToolboxProtocol(81, &tb);
-  Use(81);
-  Feed(B("\xEB\x90" "ABC", 5));
-  Feed(B("\xEB\x90" "D", 3));
-  EXPECT_EQ(tb.calls, (std::vector<std::string>{"", "EB90414243"}));
-  serial.active = false;
-  Feed(B("\xEB\x90" "E", 3));
-  EXPECT_EQ(tb.calls.size(), 2u);
-  EXPECT_TRUE(out.empty());
-}
-
-TEST_F(Toolboxes, ALMChannelAnswerAndMeasurements) {
-  FakeALM tb;
-  RegisterToolboxProtocol(86, &tb);
-  Use(86);
-  Feed("2\r");
-  EXPECT_EQ(Dev().GetKanal(), 2);
-  Feed("E" + Bytes(18, 'x'));
-  Feed(" " + Bytes(18, 'x'));
-  EXPECT_EQ(tb.calls, (std::vector<std::string>{"Abfragen", "TimeOut", "TimeOut"}));
-  EXPECT_EQ(out, std::vector<Bytes>{C(0) + " E" + Bytes(18, 'x')});
-  EXPECT_EQ(QXState().TelegrammZaehler[0], 0);  // channel 1's counter untouched
 }
 
 namespace {
@@ -92,9 +57,9 @@ TEST_F(Toolboxes, InstalledAsReceiveHook) {
   fr->Auswertung = [&rx](const Bytes& t, uint8_t m) { return rx.Auswertung && rx.Auswertung(t, m); };
   fr->SetRxIndicator = [&rx](int image) { rx.Status().SetRxImage(image); };
   QXState().PortStatus = 1;
-  Use(85);
-  rx.OnRxCluster("E" + Bytes(18, 'm'), false);
-  EXPECT_EQ(evaluated, std::vector<Bytes>{C(0) + " E" + Bytes(18, 'm')});
+  Use(70);
+  rx.OnRxCluster("F01x\r", false);
+  EXPECT_EQ(evaluated, std::vector<Bytes>{"F01x\r"});
   EXPECT_TRUE(rx.RxTimer().Enabled());
   // Other codes still use the device's own framing.
   Use(31);

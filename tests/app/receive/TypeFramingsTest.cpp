@@ -36,13 +36,6 @@ struct Case {
 std::vector<Case> Cases() {
   std::vector<Case> v;
   v.push_back({"CAC1_NoToolbox", 70, {{0, "F01x\rF00y\rF401z\rF02"}, {0, "w\r"}}, {"F01x\r", "F02w\r"}, ""});
-  for (uint8_t t = 80; t <= 82; ++t)
-    v.push_back({"DPS_RestOnly" + std::to_string(t), t, {{0, "abc"}, {0, B("\xEB\x90" "1", 3)}}, {}, B("\xEB\x90" "1", 3)});
-  for (uint8_t t = 85; t <= 87; ++t)
-    v.push_back({"ALM" + std::to_string(t), t,
-                 {{0, "2x"}, {0, "E" + S(18, 'm')}, {1000, "L" + S(18, 'n')}, {0, " " + S(18, 'o')}, {0, "E short"},
-                  {0, "1x"}, {0, "E" + S(18, 'p')}},
-                 {C(0) + " E" + S(18, 'm'), C(2) + " L" + S(18, 'n'), C(0) + " E" + S(18, 'p')}, ""});
   return v;
 }
 

@@ -1,0 +1,60 @@
+#pragma once
+// The ALM toolbox without its window: the commands (SOH text EOT), the settings script, the poll
+// every 2 s ("w" on the 700x; "k" on the 7010 and 9010, whose channel answer makes the framing
+// ask for "w") and the 5 s time-out that closes the port. Commands go out only while the port
+// records; the port is opened with recording on demand. No Qt here.
+#include "ALM.h"
+#include "AlmCodec.h"
+#include "HostServices.h"
+#include "TimedScript.h"
+#include "ToolboxSink.h"
+
+#include <memory>
+#include <string>
+
+// What the window shows of the protocol.
+class IAlmView {
+ public:
+  virtual ~IAlmView() = default;
+  // The poll was switched on or off (the check box follows).
+  virtual void PollChanged(bool on) {}
+  // The settings script started or ended ("Senden" is disabled while it runs).
+  virtual void SettingsRunning(bool running) {}
+};
+
+class TQXAlmProtocol : public IALMToolbox, public TQXSinkSlot<IAlmView> {
+ public:
+  static constexpr int kPollMs = 2000;
+  static constexpr int kTimeoutMs = 5000;
+  explicit TQXAlmProtocol(ICoreHost& host = Host());
+  ~TQXAlmProtocol() override;
+
+  // Opens the port with recording when it is not; false (and the error box) when that fails.
+  bool CheckPortStatus();
+  // SOH command EOT, after CheckPortStatus; false when nothing was written.
+  bool WriteData(const std::string& command);
+
+  // The framing's calls.
+  void DatenAbfragen() override;
+  void RestartTimeOut() override;
+
+  // "Daten vom Lader abfragen und aufzeichnen": poll and time-out follow the box.
+  void SetPolling(bool on);
+  bool Polling() const { return poll_->Enabled(); }
+  bool TimeoutRunning() const { return timeout_->Enabled(); }
+  void PollTimer();
+  void TimeoutTimer();
+
+  // "Senden" of the settings: the script with its pauses; false when the port could not record.
+  bool SendSettings(const alm::TSettings& settings);
+  bool SettingsRunning() const { return script_.Running(); }
+  // Stops timers and script (the window closes).
+  void StopTimers();
+
+ private:
+  uint8_t Type() const;
+
+  std::unique_ptr<ITimer> poll_;
+  std::unique_ptr<ITimer> timeout_;
+  TQXTimedScript script_;
+};

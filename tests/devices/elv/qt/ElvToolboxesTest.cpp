@@ -1,0 +1,164 @@
+// The ALM and DPS toolbox windows: model-dependent controls, the state their protocols report,
+// and the clicks passed on. With QX_TOOLBOX_SHOTS set to a folder, the windows are saved there.
+#include "ALM_Toolbox.h"
+#include "AllDevices.h"
+#include "DPS_Toolbox.h"
+#include "DeviceUtils.h"
+#include "HostServices.h"
+#include "ProgramState.h"
+#include "ToolboxPort.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QLabel>
+#include <QPixmap>
+#include <QPushButton>
+#include <QSpinBox>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct Port : IToolboxPort {
+  std::vector<Bytes> written;
+  bool Active() const override { return true; }
+  bool Write(const Bytes& d) override {
+    written.push_back(d);
+    return true;
+  }
+  bool CommunicationError(std::string&) const override { return false; }
+  int PortStatus() const override { return QXState().PortStatus; }
+  void SetPortStatus(int s) override { QXState().PortStatus = s; }
+  int ClusterSize() const override { return 0; }
+  void SetClusterSize(int) override {}
+  void SetDTR(bool) override {}
+  void SetRTS(bool) override {}
+  void SetEventChar(bool, char) override {}
+  bool ChangeBaud(int) override { return true; }
+  void SetAnzeigeUnterdruecken(bool) override {}
+  void DatensatzLetztenNeuAnzeigen() override {}
+};
+
+struct ElvToolboxes : ::testing::Test {
+  TFakeHost host;
+  Port port;
+  QWidget owner;
+  void SetUp() override {
+    SetHost(&host);
+    QXState() = TQXState();
+    QXState().PortStatus = 2;
+    RegisterAllDevices();
+    SetToolboxPort(&port);
+  }
+  void TearDown() override {
+    SetToolboxPort(nullptr);
+    FreeCurrentDevice();
+    SetHost(nullptr);
+  }
+  void Shot(QWidget& w, const char* name) {
+    const QByteArray dir = qgetenv("QX_TOOLBOX_SHOTS");
+    if (dir.isEmpty()) return;
+    w.adjustSize();
+    w.grab().save(QString::fromUtf8(dir) + "/" + name + ".png");
+  }
+};
+
+}  // namespace
+
+TEST_F(ElvToolboxes, AlmControlsFollowTheModel) {
+  struct Case {
+    uint8_t type;
+    const char* caption;
+    bool channels;
+    int charge, discharge, cells, types;
+  } cases[] = {
+      {85, "ALM Toolbox - ELV ALM 700x", false, 1000, 1000, 12, 3},
+      {86, "ALM Toolbox - ELV ALM 7010", true, 3500, 3500, 20, 3},
+      {87, "ALM Toolbox - ELV ALM 9010", true, 5000, 20000, 20, 2},
+  };
+  for (const auto& c : cases) {
+    CreateDeviceObject(c.type, DeviceTypeToName(c.type));
+    TQXAlmProtocol p(host);
+    TForm_ELV_ALM_Toolbox w(&owner, &p, c.type);
+    EXPECT_EQ(w.windowTitle().toStdString(), c.caption);
+    EXPECT_EQ(w.Kanal_UseK2->isEnabled(), c.channels);
+    EXPECT_EQ(w.ALMLadeStromEingabe->maximum(), c.charge);
+    EXPECT_EQ(w.ALMEntladeStromEingabe->maximum(), c.discharge);
+    EXPECT_EQ(w.Zellenzahl->maximum(), c.cells);
+    EXPECT_EQ(w.ALMTyp->count(), c.types);
+    // Manual current: the charge input, and the discharge input on the 9010 only.
+    EXPECT_FALSE(w.ALMLadeStromEingabe->isEnabled());
+    w.ALMStromVorwahl->setCurrentIndex(4);
+    EXPECT_TRUE(w.ALMLadeStromEingabe->isEnabled());
+    EXPECT_EQ(w.ALMEntladeStromEingabe->isEnabled(), c.type == 87);
+    EXPECT_EQ(w.Ladestrom->text().toStdString(), c.type == 87 ? "Laden" : "Strom");
+    if (c.type == 87) Shot(w, "ALM_9010");
+  }
+}
+
+TEST_F(ElvToolboxes, AlmClicksSendCommandsAndThePollLocksTheSettings) {
+  CreateDeviceObject(86, DeviceTypeToName(86));
+  TQXAlmProtocol p(host);
+  TForm_ELV_ALM_Toolbox w(&owner, &p, 86);
+  // No display item chosen: no command.
+  w.ALMAnzeigeSetzen->click();
+  EXPECT_TRUE(port.written.empty());
+  w.ALMAnzeigeAuswahl->setCurrentIndex(2);
+  w.ALMAnzeigeSetzen->click();
+  w.ALM_verriegelt->setChecked(true);
+  w.BetriebsmodusSetzen->click();
+  w.Kanal_UseK2->click();
+  w.KanalStoppen->click();
+  EXPECT_EQ(port.written, (std::vector<Bytes>{"\x01" "AE\x04", "\x01" "MV\x04", "\x01" "K2\x04", "\x01" "S0\x04"}));
+  // Capacity and cells as typed.
+  w.Kapazitaet->setValue(59999);
+  w.Zellenzahl->setValue(10);
+  port.written.clear();
+  w.FunktionSetzen->click();
+  EXPECT_FALSE(w.FunktionSetzen->isEnabled());  // while the script runs
+  host.Advance(1300);
+  EXPECT_EQ(port.written.at(1), Bytes("\x01P5999,10\x04"));
+  EXPECT_TRUE(w.FunktionSetzen->isEnabled());
+  // Polling: the check box runs both timers and locks "Senden".
+  w.DatenAbholen->setChecked(true);
+  EXPECT_TRUE(p.Polling());
+  EXPECT_FALSE(w.FunktionSetzen->isEnabled());
+  // The time-out unchecks the box.
+  host.Advance(5000);
+  EXPECT_FALSE(w.DatenAbholen->isChecked());
+  EXPECT_TRUE(w.FunktionSetzen->isEnabled());
+}
+
+TEST_F(ElvToolboxes, DpsShowsTheStatusAndSetsValues) {
+  CreateDeviceObject(82, DeviceTypeToName(82));
+  TQXDpsProtocol p(host);
+  TForm_DPS_Netzteile w(&owner, &p);
+  EXPECT_EQ(w.U_Limit->maximum(), 80);
+  EXPECT_DOUBLE_EQ(w.I_Limit->maximum(), 3.0);
+  // 12.00 V, 1.5 A, 123.4 W, limits 21 V 2 A 210 W; 06h: remote, output on, all limits chosen.
+  const Bytes status("\xEB\x90\x04\xB0\x05\xDC\x12\x34\x08\x34\x07\xD0\x21\x00\x06\x00", 16);
+  p.Decode_Status(status);
+  EXPECT_EQ(w.U_Label->text().toStdString(), "12 V");
+  EXPECT_EQ(w.P_Label->text().toStdString(), "123.4 W");
+  EXPECT_EQ(w.U_Limit_Text->text().toStdString(), "21 V");
+  EXPECT_EQ(w.P_Limit_Text->text().toStdString(), "210 W");
+  for (QCheckBox* b : {w.RemoteControl, w.AusgangAktiv, w.CheckBox5, w.CheckBox6, w.CheckBox7})
+    EXPECT_TRUE(b->isChecked()) << b->objectName().toStdString();
+  EXPECT_FALSE(w.CheckBox4->isChecked());
+  EXPECT_FALSE(w.CheckBox8->isChecked());
+  EXPECT_EQ(w.AusgangAnAus->text().toStdString(), "Ausgang  [ AUS ]");
+  EXPECT_TRUE(w.AusgangAnAus->font().bold());
+  // The inputs took the display's values.
+  EXPECT_DOUBLE_EQ(w.Spannung->value(), 12.0);
+  EXPECT_EQ(w.U_Limit->value(), 21);
+  Shot(w, "DPS");
+  // Set 5.00 V: the buttons wait for the sequence.
+  w.Spannung->setValue(5.0);
+  w.Set_Spannung->click();
+  EXPECT_FALSE(w.Set_I_Limit->isEnabled());
+  EXPECT_EQ(port.written.size(), 1u);
+  host.Advance(3000);
+  EXPECT_TRUE(w.Set_I_Limit->isEnabled());
+  EXPECT_EQ(port.written.size(), 8u);
+  EXPECT_EQ(w.Kalibrieren->text().toStdString(), "Spannung Kalibrieren [1.000]");
+}
