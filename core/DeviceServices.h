@@ -45,11 +45,8 @@ class ISMLoggerDevice {
 class IALC8500Device {
  public:
   virtual ~IALC8500Device() = default;
-  // Removes the 05h escapes between the first and the last byte.
-  virtual Bytes ELVToNormal(const Bytes& frame) { return ELVToNormalDefault(frame); }
   // True when the answer belongs to the request pending in the toolbox.
   virtual bool IsCorrectReturnData(const Bytes& answer) { return true; }
-  static Bytes ELVToNormalDefault(const Bytes& frame);
 };
 
 // ELV ALM 700X, 7010, 9010.

@@ -1,6 +1,7 @@
 #include "TypeFramings.h"
 
 #include "DeviceUtils.h"
+#include "ElvLink.h"
 #include "Framing.h"
 #include "GlobalUtils.h"
 #include "Log.h"
@@ -72,7 +73,7 @@ void TQXTypeFramings::FrameALC8500(Bytes& data) {
   if (!tb) tb = &alcFallback_;
   TALC8500ToolboxState& s = tb->State();
   IALC8500Device* dev = DeviceService<IALC8500Device>();
-  auto toNormal = [dev](const Bytes& b) { return dev ? dev->ELVToNormal(b) : IALC8500Device::ELVToNormalDefault(b); };
+  auto toNormal = [](const Bytes& b) { return ELVToNormal(b); };
 
   // 1. Logger blocks arrive in several chunks.
   if ((data.size() >= 2 && data[1] == 'v') || !st.TelegrammPuffer.empty()) {

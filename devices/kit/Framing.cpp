@@ -1,5 +1,6 @@
 #include "Framing.h"
 
+#include "DateTime.h"
 #include "GlobalUtils.h"
 #include "HostServices.h"
 #include "ProgramState.h"
@@ -75,6 +76,8 @@ std::string ReceiveTimeText(TDateTime time) {
 }
 
 TDateTime ReceiveTimeOf(const std::string& text) { return StrToFloatTolerant(text); }
+
+std::string ClockText(TDateTime time) { return FormatDateTime("hh:nn:ss", time); }
 
 void LogFramingHex(TSiSession* s, const std::string& prefix, const Bytes& d) {
   s->LogLazy(TSiLevel::Verbose, [&] { return prefix + StrToHex(d) + " | Länge: " + std::to_string(d.size()); });

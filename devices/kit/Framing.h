@@ -56,6 +56,8 @@ class TQXFilterLock {
 // or ",". 0 when the text is no number.
 std::string ReceiveTimeText(TDateTime time);
 TDateTime ReceiveTimeOf(const std::string& text);
+// The time of day as "HH:mm:ss", whatever the program's time format.
+std::string ClockText(TDateTime time);
 
 // Hex text and length of a chunk or telegram for the framing logs.
 void LogFramingHex(TSiSession* session, const std::string& prefix, const Bytes& data);

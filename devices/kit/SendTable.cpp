@@ -57,6 +57,7 @@ int TQXSendTable::Step() {
     if (pos_ == i) ++pos_;
   }
   if (pos_ >= end) StopTimeout();
+  if (afterStep) afterStep(sent);
   return sent;
 }
 

@@ -22,6 +22,10 @@ struct Command {
 class TQXSendTable {
  public:
   static constexpr int kNone = -1;
+  // The usual timing of chargers that are asked for every value: a new walk every 10 s, and a
+  // device silent for 6 s while a walk waits has stopped answering.
+  static constexpr int kRepeatMs = 10000;
+  static constexpr int kSilenceMs = 6000;
 
   // Writes an entry's command to the device (index in the table).
   std::function<void(size_t index, const Command&)> send;
@@ -29,6 +33,8 @@ class TQXSendTable {
   std::function<void()> onTimeout;
   // Entries this refuses are passed over unsent (their once flag still unmarks them).
   std::function<bool(size_t index)> sendable;
+  // Runs at the end of every step, also of one the poll timer started (the index sent, or kNone).
+  std::function<void(int sent)> afterStep;
 
   explicit TQXSendTable(std::vector<Command> table = {}, ICoreHost& host = Host());
   TQXSendTable(const TQXSendTable&) = delete;
@@ -78,6 +84,8 @@ class TQXSendTable {
 
   // Restarts the walk at `from` with one step every `ms`.
   void StartPolling(int ms, size_t from = 0);
+  // The same every kRepeatMs.
+  void StartRepeat(size_t from = 0) { StartPolling(kRepeatMs, from); }
   void StopPolling();
   bool Polling() const { return poll_->Enabled(); }
 

@@ -104,6 +104,25 @@ TEST_F(SendTableRig, PollingRestartsTheWalk) {
   EXPECT_EQ(timeouts, 0);
 }
 
+TEST_F(SendTableRig, RepeatEveryTenSecondsAndSilenceAfterSix) {
+  table.SetTimeout(TQXSendTable::kSilenceMs);
+  table.Use(0, false);
+  table.Use(1, false);
+  std::vector<int> steps;
+  table.afterStep = [&](int sent) { steps.push_back(sent); };
+  table.StartRepeat();
+  host.Advance(9999);
+  EXPECT_TRUE(sent.empty());
+  host.Advance(1);
+  EXPECT_EQ(sent, (std::vector<std::string>{"a"}));
+  EXPECT_EQ(steps, (std::vector<int>{0}));  // the owner sees steps the timer started
+  host.Advance(5999);
+  EXPECT_EQ(timeouts, 0);
+  host.Advance(1);  // silent for 6 s after "a"
+  EXPECT_EQ(timeouts, 1);
+  EXPECT_FALSE(armedInTimeout);
+}
+
 TEST_F(SendTableRig, RefusedEntriesAndEndAreHonoured) {
   table.sendable = [](size_t i) { return i != 1; };
   table.SetEnd(3);
