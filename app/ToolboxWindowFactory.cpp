@@ -1,6 +1,7 @@
 #include "ToolboxWindowFactory.h"
 
 #include "ALM_Toolbox.h"
+#include "ALC7000_Toolbox.h"
 #include "Akkumatik_Toolbox.h"
 #include "DeviceServices.h"
 #include "DeviceUtils.h"
@@ -11,6 +12,7 @@
 #include "FeigaoPowerAnalyzer_Toolbox.h"
 #include "GraupnerUltraDuoPlus_Toolbox.h"
 #include "GmVisCommander_Toolbox.h"
+#include "HET20_Toolbox.h"
 #include "HtronicAkkumasterC5_Toolbox.h"
 #include "HtronicAkkumaster_Toolbox.h"
 #include "Hyperion_Emeter_Toolbox.h"
@@ -164,6 +166,11 @@ void RegisterToolboxWindows() {
   });
   RegisterToolboxWindow("TForm_HtronicAkkumasterC5_ToolBox", [](const TToolboxWindowContext& c) {
     return new TForm_HtronicAkkumasterC5_ToolBox(c.Owner, c.Protocol);
+  });
+  RegisterToolboxWindow("TForm_ELV_HET20_Toolbox",
+                        [](const TToolboxWindowContext& c) { return new TForm_ELV_HET20_Toolbox(c.Owner); });
+  RegisterToolboxWindow("TForm_ELV_ALC7000_Toolbox", [](const TToolboxWindowContext& c) {
+    return new TForm_ELV_ALC7000_Toolbox(c.Owner, c.Protocol);
   });
   for (const char* dpr : {"TForm_DPR_V1_Toolbox", "TForm_DPR_V2_Toolbox"})
     RegisterToolboxWindow(dpr, [](const TToolboxWindowContext& c) {

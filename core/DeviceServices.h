@@ -23,14 +23,6 @@ class TQXDevice;
 // ---------------------------------------------------------------------------------------------
 // Drivers
 
-// ELV HET 20.
-class IHET20Device {
- public:
-  virtual ~IHET20Device() = default;
-  // Set to 1 when the port is opened with recording.
-  virtual void SetAufzeichnungGestartet(uint8_t flag) {}
-};
-
 // SM UniLog and SM LipoWatch.
 class ISMLoggerDevice {
  public:

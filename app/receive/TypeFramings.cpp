@@ -1,6 +1,7 @@
 #include "TypeFramings.h"
 
 #include "DeviceUtils.h"
+#include "ElvLink.h"
 #include "Framing.h"
 #include "GlobalUtils.h"
 #include "Log.h"

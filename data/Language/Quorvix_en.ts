@@ -2135,6 +2135,30 @@ Not every curve will get new settings. </translation>
         <source>Leitung Limit</source>
         <translation>Power limit</translation>
     </message>
+    <message>
+        <source>Entladen-Laden</source>
+        <translation>Discharge-charge</translation>
+    </message>
+    <message>
+        <source>Test</source>
+        <translation>Test</translation>
+    </message>
+    <message>
+        <source>Zyklen</source>
+        <translation>Cycles</translation>
+    </message>
+    <message>
+        <source>Auffrischen</source>
+        <translation>Refresh</translation>
+    </message>
+    <message>
+        <source>UNBEKANNTER MODUS: </source>
+        <translation>UNKNOWN MODE: </translation>
+    </message>
+    <message>
+        <source>Lastspannung</source>
+        <translation>Load voltage</translation>
+    </message>
 </context>
 <context>
     <name>QObject</name>
@@ -3331,6 +3355,85 @@ Please make the selection.</translation>
     </message>
 </context>
 <context>
+    <name>TForm_ELV_ALC7000_Toolbox</name>
+    <message>
+        <source>Kanal %1</source>
+        <translation>Channel %1</translation>
+    </message>
+    <message>
+        <source>Laden</source>
+        <translation>Charge</translation>
+    </message>
+    <message>
+        <source>Entladen</source>
+        <translation>Discharge</translation>
+    </message>
+    <message>
+        <source>Entladen-Laden</source>
+        <translation>Discharge-charge</translation>
+    </message>
+    <message>
+        <source>Test</source>
+        <translation>Test</translation>
+    </message>
+    <message>
+        <source>Zyklen</source>
+        <translation>Cycles</translation>
+    </message>
+    <message>
+        <source>Auffrischen</source>
+        <translation>Refresh</translation>
+    </message>
+    <message>
+        <source>NC/ NiMH</source>
+        <translation>NiCd/ NiMH</translation>
+    </message>
+    <message>
+        <source>Blei</source>
+        <translation>Lead</translation>
+    </message>
+    <message>
+        <source>Programm</source>
+        <translation>Program</translation>
+    </message>
+    <message>
+        <source>Zellenanzahl</source>
+        <translation>Cell count</translation>
+    </message>
+    <message>
+        <source>Ladestrom (mA)</source>
+        <translation>Charge current (mA)</translation>
+    </message>
+    <message>
+        <source>Entladestrom (mA)</source>
+        <translation>Discharge current (mA)</translation>
+    </message>
+    <message>
+        <source>Nennkapazität (mAh)</source>
+        <translation>Rated capacity (mAh)</translation>
+    </message>
+    <message>
+        <source>Akkutyp</source>
+        <translation>Battery type</translation>
+    </message>
+    <message>
+        <source>Auslesen</source>
+        <translation>Read</translation>
+    </message>
+    <message>
+        <source>Setzen</source>
+        <translation>Set</translation>
+    </message>
+    <message>
+        <source>Starte Kanal</source>
+        <translation>Start channel</translation>
+    </message>
+    <message>
+        <source>S T O P</source>
+        <translation>S T O P</translation>
+    </message>
+</context>
+<context>
     <name>TForm_ELV_ALC8500_Toolbox</name>
     <message>
         <source>NiCD</source>
@@ -3778,6 +3881,21 @@ Please make the selection.</translation>
     <message>
         <source>Lithium</source>
         <translation>Lithium</translation>
+    </message>
+</context>
+<context>
+    <name>TForm_ELV_HET20_Toolbox</name>
+    <message>
+        <source>Start der Aufzeichnung mit steigendem Strom </source>
+        <translation>Start recording on rising current </translation>
+    </message>
+    <message>
+        <source>Ist diese Funktion eingeschaltet, startet Quorvix die Aufzeichnung der Daten wenn der Strom einen Wert &gt; 0 hat (genau wird auf &gt; 20mA geprüft). Wird diese Funktion abgeschaltet, startet Quorvix die Aufzeichnung sofort, wenn der Button zum Aufzeichnung starten gedrückt wird.</source>
+        <translation>When this option is on, Quorvix starts recording the data once the current is above 0 (precisely, above 20 mA is checked). When it is off, Quorvix starts recording at once when the button to start recording is pressed.</translation>
+    </message>
+    <message>
+        <source>Es besteht so die Möglichkeit, entweder nur die reinen Entladedaten oder alternativ auch die Phase vor und nach dem Entladen mit aufzuzeichnen.</source>
+        <translation>This way either only the discharge data or also the phases before and after the discharge can be recorded.</translation>
     </message>
 </context>
 <context>
@@ -5754,6 +5872,89 @@ The object gets a folder of its own for its recordings and documents.</translati
     <message>
         <source>Verzeichnis auswählen</source>
         <translation>Choose folder</translation>
+    </message>
+</context>
+<context>
+    <name>TQXALC7000Link</name>
+    <message>
+        <source>Aufzeichnung konnte nicht aktiviert werden!</source>
+        <translation>Recording could not be started!</translation>
+    </message>
+    <message>
+        <source>Fehler bei Öffnen des ComPorts!</source>
+        <translation>Error opening the COM port!</translation>
+    </message>
+    <message>
+        <source>Der Lader antwortet nicht.<byte value="xd"/>
+<byte value="xd"/>
+Entweder ist der falsche Port eingestellt, <byte value="xd"/>
+der Treiber nicht korrekt installiert<byte value="xd"/>
+oder das Gerät nicht betriebsbereit.</source>
+        <translation>The charger does not answer.<byte value="xd"/>
+<byte value="xd"/>
+Either the wrong port is set, <byte value="xd"/>
+the driver is not installed correctly<byte value="xd"/>
+or the device is not ready.</translation>
+    </message>
+    <message>
+        <source>Programm setzen</source>
+        <translation>Set program</translation>
+    </message>
+    <message>
+        <source>Zellenanzahl setzen</source>
+        <translation>Set cell count</translation>
+    </message>
+    <message>
+        <source>Ladestrom setzen</source>
+        <translation>Set charge current</translation>
+    </message>
+    <message>
+        <source>Entladestrom setzen</source>
+        <translation>Set discharge current</translation>
+    </message>
+    <message>
+        <source>Nennkapazität setzen</source>
+        <translation>Set rated capacity</translation>
+    </message>
+    <message>
+        <source>Akkutyp setzen</source>
+        <translation>Set battery type</translation>
+    </message>
+    <message>
+        <source>Kanalstatus abfragen</source>
+        <translation>Query channel state</translation>
+    </message>
+    <message>
+        <source>Programm abrufen</source>
+        <translation>Get program</translation>
+    </message>
+    <message>
+        <source>Messwerte abrufen</source>
+        <translation>Get measurements</translation>
+    </message>
+    <message>
+        <source>Zellenanzahl abrufen</source>
+        <translation>Get cell count</translation>
+    </message>
+    <message>
+        <source>Ladestrom abrufen</source>
+        <translation>Get charge current</translation>
+    </message>
+    <message>
+        <source>Entladestrom abrufen</source>
+        <translation>Get discharge current</translation>
+    </message>
+    <message>
+        <source>Nennkapazität abrufen</source>
+        <translation>Get rated capacity</translation>
+    </message>
+    <message>
+        <source>Akkutyp abrufen</source>
+        <translation>Get battery type</translation>
+    </message>
+    <message>
+        <source>Zustand des am Kanal</source>
+        <translation>State of the battery on channel</translation>
     </message>
 </context>
 <context>

@@ -1,5 +1,7 @@
 #include "ElvDevices.h"
 
+#include "ALC7000.h"
+#include "ALC7000Link.h"
 #include "ALC8500.h"
 #include "ALC8500_Protocol.h"
 #include "ALM.h"
@@ -8,6 +10,7 @@
 #include "DPS_Protocol.h"
 #include "DeviceUtils.h"
 #include "DriverDescriptor.h"
+#include "HET20.h"
 
 #include <memory>
 
@@ -27,5 +30,16 @@ void RegisterElvDevices() {
     d.ToolboxClassName = "TForm_ELV_ALM_Toolbox";
     d.CreateToolboxProtocol = [] { return std::make_unique<TQXAlmProtocol>(); };
     RegisterDriver(d);
+  }
+  {
+    TQXDriverDescriptor het20 = DriverOf<TQXELV_HET20>({30}, "TQXELV_HET20");
+    het20.ToolboxClassName = "TForm_ELV_HET20_Toolbox";
+    RegisterDriver(het20);
+  }
+  {
+    TQXDriverDescriptor alc7000 = DriverOf<TQXELV_ALC7000>({88}, "TQXELV_ALC7000");
+    alc7000.ToolboxClassName = "TForm_ELV_ALC7000_Toolbox";
+    alc7000.CreateToolboxProtocol = [] { return std::make_unique<TQXALC7000Link>(); };
+    RegisterDriver(alc7000);
   }
 }

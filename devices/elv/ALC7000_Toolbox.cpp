@@ -1,0 +1,171 @@
+#include "ALC7000_Toolbox.h"
+
+#include "QtText.h"
+#include "ToolboxPort.h"
+
+#include <QComboBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString kCaption = QStringLiteral("ELV ALC 7000 Toolbox");
+
+TQXToolboxConfig MakeConfig() {
+  TQXToolboxConfig c;
+  c.Caption = kCaption;
+  c.OnShow = TQXToolboxConfig::ShowPlacement::Nothing;
+  return c;
+}
+
+QSpinBox* Spin(QWidget* parent, int lo, int hi, int value) {
+  auto* s = new QSpinBox(parent);
+  s->setRange(lo, hi);
+  s->setValue(value);
+  return s;
+}
+
+}  // namespace
+
+TForm_ELV_ALC7000_Toolbox::TForm_ELV_ALC7000_Toolbox(QWidget* owner, IToolboxProtocol* protocol)
+    : TQXToolboxFrame(MakeConfig(), owner), link_(dynamic_cast<TQXALC7000Link*>(protocol)) {
+  PageControl1 = new QTabWidget(this);
+  PageControl1->setObjectName(QStringLiteral("PageControl1"));
+  for (int k = 0; k < 4; ++k) PageControl1->addTab(BuildChannel(k), tr("Kanal %1").arg(k + 1));
+  Body()->addWidget(PageControl1);
+  ProgressBar = new QProgressBar(this);
+  ProgressBar->setObjectName(QStringLiteral("ProgressBar"));
+  ProgressBar->setRange(0, TQXALC7000Link::kEntries - 1);
+  ProgressBar->setValue(0);
+  ProgressBar->setTextVisible(false);
+  StatusLabel = new QLabel(QStringLiteral("1 / 68"), this);
+  StatusLabel->setObjectName(QStringLiteral("StatusLabel"));
+  auto* row = new QHBoxLayout();
+  row->addWidget(ProgressBar, 1);
+  row->addWidget(StatusLabel);
+  Body()->addLayout(row);
+  if (link_) {
+    link_->SetSink(this);
+    for (int k = 0; k < 4; ++k) PageChanged(k);
+  }
+  resize(380, 330);
+}
+
+TForm_ELV_ALC7000_Toolbox::~TForm_ELV_ALC7000_Toolbox() {
+  if (link_ && link_->Sink() == this) link_->SetSink(nullptr);
+}
+
+QWidget* TForm_ELV_ALC7000_Toolbox::BuildChannel(int k) {
+  ChannelPage& p = Page(k);
+  auto* page = new QWidget(this);
+  auto* v = new QVBoxLayout(page);
+  auto* form = new QFormLayout();
+  const QString prefix = QStringLiteral("K%1_").arg(k + 1);
+  p.Funktion = new QComboBox(page);
+  p.Funktion->setObjectName(prefix + QStringLiteral("Funktion"));
+  p.Funktion->addItems({tr("Laden"), tr("Entladen"), tr("Entladen-Laden"), tr("Test"), tr("Zyklen"), tr("Auffrischen")});
+  p.Zellen = Spin(page, 1, 20, 6);
+  p.Zellen->setObjectName(prefix + QStringLiteral("Zellen"));
+  p.Ladestrom = Spin(page, 1, k < 2 ? 3500 : 1000, 100);
+  p.Ladestrom->setObjectName(prefix + QStringLiteral("Ladestrom"));
+  p.Entladestrom = Spin(page, 1, 3500, 100);
+  p.Entladestrom->setObjectName(prefix + QStringLiteral("Entladestrom"));
+  p.Kapazitaet = Spin(page, 1, TQXALC7000Link::kMaxCapacity, 100);
+  p.Kapazitaet->setObjectName(prefix + QStringLiteral("Kapazitaet"));
+  p.AkkuTyp = new QComboBox(page);
+  p.AkkuTyp->setObjectName(prefix + QStringLiteral("AkkuTyp"));
+  p.AkkuTyp->addItems({tr("NC/ NiMH"), tr("Blei")});
+  form->addRow(tr("Programm"), p.Funktion);
+  form->addRow(tr("Zellenanzahl"), p.Zellen);
+  form->addRow(tr("Ladestrom (mA)"), p.Ladestrom);
+  form->addRow(tr("Entladestrom (mA)"), p.Entladestrom);
+  form->addRow(tr("Nennkapazität (mAh)"), p.Kapazitaet);
+  form->addRow(tr("Akkutyp"), p.AkkuTyp);
+  v->addLayout(form);
+  auto* buttons = new QHBoxLayout();
+  p.Auslesen = new QPushButton(tr("Auslesen"), page);
+  p.Setzen = new QPushButton(tr("Setzen"), page);
+  p.Start = new QPushButton(tr("Starte Kanal"), page);
+  p.STOP = new QPushButton(tr("S T O P"), page);
+  p.Auslesen->setObjectName(prefix + QStringLiteral("Auslesen"));
+  p.Setzen->setObjectName(prefix + QStringLiteral("Setzen"));
+  p.Start->setObjectName(prefix + QStringLiteral("Start"));
+  p.STOP->setObjectName(prefix + QStringLiteral("STOP"));
+  for (QPushButton* b : {p.Auslesen, p.Setzen, p.Start, p.STOP}) buttons->addWidget(b);
+  v->addLayout(buttons);
+  v->addStretch(1);
+
+  auto changed = [this, k] { ReadPage(k); };
+  for (QSpinBox* s : {p.Zellen, p.Ladestrom, p.Entladestrom, p.Kapazitaet})
+    connect(s, &QSpinBox::valueChanged, this, changed);
+  for (QComboBox* c : {p.Funktion, p.AkkuTyp}) connect(c, &QComboBox::currentIndexChanged, this, changed);
+  connect(p.Auslesen, &QPushButton::clicked, this, [this, k] {
+    if (link_) link_->AuslesenClick(k);
+  });
+  connect(p.Setzen, &QPushButton::clicked, this, [this, k] {
+    if (link_) link_->SetzenClick(k);
+  });
+  connect(p.Start, &QPushButton::clicked, this, [this, k] {
+    if (link_) link_->StartClick(k);
+  });
+  connect(p.STOP, &QPushButton::clicked, this, [this, k] {
+    if (link_) link_->StopClick(k);
+  });
+  return page;
+}
+
+void TForm_ELV_ALC7000_Toolbox::ReadPage(int k) {
+  if (!link_ || showing_) return;
+  const ChannelPage& p = Page(k);
+  TQXALC7000Page& m = link_->Page(k);
+  m.Funktion = p.Funktion->currentIndex();
+  m.Zellen = p.Zellen->value();
+  m.Ladestrom = p.Ladestrom->value();
+  m.Entladestrom = p.Entladestrom->value();
+  m.Kapazitaet = p.Kapazitaet->value();
+  m.AkkuTyp = p.AkkuTyp->currentIndex();
+}
+
+void TForm_ELV_ALC7000_Toolbox::PageChanged(int k) {
+  if (!link_ || k < 0 || k > 3) return;
+  const TQXALC7000Page& m = link_->Page(k);
+  ChannelPage& p = Page(k);
+  showing_ = true;
+  p.Funktion->setCurrentIndex(m.Funktion);
+  p.Zellen->setValue(m.Zellen);
+  p.Ladestrom->setValue(m.Ladestrom);
+  p.Entladestrom->setValue(m.Entladestrom);
+  p.Kapazitaet->setValue(m.Kapazitaet);
+  p.AkkuTyp->setCurrentIndex(m.AkkuTyp);
+  showing_ = false;
+}
+
+void TForm_ELV_ALC7000_Toolbox::CaptionChanged(const std::string& description) {
+  setWindowTitle(description.empty() ? kCaption : Q(description));
+}
+
+void TForm_ELV_ALC7000_Toolbox::ProgressChanged(int position, const std::string& text) {
+  ProgressBar->setValue(position);
+  StatusLabel->setText(Q(text));
+}
+
+void TForm_ELV_ALC7000_Toolbox::PagesEnabled(bool on) { PageControl1->setEnabled(on); }
+
+void TForm_ELV_ALC7000_Toolbox::FormShow() {
+  TQXToolboxFrame::FormShow();
+  if (!link_) return;
+  PageControl1->setCurrentIndex(0);
+  link_->FormShow(ToolboxPort() != nullptr);
+}
+
+bool TForm_ELV_ALC7000_Toolbox::FormClose(bool releasing) {
+  // Hidden, the walk goes on; released, its timers stop.
+  if (releasing && link_) link_->StopTimers();
+  return TQXToolboxFrame::FormClose(releasing);
+}

@@ -1,0 +1,127 @@
+// The ALC 7000 and HET 20 toolbox windows: what the command walk reports is shown, what the user
+// changes reaches the walk or the driver, and closing ends the walk's timers. With
+// QX_TOOLBOX_SHOTS set to a folder, each window is also saved there as a picture.
+#include "ALC7000_Toolbox.h"
+#include "DeviceUtils.h"
+#include "ElvDevices.h"
+#include "HET20.h"
+#include "HET20_Toolbox.h"
+#include "HostServices.h"
+#include "ToolboxPort.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QEvent>
+#include <QComboBox>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct ALC7000HET20Toolboxes : ::testing::Test {
+  TFakeHost host;
+  QWidget owner;
+  void SetUp() override {
+    SetHost(&host);
+    RegisterElvDevices();
+  }
+  void TearDown() override {
+    FreeCurrentDevice();
+    SetHost(nullptr);
+  }
+  static void Shot(QWidget* w, const char* name) {
+    const QByteArray dir = qgetenv("QX_TOOLBOX_SHOTS");
+    w->show();
+    QApplication::processEvents();
+    if (!dir.isEmpty()) w->grab().save(QString::fromUtf8(dir) + "/" + name + ".png");
+  }
+};
+
+TEST_F(ALC7000HET20Toolboxes, HET20OptionIsTheDrivers) {
+  CreateDeviceObject(30, DeviceTypeToName(30));
+  auto* d = dynamic_cast<TQXELV_HET20*>(CurrentDevice());
+  ASSERT_NE(d, nullptr);
+  auto* w = new TForm_ELV_HET20_Toolbox(&owner);
+  EXPECT_EQ(w->windowTitle(), QStringLiteral("ELV HET 20 Toolbox"));
+  EXPECT_TRUE(w->ELV_HET20_Startselect->isChecked());
+  Shot(w, "elv_het20");
+  w->ELV_HET20_Startselect->click();
+  EXPECT_FALSE(d->Startselect);
+  w->Button1->click();  // "Ok" hides the window
+  EXPECT_FALSE(w->isVisible());
+  w->ELV_HET20_Startselect->click();
+  EXPECT_TRUE(d->Startselect);
+  w->Form_Close();
+}
+
+TEST_F(ALC7000HET20Toolboxes, ALC7000PagesProgressAndClicks) {
+  TQXALC7000Link link(host);
+  std::vector<Bytes> written;
+  struct Port : IToolboxPort {
+    std::vector<Bytes>* out;
+    bool Active() const override { return true; }
+    bool Write(const Bytes& d) override {
+      out->push_back(d);
+      return true;
+    }
+    bool CommunicationError(std::string&) const override { return false; }
+    int PortStatus() const override { return 2; }
+    void SetPortStatus(int) override {}
+    int ClusterSize() const override { return 0; }
+    void SetClusterSize(int) override {}
+    void SetDTR(bool) override {}
+    void SetRTS(bool) override {}
+    void SetEventChar(bool, char) override {}
+    bool ChangeBaud(int) override { return true; }
+    void SetAnzeigeUnterdruecken(bool) override {}
+    void DatensatzLetztenNeuAnzeigen() override {}
+  } port;
+  port.out = &written;
+  SetToolboxPort(&port);
+  auto* w = new TForm_ELV_ALC7000_Toolbox(&owner, &link);
+  EXPECT_EQ(link.Sink(), w);
+  EXPECT_EQ(w->PageControl1->count(), 4);
+  EXPECT_EQ(w->Page(2).Ladestrom->maximum(), 1000);
+  EXPECT_EQ(w->Page(1).Ladestrom->maximum(), 3500);
+  // Showing starts the first read-out with the pages locked.
+  Shot(w, "elv_alc7000");
+  EXPECT_TRUE(link.AuslesenGestartet());
+  EXPECT_FALSE(w->PageControl1->isEnabled());
+  EXPECT_EQ(written.size(), 1u);
+  EXPECT_EQ(w->windowTitle(), QStringLiteral("Kanalstatus abfragen K1"));
+  EXPECT_EQ(w->StatusLabel->text(), QStringLiteral("33 / 68"));
+  EXPECT_EQ(w->ProgressBar->value(), 32);
+  // An answer to a read fills the page.
+  link.Table().SetPosition(44);
+  link.SendeSequenz();  // "u" of K1
+  link.Decode_Parameter(Bytes("\x02\x09\x03", 3));
+  EXPECT_EQ(w->Page(0).Zellen->value(), 9);
+  // What the user sets goes into the commands.
+  w->Page(3).Kapazitaet->setValue(99999);
+  link.SetSendStrings();
+  EXPECT_EQ(link.Entry(12 + 18).cmd, Bytes("K\x03\x27\x0F", 4));
+  // The walk ends: title, progress and pages back.
+  link.Table().SetPosition(TQXALC7000Link::kEntries - 1);
+  link.SendeSequenz();
+  EXPECT_EQ(w->windowTitle(), QStringLiteral("ELV ALC 7000 Toolbox"));
+  EXPECT_EQ(w->StatusLabel->text(), QStringLiteral("0 / 68"));
+  EXPECT_TRUE(w->PageControl1->isEnabled());
+  // "Starte Kanal" sends the start and the poll runs until the window is released.
+  written.clear();
+  w->Page(1).Start->click();
+  ASSERT_FALSE(written.empty());
+  EXPECT_EQ(written[0], Bytes("\x02\x41\x01\x01\x03", 5));
+  EXPECT_TRUE(link.Polling());
+  w->close();
+  EXPECT_TRUE(link.Polling());  // hidden, the walk goes on
+  w->Form_Close();
+  EXPECT_FALSE(link.Polling());
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  SetToolboxPort(nullptr);
+}
+
+}  // namespace
