@@ -10,6 +10,7 @@
 #include "DeviceIniLoader.h"
 #include "DeviceServices.h"
 #include "DeviceUtils.h"
+#include "DriverChartPoints.h"
 #include "GlobalSettings_Form.h"
 #include "Log.h"
 #include "LogStream.h"
@@ -152,6 +153,7 @@ void TQXApp::Grafik_ChartUpdate() {
   } else {
     GrafikClear(dev->CurrentChannel, false);
     keepSettings();
+    const TQXDriverChartPoints driverPoints(chartDisplay_.get());
     LogStream_DatensatzAnzeigen(*s, a, chartDisplay_.get(), form_->DatenTabelle, this, relative);
     applyKept();
   }

@@ -5,6 +5,7 @@
 #include "Chart3D.h"
 #include "ChartHelpers.h"
 #include "DeviceUtils.h"
+#include "DriverChartPoints.h"
 #include "LiveHelpers.h"
 #include "Log.h"
 #include "LogStream.h"
@@ -136,6 +137,7 @@ void TQXApp::ShowNewRecords(int channel) {
     GrafikNeuanzeige();
     return;
   }
+  const TQXDriverChartPoints driverPoints(chartDisplay_.get());
   LogStream_DatensatzAnzeigen(*s, s->ShownDataSet, chartDisplay_.get(), form_->DatenTabelle, this,
                               !GlobalSettings().CheckBox_ZeitAusgabeAbsolut);
 }

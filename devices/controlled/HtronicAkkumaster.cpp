@@ -15,8 +15,6 @@
 
 namespace {
 
-bool IsDataCode(uint8_t c) { return c == 0x11 || c == 0x21 || c == 0x12; }
-
 // Answers that clear the stored 21h and 12h answers.
 bool ClearsAnswers(uint8_t c) {
   return c == 0x11 || c == 0x13 || c == 0x14 || c == 0x15 || c == 0x17 || c == 0x19 || c == 0x24;

@@ -19,3 +19,17 @@ void SetChartSeriesSink(IQXChartSeriesSink* sink);
 inline void AddChartPoint(int series, double x, double y) {
   if (IQXChartSeriesSink* s = ChartSeriesSink()) s->AddPoint(series, x, y);
 }
+
+// Sets a sink for the life of the scope (while one data set is drawn), then the one before.
+class TQXChartSeriesSinkScope {
+ public:
+  explicit TQXChartSeriesSinkScope(IQXChartSeriesSink* sink) : previous_(ChartSeriesSink()) {
+    SetChartSeriesSink(sink);
+  }
+  ~TQXChartSeriesSinkScope() { SetChartSeriesSink(previous_); }
+  TQXChartSeriesSinkScope(const TQXChartSeriesSinkScope&) = delete;
+  TQXChartSeriesSinkScope& operator=(const TQXChartSeriesSinkScope&) = delete;
+
+ private:
+  IQXChartSeriesSink* previous_;
+};

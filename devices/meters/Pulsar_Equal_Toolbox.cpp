@@ -13,8 +13,6 @@ TQXToolboxConfig MakeConfig() {
   return c;
 }
 
-TQXPulsar_Equal* Driver() { return dynamic_cast<TQXPulsar_Equal*>(CurrentDevice()); }
-
 }  // namespace
 
 TForm_Pulsar_Equal_Toolbox::TForm_Pulsar_Equal_Toolbox(QWidget* owner) : TQXToolboxFrame(MakeConfig(), owner) {

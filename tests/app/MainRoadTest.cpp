@@ -3,6 +3,7 @@
 // dropped files, "Neu", the value label, the status-bar opener of the logging settings, the
 // printer set-up and the start-up information in the log.
 #include "ChartHelpers.h"
+#include "ChartSeriesSink.h"
 #include "DatasetDisplay.h"
 #include "DeviceServices.h"
 #include "DeviceUtils.h"
@@ -87,11 +88,14 @@ Bytes ReadAvailable(const PtyPair& pty, int waitMs) {
 }
 
 // The test charger with three values a telegram: its first byte plus 1, 2 and 3; one second apart.
+// With ownPoints it adds a point of its own to the third curve for every record it decodes.
 class TFakeCharger : public TQXDevice {
  public:
+  static inline bool ownPoints = false;
   int32_t DatenelementeAnzahl(int32_t) override { return 4; }
   void KonvertierenGeratedaten(bool, bool, const Bytes& t, int32_t index, uint32_t, int32_t, LiveDisplays&,
                                TQXValues& v) override {
+    if (ownPoints) AddChartPoint(2, 1000.0 + index, -1.0);
     v[0].Value = 45000.5 + index / 86400.0;
     for (int k = 1; k < 4; ++k) v[static_cast<size_t>(k)].Value = (t.empty() ? 0 : static_cast<unsigned char>(t[0])) + k;
   }
@@ -284,6 +288,25 @@ TEST_F(MainRoadTest, RedrawsKeepTheBuiltLayoutAndLetOpenToolboxesReadBack) {
   EXPECT_EQ(calls, (std::vector<std::string>{"UniLog", "Picolario"}));
   app->RegisterDataSetToolbox("TForm_Picolario_Toolbox", nullptr);
   app->RegisterDataSetToolbox("TForm_UniLog_Toolbox", nullptr);
+}
+
+TEST_F(MainRoadTest, PointsADriverAddsOfItsOwnReachTheChartOnlyWhileADataSetIsDrawn) {
+  RecordTestTelegrams(3);
+  ASSERT_GE(form->MainChart->SeriesCount(), 3);
+  app->GrafikNeuanzeige();
+  const size_t drawn = form->MainChart->PointCount(2);
+  TFakeCharger::ownPoints = true;
+  app->GrafikNeuanzeige();
+  EXPECT_EQ(form->MainChart->PointCount(2), drawn + 3);
+  // Outside a display call the points go nowhere (no chart is being drawn).
+  EXPECT_EQ(ChartSeriesSink(), nullptr);
+  TQXValues v{};
+  LiveDisplays live;
+  CurrentDevice()->KonvertierenGeratedaten(false, true, Bytes("A"), 0, 1, 1000, live, v);
+  TFakeCharger::ownPoints = false;
+  EXPECT_EQ(form->MainChart->PointCount(2), drawn + 3);
+  app->GrafikNeuanzeige();
+  EXPECT_EQ(form->MainChart->PointCount(2), drawn);
 }
 
 TEST_F(MainRoadTest, ARedrawRestoresAStoredChartAndRefillsOnlyTheTable) {

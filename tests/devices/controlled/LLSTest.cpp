@@ -35,7 +35,7 @@ TEST_F(LLS, TimeCounterInFrontOfEachBlock) {
     Bytes chunk;
     int counter;
   };
-  for (const Step s : {Step{0, "x", 0}, Step{5000, "y", 10}, Step{20000, "Akku lagern", 41}, Step{20000, "z", 0}}) {
+  for (const Step& s : {Step{0, "x", 0}, Step{5000, "y", 10}, Step{20000, "Akku lagern", 41}, Step{20000, "z", 0}}) {
     After(s.ms);
     rx.Feed(s.chunk);
     EXPECT_EQ(rx.evaluated.back(), CounterText(s.counter) + " " + s.chunk);
