@@ -113,17 +113,6 @@ class IALC8500Toolbox : public virtual IToolboxProtocol {
   TALC8500ToolboxState state_;
 };
 
-// Heckmann MultiProfi CAC1.
-class ICAC1Toolbox : public virtual IToolboxProtocol {
- public:
-  // Line "F00": temperatures and input voltage.
-  virtual void Decode_Temp(const Bytes& line) {}
-  // Line "F01"/"F02": channel state.
-  virtual void Decode_Status(const Bytes& line) {}
-  // Line "F401": channel parameters.
-  virtual void Decode_Parameter(const Bytes& line) {}
-};
-
 // DPS power supplies.
 class IDPSToolbox : public virtual IToolboxProtocol {
  public:

@@ -14,8 +14,6 @@
 namespace {
 
 void LogHexLen(TSiSession* s, const std::string& prefix, const Bytes& d) { LogFramingHex(s, prefix, d); }
-bool StartsWith(const Bytes& d, const char* prefix) { return d.rfind(prefix, 0) == 0; }
-Bytes CutPiece(Bytes& buf, char separator) { return CutAfter(buf, separator); }
 
 }  // namespace
 
@@ -26,7 +24,7 @@ TQXTypeFramings::~TQXTypeFramings() = default;
 bool TQXTypeFramings::HandlesType(uint8_t t) {
   switch (t) {
     case 45:
-    case 70: case 80: case 81: case 82: case 85: case 86: case 87:
+    case 80: case 81: case 82: case 85: case 86: case 87:
       return true;
     default:
       return false;
@@ -54,7 +52,6 @@ bool TQXTypeFramings::Frame(uint8_t type, Bytes& data, Bytes& rest) {
   }
   switch (type) {
     case 45: FrameALC8500(data); break;
-    case 70: FrameCAC1(data, rest); break;
     case 80: case 81: case 82: FrameDPS(type, data, rest); break;
     case 85: case 86: case 87: FrameALM(type, data); break;
     default: break;
@@ -186,21 +183,6 @@ void TQXTypeFramings::ALC8500LoggerBlock(IALC8500Toolbox& tb) {
     s.LoggerAuslesen = false;
     st.AnzeigeUnterdruecken = false;
     if (DatensatzLetztenNeuAnzeigen) DatensatzLetztenNeuAnzeigen();
-  }
-}
-
-void TQXTypeFramings::FrameCAC1(Bytes& data, Bytes& rest) {
-  auto* tb = ToolboxService<ICAC1Toolbox>(70);
-  rest += data;
-  for (Bytes piece = CutPiece(rest, '\r'); !piece.empty(); piece = CutPiece(rest, '\r')) {
-    if (StartsWith(piece, "F00")) {
-      if (tb) tb->Decode_Temp(piece);
-    } else if (StartsWith(piece, "F01") || StartsWith(piece, "F02")) {
-      if (tb) tb->Decode_Status(piece);
-      Eval(piece);
-    } else if (StartsWith(piece, "F401")) {
-      if (tb) tb->Decode_Parameter(piece);
-    }
   }
 }
 

@@ -44,7 +44,6 @@ class TQXTypeFramings {
 
   void FrameALC8500(Bytes& data);                          // 45
   void ALC8500LoggerBlock(IALC8500Toolbox& tb);
-  void FrameCAC1(Bytes& data, Bytes& rest);                // 70
   void FrameDPS(uint8_t type, Bytes& data, Bytes& rest);   // 80..82
   void FrameALM(uint8_t type, Bytes& data);                // 85..87
 

@@ -35,7 +35,7 @@ struct ScriptedDevice : TQXDevice,
 
 // The type codes still framed here (their drivers are not built yet).
 inline const std::vector<uint8_t>& FramedTypes() {
-  static const std::vector<uint8_t> v = {45, 70, 80, 81, 82, 85, 86, 87};
+  static const std::vector<uint8_t> v = {45, 80, 81, 82, 85, 86, 87};
   return v;
 }
 

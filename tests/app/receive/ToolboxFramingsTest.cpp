@@ -27,12 +27,6 @@ struct FakeALC : IALC8500Toolbox, Calls {
   void SendeSequenz() override { Add("Sende"); }
 };
 
-struct FakeCAC1 : ICAC1Toolbox, Calls {
-  void Decode_Temp(const Bytes& l) override { Add("Temp:" + l); }
-  void Decode_Status(const Bytes& l) override { Add("Status:" + l); }
-  void Decode_Parameter(const Bytes& l) override { Add("Param:" + l); }
-};
-
 struct FakeDPS : IDPSToolbox, Calls {
   void Decode_Status(const Bytes& f) override { Add(StrToHex(f)); }
 };
@@ -162,17 +156,6 @@ TEST_F(Toolboxes, ALC8500OverlongBlockIsDiscarded) {
   tb.calls.clear();
   Feed("\x02t\x03");  // answers are decoded again
   EXPECT_EQ(tb.calls, (std::vector<std::string>{"t", "Sende"}));
-}
-
-TEST_F(Toolboxes, CAC1LinesByPrefix) {
-  FakeCAC1 tb;
-  RegisterToolboxProtocol(70, &tb);
-  Use(70);
-  Feed("F00t\rF01s\rF4");
-  Feed("01p\rF02q\rX\rrest");
-  EXPECT_EQ(tb.calls, (std::vector<std::string>{"Temp:F00t\r", "Status:F01s\r", "Param:F401p\r", "Status:F02q\r"}));
-  EXPECT_EQ(out, (std::vector<Bytes>{"F01s\r", "F02q\r"}));
-  EXPECT_EQ(Rest(), "rest");
 }
 
 TEST_F(Toolboxes, DPSFramesAtTheStartBytes) {

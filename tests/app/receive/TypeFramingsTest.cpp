@@ -37,7 +37,6 @@ std::vector<Case> Cases() {
   std::vector<Case> v;
   v.push_back({"ALC8500_Measurement", 45, {{0, B("\x02m\x00" "data\x03", 8)}},
                {C(0) + B("\0", 1) + B("\x02m\x00" "data\x03", 8) + "0.00"}, ""});
-  v.push_back({"CAC1_NoToolbox", 70, {{0, "F01x\rF00y\rF401z\rF02"}, {0, "w\r"}}, {"F01x\r", "F02w\r"}, ""});
   for (uint8_t t = 80; t <= 82; ++t)
     v.push_back({"DPS_RestOnly" + std::to_string(t), t, {{0, "abc"}, {0, B("\xEB\x90" "1", 3)}}, {}, B("\xEB\x90" "1", 3)});
   for (uint8_t t = 85; t <= 87; ++t)
