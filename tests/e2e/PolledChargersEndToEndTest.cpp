@@ -16,8 +16,6 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
-#include <poll.h>
-#include <unistd.h>
 
 namespace {
 
@@ -39,15 +37,7 @@ struct PolledChargers : TPtyDeviceTest {
     protocol.reset();
     TPtyDeviceTest::TearDown();
   }
-  void Read() {
-    char buf[256];
-    pollfd p{pty.master, POLLIN, 0};
-    while (::poll(&p, 1, 0) > 0 && (p.revents & POLLIN)) {
-      const ssize_t n = ::read(pty.master, buf, sizeof buf);
-      if (n <= 0) break;
-      pending.append(buf, static_cast<size_t>(n));
-    }
-  }
+  void Read() { pty.ReadAvailable(pending); }
 };
 
 // A state line of the CAC1: charging, 12.34 V, 1.50 A.
