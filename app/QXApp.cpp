@@ -26,20 +26,13 @@ TQXApp::TQXApp(std::shared_ptr<IHidBackend> hidBackend, QObject* parent)
     : QObject(parent), hid_(hidQueue_, std::move(hidBackend)) {
   serialAdapter_ = std::make_unique<TSerialPortAdapter>(serial_);
   hidAdapter_ = std::make_unique<THidPortAdapter>(hid_);
-  framings_ = std::make_unique<TQXTypeFramings>(*serialAdapter_);
-  framingHooks_ = std::make_unique<TQXTypeFramingHooks>(static_cast<IReceiveHooks&>(*this), *framings_);
-  receiver_ = std::make_unique<TQXReceiver>(*serialAdapter_, *hidAdapter_, *framingHooks_);
+  receiver_ = std::make_unique<TQXReceiver>(*serialAdapter_, *hidAdapter_, static_cast<IReceiveHooks&>(*this));
   fileHooks_ = CreateFileHooks();
   files_ = std::make_unique<TQXRecordingFiles>(*fileHooks_);
   files_->Receiver = receiver_.get();
-  framings_->Auswertung = [this](const Bytes& t, uint8_t mode) { return receiver_->DatenempfangAuswertung(t, mode); };
-  framings_->SetRxIndicator = [this](int image) { receiver_->Status().SetRxImage(image); };
   // New data sets take the axis reduction of the window's button.
   receiver_->DatensatzUpdate = [this](int channel) {
     if (TQXLogMemoryStream* s = ChannelStream(channel)) LogStream_DatensatzUpdate(*s, this);
-  };
-  framings_->DatensatzLetztenNeuAnzeigen = [this] {
-    if (form_) form_->DatensatzLetztenNeuAnzeigen();
   };
   CreateToolboxWindows();
   connect(&serial_, &TSerialPortNG::RxCluster, this, [this](const TRxDataCluster& c) { OnCluster(c); });

@@ -1,6 +1,6 @@
 #pragma once
 // Connects the main window with the ports and the receive path: the serial port and the USB HID
-// port, the receive queue and its drain thread, the framings by device type and TQXReceiver.
+// port, the receive queue and its drain thread and TQXReceiver.
 #include "DatasetDisplay.h"
 #include "DevicePortLogic.h"
 #include "DevicePortSettings.h"
@@ -13,7 +13,6 @@
 #include "RecordingFiles.h"
 #include "Receiver.h"
 #include "TableExport.h"
-#include "TypeFramings.h"
 #include "UpdateForm.h"
 #include "UsbQueue.h"
 #include "WebServer.h"
@@ -342,8 +341,6 @@ class TQXApp : public QObject,
   THidPort hid_;
   std::unique_ptr<TSerialPortAdapter> serialAdapter_;
   std::unique_ptr<THidPortAdapter> hidAdapter_;
-  std::unique_ptr<TQXTypeFramings> framings_;
-  std::unique_ptr<TQXTypeFramingHooks> framingHooks_;
   std::unique_ptr<TQXReceiver> receiver_;
   std::unique_ptr<TOutputThread> output_;
   QPointer<TForm1> form_;

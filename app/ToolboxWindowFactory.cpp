@@ -3,6 +3,7 @@
 #include "ALM_Toolbox.h"
 #include "ALC7000_Toolbox.h"
 #include "Akkumatik_Toolbox.h"
+#include "Cellpro_Toolbox.h"
 #include "DeviceServices.h"
 #include "DeviceUtils.h"
 #include "DPR_Toolbox.h"
@@ -17,6 +18,7 @@
 #include "HtronicAkkumaster_Toolbox.h"
 #include "Hyperion_Emeter_Toolbox.h"
 #include "LipoWatch_Toolbox.h"
+#include "MultiProfiCAC1_Toolbox.h"
 #include "Copter_QC_Toolbox.h"
 #include "PegasusProfi02_Toolbox.h"
 #include "Pulsar_Equal_Toolbox.h"
@@ -187,6 +189,12 @@ void RegisterToolboxWindows() {
   });
   RegisterToolboxWindow("TForm_Pulsar_Equal_Toolbox",
                         [](const TToolboxWindowContext& c) { return new TForm_Pulsar_Equal_Toolbox(c.Owner); });
+  RegisterToolboxWindow("TMultiProfi_CAC1_Toolbox", [](const TToolboxWindowContext& c) {
+    return new TMultiProfi_CAC1_Toolbox(c.Owner, c.Protocol);
+  });
+  RegisterToolboxWindow("TForm_CellProMulti4_Toolbox", [](const TToolboxWindowContext& c) {
+    return new TForm_CellProMulti4_Toolbox(c.Owner, c.Protocol);
+  });
   RegisterToolboxWindow("TForm_UDP_Toolbox",
                         [](const TToolboxWindowContext& c) { return new TForm_UDP_Toolbox(c.Owner, c.DeviceType); });
   RegisterToolboxWindow("TForm_ELV_ALM_Toolbox", [](const TToolboxWindowContext& c) {

@@ -8,8 +8,7 @@
 // created for. Every operation has a default that does nothing harmful, so a driver or toolbox
 // overrides only what it serves.
 //
-// A built driver frames in its own FrameChunk and keeps what only it answers in its own folder;
-// the interfaces here serve the framings of drivers not built yet (app/receive/TypeFramings).
+// A driver frames in its own FrameChunk and keeps what only it answers in its own folder.
 // The MidiLogger's validity by evaluation mode is IModeValidatingDevice of DeviceUtils.h.
 #include "DeviceUtils.h"
 #include "Types.h"
@@ -43,17 +42,6 @@ class IDataSetToolbox : public virtual IToolboxProtocol {
   virtual void SchreibeInDatensatz(int index) {}
   // Shows the settings of the data set in display.
   virtual void LeseVomDatensatz() {}
-};
-
-// Heckmann MultiProfi CAC1.
-class ICAC1Toolbox : public virtual IToolboxProtocol {
- public:
-  // Line "F00": temperatures and input voltage.
-  virtual void Decode_Temp(const Bytes& line) {}
-  // Line "F01"/"F02": channel state.
-  virtual void Decode_Status(const Bytes& line) {}
-  // Line "F401": channel parameters.
-  virtual void Decode_Parameter(const Bytes& line) {}
 };
 
 // Akkumatik.

@@ -54,9 +54,5 @@ class IReceiveHooks : public IReceiveDisplay, public IPortChoice, public IRecord
  public:
   // The window's data request timer (the device steps themselves are the driver's).
   virtual void StopTimerDatenAnfordern() {}
-  // Per-type framings of the main window; true when the type was framed there.
-  virtual bool FrameByDeviceType(uint8_t deviceType, Bytes& data, Bytes& rest) { return false; }
   virtual void RecordedForDevice(uint8_t deviceType, int channel) {}
-  // After FrameByDeviceType framed a chunk: whether the receive indicator timer is started.
-  virtual bool RxTimerAfterOwnFraming() { return true; }
 };

@@ -332,28 +332,25 @@ void TQXReceiver::HandleDataString(Bytes& data, Bytes& rest) {
     if (!indicator || indicator->RxTimerAfterFrame()) rxTimer_->SetEnabled(true);
     return;
   }
-  const bool ownFraming = hooks_.FrameByDeviceType(dev->DeviceType, data, rest);
-  if (!ownFraming) {
-    dev->PreFilterRxData(data, rest);
-    data = rest + data;
-    dev->HandleRxBuffer(data);
-    dev->PreHandleRxData(data);
-    // Each pass must shorten the buffer; a device that consumes nothing ends the loop.
-    while (!data.empty()) {
-      rest.clear();
-      Bytes telegram;
-      if (!dev->ExtractNextData(data, telegram, rest)) break;
-      if (!telegram.empty()) {
-        SiDevice->LogLazy(TSiLevel::Verbose, [&] { return "AUSWERT : " + StrToReadableAscii(telegram); });
-        if (Auswertung) Auswertung(telegram, ImportActive ? 3 : 0);
-        dev->PostHandleRxData(telegram);
-        dev = CurrentDevice();
-        if (!dev) return;
-      }
-      if (rest.size() >= data.size()) break;
-      data = rest;
+  dev->PreFilterRxData(data, rest);
+  data = rest + data;
+  dev->HandleRxBuffer(data);
+  dev->PreHandleRxData(data);
+  // Each pass must shorten the buffer; a device that consumes nothing ends the loop.
+  while (!data.empty()) {
+    rest.clear();
+    Bytes telegram;
+    if (!dev->ExtractNextData(data, telegram, rest)) break;
+    if (!telegram.empty()) {
+      SiDevice->LogLazy(TSiLevel::Verbose, [&] { return "AUSWERT : " + StrToReadableAscii(telegram); });
+      if (Auswertung) Auswertung(telegram, ImportActive ? 3 : 0);
+      dev->PostHandleRxData(telegram);
+      dev = CurrentDevice();
+      if (!dev) return;
     }
-    dev->AfterRxDataReceived();
+    if (rest.size() >= data.size()) break;
+    data = rest;
   }
-  if (!ownFraming || hooks_.RxTimerAfterOwnFraming()) rxTimer_->SetEnabled(true);
+  dev->AfterRxDataReceived();
+  rxTimer_->SetEnabled(true);
 }

@@ -2159,6 +2159,170 @@ Not every curve will get new settings. </translation>
         <source>Lastspannung</source>
         <translation>Load voltage</translation>
     </message>
+    <message>
+        <source>Mode : Startup</source>
+        <translation>Mode : Startup</translation>
+    </message>
+    <message>
+        <source>Discharging CAP</source>
+        <translation>Discharging CAP</translation>
+    </message>
+    <message>
+        <source>Count Cells</source>
+        <translation>Count Cells</translation>
+    </message>
+    <message>
+        <source>Not Used</source>
+        <translation>Not Used</translation>
+    </message>
+    <message>
+        <source>Waiting for Pack</source>
+        <translation>Waiting for Pack</translation>
+    </message>
+    <message>
+        <source>Checking Pack</source>
+        <translation>Checking Pack</translation>
+    </message>
+    <message>
+        <source>Fast Charging</source>
+        <translation>Fast Charging</translation>
+    </message>
+    <message>
+        <source>Charging with Balancing</source>
+        <translation>Charging with Balancing</translation>
+    </message>
+    <message>
+        <source>Charging Top Off</source>
+        <translation>Charging Top Off</translation>
+    </message>
+    <message>
+        <source>Charge Complete</source>
+        <translation>Charge Complete</translation>
+    </message>
+    <message>
+        <source>Restoring Battery</source>
+        <translation>Restoring Battery</translation>
+    </message>
+    <message>
+        <source>Bypass Discharging</source>
+        <translation>Bypass Discharging</translation>
+    </message>
+    <message>
+        <source>Lamp Discharging</source>
+        <translation>Lamp Discharging</translation>
+    </message>
+    <message>
+        <source>Cool 15 Min</source>
+        <translation>Cool 15 Min</translation>
+    </message>
+    <message>
+        <source>Battery Cond Charging</source>
+        <translation>Battery Cond Charging</translation>
+    </message>
+    <message>
+        <source>Battery Cond Discharging</source>
+        <translation>Battery Cond Discharging</translation>
+    </message>
+    <message>
+        <source>Factory Cal 1 Cell</source>
+        <translation>Factory Cal 1 Cell</translation>
+    </message>
+    <message>
+        <source>Factory Cal 2 Cells</source>
+        <translation>Factory Cal 2 Cells</translation>
+    </message>
+    <message>
+        <source>Factory Cal 3 Cells</source>
+        <translation>Factory Cal 3 Cells</translation>
+    </message>
+    <message>
+        <source>Factory Cal 4 Cells</source>
+        <translation>Factory Cal 4 Cells</translation>
+    </message>
+    <message>
+        <source>Factory Cal Supply/Batt</source>
+        <translation>Factory Cal Supply/Batt</translation>
+    </message>
+    <message>
+        <source>Factory Cal Amps</source>
+        <translation>Factory Cal Amps</translation>
+    </message>
+    <message>
+        <source>Factory Cal Wait 2 sec</source>
+        <translation>Factory Cal Wait 2 sec</translation>
+    </message>
+    <message>
+        <source>Factory Cal Boost Test</source>
+        <translation>Factory Cal Boost Test</translation>
+    </message>
+    <message>
+        <source>Factory Cal Done</source>
+        <translation>Factory Cal Done</translation>
+    </message>
+    <message>
+        <source>ERROR</source>
+        <translation>ERROR</translation>
+    </message>
+    <message>
+        <source>Checking Battery</source>
+        <translation>Checking Battery</translation>
+    </message>
+    <message>
+        <source>Fast Charge</source>
+        <translation>Fast Charge</translation>
+    </message>
+    <message>
+        <source>Trickle Charge</source>
+        <translation>Trickle Charge</translation>
+    </message>
+    <message>
+        <source>Charge complete</source>
+        <translation>Charge complete</translation>
+    </message>
+    <message>
+        <source>Waiting for Start</source>
+        <translation>Waiting for Start</translation>
+    </message>
+    <message>
+        <source>Error !</source>
+        <translation>Error !</translation>
+    </message>
+    <message>
+        <source>Idel</source>
+        <translation>Idle</translation>
+    </message>
+    <message>
+        <source>Aktiv Laden</source>
+        <translation>Active charging</translation>
+    </message>
+    <message>
+        <source>Aktiv Entladen</source>
+        <translation>Active discharging</translation>
+    </message>
+    <message>
+        <source>Fertig Laden / Entladen</source>
+        <translation>Charge / discharge finished</translation>
+    </message>
+    <message>
+        <source>Fehler Akkuspannung</source>
+        <translation>Battery voltage error</translation>
+    </message>
+    <message>
+        <source>Optimieren</source>
+        <translation>Optimise</translation>
+    </message>
+    <message>
+        <source> (Laden)</source>
+        <translation> (charging)</translation>
+    </message>
+    <message>
+        <source> (Entladen)</source>
+        <translation> (discharging)</translation>
+    </message>
+    <message>
+        <source>Slope</source>
+        <translation>Slope</translation>
+    </message>
 </context>
 <context>
     <name>QObject</name>
@@ -5716,6 +5880,113 @@ Select a different port and try again.</translation>
     <message>
         <source>Die Datei kann nicht geschrieben werden: %1</source>
         <translation>The file cannot be written: %1</translation>
+    </message>
+</context>
+<context>
+    <name>TMultiProfi_CAC1_Toolbox</name>
+    <message>
+        <source>Nickel Cadmium</source>
+        <translation>Nickel cadmium</translation>
+    </message>
+    <message>
+        <source>Nickel Cadmium (X)</source>
+        <translation>Nickel cadmium (X)</translation>
+    </message>
+    <message>
+        <source>Nickel Hydrid</source>
+        <translation>Nickel metal hydride</translation>
+    </message>
+    <message>
+        <source>Nickel Hydrid (X)</source>
+        <translation>Nickel metal hydride (X)</translation>
+    </message>
+    <message>
+        <source>Bleiakkumulator</source>
+        <translation>Lead-acid battery</translation>
+    </message>
+    <message>
+        <source>Blei Gel-Akku</source>
+        <translation>Lead gel battery</translation>
+    </message>
+    <message>
+        <source>Laden</source>
+        <translation>Charge</translation>
+    </message>
+    <message>
+        <source>Entladen</source>
+        <translation>Discharge</translation>
+    </message>
+    <message>
+        <source>Formieren</source>
+        <translation>Forming</translation>
+    </message>
+    <message>
+        <source>Optimieren</source>
+        <translation>Optimise</translation>
+    </message>
+    <message>
+        <source>Testen</source>
+        <translation>Test</translation>
+    </message>
+    <message>
+        <source>Hinweis : 0 bzw. 0,0 bedeutet immer Automatikmodus !</source>
+        <translation>Note: 0 or 0.0 always means automatic mode!</translation>
+    </message>
+    <message>
+        <source> Temperaturen / Eingangsspannung </source>
+        <translation> Temperatures / input voltage </translation>
+    </message>
+    <message>
+        <source>Akku</source>
+        <translation>Battery</translation>
+    </message>
+    <message>
+        <source>Kühler</source>
+        <translation>Heat sink</translation>
+    </message>
+    <message>
+        <source>Eingangsspannung</source>
+        <translation>Input voltage</translation>
+    </message>
+    <message>
+        <source> Kanal 1 </source>
+        <translation> Channel 1 </translation>
+    </message>
+    <message>
+        <source> Kanal 2 </source>
+        <translation> Channel 2 </translation>
+    </message>
+    <message>
+        <source>Akkutyp</source>
+        <translation>Battery type</translation>
+    </message>
+    <message>
+        <source>Ladeart</source>
+        <translation>Charge mode</translation>
+    </message>
+    <message>
+        <source>Zyklen</source>
+        <translation>Cycles</translation>
+    </message>
+    <message>
+        <source>Zeit</source>
+        <translation>Time</translation>
+    </message>
+    <message>
+        <source>Entladestrom</source>
+        <translation>Discharge current</translation>
+    </message>
+    <message>
+        <source>Ladestrom</source>
+        <translation>Charge current</translation>
+    </message>
+    <message>
+        <source>Zellenzahl</source>
+        <translation>Cell count</translation>
+    </message>
+    <message>
+        <source>Status</source>
+        <translation>Status</translation>
     </message>
 </context>
 <context>

@@ -2,6 +2,7 @@
 
 #include "Akkumatik.h"
 #include "AkkumatikRemote.h"
+#include "Cellpro.h"
 #include "Danlions_Vislero_A6.h"
 #include "DeviceUtils.h"
 #include "DriverDescriptor.h"
@@ -13,6 +14,7 @@
 #include "LLS.h"
 #include "MaxPro_X6.h"
 #include "MuchMore_CTXD_V2.h"
+#include "MultiProfiCAC1Link.h"
 #include "Orbit.h"
 #include "OverLoader.h"
 #include "Pulsar.h"
@@ -68,4 +70,11 @@ void RegisterControlledDevices() {
   RegisterDriver(WithProtocol<TQXHtronicAkkumasterC5, TQXAkkumasterC5Link>(
       {101}, "TQXHtronicAkkumasterC5", "TForm_HtronicAkkumasterC5_ToolBox",
       [] { return std::make_unique<TQXAkkumasterC5Link>(); }));
+  RegisterDriver(WithProtocol<TQXHeckmannMultiProfiCAC1, TQXMultiProfiCAC1Link>(
+      {70}, "TQXHeckmannMultiProfiCAC1", "TMultiProfi_CAC1_Toolbox",
+      [] { return std::make_unique<TQXMultiProfiCAC1Link>(); }));
+  RegisterDriver(DriverOf<TQXRevo_Cellpro_4S>({118}, "TQXRevo_Cellpro_4S"));
+  RegisterDriver(WithProtocol<TQXRevo_Cellpro_Multi4, TQXCellproMulti4Poller>(
+      {117}, "TQXRevo_Cellpro_Multi4", "TForm_CellProMulti4_Toolbox",
+      [] { return std::make_unique<TQXCellproMulti4Poller>(); }));
 }

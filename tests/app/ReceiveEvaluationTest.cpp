@@ -169,15 +169,3 @@ TEST_F(EvalFixture, DeclinedSaveKeepsTheAutoSaveFileAsBackup) {
   fs::remove_all(root);
 }
 
-#include "TypeFramings.h"
-
-TEST_F(EvalFixture, FramingWrapperForwardsTheEvaluationHooks) {
-  // The program installs the per-type framings as a wrapper around its hooks; saving and the
-  // display refresh must still reach the window.
-  TQXTypeFramings framings(serial);
-  TQXTypeFramingHooks wrapped(hooks, framings);
-  EXPECT_TRUE(wrapped.SaveChannel(3));
-  EXPECT_EQ(hooks.saveCalls, std::vector<int>{3});
-  hooks.saveResult = false;
-  EXPECT_FALSE(wrapped.SaveChannel(4));
-}

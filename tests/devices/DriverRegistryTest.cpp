@@ -1,9 +1,7 @@
 // The descriptors the driver families register: every code creates its driver under the class
-// name of the descriptor, the import capability agrees with the driver, and the framing of a
-// built driver is its own (no code of a built driver is framed by type code elsewhere).
+// name of the descriptor and the import capability agrees with the driver.
 #include "AllDevices.h"
 #include "DeviceUtils.h"
-#include "TypeFramings.h"
 
 #include <gtest/gtest.h>
 
@@ -20,7 +18,6 @@ TEST(DriverRegistry, EveryRegisteredCodeCreatesItsDriver) {
     TQXDevice* dev = CurrentDevice();
     EXPECT_EQ(dev->ClassName(), d->ClassName) << code;
     EXPECT_EQ(dev->CanImportGeraetedaten(), d->CanImport) << code;
-    EXPECT_FALSE(TQXTypeFramings::HandlesType(static_cast<uint8_t>(code))) << code;
   }
   EXPECT_GT(drivers, 0);
   FreeCurrentDevice();

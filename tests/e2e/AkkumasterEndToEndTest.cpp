@@ -49,15 +49,7 @@ struct AkkumasterEndToEnd : ::testing::TestWithParam<int> {
     StopDeviceOnPty(app);
     SetHost(nullptr);
   }
-  void Read() {
-    char buf[256];
-    pollfd p{pty.master, POLLIN, 0};
-    while (::poll(&p, 1, 0) > 0 && (p.revents & POLLIN)) {
-      const ssize_t n = ::read(pty.master, buf, sizeof buf);
-      if (n <= 0) break;
-      pending.append(buf, static_cast<size_t>(n));
-    }
-  }
+  void Read() { pty.ReadAvailable(pending); }
   // The C3/C4: one-byte requests, the 14h and 24h blocks; answers by code.
   void ServeC34() {
     Read();

@@ -12,7 +12,6 @@
 #include "ProgramState.h"
 #include "QxrFile.h"
 #include "Receiver.h"
-#include "TypeFramings.h"
 
 #include <algorithm>
 #include <vector>
@@ -65,11 +64,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     serial.cluster = port.ClusterSize;
     NullHid hid;
     HeadlessHooks display;
-    TQXTypeFramings framings(serial);
-    TQXTypeFramingHooks hooks(display, framings);
-    TQXReceiver rx(serial, hid, hooks);
-    framings.Auswertung = [&rx](const Bytes& t, uint8_t mode) { return rx.DatenempfangAuswertung(t, mode); };
-    framings.SetRxIndicator = [&rx](int image) { rx.Status().SetRxImage(image); };
+    TQXReceiver rx(serial, hid, display);
     rx.DatensatzUpdate = [&display](int c) { LogStream_DatensatzUpdate(*ChannelStream(c), &display); };
     rx.ResetTelegramCounters();
 

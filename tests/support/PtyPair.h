@@ -49,5 +49,15 @@ struct PtyPair {
     }
     return out;
   }
+  // Appends what the program has written so far at the device side, without waiting.
+  void ReadAvailable(Bytes& into) const {
+    char buf[256];
+    pollfd p{master, POLLIN, 0};
+    while (::poll(&p, 1, 0) > 0 && (p.revents & POLLIN)) {
+      const ssize_t n = ::read(master, buf, sizeof buf);
+      if (n <= 0) break;
+      into.append(buf, static_cast<size_t>(n));
+    }
+  }
 };
 

@@ -1,12 +1,11 @@
 #pragma once
-// Shared fakes of the framing tests: a scripted device that offers every driver service, a
-// serial port, and a fixture that feeds chunks and collects the evaluated telegrams.
+// Shared fakes of the receive tests: a scripted device, a serial port and a fixture with a fake
+// host.
 #include "DeviceServices.h"
 #include "DeviceUtils.h"
 #include "HostServices.h"
 #include "ProgramState.h"
 #include "SysUtils.h"
-#include "TypeFramings.h"
 
 #include <gtest/gtest.h>
 
@@ -28,12 +27,6 @@ inline DeviceScript& Script() {
 struct ScriptedDevice : TQXDevice {
   bool DatenGueltig(const Bytes& t) override { return Script().gueltig(t); }
 };
-
-// The type codes still framed here (their drivers are not built yet).
-inline const std::vector<uint8_t>& FramedTypes() {
-  static const std::vector<uint8_t> v = {70};
-  return v;
-}
 
 struct FakeSerial : ISerialPortNG {
   bool active = true;
@@ -62,7 +55,6 @@ inline std::string C(int n) { return Format("%6d", {n}); }
 struct FramingFixture : ::testing::Test {
   TFakeHost host;
   FakeSerial serial;
-  std::unique_ptr<TQXTypeFramings> fr;
   std::vector<Bytes> out;
   bool evalResult = true;
   uint8_t type = 0;
@@ -73,16 +65,8 @@ struct FramingFixture : ::testing::Test {
     FormatSettings().DecimalSeparator = '.';
     Script() = DeviceScript();
     ClearToolboxProtocols();
-    for (uint8_t t : FramedTypes()) RegisterDeviceClass(t, [] { return std::make_unique<ScriptedDevice>(); });
-    fr = std::make_unique<TQXTypeFramings>(serial);
-    fr->Auswertung = [this](const Bytes& t, uint8_t mode) {
-      EXPECT_EQ(mode, 0);
-      out.push_back(t);
-      return evalResult;
-    };
   }
   void TearDown() override {
-    fr.reset();
     ClearToolboxProtocols();
     FreeCurrentDevice();
     SetHost(nullptr);
@@ -92,7 +76,6 @@ struct FramingFixture : ::testing::Test {
     CreateDeviceObject(t, "");
   }
   Bytes& Rest() { return CurrentDevice()->RestBuffer; }
-  bool Feed(Bytes chunk) { return fr->Frame(type, chunk, Rest()); }
   ScriptedDevice& Dev() { return *dynamic_cast<ScriptedDevice*>(CurrentDevice()); }
 };
 

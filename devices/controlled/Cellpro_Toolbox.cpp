@@ -1,0 +1,21 @@
+#include "Cellpro_Toolbox.h"
+
+namespace {
+
+TQXToolboxConfig MakeConfig() {
+  TQXToolboxConfig c;
+  c.Caption = QStringLiteral("Form_CellPro_Toolbox");
+  c.OnShow = TQXToolboxConfig::ShowPlacement::Nothing;
+  c.OnRelease = TQXToolboxConfig::ReleaseStore::Nothing;
+  return c;
+}
+
+}  // namespace
+
+TForm_CellProMulti4_Toolbox::TForm_CellProMulti4_Toolbox(QWidget* owner, IToolboxProtocol* protocol)
+    : TQXToolboxFrame(MakeConfig(), owner), poller_(dynamic_cast<TQXCellproMulti4Poller*>(protocol)) {}
+
+bool TForm_CellProMulti4_Toolbox::FormClose(bool releasing) {
+  if (poller_) poller_->Stop();
+  return TQXToolboxFrame::FormClose(releasing);
+}

@@ -1,0 +1,19 @@
+#pragma once
+// The Cellpro Multi4's toolbox window: hidden and without controls; it holds the poller that asks
+// for the charger's data every second while the window exists.
+#include "Cellpro.h"
+#include "ToolboxFrame.h"
+
+class TForm_CellProMulti4_Toolbox : public TQXToolboxFrame {
+  Q_OBJECT
+ public:
+  TForm_CellProMulti4_Toolbox(QWidget* owner, IToolboxProtocol* protocol);
+
+  TQXCellproMulti4Poller* Poller() const { return poller_; }
+
+ protected:
+  bool FormClose(bool releasing) override;
+
+ private:
+  TQXCellproMulti4Poller* poller_ = nullptr;
+};

@@ -1,0 +1,181 @@
+#include "MultiProfiCAC1Link.h"
+
+#include "DeviceUtils.h"
+#include "FieldReader.h"
+#include "GlobalUtils.h"
+#include "Log.h"
+#include "Messages.h"
+#include "SysUtils.h"
+#include "ToolboxPort.h"
+
+#include <algorithm>
+
+namespace {
+
+// The parameter word of a channel: "F411", its index (channel 1: 00..04, channel 2: 08..0C), "01".
+std::string WritePrefix(int channel, int word) {
+  return "F411" + IntToHex(channel * 8 + word, 2) + "01";
+}
+
+std::string Hex4(int value) { return IntToHex(std::clamp(value, 0, 0xFFFF), 4); }
+
+int HexAt(const TQXFieldReader& f, int from, int width) { return static_cast<int>(f.Hex(FromOne(from), width)); }
+
+}  // namespace
+
+TQXMultiProfiCAC1Link::TQXMultiProfiCAC1Link(ICoreHost& host) : timer_(host.CreateTimer()) {
+  timer_->SetInterval(kTickMs);
+  timer_->SetOnTimer([this] { SendeTimerTimer(); });
+}
+
+const std::vector<const char*>& TQXMultiProfiCAC1Link::CellTypeItems() {
+  static const std::vector<const char*> items = {
+      QX_TRANSLATE_NOOP("TMultiProfi_CAC1_Toolbox", "Nickel Cadmium"),
+      QX_TRANSLATE_NOOP("TMultiProfi_CAC1_Toolbox", "Nickel Cadmium (X)"),
+      QX_TRANSLATE_NOOP("TMultiProfi_CAC1_Toolbox", "Nickel Hydrid"),
+      QX_TRANSLATE_NOOP("TMultiProfi_CAC1_Toolbox", "Nickel Hydrid (X)"),
+      QX_TRANSLATE_NOOP("TMultiProfi_CAC1_Toolbox", "Bleiakkumulator"),
+      QX_TRANSLATE_NOOP("TMultiProfi_CAC1_Toolbox", "Blei Gel-Akku")};
+  return items;
+}
+
+const std::vector<const char*>& TQXMultiProfiCAC1Link::ModeItems(int zellenTyp) {
+  static const std::vector<const char*> all = {
+      QX_TRANSLATE_NOOP("TMultiProfi_CAC1_Toolbox", "Laden"), QX_TRANSLATE_NOOP("TMultiProfi_CAC1_Toolbox", "Entladen"),
+      QX_TRANSLATE_NOOP("TMultiProfi_CAC1_Toolbox", "Formieren"),
+      QX_TRANSLATE_NOOP("TMultiProfi_CAC1_Toolbox", "Optimieren"),
+      QX_TRANSLATE_NOOP("TMultiProfi_CAC1_Toolbox", "Testen")};
+  static const std::vector<const char*> lead(all.begin(), all.begin() + 2);
+  return zellenTyp > 3 ? lead : all;
+}
+
+void TQXMultiProfiCAC1Link::FormShow() {
+  SiDevice->LogMessage("Starte den Timer !");
+  timer_->SetEnabled(true);
+  ClearFlags();
+}
+
+void TQXMultiProfiCAC1Link::StopTimer() { timer_->SetEnabled(false); }
+
+bool TQXMultiProfiCAC1Link::Ticking() const { return timer_->Enabled(); }
+
+std::string TQXMultiProfiCAC1Link::RequestText() const {
+  std::string s = "F01\rF02\rF00\r";
+  auto changed = [this](int ch, TQXCAC1Control c) { return Changed(ch, c); };
+  using C = TQXCAC1Control;
+  for (int ch = 0; ch < 2; ++ch) {
+    const TQXCAC1Params& p = params_[static_cast<size_t>(ch)];
+    if (changed(ch, C::ZellenTyp) || changed(ch, C::Ladeart))
+      s += WritePrefix(ch, 0) + "0" + std::to_string(p.ZellenTyp) + "0" + std::to_string(p.Ladeart) + "\r";
+    if (changed(ch, C::Zellenzahl) || changed(ch, C::Zyklus))
+      s += WritePrefix(ch, 1) + IntToHex(p.Zellenzahl, 2) + "0" + std::to_string(p.Zyklus) + "\r";
+    if (changed(ch, C::Ladestrom)) s += WritePrefix(ch, 2) + Hex4(p.Ladestrom) + "\r";
+    if (changed(ch, C::Entladestrom)) s += WritePrefix(ch, 3) + Hex4(p.Entladestrom) + "\r";
+    if (changed(ch, C::Zeit)) s += WritePrefix(ch, 4) + Hex4(p.Zeit * 60) + "04\r";
+  }
+  if (!AnyChanged()) s += "F401000F\r";
+  return s;
+}
+
+void TQXMultiProfiCAC1Link::SendeTimerTimer() {
+  if (const TQXDevice* d = CurrentDevice(); !d || d->DeviceType != TQXHeckmannMultiProfiCAC1::kType) {
+    timer_->SetEnabled(false);
+    SiDevice->LogMessage("Deaktiviere den Timer !");
+    return;
+  }
+  IToolboxPort* port = ToolboxPort();
+  // The flags stay set until a tick reaches an open port.
+  if (!port || !port->Active()) return;
+  const std::string text = RequestText();
+  SiDevice->LogLazy(TSiLevel::Message, [&] { return "SENDE : " + StrToReadableAscii(text); });
+  if (port->Write(text)) {
+    port->ShowSending();
+    ClearFlags();
+  }
+}
+
+void TQXMultiProfiCAC1Link::FitMode(TQXCAC1Params& p) {
+  const int n = static_cast<int>(ModeItems(p.ZellenTyp).size());
+  if (p.Ladeart < 0 || p.Ladeart >= n) p.Ladeart = 0;
+}
+
+void TQXMultiProfiCAC1Link::Change(int channel, TQXCAC1Control control, int value) {
+  TQXCAC1Params& p = params_[Index(channel)];
+  const int ch = static_cast<int>(Index(channel));
+  switch (control) {
+    case TQXCAC1Control::ZellenTyp: p.ZellenTyp = std::clamp(value, 0, 5); break;
+    case TQXCAC1Control::Ladeart: p.Ladeart = std::clamp(value, 0, static_cast<int>(ModeItems(p.ZellenTyp).size()) - 1); break;
+    case TQXCAC1Control::Zyklus: p.Zyklus = std::clamp(value, 0, kMaxZyklus); break;
+    case TQXCAC1Control::Ladestrom: p.Ladestrom = std::clamp(value, 0, MaxLadestrom(ch)); break;
+    case TQXCAC1Control::Entladestrom: p.Entladestrom = std::clamp(value, 0, MaxEntladestrom(ch)); break;
+    case TQXCAC1Control::Zellenzahl: p.Zellenzahl = std::clamp(value, 1, MaxZellenzahl(ch)); break;
+    case TQXCAC1Control::Zeit: p.Zeit = std::clamp(value, 0, kMaxZeit); break;
+  }
+  flags_[Index(channel) * kCAC1Controls + static_cast<size_t>(control)] = true;
+  for (TQXCAC1Params& q : params_) FitMode(q);
+  Show();
+}
+
+bool TQXMultiProfiCAC1Link::Changed(int channel, TQXCAC1Control control) const {
+  return flags_[Index(channel) * kCAC1Controls + static_cast<size_t>(control)];
+}
+
+bool TQXMultiProfiCAC1Link::AnyChanged() const {
+  return std::any_of(flags_.begin(), flags_.end(), [](bool f) { return f; });
+}
+
+bool TQXMultiProfiCAC1Link::ZyklusEnabled(int channel) const {
+  const int m = Params(channel).Ladeart;
+  return m >= 2 && m <= 5;
+}
+
+bool TQXMultiProfiCAC1Link::EntladestromEnabled(int channel) const {
+  const int m = Params(channel).Ladeart;
+  return m >= 1 && m <= 5;
+}
+
+bool TQXMultiProfiCAC1Link::LadestromEnabled(int channel) const {
+  const int m = Params(channel).Ladeart;
+  return m == 0 || (m >= 2 && m <= 5);
+}
+
+void TQXMultiProfiCAC1Link::Show() {
+  if (ICAC1View* v = Sink()) v->Changed();
+}
+
+void TQXMultiProfiCAC1Link::Decode_Temp(const Bytes& line) {
+  const TQXFieldReader f(line);
+  if (!f.Has(FromOne(22), 4)) return;
+  akkuTemp_ = FloatToStr(HexAt(f, 18, 4) / 10.0) + " °C";
+  kuehlerTemp_ = FloatToStr(HexAt(f, 14, 4) / 10.0) + " °C";
+  eingang_ = FloatToStr(HexAt(f, 22, 4) / 100.0) + " V";
+  Show();
+}
+
+void TQXMultiProfiCAC1Link::Decode_Status(const Bytes& line) {
+  const TQXFieldReader f(line);
+  const char ch = f.Char(2);
+  if (ch != '1' && ch != '2') return;
+  status_[ch == '2' ? 1 : 0] = CAC1StateText(HexAt(f, 5, 1));
+  Show();
+}
+
+void TQXMultiProfiCAC1Link::Decode_Parameter(const Bytes& line) {
+  const TQXFieldReader f(line);
+  // Channel 2's words lie 32 positions after channel 1's; a line cut short leaves a channel as it was.
+  for (int ch = 0; ch < 2; ++ch) {
+    const int o = ch * 32;
+    if (!f.Has(FromOne(25 + o), 4)) break;
+    TQXCAC1Params& p = params_[static_cast<size_t>(ch)];
+    p.ZellenTyp = std::clamp(HexAt(f, 10 + o, 1), 0, 5);
+    p.Ladeart = HexAt(f, 12 + o, 1);
+    p.Zellenzahl = std::clamp(HexAt(f, 13 + o, 2), 1, MaxZellenzahl(ch));
+    p.Zyklus = std::clamp(HexAt(f, 16 + o, 1), 0, kMaxZyklus);
+    p.Ladestrom = std::clamp(HexAt(f, 17 + o, 4), 0, MaxLadestrom(ch));
+    p.Entladestrom = std::clamp(HexAt(f, 21 + o, 4), 0, MaxEntladestrom(ch));
+    p.Zeit = std::clamp(HexAt(f, 25 + o, 4) / 60, 0, kMaxZeit);
+    FitMode(p);
+  }
+  // A read-back marks nothing as changed.
+  Show();
+}

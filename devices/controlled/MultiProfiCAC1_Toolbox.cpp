@@ -1,0 +1,165 @@
+#include "MultiProfiCAC1_Toolbox.h"
+
+#include "QtText.h"
+
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDoubleSpinBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSignalBlocker>
+#include <QSpinBox>
+
+#include <cmath>
+
+namespace {
+
+TQXToolboxConfig MakeConfig() {
+  TQXToolboxConfig c;
+  c.Caption = QStringLiteral("MultiProfi CAC-1 Toolbox");
+  c.OnShow = TQXToolboxConfig::ShowPlacement::Nothing;
+  return c;
+}
+
+QString Item(const char* text) { return QCoreApplication::translate("TMultiProfi_CAC1_Toolbox", text); }
+
+QLineEdit* ReadOnly(QWidget* parent, const char* name) {
+  auto* e = new QLineEdit(parent);
+  e->setObjectName(QString::fromLatin1(name));
+  e->setReadOnly(true);
+  return e;
+}
+
+}  // namespace
+
+TMultiProfi_CAC1_Toolbox::TMultiProfi_CAC1_Toolbox(QWidget* owner, IToolboxProtocol* protocol)
+    : TQXToolboxFrame(MakeConfig(), owner), link_(dynamic_cast<TQXMultiProfiCAC1Link*>(protocol)) {
+  Body()->addWidget(new QLabel(tr("Hinweis : 0 bzw. 0,0 bedeutet immer Automatikmodus !"), this));
+  auto* channels = new QHBoxLayout();
+  channels->addWidget(BuildChannel(0));
+  channels->addWidget(BuildChannel(1));
+  Body()->addLayout(channels);
+  auto* temps = new QGroupBox(tr(" Temperaturen / Eingangsspannung "), this);
+  auto* form = new QFormLayout(temps);
+  AkkuTemp = ReadOnly(temps, "AkkuTemp");
+  KuehlerTemp = ReadOnly(temps, "KuehlerTemp");
+  Eingangsspannung = ReadOnly(temps, "Eingangsspannung");
+  form->addRow(tr("Akku"), AkkuTemp);
+  form->addRow(tr("Kühler"), KuehlerTemp);
+  form->addRow(tr("Eingangsspannung"), Eingangsspannung);
+  Body()->addWidget(temps);
+  if (link_) link_->SetSink(this);
+  Changed();
+}
+
+TMultiProfi_CAC1_Toolbox::~TMultiProfi_CAC1_Toolbox() {
+  if (link_ && link_->Sink() == this) link_->SetSink(nullptr);
+}
+
+QWidget* TMultiProfi_CAC1_Toolbox::BuildChannel(int ch) {
+  using C = TQXCAC1Control;
+  const bool k1 = ch == 0;
+  auto* box = new QGroupBox(k1 ? tr(" Kanal 1 ") : tr(" Kanal 2 "), this);
+  auto* form = new QFormLayout(box);
+  Channel& c = K[static_cast<size_t>(ch)];
+  const QString prefix = k1 ? QStringLiteral("K1") : QStringLiteral("K2");
+  auto name = [&](QWidget* w, const char* n) { w->setObjectName(prefix + QString::fromLatin1(n)); };
+
+  c.ZellenTyp = new QComboBox(box);
+  name(c.ZellenTyp, "ZellenTyp");
+  for (const char* t : TQXMultiProfiCAC1Link::CellTypeItems()) c.ZellenTyp->addItem(Item(t));
+  c.Ladeart = new QComboBox(box);
+  name(c.Ladeart, "Ladeart");
+  c.Zyklus = new QSpinBox(box);
+  name(c.Zyklus, "Zyklus");
+  c.Zyklus->setRange(0, TQXMultiProfiCAC1Link::kMaxZyklus);
+  c.Zeit = new QSpinBox(box);
+  name(c.Zeit, "Zeit");
+  c.Zeit->setRange(0, TQXMultiProfiCAC1Link::kMaxZeit);
+  c.Zeit->setSuffix(QStringLiteral(" min"));
+  auto amps = [&](QDoubleSpinBox*& s, const char* n, int maxMa) {
+    s = new QDoubleSpinBox(box);
+    name(s, n);
+    s->setDecimals(1);
+    s->setSingleStep(0.1);
+    s->setRange(0, maxMa / 1000.0);
+    s->setSuffix(QStringLiteral(" A"));
+  };
+  amps(c.Entladestrom, "Entladestrom", TQXMultiProfiCAC1Link::MaxEntladestrom(ch));
+  amps(c.Ladestrom, "Ladestrom", TQXMultiProfiCAC1Link::MaxLadestrom(ch));
+  c.Zellenzahl = new QSpinBox(box);
+  name(c.Zellenzahl, "Zellenzahl");
+  c.Zellenzahl->setRange(1, TQXMultiProfiCAC1Link::MaxZellenzahl(ch));
+  c.Status = ReadOnly(box, k1 ? "Status1" : "Status2");
+
+  form->addRow(tr("Akkutyp"), c.ZellenTyp);
+  form->addRow(tr("Ladeart"), c.Ladeart);
+  form->addRow(tr("Zyklen"), c.Zyklus);
+  form->addRow(tr("Zeit"), c.Zeit);
+  form->addRow(tr("Entladestrom"), c.Entladestrom);
+  form->addRow(tr("Ladestrom"), c.Ladestrom);
+  form->addRow(tr("Zellenzahl"), c.Zellenzahl);
+  form->addRow(tr("Status"), c.Status);
+
+  // The user's changes go to the link; the fill from the link changes nothing back.
+  auto change = [this, ch](C control, int value) {
+    if (!filling_ && link_) link_->Change(ch, control, value);
+  };
+  auto ma = [](double a) { return static_cast<int>(std::lround(a * 1000)); };
+  connect(c.ZellenTyp, &QComboBox::currentIndexChanged, this, [change](int i) { change(C::ZellenTyp, i); });
+  connect(c.Ladeart, &QComboBox::currentIndexChanged, this, [change](int i) { change(C::Ladeart, i); });
+  connect(c.Zyklus, &QSpinBox::valueChanged, this, [change](int v) { change(C::Zyklus, v); });
+  connect(c.Zeit, &QSpinBox::valueChanged, this, [change](int v) { change(C::Zeit, v); });
+  connect(c.Zellenzahl, &QSpinBox::valueChanged, this, [change](int v) { change(C::Zellenzahl, v); });
+  connect(c.Ladestrom, &QDoubleSpinBox::valueChanged, this, [change, ma](double v) { change(C::Ladestrom, ma(v)); });
+  connect(c.Entladestrom, &QDoubleSpinBox::valueChanged, this,
+          [change, ma](double v) { change(C::Entladestrom, ma(v)); });
+  return box;
+}
+
+void TMultiProfi_CAC1_Toolbox::Fill(int ch) {
+  Channel& c = K[static_cast<size_t>(ch)];
+  const TQXCAC1Params p = link_ ? link_->Params(ch) : TQXCAC1Params();
+  c.ZellenTyp->setCurrentIndex(p.ZellenTyp);
+  const auto& modes = TQXMultiProfiCAC1Link::ModeItems(p.ZellenTyp);
+  if (c.Ladeart->count() != static_cast<int>(modes.size())) {
+    c.Ladeart->clear();
+    for (const char* m : modes) c.Ladeart->addItem(Item(m));
+  }
+  c.Ladeart->setCurrentIndex(p.Ladeart);
+  c.Zyklus->setValue(p.Zyklus);
+  c.Zeit->setValue(p.Zeit);
+  c.Ladestrom->setValue(p.Ladestrom / 1000.0);
+  c.Entladestrom->setValue(p.Entladestrom / 1000.0);
+  c.Zellenzahl->setValue(p.Zellenzahl);
+  const bool have = link_ != nullptr;
+  c.Zyklus->setEnabled(have && link_->ZyklusEnabled(ch));
+  c.Entladestrom->setEnabled(have && link_->EntladestromEnabled(ch));
+  c.Ladestrom->setEnabled(have && link_->LadestromEnabled(ch));
+  c.Status->setText(have ? QCoreApplication::translate("LiveDaten", link_->Status(ch).c_str()) : QString());
+}
+
+void TMultiProfi_CAC1_Toolbox::Changed() {
+  filling_ = true;
+  Fill(0);
+  Fill(1);
+  if (link_) {
+    AkkuTemp->setText(Q(link_->AkkuTemp()));
+    KuehlerTemp->setText(Q(link_->KuehlerTemp()));
+    Eingangsspannung->setText(Q(link_->Eingangsspannung()));
+  }
+  filling_ = false;
+}
+
+void TMultiProfi_CAC1_Toolbox::FormShow() {
+  TQXToolboxFrame::FormShow();
+  if (link_) link_->FormShow();
+}
+
+bool TMultiProfi_CAC1_Toolbox::FormClose(bool releasing) {
+  if (releasing && link_) link_->StopTimer();
+  return TQXToolboxFrame::FormClose(releasing);
+}

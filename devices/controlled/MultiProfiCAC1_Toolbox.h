@@ -1,0 +1,50 @@
+#pragma once
+// The MultiProfi CAC1 toolbox window: both channels' parameters, their states and the
+// temperatures. Requests, change flags and decoders are TQXMultiProfiCAC1Link's.
+#include "MultiProfiCAC1Link.h"
+#include "ToolboxFrame.h"
+
+#include <array>
+
+class QComboBox;
+class QDoubleSpinBox;
+class QLineEdit;
+class QSpinBox;
+
+class TMultiProfi_CAC1_Toolbox : public TQXToolboxFrame, public ICAC1View {
+  Q_OBJECT
+ public:
+  TMultiProfi_CAC1_Toolbox(QWidget* owner, IToolboxProtocol* protocol);
+  ~TMultiProfi_CAC1_Toolbox() override;
+
+  TQXMultiProfiCAC1Link* Link() const { return link_; }
+
+  // The controls of channel 0 (K1...) and 1 (K2...).
+  struct Channel {
+    QComboBox* ZellenTyp = nullptr;
+    QComboBox* Ladeart = nullptr;
+    QSpinBox* Zyklus = nullptr;
+    QSpinBox* Zeit = nullptr;
+    QDoubleSpinBox* Entladestrom = nullptr;
+    QDoubleSpinBox* Ladestrom = nullptr;
+    QSpinBox* Zellenzahl = nullptr;
+    QLineEdit* Status = nullptr;
+  };
+  std::array<Channel, 2> K;
+  QLineEdit* AkkuTemp = nullptr;
+  QLineEdit* KuehlerTemp = nullptr;
+  QLineEdit* Eingangsspannung = nullptr;
+
+  void Changed() override;
+
+ protected:
+  void FormShow() override;
+  bool FormClose(bool releasing) override;
+
+ private:
+  QWidget* BuildChannel(int channel);
+  void Fill(int channel);
+
+  TQXMultiProfiCAC1Link* link_ = nullptr;
+  bool filling_ = false;
+};
