@@ -2846,6 +2846,10 @@ Please make the selection.</translation>
         <source>Die Ansicht &quot;%1&quot; ist bereits vorhanden. Ersetzen ?</source>
         <translation>The view &quot;%1&quot; already exists. Replace it ?</translation>
     </message>
+    <message>
+        <source>Grafik Marker</source>
+        <translation>Chart markers</translation>
+    </message>
 </context>
 <context>
     <name>TForm_Akkumatik_Toolbox</name>
@@ -3028,6 +3032,53 @@ Please make the selection.</translation>
     <message>
         <source>Kein gültiges Akku-Setting! (falscher Identifier)</source>
         <translation>No valid battery setting! (wrong identifier)</translation>
+    </message>
+</context>
+<context>
+    <name>TForm_Analyse</name>
+    <message>
+        <source>Analyse</source>
+        <translation>Analysis</translation>
+    </message>
+    <message>
+        <source>X</source>
+        <translation>X</translation>
+    </message>
+    <message>
+        <source>Y</source>
+        <translation>Y</translation>
+    </message>
+    <message>
+        <source>Check</source>
+        <translation>Check</translation>
+    </message>
+    <message>
+        <source>Draw</source>
+        <translation>Draw</translation>
+    </message>
+    <message>
+        <source>Line</source>
+        <translation>Line</translation>
+    </message>
+    <message>
+        <source>Dots</source>
+        <translation>Dots</translation>
+    </message>
+    <message>
+        <source>X-Y Analyse</source>
+        <translation>X-Y analysis</translation>
+    </message>
+    <message>
+        <source>X Achse</source>
+        <translation>X axis</translation>
+    </message>
+    <message>
+        <source>Y Achse</source>
+        <translation>Y axis</translation>
+    </message>
+    <message>
+        <source>Bitte bei X und Y ne Kurve wählen !</source>
+        <translation>Please choose a curve for X and Y !</translation>
     </message>
 </context>
 <context>
@@ -3672,6 +3723,33 @@ Please make the selection.</translation>
     <message>
         <source>Wandlerauslastung [%]</source>
         <translation>Converter load [%]</translation>
+    </message>
+</context>
+<context>
+    <name>TForm_RuntimeCalc</name>
+    <message>
+        <source>Laufzeit Berechnung</source>
+        <translation>Run time calculation</translation>
+    </message>
+    <message>
+        <source>1) Eine Kurve auswählen</source>
+        <translation>1) Choose a curve</translation>
+    </message>
+    <message>
+        <source>2) Den Schwellwert einstellen. Alle Werte &lt; dem Schwellwert        werden nicht mit gewertet. </source>
+        <translation>2) Set the threshold. Values &lt; the threshold        are not counted. </translation>
+    </message>
+    <message>
+        <source>Schwellwert</source>
+        <translation>Threshold</translation>
+    </message>
+    <message>
+        <source>3) Ergebnis </source>
+        <translation>3) Result </translation>
+    </message>
+    <message>
+        <source>Berechnen</source>
+        <translation>Calculate</translation>
     </message>
 </context>
 <context>
@@ -5017,6 +5095,21 @@ Select a different port and try again.</translation>
     </message>
 </context>
 <context>
+    <name>TKurveSettingsForm</name>
+    <message>
+        <source>Settings</source>
+        <translation>Settings</translation>
+    </message>
+    <message>
+        <source>Kruve</source>
+        <translation>Curve</translation>
+    </message>
+    <message>
+        <source>Achse</source>
+        <translation>Axis</translation>
+    </message>
+</context>
+<context>
     <name>TObjektAuswaehlen</name>
     <message>
         <source>Bitte ein Objekt auswählen</source>
@@ -5623,6 +5716,14 @@ The object gets a folder of its own for its recordings and documents.</translati
         <translation>The Installer cannot be started:
 %1</translation>
     </message>
+    <message>
+        <source>X-Y Darstellung</source>
+        <translation>X-Y plot</translation>
+    </message>
+    <message>
+        <source>Laufzeitberechnung</source>
+        <translation>Run time calculation</translation>
+    </message>
 </context>
 <context>
     <name>TQXAxisEditor</name>
@@ -5829,6 +5930,77 @@ The object gets a folder of its own for its recordings and documents.</translati
     <message>
         <source>CleanUp konnte nicht vollständig ausgeführt werden.</source>
         <translation>CleanUp could not be carried out completely.</translation>
+    </message>
+</context>
+<context>
+    <name>TQXMarkers</name>
+    <message>
+        <source>Grafik Marker</source>
+        <translation>Chart markers</translation>
+    </message>
+    <message>
+        <source>Neuen Marker</source>
+        <translation>New marker</translation>
+    </message>
+    <message>
+        <source>Marker löschen</source>
+        <translation>Delete marker</translation>
+    </message>
+    <message>
+        <source>Auswahl anzeigen</source>
+        <translation>Show selection</translation>
+    </message>
+    <message>
+        <source>Alle Marker löschen</source>
+        <translation>Delete all markers</translation>
+    </message>
+    <message>
+        <source>Pfeil (neu) setzen</source>
+        <translation>Set (new) arrow</translation>
+    </message>
+    <message>
+        <source>Marker Eigenschaften</source>
+        <translation>Marker properties</translation>
+    </message>
+    <message>
+        <source>Marker</source>
+        <translation>Markers</translation>
+    </message>
+    <message>
+        <source>Text bearbeiten</source>
+        <translation>Edit text</translation>
+    </message>
+    <message>
+        <source>Möchten Sie wirklich alle Marker löschen?</source>
+        <translation>Do you really want to delete all markers?</translation>
+    </message>
+    <message>
+        <source>Marker anpassen ...</source>
+        <translation>Adjust marker ...</translation>
+    </message>
+    <message>
+        <source>Transparent</source>
+        <translation>Transparent</translation>
+    </message>
+    <message>
+        <source>Rahmen anzeigen</source>
+        <translation>Show frame</translation>
+    </message>
+    <message>
+        <source>Pfeil anzeigen</source>
+        <translation>Show arrow</translation>
+    </message>
+    <message>
+        <source>Text</source>
+        <translation>Text</translation>
+    </message>
+    <message>
+        <source>Textfarbe</source>
+        <translation>Text colour</translation>
+    </message>
+    <message>
+        <source>Hintergrund</source>
+        <translation>Background</translation>
     </message>
 </context>
 <context>
