@@ -205,6 +205,7 @@ TEST_F(MarkerChart, DraggingAMarkerMovesItReanchorsItAndStartsNoZoom) {
   TQXToolSettings second = Marker(2);  // the two boxes apart
   second.Left = 500;
   chart.SetTool(FindMarker(chart, 2), second);
+  markers->FillAnnoArray();
   chart.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&chart));
   chart.replot();
@@ -212,6 +213,7 @@ TEST_F(MarkerChart, DraggingAMarkerMovesItReanchorsItAndStartsNoZoom) {
   const QPoint from = BoxCentre(1);
   const int left = Marker(1).Left, top = Marker(1).Top;
   const int before = viewChanges;
+  ASSERT_EQ(chart.AnnotationAt(from), FindMarker(chart, 1));
   QTest::mousePress(&chart, Qt::LeftButton, {}, from);
   EXPECT_EQ(markers->SelectedNumber(), 1);  // the click selects its entry
   QTest::mouseMove(&chart, from + QPoint(120, 60));
@@ -434,6 +436,7 @@ TEST_F(MarkerWindow, AChartShownWiderThanItWasStoredPlacesItsMarkersScaledOnce) 
 TEST_F(MarkerWindow, ATemplateCarriesTheMarkersToTheNextChartOfTheDevice) {
   TwoSetsShown();
   markers->Anno_NeuClick();
+  QXState().GrafikKanal = 1;
   app->SaveGrafikTemplate();
   app->GrafikClear(0, true);  // rebuilt: the template is loaded
   EXPECT_EQ(Entries(), QStringList{"Marker 1"});
