@@ -104,6 +104,7 @@ void TQXApp::Attach(TForm1* form) {
                            form->TemplatesGrafikDir(), QXState().ProgramDir};
   logViews_ = new TQXLogViews(*form, paths);
   connect(logViews_->Tools_ShowMemINI, &QAction::triggered, form, [form] { form->Tools_ShowMemINIClick(); });
+  AttachMarkersAndAnalysis(*form);
   form->BuildViewMenu();
 
   // The KML export sits behind the imports in "Datei"; enabled for devices with GPS data.

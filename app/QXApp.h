@@ -41,6 +41,10 @@ class TLoggingSettings;
 
 
 class TQXDisplayChart;
+class TQXMarkers;
+class TForm_Analyse;
+class TForm_RuntimeCalc;
+class TKurveSettingsForm;
 
 class TQXApp : public QObject,
                public TMainWindowHooks,
@@ -236,6 +240,30 @@ class TQXApp : public QObject,
   int Kurve_InKurvenvergleich(int series);
   void Kurve_InKurvenvergleichLoeschen(int series);
 
+  // ---- markers of the main chart and the analysis windows (QXApp_Analyse.cpp)
+  // The marker panel and the analysis entries of the attached window (before its view menu).
+  void AttachMarkersAndAnalysis(TForm1& form);
+  TQXMarkers* Markers() const;
+  void FindAnnotations() override;
+  void DeleteAnnotations() override;
+  void SetAnnoPos() override;
+  int FillAnnoArray();
+  // Around a full redraw of the shown data set: its markers are freed before; after it the
+  // restored markers are listed, anchored and placed (scaled once by the stored chart size).
+  void MarkersBeforeRedraw();
+  void MarkersAfterRedraw();
+  // The main chart was built anew (template markers listed, old anchors dropped).
+  void MarkersChartRebuilt();
+  // The curve settings window: made at start-up, shown for the curve list's selected curve.
+  void CreateKurveSettings();
+  TKurveSettingsForm* KurveSettings() const;
+  void ShowKurveSettings(int tabIndex);
+  // "X-Y Darstellung", "Laufzeitberechnung": made on first use, shown modelessly.
+  TForm_Analyse* XYAnalyse();
+  TForm_RuntimeCalc* RuntimeCalc();
+  void Tools_XYAnalyseClick();
+  void Tools_RunTimeCalcClick();
+
   // ---- chart output: banner, clipboard, image files, e-mail, printing (QXApp_ChartOutput.cpp);
   // table printing and copy (QXApp_Export.cpp)
   // Banner text: web address, then date, time and file name as the settings choose.
@@ -369,5 +397,9 @@ class TQXApp : public QObject,
   QPointer<QAction> bigStartStop_;
   QPointer<QAction> programminfo_;
   QPointer<TUpdateForm> updateForm_;
+  QPointer<TQXMarkers> markers_;
+  QPointer<TKurveSettingsForm> kurveSettings_;
+  QPointer<TForm_Analyse> xyAnalyse_;
+  QPointer<TForm_RuntimeCalc> runtimeCalc_;
   friend class TAppFileHooks;
 };

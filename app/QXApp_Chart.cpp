@@ -333,6 +333,8 @@ void TQXApp::Sichern_AktDatensatzInDisplay() {
     const QSignalBlocker quiet(&chart);
     chart.UndoZoom();
   }
+  // The markers follow the undone zoom before they are stored.
+  SetAnnoPos();
   ChartToContainer(ds.Chart, chart, withData, false);
   SiMethode->LogDebug("DS-Chart in Container gesichert (" + std::to_string(ds.Chart.ChartStream.size()) +
                       " Byte im Stream)");
@@ -484,7 +486,7 @@ void TQXApp::dxBarButtonDatensatzNeuBerechnenClick() {
   TeeData_SetModified(false);
   Sichern_AktDatensatzInDisplay();
   GrafikNeuanzeige();
-  FindAnnotations();
+  SetAnnoPos();
 }
 
 // ---- menu entries
@@ -608,21 +610,8 @@ void TQXApp::ChartListBoxDblClickSeries(int series) {
   SiUseractions->LogMessage("ChartListBoxDblClickSeries");
   TQXChart* chart = form_ ? form_->ChartListBox->Chart() : nullptr;
   if (!chart || series < 0 || series >= chart->SeriesCount()) return;
-  QDialog dialog(form_, Qt::Tool);
-  dialog.setObjectName("KurveSettings");
-  dialog.setWindowTitle(QString::fromStdString(chart->Series(series).Title));
-  auto* editor = new TQXSeriesEditor(&dialog);
-  editor->SetSettings(chart->Series(series));
-  auto* layout = new QVBoxLayout(&dialog);
-  layout->addWidget(editor);
-  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
-  connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
-  connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
-  layout->addWidget(buttons);
-  if (dialog.exec() != QDialog::Accepted) return;
-  chart->SetSeries(series, editor->Settings());
-  form_->ChartListBox->Refresh();
-  TeeView_SetModified(true);
+  form_->ChartListBox->SelectSeries(series);
+  ShowKurveSettings(0);
 }
 
 // ---- compare chart

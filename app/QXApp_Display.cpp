@@ -89,6 +89,7 @@ void TQXApp::CreateNewChartSeries(int) {
   const int ch = dev->CurrentChannel;
   ::CreateNewChartSeries(*form_->MainChart, ch, dev->DataInfo[static_cast<size_t>(ch)],
                          dev->DatenelementeAnzahl(ch), YAxisReduceDown(), ChartTemplateFile(ch));
+  MarkersChartRebuilt();
 }
 
 void TQXApp::MessenSeriesDropDown() {
@@ -122,7 +123,9 @@ void TQXApp::GrafikNeuanzeige() {
   // An unchanged layout is redrawn into the chart as built; a missing one is built first.
   if (form_->MainChart->SeriesCount() != std::max(0, dev->DatenelementeAnzahl(dev->CurrentChannel) - 1))
     CreateNewChartSeries(0);
+  MarkersBeforeRedraw();
   Grafik_ChartUpdate();
+  MarkersAfterRedraw();
   ToolboxenLeseVomDatensatz();
   dev->SWVersion = swVersion;
   dev->SWVersionValid = swValid;
@@ -177,6 +180,7 @@ void TQXApp::GrafikClear(int channel, bool rebuild) {
                            dev->DatenelementeAnzahl(channel), YAxisReduceDown(), ChartTemplateFile(channel));
     form_->SetTabelleToKanal(channel);
     form_->MainChart->replot();
+    MarkersChartRebuilt();
   } else {
     ::ClearChartSeries(*form_->MainChart, channel);
   }

@@ -128,6 +128,10 @@ struct TWindowDisplayHooks {
   virtual void RepaintChart() {}
   // Rebuilds the marker list of the main chart.
   virtual void FindAnnotations() {}
+  // Frees every marker of the main chart.
+  virtual void DeleteAnnotations() {}
+  // Puts the main chart's markers back at their axis values.
+  virtual void SetAnnoPos() {}
 };
 
 struct TMainWindowHooks : TWindowSetupHooks,

@@ -142,6 +142,7 @@ void TForm1::BuildViewMenu() {
       {QT_TR_NOOP("Datei Kommentar"), "DockKommentar"},
       {QT_TR_NOOP("Datensatz Kommentar"), "DockKommentar"},
       {QT_TR_NOOP("Zellenanzeige"), "DockZellenanzeige"},
+      {QT_TR_NOOP("Grafik Marker"), "DockGrafikMarker"},
       {QT_TR_NOOP("Kurveneinstellungen"), "DockKurven"},
       {QT_TR_NOOP("Empfangsanzeige (Schnittstelle)"), "DockSerialLogging"},
       {QT_TR_NOOP("Debug Logging"), "DockDebugLogging"}};

@@ -961,6 +961,7 @@ void TQXChart::ApplyDescription(const TQXChartDescription& d) {
       AddPoints(static_cast<int>(i), x, y);
     }
   if (!d.DrawOrder.empty()) SetDrawOrder(std::vector<int>(d.DrawOrder.begin(), d.DrawOrder.end()));
+  storedSize_ = d.StoredWidth > 0 && d.StoredHeight > 0 ? QSize(d.StoredWidth, d.StoredHeight) : QSize();
   // Margins follow the stored axis positions.
   if (!axes_.empty()) {
     // the outermost axis on each side plus room for its labels and title
@@ -976,6 +977,28 @@ void TQXChart::ApplyDescription(const TQXChartDescription& d) {
     axisRect()->setAutoMargins(QCP::msAll);
   }
   EndUpdate();
+}
+
+Bytes TQXChart::SaveToBytes(bool includeData) const {
+  TQXChartDescription d = Describe(includeData);
+  // A chart never laid out has no size of its own to tell.
+  if (testAttribute(Qt::WA_Resized) || isVisible()) {
+    d.StoredWidth = std::clamp(width(), 0, 32767);
+    d.StoredHeight = std::clamp(height(), 0, 32767);
+  }
+  return SaveChartDescription(d);
+}
+
+int TQXChart::AnnotationAt(const QPoint& pixel) const {
+  for (int i = ToolCount() - 1; i >= 0; --i) {
+    const ToolImpl& t = tools_[static_cast<size_t>(i)];
+    if (t.s.Kind != TQXToolKind::Annotation || !t.s.Active || t.items.empty()) continue;
+    const auto* tx = qobject_cast<const QCPItemText*>(t.items.front());
+    if (!tx) continue;
+    const QRectF box(tx->topLeft->pixelPosition(), tx->bottomRight->pixelPosition());
+    if (box.normalized().contains(QPointF(pixel))) return i;
+  }
+  return -1;
 }
 
 bool TQXChart::LoadFromBytes(const Bytes& bytes) {

@@ -142,6 +142,9 @@ struct TQXChartDescription {
   std::vector<std::vector<TQXPoint>> Points;  // per series, in arrival order (with HasData)
   // Series indices in drawing order (first drawn first); empty: in series order.
   std::vector<int32_t> DrawOrder;
+  // Size of the chart in pixels when it was saved (0: not known); the chart's pixel-placed
+  // annotations were placed in it.
+  int32_t StoredWidth = 0, StoredHeight = 0;
   bool operator==(const TQXChartDescription&) const = default;
 };
 
@@ -267,7 +270,14 @@ class TQXChart : public QCustomPlot {
   TQXChartDescription Describe(bool includeData) const;
   // Replaces the chart by the description (series, axes, tools, look and points).
   void ApplyDescription(const TQXChartDescription& d);
-  Bytes SaveToBytes(bool includeData) const { return SaveChartDescription(Describe(includeData)); }
+  // With the chart's size when it has one (see StoredWidth).
+  Bytes SaveToBytes(bool includeData) const;
+  // Size the last applied description was saved at; invalid when it did not say.
+  QSize StoredSize() const { return storedSize_; }
+  void ForgetStoredSize() { storedSize_ = QSize(); }
+  // Index of the annotation tool whose box (as last drawn) holds the pixel; -1 for none. The
+  // last drawn lies on top and is found first.
+  int AnnotationAt(const QPoint& pixel) const;
   // False, chart unchanged, when the bytes are no chart of ours.
   bool LoadFromBytes(const Bytes& bytes);
 
@@ -324,4 +334,5 @@ class TQXChart : public QCustomPlot {
   QPoint zoomStart_;
   Qt::KeyboardModifiers zoomKeys_;
   int topMargin_ = 4;
+  QSize storedSize_;
 };

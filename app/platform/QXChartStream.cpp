@@ -9,8 +9,8 @@
 namespace {
 constexpr char kSignature[] = "QXCHART";
 constexpr size_t kSignatureLen = 7;
-// 2: the drawing order of the curves at the end; 1 is read too.
-constexpr uint16_t kVersion = 2;
+// 2: the drawing order of the curves at the end; 3: then the chart's size; 1 and 2 are read too.
+constexpr uint16_t kVersion = 3;
 constexpr uint32_t kMaxItems = 100000;    // tools or palette colours in one chart
 constexpr uint32_t kMaxString = 1 << 20;  // one text
 // Bounds of what a chart of ours holds; anything beyond them is a damaged chart.
@@ -328,6 +328,8 @@ Bytes SaveChartDescription(const TQXChartDescription& d) {
   }
   w.U32(static_cast<uint32_t>(d.DrawOrder.size()));
   for (int32_t k : d.DrawOrder) w.I32(k);
+  w.I32(d.StoredWidth);
+  w.I32(d.StoredHeight);
   return w.out;
 }
 
@@ -338,7 +340,7 @@ bool LoadChartDescription(const Bytes& bytes, TQXChartDescription& out) {
   const uint8_t lo = r.U8();
   const uint8_t hi = r.U8();
   const uint16_t version = static_cast<uint16_t>(lo | (hi << 8));
-  if (version != 1 && version != kVersion) return false;
+  if (version < 1 || version > kVersion) return false;
   TQXChartDescription d;
   auto& l = d.Look;
   l.Title = r.Str();
@@ -386,6 +388,11 @@ bool LoadChartDescription(const Bytes& bytes, TQXChartDescription& out) {
     std::sort(sorted.begin(), sorted.end());
     for (size_t i = 0; i < sorted.size(); ++i)
       if (sorted.size() != d.Series.size() || sorted[i] != static_cast<int32_t>(i)) r.ok = false;
+  }
+  if (version >= 3 && r.ok) {
+    d.StoredWidth = r.I32();
+    d.StoredHeight = r.I32();
+    if (!In(d.StoredWidth, 0, kMaxPixels) || !In(d.StoredHeight, 0, kMaxPixels)) r.ok = false;
   }
   if (!r.ok || r.Remaining() != 0) return false;
   if (!ChartInRange(d)) return false;

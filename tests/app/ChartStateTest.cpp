@@ -631,13 +631,13 @@ TEST(ChartFile, DrawingOrderIsReadAndCheckedAndOlderFilesStillLoad) {
   TQXChart back;
   ASSERT_TRUE(back.LoadFromBytes(good));
   EXPECT_EQ(back.DrawOrder(), (std::vector<int>{2, 0, 1}));
-  // The order sits at the end: count and three indices.
+  // The order sits before the chart's size (two 32-bit numbers): count and three indices.
   Bytes dup = good;
-  dup.replace(dup.size() - 4, 4, std::string("\x00\x00\x00\x00", 4));  // 2, 0, 0
+  dup.replace(dup.size() - 12, 4, std::string("\x00\x00\x00\x00", 4));  // 2, 0, 0
   EXPECT_FALSE(back.LoadFromBytes(dup));
   EXPECT_EQ(back.DrawOrder(), (std::vector<int>{2, 0, 1}));
   // The first version has no order: curves in series order.
-  Bytes v1 = good.substr(0, good.size() - 16);
+  Bytes v1 = good.substr(0, good.size() - 24);
   v1[7] = '\x01';
   ASSERT_TRUE(back.LoadFromBytes(v1));
   EXPECT_EQ(back.DrawOrder(), (std::vector<int>{0, 1, 2}));

@@ -1,0 +1,159 @@
+#include "Form_Analyse.h"
+
+#include "CurveAnalysis.h"
+#include "HostServices.h"
+#include "Log.h"
+#include "QXChart.h"
+#include "QtText.h"
+#include "Retranslate.h"
+#include "ToolboxPosition.h"
+
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+namespace {
+std::string AxisTitleOf(const TQXChart& chart, int series) {
+  const int k = chart.Series(series).VertAxis;
+  return k >= 0 && k < chart.AxisCount() ? chart.Axis(k).Title : chart.LeftAxis().Title;
+}
+}  // namespace
+
+TForm_Analyse::TForm_Analyse(TQXChart& mainChart, QWidget* parent) : QWidget(parent, Qt::Tool), main_(&mainChart) {
+  setObjectName("Form_Analyse");
+  resize(640, 480);
+  auto* top = new QHBoxLayout;
+  auto* xLabel = new QLabel(this);
+  ComboX = new QComboBox(this);
+  ComboX->setObjectName("ComboX");
+  auto* yLabel = new QLabel(this);
+  ComboY = new QComboBox(this);
+  ComboY->setObjectName("ComboY");
+  CheckButton = new QPushButton(this);
+  CheckButton->setObjectName("CheckButton");
+  DrawButton = new QPushButton(this);
+  DrawButton->setObjectName("DrawButton");
+  Line = new QRadioButton(this);
+  Line->setObjectName("Line");
+  Line->setChecked(true);
+  Dots = new QRadioButton(this);
+  Dots->setObjectName("Dots");
+  for (QComboBox* c : {ComboX, ComboY}) c->setMinimumContentsLength(14);
+  top->addWidget(xLabel);
+  top->addWidget(ComboX, 1);
+  top->addWidget(yLabel);
+  top->addWidget(ComboY, 1);
+  top->addWidget(CheckButton);
+  top->addWidget(DrawButton);
+  top->addWidget(Line);
+  top->addWidget(Dots);
+
+  AnalyseChart = new QCustomPlot(this);
+  AnalyseChart->setObjectName("AnalyseChart");
+  AnalyseChart->plotLayout()->insertRow(0);
+  auto* title = new QCPTextElement(AnalyseChart, QString(), QFont(font().family(), 11, QFont::Bold));
+  AnalyseChart->plotLayout()->addElement(0, 0, title);
+  AnalyseSeries = AnalyseChart->addGraph();
+  AnalyseSeries->setPen(QPen(Qt::red, 1));
+  auto* v = new QVBoxLayout(this);
+  v->addLayout(top);
+  v->addWidget(AnalyseChart, 1);
+
+  RetranslateOf(this)->Add([=, this] {
+    setWindowTitle(tr("Analyse"));
+    xLabel->setText(tr("X"));
+    yLabel->setText(tr("Y"));
+    CheckButton->setText(tr("Check"));
+    DrawButton->setText(tr("Draw"));
+    Line->setText(tr("Line"));
+    Dots->setText(tr("Dots"));
+    title->setText(tr("X-Y Analyse"));
+    if (ComboX->currentText().isEmpty()) AnalyseChart->xAxis->setLabel(tr("X Achse"));
+    if (ComboY->currentText().isEmpty()) AnalyseChart->yAxis->setLabel(tr("Y Achse"));
+    AnalyseChart->replot();
+  });
+
+  connect(CheckButton, &QPushButton::clicked, this, [this] { CheckButtonClick(); });
+  connect(DrawButton, &QPushButton::clicked, this, [this] { DrawButtonClick(); });
+  connect(ComboX, &QComboBox::activated, this, [this] { ComboXChange(); });
+  connect(ComboY, &QComboBox::activated, this, [this] { ComboYChange(); });
+  connect(Line, &QRadioButton::clicked, this, [this] { LineClick(); });
+  connect(Dots, &QRadioButton::clicked, this, [this] { LineClick(); });
+}
+
+TForm_Analyse::~TForm_Analyse() { SaveToolboxPosition(this); }
+
+void TForm_Analyse::showEvent(QShowEvent* e) {
+  LoadToolboxPosition(this);
+  QWidget::showEvent(e);
+}
+
+void TForm_Analyse::closeEvent(QCloseEvent* e) {
+  SaveToolboxPosition(this);
+  QWidget::closeEvent(e);
+}
+
+void TForm_Analyse::CheckButtonClick() {
+  ComboX->clear();
+  ComboY->clear();
+  if (!main_) return;
+  for (int i = 0; i < main_->SeriesCount(); ++i)
+    if (main_->PointCount(i) > 0) {
+      const QString t = Q(AxisTitleOf(*main_, i));
+      ComboX->addItem(t);
+      ComboY->addItem(t);
+    }
+  ComboX->setCurrentIndex(-1);
+  ComboY->setCurrentIndex(-1);
+}
+
+void TForm_Analyse::ComboXChange() {
+  AnalyseChart->xAxis->setLabel(ComboX->currentText());
+  if (!ComboX->currentText().isEmpty() && !ComboY->currentText().isEmpty()) DrawButtonClick();
+  else AnalyseChart->replot();
+}
+
+void TForm_Analyse::ComboYChange() {
+  AnalyseChart->yAxis->setLabel(ComboY->currentText());
+  if (!ComboX->currentText().isEmpty() && !ComboY->currentText().isEmpty()) DrawButtonClick();
+  else AnalyseChart->replot();
+}
+
+int TForm_Analyse::CurveByAxisTitle(const QString& title) const {
+  if (!main_) return -1;
+  for (int i = 0; i < main_->SeriesCount(); ++i)
+    if (Q(AxisTitleOf(*main_, i)) == title) return i;
+  return -1;
+}
+
+void TForm_Analyse::DrawButtonClick() {
+  SiUseractions->LogMessage("Analyse - DrawButtonClick");
+  AnalyseSeries->data()->clear();
+  const int cx = CurveByAxisTitle(ComboX->currentText());
+  const int cy = CurveByAxisTitle(ComboY->currentText());
+  // Also when the main chart changed since "Check" and a title names none of its curves.
+  if (ComboX->currentText().isEmpty() || ComboY->currentText().isEmpty() || cx < 0 || cy < 0) {
+    AnalyseChart->replot();
+    ShowMessage(S(tr("Bitte bei X und Y ne Kurve wählen !")));
+    return;
+  }
+  QVector<QCPGraphData> data;
+  for (const TQXPoint& p : XYPairs(main_->Points(cx), main_->Points(cy))) data.append(QCPGraphData(p.X, p.Y));
+  AnalyseSeries->data()->set(data, false);  // kept sorted by X
+  AnalyseChart->xAxis->setLabel(ComboX->currentText());
+  AnalyseChart->yAxis->setLabel(ComboY->currentText());
+  AnalyseChart->rescaleAxes();
+  AnalyseChart->replot();
+}
+
+void TForm_Analyse::LineClick() {
+  QPen pen = AnalyseSeries->pen();
+  pen.setStyle(Dots->isChecked() ? Qt::DotLine : Qt::SolidLine);
+  AnalyseSeries->setPen(pen);
+  AnalyseChart->replot();
+}
