@@ -30,7 +30,7 @@ struct TXAxisTimeTarget {
   std::function<void()> TableUpdate;  // the table (and chart) drawn again
 };
 
-// The 46 formats of the format list, in order.
+// The formats of the format list, in order (an empty entry among them).
 const std::vector<std::string>& XAxisTimeFormats();
 
 class TXAchse_ZeitDatum_Toolbox : public QDialog {

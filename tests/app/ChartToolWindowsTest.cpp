@@ -406,9 +406,10 @@ class TimeToolTest : public ChartToolsTest {
 };
 
 TEST_F(TimeToolTest, OffersTheFormatsAndPreviewsTheSample) {
-  EXPECT_EQ(w->FormatCombo->count(), 46);
+  // Every entry of the list, the empty one included.
+  EXPECT_EQ(w->FormatCombo->count(), 47);
   EXPECT_EQ(w->FormatCombo->itemText(40), "");
-  EXPECT_EQ(w->FormatCombo->itemText(45), "D_%ddddd\",\" %hh\"h\" %nn\"m\" %ss\"s\"");
+  EXPECT_EQ(w->FormatCombo->itemText(46), "D_%ddddd\",\" %hh\"h\" %nn\"m\" %ss\"s\"");
   Open();
   EXPECT_EQ(w->FormatCombo->currentText(), "R_%hh%:%nn");
   EXPECT_TRUE(w->Timer1->isActive());
