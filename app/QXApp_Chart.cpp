@@ -3,6 +3,7 @@
 #include "QXApp.h"
 
 #include "Chart3D.h"
+#include "ChartTools.h"
 #include "ChartEditors.h"
 #include "ChartHelpers.h"
 #include "CurveList.h"
@@ -570,6 +571,8 @@ void TQXApp::BuildChartMenus() {
     connect(list, &TQXCurveList::SeriesDoubleClicked, this, [this](int i) { ChartListBoxDblClickSeries(i); });
     BindChartListBox(form_->MainPages ? form_->MainPages->currentIndex() : pgGrafik);
   }
+  // The curve menu and the chart tools.
+  new TQXChartTools(*this, *form_);
 }
 
 // ---- curve list

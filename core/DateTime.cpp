@@ -1,4 +1,5 @@
 #include "DateTime.h"
+#include "DateTimeFormat.h"
 
 #include "SysUtils.h"
 
@@ -95,9 +96,10 @@ TDateTime SystemNow() {
                         local.tm_sec, static_cast<int>(ms % 1000));
 }
 
-std::string FormatDateTime(const std::string& format, TDateTime dt) {
+std::string FormatDateTime(const std::string& format, TDateTime dt) { return FormatDateTime(format, dt, FormatSettings()); }
+
+std::string FormatDateTime(const std::string& format, TDateTime dt, const TFormatSettings& fs) {
   const TDateParts p = DecodeDateTime(dt);
-  const auto& fs = FormatSettings();
   std::string out;
   const size_t n = format.size();
   bool lastWasHour = false;
@@ -140,7 +142,7 @@ std::string FormatDateTime(const std::string& format, TDateTime dt) {
       else if (k == 2) out += two(p.Day);
       else if (k == 3) out += kShortDay[wd];
       else if (k == 4) out += kLongDay[wd];
-      else out += FormatDateTime(fs.ShortDateFormat, dt);
+      else out += FormatDateTime(fs.ShortDateFormat, dt, fs);
       i += k;
     } else if (lc == 'h') {
       size_t k = count('h');
@@ -161,8 +163,13 @@ std::string FormatDateTime(const std::string& format, TDateTime dt) {
       out += k >= 3 ? fmt::format("{:03d}", p.MilliSecond) : std::to_string(p.MilliSecond);
       i += k;
     } else if (lc == 'c') {
-      out += FormatDateTime(fs.ShortDateFormat + " " + fs.LongTimeFormat, dt);
+      out += FormatDateTime(fs.ShortDateFormat + " " + fs.LongTimeFormat, dt, fs);
       ++i;
+    } else if (lc == 't') {
+      // t short time, tt long time.
+      size_t k = count('t');
+      out += FormatDateTime(k == 1 ? std::string("hh:nn") : fs.LongTimeFormat, dt, fs);
+      i += k;
     } else if (c == '/') {
       out += fs.DateSeparator;
       ++i;
@@ -172,6 +179,9 @@ std::string FormatDateTime(const std::string& format, TDateTime dt) {
     } else if (lc == 'a' && format.compare(i, 5, "am/pm") == 0) {
       out += p.Hour < 12 ? "am" : "pm";
       i += 5;
+    } else if (lc == 'a' && format.compare(i, 3, "a/p") == 0) {
+      out += p.Hour < 12 ? "a" : "p";
+      i += 3;
     } else {
       out += c;
       ++i;

@@ -2346,6 +2346,80 @@ Not every curve will get new settings. </translation>
     </message>
 </context>
 <context>
+    <name>TDatenManipulieren_Toolbox</name>
+    <message>
+        <source>Chartdaten Manipulation</source>
+        <translation>Chart data manipulation</translation>
+    </message>
+    <message>
+        <source>Auswahl aktivieren</source>
+        <translation>Activate selection</translation>
+    </message>
+    <message>
+        <source>Daten löschen</source>
+        <translation>Delete data</translation>
+    </message>
+    <message>
+        <source>1) Auswahl im Chart freischalten</source>
+        <translation>1) Enable the selection in the chart</translation>
+    </message>
+    <message>
+        <source>2) Bereich einstellen - Dazu mit der Maus auf den linken bzw. rechten Rand klicken         und mit gedrückter Maustaste ziehen. </source>
+        <translation>2) Set the range - click on the left or right edge with the mouse         and drag with the button held down. </translation>
+    </message>
+    <message>
+        <source>3) Zum Daten löschen den Button anklicken</source>
+        <translation>3) Click the button to delete the data</translation>
+    </message>
+    <message>
+        <source>Die ursprünglichen Daten können mit "Datensatz neu berechnen" wiederhergestellt werden.</source>
+        <translation>The original data can be restored with "Recompute data set".</translation>
+    </message>
+    <message>
+        <source>Daten begrenzen</source>
+        <translation>Limit data</translation>
+    </message>
+    <message>
+        <source>Min</source>
+        <translation>Min</translation>
+    </message>
+    <message>
+        <source>Max</source>
+        <translation>Max</translation>
+    </message>
+    <message>
+        <source>Peak filtern</source>
+        <translation>Filter peak</translation>
+    </message>
+    <message>
+        <source> Daten löschen </source>
+        <translation> Delete data </translation>
+    </message>
+    <message>
+        <source> Min / Max Begrenzer </source>
+        <translation> Min / max limiter </translation>
+    </message>
+    <message>
+        <source> Peak Filter </source>
+        <translation> Peak filter </translation>
+    </message>
+</context>
+<context>
+    <name>TDatenTabelleEdit_Toolbox</name>
+    <message>
+        <source>Datentabelle editieren</source>
+        <translation>Edit data table</translation>
+    </message>
+    <message>
+        <source>Hinweis : Hier können sie die angezeigten Grafikdaten editieren - nicht die Ursprungswerte und Tabelle. </source>
+        <translation>Note: here you can edit the chart data shown - not the original values and table. </translation>
+    </message>
+    <message>
+        <source>Bitte eine Grafik auswählen !</source>
+        <translation>Please select a chart!</translation>
+    </message>
+</context>
+<context>
     <name>TDevicePortLogic</name>
     <message>
         <source>Es ist mindestens eins der folgenden Probleme aufgetreten:<byte value="xd" />
@@ -2366,6 +2440,65 @@ Please make the selection.</translation>
     <message>
         <source>Info: Gerät / Com-Port wählen</source>
         <translation>Info: select device / COM port</translation>
+    </message>
+</context>
+<context>
+    <name>TEndwerteAssistent_Toolbox</name>
+    <message>
+        <source>Endwerte Assistent</source>
+        <translation>End value wizard</translation>
+    </message>
+    <message>
+        <source>Gleiche Endwerte</source>
+        <translation>Equal end values</translation>
+    </message>
+    <message>
+        <source>Inkrementelle Endwerte</source>
+        <translation>Incremental end values</translation>
+    </message>
+    <message>
+        <source>Inkrement</source>
+        <translation>Increment</translation>
+    </message>
+    <message>
+        <source>Aufsteigend (X) / Absteigend ( )</source>
+        <translation>Ascending (X) / descending ( )</translation>
+    </message>
+    <message>
+        <source>Max Endwert</source>
+        <translation>Max end value</translation>
+    </message>
+    <message>
+        <source>Min Endwert</source>
+        <translation>Min end value</translation>
+    </message>
+    <message>
+        <source>Übernehmen</source>
+        <translation>Apply</translation>
+    </message>
+    <message>
+        <source>Schliessen</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>Keine Kurve ausgewählt !</source>
+        <translation>No curve selected!</translation>
+    </message>
+    <message>
+        <source>Bereich : fest  </source>
+        <translation>Range : fixed  </translation>
+    </message>
+    <message>
+        <source>Bereich : </source>
+        <translation>Range : </translation>
+    </message>
+    <message>
+        <source>Es muss mindestens eine Kurve selektiert werden !</source>
+        <translation>At least one curve must be selected!</translation>
+    </message>
+    <message>
+        <source>Maximum must be &gt;= Minimum !</source>
+        <translation>Maximum must be &gt;= Minimum !</translation>
     </message>
 </context>
 <context>
@@ -6905,6 +7038,22 @@ Please transfer the whole database from the charger first.</translation>
         <source>Laufzeitberechnung</source>
         <translation>Run time calculation</translation>
     </message>
+    <message>
+        <source>Endwerte Assistent...</source>
+        <translation>End value wizard...</translation>
+    </message>
+    <message>
+        <source>Datentabelle editieren...</source>
+        <translation>Edit data table...</translation>
+    </message>
+    <message>
+        <source>Daten manipulieren...</source>
+        <translation>Manipulate data...</translation>
+    </message>
+    <message>
+        <source>Zeitformat der X Achse</source>
+        <translation>Time format of the X axis</translation>
+    </message>
 </context>
 <context>
     <name>TQXAxisEditor</name>
@@ -6970,6 +7119,149 @@ Please transfer the whole database from the charger first.</translation>
     <message>
         <source>Titel</source>
         <translation>Title</translation>
+    </message>
+</context>
+<context>
+    <name>TQXCurveMenu</name>
+    <message>
+        <source>Linie Aktiv</source>
+        <translation>Line active</translation>
+    </message>
+    <message>
+        <source>Linienfarbe</source>
+        <translation>Line colour</translation>
+    </message>
+    <message>
+        <source>Linienstärke</source>
+        <translation>Line width</translation>
+    </message>
+    <message>
+        <source>Stärke 1</source>
+        <translation>Width 1</translation>
+    </message>
+    <message>
+        <source>Stärke 2</source>
+        <translation>Width 2</translation>
+    </message>
+    <message>
+        <source>Stärke 3</source>
+        <translation>Width 3</translation>
+    </message>
+    <message>
+        <source>Grid</source>
+        <translation>Grid</translation>
+    </message>
+    <message>
+        <source>X Grid an / aus</source>
+        <translation>X grid on / off</translation>
+    </message>
+    <message>
+        <source>Y Grid an / aus</source>
+        <translation>Y grid on / off</translation>
+    </message>
+    <message>
+        <source>Alle Punkte zeichnen</source>
+        <translation>Draw all points</translation>
+    </message>
+    <message>
+        <source>Achse Endwerte</source>
+        <translation>Axis end values</translation>
+    </message>
+    <message>
+        <source>Auto Bereichswahl</source>
+        <translation>Auto range</translation>
+    </message>
+    <message>
+        <source>Auto Maximum</source>
+        <translation>Auto maximum</translation>
+    </message>
+    <message>
+        <source>Auto Minimum</source>
+        <translation>Auto minimum</translation>
+    </message>
+    <message>
+        <source>Maximum auf 0</source>
+        <translation>Maximum to 0</translation>
+    </message>
+    <message>
+        <source>Minimum auf 0</source>
+        <translation>Minimum to 0</translation>
+    </message>
+    <message>
+        <source>Max + / -</source>
+        <translation>Max + / -</translation>
+    </message>
+    <message>
+        <source>Min + / - </source>
+        <translation>Min + / - </translation>
+    </message>
+    <message>
+        <source>Maximum runden</source>
+        <translation>Round maximum</translation>
+    </message>
+    <message>
+        <source>Minimum runden</source>
+        <translation>Round minimum</translation>
+    </message>
+    <message>
+        <source>Achse Offset (Pixel)</source>
+        <translation>Axis offset (pixels)</translation>
+    </message>
+    <message>
+        <source>Reset Offset</source>
+        <translation>Reset offset</translation>
+    </message>
+    <message>
+        <source>Achse Werteformat</source>
+        <translation>Axis value format</translation>
+    </message>
+    <message>
+        <source>Automatik</source>
+        <translation>Automatic</translation>
+    </message>
+    <message>
+        <source>Achse Links / Rechts</source>
+        <translation>Axis left / right</translation>
+    </message>
+    <message>
+        <source>Achse Invertiert</source>
+        <translation>Axis inverted</translation>
+    </message>
+    <message>
+        <source>Achse Logarithmisch</source>
+        <translation>Axis logarithmic</translation>
+    </message>
+    <message>
+        <source>Endwerte Assistent...</source>
+        <translation>End value wizard...</translation>
+    </message>
+    <message>
+        <source>Vorlage</source>
+        <translation>Template</translation>
+    </message>
+    <message>
+        <source>Grafikeditor (einfach)</source>
+        <translation>Chart editor (simple)</translation>
+    </message>
+    <message>
+        <source>Grafikeditor (erweitert)</source>
+        <translation>Chart editor (advanced)</translation>
+    </message>
+    <message>
+        <source>Übertrage in Kurvenvergleich</source>
+        <translation>Transfer to curve comparison</translation>
+    </message>
+    <message>
+        <source>Kurve Löschen (Vergleich)</source>
+        <translation>Delete curve (comparison)</translation>
+    </message>
+    <message>
+        <source>Maximum must be &gt;= Minimum</source>
+        <translation>Maximum must be &gt;= Minimum</translation>
+    </message>
+    <message>
+        <source>Minimum must be &lt;= Maximum</source>
+        <translation>Minimum must be &lt;= Maximum</translation>
     </message>
 </context>
 <context>
@@ -8166,6 +8458,149 @@ Read-out aborted</translation>
     <message>
         <source>Bitte Daten speichern ...</source>
         <translation>Please save your data ...</translation>
+    </message>
+</context>
+<context>
+    <name>TXAchse_ZeitDatum_Toolbox</name>
+    <message>
+        <source>X-Achse Zeit- und Datumsformat</source>
+        <translation>X axis time and date format</translation>
+    </message>
+    <message>
+        <source> Zeit- und Datumsformat einstellen </source>
+        <translation> Set the time and date format </translation>
+    </message>
+    <message>
+        <source>'D_'    = Start mit Datum
+'Z_'    = Start mit 0 Sekunden
+'R_'    = Start mit 0 Sekunden, ohne führende Nullwerte
+Texte werden in doppelte Anführungszeichen gesetzt: "Text"
+
+%d      = Tage ohne führende Null
+%dd     = Tage mit führender Null
+%h      = Stunden ohne führende Null
+%hh     = Stunden mit führender Null
+%n      = Minuten ohne führende Null
+%nn     = Minuten mit führender Null
+%s      = Sekunden ohne führende Null
+%ss     = Sekunden mit führender Null
+%z      = Millisekunden ohne führende Null
+%zzz    = Millisekunden mit führender Null
+%/      = Datumstrenner
+%:      = Zeittrenner
+%dsum   = Summe Tage
+%dsumr  = Summe Tage ohne Nachkommastellen
+%hsum   = Summe Stunden
+%hsumr  = Summe Stunden ohne Nachkommastellen
+%nsum   = Summe Minuten
+%nsumr  = Summe Minuten ohne Nachkommastellen
+%ssum   = Summe Sekunden
+%ssumr  = Summe Sekunden ohne Nachkommastellen
+%zsum   = Summe Millisekunden
+
+Nur mit 'D_':
+%y, %yy = Jahr zweistellig (26)
+%yyyy   = Jahr vierstellig (2026)
+%m      = Monat ohne führende Null (3)
+%mm     = Monat mit führender Null (03)
+%mmm    = Monat kurz (Mrz)
+%mmmm   = Monat lang (März)
+%ddd    = Wochentag kurz (Mo)
+%dddd   = Wochentag lang (Montag)
+%ddddd  = Datum kurz (02.03.2026)
+%dddddd = Datum lang (Montag, 2. März 2026)
+%c      = Datum und Zeit (02.03.2026 14:05:09)
+%t      = Zeit kurz (14:05)
+%tt     = Zeit lang (14:05:09)
+%am/pm  = am oder pm
+%a/p    = a oder p</source>
+        <translation>'D_'    = start with the date
+'Z_'    = start with 0 seconds
+'R_'    = start with 0 seconds, without leading zero values
+Texts are enclosed in double quotes: "Text"
+
+%d      = days without leading zero
+%dd     = days with leading zero
+%h      = hours without leading zero
+%hh     = hours with leading zero
+%n      = minutes without leading zero
+%nn     = minutes with leading zero
+%s      = seconds without leading zero
+%ss     = seconds with leading zero
+%z      = milliseconds without leading zero
+%zzz    = milliseconds with leading zero
+%/      = date separator
+%:      = time separator
+%dsum   = sum of days
+%dsumr  = sum of days without decimals
+%hsum   = sum of hours
+%hsumr  = sum of hours without decimals
+%nsum   = sum of minutes
+%nsumr  = sum of minutes without decimals
+%ssum   = sum of seconds
+%ssumr  = sum of seconds without decimals
+%zsum   = sum of milliseconds
+
+Only with 'D_':
+%y, %yy = year, two digits (26)
+%yyyy   = year, four digits (2026)
+%m      = month without leading zero (3)
+%mm     = month with leading zero (03)
+%mmm    = month, short (Mar)
+%mmmm   = month, long (March)
+%ddd    = weekday, short (Mon)
+%dddd   = weekday, long (Monday)
+%ddddd  = short date (02.03.2026)
+%dddddd = long date (Monday, 2 March 2026)
+%c      = date and time (02.03.2026 14:05:09)
+%t      = short time (14:05)
+%tt     = long time (14:05:09)
+%am/pm  = am or pm
+%a/p    = a or p</translation>
+    </message>
+    <message>
+        <source>Vorschau</source>
+        <translation>Preview</translation>
+    </message>
+    <message>
+        <source>Orginal:</source>
+        <translation>Original:</translation>
+    </message>
+    <message>
+        <source>sofort in aktueller Grafik anzeigen</source>
+        <translation>show at once in the current chart</translation>
+    </message>
+    <message>
+        <source>Übernehmen</source>
+        <translation>Apply</translation>
+    </message>
+    <message>
+        <source>Abbrechen</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>Hier kann der Startzeitpunkt einer Grafik geändert werden.</source>
+        <translation>The start time of a chart can be changed here.</translation>
+    </message>
+    <message>
+        <source>Hinweis: </source>
+        <translation>Note: </translation>
+    </message>
+    <message>
+        <source>Das Zeitformat &gt;&gt;&gt; </source>
+        <translation>The time format &gt;&gt;&gt; </translation>
+    </message>
+    <message>
+        <source> &lt;&lt;&lt; wird als Default für das Gerät übernommen.</source>
+        <translation> &lt;&lt;&lt; becomes the default of the device.</translation>
+    </message>
+    <message>
+        <source>Zum Ändern Datei &gt; Neu auswählen und Format einstellen.</source>
+        <translation>To change it, choose File &gt; New and set the format.</translation>
+    </message>
+    <message>
+        <source>SYNTAX ERROR !!</source>
+        <translation>SYNTAX ERROR !!</translation>
     </message>
 </context>
 <context>

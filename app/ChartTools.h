@@ -1,0 +1,45 @@
+#pragma once
+// The curve list's menu, the chart editing tools (end-value wizard, data table editor, data
+// manipulation) and the X-axis time tool of the main window, with their entries in the chart
+// menus. Made once with the chart menus; the windows on first use, then kept.
+#include <QObject>
+#include <QPointer>
+
+class TForm1;
+class TQXApp;
+class TQXCurveMenu;
+class TEndwerteAssistent_Toolbox;
+class TDatenTabelleEdit_Toolbox;
+class TDatenManipulieren_Toolbox;
+class TXAchse_ZeitDatum_Toolbox;
+
+class TQXChartTools : public QObject {
+  Q_OBJECT
+ public:
+  // Adds the entries to the window's chart menus and the menu to its curve list.
+  TQXChartTools(TQXApp& app, TForm1& form);
+  // The tools of a program (null before its chart menus exist).
+  static TQXChartTools* Of(const TQXApp& app);
+
+  // "Popup_Kurvenauswahl".
+  TQXCurveMenu* CurveMenu() const;
+  TEndwerteAssistent_Toolbox* EndwerteAssistent();
+  TDatenTabelleEdit_Toolbox* DatenTabelleEdit();
+  TDatenManipulieren_Toolbox* DatenManipulieren();
+  TXAchse_ZeitDatum_Toolbox* XAchseZeitDatum();
+  // "Endwerte Assistent..." and "Datentabelle editieren..." (modal), "Daten manipulieren..."
+  // (modeless), "Zeitformat der X Achse" (modeless, with the shown data set's or the device's values).
+  void Grafik_EndwerteAssistentClick();
+  void Grafik_EditDataTableClick();
+  void dxBarButton1Click();
+  void Grafik_ZeitFormatXAchseClick();
+
+ private:
+  TQXApp& app_;
+  QPointer<TForm1> form_;
+  QPointer<TQXCurveMenu> curveMenu_;
+  QPointer<TEndwerteAssistent_Toolbox> endwerteAssistent_;
+  QPointer<TDatenTabelleEdit_Toolbox> datenTabelleEdit_;
+  QPointer<TDatenManipulieren_Toolbox> datenManipulieren_;
+  QPointer<TXAchse_ZeitDatum_Toolbox> xAchseZeitDatum_;
+};

@@ -1,0 +1,77 @@
+// The curve menu and the chart tools in the program's main window: their entries, the curve
+// list's context menu and the windows they open.
+#include "ChartTools.h"
+#include "CurveList.h"
+#include "CurveMenu.h"
+#include "DatenManipulieren_Toolbox.h"
+#include "DeviceUtils.h"
+#include "EndwerteAssistent_Toolbox.h"
+#include "QXChart.h"
+#include "XAchse_ZeitDatum_Toolbox.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QMenu>
+#include <QTabWidget>
+
+#include "ProgramWindowFixture.h"
+
+namespace {
+
+class ChartToolMenusTest : public TProgramWindowFixture {
+ protected:
+  std::string FolderTag() const override { return "qx_charttools"; }
+};
+
+TEST_F(ChartToolMenusTest, TheChartMenusOfferTheToolsAndTheCurveListItsMenu) {
+  for (const char* name : {"Grafik_EndwerteAssistent", "Grafik_EditDataTable", "dxBarButton1", "Grafik_ZeitFormatXAchse"}) {
+    bool inPopup = false;
+    for (QAction* a : form->Popup_Grafik->actions()) inPopup |= a->objectName() == name;
+    EXPECT_TRUE(inPopup) << name;
+  }
+  ASSERT_NE(TQXChartTools::Of(*app), nullptr);
+  TQXCurveMenu* menu = TQXChartTools::Of(*app)->CurveMenu();
+  ASSERT_NE(menu, nullptr);
+  EXPECT_EQ(form->ChartListBox->contextMenuPolicy(), Qt::CustomContextMenu);
+  // The template commands of the chart menu, in "Vorlage".
+  EXPECT_EQ(menu->Vorlage->actions().size(), 3);
+  // The four placeholders stay hidden and do nothing.
+  int hidden = 0;
+  for (QAction* a : menu->actions()) hidden += !a->isVisible() && !a->isEnabled();
+  EXPECT_EQ(hidden, 4);
+  Screenshot(form, "MainWindow");
+}
+
+TEST_F(ChartToolMenusTest, TheToolWindowsAreMadeOnceAndActOnTheMainChart) {
+  TQXChartTools& tools = *TQXChartTools::Of(*app);
+  TDatenManipulieren_Toolbox* m = tools.DatenManipulieren();
+  ASSERT_NE(m, nullptr);
+  EXPECT_EQ(tools.DatenManipulieren(), m);
+  form->findChild<QAction*>("dxBarButton1")->trigger();
+  EXPECT_TRUE(m->isVisible());
+  EXPECT_FALSE(m->isModal());
+  EXPECT_EQ(m->MinMaxSelect->count(), form->MainChart->SeriesCount());
+  m->close();
+  TEndwerteAssistent_Toolbox* e = tools.EndwerteAssistent();
+  ASSERT_NE(e, nullptr);
+  EXPECT_EQ(tools.EndwerteAssistent(), e);
+}
+
+TEST_F(ChartToolMenusTest, TheTimeToolOpensWithTheDevicesFormatWithoutADataSet) {
+  CreateDeviceObject(31, DeviceTypeToName(31));
+  ASSERT_NE(CurrentDevice(), nullptr);
+  CurrentDevice()->DateTimeFormat = "R_%h%:%n%:%s";
+  form->findChild<QAction*>("Grafik_ZeitFormatXAchse")->trigger();
+  TXAchse_ZeitDatum_Toolbox* w = TQXChartTools::Of(*app)->XAchseZeitDatum();
+  ASSERT_NE(w, nullptr);
+  EXPECT_TRUE(w->isVisible());
+  EXPECT_EQ(w->FormatCombo->currentText(), "R_%h%:%n%:%s");
+  EXPECT_NEAR(w->PickerTime(), host.now, 1e-6);
+  w->FormatCombo->setEditText("Z_%hh%:%nn");
+  EXPECT_EQ(CurrentDevice()->DateTimeFormat, "Z_%hh%:%nn");
+  EXPECT_EQ(form->MainChart->TimePattern(), "Z_%hh%:%nn");
+  w->Button_Abbrechen->click();
+  EXPECT_EQ(CurrentDevice()->DateTimeFormat, "R_%h%:%n%:%s");
+}
+
+}  // namespace
