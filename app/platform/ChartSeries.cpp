@@ -15,17 +15,23 @@ constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 // ---------------------------------------------------------------------------------------------
 // store
 
-void TQXSeriesStore::MakeOwn(size_t room) {
+void TQXSeriesStore::MakeOwn(size_t room, size_t insertAt, double ix, double iy) {
   auto x = std::make_shared<TQXNumberColumn>();
   auto y = std::make_shared<TQXNumberColumn>();
-  room = std::max(room, count_);
+  room = std::max(room, count_ + (insertAt <= count_ ? 1 : 0));
   if (room > 0) {
     x->Reserve(room);
     y->Reserve(room);
   }
-  for (size_t i = 0; i < count_; ++i) {
-    x->Append(X(i));
-    y->Append(Y(i));
+  for (size_t i = 0; i <= count_; ++i) {
+    if (i == insertAt) {
+      x->Append(ix);
+      y->Append(iy);
+    }
+    if (i < count_) {
+      x->Append(X(i));
+      y->Append(Y(i));
+    }
   }
   ownX_ = x;
   ownY_ = y;
@@ -61,26 +67,7 @@ void TQXSeriesStore::InsertSorted(double x, double y) {
   }
   size_t at = count_;
   while (at > 0 && X(at - 1) > x) --at;  // usually a few steps back
-  auto nx = std::make_shared<TQXNumberColumn>();
-  auto ny = std::make_shared<TQXNumberColumn>();
-  nx->Reserve(count_ + 1);
-  ny->Reserve(count_ + 1);
-  for (size_t i = 0; i <= count_; ++i) {
-    if (i == at) {
-      nx->Append(x);
-      ny->Append(y);
-    }
-    if (i < count_) {
-      nx->Append(X(i));
-      ny->Append(Y(i));
-    }
-  }
-  ownX_ = nx;
-  ownY_ = ny;
-  x_ = std::move(nx);
-  y_ = std::move(ny);
-  begin_ = 0;
-  following_ = false;
+  MakeOwn(count_ + 1, at, x, y);
   ++count_;
   lastX_ = X(count_ - 1);
 }

@@ -11,6 +11,7 @@
 #include <qcustomplot.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 
 class TQXSeriesStore {
@@ -34,7 +35,9 @@ class TQXSeriesStore {
   size_t LowerBound(double x) const;
 
  private:
-  void MakeOwn(size_t room);
+  // Copies the points into columns of its own, with room for `room` points; a point (ix, iy)
+  // goes in before index insertAt when that is not past the end.
+  void MakeOwn(size_t room, size_t insertAt = SIZE_MAX, double ix = 0, double iy = 0);
   std::shared_ptr<const TQXNumberColumn> x_, y_;
   std::shared_ptr<TQXNumberColumn> ownX_, ownY_;  // the same columns as x_, y_ unless following
   size_t begin_ = 0;

@@ -82,8 +82,8 @@ TQXSeriesSettings Red() {
 }  // namespace
 
 TEST_F(ChartSeries, PointsComeBackBitForBitOnEveryStoragePath) {
-  // 1: points of the series' own; 2: a replay through the display adapter beside the value
-  // table, so the curve follows the table's columns.
+  // Series 1: points of its own; series 0: a replay through the display adapter beside the value
+  // table, so the curve follows the table's columns (series k shows table column k + 1).
   TQXChart chart;
   chart.AddSeries(Red());
   chart.AddSeries(Red());
@@ -95,9 +95,9 @@ TEST_F(ChartSeries, PointsComeBackBitForBitOnEveryStoragePath) {
   double t = 0;
   for (const double v : kTricky) {
     want.push_back({t, v});
-    chart.AddPoint(0, t, v);
+    chart.AddPoint(1, t, v);
     table.AppendRow(t, {v}, {true});
-    d.AddPoint(1, t, v);
+    d.AddPoint(0, t, v);
     t += 0.1;  // not exact in binary
   }
   d.EndPoints();
@@ -111,6 +111,12 @@ TEST_F(ChartSeries, PointsComeBackBitForBitOnEveryStoragePath) {
   }
   // the curve keeps the table's value column instead of a copy of its own
   EXPECT_GT(table.Model().Column(1).use_count(), 2);
+  // a series kept sorted by X puts a late point in its place
+  TQXSeriesSettings sorted = Red();
+  sorted.Order = TQXSeriesOrder::SortedByX;
+  const int k = chart.AddSeries(sorted);
+  for (double x : {1.0, 3.0, 2.0, 0.5, 3.0}) chart.AddPoint(k, x, x * 10);
+  EXPECT_EQ(chart.Points(k), (std::vector<TQXPoint>{{0.5, 5}, {1, 10}, {2, 20}, {3, 30}, {3, 30}}));
 }
 
 TEST_F(ChartSeries, FollowedColumnsAreLeftOnTheFirstPointOfItsOwn) {
@@ -249,9 +255,9 @@ TEST_F(ChartSeries, LineShapesAndLinesFromFarOutside) {
     TQXPoint on, off;  // a place the line passes, and one it must not
   };
   const Case cases[] = {
-      {"plain", false, false, {{0, 0}, {10, 10}}, {5, 5}, {5, 0.5}},
-      {"stairs hold the value", true, false, {{0, 0}, {10, 10}}, {5, 0}, {5, 5}},
-      {"inverted stairs take the next value", false, true, {{0, 0}, {10, 10}}, {5, 10}, {5, 5}},
+      {"plain", false, false, {{0, 2}, {10, 8}}, {5, 5}, {5, 2}},
+      {"stairs hold the value", true, false, {{0, 2}, {10, 8}}, {5, 2}, {5, 5}},
+      {"inverted stairs take the next value", false, true, {{0, 2}, {10, 8}}, {5, 8}, {5, 5}},
       {"far points on both sides", false, false, {{-1e9, -1e9}, {1e9, 1e9}}, {5, 5}, {5, 2}},
       {"out of time order", false, false, {{8, 2}, {2, 2}, {2, 8}}, {2, 5}, {5, 5}},
       {"a gap at a missing value", false, false, {{0, 5}, {2, 5}, {5, kNaN}, {8, 5}, {10, 5}}, {1, 5}, {5, 5}},
