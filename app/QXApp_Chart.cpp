@@ -124,6 +124,7 @@ void TQXApp::Grafik_ChartUpdate() {
       if (form_ && form_->ChartListBox) form_->ChartListBox->Refresh();
     };
   }
+  chartDisplay_->SetTableColumns(form_->DatenTabelle ? &form_->DatenTabelle->Model() : nullptr);
   // The curve settings shown now, when they are to be kept over the stored or rebuilt ones.
   std::unique_ptr<TQXChart> kept;
   auto keepSettings = [&] {

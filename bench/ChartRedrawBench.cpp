@@ -86,7 +86,6 @@ static void BM_ReplotAfterAppendedPoint(benchmark::State& st) {
     x += 0.5;
     c.Repaint(true);
   }
-  st.counters["graph"] = qobject_cast<QCPGraph*>(c.SeriesPlottable(0)) != nullptr;
   st.counters["points"] = static_cast<double>(c.PointCount(0));
 }
 BENCHMARK(BM_ReplotAfterAppendedPoint)->Unit(benchmark::kMillisecond);

@@ -281,6 +281,7 @@ void LogStream_DatensatzAnzeigen(TQXLogMemoryStream& s, int d, IDisplayChart* ch
         }
       }
       const int rows = std::min<int>(e0.RowCount, 21);
+      const int columns = table ? table->ColumnCount() : 0;
       for (int r = 0; r < rows; ++r) {
         double t = e0.Rows[static_cast<size_t>(r)];
         if (dev->TimeMode == 2) {
@@ -290,6 +291,14 @@ void LogStream_DatensatzAnzeigen(TQXLogMemoryStream& s, int d, IDisplayChart* ch
           t = t - ds.Created;
         }
         e0.Rows[static_cast<size_t>(r)] = t;
+        // The table row goes first: a chart series that follows the table's columns finds it there.
+        if (columns > 0) {
+          for (int k = 1; k < N; ++k) {
+            rowValues[static_cast<size_t>(k - 1)] = s.Values[static_cast<size_t>(k)].Rows[static_cast<size_t>(r)];
+            rowValid[static_cast<size_t>(k - 1)] = s.Values[static_cast<size_t>(k)].Valid && k < columns;
+          }
+          table->AppendRow(t, rowValues, rowValid);
+        }
         if (chart && page == 0) {
           std::string line;
           if (passthrough) line = "$" + FloatToStr(t) + ";";
@@ -308,16 +317,6 @@ void LogStream_DatensatzAnzeigen(TQXLogMemoryStream& s, int d, IDisplayChart* ch
         } else if (host && (type == 141 || type == 142) && N > 5) {
           auto v = [&](int k) { return s.Values[static_cast<size_t>(k)].Rows[static_cast<size_t>(r)]; };
           host->Add3DPoint(v(2), v(5), v(1), static_cast<int>(std::trunc(v(4) * 100)));
-        }
-      }
-      const int columns = table ? table->ColumnCount() : 0;
-      if (columns > 0) {
-        for (int r = 0; r < rows; ++r) {
-          for (int k = 1; k < N; ++k) {
-            rowValues[static_cast<size_t>(k - 1)] = s.Values[static_cast<size_t>(k)].Rows[static_cast<size_t>(r)];
-            rowValid[static_cast<size_t>(k - 1)] = s.Values[static_cast<size_t>(k)].Valid && k < columns;
-          }
-          table->AppendRow(e0.Rows[static_cast<size_t>(r)], rowValues, rowValid);
         }
       }
       ++j;

@@ -33,15 +33,10 @@ double RoundOut(double v, double range, bool up) {
 
 struct TQXChart::SeriesImpl {
   TQXSeriesSettings s;
-  QCPGraph* graph = nullptr;
-  QCPCurve* curve = nullptr;
-  size_t count = 0;
-  size_t reserve = 0;  // capacity the next bulk add into an empty graph takes
-  double lastX = 0;
+  TQXSeriesStore store;
+  TQXSeriesPlottable* plot = nullptr;
   double minX = kInf, maxX = -kInf, minY = kInf, maxY = -kInf;
-  QCPAbstractPlottable* P() const {
-    return graph ? static_cast<QCPAbstractPlottable*>(graph) : static_cast<QCPAbstractPlottable*>(curve);
-  }
+  QCPAbstractPlottable* P() const { return plot; }
   void Track(double x, double y) {
     if (std::isfinite(x)) {
       minX = std::min(minX, x);
@@ -51,12 +46,8 @@ struct TQXChart::SeriesImpl {
       minY = std::min(minY, y);
       maxY = std::max(maxY, y);
     }
-    lastX = x;
-    ++count;
   }
   void ResetTrack() {
-    count = 0;
-    lastX = 0;
     minX = minY = kInf;
     maxX = maxY = -kInf;
   }
@@ -112,7 +103,7 @@ int TQXChart::AddSeries(const TQXSeriesSettings& s) {
   auto impl = std::make_unique<SeriesImpl>();
   impl->s = s;
   if (impl->s.VertAxis >= AxisCount()) impl->s.VertAxis = -1;
-  impl->graph = addGraph(xAxis, yAxis);
+  impl->plot = new TQXSeriesPlottable(xAxis, yAxis, &impl->store);
   series_.push_back(std::move(impl));
   drawOrder_.push_back(SeriesCount() - 1);
   ApplySeries(SeriesCount() - 1);
@@ -187,109 +178,49 @@ void TQXChart::ApplySeries(int i) {
   p->setVisible(s.s.Active);
   p->setKeyAxis(xAxis);
   p->setValueAxis(ValueAxisOf(i));
-  if (s.graph) {
-    s.graph->setLineStyle(s.s.Stairs ? QCPGraph::lsStepLeft
-                                     : s.s.InvertedStairs ? QCPGraph::lsStepRight : QCPGraph::lsLine);
-    s.graph->setAdaptiveSampling(!s.s.DrawAllPoints);
-  }
-}
-
-void TQXChart::SwitchToCurve(SeriesImpl& s) {
-  // Points came out of X order in a series that keeps arrival order: a curve keeps it.
-  QCPCurve* c = new QCPCurve(xAxis, s.graph->valueAxis());
-  QVector<QCPCurveData> data;
-  data.reserve(s.graph->data()->size());
-  double t = 0;
-  for (auto it = s.graph->data()->constBegin(); it != s.graph->data()->constEnd(); ++it)
-    data.append(QCPCurveData(t++, it->key, it->value));
-  c->data()->set(data, true);
-  removePlottable(s.graph);
-  s.graph = nullptr;
-  s.curve = c;
-  for (int i = 0; i < SeriesCount(); ++i)
-    if (series_[static_cast<size_t>(i)].get() == &s) ApplySeries(i);
-  ApplyDrawOrder();
+  s.plot->SetLine(s.s.Stairs ? TQXSeriesPlottable::Line::StepLeft
+                   : s.s.InvertedStairs ? TQXSeriesPlottable::Line::StepRight : TQXSeriesPlottable::Line::Plain);
+  s.plot->SetAdaptiveSampling(!s.s.DrawAllPoints);
 }
 
 void TQXChart::AddPoint(int series, double x, double y) {
   if (series < 0 || series >= SeriesCount()) return;
   auto& s = *series_[static_cast<size_t>(series)];
-  if (s.graph && s.count > 0 && x < s.lastX && s.s.Order == TQXSeriesOrder::ArrivalOrder) SwitchToCurve(s);
-  if (s.graph)
-    s.graph->data()->add(QCPGraphData(x, y));
+  if (s.s.Order == TQXSeriesOrder::SortedByX)
+    s.store.InsertSorted(x, y);
   else
-    s.curve->data()->add(QCPCurveData(static_cast<double>(s.count), x, y));
+    s.store.Append(x, y);
   s.Track(x, y);
 }
 
 void TQXChart::AddPoints(int series, const std::vector<double>& x, const std::vector<double>& y) {
   if (series < 0 || series >= SeriesCount()) return;
-  auto& s = *series_[static_cast<size_t>(series)];
   const size_t n = std::min(x.size(), y.size());
-  if (n == 0) return;
-  const bool ascending = std::is_sorted(x.begin(), x.begin() + static_cast<std::ptrdiff_t>(n)) &&
-                         (s.count == 0 || x[0] >= s.lastX);
-  if (s.graph && (ascending || s.s.Order == TQXSeriesOrder::SortedByX)) {
-    QVector<QCPGraphData> data;
-    // An empty graph takes this vector as its storage: give it the reserved room.
-    data.reserve(static_cast<qsizetype>(s.graph->data()->isEmpty() ? std::max(n, s.reserve) : n));
-    for (size_t i = 0; i < n; ++i) {
-      data.append(QCPGraphData(x[i], y[i]));
-      s.Track(x[i], y[i]);
-    }
-    s.reserve = 0;
-    s.graph->data()->add(data, ascending);
-    return;
-  }
   for (size_t i = 0; i < n; ++i) AddPoint(series, x[i], y[i]);
 }
 
 void TQXChart::AddPoints(int series, QVector<QCPGraphData>&& points) {
-  QVector<QCPGraphData> data = std::move(points);
-  if (series < 0 || series >= SeriesCount() || data.isEmpty()) return;
-  auto& s = *series_[static_cast<size_t>(series)];
-  bool ascending = s.count == 0 || data.front().key >= s.lastX;
-  for (qsizetype i = 1; ascending && i < data.size(); ++i) ascending = data[i].key >= data[i - 1].key;
-  if (s.graph && (ascending || s.s.Order == TQXSeriesOrder::SortedByX)) {
-    for (const QCPGraphData& p : std::as_const(data)) s.Track(p.key, p.value);
-    s.reserve = 0;
-    if (s.graph->data()->isEmpty()) s.graph->data()->set(data, ascending);
-    else s.graph->data()->add(data, ascending);
-    return;
-  }
-  for (const QCPGraphData& p : std::as_const(data)) AddPoint(series, p.key, p.value);
+  const QVector<QCPGraphData> data = std::move(points);
+  for (const QCPGraphData& p : data) AddPoint(series, p.key, p.value);
 }
 
 void TQXChart::ReservePoints(int series, size_t more) {
   if (series < 0 || series >= SeriesCount() || more == 0) return;
+  series_[static_cast<size_t>(series)]->store.Reserve(more);
+}
+
+void TQXChart::FollowColumns(int series, std::shared_ptr<const TQXNumberColumn> x,
+                             std::shared_ptr<const TQXNumberColumn> y, size_t firstRow) {
+  if (series < 0 || series >= SeriesCount()) return;
   auto& s = *series_[static_cast<size_t>(series)];
-  if (!s.graph) return;
-  const auto& c = s.graph->data();
-  if (c->isEmpty()) {
-    s.reserve = more;
-    return;
-  }
-  // Copy once into storage with room for the rest; appends then stay in place.
-  QVector<QCPGraphData> data;
-  data.reserve(static_cast<qsizetype>(static_cast<size_t>(c->size()) + more));
-  for (auto it = c->constBegin(); it != c->constEnd(); ++it) data.append(*it);
-  c->set(data, true);
+  if (s.store.Size() == 0) s.store.Follow(std::move(x), std::move(y), firstRow);
 }
 
 void TQXChart::ClearSeries(int series) {
   if (series < 0 || series >= SeriesCount()) return;
   auto& s = *series_[static_cast<size_t>(series)];
-  if (s.curve) {
-    removePlottable(s.curve);
-    s.curve = nullptr;
-    s.graph = addGraph(xAxis, yAxis);
-    ApplySeries(series);
-    ApplyDrawOrder();
-  } else {
-    s.graph->data()->clear();
-  }
+  s.store.Clear();
   s.ResetTrack();
-  s.reserve = 0;
 }
 
 void TQXChart::ClearAllSeries() {
@@ -298,20 +229,15 @@ void TQXChart::ClearAllSeries() {
 
 size_t TQXChart::PointCount(int series) const {
   if (series < 0 || series >= SeriesCount()) return 0;
-  return series_[static_cast<size_t>(series)]->count;
+  return series_[static_cast<size_t>(series)]->store.Size();
 }
 
 std::vector<TQXPoint> TQXChart::Points(int series) const {
   std::vector<TQXPoint> pts;
   if (series < 0 || series >= SeriesCount()) return pts;
-  const auto& s = *series_[static_cast<size_t>(series)];
-  pts.reserve(s.count);
-  if (s.graph)
-    for (auto it = s.graph->data()->constBegin(); it != s.graph->data()->constEnd(); ++it)
-      pts.push_back({it->key, it->value});
-  else
-    for (auto it = s.curve->data()->constBegin(); it != s.curve->data()->constEnd(); ++it)
-      pts.push_back({it->key, it->value});
+  const TQXSeriesStore& st = series_[static_cast<size_t>(series)]->store;
+  pts.reserve(st.Size());
+  for (size_t i = 0; i < st.Size(); ++i) pts.push_back({st.X(i), st.Y(i)});
   return pts;
 }
 
@@ -499,7 +425,7 @@ void TQXChart::UpdateRanges() {
   };
   double x0 = kInf, x1 = -kInf;
   for (auto& s : series_)
-    if (s->s.Active && s->count) {
+    if (s->s.Active && s->store.Size()) {
       x0 = std::min(x0, s->minX);
       x1 = std::max(x1, s->maxX);
     }
@@ -508,7 +434,7 @@ void TQXChart::UpdateRanges() {
   auto valueFit = [&](QCPAxis* ax, const TQXAxisSettings& a, int k) {
     double y0 = kInf, y1 = -kInf;
     for (auto& s : series_)
-      if (s->s.Active && s->count && s->s.VertAxis == k) {
+      if (s->s.Active && s->store.Size() && s->s.VertAxis == k) {
         y0 = std::min(y0, s->minY);
         y1 = std::max(y1, s->maxY);
       }

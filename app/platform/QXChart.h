@@ -1,6 +1,7 @@
 #pragma once
 // The chart used for every drawn chart of the program: curves on stacked value axes, a time
 // axis, tools by tag, images, and a versioned save format of its own.
+#include "ChartSeries.h"
 #include "Types.h"
 
 #include <qcustomplot.h>
@@ -180,18 +181,23 @@ class TQXChart : public QCustomPlot {
   bool MoveInDrawOrder(int series, int by);
   const TQXSeriesSettings& Series(int i) const;
   void SetSeries(int i, const TQXSeriesSettings& s);
+  // Points keep the order added (a series sorted by X puts each in its place) and come back
+  // from Points bit for bit.
   void AddPoint(int series, double x, double y);
-  // Appends many points; x ascending and not below the series' last x takes the fast path.
   void AddPoints(int series, const std::vector<double>& x, const std::vector<double>& y);
-  // Takes the points (an empty series keeps this very storage, without a copy).
   void AddPoints(int series, QVector<QCPGraphData>&& points);
   // Room for more points in the series' storage, taken in one step (a replay knows how many come).
   void ReservePoints(int series, size_t more);
+  // An empty series follows rows from firstRow on of columns their owner fills alongside (the
+  // value table's time and value column): points equal to those rows take no storage of their
+  // own (ChartSeries.h). Ignored for a series that holds points.
+  void FollowColumns(int series, std::shared_ptr<const TQXNumberColumn> x, std::shared_ptr<const TQXNumberColumn> y,
+                     size_t firstRow);
   void ClearSeries(int series);
   void ClearAllSeries();
   size_t PointCount(int series) const;
   std::vector<TQXPoint> Points(int series) const;
-  // The series' drawing object (a QCPGraph, or a QCPCurve once points came out of X order).
+  // The series' drawing object (a TQXSeriesPlottable).
   QCPAbstractPlottable* SeriesPlottable(int series) const;
   // Colour of palette entry i (the chart's palette, else the built-in colours).
   uint32_t PaletteColor(int i) const;
@@ -308,7 +314,6 @@ class TQXChart : public QCustomPlot {
   void UpdateRanges();
   void ApplyDrawOrder();
   QCPAxis* ValueAxisOf(int series) const;
-  void SwitchToCurve(SeriesImpl& s);
   void OnSelectionZoom(const QRect& rect, QMouseEvent* e);
 
   std::vector<std::unique_ptr<SeriesImpl>> series_;

@@ -1,7 +1,6 @@
 #include "QXChartDisplay.h"
 
 #include "ChartHelpers.h"
-#include "HugePages.h"
 
 #include <algorithm>
 
@@ -21,39 +20,26 @@ void TQXDisplayChart::SetAxisTitle(int axis, const std::string& title) {
   chart_.SetAxis(axis, a);
 }
 
-TQXDisplayChart::Pending& TQXDisplayChart::PendingOf(int series) {
-  const auto s = static_cast<size_t>(series);
-  if (s >= pending_.size()) pending_.resize(s + 1);
-  Pending& p = pending_[s];
-  if (!p.decided) {
-    p.decided = true;
-    p.whole = chart_.PointCount(series) == 0;
-    if (p.whole && reserve_ > 0) {
-      p.points.reserve(static_cast<qsizetype>(reserve_));
-      AdviseHugePages(p.points.constData(), reserve_ * sizeof(QCPGraphData));
-    }
-    else if (reserve_ > 0) chart_.ReservePoints(series, reserve_);
-  }
-  return p;
-}
-
 void TQXDisplayChart::AddPoint(int series, double x, double y) {
   if (series < 0) return;
-  Pending& p = PendingOf(series);
-  p.points.append(QCPGraphData(x, y));
-  // Bounded: a series that has points takes a long replay in slices.
-  if (!p.whole && p.points.size() >= kSlice) chart_.AddPoints(series, std::move(p.points));
+  const auto k = static_cast<size_t>(series);
+  if (k >= prepared_.size()) prepared_.resize(k + 1, false);
+  if (!prepared_[k]) {
+    prepared_[k] = true;
+    // The routine appends the table row before the row's points.
+    if (table_ && chart_.PointCount(series) == 0 && table_->DataRowCount() > 0) {
+      auto values = table_->Column(series + 1);
+      if (values) chart_.FollowColumns(series, table_->Column(0), std::move(values), static_cast<size_t>(table_->DataRowCount() - 1));
+    }
+    if (reserve_ > 0) chart_.ReservePoints(series, reserve_);
+  }
+  chart_.AddPoint(series, x, y);
 }
 
 void TQXDisplayChart::ReservePoints(int more) { reserve_ = static_cast<size_t>(std::max(0, more)); }
 
 void TQXDisplayChart::EndPoints() {
-  for (size_t s = 0; s < pending_.size(); ++s) {
-    Pending& p = pending_[s];
-    if (!p.points.isEmpty()) chart_.AddPoints(static_cast<int>(s), std::move(p.points));
-    p.points = QVector<QCPGraphData>();
-    p.decided = false;
-  }
+  prepared_.assign(prepared_.size(), false);
   reserve_ = 0;
 }
 

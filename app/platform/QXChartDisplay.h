@@ -2,6 +2,7 @@
 // The main chart as the display routine sees it.
 #include "DatasetDisplay.h"
 #include "QXChart.h"
+#include "ValueTable.h"
 
 #include <functional>
 #include <vector>
@@ -9,6 +10,9 @@
 class TQXDisplayChart : public IDisplayChart {
  public:
   explicit TQXDisplayChart(TQXChart& chart) : chart_(chart) {}
+  // The value table the display routine fills alongside: an empty series follows its columns
+  // and so keeps no copy of points the table already holds.
+  void SetTableColumns(const TQXValueTableModel* table) { table_ = table; }
   // Window parts: the curve list, the flowing-axis button and the axis width check.
   std::function<void()> OnUpdateCurveList;
   std::function<bool(double&)> OnXAxisFlow;
@@ -20,7 +24,6 @@ class TQXDisplayChart : public IDisplayChart {
   int SeriesCount() const override { return chart_.SeriesCount(); }
   void SetSeriesTitle(int series, const std::string& title) override;
   void SetAxisTitle(int axis, const std::string& title) override;
-  // Points are collected per series and added in one go (EndPoints, or before a repaint).
   void AddPoint(int series, double x, double y) override;
   void ReservePoints(int more) override;
   void EndPoints() override;
@@ -35,17 +38,10 @@ class TQXDisplayChart : public IDisplayChart {
   void Repaint() override;
 
  private:
-  // Points of a series whose graph is empty go into the graph's future storage (room for all
-  // that come, handed over whole); to a series that has points they go in slices.
-  struct Pending {
-    QVector<QCPGraphData> points;
-    bool decided = false;  // storage chosen for this display call
-    bool whole = false;    // the graph was empty: hand over at the end
-  };
-  Pending& PendingOf(int series);
   TQXChart& chart_;
+  const TQXValueTableModel* table_ = nullptr;
   double flowPending_ = 0;
-  size_t reserve_ = 0;  // points per series this display call announced
-  static constexpr qsizetype kSlice = 8192;
-  std::vector<Pending> pending_;
+  size_t reserve_ = 0;          // points per series this display call announced
+  std::vector<bool> prepared_;  // series given room (or columns to follow) in this call
 };
+

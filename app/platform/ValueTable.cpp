@@ -26,7 +26,10 @@ void TQXValueTableModel::SetColCount(int n) {
   cols_ = n;
   headers_.resize(static_cast<size_t>(n));
   values_.resize(static_cast<size_t>(std::max(0, n - 1)));
-  for (auto& c : values_) c.PadTo(times_.Size());
+  for (auto& c : values_) {
+    if (!c) c = std::make_shared<TQXNumberColumn>();
+    c->PadTo(times_->Size());
+  }
   endResetModel();
 }
 
@@ -61,10 +64,10 @@ void TQXValueTableModel::EndUpdate() {
 }
 
 void TQXValueTableModel::AppendRow(double time, const double* values, const bool* valid, int count) {
-  times_.Append(time);
+  times_->Append(time);
   for (size_t k = 0; k < values_.size(); ++k) {
     const bool ok = static_cast<int>(k) < count && valid && valid[k];
-    values_[k].Append(ok ? values[k] : 0.0, ok);
+    values_[k]->Append(ok ? values[k] : 0.0, ok);
   }
   if (updateDepth_ == 0) EndUpdate();
 }
@@ -84,28 +87,35 @@ void TQXValueTableModel::AppendRow(double time, const std::vector<double>& value
 
 void TQXValueTableModel::ReserveRows(int more) {
   if (more <= 0) return;
-  const size_t rows = times_.Size() + static_cast<size_t>(more);
-  times_.Reserve(rows);
-  for (auto& c : values_) c.Reserve(rows);
+  const size_t rows = times_->Size() + static_cast<size_t>(more);
+  times_->Reserve(rows);
+  for (auto& c : values_) c->Reserve(rows);
 }
 
 void TQXValueTableModel::Clear() {
   beginResetModel();
-  times_.Clear();
-  for (auto& c : values_) c.Clear();
+  // New columns: chart series may still follow the old ones.
+  times_ = std::make_shared<TQXNumberColumn>();
+  for (auto& c : values_) c = std::make_shared<TQXNumberColumn>();
   shownRows_ = 0;
   endResetModel();
 }
 
 bool TQXValueTableModel::Valid(int col, int row) const {
   if (col < 1 || col >= cols_ || row < 0 || row >= DataRowCount()) return false;
-  return values_[static_cast<size_t>(col - 1)].Valid(static_cast<size_t>(row));
+  return values_[static_cast<size_t>(col - 1)]->Valid(static_cast<size_t>(row));
+}
+
+std::shared_ptr<const TQXNumberColumn> TQXValueTableModel::Column(int col) const {
+  if (col == 0) return times_;
+  if (col < 1 || col >= cols_) return nullptr;
+  return values_[static_cast<size_t>(col - 1)];
 }
 
 double TQXValueTableModel::Value(int col, int row) const {
   if (col == 0 && row >= 0 && row < DataRowCount()) return Time(row);
   if (!Valid(col, row)) return 0;
-  return values_[static_cast<size_t>(col - 1)].Value(static_cast<size_t>(row));
+  return values_[static_cast<size_t>(col - 1)]->Value(static_cast<size_t>(row));
 }
 
 std::string TQXValueTableModel::CellText(int col, int gridRow) const {

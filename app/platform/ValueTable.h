@@ -8,6 +8,7 @@
 #include <QAbstractTableModel>
 #include <QTableView>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -33,14 +34,17 @@ class TQXValueTableModel : public QAbstractTableModel {
   void Clear();
   // Room for more rows (a replay knows how many come).
   void ReserveRows(int more);
-  int DataRowCount() const { return static_cast<int>(times_.Size()); }
+  int DataRowCount() const { return static_cast<int>(times_->Size()); }
   // Grid view of the table: row 0 the header, rows 1.. the records. Out of range gives "".
   std::string CellText(int col, int gridRow) const;
   // The table counts as empty when its first data cell is empty.
   bool IsEmpty() const { return CellText(0, 1).empty(); }
-  double Time(int row) const { return times_.Value(static_cast<size_t>(row)); }
+  double Time(int row) const { return times_->Value(static_cast<size_t>(row)); }
   bool Valid(int col, int row) const;
   double Value(int col, int row) const;
+  // Column 0 (the time) or a value column, null out of range. The table only ever appends to a
+  // column (Clear starts new ones), so a chart series may follow it.
+  std::shared_ptr<const TQXNumberColumn> Column(int col) const;
 
   int rowCount(const QModelIndex& parent = {}) const override;
   int columnCount(const QModelIndex& parent = {}) const override;
@@ -52,8 +56,8 @@ class TQXValueTableModel : public QAbstractTableModel {
   std::vector<std::string> headers_;
   std::string pattern_;
   TDateTime base_ = 0;
-  TQXNumberColumn times_;
-  std::vector<TQXNumberColumn> values_;  // columns 1..
+  std::shared_ptr<TQXNumberColumn> times_ = std::make_shared<TQXNumberColumn>();
+  std::vector<std::shared_ptr<TQXNumberColumn>> values_;  // columns 1..
   int shownRows_ = 0;                    // rows the views know of
   int updateDepth_ = 0;
 };

@@ -436,8 +436,8 @@ TEST_F(ChartLayer, DisplayAdapterAndFlowingAxis) {
   EXPECT_EQ(chart.Axis(1).Title, "I  [A]");
 }
 
-// A replay through the display adapter: an empty series takes all points at the end in one
-// storage, a series with points takes them in slices, a step back in time keeps arrival order.
+// A replay through the display adapter: empty and filled series take the replay's points, a step
+// back in time keeps arrival order.
 TEST_F(ChartLayer, DisplayAdapterFillsEmptyAndFilledSeries) {
   CreateNewChartSeries(chart, 0, FourValues(), 4, false);
   ASSERT_GE(chart.SeriesCount(), 3);
@@ -450,8 +450,6 @@ TEST_F(ChartLayer, DisplayAdapterFillsEmptyAndFilledSeries) {
     d.AddPoint(1, i, -i);
     d.AddPoint(2, i % 2 ? i - 1 : i + 1, 1);  // out of X order
   }
-  EXPECT_EQ(chart.PointCount(0), 0u);  // handed over at the end
-  EXPECT_GT(chart.PointCount(1), 0u);  // slices went in already
   d.EndPoints();
   ASSERT_EQ(chart.PointCount(0), static_cast<size_t>(n));
   ASSERT_EQ(chart.PointCount(1), static_cast<size_t>(n) + 2);
