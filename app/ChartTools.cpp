@@ -107,7 +107,7 @@ TDatenManipulieren_Toolbox* TQXChartTools::DatenManipulieren() {
     datenManipulieren_ = new TDatenManipulieren_Toolbox(form_);
     datenManipulieren_->DataChanged = [this] { app_.TeeData_SetModified(true); };
     // The markers are placed again on their values.
-    datenManipulieren_->PlaceMarkers = [this] { app_.FindAnnotations(); };
+    datenManipulieren_->PlaceMarkers = [this] { app_.SetAnnoPos(); };
   }
   datenManipulieren_->SetChart(form_->MainChart);
   return datenManipulieren_;

@@ -1,6 +1,7 @@
 // Main window: the chart toolbar ("Achsenanzahl reduzieren", "Chart Refresh Reduction"), the
 // movable value label with its frame, dropped files, "Neu" and the status bar's connection panel.
 #include "QXMain.h"
+#include "EnterKeyFilter.h"
 #include "QtText.h"
 
 #include "Retranslate.h"
@@ -230,21 +231,6 @@ QWidgetAction* MenuField(QMenu* menu, QWidget* field, QLabel* caption) {
   menu->addAction(a);
   return a;
 }
-// Enter in a spin box: the handler runs and the key goes no further.
-class TEnterFilter : public QObject {
- public:
-  TEnterFilter(QObject* parent, std::function<void()> onEnter) : QObject(parent), onEnter_(std::move(onEnter)) {}
-  bool eventFilter(QObject*, QEvent* e) override {
-    if (e->type() != QEvent::KeyPress) return false;
-    const int key = static_cast<QKeyEvent*>(e)->key();
-    if (key != Qt::Key_Return && key != Qt::Key_Enter) return false;
-    onEnter_();
-    return true;
-  }
-
- private:
-  std::function<void()> onEnter_;
-};
 }  // namespace
 
 QStringList ZoomInfoLines() {
@@ -350,13 +336,13 @@ void TForm1::BuildChartInteraction() {
     if (MainChart) X_Achse_LabelSpace->setValue(MainChart->BottomAxis().LabelSeparation);
   };
   connect(X_Achse_Inkrement, &QDoubleSpinBox::valueChanged, this, [this] { X_Achse_InkrementApply(); });
-  X_Achse_Inkrement->installEventFilter(new TEnterFilter(X_Achse_Inkrement, [this, showIncrement] {
+  X_Achse_Inkrement->installEventFilter(new TQXEnterKeyFilter(X_Achse_Inkrement, [this, showIncrement] {
     if (X_Achse_Inkrement->cleanText().isEmpty()) showIncrement();
     else X_Achse_InkrementApply();
   }));
   connect(X_Achse_Inkrement, &QDoubleSpinBox::editingFinished, this, showIncrement);
   connect(X_Achse_LabelSpace, &QSpinBox::valueChanged, this, [this] { X_Achse_LabelSpaceApply(); });
-  X_Achse_LabelSpace->installEventFilter(new TEnterFilter(X_Achse_LabelSpace, [this, showSpace] {
+  X_Achse_LabelSpace->installEventFilter(new TQXEnterKeyFilter(X_Achse_LabelSpace, [this, showSpace] {
     if (X_Achse_LabelSpace->cleanText().isEmpty()) showSpace();
     else X_Achse_LabelSpaceApply();
   }));
