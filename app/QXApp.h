@@ -4,6 +4,8 @@
 #include "DatasetDisplay.h"
 #include "DevicePortLogic.h"
 #include "DevicePortSettings.h"
+#include "DeviceServices.h"
+#include "DeviceUtils.h"
 #include "GeraetPort_Form.h"
 #include "QXMain.h"
 #include "PortAdapters.h"

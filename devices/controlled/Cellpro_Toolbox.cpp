@@ -15,6 +15,10 @@ TQXToolboxConfig MakeConfig() {
 TForm_CellProMulti4_Toolbox::TForm_CellProMulti4_Toolbox(QWidget* owner, IToolboxProtocol* protocol)
     : TQXToolboxFrame(MakeConfig(), owner), poller_(dynamic_cast<TQXCellproMulti4Poller*>(protocol)) {}
 
+TForm_CellProMulti4_Toolbox::~TForm_CellProMulti4_Toolbox() {
+  if (poller_) poller_->Stop();
+}
+
 bool TForm_CellProMulti4_Toolbox::FormClose(bool releasing) {
   if (poller_) poller_->Stop();
   return TQXToolboxFrame::FormClose(releasing);

@@ -8,6 +8,8 @@ class TForm_CellProMulti4_Toolbox : public TQXToolboxFrame {
   Q_OBJECT
  public:
   TForm_CellProMulti4_Toolbox(QWidget* owner, IToolboxProtocol* protocol);
+  // Released without the close handler, the window still ends the polling.
+  ~TForm_CellProMulti4_Toolbox() override;
 
   TQXCellproMulti4Poller* Poller() const { return poller_; }
 

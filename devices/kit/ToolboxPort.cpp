@@ -21,6 +21,8 @@ void ShowReadOutResult() {
     p->SetAnzeigeUnterdruecken(false);
     p->DatensatzLetztenNeuAnzeigen();
   }
+}
+
 bool ToolboxCheckPortStatus() {
   IToolboxPort* port = ToolboxPort();
   if (port && port->PortStatus() != 2) {

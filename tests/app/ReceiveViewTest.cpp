@@ -231,7 +231,7 @@ TEST_F(ReceiveViewTest, ToolsMenuOpensTheFoldersAndReportsAMissingLogPath) {
   EXPECT_EQ(captions, QStringList({"CleanUp starten", "MemINI betrachten", "öffne Userverzeichnis",
                                    "öffne Geräte Verzeichnis", "öffne Debug Verzeichnis",
                                    "öffne Templates Desktop Verzeichnis", "öffne Templates Grafik Verzeichnis",
-                                   "öffne Log Verzeichnis"}));
+                                   "öffne Log Verzeichnis", "X-Y Darstellung", "Laufzeitberechnung"}));
   for (QAction* a : tools->actions())
     if (a->data().isValid()) a->trigger();
   const std::string r = form->UserRootPath();

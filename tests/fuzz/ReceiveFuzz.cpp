@@ -6,6 +6,7 @@
 #include "DeviceIniLoader.h"
 #include "DeviceUtils.h"
 #include "FakePorts.h"
+#include "Framing.h"
 #include "FuzzSupport.h"
 #include "HeadlessDisplay.h"
 #include "LogStream.h"

@@ -5,6 +5,7 @@
 #include "DeviceUtils.h"
 #include "HostServices.h"
 #include "ProgramState.h"
+#include "PortInterfaces.h"
 #include "SysUtils.h"
 
 #include <gtest/gtest.h>

@@ -96,5 +96,6 @@ TEST_F(CAC1Window, CellproWindowStopsItsPollerWhenReleased) {
   auto* w = new TForm_CellProMulti4_Toolbox(&owner, poller.get());
   EXPECT_TRUE(poller->Polling());
   w->CloseRelease();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_FALSE(poller->Polling());
 }
