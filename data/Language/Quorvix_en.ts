@@ -81,6 +81,151 @@ Not every curve will get new settings. </translation>
     </message>
 </context>
 <context>
+    <name>GLOG1</name>
+    <message>
+        <source> &gt; PC-Anweisung wurde erfolgreich ausgeführt</source>
+        <translation> &gt; PC command executed successfully</translation>
+    </message>
+    <message>
+        <source> &gt; Unbekannte Frame-ID (Byte war weder 0xF1, 0xF2 noch 0xF3 – siehe Tabelle 2)</source>
+        <translation> &gt; Unknown frame ID (byte was neither 0xF1, 0xF2 nor 0xF3 – see table 2)</translation>
+    </message>
+    <message>
+        <source> &gt; Unbekannter Befehl (Byte nach 0xF2 war nicht 0x01…0x0A - siehe Tabelle 3)</source>
+        <translation> &gt; Unknown command (byte after 0xF2 was not 0x01…0x0A - see table 3)</translation>
+    </message>
+    <message>
+        <source> &gt; Falsch angegebene Befehlslänge (siehe die zum Befehl zugehörige grün eingefärbte Byte Anzahl in der jeweiligen Tabelle)</source>
+        <translation> &gt; Wrong command length (see the green byte count of the command in its table)</translation>
+    </message>
+    <message>
+        <source> &gt; das Prüfbyte entspricht nicht dem invertierten Befehlsbyte bzw. nicht dem invertierten Messperioden-Wert</source>
+        <translation> &gt; the check byte does not match the inverted command byte or the inverted measuring period</translation>
+    </message>
+    <message>
+        <source> &gt; Vom PC übertragene Zeit/Datum-Werte waren ungültig (z.B.: weil die Werte nicht in BCD angegeben worden sind).</source>
+        <translation> &gt; Time/date values sent by the PC were invalid (e.g. because they were not given in BCD).</translation>
+    </message>
+    <message>
+        <source> &gt; Zeit und Datum konnten nicht erfolgreich gespeichert werden (vielleicht liegt ein technischer RTC-Fehler vor?)</source>
+        <translation> &gt; Time and date could not be stored (perhaps a technical RTC error?)</translation>
+    </message>
+    <message>
+        <source> &gt; die Datenausgabe wurde mit dem Stopp-Befehl 0x07 vom PC/User abgebrochen</source>
+        <translation> &gt; the data output was stopped by the PC/user with stop command 0x07</translation>
+    </message>
+    <message>
+        <source> &gt; Blockzeiger-Fehler! (=&gt; Event. Datenrettung mit Befehl 0x02 versuchen)</source>
+        <translation> &gt; Block pointer error! (=&gt; possibly try data recovery with command 0x02)</translation>
+    </message>
+    <message>
+        <source> &gt; der Flash ist leer (wenn Flash nicht leer sein sollte, liegt ein Fehler vor)</source>
+        <translation> &gt; the flash is empty (if it should not be empty, there is an error)</translation>
+    </message>
+    <message>
+        <source> &gt; BULKTRANSFER_START</source>
+        <translation> &gt; BULKTRANSFER_START</translation>
+    </message>
+    <message>
+        <source> &gt; BULKTRANSFER_STOP</source>
+        <translation> &gt; BULKTRANSFER_STOP</translation>
+    </message>
+    <message>
+        <source>Möchten Sie den GLOG1 in den Auslieferungszustand zurücksetzen?<byte value="xd"/>
+Dadurch werden alle Einstellungen und Messdaten auf dem Gerät gelöscht.<byte value="xd"/>
+<byte value="xd"/>
+Bitte warten bis der Speicher zu 100% gelöscht ist (siehe Log).</source>
+        <translation>Do you want to reset the GLOG1 to its factory state?<byte value="xd"/>
+This erases all settings and measurements on the device.<byte value="xd"/>
+<byte value="xd"/>
+Please wait until the memory is 100% erased (see log).</translation>
+    </message>
+    <message>
+        <source>Kalibrierung OK !</source>
+        <translation>Calibration OK !</translation>
+    </message>
+    <message>
+        <source>Kalibrierung Fehler !</source>
+        <translation>Calibration error !</translation>
+    </message>
+    <message>
+        <source> &gt; UNKNOWN ANSWER : </source>
+        <translation> &gt; UNKNOWN ANSWER : </translation>
+    </message>
+    <message>
+        <source> &gt; REDRAW Done</source>
+        <translation> &gt; REDRAW Done</translation>
+    </message>
+    <message>
+        <source> &gt; nachfolgende Bytes enthalten Zeit, Datum, einen Messwert vom Sensor</source>
+        <translation> &gt; the following bytes hold time, date and a sensor reading</translation>
+    </message>
+    <message>
+        <source>   &gt; Datum       : </source>
+        <translation>   &gt; Date        : </translation>
+    </message>
+    <message>
+        <source>   &gt; Firmware    : </source>
+        <translation>   &gt; Firmware    : </translation>
+    </message>
+    <message>
+        <source>   &gt; Messperiode : 25 Hz (40 ms)</source>
+        <translation>   &gt; Period      : 25 Hz (40 ms)</translation>
+    </message>
+    <message>
+        <source>   &gt; Messperiode : 5 Hz (200 ms)</source>
+        <translation>   &gt; Period      : 5 Hz (200 ms)</translation>
+    </message>
+    <message>
+        <source>   &gt; Messperiode : 1 Hz (1 Sec)</source>
+        <translation>   &gt; Period      : 1 Hz (1 Sec)</translation>
+    </message>
+    <message>
+        <source>   &gt; Messperiode : 0,1 Hz (10 Sec)</source>
+        <translation>   &gt; Period      : 0.1 Hz (10 Sec)</translation>
+    </message>
+    <message>
+        <source>   &gt; Messbereich : +/- 2g</source>
+        <translation>   &gt; Range       : +/- 2g</translation>
+    </message>
+    <message>
+        <source>   &gt; Messbereich : +/- 4g</source>
+        <translation>   &gt; Range       : +/- 4g</translation>
+    </message>
+    <message>
+        <source>   &gt; Messbereich : +/- 8g</source>
+        <translation>   &gt; Range       : +/- 8g</translation>
+    </message>
+    <message>
+        <source>   &gt; Messbereich : UNGÜLTIG</source>
+        <translation>   &gt; Range       : INVALID</translation>
+    </message>
+    <message>
+        <source>Speicher Übersicht ...</source>
+        <translation>Memory overview ...</translation>
+    </message>
+    <message>
+        <source>Verbleibende Messungen : </source>
+        <translation>Remaining measurements : </translation>
+    </message>
+    <message>
+        <source>Füllgrad               : </source>
+        <translation>Fill level             : </translation>
+    </message>
+    <message>
+        <source>verbleibende Messzeit bei Messfrequenz ...</source>
+        <translation>remaining measuring time at rate ...</translation>
+    </message>
+    <message>
+        <source>(Max. mögliche Messungen des GLOG1: 237568)</source>
+        <translation>(Max. possible measurements of the GLOG1: 237568)</translation>
+    </message>
+    <message>
+        <source> &gt; Erase-Flash-Progress : </source>
+        <translation> &gt; Erase-Flash-Progress : </translation>
+    </message>
+</context>
+<context>
     <name>GlobalUtils</name>
     <message>
         <source>Verzeichnis löschen - Exception</source>
@@ -93,6 +238,17 @@ Not every curve will get new settings. </translation>
     <message>
         <source>Verzeichnis: </source>
         <translation>Folder: </translation>
+    </message>
+</context>
+<context>
+    <name>HidLogger</name>
+    <message>
+        <source>Aufzeichnung konnte nicht aktiviert werden!</source>
+        <translation>Recording could not be activated!</translation>
+    </message>
+    <message>
+        <source>Fehler bei Öffnen des ComPorts!</source>
+        <translation>Error opening the COM port!</translation>
     </message>
 </context>
 <context>
@@ -316,6 +472,29 @@ Not every curve will get new settings. </translation>
         <source>Gerät nicht mehr vorhanden</source>
         <comment>IDS_206</comment>
         <translation>Device no longer present</translation>
+    </message>
+</context>
+<context>
+    <name>IISI</name>
+    <message>
+        <source>Get Device Query ...</source>
+        <translation>Get Device Query ...</translation>
+    </message>
+    <message>
+        <source>Get Device Data (%d items) ...</source>
+        <translation>Get Device Data (%d items) ...</translation>
+    </message>
+    <message>
+        <source>Unvollständig: %d von %d Datenpaketen fehlen</source>
+        <translation>Incomplete: %d of %d data pieces missing</translation>
+    </message>
+    <message>
+        <source>Draw Chart</source>
+        <translation>Draw Chart</translation>
+    </message>
+    <message>
+        <source>Timeout - Device not ready</source>
+        <translation>Timeout - Device not ready</translation>
     </message>
 </context>
 <context>
@@ -3197,6 +3376,156 @@ Please make the selection.</translation>
     </message>
 </context>
 <context>
+    <name>TForm_ELV_GLOG1_Toolbox</name>
+    <message>
+        <source> Kommandos </source>
+        <translation> Commands </translation>
+    </message>
+    <message>
+        <source>Übertrage die gespeicherten Messdaten </source>
+        <translation>Transfer the stored measurements </translation>
+    </message>
+    <message>
+        <source>Uhr setzen nach PC Uhr</source>
+        <translation>Set clock from PC clock</translation>
+    </message>
+    <message>
+        <source>Speicher löschen</source>
+        <translation>Erase memory</translation>
+    </message>
+    <message>
+        <source> Messbereich </source>
+        <translation> Range </translation>
+    </message>
+    <message>
+        <source>Setzen</source>
+        <translation>Set</translation>
+    </message>
+    <message>
+        <source> Messperiode </source>
+        <translation> Period </translation>
+    </message>
+    <message>
+        <source>0,1 Hz</source>
+        <translation>0.1 Hz</translation>
+    </message>
+    <message>
+        <source> Geräteinfos </source>
+        <translation> Device info </translation>
+    </message>
+    <message>
+        <source>Lesen</source>
+        <translation>Read</translation>
+    </message>
+    <message>
+        <source>Firmware:</source>
+        <translation>Firmware:</translation>
+    </message>
+    <message>
+        <source>Uhrzeit:</source>
+        <translation>Time:</translation>
+    </message>
+    <message>
+        <source>Tools</source>
+        <translation>Tools</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>Save</translation>
+    </message>
+    <message>
+        <source>Reset</source>
+        <translation>Reset</translation>
+    </message>
+    <message>
+        <source> 1) Logger flach hinlegen - 0 g einstellen (X Y) </source>
+        <translation> 1) Lay the logger flat - set 0 g (X Y) </translation>
+    </message>
+    <message>
+        <source> 2) Logger um 90° kippen - 0 g einstellen (Z) </source>
+        <translation> 2) Tilt the logger by 90° - set 0 g (Z) </translation>
+    </message>
+    <message>
+        <source> 3) Faktoren einstellen </source>
+        <translation> 3) Set the factors </translation>
+    </message>
+    <message>
+        <source>Kalibrierung</source>
+        <translation>Calibration</translation>
+    </message>
+    <message>
+        <source>Werkseinstelllungen setzen</source>
+        <translation>Restore factory settings</translation>
+    </message>
+    <message>
+        <source>Speicher</source>
+        <translation>Memory</translation>
+    </message>
+</context>
+<context>
+    <name>TForm_ELV_WTDL1_Toolbox</name>
+    <message>
+        <source> Geräteinfos </source>
+        <translation> Device info </translation>
+    </message>
+    <message>
+        <source>Firmware:</source>
+        <translation>Firmware:</translation>
+    </message>
+    <message>
+        <source>Messintervall:</source>
+        <translation>Interval:</translation>
+    </message>
+    <message>
+        <source>Uhrzeit:</source>
+        <translation>Time:</translation>
+    </message>
+    <message>
+        <source>Aktion:</source>
+        <translation>Action:</translation>
+    </message>
+    <message>
+        <source>Lesen</source>
+        <translation>Read</translation>
+    </message>
+    <message>
+        <source>Uhrzeit nach PC Uhr setzen</source>
+        <translation>Set clock from PC clock</translation>
+    </message>
+    <message>
+        <source>Übertrage nur die fehlerfrei gespeicherten Messdaten</source>
+        <translation>Transfer only the measurements stored without error</translation>
+    </message>
+    <message>
+        <source>Gib den gesamten Flash-Inhalt aus. </source>
+        <translation>Output the whole flash content. </translation>
+    </message>
+    <message>
+        <source>Löscht den gesamten 2 MByte-Flash </source>
+        <translation>Erase the whole 2 MByte flash </translation>
+    </message>
+    <message>
+        <source>Breche die Datenübertragung ab</source>
+        <translation>Abort the data transfer</translation>
+    </message>
+    <message>
+        <source>Messintervall auf 1 / 3 Minuten setzen</source>
+        <translation>Set interval to 1 / 3 minutes</translation>
+    </message>
+    <message>
+        <source>Messintervall auf 10 / 30 Sekunden setzen</source>
+        <translation>Set interval to 10 / 30 seconds</translation>
+    </message>
+    <message>
+        <source>Messintervall auf 1 / 3 Sekunden setzen</source>
+        <translation>Set interval to 1 / 3 seconds</translation>
+    </message>
+    <message>
+        <source>Senden</source>
+        <translation>Send</translation>
+    </message>
+</context>
+<context>
     <name>TForm_FeigaoPowerAnalyzer_ToolBox</name>
     <message>
         <source>Aufzeichnungsintervall</source>
@@ -3473,6 +3802,17 @@ Please make the selection.</translation>
     <message>
         <source>Anzahl Zellen</source>
         <translation>Number of cells</translation>
+    </message>
+</context>
+<context>
+    <name>TForm_IISI_Cockpit_Toolbox</name>
+    <message>
+        <source>Statusmeldungen</source>
+        <translation>Status messages</translation>
+    </message>
+    <message>
+        <source>Daten abholen</source>
+        <translation>Fetch data</translation>
     </message>
 </context>
 <context>
@@ -6792,14 +7132,6 @@ Read-out aborted</translation>
 </context>
 <context>
     <name>WTDL1</name>
-    <message>
-        <source>Aufzeichnung konnte nicht aktiviert werden!</source>
-        <translation>Recording could not be started!</translation>
-    </message>
-    <message>
-        <source>Fehler bei Öffnen des ComPorts!</source>
-        <translation>Error opening the port!</translation>
-    </message>
     <message>
         <source>Wenn Sie den Messintervall des WTDL1 ändern, dann sollte dieser <byte value="xd"/>
 bis zum nächsten Löschen des Speichers nicht mehr geändert werden!<byte value="xd"/>
