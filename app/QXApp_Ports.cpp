@@ -59,8 +59,14 @@ void THidPortAdapter::SetActive(bool on) {
   }
   if (port_.Active()) return;
   std::string id = Identity;
-  if (id.empty())
-    if (TQXDevice* dev = CurrentDevice()) id = dev->HidName;
+  TQXDevice* dev = CurrentDevice();
+  if (id.empty() && dev) id = dev->HidName;
+  // The device file's choice wins over the report descriptor (some loggers number their reports
+  // without declaring it).
+  const char* usb = "USB Schnittstelle";
+  port_.SetReportNumbering(dev && dev->DeviceIni.ValueExists(usb, "NumberedReports")
+                               ? std::optional<bool>(dev->DeviceIni.ReadBool(usb, "NumberedReports", false))
+                               : std::nullopt);
   tried_ = id;
   if (id.empty() || !port_.OpenIdentity(id))
     SiCommon->LogError("USB HID Gerät " + id + " kann nicht geöffnet werden: " + port_.LastError());

@@ -9,6 +9,9 @@
 #include "DPR_Toolbox.h"
 #include "ALC8500_Toolbox.h"
 #include "DPS_Toolbox.h"
+#include "ELV_GLOG1_Toolbox.h"
+#include "ELV_WTDL1_Toolbox.h"
+#include "IISI_Cockpit_Toolbox.h"
 #include "Log.h"
 #include "FeigaoPowerAnalyzer_Toolbox.h"
 #include "GraupnerUltraDuoPlus_Toolbox.h"
@@ -194,6 +197,15 @@ void RegisterToolboxWindows() {
   });
   RegisterToolboxWindow("TForm_CellProMulti4_Toolbox", [](const TToolboxWindowContext& c) {
     return new TForm_CellProMulti4_Toolbox(c.Owner, c.Protocol);
+  });
+  RegisterToolboxWindow("TForm_ELV_WTDL1_Toolbox", [](const TToolboxWindowContext& c) {
+    return new TForm_ELV_WTDL1_Toolbox(c.Owner, c.Protocol);
+  });
+  RegisterToolboxWindow("TForm_ELV_GLOG1_Toolbox", [](const TToolboxWindowContext& c) {
+    return new TForm_ELV_GLOG1_Toolbox(c.Owner, c.Protocol);
+  });
+  RegisterToolboxWindow("TForm_IISI_Cockpit_Toolbox", [](const TToolboxWindowContext& c) {
+    return new TForm_IISI_Cockpit_Toolbox(c.Owner, c.Protocol);
   });
   RegisterToolboxWindow("TForm_UDP_Toolbox",
                         [](const TToolboxWindowContext& c) { return new TForm_UDP_Toolbox(c.Owner, c.DeviceType); });

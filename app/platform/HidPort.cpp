@@ -225,6 +225,10 @@ bool THidPort::Open(const std::string& path) {
     return false;
   }
   device_ = std::move(dev);
+  numbered_ = numbering_.value_or(device_->NumberedReports());
+  if (numbering_ && *numbering_ != device_->NumberedReports())
+    SiDevice->LogWarning(std::string("USB HID: Gerätedatei sagt ") + (*numbering_ ? "nummerierte" : "unnummerierte") +
+                         " Reports, der Report-Deskriptor von " + path + " nicht; es gilt die Gerätedatei");
   {
     std::lock_guard<std::mutex> g(mu_);
     path_ = path;
@@ -298,7 +302,7 @@ TPortFault THidPort::LastFault() const {
 
 void THidPort::ReadLoop() {
   std::vector<uint8_t> buf(kMaxReportBytes + 1);
-  const bool numbered = device_->NumberedReports();
+  const bool numbered = numbered_;
   while (!stop_) {
     const int n = device_->Read(buf.data(), buf.size(), kReadSliceMs);
     if (n == 0) continue;

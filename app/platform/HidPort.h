@@ -2,7 +2,9 @@
 // The program's USB HID port: enumeration, open by path or by a stable identity, a reader thread
 // that pushes every input report into the USB receive queue, and writing output reports.
 // Reports are counted with their report number first, as the devices' telegram lengths assume:
-// a device without numbered reports gets 00h put in front of each report it sends.
+// a device without numbered reports gets 00h put in front of each report it sends. Whether a
+// device numbers its reports comes from its report descriptor, unless the device file says so
+// (SetReportNumbering before opening).
 #include "SerialCluster.h"
 #include "Types.h"
 #include "UsbQueue.h"
@@ -69,6 +71,11 @@ class THidPort {
   THidPort& operator=(const THidPort&) = delete;
 
   std::vector<THidDeviceInfo> Enumerate();
+  // Numbered reports as the device file says (nullopt: as the report descriptor says), for the
+  // next open. A difference to the descriptor is logged.
+  void SetReportNumbering(std::optional<bool> numbered) { numbering_ = numbered; }
+  // The numbering in force for the open device.
+  bool NumberedReports() const { return numbered_; }
   // False: the port stays closed and LastError tells why.
   bool Open(const std::string& path);
   bool OpenIdentity(const std::string& identity);
@@ -92,6 +99,8 @@ class THidPort {
   std::string path_;
   std::atomic<bool> active_{false};
   std::atomic<bool> stop_{false};
+  std::optional<bool> numbering_;
+  bool numbered_ = false;
   std::thread reader_;
   mutable std::mutex mu_;
   std::string lastError_;

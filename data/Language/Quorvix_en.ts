@@ -1,11 +1,12 @@
-<?xml version='1.0' encoding='utf-8'?>
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
 <TS version="2.1" language="en" sourcelanguage="de">
 <context>
     <name>ChartHelpers</name>
     <message>
-        <source>Die Kurvenanzahl in der Vorlage ist größer als die Kurvenanzahl in der Grafik. <byte value="xd" />
+        <source>Die Kurvenanzahl in der Vorlage ist größer als die Kurvenanzahl in der Grafik. <byte value="xd"/>
 Es werden nur so viel wie nötig Kurvensettings übernommen. </source>
-        <translation>The template has more curves than the chart. <byte value="xd" />
+        <translation>The template has more curves than the chart. <byte value="xd"/>
 Only as many curve settings as needed are taken over. </translation>
     </message>
     <message>
@@ -13,9 +14,9 @@ Only as many curve settings as needed are taken over. </translation>
         <translation>Number of curves differs ...</translation>
     </message>
     <message>
-        <source>Die Kurvenanzahl in der Grafik ist größer als die Kurvenanzahl in der Vorlage. <byte value="xd" />
+        <source>Die Kurvenanzahl in der Grafik ist größer als die Kurvenanzahl in der Vorlage. <byte value="xd"/>
 Nicht alle Kurven werden neue Einstellungen bekommen. </source>
-        <translation>The chart has more curves than the template. <byte value="xd" />
+        <translation>The chart has more curves than the template. <byte value="xd"/>
 Not every curve will get new settings. </translation>
     </message>
 </context>
@@ -80,6 +81,151 @@ Not every curve will get new settings. </translation>
     </message>
 </context>
 <context>
+    <name>GLOG1</name>
+    <message>
+        <source> &gt; PC-Anweisung wurde erfolgreich ausgeführt</source>
+        <translation> &gt; PC command executed successfully</translation>
+    </message>
+    <message>
+        <source> &gt; Unbekannte Frame-ID (Byte war weder 0xF1, 0xF2 noch 0xF3 – siehe Tabelle 2)</source>
+        <translation> &gt; Unknown frame ID (byte was neither 0xF1, 0xF2 nor 0xF3 – see table 2)</translation>
+    </message>
+    <message>
+        <source> &gt; Unbekannter Befehl (Byte nach 0xF2 war nicht 0x01…0x0A - siehe Tabelle 3)</source>
+        <translation> &gt; Unknown command (byte after 0xF2 was not 0x01…0x0A - see table 3)</translation>
+    </message>
+    <message>
+        <source> &gt; Falsch angegebene Befehlslänge (siehe die zum Befehl zugehörige grün eingefärbte Byte Anzahl in der jeweiligen Tabelle)</source>
+        <translation> &gt; Wrong command length (see the green byte count of the command in its table)</translation>
+    </message>
+    <message>
+        <source> &gt; das Prüfbyte entspricht nicht dem invertierten Befehlsbyte bzw. nicht dem invertierten Messperioden-Wert</source>
+        <translation> &gt; the check byte does not match the inverted command byte or the inverted measuring period</translation>
+    </message>
+    <message>
+        <source> &gt; Vom PC übertragene Zeit/Datum-Werte waren ungültig (z.B.: weil die Werte nicht in BCD angegeben worden sind).</source>
+        <translation> &gt; Time/date values sent by the PC were invalid (e.g. because they were not given in BCD).</translation>
+    </message>
+    <message>
+        <source> &gt; Zeit und Datum konnten nicht erfolgreich gespeichert werden (vielleicht liegt ein technischer RTC-Fehler vor?)</source>
+        <translation> &gt; Time and date could not be stored (perhaps a technical RTC error?)</translation>
+    </message>
+    <message>
+        <source> &gt; die Datenausgabe wurde mit dem Stopp-Befehl 0x07 vom PC/User abgebrochen</source>
+        <translation> &gt; the data output was stopped by the PC/user with stop command 0x07</translation>
+    </message>
+    <message>
+        <source> &gt; Blockzeiger-Fehler! (=&gt; Event. Datenrettung mit Befehl 0x02 versuchen)</source>
+        <translation> &gt; Block pointer error! (=&gt; possibly try data recovery with command 0x02)</translation>
+    </message>
+    <message>
+        <source> &gt; der Flash ist leer (wenn Flash nicht leer sein sollte, liegt ein Fehler vor)</source>
+        <translation> &gt; the flash is empty (if it should not be empty, there is an error)</translation>
+    </message>
+    <message>
+        <source> &gt; BULKTRANSFER_START</source>
+        <translation> &gt; BULKTRANSFER_START</translation>
+    </message>
+    <message>
+        <source> &gt; BULKTRANSFER_STOP</source>
+        <translation> &gt; BULKTRANSFER_STOP</translation>
+    </message>
+    <message>
+        <source>Möchten Sie den GLOG1 in den Auslieferungszustand zurücksetzen?<byte value="xd"/>
+Dadurch werden alle Einstellungen und Messdaten auf dem Gerät gelöscht.<byte value="xd"/>
+<byte value="xd"/>
+Bitte warten bis der Speicher zu 100% gelöscht ist (siehe Log).</source>
+        <translation>Do you want to reset the GLOG1 to its factory state?<byte value="xd"/>
+This erases all settings and measurements on the device.<byte value="xd"/>
+<byte value="xd"/>
+Please wait until the memory is 100% erased (see log).</translation>
+    </message>
+    <message>
+        <source>Kalibrierung OK !</source>
+        <translation>Calibration OK !</translation>
+    </message>
+    <message>
+        <source>Kalibrierung Fehler !</source>
+        <translation>Calibration error !</translation>
+    </message>
+    <message>
+        <source> &gt; UNKNOWN ANSWER : </source>
+        <translation> &gt; UNKNOWN ANSWER : </translation>
+    </message>
+    <message>
+        <source> &gt; REDRAW Done</source>
+        <translation> &gt; REDRAW Done</translation>
+    </message>
+    <message>
+        <source> &gt; nachfolgende Bytes enthalten Zeit, Datum, einen Messwert vom Sensor</source>
+        <translation> &gt; the following bytes hold time, date and a sensor reading</translation>
+    </message>
+    <message>
+        <source>   &gt; Datum       : </source>
+        <translation>   &gt; Date        : </translation>
+    </message>
+    <message>
+        <source>   &gt; Firmware    : </source>
+        <translation>   &gt; Firmware    : </translation>
+    </message>
+    <message>
+        <source>   &gt; Messperiode : 25 Hz (40 ms)</source>
+        <translation>   &gt; Period      : 25 Hz (40 ms)</translation>
+    </message>
+    <message>
+        <source>   &gt; Messperiode : 5 Hz (200 ms)</source>
+        <translation>   &gt; Period      : 5 Hz (200 ms)</translation>
+    </message>
+    <message>
+        <source>   &gt; Messperiode : 1 Hz (1 Sec)</source>
+        <translation>   &gt; Period      : 1 Hz (1 Sec)</translation>
+    </message>
+    <message>
+        <source>   &gt; Messperiode : 0,1 Hz (10 Sec)</source>
+        <translation>   &gt; Period      : 0.1 Hz (10 Sec)</translation>
+    </message>
+    <message>
+        <source>   &gt; Messbereich : +/- 2g</source>
+        <translation>   &gt; Range       : +/- 2g</translation>
+    </message>
+    <message>
+        <source>   &gt; Messbereich : +/- 4g</source>
+        <translation>   &gt; Range       : +/- 4g</translation>
+    </message>
+    <message>
+        <source>   &gt; Messbereich : +/- 8g</source>
+        <translation>   &gt; Range       : +/- 8g</translation>
+    </message>
+    <message>
+        <source>   &gt; Messbereich : UNGÜLTIG</source>
+        <translation>   &gt; Range       : INVALID</translation>
+    </message>
+    <message>
+        <source>Speicher Übersicht ...</source>
+        <translation>Memory overview ...</translation>
+    </message>
+    <message>
+        <source>Verbleibende Messungen : </source>
+        <translation>Remaining measurements : </translation>
+    </message>
+    <message>
+        <source>Füllgrad               : </source>
+        <translation>Fill level             : </translation>
+    </message>
+    <message>
+        <source>verbleibende Messzeit bei Messfrequenz ...</source>
+        <translation>remaining measuring time at rate ...</translation>
+    </message>
+    <message>
+        <source>(Max. mögliche Messungen des GLOG1: 237568)</source>
+        <translation>(Max. possible measurements of the GLOG1: 237568)</translation>
+    </message>
+    <message>
+        <source> &gt; Erase-Flash-Progress : </source>
+        <translation> &gt; Erase-Flash-Progress : </translation>
+    </message>
+</context>
+<context>
     <name>GlobalUtils</name>
     <message>
         <source>Verzeichnis löschen - Exception</source>
@@ -92,6 +238,17 @@ Not every curve will get new settings. </translation>
     <message>
         <source>Verzeichnis: </source>
         <translation>Folder: </translation>
+    </message>
+</context>
+<context>
+    <name>HidLogger</name>
+    <message>
+        <source>Aufzeichnung konnte nicht aktiviert werden!</source>
+        <translation>Recording could not be activated!</translation>
+    </message>
+    <message>
+        <source>Fehler bei Öffnen des ComPorts!</source>
+        <translation>Error opening the COM port!</translation>
     </message>
 </context>
 <context>
@@ -212,9 +369,9 @@ Not every curve will get new settings. </translation>
         <translation>is a test version! Please use this version only if you want to test</translation>
     </message>
     <message>
-        <source>testen möchten. Wir raten davon ab, diese Version für den "produktiven" Einsatz zu nutzen.</source>
+        <source>testen möchten. Wir raten davon ab, diese Version für den &quot;produktiven&quot; Einsatz zu nutzen.</source>
         <comment>IDS_90</comment>
-        <translation>the new functions. We advise against using this version for "productive" work.</translation>
+        <translation>the new functions. We advise against using this version for &quot;productive&quot; work.</translation>
     </message>
     <message>
         <source>Bitte informieren Sie sich im Vorfeld über die neuen Funktionen dieser Version. Wir</source>
@@ -237,9 +394,9 @@ Not every curve will get new settings. </translation>
         <translation>The Quorvix team</translation>
     </message>
     <message>
-        <source>Lade die Datei "</source>
+        <source>Lade die Datei &quot;</source>
         <comment>IDS_104</comment>
-        <translation>Loading the file "</translation>
+        <translation>Loading the file &quot;</translation>
     </message>
     <message>
         <source>Umrechnen der gelesenen Daten ...</source>
@@ -292,9 +449,9 @@ Not every curve will get new settings. </translation>
         <translation>The port is already in use by another program.</translation>
     </message>
     <message>
-        <source>Keine Berechtigung für den Port. Abhilfe: den Benutzer in die Gruppe "dialout" aufnehmen (sudo usermod -a -G dialout BENUTZERNAME, danach neu anmelden) oder eine udev-Regel für das Gerät einrichten (Beispiel: udev/70-quorvix-hid.rules bei den Programmdaten).</source>
+        <source>Keine Berechtigung für den Port. Abhilfe: den Benutzer in die Gruppe &quot;dialout&quot; aufnehmen (sudo usermod -a -G dialout BENUTZERNAME, danach neu anmelden) oder eine udev-Regel für das Gerät einrichten (Beispiel: udev/70-quorvix-hid.rules bei den Programmdaten).</source>
         <comment>IDS_202</comment>
-        <translation>No permission for the port. Remedy: add the user to the group "dialout" (sudo usermod -a -G dialout USERNAME, then log in again) or set up a udev rule for the device (example: udev/70-quorvix-hid.rules in the program data).</translation>
+        <translation>No permission for the port. Remedy: add the user to the group &quot;dialout&quot; (sudo usermod -a -G dialout USERNAME, then log in again) or set up a udev rule for the device (example: udev/70-quorvix-hid.rules in the program data).</translation>
     </message>
     <message>
         <source>Der Port ist nicht vorhanden (Gerät nicht angeschlossen oder Name falsch).</source>
@@ -315,6 +472,29 @@ Not every curve will get new settings. </translation>
         <source>Gerät nicht mehr vorhanden</source>
         <comment>IDS_206</comment>
         <translation>Device no longer present</translation>
+    </message>
+</context>
+<context>
+    <name>IISI</name>
+    <message>
+        <source>Get Device Query ...</source>
+        <translation>Get Device Query ...</translation>
+    </message>
+    <message>
+        <source>Get Device Data (%d items) ...</source>
+        <translation>Get Device Data (%d items) ...</translation>
+    </message>
+    <message>
+        <source>Unvollständig: %d von %d Datenpaketen fehlen</source>
+        <translation>Incomplete: %d of %d data pieces missing</translation>
+    </message>
+    <message>
+        <source>Draw Chart</source>
+        <translation>Draw Chart</translation>
+    </message>
+    <message>
+        <source>Timeout - Device not ready</source>
+        <translation>Timeout - Device not ready</translation>
     </message>
 </context>
 <context>
@@ -2372,8 +2552,8 @@ Not every curve will get new settings. </translation>
         <translation>3) Click the button to delete the data</translation>
     </message>
     <message>
-        <source>Die ursprünglichen Daten können mit "Datensatz neu berechnen" wiederhergestellt werden.</source>
-        <translation>The original data can be restored with "Recompute data set".</translation>
+        <source>Die ursprünglichen Daten können mit &quot;Datensatz neu berechnen&quot; wiederhergestellt werden.</source>
+        <translation>The original data can be restored with &quot;Recompute data set&quot;.</translation>
     </message>
     <message>
         <source>Daten begrenzen</source>
@@ -2422,19 +2602,19 @@ Not every curve will get new settings. </translation>
 <context>
     <name>TDevicePortLogic</name>
     <message>
-        <source>Es ist mindestens eins der folgenden Probleme aufgetreten:<byte value="xd" />
-<byte value="xd" />
-- Kein COM-Port ausgewählt<byte value="xd" />
-- Der COM-Port ist nicht mehr verfügbar<byte value="xd" />
-- Kein Gerät ausgewählt<byte value="xd" />
-<byte value="xd" />
+        <source>Es ist mindestens eins der folgenden Probleme aufgetreten:<byte value="xd"/>
+<byte value="xd"/>
+- Kein COM-Port ausgewählt<byte value="xd"/>
+- Der COM-Port ist nicht mehr verfügbar<byte value="xd"/>
+- Kein Gerät ausgewählt<byte value="xd"/>
+<byte value="xd"/>
 Bitte eine entsprechende Auswahl treffen.</source>
-        <translation>At least one of the following problems occurred:<byte value="xd" />
-<byte value="xd" />
-- No COM port selected<byte value="xd" />
-- The COM port is no longer available<byte value="xd" />
-- No device selected<byte value="xd" />
-<byte value="xd" />
+        <translation>At least one of the following problems occurred:<byte value="xd"/>
+<byte value="xd"/>
+- No COM port selected<byte value="xd"/>
+- The COM port is no longer available<byte value="xd"/>
+- No device selected<byte value="xd"/>
+<byte value="xd"/>
 Please make the selection.</translation>
     </message>
     <message>
@@ -3198,8 +3378,8 @@ Please make the selection.</translation>
         <translation>Menu designer</translation>
     </message>
     <message>
-        <source>Die Ansicht "%1" ist bereits vorhanden. Ersetzen ?</source>
-        <translation>The view "%1" already exists. Replace it ?</translation>
+        <source>Die Ansicht &quot;%1&quot; ist bereits vorhanden. Ersetzen ?</source>
+        <translation>The view &quot;%1&quot; already exists. Replace it ?</translation>
     </message>
     <message>
         <source>Grafik Marker</source>
@@ -3455,7 +3635,7 @@ Please make the selection.</translation>
     <name>TForm_DPR_Toolbox</name>
     <message>
         <source>&lt;b&gt;Hinweise zum DPR V1&lt;/b&gt;&lt;br&gt;Vor dem Abziehen des Loggers vom USB-Kabel den Port schließen (beim Schließen dieses Fensters geschieht das).&lt;br&gt;Den richtigen Port wählen (die Geräteverwaltung des Systems zeigt ihn).&lt;br&gt;Den Logger erst mit dem Verbraucher, dann mit dem Akku verbinden, sonst startet er nicht.</source>
-        <translation>&lt;b&gt;Notes on the DPR&lt;/b&gt;&lt;br&gt;Close the port before unplugging the logger from its USB cable (closing this window does so).&lt;br&gt;Choose the right port (the system's device manager shows it).&lt;br&gt;Connect the logger to the load first and then to the battery, otherwise it does not start.</translation>
+        <translation>&lt;b&gt;Notes on the DPR&lt;/b&gt;&lt;br&gt;Close the port before unplugging the logger from its USB cable (closing this window does so).&lt;br&gt;Choose the right port (the system&apos;s device manager shows it).&lt;br&gt;Connect the logger to the load first and then to the battery, otherwise it does not start.</translation>
     </message>
     <message>
         <source>Hinweise</source>
@@ -4231,6 +4411,93 @@ Please make the selection.</translation>
     </message>
 </context>
 <context>
+    <name>TForm_ELV_GLOG1_Toolbox</name>
+    <message>
+        <source> Kommandos </source>
+        <translation> Commands </translation>
+    </message>
+    <message>
+        <source>Übertrage die gespeicherten Messdaten </source>
+        <translation>Transfer the stored measurements </translation>
+    </message>
+    <message>
+        <source>Uhr setzen nach PC Uhr</source>
+        <translation>Set clock from PC clock</translation>
+    </message>
+    <message>
+        <source>Speicher löschen</source>
+        <translation>Erase memory</translation>
+    </message>
+    <message>
+        <source> Messbereich </source>
+        <translation> Range </translation>
+    </message>
+    <message>
+        <source>Setzen</source>
+        <translation>Set</translation>
+    </message>
+    <message>
+        <source> Messperiode </source>
+        <translation> Period </translation>
+    </message>
+    <message>
+        <source>0,1 Hz</source>
+        <translation>0.1 Hz</translation>
+    </message>
+    <message>
+        <source> Geräteinfos </source>
+        <translation> Device info </translation>
+    </message>
+    <message>
+        <source>Lesen</source>
+        <translation>Read</translation>
+    </message>
+    <message>
+        <source>Firmware:</source>
+        <translation>Firmware:</translation>
+    </message>
+    <message>
+        <source>Uhrzeit:</source>
+        <translation>Time:</translation>
+    </message>
+    <message>
+        <source>Tools</source>
+        <translation>Tools</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>Save</translation>
+    </message>
+    <message>
+        <source>Reset</source>
+        <translation>Reset</translation>
+    </message>
+    <message>
+        <source> 1) Logger flach hinlegen - 0 g einstellen (X Y) </source>
+        <translation> 1) Lay the logger flat - set 0 g (X Y) </translation>
+    </message>
+    <message>
+        <source> 2) Logger um 90° kippen - 0 g einstellen (Z) </source>
+        <translation> 2) Tilt the logger by 90° - set 0 g (Z) </translation>
+    </message>
+    <message>
+        <source> 3) Faktoren einstellen </source>
+        <translation> 3) Set the factors </translation>
+    </message>
+    <message>
+        <source>Kalibrierung</source>
+        <translation>Calibration</translation>
+    </message>
+    <message>
+        <source>Werkseinstelllungen setzen</source>
+        <translation>Restore factory settings</translation>
+    </message>
+    <message>
+        <source>Speicher</source>
+        <translation>Memory</translation>
+    </message>
+</context>
+<context>
     <name>TForm_ELV_HET20_Toolbox</name>
     <message>
         <source>Start der Aufzeichnung mit steigendem Strom </source>
@@ -4243,6 +4510,69 @@ Please make the selection.</translation>
     <message>
         <source>Es besteht so die Möglichkeit, entweder nur die reinen Entladedaten oder alternativ auch die Phase vor und nach dem Entladen mit aufzuzeichnen.</source>
         <translation>This way either only the discharge data or also the phases before and after the discharge can be recorded.</translation>
+    </message>
+</context>
+<context>
+    <name>TForm_ELV_WTDL1_Toolbox</name>
+    <message>
+        <source> Geräteinfos </source>
+        <translation> Device info </translation>
+    </message>
+    <message>
+        <source>Firmware:</source>
+        <translation>Firmware:</translation>
+    </message>
+    <message>
+        <source>Messintervall:</source>
+        <translation>Interval:</translation>
+    </message>
+    <message>
+        <source>Uhrzeit:</source>
+        <translation>Time:</translation>
+    </message>
+    <message>
+        <source>Aktion:</source>
+        <translation>Action:</translation>
+    </message>
+    <message>
+        <source>Lesen</source>
+        <translation>Read</translation>
+    </message>
+    <message>
+        <source>Uhrzeit nach PC Uhr setzen</source>
+        <translation>Set clock from PC clock</translation>
+    </message>
+    <message>
+        <source>Übertrage nur die fehlerfrei gespeicherten Messdaten</source>
+        <translation>Transfer only the measurements stored without error</translation>
+    </message>
+    <message>
+        <source>Gib den gesamten Flash-Inhalt aus. </source>
+        <translation>Output the whole flash content. </translation>
+    </message>
+    <message>
+        <source>Löscht den gesamten 2 MByte-Flash </source>
+        <translation>Erase the whole 2 MByte flash </translation>
+    </message>
+    <message>
+        <source>Breche die Datenübertragung ab</source>
+        <translation>Abort the data transfer</translation>
+    </message>
+    <message>
+        <source>Messintervall auf 1 / 3 Minuten setzen</source>
+        <translation>Set interval to 1 / 3 minutes</translation>
+    </message>
+    <message>
+        <source>Messintervall auf 10 / 30 Sekunden setzen</source>
+        <translation>Set interval to 10 / 30 seconds</translation>
+    </message>
+    <message>
+        <source>Messintervall auf 1 / 3 Sekunden setzen</source>
+        <translation>Set interval to 1 / 3 seconds</translation>
+    </message>
+    <message>
+        <source>Senden</source>
+        <translation>Send</translation>
     </message>
 </context>
 <context>
@@ -4329,8 +4659,8 @@ Please make the selection.</translation>
 <context>
     <name>TForm_HtronicAkkumaster_ToolBox</name>
     <message>
-        <source>&lt;p&gt;&lt;b&gt;Hinweise&lt;/b&gt;&lt;/p&gt;&lt;p&gt;Reagiert das Ladegerät nicht mehr, muss es am Gerät neu gestartet werden.&lt;/p&gt;&lt;p&gt;Die Ströme werden auf die Stromvariante begrenzt, die das Gerät meldet (0,5 A oder 2 A).&lt;/p&gt;&lt;p&gt;Mit "Daten aufzeichnen" wird die Aufzeichnung ein- und ausgeschaltet; "S T O P" beendet das Programm am Ladegerät.&lt;/p&gt;</source>
-        <translation>&lt;p&gt;&lt;b&gt;Notes&lt;/b&gt;&lt;/p&gt;&lt;p&gt;If the charger stops reacting, it must be restarted at the charger.&lt;/p&gt;&lt;p&gt;The currents are limited to the current variant the charger reports (0.5 A or 2 A).&lt;/p&gt;&lt;p&gt;"Record data" switches recording on and off; "S T O P" ends the program at the charger.&lt;/p&gt;</translation>
+        <source>&lt;p&gt;&lt;b&gt;Hinweise&lt;/b&gt;&lt;/p&gt;&lt;p&gt;Reagiert das Ladegerät nicht mehr, muss es am Gerät neu gestartet werden.&lt;/p&gt;&lt;p&gt;Die Ströme werden auf die Stromvariante begrenzt, die das Gerät meldet (0,5 A oder 2 A).&lt;/p&gt;&lt;p&gt;Mit &quot;Daten aufzeichnen&quot; wird die Aufzeichnung ein- und ausgeschaltet; &quot;S T O P&quot; beendet das Programm am Ladegerät.&lt;/p&gt;</source>
+        <translation>&lt;p&gt;&lt;b&gt;Notes&lt;/b&gt;&lt;/p&gt;&lt;p&gt;If the charger stops reacting, it must be restarted at the charger.&lt;/p&gt;&lt;p&gt;The currents are limited to the current variant the charger reports (0.5 A or 2 A).&lt;/p&gt;&lt;p&gt;&quot;Record data&quot; switches recording on and off; &quot;S T O P&quot; ends the program at the charger.&lt;/p&gt;</translation>
     </message>
     <message>
         <source>Hinweise</source>
@@ -4350,7 +4680,7 @@ Please make the selection.</translation>
     </message>
     <message>
         <source>Ohne Aufzeichnung den Kanal stoppen. (Deaktivierung kann Geräteendstufe beschädigen!)</source>
-        <translation>Stop the channel when recording ends. (Switching this off can damage the charger's output stage!)</translation>
+        <translation>Stop the channel when recording ends. (Switching this off can damage the charger&apos;s output stage!)</translation>
     </message>
     <message>
         <source>Gesamtladestrom:</source>
@@ -4525,6 +4855,17 @@ Please make the selection.</translation>
     </message>
 </context>
 <context>
+    <name>TForm_IISI_Cockpit_Toolbox</name>
+    <message>
+        <source>Statusmeldungen</source>
+        <translation>Status messages</translation>
+    </message>
+    <message>
+        <source>Daten abholen</source>
+        <translation>Fetch data</translation>
+    </message>
+</context>
+<context>
     <name>TForm_LipoBal_Toolbox</name>
     <message>
         <source> Balance Status / Balance Zeit (Sek.) </source>
@@ -4684,8 +5025,8 @@ Please make the selection.</translation>
         <translation>km (1km = 1000m)</translation>
     </message>
     <message>
-        <source>Zoll (1" = 2,54 cm)</source>
-        <translation>Inch (1" = 2.54 cm)</translation>
+        <source>Zoll (1&quot; = 2,54 cm)</source>
+        <translation>Inch (1&quot; = 2.54 cm)</translation>
     </message>
     <message>
         <source>Fuß (1ft = 0,3048 m)</source>
@@ -4765,8 +5106,8 @@ Please make the selection.</translation>
         <translation>Hide the battery test at the start of a charge</translation>
     </message>
     <message>
-        <source>Zu Beginn eines Ladevorganges testet Spectra II den angeschlossenen Akku und startet erst danach den eigentlichen Ladevorgang. Dadurch entsteht ein zusätzlicher Datensatz, den man mit 'Akkutest ausblenden' vermeiden kann.</source>
-        <translation>At the start of a charge the Spectra II tests the connected battery and only then starts the charge itself. This makes an extra data set, which 'Hide battery test' avoids.</translation>
+        <source>Zu Beginn eines Ladevorganges testet Spectra II den angeschlossenen Akku und startet erst danach den eigentlichen Ladevorgang. Dadurch entsteht ein zusätzlicher Datensatz, den man mit &apos;Akkutest ausblenden&apos; vermeiden kann.</source>
+        <translation>At the start of a charge the Spectra II tests the connected battery and only then starts the charge itself. This makes an extra data set, which &apos;Hide battery test&apos; avoids.</translation>
     </message>
 </context>
 <context>
@@ -4987,27 +5328,27 @@ Please make the selection.</translation>
         <translation>Processing is aborted !</translation>
     </message>
     <message>
-        <source>Der Lader hat nicht auf die Anfrage reagiert. <byte value="xd" />
-<byte value="xd" />
-Folgende Ursachen sind möglich: <byte value="xd" />
-- Falscher Lader angeschlossen<byte value="xd" />
-- Falscher Port ausgewählt<byte value="xd" />
-- Falsche Firmware im Lader installiert<byte value="xd" />
-- Lader ist am Laden / Entladen<byte value="xd" />
-- noch keine Kurven im Lader gespeichert<byte value="xd" />
-- PC Mode am Lader manuell unterbrochen<byte value="xd" />
-<byte value="xd" />
+        <source>Der Lader hat nicht auf die Anfrage reagiert. <byte value="xd"/>
+<byte value="xd"/>
+Folgende Ursachen sind möglich: <byte value="xd"/>
+- Falscher Lader angeschlossen<byte value="xd"/>
+- Falscher Port ausgewählt<byte value="xd"/>
+- Falsche Firmware im Lader installiert<byte value="xd"/>
+- Lader ist am Laden / Entladen<byte value="xd"/>
+- noch keine Kurven im Lader gespeichert<byte value="xd"/>
+- PC Mode am Lader manuell unterbrochen<byte value="xd"/>
+<byte value="xd"/>
 Die Verarbeitung wird abgebrochen !</source>
-        <translation>The charger did not answer the request. <byte value="xd" />
-<byte value="xd" />
-Possible causes: <byte value="xd" />
-- Wrong charger connected<byte value="xd" />
-- Wrong port chosen<byte value="xd" />
-- Wrong firmware installed in the charger<byte value="xd" />
-- Charger is charging / discharging<byte value="xd" />
-- no curves stored in the charger yet<byte value="xd" />
-- PC mode interrupted at the charger by hand<byte value="xd" />
-<byte value="xd" />
+        <translation>The charger did not answer the request. <byte value="xd"/>
+<byte value="xd"/>
+Possible causes: <byte value="xd"/>
+- Wrong charger connected<byte value="xd"/>
+- Wrong port chosen<byte value="xd"/>
+- Wrong firmware installed in the charger<byte value="xd"/>
+- Charger is charging / discharging<byte value="xd"/>
+- no curves stored in the charger yet<byte value="xd"/>
+- PC mode interrupted at the charger by hand<byte value="xd"/>
+<byte value="xd"/>
 Processing is aborted !</translation>
     </message>
     <message>
@@ -5310,25 +5651,25 @@ Processing is aborted !</translation>
 <context>
     <name>TForm_UniLog_Toolbox</name>
     <message>
-        <source>!!! W e t t b e w e r b s m o d u s - C o m p e t i t i o n   m o d e !!!<byte value="xd" />
-<byte value="xd" />
-Da der UniLog im Limiter Modus aktiv in das Servosignal eingreift,<byte value="xd" />
-darf hier nur der Reglerkanal über den UniLog geleitet werden!<byte value="xd" />
-<byte value="xd" />
-Bei erreichtem Limit wird ein Servoimpuls von 900 µs an den Regler ausgegeben.<byte value="xd" />
-Es muss sichergestellt sein, dass damit der Antrieb abgeschaltet ist!<byte value="xd" />
-<byte value="xd" />
-Hinweis: Im Limiter Modus ist die Speicherrate automatisch 1/16 s und<byte value="xd" />
+        <source>!!! W e t t b e w e r b s m o d u s - C o m p e t i t i o n   m o d e !!!<byte value="xd"/>
+<byte value="xd"/>
+Da der UniLog im Limiter Modus aktiv in das Servosignal eingreift,<byte value="xd"/>
+darf hier nur der Reglerkanal über den UniLog geleitet werden!<byte value="xd"/>
+<byte value="xd"/>
+Bei erreichtem Limit wird ein Servoimpuls von 900 µs an den Regler ausgegeben.<byte value="xd"/>
+Es muss sichergestellt sein, dass damit der Antrieb abgeschaltet ist!<byte value="xd"/>
+<byte value="xd"/>
+Hinweis: Im Limiter Modus ist die Speicherrate automatisch 1/16 s und<byte value="xd"/>
 der Speicher wird bei jedem Start gelöscht (nur der letzte Flug ist im Speicher).</source>
-        <translation>!!! C o m p e t i t i o n   m o d e !!!<byte value="xd" />
-<byte value="xd" />
-In limiter mode the UniLog actively acts on the servo signal,<byte value="xd" />
-so only the speed controller channel may be routed through the UniLog!<byte value="xd" />
-<byte value="xd" />
-When the limit is reached, a servo pulse of 900 µs is sent to the controller.<byte value="xd" />
-Make sure that this switches the drive off!<byte value="xd" />
-<byte value="xd" />
-Note: in limiter mode the storage rate is 1/16 s automatically and<byte value="xd" />
+        <translation>!!! C o m p e t i t i o n   m o d e !!!<byte value="xd"/>
+<byte value="xd"/>
+In limiter mode the UniLog actively acts on the servo signal,<byte value="xd"/>
+so only the speed controller channel may be routed through the UniLog!<byte value="xd"/>
+<byte value="xd"/>
+When the limit is reached, a servo pulse of 900 µs is sent to the controller.<byte value="xd"/>
+Make sure that this switches the drive off!<byte value="xd"/>
+<byte value="xd"/>
+Note: in limiter mode the storage rate is 1/16 s automatically and<byte value="xd"/>
 the memory is cleared at every start (only the last flight is kept).</translation>
     </message>
     <message>
@@ -5657,8 +5998,8 @@ the memory is cleared at every start (only the last flight is kept).</translatio
         <translation>...</translation>
     </message>
     <message>
-        <source>&lt;a href="#"&gt;Einstellungen zur Objektverwaltung&lt;/a&gt;</source>
-        <translation>&lt;a href="#"&gt;Object manager settings&lt;/a&gt;</translation>
+        <source>&lt;a href=&quot;#&quot;&gt;Einstellungen zur Objektverwaltung&lt;/a&gt;</source>
+        <translation>&lt;a href=&quot;#&quot;&gt;Object manager settings&lt;/a&gt;</translation>
     </message>
     <message>
         <source>*.QXR und *.QXO in Windows registrieren</source>
@@ -5929,9 +6270,9 @@ the memory is cleared at every start (only the last flight is kept).</translatio
         <translation>Choose folder</translation>
     </message>
     <message>
-        <source>You can only start the Passtrough function if the main port <byte value="xd" />
+        <source>You can only start the Passtrough function if the main port <byte value="xd"/>
 in Quorvix is closed. Deactivate the recording and try again.</source>
-        <translation>You can only start the Passtrough function if the main port <byte value="xd" />
+        <translation>You can only start the Passtrough function if the main port <byte value="xd"/>
 in Quorvix is closed. Deactivate the recording and try again.</translation>
     </message>
     <message>
@@ -5963,13 +6304,13 @@ in Quorvix is closed. Deactivate the recording and try again.</translation>
         <translation>Confirm your portselection</translation>
     </message>
     <message>
-        <source>There was a problem with the selected Passthrough port. <byte value="xd" />
-Maybe you use the same port as the Quorvix mainport. <byte value="xd" />
-<byte value="xd" />
+        <source>There was a problem with the selected Passthrough port. <byte value="xd"/>
+Maybe you use the same port as the Quorvix mainport. <byte value="xd"/>
+<byte value="xd"/>
 Select a different port and try again.</source>
-        <translation>There was a problem with the selected Passthrough port. <byte value="xd" />
-Maybe you use the same port as the Quorvix mainport. <byte value="xd" />
-<byte value="xd" />
+        <translation>There was a problem with the selected Passthrough port. <byte value="xd"/>
+Maybe you use the same port as the Quorvix mainport. <byte value="xd"/>
+<byte value="xd"/>
 Select a different port and try again.</translation>
     </message>
     <message>
@@ -6048,8 +6389,8 @@ Select a different port and try again.</translation>
         <translation>Attention!</translation>
     </message>
     <message>
-        <source>Sie laden eine "fremde" INI Datei in den Editor. Wen die INI Datei nicht zu dem Gerät passt kann dies zu Problemen führen. </source>
-        <translation>You are loading a "foreign" INI file into the editor. If the INI file does not suit the device, this can cause problems. </translation>
+        <source>Sie laden eine &quot;fremde&quot; INI Datei in den Editor. Wen die INI Datei nicht zu dem Gerät passt kann dies zu Problemen führen. </source>
+        <translation>You are loading a &quot;foreign&quot; INI file into the editor. If the INI file does not suit the device, this can cause problems. </translation>
     </message>
     <message>
         <source>Wollen Sie fortfahren?</source>
@@ -6350,12 +6691,12 @@ The object gets a folder of its own for its recordings and documents.</translati
         <translation>Please choose an object path.</translation>
     </message>
     <message>
-        <source>Das Objekt "%1" existiert schon.</source>
-        <translation>The object "%1" exists already.</translation>
+        <source>Das Objekt &quot;%1&quot; existiert schon.</source>
+        <translation>The object &quot;%1&quot; exists already.</translation>
     </message>
     <message>
         <source>Bitte den Namen des Objekts ändern!</source>
-        <translation>Please change the object's name!</translation>
+        <translation>Please change the object&apos;s name!</translation>
     </message>
     <message>
         <source>Bitte erst einen Namen angeben.</source>
@@ -6381,15 +6722,15 @@ The object gets a folder of its own for its recordings and documents.</translati
         <translation>Error opening the COM port!</translation>
     </message>
     <message>
-        <source>Der Lader antwortet nicht.<byte value="xd" />
-<byte value="xd" />
-Entweder ist der falsche Port eingestellt, <byte value="xd" />
-der Treiber nicht korrekt installiert<byte value="xd" />
+        <source>Der Lader antwortet nicht.<byte value="xd"/>
+<byte value="xd"/>
+Entweder ist der falsche Port eingestellt, <byte value="xd"/>
+der Treiber nicht korrekt installiert<byte value="xd"/>
 oder das Gerät nicht betriebsbereit.</source>
-        <translation>The charger does not answer.<byte value="xd" />
-<byte value="xd" />
-Either the wrong port is set, <byte value="xd" />
-the driver is not installed correctly<byte value="xd" />
+        <translation>The charger does not answer.<byte value="xd"/>
+<byte value="xd"/>
+Either the wrong port is set, <byte value="xd"/>
+the driver is not installed correctly<byte value="xd"/>
 or the device is not ready.</translation>
     </message>
     <message>
@@ -6496,15 +6837,15 @@ or the device is not ready.</translation>
         <translation>Error opening the COM port!</translation>
     </message>
     <message>
-        <source>Der Lader antwortet nicht.<byte value="xd" />
-<byte value="xd" />
-Entweder ist der falsche Port eingestellt, <byte value="xd" />
-der Treiber nicht korrekt installiert<byte value="xd" />
+        <source>Der Lader antwortet nicht.<byte value="xd"/>
+<byte value="xd"/>
+Entweder ist der falsche Port eingestellt, <byte value="xd"/>
+der Treiber nicht korrekt installiert<byte value="xd"/>
 oder das Gerät nicht betriebsbereit.</source>
-        <translation>The charger does not answer.<byte value="xd" />
-<byte value="xd" />
-Either the wrong port is set, <byte value="xd" />
-the driver is not installed correctly<byte value="xd" />
+        <translation>The charger does not answer.<byte value="xd"/>
+<byte value="xd"/>
+Either the wrong port is set, <byte value="xd"/>
+the driver is not installed correctly<byte value="xd"/>
 or the device is not ready.</translation>
     </message>
     <message>
@@ -6568,11 +6909,11 @@ or the device is not ready.</translation>
         <translation>The loggers can only be read when no channel is active.</translation>
     </message>
     <message>
-        <source>Die Datenbank ist nicht komplett abgerufen worden!<byte value="xd" />
-<byte value="xd" />
+        <source>Die Datenbank ist nicht komplett abgerufen worden!<byte value="xd"/>
+<byte value="xd"/>
 Bitte die Datenbank erst komplett übertragen vom Lader.</source>
-        <translation>The database has not been read completely!<byte value="xd" />
-<byte value="xd" />
+        <translation>The database has not been read completely!<byte value="xd"/>
+<byte value="xd"/>
 Please transfer the whole database from the charger first.</translation>
     </message>
     <message>
@@ -7308,7 +7649,7 @@ Please transfer the whole database from the charger first.</translation>
     </message>
     <message>
         <source>Nicht alle Daten des Loggers konnten übernommen werden. Speicher trotzdem löschen?</source>
-        <translation>Not all of the logger's data could be taken over. Clear the memory anyway?</translation>
+        <translation>Not all of the logger&apos;s data could be taken over. Clear the memory anyway?</translation>
     </message>
 </context>
 <context>
@@ -7318,13 +7659,13 @@ Please transfer the whole database from the charger first.</translation>
         <translation>Calibration</translation>
     </message>
     <message>
-        <source>Die Spannungskalibrierung sorgt dafür das die Einstellungen <byte value="xd" />
-auch korrekt vom Gerät umgesetzt werden. <byte value="xd" />
-Wird keine Kalibrierung durchgeführt, kann die<byte value="xd" />
+        <source>Die Spannungskalibrierung sorgt dafür das die Einstellungen <byte value="xd"/>
+auch korrekt vom Gerät umgesetzt werden. <byte value="xd"/>
+Wird keine Kalibrierung durchgeführt, kann die<byte value="xd"/>
 Spannung evtl. nur ungenau eingestellt werden!</source>
-        <translation>The voltage calibration makes sure that the settings <byte value="xd" />
-are carried out correctly by the device. <byte value="xd" />
-Without a calibration the<byte value="xd" />
+        <translation>The voltage calibration makes sure that the settings <byte value="xd"/>
+are carried out correctly by the device. <byte value="xd"/>
+Without a calibration the<byte value="xd"/>
 voltage may be set only roughly!</translation>
     </message>
     <message>
@@ -7732,28 +8073,28 @@ voltage may be set only roughly!</translation>
         <translation> on removing, the file </translation>
     </message>
     <message>
-        <source>Das Objekt "%1" konnte nicht gespeichert werden!</source>
-        <translation>The object "%1" could not be saved!</translation>
+        <source>Das Objekt &quot;%1&quot; konnte nicht gespeichert werden!</source>
+        <translation>The object &quot;%1&quot; could not be saved!</translation>
     </message>
     <message>
-        <source>Das Verzeichnis "%1" konnte nicht angelegt werden!</source>
-        <translation>The folder "%1" could not be created!</translation>
+        <source>Das Verzeichnis &quot;%1&quot; konnte nicht angelegt werden!</source>
+        <translation>The folder &quot;%1&quot; could not be created!</translation>
     </message>
     <message>
         <source>Verzeichnis auswählen</source>
         <translation>Choose folder</translation>
     </message>
     <message>
-        <source>Die Datei "~Objekt.qxo" und/oder "~Objekt.rtf" konnte nicht gefunden werden!</source>
-        <translation>The file "~Objekt.qxo" and/or "~Objekt.rtf" could not be found!</translation>
+        <source>Die Datei &quot;~Objekt.qxo&quot; und/oder &quot;~Objekt.rtf&quot; konnte nicht gefunden werden!</source>
+        <translation>The file &quot;~Objekt.qxo&quot; and/or &quot;~Objekt.rtf&quot; could not be found!</translation>
     </message>
     <message>
-        <source>Wahrscheinlich ist "%1" kein gültiges Quorvix Objekt.</source>
-        <translation>Probably "%1" is no valid Quorvix object.</translation>
+        <source>Wahrscheinlich ist &quot;%1&quot; kein gültiges Quorvix Objekt.</source>
+        <translation>Probably &quot;%1&quot; is no valid Quorvix object.</translation>
     </message>
     <message>
-        <source>Die Objektdatei in "%1" ist beschädigt oder zu groß und wurde nicht geladen.</source>
-        <translation>The object file in "%1" is damaged or too large and was not loaded.</translation>
+        <source>Die Objektdatei in &quot;%1&quot; ist beschädigt oder zu groß und wurde nicht geladen.</source>
+        <translation>The object file in &quot;%1&quot; is damaged or too large and was not loaded.</translation>
     </message>
     <message>
         <source>Der Objektpfad passt nicht überein : </source>
@@ -7772,12 +8113,12 @@ voltage may be set only roughly!</translation>
         <translation>Correct the path?</translation>
     </message>
     <message>
-        <source>Das Bild "%1" konnte nicht gefunden werden!</source>
-        <translation>The picture "%1" could not be found!</translation>
+        <source>Das Bild &quot;%1&quot; konnte nicht gefunden werden!</source>
+        <translation>The picture &quot;%1&quot; could not be found!</translation>
     </message>
     <message>
-        <source>Die Datei "~Objekt.rtf" und/oder "~Objekt.qxo" konnte nicht gefunden werden!</source>
-        <translation>The file "~Objekt.rtf" and/or "~Objekt.qxo" could not be found!</translation>
+        <source>Die Datei &quot;~Objekt.rtf&quot; und/oder &quot;~Objekt.qxo&quot; konnte nicht gefunden werden!</source>
+        <translation>The file &quot;~Objekt.rtf&quot; and/or &quot;~Objekt.qxo&quot; could not be found!</translation>
     </message>
     <message>
         <source>Soll das aktuelle Objekt vor dem Schließen gespeichert werden?</source>
@@ -7792,32 +8133,32 @@ voltage may be set only roughly!</translation>
         <translation>Enter the new object name</translation>
     </message>
     <message>
-        <source>Unzulässige Zeichen / \ : * ? " &lt; &gt; |</source>
-        <translation>Characters not allowed / \ : * ? " &lt; &gt; |</translation>
+        <source>Unzulässige Zeichen / \ : * ? &quot; &lt; &gt; |</source>
+        <translation>Characters not allowed / \ : * ? &quot; &lt; &gt; |</translation>
     </message>
     <message>
-        <source>Die Zeichen &lt;&lt;&lt;    / \ : * ? " &lt; &gt; |    &gt;&gt;&gt; sind nicht zulässig!</source>
-        <translation>The characters &lt;&lt;&lt;    / \ : * ? " &lt; &gt; |    &gt;&gt;&gt; are not allowed!</translation>
+        <source>Die Zeichen &lt;&lt;&lt;    / \ : * ? &quot; &lt; &gt; |    &gt;&gt;&gt; sind nicht zulässig!</source>
+        <translation>The characters &lt;&lt;&lt;    / \ : * ? &quot; &lt; &gt; |    &gt;&gt;&gt; are not allowed!</translation>
     </message>
     <message>
         <source>Das Umbenennen wird abgebrochen. Bitte den Vorgang wiederholen.</source>
         <translation>Renaming is cancelled. Please try again.</translation>
     </message>
     <message>
-        <source>Das Verzeichnis "%1" konnte nicht umbenannt werden!</source>
-        <translation>The folder "%1" could not be renamed!</translation>
+        <source>Das Verzeichnis &quot;%1&quot; konnte nicht umbenannt werden!</source>
+        <translation>The folder &quot;%1&quot; could not be renamed!</translation>
     </message>
     <message>
-        <source>Evtl. ist "%1" schon vorhanden.</source>
-        <translation>"%1" may exist already.</translation>
+        <source>Evtl. ist &quot;%1&quot; schon vorhanden.</source>
+        <translation>&quot;%1&quot; may exist already.</translation>
     </message>
     <message>
-        <source>Das Objekt "%1" wird endgültig gelöscht.</source>
-        <translation>The object "%1" will be deleted permanently.</translation>
+        <source>Das Objekt &quot;%1&quot; wird endgültig gelöscht.</source>
+        <translation>The object &quot;%1&quot; will be deleted permanently.</translation>
     </message>
     <message>
-        <source>Alle Informationen im Verzeichnis "%1" gehen verloren.</source>
-        <translation>All information in the folder "%1" will be lost.</translation>
+        <source>Alle Informationen im Verzeichnis &quot;%1&quot; gehen verloren.</source>
+        <translation>All information in the folder &quot;%1&quot; will be lost.</translation>
     </message>
     <message>
         <source>Bitte mit OK bestätigen oder Vorgang abbrechen.</source>
@@ -7828,40 +8169,40 @@ voltage may be set only roughly!</translation>
         <translation>ATTENTION: delete object</translation>
     </message>
     <message>
-        <source>Das Verzeichnis "%1" wurde nicht gelöscht: es ist kein Objektverzeichnis oder enthält das Benutzerverzeichnis.</source>
-        <translation>The folder "%1" was not deleted: it is no object folder or it contains the user folder.</translation>
+        <source>Das Verzeichnis &quot;%1&quot; wurde nicht gelöscht: es ist kein Objektverzeichnis oder enthält das Benutzerverzeichnis.</source>
+        <translation>The folder &quot;%1&quot; was not deleted: it is no object folder or it contains the user folder.</translation>
     </message>
     <message>
-        <source>Datei "%1" konnte nicht verschoben werden!</source>
-        <translation>File "%1" could not be moved!</translation>
+        <source>Datei &quot;%1&quot; konnte nicht verschoben werden!</source>
+        <translation>File &quot;%1&quot; could not be moved!</translation>
     </message>
     <message>
-        <source>Datei "%1" konnte nicht kopiert werden!</source>
-        <translation>File "%1" could not be copied!</translation>
+        <source>Datei &quot;%1&quot; konnte nicht kopiert werden!</source>
+        <translation>File &quot;%1&quot; could not be copied!</translation>
     </message>
     <message>
-        <source>Datei "%1" ist evtl. schon vorhanden.</source>
-        <translation>File "%1" may exist already.</translation>
+        <source>Datei &quot;%1&quot; ist evtl. schon vorhanden.</source>
+        <translation>File &quot;%1&quot; may exist already.</translation>
     </message>
     <message>
-        <source>Die Datei "%1" wird endgültig gelöscht. </source>
-        <translation>The file "%1" will be deleted permanently. </translation>
+        <source>Die Datei &quot;%1&quot; wird endgültig gelöscht. </source>
+        <translation>The file &quot;%1&quot; will be deleted permanently. </translation>
     </message>
     <message>
         <source>ACHTUNG: Datei löschen</source>
         <translation>ATTENTION: delete file</translation>
     </message>
     <message>
-        <source>Datei "%1" konnte nicht gelöscht werden!</source>
-        <translation>File "%1" could not be deleted!</translation>
+        <source>Datei &quot;%1&quot; konnte nicht gelöscht werden!</source>
+        <translation>File &quot;%1&quot; could not be deleted!</translation>
     </message>
     <message>
-        <source>Datei "%1" konnte nicht umbenannt werden!</source>
-        <translation>File "%1" could not be renamed!</translation>
+        <source>Datei &quot;%1&quot; konnte nicht umbenannt werden!</source>
+        <translation>File &quot;%1&quot; could not be renamed!</translation>
     </message>
     <message>
-        <source>Die Datei "%1" ist ein Programm oder Skript. Quorvix öffnet solche Dateien nicht, damit sie nicht ungewollt ausgeführt werden.</source>
-        <translation>The file "%1" is a program or script. Quorvix does not open such files so that they are not run unintentionally.</translation>
+        <source>Die Datei &quot;%1&quot; ist ein Programm oder Skript. Quorvix öffnet solche Dateien nicht, damit sie nicht ungewollt ausgeführt werden.</source>
+        <translation>The file &quot;%1&quot; is a program or script. Quorvix does not open such files so that they are not run unintentionally.</translation>
     </message>
     <message>
         <source>Die Datei konnte nicht geöffnet werden. Vermutlich ist keine</source>
@@ -7931,8 +8272,8 @@ voltage may be set only roughly!</translation>
         <translation>- The number of recordings has not been read yet.</translation>
     </message>
     <message>
-        <source>   -&gt; Auf "Anzahl Aufzeichnungen auslesen" klicken.</source>
-        <translation>   -&gt; Click "Read number of recordings".</translation>
+        <source>   -&gt; Auf &quot;Anzahl Aufzeichnungen auslesen&quot; klicken.</source>
+        <translation>   -&gt; Click &quot;Read number of recordings&quot;.</translation>
     </message>
 </context>
 <context>
@@ -7960,8 +8301,8 @@ voltage may be set only roughly!</translation>
         <translation>Quorvix recording|*.qxr;*.QXR|Quorvix backup|*.bak;*.BAK|All files|*.*</translation>
     </message>
     <message>
-        <source>Der Gerätename der Aufzeichnung "%1" ist kein gültiger Dateiname.</source>
-        <translation>The device name "%1" of the recording is not a valid file name.</translation>
+        <source>Der Gerätename der Aufzeichnung &quot;%1&quot; ist kein gültiger Dateiname.</source>
+        <translation>The device name &quot;%1&quot; of the recording is not a valid file name.</translation>
     </message>
     <message>
         <source>Möchten Sie den Ordner mit der BAK Datei öffnen?</source>
@@ -8011,12 +8352,12 @@ voltage may be set only roughly!</translation>
         <translation>Error! Please clear the memory!</translation>
     </message>
     <message>
-        <source>Kommando: "</source>
-        <translation>Command: "</translation>
+        <source>Kommando: &quot;</source>
+        <translation>Command: &quot;</translation>
     </message>
     <message>
-        <source>"  konnte nicht gesendet werden!</source>
-        <translation>"  could not be sent!</translation>
+        <source>&quot;  konnte nicht gesendet werden!</source>
+        <translation>&quot;  could not be sent!</translation>
     </message>
     <message>
         <source>Fehler bei Ansprache des ComPorts!</source>
@@ -8047,15 +8388,15 @@ voltage may be set only roughly!</translation>
         <translation>Error while clearing</translation>
     </message>
     <message>
-        <source>Übertragung fehlerhaft!<byte value="xd" />
-<byte value="xd" />
-Maximal erlaubte Fehleranzahl überschritten!<byte value="xd" />
-<byte value="xd" />
+        <source>Übertragung fehlerhaft!<byte value="xd"/>
+<byte value="xd"/>
+Maximal erlaubte Fehleranzahl überschritten!<byte value="xd"/>
+<byte value="xd"/>
 Auslesen abgebrochen</source>
-        <translation>Transfer faulty!<byte value="xd" />
-<byte value="xd" />
-Maximum number of errors exceeded!<byte value="xd" />
-<byte value="xd" />
+        <translation>Transfer faulty!<byte value="xd"/>
+<byte value="xd"/>
+Maximum number of errors exceeded!<byte value="xd"/>
+<byte value="xd"/>
 Read-out aborted</translation>
     </message>
     <message>
@@ -8072,11 +8413,11 @@ Read-out aborted</translation>
     </message>
     <message>
         <source>Timeout/Retry Overflow
-<byte value="xd" />
-<byte value="xd" />Error bei Datenantwort!</source>
+<byte value="xd"/>
+<byte value="xd"/>Error bei Datenantwort!</source>
         <translation>Timeout/retry overflow
-<byte value="xd" />
-<byte value="xd" />Error in data answer!</translation>
+<byte value="xd"/>
+<byte value="xd"/>Error in data answer!</translation>
     </message>
     <message>
         <source>Datenübertragung beendet!</source>
@@ -8222,16 +8563,16 @@ Read-out aborted</translation>
         <translation>Please complete them if needed and</translation>
     </message>
     <message>
-        <source>mit "Übernehmen" im Datensatz eintragen!</source>
-        <translation>enter them into the data set with "Apply"!</translation>
+        <source>mit &quot;Übernehmen&quot; im Datensatz eintragen!</source>
+        <translation>enter them into the data set with &quot;Apply&quot;!</translation>
     </message>
     <message>
         <source>Kommunikation ist noch aktiv!
-<byte value="xd" />
-<byte value="xd" />Bitte erst Aktion beenden (Abbrechen)!</source>
+<byte value="xd"/>
+<byte value="xd"/>Bitte erst Aktion beenden (Abbrechen)!</source>
         <translation>Communication is still active!
-<byte value="xd" />
-<byte value="xd" />Please end the action first (Abort)!</translation>
+<byte value="xd"/>
+<byte value="xd"/>Please end the action first (Abort)!</translation>
     </message>
 </context>
 <context>
@@ -8302,12 +8643,12 @@ Read-out aborted</translation>
         <translation>Stop reading the memory</translation>
     </message>
     <message>
-        <source>Kommando: "</source>
-        <translation>Command: "</translation>
+        <source>Kommando: &quot;</source>
+        <translation>Command: &quot;</translation>
     </message>
     <message>
-        <source>"  konnte nicht gesendet werden!</source>
-        <translation>"  could not be sent!</translation>
+        <source>&quot;  konnte nicht gesendet werden!</source>
+        <translation>&quot;  could not be sent!</translation>
     </message>
     <message>
         <source>Fehler bei Ansprache des ComPorts!</source>
@@ -8471,10 +8812,10 @@ Read-out aborted</translation>
         <translation> Set the time and date format </translation>
     </message>
     <message>
-        <source>'D_'    = Start mit Datum
-'Z_'    = Start mit 0 Sekunden
-'R_'    = Start mit 0 Sekunden, ohne führende Nullwerte
-Texte werden in doppelte Anführungszeichen gesetzt: "Text"
+        <source>&apos;D_&apos;    = Start mit Datum
+&apos;Z_&apos;    = Start mit 0 Sekunden
+&apos;R_&apos;    = Start mit 0 Sekunden, ohne führende Nullwerte
+Texte werden in doppelte Anführungszeichen gesetzt: &quot;Text&quot;
 
 %d      = Tage ohne führende Null
 %dd     = Tage mit führender Null
@@ -8498,7 +8839,7 @@ Texte werden in doppelte Anführungszeichen gesetzt: "Text"
 %ssumr  = Summe Sekunden ohne Nachkommastellen
 %zsum   = Summe Millisekunden
 
-Nur mit 'D_':
+Nur mit &apos;D_&apos;:
 %y, %yy = Jahr zweistellig (26)
 %yyyy   = Jahr vierstellig (2026)
 %m      = Monat ohne führende Null (3)
@@ -8514,10 +8855,10 @@ Nur mit 'D_':
 %tt     = Zeit lang (14:05:09)
 %am/pm  = am oder pm
 %a/p    = a oder p</source>
-        <translation>'D_'    = start with the date
-'Z_'    = start with 0 seconds
-'R_'    = start with 0 seconds, without leading zero values
-Texts are enclosed in double quotes: "Text"
+        <translation>&apos;D_&apos;    = start with the date
+&apos;Z_&apos;    = start with 0 seconds
+&apos;R_&apos;    = start with 0 seconds, without leading zero values
+Texts are enclosed in double quotes: &quot;Text&quot;
 
 %d      = days without leading zero
 %dd     = days with leading zero
@@ -8541,7 +8882,7 @@ Texts are enclosed in double quotes: "Text"
 %ssumr  = sum of seconds without decimals
 %zsum   = sum of milliseconds
 
-Only with 'D_':
+Only with &apos;D_&apos;:
 %y, %yy = year, two digits (26)
 %yyyy   = year, four digits (2026)
 %m      = month without leading zero (3)
@@ -8606,21 +8947,13 @@ Only with 'D_':
 <context>
     <name>WTDL1</name>
     <message>
-        <source>Aufzeichnung konnte nicht aktiviert werden!</source>
-        <translation>Recording could not be started!</translation>
-    </message>
-    <message>
-        <source>Fehler bei Öffnen des ComPorts!</source>
-        <translation>Error opening the port!</translation>
-    </message>
-    <message>
-        <source>Wenn Sie den Messintervall des WTDL1 ändern, dann sollte dieser <byte value="xd" />
-bis zum nächsten Löschen des Speichers nicht mehr geändert werden!<byte value="xd" />
-<byte value="xd" />
+        <source>Wenn Sie den Messintervall des WTDL1 ändern, dann sollte dieser <byte value="xd"/>
+bis zum nächsten Löschen des Speichers nicht mehr geändert werden!<byte value="xd"/>
+<byte value="xd"/>
 Es kann sonst zu Umrechnungsproblemen bei der Auswertung kommen.</source>
-        <translation>If you change the measuring interval of the WTDL1, it should not be changed <byte value="xd" />
-again until the memory is erased next!<byte value="xd" />
-<byte value="xd" />
+        <translation>If you change the measuring interval of the WTDL1, it should not be changed <byte value="xd"/>
+again until the memory is erased next!<byte value="xd"/>
+<byte value="xd"/>
 Otherwise the evaluation may convert times wrongly.</translation>
     </message>
     <message>
@@ -8632,13 +8965,13 @@ Otherwise the evaluation may convert times wrongly.</translation>
         <translation>Fetching data from the device ...</translation>
     </message>
     <message>
-        <source>Der Speicher des WTDL1 wird mit dieser Funktion komplett gelöscht!<byte value="xd" />
-Die Daten sind unwiederbringlich verloren. <byte value="xd" />
-<byte value="xd" />
+        <source>Der Speicher des WTDL1 wird mit dieser Funktion komplett gelöscht!<byte value="xd"/>
+Die Daten sind unwiederbringlich verloren. <byte value="xd"/>
+<byte value="xd"/>
 Möchten Sie den Vorgang fortsetzen?</source>
-        <translation>This function erases the whole memory of the WTDL1!<byte value="xd" />
-The data will be lost for good. <byte value="xd" />
-<byte value="xd" />
+        <translation>This function erases the whole memory of the WTDL1!<byte value="xd"/>
+The data will be lost for good. <byte value="xd"/>
+<byte value="xd"/>
 Do you want to continue?</translation>
     </message>
     <message>

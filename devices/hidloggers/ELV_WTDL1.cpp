@@ -4,6 +4,7 @@
 #include "DeviceServices.h"
 #include "Framing.h"
 #include "GlobalUtils.h"
+#include "HidLoggerKit.h"
 #include "Log.h"
 #include "Messages.h"
 #include "ProgramState.h"
@@ -21,8 +22,6 @@ const char* const kTag = " (ELV WTDL1 (USB HID))";
 constexpr size_t kReport = 64;
 constexpr int kMeasurements = 19;
 // Texts the toolbox shows.
-const char* const kText1 = QX_TRANSLATE_NOOP("WTDL1", "Aufzeichnung konnte nicht aktiviert werden!");
-const char* const kText2 = QX_TRANSLATE_NOOP("WTDL1", "Fehler bei Öffnen des ComPorts!");
 const char* const kText3 = QX_TRANSLATE_NOOP("WTDL1", "Wenn Sie den Messintervall des WTDL1 ändern, dann sollte dieser \r\n"
                                                  "bis zum nächsten Löschen des Speichers nicht mehr geändert werden!\r\n\r\n"
                                                  "Es kann sonst zu Umrechnungsproblemen bei der Auswertung kommen.");
@@ -42,9 +41,6 @@ const char* const kText14 = QX_TRANSLATE_NOOP("WTDL1", "1min Modus");
 const char* const kText15 = QX_TRANSLATE_NOOP("WTDL1", "Temp : ");
 const char* const kText16 = QX_TRANSLATE_NOOP("WTDL1", "Lösche Flash : ");
 
-uint8_t At(const Bytes& t, size_t i) { return i < t.size() ? static_cast<uint8_t>(t[i]) : 0; }
-int Bcd(uint8_t b) { return (b >> 4) * 10 + (b & 0x0F); }
-uint8_t ToBcd(int v) { return static_cast<uint8_t>((v / 10) * 16 + v % 10); }
 
 TQXWTDL1Toolbox* Toolbox() {
   TQXWTDL1Toolbox* tb = ToolboxService<TQXWTDL1Toolbox>(113);
@@ -94,20 +90,22 @@ const char* WTDL1StatusText(int code) {
 // ---------------------------------------------------------------------------------------------
 
 TQXWTDL1Toolbox::TQXWTDL1Toolbox() : timeout_(Host().CreateTimer()) {
-  shape.numbered = true;
-  shape.numberIn = 0x02;
-  shape.numberOut = 0x01;
-  shape.length = kReport;
-  shape.outLength = 11;
+  TQXHidReportShape defaults;
+  defaults.numbered = true;
+  defaults.numberIn = 0x02;
+  defaults.numberOut = 0x01;
+  defaults.length = kReport;
+  defaults.outLength = 11;
+  shape = CurrentDeviceReportShape(defaults);
   timeout_->SetInterval(kTimeoutMs);
   timeout_->SetOnTimer([this] { OnTimeout(); });
 }
 
 Bytes TQXWTDL1Toolbox::ClockFrame(TDateTime now) {
   const TDateParts d = DecodeDateTime(now);
-  Bytes f = {0x06, static_cast<char>(0xF1), static_cast<char>(ToBcd(d.Minute)), static_cast<char>(ToBcd(d.Hour)),
-             static_cast<char>(ToBcd(d.Day)), static_cast<char>(ToBcd(d.Month)),
-             static_cast<char>(ToBcd(std::clamp(d.Year - 2000, 0, 99)))};
+  Bytes f = {0x06, static_cast<char>(0xF1), static_cast<char>(ByteToBCD(d.Minute)), static_cast<char>(ByteToBCD(d.Hour)),
+             static_cast<char>(ByteToBCD(d.Day)), static_cast<char>(ByteToBCD(d.Month)),
+             static_cast<char>(ByteToBCD(std::clamp(d.Year - 2000, 0, 99)))};
   return f;
 }
 
@@ -115,19 +113,7 @@ Bytes TQXWTDL1Toolbox::CommandFrame(uint8_t code, uint8_t p) {
   return Bytes{0x03, static_cast<char>(code), static_cast<char>(p), static_cast<char>(0xFF - p)};
 }
 
-bool TQXWTDL1Toolbox::CheckPortStatus() {
-  IToolboxPort* port = ToolboxPort();
-  if (!port) return false;
-  if (port->PortStatus() != 2) {
-    port->SetPortStatus(2);
-    SiCommon->LogVerbose("Port wurde durch Toolbox geöffnet");
-  }
-  if (port->PortStatus() == 2) return true;
-  ShowMessageBox(TMsgKind::Error, TranslateText("WTDL1", kText1) + "\n\r\n\r" +
-                                      TranslateText("WTDL1", kText2));
-  SiCommon->LogDebug("CheckPortStatus -> Aufzeichnung konnte nicht aktiviert werden! Fehler bei Öffnen des ComPorts!");
-  return false;
-}
+bool TQXWTDL1Toolbox::CheckPortStatus() { return HidToolboxCheckPortStatus(false); }
 
 bool TQXWTDL1Toolbox::Write(const Bytes& frame, bool withTimeout) {
   IToolboxPort* port = ToolboxPort();
@@ -207,10 +193,10 @@ void TQXWTDL1Toolbox::OnTimeout() {
 
 int TQXWTDL1Toolbox::Answer(const Bytes& r) {
   int step = -1;
-  switch (At(r, 2)) {
-    case 0xA1: view.firmware = Format("%1.2f", {Bcd(At(r, 3)) / 10.0}); break;
+  switch (ByteAt(r, 2)) {
+    case 0xA1: view.firmware = Format("%1.2f", {FromBcd(ByteAt(r, 3)) / 10.0}); break;
     case 0xA2: {
-      const int code = At(r, 3);
+      const int code = ByteAt(r, 3);
       const char* known = WTDL1StatusText(code);
       const std::string text = *known ? TranslateText("WTDL1", known) : std::string();
       if (!text.empty()) view.status.push_back(text);
@@ -225,12 +211,12 @@ int TQXWTDL1Toolbox::Answer(const Bytes& r) {
       break;
     }
     case 0xA3:
-      view.time = Format("%.2d.%.2d.%.4d %.2d:%.2d:%.2d", {Bcd(At(r, 6)), Bcd(At(r, 7)), 2000 + Bcd(At(r, 8)),
-                                                           Bcd(At(r, 5)), Bcd(At(r, 4)), Bcd(At(r, 3))});
+      view.time = Format("%.2d.%.2d.%.4d %.2d:%.2d:%.2d", {FromBcd(ByteAt(r, 6)), FromBcd(ByteAt(r, 7)), 2000 + FromBcd(ByteAt(r, 8)),
+                                                           FromBcd(ByteAt(r, 5)), FromBcd(ByteAt(r, 4)), FromBcd(ByteAt(r, 3))});
       break;
     case 0xA4: {
-      const int mode = At(r, 3);
-      const bool longer = At(r, 4) != 0;
+      const int mode = ByteAt(r, 3);
+      const bool longer = ByteAt(r, 4) != 0;
       if (mode >= 10 && mode <= 40) {
         view.period = longer ? TranslateText("WTDL1", kText9) : TranslateText("WTDL1", kText10);
         step = longer ? 30 : 10;
@@ -243,10 +229,10 @@ int TQXWTDL1Toolbox::Answer(const Bytes& r) {
       }
       break;
     }
-    case 0xA5: view.status.push_back(TranslateText("WTDL1", kText15) + FloatToStr(WTDL1Temperature(At(r, 3), At(r, 4)))); break;
+    case 0xA5: view.status.push_back(TranslateText("WTDL1", kText15) + FloatToStr(WTDL1Temperature(ByteAt(r, 3), ByteAt(r, 4)))); break;
     case 0xA6:
       view.status.clear();
-      view.status.push_back(TranslateText("WTDL1", kText16) + FloatToStr(At(r, 3) * 6.25) + " %");
+      view.status.push_back(TranslateText("WTDL1", kText16) + FloatToStr(ByteAt(r, 3) * 6.25) + " %");
       break;
     default: break;
   }
@@ -258,18 +244,24 @@ int TQXWTDL1Toolbox::Answer(const Bytes& r) {
 
 TQXELV_WTDL1::TQXELV_WTDL1() { SiDevice->LogDebug("erstelle TQXELV_WTDL1 Objekt"); }
 
+void TQXELV_WTDL1::AfterLoadGeraeteIni() {
+  TQXHidReportShape defaults;
+  defaults.length = kReport;
+  reportLength_ = TQXHidReportShape::FromIni(DeviceIni, defaults).length;
+}
+
 bool TQXELV_WTDL1::FrameChunk(Bytes& chunk, Bytes&, IQXDevicePort&, std::vector<Bytes>& telegrams) {
   TQXWTDL1Toolbox* tb = Toolbox();
-  if (chunk.size() != kReport) {
+  if (chunk.size() != reportLength_ || chunk.size() < kReport) {
     LogFramingHex(SiSerialData, "WTDL1: Report falscher Länge verworfen ", chunk);
     return true;
   }
   if (tb) tb->ReportReceived();
-  if (At(chunk, 0) == 0x02 && At(chunk, 2) >= 0xA1 && At(chunk, 2) <= 0xA6) {
+  if (ByteAt(chunk, 0) == 0x02 && ByteAt(chunk, 2) >= 0xA1 && ByteAt(chunk, 2) <= 0xA6) {
     KonvertierenNoGraphicDaten(chunk, -1);
     return true;
   }
-  if (At(chunk, 1) != 0x3E) return true;
+  if (ByteAt(chunk, 1) != 0x3E) return true;
   for (int k = 0; k < kMeasurements; ++k) {
     Bytes t = Measurement(chunk, k, tb);
     if (!t.empty()) telegrams.push_back(std::move(t));
@@ -279,7 +271,7 @@ bool TQXELV_WTDL1::FrameChunk(Bytes& chunk, Bytes&, IQXDevicePort&, std::vector<
 
 Bytes TQXELV_WTDL1::Measurement(const Bytes& page, int k, TQXWTDL1Toolbox* tb) {
   const size_t at = 7 + 3 * static_cast<size_t>(k);
-  const uint8_t a = At(page, at), b = At(page, at + 1), c = At(page, at + 2);
+  const uint8_t a = ByteAt(page, at), b = ByteAt(page, at + 1), c = ByteAt(page, at + 2);
   const bool empty = (a == 0xFF && b == 0xFF && c == 0xFF) || (a == 0 && b == 0 && c == 0);
   const bool noHeader = std::all_of(page.begin() + 2, page.begin() + 7, [](char x) { return x == 0; });
   if (empty || noHeader) return Bytes();
@@ -290,8 +282,8 @@ Bytes TQXELV_WTDL1::Measurement(const Bytes& page, int k, TQXWTDL1Toolbox* tb) {
   }
   if (k == 0) {
     TDateTime date = 0, time = 0;
-    pageTime_ = TryEncodeDate(2000 + Bcd(At(page, 6)), Bcd(At(page, 5)), Bcd(At(page, 4)), date) &&
-                        TryEncodeTime(Bcd(At(page, 3)), Bcd(At(page, 2)), 0, 0, time)
+    pageTime_ = TryEncodeDate(2000 + FromBcd(ByteAt(page, 6)), FromBcd(ByteAt(page, 5)), FromBcd(ByteAt(page, 4)), date) &&
+                        TryEncodeTime(FromBcd(ByteAt(page, 3)), FromBcd(ByteAt(page, 2)), 0, 0, time)
                     ? date + time
                     : 0;
   }
@@ -331,7 +323,7 @@ void TQXELV_WTDL1::KonvertierenNoGraphicDaten(const Bytes& report, int32_t) {
   if (TQXWTDL1Toolbox* tb = Toolbox()) {
     const int step = tb->Answer(report);
     if (step > 0) step_ = step;
-  } else if (At(report, 2) == 0xA4) {
+  } else if (ByteAt(report, 2) == 0xA4) {
     TQXWTDL1Toolbox answer;
     const int step = answer.Answer(report);
     if (step > 0) step_ = step;
@@ -352,12 +344,7 @@ bool TQXELV_WTDL1::IsLogData(const Bytes& t) {
 }
 
 bool TQXELV_WTDL1::DatensatzAenderung(const Bytes& t, bool first) {
-  const TQXRecordView view(t);
-  const uint32_t k = view.Counter();
-  const bool change = first || MsSinceNow(lastCall_) > 5999 || view.ForcesNewDataSet() || k < lastCounter_ ||
-                      static_cast<uint64_t>(k) > static_cast<uint64_t>(lastCounter_) + 1;
-  lastCounter_ = k;
-  lastCall_ = HostNow();
+  const bool change = split_.Judge(t, first);
   if (change) SiDevice->LogVerbose(std::string("DatensatzAenderung --> Neuer Datensatz") + kTag);
   return change;
 }

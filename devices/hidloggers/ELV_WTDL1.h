@@ -4,6 +4,7 @@
 // measurements ("$;" day number ";" temperature ";" CR LF) and hands answers to the toolbox.
 #include "DeviceRoot.h"
 #include "DeviceUtils.h"
+#include "HidLoggerKit.h"
 #include "HidReports.h"
 #include "HostServices.h"
 
@@ -66,6 +67,7 @@ class TQXELV_WTDL1 : public TQXDevice {
  public:
   TQXELV_WTDL1();
 
+  void AfterLoadGeraeteIni() override;
   int32_t DatenelementeAnzahl(int32_t) override { return 2; }
   void KonvertierenGeratedaten(bool updateLive, bool replay, const Bytes& telegram, int32_t recordIndex,
                                uint32_t counter, int32_t timeStepMs, LiveDisplays& live, TQXValues& values) override;
@@ -83,12 +85,12 @@ class TQXELV_WTDL1 : public TQXDevice {
   // The measurement's telegram, empty when it yields no record.
   Bytes Measurement(const Bytes& page, int k, TQXWTDL1Toolbox* tb);
 
+  size_t reportLength_ = 64;
   int step_ = 0;
   TDateTime pageTime_ = 0;
   TDateTime start_ = 0;
   bool synced_ = false;
   int32_t measured_ = 0;
   int lastDiff_ = 0;
-  uint32_t lastCounter_ = 0;
-  TDateTime lastCall_ = 0;
+  THidLoggerSplit split_{5999};  // more than 5 whole seconds
 };

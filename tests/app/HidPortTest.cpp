@@ -185,6 +185,35 @@ TEST_F(HidFixture, NumberedReportsKeepTheirNumber) {
   EXPECT_EQ(all[0].Data, Bytes("\x02" "abc", 4));
 }
 
+TEST_F(HidFixture, DeviceFileDecidesTheReportNumbering) {
+  // A logger that numbers its reports (02h in) without declaring report numbers.
+  struct Case {
+    std::optional<bool> file;
+    bool descriptor;
+    Bytes expected;
+  };
+  const Case cases[] = {{true, false, Bytes("\x02" "abc", 4)},
+                        {false, true, Bytes("\x00\x02" "abc", 5)},
+                        {std::nullopt, false, Bytes("\x00\x02" "abc", 5)},
+                        {std::nullopt, true, Bytes("\x02" "abc", 4)}};
+  for (const Case& c : cases) {
+    auto dev = backend->Add(Info(0x18EF, 0xE030, "", "Logger", "/dev/hidraw3"));
+    dev->numbered = c.descriptor;
+    TDataClass queue;
+    THidPort port(queue, backend);
+    port.SetReportNumbering(c.file);
+    ASSERT_TRUE(port.Open("/dev/hidraw3"));
+    EXPECT_EQ(port.NumberedReports(), c.file.value_or(c.descriptor));
+    dev->Send(Bytes("\x02" "abc", 4));
+    ASSERT_TRUE(queue.WaitForData(kWaitMs));
+    const auto all = queue.TakeAll();
+    ASSERT_EQ(all.size(), 1u);
+    EXPECT_EQ(all[0].Data, c.expected);
+    port.Close();
+  }
+  EXPECT_TRUE(sink->Contains("es gilt die Gerätedatei"));
+}
+
 TEST_F(HidFixture, DeviceThatFailsToOpenLeavesThePortClosed) {
   TDataClass queue;
   THidPort port(queue, backend);

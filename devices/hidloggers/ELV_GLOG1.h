@@ -1,0 +1,140 @@
+#pragma once
+// ELV GLOG1: a USB HID three-axis acceleration logger. Its 57-byte reports are answers, decoded
+// into the toolbox at once, or data (A7h: six packed samples; A8h: the header with the
+// calibration), recorded as they are. A data record is drawn as up to six samples of time,
+// accelerations and tilt angles. The toolbox's protocol (TQXGLOG1Toolbox) sends the 9-byte
+// commands and runs the calibration with its live preview.
+#include "BulkTransfer.h"
+#include "DeviceRoot.h"
+#include "DeviceServices.h"
+#include "HidLoggerKit.h"
+#include "HidReports.h"
+#include "HostServices.h"
+#include "TimedScript.h"
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+// Offsets (0..255, neutral 128) and factors (1..4095, neutral 2048) of X, Y, Z.
+struct TQXGLOG1Calibration {
+  std::array<int32_t, 3> offset{0, 0, 0};
+  std::array<int32_t, 3> factor{1, 1, 1};
+  static TQXGLOG1Calibration Neutral() { return {{128, 128, 128}, {2048, 2048, 2048}}; }
+  // From bytes 19..26 of an A3h or A8h report.
+  static TQXGLOG1Calibration FromReport(const Bytes& report);
+  bool operator==(const TQXGLOG1Calibration&) const = default;
+};
+
+// One 9-byte sample of an A7h report.
+struct TQXGLOG1Sample {
+  bool empty = true;        // FFh FFh FFh
+  int range = 0;            // 0 ±2 g, 1 ±4 g, 2 ±8 g, 3 invalid
+  std::array<int, 3> raw{};  // X, Y, Z, -512..511
+  int hour = 0, minute = 0, second = 0, hundredths = 0, day = 0, month = 0, year = 0;  // year - 2000
+};
+TQXGLOG1Sample GLOG1Sample(const Bytes& report, size_t at);
+// Acceleration in g of a raw value in range 0..2 (range 3 gives 0).
+double GLOG1Acceleration(int raw, int range, int32_t offset, int32_t factor);
+// Tilt angle in degrees of the axis a against the plane of b and c (0 when all are 0).
+double GLOG1Tilt(double a, double b, double c);
+// Seconds as "%2d Tage  %2d Std  %2d Min  %2d Sek".
+std::string GLOG1Duration(int64_t seconds);
+
+enum class TGLOG1Page { Tools = 0, Kalib = 1, Mem = 2 };
+
+// What the toolbox window shows and the settings it holds.
+struct TQXGLOG1View {
+  std::vector<std::string> status;
+  std::vector<std::string> memStat;
+  std::string firmware = "0.0";
+  std::string time = "00.00.0000";
+  int rate = 0;   // 0 25 Hz, 1 5 Hz, 2 1 Hz, 3 0.1 Hz, -1 none checked
+  int range = 0;  // 0 ±2 g, 1 ±4 g, 2 ±8 g
+  TQXGLOG1Calibration sliders = TQXGLOG1Calibration::Neutral();
+  std::string preview;
+  bool pagesEnabled = true;
+  TGLOG1Page page = TGLOG1Page::Tools;
+};
+
+class TQXGLOG1Toolbox : public IToolboxProtocol {
+ public:
+  static constexpr int kCalibEndMs = 600;    // calibration mode lasts this long after the page is left
+  static constexpr int kCalibStartMs = 1000;  // wait before the calibration page starts the preview
+  static constexpr int kSaveGapMs = 200;      // between the offset and the factor frame
+
+  TQXGLOG1Toolbox();
+
+  // "Lesen", the commands of "Tools" and "Speicher" (Werkseinstellungen asks first).
+  void Read();
+  void GetData();
+  void SetClock();
+  void EmptyData();
+  void FactoryDefaults();
+  void SetPeriode();
+  void SetRange();
+  // The calibration: the slider values are written (offsets, then factors after kSaveGapMs);
+  // the result is shown when both are out.
+  void SaveCalib();
+  void ResetCalib();
+  // Another page was chosen.
+  void PageChanged(TGLOG1Page page);
+  // The window was shown: the tools page, no calibration mode.
+  void Shown();
+  // Calibration mode: data reports are a preview only.
+  bool Calibrating() const { return calibrating_; }
+  // The first sample of a data report with the slider values.
+  void Preview(const Bytes& report);
+  // An answer report (A2h, A3h, A6h) for the window.
+  void Answer(const Bytes& report);
+
+  static Bytes ClockFrame(TDateTime now);
+  static Bytes FactorFrame(const TQXGLOG1Calibration& c);
+
+  TQXGLOG1View view;
+  std::function<void()> Changed;
+  TQXHidReportShape shape;
+
+ private:
+  bool CheckPortStatus();
+  bool Command(const Bytes& payload);
+  void StatusAdd(const std::string& line) { view.status.push_back(line); }
+  void Notify() {
+    if (Changed) Changed();
+  }
+  bool calibrating_ = false;
+  std::unique_ptr<ITimer> calibEnd_;
+  std::unique_ptr<ITimer> calibStart_;
+  TQXTimedScript save_;
+};
+
+class TQXELV_GLOG1 : public TQXDevice {
+ public:
+  TQXELV_GLOG1();
+
+  void AfterLoadGeraeteIni() override;
+  int32_t DatenelementeAnzahl(int32_t) override { return 7; }
+  void KonvertierenGeratedaten(bool updateLive, bool replay, const Bytes& telegram, int32_t recordIndex,
+                               uint32_t counter, int32_t timeStepMs, LiveDisplays& live, TQXValues& values) override;
+  void KonvertierenNoGraphicDaten(const Bytes& report, int32_t counter) override;
+  bool DatenGueltig(const Bytes& telegram) override;
+  bool DatensatzAenderung(const Bytes& telegram, bool first) override;
+  void DatensatzName(const Bytes& telegram, std::string& name) override;
+  bool IsLogData(const Bytes& telegram) override;
+  bool IsGraphicData(const Bytes& telegram) override;
+  bool FrameChunk(Bytes& chunk, Bytes& rest, IQXDevicePort& port, std::vector<Bytes>& telegrams) override;
+  void DeviceCleanupOnClose(IQXDevicePort&) override { bulk_.PortClosed(); }
+  bool HasToolbox() override { return true; }
+
+  const TQXGLOG1Calibration& Calibration() const { return calib_; }
+  const TQXBulkTransfer& Bulk() const { return bulk_; }
+
+ private:
+  TQXHidReportShape shape_;
+  TQXGLOG1Calibration calib_;
+  std::array<double, 3> lastAcc_{};
+  THidLoggerSplit split_{2999};  // more than 2 whole seconds
+  TQXBulkTransfer bulk_;
+};
