@@ -9,6 +9,8 @@
 #include "ProgramState.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QEvent>
 #include <QDoubleSpinBox>
 #include <QLineEdit>
 #include <QSpinBox>
