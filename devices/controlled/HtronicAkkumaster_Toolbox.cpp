@@ -26,13 +26,6 @@ TQXToolboxConfig MakeConfig(bool c4) {
   return c;
 }
 
-QSpinBox* Spin(QWidget* parent, int lo, int hi, int value) {
-  auto* s = new QSpinBox(parent);
-  s->setRange(lo, hi);
-  s->setValue(value);
-  return s;
-}
-
 }  // namespace
 
 TForm_HtronicAkkumaster_ToolBox::TForm_HtronicAkkumaster_ToolBox(QWidget* owner, IToolboxProtocol* protocol, bool c4)
@@ -99,7 +92,7 @@ QWidget* TForm_HtronicAkkumaster_ToolBox::BuildChannel(int k) {
 
   p.AkkuGroup = new QGroupBox(tr(" Akku "), page);
   auto* akku = new QFormLayout(p.AkkuGroup);
-  p.Kapazitaet = Spin(page, 100, 16000, 800);
+  p.Kapazitaet = ToolboxSpin(page, 100, 16000, 800);
   p.Zellenzahl = new QComboBox(page);
   p.Zellenzahl->addItem(tr("1 Zelle"));
   for (int n = 2; n <= 12; ++n) p.Zellenzahl->addItem(tr("%1 Zellen").arg(n));
@@ -117,9 +110,9 @@ QWidget* TForm_HtronicAkkumaster_ToolBox::BuildChannel(int k) {
   p.Programmname->addItems({tr("(1) Nur laden"), tr("(2) Nur entladen"), tr("(3) entladen / laden"),
                             tr("(4) laden / entladen / laden"), tr("(5) 2 * entladen / laden"), tr("(6) Formieren"),
                             tr("(7) Formieren alle n Tage"), tr("(8) Auffrischen")});
-  p.Ladestrom = Spin(page, 10, 2000, 100);
-  p.Entladestrom = Spin(page, 10, 2000, 100);
-  p.FormierenWarten = Spin(page, 1, 30, 1);
+  p.Ladestrom = ToolboxSpin(page, 10, 2000, 100);
+  p.Entladestrom = ToolboxSpin(page, 10, 2000, 100);
+  p.FormierenWarten = ToolboxSpin(page, 1, 30, 1);
   p.WartezeitLabel = new QLabel(tr("Wartezeit (Tage)"), page);
   prog->addRow(tr("Programmname"), p.Programmname);
   prog->addRow(tr("Ladestrom (mA)"), p.Ladestrom);
@@ -131,9 +124,9 @@ QWidget* TForm_HtronicAkkumaster_ToolBox::BuildChannel(int k) {
   p.ExtraOnOff = new QCheckBox(page);
   p.ExtraGroup = new QGroupBox(tr(" Programmwiederholungen "), page);
   auto* extra = new QFormLayout(p.ExtraGroup);
-  p.Wiederholungen = Spin(page, 1, 9, 1);
-  p.Wartezeit = Spin(page, 0, 43200, 10);
-  p.Speicher = Spin(page, 0, 7, 0);
+  p.Wiederholungen = ToolboxSpin(page, 1, 9, 1);
+  p.Wartezeit = ToolboxSpin(page, 0, 43200, 10);
+  p.Speicher = ToolboxSpin(page, 0, 7, 0);
   extra->addRow(tr("Wiederholungen"), p.Wiederholungen);
   extra->addRow(tr("Wartezeit (Min)"), p.Wartezeit);
   extra->addRow(tr("Speicher"), p.Speicher);

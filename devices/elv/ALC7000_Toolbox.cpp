@@ -24,13 +24,6 @@ TQXToolboxConfig MakeConfig() {
   return c;
 }
 
-QSpinBox* Spin(QWidget* parent, int lo, int hi, int value) {
-  auto* s = new QSpinBox(parent);
-  s->setRange(lo, hi);
-  s->setValue(value);
-  return s;
-}
-
 }  // namespace
 
 TForm_ELV_ALC7000_Toolbox::TForm_ELV_ALC7000_Toolbox(QWidget* owner, IToolboxProtocol* protocol)
@@ -70,13 +63,13 @@ QWidget* TForm_ELV_ALC7000_Toolbox::BuildChannel(int k) {
   p.Funktion = new QComboBox(page);
   p.Funktion->setObjectName(prefix + QStringLiteral("Funktion"));
   p.Funktion->addItems({tr("Laden"), tr("Entladen"), tr("Entladen-Laden"), tr("Test"), tr("Zyklen"), tr("Auffrischen")});
-  p.Zellen = Spin(page, 1, 20, 6);
+  p.Zellen = ToolboxSpin(page, 1, 20, 6);
   p.Zellen->setObjectName(prefix + QStringLiteral("Zellen"));
-  p.Ladestrom = Spin(page, 1, k < 2 ? 3500 : 1000, 100);
+  p.Ladestrom = ToolboxSpin(page, 1, k < 2 ? 3500 : 1000, 100);
   p.Ladestrom->setObjectName(prefix + QStringLiteral("Ladestrom"));
-  p.Entladestrom = Spin(page, 1, 3500, 100);
+  p.Entladestrom = ToolboxSpin(page, 1, 3500, 100);
   p.Entladestrom->setObjectName(prefix + QStringLiteral("Entladestrom"));
-  p.Kapazitaet = Spin(page, 1, TQXALC7000Link::kMaxCapacity, 100);
+  p.Kapazitaet = ToolboxSpin(page, 1, TQXALC7000Link::kMaxCapacity, 100);
   p.Kapazitaet->setObjectName(prefix + QStringLiteral("Kapazitaet"));
   p.AkkuTyp = new QComboBox(page);
   p.AkkuTyp->setObjectName(prefix + QStringLiteral("AkkuTyp"));

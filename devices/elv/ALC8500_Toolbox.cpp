@@ -55,13 +55,6 @@ const char* const kStates[7] = {
 
 QString Q(const std::string& s) { return QString::fromStdString(s); }
 
-QSpinBox* Spin(QWidget* p, int lo, int hi, int value) {
-  auto* s = new QSpinBox(p);
-  s->setRange(lo, hi);
-  s->setValue(value);
-  return s;
-}
-
 QSlider* Slider(QWidget* p, int lo, int hi, int value) {
   auto* s = new QSlider(Qt::Horizontal, p);
   s->setRange(lo, hi);
@@ -178,9 +171,9 @@ QWidget* TForm_ELV_ALC8500_Toolbox::BuildChannel(int c) {
     kg->addWidget(k.Typ[static_cast<size_t>(t)], t / 3, t % 3);
   }
   k.Typ[static_cast<size_t>(d.Akkutyp)]->setChecked(true);
-  k.Zellenzahl = Spin(k.Kenndaten, 1, c <= 1 ? 20 : 10, d.Zellenzahl);
+  k.Zellenzahl = ToolboxSpin(k.Kenndaten, 1, c <= 1 ? 20 : 10, d.Zellenzahl);
   k.Nennspannung = ReadOnly(k.Kenndaten);
-  k.Kapazitaet = Spin(k.Kenndaten, 1, 200000, d.Kapazitaet);
+  k.Kapazitaet = ToolboxSpin(k.Kenndaten, 1, 200000, d.Kapazitaet);
   kg->addWidget(new QLabel(tr("Zellenzahl"), k.Kenndaten), 2, 0);
   kg->addWidget(k.Zellenzahl, 2, 1);
   kg->addWidget(k.Nennspannung, 2, 2);
@@ -205,9 +198,9 @@ QWidget* TForm_ELV_ALC8500_Toolbox::BuildChannel(int c) {
     for (const auto& s : ALC8500Presets()) box->addItem(s == "custom" ? tr("custom") : Q(s));
     return box;
   };
-  k.Ladestrom = Spin(k.Settings, 1, 5000, d.Ladestrom);
-  k.Entladestrom = Spin(k.Settings, 1, 5000, d.Entladestrom);
-  k.Formierstrom = Spin(k.Settings, 1, 5000, d.Formierstrom);
+  k.Ladestrom = ToolboxSpin(k.Settings, 1, 5000, d.Ladestrom);
+  k.Entladestrom = ToolboxSpin(k.Settings, 1, 5000, d.Entladestrom);
+  k.Formierstrom = ToolboxSpin(k.Settings, 1, 5000, d.Formierstrom);
   k.PreLadestrom = preset(k.Settings);
   k.PreEntladestrom = preset(k.Settings);
   k.PreFormierstrom = preset(k.Settings);
@@ -224,7 +217,7 @@ QWidget* TForm_ELV_ALC8500_Toolbox::BuildChannel(int c) {
   }
   k.Formierstrom->setEnabled(c >= 2);
   k.PreFormierstrom->setEnabled(c >= 2);
-  k.PauseLE = Spin(k.Settings, 1, 60, d.PauseMin);
+  k.PauseLE = ToolboxSpin(k.Settings, 1, 60, d.PauseMin);
   sg->addWidget(new QLabel(tr("Pause Laden / Entladen (Min)"), k.Settings), row, 0);
   sg->addWidget(k.PauseLE, row++, 1);
   k.FaktorOnOff = new QCheckBox(tr("Ladeende über Ladefaktor der Nennkapazität"), k.Settings);
@@ -349,12 +342,12 @@ QWidget* TForm_ELV_ALC8500_Toolbox::BuildDatabase() {
   DBCombo = new QComboBox(page);
   DB_Name = new QLineEdit(page);
   DB_Name->setMaxLength(9);
-  DB_Zellenzahl = Spin(page, 1, 20, 1);
+  DB_Zellenzahl = ToolboxSpin(page, 1, 20, 1);
   DB_Nennspannung = ReadOnly(page);
-  DB_Kapazitaet = Spin(page, 0, 200000, 0);
-  DB_PauseLE = Spin(page, 0, 60, 0);
-  DB_LadeStrom = Spin(page, 0, 5000, 0);
-  DB_EntladeStrom = Spin(page, 0, 1000, 0);
+  DB_Kapazitaet = ToolboxSpin(page, 0, 200000, 0);
+  DB_PauseLE = ToolboxSpin(page, 0, 60, 0);
+  DB_LadeStrom = ToolboxSpin(page, 0, 5000, 0);
+  DB_EntladeStrom = ToolboxSpin(page, 0, 1000, 0);
   int row = 0;
   g->addWidget(DBCombo, row++, 0, 1, 3);
   const std::pair<QString, QWidget*> rows[] = {{tr("Name"), DB_Name},
@@ -464,7 +457,7 @@ QWidget* TForm_ELV_ALC8500_Toolbox::BuildParams() {
   bar(tr("Ladespannung"), Param_LS_Set, Param_LS_Value);
   bar(tr("Erhaltespannung"), Param_ES_Set, Param_ES_Value);
   auto number = [&](const QString& label, QSpinBox*& spin, int lo, int hi) {
-    spin = Spin(page, lo, hi, lo);
+    spin = ToolboxSpin(page, lo, hi, lo);
     g->addWidget(new QLabel(label, page), row, 0);
     g->addWidget(spin, row++, 1);
   };

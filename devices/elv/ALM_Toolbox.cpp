@@ -23,14 +23,6 @@ TQXToolboxConfig MakeConfig(uint8_t type) {
   return c;
 }
 
-QSpinBox* Spin(QWidget* parent, const char* name, int min, int max, int value) {
-  auto* s = new QSpinBox(parent);
-  s->setObjectName(QString::fromLatin1(name));
-  s->setRange(min, max);
-  s->setValue(value);
-  return s;
-}
-
 }  // namespace
 
 TForm_ELV_ALM_Toolbox::TForm_ELV_ALM_Toolbox(QWidget* owner, IToolboxProtocol* protocol, uint8_t type)
@@ -40,13 +32,13 @@ TForm_ELV_ALM_Toolbox::TForm_ELV_ALM_Toolbox(QWidget* owner, IToolboxProtocol* p
   ALMFunktionen = new QComboBox(settings);
   ALMFunktionen->addItems({tr("Laden"), tr("Entladen"), tr("Auto"), tr("Test"), tr("Wartung"), tr("Auffrischen"),
                            tr("Zyklen")});
-  Kapazitaet = Spin(settings, "Kapazitaet", 1, alm::kMaxCapacity, 1000);
-  Zellenzahl = Spin(settings, "Zellenzahl", 1, 20, 6);
+  Kapazitaet = ToolboxSpin(settings, 1, alm::kMaxCapacity, 1000, "Kapazitaet");
+  Zellenzahl = ToolboxSpin(settings, 1, 20, 6, "Zellenzahl");
   ALMTyp = new QComboBox(settings);
   ALMStromVorwahl = new QComboBox(settings);
   ALMStromVorwahl->addItems({tr("C20"), tr("C10"), tr("C5"), tr("C1"), tr("Manuell"), tr("Super Schnell")});
-  ALMLadeStromEingabe = Spin(settings, "ALMLadeStromEingabe", 1, 9999, 100);
-  ALMEntladeStromEingabe = Spin(settings, "ALMEntladeStromEingabe", 1, 9999, 100);
+  ALMLadeStromEingabe = ToolboxSpin(settings, 1, 9999, 100, "ALMLadeStromEingabe");
+  ALMEntladeStromEingabe = ToolboxSpin(settings, 1, 9999, 100, "ALMEntladeStromEingabe");
   Ladestrom = new QLabel(tr("Laden"), settings);
   Entladestrom = new QLabel(tr("Entladen"), settings);
   FunktionSetzen = new QPushButton(tr("Senden"), settings);

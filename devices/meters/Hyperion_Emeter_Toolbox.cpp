@@ -33,14 +33,6 @@ TQXEmeterOptions& Opt() {
   return d ? d->Options : none;
 }
 
-QSpinBox* Spin(QWidget* parent, const char* name, int min, int max, int value) {
-  auto* s = new QSpinBox(parent);
-  s->setObjectName(QString::fromLatin1(name));
-  s->setRange(min, max);
-  s->setValue(value);
-  return s;
-}
-
 }  // namespace
 
 TForm_Hyperion_Emeter_Toolbox::TForm_Hyperion_Emeter_Toolbox(QWidget* owner, std::function<void()> grafikNeuanzeige)
@@ -48,7 +40,7 @@ TForm_Hyperion_Emeter_Toolbox::TForm_Hyperion_Emeter_Toolbox(QWidget* owner, std
   SetAfterWrite(std::move(grafikNeuanzeige));
   auto* prop = new QGroupBox(tr(" Kenngrösse des verwendeten Propellers "), this);
   auto* pl = new QFormLayout(prop);
-  Hyperion_EmeterN100W_Wert = Spin(prop, "Hyperion_EmeterN100W_Wert", 0, 99999, 0);
+  Hyperion_EmeterN100W_Wert = ToolboxSpin(prop, 0, 99999, 0, "Hyperion_EmeterN100W_Wert");
   pl->addRow(tr("n100W-Wert [rpm]"), Hyperion_EmeterN100W_Wert);
   pl->addRow(new QLabel(tr("Drehzahl des Propellers bei 100 W Wellenleistung"), prop));
   pl->addRow(new QLabel(tr("= 0: gemeldeter Wirkungsgrad wird angezeigt"), prop));
@@ -57,10 +49,10 @@ TForm_Hyperion_Emeter_Toolbox::TForm_Hyperion_Emeter_Toolbox(QWidget* owner, std
 
   auto* more = new QGroupBox(tr("Weitere Vorgabewerte"), this);
   auto* ml = new QFormLayout(more);
-  Hyperion_EmeterStromoffset = Spin(more, "Hyperion_EmeterStromoffset", 0, 99999, 0);
-  Hyperion_EmeterDrehzahlTeiler = Spin(more, "Hyperion_EmeterDrehzahlTeiler", 1, 99999, 1);
-  Hyperion_EmeterAnzahlMotoren = Spin(more, "Hyperion_EmeterAnzahlMotoren", 1, 99999, 1);
-  Hyperion_EmeterAnzahlZellen = Spin(more, "Hyperion_EmeterAnzahlZellen", 1, 9999, 1);
+  Hyperion_EmeterStromoffset = ToolboxSpin(more, 0, 99999, 0, "Hyperion_EmeterStromoffset");
+  Hyperion_EmeterDrehzahlTeiler = ToolboxSpin(more, 1, 99999, 1, "Hyperion_EmeterDrehzahlTeiler");
+  Hyperion_EmeterAnzahlMotoren = ToolboxSpin(more, 1, 99999, 1, "Hyperion_EmeterAnzahlMotoren");
+  Hyperion_EmeterAnzahlZellen = ToolboxSpin(more, 1, 9999, 1, "Hyperion_EmeterAnzahlZellen");
   CheckBoxStromInvertieren = new QCheckBox(tr("Strom invertieren"), more);
   CheckBoxStromInvertieren->setObjectName(QStringLiteral("CheckBoxStromInvertieren"));
   ml->addRow(tr("Strom-Offsetwert BEC [mA]"), Hyperion_EmeterStromoffset);

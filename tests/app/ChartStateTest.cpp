@@ -40,6 +40,7 @@
 #include <QTabWidget>
 #include <QWheelEvent>
 
+#include "FakeFlightDevice.h"
 #include "ProgramWindowFixture.h"
 
 #include <gtest/gtest.h>
@@ -59,32 +60,11 @@ Bytes Telegram(int ch, bool start, int v1 = 1, int v2 = 2) {
   return Bytes{static_cast<char>(ch), static_cast<char>(start ? 1 : 0), static_cast<char>(v1), static_cast<char>(v2)};
 }
 
-// Ten channels with "Zeit" and two values each.
-class TFakeTenChannelDevice : public TQXDevice {
- public:
-  TFakeTenChannelDevice() {
-    ClusterSize = 4;
-    for (auto& info : DataInfo) {
-      info.WertVorgaben.resize(3);
-      info.WertVorgaben[0].Name = "Zeit";
-      info.WertVorgaben[1].Name = "Spannung";
-      info.WertVorgaben[1].Einheit = "V";
-      info.WertVorgaben[2].Name = "Strom";
-      info.WertVorgaben[2].Einheit = "A";
-    }
-  }
-  uint8_t GetMaxKanal() override { return 9; }
-  int32_t DatenelementeAnzahl(int32_t) override { return 3; }
-  bool DatensatzAenderung(const Bytes& t, bool first) override { return first || (t.size() > 1 && t[1] == 1); }
-  void DatensatzName(const Bytes&, std::string& name) override { name = "Flug"; }
-  uint8_t GetDatenKanal(const Bytes& t) override { return t.empty() ? 0 : static_cast<uint8_t>(t[0]); }
-};
-
 class ChartStateTest : public TProgramWindowFixture {
  protected:
   std::string FolderTag() const override { return "qx_chartstate"; }
   void BeforeWindow() override {
-    RegisterDeviceClass(kFakeType, [] { return std::make_unique<TFakeTenChannelDevice>(); });
+    RegisterDeviceClass(kFakeType, [] { return std::make_unique<TFakeFlightDevice>(9); });
   }
   void SetUp() override {
     TProgramWindowFixture::SetUp();

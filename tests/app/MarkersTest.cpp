@@ -22,6 +22,7 @@
 #include <QPlainTextEdit>
 #include <QTest>
 
+#include "FakeFlightDevice.h"
 #include "ProgramWindowFixture.h"
 
 #include <gtest/gtest.h>
@@ -311,31 +312,11 @@ TEST_F(MarkerChart, ThePropertyWindowWritesItsFieldsIntoTheMarker) {
 namespace {
 constexpr uint8_t kFakeType = 171;
 
-class TFakeMarkerDevice : public TQXDevice {
- public:
-  TFakeMarkerDevice() {
-    ClusterSize = 4;
-    for (auto& info : DataInfo) {
-      info.WertVorgaben.resize(3);
-      info.WertVorgaben[0].Name = "Zeit";
-      info.WertVorgaben[1].Name = "Spannung";
-      info.WertVorgaben[1].Einheit = "V";
-      info.WertVorgaben[2].Name = "Strom";
-      info.WertVorgaben[2].Einheit = "A";
-    }
-  }
-  uint8_t GetMaxKanal() override { return 0; }
-  int32_t DatenelementeAnzahl(int32_t) override { return 3; }
-  bool DatensatzAenderung(const Bytes& t, bool first) override { return first || (t.size() > 1 && t[1] == 1); }
-  void DatensatzName(const Bytes&, std::string& name) override { name = "Flug"; }
-  uint8_t GetDatenKanal(const Bytes&) override { return 0; }
-};
-
 class MarkerWindow : public TProgramWindowFixture {
  protected:
   std::string FolderTag() const override { return "qx_markers"; }
   void BeforeWindow() override {
-    RegisterDeviceClass(kFakeType, [] { return std::make_unique<TFakeMarkerDevice>(); });
+    RegisterDeviceClass(kFakeType, [] { return std::make_unique<TFakeFlightDevice>(0); });
   }
   void SetUp() override {
     TProgramWindowFixture::SetUp();

@@ -180,3 +180,11 @@ void TQXToolboxFrame::Form_Close() {
   close();
   deleteLater();
 }
+
+QSpinBox* ToolboxSpin(QWidget* parent, int lo, int hi, int value, const char* name) {
+  auto* s = new QSpinBox(parent);
+  if (name) s->setObjectName(QString::fromLatin1(name));
+  s->setRange(lo, hi);
+  s->setValue(value);
+  return s;
+}

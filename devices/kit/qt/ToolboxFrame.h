@@ -106,3 +106,6 @@ class TQXToolboxFrame : public QWidget, public IDataSetToolbox {
   std::function<void()> afterWrite_;
   bool releasing_ = false;
 };
+
+// A spin box of the toolbox pages: range, value and, when given, the object name.
+QSpinBox* ToolboxSpin(QWidget* parent, int lo, int hi, int value, const char* name = nullptr);
