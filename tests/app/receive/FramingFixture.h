@@ -1,6 +1,5 @@
 #pragma once
-// Shared fakes of the receive tests: a scripted device, a serial port and a fixture with a fake
-// host.
+// Shared fakes of the receive tests: a serial port and a fixture with a fake host.
 #include "DeviceServices.h"
 #include "DeviceUtils.h"
 #include "HostServices.h"
@@ -15,19 +14,6 @@
 #include <vector>
 
 namespace qxtest {
-
-struct DeviceScript {
-  std::function<bool(const Bytes&)> gueltig = [](const Bytes&) { return true; };
-};
-
-inline DeviceScript& Script() {
-  static DeviceScript s;
-  return s;
-}
-
-struct ScriptedDevice : TQXDevice {
-  bool DatenGueltig(const Bytes& t) override { return Script().gueltig(t); }
-};
 
 struct FakeSerial : ISerialPortNG {
   bool active = true;
@@ -51,20 +37,14 @@ struct FakeSerial : ISerialPortNG {
   void SetClusterSize(int bytes) override { cluster = bytes; }
 };
 
-inline std::string C(int n) { return Format("%6d", {n}); }
-
 struct FramingFixture : ::testing::Test {
   TFakeHost host;
   FakeSerial serial;
-  std::vector<Bytes> out;
-  bool evalResult = true;
-  uint8_t type = 0;
 
   void SetUp() override {
     SetHost(&host);
     QXState() = TQXState();
     FormatSettings().DecimalSeparator = '.';
-    Script() = DeviceScript();
     ClearToolboxProtocols();
   }
   void TearDown() override {
@@ -72,12 +52,6 @@ struct FramingFixture : ::testing::Test {
     FreeCurrentDevice();
     SetHost(nullptr);
   }
-  void Use(uint8_t t) {
-    type = t;
-    CreateDeviceObject(t, "");
-  }
-  Bytes& Rest() { return CurrentDevice()->RestBuffer; }
-  ScriptedDevice& Dev() { return *dynamic_cast<ScriptedDevice*>(CurrentDevice()); }
 };
 
 }  // namespace qxtest
