@@ -376,9 +376,9 @@ void TQXMarkers::Anno_EditSettingsClick() {
 // ---- anchors
 
 void TQXMarkers::LayOut() {
-  // Axes at their current scale and place (a replot in progress has just laid them out).
+  // Axes at their current scale and place.
   placing_ = true;
-  chart_.Repaint(true);
+  chart_.LayOutWithoutDrawing();
   placing_ = false;
 }
 

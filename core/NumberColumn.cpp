@@ -10,13 +10,31 @@
 namespace {
 constexpr double kPow10[] = {1, 10, 100, 1000, 10000, 100000, 1000000};
 
-// Negative zero (a sign applied to 0) has no integer of its own.
+// Negative zero (a sign applied to 0) has an integer of its own in each width.
 constexpr int32_t kNegativeZero = std::numeric_limits<int32_t>::min();
+constexpr int16_t kShortNegativeZero = std::numeric_limits<int16_t>::min();
+constexpr int32_t kShortMax = std::numeric_limits<int16_t>::max();
+
+// How far a number may lie from the decimal it stands for, relative to the number: four units of
+// the last place. Two decimals of at most six places within 32-bit integers are always further
+// apart than that, so the decimal, where there is one, is unique.
+constexpr double kTolerance = 4 * std::numeric_limits<double>::epsilon();
 
 bool SameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+bool StandsFor(double decimal, double v) {
+  if (SameBits(decimal, v)) return true;
+  return v != 0 && std::fabs(decimal - v) <= kTolerance * std::fabs(v);
+}
+
+template <class Vec>
+void ReserveLarge(Vec& v, size_t rows) {
+  v.reserve(rows);
+  AdviseHugePages(v.data(), v.capacity() * sizeof(typename Vec::value_type));
+}
 }  // namespace
 
-bool TQXNumberColumn::Fits(double v, int places, int32_t& q) const {
+bool TQXNumberColumn::Fits(double v, int places, int32_t& q) {
   if (v == 0 && std::signbit(v)) {
     q = kNegativeZero;
     return true;
@@ -24,27 +42,75 @@ bool TQXNumberColumn::Fits(double v, int places, int32_t& q) const {
   const double scaled = std::nearbyint(v * kPow10[places]);
   if (!(std::fabs(scaled) <= std::numeric_limits<int32_t>::max())) return false;  // also NaN
   q = static_cast<int32_t>(scaled);
-  return SameBits(static_cast<double>(q) / kPow10[places], v);
+  return StandsFor(static_cast<double>(q) / kPow10[places], v);
+}
+
+double TQXNumberColumn::Kept(double v) {
+  int32_t q = 0;
+  for (int p = 0; p <= kMaxPlaces; ++p)
+    if (Fits(v, p, q)) return q == kNegativeZero ? -0.0 : static_cast<double>(q) / kPow10[p];
+  return v;
+}
+
+int32_t TQXNumberColumn::IntAt(size_t row) const {
+  if (width_ == Width::Int) return ints_[row];
+  const int16_t s = shorts_[row];
+  return s == kShortNegativeZero ? kNegativeZero : s;
 }
 
 bool TQXNumberColumn::Widen(int places) {
   const double f = kPow10[places - places_];
-  const double limit = std::numeric_limits<int32_t>::max() / f;
-  for (const int32_t q : ints_)
-    if (q != kNegativeZero && std::fabs(static_cast<double>(q)) > limit) return false;
-  const int32_t m = static_cast<int32_t>(f);
-  for (int32_t& q : ints_)
-    if (q != kNegativeZero) q *= m;
+  double largest = 0;
+  const size_t n = width_ == Width::Short ? shorts_.size() : ints_.size();
+  for (size_t r = 0; r < n; ++r)
+    if (const int32_t q = IntAt(r); q != kNegativeZero) largest = std::max(largest, std::fabs(static_cast<double>(q)));
+  if (largest * f > std::numeric_limits<int32_t>::max()) return false;
+  if (width_ == Width::Short && largest * f > kShortMax) ToInts();
+  const int m = static_cast<int>(f);
+  if (width_ == Width::Short) {
+    for (int16_t& q : shorts_)
+      if (q != kShortNegativeZero) q = static_cast<int16_t>(q * m);
+  } else {
+    for (int32_t& q : ints_)
+      if (q != kNegativeZero) q *= m;
+  }
   places_ = places;
   return true;
 }
 
+void TQXNumberColumn::ToInts() {
+  std::vector<int32_t> ints;
+  ReserveLarge(ints, std::max(reserved_, shorts_.size() + 1));
+  for (size_t r = 0; r < shorts_.size(); ++r) ints.push_back(IntAt(r));
+  ints_ = std::move(ints);
+  shorts_ = {};
+  width_ = Width::Int;
+}
+
 void TQXNumberColumn::ToDoubles() {
-  doubles_.reserve(std::max(reserved_, ints_.size() + 1));
-  for (size_t r = 0; r < ints_.size(); ++r) doubles_.push_back(Value(r));
-  ints_.clear();
-  ints_.shrink_to_fit();
-  wide_ = true;
+  std::vector<double> doubles;
+  ReserveLarge(doubles, std::max(reserved_, size_));
+  const size_t n = width_ == Width::Short ? shorts_.size() : ints_.size();
+  for (size_t r = 0; r < n; ++r) doubles.push_back(Value(r));
+  doubles_ = std::move(doubles);
+  shorts_ = {};
+  ints_ = {};
+  width_ = Width::Double;
+}
+
+void TQXNumberColumn::StoreInteger(int32_t q) {
+  if (width_ == Width::Short) {
+    if (q == kNegativeZero) {
+      shorts_.push_back(kShortNegativeZero);
+      return;
+    }
+    if (q >= -kShortMax && q <= kShortMax) {
+      shorts_.push_back(static_cast<int16_t>(q));
+      return;
+    }
+    ToInts();
+  }
+  ints_.push_back(q);
 }
 
 void TQXNumberColumn::Append(double v, bool valid) {
@@ -58,24 +124,24 @@ void TQXNumberColumn::Append(double v, bool valid) {
   }
   if (validKept_) valid_.push_back(valid ? 1 : 0);
   ++size_;
-  if (wide_) {
-    doubles_.push_back(v);
+  if (width_ == Width::Double) {
+    doubles_.push_back(Kept(v));
     return;
   }
   int32_t q = 0;
   if (Fits(v, places_, q)) {
-    ints_.push_back(q);
+    StoreInteger(q);
     return;
   }
-  // More places where they make the number exact and the numbers so far still fit.
+  // More places where they give a decimal for the number and the numbers so far still fit.
   for (int p = places_ + 1; p <= kMaxPlaces; ++p)
     if (Fits(v, p, q)) {
       if (!Widen(p)) break;
-      ints_.push_back(q);
+      StoreInteger(q);
       return;
     }
   ToDoubles();
-  doubles_.push_back(v);
+  doubles_.push_back(Kept(v));
 }
 
 void TQXNumberColumn::PadTo(size_t n) {
@@ -83,19 +149,25 @@ void TQXNumberColumn::PadTo(size_t n) {
 }
 
 double TQXNumberColumn::Value(size_t row) const {
-  if (wide_) return doubles_[row];
-  const int32_t q = ints_[row];
+  if (width_ == Width::Double) return doubles_[row];
+  const int32_t q = IntAt(row);
   return q == kNegativeZero ? -0.0 : static_cast<double>(q) / kPow10[places_];
+}
+
+bool TQXNumberColumn::Holds(size_t row, double v) const {
+  const double stored = Value(row);
+  if (SameBits(stored, v)) return true;
+  // A stored integer is the one decimal that stands for v, if any does.
+  if (width_ != Width::Double) return StandsFor(stored, v);
+  return SameBits(stored, Kept(v));
 }
 
 void TQXNumberColumn::Reserve(size_t rows) {
   reserved_ = rows;
-  if (wide_) {
-    doubles_.reserve(rows);
-    AdviseHugePages(doubles_.data(), doubles_.capacity() * sizeof(double));
-  } else {
-    ints_.reserve(rows);
-    AdviseHugePages(ints_.data(), ints_.capacity() * sizeof(int32_t));
+  switch (width_) {
+    case Width::Short: ReserveLarge(shorts_, rows); break;
+    case Width::Int: ReserveLarge(ints_, rows); break;
+    case Width::Double: ReserveLarge(doubles_, rows); break;
   }
   if (validKept_) valid_.reserve(rows);
 }

@@ -3,12 +3,10 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
-#include <cstring>
 #include <limits>
 #include <vector>
 
 namespace {
-bool SameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 }  // namespace
 
@@ -46,8 +44,7 @@ void TQXSeriesStore::Append(double x, double y) {
   lastX_ = x;
   if (following_) {
     const size_t r = begin_ + count_;
-    if (r < x_->Size() && r < y_->Size() && x_->Valid(r) && y_->Valid(r) && SameBits(x_->Value(r), x) &&
-        SameBits(y_->Value(r), y)) {
+    if (r < x_->Size() && r < y_->Size() && x_->Valid(r) && y_->Valid(r) && x_->Holds(r, x) && y_->Holds(r, y)) {
       ++count_;
       return;
     }

@@ -1,10 +1,10 @@
 #pragma once
 // The points of one chart curve and the plottable that draws them.
 //
-// A curve keeps its points in compact number columns (NumberColumn.h): x and y each as 32-bit
-// integers while they are short decimals. A curve may also follow columns that another owner fills
-// (the value table's time and value columns of the same replay): while every point added equals
-// the next row of those columns, the curve only counts them and holds no copy. Any other point
+// A curve keeps its points in compact number columns (NumberColumn.h): x and y each as 16- or
+// 32-bit integers while they are short decimals. A curve may also follow columns that another owner
+// fills (the value table's time and value columns of the same replay): while every point added is
+// what the next row of those columns holds, the curve only counts them and holds no copy. Any other point
 // gives the curve storage of its own, with the points it had.
 #include "NumberColumn.h"
 

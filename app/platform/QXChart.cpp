@@ -366,10 +366,14 @@ int TQXChart::AxisTitleWidth(int k) const {
   return QFontMetrics(ax->labelFont()).height() * (static_cast<int>(ax->label().count('\n')) + 1) + ax->labelPadding();
 }
 
+void TQXChart::LayOutWithoutDrawing() {
+  UpdateRanges();
+  updateLayout();
+}
+
 void TQXChart::LayoutAxes() {
   if (axes_.empty()) return;
-  UpdateRanges();
-  replot(rpImmediateRefresh);  // label widths are known after a draw
+  LayOutWithoutDrawing();  // tick labels and their widths
   std::vector<TQXAxisLayoutInput> in;
   for (int k = 0; k < AxisCount(); ++k) {
     const auto& a = axes_[static_cast<size_t>(k)]->s;

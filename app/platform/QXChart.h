@@ -221,8 +221,10 @@ class TQXChart : public QCustomPlot {
   int AxisLabelWidth(int k) const;
   // Room of axis k's title beside its labels (0 without a title), pixels.
   int AxisTitleWidth(int k) const;
-  // Lays the custom axes out side by side (draws once to measure the labels).
+  // Lays the custom axes out side by side (after a layout pass that measures the labels).
   void LayoutAxes();
+  // Axes, ticks, labels and margins at the current ranges, without drawing.
+  void LayOutWithoutDrawing();
   // Time labels on the bottom axis by a date-time pattern; an empty pattern gives plain numbers.
   void SetTimePattern(const std::string& pattern, TDateTime base);
   const std::string& TimePattern() const { return timePattern_; }

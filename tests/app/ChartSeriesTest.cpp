@@ -1,4 +1,4 @@
-// Chart curve storage: points come back bit for bit, a curve follows the value table's columns
+// Chart curve storage: points come back as the number columns keep them, a curve follows the value table's columns
 // without a copy and leaves them on the first point of its own, and the drawing keeps peaks,
 // stairs and lines that run far out of view.
 #include "ChartSeries.h"
@@ -21,7 +21,7 @@ constexpr double kInf = std::numeric_limits<double>::infinity();
 
 bool SameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
-// Numbers the compact columns must give back exactly.
+// Numbers the compact columns must give back exactly, or as the decimal they stand for.
 const double kTricky[] = {0.1,  -0.0, 0.0,     1.0 / 3,  12345.678901, 2147483647.0, -2147483648.0, 1e300,
                           -4e-310, kNaN, kInf, -kInf, 11999.9, 4999, 26.5, 0.000001, 1234567.5};
 
@@ -81,7 +81,7 @@ TQXSeriesSettings Red() {
 }
 }  // namespace
 
-TEST_F(ChartSeries, PointsComeBackBitForBitOnEveryStoragePath) {
+TEST_F(ChartSeries, PointsComeBackAsKeptOnEveryStoragePath) {
   // Series 1: points of its own; series 0: a replay through the display adapter beside the value
   // table, so the curve follows the table's columns (series k shows table column k + 1).
   TQXChart chart;
@@ -94,7 +94,12 @@ TEST_F(ChartSeries, PointsComeBackBitForBitOnEveryStoragePath) {
   std::vector<TQXPoint> want;
   double t = 0;
   for (const double v : kTricky) {
-    want.push_back({t, v});
+    want.push_back({TQXNumberColumn::Kept(t), TQXNumberColumn::Kept(v)});
+    // what is kept differs from what came by a few units of the last place at most
+    if (std::isfinite(v)) {
+      EXPECT_DOUBLE_EQ(want.back().X, t);
+      EXPECT_DOUBLE_EQ(want.back().Y, v);
+    }
     chart.AddPoint(1, t, v);
     table.AppendRow(t, {v}, {true});
     d.AddPoint(0, t, v);
@@ -131,13 +136,16 @@ TEST_F(ChartSeries, FollowedColumnsAreLeftOnTheFirstPointOfItsOwn) {
     const char* what;
     double x, y;
     bool valid;     // the owner's next row
+    double px, py;  // the point added to the store
     bool follows;   // the store still follows after the point
   };
   const Case cases[] = {
-      {"equal row", 3, 1.5, true, true},
-      {"other value", 4, 2.5, true, false},
-      {"other time", 4, 2.5, true, false},
-      {"row with an empty cell", 4, 0, false, false},
+      {"equal row", 3, 1.5, true, 3, 1.5, true},
+      {"the decimal a scaled number stands for", 3, 3 * 0.1, true, 3, 0.3, true},
+      {"other value", 4, 2.5, true, 4, 3.5, false},
+      {"other time", 4, 2.5, true, 4.5, 2.5, false},
+      {"negative zero against zero", 4, 0.0, true, 4, -0.0, false},
+      {"row with an empty cell", 4, 0, false, 4, 0, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -150,17 +158,15 @@ TEST_F(ChartSeries, FollowedColumnsAreLeftOnTheFirstPointOfItsOwn) {
     }
     ASSERT_TRUE(st.Following());
     row(c.x, c.y, c.valid);
-    const double px = std::string(c.what) == "other time" ? c.x + 0.5 : c.x;
-    const double py = std::string(c.what) == "other value" ? c.y + 1 : c.y;
-    st.Append(px, py);
+    st.Append(c.px, c.py);
     EXPECT_EQ(st.Following(), c.follows);
     ASSERT_EQ(st.Size(), 4u);
     for (size_t i = 0; i < 3; ++i) {
       EXPECT_EQ(st.X(i), static_cast<double>(i));
       EXPECT_EQ(st.Y(i), i * 0.5);
     }
-    EXPECT_EQ(st.X(3), px);
-    EXPECT_EQ(st.Y(3), py);
+    EXPECT_EQ(st.X(3), c.px);
+    EXPECT_EQ(st.Y(3), c.py);
     // the owner starting new columns or appending more changes nothing already in the store
     const auto oldX = x;
     x = std::make_shared<TQXNumberColumn>();

@@ -24,27 +24,73 @@ TEST(NumberColumn, NumbersComeBackExactlyInEveryForm) {
   struct Case {
     const char* what;
     std::vector<double> in;
-    bool compact;
+    int bytes;  // per number in the form the column ends in
   };
   const std::vector<Case> cases = {
-      {"telegram decimals", {0, 12.345, 1.2345, -0.5, 0.1, 4095.999}, true},
-      {"places grow after whole numbers", {0, 1, 2, 2.5, 2.25, 1e-6}, true},
-      {"negative zero of a signed current", {-0.0, 0.0, -1.25, -0.0}, true},
-      {"largest integers of six places", {2147.483647, -2147.483647}, true},
-      {"a third needs a double", {1.5, 1.0 / 3.0, 2.75}, false},
-      {"places would not fit any more", {2000000.5, 0.125, 0.0001}, false},
-      {"too large for an integer", {3e9, 1}, false},
-      {"not a number and infinity", {1, std::nan(""), inf, -inf}, false},
-      {"tiny", {1e-300}, false},
+      {"telegram decimals", {0, 1.234, -0.5, 0.1, 32.767}, 2},
+      {"more places than 16 bits hold", {0, 12.345, 1.2345}, 4},
+      {"places grow after whole numbers", {0, 1, 2, 2.5, 2.25, 1e-6}, 4},
+      {"negative zero of a signed current", {-0.0, 0.0, -1.25, -0.0}, 2},
+      {"negative zero kept when the integers widen", {-0.0, 1, 40000, -0.0}, 4},
+      {"a number too large for 16 bits", {1.5, 3276.8, -2.5}, 4},
+      {"largest integers of six places", {2147.483647, -2147.483647}, 4},
+      {"a third needs a double", {1.5, 1.0 / 3.0, 2.75}, 8},
+      {"places would not fit any more", {2000000.5, 0.125, 0.0001}, 8},
+      {"too large for an integer", {3e9, 1}, 8},
+      {"not a number and infinity", {1, std::nan(""), inf, -inf}, 8},
+      {"tiny", {1e-300}, 8},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     TQXNumberColumn col;
     for (double v : c.in) col.Append(v);
     ExpectKept(col, c.in);
-    EXPECT_EQ(col.Compact(), c.compact);
+    EXPECT_EQ(col.BytesPerNumber(), c.bytes);
+    EXPECT_EQ(col.Compact(), c.bytes < 8);
     for (size_t r = 0; r < c.in.size(); ++r) EXPECT_TRUE(col.Valid(r));
   }
+}
+
+// Scaled telegram numbers are often a unit of the last binary place off their decimal
+// (3 * 0.1 is 0.30000000000000004): the column keeps the decimal and stays compact.
+TEST(NumberColumn, ProductsOfScaledNumbersAreKeptAsTheirDecimal) {
+  struct Case {
+    const char* what;
+    bool afterDouble;  // the column holds doubles already
+    double in, kept;
+    bool compact;
+  };
+  const Case cases[] = {
+      {"3 * 0.1", false, 3 * 0.1, 0.3, true},
+      {"4.2 mV in V", false, 4.2 * 0.001, 0.0042, true},
+      {"negative", false, -3 * 0.1, -0.3, true},
+      {"two units off", false, std::nextafter(std::nextafter(0.3, 1.0), 1.0), 0.3, true},
+      {"far enough off to be a number of its own", false, 0.3 + 1e-12, 0.3 + 1e-12, false},
+      {"in a column that holds doubles already", true, 3 * 0.1, 0.3, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TQXNumberColumn col;
+    if (c.afterDouble) col.Append(1.0 / 3.0);
+    col.Append(c.in);
+    col.Append(2.5);
+    const size_t row = col.Size() - 2;
+    EXPECT_EQ(col.Value(row), c.kept);
+    EXPECT_EQ(TQXNumberColumn::Kept(c.in), c.kept);
+    EXPECT_EQ(col.Compact(), c.compact);
+    EXPECT_EQ(col.Value(row + 1), 2.5);
+    // the row holds what the same number, or its decimal, would give
+    EXPECT_TRUE(col.Holds(row, c.in));
+    EXPECT_TRUE(col.Holds(row, c.kept));
+    EXPECT_FALSE(col.Holds(row, c.kept + 1e-9));
+  }
+  // zero and negative zero stay apart
+  TQXNumberColumn col;
+  col.Append(0.0);
+  col.Append(-0.0);
+  EXPECT_FALSE(col.Holds(0, -0.0));
+  EXPECT_FALSE(col.Holds(1, 0.0));
+  EXPECT_TRUE(std::signbit(col.Value(1)));
 }
 
 TEST(NumberColumn, EmptyCellsStayEmptyAcrossTheChangeToDoubles) {
@@ -53,14 +99,14 @@ TEST(NumberColumn, EmptyCellsStayEmptyAcrossTheChangeToDoubles) {
   col.Append(1.5);
   col.Append(7, false);
   col.PadTo(4);
-  col.Append(0.1 + 0.2);  // no exact decimal: doubles from here on
+  col.Append(1.0 / 3.0);  // no decimal: doubles from here on
   col.Append(2.25);
   ASSERT_EQ(col.Size(), 6u);
   EXPECT_FALSE(col.Compact());
   const std::vector<bool> valid = {true, false, false, false, true, true};
   for (size_t r = 0; r < valid.size(); ++r) EXPECT_EQ(col.Valid(r), valid[r]) << r;
   EXPECT_EQ(col.Value(0), 1.5);
-  EXPECT_EQ(col.Value(4), 0.1 + 0.2);
+  EXPECT_EQ(col.Value(4), 1.0 / 3.0);
   EXPECT_EQ(col.Value(5), 2.25);
   col.Clear();
   EXPECT_EQ(col.Size(), 0u);
