@@ -39,9 +39,11 @@ bool TQXNumberColumn::Fits(double v, int places, int32_t& q) {
     q = kNegativeZero;
     return true;
   }
-  const double scaled = std::nearbyint(v * kPow10[places]);
-  if (!(std::fabs(scaled) <= std::numeric_limits<int32_t>::max())) return false;  // also NaN
-  q = static_cast<int32_t>(scaled);
+  const double x = v * kPow10[places];
+  if (!(std::fabs(x) <= std::numeric_limits<int32_t>::max())) return false;  // also NaN
+  // The nearest integer, ties to even as nearbyint gives it, without a library call.
+  constexpr double kRound = 6755399441055744.0;  // 1.5 * 2^52
+  q = static_cast<int32_t>((x + kRound) - kRound);
   return StandsFor(static_cast<double>(q) / kPow10[places], v);
 }
 
@@ -152,6 +154,21 @@ double TQXNumberColumn::Value(size_t row) const {
   if (width_ == Width::Double) return doubles_[row];
   const int32_t q = IntAt(row);
   return q == kNegativeZero ? -0.0 : static_cast<double>(q) / kPow10[places_];
+}
+
+namespace {
+template <class Int>
+void ReadIntegers(const Int* q, size_t n, Int negativeZero, double divisor, double* out) {
+  for (size_t i = 0; i < n; ++i) out[i] = q[i] == negativeZero ? -0.0 : static_cast<double>(q[i]) / divisor;
+}
+}  // namespace
+
+void TQXNumberColumn::Read(size_t from, size_t n, double* out) const {
+  switch (width_) {
+    case Width::Short: ReadIntegers(shorts_.data() + from, n, kShortNegativeZero, kPow10[places_], out); break;
+    case Width::Int: ReadIntegers(ints_.data() + from, n, kNegativeZero, kPow10[places_], out); break;
+    case Width::Double: std::copy_n(doubles_.data() + from, n, out); break;
+  }
 }
 
 bool TQXNumberColumn::Holds(size_t row, double v) const {

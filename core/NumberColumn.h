@@ -18,6 +18,8 @@ class TQXNumberColumn {
   // Empty cells up to n rows.
   void PadTo(size_t n);
   double Value(size_t row) const;
+  // Value() of rows [from, from + n), into out.
+  void Read(size_t from, size_t n, double* out) const;
   // True when the row holds what Append(v) keeps of v.
   bool Holds(size_t row, double v) const;
   // What a column keeps of v.

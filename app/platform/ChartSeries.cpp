@@ -183,6 +183,8 @@ void TQXSeriesPlottable::PixelPoints(QVector<QPointF>& out) const {
   size_t points = 0;
   double firstK = 0, firstV = 0, lastK = 0, lastV = 0, minV = 0, maxV = 0;
   size_t minAt = 0, maxAt = 0;
+  // Keys below this lie in the current column for certain (keys ascend).
+  double columnEnd = -std::numeric_limits<double>::infinity();
   auto flush = [&]() {
     if (points == 0) return;
     add(firstK, firstV);
@@ -198,35 +200,49 @@ void TQXSeriesPlottable::PixelPoints(QVector<QPointF>& out) const {
     }
     points = 0;
   };
-  for (size_t i = i0; i < i1; ++i) {
-    const double k = s.X(i), v = s.Y(i);
-    if (!std::isfinite(v)) {
-      flush();
-      out.append(gap);
-      column = LONG_MIN;
-      continue;
-    }
-    const double kp = std::clamp(keyAxis->coordToPixel(k), -1e12, 1e12);
-    const long c = static_cast<long>(std::floor(kp));
-    if (c != column || points == 0) {
-      flush();
-      column = c;
-      firstK = lastK = k;
-      firstV = lastV = minV = maxV = v;
-      minAt = maxAt = i;
-      points = 1;
-      continue;
-    }
-    ++points;
-    lastK = k;
-    lastV = v;
-    if (v < minV) {
-      minV = v;
-      minAt = i;
-    }
-    if (v > maxV) {
-      maxV = v;
-      maxAt = i;
+  constexpr size_t kBlock = 512;
+  double ks[kBlock], vs[kBlock];
+  for (size_t b = i0; b < i1; b += kBlock) {
+    const size_t m = std::min(kBlock, i1 - b);
+    s.Read(b, m, ks, vs);
+    for (size_t j = 0; j < m; ++j) {
+      const double k = ks[j], v = vs[j];
+      const size_t i = b + j;
+      if (!std::isfinite(v)) {
+        flush();
+        out.append(gap);
+        column = LONG_MIN;
+        columnEnd = -std::numeric_limits<double>::infinity();
+        continue;
+      }
+      if (points == 0 || !(k < columnEnd)) {
+        const double kp = std::clamp(keyAxis->coordToPixel(k), -1e12, 1e12);
+        const long c = static_cast<long>(std::floor(kp));
+        if (c != column || points == 0) {
+          flush();
+          column = c;
+          // The column's far edge in keys, a little short of it where rounding could decide.
+          const double edge = std::max(keyAxis->pixelToCoord(static_cast<double>(c)),
+                                       keyAxis->pixelToCoord(static_cast<double>(c) + 1));
+          columnEnd = std::isfinite(edge) ? edge - std::fabs(edge) * 1e-9 : -std::numeric_limits<double>::infinity();
+          firstK = lastK = k;
+          firstV = lastV = minV = maxV = v;
+          minAt = maxAt = i;
+          points = 1;
+          continue;
+        }
+      }
+      ++points;
+      lastK = k;
+      lastV = v;
+      if (v < minV) {
+        minV = v;
+        minAt = i;
+      }
+      if (v > maxV) {
+        maxV = v;
+        maxAt = i;
+      }
     }
   }
   flush();

@@ -19,6 +19,11 @@ class TQXSeriesStore {
   size_t Size() const { return count_; }
   double X(size_t i) const { return x_->Value(begin_ + i); }
   double Y(size_t i) const { return y_->Value(begin_ + i); }
+  // X(i) and Y(i) of points [i, i + n).
+  void Read(size_t i, size_t n, double* xs, double* ys) const {
+    x_->Read(begin_ + i, n, xs);
+    y_->Read(begin_ + i, n, ys);
+  }
   // True while no point has an X below the one before it (NaN counts as out of order).
   bool Ascending() const { return ascending_; }
   void Append(double x, double y);

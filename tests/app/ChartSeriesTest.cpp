@@ -239,18 +239,26 @@ TEST_F(ChartSeries, EditingThroughTheChartLeavesTheTableAndTheOtherCurves) {
 }
 
 TEST_F(ChartSeries, CrowdedCurveStillDrawsItsPeaks) {
-  RedCurve c(Red());
-  // 200000 points across 0..10 on about 350 pixels: flat at 1 with one spike up to 9 and one dip
-  const int n = 200000;
-  for (int i = 0; i < n; ++i) {
-    const double x = i * 10.0 / n;
-    c.chart.AddPoint(0, x, i == 123457 ? 9.0 : i == 40000 ? 0.2 : 1.0);
+  for (const bool reversed : {false, true}) {
+    SCOPED_TRACE(reversed ? "time axis reversed" : "time axis normal");
+    RedCurve c(Red());
+    TQXAxisSettings a = c.chart.BottomAxis();
+    a.Inverted = reversed;
+    c.chart.SetBottomAxis(a);
+    // 200000 points across 0..10 on about 350 pixels: flat at 1 with one spike up to 9, one dip
+    // and a last point that drops to 0
+    const int n = 200000;
+    for (int i = 0; i < n; ++i) {
+      const double x = i * 10.0 / n;
+      c.chart.AddPoint(0, x, i == 123457 ? 9.0 : i == 40000 ? 0.2 : i == n - 1 ? 0.0 : 1.0);
+    }
+    const QImage img = c.Image();
+    EXPECT_TRUE(RedNear(img, c.At(123457 * 10.0 / n, 8.8)));
+    EXPECT_TRUE(RedNear(img, c.At(40000 * 10.0 / n, 0.3)));
+    EXPECT_TRUE(RedNear(img, c.At(7.0, 1.0)));
+    EXPECT_TRUE(RedNear(img, c.At(10.0, 0.1)));
+    EXPECT_FALSE(RedNear(img, c.At(7.0, 5.0)));
   }
-  const QImage img = c.Image();
-  EXPECT_TRUE(RedNear(img, c.At(123457 * 10.0 / n, 8.8)));
-  EXPECT_TRUE(RedNear(img, c.At(40000 * 10.0 / n, 0.3)));
-  EXPECT_TRUE(RedNear(img, c.At(7.0, 1.0)));
-  EXPECT_FALSE(RedNear(img, c.At(7.0, 5.0)));
 }
 
 TEST_F(ChartSeries, LineShapesAndLinesFromFarOutside) {
