@@ -20,8 +20,6 @@ TQXToolboxConfig MakeConfig() {
   return c;
 }
 
-TQXSchulzeLipoBal* Driver() { return dynamic_cast<TQXSchulzeLipoBal*>(CurrentDevice()); }
-
 }  // namespace
 
 TForm_LipoBal_Toolbox::TForm_LipoBal_Toolbox(QWidget* owner) : TQXToolboxFrame(MakeConfig(), owner) {

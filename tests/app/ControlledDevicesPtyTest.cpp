@@ -176,7 +176,7 @@ TEST_P(PtyRun, RecordsEveryTelegramAndSurvivesBadBytes) {
     for (const Bytes& chunk : r.chunks) {
       const size_t n = evaluated;
       pty.Send(chunk);
-      QTest::qWaitFor([&] { return evaluated > n; }, kPtyWaitMs);
+      static_cast<void>(QTest::qWaitFor([&] { return evaluated > n; }, kPtyWaitMs));  // counted below
     }
   EXPECT_GT(CountRecords(*dev), before);
   serial.SetActive(false);

@@ -112,7 +112,9 @@ TEST_F(MessenTest, ControlStatesPerMode) {
     EXPECT_EQ(c.MessenSteigLinie->isChecked(), r.line);
     EXPECT_EQ(!c.MessenXValue->isHidden(), r.xShown);
     EXPECT_EQ(!c.MessenYValue->isHidden(), r.yShown);
-    if (r.xShown) EXPECT_EQ(c.MessenXCaption->text().toStdString(), r.xCap);
+    if (r.xShown) {
+      EXPECT_EQ(c.MessenXCaption->text().toStdString(), r.xCap);
+    }
     EXPECT_TRUE(m->CursorActive(0));
     EXPECT_EQ(m->CursorActive(1), r.cursor2);
     EXPECT_EQ(Tool(kToolTagCursor1).CursorStyle, r.style);

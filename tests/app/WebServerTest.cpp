@@ -269,7 +269,9 @@ TEST_F(WebServerRunTest, CommandsReachTheMainThreadAndBadOnesNothing) {
   auto query = c.Get("/?START_RECORDING=START");
   ASSERT_TRUE(query);
   auto big = c.Post("/", "START_RECORDING=START&x=" + std::string(100000, 'a'), "application/x-www-form-urlencoded");
-  if (big) EXPECT_NE(big->status, 200);
+  if (big) {
+    EXPECT_NE(big->status, 200);
+  }
   auto channel0 = c.Post("/", "SelectChannel_1=0", "application/x-www-form-urlencoded");
   ASSERT_TRUE(channel0);
   EXPECT_EQ(channel0->status, 200);

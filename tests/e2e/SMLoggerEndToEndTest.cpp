@@ -126,7 +126,9 @@ struct LoggerEndToEnd : ::testing::TestWithParam<int> {
       else if (c == "rl") next = 0;
       if (c == "rl" || c == "l") answer = next < memory.size() ? memory[next++] : Bytes();
       if (c == "w" && next > 0) answer = memory[next - 1];
-      if (!answer.empty()) ASSERT_TRUE(pty.Send(answer));
+      if (!answer.empty()) {
+        ASSERT_TRUE(pty.Send(answer));
+      }
     }
   }
 };

@@ -138,7 +138,9 @@ TEST_F(InstallerWindows, EnglishWindowsShowNoGermanText) {
   lang.Deu->setChecked(true);
   EXPECT_EQ(lang.Button1->text(), "Weiter ...");
   const QString yes = QMessageBox(QMessageBox::Question, "", "", QMessageBox::Yes).button(QMessageBox::Yes)->text();
-  if (yes != "&Yes") EXPECT_EQ(yes, "&Ja");
+  if (yes != "&Yes") {
+    EXPECT_EQ(yes, "&Ja");
+  }
   lang.Eng->setChecked(true);
 
   lang.Button1Click();

@@ -218,7 +218,9 @@ TEST(LiveBlock, FillsGaugesDigitsRowsAndBars) {
       EXPECT_EQ(live.LiveDatenGrid.Cell(0, r), k.filled[static_cast<size_t>(r)].first);
       EXPECT_EQ(live.LiveDatenGrid.Cell(1, r), k.filled[static_cast<size_t>(r)].second);
     }
-    if (k.rows == 4) EXPECT_EQ(live.LiveDatenGrid.Cell(1, 3), "kept");
+    if (k.rows == 4) {
+      EXPECT_EQ(live.LiveDatenGrid.Cell(1, 3), "kept");
+    }
     if (k.cells.empty()) {
       EXPECT_EQ(live.LipoZellanzeige.Labels, std::vector<std::string>{"old"});
     } else {

@@ -385,7 +385,9 @@ TEST_F(PP1Fixture, ARunIsRecordedOnlyWhileChargingOrDischargingAndSplitIntoNamed
     const auto a = rec.Draw(rec.sets[0]);
     rec.Draw(rec.sets[1]);
     EXPECT_EQ(rec.Draw(rec.sets[0]), a);
-    if (serial) EXPECT_DOUBLE_EQ(rec.Draw(rec.sets[1])[0][5], 11.5 * 5.0 / 3600);
+    if (serial) {
+      EXPECT_DOUBLE_EQ(rec.Draw(rec.sets[1])[0][5], 11.5 * 5.0 / 3600);
+    }
   }
 }
 

@@ -376,7 +376,7 @@ TEST_F(SchulzeNextFixture, RecordedDataSetsAreNamedAndRedrawIdentically) {
   GlobalSettings().Checkbox_MesspausenAusblendung = true;
   GlobalSettings().Messpausenersatz_Wert = 3;
   TQXReceiveHarness rec(102);
-  auto* d = &rec.Driver<TQXSchulzeNext>();
+  rec.Driver<TQXSchulzeNext>();  // the harness made the right driver
   for (int t = 1; t <= 6; ++t) {
     NextLine f = Out('1', t, 'L', 12);
     f.ma = t == 3 ? 0 : 1500 + 10 * t;

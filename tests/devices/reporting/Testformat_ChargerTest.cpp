@@ -224,7 +224,7 @@ TEST_F(TestChargerFixture, AGarbledLineIsNeitherShownNorDrawn) {
 
 TEST_F(TestChargerFixture, ThreeChannelsAreRecordedSplitNamedAndRedrawnAlike) {
   TQXReceiveHarness rec(31);
-  auto& d = rec.Driver<TQXTestCharger>();
+  rec.Driver<TQXTestCharger>();  // the harness made the right driver
   int t = 0;
   for (int i = 0; i < 4; ++i, ++t) {  // channel 1 charging, channel 3 discharging
     rec.Receive(Line(L('1', t, '0', 12000 + 10 * i, 2000, 10 * i)));
