@@ -6714,14 +6714,6 @@ The object gets a folder of its own for its recordings and documents.</translati
 <context>
     <name>TQXALC7000Link</name>
     <message>
-        <source>Aufzeichnung konnte nicht aktiviert werden!</source>
-        <translation>Recording could not be started!</translation>
-    </message>
-    <message>
-        <source>Fehler bei Öffnen des ComPorts!</source>
-        <translation>Error opening the COM port!</translation>
-    </message>
-    <message>
         <source>Der Lader antwortet nicht.<byte value="xd"/>
 <byte value="xd"/>
 Entweder ist der falsche Port eingestellt, <byte value="xd"/>
@@ -6827,14 +6819,6 @@ or the device is not ready.</translation>
     <message>
         <source>Auffrischen</source>
         <translation>Refresh</translation>
-    </message>
-    <message>
-        <source>Aufzeichnung konnte nicht aktiviert werden!</source>
-        <translation>Recording could not be activated!</translation>
-    </message>
-    <message>
-        <source>Fehler bei Öffnen des ComPorts!</source>
-        <translation>Error opening the COM port!</translation>
     </message>
     <message>
         <source>Der Lader antwortet nicht.<byte value="xd"/>

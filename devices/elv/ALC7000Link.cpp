@@ -13,8 +13,6 @@
 namespace {
 
 const char* const kCtx = "TQXALC7000Link";
-const char* const kAufzeichnung = QX_TRANSLATE_NOOP("TQXALC7000Link", "Aufzeichnung konnte nicht aktiviert werden!");
-const char* const kComPort = QX_TRANSLATE_NOOP("TQXALC7000Link", "Fehler bei Öffnen des ComPorts!");
 const char* const kAntwortetNicht = QX_TRANSLATE_NOOP(
     "TQXALC7000Link",
     "Der Lader antwortet nicht.\r\n\r\nEntweder ist der falsche Port eingestellt, \r\nder Treiber nicht korrekt "
@@ -141,18 +139,7 @@ void TQXALC7000Link::SendeSequenz() {
   }
 }
 
-bool TQXALC7000Link::CheckPortStatus() {
-  IToolboxPort* port = ToolboxPort();
-  if (port && port->PortStatus() != 2) {
-    port->SetPortStatus(2);
-    SiDevice->LogMessage("Port wurde durch Toolbox geöffnet");
-  }
-  if (port && port->PortStatus() == 2) return true;
-  ShowMessageBox(TMsgKind::Error, TranslateText(kCtx, kAufzeichnung) + "\n\r\n\r" + TranslateText(kCtx, kComPort),
-                 "Quorvix", mbOK);
-  SiDevice->LogError("CheckPortStatus -> Aufzeichnung konnte nicht aktiviert werden! Fehler bei Öffnen des ComPorts!");
-  return false;
-}
+bool TQXALC7000Link::CheckPortStatus() { return ToolboxCheckPortStatus(); }
 
 bool TQXALC7000Link::AnswerFits(const Bytes& a) const {
   if (pending_.size() < 2 || static_cast<uint8_t>(pending_[1]) > 3) return false;

@@ -337,18 +337,7 @@ void TQXALC8500Protocol::WriteData(size_t index, const Command& c) {
   if (IToolboxPort* p = ToolboxPort()) p->Write(NormalToELV(frame));
 }
 
-bool TQXALC8500Protocol::CheckPortStatus() {
-  IToolboxPort* p = ToolboxPort();
-  if (!p) return false;
-  if (p->PortStatus() != 2) {
-    p->SetPortStatus(2);
-    SiDevice->LogVerbose("Port wurde durch Toolbox geöffnet");
-  }
-  if (p->PortStatus() == 2) return true;
-  ShowMessageBox(TMsgKind::Error, TranslateText("TQXALC8500Protocol", "Aufzeichnung konnte nicht aktiviert werden!") + "\n\r\n\r" +
-                                      TranslateText("TQXALC8500Protocol", "Fehler bei Öffnen des ComPorts!"));
-  return false;
-}
+bool TQXALC8500Protocol::CheckPortStatus() { return ToolboxCheckPortStatus(); }
 
 void TQXALC8500Protocol::AfterStep(int sent) {
   const size_t pos = table_.Position();
