@@ -5,6 +5,7 @@
 #include "HostServices.h"
 #include "QtText.h"
 #include "SysUtils.h"
+#include "ToolboxFrame.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -19,14 +20,6 @@
 namespace {
 
 TQXUniLog* Driver() { return DeviceService<TQXUniLog>(); }
-
-QSpinBox* Spin(QWidget* parent, int lo, int hi, int value, int step = 1) {
-  auto* s = new QSpinBox(parent);
-  s->setRange(lo, hi);
-  s->setSingleStep(step);
-  s->setValue(value);
-  return s;
-}
 
 const char* const kWettbewerb = QT_TRANSLATE_NOOP(
     "TForm_UniLog_Toolbox",
@@ -53,8 +46,9 @@ TForm_UniLog_Toolbox::TForm_UniLog_Toolbox(QWidget* owner, IToolboxProtocol* pro
   RadioButtonBlatt->setToolTip(tr("Anzahl der Propellerblätter"));
   RadioButtonPole = new QRadioButton(tr("Pole"), p);
   RadioButtonPole->setToolTip(tr("Anzahl der Magnetpole (nicht Polpaare!)"));
-  SpinEditBlattzahl = Spin(p, 1, 20, 1);
-  SpinEditPolzahl = Spin(p, 2, 40, 2, 2);
+  SpinEditBlattzahl = ToolboxSpin(p, 1, 20, 1);
+  SpinEditPolzahl = ToolboxSpin(p, 2, 40, 2);
+  SpinEditPolzahl->setSingleStep(2);
   sensor->addWidget(RadioButtonBlatt);
   sensor->addWidget(SpinEditBlattzahl);
   sensor->addWidget(RadioButtonPole);
@@ -62,10 +56,10 @@ TForm_UniLog_Toolbox::TForm_UniLog_Toolbox(QWidget* owner, IToolboxProtocol* pro
   SettingsLayout->addRow(tr("Drehzahlsensor"), sensor);
   auto* start = new QHBoxLayout;
   CheckBoxAutostart = new QCheckBox(tr("Autostart bei: "), p);
-  SpinEditStartstrom = Spin(p, 1, 50, 3);
+  SpinEditStartstrom = ToolboxSpin(p, 1, 50, 3);
   SpinEditStartstrom->setSuffix(" A");
   CheckBoxAutostart_s = new QCheckBox(tr("Autostart nach: "), p);
-  SpinEditAutostartSekunden = Spin(p, 15, 90, 15);
+  SpinEditAutostartSekunden = ToolboxSpin(p, 15, 90, 15);
   SpinEditAutostartSekunden->setSuffix(" s");
   start->addWidget(CheckBoxAutostart);
   start->addWidget(SpinEditStartstrom);
@@ -102,7 +96,7 @@ TForm_UniLog_Toolbox::TForm_UniLog_Toolbox(QWidget* owner, IToolboxProtocol* pro
   auto* lim = new QHBoxLayout;
   CheckBoxLimiter = new QCheckBox(tr("Limiter"), p);
   CheckBoxLimiter->setToolTip(tr("erst ab FW V1.07 wirksam!"));
-  SpinEditLimiterWert = Spin(p, 100, 3000, 3000);
+  SpinEditLimiterWert = ToolboxSpin(p, 100, 3000, 3000);
   SpinEditLimiterWert->setSuffix(" Wmin");
   lim->addWidget(CheckBoxLimiter);
   lim->addWidget(SpinEditLimiterWert);
@@ -154,14 +148,14 @@ TForm_UniLog_Toolbox::TForm_UniLog_Toolbox(QWidget* owner, IToolboxProtocol* pro
 
   // "Berechnungen": the driver's options, kept in the data sets.
   QWidget* c = TabSheetBerechnungen;
-  auto* n100 = Spin(c, 0, 999999, 0);
+  auto* n100 = ToolboxSpin(c, 0, 999999, 0);
   n100->setObjectName(QStringLiteral("UniLogN100W_Wert"));
-  auto* offset = Spin(c, 0, 99999, 0);
+  auto* offset = ToolboxSpin(c, 0, 99999, 0);
   auto* faktor = new QDoubleSpinBox(c);
   faktor->setDecimals(5);
   faktor->setRange(-99999, 99999);
-  auto* motoren = Spin(c, 1, 99999, 1);
-  auto* zellen = Spin(c, 1, 9999, 1);
+  auto* motoren = ToolboxSpin(c, 1, 99999, 1);
+  auto* zellen = ToolboxSpin(c, 1, 9999, 1);
   auto* invers = new QCheckBox(tr("Stromanzeige invers"), c);
   CalcLayout->addRow(tr("n100W-Wert (rpm)"), n100);
   CalcLayout->addRow(tr("Strom-Offsetwert (mA)"), offset);
@@ -218,7 +212,7 @@ TForm_UniLog_Toolbox::TForm_UniLog_Toolbox(QWidget* owner, IToolboxProtocol* pro
   for (int k = 0; k < 4; ++k)
     BindText(stem[k] + "Einheit", unit[k], [d, k] { return d() ? d()->Calc.Einheit[k] : std::string(); },
              [d, k](const std::string& v) { if (d()) d()->Calc.Einheit[k] = v; });
-  auto* sw = Spin(c, 0, 255, 111);
+  auto* sw = ToolboxSpin(c, 0, 255, 111);
   sw->setVisible(false);
   BindInteger("SW_Version", sw, [d] { return d() ? d()->SWVersion : 111; }, [d](int32_t v) { if (d()) d()->SWVersion = v; });
   CalcLayout->addRow(group);

@@ -2,6 +2,7 @@
 
 #include "DeviceServices.h"
 #include "Log.h"
+#include "ToolboxFrame.h"
 #include "UniTest2.h"
 #include "UniTest2_Protocol.h"
 
@@ -37,13 +38,6 @@ TQXUniTest2Options& Opt() {
   return d ? d->Options : none;
 }
 
-QSpinBox* Spin(QWidget* parent, const char* name, int lo, int hi) {
-  auto* s = new QSpinBox(parent);
-  s->setObjectName(QString::fromLatin1(name));
-  s->setRange(lo, hi);
-  return s;
-}
-
 }  // namespace
 
 TForm_UniTest2_Toolbox::TForm_UniTest2_Toolbox(QWidget* owner, IToolboxProtocol* protocol,
@@ -64,20 +58,20 @@ TForm_UniTest2_Toolbox::TForm_UniTest2_Toolbox(QWidget* owner, IToolboxProtocol*
 
   auto* prop = new QGroupBox(tr(" Kenngrösse des verwendeten Propellers "), this);
   auto* propLayout = new QFormLayout(prop);
-  UniTest2N100W_Wert = Spin(prop, "UniTest2N100W_Wert", 0, 999999);
+  UniTest2N100W_Wert = ToolboxSpin(prop, 0, 999999, 0, "UniTest2N100W_Wert");
   propLayout->addRow(tr("n100W-Wert in [rpm]"), UniTest2N100W_Wert);
   Body()->addWidget(prop);
 
   auto* more = new QGroupBox(tr("Weitere Vorgabewerte"), this);
   auto* moreLayout = new QFormLayout(more);
-  UniTest2Stromoffset = Spin(more, "UniTest2Stromoffset", 0, 99999);
+  UniTest2Stromoffset = ToolboxSpin(more, 0, 99999, 0, "UniTest2Stromoffset");
   UniTest2DrehzahlFaktor = new QDoubleSpinBox(more);
   UniTest2DrehzahlFaktor->setObjectName(QStringLiteral("UniTest2DrehzahlFaktor"));
   UniTest2DrehzahlFaktor->setRange(1, 9999.99);
   UniTest2DrehzahlFaktor->setDecimals(2);
   UniTest2DrehzahlFaktor->setSingleStep(0.01);
-  UniTest2AnzahlMotoren = Spin(more, "UniTest2AnzahlMotoren", 1, 99999);
-  UniTest2AnzahlZellen = Spin(more, "UniTest2AnzahlZellen", 1, 9999);
+  UniTest2AnzahlMotoren = ToolboxSpin(more, 1, 99999, 1, "UniTest2AnzahlMotoren");
+  UniTest2AnzahlZellen = ToolboxSpin(more, 1, 9999, 1, "UniTest2AnzahlZellen");
   CheckBoxStromInvertieren = new QCheckBox(tr("Stromanzeige invertieren"), more);
   CheckBoxStromInvertieren->setObjectName(QStringLiteral("CheckBoxStromInvertieren"));
   moreLayout->addRow(tr("Strom-Offsetwert BEC [mA]"), UniTest2Stromoffset);
