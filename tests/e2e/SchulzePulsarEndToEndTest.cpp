@@ -108,12 +108,15 @@ TEST_P(SchulzePulsarEndToEnd, LinesAreRecordedAndBadBytesPassBy) {
   QTest::qWait(50);
   ASSERT_TRUE(pty.Send(Bytes(400, '7') + "\r\n"));
   QTest::qWait(50);
+  // One line at a time, as before: lines that reach the port together form one cluster. The
+  // first may still arrive with the bytes before it.
   const size_t before = Total();
   for (int i = 0; i < 3; ++i) {
+    const size_t n = Total();
     ASSERT_TRUE(pty.Send(lines[1].first));
-    QTest::qWait(30);
+    static_cast<void>(QTest::qWaitFor([&] { return Total() > n; }, 2000));
   }
-  ASSERT_TRUE(QTest::qWaitFor([&] { return Total() >= before + 2; }, 5000));
+  EXPECT_GE(Total(), before + 2);
   EXPECT_LE(CurrentDevice()->RestBuffer.size(), size_t{65536});
   app->Receiver().PortGeschlossenClick(true);
 }
