@@ -1,5 +1,6 @@
 #include "Cellpro.h"
 
+#include "CellLabels.h"
 #include "DeviceDecisions.h"
 #include "FieldReader.h"
 #include "Framing.h"
@@ -56,11 +57,8 @@ void TQXRevoCellpro::KonvertierenGeratedaten(bool updateLive, bool replay, const
         .Row(QX_TRANSLATE_NOOP("LiveDaten", "Ladung"), Format("%5.0f mAh", {v.Charge}))
         .Row(QX_TRANSLATE_NOOP("LiveDaten", "Status"), ModeText(v.Mode))
         .Row(QX_TRANSLATE_NOOP("LiveDaten", "Eingangsspannung"), Format("%2.3f V", {v.Input}))
-        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Leistung"), Format("%3.3f W", {v.Power}))
-        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Zelle 1"), Format("%1.3f V", {v.Cells[0]}))
-        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Zelle 2"), Format("%1.3f V", {v.Cells[1]}))
-        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Zelle 3"), Format("%1.3f V", {v.Cells[2]}))
-        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Zelle 4"), Format("%1.3f V", {v.Cells[3]}));
+        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Leistung"), Format("%3.3f W", {v.Power}));
+    for (int c = 0; c < 4; ++c) block.Row(CellLabel(c + 1), Format("%1.3f V", {v.Cells[static_cast<size_t>(c)]}));
     block.CellBars(v.Cells, 4);
   }
   if (!replay) return;

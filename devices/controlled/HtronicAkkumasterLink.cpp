@@ -1,6 +1,7 @@
 #include "HtronicAkkumasterLink.h"
 
 #include "DeviceUtils.h"
+#include "FieldReader.h"
 #include "GlobalUtils.h"
 #include "Log.h"
 #include "Messages.h"
@@ -17,11 +18,6 @@ const char* const kHinweis2 = QX_TRANSLATE_NOOP("TQXAkkumasterLink", "- Verbinde
 const char* const kHinweis3 = QX_TRANSLATE_NOOP("TQXAkkumasterLink", "- Bitte das richtige serielle Kabel verwenden.");
 const char* const kPortOeffnen = QX_TRANSLATE_NOOP("TQXAkkumasterLink", "Bitte erst den Port in Quorvix öffnen !");
 const char* const kTitel = QX_TRANSLATE_NOOP("TQXAkkumasterLink", "Error: Datenempfang");
-
-void Big(Bytes& b, int value) {
-  b += static_cast<char>((value >> 8) & 0xFF);
-  b += static_cast<char>(value & 0xFF);
-}
 
 }  // namespace
 
@@ -64,9 +60,9 @@ Bytes TQXAkkumasterLink::ParameterBlock(int k) const {
   b += static_cast<char>(std::clamp(p.FormierenTage, 1, 30));
   b += static_cast<char>(std::clamp(p.AkkuTyp, 0, 2));
   b += static_cast<char>(std::clamp(p.ZellenIndex, 0, 11) + 1);
-  Big(b, std::clamp(p.Kapazitaet, 100, 16000));
-  Big(b, std::clamp(p.Entladestrom, 10, limit));
-  Big(b, std::clamp(p.Ladestrom, 10, limit));
+  AppendWordBE(b, std::clamp(p.Kapazitaet, 100, 16000));
+  AppendWordBE(b, std::clamp(p.Entladestrom, 10, limit));
+  AppendWordBE(b, std::clamp(p.Ladestrom, 10, limit));
   return b;
 }
 
@@ -75,7 +71,7 @@ Bytes TQXAkkumasterLink::RepetitionBlock(int k) const {
   Bytes b(1, static_cast<char>(Code(0x24, k)));
   b += static_cast<char>(std::clamp(p.Speicher, 0, 7));
   b += static_cast<char>(std::clamp(p.Wiederholungen, 1, 9));
-  Big(b, std::clamp(p.Wartezeit, 0, 43200));
+  AppendWordBE(b, std::clamp(p.Wartezeit, 0, 43200));
   return b;
 }
 

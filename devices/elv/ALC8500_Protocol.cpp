@@ -19,13 +19,9 @@ namespace {
 constexpr double kVoltsPerCell[kALC8500Types] = {1.2, 1.2, 3.6, 3.7, 2.0, 3.3};
 constexpr size_t kLoggerBlock = 806;
 
-void Word(Bytes& b, int v) {
-  b += static_cast<char>((v >> 8) & 0xFF);
-  b += static_cast<char>(v & 0xFF);
-}
 void DWord(Bytes& b, int64_t v) {
-  Word(b, static_cast<int>((v >> 16) & 0xFFFF));
-  Word(b, static_cast<int>(v & 0xFFFF));
+  AppendWordBE(b, static_cast<int>((v >> 16) & 0xFFFF));
+  AppendWordBE(b, static_cast<int>(v & 0xFFFF));
 }
 void Byte(Bytes& b, int v) { b += static_cast<char>(v & 0xFF); }
 int32_t DWordBE(const TQXFieldReader& f, int offset) {
@@ -113,12 +109,12 @@ Bytes ALC8500ChannelParams(const TQXALC8500Channel& k, int channel, int firmware
   Bytes b;
   Byte(b, k.Akkutyp);
   Byte(b, k.Zellenzahl);
-  Word(b, k.Entladestrom * 10);
-  Word(b, k.Ladestrom * 10);
+  AppendWordBE(b, k.Entladestrom * 10);
+  AppendWordBE(b, k.Ladestrom * 10);
   DWord(b, static_cast<int64_t>(k.Kapazitaet) * 10000);
   Byte(b, k.Funktion + 1);
-  Word(b, k.Formierstrom * 10);
-  Word(b, k.PauseMin * 60);
+  AppendWordBE(b, k.Formierstrom * 10);
+  AppendWordBE(b, k.PauseMin * 60);
   Byte(b, channel == 1 && k.Aktivator ? 1 : 0);
   if (firmware >= 2) Byte(b, k.FaktorOn ? k.Faktor : 0xFA);
   return b;
@@ -130,9 +126,9 @@ Bytes ALC8500DatabaseBytes(const TQXALC8500Battery& e, int firmware) {
   Byte(b, e.Akkutyp);
   Byte(b, e.Zellenzahl);
   DWord(b, e.Kapazitaet);
-  Word(b, e.Entladestrom);
-  Word(b, e.Ladestrom);
-  Word(b, e.Pause);
+  AppendWordBE(b, e.Entladestrom);
+  AppendWordBE(b, e.Ladestrom);
+  AppendWordBE(b, e.Pause);
   Byte(b, e.Flags);
   if (firmware >= 2) {
     Byte(b, e.LadeendeFaktor);
@@ -143,7 +139,7 @@ Bytes ALC8500DatabaseBytes(const TQXALC8500Battery& e, int firmware) {
 
 Bytes ALC8500ParamG(const TQXALC8500Params& p) {
   Bytes b;
-  for (int t = 0; t < 5; ++t) Word(b, p.ESS[t]);
+  for (int t = 0; t < 5; ++t) AppendWordBE(b, p.ESS[t]);
   Byte(b, p.ZZ[0]);
   Byte(b, p.ZZ[1]);
   Byte(b, p.ZF[0]);
@@ -156,21 +152,21 @@ Bytes ALC8500ParamG(const TQXALC8500Params& p) {
 
 Bytes ALC8500ParamH(const TQXALC8500Params& p) {
   Bytes b;
-  for (int i = 0; i < 4; ++i) Word(b, 1500);
+  for (int i = 0; i < 4; ++i) AppendWordBE(b, 1500);
   for (int t = atLiIon; t <= atPB; ++t) {
-    Word(b, p.LS[t]);
-    Word(b, p.ES[t]);
+    AppendWordBE(b, p.LS[t]);
+    AppendWordBE(b, p.ES[t]);
   }
-  Word(b, p.HExtra);
+  AppendWordBE(b, p.HExtra);
   return b;
 }
 
 Bytes ALC8500ParamJ(const TQXALC8500Params& p) {
   Bytes b;
-  Word(b, p.ESS[atLiFePO]);
+  AppendWordBE(b, p.ESS[atLiFePO]);
   Byte(b, p.VP[atLiFePO]);
-  Word(b, p.LS[atLiFePO]);
-  Word(b, p.ES[atLiFePO]);
+  AppendWordBE(b, p.LS[atLiFePO]);
+  AppendWordBE(b, p.ES[atLiFePO]);
   Byte(b, p.JExtra1);
   Byte(b, p.JExtra2);
   Byte(b, p.LCDKontrast);
@@ -350,7 +346,7 @@ void TQXALC8500Protocol::AfterStep(int sent) {
     const Bytes prefix = table_[0].cmd.substr(0, 2);
     auto request = [&](int block, int number) {
       table_[0].cmd = prefix;
-      Word(table_[0].cmd, block);
+      AppendWordBE(table_[0].cmd, block);
       descriptions_[0] = "lese Datenlogger Block " + std::to_string(number);
       table_.Use(0, false);
       table_.SetPosition(0);
@@ -551,7 +547,7 @@ std::string TQXALC8500Protocol::LoggerRead(int channel, int dataSet) {
     EndPos = end;
     table_.DropRange(1, kEntries - 1);
     table_[0].cmd = prefix;
-    Word(table_[0].cmd, FirstBlock);
+    AppendWordBE(table_[0].cmd, FirstBlock);
     descriptions_[0] = "lese Datenlogger Block " + std::to_string(FirstBlock);
     table_.Use(0, false);
     BlockIndex = FirstBlock;

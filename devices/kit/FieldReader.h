@@ -43,3 +43,9 @@ class TQXFieldReader {
  private:
   const Bytes& d_;
 };
+
+// The low 16 bits of value, high byte first: the writer's side of WordBE.
+inline void AppendWordBE(Bytes& b, int value) {
+  b += static_cast<char>((value >> 8) & 0xFF);
+  b += static_cast<char>(value & 0xFF);
+}

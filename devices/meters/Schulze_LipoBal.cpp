@@ -1,5 +1,6 @@
 #include "Schulze_LipoBal.h"
 
+#include "CellLabels.h"
 #include "DateTime.h"
 #include "FieldReader.h"
 #include "GlobalUtils.h"
@@ -216,14 +217,6 @@ void TQXSchulzeLipoBal::KonvertierenGeratedaten(bool updateLive, bool replay, co
         LiveCharge = 0;
       }
     }
-    static const char* const kCells[14] = {
-        QX_TRANSLATE_NOOP("LiveDaten", "Zelle 1"),  QX_TRANSLATE_NOOP("LiveDaten", "Zelle 2"),
-        QX_TRANSLATE_NOOP("LiveDaten", "Zelle 3"),  QX_TRANSLATE_NOOP("LiveDaten", "Zelle 4"),
-        QX_TRANSLATE_NOOP("LiveDaten", "Zelle 5"),  QX_TRANSLATE_NOOP("LiveDaten", "Zelle 6"),
-        QX_TRANSLATE_NOOP("LiveDaten", "Zelle 7"),  QX_TRANSLATE_NOOP("LiveDaten", "Zelle 8"),
-        QX_TRANSLATE_NOOP("LiveDaten", "Zelle 9"),  QX_TRANSLATE_NOOP("LiveDaten", "Zelle 10"),
-        QX_TRANSLATE_NOOP("LiveDaten", "Zelle 11"), QX_TRANSLATE_NOOP("LiveDaten", "Zelle 12"),
-        QX_TRANSLATE_NOOP("LiveDaten", "Zelle 13"), QX_TRANSLATE_NOOP("LiveDaten", "Zelle 14")};
     ShowChargerGauges(live, voltage, current, LiveCharge, power);
     SetBigDigits(live, FormatFloat("0.000", voltage) + " V", FormatFloat("0.000", current) + " A",
                  sign + FormatFloat("0", LiveCharge) + " mAh");
@@ -240,10 +233,10 @@ void TQXSchulzeLipoBal::KonvertierenGeratedaten(bool updateLive, bool replay, co
         grid.Row(4, QX_TRANSLATE_NOOP("LiveDaten", "Ladung"), FormatFloat("0", LiveCharge) + " mAh");
         grid.Row(5, QX_TRANSLATE_NOOP("LiveDaten", "Leistung"), FormatFloat("0.00", power) + " W");
       }
-      for (int i = 0; i < 7; ++i) grid.Row(cellRow + i, kCells[i], cellText(CellVoltages[static_cast<size_t>(i)]));
+      for (int i = 0; i < 7; ++i) grid.Row(cellRow + i, CellLabel(i + 1), cellText(CellVoltages[static_cast<size_t>(i)]));
     } else {
       const int last = Fourteen() ? 14 : 8;
-      for (int i = 7; i < last; ++i) grid.Row(cellRow + i, kCells[i], cellText(CellVoltages[static_cast<size_t>(i)]));
+      for (int i = 7; i < last; ++i) grid.Row(cellRow + i, CellLabel(i + 1), cellText(CellVoltages[static_cast<size_t>(i)]));
     }
   }
 
