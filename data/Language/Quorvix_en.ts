@@ -241,17 +241,6 @@ Please wait until the memory is 100% erased (see log).</translation>
     </message>
 </context>
 <context>
-    <name>HidLogger</name>
-    <message>
-        <source>Aufzeichnung konnte nicht aktiviert werden!</source>
-        <translation>Recording could not be activated!</translation>
-    </message>
-    <message>
-        <source>Fehler bei Öffnen des ComPorts!</source>
-        <translation>Error opening the COM port!</translation>
-    </message>
-</context>
-<context>
     <name>IDS</name>
     <message>
         <source>Alte Sicherungsdatei kann nicht gelöscht werden.</source>
