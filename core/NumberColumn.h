@@ -31,7 +31,6 @@ class TQXNumberColumn {
   bool Compact() const { return width_ != Width::Double; }
   // Bytes a number takes: 2, 4 or 8.
   int BytesPerNumber() const { return width_ == Width::Short ? 2 : width_ == Width::Int ? 4 : 8; }
-  int Places() const { return places_; }
 
  private:
   enum class Width : uint8_t { Short, Int, Double };

@@ -1,10 +1,11 @@
 // The Akkumatik toolbox window: it shows the model's rules and status and hands the user's
-// changes on. With QX_TOOLBOX_SHOTS set to a folder, the window is saved there as a picture.
+// changes on. With QX_SCREENSHOT_DIR set to a folder, the window is saved there as a picture.
 #include "Akkumatik_Toolbox.h"
 #include "ControlledDevices.h"
 #include "DeviceUtils.h"
 #include "HostServices.h"
 #include "ProgramState.h"
+#include "WindowShot.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -62,10 +63,8 @@ TEST_F(AkkumatikToolbox, ShowsTheRulesAndPassesChangesOn) {
   r.FB_ShowSuccess("Start Kanal1", false);
   EXPECT_TRUE(w.Button_START->isEnabled());
   EXPECT_EQ(w.Label_FBStatus->text(), "Start Kanal1: Fehler!");
-  if (const QByteArray dir = qgetenv("QX_TOOLBOX_SHOTS"); !dir.isEmpty()) {
-    w.resize(w.sizeHint());
-    w.grab().save(QString::fromUtf8(dir) + "/TForm_Akkumatik_Toolbox.png");
-  }
+  w.resize(w.sizeHint());
+  SaveWindowShot(&w, "TForm_Akkumatik_Toolbox");
 }
 
 }  // namespace

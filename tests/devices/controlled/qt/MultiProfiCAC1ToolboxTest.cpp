@@ -1,12 +1,13 @@
 // The MultiProfi CAC1 toolbox window: the user's changes reach the link and set its flags, the
 // mode list follows the cell type, and a read-back fills the controls without marking anything.
-// With QX_TOOLBOX_SHOTS set to a folder, the window is saved there as a picture.
+// With QX_SCREENSHOT_DIR set to a folder, the window is saved there as a picture.
 #include "Cellpro_Toolbox.h"
 #include "ControlledDevices.h"
 #include "DeviceUtils.h"
 #include "HostServices.h"
 #include "MultiProfiCAC1_Toolbox.h"
 #include "ProgramState.h"
+#include "WindowShot.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -83,10 +84,8 @@ TEST_F(CAC1Window, ChangesReachTheLinkAndReadBackMarksNothing) {
   EXPECT_EQ(k2.Status->text().toStdString(), "Aktiv Entladen");
   EXPECT_EQ(w.AkkuTemp->text().toStdString(), "26 °C");
   EXPECT_EQ(w.Eingangsspannung->text().toStdString(), "12.34 V");
-  if (const QByteArray dir = qgetenv("QX_TOOLBOX_SHOTS"); !dir.isEmpty()) {
-    w.resize(w.sizeHint());
-    w.grab().save(QString::fromUtf8(dir) + "/TMultiProfi_CAC1_Toolbox.png");
-  }
+  w.resize(w.sizeHint());
+  SaveWindowShot(&w, "TMultiProfi_CAC1_Toolbox");
   // Closing only hides the window: the tick goes on.
   w.hide();
   host.Advance(2000);

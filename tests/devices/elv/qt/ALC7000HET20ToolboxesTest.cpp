@@ -1,6 +1,6 @@
 // The ALC 7000 and HET 20 toolbox windows: what the command walk reports is shown, what the user
 // changes reaches the walk or the driver, and closing ends the walk's timers. With
-// QX_TOOLBOX_SHOTS set to a folder, each window is also saved there as a picture.
+// QX_SCREENSHOT_DIR set to a folder, each window is also saved there as a picture.
 #include "ALC7000_Toolbox.h"
 #include "DeviceUtils.h"
 #include "ElvDevices.h"
@@ -8,6 +8,7 @@
 #include "HET20_Toolbox.h"
 #include "HostServices.h"
 #include "ToolboxPort.h"
+#include "WindowShot.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -34,10 +35,9 @@ struct ALC7000HET20Toolboxes : ::testing::Test {
     SetHost(nullptr);
   }
   static void Shot(QWidget* w, const char* name) {
-    const QByteArray dir = qgetenv("QX_TOOLBOX_SHOTS");
     w->show();
     QApplication::processEvents();
-    if (!dir.isEmpty()) w->grab().save(QString::fromUtf8(dir) + "/" + name + ".png");
+    SaveWindowShot(w, name);
   }
 };
 

@@ -12,6 +12,7 @@
 #include "ProgramSettings.h"
 #include "ReceiveHarness.h"
 #include "SysUtils.h"
+#include "WindowShot.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -149,10 +150,9 @@ TEST(ALC8500Form, PagesRulesAndAStartedChannel) {
   k1.Stop->click();
   EXPECT_TRUE(k1.Settings->isEnabled());
 
-  const QByteArray dir = qgetenv("QX_SCREENSHOT_DIR");
   f->resize(520, 640);
   f->PageControl1->setCurrentIndex(1);
-  if (!dir.isEmpty()) f->grab().save(QString::fromUtf8(dir) + "/ALC8500Toolbox.png");
+  SaveWindowShot(f, "ALC8500Toolbox");
   f->CloseRelease();
   QApplication::processEvents();
   QXState().PortStatus = 0;

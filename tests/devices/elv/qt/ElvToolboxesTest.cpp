@@ -1,5 +1,5 @@
 // The ALM and DPS toolbox windows: model-dependent controls, the state their protocols report,
-// and the clicks passed on. With QX_TOOLBOX_SHOTS set to a folder, the windows are saved there.
+// and the clicks passed on. With QX_SCREENSHOT_DIR set to a folder, the windows are saved there.
 #include "ALM_Toolbox.h"
 #include "AllDevices.h"
 #include "DPS_Toolbox.h"
@@ -7,6 +7,7 @@
 #include "HostServices.h"
 #include "ProgramState.h"
 #include "ToolboxPort.h"
+#include "WindowShot.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -56,10 +57,8 @@ struct ElvToolboxes : ::testing::Test {
     SetHost(nullptr);
   }
   void Shot(QWidget& w, const char* name) {
-    const QByteArray dir = qgetenv("QX_TOOLBOX_SHOTS");
-    if (dir.isEmpty()) return;
     w.adjustSize();
-    w.grab().save(QString::fromUtf8(dir) + "/" + name + ".png");
+    SaveWindowShot(&w, name);
   }
 };
 

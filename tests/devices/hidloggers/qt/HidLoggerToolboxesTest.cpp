@@ -12,6 +12,7 @@
 #include "ProgramState.h"
 #include "ReceiveHarness.h"
 #include "SysUtils.h"
+#include "WindowShot.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -57,8 +58,7 @@ struct HidRig {
   static void ShootAndRelease(TQXToolboxFrame* f, const char* name) {
     f->Show();
     QApplication::processEvents();
-    const QByteArray dir = qgetenv("QX_SCREENSHOT_DIR");
-    if (!dir.isEmpty()) f->grab().save(QString::fromUtf8(dir) + "/" + name + ".png");
+    SaveWindowShot(f, name);
     f->CloseRelease();
     QApplication::processEvents();
   }

@@ -14,6 +14,7 @@
 #include "UniTest2.h"
 #include "UniTest2_Protocol.h"
 #include "UniTest2_Toolbox.h"
+#include "WindowShot.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -59,8 +60,7 @@ struct FormRig {
   static void ShootAndRelease(TQXToolboxFrame* f, const char* name) {
     f->Show();
     QApplication::processEvents();
-    const QByteArray dir = qgetenv("QX_SCREENSHOT_DIR");
-    if (!dir.isEmpty()) f->grab().save(QString::fromUtf8(dir) + "/" + name + ".png");
+    SaveWindowShot(f, name);
     f->CloseRelease();
     QApplication::processEvents();
   }

@@ -10,6 +10,7 @@
 #include "ProgramSettings.h"
 #include "SMLoggerKit.h"
 #include "UniLog_Toolbox.h"
+#include "WindowShot.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -48,11 +49,6 @@ struct FormFixture : ::testing::Test {
     SettingsFile.reset();
     std::remove(file.c_str());
   }
-  static void Shoot(QWidget* w, const char* name) {
-    const QByteArray dir = qgetenv("QX_SCREENSHOT_DIR");
-    if (dir.isEmpty()) return;
-    w->grab().save(QString::fromUtf8(dir) + "/" + name + ".png");
-  }
   template <class Form>
   void ShootPages(Form* f, const char* stem) {
     f->resize(560, 520);
@@ -61,7 +57,7 @@ struct FormFixture : ::testing::Test {
     for (int i = 0; i < f->PageControl1->count(); ++i) {
       f->PageControl1->setCurrentIndex(i);
       QApplication::processEvents();
-      Shoot(f, (std::string(stem) + "_" + std::to_string(i)).c_str());
+      SaveWindowShot(f, (std::string(stem) + "_" + std::to_string(i)).c_str());
     }
   }
 };

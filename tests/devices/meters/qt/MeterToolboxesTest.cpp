@@ -1,6 +1,6 @@
 // The toolbox windows of the meters: each built for its current driver, what the driver hands
 // them shown, what the user changes reaching the driver, options in Settings.xml. With
-// QX_TOOLBOX_SHOTS set to a folder, each window is also saved there as a picture.
+// QX_SCREENSHOT_DIR set to a folder, each window is also saved there as a picture.
 #include "DeviceUtils.h"
 #include "FeigaoPowerAnalyzer_Toolbox.h"
 #include "GmVisCommander_Toolbox.h"
@@ -22,6 +22,7 @@
 #include "Hyperion_Emeter.h"
 #include "ChargerType1.h"
 #include "Testformat_Logger.h"
+#include "WindowShot.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -69,11 +70,10 @@ struct Toolboxes : ::testing::Test {
     return *d;
   }
   static void Shot(QWidget* w, const char* name) {
-    const QByteArray dir = qgetenv("QX_TOOLBOX_SHOTS");
     w->adjustSize();
     w->show();
     QApplication::processEvents();
-    if (!dir.isEmpty()) w->grab().save(QString::fromUtf8(dir) + "/" + name + ".png");
+    SaveWindowShot(w, name);
   }
 };
 
