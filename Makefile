@@ -1,6 +1,6 @@
 # Quorvix build entry points.
 BUILD ?= build
-# Second, small build with clang and the sanitizers: only the fuzz replay programs.
+# Second, small build with clang and the sanitizers: the fuzz replay programs, the rest syntax-checked.
 FUZZ_BUILD ?= build-fuzz
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
@@ -32,10 +32,11 @@ fuzz-configure:
 	cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang \
 	  -DCMAKE_CXX_COMPILER=clang++ -DFUZZ=ON -DQX_BUILD_BENCH=OFF $$L >/dev/null
 
-# The fuzz corpora and reproducers, built with clang, ASan and UBSan, each input run once.
+# The fuzz corpora and reproducers, built with clang, ASan and UBSan, each input run once; every
+# other library of the tree syntax-checked with clang.
 fuzz-replay: fuzz-configure
 	@echo "== fuzz corpora under clang with ASan/UBSan"
-	@cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz_replays
+	@cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz_replays clang_syntax
 	@cd $(FUZZ_BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS) -L fuzz --timeout 300
 
 # The libFuzzer programs ($(FUZZ_BUILD)/tests/fuzz/fuzz_<name>), for fuzzing by hand.

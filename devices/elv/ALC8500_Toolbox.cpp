@@ -261,8 +261,10 @@ QWidget* TForm_ELV_ALC8500_Toolbox::BuildChannel(int c) {
     p.PreFormierstrom->setEnabled(forming);
     if (!showing_) TakeChannel(c);
   });
-  for (auto [current, box] : {std::pair{k.Ladestrom, k.PreLadestrom}, std::pair{k.Entladestrom, k.PreEntladestrom},
-                              std::pair{k.Formierstrom, k.PreFormierstrom}}) {
+  for (auto pair : {std::pair{k.Ladestrom, k.PreLadestrom}, std::pair{k.Entladestrom, k.PreEntladestrom},
+                    std::pair{k.Formierstrom, k.PreFormierstrom}}) {
+    QSpinBox* current = pair.first;
+    QComboBox* box = pair.second;
     connect(box, &QComboBox::activated, this, [this, c, current, box] { PresetChosen(c, box, current); });
     connect(current, &QSpinBox::valueChanged, this, [this, c, box] {
       if (showing_) return;
