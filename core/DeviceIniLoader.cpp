@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -38,6 +39,55 @@ std::string ResolvePart(const fs::path& folder, const std::string& part) {
     if (SameText(name, part)) return name;
   }
   return part;
+}
+
+// Applies the Telemask or CSV-import keys of an image whose numbers are checked.
+void ApplyExtraWerte(TQXDevice& device, const TMemIniFile& ini);
+
+// The refusal of a Telemask definition: %1 section, %2 key, %3 the text that is no number.
+const char* const kNumberFault = QX_TRANSLATE_NOOP(
+    "DeviceIniLoader", "Telemask-Definition abgelehnt! Der Wert von %2 im Abschnitt [%1] ist keine Zahl: \"%3\"");
+
+// "%1" .. "%9" of a pattern replaced in one pass (a replaced text is not searched again).
+std::string Substitute(const std::string& pattern, const std::vector<std::string>& args) {
+  std::string out;
+  for (size_t i = 0; i < pattern.size(); ++i) {
+    if (pattern[i] == '%' && i + 1 < pattern.size() && pattern[i + 1] >= '1' && pattern[i + 1] <= '9') {
+      const auto a = static_cast<size_t>(pattern[i + 1] - '1');
+      if (a < args.size()) {
+        out += args[a];
+        ++i;
+        continue;
+      }
+    }
+    out += pattern[i];
+  }
+  return out;
+}
+
+std::string NumberFaultText(const char* pattern, const TIniNumberFault& f) {
+  return Substitute(pattern, {f.Section, f.Key, f.Value});
+}
+
+// The channels 1..n whose scaling the Telemask reader takes, as TQXTelemask::GetMaxKanal + 1 gives
+// them for the definition's KanalAnzahl.
+int TelemaskChannelsInUse(const TMemIniFile& ini) {
+  const uint8_t k = ClampToByte(ini.ReadInteger(kGeraet, "KanalAnzahl", 1));
+  return std::min<int>(k >= 2 && k <= 8 ? k : 1, kTelemaskMaxChannels);
+}
+
+// WerteAnzahl of a channel section, as the Telemask reader takes it.
+uint8_t TelemaskWerteAnzahl(const TMemIniFile& ini, const std::string& sec) {
+  return static_cast<uint8_t>(std::clamp<int32_t>(ini.ReadInteger(sec, "WerteAnzahl", 4), 0, kTelemaskMaxWerte));
+}
+
+// For a Telemask device: true (and the reason logged as an error) when the image holds a number
+// key whose text is no number.
+bool RefuseTelemaskImage(const TQXDevice& device, const TMemIniFile& ini, TIniNumberFault& fault,
+                         const std::string& logSuffix) {
+  if (!device.IsTelemask || !FindTelemaskNumberFault(ini, fault)) return false;
+  SiCommon->LogError("Fehler               : " + NumberFaultText(kNumberFault, fault) + logSuffix);
+  return true;
 }
 
 // "serielle Schnittstelle" and "Schnittstelle TimeOuts" as the port takes them, each logged.
@@ -117,6 +167,48 @@ double ReadIniFloatTolerant(const TMemIniFile& ini, const std::string& section, 
   return StrToFloatTolerant(text);
 }
 
+bool IsIniNumberText(const std::string& text) {
+  const std::string t = Trim(text);
+  size_t i = 0;
+  if (i < t.size() && (t[i] == '+' || t[i] == '-')) ++i;
+  bool digit = false, separator = false;
+  for (; i < t.size(); ++i) {
+    if (t[i] >= '0' && t[i] <= '9') {
+      digit = true;
+    } else if ((t[i] == '.' || t[i] == ',') && !separator) {
+      separator = true;
+    } else {
+      return false;
+    }
+  }
+  return digit || t.empty();
+}
+
+bool FindTelemaskNumberFault(const TMemIniFile& ini, TIniNumberFault& fault) {
+  auto bad = [&](const std::string& section, const std::string& key) {
+    const std::string text = ini.ReadString(section, key, "");
+    if (IsIniNumberText(text)) return false;
+    fault = {section, key, text};
+    return true;
+  };
+  if (bad(kGeraet, "TimeScale")) return true;
+  const int channels = TelemaskChannelsInUse(ini);
+  for (int c = 1; c <= channels; ++c) {
+    const std::string sec = ChannelSectionName(c - 1);
+    const int werte = TelemaskWerteAnzahl(ini, sec);
+    for (int n = 1; n <= werte - 1; ++n) {
+      const std::string k = std::to_string(n);
+      for (const char* stem : {"OffsetWert", "Faktor", "OffsetSumme"})
+        if (bad(sec, stem + k)) return true;
+    }
+  }
+  return false;
+}
+
+std::string TelemaskNumberFaultText(const TIniNumberFault& fault) {
+  return NumberFaultText(TranslateText("DeviceIniLoader", kNumberFault).c_str(), fault);
+}
+
 namespace {
 bool IsPlainDeviceNamePart(const std::string& s) {
   if (Trim(s).empty() || s == "." || s == "..") return false;
@@ -164,16 +256,27 @@ bool LoadGeraeteIni(TQXDevice& device, const std::string& iniPath, TDevicePortSe
     SiCommon->LogError("Fehler               : Geräte-Ini-Datei nicht gefunden! " + iniPath);
     return false;
   }
+  // A Telemask definition whose scaling is no number is refused as a whole, with the key named,
+  // rather than read with a number guessed from its text ("1.0.001" would give 10001).
+  auto* telemask = dynamic_cast<TQXTelemask*>(&device);
+  if (TIniNumberFault fault; RefuseTelemaskImage(device, image, fault, " " + iniPath)) {
+    ShowMessageBox(TMsgKind::Error, TelemaskNumberFaultText(fault) + "\n\r" + iniPath);
+    if (telemask) telemask->DefinitionRefused = true;
+    return false;
+  }
   image.SetFileName(iniPath);
   device.IniFileName = iniPath;
   TDevicePortSettings port;
   LoadGeraeteMemIni(device, image, port);
   device.DeviceIni = image;
   if (portOut) *portOut = port;
+  if (telemask) telemask->DefinitionRefused = false;
   return true;
 }
 
-void LoadGeraeteMemIni(TQXDevice& device, const TMemIniFile& ini, TDevicePortSettings& port) {
+bool LoadGeraeteMemIni(TQXDevice& device, const TMemIniFile& ini, TDevicePortSettings& port) {
+  if (TIniNumberFault fault; RefuseTelemaskImage(device, ini, fault, {})) return false;
+
   // 1. Time base.
   device.TimeStep_ms = ini.ReadInteger(kGeraet, "TimeStep_ms", 1000);
   device.ImportTimeStep_ms = ini.ReadInteger(kGeraet, "ImportTimeStep_ms", 1000);
@@ -182,8 +285,8 @@ void LoadGeraeteMemIni(TQXDevice& device, const TMemIniFile& ini, TDevicePortSet
   LogLine("ImportTimeStemp (ms)       : " + std::to_string(device.ImportTimeStep_ms));
   LogLine("DateTimeFormat       : " + device.DateTimeFormat);
 
-  // 2. Telemask and CSV-import keys.
-  LoadGeraeteMemIniExtraWerte(device, ini);
+  // 2. Telemask and CSV-import keys (the numbers are checked above).
+  ApplyExtraWerte(device, ini);
 
   // 3. Port.
   ReadPortSection(ini, port);
@@ -232,9 +335,18 @@ void LoadGeraeteMemIni(TQXDevice& device, const TMemIniFile& ini, TDevicePortSet
   // 7. Display settings per channel.
   const int maxKanal = std::min<int>(device.GetMaxKanal(), kMaxChannelIndex);
   for (int c = 0; c <= maxKanal; ++c) ReadChannelDisplay(device, ini, c);
+  return true;
 }
 
-void LoadGeraeteMemIniExtraWerte(TQXDevice& device, const TMemIniFile& ini) {
+bool LoadGeraeteMemIniExtraWerte(TQXDevice& device, const TMemIniFile& ini) {
+  if (TIniNumberFault fault; RefuseTelemaskImage(device, ini, fault, {})) return false;
+  ApplyExtraWerte(device, ini);
+  return true;
+}
+
+namespace {
+
+void ApplyExtraWerte(TQXDevice& device, const TMemIniFile& ini) {
   if (device.IsTelemask) {
     if (auto* t = dynamic_cast<TQXTelemask*>(&device)) {
       SiCommon->LogDebug("QXMain - procedure TForm1.LoadGeraeteIniExtraWerte (Telemask)");
@@ -256,8 +368,7 @@ void LoadGeraeteMemIniExtraWerte(TQXDevice& device, const TMemIniFile& ini) {
       const int channels = std::min<int>(t->GetMaxKanal() + 1, kTelemaskMaxChannels);
       for (int c = 1; c <= channels; ++c) {
         const std::string sec = ChannelSectionName(c - 1);
-        const auto werte = static_cast<uint8_t>(
-            std::clamp<int32_t>(ini.ReadInteger(sec, "WerteAnzahl", 4), 0, kTelemaskMaxWerte));
+        const uint8_t werte = TelemaskWerteAnzahl(ini, sec);
         t->WerteAnzahl[static_cast<size_t>(c)] = werte;
         for (int n = 1; n <= werte - 1; ++n) {
           const std::string k = std::to_string(n);
@@ -277,3 +388,5 @@ void LoadGeraeteMemIniExtraWerte(TQXDevice& device, const TMemIniFile& ini) {
     if (auto* csv = dynamic_cast<ICsvImportIniTarget*>(&device)) csv->SetCsvWerteAnzahl(werte);
   }
 }
+
+}  // namespace

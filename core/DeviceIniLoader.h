@@ -30,15 +30,40 @@ bool IsSafeDeviceName(const std::string& name);
 // Loads the INI file at iniPath into the device: all settings of the file, the whole file as
 // DeviceIni and the path as IniFileName; the port settings go into *portOut when given. A missing or
 // unreadable file is reported in a message box and the log, leaves the device and *portOut unchanged
-// and gives false.
+// and gives false. So is a Telemask definition with a number key whose text is no number
+// (FindTelemaskNumberFault); the Telemask device is then marked DefinitionRefused and takes no
+// telegram until a definition file loads.
 bool LoadGeraeteIni(TQXDevice& device, const std::string& iniPath, TDevicePortSettings* portOut = nullptr);
 
-// Applies the general keys of an INI image to the device and to the port settings.
-void LoadGeraeteMemIni(TQXDevice& device, const TMemIniFile& ini, TDevicePortSettings& port);
+// Applies the general keys of an INI image to the device and to the port settings. A Telemask
+// definition with a number key that is no number is refused: the reason goes to the log, nothing
+// changes, and the result is false.
+bool LoadGeraeteMemIni(TQXDevice& device, const TMemIniFile& ini, TDevicePortSettings& port);
 
-// Applies the Telemask keys (Telemask devices) or the CSV-import key (CSV-import device).
-void LoadGeraeteMemIniExtraWerte(TQXDevice& device, const TMemIniFile& ini);
+// Applies the Telemask keys (Telemask devices) or the CSV-import key (CSV-import device); refuses a
+// Telemask definition as LoadGeraeteMemIni does (false, nothing changed).
+bool LoadGeraeteMemIniExtraWerte(TQXDevice& device, const TMemIniFile& ini);
 
 // Float key of a device INI: "," read as ".", missing or empty text gives the default, anything
 // else the tolerant number conversion.
 double ReadIniFloatTolerant(const TMemIniFile& ini, const std::string& section, const std::string& key, double def);
+
+// The text of a float key is a number that the tolerant conversion reads exactly: blanks around
+// allowed, an optional sign, digits and at most one decimal separator ("." or ","), at least one
+// digit ("0.001", "0,001", "-2", ".5"). Empty text counts too: it stands for the key's default.
+// "1.0.001" (which the tolerant conversion reads as 10001), "1e-3" or "12 V" are no numbers.
+bool IsIniNumberText(const std::string& text);
+
+// A number key of a Telemask definition whose text is no number.
+struct TIniNumberFault {
+  std::string Section;
+  std::string Key;
+  std::string Value;
+};
+
+// The first of the float keys that the Telemask reader takes (TimeScale in "Gerät"; OffsetWert<n>,
+// OffsetSumme<n> and Faktor<n> of each value of each channel in use) whose text is no number.
+bool FindTelemaskNumberFault(const TMemIniFile& ini, TIniNumberFault& fault);
+
+// The message that refuses a definition for the fault, in the active language.
+std::string TelemaskNumberFaultText(const TIniNumberFault& fault);

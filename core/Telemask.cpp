@@ -339,6 +339,12 @@ bool TQXTelemask::ExtractNextData(const Bytes& buffer, Bytes& telegram, Bytes& r
 }
 
 bool TQXTelemask::DatenGueltig(const Bytes& telegram) {
+  if (DefinitionRefused) {
+    SiDevice->LogMessage("Telemask.DatenGueltig --> Daten NICHT gültig");
+    SiDevice->LogWarning("Grund für ungültige Daten: Die Telemask-Definition wurde abgelehnt (ein Zahlenwert der "
+                         "Definition ist keine Zahl).\r\n");
+    return false;
+  }
   if (telegram.compare(0, 3, "End") == 0) {
     SiDevice->LogMessage("Endekennung erkannt!");
     SiDevice->LogMessage("Telemask.DatenGueltig --> Daten NICHT gültig");

@@ -34,6 +34,12 @@ class TQXTelemask : public TQXDevice {
   bool ChecksumHex = false;
   bool ChecksumAdditive = false;
 
+  // Set when the device INI loader refused this device's definition file (a number key whose text
+  // is no number); cleared when a definition file loads. While it is set no telegram is valid, so
+  // nothing is shown or recorded with a scaling the definition does not give. ResetDefinition
+  // leaves it alone.
+  bool DefinitionRefused = false;
+
   // Puts every definition field back to its default.
   void ResetDefinition();
 

@@ -2,6 +2,8 @@
 
 #include "FsText.h"
 
+#include <utility>
+
 namespace fs {
 
 const char* const kCheckOK = "OK";
@@ -11,6 +13,13 @@ namespace {
 
 std::string Labelled(const std::string& label, bool ok) {
   return PadRight(label, 40) + " : " + (ok ? kCheckOK : kCheckFailed);
+}
+
+// The line below a number field that failed: which field of which channel and value holds what.
+// Framesmith has no translation file; its texts stand in the code as they are shown.
+std::string NotANumberLine(int channel, int value, const std::string& field, const std::string& text) {
+  return "      -> Kanal " + IntToStr(channel) + ", Wert " + IntToStr(value) + ": " + field + " \"" + text +
+         "\" ist keine Zahl (Beispiele: 0.001 oder 0,001)";
 }
 
 }  // namespace
@@ -34,8 +43,19 @@ bool CheckDefinition(const TTelemaskDefinition& d, TCheckReport* report) {
     if (d.KanalCount[n] <= 0) continue;
     lines.emplace_back();
     lines.push_back("Check Channel -" + IntToStr(n + 1) + "- ...");
-    for (int j = 0; j < d.KanalCount[n] && j < kMaxValues; ++j)
-      check("Value " + IntToStr(j + 1) + " name", d.Kanal[n][j].Name);
+    for (int j = 0; j < d.KanalCount[n] && j < kMaxValues; ++j) {
+      const TValueRecord& v = d.Kanal[n][j];
+      check("Value " + IntToStr(j + 1) + " name", v.Name);
+      // Quorvix scales the value with these; a text that is no number is refused there too.
+      const std::pair<const char*, const std::string*> numbers[] = {
+          {"Faktor", &v.Faktor}, {"OffsetWert", &v.OffsetWert}, {"OffsetSumme", &v.OffsetSumme}};
+      for (const auto& [field, text] : numbers) {
+        if (IsDecimalNumber(*text)) continue;
+        valid = false;
+        lines.push_back(Labelled("Value " + IntToStr(j + 1) + " " + field, false));
+        lines.push_back(NotANumberLine(n + 1, j + 1, field, *text));
+      }
+    }
   }
   if (d.StatiCount > 0) {
     lines.emplace_back();

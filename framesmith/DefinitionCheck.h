@@ -1,5 +1,6 @@
 // The check of a definition before it is saved: every name that the main
-// program shows must be filled in.
+// program shows must be filled in, and the factor and offsets of every shown
+// value must be numbers (IsDecimalNumber).
 #pragma once
 
 #include <string>

@@ -187,6 +187,23 @@ bool TryParseInt(const std::string& s, int& out) {
 
 std::string IntToStr(long long v) { return std::to_string(v); }
 
+bool IsDecimalNumber(const std::string& s) {
+  const std::string t = Trim(s);
+  std::size_t i = 0;
+  if (i < t.size() && (t[i] == '+' || t[i] == '-')) ++i;
+  bool digit = false, separator = false;
+  for (; i < t.size(); ++i) {
+    if (t[i] >= '0' && t[i] <= '9') {
+      digit = true;
+    } else if ((t[i] == '.' || t[i] == ',') && !separator) {
+      separator = true;
+    } else {
+      return false;
+    }
+  }
+  return digit;
+}
+
 std::string ZeroPad(int v, int width) {
   std::string s = std::to_string(v < 0 ? -v : v);
   if (static_cast<int>(s.size()) < width) s.insert(0, width - s.size(), '0');

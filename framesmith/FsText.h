@@ -27,6 +27,11 @@ bool SameText(const std::string& a, const std::string& b);
 // Whole text as a decimal integer with optional sign, blanks around allowed.
 bool TryParseInt(const std::string& s, int& out);
 std::string IntToStr(long long v);
+// A number as a Telemask definition's number fields (factor, offsets) hold it, the way Quorvix
+// reads them exactly: blanks around allowed, an optional sign, digits and at most one decimal
+// separator, "." or ",", with at least one digit ("0.001", "0,001", "-2", ".5"). Empty text,
+// "1.0.001", "1e-3" and "12 V" are no numbers.
+bool IsDecimalNumber(const std::string& s);
 // v with leading zeros to at least `width` digits.
 std::string ZeroPad(int v, int width);
 

@@ -79,6 +79,10 @@ Not every curve will get new settings. </translation>
         <source>Geräte-Ini-Datei nicht gefunden!</source>
         <translation>Device INI file not found!</translation>
     </message>
+    <message>
+        <source>Telemask-Definition abgelehnt! Der Wert von %2 im Abschnitt [%1] ist keine Zahl: &quot;%3&quot;</source>
+        <translation>Telemask definition refused! The value of %2 in section [%1] is not a number: &quot;%3&quot;</translation>
+    </message>
 </context>
 <context>
     <name>GLOG1</name>

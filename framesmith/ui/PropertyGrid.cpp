@@ -51,18 +51,28 @@ class TGridDelegate : public QStyledItemDelegate {
     }
   }
 
+  // The cell's text goes into the editor wholly selected, so that what the user types replaces it,
+  // as in a grid cell, whether the editor was opened by a double-click, a click or a key.
   void setEditorData(QWidget* editor, const QModelIndex& index) const override {
     const QString text = index.data(Qt::EditRole).toString();
-    if (auto* le = qobject_cast<QLineEdit*>(editor)) le->setText(text);
-    else if (auto* sb = qobject_cast<QSpinBox*>(editor)) sb->setValue(text.toInt());
-    else if (auto* cb = qobject_cast<QComboBox*>(editor)) {
+    if (auto* le = qobject_cast<QLineEdit*>(editor)) {
+      le->setText(text);
+      le->selectAll();
+    } else if (auto* sb = qobject_cast<QSpinBox*>(editor)) {
+      sb->setValue(text.toInt());
+      sb->selectAll();
+    } else if (auto* cb = qobject_cast<QComboBox*>(editor)) {
       int i = cb->findText(text);
       if (i < 0 && !cb->isEditable()) {
         cb->addItem(text);
         i = cb->count() - 1;
       }
-      if (cb->isEditable()) cb->setEditText(text);
-      else cb->setCurrentIndex(i);
+      if (cb->isEditable()) {
+        cb->setEditText(text);
+        if (cb->lineEdit()) cb->lineEdit()->selectAll();
+      } else {
+        cb->setCurrentIndex(i);
+      }
     }
   }
 
@@ -82,7 +92,12 @@ TPropertyGrid::TPropertyGrid(QWidget* parent) : QTreeWidget(parent) {
   setColumnCount(3);
   setHeaderHidden(true);
   setItemDelegate(new TGridDelegate(this));
-  setEditTriggers(QAbstractItemView::AllEditTriggers);
+  // No editor opens on a mere change of the current cell: the first click of a double-click would
+  // open it, and the second would land inside it, putting the caret (or a word selection) where
+  // the pointer is, so that typing went into the old text ("1.0" became "1.0.001"). A double-click,
+  // a click on the current cell, F2 or any typed key opens the editor with the whole text selected.
+  setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked |
+                  QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
   setColumnWidth(0, 200);
   setColumnWidth(2, 100);
   header()->setStretchLastSection(false);

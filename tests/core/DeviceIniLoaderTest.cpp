@@ -4,6 +4,7 @@
 #include "HostServices.h"
 #include "IniFile.h"
 #include "Log.h"
+#include "SysUtils.h"
 #include "Telemask.h"
 
 #include <gtest/gtest.h>
@@ -439,4 +440,151 @@ TEST_F(LoaderTest, FactoryDevicesTakeTheirDefinition) {
   EXPECT_EQ(d->DatenelementeAnzahl(1), 7);
   EXPECT_EQ(d->DataInfo[1].WertVorgaben.size(), 7u);
   FreeCurrentDevice();
+}
+
+namespace {
+
+// A Telemask definition of two channels (two values each) with one text put in place of the
+// number key `key` of `section`.
+std::string DefinitionWith(const std::string& section, const std::string& key, const std::string& text) {
+  std::string ini =
+      "[Gerät]\nName=Zahlenprüfung\nTimeGiven=1\nTimeScale=1.0\nKanalAnzahl=2\n"
+      "[Stati]\nStatiAnzahl=1\n001=Laden\n";
+  for (int c = 1; c <= 2; ++c) {
+    const std::string sec = ChannelSectionName(c - 1);
+    ini += "[" + sec + "]\nWerteAnzahl=3\n";
+    for (int n = 1; n <= 2; ++n) {
+      const std::string k = std::to_string(n);
+      ini += "Messgröße" + k + "=Wert " + k + "\n";
+      for (const char* stem : {"Faktor", "OffsetWert", "OffsetSumme"}) {
+        const std::string name = stem + k;
+        std::string value = std::string(stem) == "Faktor" ? "2.5" : "0";
+        if (sec == section && name == key) value = text;
+        ini += name + "=" + value + "\n";
+      }
+    }
+  }
+  if (section == "Gerät") ini = StringReplaceAll(ini, key + "=1.0\n", key + "=" + text + "\n");
+  return ini;
+}
+
+const std::string kKanal1 = "Anzeige Einstellungen Kanal 01";
+const std::string kKanal2 = "Anzeige Einstellungen Kanal 02";
+
+std::string Refusal(const std::string& section, const std::string& key, const std::string& text) {
+  return "Telemask-Definition abgelehnt! Der Wert von " + key + " im Abschnitt [" + section +
+         "] ist keine Zahl: \"" + text + "\"";
+}
+
+}  // namespace
+
+// Number keys of a Telemask definition are read as the number they are, with "," as well as "."
+// as decimal separator; a text that is no number (the user's "1.0.001", which the tolerant
+// conversion read as 10001) refuses the whole definition with a message naming section, key
+// and value, and the device then takes no telegram, rather than recording with a guessed factor.
+TEST_F(LoaderTest, TelemaskNumberKeysAreNumbersOrTheDefinitionIsRefused) {
+  TempDir dir;
+  struct Good {
+    const char* text;
+    double value;
+  };
+  const Good good[] = {{"1.0", 1.0},  {"0.001", 0.001}, {"0,001", 0.001}, {"-2", -2.0}, {"+3", 3.0},
+                       {".5", 0.5},   {"5.", 5.0},      {"1000", 1000.0}, {"-0,25", -0.25},
+                       {"", 1.0}};  // empty: the default
+  for (const Good& g : good) {
+    SCOPED_TRACE(std::string("Faktor1=\"") + g.text + "\"");
+    host.shown.clear();
+    TQXTelemask d;
+    const std::string path = dir.Write("Gut.ini", DefinitionWith(kKanal1, "Faktor1", g.text));
+    ASSERT_TRUE(LoadGeraeteIni(d, path));
+    EXPECT_TRUE(host.shown.empty());
+    EXPECT_FALSE(d.DefinitionRefused);
+    EXPECT_DOUBLE_EQ(d.Faktor[1][1], g.value);
+    EXPECT_DOUBLE_EQ(d.DataInfo[0].WertVorgaben[1].Faktor, g.value);
+    EXPECT_DOUBLE_EQ(d.Faktor[2][1], 2.5);
+  }
+
+  const char* bad[] = {"1.0.001", "abc", "1e-3", "12 V", "1,000.5", "1.000,5", "-", ".", "0x10", "1-2", "--1"};
+  const std::string goodPath = dir.Write("Vorher.ini", DefinitionWith(kKanal1, "Faktor1", "0,5"));
+  const Bytes telegram = "$1;1;1;2;3;0\r\n";
+  for (const char* text : bad) {
+    SCOPED_TRACE(std::string("Faktor1=\"") + text + "\"");
+    TQXTelemask d;
+    ASSERT_TRUE(LoadGeraeteIni(d, goodPath));
+    ASSERT_TRUE(d.DatenGueltig(telegram));
+    host.shown.clear();
+    sink->Clear();
+    const std::string path = dir.Write("Schlecht.ini", DefinitionWith(kKanal1, "Faktor1", text));
+    EXPECT_FALSE(LoadGeraeteIni(d, path));
+    ASSERT_EQ(host.shown.size(), 1u);
+    EXPECT_EQ(host.shown[0].kind, TMsgKind::Error);
+    EXPECT_EQ(host.shown[0].text, Refusal(kKanal1, "Faktor1", text) + "\n\r" + path);
+    EXPECT_TRUE(sink->Contains("Fehler               : " + Refusal(kKanal1, "Faktor1", text) + " " + path));
+    // Nothing of the refused file reaches the device, and no telegram is taken.
+    EXPECT_EQ(d.IniFileName, goodPath);
+    EXPECT_DOUBLE_EQ(d.Faktor[1][1], 0.5);
+    EXPECT_DOUBLE_EQ(d.DataInfo[0].WertVorgaben[1].Faktor, 0.5);
+    EXPECT_TRUE(d.DefinitionRefused);
+    EXPECT_FALSE(d.DatenGueltig(telegram));
+    // A good definition lets telegrams in again.
+    ASSERT_TRUE(LoadGeraeteIni(d, goodPath));
+    EXPECT_FALSE(d.DefinitionRefused);
+    EXPECT_TRUE(d.DatenGueltig(telegram));
+  }
+
+  // Every number key of a value in use, and the time scale.
+  struct Key {
+    std::string section, key, text;
+  };
+  const Key keys[] = {{kKanal1, "OffsetWert2", "1..5"},
+                      {kKanal2, "Faktor2", "1.0.001"},
+                      {kKanal2, "OffsetSumme1", "null"},
+                      {"Gerät", "TimeScale", "0.5.1"}};
+  for (const Key& k : keys) {
+    SCOPED_TRACE(k.section + " " + k.key);
+    host.shown.clear();
+    TQXTelemask d;
+    const std::string path = dir.Write("Schlecht.ini", DefinitionWith(k.section, k.key, k.text));
+    EXPECT_FALSE(LoadGeraeteIni(d, path));
+    ASSERT_EQ(host.shown.size(), 1u);
+    EXPECT_EQ(host.shown[0].text, Refusal(k.section, k.key, k.text) + "\n\r" + path);
+    EXPECT_TRUE(d.DefinitionRefused);
+    EXPECT_FALSE(d.DatenGueltig(telegram));
+  }
+
+  // Keys the definition does not read stay unexamined: a value beyond WerteAnzahl, a channel
+  // beyond KanalAnzahl.
+  {
+    std::string ini = StringReplaceAll(DefinitionWith(kKanal2, "Faktor2", "x"), "KanalAnzahl=2", "KanalAnzahl=1");
+    ini = StringReplaceAll(ini, "[" + kKanal1 + "]\nWerteAnzahl=3\n", "[" + kKanal1 + "]\nWerteAnzahl=3\nFaktor5=1.0.001\n");
+    TQXTelemask d;
+    host.shown.clear();
+    EXPECT_TRUE(LoadGeraeteIni(d, dir.Write("Ungelesen.ini", ini)));
+    EXPECT_TRUE(host.shown.empty());
+    EXPECT_FALSE(d.DefinitionRefused);
+    EXPECT_EQ(d.DeviceIni.ReadString(kKanal1, "Faktor5", ""), "1.0.001");
+  }
+}
+
+// An image applied without its file (the chart's redraw with the device's INI, a recording's INI)
+// is refused in the same way, with the reason in the log and without a message box.
+TEST_F(LoaderTest, TelemaskImageWithANonNumberChangesNothing) {
+  TempDir dir;
+  TQXTelemask d;
+  ASSERT_TRUE(LoadGeraeteIni(d, dir.Write("Gut.ini", DefinitionWith(kKanal1, "Faktor1", "0,5"))));
+  TMemIniFile ini;
+  ini.SetText(DefinitionWith(kKanal2, "Faktor1", "1.0.001"));
+  host.shown.clear();
+  sink->Clear();
+  TDevicePortSettings port;
+  EXPECT_FALSE(LoadGeraeteMemIni(d, ini, port));
+  EXPECT_TRUE(host.shown.empty());
+  EXPECT_TRUE(sink->Contains("Fehler               : " + Refusal(kKanal2, "Faktor1", "1.0.001")));
+  EXPECT_DOUBLE_EQ(d.Faktor[1][1], 0.5);
+  EXPECT_DOUBLE_EQ(d.Faktor[1][2], 2.5);
+  EXPECT_FALSE(LoadGeraeteMemIniExtraWerte(d, ini));
+  EXPECT_DOUBLE_EQ(d.Faktor[1][2], 2.5);
+  // A base device's INI keeps the tolerant reading (see FullDevice.ini's "Faktor3=abc").
+  TFourValueDevice base;
+  EXPECT_TRUE(LoadGeraeteMemIni(base, ini, port));
 }

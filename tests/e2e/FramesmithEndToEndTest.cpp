@@ -5,6 +5,8 @@
 #include "DefinitionFile.h"
 #include "DeviceIniLoader.h"
 #include "DeviceUtils.h"
+#include "FramesmithWindowInput.h"
+#include "FsText.h"
 #include "LogStream.h"
 #include "ProgramState.h"
 #include "PtyPair.h"
@@ -12,8 +14,11 @@
 #include "QXApp.h"
 #include "QtHost.h"
 #include "SimTelegram.h"
+#include "TM_EditSimForm.h"
 #include "Telemask.h"
 
+#include <QFile>
+#include <QPlainTextEdit>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -61,11 +66,24 @@ std::vector<Bytes> Records(const Bytes& d) {
   return out;
 }
 
+// The Qt host with its message boxes answered and kept instead of shown.
+struct TMessageKeepingHost : TQtHost {
+  struct Shown {
+    TMsgKind kind;
+    std::string text;
+  };
+  std::vector<Shown> shown;
+  int MessageBox(TMsgKind kind, const std::string& text, const std::string&, int) override {
+    shown.push_back({kind, text});
+    return mrOk;
+  }
+};
+
 struct FramesmithE2E : ::testing::Test {
   stdfs::path root = stdfs::temp_directory_path() / ("qx_fs_e2e_" + std::to_string(::getpid()));
   std::string iniPath;
   fs::TTelemaskDefinition def = MakeDefinition();
-  TQtHost host;
+  TMessageKeepingHost host;
 
   void SetUp() override {
     SetHost(&host);
@@ -176,5 +194,132 @@ TEST_F(FramesmithE2E, SimulatedTelegramsAreRecordedWithTheirValues) {
   EXPECT_TRUE(v[1].Valid);
   EXPECT_NEAR(v[1].Value, fs::SimValue(0, sim.Counter(0), 1), 0.001);
   app.Receiver().PortGeschlossenClick(true);
+}
+
+namespace {
+
+std::string FileText(const std::string& path) {
+  QFile f(QString::fromStdString(path));
+  if (!f.open(QIODevice::ReadOnly)) return {};
+  return fs::DecodeTolerant(f.readAll().toStdString());
+}
+
+// Opens the port with recording, lets the device at the other end send `telegram`, and gives the
+// telegrams recorded in channel 1 after `waitMs` (or as soon as one is there).
+std::vector<Bytes> RecordOneTelegram(const TDevicePortSettings& port, const Bytes& telegram, int waitMs) {
+  PtyPair pty;
+  EXPECT_FALSE(pty.name.empty());
+  FreeChannelStreams();
+  CreateChannelStreams();
+  for (int c = 0; c < 10; ++c) ChannelStream(c)->RecordEnabled = 1;
+  TQXApp app(std::make_shared<NoHidBackend>());
+  app.ApplyDevicePortSettings(port);
+  app.SetSerialPortName(pty.name);
+  app.Receiver().PortOffenMitAufzeichnungClick(true);
+  EXPECT_EQ(QXState().PortStatus, 2);
+  EXPECT_TRUE(pty.Send("$1;Start\r\n" + telegram));
+  (void)QTest::qWaitFor([] { return Records(ChannelStream(0)->Daten).size() >= 2; }, waitMs);
+  const std::vector<Bytes> got = Records(ChannelStream(0)->Daten);
+  app.Receiver().PortGeschlossenClick(true);
+  return got;
+}
+
+}  // namespace
+
+// The user's road: the factor "1.0" of channel 1's first value, typed over in the editor. "0.001"
+// replaces it and is recorded as such; "1.0.001" fails the editor's check, and when it reaches a
+// definition file anyway (the save question writes without the check) the program refuses the
+// definition with a message naming section, key and value, and records nothing with it, instead
+// of reading the factor as 10001 and recording 1230.123 V.
+TEST_F(FramesmithE2E, FactorTypedInTheEditorIsRecordedOrRefusedButNeverGuessed) {
+  fstest::TFakeDialogs dialogs;
+  fsui::TFramesmithOptions o;
+  o.SettingsPath = QString::fromStdString((root / "Framesmith.ini").string());
+  o.ProgramDir = QString::fromStdString(root.string());
+  o.Dialogs = &dialogs;
+  o.EnumerateSystemPorts = false;
+  fsui::TTM_EditSimForm form(o);
+  form.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+  form.activateWindow();
+
+  fsui::TPropertyGrid* dev = form.DeviceInspector();
+  fsui::TPropertyGrid* k1 = form.KanalInspector(0);
+  using Form = fsui::TTM_EditSimForm;
+  dev->EditValue("GeraetName", "Simulierter Lader");
+  dev->EditValue("GeraetHersteller", "Werkstatt");
+  const char* names[3] = {"Spannung", "Strom", "Ladung"};
+  for (int i = 0; i < 3; ++i) k1->EditValue(Form::ValueItemName(i, 0), names[i]);
+  k1->EditValue(Form::ValueItemName(0, 1), "V");
+  dev->EditValue(Form::StateItemName(0), "Laden");
+
+  // 1. "0.001" typed over "1.0": the check passes, the file carries it, the program records with it.
+  form.PageControl()->setCurrentIndex(1);
+  const QString faktor = Form::ValueItemName(0, 3);
+  ASSERT_EQ(k1->Value(faktor).toStdString(), "1.0");
+  fstest::DoubleClickCell(k1, faktor);
+  fstest::Type("0.001");
+  fstest::PressReturn();
+  ASSERT_EQ(k1->Value(faktor).toStdString(), "0.001");
+  form.ToolsCheckClick();
+  const QString overallOk = QString::fromStdString(fs::PadRight("Overall Check Result", 40)) + " : OK";
+  EXPECT_TRUE(form.PreviewMemo()->toPlainText().split('\n').contains(overallOk))
+      << form.PreviewMemo()->toPlainText().toStdString();
+  dialogs.saveNames.push_back(QString::fromStdString(iniPath));
+  form.FileSaveAsClick();
+  ASSERT_EQ(form.CurrentFileName().toStdString(), iniPath);
+  EXPECT_NE(FileText(iniPath).find("0.001"), std::string::npos);
+
+  TDevicePortSettings port;
+  ASSERT_TRUE(LoadGeraeteIni(*CurrentDevice(), iniPath, &port));
+  EXPECT_TRUE(host.shown.empty());
+  auto* telemask = dynamic_cast<TQXTelemask*>(CurrentDevice());
+  ASSERT_NE(telemask, nullptr);
+  EXPECT_DOUBLE_EQ(telemask->Faktor[1][1], 0.001);
+  const Bytes telegram = "$1;1;0;123.456;2;3;0\r\n";
+  const std::vector<Bytes> recorded = RecordOneTelegram(port, telegram, 5000);
+  ASSERT_EQ(recorded.size(), 2u);
+  EXPECT_EQ(recorded[1], telegram);
+  const TQXValues& v = ChannelStream(0)->Values;
+  EXPECT_TRUE(v[1].Valid);
+  EXPECT_NEAR(v[1].Value, 0.123456, 1e-9);
+
+  // 2. "1.0.001": the check names the field, the save command refuses it.
+  form.PageControl()->setCurrentIndex(1);  // the check showed its result page
+  fstest::DoubleClickCell(k1, faktor);
+  fstest::Type("1.0.001");
+  fstest::PressReturn();
+  ASSERT_EQ(k1->Value(faktor).toStdString(), "1.0.001");
+  ASSERT_EQ(form.Definition().Kanal[0][0].Faktor, "1.0.001");
+  form.ToolsCheckClick();
+  const QStringList report = form.PreviewMemo()->toPlainText().split('\n');
+  EXPECT_TRUE(report.contains(QString::fromStdString(fs::PadRight("Value 1 Faktor", 40)) + " : FAILED"));
+  EXPECT_TRUE(report.contains(
+      QString::fromUtf8("      -> Kanal 1, Wert 1: Faktor \"1.0.001\" ist keine Zahl (Beispiele: 0.001 oder 0,001)")));
+  EXPECT_TRUE(report.contains(QString::fromStdString(fs::PadRight("Overall Check Result", 40)) + " : FAILED"));
+  dialogs.messages.clear();
+  form.FileSaveClick();
+  EXPECT_EQ(dialogs.messages, QStringList{"The configuration is not valid!\nPlease run CHECK to see what´s wrong."});
+  EXPECT_EQ(FileText(iniPath).find("1.0.001"), std::string::npos);
+
+  // The save question of "New" answered Yes writes it all the same.
+  dialogs.answers.push_back(fsui::TFsDialogs::Yes);
+  form.FileNewClick();
+  EXPECT_NE(FileText(iniPath).find("1.0.001"), std::string::npos);
+
+  // 3. The program refuses that file, names the field, and records nothing.
+  CreateDeviceObject(kTypeTelemask, "Telemask\\Simulierter Lader");
+  TDevicePortSettings refusedPort;
+  EXPECT_FALSE(LoadGeraeteIni(*CurrentDevice(), iniPath, &refusedPort));
+  ASSERT_EQ(host.shown.size(), 1u);
+  EXPECT_EQ(host.shown[0].kind, TMsgKind::Error);
+  EXPECT_EQ(host.shown[0].text,
+            "Telemask-Definition abgelehnt! Der Wert von Faktor1 im Abschnitt [Anzeige Einstellungen Kanal 01] "
+            "ist keine Zahl: \"1.0.001\"\n\r" + iniPath);
+  telemask = dynamic_cast<TQXTelemask*>(CurrentDevice());
+  ASSERT_NE(telemask, nullptr);
+  EXPECT_TRUE(telemask->DefinitionRefused);
+  EXPECT_NE(telemask->Faktor[1][1], 10001.0);
+  EXPECT_TRUE(RecordOneTelegram(port, telegram, 1000).empty());
 }
 #endif

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -104,6 +105,80 @@ TEST(DefinitionCheck, EachFaultOnItsOwn) {
   // No channel in use: name, vendor and states decide.
   d.KanalCount.fill(0);
   d.Kanal[0][0].Name.clear();
+  EXPECT_TRUE(CheckDefinition(d));
+}
+
+// Factor and offsets of every shown value must be numbers as Quorvix reads them exactly; a text
+// such as "1.0.001" fails the check with a line that names the field, its channel and value.
+TEST(DefinitionCheck, NumberFieldsMustBeNumbers) {
+  TTelemaskDefinition ok = NewDefinition();
+  ok.GeraetName = "Dev";
+  ok.GeraetHersteller = "Ven";
+  ok.KanalCount = {1, 0, 2, 0, 0, 0, 0, 0};
+  ok.Kanal[0][0].Name = "U";
+  ok.Kanal[2][0].Name = "I";
+  ok.Kanal[2][1].Name = "P";
+  ok.Stati[0] = "Laden";
+  MakeChannelLayout(ok);
+  ASSERT_TRUE(CheckDefinition(ok));
+
+  const char* good[] = {"1.0", "0.001", "0,001", "-2", "+3", " 5 ", ".5", "5.", "1000", "-0,25"};
+  const char* bad[] = {"1.0.001", "", " ", "abc", "1e-3", "12 V", "1,000.5", "1.000,5", "-", ".", "0x10", "1-2", "--1"};
+  const char* captions[3] = {"Faktor", "OffsetWert", "OffsetSumme"};
+  for (int f = 0; f < 3; ++f) {
+    auto field = [f](TTelemaskDefinition& d) -> std::string& {
+      TValueRecord& v = d.Kanal[2][1];  // channel 3, value 2
+      return f == 0 ? v.Faktor : f == 1 ? v.OffsetWert : v.OffsetSumme;
+    };
+    for (const char* text : good) {
+      TTelemaskDefinition d = ok;
+      field(d) = text;
+      EXPECT_TRUE(CheckDefinition(d)) << captions[f] << " \"" << text << "\"";
+    }
+    for (const char* text : bad) {
+      SCOPED_TRACE(std::string(captions[f]) + " \"" + text + "\"");
+      TTelemaskDefinition d = ok;
+      field(d) = text;
+      EXPECT_FALSE(CheckDefinition(d));
+      TCheckReport r{"24.12.2024", "18:30:05", {}};
+      EXPECT_FALSE(CheckDefinition(d, &r));
+      const std::string label = L(std::string("Value 2 ") + captions[f], "FAILED");
+      const std::string message = std::string("      -> Kanal 3, Wert 2: ") + captions[f] + " \"" + text +
+                                  "\" ist keine Zahl (Beispiele: 0.001 oder 0,001)";
+      const auto at = std::find(r.Lines.begin(), r.Lines.end(), label);
+      ASSERT_NE(at, r.Lines.end());
+      ASSERT_NE(at + 1, r.Lines.end());
+      EXPECT_EQ(*(at + 1), message);
+      // Within channel 3's block, after the name of value 2.
+      const auto block = std::find(r.Lines.begin(), r.Lines.end(), "Check Channel -3- ...");
+      const auto name2 = std::find(block, r.Lines.end(), L("Value 2 name", "OK"));
+      EXPECT_LT(block, name2);
+      EXPECT_LT(name2, at);
+      int failed = 0;
+      for (const auto& line : r.Lines)
+        if (line.find("FAILED") != std::string::npos) ++failed;
+      EXPECT_EQ(failed, 2);  // the field and the overall result
+      EXPECT_EQ(r.Lines.back(), L("Overall Check Result", "FAILED"));
+    }
+  }
+
+  // The user's case: the factor of channel 1's first value typed over "1.0".
+  TTelemaskDefinition d = ok;
+  d.Kanal[0][0].Faktor = "1.0.001";
+  TCheckReport r{"24.12.2024", "18:30:05", {}};
+  EXPECT_FALSE(CheckDefinition(d, &r));
+  const std::vector<std::string> channel1 = {"Check Channel -1- ...", L("Value 1 name", "OK"),
+                                             L("Value 1 Faktor", "FAILED"),
+                                             "      -> Kanal 1, Wert 1: Faktor \"1.0.001\" ist keine Zahl "
+                                             "(Beispiele: 0.001 oder 0,001)"};
+  const auto block = std::find(r.Lines.begin(), r.Lines.end(), channel1[0]);
+  ASSERT_NE(block, r.Lines.end());
+  EXPECT_EQ(std::vector<std::string>(block, block + 4), channel1);
+
+  // Hidden value records are not examined, whatever they hold.
+  d = ok;
+  d.Kanal[0][1].Faktor = "1.0.001";  // channel 1 shows one value
+  d.Kanal[1][0].OffsetWert = "x";    // channel 2 is not in use
   EXPECT_TRUE(CheckDefinition(d));
 }
 

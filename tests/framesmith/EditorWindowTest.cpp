@@ -10,7 +10,9 @@
 #include <QStyleOptionViewItem>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTreeWidgetItem>
 #include <QTextEdit>
+#include <QTest>
 #include <QTimer>
 #include <QValidator>
 #include <deque>
@@ -21,6 +23,7 @@
 #include <unistd.h>
 
 #include "DefinitionFile.h"
+#include "FramesmithWindowInput.h"
 #include "FsDialogs.h"
 #include "FsText.h"
 #include "PropertyGrid.h"
@@ -30,30 +33,7 @@ using namespace fsui;
 
 namespace {
 
-// Scripted answers instead of modal boxes.
-class TFakeDialogs : public TFsDialogs {
- public:
-  void Warning(const QString& t) override { messages << t; }
-  void Information(const QString& t) override { messages << t; }
-  Answer AskYesNoCancel(const QString& t) override {
-    questions << t;
-    return answers.empty() ? No : Take(answers);
-  }
-  QString SaveFileName() override { return saveNames.empty() ? QString() : Take(saveNames); }
-  QString OpenFileName() override { return openNames.empty() ? QString() : Take(openNames); }
-
-  QStringList messages, questions;
-  std::deque<Answer> answers;
-  std::deque<QString> saveNames, openNames;
-
- private:
-  template <class T>
-  static T Take(std::deque<T>& q) {
-    T v = q.front();
-    q.pop_front();
-    return v;
-  }
-};
+using fstest::TFakeDialogs;
 
 class EditorWindow : public ::testing::Test {
  protected:
@@ -422,4 +402,75 @@ TEST_F(EditorWindow, ShippedHelpPagesAreFound) {
     EXPECT_FALSE(view->toPlainText().contains("Not Found")) << view->toPlainText().toStdString();
     EXPECT_GT(view->toPlainText().size(), 200) << page;
   }
+}
+
+using fstest::ClickCell;
+using fstest::DoubleClickCell;
+using fstest::PressReturn;
+using fstest::Type;
+
+// A cell opened by double-click or by typing takes the typed text in place of its old one, as a
+// grid cell does: "0.001" typed over "1.0" gives 0.001, not "1.0.001".
+TEST_F(EditorWindow, TypingIntoACellReplacesItsText) {
+  form->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+  form->activateWindow();
+  form->PageControl()->setCurrentIndex(1);
+  TPropertyGrid* k1 = form->KanalInspector(0);
+  const QString faktor = TTM_EditSimForm::ValueItemName(0, 3);
+  ASSERT_EQ(k1->Value(faktor), "1.0");
+
+  // Double-click, then type.
+  DoubleClickCell(k1, faktor);
+  ASSERT_NE(qobject_cast<QLineEdit*>(QApplication::focusWidget()), nullptr);
+  Type("0.001");
+  PressReturn();
+  EXPECT_EQ(k1->Value(faktor).toStdString(), "0.001");
+  EXPECT_EQ(form->Definition().Kanal[0][0].Faktor, "0.001");
+  EXPECT_TRUE(form->DefinitionModified());
+
+  // Once more on the same cell, now that it is the current one.
+  DoubleClickCell(k1, faktor);
+  Type("0,5");
+  PressReturn();
+  EXPECT_EQ(k1->Value(faktor).toStdString(), "0,5");
+
+  // A cell that is clicked once and then typed into.
+  const QString offset = TTM_EditSimForm::ValueItemName(0, 4);
+  ASSERT_EQ(k1->Value(offset), "0.0");
+  ClickCell(k1, offset);
+  Type("2,5");
+  PressReturn();
+  EXPECT_EQ(k1->Value(offset).toStdString(), "2,5");
+  EXPECT_EQ(form->Definition().Kanal[0][0].OffsetWert, "2,5");
+
+  // The same for a name on the device page.
+  form->PageControl()->setCurrentIndex(0);
+  DoubleClickCell(Dev(), "GeraetName");
+  Type("Lader");
+  PressReturn();
+  DoubleClickCell(Dev(), "GeraetName");
+  Type("Neuer Lader");
+  PressReturn();
+  EXPECT_EQ(Dev()->Value("GeraetName").toStdString(), "Neuer Lader");
+  EXPECT_EQ(form->Definition().GeraetName, "Neuer Lader");
+
+  // A text cell that is not the current one.
+  Dev()->SetValue("GeraetHersteller", "Alt GmbH");
+  DoubleClickCell(Dev(), "GeraetHersteller");
+  Type("Neu GmbH");
+  PressReturn();
+  EXPECT_EQ(Dev()->Value("GeraetHersteller").toStdString(), "Neu GmbH");
+
+  // Number and editable choice cells alike.
+  DoubleClickCell(Dev(), "GeraetTimeStep");
+  Type("500");
+  PressReturn();
+  EXPECT_EQ(Dev()->Value("GeraetTimeStep").toStdString(), "500");
+  EXPECT_EQ(form->Definition().GeraetTimeStep, 500);
+  DoubleClickCell(Dev(), "COMBaudrate");
+  Type("38400");
+  PressReturn();
+  EXPECT_EQ(Dev()->Value("COMBaudrate").toStdString(), "38400");
+  EXPECT_EQ(form->Definition().COMBaudrate, "38400");
 }

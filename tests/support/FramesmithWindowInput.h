@@ -1,0 +1,81 @@
+#pragma once
+// Driving Framesmith's editor window as a user does: scripted answers instead of its modal boxes,
+// and mouse and key input on the cells of its property grids.
+#include "FsDialogs.h"
+#include "PropertyGrid.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QStringList>
+#include <QTest>
+#include <QTreeWidgetItem>
+#include <QWidget>
+#include <QWindow>
+#include <deque>
+
+namespace fstest {
+
+// Scripted answers instead of modal boxes.
+class TFakeDialogs : public fsui::TFsDialogs {
+ public:
+  void Warning(const QString& t) override { messages << t; }
+  void Information(const QString& t) override { messages << t; }
+  Answer AskYesNoCancel(const QString& t) override {
+    questions << t;
+    return answers.empty() ? No : Take(answers);
+  }
+  QString SaveFileName() override { return saveNames.empty() ? QString() : Take(saveNames); }
+  QString OpenFileName() override { return openNames.empty() ? QString() : Take(openNames); }
+
+  QStringList messages, questions;
+  std::deque<Answer> answers;
+  std::deque<QString> saveNames, openNames;
+
+ private:
+  template <class T>
+  static T Take(std::deque<T>& q) {
+    T v = q.front();
+    q.pop_front();
+    return v;
+  }
+};
+
+// The value cell of an item in the coordinates of the shown window.
+inline QPoint CellInWindow(fsui::TPropertyGrid* grid, const QString& name) {
+  QTreeWidgetItem* item = grid->Item(name);
+  if (!item) return {};
+  grid->scrollToItem(item);
+  const QPoint cell = grid->visualRect(grid->indexFromItem(item, 1)).center();
+  return grid->viewport()->mapTo(grid->window(), cell);
+}
+
+// Mouse input through the window, as the window system delivers it: each event reaches the
+// widget under the pointer, an editor that opened in the meantime included. The wait after it
+// keeps the next click from joining it to a double-click.
+inline void DoubleClickCell(fsui::TPropertyGrid* grid, const QString& name) {
+  QTest::mouseDClick(grid->window()->windowHandle(), Qt::LeftButton, {}, CellInWindow(grid, name));
+  QTest::qWait(QApplication::doubleClickInterval() + 50);
+}
+inline void ClickCell(fsui::TPropertyGrid* grid, const QString& name) {
+  QTest::mouseClick(grid->window()->windowHandle(), Qt::LeftButton, {}, CellInWindow(grid, name));
+  QTest::qWait(QApplication::doubleClickInterval() + 50);
+}
+
+// Each key goes to the widget that has the focus when it is pressed (the first key typed into a
+// cell opens its editor, which takes the focus and the keys after it).
+inline void Type(const QString& text) {
+  for (const QChar c : text) {
+    QWidget* w = QApplication::focusWidget();
+    ASSERT_NE(w, nullptr);
+    QTest::keyClicks(w, QString(c));
+  }
+}
+inline void PressReturn() {
+  QWidget* w = QApplication::focusWidget();
+  ASSERT_NE(w, nullptr);
+  QTest::keyClick(w, Qt::Key_Return);
+  QTest::qWait(20);  // the editor is committed and closed through a queued call
+}
+
+}  // namespace fstest
