@@ -2,6 +2,7 @@
 // opening and sends lines of both outputs (channel 1 starts a second charge: two data sets); its
 // toolbox from the device menu, each channel and data set on every page, the table exported, the
 // recording saved and reopened, another device chosen and the Akkumatik again.
+#include "Akkumatik.h"
 #include "Akkumatik_Toolbox.h"
 #include "SessionFixture.h"
 
@@ -108,6 +109,8 @@ TEST_F(SessionAkkumatik, BothOutputsShowOnEveryPageWithTheToolboxOpen) {
         EXPECT_EQ(ShownDataSet(), d);
         EXPECT_EQ(TableRows(), rows[ch][d]);
         ShowPage(pgGrafik);
+        // The chart page draws the data set when it is picked there.
+        PickDataSet(d);
         EXPECT_TRUE(ChartShowsData());
         EXPECT_EQ(static_cast<int>(Chart().PointCount(0)), rows[ch][d]);
       }

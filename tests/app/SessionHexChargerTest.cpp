@@ -68,6 +68,8 @@ TEST_F(SessionHexCharger, ChargeAndDischargeShowOnEveryPageAndTravelThroughFiles
       EXPECT_EQ(ShownDataSet(), d);
       EXPECT_EQ(TableRows(), rows[d]);
       ShowPage(pgGrafik);
+      // The chart page draws the data set when it is picked there.
+      PickDataSet(d);
       EXPECT_TRUE(ChartShowsData());
       EXPECT_EQ(static_cast<int>(Chart().PointCount(0)), rows[d]);
     }

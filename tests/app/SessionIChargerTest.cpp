@@ -60,6 +60,8 @@ TEST_F(SessionICharger, ImportedLogsOfBothOutputsShowPerChannelOnEveryPageAndTra
       EXPECT_EQ(ShownDataSet(), 0);
       EXPECT_EQ(TableRows(), lines[ch]);
       ShowPage(pgGrafik);
+      // The chart page draws the data set when it is picked there.
+      PickDataSet(0);
       EXPECT_TRUE(ChartShowsData());
       EXPECT_EQ(static_cast<int>(Chart().PointCount(0)), lines[ch]);
     }

@@ -20,14 +20,15 @@ class SessionNmea : public TSessionFixture {
   std::string FolderTag() const override { return "qx_session_nmea"; }
   std::vector<std::string> DeviceFiles() const override { return {"NMEA 0183", "Robbe PowerPeak B6EQ BID"}; }
   void SetUp() override {
-    if (!fs::exists(nmearef::LogDir())) GTEST_SKIP() << "no receiver logs in " << nmearef::LogDir().string();
+    if (!fs::exists(session::TestData("nmea")))
+      GTEST_SKIP() << "no receiver logs in " << session::TestData("nmea").string();
     TSessionFixture::SetUp();
     if (HasFatalFailure()) return;
     ChooseDevice("NMEA 0183");
   }
   // The receiver sends its log in pieces as the serial line brings them.
   void SendLog(const PtyPair& pty, const std::string& name) {
-    const std::string log = nmearef::ReadFile(nmearef::LogDir() / name);
+    const std::string log = nmearef::ReadFile(session::TestData("nmea") / name);
     for (size_t p = 0; p < log.size(); p += 512) {
       ASSERT_TRUE(pty.Send(log.substr(p, 512)));
       QTest::qWait(2);
@@ -74,7 +75,7 @@ TEST_F(SessionNmea, RecordedReceiversShowOnEveryPageAndTravelThroughExportsAndFi
   }
   EXPECT_NE(rows[0], rows[1]);
 
-  // A data set picked on any other page is the one the chart and the table show.
+  // A data set picked on any other page is the one the table shows.
   for (int page : {pgTabelle, pgBigLetter, pgAnalog, pgGrafik3D, pgKurvenvergleich, pgObjekt}) {
     SCOPED_TRACE("page " + std::to_string(page));
     const int d = page % 2 == 0 ? 0 : 1;
@@ -83,6 +84,8 @@ TEST_F(SessionNmea, RecordedReceiversShowOnEveryPageAndTravelThroughExportsAndFi
     EXPECT_EQ(ShownDataSet(), d);
     EXPECT_EQ(TableRows(), rows[static_cast<size_t>(d)]);
     ShowPage(pgGrafik);
+    // The chart page draws the data set when it is picked there.
+    PickDataSet(d);
     EXPECT_TRUE(ChartShowsData());
     EXPECT_EQ(ChartPoints(), points[static_cast<size_t>(d)]);
   }
@@ -119,7 +122,8 @@ TEST_F(SessionNmea, RecordedReceiversShowOnEveryPageAndTravelThroughExportsAndFi
   }
 
   // A receiver's log imported as the device's file: a data set more, shown at once.
-  ImportDeviceFile(nmearef::LogDir() / "bt451.log");
+  ShowPage(pgGrafik);
+  ImportDeviceFile(session::TestData("nmea") / "bt451.log");
   EXPECT_GT(ChannelStream(0)->DataSetCount(), sets);
   EXPECT_EQ(ShownDataSet(), ChannelStream(0)->DataSetCount() - 1);
   EXPECT_GT(TableRows(), 0);

@@ -39,8 +39,11 @@
 
 namespace session {
 
+// The real device output beside the source tree (a worktree's tree lies one folder deeper).
 inline std::filesystem::path TestData(const std::string& folder) {
-  return std::filesystem::path(QX_SOURCE_DIR) / ".." / "shared" / "testdata" / folder;
+  const std::filesystem::path beside = std::filesystem::path(QX_SOURCE_DIR) / ".." / "shared" / "testdata" / folder;
+  const std::filesystem::path above = std::filesystem::path(QX_SOURCE_DIR) / ".." / ".." / "shared" / "testdata" / folder;
+  return std::filesystem::exists(beside) || !std::filesystem::exists(above) ? beside : above;
 }
 
 inline std::string ReadText(const std::filesystem::path& p) {
@@ -122,6 +125,10 @@ class TSessionFixture : public TProgramWindowFixture {
   }
   void TearDown() override {
     modalGuard_.stop();
+    if (!app) {  // skipped before the window was made
+      SetHost(nullptr);
+      return;
+    }
     if (app && QXState().PortStatus != 0) app->Receiver().PortGeschlossenClick(true);
     // Nothing is to be saved at the end of a session.
     for (int c = 0; c < kChannelCount; ++c)
