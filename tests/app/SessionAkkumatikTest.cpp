@@ -98,7 +98,7 @@ TEST_F(SessionAkkumatik, BothOutputsShowOnEveryPageWithTheToolboxOpen) {
   ASSERT_EQ(ChannelStream(0)->DataSetCount(), 2);
   ASSERT_EQ(ChannelStream(1)->DataSetCount(), 1);
   const int rows[2][2] = {{kFirst, kSecond}, {kFirst, kFirst}};
-  for (int page : {pgGrafik, pgTabelle, pgBigLetter, pgAnalog, pgGrafik3D, pgKurvenvergleich, pgObjekt}) {
+  for (int page : Pages()) {
     for (int ch : {0, 1}) {
       for (int d = 0; d < ChannelStream(ch)->DataSetCount(); ++d) {
         SCOPED_TRACE("page " + std::to_string(page) + " channel " + std::to_string(ch + 1) + " data set " +
@@ -116,7 +116,8 @@ TEST_F(SessionAkkumatik, BothOutputsShowOnEveryPageWithTheToolboxOpen) {
       }
     }
   }
-  EXPECT_TRUE(modalsClosed.empty());
+  // A pseudo-terminal is in no port list of the system: the device dialog may ask for the port.
+  for (const std::string& w : modalsClosed) EXPECT_EQ(w.rfind("TGeraetPort_Form", 0), 0u) << w;
 
   PickChannel(0);
   PickDataSet(0);
@@ -125,7 +126,9 @@ TEST_F(SessionAkkumatik, BothOutputsShowOnEveryPageWithTheToolboxOpen) {
 
   // Saved, the device left (its toolbox goes with it), the file opened again.
   const std::string file = SaveAs("akkumatik.qxr");
+  ShowPage(pgGrafik);
   const std::vector<std::string> curves = CurveListTexts();
+  ASSERT_FALSE(curves.empty());
   ChooseDevice("NMEA 0183");
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_EQ(form->findChild<TForm_Akkumatik_Toolbox*>(), nullptr);

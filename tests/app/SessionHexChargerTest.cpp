@@ -55,12 +55,12 @@ TEST_F(SessionHexCharger, ChargeAndDischargeShowOnEveryPageAndTravelThroughFiles
   ASSERT_FALSE(HasFatalFailure());
   ASSERT_EQ(RecordCount(*ChannelStream(0)), kCharge + kDischarge);
   ASSERT_EQ(ChannelStream(0)->DataSetCount(), 2);
-  EXPECT_EQ(DataSetNames(), (std::vector<std::string>{"Laden (Automatic charge)", "Entladen (Automatic discharge)"}));
+  EXPECT_EQ(DataSetNames(), (std::vector<std::string>{"1) Laden (Automatic charge)", "2) Entladen (Automatic discharge)"}));
   EXPECT_FALSE(form->Datei_DeviceFileImportieren->isEnabled());
   EXPECT_FALSE(Action("Datei_ExportToKML")->isEnabled());
 
   const int rows[2] = {kCharge, kDischarge};
-  for (int page : {pgGrafik, pgTabelle, pgBigLetter, pgAnalog, pgGrafik3D, pgKurvenvergleich, pgObjekt}) {
+  for (int page : Pages()) {
     for (int d : {0, 1}) {
       SCOPED_TRACE("page " + std::to_string(page) + " data set " + std::to_string(d));
       ShowPage(page);
@@ -80,11 +80,13 @@ TEST_F(SessionHexCharger, ChargeAndDischargeShowOnEveryPageAndTravelThroughFiles
   EXPECT_EQ(session::CsvRows(csv), kCharge);
   EXPECT_GE(session::Count(csv, "15.786") + session::Count(csv, "15,786"), static_cast<size_t>(kCharge));
   EXPECT_EQ(session::HtmlRows(ExportHtml("laden.html")), kCharge);
-  EXPECT_TRUE(modalsClosed.empty());
+  EXPECT_TRUE(modalsClosed.empty()) << ::testing::PrintToString(modalsClosed);
 
   // Saved, the device left, the file opened again: the charger comes back with both data sets.
   const std::string file = SaveAs("b6eq.qxr");
+  ShowPage(pgGrafik);
   const std::vector<std::string> curves = CurveListTexts();
+  ASSERT_FALSE(curves.empty());
   ChooseDevice("NMEA 0183");
   EXPECT_TRUE(form->Datei_DeviceFileImportieren->isEnabled());
   ChooseDevice("Robbe PowerPeak B6EQ BID");

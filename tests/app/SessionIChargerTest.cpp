@@ -51,7 +51,7 @@ TEST_F(SessionICharger, ImportedLogsOfBothOutputsShowPerChannelOnEveryPageAndTra
 
   // Each channel picked on each page: the table holds its records; the chart page draws them.
   const int lines[2] = {kCh1Lines, kCh2Lines};
-  for (int page : {pgGrafik, pgTabelle, pgBigLetter, pgAnalog, pgGrafik3D, pgKurvenvergleich, pgObjekt}) {
+  for (int page : Pages()) {
     for (int ch : {0, 1}) {
       SCOPED_TRACE("page " + std::to_string(page) + " channel " + std::to_string(ch + 1));
       ShowPage(page);
@@ -66,7 +66,7 @@ TEST_F(SessionICharger, ImportedLogsOfBothOutputsShowPerChannelOnEveryPageAndTra
       EXPECT_EQ(static_cast<int>(Chart().PointCount(0)), lines[ch]);
     }
   }
-  EXPECT_TRUE(modalsClosed.empty());
+  EXPECT_TRUE(modalsClosed.empty()) << ::testing::PrintToString(modalsClosed);
 
   // Channel 2 exported as CSV and HTML: a row per record.
   PickChannel(1);

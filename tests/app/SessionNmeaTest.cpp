@@ -76,7 +76,7 @@ TEST_F(SessionNmea, RecordedReceiversShowOnEveryPageAndTravelThroughExportsAndFi
   EXPECT_NE(rows[0], rows[1]);
 
   // A data set picked on any other page is the one the table shows.
-  for (int page : {pgTabelle, pgBigLetter, pgAnalog, pgGrafik3D, pgKurvenvergleich, pgObjekt}) {
+  for (int page : Pages()) {
     SCOPED_TRACE("page " + std::to_string(page));
     const int d = page % 2 == 0 ? 0 : 1;
     ShowPage(page);
@@ -89,7 +89,7 @@ TEST_F(SessionNmea, RecordedReceiversShowOnEveryPageAndTravelThroughExportsAndFi
     EXPECT_TRUE(ChartShowsData());
     EXPECT_EQ(ChartPoints(), points[static_cast<size_t>(d)]);
   }
-  EXPECT_TRUE(modalsClosed.empty());
+  EXPECT_TRUE(modalsClosed.empty()) << ::testing::PrintToString(modalsClosed);
 
   // Exports of the second data set, picked on the chart page.
   PickDataSet(1);
@@ -131,6 +131,7 @@ TEST_F(SessionNmea, RecordedReceiversShowOnEveryPageAndTravelThroughExportsAndFi
   EXPECT_NE(form->windowTitle().toStdString().find('*'), std::string::npos);
 
   // Another device and back: the receiver's curves and menus again.
+  ShowPage(pgGrafik);
   const std::vector<std::string> curves = CurveListTexts();
   ASSERT_FALSE(curves.empty());
   ChooseDevice("Robbe PowerPeak B6EQ BID");
@@ -145,7 +146,7 @@ TEST_F(SessionNmea, RecordedReceiversShowOnEveryPageAndTravelThroughExportsAndFi
   ASSERT_EQ(ChannelStream(0)->DataSetCount(), sets);
   PickDataSet(0);
   EXPECT_TRUE(ChartShowsData());
-  EXPECT_TRUE(modalsClosed.empty());
+  EXPECT_TRUE(modalsClosed.empty()) << ::testing::PrintToString(modalsClosed);
 }
 
 // known fault: a data set picked on the table page after "Export CSV" exports a KML without a

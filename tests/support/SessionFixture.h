@@ -115,7 +115,7 @@ class TSessionFixture : public TProgramWindowFixture {
     ASSERT_TRUE(QXState().InitialisierungBeendet);
     modalGuard_.callOnTimeout([this] {
       if (QWidget* w = QApplication::activeModalWidget()) {
-        modalsClosed.push_back(w->metaObject()->className());
+        modalsClosed.push_back(std::string(w->metaObject()->className()) + " " + w->windowTitle().toStdString());
         w->close();
       }
     });
@@ -182,6 +182,13 @@ class TSessionFixture : public TProgramWindowFixture {
     QTabBar* bar = form->MainPages->tabBar();
     QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->tabRect(page).center());
     ASSERT_EQ(form->MainPages->currentIndex(), page);
+  }
+  // The pages whose tabs the window shows.
+  std::vector<int> Pages() const {
+    std::vector<int> out;
+    for (int i = 0; i < form->MainPages->count(); ++i)
+      if (form->MainPages->isTabVisible(i)) out.push_back(i);
+    return out;
   }
   // A pick in the data-set list of the tool bar.
   void PickDataSet(int index) {
