@@ -1,0 +1,144 @@
+// A session with the Akkumatik on a pseudo-terminal: the charger answers the firmware query on
+// opening and sends lines of both outputs (channel 1 starts a second charge: two data sets); its
+// toolbox from the device menu, each channel and data set on every page, the table exported, the
+// recording saved and reopened, another device chosen and the Akkumatik again.
+#include "Akkumatik.h"
+#include "Akkumatik_Toolbox.h"
+#include "SessionFixture.h"
+
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+namespace {
+
+// A line of firmware 122 with three cells: output, seconds since its start.
+Bytes Line122(char channel, int seconds) {
+  const char s = '\xFF';
+  Bytes t;
+  auto add = [&](const std::string& f) {
+    t += f;
+    t += s;
+  };
+  t += channel;
+  t += s;
+  char clock[16];
+  std::snprintf(clock, sizeof clock, "00:%02d:%02d", seconds / 60, seconds % 60);
+  add(clock);
+  for (const char* f : {"12000", "+02000", "+00100", "13800", "020", "25", "03", "02", "1", "1", "5", "0", "0", "0", "0",
+                        "30", "4100", "4110", "4120"})
+    add(f);
+  return t + "\r\n";
+}
+
+class SessionAkkumatik : public TSessionFixture {
+ protected:
+  std::string FolderTag() const override { return "qx_session_akkumatik"; }
+  std::vector<std::string> DeviceFiles() const override { return {"Akkumatik", "NMEA 0183"}; }
+  void SetUp() override {
+    TSessionFixture::SetUp();
+    if (HasFatalFailure()) return;
+    ASSERT_FALSE(pty.name.empty()) << "openpty failed";
+    ChooseDevice("Akkumatik");
+  }
+  // Opening asks for the firmware; the charger answers, then its outputs report.
+  void RecordBothOutputs() {
+    StartRecording(pty.name);
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(pty.Receive(5), Bytes("\x02" "30A\x03", 5));
+    ASSERT_TRUE(pty.Send("A122 "));
+    auto* dev = dynamic_cast<TQXAkkumatik*>(CurrentDevice());
+    ASSERT_NE(dev, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dev->SWVersionValid; }, kPtyWaitMs));
+    Bytes lines;
+    for (int i = 1; i <= kFirst; ++i) lines += Line122('1', i) + Line122('2', i);
+    for (int i = 1; i <= kSecond; ++i) lines += Line122('1', i);  // a new charge on output 1
+    ASSERT_TRUE(pty.Send(lines));
+    ASSERT_TRUE(WaitRecords(0, kFirst + kSecond, 100));
+    ASSERT_TRUE(WaitRecords(1, kFirst, 50));
+  }
+  static constexpr int kFirst = 6, kSecond = 4;
+  PtyPair pty;
+};
+
+}  // namespace
+
+TEST_F(SessionAkkumatik, BothOutputsShowOnEveryPageWithTheToolboxOpen) {
+  QAction* toolbox = Action("Geraet_GeraeteToolbox");
+  ASSERT_NE(toolbox, nullptr);
+  ASSERT_TRUE(toolbox->isEnabled());
+  toolbox->trigger();
+  auto* w = form->findChild<TForm_Akkumatik_Toolbox*>();
+  ASSERT_NE(w, nullptr);
+  EXPECT_TRUE(w->isVisible());
+
+  RecordBothOutputs();
+  ASSERT_FALSE(HasFatalFailure());
+  // With the firmware known the remote control is offered; STOP for output 2 goes to the charger
+  // and the window shows channel 2.
+  ASSERT_TRUE(QTest::qWaitFor([&] { return w->Button_STOP->isEnabled(); }, kPtyWaitMs));
+  w->FB_Kanal2->click();
+  Bytes sent;
+  pty.ReadAvailable(sent);
+  w->Button_STOP->click();
+  EXPECT_EQ(CurrentDevice()->CurrentChannel, 1);
+  EXPECT_EQ(form->KanalCombo->currentIndex(), 1);
+  sent.clear();
+  ASSERT_TRUE(QTest::qWaitFor([&] {
+    pty.ReadAvailable(sent);
+    return sent.find('\x03') != std::string::npos;
+  }, kPtyWaitMs));
+  EXPECT_EQ(sent.front(), '\x02');
+  StopRecording();
+
+  ASSERT_EQ(ChannelStream(0)->DataSetCount(), 2);
+  ASSERT_EQ(ChannelStream(1)->DataSetCount(), 1);
+  const int rows[2][2] = {{kFirst, kSecond}, {kFirst, kFirst}};
+  for (int page : Pages()) {
+    for (int ch : {0, 1}) {
+      for (int d = 0; d < ChannelStream(ch)->DataSetCount(); ++d) {
+        SCOPED_TRACE("page " + std::to_string(page) + " channel " + std::to_string(ch + 1) + " data set " +
+                     std::to_string(d));
+        ShowPage(page);
+        PickChannel(ch);
+        PickDataSet(d);
+        EXPECT_EQ(ShownDataSet(), d);
+        EXPECT_EQ(TableRows(), rows[ch][d]);
+        ShowPage(pgGrafik);
+        // The chart page draws the data set when it is picked there.
+        PickDataSet(d);
+        EXPECT_TRUE(ChartShowsData());
+        EXPECT_EQ(static_cast<int>(Chart().PointCount(0)), rows[ch][d]);
+      }
+    }
+  }
+  // A pseudo-terminal is in no port list of the system: the device dialog may ask for the port.
+  for (const std::string& w : modalsClosed) EXPECT_EQ(w.rfind("TGeraetPort_Form", 0), 0u) << w;
+
+  PickChannel(0);
+  PickDataSet(0);
+  EXPECT_EQ(session::CsvRows(ExportCsv("ausgang1.csv")), kFirst);
+  EXPECT_EQ(session::HtmlRows(ExportHtml("ausgang1.html")), kFirst);
+
+  // Saved, the device left (its toolbox goes with it), the file opened again.
+  const std::string file = SaveAs("akkumatik.qxr");
+  ShowPage(pgGrafik);
+  const std::vector<std::string> curves = CurveListTexts();
+  ASSERT_FALSE(curves.empty());
+  ChooseDevice("NMEA 0183");
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_EQ(form->findChild<TForm_Akkumatik_Toolbox*>(), nullptr);
+  Open(file);
+  ASSERT_EQ(CurrentDevice()->DeviceName, "Akkumatik");
+  EXPECT_TRUE(Action("Geraet_GeraeteToolbox")->isEnabled());
+  EXPECT_EQ(CurveListTexts(), curves);
+  ASSERT_EQ(ChannelStream(0)->DataSetCount(), 2);
+  ShowPage(pgGrafik);
+  PickDataSet(1);
+  EXPECT_EQ(TableRows(), kSecond);
+  EXPECT_TRUE(ChartShowsData());
+}
