@@ -340,9 +340,10 @@ void TGeraetPort_Form::Refresh() {
 
     COMComboBox->clear();
     for (const auto& e : logic_.ComEntries) COMComboBox->addItem(Q(e));
-    const int ci = COMComboBox->findText(Q(logic_.ComText), Qt::MatchExactly);
-    COMComboBox->setCurrentIndex(ci);
-    COMComboBox->setEditText(Q(logic_.ComText));
+    // A USB HID device shows no serial port: the one kept belongs to the serial devices.
+    const QString com = logic_.HidDevice ? QString() : Q(logic_.ComText);
+    COMComboBox->setCurrentIndex(logic_.HidDevice ? -1 : COMComboBox->findText(com, Qt::MatchExactly));
+    COMComboBox->setEditText(com);
     LinuxCheckbox->setChecked(logic_.LinuxKompatibel);
     SerialLabel->setEnabled(logic_.SerialEnabled);
     COMComboBox->setEnabled(logic_.SerialEnabled);
@@ -408,7 +409,7 @@ void TGeraetPort_Form::SetDevice(const std::string& name) {
 }
 
 void TGeraetPort_Form::FillCOMComboBox() {
-  logic_.ComText = S(COMComboBox->currentText());  // a name typed counts
+  if (!logic_.HidDevice) logic_.ComText = S(COMComboBox->currentText());  // a name typed counts
   logic_.FillCOMComboBox();
   Refresh();
 }

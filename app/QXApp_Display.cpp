@@ -1,6 +1,7 @@
 // TQXApp: the display calls of the receive path and the window: chart, value table, measuring,
 // channels and data sets, live displays and desktop layouts.
 #include "QXApp.h"
+#include "CurveList.h"
 
 #include "Chart3D.h"
 #include "ChartHelpers.h"
@@ -90,6 +91,7 @@ void TQXApp::CreateNewChartSeries(int) {
   ::CreateNewChartSeries(*form_->MainChart, ch, dev->DataInfo[static_cast<size_t>(ch)],
                          dev->DatenelementeAnzahl(ch), YAxisReduceDown(), ChartTemplateFile(ch));
   MarkersChartRebuilt();
+  if (form_->ChartListBox) form_->ChartListBox->Refresh();
 }
 
 void TQXApp::MessenSeriesDropDown() {
@@ -181,6 +183,7 @@ void TQXApp::GrafikClear(int channel, bool rebuild) {
     form_->SetTabelleToKanal(channel);
     form_->MainChart->replot();
     MarkersChartRebuilt();
+    if (form_->ChartListBox) form_->ChartListBox->Refresh();
   } else {
     ::ClearChartSeries(*form_->MainChart, channel);
   }

@@ -204,13 +204,17 @@ void LogStream_DatensatzAnzeigen(TQXLogMemoryStream& s, int d, IDisplayChart* ch
   if (table) table->BeginUpdate();
   if (table && ds.GraphicRecordCount - ds.ShownGraphicRecords > 1000)
     table->ReserveRows(ds.GraphicRecordCount - ds.ShownGraphicRecords);
+  // The chart holds the shown data set whatever page is in front, so that a page change, an export
+  // or the KML of the chart finds its points; the pass-through line and the web page go out only
+  // while the chart page is shown.
   const int page = host ? host->MainPageIndex() : 0;
-  if (chart && page == 0 && ds.GraphicRecordCount - ds.ShownGraphicRecords > 1000)
+  const bool chartPage = page == 0;
+  if (chart && ds.GraphicRecordCount - ds.ShownGraphicRecords > 1000)
     chart->ReservePoints(ds.GraphicRecordCount - ds.ShownGraphicRecords);
   // The pass-through line is only made while it goes out.
-  const bool passthrough = host && GlobalSettings().PassthroughActive && host->PassthroughOpen();
+  const bool passthrough = chartPage && host && GlobalSettings().PassthroughActive && host->PassthroughOpen();
   // The web page is offered only while the server runs.
-  const bool web = host && host->WebServerRunning();
+  const bool web = chartPage && host && host->WebServerRunning();
   std::vector<double> rowValues(static_cast<size_t>(std::max(0, N - 1)));
   std::vector<bool> rowValid(rowValues.size());
   const TQXDataSetInWorkScope inWork(s, d);
@@ -299,7 +303,7 @@ void LogStream_DatensatzAnzeigen(TQXLogMemoryStream& s, int d, IDisplayChart* ch
           }
           table->AppendRow(t, rowValues, rowValid);
         }
-        if (chart && page == 0) {
+        if (chart) {
           std::string line;
           if (passthrough) line = "$" + FloatToStr(t) + ";";
           const int series = chart->SeriesCount();

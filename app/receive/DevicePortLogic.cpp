@@ -8,6 +8,7 @@
 #include "IniFile.h"
 #include "Log.h"
 #include "Messages.h"
+#include "ProgramState.h"
 #include "SysUtils.h"
 
 #include <algorithm>
@@ -257,6 +258,7 @@ void TDevicePortLogic::ReadDevice(const std::string& name) {
   const std::string typ = ini.ReadString(kGeraet, "Device_Typ", "SERIAL");
   SerialEnabled = typ == "SERIAL";
   HidEnabled = typ == "USB HID";
+  HidDevice = HidEnabled;
 
   const std::string text = DeviceText();
   const std::string stored = ReadStoredPort(TextAfterSemicolon(text), TextBeforeSemicolon(text));
@@ -353,6 +355,9 @@ bool TDevicePortLogic::ChangeDevice(const std::string& newName) {
   const int maxKanal = dev->GetMaxKanal();
   for (int c = 0; c <= maxKanal; ++c) host_->ResetChannel(c);
   host_->FillKanalCombo(maxKanal + 1);
+  // The chart shows no channel of the new device yet: the channel switch below builds its curves
+  // and curve list anew, also when the channel number stays.
+  QXState().GrafikKanal = 0;
 
   if (!DeviceText().empty()) {
     dev->CurrentChannel = 0;

@@ -122,6 +122,7 @@ class TDevicePortLogic {
   std::string HidText;
   bool SerialEnabled = true;
   bool HidEnabled = false;
+  bool HidDevice = false;  // the device shown talks USB HID: the serial port list shows no port
   bool NavigationEnabled = true;  // "<", ">" and the device list
   bool ToolboxCheckEnabled = false;
   // The device shown.

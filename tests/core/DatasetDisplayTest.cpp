@@ -184,7 +184,9 @@ TEST_F(DisplayFixture, ReplayFillsChartTableAndPassthrough) {
   EXPECT_EQ(chart.repaints, 1);  // within the refresh threshold
 }
 
-TEST_F(DisplayFixture, TablePageSendsNoPassthroughButFillsTheTable) {
+// Another page in front: no pass-through line, but chart and table both hold the data set, so
+// that the chart page and the chart's exports find it later.
+TEST_F(DisplayFixture, TablePageSendsNoPassthroughButFillsTableAndChart) {
   FakeChart chart;
   FakeTable table;
   FakeDisplayHost h;
@@ -193,7 +195,7 @@ TEST_F(DisplayFixture, TablePageSendsNoPassthroughButFillsTheTable) {
   LogStream_DatensatzUpdate(s);
   LogStream_DatensatzAnzeigen(s, 0, &chart, &table, &h, false);
   EXPECT_TRUE(h.sent.empty());
-  EXPECT_TRUE(chart.points.empty());
+  EXPECT_FALSE(chart.points.empty());
   EXPECT_EQ(table.rows.size(), 1u);
 }
 
