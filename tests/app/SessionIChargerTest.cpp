@@ -97,22 +97,26 @@ TEST_F(SessionICharger, ImportedLogsOfBothOutputsShowPerChannelOnEveryPageAndTra
   EXPECT_EQ(session::CsvRows(ExportCsv("ausgang1.csv")), kCh1Lines);
 }
 
-// known fault: the first import of a real log fills the table but leaves the chart empty (axes
-// -1..1), also after "Reset view"; only a second import draws it.
-TEST_F(SessionICharger, DISABLED_FirstImportDrawsTheChart) {
-  ShowPage(pgGrafik);
+// The first import of a real log draws the chart whatever page was in front (the table page
+// after a table export used to leave the chart empty, also after "Reset view").
+class SessionIChargerFirstImport : public SessionICharger, public ::testing::WithParamInterface<int> {};
+
+TEST_P(SessionIChargerFirstImport, DrawsTheChart) {
+  ShowPage(GetParam());
   ImportDeviceFile(kCh1);
   ASSERT_EQ(RecordCount(*ChannelStream(0)), kCh1Lines);
   EXPECT_EQ(TableRows(), kCh1Lines);
   EXPECT_NE(form->windowTitle().toStdString().find('*'), std::string::npos);
+  ShowPage(pgGrafik);
   EXPECT_TRUE(ChartShowsData());
   form->Zoom_ResetClick();
   EXPECT_TRUE(ChartShowsData());
 }
 
-// known fault: after a device change the curve list, the status bar and the port box keep the
-// previous device's texts.
-TEST_F(SessionICharger, DISABLED_DeviceChangeLeavesNoTextOfThePreviousDevice) {
+INSTANTIATE_TEST_SUITE_P(FromPage, SessionIChargerFirstImport, ::testing::Values(pgGrafik, pgTabelle));
+
+// After a device change the curve list, the status bar and the port box show the new device only.
+TEST_F(SessionICharger, DeviceChangeLeavesNoTextOfThePreviousDevice) {
   // A serial receiver with its port and a recording shown.
   ChooseDevice("NMEA 0183");
   PtyPair pty;

@@ -149,9 +149,9 @@ TEST_F(SessionNmea, RecordedReceiversShowOnEveryPageAndTravelThroughExportsAndFi
   EXPECT_TRUE(modalsClosed.empty()) << ::testing::PrintToString(modalsClosed);
 }
 
-// known fault: a data set picked on the table page after "Export CSV" exports a KML without a
-// point and shows on the chart page empty until picked there again.
-TEST_F(SessionNmea, DISABLED_DataSetPickedOnTheTablePageAfterCsvExportExportsItsTrack) {
+// A data set picked on the table page after "Export CSV" exports its whole track as KML and shows
+// on the chart page with its points.
+TEST_F(SessionNmea, DataSetPickedOnTheTablePageAfterCsvExportExportsItsTrack) {
   RecordTwoReceivers();
   ASSERT_FALSE(HasFatalFailure());
   ASSERT_GE(ChannelStream(0)->DataSetCount(), 2);
