@@ -58,7 +58,7 @@ void PlanAxisReduceY(TQXAxisPlan& plan, const std::vector<TQXCurveAxisInfo>& cur
       plan.CurveAxis[i] = i;
       auto& a = plan.Axes[i];
       a.Title = CurveAxisTitle(curves[i].Name, curves[i].Einheit);
-      a.Visible = curves[i].Active;
+      a.Visible = CurveShowsAxis(curves[i]);
       a.LineColor = curves[i].Color;
     }
     return;
@@ -72,7 +72,7 @@ void PlanAxisReduceY(TQXAxisPlan& plan, const std::vector<TQXCurveAxisInfo>& cur
       if (curves[j].OneAxisGroup != g) continue;
       if (curves[j].OneAxisName.empty()) plan.Axes[j].Visible = false;
       plan.CurveAxis[j] = shared;
-      if (curves[j].Active) any = true;
+      if (CurveShowsAxis(curves[j])) any = true;
       if (!curves[j].OneAxisName.empty()) {
         if (auto* a = AxisAt(plan, shared)) {
           a->Title = curves[i].OneAxisName;
@@ -91,7 +91,7 @@ void PlanAxisVisibility(TQXAxisPlan& plan, const std::vector<TQXCurveAxisInfo>& 
   for (int i = 0; i < s; ++i) {
     if (!reduced) {
       plan.CurveAxis[i] = i;
-      plan.Axes[i].Visible = plan.Axes[i].TitleVisible = curves[i].Active;
+      plan.Axes[i].Visible = plan.Axes[i].TitleVisible = CurveShowsAxis(curves[i]);
       continue;
     }
     const int16_t g = curves[i].OneAxisGroup;
@@ -100,14 +100,14 @@ void PlanAxisVisibility(TQXAxisPlan& plan, const std::vector<TQXCurveAxisInfo>& 
       for (int j = s - 1; j >= 0; --j) {
         if (curves[j].OneAxisGroup != g) continue;
         if (curves[j].OneAxisName.empty()) {
-          if (curves[j].Active) any = true;
+          if (CurveShowsAxis(curves[j])) any = true;
         } else if (auto* a = AxisAt(plan, plan.CurveAxis[j])) {
-          a->Visible = any || curves[j].Active;
+          a->Visible = any || CurveShowsAxis(curves[j]);
         }
       }
     } else if (g == -1) {
       plan.CurveAxis[i] = i;
-      plan.Axes[i].Visible = plan.Axes[i].TitleVisible = curves[i].Active;
+      plan.Axes[i].Visible = plan.Axes[i].TitleVisible = CurveShowsAxis(curves[i]);
       plan.Axes[i].Rescale = true;
     }
   }

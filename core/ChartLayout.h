@@ -15,8 +15,14 @@ struct TQXCurveAxisInfo {
   std::string OneAxisName;  // empty: the value has no shared axis
   int16_t OneAxisGroup = -1;
   bool Active = true;
+  // False when the data set shown gives the curve no value at all (no record carries a valid
+  // element for it, such as a cell the charger does not have): its axis is not shown, in either mode.
+  bool HasValue = true;
   uint32_t Color = 0;  // 0xRRGGBB of the curve's pen
 };
+
+// The curve draws something, so that an axis of its own (or a share in a group's axis) is due.
+inline bool CurveShowsAxis(const TQXCurveAxisInfo& c) { return c.Active && c.HasValue; }
 
 // Curve descriptions for a channel with elementCount values (element 0 is the time, so
 // elementCount - 1 curves); missing descriptions give empty names.
@@ -45,7 +51,9 @@ struct TQXAxisPlan {
 };
 
 // Assigns curves to axes and titles them (normal mode: one axis per curve; reduced mode: curves of
-// one "OneAxisGroup" share the axis of the curve that carries the group's "OneAxisName").
+// one "OneAxisGroup" share the axis of the curve that carries the group's "OneAxisName"). Where
+// the Part asks whether a curve is active, both routines ask CurveShowsAxis: a curve without value
+// counts as not active for its axis.
 void PlanAxisReduceY(TQXAxisPlan& plan, const std::vector<TQXCurveAxisInfo>& curves, bool reduced);
 // Axis visibility before the layout.
 void PlanAxisVisibility(TQXAxisPlan& plan, const std::vector<TQXCurveAxisInfo>& curves, bool reduced);

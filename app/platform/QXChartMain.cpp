@@ -10,10 +10,26 @@ TQXAxisWidthMemory& ChartAxisWidthMemory() {
   return memory;
 }
 
+std::vector<bool> ChartCurvesWithValue(const TQXChart& chart) {
+  std::vector<bool> with(static_cast<size_t>(chart.SeriesCount()), true);
+  bool anyPoint = false;
+  for (int i = 0; i < chart.SeriesCount() && !anyPoint; ++i) anyPoint = chart.PointCount(i) > 0;
+  if (anyPoint)
+    for (int i = 0; i < chart.SeriesCount(); ++i) with[static_cast<size_t>(i)] = chart.PointCount(i) > 0;
+  return with;
+}
+
+std::vector<bool>& ChartCurvesWithValueMemory() {
+  static std::vector<bool> memory;
+  return memory;
+}
+
 std::vector<TQXCurveAxisInfo> ChartCurveInfos(const TQXChart& chart, const TQXDataInfo& info) {
   std::vector<TQXCurveAxisInfo> curves = CurveAxisInfos(info, chart.SeriesCount() + 1);
+  const std::vector<bool> withValue = ChartCurvesWithValue(chart);
   for (int i = 0; i < chart.SeriesCount(); ++i) {
     curves[static_cast<size_t>(i)].Active = chart.Series(i).Active;
+    curves[static_cast<size_t>(i)].HasValue = withValue[static_cast<size_t>(i)];
     curves[static_cast<size_t>(i)].Color = chart.Series(i).Color;
   }
   return curves;
@@ -113,7 +129,11 @@ void PlaceQXAxisReduceY(TQXChart& chart, const TQXDataInfo& info, bool reduced) 
 void PlaceQXAxis(TQXChart& chart, const TQXDataInfo& info, bool reduced) {
   if (chart.SeriesCount() == 0) return;
   TQXAxisPlan plan = PlanFromChart(chart);
-  PlanAxisVisibility(plan, ChartCurveInfos(chart, info), reduced);
+  const std::vector<TQXCurveAxisInfo> curves = ChartCurveInfos(chart, info);
+  PlanAxisVisibility(plan, curves, reduced);
+  auto& withValue = ChartCurvesWithValueMemory();
+  withValue.clear();
+  for (const auto& c : curves) withValue.push_back(c.HasValue);
   chart.BeginUpdate();
   PlanToChart(plan, chart);
   chart.EndUpdate();
@@ -123,7 +143,10 @@ void PlaceQXAxis(TQXChart& chart, const TQXDataInfo& info, bool reduced) {
 
 bool CheckAxisWidth(TQXChart& chart, const TQXDataInfo& info, bool reduced) {
   if (chart.SeriesCount() == 0) return false;
-  if (!AxisWidthChanged(ChartAxisWidthMemory(), MeasuredWidths(chart))) return false;
+  const bool widths = AxisWidthChanged(ChartAxisWidthMemory(), MeasuredWidths(chart));
+  // The points shown may have given a curve its first value (or the data set none at all).
+  const bool values = ChartCurvesWithValue(chart) != ChartCurvesWithValueMemory();
+  if (!widths && !values) return false;
   SiMethode->LogMessage("PlaceAxis NEU");
   PlaceQXAxis(chart, info, reduced);
   return true;

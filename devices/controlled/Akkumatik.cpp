@@ -432,6 +432,11 @@ void TQXAkkumatik::KonvertierenGeratedaten(bool updateLive, bool replay, const B
     values[i].Value = row[i];
     values[i].Valid = true;
   }
+  // Slots the line has no field for are not written and carry no value: the display routine,
+  // which marks every slot valid before this call, then draws no point and shows no table value
+  // for them (heat sink, balance and cells with firmware 121 or lower; cells beyond the line's
+  // cell fields).
+  size_t written = 13;
   if (F >= 122) {
     values[13].Value = l.HeatSink;
     values[14].Value = l.Balance;
@@ -441,7 +446,10 @@ void TQXAkkumatik::KonvertierenGeratedaten(bool updateLive, bool replay, const B
       values[static_cast<size_t>(15 + k)].Value = l.Cell[static_cast<size_t>(k)];
       values[static_cast<size_t>(15 + k)].Valid = true;
     }
+    written = 15 + static_cast<size_t>(std::max(cells, 0));
   }
+  const size_t slots = std::min(values.size(), static_cast<size_t>(std::max(DatenelementeAnzahl(l.Channel), 0)));
+  for (size_t k = written; k < slots; ++k) values[k].Valid = false;
   SetFloatPanel(live, -1, -1, volt + "\r\n" + amp + "\r\n" + mah);
 }
 

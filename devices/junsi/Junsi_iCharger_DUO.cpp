@@ -191,7 +191,16 @@ void TQXJunsi_iChargerDUO::KonvertierenGeratedaten(bool updateLive, bool replay,
     const double head[7] = {seconds, r.input, r.volt, r.current, capacity, r.power, 0.0};
     size_t i = 0;
     for (double v : head) SetJunsiValue(values, i++, v);
-    for (int n = 0; n < cells_; ++n) SetJunsiValue(values, i++, r.cells[static_cast<size_t>(n)]);
+    // 0 mV is what the charger sends for a balance port without a cell (a 6-cell pack on the
+    // 4010 DUO leaves cells 7 to 10 at 0): the value is written but marked as carrying none, so
+    // the chart draws no point and the table shows nothing for it. Any other reading, a negative
+    // one too, is a measured value.
+    for (int n = 0; n < cells_; ++n) {
+      const double cell = r.cells[static_cast<size_t>(n)];
+      SetJunsiValue(values, i, cell);
+      if (i < values.size() && cell == 0.0) values[i].Valid = false;
+      ++i;
+    }
     SetJunsiValue(values, i++, r.tempInt);
     SetJunsiValue(values, i++, r.tempExt);
   }

@@ -91,6 +91,35 @@ TEST(ChartLayout, SharedAxisHiddenWhenNoCurveOfTheGroupIsActive) {
   EXPECT_FALSE(plan.Axes[0].TitleVisible);
 }
 
+TEST(ChartLayout, CurvesWithoutValueGetNoAxisInEitherMode) {
+  // Values 2 and 3 share the "Zellen" axis of value 2; value 3 and value 4 carry no value.
+  std::vector<TQXCurveAxisInfo> curves = {Curve("Strom", "A"), Curve("Zelle 1", "V", "Zellen", 2),
+                                          Curve("Zelle 2", "V", "", 2), Curve("Balance", "mV")};
+  curves[2].HasValue = curves[3].HasValue = false;
+  auto plan = TQXAxisPlan::ForCurves(curves);
+  PlanAxisReduceY(plan, curves, true);
+  PlanAxisVisibility(plan, curves, true);
+  EXPECT_EQ(plan.CurveAxis, (std::vector<int>{0, 1, 1, 3}));
+  EXPECT_TRUE(plan.Axes[0].Visible);
+  EXPECT_TRUE(plan.Axes[1].Visible);  // the shared axis stays for the member with values
+  EXPECT_FALSE(plan.Axes[2].Visible);
+  EXPECT_FALSE(plan.Axes[3].Visible);
+  // A group whose members all carry no value shows no axis.
+  curves[1].HasValue = false;
+  PlanAxisVisibility(plan, curves, true);
+  EXPECT_FALSE(plan.Axes[1].Visible);
+  // One axis per curve: only the curves with values keep theirs, real zeros included.
+  curves[1].HasValue = true;
+  PlanAxisReduceY(plan, curves, false);
+  PlanAxisVisibility(plan, curves, false);
+  EXPECT_EQ(plan.CurveAxis, (std::vector<int>{0, 1, 2, 3}));
+  EXPECT_TRUE(plan.Axes[0].Visible);
+  EXPECT_TRUE(plan.Axes[1].Visible);
+  EXPECT_FALSE(plan.Axes[2].Visible);
+  EXPECT_FALSE(plan.Axes[2].TitleVisible);
+  EXPECT_FALSE(plan.Axes[3].Visible);
+}
+
 TEST(ChartLayout, AxisWidthMemoryAsksForALayoutOnlyOnChange) {
   TQXAxisWidthMemory m{};
   EXPECT_TRUE(AxisWidthChanged(m, {30, 40}));  // nothing remembered yet

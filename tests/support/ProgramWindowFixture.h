@@ -77,8 +77,10 @@ class TProgramWindowFixture : public ::testing::Test {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
     const QString dir = QStringLiteral(QX_BINARY_DIR "/screenshots");
     QDir().mkpath(dir);
-    image.save(dir + "/" + QString::fromStdString(std::string(info->test_suite_name()) + "_" + info->name() + "_" +
-                                                   name + ".png"));
+    // Parameterised tests carry "/" in their names.
+    QString file = QString::fromStdString(std::string(info->test_suite_name()) + "_" + info->name() + "_" + name);
+    file.replace('/', '_');
+    image.save(dir + "/" + file + ".png");
     return image;
   }
 

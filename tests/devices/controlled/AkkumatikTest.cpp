@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <memory>
 #include <random>
@@ -508,6 +509,18 @@ TEST_F(Decoded, CurveValuesAndChannelTwoCarriesThreeCells) {
   EXPECT_NEAR(r1[0][14], 50, 1e-9);
   EXPECT_DOUBLE_EQ(r1[0][19], 4.14);
   EXPECT_DOUBLE_EQ(r2[0][17], 4.12);
+  // Cells the line has no field for carry no value (the display draws and tabulates nothing).
+  for (size_t k = 20; k < 27; ++k) EXPECT_TRUE(std::isnan(r1[0][k])) << k;
+  for (size_t k = 0; k < 18; ++k) EXPECT_FALSE(std::isnan(r2[0][k])) << k;
+}
+
+TEST_F(Decoded, TheOldLayoutCarriesNoHeatSinkBalanceOrCells) {
+  Known(117);
+  rx->Evaluate(Line(AmLine{}, 117));
+  const auto r = rx->Draw(rx->DataSets(0)[0]);
+  ASSERT_EQ(r[0].size(), 27u);
+  for (size_t k = 0; k < 13; ++k) EXPECT_FALSE(std::isnan(r[0][k])) << k;
+  for (size_t k = 13; k < 27; ++k) EXPECT_TRUE(std::isnan(r[0][k])) << k;
 }
 
 TEST_F(Decoded, PauseReplacementAndEnergyRestartPerDataSet) {

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <random>
 
 using namespace junsi;
@@ -62,6 +63,8 @@ TEST_F(DuoFixture, ReportsAreRecordedPerChannelWithSignedValues) {
   EXPECT_DOUBLE_EQ(row[0][4], -1);
   EXPECT_NEAR(row[0][5], 0.084, 1e-12);
   EXPECT_DOUBLE_EQ(row[0][7], 4.1);
+  // 0 mV is a balance port without a cell: no value. A negative reading is a value.
+  EXPECT_TRUE(std::isnan(row[0][8]));
   EXPECT_DOUBLE_EQ(row[0][9], -0.001);
   EXPECT_DOUBLE_EQ(row[0][17], -3276.8);
   EXPECT_DOUBLE_EQ(row[0][18], -0.1);
@@ -69,7 +72,7 @@ TEST_F(DuoFixture, ReportsAreRecordedPerChannelWithSignedValues) {
   EXPECT_DOUBLE_EQ(row2[0][3], -327.68);
   EXPECT_DOUBLE_EQ(row2[0][4], -2147483648.0);
   // Drawn twice, the same values.
-  EXPECT_EQ(rx.Draw(sets1[0]), row);
+  EXPECT_TRUE(SameRows(rx.Draw(sets1[0]), row));
 
   // The live displays show the channel that reported last; cells at or below 0 give no bar.
   LiveDisplays& live = rx.Live();
