@@ -79,7 +79,7 @@ const AxesCase kCases[] = {
      {"Reserve", "Temperatur extern"}},
 };
 
-// One Akkumatik line as Part 6.101 lays it out: channel, clock, voltage, signed current and charge,
+// One Akkumatik line as the charger sends it: channel, clock, voltage, signed current and charge,
 // supply, resistance, temperature, cell count, phase, cycle, memory, battery type, program, charge
 // mode, current mode, stop method; then the firmware's tail (117: four settings; 122: heat sink and
 // one 4-digit field per cell), each field followed by the separator, and CR LF.
