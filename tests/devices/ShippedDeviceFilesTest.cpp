@@ -140,3 +140,39 @@ TEST_P(ShippedDeviceFiles, EveryValueHasANameAndItsUnit) {
 
 INSTANTIATE_TEST_SUITE_P(All, ShippedDeviceFiles, ::testing::ValuesIn(ShippedFiles()), TestName);
 
+// Devices whose time is the record counter times the time step: the step is the period at which the
+// device is polled or sends, so that the time axis runs at its true speed.
+TEST(ShippedDeviceTimeSteps, EqualThePollOrSendPeriod) {
+  RegisterAllDevices();
+  TFakeHost host;
+  SetHost(&host);
+  const struct {
+    const char* device;
+    int32_t periodMs;
+  } kCases[] = {
+      {"ELV ALC 7000", 20000},       // a request cycle every 20 s
+      {"ELV ALC 8500", 10000},       // a walk of the send table every 10 s
+      {"ELV ALM 700X", 2000},        // polled every 2 s
+      {"ELV ALM 7010", 2000},
+      {"ELV ALM 9010", 2000},
+      {"ELV HET 20", 2000},          // a frame every 2 s
+      {"DPS-2010", 500},             // the status recorded every 500 ms
+      {"DPS-4005", 500},
+      {"DPS-8003", 500},
+      {"Multiprofi CAC1", 2000},     // both channels asked every 2 s
+      {"MuchMore CTDX V2", 1000},    // a line every second
+      {"Orbit Pocketlader", 1000},   // a telegram every second
+  };
+  for (const auto& c : kCases) {
+    const uint8_t type = DeviceNameToType(c.device);
+    ASSERT_NE(type, 0) << c.device;
+    CreateDeviceObject(type, c.device);
+    TQXDevice& dev = *CurrentDevice();
+    const std::string path = GeraeteIniPath(kData + "/Geraete", c.device);
+    ASSERT_TRUE(LoadGeraeteIni(dev, path)) << c.device;
+    EXPECT_EQ(dev.TimeStep_ms, c.periodMs) << c.device;
+    EXPECT_EQ(dev.ImportTimeStep_ms, c.periodMs) << c.device;
+  }
+  FreeCurrentDevice();
+  SetHost(nullptr);
+}
