@@ -97,8 +97,9 @@ void TQXApp::Attach(TForm1* form) {
   geraet->addSeparator();
   toolboxAction_ = command(QT_TRANSLATE_NOOP("TQXApp", "Geräte Toolbox..."), "Geraet_GeraeteToolbox",
                            [this] { Geraet_GeraeteToolboxClick(); });
+  geraet->setToolTipsVisible(true);
   TQXDevice* current = CurrentDevice();
-  toolboxAction_->setEnabled(current && current->HasToolbox() && current->ToolboxEnabled());
+  SetToolboxActionState(current && current->HasToolbox() && current->ToolboxEnabled());
 
   TQXLogViews::Paths paths{form->UserRootPath(), form->DebugDir(), form->GeraeteDir(), form->TemplatesDesktopDir(),
                            form->TemplatesGrafikDir(), QXState().ProgramDir};

@@ -312,6 +312,8 @@ class TQXApp : public QObject,
   // "Tabelle aktualisieren" of the table's context menu.
   void ButtonTabelleUpdateClick();
   void SetDeviceMenuStates(bool toolbox, bool gpsData, bool importGeraetedaten) override;
+  // "Geräte Toolbox..." enabled or not, with the current device's reason as its tooltip.
+  void SetToolboxActionState(bool enabled);
 
   // ---- device toolbox windows (QXApp_Toolbox.cpp)
   TQXToolboxWindows& Toolboxes() { return *toolboxes_; }

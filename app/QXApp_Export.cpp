@@ -8,6 +8,7 @@
 #include "IniFile.h"
 #include "Log.h"
 #include "LogStream.h"
+#include "Messages.h"
 #include "ProgramState.h"
 #include "QXChart.h"
 #include "QXApp.h"
@@ -321,8 +322,16 @@ void TQXApp::Datei_ExportToKMLClick() {
 
 void TQXApp::SetDeviceMenuStates(bool toolbox, bool gpsData, bool importGeraetedaten) {
   if (kmlAction_) kmlAction_->setEnabled(gpsData);
-  if (toolboxAction_) toolboxAction_->setEnabled(toolbox);
+  SetToolboxActionState(toolbox);
   if (form_ && form_->Datei_DeviceFileImportieren) form_->Datei_DeviceFileImportieren->setEnabled(importGeraetedaten);
+}
+
+void TQXApp::SetToolboxActionState(bool enabled) {
+  if (!toolboxAction_) return;
+  toolboxAction_->setEnabled(enabled);
+  TQXDevice* dev = CurrentDevice();
+  const std::string why = dev && dev->HasToolbox() ? dev->ToolboxDisabledReason() : std::string();
+  toolboxAction_->setToolTip(why.empty() ? QString() : Q(TranslateText("ToolboxReason", why)));
 }
 
 // ---- table outputs

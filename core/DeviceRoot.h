@@ -139,6 +139,9 @@ class TQXDevice {
   }
   virtual bool HasToolbox() { return false; }
   virtual bool ToolboxEnabled() { return true; }
+  // Why the toolbox command cannot work on this system (German, context "ToolboxReason"); empty
+  // when it can.
+  virtual std::string ToolboxDisabledReason() { return {}; }
   virtual bool CanImportGeraetedaten() { return false; }
   virtual bool HasGPSData() { return false; }
   virtual int32_t GetGPSSeriesIndex(uint8_t kind) { return -1; }

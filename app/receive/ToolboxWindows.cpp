@@ -147,6 +147,11 @@ void TQXToolboxWindows::Geraet_GeraeteToolboxClick(uint8_t deviceType) {
   SiMethode->LogDebug("QXMain - procedure TForm1.Geraet_GeraeteToolboxClick");
   // A driver whose command is no window answers it itself.
   if (TQXDevice* dev = CurrentDevice(); dev && dev->DeviceType == deviceType) {
+    // A command that cannot work here is not run (the menu entry is disabled with the reason).
+    if (const std::string why = dev->ToolboxDisabledReason(); !why.empty()) {
+      SiDevice->LogWarning("Geräte Toolbox: " + why);
+      return;
+    }
     TQXToolboxCommand command{serial_, PortOffenMitAufzeichnung, SetTxIndicator, StartTxTimer};
     if (dev->GeraeteToolboxClick(command)) return;
   }

@@ -8922,6 +8922,13 @@ Only with &apos;D_&apos;:
     </message>
 </context>
 <context>
+    <name>ToolboxReason</name>
+    <message>
+        <source>Das UniLog 2 Tool ist ein Windows-Programm und kann auf diesem System nicht gestartet werden.</source>
+        <translation>The UniLog 2 Tool is a Windows program and cannot be started on this system.</translation>
+    </message>
+</context>
+<context>
     <name>WTDL1</name>
     <message>
         <source>Wenn Sie den Messintervall des WTDL1 ändern, dann sollte dieser <byte value="xd"/>

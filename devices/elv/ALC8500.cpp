@@ -116,7 +116,11 @@ void TQXELV_ALC8500::KonvertierenGeratedaten(bool updateLive, bool replay, const
                                              uint32_t counter, int32_t timeStepMs, LiveDisplays& live,
                                              TQXValues& values) {
   const TQXALC8500Values v = Decode(telegram, replay);
-  const double seconds = v.State == 0xFF ? counter * 5.0 : std::nearbyint(counter * static_cast<double>(timeStepMs) / 1000.0);
+  // Logger records lie 5 s apart, measurements one time step (the repeat of the send table).
+  const bool logger = v.State == 0xFF;
+  const int32_t stepMs = logger ? kLoggerStepMs : timeStepMs;
+  const double seconds = logger ? counter * (kLoggerStepMs / 1000.0)
+                                : std::nearbyint(counter * static_cast<double>(timeStepMs) / 1000.0);
 
   // The toolbox's status labels (nothing without a toolbox).
   IToolboxStatus& status = ToolboxStatus(kType);
@@ -138,8 +142,9 @@ void TQXELV_ALC8500::KonvertierenGeratedaten(bool updateLive, bool replay, const
   if (!replay) return;
   const size_t c = static_cast<size_t>(v.Channel);
   if (recordIndex == 0) energySum_[c] = 0;
-  energySum_[c] += v.Leistung;
-  const double out[8] = {seconds, v.Spannung, v.Strom, static_cast<double>(v.Ladung), energySum_[c] / 3600,
+  // Watt-hours over the time between two records.
+  energySum_[c] += v.Leistung * stepMs / 3600000.0;
+  const double out[8] = {seconds, v.Spannung, v.Strom, static_cast<double>(v.Ladung), energySum_[c],
                          v.Leistung, 0, v.Temperatur};
   for (size_t i = 0; i < 8; ++i) {
     if (i == 6) continue;  // not written

@@ -36,6 +36,7 @@ class TQXELV_ALC8500 : public TQXDevice {
  public:
   static constexpr uint8_t kType = 45;
   static constexpr int kTelegram = 19;  // without the temperature text
+  static constexpr int32_t kLoggerStepMs = 5000;  // time between two records of the data logger
   // An escaped logger block is at most twice its 806 bytes.
   static constexpr size_t kMaxFrame = 2 * 806;
 

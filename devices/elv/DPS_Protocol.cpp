@@ -56,7 +56,6 @@ void TQXDpsProtocol::Decode_Status(const Bytes& frame) {
   if (IDpsView* v = Sink()) v->StatusChanged(status_);
   if (status_.OutputOn()) {
     lastFrame_ = frame;
-    fresh_ = true;
     if (!filter_->Enabled()) filter_->SetEnabled(true);
   } else {
     filter_->SetEnabled(false);
@@ -67,9 +66,7 @@ void TQXDpsProtocol::Decode_Status(const Bytes& frame) {
 void TQXDpsProtocol::FilterTimer() {
   IToolboxPort* port = ToolboxPort();
   if (!port || port->PortStatus() == 0 || lastFrame_.empty()) return;
-  // The same status is recorded once: a silent supply adds no records.
-  if (!fresh_) return;
-  fresh_ = false;
+  // The last status every 500 ms, also while the supply is silent: each record is one time step.
   Bytes t = lastFrame_;
   t += static_cast<char>(switchedOn_ ? TQXDPSNetzteil::kSwitchedOn : 0);
   switchedOn_ = false;

@@ -2,8 +2,8 @@
 // The DPS toolbox without its window: the status shown, the values to set, the step sequences
 // (each command followed by 300 ms, on a timed script so received data keeps flowing), the
 // calibration with its correction factor kept in the device INI ("Parameter"/"Korrekturwert"),
-// and the 500 ms filter timer that records the last status while the output is on, once per
-// status received. No Qt here.
+// and the 500 ms filter timer that records the last status every 500 ms while the output is on.
+// No Qt here.
 #include "DPSNetzteil.h"
 #include "DpsSteps.h"
 #include "HostServices.h"
@@ -85,7 +85,6 @@ class TQXDpsProtocol : public IDPSToolbox, public TQXSinkSlot<IDpsView> {
   TQXDpsStatus status_;
   bool hasStatus_ = false;
   Bytes lastFrame_;        // last status while the output is on
-  bool fresh_ = false;     // a status came since the last record
   bool switchedOn_ = false;
   TQXDpsInputs inputs_;
   double factor_ = 1.0;

@@ -10,6 +10,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <vector>
 
 namespace {
 
@@ -83,12 +84,16 @@ bool TQXGPS_NMEA::ExtractNextData(const Bytes& buffer, Bytes& telegram, Bytes& r
   }
 
   if (r2 < Sentences.size()) {
-    // The fix of the RMC at r1: the GGA of the same UTC time (before or behind the RMC), the GSA
-    // behind that GGA, and the other sentences up to the next RMC.
+    // The fix of the RMC at r1. Where a GGA of the RMC's UTC time came (before or behind the RMC):
+    // that GGA, the GSA behind it and the other sentences up to the next RMC. Without one: every
+    // sentence up to the next RMC, but a GGA of the next RMC's time, and the GSA behind it, wait
+    // for that RMC.
     const std::string rmcTime = NmeaTimeField(Sentences[r1]);
+    const std::string nextTime = NmeaTimeField(Sentences[r2]);
     size_t gga = Sentences.size(), gsa = Sentences.size();
     for (size_t i = 0; i < r2; ++i)
       if (NmeaFixSentenceKind(Sentences[i]) == 'G' && NmeaSameTime(NmeaTimeField(Sentences[i]), rmcTime)) gga = i;
+    std::vector<bool> taken(r2, false);
     if (gga < Sentences.size()) {
       for (size_t i = gga + 1; i < r2; ++i) {
         const char k = NmeaFixSentenceKind(Sentences[i]);
@@ -98,18 +103,25 @@ bool TQXGPS_NMEA::ExtractNextData(const Bytes& buffer, Bytes& telegram, Bytes& r
           break;
         }
       }
+      for (size_t i = r1 + 1; i < r2; ++i) taken[i] = NmeaFixSentenceKind(Sentences[i]) == 0;
+    } else {
+      bool nextOwn = false;  // behind a GGA of the next RMC's time
+      for (size_t i = r1 + 1; i < r2; ++i) {
+        const char k = NmeaFixSentenceKind(Sentences[i]);
+        if (k == 'G') nextOwn = NmeaSameTime(NmeaTimeField(Sentences[i]), nextTime);
+        taken[i] = k == 0 || !nextOwn;
+      }
     }
     telegram = Sentences[r1];
     if (gga < Sentences.size()) telegram += Sentences[gga];
     if (gsa < Sentences.size()) telegram += Sentences[gsa];
     for (size_t i = r1 + 1; i < r2; ++i)
-      if (NmeaFixSentenceKind(Sentences[i]) == 0) telegram += Sentences[i];
+      if (taken[i] && i != gga && i != gsa) telegram += Sentences[i];
     // Keep the GGA and GSA between the two RMCs that this fix did not take: they may belong to
     // the next second.
     std::deque<std::string> keep;
     for (size_t i = r1 + 1; i < Sentences.size(); ++i) {
-      const char k = NmeaFixSentenceKind(Sentences[i]);
-      if (i >= r2 || ((k == 'G' || k == 'S') && i != gga && i != gsa)) keep.push_back(std::move(Sentences[i]));
+      if (i >= r2 || (!taken[i] && i != gga && i != gsa)) keep.push_back(std::move(Sentences[i]));
     }
     Sentences.swap(keep);
   } else if (Sentences.size() > kMaxSentencesPerFix) {

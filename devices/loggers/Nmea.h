@@ -1,7 +1,8 @@
 #pragma once
 // NMEA 0183 GPS receiver (type code 141): gathers the sentences of one position fix into one
 // telegram (an RMC, the GGA of the same UTC time wherever it came, the GSA behind that GGA and the
-// other sentences up to the next RMC; talkers GP, GN, GL, GA and GB), checks every checksum,
+// other sentences up to the next RMC; without a GGA of its time every sentence up to the next RMC
+// except a GGA of that RMC's time; talkers GP, GN, GL, GA and GB), checks every checksum,
 // records valid fixes and decodes position, course, speed, altitude, satellites and DOP values.
 #include "DeviceRoot.h"
 #include "Types.h"

@@ -4,6 +4,7 @@
 // set) and "$MLINK," (16 telemetry sensors). The sensor units, from "$MLINK" lines alone, and the
 // input modes are kept in the parameters of the data set being filled and name its series.
 #include "DeviceRoot.h"
+#include "Messages.h"
 #include "MLinkUnits.h"
 #include "RecordView.h"
 
@@ -32,8 +33,18 @@ class TQXSM_Unilog_2 : public TQXDevice {
   void LoggerTelegram(Bytes& telegram, int channel, int32_t counter) override;
   void SchreibeInDatensatz(int dataSet) override;
   bool CanImportGeraetedaten() override { return true; }
-  // The toolbox command starts the logger's own program (the main window's entry for this code).
+  // The toolbox command starts the logger's own program (the main window's entry for this code),
+  // a Windows program.
   bool HasToolbox() override { return true; }
+  bool ToolboxEnabled() override { return ToolboxDisabledReason().empty(); }
+  std::string ToolboxDisabledReason() override {
+#ifdef _WIN32
+    return {};
+#else
+    return QX_TRANSLATE_NOOP("ToolboxReason",
+                             "Das UniLog 2 Tool ist ein Windows-Programm und kann auf diesem System nicht gestartet werden.");
+#endif
+  }
 
   // The date-time of a "$UL2," line's fields 1 and 2; -1 when they do not convert.
   static TDateTime DataTime(const Bytes& line);

@@ -86,11 +86,8 @@ TForm_UniLog_Toolbox::TForm_UniLog_Toolbox(QWidget* owner, IToolboxProtocol* pro
   ComboBoxA3Modus = new QComboBox(p);
   ComboBoxA3Modus->addItems({tr("auto Temp."), tr("Energie"), tr("Millivolt")});
   SettingsLayout->addRow(tr("A3 Modus"), ComboBoxA3Modus);
-  SpinEditGetriebe = new QDoubleSpinBox(p);
-  SpinEditGetriebe->setRange(0.1, 25.0);
-  SpinEditGetriebe->setDecimals(1);
-  SpinEditGetriebe->setSingleStep(0.1);
-  SpinEditGetriebe->setValue(1.0);
+  // The logger stores the ratio in tenths.
+  SpinEditGetriebe = ToolboxStepSpin(p, 0.1, 25.0, 1, 1.0);
   SpinEditGetriebe->setSuffix(" : 1");
   SettingsLayout->addRow(tr("Getriebe"), SpinEditGetriebe);
   auto* lim = new QHBoxLayout;

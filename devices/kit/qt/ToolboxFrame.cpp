@@ -17,6 +17,9 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <cmath>
+
 
 TQXToolboxFrame::TQXToolboxFrame(const TQXToolboxConfig& config, QWidget* owner)
     : QWidget(owner, Qt::Tool | (config.StaysOnTop ? Qt::WindowStaysOnTopHint : Qt::WindowFlags())),
@@ -179,6 +182,47 @@ void TQXToolboxFrame::Form_Close() {
   releasing_ = true;
   close();
   deleteLater();
+}
+
+namespace {
+// Takes more decimals while typing and rounds them to a step when the edit ends.
+class TQXStepSpinBox : public QDoubleSpinBox {
+ public:
+  using QDoubleSpinBox::QDoubleSpinBox;
+  QValidator::State validate(QString& text, int& pos) const override {
+    const QValidator::State s = QDoubleSpinBox::validate(text, pos);
+    if (s != QValidator::Invalid) return s;
+    bool ok = false;
+    locale().toDouble(Bare(text), &ok);
+    return ok ? QValidator::Intermediate : QValidator::Invalid;
+  }
+  void fixup(QString& text) const override {
+    bool ok = false;
+    const double v = locale().toDouble(Bare(text), &ok);
+    if (!ok) return QDoubleSpinBox::fixup(text);
+    const double scale = std::pow(10.0, decimals());
+    text = textFromValue(std::clamp(std::round(v * scale) / scale, minimum(), maximum()));
+  }
+
+ private:
+  QString Bare(const QString& text) const {
+    QString t = text;
+    if (t.startsWith(prefix())) t.remove(0, prefix().size());
+    if (t.endsWith(suffix())) t.chop(suffix().size());
+    return t.trimmed();
+  }
+};
+}  // namespace
+
+QDoubleSpinBox* ToolboxStepSpin(QWidget* parent, double lo, double hi, int decimals, double value, const char* name) {
+  auto* s = new TQXStepSpinBox(parent);
+  if (name) s->setObjectName(QString::fromLatin1(name));
+  s->setDecimals(decimals);
+  s->setRange(lo, hi);
+  s->setSingleStep(std::pow(10.0, -decimals));
+  s->setCorrectionMode(QAbstractSpinBox::CorrectToNearestValue);
+  s->setValue(value);
+  return s;
 }
 
 QSpinBox* ToolboxSpin(QWidget* parent, int lo, int hi, int value, const char* name) {

@@ -109,3 +109,9 @@ class TQXToolboxFrame : public QWidget, public IDataSetToolbox {
 
 // A spin box of the toolbox pages: range, value and, when given, the object name.
 QSpinBox* ToolboxSpin(QWidget* parent, int lo, int hi, int value, const char* name = nullptr);
+
+// A decimal spin box whose values are whole steps of 10^-decimals (what the device stores). A typed
+// value with more decimals is not cut off digit by digit: when the edit ends it is rounded to the
+// nearest step, half away from zero, and shown so.
+QDoubleSpinBox* ToolboxStepSpin(QWidget* parent, double lo, double hi, int decimals, double value,
+                                const char* name = nullptr);

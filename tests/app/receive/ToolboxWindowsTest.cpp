@@ -1,5 +1,6 @@
 // The toolbox table and the life of toolbox windows across device changes.
 #include "FramingFixture.h"
+#include "LoggerDevices.h"
 #include "Registry.h"
 #include "ToolboxWindows.h"
 
@@ -239,6 +240,28 @@ TEST_F(ToolboxWindows, Unilog2StartsTheOutsideTool) {
   tw->Geraet_GeraeteToolboxClick(171);
   EXPECT_EQ(log.lines, std::vector<std::string>{"Open " + folder + "SM UniLog 2 Tool.exe"});
   std::filesystem::remove_all(dir);
+}
+
+// Off Windows the logger's own program cannot run: the current UniLog 2 disables the command
+// with its reason, and a click (the automatic open among them) starts and shows nothing.
+TEST_F(ToolboxWindows, Unilog2CommandIsDisabledWhereItsProgramCannotRun) {
+  constexpr uint8_t kTypeSMUnilog2 = 171;
+  RegisterLoggerDevices();
+  CreateDeviceObject(kTypeSMUnilog2, DeviceTypeToName(kTypeSMUnilog2));
+  TQXDevice* dev = CurrentDevice();
+  ASSERT_NE(dev, nullptr);
+  EXPECT_TRUE(dev->HasToolbox());
+#ifdef _WIN32
+  EXPECT_TRUE(dev->ToolboxEnabled());
+  EXPECT_TRUE(dev->ToolboxDisabledReason().empty());
+#else
+  EXPECT_FALSE(dev->ToolboxEnabled());
+  EXPECT_FALSE(dev->ToolboxDisabledReason().empty());
+  tw->Geraet_GeraeteToolboxClick(kTypeSMUnilog2);
+  EXPECT_TRUE(host.shown.empty());
+  EXPECT_TRUE(log.lines.empty());
+#endif
+  FreeCurrentDevice();
 }
 
 TEST_F(ToolboxWindows, TheDriversDescriptorNamesItsToolboxClass) {

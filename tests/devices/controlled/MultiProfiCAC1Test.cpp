@@ -87,7 +87,8 @@ TEST_F(CAC1, StateLineValuesAndLiveGrid) {
   rx.Feed(Line({.state = 3, .mode = 3, .cycle = 2, .cell = 5, .slope = 0xFFFF, .volt = 1234, .amp = 150, .charge = 500}));
   const TStringGrid& g = rx.Live().LiveDatenGrid;
   ASSERT_EQ(g.RowCount(), 10);
-  const char* want[10] = {"1", "12.34 V", "1.50 A", "  500 mAh", "18.51 W", "-0.10 mV/s", "2", "PbGel", "Optimieren",
+  // The first line of the channel, asked every 2 s, stands at 2 s.
+  const char* want[10] = {"2", "12.34 V", "1.50 A", "  500 mAh", "18.51 W", "-0.10 mV/s", "2", "PbGel", "Optimieren",
                           "Aktiv Entladen"};
   for (int r = 0; r < 10; ++r) EXPECT_EQ(g.Cell(1, r), want[r]) << r;
   EXPECT_EQ(rx.Live().LCDText(1).Text, "12.340 V");

@@ -257,6 +257,42 @@ TEST_F(ALC8500Rig, ChannelStartSendsParametersAndRepeatsMeasurements) {
   EXPECT_FALSE(tb->Repeating());
 }
 
+TEST_F(ALC8500Rig, MeasurementsAreDrawnAtTheirTenSecondsWithTheirEnergy) {
+  tb->Shown(true);
+  Run();
+  tb->Channels[1] = ALC8500ChannelDefaults(1);
+  states[1] = 60;
+  ASSERT_EQ(tb->CanStart(2), "");
+  tb->StartChannel(2);
+  Run(1000);
+  for (int walk = 0; walk < 3; ++walk) Run(10000);
+  const auto sets = rx->DataSets(1);
+  ASSERT_EQ(sets.size(), 1u);
+  ASSERT_EQ(sets[0].records.size(), 4u);
+
+  // Drawn with the time step of the shipped device file: 10 s apart, watt-hours over 10 s each.
+  const int32_t step = CurrentDevice()->TimeStep_ms;
+  EXPECT_EQ(step, 10000);
+  const auto rows = rx->Draw(sets[0], step);
+  ASSERT_EQ(rows.size(), 4u);
+  const double watt = 12.0 * 1.0;
+  for (size_t i = 0; i < rows.size(); ++i) {
+    if (i > 0) {
+      EXPECT_DOUBLE_EQ(rows[i][0] - rows[i - 1][0], 10.0) << i;
+    }
+    EXPECT_DOUBLE_EQ(rows[i][5], watt) << i;
+    EXPECT_NEAR(rows[i][4], watt * 10 * static_cast<double>(i + 1) / 3600, 1e-12) << i;
+  }
+  // A recording stored with the former one-second step keeps its times and energies.
+  const auto old = rx->Draw(sets[0], 1000);
+  for (size_t i = 0; i < old.size(); ++i) {
+    if (i > 0) {
+      EXPECT_DOUBLE_EQ(old[i][0] - old[i - 1][0], 1.0) << i;
+    }
+    EXPECT_NEAR(old[i][4], watt * static_cast<double>(i + 1) / 3600, 1e-12) << i;
+  }
+}
+
 TEST_F(ALC8500Rig, ReceivePathDropsWhatIsNoMeasurementOfThePendingRequest) {
   states[0] = 60;
   tb->Shown(true);
@@ -324,12 +360,15 @@ TEST_F(ALC8500Rig, Firmware1LoggerReadOutIsRecorded) {
   ASSERT_EQ(sets.size(), 1u);
   EXPECT_EQ(sets[0].name.rfind("Datenlogger", 0), 0u);
   ASSERT_EQ(sets[0].records.size(), 240u);
-  // Redrawn twice: the same values; logger records are 5 s apart.
+  // Redrawn twice: the same values; logger records are 5 s apart, whatever the time step, and so
+  // is their energy.
   const auto a = rx->Draw(sets[0]);
   const auto b = rx->Draw(sets[0]);
   EXPECT_TRUE(SameRows(a, b));
   EXPECT_DOUBLE_EQ(a[1][0] - a[0][0], 5.0);
   EXPECT_DOUBLE_EQ(a[0][1], 3.7);
+  EXPECT_NEAR(a[1][4], (a[0][5] + a[1][5]) * 5 / 3600, 1e-12);
+  EXPECT_TRUE(SameRows(rx->Draw(sets[0], 10000), a));
   // The toolbox released: a redraw touches nothing of it.
   UnregisterToolboxProtocol(45, tb.get());
   tb.reset();

@@ -142,32 +142,34 @@ struct DpsSupply : FakeClockFixture {
   }
 };
 
-TEST_F(DpsSupply, RecordsTheLastStatusOncePerStatusWhileTheOutputIsOn) {
+TEST_F(DpsSupply, RecordsTheLastStatusEveryHalfSecondWhileTheOutputIsOn) {
   Report();
   EXPECT_TRUE(tb->FilterRunning());
   EXPECT_TRUE(rx->evaluated.empty());  // the framing records nothing itself
   host.Advance(500);
   ASSERT_EQ(rx->Records(0).size(), 1u);
   EXPECT_EQ(rx->Records(0)[0].substr(0, 17), On(1200) + Bytes(1, '\0'));
-  // A silent supply adds no records.
+  // A silent supply: its last status is recorded on, one record per 500 ms.
   host.Advance(2000);
-  EXPECT_EQ(rx->Records(0).size(), 1u);
+  ASSERT_EQ(rx->Records(0).size(), 5u);
+  EXPECT_EQ(rx->Records(0)[4].substr(0, 17), On(1200) + Bytes(1, '\0'));
   Report();
   host.Advance(500);
-  EXPECT_EQ(rx->Records(0).size(), 2u);
+  EXPECT_EQ(rx->Records(0).size(), 6u);
+  EXPECT_EQ(rx->DataSets(0).size(), 1u);
   // Output off: the filter stops.
   outputOn = false;
   Report();
   EXPECT_FALSE(tb->FilterRunning());
   host.Advance(1000);
-  EXPECT_EQ(rx->Records(0).size(), 2u);
+  EXPECT_EQ(rx->Records(0).size(), 6u);
   // The toolbox switches it on: the next record carries 80h and starts a data set.
   tb->AusgangAnAus();
   Report();
   host.Advance(500);
   const auto recs = rx->Records(0);
-  ASSERT_EQ(recs.size(), 3u);
-  EXPECT_EQ(static_cast<uint8_t>(recs[2][16]), 0x80);
+  ASSERT_EQ(recs.size(), 7u);
+  EXPECT_EQ(static_cast<uint8_t>(recs[6][16]), 0x80);
   EXPECT_EQ(rx->DataSets(0).size(), 2u);
   // Switched on at the supply itself: no 80h, no new set.
   outputOn = false;
@@ -177,6 +179,26 @@ TEST_F(DpsSupply, RecordsTheLastStatusOncePerStatusWhileTheOutputIsOn) {
   host.Advance(500);
   EXPECT_EQ(static_cast<uint8_t>(rx->Records(0).back()[16]), 0x00);
   EXPECT_EQ(rx->DataSets(0).size(), 2u);
+}
+
+// A supply that reports every 2 s: the time axis runs with the clock (counter x the device file's
+// 500 ms), not four times too fast.
+TEST_F(DpsSupply, ASlowSupplysTimeAxisRunsWithTheClock) {
+  for (int second = 0; second < 10; second += 2) {
+    voltCv = 1200 + second;
+    Report();
+    host.Advance(2000);
+  }
+  const auto sets = rx->DataSets(0);
+  ASSERT_EQ(sets.size(), 1u);
+  const int32_t step = rx->Device().TimeStep_ms;
+  ASSERT_EQ(step, 500);
+  const auto rows = rx->Draw(sets[0], step);
+  ASSERT_EQ(rows.size(), 20u);
+  EXPECT_DOUBLE_EQ(rows.back()[0] - rows.front()[0], 9.5);
+  // Each report stays on the axis until the next: the voltage of second 4 is drawn from 4 s on.
+  for (size_t i = 0; i < rows.size(); ++i)
+    EXPECT_DOUBLE_EQ(rows[i][1], (1200 + 2 * static_cast<int>(i / 4)) / 100.0) << i;
 }
 
 TEST_F(DpsSupply, ShowsTheStatusAndTakesItsValues) {

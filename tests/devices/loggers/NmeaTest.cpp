@@ -240,14 +240,48 @@ TEST_F(NmeaFixture, AFixTakesTheGgaOfItsOwnTime) {
     EXPECT_DOUBLE_EQ(b.V[5], 200.0);
     EXPECT_DOUBLE_EQ(b.V[9], 2.5);
   }
-  // A GGA of another second is no part of the fix: altitude and satellites have no value.
+}
+
+// Without a GGA of the RMC's own time a fix takes what came up to the next RMC, in order: a GGA of
+// another time, a GSA without any GGA; only a GGA of the next RMC's time (and its GSA) waits for it.
+TEST_F(NmeaFixture, WithoutAGgaOfItsTimeAFixTakesWhatFollowsItsRmc) {
+  const std::string gsaA = Sentence("GPGSA,A,3,04,,,,,,,,,,,,2.0,1.0,1.5");
+  const std::string gsaB = Sentence("GPGSA,A,3,04,,,,,,,,,,,,3.0,2.0,2.5");
+  struct Case {
+    const char* what;
+    std::string stream;
+    std::vector<std::string> fixes;
+  } cases[] = {
+      {"GGA of another time", Rmc("225446") + GgaAt("225440") + Gsa() + Rmc("225447"),
+       {Rmc("225446") + GgaAt("225440") + Gsa()}},
+      {"RMC and GSA only", Rmc("225446") + gsaA + Rmc("225447") + gsaB + Rmc("225448"),
+       {Rmc("225446") + gsaA, Rmc("225447") + gsaB}},
+      {"a second without GGA before the next RMC's own", Rmc("225446") + Gga("200.0", "06", "225447") + gsaB +
+           Rmc("225447") + Rmc("225448"),
+       {Rmc("225446"), Rmc("225447") + Gga("200.0", "06", "225447") + gsaB}},
+  };
+  for (const Case& c : cases) {
+    TQXGPS_NMEA dev;
+    const auto out = Feed(dev, c.stream + "\r\n");
+    ASSERT_EQ(out.size(), c.fixes.size()) << c.what;
+    for (size_t i = 0; i < out.size(); ++i) EXPECT_EQ(out[i], c.fixes[i]) << c.what << " fix " << i;
+  }
+  // The values: altitude and satellites of the GGA, the three DOPs of the GSA.
   TQXGPS_NMEA dev;
-  const auto out = Feed(dev, Rmc("225446") + GgaAt("225440") + Gsa() + Rmc("225447") + "\r\n");
+  const auto out = Feed(dev, cases[0].stream + "\r\n");
   ASSERT_EQ(out.size(), 1u);
   const TQXGPS_NMEA::TFix x = TQXGPS_NMEA::DecodeFix(out[0]);
-  EXPECT_FALSE(x.Has[5]);
-  EXPECT_FALSE(x.Has[6]);
-  EXPECT_FALSE(x.Has[7]);
+  EXPECT_DOUBLE_EQ(x.V[5], 545.4);
+  EXPECT_DOUBLE_EQ(x.V[6], 8);
+  EXPECT_DOUBLE_EQ(x.V[7], 2.5);
+  EXPECT_DOUBLE_EQ(x.V[8], 1.3);
+  EXPECT_DOUBLE_EQ(x.V[9], 2.1);
+  const auto gsaOnly = Feed(dev, Rmc("225450") + gsaA + Rmc("225451") + "\r\n");
+  ASSERT_EQ(gsaOnly.size(), 2u);
+  const TQXGPS_NMEA::TFix y = TQXGPS_NMEA::DecodeFix(gsaOnly[1]);
+  EXPECT_FALSE(y.Has[5]);
+  EXPECT_TRUE(y.Has[7] && y.Has[8] && y.Has[9]);
+  EXPECT_DOUBLE_EQ(y.V[8], 1.0);
 }
 
 TEST_F(NmeaFixture, AReopenedPortForgetsTheLastFixOfTheEarlierTransmission) {

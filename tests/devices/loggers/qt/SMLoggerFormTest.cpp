@@ -15,6 +15,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -94,6 +95,40 @@ TEST_F(FormFixture, UniLogWindowShowsTheEngineAndWritesItsPage) {
   EXPECT_EQ(f->ButtonStartWriteSettings->text(), "Setzen - OK");
   host.Advance(2100);
   EXPECT_EQ(f->ButtonStartWriteSettings->text(), "Setzen");
+  f->CloseRelease();
+}
+
+// The logger stores the gear ratio in tenths: a typed value with more decimals is rounded when the
+// edit ends, shown so, and goes out as shown (not cut to the tenth in front of it).
+TEST_F(FormFixture, UniLogGearRatioGoesOutAsShown) {
+  CreateDeviceObject(kTypeUniLog, "SM UniLog");
+  auto* f = new TForm_UniLog_Toolbox(&owner, nullptr);
+  f->Show();
+  QXState().PortStatus = 1;
+  const QString point = f->SpinEditGetriebe->locale().decimalPoint();
+  const struct {
+    const char* typed;
+    double shown;
+    int sent;
+  } cases[] = {{"0.25", 0.3, 3}, {"0.24", 0.2, 2}, {"2.5", 2.5, 25}, {"12.349", 12.3, 123}, {"30", 25.0, 250}};
+  for (const auto& c : cases) {
+    QLineEdit* edit = f->SpinEditGetriebe->findChild<QLineEdit*>();
+    ASSERT_NE(edit, nullptr);
+    edit->setText(QString::fromLatin1(c.typed).replace(QLatin1Char('.'), point));
+    f->SpinEditGetriebe->interpretText();
+    EXPECT_DOUBLE_EQ(f->SpinEditGetriebe->value(), c.shown) << c.typed;
+    peer->written.clear();
+    peer->script = [](const Bytes& w) { return w == "T" ? TFakeSerialPeer::Answers{{"F"}} : TFakeSerialPeer::Answers{}; };
+    f->ButtonStartWriteSettings->click();
+    host.Advance(10);
+    f->Engine().HandleNonDataRx("F");
+    ASSERT_FALSE(peer->written.empty()) << c.typed;
+    const Bytes frame = peer->written.back();
+    ASSERT_EQ(frame.size(), 15u) << c.typed;
+    EXPECT_EQ(static_cast<uint8_t>(frame[12]), c.sent) << c.typed;
+    f->Engine().HandleNonDataRx("j");
+    host.Advance(2100);
+  }
   f->CloseRelease();
 }
 
