@@ -46,7 +46,11 @@ bool TQXReceiver::DatenempfangAuswertung(Bytes telegram, uint8_t mode) {
   int C = Device_GetDatenKanal(type, telegram);
   if (C < 0 || C > 9) C = 0;
   TQXLogMemoryStream* stream = ChannelStream(C);
-  const int32_t counter = stream ? stream->TelegramCounter : 0;
+  // The telegram takes its number at once (every valid telegram counts, recorded or not). What
+  // runs below may let the next telegrams in before this one is done (a message box keeps the
+  // event loop going): each of them must get the following number, not this one again, or the
+  // stored counters repeat and then jump, which the data-set split reads as lost telegrams.
+  const int32_t counter = stream ? stream->TelegramCounter++ : 0;
   dev->LoggerTelegram(telegram, C, counter);
   dev = CurrentDevice();
   if (!dev) return false;
@@ -95,7 +99,6 @@ bool TQXReceiver::DatenempfangAuswertung(Bytes telegram, uint8_t mode) {
       else hooks_.ShowNewestDataSet(C);
     }
   }
-  if (stream) ++stream->TelegramCounter;
   return R;
 }
 

@@ -20,8 +20,10 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMainWindow>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -244,16 +246,28 @@ void TQXSMLoggerForm::LeseVomDatensatz() {
   if (dev) engine_->view.Version = dev->GetSWVersionStr();
   Refresh();
   const TQXLogMemoryStream* s = dev ? ChannelStream(dev->CurrentChannel) : nullptr;
-  if (!all && s && s->ShownDataSet > 0) {
-    ShowMessageBox(TMsgKind::Warning,
-                   S(tr("Toolboxwerte im Datensatz nicht vorhanden oder unvollständig!")) + "\n\r\n\r" +
-                       S(tr("Bitte bei Bedarf vervollständigen und")) + "\n\r" +
-                       S(tr("mit \"Übernehmen\" im Datensatz eintragen!")),
-                   "Quorvix", mbOK);
+  if (!all && s && s->ShownDataSet > 0 && s->ShownDataSet < s->DataSetCount()) {
+    TellValuesMissing(*s->DataSet[static_cast<size_t>(s->ShownDataSet)]);
     if (ButtonDatenUebernehmen) ButtonDatenUebernehmen->setEnabled(true);
   } else if (ButtonDatenUebernehmen) {
     ButtonDatenUebernehmen->setEnabled(DatenChanged() || (CheckBoxDefaultSpeichern && CheckBoxDefaultSpeichern->isChecked()));
   }
+}
+
+void TQXSMLoggerForm::TellValuesMissing(const TQXDataSet& dataSet) {
+  // Once per data set: every redraw reads the values back, and the same set is not reported again.
+  if (!toldMissing_.insert({&dataSet, dataSet.Name}).second) return;
+  const std::string first = S(tr("Toolboxwerte im Datensatz nicht vorhanden oder unvollständig!"));
+  const std::string how = S(tr("Bitte bei Bedarf vervollständigen und"));
+  const std::string apply = S(tr("mit \"Übernehmen\" im Datensatz eintragen!"));
+  SiDevice->LogWarning(first + " (" + dataSet.Name + ")");
+  // While a session runs (a live query polls) a box would stop nobody but the user: the polling
+  // goes on behind it. The main window's status bar tells it instead.
+  if (engine_->SessionActive()) {
+    if (auto* main = qobject_cast<QMainWindow*>(parentWidget())) main->statusBar()->showMessage(Q(first + " " + how + " " + apply));
+    return;
+  }
+  ShowMessageBox(TMsgKind::Warning, first + "\n\r\n\r" + how + "\n\r" + apply, "Quorvix", mbOK);
 }
 
 static std::string DefaultsPath(uint8_t type) {

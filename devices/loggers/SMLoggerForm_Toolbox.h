@@ -7,6 +7,7 @@
 #include "ToolboxFrame.h"
 
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,7 @@ class QProgressBar;
 class QPushButton;
 class QTabWidget;
 class QWidget;
+class TQXDataSet;
 
 class TQXSMLoggerForm : public TQXToolboxFrame {
   Q_OBJECT
@@ -56,7 +58,8 @@ class TQXSMLoggerForm : public TQXToolboxFrame {
   void StopLiveabfrage() override { engine_->StopLiveabfrage(); }
   // After a redraw: the driver reads the shown data set's options (the controls' values stand for
   // missing ones) and the controls show them; missing ones beyond the first data set are reported
-  // and "Übernehmen" is offered.
+  // (once per data set: as a box, or in the main window's status bar while a session such as the
+  // live query runs) and "Übernehmen" is offered.
   void LeseVomDatensatz() override;
   // Shows the engine's view.
   void Refresh();
@@ -86,8 +89,12 @@ class TQXSMLoggerForm : public TQXToolboxFrame {
   void AddDefaultRow();
 
  private:
+  void TellValuesMissing(const TQXDataSet& dataSet);
+
   std::unique_ptr<TQXSMLoggerEngine> own_;
   TQXSMLoggerEngine* engine_ = nullptr;
   uint8_t type_;
   bool defaultsLoaded_ = false;
+  // The data sets whose missing options were reported (set and its name).
+  std::set<std::pair<const TQXDataSet*, std::string>> toldMissing_;
 };

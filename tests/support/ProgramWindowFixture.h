@@ -32,6 +32,8 @@ class TProgramWindowFixture : public ::testing::Test {
   virtual std::string FolderTag() const { return "qx_window"; }
   // Runs before the window is created (device registrations and the like).
   virtual void BeforeWindow() {}
+  // The host the program runs on (a test may give one that answers message boxes its own way).
+  virtual TFakeHost& ProgramHost() { return host; }
 
   void SetUp() override {
     namespace fs = std::filesystem;
@@ -43,7 +45,7 @@ class TProgramWindowFixture : public ::testing::Test {
                   root / "Geraete" / "Testformat Lader.ini");
     std::ofstream(root / "Settings.xml", std::ios::binary)
         << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Quorvix_Settings/>\n";
-    SetHost(&host);
+    SetHost(&ProgramHost());
     QXState() = TQXState();
     GlobalSettings() = ProgramSettings();
     RegisterCoreDevices();

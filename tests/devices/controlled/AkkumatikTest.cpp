@@ -339,6 +339,23 @@ TEST_F(AkkumatikTest, FirmwareAcrossTheLayoutBoundaryReloadsTheLayout) {
   EXPECT_FALSE(r.Driver().DataVersionChanged);
 }
 
+TEST_F(AkkumatikTest, TwoAnswersInOneBufferStillReloadTheLayout) {
+  // Showing the toolbox right after the port opened asks once more: both answers arrive together.
+  Rig r(host, 0);
+  r.OpenPort();
+  ASSERT_EQ(r.Driver().ClusterSize, 77);  // the layout of the assumed 117 until an answer comes
+  r.rx.Feed("A122 A122 ");
+  EXPECT_EQ(r.Driver().SWVersion, 122);
+  EXPECT_EQ(r.Driver().ClusterSize, -69);
+  EXPECT_EQ(r.peer.cluster, 69);
+  EXPECT_FALSE(r.Driver().DataVersionChanged);
+  AmLine k2;
+  k2.ch = '2';
+  r.rx.Feed(Line(AmLine{}, 122) + Line(k2, 122));
+  EXPECT_EQ(r.rx.Records(0).size(), 1u);
+  EXPECT_EQ(r.rx.Records(1).size(), 1u);
+}
+
 TEST_F(AkkumatikTest, CommandsWriteTheirFramesOneAfterTheOther) {
   Rig r(host);
   r.OpenPort();
