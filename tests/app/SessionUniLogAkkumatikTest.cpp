@@ -42,7 +42,7 @@ namespace {
 
 const char* const kWarning = "Toolboxwerte im Datensatz nicht vorhanden oder unvollständig!";
 
-// A UniLog record (Part 4.102): time, record type 0 and the measurement number in byte 6,
+// A UniLog record: time, record type 0 and the measurement number in byte 6,
 // 12.00 V, 2.00 A, the checksum behind.
 Bytes UniLogRecord(uint8_t messung, uint32_t timeMs) {
   Bytes r(24, '\0');
@@ -55,7 +55,7 @@ Bytes UniLogRecord(uint8_t messung, uint32_t timeMs) {
   return r;
 }
 
-// The settings block (Part 4.103): records in memory, firmware 1.12, the checksum.
+// The settings block: records in memory, firmware 1.12, the checksum.
 Bytes UniLogSettings(uint16_t records) {
   Bytes b(24, '\0');
   b[6] = static_cast<char>(records >> 8);
