@@ -2,6 +2,7 @@
 // opening and sends lines of both outputs (channel 1 starts a second charge: two data sets); its
 // toolbox from the device menu, each channel and data set on every page, the table exported, the
 // recording saved and reopened, another device chosen and the Akkumatik again.
+#include "AkkumatikLines.h"
 #include "Akkumatik.h"
 #include "Akkumatik_Toolbox.h"
 #include "SessionFixture.h"
@@ -15,25 +16,6 @@
 #include <cstdio>
 
 namespace {
-
-// A line of firmware 122 with three cells: output, seconds since its start.
-Bytes Line122(char channel, int seconds) {
-  const char s = '\xFF';
-  Bytes t;
-  auto add = [&](const std::string& f) {
-    t += f;
-    t += s;
-  };
-  t += channel;
-  t += s;
-  char clock[16];
-  std::snprintf(clock, sizeof clock, "00:%02d:%02d", seconds / 60, seconds % 60);
-  add(clock);
-  for (const char* f : {"12000", "+02000", "+00100", "13800", "020", "25", "03", "02", "1", "1", "5", "0", "0", "0", "0",
-                        "30", "4100", "4110", "4120"})
-    add(f);
-  return t + "\r\n";
-}
 
 class SessionAkkumatik : public TSessionFixture {
  protected:
@@ -55,8 +37,8 @@ class SessionAkkumatik : public TSessionFixture {
     ASSERT_NE(dev, nullptr);
     ASSERT_TRUE(QTest::qWaitFor([&] { return dev->SWVersionValid; }, kPtyWaitMs));
     Bytes lines;
-    for (int i = 1; i <= kFirst; ++i) lines += Line122('1', i) + Line122('2', i);
-    for (int i = 1; i <= kSecond; ++i) lines += Line122('1', i);  // a new charge on output 1
+    for (int i = 1; i <= kFirst; ++i) lines += AkkumatikLine122('1', i) + AkkumatikLine122('2', i);
+    for (int i = 1; i <= kSecond; ++i) lines += AkkumatikLine122('1', i);  // a new charge on output 1
     ASSERT_TRUE(pty.Send(lines));
     ASSERT_TRUE(WaitRecords(0, kFirst + kSecond, 100));
     ASSERT_TRUE(WaitRecords(1, kFirst, 50));

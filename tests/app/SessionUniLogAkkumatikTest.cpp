@@ -2,6 +2,7 @@
 // UniLog toolbox reads out the logger's memory and runs a live query, then the Akkumatik records
 // the lines of both its channels. The logger and the charger at the far end answer as the Parts'
 // telegram layouts say (Parts 4.101 to 4.103, 6.101 to 6.103).
+#include "AkkumatikLines.h"
 #include "Akkumatik.h"
 #include "Akkumatik_Toolbox.h"
 #include "AllDevices.h"
@@ -64,25 +65,6 @@ Bytes UniLogSettings(uint16_t records) {
   b[10] = 2;
   SMSetRecordChecksum(b, 24);
   return b;
-}
-
-// A line of Akkumatik firmware 122 with three cells, phase 2 (charging, recorded).
-Bytes AkkumatikLine(char channel, int seconds) {
-  const char s = '\xFF';
-  Bytes t;
-  auto add = [&](const std::string& f) {
-    t += f;
-    t += s;
-  };
-  t += channel;
-  t += s;
-  char clock[32];
-  std::snprintf(clock, sizeof clock, "00:%02d:%02d", (seconds / 60) % 60, seconds % 60);
-  add(clock);
-  for (const char* f : {"12000", "+02000", "+00100", "13800", "020", "25", "03", "02", "1", "1", "5", "0", "0", "0", "0",
-                        "30", "4100", "4110", "4120"})
-    add(f);
-  return t + "\r\n";
 }
 
 // The device at the far end of the pseudo-terminal: takes whole commands from what the program
@@ -414,7 +396,7 @@ TEST_F(SessionUniLogAkkumatikTest, AkkumatikRecordsBothChannelsAfterTheUniLogToo
   // one data set each, which the user sees in the data-set list.
   const int seconds = 12;
   for (int t = 1; t <= seconds; ++t) {
-    ASSERT_TRUE(pty.Send(AkkumatikLine('1', t) + AkkumatikLine('2', t)));
+    ASSERT_TRUE(pty.Send(AkkumatikLine122('1', t) + AkkumatikLine122('2', t)));
     modal.Advance(1000);
     ASSERT_TRUE(Pump(charger, [&] { return RecordCount(*ChannelStream(0)) >= t && RecordCount(*ChannelStream(1)) >= t; }))
         << "second " << t << ": Clustersize " << dev->ClusterSize << ", Daten " << ChannelStream(0)->Daten.size();
