@@ -22,7 +22,7 @@ std::string Slurp(const std::string& path) {
   return s;
 }
 
-int Run(const QString& program, const QStringList& args, QString* output = nullptr) {
+int RunProgram(const QString& program, const QStringList& args, QString* output = nullptr) {
   QProcess p;
   p.start(program, args);
   if (!p.waitForFinished(60000)) return -1;
@@ -46,7 +46,7 @@ TEST(InstallerSetup, PackedFromTheBuiltInstallerInstallsAndUninstalls) {
   WriteFileAtomic(rel + "quorvix", "#!/bin/sh\necho quorvix\n", 0755);
   WriteFileAtomic(rel + "Geraete/Telemask/Beispiel Lader.ini", "[Gerät]\r\nName=Beispiel Lader\r\n");
   WriteFileAtomic(rel + "CleanUp.xml", "<CleanUp><Version>1</Version></CleanUp>");
-  ASSERT_EQ(Run(QX_INSTALLER_PACK_BIN, {"--describe", QString::fromStdString(rel)}), 0);
+  ASSERT_EQ(RunProgram(QX_INSTALLER_PACK_BIN, {"--describe", QString::fromStdString(rel)}), 0);
   std::vector<TFiles> listed;
   std::string error;
   ASSERT_TRUE(ReadInstallXml(rel + "Install.xml", listed, error)) << error;
@@ -59,7 +59,7 @@ TEST(InstallerSetup, PackedFromTheBuiltInstallerInstallsAndUninstalls) {
             listed.end());
 
   const std::string setup = env.Root + "home/quorvix-setup";
-  ASSERT_EQ(Run(QX_INSTALLER_PACK_BIN, {QString::fromStdString(built), QString::fromStdString(setup),
+  ASSERT_EQ(RunProgram(QX_INSTALLER_PACK_BIN, {QString::fromStdString(built), QString::fromStdString(setup),
                                         QX_SOURCE_DIR "/setup/installer/AppInfo.xml", QString::fromStdString(rel)}),
             0);
   const std::string program = Slurp(built).substr(0, own.ProgramEnd);
@@ -86,7 +86,7 @@ TEST(InstallerSetup, PackedFromTheBuiltInstallerInstallsAndUninstalls) {
   // The Installer left for updates and the uninstall is the built program again, and it runs.
   EXPECT_TRUE(Slurp(inst + "Installer") == Slurp(built));
   QString out;
-  EXPECT_EQ(Run(QString::fromStdString(inst + "Installer"), {"--place", QString::fromStdString(env.Root + "none/plan")}, &out), 2);
+  EXPECT_EQ(RunProgram(QString::fromStdString(inst + "Installer"), {"--place", QString::fromStdString(env.Root + "none/plan")}, &out), 2);
   EXPECT_TRUE(out.startsWith("started\t0")) << out.toStdString();
   TManifest m;
   std::string path;
