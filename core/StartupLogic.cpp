@@ -388,10 +388,12 @@ TStartupResult RunStartupBody(const TStartupConfig& Config, const TStartupHooks&
       EnsureUserFolder(root + "/Templates Grafik", "UserTemplatesGrafik", "\\Templates Grafik");
     }
 
-    // 12-14. Shipped defaults, never overwriting.
+    // 12-14. Shipped defaults, never overwriting. The Telemask and CSV-import examples come
+    // with the device files; no other sub-folder is copied.
     {
       auto t = SiCommon->TrackMethod("Starte Kopieren der Gerätedateien ...");
-      CopyDefaultFolder(defaults + "/Geraete", root + "/Geraete");
+      for (const char* sub : {"", "/Telemask", "/CSV Import"})
+        CopyDefaultFolder(defaults + "/Geraete" + sub, root + "/Geraete" + sub);
     }
     {
       auto t = SiCommon->TrackMethod("Starte Kopieren der Templates Desktop ...");

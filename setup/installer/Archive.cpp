@@ -1,10 +1,12 @@
 #include "Archive.h"
 
 #include "InstallUtils.h"
+#include "InstallXml.h"
 
 #include <pugixml.hpp>
 #include <zip.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
@@ -41,12 +43,7 @@ std::string AppInfoXml(const TAppInfo& info) {
   root.append_child("AppMajorVersion").text() = info.AppMajorVersion.c_str();
   root.append_child("AppUpdateServer").text() = info.AppUpdateServer.c_str();
   root.append_child("AppUpdateFolder").text() = info.AppUpdateFolder.c_str();
-  struct W : pugi::xml_writer {
-    std::string s;
-    void write(const void* d, size_t n) override { s.append(static_cast<const char*>(d), n); }
-  } w;
-  doc.save(w, "", pugi::format_raw | pugi::format_no_declaration);
-  return w.s;
+  return XmlText(doc, "", pugi::format_raw | pugi::format_no_declaration);
 }
 
 namespace {
@@ -64,6 +61,28 @@ zip_t* OpenAt(const std::string& path, uint64_t start, uint64_t length) {
   if (!za) zip_source_free(src);
   zip_error_fini(&err);
   return za;
+}
+// The file in front of an archive ends at its first local header (offsets count from start,
+// whether they are relative to the archive or to the file), or at the central directory when
+// the archive has no entries: a bare end record names its own offset.
+uint64_t ProgramEndBefore(const std::string& path, uint64_t start, uint64_t cdStart, uint64_t cdSize) {
+  if (cdSize == 0) return cdStart;
+  if (cdSize > (64u << 20)) return start;
+  std::string cd(cdSize, '\0');
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return start;
+  ssize_t got = ::pread(fd, cd.data(), cd.size(), static_cast<off_t>(cdStart));
+  ::close(fd);
+  if (got != static_cast<ssize_t>(cd.size())) return start;
+  const auto* b = reinterpret_cast<const unsigned char*>(cd.data());
+  uint64_t end = cdStart;
+  for (size_t i = 0; i + 46 <= cd.size() && std::memcmp(b + i, "PK\x01\x02", 4) == 0;) {
+    const uint32_t local = Le32(b + i + 42);
+    if (local == 0xFFFFFFFFu) return start; // ZIP64: not needed for an Installer's archive
+    end = std::min<uint64_t>(end, start + local);
+    i += 46 + size_t(Le16(b + i + 28)) + Le16(b + i + 30) + Le16(b + i + 32);
+  }
+  return end;
 }
 } // namespace
 
@@ -99,26 +118,36 @@ TOwnArchive ReadOwnArchive(const std::string& path) {
     a.Entries = zip_get_num_entries(za, 0);
     if (comment && len > 0) a.Comment.assign(comment, size_t(len));
     zip_discard(za);
+    a.ProgramEnd = ProgramEndBefore(path, start, eocd - cdSize, cdSize);
     return a;
   }
   return a;
 }
 
 std::string BuildZip(const std::vector<std::pair<std::string, std::string>>& entries, const std::string& comment) {
+  std::vector<TZipEntry> e;
+  e.reserve(entries.size());
+  for (const auto& [name, data] : entries) e.push_back({name, data});
+  return BuildZipWithModes(e, comment);
+}
+
+std::string BuildZipWithModes(const std::vector<TZipEntry>& entries, const std::string& comment) {
   std::string tmp = MakePrivateTempFolder("qxzip-");
   if (tmp.empty()) return {};
   std::string file = tmp + "a.zip";
   int err = 0;
   std::string out;
   if (zip_t* za = zip_open(file.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &err)) {
-    for (const auto& [name, data] : entries) {
+    for (const auto& [name, data, mode] : entries) {
       zip_source_t* s = zip_source_buffer(za, data.data(), data.size(), 0);
       if (name.size() > 1 && name.back() == '/') {
         zip_source_free(s);
         zip_dir_add(za, name.c_str(), ZIP_FL_ENC_UTF_8);
-      } else if (zip_file_add(za, name.c_str(), s, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE) < 0) {
-        zip_source_free(s);
+        continue;
       }
+      const zip_int64_t i = zip_file_add(za, name.c_str(), s, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE);
+      if (i < 0) zip_source_free(s);
+      else zip_file_set_external_attributes(za, zip_uint64_t(i), 0, ZIP_OPSYS_UNIX, zip_uint32_t(S_IFREG | (mode & 0777)) << 16);
     }
     if (!comment.empty()) zip_set_archive_comment(za, comment.data(), static_cast<zip_uint16_t>(comment.size()));
     if (zip_close(za) == 0) ReadFileBytes(file, out);
@@ -142,7 +171,7 @@ bool WriteStrippedCopy(const std::string& src, const std::string& dst) {
   TOwnArchive a = ReadOwnArchive(src);
   std::string bytes;
   if (!ReadFileBytes(src, bytes)) return false;
-  if (a.Found) bytes.resize(a.Start);
+  if (a.Found) bytes.resize(a.ProgramEnd);
   bytes += BareEndRecord(bytes.size(), a.Comment);
   return WriteFileAtomic(dst, bytes, 0755);
 }

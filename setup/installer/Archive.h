@@ -22,6 +22,8 @@ struct TOwnArchive {
   bool Found = false;
   uint64_t Start = 0;      // file offset the archive's offsets count from
   uint64_t EndRecord = 0;  // file offset of the end-of-central-directory record
+  uint64_t ProgramEnd = 0; // where the file in front of the archive ends (its first entry or,
+                           // without entries, its central directory or end record)
   int64_t Entries = 0;
   std::string Comment;
 };
@@ -30,6 +32,12 @@ TOwnArchive ReadOwnArchive(const std::string& path);
 // A ZIP archive in memory; names with "/" as separator.
 std::string BuildZip(const std::vector<std::pair<std::string, std::string>>& entries,
                      const std::string& comment = {});
+// The same with the files' permission bits kept (an executable stays one when extracted).
+struct TZipEntry {
+  std::string Name, Data;
+  unsigned Mode = 0644;
+};
+std::string BuildZipWithModes(const std::vector<TZipEntry>& entries, const std::string& comment = {});
 // A bare end record at file offset `offset` with the comment (no entries).
 std::string BareEndRecord(uint64_t offset, const std::string& comment);
 // Copies the file in front of its archive and ends it with a bare end record holding the

@@ -140,23 +140,28 @@ bool TInstallRun::VerifiedStage(const TFiles& f, const std::string& file) {
   return true;
 }
 
-bool TInstallRun::FetchPackage(TDownloader& dl, const TFiles& f, int& result) {
-  const std::string pkgFolder = Work_ + "packages/";
-  result = dl.DownloadFile(f.Filename + ".qxzip", pkgFolder);
-  if (result != kSaved) return false;
-  const std::string pkg = pkgFolder + ToFsPath(f.Filename) + ".qxzip";
+bool TInstallRun::StagePackage(const TFiles& f, const std::string& pkg) {
   const std::string stage = Work_ + "stage/" + std::to_string(++Attempt_) + "/";
   std::vector<std::string> refused;
   TOwnArchive a = ReadOwnArchive(pkg);
   bool ok = a.Found && ExtractArchive(pkg, a.Start, stage, refused,
                                       [&](const std::string& n) { Log("Extract - " + n, true); });
-  ::unlink(pkg.c_str());
   for (const auto& r : refused) Log("Error : Entry refused - " + r, true);
   if (!ok || !refused.empty()) {
     if (!ok) Log("Error : Package damaged - " + f.Filename, true);
     return false;
   }
   return VerifiedStage(f, stage + ToFsPath(f.Filename));
+}
+
+bool TInstallRun::FetchPackage(TDownloader& dl, const TFiles& f, int& result) {
+  const std::string pkgFolder = Work_ + "packages/";
+  result = dl.DownloadFile(f.Filename + ".qxzip", pkgFolder);
+  if (result != kSaved) return false;
+  const std::string pkg = pkgFolder + ToFsPath(f.Filename) + ".qxzip";
+  const bool ok = StagePackage(f, pkg);
+  ::unlink(pkg.c_str());
+  return ok;
 }
 
 void TInstallRun::DeleteInstall() {
@@ -322,7 +327,10 @@ TRunResult TInstallRun::Run() {
     if (!taken(f)) continue;
     if (S_.Offline) {
       if (Cancelled()) return cancelled();
-      if (!VerifiedStage(f, source + ToFsPath(f.Filename))) Failed_.push_back(f.Filename);
+      // A release folder may hold the update server's package of a file instead of the file.
+      const std::string file = source + ToFsPath(f.Filename);
+      const bool packaged = !FileExists(file) && FileExists(file + ".qxzip");
+      if (!(packaged ? StagePackage(f, file + ".qxzip") : VerifiedStage(f, file))) Failed_.push_back(f.Filename);
       continue;
     }
     ++fetched;
@@ -397,6 +405,9 @@ TRunResult TInstallRun::Run() {
       if (f + "/" == S_.InstallFolder || Under(f, S_.InstallFolder)) AddUnique(m.Folders, f);
     for (const auto& d : deleted) m.Files.erase(std::remove(m.Files.begin(), m.Files.end(), d), m.Files.end());
   };
+  // An installation is registered (manifest, desktop entries) only once all its files are in
+  // place; an update keeps the records of what is there current.
+  auto registers = [&] { return S_.UpdateMode || Failed_.empty(); };
   if (plan.SystemWide) {
     // The manifest is written by the placing step; it lists what will be there.
     TPlaceResult predicted;
@@ -408,9 +419,12 @@ TRunResult TInstallRun::Run() {
     }
     account(predicted);
     MakeDesktopEntries(files, old, m, false);
-    plan.ManifestGuid = S_.Info.GUID;
-    plan.ManifestFile = Work_ + "manifest.ini";
-    WriteFileAtomic(plan.ManifestFile, m.Text(), 0644);
+    if (registers()) {
+      plan.ManifestGuid = S_.Info.GUID;
+      plan.ManifestFile = Work_ + "manifest.ini";
+      plan.ManifestNeedsAllFiles = !S_.UpdateMode;
+      WriteFileAtomic(plan.ManifestFile, m.Text(), 0644);
+    }
     // The log up to the placing step; the folder is not the user's to write later.
     std::string text;
     for (const auto& l : Lines_) text += l + "\n";
@@ -434,7 +448,9 @@ TRunResult TInstallRun::Run() {
   RemoveTree(Work_);
   Work_.clear();
   // 20, 21
-  if (!plan.SystemWide) {
+  if (!registers()) {
+    Log("Error : Installation incomplete - no uninstall entry and no shortcuts written", true);
+  } else if (!plan.SystemWide) {
     account(placed);
     MakeDesktopEntries(files, old, m, true);
     Log("Create Uninstall Entry : " + ManifestPath(UserManifestFolder(), S_.Info.GUID), true);

@@ -76,6 +76,7 @@ class TInstallRun {
   TPlaceResult Place(const TPlan& plan, std::string& error);
   TRunResult Fail(TRunResult r);
   bool VerifiedStage(const TFiles& f, const std::string& file);
+  bool StagePackage(const TFiles& f, const std::string& pkg);
   bool FetchPackage(TDownloader& dl, const TFiles& f, int& result);
   void DeleteInstall();
   void MakeDesktopEntries(const std::vector<TFiles>& files, const TManifest& old, TManifest& m, bool write);

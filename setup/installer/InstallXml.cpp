@@ -10,6 +10,37 @@ namespace installer {
 
 bool DigestEquals(const std::string& a, const std::string& b) { return !a.empty() && EqualsNoCase(a, b); }
 
+std::string InstallXmlText(const std::vector<TFiles>& files) {
+  pugi::xml_document doc;
+  pugi::xml_node decl = doc.append_child(pugi::node_declaration);
+  decl.append_attribute("version") = "1.0";
+  decl.append_attribute("encoding") = "UTF-8";
+  pugi::xml_node root = doc.append_child("Install_Data");
+  int n = 0;
+  for (const auto& f : files) {
+    pugi::xml_node e = root.append_child(("File" + std::to_string(++n)).c_str());
+    e.append_child("Filename").text() = f.Filename.c_str();
+    e.append_child("MD5").text() = f.MD5.c_str();
+    e.append_child("FileSize").text() = std::to_string(f.FileSize).c_str();
+    e.append_child("StartMenuName").text() = f.StartMenuName.c_str();
+    pugi::xml_node props = e.append_child("Properties");
+    props.append_attribute("DesktopLink") = f.DesktopLink ? "1" : "0";
+    props.append_attribute("StartMenuLink") = f.StartMenuLink ? "1" : "0";
+    props.append_attribute("QuickStartLink") = f.QuickStartLink ? "1" : "0";
+    props.append_attribute("Delete") = f.Delete ? "1" : "0";
+  }
+  return XmlText(doc, "  ", pugi::format_default);
+}
+
+std::string XmlText(const pugi::xml_document& doc, const char* indent, unsigned flags) {
+  struct W : pugi::xml_writer {
+    std::string s;
+    void write(const void* d, size_t n) override { s.append(static_cast<const char*>(d), n); }
+  } w;
+  doc.save(w, indent, flags);
+  return w.s;
+}
+
 bool ReadInstallXml(const std::string& path, std::vector<TFiles>& files, std::string& error) {
   files.clear();
   std::string bytes;

@@ -107,6 +107,8 @@ TPlaceResult ExecutePlan(const TPlan& plan) {
     const std::string path = ManifestPath(folder, plan.ManifestGuid);
     if (plan.RemoveManifest) {
       ::unlink(path.c_str());
+    } else if (plan.ManifestNeedsAllFiles && !r.FailedFiles.empty()) {
+      r.Log.push_back("Error : Installation incomplete - " + path + " not written");
     } else if (!plan.ManifestFile.empty()) {
       std::string text;
       if (!ReadNoFollow(plan.ManifestFile, text) || !CreateFolderPath(folder) || !WriteFileAtomic(path, text, 0644)) {
@@ -126,6 +128,7 @@ std::string PlanText(const TPlan& plan) {
   if (!plan.ManifestGuid.empty())
     t += std::string(plan.RemoveManifest ? "removemanifest" : "manifest") + "\t" + plan.ManifestGuid + "\t" +
          plan.ManifestFile + "\n";
+  if (plan.ManifestNeedsAllFiles) t += "complete\n";
   if (plan.RemoveInstallFolderIfEmpty) t += "rmroot\n";
   return t;
 }
@@ -179,6 +182,8 @@ bool ParsePlan(const std::string& text, const std::string& stagingFolder, TPlan&
       plan.RemoveManifest = f[0] == "removemanifest";
     } else if (f[0] == "rmroot") {
       plan.RemoveInstallFolderIfEmpty = true;
+    } else if (f[0] == "complete") {
+      plan.ManifestNeedsAllFiles = true;
     } else {
       error = "unknown line";
       return false;

@@ -22,6 +22,7 @@ struct TPlan {
   std::string ManifestGuid;             // with ManifestFile: write the manifest
   std::string ManifestFile;             // staged manifest text
   bool RemoveManifest = false;          // with ManifestGuid: remove the manifest
+  bool ManifestNeedsAllFiles = false;   // write the manifest only when every copy succeeded
   bool SystemWide = false;              // the manifest lives in the system folder
   bool RemoveInstallFolderIfEmpty = false;
 };

@@ -117,6 +117,8 @@ struct StartupFixture : ::testing::Test {
 };
 
 TEST_F(StartupFixture, FirstStartCreatesFoldersCopiesDefaultsAndRunsWizard) {
+  Write(prog / "Geraete/CSV Import/Import.ini", "[Gerät]\r\nHersteller=CSV\r\n");
+  Write(prog / "Geraete/Andere/Fremd.ini", "[Gerät]\r\n");
   const TStartupResult r = RunStartupBody(Config(), Hooks());
   ASSERT_EQ(r.UserRootPath, Root().string());
   EXPECT_FALSE(r.Portable);
@@ -126,7 +128,10 @@ TEST_F(StartupFixture, FirstStartCreatesFoldersCopiesDefaultsAndRunsWizard) {
     EXPECT_TRUE(fs::is_directory(Root() / dir)) << dir;
   EXPECT_EQ(Slurp(Root() / "Geraete/Akku Lader.ini"), Slurp(prog / "Geraete/Akku Lader.ini"));  // not reset
   EXPECT_TRUE(fs::exists(Root() / "Geraete/~Fragezeichen.jpg"));
-  EXPECT_FALSE(fs::exists(Root() / "Geraete/Telemask/Logger.ini"));  // sub-folders are not descended into
+  // The Telemask and CSV-import examples come along; no other sub-folder does.
+  EXPECT_EQ(Slurp(Root() / "Geraete/Telemask/Logger.ini"), Slurp(prog / "Geraete/Telemask/Logger.ini"));
+  EXPECT_EQ(Slurp(Root() / "Geraete/CSV Import/Import.ini"), Slurp(prog / "Geraete/CSV Import/Import.ini"));
+  EXPECT_FALSE(fs::exists(Root() / "Geraete/Andere"));
   EXPECT_EQ(Slurp(Root() / "Templates Desktop/Klein.qxd"), "layout");
   EXPECT_EQ(Slurp(Root() / "DesktopDefault.qxd"), "default layout");
   EXPECT_FALSE(r.DeviceIniReset);
@@ -144,11 +149,13 @@ TEST_F(StartupFixture, FirstStartCreatesFoldersCopiesDefaultsAndRunsWizard) {
 
   // Next start: the wizard's sections are there, user files are kept.
   Write(Root() / "Geraete/Meter.ini", "mine");
+  Write(Root() / "Geraete/Telemask/Logger.ini", "my definition");
   const TStartupResult r2 = RunStartupBody(Config(), Hooks());
   EXPECT_FALSE(r2.WizardDue);
   EXPECT_EQ(wizardRuns, 1);
   EXPECT_EQ(r2.RootStatus, "UserRootPath vorhanden - OK");
   EXPECT_EQ(Slurp(Root() / "Geraete/Meter.ini"), "mine");
+  EXPECT_EQ(Slurp(Root() / "Geraete/Telemask/Logger.ini"), "my definition");
 }
 
 // Process id of a program that has ended.

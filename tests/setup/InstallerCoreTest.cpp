@@ -258,6 +258,37 @@ TEST(InstallerArchive, AppInfoFromOwnFileAndStrippedCopy) {
   EXPECT_FALSE(ReadOwnArchive(env.Root + "x/sub/a.txt").Found);
 }
 
+TEST(InstallerArchive, TheProgramInFrontOfTheArchiveIsKept) {
+  TEnvFolders env;
+  const std::string comment = AppInfoXml(Info("update.example.org"));
+  const std::string prefix = "\x7f" "ELF program bytes, some of them PK\x05\x06 lookalikes";
+  struct Case {
+    const char* name;
+    std::string archive;
+  };
+  const Case cases[] = {
+      {"bare end record (built web installer)", BareEndRecord(prefix.size(), comment)},
+      {"archive with entries (offline setup)", BuildZip({{"Install.xml", "<Install_Data/>"}, {"a/b", "B"}}, comment)}};
+  for (const auto& c : cases) {
+    const std::string file = env.Root + "prog";
+    WriteFileAtomic(file, prefix + c.archive, 0755);
+    TOwnArchive a = ReadOwnArchive(file);
+    ASSERT_TRUE(a.Found) << c.name;
+    EXPECT_EQ(a.ProgramEnd, prefix.size()) << c.name;
+    EXPECT_EQ(a.Comment, comment) << c.name;
+    // The copy the run installs for updates and the uninstall keeps the whole program.
+    ASSERT_TRUE(WriteStrippedCopy(file, env.Root + "copy")) << c.name;
+    EXPECT_EQ(Slurp(env.Root + "copy"), prefix + BareEndRecord(prefix.size(), comment)) << c.name;
+  }
+  // Permission bits travel with an entry: an executable stays one.
+  const std::string zip = env.Root + "modes.zip";
+  WriteFileAtomic(zip, BuildZipWithModes({{"bin/prog", "x", 0755}, {"data", "d", 0644}}));
+  std::vector<std::string> refused;
+  ASSERT_TRUE(ExtractArchive(zip, 0, env.Root + "m", refused, nullptr));
+  EXPECT_EQ(::access((env.Root + "m/bin/prog").c_str(), X_OK), 0);
+  EXPECT_NE(::access((env.Root + "m/data").c_str(), X_OK), 0);
+}
+
 TEST(InstallerArchive, EntriesOutsideTheFolderAreRefused) {
   TEnvFolders env;
   const std::string zip = env.Root + "p.qxzip";
@@ -653,6 +684,74 @@ TEST(InstallerRun, OfflineSetupVerifiesAndCancelLeavesNothing) {
   EXPECT_TRUE(Contains(run.LogLines(), "Cansel installation done !"));
 }
 
+TEST(InstallerRun, OfflineReleaseHoldingTheServersPackageInstalls) {
+  TEnvFolders env;
+  auto rel = Release();
+  std::vector<std::pair<std::string, std::string>> entries{{"Install.xml", InstallXmlFor(rel)}};
+  // The main program as the update server keeps it, the rest as plain files.
+  entries.emplace_back("quorvix.qxzip", BuildZip({{"quorvix", rel[0].Bytes}}));
+  for (size_t i = 1; i < rel.size(); ++i) entries.emplace_back(ToFsPath(rel[i].Name), rel[i].Bytes);
+  TRunner r(env, "127.0.0.1:1", entries);
+  std::vector<std::string> log;
+  ASSERT_EQ(r.Install(&log), TRunResult::Done) << testing::PrintToString(log);
+  const std::string inst = DefaultInstallFolder(r.info);
+  EXPECT_EQ(Slurp(inst + "quorvix"), "main program v1");
+  EXPECT_FALSE(FileExists(inst + "quorvix.qxzip"));
+  TManifest m;
+  std::string p;
+  ASSERT_TRUE(FindManifest(r.info, m, p));
+  EXPECT_NE(std::find(m.Files.begin(), m.Files.end(), inst + "quorvix"), m.Files.end());
+  EXPECT_TRUE(FileExists(env.Root + "desktop/Quorvix V2.desktop"));
+}
+
+// A failed installation writes no uninstall entry, no manifest and no desktop entries: the next
+// run is an installation again.
+TEST(InstallerRun, AFailedInstallationLeavesNoEntryBehind) {
+  struct Case {
+    const char* name;
+    std::function<void(std::vector<std::pair<std::string, std::string>>&)> offline; // unset: web
+    std::function<void(TUpdateServer&)> web;
+  };
+  const Case cases[] = {
+      {"offline, program missing",
+       [](auto& e) { e.erase(std::remove_if(e.begin(), e.end(), [](auto& x) { return x.first == "quorvix"; }), e.end()); }, {}},
+      {"offline, damaged package instead of the program",
+       [](auto& e) {
+         for (auto& x : e)
+           if (x.first == "quorvix") x = std::make_pair(std::string("quorvix.qxzip"), BuildZip({{"quorvix", "tampered"}}));
+       },
+       {}},
+      {"web, package missing", {}, [](TUpdateServer& s) { s.Remove(kBase + "quorvix.qxzip"); }}};
+  for (const auto& c : cases) {
+    TEnvFolders env;
+    TUpdateServer srv;
+    auto rel = Release();
+    std::vector<std::pair<std::string, std::string>> entries;
+    if (c.offline) {
+      entries.emplace_back("Install.xml", InstallXmlFor(rel));
+      for (const auto& f : rel) entries.emplace_back(ToFsPath(f.Name), f.Bytes);
+      c.offline(entries);
+    } else {
+      Publish(srv, rel);
+      c.web(srv);
+    }
+    TRunner r(env, srv.Host(), entries);
+    r.settings.CreateStartMenu = true;
+    std::vector<std::string> log;
+    EXPECT_EQ(r.Install(&log), TRunResult::Failed) << c.name;
+    EXPECT_TRUE(Contains(log, "Installation / Update failed")) << c.name;
+    TManifest m;
+    std::string p;
+    EXPECT_FALSE(FindManifest(r.info, m, p)) << c.name;
+    EXPECT_FALSE(FileExists(ManifestPath(UserManifestFolder(), r.info.GUID))) << c.name;
+    std::vector<std::string> entriesLeft;
+    ListFilesRecursive(entriesLeft, env.Root + "desktop", "", true, true);
+    ListFilesRecursive(entriesLeft, env.Root + "data/applications", "", true, true);
+    EXPECT_TRUE(entriesLeft.empty()) << c.name << ": " << testing::PrintToString(entriesLeft);
+    EXPECT_FALSE(r.Setup().UpdateMode) << c.name;
+  }
+}
+
 TEST(InstallerRun, SystemWideWithoutPkexecPlacesNothing) {
   if (::geteuid() == 0) GTEST_SKIP() << "root can write every folder";
   TEnvFolders env;
@@ -696,6 +795,31 @@ TEST(InstallerPlace, PlanFileRefusesUnsafeLines) {
   TPlaceResult back = ParsePlaceResult(PlaceResultText(r));
   EXPECT_TRUE(back.Started);
   EXPECT_EQ(back.CreatedFiles, r.CreatedFiles);
+}
+
+TEST(InstallerPlace, AnIncompleteInstallationWritesNoManifest) {
+  TEnvFolders env;
+  const std::string staging = env.Root + "tmp/stage/";
+  CreateFolderPath(staging);
+  WriteFileAtomic(staging + "a", "A");
+  WriteFileAtomic(staging + "manifest.ini", "[Uninstall]\nDisplayName=Quorvix V2\n");
+  TPlan plan;
+  plan.InstallFolder = env.Root + "home/inst/";
+  plan.Ops = {{TPlanOp::Copy, staging + "a", "a", 0644}, {TPlanOp::Copy, staging + "gone", "b", 0644}};
+  plan.ManifestGuid = "Quorvix V2";
+  plan.ManifestFile = staging + "manifest.ini";
+  plan.ManifestNeedsAllFiles = true;
+  TPlan back;
+  std::string err;
+  ASSERT_TRUE(ParsePlan(PlanText(plan), env.Root + "tmp/stage", back, err)) << err;
+  EXPECT_TRUE(back.ManifestNeedsAllFiles);
+  TPlaceResult r = ExecutePlan(plan);
+  EXPECT_EQ(r.FailedFiles, std::vector<std::string>{"b"});
+  EXPECT_FALSE(FileExists(ManifestPath(UserManifestFolder(), "Quorvix V2")));
+  plan.Ops.pop_back();
+  r = ExecutePlan(plan);
+  EXPECT_TRUE(r.FailedFiles.empty());
+  EXPECT_TRUE(FileExists(ManifestPath(UserManifestFolder(), "Quorvix V2")));
 }
 
 TEST(InstallerRun, AShortcutThatCannotBeMadeIsLoggedAndTheRunGoesOn) {
