@@ -10,6 +10,7 @@
 #include <qcustomplot.h>
 
 #include <algorithm>
+#include <ctime>
 #include <chrono>
 #include <cmath>
 #include <functional>
@@ -77,24 +78,38 @@ struct PlainChart {
   }
 };
 
+// Processor time of this thread, milliseconds.
+inline double ThreadCpuMs() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
 // Times frames: each call of frame(k) for k in [0, n) draws one; the median and the slowest frame
-// become counters (with the prefix given).
+// become counters, in wall time (frame_*_ms) and in processor time of the drawing thread
+// (frame_cpu_*_ms, which a busy machine inflates less).
 template <class Frame>
 void TimeFrames(benchmark::State& state, int n, Frame frame) {
-  std::vector<double> ms;
+  std::vector<double> ms, cpu;
   for (auto _ : state) {
     ms.clear();
+    cpu.clear();
     for (int k = 0; k < n; ++k) {
       const auto t0 = std::chrono::steady_clock::now();
+      const double c0 = ThreadCpuMs();
       frame(k);
+      cpu.push_back(ThreadCpuMs() - c0);
       ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
     }
   }
-  std::vector<double> sorted = ms;
-  std::sort(sorted.begin(), sorted.end());
+  auto put = [&](std::vector<double> v, const char* median, const char* max) {
+    std::sort(v.begin(), v.end());
+    state.counters[median] = v.empty() ? 0 : v[v.size() / 2];
+    state.counters[max] = v.empty() ? 0 : v.back();
+  };
   state.counters["frames"] = static_cast<double>(n);
-  state.counters["frame_median_ms"] = sorted.empty() ? 0 : sorted[sorted.size() / 2];
-  state.counters["frame_max_ms"] = sorted.empty() ? 0 : sorted.back();
+  put(ms, "frame_median_ms", "frame_max_ms");
+  put(cpu, "frame_cpu_median_ms", "frame_cpu_max_ms");
 }
 
 // Runs the benchmarks offscreen; done() frees what they kept while the application still exists.
