@@ -1,10 +1,7 @@
-// Fill, redraw, zoom and replot of the main chart with a million records.
-#include "QXChart.h"
-#include "QXChartMain.h"
+// Fill, redraw, zoom and replot of the main chart with a million records; redraw and zoom also
+// by plain QCustomPlot on the same points (the reference).
+#include "ChartBenchSupport.h"
 #include "ValueTable.h"
-
-#include <QApplication>
-#include <benchmark/benchmark.h>
 
 #include <cmath>
 #include <memory>
@@ -12,36 +9,30 @@
 namespace {
 constexpr int kRecords = 1000000;
 
-TQXDataInfo Info() {
-  TQXDataInfo info;
-  info.WertVorgaben.resize(4);
-  info.WertVorgaben[1] = {"Spannung", "V"};
-  info.WertVorgaben[2] = {"Strom", "A"};
-  info.WertVorgaben[3] = {"Temperatur", "°C"};
-  return info;
-}
+TQXDataInfo Info() { return bench::ChargerInfo(); }
 
 void Fill(TQXChart& c, int n) {
   std::vector<double> x(static_cast<size_t>(n)), y(static_cast<size_t>(n));
   for (int s = 0; s < c.SeriesCount(); ++s) {
     for (int i = 0; i < n; ++i) {
-      x[static_cast<size_t>(i)] = i * 0.5;
-      y[static_cast<size_t>(i)] = 10 + s + std::sin(i / 5000.0 + s) * 3 + (i % 7) * 0.01;
+      x[static_cast<size_t>(i)] = bench::Time(static_cast<size_t>(i));
+      y[static_cast<size_t>(i)] = bench::Value(s, static_cast<size_t>(i));
     }
     c.AddPoints(s, x, y);
   }
 }
 
+std::unique_ptr<TQXChart> gBig;
+std::unique_ptr<bench::PlainChart> gPlainBig;
+
 TQXChart& BigChart() {
-  static std::unique_ptr<TQXChart> chart;
-  if (!chart) {
-    chart = std::make_unique<TQXChart>();
-    chart->resize(1280, 720);
-    chart->SetTimePattern("R_%hh\"h\" %nn\"m\" %ss\"s\"", 0);
-    CreateNewChartSeries(*chart, 0, Info(), 4, false);
-    Fill(*chart, kRecords);
-  }
-  return *chart;
+  if (!gBig) gBig = bench::MainChart(kRecords);
+  return *gBig;
+}
+
+bench::PlainChart& PlainBigChart() {
+  if (!gPlainBig) gPlainBig = std::make_unique<bench::PlainChart>(kRecords);
+  return *gPlainBig;
 }
 }  // namespace
 
@@ -64,6 +55,15 @@ static void BM_RedrawMillionRecords(benchmark::State& st) {
 }
 BENCHMARK(BM_RedrawMillionRecords)->Unit(benchmark::kMillisecond);
 
+static void BM_RedrawMillionRecords_Plain(benchmark::State& st) {
+  bench::PlainChart& c = PlainBigChart();
+  for (auto _ : st) {
+    c.plot.xAxis->setRange(bench::Time(0), bench::Time(kRecords - 1));
+    c.plot.replot(QCustomPlot::rpImmediateRefresh);
+  }
+}
+BENCHMARK(BM_RedrawMillionRecords_Plain)->Unit(benchmark::kMillisecond);
+
 static void BM_ZoomMillionRecords(benchmark::State& st) {
   TQXChart& c = BigChart();
   double lo = 0;
@@ -74,6 +74,17 @@ static void BM_ZoomMillionRecords(benchmark::State& st) {
   }
 }
 BENCHMARK(BM_ZoomMillionRecords)->Unit(benchmark::kMillisecond);
+
+static void BM_ZoomMillionRecords_Plain(benchmark::State& st) {
+  bench::PlainChart& c = PlainBigChart();
+  double lo = 0;
+  for (auto _ : st) {
+    lo = std::fmod(lo + 7919, kRecords * 0.5 - 20000);
+    c.plot.xAxis->setRange(lo, lo + 20000);
+    c.plot.replot(QCustomPlot::rpImmediateRefresh);
+  }
+}
+BENCHMARK(BM_ZoomMillionRecords_Plain)->Unit(benchmark::kMillisecond);
 
 // One point per series and a full replot after it: the cost of one chart replot with a million
 // points. The receive path does not replot per point; it replots at most as often as the chart
@@ -105,10 +116,8 @@ static void BM_TableMillionRows(benchmark::State& st) {
 BENCHMARK(BM_TableMillionRows)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
+  return bench::RunBenchmarks(argc, argv, [] {
+    gBig.reset();
+    gPlainBig.reset();
+  });
 }

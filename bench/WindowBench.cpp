@@ -1,9 +1,12 @@
 // The main window offscreen: the Telemask receive path with chart, table and live displays, and
-// opening a recording of one million records until the chart holds them, with peak memory.
+// opening a recording until the chart is drawn, with peak memory.
 //
 // Counters of the receive run: tps, last_vs_first as in ReceiveBench. Counters of the open runs:
-// open_ms (load, decode, chart and table filled, chart replotted), peak_vs_file (growth of the
-// peak resident memory during the open divided by the file size).
+// open_ms (load, decode, chart and table filled, every repaint the open queued done),
+// peak_vs_file (growth of the peak resident memory during the open divided by the file size),
+// replots (chart replots during the open). The open runs in a process of its own that does
+// nothing else (this program started again with --open-only=FILE), so that memory the benchmark
+// process held before, such as the recording it wrote, does not hide the open's peak.
 #include "BenchSupport.h"
 #include "OmniXML_INI.h"
 #include "ProgramSettings.h"
@@ -15,11 +18,16 @@
 
 #include <QApplication>
 #include <QPointer>
+#include <QProcess>
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <map>
+#include <sstream>
 
 namespace fs = std::filesystem;
 
@@ -106,12 +114,12 @@ void BM_TelemaskReceiveWindow(benchmark::State& state) {
 }
 BENCHMARK(BM_TelemaskReceiveWindow)->Arg(1000000)->Iterations(1)->Unit(benchmark::kMillisecond);
 
-// A recording of the example charger: kRecords records, a new data set every kRecords / sets
+// A recording of the example charger: `records` records, a new data set every records / sets
 // records (the time starts again at 0).
-std::string MakeRecording(int sets) {
-  const std::string path =
-      (fs::temp_directory_path() / ("qx_bench_open_" + std::to_string(sets) + "_" + std::to_string(::getpid()) + ".qxr"))
-          .string();
+std::string MakeRecording(int records, int sets) {
+  const std::string path = (fs::temp_directory_path() / ("qx_bench_open_" + std::to_string(records) + "_" +
+                                                         std::to_string(sets) + "_" + std::to_string(::getpid()) + ".qxr"))
+                               .string();
   bench::RealClockHost host;
   SetHost(&host);
   if (!bench::SelectTelemaskDevice()) return {};
@@ -120,8 +128,9 @@ std::string MakeRecording(int sets) {
   s.Info.DeviceName = CurrentDevice()->DeviceName;
   s.Info.DeviceType = CurrentDevice()->DeviceType;
   s.Info.ClusterSize = -1;
-  const int per = kRecords / sets;
-  for (int i = 0; i < kRecords; ++i) {
+  s.Daten.reserve(static_cast<size_t>(records) * 64);
+  const int per = records / sets;
+  for (int i = 0; i < records; ++i) {
     Bytes body = bench::TelemaskTelegram(i % per);
     body.append(4, '\0');
     const uint32_t counter = static_cast<uint32_t>(i + 1);
@@ -139,44 +148,70 @@ std::string MakeRecording(int sets) {
   return ok ? path : std::string();
 }
 
+// The open in this process (started with --open-only): the window, then the recording opened
+// until every repaint it queued is done. Prints the counters as "counter name=value" lines.
+int OpenOnly(const std::string& path) {
+  Window w("open");
+  if (!w.TelemaskChosen()) return 2;
+  QCoreApplication::processEvents();
+  int replots = 0;
+  QObject::connect(w.form->MainChart, &QCustomPlot::afterReplot, [&replots] { ++replots; });
+  const long before = bench::CurrentRssKb();
+  bench::ResetPeakRss();
+  const auto t0 = std::chrono::steady_clock::now();
+  w.app->Datei_Laden_ext(path, 0);
+  for (int k = 0; k < 5; ++k) QCoreApplication::processEvents();
+  const auto t1 = std::chrono::steady_clock::now();
+  const long peak = bench::PeakRssKb();
+  const double fileSize = static_cast<double>(fs::file_size(path));
+  std::printf("counter open_ms=%f\n", std::chrono::duration<double, std::milli>(t1 - t0).count());
+  std::printf("counter peak_vs_file=%f\n", (peak - before) * 1024.0 / fileSize);
+  std::printf("counter file_mb=%f\n", fileSize / 1e6);
+  std::printf("counter replots=%d\n", replots);
+  std::printf("counter data_sets=%d\n", ChannelStream(0) ? ChannelStream(0)->DataSetCount() : 0);
+  std::printf("counter points=%zu\n", w.form->MainChart->PointCount(0));
+  std::printf("counter rows=%d\n", w.form->DatenTabelle->Model().rowCount());
+  std::fflush(stdout);
+  return 0;
+}
+
+// Arguments: records, data sets.
 void BM_OpenRecordingWindow(benchmark::State& state) {
-  const int sets = static_cast<int>(state.range(0));
-  const std::string path = MakeRecording(sets);
+  const std::string path = MakeRecording(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
   if (path.empty()) {
     state.SkipWithError("recording not written");
     return;
   }
-  const double fileSize = static_cast<double>(fs::file_size(path));
   for (auto _ : state) {
-    Window w("open");
-    if (!w.TelemaskChosen()) {
-      state.SkipWithError("Telemask device not chosen");
+    QProcess p;
+    p.start(QCoreApplication::applicationFilePath(), {QString::fromStdString("--open-only=" + path)});
+    if (!p.waitForFinished(-1) || p.exitCode() != 0) {
+      state.SkipWithError("open process failed");
       break;
     }
-    QCoreApplication::processEvents();
-    const long before = bench::CurrentRssKb();
-    bench::ResetPeakRss();
-    const auto t0 = std::chrono::steady_clock::now();
-    w.app->Datei_Laden_ext(path, 0);
-    w.form->MainChart->replot(QCustomPlot::rpImmediateRefresh);
-    const auto t1 = std::chrono::steady_clock::now();
-    const long peak = bench::PeakRssKb();
-    state.counters["open_ms"] = std::chrono::duration<double, std::milli>(t1 - t0).count();
-    state.counters["peak_vs_file"] = (peak - before) * 1024.0 / fileSize;
-    state.counters["file_mb"] = fileSize / 1e6;
-    state.counters["data_sets"] = ChannelStream(0) ? ChannelStream(0)->DataSetCount() : 0;
-    state.counters["points"] = static_cast<double>(w.form->MainChart->PointCount(0));
-    state.counters["rows"] = static_cast<double>(w.form->DatenTabelle->Model().rowCount());
+    std::istringstream out(p.readAllStandardOutput().toStdString());
+    std::string line;
+    const std::string mark = "counter ";
+    while (std::getline(out, line))
+      if (const auto eq = line.find('='); line.rfind(mark, 0) == 0 && eq != std::string::npos)
+        state.counters[line.substr(mark.size(), eq - mark.size())] = std::atof(line.substr(eq + 1).c_str());
   }
   std::remove(path.c_str());
 }
-BENCHMARK(BM_OpenRecordingWindow)->Arg(1)->Arg(10)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenRecordingWindow)
+    ->Args({kRecords, 1})
+    ->Args({kRecords, 10})
+    ->Args({10 * kRecords, 1})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
+  const std::string openOnly = "--open-only=";
+  if (argc == 2 && std::string(argv[1]).rfind(openOnly, 0) == 0) return OpenOnly(std::string(argv[1]).substr(openOnly.size()));
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();

@@ -171,6 +171,81 @@ void TQXNumberColumn::Read(size_t from, size_t n, double* out) const {
   }
 }
 
+namespace {
+template <class Int>
+void ScaleIntegers(const Int* q, size_t n, Int negativeZero, double factor, double offset, double* out) {
+  for (size_t i = 0; i < n; ++i) out[i] = (q[i] == negativeZero ? 0.0 : static_cast<double>(q[i])) * factor + offset;
+}
+
+// Index of the first lowest and first highest integer (negative zero counts as zero).
+template <class Int>
+void IntegerExtremes(const Int* q, size_t n, Int negativeZero, size_t& lowAt, size_t& highAt) {
+  int32_t lo = std::numeric_limits<int32_t>::max(), hi = std::numeric_limits<int32_t>::min();
+  for (size_t i = 0; i < n; ++i) {
+    const int32_t v = q[i] == negativeZero ? 0 : q[i];
+    if (v < lo) {
+      lo = v;
+      lowAt = i;
+    }
+    if (v > hi) {
+      hi = v;
+      highAt = i;
+    }
+  }
+}
+}  // namespace
+
+void TQXNumberColumn::ReadScaled(size_t from, size_t n, double scale, double offset, double* out) const {
+  switch (width_) {
+    case Width::Short:
+      ScaleIntegers(shorts_.data() + from, n, kShortNegativeZero, scale / kPow10[places_], offset, out);
+      break;
+    case Width::Int: ScaleIntegers(ints_.data() + from, n, kNegativeZero, scale / kPow10[places_], offset, out); break;
+    case Width::Double:
+      for (size_t i = 0; i < n; ++i) out[i] = doubles_[from + i] * scale + offset;
+      break;
+  }
+}
+
+TQXNumberColumn::Extremes TQXNumberColumn::FindExtremes(size_t from, size_t n) const {
+  Extremes e;
+  if (n == 0) return e;
+  size_t lo = 0, hi = 0;
+  switch (width_) {
+    case Width::Short: IntegerExtremes(shorts_.data() + from, n, kShortNegativeZero, lo, hi); break;
+    case Width::Int: IntegerExtremes(ints_.data() + from, n, kNegativeZero, lo, hi); break;
+    case Width::Double: {
+      const double* d = doubles_.data() + from;
+      double dl = 0, dh = 0;
+      bool any = false;
+      for (size_t i = 0; i < n; ++i) {
+        const double v = d[i];
+        if (!std::isfinite(v)) {
+          ++e.NonFinite;
+        } else if (!any) {
+          dl = dh = v;
+          lo = hi = i;
+          any = true;
+        } else if (v < dl) {
+          dl = v;
+          lo = i;
+        } else if (v > dh) {
+          dh = v;
+          hi = i;
+        }
+      }
+      if (!any) return e;
+      break;
+    }
+  }
+  e.Any = true;
+  e.LowestAt = from + lo;
+  e.HighestAt = from + hi;
+  e.Lowest = Value(e.LowestAt);
+  e.Highest = Value(e.HighestAt);
+  return e;
+}
+
 bool TQXNumberColumn::Holds(size_t row, double v) const {
   const double stored = Value(row);
   if (SameBits(stored, v)) return true;

@@ -20,6 +20,20 @@ class TQXNumberColumn {
   double Value(size_t row) const;
   // Value() of rows [from, from + n), into out.
   void Read(size_t from, size_t n, double* out) const;
+  // Value() * scale + offset of rows [from, from + n), into out (as a line maps numbers to
+  // pixels): integers are scaled at once, without a division per number, so the result may lie
+  // a unit of the last place off the exact one.
+  void ReadScaled(size_t from, size_t n, double scale, double offset, double* out) const;
+  // The lowest and highest finite number of rows [from, from + n), each at the first row that
+  // holds it (zero and negative zero count as equal), and how many rows hold no finite number.
+  // Compares the kept integers; only the two numbers found are turned into doubles.
+  struct Extremes {
+    double Lowest = 0, Highest = 0;
+    size_t LowestAt = 0, HighestAt = 0;  // rows
+    size_t NonFinite = 0;
+    bool Any = false;  // some row holds a finite number
+  };
+  Extremes FindExtremes(size_t from, size_t n) const;
   // True when the row holds what Append(v) keeps of v.
   bool Holds(size_t row, double v) const;
   // What a column keeps of v.

@@ -1,14 +1,138 @@
 #include "ChartSeries.h"
 
 #include <algorithm>
-#include <climits>
 #include <cmath>
 #include <limits>
 #include <vector>
 
 namespace {
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+// Takes in the extremes of a later run of points: where values are equal, the earlier point stays.
+void TakeLater(TQXNumberColumn::Extremes& e, const TQXNumberColumn::Extremes& later) {
+  e.NonFinite += later.NonFinite;
+  if (!later.Any) return;
+  if (!e.Any || later.Lowest < e.Lowest) {
+    e.Lowest = later.Lowest;
+    e.LowestAt = later.LowestAt;
+  }
+  if (!e.Any || later.Highest > e.Highest) {
+    e.Highest = later.Highest;
+    e.HighestAt = later.HighestAt;
+  }
+  e.Any = true;
+}
 }  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// summary
+
+TQXSeriesSummary::Extremes TQXSeriesSummary::AsExtremes(const Node& n, size_t first) {
+  Extremes e;
+  e.Any = n.any;
+  e.NonFinite = n.nonFinite;
+  e.Lowest = n.lowest;
+  e.Highest = n.highest;
+  e.LowestAt = first + n.lowestAt;
+  e.HighestAt = first + n.highestAt;
+  return e;
+}
+
+TQXSeriesSummary::Node TQXSeriesSummary::AsNode(const Extremes& e, size_t first) {
+  Node n;
+  n.any = e.Any;
+  n.nonFinite = static_cast<uint32_t>(e.NonFinite);
+  if (e.Any) {
+    n.lowest = e.Lowest;
+    n.highest = e.Highest;
+    n.lowestAt = static_cast<uint32_t>(e.LowestAt - first);
+    n.highestAt = static_cast<uint32_t>(e.HighestAt - first);
+  }
+  return n;
+}
+
+void TQXSeriesSummary::Push(size_t level, const Node& n) {
+  if (levels_.size() <= level) levels_.resize(level + 1);
+  std::vector<Node>& nodes = levels_[level];
+  nodes.push_back(n);
+  if (nodes.size() % kFan != 0 || level + 1 >= kLevels) return;
+  // A group of kFan nodes is complete: its node one level up.
+  Extremes g;
+  const size_t first = nodes.size() - kFan;
+  for (size_t k = 0; k < kFan; ++k) TakeLater(g, AsExtremes(nodes[first + k], k * Span(level)));
+  Push(level + 1, AsNode(g, 0));
+}
+
+void TQXSeriesSummary::Extend(const TQXNumberColumn& y, size_t begin, size_t n) {
+  for (size_t i = Covered(); i + kBlock <= n; i += kBlock) Push(0, AsNode(y.FindExtremes(begin + i, kBlock), begin + i));
+}
+
+size_t TQXSeriesSummary::WidestAt(size_t i, size_t b) const {
+  size_t k = 0;
+  while (k + 1 < levels_.size() && i % Span(k + 1) == 0 && i + Span(k + 1) <= b && i / Span(k + 1) < levels_[k + 1].size())
+    ++k;
+  return k;
+}
+
+TQXSeriesSummary::Extremes TQXSeriesSummary::Find(const TQXNumberColumn& y, size_t begin, size_t a, size_t b) const {
+  Extremes e;
+  auto exact = [&](size_t from, size_t to) {
+    Extremes r = y.FindExtremes(begin + from, to - from);
+    r.LowestAt -= begin;
+    r.HighestAt -= begin;
+    TakeLater(e, r);
+  };
+  const size_t covered = Covered();
+  size_t i = a;
+  while (i < b) {
+    if (i >= covered) {
+      exact(i, b);
+      break;
+    }
+    if (i % kBlock != 0 || i + kBlock > b) {
+      const size_t to = std::min(b, (i / kBlock + 1) * kBlock);
+      exact(i, to);
+      i = to;
+      continue;
+    }
+    const size_t k = WidestAt(i, b);
+    TakeLater(e, AsExtremes(levels_[k][i / Span(k)], i));
+    i += Span(k);
+  }
+  return e;
+}
+
+size_t TQXSeriesSummary::NextNonFinite(const TQXNumberColumn& y, size_t begin, size_t a, size_t b) const {
+  if (y.Compact()) return b;  // integers are always finite
+  auto scan = [&](size_t from, size_t to) {
+    for (size_t j = from; j < to; ++j)
+      if (!std::isfinite(y.Value(begin + j))) return j;
+    return to;
+  };
+  const size_t covered = Covered();
+  size_t i = a;
+  while (i < b) {
+    if (i >= covered || i % kBlock != 0 || i + kBlock > b) {
+      const size_t to = i >= covered ? b : std::min(b, (i / kBlock + 1) * kBlock);
+      const size_t j = scan(i, to);
+      if (j < to) return j;
+      i = to;
+      continue;
+    }
+    size_t k = WidestAt(i, b);
+    if (levels_[k][i / Span(k)].nonFinite == 0) {
+      i += Span(k);
+      continue;
+    }
+    // The first such point lies in this node: down to its first block that holds one.
+    while (k > 0) {
+      --k;
+      while (levels_[k][i / Span(k)].nonFinite == 0) i += Span(k);
+    }
+    return scan(i, i + kBlock);
+  }
+  return b;
+}
 
 // ---------------------------------------------------------------------------------------------
 // store
@@ -40,21 +164,24 @@ void TQXSeriesStore::MakeOwn(size_t room, size_t insertAt, double ix, double iy)
 }
 
 void TQXSeriesStore::Append(double x, double y) {
-  if (std::isnan(x) || (count_ > 0 && x < lastX_)) ascending_ = false;
+  if (ascending_ && (std::isnan(x) || (count_ > 0 && x < lastX_))) {
+    ascending_ = false;
+    summary_ = TQXSeriesSummary();
+  }
   lastX_ = x;
   if (following_) {
     const size_t r = begin_ + count_;
-    if (r < x_->Size() && r < y_->Size() && x_->Valid(r) && y_->Valid(r) && x_->Holds(r, x) && y_->Holds(r, y)) {
-      ++count_;
-      return;
-    }
-    MakeOwn(count_ + std::max<size_t>(reserve_, 1));
+    if (!(r < x_->Size() && r < y_->Size() && x_->Valid(r) && y_->Valid(r) && x_->Holds(r, x) && y_->Holds(r, y)))
+      MakeOwn(count_ + std::max<size_t>(reserve_, 1));
   } else if (!ownX_) {
     MakeOwn(reserve_);
   }
-  ownX_->Append(x);
-  ownY_->Append(y);
+  if (!following_) {
+    ownX_->Append(x);
+    ownY_->Append(y);
+  }
   ++count_;
+  if (ascending_ && count_ % TQXSeriesSummary::kBlock == 0) summary_.Extend(*y_, begin_, count_);
 }
 
 void TQXSeriesStore::InsertSorted(double x, double y) {
@@ -67,6 +194,9 @@ void TQXSeriesStore::InsertSorted(double x, double y) {
   MakeOwn(count_ + 1, at, x, y);
   ++count_;
   lastX_ = X(count_ - 1);
+  // The points behind the new one moved up by one.
+  summary_.Clear();
+  summary_.Extend(*y_, begin_, count_);
 }
 
 void TQXSeriesStore::Reserve(size_t more) {
@@ -89,16 +219,40 @@ void TQXSeriesStore::Follow(std::shared_ptr<const TQXNumberColumn> x, std::share
   following_ = true;
 }
 
-size_t TQXSeriesStore::LowerBound(double x) const {
-  size_t lo = 0, hi = count_;
+namespace {
+// First index in [0, n) for which below(i) is false (below holds for a leading run).
+template <class Below>
+size_t FirstNotBelow(size_t n, Below below) {
+  size_t lo = 0, hi = n;
   while (lo < hi) {
     const size_t mid = lo + (hi - lo) / 2;
-    if (X(mid) < x)
+    if (below(mid))
       lo = mid + 1;
     else
       hi = mid;
   }
   return lo;
+}
+}  // namespace
+
+size_t TQXSeriesStore::LowerBound(double x) const {
+  return FirstNotBelow(count_, [&](size_t i) { return X(i) < x; });
+}
+
+size_t TQXSeriesStore::UpperBound(double x) const {
+  return FirstNotBelow(count_, [&](size_t i) { return X(i) <= x; });
+}
+
+TQXNumberColumn::Extremes TQXSeriesStore::YExtremes(size_t a, size_t b) const {
+  b = std::min(b, count_);
+  if (a >= b) return {};
+  return summary_.Find(*y_, begin_, a, b);
+}
+
+size_t TQXSeriesStore::NextNonFiniteY(size_t a, size_t b) const {
+  b = std::min(b, count_);
+  if (a >= b) return b;
+  return summary_.NextNonFinite(*y_, begin_, a, b);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -144,6 +298,111 @@ QPointF TQXSeriesPlottable::ToPixel(double key, double value) const {
   return mKeyAxis.data()->orientation() == Qt::Horizontal ? QPointF(kp, vp) : QPointF(vp, kp);
 }
 
+namespace {
+// The line a linear axis maps numbers to pixels by: pixel = number * scale + offset.
+bool LinearMap(const QCPAxis* axis, double& scale, double& offset) {
+  if (axis->scaleType() != QCPAxis::stLinear) return false;
+  const QCPRange r = axis->range();
+  const double p0 = axis->coordToPixel(r.lower), p1 = axis->coordToPixel(r.upper);
+  scale = (p1 - p0) / (r.upper - r.lower);
+  offset = p0 - r.lower * scale;
+  return std::isfinite(scale) && std::isfinite(offset);
+}
+}  // namespace
+
+void TQXSeriesPlottable::AppendPixels(size_t i, size_t n, QVector<QPointF>& out) const {
+  const QCPAxis* keyAxis = mKeyAxis.data();
+  const QCPAxis* valueAxis = mValueAxis.data();
+  const bool keyHorizontal = keyAxis->orientation() == Qt::Horizontal;
+  const QPointF gap(kNaN, kNaN);
+  double ka = 0, kb = 0, va = 0, vb = 0;
+  const bool linear = LinearMap(keyAxis, ka, kb) && LinearMap(valueAxis, va, vb);
+  constexpr size_t kChunk = 512;
+  double ks[kChunk], vs[kChunk];
+  for (size_t b = i; b < i + n; b += kChunk) {
+    const size_t m = std::min(kChunk, i + n - b);
+    if (linear) {
+      store_->ReadScaled(b, m, ka, kb, va, vb, ks, vs);
+      for (size_t j = 0; j < m; ++j) {
+        if (!std::isfinite(ks[j]) || !std::isfinite(vs[j]))
+          out.append(gap);
+        else
+          out.append(keyHorizontal ? QPointF(ks[j], vs[j]) : QPointF(vs[j], ks[j]));
+      }
+    } else {
+      store_->Read(b, m, ks, vs);
+      for (size_t j = 0; j < m; ++j) {
+        if (!std::isfinite(ks[j]) || !std::isfinite(vs[j]))
+          out.append(gap);
+        else
+          out.append(ToPixel(ks[j], vs[j]));
+      }
+    }
+  }
+}
+
+void TQXSeriesPlottable::ColumnPixels(size_t i0, size_t i1, QVector<QPointF>& out) const {
+  const TQXSeriesStore& s = *store_;
+  const QCPAxis* keyAxis = mKeyAxis.data();
+  const QPointF gap(kNaN, kNaN);
+  auto add = [&](double k, double v) {
+    if (!std::isfinite(k) || !std::isfinite(v))
+      out.append(gap);
+    else
+      out.append(ToPixel(k, v));
+  };
+  // Keys ascend, so the pixel column of the points never turns back: each column is one run.
+  auto column = [&](size_t i) {
+    const double p = keyAxis->coordToPixel(s.X(i));
+    return std::isnan(p) ? std::numeric_limits<long>::min() : static_cast<long>(std::floor(std::clamp(p, -1e12, 1e12)));
+  };
+  size_t i = i0;
+  while (i < i1) {
+    const double firstV = s.Y(i);
+    if (!std::isfinite(firstV)) {
+      out.append(gap);
+      ++i;
+      continue;
+    }
+    // The end of the column's run: doubling steps, then halving.
+    const long c = column(i);
+    size_t in = i, step = 1, past = i + 1;
+    while (past < i1 && column(past) == c) {
+      in = past;
+      step *= 2;
+      past = in + step;
+    }
+    past = std::min(past, i1);
+    while (past - in > 1) {
+      const size_t mid = in + (past - in) / 2;
+      if (column(mid) == c)
+        in = mid;
+      else
+        past = mid;
+    }
+    // A point without a finite value ends the run early (a gap follows it).
+    size_t end = past;
+    TQXNumberColumn::Extremes e = s.YExtremes(i, end);
+    if (e.NonFinite > 0) {
+      end = s.NextNonFiniteY(i, end);
+      e = s.YExtremes(i, end);
+    }
+    const double firstK = s.X(i);
+    add(firstK, firstV);
+    if (end - i > 1) {
+      if (e.LowestAt <= e.HighestAt) {
+        add(firstK, e.Lowest);
+        add(firstK, e.Highest);
+      } else {
+        add(firstK, e.Highest);
+        add(firstK, e.Lowest);
+      }
+      add(s.X(end - 1), s.Y(end - 1));
+    }
+    i = end;
+  }
+}
+
 void TQXSeriesPlottable::PixelPoints(QVector<QPointF>& out) const {
   out.clear();
   QCPAxis* keyAxis = mKeyAxis.data();
@@ -152,100 +411,26 @@ void TQXSeriesPlottable::PixelPoints(QVector<QPointF>& out) const {
   const TQXSeriesStore& s = *store_;
   const size_t n = s.Size();
   if (n == 0) return;
-  const QPointF gap(kNaN, kNaN);
-  auto add = [&](double k, double v) {
-    if (!std::isfinite(k) || !std::isfinite(v))
-      out.append(gap);
-    else
-      out.append(ToPixel(k, v));
-  };
   if (!s.Ascending()) {
     out.reserve(static_cast<qsizetype>(n));
-    for (size_t i = 0; i < n; ++i) add(s.X(i), s.Y(i));
+    AppendPixels(0, n, out);
     return;
   }
   // The visible points and one beyond each side.
   const QCPRange range = keyAxis->range();
   size_t i0 = s.LowerBound(range.lower);
   if (i0 > 0) --i0;
-  size_t i1 = s.LowerBound(range.upper);
-  while (i1 < n && s.X(i1) <= range.upper) ++i1;
+  size_t i1 = s.UpperBound(range.upper);
   if (i1 < n) ++i1;
   const double pixels = std::fabs(keyAxis->coordToPixel(range.upper) - keyAxis->coordToPixel(range.lower));
   if (!sampling_ || static_cast<double>(i1 - i0) <= 2 * std::max(pixels, 1.0)) {
     out.reserve(static_cast<qsizetype>(i1 - i0));
-    for (size_t i = i0; i < i1; ++i) add(s.X(i), s.Y(i));
+    AppendPixels(i0, i1 - i0, out);
     return;
   }
   // Crowded: per pixel column of the key axis its first, lowest, highest and last point.
-  out.reserve(static_cast<qsizetype>(std::min<double>(static_cast<double>(i1 - i0), 4 * pixels + 16)));
-  long column = LONG_MIN;
-  size_t points = 0;
-  double firstK = 0, firstV = 0, lastK = 0, lastV = 0, minV = 0, maxV = 0;
-  size_t minAt = 0, maxAt = 0;
-  // Keys below this lie in the current column for certain (keys ascend).
-  double columnEnd = -std::numeric_limits<double>::infinity();
-  auto flush = [&]() {
-    if (points == 0) return;
-    add(firstK, firstV);
-    if (points > 1) {
-      if (minAt <= maxAt) {
-        add(firstK, minV);
-        add(firstK, maxV);
-      } else {
-        add(firstK, maxV);
-        add(firstK, minV);
-      }
-      add(lastK, lastV);
-    }
-    points = 0;
-  };
-  constexpr size_t kBlock = 512;
-  double ks[kBlock], vs[kBlock];
-  for (size_t b = i0; b < i1; b += kBlock) {
-    const size_t m = std::min(kBlock, i1 - b);
-    s.Read(b, m, ks, vs);
-    for (size_t j = 0; j < m; ++j) {
-      const double k = ks[j], v = vs[j];
-      const size_t i = b + j;
-      if (!std::isfinite(v)) {
-        flush();
-        out.append(gap);
-        column = LONG_MIN;
-        columnEnd = -std::numeric_limits<double>::infinity();
-        continue;
-      }
-      if (points == 0 || !(k < columnEnd)) {
-        const double kp = std::clamp(keyAxis->coordToPixel(k), -1e12, 1e12);
-        const long c = static_cast<long>(std::floor(kp));
-        if (c != column || points == 0) {
-          flush();
-          column = c;
-          // The column's far edge in keys, a little short of it where rounding could decide.
-          const double edge = std::max(keyAxis->pixelToCoord(static_cast<double>(c)),
-                                       keyAxis->pixelToCoord(static_cast<double>(c) + 1));
-          columnEnd = std::isfinite(edge) ? edge - std::fabs(edge) * 1e-9 : -std::numeric_limits<double>::infinity();
-          firstK = lastK = k;
-          firstV = lastV = minV = maxV = v;
-          minAt = maxAt = i;
-          points = 1;
-          continue;
-        }
-      }
-      ++points;
-      lastK = k;
-      lastV = v;
-      if (v < minV) {
-        minV = v;
-        minAt = i;
-      }
-      if (v > maxV) {
-        maxV = v;
-        maxAt = i;
-      }
-    }
-  }
-  flush();
+  out.reserve(static_cast<qsizetype>(4 * pixels + 16));
+  ColumnPixels(i0, i1, out);
 }
 
 void TQXSeriesPlottable::draw(QCPPainter* painter) {

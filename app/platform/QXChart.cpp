@@ -4,6 +4,8 @@
 #include "QXChartTickers.h"
 #include "TimeAxisTicker.h"
 
+#include <QTimer>
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -77,6 +79,8 @@ TQXChart::TQXChart(QWidget* parent) : QCustomPlot(parent) {
   setSelectionRectMode(QCP::srmCustom);
   connect(selectionRect(), &QCPSelectionRect::accepted, this,
           [this](const QRect& rect, QMouseEvent* e) { OnSelectionZoom(rect, e); });
+  // A replot done before a queued one comes due takes its place.
+  connect(this, &QCustomPlot::beforeReplot, this, [this] { replotQueued_ = false; });
   plotLayout()->setMargins(QMargins(0, topMargin_, 0, 0));
   left_.GridVisible = false;
   ApplyLook();
@@ -390,7 +394,7 @@ void TQXChart::LayoutAxes() {
   }
   axisRect()->setAutoMargins(QCP::msTop | QCP::msBottom);
   axisRect()->setMargins(QMargins(layout.LeftMargin, 0, layout.RightMargin, 0));
-  if (autoRepaint_ && updateDepth_ == 0) replot(rpQueuedReplot);
+  if (autoRepaint_ && updateDepth_ == 0) QueueReplot();
 }
 
 void TQXChart::SetTimePattern(const std::string& pattern, TDateTime base) {
@@ -644,10 +648,21 @@ void TQXChart::EndUpdate() {
 
 void TQXChart::SetAutoRepaint(bool on) { autoRepaint_ = on; }
 
+void TQXChart::QueueReplot() {
+  if (replotQueued_) return;
+  replotQueued_ = true;
+  QTimer::singleShot(0, this, [this] {
+    if (replotQueued_) replot();
+  });
+}
+
 void TQXChart::Repaint(bool immediate) {
   if (updateDepth_ > 0 && !immediate) return;
   UpdateRanges();
-  replot(immediate ? rpImmediateRefresh : rpQueuedReplot);
+  if (immediate)
+    replot(rpImmediateRefresh);
+  else
+    QueueReplot();
 }
 
 void TQXChart::UndoZoom() {
@@ -655,13 +670,13 @@ void TQXChart::UndoZoom() {
   zoomed_ = false;
   UpdateRanges();
   if (was) emit ZoomChanged(false);
-  if (autoRepaint_ && updateDepth_ == 0) replot(rpQueuedReplot);
+  if (autoRepaint_ && updateDepth_ == 0) QueueReplot();
 }
 
 void TQXChart::SetTopMargin(int pixels) {
   topMargin_ = std::max(0, pixels);
   plotLayout()->setMargins(QMargins(0, topMargin_, 0, 0));
-  if (autoRepaint_ && updateDepth_ == 0) replot(rpQueuedReplot);
+  if (autoRepaint_ && updateDepth_ == 0) QueueReplot();
 }
 
 void TQXChart::ZoomToRect(const QRect& pixels, bool horizontal, bool vertical) {
@@ -677,7 +692,7 @@ void TQXChart::ZoomToRect(const QRect& pixels, bool horizontal, bool vertical) {
       if (a->s.Visible && a->axis->visible()) zoom(a->axis);
   }
   zoomed_ = true;
-  replot(rpQueuedReplot);
+  QueueReplot();
   emit ZoomChanged(true);
 }
 
@@ -793,7 +808,7 @@ void TQXChart::mouseMoveEvent(QMouseEvent* e) {
       zoomed_ = true;
       emit ZoomChanged(true);
     }
-    replot(rpQueuedReplot);
+    QueueReplot();
     return;
   }
   QCustomPlot::mouseMoveEvent(e);

@@ -317,6 +317,8 @@ class TQXChart : public QCustomPlot {
   void ApplyDrawOrder();
   QCPAxis* ValueAxisOf(int series) const;
   void OnSelectionZoom(const QRect& rect, QMouseEvent* e);
+  // Replots once control returns to the event loop, unless a replot happens before.
+  void QueueReplot();
 
   std::vector<std::unique_ptr<SeriesImpl>> series_;
   std::vector<std::unique_ptr<AxisImpl>> axes_;
@@ -332,6 +334,7 @@ class TQXChart : public QCustomPlot {
   double flowSeconds_ = 0;
   int updateDepth_ = 0;
   bool autoRepaint_ = true;
+  bool replotQueued_ = false;
   bool zoomed_ = false;
   bool panning_ = false;
   QPoint panStart_;

@@ -1,6 +1,8 @@
 // Chart curve storage: points come back as the number columns keep them, a curve follows the value table's columns
 // without a copy and leaves them on the first point of its own, and the drawing keeps peaks,
-// stairs and lines that run far out of view.
+// stairs and lines that run far out of view. The summary of an ascending curve gives what a
+// point-by-point search gives, and every frame drawn from it shows the points of a plain
+// per-point reduction.
 #include "ChartSeries.h"
 #include "HostServices.h"
 #include "QXChart.h"
@@ -10,10 +12,13 @@
 #include <QImage>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <memory>
+#include <vector>
 
 namespace {
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
@@ -286,5 +291,295 @@ TEST_F(ChartSeries, LineShapesAndLinesFromFarOutside) {
     const QImage img = c.Image();
     EXPECT_TRUE(RedNear(img, c.At(k.on.X, k.on.Y)));
     EXPECT_FALSE(RedNear(img, c.At(k.off.X, k.off.Y)));
+  }
+}
+
+namespace {
+// The first lowest and first highest finite Y of points [a, b), point by point.
+TQXNumberColumn::Extremes PlainExtremes(const TQXSeriesStore& st, size_t a, size_t b) {
+  TQXNumberColumn::Extremes e;
+  for (size_t i = a; i < b; ++i) {
+    const double v = st.Y(i);
+    if (!std::isfinite(v)) {
+      ++e.NonFinite;
+      continue;
+    }
+    if (!e.Any || v < e.Lowest) {
+      e.Lowest = v;
+      e.LowestAt = i;
+    }
+    if (!e.Any || v > e.Highest) {
+      e.Highest = v;
+      e.HighestAt = i;
+    }
+    e.Any = true;
+  }
+  return e;
+}
+}  // namespace
+
+TEST_F(ChartSeries, SummaryGivesThePointByPointExtremesOfEveryRun) {
+  constexpr size_t B = TQXSeriesSummary::kBlock, F = TQXSeriesSummary::kFan;
+  const size_t n = 2 * B * F * F + 3 * B + 17;  // two groups of the second level, blocks and a rest
+  auto stairs = [](size_t i) { return ((i / 300) % 4) * 0.5 - 1.0 + (i % 1111 == 5 ? -0.0 : 0.0); };
+  auto wide = [](size_t i) { return static_cast<double>((i * 7919) % 100003) * 0.125 - 5000; };
+  auto holes = [](size_t i) {
+    if ((i >= 60 && i < 70) || (i >= 2 * B && i < 3 * B) || i % 997 == 0) return kNaN;
+    if (i == B * F + 3) return kInf;
+    if (i == 5 * B * F - 1) return -kInf;
+    return std::sin(i * 0.01) + 1.0 / 3.0;
+  };
+  auto flat = [](size_t) { return 2.5; };
+  struct Case {
+    const char* what;
+    std::function<double(size_t)> y;
+    enum { Own, Follow, InsertLate } how;
+  };
+  const Case cases[] = {
+      {"16-bit decimals in stairs, zero and negative zero", stairs, Case::Own},
+      {"32-bit decimals", wide, Case::Own},
+      {"doubles with missing and infinite values", holes, Case::Own},
+      {"every value equal", flat, Case::Own},
+      {"a followed column", wide, Case::Follow},
+      {"a point put in between later", holes, Case::InsertLate},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TQXSeriesStore st;
+    if (c.how == Case::Follow) {
+      auto x = std::make_shared<TQXNumberColumn>();
+      auto y = std::make_shared<TQXNumberColumn>();
+      x->Append(-5);
+      y->Append(1e6);  // a row before the followed ones
+      for (size_t i = 0; i < n; ++i) {
+        x->Append(static_cast<double>(i));
+        y->Append(c.y(i));
+      }
+      st.Follow(x, y, 1);
+    }
+    for (size_t i = 0; i < n; ++i) {
+      if (c.how == Case::InsertLate && i == 1000) continue;
+      st.Append(static_cast<double>(i), c.y(i));
+    }
+    if (c.how == Case::Follow) {
+      ASSERT_TRUE(st.Following());
+    }
+    if (c.how == Case::InsertLate) st.InsertSorted(999.5, -7.25);
+    ASSERT_TRUE(st.Ascending());
+    const size_t m = st.Size();
+    std::vector<size_t> borders = {0, 1, 59, 60, 70, B - 1, B, B + 1, 2 * B, 3 * B - 1, B * F - 1, B * F, B * F + 1, B * F + 3,
+                                   B * F * F - 1, B * F * F, B * F * F + 1, 2 * B * F * F, m - B, m - 1, m};
+    std::vector<std::pair<size_t, size_t>> runs;
+    for (size_t a : borders)
+      for (size_t b : borders)
+        if (a < b) runs.emplace_back(a, b);
+    uint32_t r = 12345;
+    auto next = [&r, m] {
+      r = r * 1103515245u + 12345u;
+      return static_cast<size_t>(r >> 8) % (m + 1);
+    };
+    for (int k = 0; k < 300; ++k) {
+      const size_t a = next(), b = next();
+      if (a != b) runs.emplace_back(std::min(a, b), std::max(a, b));
+    }
+    for (const auto& [a, b] : runs) {
+      const auto want = PlainExtremes(st, a, b);
+      const auto got = st.YExtremes(a, b);
+      ASSERT_EQ(got.Any, want.Any) << a << ".." << b;
+      ASSERT_EQ(got.NonFinite, want.NonFinite) << a << ".." << b;
+      if (want.Any) {
+        ASSERT_EQ(got.LowestAt, want.LowestAt) << a << ".." << b;
+        ASSERT_EQ(got.HighestAt, want.HighestAt) << a << ".." << b;
+        ASSERT_TRUE(SameBits(got.Lowest, want.Lowest)) << a << ".." << b;
+        ASSERT_TRUE(SameBits(got.Highest, want.Highest)) << a << ".." << b;
+      }
+      size_t gap = a;
+      while (gap < b && std::isfinite(st.Y(gap))) ++gap;
+      ASSERT_EQ(st.NextNonFiniteY(a, b), gap) << a << ".." << b;
+    }
+  }
+}
+
+namespace {
+// What a frame shows, point by point as the drawing has always reduced it: the visible points and
+// one beyond each side; where they crowd (more than two per pixel column), per run of points in one
+// pixel column its first point, then its lowest and highest value (in the order they come) at the
+// first point's key, then its last point; a point without a finite value is a gap and ends the run.
+// Curves whose time steps back show every point in the order added.
+QVector<QPointF> PlainFrame(const TQXChart& chart, int series) {
+  const std::vector<TQXPoint> p = chart.Points(series);
+  const QCPAxis* key = chart.QcpBottomAxis();
+  const QCPAxis* value = chart.QcpAxis(chart.Series(series).VertAxis);
+  const QPointF gap(kNaN, kNaN);
+  QVector<QPointF> out;
+  auto add = [&](double x, double y) {
+    out.append(std::isfinite(x) && std::isfinite(y) ? QPointF(key->coordToPixel(x), value->coordToPixel(y)) : gap);
+  };
+  const size_t n = p.size();
+  bool ascending = true;
+  for (size_t i = 1; i < n; ++i) ascending = ascending && p[i].X >= p[i - 1].X;
+  size_t i0 = 0, i1 = 0;
+  if (ascending) {
+    while (i0 < n && p[i0].X < key->range().lower) ++i0;
+    if (i0 > 0) --i0;
+    while (i1 < n && p[i1].X <= key->range().upper) ++i1;
+    if (i1 < n) ++i1;
+  } else {
+    i1 = n;
+  }
+  const double pixels = std::fabs(key->coordToPixel(key->range().upper) - key->coordToPixel(key->range().lower));
+  const bool crowded = ascending && !chart.Series(series).DrawAllPoints && (i1 - i0) > 2 * std::max(pixels, 1.0);
+  if (!crowded) {
+    for (size_t i = i0; i < i1; ++i) add(p[i].X, p[i].Y);
+    return out;
+  }
+  size_t first = 0, low = 0, high = 0, last = 0, count = 0;
+  long column = 0;
+  auto flush = [&] {
+    if (count == 0) return;
+    add(p[first].X, p[first].Y);
+    if (count > 1) {
+      add(p[first].X, p[std::min(low, high)].Y);
+      add(p[first].X, p[std::max(low, high)].Y);
+      add(p[last].X, p[last].Y);
+    }
+    count = 0;
+  };
+  for (size_t i = i0; i < i1; ++i) {
+    if (!std::isfinite(p[i].Y)) {
+      flush();
+      out.append(gap);
+      continue;
+    }
+    const long c = static_cast<long>(std::floor(std::clamp(key->coordToPixel(p[i].X), -1e12, 1e12)));
+    if (count > 0 && c == column) {
+      ++count;
+      last = i;
+      if (p[i].Y < p[low].Y) low = i;
+      if (p[i].Y > p[high].Y) high = i;
+      continue;
+    }
+    flush();
+    column = c;
+    first = low = high = last = i;
+    count = 1;
+  }
+  flush();
+  return out;
+}
+
+// The frame the curve's drawing makes, against the plain reduction (pixels within a millionth).
+void ExpectPlainFrame(TQXChart& chart, int series) {
+  chart.LayOutWithoutDrawing();
+  QVector<QPointF> got;
+  static_cast<const TQXSeriesPlottable*>(chart.SeriesPlottable(series))->PixelPoints(got);
+  const QVector<QPointF> want = PlainFrame(chart, series);
+  ASSERT_EQ(got.size(), want.size());
+  for (qsizetype i = 0; i < want.size(); ++i) {
+    const bool gapWanted = std::isnan(want[i].x());
+    ASSERT_EQ(std::isnan(got[i].x()), gapWanted) << "point " << i;
+    if (gapWanted) continue;
+    ASSERT_NEAR(got[i].x(), want[i].x(), 1e-6) << "point " << i;
+    ASSERT_NEAR(got[i].y(), want[i].y(), 1e-6) << "point " << i;
+  }
+}
+}  // namespace
+
+TEST_F(ChartSeries, EveryFrameShowsThePixelColumnsOfAPlainReduction) {
+  constexpr size_t B = TQXSeriesSummary::kBlock, F = TQXSeriesSummary::kFan;
+  auto noisy = [](size_t i) { return std::round((std::sin(i * 0.002) * 4 + 5 + ((i * 37) % 11) * 0.01) * 1000) / 1000; };
+  auto steps = [](size_t i) { return static_cast<double>((i / 500) % 3); };
+  auto holes = [&](size_t i) {
+    if ((i >= 3 * B - 2 && i < 5 * B + 1) || i % 1499 == 0 || (i / 4000) % 7 == 3) return kNaN;
+    return std::sin(i * 0.001) * 3 + 5 + 1.0 / 3.0;
+  };
+  struct Case {
+    const char* what;
+    size_t n;
+    std::function<double(size_t)> y;
+    double lower, upper;  // of the time axis (x of point i is i); upper 0: the whole curve
+    bool reversed = false;
+    bool stairs = false;
+    bool allPoints = false;
+    double perColumn = 0;  // when set: the time axis shows this many points per pixel column
+  };
+  const Case cases[] = {
+      {"noisy decimals, the whole curve", 120000, noisy, 0, 0},
+      {"steps: equal values across block borders", 120000, steps, 0, 0, false, true},
+      {"gaps: missing values in runs, at block borders and in whole columns", 120000, holes, 0, 0},
+      {"time axis reversed", 120000, noisy, 0, 0, true},
+      {"zoomed in, borders cutting blocks", 120000, holes, 12345.6, 98765.4},
+      {"zoomed in, reversed", 120000, steps, 33333.3, 33333.3 + 2000, true},
+      {"one block per pixel column", 40000, noisy, 0, 0, false, false, false, static_cast<double>(B)},
+      {"one group of blocks per pixel column", B * F * 420, noisy, 0, 0, false, false, false, static_cast<double>(B * F)},
+      {"columns of one and a half blocks", 70000, holes, 0, 0, false, false, false, 1.5 * B},
+      {"few points visible: every point", 120000, noisy, 50000.5, 50300},
+      {"every point drawn on request", 20000, holes, 0, 0, false, false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TQXSeriesSettings s = Red();
+    s.Stairs = c.stairs;
+    s.DrawAllPoints = c.allPoints;
+    RedCurve rc(s);
+    TQXChart& chart = rc.chart;
+    chart.LayOutWithoutDrawing();
+    TQXAxisSettings a = chart.BottomAxis();
+    a.Inverted = c.reversed;
+    a.Minimum = c.lower;
+    a.Maximum = c.upper > 0 ? c.upper : static_cast<double>(c.n - 1);
+    if (c.perColumn > 0) {
+      a.Minimum = 0;
+      a.Maximum = c.perColumn * chart.axisRect()->width();
+    }
+    chart.SetBottomAxis(a);
+    TQXAxisSettings l = chart.LeftAxis();
+    l.AutomaticMinimum = l.AutomaticMaximum = true;
+    l.Inverted = c.reversed;
+    chart.SetLeftAxis(l);
+    for (size_t i = 0; i < c.n; ++i) chart.AddPoint(0, static_cast<double>(i), c.y(i));
+    ExpectPlainFrame(chart, 0);
+  }
+}
+
+TEST_F(ChartSeries, LiveAndFollowedCurvesShowThePlainReduction) {
+  // Points arriving one by one after a frame: the last blocks fill while frames are drawn.
+  RedCurve rc(Red());
+  TQXChart& chart = rc.chart;
+  TQXAxisSettings a = chart.BottomAxis();
+  a.AutomaticMinimum = a.AutomaticMaximum = true;
+  chart.SetBottomAxis(a);
+  auto v = [](size_t i) { return std::round(std::cos(i * 0.003) * 2000 + (i % 13)) / 100; };
+  size_t n = 0;
+  for (const size_t until : {size_t{30001}, size_t{30030}, size_t{30080}, size_t{31000}}) {
+    for (; n < until; ++n) chart.AddPoint(0, n * 0.25, v(n));
+    SCOPED_TRACE(n);
+    ExpectPlainFrame(chart, 0);
+  }
+  // A time step back: from then on every point in the order added.
+  chart.AddPoint(0, 100, 50);
+  ExpectPlainFrame(chart, 0);
+
+  // Curves that follow the value table's columns, as a replay fills them.
+  TQXChart followed;
+  followed.resize(400, 300);
+  followed.AddSeries(Red());
+  followed.AddSeries(Red());
+  TQXValueTable table;
+  table.SetColumnCount(3);
+  TQXDisplayChart d(followed);
+  d.SetTableColumns(&table.Model());
+  for (size_t i = 0; i < 50000; ++i) {
+    const double t = i * 0.5;
+    const double y2 = i % 4096 == 7 ? kNaN : v(i) * 2;
+    table.AppendRow(t, {v(i), y2}, {true, true});
+    d.AddPoint(0, t, v(i));
+    d.AddPoint(1, t, y2);
+  }
+  d.EndPoints();
+  EXPECT_GT(table.Model().Column(1).use_count(), 2);
+  for (int s = 0; s < 2; ++s) {
+    SCOPED_TRACE(s);
+    ExpectPlainFrame(followed, s);
   }
 }

@@ -114,3 +114,29 @@ TEST(NumberColumn, EmptyCellsStayEmptyAcrossTheChangeToDoubles) {
   col.Append(3);
   EXPECT_TRUE(col.Valid(0));
 }
+
+// Numbers read for drawing are the kept numbers on the line asked for, in every form the column
+// takes, to the last places a double carries.
+TEST(NumberColumn, ScaledReadingFollowsTheLine) {
+  const std::vector<std::vector<double>> forms = {
+      {0, 1.234, -0.5, -0.0, 32.767},         // 16-bit integers
+      {-0.0, 12.345, 1.2345, -2147.483647},   // 32-bit integers
+      {1.5, 1.0 / 3.0, -1e300, std::nan("")},  // doubles
+  };
+  for (const auto& in : forms) {
+    TQXNumberColumn col;
+    for (double v : in) col.Append(v);
+    for (const auto& [scale, offset] : {std::pair{1.0, 0.0}, std::pair{-37.25, 812.5}, std::pair{1e-3, -4e5}}) {
+      std::vector<double> out(in.size());
+      col.ReadScaled(0, in.size(), scale, offset, out.data());
+      for (size_t r = 0; r < in.size(); ++r) {
+        const double want = col.Value(r) * scale + offset;
+        if (std::isnan(want)) {
+          EXPECT_TRUE(std::isnan(out[r]));
+          continue;
+        }
+        EXPECT_NEAR(out[r], want, 1e-15 * (std::fabs(col.Value(r) * scale) + std::fabs(offset)) + 1e-300) << r;
+      }
+    }
+  }
+}
