@@ -10,7 +10,7 @@ class IToolboxPort {
  public:
   virtual ~IToolboxPort() = default;
 
-  // The port is open: the serial port, or the USB HID device for the HID toolboxes.
+  // The serial port is open.
   virtual bool Active() const = 0;
   // Writes the bytes as they are; false when the port is not open (nothing written).
   virtual bool Write(const Bytes& data) = 0;

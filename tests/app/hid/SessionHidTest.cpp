@@ -5,6 +5,7 @@
 // read out through its toolbox.
 #include "ELV_WTDL1_Toolbox.h"
 #include "FakeHidLibrary.h"
+#include "HidLoggerAnswers.h"
 #include "HidPort.h"
 #include "Messages.h"
 #include "SessionFixture.h"
@@ -137,16 +138,6 @@ std::vector<std::string> FirstLines(const fs::path& file, size_t n) {
 
 // ---- WTDL1: numbers its reports (02h in, 01h out) without declaring it.
 
-fakehid::Bytes Wtdl1Answer(int kind, std::initializer_list<int> data) {
-  fakehid::Bytes r(64, '\0');
-  r[0] = 0x02;
-  r[1] = static_cast<char>(data.size() + 1);
-  r[2] = static_cast<char>(kind);
-  size_t i = 3;
-  for (int b : data) r[i++] = static_cast<char>(b);
-  return r;
-}
-
 // A memory page of 19 measurements, minute k at 20.5 + k % 3 °C, from the page time (BCD).
 fakehid::Bytes Wtdl1Page(int minuteBcd) {
   fakehid::Bytes r(64, '\0');
@@ -169,10 +160,10 @@ TDeviceScript Wtdl1() {
   s.Answer = [](const fakehid::Bytes& w) -> std::vector<fakehid::Bytes> {
     if (w.size() < 5 || static_cast<uint8_t>(w[2]) != 0xF2) return {};
     switch (w[3]) {
-      case 0x01: return {Wtdl1Answer(0xA1, {0x12})};
-      case 0x09: return {Wtdl1Answer(0xA3, {0x33, 0x07, 0x14, 0x05, 0x04, 0x13})};
-      case 0x08: return {Wtdl1Answer(0xA4, {0x01, 0x00})};
-      case 0x03: return {Wtdl1Page(0x15), Wtdl1Page(0x34), Wtdl1Answer(0xA2, {0x01})};
+      case 0x01: return {HidLoggerAnswer(0xA1, {0x12})};
+      case 0x09: return {HidLoggerAnswer(0xA3, {0x33, 0x07, 0x14, 0x05, 0x04, 0x13})};
+      case 0x08: return {HidLoggerAnswer(0xA4, {0x01, 0x00})};
+      case 0x03: return {Wtdl1Page(0x15), Wtdl1Page(0x34), HidLoggerAnswer(0xA2, {0x01})};
       default: return {};
     }
   };
