@@ -74,7 +74,8 @@ void THidPortAdapter::SetActive(bool on) {
 
 TRxErrorMsg THidPortAdapter::LastError() const {
   TRxErrorMsg e;
-  e.PortName = tried_;
+  // The device as the last open named it (product and identity), when an open was tried.
+  e.PortName = tried_.empty() || port_.DeviceText().empty() ? tried_ : port_.DeviceText();
   e.Msg = port_.LastError();
   e.Fault = port_.LastFault();
   return e;
@@ -105,7 +106,10 @@ void TQXApp::CreateUsbReceiveQueue(TForm1&) {
   output_ = std::make_unique<TOutputThread>(
       hidQueue_,
       [this](const TOneData& chunk) {
-        receiver_->HandleQueuedData(chunk.Data);
+        // An empty chunk: the HID device went away after the reports before it (unless the port
+        // was opened again since).
+        if (!chunk.Data.empty()) receiver_->HandleQueuedData(chunk.Data);
+        else if (!hid_.Active()) receiver_->HidDeviceLost(hid_.DeviceText());
       },
       [](std::function<void()> job) { Host().PostToMain(std::move(job)); });
 }

@@ -29,7 +29,8 @@ class TAppToolboxPort : public IToolboxPort {
   ~TAppToolboxPort() override {
     if (ToolboxPort() == this) SetToolboxPort(nullptr);
   }
-  bool Active() const override { return serial_.Active(); }
+  // The HID toolboxes ask before writing a report: the HID device counts as their port.
+  bool Active() const override { return serial_.Active() || hid_.Active(); }
   bool Write(const Bytes& data) override {
     QXState().PortFehlerCode = 0;
     return serial_.Active() && serial_.Write(data);

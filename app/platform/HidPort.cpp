@@ -57,6 +57,14 @@ bool ParseHex4(const std::string& s, size_t pos, uint16_t& out) {
   return true;
 }
 
+std::mutex gClassDirMu;
+std::string gClassDir = "/sys/class/hidraw";
+
+std::string HidrawClassDir() {
+  std::lock_guard<std::mutex> g(gClassDirMu);
+  return gClassDir;
+}
+
 class THidApiDevice : public IHidDevice {
  public:
   THidApiDevice(hid_device* dev, bool numbered) : dev_(dev), numbered_(numbered) {}
@@ -111,8 +119,11 @@ class THidApiBackend : public IHidBackend {
   std::unique_ptr<IHidDevice> Open(const std::string& path, std::string& error) override {
     hid_device* dev = hid_open_path(path.c_str());
     if (dev == nullptr) {
+      // errno of the failed open tells busy from forbidden; the caller reads it after the text.
+      const int code = errno;
       error = Utf8(hid_error(nullptr));
       if (error.empty()) error = "USB HID Gerät " + path + " kann nicht geöffnet werden";
+      errno = code;
       return nullptr;
     }
     return std::make_unique<THidApiDevice>(dev, NumberedReports(path));
@@ -124,7 +135,7 @@ class THidApiBackend : public IHidBackend {
     const size_t slash = path.rfind('/');
     const std::string node = slash == std::string::npos ? path : path.substr(slash + 1);
     Bytes desc;
-    if (node.empty() || !ReadFileBytes("/sys/class/hidraw/" + node + "/device/report_descriptor", desc)) {
+    if (node.empty() || !ReadFileBytes(HidrawClassDir() + "/" + node + "/device/report_descriptor", desc)) {
       SiDevice->LogWarning("USB HID: Report-Deskriptor von " + path + " nicht lesbar, Reports ohne Nummer angenommen");
       return false;
     }
@@ -136,6 +147,11 @@ class THidApiBackend : public IHidBackend {
 std::shared_ptr<IHidBackend> HidApiBackend() {
   static std::shared_ptr<IHidBackend> backend = std::make_shared<THidApiBackend>();
   return backend;
+}
+
+void SetHidrawClassDir(const std::string& dir) {
+  std::lock_guard<std::mutex> g(gClassDirMu);
+  gClassDir = dir;
 }
 
 std::string HidIdentity(const THidDeviceInfo& d) {
@@ -214,6 +230,10 @@ std::vector<THidDeviceInfo> THidPort::Enumerate() { return backend_->Enumerate()
 bool THidPort::Open(const std::string& path) {
   auto track = SiDevice->TrackMethod("THidPort.Open " + path);
   Close();
+  {
+    std::lock_guard<std::mutex> g(mu_);
+    deviceText_ = path;
+  }
   std::string error;
   errno = 0;
   std::unique_ptr<IHidDevice> dev = path.empty() ? nullptr : backend_->Open(path, error);
@@ -248,9 +268,14 @@ bool THidPort::OpenIdentity(const std::string& identity) {
     const std::string error = "USB HID Gerät nicht gefunden: " + identity;
     SetError(error, TPortFault::Missing);
     SiDevice->LogError(error);
+    std::lock_guard<std::mutex> g(mu_);
+    deviceText_ = identity;
     return false;
   }
-  return Open(d->Path);
+  const bool ok = Open(d->Path);
+  std::lock_guard<std::mutex> g(mu_);
+  deviceText_ = d->Product.empty() ? identity : d->Product + " [ID : " + identity + "]";
+  return ok;
 }
 
 void THidPort::Close() {
@@ -265,6 +290,11 @@ void THidPort::Close() {
 std::string THidPort::DevicePath() const {
   std::lock_guard<std::mutex> g(mu_);
   return path_;
+}
+
+std::string THidPort::DeviceText() const {
+  std::lock_guard<std::mutex> g(mu_);
+  return deviceText_;
 }
 
 int THidPort::Write(const Bytes& report) {
@@ -307,9 +337,10 @@ void THidPort::ReadLoop() {
     const int n = device_->Read(buf.data(), buf.size(), kReadSliceMs);
     if (n == 0) continue;
     if (n < 0) {
-      SetError(device_->ErrorText());
+      SetError(device_->ErrorText(), TPortFault::Missing);
       SiDevice->LogError("USB HID Lesefehler, Port geschlossen: " + LastError());
       active_ = false;
+      queue_.Push(Bytes());  // the loss, behind the last report
       return;
     }
     Bytes report;

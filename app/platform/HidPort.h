@@ -4,7 +4,9 @@
 // Reports are counted with their report number first, as the devices' telegram lengths assume:
 // a device without numbered reports gets 00h put in front of each report it sends. Whether a
 // device numbers its reports comes from its report descriptor, unless the device file says so
-// (SetReportNumbering before opening).
+// (SetReportNumbering before opening). A device that fails while open (unplugged) closes the port
+// and leaves an empty chunk in the queue behind its last report, so that the loss reaches the
+// main thread after everything the device sent.
 #include "SerialCluster.h"
 #include "Types.h"
 #include "UsbQueue.h"
@@ -59,6 +61,9 @@ class IHidBackend {
 
 // hidapi on hidraw.
 std::shared_ptr<IHidBackend> HidApiBackend();
+// Where hidapi's back end reads a node's report descriptor: <dir>/hidrawN/device/report_descriptor
+// ("/sys/class/hidraw"; a test with a stand-in HID library points it at its own folder).
+void SetHidrawClassDir(const std::string& dir);
 
 class THidPort {
  public:
@@ -83,6 +88,9 @@ class THidPort {
   // False after Close and after the device failed (unplugged).
   bool Active() const { return active_; }
   std::string DevicePath() const;
+  // The device the last open was about, for messages: "product [ID : identity]" when it was
+  // found by its identity, else the identity or path asked for.
+  std::string DeviceText() const;
   // report[0] is the report number. Bytes written, or -1 (LastError tells why).
   int Write(const Bytes& report);
   std::string LastError() const;
@@ -97,6 +105,7 @@ class THidPort {
   std::shared_ptr<IHidBackend> backend_;
   std::unique_ptr<IHidDevice> device_;
   std::string path_;
+  std::string deviceText_;
   std::atomic<bool> active_{false};
   std::atomic<bool> stop_{false};
   std::optional<bool> numbering_;

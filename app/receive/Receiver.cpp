@@ -284,6 +284,19 @@ void TQXReceiver::DeviceLost(const std::string& port) {
     OnRxCluster(cluster, err);
   }
   if (!RxDataBuffer.empty()) TimerRxDataBufferTimer();
+  ClosedAfterLoss(port);
+}
+
+void TQXReceiver::HidDeviceLost(const std::string& device) {
+  TQXDevice* dev = CurrentDevice();
+  // Closed already, or another device chosen since: nothing to tell.
+  if (QXState().PortStatus == 0 || !dev || dev->PortKind != pkUsbHid) return;
+  QXState().PortFehlerText = IDS(206);
+  SiCommon->LogError("USB HID Gerät nicht mehr vorhanden, geschlossen: " + device);
+  ClosedAfterLoss(device);
+}
+
+void TQXReceiver::ClosedAfterLoss(const std::string& port) {
   PortGeschlossenClick(false);
   // The records stay in their channels, marked as changed; the data sets take in the last ones
   // and AutoSave keeps running.

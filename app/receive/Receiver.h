@@ -36,6 +36,8 @@ class TQXReceiver {
   void OnWriteDone(int writtenBytes);                          // WM_TXWRITEDONE
   void OnRxEventChar();
   void HandleQueuedData(const Bytes& chunk);                   // USB HID chunks from the drain thread
+  // The USB HID device went away while recording: closed as a lost serial device is.
+  void HidDeviceLost(const std::string& device);
   void TimerRxDataBufferTimer();
 
   // Frames a chunk joined to the rest buffer and evaluates each telegram.
@@ -68,6 +70,7 @@ class TQXReceiver {
  private:
   void LogStatusChange(const char* entering, const char* entry);
   void DeviceLost(const std::string& port);
+  void ClosedAfterLoss(const std::string& port);
   void SetRx(int image);
   static const char* StatusText(int status);
 

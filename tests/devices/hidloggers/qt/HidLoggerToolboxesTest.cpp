@@ -7,6 +7,7 @@
 #include "ELV_WTDL1.h"
 #include "ELV_WTDL1_Toolbox.h"
 #include "FakeHidDevice.h"
+#include "HidLoggerAnswers.h"
 #include "IISI_Cockpit.h"
 #include "IISI_Cockpit_Toolbox.h"
 #include "ProgramState.h"
@@ -26,16 +27,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-Bytes Answer64(int kind, std::initializer_list<int> data) {
-  Bytes r(64, '\0');
-  r[0] = 0x02;
-  r[1] = static_cast<char>(data.size() + 1);
-  r[2] = static_cast<char>(kind);
-  size_t i = 3;
-  for (int b : data) r[i++] = static_cast<char>(b);
-  return r;
-}
 
 // Host, receive path of the type, the fake HID device as toolbox port, all undone at the end.
 struct HidRig {
@@ -74,9 +65,9 @@ TEST(WTDL1Form, ReadFillsTheLabelsAndTheTimeOutReachesTheStatusList) {
     using A = TFakeSerialPeer::Answers;
     if (w.size() < 4 || static_cast<uint8_t>(w[2]) != 0xF2) return A{};
     switch (w[3]) {
-      case 0x01: return A{{Answer64(0xA1, {0x12})}};
-      case 0x09: return A{{Answer64(0xA3, {0x33, 0x07, 0x14, 0x05, 0x04, 0x13})}};
-      case 0x08: return A{{Answer64(0xA4, {0x32, 0x01})}};
+      case 0x01: return A{{HidLoggerAnswer(0xA1, {0x12})}};
+      case 0x09: return A{{HidLoggerAnswer(0xA3, {0x33, 0x07, 0x14, 0x05, 0x04, 0x13})}};
+      case 0x08: return A{{HidLoggerAnswer(0xA4, {0x32, 0x01})}};
       default: return A{};
     }
   };

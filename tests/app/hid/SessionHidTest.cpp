@@ -1,0 +1,407 @@
+// Sessions with USB HID devices on the stand-in HID library: the real HID port, the device dialog
+// and the main window with a PowerLog 6S, an iCharger 4010 DUO and a WTDL1 as a user meets them:
+// the device chosen with its USB entry, recording opened, the reports live and on the chart; the
+// logger unplugged while recording and plugged in again; a device that refuses to open; a WTDL1
+// read out through its toolbox.
+#include "ELV_WTDL1_Toolbox.h"
+#include "FakeHidLibrary.h"
+#include "HidLoggerAnswers.h"
+#include "HidPort.h"
+#include "Messages.h"
+#include "SessionFixture.h"
+
+#include <QAbstractItemModel>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace fs = std::filesystem;
+using fakehid::TBus;
+using fakehid::TDeviceScript;
+
+namespace {
+
+constexpr int kWaitMs = 5000;
+
+// The fixture's host, except that work for the main thread goes into the event loop: the USB
+// drain thread hands its chunks over from a thread of its own.
+class TEventLoopHost : public TFakeHost {
+ public:
+  explicit TEventLoopHost(TFakeHost& h) : h_(h) {}
+  TDateTime Now() override { return h_.Now(); }
+  int64_t TickMs() override { return h_.TickMs(); }
+  void Delay(int ms) override { h_.Delay(ms); }
+  std::unique_ptr<ITimer> CreateTimer() override { return h_.CreateTimer(); }
+  int MessageBox(TMsgKind kind, const std::string& text, const std::string& caption, int buttons) override {
+    return h_.MessageBox(kind, text, caption, buttons);
+  }
+  std::string ChooseOpenFile(const std::string& c, const std::string& d, const std::string& f) override {
+    return h_.ChooseOpenFile(c, d, f);
+  }
+  std::string ChooseSaveFile(const std::string& c, const std::string& d, const std::string& f,
+                             const std::string& n) override {
+    return h_.ChooseSaveFile(c, d, f, n);
+  }
+  void PostToMain(std::function<void()> f) override { QMetaObject::invokeMethod(qApp, std::move(f), Qt::QueuedConnection); }
+
+ private:
+  TFakeHost& h_;
+};
+
+// Little-endian number into a report as the device sends it; `at` counts as the telegram does,
+// from the report number the port puts in front of an unnumbered report.
+void Put(fakehid::Bytes& r, size_t at, uint32_t v, int bytes) {
+  for (int i = 0; i < bytes; ++i) r[at - 1 + static_cast<size_t>(i)] = static_cast<char>(v >> (8 * i));
+}
+
+TDeviceScript Device(uint16_t vid, uint16_t pid, std::string serial, std::string product, std::string vendor) {
+  TDeviceScript s;
+  s.VendorId = vid;
+  s.ProductId = pid;
+  s.Serial = std::move(serial);
+  s.Product = std::move(product);
+  s.Manufacturer = std::move(vendor);
+  s.Descriptor = fakehid::VendorDescriptor();
+  return s;
+}
+
+// ---- PowerLog 6S: 64-byte reports without number.
+
+TDeviceScript PowerLog(const std::string& serial) { return Device(0x0483, 0x5750, serial, "PowerLog 6S", "Junsi"); }
+
+// Control report of kind 07h: the sampling interval.
+fakehid::Bytes PowerLogInterval(uint32_t ms) {
+  fakehid::Bytes r(64, '\0');
+  Put(r, 1, 0x07, 1);
+  Put(r, 2, 0x20, 1);
+  Put(r, 3, 0x21, 1);
+  Put(r, 4, ms, 4);
+  return r;
+}
+
+// Measured values: voltage in 10 mV, current in 10 mA, six cells of a sixth of the voltage.
+fakehid::Bytes PowerLogValues(int volt10mV, int current10mA) {
+  fakehid::Bytes r(64, '\0');
+  Put(r, 1, 0x30, 1);
+  Put(r, 2, 0x10, 1);
+  Put(r, 8, static_cast<uint32_t>(current10mA), 2);
+  Put(r, 10, static_cast<uint32_t>(volt10mV), 2);
+  Put(r, 12, static_cast<uint32_t>(volt10mV / 10), 4);
+  for (size_t n = 0; n < 6; ++n) Put(r, 16 + 2 * n, static_cast<uint32_t>(volt10mV * 10 / 6), 2);
+  Put(r, 30, 251, 2);
+  return r;
+}
+
+// ---- iCharger 4010 DUO: a "$" line of its log as the report it sends for that record.
+
+fakehid::Bytes IChargerReport(const std::string& line) {
+  std::vector<uint32_t> f;
+  std::stringstream in(line.substr(1));
+  for (std::string field; std::getline(in, field, ';');) f.push_back(static_cast<uint32_t>(std::stoll(field)));
+  fakehid::Bytes r(64, '\0');
+  if (f.size() < 21) return r;
+  Put(r, 1, 0x2A, 1);
+  Put(r, 2, 0x10, 1);
+  Put(r, 3, f[0], 1);   // channel
+  Put(r, 4, f[2], 4);   // time ms
+  Put(r, 8, f[1], 1);   // log state
+  Put(r, 9, f[3], 1);   // battery type
+  Put(r, 11, f[5], 2);  // current
+  Put(r, 13, f[6], 2);  // input voltage
+  Put(r, 15, f[7], 2);  // battery voltage
+  Put(r, 17, f[8], 4);  // capacity
+  Put(r, 21, f[9], 2);
+  Put(r, 23, f[10], 2);
+  for (size_t n = 0; n < 10; ++n) Put(r, 25 + 2 * n, f[11 + n], 2);
+  return r;
+}
+
+std::vector<std::string> FirstLines(const fs::path& file, size_t n) {
+  std::vector<std::string> out;
+  std::ifstream in(file);
+  for (std::string l; out.size() < n && std::getline(in, l);) {
+    if (!l.empty() && l.back() == '\r') l.pop_back();
+    if (!l.empty() && l[0] == '$') out.push_back(l);
+  }
+  return out;
+}
+
+// ---- WTDL1: numbers its reports (02h in, 01h out) without declaring it.
+
+// A memory page of 19 measurements, minute k at 20.5 + k % 3 °C, from the page time (BCD).
+fakehid::Bytes Wtdl1Page(int minuteBcd) {
+  fakehid::Bytes r(64, '\0');
+  r[0] = 0x02;
+  r[1] = 0x3E;
+  const int time[] = {minuteBcd, 0x10, 0x12, 0x03, 0x11};  // 12.03.2011 10:mm
+  for (size_t i = 0; i < 5; ++i) r[2 + i] = static_cast<char>(time[i]);
+  for (size_t k = 0; k < 19; ++k) {
+    r[7 + 3 * k] = static_cast<char>(k);
+    r[8 + 3 * k] = static_cast<char>(0x80);
+    r[9 + 3 * k] = static_cast<char>(20 + k % 3);
+  }
+  return r;
+}
+
+// Firmware, clock and interval (1 minute) to the information requests; two pages and the end
+// code to the transfer request.
+TDeviceScript Wtdl1() {
+  TDeviceScript s = Device(0x18EF, 0xE030, "", "WTDL1", "ELV");
+  s.Answer = [](const fakehid::Bytes& w) -> std::vector<fakehid::Bytes> {
+    if (w.size() < 5 || static_cast<uint8_t>(w[2]) != 0xF2) return {};
+    switch (w[3]) {
+      case 0x01: return {HidLoggerAnswer(0xA1, {0x12})};
+      case 0x09: return {HidLoggerAnswer(0xA3, {0x33, 0x07, 0x14, 0x05, 0x04, 0x13})};
+      case 0x08: return {HidLoggerAnswer(0xA4, {0x01, 0x00})};
+      case 0x03: return {Wtdl1Page(0x15), Wtdl1Page(0x34), HidLoggerAnswer(0xA2, {0x01})};
+      default: return {};
+    }
+  };
+  return s;
+}
+
+class SessionHid : public TSessionFixture {
+ protected:
+  std::string FolderTag() const override { return "qx_session_hid"; }
+  std::vector<std::string> DeviceFiles() const override {
+    return {"Junsi PowerLog 6S", "Junsi iCharger 4010 DUO", "ELV WTDL1"};
+  }
+  TFakeHost& ProgramHost() override { return loopHost_; }
+  void BeforeWindow() override {
+    Bus().Reset();
+    SetHidrawClassDir(Bus().ClassDir());
+    TSessionFixture::BeforeWindow();
+  }
+  void TearDown() override {
+    TSessionFixture::TearDown();
+    Bus().Reset();
+    SetHidrawClassDir("/sys/class/hidraw");
+  }
+
+  static TBus& Bus() { return TBus::Get(); }
+
+  // The USB list of the device dialog opened (it lists the devices of the chosen device's HID
+  // name) and the entry of `product` picked; the dialog closed.
+  void ChooseHidDevice(const std::string& product) {
+    TGeraetPort_Form* dlg = app->DeviceDialog();
+    ASSERT_TRUE(dlg->USBHIDComboBox->isEnabled());
+    dlg->USBHIDComboBox->OnDropDown();
+    int index = -1;
+    for (int i = 0; i < dlg->USBHIDComboBox->count(); ++i)
+      if (dlg->USBHIDComboBox->itemText(i).toStdString().rfind(product, 0) == 0) index = i;
+    listed = HidEntries();
+    ASSERT_GE(index, 0) << "no USB entry for " << product;
+    dlg->USBHIDComboBox->setCurrentIndex(index);
+    emit dlg->USBHIDComboBox->activated(index);
+    dlg->Button_OKClick();
+  }
+  std::vector<std::string> HidEntries() const {
+    std::vector<std::string> out;
+    for (int i = 0; i < app->DeviceDialog()->USBHIDComboBox->count(); ++i)
+      out.push_back(app->DeviceDialog()->USBHIDComboBox->itemText(i).toStdString());
+    return out;
+  }
+  void StartHidRecording(const std::string& path) {
+    Trigger("Geraet_PortAufzeichnung");
+    ASSERT_EQ(QXState().PortStatus, 2);
+    ASSERT_TRUE(Bus().IsOpen(path));
+  }
+  bool WaitFor(const std::function<bool()>& done) { return QTest::qWaitFor(done, kWaitMs); }
+  int Records(int channel) const { return RecordCount(*ChannelStream(channel)); }
+  // The value column of the live grid's row `label`.
+  std::string LiveValue(const std::string& label) const {
+    const QAbstractItemModel* m = form->LiveDatenGrid->model();
+    for (int r = 0; r < m->rowCount(); ++r)
+      if (m->index(r, 0).data().toString().trimmed().toStdString() == label)
+        return m->index(r, 1).data().toString().trimmed().toStdString();
+    return {};
+  }
+
+  std::vector<std::string> listed;  // the USB list as ChooseHidDevice found it open
+  TEventLoopHost loopHost_{host};
+};
+
+}  // namespace
+
+TEST_F(SessionHid, PowerLogRecordsLiveKeepsItsRecordsWhenUnpluggedAndRecordsAgainWhenBack) {
+  Bus().Plug(Device(0x046D, 0xC31C, "", "USB Keyboard", "Logitech"));
+  const std::string path = Bus().Plug(PowerLog("PL-0815"));
+  ChooseDevice("Junsi PowerLog 6S");
+  ChooseHidDevice("PowerLog 6S");
+  // The open list holds the loggers only.
+  EXPECT_EQ(listed, std::vector<std::string>{"PowerLog 6S  -  Junsi  [ID : 0483:5750/SN:PL-0815]"});
+  StartHidRecording(path);
+  ASSERT_FALSE(HasFatalFailure());
+
+  // The interval, then measured values: live on the grid, recorded, drawn.
+  constexpr int kValues = 40;
+  Bus().Send(path, PowerLogInterval(500));
+  for (int i = 0; i < kValues; ++i) Bus().Send(path, PowerLogValues(2200 + i, 150));
+  ASSERT_TRUE(WaitFor([&] { return Records(0) == kValues + 1; })) << Records(0);
+  EXPECT_TRUE(WaitFor([&] { return LiveValue("Voltage") == "22.39 V"; })) << LiveValue("Voltage");
+  EXPECT_EQ(LiveValue("Current"), "1.50 A");
+  ShowPage(pgGrafik);
+  EXPECT_TRUE(ChartShowsData());
+  EXPECT_EQ(static_cast<int>(Chart().PointCount(0)), kValues);
+
+  // Unplugged right after its last reports were read, before the window handled them: they are
+  // recorded all the same, the port closes and a message names the logger, as for a serial
+  // device that went away.
+  host.shown.clear();
+  for (int i = 0; i < 5; ++i) Bus().Send(path, PowerLogValues(2300 + i, 150));
+  ASSERT_TRUE(Bus().WaitRead(path));
+  Bus().Unplug(path);
+  ASSERT_TRUE(WaitFor([&] { return QXState().PortStatus == 0; }));
+  EXPECT_EQ(Records(0), kValues + 6);
+  EXPECT_FALSE(app->Hid().Active());
+  ASSERT_EQ(host.shown.size(), 1u);
+  EXPECT_EQ(host.shown[0].kind, TMsgKind::Error);
+  EXPECT_NE(host.shown[0].text.find(IDS(205)), std::string::npos) << host.shown[0].text;
+  EXPECT_NE(host.shown[0].text.find("PowerLog 6S [ID : 0483:5750/SN:PL-0815]"), std::string::npos)
+      << host.shown[0].text;
+  EXPECT_TRUE(WaitFor([&] { return form->statusBar()->currentMessage().contains(QString::fromStdString(IDS(206))); }))
+      << form->statusBar()->currentMessage().toStdString();
+  EXPECT_TRUE(ChannelStream(0)->Info.DataModified);
+  EXPECT_TRUE(ChartShowsData());
+  EXPECT_TRUE(Action("Geraet_PortAufzeichnung")->isEnabled());
+
+  // Plugged in again (another node): recording opens it by its identity and goes on.
+  const std::string again = Bus().Plug(PowerLog("PL-0815"));
+  ASSERT_NE(again, path);
+  StartHidRecording(again);
+  ASSERT_FALSE(HasFatalFailure());
+  for (int i = 0; i < 3; ++i) Bus().Send(again, PowerLogValues(2400 + i, 150));
+  EXPECT_TRUE(WaitFor([&] { return Records(0) == kValues + 9; })) << Records(0);
+  StopRecording();
+  EXPECT_FALSE(Bus().IsOpen(again));
+  EXPECT_EQ(host.shown.size(), 1u);
+  EXPECT_TRUE(modalsClosed.empty()) << ::testing::PrintToString(modalsClosed);
+
+  // What was recorded across the loss travels through a file.
+  const std::string file = SaveAs("powerlog.qxr");
+  ChooseDevice("Junsi iCharger 4010 DUO");
+  Open(file);
+  ASSERT_EQ(CurrentDevice()->DeviceName, "Junsi PowerLog 6S");
+  EXPECT_EQ(Records(0), kValues + 9);
+}
+
+TEST_F(SessionHid, DeviceThatRefusesToOpenLeavesThePortClosedAndSaysWhy) {
+  ChooseDevice("Junsi PowerLog 6S");
+  struct Case {
+    int error;
+    std::vector<std::string> texts;  // what the message says beside the device
+  };
+  const Case cases[] = {{EBUSY, {IDS(201)}}, {EACCES, {IDS(202), "udev", "dialout"}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::strerror(c.error));
+    TDeviceScript s = PowerLog("PL-" + std::to_string(c.error));
+    s.RefuseOpen = c.error;
+    const std::string path = Bus().Plug(s);
+    ChooseHidDevice("PowerLog 6S");
+    host.shown.clear();
+    Trigger("Geraet_PortAufzeichnung");
+    EXPECT_EQ(QXState().PortStatus, 0);
+    EXPECT_FALSE(app->Hid().Active());
+    ASSERT_EQ(host.shown.size(), 1u);
+    const std::string& text = host.shown[0].text;
+    EXPECT_EQ(host.shown[0].kind, TMsgKind::Error);
+    EXPECT_NE(text.find("PowerLog 6S [ID : 0483:5750/SN:PL-" + std::to_string(c.error) + "]"), std::string::npos) << text;
+    for (const std::string& t : c.texts) EXPECT_NE(text.find(t), std::string::npos) << t << " in " << text;
+    Bus().Unplug(path);
+  }
+  EXPECT_TRUE(modalsClosed.empty()) << ::testing::PrintToString(modalsClosed);
+}
+
+TEST_F(SessionHid, IChargerDuoRecordsBothOutputsLiveAndOnTheChart) {
+  const fs::path dir = session::TestData("icharger");
+  const auto ch1 = FirstLines(dir / "LiPo_Storage_952_CH1.txt", 50);
+  const auto ch2 = FirstLines(dir / "LiPo_Storage_965_CH2.txt", 50);
+  if (ch1.size() < 50 || ch2.size() < 50) GTEST_SKIP() << "no charger logs in " << dir.string();
+  const std::string path = Bus().Plug(Device(0x0483, 0x5751, "", "iCharger 4010 DUO", "Junsi"));
+  ChooseDevice("Junsi iCharger 4010 DUO");
+  ChooseHidDevice("iCharger 4010 DUO");
+  StartHidRecording(path);
+  ASSERT_FALSE(HasFatalFailure());
+
+  // The two outputs report in turn, a record of the charger's log each.
+  for (size_t i = 0; i < ch1.size(); ++i) {
+    Bus().Send(path, IChargerReport(ch2[i]));
+    Bus().Send(path, IChargerReport(ch1[i]));
+  }
+  ASSERT_TRUE(WaitFor([&] { return Records(0) == 50 && Records(1) == 50; })) << Records(0) << " " << Records(1);
+  // The live values are those of the output that reported last (line 50 of output 1).
+  EXPECT_TRUE(WaitFor([&] { return LiveValue("Voltage") == "23.06 V"; })) << LiveValue("Voltage");
+  EXPECT_EQ(LiveValue("Cell 1"), "3.84 V");
+  StopRecording();
+  EXPECT_FALSE(Bus().IsOpen(path));
+
+  // One data set per output, named after battery and state, drawn on the chart and in the table.
+  const char* names[] = {"1) Lipo - Charging", "1) Lipo - Discharging"};
+  for (int ch : {0, 1}) {
+    SCOPED_TRACE("output " + std::to_string(ch + 1));
+    ASSERT_EQ(ChannelStream(ch)->DataSetCount(), 1);
+    EXPECT_EQ(DataSet(ch, 0).Name, names[ch]);
+    ShowPage(pgGrafik);
+    PickChannel(ch);
+    PickDataSet(0);
+    EXPECT_TRUE(ChartShowsData());
+    EXPECT_EQ(static_cast<int>(Chart().PointCount(0)), 50);
+    EXPECT_EQ(TableRows(), 50);
+  }
+  EXPECT_TRUE(host.shown.empty()) << host.shown[0].text;
+  EXPECT_TRUE(modalsClosed.empty()) << ::testing::PrintToString(modalsClosed);
+}
+
+TEST_F(SessionHid, Wtdl1ReadOutThroughItsToolboxIsOneDataSetOnTheChart) {
+  const std::string path = Bus().Plug(Wtdl1());
+  ChooseDevice("ELV WTDL1");
+  ChooseHidDevice("WTDL1");
+  app->GeraeteToolboxAction()->trigger();
+  auto* tb = form->findChild<TForm_ELV_WTDL1_Toolbox*>();
+  ASSERT_NE(tb, nullptr);
+  ASSERT_TRUE(tb->isVisible());
+  ASSERT_EQ(tb->CommandCombo->currentIndex(), 1) << "the read-out item";
+
+  // "Senden": the port opened with recording, the information requests and the transfer request
+  // go out as the logger's output reports (number 01h); its answers fill the toolbox and its
+  // memory becomes the records (the first synchronised measurement is dropped).
+  tb->SendButton->click();
+  ASSERT_EQ(QXState().PortStatus, 2);
+  ASSERT_TRUE(WaitFor([&] { return tb->SendButton->isEnabled() && Records(0) == 37; })) << Records(0);
+  std::vector<std::string> sent;
+  for (const auto& r : Bus().Received(path)) {
+    ASSERT_EQ(r.size(), 11u);
+    sent.push_back(r.substr(0, 5));
+  }
+  const std::vector<std::string> expected = {
+      fakehid::Bytes("\x01\x03\xF2\x01\xFE", 5), fakehid::Bytes("\x01\x03\xF2\x09\xF6", 5),
+      fakehid::Bytes("\x01\x03\xF2\x08\xF7", 5), fakehid::Bytes("\x01\x03\xF2\x03\xFC", 5)};
+  EXPECT_EQ(sent, expected);
+  EXPECT_EQ(tb->LabelFirmware->text(), "1.20");
+  EXPECT_EQ(tb->LabelTime->text(), "05.04.2013 14:07:33");
+  EXPECT_EQ(tb->LabelPeriod->text(), "1min Modus");
+  EXPECT_EQ(tb->LabelAction->text(), "-");
+  EXPECT_TRUE(tb->WTDL1_Status->toPlainText().contains("PC-Anweisung wurde erfolgreich ausgeführt"));
+  EXPECT_FALSE(QXState().AnzeigeUnterdruecken);
+
+  // The read-out is one data set, shown.
+  ASSERT_EQ(ChannelStream(0)->DataSetCount(), 1);
+  EXPECT_EQ(DataSet(0, 0).Name, "1) Temperatur Messung");
+  ShowPage(pgGrafik);
+  PickDataSet(0);
+  EXPECT_TRUE(ChartShowsData());
+  EXPECT_EQ(static_cast<int>(Chart().PointCount(0)), 37);
+  EXPECT_EQ(TableRows(), 37);
+  EXPECT_TRUE(host.shown.empty()) << host.shown[0].text;
+  EXPECT_TRUE(modalsClosed.empty()) << ::testing::PrintToString(modalsClosed);
+}
