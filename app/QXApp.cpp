@@ -30,6 +30,7 @@ TQXApp::TQXApp(std::shared_ptr<IHidBackend> hidBackend, QObject* parent)
   fileHooks_ = CreateFileHooks();
   files_ = std::make_unique<TQXRecordingFiles>(*fileHooks_);
   files_->Receiver = receiver_.get();
+  files_->BackgroundWrites = true;  // AutoSave never holds up the window
   // New data sets take the axis reduction of the window's button.
   receiver_->DatensatzUpdate = [this](int channel) {
     if (TQXLogMemoryStream* s = ChannelStream(channel)) LogStream_DatensatzUpdate(*s, this);

@@ -11,6 +11,7 @@
 #include "QXObjekte.h"
 
 #include <QAction>
+#include <QLabel>
 #include <QDesktopServices>
 #include <QProgressBar>
 #include <QStatusBar>
@@ -99,6 +100,19 @@ class TAppFileHooks : public IRecordingFileHooks {
     if (Form()) Form()->statusBar()->showMessage(Q(text));
   }
   void SetStatusPanel1(const std::string& text) override { SetStatusText(text); }
+  void ShowAutoSaveFault(const std::string& text) override {
+    if (!Form()) return;
+    auto* label = Form()->findChild<QLabel*>("StatusAutoSaveFault");
+    if (!label) {
+      label = new QLabel(Form());
+      label->setObjectName("StatusAutoSaveFault");
+      label->setStyleSheet("QLabel { color: #b00000; font-weight: bold; }");
+      Form()->statusBar()->insertPermanentWidget(0, label);
+    }
+    label->setText(Q(text));
+    label->setToolTip(Q(text));
+    label->setVisible(!text.empty());
+  }
   void SetProgress(int percent) override { app_.SetProgress(percent); }
   void SetImportButton(bool csv, bool down) override {
     if (!Form()) return;
@@ -140,7 +154,10 @@ void TQXApp::ObjektLaden_ext(const std::string& path) {
   if (form_ && form_->Objekte) form_->Objekte->ObjektLaden_ext(path);
 }
 
-void TQXApp::CheckUnfinishedSaves(int firstCh, int lastCh) { files_->CheckUnfinishedSaves(firstCh, lastCh); }
+void TQXApp::CheckUnfinishedSaves(int firstCh, int lastCh) {
+  files_->CheckUnfinishedSaves(firstCh, lastCh);
+  files_->CheckAutoSaveRecovery();
+}
 
 bool TQXApp::AutoSaveEnabled() { return GlobalSettings().AutoSave_Use; }
 

@@ -487,12 +487,12 @@ void SortStringGrid(TStringGrid& grid, int col) {
 // Time routines
 
 std::string GetTimeString() {
-  const TDateParts p = DecodeDateTime(Host().Now());
+  const TDateParts p = DecodeDateTime(HostNow());
   return Format("%.2d:%.2d:%.2d,%.3d", {p.Hour, p.Minute, p.Second, p.MilliSecond});
 }
 
 std::string TimeOfDayTicks() {
-  const TDateParts p = DecodeDateTime(Host().Now());
+  const TDateParts p = DecodeDateTime(HostNow());
   return Format("%8d", {p.Hour * 3600000 + p.Minute * 60000 + p.Second * 1000 + p.MilliSecond});
 }
 

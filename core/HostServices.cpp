@@ -62,11 +62,23 @@ int FirstAnswer(int buttons) {
 ICoreHost& Host() { return *gHost; }
 void SetHost(ICoreHost* host) { gHost = host ? host : &gPlain; }
 
-int ShowMessageBox(TMsgKind kind, const std::string& text, const std::string& caption, int buttons) {
-  return Host().MessageBox(kind, text, caption, buttons);
+TClockReading::TClockReading() : now_(Host().Now()), outer_(host_detail::clockReading) {
+  host_detail::clockReading = &now_;
 }
 
-void ShowMessage(const std::string& text) { Host().MessageBox(TMsgKind::Information, text, "Quorvix", mbOK); }
+TClockReading::~TClockReading() { host_detail::clockReading = outer_; }
+
+void TClockReading::Refresh() {
+  if (TDateTime* r = host_detail::clockReading) *r = Host().Now();
+}
+
+int ShowMessageBox(TMsgKind kind, const std::string& text, const std::string& caption, int buttons) {
+  const int answer = Host().MessageBox(kind, text, caption, buttons);
+  TClockReading::Refresh();
+  return answer;
+}
+
+void ShowMessage(const std::string& text) { ShowMessageBox(TMsgKind::Information, text, "Quorvix", mbOK); }
 
 TFakeHost::FakeTimer::~FakeTimer() {
   if (host_) std::erase(host_->timers_, this);

@@ -47,8 +47,33 @@ class ICoreHost {
 ICoreHost& Host();
 void SetHost(ICoreHost* host);  // nullptr restores the plain host
 
-inline TDateTime HostNow() { return Host().Now(); }
-inline void Delay(int ms) { Host().Delay(ms); }
+// One clock reading for the telegrams of a received chunk: while a TClockReading lives on a thread,
+// HostNow() there answers the time it was taken. A wait (Delay) or a message box takes it anew.
+class TClockReading {
+ public:
+  TClockReading();
+  ~TClockReading();
+  TClockReading(const TClockReading&) = delete;
+  TClockReading& operator=(const TClockReading&) = delete;
+  // Takes the reading of this thread anew (no reading: nothing happens).
+  static void Refresh();
+
+ private:
+  TDateTime now_;
+  TDateTime* outer_;
+};
+namespace host_detail {
+inline thread_local TDateTime* clockReading = nullptr;
+}
+
+inline TDateTime HostNow() {
+  if (const TDateTime* r = host_detail::clockReading) return *r;
+  return Host().Now();
+}
+inline void Delay(int ms) {
+  Host().Delay(ms);
+  TClockReading::Refresh();
+}
 int ShowMessageBox(TMsgKind kind, const std::string& text, const std::string& caption = "Quorvix", int buttons = mbOK);
 void ShowMessage(const std::string& text);
 

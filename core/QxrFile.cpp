@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <mutex>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -434,7 +435,8 @@ void CompleteDataSet(TQXDataSet& d, int32_t version, TQXDevice& dev, int channel
   d.ClusterErweiterung = dev.ClusterErweiterung;
 }
 
-bool LoadImpl(TQXLogStreamSlot& slot, TQxrReader& in, bool full, std::string& err, const TQxrProgress& progress) {
+bool LoadImpl(TQXLogStreamSlot& slot, TQxrReader& in, bool full, std::string& err, const TQxrProgress& progress,
+              bool toDevice = true) {
   // Header size, version test, header.
   int64_t headerSize = 0;
   if (!in.ReadInt64(headerSize)) {
@@ -506,7 +508,7 @@ bool LoadImpl(TQXLogStreamSlot& slot, TQxrReader& in, bool full, std::string& er
 
   // Everything was read: apply to the device and the channel.
   if (!slot) slot = std::make_unique<TQXLogMemoryStream>();
-  TQXDevice* dev = CurrentDevice();
+  TQXDevice* dev = toDevice ? CurrentDevice() : nullptr;
   ApplyHeaderToDevice(h, dev, full);
   if (full) {
     if (v == 3 && !sets.empty() && !sets.front().iniV3.empty() && dev) dev->DeviceIni.SetStrings(sets.front().iniV3);
@@ -614,51 +616,138 @@ Bytes LogStream_SaveToBytes(const TQXLogMemoryStream& s) {
   return out;
 }
 
+namespace {
+std::mutex gWriteFaultMu;
+TRecordingWriteFault gWriteFault;
+
+int InjectedFault(const std::string& path, int64_t offset) {
+  std::lock_guard<std::mutex> g(gWriteFaultMu);
+  return gWriteFault ? gWriteFault(path, offset) : 0;
+}
+
+// Writes a file's bytes (body returns 0 or an errno) into a temporary file beside target, synced,
+// then renames it over target.
+bool WriteThroughTemp(const std::string& target, const std::function<int(std::FILE*, const std::string&)>& body,
+                      TWriteError& err) {
+  const auto fail = [&](const char* what, int e) {
+    err.Errno = e ? e : EIO;
+    err.Text = std::string(what) + ": " + std::strerror(err.Errno);
+    return false;
+  };
+  if (target.empty()) return fail("kein Dateiname", ENOENT);
+  RemoveStaleSaveTempsOf(target);
+  const std::string tmp = SaveTempName(target);
+  if (const int e = InjectedFault(tmp, -1)) return fail("Datei kann nicht angelegt werden", e);
+  std::FILE* f = std::fopen(tmp.c_str(), "wb");
+  if (!f) return fail("Datei kann nicht angelegt werden", errno);
+  int e = body(f, tmp);
+  if (e == 0 && (std::fflush(f) != 0 || ::fsync(::fileno(f)) != 0)) e = errno ? errno : EIO;
+  if (std::fclose(f) != 0 && e == 0) e = errno ? errno : EIO;
+  if (e != 0) {
+    std::remove(tmp.c_str());
+    return fail("Schreiben fehlgeschlagen", e);
+  }
+  if (std::rename(tmp.c_str(), target.c_str()) != 0) {
+    e = errno;
+    std::remove(tmp.c_str());
+    return fail("Umbenennen fehlgeschlagen", e);
+  }
+  return true;
+}
+
+// One block at offset done of the file being written to tmp; 0 or an errno.
+int WriteBlock(std::FILE* f, const std::string& tmp, const char* data, size_t n, int64_t done) {
+  if (const int e = InjectedFault(tmp, done)) return e;
+  if (std::fwrite(data, 1, n, f) != n) return errno ? errno : EIO;
+  return 0;
+}
+}  // namespace
+
+void SetRecordingWriteFaultHook(TRecordingWriteFault hook) {
+  std::lock_guard<std::mutex> g(gWriteFaultMu);
+  gWriteFault = std::move(hook);
+}
+
+Bytes LogStream_FileFront(const TQXLogMemoryStream& s) {
+  Bytes front = FileFront(s);
+  WriteInt64(front, static_cast<int64_t>(s.Daten.size()));
+  return front;
+}
+
+bool WriteRecordingFile(const std::string& fileName, std::string_view front, std::string_view data, TWriteError* error,
+                        const TQxrProgress& progress) {
+  TWriteError err;
+  const auto body = [&](std::FILE* f, const std::string& tmp) {
+    const int64_t total = static_cast<int64_t>(front.size() + data.size());
+    int64_t done = 0;
+    constexpr size_t kChunk = 16u << 20;
+    for (const std::string_view piece : {front, data}) {
+      for (size_t at = 0; at < piece.size();) {
+        const size_t n = std::min(kChunk, piece.size() - at);
+        if (const int e = WriteBlock(f, tmp, piece.data() + at, n, done)) return e;
+        at += n;
+        done += static_cast<int64_t>(n);
+        if (progress) progress(done, total);
+      }
+    }
+    return 0;
+  };
+  if (WriteThroughTemp(fileName, body, err)) return true;
+  SiCoreHandling->LogError("LogStreamUtils - LogStream_SaveToFile: " + fileName + " -> " + err.Text);
+  if (error) *error = err;
+  return false;
+}
+
+bool CopyRecordingFile(const std::string& from, const std::string& to, TWriteError* error) {
+  TWriteError err;
+  bool ok = false;
+  if (std::FILE* in = std::fopen(from.c_str(), "rb")) {
+    const auto body = [&](std::FILE* f, const std::string& tmp) {
+      std::vector<char> block(1u << 20);
+      int64_t done = 0;
+      while (true) {
+        const size_t n = std::fread(block.data(), 1, block.size(), in);
+        if (n == 0) return std::ferror(in) ? (errno ? errno : EIO) : 0;
+        if (const int e = WriteBlock(f, tmp, block.data(), n, done)) return e;
+        done += static_cast<int64_t>(n);
+      }
+    };
+    ok = WriteThroughTemp(to, body, err);
+    std::fclose(in);
+  } else {
+    err.Errno = errno ? errno : EIO;
+    err.Text = std::string("Datei kann nicht gelesen werden: ") + std::strerror(err.Errno);
+  }
+  if (ok) return true;
+  SiCoreHandling->LogError("LogStreamUtils - Kopie " + from + " -> " + to + " : " + err.Text);
+  if (error) *error = err;
+  return false;
+}
+
 bool LogStream_SaveToFile(const TQXLogMemoryStream& s, const std::string& fileName, std::string* error,
                           const TQxrProgress& progress) {
   SiMethode->LogDebug("LogStreamUtils - LogStream_SaveToFile: " + fileName);
-  std::string err;
-  const auto fail = [&](const std::string& what) {
-    err = what + ": " + std::strerror(errno);
-    SiCoreHandling->LogError("LogStreamUtils - LogStream_SaveToFile: " + fileName + " -> " + err);
-    if (error) *error = err;
-    return false;
-  };
-  if (fileName.empty()) {
-    errno = ENOENT;
-    return fail("kein Dateiname");
+  TWriteError err;
+  if (WriteRecordingFile(fileName, LogStream_FileFront(s), s.Daten, &err, progress)) return true;
+  if (error) *error = err.Text;
+  return false;
+}
+
+int64_t LogStream_RecordCount(const TQXLogMemoryStream& s) {
+  const std::string& d = s.Daten;
+  if (s.Info.ClusterSize >= 1) {
+    const int64_t ext = s.DataSet.empty() ? 0 : s.DataSet.front()->ClusterErweiterung;
+    const int64_t len = int64_t{s.Info.ClusterSize} + ext + 8;
+    return len > 0 ? static_cast<int64_t>(d.size()) / len : 0;
   }
-  RemoveStaleSaveTempsOf(fileName);
-  const std::string tmp = SaveTempName(fileName);
-  std::FILE* f = std::fopen(tmp.c_str(), "wb");
-  if (!f) return fail("Datei kann nicht angelegt werden");
-  bool ok = true;
-  Bytes front = FileFront(s);
-  WriteInt64(front, static_cast<int64_t>(s.Daten.size()));
-  ok = std::fwrite(front.data(), 1, front.size(), f) == front.size();
-  const int64_t total = static_cast<int64_t>(s.Daten.size());
-  constexpr size_t kChunk = 16u << 20;
-  for (size_t done = 0; ok && done < s.Daten.size();) {
-    const size_t n = std::min(kChunk, s.Daten.size() - done);
-    ok = std::fwrite(s.Daten.data() + done, 1, n, f) == n;
-    done += n;
-    if (ok && progress) progress(static_cast<int64_t>(done), total);
+  int64_t n = 0;
+  for (size_t pos = 0; pos + 4 <= d.size(); ++n) {
+    uint32_t len = 0;
+    for (int i = 0; i < 4; ++i) len |= static_cast<uint32_t>(static_cast<uint8_t>(d[pos + i])) << (8 * i);
+    if (len > d.size() - pos - 4) break;
+    pos += 4 + len;
   }
-  ok = ok && std::fflush(f) == 0 && ::fsync(::fileno(f)) == 0;
-  const int savedErrno = errno;
-  ok = (std::fclose(f) == 0) && ok;
-  if (!ok) {
-    std::remove(tmp.c_str());
-    errno = savedErrno ? savedErrno : EIO;
-    return fail("Schreiben fehlgeschlagen");
-  }
-  if (std::rename(tmp.c_str(), fileName.c_str()) != 0) {
-    const int e = errno;
-    std::remove(tmp.c_str());
-    errno = e;
-    return fail("Umbenennen fehlgeschlagen");
-  }
-  return true;
+  return n;
 }
 
 bool LogStream_LoadFromFile(TQXLogStreamSlot& slot, const std::string& fileName, bool full, std::string* error,
@@ -675,6 +764,16 @@ bool LogStream_LoadFromFile(TQXLogStreamSlot& slot, const std::string& fileName,
     return false;
   }
   return true;
+}
+
+bool LogStream_PeekFile(const std::string& fileName, TQXLogStreamSlot& slot, std::string* error) {
+  std::string err;
+  TQxrFileReader in(fileName);
+  bool ok = false;
+  if (!in.IsOpen()) err = std::string("Datei kann nicht geöffnet werden: ") + std::strerror(errno ? errno : ENOENT);
+  else ok = LoadImpl(slot, in, true, err, {}, false);
+  if (!ok && error) *error = err;
+  return ok;
 }
 
 bool LogStream_LoadFromBytes(TQXLogStreamSlot& slot, std::string_view data, bool full, std::string* error) {

@@ -107,12 +107,34 @@ Bytes LogStream_SaveToBytes(const TQXLogMemoryStream& stream);
 bool LogStream_SaveToFile(const TQXLogMemoryStream& stream, const std::string& fileName, std::string* error = nullptr,
                           const TQxrProgress& progress = {});
 
+// Why a write failed: the system's error number and a text for the log.
+struct TWriteError {
+  int Errno = 0;
+  std::string Text;
+};
+// The file image's front (header, data sets, size of Daten): what precedes Daten in the file.
+Bytes LogStream_FileFront(const TQXLogMemoryStream& stream);
+// Writes front and data as one file through a synced temporary file in the same folder and a
+// rename: fileName is afterwards either the complete new file or as it was. Logs a failure.
+bool WriteRecordingFile(const std::string& fileName, std::string_view front, std::string_view data,
+                        TWriteError* error = nullptr, const TQxrProgress& progress = {});
+// Copies a file the same way: to is either the complete copy or as it was.
+bool CopyRecordingFile(const std::string& from, const std::string& to, TWriteError* error = nullptr);
+// Tests: asked before the temporary file of a write is created (offset -1) and before each block
+// (offset: bytes written so far); an errno other than 0 fails that step as the system would.
+using TRecordingWriteFault = std::function<int(const std::string& path, int64_t offset)>;
+void SetRecordingWriteFaultHook(TRecordingWriteFault hook);
+// Records in Daten: fixed length when Info.ClusterSize >= 1, else length-prefixed.
+int64_t LogStream_RecordCount(const TQXLogMemoryStream& stream);
+
 // Reads a recording into a fresh stream; only when the whole input was read is it applied to the
 // stream in the slot (header, info and, with full, the data sets and Daten) and to the current
 // device. A failed load leaves both exactly as they were and gives a message.
 bool LogStream_LoadFromFile(TQXLogStreamSlot& slot, const std::string& fileName, bool full,
                             std::string* error = nullptr, const TQxrProgress& progress = {});
 bool LogStream_LoadFromBytes(TQXLogStreamSlot& slot, std::string_view data, bool full, std::string* error = nullptr);
+// Reads a whole recording into the slot without touching the current device (a look at a file).
+bool LogStream_PeekFile(const std::string& fileName, TQXLogStreamSlot& slot, std::string* error = nullptr);
 
 // Parses the stream's Header into Info; with apply the current device takes the device part.
 bool LogStream_ReadHeader(TQXLogMemoryStream& stream, bool apply);

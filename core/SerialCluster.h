@@ -15,8 +15,8 @@ struct TRxDataCluster {
   bool operator==(const TRxDataCluster&) const = default;
 };
 
-// Why a port could not be opened.
-enum class TPortFault { None, Busy, NoPermission, Missing, Other };
+// Why a port could not be opened; Overflow: received data had to be dropped.
+enum class TPortFault { None, Busy, NoPermission, Missing, Other, Overflow };
 TPortFault PortFaultFromErrno(int err);
 
 // One error reported by the serial port.

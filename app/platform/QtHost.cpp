@@ -1,10 +1,8 @@
 #include "QtHost.h"
 #include "QtText.h"
 
-#include "DateTime.h"
 
 #include <QApplication>
-#include <QDateTime>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFileDialog>
@@ -13,6 +11,9 @@
 #include <QStringList>
 #include <QThread>
 #include <QTimer>
+
+#include <chrono>
+#include <ctime>
 
 namespace {
 
@@ -51,11 +52,37 @@ QElapsedTimer& Monotonic() {
 
 TQtHost::TQtHost() { Monotonic(); }
 
+int TLocalClock::OffsetSeconds(int64_t utcSeconds) {
+  const std::time_t t = static_cast<std::time_t>(utcSeconds);
+  std::tm local{};
+  if (!::localtime_r(&t, &local)) return 0;
+  return static_cast<int>(local.tm_gmtoff);
+}
+
+TDateTime TLocalClock::At(int64_t utcMs) {
+  const int64_t minute = utcMs >= 0 ? utcMs / 60000 : (utcMs - 59999) / 60000;
+  int offset = 0;
+  {
+    std::lock_guard<std::mutex> g(mu_);
+    if (minute != minute_) {
+      ::tzset();  // a changed system zone is taken in within a minute
+      const int first = OffsetSeconds(minute * 60);
+      const int last = OffsetSeconds(minute * 60 + 59);
+      minute_ = minute;
+      offset_ = first;
+      changes_ = first != last;
+    }
+    offset = changes_ ? OffsetSeconds(utcMs >= 0 ? utcMs / 1000 : (utcMs - 999) / 1000) : offset_;
+  }
+  const int64_t localMs = utcMs + int64_t{offset} * 1000;
+  const int64_t days = localMs >= 0 ? localMs / 86400000 : (localMs - 86399999) / 86400000;
+  const int64_t msOfDay = localMs - days * 86400000;
+  return 25569.0 + static_cast<double>(days) + static_cast<double>(msOfDay) / 86400000.0;
+}
+
 TDateTime TQtHost::Now() {
-  const QDateTime now = QDateTime::currentDateTime();
-  const QDate d = now.date();
-  const QTime t = now.time();
-  return EncodeDateTime(d.year(), d.month(), d.day(), t.hour(), t.minute(), t.second(), t.msec());
+  using namespace std::chrono;
+  return clock_.At(duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count());
 }
 
 int64_t TQtHost::TickMs() { return Monotonic().elapsed(); }

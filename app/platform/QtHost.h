@@ -5,6 +5,24 @@
 
 #include <QString>
 
+#include <cstdint>
+#include <mutex>
+
+// Local time from UTC milliseconds. The zone's offset is asked of the C library once per minute
+// (which may look at the zone file) and kept; a minute whose start and end differ in offset (a
+// daylight-saving change) asks for every reading, so the change shows at its exact time.
+class TLocalClock {
+ public:
+  TDateTime At(int64_t utcMs);
+
+ private:
+  static int OffsetSeconds(int64_t utcSeconds);
+  std::mutex mu_;
+  int64_t minute_ = INT64_MIN;
+  int offset_ = 0;
+  bool changes_ = false;
+};
+
 class TQtHost : public ICoreHost {
  public:
   TQtHost();
@@ -18,6 +36,9 @@ class TQtHost : public ICoreHost {
   std::string ChooseSaveFile(const std::string& caption, const std::string& folder, const std::string& filter,
                              const std::string& defaultName) override;
   void PostToMain(std::function<void()> f) override;
+
+ private:
+  TLocalClock clock_;
 };
 
 // "Text|*.txt|Alle|*.*" (pairs of caption and pattern) to "Text (*.txt);;Alle (*.*)"; a filter

@@ -72,6 +72,12 @@ void TSerialPortNG::SetOpenErrnoHook(std::function<int(const std::string&)> hook
   gOpenHook = std::move(hook);
 }
 
+namespace {
+// What a waiting cluster costs beside its bytes (string and queue bookkeeping).
+constexpr size_t kClusterOverhead = 64;
+size_t Cost(const TRxDataCluster& c) { return c.Data.size() + kClusterOverhead; }
+}  // namespace
+
 // Lives on the work thread together with its QSerialPort and timers.
 class TSerialPortWorker : public QObject {
  public:
@@ -195,7 +201,17 @@ class TSerialPortWorker : public QObject {
   void OnReadyRead() {
     const QByteArray data = port_->readAll();
     if (data.isEmpty()) return;
-    rule_.Feed(Bytes(data.constData(), static_cast<size_t>(data.size())));
+    Bytes bytes(data.constData(), static_cast<size_t>(data.size()));
+    if (rule_.ClusterSize() == 1 && rule_.Collected() == 0 && !rule_.HasClusters() && !errorMarked_) {
+      // Every byte would be a cluster of its own: their boundaries say nothing, so what one read
+      // brings goes on as one chunk (a cluster per byte would cost the window a turn per byte).
+      std::vector<TRxDataCluster> one;
+      one.push_back(TRxDataCluster{std::move(bytes), false});
+      owner_->PushClusters(std::move(one));
+      return;
+    }
+    rule_.Feed(bytes);
+    errorMarked_ = false;  // the first cluster of these bytes carries it
     Publish();
     ScheduleIdle();
   }
@@ -225,7 +241,10 @@ class TSerialPortWorker : public QObject {
     TRxErrorMsg msg{static_cast<int32_t>(e), port_->errorString().toStdString(), s_.PortName};
     port_->clearError();
     if (e != QSerialPort::ResourceError && !(e == QSerialPort::ReadError && HungUp())) {
-      if (e == QSerialPort::ReadError) rule_.MarkError();
+      if (e == QSerialPort::ReadError) {
+        rule_.MarkError();
+        errorMarked_ = true;
+      }
       Report(msg);
       return;
     }
@@ -303,9 +322,7 @@ class TSerialPortWorker : public QObject {
       SiSerialNG->LogWarning("SerialPort " + s_.PortName + ": XON/XOFF-Zeichen nicht einstellbar");
   }
 
-  void Report(const TRxErrorMsg& e) {
-    QMetaObject::invokeMethod(owner_, [o = owner_, e] { o->ReportError(e); }, Qt::QueuedConnection);
-  }
+  void Report(const TRxErrorMsg& e) { owner_->ReportErrorQueued(e); }
 
   TSerialPortNG* owner_;
   QSerialPort* port_;
@@ -314,6 +331,7 @@ class TSerialPortWorker : public QObject {
   TSerialClusterRule rule_;
   TPortSettings s_;
   bool quiet_ = false;  // errors raised while settings are applied are handled there
+  bool errorMarked_ = false;  // a receive error waits for the next cluster
   qint64 written_ = 0;
 };
 
@@ -342,7 +360,7 @@ bool TSerialPortNG::Open(const TPortSettings& settings) {
   {
     std::lock_guard<std::mutex> g(mu_);
     settings_ = settings;
-    waiting_.clear();
+    DropWaiting();
     if (!ok) lastError_ = err;
   }
   if (!ok) SiSerialNG->LogError("SerialPort " + settings.PortName + " kann nicht geöffnet werden: " + err.Msg);
@@ -352,7 +370,7 @@ bool TSerialPortNG::Open(const TPortSettings& settings) {
 void TSerialPortNG::Close() {
   QMetaObject::invokeMethod(worker_, [this] { worker_->DoClose(); }, Qt::BlockingQueuedConnection);
   std::lock_guard<std::mutex> g(mu_);
-  waiting_.clear();
+  DropWaiting();
 }
 
 TPortSettings TSerialPortNG::Settings() const {
@@ -428,13 +446,21 @@ bool TSerialPortNG::ReadNextCluster(TRxDataCluster& out) {
   if (waiting_.empty()) return false;
   out = std::move(waiting_.front());
   waiting_.pop_front();
+  waitingBytes_ -= std::min(waitingBytes_, Cost(out));
+  if (waiting_.empty()) droppedBytes_ = 0;
   return true;
+}
+
+void TSerialPortNG::DropWaiting() {
+  waiting_.clear();
+  waitingBytes_ = 0;
+  droppedBytes_ = 0;
 }
 
 void TSerialPortNG::ClearRxQueue() {
   QMetaObject::invokeMethod(worker_, [this] { worker_->DoClear(); }, Qt::BlockingQueuedConnection);
   std::lock_guard<std::mutex> g(mu_);
-  waiting_.clear();
+  DropWaiting();
 }
 
 bool TSerialPortNG::Write(const Bytes& data) {
@@ -458,30 +484,66 @@ TRxErrorMsg TSerialPortNG::LastError() const {
   return lastError_;
 }
 
+void TSerialPortNG::SetWaitingLimit(size_t bytes) {
+  std::lock_guard<std::mutex> g(mu_);
+  waitingLimit_ = bytes ? bytes : kMaxWaitingBytes;
+}
+
 void TSerialPortNG::PushClusters(std::vector<TRxDataCluster> clusters) {
-  size_t added = 0;
-  size_t dropped = 0;
+  uint64_t dropped = 0;
+  bool reportOverflow = false;
   {
     std::lock_guard<std::mutex> g(mu_);
     for (auto& c : clusters) {
-      if (waiting_.size() >= kMaxWaitingClusters) {
-        ++dropped;
+      const size_t cost = Cost(c);
+      if (waitingBytes_ + cost > waitingLimit_) {
+        dropped += c.Data.size();
         continue;
       }
+      waitingBytes_ += cost;
       waiting_.push_back(std::move(c));
-      ++added;
+    }
+    if (dropped > 0) {
+      reportOverflow = droppedBytes_ == 0;  // once per overflow, until the queue has drained
+      droppedBytes_ += dropped;
     }
   }
   if (dropped > 0)
     SiSerialNG->LogError("SerialPort " + PortName() + ": " + std::to_string(dropped) +
-                         " Cluster verworfen, Empfangsliste voll");
-  for (size_t i = 0; i < added; ++i) QMetaObject::invokeMethod(this, [this] { DeliverOne(); }, Qt::QueuedConnection);
+                         " Bytes verworfen, Empfangsliste voll");
+  if (reportOverflow)
+    ReportErrorQueued({0, "Empfangsliste voll, empfangene Daten verworfen", PortName(), TPortFault::Overflow});
+  PostDelivery();
 }
 
-void TSerialPortNG::DeliverOne() {
-  TRxDataCluster c;
-  if (!ReadNextCluster(c)) return;  // read or cleared meanwhile
-  emit RxCluster(c);
+void TSerialPortNG::PostDelivery() {
+  {
+    std::lock_guard<std::mutex> g(mu_);
+    if (waiting_.empty() || deliveryPosted_) return;
+    deliveryPosted_ = true;
+  }
+  QMetaObject::invokeMethod(this, [this] { DeliverWaiting(); }, Qt::QueuedConnection);
+}
+
+void TSerialPortNG::DeliverWaiting() {
+  {
+    std::lock_guard<std::mutex> g(mu_);
+    deliveryPosted_ = false;
+  }
+  // A bounded batch per turn keeps the window responsive. Clusters are taken one at a time, and a
+  // call for the rest is on its way before each goes out: an event loop run inside (a message box
+  // during evaluation) hands on the following ones, in order.
+  for (int i = 0; i < kDeliveryBatch; ++i) {
+    TRxDataCluster c;
+    if (!ReadNextCluster(c)) break;
+    PostDelivery();
+    emit RxCluster(c);
+  }
+  PostDelivery();
+}
+
+void TSerialPortNG::ReportErrorQueued(const TRxErrorMsg& e) {
+  QMetaObject::invokeMethod(this, [this, e] { ReportError(e); }, Qt::QueuedConnection);
 }
 
 void TSerialPortNG::ReportError(const TRxErrorMsg& e) {

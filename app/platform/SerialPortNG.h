@@ -1,7 +1,8 @@
 #pragma once
-// The program's serial port: a QSerialPort on a work thread of its own that cuts the received
-// bytes into clusters (TSerialClusterRule) and hands clusters, errors and completed writes to the
-// thread that owns this object as queued calls carrying values.
+// The program's serial port: a QSerialPort on a work thread of its own that reads whatever arrives,
+// cuts the bytes into clusters (TSerialClusterRule) and hands clusters, errors and completed writes
+// to the thread that owns this object as queued calls carrying values. The work thread never waits
+// for the owner: clusters queue up while the owner is busy (a save, a redraw, a modal box).
 #include "PortSettings.h"
 #include "SerialCluster.h"
 
@@ -24,8 +25,11 @@ class TSerialPortNG : public QObject {
   Q_OBJECT
 
  public:
-  // Clusters beyond this many waiting for the owner thread are dropped (and reported).
-  static constexpr size_t kMaxWaitingClusters = 10000;
+  // Bytes waiting for the owner thread beyond this are dropped and reported (ProcessError with
+  // fault Overflow): minutes of a fast device, far above any stall of the window.
+  static constexpr size_t kMaxWaitingBytes = size_t{1} << 30;
+  // Clusters the owner takes per turn of its event loop before it lets other events in.
+  static constexpr int kDeliveryBatch = 512;
 
   explicit TSerialPortNG(QObject* parent = nullptr);
   ~TSerialPortNG() override;
@@ -67,6 +71,8 @@ class TSerialPortNG : public QObject {
 
   // Tests: an errno (EACCES, EBUSY, ...) the next openings fail with as the system would; 0 opens.
   static void SetOpenErrnoHook(std::function<int(const std::string& portName)> hook);
+  // Tests: the limit of waiting bytes (0: kMaxWaitingBytes).
+  void SetWaitingLimit(size_t bytes);
 
  signals:
   void RxCluster(const TRxDataCluster& cluster);
@@ -76,9 +82,12 @@ class TSerialPortNG : public QObject {
  private:
   friend class TSerialPortWorker;
   // Called on the owner thread by the worker's queued calls.
-  void DeliverOne();
+  void DeliverWaiting();
+  void PostDelivery();  // any thread: a DeliverWaiting call unless one is on its way
   void ReportError(const TRxErrorMsg& e);
+  void ReportErrorQueued(const TRxErrorMsg& e);              // any thread
   void PushClusters(std::vector<TRxDataCluster> clusters);  // any thread
+  void DropWaiting();                                        // mu_ held
 
   QThread* thread_ = nullptr;
   TSerialPortWorker* worker_ = nullptr;
@@ -86,5 +95,9 @@ class TSerialPortNG : public QObject {
   mutable std::mutex mu_;
   TPortSettings settings_;
   std::deque<TRxDataCluster> waiting_;
+  size_t waitingBytes_ = 0;
+  size_t waitingLimit_ = kMaxWaitingBytes;
+  bool deliveryPosted_ = false;  // a DeliverWaiting call is on its way to the owner
+  uint64_t droppedBytes_ = 0;    // since the last overflow report
   TRxErrorMsg lastError_;
 };

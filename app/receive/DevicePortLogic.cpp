@@ -9,10 +9,17 @@
 #include "Log.h"
 #include "Messages.h"
 #include "ProgramState.h"
+#include "RecordingFiles.h"
 #include "SysUtils.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
+#include <mutex>
 #include <system_error>
 
 namespace fs = std::filesystem;
@@ -108,6 +115,45 @@ std::string PortDeviceMissingText() {
                        "- Kein Gerät ausgewählt\r\n"
                        "\r\n"
                        "Bitte eine entsprechende Auswahl treffen.");
+}
+
+namespace {
+std::mutex gProbeMu;
+std::function<int(const std::string&)> gProbeHook;
+}  // namespace
+
+void SetFolderWriteProbeHook(std::function<int(const std::string& folder)> hook) {
+  std::lock_guard<std::mutex> g(gProbeMu);
+  gProbeHook = std::move(hook);
+}
+
+bool FolderWritable(const std::string& folder, int* err) {
+  int e = 0;
+  {
+    std::lock_guard<std::mutex> g(gProbeMu);
+    if (gProbeHook) e = gProbeHook(folder);
+  }
+  if (e == 0) {
+    const std::string probe = folder + "/.qx_write_probe_" + std::to_string(::getpid());
+    const int fd = ::open(probe.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0600);
+    if (fd < 0) {
+      e = errno == EEXIST ? 0 : errno;
+    } else {
+      ::close(fd);
+      ::unlink(probe.c_str());
+    }
+  }
+  if (err) *err = e;
+  return e == 0;
+}
+
+std::string FolderNotWritableText(const std::string& folder, int err) {
+  return ReplaceAll(ReplaceAll(TranslateText("TDevicePortLogic",
+                                             "Der Benutzerordner kann nicht beschrieben werden (%1):\r\n%2\r\n\r\n"
+                                             "Geräte- und Port-Einstellungen lassen sich nicht speichern, Aufzeichnungen "
+                                             "nicht sichern. Bitte die Schreibrechte des Ordners prüfen."),
+                              "%1", WriteFailureReason(err)),
+                    "%2", folder);
 }
 
 std::string ResolvePathNoCase(const std::string& folder, const std::string& relName) {
@@ -502,6 +548,15 @@ void TDevicePortLogic::EnableCombos(bool on) {
 
 bool TDevicePortLogic::CheckPortDeviceInCombo() {
   if (!DeviceText().empty() && !ComText.empty()) return false;
+  // A user folder that cannot be written loses the choice of device and port: say so, not that
+  // none was chosen.
+  if (int err = 0; !userRootPath_.empty() && !FolderWritable(userRootPath_, &err)) {
+    SiCommon->LogError("GeraetPort_Form - PortOffenKeineAufzeichnungClick -> Benutzerordner nicht beschreibbar: " +
+                       userRootPath_ + " (" + std::strerror(err) + ")");
+    ShowMessageBox(TMsgKind::Error, FolderNotWritableText(userRootPath_, err),
+                   TranslateText("TDevicePortLogic", "Info: Gerät / Com-Port wählen"), mbOK);
+    return true;
+  }
   SiCommon->LogError(
       "GeraetPort_Form - PortOffenKeineAufzeichnungClick -> Kein COM-Port ausgewählt / Der COM-Port ist nicht "
       "mehr verfügbar / Kein Gerät ausgewählt");

@@ -85,6 +85,12 @@ std::string ShortInstanceID(const std::string& instanceId);
 std::string TextAfterSemicolon(const std::string& text);
 // The message shown when no device or no serial port is chosen.
 std::string PortDeviceMissingText();
+// Whether a file can be created in the folder; err: the errno when not.
+bool FolderWritable(const std::string& folder, int* err = nullptr);
+// Tests: the errno that creating a file in a folder fails with (0: the real try).
+void SetFolderWriteProbeHook(std::function<int(const std::string& folder)> hook);
+// The message when the user folder cannot be written: the reason and the folder.
+std::string FolderNotWritableText(const std::string& folder, int err);
 
 // Path of relName (parts separated by "\" or "/") inside folder; each part that does not exist
 // exactly is looked up without regard to case. Empty for a name that is empty, absolute or

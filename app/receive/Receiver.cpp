@@ -129,6 +129,7 @@ void TQXReceiver::PortOffenKeineAufzeichnungClick(bool senderIsMainWindow) {
       serial_.SetRTS(dev ? dev->SetRTS : false);
     }
     hooks_.ProcessMessages();
+    dev = CurrentDevice();  // a device change may have run meanwhile
     status_.SetPortImage(imgPortOpen);
     status_.SetMessage("");
     hooks_.EnableCombos(false);
@@ -174,6 +175,7 @@ void TQXReceiver::PortOffenMitAufzeichnungClick(bool senderIsMainWindow) {
     return;
   }
   if (!serial_.Active()) PortOffenKeineAufzeichnungClick(true);
+  dev = CurrentDevice();  // opening runs the event loop: the device may have changed
   if (serial_.Active()) {
     status_.SetPortImage(imgPortOpen);
     RecordingStart = HostNow();
@@ -188,7 +190,7 @@ void TQXReceiver::PortOffenMitAufzeichnungClick(bool senderIsMainWindow) {
     }
   }
   DatenAnfordernStarten();
-  if (dev) dev->RecordingStarted();
+  if (TQXDevice* now = CurrentDevice()) now->RecordingStarted();
 }
 
 void TQXReceiver::DatenAnfordernStarten() {
@@ -268,6 +270,9 @@ void TQXReceiver::OnRxError(int code, const std::string& msg, const std::string&
   QXState().PortFehlerCode = code;
   QXState().PortFehlerText = msg;
   if (fault == TPortFault::Missing) DeviceLost(port);
+  if (fault == TPortFault::Overflow)
+    status_.SetMessage(TranslateText("TQXReceiver", "Empfangsliste voll: empfangene Daten wurden verworfen") + " - " +
+                       IDS(200) + port);
 }
 
 void TQXReceiver::DeviceLost(const std::string& port) {
@@ -325,6 +330,7 @@ void TQXReceiver::HandleQueuedData(const Bytes& chunk) {
 
 void TQXReceiver::HandleDataString(Bytes& data, Bytes& rest) {
   SiMethode->LogDebug("QXMain - procedure TForm1.HandleDataString");
+  const TClockReading clock;  // the telegrams of one chunk share one time stamp
   if (hooks_.ReceiveViewVisible()) {
     if (hooks_.ReceiveViewAscii()) hooks_.AddReceiveViewLine(GetTimeString() + " [A] " + StrToReadableAscii(data));
     if (hooks_.ReceiveViewHex()) hooks_.AddReceiveViewLine(GetTimeString() + " [H] " + StrToHex(data));

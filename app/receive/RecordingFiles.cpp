@@ -14,7 +14,13 @@
 #include "Receiver.h"
 #include "SysUtils.h"
 
+#include <signal.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <stdexcept>
 
@@ -32,6 +38,29 @@ bool FileExists(const std::string& path) {
 std::string NameOnly(const std::string& path) { return fs::path(path).filename().string(); }
 
 std::string FolderOf(const std::string& path) { return fs::path(path).parent_path().string(); }
+
+// A save that failed, with the system's error number when there is one.
+struct TSaveFailure : std::runtime_error {
+  TSaveFailure(const std::string& what, int err) : std::runtime_error(what), Errno(err) {}
+  int Errno;
+};
+
+// The backup of file: a complete copy replaces the previous backup (also one named in another
+// letter case); a copy that fails leaves the previous backup as it was. Any thread.
+void MakeBackup(const std::string& file, const std::string& copyFailed, const std::string& removeFailed) {
+  const std::string bak = BackupFileName(file);
+  const std::string oldBak = FindFileNoCase(bak);
+  TWriteError e;
+  if (!CopyRecordingFile(file, bak, &e)) throw TSaveFailure(copyFailed, e.Errno);
+  std::error_code ec;
+  if (!oldBak.empty() && oldBak != bak && !fs::remove(oldBak, ec)) throw TSaveFailure(removeFailed, ec.value());
+}
+
+// Any thread.
+void WriteStreamFile(const std::string& file, std::string_view front, std::string_view data) {
+  TWriteError e;
+  if (!WriteRecordingFile(file, front, data, &e)) throw TSaveFailure(file + " : " + e.Text, e.Errno);
+}
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -58,6 +87,21 @@ std::string AutoSaveTempFile(const std::string& userRoot, int n) {
 
 std::string AutoSaveTempBackup(const std::string& userRoot, int n) {
   return userRoot + "/QX_AutoSave_Tempfile_K" + std::to_string(n) + ".bak";
+}
+
+std::string RunMarkerFile(const std::string& userRoot) { return userRoot + "/QX_Running.lock"; }
+
+std::string WriteFailureReason(int err) {
+  switch (err) {
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG: return TranslateText("TQXRecordingFiles", "Datenträger voll");
+    case EROFS:
+    case EACCES:
+    case EPERM: return TranslateText("TQXRecordingFiles", "Ordner nicht beschreibbar");
+    case 0: return TranslateText("TQXRecordingFiles", "unbekannter Fehler");
+    default: return std::strerror(err);
+  }
 }
 
 std::string FindFileNoCase(const std::string& path) {
@@ -130,13 +174,36 @@ bool IRecordingFileHooks::SetDevice(const std::string& name) {
 
 // ---------------------------------------------------------------------------------------------
 
-TQXRecordingFiles::TQXRecordingFiles(IRecordingFileHooks& hooks) : hooks_(hooks), timer_(Host().CreateTimer()) {
+// One AutoSave written by the worker: a copy of the records taken on the main thread.
+struct TQXRecordingFiles::TAutoSaveJob {
+  int Channel = 0;
+  std::string File;
+  bool Backup = false;
+  const TQXLogMemoryStream* Stream = nullptr;
+  size_t Size = 0;  // of Daten when the copy was taken
+  Bytes Front, Data;
+  std::string BackupFailed, OldBackupFailed;  // texts, taken on the main thread
+  // The outcome, set by the worker before Done.
+  bool Ok = false;
+  int Errno = 0;
+  std::string What;
+  std::atomic<bool> Done{false};
+};
+
+TQXRecordingFiles::TQXRecordingFiles(IRecordingFileHooks& hooks)
+    : hooks_(hooks), timer_(Host().CreateTimer()), self_(std::make_shared<TQXRecordingFiles*>(this)) {
   timer_->SetEnabled(false);
   timer_->SetOnTimer([this] { Timer_AutoSpeichernTimer(); });
   ApplyAutoSaveSettings();
 }
 
-TQXRecordingFiles::~TQXRecordingFiles() = default;
+TQXRecordingFiles::~TQXRecordingFiles() {
+  self_.reset();
+  if (worker_.joinable()) worker_.join();  // the file is complete before the program goes
+  if (job_ && !job_->Ok) SiCoreHandling->LogError("AutoSave fehlgeschlagen: " + job_->File + " : " + job_->What);
+  std::error_code ec;
+  if (!runMarker_.empty()) fs::remove(runMarker_, ec);
+}
 
 TQXLogMemoryStream* TQXRecordingFiles::Stream(int channel) { return ChannelStream(channel); }
 
@@ -412,27 +479,31 @@ bool TQXRecordingFiles::SaveDialogDataStream(int channel) {
 
 bool TQXRecordingFiles::SaveDataStream_Backup(const std::string& file, int channel, bool showErrors) {
   auto track = SiMethode->TrackMethod("SaveDataStream_Backup " + file);
+  WaitAutoSave();  // one writer at a time
   try {
-    // 1. Backup: a copy of the previous file, so that the file itself stays until the new one
-    // replaces it in one step.
-    if (FileExists(file) && GlobalSettings().Autosave_BackupFile) {
-      std::error_code ec;
-      const std::string oldBak = FindFileNoCase(BackupFileName(file));
-      if (!oldBak.empty() && !fs::remove(oldBak, ec)) throw std::runtime_error(IDS(0));
-      const std::string bak = BackupFileName(file);
-      if (!fs::copy_file(file, bak, fs::copy_options::overwrite_existing, ec) || ec) throw std::runtime_error(IDS(1));
-    }
+    // 1. Backup: a complete copy of the previous file, so that the file itself stays until the new
+    // one replaces it in one step, and a good backup stays until a complete one replaces it.
+    if (FileExists(file) && GlobalSettings().Autosave_BackupFile) MakeBackup(file, IDS(1), IDS(0));
     // 2.-4.
     FileCheck_Save(file, channel);
     SaveDataStream(file, channel);
     FileCheck_Save("", channel);
+    lastSaveErrno_ = 0;
     return true;
+  } catch (const TSaveFailure& e) {
+    lastSaveErrno_ = e.Errno;
+    ReportSaveFailure(e.what(), showErrors);
   } catch (const std::exception& e) {
-    const std::string text = std::string("Exception") + ", error raised in SaveDataStream: ";
-    SiCoreHandling->LogError(text + e.what());
-    if (showErrors) ShowMessageBox(TMsgKind::Error, text + kCrLf + e.what(), "Exception", mbOK);
-    return false;
+    lastSaveErrno_ = 0;
+    ReportSaveFailure(e.what(), showErrors);
   }
+  return false;
+}
+
+void TQXRecordingFiles::ReportSaveFailure(const std::string& what, bool showErrors) {
+  const std::string text = std::string("Exception") + ", error raised in SaveDataStream: ";
+  SiCoreHandling->LogError(text + what);
+  if (showErrors) ShowMessageBox(TMsgKind::Error, text + kCrLf + what, "Exception", mbOK);
 }
 
 void TQXRecordingFiles::SaveDataStream(const std::string& file, int channel) {
@@ -442,8 +513,7 @@ void TQXRecordingFiles::SaveDataStream(const std::string& file, int channel) {
   hooks_.SaveShownChartToDataSet();
   hooks_.SaveFileComment(s->Info.Comment);
   LogStream_WriteHeader(*s, ProgramVersion, hooks_.PortSettings());
-  std::string err;
-  if (!LogStream_SaveToFile(*s, file, &err)) throw std::runtime_error(file + " : " + err);
+  WriteStreamFile(file, LogStream_FileFront(*s), s->Daten);
   s->Info.SetModified(false);
 }
 
@@ -515,6 +585,50 @@ void TQXRecordingFiles::CheckUnfinishedSaves(int firstCh, int lastCh) {
   }
 }
 
+void TQXRecordingFiles::CheckAutoSaveRecovery() {
+  if (UserRootPath.empty() || !runMarker_.empty()) return;
+  const std::string marker = RunMarkerFile(UserRootPath);
+  if (FileExists(marker)) {
+    Bytes text;
+    ReadFileBytes(marker, text, 64);
+    const long pid = std::atol(text.c_str());
+    if (pid > 0 && pid != static_cast<long>(::getpid()) && (::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM)) {
+      // Another running program uses this folder: its AutoSave files are not left behind.
+      SiMethode->LogMessage("Recovery - anderer Programmlauf aktiv (" + std::to_string(pid) + ")");
+      return;
+    }
+    SiMethode->LogWarning("Recovery - letzter Programmlauf wurde nicht normal beendet");
+    for (int n = 1; n <= kChannelCount; ++n) OfferAutoSaveRecovery(n);
+  }
+  if (WriteFileAtomic(marker, std::to_string(::getpid()) + "\n")) runMarker_ = marker;
+  else SiMethode->LogWarning("Recovery - Laufmarke kann nicht geschrieben werden : " + marker);
+}
+
+void TQXRecordingFiles::OfferAutoSaveRecovery(int n) {
+  std::string file = FindFileNoCase(AutoSaveTempFile(UserRootPath, n));
+  if (file.empty()) return;
+  // Moved aside first, so that AutoSave of this run never writes over it.
+  const std::string kept = UserRootPath + "/QX_AutoSave_Recovery_K" + std::to_string(n) + "_" +
+                           FormatDateTime("yyyy-mm-dd_hh-nn-ss", HostNow()) + ".qxr";
+  std::error_code ec;
+  if (!FileExists(kept)) fs::rename(file, kept, ec);
+  if (!ec && FileExists(kept)) file = kept;
+  else SiMethode->LogWarning("Recovery - " + file + " kann nicht umbenannt werden : " + ec.message());
+  TQXLogStreamSlot peek;
+  std::string err;
+  const std::string records = LogStream_PeekFile(file, peek, &err)
+                                  ? std::to_string(LogStream_RecordCount(*peek))
+                                  : TranslateText("TQXRecordingFiles", "nicht lesbar") + " (" + err + ")";
+  peek.reset();
+  SiMethode->LogMessage("Recovery - AutoSave-Datei Kanal " + std::to_string(n) + " : " + file + " (" + records + ")");
+  const std::string text =
+      TranslateText("TQXRecordingFiles", "Quorvix wurde zuletzt nicht normal beendet. Eine AutoSave-Datei ist erhalten:") +
+      kCrLf + kCrLf + file + kCrLf +
+      ReplaceAll(TranslateText("TQXRecordingFiles", "Datensätze: %1"), "%1", records) + kCrLf + kCrLf +
+      TranslateText("TQXRecordingFiles", "Möchten Sie die Aufzeichnung jetzt öffnen? Die Datei bleibt in jedem Fall erhalten.");
+  if (ShowMessageBox(TMsgKind::Confirmation, text, "Quorvix", mbYes | mbNo) == mrYes) Datei_Laden_ext(file, 0);
+}
+
 // ---------------------------------------------------------------------------------------------
 // AutoSave
 
@@ -539,23 +653,100 @@ void TQXRecordingFiles::Timer_AutoSpeichernTimer() {
 
 bool TQXRecordingFiles::AutoSave() {
   SiMethode->LogDebug("QXMain - AutoSave");
+  if (job_ && job_->Done) WaitAutoSave();
+  if (job_) {
+    SiMethode->LogMessage("AutoSave - vorige Sicherung läuft noch : " + job_->File);
+    return false;
+  }
   const int ch = CurrentChannel();
   TQXLogMemoryStream* s = Stream(ch);
   if (!s) return false;
-  bool ok;
-  if (!s->Info.FileName.empty()) {
-    SiMethode->LogMessage("AutoSave - Dateiname schon vorhanden : " + s->Info.FileName);
-    ok = SaveDataStream_Backup(s->Info.FileName, ch, false);
+  std::string file = s->Info.FileName;
+  if (!file.empty()) {
+    SiMethode->LogMessage("AutoSave - Dateiname schon vorhanden : " + file);
   } else {
-    const std::string temp = AutoSaveTempFile(UserRootPath, ch + 1);
-    SiMethode->LogMessage("AutoSave - KEIN Dateiname vorhanden > TEMPFILE : " + temp);
-    ok = SaveDataStream_Backup(temp, ch, false);
+    file = AutoSaveTempFile(UserRootPath, ch + 1);
+    SiMethode->LogMessage("AutoSave - KEIN Dateiname vorhanden > TEMPFILE : " + file);
   }
+  if (!BackgroundWrites) {
+    const bool ok = SaveDataStream_Backup(file, ch, false);
+    AutoSaveDone(ok, ch, file, lastSaveErrno_);
+    return ok;
+  }
+  // The records are copied here; the worker writes the copy while recording goes on.
+  auto job = std::make_shared<TAutoSaveJob>();
+  job->Channel = ch;
+  job->File = file;
+  job->Stream = s;
+  hooks_.SaveShownChartToDataSet();
+  hooks_.SaveFileComment(s->Info.Comment);
+  LogStream_WriteHeader(*s, ProgramVersion, hooks_.PortSettings());
+  job->Front = LogStream_FileFront(*s);
+  job->Data = s->Daten;
+  job->Size = s->Daten.size();
+  job->Backup = FileExists(file) && GlobalSettings().Autosave_BackupFile;
+  job->BackupFailed = IDS(1);
+  job->OldBackupFailed = IDS(0);
+  FileCheck_Save(file, ch);
+  job_ = job;
+  std::weak_ptr<TQXRecordingFiles*> self = self_;
+  worker_ = std::thread([job, self] {
+    try {
+      if (job->Backup) MakeBackup(job->File, job->BackupFailed, job->OldBackupFailed);
+      WriteStreamFile(job->File, job->Front, job->Data);
+      job->Ok = true;
+    } catch (const TSaveFailure& e) {
+      job->Errno = e.Errno;
+      job->What = e.what();
+    } catch (const std::exception& e) {
+      job->What = e.what();
+    }
+    Bytes().swap(job->Data);
+    job->Done = true;
+    Host().PostToMain([job, self] {
+      if (const auto p = self.lock()) (*p)->FinishAutoSave(job);
+    });
+  });
+  return true;
+}
+
+void TQXRecordingFiles::WaitAutoSave() {
+  if (job_) FinishAutoSave(job_);
+}
+
+void TQXRecordingFiles::FinishAutoSave(std::shared_ptr<TAutoSaveJob> job) {
+  if (!job || job != job_) return;  // taken in already
+  if (worker_.joinable()) worker_.join();
+  job_.reset();
+  if (job->Ok) {
+    FileCheck_Save("", job->Channel);
+    // Records that came in meanwhile keep the recording marked as changed.
+    TQXLogMemoryStream* s = Stream(job->Channel);
+    if (s && s == job->Stream && s->Daten.size() == job->Size) s->Info.SetModified(false);
+  } else {
+    ReportSaveFailure(job->What, false);
+  }
+  AutoSaveDone(job->Ok, job->Channel, job->File, job->Errno);
+}
+
+void TQXRecordingFiles::AutoSaveDone(bool ok, int channel, const std::string& file, int err) {
   if (ok) {
     hooks_.CaptionUpdate();
-    if (!s->Info.FileName.empty()) DateinameHistoryAdd(s->Info.FileName);
+    TQXLogMemoryStream* s = Stream(channel);
+    if (s && !s->Info.FileName.empty()) DateinameHistoryAdd(s->Info.FileName);
+    if (!autoSaveFault_.empty()) {
+      autoSaveFault_.clear();
+      hooks_.ShowAutoSaveFault("");
+      SiMethode->LogMessage("AutoSave wieder erfolgreich : " + file);
+    }
+    return;
   }
-  return ok;
+  // Told in the status bar until an AutoSave succeeds again; the log keeps each failure.
+  autoSaveFault_ = ReplaceAll(ReplaceAll(TranslateText("TQXRecordingFiles", "AutoSave fehlgeschlagen (%1): %2"), "%1",
+                                         WriteFailureReason(err)),
+                              "%2", file);
+  SiCoreHandling->LogError(autoSaveFault_);
+  hooks_.ShowAutoSaveFault(autoSaveFault_);
 }
 
 void TQXRecordingFiles::DateinameHistoryAdd(const std::string& file) {

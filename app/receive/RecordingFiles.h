@@ -10,6 +10,7 @@
 #include <array>
 #include <memory>
 #include <string>
+#include <thread>
 
 class TQXReceiver;
 
@@ -32,6 +33,11 @@ std::string BackupFileName(const std::string& file);
 // "QX_AutoSave_Tempfile_K" + n + ".qxr" / ".bak" in the user root (n = 1..10).
 std::string AutoSaveTempFile(const std::string& userRoot, int channelNumber);
 std::string AutoSaveTempBackup(const std::string& userRoot, int channelNumber);
+// The marker a running program keeps in the user root; left behind by a run that did not end.
+std::string RunMarkerFile(const std::string& userRoot);
+// Why a write failed, for the user: a full disk, a folder that cannot be written, else the
+// system's text.
+std::string WriteFailureReason(int err);
 // The existing file whose name equals path's without regard to case (the exact one first); empty
 // when there is none.
 std::string FindFileNoCase(const std::string& path);
@@ -81,6 +87,8 @@ class IRecordingFileHooks {
   virtual void EnableSave(bool on) {}
   virtual void HistoryChanged() {}
   virtual void SetStatusText(const std::string& text) {}
+  // A lasting status text while AutoSave fails (reason and file); empty: AutoSave works again.
+  virtual void ShowAutoSaveFault(const std::string& text) {}
   virtual void SetStatusPanel1(const std::string& text) {}
   virtual void SetProgress(int percent) {}
   virtual void SetImportButton(bool csv, bool down) {}
@@ -126,6 +134,10 @@ class TQXRecordingFiles {
   std::string FileCheck_Read(int channel);
   // Informs about backups of saves that did not finish, for channel numbers first..last (1..10).
   void CheckUnfinishedSaves(int firstCh, int lastCh);
+  // When the last run left its run marker (it did not end normally): names each AutoSave file it
+  // left with its path and record count and offers to open it; no file is deleted. Then marks
+  // this run (the marker goes when this object does).
+  void CheckAutoSaveRecovery();
 
   // ---- AutoSave
   ITimer& Timer_AutoSpeichern() { return *timer_; }
@@ -134,7 +146,16 @@ class TQXRecordingFiles {
   // Runs or stops the timer; enabling a running timer does not restart it.
   void SetAutoSaveTimer(bool running);
   void Timer_AutoSpeichernTimer();
+  // With BackgroundWrites the file is written by a worker from a copy of the records and the
+  // result is true when the write started; the outcome follows on the main thread.
   bool AutoSave();
+  // AutoSave writes on a worker thread (the window); otherwise at once (tests, tools).
+  bool BackgroundWrites = false;
+  bool AutoSaveRunning() const { return job_ != nullptr; }
+  // Waits for a background AutoSave and takes its outcome in.
+  void WaitAutoSave();
+  // The lasting status text of a failed AutoSave; empty while AutoSave works.
+  const std::string& AutoSaveFault() const { return autoSaveFault_; }
 
   void DateinameHistoryAdd(const std::string& file);
   std::string GetInitalLogDir();
@@ -152,8 +173,19 @@ class TQXRecordingFiles {
   int CurrentChannel();
   bool ReportMissingFile(const std::string& file, const std::string& logPrefix);
   void DeleteAutoSaveTemp(int channel, bool withBackup);
+  void OfferAutoSaveRecovery(int channelNumber);
+  struct TAutoSaveJob;
+  void FinishAutoSave(std::shared_ptr<TAutoSaveJob> job);  // a copy: it resets job_
+  void AutoSaveDone(bool ok, int channel, const std::string& file, int err);
+  void ReportSaveFailure(const std::string& what, bool showErrors);
 
   IRecordingFileHooks& hooks_;
   std::unique_ptr<ITimer> timer_;
   std::array<std::string, 10> ownHistory_;
+  std::shared_ptr<TAutoSaveJob> job_;
+  std::thread worker_;
+  std::shared_ptr<TQXRecordingFiles*> self_;  // what posted outcomes reach; gone with this object
+  std::string autoSaveFault_;
+  int lastSaveErrno_ = 0;
+  std::string runMarker_;  // written by this run
 };

@@ -2614,6 +2614,16 @@ Please make the selection.</translation>
         <source>Info: Gerät / Com-Port wählen</source>
         <translation>Info: select device / COM port</translation>
     </message>
+    <message>
+        <source>Der Benutzerordner kann nicht beschrieben werden (%1):<byte value="xd"/>
+%2<byte value="xd"/>
+<byte value="xd"/>
+Geräte- und Port-Einstellungen lassen sich nicht speichern, Aufzeichnungen nicht sichern. Bitte die Schreibrechte des Ordners prüfen.</source>
+        <translation>The user folder cannot be written (%1):<byte value="xd"/>
+%2<byte value="xd"/>
+<byte value="xd"/>
+Device and port settings cannot be stored, recordings cannot be saved. Please check the folder&apos;s write permissions.</translation>
+    </message>
 </context>
 <context>
     <name>TEndwerteAssistent_Toolbox</name>
@@ -8266,6 +8276,10 @@ voltage may be set only roughly!</translation>
         <source>Bitte zum Gerät einen Port wählen !</source>
         <translation>Please select a port for the device!</translation>
     </message>
+    <message>
+        <source>Empfangsliste voll: empfangene Daten wurden verworfen</source>
+        <translation>Receive queue full: received data was dropped</translation>
+    </message>
 </context>
 <context>
     <name>TQXRecordingFiles</name>
@@ -8320,6 +8334,38 @@ voltage may be set only roughly!</translation>
     <message>
         <source>Quorvix Datei (*.qxr)|*.qxr;*.QXR</source>
         <translation>Quorvix file (*.qxr)|*.qxr;*.QXR</translation>
+    </message>
+    <message>
+        <source>Datenträger voll</source>
+        <translation>disk full</translation>
+    </message>
+    <message>
+        <source>Ordner nicht beschreibbar</source>
+        <translation>folder not writable</translation>
+    </message>
+    <message>
+        <source>unbekannter Fehler</source>
+        <translation>unknown error</translation>
+    </message>
+    <message>
+        <source>nicht lesbar</source>
+        <translation>not readable</translation>
+    </message>
+    <message>
+        <source>Quorvix wurde zuletzt nicht normal beendet. Eine AutoSave-Datei ist erhalten:</source>
+        <translation>Quorvix did not end normally last time. An AutoSave file has been kept:</translation>
+    </message>
+    <message>
+        <source>Datensätze: %1</source>
+        <translation>Records: %1</translation>
+    </message>
+    <message>
+        <source>Möchten Sie die Aufzeichnung jetzt öffnen? Die Datei bleibt in jedem Fall erhalten.</source>
+        <translation>Do you want to open the recording now? The file is kept either way.</translation>
+    </message>
+    <message>
+        <source>AutoSave fehlgeschlagen (%1): %2</source>
+        <translation>AutoSave failed (%1): %2</translation>
     </message>
 </context>
 <context>

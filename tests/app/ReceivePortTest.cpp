@@ -53,14 +53,30 @@ struct Hooks : IReceiveHooks {
   bool AutoSaveEnabled() override { return true; }
   void SetAutoSaveTimer(bool running) override { autoSaveRunning = running; }
   void EnableCombos(bool on) override { calls.push_back(on ? "EnableCombos(1)" : "EnableCombos(0)"); }
+  std::function<void()> onProcessMessages;
+  void ProcessMessages() override {
+    if (onProcessMessages) onProcessMessages();
+  }
 };
+
+// Calls that reached a device, with the device's number.
+std::vector<std::string>& DeviceCalls() {
+  static std::vector<std::string> calls;
+  return calls;
+}
 
 // Device that records what the receive path asks of it.
 struct ProbeDevice : TQXDevice {
   int stopLive = 0, startLive = 0, postHandled = 0, afterRx = 0;
   bool needsLineEnd = false;     // frames telegrams ending in '\n'
   bool consumesNothing = false;  // a faulty device that hands the buffer back unchanged
-  void StartLiveabfrage() override { ++startLive; }
+  int id = 0;
+  void StartLiveabfrage() override {
+    ++startLive;
+    DeviceCalls().push_back("StartLive " + std::to_string(id));
+  }
+  void DeviceFirstOpen(IQXDevicePort&) override { DeviceCalls().push_back("FirstOpen " + std::to_string(id)); }
+  void RecordingStarted() override { DeviceCalls().push_back("RecordingStarted " + std::to_string(id)); }
   void StopLiveabfrage() override { ++stopLive; }
   void PostHandleRxData(Bytes&) override { ++postHandled; }
   void AfterRxDataReceived() override { ++afterRx; }
@@ -402,4 +418,27 @@ TEST_F(ReceiveFixture, DeviceThatConsumesNothingCannotHang) {
   rx->HandleDataString(data, dev->RestBuffer);
   EXPECT_EQ(evaluated.size(), 1u);
   EXPECT_EQ(dev->afterRx, 1);
+}
+
+TEST_F(ReceiveFixture, ADeviceChangeWhileThePortOpensReachesTheNewDevice) {
+  // Opening lets the event loop run; a device choice queued meanwhile frees the device the open
+  // started with. Everything after that goes to the new device.
+  DeviceCalls().clear();
+  dev->id = 1;
+  hooks.onProcessMessages = [&] {
+    hooks.onProcessMessages = nullptr;
+    CreateDeviceObject(177, "");
+    static_cast<ProbeDevice*>(CurrentDevice())->id = 2;
+  };
+  rx->PortOffenMitAufzeichnungClick(true);
+  dev = static_cast<ProbeDevice*>(CurrentDevice());
+  EXPECT_EQ(QXState().PortStatus, 2);
+  EXPECT_EQ(DeviceCalls(), (std::vector<std::string>{"FirstOpen 2", "StartLive 2", "RecordingStarted 2"}));
+}
+
+TEST_F(ReceiveFixture, ReceiveDataDroppedByTheSerialLayerIsShownInTheStatusBar) {
+  rx->OnRxError(0, "Empfangsliste voll, empfangene Daten verworfen", "/dev/pts/9", TPortFault::Overflow);
+  EXPECT_NE(rx->Status().Message.find("Empfangsliste voll"), std::string::npos) << rx->Status().Message;
+  EXPECT_NE(rx->Status().Message.find("/dev/pts/9"), std::string::npos);
+  EXPECT_EQ(QXState().PortStatus, 0);  // the port stays as it was
 }

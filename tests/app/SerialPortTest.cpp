@@ -265,3 +265,62 @@ TEST_F(SerialPortFixture, VanishedDeviceIsReportedAndClosesThePort) {
   EXPECT_EQ(errors.count(), 1);  // reported once, no storm of read errors
   EXPECT_TRUE(sink->Contains("Gerät nicht mehr vorhanden"));
 }
+
+TEST_F(SerialPortFixture, NothingIsDroppedWhileTheWindowThreadIsBusy) {
+  // The window thread does not run its events (a save, a redraw, a modal box): the work thread
+  // keeps reading and everything waits for it, in order.
+  TPortSettings s = Settings();
+  s.UseEventChar = true;
+  s.EventChar = '\n';
+  ASSERT_TRUE(port.Open(s));
+  constexpr int kLines = 25000;
+  Bytes all;
+  for (int i = 0; i < kLines; ++i) all += "T" + std::to_string(i) + ";12.5;3\n";
+  ASSERT_TRUE(pty.Send(all));  // returns once the work thread has read it all
+  ASSERT_TRUE(WaitWaiting(kLines)) << port.ClusterCount();
+  ASSERT_TRUE(WaitClusters(kLines));
+  const std::vector<Bytes> got = Texts();
+  ASSERT_EQ(got.size(), static_cast<size_t>(kLines));
+  for (int i = 0; i < kLines; i += 997) EXPECT_EQ(got[static_cast<size_t>(i)], "T" + std::to_string(i) + ";12.5;3\n");
+  EXPECT_EQ(got.back(), "T" + std::to_string(kLines - 1) + ";12.5;3\n");
+  EXPECT_EQ(errors.count(), 0);
+  EXPECT_FALSE(sink->Contains("verworfen"));
+}
+
+TEST_F(SerialPortFixture, DataBeyondTheWaitingLimitIsReportedOncePerOverflow) {
+  port.SetWaitingLimit(20 * 70);  // room for about twenty short clusters
+  TPortSettings s = Settings();
+  s.UseEventChar = true;
+  s.EventChar = '\n';
+  ASSERT_TRUE(port.Open(s));
+  const auto dropLogs = [&] {
+    int n = 0;
+    for (const auto& e : sink->Entries()) n += e.Title.find("verworfen") != std::string::npos;
+    return n;
+  };
+  for (int round = 1; round <= 2; ++round) {
+    SCOPED_TRACE(round);
+    const int before = clusters.count();
+    const int logsBefore = dropLogs();
+    Bytes lines;
+    for (int i = 0; i < 100; ++i) lines += "L" + std::to_string(i) + "\n";
+    ASSERT_TRUE(pty.Send(lines));
+    // The window thread runs no events until the work thread has had to drop.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kWaitMs);
+    while (dropLogs() == logsBefore && std::chrono::steady_clock::now() < deadline)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_GT(dropLogs(), logsBefore);
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return errors.count() >= round; }, kWaitMs));
+    QTest::qWait(50);
+    EXPECT_EQ(errors.count(), round);  // once, not per dropped cluster
+    const auto e = errors.back().at(0).value<TRxErrorMsg>();
+    EXPECT_EQ(e.Fault, TPortFault::Overflow);
+    EXPECT_EQ(e.PortName, pty.name);
+    const int got = clusters.count() - before;
+    EXPECT_GT(got, 0);
+    EXPECT_LT(got, 100);
+    EXPECT_EQ(Texts()[static_cast<size_t>(before)], "L0\n");  // what was queued stays in order
+  }
+  EXPECT_TRUE(sink->Contains("Bytes verworfen, Empfangsliste voll"));
+}

@@ -438,4 +438,37 @@ TEST(DevicePortHelpers, ShortInstanceIdAndEntries) {
   EXPECT_EQ(ResolvePathNoCase("/tmp", "/etc/passwd"), "");
 }
 
+TEST_F(DevicePortLogicTest, AUserFolderThatCannotBeWrittenIsNamedAsTheCause) {
+  struct Case {
+    int err;
+    const char* reason;
+  };
+  for (const Case c : {Case{EROFS, "Ordner nicht beschreibbar"}, Case{EACCES, "Ordner nicht beschreibbar"},
+                       Case{ENOSPC, "Datenträger voll"}}) {
+    SCOPED_TRACE(c.reason);
+    SetFolderWriteProbeHook([&](const std::string& folder) { return folder == root.string() ? c.err : 0; });
+    fakeHost.shown.clear();
+    EXPECT_TRUE(logic->CheckPortDeviceInCombo());
+    ASSERT_EQ(fakeHost.shown.size(), 1u);
+    const std::string& text = fakeHost.shown[0].text;
+    EXPECT_NE(text.find("Der Benutzerordner kann nicht beschrieben werden"), std::string::npos) << text;
+    EXPECT_NE(text.find(c.reason), std::string::npos) << text;
+    EXPECT_NE(text.find(root.string()), std::string::npos) << text;
+    EXPECT_EQ(text.find("Kein COM-Port"), std::string::npos) << text;
+    EXPECT_EQ(fakeHost.shown[0].kind, TMsgKind::Error);
+  }
+  SetFolderWriteProbeHook({});
+  int err = -1;
+  EXPECT_TRUE(FolderWritable(root.string(), &err));
+  EXPECT_EQ(err, 0);
+  for (const auto& e : fs::directory_iterator(root))  // the probe leaves nothing behind
+    EXPECT_EQ(e.path().filename().string().find("probe"), std::string::npos);
+  if (::geteuid() != 0) {  // the real refusal of a folder without write permission
+    fs::permissions(root, fs::perms::owner_read | fs::perms::owner_exec);
+    EXPECT_FALSE(FolderWritable(root.string(), &err));
+    EXPECT_EQ(err, EACCES);
+    fs::permissions(root, fs::perms::owner_all);
+  }
+}
+
 }  // namespace

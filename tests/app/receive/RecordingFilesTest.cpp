@@ -4,6 +4,7 @@
 #include "DeviceUtils.h"
 #include "HostServices.h"
 #include "IniFile.h"
+#include "Log.h"
 #include "LogStream.h"
 #include "Messages.h"
 #include "ProgramSettings.h"
@@ -16,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -57,6 +59,8 @@ struct Hooks : IRecordingFileHooks {
   }
   void SetImportButton(bool csv, bool down) override { importButton.emplace_back(csv, down); }
   void HistoryChanged() override { ++historyChanges; }
+  std::vector<std::string> autoSaveFaults;
+  void ShowAutoSaveFault(const std::string& text) override { autoSaveFaults.push_back(text); }
 };
 
 Bytes ReadAll(const fs::path& p) {
@@ -499,6 +503,194 @@ TEST_F(RecordingFilesTest, CsvImportSelectsTheCsvDeviceAndRecordsTheLines) {
   ASSERT_EQ(ChannelStream(0)->DataSetCount(), 1);
   EXPECT_NE(ChannelStream(0)->DataSet[0]->Name.find("CSV Import"), std::string::npos);
   EXPECT_EQ(hooks.importButton, (std::vector<std::pair<bool, bool>>{{true, true}, {true, false}}));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Faults while saving, AutoSave in the background, recovery after a run that did not end
+
+// Files a failed write may leave beside the target: none must stay.
+std::vector<std::string> SaveTemps(const fs::path& dir) {
+  std::vector<std::string> out;
+  for (const auto& e : fs::directory_iterator(dir))
+    if (e.path().filename().string().find(".tmp~") != std::string::npos) out.push_back(e.path().string());
+  return out;
+}
+
+struct WriteFaults {
+  // errno for writes into files whose name contains `match`: at creation (offset -1) or from the
+  // given offset on.
+  WriteFaults(std::string match, int err, int64_t fromOffset) {
+    SetRecordingWriteFaultHook([=](const std::string& path, int64_t offset) {
+      return path.find(match) != std::string::npos && offset >= fromOffset ? err : 0;
+    });
+  }
+  ~WriteFaults() { SetRecordingWriteFaultHook({}); }
+};
+
+TEST_F(RecordingFilesTest, AFailedAutoSaveIsToldWithReasonAndFileUntilOneSucceeds) {
+  struct Case {
+    const char* what;
+    int err;
+    int64_t from;  // -1: the file cannot be created; else the disk fills up after so many bytes
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"read-only folder", EROFS, -1, "Ordner nicht beschreibbar"},
+      {"no permission", EACCES, -1, "Ordner nicht beschreibbar"},
+      {"full disk", ENOSPC, 0, "Datenträger voll"},
+  };
+  auto sink = std::make_shared<TSiMemorySink>();
+  Si().AddSink(sink);
+  Si().Enabled = true;
+  const std::string temp = AutoSaveTempFile(root.string(), 1);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    hooks.autoSaveFaults.clear();
+    Fill(0, 3, c.what);
+    {
+      WriteFaults faults("QX_AutoSave_Tempfile_K1", c.err, c.from);
+      EXPECT_FALSE(files->AutoSave());
+    }
+    ASSERT_EQ(hooks.autoSaveFaults.size(), 1u);  // once per failure
+    EXPECT_NE(hooks.autoSaveFaults[0].find(c.reason), std::string::npos) << hooks.autoSaveFaults[0];
+    EXPECT_NE(hooks.autoSaveFaults[0].find(temp), std::string::npos);
+    EXPECT_EQ(files->AutoSaveFault(), hooks.autoSaveFaults[0]);  // lasting
+    EXPECT_TRUE(host.shown.empty());                             // no box for AutoSave
+    EXPECT_TRUE(SaveTemps(root).empty());
+    // The next AutoSave that works takes the text away.
+    ASSERT_TRUE(files->AutoSave());
+    EXPECT_EQ(hooks.autoSaveFaults.back(), "");
+    EXPECT_TRUE(files->AutoSaveFault().empty());
+  }
+  EXPECT_TRUE(sink->Contains("AutoSave fehlgeschlagen (Datenträger voll)"));
+  Si().ClearSinks();
+  Si().Enabled = false;
+}
+
+TEST_F(RecordingFilesTest, AFailedSaveNeverLeavesADamagedBackupInPlaceOfAGoodOne) {
+  const fs::path file = root / "Logs" / "Flug.qxr";
+  fs::create_directories(file.parent_path());
+  Fill(0, 50);
+  ChannelStream(0)->Info.FileName = file.string();
+  ASSERT_TRUE(files->Datei_SpeichernKanal(0));
+  Fill(0, 50, "B");
+  ASSERT_TRUE(files->Datei_SpeichernKanal(0));
+  const Bytes goodBackup = ReadAll(root / "Logs" / "Flug.BAK");
+  const Bytes goodFile = ReadAll(file);
+  ASSERT_NE(goodBackup, goodFile);
+  // The disk fills up while the backup is copied, then while the file itself is written.
+  for (const char* target : {"Flug.BAK", "Flug.qxr"}) {
+    SCOPED_TRACE(target);
+    Fill(0, 50, "C");
+    {
+      WriteFaults faults(target, ENOSPC, 0);
+      EXPECT_FALSE(files->Datei_SpeichernKanal(0));
+    }
+    EXPECT_EQ(ReadAll(file), goodFile);
+    // A failed backup copy leaves the previous backup; a failed write after a complete backup
+    // copy leaves that complete copy, which equals the intact file.
+    EXPECT_EQ(ReadAll(root / "Logs" / "Flug.BAK"), std::string(target) == "Flug.BAK" ? goodBackup : goodFile);
+    EXPECT_TRUE(SaveTemps(root / "Logs").empty());
+  }
+  EXPECT_EQ(Marker(1), file.string());  // the next start tells about the unfinished save
+}
+
+TEST_F(RecordingFilesTest, BackgroundAutoSaveWritesACopyWhileRecordingGoesOn) {
+  files->BackgroundWrites = true;
+  Fill(0, 40);
+  ASSERT_TRUE(files->AutoSave());
+  EXPECT_TRUE(files->AutoSaveRunning());
+  Fill(0, 5, "later");              // records arriving while the copy is written
+  files->WaitAutoSave();
+  EXPECT_FALSE(files->AutoSaveRunning());
+  host.RunPosted();  // the worker's own hand-over finds the outcome taken in already
+  const std::string temp = AutoSaveTempFile(root.string(), 1);
+  TQXLogStreamSlot peek;
+  ASSERT_TRUE(LogStream_PeekFile(temp, peek));
+  EXPECT_EQ(LogStream_RecordCount(*peek), 40);
+  EXPECT_TRUE(ChannelStream(0)->Info.Modified);  // the later records are not in the file yet
+  EXPECT_EQ(Marker(1), "");
+  ASSERT_TRUE(files->AutoSave());
+  files->WaitAutoSave();
+  ASSERT_TRUE(LogStream_PeekFile(temp, peek));
+  EXPECT_EQ(LogStream_RecordCount(*peek), 45);
+  EXPECT_FALSE(ChannelStream(0)->Info.Modified);
+  EXPECT_FALSE(FindFileNoCase(AutoSaveTempBackup(root.string(), 1)).empty());
+  // A failure in the background is told as well, on the main thread.
+  {
+    WriteFaults faults("QX_AutoSave_Tempfile_K1", ENOSPC, 0);
+    Fill(0, 1, "full");
+    ASSERT_TRUE(files->AutoSave());
+    files->WaitAutoSave();
+  }
+  ASSERT_FALSE(hooks.autoSaveFaults.empty());
+  EXPECT_NE(hooks.autoSaveFaults.back().find("Datenträger voll"), std::string::npos);
+  ASSERT_TRUE(LogStream_PeekFile(temp, peek));
+  EXPECT_EQ(LogStream_RecordCount(*peek), 45);  // the last good AutoSave stays
+}
+
+TEST_F(RecordingFilesTest, AnAutoSaveFileLeftByARunThatDidNotEndIsNamedAndCanBeOpened) {
+  // The killed run: its AutoSave of channel 1 and its run marker (a process that is gone).
+  Fill(0, 12);
+  ASSERT_TRUE(files->AutoSave());
+  const pid_t gone = ::fork();
+  if (gone == 0) ::_exit(0);
+  ASSERT_GT(gone, 0);
+  ::waitpid(gone, nullptr, 0);
+  WriteText(RunMarkerFile(root.string()), std::to_string(gone) + "\n");
+  FreeChannelStreams();
+  CreateChannelStreams();
+  files = std::make_unique<TQXRecordingFiles>(hooks);
+  files->UserRootPath = root.string();
+  files->GeraeteDir = (root / "Geraete").string();
+
+  host.answers = {mrNo};
+  files->CheckAutoSaveRecovery();
+  ASSERT_EQ(host.shown.size(), 1u);
+  const std::string& text = host.shown[0].text;
+  EXPECT_NE(text.find("nicht normal beendet"), std::string::npos) << text;
+  EXPECT_NE(text.find("Datensätze: 12"), std::string::npos) << text;
+  // Kept under a name of its own that AutoSave never writes; nothing is deleted.
+  std::string kept;
+  for (const auto& e : fs::directory_iterator(root))
+    if (e.path().filename().string().rfind("QX_AutoSave_Recovery_K1_", 0) == 0) kept = e.path().string();
+  ASSERT_FALSE(kept.empty());
+  EXPECT_NE(text.find(kept), std::string::npos);
+  EXPECT_FALSE(fs::exists(AutoSaveTempFile(root.string(), 1)));
+  // This run is marked now; a second look finds nothing left by a dead run.
+  EXPECT_EQ(ReadAll(RunMarkerFile(root.string())), std::to_string(::getpid()) + "\n");
+  files->CheckAutoSaveRecovery();
+  EXPECT_EQ(host.shown.size(), 1u);
+
+  // The next start after another killed run: opening it loads the 12 records into their channel.
+  files.reset();  // a normal end takes the marker away
+  EXPECT_FALSE(fs::exists(RunMarkerFile(root.string())));
+  WriteText(RunMarkerFile(root.string()), std::to_string(gone) + "\n");
+  fs::rename(kept, AutoSaveTempFile(root.string(), 1));
+  files = std::make_unique<TQXRecordingFiles>(hooks);
+  files->UserRootPath = root.string();
+  files->GeraeteDir = (root / "Geraete").string();
+  host.shown.clear();
+  host.answers = {mrYes};
+  files->CheckAutoSaveRecovery();
+  ASSERT_EQ(host.shown.size(), 1u);
+  EXPECT_EQ(Records(ChannelStream(0)->Daten).size(), 12u);
+  EXPECT_NE(ChannelStream(0)->Info.FileName.find("QX_AutoSave_Recovery_K1_"), std::string::npos);
+}
+
+TEST_F(RecordingFilesTest, NoRecoveryMessageAfterANormalEndOrWhileAnotherRunUsesTheFolder) {
+  Fill(0, 3);
+  ASSERT_TRUE(files->AutoSave());
+  files->CheckAutoSaveRecovery();  // no marker: the last run ended normally
+  // A marker of a process that still runs (the test's parent) belongs to another program.
+  files.reset();
+  WriteText(RunMarkerFile(root.string()), std::to_string(::getppid()) + "\n");
+  files = std::make_unique<TQXRecordingFiles>(hooks);
+  files->UserRootPath = root.string();
+  files->CheckAutoSaveRecovery();
+  EXPECT_TRUE(host.shown.empty());
+  EXPECT_TRUE(fs::exists(AutoSaveTempFile(root.string(), 1)));
+  EXPECT_EQ(ReadAll(RunMarkerFile(root.string())), std::to_string(::getppid()) + "\n");
 }
 
 }  // namespace
