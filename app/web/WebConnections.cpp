@@ -166,6 +166,11 @@ void TWebHttpServer::AnswerStarts() {
   tCurrentTimes->idle = Clock::duration::zero();
 }
 
+void TWebHttpServer::WidenListenQueue() {
+  const socket_t s = svr_sock_;
+  if (s != INVALID_SOCKET) ::listen(s, 256);
+}
+
 void TWebHttpServer::CloseConnections() {
   std::lock_guard<std::mutex> g(lock_);
   closing_ = true;

@@ -25,6 +25,9 @@ class TWebHttpServer : public httplib::Server {
   // Runs one request given as bytes through the routes and returns the bytes written back
   // (only on a server that is not listening).
   std::string ServeBytes(const std::string& request);
+  // After the bind: lets a burst of connections wait for their accept instead of the library's
+  // five, whose overflow makes a client's connect wait a second for a resent SYN.
+  void WidenListenQueue();
   // Called by a route once the request is read: the answer gets its own time.
   static void AnswerStarts();
 

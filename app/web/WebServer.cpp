@@ -349,6 +349,7 @@ bool TQX_HTTP_Server::StartServer() {
     return false;
   }
 
+  srv->WidenListenQueue();
   impl_->server = std::move(srv);
   impl_->listenerDone = false;
   httplib::Server* s = impl_->server.get();
