@@ -1,5 +1,8 @@
-// Connections of the HTTP server: deadlines per connection and a stop that closes them.
+// Connections of the HTTP server: deadlines per connection, a cap per client address and a
+// stop that closes them.
 #include "WebConnections.h"
+
+#include "Log.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -7,13 +10,21 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 
 namespace {
 using Clock = std::chrono::steady_clock;
 
-// Deadline of the connection the current worker serves.
-thread_local Clock::time_point* tCurrentDeadline = nullptr;
+// The time limits of one connection.
+struct TConnTimes {
+  Clock::time_point deadline;  // of the request, then of the answer
+  Clock::duration idle{};      // longest wait for the next request byte; zero: none
+  Clock::duration answer{};
+};
+
+// Times of the connection the current worker serves.
+thread_local TConnTimes* tCurrentTimes = nullptr;
 
 void PeerText(int sock, bool remote, std::string& ip, int& port) {
   sockaddr_storage addr{};
@@ -36,10 +47,11 @@ void PeerText(int sock, bool remote, std::string& ip, int& port) {
   ip = buf;
 }
 
-// A socket whose every wait ends at the connection's deadline.
+// A socket whose every wait ends at the connection's deadline; a read also ends when no byte
+// came within the idle time.
 class TDeadlineStream : public httplib::Stream {
  public:
-  TDeadlineStream(int sock, const Clock::time_point& deadline) : sock_(sock), deadline_(deadline) {}
+  TDeadlineStream(int sock, const TConnTimes& times) : sock_(sock), times_(times) {}
   bool is_readable() const override { return Wait(POLLIN); }
   bool is_writable() const override { return Wait(POLLOUT); }
   ssize_t read(char* ptr, size_t size) override {
@@ -62,8 +74,10 @@ class TDeadlineStream : public httplib::Stream {
 
  private:
   bool Wait(short events) const {
+    auto until = times_.deadline;
+    if (events == POLLIN && times_.idle > Clock::duration::zero()) until = std::min(until, Clock::now() + times_.idle);
     for (;;) {
-      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline_ - Clock::now()).count();
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - Clock::now()).count();
       if (left <= 0) return false;
       pollfd p{sock_, events, 0};
       const int rc = ::poll(&p, 1, static_cast<int>(std::min<long long>(left, 1000)));
@@ -72,7 +86,7 @@ class TDeadlineStream : public httplib::Stream {
     }
   }
   int sock_;
-  const Clock::time_point& deadline_;
+  const TConnTimes& times_;
 };
 
 // A request held in memory; the answer is collected.
@@ -110,17 +124,51 @@ class TMemoryStream : public httplib::Stream {
 
 // Ranges are not offered: the whole file is the answer.
 void NoRanges(httplib::Request& req) { req.ranges.clear(); }
+
+// The client's address without port; an IPv4 address in IPv6 form as plain IPv4.
+std::string ClientAddress(int sock) {
+  std::string ip;
+  int port = 0;
+  PeerText(sock, true, ip, port);
+  if (ip.rfind("::ffff:", 0) == 0 && ip.find('.') != std::string::npos) ip.erase(0, 7);
+  return ip;
+}
+
+// Ends a connection after its answer: request bytes already received but not read are
+// discarded first, so that the close is no reset that could make the client lose the answer.
+void CloseAfterAnswer(int sock) {
+  ::shutdown(sock, SHUT_WR);
+  char buf[4096];
+  for (int i = 0; i < 16 && ::recv(sock, buf, sizeof buf, MSG_DONTWAIT) > 0; ++i) {
+  }
+  ::close(sock);
+}
+
+// A connection over the cap gets a short refusal, if the socket takes it at once, and is closed.
+void Refuse(int sock) {
+  static const char kBusy[] =
+      "HTTP/1.1 503 Service Unavailable\r\nConnection: close\r\nRetry-After: 1\r\nContent-Length: 0\r\n\r\n";
+  (void)::send(sock, kBusy, sizeof kBusy - 1, MSG_DONTWAIT | MSG_NOSIGNAL);
+  CloseAfterAnswer(sock);
+}
 }  // namespace
 
-TWebHttpServer::TWebHttpServer() {
-  new_task_queue = [] { return new httplib::ThreadPool(kWorkers); };
+TWebHttpServer::TWebHttpServer(const TWebLimits& limits) : limits_(limits) {
+  new_task_queue = [n = std::max<size_t>(limits_.Workers, 1)] { return new httplib::ThreadPool(n); };
   set_default_headers({{"Accept-Ranges", "none"}});
 }
 
 TWebHttpServer::~TWebHttpServer() = default;
 
 void TWebHttpServer::AnswerStarts() {
-  if (tCurrentDeadline) *tCurrentDeadline = Clock::now() + kAnswerTime;
+  if (!tCurrentTimes) return;
+  tCurrentTimes->deadline = Clock::now() + tCurrentTimes->answer;
+  tCurrentTimes->idle = Clock::duration::zero();
+}
+
+void TWebHttpServer::WidenListenQueue() {
+  const socket_t s = svr_sock_;
+  if (s != INVALID_SOCKET) ::listen(s, 256);
 }
 
 void TWebHttpServer::CloseConnections() {
@@ -135,27 +183,44 @@ size_t TWebHttpServer::OpenConnections() const {
 }
 
 bool TWebHttpServer::process_and_close_socket(socket_t sock) {
+  const std::string client = ClientAddress(sock);
   {
-    std::lock_guard<std::mutex> g(lock_);
+    std::unique_lock<std::mutex> g(lock_);
     if (closing_) {
       ::close(sock);
       return false;
     }
+    TAddressUse& use = perAddress_[client];
+    if (use.open >= std::max<size_t>(limits_.PerAddress, 1)) {
+      // Logged once while the address stays at its cap, so a flood does not fill the log.
+      const bool log = !use.refusalLogged;
+      use.refusalLogged = true;
+      g.unlock();
+      Refuse(sock);
+      if (log)
+        SiCommon->LogWarning("Webserver : zu viele Verbindungen von " + client + ", weitere werden abgewiesen");
+      return false;
+    }
+    ++use.open;
     open_.insert(sock);
   }
-  Clock::time_point deadline = Clock::now() + kRequestTime;
-  tCurrentDeadline = &deadline;
-  TDeadlineStream strm(sock, deadline);
+  TConnTimes times;
+  times.deadline = Clock::now() + limits_.RequestTime;
+  times.idle = limits_.IdleTime;
+  times.answer = limits_.AnswerTime;
+  tCurrentTimes = &times;
+  TDeadlineStream strm(sock, times);
   bool closed = false;
   const bool ok = process_request(strm, true, closed, NoRanges);
-  tCurrentDeadline = nullptr;
+  tCurrentTimes = nullptr;
   {
     // Taken out before closing, so that a stop never shuts a reused descriptor.
     std::lock_guard<std::mutex> g(lock_);
     open_.erase(sock);
+    const auto it = perAddress_.find(client);
+    if (it != perAddress_.end() && --it->second.open == 0) perAddress_.erase(it);
   }
-  ::shutdown(sock, SHUT_RDWR);
-  ::close(sock);
+  CloseAfterAnswer(sock);
   return ok;
 }
 
@@ -165,11 +230,13 @@ std::string TWebHttpServer::ServeBytes(const std::string& request) {
   if (stand < 0) return {};
   const socket_t before = svr_sock_.exchange(stand);
   TMemoryStream strm(request);
-  Clock::time_point deadline = Clock::now() + kAnswerTime;
-  tCurrentDeadline = &deadline;
+  TConnTimes times;
+  times.answer = limits_.AnswerTime;
+  times.deadline = Clock::now() + times.answer;
+  tCurrentTimes = &times;
   bool closed = false;
   process_request(strm, true, closed, NoRanges);
-  tCurrentDeadline = nullptr;
+  tCurrentTimes = nullptr;
   svr_sock_ = before;
   ::close(stand);
   return strm.out;

@@ -85,7 +85,56 @@ std::string LogSafe(const std::string& s) {
   return out;
 }
 
+// Host (lower case, IPv6 without brackets) and port of an "http://host[:port]..." URL; false for
+// anything else.
+bool HttpHostAndPort(const std::string& url, std::string& host, int& port) {
+  const std::string scheme = "http://";
+  if (!StartsText(scheme, url)) return false;
+  const size_t end = url.find_first_of("/?#", scheme.size());
+  const std::string auth = url.substr(scheme.size(), end == std::string::npos ? std::string::npos : end - scheme.size());
+  if (auth.empty() || auth.find('@') != std::string::npos) return false;
+  size_t colon;
+  if (auth[0] == '[') {
+    const size_t close = auth.find(']');
+    if (close == std::string::npos) return false;
+    host = auth.substr(1, close - 1);
+    colon = close + 1;
+    if (colon < auth.size() && auth[colon] != ':') return false;
+  } else {
+    colon = auth.find(':');
+    host = auth.substr(0, colon);
+  }
+  if (host.empty()) return false;
+  port = 80;
+  if (colon < auth.size()) {
+    const std::string digits = auth.substr(colon + 1);
+    if (digits.size() > 5 || !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
+      return false;
+    if (!digits.empty()) port = std::stoi(digits);
+  }
+  host = LowerCase(host);
+  return port > 0 && port <= 65535;
+}
+
+// True when url is an http URL of the address and port a request came in on.
+bool NamesServer(const std::string& url, std::string local, int localPort) {
+  std::string host;
+  int port = 0;
+  if (!HttpHostAndPort(Trim(url), host, port) || port != localPort) return false;
+  local = LowerCase(local);
+  if (StartsWith(local, "::ffff:") && local.find('.') != std::string::npos) local.erase(0, 7);
+  if (host == local) return true;
+  return host == "localhost" && (StartsWith(local, "127.") || local == "::1");
+}
+
 }  // namespace
+
+bool WebCommandOriginAllowed(const std::string& origin, const std::string& referer, const std::string& localAddr,
+                             int localPort) {
+  if (!origin.empty()) return NamesServer(origin, localAddr, localPort);
+  if (!referer.empty()) return NamesServer(referer, localAddr, localPort);
+  return true;
+}
 
 std::vector<std::pair<std::string, std::string>> ParseFormParams(const std::string& body, size_t maxParams) {
   std::vector<std::pair<std::string, std::string>> out;
@@ -273,7 +322,7 @@ bool TQX_HTTP_Server::StartServer() {
   *sink_ = OnCommand;
   const std::string ip = BoundIP.empty() ? std::string("127.0.0.1") : BoundIP;
 
-  auto srv = std::make_unique<TWebHttpServer>();
+  auto srv = std::make_unique<TWebHttpServer>(Limits);
   // Address reuse only for restarts (TIME_WAIT); no second listener may share the port.
   srv->set_socket_options([](socket_t sock) {
     int yes = 1;
@@ -300,6 +349,7 @@ bool TQX_HTTP_Server::StartServer() {
     return false;
   }
 
+  srv->WidenListenQueue();
   impl_->server = std::move(srv);
   impl_->listenerDone = false;
   httplib::Server* s = impl_->server.get();
@@ -333,8 +383,20 @@ void TQX_HTTP_Server::StopServer() {
   SiCommon->LogMessage("WebServer : HTTP Server gestoppt!");
 }
 
+size_t TQX_HTTP_Server::OpenConnections() const { return impl_->server ? impl_->server->OpenConnections() : 0; }
+
 void TQX_HTTP_Server::Impl::AddRoutes(TQX_HTTP_Server& self, TWebHttpServer& srv) {
   srv.set_payload_max_length(kMaxBody);
+  // A body without a stated length would be read until the client closes: refused before reading.
+  srv.set_pre_routing_handler([](const httplib::Request& req, httplib::Response& res) {
+    const bool body = req.method == "POST" || req.method == "PUT" || req.method == "PATCH" ||
+                      req.method == "DELETE" || req.method == "PRI";
+    if (!body || req.has_header("Content-Length")) return httplib::Server::HandlerResponse::Unhandled;
+    SiCommon->LogWarning(">>> Webserver : " + LogSafe(req.method) + " ohne Content-Length abgewiesen");
+    res.status = 411;
+    res.set_content("Length Required", "text/plain");
+    return httplib::Server::HandlerResponse::Handled;
+  });
   srv.set_read_timeout(2, 0);
   srv.set_write_timeout(5, 0);
   std::weak_ptr<std::function<void(const TWebserverCommand&)>> sink = self.sink_;
@@ -398,6 +460,16 @@ void TQX_HTTP_Server::Impl::CommandGet(TQX_HTTP_Server& self,
     SiCommon->LogWarning(">>> Webserver : ungültige Kanalangabe, Anforderung abgewiesen");
     res.status = 400;
     res.set_content("Bad Request", "text/plain");
+    return;
+  }
+  if (!cmds.empty() &&
+      !WebCommandOriginAllowed(req.get_header_value("Origin"), req.get_header_value("Referer"), req.local_addr,
+                               req.local_port)) {
+    SiCommon->LogWarning(">>> Webserver : Befehl von fremder Seite abgewiesen (Origin \"" +
+                         LogSafe(req.get_header_value("Origin")) + "\", Referer \"" +
+                         LogSafe(req.get_header_value("Referer")) + "\")");
+    res.status = 403;
+    res.set_content("Forbidden", "text/plain");
     return;
   }
   for (const TWebserverCommand& c : cmds) {

@@ -6,6 +6,7 @@
 #include "Types.h"
 
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -33,6 +34,15 @@ struct TWebPageInfo {
   bool RecordButtons = true;  // START and STOP buttons
 };
 
+// Limits of the server's connections.
+struct TWebLimits {
+  size_t Workers = 32;                          // requests served at once
+  size_t PerAddress = 8;                        // connections served at once per client address
+  std::chrono::milliseconds RequestTime{4000};  // request line, headers, body
+  std::chrono::milliseconds IdleTime{1000};     // longest wait for the next request byte
+  std::chrono::milliseconds AnswerTime{30000};
+};
+
 // ---- request helpers (pure, any thread)
 
 // name=value pairs of a URL-encoded form body ('+' and %XX decoded); at most maxParams pairs.
@@ -46,6 +56,11 @@ bool WebCommandsFromForm(const std::string& body, std::vector<TWebserverCommand>
 std::string ResolveWebPath(const std::string& root, const std::string& docPath);
 // True when path is an existing regular file whose real location lies inside root.
 bool WebFileInsideRoot(const std::string& root, const std::string& path);
+// True when a command may be carried out: the Origin, or else the Referer, names the address and
+// port the request came in on ("localhost" counts for a loopback address); a request with
+// neither (a script, not a browser page) is allowed.
+bool WebCommandOriginAllowed(const std::string& origin, const std::string& referer, const std::string& localAddr,
+                             int localPort);
 // Content type by file extension.
 std::string WebContentType(const std::string& path);
 // The page text, with or without the chart image.
@@ -70,6 +85,7 @@ class TQX_HTTP_Server {
   int ImageHeight = 480;
   TDateTime LastPageUpdate = 0;
   int PageUpdateInterval = 5;  // seconds
+  TWebLimits Limits;           // taken at the start
 
   // Carries out a command on the main thread (posted through Host().PostToMain). Set before start.
   std::function<void(const TWebserverCommand&)> OnCommand;
@@ -83,6 +99,8 @@ class TQX_HTTP_Server {
   bool Running() const { return running_; }
   // The port really bound (BoundPort, or the chosen one for 0); 0 when not running.
   int ActualPort() const { return actualPort_; }
+  // Connections being served now.
+  size_t OpenConnections() const;
 
   // Main thread: writes TEMP_index.html and TEMP_mychart.jpg and stamps LastPageUpdate.
   void UpdateWebPage(const TWebPageInfo& info);

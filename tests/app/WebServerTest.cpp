@@ -12,6 +12,7 @@
 #include "WebServer.h"
 
 #include "ProgramWindowFixture.h"
+#include "PtyPair.h"
 
 #include <httplib.h>
 
@@ -28,6 +29,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -42,6 +44,65 @@ std::string Slurp(const fs::path& p) {
   std::ifstream f(p, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(f), {});
 }
+
+// A second client address: Linux routes all of 127/8 to the loopback interface.
+constexpr const char* kOtherAddress = "127.0.0.2";
+
+bool BindSource(int fd, const char* ip) {
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  return ::inet_pton(AF_INET, ip, &a.sin_addr) == 1 && ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
+}
+
+bool OtherAddressUsable() {
+  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  const bool ok = fd >= 0 && BindSource(fd, kOtherAddress);
+  if (fd >= 0) ::close(fd);
+  return ok;
+}
+
+// A plain TCP connection from a given loopback address to the server.
+class TRawConnection {
+ public:
+  TRawConnection(int port, const char* from) {
+    fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_port = htons(static_cast<uint16_t>(port));
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    connected = fd_ >= 0 && BindSource(fd_, from) && ::connect(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
+  }
+  ~TRawConnection() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  TRawConnection(const TRawConnection&) = delete;
+  TRawConnection& operator=(const TRawConnection&) = delete;
+  bool Send(const std::string& s) { return ::send(fd_, s.data(), s.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(s.size()); }
+  // Reads until the server closes the connection or waitMs pass without a byte; true when closed.
+  bool ReadToClose(int waitMs) {
+    for (;;) {
+      pollfd p{fd_, POLLIN, 0};
+      if (::poll(&p, 1, waitMs) <= 0) return false;
+      char buf[4096];
+      const ssize_t n = ::recv(fd_, buf, sizeof buf, 0);
+      if (n == 0 || (n < 0 && errno != EINTR)) return true;
+      if (n > 0) received.append(buf, static_cast<size_t>(n));
+    }
+  }
+  // Nothing arrived and the server has not closed it.
+  bool StillOpen() const {
+    pollfd p{fd_, POLLIN, 0};
+    return ::poll(&p, 1, 0) == 0;
+  }
+  bool connected = false;
+  std::string received;
+
+ private:
+  int fd_ = -1;
+};
+
+// Hang guard for waits that end at once when the server works.
+constexpr int kHangGuardMs = 10000;
 
 TEST(WebServerPaths, ResolvesInsideTheRootAndRefusesEscapes) {
   const std::string root = "/r/WebServer";
@@ -106,6 +167,47 @@ TEST(WebServerForm, CommandsFromFormBodies) {
   EXPECT_EQ(p[0], std::make_pair(std::string("a"), std::string("1 2")));
   EXPECT_EQ(p[1], std::make_pair(std::string("b"), std::string("A%zz")));
   EXPECT_EQ(p[2], std::make_pair(std::string("c"), std::string()));
+}
+
+TEST(WebServerForm, CommandOriginMustNameTheServer) {
+  struct Case {
+    const char* origin;
+    const char* referer;
+    const char* local;
+    int port;
+    bool allowed;
+  } cases[] = {
+      {"http://127.0.0.1:8081", "", "127.0.0.1", 8081, true},
+      {"HTTP://127.0.0.1:8081", "", "127.0.0.1", 8081, true},
+      {"http://localhost:8081", "", "127.0.0.1", 8081, true},
+      {"http://192.168.1.20", "", "192.168.1.20", 80, true},
+      {"http://192.168.1.20:80", "", "192.168.1.20", 80, true},
+      {"http://[::1]:8081", "", "::1", 8081, true},
+      {"http://localhost:8081", "", "::1", 8081, true},
+      {"http://192.168.1.20:8081", "", "::ffff:192.168.1.20", 8081, true},
+      {"", "http://127.0.0.1:8081/PageResult?x=1", "127.0.0.1", 8081, true},
+      {"", "", "127.0.0.1", 8081, true},  // a script: neither header
+      // Another port or address of the same machine, another scheme, another host.
+      {"http://127.0.0.1:8082", "", "127.0.0.1", 8081, false},
+      {"http://127.0.0.1", "", "127.0.0.1", 8081, false},
+      {"http://127.0.0.2:8081", "", "127.0.0.1", 8081, false},
+      {"https://127.0.0.1:8081", "", "127.0.0.1", 8081, false},
+      {"http://localhost:8081", "", "192.168.1.20", 8081, false},
+      {"http://evil.example:8081", "", "127.0.0.1", 8081, false},
+      {"null", "", "127.0.0.1", 8081, false},
+      {"http://127.0.0.1:8081@evil.example", "", "127.0.0.1", 8081, false},
+      {"http://127.0.0.1:8081.evil.example", "", "127.0.0.1", 8081, false},
+      {"http://127.0.0.1.evil.example:8081", "", "127.0.0.1", 8081, false},
+      {"http://:8081", "", "127.0.0.1", 8081, false},
+      {"http://[::1", "", "::1", 8081, false},
+      {"", "http://evil.example/page.html", "127.0.0.1", 8081, false},
+      // The Origin decides when both are there.
+      {"http://evil.example", "http://127.0.0.1:8081/", "127.0.0.1", 8081, false},
+      {"http://127.0.0.1:8081", "http://evil.example/", "127.0.0.1", 8081, true},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(WebCommandOriginAllowed(c.origin, c.referer, c.local, c.port), c.allowed)
+        << c.origin << " | " << c.referer << " | " << c.local << ":" << c.port;
 }
 
 TEST(WebServerPage, PageWithAndWithoutImageAndButtons) {
@@ -187,6 +289,27 @@ class WebServerRunTest : public ::testing::Test {
     c.set_connection_timeout(2);
     c.set_read_timeout(5);
     return c;
+  }
+  // A client whose connections come from another loopback address.
+  httplib::Client ClientFrom(const char* from) {
+    httplib::Client c = Client();
+    c.set_socket_options([from](socket_t s) { BindSource(s, from); });
+    return c;
+  }
+  // The server started again with other connection limits.
+  void Restart(const TWebLimits& limits) {
+    server->StopServer();
+    server->Limits = limits;
+    ASSERT_TRUE(server->StartServer());
+  }
+  // Waits until the server serves n connections; false when the hang guard ran out.
+  bool WaitForOpen(size_t n) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(kHangGuardMs);
+    while (server->OpenConnections() != n) {
+      if (std::chrono::steady_clock::now() > until) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return true;
   }
   // Lets posted commands run; waits until n arrived or a deadline passed.
   size_t WaitForCommands(size_t n) {
@@ -353,13 +476,13 @@ TEST_F(WebServerRunTest, StopIsPromptAndThePortCanBeBoundAgain) {
 // A client that sends its request one byte at a time and never finishes it.
 class TDripClient {
  public:
-  explicit TDripClient(int port) {
+  explicit TDripClient(int port, const char* from = "127.0.0.1") {
     fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in a{};
     a.sin_family = AF_INET;
     a.sin_port = htons(static_cast<uint16_t>(port));
     a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    connected = ::connect(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
+    connected = BindSource(fd_, from) && ::connect(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
     thread_ = std::thread([this] {
       const std::string text = "GET / HTTP/1.1\r\nHost: x\r\nX-Slow: " + std::string(200, 'a');
       // At most 60 bytes, 200 ms apart: the test ends by itself even if nobody cuts the client off.
@@ -392,30 +515,205 @@ class TDripClient {
 };
 
 TEST_F(WebServerRunTest, SlowClientsNeitherBlockOthersNorTheStop) {
+  if (!OtherAddressUsable()) GTEST_SKIP() << "cannot bind a client to " << kOtherAddress;
   std::vector<std::unique_ptr<TDripClient>> slow;
   for (int i = 0; i < 16; ++i) {
-    slow.push_back(std::make_unique<TDripClient>(server->ActualPort()));
+    slow.push_back(std::make_unique<TDripClient>(server->ActualPort(), kOtherAddress));
     ASSERT_TRUE(slow.back()->connected);
   }
-  // A normal request is answered while all of them drip (bounded wait, well below their time limit).
+  // A normal request from another address is answered while all of them drip (bounded wait,
+  // well below their time limit).
   auto c = Client();
   c.set_read_timeout(3);
   auto r = c.Get("/");
   ASSERT_TRUE(r);
   EXPECT_EQ(r->status, 200);
-  // The server ends every one of them after its time limit for the request.
+  // The server ends every one of them: those over the cap for their address at once, the
+  // others after their time limit for the request.
   for (auto& s : slow) s->Join();
   for (auto& s : slow) EXPECT_TRUE(s->cutOff);
 
   // Slow clients connected at the stop are closed by it.
   std::vector<std::unique_ptr<TDripClient>> more;
-  for (int i = 0; i < 16; ++i) more.push_back(std::make_unique<TDripClient>(server->ActualPort()));
+  for (int i = 0; i < 16; ++i) more.push_back(std::make_unique<TDripClient>(server->ActualPort(), kOtherAddress));
   ASSERT_TRUE(c.Get("/"));
   const auto t0 = std::chrono::steady_clock::now();
   server->StopServer();
   EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(3));
   for (auto& s : more) s->Join();
   for (auto& s : more) EXPECT_TRUE(s->cutOff);
+}
+
+// Time limits far above the test's waits: whatever closes a connection here is the cap or the
+// idle limit under test, never the time limit of the request.
+TWebLimits LongLimits() {
+  TWebLimits l;
+  l.RequestTime = std::chrono::seconds(120);
+  l.IdleTime = std::chrono::seconds(120);
+  return l;
+}
+
+TEST_F(WebServerRunTest, ManySlowConnectionsFromOneAddressLeaveAnotherServed) {
+  if (!OtherAddressUsable()) GTEST_SKIP() << "cannot bind a client to " << kOtherAddress;
+  Restart(LongLimits());
+  std::vector<std::unique_ptr<TRawConnection>> slow;
+  for (int i = 0; i < 150; ++i) {
+    slow.push_back(std::make_unique<TRawConnection>(server->ActualPort(), kOtherAddress));
+    ASSERT_TRUE(slow.back()->connected) << i;
+    slow.back()->Send("GET / HTTP/1.1\r\nHost: x\r\n");  // never finished
+  }
+  // Without the cap every worker would wait on a slow connection for minutes.
+  auto c = Client();
+  c.set_read_timeout(kHangGuardMs / 1000);
+  auto r = c.Get("/");
+  ASSERT_TRUE(r);
+  EXPECT_EQ(r->status, 200);
+  EXPECT_NE(r->body.find("Quorvix Webserver"), std::string::npos);
+
+  // The address keeps its cap of connections; every other one was refused or closed.
+  const size_t cap = server->Limits.PerAddress;
+  ASSERT_TRUE(WaitForOpen(cap));
+  // Refusals may still be under way: counted again until all are in, within the hang guard.
+  size_t closed = 0;
+  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(kHangGuardMs);
+  for (;;) {
+    closed = 0;
+    for (auto& s : slow)
+      if (!s->StillOpen()) ++closed;
+    if (closed >= slow.size() - cap || std::chrono::steady_clock::now() > until) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  EXPECT_EQ(closed, slow.size() - cap);
+  EXPECT_EQ(server->OpenConnections(), cap);
+}
+
+TEST_F(WebServerRunTest, AConnectionOverThePerAddressCapIsRefusedAndFreedSlotsServeAgain) {
+  if (!OtherAddressUsable()) GTEST_SKIP() << "cannot bind a client to " << kOtherAddress;
+  TWebLimits limits = LongLimits();
+  limits.PerAddress = 3;
+  Restart(limits);
+  const int port = server->ActualPort();
+  std::vector<std::unique_ptr<TRawConnection>> held;
+  for (int i = 0; i < 3; ++i) {
+    held.push_back(std::make_unique<TRawConnection>(port, kOtherAddress));
+    ASSERT_TRUE(held.back()->connected);
+    held.back()->Send("GET / HTTP/1.1\r\n");
+  }
+  ASSERT_TRUE(WaitForOpen(3));
+
+  TRawConnection over(port, kOtherAddress);
+  ASSERT_TRUE(over.connected);
+  over.Send("GET / HTTP/1.1\r\n");
+  ASSERT_TRUE(over.ReadToClose(kHangGuardMs));
+  // Refused with "busy", or the answer was lost when the server closed it: never a page.
+  EXPECT_TRUE(over.received.empty() || over.received.rfind("HTTP/1.1 503", 0) == 0) << over.received;
+  for (auto& h : held) EXPECT_TRUE(h->StillOpen());
+  // The cap is per address: the first address is served meanwhile.
+  auto c = Client();
+  auto r = c.Get("/");
+  ASSERT_TRUE(r);
+  EXPECT_EQ(r->status, 200);
+
+  // A connection that ends gives its slot back.
+  held.pop_back();
+  ASSERT_TRUE(WaitForOpen(2));
+  auto again = ClientFrom(kOtherAddress).Get("/");
+  ASSERT_TRUE(again);
+  EXPECT_EQ(again->status, 200);
+}
+
+TEST_F(WebServerRunTest, IdleConnectionsCloseEarlyWhileAStreamingRequestIsServed) {
+  TWebLimits limits = LongLimits();
+  limits.IdleTime = std::chrono::milliseconds(1000);
+  Restart(limits);
+  const int port = server->ActualPort();
+  TRawConnection silent(port, "127.0.0.1");
+  TRawConnection stalled(port, "127.0.0.1");
+  ASSERT_TRUE(silent.connected);
+  ASSERT_TRUE(stalled.connected);
+  stalled.Send("GET / HTTP/1.1\r\nHost: x\r\n");
+  // Closed long before the request's time limit of two minutes.
+  EXPECT_TRUE(silent.ReadToClose(kHangGuardMs));
+  EXPECT_TRUE(stalled.ReadToClose(kHangGuardMs));
+  EXPECT_EQ(stalled.received.find("200 OK"), std::string::npos);
+
+  // Pauses shorter than the idle limit are fine.
+  TRawConnection streaming(port, "127.0.0.1");
+  ASSERT_TRUE(streaming.connected);
+  for (const char* part : {"GET /index.html HT", "TP/1.1\r\nHost: x\r\n", "\r\n"}) {
+    streaming.Send(part);
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  ASSERT_TRUE(streaming.ReadToClose(kHangGuardMs));
+  EXPECT_EQ(streaming.received.rfind("HTTP/1.1 200", 0), 0u);
+  EXPECT_NE(streaming.received.find("Quorvix Webserver"), std::string::npos);
+}
+
+TEST_F(WebServerRunTest, CommandsOnlyFromThePagesOwnOrigin) {
+  const std::string port = std::to_string(server->ActualPort());
+  const std::string own = "http://127.0.0.1:" + port;
+  struct Case {
+    std::string origin, referer;
+    bool carried;
+  } cases[] = {
+      {own, own + "/", true},  // the page's own button
+      {"http://localhost:" + port, "", true},
+      {"", own + "/PageResult", true},
+      {"", "", true},  // a script sends neither
+      {"http://127.0.0.1:" + std::to_string(server->ActualPort() + 1), "", false},  // another port here
+      {"http://evil.example", own + "/", false},
+      {"null", "", false},
+      {"", "http://evil.example/form.html", false},
+  };
+  auto c = Client();
+  size_t carried = 0;
+  for (const Case& k : cases) {
+    httplib::Headers h;
+    if (!k.origin.empty()) h.emplace("Origin", k.origin);
+    if (!k.referer.empty()) h.emplace("Referer", k.referer);
+    auto r = c.Post("/PageResult", h, "STOP_RECORDING=STOP", "application/x-www-form-urlencoded");
+    ASSERT_TRUE(r) << k.origin << " | " << k.referer;
+    EXPECT_EQ(r->status, k.carried ? 200 : 403) << k.origin << " | " << k.referer;
+    if (k.carried) ++carried;
+  }
+  // Channel buttons are commands too.
+  auto ch = c.Post("/", {{"Origin", "http://evil.example"}}, "SelectChannel_2=2", "application/x-www-form-urlencoded");
+  ASSERT_TRUE(ch);
+  EXPECT_EQ(ch->status, 403);
+  // A plain page load from a foreign page is no command and is served.
+  auto get = c.Get("/", {{"Referer", "http://evil.example/"}});
+  ASSERT_TRUE(get);
+  EXPECT_EQ(get->status, 200);
+
+  EXPECT_EQ(WaitForCommands(carried), carried);
+  QCoreApplication::processEvents();
+  std::lock_guard<std::mutex> g(mu);
+  EXPECT_EQ(commands.size(), carried);
+  for (const auto& cmd : commands) EXPECT_EQ(cmd.Command, "STOP_RECORDING");
+}
+
+TEST_F(WebServerRunTest, ABodyWithoutLengthIsRefusedAtOnce) {
+  TRawConnection conn(server->ActualPort(), "127.0.0.1");
+  ASSERT_TRUE(conn.connected);
+  conn.Send("POST / HTTP/1.1\r\nHost: x\r\nContent-Type: application/x-www-form-urlencoded\r\n\r\nSTOP_RECORDING=STOP");
+  ASSERT_TRUE(conn.ReadToClose(kHangGuardMs));
+  EXPECT_EQ(conn.received.rfind("HTTP/1.1 411", 0), 0u) << conn.received;
+
+  struct Case {
+    const char* request;
+    const char* status;
+  } cases[] = {
+      {"POST / HTTP/1.1\r\nHost: x\r\n\r\n", "HTTP/1.1 411"},
+      {"POST / HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\n3\r\nx=1\r\n0\r\n\r\n", "HTTP/1.1 411"},
+      {"PUT /index.html HTTP/1.1\r\n\r\nabc", "HTTP/1.1 411"},
+      {"DELETE /index.html HTTP/1.1\r\n\r\n", "HTTP/1.1 411"},
+      {"POST / HTTP/1.1\r\nContent-Length: 0\r\n\r\n", "HTTP/1.1 200"},
+      {"GET / HTTP/1.1\r\n\r\n", "HTTP/1.1 200"},
+  };
+  for (const Case& k : cases) EXPECT_EQ(server->ServeRequestBytes(k.request).rfind(k.status, 0), 0u) << k.request;
+  QCoreApplication::processEvents();
+  std::lock_guard<std::mutex> g(mu);
+  EXPECT_TRUE(commands.empty());
 }
 
 TEST_F(WebServerRunTest, RangeRequestsGetTheWholeFile) {
@@ -537,6 +835,32 @@ TEST_F(WebServerWindow, FirstActivationCreatesAndStartsTheServerAndCommandsAreCh
 
   app->StopWebServer();
   EXPECT_FALSE(app->WebServerRunning());
+}
+
+// "Benutzer kann die Aufzeichnung stoppen" off: the page has no START and STOP, and a request
+// that sends them anyway neither starts nor stops the recording.
+TEST_F(WebServerWindow, RecordCommandsFollowTheRecordOption) {
+  PtyPair pty;
+  ASSERT_FALSE(pty.name.empty()) << "openpty failed";
+  ChooseSerialPort(pty.name);
+  struct Step {
+    bool option;
+    const char* command;
+    int status;  // PortStatus afterwards
+  } steps[] = {
+      {false, "START_RECORDING", 0},
+      {true, "START_RECORDING", 2},
+      {false, "STOP_RECORDING", 2},
+      {true, "STOP_RECORDING", 0},
+  };
+  for (const Step& s : steps) {
+    GlobalSettings().WebserverRecordOption = s.option;
+    app->WMWebserverCommand({-1, s.command});
+    EXPECT_EQ(QXState().PortStatus, s.status) << s.command << " with the option " << s.option;
+  }
+  GlobalSettings().WebserverRecordOption = false;
+  static_cast<TMainWindowHooks*>(app.get())->UpdateWebPage();
+  EXPECT_EQ(Slurp(root / "WebServer" / "TEMP_index.html").find("STOP_RECORDING"), std::string::npos);
 }
 
 // A port another program holds is reported when the server starts with the program.
