@@ -4,7 +4,9 @@
 #include "StartupLogic.h"
 
 #include <QCheckBox>
+#include <QAbstractItemView>
 #include <QComboBox>
+#include <QStyle>
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -312,8 +314,18 @@ void TStartWizard_Form::StartWiz_ComComboDropDown() {
 void TStartWizard_Form::FillDeviceCombo() {
   StartWiz_DeviceCombo->clear();
   if (!sources_.ListINIFiles) return;
-  for (const auto& e : WizardDeviceEntries(WizardDeviceDir, sources_.ListINIFiles(WizardDeviceDir)))
-    StartWiz_DeviceCombo->addItem(Q(e));
+  // The entry is stored as it stands ("name  -  vendor"); shown, a device file's placeholder vendor
+  // ("NO VENDOR") is left out.
+  for (const auto& e : WizardDeviceEntries(WizardDeviceDir, sources_.ListINIFiles(WizardDeviceDir))) {
+    const QString entry = Q(e);
+    const int sep = entry.lastIndexOf("  -  ");
+    const bool placeholder =
+        sep >= 0 && entry.mid(sep + 5).trimmed().compare("NO VENDOR", Qt::CaseInsensitive) == 0;
+    StartWiz_DeviceCombo->addItem(placeholder ? entry.left(sep) : entry, entry);
+  }
+  // The list opens wide enough for its longest entry.
+  StartWiz_DeviceCombo->view()->setMinimumWidth(StartWiz_DeviceCombo->view()->sizeHintForColumn(0) +
+                                                StartWiz_DeviceCombo->style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 8);
 }
 
 void TStartWizard_Form::LogFilePathButtonClick() {
@@ -329,7 +341,8 @@ void TStartWizard_Form::LogFilePathButtonClick() {
 void TStartWizard_Form::WizardSave() {
   TWizardAnswers a;
   a.LanguageIndex = StartWiz_Language->currentIndex();
-  a.DeviceText = S(StartWiz_DeviceCombo->currentText());
+  const QVariant entry = StartWiz_DeviceCombo->currentData();
+  a.DeviceText = S(entry.isValid() ? entry.toString() : StartWiz_DeviceCombo->currentText());
   a.PortText = S(StartWiz_ComCombo->currentText());
   a.AutoSave = StartWiz_AutoSave->isChecked();
   a.Backup = StartWiz_Backup->isChecked();
