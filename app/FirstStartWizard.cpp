@@ -3,11 +3,14 @@
 
 #include "StartupLogic.h"
 
+#include <algorithm>
+
 #include <QCheckBox>
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QStyle>
 #include <QFileDialog>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -324,8 +327,11 @@ void TStartWizard_Form::FillDeviceCombo() {
     StartWiz_DeviceCombo->addItem(placeholder ? entry.left(sep) : entry, entry);
   }
   // The list opens wide enough for its longest entry.
-  StartWiz_DeviceCombo->view()->setMinimumWidth(StartWiz_DeviceCombo->view()->sizeHintForColumn(0) +
-                                                StartWiz_DeviceCombo->style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 8);
+  int widest = 0;
+  const QFontMetrics metrics(StartWiz_DeviceCombo->font());
+  for (int i = 0; i < StartWiz_DeviceCombo->count(); ++i)
+    widest = std::max(widest, metrics.horizontalAdvance(StartWiz_DeviceCombo->itemText(i)));
+  StartWiz_DeviceCombo->view()->setMinimumWidth(widest + StartWiz_DeviceCombo->style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 16);
 }
 
 void TStartWizard_Form::LogFilePathButtonClick() {

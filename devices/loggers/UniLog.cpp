@@ -131,7 +131,8 @@ bool TQXUniLog::GetParamStringValues() {
   const bool all = p.AllFound;
   // Without a data set the version the logger told stays.
   if (s && i >= 0 && i < s->DataSetCount()) {
-    const int32_t sw = p.ReadInteger(i, "SW_Version", 111);
+    // A set without the version is drawn with the one the logger told, else 1.11.
+    const int32_t sw = p.ReadInteger(i, "SW_Version", SWVersionValid ? SWVersion : 111);
     SWVersion = sw == 0 ? 111 : sw;
     SWVersionValid = true;
   }
