@@ -123,8 +123,8 @@ void TDatenManipulieren_Toolbox::FormShow() {
   PeakSelect->clear();
   if (chart_)
     for (int i = 0; i < chart_->SeriesCount(); ++i) {
-      MinMaxSelect->addItem(Q(chart_->Series(i).Title));
-      PeakSelect->addItem(Q(chart_->Series(i).Title));
+      MinMaxSelect->addItem(chart_->SeriesName(i));
+      PeakSelect->addItem(chart_->SeriesName(i));
     }
   LoeschenAktivieren->setChecked(false);
   PeakFilterAktivieren->setChecked(false);

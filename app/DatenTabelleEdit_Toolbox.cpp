@@ -56,7 +56,7 @@ QVariant TQXChartPointsModel::headerData(int section, Qt::Orientation o, int rol
   if (o == Qt::Vertical) return section;
   if (section == 0) return QStringLiteral("X");
   if (!chart_ || section - 1 >= chart_->SeriesCount()) return {};
-  return Q(chart_->Series(section - 1).Title);
+  return chart_->SeriesName(section - 1);
 }
 
 Qt::ItemFlags TQXChartPointsModel::flags(const QModelIndex& index) const {

@@ -1,4 +1,5 @@
 #include "EndwerteAssistent_Toolbox.h"
+#include "DeviceIniLoader.h"
 
 #include "ChartEditing.h"
 #include "HostServices.h"
@@ -143,7 +144,7 @@ void TEndwerteAssistent_Toolbox::FormShow() {
     CheckListBox1->clear();
     if (chart_)
       for (int i = 0; i < chart_->SeriesCount(); ++i) {
-        auto* item = new QListWidgetItem(Q(CurveAxis(*chart_, i).Title), CheckListBox1);
+        auto* item = new QListWidgetItem(Q(DeviceFileText(CurveAxis(*chart_, i).Title)), CheckListBox1);
         item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
         item->setCheckState(Qt::Unchecked);
       }

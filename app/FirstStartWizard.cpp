@@ -3,9 +3,14 @@
 
 #include "StartupLogic.h"
 
+#include <algorithm>
+
 #include <QCheckBox>
+#include <QAbstractItemView>
 #include <QComboBox>
+#include <QStyle>
 #include <QFileDialog>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -312,8 +317,21 @@ void TStartWizard_Form::StartWiz_ComComboDropDown() {
 void TStartWizard_Form::FillDeviceCombo() {
   StartWiz_DeviceCombo->clear();
   if (!sources_.ListINIFiles) return;
-  for (const auto& e : WizardDeviceEntries(WizardDeviceDir, sources_.ListINIFiles(WizardDeviceDir)))
-    StartWiz_DeviceCombo->addItem(Q(e));
+  // The entry is stored as it stands ("name  -  vendor"); shown, a device file's placeholder vendor
+  // ("NO VENDOR") is left out.
+  for (const auto& e : WizardDeviceEntries(WizardDeviceDir, sources_.ListINIFiles(WizardDeviceDir))) {
+    const QString entry = Q(e);
+    const int sep = entry.lastIndexOf("  -  ");
+    const bool placeholder =
+        sep >= 0 && entry.mid(sep + 5).trimmed().compare("NO VENDOR", Qt::CaseInsensitive) == 0;
+    StartWiz_DeviceCombo->addItem(placeholder ? entry.left(sep) : entry, entry);
+  }
+  // The list opens wide enough for its longest entry.
+  int widest = 0;
+  const QFontMetrics metrics(StartWiz_DeviceCombo->font());
+  for (int i = 0; i < StartWiz_DeviceCombo->count(); ++i)
+    widest = std::max(widest, metrics.horizontalAdvance(StartWiz_DeviceCombo->itemText(i)));
+  StartWiz_DeviceCombo->view()->setMinimumWidth(widest + StartWiz_DeviceCombo->style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 16);
 }
 
 void TStartWizard_Form::LogFilePathButtonClick() {
@@ -329,7 +347,8 @@ void TStartWizard_Form::LogFilePathButtonClick() {
 void TStartWizard_Form::WizardSave() {
   TWizardAnswers a;
   a.LanguageIndex = StartWiz_Language->currentIndex();
-  a.DeviceText = S(StartWiz_DeviceCombo->currentText());
+  const QVariant entry = StartWiz_DeviceCombo->currentData();
+  a.DeviceText = S(entry.isValid() ? entry.toString() : StartWiz_DeviceCombo->currentText());
   a.PortText = S(StartWiz_ComCombo->currentText());
   a.AutoSave = StartWiz_AutoSave->isChecked();
   a.Backup = StartWiz_Backup->isChecked();

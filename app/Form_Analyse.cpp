@@ -1,4 +1,5 @@
 #include "Form_Analyse.h"
+#include "DeviceIniLoader.h"
 
 #include "CurveAnalysis.h"
 #include "HostServices.h"
@@ -20,7 +21,7 @@
 namespace {
 std::string AxisTitleOf(const TQXChart& chart, int series) {
   const int k = chart.Series(series).VertAxis;
-  return k >= 0 && k < chart.AxisCount() ? chart.Axis(k).Title : chart.LeftAxis().Title;
+  return DeviceFileText(k >= 0 && k < chart.AxisCount() ? chart.Axis(k).Title : chart.LeftAxis().Title);
 }
 }  // namespace
 

@@ -86,7 +86,7 @@ void TForm_RuntimeCalc::FormShow() {
   try {
     TQXChart* chart = visibleChart_ ? visibleChart_() : nullptr;
     if (!chart) return;
-    for (int i = 0; i < chart->SeriesCount(); ++i) Kurve->addItem(Q(chart->Series(i).Title));
+    for (int i = 0; i < chart->SeriesCount(); ++i) Kurve->addItem(chart->SeriesName(i));
   } catch (const std::exception& e) {
     SiMethode->LogError(std::string("RuntimeCalc.FormShow ") + typeid(e).name() + "  " + e.what());
   }

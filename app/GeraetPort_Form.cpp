@@ -8,6 +8,7 @@
 #include "Log.h"
 #include "ToolboxPosition.h"
 
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QDesktopServices>
@@ -47,10 +48,13 @@ const char* const kCaption = QT_TRANSLATE_NOOP("TGeraetPort_Form", "Gerätedialo
 constexpr char kCtx[] = "TGeraetPort_Form";
 
 
-// Device list entry: name bold on the left half, vendor on the right, each closed by a line.
+constexpr int kColumnGap = 15;
+
+// Device list entry: name bold on the left, vendor on the right, each closed by a line.
 class TDeviceEntryDelegate : public QStyledItemDelegate {
  public:
   using QStyledItemDelegate::QStyledItemDelegate;
+  int VendorColumn = 0;  // 0: the middle of the row
   void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
     const QRect r = option.rect;
     const auto [name, vendor] = SplitDeviceEntry(index.data(Qt::DisplayRole).toString());
@@ -59,7 +63,7 @@ class TDeviceEntryDelegate : public QStyledItemDelegate {
     p->fillRect(r, selected ? option.palette.highlight() : option.palette.base());
     p->setPen(selected ? option.palette.highlightedText().color() : option.palette.text().color());
     const int w = r.width();
-    const int x = static_cast<int>(std::lround(w / 2.0)) + 15;
+    const int x = VendorColumn > 0 ? VendorColumn : static_cast<int>(std::lround(w / 2.0)) + kColumnGap;
     QFont bold = option.font;
     bold.setBold(true);
     p->setFont(bold);
@@ -77,6 +81,22 @@ class TDeviceEntryDelegate : public QStyledItemDelegate {
 class TDeviceComboBox : public TDropDownComboBox {
  public:
   using TDropDownComboBox::TDropDownComboBox;
+  TDeviceEntryDelegate* Entries = nullptr;
+
+  // The list opens wide enough for the longest name and vendor.
+  void showPopup() override {
+    if (OnDropDown) OnDropDown();
+    QStringList entries;
+    int vendorWidth = 0;
+    for (int i = 0; i < count(); ++i) {
+      entries << itemText(i);
+      vendorWidth = std::max(vendorWidth, fontMetrics().horizontalAdvance(SplitDeviceEntry(itemText(i)).second));
+    }
+    const int column = DeviceVendorColumn(entries, font(), width());
+    if (Entries) Entries->VendorColumn = column;
+    view()->setMinimumWidth(column + vendorWidth + 2 * kColumnGap + style()->pixelMetric(QStyle::PM_ScrollBarExtent));
+    QComboBox::showPopup();
+  }
 
  protected:
   void paintEvent(QPaintEvent*) override {
@@ -96,6 +116,19 @@ class TDeviceComboBox : public TDropDownComboBox {
     p.drawText(r.adjusted(nameWidth + 14, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft, vendor);
   }
 };
+
+}  // namespace
+
+int DeviceVendorColumn(const QStringList& entries, const QFont& font, int width) {
+  QFont bold = font;
+  bold.setBold(true);
+  const QFontMetrics m(bold);
+  int widest = 0;
+  for (const QString& e : entries) widest = std::max(widest, m.horizontalAdvance(SplitDeviceEntry(e).first));
+  return std::max(static_cast<int>(std::lround(width / 2.0)) + kColumnGap, widest + 4 + kColumnGap);
+}
+
+namespace {
 
 QLabel* BoldCaption(QWidget* parent) {
   auto* l = new QLabel(parent);
@@ -148,6 +181,11 @@ QString TGeraetPort_Form::DeviceGroupText(int gruppe) {
   }
 }
 
+QString TGeraetPort_Form::DeviceGroupText(int gruppe, const std::string& deviceName) {
+  if (deviceName.rfind("Telemask\\", 0) == 0) return tr("Telemask-Definition");
+  return DeviceGroupText(gruppe);
+}
+
 std::vector<TSerialPortItem> EnumerateSystemSerialPorts() {
   std::vector<TSerialPortItem> out;
   for (const auto& info : QSerialPortInfo::availablePorts())
@@ -189,9 +227,11 @@ void TGeraetPort_Form::BuildWidgets() {
   auto* grid = new QGridLayout(settings);
   previewDevice = new QPushButton("<", settings);
   nextDevice = new QPushButton(">", settings);
-  DeviceComboBox = new TDeviceComboBox(settings);
+  auto* deviceCombo = new TDeviceComboBox(settings);
+  DeviceComboBox = deviceCombo;
   DeviceComboBox->setMaxVisibleItems(20);
-  DeviceComboBox->setItemDelegate(new TDeviceEntryDelegate(DeviceComboBox));
+  deviceCombo->Entries = new TDeviceEntryDelegate(DeviceComboBox);
+  DeviceComboBox->setItemDelegate(deviceCombo->Entries);
   DeviceComboBox->setMinimumWidth(360);
   auto* nav = new QHBoxLayout;
   nav->addWidget(previewDevice);
@@ -306,7 +346,7 @@ void TGeraetPort_Form::BuildWidgets() {
   });
   connect(Button_Ok, &QPushButton::clicked, this, &TGeraetPort_Form::Button_OKClick);
   // The device group text follows the language.
-  RetranslateOf(this)->Add([this] { DeviceLabel->setText(DeviceGroupText(logic_.Gruppe)); });
+  RetranslateOf(this)->Add([this] { DeviceLabel->setText(DeviceGroupText(logic_.Gruppe, TextBeforeSemicolon(logic_.DeviceText()))); });
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -326,7 +366,7 @@ void TGeraetPort_Form::Refresh() {
 
     VendorLabel->setText(Q(logic_.VendorText));
     NameLabel->setText(Q(logic_.NameText));
-    DeviceLabel->setText(DeviceGroupText(logic_.Gruppe));
+    DeviceLabel->setText(DeviceGroupText(logic_.Gruppe, TextBeforeSemicolon(logic_.DeviceText())));
     auto link = [](QLabel* l, const std::string& text) {
       l->setText(IsWebLink(text) ? "<a href=\"" + Q(text).toHtmlEscaped() + "\">" + Q(text).toHtmlEscaped() + "</a>"
                                  : Q(text).toHtmlEscaped());

@@ -34,6 +34,9 @@ bool IsWebLink(const std::string& text);
 
 // A device list entry "name;vendor" as shown: name and vendor apart, no placeholder vendor.
 std::pair<QString, QString> SplitDeviceEntry(const QString& entry);
+// Where the vendor column of the device list begins: behind the widest name (bold in `font`),
+// at least at the middle of `width`.
+int DeviceVendorColumn(const QStringList& entries, const QFont& font, int width);
 
 class TGeraetPort_Form : public QDialog {
   Q_OBJECT
@@ -48,6 +51,8 @@ class TGeraetPort_Form : public QDialog {
   void SetHidBackend(std::shared_ptr<IHidBackend> backend);
   // Group text of a device ("Gruppe").
   static QString DeviceGroupText(int gruppe);
+  // The same for a device of the list: a Telemask definition is named as one, whatever its group.
+  static QString DeviceGroupText(int gruppe, const std::string& deviceName);
 
   // Operations the rest of the program calls.
   void FillDeviceComboBox();

@@ -395,7 +395,8 @@ void TGlobalSettings::LoadControls() {
     WebserverIP->clear();
     for (const std::string& ip : GetLocalIPList()) WebserverIP->addItem(Q(ip));
   }
-  WebserverIP->setCurrentText(Q(m.WebserverIP));
+  // No address chosen yet: the one the server binds then.
+  WebserverIP->setCurrentText(Q(m.WebserverIP.empty() ? std::string(kDefaultBoundIP) : m.WebserverIP));
   WebserverPort->setValue(m.WebserverPort);
   WebserverRecordOption->setChecked(m.WebserverRecordOption);
   CallWebside->setText(WebLink());

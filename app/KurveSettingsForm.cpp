@@ -80,7 +80,7 @@ void TKurveSettingsForm::ShowForCurve(int tabIndex, TQXCurveList* list) {
   QWidget* axisTab = cxPageControl1->widget(1);
   Curves = new QComboBox(seriesTab);
   Curves->setObjectName("KurveSettingsCurves");
-  for (int i = 0; i < chart_->SeriesCount(); ++i) Curves->addItem(QString::fromStdString(chart_->Series(i).Title));
+  for (int i = 0; i < chart_->SeriesCount(); ++i) Curves->addItem(chart_->SeriesName(i));
   Curves->setCurrentIndex(curve_);
   SeriesEditor = new TQXSeriesEditor(seriesTab);
   SeriesEditor->SetSettings(chart_->Series(curve_));

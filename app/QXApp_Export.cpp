@@ -42,6 +42,16 @@
 
 namespace {
 
+// The table's default title (HTML page, XLS sheet) in the active language; a title the user
+// typed stays as it is.
+const char* const kTableTitle = QT_TRANSLATE_NOOP("TableExport", "Quorvix Tabelle");
+std::string ShownTableTitle(const std::string& title) {
+  return title == kXlsSheetName ? S(QCoreApplication::translate("TableExport", kTableTitle)) : title;
+}
+std::string StoredTableTitle(const std::string& shown) {
+  return shown == ShownTableTitle(kXlsSheetName) ? std::string(kXlsSheetName) : shown;
+}
+
 // The value table as the writers read it: row 0 the header.
 class TValueTableSource : public ITableSource {
  public:
@@ -145,7 +155,7 @@ QDialog* TQXApp::HTMLExportSettingsDialog() {
   dialog->setObjectName("AdvGridHTMLSettingsDialog");
   dialog->setWindowTitle(QCoreApplication::translate("TForm1", "HTML Export Einstellungen"));
   auto* form = new QFormLayout;
-  auto* title = new QLineEdit(Q(htmlSettings_.Title), dialog);
+  auto* title = new QLineEdit(Q(ShownTableTitle(htmlSettings_.Title)), dialog);
   title->setObjectName("HtmlTitle");
   auto* showTitle = new QCheckBox(QCoreApplication::translate("TForm1", "Titel über der Tabelle"), dialog);
   showTitle->setObjectName("HtmlShowTitle");
@@ -177,7 +187,7 @@ QDialog* TQXApp::HTMLExportSettingsDialog() {
   layout->addLayout(form);
   layout->addWidget(buttons);
   connect(dialog, &QDialog::accepted, this, [=, this] {
-    htmlSettings_.Title = S(title->text());
+    htmlSettings_.Title = StoredTableTitle(S(title->text()));
     htmlSettings_.ShowTitle = showTitle->isChecked();
     htmlSettings_.Border = border->value();
     htmlSettings_.CellSpacing = spacing->value();
@@ -242,7 +252,7 @@ void TQXApp::Datei_TabelleSpeichern(const std::string& buttonName) {
                        mbYes | mbNo) != mrYes)
       return;
     try {
-      TXlsResult xls = TableToXls(source, kXlsSheetName, kXlsMaxRows);
+      TXlsResult xls = TableToXls(source, ShownTableTitle(kXlsSheetName), kXlsMaxRows);
       if (xls.RowsCut) {
         SiUseractions->LogWarning("Datei_TabelleSpeichern -> XLS Export auf " + std::to_string(kXlsMaxRows) +
                                   " Zeilen gekürzt");
@@ -261,7 +271,9 @@ void TQXApp::Datei_TabelleSpeichern(const std::string& buttonName) {
   } else if (kind == "txt") {
     data = TableToText(source);
   } else if (kind == "html") {
-    data = TableToHtml(source, htmlSettings_);
+    THtmlExportSettings html = htmlSettings_;
+    html.Title = ShownTableTitle(html.Title);
+    data = TableToHtml(source, html);
   } else {
     data = TableToRtf(source);
   }

@@ -10,6 +10,7 @@
 #include "DeviceUtils.h"
 #include "HostServices.h"
 #include "IniFile.h"
+#include "LiveHelpers.h"
 #include "Log.h"
 #include "Messages.h"
 #include "OmniXML_INI.h"
@@ -181,10 +182,15 @@ void TForm1::FormShow() {
 
   SplashState("State: Read Settings.xml ...");
   const QSize screen = ScreenSize();
-  const int left = Ini().ReadInteger(kFenster, "Left", 40);
-  const int top = Ini().ReadInteger(kFenster, "Top", 40);
+  int left = Ini().ReadInteger(kFenster, "Left", 40);
+  int top = Ini().ReadInteger(kFenster, "Top", 40);
   const int width = Ini().ReadInteger(kFenster, "Width", screen.width() - 80);
   const int height = Ini().ReadInteger(kFenster, "Heigth", screen.height() - 80);
+  // A place kept from another screen that would leave the window off this one: centred.
+  if (IsWindowOffScreen({left, top, width, height}, {0, 0, screen.width(), screen.height()})) {
+    left = (screen.width() - width) / 2;
+    top = (screen.height() - height) / 2;
+  }
   move(left, top);
   resize(width, height);
   if (Ini().ReadInteger(kFenster, "WindowState", 1) == 2) setWindowState(windowState() | Qt::WindowMaximized);

@@ -557,7 +557,7 @@ QDialog* TForm1::MinMaxWindow() {
       sum += pts[k].Y;
     }
     const double avg = pts.empty() ? 0 : sum / static_cast<double>(pts.size());
-    html += "<p></p><h3>" + Q(chart->Series(i).Title).toHtmlEscaped() + "</h3>";
+    html += "<p></p><h3>" + chart->SeriesName(i).toHtmlEscaped() + "</h3>";
     html += "<p>Maximum value: " + QString::number(mx) + "<br>Minimum value: " + QString::number(mn) +
             "<br>Range: " + QString::number(mx - mn) + "<br>Average: " + QString::number(avg) + "</p>";
   }

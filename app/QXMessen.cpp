@@ -1,4 +1,5 @@
 #include "QXMessen.h"
+#include "DeviceIniLoader.h"
 #include "QtText.h"
 
 #include "DeviceRoot.h"
@@ -365,7 +366,7 @@ void TQXMessen::Reset() {
 void TQXMessen::SyncButtons() {
   c_.MessenSeries->setCurrentIndex(-1);
   if (chart_ && Curve >= 0 && Curve < chart_->SeriesCount())
-    c_.MessenSeries->setCurrentIndex(c_.MessenSeries->findText(Q(chart_->Series(Curve).Title)));
+    c_.MessenSeries->setCurrentIndex(c_.MessenSeries->findText(chart_->SeriesName(Curve)));
   if (c_.MessenSeries->currentText().isEmpty()) {
     Stop();
     Reset();
@@ -479,7 +480,7 @@ void TQXMessen::FillTable(double x) {
   for (int s = 0; s < chart_->SeriesCount(); ++s) {
     if (!chart_->Series(s).Active) continue;
     const double v = InterpolateSeriesY(*chart_, s, x);
-    set(r, 0, chart_->Series(s).Title);
+    set(r, 0, DeviceFileText(chart_->Series(s).Title));
     set(r, 1, TabellenWert(v, static_cast<bool>(UnitOf), UnitOf ? UnitOf(s) : std::string()));
     ++r;
   }
@@ -606,7 +607,7 @@ std::vector<std::pair<QString, int>> ShownCurves(const TQXChart* chart) {
   std::vector<std::pair<QString, int>> out;
   if (!chart) return out;
   for (int i = 0; i < chart->SeriesCount(); ++i)
-    if (chart->Series(i).Active) out.emplace_back(Q(chart->Series(i).Title), i);
+    if (chart->Series(i).Active) out.emplace_back(chart->SeriesName(i), i);
   return out;
 }
 
@@ -651,7 +652,7 @@ void TForm1::MessenSeriesCloseUp() {
   if (!m || !m->Chart() || m->Curve < 0 || m->Curve >= m->Chart()->SeriesCount()) return;
   auto* combo = MessenControls.MessenSeries;
   const QSignalBlocker block(combo);
-  combo->setCurrentIndex(combo->findText(Q(m->Chart()->Series(m->Curve).Title)));
+  combo->setCurrentIndex(combo->findText(m->Chart()->SeriesName(m->Curve)));
 }
 
 void TForm1::MessenClick(QAction* button) {
@@ -676,7 +677,7 @@ void TForm1::MessenClick(QAction* button) {
       m->Stop();
       return;
     }
-    const int keep = m->Curve >= 0 ? combo->findText(Q(m->Chart()->Series(m->Curve).Title)) : -1;
+    const int keep = m->Curve >= 0 ? combo->findText(m->Chart()->SeriesName(m->Curve)) : -1;
     combo->setCurrentIndex(keep >= 0 ? keep : 0);
     m->Curve = keep >= 0 ? m->Curve : curves.front().second;
   }

@@ -252,7 +252,7 @@ void LogStream_DatensatzAnzeigen(TQXLogMemoryStream& s, int d, IDisplayChart* ch
       if (table) {
         const bool dateTime = ds.DateTimeFormat.rfind("D_", 0) == 0;
         table->SetColumnCount(Device_DatenelementeAnzahl(type, c));
-        std::string t0 = dateTime ? "Datum, Zeit" : "Zeit";
+        std::string t0 = dateTime ? QX_TRANSLATE_NOOP("DeviceFile", "Datum, Zeit") : "Zeit";
         table->SetHeader(0, t0, t0 + std::string(dateTime ? 27 - 11 : 15 - 4, ' '));
         table->SetTimeFormat(ds.DateTimeFormat, ds.TimeBase);
       }

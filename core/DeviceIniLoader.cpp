@@ -157,6 +157,22 @@ void ReadChannelDisplay(TQXDevice& device, const TMemIniFile& ini, int c) {
 
 }  // namespace
 
+std::string DeviceFileText(const std::string& stored) {
+  if (stored.empty()) return stored;
+  const std::string whole = TranslateText(kDeviceFileContext, stored);
+  if (whole != stored) return whole;
+  for (const char* tail : {" [", " - "}) {
+    size_t end = stored.find(tail);
+    if (end == std::string::npos) continue;
+    while (end > 0 && stored[end - 1] == ' ') --end;
+    if (end == 0) continue;
+    const std::string name = stored.substr(0, end);
+    const std::string shown = TranslateText(kDeviceFileContext, name);
+    if (shown != name) return shown + stored.substr(end);
+  }
+  return stored;
+}
+
 std::string ChannelSectionName(int channelIndex) {
   return Format("Anzeige Einstellungen Kanal %.2d", {channelIndex + 1});
 }

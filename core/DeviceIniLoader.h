@@ -17,6 +17,16 @@ class ICsvImportIniTarget {
 // Section name of a channel's display settings (channel index 0..9 -> "... Kanal 01".."... Kanal 10").
 std::string ChannelSectionName(int channelIndex);
 
+// The names a device file gives its values, time base and shared axes stay as the file has them
+// wherever they are stored (data sets, chart templates); shown and exported they pass the
+// dictionary under this context. The build's translation step gathers them from the shipped
+// device files.
+inline constexpr const char* kDeviceFileContext = "DeviceFile";
+// A stored name as shown in the active language: the whole name, else the name before " [unit]"
+// or before " - " (a curve taken from another data set); a name the dictionary lacks (one the
+// user made) stays as it is.
+std::string DeviceFileText(const std::string& stored);
+
 // Path of a device's INI file: <geraeteDir>/<device name>.ini, where "\" in the name separates
 // folders ("Telemask\name"). Each part is looked up without regard to case when the exact name does
 // not exist. A name that is empty, absolute or climbs out of the folder ("..") gives an empty path.

@@ -4,6 +4,7 @@
 
 #include "IniFile.h"
 #include "Log.h"
+#include "Messages.h"
 #include "QxVersion.h"
 #include "SysUtils.h"
 
@@ -186,7 +187,7 @@ std::string TKML_Export::KmlText() const {
   w.Line("", "<kml xmlns=\"http://www.opengis.net/kml/2.2\">");
   w.Line(I2, "<Document>");
   w.Line(I4, "<open>1</open>");
-  w.Line(I4, "<name>" + KmlXmlEscape("Quorvix KML Konversion") + "</name>");
+  w.Line(I4, "<name>" + KmlXmlEscape(TranslateText("KmlExport", "Quorvix KML Konversion")) + "</name>");
   w.Line(I4, "<description><![CDATA[<h3>Tour statistics</h3>");
   w.Line(I4, "<table>");
   w.Line(I4, "<tr><td>Maximum speed</td><td>" + FloatToStr(maxSpeed) + " km/h</td></tr>");

@@ -15,11 +15,10 @@ std::string Labelled(const std::string& label, bool ok) {
   return PadRight(label, 40) + " : " + (ok ? kCheckOK : kCheckFailed);
 }
 
-// The line below a number field that failed: which field of which channel and value holds what.
-// Framesmith has no translation file; its texts stand in the code as they are shown.
-std::string NotANumberLine(int channel, int value, const std::string& field, const std::string& text) {
-  return "      -> Kanal " + IntToStr(channel) + ", Wert " + IntToStr(value) + ": " + field + " \"" + text +
-         "\" ist keine Zahl (Beispiele: 0.001 oder 0,001)";
+std::string Replaced(std::string text, const std::string& mark, const std::string& by) {
+  const size_t at = text.find(mark);
+  if (at != std::string::npos) text.replace(at, mark.size(), by);
+  return text;
 }
 
 }  // namespace
@@ -27,6 +26,18 @@ std::string NotANumberLine(int channel, int value, const std::string& field, con
 bool CheckDefinition(const TTelemaskDefinition& d, TCheckReport* report) {
   std::vector<std::string> lines;
   bool valid = true;
+  auto shown = [report](const char* text) {
+    return report && report->Translate ? report->Translate(text) : std::string(text);
+  };
+  // The line below a number field that failed: which field of which channel and value holds what.
+  auto notANumber = [&](int channel, int value, const std::string& field, const std::string& text) {
+    std::string line = shown(FS_TRANSLATE_NOOP(
+        "DefinitionCheck", "      -> Kanal %1, Wert %2: %3 \"%4\" ist keine Zahl (Beispiele: 0.001 oder 0,001)"));
+    for (const auto& [mark, by] : {std::pair<std::string, std::string>{"%1", IntToStr(channel)},
+                                   {"%2", IntToStr(value)}, {"%3", field}, {"%4", text}})
+      line = Replaced(line, mark, by);
+    return line;
+  };
   auto check = [&](const std::string& label, const std::string& text) {
     const bool ok = !text.empty();
     valid = valid && ok;
@@ -34,7 +45,8 @@ bool CheckDefinition(const TTelemaskDefinition& d, TCheckReport* report) {
   };
 
   if (report) {
-    lines.push_back("Konfig Check ... (" + report->Date + " - " + report->Time + ")");
+    lines.push_back(shown(FS_TRANSLATE_NOOP("DefinitionCheck", "Konfig Check ...")) + " (" + report->Date + " - " +
+                    report->Time + ")");
     lines.emplace_back();
   }
   check("Projectname", d.GeraetName);
@@ -48,12 +60,14 @@ bool CheckDefinition(const TTelemaskDefinition& d, TCheckReport* report) {
       check("Value " + IntToStr(j + 1) + " name", v.Name);
       // Quorvix scales the value with these; a text that is no number is refused there too.
       const std::pair<const char*, const std::string*> numbers[] = {
-          {"Faktor", &v.Faktor}, {"OffsetWert", &v.OffsetWert}, {"OffsetSumme", &v.OffsetSumme}};
+          {FS_TRANSLATE_NOOP("DefinitionCheck", "Faktor"), &v.Faktor},
+          {FS_TRANSLATE_NOOP("DefinitionCheck", "OffsetWert"), &v.OffsetWert},
+          {FS_TRANSLATE_NOOP("DefinitionCheck", "OffsetSumme"), &v.OffsetSumme}};
       for (const auto& [field, text] : numbers) {
         if (IsDecimalNumber(*text)) continue;
         valid = false;
-        lines.push_back(Labelled("Value " + IntToStr(j + 1) + " " + field, false));
-        lines.push_back(NotANumberLine(n + 1, j + 1, field, *text));
+        lines.push_back(Labelled("Value " + IntToStr(j + 1) + " " + shown(field), false));
+        lines.push_back(notANumber(n + 1, j + 1, shown(field), *text));
       }
     }
   }

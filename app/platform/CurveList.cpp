@@ -45,7 +45,7 @@ void TQXCurveList::Refresh() {
   if (chart_)
     for (int i : chart_->DrawOrder()) {
       const TQXSeriesSettings& s = chart_->Series(i);
-      auto* item = new QListWidgetItem(ColorMark(s.Color), QString::fromStdString(s.Title), this);
+      auto* item = new QListWidgetItem(ColorMark(s.Color), chart_->SeriesName(i), this);
       item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
       item->setCheckState(s.Active ? Qt::Checked : Qt::Unchecked);
       item->setData(Qt::UserRole, i);

@@ -1,5 +1,7 @@
 #include "QXChart.h"
 
+#include "DeviceIniLoader.h"
+
 #include "ChartLayout.h"
 #include "QXChartTickers.h"
 #include "TimeAxisTicker.h"
@@ -165,6 +167,20 @@ void TQXChart::ApplyDrawOrder() {
 
 const TQXSeriesSettings& TQXChart::Series(int i) const { return series_.at(static_cast<size_t>(i))->s; }
 
+QString TQXChart::SeriesName(int i) const { return QString::fromStdString(DeviceFileText(Series(i).Title)); }
+
+void TQXChart::changeEvent(QEvent* e) {
+  // Curve names and axis titles from the device file follow the language.
+  if (e->type() == QEvent::LanguageChange) {
+    for (int i = 0; i < SeriesCount(); ++i) ApplySeries(i);
+    ApplyAxisTo(xAxis, bottom_, false);
+    ApplyAxisTo(yAxis, left_, true);
+    for (int k = 0; k < static_cast<int>(axes_.size()); ++k) ApplyAxis(k);
+    replot();
+  }
+  QCustomPlot::changeEvent(e);
+}
+
 void TQXChart::SetSeries(int i, const TQXSeriesSettings& s) {
   auto& impl = *series_.at(static_cast<size_t>(i));
   impl.s = s;
@@ -176,7 +192,7 @@ void TQXChart::SetSeries(int i, const TQXSeriesSettings& s) {
 void TQXChart::ApplySeries(int i) {
   auto& s = *series_[static_cast<size_t>(i)];
   QCPAbstractPlottable* p = s.P();
-  p->setName(QString::fromStdString(s.s.Title));
+  p->setName(QString::fromStdString(DeviceFileText(s.s.Title)));
   QPen pen(Rgb(s.s.Color), std::max(1, s.s.LineWidth));
   p->setPen(pen);
   p->setVisible(s.s.Active);
@@ -334,7 +350,7 @@ void TQXChart::ApplyAxisTo(QCPAxis* ax, const TQXAxisSettings& a, bool valueAxis
   ax->setBasePen(line);
   ax->setTickPen(line);
   ax->setSubTickPen(line);
-  ax->setLabel(a.TitleVisible ? QString::fromStdString(a.Title) : QString());
+  ax->setLabel(a.TitleVisible ? QString::fromStdString(DeviceFileText(a.Title)) : QString());
   ax->setLabelColor(Rgb(a.TitleColor));
   ax->setTickLabelPadding(2);
   ax->setLabelPadding(2);

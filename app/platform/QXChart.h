@@ -180,6 +180,8 @@ class TQXChart : public QCustomPlot {
   // Moves a curve `by` places in the drawing order (clamped); false when nothing moved.
   bool MoveInDrawOrder(int series, int by);
   const TQXSeriesSettings& Series(int i) const;
+  // The curve's title as shown: names from the device file in the active language.
+  QString SeriesName(int i) const;
   void SetSeries(int i, const TQXSeriesSettings& s);
   // Points keep the order added (a series sorted by X puts each in its place) and come back
   // from Points bit for bit.
@@ -295,6 +297,7 @@ class TQXChart : public QCustomPlot {
   void AxisClicked(const QPoint& globalPos);
 
  protected:
+  void changeEvent(QEvent* e) override;
   void mousePressEvent(QMouseEvent* e) override;
   void mouseMoveEvent(QMouseEvent* e) override;
   void mouseReleaseEvent(QMouseEvent* e) override;

@@ -1,8 +1,10 @@
 #include "ValueTable.h"
+#include "DeviceIniLoader.h"
 
 #include "SysUtils.h"
 #include "TimeAxisTicker.h"
 
+#include <QEvent>
 #include <QHeaderView>
 #include <QScrollBar>
 
@@ -120,7 +122,8 @@ double TQXValueTableModel::Value(int col, int row) const {
 
 std::string TQXValueTableModel::CellText(int col, int gridRow) const {
   if (col < 0 || col >= cols_) return {};
-  if (gridRow == 0) return headers_[static_cast<size_t>(col)];
+  // Shown and exported in the active language; the device file's name stays in headers_.
+  if (gridRow == 0) return DeviceFileText(headers_[static_cast<size_t>(col)]);
   const int row = gridRow - 1;
   if (row < 0 || row >= DataRowCount()) return {};
   if (col == 0) return FormatTableTime(pattern_, Time(row), base_);
@@ -142,7 +145,7 @@ QVariant TQXValueTableModel::data(const QModelIndex& index, int role) const {
 
 QVariant TQXValueTableModel::headerData(int section, Qt::Orientation o, int role) const {
   if (role != Qt::DisplayRole) return {};
-  if (o == Qt::Horizontal) return QString::fromStdString(Header(section));
+  if (o == Qt::Horizontal) return QString::fromStdString(CellText(section, 0));
   return section + 1;
 }
 
@@ -159,10 +162,17 @@ void TQXValueTable::SetColumnWidthForText(int col, const std::string& text) {
   setColumnWidth(col, fontMetrics().horizontalAdvance(QString::fromStdString(text)) + 40);
 }
 
+void TQXValueTable::changeEvent(QEvent* e) {
+  // The headers follow the language.
+  if (e->type() == QEvent::LanguageChange && model_.ColCount() > 0)
+    emit model_.headerDataChanged(Qt::Horizontal, 0, model_.ColCount() - 1);
+  QTableView::changeEvent(e);
+}
+
 void TQXValueTable::SetHeader(int col, const std::string& header, const std::string& widthText) {
   if (col < 0 || col >= model_.ColCount()) return;
   model_.SetHeader(col, header);
-  SetColumnWidthForText(col, widthText);
+  SetColumnWidthForText(col, DeviceFileText(widthText));
 }
 
 bool TQXValueTable::ScrolledToEnd() const {

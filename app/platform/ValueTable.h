@@ -84,6 +84,9 @@ class TQXValueTable : public QTableView, public IDisplayTable {
     model_.AppendRow(time, values, valid);
   }
 
+ protected:
+  void changeEvent(QEvent* e) override;
+
  private:
   TQXValueTableModel model_;
 };

@@ -65,6 +65,8 @@ bool WebCommandOriginAllowed(const std::string& origin, const std::string& refer
 std::string WebContentType(const std::string& path);
 // The page text, with or without the chart image.
 std::string BuildIndexHtml(const TWebPageInfo& info, int refreshSeconds, bool withImage);
+// The address the server binds when none is chosen.
+inline constexpr const char* kDefaultBoundIP = "127.0.0.1";
 // The machine's IPv4 addresses as dotted text, then "127.0.0.1" (other loopback addresses left out).
 std::vector<std::string> GetLocalIPList();
 
@@ -77,7 +79,7 @@ class TQX_HTTP_Server {
   TQX_HTTP_Server& operator=(const TQX_HTTP_Server&) = delete;
 
   int RefreshSeconds = 15;
-  std::string BoundIP = "127.0.0.1";  // empty binds to loopback
+  std::string BoundIP = kDefaultBoundIP;  // empty binds to loopback
   int BoundPort = 81;                 // 0: any free port (see ActualPort)
   std::string RootPath;
   TQXChart* Chart = nullptr;  // not owned

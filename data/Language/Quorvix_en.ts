@@ -74,6 +74,1309 @@ Not every curve will get new settings. </translation>
     </message>
 </context>
 <context>
+    <name>DeviceFile</name>
+    <message>
+        <source>Datum, Zeit</source>
+        <translation>Date, time</translation>
+    </message>
+    <message>
+        <source>A1</source>
+        <translation>A1</translation>
+    </message>
+    <message>
+        <source>A1 Temp</source>
+        <translation>A1 Temp</translation>
+    </message>
+    <message>
+        <source>A1 Temp.</source>
+        <translation>A1 Temp.</translation>
+    </message>
+    <message>
+        <source>A2</source>
+        <translation>A2</translation>
+    </message>
+    <message>
+        <source>A2 Temp</source>
+        <translation>A2 Temp</translation>
+    </message>
+    <message>
+        <source>A3</source>
+        <translation>A3</translation>
+    </message>
+    <message>
+        <source>A3 Temp</source>
+        <translation>A3 Temp</translation>
+    </message>
+    <message>
+        <source>ACC Nick</source>
+        <translation>ACC pitch</translation>
+    </message>
+    <message>
+        <source>ACC Roll</source>
+        <translation>ACC Roll</translation>
+    </message>
+    <message>
+        <source>ACC Z</source>
+        <translation>ACC Z</translation>
+    </message>
+    <message>
+        <source>AD1</source>
+        <translation>AD1</translation>
+    </message>
+    <message>
+        <source>Accu load</source>
+        <translation>Accu load</translation>
+    </message>
+    <message>
+        <source>Accu unload</source>
+        <translation>Accu unload</translation>
+    </message>
+    <message>
+        <source>Akku Temperatur</source>
+        <translation>Battery temperature</translation>
+    </message>
+    <message>
+        <source>Akku Widerstand</source>
+        <translation>Battery resistance</translation>
+    </message>
+    <message>
+        <source>Akkuspannung</source>
+        <translation>Battery voltage</translation>
+    </message>
+    <message>
+        <source>Analog</source>
+        <translation>Analog</translation>
+    </message>
+    <message>
+        <source>Analog 1</source>
+        <translation>Analog 1</translation>
+    </message>
+    <message>
+        <source>Analog 10</source>
+        <translation>Analog 10</translation>
+    </message>
+    <message>
+        <source>Analog 11</source>
+        <translation>Analog 11</translation>
+    </message>
+    <message>
+        <source>Analog 12</source>
+        <translation>Analog 12</translation>
+    </message>
+    <message>
+        <source>Analog 13</source>
+        <translation>Analog 13</translation>
+    </message>
+    <message>
+        <source>Analog 14</source>
+        <translation>Analog 14</translation>
+    </message>
+    <message>
+        <source>Analog 15</source>
+        <translation>Analog 15</translation>
+    </message>
+    <message>
+        <source>Analog 16</source>
+        <translation>Analog 16</translation>
+    </message>
+    <message>
+        <source>Analog 17</source>
+        <translation>Analog 17</translation>
+    </message>
+    <message>
+        <source>Analog 18</source>
+        <translation>Analog 18</translation>
+    </message>
+    <message>
+        <source>Analog 19</source>
+        <translation>Analog 19</translation>
+    </message>
+    <message>
+        <source>Analog 2</source>
+        <translation>Analog 2</translation>
+    </message>
+    <message>
+        <source>Analog 20</source>
+        <translation>Analog 20</translation>
+    </message>
+    <message>
+        <source>Analog 21</source>
+        <translation>Analog 21</translation>
+    </message>
+    <message>
+        <source>Analog 22</source>
+        <translation>Analog 22</translation>
+    </message>
+    <message>
+        <source>Analog 23</source>
+        <translation>Analog 23</translation>
+    </message>
+    <message>
+        <source>Analog 24</source>
+        <translation>Analog 24</translation>
+    </message>
+    <message>
+        <source>Analog 25</source>
+        <translation>Analog 25</translation>
+    </message>
+    <message>
+        <source>Analog 26</source>
+        <translation>Analog 26</translation>
+    </message>
+    <message>
+        <source>Analog 27</source>
+        <translation>Analog 27</translation>
+    </message>
+    <message>
+        <source>Analog 28</source>
+        <translation>Analog 28</translation>
+    </message>
+    <message>
+        <source>Analog 29</source>
+        <translation>Analog 29</translation>
+    </message>
+    <message>
+        <source>Analog 3</source>
+        <translation>Analog 3</translation>
+    </message>
+    <message>
+        <source>Analog 30</source>
+        <translation>Analog 30</translation>
+    </message>
+    <message>
+        <source>Analog 31</source>
+        <translation>Analog 31</translation>
+    </message>
+    <message>
+        <source>Analog 32</source>
+        <translation>Analog 32</translation>
+    </message>
+    <message>
+        <source>Analog 4</source>
+        <translation>Analog 4</translation>
+    </message>
+    <message>
+        <source>Analog 5</source>
+        <translation>Analog 5</translation>
+    </message>
+    <message>
+        <source>Analog 6</source>
+        <translation>Analog 6</translation>
+    </message>
+    <message>
+        <source>Analog 7</source>
+        <translation>Analog 7</translation>
+    </message>
+    <message>
+        <source>Analog 8</source>
+        <translation>Analog 8</translation>
+    </message>
+    <message>
+        <source>Analog 9</source>
+        <translation>Analog 9</translation>
+    </message>
+    <message>
+        <source>Ausgangsspannung</source>
+        <translation>Output voltage</translation>
+    </message>
+    <message>
+        <source>Balance</source>
+        <translation>Balance</translation>
+    </message>
+    <message>
+        <source>Balanced</source>
+        <translation>Balanced</translation>
+    </message>
+    <message>
+        <source>Batterie Spannung</source>
+        <translation>Battery voltage</translation>
+    </message>
+    <message>
+        <source>Beschleunigung X</source>
+        <translation>Acceleration X</translation>
+    </message>
+    <message>
+        <source>Beschleunigung Y</source>
+        <translation>Acceleration Y</translation>
+    </message>
+    <message>
+        <source>Beschleunigung Z</source>
+        <translation>Acceleration Z</translation>
+    </message>
+    <message>
+        <source>Capacity</source>
+        <translation>Capacity</translation>
+    </message>
+    <message>
+        <source>Cell 1</source>
+        <translation>Cell 1</translation>
+    </message>
+    <message>
+        <source>Cell 2</source>
+        <translation>Cell 2</translation>
+    </message>
+    <message>
+        <source>Cell 3</source>
+        <translation>Cell 3</translation>
+    </message>
+    <message>
+        <source>Cell 4</source>
+        <translation>Cell 4</translation>
+    </message>
+    <message>
+        <source>Cell 5</source>
+        <translation>Cell 5</translation>
+    </message>
+    <message>
+        <source>Cell 6</source>
+        <translation>Cell 6</translation>
+    </message>
+    <message>
+        <source>Current</source>
+        <translation>Current</translation>
+    </message>
+    <message>
+        <source>Delta</source>
+        <translation>Delta</translation>
+    </message>
+    <message>
+        <source>Drehzahl</source>
+        <translation>Speed (rpm)</translation>
+    </message>
+    <message>
+        <source>Eingangsspannung</source>
+        <translation>Input voltage</translation>
+    </message>
+    <message>
+        <source>Eingangsspannung K1</source>
+        <translation>Input voltage Ch1</translation>
+    </message>
+    <message>
+        <source>Eingangsspannung K2</source>
+        <translation>Input voltage Ch2</translation>
+    </message>
+    <message>
+        <source>Empfängerspannung</source>
+        <translation>Receiver voltage</translation>
+    </message>
+    <message>
+        <source>Energie</source>
+        <translation>Energy</translation>
+    </message>
+    <message>
+        <source>Ext. Temperatur</source>
+        <translation>Ext. temperature</translation>
+    </message>
+    <message>
+        <source>Feuchte 1</source>
+        <translation>Humidity 1</translation>
+    </message>
+    <message>
+        <source>Feuchte 2</source>
+        <translation>Humidity 2</translation>
+    </message>
+    <message>
+        <source>Feuchte 3</source>
+        <translation>Humidity 3</translation>
+    </message>
+    <message>
+        <source>Feuchte 4</source>
+        <translation>Humidity 4</translation>
+    </message>
+    <message>
+        <source>Feuchte 5</source>
+        <translation>Humidity 5</translation>
+    </message>
+    <message>
+        <source>Feuchte 6</source>
+        <translation>Humidity 6</translation>
+    </message>
+    <message>
+        <source>Feuchte 7</source>
+        <translation>Humidity 7</translation>
+    </message>
+    <message>
+        <source>Feuchte 8</source>
+        <translation>Humidity 8</translation>
+    </message>
+    <message>
+        <source>Feuchte Kombi</source>
+        <translation>Humidity combined</translation>
+    </message>
+    <message>
+        <source>GPS Geschwindigkeit</source>
+        <translation>GPS speed</translation>
+    </message>
+    <message>
+        <source>GPS Höhe</source>
+        <translation>GPS altitude</translation>
+    </message>
+    <message>
+        <source>Gas</source>
+        <translation>Gas</translation>
+    </message>
+    <message>
+        <source>GesamtSpannung</source>
+        <translation>Total voltage</translation>
+    </message>
+    <message>
+        <source>Gesamtspannung</source>
+        <translation>Total voltage</translation>
+    </message>
+    <message>
+        <source>Geschwindigkeit</source>
+        <translation>Speed</translation>
+    </message>
+    <message>
+        <source>Gyro Gier</source>
+        <translation>Gyro yaw</translation>
+    </message>
+    <message>
+        <source>Gyro Nick</source>
+        <translation>Gyro pitch</translation>
+    </message>
+    <message>
+        <source>Gyro Roll</source>
+        <translation>Gyro roll</translation>
+    </message>
+    <message>
+        <source>HDOP</source>
+        <translation>HDOP</translation>
+    </message>
+    <message>
+        <source>Höhe</source>
+        <translation>Altitude</translation>
+    </message>
+    <message>
+        <source>Impuls_RC</source>
+        <translation>Pulse RC</translation>
+    </message>
+    <message>
+        <source>Innenwiderstand</source>
+        <translation>Internal resistance</translation>
+    </message>
+    <message>
+        <source>Innenwiderstand 1</source>
+        <translation>Internal resistance 1</translation>
+    </message>
+    <message>
+        <source>Innenwiderstand 2</source>
+        <translation>Internal resistance 2</translation>
+    </message>
+    <message>
+        <source>Innenwiderstand K1</source>
+        <translation>Internal resistance Ch1</translation>
+    </message>
+    <message>
+        <source>Innenwiderstand K2</source>
+        <translation>Internal resistance Ch2</translation>
+    </message>
+    <message>
+        <source>Input</source>
+        <translation>Input</translation>
+    </message>
+    <message>
+        <source>Int. Temperatur</source>
+        <translation>Int. temperature</translation>
+    </message>
+    <message>
+        <source>Integral Nick</source>
+        <translation>Integral pitch</translation>
+    </message>
+    <message>
+        <source>Integral Roll</source>
+        <translation>Integral roll</translation>
+    </message>
+    <message>
+        <source>Kapazität</source>
+        <translation>Capacity</translation>
+    </message>
+    <message>
+        <source>Kurs</source>
+        <translation>Course</translation>
+    </message>
+    <message>
+        <source>Kühlkörper</source>
+        <translation>Heat sink</translation>
+    </message>
+    <message>
+        <source>Lade Spannung</source>
+        <translation>Charge voltage</translation>
+    </message>
+    <message>
+        <source>Ladung</source>
+        <translation>Charge</translation>
+    </message>
+    <message>
+        <source>Ladung (in)</source>
+        <translation>Charge (in)</translation>
+    </message>
+    <message>
+        <source>Ladung (out)</source>
+        <translation>Charge (out)</translation>
+    </message>
+    <message>
+        <source>Ladung K1</source>
+        <translation>Charge Ch1</translation>
+    </message>
+    <message>
+        <source>Ladung K2</source>
+        <translation>Charge Ch2</translation>
+    </message>
+    <message>
+        <source>Last Spannung</source>
+        <translation>Load voltage</translation>
+    </message>
+    <message>
+        <source>Lastspannung</source>
+        <translation>Load voltage</translation>
+    </message>
+    <message>
+        <source>Latitude</source>
+        <translation>Latitude</translation>
+    </message>
+    <message>
+        <source>Leerlauf Spannung</source>
+        <translation>Open-circuit voltage</translation>
+    </message>
+    <message>
+        <source>Leerlaufspannung</source>
+        <translation>Open-circuit voltage</translation>
+    </message>
+    <message>
+        <source>Leistung</source>
+        <translation>Power</translation>
+    </message>
+    <message>
+        <source>Leistung K1</source>
+        <translation>Power Ch1</translation>
+    </message>
+    <message>
+        <source>Leistung K2</source>
+        <translation>Power Ch2</translation>
+    </message>
+    <message>
+        <source>Leistung Limit</source>
+        <translation>Power limit</translation>
+    </message>
+    <message>
+        <source>Lipo Z1</source>
+        <translation>Lipo C1</translation>
+    </message>
+    <message>
+        <source>Lipo Z10</source>
+        <translation>Lipo C10</translation>
+    </message>
+    <message>
+        <source>Lipo Z11</source>
+        <translation>Lipo C11</translation>
+    </message>
+    <message>
+        <source>Lipo Z12</source>
+        <translation>Lipo C12</translation>
+    </message>
+    <message>
+        <source>Lipo Z2</source>
+        <translation>Lipo C2</translation>
+    </message>
+    <message>
+        <source>Lipo Z3</source>
+        <translation>Lipo C3</translation>
+    </message>
+    <message>
+        <source>Lipo Z4</source>
+        <translation>Lipo C4</translation>
+    </message>
+    <message>
+        <source>Lipo Z5</source>
+        <translation>Lipo C5</translation>
+    </message>
+    <message>
+        <source>Lipo Z6</source>
+        <translation>Lipo C6</translation>
+    </message>
+    <message>
+        <source>Lipo Z7</source>
+        <translation>Lipo C7</translation>
+    </message>
+    <message>
+        <source>Lipo Z8</source>
+        <translation>Lipo C8</translation>
+    </message>
+    <message>
+        <source>Lipo Z9</source>
+        <translation>Lipo C9</translation>
+    </message>
+    <message>
+        <source>Longitude</source>
+        <translation>Longitude</translation>
+    </message>
+    <message>
+        <source>Luftdruck</source>
+        <translation>Air pressure</translation>
+    </message>
+    <message>
+        <source>Luftfeuchte</source>
+        <translation>Humidity</translation>
+    </message>
+    <message>
+        <source>Max</source>
+        <translation>Max</translation>
+    </message>
+    <message>
+        <source>Messwert 3</source>
+        <translation>Reading 3</translation>
+    </message>
+    <message>
+        <source>Min</source>
+        <translation>Min</translation>
+    </message>
+    <message>
+        <source>Mittelwert</source>
+        <translation>Mean</translation>
+    </message>
+    <message>
+        <source>Mode</source>
+        <translation>Mode</translation>
+    </message>
+    <message>
+        <source>Motor HL/L</source>
+        <translation>Motor RL/L</translation>
+    </message>
+    <message>
+        <source>Motor HR/H</source>
+        <translation>Motor RR/B</translation>
+    </message>
+    <message>
+        <source>Motor VL/V</source>
+        <translation>Motor FL/F</translation>
+    </message>
+    <message>
+        <source>Motor VR/R</source>
+        <translation>Motor FR/R</translation>
+    </message>
+    <message>
+        <source>N/A</source>
+        <translation>N/A</translation>
+    </message>
+    <message>
+        <source>Neigung X</source>
+        <translation>Tilt X</translation>
+    </message>
+    <message>
+        <source>Neigung Y</source>
+        <translation>Tilt Y</translation>
+    </message>
+    <message>
+        <source>Neigung Z</source>
+        <translation>Tilt Z</translation>
+    </message>
+    <message>
+        <source>Output</source>
+        <translation>Output</translation>
+    </message>
+    <message>
+        <source>PDOP</source>
+        <translation>PDOP</translation>
+    </message>
+    <message>
+        <source>PWM</source>
+        <translation>PWM</translation>
+    </message>
+    <message>
+        <source>Peakspannung</source>
+        <translation>Peak voltage</translation>
+    </message>
+    <message>
+        <source>Phase</source>
+        <translation>Phase</translation>
+    </message>
+    <message>
+        <source>Power</source>
+        <translation>Power</translation>
+    </message>
+    <message>
+        <source>Pulsbreite</source>
+        <translation>Pulse width</translation>
+    </message>
+    <message>
+        <source>Pulsperiode</source>
+        <translation>Pulse period</translation>
+    </message>
+    <message>
+        <source>Regen</source>
+        <translation>Rain</translation>
+    </message>
+    <message>
+        <source>Regen seit 7 Uhr</source>
+        <translation>Rain since 7 am</translation>
+    </message>
+    <message>
+        <source>Regenrate</source>
+        <translation>Rain rate</translation>
+    </message>
+    <message>
+        <source>Regenzähler</source>
+        <translation>Rain counter</translation>
+    </message>
+    <message>
+        <source>Reserve</source>
+        <translation>Reserve</translation>
+    </message>
+    <message>
+        <source>Rest - Soll</source>
+        <translation>Remaining - target</translation>
+    </message>
+    <message>
+        <source>Restladung</source>
+        <translation>Remaining charge</translation>
+    </message>
+    <message>
+        <source>Ri/Zelle</source>
+        <translation>Ri/cell</translation>
+    </message>
+    <message>
+        <source>SMGPS 1</source>
+        <translation>SMGPS 1</translation>
+    </message>
+    <message>
+        <source>SMGPS 2</source>
+        <translation>SMGPS 2</translation>
+    </message>
+    <message>
+        <source>SMGPS 3</source>
+        <translation>SMGPS 3</translation>
+    </message>
+    <message>
+        <source>SMGPS 4</source>
+        <translation>SMGPS 4</translation>
+    </message>
+    <message>
+        <source>SMGPS 5</source>
+        <translation>SMGPS 5</translation>
+    </message>
+    <message>
+        <source>SMGPS 6</source>
+        <translation>SMGPS 6</translation>
+    </message>
+    <message>
+        <source>Satelliten</source>
+        <translation>Satellites</translation>
+    </message>
+    <message>
+        <source>Servo in</source>
+        <translation>Servo in</translation>
+    </message>
+    <message>
+        <source>Servo out</source>
+        <translation>Servo out</translation>
+    </message>
+    <message>
+        <source>Slope</source>
+        <translation>Slope</translation>
+    </message>
+    <message>
+        <source>Spannung</source>
+        <translation>Voltage</translation>
+    </message>
+    <message>
+        <source>Spannung 2</source>
+        <translation>Voltage 2</translation>
+    </message>
+    <message>
+        <source>Spannung Akku</source>
+        <translation>Battery voltage</translation>
+    </message>
+    <message>
+        <source>Spannung BEC</source>
+        <translation>BEC voltage</translation>
+    </message>
+    <message>
+        <source>Spannung Empfänger</source>
+        <translation>Receiver voltage</translation>
+    </message>
+    <message>
+        <source>Spannung K1</source>
+        <translation>Voltage Ch1</translation>
+    </message>
+    <message>
+        <source>Spannung K2</source>
+        <translation>Voltage Ch2</translation>
+    </message>
+    <message>
+        <source>Spannung Limit</source>
+        <translation>Voltage limit</translation>
+    </message>
+    <message>
+        <source>Spannung [V]</source>
+        <translation>Voltage [V]</translation>
+    </message>
+    <message>
+        <source>Spg./Zelle</source>
+        <translation>Volt./cell</translation>
+    </message>
+    <message>
+        <source>Steigen</source>
+        <translation>Climb</translation>
+    </message>
+    <message>
+        <source>Steigung</source>
+        <translation>Climb rate</translation>
+    </message>
+    <message>
+        <source>Strom</source>
+        <translation>Current</translation>
+    </message>
+    <message>
+        <source>Strom (in)</source>
+        <translation>Current (in)</translation>
+    </message>
+    <message>
+        <source>Strom (out)</source>
+        <translation>Current (out)</translation>
+    </message>
+    <message>
+        <source>Strom BEC</source>
+        <translation>BEC current</translation>
+    </message>
+    <message>
+        <source>Strom K1</source>
+        <translation>Current Ch1</translation>
+    </message>
+    <message>
+        <source>Strom K2</source>
+        <translation>Current Ch2</translation>
+    </message>
+    <message>
+        <source>Strom Limit</source>
+        <translation>Current limit</translation>
+    </message>
+    <message>
+        <source>Strom Motor</source>
+        <translation>Motor current</translation>
+    </message>
+    <message>
+        <source>TSC Ladung</source>
+        <translation>TSC charge</translation>
+    </message>
+    <message>
+        <source>TSC Ladung 1</source>
+        <translation>TSC charge 1</translation>
+    </message>
+    <message>
+        <source>TSC Ladung 2</source>
+        <translation>TSC charge 2</translation>
+    </message>
+    <message>
+        <source>TSC Ladung K1</source>
+        <translation>TSC charge Ch1</translation>
+    </message>
+    <message>
+        <source>TSC Ladung K2</source>
+        <translation>TSC charge Ch2</translation>
+    </message>
+    <message>
+        <source>TempOut</source>
+        <translation>TempOut</translation>
+    </message>
+    <message>
+        <source>Temperatur</source>
+        <translation>Temperature</translation>
+    </message>
+    <message>
+        <source>Temperatur 1</source>
+        <translation>Temperature 1</translation>
+    </message>
+    <message>
+        <source>Temperatur 2</source>
+        <translation>Temperature 2</translation>
+    </message>
+    <message>
+        <source>Temperatur 3</source>
+        <translation>Temperature 3</translation>
+    </message>
+    <message>
+        <source>Temperatur 4</source>
+        <translation>Temperature 4</translation>
+    </message>
+    <message>
+        <source>Temperatur 5</source>
+        <translation>Temperature 5</translation>
+    </message>
+    <message>
+        <source>Temperatur 6</source>
+        <translation>Temperature 6</translation>
+    </message>
+    <message>
+        <source>Temperatur 7</source>
+        <translation>Temperature 7</translation>
+    </message>
+    <message>
+        <source>Temperatur 8</source>
+        <translation>Temperature 8</translation>
+    </message>
+    <message>
+        <source>Temperatur K1</source>
+        <translation>Temperature Ch1</translation>
+    </message>
+    <message>
+        <source>Temperatur K2</source>
+        <translation>Temperature Ch2</translation>
+    </message>
+    <message>
+        <source>Temperatur Kombi</source>
+        <translation>Temperature combined</translation>
+    </message>
+    <message>
+        <source>Temperatur Steller</source>
+        <translation>Controller temperature</translation>
+    </message>
+    <message>
+        <source>Temperatur [°C]</source>
+        <translation>Temperature [°C]</translation>
+    </message>
+    <message>
+        <source>Temperatur extern</source>
+        <translation>External temperature</translation>
+    </message>
+    <message>
+        <source>Temperatur extern 1</source>
+        <translation>External temperature 1</translation>
+    </message>
+    <message>
+        <source>Temperatur extern 2</source>
+        <translation>External temperature 2</translation>
+    </message>
+    <message>
+        <source>Temperatur extern 3</source>
+        <translation>External temperature 3</translation>
+    </message>
+    <message>
+        <source>Temperatur intern</source>
+        <translation>Internal temperature</translation>
+    </message>
+    <message>
+        <source>UniLog 1</source>
+        <translation>UniLog 1</translation>
+    </message>
+    <message>
+        <source>UniLog 2</source>
+        <translation>UniLog 2</translation>
+    </message>
+    <message>
+        <source>UniLog 3</source>
+        <translation>UniLog 3</translation>
+    </message>
+    <message>
+        <source>UniLog 4</source>
+        <translation>UniLog 4</translation>
+    </message>
+    <message>
+        <source>UniLog 5</source>
+        <translation>UniLog 5</translation>
+    </message>
+    <message>
+        <source>UniLog 6</source>
+        <translation>UniLog 6</translation>
+    </message>
+    <message>
+        <source>UniLog 7</source>
+        <translation>UniLog 7</translation>
+    </message>
+    <message>
+        <source>UniLog 8</source>
+        <translation>UniLog 8</translation>
+    </message>
+    <message>
+        <source>UniLog 9</source>
+        <translation>UniLog 9</translation>
+    </message>
+    <message>
+        <source>User Daten 1</source>
+        <translation>User data 1</translation>
+    </message>
+    <message>
+        <source>User Daten 2</source>
+        <translation>User data 2</translation>
+    </message>
+    <message>
+        <source>User Daten 3</source>
+        <translation>User data 3</translation>
+    </message>
+    <message>
+        <source>User Daten 4</source>
+        <translation>User data 4</translation>
+    </message>
+    <message>
+        <source>User Daten 5</source>
+        <translation>User data 5</translation>
+    </message>
+    <message>
+        <source>User Daten 6</source>
+        <translation>User data 6</translation>
+    </message>
+    <message>
+        <source>V-Sgp.</source>
+        <translation>V-Sgp.</translation>
+    </message>
+    <message>
+        <source>VDOP</source>
+        <translation>VDOP</translation>
+    </message>
+    <message>
+        <source>Waage</source>
+        <translation>Scale</translation>
+    </message>
+    <message>
+        <source>Wert 1</source>
+        <translation>Value 1</translation>
+    </message>
+    <message>
+        <source>Wert 10</source>
+        <translation>Value 10</translation>
+    </message>
+    <message>
+        <source>Wert 11</source>
+        <translation>Value 11</translation>
+    </message>
+    <message>
+        <source>Wert 12</source>
+        <translation>Value 12</translation>
+    </message>
+    <message>
+        <source>Wert 13</source>
+        <translation>Value 13</translation>
+    </message>
+    <message>
+        <source>Wert 14</source>
+        <translation>Value 14</translation>
+    </message>
+    <message>
+        <source>Wert 15</source>
+        <translation>Value 15</translation>
+    </message>
+    <message>
+        <source>Wert 16</source>
+        <translation>Value 16</translation>
+    </message>
+    <message>
+        <source>Wert 17</source>
+        <translation>Value 17</translation>
+    </message>
+    <message>
+        <source>Wert 18</source>
+        <translation>Value 18</translation>
+    </message>
+    <message>
+        <source>Wert 19</source>
+        <translation>Value 19</translation>
+    </message>
+    <message>
+        <source>Wert 2</source>
+        <translation>Value 2</translation>
+    </message>
+    <message>
+        <source>Wert 20</source>
+        <translation>Value 20</translation>
+    </message>
+    <message>
+        <source>Wert 21</source>
+        <translation>Value 21</translation>
+    </message>
+    <message>
+        <source>Wert 22</source>
+        <translation>Value 22</translation>
+    </message>
+    <message>
+        <source>Wert 23</source>
+        <translation>Value 23</translation>
+    </message>
+    <message>
+        <source>Wert 24</source>
+        <translation>Value 24</translation>
+    </message>
+    <message>
+        <source>Wert 25</source>
+        <translation>Value 25</translation>
+    </message>
+    <message>
+        <source>Wert 26</source>
+        <translation>Value 26</translation>
+    </message>
+    <message>
+        <source>Wert 27</source>
+        <translation>Value 27</translation>
+    </message>
+    <message>
+        <source>Wert 28</source>
+        <translation>Value 28</translation>
+    </message>
+    <message>
+        <source>Wert 29</source>
+        <translation>Value 29</translation>
+    </message>
+    <message>
+        <source>Wert 3</source>
+        <translation>Value 3</translation>
+    </message>
+    <message>
+        <source>Wert 30</source>
+        <translation>Value 30</translation>
+    </message>
+    <message>
+        <source>Wert 31</source>
+        <translation>Value 31</translation>
+    </message>
+    <message>
+        <source>Wert 32</source>
+        <translation>Value 32</translation>
+    </message>
+    <message>
+        <source>Wert 33</source>
+        <translation>Value 33</translation>
+    </message>
+    <message>
+        <source>Wert 34</source>
+        <translation>Value 34</translation>
+    </message>
+    <message>
+        <source>Wert 35</source>
+        <translation>Value 35</translation>
+    </message>
+    <message>
+        <source>Wert 36</source>
+        <translation>Value 36</translation>
+    </message>
+    <message>
+        <source>Wert 37</source>
+        <translation>Value 37</translation>
+    </message>
+    <message>
+        <source>Wert 38</source>
+        <translation>Value 38</translation>
+    </message>
+    <message>
+        <source>Wert 39</source>
+        <translation>Value 39</translation>
+    </message>
+    <message>
+        <source>Wert 4</source>
+        <translation>Value 4</translation>
+    </message>
+    <message>
+        <source>Wert 5</source>
+        <translation>Value 5</translation>
+    </message>
+    <message>
+        <source>Wert 6</source>
+        <translation>Value 6</translation>
+    </message>
+    <message>
+        <source>Wert 7</source>
+        <translation>Value 7</translation>
+    </message>
+    <message>
+        <source>Wert 8</source>
+        <translation>Value 8</translation>
+    </message>
+    <message>
+        <source>Wert 9</source>
+        <translation>Value 9</translation>
+    </message>
+    <message>
+        <source>Widerstand</source>
+        <translation>Resistance</translation>
+    </message>
+    <message>
+        <source>Wind</source>
+        <translation>Wind</translation>
+    </message>
+    <message>
+        <source>Winkel Nick</source>
+        <translation>Pitch angle</translation>
+    </message>
+    <message>
+        <source>Winkel Roll</source>
+        <translation>Roll angle</translation>
+    </message>
+    <message>
+        <source>Wirkungsgrad</source>
+        <translation>Efficiency</translation>
+    </message>
+    <message>
+        <source>Zeit</source>
+        <translation>Time</translation>
+    </message>
+    <message>
+        <source>Zelle 1</source>
+        <translation>Cell 1</translation>
+    </message>
+    <message>
+        <source>Zelle 10</source>
+        <translation>Cell 10</translation>
+    </message>
+    <message>
+        <source>Zelle 11</source>
+        <translation>Cell 11</translation>
+    </message>
+    <message>
+        <source>Zelle 12</source>
+        <translation>Cell 12</translation>
+    </message>
+    <message>
+        <source>Zelle 13</source>
+        <translation>Cell 13</translation>
+    </message>
+    <message>
+        <source>Zelle 14</source>
+        <translation>Cell 14</translation>
+    </message>
+    <message>
+        <source>Zelle 15</source>
+        <translation>Cell 15</translation>
+    </message>
+    <message>
+        <source>Zelle 16</source>
+        <translation>Cell 16</translation>
+    </message>
+    <message>
+        <source>Zelle 17</source>
+        <translation>Cell 17</translation>
+    </message>
+    <message>
+        <source>Zelle 18</source>
+        <translation>Cell 18</translation>
+    </message>
+    <message>
+        <source>Zelle 19</source>
+        <translation>Cell 19</translation>
+    </message>
+    <message>
+        <source>Zelle 2</source>
+        <translation>Cell 2</translation>
+    </message>
+    <message>
+        <source>Zelle 20</source>
+        <translation>Cell 20</translation>
+    </message>
+    <message>
+        <source>Zelle 21</source>
+        <translation>Cell 21</translation>
+    </message>
+    <message>
+        <source>Zelle 22</source>
+        <translation>Cell 22</translation>
+    </message>
+    <message>
+        <source>Zelle 23</source>
+        <translation>Cell 23</translation>
+    </message>
+    <message>
+        <source>Zelle 24</source>
+        <translation>Cell 24</translation>
+    </message>
+    <message>
+        <source>Zelle 25</source>
+        <translation>Cell 25</translation>
+    </message>
+    <message>
+        <source>Zelle 26</source>
+        <translation>Cell 26</translation>
+    </message>
+    <message>
+        <source>Zelle 27</source>
+        <translation>Cell 27</translation>
+    </message>
+    <message>
+        <source>Zelle 28</source>
+        <translation>Cell 28</translation>
+    </message>
+    <message>
+        <source>Zelle 3</source>
+        <translation>Cell 3</translation>
+    </message>
+    <message>
+        <source>Zelle 4</source>
+        <translation>Cell 4</translation>
+    </message>
+    <message>
+        <source>Zelle 5</source>
+        <translation>Cell 5</translation>
+    </message>
+    <message>
+        <source>Zelle 6</source>
+        <translation>Cell 6</translation>
+    </message>
+    <message>
+        <source>Zelle 7</source>
+        <translation>Cell 7</translation>
+    </message>
+    <message>
+        <source>Zelle 8</source>
+        <translation>Cell 8</translation>
+    </message>
+    <message>
+        <source>Zelle 9</source>
+        <translation>Cell 9</translation>
+    </message>
+    <message>
+        <source>Zellen</source>
+        <translation>Cells</translation>
+    </message>
+    <message>
+        <source>Zellen / Phase / Zyklus</source>
+        <translation>Cells / phase / cycle</translation>
+    </message>
+    <message>
+        <source>Zellenspannung</source>
+        <translation>Cell voltage</translation>
+    </message>
+    <message>
+        <source>Zellspannung [V]</source>
+        <translation>Cell voltage [V]</translation>
+    </message>
+    <message>
+        <source>Zusatzwert</source>
+        <translation>Extra value</translation>
+    </message>
+    <message>
+        <source>Zusatzwert 1</source>
+        <translation>Extra value 1</translation>
+    </message>
+    <message>
+        <source>Zusatzwert 2</source>
+        <translation>Extra value 2</translation>
+    </message>
+    <message>
+        <source>Zusatzwert 3</source>
+        <translation>Extra value 3</translation>
+    </message>
+    <message>
+        <source>Zusatzwert 4</source>
+        <translation>Extra value 4</translation>
+    </message>
+    <message>
+        <source>Zyklus</source>
+        <translation>Cycle</translation>
+    </message>
+    <message>
+        <source>ext. Temperatur</source>
+        <translation>ext. temperature</translation>
+    </message>
+    <message>
+        <source>frei</source>
+        <translation>free</translation>
+    </message>
+    <message>
+        <source>int. Temperatur</source>
+        <translation>int. temperature</translation>
+    </message>
+    <message>
+        <source>interne Temperatur</source>
+        <translation>Internal temperature</translation>
+    </message>
+</context>
+<context>
     <name>DeviceIniLoader</name>
     <message>
         <source>Geräte-Ini-Datei nicht gefunden!</source>
@@ -499,6 +1802,13 @@ Please wait until the memory is 100% erased (see log).</translation>
     <message>
         <source>Fehler bei Öffnen des ComPorts!</source>
         <translation>Error opening the COM port!</translation>
+    </message>
+</context>
+<context>
+    <name>KmlExport</name>
+    <message>
+        <source>Quorvix KML Konversion</source>
+        <translation>Quorvix KML conversion</translation>
     </message>
 </context>
 <context>
@@ -2495,16 +3805,53 @@ Please wait until the memory is 100% erased (see log).</translation>
         <source>Slope</source>
         <translation>Slope</translation>
     </message>
-</context>
-<context>
-    <name>QObject</name>
     <message>
-        <source>Schließen</source>
-        <translation>Close</translation>
+        <source>Zelle1</source>
+        <translation>Cell 1</translation>
     </message>
     <message>
-        <source>Sichtbarkeit:</source>
-        <translation>Visibility:</translation>
+        <source>Zelle2</source>
+        <translation>Cell 2</translation>
+    </message>
+    <message>
+        <source>Zelle3</source>
+        <translation>Cell 3</translation>
+    </message>
+    <message>
+        <source>Zelle4</source>
+        <translation>Cell 4</translation>
+    </message>
+    <message>
+        <source>Zelle5</source>
+        <translation>Cell 5</translation>
+    </message>
+    <message>
+        <source>Zelle6</source>
+        <translation>Cell 6</translation>
+    </message>
+    <message>
+        <source>Zelle7</source>
+        <translation>Cell 7</translation>
+    </message>
+    <message>
+        <source>Zelle8</source>
+        <translation>Cell 8</translation>
+    </message>
+    <message>
+        <source>Zelle9</source>
+        <translation>Cell 9</translation>
+    </message>
+    <message>
+        <source>Zelle10</source>
+        <translation>Cell 10</translation>
+    </message>
+    <message>
+        <source>Zelle11</source>
+        <translation>Cell 11</translation>
+    </message>
+    <message>
+        <source>Zelle12</source>
+        <translation>Cell 12</translation>
     </message>
 </context>
 <context>
@@ -3570,6 +4917,86 @@ Device and port settings cannot be stored, recordings cannot be saved. Please ch
     <message>
         <source>Kein gültiges Akku-Setting! (falscher Identifier)</source>
         <translation>No valid battery setting! (wrong identifier)</translation>
+    </message>
+    <message>
+        <source>LADEN</source>
+        <translation>CHARGE</translation>
+    </message>
+    <message>
+        <source>ENTLADEN</source>
+        <translation>DISCHARGE</translation>
+    </message>
+    <message>
+        <source>E+L</source>
+        <translation>D+C</translation>
+    </message>
+    <message>
+        <source>L+E</source>
+        <translation>C+D</translation>
+    </message>
+    <message>
+        <source>(L)E+L</source>
+        <translation>(C)D+C</translation>
+    </message>
+    <message>
+        <source>(E)L+E</source>
+        <translation>(D)C+D</translation>
+    </message>
+    <message>
+        <source>SENDERLADEN</source>
+        <translation>TX CHARGE</translation>
+    </message>
+    <message>
+        <source>LAGERN</source>
+        <translation>STORAGE</translation>
+    </message>
+    <message>
+        <source>NORMAL</source>
+        <translation>NORMAL</translation>
+    </message>
+    <message>
+        <source>PULS</source>
+        <translation>PULSE</translation>
+    </message>
+    <message>
+        <source>REFLEX</source>
+        <translation>REFLEX</translation>
+    </message>
+    <message>
+        <source>FAST</source>
+        <translation>FAST</translation>
+    </message>
+    <message>
+        <source>LADEMENGE</source>
+        <translation>CAPACITY</translation>
+    </message>
+    <message>
+        <source>GRADIENT</source>
+        <translation>GRADIENT</translation>
+    </message>
+    <message>
+        <source>DELTA-PK-1</source>
+        <translation>DELTA-PK-1</translation>
+    </message>
+    <message>
+        <source>DELTA-PK-2</source>
+        <translation>DELTA-PK-2</translation>
+    </message>
+    <message>
+        <source>DELTA-PK-3</source>
+        <translation>DELTA-PK-3</translation>
+    </message>
+    <message>
+        <source>AUTO</source>
+        <translation>AUTO</translation>
+    </message>
+    <message>
+        <source>LIMIT</source>
+        <translation>LIMIT</translation>
+    </message>
+    <message>
+        <source>FEST</source>
+        <translation>FIXED</translation>
     </message>
 </context>
 <context>
@@ -5968,6 +7395,10 @@ the memory is cleared at every start (only the last flight is kept).</translatio
     <message>
         <source> (lese Geräteliste ...)</source>
         <translation> (reading device list ...)</translation>
+    </message>
+    <message>
+        <source>Telemask-Definition</source>
+        <translation>Telemask definition</translation>
     </message>
 </context>
 <context>
@@ -8462,6 +9893,14 @@ Read-out aborted</translation>
         <source>Speicher im LipoWatch wirklich löschen?</source>
         <translation>Really clear the LipoWatch memory?</translation>
     </message>
+    <message>
+        <source> von </source>
+        <translation> of </translation>
+    </message>
+    <message>
+        <source> (Messungen: %1)</source>
+        <translation> (measurements: %1)</translation>
+    </message>
 </context>
 <context>
     <name>TQXSMLoggerForm</name>
@@ -8645,6 +10084,26 @@ Read-out aborted</translation>
     <message>
         <source>Geänderte Einstellungen übernehmen ?</source>
         <translation>Apply the changed settings?</translation>
+    </message>
+    <message>
+        <source>Ok</source>
+        <translation>Ok</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Transparenz:</source>
+        <translation>Transparency:</translation>
+    </message>
+    <message>
+        <source>Schließen</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>Sichtbarkeit:</source>
+        <translation>Visibility:</translation>
     </message>
 </context>
 <context>
@@ -8965,6 +10424,13 @@ Only with &apos;D_&apos;:
     <message>
         <source>SYNTAX ERROR !!</source>
         <translation>SYNTAX ERROR !!</translation>
+    </message>
+</context>
+<context>
+    <name>TableExport</name>
+    <message>
+        <source>Quorvix Tabelle</source>
+        <translation>Quorvix table</translation>
     </message>
 </context>
 <context>

@@ -342,6 +342,15 @@ void TQXAkkumatik::DatensatzName(const Bytes& record, std::string& name) {
   }
 }
 
+// The live grid's cell rows ("Zelle" and the number), for the translation.
+[[maybe_unused]] static const char* const kCellRows[] = {
+    QX_TRANSLATE_NOOP("LiveDaten", "Zelle1"),  QX_TRANSLATE_NOOP("LiveDaten", "Zelle2"),
+    QX_TRANSLATE_NOOP("LiveDaten", "Zelle3"),  QX_TRANSLATE_NOOP("LiveDaten", "Zelle4"),
+    QX_TRANSLATE_NOOP("LiveDaten", "Zelle5"),  QX_TRANSLATE_NOOP("LiveDaten", "Zelle6"),
+    QX_TRANSLATE_NOOP("LiveDaten", "Zelle7"),  QX_TRANSLATE_NOOP("LiveDaten", "Zelle8"),
+    QX_TRANSLATE_NOOP("LiveDaten", "Zelle9"),  QX_TRANSLATE_NOOP("LiveDaten", "Zelle10"),
+    QX_TRANSLATE_NOOP("LiveDaten", "Zelle11"), QX_TRANSLATE_NOOP("LiveDaten", "Zelle12")};
+
 void TQXAkkumatik::DataLabels(TQXDataInfo& info, const Bytes& telegram, uint8_t allDataSets) {
   auto& w = info.WertVorgaben;
   for (size_t slot : {2u, 3u})

@@ -6,6 +6,7 @@
 #include "ToolboxPort.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -29,7 +30,6 @@ TQXToolboxConfig MakeConfig() {
   c.OnRelease = TQXToolboxConfig::ReleaseStore::PositionAndAlpha;
   c.StaysOnTop = true;
   c.HasSlider = true;
-  c.CloseCaption = QObject::tr("Schließen");
   return c;
 }
 
@@ -59,6 +59,30 @@ QComboBox* Combo(QWidget* parent, const char* name, const QStringList& items = {
   c->setObjectName(QString::fromLatin1(name));
   c->addItems(items);
   return c;
+}
+
+// The charger's own words for programs, charge modes, stop modes and current choice, shown
+// through the translation (the setting keeps the index).
+[[maybe_unused]] const char* const kDeviceWords[] = {
+    QT_TRANSLATE_NOOP("TForm_Akkumatik_Toolbox", "LADEN"),     QT_TRANSLATE_NOOP("TForm_Akkumatik_Toolbox", "ENTLADEN"),
+    QT_TRANSLATE_NOOP("TForm_Akkumatik_Toolbox", "E+L"),       QT_TRANSLATE_NOOP("TForm_Akkumatik_Toolbox", "L+E"),
+    QT_TRANSLATE_NOOP("TForm_Akkumatik_Toolbox", "(L)E+L"),    QT_TRANSLATE_NOOP("TForm_Akkumatik_Toolbox", "(E)L+E"),
+    QT_TRANSLATE_NOOP("TForm_Akkumatik_Toolbox", "SENDERLADEN"), QT_TRANSLATE_NOOP("TForm_Akkumatik_Toolbox", "LAGERN"),
+    QT_TRANSLATE_NOOP("TForm_Akkumatik_Toolbox", "NORMAL"),    QT_TRANSLATE_NOOP("TForm_Akkumatik_Toolbox", "PULS"),
+    QT_TRANSLATE_NOOP("TForm_Akkumatik_Toolbox", "REFLEX"),    QT_TRANSLATE_NOOP("TForm_Akkumatik_Toolbox", "FAST"),
+    QT_TRANSLATE_NOOP("TForm_Akkumatik_Toolbox", "LADEMENGE"), QT_TRANSLATE_NOOP("TForm_Akkumatik_Toolbox", "GRADIENT"),
+    QT_TRANSLATE_NOOP("TForm_Akkumatik_Toolbox", "DELTA-PK-1"), QT_TRANSLATE_NOOP("TForm_Akkumatik_Toolbox", "DELTA-PK-2"),
+    QT_TRANSLATE_NOOP("TForm_Akkumatik_Toolbox", "DELTA-PK-3"), QT_TRANSLATE_NOOP("TForm_Akkumatik_Toolbox", "AUTO"),
+    QT_TRANSLATE_NOOP("TForm_Akkumatik_Toolbox", "LIMIT"),     QT_TRANSLATE_NOOP("TForm_Akkumatik_Toolbox", "FEST")};
+
+QString DeviceWord(const std::string& word) {
+  return QCoreApplication::translate("TForm_Akkumatik_Toolbox", word.c_str());
+}
+
+QStringList DeviceWords(std::initializer_list<const char*> words) {
+  QStringList l;
+  for (const char* w : words) l << DeviceWord(w);
+  return l;
 }
 
 void StyleGroup(QGroupBox* g, bool on) {
@@ -125,7 +149,8 @@ TForm_Akkumatik_Toolbox::TForm_Akkumatik_Toolbox(QWidget* owner, IToolboxProtoco
   FB_LadeArt = Combo(GroupBox_Charge, "FB_LadeArt");
   FB_LadeStrom = Spin(GroupBox_Charge, "FB_LadeStrom", 50);
   FB_ChargeStopMode =
-      Combo(GroupBox_Charge, "FB_ChargeStopMode", {"LADEMENGE", "GRADIENT", "DELTA-PK-1", "DELTA-PK-2", "DELTA-PK-3"});
+      Combo(GroupBox_Charge, "FB_ChargeStopMode",
+            DeviceWords({"LADEMENGE", "GRADIENT", "DELTA-PK-1", "DELTA-PK-2", "DELTA-PK-3"}));
   charge->addRow(tr("Ladeart"), FB_LadeArt);
   charge->addRow(tr("Ladestrom (mA)"), FB_LadeStrom);
   charge->addRow(tr("Abschaltung"), FB_ChargeStopMode);
@@ -139,7 +164,7 @@ TForm_Akkumatik_Toolbox::TForm_Akkumatik_Toolbox(QWidget* owner, IToolboxProtoco
   page->addWidget(GroupBox_Discharge);
 
   auto* more = new QFormLayout();
-  FB_Stromwahl = Combo(this, "FB_Stromwahl", {"AUTO", "LIMIT", "FEST"});
+  FB_Stromwahl = Combo(this, "FB_Stromwahl", DeviceWords({"AUTO", "LIMIT", "FEST"}));
   FB_Menge = Spin(this, "FB_Menge", 0);
   more->addRow(tr("Stromwahl"), FB_Stromwahl);
   more->addRow(tr("Menge (mAh)"), FB_Menge);
@@ -233,7 +258,7 @@ void TForm_Akkumatik_Toolbox::Refresh() {
   auto list = [](QComboBox* c, const std::vector<std::string>& items, int index) {
     const QSignalBlocker b(c);
     QStringList l;
-    for (const std::string& i : items) l << Q(i);
+    for (const std::string& i : items) l << DeviceWord(i);
     QStringList now;
     for (int k = 0; k < c->count(); ++k) now << c->itemText(k);
     if (now != l) {

@@ -14,7 +14,7 @@ TQXToolboxConfig MakeConfig() {
   TQXToolboxConfig c;
   c.Caption = QStringLiteral("ELV HET 20 Toolbox");
   c.OnShow = TQXToolboxConfig::ShowPlacement::Nothing;
-  c.CloseCaption = QStringLiteral("Ok");
+  c.CloseCaption = QT_TRANSLATE_NOOP("TQXToolboxFrame", "Ok");
   return c;
 }
 

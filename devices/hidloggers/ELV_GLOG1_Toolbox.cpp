@@ -23,7 +23,7 @@ TQXToolboxConfig MakeConfig() {
   c.Caption = QStringLiteral("GLOG1 Toolbox");
   c.OnShow = TQXToolboxConfig::ShowPlacement::Nothing;
   c.OnRelease = TQXToolboxConfig::ReleaseStore::Position;
-  c.CloseCaption = QStringLiteral("OK");
+  c.CloseCaption = QT_TRANSLATE_NOOP("TQXToolboxFrame", "OK");
   return c;
 }
 

@@ -41,8 +41,8 @@ void ShowProgress(TQXSMLoggerEngine& e, const char* sep) {
   if (e.InMemory > 0) {
     if (e.Received % 10 == 0 || e.NormalRead == e.InMemory) {
       const int p = RoundEven(100.0 * e.NormalRead / e.InMemory);
-      e.view.AusleseStatus = std::to_string(e.CurrentMeasurement) + " / " + std::to_string(e.NormalRead) + " von " +
-                             std::to_string(e.InMemory) + " (" + std::to_string(p) + "%)";
+      e.view.AusleseStatus = std::to_string(e.CurrentMeasurement) + " / " + std::to_string(e.NormalRead) +
+                             TranslateText("TQXSMLoggerEngine", " von ") + std::to_string(e.InMemory) + " (" + std::to_string(p) + "%)";
       e.view.Progress = p;
     }
   } else {
@@ -660,7 +660,10 @@ void TQXSMLoggerEngine::CloseTransceiving() {
   } else if (command_ == smCommandReadData) {
     std::string text = Text(QX_TRANSLATE_NOOP("TQXSMLoggerEngine", "Datenübertragung beendet!")) + "\n\r\n\r";
     if (status_ != smStatusDone) text += Text(QX_TRANSLATE_NOOP("TQXSMLoggerEngine", "(Abbruch)")) + "\n\r\n\r";
-    text += std::to_string(CurrentMeasurement) + Text(QX_TRANSLATE_NOOP("TQXSMLoggerEngine", " Datensätze eingelesen"));
+    // The records received, then the number of the last measurement among them.
+    text += std::to_string(Received) + Text(QX_TRANSLATE_NOOP("TQXSMLoggerEngine", " Datensätze eingelesen")) +
+            ReplaceAll(Text(QX_TRANSLATE_NOOP("TQXSMLoggerEngine", " (Messungen: %1)")), "%1",
+                       std::to_string(CurrentMeasurement));
     view.Progress = 100;
     Notify();
     ShowMessageBox(TMsgKind::Information, text, "Quorvix", mbOK);

@@ -243,9 +243,10 @@ void TQXSMLoggerForm::LeseVomDatensatz() {
   const bool all = ReadParams();
   Options().LeseVomDatensatz();
   TQXDevice* dev = CurrentDevice();
-  if (dev) engine_->view.Version = dev->GetSWVersionStr();
-  Refresh();
   const TQXLogMemoryStream* s = dev ? ChannelStream(dev->CurrentChannel) : nullptr;
+  // The firmware of the data set shown; with none the label keeps what the logger told.
+  if (s && s->ShownDataSet >= 0 && s->ShownDataSet < s->DataSetCount()) engine_->view.Version = dev->GetSWVersionStr();
+  Refresh();
   if (!all && s && s->ShownDataSet > 0 && s->ShownDataSet < s->DataSetCount()) {
     TellValuesMissing(*s->DataSet[static_cast<size_t>(s->ShownDataSet)]);
     if (ButtonDatenUebernehmen) ButtonDatenUebernehmen->setEnabled(true);

@@ -129,9 +129,13 @@ bool TQXUniLog::GetParamStringValues() {
   for (int k = 0; k < 4; ++k) c.Einheit[k] = p.ReadString(i, std::string(kUniLogInputs[k]) + "Einheit", c.Einheit[k]);
   Calc = c;
   const bool all = p.AllFound;
-  int32_t sw = p.ReadInteger(i, "SW_Version", 111);
-  SWVersion = sw == 0 ? 111 : sw;
-  SWVersionValid = true;
+  // Without a data set the version the logger told stays.
+  if (s && i >= 0 && i < s->DataSetCount()) {
+    // A set without the version is drawn with the one the logger told, else 1.11.
+    const int32_t sw = p.ReadInteger(i, "SW_Version", SWVersionValid ? SWVersion : 111);
+    SWVersion = sw == 0 ? 111 : sw;
+    SWVersionValid = true;
+  }
   return all;
 }
 

@@ -209,9 +209,15 @@ TForm_UniLog_Toolbox::TForm_UniLog_Toolbox(QWidget* owner, IToolboxProtocol* pro
   for (int k = 0; k < 4; ++k)
     BindText(stem[k] + "Einheit", unit[k], [d, k] { return d() ? d()->Calc.Einheit[k] : std::string(); },
              [d, k](const std::string& v) { if (d()) d()->Calc.Einheit[k] = v; });
-  auto* sw = ToolboxSpin(c, 0, 255, 111);
-  sw->setVisible(false);
-  BindInteger("SW_Version", sw, [d] { return d() ? d()->SWVersion : 111; }, [d](int32_t v) { if (d()) d()->SWVersion = v; });
+  // The firmware is nothing the user edits: a data set gets the version the driver holds (from
+  // the logger's settings or the data set shown), never one a control kept from before.
+  {
+    auto version = [d] { return TQXOptionValue(d() ? d()->SWVersion : 111); };
+    auto setVersion = [d](const TQXOptionValue& v) {
+      if (d()) d()->SWVersion = std::get<int32_t>(v);
+    };
+    Options().Add({"SW_Version", version, setVersion, version, setVersion});
+  }
   CalcLayout->addRow(group);
   checkA2_ = check[2];
   checkA3_ = check[3];

@@ -27,7 +27,7 @@ TQXToolboxConfig MakeConfig() {
   c.SliderMin = 0;
   c.SliderMax = 150;
   c.SliderDesign = 5;
-  c.SliderLabel = QObject::tr("Sichtbarkeit:");
+  c.SliderLabel = QT_TRANSLATE_NOOP("TQXToolboxFrame", "Sichtbarkeit:");
   c.HasOptions = true;
   return c;
 }

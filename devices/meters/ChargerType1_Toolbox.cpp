@@ -14,7 +14,6 @@ namespace {
 TQXToolboxConfig MakeConfig() {
   TQXToolboxConfig c;
   c.Caption = QString::fromUtf8(TQXSpectraII::kSection);
-  c.CloseCaption = QObject::tr("Schließen");
   return c;
 }
 

@@ -16,7 +16,7 @@ TQXToolboxConfig MakeConfig() {
   TQXToolboxConfig c;
   c.Caption = QStringLiteral("GMVIS Commander Toolbox");
   c.OnShow = TQXToolboxConfig::ShowPlacement::Nothing;
-  c.CloseCaption = QStringLiteral("Ok");
+  c.CloseCaption = QT_TRANSLATE_NOOP("TQXToolboxFrame", "Ok");
   return c;
 }
 

@@ -21,7 +21,6 @@ TQXToolboxConfig MakeConfig() {
   TQXToolboxConfig c;
   c.Caption = QStringLiteral("Pegasus Profi 02 Toolbox");
   c.OnShow = TQXToolboxConfig::ShowPlacement::Nothing;
-  c.CloseCaption = QObject::tr("Schließen");
   return c;
 }
 

@@ -14,7 +14,6 @@ namespace {
 TQXToolboxConfig MakeConfig() {
   TQXToolboxConfig c;
   c.Caption = QString::fromUtf8(TQXCDR5000::kSection);
-  c.CloseCaption = QObject::tr("Schließen");
   return c;
 }
 

@@ -22,7 +22,7 @@ TQXToolboxConfig MakeConfig() {
   c.SliderMin = 0;
   c.SliderMax = 180;
   c.SliderDesign = 10;
-  c.SliderLabel = QObject::tr("Sichtbarkeit:");
+  c.SliderLabel = QT_TRANSLATE_NOOP("TQXToolboxFrame", "Sichtbarkeit:");
   return c;
 }
 

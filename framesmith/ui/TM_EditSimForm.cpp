@@ -4,10 +4,14 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCoreApplication>
 #include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QShowEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
@@ -37,9 +41,13 @@ namespace fsui {
 namespace {
 
 const QString kCaption = QStringLiteral("Telemask Edit / Sim");
-const char* const kValueCaptions[6] = {"Name / Messgröße", "Einheit",    "Symbol",
-                                       "Faktor",           "OffsetWert", "OffsetSumme"};
-const char* const kStopbitSuffix[3] = {"1 Stopbit", "1.5 Stopbits", "2 Stopbits "};
+const char* const kValueCaptions[6] = {
+    QT_TRANSLATE_NOOP("fsui::TTM_EditSimForm", "Name / Messgröße"), QT_TRANSLATE_NOOP("fsui::TTM_EditSimForm", "Einheit"),
+    QT_TRANSLATE_NOOP("fsui::TTM_EditSimForm", "Symbol"),           QT_TRANSLATE_NOOP("fsui::TTM_EditSimForm", "Faktor"),
+    QT_TRANSLATE_NOOP("fsui::TTM_EditSimForm", "OffsetWert"),       QT_TRANSLATE_NOOP("fsui::TTM_EditSimForm", "OffsetSumme")};
+const char* const kStopbitSuffix[3] = {QT_TRANSLATE_NOOP("fsui::TTM_EditSimForm", "1 Stopbit"),
+                                       QT_TRANSLATE_NOOP("fsui::TTM_EditSimForm", "1.5 Stopbits"),
+                                       QT_TRANSLATE_NOOP("fsui::TTM_EditSimForm", "2 Stopbits ")};
 constexpr int kPageDevice = 0;
 constexpr int kPageTMInfos = 9;
 constexpr int kPageHowToUse = 10;
@@ -65,10 +73,47 @@ QString ChoiceText(const std::vector<std::string>& choices, int index) {
   return index >= 0 && static_cast<std::size_t>(index) < choices.size() ? Q(choices[index]) : QString();
 }
 
+// The checksum methods are stored in German ("keine", "Addieren", "XOR") and shown translated.
+[[maybe_unused]] const char* const kChecksumWords[] = {QT_TRANSLATE_NOOP("fsui::TTM_EditSimForm", "keine"),
+                                                       QT_TRANSLATE_NOOP("fsui::TTM_EditSimForm", "Addieren"),
+                                                       QT_TRANSLATE_NOOP("fsui::TTM_EditSimForm", "XOR")};
+QString ShownChecksum(const std::string& stored) {
+  return QCoreApplication::translate("fsui::TTM_EditSimForm", stored.c_str());
+}
+std::string StoredChecksum(const QString& shown) {
+  for (const std::string& c : fs::PruefsummeChoices())
+    if (ShownChecksum(c) == shown) return c;
+  return shown.toStdString();
+}
+QStringList ShownChecksums() {
+  QStringList l;
+  for (const std::string& c : fs::PruefsummeChoices()) l << ShownChecksum(c);
+  return l;
+}
+
 QString SendName(int n) { return QStringLiteral("Ch%1Send").arg(n + 1); }
 QString GroupName(int i) { return QStringLiteral("Value%1").arg(i + 1); }
 
 }  // namespace
+
+void PlaceOnScreen(QWidget* window, bool onlyWhenOff) {
+  const QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+  if (!screen) return;
+  const QRect free = screen->availableGeometry();
+  // The window manager's frame, estimated while the window has none yet.
+  const QMargins frame = window->isVisible() && window->frameGeometry() != window->geometry()
+                             ? QMargins(window->geometry().left() - window->frameGeometry().left(),
+                                        window->geometry().top() - window->frameGeometry().top(),
+                                        window->frameGeometry().right() - window->geometry().right(),
+                                        window->frameGeometry().bottom() - window->geometry().bottom())
+                             : QMargins(8, 32, 8, 8);
+  if (onlyWhenOff && free.contains(window->geometry().marginsAdded(frame))) return;
+  const QSize room = free.marginsRemoved(frame).size();
+  window->resize(window->size().boundedTo(room).expandedTo(window->minimumSize()));
+  const QSize outer = window->size().grownBy(frame);
+  window->move(free.left() + std::max(0, (free.width() - outer.width()) / 2) + frame.left(),
+               free.top() + std::max(0, (free.height() - outer.height()) / 2) + frame.top());
+}
 
 QString TTM_EditSimForm::ValueItemName(int value, int position) {
   return QStringLiteral("Value%1_%2").arg(value + 1).arg(position);
@@ -103,6 +148,13 @@ TTM_EditSimForm::TTM_EditSimForm(const TFramesmithOptions& options, QWidget* par
   sim_->SetValue(QStringLiteral("PortName"), ports.isEmpty() ? QString() : ports.first());
 }
 
+void TTM_EditSimForm::showEvent(QShowEvent* e) {
+  // Centred at its first showing (no place is kept), and brought back when off the screen later.
+  if (!e->spontaneous()) PlaceOnScreen(this, placed_);
+  placed_ = true;
+  QMainWindow::showEvent(e);
+}
+
 TTM_EditSimForm::~TTM_EditSimForm() {
   simTimer_->stop();
   if (serialPort_->isOpen()) serialPort_->close();
@@ -115,14 +167,14 @@ void TTM_EditSimForm::BuildWindow() {
   setFont(f);
 
   // Menu and tool bars
-  auto* aNew = new QAction(QStringLiteral("New"), this);
-  auto* aOpen = new QAction(QStringLiteral("Open"), this);
-  auto* aSave = new QAction(QStringLiteral("Save"), this);
-  auto* aSaveAs = new QAction(QStringLiteral("Save As ..."), this);
-  auto* aExit = new QAction(QStringLiteral("Exit"), this);
-  auto* aCheck = new QAction(QStringLiteral("Check"), this);
-  auto* aPreview = new QAction(QStringLiteral("Preview"), this);
-  actSim_ = new QAction(QStringLiteral("Simulation"), this);
+  auto* aNew = new QAction(tr("New"), this);
+  auto* aOpen = new QAction(tr("Open"), this);
+  auto* aSave = new QAction(tr("Save"), this);
+  auto* aSaveAs = new QAction(tr("Save As ..."), this);
+  auto* aExit = new QAction(tr("Exit"), this);
+  auto* aCheck = new QAction(tr("Check"), this);
+  auto* aPreview = new QAction(tr("Preview"), this);
+  actSim_ = new QAction(tr("Simulation"), this);
   actSim_->setCheckable(true);
   connect(aNew, &QAction::triggered, this, &TTM_EditSimForm::FileNewClick);
   connect(aOpen, &QAction::triggered, this, &TTM_EditSimForm::FileOpenClick);
@@ -133,24 +185,24 @@ void TTM_EditSimForm::BuildWindow() {
   connect(aPreview, &QAction::triggered, this, &TTM_EditSimForm::ToolsPreviewClick);
   connect(actSim_, &QAction::triggered, this, &TTM_EditSimForm::ToolsSimClick);
 
-  QMenu* file = menuBar()->addMenu(QStringLiteral("File"));
+  QMenu* file = menuBar()->addMenu(tr("File"));
   file->addActions({aNew, aOpen, aSave, aSaveAs});
   file->addSeparator();
   file->addAction(aExit);
-  QMenu* tools = menuBar()->addMenu(QStringLiteral("Tools"));
+  QMenu* tools = menuBar()->addMenu(tr("Tools"));
   tools->addActions({aCheck, aPreview, actSim_});
 
-  QToolBar* fileBar = addToolBar(QStringLiteral("Datei Toolbar"));
+  QToolBar* fileBar = addToolBar(tr("Datei Toolbar"));
   fileBar->addActions({aNew, aOpen, aSave, aSaveAs});
   fileBar->addSeparator();
   fileBar->addActions({aCheck, aPreview, actSim_});
 
   addToolBarBreak();
-  QToolBar* countBar = addToolBar(QStringLiteral("Bearbeiten Toolbar"));
+  QToolBar* countBar = addToolBar(tr("Bearbeiten Toolbar"));
   auto* digits = new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), this);
   for (int i = 0; i <= fs::kChannels; ++i) {
     const bool stati = i == fs::kChannels;
-    countBar->addWidget(new QLabel(stati ? QStringLiteral(" Stati ") : QStringLiteral(" Ch%1 ").arg(i + 1)));
+    countBar->addWidget(new QLabel(stati ? tr(" Stati ") : tr(" Ch%1 ").arg(i + 1)));
     auto* le = new QLineEdit(stati ? QStringLiteral("1") : (i == 0 ? QStringLiteral("3") : QStringLiteral("0")));
     le->setFixedWidth(30);
     le->setValidator(digits);
@@ -165,44 +217,44 @@ void TTM_EditSimForm::BuildWindow() {
   setCentralWidget(pageControl_);
 
   deviceInspector_ = new TPropertyGrid;
-  pageControl_->addTab(deviceInspector_, QStringLiteral(" Device "));
+  pageControl_->addTab(deviceInspector_, tr(" Device "));
   auto* d = deviceInspector_;
-  auto* gDev = d->AddItem(nullptr, QStringLiteral("Device"), QStringLiteral("- - -  D e v i c e  - - -"),
+  auto* gDev = d->AddItem(nullptr, QStringLiteral("Device"), tr("- - -  D e v i c e  - - -"),
                           TPropertyGrid::Group);
-  d->AddItem(gDev, QStringLiteral("GeraetName"), QStringLiteral("Name"), TPropertyGrid::Text);
-  d->AddItem(gDev, QStringLiteral("GeraetHersteller"), QStringLiteral("Vendor"), TPropertyGrid::Text);
-  d->AddItem(gDev, QStringLiteral("GeraetLink1"), QStringLiteral("Vendor Link 1"), TPropertyGrid::Text);
-  d->AddItem(gDev, QStringLiteral("GeraetLink2"), QStringLiteral("Vendor Link 2"), TPropertyGrid::Text);
-  d->AddItem(gDev, QStringLiteral("GeraetQXLink"), QStringLiteral("Quorvix Link"), TPropertyGrid::Text);
-  d->AddItem(gDev, QStringLiteral("GeraetTimeStep"), QStringLiteral("Timestep"), TPropertyGrid::Spin, {},
+  d->AddItem(gDev, QStringLiteral("GeraetName"), tr("Name"), TPropertyGrid::Text);
+  d->AddItem(gDev, QStringLiteral("GeraetHersteller"), tr("Vendor"), TPropertyGrid::Text);
+  d->AddItem(gDev, QStringLiteral("GeraetLink1"), tr("Vendor Link 1"), TPropertyGrid::Text);
+  d->AddItem(gDev, QStringLiteral("GeraetLink2"), tr("Vendor Link 2"), TPropertyGrid::Text);
+  d->AddItem(gDev, QStringLiteral("GeraetQXLink"), tr("Quorvix Link"), TPropertyGrid::Text);
+  d->AddItem(gDev, QStringLiteral("GeraetTimeStep"), tr("Timestep"), TPropertyGrid::Spin, {},
              QStringLiteral("ms"));
   d->SetSpinRange(QStringLiteral("GeraetTimeStep"), 100, 120000, 10);
-  d->AddItem(gDev, QStringLiteral("GeraetInklZeit"), QStringLiteral("Time is given from device"),
-             TPropertyGrid::Check, {}, QStringLiteral("On / Off"));
-  d->AddItem(gDev, QStringLiteral("GeraetWerteformat"), QStringLiteral("Value format"), TPropertyGrid::ReadOnly);
-  d->AddItem(gDev, QStringLiteral("GeraetPruefsumme"), QStringLiteral("Checksum"), TPropertyGrid::Choice);
-  d->SetChoices(QStringLiteral("GeraetPruefsumme"), ToList(fs::PruefsummeChoices()));
-  d->AddItem(gDev, QStringLiteral("GeraetPruefsummeFormat"), QStringLiteral("Checksum format"),
+  d->AddItem(gDev, QStringLiteral("GeraetInklZeit"), tr("Time is given from device"),
+             TPropertyGrid::Check, {}, tr("On / Off"));
+  d->AddItem(gDev, QStringLiteral("GeraetWerteformat"), tr("Value format"), TPropertyGrid::ReadOnly);
+  d->AddItem(gDev, QStringLiteral("GeraetPruefsumme"), tr("Checksum"), TPropertyGrid::Choice);
+  d->SetChoices(QStringLiteral("GeraetPruefsumme"), ShownChecksums());
+  d->AddItem(gDev, QStringLiteral("GeraetPruefsummeFormat"), tr("Checksum format"),
              TPropertyGrid::Choice);
   d->SetChoices(QStringLiteral("GeraetPruefsummeFormat"), ToList(fs::PruefsummeFormatChoices()));
 
   auto* gPort = d->AddItem(nullptr, QStringLiteral("Port"),
-                           QStringLiteral("- - -  P o r t  S e t t i n g s  - - -"), TPropertyGrid::Group);
-  d->AddItem(gPort, QStringLiteral("COMBaudrate"), QStringLiteral("Baudrate"), TPropertyGrid::EditableChoice, {},
-             QStringLiteral("Bytes per Second"));
+                           tr("- - -  P o r t  S e t t i n g s  - - -"), TPropertyGrid::Group);
+  d->AddItem(gPort, QStringLiteral("COMBaudrate"), tr("Baudrate"), TPropertyGrid::EditableChoice, {},
+             tr("Bytes per Second"));
   d->SetChoices(QStringLiteral("COMBaudrate"), ToList(fs::BaudrateChoices()));
-  d->AddItem(gPort, QStringLiteral("COMDatenbits"), QStringLiteral("Databits"), TPropertyGrid::Choice);
+  d->AddItem(gPort, QStringLiteral("COMDatenbits"), tr("Databits"), TPropertyGrid::Choice);
   d->SetChoices(QStringLiteral("COMDatenbits"), ToList(fs::DatenbitsChoices()));
-  d->AddItem(gPort, QStringLiteral("COMStopbits"), QStringLiteral("Stopbits"), TPropertyGrid::Choice);
+  d->AddItem(gPort, QStringLiteral("COMStopbits"), tr("Stopbits"), TPropertyGrid::Choice);
   d->SetChoices(QStringLiteral("COMStopbits"), ToList(fs::StopbitsChoices()));
-  d->AddItem(gPort, QStringLiteral("COMParitaet"), QStringLiteral("Parity"), TPropertyGrid::Choice);
+  d->AddItem(gPort, QStringLiteral("COMParitaet"), tr("Parity"), TPropertyGrid::Choice);
   d->SetChoices(QStringLiteral("COMParitaet"), ToList(fs::ParitaetChoices()));
-  d->AddItem(gPort, QStringLiteral("COMFlusskontrolle"), QStringLiteral("Flowcontrol"), TPropertyGrid::Choice);
+  d->AddItem(gPort, QStringLiteral("COMFlusskontrolle"), tr("Flowcontrol"), TPropertyGrid::Choice);
   d->SetChoices(QStringLiteral("COMFlusskontrolle"), ToList(fs::FlusskontrolleChoices()));
-  d->AddItem(gPort, QStringLiteral("COMDtr"), QStringLiteral("State DTR"), TPropertyGrid::Check);
-  d->AddItem(gPort, QStringLiteral("COMRts"), QStringLiteral("State RTS"), TPropertyGrid::Check);
-  auto* gTiming = d->AddItem(gPort, QStringLiteral("Porttiming"), QStringLiteral("Porttiming / Cluster"),
-                             TPropertyGrid::Group, QStringLiteral("Send- / Receive timings and Clustersettings"));
+  d->AddItem(gPort, QStringLiteral("COMDtr"), tr("State DTR"), TPropertyGrid::Check);
+  d->AddItem(gPort, QStringLiteral("COMRts"), tr("State RTS"), TPropertyGrid::Check);
+  auto* gTiming = d->AddItem(gPort, QStringLiteral("Porttiming"), tr("Porttiming / Cluster"),
+                             TPropertyGrid::Group, tr("Send- / Receive timings and Clustersettings"));
   for (const char* name : {"COMClusterSize", "COMRTOCharDelayTime", "COMRTOExtraDelayTime",
                            "COMWTOCharDelayTime", "COMWTOExtraDelayTime"}) {
     const QString n = QString::fromLatin1(name);
@@ -210,7 +262,7 @@ void TTM_EditSimForm::BuildWindow() {
     d->SetSpinRange(n, -1000000, 1000000, 1);
   }
 
-  auto* gStati = d->AddItem(nullptr, QStringLiteral("Stati"), QStringLiteral("- - -  S t a t e s  - - -"),
+  auto* gStati = d->AddItem(nullptr, QStringLiteral("Stati"), tr("- - -  S t a t e s  - - -"),
                             TPropertyGrid::Group);
   for (int s = 0; s < fs::kMaxStati; ++s)
     d->AddItem(gStati, StateItemName(s), QString::fromStdString(fs::ZeroPad(s + 1, 3)), TPropertyGrid::Text);
@@ -221,15 +273,15 @@ void TTM_EditSimForm::BuildWindow() {
   for (int n = 0; n < fs::kChannels; ++n) {
     auto* k = new TPropertyGrid;
     kanal_[n] = k;
-    pageControl_->addTab(k, QStringLiteral(" Ch %1 ").arg(n + 1));
-    k->AddItem(nullptr, QStringLiteral("Preview%1").arg(n + 1), QStringLiteral("Frame Preview"),
+    pageControl_->addTab(k, tr(" Ch %1 ").arg(n + 1));
+    k->AddItem(nullptr, QStringLiteral("Preview%1").arg(n + 1), tr("Frame Preview"),
                TPropertyGrid::ReadOnly);
     for (int i = 0; i < fs::kMaxValues; ++i) {
       // Numbered after the items before it, "Frame Preview" included.
-      auto* g = k->AddItem(nullptr, GroupName(i), QStringLiteral("Value %1").arg(k->topLevelItemCount()),
+      auto* g = k->AddItem(nullptr, GroupName(i), tr("Value %1").arg(k->topLevelItemCount()),
                            TPropertyGrid::Group);
       for (int p = 0; p < 6; ++p)
-        k->AddItem(g, ValueItemName(i, p), QString::fromUtf8(kValueCaptions[p]), TPropertyGrid::Text);
+        k->AddItem(g, ValueItemName(i, p), tr(kValueCaptions[p]), TPropertyGrid::Text);
     }
     k->expandAll();
     connect(k, &TPropertyGrid::Edited, this, [this, n](const QString& name) { KanalInspectorChange(n, name); });
@@ -237,10 +289,10 @@ void TTM_EditSimForm::BuildWindow() {
 
   tmInfo_ = new QTextEdit;
   tmInfo_->setReadOnly(true);
-  pageControl_->addTab(tmInfo_, QStringLiteral(" TM Information "));
+  pageControl_->addTab(tmInfo_, tr(" TM Information "));
   tmHowTo_ = new QTextEdit;
   tmHowTo_->setReadOnly(true);
-  pageControl_->addTab(tmHowTo_, QStringLiteral(" How to use ... "));
+  pageControl_->addTab(tmHowTo_, tr(" How to use ... "));
 
   previewMemo_ = new QPlainTextEdit;
   previewMemo_->setReadOnly(true);
@@ -248,27 +300,31 @@ void TTM_EditSimForm::BuildWindow() {
   QFont mono(QStringLiteral("Courier New"));
   mono.setStyleHint(QFont::Monospace);
   previewMemo_->setFont(mono);
-  pageControl_->addTab(previewMemo_, QStringLiteral(" Result "));
+  pageControl_->addTab(previewMemo_, tr(" Result "));
 
   auto* split = new QSplitter(Qt::Vertical);
   sim_ = new TPropertyGrid;
   // A port may be typed by name (a pseudo-terminal, a link such as /dev/serial/by-id/...).
-  sim_->AddItem(nullptr, QStringLiteral("PortName"), QStringLiteral("Select COM Port"), TPropertyGrid::EditableChoice);
+  sim_->AddItem(nullptr, QStringLiteral("PortName"), tr("Select COM Port"), TPropertyGrid::EditableChoice);
   for (int n = 0; n < fs::kChannels; ++n) {
-    sim_->AddItem(nullptr, SendName(n), QStringLiteral("Channel %1").arg(n + 1), TPropertyGrid::Check);
-    sim_->SetCheckTexts(SendName(n), QStringLiteral(" "), QStringLiteral("Channel will not be send !"));
+    sim_->AddItem(nullptr, SendName(n), tr("Channel %1").arg(n + 1), TPropertyGrid::Check);
+    sim_->SetCheckTexts(SendName(n), QStringLiteral(" "), tr("Channel will not be send !"));
   }
   simLog_ = new QTextEdit;
   simLog_->setReadOnly(true);
   simLog_->document()->setMaximumBlockCount(20000);
   split->addWidget(sim_);
   split->addWidget(simLog_);
-  pageControl_->addTab(split, QStringLiteral(" Simulator "));
+  pageControl_->addTab(split, tr(" Simulator "));
   connect(pageControl_, &QTabWidget::currentChanged, this, &TTM_EditSimForm::PageControlChange);
 
   serialPort_ = new QSerialPort(this);
   connect(serialPort_, &QSerialPort::errorOccurred, this, [this](QSerialPort::SerialPortError e) {
-    if (e != QSerialPort::NoError) SerialPortProcessError(0, 255, serialPort_->errorString(), static_cast<int>(e));
+    // A pseudo-terminal or virtual port refuses the modem-line settings (DTR, RTS: "Inappropriate
+    // ioctl for device"); that is no fault of the simulation. A setting that matters is reported
+    // where it is made.
+    if (e == QSerialPort::NoError || e == QSerialPort::UnsupportedOperationError) return;
+    SerialPortProcessError(0, 255, serialPort_->errorString(), static_cast<int>(e));
   });
   // Nothing is expected from the other end; what arrives is dropped.
   connect(serialPort_, &QSerialPort::readyRead, this, [this] { serialPort_->readAll(); });
@@ -287,12 +343,12 @@ void TTM_EditSimForm::ShowDefinition() {
   d->SetValue(QStringLiteral("GeraetTimeStep"), QString::number(def_.GeraetTimeStep));
   d->SetChecked(QStringLiteral("GeraetInklZeit"), def_.GeraetInklZeit);
   d->SetValue(QStringLiteral("GeraetWerteformat"), Q(def_.GeraetWerteformat));
-  d->SetValue(QStringLiteral("GeraetPruefsumme"), Q(def_.GeraetPruefsumme));
+  d->SetValue(QStringLiteral("GeraetPruefsumme"), ShownChecksum(def_.GeraetPruefsumme));
   d->SetValue(QStringLiteral("GeraetPruefsummeFormat"), Q(def_.GeraetPruefsummeFormat));
   d->SetValue(QStringLiteral("COMBaudrate"), Q(def_.COMBaudrate));
   d->SetValue(QStringLiteral("COMDatenbits"), Q(def_.COMDatenbits));
   d->SetValue(QStringLiteral("COMStopbits"), ChoiceText(fs::StopbitsChoices(), def_.COMStopbits));
-  d->SetSuffix(QStringLiteral("COMStopbits"), QString::fromLatin1(kStopbitSuffix[def_.COMStopbits]));
+  d->SetSuffix(QStringLiteral("COMStopbits"), tr(kStopbitSuffix[def_.COMStopbits]));
   d->SetValue(QStringLiteral("COMParitaet"), ChoiceText(fs::ParitaetChoices(), def_.COMParitaet));
   d->SetValue(QStringLiteral("COMFlusskontrolle"), ChoiceText(fs::FlusskontrolleChoices(), def_.COMFlusskontrolle));
   d->SetChecked(QStringLiteral("COMDtr"), def_.COMDtr);
@@ -335,7 +391,7 @@ void TTM_EditSimForm::MakeChannelLayout() {
     for (int i = 0; i < fs::kMaxValues; ++i) kanal_[n]->SetItemHidden(GroupName(i), i >= count);
   }
   if (!statiOk) {
-    dialogs_->Information(QStringLiteral("You have to use at least 1 state !"));
+    dialogs_->Information(tr("You have to use at least 1 state !"));
     return;
   }
   if (deviceInspector_->IsItemHidden(QStringLiteral("Stati"))) {
@@ -405,13 +461,13 @@ void TTM_EditSimForm::DeviceInspectorChange(const QString& name) {
   else if (name == QLatin1String("GeraetQXLink")) def_.GeraetQXLink = S(v);
   else if (name == QLatin1String("GeraetTimeStep")) def_.GeraetTimeStep = toInt(def_.GeraetTimeStep);
   else if (name == QLatin1String("GeraetInklZeit")) def_.GeraetInklZeit = d->IsChecked(name);
-  else if (name == QLatin1String("GeraetPruefsumme")) def_.GeraetPruefsumme = S(v);
+  else if (name == QLatin1String("GeraetPruefsumme")) def_.GeraetPruefsumme = StoredChecksum(v);
   else if (name == QLatin1String("GeraetPruefsummeFormat")) def_.GeraetPruefsummeFormat = S(v);
   else if (name == QLatin1String("COMBaudrate")) def_.COMBaudrate = S(v);
   else if (name == QLatin1String("COMDatenbits")) def_.COMDatenbits = S(v);
   else if (name == QLatin1String("COMStopbits")) {
     def_.COMStopbits = IndexOf(fs::StopbitsChoices(), v);
-    d->SetSuffix(name, QString::fromLatin1(kStopbitSuffix[def_.COMStopbits]));
+    d->SetSuffix(name, tr(kStopbitSuffix[def_.COMStopbits]));
   } else if (name == QLatin1String("COMParitaet")) def_.COMParitaet = IndexOf(fs::ParitaetChoices(), v);
   else if (name == QLatin1String("COMFlusskontrolle")) def_.COMFlusskontrolle = IndexOf(fs::FlusskontrolleChoices(), v);
   else if (name == QLatin1String("COMDtr")) def_.COMDtr = d->IsChecked(name);
@@ -478,7 +534,7 @@ bool TTM_EditSimForm::SaveQuestion(const QString& question) {
 
 void TTM_EditSimForm::FileSaveClick() {
   if (!fs::CheckDefinition(def_)) {
-    dialogs_->Warning(QStringLiteral("The configuration is not valid!\nPlease run CHECK to see what´s wrong."));
+    dialogs_->Warning(tr("The configuration is not valid!\nPlease run CHECK to see what´s wrong."));
     return;
   }
   if (!currentFileName_.isEmpty()) {
@@ -491,7 +547,7 @@ void TTM_EditSimForm::FileSaveClick() {
 
 void TTM_EditSimForm::FileSaveAsClick() {
   if (!fs::CheckDefinition(def_)) {
-    dialogs_->Warning(QStringLiteral("The configuration is not valid!\nPlease run CHECK to see what´s wrong."));
+    dialogs_->Warning(tr("The configuration is not valid!\nPlease run CHECK to see what´s wrong."));
     return;
   }
   SaveWithDialog();
@@ -499,7 +555,7 @@ void TTM_EditSimForm::FileSaveAsClick() {
 }
 
 void TTM_EditSimForm::FileNewClick() {
-  if (!SaveQuestion(QStringLiteral("Do you want to save the file?"))) return;
+  if (!SaveQuestion(tr("Do you want to save the file?"))) return;
   ClearDefinition();
   BuildInspectorItems();
   pageControl_->setCurrentIndex(kPageDevice);
@@ -510,7 +566,7 @@ void TTM_EditSimForm::FileNewClick() {
 }
 
 void TTM_EditSimForm::FileOpenClick() {
-  if (!SaveQuestion(QStringLiteral("Do you want to save the file?"))) return;
+  if (!SaveQuestion(tr("Do you want to save the file?"))) return;
   const QString path = dialogs_->OpenFileName();
   if (path.isEmpty() || !QFileInfo(path).isFile()) return;
 
@@ -533,7 +589,7 @@ void TTM_EditSimForm::FileOpenClick() {
 }
 
 void TTM_EditSimForm::dxBarButton2Click() {
-  if (!SaveQuestion(QStringLiteral("Do you want to save your Changes?"))) return;
+  if (!SaveQuestion(tr("Do you want to save your Changes?"))) return;
   close();
 }
 
@@ -542,6 +598,7 @@ void TTM_EditSimForm::ToolsCheckClick() {
   const QLocale loc = QLocale::system();
   report.Date = S(loc.toString(QDate::currentDate(), QLocale::ShortFormat));
   report.Time = S(QTime::currentTime().toString(QStringLiteral("hh:mm:ss")));
+  report.Translate = [](const char* text) { return S(QCoreApplication::translate("DefinitionCheck", text)); };
   fs::CheckDefinition(def_, &report);
   pageControl_->setCurrentIndex(kPagePreview);
   previewMemo_->clear();
@@ -578,7 +635,7 @@ void TTM_EditSimForm::PageControlChange(int index) {
   } else {
     QString dir = programDir_;
     if (!dir.endsWith(QLatin1Char('/'))) dir += QLatin1Char('/');
-    view->append(dir + file + QStringLiteral(" - File Not Found !"));
+    view->append(dir + file + tr(" - File Not Found !"));
   }
   other->clear();
 }
@@ -617,11 +674,11 @@ void TTM_EditSimForm::ToolsSimClick() {
   if (opened) {
     int baud = 0;
     if (!fs::TryParseInt(def_.COMBaudrate, baud) || baud <= 0 || !serialPort_->setBaudRate(baud))
-      SerialPortProcessError(0, 255, QStringLiteral("Baudrate not supported: ") + Q(def_.COMBaudrate), 0);
+      SerialPortProcessError(0, 255, tr("Baudrate not supported: ") + Q(def_.COMBaudrate), 0);
     int bits = 0;
     if (!fs::TryParseInt(def_.COMDatenbits, bits) || bits < 5 || bits > 8 ||
         !serialPort_->setDataBits(static_cast<QSerialPort::DataBits>(bits)))
-      SerialPortProcessError(0, 255, QStringLiteral("Databits not supported: ") + Q(def_.COMDatenbits), 0);
+      SerialPortProcessError(0, 255, tr("Databits not supported: ") + Q(def_.COMDatenbits), 0);
     static const QSerialPort::StopBits stop[3] = {QSerialPort::OneStop, QSerialPort::OneAndHalfStop,
                                                   QSerialPort::TwoStop};
     static const QSerialPort::Parity parity[4] = {QSerialPort::NoParity, QSerialPort::OddParity,
@@ -636,7 +693,7 @@ void TTM_EditSimForm::ToolsSimClick() {
     serialPort_->clearError();
   }
   if (opened) {
-    AppendSimLog(TimeText() + QStringLiteral(" : Opening Port (") + line + QStringLiteral("). Simulator starts!"),
+    AppendSimLog(TimeText() + tr(" : Opening Port (") + line + tr("). Simulator starts!"),
                  Qt::blue);
     simBuilder_.Reset();
     // An interval below 1 ms leaves the timer idle instead of spinning.
@@ -648,7 +705,7 @@ void TTM_EditSimForm::ToolsSimClick() {
   } else {
     simTimer_->stop();
     actSim_->setChecked(false);
-    AppendSimLog(TimeText() + QStringLiteral(" : Can´t open Port (") + line + QStringLiteral("). Simulator stops!"),
+    AppendSimLog(TimeText() + tr(" : Can´t open Port (") + line + tr("). Simulator stops!"),
                  Qt::blue);
   }
   pageControl_->setCurrentIndex(kPageSim);
@@ -661,7 +718,7 @@ void TTM_EditSimForm::SimTimerTimer() {
   std::vector<fs::TSimLine> lines;
   const std::string buffer = simBuilder_.Tick(def_, send, &lines);
   for (const fs::TSimLine& l : lines)
-    AppendSimLog(TimeText() + QStringLiteral(" : Sende K%1 : ").arg(l.Channel + 1) +
+    AppendSimLog(TimeText() + tr(" : Sende K%1 : ").arg(l.Channel + 1) +
                      Q(fs::ControlCharsToNames(l.Text)),
                  Qt::black);
   if (!buffer.empty()) serialPort_->write(buffer.data(), static_cast<qint64>(buffer.size()));

@@ -65,6 +65,9 @@ class TTM_EditSimForm : public QMainWindow {
   static QString ValueItemName(int value, int position);  // value 0..39, position 0..5
   static QString StateItemName(int state);                // 0..39
 
+ protected:
+  void showEvent(QShowEvent* e) override;
+
  private:
   void BuildWindow();
   void BuildInspectorItems();
@@ -110,6 +113,11 @@ class TTM_EditSimForm : public QMainWindow {
   QSerialPort* serialPort_ = nullptr;
   QTimer* simTimer_ = nullptr;
   fs::TSimTelegramBuilder simBuilder_;
+  bool placed_ = false;
 };
+
+// Centres the window on its screen, no larger than the screen's free area; with `onlyWhenOff`
+// only when it is not wholly on that area.
+void PlaceOnScreen(QWidget* window, bool onlyWhenOff);
 
 }  // namespace fsui

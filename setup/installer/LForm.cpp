@@ -2,6 +2,9 @@
 
 #include "InstallForm.h"
 
+#include <algorithm>
+
+#include <QApplication>
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QGroupBox>
@@ -10,6 +13,7 @@
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QPainter>
+#include <QFontMetrics>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
@@ -65,7 +69,6 @@ TLForm::TLForm(const QString& installerFile, bool uninstallCopy, QWidget* parent
     : QWidget(parent), InstallerFile_(installerFile), UninstallCopy_(uninstallCopy) {
   setObjectName("LForm");
   setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint);
-  setFixedSize(217, 155);
   Group = new QGroupBox(this);
   Deu = new QRadioButton(Group);
   Deu->setObjectName("Deu");
@@ -85,6 +88,7 @@ TLForm::TLForm(const QString& installerFile, bool uninstallCopy, QWidget* parent
   grid->addLayout(r1);
   grid->addLayout(r2);
   Note = new QLabel(this);
+  Note->setWordWrap(true);
   QFont small = Note->font();
   small.setPointSizeF(small.pointSizeF() * 0.85);
   Note->setFont(small);
@@ -103,6 +107,16 @@ TLForm::TLForm(const QString& installerFile, bool uninstallCopy, QWidget* parent
   connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
   LoadLanguage();
   if (QScreen* s = screen()) move(s->availableGeometry().center() - rect().center());
+}
+
+// The designed 217 x 155, wider where the caption (beside the window manager's buttons) or a
+// text of the chosen language needs it.
+void TLForm::FitSize() {
+  const int captionRoom = QFontMetrics(QApplication::font("QMdiSubWindowTitleBar")).horizontalAdvance(windowTitle()) + 140;
+  const int textRoom = std::max(Group->sizeHint().width(), Button1->sizeHint().width()) + 24;
+  const int w = std::max({217, captionRoom, textRoom});
+  const int h = std::max(155, layout()->hasHeightForWidth() ? layout()->totalHeightForWidth(w) : layout()->totalSizeHint().height());
+  setFixedSize(w, h);
 }
 
 TLForm::~TLForm() {
@@ -135,6 +149,7 @@ void TLForm::Retranslate() {
   Eng->setText("English");
   Note->setText(tr("Die Sprache gilt nur für den Installer ! "));
   Button1->setText(tr("Weiter ..."));
+  FitSize();
 }
 
 void TLForm::Button1Click() {

@@ -33,6 +33,7 @@ class TLForm : public QWidget {
  private:
   void LoadLanguage();
   void Retranslate();
+  void FitSize();
   QString InstallerFile_;
   bool UninstallCopy_;
   std::unique_ptr<QTranslator> Translator_;

@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -333,3 +334,30 @@ TEST(GeraetPortLinks, OnlyWebAddressesAreOpened) {
 }
 
 }  // namespace
+
+// The groups and names a new user meets: every shipped device file names a group of the dialog
+// (the loggers and the Akkumatik too), a Telemask definition is named as one (its file carries
+// the group 9 of the copters), and the list's name column holds the longest names.
+TEST_F(GeraetPortFormTest, ShippedDevicesShowTheirGroupAndWholeNames) {
+  const fs::path shipped = fs::path(QX_SOURCE_DIR) / "data" / "Geraete";
+  for (const auto& e : fs::directory_iterator(shipped)) {
+    if (e.path().extension() != ".ini") continue;
+    const std::string name = e.path().stem().string();
+    const int gruppe = TMemIniFile(e.path().string()).ReadInteger("Gerät", "Gruppe", 99);
+    EXPECT_NE(gruppe, 99) << name;
+    EXPECT_FALSE(TGeraetPort_Form::DeviceGroupText(gruppe, name).isEmpty()) << name;
+  }
+  EXPECT_EQ(TGeraetPort_Form::DeviceGroupText(9, "Telemask\\Beispiel Lader"), "Telemask-Definition");
+  EXPECT_EQ(TGeraetPort_Form::DeviceGroupText(9, "QC Copter"), "Quadcopter");
+
+  auto form = MakeForm();
+  form->SetDevice("Telemask\\Waage");
+  EXPECT_EQ(form->DeviceLabel->text(), "Telemask-Definition");
+
+  const QStringList entries{"MegaPower Gemini 2014 DUO2;NO VENDOR", "Robbe PowerPeak B6EQ BID;Robbe", "IMAX B6;NO VENDOR"};
+  QFont bold = form->DeviceComboBox->font();
+  bold.setBold(true);
+  const int column = DeviceVendorColumn(entries, form->DeviceComboBox->font(), 360);
+  for (const QString& e : entries)
+    EXPECT_GT(column, QFontMetrics(bold).horizontalAdvance(SplitDeviceEntry(e).first)) << e.toStdString();
+}

@@ -4,6 +4,8 @@
 #include "DevicePortLogic.h"
 #include "DeviceRoot.h"
 #include "FirstStartWizard.h"
+#include "ValueTable.h"
+#include "QXChart.h"
 #include "HostServices.h"
 #include "LiveRows.h"
 #include "LiveWidgets.h"
@@ -230,4 +232,50 @@ TEST(LanguageLiveGrid, DriverRowNamesFollowTheLanguage) {
   EXPECT_EQ(Std(GermanLeft(english)), std::vector<std::string>());
   EXPECT_EQ(Std(english), Std(QStringList({"Time", "Voltage", "Current", "Charge", "Power", "Charge time"})));
   EXPECT_EQ(column(1), values);
+}
+
+// The names of the device files: shown and exported in the chosen language (curve names, axis
+// titles, table headers), stored as the device file has them (the chart kept with a data set);
+// a name a user made stays as it is.
+TEST(LanguageDeviceFiles, NamesFollowTheLanguageWhereShownAndStayWhereStored) {
+  ASSERT_EQ(SetProgramLanguage(kLanguageDir, 2), 2);
+  struct Case {
+    const char* stored;
+    const char* shown;
+  };
+  for (const Case& c : {Case{"Strom", "Current"}, Case{"Zelle 10", "Cell 10"}, Case{"Zelle 2 [V]", "Cell 2 [V]"},
+                        Case{"Höhe  [m]", "Altitude  [m]"}, Case{"Kapazität - Laden 2", "Capacity - Laden 2"},
+                        Case{"Zeit", "Time"}, Case{"Datum, Zeit", "Date, time"}, Case{"Mein Sensor [V]", "Mein Sensor [V]"},
+                        Case{"", ""}})
+    EXPECT_EQ(DeviceFileText(c.stored), c.shown) << c.stored;
+
+  TQXChart chart;
+  TQXSeriesSettings curve;
+  curve.Title = "Geschwindigkeit";
+  chart.AddSeries(curve);
+  TQXAxisSettings axis;
+  axis.Title = "Geschwindigkeit  [km/h]";
+  axis.TitleVisible = true;
+  chart.AddAxis(axis);
+  EXPECT_EQ(chart.SeriesName(0).toStdString(), "Speed");
+  EXPECT_EQ(chart.plottable(0)->name().toStdString(), "Speed");
+  EXPECT_EQ(chart.QcpAxis(0)->label().toStdString(), "Speed  [km/h]");
+  EXPECT_EQ(chart.Series(0).Title, "Geschwindigkeit");  // what a data set's chart keeps
+  EXPECT_EQ(chart.Axis(0).Title, "Geschwindigkeit  [km/h]");
+
+  TQXValueTableModel table;
+  table.SetColCount(2);
+  table.SetHeader(0, "Zeit");
+  table.SetHeader(1, "Eingangsspannung [V]");
+  EXPECT_EQ(table.headerData(1, Qt::Horizontal, Qt::DisplayRole).toString().toStdString(), "Input voltage [V]");
+  EXPECT_EQ(table.CellText(0, 0), "Time");  // the export's header row
+  EXPECT_EQ(table.Header(1), "Eingangsspannung [V]");
+
+  // German again: the names as the device file has them, switched at run time.
+  SetProgramLanguage(kLanguageDir, 1);
+  QEvent change(QEvent::LanguageChange);
+  QCoreApplication::sendEvent(&chart, &change);
+  EXPECT_EQ(chart.plottable(0)->name().toStdString(), "Geschwindigkeit");
+  EXPECT_EQ(chart.QcpAxis(0)->label().toStdString(), "Geschwindigkeit  [km/h]");
+  EXPECT_EQ(table.CellText(1, 0), "Eingangsspannung [V]");
 }

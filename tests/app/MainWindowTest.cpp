@@ -232,6 +232,17 @@ TEST_F(MainWindowTest, IgnoreChangesClosesWithoutAsking) {
   EXPECT_EQ(std::count(hooks.calls.begin(), hooks.calls.end(), "SaveChangedStreams 10"), 0);
 }
 
+// A place kept from a larger screen would leave the window off this one (1280 x 1024): centred.
+TEST_F(MainWindowTest, AKeptPlaceOffTheScreenIsCentred) {
+  WriteSettings(
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Quorvix_Settings>"
+      "<Fenster_Einstellungen><Left>2500</Left><Top>20</Top><Width>900</Width><Heigth>700</Heigth>"
+      "<WindowState>0</WindowState></Fenster_Einstellungen></Quorvix_Settings>\n");
+  Open();
+  EXPECT_EQ(form->pos(), QPoint((1280 - 900) / 2, (1024 - 700) / 2));
+  EXPECT_EQ(form->size(), QSize(900, 700));
+}
+
 TEST_F(MainWindowTest, StoredSettingsAreApplied) {
   WriteSettings(
       "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Quorvix_Settings>"

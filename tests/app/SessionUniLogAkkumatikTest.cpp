@@ -205,7 +205,7 @@ class SessionUniLogAkkumatikTest : public TProgramWindowFixture {
 
   // The UniLog chosen on the pty, its toolbox shown (which reads the settings), and a memory of
   // two measurements of three records read out: two data sets.
-  void UniLogReadOut(TUniLogPeer& peer) {
+  void UniLogReadOut(TUniLogPeer& peer, const std::function<void()>& beforeAnswers = {}) {
     ASSERT_TRUE(app->SetDevice("SM UniLog"));
     ASSERT_EQ(CurrentDevice()->DeviceType, kTypeUniLog);
     ChooseSerialPort(pty.name);
@@ -214,6 +214,7 @@ class SessionUniLogAkkumatikTest : public TProgramWindowFixture {
     TForm_UniLog_Toolbox* tb = UniLogToolbox();
     ASSERT_NE(tb, nullptr);
     ASSERT_TRUE(tb->isVisible());
+    if (beforeAnswers) beforeAnswers();
     TQXSMLoggerEngine& e = tb->Engine();
     ASSERT_TRUE(Pump(peer, [&] { return !e.SessionActive(); }));
 
@@ -334,6 +335,26 @@ TEST_F(SessionUniLogAkkumatikTest, OneLiveQueryIsOneDataSetAndNoWarningBoxWhileP
   form->DatensatzVor->trigger();
   EXPECT_EQ(ChannelStream(0)->ShownDataSet, readOutSets);
   EXPECT_EQ(Warnings(), boxesBefore);
+}
+
+// The firmware field shows the logger's version once the logger told it (the settings it sends
+// when the toolbox opens), nothing before, and keeps it through the read-out: the data sets read
+// are shown with the version the logger told.
+TEST_F(SessionUniLogAkkumatikTest, UniLogFirmwareIsTheLoggersOwnFromFirstToLast) {
+  TUniLogPeer peer(pty);
+  std::string beforeAnswers = "?";
+  UniLogReadOut(peer, [&] { beforeAnswers = UniLogToolbox()->LabelVersion->text().toStdString(); });
+  EXPECT_EQ(beforeAnswers, "");  // nothing read yet
+  if (HasFatalFailure()) return;
+  TForm_UniLog_Toolbox* tb = UniLogToolbox();
+  EXPECT_EQ(tb->LabelVersion->text().toStdString(), "V1.12");
+  form->DatensatzZurueck->trigger();
+  EXPECT_EQ(tb->LabelVersion->text().toStdString(), "V1.12");
+  EXPECT_EQ(CurrentDevice()->GetSWVersionStr(), "V1.12");
+  // The end message counts what it says: the records read, and the measurements.
+  bool told = false;
+  for (const auto& m : modal.shown) told = told || m.text.find("6 Datensätze eingelesen (Messungen: 2)") != std::string::npos;
+  EXPECT_TRUE(told);
 }
 
 TEST_F(SessionUniLogAkkumatikTest, AkkumatikRecordsBothChannelsAfterTheUniLogToolbox) {

@@ -1,5 +1,6 @@
 // Splash window, first-start wizard and the program body with its forms (offscreen).
 #include "ChannelLogic.h"
+#include "DevicePortLogic.h"
 #include "FirstStartWizard.h"
 #include "GlobalUtils.h"
 #include "HostServices.h"
@@ -13,6 +14,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -195,7 +197,10 @@ TEST_F(StartupWindows, WizardNavigatesAndWritesItsAnswers) {
   w.Button_Next->click();
   EXPECT_EQ(w.Site->text(), "Device");
   ASSERT_EQ(w.StartWiz_DeviceCombo->count(), 2);
-  EXPECT_EQ(w.StartWiz_DeviceCombo->itemText(1), "Telemask\\Logger  -  NO VENDOR");
+  // A device file's placeholder vendor is not shown; the entry keeps it for the settings.
+  EXPECT_EQ(w.StartWiz_DeviceCombo->itemText(1), "Telemask\\Logger");
+  EXPECT_EQ(w.StartWiz_DeviceCombo->itemData(1).toString(), "Telemask\\Logger  -  NO VENDOR");
+  EXPECT_EQ(w.StartWiz_DeviceCombo->itemText(0), "Akku  -  Acme");
   EXPECT_EQ(run.listedFolders.back(), (base / "Geraete").string());
   w.StartWiz_DeviceCombo->setCurrentIndex(0);
 
@@ -222,6 +227,32 @@ TEST_F(StartupWindows, WizardNavigatesAndWritesItsAnswers) {
   EXPECT_TRUE(s.ReadBool("AutoSave", "Backup anlegen", false));
   EXPECT_EQ(s.ReadString("Programmeinstellungen", "Pfad für Logdateien", ""), "/data/Logs/");
   EXPECT_EQ(TMemIniFile((base / "DevicePort.ini").string()).ReadString("Acme", "Akku", ""), "COM7");
+}
+
+// The shipped device files as a new user meets them on the device page: no placeholder vendor
+// shown, and the list opens wide enough for every entry.
+TEST_F(StartupWindows, WizardListsTheShippedDevicesReadably) {
+  const std::string shipped = std::string(QX_SOURCE_DIR) + "/data/Geraete";
+  TWizardSources sources;
+  sources.ListINIFiles = [](const std::string& folder) { return TDevicePortLogic::ListINIFiles(folder); };
+  TStartWizard_Form w(sources);
+  w.WizardDeviceDir = shipped;
+  w.StartWiz_Language->setCurrentIndex(1);
+  w.show();
+  w.Button_Next->click();
+  w.Button_Next->click();
+  ASSERT_GT(w.StartWiz_DeviceCombo->count(), 150);
+  const QFontMetrics m(w.StartWiz_DeviceCombo->font());
+  int widest = 0;
+  for (int i = 0; i < w.StartWiz_DeviceCombo->count(); ++i) {
+    const QString shown = w.StartWiz_DeviceCombo->itemText(i);
+    EXPECT_FALSE(shown.contains("NO VENDOR")) << shown.toStdString();
+    widest = std::max(widest, m.horizontalAdvance(shown));
+  }
+  EXPECT_GE(w.StartWiz_DeviceCombo->view()->minimumWidth(), widest);
+  const int imax = w.StartWiz_DeviceCombo->findText("IMAX B6");
+  ASSERT_GE(imax, 0);
+  EXPECT_EQ(w.StartWiz_DeviceCombo->itemData(imax).toString(), "IMAX B6  -  NO VENDOR");
 }
 
 TEST_F(StartupWindows, WizardCancelWritesNothing) {

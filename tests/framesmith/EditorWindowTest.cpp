@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QStyleOptionViewItem>
+#include <QScreen>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTreeWidgetItem>
@@ -16,6 +17,8 @@
 #include <QTimer>
 #include <QValidator>
 #include <deque>
+#include <set>
+#include <QTreeWidgetItemIterator>
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
@@ -25,6 +28,8 @@
 #include "DefinitionFile.h"
 #include "FramesmithWindowInput.h"
 #include "FsDialogs.h"
+#include "TranslationCheck.h"
+#include "FsLanguage.h"
 #include "FsText.h"
 #include "PropertyGrid.h"
 #include "TM_EditSimForm.h"
@@ -357,6 +362,112 @@ TEST_F(SimulatorPty, TelegramsArriveAtTheOtherEnd) {
   EXPECT_FALSE(form->SimTimer()->isActive());
   form->SimTimerTimer();  // closed: sends nothing
   EXPECT_EQ(pty.Read(1, 100), "");
+}
+
+// DTR and RTS asked for on a pseudo-terminal, which refuses the modem lines: the simulation runs
+// and its log shows the telegrams, not the port's refusals.
+TEST_F(SimulatorPty, ModemLinesRefusedByAPseudoTerminalLeaveTheLogClean) {
+  Dev()->EditChecked("COMDtr", true);
+  Dev()->EditChecked("COMRts", true);
+  Dev()->EditValue("GeraetTimeStep", "120000");
+  form->SimInspector()->EditChecked("Ch1Send", true);
+  form->SimAction()->trigger();
+  ASSERT_TRUE(form->SimAction()->isChecked()) << form->SimLog()->toPlainText().toStdString();
+  for (int i = 0; i < 3; ++i) form->SimTimerTimer();
+  EXPECT_FALSE(pty.Read(10, 3000).empty());
+  const QString log = form->SimLog()->toPlainText();
+  EXPECT_FALSE(log.contains("ioctl")) << log.toStdString();
+  EXPECT_EQ(log.count(" : Sende K1 : "), 3) << log.toStdString();
+  form->SimAction()->trigger();
+}
+
+// The window opens wholly on the screen, also when the window manager would put it low.
+TEST_F(EditorWindow, OpensWhollyOnTheScreen) {
+  form->move(0, 422);
+  form->show();
+  QCoreApplication::processEvents();
+  const QRect free = form->screen()->availableGeometry();
+  EXPECT_TRUE(free.contains(form->frameGeometry()))
+      << form->frameGeometry().y() << "+" << form->frameGeometry().height() << " on " << free.height();
+  // Moved off later: back on the screen at the next showing.
+  form->hide();
+  form->move(free.width() - 20, 0);
+  form->show();
+  EXPECT_TRUE(free.contains(form->frameGeometry()));
+}
+
+// The language Quorvix keeps in the user's Settings.xml is Framesmith's: with English chosen there
+// no page, menu, inspector caption, choice or check report shows a German source text, and no
+// text is cut; German again with German chosen.
+TEST_F(EditorWindow, SpeaksTheLanguageChosenInQuorvix) {
+  const QString ts = QString(QX_SOURCE_DIR) + "/data/Language/framesmith_en.ts";
+  std::set<QString> german;
+  for (const auto& e : qxtest::ReadTs(ts))
+    if (e.Translation != e.Source) german.insert(e.Source);
+  ASSERT_FALSE(german.empty());
+  auto shown = [](QWidget* w) {
+    QStringList t = qxtest::ShownTexts(w);
+    for (auto* grid : w->findChildren<QTreeWidget*>())
+      for (QTreeWidgetItemIterator it(grid); *it; ++it)
+        for (int c = 0; c < grid->columnCount(); ++c) t << (*it)->text(c);
+    for (auto* box : w->findChildren<QComboBox*>())
+      for (int i = 0; i < box->count(); ++i) t << box->itemText(i);
+    return t;
+  };
+  auto writeLanguage = [&](int tag) {
+    QFile f(dir.filePath("Settings.xml"));
+    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QString("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Quorvix_Settings><Language><Lang_Tag>%1</Lang_Tag>"
+                    "</Language></Quorvix_Settings>\n").arg(tag).toUtf8());
+  };
+  EXPECT_TRUE(QuorvixSettingsPath(dir.path()).endsWith("/Quorvix/Settings.xml"));  // none beside: the user's
+  writeLanguage(2);
+  ASSERT_EQ(QuorvixSettingsPath(dir.path()), dir.filePath("Settings.xml"));
+  ASSERT_EQ(UseLanguage(QuorvixLanguageTag(QuorvixSettingsPath(dir.path()))), 2);
+
+  TFramesmithOptions o;
+  o.SettingsPath = settings;
+  o.ProgramDir = dir.path();
+  o.Dialogs = &dialogs;
+  o.EnumerateSystemPorts = false;
+  for (int tag : {2, 1}) {
+    SCOPED_TRACE(tag);
+    writeLanguage(tag);
+    UseLanguage(QuorvixLanguageTag(QuorvixSettingsPath(dir.path())));
+    TTM_EditSimForm w(o);
+    w.KanalInspector(0)->EditValue(TTM_EditSimForm::ValueItemName(0, 3), "1.0.001");  // a factor that is no number
+    w.show();
+    QStringList left, texts;
+    for (int page = 0; page < w.PageControl()->count(); ++page) {
+      if (!w.PageControl()->isTabVisible(page)) continue;
+      w.PageControl()->setCurrentIndex(page);
+      QCoreApplication::processEvents();
+      texts << shown(&w);
+      if (tag == 2) {
+        EXPECT_EQ(qxtest::Std(qxtest::CutTexts(&w)), std::vector<std::string>()) << page;
+      }
+      if (const char* shots = std::getenv("QX_SCREENSHOT_DIR"))
+        w.grab().save(QString("%1/framesmith_page%2_%3.png").arg(shots).arg(page).arg(tag == 2 ? "en" : "de"));
+    }
+    w.ToolsCheckClick();
+    const QString report = w.PreviewMemo()->toPlainText();
+    if (tag == 2) {
+      for (const QString& t : texts)
+        if (german.count(t)) left << t;
+      left.removeDuplicates();
+      EXPECT_EQ(qxtest::Std(left), std::vector<std::string>());
+      EXPECT_TRUE(report.contains("Configuration check ...")) << report.toStdString();
+      EXPECT_TRUE(report.contains("is no number")) << report.toStdString();
+      EXPECT_TRUE(texts.contains("none"));  // the checksum "keine" as shown
+      EXPECT_TRUE(texts.contains("Name / Quantity"));
+    } else {
+      EXPECT_TRUE(report.contains("Konfig Check ...")) << report.toStdString();
+      EXPECT_TRUE(texts.contains("keine"));
+    }
+    // Whatever is shown, the definition keeps the German word of the file.
+    EXPECT_EQ(w.Definition().GeraetPruefsumme, "keine");
+  }
+  UseLanguage(1);
 }
 
 // No [VirtualPorts] entry: the port is typed into the simulator's port box by name.

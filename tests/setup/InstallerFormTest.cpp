@@ -13,6 +13,7 @@
 #include <QDeadlineTimer>
 #include <QEventLoop>
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QMessageBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -132,11 +133,15 @@ TEST_F(InstallerWindows, EnglishWindowsShowNoGermanText) {
   lang.show();
   EXPECT_EQ(lang.Button1->text(), "Continue ...");
   EXPECT_EQ(germanLeft(&lang), none);
+  // Every text whole, in either language, and room for the caption beside the window buttons.
+  EXPECT_EQ(qxtest::Std(qxtest::CutTexts(&lang)), none);
+  EXPECT_GE(lang.width(), QFontMetrics(QApplication::font("QMdiSubWindowTitleBar")).horizontalAdvance(lang.windowTitle()) + 100);
   Shot(lang, "TLForm_english");
   // Qt's own buttons follow: English now, German with "Deutsch".
   EXPECT_EQ(QMessageBox(QMessageBox::Question, "", "", QMessageBox::Yes).button(QMessageBox::Yes)->text(), "&Yes");
   lang.Deu->setChecked(true);
   EXPECT_EQ(lang.Button1->text(), "Weiter ...");
+  EXPECT_EQ(qxtest::Std(qxtest::CutTexts(&lang)), none);
   const QString yes = QMessageBox(QMessageBox::Question, "", "", QMessageBox::Yes).button(QMessageBox::Yes)->text();
   if (yes != "&Yes") {
     EXPECT_EQ(yes, "&Ja");

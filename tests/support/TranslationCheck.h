@@ -2,6 +2,10 @@
 // Checks for windows shown in English: the entries of a Qt translation file, the texts a window
 // shows, and which of them are still German.
 #include <QAbstractButton>
+#include <QCheckBox>
+#include <QRadioButton>
+#include <QStyle>
+#include <QTextDocument>
 #include <QAction>
 #include <QDockWidget>
 #include <QFile>
@@ -94,6 +98,41 @@ inline QStringList GermanLeft(const QStringList& shown, const QString& tsFile) {
     if (german.count(t) || t.contains(umlaut)) left << t;
   left.removeDuplicates();
   return left;
+}
+
+// Texts that do not fit their widget as laid out: a label's text wider (or, word-wrapped, taller)
+// than its content area, a button's or check box's caption wider than the button beside its
+// indicator, a group box's title wider than the box. Only widgets shown with `root` count.
+inline QStringList CutTexts(QWidget* root) {
+  QStringList out;
+  QList<QWidget*> widgets = root->findChildren<QWidget*>();
+  widgets.prepend(root);
+  for (QWidget* w : widgets) {
+    if (w != root && !w->isVisibleTo(root)) continue;
+    const QFontMetrics fm = w->fontMetrics();
+    if (auto* l = qobject_cast<QLabel*>(w)) {
+      const QString t = l->text();
+      if (t.trimmed().isEmpty() || Qt::mightBeRichText(t) || !l->pixmap().isNull()) continue;
+      const QRect room = l->contentsRect().adjusted(l->margin(), l->margin(), -l->margin(), -l->margin());
+      const int flags = static_cast<int>(l->alignment()) | (l->wordWrap() ? Qt::TextWordWrap : 0);
+      const QRect need = fm.boundingRect(QRect(0, 0, l->wordWrap() ? room.width() : 100000, 100000), flags, t);
+      if (need.width() > room.width() + 1 || need.height() > room.height() + 1) out << t;
+    } else if (auto* b = qobject_cast<QAbstractButton*>(w)) {
+      QString t = b->text();
+      t.remove(QRegularExpression(QStringLiteral("&(?!&)")));
+      if (t.trimmed().isEmpty()) continue;
+      int beside = 8;
+      if (qobject_cast<QCheckBox*>(b) || qobject_cast<QRadioButton*>(b))
+        beside = b->style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, b) +
+                 b->style()->pixelMetric(QStyle::PM_CheckBoxLabelSpacing, nullptr, b);
+      if (!b->icon().isNull()) beside += b->iconSize().width() + 4;
+      if (fm.horizontalAdvance(t) + beside > b->width()) out << b->text();
+    } else if (auto* g = qobject_cast<QGroupBox*>(w)) {
+      if (!g->title().trimmed().isEmpty() && fm.horizontalAdvance(g->title()) + 12 > g->width()) out << g->title();
+    }
+  }
+  out.removeDuplicates();
+  return out;
 }
 
 inline std::vector<std::string> Std(const QStringList& l) {

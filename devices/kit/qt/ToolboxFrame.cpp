@@ -22,7 +22,10 @@
 
 
 TQXToolboxFrame::TQXToolboxFrame(const TQXToolboxConfig& config, QWidget* owner)
-    : QWidget(owner, Qt::Tool | (config.StaysOnTop ? Qt::WindowStaysOnTopHint : Qt::WindowFlags())),
+    // A tool window has no minimise button: the window manager would minimise the main window
+    // with it.
+    : QWidget(owner, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                         (config.StaysOnTop ? Qt::WindowStaysOnTopHint : Qt::WindowFlags())),
       config_(config) {
   setWindowTitle(config_.Caption);
   auto* outer = new QVBoxLayout(this);
@@ -31,7 +34,7 @@ TQXToolboxFrame::TQXToolboxFrame(const TQXToolboxConfig& config, QWidget* owner)
 
   auto* bottom = new QHBoxLayout();
   if (config_.HasSlider) {
-    LabelTransparenz = new QLabel(config_.SliderLabel, this);
+    LabelTransparenz = new QLabel(this);
     SliderTransparenz = new QSlider(Qt::Horizontal, this);
     SliderTransparenz->setObjectName(QStringLiteral("SliderTransparenz"));
     SliderTransparenz->setRange(config_.SliderMin, config_.SliderMax);
@@ -44,19 +47,31 @@ TQXToolboxFrame::TQXToolboxFrame(const TQXToolboxConfig& config, QWidget* owner)
   }
   bottom->addStretch();
   if (config_.HasOptions) {
-    ButtonDatenUebernehmen = new QPushButton(tr("Übernehmen"), this);
+    ButtonDatenUebernehmen = new QPushButton(this);
     ButtonDatenUebernehmen->setObjectName(QStringLiteral("ButtonDatenUebernehmen"));
     ButtonDatenUebernehmen->setEnabled(false);
     connect(ButtonDatenUebernehmen, &QPushButton::clicked, this, &TQXToolboxFrame::ButtonDatenUebernehmenClick);
     bottom->addWidget(ButtonDatenUebernehmen);
   }
-  ButtonSchliessen = new QPushButton(config_.CloseCaption, this);
+  ButtonSchliessen = new QPushButton(this);
   connect(ButtonSchliessen, &QPushButton::clicked, this, [this] { close(); });
   bottom->addWidget(ButtonSchliessen);
   outer->addLayout(bottom);
+  RetranslateFrame();
 }
 
 TQXToolboxFrame::~TQXToolboxFrame() = default;
+
+void TQXToolboxFrame::RetranslateFrame() {
+  if (LabelTransparenz) LabelTransparenz->setText(tr(config_.SliderLabel));
+  if (ButtonDatenUebernehmen) ButtonDatenUebernehmen->setText(tr("Übernehmen"));
+  ButtonSchliessen->setText(tr(config_.CloseCaption));
+}
+
+void TQXToolboxFrame::changeEvent(QEvent* e) {
+  if (e->type() == QEvent::LanguageChange) RetranslateFrame();
+  QWidget::changeEvent(e);
+}
 
 void TQXToolboxFrame::BindInteger(const std::string& param, QSpinBox* control, std::function<int32_t()> field,
                                   std::function<void(int32_t)> setField) {

@@ -7,6 +7,7 @@
 #include "ToolboxOptions.h"
 
 #include <QString>
+#include <QtGlobal>
 #include <QWidget>
 
 #include <cstdint>
@@ -35,8 +36,9 @@ struct TQXToolboxConfig {
   int SliderMax = 150;
   int SliderDesign = 5;
   int SliderTick = 10;
-  QString SliderLabel = QStringLiteral("Transparenz:");
-  QString CloseCaption = QStringLiteral("Schliessen");
+  // German source texts, shown through the translation (context "TQXToolboxFrame").
+  const char* SliderLabel = QT_TRANSLATE_NOOP("TQXToolboxFrame", "Transparenz:");
+  const char* CloseCaption = QT_TRANSLATE_NOOP("TQXToolboxFrame", "Schließen");
   bool HasOptions = false;  // option toolbox: apply button and question on close
 };
 
@@ -93,11 +95,14 @@ class TQXToolboxFrame : public QWidget, public IDataSetToolbox {
  protected:
   void showEvent(QShowEvent* e) override;
   void closeEvent(QCloseEvent* e) override;
+  void changeEvent(QEvent* e) override;
   // False keeps the window open; releasing ignores that.
   virtual bool FormClose(bool releasing);
   virtual void FormShow();
 
  private:
+  void RetranslateFrame();
+
   TQXToolboxConfig config_;
   QVBoxLayout* body_ = nullptr;
   TQXToolboxOptions options_;

@@ -210,7 +210,8 @@ TEST_F(UniLogPeer, ReadOutRecordsOneDataSetPerMeasurement) {
   EXPECT_EQ(rig.peer->showNewest, 1);
   EXPECT_FALSE(QXState().AnzeigeUnterdruecken);
   ASSERT_FALSE(rig.host.shown.empty());
-  EXPECT_NE(rig.host.shown.back().text.find("2 Datensätze eingelesen"), std::string::npos);
+  // The records read, and the measurements they belong to.
+  EXPECT_NE(rig.host.shown.back().text.find("4 Datensätze eingelesen (Messungen: 2)"), std::string::npos);
   EXPECT_EQ(rig.rx->Records(0).size(), 4u);
   rig.rx->Reload();
   const auto sets = rig.rx->DataSets(0);

@@ -97,6 +97,22 @@ TEST_F(FrameFixture, CreatedHiddenShownFadedAndReleasedWithItsPlacement) {
   EXPECT_EQ(SettingsFile->ReadInteger("Test Toolbox", "Left", -1), 120);
 }
 
+// A toolbox kept on top (the Akkumatik's) or not: the window manager offers no minimise button,
+// which would take the main window down with the tool window.
+TEST_F(FrameFixture, ToolWindowHasNoMinimiseButton) {
+  for (bool onTop : {false, true}) {
+    TQXToolboxConfig c = SliderConfig();
+    c.StaysOnTop = onTop;
+    TQXToolboxFrame f(c, &owner);
+    const Qt::WindowFlags flags = f.windowFlags();
+    EXPECT_TRUE(flags & Qt::CustomizeWindowHint) << onTop;
+    EXPECT_FALSE(flags & Qt::WindowMinimizeButtonHint) << onTop;
+    EXPECT_FALSE(flags & Qt::WindowMaximizeButtonHint) << onTop;
+    EXPECT_TRUE(flags & Qt::WindowCloseButtonHint) << onTop;
+    EXPECT_EQ(static_cast<bool>(flags & Qt::WindowStaysOnTopHint), onTop);
+  }
+}
+
 TEST_F(FrameFixture, TransparencyOffMakesItOpaqueWithTheSliderDisabled) {
   GlobalSettings().AlphaBlendOnOff = false;
   auto* f = new TQXToolboxFrame(SliderConfig(), &owner);
