@@ -1,19 +1,23 @@
-// The main window offscreen: the Telemask receive path with chart, table and live displays, and
-// opening a recording until the chart is drawn, with peak memory.
+// The main window offscreen: the Telemask receive path with chart, table and live displays, the
+// same for four driver families (Ultramat 16, Akkumatik, NMEA sentences, PowerLog 6S through the
+// USB HID queue) beside the reference that only cuts their chunks, and opening a recording until
+// the chart is drawn, with peak memory.
 //
-// Counters of the receive run: tps, last_vs_first as in ReceiveBench. Counters of the open runs:
+// Counters of the receive runs: tps, last_vs_first as in ReceiveBench. Counters of the open runs:
 // open_ms (load, decode, chart and table filled, every repaint the open queued done),
 // peak_vs_file (growth of the peak resident memory during the open divided by the file size),
 // replots (chart replots during the open). The open runs in a process of its own that does
 // nothing else (this program started again with --open-only=FILE), so that memory the benchmark
 // process held before, such as the recording it wrote, does not hide the open's peak.
 #include "BenchSupport.h"
+#include "DriverTelegrams.h"
 #include "OmniXML_INI.h"
 #include "ProgramSettings.h"
 #include "QXApp.h"
 #include "QXChart.h"
 #include "QXMain.h"
 #include "QxrFile.h"
+#include "UsbQueue.h"
 #include "ValueTable.h"
 
 #include <QApplication>
@@ -35,7 +39,8 @@ namespace {
 
 constexpr int kRecords = 1000000;
 
-// A user folder with the example Telemask charger chosen, and the main window on it.
+// A user folder with a device chosen (the example Telemask charger unless named), and the main
+// window on it.
 struct Window {
   fs::path root;
   bench::RealClockHost host;
@@ -43,19 +48,21 @@ struct Window {
   std::unique_ptr<TQXApp> app;
   QPointer<TForm1> form;
 
-  explicit Window(const std::string& tag) {
+  explicit Window(const std::string& tag)
+      : Window(tag, "Telemask\\Beispiel Lader;Telemask", fs::path("Telemask") / "Beispiel Lader.ini") {}
+  // deviceEntry as the settings keep it, ini the device file under Geraete.
+  Window(const std::string& tag, const std::string& deviceEntry, const fs::path& ini) {
     root = fs::temp_directory_path() / ("qx_bench_" + tag + "_" + std::to_string(::getpid()));
     fs::remove_all(root);
-    fs::create_directories(root / "Geraete" / "Telemask");
-    fs::copy_file(fs::path(QX_DATA_DIR) / "Geraete" / "Telemask" / "Beispiel Lader.ini",
-                  root / "Geraete" / "Telemask" / "Beispiel Lader.ini");
+    fs::create_directories((root / "Geraete" / ini).parent_path());
+    fs::copy_file(fs::path(QX_DATA_DIR) / "Geraete" / ini, root / "Geraete" / ini);
     std::ofstream(root / "Settings.xml", std::ios::binary)
-        << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Quorvix_Settings><Ger\xC3\xA4t><Name>Telemask\\Beispiel "
-           "Lader;Telemask</Name></Ger\xC3\xA4t></Quorvix_Settings>\n";
+        << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Quorvix_Settings><Ger\xC3\xA4t><Name>" << deviceEntry
+        << "</Name></Ger\xC3\xA4t></Quorvix_Settings>\n";
     SetHost(&host);
     QXState() = TQXState();
     GlobalSettings() = ProgramSettings();
-    RegisterCoreDevices();
+    RegisterAllDevices();
     cfg.UserRootPath = root.string();
     cfg.ProgramDir = root.string();
     cfg.ScreenSize = QSize(1280, 1024);
@@ -113,6 +120,60 @@ void BM_TelemaskReceiveWindow(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_TelemaskReceiveWindow)->Arg(1000000)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// A driver family's chunks into the window, one per event-loop turn; USB HID reports through the
+// receive queue as the output thread hands them on.
+void DriverReceiveWindow(benchmark::State& state, const bench::DriverFamily& f) {
+  const int n = static_cast<int>(state.range(0));
+  const std::vector<Bytes> chunks = bench::Chunks(f, n);
+  size_t bytes = 0;
+  for (const Bytes& c : chunks) bytes += c.size() + 12;
+  for (auto _ : state) {
+    Window w("drv", f.Name, std::string(f.Name) + ".ini");
+    if (!CurrentDevice() || DeviceTypeToName(CurrentDevice()->DeviceType) != f.Name) {
+      const std::string chosen = CurrentDevice() ? DeviceTypeToName(CurrentDevice()->DeviceType) : "none";
+      state.SkipWithError(("device not chosen: " + chosen).c_str());
+      return;
+    }
+    bench::PrepareDriver(*CurrentDevice());
+    TQXLogMemoryStream* s = ChannelStream(0);
+    s->RecordEnabled = 1;
+    s->Daten.reserve(bytes);
+    w.app->Receiver().ResetTelegramCounters();
+    QXState().PortStatus = 2;
+    GlobalSettings().CheckBox_ShowAktDataSet = true;
+    TDataClass queue;
+    bench::Tenths tenths(n);
+    for (int i = 0; i < n; ++i) {
+      const Bytes& chunk = chunks[static_cast<size_t>(i)];
+      if (f.Hid) {
+        queue.Push(chunk);
+        for (const TOneData& d : queue.TakeAll()) w.app->Receiver().HandleQueuedData(d.Data);
+      } else {
+        w.app->Receiver().OnRxCluster(chunk, false);
+      }
+      QCoreApplication::processEvents();
+      tenths.Step(i);
+    }
+    tenths.Report(state);
+    s = ChannelStream(0);
+    state.counters["data_sets"] = s->DataSetCount();
+    state.counters["points"] = static_cast<double>(w.form->MainChart->PointCount(0));
+    state.counters["rows"] = static_cast<double>(w.form->DatenTabelle->Model().rowCount());
+  }
+}
+
+// The family's chunks only cut into telegrams.
+void SplitOnlyReference(benchmark::State& state, const bench::DriverFamily& f) { bench::SplitReference(state, f); }
+
+#define DRIVER_WINDOW_BENCH(name, family)                                                                    \
+  BENCHMARK_CAPTURE(DriverReceiveWindow, name, family)->Arg(1000000)->Iterations(1)->Unit(benchmark::kMillisecond); \
+  BENCHMARK_CAPTURE(SplitOnlyReference, name, family)->Arg(1000000)->Iterations(1)->Unit(benchmark::kMillisecond)
+
+DRIVER_WINDOW_BENCH(Ultramat16, bench::kUltramat16);
+DRIVER_WINDOW_BENCH(Akkumatik, bench::kAkkumatik);
+DRIVER_WINDOW_BENCH(NmeaSentences, bench::kNmea);
+DRIVER_WINDOW_BENCH(PowerLog6SHid, bench::kPowerLog6S);
 
 // A recording of the example charger: `records` records, a new data set every records / sets
 // records (the time starts again at 0).

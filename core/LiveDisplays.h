@@ -4,6 +4,8 @@
 
 #include <array>
 #include <memory>
+#include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -52,9 +54,39 @@ struct TCellBarsModel {
   }
 };
 
+// The floating panel's text: set as a text, or as three lines of numbers (CR LF between) whose
+// text is made when it is read.
+class TPanelText {
+ public:
+  TPanelText() = default;
+  TPanelText(std::string text) : text_(std::move(text)) {}
+  TPanelText& operator=(std::string text) {
+    text_ = std::move(text);
+    lines_.reset();
+    return *this;
+  }
+  TPanelText& operator=(const char* text) { return *this = std::string(text ? text : ""); }
+  void SetLines(const std::array<TGridNumber, 3>& lines) { lines_ = lines; }
+  const std::string& Str() const {
+    if (lines_) {
+      text_ = (*lines_)[0].Text() + "\r\n" + (*lines_)[1].Text() + "\r\n" + (*lines_)[2].Text();
+      lines_.reset();
+    }
+    return text_;
+  }
+  operator const std::string&() const { return Str(); }
+  friend bool operator==(const TPanelText& a, const std::string& b) { return a.Str() == b; }
+  friend bool operator==(const TPanelText& a, const char* b) { return a.Str() == b; }
+  friend std::ostream& operator<<(std::ostream& o, const TPanelText& t) { return o << t.Str(); }
+
+ private:
+  mutable std::string text_;
+  mutable std::optional<std::array<TGridNumber, 3>> lines_;
+};
+
 // The floating value panel of the chart.
 struct TFloatPanelModel {
-  std::string Text;
+  TPanelText Text;
   int Width = 0;   // 0: the widget keeps its own size
   int Height = 0;
   bool Visible = false;

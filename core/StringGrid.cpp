@@ -5,39 +5,59 @@
 #include <algorithm>
 
 std::string TGridNumber::Text() const {
-  std::string body = Whole ? std::to_string(static_cast<int64_t>(Value))
+  std::string body = Fmt     ? (Whole ? Format(Fmt, {static_cast<int64_t>(Value)}) : Format(Fmt, {Value}))
+                     : Whole ? std::to_string(static_cast<int64_t>(Value))
                      : Pattern ? FormatFloat(Pattern, Value)
                                : FloatToStr(Value);
   return Prefix + body + Suffix;
 }
 
 void TStringGrid::MakeTexts() const {
-  for (const Pending& p : pending_) cells_[static_cast<size_t>(p.row)][static_cast<size_t>(p.col)] = p.number.Text();
+  for (const Pending& p : pending_) {
+    if (p.col < 0) continue;  // the cell was written since
+    cells_[static_cast<size_t>(p.row)][static_cast<size_t>(p.col)] = p.number.Text();
+    PendingAt(p.col, p.row) = -1;
+  }
   pending_.clear();
+  dropped_ = 0;
 }
 
 void TStringGrid::DropPending(int col, int row) {
-  std::erase_if(pending_, [&](const Pending& p) { return p.row == row && p.col == col; });
+  int& at = PendingAt(col, row);
+  if (at < 0) return;
+  pending_[static_cast<size_t>(at)].col = -1;
+  at = -1;
+  // Cells written again and again between two reads must not let the list grow.
+  if (++dropped_ > 64 && dropped_ * 2 > static_cast<int>(pending_.size())) Reindex();
+}
+
+void TStringGrid::Reindex() const {
+  std::erase_if(pending_, [&](const Pending& p) { return p.col < 0 || p.col >= cols_ || p.row >= rows_; });
+  pendingAt_.assign(static_cast<size_t>(rows_) * static_cast<size_t>(cols_), -1);
+  for (size_t i = 0; i < pending_.size(); ++i) PendingAt(pending_[i].col, pending_[i].row) = static_cast<int>(i);
+  dropped_ = 0;
 }
 
 void TStringGrid::SetCellNumber(int col, int row, const TGridNumber& number) {
   if (col < 0 || row < 0 || col >= cols_ || row >= rows_) return;
-  auto it = std::find_if(pending_.begin(), pending_.end(), [&](const Pending& p) { return p.row == row && p.col == col; });
-  if (it != pending_.end())
-    it->number = number;
-  else
+  int& at = PendingAt(col, row);
+  if (at >= 0) {
+    pending_[static_cast<size_t>(at)].number = number;
+  } else {
+    at = static_cast<int>(pending_.size());
     pending_.push_back({col, row, number});
+  }
   ++revision_;
 }
 
 void TStringGrid::Resize(int cols, int rows) {
   if (cols < 0) cols = 0;
   if (rows < 0) rows = 0;
-  std::erase_if(pending_, [&](const Pending& p) { return p.col >= cols || p.row >= rows; });
   cells_.resize(static_cast<size_t>(rows));
   for (auto& r : cells_) r.resize(static_cast<size_t>(cols));
   cols_ = cols;
   rows_ = rows;
+  Reindex();
   ++revision_;
 }
 
@@ -48,10 +68,11 @@ const std::string& TStringGrid::Cell(int col, int row) const {
   return cells_[static_cast<size_t>(row)][static_cast<size_t>(col)];
 }
 
-void TStringGrid::SetCell(int col, int row, const std::string& text) {
+void TStringGrid::SetCell(int col, int row, std::string_view text) {
   if (col < 0 || row < 0 || col >= cols_ || row >= rows_) return;
   if (!pending_.empty()) DropPending(col, row);
-  cells_[static_cast<size_t>(row)][static_cast<size_t>(col)] = text;
+  std::string& cell = cells_[static_cast<size_t>(row)][static_cast<size_t>(col)];
+  if (cell != text) cell.assign(text);
   ++revision_;
 }
 
@@ -70,6 +91,8 @@ void TStringGrid::SetRow(int row, const std::vector<std::string>& cells) {
 
 void TStringGrid::Clear() {
   pending_.clear();
+  std::fill(pendingAt_.begin(), pendingAt_.end(), -1);
+  dropped_ = 0;
   for (auto& r : cells_)
     for (auto& c : r) c.clear();
   ++revision_;

@@ -2,16 +2,18 @@
 // A plain string grid (columns x rows of texts) for routines that fill or sort grids.
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // A number whose cell text is made only when the cell is read: prefix, the number (its shortest
-// text, a whole number, or a FormatFloat pattern), suffix.
+// text, a whole number, a FormatFloat pattern or a Format pattern of one number), suffix.
 struct TGridNumber {
   double Value = 0;
   std::string Prefix;
   const char* Suffix = "";
   const char* Pattern = nullptr;  // FormatFloat pattern; none: shortest text
-  bool Whole = false;             // the whole number's digits
+  bool Whole = false;             // the whole number's digits; with Fmt: the number as an integer
+  const char* Fmt = nullptr;      // Format pattern of the one number ("%2.3f V", "%8d")
   std::string Text() const;
 };
 
@@ -26,7 +28,7 @@ class TStringGrid {
   void Resize(int cols, int rows);
   // Out-of-range reads give an empty text; out-of-range writes are ignored.
   const std::string& Cell(int col, int row) const;
-  void SetCell(int col, int row, const std::string& text);
+  void SetCell(int col, int row, std::string_view text);
   // The cell's text is made from the number when it is first read (a later write replaces it).
   void SetCellNumber(int col, int row, const TGridNumber& number);
   std::vector<std::string> Row(int row) const;
@@ -43,8 +45,13 @@ class TStringGrid {
   // Texts of the pending numbers into their cells.
   void MakeTexts() const;
   void DropPending(int col, int row);
+  // The pending list without the entries of written or removed cells, and its cell index anew.
+  void Reindex() const;
+  int& PendingAt(int col, int row) const { return pendingAt_[static_cast<size_t>(row) * static_cast<size_t>(cols_) + static_cast<size_t>(col)]; }
   int cols_ = 0, rows_ = 0;
   mutable std::vector<std::vector<std::string>> cells_;  // [row][col]
   mutable std::vector<Pending> pending_;
+  mutable std::vector<int> pendingAt_;  // per cell: index into pending_, -1 for none
+  mutable int dropped_ = 0;             // entries of pending_ whose cell was written since
   unsigned revision_ = 0;
 };

@@ -142,6 +142,10 @@ const char* const kJaNein[] = {QX_TRANSLATE_NOOP("LiveDaten", "Nein"), QX_TRANSL
 
 std::string OrQuestion(const std::string& s) { return s.empty() ? "?" : s; }
 
+// The cell rows' labels ("Zelle1" .. "Zelle12").
+const char* const kCellLabels[kMaxCells] = {"Zelle1", "Zelle2", "Zelle3", "Zelle4",  "Zelle5",  "Zelle6",
+                                            "Zelle7", "Zelle8", "Zelle9", "Zelle10", "Zelle11", "Zelle12"};
+
 // The line of a stored record or of a bare telegram.
 Bytes LineOf(const Bytes& t, bool record) {
   if (!record) return t;
@@ -380,54 +384,59 @@ void TQXAkkumatik::KonvertierenGeratedaten(bool updateLive, bool replay, const B
     current = vi[1];
   }
   const double power = voltage * current * factor;
-  const std::string volt = FormatFloat("0.000", voltage) + " V";
-  const std::string amp = std::string(1, l.CurrentSign) + FormatFloat("0.000", current) + " A";
-  const std::string mah = std::string(1, l.ChargeSign) + FormatFloat("0", l.Charge) + " mAh";
+  const TGridNumber volt{.Value = voltage, .Suffix = " V", .Pattern = "0.000"};
+  const TGridNumber amp{.Value = current, .Prefix = std::string(1, l.CurrentSign), .Suffix = " A", .Pattern = "0.000"};
+  const TGridNumber mah{.Value = l.Charge, .Prefix = std::string(1, l.ChargeSign), .Suffix = " mAh", .Pattern = "0"};
 
   if (updateLive) {
-    const std::string phase = PhaseText(l.Phase, l.AkkuTyp);
-    const std::string message = l.CellField >= 50 ? MessageText(l.CellField) : "OK";
+    const char* phase = PhaseText(l.Phase, l.AkkuTyp);
+    const char* message = l.CellField >= 50 ? MessageText(l.CellField) : "OK";
     if (auto* s = Sink()) s->FB_ShowStatus(l.Channel, message, phase);
     if (l.Channel == QXState().ShownChannel) {
-      ShowChargerGauges(live, voltage, current, l.Charge, l.Supply);
-      SetBigDigits(live, volt, amp, mah);
       liveEnergy_[ch] += power;
+      auto whole = [](int v, const char* suffix = "") {
+        return TGridNumber{.Value = static_cast<double>(v), .Suffix = suffix, .Whole = true};
+      };
+      auto fixed = [](double v, const char* suffix, const char* pattern = "0.000") {
+        return TGridNumber{.Value = v, .Suffix = suffix, .Pattern = pattern};
+      };
       const int rows = F <= 121 ? 23 : 21 + (l.Balance > 0 ? 1 : 0) + l.Cells;
-      TQXLiveGrid grid(live, rows);
-      int r = 0;
-      grid.Row(r++, QX_TRANSLATE_NOOP("LiveDaten", "Zeit"), line.size() >= 10 ? line.substr(2, 8) : std::string());
-      grid.Row(r++, QX_TRANSLATE_NOOP("LiveDaten", "Spannung"), volt);
-      grid.Row(r++, QX_TRANSLATE_NOOP("LiveDaten", "Strom"), amp);
-      grid.Row(r++, QX_TRANSLATE_NOOP("LiveDaten", "Ladung"), mah);
-      grid.Row(r++, QX_TRANSLATE_NOOP("LiveDaten", "V-Sgp."), FormatFloat("0.000", l.Supply) + " V");
-      grid.Row(r++, QX_TRANSLATE_NOOP("LiveDaten", "Ri/Zelle"), std::to_string(l.Resistance) + " mOhm");
-      grid.Row(r++, QX_TRANSLATE_NOOP("LiveDaten", "Temperatur"), std::to_string(l.Temperature) + " °C ");
-      grid.Row(r++, QX_TRANSLATE_NOOP("LiveDaten", "Zellen"), std::to_string(l.CellField));
-      grid.Row(r++, QX_TRANSLATE_NOOP("LiveDaten", "Phase"), phase);
-      grid.Row(r++, QX_TRANSLATE_NOOP("LiveDaten", "Zyklus"), std::to_string(l.Cycle));
-      grid.Row(r++, QX_TRANSLATE_NOOP("LiveDaten", "Spg./Zelle"),
-               l.CellField != 0 ? FormatFloat("0.000", voltage / l.CellField) + " V" : std::string());
-      grid.Row(r++, QX_TRANSLATE_NOOP("LiveDaten", "Leistung"), FormatFloat("0.000", power) + " W");
-      grid.Row(r++, QX_TRANSLATE_NOOP("LiveDaten", "Energie"), FormatFloat("0.000", liveEnergy_[ch] / 3600.0) + " Wh");
-      grid.Row(r++, QX_TRANSLATE_NOOP("LiveDaten", "Speicher"), std::to_string(l.Memory));
-      grid.Row(r++, QX_TRANSLATE_NOOP("LiveDaten", "Akkutyp"), OrQuestion(AkkuTypText(l.AkkuTyp, F)));
-      grid.Row(r++, QX_TRANSLATE_NOOP("LiveDaten", "Programm"), OrQuestion(ProgrammText(l.Programm, F)));
-      grid.Row(r++, QX_TRANSLATE_NOOP("LiveDaten", "Ladeart"), Pick(kLadeart, 4, l.LadeArt));
-      grid.Row(r++, QX_TRANSLATE_NOOP("LiveDaten", "Stromwahl"), Pick(kStromwahl, 4, l.Stromwahl));
-      grid.Row(r++, QX_TRANSLATE_NOOP("LiveDaten", "Stopmethode"), Pick(kStopmethode, 5, l.StopMethode));
+      TQXLiveBlock block(live, {voltage, current, l.Charge, l.Supply}, {volt, amp, mah}, rows);
+      block.Row(QX_TRANSLATE_NOOP("LiveDaten", "Zeit"), line.size() >= 10 ? std::string_view(line).substr(2, 8) : std::string_view())
+          .Row(QX_TRANSLATE_NOOP("LiveDaten", "Spannung"), volt)
+          .Row(QX_TRANSLATE_NOOP("LiveDaten", "Strom"), amp)
+          .Row(QX_TRANSLATE_NOOP("LiveDaten", "Ladung"), mah)
+          .Row(QX_TRANSLATE_NOOP("LiveDaten", "V-Sgp."), fixed(l.Supply, " V"))
+          .Row(QX_TRANSLATE_NOOP("LiveDaten", "Ri/Zelle"), whole(l.Resistance, " mOhm"))
+          .Row(QX_TRANSLATE_NOOP("LiveDaten", "Temperatur"), whole(l.Temperature, " °C "))
+          .Row(QX_TRANSLATE_NOOP("LiveDaten", "Zellen"), whole(l.CellField))
+          .Row(QX_TRANSLATE_NOOP("LiveDaten", "Phase"), phase)
+          .Row(QX_TRANSLATE_NOOP("LiveDaten", "Zyklus"), whole(l.Cycle));
+      if (l.CellField != 0)
+        block.Row(QX_TRANSLATE_NOOP("LiveDaten", "Spg./Zelle"), fixed(voltage / l.CellField, " V"));
+      else
+        block.Row(QX_TRANSLATE_NOOP("LiveDaten", "Spg./Zelle"), std::string_view());
+      block.Row(QX_TRANSLATE_NOOP("LiveDaten", "Leistung"), fixed(power, " W"))
+          .Row(QX_TRANSLATE_NOOP("LiveDaten", "Energie"), fixed(liveEnergy_[ch] / 3600.0, " Wh"))
+          .Row(QX_TRANSLATE_NOOP("LiveDaten", "Speicher"), whole(l.Memory))
+          .Row(QX_TRANSLATE_NOOP("LiveDaten", "Akkutyp"), OrQuestion(AkkuTypText(l.AkkuTyp, F)))
+          .Row(QX_TRANSLATE_NOOP("LiveDaten", "Programm"), OrQuestion(ProgrammText(l.Programm, F)))
+          .Row(QX_TRANSLATE_NOOP("LiveDaten", "Ladeart"), Pick(kLadeart, 4, l.LadeArt))
+          .Row(QX_TRANSLATE_NOOP("LiveDaten", "Stromwahl"), Pick(kStromwahl, 4, l.Stromwahl))
+          .Row(QX_TRANSLATE_NOOP("LiveDaten", "Stopmethode"), Pick(kStopmethode, 5, l.StopMethode));
       if (F <= 121) {
-        grid.Row(r++, QX_TRANSLATE_NOOP("LiveDaten", "Entladereduzierung"), Pick(kJaNein, 2, l.Entladereduzierung));
-        grid.Row(r++, QX_TRANSLATE_NOOP("LiveDaten", "Erhaltungsladen"), Pick(kJaNein, 2, l.Erhaltungsladen));
-        grid.Row(r++, QX_TRANSLATE_NOOP("LiveDaten", "StopDelay"), std::to_string(l.StopDelay) + " s ");
-        grid.Row(r++, QX_TRANSLATE_NOOP("LiveDaten", "DeltaPeakLevel"), std::to_string(l.DeltaPeakLevel) + " mv/Zelle");
-        ShowCellBars(live, l.Cell.data(), 0);
+        block.Row(QX_TRANSLATE_NOOP("LiveDaten", "Entladereduzierung"), Pick(kJaNein, 2, l.Entladereduzierung))
+            .Row(QX_TRANSLATE_NOOP("LiveDaten", "Erhaltungsladen"), Pick(kJaNein, 2, l.Erhaltungsladen))
+            .Row(QX_TRANSLATE_NOOP("LiveDaten", "StopDelay"), whole(l.StopDelay, " s "))
+            .Row(QX_TRANSLATE_NOOP("LiveDaten", "DeltaPeakLevel"), whole(l.DeltaPeakLevel, " mv/Zelle"));
+        block.CellBars(l.Cell.data(), 0);
       } else {
-        grid.Row(r++, QX_TRANSLATE_NOOP("LiveDaten", "Meldung"), message);
-        grid.Row(r++, QX_TRANSLATE_NOOP("LiveDaten", "Kühlkörper"), std::to_string(l.HeatSink) + " °C ");
-        if (l.Balance > 0) grid.Row(r++, QX_TRANSLATE_NOOP("LiveDaten", "Balanced"), FormatFloat("0", l.Balance) + " mV");
+        block.Row(QX_TRANSLATE_NOOP("LiveDaten", "Meldung"), message)
+            .Row(QX_TRANSLATE_NOOP("LiveDaten", "Kühlkörper"), whole(l.HeatSink, " °C "));
+        if (l.Balance > 0) block.Row(QX_TRANSLATE_NOOP("LiveDaten", "Balanced"), fixed(l.Balance, " mV", "0"));
         for (int k = 1; k <= l.Cells; ++k)
-          grid.Row(r++, "Zelle" + std::to_string(k), FormatFloat("0.000", l.Cell[static_cast<size_t>(k - 1)]) + " V");
-        ShowCellBars(live, l.Cell.data(), l.Cells);
+          block.Row(kCellLabels[k - 1], fixed(l.Cell[static_cast<size_t>(k - 1)], " V"));
+        block.CellBars(l.Cell.data(), l.Cells);
       }
     }
   }
@@ -459,7 +468,7 @@ void TQXAkkumatik::KonvertierenGeratedaten(bool updateLive, bool replay, const B
   }
   const size_t slots = std::min(values.size(), static_cast<size_t>(std::max(DatenelementeAnzahl(l.Channel), 0)));
   for (size_t k = written; k < slots; ++k) values[k].Valid = false;
-  SetFloatPanel(live, -1, -1, volt + "\r\n" + amp + "\r\n" + mah);
+  SetChargerFloatPanel(live, {volt, amp, mah});
 }
 
 // --- Framing -------------------------------------------------------------------------------

@@ -49,16 +49,16 @@ void TQXRevoCellpro::KonvertierenGeratedaten(bool updateLive, bool replay, const
                                              uint32_t, int32_t, LiveDisplays& live, TQXValues& values) {
   const TQXCellproValues v = Parsed(telegram);
   if (updateLive) {
-    for (int g = 0; g < 3; ++g) SetGaugeValue(live.Gauges[static_cast<size_t>(g)], g == 0 ? v.Volt : g == 1 ? v.Ampere : v.Charge);
+    for (int g = 0; g < 3; ++g) ShowGauge(live, g + 1, g == 0 ? v.Volt : g == 1 ? v.Ampere : v.Charge);
     TQXLiveBlock block(live, {VoltText(v.Volt), AmpereText(v.Ampere), FloatToStr(v.Charge) + " mAh"}, 14);
-    block.Row(QX_TRANSLATE_NOOP("LiveDaten", "Sekunden"), FloatToStr(v.Time))
-        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Spannung"), Format("%2.3f V", {v.Volt}))
-        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Strom"), Format("%2.3f A", {v.Ampere}))
-        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Ladung"), Format("%5.0f mAh", {v.Charge}))
+    block.Row(QX_TRANSLATE_NOOP("LiveDaten", "Sekunden"), ShortNumber(v.Time))
+        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Spannung"), FormatNumber(v.Volt, "%2.3f V"))
+        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Strom"), FormatNumber(v.Ampere, "%2.3f A"))
+        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Ladung"), FormatNumber(v.Charge, "%5.0f mAh"))
         .Row(QX_TRANSLATE_NOOP("LiveDaten", "Status"), ModeText(v.Mode))
-        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Eingangsspannung"), Format("%2.3f V", {v.Input}))
-        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Leistung"), Format("%3.3f W", {v.Power}));
-    for (int c = 0; c < 4; ++c) block.Row(CellLabel(c + 1), Format("%1.3f V", {v.Cells[static_cast<size_t>(c)]}));
+        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Eingangsspannung"), FormatNumber(v.Input, "%2.3f V"))
+        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Leistung"), FormatNumber(v.Power, "%3.3f W"));
+    for (int c = 0; c < 4; ++c) block.Row(CellLabel(c + 1), FormatNumber(v.Cells[static_cast<size_t>(c)], "%1.3f V"));
     block.CellBars(v.Cells, 4);
   }
   if (!replay) return;

@@ -154,18 +154,18 @@ void TQXVisleroA6::KonvertierenGeratedaten(bool updateLive, bool replay, const B
   const TQXVisleroData d = Decode(telegram);
   if (updateLive) {
     ShowChargerGauges(live, d.Voltage, d.Current, d.Charge, d.Power);
-    SetBigDigits(live, FormatFloat("0.000", d.Voltage) + " V", FormatFloat("0.000", d.Current) + " A",
-                 FormatFloat("0", d.Charge) + " mAh");
+    SetBigDigits(live, {FloatNumber(d.Voltage, "0.000", " V"), FloatNumber(d.Current, "0.000", " A"),
+                        FloatNumber(d.Charge, "0", " mAh")});
     TQXLiveGrid grid(live, kRows);
     grid.Row(0, "Zeit", std::to_string(d.Seconds));
     int r = 6;
-    grid.Row(r++, QX_TRANSLATE_NOOP("LiveDaten", "Last Spannung"), FloatToStr(d.Voltage) + " V");
-    grid.Row(r++, QX_TRANSLATE_NOOP("LiveDaten", "Leerlauf Spannung"), FloatToStr(d.OpenVoltage) + " V");
-    grid.Row(r++, "Strom", FloatToStr(d.Current) + " A");
-    grid.Row(r++, "Ladung", FloatToStr(d.Charge) + " mAh");
-    grid.Row(r++, "Temperatur", FloatToStr(d.Temperature) + " °C");
-    grid.Row(r++, QX_TRANSLATE_NOOP("LiveDaten", "Innenwiderstand"), FloatToStr(d.Resistance) + " mOhm");
-    for (size_t c = 0; c < 6; ++c) grid.Row(r++, CellLabel(c + 1), FloatToStr(d.Cells[c]) + " V");
+    grid.Row(r++, QX_TRANSLATE_NOOP("LiveDaten", "Last Spannung"), ShortNumber(d.Voltage, " V"));
+    grid.Row(r++, QX_TRANSLATE_NOOP("LiveDaten", "Leerlauf Spannung"), ShortNumber(d.OpenVoltage, " V"));
+    grid.Row(r++, "Strom", ShortNumber(d.Current, " A"));
+    grid.Row(r++, "Ladung", ShortNumber(d.Charge, " mAh"));
+    grid.Row(r++, "Temperatur", ShortNumber(d.Temperature, " °C"));
+    grid.Row(r++, QX_TRANSLATE_NOOP("LiveDaten", "Innenwiderstand"), ShortNumber(d.Resistance, " mOhm"));
+    for (size_t c = 0; c < 6; ++c) grid.Row(r++, CellLabel(c + 1), ShortNumber(d.Cells[c], " V"));
     ShowCellBars(live, d.Cells.data(), 6);
   }
   if (!replay) return;

@@ -164,7 +164,7 @@ void TQXHtronicAkkumaster::KonvertierenGeratedaten(bool updateLive, bool replay,
   const std::string mah = FormatFloat("0", v.Charge) + " mAh";
   if (updateLive) {
     TQXLiveBlock block(live, {v.Volt, v.Ampere, v.Charge, v.Power}, {volt, amp, mah}, 7);
-    block.Row(QX_TRANSLATE_NOOP("LiveDaten", "Ladezeit"), Format("%6d", {v.Time}))
+    block.Row(QX_TRANSLATE_NOOP("LiveDaten", "Ladezeit"), FormatNumber(v.Time, "%6d"))
         .Row(QX_TRANSLATE_NOOP("LiveDaten", "Spannung"), Format("%5.2f", {v.Volt}) + " V")
         .Row(QX_TRANSLATE_NOOP("LiveDaten", "Strom"), Format("%5.2f", {v.Ampere}) + " A")
         .Row(QX_TRANSLATE_NOOP("LiveDaten", "Leistung"), Format("%5.2f", {v.Power}) + " W")

@@ -123,14 +123,14 @@ void TQXHtronicAkkumasterC5::KonvertierenGeratedaten(bool updateLive, bool repla
                        {Format("%5.3f", {v.UnterLast}), Format("%5.3f", {v.Ampere}),
                         Format("%6d", {static_cast<int>(v.Capacity)})},
                        8);
-    block.Row(QX_TRANSLATE_NOOP("LiveDaten", "Zeit"), Format("%6.2f s", {v.Time}))
-        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Accu load"), Format("%6.2f V", {v.UnterLast}))
-        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Accu unload"), Format("%6.2f V", {v.OhneLast}))
-        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Current"), Format("%6.2f A", {v.Ampere}))
-        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Capacity"), Format("%6d  mAh", {static_cast<int>(v.Capacity)}))
-        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Power"), Format("%6.2f W", {v.Power}))
+    block.Row(QX_TRANSLATE_NOOP("LiveDaten", "Zeit"), FormatNumber(v.Time, "%6.2f s"))
+        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Accu load"), FormatNumber(v.UnterLast, "%6.2f V"))
+        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Accu unload"), FormatNumber(v.OhneLast, "%6.2f V"))
+        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Current"), FormatNumber(v.Ampere, "%6.2f A"))
+        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Capacity"), FormatNumber(static_cast<int>(v.Capacity), "%6d  mAh"))
+        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Power"), FormatNumber(v.Power, "%6.2f W"))
         .Row(QX_TRANSLATE_NOOP("LiveDaten", "Mode"), AkkumasterC5ModeText(v.Mode))
-        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Temperatur"), Format("%6.2f °C", {static_cast<double>(v.Temperature)}));
+        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Temperatur"), FormatNumber(static_cast<double>(v.Temperature), "%6.2f °C"));
   }
   if (!replay) return;
   if (recordIndex == 0) energy_ = 0;

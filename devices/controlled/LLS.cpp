@@ -106,13 +106,13 @@ void TQXLLS::KonvertierenGeratedaten(bool updateLive, bool replay, const Bytes& 
   const TQXLLSBlock b = Decode(telegram);
   const int cells = Cells();
   if (updateLive) {
-    SetGaugeValue(live.Gauges[0], b.Total);
-    SetGaugeValue(live.Gauges[1], b.Cells[0]);
-    SetGaugeValue(live.Gauges[2], b.Cells[1]);
-    SetGaugeValue(live.Gauges[3], b.Cells[2]);
+    ShowGauge(live, 1, b.Total);
+    ShowGauge(live, 2, b.Cells[0]);
+    ShowGauge(live, 3, b.Cells[1]);
+    ShowGauge(live, 4, b.Cells[2]);
     TQXLiveBlock block(live, {FormatFloat("0.000", b.Total) + " V", FormatFloat("0.00", b.Balance) + " %", ""},
                        cells + 4);
-    block.Row(QX_TRANSLATE_NOOP("LiveDaten", "Zeit"), Format("%6d", {b.Time}))
+    block.Row(QX_TRANSLATE_NOOP("LiveDaten", "Zeit"), FormatNumber(b.Time, "%6d"))
         .Row(QX_TRANSLATE_NOOP("LiveDaten", "GesamtSpannung"), Format("%5.3f", {b.Total}) + " V")
         .Row(QX_TRANSLATE_NOOP("LiveDaten", "Balanced"), Format("%3.2f", {b.Balance}) + " %")
         .Row(QX_TRANSLATE_NOOP("LiveDaten", "Mode"), b.Mode);

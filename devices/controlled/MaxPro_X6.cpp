@@ -155,16 +155,16 @@ void TQXMaxProX6::KonvertierenGeratedaten(bool updateLive, bool replay, const By
     const char* b = BatteryX6(Live.Battery);
     const std::string status = std::string(ProgramOf(Live.Code).status) + (b ? std::string(" - ") + b : "");
     TQXLiveBlock block(live, {d.Voltage, d.Current, d.Capacity, power}, Digits(d), 14);
-    block.Row(QX_TRANSLATE_NOOP("LiveDaten", "Sekunden"), FloatToStr(d.Seconds))
-        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Lade Spannung"), Format("%2.2f V", {d.ChargeVoltage}))
-        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Strom"), Format("%2.3f A", {d.Current}))
-        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Batterie Spannung"), Format("%2.3f V", {d.Voltage}))
-        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Temperatur"), Format("%1.3f °C", {d.Temperature}))
-        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Ladung"), Format("%5.0f mAh", {d.Capacity}))
+    block.Row(QX_TRANSLATE_NOOP("LiveDaten", "Sekunden"), ShortNumber(d.Seconds))
+        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Lade Spannung"), FormatNumber(d.ChargeVoltage, "%2.2f V"))
+        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Strom"), FormatNumber(d.Current, "%2.3f A"))
+        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Batterie Spannung"), FormatNumber(d.Voltage, "%2.3f V"))
+        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Temperatur"), FormatNumber(d.Temperature, "%1.3f °C"))
+        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Ladung"), FormatNumber(d.Capacity, "%5.0f mAh"))
         .Row(QX_TRANSLATE_NOOP("LiveDaten", "Status"), status)
-        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Leistung"), Format("%3.3f W", {power}));
+        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Leistung"), FormatNumber(power, "%3.3f W"));
     for (int c = 0; c < 6; ++c)
-      block.Row(CellLabel(c + 1), Format("%1.3f V", {d.Cells[static_cast<size_t>(c)]}));
+      block.Row(CellLabel(c + 1), FormatNumber(d.Cells[static_cast<size_t>(c)], "%1.3f V"));
     ShowCommon(block, d);
   }
   if (!replay) return;
@@ -245,17 +245,17 @@ void TQXMaxProX6Plus::KonvertierenGeratedaten(bool updateLive, bool replay, cons
   if (updateLive) {
     const char* b = BatteryPlus(Live.Battery);
     TQXLiveBlock block(live, {d.Voltage, d.Current, d.Capacity, power}, Digits(d), 14);
-    block.Row(QX_TRANSLATE_NOOP("LiveDaten", "Sekunden"), FloatToStr(d.Seconds))
-        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Lade Spannung"), Format("%2.3f V", {d.Voltage}))
-        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Strom"), Format("%2.3f A", {d.Current}))
-        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Temperatur"), Format("%1.3f °C", {d.Temperature}))
-        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Ladung"), Format("%5.0f mAh", {d.Capacity}))
-        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Leistung"), Format("%3.3f W", {power}))
+    block.Row(QX_TRANSLATE_NOOP("LiveDaten", "Sekunden"), ShortNumber(d.Seconds))
+        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Lade Spannung"), FormatNumber(d.Voltage, "%2.3f V"))
+        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Strom"), FormatNumber(d.Current, "%2.3f A"))
+        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Temperatur"), FormatNumber(d.Temperature, "%1.3f °C"))
+        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Ladung"), FormatNumber(d.Capacity, "%5.0f mAh"))
+        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Leistung"), FormatNumber(power, "%3.3f W"))
         .Row(QX_TRANSLATE_NOOP("LiveDaten", "Status"), StatePlus(Live.Code))
         .Row(QX_TRANSLATE_NOOP("LiveDaten", "Batterie Typ"),
              std::string(b ? b : "UNKNOWN BATTERY TYPE") + " [" + Live.Cells + "S]");
     for (int c = 0; c < 6; ++c)
-      block.Row(CellLabel(c + 1), Format("%1.3f V", {d.Cells[static_cast<size_t>(c)]}));
+      block.Row(CellLabel(c + 1), FormatNumber(d.Cells[static_cast<size_t>(c)], "%1.3f V"));
     ShowCommon(block, d);
   }
   if (!replay) return;

@@ -128,15 +128,15 @@ void TQXMuchMore_CTXD_V2::KonvertierenGeratedaten(bool updateLive, bool replay, 
   const double time = static_cast<double>(counter) * timeStepMs / 1000.0;
   const std::string v3 = FormatFloat("0.000\" V\"", total);
   if (updateLive) {
-    SetGaugeValue(live.Gauges[0], total);
-    SetGaugeValue(live.Gauges[1], c[0]);
-    SetGaugeValue(live.Gauges[2], c[1]);
-    SetGaugeValue(live.Gauges[3], c[2]);
+    ShowGauge(live, 1, total);
+    ShowGauge(live, 2, c[0]);
+    ShowGauge(live, 3, c[1]);
+    ShowGauge(live, 4, c[2]);
     TQXLiveBlock block(live, {v3, FormatFloat("0.000\" V\"", c[0]), FormatFloat("0.000\" V\"", c[1])}, 9);
-    block.Row(QX_TRANSLATE_NOOP("LiveDaten", "Sekunden"), FloatToStr(time))
-        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Spannung"), Format("%2.3f V", {total}))
+    block.Row(QX_TRANSLATE_NOOP("LiveDaten", "Sekunden"), ShortNumber(time))
+        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Spannung"), FormatNumber(total, "%2.3f V"))
         .Row(QX_TRANSLATE_NOOP("LiveDaten", "Status"), std::string(ModeText(Mode)) + " : " + std::to_string(Mode));
-    for (int i = 0; i < kCells; ++i) block.Row("Zelle " + std::to_string(i + 1), Format("%1.3f V", {c[static_cast<size_t>(i)]}));
+    for (int i = 0; i < kCells; ++i) block.Row("Zelle " + std::to_string(i + 1), FormatNumber(c[static_cast<size_t>(i)], "%1.3f V"));
     block.CellBars(c.data(), kCells);
   }
   if (!replay) return;

@@ -156,12 +156,12 @@ void TQXHeckmannMultiProfiCAC1::KonvertierenGeratedaten(bool updateLive, bool re
     std::string state = CAC1StateText(l.State);
     if (state.empty()) state = "Unknown State : " + std::to_string(l.State);
     TQXLiveBlock(live, {volt, ampere, l.Charge, static_cast<double>(l.Cycle)}, ChargerTexts(volt, ampere, l.Charge), 10)
-        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Sekunden"), FloatToStr(time))
-        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Spannung"), Format("%2.2f V", {volt}))
-        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Strom"), Format("%2.2f A", {ampere}))
-        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Ladung"), Format("%5.0f mAh", {l.Charge}))
-        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Leistung"), Format("%3.2f W", {power}))
-        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Slope"), Format("%5.2f mV/s", {l.Slope}))
+        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Sekunden"), ShortNumber(time))
+        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Spannung"), FormatNumber(volt, "%2.2f V"))
+        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Strom"), FormatNumber(ampere, "%2.2f A"))
+        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Ladung"), FormatNumber(l.Charge, "%5.0f mAh"))
+        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Leistung"), FormatNumber(power, "%3.2f W"))
+        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Slope"), FormatNumber(l.Slope, "%5.2f mV/s"))
         .Row(QX_TRANSLATE_NOOP("LiveDaten", "Zyklus"), std::to_string(l.Cycle))
         .Row(QX_TRANSLATE_NOOP("LiveDaten", "Akkutyp"), CAC1CellTypeName(l.CellType))
         .Row(QX_TRANSLATE_NOOP("LiveDaten", "Ladeart"), CAC1ModeName(l.Mode))

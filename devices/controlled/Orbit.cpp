@@ -43,10 +43,10 @@ void ShowOrbit(LiveDisplays& live, const Bytes& telegram, const TQXOrbitTelegram
                 FormatFloat("0\" mAh\"", charge)},
                6)
       .Row(QX_TRANSLATE_NOOP("LiveDaten", "Sekunden"), TQXFieldReader(telegram).Text(2, 5))
-      .Row(QX_TRANSLATE_NOOP("LiveDaten", "Spannung am Akku"), FloatToStr(t.Voltage) + " V")
-      .Row(QX_TRANSLATE_NOOP("LiveDaten", "Strom"), FloatToStr(t.Current) + " A")
-      .Row(QX_TRANSLATE_NOOP("LiveDaten", "Ladung"), FormatFloat("0\" mAh\"", charge))
-      .Row(QX_TRANSLATE_NOOP("LiveDaten", "Leistung"), FloatToStr(power) + " W")
+      .Row(QX_TRANSLATE_NOOP("LiveDaten", "Spannung am Akku"), ShortNumber(t.Voltage, " V"))
+      .Row(QX_TRANSLATE_NOOP("LiveDaten", "Strom"), ShortNumber(t.Current, " A"))
+      .Row(QX_TRANSLATE_NOOP("LiveDaten", "Ladung"), FloatNumber(charge, "0\" mAh\""))
+      .Row(QX_TRANSLATE_NOOP("LiveDaten", "Leistung"), ShortNumber(power, " W"))
       .Row(QX_TRANSLATE_NOOP("LiveDaten", "Status"), status);
 }
 

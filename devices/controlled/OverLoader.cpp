@@ -124,17 +124,17 @@ void TQXOverLoader::KonvertierenGeratedaten(bool updateLive, bool replay, const 
     TQXLiveBlock(live, {l.Voltage, l.Current, l.Charge, power},
                  {FormatFloat("0.000", l.Voltage) + " V", FormatFloat("0.000", l.Current) + " A", charge}, 13)
         .Row(QX_TRANSLATE_NOOP("LiveDaten", "Sekunden"), std::to_string(l.Seconds))
-        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Spannung"), FloatToStr(l.Voltage) + " V")
-        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Leerlaufspannung"), FloatToStr(l.OpenVoltage) + " V")
-        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Peakspannung"), FloatToStr(l.PeakVoltage) + " V")
-        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Strom"), FloatToStr(l.Current) + " A")
+        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Spannung"), ShortNumber(l.Voltage, " V"))
+        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Leerlaufspannung"), ShortNumber(l.OpenVoltage, " V"))
+        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Peakspannung"), ShortNumber(l.PeakVoltage, " V"))
+        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Strom"), ShortNumber(l.Current, " A"))
         .Row(QX_TRANSLATE_NOOP("LiveDaten", "Ladung"), charge)
-        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Leistung"), FormatFloat("0.000", power) + " W")
+        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Leistung"), FloatNumber(power, "0.000", " W"))
         .Row(QX_TRANSLATE_NOOP("LiveDaten", "Akku Temperatur"),
              std::string(1, l.TempPrefix) + FloatToStr(l.Temperature) + (l.Celsius ? " °C" : " °F"))
-        .Row(QX_TRANSLATE_NOOP("LiveDaten", "interne Temperatur"), FloatToStr(l.InternalTemp) + " °C")
-        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Eingangsspannung"), FloatToStr(l.InputVoltage) + " V")
-        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Akku Widerstand"), FloatToStr(l.Resistance) + " mOhm")
+        .Row(QX_TRANSLATE_NOOP("LiveDaten", "interne Temperatur"), ShortNumber(l.InternalTemp, " °C"))
+        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Eingangsspannung"), ShortNumber(l.InputVoltage, " V"))
+        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Akku Widerstand"), ShortNumber(l.Resistance, " mOhm"))
         .Row(QX_TRANSLATE_NOOP("LiveDaten", "Akkutyp"), Unknown(BatteryText(l.Battery), telegram, 6))
         .Row(QX_TRANSLATE_NOOP("LiveDaten", "Lademodus"), Unknown(ModeText(l.Mode), telegram, 8));
   }

@@ -60,10 +60,10 @@ void TQXPulsar::KonvertierenGeratedaten(bool updateLive, bool replay, const Byte
     TQXLiveBlock block(live, {l.Volt, l.Ampere, l.Mah, power},
                        {VoltText(l.Volt), sign + AmpereText(l.Ampere), sign + MahText(l.Mah)}, liveRows_);
     block.Row(QX_TRANSLATE_NOOP("LiveDaten", "Zeit"), std::to_string(time))
-        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Spannung"), FloatToStr(l.Volt) + " V")
-        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Strom"), sign + " " + FloatToStr(l.Ampere) + " A")
+        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Spannung"), ShortNumber(l.Volt, " V"))
+        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Strom"), TGridNumber{.Value = l.Ampere, .Prefix = sign + " ", .Suffix = " A"})
         .Row(QX_TRANSLATE_NOOP("LiveDaten", "Ladung"), MahText(l.Mah))
-        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Leistung"), FloatToStr(power) + " W");
+        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Leistung"), ShortNumber(power, " W"));
     for (int i = 0; i + 5 < liveRows_ && i < 16; ++i)
       block.Row(CellRowLabel2(i + 1), FloatToStr(l.CellVolt[static_cast<size_t>(i)]) + " V");
   }

@@ -152,10 +152,10 @@ void TQXIsl8::KonvertierenGeratedaten(bool updateLive, bool replay, const Bytes&
       const double power = l.Volt * l.Ampere;
       TQXLiveBlock(live, {l.Volt, l.Ampere, mah, power}, SignedChargerTexts(l.Volt, l.Ampere, mah, sign), 6)
           .Row(QX_TRANSLATE_NOOP("LiveDaten", "Zeit"), std::to_string(l.Time))
-          .Row(QX_TRANSLATE_NOOP("LiveDaten", "Spannung"), FloatToStr(l.Volt) + " V")
-          .Row(QX_TRANSLATE_NOOP("LiveDaten", "Strom"), sign + FloatToStr(l.Ampere) + " A")
+          .Row(QX_TRANSLATE_NOOP("LiveDaten", "Spannung"), ShortNumber(l.Volt, " V"))
+          .Row(QX_TRANSLATE_NOOP("LiveDaten", "Strom"), TGridNumber{.Value = l.Ampere, .Prefix = sign, .Suffix = " A"})
           .Row(QX_TRANSLATE_NOOP("LiveDaten", "Ladung"), sign + " " + MahText(mah))
-          .Row(QX_TRANSLATE_NOOP("LiveDaten", "Leistung"), FloatToStr(power) + " W")
+          .Row(QX_TRANSLATE_NOOP("LiveDaten", "Leistung"), ShortNumber(power, " W"))
           .Row(QX_TRANSLATE_NOOP("LiveDaten", "Modus"),
                Isl8ModusText(l.Mode) + " (Kürzel: " + SchulzeCharText(l.Mode) + ")");
     }

@@ -93,7 +93,7 @@ void TQXLipoCard::KonvertierenGeratedaten(bool updateLive, bool replay, const By
         .Row(QX_TRANSLATE_NOOP("LiveDaten", "Strom"), AmpereText(l.Ampere))
         .Row(QX_TRANSLATE_NOOP("LiveDaten", "Ladung"), MahText(mah))
         .Row(QX_TRANSLATE_NOOP("LiveDaten", "Modus"), "Laden von LiPo / LiIon (" + l.Mode + ")");
-    for (size_t i = 0; i < 4; ++i) block.Row(CellLabel(static_cast<int>(i) + 1), FloatToStr(l.Cells[i]) + " V");
+    for (size_t i = 0; i < 4; ++i) block.Row(CellLabel(static_cast<int>(i) + 1), ShortNumber(l.Cells[i], " V"));
   }
 
   if (replay) {

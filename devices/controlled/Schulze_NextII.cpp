@@ -110,7 +110,8 @@ void TQXSchulzeNextII::KonvertierenGeratedaten(bool updateLive, bool replay, con
     const double mah = ch.AddLive(counter == 1 || l.Time == 1, l.Ampere);
     if (QXState().ShownChannel == l.Channel - 1) {
       ShowChargerGauges(live, l.Volt, l.Ampere, mah, power);
-      SetBigDigits(live, VoltText(l.Volt), AmpereText(l.Ampere), sign + MahText(mah));
+      SetBigDigits(live, {FloatNumber(l.Volt, "0.000\" V\""), FloatNumber(l.Ampere, "0.000\" A\""),
+                          TGridNumber{.Value = mah, .Prefix = sign, .Pattern = "0\" mAh\""}});
       TQXLiveGrid grid(live, 22);
       const std::string mode = SchulzeNextModusText(l.Mode);
       if (l.Channel == 1) {
@@ -119,21 +120,21 @@ void TQXSchulzeNextII::KonvertierenGeratedaten(bool updateLive, bool replay, con
         grid.Row(2, QX_TRANSLATE_NOOP("LiveDaten", "Strom"), AmpereText(l.Ampere));
         grid.Row(3, QX_TRANSLATE_NOOP("LiveDaten", "Modus"), mode);
         grid.Row(4, QX_TRANSLATE_NOOP("LiveDaten", "Ladung"), MahText(mah));
-        grid.Row(5, QX_TRANSLATE_NOOP("LiveDaten", "Leistung"), FormatFloat("0.00", power) + " W");
-        grid.Row(6, QX_TRANSLATE_NOOP("LiveDaten", "Energie"), FormatFloat("0.000", ch.Energy.Value()) + " Wh");
+        grid.Row(5, QX_TRANSLATE_NOOP("LiveDaten", "Leistung"), FloatNumber(power, "0.00", " W"));
+        grid.Row(6, QX_TRANSLATE_NOOP("LiveDaten", "Energie"), FloatNumber(ch.Energy.Value(), "0.000", " Wh"));
         grid.Row(7, QX_TRANSLATE_NOOP("LiveDaten", "Temperature"), std::to_string(l.Celsius) + " °C");
       } else {
         // Row 7 keeps what it held.
         grid.Row(0, QX_TRANSLATE_NOOP("LiveDaten", "Zeit"), std::to_string(l.Time));
-        grid.Row(1, QX_TRANSLATE_NOOP("LiveDaten", "Spannung"), FloatToStr(l.Volt) + " V");
-        grid.Row(2, QX_TRANSLATE_NOOP("LiveDaten", "Strom"), sign + FloatToStr(l.Ampere) + " A");
+        grid.Row(1, QX_TRANSLATE_NOOP("LiveDaten", "Spannung"), ShortNumber(l.Volt, " V"));
+        grid.Row(2, QX_TRANSLATE_NOOP("LiveDaten", "Strom"), TGridNumber{.Value = l.Ampere, .Prefix = sign, .Suffix = " A"});
         grid.Row(3, QX_TRANSLATE_NOOP("LiveDaten", "Ladung"), MahText(mah));
-        grid.Row(4, QX_TRANSLATE_NOOP("LiveDaten", "Leistung"), FloatToStr(power) + " W");
+        grid.Row(4, QX_TRANSLATE_NOOP("LiveDaten", "Leistung"), ShortNumber(power, " W"));
         grid.Row(5, QX_TRANSLATE_NOOP("LiveDaten", "Modus"), mode + " (Kürzel: " + SchulzeCharText(l.Mode) + ")");
         grid.Row(6, QX_TRANSLATE_NOOP("LiveDaten", "Temperaturwert"), std::to_string(l.Celsius) + " °C");
       }
       for (size_t i = 0; i < TQXSchulzeLine::kMaxCells; ++i)
-        grid.Row(8 + static_cast<int>(i), CellLabel(static_cast<int>(i) + 1), FormatFloat("0.000", l.Cells[i]) + " V");
+        grid.Row(8 + static_cast<int>(i), CellLabel(static_cast<int>(i) + 1), FloatNumber(l.Cells[i], "0.000", " V"));
     }
   }
 

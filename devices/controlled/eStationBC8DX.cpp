@@ -151,24 +151,24 @@ void TQXeStationBC8DX::KonvertierenGeratedaten(bool updateLive, bool replay, con
 
   if (updateLive && c == QXState().ShownChannel) {
     const double power = k.Voltage * k.Current;
-    SetGaugeValue(live.Gauges[0], k.Voltage);
-    SetGaugeValue(live.Gauges[1], k.Current);
-    SetGaugeValue(live.Gauges[2], k.Charge);
+    ShowGauge(live, 1, k.Voltage);
+    ShowGauge(live, 2, k.Current);
+    ShowGauge(live, 3, k.Charge);
     TQXLiveBlock block(live,
                        {FormatFloat("0.000\" V\"", k.Voltage), FormatFloat("0.000\" A\"", k.Current),
                         FloatToStr(k.Charge) + " mAh"},
                        17);
-    block.Row(QX_TRANSLATE_NOOP("LiveDaten", "Sekunden"), FloatToStr(time))
-        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Spannung"), Format("%2.3f V", {k.Voltage}))
-        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Strom"), Format("%2.3f A", {k.Current}))
-        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Ladung"), Format("%5.0f mAh", {k.Charge}))
-        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Eingangsspannung"), Format("%2.3f V", {input}))
-        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Leistung"), Format("%3.3f W", {power}))
+    block.Row(QX_TRANSLATE_NOOP("LiveDaten", "Sekunden"), ShortNumber(time))
+        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Spannung"), FormatNumber(k.Voltage, "%2.3f V"))
+        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Strom"), FormatNumber(k.Current, "%2.3f A"))
+        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Ladung"), FormatNumber(k.Charge, "%5.0f mAh"))
+        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Eingangsspannung"), FormatNumber(input, "%2.3f V"))
+        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Leistung"), FormatNumber(power, "%3.3f W"))
         .Row(QX_TRANSLATE_NOOP("LiveDaten", "Temperatur"), Format("%3.1f", {k.Temperature}) + (k.Fahrenheit ? " F" : " °C"))
         .Row(QX_TRANSLATE_NOOP("LiveDaten", "Modus"), BC8DXStatusText(telegram, c))
         .Row(QX_TRANSLATE_NOOP("LiveDaten", "Akku"), BC8DXBatteryText(telegram, c));
     for (int i = 0; i < TQXeStationBC8DXBlock::kCells; ++i)
-      block.Row(CellLabel(i + 1), Format("%1.3f V", {k.Cells[static_cast<size_t>(i)]}));
+      block.Row(CellLabel(i + 1), FormatNumber(k.Cells[static_cast<size_t>(i)], "%1.3f V"));
     block.CellBars(k.Cells.data(), TQXeStationBC8DXBlock::kCells);
   }
 

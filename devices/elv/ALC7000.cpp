@@ -129,10 +129,10 @@ void TQXELV_ALC7000::KonvertierenGeratedaten(bool updateLive, bool replay, const
     const std::string program = ALC7000ProgramName(v.Programm);
     TQXLiveBlock block(live, {v.Volt, v.Ampere, v.Mah, v.Power}, {volt, amp, mah}, 6);
     block.Row(QX_TRANSLATE_NOOP("LiveDaten", "Zeit"), FormatDateTime(FormatSettings().LongTimeFormat, v.Zeit))
-        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Spannung"), FloatToStr(v.Volt) + " V")
-        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Strom"), FloatToStr(v.Ampere) + " A")
+        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Spannung"), ShortNumber(v.Volt, " V"))
+        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Strom"), ShortNumber(v.Ampere, " A"))
         .Row(QX_TRANSLATE_NOOP("LiveDaten", "Ladung"), mah)
-        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Leistung"), FormatFloat("0.000", v.Power) + " W")
+        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Leistung"), FloatNumber(v.Power, "0.000", " W"))
         .Row(QX_TRANSLATE_NOOP("LiveDaten", "Modus"), program + " (Kürzel: " + std::to_string(v.Programm) + ")");
   }
   if (!replay) return;

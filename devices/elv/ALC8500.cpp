@@ -132,12 +132,12 @@ void TQXELV_ALC8500::KonvertierenGeratedaten(bool updateLive, bool replay, const
   if (updateLive && v.Channel == CurrentChannel) {
     TQXLiveBlock block(live, {v.Spannung, v.Strom, static_cast<double>(v.Ladung), v.Leistung},
                        {VoltText(v.Spannung), AmpereText(v.Strom), MahText(v.Ladung)}, v.Channel == 0 ? 6 : 5);
-    block.Row(QX_TRANSLATE_NOOP("LiveDaten", "ZeitWert"), Format("%6f", {seconds}))
+    block.Row(QX_TRANSLATE_NOOP("LiveDaten", "ZeitWert"), FormatNumber(seconds, "%6f"))
         .Row(QX_TRANSLATE_NOOP("LiveDaten", "Spannung"), Format("%5.2f", {v.Spannung}) + " V")
         .Row(QX_TRANSLATE_NOOP("LiveDaten", "Strom"), Format("%5.2f", {v.Strom}) + " A")
         .Row(QX_TRANSLATE_NOOP("LiveDaten", "Leistung"), Format("%5.2f", {v.Leistung}) + " W")
         .Row(QX_TRANSLATE_NOOP("LiveDaten", "Ladung"), Format("%6d", {v.Ladung}) + " mAh");
-    if (v.Channel == 0) block.Row(QX_TRANSLATE_NOOP("LiveDaten", "Temperatur"), FloatToStr(v.Temperatur));
+    if (v.Channel == 0) block.Row(QX_TRANSLATE_NOOP("LiveDaten", "Temperatur"), ShortNumber(v.Temperatur));
   }
   if (!replay) return;
   const size_t c = static_cast<size_t>(v.Channel);

@@ -118,7 +118,7 @@ void TQXELV_HET20::KonvertierenGeratedaten(bool updateLive, bool replay, const B
                        {FormatFloat("0.00", v.Lastspannung) + " V", FormatFloat("0.00", v.Strom) + " A",
                         FormatFloat("0", v.Ladung) + " mAh"},
                        7);
-    block.Row(QX_TRANSLATE_NOOP("LiveDaten", "Zeit"), Format("%7.1f", {t}))
+    block.Row(QX_TRANSLATE_NOOP("LiveDaten", "Zeit"), FormatNumber(t, "%7.1f"))
         .Row(QX_TRANSLATE_NOOP("LiveDaten", "Lastspannung"), Format("%5.2f", {v.Lastspannung}) + " V")
         .Row(QX_TRANSLATE_NOOP("LiveDaten", "Leerlaufspannung"), Format("%5.2f", {v.Leerlaufspannung}) + " V")
         .Row(QX_TRANSLATE_NOOP("LiveDaten", "Strom"), Format("%5.2f", {v.Strom}) + " A")

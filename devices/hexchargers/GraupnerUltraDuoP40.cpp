@@ -211,22 +211,22 @@ void TQXGraupnerUltraDuoP40::KonvertierenGeratedaten(bool updateLive, bool repla
 
   if (updateLive && state == QXState().ShownChannel) {
     ShowChargerGauges3(live, a.Volt, a.Ampere, a.Charge);
-    if (state == 0) SetGaugeValue(live.Gauge(4), a.Cycle);
+    if (state == 0) ShowGauge(live, 4, a.Cycle);
     const std::string mode = statusText + " : " + std::to_string(a.Status);
     const std::string op = opText + " : " + std::to_string(a.Operation);
     TQXLiveGrid grid(live, state == 0 ? 24 : 13);
     int r = 0;
-    grid.Row(r++, QX_TRANSLATE_NOOP("LiveDaten", "Sekunden"), FloatToStr(seconds));
-    grid.Row(r++, QX_TRANSLATE_NOOP("LiveDaten", "Spannung"), Format("%2.3f V", {a.Volt}));
-    grid.Row(r++, QX_TRANSLATE_NOOP("LiveDaten", "Strom"), Format("%2.3f A", {a.Ampere}));
-    grid.Row(r++, QX_TRANSLATE_NOOP("LiveDaten", "Ladung"), Format("%5.0f mAh", {a.Charge}));
+    grid.Row(r++, QX_TRANSLATE_NOOP("LiveDaten", "Sekunden"), TGridNumber{.Value = seconds});
+    grid.Row(r++, QX_TRANSLATE_NOOP("LiveDaten", "Spannung"), FormatNumber(a.Volt, "%2.3f V"));
+    grid.Row(r++, QX_TRANSLATE_NOOP("LiveDaten", "Strom"), FormatNumber(a.Ampere, "%2.3f A"));
+    grid.Row(r++, QX_TRANSLATE_NOOP("LiveDaten", "Ladung"), FormatNumber(a.Charge, "%5.0f mAh"));
     if (state == 0) grid.Row(r++, QX_TRANSLATE_NOOP("LiveDaten", "Zyklus"), std::to_string(a.Cycle));
-    grid.Row(r++, QX_TRANSLATE_NOOP("LiveDaten", "Eingangsspannung"), Format("%2.3f V", {a.InputVolt}));
-    grid.Row(r++, QX_TRANSLATE_NOOP("LiveDaten", "Leistung"), Format("%3.3f W", {power}));
+    grid.Row(r++, QX_TRANSLATE_NOOP("LiveDaten", "Eingangsspannung"), FormatNumber(a.InputVolt, "%2.3f V"));
+    grid.Row(r++, QX_TRANSLATE_NOOP("LiveDaten", "Leistung"), FormatNumber(power, "%3.3f W"));
     grid.Row(r++, QX_TRANSLATE_NOOP("LiveDaten", "Temperatur"), UdpTempText(a.Temperature, a.Fahrenheit));
     grid.Row(r++, QX_TRANSLATE_NOOP("LiveDaten", "Modus"), mode);
     grid.Row(r++, QX_TRANSLATE_NOOP("LiveDaten", "Status"), op);
-    for (int z = 0; z < cells; ++z) grid.Row(r++, CellLabel(z + 1), Format("%1.3f V", {a.Cells[static_cast<size_t>(z)]}));
+    for (int z = 0; z < cells; ++z) grid.Row(r++, CellLabel(z + 1), FormatNumber(a.Cells[static_cast<size_t>(z)], "%1.3f V"));
     SetCellBars(live, std::vector<double>(a.Cells.begin(), a.Cells.begin() + cells));
   }
 

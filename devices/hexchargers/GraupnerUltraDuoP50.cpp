@@ -231,39 +231,39 @@ void TQXGraupnerUltraDuoP50::KonvertierenGeratedaten(bool updateLive, bool repla
 
   if (updateLive && state == QXState().ShownChannel) {
     ShowChargerGauges(live, u, i, c, p);
-    SetBigDigits(live, VoltText(u), AmpereText(i), FloatToStr(c) + " mAh");
+    SetBigDigits(live, ChargerTexts(u, i, c));
     const std::string mode = statusText + " : " + std::to_string(a.Status);
     const std::string op = opText + " : " + std::to_string(a.Operation);
     std::vector<double> cells(a.Cells.begin(), a.Cells.end());
     if (state != 2) {
       TQXLiveGrid grid(live, 17);
-      grid.Row(0, QX_TRANSLATE_NOOP("LiveDaten", "Sekunden"), FloatToStr(seconds));
-      grid.Row(1, QX_TRANSLATE_NOOP("LiveDaten", "Spannung"), Format("%2.3f V", {u}));
-      grid.Row(2, QX_TRANSLATE_NOOP("LiveDaten", "Strom"), Format("%2.3f A", {i}));
-      grid.Row(3, QX_TRANSLATE_NOOP("LiveDaten", "Ladung"), Format("%5.0f mAh", {c}));
+      grid.Row(0, QX_TRANSLATE_NOOP("LiveDaten", "Sekunden"), TGridNumber{.Value = seconds});
+      grid.Row(1, QX_TRANSLATE_NOOP("LiveDaten", "Spannung"), FormatNumber(u, "%2.3f V"));
+      grid.Row(2, QX_TRANSLATE_NOOP("LiveDaten", "Strom"), FormatNumber(i, "%2.3f A"));
+      grid.Row(3, QX_TRANSLATE_NOOP("LiveDaten", "Ladung"), FormatNumber(c, "%5.0f mAh"));
       grid.Row(4, QX_TRANSLATE_NOOP("LiveDaten", "Zyklus"), std::to_string(a.Cycle));
-      grid.Row(5, QX_TRANSLATE_NOOP("LiveDaten", "Eingangsspannung"), Format("%2.3f V", {a.InputVolt}));
-      grid.Row(6, QX_TRANSLATE_NOOP("LiveDaten", "Leistung"), Format("%3.3f W", {p}));
+      grid.Row(5, QX_TRANSLATE_NOOP("LiveDaten", "Eingangsspannung"), FormatNumber(a.InputVolt, "%2.3f V"));
+      grid.Row(6, QX_TRANSLATE_NOOP("LiveDaten", "Leistung"), FormatNumber(p, "%3.3f W"));
       grid.Row(7, QX_TRANSLATE_NOOP("LiveDaten", "Temperatur"), UdpTempText(a.Temperature, a.Fahrenheit));
       grid.Row(8, QX_TRANSLATE_NOOP("LiveDaten", "Modus"), mode);
       grid.Row(9, QX_TRANSLATE_NOOP("LiveDaten", "Status"), op);
       for (int z = 0; z < 7; ++z)
-        grid.Row(10 + z, CellLabel(z + 1), Format("%1.3f V", {a.Cells[static_cast<size_t>(z)]}));
+        grid.Row(10 + z, CellLabel(z + 1), FormatNumber(a.Cells[static_cast<size_t>(z)], "%1.3f V"));
     } else {
       TQXLiveGrid grid(live, 24);
-      grid.Row(0, QX_TRANSLATE_NOOP("LiveDaten", "Sekunden"), FloatToStr(seconds));
-      grid.Row(1, QX_TRANSLATE_NOOP("LiveDaten", "Spannung"), Format("%2.3f V", {u}));
-      grid.Row(2, QX_TRANSLATE_NOOP("LiveDaten", "Strom"), Format("%2.3f A", {i}));
-      grid.Row(3, QX_TRANSLATE_NOOP("LiveDaten", "Ladung"), Format("%5.0f mAh", {c}));
-      grid.Row(4, QX_TRANSLATE_NOOP("LiveDaten", "Eingangsspannung"), Format("%2.3f V", {o[0].InputVolt}));
-      grid.Row(5, QX_TRANSLATE_NOOP("LiveDaten", "Leistung"), Format("%3.3f W", {p}));
+      grid.Row(0, QX_TRANSLATE_NOOP("LiveDaten", "Sekunden"), TGridNumber{.Value = seconds});
+      grid.Row(1, QX_TRANSLATE_NOOP("LiveDaten", "Spannung"), FormatNumber(u, "%2.3f V"));
+      grid.Row(2, QX_TRANSLATE_NOOP("LiveDaten", "Strom"), FormatNumber(i, "%2.3f A"));
+      grid.Row(3, QX_TRANSLATE_NOOP("LiveDaten", "Ladung"), FormatNumber(c, "%5.0f mAh"));
+      grid.Row(4, QX_TRANSLATE_NOOP("LiveDaten", "Eingangsspannung"), FormatNumber(o[0].InputVolt, "%2.3f V"));
+      grid.Row(5, QX_TRANSLATE_NOOP("LiveDaten", "Leistung"), FormatNumber(p, "%3.3f W"));
       grid.Row(6, QX_TRANSLATE_NOOP("LiveDaten", "Temperatur K1"), UdpTempText(o[0].Temperature, o[0].Fahrenheit));
       grid.Row(7, QX_TRANSLATE_NOOP("LiveDaten", "Temperatur K2"), UdpTempText(o[1].Temperature, o[1].Fahrenheit));
       grid.Row(8, QX_TRANSLATE_NOOP("LiveDaten", "Modus"), mode);
       grid.Row(9, QX_TRANSLATE_NOOP("LiveDaten", "Status"), op);
       for (int z = 0; z < 14; ++z) {
         const double v = z < 7 ? o[0].Cells[static_cast<size_t>(z)] : o[1].Cells[static_cast<size_t>(z - 7)];
-        grid.Row(10 + z, CellLabel(z + 1), Format("%1.3f V", {v}));
+        grid.Row(10 + z, CellLabel(z + 1), FormatNumber(v, "%1.3f V"));
       }
       cells.insert(cells.end(), o[1].Cells.begin(), o[1].Cells.end());
     }

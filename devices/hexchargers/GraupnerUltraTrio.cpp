@@ -181,19 +181,19 @@ void TQXGraupnerUltraTrio::KonvertierenGeratedaten(bool updateLive, bool replay,
 
   if (updateLive && c == QXState().ShownChannel) {
     ShowChargerGauges3(live, o.V, o.I, o.Q);
-    if (c == 0) SetGaugeValue(live.Gauge(4), r.Zyklus);
+    if (c == 0) ShowGauge(live, 4, r.Zyklus);
     TQXLiveGrid grid(live, c == 0 ? 8 + o.CellCount : 10);
     int row = 0;
-    grid.Row(row++, QX_TRANSLATE_NOOP("LiveDaten", "Sekunden"), FloatToStr(t));
-    grid.Row(row++, QX_TRANSLATE_NOOP("LiveDaten", "Spannung"), Format("%2.3f V", {o.V}));
-    grid.Row(row++, QX_TRANSLATE_NOOP("LiveDaten", "Strom"), Format("%2.3f A", {o.I}));
-    grid.Row(row++, QX_TRANSLATE_NOOP("LiveDaten", "Ladung"), Format("%5.0f mAh", {o.Q}));
+    grid.Row(row++, QX_TRANSLATE_NOOP("LiveDaten", "Sekunden"), TGridNumber{.Value = t});
+    grid.Row(row++, QX_TRANSLATE_NOOP("LiveDaten", "Spannung"), FormatNumber(o.V, "%2.3f V"));
+    grid.Row(row++, QX_TRANSLATE_NOOP("LiveDaten", "Strom"), FormatNumber(o.I, "%2.3f A"));
+    grid.Row(row++, QX_TRANSLATE_NOOP("LiveDaten", "Ladung"), FormatNumber(o.Q, "%5.0f mAh"));
     if (c == 0) grid.Row(row++, QX_TRANSLATE_NOOP("LiveDaten", "Zyklus"), std::to_string(r.Zyklus));
-    grid.Row(row++, QX_TRANSLATE_NOOP("LiveDaten", "Eingangsspannung"), Format("%2.3f V", {r.VIn}));
-    grid.Row(row++, QX_TRANSLATE_NOOP("LiveDaten", "Leistung"), Format("%3.3f W", {p}));
+    grid.Row(row++, QX_TRANSLATE_NOOP("LiveDaten", "Eingangsspannung"), FormatNumber(r.VIn, "%2.3f V"));
+    grid.Row(row++, QX_TRANSLATE_NOOP("LiveDaten", "Leistung"), FormatNumber(p, "%3.3f W"));
     grid.Row(row++, QX_TRANSLATE_NOOP("LiveDaten", "Modus"), GetStatusStr(o.Status) + " : " + std::to_string(o.Status));
     for (int z = 0; z < o.CellCount; ++z)
-      grid.Row(row++, CellLabel(z + 1), Format("%1.3f V", {o.Cells[static_cast<size_t>(z)]}));
+      grid.Row(row++, CellLabel(z + 1), FormatNumber(o.Cells[static_cast<size_t>(z)], "%1.3f V"));
     SetCellBars(live, cells);
   }
 

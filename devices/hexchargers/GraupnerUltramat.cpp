@@ -104,23 +104,21 @@ void TQXGraupnerUltramat::KonvertierenGeratedaten(bool updateLive, bool replay, 
   TUltramat r = Read(telegram, v_);
   const double t = CounterSeconds(counter, timeStepMs);
   double p = r.V * r.I;
-  const std::vector<double> cells(r.Cells.begin(), r.Cells.begin() + v_.Cells);
 
   if (updateLive) {
-    ShowChargerGauges3(live, r.V, r.I, r.Q);
-    SetGaugeValue(live.Gauge(4), r.Zyklus);
-    TQXLiveGrid grid(live, 8 + v_.Cells);
-    int row = 0;
-    grid.Row(row++, QX_TRANSLATE_NOOP("LiveDaten", "Sekunden"), FloatToStr(t));
-    grid.Row(row++, QX_TRANSLATE_NOOP("LiveDaten", "Spannung"), Format("%2.3f V", {r.V}));
-    grid.Row(row++, QX_TRANSLATE_NOOP("LiveDaten", "Strom"), Format("%2.3f A", {r.I}));
-    grid.Row(row++, QX_TRANSLATE_NOOP("LiveDaten", "Ladung"), Format("%5.0f mAh", {r.Q}));
-    grid.Row(row++, QX_TRANSLATE_NOOP("LiveDaten", "Zyklus"), std::to_string(r.Zyklus));
-    grid.Row(row++, QX_TRANSLATE_NOOP("LiveDaten", "Status"), GetStatusStr(r.Status) + " : " + std::to_string(r.Status));
-    grid.Row(row++, QX_TRANSLATE_NOOP("LiveDaten", "Eingangsspannung"), Format("%2.3f V", {r.VIn}));
-    grid.Row(row++, QX_TRANSLATE_NOOP("LiveDaten", "Leistung"), Format("%3.3f W", {p}));
-    for (int z = 0; z < v_.Cells; ++z) grid.Row(row++, CellLabel(z + 1), Format("%1.3f V", {cells[static_cast<size_t>(z)]}));
-    SetCellBars(live, cells);
+    TQXLiveBlock block(live, {r.V, r.I, r.Q, static_cast<double>(r.Zyklus)}, ChargerTexts(r.V, r.I, r.Q), 8 + v_.Cells);
+    block.Row(QX_TRANSLATE_NOOP("LiveDaten", "Sekunden"), TGridNumber{.Value = t})
+        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Spannung"), TGridNumber{.Value = r.V, .Fmt = "%2.3f V"})
+        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Strom"), TGridNumber{.Value = r.I, .Fmt = "%2.3f A"})
+        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Ladung"), TGridNumber{.Value = r.Q, .Fmt = "%5.0f mAh"})
+        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Zyklus"), TGridNumber{.Value = static_cast<double>(r.Zyklus), .Whole = true})
+        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Status"),
+             TGridNumber{.Value = static_cast<double>(r.Status), .Prefix = GetStatusStr(r.Status) + " : ", .Whole = true})
+        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Eingangsspannung"), TGridNumber{.Value = r.VIn, .Fmt = "%2.3f V"})
+        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Leistung"), TGridNumber{.Value = p, .Fmt = "%3.3f W"});
+    for (int z = 0; z < v_.Cells; ++z)
+      block.Row(CellLabel(z + 1), TGridNumber{.Value = r.Cells[static_cast<size_t>(z)], .Fmt = "%1.3f V"});
+    block.CellBars(r.Cells.data(), v_.Cells);
   }
 
   const bool replace = Pause().Step(replay, recordIndex, r.I, kPauseThreshold, PauseSettingsFrom(GlobalSettings()));
@@ -129,6 +127,6 @@ void TQXGraupnerUltramat::KonvertierenGeratedaten(bool updateLive, bool replay, 
   EnergieSumme.Add(recordIndex, p);
   const double row[7] = {t, r.V, r.I, r.Q, p, EnergieSumme.Sum / 3600.0, r.VIn};
   for (int k = 0; k < 7; ++k) SetRecordValue(values, k, row[k]);
-  for (int z = 0; z < v_.Cells; ++z) SetRecordValue(values, 7 + z, cells[static_cast<size_t>(z)]);
+  for (int z = 0; z < v_.Cells; ++z) SetRecordValue(values, 7 + z, r.Cells[static_cast<size_t>(z)]);
   ChargerPanel(live, r.V, r.I, r.Q);
 }

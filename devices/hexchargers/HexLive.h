@@ -12,15 +12,11 @@
 #include <vector>
 
 // One bar per cell above 0 V at its cell number (plus firstX - 1); a cell of 0 V leaves a gap.
+inline void SetCellBars(LiveDisplays& live, const double* cells, int count, int firstX = 1) {
+  ShowCellBars(live, cells, count, firstX);
+}
 inline void SetCellBars(LiveDisplays& live, const std::vector<double>& cells, int firstX = 1) {
-  TCellBarsModel& bars = live.LipoZellanzeige;
-  bars.Clear();
-  for (size_t c = 0; c < cells.size(); ++c)
-    if (cells[c] > 0) {
-      bars.Values.push_back(cells[c]);
-      bars.Labels.push_back(std::to_string(static_cast<int>(c) + firstX));
-    }
-  live.Touch();
+  ShowCellBars(live, cells.data(), static_cast<int>(cells.size()), firstX);
 }
 
 // Value i of a record (ignored outside the record).
@@ -32,14 +28,14 @@ inline void SetRecordValue(TQXValues& v, int i, double x) {
 
 // The floating panel of a charger record: '0.000" V"', '0.000" A"', charge " mAh".
 inline void ChargerPanel(LiveDisplays& live, double volt, double ampere, double mah) {
-  SetChargerFloatPanel(live, VoltText(volt), AmpereText(ampere), FloatToStr(mah) + " mAh");
+  SetChargerFloatPanel(live, ChargerTexts(volt, ampere, mah));
 }
 
 // Voltage, current and charge on Gauge1..Gauge3 and the big digits '0.000" V"', '0.000" A"' and
-// the charge's shortest text " mAh" (Gauge4 is the caller's).
+// the charge's shortest text " mAh" (Gauge4 is the caller's); texts made when they are read.
 inline void ShowChargerGauges3(LiveDisplays& live, double volt, double ampere, double mah) {
-  SetGaugeValue(live.Gauge(1), volt);
-  SetGaugeValue(live.Gauge(2), ampere);
-  SetGaugeValue(live.Gauge(3), mah);
-  SetBigDigits(live, VoltText(volt), AmpereText(ampere), FloatToStr(mah) + " mAh");
+  ShowGauge(live, 1, volt);
+  ShowGauge(live, 2, ampere);
+  ShowGauge(live, 3, mah);
+  SetBigDigits(live, ChargerTexts(volt, ampere, mah));
 }

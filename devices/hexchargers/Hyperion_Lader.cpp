@@ -60,13 +60,13 @@ void SetValue(TQXValues& v, int i, double x) {
   v[static_cast<size_t>(i)].Valid = true;
 }
 
-std::string TempText(const TQXHyperionChannel& c) {
-  return (c.Sign ? std::string(1, c.Sign) : std::string()) + Format("%3.1f", {c.T}) + c.Unit;
+TGridNumber TempText(const TQXHyperionChannel& c) {
+  return {.Value = c.T,
+          .Prefix = c.Sign ? std::string(1, c.Sign) : std::string(),
+          .Suffix = c.Unit == " F" ? " F" : c.Unit.empty() ? "" : " °C",
+          .Fmt = "%3.1f"};
 }
 
-std::string PanelText(double u, double i, double q) {
-  return VoltText(u) + "\r\n" + AmpereText(i) + "\r\n" + FloatToStr(q) + " mAh";
-}
 
 }  // namespace
 
@@ -372,41 +372,41 @@ void TQXHyperion_Lader::KonvertierenGeratedaten(bool updateLive, bool replay, co
     const double q = syncView ? ch[0].Q + ch[1].Q : a.Q;
     const double pw = syncView ? p[0] + p[1] : p[c];
     ShowChargerGauges(live, u, i, q, syncView || v_.PowerGauge ? pw : 0.0);
-    SetBigDigits(live, VoltText(u), AmpereText(i), FloatToStr(q) + " mAh");
-    const std::string fw = Format("Version %1.1f", {static_cast<double>(firmware)});
+    SetBigDigits(live, ChargerTexts(u, i, q));
+    const TGridNumber fw = FormatNumber(firmware, "Version %1.1f");
     std::vector<double> cells;
     if (!syncView) {
       TQXLiveGrid grid(live, 12 + v_.Cells);
       int r = 0;
-      grid.Row(r++, QX_TRANSLATE_NOOP("LiveDaten", "Sekunden"), FloatToStr(seconds));
-      grid.Row(r++, QX_TRANSLATE_NOOP("LiveDaten", "Spannung"), Format("%2.3f V", {a.V}));
-      grid.Row(r++, QX_TRANSLATE_NOOP("LiveDaten", "Strom"), Format("%2.3f A", {a.I}));
-      grid.Row(r++, QX_TRANSLATE_NOOP("LiveDaten", "Ladung"), Format("%5.0f mAh", {a.Q}));
-      grid.Row(r++, QX_TRANSLATE_NOOP("LiveDaten", "Eingangsspannung"), Format("%2.3f V", {a.VIn}));
-      grid.Row(r++, QX_TRANSLATE_NOOP("LiveDaten", "Leistung"), Format("%3.3f W", {p[c]}));
+      grid.Row(r++, QX_TRANSLATE_NOOP("LiveDaten", "Sekunden"), TGridNumber{.Value = seconds});
+      grid.Row(r++, QX_TRANSLATE_NOOP("LiveDaten", "Spannung"), FormatNumber(a.V, "%2.3f V"));
+      grid.Row(r++, QX_TRANSLATE_NOOP("LiveDaten", "Strom"), FormatNumber(a.I, "%2.3f A"));
+      grid.Row(r++, QX_TRANSLATE_NOOP("LiveDaten", "Ladung"), FormatNumber(a.Q, "%5.0f mAh"));
+      grid.Row(r++, QX_TRANSLATE_NOOP("LiveDaten", "Eingangsspannung"), FormatNumber(a.VIn, "%2.3f V"));
+      grid.Row(r++, QX_TRANSLATE_NOOP("LiveDaten", "Leistung"), FormatNumber(p[c], "%3.3f W"));
       grid.Row(r++, QX_TRANSLATE_NOOP("LiveDaten", "Temperatur"), TempText(a));
       grid.Row(r++, QX_TRANSLATE_NOOP("LiveDaten", "Modus"), mode[c]);
       grid.Row(r++, QX_TRANSLATE_NOOP("LiveDaten", "Status"), state[c]);
       for (int z = 0; z < v_.Cells; ++z) {
-        grid.Row(r++, CellLabel(z + 1), Format("%1.3f V", {a.Cells[static_cast<size_t>(z)]}));
+        grid.Row(r++, CellLabel(z + 1), FormatNumber(a.Cells[static_cast<size_t>(z)], "%1.3f V"));
         cells.push_back(a.Cells[static_cast<size_t>(z)]);
       }
       grid.Row(r++, QX_TRANSLATE_NOOP("LiveDaten", "Firmware"), fw);
-      grid.Row(r++, QX_TRANSLATE_NOOP("LiveDaten", "Innenwiderstand"), Format("%f mOhm", {a.RI}));
-      grid.Row(r++, QX_TRANSLATE_NOOP("LiveDaten", "TSC Ladung"), std::to_string(a.TSC) + " ");
+      grid.Row(r++, QX_TRANSLATE_NOOP("LiveDaten", "Innenwiderstand"), FormatNumber(a.RI, "%f mOhm"));
+      grid.Row(r++, QX_TRANSLATE_NOOP("LiveDaten", "TSC Ladung"), WholeNumber(a.TSC, " "));
     } else {
       TQXLiveGrid grid(live, 19 + 2 * v_.Cells);
       int r = 0;
-      grid.Row(r++, QX_TRANSLATE_NOOP("LiveDaten", "Sekunden"), FloatToStr(seconds));
-      grid.Row(r++, QX_TRANSLATE_NOOP("LiveDaten", "Spannung K1"), Format("%2.3f V", {ch[0].V}));
-      grid.Row(r++, QX_TRANSLATE_NOOP("LiveDaten", "Spannung K2"), Format("%2.3f V", {ch[1].V}));
-      grid.Row(r++, QX_TRANSLATE_NOOP("LiveDaten", "Strom K1"), Format("%2.3f A", {ch[0].I}));
-      grid.Row(r++, QX_TRANSLATE_NOOP("LiveDaten", "Strom K2"), Format("%2.3f A", {ch[1].I}));
-      grid.Row(r++, QX_TRANSLATE_NOOP("LiveDaten", "Ladung K1"), Format("%5.0f mAh", {ch[0].Q}));
-      grid.Row(r++, QX_TRANSLATE_NOOP("LiveDaten", "Ladung K2"), Format("%5.0f mAh", {ch[1].Q}));
-      grid.Row(r++, QX_TRANSLATE_NOOP("LiveDaten", "Leistung K1"), Format("%3.3f W", {p[0]}));
-      grid.Row(r++, QX_TRANSLATE_NOOP("LiveDaten", "Leistung K2"), Format("%3.3f W", {p[1]}));
-      grid.Row(r++, QX_TRANSLATE_NOOP("LiveDaten", "Eingangsspannung"), Format("%2.3f V", {ch[0].VIn}));
+      grid.Row(r++, QX_TRANSLATE_NOOP("LiveDaten", "Sekunden"), TGridNumber{.Value = seconds});
+      grid.Row(r++, QX_TRANSLATE_NOOP("LiveDaten", "Spannung K1"), FormatNumber(ch[0].V, "%2.3f V"));
+      grid.Row(r++, QX_TRANSLATE_NOOP("LiveDaten", "Spannung K2"), FormatNumber(ch[1].V, "%2.3f V"));
+      grid.Row(r++, QX_TRANSLATE_NOOP("LiveDaten", "Strom K1"), FormatNumber(ch[0].I, "%2.3f A"));
+      grid.Row(r++, QX_TRANSLATE_NOOP("LiveDaten", "Strom K2"), FormatNumber(ch[1].I, "%2.3f A"));
+      grid.Row(r++, QX_TRANSLATE_NOOP("LiveDaten", "Ladung K1"), FormatNumber(ch[0].Q, "%5.0f mAh"));
+      grid.Row(r++, QX_TRANSLATE_NOOP("LiveDaten", "Ladung K2"), FormatNumber(ch[1].Q, "%5.0f mAh"));
+      grid.Row(r++, QX_TRANSLATE_NOOP("LiveDaten", "Leistung K1"), FormatNumber(p[0], "%3.3f W"));
+      grid.Row(r++, QX_TRANSLATE_NOOP("LiveDaten", "Leistung K2"), FormatNumber(p[1], "%3.3f W"));
+      grid.Row(r++, QX_TRANSLATE_NOOP("LiveDaten", "Eingangsspannung"), FormatNumber(ch[0].VIn, "%2.3f V"));
       grid.Row(r++, QX_TRANSLATE_NOOP("LiveDaten", "Temperatur K1"), TempText(ch[0]));
       grid.Row(r++, QX_TRANSLATE_NOOP("LiveDaten", "Temperatur K2"), TempText(ch[1]));
       grid.Row(r++, QX_TRANSLATE_NOOP("LiveDaten", "Modus"), mode[0]);
@@ -414,14 +414,14 @@ void TQXHyperion_Lader::KonvertierenGeratedaten(bool updateLive, bool replay, co
       for (int n = 0; n < 2; ++n)
         for (int z = 0; z < v_.Cells; ++z) {
           const double cv = ch[n].Cells[static_cast<size_t>(z)];
-          grid.Row(r++, CellLabel(n * v_.Cells + z + 1), Format("%1.3f V", {cv}));
+          grid.Row(r++, CellLabel(n * v_.Cells + z + 1), FormatNumber(cv, "%1.3f V"));
           cells.push_back(cv);
         }
       grid.Row(r++, QX_TRANSLATE_NOOP("LiveDaten", "Firmware"), fw);
-      grid.Row(r++, QX_TRANSLATE_NOOP("LiveDaten", "Innenwiderstand 1"), Format("%f mOhm", {ch[0].RI}));
-      grid.Row(r++, QX_TRANSLATE_NOOP("LiveDaten", "Innenwiderstand 2"), Format("%f mOhm", {ch[1].RI}));
-      grid.Row(r++, QX_TRANSLATE_NOOP("LiveDaten", "TSC Ladung 1"), std::to_string(ch[0].TSC) + " ");
-      grid.Row(r++, QX_TRANSLATE_NOOP("LiveDaten", "TSC Ladung 2"), std::to_string(ch[1].TSC) + " ");
+      grid.Row(r++, QX_TRANSLATE_NOOP("LiveDaten", "Innenwiderstand 1"), FormatNumber(ch[0].RI, "%f mOhm"));
+      grid.Row(r++, QX_TRANSLATE_NOOP("LiveDaten", "Innenwiderstand 2"), FormatNumber(ch[1].RI, "%f mOhm"));
+      grid.Row(r++, QX_TRANSLATE_NOOP("LiveDaten", "TSC Ladung 1"), WholeNumber(ch[0].TSC, " "));
+      grid.Row(r++, QX_TRANSLATE_NOOP("LiveDaten", "TSC Ladung 2"), WholeNumber(ch[1].TSC, " "));
     }
     SetCellBars(live, cells, !syncView && c == 1 ? v_.Channel2FirstX : 1);
   }
@@ -440,7 +440,7 @@ void TQXHyperion_Lader::KonvertierenGeratedaten(bool updateLive, bool replay, co
     for (int z = 0; z < nc; ++z) SetValue(values, 8 + z, a.Cells[static_cast<size_t>(z)]);
     SetValue(values, 8 + nc, a.RI);
     SetValue(values, 9 + nc, a.TSC);
-    SetFloatPanel(live, -1, -1, PanelText(a.V, a.I, a.Q));
+    ChargerPanel(live, a.V, a.I, a.Q);
   } else {
     if (replace) {
       p[0] = _LastLeistung[0];
@@ -464,6 +464,6 @@ void TQXHyperion_Lader::KonvertierenGeratedaten(bool updateLive, bool replay, co
     SetValue(values, b + 1, ch[1].RI);
     SetValue(values, b + 2, ch[0].TSC);
     SetValue(values, b + 3, ch[1].TSC);
-    SetFloatPanel(live, -1, -1, PanelText(ch[0].V + ch[1].V, ch[0].I + ch[1].I, ch[0].Q + ch[1].Q));
+    ChargerPanel(live, ch[0].V + ch[1].V, ch[0].I + ch[1].I, ch[0].Q + ch[1].Q);
   }
 }

@@ -143,15 +143,15 @@ void TQXHyperion_Lader_6S::KonvertierenGeratedaten(bool updateLive, bool replay,
       default: modeText = "UNKNOWN : " + std::to_string(mode);
     }
     ShowChargerGauges(live, r.V, r.I, r.Q, p);
-    SetBigDigits(live, VoltText(r.V), AmpereText(r.I), FloatToStr(r.Q) + " mAh");
+    SetBigDigits(live, ChargerTexts(r.V, r.I, r.Q));
     TQXLiveGrid grid(live, 13);
     int row = 0;
-    grid.Row(row++, QX_TRANSLATE_NOOP("LiveDaten", "Sekunden"), FloatToStr(t));
-    grid.Row(row++, QX_TRANSLATE_NOOP("LiveDaten", "Eingangsspannung"), FloatToStr(r.VIn) + " V");
-    grid.Row(row++, QX_TRANSLATE_NOOP("LiveDaten", "Spannung am Akku"), FloatToStr(r.V) + " V");
-    grid.Row(row++, QX_TRANSLATE_NOOP("LiveDaten", "Strom"), FloatToStr(r.I) + " A");
-    grid.Row(row++, QX_TRANSLATE_NOOP("LiveDaten", "Ladung"), FloatToStr(r.Q) + " mAh");
-    grid.Row(row++, QX_TRANSLATE_NOOP("LiveDaten", "Leistung"), FormatFloat("0.000", p) + " W");
+    grid.Row(row++, QX_TRANSLATE_NOOP("LiveDaten", "Sekunden"), TGridNumber{.Value = t});
+    grid.Row(row++, QX_TRANSLATE_NOOP("LiveDaten", "Eingangsspannung"), ShortNumber(r.VIn, " V"));
+    grid.Row(row++, QX_TRANSLATE_NOOP("LiveDaten", "Spannung am Akku"), ShortNumber(r.V, " V"));
+    grid.Row(row++, QX_TRANSLATE_NOOP("LiveDaten", "Strom"), ShortNumber(r.I, " A"));
+    grid.Row(row++, QX_TRANSLATE_NOOP("LiveDaten", "Ladung"), ShortNumber(r.Q, " mAh"));
+    grid.Row(row++, QX_TRANSLATE_NOOP("LiveDaten", "Leistung"), FloatNumber(p, "0.000", " W"));
     grid.Row(row++, QX_TRANSLATE_NOOP("LiveDaten", "Modus"), modeText);
     for (int z = 0; z < 6; ++z) grid.Row(row++, LipoLabel(z + 1), FloatToStr(r.Cells[static_cast<size_t>(z)]) + " V");
     SetCellBars(live, std::vector<double>(r.Cells.begin(), r.Cells.end()));

@@ -200,22 +200,22 @@ void TQXLogicRCL702Pro::KonvertierenGeratedaten(bool updateLive, bool replay, co
 
   if (updateLive && c == QXState().ShownChannel) {
     ShowChargerGauges(live, o.V, o.I, o.Q, p);
-    SetBigDigits(live, VoltText(o.V), AmpereText(o.I), FloatToStr(o.Q) + " mAh");
+    SetBigDigits(live, ChargerTexts(o.V, o.I, o.Q));
     TQXLiveGrid grid(live, 17);
     int row = 0;
-    grid.Row(row++, QX_TRANSLATE_NOOP("LiveDaten", "Sekunden"), FloatToStr(t));
-    grid.Row(row++, QX_TRANSLATE_NOOP("LiveDaten", "Spannung"), Format("%2.3f V", {o.V}));
-    grid.Row(row++, QX_TRANSLATE_NOOP("LiveDaten", "Strom"), Format("%2.3f A", {o.I}));
-    grid.Row(row++, QX_TRANSLATE_NOOP("LiveDaten", "Ladung"), Format("%5.0f mAh", {o.Q}));
+    grid.Row(row++, QX_TRANSLATE_NOOP("LiveDaten", "Sekunden"), TGridNumber{.Value = t});
+    grid.Row(row++, QX_TRANSLATE_NOOP("LiveDaten", "Spannung"), FormatNumber(o.V, "%2.3f V"));
+    grid.Row(row++, QX_TRANSLATE_NOOP("LiveDaten", "Strom"), FormatNumber(o.I, "%2.3f A"));
+    grid.Row(row++, QX_TRANSLATE_NOOP("LiveDaten", "Ladung"), FormatNumber(o.Q, "%5.0f mAh"));
     grid.Row(row++, QX_TRANSLATE_NOOP("LiveDaten", "Zyklus"), std::to_string(o.Cycle));
-    grid.Row(row++, QX_TRANSLATE_NOOP("LiveDaten", "Eingangsspannung"), Format("%2.3f V", {o.VIn}));
-    grid.Row(row++, QX_TRANSLATE_NOOP("LiveDaten", "Leistung"), Format("%3.3f W", {p}));
+    grid.Row(row++, QX_TRANSLATE_NOOP("LiveDaten", "Eingangsspannung"), FormatNumber(o.VIn, "%2.3f V"));
+    grid.Row(row++, QX_TRANSLATE_NOOP("LiveDaten", "Leistung"), FormatNumber(p, "%3.3f W"));
     grid.Row(row++, QX_TRANSLATE_NOOP("LiveDaten", "Temperatur"),
              Format("%3.1f", {o.T}) + " " + (o.Fahrenheit ? "F" : "°C"));
     grid.Row(row++, QX_TRANSLATE_NOOP("LiveDaten", "Modus"), GetStatusStr(o.Status) + " : " + std::to_string(o.Status));
     grid.Row(row++, QX_TRANSLATE_NOOP("LiveDaten", "Status"),
              GetOpModeStr(o.Status, o.Operation) + " : " + std::to_string(o.Operation));
-    for (int z = 0; z < 7; ++z) grid.Row(row++, CellLabel(z + 1), Format("%1.3f V", {o.Cells[static_cast<size_t>(z)]}));
+    for (int z = 0; z < 7; ++z) grid.Row(row++, CellLabel(z + 1), FormatNumber(o.Cells[static_cast<size_t>(z)], "%1.3f V"));
     SetCellBars(live, std::vector<double>(o.Cells.begin(), o.Cells.end()));
   }
 

@@ -201,7 +201,7 @@ void TQXPowerPeakIV::KonvertierenGeratedaten(bool updateLive, bool replay, const
   if (updateLive) {
     const int shown = QXState().ShownChannel == 0 ? 0 : 1;
     ShowChargerGauges(live, r.V[shown], r.I[shown], r.Q[shown], p[shown]);
-    SetBigDigits(live, VoltText(r.V[shown]), AmpereText(r.I[shown]), FloatToStr(r.Q[shown]) + " mAh");
+    SetBigDigits(live, ChargerTexts(r.V[shown], r.I[shown], r.Q[shown]));
     if (QXState().ShownChannel <= 1) {
       const double* cells = shown == 0 ? r.Cells1.data() : r.Cells2.data();
       const int n = shown == 0 ? 12 : 3;
@@ -214,7 +214,7 @@ void TQXPowerPeakIV::KonvertierenGeratedaten(bool updateLive, bool replay, const
       grid.Row(row++, QX_TRANSLATE_NOOP("LiveDaten", "Energie"), F("%5.2f", EnergySum[shown].Sum / 3600.0) + " Wh");
       grid.Row(row++, QX_TRANSLATE_NOOP("LiveDaten", "Ladung"),
                Format("%6d", {static_cast<int64_t>(r.Q[shown])}) + " mAh");
-      if (shown == 0) grid.Row(row++, QX_TRANSLATE_NOOP("LiveDaten", "Zykluswert"), Format("%2d", {static_cast<int64_t>(r.Cycle)}));
+      if (shown == 0) grid.Row(row++, QX_TRANSLATE_NOOP("LiveDaten", "Zykluswert"), FormatNumber(static_cast<int64_t>(r.Cycle), "%2d"));
       grid.Row(row++, QX_TRANSLATE_NOOP("LiveDaten", "Temperatur"), F("%3.2f", r.T) + " °C");
       grid.Row(row++, QX_TRANSLATE_NOOP("LiveDaten", "EingangsSpannung"), F("%5.2f", r.VIn) + " V");
       grid.Row(row++, QX_TRANSLATE_NOOP("LiveDaten", "Modus"), mode[shown]);

@@ -123,7 +123,7 @@ void TQXPowerPeak_B6EQ::KonvertierenGeratedaten(bool updateLive, bool replay, co
 
   if (updateLive) {
     ShowChargerGauges(live, r.V, r.I, r.Q, p);
-    SetBigDigits(live, VoltText(r.V), AmpereText(r.I), FloatToStr(r.Q) + " mAh");
+    SetBigDigits(live, ChargerTexts(r.V, r.I, r.Q));
     if (QXState().ShownChannel == 0) {
       TQXLiveGrid grid(live, 16);
       int row = 0;

@@ -27,15 +27,15 @@ TQXJunsi_PowerLog_6S::TQXJunsi_PowerLog_6S() : TQXJunsiHidDevice(false) {
 
 bool TQXJunsi_PowerLog_6S::DatenGueltig(const Bytes& t) {
   const bool ok = ValidReport(t);
-  if (ok) SiDevice->LogVerbose(std::string(kName) + " - DatenGueltig --> Daten gültig");
-  else SiDevice->LogWarning(std::string(kName) + " - DatenGueltig --> Daten NICHT gültig");
+  if (ok) SiDevice->LogLazy(TSiLevel::Verbose, [] { return std::string(kName) + " - DatenGueltig --> Daten gültig"; });
+  else SiDevice->LogLazy(TSiLevel::Warning, [] { return std::string(kName) + " - DatenGueltig --> Daten NICHT gültig"; });
   return ok;
 }
 
 bool TQXJunsi_PowerLog_6S::IsLogData(const Bytes& t) {
   const bool ok = t.size() >= 65 && (At(t, 2) == 0x10 || At(t, 2) == 0x11 || At(t, 2) == 0x20);
-  if (ok) SiDevice->LogVerbose(std::string(kName) + " - IsLogData --> Daten werden aufgezeichnet");
-  else SiDevice->LogWarning(std::string(kName) + " - IsLogData --> KEINE Aufzeichnung ");
+  if (ok) SiDevice->LogLazy(TSiLevel::Verbose, [] { return std::string(kName) + " - IsLogData --> Daten werden aufgezeichnet"; });
+  else SiDevice->LogLazy(TSiLevel::Warning, [] { return std::string(kName) + " - IsLogData --> KEINE Aufzeichnung "; });
   return ok;
 }
 
@@ -96,21 +96,24 @@ void TQXJunsi_PowerLog_6S::KonvertierenGeratedaten(bool updateLive, bool replay,
   const int32_t width = JunsiWord(f, 40);
   const double power = std::fabs(volt * current);
   if (updateLive) {
-    TQXLiveBlock block(live, {volt, current, static_cast<double>(capacity), static_cast<double>(rpm)},
-                       {Format("%5.3f", {volt}), Format("%5.3f", {current}), Format("%6d", {capacity})}, 18);
-    block.Row(QX_TRANSLATE_NOOP("LiveDaten", "Zeit"), Format("%6.2f s", {seconds}))
-        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Voltage"), Format("%6.2f V", {volt}))
-        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Current"), Format("%6.2f A", {current}))
-        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Capacity"), Format("%8d mAh", {capacity}))
-        .Row(QX_TRANSLATE_NOOP("LiveDaten", "RPM"), Format("%8d", {rpm}))
-        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Temp. Internal"), Format("%6.2f °C", {tempInt}))
-        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Temp. Ext 1"), Format("%6.2f °C", {ext[0]}))
-        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Temp. Ext 2"), Format("%6.2f °C", {ext[1]}))
-        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Temp. Ext 3"), Format("%6.2f °C", {ext[2]}))
-        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Pulse Period"), Format("%8d", {period}))
-        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Pos. Pulse Width"), Format("%8d", {width}));
-    for (int n = 1; n <= 6; ++n) block.Row(JunsiCellLabel(n), Format("%6.2f V", {cells[static_cast<size_t>(n - 1)]}));
-    block.Row(QX_TRANSLATE_NOOP("LiveDaten", "Power"), Format("%6.2f W", {power}));
+    auto num = [](double v, const char* fmt) { return TGridNumber{.Value = v, .Fmt = fmt}; };
+    auto whole = [](double v, const char* fmt) { return TGridNumber{.Value = v, .Whole = true, .Fmt = fmt}; };
+    const double cap = static_cast<double>(capacity);
+    TQXLiveBlock block(live, {volt, current, cap, static_cast<double>(rpm)},
+                       {num(volt, "%5.3f"), num(current, "%5.3f"), whole(cap, "%6d")}, 18);
+    block.Row(QX_TRANSLATE_NOOP("LiveDaten", "Zeit"), num(seconds, "%6.2f s"))
+        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Voltage"), num(volt, "%6.2f V"))
+        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Current"), num(current, "%6.2f A"))
+        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Capacity"), whole(cap, "%8d mAh"))
+        .Row(QX_TRANSLATE_NOOP("LiveDaten", "RPM"), whole(rpm, "%8d"))
+        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Temp. Internal"), num(tempInt, "%6.2f °C"))
+        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Temp. Ext 1"), num(ext[0], "%6.2f °C"))
+        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Temp. Ext 2"), num(ext[1], "%6.2f °C"))
+        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Temp. Ext 3"), num(ext[2], "%6.2f °C"))
+        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Pulse Period"), whole(period, "%8d"))
+        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Pos. Pulse Width"), whole(width, "%8d"));
+    for (int n = 1; n <= 6; ++n) block.Row(JunsiCellLabel(n), num(cells[static_cast<size_t>(n - 1)], "%6.2f V"));
+    block.Row(QX_TRANSLATE_NOOP("LiveDaten", "Power"), num(power, "%6.2f W"));
     block.CellBars(cells.data(), 6);
   }
   if (replay) {

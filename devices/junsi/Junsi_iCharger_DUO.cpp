@@ -176,15 +176,15 @@ void TQXJunsi_iChargerDUO::KonvertierenGeratedaten(bool updateLive, bool replay,
     TQXLiveBlock block(live, {r.volt, r.current, capacity, r.power},
                        {Format("%5.3f", {r.volt}), Format("%5.3f", {r.current}), Format("%6d", {r.capacity})},
                        7 + cells_);
-    block.Row(QX_TRANSLATE_NOOP("LiveDaten", "Zeit"), Format("%6.2f s", {seconds}))
-        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Voltage"), Format("%6.2f V", {r.volt}))
-        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Current"), Format("%6.2f A", {r.current}))
-        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Capacity"), Format("%8d mAh", {r.capacity}))
-        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Power"), Format("%6.2f W", {r.power}))
-        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Temp Internal"), Format("%6.2f °C", {r.tempInt}))
-        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Temp External"), Format("%6.2f °C", {r.tempExt}));
+    block.Row(QX_TRANSLATE_NOOP("LiveDaten", "Zeit"), FormatNumber(seconds, "%6.2f s"))
+        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Voltage"), FormatNumber(r.volt, "%6.2f V"))
+        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Current"), FormatNumber(r.current, "%6.2f A"))
+        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Capacity"), FormatNumber(r.capacity, "%8d mAh"))
+        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Power"), FormatNumber(r.power, "%6.2f W"))
+        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Temp Internal"), FormatNumber(r.tempInt, "%6.2f °C"))
+        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Temp External"), FormatNumber(r.tempExt, "%6.2f °C"));
     for (int n = 1; n <= cells_; ++n)
-      block.Row(JunsiCellLabel(n), Format("%6.2f V", {r.cells[static_cast<size_t>(n - 1)]}));
+      block.Row(JunsiCellLabel(n), FormatNumber(r.cells[static_cast<size_t>(n - 1)], "%6.2f V"));
     block.CellBars(r.cells.data(), cells_);
   }
   if (replay) {

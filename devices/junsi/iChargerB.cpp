@@ -154,8 +154,8 @@ void TQXiChargerB::KonvertierenGeratedaten(bool updateLive, bool replay, const B
         .Row(QX_TRANSLATE_NOOP("LiveDaten", "Capacity"), Format(model_.mahFmt, {capacity}))
         .Row(QX_TRANSLATE_NOOP("LiveDaten", "Power"), Format(model_.wattFmt, {power}))
         .Row(QX_TRANSLATE_NOOP("LiveDaten", "Mode"), mode)
-        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Int. Temperatur"), Format("%6.2f °C", {tempInt}))
-        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Ext. Temperatur"), Format("%6.2f °C", {tempExt}));
+        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Int. Temperatur"), FormatNumber(tempInt, "%6.2f °C"))
+        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Ext. Temperatur"), FormatNumber(tempExt, "%6.2f °C"));
     for (int i = 1; i <= model_.cells; ++i)
       block.Row(JunsiCellLabel(i), Format(model_.cellFmt, {cells[static_cast<size_t>(i - 1)]}));
     block.CellBars(cells.data(), model_.cells);

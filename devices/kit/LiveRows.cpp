@@ -4,10 +4,15 @@
 #include "LiveHelpers.h"
 #include "SysUtils.h"
 
+#include <cctype>
+#include <charconv>
 #include <cmath>
+#include <string_view>
 
 namespace {
 constexpr const char* kMahPattern = "0\" mAh\"";
+constexpr const char* kVoltPattern = "0.000\" V\"";
+constexpr const char* kAmperePattern = "0.000\" A\"";
 
 // Gauge captions and big digits of the kit's writers: the numbers are set per telegram, the
 // texts are made when the displays are read.
@@ -33,7 +38,7 @@ class TKitTexts final : public ILiveTextMaker {
     return live.OwnedTexts && live.PendingTexts.lock() == live.OwnedTexts ? dynamic_cast<TKitTexts*>(live.OwnedTexts.get())
                                                                           : nullptr;
   }
-  void SetDigits(const TQXChargerDigits& d) {
+  void SetDigits(const std::array<TGridNumber, 3>& d) {
     digits_ = d;
     digitsPending_ = true;
   }
@@ -48,8 +53,7 @@ class TKitTexts final : public ILiveTextMaker {
       if (pending_[k]) SetGaugeCaption(live.Gauges[k]);
     pending_.fill(false);
     if (digitsPending_) {
-      const auto texts = digits_.Texts();
-      for (size_t k = 0; k < texts.size(); ++k) live.LCDTexts[k].Text = texts[k];
+      for (size_t k = 0; k < digits_.size(); ++k) live.LCDTexts[k].Text = digits_[k].Text();
       digitsPending_ = false;
     }
     live.Touch();
@@ -57,10 +61,38 @@ class TKitTexts final : public ILiveTextMaker {
 
  private:
   std::array<bool, 4> pending_{};
-  TQXChargerDigits digits_{0, 0, 0, "", false};
+  std::array<TGridNumber, 3> digits_{};
   bool digitsPending_ = false;
 };
 }  // namespace
+
+TGridNumber FixedNumber(double value, int decimals, const char* suffix) {
+  static const char* const kPatterns[] = {"0", "0.0", "0.00", "0.000"};
+  return {.Value = value, .Suffix = suffix, .Pattern = kPatterns[decimals < 0 ? 0 : decimals > 3 ? 3 : decimals]};
+}
+
+TGridNumber FormatNumber(double value, const char* pattern) {
+  // The conversion letter of the pattern's one "%...": d, u and x take an integer.
+  bool integer = false;
+  for (const char* c = pattern; *c; ++c)
+    if (*c == '%' && c[1] != '%') {
+      const char* t = c + 1;
+      while (*t && !std::isalpha(static_cast<unsigned char>(*t))) ++t;
+      integer = *t == 'd' || *t == 'u' || *t == 'x' || *t == 'D' || *t == 'U' || *t == 'X';
+      break;
+    } else if (*c == '%') {
+      ++c;
+    }
+  return {.Value = value, .Whole = integer, .Fmt = pattern};
+}
+
+TGridNumber FloatNumber(double value, const char* pattern, const char* suffix) {
+  return {.Value = value, .Suffix = suffix, .Pattern = pattern};
+}
+
+TGridNumber WholeNumber(double value, const char* suffix) { return {.Value = value, .Suffix = suffix, .Whole = true}; }
+
+TGridNumber ShortNumber(double value, const char* suffix) { return {.Value = value, .Suffix = suffix}; }
 
 TQXLiveGrid::TQXLiveGrid(LiveDisplays& live, int rows) : live_(live), rows_(rows < 0 ? 0 : rows) {
   TStringGrid& g = live_.LiveDatenGrid;
@@ -70,13 +102,13 @@ TQXLiveGrid::TQXLiveGrid(LiveDisplays& live, int rows) : live_(live), rows_(rows
 
 TQXLiveGrid::~TQXLiveGrid() { live_.Touch(); }
 
-void TQXLiveGrid::Row(int row, const std::string& label, const std::string& value) {
+void TQXLiveGrid::Row(int row, std::string_view label, std::string_view value) {
   if (row < 0 || row >= rows_) return;
   live_.LiveDatenGrid.SetCell(0, row, label);
   live_.LiveDatenGrid.SetCell(1, row, value);
 }
 
-void TQXLiveGrid::Row(int row, const std::string& label, const TGridNumber& value) {
+void TQXLiveGrid::Row(int row, std::string_view label, const TGridNumber& value) {
   if (row < 0 || row >= rows_) return;
   live_.LiveDatenGrid.SetCell(0, row, label);
   live_.LiveDatenGrid.SetCellNumber(1, row, value);
@@ -106,12 +138,24 @@ TQXLiveBlock::TQXLiveBlock(LiveDisplays& live, const TQXChargerDigits& digits, i
   SetBigDigits(live, digits);
 }
 
-TQXLiveBlock& TQXLiveBlock::Row(const std::string& label, const std::string& value) {
+TQXLiveBlock::TQXLiveBlock(LiveDisplays& live, const std::array<double, 4>& gauges, const TQXNumberDigits& digits,
+                           int rows)
+    : live_(live), grid_(live, rows) {
+  ShowChargerGauges(live, gauges[0], gauges[1], gauges[2], gauges[3]);
+  SetBigDigits(live, digits);
+}
+
+TQXLiveBlock::TQXLiveBlock(LiveDisplays& live, const TQXNumberDigits& digits, int rows)
+    : live_(live), grid_(live, rows) {
+  SetBigDigits(live, digits);
+}
+
+TQXLiveBlock& TQXLiveBlock::Row(std::string_view label, std::string_view value) {
   grid_.Row(next_++, label, value);
   return *this;
 }
 
-TQXLiveBlock& TQXLiveBlock::Row(const std::string& label, const TGridNumber& value) {
+TQXLiveBlock& TQXLiveBlock::Row(std::string_view label, const TGridNumber& value) {
   grid_.Row(next_++, label, value);
   return *this;
 }
@@ -136,20 +180,40 @@ TQXLiveBlock& TQXLiveBlock::ChargerInputRows(double seconds, double input, doubl
 
 void TQXLiveBlock::CellBars(const double* cells, int count) { ShowCellBars(live_, cells, count); }
 
-void ShowCellBars(LiveDisplays& live, const double* cells, int count) {
+void ShowCellBars(LiveDisplays& live, const double* cells, int count, int firstX) {
   TCellBarsModel& bars = live.LipoZellanzeige;
-  bars.Clear();
-  for (int c = 0; c < count; ++c)
-    if (cells[c] > 0) {
-      bars.Values.push_back(cells[c]);
-      bars.Labels.push_back(std::to_string(c + 1));
+  bars.Values.clear();
+  size_t n = 0;
+  for (int c = 0; c < count; ++c) {
+    if (!(cells[c] > 0)) continue;
+    bars.Values.push_back(cells[c]);
+    // The labels mostly stay as they were: only a changed one is written.
+    char digits[16];
+    const auto end = std::to_chars(digits, digits + sizeof digits, c + firstX).ptr;
+    const std::string_view label(digits, static_cast<size_t>(end - digits));
+    if (n < bars.Labels.size()) {
+      if (bars.Labels[n] != label) bars.Labels[n] = label;
+    } else {
+      bars.Labels.emplace_back(label);
     }
+    ++n;
+  }
+  bars.Labels.resize(n);
   live.Touch();
 }
 
 std::array<std::string, 3> TQXChargerDigits::Texts() const {
-  if (Signed) return {VoltText(Volt), Sign + AmpereText(Ampere), Sign + MahText(Mah)};
-  return {VoltText(Volt), AmpereText(Ampere), FloatToStr(Mah) + " mAh"};
+  const auto n = Numbers();
+  return {n[0].Text(), n[1].Text(), n[2].Text()};
+}
+
+std::array<TGridNumber, 3> TQXChargerDigits::Numbers() const {
+  if (Signed)
+    return {TGridNumber{.Value = Volt, .Pattern = kVoltPattern},
+            TGridNumber{.Value = Ampere, .Prefix = Sign, .Pattern = kAmperePattern},
+            TGridNumber{.Value = Mah, .Prefix = Sign, .Pattern = kMahPattern}};
+  return {TGridNumber{.Value = Volt, .Pattern = kVoltPattern}, TGridNumber{.Value = Ampere, .Pattern = kAmperePattern},
+          TGridNumber{.Value = Mah, .Suffix = " mAh"}};
 }
 
 TQXChargerDigits ChargerTexts(double volt, double ampere, double mah) {
@@ -178,12 +242,23 @@ void SetBigDigits(LiveDisplays& live, const std::string& text1, const std::strin
 }
 
 void SetBigDigits(LiveDisplays& live, const TQXChargerDigits& digits) {
-  TKitTexts::Of(live).SetDigits(digits);
+  TKitTexts::Of(live).SetDigits(digits.Numbers());
   live.Touch();
 }
 
-std::string VoltText(double volt) { return FormatFloat("0.000\" V\"", volt); }
-std::string AmpereText(double ampere) { return FormatFloat("0.000\" A\"", ampere); }
+void SetBigDigits(LiveDisplays& live, const TQXNumberDigits& digits) {
+  TKitTexts::Of(live).SetDigits(digits.Numbers);
+  live.Touch();
+}
+
+void ShowGauge(LiveDisplays& live, int n, double value) {
+  if (n < 1 || n > 4) return;
+  TKitTexts::Of(live).Set(live, static_cast<size_t>(n - 1), value);
+  live.Touch();
+}
+
+std::string VoltText(double volt) { return FormatFloat(kVoltPattern, volt); }
+std::string AmpereText(double ampere) { return FormatFloat(kAmperePattern, ampere); }
 std::string MahText(double mah) { return FormatFloat(kMahPattern, mah); }
 
 void SetChargerFloatPanel(LiveDisplays& live, const std::string& line1, const std::string& line2,
@@ -193,4 +268,14 @@ void SetChargerFloatPanel(LiveDisplays& live, const std::string& line1, const st
 
 void SetChargerFloatPanel(LiveDisplays& live, const std::array<std::string, 3>& lines) {
   SetChargerFloatPanel(live, lines[0], lines[1], lines[2]);
+}
+
+void SetChargerFloatPanel(LiveDisplays& live, const TQXNumberDigits& lines) {
+  live.FloatPanel.Text.SetLines(lines.Numbers);
+  live.Touch();
+}
+
+void SetChargerFloatPanel(LiveDisplays& live, const TQXChargerDigits& lines) {
+  live.FloatPanel.Text.SetLines(lines.Numbers());
+  live.Touch();
 }

@@ -6,8 +6,20 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
+
+// Numbers for the live grid and the big digits, their texts made when read: `decimals` places
+// (FormatFloat "0" .. "0.000") and a suffix; a Format pattern of the one number ("%2.3f V"; "%d"
+// patterns take the number as an integer); the whole number's digits and a suffix.
+TGridNumber FixedNumber(double value, int decimals, const char* suffix = "");
+TGridNumber FormatNumber(double value, const char* pattern);
+// A FormatFloat pattern and a suffix.
+TGridNumber FloatNumber(double value, const char* pattern, const char* suffix = "");
+TGridNumber WholeNumber(double value, const char* suffix = "");
+// The number's shortest text (FloatToStr) and a suffix.
+TGridNumber ShortNumber(double value, const char* suffix = "");
 
 // Fills the live grid between "begin-update" and "end-update": the row count is set only when it
 // differs, column 0 gets the labels and column 1 the values; the displays are touched once.
@@ -19,9 +31,9 @@ class TQXLiveGrid {
   TQXLiveGrid& operator=(const TQXLiveGrid&) = delete;
 
   // Row numbers count from 0; rows beyond the count given are ignored.
-  void Row(int row, const std::string& label, const std::string& value);
+  void Row(int row, std::string_view label, std::string_view value);
   // The value's text is made when the grid is read.
-  void Row(int row, const std::string& label, const TGridNumber& value);
+  void Row(int row, std::string_view label, const TGridNumber& value);
 
  private:
   LiveDisplays& live_;
@@ -38,8 +50,17 @@ struct TQXChargerDigits {
   std::string Sign;
   bool Signed;  // the signed texts (SignedChargerTexts), else ChargerTexts
   std::array<std::string, 3> Texts() const;
+  // The three as numbers whose texts are made when read.
+  std::array<TGridNumber, 3> Numbers() const;
   operator std::array<std::string, 3>() const { return Texts(); }
   bool operator==(const std::array<std::string, 3>& texts) const { return Texts() == texts; }
+};
+
+// Three big digits of numbers with their own patterns, made when read. No default: "{}" for the
+// digits keeps meaning three empty texts.
+struct TQXNumberDigits {
+  TQXNumberDigits(TGridNumber d1, TGridNumber d2, TGridNumber d3) : Numbers{std::move(d1), std::move(d2), std::move(d3)} {}
+  std::array<TGridNumber, 3> Numbers;
 };
 
 // The live block a driver fills for the shown channel: Gauge1..Gauge4 through ShowChargerGauges (for a
@@ -54,10 +75,13 @@ class TQXLiveBlock {
   // Big digits from a charger's numbers, made when they are read.
   TQXLiveBlock(LiveDisplays& live, const std::array<double, 4>& gauges, const TQXChargerDigits& digits, int rows);
   TQXLiveBlock(LiveDisplays& live, const TQXChargerDigits& digits, int rows);
+  // Big digits of numbers with their own patterns, made when they are read.
+  TQXLiveBlock(LiveDisplays& live, const std::array<double, 4>& gauges, const TQXNumberDigits& digits, int rows);
+  TQXLiveBlock(LiveDisplays& live, const TQXNumberDigits& digits, int rows);
 
   // Fills the next row; rows beyond the count are ignored.
-  TQXLiveBlock& Row(const std::string& label, const std::string& value);
-  TQXLiveBlock& Row(const std::string& label, const TGridNumber& value);
+  TQXLiveBlock& Row(std::string_view label, std::string_view value);
+  TQXLiveBlock& Row(std::string_view label, const TGridNumber& value);
   // A charger's first rows: "Zeit", "Spannung", "Strom" (with the sign), "Ladung" ('0" mAh"'),
   // "Leistung"; numbers in their shortest text, made when the grid is read.
   TQXLiveBlock& ChargerRows(int64_t time, double volt, double ampere, double mah, double power,
@@ -74,8 +98,9 @@ class TQXLiveBlock {
   int next_ = 0;
 };
 
-// The cell-voltage bars: a bar for each cell above 0, labelled with the cell's number from 1.
-void ShowCellBars(LiveDisplays& live, const double* cells, int count);
+// The cell-voltage bars: a bar for each cell above 0, labelled with the cell's number from
+// firstX on.
+void ShowCellBars(LiveDisplays& live, const double* cells, int count, int firstX = 1);
 
 // A charger's voltage, current and charge: '0.000" V"', '0.000" A"' and the charge's shortest text
 // with " mAh".
@@ -90,6 +115,10 @@ void ShowChargerGauges(LiveDisplays& live, double voltage, double current, doubl
 void SetBigDigits(LiveDisplays& live, const std::string& text1, const std::string& text2, const std::string& text3);
 // The big digits' texts are made when they are read.
 void SetBigDigits(LiveDisplays& live, const TQXChargerDigits& digits);
+void SetBigDigits(LiveDisplays& live, const TQXNumberDigits& digits);
+// Gauge n (1 to 4): its number now (scale, minimum and maximum see every value), its caption when
+// the displays are read.
+void ShowGauge(LiveDisplays& live, int n, double value);
 
 // Voltage and current as '0.000" V"' and '0.000" A"'.
 std::string VoltText(double volt);
@@ -101,3 +130,6 @@ std::string MahText(double mah);
 void SetChargerFloatPanel(LiveDisplays& live, const std::string& line1, const std::string& line2,
                           const std::string& line3);
 void SetChargerFloatPanel(LiveDisplays& live, const std::array<std::string, 3>& lines);
+// The same from numbers: the text is made when the panel is read.
+void SetChargerFloatPanel(LiveDisplays& live, const TQXNumberDigits& lines);
+void SetChargerFloatPanel(LiveDisplays& live, const TQXChargerDigits& lines);

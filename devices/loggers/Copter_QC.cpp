@@ -134,12 +134,12 @@ void TQXQC_Copter::KonvertierenGeratedaten(bool updateLive, bool replay, const B
   for (int g = 13; g <= 18; ++g) v[3 + g] = Signed(Group(telegram, g));
   const std::string volt = FormatFloat("0.000\" V\"", v[11]);
   if (updateLive) {
-    SetGaugeValue(live.Gauges[0], v[11]);
-    SetGaugeValue(live.Gauges[1], 0);
-    SetGaugeValue(live.Gauges[2], 0);
+    ShowGauge(live, 1, v[11]);
+    ShowGauge(live, 2, 0);
+    ShowGauge(live, 3, 0);
     TQXLiveBlock block(live, {volt, FormatFloat("0.000\" A\"", 0), "0 mAh"}, 21);
     for (int i = 1; i <= 21; ++i)
-      block.Row(kLabels[i - 1], i == 11 ? Format("%2.3f V", {v[11]}) : Format("%6.2f", {v[i]}));
+      block.Row(kLabels[i - 1], i == 11 ? FormatNumber(v[11], "%2.3f V") : FormatNumber(v[i], "%6.2f"));
     block.CellBars(&v[12], 4);
   }
   if (!replay) return;

@@ -202,8 +202,8 @@ void TQXDPRLogger::KonvertierenGeratedaten(bool updateLive, bool replay, const B
     if (counter == 1) liveCharge_ = 0;
     liveCharge_ += chargeStep;
     ShowChargerGauges(live, volt, amp, liveCharge_, power);
-    SetBigDigits(live, FormatFloat("0.00", volt) + " V", FormatFloat("0.00", amp) + " A",
-                 FormatFloat("0", liveCharge_) + " mAh");
+    SetBigDigits(live, {FloatNumber(volt, "0.00", " V"), FloatNumber(amp, "0.00", " A"),
+                        FloatNumber(liveCharge_, "0", " mAh")});
   }
   if (replay) {
     if (recordIndex == 0) charge_ = energy_ = 0;

@@ -73,7 +73,7 @@ void TQXInfoSwitch::KonvertierenGeratedaten(bool updateLive, bool replay, const 
                        {FormatFloat("0.00\" V\"", volt), FormatFloat("0.00\" A\"", ampere),
                         FormatFloat("0\" mAh\"", remaining)},
                        14);
-    block.Row(QX_TRANSLATE_NOOP("LiveDaten", "Zeit"), FloatToStr(time))
+    block.Row(QX_TRANSLATE_NOOP("LiveDaten", "Zeit"), ShortNumber(time))
         .Row(QX_TRANSLATE_NOOP("LiveDaten", "Spannung"), Format("%5.2f", {volt}) + " V")
         .Row(QX_TRANSLATE_NOOP("LiveDaten", "Strom"), Format("%5.3f", {ampere}) + " A")
         .Row(QX_TRANSLATE_NOOP("LiveDaten", "Restladung"), Format("%3.1f", {percent}) + " %")
@@ -81,9 +81,9 @@ void TQXInfoSwitch::KonvertierenGeratedaten(bool updateLive, bool replay, const 
         .Row(QX_TRANSLATE_NOOP("LiveDaten", "Ladung (Rest)"), Format("%5.2f", {remaining}) + " mAh")
         .Row(QX_TRANSLATE_NOOP("LiveDaten", "Zeit seit letztem ON"), clock(22))
         .Row(QX_TRANSLATE_NOOP("LiveDaten", "Zeit seit letztem Laden"), clock(24))
-        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Anzahl Akkuwechsel"), Format("%3d", {static_cast<int>(f.WordLE(FromOne(30)))}))
-        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Anzahl Ladungen"), Format("%3d", {static_cast<int>(f.WordLE(FromOne(32)))}))
-        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Zellenzahl"), Format("%2d", {static_cast<int>(f.Byte(FromOne(36)))}))
+        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Anzahl Akkuwechsel"), FormatNumber(static_cast<int>(f.WordLE(FromOne(30))), "%3d"))
+        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Anzahl Ladungen"), FormatNumber(static_cast<int>(f.WordLE(FromOne(32))), "%3d"))
+        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Zellenzahl"), FormatNumber(static_cast<int>(f.Byte(FromOne(36))), "%2d"))
         .Row(QX_TRANSLATE_NOOP("LiveDaten", "Spannung Min"), Format("%5.2f", {f.WordLE(FromOne(37)) / 100.0}) + " V")
         .Row(QX_TRANSLATE_NOOP("LiveDaten", "Strom Max"), Format("%5.3f", {Ampere(f.WordLE(FromOne(39)))}) + " A")
         .Row(QX_TRANSLATE_NOOP("LiveDaten", "Leistung"), Format("%3.3f", {power}) + " W");

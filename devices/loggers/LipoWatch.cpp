@@ -174,17 +174,17 @@ void TQXLipoWatch::KonvertierenGeratedaten(bool updateLive, bool replay, const B
   const double pack = r.SumFlag ? sum : hi;
   if (updateLive) {
     ShowChargerGauges(live, pack, r.ServoIn, r.ServoOut, a1);
-    SetBigDigits(live, Fixed(pack, 2) + " V", Fixed(a1, 1) + " °C", Fixed(balance, 2) + " mV");
+    SetBigDigits(live, {FixedNumber(pack, 2, " V"), FixedNumber(a1, 1, " °C"), FixedNumber(balance, 2, " mV")});
     TQXLiveGrid g(live, n + 6);
-    g.Row(0, QX_TRANSLATE_NOOP("LiveDaten", "Zeit"), Fixed(t, 3) + " s");
-    g.Row(1, QX_TRANSLATE_NOOP("LiveDaten", "Gesamtspannung"), Fixed(pack, 2) + " V");
-    g.Row(2, QX_TRANSLATE_NOOP("LiveDaten", "Servo in"), Fixed(r.ServoIn, 0) + " us");
-    g.Row(3, QX_TRANSLATE_NOOP("LiveDaten", "Servo out"), Fixed(r.ServoOut, 0) + " us");
+    g.Row(0, QX_TRANSLATE_NOOP("LiveDaten", "Zeit"), FixedNumber(t, 3, " s"));
+    g.Row(1, QX_TRANSLATE_NOOP("LiveDaten", "Gesamtspannung"), FixedNumber(pack, 2, " V"));
+    g.Row(2, QX_TRANSLATE_NOOP("LiveDaten", "Servo in"), FixedNumber(r.ServoIn, 0, " us"));
+    g.Row(3, QX_TRANSLATE_NOOP("LiveDaten", "Servo out"), FixedNumber(r.ServoOut, 0, " us"));
     if (A1Checked) g.Row(4, A1Name, Fixed(a1, 2) + " " + A1Einheit);
-    else g.Row(4, QX_TRANSLATE_NOOP("LiveDaten", "A1 Temp"), Fixed(a1, 2) + " °C");
-    g.Row(5, QX_TRANSLATE_NOOP("LiveDaten", "Balanced"), Fixed(balance, 0) + " mV");
+    else g.Row(4, QX_TRANSLATE_NOOP("LiveDaten", "A1 Temp"), FixedNumber(a1, 2, " °C"));
+    g.Row(5, QX_TRANSLATE_NOOP("LiveDaten", "Balanced"), FixedNumber(balance, 0, " mV"));
     for (int i = 0; i < n; ++i)
-      g.Row(6 + i, std::string(QX_TRANSLATE_NOOP("LiveDaten", "Zelle")) + std::to_string(i + 1), Fixed(r.Cell[i], 3) + " V");
+      g.Row(6 + i, std::string(QX_TRANSLATE_NOOP("LiveDaten", "Zelle")) + std::to_string(i + 1), FixedNumber(r.Cell[i], 3, " V"));
     ShowCellBars(live, r.Cell, n);
   }
   if (replay) {

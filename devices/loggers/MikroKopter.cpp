@@ -85,9 +85,9 @@ void TQXMikroKopter::KonvertierenGeratedaten(bool updateLive, bool replay, const
   if (w.empty()) return;
   ValueCount = static_cast<uint8_t>(w.size());
   if (updateLive) {
-    for (int g = 0; g < 4; ++g) SetGaugeValue(live.Gauges[static_cast<size_t>(g)], w[static_cast<size_t>(12 + g)]);
+    for (int g = 0; g < 4; ++g) ShowGauge(live, g + 1, w[static_cast<size_t>(12 + g)]);
     TQXLiveBlock block(live, {"0.000 V", "0.000 A", "0 mAh"}, ValueCount + 1);
-    block.Row(QX_TRANSLATE_NOOP("LiveDaten", "Sekunden"), FloatToStr(time));
+    block.Row(QX_TRANSLATE_NOOP("LiveDaten", "Sekunden"), ShortNumber(time));
     const auto& names = DataInfo[0].WertVorgaben;
     for (size_t r = 1; r <= w.size(); ++r) {
       const std::string title = r < names.size() && !names[r].Name.empty()

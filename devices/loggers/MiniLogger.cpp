@@ -99,16 +99,16 @@ void TQXMiniLogger::KonvertierenGeratedaten(bool updateLive, bool replay, const 
                        {FormatFloat("0.000\" V\"", l.Volt), FormatFloat("0.000\" A\"", l.Ampere),
                         FormatFloat("0\" mAh\"", LiveCharge)},
                        10);
-    block.Row(QX_TRANSLATE_NOOP("LiveDaten", "Zeit"), FloatToStr(l.Seconds))
-        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Spannung"), FloatToStr(l.Volt) + " V")
-        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Strom"), FloatToStr(l.Ampere) + " A")
-        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Ladung"), FormatFloat("0", LiveCharge) + " mAh")
-        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Leistung"), FloatToStr(power) + " W")
-        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Drehzahl"), FloatToStr(l.Rpm) + " Upm")
-        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Temperatur"), FloatToStr(l.Temperature) + " °C")
-        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Empfängerspannung"), FloatToStr(l.RxVolt) + " U")
-        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Impuls_RC"), FloatToStr(l.Impulse))
-        .Row(QX_TRANSLATE_NOOP("LiveDaten", "AD1"), FloatToStr(l.AD1) + " V");
+    block.Row(QX_TRANSLATE_NOOP("LiveDaten", "Zeit"), ShortNumber(l.Seconds))
+        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Spannung"), ShortNumber(l.Volt, " V"))
+        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Strom"), ShortNumber(l.Ampere, " A"))
+        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Ladung"), FloatNumber(LiveCharge, "0", " mAh"))
+        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Leistung"), ShortNumber(power, " W"))
+        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Drehzahl"), ShortNumber(l.Rpm, " Upm"))
+        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Temperatur"), ShortNumber(l.Temperature, " °C"))
+        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Empfängerspannung"), ShortNumber(l.RxVolt, " U"))
+        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Impuls_RC"), ShortNumber(l.Impulse))
+        .Row(QX_TRANSLATE_NOOP("LiveDaten", "AD1"), ShortNumber(l.AD1, " V"));
   }
   if (!replay) return;
   if (recordIndex == 0) ChargeSum = EnergySum = 0;

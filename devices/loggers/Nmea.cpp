@@ -140,15 +140,31 @@ void TQXGPS_NMEA::DeviceFirstOpen(IQXDevicePort&) {
   RestBuffer.clear();
 }
 
-bool TQXGPS_NMEA::DatenGueltig(const Bytes& telegram) {
-  const TStringList lines = NmeaTelegramLines(telegram);
-  bool ok = !lines.empty();
-  for (const auto& line : lines) {
+const TQXGPS_NMEA::TParsed& TQXGPS_NMEA::Parsed(const Bytes& fixText) {
+  if (parsedSet_ && parsed_.Key == fixText) return parsed_;
+  TParsed& p = parsed_;
+  p.Key = fixText;
+  const TStringList lines = NmeaTelegramLines(fixText);
+  p.Valid = !lines.empty();
+  for (const auto& line : lines)
     if (!NmeaSentenceValid(line)) {
-      ok = false;
+      p.Valid = false;
       break;
     }
+  p.Log = false;
+  for (const auto& line : lines) {
+    if (NmeaFixSentenceKind(line) != 'R') continue;
+    const TStringList f = NmeaSplit(line, ',');
+    p.Log = f.size() > 2 && f[2] == "A";
+    break;
   }
+  p.Fix = DecodeFix(fixText);
+  parsedSet_ = true;
+  return p;
+}
+
+bool TQXGPS_NMEA::DatenGueltig(const Bytes& telegram) {
+  const bool ok = Parsed(telegram).Valid;
   if (ok)
     SiDevice->LogLazy(TSiLevel::Verbose, [&] { return std::string("DatenGueltig --> Daten gültig") + kTag; });
   else
@@ -157,13 +173,7 @@ bool TQXGPS_NMEA::DatenGueltig(const Bytes& telegram) {
 }
 
 bool TQXGPS_NMEA::IsLogData(const Bytes& telegram) {
-  bool log = false;
-  for (const auto& line : NmeaTelegramLines(telegram)) {
-    if (NmeaFixSentenceKind(line) != 'R') continue;
-    const TStringList f = NmeaSplit(line, ',');
-    log = f.size() > 2 && f[2] == "A";
-    break;
-  }
+  const bool log = Parsed(telegram).Log;
   if (log)
     SiDevice->LogLazy(TSiLevel::Verbose, [&] { return std::string("IsLogData --> Daten gültig") + kTag; });
   else
@@ -176,13 +186,13 @@ bool TQXGPS_NMEA::DatensatzAenderung(const Bytes& record, bool first) {
   const uint32_t marker = view.Marker();
   const int32_t counter = static_cast<int32_t>(view.Counter());
 
-  TDateTime t = 0;
-  for (const auto& line : NmeaTelegramLines(view.Telegram())) {
-    if (NmeaFixSentenceKind(line) != 'R') continue;
-    SiDevice->LogLazy(TSiLevel::Verbose, [&] { return StrToReadableAscii(line); });
-    t = NmeaRmcDateTime(NmeaGetBody(line));
-    break;
-  }
+  const Bytes fixText = view.Telegram();
+  const TDateTime t = Parsed(fixText).Fix.V[0];
+  SiDevice->LogLazy(TSiLevel::Verbose, [&] {
+    for (const auto& line : NmeaTelegramLines(fixText))
+      if (NmeaFixSentenceKind(line) == 'R') return StrToReadableAscii(line);
+    return std::string();
+  });
 
   // Whole seconds between the two fixes, from whole milliseconds so that 21 s never read as 20.
   const double ms = std::fabs(t - LastFixTime) * 86400000.0;
@@ -250,17 +260,19 @@ void TQXGPS_NMEA::KonvertierenGeratedaten(bool updateLive, bool replay, const By
                                           uint32_t counter, int32_t timeStepMs, LiveDisplays& live,
                                           TQXValues& values) {
   TimeMode = 2;
-  const TFix x = DecodeFix(FixText(telegram, replay && !updateLive));
+  const TFix& x = Parsed(FixText(telegram, replay && !updateLive)).Fix;
   const auto& v = x.V;
-  auto text = [&](int i, const char* fmt) { return x.Has[static_cast<size_t>(i)] ? Format(fmt, {v[static_cast<size_t>(i)]}) : std::string(); };
 
   if (updateLive) {
-    TQXLiveBlock(live, {Format("%5.3f", {v[1]}), Format("%5.3f", {v[2]}), text(5, "%5.3f")}, 10)
-        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Sekunden"), FloatToStr(v[0]))
-        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Latitude"), Format("%3.6f °", {v[1]}))
-        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Longitude"), Format("%3.6f °", {v[2]}))
+    auto num = [&](int i, const char* fmt) { return TGridNumber{.Value = v[static_cast<size_t>(i)], .Fmt = fmt}; };
+    // A value the fix does not carry shows no text (an empty pattern).
+    auto text = [&](int i, const char* fmt) { return num(i, x.Has[static_cast<size_t>(i)] ? fmt : ""); };
+    TQXLiveBlock(live, {num(1, "%5.3f"), num(2, "%5.3f"), text(5, "%5.3f")}, 10)
+        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Sekunden"), TGridNumber{.Value = v[0]})
+        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Latitude"), num(1, "%3.6f °"))
+        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Longitude"), num(2, "%3.6f °"))
         .Row(QX_TRANSLATE_NOOP("LiveDaten", "Course"), text(3, "%3.1f °"))
-        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Speed"), Format("%3.2f km/h", {v[4]}))
+        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Speed"), num(4, "%3.2f km/h"))
         .Row(QX_TRANSLATE_NOOP("LiveDaten", "Altitude"), text(5, "%4.2f m"))
         .Row(QX_TRANSLATE_NOOP("LiveDaten", "Sats in View"), text(6, "%2f"))
         .Row(QX_TRANSLATE_NOOP("LiveDaten", "PDOP"), text(7, "%3.1f"))

@@ -52,6 +52,18 @@ class TQXGPS_NMEA : public TQXDevice {
   static constexpr size_t kMaxSentenceLength = 255;
   static constexpr size_t kMaxRestLength = 10000;
   static constexpr size_t kMaxSentencesPerFix = 200;
+
+ private:
+  // What every operation reads of one fix telegram, worked out once for its bytes.
+  struct TParsed {
+    Bytes Key;
+    bool Valid = false;  // lines present, every checksum right
+    bool Log = false;    // the first RMC reports a valid position ("A")
+    TFix Fix;            // Fix.V[0]: the first RMC's date and time (0 without one)
+  };
+  const TParsed& Parsed(const Bytes& fixText);
+  TParsed parsed_;
+  bool parsedSet_ = false;
 };
 
 // The lines of a fix telegram (split at LF, an empty last entry dropped; each line keeps its CR).

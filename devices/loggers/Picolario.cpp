@@ -159,9 +159,9 @@ void TQXPicolario::KonvertierenGeratedaten(bool updateLive, bool replay, const B
   if (updateLive) {
     TQXLiveBlock(live, {volt, alt, 0, 0},
                  {FormatFloat("0.000", volt) + " V", FormatFloat("0.000", alt) + kLcdUnits[unit], "0"}, 3)
-        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Zeit"), FormatFloat("0000", time))
-        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Spannung"), FloatToStr(volt) + " V")
-        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Höhe"), FormatFloat("0.000", alt));
+        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Zeit"), FloatNumber(time, "0000"))
+        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Spannung"), ShortNumber(volt, " V"))
+        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Höhe"), FloatNumber(alt, "0.000"));
   }
   if (replay) {
     values[0].Value = time;

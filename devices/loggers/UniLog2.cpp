@@ -8,6 +8,7 @@
 #include "GlobalUtils.h"
 #include "LineFields.h"
 #include "LiveHelpers.h"
+#include "LiveRows.h"
 #include "Log.h"
 #include "LogStream.h"
 #include "NMEA_Utils.h"
@@ -180,14 +181,13 @@ void TQXSM_Unilog_2::KonvertierenGeratedaten(bool updateLive, bool replay, const
   }
   MLinkValues(telegram, values, kMLinkFirst);
   if (updateLive) {
-    SetGaugeValue(live.Gauges[0], values[1].Value);
-    SetGaugeValue(live.Gauges[1], values[2].Value);
-    SetGaugeValue(live.Gauges[2], values[5].Value);
-    SetGaugeValue(live.Gauges[3], values[6].Value);
-    live.LCDText(1).Text = Format("%5.3f", {values[1].Value});
-    live.LCDText(2).Text = Format("%5.3f", {values[2].Value});
-    live.LCDText(3).Text = Format("%5.3f", {values[5].Value});
-    live.Touch();
+    ShowGauge(live, 1, values[1].Value);
+    ShowGauge(live, 2, values[2].Value);
+    ShowGauge(live, 3, values[5].Value);
+    ShowGauge(live, 4, values[6].Value);
+    SetBigDigits(live, {TGridNumber{.Value = values[1].Value, .Fmt = "%5.3f"},
+                        TGridNumber{.Value = values[2].Value, .Fmt = "%5.3f"},
+                        TGridNumber{.Value = values[5].Value, .Fmt = "%5.3f"}});
   }
   if (replay) {
     values[0].Value = LastTime;

@@ -84,10 +84,10 @@ void TQXUniTestI::KonvertierenGeratedaten(bool updateLive, bool replay, const By
                         FormatFloat("0\" mAh\"", LiveCharge)},
                        5);
     block.Row(QX_TRANSLATE_NOOP("LiveDaten", "Zeit"), std::to_string(r))
-        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Spannung"), FloatToStr(voltage) + " V")
-        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Strom"), FloatToStr(current) + " A")
-        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Ladung"), FormatFloat("0", LiveCharge) + " mAh")
-        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Leistung"), FloatToStr(power) + " W");
+        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Spannung"), ShortNumber(voltage, " V"))
+        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Strom"), ShortNumber(current, " A"))
+        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Ladung"), FloatNumber(LiveCharge, "0", " mAh"))
+        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Leistung"), ShortNumber(power, " W"));
   }
   if (!replay) return;
   // A current below 0.001 A (signed) is a measuring pause.

@@ -273,15 +273,15 @@ void TQXUniTestII::KonvertierenGeratedaten(bool updateLive, bool replay, const B
                  {FormatFloat("0.00", volt) + " V", FormatFloat("0.00", amp) + " A",
                   std::to_string(static_cast<int64_t>(charge)) + " mAh"},
                  10)
-        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Zeit"), FormatFloat("0.0", time) + " s")
-        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Spannung"), FormatFloat("0.00", volt) + " V")
-        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Strom"), FormatFloat("0.00", amp) + " A")
-        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Drehzahl"), FloatToStr(r.Speed) + " rpm")
-        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Ladung"), FloatToStr(charge) + " mAh")
-        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Energie"), FormatFloat("0.00", energy) + " Wh")
-        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Temperatur"), FormatFloat("0.0", r.Temp) + " °C")
-        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Analog"), FormatFloat("0.0", r.Analog) + " mV")
-        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Waage"), FormatFloat("0.0", scale) + " g")
+        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Zeit"), FloatNumber(time, "0.0", " s"))
+        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Spannung"), FloatNumber(volt, "0.00", " V"))
+        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Strom"), FloatNumber(amp, "0.00", " A"))
+        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Drehzahl"), ShortNumber(r.Speed, " rpm"))
+        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Ladung"), ShortNumber(charge, " mAh"))
+        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Energie"), FloatNumber(energy, "0.00", " Wh"))
+        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Temperatur"), FloatNumber(r.Temp, "0.0", " °C"))
+        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Analog"), FloatNumber(r.Analog, "0.0", " mV"))
+        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Waage"), FloatNumber(scale, "0.0", " g"))
         .Row(QX_TRANSLATE_NOOP("LiveDaten", "Datensatz"), std::to_string(r.Number));
   }
   if (replay) {

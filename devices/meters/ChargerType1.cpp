@@ -113,7 +113,7 @@ void TQXSpectraII::KonvertierenGeratedaten(bool updateLive, bool replay, const B
   const std::string c = FormatFloat("00", x.charge) + " mAh";
   if (updateLive) {
     TQXLiveBlock(live, {x.volt, x.amp, x.charge, static_cast<double>(x.cycle)}, {v, a, c}, 8)
-        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Sekunden"), FormatFloat("0000", std::round(seconds)))
+        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Sekunden"), FloatNumber(std::round(seconds), "0000"))
         .Row(QX_TRANSLATE_NOOP("LiveDaten", "Spannung"), v)
         .Row(QX_TRANSLATE_NOOP("LiveDaten", "Strom"), a)
         .Row(QX_TRANSLATE_NOOP("LiveDaten", "Ladung"), c)

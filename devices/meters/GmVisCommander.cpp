@@ -96,9 +96,9 @@ void TQXGmVisCommander::KonvertierenGeratedaten(bool updateLive, bool replay, co
     LiveCharge += step;
     TQXLiveBlock(live, {volt, amp, LiveCharge, power}, SignedChargerTexts(volt, amp, LiveCharge, sign), 4)
         .Row(QX_TRANSLATE_NOOP("LiveDaten", "Zeit"), std::to_string(time))
-        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Spannung"), FloatToStr(volt) + " V")
-        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Strom"), sign + " " + FloatToStr(amp) + " A")
-        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Ladung"), FormatFloat("0", LiveCharge) + " mAh");
+        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Spannung"), ShortNumber(volt, " V"))
+        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Strom"), TGridNumber{.Value = amp, .Prefix = sign + " ", .Suffix = " A"})
+        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Ladung"), FloatNumber(LiveCharge, "0", " mAh"));
   }
   if (replay) {
     if (recordIndex == 0) {

@@ -219,13 +219,13 @@ void TQXHyperionEmeter::KonvertierenGeratedaten(bool updateLive, bool replay, co
     TQXLiveBlock(live, {l.V, a - b, m - nn, static_cast<double>(l.R)},
                  {FormatFloat("0.00", l.V) + " V", FormatFloat("0.00", a - b) + " A", FloatToStr(m - nn) + " mAh"}, 8)
         .Row(QX_TRANSLATE_NOOP("LiveDaten", "Zeit"), std::to_string(l.T) + " s")
-        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Spannung"), FormatFloat("0.00", l.V) + " V")
-        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Strom (out)"), FormatFloat("0.00", a) + " A")
-        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Strom (in)"), FormatFloat("0.00", b) + " A")
+        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Spannung"), FloatNumber(l.V, "0.00", " V"))
+        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Strom (out)"), FloatNumber(a, "0.00", " A"))
+        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Strom (in)"), FloatNumber(b, "0.00", " A"))
         .Row(QX_TRANSLATE_NOOP("LiveDaten", "Drehzahl"), std::to_string(l.R) + " rpm")
         .Row(QX_TRANSLATE_NOOP("LiveDaten", "Wirkungsgrad"), std::to_string(l.E) + " %")
-        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Ladung (out)"), FloatToStr(m) + " mAh")
-        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Ladung (in)"), FloatToStr(nn) + " mAh");
+        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Ladung (out)"), ShortNumber(m, " mAh"))
+        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Ladung (in)"), ShortNumber(nn, " mAh"));
   }
   if (replay) {
     if (recordIndex == 0) energySum_ = 0;

@@ -134,10 +134,10 @@ void TQXPegasusProfi02::KonvertierenGeratedaten(bool updateLive, bool replay, co
     if (c == QXState().ShownChannel) {
       TQXLiveBlock(live, {volt, amp, o.LiveCharge, power}, SignedChargerTexts(volt, amp, o.LiveCharge, sign), 5)
           .Row(QX_TRANSLATE_NOOP("LiveDaten", "Zeit"), std::to_string(time))
-          .Row(QX_TRANSLATE_NOOP("LiveDaten", "Spannung"), FloatToStr(volt) + " V")
-          .Row(QX_TRANSLATE_NOOP("LiveDaten", "Strom"), sign + FloatToStr(amp) + " A")
-          .Row(QX_TRANSLATE_NOOP("LiveDaten", "Ladung"), FormatFloat("0", o.LiveCharge) + " mAh")
-          .Row(QX_TRANSLATE_NOOP("LiveDaten", "Leistung"), FloatToStr(power) + " W");
+          .Row(QX_TRANSLATE_NOOP("LiveDaten", "Spannung"), ShortNumber(volt, " V"))
+          .Row(QX_TRANSLATE_NOOP("LiveDaten", "Strom"), TGridNumber{.Value = amp, .Prefix = sign, .Suffix = " A"})
+          .Row(QX_TRANSLATE_NOOP("LiveDaten", "Ladung"), FloatNumber(o.LiveCharge, "0", " mAh"))
+          .Row(QX_TRANSLATE_NOOP("LiveDaten", "Leistung"), ShortNumber(power, " W"));
     }
   }
   if (replay) {

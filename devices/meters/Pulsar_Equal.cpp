@@ -172,7 +172,7 @@ void TQXPulsar_Equal::KonvertierenGeratedaten(bool updateLive, bool replay, cons
     const std::string total = FormatFloat("0.000", r.Total) + " V";
     const std::string balance = FormatFloat("0.00", r.Balance) + " %";
     TQXLiveBlock block(live, {r.Total, r.Cell[0], r.Cell[1], r.Cell[2]}, {total, balance, ""}, 21);
-    block.Row(QX_TRANSLATE_NOOP("LiveDaten", "Zeit"), Format("%6d", {r.TimeValue}))
+    block.Row(QX_TRANSLATE_NOOP("LiveDaten", "Zeit"), FormatNumber(r.TimeValue, "%6d"))
         .Row(QX_TRANSLATE_NOOP("LiveDaten", "GesamtSpannung"), Format("%5.3f", {r.Total}) + " V")
         .Row(QX_TRANSLATE_NOOP("LiveDaten", "Balanced"), Format("%3.2f", {r.Balance}) + " %")
         .Row(QX_TRANSLATE_NOOP("LiveDaten", "Max Value"), Format("%1.3f", {r.Max}) + " V")

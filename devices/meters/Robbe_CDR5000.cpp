@@ -194,15 +194,15 @@ void TQXCDR5000::KonvertierenGeratedaten(bool updateLive, bool replay, const Byt
     TQXLiveBlock block(live, {voltage, current, capacity, power}, ChargerTexts(voltage, current, capacity),
                        two ? 10 : 17);
     block.ChargerInputRows(seconds, input, voltage, current, cap)
-        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Leistung"), FloatToStr(voltage * current) + " W")
-        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Energie"), FloatToStr(energy_[c] / 3600.0) + " Wh")
+        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Leistung"), ShortNumber(voltage * current, " W"))
+        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Energie"), ShortNumber(energy_[c] / 3600.0, " Wh"))
         .Row(two ? "TXRXMode" : "DXMode", state)
-        .Row(QX_TRANSLATE_NOOP("LiveDaten", "TempOut"), FloatToStr(temp));
+        .Row(QX_TRANSLATE_NOOP("LiveDaten", "TempOut"), ShortNumber(temp));
     if (two) {
-      block.Row(QX_TRANSLATE_NOOP("LiveDaten", "Luftfeuchte"), FloatToStr(humidity) + " %");
+      block.Row(QX_TRANSLATE_NOOP("LiveDaten", "Luftfeuchte"), ShortNumber(humidity, " %"));
     } else {
       block.Row(QX_TRANSLATE_NOOP("LiveDaten", "ResistanceCharge"), FloatToStr(f.WordBE(FromOne(40)) * 10.0) + " mOhm")
-          .Row(QX_TRANSLATE_NOOP("LiveDaten", "Luftfeuchte"), FloatToStr(humidity) + " %");
+          .Row(QX_TRANSLATE_NOOP("LiveDaten", "Luftfeuchte"), ShortNumber(humidity, " %"));
       static const char* const kCellLabels[6] = {
           QX_TRANSLATE_NOOP("LiveDaten", "Zell Spg. 1"), QX_TRANSLATE_NOOP("LiveDaten", "Zell Spg. 2"),
           QX_TRANSLATE_NOOP("LiveDaten", "Zell Spg. 3"), QX_TRANSLATE_NOOP("LiveDaten", "Zell Spg. 4"),

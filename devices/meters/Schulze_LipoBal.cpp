@@ -218,20 +218,20 @@ void TQXSchulzeLipoBal::KonvertierenGeratedaten(bool updateLive, bool replay, co
       }
     }
     ShowChargerGauges(live, voltage, current, LiveCharge, power);
-    SetBigDigits(live, FormatFloat("0.000", voltage) + " V", FormatFloat("0.000", current) + " A",
-                 sign + FormatFloat("0", LiveCharge) + " mAh");
+    SetBigDigits(live, {FloatNumber(voltage, "0.000", " V"), FloatNumber(current, "0.000", " A"),
+                        TGridNumber{.Value = LiveCharge, .Prefix = sign, .Suffix = " mAh", .Pattern = "0"}});
     const int rows = DeviceType == 64 ? 10 : DeviceType == 65 ? 16 : DeviceType == 66 ? 14 : 20;
     const int cellRow = Pro() ? 6 : 2;  // row of cell 1
     TQXLiveGrid grid(live, rows);
     auto cellText = [](double v) { return FormatFloat("0.000", v) + " V"; };
     if (line1) {
       grid.Row(0, QX_TRANSLATE_NOOP("LiveDaten", "Zeit"), std::to_string(time));
-      grid.Row(1, QX_TRANSLATE_NOOP("LiveDaten", "Spannung"), FormatFloat("0.000", voltage) + " V");
+      grid.Row(1, QX_TRANSLATE_NOOP("LiveDaten", "Spannung"), FloatNumber(voltage, "0.000", " V"));
       if (Pro()) {
-        grid.Row(2, QX_TRANSLATE_NOOP("LiveDaten", "Strom"), FormatFloat("0.000", current) + " A");
+        grid.Row(2, QX_TRANSLATE_NOOP("LiveDaten", "Strom"), FloatNumber(current, "0.000", " A"));
         grid.Row(3, QX_TRANSLATE_NOOP("LiveDaten", "Modus"), LipoBalModeText(mode));
-        grid.Row(4, QX_TRANSLATE_NOOP("LiveDaten", "Ladung"), FormatFloat("0", LiveCharge) + " mAh");
-        grid.Row(5, QX_TRANSLATE_NOOP("LiveDaten", "Leistung"), FormatFloat("0.00", power) + " W");
+        grid.Row(4, QX_TRANSLATE_NOOP("LiveDaten", "Ladung"), FloatNumber(LiveCharge, "0", " mAh"));
+        grid.Row(5, QX_TRANSLATE_NOOP("LiveDaten", "Leistung"), FloatNumber(power, "0.00", " W"));
       }
       for (int i = 0; i < 7; ++i) grid.Row(cellRow + i, CellLabel(i + 1), cellText(CellVoltages[static_cast<size_t>(i)]));
     } else {

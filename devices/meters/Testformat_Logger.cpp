@@ -120,10 +120,10 @@ void TQXTestLogger::KonvertierenGeratedaten(bool updateLive, bool replay, const 
                   sign + FormatFloat("0", charge) + " mAh"},
                  6)
         .Row(QX_TRANSLATE_NOOP("LiveDaten", "Zeit"), std::to_string(time))
-        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Spannung"), FloatToStr(volt) + " V")
-        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Strom"), sign + FloatToStr(amp) + " A")
-        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Ladung"), FormatFloat("0", charge) + " mAh")
-        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Leistung"), FloatToStr(power) + " W")
+        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Spannung"), ShortNumber(volt, " V"))
+        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Strom"), TGridNumber{.Value = amp, .Prefix = sign, .Suffix = " A"})
+        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Ladung"), FloatNumber(charge, "0", " mAh"))
+        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Leistung"), ShortNumber(power, " W"))
         .Row(QX_TRANSLATE_NOOP("LiveDaten", "Modus"),
              TestLoggerModeName(mode) + " (Kürzel: " + std::string(1, mode) + ")");
   }

@@ -147,7 +147,7 @@ void TQXChargeManager2010::KonvertierenGeratedaten(bool updateLive, bool replay,
 
   if (updateLive && output == QXState().ShownChannel + 1) {
     TQXLiveBlock(live, {volt, ampere, mah, power}, SignedChargerTexts(volt, ampere, mah, sign), 7)
-        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Ladezeit"), FloatToStr(seconds))
+        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Ladezeit"), ShortNumber(seconds))
         .Row(QX_TRANSLATE_NOOP("LiveDaten", "Spannung"), Format("%5.2f", {volt}) + " V")
         .Row(QX_TRANSLATE_NOOP("LiveDaten", "Strom"), Format("%5.2f", {ampere}) + " A")
         .Row(QX_TRANSLATE_NOOP("LiveDaten", "Leistung"), Format("%5.2f", {power}) + " W")

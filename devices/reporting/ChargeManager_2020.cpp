@@ -150,7 +150,7 @@ void TQXChargeManager2020::KonvertierenGeratedaten(bool updateLive, bool replay,
   if (updateLive && output == QXState().ShownChannel + 1) {
     TQXLiveBlock(live, {volt, ampere, mah, power},
                  {Format("%.2f V", {volt}), Format("%.2f A", {ampere}), Format("%.1f mAh", {mah})}, 6)
-        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Ladezeit"), FloatToStr(seconds))
+        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Ladezeit"), ShortNumber(seconds))
         .Row(QX_TRANSLATE_NOOP("LiveDaten", "Spannung"), Format("%5.2f", {volt}) + " V")
         .Row(QX_TRANSLATE_NOOP("LiveDaten", "Strom"), sign + Format("%5.2f", {ampere}) + " A")
         .Row(QX_TRANSLATE_NOOP("LiveDaten", "Leistung"), Format("%5.2f", {power}) + " W")

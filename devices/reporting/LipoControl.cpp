@@ -148,7 +148,7 @@ void TQXLipoControl::KonvertierenGeratedaten(bool updateLive, bool replay, const
     TQXLiveBlock block(live, {l.Total, l.Cell[0], l.Cell[1], l.Cell[2]},
                        {FormatFloat("0.000\" V\"", l.Total), FormatFloat("0.00\" %\"", l.Balance), ""},
                        4 + TQXLipoControlLine::kMaxCells);
-    block.Row(QX_TRANSLATE_NOOP("LiveDaten", "Zeit"), Format("%6d", {l.TimeValue}))
+    block.Row(QX_TRANSLATE_NOOP("LiveDaten", "Zeit"), FormatNumber(l.TimeValue, "%6d"))
         .Row(QX_TRANSLATE_NOOP("LiveDaten", "GesamtSpannung"), F("%5.3f", l.Total) + " V")
         .Row(QX_TRANSLATE_NOOP("LiveDaten", "Balanced"), F("%3.2f", l.Balance) + " %")
         .Row(QX_TRANSLATE_NOOP("LiveDaten", "Mode"), modus);

@@ -210,7 +210,7 @@ void TQXPowerPeakIII::KonvertierenGeratedaten(bool updateLive, bool replay, cons
         .Row(QX_TRANSLATE_NOOP("LiveDaten", "Leistung"), F("%5.2f", s.power) + " W")
         .Row(QX_TRANSLATE_NOOP("LiveDaten", "Energie"), F("%5.2f", sk.EnergySum.Value()) + " Wh")
         .Row(QX_TRANSLATE_NOOP("LiveDaten", "Ladung"), Format("%6d", {cap}) + " mAh");
-    if (shown1) block.Row(QX_TRANSLATE_NOOP("LiveDaten", "Zykluswert"), Format("%2d", {static_cast<int64_t>(zyklus)}));
+    if (shown1) block.Row(QX_TRANSLATE_NOOP("LiveDaten", "Zykluswert"), FormatNumber(static_cast<int64_t>(zyklus), "%2d"));
     block.Row(QX_TRANSLATE_NOOP("LiveDaten", "Temperatur"), F("%3.2f", temperature) + " °C")
         .Row(QX_TRANSLATE_NOOP("LiveDaten", "EingangsSpannung"), F("%5.2f", input) + " V")
         .Row(QX_TRANSLATE_NOOP("LiveDaten", "Modus"), s.modeText)

@@ -245,12 +245,12 @@ void TQXPowerPeak_E1::KonvertierenGeratedaten(bool updateLive, bool replay, cons
     const Out& s = o[shown1 ? 0 : 1];
     TQXLiveBlock block(live, {s.voltage, s.current, s.capacity, shown1 ? temperature : s.power},
                        {VoltText(s.voltage), AmpereText(s.current), MahText(s.capacity)}, shown1 ? 23 : 7);
-    block.Row(shown1 ? "Zeit" : "Sekunden", FormatFloat("#0\" s\"", seconds))
+    block.Row(shown1 ? "Zeit" : "Sekunden", FloatNumber(seconds, "#0\" s\""))
         .Row(QX_TRANSLATE_NOOP("LiveDaten", "Eingangsspannung"), V(input))
         .Row(QX_TRANSLATE_NOOP("LiveDaten", "Akkuspannung"), V(s.voltage))
-        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Strom"), FormatFloat("#0.000\" A\"", s.current))
-        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Ladung"), FormatFloat("#0\" mAh\"", s.capacity));
-    if (shown1) block.Row(QX_TRANSLATE_NOOP("LiveDaten", "Temperatur"), FormatFloat("#0\" °C\"", temperature));
+        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Strom"), FloatNumber(s.current, "#0.000\" A\""))
+        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Ladung"), FloatNumber(s.capacity, "#0\" mAh\""));
+    if (shown1) block.Row(QX_TRANSLATE_NOOP("LiveDaten", "Temperatur"), FloatNumber(temperature, "#0\" °C\""));
     block.Row(QX_TRANSLATE_NOOP("LiveDaten", "Leistung"), FormatFloat("#0.000\" W\"", s.power)).Row(QX_TRANSLATE_NOOP("LiveDaten", "Modus"), s.modeText);
     if (shown1) {
       block.Row(QX_TRANSLATE_NOOP("LiveDaten", "Zyklus"), std::to_string(zyklus));

@@ -201,18 +201,18 @@ void TQXSchulzeNext::KonvertierenGeratedaten(bool updateLive, bool replay, const
             .Row(QX_TRANSLATE_NOOP("LiveDaten", "Spannung"), VoltText(l.Volt))
             .Row(QX_TRANSLATE_NOOP("LiveDaten", "Strom"), AmpereText(l.Ampere))
             .Row(QX_TRANSLATE_NOOP("LiveDaten", "Modus"), SchulzeNextModusText(l.Mode))
-            .Row(QX_TRANSLATE_NOOP("LiveDaten", "Ladung"), FormatFloat("0", LiveCharge[0]) + " mAh")
-            .Row(QX_TRANSLATE_NOOP("LiveDaten", "Leistung"), FormatFloat("0.00", l.Volt * l.Ampere) + " W")
-            .Row(QX_TRANSLATE_NOOP("LiveDaten", "Energie"), FormatFloat("0.000", EnergySum[0] / 3600.0) + " Wh")
+            .Row(QX_TRANSLATE_NOOP("LiveDaten", "Ladung"), FloatNumber(LiveCharge[0], "0", " mAh"))
+            .Row(QX_TRANSLATE_NOOP("LiveDaten", "Leistung"), FloatNumber(l.Volt * l.Ampere, "0.00", " W"))
+            .Row(QX_TRANSLATE_NOOP("LiveDaten", "Energie"), FloatNumber(EnergySum[0] / 3600.0, "0.000", " Wh"))
             .Row(QX_TRANSLATE_NOOP("LiveDaten", "Temperature"), std::to_string(l.Celsius) + " °C");
         for (int i = 0; i < 12; ++i)
-          block.Row(CellLabel(i + 1), FormatFloat("0.000", l.Cells[static_cast<size_t>(i)]) + " V");
+          block.Row(CellLabel(i + 1), FloatNumber(l.Cells[static_cast<size_t>(i)], "0.000", " V"));
       } else {
         block.Row(QX_TRANSLATE_NOOP("LiveDaten", "Zeit"), std::to_string(l.Time))
-            .Row(QX_TRANSLATE_NOOP("LiveDaten", "Spannung"), FloatToStr(l.Volt) + " V")
-            .Row(QX_TRANSLATE_NOOP("LiveDaten", "Strom"), SchulzeCharText(l.Sign) + FloatToStr(l.Ampere) + " A")
-            .Row(QX_TRANSLATE_NOOP("LiveDaten", "Ladung"), FormatFloat("0", LiveCharge[1]) + " mAh")
-            .Row(QX_TRANSLATE_NOOP("LiveDaten", "Leistung"), FloatToStr(l.Volt * l.Ampere) + " W")
+            .Row(QX_TRANSLATE_NOOP("LiveDaten", "Spannung"), ShortNumber(l.Volt, " V"))
+            .Row(QX_TRANSLATE_NOOP("LiveDaten", "Strom"), TGridNumber{.Value = l.Ampere, .Prefix = SchulzeCharText(l.Sign), .Suffix = " A"})
+            .Row(QX_TRANSLATE_NOOP("LiveDaten", "Ladung"), FloatNumber(LiveCharge[1], "0", " mAh"))
+            .Row(QX_TRANSLATE_NOOP("LiveDaten", "Leistung"), ShortNumber(l.Volt * l.Ampere, " W"))
             .Row(QX_TRANSLATE_NOOP("LiveDaten", "Modus"), SchulzeNextModusText(l.Mode) + " (Kürzel: " + SchulzeCharText(l.Mode) + ")")
             .Row(QX_TRANSLATE_NOOP("LiveDaten", "Temperaturwert"), std::to_string(l.Celsius) + " °C");
       }

@@ -267,7 +267,7 @@ void TQXSommerlader::KonvertierenGeratedaten(bool updateLive, bool replay, const
   if (updateLive && l.Output == QXState().ShownChannel + 1) {
     TQXLiveBlock(live, {l.Volt, l.Ampere, l.Mah, power}, SignedChargerTexts(l.Volt, l.Ampere, l.Mah, sign), 6)
         .ChargerRows(l.TimeValue, l.Volt, l.Ampere, l.Mah, power, sign)
-        .Row(QX_TRANSLATE_NOOP("LiveDaten", "SpannungIn"), FloatToStr(l.VoltIn) + " V");
+        .Row(QX_TRANSLATE_NOOP("LiveDaten", "SpannungIn"), ShortNumber(l.VoltIn, " V"));
   }
 
   if (replay) {

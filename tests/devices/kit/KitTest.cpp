@@ -311,6 +311,70 @@ TEST(LiveBlock, DigitsAndRowsFromNumbersAreMadeWhenReadAndLaterWritesWin) {
   EXPECT_EQ(live.LCDText(3).Text, "500.5 mAh");
 }
 
+// The numbers a driver hands on make the same texts its own formatting made: Format patterns of
+// one number ("%d" takes it as an integer), FormatFloat patterns with a suffix, whole numbers.
+TEST(LiveBlock, NumbersMakeTheTextsOfTheirPatterns) {
+  const struct {
+    TGridNumber number;
+    std::string text;
+  } cases[] = {
+      {FormatNumber(12.3456, "%2.3f V"), Format("%2.3f V", {12.3456})},
+      {FormatNumber(1234.6, "%5.0f mAh"), Format("%5.0f mAh", {1234.6})},
+      {FormatNumber(-42, "%8d mAh"), Format("%8d mAh", {int64_t{-42}})},
+      {FormatNumber(7, "%2d"), " 7"},
+      {FormatNumber(3.5, "100%% %3.1f"), Format("100%% %3.1f", {3.5})},
+      {FormatNumber(1.5, "Version %1.1f"), "Version 1.5"},
+      {FormatNumber(2, ""), ""},
+      {FixedNumber(4.2057, 3, " V"), FormatFloat("0.000", 4.2057) + " V"},
+      {FixedNumber(480.6, 0, " mAh"), "481 mAh"},
+      {FloatNumber(2.5, "0.000\" A\""), "2.500 A"},
+      {FloatNumber(11.1, "0.00", " W"), "11.10 W"},
+      {WholeNumber(25, " °C "), "25 °C "},
+      {TGridNumber{.Value = 0.125}, FloatToStr(0.125)},
+  };
+  for (const auto& c : cases) EXPECT_EQ(c.number.Text(), c.text) << c.text;
+}
+
+// Gauges, digits and the float panel set from numbers show the newest ones when read; a text
+// written later wins, and cell writes between two reads never pile up.
+TEST(LiveBlock, SingleGaugesDigitsAndPanelFromNumbersAreMadeWhenRead) {
+  LiveDisplays live;
+  for (double v : {3.0, 9.0, 6.0}) {
+    ShowGauge(live, 4, v);
+    SetBigDigits(live, {FormatNumber(v, "%5.3f"), FixedNumber(v, 1, " A"), WholeNumber(v, " mAh")});
+    SetChargerFloatPanel(live, ChargerTexts(v, 1, 2));
+  }
+  ShowGauge(live, 5, 1);  // no such gauge
+  EXPECT_EQ(live.Gauges[3].Caption2, "");
+  EXPECT_EQ(live.Gauges[3].Value, 6);
+  EXPECT_NE(live.Gauge(4).Caption2.find("(min : 3.000) (max : 9.000)"), std::string::npos);
+  EXPECT_EQ(live.LCDText(1).Text, "6.000");
+  EXPECT_EQ(live.LCDText(2).Text, "6.0 A");
+  EXPECT_EQ(live.LCDText(3).Text, "6 mAh");
+  EXPECT_EQ(live.FloatPanel.Text, "6.000 V\r\n1.000 A\r\n2 mAh");
+  SetChargerFloatPanel(live, ChargerTexts(7, 1, 2));
+  SetFloatPanel(live, -1, -1, "Text");
+  EXPECT_EQ(live.FloatPanel.Text, "Text");
+
+  TStringGrid& g = live.LiveDatenGrid;
+  for (int i = 0; i < 10000; ++i) {
+    TQXLiveGrid grid(live, 3);
+    grid.Row(0, "a", FormatNumber(i, "%d"));
+    grid.Row(1, "b", i % 2 ? std::string("text") : std::string());
+    grid.Row(2, "c", FixedNumber(i, 0));
+    if (i % 3 == 0) g.SetCell(1, 2, "over");
+  }
+  EXPECT_EQ(g.Row(0), (std::vector<std::string>{"a", "9999"}));
+  EXPECT_EQ(g.Cell(1, 1), "text");
+  EXPECT_EQ(g.Cell(1, 2), "over");  // written after the row of the last telegram
+  g.SetCellNumber(1, 0, FormatNumber(1, "%d"));
+  g.SetCell(1, 0, "written");
+  g.SetCellNumber(1, 1, FormatNumber(2, "%d"));
+  g.SetCellNumber(1, 1, FormatNumber(3, "%d"));
+  EXPECT_EQ(g.Cell(1, 0), "written");
+  EXPECT_EQ(g.Cell(1, 1), "3");
+}
+
 namespace {
 
 class FakeParams : public IQXDataSetParams {
