@@ -60,10 +60,10 @@ void TQXApp::WMWebserverCommand(const TWebserverCommand& cmd) {
         form_->RefreshLiveDisplays();
       }
     }
-  } else if ((cmd.Command == "START_RECORDING" || cmd.Command == "STOP_RECORDING") &&
-             !GlobalSettings().WebserverRecordOption) {
-    // The page offers no START and STOP then; a request that sends them anyway changes nothing.
-    SiCommon->LogWarning("Webserver : " + cmd.Command + " abgewiesen, die Seite darf die Aufzeichnung nicht steuern");
+  } else if (cmd.Command == "STOP_RECORDING" && !GlobalSettings().WebserverRecordOption) {
+    // The user may not stop the recording from the page; a request that sends STOP anyway changes
+    // nothing. START stays allowed.
+    SiCommon->LogWarning("Webserver : " + cmd.Command + " abgewiesen, die Seite darf die Aufzeichnung nicht stoppen");
   } else if (cmd.Command == "START_RECORDING") {
     if (QXState().PortStatus != 2) receiver_->PortOffenMitAufzeichnungClick(true);
   } else if (cmd.Command == "STOP_RECORDING") {

@@ -837,8 +837,8 @@ TEST_F(WebServerWindow, FirstActivationCreatesAndStartsTheServerAndCommandsAreCh
   EXPECT_FALSE(app->WebServerRunning());
 }
 
-// "Benutzer kann die Aufzeichnung stoppen" off: the page has no START and STOP, and a request
-// that sends them anyway neither starts nor stops the recording.
+// "Benutzer kann die Aufzeichnung stoppen" off: the page has no START and STOP; a request that
+// sends STOP anyway does not stop the recording, START is still carried out.
 TEST_F(WebServerWindow, RecordCommandsFollowTheRecordOption) {
   PtyPair pty;
   ASSERT_FALSE(pty.name.empty()) << "openpty failed";
@@ -848,9 +848,10 @@ TEST_F(WebServerWindow, RecordCommandsFollowTheRecordOption) {
     const char* command;
     int status;  // PortStatus afterwards
   } steps[] = {
-      {false, "START_RECORDING", 0},
-      {true, "START_RECORDING", 2},
+      {false, "START_RECORDING", 2},
       {false, "STOP_RECORDING", 2},
+      {true, "STOP_RECORDING", 0},
+      {true, "START_RECORDING", 2},
       {true, "STOP_RECORDING", 0},
   };
   for (const Step& s : steps) {
