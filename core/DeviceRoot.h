@@ -57,6 +57,8 @@ struct TQXToolboxCommand {
   std::function<void()> PortOffenMitAufzeichnung;  // opens the port with recording
   std::function<void(int)> SetTxIndicator;         // status bar image of the send panel
   std::function<void()> StartTxTimer;              // resets the send panel after a while
+  std::function<void(const std::string&)> OpenProgram;  // starts an outside program
+  std::string RegistryFile;                        // where outside programs are looked up
 };
 
 // Port kinds of the INI key "Device_Typ".
@@ -168,7 +170,8 @@ class TQXDevice {
   virtual void LeseVomDatensatz() {}
   // "Geräte Toolbox..." for a driver whose command is not a toolbox window; true when done.
   virtual bool GeraeteToolboxClick(TQXToolboxCommand& command) { return false; }
-  // The device's toolbox is closed (device change, loading a recording, exit).
+  // The device's toolbox is closed (device change, loading a recording, exit), before its window:
+  // the driver stops what it runs for the toolbox, also when no window exists.
   virtual void ToolboxClose() {}
 
   // Class name for the diagnostic lines ("TQXDevice", "TQXTelemask", ...): the factory sets it

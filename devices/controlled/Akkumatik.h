@@ -103,6 +103,8 @@ class TQXAkkumatik : public TQXDevice, public TQXSinkSlot<IAkkumatikToolboxSink>
   bool HasToolbox() override { return true; }
   void DeviceFirstOpen(IQXDevicePort& port) override;
   void DeviceCleanupOnClose(IQXDevicePort& port) override;
+  // The toolbox goes: no command waits for its answer any more.
+  void ToolboxClose() override { SetAnswerTimerEnabled(false); }
 
   // Texts of the firmware in use.
   std::string GetAkkuTypStr(int index) const { return AkkuTypText(index, SWVersion); }

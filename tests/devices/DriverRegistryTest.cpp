@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 TEST(DriverRegistry, EveryRegisteredCodeCreatesItsDriver) {
   RegisterAllDevices();
   int drivers = 0;
@@ -20,5 +22,16 @@ TEST(DriverRegistry, EveryRegisteredCodeCreatesItsDriver) {
     EXPECT_EQ(dev->CanImportGeraetedaten(), d->CanImport) << code;
   }
   EXPECT_GT(drivers, 0);
+  FreeCurrentDevice();
+}
+
+// A driver that names a toolbox window offers the toolbox command.
+TEST(DriverRegistry, ADriverWithAToolboxWindowOffersTheCommand) {
+  RegisterAllDevices();
+  for (const TQXDriverDescriptor* d : RegisteredDrivers()) {
+    if (d->Toolbox.ClassName.empty()) continue;
+    CreateDeviceObject(d->Codes.front(), DeviceTypeToName(d->Codes.front()));
+    EXPECT_TRUE(CurrentDevice()->HasToolbox()) << d->ClassName;
+  }
   FreeCurrentDevice();
 }
