@@ -12,10 +12,6 @@
 #include "ProgramState.h"
 #include "SysUtils.h"
 
-namespace {
-constexpr uint8_t kTypeLipoWatch = 98;
-}  // namespace
-
 TQXReceiver::TQXReceiver(ISerialPortNG& serial, IHidPortNG& hid, IReceiveHooks& hooks)
     : serial_(serial), hid_(hid), hooks_(hooks) {
   rxTimer_ = Host().CreateTimer();
@@ -122,9 +118,7 @@ void TQXReceiver::PortOffenKeineAufzeichnungClick(bool senderIsMainWindow) {
   if (serial_.Active()) {
     TQXDevice* dev = CurrentDevice();
     if (st.PortStatus == 0) ClearRxClusters();
-    if (dev && dev->DeviceType == kTypeLipoWatch) {
-      serial_.SendString("T");
-    } else {
+    if (!dev || !dev->WakeOnOpen(serial_)) {
       serial_.SetDTR(dev ? dev->SetDTR : false);
       serial_.SetRTS(dev ? dev->SetRTS : false);
     }
