@@ -137,12 +137,9 @@ class TQXDevice {
   virtual std::string GetSWVersionStr();
   virtual std::string GetHWVersionStr();
   virtual std::string GetSerialNoStr();
-  virtual void PreFilterRxData(Bytes& chunk, Bytes& rest) {}
-  virtual void HandleRxBuffer(Bytes& buffer) {}
   virtual void PreHandleRxData(Bytes& buffer) {}
   virtual bool ExtractNextData(const Bytes& buffer, Bytes& telegram, Bytes& rest);
   virtual void PostHandleRxData(Bytes& telegram) {}
-  virtual void AfterRxDataReceived() {}
   // The driver's own framing of a received chunk: appends the whole telegrams (with their counter
   // texts) in order to telegrams and keeps what waits for the next chunk in rest; the receiver
   // evaluates them. False: the driver has none, the receiver frames with the operations above.

@@ -326,9 +326,7 @@ void TQXReceiver::HandleDataString(Bytes& data, Bytes& rest) {
     if (!indicator || indicator->RxTimerAfterFrame()) rxTimer_->SetEnabled(true);
     return;
   }
-  dev->PreFilterRxData(data, rest);
   data = rest + data;
-  dev->HandleRxBuffer(data);
   dev->PreHandleRxData(data);
   // Each pass must shorten the buffer; a device that consumes nothing ends the loop.
   while (!data.empty()) {
@@ -345,6 +343,5 @@ void TQXReceiver::HandleDataString(Bytes& data, Bytes& rest) {
     if (rest.size() >= data.size()) break;
     data = rest;
   }
-  dev->AfterRxDataReceived();
   rxTimer_->SetEnabled(true);
 }

@@ -57,13 +57,12 @@ struct Hooks : IReceiveHooks {
 
 // Device that records what the receive path asks of it.
 struct ProbeDevice : TQXDevice {
-  int stopLive = 0, startLive = 0, postHandled = 0, afterRx = 0;
+  int stopLive = 0, startLive = 0, postHandled = 0;
   bool needsLineEnd = false;     // frames telegrams ending in '\n'
   bool consumesNothing = false;  // a faulty device that hands the buffer back unchanged
   void StartLiveabfrage() override { ++startLive; }
   void StopLiveabfrage() override { ++stopLive; }
   void PostHandleRxData(Bytes&) override { ++postHandled; }
-  void AfterRxDataReceived() override { ++afterRx; }
   bool ExtractNextData(const Bytes& buffer, Bytes& telegram, Bytes& rest) override {
     if (consumesNothing) {
       telegram = "x";
@@ -392,7 +391,6 @@ TEST_F(ReceiveFixture, DefaultFramingKeepsIncompleteTelegrams) {
   EXPECT_EQ(evaluated[2].first, "halXY\n");
   EXPECT_EQ(evaluated[2].second, 3);
   EXPECT_EQ(dev->postHandled, 3);
-  EXPECT_EQ(dev->afterRx, 2);
   EXPECT_TRUE(dev->RestBuffer.empty());
 }
 
@@ -401,5 +399,4 @@ TEST_F(ReceiveFixture, DeviceThatConsumesNothingCannotHang) {
   Bytes data = "endless";
   rx->HandleDataString(data, dev->RestBuffer);
   EXPECT_EQ(evaluated.size(), 1u);
-  EXPECT_EQ(dev->afterRx, 1);
 }
