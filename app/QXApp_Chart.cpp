@@ -192,16 +192,17 @@ void TQXApp::RegisterDataSetToolbox(const std::string& className, IDataSetToolbo
 }
 
 void TQXApp::ToolboxenLeseVomDatensatz() {
-  // The toolboxes that show options kept in data sets, in this order.
-  static const char* const kOrder[] = {"TForm_UniTest2_Toolbox",        "TForm_UniLog_Toolbox",
-                                       "TForm_LipoWatch_Toolbox",       "TForm_Hyperion_Emeter_Toolbox",
-                                       "TForm_DPR_V1_Toolbox",          "TForm_TestLogger_Toolbox",
-                                       "TForm_Picolario_Toolbox"};
-  for (const char* cls : kOrder)
-    if (auto it = dataSetToolboxes_.find(cls); it != dataSetToolboxes_.end()) it->second->LeseVomDatensatz();
-  // Then the other open toolboxes.
-  for (const auto& [cls, toolbox] : dataSetToolboxes_)
-    if (std::find(std::begin(kOrder), std::end(kOrder), cls) == std::end(kOrder)) toolbox->LeseVomDatensatz();
+  // The toolboxes whose descriptors give a redraw order first, in that order; then the others.
+  std::vector<std::pair<int, IDataSetToolbox*>> ordered;
+  std::vector<IDataSetToolbox*> others;
+  for (const auto& [cls, toolbox] : dataSetToolboxes_) {
+    const TQXToolboxDescriptor* t = ToolboxDescriptorOfClass(cls);
+    if (t && t->RedrawOrder > 0) ordered.emplace_back(t->RedrawOrder, toolbox);
+    else others.push_back(toolbox);
+  }
+  std::stable_sort(ordered.begin(), ordered.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  for (const auto& [order, toolbox] : ordered) toolbox->LeseVomDatensatz();
+  for (IDataSetToolbox* toolbox : others) toolbox->LeseVomDatensatz();
 }
 
 // ---- pass-through output and progress

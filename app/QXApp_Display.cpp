@@ -187,9 +187,9 @@ void TQXApp::GrafikClear(int channel, bool rebuild) {
   } else {
     ::ClearChartSeries(*form_->MainChart, channel);
   }
-  // The 3D track of the vario and NMEA loggers starts again with the chart.
-  const uint8_t type = dev->DeviceType;
-  if (form_->MainChart3D && (type == 107 || type == 108 || type == 132 || type == 141)) form_->MainChart3D->Clear();
+  // The 3D track of a GPS driver starts again with the chart.
+  if (const TQXTrackValues track = dev->TrackPoint(); form_->MainChart3D && track.Drawn() && track.ClearedWithChart)
+    form_->MainChart3D->Clear();
 }
 
 void TQXApp::Add3DPoint(double x, double y, double z, int colour) {

@@ -27,7 +27,6 @@
 
 namespace {
 const char* const kCtx = "TQXApp";
-constexpr uint8_t kMikroKopter = 60;
 
 bool IsFile(const std::string& path) {
   std::error_code ec;
@@ -117,9 +116,7 @@ void TQXApp::BigStartButtonClick() {
 
 void TQXApp::Timer_DatenAnfordernTimer() {
   const int port = QXState().PortStatus;
-  TQXDevice* dev = CurrentDevice();
-  if ((port == 1 || port == 2) && dev && dev->DeviceType == kMikroKopter)
-    SiSerialData->LogMessage("Anforderungs-Tick (Mikrokopter): keine Anforderung gesendet");
+  if (TQXDevice* dev = CurrentDevice(); dev && (port == 1 || port == 2)) dev->DatenAnfordernTimer();
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -1,8 +1,6 @@
 // TQXApp: the device toolbox windows and the device menu's "Geräte Toolbox...".
 #include "QXApp.h"
 
-#include "Akkumatik.h"
-
 #include "DeviceUtils.h"
 #include "ProgramState.h"
 #include "QXMain.h"
@@ -106,10 +104,6 @@ void TQXApp::CreateToolboxWindows() {
   toolboxes_->PortOffenMitAufzeichnung = [this] { receiver_->PortOffenMitAufzeichnungClick(true); };
   toolboxes_->SetTxIndicator = [this](int image) { receiver_->Status().SetTxImage(image); };
   toolboxes_->StartTxTimer = [this] { receiver_->TxTimer().SetEnabled(true); };
-  toolboxes_->StopTimerDatenAnfordern = [this] { static_cast<IReceiveHooks&>(*this).StopTimerDatenAnfordern(); };
-  toolboxes_->StopAkkumatikAnswerTimer = [] {
-    if (auto* a = dynamic_cast<TQXAkkumatik*>(CurrentDevice())) a->SetAnswerTimerEnabled(false);
-  };
   toolboxes_->OpenProgram = [](const std::string& path) {
     QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(path)));
   };

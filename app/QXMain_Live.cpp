@@ -1,7 +1,6 @@
 // Main window: menus, the live displays (value grid, gauges, big digits, cell bars) and their refresh.
 #include "QXMain.h"
 
-#include "Akkumatik.h"
 #include "QXObjekte.h"
 #include "QtText.h"
 
@@ -268,9 +267,8 @@ void TForm1::RefreshLiveDisplays() {
     deviceTextShown_ = live.StatusText;
     StatusPanelDevice->setText(Q(deviceTextShown_));
   }
-  if (const auto* a = dynamic_cast<const TQXAkkumatik*>(CurrentDevice()); a && StatusBarProgress &&
-      a->Progress() != deviceProgressShown_) {
-    deviceProgressShown_ = a->Progress();
+  if (StatusBarProgress && live.Progress >= 0 && live.Progress != deviceProgressShown_) {
+    deviceProgressShown_ = live.Progress;
     StatusBarProgress->setValue(deviceProgressShown_);
   }
   if (live.LiveDatenGrid.Revision() != gridSeen_) {

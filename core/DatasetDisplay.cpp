@@ -215,6 +215,9 @@ void LogStream_DatensatzAnzeigen(TQXLogMemoryStream& s, int d, IDisplayChart* ch
   const bool passthrough = chartPage && host && GlobalSettings().PassthroughActive && host->PassthroughOpen();
   // The web page is offered only while the server runs.
   const bool web = chartPage && host && host->WebServerRunning();
+  // A GPS driver's 3D track, point by point.
+  const TQXTrackValues track = dev->TrackPoint();
+  const bool drawTrack = host && track.Drawn() && N > track.HighestIndex();
   std::vector<double> rowValues(static_cast<size_t>(std::max(0, N - 1)));
   std::vector<bool> rowValid(rowValues.size());
   const TQXDataSetInWorkScope inWork(s, d);
@@ -315,12 +318,9 @@ void LogStream_DatensatzAnzeigen(TQXLogMemoryStream& s, int d, IDisplayChart* ch
           if (passthrough) host->PassthroughSend(line + "\r\n");
           if (web) host->WebPageOffer();
         }
-        if (host && (type == 107 || type == 108 || type == 132) && N > 11) {
+        if (drawTrack) {
           auto v = [&](int k) { return s.Values[static_cast<size_t>(k)].Rows[static_cast<size_t>(r)]; };
-          host->Add3DPoint(v(8), v(10), v(9), static_cast<int>(std::trunc(v(11) * 100)));
-        } else if (host && (type == 141 || type == 142) && N > 5) {
-          auto v = [&](int k) { return s.Values[static_cast<size_t>(k)].Rows[static_cast<size_t>(r)]; };
-          host->Add3DPoint(v(2), v(5), v(1), static_cast<int>(std::trunc(v(4) * 100)));
+          host->Add3DPoint(v(track.X), v(track.Y), v(track.Z), static_cast<int>(std::trunc(v(track.Colour) * 100)));
         }
       }
       ++j;

@@ -308,9 +308,8 @@ bool LoadGeraeteMemIni(TQXDevice& device, const TMemIniFile& ini, TDevicePortSet
   ReadPortSection(ini, port);
 
   // 4. Telegram length.
-  device.ClusterSize = ini.ReadInteger(kSeriell, "ClusterSize", 0);
+  device.ClusterSize = device.IniClusterSize(ini.ReadInteger(kSeriell, "ClusterSize", 0));
   device.ClusterErweiterung = ini.ReadInteger(kSeriell, "ClusterErweiterung", 0);
-  if (device.DeviceType == 12) device.ClusterSize = device.SWVersion < 122 ? 77 : -69;
   const int64_t magnitude = std::llabs(static_cast<int64_t>(device.ClusterSize));
   port.ClusterSize = magnitude == 0 ? -1 : static_cast<int32_t>(std::min<int64_t>(magnitude, INT32_MAX));
   LogLine("ClusterSize          : " + std::to_string(device.ClusterSize));

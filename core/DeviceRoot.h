@@ -5,6 +5,7 @@
 #include "Types.h"
 #include "ValueRecord.h"
 
+#include <algorithm>
 #include <array>
 #include <memory>
 #include <string>
@@ -57,6 +58,17 @@ struct TQXToolboxCommand {
   std::function<void()> PortOffenMitAufzeichnung;  // opens the port with recording
   std::function<void(int)> SetTxIndicator;         // status bar image of the send panel
   std::function<void()> StartTxTimer;              // resets the send panel after a while
+  std::function<void(const std::string&)> OpenProgram;  // starts an outside program
+  std::string RegistryFile;                        // where outside programs are looked up
+};
+
+// Where a GPS driver's values hold a point of the 3D track: indices of the values for the three
+// axes and for the colour (its whole part × 100 gives the point's colour number).
+struct TQXTrackValues {
+  int X = -1, Y = -1, Z = -1, Colour = -1;  // X < 0: the driver draws no track
+  bool ClearedWithChart = true;             // the track starts again when the chart is cleared
+  bool Drawn() const { return X >= 0; }
+  int HighestIndex() const { return std::max(std::max(X, Y), std::max(Z, Colour)); }
 };
 
 // Port kinds of the INI key "Device_Typ".
@@ -125,12 +137,9 @@ class TQXDevice {
   virtual std::string GetSWVersionStr();
   virtual std::string GetHWVersionStr();
   virtual std::string GetSerialNoStr();
-  virtual void PreFilterRxData(Bytes& chunk, Bytes& rest) {}
-  virtual void HandleRxBuffer(Bytes& buffer) {}
   virtual void PreHandleRxData(Bytes& buffer) {}
   virtual bool ExtractNextData(const Bytes& buffer, Bytes& telegram, Bytes& rest);
   virtual void PostHandleRxData(Bytes& telegram) {}
-  virtual void AfterRxDataReceived() {}
   // The driver's own framing of a received chunk: appends the whole telegrams (with their counter
   // texts) in order to telegrams and keeps what waits for the next chunk in rest; the receiver
   // evaluates them. False: the driver has none, the receiver frames with the operations above.
@@ -145,11 +154,21 @@ class TQXDevice {
   virtual bool CanImportGeraetedaten() { return false; }
   virtual bool HasGPSData() { return false; }
   virtual int32_t GetGPSSeriesIndex(uint8_t kind) { return -1; }
+  // The 3D track of a driver with GPS data (none by default).
+  virtual TQXTrackValues TrackPoint() { return {}; }
+  // The device file's ClusterSize as this driver takes it (a driver whose telegram length follows
+  // its firmware gives its own).
+  virtual int32_t IniClusterSize(int32_t fromIni) { return fromIni; }
+  // What an imported line gets behind it before it is framed.
+  virtual Bytes ImportLineEnd() { return "\r\n"; }
   virtual void StartLiveabfrage() {}
   virtual void StopLiveabfrage() {}
 
   // Steps a driver may answer; the receiver and the window call them for the current device and
-  // the defaults do nothing. The port was opened (it was closed before).
+  // the defaults do nothing. The port was opened without recording: a driver that wakes its
+  // device with a command instead of having DTR and RTS set sends it here and answers true.
+  virtual bool WakeOnOpen(IQXDevicePort& port) { return false; }
+  // The port was opened (it was closed before).
   virtual void DeviceFirstOpen(IQXDevicePort& port) {}
   // The port was opened or recording started: start requesting data.
   virtual void DatenAnfordernStarten(IQXDevicePort& port) {}
@@ -157,6 +176,8 @@ class TQXDevice {
   virtual void RecordingStarted() {}
   // The port was closed.
   virtual void DeviceCleanupOnClose(IQXDevicePort& port) {}
+  // A tick of the main window's data request timer while the port is open.
+  virtual void DatenAnfordernTimer() {}
   // Evaluation refused a telegram as invalid (loggers that count faults during a read-out).
   virtual void LoggerInvalidTelegram() {}
   // Evaluation accepted a telegram for a channel with its counter, before decoding (a read-out
@@ -168,7 +189,8 @@ class TQXDevice {
   virtual void LeseVomDatensatz() {}
   // "Geräte Toolbox..." for a driver whose command is not a toolbox window; true when done.
   virtual bool GeraeteToolboxClick(TQXToolboxCommand& command) { return false; }
-  // The device's toolbox is closed (device change, loading a recording, exit).
+  // The device's toolbox is closed (device change, loading a recording, exit), before its window:
+  // the driver stops what it runs for the toolbox, also when no window exists.
   virtual void ToolboxClose() {}
 
   // Class name for the diagnostic lines ("TQXDevice", "TQXTelemask", ...): the factory sets it

@@ -1,12 +1,11 @@
 #pragma once
-// What the main window and the recording model call directly on device drivers and on the wire
-// side of device toolboxes, beyond the virtual operations of TQXDevice.
+// What the main window and the recording model call directly on the wire side of device
+// toolboxes, beyond the virtual operations of TQXDevice.
 //
-// Drivers inherit the interface of their family; callers find it with dynamic_cast on
-// CurrentDevice() (DeviceService<T>()). Toolbox protocol objects (the part of a toolbox without
-// windows) inherit their toolbox interface and register under the type code their toolbox was
-// created for. Every operation has a default that does nothing harmful, so a driver or toolbox
-// overrides only what it serves.
+// Toolbox protocol objects (the part of a toolbox without windows) inherit their toolbox
+// interface and register under the type code their toolbox was created for. Every operation has
+// a default that does nothing harmful, so a toolbox overrides only what it serves. A toolbox
+// finds its driver with DeviceService<T>().
 //
 // A driver frames in its own FrameChunk and keeps what only it answers in its own folder.
 // The MidiLogger's validity by evaluation mode is IModeValidatingDevice of DeviceUtils.h.
@@ -20,19 +19,6 @@
 class TQXDevice;
 
 // ---------------------------------------------------------------------------------------------
-// Drivers
-
-// SM UniLog and SM LipoWatch.
-class ISMLoggerDevice {
- public:
-  virtual ~ISMLoggerDevice() = default;
-  // Live data: writes the time into the record and rewrites its checksum.
-  virtual void LiveZeitstempelSetzen(Bytes& record, int64_t timeMs) {}
-  // Consecutive invalid telegrams (the read-out ends at 50).
-  virtual uint16_t FehlerTelegrammZaehler() const { return 0; }
-};
-
-// ---------------------------------------------------------------------------------------------
 // Toolbox protocol objects
 
 // Toolboxes that keep their settings in data sets.
@@ -42,13 +28,6 @@ class IDataSetToolbox : public virtual IToolboxProtocol {
   virtual void SchreibeInDatensatz(int index) {}
   // Shows the settings of the data set in display.
   virtual void LeseVomDatensatz() {}
-};
-
-// Akkumatik.
-class IAkkumatikToolbox : public virtual IToolboxProtocol {
- public:
-  // Enables the remote-control buttons when the firmware allows it.
-  virtual void EnableFBCommandButtons() {}
 };
 
 // Registry of the toolbox protocol objects by type code. Entries are not owned: a toolbox

@@ -3,6 +3,7 @@
 #include "Log.h"
 #include "SysUtils.h"
 
+#include <algorithm>
 #include <array>
 #include <map>
 #include <utility>
@@ -249,6 +250,32 @@ void RegisterDriver(const TQXDriverDescriptor& descriptor) {
 const TQXDriverDescriptor* DriverDescriptor(uint8_t t) {
   auto it = Registry().find(t);
   return it == Registry().end() ? nullptr : it->second.get();
+}
+
+const TQXToolboxDescriptor* ToolboxDescriptor(uint8_t t) {
+  const TQXDriverDescriptor* d = DriverDescriptor(t);
+  return d && !d->Toolbox.ClassName.empty() ? &d->Toolbox : nullptr;
+}
+
+std::vector<const TQXDriverDescriptor*> RegisteredDrivers() {
+  std::vector<const TQXDriverDescriptor*> all;
+  for (const auto& [code, d] : Registry())
+    if (std::find(all.begin(), all.end(), d.get()) == all.end()) all.push_back(d.get());
+  return all;
+}
+
+const TQXToolboxDescriptor* ToolboxDescriptorOfClass(const std::string& className) {
+  if (className.empty()) return nullptr;
+  for (const auto& [code, d] : Registry())
+    if (d->Toolbox.ClassName == className) return &d->Toolbox;
+  return nullptr;
+}
+
+std::string ToolboxLogName(const TQXToolboxDescriptor& toolbox) {
+  if (!toolbox.LogName.empty()) return toolbox.LogName;
+  const std::string& c = toolbox.ClassName;
+  if (c.rfind("TForm_", 0) == 0) return c.substr(6);
+  return c.empty() ? c : c.substr(1);
 }
 
 void RegisterDeviceClass(uint8_t t, DeviceCreator creator) {

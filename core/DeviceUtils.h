@@ -27,21 +27,63 @@ class IToolboxProtocol {
 using DeviceCreator = std::function<std::unique_ptr<TQXDevice>()>;
 using ToolboxProtocolCreator = std::function<std::unique_ptr<IToolboxProtocol>()>;
 
+// A driver's toolbox window as the main window creates, shows and closes it.
+struct TQXToolboxDescriptor {
+  std::string ClassName;              // window class ("TForm_UniLog_Toolbox"); empty: no window
+  std::string Caption;                // window caption
+  std::vector<std::string> Timers;    // the window's timers stopped before it is closed
+  bool StopLiveabfrage = false;       // its live polling stops first
+  int WaitAfterStopMs = 0;            // responsive wait after stopping
+  bool CloseWithoutPosition = false;  // released without its close routine (no position kept)
+  bool Showable = true;               // "Geräte Toolbox..." shows it
+  bool KeptOnClose = false;           // the window stays when its device is left
+  std::string LogName;                // name in the Show and Close lines; empty: the class less "TForm_"/"T"
+  std::string ShowSuffix = " Show";
+  std::string CloseSuffix = ": Close";
+  int RedrawOrder = 0;                // > 0: reads back from the data set before the others, in this order
+  ToolboxProtocolCreator CreateProtocol;  // its protocol object, if any
+};
+
+// The name of the toolbox in the Show and Close log lines.
+std::string ToolboxLogName(const TQXToolboxDescriptor& toolbox);
+
 // Everything the program needs to know of one driver. Each driver family registers its
 // descriptors with one explicit call at start-up (RegisterReportingDevices, ...).
 struct TQXDriverDescriptor {
   std::vector<uint8_t> Codes;       // type codes the driver serves
   std::string ClassName;            // "TQXPowerCube"
   DeviceCreator Create;             // a new driver object
-  std::string ToolboxClassName;     // class of its toolbox window; empty without one
-  ToolboxProtocolCreator CreateToolboxProtocol;  // its toolbox's protocol object, if any
+  TQXToolboxDescriptor Toolbox;     // its toolbox window; no class name without one
   bool CanImport = false;           // the driver reads files of the device ("Import")
 };
+
+// The descriptor of a driver class, with its toolbox window when it has one.
+template <class T>
+TQXDriverDescriptor DriverOf(std::vector<uint8_t> codes, const char* className, TQXToolboxDescriptor toolbox = {}) {
+  TQXDriverDescriptor d;
+  d.Codes = std::move(codes);
+  d.ClassName = className;
+  d.Create = [] { return std::make_unique<T>(); };
+  d.Toolbox = std::move(toolbox);
+  return d;
+}
+
+// The same descriptor for a driver that reads files of the device.
+inline TQXDriverDescriptor Importing(TQXDriverDescriptor d) {
+  d.CanImport = true;
+  return d;
+}
 
 // Registers (or replaces) the driver of every code of the descriptor.
 void RegisterDriver(const TQXDriverDescriptor& descriptor);
 // The descriptor of the driver serving a code; null for a code without a driver.
 const TQXDriverDescriptor* DriverDescriptor(uint8_t deviceType);
+// The toolbox window of a type code's driver; null without a driver or a window.
+const TQXToolboxDescriptor* ToolboxDescriptor(uint8_t deviceType);
+// The toolbox window a registered driver names by that class; null when none does.
+const TQXToolboxDescriptor* ToolboxDescriptorOfClass(const std::string& className);
+// Every registered driver once.
+std::vector<const TQXDriverDescriptor*> RegisteredDrivers();
 // Short form for a driver known only by its creator (tests, fakes).
 void RegisterDeviceClass(uint8_t deviceType, DeviceCreator creator);
 bool IsDeviceClassRegistered(uint8_t deviceType);

@@ -99,6 +99,7 @@ struct LiveDisplays {
   std::array<TBigDigitModel, 3> LCDTexts;  // LCDText1..LCDText3
   TFloatPanelModel FloatPanel;
   std::string StatusText;               // the main window's status panel text
+  int Progress = -1;                    // the device's progress bar in percent; -1: it shows none
   unsigned Revision = 0;                // bumped by writers after a change
 
   // Texts still to be made from numbers a device keeps (telegrams arrive faster than anyone

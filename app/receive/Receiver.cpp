@@ -12,10 +12,6 @@
 #include "ProgramState.h"
 #include "SysUtils.h"
 
-namespace {
-constexpr uint8_t kTypeLipoWatch = 98;
-}  // namespace
-
 TQXReceiver::TQXReceiver(ISerialPortNG& serial, IHidPortNG& hid, IReceiveHooks& hooks)
     : serial_(serial), hid_(hid), hooks_(hooks) {
   rxTimer_ = Host().CreateTimer();
@@ -122,9 +118,7 @@ void TQXReceiver::PortOffenKeineAufzeichnungClick(bool senderIsMainWindow) {
   if (serial_.Active()) {
     TQXDevice* dev = CurrentDevice();
     if (st.PortStatus == 0) ClearRxClusters();
-    if (dev && dev->DeviceType == kTypeLipoWatch) {
-      serial_.SendString("T");
-    } else {
+    if (!dev || !dev->WakeOnOpen(serial_)) {
       serial_.SetDTR(dev ? dev->SetDTR : false);
       serial_.SetRTS(dev ? dev->SetRTS : false);
     }
@@ -351,9 +345,7 @@ void TQXReceiver::HandleDataString(Bytes& data, Bytes& rest) {
     if (!indicator || indicator->RxTimerAfterFrame()) rxTimer_->SetEnabled(true);
     return;
   }
-  dev->PreFilterRxData(data, rest);
   data = rest + data;
-  dev->HandleRxBuffer(data);
   dev->PreHandleRxData(data);
   // Each pass must shorten the buffer; a device that consumes nothing ends the loop.
   while (!data.empty()) {
@@ -370,6 +362,5 @@ void TQXReceiver::HandleDataString(Bytes& data, Bytes& rest) {
     if (rest.size() >= data.size()) break;
     data = rest;
   }
-  dev->AfterRxDataReceived();
   rxTimer_->SetEnabled(true);
 }

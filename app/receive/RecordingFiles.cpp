@@ -814,7 +814,7 @@ bool TQXRecordingFiles::ImportFile(const std::string& file, bool csv) {
     TQXDevice* dev = CurrentDevice();
     if (!dev || !Receiver) break;
     Bytes chunk = lines[i];
-    if (!csv && dev->DeviceType != 141) chunk += kCrLf;
+    if (!csv) chunk += dev->ImportLineEnd();
     Receiver->HandleDataString(chunk, dev->RestBuffer);
     const int p = ImportPercent(i, lines.size());
     if (p % 2 == 0) hooks_.SetProgress(p);

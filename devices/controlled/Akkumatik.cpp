@@ -2,6 +2,7 @@
 
 #include "DatasetDisplay.h"
 #include "DeviceDecisions.h"
+#include "DeviceUtils.h"
 #include "Framing.h"
 #include "LiveHelpers.h"
 #include "LiveRows.h"
@@ -173,9 +174,13 @@ TQXAkkumatik::TQXAkkumatik()
   SWVersion = kDefaultFirmware;
   InitValues(0);
   InitValues(1);
+  SetProgress(0);
 }
 
-TQXAkkumatik::~TQXAkkumatik() { queue_.Clear(); }
+TQXAkkumatik::~TQXAkkumatik() {
+  queue_.Clear();
+  MainLiveDisplays().Progress = -1;
+}
 
 void TQXAkkumatik::InitValues(uint8_t channel) {
   const int32_t firmware = SWVersion;

@@ -89,6 +89,8 @@ class TQXAkkumatik : public TQXDevice, public TQXSinkSlot<IAkkumatikToolboxSink>
   uint8_t GetMaxKanal() override { return 1; }
   int32_t DatenelementeAnzahl(int32_t channel) override { return channel == 0 ? 27 : 18; }
   int32_t GetClusterSize() override { return SWVersion <= 121 ? 77 : -69; }
+  // The telegram length follows the firmware, whatever the device file says.
+  int32_t IniClusterSize(int32_t) override { return GetClusterSize(); }
   void DataLabels(TQXDataInfo& info, const Bytes& telegram, uint8_t allDataSets) override;
   void KonvertierenGeratedaten(bool updateLive, bool replay, const Bytes& telegram, int32_t recordIndex,
                                uint32_t counter, int32_t timeStepMs, LiveDisplays& live, TQXValues& values) override;
@@ -103,6 +105,8 @@ class TQXAkkumatik : public TQXDevice, public TQXSinkSlot<IAkkumatikToolboxSink>
   bool HasToolbox() override { return true; }
   void DeviceFirstOpen(IQXDevicePort& port) override;
   void DeviceCleanupOnClose(IQXDevicePort& port) override;
+  // The toolbox goes: no command waits for its answer any more.
+  void ToolboxClose() override { SetAnswerTimerEnabled(false); }
 
   // Texts of the firmware in use.
   std::string GetAkkuTypStr(int index) const { return AkkuTypText(index, SWVersion); }
@@ -144,6 +148,7 @@ class TQXAkkumatik : public TQXDevice, public TQXSinkSlot<IAkkumatikToolboxSink>
   bool FirmwareAssumed() const { return firmwareAssumed_; }
   // The status panel text: display name and firmware version.
   const std::string& DeviceStatusText() const { return statusText_; }
+  // The retries of the command in progress in percent, also in the live displays' Progress.
   int Progress() const { return progress_; }
 
   bool VersionAnswered = false;

@@ -277,6 +277,7 @@ void TQXAkkumatik::SetStatusText(const std::string& text) {
 
 void TQXAkkumatik::SetProgress(int percent) {
   progress_ = percent;
+  MainLiveDisplays().Progress = percent;
   if (auto* s = Sink()) s->ShowProgress(percent);
 }
 

@@ -5,7 +5,6 @@
 #include "Cellpro.h"
 #include "Danlions_Vislero_A6.h"
 #include "DeviceUtils.h"
-#include "DriverDescriptor.h"
 #include "eStationBC6.h"
 #include "eStationBC8DX.h"
 #include "HtronicAkkumaster.h"
@@ -23,26 +22,10 @@
 #include "Schulze_LipoCard.h"
 #include "Schulze_NextII.h"
 
-namespace {
-
-template <class TDriver, class TProtocol>
-TQXDriverDescriptor WithProtocol(std::vector<uint8_t> codes, const char* className, const char* toolbox,
-                                 std::function<std::unique_ptr<TProtocol>()> protocol) {
-  TQXDriverDescriptor d = DriverOf<TDriver>(std::move(codes), className);
-  d.ToolboxClassName = toolbox;
-  d.CreateToolboxProtocol = [protocol] { return protocol(); };
-  return d;
-}
-
-}  // namespace
-
 void RegisterControlledDevices() {
-  {
-    TQXDriverDescriptor akkumatik = DriverOf<TQXAkkumatik>({12}, "TQXAkkumatik");
-    akkumatik.ToolboxClassName = "TForm_Akkumatik_Toolbox";
-    akkumatik.CreateToolboxProtocol = [] { return std::make_unique<TQXAkkumatikRemote>(); };
-    RegisterDriver(akkumatik);
-  }
+  RegisterDriver(DriverOf<TQXAkkumatik>({12}, "TQXAkkumatik",
+                                        {.ClassName = "TForm_Akkumatik_Toolbox", .Caption = "Akkumatik Toolbox",
+                                         .CreateProtocol = [] { return std::make_unique<TQXAkkumatikRemote>(); }}));
   RegisterDriver(DriverOf<TQXeStationBC6>(
       {46, 78, 94, 95, 103, 104, 109, 110, 124, 125, 126, 133, 134, 135, 139, 148, 150, 158}, "TQXeStationBC6"));
   RegisterDriver(DriverOf<TQXOrbit>({8}, "TQXOrbit"));
@@ -61,20 +44,29 @@ void RegisterControlledDevices() {
   RegisterDriver(DriverOf<TQXPulsar2>({18}, "TQXPulsar2"));
   RegisterDriver(DriverOf<TQXSchulzeNextII>({151}, "TQXSchulzeNextII"));
   RegisterDriver(DriverOf<TQXPulsar3>({175}, "TQXPulsar3"));
-  RegisterDriver(WithProtocol<TQXHtronicAkkumasterC3, TQXAkkumasterLink>(
-      {44}, "TQXHtronicAkkumasterC3", "TForm_HtronicAkkumasterC3_ToolBox",
-      [] { return std::make_unique<TQXAkkumasterLink>(false); }));
-  RegisterDriver(WithProtocol<TQXHtronicAkkumasterC4, TQXAkkumasterLink>(
-      {34}, "TQXHtronicAkkumasterC4", "TForm_HtronicAkkumasterC4_ToolBox",
-      [] { return std::make_unique<TQXAkkumasterLink>(true); }));
-  RegisterDriver(WithProtocol<TQXHtronicAkkumasterC5, TQXAkkumasterC5Link>(
-      {101}, "TQXHtronicAkkumasterC5", "TForm_HtronicAkkumasterC5_ToolBox",
-      [] { return std::make_unique<TQXAkkumasterC5Link>(); }));
-  RegisterDriver(WithProtocol<TQXHeckmannMultiProfiCAC1, TQXMultiProfiCAC1Link>(
-      {70}, "TQXHeckmannMultiProfiCAC1", "TMultiProfi_CAC1_Toolbox",
-      [] { return std::make_unique<TQXMultiProfiCAC1Link>(); }));
+  RegisterDriver(DriverOf<TQXHtronicAkkumasterC3>(
+      {44}, "TQXHtronicAkkumasterC3",
+      {.ClassName = "TForm_HtronicAkkumasterC3_ToolBox", .Caption = "Akkumaster C3 ToolBox",
+       .Timers = {"AMC3_TimeOut", "AMC3_DatenHolen"},
+       .CreateProtocol = [] { return std::make_unique<TQXAkkumasterLink>(false); }}));
+  RegisterDriver(DriverOf<TQXHtronicAkkumasterC4>(
+      {34}, "TQXHtronicAkkumasterC4",
+      {.ClassName = "TForm_HtronicAkkumasterC4_ToolBox", .Caption = "Akkumaster C4 ToolBox",
+       .Timers = {"AMC4_TimeOut", "AMC4_DatenHolen"},
+       .CreateProtocol = [] { return std::make_unique<TQXAkkumasterLink>(true); }}));
+  // The C5 toolbox stays when its device is left and is taken again when it comes back.
+  RegisterDriver(DriverOf<TQXHtronicAkkumasterC5>(
+      {101}, "TQXHtronicAkkumasterC5",
+      {.ClassName = "TForm_HtronicAkkumasterC5_ToolBox", .Caption = "Akkumaster C5 Toolbox", .KeptOnClose = true,
+       .CreateProtocol = [] { return std::make_unique<TQXAkkumasterC5Link>(); }}));
+  RegisterDriver(DriverOf<TQXHeckmannMultiProfiCAC1>(
+      {70}, "TQXHeckmannMultiProfiCAC1",
+      {.ClassName = "TMultiProfi_CAC1_Toolbox", .Caption = "MultiProfi CAC-1 Toolbox",
+       .CreateProtocol = [] { return std::make_unique<TQXMultiProfiCAC1Link>(); }}));
   RegisterDriver(DriverOf<TQXRevo_Cellpro_4S>({118}, "TQXRevo_Cellpro_4S"));
-  RegisterDriver(WithProtocol<TQXRevo_Cellpro_Multi4, TQXCellproMulti4Poller>(
-      {117}, "TQXRevo_Cellpro_Multi4", "TForm_CellProMulti4_Toolbox",
-      [] { return std::make_unique<TQXCellproMulti4Poller>(); }));
+  // The Multi4's window is never shown from the menu and goes without keeping its position.
+  RegisterDriver(DriverOf<TQXRevo_Cellpro_Multi4>(
+      {117}, "TQXRevo_Cellpro_Multi4",
+      {.ClassName = "TForm_CellProMulti4_Toolbox", .Caption = "Form_CellPro_Toolbox", .CloseWithoutPosition = true,
+       .Showable = false, .CreateProtocol = [] { return std::make_unique<TQXCellproMulti4Poller>(); }}));
 }

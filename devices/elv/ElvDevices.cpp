@@ -9,37 +9,26 @@
 #include "DPSNetzteil.h"
 #include "DPS_Protocol.h"
 #include "DeviceUtils.h"
-#include "DriverDescriptor.h"
 #include "HET20.h"
 
 #include <memory>
 
 void RegisterElvDevices() {
-  TQXDriverDescriptor alc8500 = DriverOf<TQXELV_ALC8500>({45}, "TQXELV_ALC8500");
-  alc8500.ToolboxClassName = "TForm_ELV_ALC8500_Toolbox";
-  alc8500.CreateToolboxProtocol = [] { return std::make_unique<TQXALC8500Protocol>(); };
-  RegisterDriver(alc8500);
-  {
-    TQXDriverDescriptor d = DriverOf<TQXDPSNetzteil>({80, 81, 82}, "TQXDPSNetzteil");
-    d.ToolboxClassName = "TForm_DPS_Netzteile";
-    d.CreateToolboxProtocol = [] { return std::make_unique<TQXDpsProtocol>(); };
-    RegisterDriver(d);
-  }
-  {
-    TQXDriverDescriptor d = DriverOf<TQXELV_ALMXXXX>({85, 86, 87}, "TQXELV_ALMXXXX");
-    d.ToolboxClassName = "TForm_ELV_ALM_Toolbox";
-    d.CreateToolboxProtocol = [] { return std::make_unique<TQXAlmProtocol>(); };
-    RegisterDriver(d);
-  }
-  {
-    TQXDriverDescriptor het20 = DriverOf<TQXELV_HET20>({30}, "TQXELV_HET20");
-    het20.ToolboxClassName = "TForm_ELV_HET20_Toolbox";
-    RegisterDriver(het20);
-  }
-  {
-    TQXDriverDescriptor alc7000 = DriverOf<TQXELV_ALC7000>({88}, "TQXELV_ALC7000");
-    alc7000.ToolboxClassName = "TForm_ELV_ALC7000_Toolbox";
-    alc7000.CreateToolboxProtocol = [] { return std::make_unique<TQXALC7000Link>(); };
-    RegisterDriver(alc7000);
-  }
+  RegisterDriver(DriverOf<TQXELV_ALC8500>(
+      {45}, "TQXELV_ALC8500",
+      {.ClassName = "TForm_ELV_ALC8500_Toolbox", .Caption = "ELV ALC 8500 Toolbox",
+       .Timers = {"ALC8500_TimeOut", "ALC8500_DatenHolen"},
+       .CreateProtocol = [] { return std::make_unique<TQXALC8500Protocol>(); }}));
+  RegisterDriver(DriverOf<TQXDPSNetzteil>({80, 81, 82}, "TQXDPSNetzteil",
+                                          {.ClassName = "TForm_DPS_Netzteile", .Caption = "DPS Netzteil Toolbox",
+                                           .Timers = {"FilterTimer"}, .WaitAfterStopMs = 250,
+                                           .CreateProtocol = [] { return std::make_unique<TQXDpsProtocol>(); }}));
+  RegisterDriver(DriverOf<TQXELV_ALMXXXX>({85, 86, 87}, "TQXELV_ALMXXXX",
+                                          {.ClassName = "TForm_ELV_ALM_Toolbox", .Caption = "ALM Toolbox",
+                                           .CreateProtocol = [] { return std::make_unique<TQXAlmProtocol>(); }}));
+  RegisterDriver(DriverOf<TQXELV_HET20>({30}, "TQXELV_HET20",
+                                        {.ClassName = "TForm_ELV_HET20_Toolbox", .Caption = "ELV HET 20 Toolbox"}));
+  RegisterDriver(DriverOf<TQXELV_ALC7000>({88}, "TQXELV_ALC7000",
+                                          {.ClassName = "TForm_ELV_ALC7000_Toolbox", .Caption = "ELV ALC 7000 Toolbox",
+                                           .CreateProtocol = [] { return std::make_unique<TQXALC7000Link>(); }}));
 }

@@ -1,6 +1,6 @@
 #include "HexChargerDevices.h"
 
-#include "DriverDescriptor.h"
+#include "DeviceUtils.h"
 #include "GraupnerUltraDuoP40.h"
 #include "GraupnerUltraDuoP50.h"
 #include "GraupnerUltraTrio.h"
@@ -11,21 +11,17 @@
 #include "PowerPeakIV.h"
 #include "PowerPeak_B6EQ.h"
 
-namespace {
-
 // The Ultra Duo Plus drivers share one toolbox window; its link lives for the program's run.
-template <class T>
-TQXDriverDescriptor UdpDriver(std::vector<uint8_t> codes, const char* className) {
-  TQXDriverDescriptor d = DriverOf<T>(std::move(codes), className);
-  d.ToolboxClassName = "TForm_UDP_Toolbox";
-  return d;
+namespace {
+TQXToolboxDescriptor UdpToolbox() {
+  return {.ClassName = "TForm_UDP_Toolbox", .Caption = "Graupner Ultra Duo Plus Toolbox",
+          .LogName = "Form_UDP_Toolbox", .ShowSuffix = " geöffnet", .CloseSuffix = " Close"};
 }
-
 }  // namespace
 
 void RegisterHexChargerDevices() {
-  RegisterDriver(UdpDriver<TQXGraupnerUltraDuoP50>({63, 144}, "TQXGraupnerUltraDuoP50"));
-  RegisterDriver(UdpDriver<TQXGraupnerUltraDuoP40>({92, 143}, "TQXGraupnerUltraDuoP40"));
+  RegisterDriver(DriverOf<TQXGraupnerUltraDuoP50>({63, 144}, "TQXGraupnerUltraDuoP50", UdpToolbox()));
+  RegisterDriver(DriverOf<TQXGraupnerUltraDuoP40>({92, 143}, "TQXGraupnerUltraDuoP40", UdpToolbox()));
   RegisterDriver(DriverOf<TQXHyperion_Lader_12S>({76, 77, 123}, "TQXHyperion_Lader_12S"));
   RegisterDriver(DriverOf<TQXHyperion_Lader_14S>({97, 122, 166, 167}, "TQXHyperion_Lader_14S"));
   RegisterDriver(DriverOf<TQXHyperion_Lader_28S>({168}, "TQXHyperion_Lader_28S"));

@@ -43,6 +43,11 @@ class TQXLipoWatch : public TQXDevice {
   bool IsLogData(const Bytes& telegram) override;
   bool IsGraphicData(const Bytes& telegram) override;
   bool HasToolbox() override { return true; }
+  // Opening the port wakes the logger with "T" (DTR and RTS stay as they are).
+  bool WakeOnOpen(IQXDevicePort& port) override {
+    port.SendString("T");
+    return true;
+  }
   void StartLiveabfrage() override;
   void StopLiveabfrage() override;
   bool FrameChunk(Bytes& chunk, Bytes& rest, IQXDevicePort& port, std::vector<Bytes>& telegrams) override;

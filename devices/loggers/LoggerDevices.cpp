@@ -3,7 +3,6 @@
 #include "DPR_Logger.h"
 #include "DPR_Protocol.h"
 #include "DeviceUtils.h"
-#include "DriverDescriptor.h"
 #include "ELV_USB_WDE1.h"
 #include "InfoSwitch.h"
 #include "LipoWatch.h"
@@ -27,89 +26,45 @@
 #include <memory>
 
 void RegisterLoggerDevices() {
-  TQXDriverDescriptor nmea;
-  nmea.Codes = {kTypeNmea0183};
-  nmea.ClassName = "TQXGPS_NMEA";
-  nmea.Create = [] { return std::make_unique<TQXGPS_NMEA>(); };
-  nmea.CanImport = true;
-  RegisterDriver(nmea);
-
-  TQXDriverDescriptor unilog;
-  unilog.Codes = {kTypeUniLog};
-  unilog.ClassName = "TQXUniLog";
-  unilog.Create = [] { return std::make_unique<TQXUniLog>(); };
-  unilog.ToolboxClassName = "TForm_UniLog_Toolbox";
-  unilog.CreateToolboxProtocol = [] { return std::make_unique<TQXSMLoggerEngine>(MakeUniLogPolicy()); };
-  RegisterDriver(unilog);
-
-  TQXDriverDescriptor lipo;
-  lipo.Codes = {kTypeLipoWatch};
-  lipo.ClassName = "TQXLipoWatch";
-  lipo.Create = [] { return std::make_unique<TQXLipoWatch>(); };
-  lipo.ToolboxClassName = "TForm_LipoWatch_Toolbox";
-  lipo.CreateToolboxProtocol = [] { return std::make_unique<TQXSMLoggerEngine>(MakeLipoWatchPolicy()); };
-  RegisterDriver(lipo);
-
+  RegisterDriver(Importing(DriverOf<TQXGPS_NMEA>({kTypeNmea0183}, "TQXGPS_NMEA")));
+  RegisterDriver(DriverOf<TQXUniLog>(
+      {kTypeUniLog}, "TQXUniLog",
+      {.ClassName = "TForm_UniLog_Toolbox", .Caption = "UniLog Toolbox", .Timers = {"UniLogAnswerTimer"},
+       .StopLiveabfrage = true, .RedrawOrder = 2,
+       .CreateProtocol = [] { return std::make_unique<TQXSMLoggerEngine>(MakeUniLogPolicy()); }}));
+  RegisterDriver(DriverOf<TQXLipoWatch>(
+      {kTypeLipoWatch}, "TQXLipoWatch",
+      {.ClassName = "TForm_LipoWatch_Toolbox", .Caption = "LipoWatch Toolbox", .Timers = {"LipoWatchAnswerTimer"},
+       .StopLiveabfrage = true, .RedrawOrder = 3,
+       .CreateProtocol = [] { return std::make_unique<TQXSMLoggerEngine>(MakeLipoWatchPolicy()); }}));
   RegisterDriver(DriverOf<TQXUniTestI>({10}, "TQXUniTestI"));
   RegisterDriver(DriverOf<TQXInfoSwitch>({55}, "TQXInfoSwitch"));
   RegisterDriver(DriverOf<TQXMikroKopter>({60}, "TQXMikroKopter"));
   RegisterDriver(DriverOf<TQXMiniLogger>({61}, "TQXMiniLogger"));
-
-  TQXDriverDescriptor qc = DriverOf<TQXQC_Copter>({121}, "TQXQC_Copter");
-  qc.ToolboxClassName = "TForm_QCCopter_Toolbox";
-  RegisterDriver(qc);
-
-  TQXDriverDescriptor midi = DriverOf<TQXMidiLogger>({28}, "TQXMidiLogger");
-  midi.CanImport = true;
-  RegisterDriver(midi);
-
+  RegisterDriver(DriverOf<TQXQC_Copter>({121}, "TQXQC_Copter",
+                                        {.ClassName = "TForm_QCCopter_Toolbox", .Caption = "QC Copter Toolbox"}));
+  RegisterDriver(Importing(DriverOf<TQXMidiLogger>({28}, "TQXMidiLogger")));
   // Telemask devices read their own files.
-  for (auto d : {DriverOf<TQXELV_USB_WDE1>({91}, "TQXELV_USB_WDE1"), DriverOf<TQXSM_JLOG2>({165}, "TQXSM_JLOG2")}) {
-    d.CanImport = true;
-    RegisterDriver(d);
-  }
-
-  TQXDriverDescriptor smgps = DriverOf<TQXSM_GPS_LOG>({142}, "TQXSM_GPS_LOG");
-  smgps.CanImport = true;
-  RegisterDriver(smgps);
-
-  for (auto d : {DriverOf<TQXSM_Unilog_2>({171}, "TQXSM_Unilog_2"), DriverOf<TQXMPX_Flightrecorder>({174}, "TQXMPX_Flightrecorder")}) {
-    d.CanImport = true;
-    RegisterDriver(d);
-  }
-
-  TQXDriverDescriptor vario = DriverOf<TQXWSTech_DataVario>({107, 108, 132}, "TQXWSTech_DataVario");
-  vario.CanImport = true;
-  RegisterDriver(vario);
-  TQXDriverDescriptor dpr1;
-  dpr1.Codes = {47, 48};
-  dpr1.ClassName = "TQXDPR_V1";
-  dpr1.Create = [] { return std::make_unique<TQXDPR_V1>(); };
-  dpr1.ToolboxClassName = "TForm_DPR_V1_Toolbox";
-  dpr1.CreateToolboxProtocol = [] { return std::make_unique<TQXDPRProtocol>(1); };
-  RegisterDriver(dpr1);
-
-  TQXDriverDescriptor dpr2;
-  dpr2.Codes = {49, 50, 51};
-  dpr2.ClassName = "TQXDPR_V2";
-  dpr2.Create = [] { return std::make_unique<TQXDPR_V2>(); };
-  dpr2.ToolboxClassName = "TForm_DPR_V2_Toolbox";
-  dpr2.CreateToolboxProtocol = [] { return std::make_unique<TQXDPRProtocol>(2); };
-  RegisterDriver(dpr2);
-
-  TQXDriverDescriptor pico;
-  pico.Codes = {19};
-  pico.ClassName = "TQXPicolario";
-  pico.Create = [] { return std::make_unique<TQXPicolario>(); };
-  pico.ToolboxClassName = "TForm_Picolario_Toolbox";
-  pico.CreateToolboxProtocol = [] { return std::make_unique<TQXPicolarioProtocol>(); };
-  RegisterDriver(pico);
-
-  TQXDriverDescriptor ut2;
-  ut2.Codes = {11};
-  ut2.ClassName = "TQXUniTestII";
-  ut2.Create = [] { return std::make_unique<TQXUniTestII>(); };
-  ut2.ToolboxClassName = "TForm_UniTest2_Toolbox";
-  ut2.CreateToolboxProtocol = [] { return std::make_unique<TQXUniTest2Protocol>(); };
-  RegisterDriver(ut2);
+  RegisterDriver(Importing(DriverOf<TQXELV_USB_WDE1>({91}, "TQXELV_USB_WDE1")));
+  RegisterDriver(Importing(DriverOf<TQXSM_JLOG2>({165}, "TQXSM_JLOG2")));
+  RegisterDriver(Importing(DriverOf<TQXSM_GPS_LOG>({142}, "TQXSM_GPS_LOG")));
+  RegisterDriver(Importing(DriverOf<TQXSM_Unilog_2>({171}, "TQXSM_Unilog_2")));
+  RegisterDriver(Importing(DriverOf<TQXMPX_Flightrecorder>({174}, "TQXMPX_Flightrecorder")));
+  RegisterDriver(Importing(DriverOf<TQXWSTech_DataVario>({107, 108, 132}, "TQXWSTech_DataVario")));
+  RegisterDriver(DriverOf<TQXDPR_V1>({47, 48}, "TQXDPR_V1",
+                                     {.ClassName = "TForm_DPR_V1_Toolbox", .Caption = "DPR V1 Toolbox",
+                                      .Timers = {"TimeoutTimer"}, .RedrawOrder = 5,
+                                      .CreateProtocol = [] { return std::make_unique<TQXDPRProtocol>(1); }}));
+  RegisterDriver(DriverOf<TQXDPR_V2>({49, 50, 51}, "TQXDPR_V2",
+                                     {.ClassName = "TForm_DPR_V2_Toolbox", .Caption = "DPR V2 Toolbox",
+                                      .Timers = {"TimeoutTimer"},
+                                      .CreateProtocol = [] { return std::make_unique<TQXDPRProtocol>(2); }}));
+  RegisterDriver(DriverOf<TQXPicolario>({19}, "TQXPicolario",
+                                        {.ClassName = "TForm_Picolario_Toolbox", .Caption = "Picolario Toolbox",
+                                         .Timers = {"TimeOutPicolario"}, .RedrawOrder = 7,
+                                         .CreateProtocol = [] { return std::make_unique<TQXPicolarioProtocol>(); }}));
+  RegisterDriver(DriverOf<TQXUniTestII>({11}, "TQXUniTestII",
+                                        {.ClassName = "TForm_UniTest2_Toolbox", .Caption = "UniTest2 Toolbox",
+                                         .Timers = {"UT2AnswerTimer"}, .RedrawOrder = 1,
+                                         .CreateProtocol = [] { return std::make_unique<TQXUniTest2Protocol>(); }}));
 }

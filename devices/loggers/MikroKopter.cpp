@@ -104,3 +104,7 @@ void TQXMikroKopter::KonvertierenGeratedaten(bool updateLive, bool replay, const
     values[i + 1].Valid = true;
   }
 }
+
+void TQXMikroKopter::DatenAnfordernTimer() {
+  SiSerialData->LogMessage("Anforderungs-Tick (Mikrokopter): keine Anforderung gesendet");
+}

@@ -21,6 +21,8 @@ class TQXMikroKopter : public TQXDevice {
   void DatensatzName(const Bytes& telegram, std::string& name) override;
   bool IsLogData(const Bytes& telegram) override;
   bool FrameChunk(Bytes& chunk, Bytes& rest, IQXDevicePort& port, std::vector<Bytes>& telegrams) override;
+  // The request tick sends nothing; it says so.
+  void DatenAnfordernTimer() override;
 
   // Each whole group of four characters (each less "=") gives three bytes.
   static Bytes DecodePayload(std::string_view payload);

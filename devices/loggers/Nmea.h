@@ -28,6 +28,10 @@ class TQXGPS_NMEA : public TQXDevice {
   bool ExtractNextData(const Bytes& buffer, Bytes& telegram, Bytes& rest) override;
   bool CanImportGeraetedaten() override { return true; }
   bool HasGPSData() override { return true; }
+  // Track: longitude, altitude, latitude; coloured by the speed.
+  TQXTrackValues TrackPoint() override { return {.X = 2, .Y = 5, .Z = 1, .Colour = 4}; }
+  // Imported sentences keep the line ends they have.
+  Bytes ImportLineEnd() override { return {}; }
   int32_t GetGPSSeriesIndex(uint8_t kind) override;
   void DeviceFirstOpen(IQXDevicePort& port) override;
 

@@ -6,15 +6,18 @@
 #include "DeviceUtils.h"
 #include "DollarLine.h"
 #include "GlobalUtils.h"
+#include "HostServices.h"
 #include "LineFields.h"
 #include "LiveHelpers.h"
 #include "LiveRows.h"
 #include "Log.h"
 #include "LogStream.h"
 #include "NMEA_Utils.h"
+#include "Registry.h"
 #include "SysUtils.h"
 
 #include <charconv>
+#include <filesystem>
 #include <string_view>
 
 namespace {
@@ -193,4 +196,20 @@ void TQXSM_Unilog_2::KonvertierenGeratedaten(bool updateLive, bool replay, const
     values[0].Value = LastTime;
     values[0].Valid = true;
   }
+}
+
+bool TQXSM_Unilog_2::GeraeteToolboxClick(TQXToolboxCommand& command) {
+  TQXRegistry reg(command.RegistryFile);
+  reg.RootKey = HKEY_CURRENT_USER;
+  std::string folder;
+  if (reg.OpenKeyReadOnly("\\Software\\SM-Modellbau\\SM UniLog 2 Tool")) folder = reg.ReadString("Path");
+  const std::string exe = folder + "SM UniLog 2 Tool.exe";
+  std::error_code ec;
+  if (!folder.empty() && std::filesystem::is_regular_file(exe, ec)) {
+    SiDevice->LogMessage("SM UniLog 2 Tool: " + exe);
+    if (command.OpenProgram) command.OpenProgram(exe);
+  } else {
+    ShowMessage("UniLog 2 Toolbox not installed!");
+  }
+  return true;
 }

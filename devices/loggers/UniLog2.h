@@ -33,9 +33,10 @@ class TQXSM_Unilog_2 : public TQXDevice {
   void LoggerTelegram(Bytes& telegram, int channel, int32_t counter) override;
   void SchreibeInDatensatz(int dataSet) override;
   bool CanImportGeraetedaten() override { return true; }
-  // The toolbox command starts the logger's own program (the main window's entry for this code),
-  // a Windows program.
+  // The toolbox command starts the logger's own program, a Windows program: its folder is the
+  // "Path" of "Software\SM-Modellbau\SM UniLog 2 Tool" in the command's registry file.
   bool HasToolbox() override { return true; }
+  bool GeraeteToolboxClick(TQXToolboxCommand& command) override;
   bool ToolboxEnabled() override { return ToolboxDisabledReason().empty(); }
   std::string ToolboxDisabledReason() override {
 #ifdef _WIN32

@@ -26,6 +26,8 @@ class TQXWSTech_DataVario : public TQXDevice {
   bool FrameChunk(Bytes& chunk, Bytes& rest, IQXDevicePort& port, std::vector<Bytes>& telegrams) override;
   bool CanImportGeraetedaten() override { return true; }
   bool HasGPSData() override { return true; }
+  // Track: longitude, altitude, latitude; coloured by the speed.
+  TQXTrackValues TrackPoint() override { return {.X = 8, .Y = 10, .Z = 9, .Colour = 11}; }
   int32_t GetGPSSeriesIndex(uint8_t kind) override;
 
   // "$", a digit, ";Start", CR LF.

@@ -43,6 +43,8 @@ class TQXFeigaoPowerAnalyzer : public TQXDevice, public TQXSinkSlot<IFeigaoSink>
   // Port opened: the interval is fixed and the request timer runs with it.
   void DatenAnfordernStarten(IQXDevicePort& port) override;
   void DeviceCleanupOnClose(IQXDevicePort& port) override;
+  // The toolbox goes: the request timer stops (also when no window exists).
+  void ToolboxClose() override { timer_->SetEnabled(false); }
   // A new data set keeps the interval it is recorded with.
   void SchreibeInDatensatz(int dataSet) override;
   bool HasToolbox() override { return true; }

@@ -1,6 +1,6 @@
 #include "MeterDevices.h"
 
-#include "DriverDescriptor.h"
+#include "DeviceUtils.h"
 #include "FeigaoPowerAnalyzer.h"
 #include "GmVisCommander.h"
 #include "Hyperion_Emeter.h"
@@ -11,26 +11,27 @@
 #include "ChargerType1.h"
 #include "Testformat_Logger.h"
 
-namespace {
-
-template <class T>
-TQXDriverDescriptor WithToolbox(std::vector<uint8_t> codes, const char* className, const char* toolbox) {
-  TQXDriverDescriptor d = DriverOf<T>(std::move(codes), className);
-  d.ToolboxClassName = toolbox;
-  return d;
-}
-
-}  // namespace
-
 void RegisterMeterDevices() {
-  RegisterDriver(WithToolbox<TQXSpectraII>({1}, "TQXSpectraII", "TForm_SpectraII_Toolbox"));
-  RegisterDriver(WithToolbox<TQXCDR5000>({7}, "TQXCDR5000", "TForm_CDR5000_Toolbox"));
-  RegisterDriver(
-      WithToolbox<TQXFeigaoPowerAnalyzer>({29}, "TQXFeigaoPowerAnalyzer", "TForm_FeigaoPowerAnalyzer_ToolBox"));
-  RegisterDriver(WithToolbox<TQXGmVisCommander>({26}, "TQXGmVisCommander", "TForm_GMVISCommander_ToolBox"));
-  RegisterDriver(WithToolbox<TQXHyperionEmeter>({35}, "TQXHyperionEmeter", "TForm_Hyperion_Emeter_Toolbox"));
-  RegisterDriver(WithToolbox<TQXPegasusProfi02>({27}, "TQXPegasusProfi02", "TForm_PegasusProfi02_ToolBox"));
-  RegisterDriver(WithToolbox<TQXSchulzeLipoBal>({64, 65, 66, 67}, "TQXSchulzeLipoBal", "TForm_LipoBal_Toolbox"));
-  RegisterDriver(WithToolbox<TQXTestLogger>({32}, "TQXTestLogger", "TForm_TestLogger_Toolbox"));
-  RegisterDriver(WithToolbox<TQXPulsar_Equal>({71}, "TQXPulsar_Equal", "TForm_Pulsar_Equal_Toolbox"));
+  RegisterDriver(DriverOf<TQXSpectraII>({1}, "TQXSpectraII",
+                                        {.ClassName = "TForm_SpectraII_Toolbox", .Caption = "Spectra II Toolbox"}));
+  RegisterDriver(DriverOf<TQXCDR5000>({7}, "TQXCDR5000",
+                                      {.ClassName = "TForm_CDR5000_Toolbox", .Caption = "CDR 5000 Toolbox"}));
+  RegisterDriver(DriverOf<TQXFeigaoPowerAnalyzer>(
+      {29}, "TQXFeigaoPowerAnalyzer",
+      {.ClassName = "TForm_FeigaoPowerAnalyzer_ToolBox", .Caption = "Power Analyzer Toolbox"}));
+  RegisterDriver(DriverOf<TQXGmVisCommander>(
+      {26}, "TQXGmVisCommander", {.ClassName = "TForm_GMVISCommander_ToolBox", .Caption = "GMVIS Commander Toolbox"}));
+  RegisterDriver(DriverOf<TQXHyperionEmeter>(
+      {35}, "TQXHyperionEmeter",
+      {.ClassName = "TForm_Hyperion_Emeter_Toolbox", .Caption = "Hyperion_Emeter Toolbox", .RedrawOrder = 4}));
+  RegisterDriver(DriverOf<TQXPegasusProfi02>(
+      {27}, "TQXPegasusProfi02", {.ClassName = "TForm_PegasusProfi02_ToolBox", .Caption = "Pegasus Profi 02 Toolbox"}));
+  RegisterDriver(DriverOf<TQXSchulzeLipoBal>(
+      {64, 65, 66, 67}, "TQXSchulzeLipoBal",
+      {.ClassName = "TForm_LipoBal_Toolbox", .Caption = "Lipo(Profi)Bal 8 / 14 - Toolbox"}));
+  RegisterDriver(DriverOf<TQXTestLogger>(
+      {32}, "TQXTestLogger",
+      {.ClassName = "TForm_TestLogger_Toolbox", .Caption = "Testformat Logger Toolbox", .RedrawOrder = 6}));
+  RegisterDriver(DriverOf<TQXPulsar_Equal>({71}, "TQXPulsar_Equal",
+                                           {.ClassName = "TForm_Pulsar_Equal_Toolbox", .Caption = "Pulsar EQUAL Toolbox"}));
 }

@@ -18,35 +18,22 @@
 
 #include <memory>
 
-namespace {
-
-template <class T>
-TQXDriverDescriptor Driver(std::vector<uint8_t> codes, const char* className) {
-  TQXDriverDescriptor d;
-  d.Codes = std::move(codes);
-  d.ClassName = className;
-  d.Create = [] { return std::make_unique<T>(); };
-  return d;
-}
-
-}  // namespace
-
 void RegisterReportingDevices() {
-  RegisterDriver(Driver<TQXPowerPeakI>({2}, "TQXPowerPeakI"));
-  RegisterDriver(Driver<TQXPowerPeakI_Old>({3}, "TQXPowerPeakI_Old"));
-  RegisterDriver(Driver<TQXPowerPeakII>({4}, "TQXPowerPeakII"));
-  RegisterDriver(Driver<TQXPowerPeakIII>({5, 160}, "TQXPowerPeakIII"));
-  RegisterDriver(Driver<TQXPowerPeakMaxamp>({6}, "TQXPowerPeakMaxamp"));
-  RegisterDriver(Driver<TQXPowerCube>({17}, "TQXPowerCube"));
-  RegisterDriver(Driver<TQXSommerlader>({20, 21, 22, 23, 24, 25}, "TQXSommerlader"));
-  RegisterDriver(Driver<TQXTestCharger>({31, 138}, "TQXTestCharger"));
-  RegisterDriver(Driver<TQXLipoControl>({33, 36, 120}, "TQXLipoControl"));
-  RegisterDriver(Driver<TQXeStation501DX>({37}, "TQXeStation501DX"));
-  RegisterDriver(Driver<TQXeStation701>({38}, "TQXeStation701"));
-  RegisterDriver(Driver<TQXeStationBC8>({39, 105, 112}, "TQXeStationBC8"));
-  RegisterDriver(Driver<TQXeStation902>({40}, "TQXeStation902"));
-  RegisterDriver(Driver<TQXChargeManager2010>({41}, "TQXChargeManager2010"));
-  RegisterDriver(Driver<TQXChargeManager2020>({42}, "TQXChargeManager2020"));
-  RegisterDriver(Driver<TQXSchulzeNext>({56, 57, 58, 102}, "TQXSchulzeNext"));
-  RegisterDriver(Driver<TQXPowerPeak_E1>({96}, "TQXPowerPeak_E1"));
+  RegisterDriver(DriverOf<TQXPowerPeakI>({2}, "TQXPowerPeakI"));
+  RegisterDriver(DriverOf<TQXPowerPeakI_Old>({3}, "TQXPowerPeakI_Old"));
+  RegisterDriver(DriverOf<TQXPowerPeakII>({4}, "TQXPowerPeakII"));
+  RegisterDriver(DriverOf<TQXPowerPeakIII>({5, 160}, "TQXPowerPeakIII"));
+  RegisterDriver(DriverOf<TQXPowerPeakMaxamp>({6}, "TQXPowerPeakMaxamp"));
+  RegisterDriver(DriverOf<TQXPowerCube>({17}, "TQXPowerCube"));
+  RegisterDriver(DriverOf<TQXSommerlader>({20, 21, 22, 23, 24, 25}, "TQXSommerlader"));
+  RegisterDriver(DriverOf<TQXTestCharger>({31, 138}, "TQXTestCharger"));
+  RegisterDriver(DriverOf<TQXLipoControl>({33, 36, 120}, "TQXLipoControl"));
+  RegisterDriver(DriverOf<TQXeStation501DX>({37}, "TQXeStation501DX"));
+  RegisterDriver(DriverOf<TQXeStation701>({38}, "TQXeStation701"));
+  RegisterDriver(DriverOf<TQXeStationBC8>({39, 105, 112}, "TQXeStationBC8"));
+  RegisterDriver(DriverOf<TQXeStation902>({40}, "TQXeStation902"));
+  RegisterDriver(DriverOf<TQXChargeManager2010>({41}, "TQXChargeManager2010"));
+  RegisterDriver(DriverOf<TQXChargeManager2020>({42}, "TQXChargeManager2020"));
+  RegisterDriver(DriverOf<TQXSchulzeNext>({56, 57, 58, 102}, "TQXSchulzeNext"));
+  RegisterDriver(DriverOf<TQXPowerPeak_E1>({96}, "TQXPowerPeak_E1"));
 }

@@ -7,6 +7,8 @@
 #include "LiveWidgets.h"
 #include "Log.h"
 #include "LogStream.h"
+#include "LoggerDevices.h"
+#include "MeterDevices.h"
 #include "ProgramState.h"
 #include "PtyPair.h"
 #include "QXApp.h"
@@ -134,6 +136,9 @@ TEST_F(LiveMenusTest, RequestTickSendsNothingAndSaysSoOnlyForAnOpenMikroKopter) 
   TQXDevice* dev = CurrentDevice();
   ASSERT_TRUE(dev);
   const uint8_t type = dev->DeviceType;
+  const std::string name = dev->DeviceName;
+  RegisterLoggerDevices();
+  RegisterMeterDevices();
   struct Case {
     int port;
     uint8_t type;
@@ -141,14 +146,14 @@ TEST_F(LiveMenusTest, RequestTickSendsNothingAndSaysSoOnlyForAnOpenMikroKopter) 
   };
   const Case cases[] = {{1, 60, true}, {2, 60, true}, {0, 60, false}, {2, 29, false}};
   for (const Case& c : cases) {
+    CreateDeviceObject(c.type, DeviceTypeToName(c.type));
     sink->Clear();
     QXState().PortStatus = c.port;
-    dev->DeviceType = c.type;
     app->Timer_DatenAnfordernTimer();
     EXPECT_EQ(sink->Contains("keine Anforderung gesendet"), c.logged) << c.port << " " << int(c.type);
   }
   QXState().PortStatus = 0;
-  dev->DeviceType = type;
+  CreateDeviceObject(type, name);
 }
 
 TEST_F(LiveMenusTest, DeviceSteppingGoesThroughTheDeviceDialogsList) {

@@ -13,6 +13,7 @@
 #include "IniFile.h"
 #include "Log.h"
 #include "LogStream.h"
+#include "LoggerDevices.h"
 #include "LoggingSettings_Form.h"
 #include "ProgramSettings.h"
 #include "ProgramState.h"
@@ -269,6 +270,8 @@ TEST_F(MainRoadTest, RedrawsKeepTheBuiltLayoutAndLetOpenToolboxesReadBack) {
   pico.calls = uni.calls = &calls;
   pico.name = "Picolario";
   uni.name = "UniLog";
+  // Their drivers' descriptors give the order in which they read back.
+  RegisterLoggerDevices();
   app->RegisterDataSetToolbox("TForm_Picolario_Toolbox", &pico);
   app->RegisterDataSetToolbox("TForm_UniLog_Toolbox", &uni);
 

@@ -67,7 +67,7 @@ std::vector<std::string>& DeviceCalls() {
 
 // Device that records what the receive path asks of it.
 struct ProbeDevice : TQXDevice {
-  int stopLive = 0, startLive = 0, postHandled = 0, afterRx = 0;
+  int stopLive = 0, startLive = 0, postHandled = 0;
   bool needsLineEnd = false;     // frames telegrams ending in '\n'
   bool consumesNothing = false;  // a faulty device that hands the buffer back unchanged
   int id = 0;
@@ -79,7 +79,6 @@ struct ProbeDevice : TQXDevice {
   void RecordingStarted() override { DeviceCalls().push_back("RecordingStarted " + std::to_string(id)); }
   void StopLiveabfrage() override { ++stopLive; }
   void PostHandleRxData(Bytes&) override { ++postHandled; }
-  void AfterRxDataReceived() override { ++afterRx; }
   bool ExtractNextData(const Bytes& buffer, Bytes& telegram, Bytes& rest) override {
     if (consumesNothing) {
       telegram = "x";
@@ -408,7 +407,6 @@ TEST_F(ReceiveFixture, DefaultFramingKeepsIncompleteTelegrams) {
   EXPECT_EQ(evaluated[2].first, "halXY\n");
   EXPECT_EQ(evaluated[2].second, 3);
   EXPECT_EQ(dev->postHandled, 3);
-  EXPECT_EQ(dev->afterRx, 2);
   EXPECT_TRUE(dev->RestBuffer.empty());
 }
 
@@ -417,7 +415,6 @@ TEST_F(ReceiveFixture, DeviceThatConsumesNothingCannotHang) {
   Bytes data = "endless";
   rx->HandleDataString(data, dev->RestBuffer);
   EXPECT_EQ(evaluated.size(), 1u);
-  EXPECT_EQ(dev->afterRx, 1);
 }
 
 TEST_F(ReceiveFixture, ADeviceChangeWhileThePortOpensReachesTheNewDevice) {

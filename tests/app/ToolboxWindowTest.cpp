@@ -2,6 +2,7 @@
 // device's toolbox window is created hidden, shown from the menu and released with its timers and
 // registrations when the device changes or the program closes; the PowerCube's memory read-out
 // runs from the menu over a pseudo-terminal.
+#include "AllDevices.h"
 #include "DeviceServices.h"
 #include "DeviceUtils.h"
 #include "GeraetPort_Form.h"
@@ -30,6 +31,7 @@
 
 #include <filesystem>
 #include <optional>
+#include <set>
 
 namespace fs = std::filesystem;
 
@@ -81,8 +83,8 @@ TQXDriverDescriptor ToolboxChargerDescriptor() {
   d.Codes = {kTypeTestCharger};
   d.ClassName = "TToolboxCharger";
   d.Create = [] { return std::make_unique<TToolboxCharger>(); };
-  d.ToolboxClassName = kTestToolbox;
-  d.CreateToolboxProtocol = [] { return std::make_unique<TTestProtocol>(); };
+  d.Toolbox.ClassName = kTestToolbox;
+  d.Toolbox.CreateProtocol = [] { return std::make_unique<TTestProtocol>(); };
   return d;
 }
 
@@ -243,4 +245,22 @@ TEST_F(ToolboxWindowTest, PowerCubeReadOutRefusedWhenThePortCannotOpen) {
   ASSERT_FALSE(host.shown.empty());
   EXPECT_EQ(host.shown.back().text, IDS(60));
   EXPECT_NE(app->Serial().ClusterSize(), 3000);
+}
+
+// Every driver that names a toolbox window finds it registered by its family's window library,
+// and every registered window serves a driver: a misspelt class name on either side fails here.
+TEST(ToolboxWindowClasses, EveryDescriptorsToolboxHasItsWindowAndEveryWindowItsDriver) {
+  RegisterAllDevices();
+  RegisterToolboxWindows();
+  std::set<std::string> named;
+  for (const TQXDriverDescriptor* d : RegisteredDrivers()) {
+    const std::string& cls = d->Toolbox.ClassName;
+    if (cls.empty()) continue;
+    named.insert(cls);
+    EXPECT_TRUE(IsToolboxWindowRegistered(cls)) << d->ClassName << " names " << cls;
+    EXPECT_FALSE(d->Toolbox.Caption.empty()) << cls;
+  }
+  EXPECT_EQ(named.size(), 31u);
+  for (const std::string& cls : RegisteredToolboxWindows())
+    EXPECT_TRUE(named.count(cls)) << cls << " is no driver's toolbox";
 }

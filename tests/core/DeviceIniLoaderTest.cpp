@@ -265,13 +265,18 @@ TEST_F(LoaderTest, SingleKeyVariations) {
   }
 }
 
-TEST_F(LoaderTest, AkkumatikClusterSizeFollowsItsSoftwareVersion) {
+// A driver whose telegram length is its own (the Akkumatik's follows its firmware) overrides the
+// device file's, and the port's cluster size follows it.
+TEST_F(LoaderTest, ADriversOwnClusterSizeWinsOverTheDeviceFiles) {
+  struct TOwnLength : TQXDevice {
+    int32_t own = 0;
+    int32_t IniClusterSize(int32_t fromIni) override { return own != 0 ? own : fromIni; }
+  };
   TMemIniFile ini;
   ini.SetText("[serielle Schnittstelle]\nClusterSize=10\n");
-  for (auto [sw, expected] : {std::pair{121, 77}, std::pair{122, -69}}) {
-    TQXDevice d;
-    d.DeviceType = 12;
-    d.SWVersion = sw;
+  for (auto [own, expected] : {std::pair{0, 10}, std::pair{77, 77}, std::pair{-69, -69}}) {
+    TOwnLength d;
+    d.own = own;
     TDevicePortSettings port;
     LoadGeraeteMemIni(d, ini, port);
     EXPECT_EQ(d.ClusterSize, expected);

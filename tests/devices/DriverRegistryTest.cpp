@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <initializer_list>
+#include <vector>
+
 TEST(DriverRegistry, EveryRegisteredCodeCreatesItsDriver) {
   RegisterAllDevices();
   int drivers = 0;
@@ -20,5 +24,52 @@ TEST(DriverRegistry, EveryRegisteredCodeCreatesItsDriver) {
     EXPECT_EQ(dev->CanImportGeraetedaten(), d->CanImport) << code;
   }
   EXPECT_GT(drivers, 0);
+  FreeCurrentDevice();
+}
+
+// A driver that names a toolbox window offers the toolbox command.
+TEST(DriverRegistry, ADriverWithAToolboxWindowOffersTheCommand) {
+  RegisterAllDevices();
+  for (const TQXDriverDescriptor* d : RegisteredDrivers()) {
+    if (d->Toolbox.ClassName.empty()) continue;
+    CreateDeviceObject(d->Codes.front(), DeviceTypeToName(d->Codes.front()));
+    EXPECT_TRUE(CurrentDevice()->HasToolbox()) << d->ClassName;
+  }
+  FreeCurrentDevice();
+}
+
+namespace {
+struct SentPort : IQXDevicePort {
+  std::vector<Bytes> sent;
+  bool Active() const override { return true; }
+  void ClearRxQueue() override {}
+  void SendString(const Bytes& data) override { sent.push_back(data); }
+};
+bool In(uint8_t code, std::initializer_list<int> codes) {
+  return std::find(codes.begin(), codes.end(), code) != codes.end();
+}
+}  // namespace
+
+// What the main window once decided by type code, every driver answers for itself: the 3D track
+// (drawn for the varios and the GPS receivers, started again with the chart but for the SM GPS
+// logger), the line end behind an imported line (none for NMEA sentences), the wake-up "T" on
+// opening the port (LipoWatch) and the cluster size that follows the firmware (Akkumatik).
+TEST(DriverRegistry, DriversAnswerWhatTheWindowOnceAskedByTypeCode) {
+  RegisterAllDevices();
+  for (int c = 1; c <= kMaxDeviceType; ++c) {
+    const auto code = static_cast<uint8_t>(c);
+    CreateDeviceObject(code, DeviceTypeToName(code));
+    TQXDevice& dev = *CurrentDevice();
+    const TQXTrackValues track = dev.TrackPoint();
+    EXPECT_EQ(track.Drawn(), In(code, {107, 108, 132, 141, 142})) << c;
+    if (track.Drawn()) {
+      EXPECT_EQ(track.ClearedWithChart, code != 142) << c;
+    }
+    EXPECT_EQ(dev.ImportLineEnd(), code == 141 ? "" : "\r\n") << c;
+    SentPort port;
+    EXPECT_EQ(dev.WakeOnOpen(port), code == 98) << c;
+    EXPECT_EQ(port.sent, code == 98 ? std::vector<Bytes>{"T"} : std::vector<Bytes>{}) << c;
+    EXPECT_EQ(dev.IniClusterSize(5), code == 12 ? 77 : 5) << c;
+  }
   FreeCurrentDevice();
 }

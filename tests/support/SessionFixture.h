@@ -31,6 +31,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -101,9 +102,10 @@ class TSessionFixture : public TProgramWindowFixture {
   void BeforeWindow() override {
     namespace fs = std::filesystem;
     RegisterAllDevices();
-    for (const char* name : kToolboxClasses)
-      if (!IsToolboxWindowRegistered(name)) registeredHere_.push_back(name);
+    const std::vector<std::string> before = RegisteredToolboxWindows();
     RegisterToolboxWindows();
+    for (const std::string& name : RegisteredToolboxWindows())
+      if (std::find(before.begin(), before.end(), name) == before.end()) registeredHere_.push_back(name);
     for (const std::string& name : DeviceFiles())
       fs::copy_file(fs::path(QX_SOURCE_DIR) / "data" / "Geraete" / (name + ".ini"), root / "Geraete" / (name + ".ini"),
                     fs::copy_options::overwrite_existing);
@@ -301,15 +303,6 @@ class TSessionFixture : public TProgramWindowFixture {
   std::vector<std::string> modalsClosed;
 
  private:
-  static constexpr const char* kToolboxClasses[] = {
-      "TForm_UniLog_Toolbox", "TForm_LipoWatch_Toolbox", "TForm_QCCopter_Toolbox", "TForm_CDR5000_Toolbox",
-      "TForm_FeigaoPowerAnalyzer_ToolBox", "TForm_GMVISCommander_ToolBox", "TForm_Hyperion_Emeter_Toolbox",
-      "TForm_LipoBal_Toolbox", "TForm_PegasusProfi02_ToolBox", "TForm_SpectraII_Toolbox", "TForm_TestLogger_Toolbox",
-      "TForm_Akkumatik_Toolbox", "TForm_HtronicAkkumasterC3_ToolBox", "TForm_HtronicAkkumasterC4_ToolBox",
-      "TForm_HtronicAkkumasterC5_ToolBox", "TForm_ELV_HET20_Toolbox", "TForm_ELV_ALC7000_Toolbox",
-      "TForm_ELV_ALC8500_Toolbox", "TForm_Picolario_Toolbox", "TForm_UniTest2_Toolbox", "TForm_Pulsar_Equal_Toolbox",
-      "TMultiProfi_CAC1_Toolbox", "TForm_CellProMulti4_Toolbox", "TForm_ELV_WTDL1_Toolbox", "TForm_ELV_GLOG1_Toolbox",
-      "TForm_IISI_Cockpit_Toolbox", "TForm_UDP_Toolbox", "TForm_ELV_ALM_Toolbox", "TForm_DPS_Netzteile"};
   std::vector<std::string> registeredHere_;
   QTimer modalGuard_;
 };

@@ -1,5 +1,6 @@
 // The receiver calls the current driver's steps: port opened and closed, recording started,
 // data requests, and the evaluation steps of logger read-outs.
+#include "AllDevices.h"
 #include "FramingFixture.h"
 #include "LogStream.h"
 #include "Receiver.h"
@@ -56,5 +57,25 @@ TEST_F(FramingFixture, ReceiverCallsTheDriversSteps) {
   dev.steps.clear();
   rx.PortGeschlossenClick(false);
   EXPECT_EQ(dev.steps, std::vector<std::string>{"Cleanup"});
+  FreeChannelStreams();
+}
+
+// Opening the port without recording wakes a LipoWatch with "T", each time, in place of DTR and
+// RTS; another device is sent nothing.
+TEST_F(FramingFixture, ReceiverLetsTheDriverWakeItsDeviceOnOpening) {
+  RegisterAllDevices();
+  CreateChannelStreams();
+  NoHid hid;
+  IReceiveHooks hooks;
+  TQXReceiver rx(serial, hid, hooks);
+  for (uint8_t type : {uint8_t(98), uint8_t(43)}) {
+    CreateDeviceObject(type, DeviceTypeToName(type));
+    serial.sent.clear();
+    rx.PortOffenKeineAufzeichnungClick(true);
+    rx.PortOffenKeineAufzeichnungClick(true);
+    const std::vector<Bytes> want = type == 98 ? std::vector<Bytes>{"T", "T"} : std::vector<Bytes>{};
+    EXPECT_EQ(serial.sent, want) << int(type);
+    rx.PortGeschlossenClick(false);
+  }
   FreeChannelStreams();
 }

@@ -459,8 +459,11 @@ TEST_F(RecordingFilesTest, ImportEdgeCases) {
   files->Datei_DeviceFileImportClick();
   EXPECT_EQ(host.shown.back().caption, IDS(19));
   EXPECT_EQ(GlobalSettings().ImportPath, (root / "weg").string());
-  // NMEA 0183 gets the lines without CR LF.
-  RegisterDeviceClass(141, [] { return std::make_unique<LineDevice>(); });
+  // NMEA 0183 gets the lines without CR LF: its driver wants none behind them.
+  struct NmeaLineDevice : LineDevice {
+    Bytes ImportLineEnd() override { return {}; }
+  };
+  RegisterDeviceClass(141, [] { return std::make_unique<NmeaLineDevice>(); });
   CreateDeviceObject(141, "");
   CurrentDevice()->ClusterSize = -1;
   LogStream_Clear(ChannelStreams()[0]);

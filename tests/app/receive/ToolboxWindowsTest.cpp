@@ -1,8 +1,11 @@
-// The toolbox table and the life of toolbox windows across device changes.
+// The drivers' toolbox windows and their life across device changes.
+#include "AllDevices.h"
+#include "FeigaoPowerAnalyzer.h"
 #include "FramingFixture.h"
 #include "LoggerDevices.h"
 #include "Registry.h"
 #include "ToolboxWindows.h"
+#include "UniLog2.h"
 
 #include <filesystem>
 #include <fstream>
@@ -34,7 +37,7 @@ struct FakeFactory : IToolboxWindowFactory {
   Log& log;
   int created = 0;
   explicit FakeFactory(Log& l) : log(l) {}
-  std::unique_ptr<IToolboxWindow> CreateToolbox(const TToolboxEntry& e, uint8_t type) override {
+  std::unique_ptr<IToolboxWindow> CreateToolbox(const TQXToolboxDescriptor& e, uint8_t type) override {
     ++created;
     log.lines.push_back("Create " + e.ClassName + " " + std::to_string(type));
     return std::make_unique<FakeWindow>(log, e.ClassName);
@@ -47,9 +50,8 @@ struct ToolboxWindows : FramingFixture {
   std::unique_ptr<TQXToolboxWindows> tw;
   void SetUp() override {
     FramingFixture::SetUp();
+    RegisterAllDevices();
     tw = std::make_unique<TQXToolboxWindows>(factory, serial);
-    tw->StopTimerDatenAnfordern = [this] { log.lines.push_back("Main.StopTimerDatenAnfordern"); };
-    tw->StopAkkumatikAnswerTimer = [this] { log.lines.push_back("Main.StopAkkumatikAnswerTimer"); };
     tw->SetTxIndicator = [this](int i) { log.lines.push_back("Tx " + std::to_string(i)); };
     tw->StartTxTimer = [this] { log.lines.push_back("TxTimer"); };
     tw->OpenProgram = [this](const std::string& p) { log.lines.push_back("Open " + p); };
@@ -62,7 +64,8 @@ struct ToolboxWindows : FramingFixture {
 
 }  // namespace
 
-TEST(ToolboxTable, ClassAndCaptionForEveryListedCode) {
+TEST(ToolboxDescriptors, ClassAndCaptionForEveryCodeWithAToolbox) {
+  RegisterAllDevices();
   const std::map<int, std::pair<std::string, std::string>> want = {
       {1, {"TForm_SpectraII_Toolbox", "Spectra II Toolbox"}},
       {7, {"TForm_CDR5000_Toolbox", "CDR 5000 Toolbox"}},
@@ -111,7 +114,7 @@ TEST(ToolboxTable, ClassAndCaptionForEveryListedCode) {
       {153, {"TForm_IISI_Cockpit_Toolbox", "IISI Cockpit Toolbox"}},
   };
   for (int t = 0; t <= 255; ++t) {
-    const TToolboxEntry* e = ToolboxEntryFor(static_cast<uint8_t>(t));
+    const TQXToolboxDescriptor* e = ToolboxDescriptor(static_cast<uint8_t>(t));
     auto it = want.find(t);
     if (it == want.end()) {
       EXPECT_EQ(e, nullptr) << t;  // 17 and 171 included: their menu action is no window
@@ -136,7 +139,7 @@ TEST_F(ToolboxWindows, SameClassNewWindowAfterDeviceChange) {
                                                  "Create TForm_DPR_V2_Toolbox 50"}));
 }
 
-TEST_F(ToolboxWindows, ClosingStopsWhatTheTableNames) {
+TEST_F(ToolboxWindows, ClosingStopsWhatTheDescriptorNames) {
   struct Expect {
     uint8_t type;
     std::vector<std::string> lines;
@@ -146,9 +149,9 @@ TEST_F(ToolboxWindows, ClosingStopsWhatTheTableNames) {
             "TForm_UniLog_Toolbox.Form_Close", "TForm_UniLog_Toolbox.Freed"}},
       {34, {"TForm_HtronicAkkumasterC4_ToolBox.Disable AMC4_TimeOut", "TForm_HtronicAkkumasterC4_ToolBox.Disable AMC4_DatenHolen",
             "TForm_HtronicAkkumasterC4_ToolBox.Form_Close", "TForm_HtronicAkkumasterC4_ToolBox.Freed"}},
-      {12, {"Main.StopAkkumatikAnswerTimer", "TForm_Akkumatik_Toolbox.Form_Close", "TForm_Akkumatik_Toolbox.Freed"}},
-      {29, {"Main.StopTimerDatenAnfordern", "TForm_FeigaoPowerAnalyzer_ToolBox.Form_Close",
-            "TForm_FeigaoPowerAnalyzer_ToolBox.Freed"}},
+      // What the Akkumatik and the Feigao run for their toolboxes their drivers stop.
+      {12, {"TForm_Akkumatik_Toolbox.Form_Close", "TForm_Akkumatik_Toolbox.Freed"}},
+      {29, {"TForm_FeigaoPowerAnalyzer_ToolBox.Form_Close", "TForm_FeigaoPowerAnalyzer_ToolBox.Freed"}},
       // The C5 toolbox stays when its device is left.
       {101, {}},
       // Cell Pro: released without storing its position.
@@ -176,12 +179,18 @@ TEST_F(ToolboxWindows, DPSWaitsAfterStoppingItsFilterTimer) {
 }
 
 TEST_F(ToolboxWindows, FeigaoStopsRequestTimerWithoutWindow) {
+  CreateDeviceObject(29, DeviceTypeToName(29));
+  auto* feigao = dynamic_cast<TQXFeigaoPowerAnalyzer*>(CurrentDevice());
+  ASSERT_NE(feigao, nullptr);
+  feigao->DatenAnfordernStarten(serial);
+  ASSERT_TRUE(feigao->Timer_DatenAnfordern().Enabled());
   tw->GeraeteToolboxClose(29);
-  EXPECT_EQ(log.lines, std::vector<std::string>{"Main.StopTimerDatenAnfordern"});
+  EXPECT_FALSE(feigao->Timer_DatenAnfordern().Enabled());
+  EXPECT_TRUE(log.lines.empty());
   tw->GeraeteToolboxClose(31);  // no toolbox: nothing
   tw->Geraet_GeraeteToolboxCreate(31);
   tw->Geraet_GeraeteToolboxClick(31);
-  EXPECT_EQ(log.lines.size(), 1u);
+  EXPECT_TRUE(log.lines.empty());
 }
 
 TEST_F(ToolboxWindows, ShowFromTheMenu) {
@@ -225,7 +234,10 @@ TEST_F(ToolboxWindows, Unilog2StartsTheOutsideTool) {
   const auto dir = std::filesystem::temp_directory_path() / ("qx_unilog2_" + std::to_string(::getpid()));
   std::filesystem::create_directories(dir);
   tw->RegistryFile = (dir / "Registry.ini").string();
-  tw->Geraet_GeraeteToolboxClick(171);
+  // The driver's own command, as the main window hands it over.
+  TQXSM_Unilog_2 unilog2;
+  TQXToolboxCommand command{serial, {}, {}, {}, tw->OpenProgram, tw->RegistryFile};
+  EXPECT_TRUE(unilog2.GeraeteToolboxClick(command));
   ASSERT_EQ(host.shown.size(), 1u);
   EXPECT_EQ(host.shown[0].text, "UniLog 2 Toolbox not installed!");
   const std::string folder = dir.string() + "/";
@@ -234,10 +246,10 @@ TEST_F(ToolboxWindows, Unilog2StartsTheOutsideTool) {
     ASSERT_TRUE(reg.OpenKey("\\Software\\SM-Modellbau\\SM UniLog 2 Tool", true));
     ASSERT_TRUE(reg.WriteString("Path", folder));
   }
-  tw->Geraet_GeraeteToolboxClick(171);
+  unilog2.GeraeteToolboxClick(command);
   EXPECT_EQ(host.shown.size(), 2u);  // the program file is still missing
   std::ofstream(folder + "SM UniLog 2 Tool.exe") << "x";
-  tw->Geraet_GeraeteToolboxClick(171);
+  unilog2.GeraeteToolboxClick(command);
   EXPECT_EQ(log.lines, std::vector<std::string>{"Open " + folder + "SM UniLog 2 Tool.exe"});
   std::filesystem::remove_all(dir);
 }
@@ -267,27 +279,28 @@ TEST_F(ToolboxWindows, Unilog2CommandIsDisabledWhereItsProgramCannotRun) {
 TEST_F(ToolboxWindows, TheDriversDescriptorNamesItsToolboxClass) {
   struct Case {
     uint8_t type;
-    std::string toolboxClass;  // in the descriptor; empty: none named
+    TQXToolboxDescriptor toolbox;  // in the descriptor; no class: none named
     std::vector<std::string> lines;
   };
   const std::vector<Case> cases = {
       // A class of its own: shown and closed under its name.
-      {200, "TForm_Neu_Toolbox",
+      {200,
+       {.ClassName = "TForm_Neu_Toolbox"},
        {"Create TForm_Neu_Toolbox 200", "TForm_Neu_Toolbox.Show", "TForm_Neu_Toolbox.Form_Close",
         "TForm_Neu_Toolbox.Freed"}},
-      // A class of the table keeps what the table stops before closing.
-      {201, "TForm_UniLog_Toolbox",
-       {"Create TForm_UniLog_Toolbox 201", "TForm_UniLog_Toolbox.Show", "TForm_UniLog_Toolbox.StopLiveabfrage",
-        "TForm_UniLog_Toolbox.Disable UniLogAnswerTimer", "TForm_UniLog_Toolbox.Form_Close",
-        "TForm_UniLog_Toolbox.Freed"}},
+      // What the descriptor names is stopped before closing.
+      {201,
+       {.ClassName = "TForm_Halt_Toolbox", .Timers = {"AntwortTimer"}, .StopLiveabfrage = true},
+       {"Create TForm_Halt_Toolbox 201", "TForm_Halt_Toolbox.Show", "TForm_Halt_Toolbox.StopLiveabfrage",
+        "TForm_Halt_Toolbox.Disable AntwortTimer", "TForm_Halt_Toolbox.Form_Close", "TForm_Halt_Toolbox.Freed"}},
       // A driver that names no toolbox has none.
-      {202, "", {}},
+      {202, {}, {}},
   };
   for (const auto& c : cases) {
     TQXDriverDescriptor d;
     d.Codes = {c.type};
     d.Create = [] { return std::make_unique<TQXDevice>(); };
-    d.ToolboxClassName = c.toolboxClass;
+    d.Toolbox = c.toolbox;
     RegisterDriver(d);
     log.lines.clear();
     tw->Geraet_GeraeteToolboxCreate(c.type);
@@ -296,8 +309,7 @@ TEST_F(ToolboxWindows, TheDriversDescriptorNamesItsToolboxClass) {
     EXPECT_EQ(log.lines, c.lines) << int(c.type);
     EXPECT_EQ(tw->WindowFor(c.type), nullptr);
   }
-  // Codes without a driver still take the table's class.
-  ASSERT_EQ(DriverDescriptor(64), nullptr);
-  EXPECT_EQ(ToolboxEntryOf(64)->ClassName, "TForm_LipoBal_Toolbox");
-  EXPECT_FALSE(ToolboxEntryOf(199).has_value());
+  // A code without a driver has no toolbox.
+  ASSERT_EQ(DriverDescriptor(199), nullptr);
+  EXPECT_EQ(ToolboxDescriptor(199), nullptr);
 }

@@ -3,8 +3,11 @@
 #include "Akkumatik.h"
 #include "AkkumatikFrame.h"
 #include "ControlledTestSupport.h"
+#include "DeviceIniLoader.h"
+#include "DeviceUtils.h"
 #include "FakeClockFixture.h"
 #include "FakeSerialPeer.h"
+#include "IniFile.h"
 #include "RecordTrailer.h"
 #include "ToolboxPort.h"
 
@@ -12,6 +15,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <random>
 #include <string>
@@ -195,6 +199,19 @@ TEST_F(AkkumatikTest, TextsAndNamesByFirmware) {
   EXPECT_EQ(name, "Datensatz ohne Grafikdaten");
 }
 
+TEST_F(AkkumatikTest, ClusterSizeFollowsItsSoftwareVersion) {
+  TMemIniFile ini;
+  ini.SetText("[serielle Schnittstelle]\nClusterSize=10\n");
+  for (auto [sw, expected] : {std::pair{121, 77}, std::pair{122, -69}}) {
+    TQXAkkumatik d;
+    d.SWVersion = sw;
+    TDevicePortSettings port;
+    LoadGeraeteMemIni(d, ini, port);
+    EXPECT_EQ(d.ClusterSize, expected);
+    EXPECT_EQ(port.ClusterSize, std::abs(expected));
+  }
+}
+
 // --- Handshake -----------------------------------------------------------------------------
 
 TEST_F(AkkumatikTest, OpeningThePortAsksForTheFirmwareAndTheAnswerOpensTheLines) {
@@ -302,6 +319,26 @@ TEST_F(AkkumatikTest, ASilentChargerGetsSixSendsAndAnAssumedFirmware) {
   // The 77-character lines that waited are read with the assumed layout.
   r.rx.Feed(Line(AmLine{}, 117));
   EXPECT_EQ(r.rx.Records(0).size(), 1u);
+}
+
+// A repeated command shows its retries in the live displays' progress; closing the toolbox stops
+// the answer timer, and the progress goes with the driver.
+TEST_F(AkkumatikTest, RetriesShowAsProgressAndClosingTheToolboxStopsTheAnswerTimer) {
+  {
+    Rig r(host, 0);
+    r.OpenPort();
+    EXPECT_EQ(MainLiveDisplays().Progress, 0);
+    host.Advance(500);
+    ASSERT_EQ(r.peer.written.size(), 2u);
+    EXPECT_EQ(MainLiveDisplays().Progress, r.Driver().Progress());
+    EXPECT_GT(r.Driver().Progress(), 0);
+    ASSERT_TRUE(r.Driver().AnswerTimerEnabled());
+    r.Driver().ToolboxClose();
+    EXPECT_FALSE(r.Driver().AnswerTimerEnabled());
+    host.Advance(5000);
+    EXPECT_EQ(r.peer.written.size(), 2u);
+  }
+  EXPECT_EQ(MainLiveDisplays().Progress, -1);
 }
 
 TEST_F(AkkumatikTest, AnswerTimerOnAndOff) {

@@ -1,5 +1,6 @@
 // NMEA 0183 GPS receiver: sentence helpers, fix gathering, checks, recording decision,
 // data-set split, decoding, factory and default INI file, and bad input.
+#include "DatasetDisplay.h"
 #include "DateTime.h"
 #include "DeviceUtils.h"
 #include "IniFile.h"
@@ -13,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <random>
 #include <string>
@@ -490,4 +492,32 @@ TEST_F(NmeaFixture, FuzzedInputNeverCrashesOrGrowsWithoutBound) {
     ASSERT_LE(dev.Sentences.size(), TQXGPS_NMEA::kMaxSentencesPerFix + 1);
   }
   EXPECT_GT(telegrams, 100u);
+}
+
+// The display routine hands every drawn fix to the 3D track: longitude, altitude and latitude,
+// coloured by the speed (the whole part of its value × 100).
+TEST_F(NmeaFixture, TheDisplayRoutineDrawsTheTrackOfTheFixes) {
+  struct TrackHost : IDisplayHost {
+    std::vector<std::array<double, 4>> points;
+    void Add3DPoint(double x, double y, double z, int colour) override {
+      points.push_back({x, y, z, static_cast<double>(colour)});
+    }
+  };
+  TQXReceiveHarness rx(kTypeNmea0183);
+  rx.Feed(Rmc("225446") + GgaAt("225446") + Rmc("225447", "A", "191194", "030.5") + Gga("550.0", "08", "225447") +
+          Rmc("225448") + "x");
+  const auto sets = rx.DataSets(0);
+  ASSERT_EQ(sets.size(), 1u);
+  const auto rows = rx.Draw(sets[0]);
+  ASSERT_EQ(rows.size(), 2u);
+  TrackHost host;
+  LogStream_DatensatzAnzeigen(*ChannelStream(0), 0, nullptr, nullptr, &host, false);
+  ASSERT_EQ(host.points.size(), rows.size());
+  for (size_t i = 0; i < rows.size(); ++i) {
+    EXPECT_DOUBLE_EQ(host.points[i][0], rows[i][2]) << i;
+    EXPECT_DOUBLE_EQ(host.points[i][1], rows[i][5]) << i;
+    EXPECT_DOUBLE_EQ(host.points[i][2], rows[i][1]) << i;
+    EXPECT_EQ(host.points[i][3], std::trunc(rows[i][4] * 100)) << i;
+  }
+  EXPECT_NE(host.points[0][3], host.points[1][3]);  // the speeds differ
 }
