@@ -678,7 +678,9 @@ bool WriteRecordingFile(const std::string& fileName, std::string_view front, std
                         const TQxrProgress& progress) {
   TWriteError err;
   const auto body = [&](std::FILE* f, const std::string& tmp) {
-    const int64_t total = static_cast<int64_t>(front.size() + data.size());
+    // Progress counts the records' bytes, as the caller's total does.
+    const int64_t front_size = static_cast<int64_t>(front.size());
+    const int64_t total = static_cast<int64_t>(data.size());
     int64_t done = 0;
     constexpr size_t kChunk = 16u << 20;
     for (const std::string_view piece : {front, data}) {
@@ -687,7 +689,7 @@ bool WriteRecordingFile(const std::string& fileName, std::string_view front, std
         if (const int e = WriteBlock(f, tmp, piece.data() + at, n, done)) return e;
         at += n;
         done += static_cast<int64_t>(n);
-        if (progress) progress(done, total);
+        if (progress && piece.data() == data.data()) progress(done - front_size, total);
       }
     }
     return 0;
