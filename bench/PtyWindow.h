@@ -3,6 +3,7 @@
 // example Telemask charger, its port opened with recording on a pseudo-terminal, and a writer
 // thread that plays the charger at the master side: at a fixed rate or as fast as the window reads.
 #include "BenchSupport.h"
+#include "BenchWindow.h"
 #include "GeraetPort_Form.h"
 #include "ProgramSettings.h"
 #include "PtyPair.h"
@@ -40,57 +41,16 @@ struct WindowHost : TQtHost {
   }
 };
 
-struct PtyWindow {
-  std::filesystem::path root;
-  WindowHost host;
-  TMainWindowConfig cfg;
-  std::unique_ptr<TQXApp> app;
-  QPointer<TForm1> form;
+struct PtyWindow : MainWindowOn<WindowHost> {
   PtyPair pty;
 
-  explicit PtyWindow(const std::string& tag) {
-    namespace fs = std::filesystem;
-    root = fs::temp_directory_path() / ("qx_bench_" + tag + "_" + std::to_string(::getpid()));
-    fs::remove_all(root);
-    fs::create_directories(root / "Geraete" / "Telemask");
-    fs::copy_file(fs::path(QX_DATA_DIR) / "Geraete" / "Telemask" / "Beispiel Lader.ini",
-                  root / "Geraete" / "Telemask" / "Beispiel Lader.ini");
-    std::ofstream(root / "Settings.xml", std::ios::binary)
-        << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Quorvix_Settings><Ger\xC3\xA4t><Name>Telemask\\Beispiel "
-           "Lader;Telemask</Name></Ger\xC3\xA4t></Quorvix_Settings>\n";
-    SetHost(&host);
-    QXState() = TQXState();
-    GlobalSettings() = ProgramSettings();
-    RegisterCoreDevices();
-    cfg.UserRootPath = root.string();
-    cfg.ProgramDir = root.string();
-    cfg.ScreenSize = QSize(1280, 1024);
-    app = std::make_unique<TQXApp>();
-    form = new TForm1(cfg, app.get());
-    app->Attach(form);
-    form->resize(1280, 1000);
-    form->show();
-    form->FormActivate();
-    QCoreApplication::processEvents();
-  }
+  explicit PtyWindow(const std::string& tag)
+      : MainWindowOn(tag, kTelemaskEntry, TelemaskIni(), RegisterCoreDevices) {}
   ~PtyWindow() {
     if (app && QXState().PortStatus != 0) app->Receiver().PortGeschlossenClick(true);
     for (int c = 0; c < kChannelCount; ++c)
       if (TQXLogMemoryStream* s = ChannelStream(c)) s->Info.SetModified(false);
-    if (form) {
-      form->setAttribute(Qt::WA_DeleteOnClose, false);
-      delete form.data();
-    }
-    app->Attach(nullptr);
-    app.reset();
-    FreeChannelStreams();
-    FreeCurrentDevice();
-    SettingsFile.reset();
-    SetHost(nullptr);
-    std::filesystem::remove_all(root);
   }
-
-  bool TelemaskChosen() const { return CurrentDevice() && CurrentDevice()->IsTelemask; }
 
   // Chooses the pseudo-terminal in the device dialog and opens the port with recording.
   bool OpenRecording() {

@@ -10,6 +10,7 @@
 // nothing else (this program started again with --open-only=FILE), so that memory the benchmark
 // process held before, such as the recording it wrote, does not hide the open's peak.
 #include "BenchSupport.h"
+#include "BenchWindow.h"
 #include "DriverTelegrams.h"
 #include "OmniXML_INI.h"
 #include "ProgramSettings.h"
@@ -39,55 +40,12 @@ namespace {
 
 constexpr int kRecords = 1000000;
 
-// A user folder with a device chosen (the example Telemask charger unless named), and the main
-// window on it.
-struct Window {
-  fs::path root;
-  bench::RealClockHost host;
-  TMainWindowConfig cfg;
-  std::unique_ptr<TQXApp> app;
-  QPointer<TForm1> form;
-
-  explicit Window(const std::string& tag)
-      : Window(tag, "Telemask\\Beispiel Lader;Telemask", fs::path("Telemask") / "Beispiel Lader.ini") {}
+// The main window on a user folder with a device chosen (the example Telemask charger unless named).
+struct Window : bench::MainWindowOn<bench::RealClockHost> {
+  explicit Window(const std::string& tag) : Window(tag, bench::kTelemaskEntry, bench::TelemaskIni()) {}
   // deviceEntry as the settings keep it, ini the device file under Geraete.
-  Window(const std::string& tag, const std::string& deviceEntry, const fs::path& ini) {
-    root = fs::temp_directory_path() / ("qx_bench_" + tag + "_" + std::to_string(::getpid()));
-    fs::remove_all(root);
-    fs::create_directories((root / "Geraete" / ini).parent_path());
-    fs::copy_file(fs::path(QX_DATA_DIR) / "Geraete" / ini, root / "Geraete" / ini);
-    std::ofstream(root / "Settings.xml", std::ios::binary)
-        << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Quorvix_Settings><Ger\xC3\xA4t><Name>" << deviceEntry
-        << "</Name></Ger\xC3\xA4t></Quorvix_Settings>\n";
-    SetHost(&host);
-    QXState() = TQXState();
-    GlobalSettings() = ProgramSettings();
-    RegisterAllDevices();
-    cfg.UserRootPath = root.string();
-    cfg.ProgramDir = root.string();
-    cfg.ScreenSize = QSize(1280, 1024);
-    app = std::make_unique<TQXApp>();
-    form = new TForm1(cfg, app.get());
-    app->Attach(form);
-    form->resize(1280, 1000);
-    form->show();
-    form->FormActivate();
-    QCoreApplication::processEvents();
-  }
-  ~Window() {
-    if (form) {
-      form->setAttribute(Qt::WA_DeleteOnClose, false);
-      delete form.data();
-    }
-    app->Attach(nullptr);
-    app.reset();
-    FreeChannelStreams();
-    FreeCurrentDevice();
-    SettingsFile.reset();
-    SetHost(nullptr);
-    fs::remove_all(root);
-  }
-  bool TelemaskChosen() const { return CurrentDevice() && CurrentDevice()->IsTelemask; }
+  Window(const std::string& tag, const std::string& deviceEntry, const fs::path& ini)
+      : MainWindowOn(tag, deviceEntry, ini, RegisterAllDevices) {}
 };
 
 void BM_TelemaskReceiveWindow(benchmark::State& state) {
