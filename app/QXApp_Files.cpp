@@ -7,6 +7,7 @@
 #include "LogStream.h"
 #include "ProgramSettings.h"
 #include "QtText.h"
+#include "StatusFaultLabel.h"
 #include "QXMain.h"
 #include "QXObjekte.h"
 
@@ -101,17 +102,7 @@ class TAppFileHooks : public IRecordingFileHooks {
   }
   void SetStatusPanel1(const std::string& text) override { SetStatusText(text); }
   void ShowAutoSaveFault(const std::string& text) override {
-    if (!Form()) return;
-    auto* label = Form()->findChild<QLabel*>("StatusAutoSaveFault");
-    if (!label) {
-      label = new QLabel(Form());
-      label->setObjectName("StatusAutoSaveFault");
-      label->setStyleSheet("QLabel { color: #b00000; font-weight: bold; }");
-      Form()->statusBar()->insertPermanentWidget(0, label);
-    }
-    label->setText(Q(text));
-    label->setToolTip(Q(text));
-    label->setVisible(!text.empty());
+    if (Form()) ShowStatusFault(Form()->statusBar(), "StatusAutoSaveFault", Q(text));
   }
   void SetProgress(int percent) override { app_.SetProgress(percent); }
   void SetImportButton(bool csv, bool down) override {

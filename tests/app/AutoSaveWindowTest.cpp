@@ -12,6 +12,7 @@
 #include "RecordTrailer.h"
 #include "RecordingFiles.h"
 
+#include <QCoreApplication>
 #include <QLabel>
 #include <QStatusBar>
 
@@ -23,6 +24,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <algorithm>
 #include <fstream>
 
 namespace fs = std::filesystem;
@@ -69,6 +71,11 @@ TEST_F(AutoSaveWindowTest, AFailedAutoSaveStaysInTheStatusBarUntilOneSucceeds) {
   // Other status messages do not take it away.
   form->statusBar()->showMessage("Lade die Datei ...");
   EXPECT_FALSE(label->isHidden());
+  // It keeps a readable place beside the other panels, also with a long path.
+  QCoreApplication::processEvents();
+  EXPECT_GE(label->width(), std::min(label->fontMetrics().horizontalAdvance(label->text()), form->width() / 3))
+      << label->width();
+  EXPECT_EQ(label->toolTip(), label->text());
   Screenshot(form, "autosave_fault");
 
   SetRecordingWriteFaultHook({});
