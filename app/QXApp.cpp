@@ -1,5 +1,6 @@
-// TQXApp: connects the main window with the ports and the receive path. The methods live by
-// concern in QXApp_Ports, _Dialogs, _Files, _Web, _Display and _Export.
+// TQXApp: connects the main window with the controllers it owns (ports and receive in
+// TQXPortController, recording files and AutoSave in TQXFileController). The remaining methods
+// live by concern in QXApp_Dialogs, _Files, _Web, _Display and _Export.
 #include "QXApp.h"
 
 #include "DatasetDisplay.h"
@@ -13,11 +14,9 @@
 #include "ToolboxWindows.h"
 
 #include <QAction>
-#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPrinter>
-#include <QStatusBar>
 #include <QTimer>
 
 #include <functional>

@@ -1,6 +1,6 @@
 #pragma once
-// Connects the main window with the ports and the receive path: the serial port and the USB HID
-// port, the receive queue and its drain thread and TQXReceiver.
+// Connects the main window with its controllers: ports and receive (TQXPortController), recording
+// files and AutoSave (TQXFileController).
 #include "DatasetDisplay.h"
 #include "DevicePortLogic.h"
 #include "DevicePortSettings.h"
