@@ -81,6 +81,23 @@ QLabel* Info(const QString& name, QWidget* parent) {
 
 TStartWizard_Form::TStartWizard_Form(TWizardSources sources, QWidget* parent)
     : QDialog(parent), sources_(std::move(sources)) {
+  QVBoxLayout& right = BuildFrame();
+  AddLanguagePage();
+  AddPortPage();
+  AddDevicePage();
+  AddFolderPage();
+  AddAutoSavePage();
+  BuildButtons(right);
+  ConnectEvents();
+
+  StartWiz_Language->setCurrentIndex(0);
+  StartWiz_LanguageChange();
+  resize(640, 400);
+  ShowPage(0);
+}
+
+// The picture strip, the page and type labels over the page stack; gives the right column.
+QVBoxLayout& TStartWizard_Form::BuildFrame() {
   setObjectName("StartWizard_Form");
   setWindowTitle("Quorvix Wizard");
   auto* outer = new QHBoxLayout(this);
@@ -104,111 +121,118 @@ TStartWizard_Form::TStartWizard_Form(TWizardSources sources, QWidget* parent)
 
   Pages = new QStackedWidget(this);
   right->addWidget(Pages, 1);
+  return *right;
+}
 
-  // Page 1: language.
-  {
-    auto* p = new QWidget;
-    auto* v = new QVBoxLayout(p);
-    Wizard_Action = Heading("Wizard_Action", p);
-    v->addWidget(Wizard_Action);
-    for (const char* prompt : {"Bitte die Sprache auswählen", "Please choose your language",
-                               "Veuillez choisir la langue", "Por favor, seleccione el idioma"})
-      v->addWidget(new QLabel(QString::fromUtf8(prompt), p));
-    StartWiz_Language = new QComboBox(p);
-    StartWiz_Language->setObjectName("StartWiz_Language");
-    StartWiz_Language->addItems({"Deutsch", "English"});
-    v->addWidget(StartWiz_Language);
-    Info1 = Info("Info1", p);
-    v->addWidget(Info1);
-    v->addStretch();
-    Label1 = new QLabel(p);
-    Label1->setObjectName("Label1");
-    v->addWidget(Label1);
-    Pages->addWidget(p);
-  }
-  // Page 2: port.
-  {
-    auto* p = new QWidget;
-    auto* v = new QVBoxLayout(p);
-    Head_2 = Heading("Head_2", p);
-    v->addWidget(Head_2);
-    Label11 = new QLabel(p);
-    Label11->setObjectName("Label11");
-    v->addWidget(Label11);
-    auto* combo = new TDropDownCombo(p);
-    combo->OnDropDown = [this] { StartWiz_ComComboDropDown(); };
-    StartWiz_ComCombo = combo;
-    StartWiz_ComCombo->setObjectName("StartWiz_ComCombo");
-    v->addWidget(StartWiz_ComCombo);
-    StartWiz_CustomCom = new QCheckBox(p);
-    StartWiz_CustomCom->setObjectName("StartWiz_CustomCom");
-    v->addWidget(StartWiz_CustomCom);
-    Info2 = Info("Info2", p);
-    v->addWidget(Info2);
-    v->addStretch();
-    Pages->addWidget(p);
-  }
-  // Page 3: device.
-  {
-    auto* p = new QWidget;
-    auto* v = new QVBoxLayout(p);
-    Head_3 = Heading("Head_3", p);
-    v->addWidget(Head_3);
-    Label12 = new QLabel(p);
-    Label12->setObjectName("Label12");
-    v->addWidget(Label12);
-    StartWiz_DeviceCombo = new QComboBox(p);
-    StartWiz_DeviceCombo->setObjectName("StartWiz_DeviceCombo");
-    StartWiz_DeviceCombo->setMaxVisibleItems(20);
-    v->addWidget(StartWiz_DeviceCombo);
-    Info3 = Info("Info3", p);
-    v->addWidget(Info3);
-    v->addStretch();
-    Pages->addWidget(p);
-  }
-  // Page 4: folder for recordings.
-  {
-    auto* p = new QWidget;
-    auto* v = new QVBoxLayout(p);
-    Head_4 = Heading("Head_4", p);
-    v->addWidget(Head_4);
-    Label2 = new QLabel(p);
-    Label2->setObjectName("Label2");
-    v->addWidget(Label2);
-    auto* h = new QHBoxLayout;
-    LogFilePath = new QLineEdit(p);
-    LogFilePath->setObjectName("LogFilePath");
-    LogFilePathButton = new QPushButton("...", p);
-    LogFilePathButton->setObjectName("LogFilePathButton");
-    LogFilePathButton->setFixedWidth(30);
-    h->addWidget(LogFilePath);
-    h->addWidget(LogFilePathButton);
-    v->addLayout(h);
-    Info4 = Info("Info4", p);
-    v->addWidget(Info4);
-    v->addStretch();
-    Pages->addWidget(p);
-  }
-  // Page 5: AutoSave.
-  {
-    auto* p = new QWidget;
-    auto* v = new QVBoxLayout(p);
-    Head_5 = Heading("Head_5", p);
-    v->addWidget(Head_5);
-    StartWiz_AutoSave = new QCheckBox(p);
-    StartWiz_AutoSave->setObjectName("StartWiz_AutoSave");
-    StartWiz_AutoSave->setChecked(true);
-    StartWiz_Backup = new QCheckBox(p);
-    StartWiz_Backup->setObjectName("StartWiz_Backup");
-    StartWiz_Backup->setChecked(false);
-    v->addWidget(StartWiz_AutoSave);
-    v->addWidget(StartWiz_Backup);
-    Info5 = Info("Info5", p);
-    v->addWidget(Info5);
-    v->addStretch();
-    Pages->addWidget(p);
-  }
+// Page 1: language.
+void TStartWizard_Form::AddLanguagePage() {
+  auto* p = new QWidget;
+  auto* v = new QVBoxLayout(p);
+  Wizard_Action = Heading("Wizard_Action", p);
+  v->addWidget(Wizard_Action);
+  for (const char* prompt : {"Bitte die Sprache auswählen", "Please choose your language",
+                             "Veuillez choisir la langue", "Por favor, seleccione el idioma"})
+    v->addWidget(new QLabel(QString::fromUtf8(prompt), p));
+  StartWiz_Language = new QComboBox(p);
+  StartWiz_Language->setObjectName("StartWiz_Language");
+  StartWiz_Language->addItems({"Deutsch", "English"});
+  v->addWidget(StartWiz_Language);
+  Info1 = Info("Info1", p);
+  v->addWidget(Info1);
+  v->addStretch();
+  Label1 = new QLabel(p);
+  Label1->setObjectName("Label1");
+  v->addWidget(Label1);
+  Pages->addWidget(p);
+}
 
+// Page 2: port.
+void TStartWizard_Form::AddPortPage() {
+  auto* p = new QWidget;
+  auto* v = new QVBoxLayout(p);
+  Head_2 = Heading("Head_2", p);
+  v->addWidget(Head_2);
+  Label11 = new QLabel(p);
+  Label11->setObjectName("Label11");
+  v->addWidget(Label11);
+  auto* combo = new TDropDownCombo(p);
+  combo->OnDropDown = [this] { StartWiz_ComComboDropDown(); };
+  StartWiz_ComCombo = combo;
+  StartWiz_ComCombo->setObjectName("StartWiz_ComCombo");
+  v->addWidget(StartWiz_ComCombo);
+  StartWiz_CustomCom = new QCheckBox(p);
+  StartWiz_CustomCom->setObjectName("StartWiz_CustomCom");
+  v->addWidget(StartWiz_CustomCom);
+  Info2 = Info("Info2", p);
+  v->addWidget(Info2);
+  v->addStretch();
+  Pages->addWidget(p);
+}
+
+// Page 3: device.
+void TStartWizard_Form::AddDevicePage() {
+  auto* p = new QWidget;
+  auto* v = new QVBoxLayout(p);
+  Head_3 = Heading("Head_3", p);
+  v->addWidget(Head_3);
+  Label12 = new QLabel(p);
+  Label12->setObjectName("Label12");
+  v->addWidget(Label12);
+  StartWiz_DeviceCombo = new QComboBox(p);
+  StartWiz_DeviceCombo->setObjectName("StartWiz_DeviceCombo");
+  StartWiz_DeviceCombo->setMaxVisibleItems(20);
+  v->addWidget(StartWiz_DeviceCombo);
+  Info3 = Info("Info3", p);
+  v->addWidget(Info3);
+  v->addStretch();
+  Pages->addWidget(p);
+}
+
+// Page 4: folder for recordings.
+void TStartWizard_Form::AddFolderPage() {
+  auto* p = new QWidget;
+  auto* v = new QVBoxLayout(p);
+  Head_4 = Heading("Head_4", p);
+  v->addWidget(Head_4);
+  Label2 = new QLabel(p);
+  Label2->setObjectName("Label2");
+  v->addWidget(Label2);
+  auto* h = new QHBoxLayout;
+  LogFilePath = new QLineEdit(p);
+  LogFilePath->setObjectName("LogFilePath");
+  LogFilePathButton = new QPushButton("...", p);
+  LogFilePathButton->setObjectName("LogFilePathButton");
+  LogFilePathButton->setFixedWidth(30);
+  h->addWidget(LogFilePath);
+  h->addWidget(LogFilePathButton);
+  v->addLayout(h);
+  Info4 = Info("Info4", p);
+  v->addWidget(Info4);
+  v->addStretch();
+  Pages->addWidget(p);
+}
+
+// Page 5: AutoSave.
+void TStartWizard_Form::AddAutoSavePage() {
+  auto* p = new QWidget;
+  auto* v = new QVBoxLayout(p);
+  Head_5 = Heading("Head_5", p);
+  v->addWidget(Head_5);
+  StartWiz_AutoSave = new QCheckBox(p);
+  StartWiz_AutoSave->setObjectName("StartWiz_AutoSave");
+  StartWiz_AutoSave->setChecked(true);
+  StartWiz_Backup = new QCheckBox(p);
+  StartWiz_Backup->setObjectName("StartWiz_Backup");
+  StartWiz_Backup->setChecked(false);
+  v->addWidget(StartWiz_AutoSave);
+  v->addWidget(StartWiz_Backup);
+  Info5 = Info("Info5", p);
+  v->addWidget(Info5);
+  v->addStretch();
+  Pages->addWidget(p);
+}
+
+void TStartWizard_Form::BuildButtons(QVBoxLayout& right) {
   auto* buttons = new QHBoxLayout;
   buttons->addStretch();
   Button_Back = new QPushButton(this);
@@ -221,19 +245,16 @@ TStartWizard_Form::TStartWizard_Form(TWizardSources sources, QWidget* parent)
   buttons->addWidget(Button_Back);
   buttons->addWidget(Button_Next);
   buttons->addWidget(Button_Cancel);
-  right->addLayout(buttons);
+  right.addLayout(buttons);
+}
 
+void TStartWizard_Form::ConnectEvents() {
   connect(Button_Next, &QPushButton::clicked, this, &TStartWizard_Form::Button_NextClick);
   connect(Button_Back, &QPushButton::clicked, this, &TStartWizard_Form::Button_BackClick);
   connect(Button_Cancel, &QPushButton::clicked, this, &TStartWizard_Form::Button_CancelClick);
   connect(LogFilePathButton, &QPushButton::clicked, this, &TStartWizard_Form::LogFilePathButtonClick);
   connect(StartWiz_Language, qOverload<int>(&QComboBox::currentIndexChanged), this,
           &TStartWizard_Form::StartWiz_LanguageChange);
-
-  StartWiz_Language->setCurrentIndex(0);
-  StartWiz_LanguageChange();
-  resize(640, 400);
-  ShowPage(0);
 }
 
 bool TStartWizard_Form::English() const { return StartWiz_Language->currentIndex() == 1; }

@@ -15,6 +15,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QStackedWidget;
+class QVBoxLayout;
 
 // Where the wizard's lists come from (the device and port dialog's routines).
 struct TWizardSources {
@@ -74,6 +75,14 @@ class TStartWizard_Form : public QDialog {
   QPushButton* Button_Cancel = nullptr;
 
  private:
+  QVBoxLayout& BuildFrame();
+  void AddLanguagePage();
+  void AddPortPage();
+  void AddDevicePage();
+  void AddFolderPage();
+  void AddAutoSavePage();
+  void BuildButtons(QVBoxLayout& right);
+  void ConnectEvents();
   void ShowPage(int page);
   bool English() const;
 

@@ -221,13 +221,27 @@ void TGeraetPort_Form::BuildWidgets() {
   auto* top = new QVBoxLayout(this);
   PageControl1 = new QTabWidget(this);
   top->addWidget(PageControl1);
+  BuildSettingsPage();
+  BuildSelectionPage();
+  BuildCloseButton(*top);
+  ConnectEvents();
+}
 
-  // Page "Einstellungen".
+// Page "Einstellungen": the device with its picture and pages, the automatic actions, the ports.
+void TGeraetPort_Form::BuildSettingsPage() {
   auto* settings = new QWidget(PageControl1);
   auto* grid = new QGridLayout(settings);
-  previewDevice = new QPushButton("<", settings);
-  nextDevice = new QPushButton(">", settings);
-  auto* deviceCombo = new TDeviceComboBox(settings);
+  BuildDeviceChoice(*settings, *grid);
+  BuildPortChoice(*settings, *grid);
+  const int tab = PageControl1->addTab(settings, QString());
+  RetranslateOf(this)->Add([this, tab] { PageControl1->setTabText(tab, tr("Einstellungen")); });
+}
+
+// Device stepping and the device list, picture, vendor, name, group and the links (rows 0..6).
+void TGeraetPort_Form::BuildDeviceChoice(QWidget& settings, QGridLayout& grid) {
+  previewDevice = new QPushButton("<", &settings);
+  nextDevice = new QPushButton(">", &settings);
+  auto* deviceCombo = new TDeviceComboBox(&settings);
   DeviceComboBox = deviceCombo;
   DeviceComboBox->setMaxVisibleItems(20);
   deviceCombo->Entries = new TDeviceEntryDelegate(DeviceComboBox);
@@ -237,52 +251,53 @@ void TGeraetPort_Form::BuildWidgets() {
   nav->addWidget(previewDevice);
   nav->addWidget(DeviceComboBox, 1);
   nav->addWidget(nextDevice);
-  grid->addLayout(nav, 0, 0, 1, 3);
+  grid.addLayout(nav, 0, 0, 1, 3);
 
-  GeraeteGrafik = new QLabel(settings);
+  GeraeteGrafik = new QLabel(&settings);
   GeraeteGrafik->setFixedSize(200, 150);
   GeraeteGrafik->setAlignment(Qt::AlignCenter);
-  grid->addWidget(GeraeteGrafik, 1, 0, 6, 1);
-  grid->addWidget(TrText(BoldCaption(settings), kCtx, QT_TR_NOOP("Hersteller")), 1, 1);
-  grid->addWidget(TrText(BoldCaption(settings), kCtx, QT_TR_NOOP("Name")), 2, 1);
-  grid->addWidget(TrText(BoldCaption(settings), kCtx, QT_TR_NOOP("Typ")), 3, 1);
-  VendorLabel = new QLabel(settings);
-  NameLabel = new QLabel(settings);
-  DeviceLabel = new QLabel(settings);
-  grid->addWidget(VendorLabel, 1, 2);
-  grid->addWidget(NameLabel, 2, 2);
-  grid->addWidget(DeviceLabel, 3, 2);
-  ShowQuorvixPage = LinkLabel(settings);
-  ShowVendorPage1 = LinkLabel(settings);
-  ShowVendorPage2 = LinkLabel(settings);
-  grid->addWidget(ShowQuorvixPage, 4, 1, 1, 2);
-  grid->addWidget(ShowVendorPage1, 5, 1, 1, 2);
-  grid->addWidget(ShowVendorPage2, 6, 1, 1, 2);
+  grid.addWidget(GeraeteGrafik, 1, 0, 6, 1);
+  grid.addWidget(TrText(BoldCaption(&settings), kCtx, QT_TR_NOOP("Hersteller")), 1, 1);
+  grid.addWidget(TrText(BoldCaption(&settings), kCtx, QT_TR_NOOP("Name")), 2, 1);
+  grid.addWidget(TrText(BoldCaption(&settings), kCtx, QT_TR_NOOP("Typ")), 3, 1);
+  VendorLabel = new QLabel(&settings);
+  NameLabel = new QLabel(&settings);
+  DeviceLabel = new QLabel(&settings);
+  grid.addWidget(VendorLabel, 1, 2);
+  grid.addWidget(NameLabel, 2, 2);
+  grid.addWidget(DeviceLabel, 3, 2);
+  ShowQuorvixPage = LinkLabel(&settings);
+  ShowVendorPage1 = LinkLabel(&settings);
+  ShowVendorPage2 = LinkLabel(&settings);
+  grid.addWidget(ShowQuorvixPage, 4, 1, 1, 2);
+  grid.addWidget(ShowVendorPage1, 5, 1, 1, 2);
+  grid.addWidget(ShowVendorPage2, 6, 1, 1, 2);
+}
 
-  CheckBoxAutoStart = TrText(new QCheckBox(settings), kCtx, QT_TR_NOOP("Automatisch Aufzeichnung starten"));
-  CheckBoxOeffneToolbox = TrText(new QCheckBox(settings), kCtx, QT_TR_NOOP("Automatisch Toolbox öffnen"));
-  grid->addWidget(CheckBoxAutoStart, 7, 0, 1, 3);
-  grid->addWidget(CheckBoxOeffneToolbox, 8, 0, 1, 3);
+// The automatic actions and the serial and USB HID ports (rows 7..10).
+void TGeraetPort_Form::BuildPortChoice(QWidget& settings, QGridLayout& grid) {
+  CheckBoxAutoStart = TrText(new QCheckBox(&settings), kCtx, QT_TR_NOOP("Automatisch Aufzeichnung starten"));
+  CheckBoxOeffneToolbox = TrText(new QCheckBox(&settings), kCtx, QT_TR_NOOP("Automatisch Toolbox öffnen"));
+  grid.addWidget(CheckBoxAutoStart, 7, 0, 1, 3);
+  grid.addWidget(CheckBoxOeffneToolbox, 8, 0, 1, 3);
 
-  SerialLabel = TrText(new QLabel(settings), kCtx, QT_TR_NOOP("RS232 (Seriell)"));
-  COMComboBox = new TDropDownComboBox(settings);
+  SerialLabel = TrText(new QLabel(&settings), kCtx, QT_TR_NOOP("RS232 (Seriell)"));
+  COMComboBox = new TDropDownComboBox(&settings);
   COMComboBox->setEditable(true);  // a port name (pseudo-terminal, link) may be typed
   COMComboBox->setInsertPolicy(QComboBox::NoInsert);
   COMComboBox->setMaxVisibleItems(15);
-  LinuxCheckbox = TrText(new QCheckBox(settings), kCtx, QT_TR_NOOP("Linux kompatibel"));
-  grid->addWidget(SerialLabel, 9, 0);
-  grid->addWidget(COMComboBox, 9, 1);
-  grid->addWidget(LinuxCheckbox, 9, 2);
-  UsbLabel = TrText(new QLabel(settings), kCtx, QT_TR_NOOP("USB (HID)"));
-  USBHIDComboBox = new TDropDownComboBox(settings);
-  grid->addWidget(UsbLabel, 10, 0);
-  grid->addWidget(USBHIDComboBox, 10, 1, 1, 2);
-  {
-    const int tab = PageControl1->addTab(settings, QString());
-    RetranslateOf(this)->Add([this, tab] { PageControl1->setTabText(tab, tr("Einstellungen")); });
-  }
+  LinuxCheckbox = TrText(new QCheckBox(&settings), kCtx, QT_TR_NOOP("Linux kompatibel"));
+  grid.addWidget(SerialLabel, 9, 0);
+  grid.addWidget(COMComboBox, 9, 1);
+  grid.addWidget(LinuxCheckbox, 9, 2);
+  UsbLabel = TrText(new QLabel(&settings), kCtx, QT_TR_NOOP("USB (HID)"));
+  USBHIDComboBox = new TDropDownComboBox(&settings);
+  grid.addWidget(UsbLabel, 10, 0);
+  grid.addWidget(USBHIDComboBox, 10, 1, 1, 2);
+}
 
-  // Page "Geräteauswahl einschränken".
+// Page "Geräteauswahl einschränken": which devices the list offers.
+void TGeraetPort_Form::BuildSelectionPage() {
   auto* select = new QWidget(PageControl1);
   auto* sl = new QVBoxLayout(select);
   ListView1 = new QTreeWidget(select);
@@ -296,11 +311,11 @@ void TGeraetPort_Form::BuildWidgets() {
   buttons->addWidget(ButtonUnselectAll);
   buttons->addStretch();
   sl->addLayout(buttons);
-  {
-    const int tab = PageControl1->addTab(select, QString());
-    RetranslateOf(this)->Add([this, tab] { PageControl1->setTabText(tab, tr("Geräteauswahl einschränken")); });
-  }
+  const int tab = PageControl1->addTab(select, QString());
+  RetranslateOf(this)->Add([this, tab] { PageControl1->setTabText(tab, tr("Geräteauswahl einschränken")); });
+}
 
+void TGeraetPort_Form::BuildCloseButton(QVBoxLayout& top) {
   Button_Ok = TrText(new QPushButton(this), kCtx, QT_TR_NOOP("Schließen"));
   // Enter anywhere in the dialog (the typed port name too) closes it as the button does.
   for (QPushButton* b : {previewDevice, nextDevice, ButtonSelectAll, ButtonUnselectAll}) b->setAutoDefault(false);
@@ -308,9 +323,10 @@ void TGeraetPort_Form::BuildWidgets() {
   auto* bottom = new QHBoxLayout;
   bottom->addStretch();
   bottom->addWidget(Button_Ok);
-  top->addLayout(bottom);
+  top.addLayout(bottom);
+}
 
-  // Events.
+void TGeraetPort_Form::ConnectEvents() {
   DeviceComboBox->OnDropDown = [this] {
     logic_.FillDeviceComboBox();
     Refresh();

@@ -13,10 +13,12 @@
 
 class IHidBackend;
 class QCheckBox;
+class QGridLayout;
 class QLabel;
 class QPushButton;
 class QTabWidget;
 class QTreeWidget;
+class QVBoxLayout;
 
 // A combo box that tells before its list opens (the list is rebuilt then).
 class TDropDownComboBox : public QComboBox {
@@ -111,6 +113,12 @@ class TGeraetPort_Form : public QDialog {
 
  private:
   void BuildWidgets();
+  void BuildSettingsPage();
+  void BuildDeviceChoice(QWidget& settings, QGridLayout& grid);
+  void BuildPortChoice(QWidget& settings, QGridLayout& grid);
+  void BuildSelectionPage();
+  void BuildCloseButton(QVBoxLayout& top);
+  void ConnectEvents();
   // Shows the logic's state in the controls.
   void Refresh();
   void RefreshPicture();

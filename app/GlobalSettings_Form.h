@@ -56,6 +56,12 @@ class TGlobalSettings : public QDialog {
   // The link text of the web server: "http://" + address + ":" + port.
   QString WebLink() const;
 
+ signals:
+  // After ApplySettings: whoever keeps settings of its own reads them again.
+  void SettingsChanged();
+
+ public:
+
   // Frame.
   QListWidget* ListBox1 = nullptr;
   QLabel* HeadLabel = nullptr;

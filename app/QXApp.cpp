@@ -1,5 +1,6 @@
-// TQXApp: connects the main window with the ports and the receive path. The methods live by
-// concern in QXApp_Ports, _Dialogs, _Files, _Web, _Display and _Export.
+// TQXApp: connects the main window with the controllers it owns (ports and receive in
+// TQXPortController, recording files and AutoSave in TQXFileController). The remaining methods
+// live by concern in QXApp_Dialogs, _Files, _Web, _Display and _Export.
 #include "QXApp.h"
 
 #include "DatasetDisplay.h"
@@ -13,99 +14,54 @@
 #include "ToolboxWindows.h"
 
 #include <QAction>
-#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPrinter>
-#include <QStatusBar>
 #include <QTimer>
 
 #include <functional>
 
-TQXApp::TQXApp(std::shared_ptr<IHidBackend> hidBackend, QObject* parent)
-    : QObject(parent), hid_(hidQueue_, std::move(hidBackend)) {
-  serialAdapter_ = std::make_unique<TSerialPortAdapter>(serial_);
-  hidAdapter_ = std::make_unique<THidPortAdapter>(hid_);
-  receiver_ = std::make_unique<TQXReceiver>(*serialAdapter_, *hidAdapter_, static_cast<IReceiveHooks&>(*this));
-  fileHooks_ = CreateFileHooks();
-  files_ = std::make_unique<TQXRecordingFiles>(*fileHooks_);
-  files_->Receiver = receiver_.get();
-  files_->BackgroundWrites = true;  // AutoSave never holds up the window
+TQXApp::TQXApp(std::shared_ptr<IHidBackend> hidBackend, QObject* parent) : QObject(parent) {
+  ports_ = std::make_unique<TQXPortController>(std::move(hidBackend), static_cast<IReceiveHooks&>(*this));
+  ports_->MakeDeviceDialog = [this]() -> TGeraetPort_Form* {
+    return form_ ? new TGeraetPort_Form(form_->UserRootPath(), form_->GeraeteDir(), this, form_) : nullptr;
+  };
+  fileHooks_ = std::make_unique<TQXFileWindowHooks>(*ports_, *this, *this, *this);
+  fileHooks_->ReloadDeviceMemIni = [this] { LoadGeraeteMemIni(); };
+  files_ = std::make_unique<TQXFileController>(*fileHooks_, ports_->Receiver(), GlobalSettings());
   // New data sets take the axis reduction of the window's button.
-  receiver_->DatensatzUpdate = [this](int channel) {
+  Receiver().DatensatzUpdate = [this](int channel) {
     if (TQXLogMemoryStream* s = ChannelStream(channel)) LogStream_DatensatzUpdate(*s, this);
   };
   CreateToolboxWindows();
-  connect(&serial_, &TSerialPortNG::RxCluster, this, [this](const TRxDataCluster& c) { OnCluster(c); });
-  connect(&serial_, &TSerialPortNG::ProcessError, this, [this](const TRxErrorMsg& e) {
-    if (!eventsAttached_) return;
-    receiver_->OnRxError(e.Code, e.Msg, e.PortName, e.Fault);
-    UpdateStatus();
-  });
-  connect(&serial_, &TSerialPortNG::WriteDone, this, [this](qint64 n) {
-    if (eventsAttached_) receiver_->OnWriteDone(static_cast<int>(n));
-  });
 }
 
 TQXApp::~TQXApp() {
   toolboxes_.reset();
   web_.reset();
-  FreeUsbReceiveQueue();
-  hid_.Close();
-  serial_.Close();
+  ports_->FreeUsbReceiveQueue();
+  ports_->DeactivatePorts();
 }
 
 void TQXApp::Attach(TForm1* form) {
   form_ = form;
+  fileHooks_->Form = form;
   toolboxFactory_->Owner = form;
-  receiver_->UserRootPath = form ? form->UserRootPath() : std::string();
-  files_->UserRootPath = receiver_->UserRootPath;
-  files_->GeraeteDir = form ? form->GeraeteDir() : std::string();
-  files_->Historie = form ? &form->DateiHistorie : nullptr;
-  if (form) form->Files = files_.get();
+  Receiver().UserRootPath = form ? form->UserRootPath() : std::string();
+  files_->SetFolders(Receiver().UserRootPath, form ? form->GeraeteDir() : std::string(),
+                     form ? &form->DateiHistorie : nullptr);
+  if (form) form->Files = &files_->Files();
   if (!form) return;
-  status_ = new QLabel(form);
-  form->statusBar()->addPermanentWidget(status_);
-  UpdateStatus();
-  if (form->LiveRefreshTimer) connect(form->LiveRefreshTimer, &QTimer::timeout, this, [this] { UpdateStatus(); });
-  // Status text again in the new language after a switch.
-  RetranslateOf(status_)->Add([this] {
-    portStatusSeen_ = -1;
-    UpdateStatus();
-  });
-  QMenu* geraet = TrText(form->menuBar()->addMenu(QString()), "TQXApp", QT_TRANSLATE_NOOP("TQXApp", "Gerät"));
-  geraet->setObjectName("Geraet");
-  auto command = [this, geraet](const char* text, const char* name, std::function<void()> run) {
-    QAction* a = TrText(geraet->addAction(QString(), this, std::move(run)), "TQXApp", text);
-    a->setObjectName(name);
-    return a;
-  };
-  command(QT_TRANSLATE_NOOP("TQXApp", "Gerät / Port wählen ..."), "Geraet_PortAuswahl",
-          [this] { Toolbar_GeraetePortAuswahlClick(); });
-  geraet->addSeparator();
-  command(QT_TRANSLATE_NOOP("TQXApp", "Port schließen"), "Geraet_PortSchliessen", [this] {
-    receiver_->PortGeschlossenClick(false);
-    UpdateStatus();
-  });
-  command(QT_TRANSLATE_NOOP("TQXApp", "Port öffnen, keine Aufzeichnung"), "Geraet_PortOeffnen", [this] {
-    receiver_->PortOffenKeineAufzeichnungClick(false);
-    UpdateStatus();
-  });
-  command(QT_TRANSLATE_NOOP("TQXApp", "Port öffnen, Aufzeichnung"), "Geraet_PortAufzeichnung", [this] {
-    receiver_->PortOffenMitAufzeichnungClick(false);
-    UpdateStatus();
-  });
-  geraet->addSeparator();
-  toolboxAction_ = command(QT_TRANSLATE_NOOP("TQXApp", "Geräte Toolbox..."), "Geraet_GeraeteToolbox",
-                           [this] { Geraet_GeraeteToolboxClick(); });
-  geraet->setToolTipsVisible(true);
-  TQXDevice* current = CurrentDevice();
-  SetToolboxActionState(current && current->HasToolbox() && current->ToolboxEnabled());
+  ports_->AttachStatusBar(form->statusBar());
+  if (form->LiveRefreshTimer)
+    connect(form->LiveRefreshTimer, &QTimer::timeout, ports_.get(), [this] { ports_->UpdateStatus(); });
+  BuildPortMenu(*form);
 
   TQXLogViews::Paths paths{form->UserRootPath(), form->DebugDir(), form->GeraeteDir(), form->TemplatesDesktopDir(),
                            form->TemplatesGrafikDir(), QXState().ProgramDir};
-  logViews_ = new TQXLogViews(*form, paths);
-  connect(logViews_->Tools_ShowMemINI, &QAction::triggered, form, [form] { form->Tools_ShowMemINIClick(); });
+  auto* logViews = new TQXLogViews(*form, paths);
+  ports_->SetLogViews(logViews);
+  connect(logViews->Tools_ShowMemINI, &QAction::triggered, form, [form] { form->Tools_ShowMemINIClick(); });
   AttachMarkersAndAnalysis(*form);
   form->BuildViewMenu();
 
@@ -123,5 +79,29 @@ void TQXApp::Attach(TForm1* form) {
   BuildTableExportMenus();
   BuildChartMenus();
   BuildPeripheryMenus(*form);
-  UpdateBigStartButton();
+}
+
+// The device menu: the device and port dialog, the port commands, the device toolbox.
+void TQXApp::BuildPortMenu(TForm1& form) {
+  QMenu* geraet = TrText(form.menuBar()->addMenu(QString()), "TQXApp", QT_TRANSLATE_NOOP("TQXApp", "Gerät"));
+  geraet->setObjectName("Geraet");
+  auto command = [this, geraet](const char* text, const char* name, std::function<void()> run) {
+    QAction* a = TrText(geraet->addAction(QString(), this, std::move(run)), "TQXApp", text);
+    a->setObjectName(name);
+    return a;
+  };
+  command(QT_TRANSLATE_NOOP("TQXApp", "Gerät / Port wählen ..."), "Geraet_PortAuswahl",
+          [this] { ports_->ShowDeviceDialog(); });
+  geraet->addSeparator();
+  command(QT_TRANSLATE_NOOP("TQXApp", "Port schließen"), "Geraet_PortSchliessen", [this] { ports_->ClosePort(); });
+  command(QT_TRANSLATE_NOOP("TQXApp", "Port öffnen, keine Aufzeichnung"), "Geraet_PortOeffnen",
+          [this] { ports_->OpenPortWithoutRecording(); });
+  command(QT_TRANSLATE_NOOP("TQXApp", "Port öffnen, Aufzeichnung"), "Geraet_PortAufzeichnung",
+          [this] { ports_->OpenPortWithRecording(); });
+  geraet->addSeparator();
+  toolboxAction_ = command(QT_TRANSLATE_NOOP("TQXApp", "Geräte Toolbox..."), "Geraet_GeraeteToolbox",
+                           [this] { Geraet_GeraeteToolboxClick(); });
+  geraet->setToolTipsVisible(true);
+  TQXDevice* current = CurrentDevice();
+  SetToolboxActionState(current && current->HasToolbox() && current->ToolboxEnabled());
 }

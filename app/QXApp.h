@@ -1,14 +1,17 @@
 #pragma once
-// Connects the main window with the ports and the receive path: the serial port and the USB HID
-// port, the receive queue and its drain thread and TQXReceiver.
+// Connects the main window with its controllers: ports and receive (TQXPortController), recording
+// files and AutoSave (TQXFileController).
 #include "DatasetDisplay.h"
 #include "DevicePortLogic.h"
 #include "DevicePortSettings.h"
 #include "DeviceServices.h"
 #include "DeviceUtils.h"
+#include "FileController.h"
+#include "FileWindowHooks.h"
 #include "GeraetPort_Form.h"
 #include "QXMain.h"
 #include "PortAdapters.h"
+#include "PortController.h"
 #include "QXMainHooks.h"
 #include "ReceiveHooks.h"
 #include "ReceiveView.h"
@@ -60,55 +63,61 @@ class TQXApp : public QObject,
 
   // The window whose displays and controls the receive path updates (may stay null in tests).
   void Attach(TForm1* form);
-  TQXReceiver& Receiver() { return *receiver_; }
+  TQXReceiver& Receiver() { return ports_->Receiver(); }
 
-  // ---- ports, receive queue, receive status and receive view (QXApp_Ports.cpp)
-  TSerialPortAdapter& Serial() { return *serialAdapter_; }
-  THidPortAdapter& Hid() { return *hidAdapter_; }
-  TSerialPortNG& SerialPort() { return serial_; }
+  // ---- ports, receive queue, receive status and receive view: the port controller
+  TQXPortController& Ports() { return *ports_; }
+  TSerialPortAdapter& Serial() { return ports_->Serial(); }
+  THidPortAdapter& Hid() { return ports_->Hid(); }
+  TSerialPortNG& SerialPort() { return ports_->SerialPort(); }
+  THidPort& HidPort() { return ports_->HidPort(); }
   // The port settings of the current device (after a device change).
-  void ApplyDevicePortSettings(const TDevicePortSettings& s);
-  void DevicePortSettingsLoaded(const TDevicePortSettings& s) override { ApplyDevicePortSettings(s); }
-  void SetSerialPortName(const std::string& port) override;
-  void SetHidDevice(const std::string& identity) override { hidAdapter_->Identity = identity; }
-  void CreateUsbReceiveQueue(TForm1&) override;
-  void FreeUsbReceiveQueue() override;
-  void PortGeschlossenClick(TForm1&) override { receiver_->PortGeschlossenClick(true); }
-  void PortOffenMitAufzeichnungClick(TForm1&) override { receiver_->PortOffenMitAufzeichnungClick(true); }
-  void PortOffenMitAufzeichnungClick() override { receiver_->PortOffenMitAufzeichnungClick(true); }
-  void DetachPortEvents() override;
-  bool SerialPortOpen() override { return serial_.Active(); }
-  void CloseSerialPort() override { serial_.Close(); }
-  void DeactivatePorts() override;
-  int PortStatus() override;
-  void StopReceiveTimers() override;
-  bool SaveChangedStreams(TQXDevice* device, int channelCount) override;
-  bool SaveChangedStreams(uint8_t deviceType, uint8_t channel) override;
-  void ProcessMessages() override;
+  void ApplyDevicePortSettings(const TDevicePortSettings& s) { ports_->ApplyDevicePortSettings(s); }
+  void DevicePortSettingsLoaded(const TDevicePortSettings& s) override { ports_->ApplyDevicePortSettings(s); }
+  void SetSerialPortName(const std::string& port) override { ports_->SetSerialPortName(port); }
+  void SetHidDevice(const std::string& identity) override { ports_->SetHidDevice(identity); }
+  void CreateUsbReceiveQueue(TForm1&) override { ports_->CreateUsbReceiveQueue(); }
+  void FreeUsbReceiveQueue() override { ports_->FreeUsbReceiveQueue(); }
+  void PortGeschlossenClick(TForm1&) override { Receiver().PortGeschlossenClick(true); }
+  void PortOffenMitAufzeichnungClick(TForm1&) override { Receiver().PortOffenMitAufzeichnungClick(true); }
+  void PortOffenMitAufzeichnungClick() override { Receiver().PortOffenMitAufzeichnungClick(true); }
+  void DetachPortEvents() override { ports_->DetachPortEvents(); }
+  bool SerialPortOpen() override { return ports_->SerialPort().Active(); }
+  void CloseSerialPort() override { ports_->SerialPort().Close(); }
+  void DeactivatePorts() override { ports_->DeactivatePorts(); }
+  int PortStatus() override { return ports_->PortStatus(); }
+  void StopReceiveTimers() override { ports_->StopReceiveTimers(); }
+  bool SaveChangedStreams(TQXDevice* device, int channelCount) override {
+    return Receiver().SaveChangedStreams(device ? device->DeviceType : 0, static_cast<uint8_t>(channelCount));
+  }
+  bool SaveChangedStreams(uint8_t deviceType, uint8_t channel) override {
+    return Receiver().SaveChangedStreams(deviceType, channel);
+  }
+  void ProcessMessages() override { ports_->ProcessEvents(); }
   // The receive view, the debug view and the tools menu (created with the attached window).
-  TQXLogViews* LogViews() const { return logViews_.data(); }
-  void CreateViewBuffers() override;
-  void FreeViewBuffers() override;
-  bool ReceiveViewVisible() override { return logViews_ && logViews_->ReceiveViewVisible(); }
-  bool ReceiveViewAscii() override;
-  bool ReceiveViewHex() override;
-  void AddReceiveViewLine(const std::string& line) override;
+  TQXLogViews* LogViews() const { return ports_->LogViews(); }
+  void CreateViewBuffers() override { ports_->CreateViewBuffers(); }
+  void FreeViewBuffers() override { ports_->FreeViewBuffers(); }
+  bool ReceiveViewVisible() override { return ports_->ReceiveViewVisible(); }
+  bool ReceiveViewAscii() override { return ports_->ReceiveViewAscii(); }
+  bool ReceiveViewHex() override { return ports_->ReceiveViewHex(); }
+  void AddReceiveViewLine(const std::string& line) override { ports_->AddReceiveViewLine(line); }
 
-  // ---- device and port dialog, settings dialogs (QXApp_Dialogs.cpp)
+  // ---- device and port dialog (the port controller), settings dialogs (QXApp_Dialogs.cpp)
   // Creates the device and port dialog (one for the whole run; needs an attached window).
-  void CreateDeviceDialog();
-  TGeraetPort_Form* DeviceDialog() const { return devForm_; }
+  void CreateDeviceDialog() { ports_->CreateDeviceDialog(); }
+  TGeraetPort_Form* DeviceDialog() const { return ports_->DeviceDialog(); }
   // "Gerät / Port wählen ..."
-  void Toolbar_GeraetePortAuswahlClick();
-  bool SetDevice(const std::string& name) override;
-  std::string DeviceComboBoxText() override;
-  void FillCOMComboBox() override;
-  bool AutoStartRecording() override;
-  bool AutoOpenToolbox() override;
-  void CheckPortDeviceInCombo() override;
-  bool CheckPortDeviceInComboAgain() override;
-  void EnableCombos(bool on) override;
-  bool UsbHidComboEmpty() override;
+  void Toolbar_GeraetePortAuswahlClick() { ports_->ShowDeviceDialog(); }
+  bool SetDevice(const std::string& name) override { return ports_->SetDevice(name); }
+  std::string DeviceComboBoxText() override { return ports_->DeviceComboBoxText(); }
+  void FillCOMComboBox() override { ports_->FillCOMComboBox(); }
+  bool AutoStartRecording() override { return ports_->AutoStartRecording(); }
+  bool AutoOpenToolbox() override { return ports_->AutoOpenToolbox(); }
+  void CheckPortDeviceInCombo() override { ports_->CheckPortDeviceInCombo(); }
+  bool CheckPortDeviceInComboAgain() override { return ports_->CheckPortDeviceInComboAgain(); }
+  void EnableCombos(bool on) override { ports_->EnableCombos(on); }
+  bool UsbHidComboEmpty() override { return ports_->UsbHidComboEmpty(); }
   void LoadGeraeteIni(TQXDevice& device, const std::string& iniPath) override;
   // The settings dialog and the logging settings dialog (one each for the whole run; need an
   // attached window). ShowLoggingSettings opens the logging dialog on SettingsFile.
@@ -118,15 +127,16 @@ class TQXApp : public QObject,
   void CreateLoggingSettings();
   void ShowLoggingSettings() override;
 
-  // ---- recording files, AutoSave and imports (QXApp_Files.cpp)
-  TQXRecordingFiles& Files() { return *files_; }
-  void Datei_Laden_ext(const std::string& path, int dataSetIndex) override;
+  // ---- recording files, AutoSave and imports: the file controller
+  TQXFileController& FileController() { return *files_; }
+  TQXRecordingFiles& Files() { return files_->Files(); }
+  void Datei_Laden_ext(const std::string& path, int dataSetIndex) override { files_->Datei_Laden_ext(path, dataSetIndex); }
   // Opens an object on the window's object page.
   void ObjektLaden_ext(const std::string& path) override;
-  void CheckUnfinishedSaves(int firstCh, int lastCh) override;
-  bool AutoSaveEnabled() override;
-  void SetAutoSaveTimer(bool running) override;
-  bool SaveChannel(int channel) override;
+  void CheckUnfinishedSaves(int firstCh, int lastCh) override { files_->CheckUnfinishedSaves(firstCh, lastCh); }
+  bool AutoSaveEnabled() override { return files_->AutoSaveEnabled(); }
+  void SetAutoSaveTimer(bool running) override { files_->SetAutoSaveTimer(running); }
+  bool SaveChannel(int channel) override { return files_->SaveChannel(channel); }
 
   // ---- HTTP server: created at first activation, kept to the end; commands from the page
   // (QXApp_Web.cpp)
@@ -330,14 +340,14 @@ class TQXApp : public QObject,
   // ---- device stepping, the large start/stop button, the request tick, help and update check
   // (QXApp_Menus.cpp)
   // "vorheriges Gerät", "nächstes Gerät": the device dialog's previous or next device.
-  void GeraetRetourClick();
-  void GeraetVorClick();
+  void GeraetRetourClick() { ports_->PreviousDevice(); }
+  void GeraetVorClick() { ports_->NextDevice(); }
   // ToolbarLarge_StartStop: its tag (from the port handlers) 0 opens the port with recording,
   // 1 closes it.
-  QAction* BigStartStopButton() const { return bigStartStop_.data(); }
-  void BigStartButtonClick();
+  QAction* BigStartStopButton() const { return ports_->StartStopButton(); }
+  void BigStartButtonClick() { ports_->StartStopClick(); }
   // Tick of the data request timer: nothing is sent; a MikroKopter with the port open logs so.
-  void Timer_DatenAnfordernTimer();
+  void Timer_DatenAnfordernTimer() { ports_->RequestTick(); }
   void MenuHilfeAufrufenClick();
   void MenuHilfeSchnelleinstiegClick();
   // The help page of Help/ beside the program (the English one when English is active).
@@ -356,39 +366,23 @@ class TQXApp : public QObject,
 
  private:
   void BuildPeripheryMenus(TForm1& form);
-  void UpdateBigStartButton();
   void ShowHelpPage(const std::string& name);
   void CreateToolboxWindows();
-  void OnCluster(const TRxDataCluster& c);
   void BuildTableExportMenus();
   void BuildChartMenus();
   // Runs an output between PreExport and PostExport; the banner goes on every path.
   bool WithBanner(TQXChart& chart, const std::function<bool()>& output);
-  // Shows the receiver's status model when it changed (observed like the live displays).
-  void UpdateStatus();
-  std::unique_ptr<IRecordingFileHooks> CreateFileHooks();
 
-  TSerialPortNG serial_;
-  TDataClass hidQueue_;
-  THidPort hid_;
-  std::unique_ptr<TSerialPortAdapter> serialAdapter_;
-  std::unique_ptr<THidPortAdapter> hidAdapter_;
-  std::unique_ptr<TQXReceiver> receiver_;
-  std::unique_ptr<TOutputThread> output_;
+  // Ports, receive path, device dialog; recording files and AutoSave (port and file controllers).
+  std::unique_ptr<TQXPortController> ports_;
+  std::unique_ptr<TQXFileWindowHooks> fileHooks_;
+  std::unique_ptr<TQXFileController> files_;
+  void BuildPortMenu(TForm1& form);
   QPointer<TForm1> form_;
-  bool eventsAttached_ = true;
-  unsigned statusSeen_ = 0;
-  int portStatusSeen_ = -1;
-  std::string messageShown_;  // the receive path's status bar message last shown
-  QLabel* status_ = nullptr;
-  QPointer<TGeraetPort_Form> devForm_;
   QPointer<TGlobalSettings> globalSettings_;
   QPointer<TLoggingSettings> loggingSettings_;
   QPointer<QAction> kmlAction_;
-  QPointer<TQXLogViews> logViews_;
   std::unique_ptr<TQXDisplayChart> chartDisplay_;
-  std::unique_ptr<IRecordingFileHooks> fileHooks_;
-  std::unique_ptr<TQXRecordingFiles> files_;
   std::unique_ptr<TQX_HTTP_Server> web_;
   std::unique_ptr<QPrinter> printer_;
   THtmlExportSettings htmlSettings_;
@@ -398,12 +392,10 @@ class TQXApp : public QObject,
   std::unique_ptr<TQXToolboxWindowFactory> toolboxFactory_;
   std::unique_ptr<TQXToolboxWindows> toolboxes_;
   QPointer<QAction> toolboxAction_;
-  QPointer<QAction> bigStartStop_;
   QPointer<QAction> programminfo_;
   QPointer<TUpdateForm> updateForm_;
   QPointer<TQXMarkers> markers_;
   QPointer<TKurveSettingsForm> kurveSettings_;
   QPointer<TForm_Analyse> xyAnalyse_;
   QPointer<TForm_RuntimeCalc> runtimeCalc_;
-  friend class TAppFileHooks;
 };

@@ -1,4 +1,4 @@
-// TQXApp: the device and port dialog, the settings dialog and the logging settings dialog.
+// TQXApp: the settings dialog and the logging settings dialog.
 #include "QXApp.h"
 
 #include "GeraetPort_Form.h"
@@ -9,49 +9,6 @@
 #include "QXMain.h"
 
 #include <QCoreApplication>
-
-void TQXApp::CreateDeviceDialog() {
-  if (devForm_ || !form_) return;
-  devForm_ = new TGeraetPort_Form(form_->UserRootPath(), form_->GeraeteDir(), this, form_);
-}
-
-void TQXApp::Toolbar_GeraetePortAuswahlClick() {
-  SiCommon->LogMessage("QXMain - procedure TForm1.Toolbar_GeraetePortAuswahlClick");
-  CreateDeviceDialog();
-  if (devForm_) devForm_->exec();
-}
-
-bool TQXApp::SetDevice(const std::string& name) {
-  CreateDeviceDialog();
-  if (!devForm_) return false;
-  devForm_->SetDevice(name);
-  return true;
-}
-
-std::string TQXApp::DeviceComboBoxText() { return devForm_ ? devForm_->DeviceComboBoxText() : std::string(); }
-
-void TQXApp::FillCOMComboBox() {
-  CreateDeviceDialog();
-  if (devForm_) devForm_->FillCOMComboBox();
-}
-
-bool TQXApp::AutoStartRecording() { return devForm_ && devForm_->AutoStartChecked(); }
-bool TQXApp::AutoOpenToolbox() { return devForm_ && devForm_->AutoOpenToolboxChecked(); }
-
-void TQXApp::CheckPortDeviceInCombo() {
-  if (devForm_) devForm_->CheckPortDeviceInCombo();
-}
-
-bool TQXApp::CheckPortDeviceInComboAgain() {
-  // Without the dialog (tests, tools) a port named directly is enough.
-  return devForm_ ? devForm_->CheckPortDeviceInComboAgain() : !serialAdapter_->PortName_.empty();
-}
-
-void TQXApp::EnableCombos(bool on) {
-  if (devForm_) devForm_->EnableCombos(on);
-}
-
-bool TQXApp::UsbHidComboEmpty() { return devForm_ ? devForm_->UsbHidComboEmpty() : hidAdapter_->Identity.empty(); }
 
 void TQXApp::LoadGeraeteIni(TQXDevice& device, const std::string& iniPath) {
   if (form_ && &device == CurrentDevice()) {
@@ -66,12 +23,9 @@ void TQXApp::CreateGlobalSettings() {
   globalSettings_ = new TGlobalSettings(GlobalSettings(), form_);
   globalSettings_->Hooks = this;
   globalSettings_->MainForm = form_;
-  globalSettings_->AfterApply = [this] { files_->ApplyAutoSaveSettings(); };
+  connect(globalSettings_, &TGlobalSettings::SettingsChanged, this, [this] { files_->SettingsChanged(); });
   globalSettings_->ProgramPath = QCoreApplication::applicationFilePath().toUtf8().toStdString();
-  globalSettings_->MainPortText = [this] {
-    if (devForm_ && devForm_->COMComboBox) return devForm_->COMComboBox->currentText().toUtf8().toStdString();
-    return serialAdapter_->PortName_;
-  };
+  globalSettings_->MainPortText = [this] { return ports_->MainPortText(); };
 }
 
 TGlobalSettings* TQXApp::GlobalSettingsDialog() const { return globalSettings_.data(); }

@@ -1,5 +1,5 @@
-// Main window entries served here: device stepping, the large start/stop button, the data
-// request tick, the help menu and the update check.
+// Main window entries served here: device stepping and the large start/stop button (wired to the
+// port controller), the help menu and the update check.
 #include "QXApp.h"
 #include "QtText.h"
 
@@ -52,14 +52,13 @@ void TQXApp::BuildPeripheryMenus(TForm1& form) {
   auto* large = new QToolBar(&form);
   large->setObjectName("ToolbarLarge");
   TrText(large, kCtx, QT_TRANSLATE_NOOP("TQXApp", "Aufzeichnung"));
-  bigStartStop_ = large->addAction(QString());
-  bigStartStop_->setObjectName("ToolbarLarge_StartStop");
-  bigStartStop_->setData(0);
-  RetranslateOf(large)->Add([this] { UpdateBigStartButton(); });
-  QFont f = bigStartStop_->font();
+  QAction* startStop = large->addAction(QString());
+  startStop->setObjectName("ToolbarLarge_StartStop");
+  RetranslateOf(large)->Add([this] { ports_->UpdateStartStopButton(); });
+  QFont f = startStop->font();
   f.setBold(true);
-  bigStartStop_->setFont(f);
-  connect(bigStartStop_, &QAction::triggered, this, [this] { BigStartButtonClick(); });
+  startStop->setFont(f);
+  ports_->AttachStartStopButton(startStop);
   form.addToolBar(Qt::TopToolBarArea, large);
 
   // Help menu.
@@ -81,42 +80,6 @@ void TQXApp::BuildPeripheryMenus(TForm1& form) {
         [this] { MenuNeueVersionVerfuegbarClick(); });
   programminfo_ = entry(QT_TRANSLATE_NOOP("TQXApp", "Programminfo"), "Programminfo", [this] { ProgramminfoClick(); });
   programminfo_->setCheckable(true);
-}
-
-void TQXApp::UpdateBigStartButton() {
-  if (!bigStartStop_) return;
-  // The caption follows the tag (and the active language): 0 starts, 1 stops.
-  const int tag = receiver_->Status().StartStop.Tag;
-  bigStartStop_->setText(Q(IDS(tag == 1 ? 120 : 119)));
-  bigStartStop_->setData(tag);
-}
-
-// ---------------------------------------------------------------------------------------------
-// Device stepping, start/stop, request tick
-
-void TQXApp::GeraetRetourClick() {
-  SiUseractions->LogMessage("QXMain - procedure TForm1.GeraetRetourClick");
-  CreateDeviceDialog();
-  if (devForm_) devForm_->BackwardDeviceClick();
-}
-
-void TQXApp::GeraetVorClick() {
-  SiUseractions->LogMessage("QXMain - procedure TForm1.GeraetVorClick");
-  CreateDeviceDialog();
-  if (devForm_) devForm_->ForwardDeviceClick();
-}
-
-void TQXApp::BigStartButtonClick() {
-  SiUseractions->LogMessage("QXMain - procedure TForm1.BigStartButtonClick");
-  const int tag = bigStartStop_ ? bigStartStop_->data().toInt() : -1;
-  if (tag == 0) receiver_->PortOffenMitAufzeichnungClick(false);
-  else if (tag == 1) receiver_->PortGeschlossenClick(false);
-  UpdateStatus();
-}
-
-void TQXApp::Timer_DatenAnfordernTimer() {
-  const int port = QXState().PortStatus;
-  if (TQXDevice* dev = CurrentDevice(); dev && (port == 1 || port == 2)) dev->DatenAnfordernTimer();
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -92,7 +92,7 @@ class TAppToolboxPort : public IToolboxPort {
 
 void TQXApp::CreateToolboxWindows() {
   static std::unique_ptr<TAppToolboxPort> port;
-  port = std::make_unique<TAppToolboxPort>(serial_, hid_, [this] { return receiver_.get(); }, [this] { return form_.data(); });
+  port = std::make_unique<TAppToolboxPort>(SerialPort(), HidPort(), [this] { return &Receiver(); }, [this] { return form_.data(); });
   port->portChosen = [this] { return CheckPortDeviceInComboAgain(); };
   connect(this, &QObject::destroyed, [] { port.reset(); });
   toolboxFactory_ = std::make_unique<TQXToolboxWindowFactory>();
@@ -100,10 +100,10 @@ void TQXApp::CreateToolboxWindows() {
     RegisterDataSetToolbox(cls, t);
   };
   toolboxFactory_->GrafikNeuanzeige = [this] { GrafikNeuanzeige(); };
-  toolboxes_ = std::make_unique<TQXToolboxWindows>(*toolboxFactory_, *serialAdapter_);
-  toolboxes_->PortOffenMitAufzeichnung = [this] { receiver_->PortOffenMitAufzeichnungClick(true); };
-  toolboxes_->SetTxIndicator = [this](int image) { receiver_->Status().SetTxImage(image); };
-  toolboxes_->StartTxTimer = [this] { receiver_->TxTimer().SetEnabled(true); };
+  toolboxes_ = std::make_unique<TQXToolboxWindows>(*toolboxFactory_, Serial());
+  toolboxes_->PortOffenMitAufzeichnung = [this] { Receiver().PortOffenMitAufzeichnungClick(true); };
+  toolboxes_->SetTxIndicator = [this](int image) { Receiver().Status().SetTxImage(image); };
+  toolboxes_->StartTxTimer = [this] { Receiver().TxTimer().SetEnabled(true); };
   toolboxes_->OpenProgram = [](const std::string& path) {
     QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(path)));
   };
@@ -115,7 +115,7 @@ void TQXApp::Geraet_GeraeteToolboxCreate() {
 
 void TQXApp::Geraet_GeraeteToolboxClick() {
   if (TQXDevice* dev = CurrentDevice()) toolboxes_->Geraet_GeraeteToolboxClick(dev->DeviceType);
-  UpdateStatus();
+  ports_->UpdateStatus();
 }
 
 void TQXApp::GeraeteToolboxClose(uint8_t deviceType) { toolboxes_->GeraeteToolboxClose(deviceType); }

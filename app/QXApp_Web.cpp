@@ -65,9 +65,9 @@ void TQXApp::WMWebserverCommand(const TWebserverCommand& cmd) {
     // nothing. START stays allowed.
     SiCommon->LogWarning("Webserver : " + cmd.Command + " abgewiesen, die Seite darf die Aufzeichnung nicht stoppen");
   } else if (cmd.Command == "START_RECORDING") {
-    if (QXState().PortStatus != 2) receiver_->PortOffenMitAufzeichnungClick(true);
+    if (QXState().PortStatus != 2) Receiver().PortOffenMitAufzeichnungClick(true);
   } else if (cmd.Command == "STOP_RECORDING") {
-    if (QXState().PortStatus != 0) receiver_->PortGeschlossenClick(true);
+    if (QXState().PortStatus != 0) Receiver().PortGeschlossenClick(true);
   }
   if (web_ && web_->Running()) web_->UpdateWebPage(WebPageInfo());
 }

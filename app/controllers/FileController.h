@@ -1,0 +1,36 @@
+#pragma once
+// Recording files and AutoSave: owns the file logic, keeps the AutoSave timer in step with the
+// settings it is given (read again when told that they changed), and opens, saves and checks
+// recordings for the receive path and the window.
+#include "ProgramSettings.h"
+#include "RecordingFiles.h"
+
+#include <array>
+#include <memory>
+#include <string>
+
+class TQXReceiver;
+
+class TQXFileController {
+ public:
+  // window: what the file commands need of the window; receiver: the path the imports feed;
+  // settings: the program settings AutoSave follows.
+  TQXFileController(IRecordingFileHooks& window, TQXReceiver& receiver, const ProgramSettings& settings);
+
+  TQXRecordingFiles& Files() { return *files_; }
+  // The user's folders and the window's file history (null: the files keep their own).
+  void SetFolders(const std::string& userRoot, const std::string& geraeteDir, std::array<std::string, 10>* history);
+
+  void Datei_Laden_ext(const std::string& path, int dataSetIndex) { files_->Datei_Laden_ext(path, dataSetIndex); }
+  // Backups of unfinished saves of channel numbers first..last, then AutoSave files a run left.
+  void CheckUnfinishedSaves(int firstCh, int lastCh);
+  bool AutoSaveEnabled() const { return settings_.AutoSave_Use; }
+  void SetAutoSaveTimer(bool running) { files_->SetAutoSaveTimer(running); }
+  bool SaveChannel(int channel) { return files_->Datei_SpeichernKanal(channel); }
+  // The settings changed: AutoSave takes the new interval.
+  void SettingsChanged() { files_->ApplyAutoSaveSettings(); }
+
+ private:
+  const ProgramSettings& settings_;
+  std::unique_ptr<TQXRecordingFiles> files_;
+};

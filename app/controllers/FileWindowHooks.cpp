@@ -1,0 +1,154 @@
+#include "FileWindowHooks.h"
+
+#include "DatasetDisplay.h"
+#include "DeviceUtils.h"
+#include "GeraetPort_Form.h"
+#include "LogStream.h"
+#include "PortController.h"
+#include "QXMain.h"
+#include "QXMainHooks.h"
+#include "QXObjekte.h"
+#include "QtText.h"
+#include "ReceiveHooks.h"
+#include "StatusFaultLabel.h"
+
+#include <QAction>
+#include <QDesktopServices>
+#include <QLabel>
+#include <QStatusBar>
+#include <QUrl>
+
+TQXFileWindowHooks::TQXFileWindowHooks(TQXPortController& ports, TMainWindowHooks& main, IDisplayHost& display,
+                                       IReceiveHooks& receive)
+    : ports_(ports), main_(main), display_(display), receive_(receive) {}
+
+bool TQXFileWindowHooks::SaveChangedStreams(int channel) {
+  TQXDevice* dev = CurrentDevice();
+  return ports_.Receiver().SaveChangedStreams(dev ? dev->DeviceType : 0, static_cast<uint8_t>(channel));
+}
+
+void TQXFileWindowHooks::SaveShownChartToDataSet() { display_.SaveShownChartToDataSet(); }
+
+void TQXFileWindowHooks::ReleaseChartTemplateKeep() {
+  if (Form) Form->Tools_ChartTemplateBeibehalten->setChecked(false);
+}
+
+void TQXFileWindowHooks::AfterLoadShown() {
+  if (Form) Form->SwitchView(pgGrafik);
+}
+
+void TQXFileWindowHooks::CreateNewChartSeries(int mode) { main_.CreateNewChartSeries(mode); }
+
+void TQXFileWindowHooks::GeraeteToolboxClose(int deviceType) { main_.GeraeteToolboxClose(deviceType); }
+
+bool TQXFileWindowHooks::SetDevice(const std::string& name) {
+  if (DeviceNameToType(name) == kTypeCsvImport && Form) {
+    ports_.CreateDeviceDialog();
+    if (TGeraetPort_Form* dialog = ports_.DeviceDialog()) return dialog->SetCsvImportDevice(name);
+  }
+  if (main_.SetDevice(name)) return CurrentDevice() != nullptr;
+  const uint8_t type = DeviceNameToType(name);
+  if (type == 0) return false;
+  CreateDeviceObject(type, name);
+  if (Form) Form->LoadGeraeteIni();
+  return CurrentDevice() && !CurrentDevice()->IniFileName.empty();
+}
+
+TQXPortSettings TQXFileWindowHooks::PortSettings() { return ports_.PortSettings(); }
+
+void TQXFileWindowHooks::CaptionUpdate() {
+  if (Form) Form->Caption_Update();
+}
+
+// Channels, data sets and the file comment go to the window when there is one.
+void TQXFileWindowHooks::ClearDataStream_Kanal(int channel) {
+  if (Form) Form->ClearDataStream_Kanal(channel);
+  else IRecordingFileHooks::ClearDataStream_Kanal(channel);
+}
+
+void TQXFileWindowHooks::SwitchSettingsToKanal(int channel) {
+  if (Form) Form->SwitchSettingsToKanal(channel);
+  else IRecordingFileHooks::SwitchSettingsToKanal(channel);
+}
+
+void TQXFileWindowHooks::SwitchDisplaysToKanal(int channel) {
+  if (Form) Form->SwitchDisplaysToKanal(channel);
+}
+
+void TQXFileWindowHooks::ShowDataSet(int channel, int index) {
+  if (Form) Form->DatensatzNeuAnzeigeIdx(index);
+  else IRecordingFileHooks::ShowDataSet(channel, index);
+}
+
+void TQXFileWindowHooks::FillDataSetCombo(const TStringList& names) {
+  if (Form) Form->DatensatzListeFuellen(names);
+}
+
+void TQXFileWindowHooks::DatensatzNeuAnzeige() {
+  if (Form) Form->DatensatzNeuAnzeige();
+}
+
+void TQXFileWindowHooks::SaveFileComment(Bytes& comment) {
+  if (Form) comment = Form->FileCommentRtf();
+}
+
+void TQXFileWindowHooks::ShowFileComment(const Bytes& comment) {
+  if (Form) Form->ShowFileComment(comment);
+}
+
+void TQXFileWindowHooks::EnableSave(bool on) {
+  if (Form) Form->Datei_Speichern->setEnabled(on);
+}
+
+void TQXFileWindowHooks::HistoryChanged() {
+  if (Form) Form->DateiHistorieAnzeigen();
+}
+
+void TQXFileWindowHooks::SetStatusText(const std::string& text) {
+  if (Form) Form->statusBar()->showMessage(Q(text));
+}
+
+void TQXFileWindowHooks::ShowAutoSaveFault(const std::string& text) {
+  if (Form) ShowStatusFault(Form->statusBar(), "StatusAutoSaveFault", Q(text));
+}
+
+void TQXFileWindowHooks::SetProgress(int percent) { display_.SetProgress(percent); }
+
+void TQXFileWindowHooks::SetImportButton(bool csv, bool down) {
+  if (!Form) return;
+  QAction* a = csv ? Form->Datei_CSVFileImportieren : Form->Datei_DeviceFileImportieren;
+  if (a) a->setChecked(down);
+}
+
+void TQXFileWindowHooks::ProcessMessages() { receive_.ProcessMessages(); }
+
+void TQXFileWindowHooks::LoadGeraeteMemIni() {
+  if (ReloadDeviceMemIni) ReloadDeviceMemIni();
+}
+
+void TQXFileWindowHooks::DatensatzLetztenNeuAnzeigen() {
+  for (int ch = 0; ch < kChannelCount; ++ch)
+    if (TQXLogMemoryStream* s = ChannelStream(ch); s && s->Info.SplitPending) LogStream_DatensatzUpdate(*s, &display_);
+  if (Form) {
+    Form->DatensatzLetztenNeuAnzeigen();
+    Form->RefreshLiveDisplays();
+  }
+}
+
+void TQXFileWindowHooks::OpenFolder(const std::string& folder) {
+  QDesktopServices::openUrl(QUrl::fromLocalFile(Q(folder)));
+}
+
+TObjektInfo TQXFileWindowHooks::Objekt() {
+  if (!Form || !Form->Objekte) return {};
+  const TQXObjekte& o = *Form->Objekte;
+  return {o.ObjektName(), o.ObjektNummer(), o.ObjektPfad()};
+}
+
+void TQXFileWindowHooks::ChooseObjekt() {
+  if (Form && Form->Objekte) Form->Objekte->ChooseObjekt();
+}
+
+void TQXFileWindowHooks::ObjektDateiListeNeu() {
+  if (Form && Form->Objekte) Form->Objekte->ObjektDateiListeNeu();
+}

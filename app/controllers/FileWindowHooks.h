@@ -1,0 +1,60 @@
+#pragma once
+// What the recording-file commands need of the main window, the device dialog and the receive
+// path; without a window the file logic's own defaults act on the channels and the device.
+#include "RecordingFiles.h"
+
+#include <QPointer>
+
+#include <functional>
+
+class IDisplayHost;
+class IReceiveHooks;
+class TForm1;
+class TQXPortController;
+struct TMainWindowHooks;
+
+class TQXFileWindowHooks : public IRecordingFileHooks {
+ public:
+  TQXFileWindowHooks(TQXPortController& ports, TMainWindowHooks& main, IDisplayHost& display, IReceiveHooks& receive);
+
+  QPointer<TForm1> Form;  // the window; null in tests without one
+  std::function<void()> ReloadDeviceMemIni;  // the display settings of the device's INI image
+
+  bool SaveChangedStreams(int channel) override;
+  void SaveShownChartToDataSet() override;
+  void ReleaseChartTemplateKeep() override;
+  void AfterLoadShown() override;
+  void CreateNewChartSeries(int mode) override;
+  void GeraeteToolboxClose(int deviceType) override;
+  bool SetDevice(const std::string& name) override;
+  TQXPortSettings PortSettings() override;
+  void CaptionUpdate() override;
+  void ClearDataStream_Kanal(int channel) override;
+  void SwitchSettingsToKanal(int channel) override;
+  void SwitchDisplaysToKanal(int channel) override;
+  void ShowDataSet(int channel, int index) override;
+  void FillDataSetCombo(const TStringList& names) override;
+  void DatensatzNeuAnzeige() override;
+  void SaveFileComment(Bytes& comment) override;
+  void ShowFileComment(const Bytes& comment) override;
+  void EnableSave(bool on) override;
+  void HistoryChanged() override;
+  void SetStatusText(const std::string& text) override;
+  void SetStatusPanel1(const std::string& text) override { SetStatusText(text); }
+  void ShowAutoSaveFault(const std::string& text) override;
+  void SetProgress(int percent) override;
+  void SetImportButton(bool csv, bool down) override;
+  void ProcessMessages() override;
+  void LoadGeraeteMemIni() override;
+  void DatensatzLetztenNeuAnzeigen() override;
+  void OpenFolder(const std::string& folder) override;
+  TObjektInfo Objekt() override;
+  void ChooseObjekt() override;
+  void ObjektDateiListeNeu() override;
+
+ private:
+  TQXPortController& ports_;
+  TMainWindowHooks& main_;
+  IDisplayHost& display_;
+  IReceiveHooks& receive_;
+};

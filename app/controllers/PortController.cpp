@@ -1,0 +1,278 @@
+#include "PortController.h"
+
+#include "DeviceUtils.h"
+#include "GeraetPort_Form.h"
+#include "HostServices.h"
+#include "Log.h"
+#include "Messages.h"
+#include "ProgramState.h"
+#include "QtText.h"
+#include "QxrFile.h"
+#include "ReceiveView.h"
+#include "Retranslate.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QLabel>
+#include <QStatusBar>
+
+namespace {
+// The texts keep the context they were translated under.
+const char* const kCtx = "TQXApp";
+}  // namespace
+
+TQXPortController::TQXPortController(std::shared_ptr<IHidBackend> hidBackend, IReceiveHooks& hooks, QObject* parent)
+    : QObject(parent), hid_(hidQueue_, std::move(hidBackend)) {
+  serialAdapter_ = std::make_unique<TSerialPortAdapter>(serial_);
+  hidAdapter_ = std::make_unique<THidPortAdapter>(hid_);
+  receiver_ = std::make_unique<TQXReceiver>(*serialAdapter_, *hidAdapter_, hooks);
+  // Live displays and status bar follow on the window's refresh timer, not per cluster.
+  connect(&serial_, &TSerialPortNG::RxCluster, this, [this](const TRxDataCluster& c) {
+    if (eventsAttached_) receiver_->OnRxCluster(c.Data, c.Error);
+  });
+  connect(&serial_, &TSerialPortNG::ProcessError, this, [this](const TRxErrorMsg& e) {
+    if (!eventsAttached_) return;
+    receiver_->OnRxError(e.Code, e.Msg, e.PortName, e.Fault);
+    UpdateStatus();
+  });
+  connect(&serial_, &TSerialPortNG::WriteDone, this, [this](qint64 n) {
+    if (eventsAttached_) receiver_->OnWriteDone(static_cast<int>(n));
+  });
+}
+
+TQXPortController::~TQXPortController() {
+  FreeUsbReceiveQueue();
+  hid_.Close();
+  serial_.Close();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Ports
+
+void TQXPortController::SetSerialPortName(const std::string& port) {
+  serialAdapter_->PortName_ = port;
+  if (TQXDevice* dev = CurrentDevice(); dev && dev->ComPort.empty()) dev->ComPort = port;
+}
+
+TQXPortSettings TQXPortController::PortSettings() const {
+  TQXPortSettings p;
+  const TSerialPortAdapter& s = *serialAdapter_;
+  p.Name = s.PortName_;
+  p.BaudRate = s.Settings.BaudRate;
+  p.DataBits = s.Settings.DataBits;
+  p.StopBits = s.Settings.StopBits;
+  p.Parity = s.Settings.Parity;
+  return p;
+}
+
+void TQXPortController::CreateUsbReceiveQueue() {
+  if (output_) return;
+  output_ = std::make_unique<TOutputThread>(
+      hidQueue_,
+      [this](const TOneData& chunk) {
+        // An empty chunk: the HID device went away after the reports before it (unless the port
+        // was opened again since).
+        if (!chunk.Data.empty()) receiver_->HandleQueuedData(chunk.Data);
+        else if (!hid_.Active()) receiver_->HidDeviceLost(hid_.DeviceText());
+      },
+      [](std::function<void()> job) { Host().PostToMain(std::move(job)); });
+}
+
+void TQXPortController::FreeUsbReceiveQueue() {
+  if (output_) output_->Stop();
+  output_.reset();
+}
+
+void TQXPortController::DeactivatePorts() {
+  serial_.Close();
+  hid_.Close();
+}
+
+void TQXPortController::ProcessEvents() {
+  QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 20);
+}
+
+int TQXPortController::PortStatus() const { return QXState().PortStatus; }
+
+void TQXPortController::StopReceiveTimers() {
+  receiver_->RxTimer().SetEnabled(false);
+  receiver_->TxTimer().SetEnabled(false);
+  receiver_->BufferTimer().SetEnabled(false);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Port commands and the large start/stop button
+
+void TQXPortController::ClosePort() {
+  receiver_->PortGeschlossenClick(false);
+  UpdateStatus();
+}
+
+void TQXPortController::OpenPortWithoutRecording() {
+  receiver_->PortOffenKeineAufzeichnungClick(false);
+  UpdateStatus();
+}
+
+void TQXPortController::OpenPortWithRecording() {
+  receiver_->PortOffenMitAufzeichnungClick(false);
+  UpdateStatus();
+}
+
+void TQXPortController::AttachStartStopButton(QAction* button) {
+  startStop_ = button;
+  if (!button) return;
+  button->setData(0);
+  connect(button, &QAction::triggered, this, [this] { StartStopClick(); });
+  UpdateStartStopButton();
+}
+
+void TQXPortController::UpdateStartStopButton() {
+  if (!startStop_) return;
+  // The caption follows the tag (and the active language): 0 starts, 1 stops.
+  const int tag = receiver_->Status().StartStop.Tag;
+  startStop_->setText(Q(IDS(tag == 1 ? 120 : 119)));
+  startStop_->setData(tag);
+}
+
+void TQXPortController::StartStopClick() {
+  SiUseractions->LogMessage("QXMain - procedure TForm1.BigStartButtonClick");
+  const int tag = startStop_ ? startStop_->data().toInt() : -1;
+  if (tag == 0) receiver_->PortOffenMitAufzeichnungClick(false);
+  else if (tag == 1) receiver_->PortGeschlossenClick(false);
+  UpdateStatus();
+}
+
+void TQXPortController::RequestTick() {
+  const int port = QXState().PortStatus;
+  if (TQXDevice* dev = CurrentDevice(); dev && (port == 1 || port == 2)) dev->DatenAnfordernTimer();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Port status
+
+void TQXPortController::AttachStatusBar(QStatusBar* bar) {
+  statusBar_ = bar;
+  if (!bar) return;
+  status_ = new QLabel(bar);
+  bar->addPermanentWidget(status_);
+  UpdateStatus();
+  // Status text again in the new language after a switch.
+  RetranslateOf(status_)->Add([this] {
+    portStatusSeen_ = -1;
+    UpdateStatus();
+  });
+}
+
+void TQXPortController::UpdateStatus() {
+  if (!status_) return;
+  const TReceiveStatus& st = receiver_->Status();
+  if (st.Revision == statusSeen_ && QXState().PortStatus == portStatusSeen_) return;
+  statusSeen_ = st.Revision;
+  portStatusSeen_ = QXState().PortStatus;
+  UpdateStartStopButton();
+  const int rxImage = st.RxImage;
+  const char* port = QXState().PortStatus == 2   ? QT_TRANSLATE_NOOP("TQXApp", "Aufzeichnung")
+                     : QXState().PortStatus == 1 ? QT_TRANSLATE_NOOP("TQXApp", "geöffnet")
+                                                 : QT_TRANSLATE_NOOP("TQXApp", "geschlossen");
+  const char* rx = rxImage == imgRxRecorded    ? QT_TRANSLATE_NOOP("TQXApp", "aufgezeichnet")
+                   : rxImage == imgRxInvalid   ? QT_TRANSLATE_NOOP("TQXApp", "ungültig")
+                   : rxImage == imgRxError     ? QT_TRANSLATE_NOOP("TQXApp", "Fehler")
+                   : rxImage == imgRxNotLogged ? QT_TRANSLATE_NOOP("TQXApp", "nicht aufgezeichnet")
+                                               : "";
+  status_->setText(QCoreApplication::translate("TQXApp", "Port: %1  %2")
+                       .arg(QCoreApplication::translate(kCtx, port), *rx ? QCoreApplication::translate(kCtx, rx) : QString())
+                       .trimmed());
+  if (st.Message != messageShown_ && statusBar_) {
+    messageShown_ = st.Message;
+    if (messageShown_.empty()) statusBar_->clearMessage();
+    else statusBar_->showMessage(QString::fromStdString(messageShown_));
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Receive view
+
+void TQXPortController::SetLogViews(TQXLogViews* views) { logViews_ = views; }
+TQXLogViews* TQXPortController::LogViews() const { return logViews_.data(); }
+
+void TQXPortController::CreateViewBuffers() {
+  if (logViews_) logViews_->CreateViewBuffers();
+}
+
+void TQXPortController::FreeViewBuffers() {
+  if (logViews_) logViews_->FreeViewBuffers();
+}
+
+bool TQXPortController::ReceiveViewVisible() const { return logViews_ && logViews_->ReceiveViewVisible(); }
+bool TQXPortController::ReceiveViewAscii() const { return logViews_ && logViews_->EmpfangsanzeigeASCII->isChecked(); }
+bool TQXPortController::ReceiveViewHex() const { return logViews_ && logViews_->EmpfangsanzeigeHEX->isChecked(); }
+
+void TQXPortController::AddReceiveViewLine(const std::string& line) {
+  if (logViews_) logViews_->AddReceiveViewLine(line);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Device and port dialog
+
+void TQXPortController::CreateDeviceDialog() {
+  if (devForm_ || !MakeDeviceDialog) return;
+  devForm_ = MakeDeviceDialog();
+}
+
+void TQXPortController::ShowDeviceDialog() {
+  SiCommon->LogMessage("QXMain - procedure TForm1.Toolbar_GeraetePortAuswahlClick");
+  CreateDeviceDialog();
+  if (devForm_) devForm_->exec();
+}
+
+bool TQXPortController::SetDevice(const std::string& name) {
+  CreateDeviceDialog();
+  if (!devForm_) return false;
+  devForm_->SetDevice(name);
+  return true;
+}
+
+std::string TQXPortController::DeviceComboBoxText() const {
+  return devForm_ ? devForm_->DeviceComboBoxText() : std::string();
+}
+
+void TQXPortController::FillCOMComboBox() {
+  CreateDeviceDialog();
+  if (devForm_) devForm_->FillCOMComboBox();
+}
+
+bool TQXPortController::AutoStartRecording() const { return devForm_ && devForm_->AutoStartChecked(); }
+bool TQXPortController::AutoOpenToolbox() const { return devForm_ && devForm_->AutoOpenToolboxChecked(); }
+
+void TQXPortController::CheckPortDeviceInCombo() {
+  if (devForm_) devForm_->CheckPortDeviceInCombo();
+}
+
+bool TQXPortController::CheckPortDeviceInComboAgain() const {
+  return devForm_ ? devForm_->CheckPortDeviceInComboAgain() : !serialAdapter_->PortName_.empty();
+}
+
+void TQXPortController::EnableCombos(bool on) {
+  if (devForm_) devForm_->EnableCombos(on);
+}
+
+bool TQXPortController::UsbHidComboEmpty() const {
+  return devForm_ ? devForm_->UsbHidComboEmpty() : hidAdapter_->Identity.empty();
+}
+
+std::string TQXPortController::MainPortText() const {
+  if (devForm_ && devForm_->COMComboBox) return devForm_->COMComboBox->currentText().toUtf8().toStdString();
+  return serialAdapter_->PortName_;
+}
+
+void TQXPortController::PreviousDevice() {
+  SiUseractions->LogMessage("QXMain - procedure TForm1.GeraetRetourClick");
+  CreateDeviceDialog();
+  if (devForm_) devForm_->BackwardDeviceClick();
+}
+
+void TQXPortController::NextDevice() {
+  SiUseractions->LogMessage("QXMain - procedure TForm1.GeraetVorClick");
+  CreateDeviceDialog();
+  if (devForm_) devForm_->ForwardDeviceClick();
+}

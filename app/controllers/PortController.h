@@ -1,0 +1,125 @@
+#pragma once
+// The ports and the receive path: the serial port and the USB HID port, the receive queue and its
+// drain thread, TQXReceiver, the port status shown in the status bar, the receive view, the
+// device and port dialog with device stepping, and the large start/stop button.
+#include "DevicePortSettings.h"
+#include "HidPort.h"
+#include "PortAdapters.h"
+#include "QxrFile.h"
+#include "ReceiveHooks.h"
+#include "Receiver.h"
+#include "SerialPortNG.h"
+#include "Types.h"
+#include "UsbQueue.h"
+
+#include <QObject>
+#include <QPointer>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+class QAction;
+class QLabel;
+class QStatusBar;
+class TGeraetPort_Form;
+class TQXLogViews;
+
+class TQXPortController : public QObject {
+  Q_OBJECT
+ public:
+  // hooks: what the receive path asks of the rest of the program.
+  TQXPortController(std::shared_ptr<IHidBackend> hidBackend, IReceiveHooks& hooks, QObject* parent = nullptr);
+  ~TQXPortController() override;
+
+  TQXReceiver& Receiver() { return *receiver_; }
+  TSerialPortAdapter& Serial() { return *serialAdapter_; }
+  THidPortAdapter& Hid() { return *hidAdapter_; }
+  TSerialPortNG& SerialPort() { return serial_; }
+  THidPort& HidPort() { return hid_; }
+
+  // ---- ports
+  void ApplyDevicePortSettings(const TDevicePortSettings& s) { serialAdapter_->Settings = s; }
+  // The serial port chosen; a device without a port of its own takes it.
+  void SetSerialPortName(const std::string& port);
+  void SetHidDevice(const std::string& identity) { hidAdapter_->Identity = identity; }
+  // The serial port's name and framing as a recording's header keeps them.
+  TQXPortSettings PortSettings() const;
+  void CreateUsbReceiveQueue();
+  void FreeUsbReceiveQueue();
+  // From now on port events reach the receive path no more (at exit).
+  void DetachPortEvents() { eventsAttached_ = false; }
+  void DeactivatePorts();
+  void StopReceiveTimers();
+  // Lets waiting events through (no user input) while a long job runs.
+  void ProcessEvents();
+  // 0 closed, 1 open, 2 recording.
+  int PortStatus() const;
+
+  // ---- the user's port commands; the status follows at once
+  void ClosePort();
+  void OpenPortWithoutRecording();
+  void OpenPortWithRecording();
+  // The large start/stop button: its tag 0 opens the port with recording, 1 closes it.
+  void AttachStartStopButton(QAction* button);
+  QAction* StartStopButton() const { return startStop_.data(); }
+  void StartStopClick();
+  // Caption and tag from the receive path's status (also after a language switch).
+  void UpdateStartStopButton();
+  // Tick of the data request timer: the current device asks for data while the port is open.
+  void RequestTick();
+
+  // ---- port status: a label in the status bar and the receive path's status message
+  void AttachStatusBar(QStatusBar* bar);
+  // Shows the receiver's status when it changed (cheap; called on the window's refresh tick).
+  void UpdateStatus();
+
+  // ---- receive view (the tools menu's views; may be absent)
+  void SetLogViews(TQXLogViews* views);
+  TQXLogViews* LogViews() const;
+  void CreateViewBuffers();
+  void FreeViewBuffers();
+  bool ReceiveViewVisible() const;
+  bool ReceiveViewAscii() const;
+  bool ReceiveViewHex() const;
+  void AddReceiveViewLine(const std::string& line);
+
+  // ---- device and port dialog: made on first need by the factory (null or none: no dialog)
+  std::function<TGeraetPort_Form*()> MakeDeviceDialog;
+  void CreateDeviceDialog();
+  TGeraetPort_Form* DeviceDialog() const { return devForm_.data(); }
+  void ShowDeviceDialog();
+  bool SetDevice(const std::string& name);
+  std::string DeviceComboBoxText() const;
+  void FillCOMComboBox();
+  bool AutoStartRecording() const;
+  bool AutoOpenToolbox() const;
+  void CheckPortDeviceInCombo();
+  // Without the dialog a port named directly is enough.
+  bool CheckPortDeviceInComboAgain() const;
+  void EnableCombos(bool on);
+  bool UsbHidComboEmpty() const;
+  // The serial port the dialog shows (the one set when there is no dialog).
+  std::string MainPortText() const;
+  // "vorheriges Gerät", "nächstes Gerät".
+  void PreviousDevice();
+  void NextDevice();
+
+ private:
+  TSerialPortNG serial_;
+  TDataClass hidQueue_;
+  THidPort hid_;
+  std::unique_ptr<TSerialPortAdapter> serialAdapter_;
+  std::unique_ptr<THidPortAdapter> hidAdapter_;
+  std::unique_ptr<TQXReceiver> receiver_;
+  std::unique_ptr<TOutputThread> output_;
+  bool eventsAttached_ = true;
+  QPointer<QStatusBar> statusBar_;
+  QPointer<QLabel> status_;
+  unsigned statusSeen_ = 0;
+  int portStatusSeen_ = -1;
+  std::string messageShown_;  // the receive path's status bar message last shown
+  QPointer<QAction> startStop_;
+  QPointer<TQXLogViews> logViews_;
+  QPointer<TGeraetPort_Form> devForm_;
+};

@@ -1,0 +1,165 @@
+// The port controller without the main window: a real serial port on a pseudo-terminal, a plain
+// status bar and a plain start/stop action.
+#include "AllDevices.h"
+#include "DeviceIniLoader.h"
+#include "DeviceUtils.h"
+#include "GeraetPort_Form.h"
+#include "LogStream.h"
+#include "Messages.h"
+#include "PortController.h"
+#include "ProgramState.h"
+#include "PtyPair.h"
+#include "QtText.h"
+#include "QxrFile.h"
+#include "ShippedDeviceIni.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QLabel>
+#include <QStatusBar>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct NoHidBackend : IHidBackend {
+  std::vector<THidDeviceInfo> Enumerate() override { return {}; }
+  std::unique_ptr<IHidDevice> Open(const std::string&, std::string& error) override {
+    error = "kein Gerät";
+    return nullptr;
+  }
+};
+
+// The receive path asks the port choice of the controller, as the program wires it.
+struct Hooks : IReceiveHooks {
+  TQXPortController* ports = nullptr;
+  bool CheckPortDeviceInComboAgain() override { return ports->CheckPortDeviceInComboAgain(); }
+  bool UsbHidComboEmpty() override { return ports->UsbHidComboEmpty(); }
+};
+
+const Bytes kTelegram = "#N00010 12000 +1500\r\n";  // one record of the device below
+constexpr uint8_t kDevice = 8;
+
+QString PortText(const char* state) {
+  return QCoreApplication::translate("TQXApp", "Port: %1  %2").arg(QCoreApplication::translate("TQXApp", state), QString());
+}
+
+struct PortControllerTest : ::testing::Test {
+  PtyPair pty;
+  Hooks hooks;
+  std::unique_ptr<TQXPortController> ports;
+  TDevicePortSettings portSettings;
+  int evaluated = 0;
+
+  void SetUp() override {
+    ASSERT_FALSE(pty.name.empty()) << "openpty failed";
+    QXState() = TQXState();
+    RegisterAllDevices();
+    CreateDeviceObject(kDevice, DeviceTypeToName(kDevice));
+    ASSERT_TRUE(LoadGeraeteIni(*CurrentDevice(), ShippedDeviceIni(kDevice), &portSettings));
+    CreateChannelStreams();
+    for (int c = 0; c < kChannelCount; ++c) {
+      ChannelStream(c)->RecordEnabled = 1;
+      LogStream_WriteHeader(*ChannelStream(c), "test", TQXPortSettings());
+    }
+    ports = std::make_unique<TQXPortController>(std::make_shared<NoHidBackend>(), hooks);
+    hooks.ports = ports.get();
+    TQXReceiver& rx = ports->Receiver();
+    rx.ResetTelegramCounters();
+    rx.Auswertung = [this, &rx](const Bytes& t, uint8_t mode) {
+      ++evaluated;
+      return rx.DatenempfangAuswertung(t, mode);
+    };
+    ports->ApplyDevicePortSettings(portSettings);
+  }
+  void TearDown() override {
+    ports.reset();
+    FreeChannelStreams();
+    FreeCurrentDevice();
+    QXState().PortStatus = 0;
+  }
+};
+
+TEST_F(PortControllerTest, StartStopButtonAndStatusBarFollowThePort) {
+  ports->SetSerialPortName(pty.name);
+  QStatusBar bar;
+  QAction button;
+  ports->AttachStatusBar(&bar);
+  ports->AttachStartStopButton(&button);
+  auto* label = bar.findChild<QLabel*>();
+  ASSERT_NE(label, nullptr);
+  EXPECT_EQ(label->text(), PortText("geschlossen").trimmed());
+  EXPECT_EQ(button.text(), Q(IDS(119)));
+  EXPECT_EQ(button.data().toInt(), 0);
+
+  // Start: the port opens with recording and a telegram from the device is recorded.
+  button.trigger();
+  EXPECT_EQ(QXState().PortStatus, 2);
+  ASSERT_TRUE(ports->SerialPort().Active()) << ports->SerialPort().LastError().Msg;
+  EXPECT_TRUE(label->text().startsWith(PortText("Aufzeichnung").trimmed())) << S(label->text());
+  EXPECT_EQ(button.text(), Q(IDS(120)));
+  EXPECT_EQ(button.data().toInt(), 1);
+  ASSERT_TRUE(pty.Send(kTelegram));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return evaluated == 1; }, kPtyWaitMs));
+  EXPECT_FALSE(ChannelStream(CurrentDevice()->CurrentChannel)->Daten.empty());
+
+  // Stop: closed again, the button starts next time.
+  button.trigger();
+  EXPECT_EQ(QXState().PortStatus, 0);
+  EXPECT_FALSE(ports->SerialPort().Active());
+  EXPECT_EQ(label->text(), PortText("geschlossen").trimmed());
+  EXPECT_EQ(button.data().toInt(), 0);
+  EXPECT_EQ(button.text(), Q(IDS(119)));
+}
+
+TEST_F(PortControllerTest, DataStopsReachingTheReceiverOnceThePortEventsAreDetached) {
+  ports->SetSerialPortName(pty.name);
+  ports->OpenPortWithRecording();
+  ASSERT_TRUE(ports->SerialPort().Active()) << ports->SerialPort().LastError().Msg;
+  ASSERT_TRUE(pty.Send(kTelegram));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return evaluated == 1; }, kPtyWaitMs));
+
+  ports->DetachPortEvents();
+  ASSERT_TRUE(pty.Send(kTelegram));
+  QTest::qWait(300);
+  EXPECT_EQ(evaluated, 1);
+  ports->DeactivatePorts();
+  EXPECT_FALSE(ports->SerialPort().Active());
+}
+
+TEST_F(PortControllerTest, WithoutADialogThePortChoiceIsWhatWasSet) {
+  // No dialog factory: nothing chosen yet, and no device can be set through a dialog.
+  EXPECT_FALSE(ports->CheckPortDeviceInComboAgain());
+  EXPECT_TRUE(ports->UsbHidComboEmpty());
+  EXPECT_FALSE(ports->SetDevice(DeviceTypeToName(kDevice)));
+  EXPECT_EQ(ports->DeviceDialog(), nullptr);
+  ports->OpenPortWithRecording();  // refused without a port
+  EXPECT_EQ(QXState().PortStatus, 0);
+
+  CurrentDevice()->ComPort.clear();
+  ports->SetSerialPortName(pty.name);
+  ports->SetHidDevice("1234:5678");
+  EXPECT_TRUE(ports->CheckPortDeviceInComboAgain());
+  EXPECT_FALSE(ports->UsbHidComboEmpty());
+  EXPECT_EQ(ports->MainPortText(), pty.name);
+  EXPECT_EQ(CurrentDevice()->ComPort, pty.name);  // a device without a port takes the chosen one
+
+  // A recording's header gets the chosen port with the device file's framing.
+  TDevicePortSettings s = portSettings;
+  s.BaudRate = 57600;
+  s.DataBits = 7;
+  s.Parity = ptEven;
+  s.StopBits = sbTwo;
+  ports->ApplyDevicePortSettings(s);
+  ports->SetSerialPortName("/dev/ttyQX9");
+  const TQXPortSettings p = ports->PortSettings();
+  EXPECT_EQ(p.Name, "/dev/ttyQX9");
+  EXPECT_EQ(p.BaudRate, 57600);
+  EXPECT_EQ(p.DataBits, 7);
+  EXPECT_EQ(p.Parity, ptEven);
+  EXPECT_EQ(p.StopBits, sbTwo);
+  EXPECT_EQ(CurrentDevice()->ComPort, pty.name);  // the device keeps its own port
+}
+
+}  // namespace
