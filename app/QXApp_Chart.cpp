@@ -160,7 +160,7 @@ void TQXApp::Grafik_ChartUpdate() {
     applyKept();
   }
   SetXAxisTimePattern();
-  chart.replot();
+  chart.Repaint();  // queued: one drawing with the repaints the display asked for
   if (form_->ChartListBox) form_->ChartListBox->Refresh();
 }
 

@@ -181,7 +181,7 @@ void TQXApp::GrafikClear(int channel, bool rebuild) {
     ::CreateNewChartSeries(*form_->MainChart, channel, dev->DataInfo[static_cast<size_t>(channel)],
                            dev->DatenelementeAnzahl(channel), YAxisReduceDown(), ChartTemplateFile(channel));
     form_->SetTabelleToKanal(channel);
-    form_->MainChart->replot();
+    form_->MainChart->Repaint();
     MarkersChartRebuilt();
     if (form_->ChartListBox) form_->ChartListBox->Refresh();
   } else {

@@ -166,6 +166,179 @@ void LogStream_DatensatzUpdate(TQXLogMemoryStream& s, IDisplayHost* host) {
   s.Info.SplitPending = false;
 }
 
+namespace {
+
+// Where one display pass sends the rows of a data set, and what goes out beside chart and table.
+struct TDisplayPass {
+  TQXLogMemoryStream& s;
+  TQXDataSet& ds;
+  TQXDevice& dev;
+  IDisplayChart* chart;
+  IDisplayTable* table;
+  IDisplayHost* host;
+  bool relativeTime;
+  int N = 0;  // value elements of a record
+  // Side outputs: the pass-through line and the web page (chart page only), a GPS driver's 3D track.
+  bool passthrough = false;
+  bool web = false;
+  TQXTrackValues track;
+  bool drawTrack = false;
+  std::vector<double> rowValues;
+  std::vector<bool> rowValid;
+};
+
+// Skips the records shown before; returns the position of the first record to show.
+size_t FirstUnshownRecord(const TQXLogMemoryStream& s, const TQXDataSet& ds, int64_t firstPos, int64_t lastPos,
+                          int64_t recLen) {
+  size_t pos = static_cast<size_t>(firstPos);
+  if (recLen > 0) return pos + static_cast<size_t>(ds.ShownRecords) * static_cast<size_t>(recLen);
+  if (ds.ShownRecords > 0 && ds.ShownCursorRecords == ds.ShownRecords && ds.ShownCursorStart == firstPos &&
+      ds.ShownCursorOffset >= firstPos && ds.ShownCursorOffset <= lastPos + 1)
+    return static_cast<size_t>(ds.ShownCursorOffset);  // where the previous call stopped
+  Bytes rec;
+  for (int k = 0; k < ds.ShownRecords; ++k) {
+    if (!ReadRecord(s.Daten, pos, 0, rec)) break;
+    ++gLastDisplaySkipped;
+  }
+  return pos;
+}
+
+// The first record of a data set: its channel, the chart kept with the data set, titles, labels
+// and the table's columns.
+void SetUpFirstRecord(TDisplayPass& p, const Bytes& rec) {
+  TQXDevice& dev = p.dev;
+  TQXDataSet& ds = p.ds;
+  const uint8_t type = dev.DeviceType;
+  const int c = Device_GetDatenKanal(type, rec);
+  if (c != dev.CurrentChannel) {
+    const std::string msg = "Datensatz-Hinweis: Wechsel von Kanal" + std::to_string(dev.CurrentChannel + 1) +
+                            " auf Kanal" + std::to_string(c + 1);
+    const std::string shown =
+        ReplaceAll(ReplaceAll(TranslateText("DatasetDisplay", "Datensatz-Hinweis: Wechsel von Kanal%1 auf Kanal%2"),
+                              "%1", std::to_string(dev.CurrentChannel + 1)),
+                   "%2", std::to_string(c + 1));
+    ShowMessageBox(TMsgKind::Information, shown, "Quorvix", mbOK);
+    SiMethode->LogMessage("LogStreamUtils - LogStream_DatensatzToArray -> " + msg);
+    if (p.host) p.host->SwitchSettingsToKanal(c);
+  }
+  if (p.chart) {
+    if (ds.Chart.HasChart() && p.chart->RestoreFromContainer(ds.Chart))
+      SiMethode->LogDebug("DS-Chart aus Container geladen (" + std::to_string(ds.Chart.ChartStream.size()) + " Byte im Stream)");
+    else
+      SiMethode->LogDebug("Kein ChartContainer-Inhalt!");
+  }
+  if (p.host) {
+    p.host->SetYAxisReduceButton(ds.YAxisReduce == 1);
+    p.host->PlaceQXAxisReduceY(c);
+    p.host->ShowComment(ds.Comment);
+  }
+  if (p.chart && !ds.ChartTitle.empty()) p.chart->SetTitle(ds.ChartTitle);
+  if (ds.Created == 0) ds.Created = HostNow();
+  const int ci = std::clamp(c, 0, 11);
+  Device_DataLabels(type, dev.DataInfo[static_cast<size_t>(ci)], rec, 0);
+  if (p.table) {
+    const bool dateTime = ds.DateTimeFormat.rfind("D_", 0) == 0;
+    p.table->SetColumnCount(Device_DatenelementeAnzahl(type, c));
+    std::string t0 = dateTime ? QX_TRANSLATE_NOOP("DeviceFile", "Datum, Zeit") : "Zeit";
+    p.table->SetHeader(0, t0, t0 + std::string(dateTime ? 27 - 11 : 15 - 4, ' '));
+    p.table->SetTimeFormat(ds.DateTimeFormat, ds.TimeBase);
+  }
+  const auto& wv = dev.DataInfo[static_cast<size_t>(ci)].WertVorgaben;
+  for (int k = 1; k < p.N; ++k) {
+    std::string name = k < static_cast<int>(wv.size()) ? wv[static_cast<size_t>(k)].Name : "";
+    std::string unit = k < static_cast<int>(wv.size()) ? wv[static_cast<size_t>(k)].Einheit : "";
+    const std::string header = name.find('[') != std::string::npos ? name : name + " [" + unit + "]";
+    if (p.chart && p.chart->SeriesCount() >= k) {
+      p.chart->SetSeriesTitle(k - 1, name);
+      p.chart->SetAxisTitle(k - 1, header);
+    }
+    if (p.table && k < p.table->ColumnCount()) p.table->SetHeader(k, header, header);
+  }
+  if (p.chart) p.chart->UpdateCurveList();
+}
+
+// Row r of the converted values beyond chart and table: the pass-through line, the web page, the track.
+void SendSideOutputs(const TDisplayPass& p, int r, double t) {
+  const auto& values = p.s.Values;
+  if (p.chart && p.passthrough) {
+    std::string line = "$" + FloatToStr(t) + ";";
+    const int series = p.chart->SeriesCount();
+    for (int k = 1; k < p.N && k <= series; ++k)
+      line += Format("%.3f", {values[static_cast<size_t>(k)].Rows[static_cast<size_t>(r)]}) + ";";
+    p.host->PassthroughSend(line + "\r\n");
+  }
+  if (p.chart && p.web) p.host->WebPageOffer();
+  if (p.drawTrack) {
+    auto v = [&](int k) { return values[static_cast<size_t>(k)].Rows[static_cast<size_t>(r)]; };
+    p.host->Add3DPoint(v(p.track.X), v(p.track.Y), v(p.track.Z), static_cast<int>(std::trunc(v(p.track.Colour) * 100)));
+  }
+}
+
+// The rows of a graphic record (j-th of the data set) into table and chart.
+void FillRows(TDisplayPass& p, const Bytes& rec, int j) {
+  TQXLogMemoryStream& s = p.s;
+  TQXDataSet& ds = p.ds;
+  const int N = p.N;
+  for (int k = 0; k < N; ++k) {
+    s.Values[static_cast<size_t>(k)].Valid = true;
+    s.Values[static_cast<size_t>(k)].RowCount = 0;
+  }
+  Device_KonvertierenGeratedaten(p.dev.DeviceType, false, true, rec, j, RecordCounter(rec), s.Values);
+  TQXValueElement& e0 = s.Values[0];
+  if (j == 0) ds.Created = e0.RowCount > 0 ? e0.Rows[0] : e0.Value;
+  if (e0.RowCount == 0) {
+    for (int k = 0; k < std::max(N, 1); ++k) {
+      auto& e = s.Values[static_cast<size_t>(k)];
+      e.Rows[0] = e.Value;
+      e.RowCount = 1;
+    }
+  }
+  const int rows = std::min<int>(e0.RowCount, 21);
+  const int columns = p.table ? p.table->ColumnCount() : 0;
+  for (int r = 0; r < rows; ++r) {
+    double t = e0.Rows[static_cast<size_t>(r)];
+    if (p.dev.TimeMode == 2) {
+      const double ms = std::floor((t - ds.Created) * 86400000.0 + 0.5);
+      t = std::max(0.0, std::trunc(ms) / 1000.0);
+    } else if (p.relativeTime) {
+      t = t - ds.Created;
+    }
+    e0.Rows[static_cast<size_t>(r)] = t;
+    // The table row goes first: a chart series that follows the table's columns finds it there.
+    if (columns > 0) {
+      for (int k = 1; k < N; ++k) {
+        p.rowValues[static_cast<size_t>(k - 1)] = s.Values[static_cast<size_t>(k)].Rows[static_cast<size_t>(r)];
+        p.rowValid[static_cast<size_t>(k - 1)] = s.Values[static_cast<size_t>(k)].Valid && k < columns;
+      }
+      p.table->AppendRow(t, p.rowValues, p.rowValid);
+    }
+    if (p.chart) {
+      const int series = p.chart->SeriesCount();
+      for (int k = 1; k < N && k <= series; ++k) {
+        const auto& e = s.Values[static_cast<size_t>(k)];
+        if (e.Valid) p.chart->AddPoint(k - 1, t, e.Rows[static_cast<size_t>(r)]);
+      }
+    }
+    SendSideOutputs(p, r, t);
+  }
+}
+
+// The chart drawn once the rows are in, unless it was drawn too recently.
+void RefreshChart(IDisplayChart& chart, IDisplayHost* host) {
+  chart.EndPoints();
+  const TDateTime now = HostNow();
+  const int item = host ? host->ChartRefreshReduction() : 7;
+  if ((now - gLastChartRefresh) * 86400000.0 < ChartRefreshThresholdMs(item)) return;
+  double secs = 0;
+  if (chart.XAxisFlow(secs)) chart.SetBottomMinToMaxMinus(secs);
+  chart.SetAutoRepaint(true);
+  chart.CheckAxisWidth();
+  chart.Repaint();
+  gLastChartRefresh = now;
+}
+
+}  // namespace
+
 void LogStream_DatensatzAnzeigen(TQXLogMemoryStream& s, int d, IDisplayChart* chart, IDisplayTable* table,
                                  IDisplayHost* host, bool relativeTime) {
   SiMethode->LogDebug("LogStreamUtils -> procedure LogStream_DatensatzAnzeigen");
@@ -181,21 +354,10 @@ void LogStream_DatensatzAnzeigen(TQXLogMemoryStream& s, int d, IDisplayChart* ch
   const int R = ds.RecordCount;
   if (R < 1 || ds.ShownRecords > R) return;
   const int64_t recLen = ds.ClusterSize >= 1 ? static_cast<int64_t>(ds.ClusterSize) + ds.ClusterErweiterung + 8 : 0;
-  size_t pos = static_cast<size_t>(firstPos);
-  Bytes rec;
   gLastDisplaySkipped = 0;
-  if (recLen > 0) {
-    pos += static_cast<size_t>(ds.ShownRecords) * static_cast<size_t>(recLen);
-  } else if (ds.ShownRecords > 0 && ds.ShownCursorRecords == ds.ShownRecords && ds.ShownCursorStart == firstPos &&
-             ds.ShownCursorOffset >= firstPos && ds.ShownCursorOffset <= lastPos + 1) {
-    pos = static_cast<size_t>(ds.ShownCursorOffset);  // where the previous call stopped
-  } else {
-    for (int k = 0; k < ds.ShownRecords; ++k) {
-      if (!ReadRecord(s.Daten, pos, 0, rec)) break;
-      ++gLastDisplaySkipped;
-    }
-  }
-  const int N = std::clamp(ds.ElementCount, 0, kValueElementCount);
+  size_t pos = FirstUnshownRecord(s, ds, firstPos, lastPos, recLen);
+  TDisplayPass p{s, ds, *dev, chart, table, host, relativeTime};
+  p.N = std::clamp(ds.ElementCount, 0, kValueElementCount);
   const uint8_t type = dev->DeviceType;
   int i = ds.ShownRecords, j = ds.ShownGraphicRecords;
   const int startShown = ds.ShownRecords;
@@ -212,117 +374,21 @@ void LogStream_DatensatzAnzeigen(TQXLogMemoryStream& s, int d, IDisplayChart* ch
   if (chart && ds.GraphicRecordCount - ds.ShownGraphicRecords > 1000)
     chart->ReservePoints(ds.GraphicRecordCount - ds.ShownGraphicRecords);
   // The pass-through line is only made while it goes out.
-  const bool passthrough = chartPage && host && GlobalSettings().PassthroughActive && host->PassthroughOpen();
+  p.passthrough = chartPage && host && GlobalSettings().PassthroughActive && host->PassthroughOpen();
   // The web page is offered only while the server runs.
-  const bool web = chartPage && host && host->WebServerRunning();
-  // A GPS driver's 3D track, point by point.
-  const TQXTrackValues track = dev->TrackPoint();
-  const bool drawTrack = host && track.Drawn() && N > track.HighestIndex();
-  std::vector<double> rowValues(static_cast<size_t>(std::max(0, N - 1)));
-  std::vector<bool> rowValid(rowValues.size());
+  p.web = chartPage && host && host->WebServerRunning();
+  p.track = dev->TrackPoint();
+  p.drawTrack = host && p.track.Drawn() && p.N > p.track.HighestIndex();
+  p.rowValues.resize(static_cast<size_t>(std::max(0, p.N - 1)));
+  p.rowValid.resize(p.rowValues.size());
   const TQXDataSetInWorkScope inWork(s, d);
 
+  Bytes rec;
   while (static_cast<int64_t>(pos) <= lastPos) {
     if (!ReadRecord(s.Daten, pos, recLen, rec)) break;
-    if (i == 0) {
-      const int c = Device_GetDatenKanal(type, rec);
-      if (c != dev->CurrentChannel) {
-        const std::string msg = "Datensatz-Hinweis: Wechsel von Kanal" + std::to_string(dev->CurrentChannel + 1) +
-                                " auf Kanal" + std::to_string(c + 1);
-        const std::string shown =
-            ReplaceAll(ReplaceAll(TranslateText("DatasetDisplay", "Datensatz-Hinweis: Wechsel von Kanal%1 auf Kanal%2"),
-                                  "%1", std::to_string(dev->CurrentChannel + 1)),
-                       "%2", std::to_string(c + 1));
-        ShowMessageBox(TMsgKind::Information, shown, "Quorvix", mbOK);
-        SiMethode->LogMessage("LogStreamUtils - LogStream_DatensatzToArray -> " + msg);
-        if (host) host->SwitchSettingsToKanal(c);
-      }
-      if (chart) {
-        if (ds.Chart.HasChart() && chart->RestoreFromContainer(ds.Chart))
-          SiMethode->LogDebug("DS-Chart aus Container geladen (" + std::to_string(ds.Chart.ChartStream.size()) + " Byte im Stream)");
-        else
-          SiMethode->LogDebug("Kein ChartContainer-Inhalt!");
-      }
-      if (host) {
-        host->SetYAxisReduceButton(ds.YAxisReduce == 1);
-        host->PlaceQXAxisReduceY(c);
-        host->ShowComment(ds.Comment);
-      }
-      if (chart && !ds.ChartTitle.empty()) chart->SetTitle(ds.ChartTitle);
-      if (ds.Created == 0) ds.Created = HostNow();
-      const int ci = std::clamp(c, 0, 11);
-      Device_DataLabels(type, dev->DataInfo[static_cast<size_t>(ci)], rec, 0);
-      if (table) {
-        const bool dateTime = ds.DateTimeFormat.rfind("D_", 0) == 0;
-        table->SetColumnCount(Device_DatenelementeAnzahl(type, c));
-        std::string t0 = dateTime ? QX_TRANSLATE_NOOP("DeviceFile", "Datum, Zeit") : "Zeit";
-        table->SetHeader(0, t0, t0 + std::string(dateTime ? 27 - 11 : 15 - 4, ' '));
-        table->SetTimeFormat(ds.DateTimeFormat, ds.TimeBase);
-      }
-      const auto& wv = dev->DataInfo[static_cast<size_t>(ci)].WertVorgaben;
-      for (int k = 1; k < N; ++k) {
-        std::string name = k < static_cast<int>(wv.size()) ? wv[static_cast<size_t>(k)].Name : "";
-        std::string unit = k < static_cast<int>(wv.size()) ? wv[static_cast<size_t>(k)].Einheit : "";
-        const std::string header = name.find('[') != std::string::npos ? name : name + " [" + unit + "]";
-        if (chart && chart->SeriesCount() >= k) {
-          chart->SetSeriesTitle(k - 1, name);
-          chart->SetAxisTitle(k - 1, header);
-        }
-        if (table && k < table->ColumnCount()) table->SetHeader(k, header, header);
-      }
-      if (chart) chart->UpdateCurveList();
-    }
+    if (i == 0) SetUpFirstRecord(p, rec);
     if (Device_IsGraphicData(type, rec)) {
-      for (int k = 0; k < N; ++k) {
-        s.Values[static_cast<size_t>(k)].Valid = true;
-        s.Values[static_cast<size_t>(k)].RowCount = 0;
-      }
-      Device_KonvertierenGeratedaten(type, false, true, rec, j, RecordCounter(rec), s.Values);
-      TQXValueElement& e0 = s.Values[0];
-      if (j == 0) ds.Created = e0.RowCount > 0 ? e0.Rows[0] : e0.Value;
-      if (e0.RowCount == 0) {
-        for (int k = 0; k < std::max(N, 1); ++k) {
-          auto& e = s.Values[static_cast<size_t>(k)];
-          e.Rows[0] = e.Value;
-          e.RowCount = 1;
-        }
-      }
-      const int rows = std::min<int>(e0.RowCount, 21);
-      const int columns = table ? table->ColumnCount() : 0;
-      for (int r = 0; r < rows; ++r) {
-        double t = e0.Rows[static_cast<size_t>(r)];
-        if (dev->TimeMode == 2) {
-          const double ms = std::floor((t - ds.Created) * 86400000.0 + 0.5);
-          t = std::max(0.0, std::trunc(ms) / 1000.0);
-        } else if (relativeTime) {
-          t = t - ds.Created;
-        }
-        e0.Rows[static_cast<size_t>(r)] = t;
-        // The table row goes first: a chart series that follows the table's columns finds it there.
-        if (columns > 0) {
-          for (int k = 1; k < N; ++k) {
-            rowValues[static_cast<size_t>(k - 1)] = s.Values[static_cast<size_t>(k)].Rows[static_cast<size_t>(r)];
-            rowValid[static_cast<size_t>(k - 1)] = s.Values[static_cast<size_t>(k)].Valid && k < columns;
-          }
-          table->AppendRow(t, rowValues, rowValid);
-        }
-        if (chart) {
-          std::string line;
-          if (passthrough) line = "$" + FloatToStr(t) + ";";
-          const int series = chart->SeriesCount();
-          for (int k = 1; k < N && k <= series; ++k) {
-            const auto& e = s.Values[static_cast<size_t>(k)];
-            if (e.Valid) chart->AddPoint(k - 1, t, e.Rows[static_cast<size_t>(r)]);
-            if (passthrough) line += Format("%.3f", {e.Rows[static_cast<size_t>(r)]}) + ";";
-          }
-          if (passthrough) host->PassthroughSend(line + "\r\n");
-          if (web) host->WebPageOffer();
-        }
-        if (drawTrack) {
-          auto v = [&](int k) { return s.Values[static_cast<size_t>(k)].Rows[static_cast<size_t>(r)]; };
-          host->Add3DPoint(v(track.X), v(track.Y), v(track.Z), static_cast<int>(std::trunc(v(track.Colour) * 100)));
-        }
-      }
+      FillRows(p, rec, j);
       ++j;
     } else {
       Device_KonvertierenNoGraphicDaten(type, rec, static_cast<int32_t>(RecordCounter(rec)));
@@ -330,19 +396,7 @@ void LogStream_DatensatzAnzeigen(TQXLogMemoryStream& s, int d, IDisplayChart* ch
     ++i;
     if (host && R - startShown > 2000 && i % 100 == 0) host->SetProgress(static_cast<int>(std::lround(100.0 * i / R)));
   }
-  if (chart) {
-    chart->EndPoints();
-    const TDateTime now = HostNow();
-    const int item = host ? host->ChartRefreshReduction() : 7;
-    if ((now - gLastChartRefresh) * 86400000.0 >= ChartRefreshThresholdMs(item)) {
-      double secs = 0;
-      if (chart->XAxisFlow(secs)) chart->SetBottomMinToMaxMinus(secs);
-      chart->SetAutoRepaint(true);
-      chart->CheckAxisWidth();
-      chart->Repaint();
-      gLastChartRefresh = now;
-    }
-  }
+  if (chart) RefreshChart(*chart, host);
   if (table) table->EndUpdate();
   ds.ShownGraphicRecords = j;
   ds.ShownRecords = i;

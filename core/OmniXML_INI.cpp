@@ -2,6 +2,7 @@
 
 #include "Codec.h"
 #include "DateTime.h"
+#include "DigitText.h"
 #include "IniFile.h"
 #include "Log.h"
 #include "SysUtils.h"
@@ -92,24 +93,13 @@ bool ParseDecimal64(const std::string& text, int64_t& out) {
   return r.ec == std::errc() && r.ptr == e;
 }
 
-bool ParseUInt(const std::string& s, int& out) {
-  if (s.empty() || s.size() > 9) return false;
-  int v = 0;
-  for (char c : s) {
-    if (c < '0' || c > '9') return false;
-    v = v * 10 + (c - '0');
-  }
-  out = v;
-  return true;
-}
-
 bool ParseDatePart(const std::string& s, TDateTime& out) {
   auto p1 = s.find('-', 1);  // a leading sign is not a separator
   if (p1 == std::string::npos) return false;
   auto p2 = s.find('-', p1 + 1);
   if (p2 == std::string::npos) return false;
   int y, m, d;
-  if (!ParseUInt(s.substr(0, p1), y) || !ParseUInt(s.substr(p1 + 1, p2 - p1 - 1), m) || !ParseUInt(s.substr(p2 + 1), d))
+  if (!DigitsToInt(s.substr(0, p1), y) || !DigitsToInt(s.substr(p1 + 1, p2 - p1 - 1), m) || !DigitsToInt(s.substr(p2 + 1), d))
     return false;
   return TryEncodeDate(y, m, d, out);
 }
@@ -123,11 +113,11 @@ bool ParseTimePart(const std::string& s, TDateTime& out) {
   int ms = 0;
   auto dot = secText.find('.');
   if (dot != std::string::npos) {
-    if (!ParseUInt(secText.substr(dot + 1), ms)) return false;
+    if (!DigitsToInt(secText.substr(dot + 1), ms)) return false;
     secText = secText.substr(0, dot);
   }
   int h, m, sec;
-  if (!ParseUInt(s.substr(0, p1), h) || !ParseUInt(s.substr(p1 + 1, p2 - p1 - 1), m) || !ParseUInt(secText, sec))
+  if (!DigitsToInt(s.substr(0, p1), h) || !DigitsToInt(s.substr(p1 + 1, p2 - p1 - 1), m) || !DigitsToInt(secText, sec))
     return false;
   return TryEncodeTime(h, m, sec, ms, out);
 }

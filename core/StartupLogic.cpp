@@ -275,141 +275,148 @@ bool DebuggerAttached() {
   return false;
 }
 
+namespace {
+
+// 1. User root and its debug folder.
+void MakeUserRoot(const TStartupConfig& Config, const std::string& prog, TStartupResult& r) {
+  r.UserRootPath = ChooseUserRoot(prog, Config.AppDataDir, &r.Portable);
+  const std::string root = r.UserRootPath;
+  if (!IsDirectory(root)) {
+    MakeDir(root);
+    r.RootStatus = "UserRootPath nicht vorhanden ... erstelle Verzeichnis <CSIDL_APPDATA>\\Quorvix";
+  } else {
+    r.RootStatus = "UserRootPath vorhanden - OK";
+  }
+  const std::string debugDir = root + "/Debug";
+  if (!IsDirectory(debugDir)) {
+    MakeDir(debugDir);
+    r.DebugStatus = "UserDebug nicht vorhanden ... erstelle Verzeichnis <CSIDL_APPDATA>\\Quorvix\\Debug";
+  } else {
+    r.DebugStatus = "UserDebug vorhanden - OK";
+  }
+}
+
+// 5-9. Logging from the settings file (created when missing), its dialog and the F8 switch.
+void StartLogging(const TStartupConfig& Config, const TStartupHooks& Hooks, const std::string& root, TStartupResult& r) {
+  const std::string debugDir = root + "/Debug";
+  TOmniXML_INI ini(root + "/Settings.xml", "Quorvix_Settings");
+  if (r.DebugSwitch && Hooks.ShowLoggingDialog) {
+    Hooks.ShowLoggingDialog(ini, debugDir);
+    r.LoggingDialogShown = true;
+    SiMain().LogMessage("Logging gestartet durch F7 - DefaultLogging wird genutzt");
+  }
+  if (Config.F8Held) {
+    ini.WriteBool("TCP Logging", "Enabled", false);
+    ini.WriteBool("File Logging", "Enabled", false);
+    ini.WriteBool("Pipe Logging", "Enabled", false);
+  }
+  if (!r.LoggingDialogShown) r.LogConnections = ApplyStartupLogging(ini, debugDir, Config.StartTime);
+  SiClearLog();
+  SiMain().LogMessage("Start Quorvix ....");
+  ini.Save();
+}
+
+// 10. Clean-up, only for the user root in the data folder.
+void CleanUpUserRoot(const std::string& root, const std::string& appRoot, const std::string& defaults, TStartupResult& r) {
+  auto t = SiCommon->TrackMethod("CLEANUP Userverzeichnis");
+  if (root != appRoot) {
+    SiCommon->LogWarning("kein Cleanup da lokales Verzeichnis verwendet wird (z.B. USB Stick)");
+    return;
+  }
+  if (!FileExists(defaults + "/CleanUp.xml")) {
+    SiCommon->LogWarning("keine CleanUp.XML gefunden in " + defaults);
+    return;
+  }
+  SiCommon->LogVerbose("CleanUp.XML gefunden in " + defaults);
+  if (!FileExists(root + "/CleanUp.xml")) {
+    SiCommon->LogVerbose("keine CleanUp.XML in " + root);
+    SiCommon->LogDebug("COPY CleanUp.XML von " + defaults + " nach " + root);
+    CopyOver(defaults + "/CleanUp.xml", root + "/CleanUp.xml");
+    r.CleanUpDue = true;
+  }
+  if (GetCleanUpVersion(defaults) > GetCleanUpVersion(root)) {
+    SiCommon->LogVerbose("Version (in der CleanUp.XML) in Progpfad > als in Userpfad");
+    SiCommon->LogDebug("COPY NEUE CleanUp.XML von " + defaults + " nach " + root);
+    CopyOver(defaults + "/CleanUp.xml", root + "/CleanUp.xml");
+    r.CleanUpDue = true;
+  }
+  if (r.CleanUpDue) {
+    auto c = SiCommon->TrackMethod("CleanUp gestartet");
+    r.CleanUpDone = DoCleanUp(root);
+  } else {
+    SiCommon->LogDebug("CleanUp wird NICHT gestartet !");
+  }
+}
+
+// Temporary files of saves that were cut short (the program ended while writing).
+int RemoveStaleTemps(const std::string& root) {
+  std::string logPath;
+  if (FileExists(root + "/Settings.xml")) {  // opening would create it
+    TOmniXML_INI ini(root + "/Settings.xml", "Quorvix_Settings");
+    logPath = ini.ReadString("Programmeinstellungen", "Pfad für Logdateien", "");
+  }
+  int removed = 0;
+  for (const std::string& folder : {root, root + "/Geraete", root + "/Templates Desktop",
+                                    root + "/Templates Grafik", root + "/WebServer", logPath})
+    removed += RemoveStaleSaveTemps(folder);
+  if (removed > 0)
+    SiCommon->LogWarning("Abgebrochene Speichervorgänge: " + std::to_string(removed) + " temporäre Dateien entfernt");
+  return removed;
+}
+
+// 11-14. User folders and the shipped defaults, never overwriting. The Telemask and CSV-import
+// examples come with the device files; no other sub-folder is copied.
+void FillUserFolders(const std::string& root, const std::string& defaults, const TStartupResult& r) {
+  {
+    auto t = SiCommon->TrackMethod("Starte ... Userdateien prüfen und ggf. kopieren");
+    SiCommon->LogVerbose("UserRootPath : " + root);
+    SiCommon->LogVerbose(r.RootStatus);
+    SiCommon->LogVerbose(r.DebugStatus);
+    SiCommon->LogVerbose(r.SettingsCheckStatus);
+    EnsureUserFolder(root + "/Geraete", "UserGeraete", "\\Geraete");
+    MakeDir(root + "/Geraete/Telemask");
+    MakeDir(root + "/Geraete/CSV Import");
+    EnsureUserFolder(root + "/Templates Desktop", "UserTemplatesDesktop", "\\Templates Desktop");
+    EnsureUserFolder(root + "/Templates Grafik", "UserTemplatesGrafik", "\\Templates Grafik");
+  }
+  {
+    auto t = SiCommon->TrackMethod("Starte Kopieren der Gerätedateien ...");
+    for (const char* sub : {"", "/Telemask", "/CSV Import"})
+      CopyDefaultFolder(defaults + "/Geraete" + sub, root + "/Geraete" + sub);
+  }
+  {
+    auto t = SiCommon->TrackMethod("Starte Kopieren der Templates Desktop ...");
+    CopyDefaultFolder(defaults + "/Templates Desktop", root + "/Templates Desktop");
+  }
+  {
+    auto t = SiCommon->TrackMethod("Starte Kopieren der Kopieren DesktopDefault ...");
+    if (!Occupied(root + "/DesktopDefault.qxd") && FileExists(defaults + "/DesktopDefault.qxd")) {
+      auto c = SiCommon->TrackMethod("Kopieren DesktopDefault.qxd ...");
+      SiCommon->LogDebug("copy ---> " + defaults + "/DesktopDefault.qxd");
+      CopyNew(defaults + "/DesktopDefault.qxd", root + "/DesktopDefault.qxd");
+    } else {
+      SiCommon->LogDebug("DesktopDefault.qxd vorhanden");
+    }
+  }
+}
+
+}  // namespace
+
 TStartupResult RunStartupBody(const TStartupConfig& Config, const TStartupHooks& Hooks) {
   TStartupResult r;
   try {
     const std::string prog = StripSeparator(Config.ProgramDir);
     const std::string defaults = StripSeparator(Config.DefaultsDir.empty() ? prog : Config.DefaultsDir);
     const std::string appRoot = StripSeparator(Config.AppDataDir) + "/Quorvix";
-
-    // 1. User root and its debug folder.
-    r.UserRootPath = ChooseUserRoot(prog, Config.AppDataDir, &r.Portable);
+    MakeUserRoot(Config, prog, r);
     const std::string root = r.UserRootPath;
-    if (!IsDirectory(root)) {
-      MakeDir(root);
-      r.RootStatus = "UserRootPath nicht vorhanden ... erstelle Verzeichnis <CSIDL_APPDATA>\\Quorvix";
-    } else {
-      r.RootStatus = "UserRootPath vorhanden - OK";
-    }
-    const std::string debugDir = root + "/Debug";
-    if (!IsDirectory(debugDir)) {
-      MakeDir(debugDir);
-      r.DebugStatus = "UserDebug nicht vorhanden ... erstelle Verzeichnis <CSIDL_APPDATA>\\Quorvix\\Debug";
-    } else {
-      r.DebugStatus = "UserDebug vorhanden - OK";
-    }
-
     // 2-4. Settings check, time stamp, command line.
     r.SettingsCheckStatus = CheckSettingsFile(root, Config.StartTime, &r.BrokenSettingsFile);
     r.DebugSwitch = Config.F7Held || Config.DebugSwitch;
-
-    {
-      // 5. Logging settings object (creates Settings.xml when missing).
-      TOmniXML_INI ini(root + "/Settings.xml", "Quorvix_Settings");
-      // 6. Logging dialog.
-      if (r.DebugSwitch && Hooks.ShowLoggingDialog) {
-        Hooks.ShowLoggingDialog(ini, debugDir);
-        r.LoggingDialogShown = true;
-        SiMain().LogMessage("Logging gestartet durch F7 - DefaultLogging wird genutzt");
-      }
-      // 7. F8 switches the outputs off.
-      if (Config.F8Held) {
-        ini.WriteBool("TCP Logging", "Enabled", false);
-        ini.WriteBool("File Logging", "Enabled", false);
-        ini.WriteBool("Pipe Logging", "Enabled", false);
-      }
-      // 8. Logging configuration.
-      if (!r.LoggingDialogShown) r.LogConnections = ApplyStartupLogging(ini, debugDir, Config.StartTime);
-      // 9.
-      SiClearLog();
-      SiMain().LogMessage("Start Quorvix ....");
-      ini.Save();
-    }
-
-    // 10. Clean-up, only for the user root in the data folder.
-    {
-      auto t = SiCommon->TrackMethod("CLEANUP Userverzeichnis");
-      if (root == appRoot) {
-        if (FileExists(defaults + "/CleanUp.xml")) {
-          SiCommon->LogVerbose("CleanUp.XML gefunden in " + defaults);
-          if (!FileExists(root + "/CleanUp.xml")) {
-            SiCommon->LogVerbose("keine CleanUp.XML in " + root);
-            SiCommon->LogDebug("COPY CleanUp.XML von " + defaults + " nach " + root);
-            CopyOver(defaults + "/CleanUp.xml", root + "/CleanUp.xml");
-            r.CleanUpDue = true;
-          }
-          if (GetCleanUpVersion(defaults) > GetCleanUpVersion(root)) {
-            SiCommon->LogVerbose("Version (in der CleanUp.XML) in Progpfad > als in Userpfad");
-            SiCommon->LogDebug("COPY NEUE CleanUp.XML von " + defaults + " nach " + root);
-            CopyOver(defaults + "/CleanUp.xml", root + "/CleanUp.xml");
-            r.CleanUpDue = true;
-          }
-          if (r.CleanUpDue) {
-            auto c = SiCommon->TrackMethod("CleanUp gestartet");
-            r.CleanUpDone = DoCleanUp(root);
-          } else {
-            SiCommon->LogDebug("CleanUp wird NICHT gestartet !");
-          }
-        } else {
-          SiCommon->LogWarning("keine CleanUp.XML gefunden in " + defaults);
-        }
-      } else {
-        SiCommon->LogWarning("kein Cleanup da lokales Verzeichnis verwendet wird (z.B. USB Stick)");
-      }
-    }
-
-    // Temporary files of saves that were cut short (the program ended while writing).
-    {
-      std::string logPath;
-      if (FileExists(root + "/Settings.xml")) {  // opening would create it
-        TOmniXML_INI ini(root + "/Settings.xml", "Quorvix_Settings");
-        logPath = ini.ReadString("Programmeinstellungen", "Pfad für Logdateien", "");
-      }
-      int removed = 0;
-      for (const std::string& folder : {root, root + "/Geraete", root + "/Templates Desktop",
-                                        root + "/Templates Grafik", root + "/WebServer", logPath})
-        removed += RemoveStaleSaveTemps(folder);
-      if (removed > 0)
-        SiCommon->LogWarning("Abgebrochene Speichervorgänge: " + std::to_string(removed) + " temporäre Dateien entfernt");
-      r.StaleSaveTempsRemoved = removed;
-    }
-
-    // 11. User folders.
-    {
-      auto t = SiCommon->TrackMethod("Starte ... Userdateien prüfen und ggf. kopieren");
-      SiCommon->LogVerbose("UserRootPath : " + root);
-      SiCommon->LogVerbose(r.RootStatus);
-      SiCommon->LogVerbose(r.DebugStatus);
-      SiCommon->LogVerbose(r.SettingsCheckStatus);
-      EnsureUserFolder(root + "/Geraete", "UserGeraete", "\\Geraete");
-      MakeDir(root + "/Geraete/Telemask");
-      MakeDir(root + "/Geraete/CSV Import");
-      EnsureUserFolder(root + "/Templates Desktop", "UserTemplatesDesktop", "\\Templates Desktop");
-      EnsureUserFolder(root + "/Templates Grafik", "UserTemplatesGrafik", "\\Templates Grafik");
-    }
-
-    // 12-14. Shipped defaults, never overwriting. The Telemask and CSV-import examples come
-    // with the device files; no other sub-folder is copied.
-    {
-      auto t = SiCommon->TrackMethod("Starte Kopieren der Gerätedateien ...");
-      for (const char* sub : {"", "/Telemask", "/CSV Import"})
-        CopyDefaultFolder(defaults + "/Geraete" + sub, root + "/Geraete" + sub);
-    }
-    {
-      auto t = SiCommon->TrackMethod("Starte Kopieren der Templates Desktop ...");
-      CopyDefaultFolder(defaults + "/Templates Desktop", root + "/Templates Desktop");
-    }
-    {
-      auto t = SiCommon->TrackMethod("Starte Kopieren der Kopieren DesktopDefault ...");
-      if (!Occupied(root + "/DesktopDefault.qxd") && FileExists(defaults + "/DesktopDefault.qxd")) {
-        auto c = SiCommon->TrackMethod("Kopieren DesktopDefault.qxd ...");
-        SiCommon->LogDebug("copy ---> " + defaults + "/DesktopDefault.qxd");
-        CopyNew(defaults + "/DesktopDefault.qxd", root + "/DesktopDefault.qxd");
-      } else {
-        SiCommon->LogDebug("DesktopDefault.qxd vorhanden");
-      }
-    }
-
+    StartLogging(Config, Hooks, root, r);
+    CleanUpUserRoot(root, appRoot, defaults, r);
+    r.StaleSaveTempsRemoved = RemoveStaleTemps(root);
+    FillUserFolders(root, defaults, r);
     // 15. Device INI reset when there are no settings.
     if (!FileExists(root + "/Settings.xml")) {
       SiCommon->LogWarning("Keine Settings.xml gefunden -> INI Dateien auf Defaults setzen ...");
@@ -418,7 +425,6 @@ TStartupResult RunStartupBody(const TStartupConfig& Config, const TStartupHooks&
     } else {
       SiCommon->LogVerbose("Settings.xml vorhanden -> kein Port löschen !");
     }
-
     // 16. First-start wizard.
     r.WizardDue = FirstStartWizardDue(root);
     if (r.WizardDue && Hooks.RunFirstStartWizard) Hooks.RunFirstStartWizard(root, root + "/Geraete");

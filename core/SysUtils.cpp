@@ -197,12 +197,118 @@ std::string Format(const std::string& f, std::initializer_list<FmtArg> args) {
 std::string FormatV(const std::string& f, const std::vector<FmtArg>& args) { return FormatSpan(f, args); }
 
 namespace {
+// The text of an integer for %d, %u (prec: at least that many digits).
+std::string DecimalText(int64_t v, char type, int prec) {
+  char ib[24];
+  const uint64_t mag = type == 'u' && v < 0 ? static_cast<uint64_t>(static_cast<uint32_t>(v))
+                       : v < 0              ? static_cast<uint64_t>(-(v + 1)) + 1ULL
+                                            : static_cast<uint64_t>(v);
+  std::string digits(ib, std::to_chars(ib, ib + sizeof ib, mag).ptr);
+  if (prec > 0 && static_cast<int>(digits.size()) < prec) digits.insert(0, static_cast<size_t>(prec) - digits.size(), '0');
+  return (v < 0 && type == 'd') ? "-" + digits : digits;
+}
+
+// The text of a number for %f, %n (thousands grouped) and %m.
+std::string FixedText(double v, char type, int prec) {
+  if (!std::isfinite(v)) return std::isnan(v) ? "NAN" : (v > 0 ? "INF" : "-INF");
+  std::string t = FixedAbs(v, prec < 0 ? 2 : prec);
+  auto dot = t.find('.');
+  std::string ip = t.substr(0, dot);
+  std::string fp = dot == std::string::npos ? "" : t.substr(dot + 1);
+  if (type != 'f') ip = GroupThousands(ip, FormatSettings().ThousandSeparator);
+  std::string s = ip + (fp.empty() ? "" : std::string(1, FormatSettings().DecimalSeparator) + fp);
+  bool zero = std::all_of(t.begin(), t.end(), [](char ch) { return ch == '0' || ch == '.'; });
+  if (v < 0 && !zero) s = "-" + s;
+  return s;
+}
+
+// The text of one argument for a conversion (lower-case type); "?" when the argument does not fit it.
+std::string ConvertArg(char type, const FmtArg& a, int prec) {
+  bool ok = true;
+  std::string s;
+  switch (type) {
+    case 'd':
+    case 'u':
+      s = DecimalText(AsInt(a, ok), type, prec);
+      break;
+    case 'x': {
+      int64_t v = AsInt(a, ok);
+      s = fmt::format("{:X}", v < 0 ? static_cast<uint64_t>(static_cast<uint32_t>(v)) : static_cast<uint64_t>(v));
+      if (prec > 0 && static_cast<int>(s.size()) < prec) s.insert(0, static_cast<size_t>(prec) - s.size(), '0');
+      break;
+    }
+    case 'p':
+      s = fmt::format("{:08X}", static_cast<uint64_t>(AsInt(a, ok)));
+      break;
+    case 'f':
+    case 'n':
+    case 'm':
+      s = FixedText(AsDouble(a, ok), type, prec);
+      break;
+    case 'e':
+      s = SciText(AsDouble(a, ok), prec);
+      break;
+    case 'g':
+      s = GeneralText(AsDouble(a, ok), prec);
+      break;
+    case 's': {
+      const auto& v = a.value();
+      if (auto p = std::get_if<std::string>(&v)) s = *p;
+      else ok = false;
+      if (prec >= 0 && static_cast<int>(s.size()) > prec) s.resize(static_cast<size_t>(prec));
+      break;
+    }
+    default:
+      ok = false;
+  }
+  return ok ? s : "?";
+}
+
+// A format specifier after its '%': [index:][-][width][.prec]type; width and prec may be '*'.
+struct FormatSpec {
+  bool left = false;
+  int width = -1, prec = -1;
+};
+
+// Reads the specifier from f at i up to (not including) its type; false when f ends first.
+bool ReadSpec(const std::string& f, size_t& i, std::span<const FmtArg> args, size_t& argIndex, FormatSpec& spec) {
+  const size_t n = f.size();
+  size_t j = i;
+  while (j < n && std::isdigit(static_cast<unsigned char>(f[j]))) ++j;
+  if (j > i && j < n && f[j] == ':') {
+    argIndex = static_cast<size_t>(std::atoi(f.substr(i, j - i).c_str()));
+    i = j + 1;
+  }
+  if (i < n && f[i] == '-') {
+    spec.left = true;
+    ++i;
+  }
+  auto readNum = [&](int& dst) {
+    if (i < n && f[i] == '*') {
+      bool ok = false;
+      dst = argIndex < args.size() ? static_cast<int>(AsInt(args[argIndex++], ok)) : 0;
+      ++i;
+      return;
+    }
+    size_t k = i;
+    while (k < n && std::isdigit(static_cast<unsigned char>(f[k]))) ++k;
+    if (k > i) dst = std::atoi(f.substr(i, k - i).c_str());
+    i = k;
+  };
+  readNum(spec.width);
+  if (i < n && f[i] == '.') {
+    ++i;
+    spec.prec = 0;
+    readNum(spec.prec);
+  }
+  return i < n;
+}
+
 std::string FormatSpan(const std::string& f, std::span<const FmtArg> args) {
   std::string out;
   size_t argIndex = 0;
   const size_t n = f.size();
   size_t i = 0;
-  const char dec = FormatSettings().DecimalSeparator;
   while (i < n) {
     char c = f[i];
     if (c != '%') {
@@ -216,114 +322,15 @@ std::string FormatSpan(const std::string& f, std::span<const FmtArg> args) {
       ++i;
       continue;
     }
-    // [index:]
-    size_t save = i;
-    size_t j = i;
-    while (j < n && std::isdigit(static_cast<unsigned char>(f[j]))) ++j;
-    if (j > i && j < n && f[j] == ':') {
-      argIndex = static_cast<size_t>(std::atoi(f.substr(i, j - i).c_str()));
-      i = j + 1;
-    } else {
-      i = save;
-    }
-    bool left = false;
-    if (i < n && f[i] == '-') {
-      left = true;
-      ++i;
-    }
-    int width = -1, prec = -1;
-    auto readNum = [&](int& dst) {
-      if (i < n && f[i] == '*') {
-        bool ok = false;
-        dst = argIndex < args.size() ? static_cast<int>(AsInt(args[argIndex++], ok)) : 0;
-        ++i;
-        return;
-      }
-      size_t k = i;
-      while (k < n && std::isdigit(static_cast<unsigned char>(f[k]))) ++k;
-      if (k > i) dst = std::atoi(f.substr(i, k - i).c_str());
-      i = k;
-    };
-    readNum(width);
-    if (i < n && f[i] == '.') {
-      ++i;
-      prec = 0;
-      readNum(prec);
-    }
-    if (i >= n) break;
+    FormatSpec spec;
+    if (!ReadSpec(f, i, args, argIndex, spec)) break;
     char type = static_cast<char>(std::tolower(static_cast<unsigned char>(f[i])));
     ++i;
     if (argIndex >= args.size()) {
       out += "?";
       continue;
     }
-    const FmtArg& a = args[argIndex++];
-    bool ok = true;
-    std::string s;
-    switch (type) {
-      case 'd':
-      case 'u': {
-        int64_t v = AsInt(a, ok);
-        char ib[24];
-        const uint64_t mag = type == 'u' && v < 0 ? static_cast<uint64_t>(static_cast<uint32_t>(v))
-                             : v < 0              ? static_cast<uint64_t>(-(v + 1)) + 1ULL
-                                                  : static_cast<uint64_t>(v);
-        std::string digits(ib, std::to_chars(ib, ib + sizeof ib, mag).ptr);
-        if (prec > 0 && static_cast<int>(digits.size()) < prec) digits.insert(0, static_cast<size_t>(prec) - digits.size(), '0');
-        s = (v < 0 && type == 'd') ? "-" + digits : digits;
-        break;
-      }
-      case 'x': {
-        int64_t v = AsInt(a, ok);
-        s = fmt::format("{:X}", v < 0 ? static_cast<uint64_t>(static_cast<uint32_t>(v)) : static_cast<uint64_t>(v));
-        if (prec > 0 && static_cast<int>(s.size()) < prec) s.insert(0, static_cast<size_t>(prec) - s.size(), '0');
-        break;
-      }
-      case 'p': {
-        int64_t v = AsInt(a, ok);
-        s = fmt::format("{:08X}", static_cast<uint64_t>(v));
-        break;
-      }
-      case 'f':
-      case 'n':
-      case 'm': {
-        double v = AsDouble(a, ok);
-        if (!std::isfinite(v)) {
-          s = std::isnan(v) ? "NAN" : (v > 0 ? "INF" : "-INF");
-          break;
-        }
-        std::string t = FixedAbs(v, prec < 0 ? 2 : prec);
-        auto dot = t.find('.');
-        std::string ip = t.substr(0, dot);
-        std::string fp = dot == std::string::npos ? "" : t.substr(dot + 1);
-        if (type != 'f') ip = GroupThousands(ip, FormatSettings().ThousandSeparator);
-        s = ip + (fp.empty() ? "" : std::string(1, dec) + fp);
-        bool zero = std::all_of(t.begin(), t.end(), [](char ch) { return ch == '0' || ch == '.'; });
-        if (v < 0 && !zero) s = "-" + s;
-        break;
-      }
-      case 'e': {
-        double v = AsDouble(a, ok);
-        s = SciText(v, prec);
-        break;
-      }
-      case 'g': {
-        double v = AsDouble(a, ok);
-        s = GeneralText(v, prec);
-        break;
-      }
-      case 's': {
-        const auto& v = a.value();
-        if (auto p = std::get_if<std::string>(&v)) s = *p;
-        else ok = false;
-        if (prec >= 0 && static_cast<int>(s.size()) > prec) s.resize(static_cast<size_t>(prec));
-        break;
-      }
-      default:
-        ok = false;
-    }
-    if (!ok) s = "?";
-    out += Pad(s, width, left);
+    out += Pad(ConvertArg(type, args[argIndex++], spec.prec), spec.width, spec.left);
   }
   return out;
 }

@@ -287,6 +287,11 @@ bool ClipSegment(const QRectF& r, QPointF& a, QPointF& b) {
 }
 
 bool Finite(const QPointF& p) { return std::isfinite(p.x()) && std::isfinite(p.y()); }
+
+// QRectF::contains of a normalised rectangle, without the call.
+bool Inside(const QRectF& r, const QPointF& p) {
+  return p.x() >= r.left() && p.x() <= r.right() && p.y() >= r.top() && p.y() <= r.bottom();
+}
 }  // namespace
 
 TQXSeriesPlottable::TQXSeriesPlottable(QCPAxis* keyAxis, QCPAxis* valueAxis, const TQXSeriesStore* store)
@@ -345,11 +350,18 @@ void TQXSeriesPlottable::ColumnPixels(size_t i0, size_t i1, QVector<QPointF>& ou
   const TQXSeriesStore& s = *store_;
   const QCPAxis* keyAxis = mKeyAxis.data();
   const QPointF gap(kNaN, kNaN);
+  const bool keyHorizontal = keyAxis->orientation() == Qt::Horizontal;
+  double ka = 0, kb = 0, va = 0, vb = 0;
+  const bool linear = LinearMap(keyAxis, ka, kb) && LinearMap(mValueAxis.data(), va, vb);
   auto add = [&](double k, double v) {
     if (!std::isfinite(k) || !std::isfinite(v))
       out.append(gap);
-    else
+    else if (!linear)
       out.append(ToPixel(k, v));
+    else if (keyHorizontal)
+      out.append(QPointF(k * ka + kb, v * va + vb));
+    else
+      out.append(QPointF(v * va + vb, k * ka + kb));
   };
   // Keys ascend, so the pixel column of the points never turns back: each column is one run.
   auto column = [&](size_t i) {
@@ -455,7 +467,7 @@ void TQXSeriesPlottable::draw(QCPPainter* painter) {
   };
   auto segment = [&](QPointF a, QPointF b) {
     const QPointF b0 = b;
-    if (!(box.contains(a) && box.contains(b)) && !ClipSegment(box, a, b)) {
+    if (!(Inside(box, a) && Inside(box, b)) && !ClipSegment(box, a, b)) {
       flush();
       return;
     }

@@ -248,36 +248,25 @@ void TQXRecordingFiles::Datei_LadenClick() {
   SiMethode->LogMessage("Ladezeit : " + FormatDateTime(FormatSettings().LongTimeFormat, elapsed));
 }
 
-bool TQXRecordingFiles::Datei_LadenFileName(const std::string& file, int index) {
-  SiMethode->LogDebug("QXMain - procedure TForm1.Datei_LadenFileName");
-  // 1. Missing file.
-  if (!FileExists(file)) {
-    const std::string name = NameOnly(file);
-    ShowMessageBox(TMsgKind::Information,
-                   IDS(16) + kLfCr + name + kLfCr + IDS(17) + kCrLf + kLfCr + IDS(18), IDS(19), mbOK);
-    SiMethode->LogMessage("Datei_LadenClick -> Datei:" + name + "nicht gefunden! Bitte andere Datei auswählen.");
-    return false;
-  }
-  // 2.
-  hooks_.ReleaseChartTemplateKeep();
-  TQXDevice* dev = CurrentDevice();
-  if (!dev) return false;
-  // 3. Header only.
-  std::string recDevice;
-  int c = 0;
+namespace {
+
+// The header of a recording: its device and channel; the device INI it carries is kept when there
+// is none for its device yet. False when refused (reported).
+bool ReadRecordingHeader(IRecordingFileHooks& hooks, const std::string& geraeteDir, const std::string& file,
+                         TQXDevice& dev, std::string& recDevice, int& channel) {
   {
     TQXLogStreamSlot temp = std::make_unique<TQXLogMemoryStream>();
-    temp->Info.DeviceName = dev->DeviceName;
-    dev->RecordingIni.Clear();
+    temp->Info.DeviceName = dev.DeviceName;
+    dev.RecordingIni.Clear();
     if (!LogStream_LoadFromFile(temp, file, false)) {
       ShowMessageBox(TMsgKind::Warning, NameOnly(file) + IDS(20) + kLfCr + IDS(21), "Quorvix", mbOK);
       SiMethode->LogWarning("Datei_LadenFileName -> " + NameOnly(file) +
                             " : Aufzeichnung ungültig ! (Datei defekt oder Programmupdate erforderlich)");
-      hooks_.CaptionUpdate();
+      hooks.CaptionUpdate();
       return false;
     }
     recDevice = temp->Info.DeviceName;
-    c = temp->GetKanal();
+    channel = temp->GetKanal();
   }
   // The device name becomes a file name below the device folder: only plain names are taken.
   if (!IsSafeRecordingDeviceName(recDevice)) {
@@ -289,41 +278,97 @@ bool TQXRecordingFiles::Datei_LadenFileName(const std::string& file, int index) 
                    "Quorvix", mbOK);
     SiMethode->LogWarning("Datei_LadenFileName -> " + NameOnly(file) + " : ungültiger Gerätename \"" + recDevice +
                           "\", Datei nicht geladen");
-    hooks_.CaptionUpdate();
+    hooks.CaptionUpdate();
     return false;
   }
-  // 4. Device INI of the recording's device.
-  {
-    const std::string iniPath = RecordingDeviceIniPath(GeraeteDir, recDevice);
-    const TStringList lines = dev->RecordingIni.GetStrings();
-    if (!iniPath.empty() && !FileExists(iniPath) && !lines.empty()) {
-      std::error_code ec;
-      fs::create_directories(fs::path(iniPath).parent_path(), ec);
-      TMemIniFile ini;
-      ini.SetStrings(FormatIniLines(lines));
-      if (!ini.SaveToFile(iniPath)) SiCoreHandling->LogError("Datei_LadenFileName -> INI nicht angelegt: " + iniPath);
-    }
+  // The device INI the recording carries, kept when there is none for its device yet.
+  const std::string iniPath = RecordingDeviceIniPath(geraeteDir, recDevice);
+  const TStringList lines = dev.RecordingIni.GetStrings();
+  if (!iniPath.empty() && !FileExists(iniPath) && !lines.empty()) {
+    std::error_code ec;
+    fs::create_directories(fs::path(iniPath).parent_path(), ec);
+    TMemIniFile ini;
+    ini.SetStrings(FormatIniLines(lines));
+    if (!ini.SaveToFile(iniPath)) SiCoreHandling->LogError("Datei_LadenFileName -> INI nicht angelegt: " + iniPath);
   }
-  // 5. Another device.
-  if (recDevice != dev->DeviceName) {
-    hooks_.GeraeteToolboxClose(dev->DeviceType);
-    ShowMessageBox(TMsgKind::Information, IDS(22) + recDevice, "Quorvix", mbOK);
-    SiMethode->LogMessage("Datei_LadenFileName -> Hinweis: Wechsel auf   " + recDevice);
-    for (int ch = 0; ch <= dev->GetMaxKanal() && ch < kChannelCount; ++ch) hooks_.ClearDataStream_Kanal(ch);
-    if (!hooks_.SetDevice(recDevice) || !CurrentDevice()) {
-      SiMethode->LogWarning("Datei_LadenFileName -> Gerät nicht verfügbar: " + recDevice);
-      hooks_.CaptionUpdate();
-      return false;
-    }
-    dev = CurrentDevice();
+  return true;
+}
+
+// The recording's device made the current one; nullptr when it is not available.
+TQXDevice* SwitchToRecordingDevice(IRecordingFileHooks& hooks, TQXDevice* dev, const std::string& recDevice) {
+  if (recDevice == dev->DeviceName) return dev;
+  hooks.GeraeteToolboxClose(dev->DeviceType);
+  ShowMessageBox(TMsgKind::Information, IDS(22) + recDevice, "Quorvix", mbOK);
+  SiMethode->LogMessage("Datei_LadenFileName -> Hinweis: Wechsel auf   " + recDevice);
+  for (int ch = 0; ch <= dev->GetMaxKanal() && ch < kChannelCount; ++ch) hooks.ClearDataStream_Kanal(ch);
+  if (!hooks.SetDevice(recDevice) || !CurrentDevice()) {
+    SiMethode->LogWarning("Datei_LadenFileName -> Gerät nicht verfügbar: " + recDevice);
+    hooks.CaptionUpdate();
+    return nullptr;
   }
-  // 6. Channel of the recording.
+  return CurrentDevice();
+}
+
+// The loaded stream shown: data-set list, the data set asked for, nothing modified.
+void ShowLoaded(IRecordingFileHooks& hooks, TQXLogMemoryStream& s, int ch, int index) {
+  TQXDevice* dev = CurrentDevice();
+  if (dev && (dev->IsTelemask || dev->IsCsvImport)) {
+    hooks.LoadGeraeteMemIni();
+    hooks.SwitchDisplaysToKanal(ch);
+  }
+  hooks.ShowFileComment(s.Info.Comment);
+  SiMethode->LogDebug("Datei_LadenFileName: Start LogStream_DatensatzNamenToStringList");
+  TStringList names;
+  LogStream_DatensatzNamenToStringList(s, &names);
+  hooks.FillDataSetCombo(names);
+  SiMethode->LogDebug("Datei_LadenFileName: Ende  LogStream_DatensatzNamenToStringList");
+  hooks.AfterLoadShown();
+  if (s.DataSetCount() > 0) {
+    const int m = s.DataSetCount() - 1;
+    if (index > m) {
+      index = m;
+      SiMethode->LogWarning("Datei_LadenFileName: Datensatz-Idx reduziert auf " + std::to_string(m));
+    }
+    if (index < 0) {
+      index = 0;
+      SiMethode->LogWarning("Datei_LadenFileName: Datensatz-Idx korrigiert auf 0");
+    }
+    SiMethode->LogDebug("Datei_LadenFileName: Start DatensatzAnzeige");
+    hooks.ShowDataSet(ch, index);
+    SiMethode->LogDebug("Datei_LadenFileName: Ende  DatensatzAnzeige");
+  }
+  s.Info.SetModified(false);
+  s.Info.ListChanged = false;
+  s.Info.SplitPending = false;
+  s.SplitPosition = static_cast<int64_t>(s.Daten.size());
+  s.NextDataSetNo = -s.DataSetCount();
+}
+
+}  // namespace
+
+bool TQXRecordingFiles::Datei_LadenFileName(const std::string& file, int index) {
+  SiMethode->LogDebug("QXMain - procedure TForm1.Datei_LadenFileName");
+  if (!FileExists(file)) {
+    const std::string name = NameOnly(file);
+    ShowMessageBox(TMsgKind::Information,
+                   IDS(16) + kLfCr + name + kLfCr + IDS(17) + kCrLf + kLfCr + IDS(18), IDS(19), mbOK);
+    SiMethode->LogMessage("Datei_LadenClick -> Datei:" + name + "nicht gefunden! Bitte andere Datei auswählen.");
+    return false;
+  }
+  hooks_.ReleaseChartTemplateKeep();
+  TQXDevice* dev = CurrentDevice();
+  if (!dev) return false;
+  // The header first: the recording's device and channel.
+  std::string recDevice;
+  int c = 0;
+  if (!ReadRecordingHeader(hooks_, GeraeteDir, file, *dev, recDevice, c)) return false;
+  dev = SwitchToRecordingDevice(hooks_, dev, recDevice);
+  if (!dev) return false;
   const int b = CurrentChannel();
   if (c != b)
     SiMethode->LogMessage("Datei_LadenFileName -> Wechsel von Kanal " + std::to_string(b + 1) + " auf Kanal " +
                           std::to_string(c + 1));
   if (!hooks_.SaveChangedStreams(c)) return false;
-  // 7.
   dev->StopLiveabfrage();
   if (c != b) hooks_.SwitchSettingsToKanal(c);
   const int ch = CurrentChannel();
@@ -334,7 +379,7 @@ bool TQXRecordingFiles::Datei_LadenFileName(const std::string& file, int index) 
   s->Info.FileName = file;
   hooks_.EnableSave(true);
   hooks_.SetXAxisFlow(0);
-  // 8. The whole file.
+  // The whole file.
   if (!LogStream_LoadFromFile(ChannelStreams()[static_cast<size_t>(ch)], file, true)) {
     ShowMessageBox(TMsgKind::Warning, file + IDS(20), "Quorvix", mbOK);
     SiMethode->LogWarning("Datei_LadenFileName -> " + file + " : Aufzeichnung ungültig !");
@@ -342,38 +387,7 @@ bool TQXRecordingFiles::Datei_LadenFileName(const std::string& file, int index) 
     hooks_.CaptionUpdate();
     return false;
   }
-  // 9.
-  dev = CurrentDevice();
-  if (dev && (dev->IsTelemask || dev->IsCsvImport)) {
-    hooks_.LoadGeraeteMemIni();
-    hooks_.SwitchDisplaysToKanal(ch);
-  }
-  hooks_.ShowFileComment(s->Info.Comment);
-  SiMethode->LogDebug("Datei_LadenFileName: Start LogStream_DatensatzNamenToStringList");
-  TStringList names;
-  LogStream_DatensatzNamenToStringList(*s, &names);
-  hooks_.FillDataSetCombo(names);
-  SiMethode->LogDebug("Datei_LadenFileName: Ende  LogStream_DatensatzNamenToStringList");
-  hooks_.AfterLoadShown();
-  if (s->DataSetCount() > 0) {
-    const int m = s->DataSetCount() - 1;
-    if (index > m) {
-      index = m;
-      SiMethode->LogWarning("Datei_LadenFileName: Datensatz-Idx reduziert auf " + std::to_string(m));
-    }
-    if (index < 0) {
-      index = 0;
-      SiMethode->LogWarning("Datei_LadenFileName: Datensatz-Idx korrigiert auf 0");
-    }
-    SiMethode->LogDebug("Datei_LadenFileName: Start DatensatzAnzeige");
-    hooks_.ShowDataSet(ch, index);
-    SiMethode->LogDebug("Datei_LadenFileName: Ende  DatensatzAnzeige");
-  }
-  s->Info.SetModified(false);
-  s->Info.ListChanged = false;
-  s->Info.SplitPending = false;
-  s->SplitPosition = static_cast<int64_t>(s->Daten.size());
-  s->NextDataSetNo = -s->DataSetCount();
+  ShowLoaded(hooks_, *s, ch, index);
   hooks_.CaptionUpdate();
   DateinameHistoryAdd(file);
   return true;

@@ -4,23 +4,12 @@
 #include <cmath>
 
 #include "DateTime.h"
+#include "DigitText.h"
 #include "SysUtils.h"
 
 #include <cstdint>
 
 namespace {
-
-// Digits only (no sign, no blanks); false for an empty text or more than nine digits.
-bool DigitsToInt(const std::string& s, int& out) {
-  if (s.empty() || s.size() > 9) return false;
-  int v = 0;
-  for (char c : s) {
-    if (c < '0' || c > '9') return false;
-    v = v * 10 + (c - '0');
-  }
-  out = v;
-  return true;
-}
 
 // Digits behind the decimal point as milliseconds: "5" is 500, "05" is 50, "1239" is 123.
 bool FractionToMsec(const std::string& digits, int& out) {

@@ -165,8 +165,31 @@ void TTM_EditSimForm::BuildWindow() {
   QFont f(QStringLiteral("Tahoma"));
   f.setPointSize(8);
   setFont(f);
+  BuildBars();
+  pageControl_ = new QTabWidget(this);
+  setCentralWidget(pageControl_);
+  BuildDevicePage();
+  BuildChannelPages();
+  BuildTextPages();
+  BuildSimulatorPage();
+  connect(pageControl_, &QTabWidget::currentChanged, this, &TTM_EditSimForm::PageControlChange);
 
-  // Menu and tool bars
+  serialPort_ = new QSerialPort(this);
+  connect(serialPort_, &QSerialPort::errorOccurred, this, [this](QSerialPort::SerialPortError e) {
+    // A pseudo-terminal or virtual port refuses the modem-line settings (DTR, RTS: "Inappropriate
+    // ioctl for device"); that is no fault of the simulation. A setting that matters is reported
+    // where it is made.
+    if (e == QSerialPort::NoError || e == QSerialPort::UnsupportedOperationError) return;
+    SerialPortProcessError(0, 255, serialPort_->errorString(), static_cast<int>(e));
+  });
+  // Nothing is expected from the other end; what arrives is dropped.
+  connect(serialPort_, &QSerialPort::readyRead, this, [this] { serialPort_->readAll(); });
+  simTimer_ = new QTimer(this);
+  connect(simTimer_, &QTimer::timeout, this, &TTM_EditSimForm::SimTimerTimer);
+}
+
+// Menu, file and tools bar, and the bar of value counts per channel.
+void TTM_EditSimForm::BuildBars() {
   auto* aNew = new QAction(tr("New"), this);
   auto* aOpen = new QAction(tr("Open"), this);
   auto* aSave = new QAction(tr("Save"), this);
@@ -211,11 +234,9 @@ void TTM_EditSimForm::BuildWindow() {
     connect(le, &QLineEdit::textChanged, this, [this, i](const QString& t) { CountChange(i, t); });
     connect(le, &QLineEdit::editingFinished, this, [this, i] { CountEditingFinished(i); });
   }
+}
 
-  // Pages
-  pageControl_ = new QTabWidget(this);
-  setCentralWidget(pageControl_);
-
+void TTM_EditSimForm::BuildDevicePage() {
   deviceInspector_ = new TPropertyGrid;
   pageControl_->addTab(deviceInspector_, tr(" Device "));
   auto* d = deviceInspector_;
@@ -269,7 +290,9 @@ void TTM_EditSimForm::BuildWindow() {
   d->SetItemHidden(QStringLiteral("Stati"), true);
   d->expandAll();
   connect(d, &TPropertyGrid::Edited, this, &TTM_EditSimForm::DeviceInspectorChange);
+}
 
+void TTM_EditSimForm::BuildChannelPages() {
   for (int n = 0; n < fs::kChannels; ++n) {
     auto* k = new TPropertyGrid;
     kanal_[n] = k;
@@ -286,7 +309,10 @@ void TTM_EditSimForm::BuildWindow() {
     k->expandAll();
     connect(k, &TPropertyGrid::Edited, this, [this, n](const QString& name) { KanalInspectorChange(n, name); });
   }
+}
 
+// Information, how-to and the result preview.
+void TTM_EditSimForm::BuildTextPages() {
   tmInfo_ = new QTextEdit;
   tmInfo_->setReadOnly(true);
   pageControl_->addTab(tmInfo_, tr(" TM Information "));
@@ -301,7 +327,9 @@ void TTM_EditSimForm::BuildWindow() {
   mono.setStyleHint(QFont::Monospace);
   previewMemo_->setFont(mono);
   pageControl_->addTab(previewMemo_, tr(" Result "));
+}
 
+void TTM_EditSimForm::BuildSimulatorPage() {
   auto* split = new QSplitter(Qt::Vertical);
   sim_ = new TPropertyGrid;
   // A port may be typed by name (a pseudo-terminal, a link such as /dev/serial/by-id/...).
@@ -316,20 +344,6 @@ void TTM_EditSimForm::BuildWindow() {
   split->addWidget(sim_);
   split->addWidget(simLog_);
   pageControl_->addTab(split, tr(" Simulator "));
-  connect(pageControl_, &QTabWidget::currentChanged, this, &TTM_EditSimForm::PageControlChange);
-
-  serialPort_ = new QSerialPort(this);
-  connect(serialPort_, &QSerialPort::errorOccurred, this, [this](QSerialPort::SerialPortError e) {
-    // A pseudo-terminal or virtual port refuses the modem-line settings (DTR, RTS: "Inappropriate
-    // ioctl for device"); that is no fault of the simulation. A setting that matters is reported
-    // where it is made.
-    if (e == QSerialPort::NoError || e == QSerialPort::UnsupportedOperationError) return;
-    SerialPortProcessError(0, 255, serialPort_->errorString(), static_cast<int>(e));
-  });
-  // Nothing is expected from the other end; what arrives is dropped.
-  connect(serialPort_, &QSerialPort::readyRead, this, [this] { serialPort_->readAll(); });
-  simTimer_ = new QTimer(this);
-  connect(simTimer_, &QTimer::timeout, this, &TTM_EditSimForm::SimTimerTimer);
 }
 
 // Shows the model's values and states in the inspectors.

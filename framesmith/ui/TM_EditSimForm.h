@@ -70,6 +70,11 @@ class TTM_EditSimForm : public QMainWindow {
 
  private:
   void BuildWindow();
+  void BuildBars();
+  void BuildDevicePage();
+  void BuildChannelPages();
+  void BuildTextPages();
+  void BuildSimulatorPage();
   void BuildInspectorItems();
   void ClearDefinition();
   void MakeChannelLayout();

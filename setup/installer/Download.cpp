@@ -105,6 +105,128 @@ std::optional<double> TSpeedMeter::Work(int64_t tickMs, int64_t count) {
   return mean;
 }
 
+// One file on its way: the connection, its size once known and the bytes received.
+struct TDownloader::TFetch {
+  httplib::Client& Cli;
+  std::string Path, Name;
+  int64_t Total = -1;
+  int Reconnects = 0;
+  std::string Buffer;
+  int64_t Position = 0;
+};
+
+bool TDownloader::ReadSize(TFetch& f) {
+  // A lost connection is retried a few times; any other failure ends the attempt.
+  for (int tries = 1;; ++tries) {
+    auto res = f.Cli.Head(f.Path);
+    if (res) {
+      if (res->status < 200 || res->status > 299) {
+        L("Error : HTTP status " + std::to_string(res->status) + " - " + f.Name, true);
+        return false;
+      }
+      if (res->has_header("Content-Length")) {
+        try { f.Total = std::stoll(res->get_header_value("Content-Length")); } catch (...) { f.Total = -1; }
+      }
+      return true;
+    }
+    if (!IsLostConnection(res.error()) || tries >= kHeadTries) {
+      L("[Connection Error] Reload File ...", true);
+      return false;
+    }
+    L("[Reconnect " + std::to_string(++f.Reconnects) + "] Connection lost (Header) ...", true);
+  }
+}
+
+bool TDownloader::GetRange(TFetch& f, const std::string& range, int& status, std::string& contentRange,
+                           std::string& body, bool& lost) {
+  httplib::Headers h;
+  if (!range.empty()) h.emplace("Range", range);
+  Meter_.Begin(NowMs());
+  const int64_t limit = f.Total < 0 ? kMaxDownloadBytes : f.Total;
+  auto res = f.Cli.Get(
+      f.Path, h,
+      [&](const httplib::Response& r) {
+        status = r.status;
+        contentRange = r.get_header_value("Content-Range");
+        return r.status == 200 || r.status == 206;
+      },
+      [&](const char* data, size_t len) {
+        if (Cancelled() || int64_t(body.size() + len) > limit) return false;
+        body.append(data, len);
+        if (auto kb = Meter_.Work(NowMs(), int64_t(body.size())); kb && Speed) Speed(*kb);
+        return true;
+      });
+  lost = !res && IsLostConnection(res.error());
+  return bool(res);
+}
+
+bool TDownloader::FetchWhole(TFetch& f) {
+  int status = 0;
+  std::string cr;
+  bool lost = false;
+  const bool got = GetRange(f, "", status, cr, f.Buffer, lost);
+  if (!got || status != 200) {
+    if (Cancelled()) return false;
+    if (status && status != 200) L("Error : HTTP status " + std::to_string(status) + " - " + f.Name, true);
+    else if (lost) L("Connection lost (File) ...", true);
+    else L("[Connection Error] Reload File ...", true);
+    return false;
+  }
+  f.Position = f.Total = int64_t(f.Buffer.size());
+  return true;
+}
+
+bool TDownloader::FetchRanges(TFetch& f) {
+  const int64_t maxRounds = f.Total / kChunkSize + 2 + kMaxReconnects;
+  for (int64_t round = 0; f.Position < f.Total || round == 0; ++round) {
+    if (Cancelled() || round > maxRounds) return false;
+    int status = 0;
+    std::string cr, chunk;
+    bool lostConnection = false;
+    const bool got = GetRange(f, RangeFor(f.Position, f.Total), status, cr, chunk, lostConnection);
+    bool lost = false;
+    if (!got) {
+      if (Cancelled()) return false;
+      if (status && status != 200 && status != 206) {
+        L("Error : HTTP status " + std::to_string(status) + " - " + f.Name, true);
+        return false;
+      }
+      if (!lostConnection) {
+        L("[Connection Error] Reload File ...", true);
+        return false;
+      }
+      lost = true;
+    } else if (status == 200) {
+      f.Buffer = std::move(chunk); // the whole file: it replaces what was collected
+      f.Position = int64_t(f.Buffer.size());
+    } else if (RangeStart(cr) == f.Position && !chunk.empty()) {
+      f.Buffer += chunk;
+      f.Position += int64_t(chunk.size());
+    } else {
+      lost = true; // a range that does not continue the file: its bytes are dropped
+    }
+    if (lost) {
+      if (++f.Reconnects > kMaxReconnects) {
+        L("[Connection Error] Reload File ...", true);
+        return false;
+      }
+      L("[Reconnect " + std::to_string(f.Reconnects) + "] Connection lost (" + std::to_string(f.Position - kChunkSize) +
+            " - " + std::to_string(f.Position) + ") ...",
+        true);
+      continue;
+    }
+    if (Progress) Progress(f.Position, f.Total);
+    if (f.Total == 0) break;
+  }
+  if (f.Position != f.Total || int64_t(f.Buffer.size()) != f.Total) {
+    L("Error : " + std::to_string(f.Buffer.size()) + " Bytes received, Content-Length " + std::to_string(f.Total) +
+          " - " + f.Name,
+      true);
+    return false;
+  }
+  return true;
+}
+
 int TDownloader::DownloadFile(const std::string& name, const std::string& destFolder) {
   L("Download : " + Info_.GUID + "\\" + name, false);
   if (Size) Size("");
@@ -116,121 +238,21 @@ int TDownloader::DownloadFile(const std::string& name, const std::string& destFo
     L("[Connection Error] Reload File ...", true);
     return kNotSaved;
   }
-  int reconnects = 0;
-
-  // HEAD: a lost connection is retried a few times; any other failure ends the attempt.
-  int64_t total = -1;
-  for (int tries = 1;; ++tries) {
-    auto res = cli->Head(path);
-    if (res) {
-      if (res->status < 200 || res->status > 299) {
-        L("Error : HTTP status " + std::to_string(res->status) + " - " + name, true);
-        return kNotSaved;
-      }
-      if (res->has_header("Content-Length")) {
-        try { total = std::stoll(res->get_header_value("Content-Length")); } catch (...) { total = -1; }
-      }
-      break;
-    }
-    if (!IsLostConnection(res.error()) || tries >= kHeadTries) {
-      L("[Connection Error] Reload File ...", true);
-      return kNotSaved;
-    }
-    L("[Reconnect " + std::to_string(++reconnects) + "] Connection lost (Header) ...", true);
-  }
-  if (total > kMaxDownloadBytes) {
+  TFetch f{*cli, path, name};
+  if (!ReadSize(f)) return kNotSaved;
+  if (f.Total > kMaxDownloadBytes) {
     L("Error : File too large - " + name, true);
     return kNotSaved;
   }
-  if (Size) Size(SizeToText(total));
-
-  std::string buffer;
-  int64_t position = 0;
-  auto getRange = [&](const std::string& range, int& status, std::string& contentRange, std::string& body) {
-    httplib::Headers h;
-    if (!range.empty()) h.emplace("Range", range);
-    Meter_.Begin(NowMs());
-    const int64_t limit = total < 0 ? kMaxDownloadBytes : total;
-    return cli->Get(
-        path, h,
-        [&](const httplib::Response& r) {
-          status = r.status;
-          contentRange = r.get_header_value("Content-Range");
-          return r.status == 200 || r.status == 206;
-        },
-        [&](const char* data, size_t len) {
-          if (Cancelled() || int64_t(body.size() + len) > limit) return false;
-          body.append(data, len);
-          if (auto kb = Meter_.Work(NowMs(), int64_t(body.size())); kb && Speed) Speed(*kb);
-          return true;
-        });
-  };
-
-  if (total < 0) {
-    int status = 0;
-    std::string cr;
-    auto res = getRange("", status, cr, buffer);
-    if (!res || status != 200) {
-      if (Cancelled()) return kNotSaved;
-      if (status && status != 200) L("Error : HTTP status " + std::to_string(status) + " - " + name, true);
-      else if (IsLostConnection(res.error())) L("Connection lost (File) ...", true);
-      else L("[Connection Error] Reload File ...", true);
-      return kNotSaved;
-    }
-    position = total = int64_t(buffer.size());
-  } else {
-    const int64_t maxRounds = total / kChunkSize + 2 + kMaxReconnects;
-    for (int64_t round = 0; position < total || round == 0; ++round) {
-      if (Cancelled() || round > maxRounds) return kNotSaved;
-      int status = 0;
-      std::string cr, chunk;
-      auto res = getRange(RangeFor(position, total), status, cr, chunk);
-      bool lost = false;
-      if (!res) {
-        if (Cancelled()) return kNotSaved;
-        if (status && status != 200 && status != 206) {
-          L("Error : HTTP status " + std::to_string(status) + " - " + name, true);
-          return kNotSaved;
-        }
-        if (!IsLostConnection(res.error())) {
-          L("[Connection Error] Reload File ...", true);
-          return kNotSaved;
-        }
-        lost = true;
-      } else if (status == 200) {
-        buffer = std::move(chunk); // the whole file: it replaces what was collected
-        position = int64_t(buffer.size());
-      } else if (RangeStart(cr) == position && !chunk.empty()) {
-        buffer += chunk;
-        position += int64_t(chunk.size());
-      } else {
-        lost = true; // a range that does not continue the file: its bytes are dropped
-      }
-      if (lost) {
-        if (++reconnects > kMaxReconnects) {
-          L("[Connection Error] Reload File ...", true);
-          return kNotSaved;
-        }
-        L("[Reconnect " + std::to_string(reconnects) + "] Connection lost (" + std::to_string(position - kChunkSize) +
-              " - " + std::to_string(position) + ") ...",
-          true);
-        continue;
-      }
-      if (Progress) Progress(position, total);
-      if (total == 0) break;
-    }
-    if (position != total || int64_t(buffer.size()) != total) {
-      L("Error : " + std::to_string(buffer.size()) + " Bytes received, Content-Length " + std::to_string(total) + " - " + name, true);
-      return kNotSaved;
-    }
-  }
+  if (Size) Size(SizeToText(f.Total));
+  if (!(f.Total < 0 ? FetchWhole(f) : FetchRanges(f))) return kNotSaved;
   std::string target = WithSlash(destFolder) + ToFsPath(name);
   size_t slash = target.rfind('/');
-  if (!CreateFolderPath(target.substr(0, slash)) || !WriteFileAtomic(target, buffer)) {
+  if (!CreateFolderPath(target.substr(0, slash)) || !WriteFileAtomic(target, f.Buffer)) {
     L("[Accessviolation] File uin Use : " + name, true);
     return kFileInUse;
   }
-  if (Progress) Progress(total, total);
+  if (Progress) Progress(f.Total, f.Total);
   return kSaved;
 }
 

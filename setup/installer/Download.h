@@ -63,6 +63,14 @@ class TDownloader {
  private:
   void L(const std::string& s, bool detail) { if (Log) Log(s, detail); }
   bool Cancelled() const { return Cancel_ && Cancel_->load(); }
+  // The steps of DownloadFile; false ends the attempt.
+  struct TFetch;
+  bool ReadSize(TFetch& f);  // HEAD: the size when the server gives one
+  // GET of a range ("" for all); false without an answer, lost when the connection went.
+  bool GetRange(TFetch& f, const std::string& range, int& status, std::string& contentRange, std::string& body,
+                bool& lost);
+  bool FetchWhole(TFetch& f);   // size unknown: one GET
+  bool FetchRanges(TFetch& f);  // size known: range by range, resuming after lost connections
   TAppInfo Info_;
   const std::atomic<bool>* Cancel_;
   TProxy Proxy_;

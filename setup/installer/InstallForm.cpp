@@ -119,8 +119,26 @@ void TInstallForm::BuildWindow() {
   resize(600, 410);
   setMinimumSize(510, 401);
   Pages = new QStackedWidget(this);
+  BuildWelcomePage();
+  BuildInstallPage();
+  BuildSettingsPage();
+  QLabel* h4 = nullptr;
   QVBoxLayout* body = nullptr;
+  Page4_Unistall = MakePage(h4, body);
+  h4->setText(tr("Deinstallation"));
+  for (QWidget* p : {Page1_Welcome, Page2_Install, Page3_Settings, Page4_Unistall}) Pages->addWidget(p);
+  BuildButtons();
+  connect(UsageAccept, &QCheckBox::toggled, this, [this] { UsageAcceptClick(); });
+  connect(UseProxy, &QCheckBox::toggled, this, [this] { UseProxyClick(); });
+  connect(ButtonStart, &QPushButton::clicked, this, [this] { ButtonStartClick(); });
+  connect(ButtonSettings, &QPushButton::clicked, this, [this] { ButtonSettingsClick(); });
+  connect(SelectFolder, &QPushButton::clicked, this, [this] { SelectFolderClick(); });
+  connect(SelectProgramFolder, &QPushButton::clicked, this, [this] { SelectProgramFolderClick(); });
+  UseProxyClick();
+}
 
+void TInstallForm::BuildWelcomePage() {
+  QVBoxLayout* body = nullptr;
   Page1_Welcome = MakePage(HeaderLabel1, body);
   UsageCondition = new QPlainTextEdit;
   UsageCondition->setReadOnly(true);
@@ -135,7 +153,10 @@ void TInstallForm::BuildWindow() {
   UsageAccept->setFont(bold);
   body->addWidget(UsageCondition, 1);
   body->addWidget(UsageAccept);
+}
 
+void TInstallForm::BuildInstallPage() {
+  QVBoxLayout* body = nullptr;
   Page2_Install = MakePage(HeaderLabel2, body);
   HeaderLabel2->setText(tr("Installation / Update"));
   DownloadPanel = new QFrame;
@@ -164,8 +185,11 @@ void TInstallForm::BuildWindow() {
   LogRTF->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
   body->addWidget(DownloadPanel);
   body->addWidget(LogRTF, 1);
+}
 
+void TInstallForm::BuildSettingsPage() {
   QLabel* h3 = nullptr;
+  QVBoxLayout* body = nullptr;
   Page3_Settings = MakePage(h3, body);
   h3->setText(tr("Einstellungen"));
   auto* folders = new QGroupBox(tr("Installationsordner"));
@@ -199,6 +223,25 @@ void TInstallForm::BuildWindow() {
   Setting_CreateRestorePoint = new QCheckBox(tr("Wiederherstellungspunkt anlegen"));
   ml->addWidget(Setting_StartAfterInstall);
   ml->addWidget(Setting_CreateRestorePoint);
+  QGroupBox* proxy = BuildProxyBox();
+  for (QLayout* l : {static_cast<QLayout*>(fl), static_cast<QLayout*>(pl), static_cast<QLayout*>(ll),
+                     static_cast<QLayout*>(ml), proxy->layout()}) {
+    l->setContentsMargins(6, 4, 6, 4);
+    l->setSpacing(3);
+  }
+  auto* grid = new QGridLayout;
+  grid->setVerticalSpacing(4);
+  grid->addWidget(folders, 0, 0);
+  grid->addWidget(progs, 0, 1);
+  grid->addWidget(links, 1, 0);
+  grid->addWidget(misc, 1, 1);
+  grid->addWidget(proxy, 2, 0, 1, 2);
+  body->setContentsMargins(8, 4, 8, 0);
+  body->addLayout(grid);
+  body->addStretch(1);
+}
+
+QGroupBox* TInstallForm::BuildProxyBox() {
   auto* proxy = new QGroupBox(tr("Proxy"));
   auto* xl = new QGridLayout(proxy);
   UseProxy = new QCheckBox(tr("Proxy für Webinstallation / -update verwenden"));
@@ -221,28 +264,10 @@ void TInstallForm::BuildWindow() {
   xl->addWidget(l4, 2, 2);
   xl->addWidget(ProxyPassword, 2, 3);
   ProxyControls_ = {ProxyName, ProxyPort, ProxyUser, ProxyPassword, l1, l2, l3, l4};
-  for (QLayout* l : {static_cast<QLayout*>(fl), static_cast<QLayout*>(pl), static_cast<QLayout*>(ll),
-                     static_cast<QLayout*>(ml), static_cast<QLayout*>(xl)}) {
-    l->setContentsMargins(6, 4, 6, 4);
-    l->setSpacing(3);
-  }
-  auto* grid = new QGridLayout;
-  grid->setVerticalSpacing(4);
-  grid->addWidget(folders, 0, 0);
-  grid->addWidget(progs, 0, 1);
-  grid->addWidget(links, 1, 0);
-  grid->addWidget(misc, 1, 1);
-  grid->addWidget(proxy, 2, 0, 1, 2);
-  body->setContentsMargins(8, 4, 8, 0);
-  body->addLayout(grid);
-  body->addStretch(1);
+  return proxy;
+}
 
-  QLabel* h4 = nullptr;
-  Page4_Unistall = MakePage(h4, body);
-  h4->setText(tr("Deinstallation"));
-
-  for (QWidget* p : {Page1_Welcome, Page2_Install, Page3_Settings, Page4_Unistall}) Pages->addWidget(p);
-
+void TInstallForm::BuildButtons() {
   auto* bottom = Bottom_ = new QHBoxLayout;
   ButtonSettings = new QPushButton(tr("Einstellungen"));
   ButtonSettings->setFixedWidth(127);
@@ -256,14 +281,6 @@ void TInstallForm::BuildWindow() {
   auto* all = new QVBoxLayout(this);
   all->addWidget(Pages, 1);
   all->addLayout(bottom);
-
-  connect(UsageAccept, &QCheckBox::toggled, this, [this] { UsageAcceptClick(); });
-  connect(UseProxy, &QCheckBox::toggled, this, [this] { UseProxyClick(); });
-  connect(ButtonStart, &QPushButton::clicked, this, [this] { ButtonStartClick(); });
-  connect(ButtonSettings, &QPushButton::clicked, this, [this] { ButtonSettingsClick(); });
-  connect(SelectFolder, &QPushButton::clicked, this, [this] { SelectFolderClick(); });
-  connect(SelectProgramFolder, &QPushButton::clicked, this, [this] { SelectProgramFolderClick(); });
-  UseProxyClick();
 }
 
 void TInstallForm::Log(const QString& text, bool detail) { LogRTF->appendPlainText((detail ? "  " : "> ") + text); }

@@ -10,6 +10,7 @@
 
 class QCheckBox;
 class QFrame;
+class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -73,6 +74,11 @@ class TInstallForm : public QWidget {
 
  private:
   void BuildWindow();
+  void BuildWelcomePage();
+  void BuildInstallPage();
+  void BuildSettingsPage();
+  QGroupBox* BuildProxyBox();
+  void BuildButtons();
   void FormActivate();
   void ShowSettings();
   void SelectFolderClick();

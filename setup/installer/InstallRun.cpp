@@ -249,17 +249,7 @@ void TInstallRun::MakeDesktopEntries(const std::vector<TFiles>& files, const TMa
   }
 }
 
-TRunResult TInstallRun::Run() {
-  if (Cancel_) Cancel_->store(false);
-  Failed_.clear();
-  Staged_.clear();
-  TDownloader dl(S_.Info, Cancel_);
-  dl.SetProxy(ProxyFrom(S_.Settings));
-  dl.Log = [this](const std::string& s, bool d) { Log(s, d); };
-  dl.Progress = Ev_.FileProgress;
-  dl.Size = Ev_.SizeText;
-  dl.Speed = Ev_.Speed;
-
+std::optional<TRunResult> TInstallRun::Prepare(TDownloader& dl) {
   // 1 to 4
   if (!S_.Offline && !dl.CheckInternet()) return TRunResult::NoConnection;
   if (Ev_.CancelEnabled) Ev_.CancelEnabled(false);
@@ -272,8 +262,13 @@ TRunResult TInstallRun::Run() {
     Log("Error : Cannot create the temporary folder", true);
     return TRunResult::Failed;
   }
+  return std::nullopt;
+}
+
+std::optional<TRunResult> TInstallRun::ReadFileList(TDownloader& dl, std::string& source, std::string& xml,
+                                                    std::vector<TFiles>& files) {
   // 5 to 7
-  std::string source = Work_;
+  source = Work_;
   if (S_.Offline) {
     Log("Extract Files from internal archive ...", false);
     source = Work_ + "archive/";
@@ -290,9 +285,8 @@ TRunResult TInstallRun::Run() {
       if (Cancelled()) break;
     }
   }
-  std::vector<TFiles> files;
   std::string error;
-  const std::string xml = source + "Install.xml";
+  xml = source + "Install.xml";
   Log("Reading : " + xml, true);
   if (!ReadInstallXml(xml, files, error)) {
     Log("Error : " + error, true);
@@ -307,6 +301,11 @@ TRunResult TInstallRun::Run() {
       f.Changed = !FileExists(installed) || !DigestEquals(FileMD5Hex(installed), f.MD5);
     }
   }
+  return std::nullopt;
+}
+
+std::optional<TRunResult> TInstallRun::StageFiles(TDownloader& dl, const std::string& source,
+                                                  const std::vector<TFiles>& files) {
   auto taken = [&](const TFiles& f) { return !f.Delete && (!S_.UpdateMode || f.Changed); };
   const int toFetch = int(std::count_if(files.begin(), files.end(), taken));
   int fetched = 0;
@@ -351,11 +350,11 @@ TRunResult TInstallRun::Run() {
   }
   if (!S_.Offline && Ev_.DownloadPanel) Ev_.DownloadPanel(false);
   if (Cancelled()) return cancelled();
-  // 12 to 18: one placing step
-  if (Ev_.CancelEnabled) Ev_.CancelEnabled(false);
-  TManifest old;
-  std::string oldPath;
-  if (S_.UpdateMode) FindManifest(S_.Info, old, oldPath);
+  return std::nullopt;
+}
+
+TPlan TInstallRun::MakePlan(const std::vector<TFiles>& files, const TManifest& old, const std::string& xml,
+                            std::vector<std::string>& deleted) {
   TPlan plan;
   plan.InstallFolder = S_.InstallFolder;
   plan.SystemWide = S_.ForceElevated || !CanWriteFolder(S_.InstallFolder);
@@ -363,7 +362,6 @@ TRunResult TInstallRun::Run() {
   Log("Create Uninstall Registry Entry", false);
   Log("Create Uninstall Hive", true);
   Log("Remove files which are not longer used ...", false);
-  std::vector<std::string> deleted;
   for (const auto& f : files) {
     if (!f.Delete) continue;
     plan.Ops.push_back({TPlanOp::Delete, {}, ToFsPath(f.Filename), 0});
@@ -383,7 +381,10 @@ TRunResult TInstallRun::Run() {
   } else {
     plan.Ops.push_back({TPlanOp::Copy, installerCopy, "Installer", 0755});
   }
+  return plan;
+}
 
+TManifest TInstallRun::NewManifest(const TManifest& old, bool systemWide) const {
   TManifest m;
   m.DisplayName = S_.Info.AppName;
   m.DisplayVersion = S_.Info.AppName + " " + S_.Info.AppMajorVersion;
@@ -394,43 +395,96 @@ TRunResult TInstallRun::Run() {
   m.UninstallString = QuoteArg(S_.InstallFolder + "Installer") + " /uninstall";
   m.URLInfoAbout = "https://" + S_.Info.AppUpdateServer + "/";
   m.LinkDirectory = old.LinkDirectory;
-  m.SystemWide = plan.SystemWide;
+  m.SystemWide = systemWide;
   m.Files = old.Files;
   m.Folders = old.Folders;
   m.DesktopEntries = old.DesktopEntries;
-  auto account = [&](const TPlaceResult& r) {
-    for (const auto& f : r.CreatedFiles) AddUnique(m.Files, f);
-    // Folders above the install folder (~/.local/opt) are left alone by the uninstall.
-    for (const auto& f : r.CreatedFolders)
-      if (f + "/" == S_.InstallFolder || Under(f, S_.InstallFolder)) AddUnique(m.Folders, f);
-    for (const auto& d : deleted) m.Files.erase(std::remove(m.Files.begin(), m.Files.end(), d), m.Files.end());
-  };
+  return m;
+}
+
+void TInstallRun::Account(TManifest& m, const TPlaceResult& r, const std::vector<std::string>& deleted) const {
+  for (const auto& f : r.CreatedFiles) AddUnique(m.Files, f);
+  // Folders above the install folder (~/.local/opt) are left alone by the uninstall.
+  for (const auto& f : r.CreatedFolders)
+    if (f + "/" == S_.InstallFolder || Under(f, S_.InstallFolder)) AddUnique(m.Folders, f);
+  for (const auto& d : deleted) m.Files.erase(std::remove(m.Files.begin(), m.Files.end(), d), m.Files.end());
+}
+
+void TInstallRun::PrepareSystemWide(TPlan& plan, TManifest& m, const std::vector<TFiles>& files, const TManifest& old,
+                                    const std::vector<std::string>& deleted) {
+  // The manifest is written by the placing step; it lists what will be there.
+  TPlaceResult predicted;
+  for (const auto& op : plan.Ops) {
+    if (op.Op != TPlanOp::Copy) continue;
+    predicted.CreatedFiles.push_back(S_.InstallFolder + op.Rel);
+    for (std::string p = Parent(S_.InstallFolder + op.Rel); p.size() + 1 >= S_.InstallFolder.size(); p = Parent(p))
+      if (!FolderExists(p)) predicted.CreatedFolders.push_back(p);
+  }
+  Account(m, predicted, deleted);
+  MakeDesktopEntries(files, old, m, false);
+  if (Registers()) {
+    plan.ManifestGuid = S_.Info.GUID;
+    plan.ManifestFile = Work_ + "manifest.ini";
+    plan.ManifestNeedsAllFiles = !S_.UpdateMode;
+    WriteFileAtomic(plan.ManifestFile, m.Text(), 0644);
+  }
+  // The log up to the placing step; the folder is not the user's to write later.
+  if (WriteFileAtomic(Work_ + "Installer.log", LogText(), 0644))
+    plan.Ops.push_back({TPlanOp::Copy, Work_ + "Installer.log", "Installer.log", 0644});
+}
+
+void TInstallRun::Register(const TPlan& plan, const TPlaceResult& placed, TManifest& m, const std::vector<TFiles>& files,
+                           const TManifest& old, const std::vector<std::string>& deleted) {
+  // 20, 21
+  if (!Registers()) {
+    Log("Error : Installation incomplete - no uninstall entry and no shortcuts written", true);
+  } else if (!plan.SystemWide) {
+    Account(m, placed, deleted);
+    MakeDesktopEntries(files, old, m, true);
+    Log("Create Uninstall Entry : " + ManifestPath(UserManifestFolder(), S_.Info.GUID), true);
+    if (!CreateFolderPath(UserManifestFolder()) ||
+        !WriteFileAtomic(ManifestPath(UserManifestFolder(), S_.Info.GUID), m.Text(), 0644)) {
+      Log("Error : Cannot write the uninstall entry", true);
+      Failed_.push_back(ManifestPath(UserManifestFolder(), S_.Info.GUID));
+    }
+  } else {
+    TManifest written = m;
+    MakeDesktopEntries(files, old, written, true);
+  }
+}
+
+std::string TInstallRun::LogText() const {
+  std::string text;
+  for (const auto& l : Lines_) text += l + "\n";
+  return text;
+}
+
+TRunResult TInstallRun::Run() {
+  if (Cancel_) Cancel_->store(false);
+  Failed_.clear();
+  Staged_.clear();
+  TDownloader dl(S_.Info, Cancel_);
+  dl.SetProxy(ProxyFrom(S_.Settings));
+  dl.Log = [this](const std::string& s, bool d) { Log(s, d); };
+  dl.Progress = Ev_.FileProgress;
+  dl.Size = Ev_.SizeText;
+  dl.Speed = Ev_.Speed;
+  if (auto r = Prepare(dl)) return *r;
+  std::vector<TFiles> files;
+  std::string source, xml;
+  if (auto r = ReadFileList(dl, source, xml, files)) return *r;
+  if (auto r = StageFiles(dl, source, files)) return *r;
+  // 12 to 18: one placing step
+  if (Ev_.CancelEnabled) Ev_.CancelEnabled(false);
+  TManifest old;
+  std::string oldPath;
+  if (S_.UpdateMode) FindManifest(S_.Info, old, oldPath);
+  std::vector<std::string> deleted;
+  TPlan plan = MakePlan(files, old, xml, deleted);
+  TManifest m = NewManifest(old, plan.SystemWide);
   // An installation is registered (manifest, desktop entries) only once all its files are in
   // place; an update keeps the records of what is there current.
-  auto registers = [&] { return S_.UpdateMode || Failed_.empty(); };
-  if (plan.SystemWide) {
-    // The manifest is written by the placing step; it lists what will be there.
-    TPlaceResult predicted;
-    for (const auto& op : plan.Ops) {
-      if (op.Op != TPlanOp::Copy) continue;
-      predicted.CreatedFiles.push_back(S_.InstallFolder + op.Rel);
-      for (std::string p = Parent(S_.InstallFolder + op.Rel); p.size() + 1 >= S_.InstallFolder.size(); p = Parent(p))
-        if (!FolderExists(p)) predicted.CreatedFolders.push_back(p);
-    }
-    account(predicted);
-    MakeDesktopEntries(files, old, m, false);
-    if (registers()) {
-      plan.ManifestGuid = S_.Info.GUID;
-      plan.ManifestFile = Work_ + "manifest.ini";
-      plan.ManifestNeedsAllFiles = !S_.UpdateMode;
-      WriteFileAtomic(plan.ManifestFile, m.Text(), 0644);
-    }
-    // The log up to the placing step; the folder is not the user's to write later.
-    std::string text;
-    for (const auto& l : Lines_) text += l + "\n";
-    if (WriteFileAtomic(Work_ + "Installer.log", text, 0644))
-      plan.Ops.push_back({TPlanOp::Copy, Work_ + "Installer.log", "Installer.log", 0644});
-  }
+  if (plan.SystemWide) PrepareSystemWide(plan, m, files, old, deleted);
   std::string placeError;
   TPlaceResult placed = Place(plan, placeError);
   for (const auto& l : placed.Log) Log(l, true);
@@ -447,31 +501,12 @@ TRunResult TInstallRun::Run() {
   Log("Clean up Tempfolder ...", false);
   RemoveTree(Work_);
   Work_.clear();
-  // 20, 21
-  if (!registers()) {
-    Log("Error : Installation incomplete - no uninstall entry and no shortcuts written", true);
-  } else if (!plan.SystemWide) {
-    account(placed);
-    MakeDesktopEntries(files, old, m, true);
-    Log("Create Uninstall Entry : " + ManifestPath(UserManifestFolder(), S_.Info.GUID), true);
-    if (!CreateFolderPath(UserManifestFolder()) ||
-        !WriteFileAtomic(ManifestPath(UserManifestFolder(), S_.Info.GUID), m.Text(), 0644)) {
-      Log("Error : Cannot write the uninstall entry", true);
-      Failed_.push_back(ManifestPath(UserManifestFolder(), S_.Info.GUID));
-    }
-  } else {
-    TManifest written = m;
-    MakeDesktopEntries(files, old, written, true);
-  }
+  Register(plan, placed, m, files, old, deleted);
   // 22
   Log("", true);
   if (Failed_.empty()) Log("Installation / Update done successfully !", true);
   else Log("Error : Installation / Update failed - " + Join(Failed_), true);
-  if (!plan.SystemWide) {
-    std::string text;
-    for (const auto& l : Lines_) text += l + "\n";
-    WriteFileAtomic(S_.InstallFolder + "Installer.log", text, 0644);
-  }
+  if (!plan.SystemWide) WriteFileAtomic(S_.InstallFolder + "Installer.log", LogText(), 0644);
   return Failed_.empty() ? TRunResult::Done : TRunResult::Failed;
 }
 

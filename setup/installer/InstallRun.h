@@ -11,6 +11,7 @@
 
 #include <atomic>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -80,6 +81,27 @@ class TInstallRun {
   bool FetchPackage(TDownloader& dl, const TFiles& f, int& result);
   void DeleteInstall();
   void MakeDesktopEntries(const std::vector<TFiles>& files, const TManifest& old, TManifest& m, bool write);
+  // The steps of Run; a result where the run ends early.
+  std::optional<TRunResult> Prepare(TDownloader& dl);
+  // Install.xml read (downloaded or from the own archive); source is the folder the files come from.
+  std::optional<TRunResult> ReadFileList(TDownloader& dl, std::string& source, std::string& xml,
+                                         std::vector<TFiles>& files);
+  // The files to install, staged from the release folder or downloaded.
+  std::optional<TRunResult> StageFiles(TDownloader& dl, const std::string& source, const std::vector<TFiles>& files);
+  TPlan MakePlan(const std::vector<TFiles>& files, const TManifest& old, const std::string& xml,
+                 std::vector<std::string>& deleted);
+  TManifest NewManifest(const TManifest& old, bool systemWide) const;
+  // Takes what was placed (or will be) into the manifest's lists.
+  void Account(TManifest& m, const TPlaceResult& r, const std::vector<std::string>& deleted) const;
+  // A system-wide placing writes the manifest and the log itself.
+  void PrepareSystemWide(TPlan& plan, TManifest& m, const std::vector<TFiles>& files, const TManifest& old,
+                         const std::vector<std::string>& deleted);
+  // Uninstall entry and desktop entries once the files are placed.
+  void Register(const TPlan& plan, const TPlaceResult& placed, TManifest& m, const std::vector<TFiles>& files,
+                const TManifest& old, const std::vector<std::string>& deleted);
+  // An installation is registered only once all its files are in place; an update always.
+  bool Registers() const { return S_.UpdateMode || Failed_.empty(); }
+  std::string LogText() const;
 
   TRunSetup S_;
   TRunEvents Ev_;

@@ -6,6 +6,7 @@
 #include "ProgramSettings.h"
 #include "ProgramState.h"
 #include "QXApp.h"
+#include "QXChart.h"
 #include "QXMain.h"
 
 #include <QAction>
@@ -75,9 +76,18 @@ TEST_F(RecordingFilesWindowTest, SaveAsAndReopenThroughTheHistoryButton) {
   EXPECT_TRUE(fs::exists(root / "Logs" / "Lauf.BAK"));
 
   LogStream_Clear(ChannelStreams()[0]);
+  QCoreApplication::processEvents();
+  // The opened recording is drawn once, when the open is done.
+  int replots = 0;
+  QObject guard;
+  QObject::connect(form->MainChart, &QCustomPlot::afterReplot, &guard, [&replots] { ++replots; });
   form->Datei_Hist[0]->trigger();
   EXPECT_EQ(ChannelStream(0)->Info.FileName, file);
   EXPECT_FALSE(ChannelStream(0)->Daten.empty());
+  EXPECT_GT(ChannelStream(0)->DataSetCount(), 0);
+  EXPECT_EQ(replots, 0);
+  for (int k = 0; k < 3; ++k) QCoreApplication::processEvents();
+  EXPECT_EQ(replots, 1);
 }
 
 TEST_F(RecordingFilesWindowTest, RecordingArmsTheAutoSaveTimerOnlyWhenSwitchedOn) {
