@@ -5,6 +5,9 @@
 
 #include "QXTranslator.h"
 #include "Retranslate.h"
+#include "controllers/QXChannelBarController.h"
+#include "controllers/QXDesktopController.h"
+#include "controllers/QXMeasuringController.h"
 
 #include "CommandLine.h"
 #include "DeviceUtils.h"
@@ -100,6 +103,8 @@ TForm1::TForm1(TMainWindowConfig cfg, TMainWindowHooks* hooks, QWidget* parent)
   BuildChannelControls();
   BuildMessBar();
   BuildChartTools();
+  live_->SetStatusWidgets(StatusPanelDevice, StatusBarProgress);
+  live_->SetFloatPanel(FloatPanel);
   FormCreate();
 }
 
@@ -131,10 +136,11 @@ void TForm1::FormCreate() {
   templatesGrafikDir_ = userRootPath_ + "/Templates Grafik";
   QXState().UserRoot = userRootPath_;
   QXState().ProgramDir = cfg_.ProgramDir;
+  desktop_ = std::make_unique<TQXDesktopController>(*this, userRootPath_, templatesDesktopDir_);
   // 5. Settings file.
   SettingsFile = std::make_unique<TOmniXML_INI>(settingsPath_, "Quorvix_Settings");
   // 6. Measuring tools: the main chart's is in use.
-  messenInUse_ = pgGrafik;
+  UseMeasuring(pgGrafik);
   // 7. Double buffering is Qt's default; the docks stay where the layout puts them.
   // 8. Visual style.
   SetLayout(Ini().ReadInteger("Programmeinstellungen", "Layout", 4));
@@ -209,29 +215,38 @@ void TForm1::FormActivate() {
   // Message boxes of the start-up activate the window again; those activations do nothing.
   if (QXState().InitialisierungBeendet || activating_ || closed_ || !SettingsFile) return;
   activating_ = true;
-
-  // 1. Language.
   SiCommon->LogMessage("FormActivate - Starte Initialisierung");
+  ActivateLanguageAndView();
+  ActivateProgramSettings();
+  ActivateChannelsAndDevice();
+  ActivateStartFiles();
+  ActivateReceiving();
+  SiCommon->LogMessage("FormActivate - Ende Initialisierung");
+  QXState().InitialisierungBeendet = true;
+  activating_ = false;
+  RefreshLiveDisplays();
+}
+
+// Language, chart look, the working desktop, view buffers, grid columns and the object page.
+void TForm1::ActivateLanguageAndView() {
   {
     const int tag = Ini().ReadInteger("Language", "Lang Tag", 1);
     if (auto* entry = findChild<QAction*>(QString("LangMenu%1").arg(tag))) LanguageMenuItemClick(entry);
     SiCommon->LogMessage("Sprache einstellen beendet !");
   }
-  // 2.-3. Chart look and chart cursors.
   hooks_->SetDefaultChartLook();
   hooks_->LoadChartCursors();
-  // 4. Desktop layouts: the working layout.
   hooks_->LoadDesktopsToCombo();
   hooks_->Toolbar_DesktopComboChange("< Work >");
-  // 5. Receive and debug view buffers.
   hooks_->CreateViewBuffers();
-  // 6. Grid column widths.
   ApplyGridColumns();
-  // 7. Object page.
   SplashState("State: Start initialization ...");
   SiCommon->LogMessage("Initialisierung von Quorvix wird gestartet ...");
   LayoutObjectPage();
-  // 8. Program settings.
+}
+
+// Program settings, system information, the pre-release notice and the language list.
+void TForm1::ActivateProgramSettings() {
   GlobalSettings().Einstellungen_Laden(Ini());
   Objekte->ApplySettings(GlobalSettings());
   Grafik_YAxisReduce->setChecked(GlobalSettings().Grafik_YAxisReduce);
@@ -240,47 +255,55 @@ void TForm1::FormActivate() {
     SiCommon->LogMessage("gesetzter DecimalSeparator: " + S(loc.decimalPoint()));
     SiCommon->LogMessage("gesetzter ThousandSeparator: " + S(loc.groupSeparator()));
   }
-  // 9.-10. System and printer information.
   SplashState("State: Read system information ...");
   hooks_->LogSystemInformation();
   SplashState("State: Read printer information ...");
   hooks_->LogPrinterInformation();
-  // 11. Pre-release notice.
   if (IsPreReleaseVersion(cfg_.VersionText))
     ShowMessageBox(TMsgKind::Warning, PreReleaseNoticeText(cfg_.VersionText), "Quorvix", mbOK);
-  // 12. Languages.
   SplashState("State: Read language ...");
-  {
-    const auto languages = hooks_->LanguageNames();
-    SiCommon->LogMessage("Language Informationen");
-    SiCommon->LogMessage("Anzahl Sprachen      : " + std::to_string(languages.size()));
-    for (size_t i = 0; i < languages.size(); ++i)
-      SiCommon->LogMessage("Sprache (" + Format("%2d", {static_cast<int>(i + 1)}) + ")         : " + languages[i]);
-    SiCommon->LogMessage("Sprachen hinzufügen beendet.");
-  }
-  // 13. Help file.
+  const auto languages = hooks_->LanguageNames();
+  SiCommon->LogMessage("Language Informationen");
+  SiCommon->LogMessage("Anzahl Sprachen      : " + std::to_string(languages.size()));
+  for (size_t i = 0; i < languages.size(); ++i)
+    SiCommon->LogMessage("Sprache (" + Format("%2d", {static_cast<int>(i + 1)}) + ")         : " + languages[i]);
+  SiCommon->LogMessage("Sprachen hinzufügen beendet.");
   helpFile_ = cfg_.ProgramDir + "/Help/Hilfe.html";
-  // 14. Channel streams.
+}
+
+// Channel streams, the chart page, the stored device and port, the histories, the value label,
+// the start pages of the settings dialog and object page; then the device and its chart series.
+void TForm1::ActivateChannelsAndDevice() {
   CreateChannelStreams();
-  // 15. Chart page.
   SiCommon->LogMessage("LogStream_RTFEditClear (RTFEdit_FileComment)");
   ShowFileComment({});
   SiCommon->LogMessage("Ansicht auf Grafik wechseln");
   SwitchView(pgGrafik);
   ResetMenuButtons();
-  // 16.-17. Device name.
   SplashState("State: Read Settings.XML ...");
   SiCommon->LogMessage("State: Read Settings.XML ...");
   SiCommon->LogMessage("UserSettings : " + settingsPath_);
   storedDeviceEntry_ = Ini().ReadString("Gerät", "Name", "");
   geraetName_ = TextBeforeSemicolon(storedDeviceEntry_).substr(0, 255);
   SiCommon->LogMessage("_GeraetName : " + geraetName_);
-  // 18. Serial port and port list.
   hooks_->SetSerialPortName(Ini().ReadString("Serielle Einstellungen", "CommPort", ""));
   SiCommon->LogMessage("FillCOMComboBox Start");
   hooks_->FillCOMComboBox();
   SiCommon->LogMessage("FillCOMComboBox Ende");
-  // 19. File and object history.
+  ReadHistories();
+  ApplyFloatPanelSettings();
+  SiCommon->LogMessage("INI Lesen beendet !");
+  hooks_->SelectSettingsDialogFirstPage();
+  hooks_->ShowObjectInfoPage();
+  std::string name = geraetName_;
+  SplashState("State: Read " + name + ".ini ...");
+  if (name.empty()) name = DeviceTypeToName(kTypeTestCharger);
+  if (!hooks_->SetDevice(name)) SelectDevice(name);
+  hooks_->CreateNewChartSeries(0);
+  hooks_->PortGeschlossenClick(*this);
+}
+
+void TForm1::ReadHistories() {
   for (int n = 1; n <= 10; ++n) {
     DateiHistorie[n - 1] = Ini().ReadString("Datei Historie Liste", "Datei " + std::to_string(n), "");
     Datei_Hist[n - 1]->setText(Q(DateiHistorie[n - 1]));
@@ -291,23 +314,10 @@ void TForm1::FormActivate() {
     Objekt_Hist[n - 1]->setText(Q(ObjektHistorie[n - 1]));
     Objekt_Hist[n - 1]->setVisible(!ObjektHistorie[n - 1].empty());
   }
-  // 20. Chart value label.
-  ApplyFloatPanelSettings();
-  SiCommon->LogMessage("INI Lesen beendet !");
-  // 21. Settings dialog and object page start pages.
-  hooks_->SelectSettingsDialogFirstPage();
-  hooks_->ShowObjectInfoPage();
-  // 22. Device.
-  {
-    std::string name = geraetName_;
-    SplashState("State: Read " + name + ".ini ...");
-    if (name.empty()) name = DeviceTypeToName(kTypeTestCharger);
-    if (!hooks_->SetDevice(name)) SelectDevice(name);
-  }
-  // 23. Chart series; port closed.
-  hooks_->CreateNewChartSeries(0);
-  hooks_->PortGeschlossenClick(*this);
-  // 24. Files named on the command line.
+}
+
+// Files named on the command line and the small-screen message.
+void TForm1::ActivateStartFiles() {
   for (const auto& open : ParseCommandLineFiles(cfg_.Arguments)) {
     if (open.Kind == TCommandLineOpen::Recording) {
       hooks_->Datei_Laden_ext(open.Path, open.DataSetIndex);
@@ -316,44 +326,33 @@ void TForm1::FormActivate() {
       SwitchView(pgObjekt);
     }
   }
-  // 25. Small screens.
-  {
-    const QSize screen = ScreenSize();
-    if (ResolutionMessageDue(screen.width())) ShowMessage(ResolutionMessageText(screen.width(), screen.height()));
-  }
-  // 26. Port opened at start.
+  const QSize screen = ScreenSize();
+  if (ResolutionMessageDue(screen.width())) ShowMessage(ResolutionMessageText(screen.width(), screen.height()));
+}
+
+// The port opened at start, unfinished saves, automatic recording and toolbox, the web server.
+void TForm1::ActivateReceiving() {
   if (GlobalSettings().CheckBox_AutoOpenPort) {
     hooks_->PortOffenMitAufzeichnungClick(*this);
     SiCommon->LogMessage("Port wurde automatisch geöffnet (GlobalSettings.CheckBox_AutoOpenPort.Checked = true)");
   }
-  // 27.
   SiCommon->LogMessage("Initialisierung abgeschlossen");
   SplashState("State: Initialization done !");
   hooks_->SplashInitDone();
   Tools_ChartTemplateBeibehalten->setChecked(false);
-  // 28. Unfinished saves of every channel (1 to 10).
   {
     auto t = SiMethode->TrackMethod("Dateien überprüfen - Recovery");
     hooks_->CheckUnfinishedSaves(1, 10);
   }
-  // 29. Automatic recording and toolbox.
   if (hooks_->AutoStartRecording() && QXState().PortStatus != 2) hooks_->PortOffenMitAufzeichnungClick(*this);
   if (hooks_->AutoOpenToolbox()) hooks_->Geraet_GeraeteToolboxClick();
-  // 30. Web server.
-  {
-    auto t = SiMethode->TrackMethod("Webserverkonfig");
-    hooks_->CreateWebServer(*this);
-    const std::string ip = Ini().ReadString("WebServer", "BoundIP", "127.0.0.1");
-    const int port = Ini().ReadInteger("WebServer", "BoundPort", 81);
-    if (Ini().ReadBool("WebServer", "Active", false)) hooks_->StartWebServer(ip, port);
-    SiCommon->LogMessage("Webserver : BoundIP   - " + ip);
-    SiCommon->LogMessage("Webserver : BoundPort - " + std::to_string(port));
-  }
-  // 31.
-  SiCommon->LogMessage("FormActivate - Ende Initialisierung");
-  QXState().InitialisierungBeendet = true;
-  activating_ = false;
-  RefreshLiveDisplays();
+  auto t = SiMethode->TrackMethod("Webserverkonfig");
+  hooks_->CreateWebServer(*this);
+  const std::string ip = Ini().ReadString("WebServer", "BoundIP", "127.0.0.1");
+  const int port = Ini().ReadInteger("WebServer", "BoundPort", 81);
+  if (Ini().ReadBool("WebServer", "Active", false)) hooks_->StartWebServer(ip, port);
+  SiCommon->LogMessage("Webserver : BoundIP   - " + ip);
+  SiCommon->LogMessage("Webserver : BoundPort - " + std::to_string(port));
 }
 
 void TForm1::ApplyGridColumns() {
@@ -362,10 +361,8 @@ void TForm1::ApplyGridColumns() {
         InitialGridColumns(Ini().ReadInteger(kGrid, k1, 30), Ini().ReadInteger(kGrid, k2, 30), width, narrow);
     return std::array<int, 2>{std::max(0, c.Col0), std::max(0, c.Col1)};
   };
-  liveCols_ = read(LiveDatenGrid->width(), "LiveDatenGrid_Col1", "LiveDatenGrid_Col2", 70);
-  messCols_ = read(MessGrid->width(), "MessGrid_Col1", "MessGrid_Col2", 30);
-  ApplyColumnWidths(LiveDatenGrid, liveCols_);
-  ApplyColumnWidths(MessGrid, messCols_);
+  live_->SetColumns(read(LiveDatenGrid->width(), "LiveDatenGrid_Col1", "LiveDatenGrid_Col2", 70),
+                    read(MessGrid->width(), "MessGrid_Col1", "MessGrid_Col2", 30));
 }
 
 void TForm1::ApplyFloatPanelSettings() {
@@ -517,10 +514,10 @@ bool TForm1::FormClose() {
   hooks_->SaveDesktopToWorkcopy();
   // 15.
   SiCommon->LogMessage("FormClose : Grid-Einstellungen Speichern");
-  Ini().WriteInteger(kGrid, "LiveDatenGrid_Col1", liveCols_[0]);
-  Ini().WriteInteger(kGrid, "LiveDatenGrid_Col2", liveCols_[1]);
-  Ini().WriteInteger(kGrid, "MessGrid_Col1", messCols_[0]);
-  Ini().WriteInteger(kGrid, "MessGrid_Col2", messCols_[1]);
+  Ini().WriteInteger(kGrid, "LiveDatenGrid_Col1", live_->LiveColumns()[0]);
+  Ini().WriteInteger(kGrid, "LiveDatenGrid_Col2", live_->LiveColumns()[1]);
+  Ini().WriteInteger(kGrid, "MessGrid_Col1", live_->MessColumns()[0]);
+  Ini().WriteInteger(kGrid, "MessGrid_Col2", live_->MessColumns()[1]);
   // 16.
   SiCommon->LogMessage("FormClose : DatenStreams freigeben");
   FreeChannelStreams();

@@ -7,6 +7,7 @@
 #include "QXMainHooks.h"
 #include "QXMessen.h"
 #include "QxVersion.h"
+#include "controllers/QXLivePageController.h"
 #include "Types.h"
 
 #include <QMainWindow>
@@ -50,6 +51,9 @@ class TQXValueTable;
 class TQXRecordingFiles;
 class TQXObjekte;
 class TIniEditorForm;
+class TQXChannelBarController;
+class TQXDesktopController;
+class TQXMeasuringController;
 
 struct TMainWindowConfig {
   std::string UserRootPath;             // without trailing separator
@@ -66,14 +70,7 @@ enum TMainPage : int {
 
 // Column widths of a two-column grid at first activation: stored widths (or their defaults),
 // the grid width and the column-0 width that replaces a stored width below 30.
-struct TGridColumns {
-  int Col0 = 0, Col1 = 0;
-};
 TGridColumns InitialGridColumns(int storedCol0, int storedCol1, int gridWidth, int narrowCol0Replacement);
-
-// Widths after the user resized column 0 of a two-column grid: column 0 kept within 30 and the
-// grid width - 34, column 1 fills the rest (grid width - column 0 - 4).
-TGridColumns GridColumnsAfterResize(int col0, int gridWidth);
 
 // "Zoom Info": the lines of the help window.
 QStringList ZoomInfoLines();
@@ -380,6 +377,13 @@ class TForm1 : public QMainWindow {
  private:
   void FormCreate();
   void FormDestroy();
+  // The first activation's jobs, in this order.
+  void ActivateLanguageAndView();
+  void ActivateProgramSettings();
+  void ActivateChannelsAndDevice();
+  void ReadHistories();
+  void ActivateStartFiles();
+  void ActivateReceiving();
   void BuildWidgets();
   void BuildMenus();
   void BuildPages();
@@ -389,15 +393,12 @@ class TForm1 : public QMainWindow {
   void ApplyValueLabel(bool on);
   void BuildChartInteraction();
   void BuildStyleMenu(QMenu* parent);
-  void BuildLiveMenus();
   void ViewChanged() {
     if (OnViewChanged) OnViewChanged();
   }
   QSize ScreenSize() const;
   void SplashState(const std::string& text);
   void ApplyGridColumns();
-  // Sets the kept widths on a grid (once it has its two columns).
-  void ApplyColumnWidths(QTableView* grid, const std::array<int, 2>& widths);
   void ApplyFloatPanelSettings();
   void SelectDevice(const std::string& name);
   std::string DeviceEntryText();
@@ -411,8 +412,6 @@ class TForm1 : public QMainWindow {
   // Channel and data-set controls, the comment dock and the caption handler.
   void BuildChannelControls();
   void BuildMessBar();
-  void SetKanalArrows();
-  void SetDatensatzArrows();
   void SetDateiSpeichernEnabled(bool on);
   void RefillDatensatzNamen();
   void SaveShowAktDataSet(bool on);
@@ -432,24 +431,20 @@ class TForm1 : public QMainWindow {
   bool shown_ = false;
   bool activating_ = false;
   bool closed_ = false;
-  unsigned liveSeen_ = ~0u;
-  unsigned gridSeen_ = ~0u;
-  std::string deviceTextShown_;
-  int deviceProgressShown_ = -1;
-  TStringGridModel* liveGridModel_ = nullptr;
-  // Column widths of the two-column grids, kept across refills of their models.
-  std::array<int, 2> liveCols_{30, 30};
-  std::array<int, 2> messCols_{30, 30};
-  bool applyingColumns_ = false;
+  // The live displays, their docks, menus and refresh.
+  std::unique_ptr<TQXLivePageController> live_;
+  // The tool bar with the channel and data-set lists.
+  std::unique_ptr<TQXChannelBarController> channelBar_;
+  // The measuring toolbar and its measuring objects.
+  std::unique_ptr<TQXMeasuringController> measuring_;
+  // The chart of `page` is measured on from now.
+  void UseMeasuring(int page);
   Bytes fileCommentShown_;     // the rich text the file comment editor was loaded with
   Bytes datasetCommentShown_;  // likewise for the data-set comment editor
-  // Desktop layouts: the arrangement the window was built with (stands in for a missing default).
-  std::optional<TDesktopArrangement> builtInLayout_;
+  // Desktop layouts and their tool bar.
+  std::unique_ptr<TQXDesktopController> desktop_;
   bool viewMenuBuilt_ = false;
   int styleNumber_ = -1;
   // Value label drag: cursor and label position at the mouse press.
   QPoint dragCursor_, dragLabel_;
-  bool ApplyBuiltInLayout();
-  void RememberBuiltInLayout();
-  void SelectDesktopEntry(const std::string& text);
 };

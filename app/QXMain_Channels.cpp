@@ -5,6 +5,7 @@
 #include "QtText.h"
 
 #include "Retranslate.h"
+#include "controllers/QXChannelBarController.h"
 
 #include "ChannelLogic.h"
 #include "DatasetDisplay.h"
@@ -41,23 +42,6 @@
 
 namespace {
 
-// Runs a function for events of one type on a watched object; the event goes on as usual.
-class TEventHook : public QObject {
- public:
-  TEventHook(QObject* target, QEvent::Type type, std::function<void()> f)
-      : QObject(target), type_(type), f_(std::move(f)) {
-    target->installEventFilter(this);
-  }
-  bool eventFilter(QObject*, QEvent* e) override {
-    if (e->type() == type_) f_();
-    return false;
-  }
-
- private:
-  QEvent::Type type_;
-  std::function<void()> f_;
-};
-
 TQXLogMemoryStream* CurrentStream() {
   TQXDevice* dev = CurrentDevice();
   return dev ? ChannelStream(dev->CurrentChannel) : nullptr;
@@ -82,55 +66,21 @@ QWidget* CommentPane(const char* caption, QTextEdit* edit) {
 // Controls
 
 void TForm1::BuildChannelControls() {
-  auto* bar = new QToolBar(this);
-  tx_->Add([=, this] { bar->setWindowTitle(tr("Kanal / Datensatz")); });
-  bar->setObjectName("ToolbarKanalDatensatz");
-  KanalZurueck = bar->addAction("<");
-  KanalZurueck->setObjectName("KanalZurueck");
-  tx_->Add([=, this] { KanalZurueck->setToolTip(tr("Kanal zurück")); });
-  KanalCombo = new QComboBox(bar);
-  KanalCombo->setObjectName("KanalCombo");
-  tx_->Add([=, this] {
-    KanalCombo->setToolTip(tr("Kanal umschalten"));
-    for (int i = 0; i < KanalCombo->count(); ++i) KanalCombo->setItemText(i, tr("Kanal %1").arg(i + 1));
-  });
-  KanalCombo->setMinimumContentsLength(8);
-  bar->addWidget(KanalCombo);
-  KanalVor = bar->addAction(">");
-  KanalVor->setObjectName("KanalVor");
-  tx_->Add([=, this] { KanalVor->setToolTip(tr("Kanal vor")); });
-  bar->addSeparator();
-  DatensatzZurueck = bar->addAction("<");
-  DatensatzZurueck->setObjectName("DatensatzZurueck");
-  tx_->Add([=, this] { DatensatzZurueck->setToolTip(tr("Datensatz zurückblättern")); });
-  auto* datasets = new TDropDownComboBox(bar);
-  datasets->OnDropDown = [this] { DatensatzComboDropDown(); };
-  DatensatzCombo = datasets;
-  DatensatzCombo->setObjectName("DatensatzCombo");
-  tx_->Add([=, this] { DatensatzCombo->setToolTip(tr("Datensatz umschalten")); });
-  DatensatzCombo->setEditable(true);
-  DatensatzCombo->setInsertPolicy(QComboBox::NoInsert);
-  DatensatzCombo->setCompleter(nullptr);  // completion would rename while typing
-  DatensatzCombo->setMinimumContentsLength(28);
-  bar->addWidget(DatensatzCombo);
-  DatensatzVor = bar->addAction(">");
-  DatensatzVor->setObjectName("DatensatzVor");
-  tx_->Add([=, this] { DatensatzVor->setToolTip(tr("Datensatz vorblättern")); });
-  DatensatzLoeschen = bar->addAction(QString());
-  tx_->Add([=, this] { DatensatzLoeschen->setText(tr("Datensatz löschen")); });
-  DatensatzLoeschen->setObjectName("DatensatzLoeschen");
-  addToolBar(Qt::TopToolBarArea, bar);
-  for (QAction* a : {KanalZurueck, KanalVor, DatensatzZurueck, DatensatzVor}) a->setEnabled(false);
-
-  connect(KanalCombo, &QComboBox::currentIndexChanged, this, [this](int) { KanalComboItemClick(); });
-  connect(KanalZurueck, &QAction::triggered, this, [this] { KanalZurueckClick(); });
-  connect(KanalVor, &QAction::triggered, this, [this] { KanalVorClick(); });
-  // Every change of the selection in code is made silently; a pick by the user runs the handler.
-  connect(DatensatzCombo, &QComboBox::activated, this, [this](int) { DatensatzComboItemClick(); });
-  connect(DatensatzZurueck, &QAction::triggered, this, [this] { DatensatzZurueckClick(); });
-  connect(DatensatzVor, &QAction::triggered, this, [this] { DatensatzVorClick(); });
-  connect(DatensatzLoeschen, &QAction::triggered, this, [this] { DatensatzLoeschenClick(); });
-  new TEventHook(DatensatzCombo->lineEdit(), QEvent::KeyRelease, [this] { DatensatzComboKeyUp(); });
+  TQXChannelBarController::TCallbacks on;
+  on.ChannelsSwitchable = [] { return QXState().InitialisierungBeendet; };
+  on.SwitchToChannel = [this](int ch) { SwitchSettingsToKanal(ch); };
+  on.DataSetPicked = [this] { DatensatzComboItemClick(); };
+  on.DataSetListUpdate = [this] { DatensatzStringListeUpdate(); };
+  on.DataSetNameEdited = [this] { DatensatzComboKeyUp(); };
+  on.DataSetDelete = [this] { DatensatzLoeschenClick(); };
+  channelBar_ = std::make_unique<TQXChannelBarController>(*this, std::move(on));
+  KanalCombo = channelBar_->ChannelCombo;
+  KanalZurueck = channelBar_->ChannelBack;
+  KanalVor = channelBar_->ChannelForward;
+  DatensatzCombo = channelBar_->DataSetCombo;
+  DatensatzZurueck = channelBar_->DataSetBack;
+  DatensatzVor = channelBar_->DataSetForward;
+  DatensatzLoeschen = channelBar_->DataSetDelete;
 
   // Comments of the recording and of the data set.
   auto* dock = new QDockWidget(this);
@@ -171,18 +121,6 @@ void TForm1::BuildChannelControls() {
   });
 }
 
-void TForm1::SetKanalArrows() {
-  const TArrowState a = ArrowButtons(KanalCombo->currentIndex(), KanalCombo->count());
-  KanalZurueck->setEnabled(a.Back);
-  KanalVor->setEnabled(a.Forward);
-}
-
-void TForm1::SetDatensatzArrows() {
-  const TArrowState a = ArrowButtons(DatensatzCombo->currentIndex(), DatensatzCombo->count());
-  DatensatzZurueck->setEnabled(a.Back);
-  DatensatzVor->setEnabled(a.Forward);
-}
-
 void TForm1::SetDateiSpeichernEnabled(bool on) {
   if (Datei_Speichern) Datei_Speichern->setEnabled(on);
 }
@@ -190,48 +128,10 @@ void TForm1::SetDateiSpeichernEnabled(bool on) {
 // ---------------------------------------------------------------------------------------------
 // Channel selection
 
-void TForm1::FillKanalCombo(int channelCount) {
-  {
-    const QSignalBlocker block(KanalCombo);
-    KanalCombo->clear();
-    const int n = static_cast<int>(KanalListe(channelCount).size());
-    for (int i = 0; i < n; ++i) KanalCombo->addItem(tr("Kanal %1").arg(i + 1));
-    KanalCombo->setCurrentIndex(0);
-  }
-  SetKanalArrows();
-}
-
-void TForm1::KanalComboItemClick() {
-  SiUseractions->LogMessage("QXMain - procedure TForm1.KanalComboItemClick");
-  if (QXState().InitialisierungBeendet && KanalCombo->currentIndex() >= 0) SwitchSettingsToKanal(KanalCombo->currentIndex());
-  SetKanalArrows();
-}
-
-void TForm1::KanalZurueckClick() {
-  SiUseractions->LogMessage("QXMain - procedure TForm1.KanalZurueckClick");
-  const int i = KanalCombo->currentIndex();
-  if (i > 0) {
-    {
-      const QSignalBlocker block(KanalCombo);
-      KanalCombo->setCurrentIndex(i - 1);
-    }
-    SwitchSettingsToKanal(i - 1);
-  }
-  SetKanalArrows();
-}
-
-void TForm1::KanalVorClick() {
-  SiUseractions->LogMessage("QXMain - procedure TForm1.KanalVorClick");
-  const int i = KanalCombo->currentIndex();
-  if (i >= 0 && i < KanalCombo->count() - 1) {
-    {
-      const QSignalBlocker block(KanalCombo);
-      KanalCombo->setCurrentIndex(i + 1);
-    }
-    SwitchSettingsToKanal(i + 1);
-  }
-  SetKanalArrows();
-}
+void TForm1::FillKanalCombo(int channelCount) { channelBar_->FillChannels(channelCount); }
+void TForm1::KanalComboItemClick() { channelBar_->ChannelPicked(); }
+void TForm1::KanalZurueckClick() { channelBar_->ChannelBackClick(); }
+void TForm1::KanalVorClick() { channelBar_->ChannelForwardClick(); }
 
 void TForm1::SwitchSettingsToKanal(int ch) {
   auto track = SiMethode->TrackMethod("QXMain - procedure TForm1.SwitchSettingsToKanal");
@@ -255,11 +155,7 @@ void TForm1::SwitchSettingsToKanal(int ch) {
   // 4.
   dev->CurrentChannel = static_cast<uint8_t>(ch);
   QXState().ShownChannel = ch;
-  {
-    const QSignalBlocker block(KanalCombo);
-    KanalCombo->setCurrentIndex(ch < KanalCombo->count() ? ch : -1);
-  }
-  SetKanalArrows();
+  channelBar_->ShowChannel(ch);
   // 5.
   TQXLogMemoryStream* s = ChannelStream(ch);
   const int b = s ? s->ShownDataSet : -1;
@@ -375,20 +271,9 @@ void TForm1::SetTabelleToKanal(int ch) {
 // ---------------------------------------------------------------------------------------------
 // Data-set list
 
-void TForm1::DatensatzListeClear() {
-  const QSignalBlocker block(DatensatzCombo);
-  DatensatzCombo->clear();
-}
+void TForm1::DatensatzListeClear() { channelBar_->ClearDataSets(); }
 
-void TForm1::DatensatzListeFuellen(const std::vector<std::string>& names) {
-  DatensatzListeClear();
-  {
-    const QSignalBlocker block(DatensatzCombo);
-    for (const std::string& n : names) DatensatzCombo->addItem(Q(n));
-  }
-  DatensatzSetIdx(names.empty() ? -1 : 0);
-  SetDatensatzArrows();
-}
+void TForm1::DatensatzListeFuellen(const std::vector<std::string>& names) { channelBar_->FillDataSets(names); }
 
 void TForm1::RefillDatensatzNamen() {
   TQXLogMemoryStream* s = CurrentStream();
@@ -396,8 +281,7 @@ void TForm1::RefillDatensatzNamen() {
   TStringList names;
   DatensatzListeClear();
   LogStream_DatensatzNamenToStringList(*s, &names);
-  const QSignalBlocker block(DatensatzCombo);
-  for (const std::string& n : names) DatensatzCombo->addItem(Q(n));
+  channelBar_->SetDataSetNames(names);
 }
 
 void TForm1::DatensatzComboDropDown() {
@@ -415,19 +299,16 @@ void TForm1::DatensatzStringListeUpdate() {
   if (s->Info.ListChanged) {
     RefillDatensatzNamen();
     DatensatzSetIdx(SelectionAfterRefill(a, DatensatzCombo->count()));
-    SetDatensatzArrows();
+    channelBar_->UpdateDataSetArrows();
   }
   s->ShownDataSet = DatensatzCombo->currentIndex();
 }
 
-int TForm1::DatensatzGetNamenCount() const { return DatensatzCombo->count(); }
+int TForm1::DatensatzGetNamenCount() const { return channelBar_->DataSetCount(); }
 
-void TForm1::DatensatzSetIdx(int index) {
-  const QSignalBlocker block(DatensatzCombo);
-  DatensatzCombo->setCurrentIndex(index >= 0 && index < DatensatzCombo->count() ? index : -1);
-}
+void TForm1::DatensatzSetIdx(int index) { channelBar_->SelectDataSet(index); }
 
-int TForm1::Get_DataSetIndex_Selected() const { return DatensatzCombo->currentIndex(); }
+int TForm1::Get_DataSetIndex_Selected() const { return channelBar_->SelectedDataSet(); }
 
 void TForm1::SaveShowAktDataSet(bool on) {
   GlobalSettings().CheckBox_ShowAktDataSet = on;
@@ -465,7 +346,7 @@ void TForm1::DatensatzComboItemClick() {
     case TShowAktChange::None: break;
   }
   // 6.
-  SetDatensatzArrows();
+  channelBar_->UpdateDataSetArrows();
   s->ShownDataSet = sel;
   // 7.
   hooks_->GrafikNeuanzeige();
@@ -494,19 +375,9 @@ void TForm1::DatensatzComboKeyUp() {
   DatensatzCombo->lineEdit()->setCursorPosition(cursor);
 }
 
-void TForm1::DatensatzZurueckClick() {
-  SiUseractions->LogMessage("QXMain - procedure TForm1.DatensatzZurueckClick");
-  DatensatzStringListeUpdate();
-  const int i = DatensatzCombo->currentIndex();
-  if (i > 0) DatensatzNeuAnzeigeIdx(i - 1);
-}
+void TForm1::DatensatzZurueckClick() { channelBar_->DataSetBackClick(); }
 
-void TForm1::DatensatzVorClick() {
-  SiUseractions->LogMessage("QXMain - procedure TForm1.DatensatzVorClick");
-  DatensatzStringListeUpdate();
-  const int i = DatensatzCombo->currentIndex();
-  if (i >= 0 && i < DatensatzCombo->count() - 1) DatensatzNeuAnzeigeIdx(i + 1);
-}
+void TForm1::DatensatzVorClick() { channelBar_->DataSetForwardClick(); }
 
 void TForm1::DatensatzNeuAnzeige() { DatensatzComboItemClick(); }
 
@@ -523,7 +394,7 @@ void TForm1::DatensatzLetztenNeuAnzeigen() {
   const int a = DatensatzCombo->currentIndex();
   RefillDatensatzNamen();
   DatensatzSetIdx(SelectionAfterRefill(a, DatensatzCombo->count()));
-  SetDatensatzArrows();
+  channelBar_->UpdateDataSetArrows();
   const int count = DatensatzCombo->count();
   if (count >= 1) {
     DatensatzNeuAnzeigeIdx(count - 1);

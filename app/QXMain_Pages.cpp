@@ -136,7 +136,7 @@ void TForm1::MainPagesChange(int page) {
   // Series list and measuring tool follow the chart of the page.
   if (page == pgGrafik || page == pgKurvenvergleich) {
     hooks_->BindChartListBox(page);
-    messenInUse_ = page;
+    UseMeasuring(page);
     hooks_->MessenSeriesDropDown();
     hooks_->RefreshMeasuring(page);
   } else {

@@ -9,6 +9,7 @@
 #include "QXChart.h"
 #include "QXMain.h"
 #include "Retranslate.h"
+#include "controllers/QXMeasuringController.h"
 
 #include <QAction>
 #include <QDockWidget>
@@ -560,153 +561,40 @@ bool TQXMessen::eventFilter(QObject* o, QEvent* e) {
 }
 
 // ---------------------------------------------------------------------------------------------
-// The main window's measuring toolbar and its handlers.
+// The main window's measuring toolbar goes through the measuring controller.
 
 void TForm1::BuildMessBar() {
-  MessBar = new QToolBar(this);
-  tx_->Add([=, this] { MessBar->setWindowTitle(tr("Messfunktionen")); });
-  MessBar->setObjectName("MessBar");
-  MessenControls = BuildMessenControls(*MessBar, MessGrid);
-  addToolBar(Qt::TopToolBarArea, MessBar);
-  MessenMain = new TQXMessen(MessenControls, this);
-  MessenMain->SetChart(MainChart);
-  MessenMain->UnitOf = [](int series) -> std::string {
-    TQXDevice* dev = CurrentDevice();
-    if (!dev || dev->CurrentChannel >= dev->DataInfo.size()) return {};
-    const auto& w = dev->DataInfo[dev->CurrentChannel].WertVorgaben;
-    const size_t k = static_cast<size_t>(series) + 1;  // element 0 is the time column
-    return k < w.size() ? w[k].Einheit : std::string();
-  };
-  MessenMain->Stop();
-  MessenMain->Reset();
-  // The compare chart has its own measuring object; its values carry no unit.
-  MessenCompare = new TQXMessen(MessenControls, this);
-  MessenCompare->SetChart(CompareChart);
-  MessenCompare->Stop();
-  MessenCompare->Reset();
-  for (TQXMessen* m : {MessenMain, MessenCompare})
-    if (TQXChart* chart = m->Chart()) chart->MeasuringActive = [m] { return m->Mode != mmAus; };
-  auto& c = MessenControls;
-  c.MessenSeries->OnDropDown = [this] { MessenSeriesDropDown(); };
-  c.MessenSeries->OnCloseUp = [this] { MessenSeriesCloseUp(); };
-  connect(c.MessenSeries, &QComboBox::textActivated, this, [this](const QString&) { MessenSeriesChange(); });
-  for (QAction* a : c.Messen) connect(a, &QAction::triggered, this, [this, a] { MessenClick(a); });
-  for (QAction* a : {c.MessenSnap, c.MessenFollowMouse, c.MessenCursorValues, c.MessenSteigLinie})
-    connect(a, &QAction::triggered, this, [this] { MessenPropertyClick(); });
-  connect(c.MessenCenter, &QAction::triggered, this, [this] { MessenCenterClick(); });
+  measuring_ = std::make_unique<TQXMeasuringController>(
+      *this, MessGrid, findChild<QDockWidget*>("DockMesswerte"), MainChart, CompareChart, [](int series) -> std::string {
+        TQXDevice* dev = CurrentDevice();
+        if (!dev || dev->CurrentChannel >= dev->DataInfo.size()) return {};
+        const auto& w = dev->DataInfo[dev->CurrentChannel].WertVorgaben;
+        const size_t k = static_cast<size_t>(series) + 1;  // element 0 is the time column
+        return k < w.size() ? w[k].Einheit : std::string();
+      });
+  MessBar = measuring_->Bar;
+  MessenControls = measuring_->Controls;
+  MessenMain = measuring_->Main;
+  MessenCompare = measuring_->Compare;
 }
 
-TQXMessen* TForm1::ActiveMessen() const {
-  if (messenInUse_ == pgGrafik) return MessenMain;
-  return messenInUse_ == pgKurvenvergleich ? MessenCompare : nullptr;
-}
-
-namespace {
-// Titles of the chart's shown curves with their series index.
-std::vector<std::pair<QString, int>> ShownCurves(const TQXChart* chart) {
-  std::vector<std::pair<QString, int>> out;
-  if (!chart) return out;
-  for (int i = 0; i < chart->SeriesCount(); ++i)
-    if (chart->Series(i).Active) out.emplace_back(chart->SeriesName(i), i);
-  return out;
-}
-
-int CurveByTitle(const TQXChart* chart, const QString& title) {
-  for (const auto& [t, i] : ShownCurves(chart))
-    if (t == title) return i;
-  return -1;
-}
-}  // namespace
-
-void TForm1::MessenSeriesDropDown() {
-  TQXMessen* m = ActiveMessen();
-  if (!m) return;
-  auto* combo = MessenControls.MessenSeries;
-  const QString keep = combo->currentText();
-  const QSignalBlocker block(combo);
-  combo->clear();
-  const auto curves = ShownCurves(m->Chart());
-  for (const auto& [t, i] : curves) combo->addItem(t);
-  if (curves.empty()) {
-    m->PrepareTools();
-    m->Stop();
-    m->Reset();
-    return;
-  }
-  combo->setCurrentIndex(combo->findText(keep));
-}
-
-void TForm1::MessenSeriesChange() {
-  TQXMessen* m = ActiveMessen();
-  if (!m) return;
-  if (!m->Chart()) m->SetChart(MainChart);
-  const int curve = CurveByTitle(m->Chart(), MessenControls.MessenSeries->currentText());
-  if (curve < 0) return;
-  m->Curve = curve;
-  m->PrepareTools();
-  m->CursorsIntoView();
-}
-
-void TForm1::MessenSeriesCloseUp() {
-  TQXMessen* m = ActiveMessen();
-  if (!m || !m->Chart() || m->Curve < 0 || m->Curve >= m->Chart()->SeriesCount()) return;
-  auto* combo = MessenControls.MessenSeries;
-  const QSignalBlocker block(combo);
-  combo->setCurrentIndex(combo->findText(m->Chart()->SeriesName(m->Curve)));
-}
-
-void TForm1::MessenClick(QAction* button) {
-  TQXMessen* m = ActiveMessen();
-  if (!m || !button) return;
-  SiUseractions->LogMessage("QXMain - procedure TForm1.MessenClick : " + button->objectName().toStdString());
-  m->Mode = static_cast<uint8_t>(button->data().toInt());
-  for (QAction* a : MessenControls.Messen)
-    if (a != button) a->setChecked(false);
-  if (!button->isChecked()) {
-    m->Stop();
-    return;
-  }
-  auto* combo = MessenControls.MessenSeries;
-  if (combo->currentText().isEmpty() || m->Curve < 0) {
-    const QSignalBlocker block(combo);
-    combo->clear();
-    const auto curves = ShownCurves(m->Chart());
-    for (const auto& [t, i] : curves) combo->addItem(t);
-    if (curves.empty()) {
-      // nothing to measure: the mode does not start
-      m->Stop();
-      return;
-    }
-    const int keep = m->Curve >= 0 ? combo->findText(m->Chart()->SeriesName(m->Curve)) : -1;
-    combo->setCurrentIndex(keep >= 0 ? keep : 0);
-    m->Curve = keep >= 0 ? m->Curve : curves.front().second;
-  }
-  if (m->Mode == mmAlleKurven)
-    if (auto* dock = findChild<QDockWidget*>("DockMesswerte"); dock && dock->isHidden()) dock->show();
-  m->PrepareTools();
-  m->StartMode();
-  m->CursorsIntoView();
-}
-
-void TForm1::MessenPropertyClick() {
-  if (TQXMessen* m = ActiveMessen()) m->ApplyOptions();
-}
-
-void TForm1::MessenCenterClick() {
-  if (TQXMessen* m = ActiveMessen()) m->CenterCursors();
-}
-
-void TForm1::MessenAus() {
-  TQXMessen* m = ActiveMessen();
-  if (!m || m->Curve < 0) return;
-  m->Curve = -1;
-  m->PrepareTools();
-  m->Reset();
-  m->Stop();
-  for (QAction* a : MessenControls.Messen) a->setChecked(false);
-}
+TQXMessen* TForm1::ActiveMessen() const { return measuring_->Active(); }
+void TForm1::MessenSeriesDropDown() { measuring_->SeriesDropDown(); }
+void TForm1::MessenSeriesChange() { measuring_->SeriesChange(); }
+void TForm1::MessenSeriesCloseUp() { measuring_->SeriesCloseUp(); }
+void TForm1::MessenClick(QAction* button) { measuring_->ModeClick(button); }
+void TForm1::MessenPropertyClick() { measuring_->PropertyClick(); }
+void TForm1::MessenCenterClick() { measuring_->CenterClick(); }
+void TForm1::MessenAus() { measuring_->Off(); }
 
 void TForm1::RefreshMeasuring(int page) {
   if (page != pgGrafik && page != pgKurvenvergleich) return;
-  if (TQXMessen* m = ActiveMessen()) m->SyncButtons();
+  measuring_->Refresh();
+}
+
+void TForm1::UseMeasuring(int page) {
+  messenInUse_ = page;
+  measuring_->Use(page == pgGrafik            ? TQXMeasuringController::MainChart
+                  : page == pgKurvenvergleich ? TQXMeasuringController::CompareChart
+                                              : TQXMeasuringController::NoChart);
 }

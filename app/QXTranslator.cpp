@@ -2,6 +2,7 @@
 
 #include "Messages.h"
 #include "StartupLogic.h"
+#include "TranslationNotes.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -76,6 +77,7 @@ int SetProgramLanguage(const std::string& languageDir, int tag) {
   gQt = LoadQtTranslation(languageDir, lang->Code);
   if (gQt) QCoreApplication::installTranslator(gQt.get());
   if (gProgram) QCoreApplication::installTranslator(gProgram.get());
+  KeepTranslationNotesFirst();
   gActive = lang->Tag;
   // The application passes the change on to every window; deliver it now, not later.
   QCoreApplication::sendPostedEvents(QCoreApplication::instance(), QEvent::LanguageChange);

@@ -11,6 +11,7 @@
 #include "MeterWindows.h"
 #include "QXMain.h"
 #include "ToolboxFrame.h"
+#include "TranslationNotes.h"
 
 #include <QObject>
 #include <QTimer>
@@ -119,8 +120,10 @@ std::unique_ptr<IToolboxWindow> TQXToolboxWindowFactory::CreateToolbox(const TQX
     };
   }
   try {
+    TTranslationNotes notes;  // its texts (and its protocol's) follow a later language switch
     if (toolbox.CreateProtocol) protocol = toolbox.CreateProtocol();
     frame = (*create)(TToolboxWindowContext{owner, deviceType, &toolbox, protocol.get(), GrafikNeuanzeige, showChannel});
+    FollowLanguage(frame, notes.Take());
   } catch (const std::exception& e) {
     SiDevice->LogError("Toolbox konnte nicht erstellt werden: " + toolbox.ClassName + " (" + e.what() + ")");
     return nullptr;

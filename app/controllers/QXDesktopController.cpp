@@ -1,0 +1,223 @@
+// Desktop layouts of a main window and the tool bar that picks them.
+#include "QXDesktopController.h"
+
+#include "QtText.h"
+#include "Retranslate.h"
+
+#include "DeskArrangement.h"
+#include "GeraetPort_Form.h"
+#include "HostServices.h"
+#include "Log.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QMainWindow>
+#include <QSignalBlocker>
+#include <QToolBar>
+
+#include <filesystem>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+bool IsFile(const std::string& path) {
+  std::error_code ec;
+  return fs::is_regular_file(fs::path(path), ec);
+}
+}  // namespace
+
+TQXDesktopController::TQXDesktopController(QMainWindow& window, std::string userRoot, std::string templatesDir)
+    : window_(window), userRoot_(std::move(userRoot)), templatesDir_(std::move(templatesDir)) {}
+
+std::string TQXDesktopController::WorkFile() const { return userRoot_ + "/" + kDesktopWorkFile; }
+std::string TQXDesktopController::DefaultFile() const { return userRoot_ + "/" + kDesktopDefaultFile; }
+
+QToolBar* TQXDesktopController::BuildToolBar() {
+  if (bar_) return bar_;
+  bar_ = new QToolBar(&window_);
+  TRetranslate* tx = RetranslateOf(bar_);
+  QToolBar* bar = bar_;
+  tx->Add([bar] { bar->setWindowTitle(tr("Ansicht")); });
+  bar_->setObjectName("ToolbarDesktop");
+  auto action = [&](const char* name, const char* text, void (TQXDesktopController::*click)()) {
+    auto* a = new QAction(&window_);
+    tx->Add([a, text] { a->setText(tr(text)); });
+    a->setObjectName(name);
+    QObject::connect(a, &QAction::triggered, guard_.Context(), [this, click] { (this->*click)(); });
+    return a;
+  };
+  reset_ = action("Toolbar_DesktopResetDefault", QT_TR_NOOP("Ansicht zurücksetzen"),
+                  &TQXDesktopController::ResetDefaultClick);
+  auto* combo = new TDropDownComboBox(bar_);
+  combo->setObjectName("Toolbar_DesktopCombo");
+  tx->Add([combo] { combo->setToolTip(tr("Fensteransicht auswählen")); });
+  combo->setMinimumContentsLength(16);
+  combo->addItem(kDesktopWorkName);
+  combo->OnDropDown = guard_.Guard([this] { LoadToCombo(); });
+  combo_ = combo;
+  // Only a pick by the user loads; changes made in code never do.
+  QObject::connect(combo, &QComboBox::textActivated, guard_.Context(), [this](const QString& t) { ComboChange(S(t)); });
+  save_ = action("Toolbar_DesktopSpeichern", QT_TR_NOOP("Ansicht speichern"), &TQXDesktopController::SaveClick);
+  delete_ = action("Toolbar_DesktopLoeschen", QT_TR_NOOP("Ansicht löschen"), &TQXDesktopController::DeleteClick);
+  bar_->addAction(reset_);
+  bar_->addWidget(combo);
+  bar_->addAction(save_);
+  bar_->addAction(delete_);
+  window_.addToolBar(Qt::TopToolBarArea, bar_);
+  return bar_;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Layout files
+
+bool TQXDesktopController::SaveLayout(const std::string& fileName) {
+  SiCommon->LogMessage("SaveLayout : " + fileName);
+  RememberBuiltIn();
+  if (!WriteDesktopLayoutFile(fileName, DesktopLayoutOf(CaptureDeskArrangement(window_)))) {
+    SiCommon->LogError("SaveLayout : Datei kann nicht geschrieben werden : " + fileName);
+    ShowMessage(S(tr("Layout Datei kann nicht geschrieben werden : ")) + fileName);
+    return false;
+  }
+  return true;
+}
+
+void TQXDesktopController::RememberBuiltIn() {
+  if (!builtIn_) builtIn_ = CaptureDeskArrangement(window_);
+}
+
+bool TQXDesktopController::LoadLayout(const std::string& fileName) {
+  SiCommon->LogMessage("LoadLayout : " + fileName);
+  RememberBuiltIn();
+  SiCommon->LogMessage("LoadLayout : Kennung");
+  TDesktopLayout layout;
+  TDesktopArrangement arrangement;
+  std::string message;
+  TDesktopLayoutStatus status = ReadDesktopLayoutFile(fileName, layout, message);
+  // The whole file is checked before anything is applied: a damaged one changes nothing.
+  if (status == TDesktopLayoutStatus::Ok && !ParseDesktopArrangement(layout, arrangement, message))
+    status = TDesktopLayoutStatus::Damaged;
+  if (status != TDesktopLayoutStatus::Ok) {
+    SiCommon->LogError("LoadLayout : " + message + " (" + fileName + ")");
+    if (status == TDesktopLayoutStatus::NoHeader) ShowMessage(S(tr("Keine gültige Layout Datei !")));
+    else ShowMessage(S(tr("Keine gültige Layout Datei !\n")) + message + "\n" + fileName);
+    return false;
+  }
+  SiCommon->LogStream("BarManager Stream to load", layout.BarLayout);
+  window_.setUpdatesEnabled(false);
+  ApplyDeskArrangement(window_, arrangement);
+  SiCommon->LogMessage("LoadLayout : BarManager");
+  SiCommon->LogMessage("LoadLayout : Docking");
+  window_.setUpdatesEnabled(true);
+  return true;
+}
+
+bool TQXDesktopController::ApplyBuiltIn() {
+  RememberBuiltIn();
+  SiCommon->LogMessage("LoadLayout : eingebaute Ansicht");
+  ApplyDeskArrangement(window_, *builtIn_);
+  return true;
+}
+
+void TQXDesktopController::SaveToWorkcopy() { SaveLayout(WorkFile()); }
+
+void TQXDesktopController::LoadFromWorkcopy() {
+  RememberBuiltIn();
+  if (IsFile(WorkFile())) LoadLayout(WorkFile());
+  else if (IsFile(DefaultFile())) LoadLayout(DefaultFile());
+  else ApplyBuiltIn();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Combo box and commands
+
+void TQXDesktopController::SelectEntry(const std::string& text) {
+  if (!combo_) return;
+  const int i = combo_->findText(Q(text));
+  const QSignalBlocker block(combo_);
+  combo_->setCurrentIndex(i >= 0 ? i : 0);
+}
+
+void TQXDesktopController::LoadToCombo() {
+  if (!combo_) return;
+  std::error_code ec;
+  if (!fs::is_directory(fs::path(templatesDir_), ec)) return;
+  std::string text = S(combo_->currentText());
+  if (text.empty()) text = kDesktopWorkName;
+  {
+    const QSignalBlocker block(combo_);
+    combo_->clear();
+    combo_->addItem(kDesktopWorkName);
+    for (const std::string& name : ListDesktopTemplates(templatesDir_)) combo_->addItem(Q(name));
+  }
+  SelectEntry(text);
+}
+
+void TQXDesktopController::ComboChange(const std::string& text) {
+  SiUseractions->LogMessage("QXMain - procedure TForm1.Toolbar_DesktopComboChange : " + text);
+  SelectEntry(text);
+  if (text == kDesktopWorkName) {
+    LoadFromWorkcopy();
+    return;
+  }
+  if (!IsPlainDesktopTemplateName(text)) return;
+  const std::string path = templatesDir_ + "/" + text + ".qxd";
+  if (IsFile(path)) LoadLayout(path);
+}
+
+void TQXDesktopController::SaveClick() {
+  SiUseractions->LogMessage("QXMain - procedure TForm1.Toolbar_DesktopSpeichernClick");
+  std::error_code ec;
+  fs::create_directories(fs::path(templatesDir_), ec);
+  if (ec) {
+    SiCommon->LogError("Ordner kann nicht angelegt werden : " + templatesDir_);
+    ShowMessage(S(tr("Ordner kann nicht angelegt werden : ")) + templatesDir_);
+    return;
+  }
+  const std::string chosen = Host().ChooseSaveFile(S(tr("Ansicht speichern")), templatesDir_ + "/", "Quorvix Desktop|*.qxd", "");
+  if (chosen.empty()) return;
+  // Named arrangements always live in the templates folder under a clean file name.
+  const std::string name = CleanDesktopTemplateName(chosen);
+  if (name.empty()) {
+    ShowMessage(S(tr("Ungültiger Name für die Ansicht : ")) + chosen);
+    return;
+  }
+  const std::string target = templatesDir_ + "/" + name + ".qxd";
+  // An arrangement of that name is replaced only when the user agrees.
+  if (IsFile(target) &&
+      Host().MessageBox(TMsgKind::Confirmation, S(tr("Die Ansicht \"%1\" ist bereits vorhanden. Ersetzen ?").arg(Q(name))),
+                        S(tr("Ansicht speichern")), mbYes | mbNo) != mrYes)
+    return;
+  if (!SaveLayout(target)) return;
+  LoadToCombo();
+  SelectEntry(name);
+}
+
+void TQXDesktopController::ResetDefaultClick() {
+  SiUseractions->LogMessage("QXMain - procedure TForm1.Toolbar_DesktopResetDefaultClick");
+  // Without a default file the window's built-in arrangement is the default.
+  const bool ok = IsFile(DefaultFile()) ? LoadLayout(DefaultFile()) : ApplyBuiltIn();
+  if (ok) SaveToWorkcopy();
+}
+
+void TQXDesktopController::DeleteClick() {
+  SiUseractions->LogMessage("QXMain - procedure TForm1.Toolbar_DesktopLoeschenClick");
+  if (!combo_) return;
+  const std::string text = S(combo_->currentText());
+  if (text == kDesktopWorkName) {
+    ShowMessage(S(tr("Diese Ansicht kann nicht gelöscht werden !")));
+    return;
+  }
+  if (!IsPlainDesktopTemplateName(text)) return;
+  const std::string path = templatesDir_ + "/" + text + ".qxd";
+  if (!IsFile(path)) return;
+  std::error_code ec;
+  if (!fs::remove(fs::path(path), ec) || ec) {
+    SiCommon->LogError("Ansicht kann nicht gelöscht werden : " + path);
+    ShowMessage(S(tr("Ansicht kann nicht gelöscht werden : ")) + path);
+    return;
+  }
+  LoadToCombo();
+  LoadFromWorkcopy();
+  SelectEntry(kDesktopWorkName);
+}

@@ -1,0 +1,244 @@
+// The program as a user who chose English meets it: the main window with a charger's data set
+// drawn on the chart and in the table, the dialogs and tool windows, and the toolbox window of
+// every device that has one. No text shown (caption, label, button, menu entry, tool tip, list
+// entry, table header, curve name, axis title, popup entry) may be a German source text of the
+// dictionary whose English differs (device-file names included), and none may be wider than its
+// widget. A toolbox window open while the language changes follows the change. With
+// QX_SCREENSHOT_DIR set every window is kept as a picture, in English and in German.
+// This program runs alone: the language and settings it switches meet no other test.
+#include "SessionFixture.h"
+
+#include "QXChart.h"
+#include "QXTranslator.h"
+#include "ToolboxFrame.h"
+#include "ToolboxWindowRegistry.h"
+#include "TranslationCheck.h"
+#include "WindowShot.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QComboBox>
+#include <QDialog>
+#include <QHeaderView>
+#include <QListWidget>
+#include <QMenu>
+#include <QTableView>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <iostream>
+#include <set>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string kLanguageDir = QX_LANGUAGE_DIR;
+
+// German source texts of the dictionary whose English differs.
+const std::set<QString>& GermanSources() {
+  static const std::set<QString> german = [] {
+    std::set<QString> s;
+    for (const auto& e : qxtest::ReadTs(QString(QX_SOURCE_DIR) + "/data/Language/Quorvix_en.ts"))
+      if (e.Translation != e.Source) s.insert(e.Source);
+    return s;
+  }();
+  return german;
+}
+
+// What ShownTexts leaves out but a user reads too: popup entries, table headers, the curve names
+// and axis titles of charts.
+QStringList MoreShownTexts(QWidget* root) {
+  QStringList out;
+  QList<QWidget*> widgets = root->findChildren<QWidget*>();
+  widgets.prepend(root);
+  for (QWidget* w : widgets) {
+    if (auto* c = qobject_cast<QComboBox*>(w))
+      for (int i = 0; i < c->count(); ++i) out << c->itemText(i);
+    if (auto* t = qobject_cast<QTableView*>(w); t && t->model() && !t->horizontalHeader()->isHidden())
+      for (int i = 0; i < t->model()->columnCount(); ++i)
+        out << t->model()->headerData(i, Qt::Horizontal, Qt::DisplayRole).toString();
+    if (auto* chart = qobject_cast<TQXChart*>(w)) {
+      for (int i = 0; i < chart->plottableCount(); ++i) out << chart->plottable(i)->name();
+      for (QCPAxis* a : chart->axisRect()->axes()) out << a->label();
+    }
+  }
+  out.removeAll(QString());
+  return out;
+}
+
+QStringList GermanIn(QWidget* w) {
+  QStringList german;
+  for (const QString& t : qxtest::ShownTexts(w) + MoreShownTexts(w))
+    if (GermanSources().count(t)) german << t;
+  german.removeDuplicates();
+  return german;
+}
+
+class EnglishWalk : public TSessionFixture {
+ protected:
+  std::string FolderTag() const override { return "qx_english_walk"; }
+  std::vector<std::string> DeviceFiles() const override {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(fs::path(QX_SOURCE_DIR) / "data" / "Geraete"))
+      if (e.path().extension() == ".ini") names.push_back(e.path().stem().string());
+    return names;
+  }
+  void BeforeWindow() override {
+    TSessionFixture::BeforeWindow();
+    fs::create_directories(root / "Language");
+    for (const auto& e : fs::directory_iterator(kLanguageDir))
+      fs::copy_file(e.path(), root / "Language" / e.path().filename(), fs::copy_options::overwrite_existing);
+  }
+  void TearDown() override {
+    TSessionFixture::TearDown();
+    SetProgramLanguage(kLanguageDir, 1);
+  }
+
+  void Switch(int language) {
+    QAction* entry = form->findChild<QAction*>(QString("LangMenu%1").arg(language));
+    ASSERT_NE(entry, nullptr);
+    entry->trigger();
+    ASSERT_EQ(ProgramLanguage(), language);
+  }
+
+  // Looks at one window: German texts left and texts cut, under the window's name; its picture.
+  void Look(QWidget* w, const std::string& name) {
+    // Texts changed on the way (the port status) are laid out before they are measured.
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    QCoreApplication::processEvents();
+    if (const char* dir = std::getenv("QX_SCREENSHOT_DIR"))
+      w->grab().save(QString(dir) + "/walk_" + QString::fromStdString(name) + (ProgramLanguage() == 2 ? "_en.png" : "_de.png"));
+    if (ProgramLanguage() != 2) return;
+    EXPECT_EQ(qxtest::Std(GermanIn(w)), std::vector<std::string>()) << name;
+    EXPECT_EQ(qxtest::Std(qxtest::CutTexts(w)), std::vector<std::string>()) << name;
+    ++looked_;
+  }
+
+  // Drivers with a toolbox window whose device file ships, one per toolbox class.
+  std::vector<const TQXDriverDescriptor*> ToolboxDrivers() const {
+    std::vector<const TQXDriverDescriptor*> out;
+    std::set<std::string> seen;
+    for (const TQXDriverDescriptor* d : RegisteredDrivers()) {
+      if (d->Toolbox.ClassName.empty() || d->Codes.empty() || !seen.insert(d->Toolbox.ClassName).second) continue;
+      if (fs::exists(root / "Geraete" / (DeviceTypeToName(d->Codes.front()) + ".ini"))) out.push_back(d);
+    }
+    return out;
+  }
+  // The current device's toolbox window, shown from the device menu; null without one.
+  TQXToolboxFrame* OpenToolbox() {
+    if (!app->GeraeteToolboxAction()->isEnabled()) return nullptr;
+    app->GeraeteToolboxAction()->trigger();
+    QCoreApplication::processEvents();
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (auto* tb = qobject_cast<TQXToolboxFrame*>(w); tb && tb->isVisible()) return tb;
+    return nullptr;
+  }
+  void CloseToolbox(uint8_t type) {
+    app->GeraeteToolboxClose(type);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+
+  // The main window with a data set drawn, its dialogs and tool windows, every toolbox window.
+  void Walk() {
+    // A charger's data set on the chart and in the table (the iCharger's log of output 1).
+    const fs::path log = session::TestData("icharger") / "LiPo_Storage_952_CH1.txt";
+    if (fs::exists(log)) {
+      ChooseDevice("Junsi iCharger 4010 DUO");
+      if (HasFatalFailure()) return;
+      if (ChannelStream(0)->DataSetCount() == 0) ImportDeviceFile(log);
+      ShowPage(pgGrafik);
+      PickDataSet(0);
+      ASSERT_TRUE(ChartShowsData());
+      Look(form, "main_chart");
+      ShowPage(pgTabelle);
+      Look(form, "main_table");
+      ShowPage(pgGrafik);
+    } else {
+      std::cout << "no charger log in " << session::TestData("icharger").string() << ": the chart is walked empty\n";
+      Look(form, "main");
+    }
+
+    // The dialogs and tool windows of the main window.
+    app->CreateGlobalSettings();
+    app->CreateLoggingSettings();
+    app->CreateKurveSettings();
+    app->Tools_XYAnalyseClick();
+    app->Tools_RunTimeCalcClick();
+    LookAtWindows();
+
+    // The toolbox window of every device that has one, its device chosen.
+    for (const TQXDriverDescriptor* d : ToolboxDrivers()) {
+      const std::string device = DeviceTypeToName(d->Codes.front());
+      SCOPED_TRACE(device);
+      ChooseDevice(device);
+      if (HasFatalFailure()) return;
+      if (TQXToolboxFrame* tb = OpenToolbox()) Look(tb, d->Toolbox.ClassName);
+      CloseToolbox(d->Codes.front());
+    }
+    LookAtWindows();
+  }
+
+  // Every dialog and tool window (no toolbox, no popup), shown in turn.
+  void LookAtWindows() {
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+      if (w == form || qobject_cast<QMenu*>(w) || w->inherits("QComboBoxPrivateContainer") ||
+          qobject_cast<TQXToolboxFrame*>(w))
+        continue;
+      if (!qobject_cast<QDialog*>(w) && !(w->windowFlags() & Qt::Tool)) continue;
+      const bool wasShown = w->isVisible();
+      w->show();
+      Look(w, w->metaObject()->className());
+      if (!wasShown) w->hide();
+    }
+  }
+
+  int looked_ = 0;
+};
+
+}  // namespace
+
+TEST_F(EnglishWalk, EveryWindowDialogAndToolboxSpeaksEnglish) {
+  // English, checked; German again only for the pictures.
+  const bool pictures = std::getenv("QX_SCREENSHOT_DIR") != nullptr;
+  for (int language : {2, 1}) {
+    if (language == 1 && !pictures) break;
+    SCOPED_TRACE(language == 2 ? "English" : "German");
+    Switch(language);
+    if (HasFatalFailure()) return;
+    Walk();
+    if (HasFatalFailure()) return;
+  }
+  EXPECT_GT(looked_, 30);
+}
+
+// Each toolbox window opened in German and left open while English is chosen: its texts follow
+// the switch (and back), without closing it.
+TEST_F(EnglishWalk, OpenToolboxWindowsFollowTheLanguageSwitch) {
+  int opened = 0;
+  for (const TQXDriverDescriptor* d : ToolboxDrivers()) {
+    const std::string device = DeviceTypeToName(d->Codes.front());
+    SCOPED_TRACE(device);
+    Switch(1);
+    ChooseDevice(device);
+    if (HasFatalFailure()) return;
+    TQXToolboxFrame* tb = OpenToolbox();
+    if (!tb) {
+      CloseToolbox(d->Codes.front());
+      continue;
+    }
+    ++opened;
+    const QPointer<TQXToolboxFrame> same(tb);
+    const QStringList german = qxtest::ShownTexts(tb);
+    Switch(2);
+    ASSERT_TRUE(same);
+    EXPECT_EQ(qxtest::Std(GermanIn(tb)), std::vector<std::string>());
+    SaveWindowShot(tb, ("walk_switched_" + d->Toolbox.ClassName + "_en").c_str());
+    Switch(1);
+    EXPECT_EQ(qxtest::Std(qxtest::ShownTexts(tb)), qxtest::Std(german));
+    CloseToolbox(d->Codes.front());
+  }
+  EXPECT_GT(opened, 20);
+}
