@@ -1,5 +1,6 @@
 // TQXApp: connects the main window with the ports and the receive path. The methods live by
-// concern in QXApp_Ports, _Dialogs, _Files, _Web, _Display and _Export.
+// concern in QXApp_Ports, _Dialogs, _Files, _Web, _Display and _Chart; the chart and its outputs
+// live in the controllers of app/controllers.
 #include "QXApp.h"
 
 #include "DatasetDisplay.h"
@@ -35,6 +36,7 @@ TQXApp::TQXApp(std::shared_ptr<IHidBackend> hidBackend, QObject* parent)
   receiver_->DatensatzUpdate = [this](int channel) {
     if (TQXLogMemoryStream* s = ChannelStream(channel)) LogStream_DatensatzUpdate(*s, this);
   };
+  CreateChartControllers();
   CreateToolboxWindows();
   connect(&serial_, &TSerialPortNG::RxCluster, this, [this](const TRxDataCluster& c) { OnCluster(c); });
   connect(&serial_, &TSerialPortNG::ProcessError, this, [this](const TRxErrorMsg& e) {
@@ -57,6 +59,7 @@ TQXApp::~TQXApp() {
 
 void TQXApp::Attach(TForm1* form) {
   form_ = form;
+  chartWindow_.Attach(form);
   toolboxFactory_->Owner = form;
   receiver_->UserRootPath = form ? form->UserRootPath() : std::string();
   files_->UserRootPath = receiver_->UserRootPath;
@@ -106,22 +109,10 @@ void TQXApp::Attach(TForm1* form) {
                            form->TemplatesGrafikDir(), QXState().ProgramDir};
   logViews_ = new TQXLogViews(*form, paths);
   connect(logViews_->Tools_ShowMemINI, &QAction::triggered, form, [form] { form->Tools_ShowMemINIClick(); });
-  AttachMarkersAndAnalysis(*form);
+  chartCtl_->AttachMarkersAndAnalysis(form->findChild<QMenu*>("Tools"));
   form->BuildViewMenu();
 
-  // The KML export sits behind the imports in "Datei"; enabled for devices with GPS data.
-  if (QMenu* datei = form->findChild<QMenu*>("Datei")) {
-    kmlAction_ = TrText(new QAction(form), "TQXApp", QT_TRANSLATE_NOOP("TQXApp", "Google Earth Export (KML)"));
-    kmlAction_->setObjectName("Datei_ExportToKML");
-    TQXDevice* dev = CurrentDevice();
-    kmlAction_->setEnabled(dev && dev->HasGPSData());
-    const QList<QAction*> items = datei->actions();
-    const qsizetype at = items.indexOf(form->Datei_CSVFileImportieren);
-    datei->insertAction(at >= 0 && at + 1 < items.size() ? items[at + 1] : nullptr, kmlAction_);
-    connect(kmlAction_, &QAction::triggered, this, [this] { Datei_ExportToKMLClick(); });
-  }
-  BuildTableExportMenus();
-  BuildChartMenus();
+  BuildChartMenus(*form);
   BuildPeripheryMenus(*form);
   UpdateBigStartButton();
 }
