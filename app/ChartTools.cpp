@@ -9,7 +9,7 @@
 #include "HostServices.h"
 #include "Log.h"
 #include "LogStream.h"
-#include "QXApp.h"
+#include "ChartController.h"
 #include "QXChart.h"
 #include "QXChartMain.h"
 #include "QXMain.h"
@@ -20,7 +20,7 @@
 #include <QMenu>
 #include <QTabWidget>
 
-TQXChartTools::TQXChartTools(TQXApp& app, TForm1& form) : QObject(&app), app_(app), form_(&form) {
+TQXChartTools::TQXChartTools(TQXChartController& chart, TForm1& form) : QObject(&chart), chart_(chart), form_(&form) {
   setObjectName("ChartTools");
   QMenu* grafik = form.GrafikLabelWerteAnzeigen ? qobject_cast<QMenu*>(form.GrafikLabelWerteAnzeigen->parent()) : nullptr;
   auto add = [this](const char* text, const char* name, std::function<void()> run) {
@@ -46,24 +46,24 @@ TQXChartTools::TQXChartTools(TQXApp& app, TForm1& form) : QObject(&app), app_(ap
   TQXCurveList* list = form.ChartListBox;
   if (!list) return;
   curveMenu_ = new TQXCurveMenu(list, &form);
-  curveMenu_->ViewChanged = [this] { app_.TeeView_SetModified(true); };
+  curveMenu_->ViewChanged = [this] { chart_.TeeView_SetModified(true); };
   curveMenu_->PlaceAxes = [this] {
     TQXDevice* dev = CurrentDevice();
     if (form_ && form_->MainChart && dev && form_->ChartListBox->Chart() == form_->MainChart)
-      PlaceQXAxis(*form_->MainChart, dev->DataInfo[static_cast<size_t>(dev->CurrentChannel)], app_.YAxisReduceDown());
+      PlaceQXAxis(*form_->MainChart, dev->DataInfo[static_cast<size_t>(dev->CurrentChannel)], chart_.YAxisReduceDown());
   };
   curveMenu_->OnChartPage = [this] { return form_ && form_->MainPages && form_->MainPages->currentIndex() == pgGrafik; };
   curveMenu_->OnComparePage = [this] {
     return form_ && form_->MainPages && form_->MainPages->currentIndex() == pgKurvenvergleich;
   };
-  curveMenu_->ToCompare = [this](int series) { app_.Kurve_InKurvenvergleich(series); };
-  curveMenu_->DeleteCompare = [this](int series) { app_.Kurve_InKurvenvergleichLoeschen(series); };
+  curveMenu_->ToCompare = [this](int series) { chart_.Kurve_InKurvenvergleich(series); };
+  curveMenu_->DeleteCompare = [this](int series) { chart_.Kurve_InKurvenvergleichLoeschen(series); };
   curveMenu_->EndValueWizard = [this] { Grafik_EndwerteAssistentClick(); };
   curveMenu_->SimpleEditor = [this] {
     if (form_ && form_->ChartListBox->SelectedSeries() >= 0)
-      app_.ChartListBoxDblClickSeries(form_->ChartListBox->SelectedSeries());
+      chart_.ChartListBoxDblClickSeries(form_->ChartListBox->SelectedSeries());
   };
-  curveMenu_->ExtendedEditor = [this] { app_.ButtonChartEditorClick(); };
+  curveMenu_->ExtendedEditor = [this] { chart_.ButtonChartEditorClick(); };
   for (const char* name : {"SaveGrafikTemplate", "Tools_ChartTemplateSpeichernUnter", "Tools_ChartTemplateLaden"})
     if (QAction* a = form.findChild<QAction*>(name)) curveMenu_->Vorlage->addAction(a);
   // The curve menu opens only on a selected curve.
@@ -75,8 +75,8 @@ TQXChartTools::TQXChartTools(TQXApp& app, TForm1& form) : QObject(&app), app_(ap
 
 TQXCurveMenu* TQXChartTools::CurveMenu() const { return curveMenu_; }
 
-TQXChartTools* TQXChartTools::Of(const TQXApp& app) {
-  return app.findChild<TQXChartTools*>("ChartTools", Qt::FindDirectChildrenOnly);
+TQXChartTools* TQXChartTools::Of(const TQXChartController& chart) {
+  return chart.findChild<TQXChartTools*>("ChartTools", Qt::FindDirectChildrenOnly);
 }
 
 // ---- tool windows
@@ -85,7 +85,7 @@ TEndwerteAssistent_Toolbox* TQXChartTools::EndwerteAssistent() {
   if (!form_) return nullptr;
   if (!endwerteAssistent_) {
     endwerteAssistent_ = new TEndwerteAssistent_Toolbox(form_);
-    endwerteAssistent_->ViewChanged = [this] { app_.TeeView_SetModified(true); };
+    endwerteAssistent_->ViewChanged = [this] { chart_.TeeView_SetModified(true); };
   }
   endwerteAssistent_->SetChart(form_->MainChart);
   return endwerteAssistent_;
@@ -96,7 +96,7 @@ TDatenTabelleEdit_Toolbox* TQXChartTools::DatenTabelleEdit() {
   if (!datenTabelleEdit_) {
     datenTabelleEdit_ = new TDatenTabelleEdit_Toolbox(form_);
     datenTabelleEdit_->PageChart = [this] { return form_ ? form_->PageChart() : nullptr; };
-    datenTabelleEdit_->DataChanged = [this] { app_.TeeData_SetModified(true); };
+    datenTabelleEdit_->DataChanged = [this] { chart_.TeeData_SetModified(true); };
   }
   return datenTabelleEdit_;
 }
@@ -105,9 +105,9 @@ TDatenManipulieren_Toolbox* TQXChartTools::DatenManipulieren() {
   if (!form_) return nullptr;
   if (!datenManipulieren_) {
     datenManipulieren_ = new TDatenManipulieren_Toolbox(form_);
-    datenManipulieren_->DataChanged = [this] { app_.TeeData_SetModified(true); };
+    datenManipulieren_->DataChanged = [this] { chart_.TeeData_SetModified(true); };
     // The markers are placed again on their values.
-    datenManipulieren_->PlaceMarkers = [this] { app_.SetAnnoPos(); };
+    datenManipulieren_->PlaceMarkers = [this] { chart_.SetAnnoPos(); };
   }
   datenManipulieren_->SetChart(form_->MainChart);
   return datenManipulieren_;
@@ -118,16 +118,16 @@ TXAchse_ZeitDatum_Toolbox* TQXChartTools::XAchseZeitDatum() {
   if (!xAchseZeitDatum_) {
     TXAxisTimeTarget target;
     target.ShownDataSet = [this]() -> TQXDataSet* {
-      const int a = app_.Get_DataSetIndex_InDisplay();
+      const int a = chart_.Get_DataSetIndex_InDisplay();
       return a >= 0 ? ChannelStream(CurrentDevice()->CurrentChannel)->DataSet[static_cast<size_t>(a)].get() : nullptr;
     };
     target.Device = [] { return CurrentDevice(); };
     target.Repaint = [this] {
-      app_.SetXAxisTimePattern();
-      app_.RepaintChart();
+      chart_.SetXAxisTimePattern();
+      chart_.RepaintChart();
     };
-    target.ViewChanged = [this] { app_.TeeView_SetModified(true); };
-    target.TableUpdate = [this] { app_.TabelleUpdate(); };
+    target.ViewChanged = [this] { chart_.TeeView_SetModified(true); };
+    target.TableUpdate = [this] { chart_.GrafikNeuanzeige(); };
     xAchseZeitDatum_ = new TXAchse_ZeitDatum_Toolbox(std::move(target), form_);
   }
   return xAchseZeitDatum_;
@@ -158,7 +158,7 @@ void TQXChartTools::Grafik_ZeitFormatXAchseClick() {
   TQXDevice* dev = CurrentDevice();
   TDateTime start = Host().Now();
   std::string format = dev ? dev->DateTimeFormat : std::string(kDefaultDateTimeFormat);
-  if (const int a = app_.Get_DataSetIndex_InDisplay(); a >= 0) {
+  if (const int a = chart_.Get_DataSetIndex_InDisplay(); a >= 0) {
     const TQXDataSet& ds = *ChannelStream(dev->CurrentChannel)->DataSet[static_cast<size_t>(a)];
     start = ds.TimeBase;
     format = ds.DateTimeFormat;

@@ -6,7 +6,7 @@
 #include <QPointer>
 
 class TForm1;
-class TQXApp;
+class TQXChartController;
 class TQXCurveMenu;
 class TEndwerteAssistent_Toolbox;
 class TDatenTabelleEdit_Toolbox;
@@ -17,9 +17,9 @@ class TQXChartTools : public QObject {
   Q_OBJECT
  public:
   // Adds the entries to the window's chart menus and the menu to its curve list.
-  TQXChartTools(TQXApp& app, TForm1& form);
-  // The tools of a program (null before its chart menus exist).
-  static TQXChartTools* Of(const TQXApp& app);
+  TQXChartTools(TQXChartController& chart, TForm1& form);
+  // The tools of a chart controller (null before its chart menus exist).
+  static TQXChartTools* Of(const TQXChartController& chart);
 
   // "Popup_Kurvenauswahl".
   TQXCurveMenu* CurveMenu() const;
@@ -35,7 +35,7 @@ class TQXChartTools : public QObject {
   void Grafik_ZeitFormatXAchseClick();
 
  private:
-  TQXApp& app_;
+  TQXChartController& chart_;
   QPointer<TForm1> form_;
   QPointer<TQXCurveMenu> curveMenu_;
   QPointer<TEndwerteAssistent_Toolbox> endwerteAssistent_;

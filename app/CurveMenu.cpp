@@ -62,6 +62,18 @@ const TValueFormat kFormats[] = {{"0", 1}, {"0.0", 0.1}, {"0.00", 0.01}, {"0.000
 
 TQXCurveMenu::TQXCurveMenu(TQXCurveList* list, QWidget* parent) : QMenu(parent), list_(list) {
   setObjectName("Popup_Kurvenauswahl");
+  BuildLineEntries();
+  BuildAxisEndEntries();
+  BuildAxisOffsetEntries();
+  BuildAxisFormatEntries();
+  BuildToolEntries();
+  ChooseColor = [this](const QColor& c) { return QColorDialog::getColor(c, this); };
+  // The list's hover marks go before the menu shows.
+  connect(this, &QMenu::aboutToShow, this, [this] { ChartListBoxPopupPopup(); });
+}
+
+// "Linie Aktiv", "Linienfarbe", "Linienstärke", "Grid", "Alle Punkte zeichnen".
+void TQXCurveMenu::BuildLineEntries() {
   Add(this, QT_TRANSLATE_NOOP("TQXCurveMenu", "Linie Aktiv"), "Kurve_Aktiv", [this] { Kurve_AktivClick(); }, true);
   Add(this, QT_TRANSLATE_NOOP("TQXCurveMenu", "Linienfarbe"), "Kurve_Farbe", [this] { Kurve_FarbeClick(); });
   QMenu* width = TrText(addMenu(QString()), kContext, QT_TRANSLATE_NOOP("TQXCurveMenu", "Linienstärke"));
@@ -80,7 +92,10 @@ TQXCurveMenu::TQXCurveMenu(TQXCurveList* list, QWidget* parent) : QMenu(parent),
   Add(grid, QT_TRANSLATE_NOOP("TQXCurveMenu", "Y Grid an / aus"), "Kurve_GridY", [this] { Kurve_GridYClick(); }, true);
   Add(this, QT_TRANSLATE_NOOP("TQXCurveMenu", "Alle Punkte zeichnen"), "Kurve_DrawAllPoints",
       [this] { Kurve_DrawAllPointsClick(); }, true);
+}
 
+// "Achse Endwerte": automatic ends, ends at 0, the step fields and rounding.
+void TQXCurveMenu::BuildAxisEndEntries() {
   QMenu* ends = TrText(addMenu(QString()), kContext, QT_TRANSLATE_NOOP("TQXCurveMenu", "Achse Endwerte"));
   Add(ends, QT_TRANSLATE_NOOP("TQXCurveMenu", "Auto Bereichswahl"), "Kurve_AchsEndwerteAuto",
       [this] { Kurve_AchsEndwerteAutoClick(); }, true);
@@ -114,7 +129,10 @@ TQXCurveMenu::TQXCurveMenu(TQXCurveList* list, QWidget* parent) : QMenu(parent),
       [this] { Kurve_AchsEndwerteRundenMaxClick(); }, true);
   Add(ends, QT_TRANSLATE_NOOP("TQXCurveMenu", "Minimum runden"), "Kurve_AchsEndwerteRundenMin",
       [this] { Kurve_AchsEndwerteRundenMinClick(); }, true);
+}
 
+// "Achse Offset (Pixel)": the step fields and the reset.
+void TQXCurveMenu::BuildAxisOffsetEntries() {
   QMenu* offsets = TrText(addMenu(QString()), kContext, QT_TRANSLATE_NOOP("TQXCurveMenu", "Achse Offset (Pixel)"));
   auto* offMax = new TStepSpin;
   auto* offMin = new TStepSpin;
@@ -136,7 +154,10 @@ TQXCurveMenu::TQXCurveMenu(TQXCurveList* list, QWidget* parent) : QMenu(parent),
   connect(Kurve_AchsOffsetMin, &QAbstractSpinBox::editingFinished, this, [this] { Kurve_AchsOffsetMinExit(); });
   Add(offsets, QT_TRANSLATE_NOOP("TQXCurveMenu", "Reset Offset"), "Kurve_AchsOffsetReset",
       [this] { Kurve_AchsOffsetResetClick(); });
+}
 
+// "Achse Werteformat", side, inversion and logarithmic scale of the curve's axis.
+void TQXCurveMenu::BuildAxisFormatEntries() {
   QMenu* format = TrText(addMenu(QString()), kContext, QT_TRANSLATE_NOOP("TQXCurveMenu", "Achse Werteformat"));
   auto* formats = new QActionGroup(this);
   const char* const formatTexts[] = {"0", "0.0", "0.00", "0.000", QT_TRANSLATE_NOOP("TQXCurveMenu", "Automatik")};
@@ -157,6 +178,10 @@ TQXCurveMenu::TQXCurveMenu(TQXCurveList* list, QWidget* parent) : QMenu(parent),
       [this] { Kurve_AchseInvertiertClick(); }, true);
   Add(this, QT_TRANSLATE_NOOP("TQXCurveMenu", "Achse Logarithmisch"), "Kurve_AchseLog", [this] { Kurve_AchseLogClick(); },
       true);
+}
+
+// The chart tools ("Endwerte Assistent...", "Vorlage", the editors) and the compare chart.
+void TQXCurveMenu::BuildToolEntries() {
   addSeparator();
   Add(this, QT_TRANSLATE_NOOP("TQXCurveMenu", "Endwerte Assistent..."), "Grafik_EndwerteAssistent", [this] {
     if (EndValueWizard) EndValueWizard();
@@ -183,9 +208,6 @@ TQXCurveMenu::TQXCurveMenu(TQXCurveList* list, QWidget* parent) : QMenu(parent),
   Add(this, QT_TRANSLATE_NOOP("TQXCurveMenu", "Kurve Löschen (Vergleich)"), "Kurve_InKurvenvergleichLoeschen", [this] {
     if (DeleteCompare && Curve() >= 0) DeleteCompare(Curve());
   });
-  ChooseColor = [this](const QColor& c) { return QColorDialog::getColor(c, this); };
-  // The list's hover marks go before the menu shows.
-  connect(this, &QMenu::aboutToShow, this, [this] { ChartListBoxPopupPopup(); });
 }
 
 QAction* TQXCurveMenu::Add(QMenu* menu, const char* text, const char* name, std::function<void()> run, bool checkable) {

@@ -81,6 +81,11 @@ class TQXCurveMenu : public QMenu {
   void Kurve_AchsOffsetMinExit();
 
  private:
+  void BuildLineEntries();
+  void BuildAxisEndEntries();
+  void BuildAxisOffsetEntries();
+  void BuildAxisFormatEntries();
+  void BuildToolEntries();
   TQXChart* Chart() const;
   int Curve() const;
   void Changed();

@@ -1,6 +1,6 @@
 // TQXApp: connects the main window with the controllers it owns (ports and receive in
-// TQXPortController, recording files and AutoSave in TQXFileController). The remaining methods
-// live by concern in QXApp_Dialogs, _Files, _Web, _Display and _Export.
+// TQXPortController, recording files and AutoSave in TQXFileController, the chart and its outputs
+// in TQXChartController and TQXOutputController).
 #include "QXApp.h"
 
 #include "DatasetDisplay.h"
@@ -33,6 +33,7 @@ TQXApp::TQXApp(std::shared_ptr<IHidBackend> hidBackend, QObject* parent) : QObje
   Receiver().DatensatzUpdate = [this](int channel) {
     if (TQXLogMemoryStream* s = ChannelStream(channel)) LogStream_DatensatzUpdate(*s, this);
   };
+  CreateChartControllers();
   CreateToolboxWindows();
 }
 
@@ -46,6 +47,7 @@ TQXApp::~TQXApp() {
 void TQXApp::Attach(TForm1* form) {
   form_ = form;
   fileHooks_->Form = form;
+  chartWindow_.Attach(form);
   toolboxFactory_->Owner = form;
   Receiver().UserRootPath = form ? form->UserRootPath() : std::string();
   files_->SetFolders(Receiver().UserRootPath, form ? form->GeraeteDir() : std::string(),
@@ -62,22 +64,10 @@ void TQXApp::Attach(TForm1* form) {
   auto* logViews = new TQXLogViews(*form, paths);
   ports_->SetLogViews(logViews);
   connect(logViews->Tools_ShowMemINI, &QAction::triggered, form, [form] { form->Tools_ShowMemINIClick(); });
-  AttachMarkersAndAnalysis(*form);
+  chartCtl_->AttachMarkersAndAnalysis(form->findChild<QMenu*>("Tools"));
   form->BuildViewMenu();
 
-  // The KML export sits behind the imports in "Datei"; enabled for devices with GPS data.
-  if (QMenu* datei = form->findChild<QMenu*>("Datei")) {
-    kmlAction_ = TrText(new QAction(form), "TQXApp", QT_TRANSLATE_NOOP("TQXApp", "Google Earth Export (KML)"));
-    kmlAction_->setObjectName("Datei_ExportToKML");
-    TQXDevice* dev = CurrentDevice();
-    kmlAction_->setEnabled(dev && dev->HasGPSData());
-    const QList<QAction*> items = datei->actions();
-    const qsizetype at = items.indexOf(form->Datei_CSVFileImportieren);
-    datei->insertAction(at >= 0 && at + 1 < items.size() ? items[at + 1] : nullptr, kmlAction_);
-    connect(kmlAction_, &QAction::triggered, this, [this] { Datei_ExportToKMLClick(); });
-  }
-  BuildTableExportMenus();
-  BuildChartMenus();
+  BuildChartMenus(*form);
   BuildPeripheryMenus(*form);
 }
 

@@ -1,15 +1,19 @@
 #pragma once
 // Connects the main window with its controllers: ports and receive (TQXPortController), recording
-// files and AutoSave (TQXFileController).
+// files and AutoSave (TQXFileController), the chart and its outputs (TQXChartController,
+// TQXOutputController).
+#include "ChartController.h"
 #include "DatasetDisplay.h"
 #include "DevicePortLogic.h"
 #include "DevicePortSettings.h"
+#include "FormChartWindow.h"
 #include "DeviceServices.h"
 #include "DeviceUtils.h"
 #include "FileController.h"
 #include "FileWindowHooks.h"
 #include "GeraetPort_Form.h"
 #include "QXMain.h"
+#include "OutputController.h"
 #include "PortAdapters.h"
 #include "PortController.h"
 #include "QXMainHooks.h"
@@ -152,12 +156,10 @@ class TQXApp : public QObject,
   void UpdateWebPage() override;
 
   // ---- display calls: chart, table, measuring, channels, data sets, live displays, desktop
-  // layouts (QXApp_Display.cpp)
-  // The chart and the table: a full redraw of the shown data set, and the records added since.
+  // layouts (QXApp_Display.cpp; the chart's go to the chart controller, QXApp_Chart.cpp)
   void GrafikNeuanzeige() override;
   void TabelleUpdate() override { GrafikNeuanzeige(); }
   void CreateNewChartSeries(int mode) override;
-  // Clears or rebuilds the main chart for a channel with the chart layer's series builder.
   void GrafikClear(int channel, bool rebuild) override;
   void Add3DPoint(double x, double y, double z, int colour) override;
   void SetDefaultChartLook() override;
@@ -165,32 +167,33 @@ class TQXApp : public QObject,
   void ShowNewestDataSet(int channel) override;
   bool DisplayRefreshAllowed() override;
   int MainPageIndex() override;
-  // Stores comment, axis reduction and (when the view changed) the chart into the data set shown.
   void SaveShownChartToDataSet() override;
-  // ---- axis reduction, chart templates, redraw of an unchanged layout, pass-through output,
-  // progress, system and printer information (QXApp_Chart.cpp)
+  // ---- the chart controller's and output controller's calls of the hooks (QXApp_Chart.cpp)
   IDisplayHost* DisplayHost() override { return this; }
   bool YAxisReduceDown() override;
   void SetYAxisReduceButton(bool down) override;
   void PlaceQXAxisReduceY(int channel) override;
   void Grafik_YAxisReduceClick() override;
-  // The chart template of the current device for a channel (0-based); empty: none may exist.
-  std::string ChartTemplateFile(int channel);
   int ChartRefreshReduction() override;
-  // Redraws the data set in display: from its stored chart, or replayed into the chart as built.
-  void Grafik_ChartUpdate();
+  void CheckAxisWidth() override;
+  void RepaintChart() override;
+  void SetChartAutoRepaint(bool on) override;
+  void BindChartListBox(int page) override;
+  void FindAnnotations() override;
+  void DeleteAnnotations() override;
+  void SetAnnoPos() override;
+  // The curve settings window, made at start-up.
+  void CreateKurveSettings();
   // Re-reads the display settings of the device's INI image (Telemask, CSV import).
   void LoadGeraeteMemIni();
-  // Toolboxes that show options kept in data sets; they read them back after every redraw.
+  // The registrations of toolboxes that read their options back from the shown data set.
   void RegisterDataSetToolbox(const std::string& className, IDataSetToolbox* toolbox);
-  void ToolboxenLeseVomDatensatz();
   bool PassthroughOpen() override;
   void PassthroughSend(const std::string& line) override;
   void SetProgress(int percent) override;
   void LogSystemInformation() override;
   void LogPrinterInformation() override;
   void PrinterSetup() override;
-  QPrinter& Printer();
   // The measuring toolbar acts on the window's measuring object.
   void MessenSeriesDropDown() override;
   void RefreshMeasuring(int chart) override;
@@ -209,118 +212,15 @@ class TQXApp : public QObject,
   void Toolbar_DesktopComboChange(const std::string& text) override;
   void SaveDesktopToWorkcopy() override;
 
-  // ---- chart state, chart templates and chart editors (QXApp_Chart.cpp)
-  // Index of the data set shown for a channel (0..9), or for the current channel; -1: none.
-  int Get_DataSetIndex_InDisplay(int channel);
-  int Get_DataSetIndex_InDisplay();
-  // After every view change of the main chart; after a change of its points (data tools).
-  void TeeView_SetModified(bool on);
-  void TeeData_SetModified(bool on);
-  // Comment and axis reduction always; the chart when its view changed, with its points while
-  // DataChanged is set.
-  void Sichern_AktDatensatzInDisplay();
-  void CheckAxisWidth() override;
-  void RepaintChart() override;
-  void SetChartAutoRepaint(bool on) override;
-  // "Grafikvorlage speichern": the template of the device and channel (asks before replacing).
-  void SaveGrafikTemplate();
-  // "Grafikvorlage Speichern unter...", "Grafikvorlage laden...".
-  void Tools_ChartTemplateSpeichernUnterClick();
-  void Tools_ChartTemplateLadenClick();
-  // Applies a template file to the main chart; an unreadable file is refused by name.
-  bool LoadChartTemplate(const std::string& file);
-  // "Grafikeditor (erweitert)" (after a warning), "Überschrift anpassen...", "Datensatz neu berechnen".
-  void ButtonChartEditorClick();
-  void Grafik_TitelChangeClick();
-  void dxBarButtonDatensatzNeuBerechnenClick();
-  // The curve list follows the chart of the page (0 main chart; others: none yet).
-  void BindChartListBox(int page) override;
-  // Curve list events: click, colour, check box, double click.
-  void ChartListBoxChangeColor(int series);
-  void ChartListBoxChangeActive(int series, bool on);
-  void ChartListBoxDblClickSeries(int series);
-  // The chart of the page shown for chart commands: main chart (page 0); null on other pages.
-  TQXChart* ShownChart();
-  // Bottom-axis labels of the main chart: the shown data set's date-time format and reference
-  // time (now when it has none), or the device's format and now without a shown data set.
-  void SetXAxisTimePattern();
-  // The compare chart (page 5), for the curve menu: "Übertrage in Kurvenvergleich" copies curve
-  // `series` of the main chart (settings and points, on the compare chart's left axis, the title
-  // followed by " - " and the shown data set's name) and gives its index there, -1 when there is
-  // no such curve; "Kurve Löschen (Vergleich)" removes curve `series` of the compare chart and
-  // ends its measuring.
-  int Kurve_InKurvenvergleich(int series);
-  void Kurve_InKurvenvergleichLoeschen(int series);
-
-  // ---- markers of the main chart and the analysis windows (QXApp_Analyse.cpp)
-  // The marker panel and the analysis entries of the attached window (before its view menu).
-  void AttachMarkersAndAnalysis(TForm1& form);
-  TQXMarkers* Markers() const;
-  void FindAnnotations() override;
-  void DeleteAnnotations() override;
-  void SetAnnoPos() override;
-  int FillAnnoArray();
-  // Around a full redraw of the shown data set: its markers are freed before; after it the
-  // restored markers are listed, anchored and placed (scaled once by the stored chart size).
-  void MarkersBeforeRedraw();
-  void MarkersAfterRedraw();
-  // The main chart was built anew (template markers listed, old anchors dropped).
-  void MarkersChartRebuilt();
-  // The curve settings window: made at start-up, shown for the curve list's selected curve.
-  void CreateKurveSettings();
-  TKurveSettingsForm* KurveSettings() const;
-  void ShowKurveSettings(int tabIndex);
-  // "X-Y Darstellung", "Laufzeitberechnung": made on first use, shown modelessly.
-  TForm_Analyse* XYAnalyse();
-  TForm_RuntimeCalc* RuntimeCalc();
-  void Tools_XYAnalyseClick();
-  void Tools_RunTimeCalcClick();
-
-  // ---- chart output: banner, clipboard, image files, e-mail, printing (QXApp_ChartOutput.cpp);
-  // table printing and copy (QXApp_Export.cpp)
-  // Banner text: web address, then date, time and file name as the settings choose.
-  std::string ExportBannerText();
-  void PreExport(TQXChart& chart);
-  void PostExport(TQXChart& chart);
-  void Grafik_KopierenClick();
-  void Datei_GrafikExportClick();
-  void Datei_GrafikAlsEmailClick();
-  void Datei_GrafikDruckenClick();
-  void Datei_GrafikDruckenVorschauClick();
-  // "Drucken" of the chart menu: the main chart without banner.
-  void Grafik_DruckenClick();
-  // Prints the chart onto the printer's page (no dialog); false when the printer cannot start.
-  bool PrintChart(TQXChart& chart, QPrinter& printer);
-  void Datei_TabelleDruckenClick();
-  void Datei_TabelleDruckvorschauClick();
-  void Datei_TabelleDruckEinrichtenClick();
-  // "HTML Export Einstellungen": the dialog (OK keeps its values for "Tabelle als HTML...").
-  QDialog* HTMLExportSettingsDialog();
-  void Tabelle_HTMLExportSettingsClick();
-  const THtmlExportSettings& HtmlExportSettings() const { return htmlSettings_; }
-  // "Tabelle in Zwischenablage": all cells, tab-separated, one line per row.
-  void dxBarButton21Click();
-  bool PrintTable(QPrinter& printer);
+  // ---- chart with markers and analysis windows; output of chart and table (app/controllers)
+  TQXChartController& Chart() { return *chartCtl_; }
+  TQXOutputController& Output() { return *outputCtl_; }
   // Starts a program without a shell; tests put a fake here.
   std::function<bool(const QString& program, const QStringList& args)> StartProcess;
   // Opens an address with the desktop; tests put a fake here.
   std::function<bool(const QUrl& url)> OpenUrl;
-  // Runs a print dialog or preview; false: cancelled. Tests put a fake here.
-  std::function<bool(QPrinter& printer, bool preview, const std::function<void(QPrinter&)>& paint)> RunPrintDialog;
-  // The print dialog (or preview) over the program's printer, or the fake above.
-  bool ShowPrintDialog(bool preview, const std::function<void(QPrinter&)>& paint);
-  // The private folder of the e-mail picture (made on first use, removed with the program).
-  std::string EmailFolder();
 
-  // ---- export: the value table and the KML track (QXApp_Export.cpp)
-  // "Google Earth Export (KML)": the track shown in the main chart as a KML file.
-  void Datei_ExportToKMLClick();
-  QAction* Datei_ExportToKML() const { return kmlAction_; }
-  // The value table's export: the five entries of the file menu's "Export" sub-menu and of the
-  // table's context menu; the format follows from the entry's name ("Datei_TabelleSpeichernCSV", ...).
-  void Datei_TabelleSpeichern(const std::string& buttonName);
-  // "Tabelle aktualisieren" of the table's context menu.
-  void ButtonTabelleUpdateClick();
+  // ---- menu states after a device change (QXApp_Chart.cpp)
   void SetDeviceMenuStates(bool toolbox, bool gpsData, bool importGeraetedaten) override;
   // "Geräte Toolbox..." enabled or not, with the current device's reason as its tooltip.
   void SetToolboxActionState(bool enabled);
@@ -368,10 +268,9 @@ class TQXApp : public QObject,
   void BuildPeripheryMenus(TForm1& form);
   void ShowHelpPage(const std::string& name);
   void CreateToolboxWindows();
-  void BuildTableExportMenus();
-  void BuildChartMenus();
-  // Runs an output between PreExport and PostExport; the banner goes on every path.
-  bool WithBanner(TQXChart& chart, const std::function<bool()>& output);
+  // The chart and output entries of the attached window's menus and the chart tools.
+  void CreateChartControllers();
+  void BuildChartMenus(TForm1& form);
 
   // Ports, receive path, device dialog; recording files and AutoSave (port and file controllers).
   std::unique_ptr<TQXPortController> ports_;
@@ -381,21 +280,15 @@ class TQXApp : public QObject,
   QPointer<TForm1> form_;
   QPointer<TGlobalSettings> globalSettings_;
   QPointer<TLoggingSettings> loggingSettings_;
-  QPointer<QAction> kmlAction_;
-  std::unique_ptr<TQXDisplayChart> chartDisplay_;
   std::unique_ptr<TQX_HTTP_Server> web_;
-  std::unique_ptr<QPrinter> printer_;
-  THtmlExportSettings htmlSettings_;
-  std::unique_ptr<QTemporaryDir> emailDir_;
-  std::map<std::string, IDataSetToolbox*> dataSetToolboxes_;
+  // Chart and output controllers, over the attached window's chart widgets.
+  TQXFormChartWindow chartWindow_;
+  std::unique_ptr<TQXChartController> chartCtl_;
+  std::unique_ptr<TQXOutputController> outputCtl_;
   // Freed before the members above: its windows forget their registrations here.
   std::unique_ptr<TQXToolboxWindowFactory> toolboxFactory_;
   std::unique_ptr<TQXToolboxWindows> toolboxes_;
   QPointer<QAction> toolboxAction_;
   QPointer<QAction> programminfo_;
   QPointer<TUpdateForm> updateForm_;
-  QPointer<TQXMarkers> markers_;
-  QPointer<TKurveSettingsForm> kurveSettings_;
-  QPointer<TForm_Analyse> xyAnalyse_;
-  QPointer<TForm_RuntimeCalc> runtimeCalc_;
 };

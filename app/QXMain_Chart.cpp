@@ -273,156 +273,189 @@ QString MeasurementResultsText(const QTableWidget& grid) {
   return text;
 }
 
-void TForm1::BuildChartInteraction() {
-  // Flowing X axis on the chart toolbar.
-  Grafik_XAxisFlow = new QAction(this);
-  Grafik_XAxisFlow->setObjectName("Grafik_XAxisFlow");
-  Grafik_XAxisFlow->setCheckable(true);
-  tx_->Add([this] { Grafik_XAxisFlow->setText(tr("X Achse fließend")); });
-  connect(Grafik_XAxisFlow, &QAction::triggered, this, [this] { Grafik_XAxisFlowClick(); });
-  GrafikBar->addAction(Grafik_XAxisFlow);
-  Grafik_XAxisFloxSeconds = new QSpinBox(GrafikBar);
-  Grafik_XAxisFloxSeconds->setObjectName("Grafik_XAxisFloxSeconds");
-  Grafik_XAxisFloxSeconds->setRange(5, 86400);
-  Grafik_XAxisFloxSeconds->setSingleStep(5);
-  Grafik_XAxisFloxSeconds->setValue(60);
-  Grafik_XAxisFloxSeconds->setSuffix(" sec");
-  Grafik_XAxisFloxSeconds->setEnabled(false);
-  tx_->Add([this] { Grafik_XAxisFloxSeconds->setToolTip(tr("Sekunden")); });
-  GrafikBar->addWidget(Grafik_XAxisFloxSeconds);
+namespace {
+// A translated entry of a chart menu ("TForm1" texts); `run` may be empty (a note).
+QAction* ChartMenuItem(TForm1& form, QMenu* menu, const char* text, const char* name, std::function<void()> run) {
+  QAction* a = menu->addAction(QString());
+  RetranslateOf(&form)->Add([a, text] { a->setText(QCoreApplication::translate("TForm1", text)); });
+  a->setObjectName(name);
+  if (run) QObject::connect(a, &QAction::triggered, &form, std::move(run));
+  return a;
+}
 
-  // The chart's context menu.
-  Popup_Grafik = new QMenu(this);
-  Popup_Grafik->setObjectName("Popup_Grafik");
-  auto item = [this](QMenu* menu, const char* text, const char* name, std::function<void()> run) {
-    QAction* a = menu->addAction(QString());
-    tx_->Add([a, text] { a->setText(QCoreApplication::translate("TForm1", text)); });
-    a->setObjectName(name);
-    if (run) connect(a, &QAction::triggered, this, std::move(run));
-    return a;
-  };
-  item(Popup_Grafik, QT_TRANSLATE_NOOP("TForm1", "Reset Zoom"), "Zoom_Reset", [this] { Zoom_ResetClick(); });
-  item(Popup_Grafik, QT_TRANSLATE_NOOP("TForm1", "Zoom Info"), "Zoom_Info", [this] { Zoom_InfoClick(); });
-  Popup_Grafik->addSeparator();
-  QMenu* xAxis = Popup_Grafik->addMenu(QString());
+QMenu* ChartMenuOf(TForm1& form) { return qobject_cast<QMenu*>(form.GrafikLabelWerteAnzeigen->parent()); }
+
+// "X Achse fließend" and its seconds on the chart toolbar.
+void BuildXAxisFlowControls(TForm1& form) {
+  TRetranslate* tx = RetranslateOf(&form);
+  form.Grafik_XAxisFlow = new QAction(&form);
+  QAction* flow = form.Grafik_XAxisFlow;
+  flow->setObjectName("Grafik_XAxisFlow");
+  flow->setCheckable(true);
+  tx->Add([flow] { flow->setText(QCoreApplication::translate("TForm1", "X Achse fließend")); });
+  QObject::connect(flow, &QAction::triggered, &form, [&form] { form.Grafik_XAxisFlowClick(); });
+  form.GrafikBar->addAction(flow);
+  form.Grafik_XAxisFloxSeconds = new QSpinBox(form.GrafikBar);
+  QSpinBox* seconds = form.Grafik_XAxisFloxSeconds;
+  seconds->setObjectName("Grafik_XAxisFloxSeconds");
+  seconds->setRange(5, 86400);
+  seconds->setSingleStep(5);
+  seconds->setValue(60);
+  seconds->setSuffix(" sec");
+  seconds->setEnabled(false);
+  tx->Add([seconds] { seconds->setToolTip(QCoreApplication::translate("TForm1", "Sekunden")); });
+  form.GrafikBar->addWidget(seconds);
+}
+
+// The "X Achse" sub-menu: notes, increment, label space, "Alles anzeigen". Spin arrows and Enter
+// set the axis; an empty Enter and leaving the field show the axis again.
+void BuildXAxisMenu(TForm1& form, QMenu* xAxis) {
+  TRetranslate* tx = RetranslateOf(&form);
   xAxis->setObjectName("Popup_Grafik_XAchse");
-  tx_->Add([this, xAxis] { xAxis->setTitle(tr("X Achse")); });
+  tx->Add([xAxis] { xAxis->setTitle(QCoreApplication::translate("TForm1", "X Achse")); });
   for (const char* info : {QT_TRANSLATE_NOOP("TForm1", "Hinweise..."), QT_TRANSLATE_NOOP("TForm1", "Inkr. = 300 -> 5 Min. Abstand"),
                            QT_TRANSLATE_NOOP("TForm1", "Inkr. = 3600 -> 60 Min. Abstand")})
-    item(xAxis, info, "", nullptr)->setEnabled(false);
-  X_Achse_Inkrement = new QDoubleSpinBox;
-  X_Achse_Inkrement->setObjectName("X_Achse_Inkrement");
-  X_Achse_Inkrement->setDecimals(3);
-  X_Achse_Inkrement->setRange(0.001, 200000);
-  X_Achse_Inkrement->setValue(1);
+    ChartMenuItem(form, xAxis, info, "", nullptr)->setEnabled(false);
+  form.X_Achse_Inkrement = new QDoubleSpinBox;
+  QDoubleSpinBox* increment = form.X_Achse_Inkrement;
+  increment->setObjectName("X_Achse_Inkrement");
+  increment->setDecimals(3);
+  increment->setRange(0.001, 200000);
+  increment->setValue(1);
   auto* incCaption = new QLabel;
-  tx_->Add([incCaption] { incCaption->setText(QCoreApplication::translate("TForm1", "Inkrement")); });
-  MenuField(xAxis, X_Achse_Inkrement, incCaption);
-  X_Achse_LabelSpace = new QSpinBox;
-  X_Achse_LabelSpace->setObjectName("X_Achse_LabelSpace");
-  X_Achse_LabelSpace->setRange(0, 100);
-  X_Achse_LabelSpace->setValue(10);
+  tx->Add([incCaption] { incCaption->setText(QCoreApplication::translate("TForm1", "Inkrement")); });
+  MenuField(xAxis, increment, incCaption);
+  form.X_Achse_LabelSpace = new QSpinBox;
+  QSpinBox* space = form.X_Achse_LabelSpace;
+  space->setObjectName("X_Achse_LabelSpace");
+  space->setRange(0, 100);
+  space->setValue(10);
   auto* spaceCaption = new QLabel;
-  tx_->Add([spaceCaption] { spaceCaption->setText(QCoreApplication::translate("TForm1", "Abstand")); });
-  MenuField(xAxis, X_Achse_LabelSpace, spaceCaption);
-  X_Achse_AlleLableZeigen = item(xAxis, QT_TRANSLATE_NOOP("TForm1", "Alles anzeigen"), "X_Achse_AlleLableZeigen",
-                                 [this] { X_Achse_AlleLableZeigenClick(); });
-  X_Achse_AlleLableZeigen->setCheckable(true);
-  // Spin arrows and Enter set the axis; an empty Enter and leaving the field show the axis again.
-  auto showIncrement = [this] {
-    if (MainChart) X_Achse_Inkrement->setValue(MainChart->BottomAxis().Increment);
+  tx->Add([spaceCaption] { spaceCaption->setText(QCoreApplication::translate("TForm1", "Abstand")); });
+  MenuField(xAxis, space, spaceCaption);
+  form.X_Achse_AlleLableZeigen = ChartMenuItem(form, xAxis, QT_TRANSLATE_NOOP("TForm1", "Alles anzeigen"),
+                                               "X_Achse_AlleLableZeigen", [&form] { form.X_Achse_AlleLableZeigenClick(); });
+  form.X_Achse_AlleLableZeigen->setCheckable(true);
+  auto showIncrement = [&form, increment] {
+    if (form.MainChart) increment->setValue(form.MainChart->BottomAxis().Increment);
   };
-  auto showSpace = [this] {
-    if (MainChart) X_Achse_LabelSpace->setValue(MainChart->BottomAxis().LabelSeparation);
+  auto showSpace = [&form, space] {
+    if (form.MainChart) space->setValue(form.MainChart->BottomAxis().LabelSeparation);
   };
-  connect(X_Achse_Inkrement, &QDoubleSpinBox::valueChanged, this, [this] { X_Achse_InkrementApply(); });
-  X_Achse_Inkrement->installEventFilter(new TQXEnterKeyFilter(X_Achse_Inkrement, [this, showIncrement] {
-    if (X_Achse_Inkrement->cleanText().isEmpty()) showIncrement();
-    else X_Achse_InkrementApply();
+  QObject::connect(increment, &QDoubleSpinBox::valueChanged, &form, [&form] { form.X_Achse_InkrementApply(); });
+  increment->installEventFilter(new TQXEnterKeyFilter(increment, [&form, increment, showIncrement] {
+    if (increment->cleanText().isEmpty()) showIncrement();
+    else form.X_Achse_InkrementApply();
   }));
-  connect(X_Achse_Inkrement, &QDoubleSpinBox::editingFinished, this, showIncrement);
-  connect(X_Achse_LabelSpace, &QSpinBox::valueChanged, this, [this] { X_Achse_LabelSpaceApply(); });
-  X_Achse_LabelSpace->installEventFilter(new TQXEnterKeyFilter(X_Achse_LabelSpace, [this, showSpace] {
-    if (X_Achse_LabelSpace->cleanText().isEmpty()) showSpace();
-    else X_Achse_LabelSpaceApply();
+  QObject::connect(increment, &QDoubleSpinBox::editingFinished, &form, showIncrement);
+  QObject::connect(space, &QSpinBox::valueChanged, &form, [&form] { form.X_Achse_LabelSpaceApply(); });
+  space->installEventFilter(new TQXEnterKeyFilter(space, [&form, space, showSpace] {
+    if (space->cleanText().isEmpty()) showSpace();
+    else form.X_Achse_LabelSpaceApply();
   }));
-  connect(X_Achse_LabelSpace, &QSpinBox::editingFinished, this, showSpace);
+  QObject::connect(space, &QSpinBox::editingFinished, &form, showSpace);
+}
 
-  item(Popup_Grafik, QT_TRANSLATE_NOOP("TForm1", "Hintergrund"), "Grafik_BackColor", [this] {
-    if (!MainChart) return;
-    const QColor c = QColorDialog::getColor(RgbColor(MainChart->Look().BackWallColor), this);
-    if (c.isValid()) SetBackWallColor(ToRgb(c));
+// The chart's context menu, opened by a right click on the chart or a click on an axis.
+void BuildChartPopup(TForm1& form) {
+  form.Popup_Grafik = new QMenu(&form);
+  QMenu* popup = form.Popup_Grafik;
+  popup->setObjectName("Popup_Grafik");
+  ChartMenuItem(form, popup, QT_TRANSLATE_NOOP("TForm1", "Reset Zoom"), "Zoom_Reset", [&form] { form.Zoom_ResetClick(); });
+  ChartMenuItem(form, popup, QT_TRANSLATE_NOOP("TForm1", "Zoom Info"), "Zoom_Info", [&form] { form.Zoom_InfoClick(); });
+  popup->addSeparator();
+  BuildXAxisMenu(form, popup->addMenu(QString()));
+  ChartMenuItem(form, popup, QT_TRANSLATE_NOOP("TForm1", "Hintergrund"), "Grafik_BackColor", [&form] {
+    if (!form.MainChart) return;
+    const QColor c = QColorDialog::getColor(RgbColor(form.MainChart->Look().BackWallColor), &form);
+    if (c.isValid()) form.SetBackWallColor(ToRgb(c));
   });
-  item(Popup_Grafik, QT_TRANSLATE_NOOP("TForm1", "Rahmen      "), "Grafik_FrameColor", [this] {
-    if (!MainChart) return;
-    const QColor c = QColorDialog::getColor(RgbColor(MainChart->Look().ChartColor), this);
-    if (c.isValid()) SetPanelColor(ToRgb(c));
+  ChartMenuItem(form, popup, QT_TRANSLATE_NOOP("TForm1", "Rahmen      "), "Grafik_FrameColor", [&form] {
+    if (!form.MainChart) return;
+    const QColor c = QColorDialog::getColor(RgbColor(form.MainChart->Look().ChartColor), &form);
+    if (c.isValid()) form.SetPanelColor(ToRgb(c));
   });
-  Grafik_AchsnamenInKurvenfarbe = item(Popup_Grafik, QT_TRANSLATE_NOOP("TForm1", "Achsennamen in Kurvenfarbe"),
-                                       "Grafik_AchsnamenInKurvenfarbe", [this] { Grafik_AchsnamenInKurvenfarbeClick(); });
-  Grafik_AchsnamenInKurvenfarbe->setCheckable(true);
-  Popup_Grafik->addSeparator();
-  item(Popup_Grafik, QT_TRANSLATE_NOOP("TForm1", "Fullscreen"), "Grafik_FullScreen", [this] { Grafik_FullScreenClick(); });
-  item(Popup_Grafik, QT_TRANSLATE_NOOP("TForm1", "Min / Max"), "Tools_MinMax", [this] { Tools_MinMaxClick(); });
-  item(Popup_Grafik, QT_TRANSLATE_NOOP("TForm1", "Messpausenausblendung"), "GrafikMesspausenAusblendung",
-       [this] { GrafikMesspausenAusblendungClick(); });
-  if (MainChart) {
+  form.Grafik_AchsnamenInKurvenfarbe =
+      ChartMenuItem(form, popup, QT_TRANSLATE_NOOP("TForm1", "Achsennamen in Kurvenfarbe"), "Grafik_AchsnamenInKurvenfarbe",
+                    [&form] { form.Grafik_AchsnamenInKurvenfarbeClick(); });
+  form.Grafik_AchsnamenInKurvenfarbe->setCheckable(true);
+  popup->addSeparator();
+  ChartMenuItem(form, popup, QT_TRANSLATE_NOOP("TForm1", "Fullscreen"), "Grafik_FullScreen",
+                [&form] { form.Grafik_FullScreenClick(); });
+  ChartMenuItem(form, popup, QT_TRANSLATE_NOOP("TForm1", "Min / Max"), "Tools_MinMax", [&form] { form.Tools_MinMaxClick(); });
+  ChartMenuItem(form, popup, QT_TRANSLATE_NOOP("TForm1", "Messpausenausblendung"), "GrafikMesspausenAusblendung",
+                [&form] { form.GrafikMesspausenAusblendungClick(); });
+  if (TQXChart* chart = form.MainChart) {
     // A click on an axis opens the chart menu at the mouse.
-    connect(MainChart, &TQXChart::AxisClicked, this, [this](const QPoint& at) {
+    QObject::connect(chart, &TQXChart::AxisClicked, &form, [&form, popup](const QPoint& at) {
       SiUseractions->LogMessage("QXMain - procedure TForm1.MainChartClickAxis");
-      Popup_GrafikPopup();
-      Popup_Grafik->popup(at);
+      form.Popup_GrafikPopup();
+      popup->popup(at);
     });
-    MainChart->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(MainChart, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
-      Popup_GrafikPopup();
-      Popup_Grafik->popup(MainChart->mapToGlobal(at));
+    chart->setContextMenuPolicy(Qt::CustomContextMenu);
+    QObject::connect(chart, &QWidget::customContextMenuRequested, &form, [&form, chart, popup](const QPoint& at) {
+      form.Popup_GrafikPopup();
+      popup->popup(chart->mapToGlobal(at));
     });
   }
   // The same entries in the "Grafik" menu.
-  if (QMenu* grafik = qobject_cast<QMenu*>(GrafikLabelWerteAnzeigen->parent())) {
+  if (QMenu* grafik = ChartMenuOf(form)) {
     grafik->addSeparator();
-    grafik->addAction(Grafik_XAxisFlow);
-    grafik->addMenu(Popup_Grafik)->setVisible(false);
-    for (QAction* a : Popup_Grafik->actions())
+    grafik->addAction(form.Grafik_XAxisFlow);
+    grafik->addMenu(popup)->setVisible(false);
+    for (QAction* a : popup->actions())
       if (!a->isSeparator() && !a->menu()) grafik->addAction(a);
   }
+}
 
-  // The curve list in its panel; hover by "Kurven Hoovereffekt".
-  auto* dock = new QDockWidget(this);
+// The curve list in its panel "Kurven"; hover by "Kurven Hoovereffekt".
+void BuildCurveListPanel(TForm1& form) {
+  TRetranslate* tx = RetranslateOf(&form);
+  auto* dock = new QDockWidget(&form);
   dock->setObjectName("DockKurven");
-  tx_->Add([this, dock] { dock->setWindowTitle(tr("Kurven")); });
-  ChartListBox = new TQXCurveList(dock);
-  ChartListBox->setObjectName("ChartListBox");
-  dock->setWidget(ChartListBox);
-  addDockWidget(Qt::LeftDockWidgetArea, dock);
-  Tools_ChartListHoover = new QAction(this);
-  Tools_ChartListHoover->setObjectName("Tools_ChartListHoover");
-  Tools_ChartListHoover->setCheckable(true);
-  tx_->Add([this] { Tools_ChartListHoover->setText(tr("Kurven Hoovereffekt")); });
-  connect(Tools_ChartListHoover, &QAction::toggled, ChartListBox, &TQXCurveList::SetHover);
-  if (QMenu* grafik = qobject_cast<QMenu*>(GrafikLabelWerteAnzeigen->parent())) grafik->addAction(Tools_ChartListHoover);
+  tx->Add([dock] { dock->setWindowTitle(QCoreApplication::translate("TForm1", "Kurven")); });
+  form.ChartListBox = new TQXCurveList(dock);
+  form.ChartListBox->setObjectName("ChartListBox");
+  dock->setWidget(form.ChartListBox);
+  form.addDockWidget(Qt::LeftDockWidgetArea, dock);
+  form.Tools_ChartListHoover = new QAction(&form);
+  QAction* hover = form.Tools_ChartListHoover;
+  hover->setObjectName("Tools_ChartListHoover");
+  hover->setCheckable(true);
+  tx->Add([hover] { hover->setText(QCoreApplication::translate("TForm1", "Kurven Hoovereffekt")); });
+  QObject::connect(hover, &QAction::toggled, form.ChartListBox, &TQXCurveList::SetHover);
+  if (QMenu* grafik = ChartMenuOf(form)) grafik->addAction(hover);
+}
 
-  // "Messfunktionen": the measuring toolbar and the panel "Messwerte" together.
-  Grafik_Messen = new QAction(this);
-  Grafik_Messen->setObjectName("Grafik_Messen");
-  Grafik_Messen->setCheckable(true);
-  tx_->Add([this] { Grafik_Messen->setText(tr("Messfunktionen")); });
-  connect(Grafik_Messen, &QAction::triggered, this, [this] { Grafik_MessenClick(); });
-  if (MessBar) {
-    Grafik_Messen->setChecked(!MessBar->isHidden());
-    // The entry follows the toolbar however it is shown or hidden.
-    connect(MessBar->toggleViewAction(), &QAction::toggled, this, [this] { BarManagerBarVisibleChange(); });
-    connect(MessBar, &QToolBar::visibilityChanged, this, [this] { BarManagerBarVisibleChange(); });
-  }
+// "Messfunktionen" (the measuring toolbar and the panel "Messwerte" together) and "kopiere
+// Messergebnisse" on the measuring toolbar.
+void BuildMeasuringEntries(TForm1& form) {
+  TRetranslate* tx = RetranslateOf(&form);
+  form.Grafik_Messen = new QAction(&form);
+  QAction* messen = form.Grafik_Messen;
+  messen->setObjectName("Grafik_Messen");
+  messen->setCheckable(true);
+  tx->Add([messen] { messen->setText(QCoreApplication::translate("TForm1", "Messfunktionen")); });
+  QObject::connect(messen, &QAction::triggered, &form, [&form] { form.Grafik_MessenClick(); });
+  QToolBar* bar = form.MessBar;
+  if (!bar) return;
+  messen->setChecked(!bar->isHidden());
+  // The entry follows the toolbar however it is shown or hidden.
+  QObject::connect(bar->toggleViewAction(), &QAction::toggled, &form, [&form] { form.BarManagerBarVisibleChange(); });
+  QObject::connect(bar, &QToolBar::visibilityChanged, &form, [&form] { form.BarManagerBarVisibleChange(); });
+  form.MessenKopieren = bar->addAction(QString());
+  QAction* copy = form.MessenKopieren;
+  copy->setObjectName("MessenKopieren");
+  tx->Add([copy] { copy->setText(QCoreApplication::translate("TForm1", "kopiere Messergebnisse")); });
+  QObject::connect(copy, &QAction::triggered, &form, [&form] { form.MessenKopierenClick(); });
+}
+}  // namespace
 
-  // "kopiere Messergebnisse" on the measuring toolbar.
-  if (MessBar) {
-    MessenKopieren = MessBar->addAction(QString());
-    MessenKopieren->setObjectName("MessenKopieren");
-    tx_->Add([this] { MessenKopieren->setText(tr("kopiere Messergebnisse")); });
-    connect(MessenKopieren, &QAction::triggered, this, [this] { MessenKopierenClick(); });
-  }
+void TForm1::BuildChartInteraction() {
+  BuildXAxisFlowControls(*this);
+  BuildChartPopup(*this);
+  BuildCurveListPanel(*this);
+  BuildMeasuringEntries(*this);
 }
 
 void TForm1::SetXAxisFlow(bool on) {

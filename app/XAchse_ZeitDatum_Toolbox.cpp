@@ -61,7 +61,19 @@ TXAchse_ZeitDatum_Toolbox::TXAchse_ZeitDatum_Toolbox(TXAxisTimeTarget target, QW
   setObjectName("TXAchse_ZeitDatum_Toolbox");
   setSizeGripEnabled(true);
   TrText(this, kContext, QT_TRANSLATE_NOOP("TXAchse_ZeitDatum_Toolbox", "X-Achse Zeit- und Datumsformat"));
+  QGroupBox* group = BuildFormatGroup();
+  QGridLayout* grid = BuildTimeFields();
+  QHBoxLayout* buttons = BuildButtons();
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(group, 1);
+  layout->addLayout(grid);
+  layout->addLayout(buttons);
+  resize(460, 560);
+  ConnectEvents();
+}
 
+// The format in use with the list of formats and the help on the format codes.
+QGroupBox* TXAchse_ZeitDatum_Toolbox::BuildFormatGroup() {
   auto* group = TrText(new QGroupBox(this), kContext,
                        QT_TRANSLATE_NOOP("TXAchse_ZeitDatum_Toolbox", " Zeit- und Datumsformat einstellen "));
   FormatCombo = new QComboBox(group);
@@ -124,7 +136,12 @@ TXAchse_ZeitDatum_Toolbox::TXAchse_ZeitDatum_Toolbox(TXAxisTimeTarget target, QW
   auto* groupLayout = new QVBoxLayout(group);
   groupLayout->addWidget(FormatCombo);
   groupLayout->addWidget(HelpMemo, 1);
+  return group;
+}
 
+// Preview, the original time (a click takes it over), the new time and "sofort in aktueller
+// Grafik anzeigen".
+QGridLayout* TXAchse_ZeitDatum_Toolbox::BuildTimeFields() {
   auto* previewCaption = TrText(new QLabel(this), kContext, QT_TRANSLATE_NOOP("TXAchse_ZeitDatum_Toolbox", "Vorschau"));
   Label2 = new QLabel(this);
   Label2->setObjectName("Label2");
@@ -147,12 +164,6 @@ TXAchse_ZeitDatum_Toolbox::TXAchse_ZeitDatum_Toolbox(TXAxisTimeTarget target, QW
                           QT_TRANSLATE_NOOP("TXAchse_ZeitDatum_Toolbox", "sofort in aktueller Grafik anzeigen"));
   PreviewEnabled->setObjectName("PreviewEnabled");
   PreviewEnabled->setChecked(true);
-  Button_Uebernehmen = TrText(new QPushButton(this), kContext, QT_TRANSLATE_NOOP("TXAchse_ZeitDatum_Toolbox", "Übernehmen"));
-  Button_Uebernehmen->setObjectName("Button_Uebernehmen");
-  Button_Abbrechen = TrText(new QPushButton(this), kContext, QT_TRANSLATE_NOOP("TXAchse_ZeitDatum_Toolbox", "Abbrechen"));
-  Button_Abbrechen->setObjectName("Button_Abbrechen");
-  Button_Uebernehmen->setAutoDefault(false);
-  Button_Abbrechen->setAutoDefault(false);
 
   auto* grid = new QGridLayout;
   grid->addWidget(previewCaption, 0, 0);
@@ -162,16 +173,25 @@ TXAchse_ZeitDatum_Toolbox::TXAchse_ZeitDatum_Toolbox(TXAxisTimeTarget target, QW
   grid->addWidget(Label5, 2, 0, 1, 2);
   grid->addWidget(NewDateTime, 3, 0, 1, 2);
   grid->addWidget(PreviewEnabled, 4, 0, 1, 2);
+  return grid;
+}
+
+// "Übernehmen", "Abbrechen".
+QHBoxLayout* TXAchse_ZeitDatum_Toolbox::BuildButtons() {
+  Button_Uebernehmen = TrText(new QPushButton(this), kContext, QT_TRANSLATE_NOOP("TXAchse_ZeitDatum_Toolbox", "Übernehmen"));
+  Button_Uebernehmen->setObjectName("Button_Uebernehmen");
+  Button_Abbrechen = TrText(new QPushButton(this), kContext, QT_TRANSLATE_NOOP("TXAchse_ZeitDatum_Toolbox", "Abbrechen"));
+  Button_Abbrechen->setObjectName("Button_Abbrechen");
+  Button_Uebernehmen->setAutoDefault(false);
+  Button_Abbrechen->setAutoDefault(false);
   auto* buttons = new QHBoxLayout;
   buttons->addStretch();
   buttons->addWidget(Button_Uebernehmen);
   buttons->addWidget(Button_Abbrechen);
-  auto* layout = new QVBoxLayout(this);
-  layout->addWidget(group, 1);
-  layout->addLayout(grid);
-  layout->addLayout(buttons);
-  resize(460, 560);
+  return buttons;
+}
 
+void TXAchse_ZeitDatum_Toolbox::ConnectEvents() {
   Timer1 = new QTimer(this);
   Timer1->setObjectName("Timer1");
   Timer1->setInterval(1000);

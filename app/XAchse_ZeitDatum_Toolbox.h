@@ -14,6 +14,9 @@
 class QCheckBox;
 class QComboBox;
 class QDateTimeEdit;
+class QGridLayout;
+class QGroupBox;
+class QHBoxLayout;
 class QLabel;
 class QPlainTextEdit;
 class QPushButton;
@@ -71,6 +74,10 @@ class TXAchse_ZeitDatum_Toolbox : public QDialog {
   bool eventFilter(QObject* watched, QEvent* e) override;
 
  private:
+  QGroupBox* BuildFormatGroup();
+  QGridLayout* BuildTimeFields();
+  QHBoxLayout* BuildButtons();
+  void ConnectEvents();
   void Restore();
   void RepaintChart();
   TXAxisTimeTarget target_;

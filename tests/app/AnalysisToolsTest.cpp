@@ -126,7 +126,7 @@ class AnalysisWindows : public TProgramWindowFixture {
 TEST_F(AnalysisWindows, XYPlotListsCurvesWithPointsAndStopsAtTheShorterCurve) {
   ASSERT_NE(form->findChild<QAction*>("Tools_XYAnalyse"), nullptr);
   form->findChild<QAction*>("Tools_XYAnalyse")->trigger();
-  TForm_Analyse* w = app->XYAnalyse();
+  TForm_Analyse* w = app->Chart().XYAnalyse();
   ASSERT_TRUE(w && w->isVisible());
   EXPECT_EQ(w->windowTitle(), "Analyse");
   w->CheckButtonClick();
@@ -172,7 +172,7 @@ TEST_F(AnalysisWindows, XYPlotListsCurvesWithPointsAndStopsAtTheShorterCurve) {
 
 TEST_F(AnalysisWindows, RunTimeUsesTheVisibleChartsCurveAndItsThreshold) {
   form->findChild<QAction*>("Tools_RunTimeCalc")->trigger();
-  TForm_RuntimeCalc* w = app->RuntimeCalc();
+  TForm_RuntimeCalc* w = app->Chart().RuntimeCalc();
   ASSERT_TRUE(w && w->isVisible());
   EXPECT_EQ(w->windowTitle(), "Laufzeit Berechnung");
   EXPECT_EQ(Items(w->Kurve), (QStringList{"Spannung", "Strom", "Temperatur"}));
@@ -188,7 +188,7 @@ TEST_F(AnalysisWindows, RunTimeUsesTheVisibleChartsCurveAndItsThreshold) {
   // Shown again: the curve is forgotten; on a page without a chart the list stays empty.
   w->close();
   form->SwitchView(pgTabelle);
-  app->Tools_RunTimeCalcClick();
+  app->Chart().Tools_RunTimeCalcClick();
   EXPECT_EQ(w->Kurve->count(), 0);
   w->Button1Click();
   EXPECT_TRUE(w->Edit1->text().isEmpty());
@@ -196,7 +196,7 @@ TEST_F(AnalysisWindows, RunTimeUsesTheVisibleChartsCurveAndItsThreshold) {
 
 TEST_F(AnalysisWindows, TheCurveSettingsWindowEditsTheListsCurveAndItsAxis) {
   app->CreateKurveSettings();
-  TKurveSettingsForm* settings = app->KurveSettings();
+  TKurveSettingsForm* settings = app->Chart().KurveSettings();
   ASSERT_NE(settings, nullptr);
   EXPECT_FALSE(settings->isVisible());
   // Nothing without a selected curve.

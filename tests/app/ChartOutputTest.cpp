@@ -75,7 +75,7 @@ class ChartOutputTest : public TProgramWindowFixture {
 };
 
 TEST_F(ChartOutputTest, BannerTextFollowsTheExportSettings) {
-  EXPECT_EQ(app->ExportBannerText(), kQxHomepage);
+  EXPECT_EQ(app->Output().ExportBannerText(), kQxHomepage);
 
   host.now = EncodeDateTime(2026, 5, 17, 14, 30, 5);
   const std::string date = FormatDateTime(FormatSettings().ShortDateFormat, host.now);
@@ -85,12 +85,12 @@ TEST_F(ChartOutputTest, BannerTextFollowsTheExportSettings) {
   GlobalSettings().CheckBox_GrafikExport_Dateiname = true;
   const std::string head = std::string(kQxHomepage) + "   |   Datum : " + date + "   |   Zeit : " + time;
   // Not saved yet: no file part.
-  EXPECT_EQ(app->ExportBannerText(), head);
+  EXPECT_EQ(app->Output().ExportBannerText(), head);
   const std::string file = (root / "Logs" / "Flug1.qxr").string();
   ChannelStream(CurrentDevice()->CurrentChannel)->Info.FileName = file;
-  EXPECT_EQ(app->ExportBannerText(), head + "   |   Flug1.qxr");
+  EXPECT_EQ(app->Output().ExportBannerText(), head + "   |   Flug1.qxr");
   GlobalSettings().CheckBox_GrafikExport_FullPath = true;
-  EXPECT_EQ(app->ExportBannerText(), head + "   |   " + file);
+  EXPECT_EQ(app->Output().ExportBannerText(), head + "   |   " + file);
 }
 
 TEST_F(ChartOutputTest, ExportedPngCarriesTheBannerOnTopAndTheChartLosesItAfterwards) {
@@ -103,7 +103,7 @@ TEST_F(ChartOutputTest, ExportedPngCarriesTheBannerOnTopAndTheChartLosesItAfterw
 
   const std::string file = (root / "grafik").string();
   host.fileAnswers = {file};
-  app->Datei_GrafikExportClick();
+  app->Output().Datei_GrafikExportClick();
   ASSERT_TRUE(fs::exists(file + ".png"));
   const QImage exported(QString::fromStdString(file + ".png"));
   ASSERT_FALSE(exported.isNull());
@@ -120,7 +120,7 @@ TEST_F(ChartOutputTest, ExportedPngCarriesTheBannerOnTopAndTheChartLosesItAfterw
   // The other formats by their extension.
   for (const char* ext : {".jpg", ".bmp"}) {
     host.fileAnswers = {file + ext};
-    app->Datei_GrafikExportClick();
+    app->Output().Datei_GrafikExportClick();
     EXPECT_FALSE(QImage(QString::fromStdString(file + ext)).isNull()) << ext;
   }
 }
@@ -128,31 +128,31 @@ TEST_F(ChartOutputTest, ExportedPngCarriesTheBannerOnTopAndTheChartLosesItAfterw
 TEST_F(ChartOutputTest, EveryOutputRemovesItsBannerEvenWhenItFails) {
   // A file that cannot be written: reported, banner gone.
   host.fileAnswers = {(root / "fehlt" / "ordner" / "grafik.png").string()};
-  app->Datei_GrafikExportClick();
+  app->Output().Datei_GrafikExportClick();
   ASSERT_EQ(host.shown.size(), 1u);
   EXPECT_NE(host.shown[0].text.find("grafik.png"), std::string::npos);
   ExpectNoBanner();
 
-  app->Grafik_KopierenClick();
+  app->Output().Grafik_KopierenClick();
   EXPECT_FALSE(QApplication::clipboard()->pixmap().isNull());
   ExpectNoBanner();
 
   // A printer that does not start.
-  app->RunPrintDialog = [](QPrinter& p, bool, const std::function<void(QPrinter&)>& paint) {
+  app->Output().RunPrintDialog = [](QPrinter& p, bool, const std::function<void(QPrinter&)>& paint) {
     p.setOutputFormat(QPrinter::PdfFormat);
     p.setOutputFileName("/nonexistent-folder/x.pdf");
     paint(p);
     return true;
   };
   host.shown.clear();
-  app->Datei_GrafikDruckenClick();
+  app->Output().Datei_GrafikDruckenClick();
   EXPECT_EQ(host.shown.size(), 1u);
   ExpectNoBanner();
 
   // On the table page the chart commands do nothing.
   form->SwitchView(pgTabelle);
   host.fileAnswers = {(root / "nie.png").string()};
-  app->Datei_GrafikExportClick();
+  app->Output().Datei_GrafikExportClick();
   EXPECT_FALSE(fs::exists(root / "nie.png"));
   EXPECT_EQ(host.fileAnswers.size(), 1u);
 }
@@ -160,7 +160,7 @@ TEST_F(ChartOutputTest, EveryOutputRemovesItsBannerEvenWhenItFails) {
 TEST_F(ChartOutputTest, PrintingWritesAPdfThroughThePrinter) {
   const std::string pdf = (root / "druck.pdf").string();
   bool bannerWhilePrinting = false;
-  app->RunPrintDialog = [&](QPrinter& p, bool preview, const std::function<void(QPrinter&)>& paint) {
+  app->Output().RunPrintDialog = [&](QPrinter& p, bool preview, const std::function<void(QPrinter&)>& paint) {
     EXPECT_FALSE(preview);
     p.setOutputFormat(QPrinter::PdfFormat);
     p.setOutputFileName(QString::fromStdString(pdf));
@@ -172,7 +172,7 @@ TEST_F(ChartOutputTest, PrintingWritesAPdfThroughThePrinter) {
   QObject::connect(form->MainChart, &QCustomPlot::beforeReplot, form, [&] {
     bannerWhilePrinting |= form->MainChart->FindTool(kToolTagBanner) >= 0;
   });
-  app->Datei_GrafikDruckenClick();
+  app->Output().Datei_GrafikDruckenClick();
   ASSERT_TRUE(fs::exists(pdf));
   EXPECT_GT(fs::file_size(pdf), 1000u);
   std::ifstream in(pdf, std::ios::binary);
@@ -183,7 +183,7 @@ TEST_F(ChartOutputTest, PrintingWritesAPdfThroughThePrinter) {
 
   // "Drucken" of the chart menu prints without banner.
   fs::remove(pdf);
-  app->Grafik_DruckenClick();
+  app->Output().Grafik_DruckenClick();
   EXPECT_TRUE(fs::exists(pdf));
   EXPECT_FALSE(bannerWhilePrinting);
 
@@ -192,7 +192,7 @@ TEST_F(ChartOutputTest, PrintingWritesAPdfThroughThePrinter) {
   form->DatenTabelle->Model().SetHeader(0, "Zeit");
   form->DatenTabelle->Model().SetHeader(1, "Spannung");
   fs::remove(pdf);
-  app->Datei_TabelleDruckenClick();
+  app->Output().Datei_TabelleDruckenClick();
   EXPECT_TRUE(fs::exists(pdf));
 }
 
@@ -204,7 +204,7 @@ TEST_F(ChartOutputTest, EmailStartsTheDesktopMailerWithAPictureInAPrivateFolder)
     args = a;
     return true;
   };
-  app->Datei_GrafikAlsEmailClick();
+  app->Output().Datei_GrafikAlsEmailClick();
   EXPECT_EQ(program, "xdg-email");
   ASSERT_EQ(args.size(), 4);
   EXPECT_EQ(args[0], "--subject");
@@ -227,7 +227,7 @@ TEST_F(ChartOutputTest, EmailStartsTheDesktopMailerWithAPictureInAPrivateFolder)
     opened = u;
     return true;
   };
-  app->Datei_GrafikAlsEmailClick();
+  app->Output().Datei_GrafikAlsEmailClick();
   EXPECT_EQ(opened.scheme(), "mailto");
   EXPECT_EQ(opened.query(QUrl::FullyDecoded), "subject=Quorvix Grafik im Anhang ...");
   ASSERT_EQ(host.shown.size(), 1u);
@@ -240,7 +240,7 @@ TEST_F(ChartOutputTest, TableToTheClipboardTabSeparated) {
   m.SetColCount(2);
   m.SetHeader(0, "Zeit");
   m.SetHeader(1, "Spannung");
-  app->dxBarButton21Click();
+  app->Output().dxBarButton21Click();
   EXPECT_EQ(QApplication::clipboard()->text(), "Zeit\tSpannung\n");
 }
 

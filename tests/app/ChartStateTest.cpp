@@ -104,7 +104,7 @@ class ChartStateTest : public TProgramWindowFixture {
     TQXSeriesSettings s = form->MainChart->Series(series);
     s.Color = rgb;
     form->MainChart->SetSeries(series, s);
-    app->TeeView_SetModified(true);
+    app->Chart().TeeView_SetModified(true);
   }
   uint32_t Color(int series) const { return form->MainChart->Series(series).Color; }
   TQXDataSet& Set(int ch, int i) { return *ChannelStream(ch)->DataSet[static_cast<size_t>(i)]; }
@@ -150,7 +150,7 @@ TEST_F(ChartStateTest, AnEditedPointStaysUntilTheDataSetIsRecomputed) {
   TwoSetsShown();
   const std::vector<TQXPoint> recorded = form->MainChart->Points(0);
   ASSERT_FALSE(recorded.empty());
-  app->TeeData_SetModified(true);
+  app->Chart().TeeData_SetModified(true);
   EXPECT_EQ(Set(0, 0).ViewChanged, 1);
   form->MainChart->ClearSeries(0);
   form->MainChart->AddPoint(0, 0, 42);
@@ -172,7 +172,7 @@ TEST_F(ChartStateTest, AnEditedPointStaysUntilTheDataSetIsRecomputed) {
   EXPECT_EQ(Color(1), 0x00AA00u);
 
   // "Datensatz neu berechnen": the recorded points again, the look kept.
-  app->dxBarButtonDatensatzNeuBerechnenClick();
+  app->Chart().dxBarButtonDatensatzNeuBerechnenClick();
   EXPECT_EQ(Set(0, 0).DataChanged, 0);
   EXPECT_EQ(form->MainChart->Points(0), recorded);
   EXPECT_EQ(Color(1), 0x00AA00u);
@@ -183,15 +183,15 @@ TEST_F(ChartStateTest, AllTenChannelsHaveAShownDataSet) {
   LogStream_DatensatzUpdate(*ChannelStream(9));
   ASSERT_EQ(ChannelStream(9)->DataSetCount(), 2);
   ChannelStream(9)->ShownDataSet = 1;
-  EXPECT_EQ(app->Get_DataSetIndex_InDisplay(9), 1);
-  EXPECT_EQ(app->Get_DataSetIndex_InDisplay(10), -1);
-  EXPECT_EQ(app->Get_DataSetIndex_InDisplay(-1), -1);
-  EXPECT_EQ(app->Get_DataSetIndex_InDisplay(8), -1);  // nothing recorded there
+  EXPECT_EQ(app->Chart().Get_DataSetIndex_InDisplay(9), 1);
+  EXPECT_EQ(app->Chart().Get_DataSetIndex_InDisplay(10), -1);
+  EXPECT_EQ(app->Chart().Get_DataSetIndex_InDisplay(-1), -1);
+  EXPECT_EQ(app->Chart().Get_DataSetIndex_InDisplay(8), -1);  // nothing recorded there
   // Channel 10's view changes are stored like any other.
   CurrentDevice()->CurrentChannel = 9;
-  app->TeeView_SetModified(true);
+  app->Chart().TeeView_SetModified(true);
   EXPECT_EQ(Set(9, 1).ViewChanged, 1);
-  app->Sichern_AktDatensatzInDisplay();
+  app->Chart().Sichern_AktDatensatzInDisplay();
   EXPECT_TRUE(Set(9, 1).Chart.HasChart());
   EXPECT_EQ(Set(9, 1).ViewChanged, 0);
 }
@@ -230,7 +230,7 @@ TEST_F(ChartStateTest, TheDeviceTemplateIsWrittenPerChannelAndReplacedOnlyAfterA
   form->Grafik_XAxisFlow->setChecked(true);
   form->SetXAxisFlow(true);
   ASSERT_FALSE(form->MainChart->BottomAxis().AutomaticMinimum);
-  app->SaveGrafikTemplate();
+  app->Chart().SaveGrafikTemplate();
   const fs::path file = root / "Templates Grafik" / "Telemask" / "Logger_K3.qxt";
   ASSERT_TRUE(fs::exists(file)) << (host.shown.empty() ? std::string("-") : host.shown[0].text);
   EXPECT_TRUE(form->MainChart->BottomAxis().AutomaticMinimum);
@@ -244,7 +244,7 @@ TEST_F(ChartStateTest, TheDeviceTemplateIsWrittenPerChannelAndReplacedOnlyAfterA
   // Again: asked first; Cancel keeps the old file, OK replaces it.
   SetColor(0, 0xABCDEF);
   host.answers = {mrCancel};
-  app->SaveGrafikTemplate();
+  app->Chart().SaveGrafikTemplate();
   ASSERT_EQ(host.shown.size(), 1u);
   EXPECT_EQ(host.shown[0].text, "Das Grafiktemplate ist schon vorhanden.\r\n\r\n" + file.string() +
                                     "\r\n\r\nMöchten Sie die Datei überschreiben? ");
@@ -252,13 +252,13 @@ TEST_F(ChartStateTest, TheDeviceTemplateIsWrittenPerChannelAndReplacedOnlyAfterA
   ASSERT_TRUE(LoadChartFromFile(saved, file.string()));
   EXPECT_NE(saved.Series(0).Color, 0xABCDEFu);
   host.answers = {mrOk};
-  app->SaveGrafikTemplate();
+  app->Chart().SaveGrafikTemplate();
   ASSERT_TRUE(LoadChartFromFile(saved, file.string()));
   EXPECT_EQ(saved.Series(0).Color, 0xABCDEFu);
 
   // With reduced axes the other kind.
   form->Grafik_YAxisReduce->setChecked(true);
-  app->SaveGrafikTemplate();
+  app->Chart().SaveGrafikTemplate();
   EXPECT_TRUE(fs::exists(root / "Templates Grafik" / "Telemask" / "Logger_K3.qxt_ra"));
 }
 
@@ -274,14 +274,14 @@ TEST_F(ChartStateTest, LoadingATemplateAppliesItsLookAndRefusesUnreadableFiles) 
   std::ofstream(bad, std::ios::binary) << "QXCHART but nothing of a chart";
   host.fileAnswers = {bad};
   Set(0, 0).ViewChanged = 0;
-  app->Tools_ChartTemplateLadenClick();
+  app->Chart().Tools_ChartTemplateLadenClick();
   ASSERT_EQ(host.shown.size(), 1u);
   EXPECT_NE(host.shown[0].text.find(bad), std::string::npos);
   EXPECT_EQ(form->MainChart->Describe(true), before);
   EXPECT_EQ(Set(0, 0).ViewChanged, 0);
 
   host.fileAnswers = {good};
-  app->Tools_ChartTemplateLadenClick();
+  app->Chart().Tools_ChartTemplateLadenClick();
   EXPECT_EQ(Color(0), 0x0000AAu);
   EXPECT_EQ(Set(0, 0).ViewChanged, 1);
 }
@@ -290,7 +290,7 @@ TEST_F(ChartStateTest, TheChartEditorEditsCurvesAxesAndTitleAfterTheWarning) {
   TwoSetsShown();
   // No: nothing opens.
   host.answers = {mrNo};
-  app->ButtonChartEditorClick();
+  app->Chart().ButtonChartEditorClick();
   ASSERT_EQ(host.shown.size(), 1u);
   EXPECT_EQ(host.shown[0].text.rfind("ACHTUNG ... \r\n\r\nMit diesem Dialog", 0), 0u);
   EXPECT_EQ(Set(0, 0).ViewChanged, 0);
@@ -332,7 +332,7 @@ TEST_F(ChartStateTest, TheTitleWindowEditsTheTitle) {
     Screenshot(d, "TitelAnpassen");
     d->accept();
   });
-  app->Grafik_TitelChangeClick();
+  app->Chart().Grafik_TitelChangeClick();
   EXPECT_EQ(form->MainChart->Look().Title, "Ladung 3");
   EXPECT_EQ(Set(0, 0).ViewChanged, 1);
 }
@@ -518,10 +518,10 @@ TEST_F(ChartStateTest, TheCompareChartTakesCopiesAndMeasuresOnItsOwn) {
   const std::string name = Set(0, 0).Name;
   ASSERT_FALSE(name.empty());
   // Copied twice: listed twice, each with the data set's name, points and colour of the original.
-  EXPECT_EQ(app->Kurve_InKurvenvergleich(1), 0);
-  EXPECT_EQ(app->Kurve_InKurvenvergleich(1), 1);
-  EXPECT_EQ(app->Kurve_InKurvenvergleich(5), -1);
-  EXPECT_EQ(app->Kurve_InKurvenvergleich(-1), -1);
+  EXPECT_EQ(app->Chart().Kurve_InKurvenvergleich(1), 0);
+  EXPECT_EQ(app->Chart().Kurve_InKurvenvergleich(1), 1);
+  EXPECT_EQ(app->Chart().Kurve_InKurvenvergleich(5), -1);
+  EXPECT_EQ(app->Chart().Kurve_InKurvenvergleich(-1), -1);
   TQXChart& cmp = *form->CompareChart;
   ASSERT_EQ(cmp.SeriesCount(), 2);
   for (int i = 0; i < 2; ++i) {
@@ -547,18 +547,18 @@ TEST_F(ChartStateTest, TheCompareChartTakesCopiesAndMeasuresOnItsOwn) {
   EXPECT_FALSE(cmp.Zoomed());
   std::unique_ptr<QDialog> stats(form->MinMaxWindow());
   EXPECT_TRUE(stats != nullptr);
-  EXPECT_EQ(app->ShownChart(), &cmp);
+  EXPECT_EQ(app->Chart().ShownChart(), &cmp);
   Screenshot(form, "ComparePage");
 
   // Removing the measured copy ends the compare measuring only.
   form->MessenCompare->Curve = 1;
   form->MessenCompare->Mode = mmEineKurve;
-  app->Kurve_InKurvenvergleichLoeschen(1);
+  app->Chart().Kurve_InKurvenvergleichLoeschen(1);
   EXPECT_EQ(cmp.SeriesCount(), 1);
   EXPECT_EQ(form->MessenCompare->Curve, -1);
   EXPECT_EQ(form->ChartListBox->count(), 1);
   EXPECT_EQ(form->MessenMain->Curve, 0);
-  app->Kurve_InKurvenvergleichLoeschen(7);  // no such curve: nothing
+  app->Chart().Kurve_InKurvenvergleichLoeschen(7);  // no such curve: nothing
   EXPECT_EQ(cmp.SeriesCount(), 1);
   form->SwitchView(pgGrafik);
   EXPECT_EQ(form->ActiveMessen(), form->MessenMain);
@@ -732,7 +732,7 @@ TEST_F(ChartStateTest, TheTimeAxisUsesTheShownDataSetsFormatAndReference) {
 
 TEST_F(ChartStateTest, HtmlExportSettingsAreEditedAndUsedByTheExport) {
   ASSERT_NE(form->findChild<QAction*>("Tabelle_HTMLExportSettings"), nullptr);
-  std::unique_ptr<QDialog> dialog(app->HTMLExportSettingsDialog());
+  std::unique_ptr<QDialog> dialog(app->Output().HTMLExportSettingsDialog());
   dialog->findChild<QLineEdit*>("HtmlTitle")->setText("Flug 3");
   dialog->findChild<QCheckBox*>("HtmlShowTitle")->setChecked(true);
   dialog->findChild<QSpinBox*>("HtmlBorder")->setValue(4);
@@ -741,17 +741,17 @@ TEST_F(ChartStateTest, HtmlExportSettingsAreEditedAndUsedByTheExport) {
   Screenshot(dialog.get(), "HtmlSettings");
   // Cancel keeps the old settings, OK takes the new ones.
   dialog->reject();
-  EXPECT_EQ(app->HtmlExportSettings(), THtmlExportSettings());
+  EXPECT_EQ(app->Output().HtmlExportSettings(), THtmlExportSettings());
   dialog->accept();
-  EXPECT_EQ(app->HtmlExportSettings().Title, "Flug 3");
-  EXPECT_TRUE(app->HtmlExportSettings().ShowTitle);
-  EXPECT_EQ(app->HtmlExportSettings().Border, 4);
-  EXPECT_FALSE(app->HtmlExportSettings().HeaderCells);
+  EXPECT_EQ(app->Output().HtmlExportSettings().Title, "Flug 3");
+  EXPECT_TRUE(app->Output().HtmlExportSettings().ShowTitle);
+  EXPECT_EQ(app->Output().HtmlExportSettings().Border, 4);
+  EXPECT_FALSE(app->Output().HtmlExportSettings().HeaderCells);
 
   TwoSetsShown();
   const std::string file = (root / "t.html").string();
   host.fileAnswers = {file};
-  app->Datei_TabelleSpeichern("Datei_TabelleSpeichernHTML");
+  app->Output().Datei_TabelleSpeichern("Datei_TabelleSpeichernHTML");
   std::ifstream in(file, std::ios::binary);
   const std::string html((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   EXPECT_NE(html.find("<h1>Flug 3</h1>"), std::string::npos);

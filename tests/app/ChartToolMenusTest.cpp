@@ -29,8 +29,8 @@ TEST_F(ChartToolMenusTest, TheChartMenusOfferTheToolsAndTheCurveListItsMenu) {
     for (QAction* a : form->Popup_Grafik->actions()) inPopup |= a->objectName() == name;
     EXPECT_TRUE(inPopup) << name;
   }
-  ASSERT_NE(TQXChartTools::Of(*app), nullptr);
-  TQXCurveMenu* menu = TQXChartTools::Of(*app)->CurveMenu();
+  ASSERT_NE(TQXChartTools::Of(app->Chart()), nullptr);
+  TQXCurveMenu* menu = TQXChartTools::Of(app->Chart())->CurveMenu();
   ASSERT_NE(menu, nullptr);
   EXPECT_EQ(form->ChartListBox->contextMenuPolicy(), Qt::CustomContextMenu);
   // The template commands of the chart menu, in "Vorlage".
@@ -43,7 +43,7 @@ TEST_F(ChartToolMenusTest, TheChartMenusOfferTheToolsAndTheCurveListItsMenu) {
 }
 
 TEST_F(ChartToolMenusTest, TheToolWindowsAreMadeOnceAndActOnTheMainChart) {
-  TQXChartTools& tools = *TQXChartTools::Of(*app);
+  TQXChartTools& tools = *TQXChartTools::Of(app->Chart());
   TDatenManipulieren_Toolbox* m = tools.DatenManipulieren();
   ASSERT_NE(m, nullptr);
   EXPECT_EQ(tools.DatenManipulieren(), m);
@@ -62,7 +62,7 @@ TEST_F(ChartToolMenusTest, TheTimeToolOpensWithTheDevicesFormatWithoutADataSet) 
   ASSERT_NE(CurrentDevice(), nullptr);
   CurrentDevice()->DateTimeFormat = "R_%h%:%n%:%s";
   form->findChild<QAction*>("Grafik_ZeitFormatXAchse")->trigger();
-  TXAchse_ZeitDatum_Toolbox* w = TQXChartTools::Of(*app)->XAchseZeitDatum();
+  TXAchse_ZeitDatum_Toolbox* w = TQXChartTools::Of(app->Chart())->XAchseZeitDatum();
   ASSERT_NE(w, nullptr);
   EXPECT_TRUE(w->isVisible());
   EXPECT_EQ(w->FormatCombo->currentText(), "R_%h%:%n%:%s");

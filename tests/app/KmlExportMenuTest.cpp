@@ -56,7 +56,7 @@ class KmlExportMenuTest : public TProgramWindowFixture {
 TEST_F(KmlExportMenuTest, TheEntryFollowsTheDeviceAndRefusesDevicesWithoutGpsData) {
   auto* datei = form->findChild<QMenu*>("Datei");
   ASSERT_NE(datei, nullptr);
-  QAction* kml = app->Datei_ExportToKML();
+  QAction* kml = app->Output().Datei_ExportToKML();
   ASSERT_NE(kml, nullptr);
   EXPECT_TRUE(datei->actions().contains(kml));
   EXPECT_EQ(kml->text(), QString::fromUtf8("Google Earth Export (KML)"));
@@ -68,7 +68,7 @@ TEST_F(KmlExportMenuTest, TheEntryFollowsTheDeviceAndRefusesDevicesWithoutGpsDat
 
   CreateDeviceObject(31, "Testformat Lader");
   host.shown.clear();
-  app->Datei_ExportToKMLClick();
+  app->Output().Datei_ExportToKMLClick();
   ASSERT_EQ(host.shown.size(), 1u);
   EXPECT_EQ(host.shown[0].text, "No KML export for this device !");
 }
@@ -88,7 +88,7 @@ TEST_F(KmlExportMenuTest, ExportsTheTrackOfTheMainChart) {
   }
   const std::string file = (root / "track").string();
   host.fileAnswers = {file};
-  app->Datei_ExportToKMLClick();
+  app->Output().Datei_ExportToKMLClick();
   ASSERT_TRUE(fs::exists(file + ".kml"));
   std::ifstream in(file + ".kml", std::ios::binary);
   std::stringstream text;
@@ -99,6 +99,6 @@ TEST_F(KmlExportMenuTest, ExportsTheTrackOfTheMainChart) {
   // A cancelled file choice writes nothing.
   fs::remove(file + ".kml");
   host.fileAnswers = {""};
-  app->Datei_ExportToKMLClick();
+  app->Output().Datei_ExportToKMLClick();
   EXPECT_FALSE(fs::exists(file + ".kml"));
 }

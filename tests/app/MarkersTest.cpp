@@ -324,7 +324,7 @@ class MarkerWindow : public TProgramWindowFixture {
     CreateDeviceObject(kFakeType, DeviceTypeToName(kFakeType));
     form->FillKanalCombo(1);
     LogStream_WriteHeader(*ChannelStream(0), "V2.7.6", TQXPortSettings());
-    markers = app->Markers();
+    markers = app->Chart().Markers();
     ASSERT_NE(markers, nullptr);
   }
   // Two data sets of ten records each; the first shown.
@@ -418,7 +418,7 @@ TEST_F(MarkerWindow, ATemplateCarriesTheMarkersToTheNextChartOfTheDevice) {
   TwoSetsShown();
   markers->Anno_NeuClick();
   QXState().GrafikKanal = 1;
-  app->SaveGrafikTemplate();
+  app->Chart().SaveGrafikTemplate();
   app->GrafikClear(0, true);  // rebuilt: the template is loaded
   EXPECT_EQ(Entries(), QStringList{"Marker 1"});
   EXPECT_TRUE(markers->Anchors().empty());

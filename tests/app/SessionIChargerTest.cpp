@@ -74,7 +74,7 @@ TEST_F(SessionICharger, ImportedLogsOfBothOutputsShowPerChannelOnEveryPageAndTra
   EXPECT_EQ(session::HtmlRows(ExportHtml("ausgang2.html")), kCh2Lines);
   // The track export is refused for a charger.
   host.shown.clear();
-  app->Datei_ExportToKMLClick();
+  app->Output().Datei_ExportToKMLClick();
   ASSERT_EQ(host.shown.size(), 1u);
   EXPECT_EQ(host.shown[0].text, "No KML export for this device !");
 

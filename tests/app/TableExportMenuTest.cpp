@@ -47,7 +47,7 @@ TEST_F(TableExportMenuTest, MenuEmptyTableAndCsvFile) {
                                 "Tabelle als RTF...", "Tabelle als XLS (Excel)...", "HTML Export Einstellungen"}));
 
   host.shown.clear();
-  app->Datei_TabelleSpeichern("Datei_TabelleSpeichernCSV");
+  app->Output().Datei_TabelleSpeichern("Datei_TabelleSpeichernCSV");
   ASSERT_EQ(host.shown.size(), 1u);
   EXPECT_EQ(host.shown[0].text, "Tabelle hat keinen Inhalt!");
 
@@ -61,12 +61,12 @@ TEST_F(TableExportMenuTest, MenuEmptyTableAndCsvFile) {
 
   host.shown.clear();
   host.fileAnswers.push_back("");  // cancelled
-  app->Datei_TabelleSpeichern("Datei_TabelleSpeichernCSV");
+  app->Output().Datei_TabelleSpeichern("Datei_TabelleSpeichernCSV");
   EXPECT_TRUE(host.shown.empty());
   EXPECT_FALSE(QXState().AnzeigeUnterdruecken);
 
   host.fileAnswers.push_back((root / "tab").string());
-  app->Datei_TabelleSpeichern("Datei_TabelleSpeichernCSV");
+  app->Output().Datei_TabelleSpeichern("Datei_TabelleSpeichernCSV");
   std::string csv;
   ASSERT_TRUE(ReadFileBytes((root / "tab.csv").string(), csv));
   EXPECT_EQ(csv.substr(0, 8), "Zeit;U\r\n");
@@ -75,7 +75,7 @@ TEST_F(TableExportMenuTest, MenuEmptyTableAndCsvFile) {
   EXPECT_EQ(form->MainPages->currentIndex(), static_cast<int>(pgTabelle));
 
   host.fileAnswers.push_back((root / "tab.xls").string());
-  app->Datei_TabelleSpeichern("Datei_TabelleSpeichernXLS");
+  app->Output().Datei_TabelleSpeichern("Datei_TabelleSpeichernXLS");
   std::string xls;
   ASSERT_TRUE(ReadFileBytes((root / "tab.xls").string(), xls));
   EXPECT_EQ(xls.substr(0, 4), "\xD0\xCF\x11\xE0");

@@ -140,7 +140,7 @@ TEST_F(ToolboxWindowTest, TheDevicesToolboxOpensFromTheMenuAndGoesWithTheDevice)
   entry->trigger();
   EXPECT_TRUE(w->isVisible());
   // A redraw reads the options of the data set back into the open toolbox.
-  app->ToolboxenLeseVomDatensatz();
+  app->Chart().ToolboxenLeseVomDatensatz();
   EXPECT_EQ(Probe().reads, 1);
   // Hidden by the user, shown again from the menu: the same window.
   w->close();
@@ -157,7 +157,7 @@ TEST_F(ToolboxWindowTest, TheDevicesToolboxOpensFromTheMenuAndGoesWithTheDevice)
   EXPECT_TRUE(entry->isEnabled());
   EXPECT_TRUE(timer.isNull() || !timer->isActive());
   EXPECT_EQ(ToolboxProtocol(kTypeTestCharger), nullptr);
-  app->ToolboxenLeseVomDatensatz();
+  app->Chart().ToolboxenLeseVomDatensatz();
   EXPECT_EQ(Probe().reads, 1);
   ReleasePending();
   EXPECT_TRUE(w.isNull());

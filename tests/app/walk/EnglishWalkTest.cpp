@@ -165,8 +165,8 @@ class EnglishWalk : public TSessionFixture {
     app->CreateGlobalSettings();
     app->CreateLoggingSettings();
     app->CreateKurveSettings();
-    app->Tools_XYAnalyseClick();
-    app->Tools_RunTimeCalcClick();
+    app->Chart().Tools_XYAnalyseClick();
+    app->Chart().Tools_RunTimeCalcClick();
     LookAtWindows();
 
     // The toolbox window of every device that has one, its device chosen.

@@ -1,0 +1,141 @@
+#pragma once
+// The main chart of the shown data set: redraws, axis reduction, chart templates and editors, the
+// curve list, the compare chart, the markers and the analysis windows. Works on the widgets of an
+// IChartWindow; draws through the display host of the receive path.
+#include "ChartWindow.h"
+
+#include <QCoreApplication>
+#include <QObject>
+#include <QPointer>
+
+#include <map>
+#include <memory>
+#include <string>
+
+class IDataSetToolbox;
+class IDisplayHost;
+class QMenu;
+class QToolBar;
+class TForm_Analyse;
+class TForm_RuntimeCalc;
+class TKurveSettingsForm;
+class TQXDisplayChart;
+class TQXMarkers;
+
+class TQXChartController : public QObject {
+  // The texts keep the program's dictionary context.
+  Q_DECLARE_TR_FUNCTIONS(TQXApp)
+
+ public:
+  TQXChartController(IChartWindow& window, IDisplayHost& display, QObject* parent = nullptr);
+  ~TQXChartController() override;
+
+  // ---- axis reduction and refresh
+  // The window's button; without a window the setting.
+  bool YAxisReduceDown();
+  void SetYAxisReduceButton(bool down);
+  void PlaceQXAxisReduceY(int channel);
+  void Grafik_YAxisReduceClick();
+  int ChartRefreshReduction();
+  // The chart template of the current device for a channel (0-based); empty: none may exist.
+  std::string ChartTemplateFile(int channel);
+
+  // ---- the shown data set
+  // Full redraw of the shown data set (chart and table) and the records added since.
+  void GrafikNeuanzeige();
+  void ShowNewRecords(int channel);
+  void CreateNewChartSeries();
+  // Clears or rebuilds the main chart for a channel with the chart layer's series builder.
+  void GrafikClear(int channel, bool rebuild);
+  void Add3DPoint(double x, double y, double z, int colour);
+  void SetDefaultChartLook();
+  // Redraws the data set in display: from its stored chart, or replayed into the chart as built.
+  void Grafik_ChartUpdate();
+  // Bottom-axis labels of the main chart: the shown data set's date-time format and reference
+  // time (now when it has none), or the device's format and now without a shown data set.
+  void SetXAxisTimePattern();
+  // Re-reads the display settings of the device's INI image (Telemask, CSV import).
+  void LoadGeraeteMemIni();
+  // Toolboxes that show options kept in data sets; they read them back after every redraw.
+  void RegisterDataSetToolbox(const std::string& className, IDataSetToolbox* toolbox);
+  void ToolboxenLeseVomDatensatz();
+  // Index of the data set shown for a channel (0..9), or for the current channel; -1: none.
+  int Get_DataSetIndex_InDisplay(int channel);
+  int Get_DataSetIndex_InDisplay();
+  // After every view change of the main chart; after a change of its points (data tools).
+  void TeeView_SetModified(bool on);
+  void TeeData_SetModified(bool on);
+  // Comment and axis reduction always; the chart when its view changed, with its points while
+  // DataChanged is set.
+  void Sichern_AktDatensatzInDisplay();
+  void CheckAxisWidth();
+  void RepaintChart();
+  void SetChartAutoRepaint(bool on);
+  // The chart of the page shown for chart commands: main chart (page 0); null on other pages.
+  TQXChart* ShownChart();
+
+  // ---- chart templates and editors
+  // "Grafikvorlage speichern": the template of the device and channel (asks before replacing).
+  void SaveGrafikTemplate();
+  // "Grafikvorlage Speichern unter...", "Grafikvorlage laden...".
+  void Tools_ChartTemplateSpeichernUnterClick();
+  void Tools_ChartTemplateLadenClick();
+  // Applies a template file to the main chart; an unreadable file is refused by name.
+  bool LoadChartTemplate(const std::string& file);
+  // "Grafikeditor (erweitert)" (after a warning), "Überschrift anpassen...", "Datensatz neu berechnen".
+  void ButtonChartEditorClick();
+  void Grafik_TitelChangeClick();
+  void dxBarButtonDatensatzNeuBerechnenClick();
+  // The chart menu's template and editor entries, the toolbar's "Vorlage", and the chart's and
+  // the curve list's events.
+  void BuildChartMenus(QMenu* grafik, QToolBar* bar);
+
+  // ---- curve list and compare chart
+  // The curve list follows the chart of the page.
+  void BindChartListBox(int page);
+  void ChartListBoxChangeColor(int series);
+  void ChartListBoxChangeActive(int series, bool on);
+  void ChartListBoxDblClickSeries(int series);
+  // "Übertrage in Kurvenvergleich" copies curve `series` of the main chart (settings and points,
+  // on the compare chart's left axis, the title followed by " - " and the shown data set's name)
+  // and gives its index there, -1 when there is no such curve; "Kurve Löschen (Vergleich)"
+  // removes curve `series` of the compare chart and ends its measuring.
+  int Kurve_InKurvenvergleich(int series);
+  void Kurve_InKurvenvergleichLoeschen(int series);
+
+  // ---- markers and analysis windows
+  // The marker panel and the analysis entries of the tools menu.
+  void AttachMarkersAndAnalysis(QMenu* tools);
+  TQXMarkers* Markers() const;
+  void FindAnnotations();
+  void DeleteAnnotations();
+  void SetAnnoPos();
+  int FillAnnoArray();
+  // Around a full redraw of the shown data set: its markers are freed before; after it the
+  // restored markers are listed, anchored and placed (scaled once by the stored chart size).
+  void MarkersBeforeRedraw();
+  void MarkersAfterRedraw();
+  // The main chart was built anew (template markers listed, old anchors dropped).
+  void MarkersChartRebuilt();
+  // The curve settings window: made at start-up, shown for the curve list's selected curve.
+  void CreateKurveSettings();
+  TKurveSettingsForm* KurveSettings() const;
+  void ShowKurveSettings(int tabIndex);
+  // "X-Y Darstellung", "Laufzeitberechnung": made on first use, shown modelessly.
+  TForm_Analyse* XYAnalyse();
+  TForm_RuntimeCalc* RuntimeCalc();
+  void Tools_XYAnalyseClick();
+  void Tools_RunTimeCalcClick();
+
+ private:
+  void PlaceAxesOfCurrentChannel(TQXChart& chart);
+
+  IChartWindow& win_;
+  IDisplayHost& display_;
+  std::unique_ptr<TQXDisplayChart> chartDisplay_;
+  std::map<std::string, IDataSetToolbox*> dataSetToolboxes_;
+  QPointer<TQXMarkers> markers_;
+  QPointer<TKurveSettingsForm> kurveSettings_;
+  QPointer<TForm_Analyse> xyAnalyse_;
+  QPointer<TForm_RuntimeCalc> runtimeCalc_;
+};
