@@ -481,6 +481,7 @@ void TGlobalSettings::ApplySettings() {
     if (m.WebserverActive && !Hooks->WebServerRunning()) Hooks->StartWebServer(m.WebserverIP, m.WebserverPort);
   }
   PfadLogDateien->setText(Q(m.PfadLogDateien));
+  emit SettingsChanged();
 }
 
 void TGlobalSettings::ButtonOKClick() {

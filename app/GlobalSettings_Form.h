@@ -56,6 +56,12 @@ class TGlobalSettings : public QDialog {
   // The link text of the web server: "http://" + address + ":" + port.
   QString WebLink() const;
 
+ signals:
+  // Emitted at the end of ApplySettings: the model holds the applied settings.
+  void SettingsChanged();
+
+ public:
+
   // Frame.
   QListWidget* ListBox1 = nullptr;
   QLabel* HeadLabel = nullptr;
