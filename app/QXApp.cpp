@@ -11,6 +11,9 @@
 #include "Retranslate.h"
 #include "ToolboxWindowFactory.h"
 #include "ToolboxWindows.h"
+#include "controllers/HelpController.h"
+#include "controllers/ToolboxController.h"
+#include "controllers/WebController.h"
 
 #include <QAction>
 #include <QLabel>
@@ -36,6 +39,8 @@ TQXApp::TQXApp(std::shared_ptr<IHidBackend> hidBackend, QObject* parent)
     if (TQXLogMemoryStream* s = ChannelStream(channel)) LogStream_DatensatzUpdate(*s, this);
   };
   CreateToolboxWindows();
+  web_ = CreateWebController();
+  help_ = CreateHelpController();
   connect(&serial_, &TSerialPortNG::RxCluster, this, [this](const TRxDataCluster& c) { OnCluster(c); });
   connect(&serial_, &TSerialPortNG::ProcessError, this, [this](const TRxErrorMsg& e) {
     if (!eventsAttached_) return;
@@ -48,7 +53,7 @@ TQXApp::TQXApp(std::shared_ptr<IHidBackend> hidBackend, QObject* parent)
 }
 
 TQXApp::~TQXApp() {
-  toolboxes_.reset();
+  toolbox_.reset();
   web_.reset();
   FreeUsbReceiveQueue();
   hid_.Close();
@@ -57,7 +62,7 @@ TQXApp::~TQXApp() {
 
 void TQXApp::Attach(TForm1* form) {
   form_ = form;
-  toolboxFactory_->Owner = form;
+  toolbox_->SetOwner(form);
   receiver_->UserRootPath = form ? form->UserRootPath() : std::string();
   files_->UserRootPath = receiver_->UserRootPath;
   files_->GeraeteDir = form ? form->GeraeteDir() : std::string();

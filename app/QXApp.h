@@ -39,6 +39,9 @@ class QTemporaryDir;
 class QUrl;
 class TQXChart;
 class TGlobalSettings;
+class TQXWebController;
+class TQXToolboxController;
+class TQXHelpController;
 class TLoggingSettings;
 
 
@@ -132,9 +135,9 @@ class TQXApp : public QObject,
   // (QXApp_Web.cpp)
   void CreateWebServer(TForm1& form) override;
   void StartWebServer(const std::string& boundIp, int boundPort) override;
-  bool WebServerRunning() override { return web_ && web_->Running(); }
+  bool WebServerRunning() override;
   void StopWebServer() override;
-  TQX_HTTP_Server* WebServer() const { return web_.get(); }
+  TQX_HTTP_Server* WebServer() const;
   void WMWebserverCommand(const TWebserverCommand& cmd);
   TWebPageInfo WebPageInfo();
   void WebPageOffer() override;
@@ -316,7 +319,7 @@ class TQXApp : public QObject,
   void SetToolboxActionState(bool enabled);
 
   // ---- device toolbox windows (QXApp_Toolbox.cpp)
-  TQXToolboxWindows& Toolboxes() { return *toolboxes_; }
+  TQXToolboxWindows& Toolboxes();
   // "Geräte Toolbox..." of the device menu; enabled when the device has a toolbox it offers.
   QAction* GeraeteToolboxAction() const { return toolboxAction_.data(); }
   // After a device change: the device's toolbox window, hidden.
@@ -346,7 +349,7 @@ class TQXApp : public QObject,
   void OpenWebAddress(const std::string& address);
   // "Updatesuche": one window at most, made on demand.
   void MenuNeueVersionVerfuegbarClick();
-  TUpdateForm* UpdateWindow() const { return updateForm_.data(); }
+  TUpdateForm* UpdateWindow() const;
   // Closes the main window as usual (save question) and starts <program folder>/Installer
   // /webupdate without a shell; false when the Installer is missing, the close was cancelled or
   // the start failed.
@@ -357,7 +360,6 @@ class TQXApp : public QObject,
  private:
   void BuildPeripheryMenus(TForm1& form);
   void UpdateBigStartButton();
-  void ShowHelpPage(const std::string& name);
   void CreateToolboxWindows();
   void OnCluster(const TRxDataCluster& c);
   void BuildTableExportMenus();
@@ -389,21 +391,25 @@ class TQXApp : public QObject,
   std::unique_ptr<TQXDisplayChart> chartDisplay_;
   std::unique_ptr<IRecordingFileHooks> fileHooks_;
   std::unique_ptr<TQXRecordingFiles> files_;
-  std::unique_ptr<TQX_HTTP_Server> web_;
   std::unique_ptr<QPrinter> printer_;
   THtmlExportSettings htmlSettings_;
   std::unique_ptr<QTemporaryDir> emailDir_;
   std::map<std::string, IDataSetToolbox*> dataSetToolboxes_;
-  // Freed before the members above: its windows forget their registrations here.
-  std::unique_ptr<TQXToolboxWindowFactory> toolboxFactory_;
-  std::unique_ptr<TQXToolboxWindows> toolboxes_;
   QPointer<QAction> toolboxAction_;
   QPointer<QAction> bigStartStop_;
   QPointer<QAction> programminfo_;
-  QPointer<TUpdateForm> updateForm_;
   QPointer<TQXMarkers> markers_;
   QPointer<TKurveSettingsForm> kurveSettings_;
   QPointer<TForm_Analyse> xyAnalyse_;
   QPointer<TForm_RuntimeCalc> runtimeCalc_;
   friend class TAppFileHooks;
+
+  // TQXWebController, TQXToolboxController, TQXHelpController: web and pass-through, device
+  // toolboxes, help menu and update check.
+  std::unique_ptr<TQXWebController> CreateWebController();
+  std::unique_ptr<TQXHelpController> CreateHelpController();
+  std::unique_ptr<TQXWebController> web_;
+  std::unique_ptr<TQXHelpController> help_;
+  // Freed before the members above: its windows forget their registrations here.
+  std::unique_ptr<TQXToolboxController> toolbox_;
 };

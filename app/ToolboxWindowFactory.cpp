@@ -9,7 +9,6 @@
 #include "Log.h"
 #include "LoggerWindows.h"
 #include "MeterWindows.h"
-#include "QXMain.h"
 #include "ToolboxFrame.h"
 
 #include <QObject>
@@ -110,17 +109,9 @@ std::unique_ptr<IToolboxWindow> TQXToolboxWindowFactory::CreateToolbox(const TQX
   std::unique_ptr<IToolboxProtocol> protocol;
   TQXToolboxFrame* frame = nullptr;
   QWidget* owner = Owner.data();
-  // A toolbox may show the channel it acts on (the Akkumatik's Senden/START/STOP).
-  std::function<void(int)> showChannel;
-  if (auto* form = dynamic_cast<TForm1*>(owner)) {
-    QPointer<TForm1> f(form);
-    showChannel = [f](int ch) {
-      if (f) f->SwitchSettingsToKanal(ch);
-    };
-  }
   try {
     if (toolbox.CreateProtocol) protocol = toolbox.CreateProtocol();
-    frame = (*create)(TToolboxWindowContext{owner, deviceType, &toolbox, protocol.get(), GrafikNeuanzeige, showChannel});
+    frame = (*create)(TToolboxWindowContext{owner, deviceType, &toolbox, protocol.get(), GrafikNeuanzeige, ShowChannel});
   } catch (const std::exception& e) {
     SiDevice->LogError("Toolbox konnte nicht erstellt werden: " + toolbox.ClassName + " (" + e.what() + ")");
     return nullptr;
