@@ -1,5 +1,4 @@
 #include "GlobalSettings_Form.h"
-#include "QXObjekte.h"
 #include "QtText.h"
 
 #include "Retranslate.h"
@@ -9,7 +8,6 @@
 #include "HostServices.h"
 #include "LiveWidgets.h"
 #include "Log.h"
-#include "QXMain.h"
 #include "QXMainHooks.h"
 #include "WebServer.h"
 
@@ -31,8 +29,6 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
-namespace {
-
 QFont ToQFont(const TQXFontSetting& f) {
   QFont q(Q(f.Name));
   q.setBold(f.Bold);
@@ -41,6 +37,8 @@ QFont ToQFont(const TQXFontSetting& f) {
   if (f.Size > 0) q.setPointSize(f.Size);
   return q;
 }
+
+namespace {
 
 void FromQFont(const QFont& q, TQXFontSetting& f, bool withSize) {
   f.Name = S(q.family());
@@ -67,6 +65,33 @@ const char* const kSeparators[] = {";", ",", "#", ":", "_", "/", ".", "-", "*"};
 TGlobalSettings::TGlobalSettings(ProgramSettings& model, QWidget* parent) : QDialog(parent), Model(model) {
   setObjectName("GlobalSettings");
   TrText(this, kCtx, QT_TR_NOOP("Einstellungen ..."));
+  BuildFrame();
+  BuildGeneralPage();
+  BuildTablePage();
+  BuildObjectPage();
+  BuildFormatPage();
+  BuildTransparencyPage();
+  BuildPausePage();
+  BuildSavePage();
+  BuildWebPage();
+  BuildPassthroughPage();
+  BuildResistorPage();
+
+  connect(ListBox1, &QListWidget::currentRowChanged, this, [this](int row) {
+    if (row >= 0) ListBox1Click(row);
+  });
+  connect(ButtonOK, &QPushButton::clicked, this, [this] { ButtonOKClick(); });
+  connect(ButtonCancel, &QPushButton::clicked, this, [this] { ButtonCancelClick(); });
+  LoadControls();
+  // The heading follows the language of the page list.
+  RetranslateOf(this)->Add([this] {
+    if (QWidget* w = SettingsTab->currentWidget())
+      HeadLabel->setText(tr(w->property("caption").toByteArray().constData()));
+  });
+}
+
+// The list of pages, the heading, the page stack and the buttons.
+void TGlobalSettings::BuildFrame() {
   auto* top = new QVBoxLayout(this);
   auto* body = new QHBoxLayout;
   ListBox1 = Named(new QListWidget(this), "ListBox1");
@@ -89,242 +114,239 @@ TGlobalSettings::TGlobalSettings(ProgramSettings& model, QWidget* parent) : QDia
   buttons->addWidget(ButtonOK);
   buttons->addWidget(ButtonCancel);
   top->addLayout(buttons);
+}
 
-  // 0 "Allgemein"
-  {
-    QWidget* p = AddPage(QT_TR_NOOP("Allgemein"), QT_TR_NOOP("Allgemeine Programmeinstellungen"));
-    auto* l = new QVBoxLayout(p);
-    l->addWidget(TrText(new QLabel(p), kCtx, QT_TR_NOOP("Pfad für Logdateien")));
-    auto* row = new QHBoxLayout;
-    PfadLogDateien = Named(new QLineEdit(p), "PfadLogDateien");
-    PfadLogDateienWaehlen = Named(TrText(new QPushButton(p), kCtx, QT_TR_NOOP("...")), "PfadLogDateienWaehlen");
-    row->addWidget(PfadLogDateien);
-    row->addWidget(PfadLogDateienWaehlen);
-    l->addLayout(row);
-    auto* link = Named(TrText(new QLabel(p), kCtx, QT_TR_NOOP("<a href=\"#\">Einstellungen zur Objektverwaltung</a>")), "ObjektverwaltungLink");
-    l->addWidget(link);
-    connect(link, &QLabel::linkActivated, this, [this] { ListBox1Click(2); });
-    QXRDateiendungRegistrieren = Named(TrText(new QCheckBox(p), kCtx, QT_TR_NOOP("*.QXR und *.QXO in Windows registrieren")), "QXRDateiendungRegistrieren");
-    l->addWidget(QXRDateiendungRegistrieren);
-    auto* g1 = TrText(new QGroupBox(p), kCtx, QT_TR_NOOP(" Programmstart "));
-    auto* g1l = new QVBoxLayout(g1);
-    CheckBox_AutoOpenPort = Named(TrText(new QCheckBox(g1), kCtx, QT_TR_NOOP("Port nach dem Programmstart öffnen")), "CheckBox_AutoOpenPort");
-    g1l->addWidget(CheckBox_AutoOpenPort);
-    l->addWidget(g1);
-    auto* g2 = TrText(new QGroupBox(p), kCtx, QT_TR_NOOP(" Aufzeichnungshandling "));
-    auto* g2l = new QVBoxLayout(g2);
-    CheckBox_AutoGrafik = Named(TrText(new QCheckBox(g2), kCtx, QT_TR_NOOP("Grafik beim Aufzeichnen automatisch anzeigen")), "CheckBox_AutoGrafik");
-    CheckBox_ShowAktDataSet = Named(TrText(new QCheckBox(g2), kCtx, QT_TR_NOOP("immer den aktuellen Datensatz anzeigen")), "CheckBox_ShowAktDataSet");
-    g2l->addWidget(CheckBox_AutoGrafik);
-    g2l->addWidget(CheckBox_ShowAktDataSet);
-    l->addWidget(g2);
-    l->addStretch();
-    connect(PfadLogDateienWaehlen, &QPushButton::clicked, this, [this] { ChooseFolder(PfadLogDateien); });
-    connect(QXRDateiendungRegistrieren, &QCheckBox::clicked, this, [this] { QXRDateiendungRegistrierenClick(); });
+// The general page: log folder, file types, start and recording options.
+void TGlobalSettings::BuildGeneralPage() {
+  QWidget* p = AddPage(QT_TR_NOOP("Allgemein"), QT_TR_NOOP("Allgemeine Programmeinstellungen"));
+  auto* l = new QVBoxLayout(p);
+  l->addWidget(TrText(new QLabel(p), kCtx, QT_TR_NOOP("Pfad für Logdateien")));
+  auto* row = new QHBoxLayout;
+  PfadLogDateien = Named(new QLineEdit(p), "PfadLogDateien");
+  PfadLogDateienWaehlen = Named(TrText(new QPushButton(p), kCtx, QT_TR_NOOP("...")), "PfadLogDateienWaehlen");
+  row->addWidget(PfadLogDateien);
+  row->addWidget(PfadLogDateienWaehlen);
+  l->addLayout(row);
+  auto* link = Named(TrText(new QLabel(p), kCtx, QT_TR_NOOP("<a href=\"#\">Einstellungen zur Objektverwaltung</a>")), "ObjektverwaltungLink");
+  l->addWidget(link);
+  connect(link, &QLabel::linkActivated, this, [this] { ListBox1Click(2); });
+  QXRDateiendungRegistrieren = Named(TrText(new QCheckBox(p), kCtx, QT_TR_NOOP("*.QXR und *.QXO in Windows registrieren")), "QXRDateiendungRegistrieren");
+  l->addWidget(QXRDateiendungRegistrieren);
+  auto* g1 = TrText(new QGroupBox(p), kCtx, QT_TR_NOOP(" Programmstart "));
+  auto* g1l = new QVBoxLayout(g1);
+  CheckBox_AutoOpenPort = Named(TrText(new QCheckBox(g1), kCtx, QT_TR_NOOP("Port nach dem Programmstart öffnen")), "CheckBox_AutoOpenPort");
+  g1l->addWidget(CheckBox_AutoOpenPort);
+  l->addWidget(g1);
+  auto* g2 = TrText(new QGroupBox(p), kCtx, QT_TR_NOOP(" Aufzeichnungshandling "));
+  auto* g2l = new QVBoxLayout(g2);
+  CheckBox_AutoGrafik = Named(TrText(new QCheckBox(g2), kCtx, QT_TR_NOOP("Grafik beim Aufzeichnen automatisch anzeigen")), "CheckBox_AutoGrafik");
+  CheckBox_ShowAktDataSet = Named(TrText(new QCheckBox(g2), kCtx, QT_TR_NOOP("immer den aktuellen Datensatz anzeigen")), "CheckBox_ShowAktDataSet");
+  g2l->addWidget(CheckBox_AutoGrafik);
+  g2l->addWidget(CheckBox_ShowAktDataSet);
+  l->addWidget(g2);
+  l->addStretch();
+  connect(PfadLogDateienWaehlen, &QPushButton::clicked, this, [this] { ChooseFolder(PfadLogDateien); });
+  connect(QXRDateiendungRegistrieren, &QCheckBox::clicked, this, [this] { QXRDateiendungRegistrierenClick(); });
+}
+
+// The table page: the separator of the CSV export.
+void TGlobalSettings::BuildTablePage() {
+  QWidget* p = AddPage(QT_TR_NOOP("Tabelle"), QT_TR_NOOP("Tabelleneinstellungen"));
+  auto* l = new QVBoxLayout(p);
+  auto* g = TrText(new QGroupBox(p), kCtx, QT_TR_NOOP(" Separator für CSV Export "));
+  auto* gl = new QVBoxLayout(g);
+  SeparatorGroup = new QButtonGroup(this);
+  const std::pair<QRadioButton**, const char*> radios[] = {
+      {&SepSemikolon, QT_TR_NOOP(";  [Semikolon]")}, {&SepKomma, QT_TR_NOOP(",  [Komma]")},        {&SepRaute, QT_TR_NOOP("#  [Raute]")},
+      {&SepDoppelpunkt, QT_TR_NOOP(":  [Doppelpunkt]")}, {&SepTiefstrich, QT_TR_NOOP("_  [Tiefstrich]")}, {&SepSchraeger, QT_TR_NOOP("/  [Schrägstrich]")},
+      {&SepPunkt, QT_TR_NOOP(".  [Punkt]")},         {&SepStrich, QT_TR_NOOP("-  [Strich]")},      {&SepStern, QT_TR_NOOP("*  [Stern]")}};
+  const char* names[] = {"SepSemikolon", "SepKomma",  "SepRaute",  "SepDoppelpunkt", "SepTiefstrich",
+                         "SepSchraeger", "SepPunkt", "SepStrich", "SepStern"};
+  int id = 0;
+  for (const auto& [field, text] : radios) {
+    *field = Named(TrText(new QRadioButton(g), kCtx, text), names[id]);
+    SeparatorGroup->addButton(*field, id++);
+    gl->addWidget(*field);
   }
-  // 1 "Tabelle"
-  {
-    QWidget* p = AddPage(QT_TR_NOOP("Tabelle"), QT_TR_NOOP("Tabelleneinstellungen"));
-    auto* l = new QVBoxLayout(p);
-    auto* g = TrText(new QGroupBox(p), kCtx, QT_TR_NOOP(" Separator für CSV Export "));
-    auto* gl = new QVBoxLayout(g);
-    SeparatorGroup = new QButtonGroup(this);
-    const std::pair<QRadioButton**, const char*> radios[] = {
-        {&SepSemikolon, QT_TR_NOOP(";  [Semikolon]")}, {&SepKomma, QT_TR_NOOP(",  [Komma]")},        {&SepRaute, QT_TR_NOOP("#  [Raute]")},
-        {&SepDoppelpunkt, QT_TR_NOOP(":  [Doppelpunkt]")}, {&SepTiefstrich, QT_TR_NOOP("_  [Tiefstrich]")}, {&SepSchraeger, QT_TR_NOOP("/  [Schrägstrich]")},
-        {&SepPunkt, QT_TR_NOOP(".  [Punkt]")},         {&SepStrich, QT_TR_NOOP("-  [Strich]")},      {&SepStern, QT_TR_NOOP("*  [Stern]")}};
-    const char* names[] = {"SepSemikolon", "SepKomma",  "SepRaute",  "SepDoppelpunkt", "SepTiefstrich",
-                           "SepSchraeger", "SepPunkt", "SepStrich", "SepStern"};
-    int id = 0;
-    for (const auto& [field, text] : radios) {
-      *field = Named(TrText(new QRadioButton(g), kCtx, text), names[id]);
-      SeparatorGroup->addButton(*field, id++);
-      gl->addWidget(*field);
-    }
-    auto* row = new QHBoxLayout;
-    SepSpeziell = Named(TrText(new QRadioButton(g), kCtx, QT_TR_NOOP("spezielles Zeichen:")), "SepSpeziell");
-    SeparatorGroup->addButton(SepSpeziell, id);
-    SpezialSeparator = Named(new QLineEdit(g), "SpezialSeparator");
-    SpezialSeparator->setMaxLength(255);
-    row->addWidget(SepSpeziell);
-    row->addWidget(SpezialSeparator);
-    gl->addLayout(row);
-    SepSemikolon->setChecked(true);
+  auto* row = new QHBoxLayout;
+  SepSpeziell = Named(TrText(new QRadioButton(g), kCtx, QT_TR_NOOP("spezielles Zeichen:")), "SepSpeziell");
+  SeparatorGroup->addButton(SepSpeziell, id);
+  SpezialSeparator = Named(new QLineEdit(g), "SpezialSeparator");
+  SpezialSeparator->setMaxLength(255);
+  row->addWidget(SepSpeziell);
+  row->addWidget(SpezialSeparator);
+  gl->addLayout(row);
+  SepSemikolon->setChecked(true);
+  l->addWidget(g);
+  l->addStretch();
+}
+
+// The object management page.
+void TGlobalSettings::BuildObjectPage() {
+  QWidget* p = AddPage(QT_TR_NOOP("Objektverwaltung"), QT_TR_NOOP("Einstellungen zur Objektverwaltung"));
+  auto* l = new QVBoxLayout(p);
+  ObjektVerwVerwenden = Named(TrText(new QCheckBox(p), kCtx, QT_TR_NOOP("Objektverwaltung verwenden")), "ObjektVerwVerwenden");
+  l->addWidget(ObjektVerwVerwenden);
+  ObjektPfadGroup = TrText(new QGroupBox(p), kCtx, QT_TR_NOOP(" Standardpfad für Objekte "));
+  auto* pl = new QHBoxLayout(ObjektPfadGroup);
+  ObjektVerwStandardPfad = Named(new QLineEdit(ObjektPfadGroup), "ObjektVerwStandardPfad");
+  ObjektVerwPfadWaehlen = Named(TrText(new QPushButton(ObjektPfadGroup), kCtx, QT_TR_NOOP("...")), "ObjektVerwPfadWaehlen");
+  pl->addWidget(ObjektVerwStandardPfad);
+  pl->addWidget(ObjektVerwPfadWaehlen);
+  l->addWidget(ObjektPfadGroup);
+  ObjektAktionGroup = TrText(new QGroupBox(p), kCtx, QT_TR_NOOP(" Defaultaktion im Dateimanager "));
+  auto* al = new QHBoxLayout(ObjektAktionGroup);
+  auto* add = TrText(new QGroupBox(ObjektAktionGroup), kCtx, QT_TR_NOOP(" hinzufügen "));
+  auto* addl = new QVBoxLayout(add);
+  ObjektVerwVerschieben = Named(TrText(new QRadioButton(add), kCtx, QT_TR_NOOP("verschieben")), "ObjektVerwVerschieben");
+  ObjektVerwKopieren = Named(TrText(new QRadioButton(add), kCtx, QT_TR_NOOP("kopieren")), "ObjektVerwKopieren");
+  addl->addWidget(ObjektVerwVerschieben);
+  addl->addWidget(ObjektVerwKopieren);
+  auto* rem = TrText(new QGroupBox(ObjektAktionGroup), kCtx, QT_TR_NOOP(" entfernen "));
+  auto* reml = new QVBoxLayout(rem);
+  ObjektVerwLoeschen = Named(TrText(new QRadioButton(rem), kCtx, QT_TR_NOOP("löschen")), "ObjektVerwLoeschen");
+  ObjektVerwVerschiebenNach = Named(TrText(new QRadioButton(rem), kCtx, QT_TR_NOOP("verschieben nach ...")), "ObjektVerwVerschiebenNach");
+  ObjektVerwUmbenennen = Named(TrText(new QRadioButton(rem), kCtx, QT_TR_NOOP("umbenennen (*.old)")), "ObjektVerwUmbenennen");
+  reml->addWidget(ObjektVerwLoeschen);
+  reml->addWidget(ObjektVerwVerschiebenNach);
+  reml->addWidget(ObjektVerwUmbenennen);
+  al->addWidget(add);
+  al->addWidget(rem);
+  l->addWidget(ObjektAktionGroup);
+  ObjektDateiGroup = TrText(new QGroupBox(p), kCtx, QT_TR_NOOP(" Defaulteinstellung für die Dateiverwaltung "));
+  auto* dl = new QVBoxLayout(ObjektDateiGroup);
+  ObjektVerwDefaultNurQuorvixDateien =
+      Named(TrText(new QCheckBox(ObjektDateiGroup), kCtx, QT_TR_NOOP("nur Quorvix Dateien anzeigen")), "ObjektVerwDefaultNurQuorvixDateien");
+  dl->addWidget(ObjektVerwDefaultNurQuorvixDateien);
+  l->addWidget(ObjektDateiGroup);
+  l->addStretch();
+  connect(ObjektVerwVerwenden, &QCheckBox::toggled, this, [this] { ObjektVerwVerwendenChange(); });
+  connect(ObjektVerwPfadWaehlen, &QPushButton::clicked, this, [this] { ChooseFolder(ObjektVerwStandardPfad); });
+}
+
+// The formatting page: time output, image export banner, fonts.
+void TGlobalSettings::BuildFormatPage() {
+  QWidget* p = AddPage(QT_TR_NOOP("Formatierungen"), QT_TR_NOOP("Formatierungen"));
+  auto* l = new QVBoxLayout(p);
+  l->addWidget(TrText(new QLabel(p), kCtx, QT_TR_NOOP("Zeitausgabe")));
+  CheckBox_ZeitAusgabeAbsolut = Named(TrText(new QCheckBox(p), kCtx, QT_TR_NOOP("Zeit absolut ausgeben")), "CheckBox_ZeitAusgabeAbsolut");
+  l->addWidget(CheckBox_ZeitAusgabeAbsolut);
+  l->addWidget(TrText(new QLabel(p), kCtx, QT_TR_NOOP("Grafikexport")));
+  CheckBox_GrafikExport_FullPath = Named(TrText(new QCheckBox(p), kCtx, QT_TR_NOOP("Dateiname mit Pfad")), "CheckBox_GrafikExport_FullPath");
+  CheckBox_GrafikExport_Datum = Named(TrText(new QCheckBox(p), kCtx, QT_TR_NOOP("Datum ausgeben")), "CheckBox_GrafikExport_Datum");
+  CheckBox_GrafikExport_Uhrzeit = Named(TrText(new QCheckBox(p), kCtx, QT_TR_NOOP("Uhrzeit ausgeben")), "CheckBox_GrafikExport_Uhrzeit");
+  CheckBox_GrafikExport_Dateiname = Named(TrText(new QCheckBox(p), kCtx, QT_TR_NOOP("Dateiname ausgeben")), "CheckBox_GrafikExport_Dateiname");
+  for (QCheckBox* c : {CheckBox_GrafikExport_FullPath, CheckBox_GrafikExport_Datum, CheckBox_GrafikExport_Uhrzeit,
+                       CheckBox_GrafikExport_Dateiname})
+    l->addWidget(c);
+  auto fontGroup = [&](const char* title, QLabel*& sample, const char* name, TQXFontSetting& font, bool big) {
+    auto* g = TrText(new QGroupBox(p), kCtx, title);
+    auto* gl = new QHBoxLayout(g);
+    sample = Named(new QLabel("12.472 V", g), name);
+    auto* b = TrText(new QPushButton(g), kCtx, QT_TR_NOOP("Auswahl der Schriftart"));
+    gl->addWidget(sample, 1);
+    gl->addWidget(b);
     l->addWidget(g);
-    l->addStretch();
-  }
-  // 2 "Objektverwaltung"
-  {
-    QWidget* p = AddPage(QT_TR_NOOP("Objektverwaltung"), QT_TR_NOOP("Einstellungen zur Objektverwaltung"));
-    auto* l = new QVBoxLayout(p);
-    ObjektVerwVerwenden = Named(TrText(new QCheckBox(p), kCtx, QT_TR_NOOP("Objektverwaltung verwenden")), "ObjektVerwVerwenden");
-    l->addWidget(ObjektVerwVerwenden);
-    ObjektPfadGroup = TrText(new QGroupBox(p), kCtx, QT_TR_NOOP(" Standardpfad für Objekte "));
-    auto* pl = new QHBoxLayout(ObjektPfadGroup);
-    ObjektVerwStandardPfad = Named(new QLineEdit(ObjektPfadGroup), "ObjektVerwStandardPfad");
-    ObjektVerwPfadWaehlen = Named(TrText(new QPushButton(ObjektPfadGroup), kCtx, QT_TR_NOOP("...")), "ObjektVerwPfadWaehlen");
-    pl->addWidget(ObjektVerwStandardPfad);
-    pl->addWidget(ObjektVerwPfadWaehlen);
-    l->addWidget(ObjektPfadGroup);
-    ObjektAktionGroup = TrText(new QGroupBox(p), kCtx, QT_TR_NOOP(" Defaultaktion im Dateimanager "));
-    auto* al = new QHBoxLayout(ObjektAktionGroup);
-    auto* add = TrText(new QGroupBox(ObjektAktionGroup), kCtx, QT_TR_NOOP(" hinzufügen "));
-    auto* addl = new QVBoxLayout(add);
-    ObjektVerwVerschieben = Named(TrText(new QRadioButton(add), kCtx, QT_TR_NOOP("verschieben")), "ObjektVerwVerschieben");
-    ObjektVerwKopieren = Named(TrText(new QRadioButton(add), kCtx, QT_TR_NOOP("kopieren")), "ObjektVerwKopieren");
-    addl->addWidget(ObjektVerwVerschieben);
-    addl->addWidget(ObjektVerwKopieren);
-    auto* rem = TrText(new QGroupBox(ObjektAktionGroup), kCtx, QT_TR_NOOP(" entfernen "));
-    auto* reml = new QVBoxLayout(rem);
-    ObjektVerwLoeschen = Named(TrText(new QRadioButton(rem), kCtx, QT_TR_NOOP("löschen")), "ObjektVerwLoeschen");
-    ObjektVerwVerschiebenNach = Named(TrText(new QRadioButton(rem), kCtx, QT_TR_NOOP("verschieben nach ...")), "ObjektVerwVerschiebenNach");
-    ObjektVerwUmbenennen = Named(TrText(new QRadioButton(rem), kCtx, QT_TR_NOOP("umbenennen (*.old)")), "ObjektVerwUmbenennen");
-    reml->addWidget(ObjektVerwLoeschen);
-    reml->addWidget(ObjektVerwVerschiebenNach);
-    reml->addWidget(ObjektVerwUmbenennen);
-    al->addWidget(add);
-    al->addWidget(rem);
-    l->addWidget(ObjektAktionGroup);
-    ObjektDateiGroup = TrText(new QGroupBox(p), kCtx, QT_TR_NOOP(" Defaulteinstellung für die Dateiverwaltung "));
-    auto* dl = new QVBoxLayout(ObjektDateiGroup);
-    ObjektVerwDefaultNurQuorvixDateien =
-        Named(TrText(new QCheckBox(ObjektDateiGroup), kCtx, QT_TR_NOOP("nur Quorvix Dateien anzeigen")), "ObjektVerwDefaultNurQuorvixDateien");
-    dl->addWidget(ObjektVerwDefaultNurQuorvixDateien);
-    l->addWidget(ObjektDateiGroup);
-    l->addStretch();
-    connect(ObjektVerwVerwenden, &QCheckBox::toggled, this, [this] { ObjektVerwVerwendenChange(); });
-    connect(ObjektVerwPfadWaehlen, &QPushButton::clicked, this, [this] { ChooseFolder(ObjektVerwStandardPfad); });
-  }
-  // 3 "Formatierungen"
-  {
-    QWidget* p = AddPage(QT_TR_NOOP("Formatierungen"), QT_TR_NOOP("Formatierungen"));
-    auto* l = new QVBoxLayout(p);
-    l->addWidget(TrText(new QLabel(p), kCtx, QT_TR_NOOP("Zeitausgabe")));
-    CheckBox_ZeitAusgabeAbsolut = Named(TrText(new QCheckBox(p), kCtx, QT_TR_NOOP("Zeit absolut ausgeben")), "CheckBox_ZeitAusgabeAbsolut");
-    l->addWidget(CheckBox_ZeitAusgabeAbsolut);
-    l->addWidget(TrText(new QLabel(p), kCtx, QT_TR_NOOP("Grafikexport")));
-    CheckBox_GrafikExport_FullPath = Named(TrText(new QCheckBox(p), kCtx, QT_TR_NOOP("Dateiname mit Pfad")), "CheckBox_GrafikExport_FullPath");
-    CheckBox_GrafikExport_Datum = Named(TrText(new QCheckBox(p), kCtx, QT_TR_NOOP("Datum ausgeben")), "CheckBox_GrafikExport_Datum");
-    CheckBox_GrafikExport_Uhrzeit = Named(TrText(new QCheckBox(p), kCtx, QT_TR_NOOP("Uhrzeit ausgeben")), "CheckBox_GrafikExport_Uhrzeit");
-    CheckBox_GrafikExport_Dateiname = Named(TrText(new QCheckBox(p), kCtx, QT_TR_NOOP("Dateiname ausgeben")), "CheckBox_GrafikExport_Dateiname");
-    for (QCheckBox* c : {CheckBox_GrafikExport_FullPath, CheckBox_GrafikExport_Datum, CheckBox_GrafikExport_Uhrzeit,
-                         CheckBox_GrafikExport_Dateiname})
-      l->addWidget(c);
-    auto fontGroup = [&](const char* title, QLabel*& sample, const char* name, TQXFontSetting& font, bool big) {
-      auto* g = TrText(new QGroupBox(p), kCtx, title);
-      auto* gl = new QHBoxLayout(g);
-      sample = Named(new QLabel("12.472 V", g), name);
-      auto* b = TrText(new QPushButton(g), kCtx, QT_TR_NOOP("Auswahl der Schriftart"));
-      gl->addWidget(sample, 1);
-      gl->addWidget(b);
-      l->addWidget(g);
-      connect(b, &QPushButton::clicked, this, [this, &font, sample, big] { ChooseFont(font, sample, big); });
-    };
-    fontGroup(QT_TR_NOOP(" Big Letters Schriftart "), BigLettersSample, "BigLettersSample", bigLetters_, true);
-    fontGroup(QT_TR_NOOP(" Grafik Label Schriftart "), FloatPanelSample, "FloatPanelSample", floatPanel_, false);
-    l->addStretch();
-  }
-  // 4 "Transparenz"
-  {
-    QWidget* p = AddPage(QT_TR_NOOP("Transparenz"), QT_TR_NOOP("Transparenz"));
-    auto* l = new QVBoxLayout(p);
-    AlphaBlendOnOff = Named(TrText(new QCheckBox(p), kCtx, QT_TR_NOOP("Transparenz für Dialoge / Toolboxen freigeben")), "AlphaBlendOnOff");
-    l->addWidget(AlphaBlendOnOff);
-    l->addWidget(TrText(new QLabel(p), kCtx, QT_TR_NOOP("Transparenz zu Beginn:")));
-    AlphaBlendValue = Named(new QSlider(Qt::Horizontal, p), "AlphaBlendValue");
-    AlphaBlendValue->setRange(0, 150);
-    l->addWidget(AlphaBlendValue);
-    l->addStretch();
-  }
-  // 5 "Messpausen"
-  {
-    QWidget* p = AddPage(QT_TR_NOOP("Messpausen"), QT_TR_NOOP("Messpausen Einstellungen"));
-    auto* l = new QVBoxLayout(p);
-    Checkbox_MesspausenAusblendung =
-        Named(TrText(new QCheckBox(p), kCtx, QT_TR_NOOP("Messpausen (bei Strom = 0) ausblenden")), "Checkbox_MesspausenAusblendung");
-    Messpausenersatz_Wert = Named(new QSpinBox(p), "Messpausenersatz_Wert");
-    Messpausenersatz_Wert->setRange(1, 10);
-    l->addWidget(Checkbox_MesspausenAusblendung);
-    l->addWidget(Messpausenersatz_Wert);
-    l->addStretch();
-  }
-  // 6 "Speichern"
-  {
-    QWidget* p = AddPage(QT_TR_NOOP("Speichern"), QT_TR_NOOP("Speichern"));
-    auto* l = new QVBoxLayout(p);
-    AutoSave_Use = Named(TrText(new QCheckBox(p), kCtx, QT_TR_NOOP("Autosave verwenden")), "AutoSave_Use");
-    AutoSave_Minutes = Named(new QSpinBox(p), "AutoSave_Minutes");
-    AutoSave_Minutes->setRange(5, 120);
-    Autosave_BackupFile = Named(TrText(new QCheckBox(p), kCtx, QT_TR_NOOP("Backup Datei anlegen")), "Autosave_BackupFile");
-    l->addWidget(AutoSave_Use);
-    l->addWidget(TrText(new QLabel(p), kCtx, QT_TR_NOOP("Minutenabstand zwischen dem Autosave")));
-    l->addWidget(AutoSave_Minutes);
-    l->addWidget(Autosave_BackupFile);
-    l->addStretch();
-  }
-  // 7 "Webserver"
-  {
-    QWidget* p = AddPage(QT_TR_NOOP("Webserver"), QT_TR_NOOP("Webserver (Experimentell !!)"));
-    auto* l = new QVBoxLayout(p);
-    WebserverActive = Named(TrText(new QCheckBox(p), kCtx, QT_TR_NOOP("Webserver aktivieren")), "WebserverActive");
-    WebserverIP = Named(new QComboBox(p), "WebserverIP");
-    WebserverIP->setEditable(true);
-    WebserverPort = Named(new QSpinBox(p), "WebserverPort");
-    WebserverPort->setRange(1, 65535);
-    WebserverRecordOption = Named(TrText(new QCheckBox(p), kCtx, QT_TR_NOOP("Benutzer kann die Aufzeichnung stoppen")), "WebserverRecordOption");
-    CallWebside = Named(new QLabel("http://IP-ADRESS:99", p), "CallWebside");
-    l->addWidget(WebserverActive);
-    l->addWidget(TrText(new QLabel(p), kCtx, QT_TR_NOOP("IP Adresse des Servers (IPv4)")));
-    l->addWidget(WebserverIP);
-    l->addWidget(TrText(new QLabel(p), kCtx, QT_TR_NOOP("IP Port des Servers (1 .. 65535)")));
-    l->addWidget(WebserverPort);
-    l->addWidget(WebserverRecordOption);
-    l->addWidget(CallWebside);
-    l->addStretch();
-    connect(WebserverIP, &QComboBox::currentTextChanged, this, [this] { CallWebside->setText(WebLink()); });
-    connect(WebserverPort, &QSpinBox::valueChanged, this, [this] { CallWebside->setText(WebLink()); });
-  }
-  // 8 "Passthrough Output"
-  {
-    QWidget* p = AddPage(QT_TR_NOOP("Passthrough Output"), QT_TR_NOOP("Passthrough Output (Experimentell !!)"));
-    auto* l = new QVBoxLayout(p);
-    PassthroughActive = Named(TrText(new QCheckBox(p), kCtx, QT_TR_NOOP("Passthrough Activate")), "PassthroughActive");
-    PassthroughPortselect = Named(new QComboBox(p), "PassthroughPortselect");
-    for (const auto& port : EnumerateSystemSerialPorts()) PassthroughPortselect->addItem(Q(port.Name));
-    l->addWidget(PassthroughActive);
-    l->addWidget(PassthroughPortselect);
-    l->addStretch();
-    connect(PassthroughActive, &QCheckBox::clicked, this, [this] { PassthroughActiveClick(); });
-  }
-  // "Externer Widerstand": a page without list entry.
-  {
-    auto* p = new QWidget(SettingsTab);
-    p->setObjectName("externerWiderstand");
-    p->setProperty("caption", QT_TR_NOOP("Externer Widerstand"));
-    auto* l = new QVBoxLayout(p);
-    EntladewiderstandBeruecksichtigen = Named(
-        TrText(new QCheckBox(p), kCtx, QT_TR_NOOP("Entladewiderstand bei der Stromberechnung berücksichtigen")), "EntladewiderstandBeruecksichtigen");
-    auto* row = new QHBoxLayout;
-    EntladewiderstandWert = Named(new QLineEdit("1000", p), "EntladewiderstandWert");
-    row->addWidget(EntladewiderstandWert);
-    row->addWidget(TrText(new QLabel(p), kCtx, QT_TR_NOOP("mOhm")));
-    l->addWidget(EntladewiderstandBeruecksichtigen);
-    l->addLayout(row);
-    l->addStretch();
-    SettingsTab->addWidget(p);
-  }
+    connect(b, &QPushButton::clicked, this, [this, &font, sample, big] { ChooseFont(font, sample, big); });
+  };
+  fontGroup(QT_TR_NOOP(" Big Letters Schriftart "), BigLettersSample, "BigLettersSample", bigLetters_, true);
+  fontGroup(QT_TR_NOOP(" Grafik Label Schriftart "), FloatPanelSample, "FloatPanelSample", floatPanel_, false);
+  l->addStretch();
+}
 
-  connect(ListBox1, &QListWidget::currentRowChanged, this, [this](int row) {
-    if (row >= 0) ListBox1Click(row);
-  });
-  connect(ButtonOK, &QPushButton::clicked, this, [this] { ButtonOKClick(); });
-  connect(ButtonCancel, &QPushButton::clicked, this, [this] { ButtonCancelClick(); });
-  LoadControls();
-  // The heading follows the language of the page list.
-  RetranslateOf(this)->Add([this] {
-    if (QWidget* w = SettingsTab->currentWidget())
-      HeadLabel->setText(tr(w->property("caption").toByteArray().constData()));
-  });
+// The transparency page of dialogs and toolboxes.
+void TGlobalSettings::BuildTransparencyPage() {
+  QWidget* p = AddPage(QT_TR_NOOP("Transparenz"), QT_TR_NOOP("Transparenz"));
+  auto* l = new QVBoxLayout(p);
+  AlphaBlendOnOff = Named(TrText(new QCheckBox(p), kCtx, QT_TR_NOOP("Transparenz für Dialoge / Toolboxen freigeben")), "AlphaBlendOnOff");
+  l->addWidget(AlphaBlendOnOff);
+  l->addWidget(TrText(new QLabel(p), kCtx, QT_TR_NOOP("Transparenz zu Beginn:")));
+  AlphaBlendValue = Named(new QSlider(Qt::Horizontal, p), "AlphaBlendValue");
+  AlphaBlendValue->setRange(0, 150);
+  l->addWidget(AlphaBlendValue);
+  l->addStretch();
+}
+
+// The measuring pause page.
+void TGlobalSettings::BuildPausePage() {
+  QWidget* p = AddPage(QT_TR_NOOP("Messpausen"), QT_TR_NOOP("Messpausen Einstellungen"));
+  auto* l = new QVBoxLayout(p);
+  Checkbox_MesspausenAusblendung =
+      Named(TrText(new QCheckBox(p), kCtx, QT_TR_NOOP("Messpausen (bei Strom = 0) ausblenden")), "Checkbox_MesspausenAusblendung");
+  Messpausenersatz_Wert = Named(new QSpinBox(p), "Messpausenersatz_Wert");
+  Messpausenersatz_Wert->setRange(1, 10);
+  l->addWidget(Checkbox_MesspausenAusblendung);
+  l->addWidget(Messpausenersatz_Wert);
+  l->addStretch();
+}
+
+// The AutoSave page.
+void TGlobalSettings::BuildSavePage() {
+  QWidget* p = AddPage(QT_TR_NOOP("Speichern"), QT_TR_NOOP("Speichern"));
+  auto* l = new QVBoxLayout(p);
+  AutoSave_Use = Named(TrText(new QCheckBox(p), kCtx, QT_TR_NOOP("Autosave verwenden")), "AutoSave_Use");
+  AutoSave_Minutes = Named(new QSpinBox(p), "AutoSave_Minutes");
+  AutoSave_Minutes->setRange(5, 120);
+  Autosave_BackupFile = Named(TrText(new QCheckBox(p), kCtx, QT_TR_NOOP("Backup Datei anlegen")), "Autosave_BackupFile");
+  l->addWidget(AutoSave_Use);
+  l->addWidget(TrText(new QLabel(p), kCtx, QT_TR_NOOP("Minutenabstand zwischen dem Autosave")));
+  l->addWidget(AutoSave_Minutes);
+  l->addWidget(Autosave_BackupFile);
+  l->addStretch();
+}
+
+// The web server page: address, port, record option, link.
+void TGlobalSettings::BuildWebPage() {
+  QWidget* p = AddPage(QT_TR_NOOP("Webserver"), QT_TR_NOOP("Webserver (Experimentell !!)"));
+  auto* l = new QVBoxLayout(p);
+  WebserverActive = Named(TrText(new QCheckBox(p), kCtx, QT_TR_NOOP("Webserver aktivieren")), "WebserverActive");
+  WebserverIP = Named(new QComboBox(p), "WebserverIP");
+  WebserverIP->setEditable(true);
+  WebserverPort = Named(new QSpinBox(p), "WebserverPort");
+  WebserverPort->setRange(1, 65535);
+  WebserverRecordOption = Named(TrText(new QCheckBox(p), kCtx, QT_TR_NOOP("Benutzer kann die Aufzeichnung stoppen")), "WebserverRecordOption");
+  CallWebside = Named(new QLabel("http://IP-ADRESS:99", p), "CallWebside");
+  l->addWidget(WebserverActive);
+  l->addWidget(TrText(new QLabel(p), kCtx, QT_TR_NOOP("IP Adresse des Servers (IPv4)")));
+  l->addWidget(WebserverIP);
+  l->addWidget(TrText(new QLabel(p), kCtx, QT_TR_NOOP("IP Port des Servers (1 .. 65535)")));
+  l->addWidget(WebserverPort);
+  l->addWidget(WebserverRecordOption);
+  l->addWidget(CallWebside);
+  l->addStretch();
+  connect(WebserverIP, &QComboBox::currentTextChanged, this, [this] { CallWebside->setText(WebLink()); });
+  connect(WebserverPort, &QSpinBox::valueChanged, this, [this] { CallWebside->setText(WebLink()); });
+}
+
+// The pass-through output page.
+void TGlobalSettings::BuildPassthroughPage() {
+  QWidget* p = AddPage(QT_TR_NOOP("Passthrough Output"), QT_TR_NOOP("Passthrough Output (Experimentell !!)"));
+  auto* l = new QVBoxLayout(p);
+  PassthroughActive = Named(TrText(new QCheckBox(p), kCtx, QT_TR_NOOP("Passthrough Activate")), "PassthroughActive");
+  PassthroughPortselect = Named(new QComboBox(p), "PassthroughPortselect");
+  for (const auto& port : EnumerateSystemSerialPorts()) PassthroughPortselect->addItem(Q(port.Name));
+  l->addWidget(PassthroughActive);
+  l->addWidget(PassthroughPortselect);
+  l->addStretch();
+  connect(PassthroughActive, &QCheckBox::clicked, this, [this] { PassthroughActiveClick(); });
+}
+
+// "Externer Widerstand": a page without list entry.
+void TGlobalSettings::BuildResistorPage() {
+  auto* p = new QWidget(SettingsTab);
+  p->setObjectName("externerWiderstand");
+  p->setProperty("caption", QT_TR_NOOP("Externer Widerstand"));
+  auto* l = new QVBoxLayout(p);
+  EntladewiderstandBeruecksichtigen = Named(
+      TrText(new QCheckBox(p), kCtx, QT_TR_NOOP("Entladewiderstand bei der Stromberechnung berücksichtigen")), "EntladewiderstandBeruecksichtigen");
+  auto* row = new QHBoxLayout;
+  EntladewiderstandWert = Named(new QLineEdit("1000", p), "EntladewiderstandWert");
+  row->addWidget(EntladewiderstandWert);
+  row->addWidget(TrText(new QLabel(p), kCtx, QT_TR_NOOP("mOhm")));
+  l->addWidget(EntladewiderstandBeruecksichtigen);
+  l->addLayout(row);
+  l->addStretch();
+  SettingsTab->addWidget(p);
 }
 
 QWidget* TGlobalSettings::AddPage(const char* entry, const char* caption) {
@@ -462,19 +484,8 @@ void TGlobalSettings::StoreControls() {
 void TGlobalSettings::ApplySettings() {
   SiMethode->LogDebug("GlobalSettings - ApplySettings");
   ProgramSettings& m = Model;
-  if (MainForm) {
-    for (auto* lcd : MainForm->LCDTexts)
-      if (lcd) {
-        QFont f = ToQFont(m.FontDialogBigLetters);
-        f.setPointSize(lcd->font().pointSize() > 0 ? lcd->font().pointSize() : 30);
-        lcd->setFont(f);
-      }
-    if (MainForm->FloatPanel) MainForm->FloatPanel->setFont(ToQFont(m.FontDialogFloatPanel));
-  }
   if (!m.PfadLogDateien.empty() && m.PfadLogDateien.back() != '/') m.PfadLogDateien += '/';
   m.SyncToState();
-  if (MainForm && MainForm->Objekte) MainForm->Objekte->ApplySettings(m);
-  if (AfterApply) AfterApply();
   if (Hooks) {
     if (Hooks->WebServerRunning()) Hooks->StopWebServer();
     CallWebside->setText(WebLink());
@@ -518,7 +529,7 @@ void TGlobalSettings::ObjektVerwVerwendenChange() {
   ObjektPfadGroup->setVisible(on);
   ObjektAktionGroup->setVisible(on);
   ObjektDateiGroup->setVisible(on);
-  if (MainForm && MainForm->Objekte) MainForm->Objekte->SetVerwendet(on);
+  emit ObjektVerwendungChanged(on);
 }
 
 void TGlobalSettings::ChooseFolder(QLineEdit* edit) {

@@ -11,6 +11,7 @@
 #include <string>
 
 class QButtonGroup;
+class QFont;
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
@@ -22,8 +23,10 @@ class QRadioButton;
 class QSlider;
 class QSpinBox;
 class QStackedWidget;
-class TForm1;
 struct TMainWindowHooks;
+
+// A font of the settings as a Qt font (size kept from Qt's default when the setting has none).
+QFont ToQFont(const TQXFontSetting& f);
 
 class TGlobalSettings : public QDialog {
   Q_OBJECT
@@ -33,8 +36,6 @@ class TGlobalSettings : public QDialog {
   ProgramSettings& Model;
   TOmniXML_INI* Ini = nullptr;           // "OK" stores the model here (the file is saved at close)
   TMainWindowHooks* Hooks = nullptr;     // web server, main port, chart redraw
-  TForm1* MainForm = nullptr;            // big digits and chart label fonts
-  std::function<void()> AfterApply;      // further appliers (AutoSave timer)
   std::string ProgramPath;               // the program registered for the file types
   std::function<std::string()> MainPortText;  // the device dialog's serial port (for the confirmation)
   // The pass-through output (57600 baud, 8N1, hardware flow control); open only between a
@@ -57,8 +58,10 @@ class TGlobalSettings : public QDialog {
   QString WebLink() const;
 
  signals:
-  // After ApplySettings: whoever keeps settings of its own reads them again.
+  // Emitted at the end of ApplySettings: the model holds the applied settings.
   void SettingsChanged();
+  // The object management check box switched (at once, before "OK").
+  void ObjektVerwendungChanged(bool on);
 
  public:
 
@@ -136,6 +139,18 @@ class TGlobalSettings : public QDialog {
   void showEvent(QShowEvent* e) override;
 
  private:
+  // The frame and one builder per page, in the order of the list.
+  void BuildFrame();
+  void BuildGeneralPage();
+  void BuildTablePage();
+  void BuildObjectPage();
+  void BuildFormatPage();
+  void BuildTransparencyPage();
+  void BuildPausePage();
+  void BuildSavePage();
+  void BuildWebPage();
+  void BuildPassthroughPage();
+  void BuildResistorPage();
   QWidget* AddPage(const char* entry, const char* caption);
   void ChooseFolder(QLineEdit* edit);
   void ChooseFont(TQXFontSetting& font, QLabel* sample, bool bigDigits);

@@ -61,6 +61,42 @@ QComboBox* Combo(QWidget* parent, const char* name, const QStringList& items, bo
   return c;
 }
 
+// A page of the wizard, added to the stack.
+QWidget* AddWizardPage(QStackedWidget* pages, const char* name) {
+  auto* w = Named(new QWidget(pages), name);
+  pages->addWidget(w);
+  return w;
+}
+
+// The heading of a step page: bold and larger.
+void Heading(QWidget* p, QVBoxLayout* l, const char* text) {
+  auto* h = TrText(new QLabel(p), kCtx, text);
+  QFont f = h->font();
+  f.setBold(true);
+  f.setPointSizeF(f.pointSizeF() * 1.3);
+  h->setFont(f);
+  l->addWidget(h);
+}
+
+// A page of extra information: a bold title over a form of fields.
+QFormLayout* FieldsPage(QWidget* p, const char* title) {
+  auto* l = new QVBoxLayout(p);
+  auto* h = TrText(new QLabel(p), kCtx, title);
+  QFont f = h->font();
+  f.setBold(true);
+  h->setFont(f);
+  l->addWidget(h);
+  auto* fl = new QFormLayout;
+  l->addLayout(fl);
+  l->addStretch();
+  return fl;
+}
+
+QLabel* FieldLabel(QWidget* p, const char* text) { return TrText(new QLabel(p), kCtx, text); }
+
+// The data loggers offered for motors and models.
+QStringList LoggerNames() { return {"MidiLogger", "UniTest 1", "UniTest 2", "Meissner Logger"}; }
+
 }  // namespace
 
 std::string ObjektDatumText(const QDate& d) { return S(d.toString(DateDisplayFormat())); }
@@ -87,131 +123,14 @@ TObjektWizardForm::TObjektWizardForm(QWidget* parent) : QDialog(parent) {
   Pages = Named(new QStackedWidget(this), "ObjektWizardPages");
   main->addWidget(Pages);
 
-  auto page = [this](const char* name) {
-    auto* w = Named(new QWidget(Pages), name);
-    Pages->addWidget(w);
-    return w;
-  };
-  auto heading = [](QWidget* p, QVBoxLayout* l, const char* text) {
-    auto* h = TrText(new QLabel(p), kCtx, text);
-    QFont f = h->font();
-    f.setBold(true);
-    f.setPointSizeF(f.pointSizeF() * 1.3);
-    h->setFont(f);
-    l->addWidget(h);
-  };
-  {
-    QWidget* p = page("ObjektWizardWillkommenTab");
-    auto* l = new QVBoxLayout(p);
-    heading(p, l, QT_TR_NOOP("Willkommen"));
-    auto* t = TrText(new QLabel(p), kCtx,
-                     QT_TR_NOOP("Dieser Assistent legt ein neues Objekt an: einen Akku, einen Motor oder ein Modell.\n"
-                                "Das Objekt erhält ein eigenes Verzeichnis für seine Aufzeichnungen und Dokumente."));
-    t->setWordWrap(true);
-    l->addWidget(t);
-    l->addStretch();
-  }
-  {
-    QWidget* p = page("ObjektWizardTypTab");
-    auto* l = new QVBoxLayout(p);
-    heading(p, l, QT_TR_NOOP("Objekttyp"));
-    ObjektWizardTypCombo = Combo(p, "ObjektWizardTypCombo", {"Akku", "Motor", "Modell"}, false);
-    ObjektWizardTypCombo->setCurrentIndex(-1);
-    l->addWidget(ObjektWizardTypCombo);
-    l->addStretch();
-  }
-  {
-    QWidget* p = page("ObjektWizardNameTab");
-    auto* l = new QVBoxLayout(p);
-    heading(p, l, QT_TR_NOOP("Objektname"));
-    ObjektWizardNameEdit = Named(new QLineEdit(p), "ObjektWizardNameEdit");
-    FilterForbidden(ObjektWizardNameEdit);
-    connect(ObjektWizardNameEdit, &QLineEdit::textChanged, this, [this](const QString& t) { NameChange(t); });
-    l->addWidget(ObjektWizardNameEdit);
-    l->addStretch();
-  }
-  {
-    QWidget* p = page("ObjektWizardPfadTab");
-    auto* l = new QVBoxLayout(p);
-    heading(p, l, QT_TR_NOOP("Objektpfad"));
-    auto* row = new QHBoxLayout;
-    ObjektWizardPfadEdit = Named(new QLineEdit(p), "ObjektWizardPfadEdit");
-    ObjektWizardPfadEdit->setReadOnly(true);
-    FilterForbidden(ObjektWizardPfadEdit);
-    connect(ObjektWizardPfadEdit, &QLineEdit::textChanged, this, [this](const QString& t) { PfadChange(t); });
-    ObjektWizardPfadWaehlen = Named(TrText(new QPushButton(p), kCtx, QT_TR_NOOP("Pfad wählen")), "ObjektWizardPfadWaehlen");
-    connect(ObjektWizardPfadWaehlen, &QPushButton::clicked, this, [this] { PfadWaehlenClick(); });
-    row->addWidget(ObjektWizardPfadEdit, 1);
-    row->addWidget(ObjektWizardPfadWaehlen);
-    l->addLayout(row);
-    l->addStretch();
-  }
-  const QStringList motorTypen = {"Innenläufer BL", "Aussenläufer BL", "Bürstenmotor"};
-  const QStringList logger = {"MidiLogger", "UniTest 1", "UniTest 2", "Meissner Logger"};
-  auto form = [](QWidget* p, const char* title) {
-    auto* l = new QVBoxLayout(p);
-    auto* h = TrText(new QLabel(p), kCtx, title);
-    QFont f = h->font();
-    f.setBold(true);
-    h->setFont(f);
-    l->addWidget(h);
-    auto* fl = new QFormLayout;
-    l->addLayout(fl);
-    l->addStretch();
-    return fl;
-  };
-  auto label = [](QWidget* p, const char* text) { return TrText(new QLabel(p), kCtx, text); };
-  {
-    QWidget* p = page("ObjektWizardAkkuTab");
-    QFormLayout* f = form(p, QT_TR_NOOP("Angaben zum Akku"));
-    AkkuBezeichnung = Named(new QLineEdit(p), "ObjektAssistentAkkuBezeichnung");
-    AkkuTyp = Combo(p, "ObjektAssistentAkkuTyp", {"NiCD", "NiMH", "LiPo", "LiIo", "LiMa", "Blei(-gel)"}, false);
-    AkkuZellenzahl = Named(new QSpinBox(p), "ObjektAssistentAkkuZellenzahl");
-    AkkuZellenzahl->setRange(1, 1000);
-    AkkuKapazitaet = Named(new QSpinBox(p), "ObjektAssistentAkkuKapazitaet");
-    AkkuKapazitaet->setRange(1, 999999);
-    AkkuKapazitaet->setValue(1000);
-    AkkuKaufdatum = DateEdit(p, "ObjektAssistentAkkuKaufdatum");
-    f->addRow(label(p, QT_TR_NOOP("Bezeichnung")), AkkuBezeichnung);
-    f->addRow(label(p, QT_TR_NOOP("Akkutyp")), AkkuTyp);
-    f->addRow(label(p, QT_TR_NOOP("Zellenzahl")), AkkuZellenzahl);
-    f->addRow(label(p, QT_TR_NOOP("Kapazität (mAh)")), AkkuKapazitaet);
-    f->addRow(label(p, QT_TR_NOOP("Kaufdatum")), AkkuKaufdatum);
-  }
-  {
-    QWidget* p = page("ObjektWizardMotorTab");
-    QFormLayout* f = form(p, QT_TR_NOOP("Angaben zum Motor"));
-    MotorBezeichnung = Named(new QLineEdit(p), "ObjektAssistentMotorBezeichnung");
-    MotorTyp = Combo(p, "ObjektAssistentMotorTyp", motorTypen, true);
-    MotorDatenlogger = Combo(p, "ObjektAssistentMotorDatenlogger", logger, true);
-    MotorDatum = DateEdit(p, "ObjektAssistentMotorDatum");
-    MotorBetriebsspannung = Named(new QLineEdit(p), "ObjektAssistentMotorBetriebsspannung");
-    f->addRow(label(p, QT_TR_NOOP("Bezeichnung")), MotorBezeichnung);
-    f->addRow(label(p, QT_TR_NOOP("Motortyp")), MotorTyp);
-    f->addRow(label(p, QT_TR_NOOP("Datenlogger")), MotorDatenlogger);
-    f->addRow(label(p, QT_TR_NOOP("Kaufdatum")), MotorDatum);
-    f->addRow(label(p, QT_TR_NOOP("Betriebsspannung")), MotorBetriebsspannung);
-  }
-  {
-    QWidget* p = page("ObjektWizardModellTab");
-    QFormLayout* f = form(p, QT_TR_NOOP("Angaben zum Modell"));
-    ModellBezeichnung = Named(new QLineEdit(p), "ObjektAssistentModellBezeichnung");
-    ModellDatenlogger = Combo(p, "ObjektAssistentModellDatenlogger", logger, true);
-    ModellDatum = DateEdit(p, "ObjektAssistentModellDatum");
-    f->addRow(label(p, QT_TR_NOOP("Bezeichnung")), ModellBezeichnung);
-    f->addRow(label(p, QT_TR_NOOP("Datenlogger")), ModellDatenlogger);
-    f->addRow(label(p, QT_TR_NOOP("Kaufdatum")), ModellDatum);
-  }
-
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch();
-  ZurueckButton = Named(TrText(new QPushButton(this), kCtx, QT_TR_NOOP("< Zurück")), "ZurueckButton");
-  WeiterButton = Named(new QPushButton(this), "WeiterButton");
-  AbbrechenButton = Named(TrText(new QPushButton(this), kCtx, QT_TR_NOOP("Abbrechen")), "AbbrechenButton");
-  buttons->addWidget(ZurueckButton);
-  buttons->addWidget(WeiterButton);
-  buttons->addWidget(AbbrechenButton);
-  main->addLayout(buttons);
+  BuildWelcomePage();
+  BuildTypePage();
+  BuildNamePage();
+  BuildPathPage();
+  BuildBatteryPage();
+  BuildMotorPage();
+  BuildModelPage();
+  BuildButtons(*main);
   connect(WeiterButton, &QPushButton::clicked, this, [this] { WeiterButtonClick(); });
   connect(ZurueckButton, &QPushButton::clicked, this, [this] { ZurueckButtonClick(); });
   connect(AbbrechenButton, &QPushButton::clicked, this, [this] { AbbrechenButtonClick(); });
@@ -220,6 +139,120 @@ TObjektWizardForm::TObjektWizardForm(QWidget* parent) : QDialog(parent) {
   });
   resize(460, 300);
   Start();
+}
+
+// The welcome page.
+void TObjektWizardForm::BuildWelcomePage() {
+  QWidget* p = AddWizardPage(Pages, "ObjektWizardWillkommenTab");
+  auto* l = new QVBoxLayout(p);
+  Heading(p, l, QT_TR_NOOP("Willkommen"));
+  auto* t = TrText(new QLabel(p), kCtx,
+                   QT_TR_NOOP("Dieser Assistent legt ein neues Objekt an: einen Akku, einen Motor oder ein Modell.\n"
+                              "Das Objekt erhält ein eigenes Verzeichnis für seine Aufzeichnungen und Dokumente."));
+  t->setWordWrap(true);
+  l->addWidget(t);
+  l->addStretch();
+}
+
+// The page choosing the type of the object.
+void TObjektWizardForm::BuildTypePage() {
+  QWidget* p = AddWizardPage(Pages, "ObjektWizardTypTab");
+  auto* l = new QVBoxLayout(p);
+  Heading(p, l, QT_TR_NOOP("Objekttyp"));
+  ObjektWizardTypCombo = Combo(p, "ObjektWizardTypCombo", {"Akku", "Motor", "Modell"}, false);
+  ObjektWizardTypCombo->setCurrentIndex(-1);
+  l->addWidget(ObjektWizardTypCombo);
+  l->addStretch();
+}
+
+// The page of the object's name.
+void TObjektWizardForm::BuildNamePage() {
+  QWidget* p = AddWizardPage(Pages, "ObjektWizardNameTab");
+  auto* l = new QVBoxLayout(p);
+  Heading(p, l, QT_TR_NOOP("Objektname"));
+  ObjektWizardNameEdit = Named(new QLineEdit(p), "ObjektWizardNameEdit");
+  FilterForbidden(ObjektWizardNameEdit);
+  connect(ObjektWizardNameEdit, &QLineEdit::textChanged, this, [this](const QString& t) { NameChange(t); });
+  l->addWidget(ObjektWizardNameEdit);
+  l->addStretch();
+}
+
+// The page of the object's folder.
+void TObjektWizardForm::BuildPathPage() {
+  QWidget* p = AddWizardPage(Pages, "ObjektWizardPfadTab");
+  auto* l = new QVBoxLayout(p);
+  Heading(p, l, QT_TR_NOOP("Objektpfad"));
+  auto* row = new QHBoxLayout;
+  ObjektWizardPfadEdit = Named(new QLineEdit(p), "ObjektWizardPfadEdit");
+  ObjektWizardPfadEdit->setReadOnly(true);
+  FilterForbidden(ObjektWizardPfadEdit);
+  connect(ObjektWizardPfadEdit, &QLineEdit::textChanged, this, [this](const QString& t) { PfadChange(t); });
+  ObjektWizardPfadWaehlen = Named(TrText(new QPushButton(p), kCtx, QT_TR_NOOP("Pfad wählen")), "ObjektWizardPfadWaehlen");
+  connect(ObjektWizardPfadWaehlen, &QPushButton::clicked, this, [this] { PfadWaehlenClick(); });
+  row->addWidget(ObjektWizardPfadEdit, 1);
+  row->addWidget(ObjektWizardPfadWaehlen);
+  l->addLayout(row);
+  l->addStretch();
+}
+
+// Extra information of a battery.
+void TObjektWizardForm::BuildBatteryPage() {
+  QWidget* p = AddWizardPage(Pages, "ObjektWizardAkkuTab");
+  QFormLayout* f = FieldsPage(p, QT_TR_NOOP("Angaben zum Akku"));
+  AkkuBezeichnung = Named(new QLineEdit(p), "ObjektAssistentAkkuBezeichnung");
+  AkkuTyp = Combo(p, "ObjektAssistentAkkuTyp", {"NiCD", "NiMH", "LiPo", "LiIo", "LiMa", "Blei(-gel)"}, false);
+  AkkuZellenzahl = Named(new QSpinBox(p), "ObjektAssistentAkkuZellenzahl");
+  AkkuZellenzahl->setRange(1, 1000);
+  AkkuKapazitaet = Named(new QSpinBox(p), "ObjektAssistentAkkuKapazitaet");
+  AkkuKapazitaet->setRange(1, 999999);
+  AkkuKapazitaet->setValue(1000);
+  AkkuKaufdatum = DateEdit(p, "ObjektAssistentAkkuKaufdatum");
+  f->addRow(FieldLabel(p, QT_TR_NOOP("Bezeichnung")), AkkuBezeichnung);
+  f->addRow(FieldLabel(p, QT_TR_NOOP("Akkutyp")), AkkuTyp);
+  f->addRow(FieldLabel(p, QT_TR_NOOP("Zellenzahl")), AkkuZellenzahl);
+  f->addRow(FieldLabel(p, QT_TR_NOOP("Kapazität (mAh)")), AkkuKapazitaet);
+  f->addRow(FieldLabel(p, QT_TR_NOOP("Kaufdatum")), AkkuKaufdatum);
+}
+
+// Extra information of a motor.
+void TObjektWizardForm::BuildMotorPage() {
+  QWidget* p = AddWizardPage(Pages, "ObjektWizardMotorTab");
+  QFormLayout* f = FieldsPage(p, QT_TR_NOOP("Angaben zum Motor"));
+  MotorBezeichnung = Named(new QLineEdit(p), "ObjektAssistentMotorBezeichnung");
+  MotorTyp = Combo(p, "ObjektAssistentMotorTyp", {"Innenläufer BL", "Aussenläufer BL", "Bürstenmotor"}, true);
+  MotorDatenlogger = Combo(p, "ObjektAssistentMotorDatenlogger", LoggerNames(), true);
+  MotorDatum = DateEdit(p, "ObjektAssistentMotorDatum");
+  MotorBetriebsspannung = Named(new QLineEdit(p), "ObjektAssistentMotorBetriebsspannung");
+  f->addRow(FieldLabel(p, QT_TR_NOOP("Bezeichnung")), MotorBezeichnung);
+  f->addRow(FieldLabel(p, QT_TR_NOOP("Motortyp")), MotorTyp);
+  f->addRow(FieldLabel(p, QT_TR_NOOP("Datenlogger")), MotorDatenlogger);
+  f->addRow(FieldLabel(p, QT_TR_NOOP("Kaufdatum")), MotorDatum);
+  f->addRow(FieldLabel(p, QT_TR_NOOP("Betriebsspannung")), MotorBetriebsspannung);
+}
+
+// Extra information of a model.
+void TObjektWizardForm::BuildModelPage() {
+  QWidget* p = AddWizardPage(Pages, "ObjektWizardModellTab");
+  QFormLayout* f = FieldsPage(p, QT_TR_NOOP("Angaben zum Modell"));
+  ModellBezeichnung = Named(new QLineEdit(p), "ObjektAssistentModellBezeichnung");
+  ModellDatenlogger = Combo(p, "ObjektAssistentModellDatenlogger", LoggerNames(), true);
+  ModellDatum = DateEdit(p, "ObjektAssistentModellDatum");
+  f->addRow(FieldLabel(p, QT_TR_NOOP("Bezeichnung")), ModellBezeichnung);
+  f->addRow(FieldLabel(p, QT_TR_NOOP("Datenlogger")), ModellDatenlogger);
+  f->addRow(FieldLabel(p, QT_TR_NOOP("Kaufdatum")), ModellDatum);
+}
+
+// "< Zurück", "Weiter >" (or "Fertig stellen" on the last page) and "Abbrechen".
+void TObjektWizardForm::BuildButtons(QVBoxLayout& main) {
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch();
+  ZurueckButton = Named(TrText(new QPushButton(this), kCtx, QT_TR_NOOP("< Zurück")), "ZurueckButton");
+  WeiterButton = Named(new QPushButton(this), "WeiterButton");
+  AbbrechenButton = Named(TrText(new QPushButton(this), kCtx, QT_TR_NOOP("Abbrechen")), "AbbrechenButton");
+  buttons->addWidget(ZurueckButton);
+  buttons->addWidget(WeiterButton);
+  buttons->addWidget(AbbrechenButton);
+  main.addLayout(buttons);
 }
 
 void TObjektWizardForm::Start() {

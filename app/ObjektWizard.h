@@ -12,6 +12,7 @@
 #include <vector>
 
 class QComboBox;
+class QVBoxLayout;
 class QDateEdit;
 class QLineEdit;
 class QPushButton;
@@ -71,6 +72,14 @@ class TObjektWizardForm : public QDialog {
   QDateEdit* ModellDatum = nullptr;
 
  private:
+  void BuildWelcomePage();
+  void BuildTypePage();
+  void BuildNamePage();
+  void BuildPathPage();
+  void BuildBatteryPage();
+  void BuildMotorPage();
+  void BuildModelPage();
+  void BuildButtons(QVBoxLayout& main);
   void ShowSeite(int seite);
   void Fehler(const QString& text);
   int seite_ = 0;

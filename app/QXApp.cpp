@@ -12,6 +12,9 @@
 #include "Retranslate.h"
 #include "ToolboxWindowFactory.h"
 #include "ToolboxWindows.h"
+#include "controllers/HelpController.h"
+#include "controllers/ToolboxController.h"
+#include "controllers/WebController.h"
 
 #include <QAction>
 #include <QMenu>
@@ -35,10 +38,12 @@ TQXApp::TQXApp(std::shared_ptr<IHidBackend> hidBackend, QObject* parent) : QObje
   };
   CreateChartControllers();
   CreateToolboxWindows();
+  web_ = CreateWebController();
+  help_ = CreateHelpController();
 }
 
 TQXApp::~TQXApp() {
-  toolboxes_.reset();
+  toolbox_.reset();
   web_.reset();
   ports_->FreeUsbReceiveQueue();
   ports_->DeactivatePorts();
@@ -48,7 +53,7 @@ void TQXApp::Attach(TForm1* form) {
   form_ = form;
   fileHooks_->Form = form;
   chartWindow_.Attach(form);
-  toolboxFactory_->Owner = form;
+  toolbox_->SetOwner(form);
   Receiver().UserRootPath = form ? form->UserRootPath() : std::string();
   files_->SetFolders(Receiver().UserRootPath, form ? form->GeraeteDir() : std::string(),
                      form ? &form->DateiHistorie : nullptr);

@@ -46,6 +46,9 @@ class QTemporaryDir;
 class QUrl;
 class TQXChart;
 class TGlobalSettings;
+class TQXWebController;
+class TQXToolboxController;
+class TQXHelpController;
 class TLoggingSettings;
 
 
@@ -146,9 +149,9 @@ class TQXApp : public QObject,
   // (QXApp_Web.cpp)
   void CreateWebServer(TForm1& form) override;
   void StartWebServer(const std::string& boundIp, int boundPort) override;
-  bool WebServerRunning() override { return web_ && web_->Running(); }
+  bool WebServerRunning() override;
   void StopWebServer() override;
-  TQX_HTTP_Server* WebServer() const { return web_.get(); }
+  TQX_HTTP_Server* WebServer() const;
   void WMWebserverCommand(const TWebserverCommand& cmd);
   TWebPageInfo WebPageInfo();
   void WebPageOffer() override;
@@ -226,7 +229,7 @@ class TQXApp : public QObject,
   void SetToolboxActionState(bool enabled);
 
   // ---- device toolbox windows (QXApp_Toolbox.cpp)
-  TQXToolboxWindows& Toolboxes() { return *toolboxes_; }
+  TQXToolboxWindows& Toolboxes();
   // "Geräte Toolbox..." of the device menu; enabled when the device has a toolbox it offers.
   QAction* GeraeteToolboxAction() const { return toolboxAction_.data(); }
   // After a device change: the device's toolbox window, hidden.
@@ -256,7 +259,7 @@ class TQXApp : public QObject,
   void OpenWebAddress(const std::string& address);
   // "Updatesuche": one window at most, made on demand.
   void MenuNeueVersionVerfuegbarClick();
-  TUpdateForm* UpdateWindow() const { return updateForm_.data(); }
+  TUpdateForm* UpdateWindow() const;
   // Closes the main window as usual (save question) and starts <program folder>/Installer
   // /webupdate without a shell; false when the Installer is missing, the close was cancelled or
   // the start failed.
@@ -266,7 +269,6 @@ class TQXApp : public QObject,
 
  private:
   void BuildPeripheryMenus(TForm1& form);
-  void ShowHelpPage(const std::string& name);
   void CreateToolboxWindows();
   // The chart and output entries of the attached window's menus and the chart tools.
   void CreateChartControllers();
@@ -280,15 +282,18 @@ class TQXApp : public QObject,
   QPointer<TForm1> form_;
   QPointer<TGlobalSettings> globalSettings_;
   QPointer<TLoggingSettings> loggingSettings_;
-  std::unique_ptr<TQX_HTTP_Server> web_;
   // Chart and output controllers, over the attached window's chart widgets.
   TQXFormChartWindow chartWindow_;
   std::unique_ptr<TQXChartController> chartCtl_;
   std::unique_ptr<TQXOutputController> outputCtl_;
-  // Freed before the members above: its windows forget their registrations here.
-  std::unique_ptr<TQXToolboxWindowFactory> toolboxFactory_;
-  std::unique_ptr<TQXToolboxWindows> toolboxes_;
   QPointer<QAction> toolboxAction_;
   QPointer<QAction> programminfo_;
-  QPointer<TUpdateForm> updateForm_;
+  // TQXWebController, TQXToolboxController, TQXHelpController: web and pass-through, device
+  // toolboxes, help menu and update check.
+  std::unique_ptr<TQXWebController> CreateWebController();
+  std::unique_ptr<TQXHelpController> CreateHelpController();
+  std::unique_ptr<TQXWebController> web_;
+  std::unique_ptr<TQXHelpController> help_;
+  // Freed before the members above: its windows forget their registrations here.
+  std::unique_ptr<TQXToolboxController> toolbox_;
 };

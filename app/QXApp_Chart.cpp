@@ -87,13 +87,7 @@ void TQXApp::SetToolboxActionState(bool enabled) {
   toolboxAction_->setToolTip(why.empty() ? QString() : Q(TranslateText("ToolboxReason", why)));
 }
 
-// ---- pass-through output and progress
-
-bool TQXApp::PassthroughOpen() { return globalSettings_ && globalSettings_->PassthroughPort.Active(); }
-
-void TQXApp::PassthroughSend(const std::string& line) {
-  if (PassthroughOpen()) globalSettings_->PassthroughPort.Write(line);
-}
+// ---- progress
 
 void TQXApp::SetProgress(int percent) {
   if (form_ && form_->StatusBarProgress) form_->StatusBarProgress->setValue(std::clamp(percent, 0, 100));

@@ -3,10 +3,12 @@
 
 #include "GeraetPort_Form.h"
 #include "GlobalSettings_Form.h"
+#include "LiveWidgets.h"
 #include "Log.h"
 #include "LoggingSettings_Form.h"
 #include "ProgramSettings.h"
 #include "QXMain.h"
+#include "QXObjekte.h"
 
 #include <QCoreApplication>
 
@@ -18,12 +20,33 @@ void TQXApp::LoadGeraeteIni(TQXDevice& device, const std::string& iniPath) {
   IDevicePortHost::LoadGeraeteIni(device, iniPath);
 }
 
+namespace {
+
+// The big digits and the floating panel take the fonts of the settings (the digits keep their size).
+void ApplyDisplayFonts(TForm1& form, const ProgramSettings& m) {
+  for (auto* lcd : form.LCDTexts)
+    if (lcd) {
+      QFont f = ToQFont(m.FontDialogBigLetters);
+      f.setPointSize(lcd->font().pointSize() > 0 ? lcd->font().pointSize() : 30);
+      lcd->setFont(f);
+    }
+  if (form.FloatPanel) form.FloatPanel->setFont(ToQFont(m.FontDialogFloatPanel));
+}
+
+}  // namespace
+
 void TQXApp::CreateGlobalSettings() {
   if (globalSettings_ || !form_) return;
   globalSettings_ = new TGlobalSettings(GlobalSettings(), form_);
   globalSettings_->Hooks = this;
-  globalSettings_->MainForm = form_;
-  connect(globalSettings_, &TGlobalSettings::SettingsChanged, this, [this] { files_->SettingsChanged(); });
+  connect(globalSettings_, &TGlobalSettings::SettingsChanged, form_, [this] {
+    files_->SettingsChanged();
+    ApplyDisplayFonts(*form_, GlobalSettings());
+    if (form_->Objekte) form_->Objekte->ApplySettings(GlobalSettings());
+  });
+  connect(globalSettings_, &TGlobalSettings::ObjektVerwendungChanged, form_, [this](bool on) {
+    if (form_->Objekte) form_->Objekte->SetVerwendet(on);
+  });
   globalSettings_->ProgramPath = QCoreApplication::applicationFilePath().toUtf8().toStdString();
   globalSettings_->MainPortText = [this] { return ports_->MainPortText(); };
 }

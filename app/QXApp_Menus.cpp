@@ -4,7 +4,6 @@
 #include "QtText.h"
 
 #include "Retranslate.h"
-#include "SplashScreen.h"
 #include "UpdateForm.h"
 
 #include "DeviceRoot.h"
@@ -14,24 +13,19 @@
 #include "Messages.h"
 #include "ProgramState.h"
 #include "QxVersion.h"
+#include "controllers/HelpController.h"
 
 #include <QAction>
 #include <QDesktopServices>
 #include <QMenu>
 #include <QMenuBar>
+#include <QCoreApplication>
 #include <QProcess>
 #include <QToolBar>
 #include <QUrl>
 
-#include <filesystem>
-
 namespace {
 const char* const kCtx = "TQXApp";
-
-bool IsFile(const std::string& path) {
-  std::error_code ec;
-  return std::filesystem::is_regular_file(path, ec);
-}
 }  // namespace
 
 const char* const kQxForum = "https://quorvix.example.org/forum";
@@ -83,94 +77,52 @@ void TQXApp::BuildPeripheryMenus(TForm1& form) {
 }
 
 // ---------------------------------------------------------------------------------------------
-// Help menu
+// Help menu and update check: wiring of the help controller
 
-void TQXApp::OpenWebAddress(const std::string& address) {
-  SiUseractions->LogMessage("QXMain - Webadresse öffnen : " + address);
-  const QUrl url(Q(address));
-  if (OpenUrl) OpenUrl(url);
-  else QDesktopServices::openUrl(url);
+std::unique_ptr<TQXHelpController> TQXApp::CreateHelpController() {
+  TQXHelpController::THost host;
+  host.ProgramDir = [this] { return form_ ? form_->ProgramDir() : std::string(); };
+  host.ActiveLanguage = [this] { return form_ ? form_->ActiveLanguage() : 0; };
+  host.Window = [this]() -> QWidget* { return form_.data(); };
+  host.OpenUrl = [this](const QUrl& url) { return OpenUrl ? OpenUrl(url) : QDesktopServices::openUrl(url); };
+  host.StartProcess = [this](const QString& program, const QStringList& args) {
+    return StartProcess ? StartProcess(program, args) : QProcess::startDetached(program, args);
+  };
+  host.CloseWindow = [this] {
+    QPointer<TForm1> form(form_);
+    return form && form->close();
+  };
+  host.Quit = [this] {
+    if (QuitProgram) QuitProgram();
+    else QCoreApplication::quit();
+  };
+  host.SetProgramInfoChecked = [this](bool on) {
+    if (programminfo_) programminfo_->setChecked(on);
+  };
+  return std::make_unique<TQXHelpController>(std::move(host));
 }
 
-std::string TQXApp::HelpPage(const std::string& name) const {
-  if (!form_) return {};
-  const std::string dir = form_->ProgramDir() + "/Help/";
-  // The English page when English is active and it exists.
-  if (form_->ActiveLanguage() == 2 && IsFile(dir + name + "_en.html")) return dir + name + "_en.html";
-  return dir + name + ".html";
-}
-
-void TQXApp::ShowHelpPage(const std::string& name) {
-  const std::string page = HelpPage(name);
-  if (page.empty()) return;
-  if (!IsFile(page)) {
-    SiCommon->LogError("Hilfeseite fehlt : " + page);
-    ShowMessageBox(TMsgKind::Error, S(tr("Die Hilfeseite wurde nicht gefunden:\n%1").arg(Q(page))));
-    return;
-  }
-  const QUrl url = QUrl::fromLocalFile(Q(page));
-  if (OpenUrl) OpenUrl(url);
-  else QDesktopServices::openUrl(url);
-}
+void TQXApp::OpenWebAddress(const std::string& address) { help_->OpenWebAddress(address); }
+std::string TQXApp::HelpPage(const std::string& name) const { return help_->HelpPage(name); }
+TUpdateForm* TQXApp::UpdateWindow() const { return help_->UpdateWindow(); }
+bool TQXApp::StartWebUpdate() { return help_->StartWebUpdate(); }
 
 void TQXApp::MenuHilfeAufrufenClick() {
   SiUseractions->LogMessage("QXMain - procedure TForm1.MenuHilfeAufrufenClick");
-  ShowHelpPage("Hilfe");
+  help_->ShowHelpPage("Hilfe");
 }
 
 void TQXApp::MenuHilfeSchnelleinstiegClick() {
   SiUseractions->LogMessage("QXMain - procedure TForm1.MenuHilfeSchnelleinstiegClick");
-  ShowHelpPage("Schnelleinstieg");
+  help_->ShowHelpPage("Schnelleinstieg");
 }
 
 void TQXApp::ProgramminfoClick() {
   SiUseractions->LogMessage("QXMain - procedure TForm1.ProgramminfoClick");
-  if (programminfo_) programminfo_->setChecked(true);
-  if (!SplashScreenForm) SplashScreenForm = new TSplashScreenForm(form_ ? form_->ProgramDir() : std::string());
-  TSplashScreenForm* info = SplashScreenForm.data();
-  connect(info, &TSplashScreenForm::InfoBoxClosed, this,
-          [this] {
-            if (programminfo_) programminfo_->setChecked(false);
-          },
-          Qt::UniqueConnection);
-  info->ShowSplashScreen(true);
+  help_->ShowProgramInfo();
 }
-
-// ---------------------------------------------------------------------------------------------
-// Update check
 
 void TQXApp::MenuNeueVersionVerfuegbarClick() {
   SiUseractions->LogMessage("QXMain - procedure TForm1.MenuNeueVersionVerfuegbarClick");
-  if (!updateForm_) {
-    updateForm_ = new TUpdateForm(form_);
-    updateForm_->StartUpdate = [this] { StartWebUpdate(); };
-  }
-  updateForm_->show();
-  updateForm_->raise();
-}
-
-bool TQXApp::StartWebUpdate() {
-  if (!form_) return false;
-  const std::string installer = form_->ProgramDir() + "/Installer";
-  if (!IsFile(installer)) {
-    SiCommon->LogError("Installer nicht gefunden : " + installer);
-    ShowMessageBox(TMsgKind::Error, S(tr("Der Installer wurde nicht gefunden:\n%1").arg(Q(installer))));
-    return false;
-  }
-  // The usual close first: changed recordings are offered for saving; Cancel keeps the program.
-  QPointer<TForm1> form(form_);
-  if (!form->close()) {
-    SiUseractions->LogMessage("Update abgebrochen: Programm wurde nicht beendet");
-    return false;
-  }
-  const QString program = Q(installer);
-  const QStringList args{"/webupdate"};
-  const bool started = StartProcess ? StartProcess(program, args) : QProcess::startDetached(program, args);
-  if (!started) {
-    SiCommon->LogError("Installer kann nicht gestartet werden : " + installer);
-    ShowMessageBox(TMsgKind::Error, S(tr("Der Installer kann nicht gestartet werden:\n%1").arg(program)));
-  }
-  if (QuitProgram) QuitProgram();
-  else QCoreApplication::quit();
-  return started;
+  help_->ShowUpdateWindow();
 }

@@ -1,73 +1,51 @@
-// TQXApp: the HTTP server and the commands from its page.
+// TQXApp: wiring of the web and pass-through controller.
 #include "QXApp.h"
 
 #include "DeviceUtils.h"
-#include "HostServices.h"
-#include "Log.h"
+#include "GlobalSettings_Form.h"
 #include "ProgramSettings.h"
 #include "ProgramState.h"
 #include "QXMain.h"
+#include "controllers/WebController.h"
 
-TWebPageInfo TQXApp::WebPageInfo() {
-  TWebPageInfo info;
-  TQXDevice* dev = CurrentDevice();
-  if (dev) info.DeviceName = dev->DeviceName;
-  info.Channel = dev ? dev->CurrentChannel + 1 : 1;
-  info.Time = HostNow();
-  info.RecordButtons = GlobalSettings().WebserverRecordOption;
-  return info;
+std::unique_ptr<TQXWebController> TQXApp::CreateWebController() {
+  TQXWebController::THost host;
+  host.Device = [] {
+    TQXWebController::TDeviceState s;
+    if (TQXDevice* dev = CurrentDevice()) {
+      s.Present = true;
+      s.Name = dev->DeviceName;
+      s.Channel = dev->CurrentChannel;
+      s.ChannelCount = (dev->GetMaxKanal() & 0x7F) + 1;
+    }
+    return s;
+  };
+  host.SwitchAllowed = [] { return QXState().InitialisierungBeendet; };
+  host.SwitchToChannel = [this](int channel) {
+    if (!form_) return;
+    form_->SwitchSettingsToKanal(channel);
+    form_->RefreshLiveDisplays();
+  };
+  host.PortStatus = [] { return QXState().PortStatus; };
+  host.StartRecording = [this] { Receiver().PortOffenMitAufzeichnungClick(true); };
+  host.StopRecording = [this] { Receiver().PortGeschlossenClick(true); };
+  host.PassthroughPort = [this] { return globalSettings_ ? &globalSettings_->PassthroughPort : nullptr; };
+  return std::make_unique<TQXWebController>(GlobalSettings(), std::move(host));
 }
 
-void TQXApp::CreateWebServer(TForm1& form) {
-  if (!web_) {
-    web_ = std::make_unique<TQX_HTTP_Server>(form.UserRootPath(), WebPageInfo());
-    web_->OnCommand = [this](const TWebserverCommand& c) { WMWebserverCommand(c); };
-  }
-  web_->Chart = form.MainChart;
-}
+void TQXApp::CreateWebServer(TForm1& form) { web_->Create(form.UserRootPath(), form.MainChart); }
 
 void TQXApp::StartWebServer(const std::string& boundIp, int boundPort) {
-  if (!web_) return;
-  web_->BoundIP = boundIp;
-  web_->BoundPort = boundPort;
-  if (form_) web_->Chart = form_->MainChart;
-  web_->StartServer();
+  if (form_) web_->SetChart(form_->MainChart);
+  web_->Start(boundIp, boundPort);
 }
 
-void TQXApp::StopWebServer() {
-  if (web_) web_->StopServer();
-}
-
-void TQXApp::WebPageOffer() {
-  if (web_ && web_->Running() && web_->PageUpdateDue(HostNow())) web_->UpdateWebPage(WebPageInfo());
-}
-
-void TQXApp::UpdateWebPage() {
-  if (web_ && web_->Running()) web_->UpdateWebPage(WebPageInfo());
-}
-
-void TQXApp::WMWebserverCommand(const TWebserverCommand& cmd) {
-  SiCommon->LogMessage("QXMain - procedure TForm1.WMWebserverCommand : " + cmd.Command + " " +
-                       std::to_string(cmd.Channel));
-  TQXDevice* dev = CurrentDevice();
-  if (cmd.Command == "SetChannel") {
-    const int count = dev ? (dev->GetMaxKanal() & 0x7F) + 1 : 0;
-    // Switches as the channel list does: only after the first activation.
-    if (dev && cmd.Channel >= 1 && cmd.Channel <= count && cmd.Channel - 1 != dev->CurrentChannel &&
-        QXState().InitialisierungBeendet) {
-      if (form_) {
-        form_->SwitchSettingsToKanal(cmd.Channel - 1);
-        form_->RefreshLiveDisplays();
-      }
-    }
-  } else if (cmd.Command == "STOP_RECORDING" && !GlobalSettings().WebserverRecordOption) {
-    // The user may not stop the recording from the page; a request that sends STOP anyway changes
-    // nothing. START stays allowed.
-    SiCommon->LogWarning("Webserver : " + cmd.Command + " abgewiesen, die Seite darf die Aufzeichnung nicht stoppen");
-  } else if (cmd.Command == "START_RECORDING") {
-    if (QXState().PortStatus != 2) Receiver().PortOffenMitAufzeichnungClick(true);
-  } else if (cmd.Command == "STOP_RECORDING") {
-    if (QXState().PortStatus != 0) Receiver().PortGeschlossenClick(true);
-  }
-  if (web_ && web_->Running()) web_->UpdateWebPage(WebPageInfo());
-}
+bool TQXApp::WebServerRunning() { return web_->Running(); }
+void TQXApp::StopWebServer() { web_->Stop(); }
+TQX_HTTP_Server* TQXApp::WebServer() const { return web_->Server(); }
+TWebPageInfo TQXApp::WebPageInfo() { return web_->PageInfo(); }
+void TQXApp::WMWebserverCommand(const TWebserverCommand& cmd) { web_->Command(cmd); }
+void TQXApp::WebPageOffer() { web_->PageOffer(); }
+void TQXApp::UpdateWebPage() { web_->UpdatePage(); }
+bool TQXApp::PassthroughOpen() { return web_->PassthroughOpen(); }
+void TQXApp::PassthroughSend(const std::string& line) { web_->PassthroughSend(line); }

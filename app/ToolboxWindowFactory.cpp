@@ -9,7 +9,6 @@
 #include "Log.h"
 #include "LoggerWindows.h"
 #include "MeterWindows.h"
-#include "QXMain.h"
 #include "ToolboxFrame.h"
 #include "TranslationNotes.h"
 
@@ -111,18 +110,10 @@ std::unique_ptr<IToolboxWindow> TQXToolboxWindowFactory::CreateToolbox(const TQX
   std::unique_ptr<IToolboxProtocol> protocol;
   TQXToolboxFrame* frame = nullptr;
   QWidget* owner = Owner.data();
-  // A toolbox may show the channel it acts on (the Akkumatik's Senden/START/STOP).
-  std::function<void(int)> showChannel;
-  if (auto* form = dynamic_cast<TForm1*>(owner)) {
-    QPointer<TForm1> f(form);
-    showChannel = [f](int ch) {
-      if (f) f->SwitchSettingsToKanal(ch);
-    };
-  }
   try {
     TTranslationNotes notes;  // its texts (and its protocol's) follow a later language switch
     if (toolbox.CreateProtocol) protocol = toolbox.CreateProtocol();
-    frame = (*create)(TToolboxWindowContext{owner, deviceType, &toolbox, protocol.get(), GrafikNeuanzeige, showChannel});
+    frame = (*create)(TToolboxWindowContext{owner, deviceType, &toolbox, protocol.get(), GrafikNeuanzeige, ShowChannel});
     FollowLanguage(frame, notes.Take());
   } catch (const std::exception& e) {
     SiDevice->LogError("Toolbox konnte nicht erstellt werden: " + toolbox.ClassName + " (" + e.what() + ")");

@@ -29,6 +29,9 @@ class TQXToolboxWindowFactory : public IToolboxWindowFactory {
   std::function<void(const std::string& className, IDataSetToolbox* toolbox)> RegisterDataSetToolbox;
   // Redraw of the shown data set that a toolbox asks for after an option changed.
   std::function<void()> GrafikNeuanzeige;
+  // Shows a channel (0-based) in the window: a toolbox may show the channel it acts on (the
+  // Akkumatik's Senden/START/STOP).
+  std::function<void(int channel)> ShowChannel;
 
   std::unique_ptr<IToolboxWindow> CreateToolbox(const TQXToolboxDescriptor& toolbox, uint8_t deviceType) override;
 };

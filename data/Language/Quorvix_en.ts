@@ -8772,24 +8772,6 @@ Please transfer the whole database from the charger first.</translation>
         <translation>Program info</translation>
     </message>
     <message>
-        <source>Die Hilfeseite wurde nicht gefunden:
-%1</source>
-        <translation>The help page was not found:
-%1</translation>
-    </message>
-    <message>
-        <source>Der Installer wurde nicht gefunden:
-%1</source>
-        <translation>The Installer was not found:
-%1</translation>
-    </message>
-    <message>
-        <source>Der Installer kann nicht gestartet werden:
-%1</source>
-        <translation>The Installer cannot be started:
-%1</translation>
-    </message>
-    <message>
         <source>X-Y Darstellung</source>
         <translation>X-Y plot</translation>
     </message>
@@ -9100,6 +9082,27 @@ voltage may be set only roughly!</translation>
     <message>
         <source>Kanal </source>
         <translation>Channel </translation>
+    </message>
+</context>
+<context>
+    <name>TQXHelpController</name>
+    <message>
+        <source>Die Hilfeseite wurde nicht gefunden:
+%1</source>
+        <translation>The help page was not found:
+%1</translation>
+    </message>
+    <message>
+        <source>Der Installer wurde nicht gefunden:
+%1</source>
+        <translation>The Installer was not found:
+%1</translation>
+    </message>
+    <message>
+        <source>Der Installer kann nicht gestartet werden:
+%1</source>
+        <translation>The Installer cannot be started:
+%1</translation>
     </message>
 </context>
 <context>

@@ -1,7 +1,12 @@
 #include "GlobalSettings_Form.h"
 
 #include "HostServices.h"
+#include "LiveWidgets.h"
+#include "ProgramWindowFixture.h"
 #include "QXMainHooks.h"
+#include "ObjektWizard.h"
+#include "QXObjekte.h"
+#include "WindowShot.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -198,4 +203,82 @@ TEST_F(GlobalSettingsFormTest, PassthroughRefusedWhileMainPortOpen) {
   EXPECT_EQ(host_.shown[0].caption, "Quorvix Main Port active!");
   d.reject();
   EXPECT_FALSE(m.PassthroughActive);
+}
+
+// "OK" announces the settings once the model holds them; the object management box announces
+// its state at once. The dialog itself knows nothing of the main window.
+TEST_F(GlobalSettingsFormTest, OkAnnouncesTheAppliedSettings) {
+  ProgramSettings m;
+  m.Einstellungen_Laden(*ini_);
+  TGlobalSettings d(m);
+  std::vector<int> minutesSeen;
+  QObject::connect(&d, &TGlobalSettings::SettingsChanged, [&] { minutesSeen.push_back(m.AutoSave_Minutes); });
+  std::vector<bool> objectsSeen;
+  QObject::connect(&d, &TGlobalSettings::ObjektVerwendungChanged, [&](bool on) { objectsSeen.push_back(on); });
+  d.show();  // showing fills the controls and announces the stored state of the box
+  EXPECT_EQ(objectsSeen, std::vector<bool>{false});
+  objectsSeen.clear();
+  d.AutoSave_Minutes->setValue(45);
+  d.ObjektVerwVerwenden->setChecked(true);
+  d.ObjektVerwVerwenden->setChecked(false);
+  EXPECT_EQ(objectsSeen, (std::vector<bool>{true, false}));
+  EXPECT_TRUE(minutesSeen.empty());
+  // Every page, to look at when asked for.
+  for (int row = 0; row < d.ListBox1->count(); ++row) {
+    d.ListBox1->setCurrentRow(row);
+    SaveWindowShot(&d, ("global_settings_page" + std::to_string(row)).c_str());
+  }
+  d.ButtonOKClick();
+  EXPECT_EQ(minutesSeen, std::vector<int>{45});
+  // "Abbrechen" announces nothing.
+  d.show();
+  d.ButtonCancelClick();
+  EXPECT_EQ(minutesSeen.size(), 1u);
+
+  // The object wizard's pages, to look at when asked for.
+  if (!qgetenv("QX_SCREENSHOT_DIR").isEmpty()) {
+    TObjektWizardForm w;
+    w.show();
+    for (int i = 0; i < w.Pages->count(); ++i) {
+      w.Pages->setCurrentIndex(i);
+      SaveWindowShot(&w, ("objekt_wizard_page" + std::to_string(i)).c_str());
+    }
+  }
+}
+
+namespace {
+class GlobalSettingsWiringTest : public TProgramWindowFixture {
+ protected:
+  std::string FolderTag() const override { return "qx_globset_wiring"; }
+};
+}  // namespace
+
+// The program hands the announcement on: the big digits keep their size and take the chosen
+// face, the floating panel takes its font, and the object page follows the box.
+TEST_F(GlobalSettingsWiringTest, TheWindowFollowsTheDialogsAnnouncements) {
+  app->CreateGlobalSettings();
+  TGlobalSettings* dlg = app->GlobalSettingsDialog();
+  ASSERT_NE(dlg, nullptr);
+  std::vector<int> sizes;
+  for (auto* lcd : form->LCDTexts) {
+    ASSERT_NE(lcd, nullptr);
+    sizes.push_back(lcd->font().pointSize() > 0 ? lcd->font().pointSize() : 30);
+  }
+  GlobalSettings().FontDialogBigLetters = {"Courier", true, false, false, 20, 0};
+  GlobalSettings().FontDialogFloatPanel = {"Courier", false, true, false, 11, 0};
+  dlg->show();
+  dlg->ObjektVerwVerwenden->setChecked(true);
+  EXPECT_TRUE(form->Objekte->MenuObjekt->menuAction()->isVisible());
+  dlg->ButtonOKClick();
+  for (size_t i = 0; i < form->LCDTexts.size(); ++i) {
+    const QFont f = form->LCDTexts[i]->font();
+    EXPECT_EQ(f.family(), "Courier") << i;
+    EXPECT_TRUE(f.bold()) << i;
+    EXPECT_EQ(f.pointSize(), sizes[i]) << i;
+  }
+  ASSERT_NE(form->FloatPanel, nullptr);
+  EXPECT_TRUE(form->FloatPanel->font().italic());
+  EXPECT_EQ(form->FloatPanel->font().pointSize(), 11);
+  EXPECT_TRUE(GlobalSettings().ObjektVerwVerwenden);
+  EXPECT_TRUE(form->Objekte->MenuObjekt->menuAction()->isVisible());
 }

@@ -1,0 +1,102 @@
+#include "controllers/ToolboxController.h"
+
+#include "HidPort.h"
+#include "ProgramState.h"
+#include "ReceiveStatus.h"
+#include "SerialPortNG.h"
+#include "ToolboxPort.h"
+#include "ToolboxWindowFactory.h"
+#include "ToolboxWindows.h"
+
+namespace {
+constexpr int kImgTxSending = 113;
+}  // namespace
+
+// The toolboxes' port: the program's serial port and HID port and the host's port handlers.
+class TQXToolboxController::TPort : public IToolboxPort {
+ public:
+  TPort(TSerialPortNG& serial, THidPort& hid, const THost& host) : serial_(serial), hid_(hid), host_(host) {
+    SetToolboxPort(this);
+  }
+  ~TPort() override {
+    if (ToolboxPort() == this) SetToolboxPort(nullptr);
+  }
+  // The HID toolboxes ask before writing a report: the HID device counts as their port.
+  bool Active() const override { return serial_.Active() || hid_.Active(); }
+  bool Write(const Bytes& data) override {
+    QXState().PortFehlerCode = 0;
+    return serial_.Active() && serial_.Write(data);
+  }
+  bool WriteReport(const Bytes& report) override { return hid_.Active() && hid_.Write(report) > 0; }
+  bool CommunicationError(std::string& text) const override {
+    text = QXState().PortFehlerCode != 0 ? QXState().PortFehlerText : std::string();
+    return QXState().PortFehlerCode != 0;
+  }
+  int PortStatus() const override { return QXState().PortStatus; }
+  bool PortChosen() const override { return host_.PortChosen && host_.PortChosen(); }
+  void SetPortStatus(int status) override {
+    if (host_.SetPortStatus) host_.SetPortStatus(status == 2 || status == 1 ? status : 0);
+  }
+  int ClusterSize() const override { return serial_.ClusterSize(); }
+  void SetClusterSize(int bytes) override { serial_.SetClusterSize(bytes); }
+  void SetDTR(bool on) override { serial_.SetDTR(on); }
+  void SetRTS(bool on) override { serial_.SetRTS(on); }
+  void SetEventChar(bool on, char c) override { serial_.SetEventChar(on, c); }
+  bool ChangeBaud(int baud) override {
+    TPortSettings s = serial_.Settings();
+    s.BaudRate = baud;
+    serial_.Close();
+    return serial_.Open(s);
+  }
+  void SetAnzeigeUnterdruecken(bool on) override { QXState().AnzeigeUnterdruecken = on; }
+  void DatensatzLetztenNeuAnzeigen() override {
+    if (host_.ShowNewestDataSet) host_.ShowNewestDataSet();
+  }
+  void ShowSending() override {
+    if (host_.SetTxImage) host_.SetTxImage(kImgTxSending);
+    if (host_.StartTxTimer) host_.StartTxTimer();
+  }
+  void ShowAnswerReceived() override {
+    if (host_.SetRxImage) host_.SetRxImage(imgRxRecorded);
+  }
+  bool EvaluateReceived(const Bytes& telegram) override {
+    return host_.EvaluateReceived && host_.EvaluateReceived(telegram);
+  }
+
+ private:
+  TSerialPortNG& serial_;
+  THidPort& hid_;
+  const THost& host_;
+};
+
+TQXToolboxController::TQXToolboxController(TSerialPortNG& serial, ISerialPortNG& serialView, THidPort& hid,
+                                           THost host)
+    : host_(std::move(host)) {
+  port_ = std::make_unique<TPort>(serial, hid, host_);
+  factory_ = std::make_unique<TQXToolboxWindowFactory>();
+  factory_->RegisterDataSetToolbox = host_.RegisterDataSetToolbox;
+  factory_->GrafikNeuanzeige = host_.Redraw;
+  factory_->ShowChannel = host_.ShowChannel;
+  windows_ = std::make_unique<TQXToolboxWindows>(*factory_, serialView);
+  windows_->PortOffenMitAufzeichnung = [this] {
+    if (host_.SetPortStatus) host_.SetPortStatus(2);
+  };
+  windows_->SetTxIndicator = host_.SetTxImage;
+  windows_->StartTxTimer = host_.StartTxTimer;
+  windows_->OpenProgram = host_.OpenProgram;
+}
+
+TQXToolboxController::~TQXToolboxController() {
+  windows_.reset();
+  factory_.reset();
+}
+
+void TQXToolboxController::SetOwner(QWidget* owner) { factory_->Owner = owner; }
+
+IToolboxPort& TQXToolboxController::Port() { return *port_; }
+
+void TQXToolboxController::Create(uint8_t deviceType) { windows_->Geraet_GeraeteToolboxCreate(deviceType); }
+
+void TQXToolboxController::Click(uint8_t deviceType) { windows_->Geraet_GeraeteToolboxClick(deviceType); }
+
+void TQXToolboxController::Close(uint8_t deviceType) { windows_->GeraeteToolboxClose(deviceType); }

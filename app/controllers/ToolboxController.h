@@ -1,0 +1,69 @@
+#pragma once
+// The device toolbox windows: the factory that builds them (owned by the main window), the
+// windows of the current device, and the port the toolboxes command (published for the drivers
+// while the controller lives).
+#include "Types.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+class IDataSetToolbox;
+class IToolboxPort;
+class ISerialPortNG;
+class QWidget;
+class THidPort;
+class TQXToolboxWindowFactory;
+class TQXToolboxWindows;
+class TSerialPortNG;
+
+class TQXToolboxController {
+ public:
+  // What the toolboxes ask of the rest of the program.
+  struct THost {
+    // The port handlers with the toolbox as sender: 0 closed, 1 open, 2 open with recording.
+    std::function<void(int status)> SetPortStatus;
+    // A device and a port are chosen in the device dialog.
+    std::function<bool()> PortChosen;
+    // Status bar indicators: the send image (reset by the send timer) and the receive image.
+    std::function<void(int image)> SetTxImage;
+    std::function<void()> StartTxTimer;
+    std::function<void(int image)> SetRxImage;
+    // A telegram the toolbox made, evaluated like a received one.
+    std::function<bool(const Bytes& telegram)> EvaluateReceived;
+    // End of a read-out: the newest data set is shown.
+    std::function<void()> ShowNewestDataSet;
+    // Redraw of the shown data set, and the toolboxes that read options back after it.
+    std::function<void()> Redraw;
+    std::function<void(const std::string& className, IDataSetToolbox* toolbox)> RegisterDataSetToolbox;
+    // Shows a channel (0-based) in the window.
+    std::function<void(int channel)> ShowChannel;
+    // Starts an outside program.
+    std::function<void(const std::string& path)> OpenProgram;
+  };
+
+  // serial: the program's serial port (port and its receive-side view); hid: the USB HID port.
+  TQXToolboxController(TSerialPortNG& serial, ISerialPortNG& serialView, THidPort& hid, THost host);
+  ~TQXToolboxController();
+
+  // Owner of the windows (the main window; may be null in tests and until it exists).
+  void SetOwner(QWidget* owner);
+  TQXToolboxWindows& Windows() { return *windows_; }
+  IToolboxPort& Port();
+
+  // After a device change: the device's toolbox window, hidden.
+  void Create(uint8_t deviceType);
+  // "Geräte Toolbox...": the device's own command or its toolbox window shown.
+  void Click(uint8_t deviceType);
+  // Before a device change, before loading a recording of another device, at exit.
+  void Close(uint8_t deviceType);
+
+ private:
+  class TPort;
+  THost host_;
+  std::unique_ptr<TPort> port_;
+  // Freed before the port: the windows forget their registrations first.
+  std::unique_ptr<TQXToolboxWindowFactory> factory_;
+  std::unique_ptr<TQXToolboxWindows> windows_;
+};

@@ -1,0 +1,68 @@
+#pragma once
+// The HTTP server and the pass-through output: the server is made at the window's first
+// activation and kept to the end; the page's commands switch the channel and start or stop the
+// recording through the host. The pass-through output sends the live lines to the port that the
+// settings dialog opened.
+#include "WebServer.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+
+struct ProgramSettings;
+class TQXChart;
+class TSerialPortNG;
+
+class TQXWebController {
+ public:
+  // What the page shows of the current device.
+  struct TDeviceState {
+    bool Present = false;
+    std::string Name;
+    int Channel = 0;       // 0-based
+    int ChannelCount = 0;  // channels the device offers
+  };
+  // What the controller asks of the rest of the program.
+  struct THost {
+    std::function<TDeviceState()> Device;
+    // True once the window finished its first activation (channels switch only then).
+    std::function<bool()> SwitchAllowed;
+    // Shows channel (0-based) as the channel list does.
+    std::function<void(int channel)> SwitchToChannel;
+    // 0 closed, 1 open, 2 open with recording.
+    std::function<int()> PortStatus;
+    std::function<void()> StartRecording;
+    std::function<void()> StopRecording;
+    // The pass-through port (owned by the settings dialog); may give null.
+    std::function<TSerialPortNG*()> PassthroughPort;
+  };
+
+  // settings: read when a command or a page needs it (the record option).
+  TQXWebController(const ProgramSettings& settings, THost host);
+  ~TQXWebController();
+
+  // Makes the server over userRootPath (once) and points it at chart.
+  void Create(const std::string& userRootPath, TQXChart* chart);
+  void SetChart(TQXChart* chart);
+  void Start(const std::string& boundIp, int boundPort);
+  void Stop();
+  bool Running() const { return server_ && server_->Running(); }
+  TQX_HTTP_Server* Server() const { return server_.get(); }
+
+  TWebPageInfo PageInfo() const;
+  // One command from the page; the page is regenerated afterwards.
+  void Command(const TWebserverCommand& cmd);
+  // The live display offers the page; it is written at most every PageUpdateInterval seconds.
+  void PageOffer();
+  // The page and its picture at once (data-set switch).
+  void UpdatePage();
+
+  bool PassthroughOpen() const;
+  void PassthroughSend(const std::string& line);
+
+ private:
+  const ProgramSettings& settings_;
+  THost host_;
+  TQXChart* chart_ = nullptr;
+  std::unique_ptr<TQX_HTTP_Server> server_;
+};
