@@ -6,6 +6,7 @@
 #include "BenchSupport.h"
 #include "DeviceIniLoader.h"
 #include "DeviceUtils.h"
+#include "IniFile.h"
 #include "LogStream.h"
 #include "QxrFile.h"
 
@@ -136,6 +137,13 @@ inline std::vector<Bytes> Chunks(const DriverFamily& f, int n) {
 
 inline std::string DeviceIniPath(const DriverFamily& f) {
   return std::string(QX_DATA_DIR) + "/Geraete/" + f.Name + ".ini";
+}
+
+// The device as the settings keep it: "name;vendor" (a name without the vendor part is no choice,
+// and the start-up falls back to the test charger).
+inline std::string DeviceEntry(const DriverFamily& f) {
+  const TMemIniFile ini(DeviceIniPath(f));
+  return std::string(f.Name) + ";" + ini.ReadString("Ger\xC3\xA4t", "Hersteller", "NO VENDOR");
 }
 
 // Once the device is chosen and the channels are cleared: the stream's header names the device

@@ -87,7 +87,7 @@ void DriverReceiveWindow(benchmark::State& state, const bench::DriverFamily& f) 
   size_t bytes = 0;
   for (const Bytes& c : chunks) bytes += c.size() + 12;
   for (auto _ : state) {
-    Window w("drv", f.Name, std::string(f.Name) + ".ini");
+    Window w("drv", bench::DeviceEntry(f), std::string(f.Name) + ".ini");
     if (!CurrentDevice() || DeviceTypeToName(CurrentDevice()->DeviceType) != f.Name) {
       const std::string chosen = CurrentDevice() ? DeviceTypeToName(CurrentDevice()->DeviceType) : "none";
       state.SkipWithError(("device not chosen: " + chosen).c_str());

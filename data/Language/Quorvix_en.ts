@@ -5215,6 +5215,10 @@ Device and port settings cannot be stored, recordings cannot be saved. Please ch
 <context>
     <name>TForm_DPS_Netzteile</name>
     <message>
+        <source>DPS Netzteil Toolbox</source>
+        <translation>DPS Power Supply Toolbox</translation>
+    </message>
+    <message>
         <source> Display Values </source>
         <translation> Display Values </translation>
     </message>

@@ -92,6 +92,13 @@ void StyleGroup(QGroupBox* g, bool on) {
   g->setEnabled(on);
 }
 
+QPushButton* Button(QWidget* parent, const char* name, const QString& text, const QString& hint) {
+  auto* b = new QPushButton(text, parent);
+  b->setObjectName(QString::fromLatin1(name));
+  b->setToolTip(hint);
+  return b;
+}
+
 }  // namespace
 
 TForm_Akkumatik_Toolbox::TForm_Akkumatik_Toolbox(QWidget* owner, IToolboxProtocol* remote)
@@ -102,21 +109,30 @@ TForm_Akkumatik_Toolbox::TForm_Akkumatik_Toolbox(QWidget* owner, IToolboxProtoco
     remote_ = own_.get();
   }
   auto* page = new QVBoxLayout();
+  BuildSettingRows(page);
+  BuildBatteryRows(page);
+  BuildCommandRows(page);
+  Body()->addLayout(page);
+  ConnectControls();
 
+  TQXAkkumatikRemote& r = *remote_;
+  r.OpenSettings(QXState().UserRoot.empty() ? std::string() : QXState().UserRoot + "/Geraete/Akkumatik_Settings.xml");
+  r.StatusFree = true;
+  r.StatusLabel = "...";
+  FillSettingList(r.SelectedSetting);
+  Refresh();
+}
+
+// The stored settings with their buttons, and the channel.
+void TForm_Akkumatik_Toolbox::BuildSettingRows(QVBoxLayout* page) {
   auto* settingsRow = new QHBoxLayout();
   FB_SettingsComboBox = Combo(this, "FB_SettingsComboBox");
   FB_SettingsComboBox->setToolTip(tr("Setting laden"));
   settingsRow->addWidget(FB_SettingsComboBox, 1);
-  auto button = [this](const char* name, const QString& text, const QString& hint) {
-    auto* b = new QPushButton(text, this);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setToolTip(hint);
-    return b;
-  };
-  FB_AddSettings = button("FB_AddSettings", QStringLiteral("+"), tr("Neues Setting anlegen"));
-  FB_RemoveSettings = button("FB_RemoveSettings", QStringLiteral("-"), tr("Setting entfernen"));
-  FB_WriteAkkuSettings = button("FB_WriteAkkuSettings", tr("Speichern"), tr("Werte in Setting schreiben"));
-  FB_UpdateName = button("FB_UpdateName", tr("Umbenennen"), tr("Setting umbenennen"));
+  FB_AddSettings = Button(this, "FB_AddSettings", QStringLiteral("+"), tr("Neues Setting anlegen"));
+  FB_RemoveSettings = Button(this, "FB_RemoveSettings", QStringLiteral("-"), tr("Setting entfernen"));
+  FB_WriteAkkuSettings = Button(this, "FB_WriteAkkuSettings", tr("Speichern"), tr("Werte in Setting schreiben"));
+  FB_UpdateName = Button(this, "FB_UpdateName", tr("Umbenennen"), tr("Setting umbenennen"));
   for (QPushButton* b : {FB_AddSettings, FB_RemoveSettings, FB_WriteAkkuSettings, FB_UpdateName}) settingsRow->addWidget(b);
   page->addLayout(settingsRow);
 
@@ -129,7 +145,10 @@ TForm_Akkumatik_Toolbox::TForm_Akkumatik_Toolbox(QWidget* owner, IToolboxProtoco
   channelRow->addWidget(FB_Kanal2);
   channelRow->addStretch();
   page->addLayout(channelRow);
+}
 
+// The pack, the charge and discharge groups and the current choice.
+void TForm_Akkumatik_Toolbox::BuildBatteryRows(QVBoxLayout* page) {
   auto* akku = new QFormLayout();
   FB_AkkuTyp = Combo(this, "FB_AkkuTyp", {"NICD", "NIMH", "BLEI", "BGEL", "Li36", "Li37", "LiFe", "IUxx"});
   FB_Kapazitaet = Spin(this, "FB_Kapazitaet", 0);
@@ -169,11 +188,14 @@ TForm_Akkumatik_Toolbox::TForm_Akkumatik_Toolbox(QWidget* owner, IToolboxProtoco
   more->addRow(tr("Stromwahl"), FB_Stromwahl);
   more->addRow(tr("Menge (mAh)"), FB_Menge);
   page->addLayout(more);
+}
 
+// Send, start and stop, and the status.
+void TForm_Akkumatik_Toolbox::BuildCommandRows(QVBoxLayout* page) {
   auto* commands = new QHBoxLayout();
-  Button_Uebertragen = button("Button_Uebertragen", tr("Senden"), tr("Setting senden, nicht Starten"));
-  Button_START = button("Button_START", QStringLiteral("START"), tr("Setting übertragen + Starten"));
-  Button_STOP = button("Button_STOP", QStringLiteral("STOP"), tr("Stop Akkumatik"));
+  Button_Uebertragen = Button(this, "Button_Uebertragen", tr("Senden"), tr("Setting senden, nicht Starten"));
+  Button_START = Button(this, "Button_START", QStringLiteral("START"), tr("Setting übertragen + Starten"));
+  Button_STOP = Button(this, "Button_STOP", QStringLiteral("STOP"), tr("Stop Akkumatik"));
   for (QPushButton* b : {Button_Uebertragen, Button_START, Button_STOP}) commands->addWidget(b);
   page->addLayout(commands);
 
@@ -184,8 +206,9 @@ TForm_Akkumatik_Toolbox::TForm_Akkumatik_Toolbox(QWidget* owner, IToolboxProtoco
   Label_FBStatus->setWordWrap(true);
   status->addWidget(Label_FBStatus);
   page->addWidget(GroupBox_Status);
-  Body()->addLayout(page);
+}
 
+void TForm_Akkumatik_Toolbox::ConnectControls() {
   // User changes go to the model; the model's changes come back through Refresh.
   TQXAkkumatikRemote& r = *remote_;
   connect(FB_Kanal1, &QRadioButton::toggled, this, [this, &r](bool on) {
@@ -231,12 +254,6 @@ TForm_Akkumatik_Toolbox::TForm_Akkumatik_Toolbox(QWidget* owner, IToolboxProtoco
   r.Changed = [this] {
     if (!refreshing_) Refresh();
   };
-
-  r.OpenSettings(QXState().UserRoot.empty() ? std::string() : QXState().UserRoot + "/Geraete/Akkumatik_Settings.xml");
-  r.StatusFree = true;
-  r.StatusLabel = "...";
-  FillSettingList(r.SelectedSetting);
-  Refresh();
 }
 
 TForm_Akkumatik_Toolbox::~TForm_Akkumatik_Toolbox() {

@@ -12,6 +12,7 @@ class QLabel;
 class QPushButton;
 class QRadioButton;
 class QSpinBox;
+class QVBoxLayout;
 
 class TForm_Akkumatik_Toolbox : public TQXToolboxFrame {
   Q_OBJECT
@@ -48,6 +49,10 @@ class TForm_Akkumatik_Toolbox : public TQXToolboxFrame {
   bool FormClose(bool releasing) override;
 
  private:
+  void BuildSettingRows(QVBoxLayout* page);
+  void BuildBatteryRows(QVBoxLayout* page);
+  void BuildCommandRows(QVBoxLayout* page);
+  void ConnectControls();
   void Refresh();
   void FillSettingList(const std::string& select);
   // The question about unsaved changes; Yes writes them. False: cancelled.

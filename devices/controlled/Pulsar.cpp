@@ -57,15 +57,15 @@ void TQXPulsar::KonvertierenGeratedaten(bool updateLive, bool replay, const Byte
     const int32_t time = LiveTime.Apply(l.Time);
     LiveTime.Last = time;
     const double power = l.Volt * l.Ampere;
-    TQXLiveBlock block(live, {l.Volt, l.Ampere, l.Mah, power},
-                       {VoltText(l.Volt), sign + AmpereText(l.Ampere), sign + MahText(l.Mah)}, liveRows_);
-    block.Row(QX_TRANSLATE_NOOP("LiveDaten", "Zeit"), std::to_string(time))
+    TQXLiveBlock block(live, {l.Volt, l.Ampere, l.Mah, power}, SignedChargerTexts(l.Volt, l.Ampere, l.Mah, sign),
+                       liveRows_);
+    block.Row(QX_TRANSLATE_NOOP("LiveDaten", "Zeit"), WholeNumber(time))
         .Row(QX_TRANSLATE_NOOP("LiveDaten", "Spannung"), ShortNumber(l.Volt, " V"))
         .Row(QX_TRANSLATE_NOOP("LiveDaten", "Strom"), TGridNumber{.Value = l.Ampere, .Prefix = sign + " ", .Suffix = " A"})
-        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Ladung"), MahText(l.Mah))
+        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Ladung"), FixedNumber(l.Mah, 0, " mAh"))
         .Row(QX_TRANSLATE_NOOP("LiveDaten", "Leistung"), ShortNumber(power, " W"));
     for (int i = 0; i + 5 < liveRows_ && i < 16; ++i)
-      block.Row(CellRowLabel2(i + 1), FloatToStr(l.CellVolt[static_cast<size_t>(i)]) + " V");
+      block.Row(CellRowLabel2(i + 1), ShortNumber(l.CellVolt[static_cast<size_t>(i)], " V"));
   }
 
   if (replay) {

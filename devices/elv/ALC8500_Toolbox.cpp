@@ -152,7 +152,6 @@ QWidget* TForm_ELV_ALC8500_Toolbox::BuildStatus() {
 
 QWidget* TForm_ELV_ALC8500_Toolbox::BuildChannel(int c) {
   TChannelPage& k = Channel[static_cast<size_t>(c)];
-  const TQXALC8500Channel d = ALC8500ChannelDefaults(c);
   auto* page = new QWidget(PageControl1);
   auto* v = new QVBoxLayout(page);
   k.Status = new QLabel(tr("K%1 Status : ").arg(c + 1), page);
@@ -164,6 +163,27 @@ QWidget* TForm_ELV_ALC8500_Toolbox::BuildChannel(int c) {
   dbl->addWidget(k.DBuse);
   v->addWidget(k.DBGroup);
 
+  v->addWidget(BuildChannelBattery(c, page));
+  v->addWidget(BuildChannelSettings(c, page));
+  auto* buttons = new QHBoxLayout;
+  k.Start = new QPushButton(tr("Starte Kanal %1").arg(c + 1), page);
+  k.Stop = new QPushButton(tr("S T O P"), page);
+  k.Mitschneiden = new QPushButton(tr("Mitschneiden"), page);
+  k.Mitschneiden->setToolTip(tr("Benutzen Sie diese Funktion um eine bestehende Aktion am Lader mitzuschneiden."));
+  buttons->addWidget(k.Start);
+  buttons->addWidget(k.Stop);
+  buttons->addWidget(k.Mitschneiden);
+  v->addLayout(buttons);
+  v->addStretch();
+
+  ConnectChannel(c);
+  return page;
+}
+
+// " Akku Kenndaten ": type, cells and capacity of the channel's pack.
+QGroupBox* TForm_ELV_ALC8500_Toolbox::BuildChannelBattery(int c, QWidget* page) {
+  TChannelPage& k = Channel[static_cast<size_t>(c)];
+  const TQXALC8500Channel d = ALC8500ChannelDefaults(c);
   k.Kenndaten = new QGroupBox(tr(" Akku Kenndaten "), page);
   auto* kg = new QGridLayout(k.Kenndaten);
   for (int t = 0; t < 6; ++t) {
@@ -184,8 +204,13 @@ QWidget* TForm_ELV_ALC8500_Toolbox::BuildChannel(int c) {
     k.Aktivator->setEnabled(false);
     kg->addWidget(k.Aktivator, 4, 0, 1, 3);
   }
-  v->addWidget(k.Kenndaten);
+  return k.Kenndaten;
+}
 
+// " Settings ": function, currents with their presets, pause and charge factor.
+QGroupBox* TForm_ELV_ALC8500_Toolbox::BuildChannelSettings(int c, QWidget* page) {
+  TChannelPage& k = Channel[static_cast<size_t>(c)];
+  const TQXALC8500Channel d = ALC8500ChannelDefaults(c);
   k.Settings = new QGroupBox(tr(" Settings "), page);
   auto* sg = new QGridLayout(k.Settings);
   k.Funktion = new QComboBox(k.Settings);
@@ -233,19 +258,12 @@ QWidget* TForm_ELV_ALC8500_Toolbox::BuildChannel(int c) {
     k.TempSensor->setChecked(true);
     sg->addWidget(k.TempSensor, row++, 0, 1, 3);
   }
-  v->addWidget(k.Settings);
+  return k.Settings;
+}
 
-  auto* buttons = new QHBoxLayout;
-  k.Start = new QPushButton(tr("Starte Kanal %1").arg(c + 1), page);
-  k.Stop = new QPushButton(tr("S T O P"), page);
-  k.Mitschneiden = new QPushButton(tr("Mitschneiden"), page);
-  k.Mitschneiden->setToolTip(tr("Benutzen Sie diese Funktion um eine bestehende Aktion am Lader mitzuschneiden."));
-  buttons->addWidget(k.Start);
-  buttons->addWidget(k.Stop);
-  buttons->addWidget(k.Mitschneiden);
-  v->addLayout(buttons);
-  v->addStretch();
-
+// The editing rules of a channel page and its buttons.
+void TForm_ELV_ALC8500_Toolbox::ConnectChannel(int c) {
+  TChannelPage& k = Channel[static_cast<size_t>(c)];
   // Editing rules.
   for (QRadioButton* r : k.Typ)
     connect(r, &QRadioButton::toggled, this, [this, c](bool on) {
@@ -335,7 +353,6 @@ QWidget* TForm_ELV_ALC8500_Toolbox::BuildChannel(int c) {
     const std::string msg = protocol_->RecordChannel(c + 1);
     if (!msg.empty()) ShowMessage(msg);
   });
-  return page;
 }
 
 QWidget* TForm_ELV_ALC8500_Toolbox::BuildDatabase() {

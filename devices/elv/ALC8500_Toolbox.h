@@ -118,6 +118,9 @@ class TForm_ELV_ALC8500_Toolbox : public TQXToolboxFrame {
  private:
   QWidget* BuildStatus();
   QWidget* BuildChannel(int c);
+  QGroupBox* BuildChannelBattery(int c, QWidget* page);
+  QGroupBox* BuildChannelSettings(int c, QWidget* page);
+  void ConnectChannel(int c);
   QWidget* BuildDatabase();
   QWidget* BuildParams();
   QWidget* BuildLogger();

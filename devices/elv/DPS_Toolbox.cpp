@@ -17,7 +17,7 @@ namespace {
 
 TQXToolboxConfig MakeConfig() {
   TQXToolboxConfig c;
-  c.Caption = QStringLiteral("DPS Netzteil Toolbox");
+  c.Caption = TForm_DPS_Netzteile::tr("DPS Netzteil Toolbox");
   return c;
 }
 

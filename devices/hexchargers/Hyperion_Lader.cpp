@@ -237,12 +237,12 @@ bool TQXHyperion_Lader::DatensatzAenderung(const Bytes& record, bool first) {
   const uint8_t s = index == 0 ? st.S1 : index == 1 ? st.S2 : s3;
   const uint8_t m = index == 0 ? st.M1 : index == 1 ? st.M2 : m3;
   const size_t i = static_cast<size_t>(index);
-  const bool isNew = first || !numeric || time == 0 || s != _LastStatus[i] || m != _LastZelle_Mode[i] ||
-                     view.ForcesNewDataSet() || ticker < _LastTimeTicker[i] ||
-                     static_cast<int64_t>(ticker) > static_cast<int64_t>(_LastTimeTicker[i]) + 1;
-  _LastStatus[i] = s;
-  _LastZelle_Mode[i] = m;
-  _LastTimeTicker[i] = ticker;
+  const bool isNew = first || !numeric || time == 0 || s != LastStatus[i] || m != LastZelleMode[i] ||
+                     view.ForcesNewDataSet() || ticker < LastTimeTicker[i] ||
+                     static_cast<int64_t>(ticker) > static_cast<int64_t>(LastTimeTicker[i]) + 1;
+  LastStatus[i] = s;
+  LastZelleMode[i] = m;
+  LastTimeTicker[i] = ticker;
   if (isNew)
     SiDevice->LogLazy(TSiLevel::Verbose, [&] {
       return "DatensatzAenderung --> Neuer Datensatz K" + std::to_string(index + 1) + v_.Tag;
@@ -355,115 +355,140 @@ void TQXHyperion_Lader::KonvertierenGeratedaten(bool updateLive, bool replay, co
                                     PauseSettingsFrom(GlobalSettings()));
   if (c < 2) {
     if (replace) {
-      ch[c].I = _LastStrom[c];
-      ch[c].V = _LastSpannung[c];
+      ch[c].I = LastStrom[c];
+      ch[c].V = LastSpannung[c];
     }
     if (replay) {
-      _LastStrom[c] = ch[c].I;
-      _LastSpannung[c] = ch[c].V;
+      LastStrom[c] = ch[c].I;
+      LastSpannung[c] = ch[c].V;
     }
   }
 
-  if (updateLive && c == QXState().ShownChannel) {
-    const bool syncView = c == 2;
-    const TQXHyperionChannel& a = ch[syncView ? 0 : c];
-    const double u = syncView ? ch[0].V + ch[1].V : a.V;
-    const double i = syncView ? ch[0].I + ch[1].I : a.I;
-    const double q = syncView ? ch[0].Q + ch[1].Q : a.Q;
-    const double pw = syncView ? p[0] + p[1] : p[c];
-    ShowChargerGauges(live, u, i, q, syncView || v_.PowerGauge ? pw : 0.0);
-    SetBigDigits(live, ChargerTexts(u, i, q));
-    const TGridNumber fw = FormatNumber(firmware, "Version %1.1f");
-    std::vector<double> cells;
-    if (!syncView) {
-      TQXLiveGrid grid(live, 12 + v_.Cells);
-      int r = 0;
-      grid.Row(r++, QX_TRANSLATE_NOOP("LiveDaten", "Sekunden"), TGridNumber{.Value = seconds});
-      grid.Row(r++, QX_TRANSLATE_NOOP("LiveDaten", "Spannung"), FormatNumber(a.V, "%2.3f V"));
-      grid.Row(r++, QX_TRANSLATE_NOOP("LiveDaten", "Strom"), FormatNumber(a.I, "%2.3f A"));
-      grid.Row(r++, QX_TRANSLATE_NOOP("LiveDaten", "Ladung"), FormatNumber(a.Q, "%5.0f mAh"));
-      grid.Row(r++, QX_TRANSLATE_NOOP("LiveDaten", "Eingangsspannung"), FormatNumber(a.VIn, "%2.3f V"));
-      grid.Row(r++, QX_TRANSLATE_NOOP("LiveDaten", "Leistung"), FormatNumber(p[c], "%3.3f W"));
-      grid.Row(r++, QX_TRANSLATE_NOOP("LiveDaten", "Temperatur"), TempText(a));
-      grid.Row(r++, QX_TRANSLATE_NOOP("LiveDaten", "Modus"), mode[c]);
-      grid.Row(r++, QX_TRANSLATE_NOOP("LiveDaten", "Status"), state[c]);
-      for (int z = 0; z < v_.Cells; ++z) {
-        grid.Row(r++, CellLabel(z + 1), FormatNumber(a.Cells[static_cast<size_t>(z)], "%1.3f V"));
-        cells.push_back(a.Cells[static_cast<size_t>(z)]);
-      }
-      grid.Row(r++, QX_TRANSLATE_NOOP("LiveDaten", "Firmware"), fw);
-      grid.Row(r++, QX_TRANSLATE_NOOP("LiveDaten", "Innenwiderstand"), FormatNumber(a.RI, "%f mOhm"));
-      grid.Row(r++, QX_TRANSLATE_NOOP("LiveDaten", "TSC Ladung"), WholeNumber(a.TSC, " "));
-    } else {
-      TQXLiveGrid grid(live, 19 + 2 * v_.Cells);
-      int r = 0;
-      grid.Row(r++, QX_TRANSLATE_NOOP("LiveDaten", "Sekunden"), TGridNumber{.Value = seconds});
-      grid.Row(r++, QX_TRANSLATE_NOOP("LiveDaten", "Spannung K1"), FormatNumber(ch[0].V, "%2.3f V"));
-      grid.Row(r++, QX_TRANSLATE_NOOP("LiveDaten", "Spannung K2"), FormatNumber(ch[1].V, "%2.3f V"));
-      grid.Row(r++, QX_TRANSLATE_NOOP("LiveDaten", "Strom K1"), FormatNumber(ch[0].I, "%2.3f A"));
-      grid.Row(r++, QX_TRANSLATE_NOOP("LiveDaten", "Strom K2"), FormatNumber(ch[1].I, "%2.3f A"));
-      grid.Row(r++, QX_TRANSLATE_NOOP("LiveDaten", "Ladung K1"), FormatNumber(ch[0].Q, "%5.0f mAh"));
-      grid.Row(r++, QX_TRANSLATE_NOOP("LiveDaten", "Ladung K2"), FormatNumber(ch[1].Q, "%5.0f mAh"));
-      grid.Row(r++, QX_TRANSLATE_NOOP("LiveDaten", "Leistung K1"), FormatNumber(p[0], "%3.3f W"));
-      grid.Row(r++, QX_TRANSLATE_NOOP("LiveDaten", "Leistung K2"), FormatNumber(p[1], "%3.3f W"));
-      grid.Row(r++, QX_TRANSLATE_NOOP("LiveDaten", "Eingangsspannung"), FormatNumber(ch[0].VIn, "%2.3f V"));
-      grid.Row(r++, QX_TRANSLATE_NOOP("LiveDaten", "Temperatur K1"), TempText(ch[0]));
-      grid.Row(r++, QX_TRANSLATE_NOOP("LiveDaten", "Temperatur K2"), TempText(ch[1]));
-      grid.Row(r++, QX_TRANSLATE_NOOP("LiveDaten", "Modus"), mode[0]);
-      grid.Row(r++, QX_TRANSLATE_NOOP("LiveDaten", "Status"), state[0]);
-      for (int n = 0; n < 2; ++n)
-        for (int z = 0; z < v_.Cells; ++z) {
-          const double cv = ch[n].Cells[static_cast<size_t>(z)];
-          grid.Row(r++, CellLabel(n * v_.Cells + z + 1), FormatNumber(cv, "%1.3f V"));
-          cells.push_back(cv);
-        }
-      grid.Row(r++, QX_TRANSLATE_NOOP("LiveDaten", "Firmware"), fw);
-      grid.Row(r++, QX_TRANSLATE_NOOP("LiveDaten", "Innenwiderstand 1"), FormatNumber(ch[0].RI, "%f mOhm"));
-      grid.Row(r++, QX_TRANSLATE_NOOP("LiveDaten", "Innenwiderstand 2"), FormatNumber(ch[1].RI, "%f mOhm"));
-      grid.Row(r++, QX_TRANSLATE_NOOP("LiveDaten", "TSC Ladung 1"), WholeNumber(ch[0].TSC, " "));
-      grid.Row(r++, QX_TRANSLATE_NOOP("LiveDaten", "TSC Ladung 2"), WholeNumber(ch[1].TSC, " "));
-    }
-    SetCellBars(live, cells, !syncView && c == 1 ? v_.Channel2FirstX : 1);
-  }
-
+  if (updateLive && c == QXState().ShownChannel) ShowLive(live, c, ch, p, mode, state, seconds, firmware);
   if (!replay || recordIndex < 0) return;
-  const int nc = v_.Cells;
-  if (c < 2) {
-    const TQXHyperionChannel& a = ch[c];
-    if (replace) p[c] = _LastLeistung[c];
-    _LastLeistung[c] = p[c];
-    double& sum = c == 0 ? _LeistungSummeK1 : _LeistungSummeK2;
-    if (recordIndex == 0) sum = 0;
-    sum += p[c];
-    const double row[8] = {seconds, a.V, a.I, a.Q, p[c], sum / 3600.0, a.VIn, a.TSigned()};
-    for (int k = 0; k < 8; ++k) SetValue(values, k, row[k]);
-    for (int z = 0; z < nc; ++z) SetValue(values, 8 + z, a.Cells[static_cast<size_t>(z)]);
-    SetValue(values, 8 + nc, a.RI);
-    SetValue(values, 9 + nc, a.TSC);
-    ChargerPanel(live, a.V, a.I, a.Q);
+  if (c < 2) StoreChannelValues(values, live, c, ch[c], p, replace, recordIndex, seconds);
+  else StoreSyncValues(values, live, ch, p, replace, recordIndex, seconds);
+}
+
+// Gauges, big digits, the grid and the cell bars of the channel shown (channel 3: both outputs).
+void TQXHyperion_Lader::ShowLive(LiveDisplays& live, int c, const TQXHyperionChannel ch[2], const double p[2],
+                                 const std::string mode[2], const std::string state[2], double seconds,
+                                 float firmware) const {
+  const bool syncView = c == 2;
+  const TQXHyperionChannel& a = ch[syncView ? 0 : c];
+  const double u = syncView ? ch[0].V + ch[1].V : a.V;
+  const double i = syncView ? ch[0].I + ch[1].I : a.I;
+  const double q = syncView ? ch[0].Q + ch[1].Q : a.Q;
+  const double pw = syncView ? p[0] + p[1] : p[c];
+  ShowChargerGauges(live, u, i, q, syncView || v_.PowerGauge ? pw : 0.0);
+  SetBigDigits(live, ChargerTexts(u, i, q));
+  const TGridNumber fw = FormatNumber(firmware, "Version %1.1f");
+  std::vector<double> cells;
+  if (!syncView) {
+    ChannelRows(live, ch[c], p[c], mode[c], state[c], seconds, fw, cells);
   } else {
-    if (replace) {
-      p[0] = _LastLeistung[0];
-      p[1] = _LastLeistung[1];
-    }
-    _LastLeistung[0] = p[0];
-    _LastLeistung[1] = p[1];
-    if (recordIndex == 0) _LeistungSummeSync = 0;
-    _LeistungSummeSync += p[0] + p[1];
-    const double row[18] = {seconds,
-                            ch[0].V + ch[1].V, ch[0].V, ch[1].V,
-                            ch[0].I + ch[1].I, ch[0].I, ch[1].I,
-                            ch[0].Q + ch[1].Q, ch[0].Q, ch[1].Q,
-                            p[0] + p[1], p[0], p[1],
-                            _LeistungSummeSync / 3600.0, ch[0].VIn, ch[1].VIn, ch[0].TSigned(), ch[1].TSigned()};
-    for (int k = 0; k < 18; ++k) SetValue(values, k, row[k]);
-    for (int n = 0; n < 2; ++n)
-      for (int z = 0; z < nc; ++z) SetValue(values, 18 + n * nc + z, ch[n].Cells[static_cast<size_t>(z)]);
-    const int b = 18 + 2 * nc;
-    SetValue(values, b, ch[0].RI);
-    SetValue(values, b + 1, ch[1].RI);
-    SetValue(values, b + 2, ch[0].TSC);
-    SetValue(values, b + 3, ch[1].TSC);
-    ChargerPanel(live, ch[0].V + ch[1].V, ch[0].I + ch[1].I, ch[0].Q + ch[1].Q);
+    SyncRows(live, ch, p, mode[0], state[0], seconds, fw, cells);
   }
+  SetCellBars(live, cells, !syncView && c == 1 ? v_.Channel2FirstX : 1);
+}
+
+void TQXHyperion_Lader::ChannelRows(LiveDisplays& live, const TQXHyperionChannel& a, double power,
+                                    const std::string& mode, const std::string& state, double seconds,
+                                    const TGridNumber& fw, std::vector<double>& cells) const {
+  TQXLiveGrid grid(live, 12 + v_.Cells);
+  int r = 0;
+  grid.Row(r++, QX_TRANSLATE_NOOP("LiveDaten", "Sekunden"), TGridNumber{.Value = seconds});
+  grid.Row(r++, QX_TRANSLATE_NOOP("LiveDaten", "Spannung"), FormatNumber(a.V, "%2.3f V"));
+  grid.Row(r++, QX_TRANSLATE_NOOP("LiveDaten", "Strom"), FormatNumber(a.I, "%2.3f A"));
+  grid.Row(r++, QX_TRANSLATE_NOOP("LiveDaten", "Ladung"), FormatNumber(a.Q, "%5.0f mAh"));
+  grid.Row(r++, QX_TRANSLATE_NOOP("LiveDaten", "Eingangsspannung"), FormatNumber(a.VIn, "%2.3f V"));
+  grid.Row(r++, QX_TRANSLATE_NOOP("LiveDaten", "Leistung"), FormatNumber(power, "%3.3f W"));
+  grid.Row(r++, QX_TRANSLATE_NOOP("LiveDaten", "Temperatur"), TempText(a));
+  grid.Row(r++, QX_TRANSLATE_NOOP("LiveDaten", "Modus"), mode);
+  grid.Row(r++, QX_TRANSLATE_NOOP("LiveDaten", "Status"), state);
+  for (int z = 0; z < v_.Cells; ++z) {
+    grid.Row(r++, CellLabel(z + 1), FormatNumber(a.Cells[static_cast<size_t>(z)], "%1.3f V"));
+    cells.push_back(a.Cells[static_cast<size_t>(z)]);
+  }
+  grid.Row(r++, QX_TRANSLATE_NOOP("LiveDaten", "Firmware"), fw);
+  grid.Row(r++, QX_TRANSLATE_NOOP("LiveDaten", "Innenwiderstand"), FormatNumber(a.RI, "%f mOhm"));
+  grid.Row(r++, QX_TRANSLATE_NOOP("LiveDaten", "TSC Ladung"), WholeNumber(a.TSC, " "));
+}
+
+void TQXHyperion_Lader::SyncRows(LiveDisplays& live, const TQXHyperionChannel ch[2], const double p[2],
+                                 const std::string& mode, const std::string& state, double seconds,
+                                 const TGridNumber& fw, std::vector<double>& cells) const {
+  TQXLiveGrid grid(live, 19 + 2 * v_.Cells);
+  int r = 0;
+  grid.Row(r++, QX_TRANSLATE_NOOP("LiveDaten", "Sekunden"), TGridNumber{.Value = seconds});
+  grid.Row(r++, QX_TRANSLATE_NOOP("LiveDaten", "Spannung K1"), FormatNumber(ch[0].V, "%2.3f V"));
+  grid.Row(r++, QX_TRANSLATE_NOOP("LiveDaten", "Spannung K2"), FormatNumber(ch[1].V, "%2.3f V"));
+  grid.Row(r++, QX_TRANSLATE_NOOP("LiveDaten", "Strom K1"), FormatNumber(ch[0].I, "%2.3f A"));
+  grid.Row(r++, QX_TRANSLATE_NOOP("LiveDaten", "Strom K2"), FormatNumber(ch[1].I, "%2.3f A"));
+  grid.Row(r++, QX_TRANSLATE_NOOP("LiveDaten", "Ladung K1"), FormatNumber(ch[0].Q, "%5.0f mAh"));
+  grid.Row(r++, QX_TRANSLATE_NOOP("LiveDaten", "Ladung K2"), FormatNumber(ch[1].Q, "%5.0f mAh"));
+  grid.Row(r++, QX_TRANSLATE_NOOP("LiveDaten", "Leistung K1"), FormatNumber(p[0], "%3.3f W"));
+  grid.Row(r++, QX_TRANSLATE_NOOP("LiveDaten", "Leistung K2"), FormatNumber(p[1], "%3.3f W"));
+  grid.Row(r++, QX_TRANSLATE_NOOP("LiveDaten", "Eingangsspannung"), FormatNumber(ch[0].VIn, "%2.3f V"));
+  grid.Row(r++, QX_TRANSLATE_NOOP("LiveDaten", "Temperatur K1"), TempText(ch[0]));
+  grid.Row(r++, QX_TRANSLATE_NOOP("LiveDaten", "Temperatur K2"), TempText(ch[1]));
+  grid.Row(r++, QX_TRANSLATE_NOOP("LiveDaten", "Modus"), mode);
+  grid.Row(r++, QX_TRANSLATE_NOOP("LiveDaten", "Status"), state);
+  for (int n = 0; n < 2; ++n)
+    for (int z = 0; z < v_.Cells; ++z) {
+      const double cv = ch[n].Cells[static_cast<size_t>(z)];
+      grid.Row(r++, CellLabel(n * v_.Cells + z + 1), FormatNumber(cv, "%1.3f V"));
+      cells.push_back(cv);
+    }
+  grid.Row(r++, QX_TRANSLATE_NOOP("LiveDaten", "Firmware"), fw);
+  grid.Row(r++, QX_TRANSLATE_NOOP("LiveDaten", "Innenwiderstand 1"), FormatNumber(ch[0].RI, "%f mOhm"));
+  grid.Row(r++, QX_TRANSLATE_NOOP("LiveDaten", "Innenwiderstand 2"), FormatNumber(ch[1].RI, "%f mOhm"));
+  grid.Row(r++, QX_TRANSLATE_NOOP("LiveDaten", "TSC Ladung 1"), WholeNumber(ch[0].TSC, " "));
+  grid.Row(r++, QX_TRANSLATE_NOOP("LiveDaten", "TSC Ladung 2"), WholeNumber(ch[1].TSC, " "));
+}
+
+// The values of a channel's record; a measuring pause repeats the last power.
+void TQXHyperion_Lader::StoreChannelValues(TQXValues& values, LiveDisplays& live, int c, const TQXHyperionChannel& a,
+                                           double p[2], bool replace, int32_t recordIndex, double seconds) {
+  const int nc = v_.Cells;
+  if (replace) p[c] = LastLeistung[c];
+  LastLeistung[c] = p[c];
+  double& sum = c == 0 ? LeistungSummeK1 : LeistungSummeK2;
+  if (recordIndex == 0) sum = 0;
+  sum += p[c];
+  const double row[8] = {seconds, a.V, a.I, a.Q, p[c], sum / 3600.0, a.VIn, a.TSigned()};
+  for (int k = 0; k < 8; ++k) SetValue(values, k, row[k]);
+  for (int z = 0; z < nc; ++z) SetValue(values, 8 + z, a.Cells[static_cast<size_t>(z)]);
+  SetValue(values, 8 + nc, a.RI);
+  SetValue(values, 9 + nc, a.TSC);
+  ChargerPanel(live, a.V, a.I, a.Q);
+}
+
+// The values of a record of synchronised operation.
+void TQXHyperion_Lader::StoreSyncValues(TQXValues& values, LiveDisplays& live, const TQXHyperionChannel ch[2],
+                                        double p[2], bool replace, int32_t recordIndex, double seconds) {
+  const int nc = v_.Cells;
+  if (replace) {
+    p[0] = LastLeistung[0];
+    p[1] = LastLeistung[1];
+  }
+  LastLeistung[0] = p[0];
+  LastLeistung[1] = p[1];
+  if (recordIndex == 0) LeistungSummeSync = 0;
+  LeistungSummeSync += p[0] + p[1];
+  const double row[18] = {seconds,
+                          ch[0].V + ch[1].V, ch[0].V, ch[1].V,
+                          ch[0].I + ch[1].I, ch[0].I, ch[1].I,
+                          ch[0].Q + ch[1].Q, ch[0].Q, ch[1].Q,
+                          p[0] + p[1], p[0], p[1],
+                          LeistungSummeSync / 3600.0, ch[0].VIn, ch[1].VIn, ch[0].TSigned(), ch[1].TSigned()};
+  for (int k = 0; k < 18; ++k) SetValue(values, k, row[k]);
+  for (int n = 0; n < 2; ++n)
+    for (int z = 0; z < nc; ++z) SetValue(values, 18 + n * nc + z, ch[n].Cells[static_cast<size_t>(z)]);
+  const int b = 18 + 2 * nc;
+  SetValue(values, b, ch[0].RI);
+  SetValue(values, b + 1, ch[1].RI);
+  SetValue(values, b + 2, ch[0].TSC);
+  SetValue(values, b + 3, ch[1].TSC);
+  ChargerPanel(live, ch[0].V + ch[1].V, ch[0].I + ch[1].I, ch[0].Q + ch[1].Q);
 }

@@ -10,6 +10,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 struct TQXHyperionVariant {
   const char* Tag;          // " (Hyperion 12S)"
@@ -70,11 +71,11 @@ class TQXHyperion_Lader : public TQXDevice {
 
   const TQXHyperionVariant& Variant() const { return v_; }
 
-  uint8_t _LastStatus[3] = {};
-  uint8_t _LastZelle_Mode[3] = {};
-  int32_t _LastTimeTicker[3] = {};
-  double _LeistungSummeK1 = 0, _LeistungSummeK2 = 0, _LeistungSummeSync = 0;
-  double _LastStrom[2] = {}, _LastSpannung[2] = {}, _LastLeistung[2] = {};
+  uint8_t LastStatus[3] = {};
+  uint8_t LastZelleMode[3] = {};
+  int32_t LastTimeTicker[3] = {};
+  double LeistungSummeK1 = 0, LeistungSummeK2 = 0, LeistungSummeSync = 0;
+  double LastStrom[2] = {}, LastSpannung[2] = {}, LastLeistung[2] = {};
 
  protected:
   // The device's blocks are exchanged (type 77 on the 12S).
@@ -86,6 +87,16 @@ class TQXHyperion_Lader : public TQXDevice {
   TQXStatusField StatusField(int layout, int channel, bool prefixed) const;
   void Decode(const Bytes& t, int layout, TQXHyperionChannel ch[2], float& firmware) const;
   TQXPauseCounter& Pause() const;
+  void ShowLive(LiveDisplays& live, int c, const TQXHyperionChannel ch[2], const double p[2], const std::string mode[2],
+                const std::string state[2], double seconds, float firmware) const;
+  void ChannelRows(LiveDisplays& live, const TQXHyperionChannel& a, double power, const std::string& mode,
+                   const std::string& state, double seconds, const TGridNumber& fw, std::vector<double>& cells) const;
+  void SyncRows(LiveDisplays& live, const TQXHyperionChannel ch[2], const double p[2], const std::string& mode,
+                const std::string& state, double seconds, const TGridNumber& fw, std::vector<double>& cells) const;
+  void StoreChannelValues(TQXValues& values, LiveDisplays& live, int c, const TQXHyperionChannel& a, double p[2],
+                          bool replace, int32_t recordIndex, double seconds);
+  void StoreSyncValues(TQXValues& values, LiveDisplays& live, const TQXHyperionChannel ch[2], double p[2], bool replace,
+                       int32_t recordIndex, double seconds);
 
   const TQXHyperionVariant& v_;
 };

@@ -47,7 +47,20 @@ TForm_ELV_GLOG1_Toolbox::TForm_ELV_GLOG1_Toolbox(QWidget* owner, IToolboxProtoco
   setObjectName(QStringLiteral("TForm_ELV_GLOG1_Toolbox"));
   Pages_GLOG1 = Named(new QTabWidget(this), "Pages_GLOG1");
 
-  // Tools
+  BuildToolsPage();
+  BuildCalibrationPage();
+  BuildMemoryPage();
+  Body()->addWidget(Pages_GLOG1, 1);
+  ButtonOK = ButtonSchliessen;
+
+  Herz[0]->setChecked(true);
+  Bereich[0]->setChecked(true);
+  ConnectControls();
+  ShowView();
+}
+
+// "Tools": commands, range, period and the logger's information.
+void TForm_ELV_GLOG1_Toolbox::BuildToolsPage() {
   Page_Tools = Named(new QWidget, "Page_Tools");
   auto* tools = new QGridLayout(Page_Tools);
   auto* commands = new QGroupBox(tr(" Kommandos "), Page_Tools);
@@ -92,8 +105,10 @@ TForm_ELV_GLOG1_Toolbox::TForm_ELV_GLOG1_Toolbox(QWidget* owner, IToolboxProtoco
   tools->addWidget(Status, 2, 0, 1, 3);
   tools->setRowStretch(2, 1);
   Pages_GLOG1->addTab(Page_Tools, tr("Tools"));
+}
 
-  // Kalibrierung
+// "Kalibrierung": offsets and factors of the three axes.
+void TForm_ELV_GLOG1_Toolbox::BuildCalibrationPage() {
   Page_Kalib = Named(new QWidget, "Page_Kalib");
   auto* kl = new QVBoxLayout(Page_Kalib);
   auto* top = new QHBoxLayout;
@@ -128,8 +143,10 @@ TForm_ELV_GLOG1_Toolbox::TForm_ELV_GLOG1_Toolbox(QWidget* owner, IToolboxProtoco
   group(tr(" 3) Faktoren einstellen "),
         {{QStringLiteral("X"), Fact[0]}, {QStringLiteral("Y"), Fact[1]}, {QStringLiteral("Z"), Fact[2]}});
   Pages_GLOG1->addTab(Page_Kalib, tr("Kalibrierung"));
+}
 
-  // Speicher
+// "Speicher": the memory state and the factory defaults.
+void TForm_ELV_GLOG1_Toolbox::BuildMemoryPage() {
   Page_Mem = Named(new QWidget, "Page_Mem");
   auto* ml = new QVBoxLayout(Page_Mem);
   MemStat = Named(new QPlainTextEdit(Page_Mem), "MemStat");
@@ -138,12 +155,9 @@ TForm_ELV_GLOG1_Toolbox::TForm_ELV_GLOG1_Toolbox(QWidget* owner, IToolboxProtoco
   ml->addWidget(MemStat, 1);
   ml->addWidget(Set_Fact_Defaults);
   Pages_GLOG1->addTab(Page_Mem, tr("Speicher"));
+}
 
-  Body()->addWidget(Pages_GLOG1, 1);
-  ButtonOK = ButtonSchliessen;
-
-  Herz[0]->setChecked(true);
-  Bereich[0]->setChecked(true);
+void TForm_ELV_GLOG1_Toolbox::ConnectControls() {
   if (protocol_) {
     protocol_->Changed = [this] { ShowView(); };
     const auto act = [this](QPushButton* b, void (TQXGLOG1Toolbox::*op)()) {
@@ -173,7 +187,6 @@ TForm_ELV_GLOG1_Toolbox::TForm_ELV_GLOG1_Toolbox(QWidget* owner, IToolboxProtoco
       if (!showing_) protocol_->PageChanged(static_cast<TGLOG1Page>(page));
     });
   }
-  ShowView();
 }
 
 TForm_ELV_GLOG1_Toolbox::~TForm_ELV_GLOG1_Toolbox() {

@@ -48,6 +48,10 @@ class TForm_ELV_GLOG1_Toolbox : public TQXToolboxFrame {
   void FormShow() override;
 
  private:
+  void BuildToolsPage();
+  void BuildCalibrationPage();
+  void BuildMemoryPage();
+  void ConnectControls();
   void ShowView();
   void TakeControls();
   TQXGLOG1Toolbox* protocol_ = nullptr;

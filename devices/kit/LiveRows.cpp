@@ -28,7 +28,7 @@ class TKitTexts final : public ILiveTextMaker {
     }
     if (live.PendingTexts.lock() != live.OwnedTexts) {
       t->pending_.fill(false);
-      t->digitsPending_ = false;
+      t->digitsPending_.fill(false);
       live.PendingTexts = live.OwnedTexts;
     }
     return *t;
@@ -40,9 +40,13 @@ class TKitTexts final : public ILiveTextMaker {
   }
   void SetDigits(const std::array<TGridNumber, 3>& d) {
     digits_ = d;
-    digitsPending_ = true;
+    digitsPending_.fill(true);
   }
-  void DropDigits() { digitsPending_ = false; }
+  void SetDigit(size_t k, const TGridNumber& d) {
+    digits_[k] = d;
+    digitsPending_[k] = true;
+  }
+  void DropDigits() { digitsPending_.fill(false); }
   void Set(LiveDisplays& live, size_t k, double v) {
     if (!std::isfinite(v)) return;
     SetGaugeNumber(live.Gauges[k], v);
@@ -52,17 +56,16 @@ class TKitTexts final : public ILiveTextMaker {
     for (size_t k = 0; k < pending_.size(); ++k)
       if (pending_[k]) SetGaugeCaption(live.Gauges[k]);
     pending_.fill(false);
-    if (digitsPending_) {
-      for (size_t k = 0; k < digits_.size(); ++k) live.LCDTexts[k].Text = digits_[k].Text();
-      digitsPending_ = false;
-    }
+    for (size_t k = 0; k < digits_.size(); ++k)
+      if (digitsPending_[k]) live.LCDTexts[k].Text = digits_[k].Text();
+    digitsPending_.fill(false);
     live.Touch();
   }
 
  private:
   std::array<bool, 4> pending_{};
   std::array<TGridNumber, 3> digits_{};
-  bool digitsPending_ = false;
+  std::array<bool, 3> digitsPending_{};
 };
 }  // namespace
 
@@ -93,6 +96,10 @@ TGridNumber FloatNumber(double value, const char* pattern, const char* suffix) {
 TGridNumber WholeNumber(double value, const char* suffix) { return {.Value = value, .Suffix = suffix, .Whole = true}; }
 
 TGridNumber ShortNumber(double value, const char* suffix) { return {.Value = value, .Suffix = suffix}; }
+
+std::string UnitText(double value, int decimals, const std::string& unit) {
+  return FixedNumber(value, decimals, " ").Text() + unit;
+}
 
 TQXLiveGrid::TQXLiveGrid(LiveDisplays& live, int rows) : live_(live), rows_(rows < 0 ? 0 : rows) {
   TStringGrid& g = live_.LiveDatenGrid;
@@ -248,6 +255,12 @@ void SetBigDigits(LiveDisplays& live, const TQXChargerDigits& digits) {
 
 void SetBigDigits(LiveDisplays& live, const TQXNumberDigits& digits) {
   TKitTexts::Of(live).SetDigits(digits.Numbers);
+  live.Touch();
+}
+
+void SetBigDigit(LiveDisplays& live, int n, const TGridNumber& number) {
+  if (n < 1 || n > 3) return;
+  TKitTexts::Of(live).SetDigit(static_cast<size_t>(n - 1), number);
   live.Touch();
 }
 

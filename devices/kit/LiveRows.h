@@ -20,6 +20,9 @@ TGridNumber FloatNumber(double value, const char* pattern, const char* suffix = 
 TGridNumber WholeNumber(double value, const char* suffix = "");
 // The number's shortest text (FloatToStr) and a suffix.
 TGridNumber ShortNumber(double value, const char* suffix = "");
+// `decimals` places, a blank and a unit known at run time (the user's own input names), as text:
+// the grid's numbers carry only units known when the program is built.
+std::string UnitText(double value, int decimals, const std::string& unit);
 
 // Fills the live grid between "begin-update" and "end-update": the row count is set only when it
 // differs, column 0 gets the labels and column 1 the values; the displays are touched once.
@@ -116,6 +119,8 @@ void SetBigDigits(LiveDisplays& live, const std::string& text1, const std::strin
 // The big digits' texts are made when they are read.
 void SetBigDigits(LiveDisplays& live, const TQXChargerDigits& digits);
 void SetBigDigits(LiveDisplays& live, const TQXNumberDigits& digits);
+// Big digit n (1 to 3) alone, its text made when read; the other two keep theirs.
+void SetBigDigit(LiveDisplays& live, int n, const TGridNumber& number);
 // Gauge n (1 to 4): its number now (scale, minimum and maximum see every value), its caption when
 // the displays are read.
 void ShowGauge(LiveDisplays& live, int n, double value);

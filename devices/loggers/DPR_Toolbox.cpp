@@ -70,6 +70,16 @@ TForm_DPR_Toolbox::TForm_DPR_Toolbox(QWidget* owner, IToolboxProtocol* protocol,
   notes->setWordWrap(true);
   PageControl1->addTab(notes, tr("Hinweise"));
 
+  BuildDataPage();
+  BuildCalculationPage();
+  BuildSettingsPage();
+  BuildAlarmPage();
+  ConnectControls();
+  ShowView();
+}
+
+// "Daten": version, read-out and clearing of the memory.
+void TForm_DPR_Toolbox::BuildDataPage() {
   auto* data = new QWidget(PageControl1);
   auto* dl = new QFormLayout(data);
   Button1 = new QPushButton(tr("Ausführen"), data);
@@ -92,7 +102,10 @@ TForm_DPR_Toolbox::TForm_DPR_Toolbox(QWidget* owner, IToolboxProtocol* protocol,
   dl->addRow(new QLabel(tr("<b>Datenspeicher Löschen</b>"), data));
   dl->addRow(ButtonSpeicherLoeschen);
   PageControl1->addTab(data, tr("Daten"));
+}
 
+// "Berechnungen": the driver's options, kept in the data sets.
+void TForm_DPR_Toolbox::BuildCalculationPage() {
   auto* calc = new QWidget(PageControl1);
   auto* cl = new QFormLayout(calc);
   cl->addRow(new QLabel(tr("<b>Erweiterte Einstellungen für die Berechnungen</b>"), calc));
@@ -128,7 +141,10 @@ TForm_DPR_Toolbox::TForm_DPR_Toolbox(QWidget* owner, IToolboxProtocol* protocol,
   cl->addRow(apply);
   connect(apply, &QPushButton::clicked, this, [this] { SchreibeInDatensatz(); });
   PageControl1->addTab(calc, tr("Berechnungen"));
+}
 
+// "Einstellungen I": sample rate, recorded channels and trigger.
+void TForm_DPR_Toolbox::BuildSettingsPage() {
   auto* set1 = new QWidget(PageControl1);
   auto* sl = new QFormLayout(set1);
   DPR_LogZeit = new QLineEdit(set1);
@@ -158,7 +174,10 @@ TForm_DPR_Toolbox::TForm_DPR_Toolbox(QWidget* owner, IToolboxProtocol* protocol,
   sl->addRow(trig);
   sl->addRow(DPR_TriggerSet, DPR_TriggerShow);
   PageControl1->addTab(set1, tr("Einstellungen I"));
+}
 
+// "Einstellungen II / Warnungen": the alarms.
+void TForm_DPR_Toolbox::BuildAlarmPage() {
   auto* set2 = new QWidget(PageControl1);
   auto* al = new QFormLayout(set2);
   DPR_AlarmCurrent = new QCheckBox(tr("Hochstrom (A)"), set2);
@@ -177,7 +196,9 @@ TForm_DPR_Toolbox::TForm_DPR_Toolbox(QWidget* owner, IToolboxProtocol* protocol,
   ButtonSettings = new QPushButton(tr("Einstellungen setzen"), set2);
   al->addRow(ButtonSettings);
   PageControl1->addTab(set2, tr("Einstellungen II / Warnungen"));
+}
 
+void TForm_DPR_Toolbox::ConnectControls() {
   for (QSlider* s : {DPR_Samples, DPR_TriggerSet, DPR_AlarmISet, DPR_AlarmUSet, DPR_AlarmTSet, DPR_ImpulseUPM})
     if (s) connect(s, &QSlider::valueChanged, this, [this] {
         if (!showing_) TakeControls();
@@ -208,7 +229,6 @@ TForm_DPR_Toolbox::TForm_DPR_Toolbox(QWidget* owner, IToolboxProtocol* protocol,
     connect(DPR_SpeicherLoeschen, &QCheckBox::toggled, this,
             [this](bool on) { protocol_->View().SpeicherLoeschen = on; });
   }
-  ShowView();
 }
 
 void TForm_DPR_Toolbox::TakeControls() {

@@ -52,6 +52,11 @@ class TForm_DPR_Toolbox : public TQXToolboxFrame {
   bool FormClose(bool releasing) override;
 
  private:
+  void BuildDataPage();
+  void BuildCalculationPage();
+  void BuildSettingsPage();
+  void BuildAlarmPage();
+  void ConnectControls();
   void ShowView();
   void TakeControls();
   TQXDPRProtocol* protocol_ = nullptr;

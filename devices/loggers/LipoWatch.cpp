@@ -20,11 +20,6 @@ namespace {
 
 const char* const kTag = " (LipoWatch)";
 
-std::string Fixed(double v, int decimals) {
-  static const char* const patterns[] = {"0", "0.0", "0.00", "0.000"};
-  return FormatFloat(patterns[decimals < 0 ? 0 : decimals > 3 ? 3 : decimals], v);
-}
-
 uint8_t TypeOf(const Bytes& t) { return t.size() > 9 ? static_cast<uint8_t>(t[9]) & 0x0F : 0xFF; }
 
 }  // namespace
@@ -180,7 +175,7 @@ void TQXLipoWatch::KonvertierenGeratedaten(bool updateLive, bool replay, const B
     g.Row(1, QX_TRANSLATE_NOOP("LiveDaten", "Gesamtspannung"), FixedNumber(pack, 2, " V"));
     g.Row(2, QX_TRANSLATE_NOOP("LiveDaten", "Servo in"), FixedNumber(r.ServoIn, 0, " us"));
     g.Row(3, QX_TRANSLATE_NOOP("LiveDaten", "Servo out"), FixedNumber(r.ServoOut, 0, " us"));
-    if (A1Checked) g.Row(4, A1Name, Fixed(a1, 2) + " " + A1Einheit);
+    if (A1Checked) g.Row(4, A1Name, UnitText(a1, 2, A1Einheit));
     else g.Row(4, QX_TRANSLATE_NOOP("LiveDaten", "A1 Temp"), FixedNumber(a1, 2, " °C"));
     g.Row(5, QX_TRANSLATE_NOOP("LiveDaten", "Balanced"), FixedNumber(balance, 0, " mV"));
     for (int i = 0; i < n; ++i)
@@ -199,7 +194,7 @@ void TQXLipoWatch::KonvertierenGeratedaten(bool updateLive, bool replay, const B
       e.Value = i < n ? r.Cell[i] : 0;
       e.Valid = i < n;
     }
-    SetChargerFloatPanel(live, Fixed(pack, 2) + " V", Fixed(a1, 1) + " °C", Fixed(balance, 2) + " mV");
+    SetChargerFloatPanel(live, TQXNumberDigits{FixedNumber(pack, 2, " V"), FixedNumber(a1, 1, " °C"), FixedNumber(balance, 2, " mV")});
   }
 }
 

@@ -51,19 +51,21 @@ void ShowProgress(TQXSMLoggerEngine& e, const char* sep) {
   }
 }
 
-// --- UniLog ----------------------------------------------------------------------------------
-
-class TUniLogPolicy : public ISMLoggerPolicy {
+// What both loggers' policies do alike through their driver: the version and serial number of
+// the settings block, the validity check and the error counters.
+template <class TDriver>
+class TSMDriverPolicy : public ISMLoggerPolicy {
  public:
-  uint8_t Type() const override { return kTypeUniLog; }
-  const char* Name() const override { return "UniLog"; }
-  Bytes ReadFrame() const override { return SMFixedFrame(0x03, 0x01, {}, 11); }
-  Bytes ClearFrame() const override { return SMFixedFrame(0x03, 0x03, {}, 11); }
-  Bytes WriteFrame() override { return UniLogWriteFrame(UniLog); }
-  void BeforeSend(const Bytes&, IToolboxPort&) override {}
-  int WakeUpWaitMs(bool live) const override { return live ? 500 : 200; }
-  TQXSMLoggerInfo DecodeSettings(const Bytes& block) override {
-    TQXSMLoggerInfo info = DecodeUniLogSettings(block, UniLog);
+  bool Valid(const Bytes& b) override { return Driver() && Driver()->DatenGueltig(b); }
+  uint16_t ConsecutiveInvalid() const override { return Driver() ? Driver()->ConsecutiveInvalid : 0; }
+  uint16_t TotalInvalid() const override { return Driver() ? Driver()->TotalInvalid : 0; }
+  void ResetInvalid() override {
+    if (auto* d = Driver()) d->ConsecutiveInvalid = d->TotalInvalid = 0;
+  }
+
+ protected:
+  static TDriver* Driver() { return DeviceService<TDriver>(); }
+  static TQXSMLoggerInfo Told(const TQXSMLoggerInfo& info) {
     if (auto* d = Driver()) {
       d->SWVersion = info.SWVersion;
       d->SWVersionValid = true;
@@ -72,6 +74,20 @@ class TUniLogPolicy : public ISMLoggerPolicy {
     }
     return info;
   }
+};
+
+// --- UniLog ----------------------------------------------------------------------------------
+
+class TUniLogPolicy : public TSMDriverPolicy<TQXUniLog> {
+ public:
+  uint8_t Type() const override { return kTypeUniLog; }
+  const char* Name() const override { return "UniLog"; }
+  Bytes ReadFrame() const override { return SMFixedFrame(0x03, 0x01, {}, 11); }
+  Bytes ClearFrame() const override { return SMFixedFrame(0x03, 0x03, {}, 11); }
+  Bytes WriteFrame() override { return UniLogWriteFrame(UniLog); }
+  void BeforeSend(const Bytes&, IToolboxPort&) override {}
+  int WakeUpWaitMs(bool live) const override { return live ? 500 : 200; }
+  TQXSMLoggerInfo DecodeSettings(const Bytes& block) override { return Told(DecodeUniLogSettings(block, UniLog)); }
   void Progress(TQXSMLoggerEngine& e, const Bytes& r) override {
     const TQXFieldReader f(r);
     if ((f.Byte(5) & 7) == 0) {
@@ -83,23 +99,14 @@ class TUniLogPolicy : public ISMLoggerPolicy {
     ShowProgress(e, "/");
   }
   bool Missing(const TQXSMLoggerEngine& e) const override { return e.Received < e.InMemory; }
-  bool Valid(const Bytes& b) override { return Driver() && Driver()->DatenGueltig(b); }
-  uint16_t ConsecutiveInvalid() const override { return Driver() ? Driver()->ConsecutiveInvalid : 0; }
-  uint16_t TotalInvalid() const override { return Driver() ? Driver()->TotalInvalid : 0; }
-  void ResetInvalid() override {
-    if (auto* d = Driver()) d->ConsecutiveInvalid = d->TotalInvalid = 0;
-  }
   bool StopSwitchesPortFirst() const override { return true; }
   bool PollNeedsActivePort() const override { return false; }
   bool ClearResetsCounters() const override { return true; }
-
- private:
-  static TQXUniLog* Driver() { return DeviceService<TQXUniLog>(); }
 };
 
 // --- LipoWatch -------------------------------------------------------------------------------
 
-class TLipoWatchPolicy : public ISMLoggerPolicy {
+class TLipoWatchPolicy : public TSMDriverPolicy<TQXLipoWatch> {
  public:
   uint8_t Type() const override { return kTypeLipoWatch; }
   const char* Name() const override { return "LipoWatch"; }
@@ -125,14 +132,7 @@ class TLipoWatchPolicy : public ISMLoggerPolicy {
   }
   int WakeUpWaitMs(bool) const override { return 0; }
   TQXSMLoggerInfo DecodeSettings(const Bytes& block) override {
-    TQXSMLoggerInfo info = DecodeLipoWatchSettings(block, LipoWatch);
-    if (auto* d = Driver()) {
-      d->SWVersion = info.SWVersion;
-      d->SWVersionValid = true;
-      d->SerialNo = info.SerialNo;
-      d->SerialNoValid = true;
-    }
-    return info;
+    return Told(DecodeLipoWatchSettings(block, LipoWatch));
   }
   void Progress(TQXSMLoggerEngine& e, const Bytes& r) override {
     const TQXFieldReader f(r);
@@ -141,18 +141,9 @@ class TLipoWatchPolicy : public ISMLoggerPolicy {
     ShowProgress(e, " / ");
   }
   bool Missing(const TQXSMLoggerEngine& e) const override { return e.NormalRead < e.InMemory; }
-  bool Valid(const Bytes& b) override { return Driver() && Driver()->DatenGueltig(b); }
-  uint16_t ConsecutiveInvalid() const override { return Driver() ? Driver()->ConsecutiveInvalid : 0; }
-  uint16_t TotalInvalid() const override { return Driver() ? Driver()->TotalInvalid : 0; }
-  void ResetInvalid() override {
-    if (auto* d = Driver()) d->ConsecutiveInvalid = d->TotalInvalid = 0;
-  }
   bool StopSwitchesPortFirst() const override { return false; }
   bool PollNeedsActivePort() const override { return true; }
   bool ClearResetsCounters() const override { return false; }
-
- private:
-  static TQXLipoWatch* Driver() { return DeviceService<TQXLipoWatch>(); }
 };
 
 }  // namespace

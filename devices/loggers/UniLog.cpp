@@ -1,5 +1,6 @@
 #include "UniLog.h"
 
+#include "DatasetDisplay.h"
 #include "DateTime.h"
 #include "DeviceDecisions.h"
 #include "DeviceServices.h"
@@ -24,11 +25,6 @@ const char* const kUniLogInputs[4] = {"Rpm", "A1", "A2", "A3"};
 namespace {
 
 const char* const kTag = " (UniLog)";
-
-std::string Fixed(double v, int decimals) {
-  static const char* const patterns[] = {"0", "0.0", "0.00", "0.000"};
-  return FormatFloat(patterns[decimals < 0 ? 0 : decimals > 3 ? 3 : decimals], v);
-}
 
 const char* A1Label(int mode) {
   switch (mode) {
@@ -137,6 +133,11 @@ bool TQXUniLog::GetParamStringValues() {
     SWVersionValid = true;
   }
   return all;
+}
+
+void TQXUniLog::SchreibeInDatensatz(int) {
+  const TQXDataSetInWork& w = DataSetInWork();
+  if (SWVersionValid && w.DataSet() && w.Param("SW_Version").empty()) w.SetParam("SW_Version", std::to_string(SWVersion));
 }
 
 bool TQXUniLog::DatenGueltig(const Bytes& t) {
@@ -301,20 +302,20 @@ void TQXUniLog::KonvertierenGeratedaten(bool updateLive, bool replay, const Byte
     g.Row(1, QX_TRANSLATE_NOOP("LiveDaten", "Spannung"), FixedNumber(U, 2, " V"));
     g.Row(2, QX_TRANSLATE_NOOP("LiveDaten", "Strom"), FixedNumber(I, 2, " A"));
     g.Row(3, QX_TRANSLATE_NOOP("LiveDaten", "Ladung"), FixedNumber(charge, 2, " mAh"));
-    if (Calc.Checked[0]) g.Row(4, Calc.Name[0], Fixed(n, 0) + " " + Calc.Einheit[0]);
+    if (Calc.Checked[0]) g.Row(4, Calc.Name[0], UnitText(n, 0, Calc.Einheit[0]));
     else g.Row(4, QX_TRANSLATE_NOOP("LiveDaten", "Drehzahl"), FixedNumber(n, 0, " rpm"));
     g.Row(5, QX_TRANSLATE_NOOP("LiveDaten", "Empfspg"), FixedNumber(r.RxVolt, 2, " V"));
     g.Row(6, QX_TRANSLATE_NOOP("LiveDaten", "Höhe"), FixedNumber(r.Altitude, 2, " m"));
-    if (Calc.Checked[1]) g.Row(7, Calc.Name[1], Fixed(a1, 2) + " " + Calc.Einheit[1]);
-    else if (A1Label(r.A1Mode)) g.Row(7, A1Label(r.A1Mode), Fixed(a1, 1) + " " + (r.A1Mode >= 2 ? "km/h" : A1Unit(r.A1Mode)));
+    if (Calc.Checked[1]) g.Row(7, Calc.Name[1], UnitText(a1, 2, Calc.Einheit[1]));
+    else if (A1Label(r.A1Mode)) g.Row(7, A1Label(r.A1Mode), UnitText(a1, 1, r.A1Mode >= 2 ? "km/h" : A1Unit(r.A1Mode)));
     if (r.A2Mode == 1) g.Row(8, QX_TRANSLATE_NOOP("LiveDaten", "Servoimpuls"), FixedNumber(a2, 0, " us"));
     else if (r.A2Mode == 3) g.Row(8, QX_TRANSLATE_NOOP("LiveDaten", "Kapazität"), FixedNumber(a2, 0, " mAh"));
-    else if (Calc.Checked[2]) g.Row(8, Calc.Name[2], Fixed(a2, 2) + " " + Calc.Einheit[2]);
+    else if (Calc.Checked[2]) g.Row(8, Calc.Name[2], UnitText(a2, 2, Calc.Einheit[2]));
     else if (r.A2Mode == 0) g.Row(8, QX_TRANSLATE_NOOP("LiveDaten", "A2 Temp"), FixedNumber(a2, 1, " °C"));
     else g.Row(8, QX_TRANSLATE_NOOP("LiveDaten", "A2 Spg."), FixedNumber(a2, 1, " mV"));
     if (r.A3Mode == 1) g.Row(9, QX_TRANSLATE_NOOP("LiveDaten", "Temp intern"), FixedNumber(a3, 2, " °C"));
     else if (r.A3Mode == 2) g.Row(9, QX_TRANSLATE_NOOP("LiveDaten", "Energie(Limiter)"), FixedNumber(a3, 0, " Wmin"));
-    else if (Calc.Checked[3]) g.Row(9, Calc.Name[3], Fixed(a3, 2) + " " + Calc.Einheit[3]);
+    else if (Calc.Checked[3]) g.Row(9, Calc.Name[3], UnitText(a3, 2, Calc.Einheit[3]));
     else if (r.A3Mode == 0) g.Row(9, QX_TRANSLATE_NOOP("LiveDaten", "A3 Temp"), FixedNumber(a3, 2, " °C"));
     else g.Row(9, QX_TRANSLATE_NOOP("LiveDaten", "A3 Spg."), FixedNumber(a3, 1, " mV"));
   }
@@ -327,7 +328,7 @@ void TQXUniLog::KonvertierenGeratedaten(bool updateLive, bool replay, const Byte
     for (int k : {7, 8, 9, 10})
       if (v[k] == -100) values[static_cast<size_t>(k)].Valid = false;
     if (perCell == 0) values[13].Valid = false;
-    SetChargerFloatPanel(live, Fixed(U, 2) + " V", Fixed(I, 2) + " A", Fixed(charge, 2) + " mAh");
+    SetChargerFloatPanel(live, TQXNumberDigits{FixedNumber(U, 2, " V"), FixedNumber(I, 2, " A"), FixedNumber(charge, 2, " mAh")});
   }
 }
 

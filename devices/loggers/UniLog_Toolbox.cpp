@@ -29,11 +29,36 @@ const char* const kWettbewerb = QT_TRANSLATE_NOOP(
     "damit der Antrieb abgeschaltet ist!\r\n\r\nHinweis: Im Limiter Modus ist die Speicherrate automatisch 1/16 s "
     "und\r\nder Speicher wird bei jedem Start gelöscht (nur der letzte Flug ist im Speicher).");
 
+std::function<std::string()> NumOf(QDoubleSpinBox* s) { return [s] { return FloatToStr(s->value()); }; }
+std::function<void(const std::string&)> SetNum(QDoubleSpinBox* s) {
+  return [s](const std::string& v) { s->setValue(StrToFloatTolerant(v)); };
+}
+std::function<std::string()> IntOf(QSpinBox* s) { return [s] { return std::to_string(s->value()); }; }
+std::function<void(const std::string&)> SetInt(QSpinBox* s) {
+  return [s](const std::string& v) { s->setValue(std::atoi(v.c_str())); };
+}
+std::function<std::string()> BoolOf(QCheckBox* b) { return [b] { return std::string(b->isChecked() ? "1" : "0"); }; }
+std::function<void(const std::string&)> SetBool(QCheckBox* b) {
+  return [b](const std::string& v) { b->setChecked(v == "1" || v == "-1"); };
+}
+std::function<std::string()> TextOf(QLineEdit* e) { return [e] { return S(e->text()); }; }
+std::function<void(const std::string&)> SetText(QLineEdit* e) {
+  return [e](const std::string& v) { e->setText(Q(v)); };
+}
+
 }  // namespace
 
 TForm_UniLog_Toolbox::TForm_UniLog_Toolbox(QWidget* owner, IToolboxProtocol* protocol)
     : TQXSMLoggerForm(QStringLiteral("UniLog Toolbox"), owner, protocol, kTypeUniLog) {
   setObjectName(QStringLiteral("TForm_UniLog_Toolbox"));
+  BuildSettingsPage();
+  ConnectSettingsPage();
+  BuildCalculationPage();
+  Options().LeseVomDatensatz();
+}
+
+// "Einstellungen": the logger's own settings.
+void TForm_UniLog_Toolbox::BuildSettingsPage() {
   QWidget* p = TabSheetEinstellungen;
   ComboBoxSpeicherrate = new QComboBox(p);
   ComboBoxSpeicherrate->addItems({"1/16 s ( --> 27 min)", "1/8 s ( --> 54 min)", "1/4 s ( --> 1:48 h)",
@@ -98,7 +123,9 @@ TForm_UniLog_Toolbox::TForm_UniLog_Toolbox(QWidget* owner, IToolboxProtocol* pro
   lim->addWidget(CheckBoxLimiter);
   lim->addWidget(SpinEditLimiterWert);
   SettingsLayout->addRow(tr("Competition mode"), lim);
+}
 
+void TForm_UniLog_Toolbox::ConnectSettingsPage() {
   auto changed = [this] { SettingChanged(); };
   for (QComboBox* c : {ComboBoxSpeicherrate, ComboBoxRxImpuls, ComboBoxStromsensor, ComboBoxA1Modus, ComboBoxA2Modus,
                        ComboBoxA3Modus})
@@ -142,7 +169,9 @@ TForm_UniLog_Toolbox::TForm_UniLog_Toolbox(QWidget* owner, IToolboxProtocol* pro
   ComboBoxA2Modus->setCurrentIndex(0);
   ComboBoxA3Modus->setCurrentIndex(0);
   PageToSettings();
+}
 
+void TForm_UniLog_Toolbox::BuildCalculationPage() {
   // "Berechnungen": the driver's options, kept in the data sets.
   QWidget* c = TabSheetBerechnungen;
   auto* n100 = ToolboxSpin(c, 0, 999999, 0);
@@ -172,6 +201,29 @@ TForm_UniLog_Toolbox::TForm_UniLog_Toolbox(QWidget* owner, IToolboxProtocol* pro
             [d](double v) { if (d()) d()->Calc.DrehzahlFaktor = v; });
   BindBool("StromInvertieren", invers, [d] { return d() && d()->Calc.StromInvertieren; },
            [d](bool v) { if (d()) d()->Calc.StromInvertieren = v; });
+  defaults_ = {{"Propeller", "n100W", IntOf(n100), SetInt(n100)},
+               {"Vorgaben", "Stromoffset", IntOf(offset), SetInt(offset)},
+               {"Vorgaben", "Drehzahlfaktor", NumOf(faktor), SetNum(faktor)},
+               {"Vorgaben", "Motorenanzahl", IntOf(motoren), SetInt(motoren)},
+               {"Vorgaben", "Zellenanzahl", IntOf(zellen), SetInt(zellen)},
+               {"Vorgaben", "StromInvertieren", BoolOf(invers), SetBool(invers)}};
+  QGroupBox* inputs = BuildInputsGroup(c);
+  // The firmware is nothing the user edits: a data set gets the version the driver holds (from
+  // the logger's settings or the data set shown), never one a control kept from before.
+  {
+    auto version = [d] { return TQXOptionValue(d() ? d()->SWVersion : 111); };
+    auto setVersion = [d](const TQXOptionValue& v) {
+      if (d()) d()->SWVersion = std::get<int32_t>(v);
+    };
+    Options().Add({"SW_Version", version, setVersion, version, setVersion});
+  }
+  CalcLayout->addRow(inputs);
+  AddDefaultRow();
+}
+
+// "Externe Eingänge umrechnen": four inputs, each bound to the driver and to the defaults file.
+QGroupBox* TForm_UniLog_Toolbox::BuildInputsGroup(QWidget* c) {
+  auto d = [] { return Driver(); };
   auto* group = new QGroupBox(tr(" Externe Eingänge umrechnen "), c);
   auto* grid = new QGridLayout(group);
   QCheckBox* check[4];
@@ -209,50 +261,16 @@ TForm_UniLog_Toolbox::TForm_UniLog_Toolbox(QWidget* owner, IToolboxProtocol* pro
   for (int k = 0; k < 4; ++k)
     BindText(stem[k] + "Einheit", unit[k], [d, k] { return d() ? d()->Calc.Einheit[k] : std::string(); },
              [d, k](const std::string& v) { if (d()) d()->Calc.Einheit[k] = v; });
-  // The firmware is nothing the user edits: a data set gets the version the driver holds (from
-  // the logger's settings or the data set shown), never one a control kept from before.
-  {
-    auto version = [d] { return TQXOptionValue(d() ? d()->SWVersion : 111); };
-    auto setVersion = [d](const TQXOptionValue& v) {
-      if (d()) d()->SWVersion = std::get<int32_t>(v);
-    };
-    Options().Add({"SW_Version", version, setVersion, version, setVersion});
+  for (int k = 0; k < 4; ++k) {
+    defaults_.push_back({"Externe Eingaenge", stem[k] + "Umrechnen", BoolOf(check[k]), SetBool(check[k])});
+    defaults_.push_back({"Externe Eingaenge", stem[k] + "Name", TextOf(name[k]), SetText(name[k])});
+    defaults_.push_back({"Externe Eingaenge", stem[k] + "Offset", NumOf(off[k]), SetNum(off[k])});
+    defaults_.push_back({"Externe Eingaenge", stem[k] + "Faktor", NumOf(fak[k]), SetNum(fak[k])});
+    defaults_.push_back({"Externe Eingaenge", stem[k] + "Einheit", TextOf(unit[k]), SetText(unit[k])});
   }
-  CalcLayout->addRow(group);
   checkA2_ = check[2];
   checkA3_ = check[3];
-  AddDefaultRow();
-
-  auto num = [](QDoubleSpinBox* s) { return std::function<std::string()>([s] { return FloatToStr(s->value()); }); };
-  auto setNum = [](QDoubleSpinBox* s) {
-    return std::function<void(const std::string&)>([s](const std::string& v) { s->setValue(StrToFloatTolerant(v)); });
-  };
-  auto intOf = [](QSpinBox* s) { return std::function<std::string()>([s] { return std::to_string(s->value()); }); };
-  auto setInt = [](QSpinBox* s) {
-    return std::function<void(const std::string&)>([s](const std::string& v) { s->setValue(std::atoi(v.c_str())); });
-  };
-  auto boolOf = [](QCheckBox* b) { return std::function<std::string()>([b] { return b->isChecked() ? "1" : "0"; }); };
-  auto setBool = [](QCheckBox* b) {
-    return std::function<void(const std::string&)>([b](const std::string& v) { b->setChecked(v == "1" || v == "-1"); });
-  };
-  auto textOf = [](QLineEdit* e) { return std::function<std::string()>([e] { return S(e->text()); }); };
-  auto setText = [](QLineEdit* e) {
-    return std::function<void(const std::string&)>([e](const std::string& v) { e->setText(Q(v)); });
-  };
-  defaults_ = {{"Propeller", "n100W", intOf(n100), setInt(n100)},
-               {"Vorgaben", "Stromoffset", intOf(offset), setInt(offset)},
-               {"Vorgaben", "Drehzahlfaktor", num(faktor), setNum(faktor)},
-               {"Vorgaben", "Motorenanzahl", intOf(motoren), setInt(motoren)},
-               {"Vorgaben", "Zellenanzahl", intOf(zellen), setInt(zellen)},
-               {"Vorgaben", "StromInvertieren", boolOf(invers), setBool(invers)}};
-  for (int k = 0; k < 4; ++k) {
-    defaults_.push_back({"Externe Eingaenge", stem[k] + "Umrechnen", boolOf(check[k]), setBool(check[k])});
-    defaults_.push_back({"Externe Eingaenge", stem[k] + "Name", textOf(name[k]), setText(name[k])});
-    defaults_.push_back({"Externe Eingaenge", stem[k] + "Offset", num(off[k]), setNum(off[k])});
-    defaults_.push_back({"Externe Eingaenge", stem[k] + "Faktor", num(fak[k]), setNum(fak[k])});
-    defaults_.push_back({"Externe Eingaenge", stem[k] + "Einheit", textOf(unit[k]), setText(unit[k])});
-  }
-  Options().LeseVomDatensatz();
+  return group;
 }
 
 bool TForm_UniLog_Toolbox::ReadParams() {

@@ -6,6 +6,7 @@
 class QCheckBox;
 class QComboBox;
 class QDoubleSpinBox;
+class QGroupBox;
 class QLineEdit;
 class QRadioButton;
 class QSpinBox;
@@ -40,6 +41,10 @@ class TForm_UniLog_Toolbox : public TQXSMLoggerForm {
   bool ReadParams() override;
 
  private:
+  void BuildSettingsPage();
+  void ConnectSettingsPage();
+  void BuildCalculationPage();
+  QGroupBox* BuildInputsGroup(QWidget* page);
   QCheckBox* checkA2_ = nullptr;
   QCheckBox* checkA3_ = nullptr;
 };

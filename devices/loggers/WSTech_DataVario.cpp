@@ -4,6 +4,7 @@
 #include "Framing.h"
 #include "GlobalUtils.h"
 #include "LiveHelpers.h"
+#include "LiveRows.h"
 #include "Log.h"
 #include "Messages.h"
 #include "SysUtils.h"
@@ -190,7 +191,7 @@ void TQXWSTech_DataVario::KonvertierenGeratedaten(bool updateLive, bool, const B
   if (!updateLive || CurrentChannel != 0) return;
   for (int k = 1; k <= 3; ++k)
     if (k <= n && values[static_cast<size_t>(k)].Valid)
-      live.LCDText(k).Text = Format("%5.3f", {values[static_cast<size_t>(k)].Value});
+      SetBigDigit(live, k, FormatNumber(values[static_cast<size_t>(k)].Value, "%5.3f"));
   TStringGrid& grid = live.LiveDatenGrid;
   if (grid.RowCount() < n) grid.SetRowCount(std::max(n, 1));
   if (grid.ColCount() < 2) grid.SetColCount(2);

@@ -108,17 +108,17 @@ void TQXSpectraII::KonvertierenGeratedaten(bool updateLive, bool replay, const B
                                           TQXValues& values) {
   const Fields x = Read(TQXFieldReader(telegram));
   const double seconds = static_cast<double>(counter) * timeStepMs / 1000.0;
-  const std::string v = FormatFloat("0.0", x.volt) + " V";
-  const std::string a = FormatFloat("0.0", x.amp) + " A";
-  const std::string c = FormatFloat("00", x.charge) + " mAh";
+  const TGridNumber v = FloatNumber(x.volt, "0.0", " V");
+  const TGridNumber a = FloatNumber(x.amp, "0.0", " A");
   if (updateLive) {
-    TQXLiveBlock(live, {x.volt, x.amp, x.charge, static_cast<double>(x.cycle)}, {v, a, c}, 8)
+    const TGridNumber c = FloatNumber(x.charge, "00", " mAh");
+    TQXLiveBlock(live, {x.volt, x.amp, x.charge, static_cast<double>(x.cycle)}, TQXNumberDigits{v, a, c}, 8)
         .Row(QX_TRANSLATE_NOOP("LiveDaten", "Sekunden"), FloatNumber(std::round(seconds), "0000"))
         .Row(QX_TRANSLATE_NOOP("LiveDaten", "Spannung"), v)
         .Row(QX_TRANSLATE_NOOP("LiveDaten", "Strom"), a)
         .Row(QX_TRANSLATE_NOOP("LiveDaten", "Ladung"), c)
-        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Zellen"), std::to_string(x.cells))
-        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Zyklus"), std::to_string(x.cycle))
+        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Zellen"), WholeNumber(x.cells))
+        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Zyklus"), WholeNumber(x.cycle))
         .Row(QX_TRANSLATE_NOOP("LiveDaten", "Programm"),
              std::to_string(x.program) + " (" + SpectraProgramText(x.program) + ")")
         .Row(QX_TRANSLATE_NOOP("LiveDaten", "Mode"), ModeText(x));
@@ -139,6 +139,6 @@ void TQXSpectraII::KonvertierenGeratedaten(bool updateLive, bool replay, const B
       values[i].Value = row[i];
       values[i].Valid = true;
     }
-    SetChargerFloatPanel(live, v, a, FloatToStr(x.charge) + " mAh");
+    SetChargerFloatPanel(live, TQXNumberDigits{v, a, ShortNumber(x.charge, " mAh")});
   }
 }

@@ -59,17 +59,17 @@ int TQXPowerPeakIBase::GetModus(const Bytes& raw) {
 
   VorModus = Modus;
   Modus = kModusNone;
-  const int32_t dd = d - _Last_Discharge_Time;
-  const int32_t dc = c - _Last_Charge_Time;
+  const int32_t dd = d - Last_Discharge_Time;
+  const int32_t dc = c - Last_Charge_Time;
   if (dd == 1) Modus = 4;
   if (dc == 1) Modus = 3;
   if ((dd == 0 && dc == 0) || (dd > 1 && dc > 1)) Modus = 2;
-  if (_Last_Discharge_mAh == 0 && _Last_Charge_mAh == 0 && _Last_Discharge_Time == 0 && _Last_Charge_Time == 0 &&
-      _Last_Output_Voltage > 0)
+  if (Last_Discharge_mAh == 0 && Last_Charge_mAh == 0 && Last_Discharge_Time == 0 && Last_Charge_Time == 0 &&
+      Last_Output_Voltage > 0)
     Modus = 1;
   if (v == 0) Modus = 0;
-  if (_Last_Discharge_mAh == 0 && _Last_Charge_mAh == 0 && _Last_Discharge_Time == 0 && _Last_Charge_Time == 0 &&
-      _Last_Charge_Ampere == 0 && _Last_Discharge_Ampere == 0 && _Last_Output_Voltage == 0)
+  if (Last_Discharge_mAh == 0 && Last_Charge_mAh == 0 && Last_Discharge_Time == 0 && Last_Charge_Time == 0 &&
+      Last_Charge_Ampere == 0 && Last_Discharge_Ampere == 0 && Last_Output_Voltage == 0)
     Modus = 0;
   if (Modus == kModusNone) {
     Modus = VorModus;
@@ -79,22 +79,22 @@ int TQXPowerPeakIBase::GetModus(const Bytes& raw) {
   if (SiDevice->IsOn(TSiLevel::Debug)) {
     auto s = [](int64_t x) { return std::to_string(x); };
     SiDevice->LogDebug("GetModus --> Modus : " + s(Modus) + "  LastModus : " + s(LastModus));
-    SiDevice->LogDebug("_Last_Discharge_mAh --> " + s(_Last_Discharge_mAh) + "   _Last_Charge_mAh --> " +
-                       s(_Last_Charge_mAh));
-    SiDevice->LogDebug("_Last_Discharge_Time --> " + s(_Last_Discharge_Time) + "  _Discharge_Time " + s(d));
-    SiDevice->LogDebug("_Last_Charge_Time --> " + s(_Last_Charge_Time) + "  _Charge_Time " + s(c));
-    SiDevice->LogDebug("_Last_Charge_Ampere --> " + s(_Last_Charge_Ampere) + "  _Last_Discharge_Ampere --> " +
-                       s(_Last_Discharge_Ampere));
-    SiDevice->LogDebug("_Last_Output_Voltage --> " + s(_Last_Output_Voltage));
+    SiDevice->LogDebug("_Last_Discharge_mAh --> " + s(Last_Discharge_mAh) + "   _Last_Charge_mAh --> " +
+                       s(Last_Charge_mAh));
+    SiDevice->LogDebug("_Last_Discharge_Time --> " + s(Last_Discharge_Time) + "  _Discharge_Time " + s(d));
+    SiDevice->LogDebug("_Last_Charge_Time --> " + s(Last_Charge_Time) + "  _Charge_Time " + s(c));
+    SiDevice->LogDebug("_Last_Charge_Ampere --> " + s(Last_Charge_Ampere) + "  _Last_Discharge_Ampere --> " +
+                       s(Last_Discharge_Ampere));
+    SiDevice->LogDebug("_Last_Output_Voltage --> " + s(Last_Output_Voltage));
   }
 
-  _Last_Discharge_mAh = dischargeMah;
-  _Last_Charge_mAh = chargeMah;
-  _Last_Discharge_Time = d;
-  _Last_Charge_Time = c;
-  _Last_Charge_Ampere = chargeAmpere;
-  _Last_Discharge_Ampere = dischargeAmpere;
-  _Last_Output_Voltage = v;
+  Last_Discharge_mAh = dischargeMah;
+  Last_Charge_mAh = chargeMah;
+  Last_Discharge_Time = d;
+  Last_Charge_Time = c;
+  Last_Charge_Ampere = chargeAmpere;
+  Last_Discharge_Ampere = dischargeAmpere;
+  Last_Output_Voltage = v;
   return Modus;
 }
 

@@ -56,13 +56,13 @@ class TQXPowerPeakIBase : public TQXDevice {
   bool IsLogData(const Bytes& telegram) override;
 
   // Previous telegram as GetModus saw it (raw words).
-  int32_t _Last_Discharge_mAh = 0;
-  int32_t _Last_Charge_mAh = 0;
-  int32_t _Last_Discharge_Time = 0;
-  int32_t _Last_Charge_Time = 0;
-  int32_t _Last_Charge_Ampere = 0;
-  int32_t _Last_Discharge_Ampere = 0;
-  int32_t _Last_Output_Voltage = 0;
+  int32_t Last_Discharge_mAh = 0;
+  int32_t Last_Charge_mAh = 0;
+  int32_t Last_Discharge_Time = 0;
+  int32_t Last_Charge_Time = 0;
+  int32_t Last_Charge_Ampere = 0;
+  int32_t Last_Discharge_Ampere = 0;
+  int32_t Last_Output_Voltage = 0;
   uint8_t Modus = 0;
   uint8_t VorModus = 0;
   // Mode digit of the record DatensatzAenderung judged last, and the split by counter.

@@ -2,6 +2,7 @@
 // the "IDS" messages, Qt's own buttons, and the English dictionary being complete.
 #include "DeviceIniLoader.h"
 #include "DevicePortLogic.h"
+#include "DPS_Toolbox.h"
 #include "DeviceRoot.h"
 #include "FirstStartWizard.h"
 #include "ValueTable.h"
@@ -208,6 +209,16 @@ TEST(LanguageFiles, EnglishDictionaryIsComplete) {
     ASSERT_TRUE(ids.count(id)) << id.toStdString() << " has no English text";
     EXPECT_EQ(ids[id]->Source.toStdString(), german);
   }
+}
+
+// A toolbox window's title is made in the chosen language when the window opens.
+TEST(LanguageToolboxTitles, DpsToolboxTitleFollowsTheLanguage) {
+  QWidget owner;
+  ASSERT_EQ(SetProgramLanguage(kLanguageDir, 2), 2);
+  const QString english = TForm_DPS_Netzteile(&owner, nullptr).windowTitle();
+  SetProgramLanguage(kLanguageDir, 1);
+  EXPECT_EQ(english.toStdString(), "DPS Power Supply Toolbox");
+  EXPECT_EQ(TForm_DPS_Netzteile(&owner, nullptr).windowTitle().toStdString(), "DPS Netzteil Toolbox");
 }
 
 // The names drivers write into the live grid are shown in the chosen language; values stay.

@@ -213,6 +213,22 @@ TEST_F(UniLogPeer, ReadOutRecordsOneDataSetPerMeasurement) {
   // The records read, and the measurements they belong to.
   EXPECT_NE(rig.host.shown.back().text.find("4 Datensätze eingelesen (Messungen: 2)"), std::string::npos);
   EXPECT_EQ(rig.rx->Records(0).size(), 4u);
+  // The end of the read-out forms the data sets (the newest is shown): every set keeps the
+  // firmware of the settings block, and drawing it uses that one.
+  TQXLogMemoryStream* s = ChannelStream(0);
+  LogStream_DatensatzUpdate(*s);
+  ASSERT_EQ(s->DataSetCount(), 2);
+  for (const auto& ds : s->DataSet) {
+    std::string version;
+    EXPECT_TRUE(StringListValue(ds->Parameters, "SW_Version", version));
+    EXPECT_EQ(version, "112");
+  }
+  auto* dev = DeviceService<TQXUniLog>();
+  ASSERT_NE(dev, nullptr);
+  dev->SWVersion = 111;
+  s->ShownDataSet = 1;
+  dev->GetParamStringValues();
+  EXPECT_EQ(dev->SWVersion, 112);
   rig.rx->Reload();
   const auto sets = rig.rx->DataSets(0);
   ASSERT_EQ(sets.size(), 2u);

@@ -49,6 +49,21 @@ TEST_F(DataVario, ScalingByPositionAndType) {
   EXPECT_EQ(TQXReceiveHarness(107).Device().GetGPSSeriesIndex(3), 10);
 }
 
+// The big digits show values 1 to 3; a value the line leaves empty keeps its digit's last text,
+// also while the texts of the line before are not made yet.
+TEST_F(DataVario, BigDigitsKeepTheTextOfAnEmptyValue) {
+  TQXReceiveHarness rx(107);
+  LiveDisplays& live = rx.Live();
+  rx.Feed(Line(1, "10", M()));
+  auto m = M();
+  m[0] = "13000";
+  m[1] = "";
+  rx.Feed(Line(1, "11", m));
+  EXPECT_EQ(live.LCDText(1).Text, "13.000");
+  EXPECT_EQ(live.LCDText(2).Text, "456.000");
+  EXPECT_EQ(live.LCDText(3).Text, "123.000");
+}
+
 TEST_F(DataVario, LinesStartLinesAndSets) {
   TQXReceiveHarness rx(107);
   // Two lines in one chunk come out whole; a line without "$" is dropped and the next still comes.

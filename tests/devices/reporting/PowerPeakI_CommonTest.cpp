@@ -88,8 +88,8 @@ TEST_F(PP1Fixture, GetModusInfersTheModeFromTheTimeCounters) {
   for (const auto& s : steps) EXPECT_EQ(d.GetModus(Raw(TQXPowerPeakI::Layout, s.f)), s.expected) << s.what;
   EXPECT_TRUE(sink->Contains("Modus unbekannt -> verwende Modus : 2"));
   EXPECT_TRUE(sink->Contains("GetModus --> Modus : 2  LastModus : 0"));
-  EXPECT_EQ(d._Last_Output_Voltage, 11000);
-  EXPECT_EQ(d._Last_Charge_Ampere, 100);
+  EXPECT_EQ(d.Last_Output_Voltage, 11000);
+  EXPECT_EQ(d.Last_Charge_Ampere, 100);
 
   // A telegram cut short reads its missing fields as 0.
   EXPECT_EQ(d.GetModus(Bytes("\xE0\x01", 2)), 0);
