@@ -1,6 +1,6 @@
 #include "ChartTools.h"
 
-#include "CurveList.h"
+#include "platform/CurveList.h"
 #include "CurveMenu.h"
 #include "DatenManipulieren_Toolbox.h"
 #include "DatenTabelleEdit_Toolbox.h"
@@ -10,10 +10,10 @@
 #include "Log.h"
 #include "LogStream.h"
 #include "ChartController.h"
-#include "QXChart.h"
-#include "QXChartMain.h"
+#include "platform/QXChart.h"
+#include "platform/QXChartMain.h"
 #include "QXMain.h"
-#include "Retranslate.h"
+#include "platform/Retranslate.h"
 #include "XAchse_ZeitDatum_Toolbox.h"
 
 #include <QAction>

@@ -1,14 +1,14 @@
 #include "CurveMenu.h"
 
-#include "ChartEditing.h"
-#include "ChartHelpers.h"
-#include "CurveList.h"
-#include "EnterKeyFilter.h"
+#include "platform/ChartEditing.h"
+#include "platform/ChartHelpers.h"
+#include "platform/CurveList.h"
+#include "platform/EnterKeyFilter.h"
 #include "HostServices.h"
 #include "Log.h"
-#include "QXChart.h"
-#include "QtText.h"
-#include "Retranslate.h"
+#include "platform/QXChart.h"
+#include "platform/QtText.h"
+#include "platform/Retranslate.h"
 
 #include <QActionGroup>
 #include <QColorDialog>

@@ -1,12 +1,12 @@
 #include "DatenManipulieren_Toolbox.h"
 
-#include "BandDragger.h"
-#include "ChartEditing.h"
+#include "platform/BandDragger.h"
+#include "platform/ChartEditing.h"
 #include "Log.h"
-#include "QXChart.h"
-#include "QtText.h"
-#include "Retranslate.h"
-#include "ToolboxPosition.h"
+#include "platform/QXChart.h"
+#include "platform/QtText.h"
+#include "platform/Retranslate.h"
+#include "platform/ToolboxPosition.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,11 +1,11 @@
 #include "DatenTabelleEdit_Toolbox.h"
 
-#include "ChartEditing.h"
+#include "platform/ChartEditing.h"
 #include "HostServices.h"
 #include "Log.h"
-#include "QtText.h"
-#include "Retranslate.h"
-#include "ToolboxPosition.h"
+#include "platform/QtText.h"
+#include "platform/Retranslate.h"
+#include "platform/ToolboxPosition.h"
 
 #include <QHeaderView>
 #include <QLabel>

@@ -8,7 +8,7 @@
 #include <functional>
 #include <vector>
 
-#include "QXChart.h"
+#include "platform/QXChart.h"
 
 class QLabel;
 class QTableView;

@@ -1,14 +1,14 @@
 #include "EndwerteAssistent_Toolbox.h"
 #include "DeviceIniLoader.h"
 
-#include "ChartEditing.h"
+#include "platform/ChartEditing.h"
 #include "HostServices.h"
 #include "Log.h"
-#include "QXChart.h"
-#include "QtText.h"
-#include "Retranslate.h"
+#include "platform/QXChart.h"
+#include "platform/QtText.h"
+#include "platform/Retranslate.h"
 #include "SysUtils.h"
-#include "ToolboxPosition.h"
+#include "platform/ToolboxPosition.h"
 
 #include <QCheckBox>
 #include <QDoubleSpinBox>

@@ -1,5 +1,5 @@
 #include "FirstStartWizard.h"
-#include "QtText.h"
+#include "platform/QtText.h"
 
 #include "StartupLogic.h"
 

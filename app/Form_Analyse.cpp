@@ -1,13 +1,13 @@
 #include "Form_Analyse.h"
 #include "DeviceIniLoader.h"
 
-#include "CurveAnalysis.h"
+#include "platform/CurveAnalysis.h"
 #include "HostServices.h"
 #include "Log.h"
-#include "QXChart.h"
-#include "QtText.h"
-#include "Retranslate.h"
-#include "ToolboxPosition.h"
+#include "platform/QXChart.h"
+#include "platform/QtText.h"
+#include "platform/Retranslate.h"
+#include "platform/ToolboxPosition.h"
 
 #include <QCloseEvent>
 #include <QComboBox>

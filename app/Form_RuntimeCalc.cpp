@@ -1,12 +1,12 @@
 #include "Form_RuntimeCalc.h"
 
-#include "CurveAnalysis.h"
+#include "platform/CurveAnalysis.h"
 #include "Log.h"
-#include "QXChart.h"
-#include "QtText.h"
-#include "Retranslate.h"
+#include "platform/QXChart.h"
+#include "platform/QtText.h"
+#include "platform/Retranslate.h"
 #include "SysUtils.h"
-#include "ToolboxPosition.h"
+#include "platform/ToolboxPosition.h"
 
 #include <QComboBox>
 #include <QDoubleSpinBox>

@@ -1,12 +1,12 @@
 #include "GeraetPort_Form.h"
-#include "QtText.h"
+#include "platform/QtText.h"
 
-#include "Retranslate.h"
+#include "platform/Retranslate.h"
 
 #include "DeviceUtils.h"
-#include "HidPort.h"
+#include "platform/HidPort.h"
 #include "Log.h"
-#include "ToolboxPosition.h"
+#include "platform/ToolboxPosition.h"
 
 #include <QAbstractItemView>
 #include <QCheckBox>

@@ -1,12 +1,12 @@
 #include "GlobalSettings_Form.h"
-#include "QtText.h"
+#include "platform/QtText.h"
 
-#include "Retranslate.h"
+#include "platform/Retranslate.h"
 
 #include "GeraetPort_Form.h"
 #include "GlobalUtils.h"
 #include "HostServices.h"
-#include "LiveWidgets.h"
+#include "platform/LiveWidgets.h"
 #include "Log.h"
 #include "QXMainHooks.h"
 #include "WebServer.h"

@@ -3,7 +3,7 @@
 // controls from the model; "OK" writes the controls back into the model, applies them to the
 // running program and stores them in the settings file; "Abbrechen" discards the edits.
 #include "ProgramSettings.h"
-#include "SerialPortNG.h"
+#include "platform/SerialPortNG.h"
 
 #include <QDialog>
 

@@ -1,8 +1,8 @@
 // "INI Editor" of the tools menu ("MemINI betrachten").
 #include "IniEditor.h"
-#include "QtText.h"
+#include "platform/QtText.h"
 
-#include "Retranslate.h"
+#include "platform/Retranslate.h"
 
 #include "DeviceRoot.h"
 #include "DeviceUtils.h"

@@ -1,11 +1,11 @@
 #include "KurveSettingsForm.h"
 
-#include "ChartEditors.h"
-#include "CurveList.h"
+#include "platform/ChartEditors.h"
+#include "platform/CurveList.h"
 #include "Log.h"
-#include "QXChart.h"
-#include "Retranslate.h"
-#include "ToolboxPosition.h"
+#include "platform/QXChart.h"
+#include "platform/Retranslate.h"
+#include "platform/ToolboxPosition.h"
 
 #include <QComboBox>
 #include <QSignalBlocker>

@@ -1,5 +1,5 @@
 #include "LoggingSettings_Form.h"
-#include "QtText.h"
+#include "platform/QtText.h"
 
 #include "DateTime.h"
 #include "LiveHelpers.h"

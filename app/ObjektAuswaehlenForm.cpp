@@ -4,8 +4,8 @@
 #include "Log.h"
 #include "ObjectStore.h"
 #include "QXObjekte.h"
-#include "QtText.h"
-#include "Retranslate.h"
+#include "platform/QtText.h"
+#include "platform/Retranslate.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>

@@ -2,8 +2,8 @@
 
 #include "HostServices.h"
 #include "Log.h"
-#include "QtText.h"
-#include "Retranslate.h"
+#include "platform/QtText.h"
+#include "platform/Retranslate.h"
 #include "SysUtils.h"
 
 #include <QComboBox>

@@ -1,9 +1,9 @@
 #pragma once
 // The receive path's port interfaces over the serial layer and the USB HID port.
 #include "DevicePortSettings.h"
-#include "HidPort.h"
+#include "platform/HidPort.h"
 #include "PortInterfaces.h"
-#include "SerialPortNG.h"
+#include "platform/SerialPortNG.h"
 
 #include <string>
 

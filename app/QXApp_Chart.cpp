@@ -7,7 +7,7 @@
 #include "GlobalSettings_Form.h"
 #include "Messages.h"
 #include "QXMain.h"
-#include "QtText.h"
+#include "platform/QtText.h"
 
 #include <QAction>
 #include <QMenu>

@@ -3,7 +3,7 @@
 
 #include "GeraetPort_Form.h"
 #include "GlobalSettings_Form.h"
-#include "LiveWidgets.h"
+#include "platform/LiveWidgets.h"
 #include "Log.h"
 #include "LoggingSettings_Form.h"
 #include "ProgramSettings.h"

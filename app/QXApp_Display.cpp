@@ -1,10 +1,10 @@
 // TQXApp: the display calls of the receive path and the window: value table, measuring, channels
 // and data sets, live displays and desktop layouts (the chart's calls go to the chart controller).
 #include "QXApp.h"
-#include "CurveList.h"
+#include "platform/CurveList.h"
 
-#include "Chart3D.h"
-#include "ChartHelpers.h"
+#include "platform/Chart3D.h"
+#include "platform/ChartHelpers.h"
 #include "DeviceUtils.h"
 #include "DriverChartPoints.h"
 #include "LiveHelpers.h"
@@ -12,12 +12,12 @@
 #include "LogStream.h"
 #include "ProgramSettings.h"
 #include "ProgramState.h"
-#include "QXChart.h"
-#include "QXChartDisplay.h"
-#include "QXChartMain.h"
+#include "platform/QXChart.h"
+#include "platform/QXChartDisplay.h"
+#include "platform/QXChartMain.h"
 #include "QXMain.h"
-#include "QtText.h"
-#include "ValueTable.h"
+#include "platform/QtText.h"
+#include "platform/ValueTable.h"
 
 #include <QStatusBar>
 #include <QTabWidget>

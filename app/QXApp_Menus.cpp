@@ -1,9 +1,9 @@
 // Main window entries served here: device stepping and the large start/stop button (wired to the
 // port controller), the help menu and the update check.
 #include "QXApp.h"
-#include "QtText.h"
+#include "platform/QtText.h"
 
-#include "Retranslate.h"
+#include "platform/Retranslate.h"
 #include "UpdateForm.h"
 
 #include "DeviceRoot.h"

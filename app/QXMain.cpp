@@ -1,10 +1,10 @@
 // Main window: create, show, first activation, close and destroy.
 #include "QXMain.h"
 #include "QXObjekte.h"
-#include "QtText.h"
+#include "platform/QtText.h"
 
 #include "QXTranslator.h"
-#include "Retranslate.h"
+#include "platform/Retranslate.h"
 #include "controllers/QXChannelBarController.h"
 #include "controllers/QXDesktopController.h"
 #include "controllers/QXMeasuringController.h"

@@ -2,23 +2,23 @@
 // channel, the comment editors, the caption and the change marks, the layout of the live pages.
 #include "QXMain.h"
 #include "GeraetPort_Form.h"
-#include "QtText.h"
+#include "platform/QtText.h"
 
-#include "Retranslate.h"
+#include "platform/Retranslate.h"
 #include "controllers/QXChannelBarController.h"
 
 #include "ChannelLogic.h"
 #include "DatasetDisplay.h"
 #include "DeviceUtils.h"
 #include "HostServices.h"
-#include "LiveWidgets.h"
+#include "platform/LiveWidgets.h"
 #include "Log.h"
 #include "LogStream.h"
 #include "OmniXML_INI.h"
 #include "ProgramSettings.h"
 #include "ProgramState.h"
 #include "QxrFile.h"
-#include "ValueTable.h"
+#include "platform/ValueTable.h"
 
 #include <QAction>
 #include <QComboBox>

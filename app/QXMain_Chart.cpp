@@ -1,13 +1,13 @@
 // Main window: the chart toolbar ("Achsenanzahl reduzieren", "Chart Refresh Reduction"), the
 // movable value label with its frame, dropped files, "Neu" and the status bar's connection panel.
 #include "QXMain.h"
-#include "EnterKeyFilter.h"
-#include "QtText.h"
+#include "platform/EnterKeyFilter.h"
+#include "platform/QtText.h"
 
-#include "Retranslate.h"
-#include "ChartHelpers.h"
-#include "CurveList.h"
-#include "QXChart.h"
+#include "platform/Retranslate.h"
+#include "platform/ChartHelpers.h"
+#include "platform/CurveList.h"
+#include "platform/QXChart.h"
 
 #include "DeviceUtils.h"
 #include "HostServices.h"

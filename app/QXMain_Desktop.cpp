@@ -1,8 +1,8 @@
 // Main window: the view menu; desktop layouts go through the desktop controller.
 #include "QXMain.h"
-#include "QtText.h"
+#include "platform/QtText.h"
 
-#include "Retranslate.h"
+#include "platform/Retranslate.h"
 #include "controllers/QXDesktopController.h"
 
 #include <QAction>

@@ -1,9 +1,9 @@
 // Main window: the file menu's recording commands, the file history and the imports. The work is
 // done by TQXRecordingFiles; these are the window's entries into it.
 #include "QXMain.h"
-#include "QtText.h"
+#include "platform/QtText.h"
 
-#include "Retranslate.h"
+#include "platform/Retranslate.h"
 
 #include "Log.h"
 #include "RecordingFiles.h"

@@ -2,12 +2,12 @@
 #include "QXMain.h"
 
 #include "QXObjekte.h"
-#include "QtText.h"
+#include "platform/QtText.h"
 
 #include "DeviceUtils.h"
 #include "Log.h"
-#include "LiveWidgets.h"
-#include "Retranslate.h"
+#include "platform/LiveWidgets.h"
+#include "platform/Retranslate.h"
 
 #include <QAction>
 #include <QActionGroup>

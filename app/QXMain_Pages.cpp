@@ -1,11 +1,11 @@
 // Main window: the main pages, SwitchView and MainPagesChange, the language menu.
 #include "QXMain.h"
 
-#include "Retranslate.h"
+#include "platform/Retranslate.h"
 
-#include "Chart3D.h"
-#include "QXChart.h"
-#include "ValueTable.h"
+#include "platform/Chart3D.h"
+#include "platform/QXChart.h"
+#include "platform/ValueTable.h"
 
 #include "Log.h"
 #include "ProgramState.h"

@@ -1,8 +1,8 @@
 // Main window: the five visual styles of the view menu and "Menü Designer".
 #include "QXMain.h"
-#include "QtText.h"
+#include "platform/QtText.h"
 
-#include "Retranslate.h"
+#include "platform/Retranslate.h"
 
 #include "Log.h"
 #include "ProgramSettings.h"

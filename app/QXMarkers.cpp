@@ -3,8 +3,8 @@
 #include "DateTime.h"
 #include "HostServices.h"
 #include "Log.h"
-#include "QtText.h"
-#include "Retranslate.h"
+#include "platform/QtText.h"
+#include "platform/Retranslate.h"
 #include "SysUtils.h"
 
 #include <QAction>

@@ -3,7 +3,7 @@
 // (check box = shown) and the text editor, the arrow placed by the next chart click, dragging a
 // marker with the mouse, the marker property window, and the anchors that put every marker back
 // at its axis values after the axes changed.
-#include "ChartMarkers.h"
+#include "platform/ChartMarkers.h"
 
 #include <QObject>
 #include <QPointer>

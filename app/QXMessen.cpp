@@ -1,14 +1,14 @@
 #include "QXMessen.h"
 #include "DeviceIniLoader.h"
-#include "QtText.h"
+#include "platform/QtText.h"
 
 #include "DeviceRoot.h"
 #include "DeviceUtils.h"
 #include "GlobalUtils.h"
 #include "Log.h"
-#include "QXChart.h"
+#include "platform/QXChart.h"
 #include "QXMain.h"
-#include "Retranslate.h"
+#include "platform/Retranslate.h"
 #include "controllers/QXMeasuringController.h"
 
 #include <QAction>

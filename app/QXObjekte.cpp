@@ -11,9 +11,9 @@
 #include "ObjektWizard.h"
 #include "ProgramSettings.h"
 #include "QXMain.h"
-#include "QtText.h"
+#include "platform/QtText.h"
 #include "RtfCodec.h"
-#include "Retranslate.h"
+#include "platform/Retranslate.h"
 #include "SysUtils.h"
 
 #include <QAction>

@@ -1,7 +1,7 @@
 #include "ReceiveView.h"
-#include "QtText.h"
+#include "platform/QtText.h"
 
-#include "Retranslate.h"
+#include "platform/Retranslate.h"
 
 #include "Codec.h"
 #include "DateTime.h"

@@ -1,7 +1,7 @@
 #include "SplashScreen.h"
-#include "QtText.h"
+#include "platform/QtText.h"
 
-#include "Retranslate.h"
+#include "platform/Retranslate.h"
 
 #include "GlobalUtils.h"
 #include "HostServices.h"

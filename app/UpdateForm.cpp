@@ -1,8 +1,8 @@
 // "Updatesuche": the online update check's window.
 #include "UpdateForm.h"
-#include "QtText.h"
+#include "platform/QtText.h"
 
-#include "Retranslate.h"
+#include "platform/Retranslate.h"
 #include "UpdateCheck.h"
 
 #include "HostServices.h"

@@ -5,8 +5,8 @@
 #include "HostServices.h"
 #include "Log.h"
 #include "LogStream.h"
-#include "QtText.h"
-#include "Retranslate.h"
+#include "platform/QtText.h"
+#include "platform/Retranslate.h"
 #include "SysUtils.h"
 #include "TimeFormatPreview.h"
 

@@ -8,7 +8,7 @@
 #include "QXApp.h"
 #include "QXMain.h"
 #include "QXTranslator.h"
-#include "QtHost.h"
+#include "platform/QtHost.h"
 #include "SplashScreen.h"
 #include "Startup.h"
 #include "ToolboxWindowFactory.h"

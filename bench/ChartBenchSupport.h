@@ -2,8 +2,8 @@
 // Shared pieces of the chart benchmarks: the main chart with three curves of a charger's values,
 // the same points in a plain QCustomPlot (one QCPGraph per curve on an axis of its own, the same
 // plotting hints) as the reference, and frame times.
-#include "QXChart.h"
-#include "QXChartMain.h"
+#include "platform/QXChart.h"
+#include "platform/QXChartMain.h"
 
 #include <QApplication>
 #include <benchmark/benchmark.h>

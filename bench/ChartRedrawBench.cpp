@@ -1,7 +1,7 @@
 // Fill, redraw, zoom and replot of the main chart with a million records; redraw and zoom also
 // by plain QCustomPlot on the same points (the reference).
 #include "ChartBenchSupport.h"
-#include "ValueTable.h"
+#include "platform/ValueTable.h"
 
 #include <cmath>
 #include <memory>

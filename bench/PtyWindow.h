@@ -9,7 +9,7 @@
 #include "PtyPair.h"
 #include "QXApp.h"
 #include "QXMain.h"
-#include "QtHost.h"
+#include "platform/QtHost.h"
 
 #include <QComboBox>
 #include <QCoreApplication>

@@ -15,11 +15,11 @@
 #include "OmniXML_INI.h"
 #include "ProgramSettings.h"
 #include "QXApp.h"
-#include "QXChart.h"
+#include "platform/QXChart.h"
 #include "QXMain.h"
 #include "QxrFile.h"
 #include "UsbQueue.h"
-#include "ValueTable.h"
+#include "platform/ValueTable.h"
 
 #include <QApplication>
 #include <QPointer>

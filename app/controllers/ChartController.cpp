@@ -2,11 +2,11 @@
 // compare chart, markers and analysis windows.
 #include "ChartController.h"
 
-#include "Chart3D.h"
-#include "ChartEditors.h"
-#include "ChartHelpers.h"
+#include "platform/Chart3D.h"
+#include "platform/ChartEditors.h"
+#include "platform/ChartHelpers.h"
 #include "ChartLayout.h"
-#include "CurveList.h"
+#include "platform/CurveList.h"
 #include "DatasetDisplay.h"
 #include "DeviceIniLoader.h"
 #include "DevicePortSettings.h"
@@ -21,13 +21,13 @@
 #include "LogStream.h"
 #include "ProgramSettings.h"
 #include "ProgramState.h"
-#include "QXChart.h"
-#include "QXChartDisplay.h"
-#include "QXChartMain.h"
+#include "platform/QXChart.h"
+#include "platform/QXChartDisplay.h"
+#include "platform/QXChartMain.h"
 #include "QXMarkers.h"
-#include "QtText.h"
-#include "Retranslate.h"
-#include "ValueTable.h"
+#include "platform/QtText.h"
+#include "platform/Retranslate.h"
+#include "platform/ValueTable.h"
 
 #include <QAction>
 #include <QComboBox>

@@ -8,9 +8,9 @@
 #include "QXMain.h"
 #include "QXMainHooks.h"
 #include "QXObjekte.h"
-#include "QtText.h"
+#include "platform/QtText.h"
 #include "ReceiveHooks.h"
-#include "StatusFaultLabel.h"
+#include "platform/StatusFaultLabel.h"
 
 #include <QAction>
 #include <QDesktopServices>

@@ -2,7 +2,7 @@
 
 #include "HostServices.h"
 #include "Log.h"
-#include "QtText.h"
+#include "platform/QtText.h"
 #include "SplashScreen.h"
 #include "UpdateForm.h"
 

@@ -13,13 +13,13 @@
 #include "Messages.h"
 #include "ProgramSettings.h"
 #include "ProgramState.h"
-#include "QXChart.h"
-#include "QtText.h"
+#include "platform/QXChart.h"
+#include "platform/QtText.h"
 #include "QxVersion.h"
-#include "Retranslate.h"
+#include "platform/Retranslate.h"
 #include "SysInfo.h"
 #include "SysUtils.h"
-#include "ValueTable.h"
+#include "platform/ValueTable.h"
 
 #include <QAction>
 #include <QApplication>

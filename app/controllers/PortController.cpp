@@ -6,10 +6,10 @@
 #include "Log.h"
 #include "Messages.h"
 #include "ProgramState.h"
-#include "QtText.h"
+#include "platform/QtText.h"
 #include "QxrFile.h"
 #include "ReceiveView.h"
-#include "Retranslate.h"
+#include "platform/Retranslate.h"
 
 #include <QAction>
 #include <QCoreApplication>

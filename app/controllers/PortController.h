@@ -3,12 +3,12 @@
 // drain thread, TQXReceiver, the port status shown in the status bar, the receive view, the
 // device and port dialog with device stepping, and the large start/stop button.
 #include "DevicePortSettings.h"
-#include "HidPort.h"
+#include "platform/HidPort.h"
 #include "PortAdapters.h"
 #include "QxrFile.h"
 #include "ReceiveHooks.h"
 #include "Receiver.h"
-#include "SerialPortNG.h"
+#include "platform/SerialPortNG.h"
 #include "Types.h"
 #include "UsbQueue.h"
 

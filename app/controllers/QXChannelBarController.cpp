@@ -4,8 +4,8 @@
 #include "ChannelLogic.h"
 #include "GeraetPort_Form.h"
 #include "Log.h"
-#include "QtText.h"
-#include "Retranslate.h"
+#include "platform/QtText.h"
+#include "platform/Retranslate.h"
 
 #include <QAction>
 #include <QComboBox>

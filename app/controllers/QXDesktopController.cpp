@@ -1,10 +1,10 @@
 // Desktop layouts of a main window and the tool bar that picks them.
 #include "QXDesktopController.h"
 
-#include "QtText.h"
-#include "Retranslate.h"
+#include "platform/QtText.h"
+#include "platform/Retranslate.h"
 
-#include "DeskArrangement.h"
+#include "platform/DeskArrangement.h"
 #include "GeraetPort_Form.h"
 #include "HostServices.h"
 #include "Log.h"

@@ -1,10 +1,10 @@
 // The live displays of a main window and their refresh.
 #include "QXLivePageController.h"
 
-#include "LiveWidgets.h"
+#include "platform/LiveWidgets.h"
 #include "Log.h"
-#include "QtText.h"
-#include "Retranslate.h"
+#include "platform/QtText.h"
+#include "platform/Retranslate.h"
 
 #include <QAction>
 #include <QActionGroup>

@@ -2,8 +2,8 @@
 #include "QXMeasuringController.h"
 
 #include "Log.h"
-#include "QXChart.h"
-#include "Retranslate.h"
+#include "platform/QXChart.h"
+#include "platform/Retranslate.h"
 
 #include <QAction>
 #include <QDockWidget>

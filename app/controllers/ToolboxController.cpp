@@ -1,9 +1,9 @@
 #include "controllers/ToolboxController.h"
 
-#include "HidPort.h"
+#include "platform/HidPort.h"
 #include "ProgramState.h"
 #include "ReceiveStatus.h"
-#include "SerialPortNG.h"
+#include "platform/SerialPortNG.h"
 #include "ToolboxPort.h"
 #include "ToolboxWindowFactory.h"
 #include "ToolboxWindows.h"

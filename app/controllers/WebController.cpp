@@ -3,7 +3,7 @@
 #include "HostServices.h"
 #include "Log.h"
 #include "ProgramSettings.h"
-#include "SerialPortNG.h"
+#include "platform/SerialPortNG.h"
 
 TQXWebController::TQXWebController(const ProgramSettings& settings, THost host)
     : settings_(settings), host_(std::move(host)) {}

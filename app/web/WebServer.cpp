@@ -4,7 +4,7 @@
 #include "HostServices.h"
 #include "IniFile.h"
 #include "Log.h"
-#include "QXChart.h"
+#include "platform/QXChart.h"
 #include "SysUtils.h"
 #include "WebConnections.h"
 

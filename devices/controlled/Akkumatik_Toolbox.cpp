@@ -2,7 +2,7 @@
 
 #include "Messages.h"
 #include "ProgramState.h"
-#include "QtText.h"
+#include "platform/QtText.h"
 #include "ToolboxPort.h"
 
 #include <QComboBox>

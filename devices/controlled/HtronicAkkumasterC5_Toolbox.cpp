@@ -1,6 +1,6 @@
 #include "HtronicAkkumasterC5_Toolbox.h"
 
-#include "QtText.h"
+#include "platform/QtText.h"
 
 #include <QFormLayout>
 #include <QGroupBox>

@@ -1,6 +1,6 @@
 #include "HtronicAkkumaster_Toolbox.h"
 
-#include "QtText.h"
+#include "platform/QtText.h"
 
 #include <QCheckBox>
 #include <QComboBox>

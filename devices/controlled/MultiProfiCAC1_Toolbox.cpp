@@ -1,6 +1,6 @@
 #include "MultiProfiCAC1_Toolbox.h"
 
-#include "QtText.h"
+#include "platform/QtText.h"
 
 #include <QComboBox>
 #include <QCoreApplication>

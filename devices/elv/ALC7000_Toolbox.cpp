@@ -1,6 +1,6 @@
 #include "ALC7000_Toolbox.h"
 
-#include "QtText.h"
+#include "platform/QtText.h"
 #include "ToolboxPort.h"
 
 #include <QComboBox>

@@ -1,6 +1,6 @@
 #include "DPS_Toolbox.h"
 
-#include "QtText.h"
+#include "platform/QtText.h"
 #include "SysUtils.h"
 
 #include <QCheckBox>

@@ -3,8 +3,8 @@
 #include "HostServices.h"
 #include "Log.h"
 #include "OmniXML_INI.h"
-#include "SettingsTree.h"
-#include "QtText.h"
+#include "platform/SettingsTree.h"
+#include "platform/QtText.h"
 #include "ToolboxPort.h"
 
 #include <QCheckBox>

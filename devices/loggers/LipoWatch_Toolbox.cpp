@@ -3,7 +3,7 @@
 #include "DeviceUtils.h"
 #include "GlobalUtils.h"
 #include "LipoWatch.h"
-#include "QtText.h"
+#include "platform/QtText.h"
 #include "SysUtils.h"
 
 #include <QCheckBox>

@@ -8,7 +8,7 @@
 #include "Log.h"
 #include "Messages.h"
 #include "ProgramState.h"
-#include "QtText.h"
+#include "platform/QtText.h"
 #include "ToolboxOptions.h"
 #include "ToolboxPort.h"
 

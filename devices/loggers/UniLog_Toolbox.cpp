@@ -3,7 +3,7 @@
 #include "DeviceUtils.h"
 #include "GlobalUtils.h"
 #include "HostServices.h"
-#include "QtText.h"
+#include "platform/QtText.h"
 #include "SysUtils.h"
 #include "ToolboxFrame.h"
 

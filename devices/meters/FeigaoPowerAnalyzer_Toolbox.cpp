@@ -1,7 +1,7 @@
 #include "FeigaoPowerAnalyzer_Toolbox.h"
 
 #include "DeviceUtils.h"
-#include "QtText.h"
+#include "platform/QtText.h"
 #include "ToolboxOptions.h"
 
 #include <QComboBox>

@@ -1,7 +1,7 @@
 #include "PegasusProfi02_Toolbox.h"
 
 #include "DeviceUtils.h"
-#include "QtText.h"
+#include "platform/QtText.h"
 #include "SysUtils.h"
 
 #include <QComboBox>

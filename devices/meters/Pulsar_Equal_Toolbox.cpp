@@ -1,6 +1,6 @@
 #include "Pulsar_Equal_Toolbox.h"
 
-#include "BarChartWidget.h"
+#include "platform/BarChartWidget.h"
 #include "DeviceUtils.h"
 
 #include <QVBoxLayout>

@@ -1,8 +1,8 @@
 #include "Schulze_LipoBal_Toolbox.h"
 
 #include "DeviceUtils.h"
-#include "LedWidget.h"
-#include "QtText.h"
+#include "platform/LedWidget.h"
+#include "platform/QtText.h"
 
 #include <QGridLayout>
 #include <QGroupBox>

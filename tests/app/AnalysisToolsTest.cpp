@@ -1,15 +1,15 @@
 // The analysis windows: run time above a threshold, the X-Y plot of two curves, and the curve
 // settings window opened from the curve list.
-#include "ChartEditors.h"
-#include "CurveAnalysis.h"
-#include "CurveList.h"
+#include "platform/ChartEditors.h"
+#include "platform/CurveAnalysis.h"
+#include "platform/CurveList.h"
 #include "DeviceUtils.h"
 #include "Form_Analyse.h"
 #include "Form_RuntimeCalc.h"
 #include "HostServices.h"
 #include "KurveSettingsForm.h"
 #include "QXApp.h"
-#include "QXChart.h"
+#include "platform/QXChart.h"
 #include "QXMain.h"
 
 #include <QAction>

@@ -4,7 +4,7 @@
 #include "DatasetDisplay.h"
 #include "DeviceUtils.h"
 #include "HostServices.h"
-#include "LiveWidgets.h"
+#include "platform/LiveWidgets.h"
 #include "LogStream.h"
 #include "OmniXML_INI.h"
 #include "ProgramSettings.h"
@@ -12,7 +12,7 @@
 #include "QXMain.h"
 #include "QxrFile.h"
 #include "RtfCodec.h"
-#include "ValueTable.h"
+#include "platform/ValueTable.h"
 
 #include <QAction>
 #include <QComboBox>

@@ -1,8 +1,8 @@
 // Edits of a chart's shown points and value axes: time-range delete, clamp, peak filter, axis end
 // values of several curves, the selection band and the dragging of its edges.
-#include "BandDragger.h"
-#include "ChartEditing.h"
-#include "QXChart.h"
+#include "platform/BandDragger.h"
+#include "platform/ChartEditing.h"
+#include "platform/QXChart.h"
 
 #include <QMouseEvent>
 #include <QTest>

@@ -1,13 +1,13 @@
 // The chart layer: main chart curves and axes, save and restore, bad chart bytes, tools,
 // helpers, the time axis and chart images.
 #include "ChartContainer.h"
-#include "ChartHelpers.h"
+#include "platform/ChartHelpers.h"
 #include "HostServices.h"
-#include "QXChart.h"
-#include "QXChartDisplay.h"
-#include "QXChartMain.h"
+#include "platform/QXChart.h"
+#include "platform/QXChartDisplay.h"
+#include "platform/QXChartMain.h"
 #include "SysUtils.h"
-#include "TimeAxisTicker.h"
+#include "platform/TimeAxisTicker.h"
 
 #include <QImage>
 #include <gtest/gtest.h>

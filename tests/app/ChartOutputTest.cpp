@@ -1,19 +1,19 @@
 // The chart's outputs and their banner (image file, clipboard, e-mail, printing) and the value
 // table's printing and clipboard copy, with the program's hooks object.
-#include "ChartHelpers.h"
+#include "platform/ChartHelpers.h"
 #include "DeviceUtils.h"
 #include "HostServices.h"
 #include "LogStream.h"
 #include "ProgramSettings.h"
 #include "ProgramState.h"
 #include "QXApp.h"
-#include "QXChart.h"
-#include "QXChartMain.h"
+#include "platform/QXChart.h"
+#include "platform/QXChartMain.h"
 #include "QXMain.h"
 #include "QxVersion.h"
 #include "SysUtils.h"
 #include "DateTime.h"
-#include "ValueTable.h"
+#include "platform/ValueTable.h"
 
 #include <QApplication>
 #include <QClipboard>

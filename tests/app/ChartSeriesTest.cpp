@@ -3,11 +3,11 @@
 // stairs and lines that run far out of view. The summary of an ascending curve gives what a
 // point-by-point search gives, and every frame drawn from it shows the points of a plain
 // per-point reduction.
-#include "ChartSeries.h"
+#include "platform/ChartSeries.h"
 #include "HostServices.h"
-#include "QXChart.h"
-#include "QXChartDisplay.h"
-#include "ValueTable.h"
+#include "platform/QXChart.h"
+#include "platform/QXChartDisplay.h"
+#include "platform/ValueTable.h"
 
 #include <QImage>
 #include <gtest/gtest.h>

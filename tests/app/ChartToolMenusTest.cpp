@@ -1,12 +1,12 @@
 // The curve menu and the chart tools in the program's main window: their entries, the curve
 // list's context menu and the windows they open.
 #include "ChartTools.h"
-#include "CurveList.h"
+#include "platform/CurveList.h"
 #include "CurveMenu.h"
 #include "DatenManipulieren_Toolbox.h"
 #include "DeviceUtils.h"
 #include "EndwerteAssistent_Toolbox.h"
-#include "QXChart.h"
+#include "platform/QXChart.h"
 #include "XAchse_ZeitDatum_Toolbox.h"
 
 #include <QAction>

@@ -1,7 +1,7 @@
 // The curve menu, the end-value wizard, the data table editor, the data manipulation window and
 // the X-axis time tool, each on a chart of its own; then their entries in the program's menus.
-#include "ChartEditing.h"
-#include "CurveList.h"
+#include "platform/ChartEditing.h"
+#include "platform/CurveList.h"
 #include "CurveMenu.h"
 #include "DateTime.h"
 #include "DatenManipulieren_Toolbox.h"
@@ -10,7 +10,7 @@
 #include "EndwerteAssistent_Toolbox.h"
 #include "HostServices.h"
 #include "LogStream.h"
-#include "QXChart.h"
+#include "platform/QXChart.h"
 #include "XAchse_ZeitDatum_Toolbox.h"
 
 #include <QAction>

@@ -5,7 +5,7 @@
 #include "Codec.h"
 #include "DeviceRoot.h"
 #include "DeviceUtils.h"
-#include "HidPort.h"
+#include "platform/HidPort.h"
 #include "HostServices.h"
 #include "IniFile.h"
 

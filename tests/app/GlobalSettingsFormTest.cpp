@@ -1,7 +1,7 @@
 #include "GlobalSettings_Form.h"
 
 #include "HostServices.h"
-#include "LiveWidgets.h"
+#include "platform/LiveWidgets.h"
 #include "ProgramWindowFixture.h"
 #include "QXMainHooks.h"
 #include "ObjektWizard.h"

@@ -1,5 +1,5 @@
 // The USB HID port with an in-process device, through the receive queue to the main thread.
-#include "HidPort.h"
+#include "platform/HidPort.h"
 #include "Log.h"
 
 #include <cerrno>

@@ -6,8 +6,8 @@
 #include "ProgramSettings.h"
 #include "ProgramState.h"
 #include "QXApp.h"
-#include "QXChart.h"
-#include "QXChartMain.h"
+#include "platform/QXChart.h"
+#include "platform/QXChartMain.h"
 #include "QXMain.h"
 
 #include <QAction>

@@ -4,7 +4,7 @@
 #include "DeviceRoot.h"
 #include "DeviceUtils.h"
 #include "GeraetPort_Form.h"
-#include "LiveWidgets.h"
+#include "platform/LiveWidgets.h"
 #include "Log.h"
 #include "LogStream.h"
 #include "LoggerDevices.h"

@@ -3,7 +3,7 @@
 // rules kept across refills of the live grid.
 #include "controllers/QXLivePageController.h"
 
-#include "LiveWidgets.h"
+#include "platform/LiveWidgets.h"
 
 #include <QDockWidget>
 #include <QHeaderView>

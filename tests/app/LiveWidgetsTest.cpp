@@ -1,4 +1,4 @@
-#include "LiveWidgets.h"
+#include "platform/LiveWidgets.h"
 
 #include <QImage>
 #include <QPainter>

@@ -2,7 +2,7 @@
 // time; and one clock reading for the telegrams of a received chunk.
 #include "DateTime.h"
 #include "HostServices.h"
-#include "QtHost.h"
+#include "platform/QtHost.h"
 
 #include <gtest/gtest.h>
 

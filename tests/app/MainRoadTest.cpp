@@ -2,7 +2,7 @@
 // reduction and chart templates of new data sets, the pass-through output over a second port,
 // dropped files, "Neu", the value label, the status-bar opener of the logging settings, the
 // printer set-up and the start-up information in the log.
-#include "ChartHelpers.h"
+#include "platform/ChartHelpers.h"
 #include "ChartSeriesSink.h"
 #include "DatasetDisplay.h"
 #include "DeviceServices.h"
@@ -18,11 +18,11 @@
 #include "ProgramSettings.h"
 #include "ProgramState.h"
 #include "QXApp.h"
-#include "QXChart.h"
+#include "platform/QXChart.h"
 #include "QXMain.h"
 #include "QxrFile.h"
 #include "SysUtils.h"
-#include "ValueTable.h"
+#include "platform/ValueTable.h"
 
 #include <QAction>
 #include <QApplication>

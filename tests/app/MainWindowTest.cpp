@@ -3,7 +3,7 @@
 #include "DeviceUtils.h"
 #include "HostServices.h"
 #include "IniFile.h"
-#include "LiveWidgets.h"
+#include "platform/LiveWidgets.h"
 #include "Messages.h"
 #include "OmniXML_INI.h"
 #include "ProgramState.h"

@@ -1,15 +1,15 @@
 // Text markers of the main chart: numbering and deleting, the list, selection and text, the arrow
 // placed by a chart click, dragging, anchors through zoom and a restore at another size, and the
 // markers' way through data sets, qxr files and chart templates.
-#include "ChartMarkers.h"
-#include "ChartHelpers.h"
-#include "CurveList.h"
+#include "platform/ChartMarkers.h"
+#include "platform/ChartHelpers.h"
+#include "platform/CurveList.h"
 #include "DateTime.h"
 #include "DeviceUtils.h"
 #include "HostServices.h"
 #include "LogStream.h"
 #include "QXApp.h"
-#include "QXChart.h"
+#include "platform/QXChart.h"
 #include "QXMain.h"
 #include "QXMarkers.h"
 #include "SysUtils.h"

@@ -4,7 +4,7 @@
 #include "controllers/QXMeasuringController.h"
 
 #include "HostServices.h"
-#include "QXChart.h"
+#include "platform/QXChart.h"
 #include "SysUtils.h"
 
 #include <QAction>

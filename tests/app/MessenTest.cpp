@@ -3,7 +3,7 @@
 #include "HostServices.h"
 #include "OmniXML_INI.h"
 #include "ProgramState.h"
-#include "QXChart.h"
+#include "platform/QXChart.h"
 #include "QXMain.h"
 #include "QXMessen.h"
 #include "SysUtils.h"

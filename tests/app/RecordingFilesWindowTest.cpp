@@ -6,7 +6,7 @@
 #include "ProgramSettings.h"
 #include "ProgramState.h"
 #include "QXApp.h"
-#include "QXChart.h"
+#include "platform/QXChart.h"
 #include "QXMain.h"
 
 #include <QAction>

@@ -2,7 +2,7 @@
 #include "Log.h"
 #include "PtyPair.h"
 #include "Receiver.h"
-#include "SerialPortNG.h"
+#include "platform/SerialPortNG.h"
 
 #include <QCoreApplication>
 #include <QSerialPort>

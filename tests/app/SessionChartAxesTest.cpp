@@ -11,10 +11,10 @@
 #include "LogStream.h"
 #include "ProgramState.h"
 #include "QXApp.h"
-#include "QXChart.h"
+#include "platform/QXChart.h"
 #include "QXMain.h"
 #include "ShippedDeviceIni.h"
-#include "ValueTable.h"
+#include "platform/ValueTable.h"
 
 #include <QAction>
 #include <QComboBox>

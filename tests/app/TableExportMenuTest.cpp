@@ -8,7 +8,7 @@
 #include "ProgramState.h"
 #include "QXApp.h"
 #include "QXMain.h"
-#include "ValueTable.h"
+#include "platform/ValueTable.h"
 
 #include <QAction>
 #include <QMenu>

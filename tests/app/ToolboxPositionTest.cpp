@@ -1,4 +1,4 @@
-#include "ToolboxPosition.h"
+#include "platform/ToolboxPosition.h"
 
 #include <QApplication>
 #include <QGuiApplication>

@@ -1,7 +1,7 @@
 // The USB HID port over hidapi and hidraw with a virtual device of the kernel (uhid): a logger
 // that numbers its reports without declaring it is read and written as the device file says.
 // Skipped where the kernel lacks uhid or the test may not use it.
-#include "HidPort.h"
+#include "platform/HidPort.h"
 #include "UsbQueue.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 // The value table: numbers kept per row, texts made per shown cell in the table's formats.
 #include "SysUtils.h"
-#include "ValueTable.h"
+#include "platform/ValueTable.h"
 
 #include <QSignalSpy>
 #include <gtest/gtest.h>

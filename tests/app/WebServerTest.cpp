@@ -7,8 +7,8 @@
 #include "ProgramState.h"
 #include "QXApp.h"
 #include "QXMain.h"
-#include "QXChart.h"
-#include "QtHost.h"
+#include "platform/QXChart.h"
+#include "platform/QtHost.h"
 #include "WebServer.h"
 
 #include "ProgramWindowFixture.h"

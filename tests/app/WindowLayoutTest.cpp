@@ -4,11 +4,11 @@
 #include "DeviceRoot.h"
 #include "DeviceUtils.h"
 #include "LiveDisplays.h"
-#include "LiveWidgets.h"
+#include "platform/LiveWidgets.h"
 #include "QXApp.h"
-#include "QXChart.h"
-#include "QXChartMain.h"
-#include "QXChartTickers.h"
+#include "platform/QXChart.h"
+#include "platform/QXChartMain.h"
+#include "platform/QXChartTickers.h"
 #include "QXMain.h"
 
 #include <QCoreApplication>

@@ -9,7 +9,7 @@
 #include "PtyDevice.h"
 #include "PtyPair.h"
 #include "QXApp.h"
-#include "QtHost.h"
+#include "platform/QtHost.h"
 #include "SlipFrame.h"
 
 #include <QTest>

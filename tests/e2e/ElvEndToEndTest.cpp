@@ -15,7 +15,7 @@
 #include "PtyDevice.h"
 #include "PtyPair.h"
 #include "QXApp.h"
-#include "QtHost.h"
+#include "platform/QtHost.h"
 
 #include <QElapsedTimer>
 #include <QTest>

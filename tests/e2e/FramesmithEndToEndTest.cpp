@@ -12,7 +12,7 @@
 #include "PtyPair.h"
 #include "PtyDevice.h"
 #include "QXApp.h"
-#include "QtHost.h"
+#include "platform/QtHost.h"
 #include "SimTelegram.h"
 #include "TM_EditSimForm.h"
 #include "Telemask.h"

@@ -9,7 +9,7 @@
 #include "PtyDevice.h"
 #include "QxrFile.h"
 #include "QXApp.h"
-#include "QtHost.h"
+#include "platform/QtHost.h"
 
 #include <QTest>
 #include <gtest/gtest.h>

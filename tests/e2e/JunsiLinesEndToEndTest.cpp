@@ -4,7 +4,7 @@
 #include "GlobalUtils.h"
 #include "PtyDevice.h"
 #include "PtyPair.h"
-#include "QtHost.h"
+#include "platform/QtHost.h"
 
 #include <QTest>
 #include <gtest/gtest.h>

@@ -8,7 +8,7 @@
 #include "NmeaReference.h"
 #include "PtyDevice.h"
 #include "PtyPair.h"
-#include "QtHost.h"
+#include "platform/QtHost.h"
 #include "SysUtils.h"
 
 #include <QTest>

@@ -5,7 +5,7 @@
 #include "MeterTelegrams.h"
 #include "PtyDevice.h"
 #include "PtyPair.h"
-#include "QtHost.h"
+#include "platform/QtHost.h"
 
 #include <QTest>
 #include <gtest/gtest.h>

@@ -10,7 +10,7 @@
 #include "PtyDevice.h"
 #include "PtyPair.h"
 #include "QXApp.h"
-#include "QtHost.h"
+#include "platform/QtHost.h"
 #include "SysUtils.h"
 
 #include <QTest>

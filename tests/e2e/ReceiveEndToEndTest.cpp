@@ -8,7 +8,7 @@
 #include "PtyPair.h"
 #include "PtyDevice.h"
 #include "QXApp.h"
-#include "QtHost.h"
+#include "platform/QtHost.h"
 #include "SysUtils.h"
 
 #include <QTest>

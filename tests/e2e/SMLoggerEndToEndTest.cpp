@@ -12,7 +12,7 @@
 #include "PtyDevice.h"
 #include "QxrFile.h"
 #include "QXApp.h"
-#include "QtHost.h"
+#include "platform/QtHost.h"
 #include "SMLoggerEngine.h"
 #include "SMLoggerKit.h"
 #include "UniLog.h"

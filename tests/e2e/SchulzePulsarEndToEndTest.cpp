@@ -10,7 +10,7 @@
 #include "PtyPair.h"
 #include "PtyDevice.h"
 #include "QXApp.h"
-#include "QtHost.h"
+#include "platform/QtHost.h"
 
 #include <QTest>
 #include <gtest/gtest.h>

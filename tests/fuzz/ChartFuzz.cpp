@@ -1,8 +1,8 @@
 // Chart bytes as stored in a data set: read into a chart, or refused as "no chart".
 #include "ChartContainer.h"
-#include "ChartHelpers.h"
+#include "platform/ChartHelpers.h"
 #include "FuzzSupport.h"
-#include "QXChart.h"
+#include "platform/QXChart.h"
 #include "QtFuzzSupport.h"
 
 #include <string_view>

@@ -1,6 +1,6 @@
 // Desktop layout files: read, checked and put onto a main window with panels and tool bars
 // named like the program's.
-#include "DeskArrangement.h"
+#include "platform/DeskArrangement.h"
 #include "DesktopLayout.h"
 #include "FuzzSupport.h"
 #include "QtFuzzSupport.h"

@@ -4,12 +4,12 @@
 #include "AllDevices.h"
 #include "DeviceIniLoader.h"
 #include "DeviceUtils.h"
-#include "HidPort.h"
+#include "platform/HidPort.h"
 #include "LogStream.h"
 #include "ProgramState.h"
 #include "PtyPair.h"
 #include "QXApp.h"
-#include "QtHost.h"
+#include "platform/QtHost.h"
 #include "ShippedDeviceIni.h"
 
 #include <gtest/gtest.h>

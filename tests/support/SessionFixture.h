@@ -6,16 +6,16 @@
 // blocking the run. The checks read what a user sees: points on the chart, rows in the table,
 // records in the exported files.
 #include "AllDevices.h"
-#include "CurveList.h"
+#include "platform/CurveList.h"
 #include "DeviceUtils.h"
 #include "GeraetPort_Form.h"
 #include "LogStream.h"
 #include "ProgramState.h"
 #include "QXApp.h"
-#include "QXChart.h"
+#include "platform/QXChart.h"
 #include "QXMain.h"
 #include "ToolboxWindowFactory.h"
-#include "ValueTable.h"
+#include "platform/ValueTable.h"
 
 #include <QAction>
 #include <QApplication>

@@ -2,8 +2,8 @@
 
 #include "HostServices.h"
 #include "Log.h"
-#include "QtText.h"
-#include "ToolboxPosition.h"
+#include "platform/QtText.h"
+#include "platform/ToolboxPosition.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>

@@ -3,8 +3,8 @@
 // templates.
 #include "ChartController.h"
 
-#include "ChartHelpers.h"
-#include "CurveList.h"
+#include "platform/ChartHelpers.h"
+#include "platform/CurveList.h"
 #include "DatasetDisplay.h"
 #include "DeviceUtils.h"
 #include "Form_Analyse.h"
@@ -12,9 +12,9 @@
 #include "LogStream.h"
 #include "ProgramSettings.h"
 #include "ProgramState.h"
-#include "QXChart.h"
+#include "platform/QXChart.h"
 #include "QxrFile.h"
-#include "ValueTable.h"
+#include "platform/ValueTable.h"
 
 #include <QAction>
 #include <QMainWindow>

@@ -2,14 +2,14 @@
 // the e-mail fallback, the table's export files and clipboard copy, and the refused KML export.
 #include "OutputController.h"
 
-#include "ChartHelpers.h"
+#include "platform/ChartHelpers.h"
 #include "DeviceUtils.h"
 #include "HostServices.h"
 #include "ProgramSettings.h"
 #include "ProgramState.h"
-#include "QXChart.h"
-#include "QXChartMain.h"
-#include "ValueTable.h"
+#include "platform/QXChart.h"
+#include "platform/QXChartMain.h"
+#include "platform/ValueTable.h"
 
 #include <QApplication>
 #include <QClipboard>

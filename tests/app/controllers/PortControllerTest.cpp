@@ -9,7 +9,7 @@
 #include "PortController.h"
 #include "ProgramState.h"
 #include "PtyPair.h"
-#include "QtText.h"
+#include "platform/QtText.h"
 #include "QxrFile.h"
 #include "ShippedDeviceIni.h"
 

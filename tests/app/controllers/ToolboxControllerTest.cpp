@@ -5,11 +5,11 @@
 
 #include "DeviceServices.h"
 #include "DeviceUtils.h"
-#include "HidPort.h"
+#include "platform/HidPort.h"
 #include "PortAdapters.h"
 #include "ProgramState.h"
 #include "ReceiveStatus.h"
-#include "SerialPortNG.h"
+#include "platform/SerialPortNG.h"
 #include "ToolboxFrame.h"
 #include "ToolboxPort.h"
 #include "ToolboxWindowRegistry.h"

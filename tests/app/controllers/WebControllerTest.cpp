@@ -6,8 +6,8 @@
 #include "HostServices.h"
 #include "ProgramSettings.h"
 #include "PtyPair.h"
-#include "QXChart.h"
-#include "SerialPortNG.h"
+#include "platform/QXChart.h"
+#include "platform/SerialPortNG.h"
 
 #include <QCoreApplication>
 

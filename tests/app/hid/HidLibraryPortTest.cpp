@@ -2,7 +2,7 @@
 // decides whether reports carry their number, both ways; a failed open says why; a device that
 // goes away leaves its loss behind its last report.
 #include "FakeHidLibrary.h"
-#include "HidPort.h"
+#include "platform/HidPort.h"
 #include "UsbQueue.h"
 
 #include <gtest/gtest.h>

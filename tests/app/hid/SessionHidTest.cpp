@@ -6,7 +6,7 @@
 #include "ELV_WTDL1_Toolbox.h"
 #include "FakeHidLibrary.h"
 #include "HidLoggerAnswers.h"
-#include "HidPort.h"
+#include "platform/HidPort.h"
 #include "Messages.h"
 #include "SessionFixture.h"
 

@@ -8,7 +8,7 @@
 // This program runs alone: the language and settings it switches meet no other test.
 #include "SessionFixture.h"
 
-#include "QXChart.h"
+#include "platform/QXChart.h"
 #include "QXTranslator.h"
 #include "ToolboxFrame.h"
 #include "ToolboxWindowRegistry.h"

@@ -4,7 +4,7 @@
 #include "FakeSerialPeer.h"
 #include "FakeUdpCharger.h"
 #include "GraupnerUltraDuoPlus_Toolbox.h"
-#include "SettingsTree.h"
+#include "platform/SettingsTree.h"
 #include "ReceiveHarness.h"
 #include "UdpLink.h"
 

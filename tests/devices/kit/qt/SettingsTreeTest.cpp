@@ -1,6 +1,6 @@
 // The settings tree: editors by kind, limits, filling without change signals, user edits
 // with them.
-#include "SettingsTree.h"
+#include "platform/SettingsTree.h"
 
 #include <QCheckBox>
 #include <QComboBox>
