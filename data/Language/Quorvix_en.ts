@@ -5311,8 +5311,8 @@ Device and port settings cannot be stored, recordings cannot be saved. Please ch
         <translation>Output  [ OFF ]</translation>
     </message>
     <message>
-        <source>Spannung Kalibrieren [</source>
-        <translation>Calibrate voltage [</translation>
+        <source>Spannung Kalibrieren [%1]</source>
+        <translation>Calibrate voltage [%1]</translation>
     </message>
 </context>
 <context>

@@ -164,7 +164,7 @@ void TForm_DPS_Netzteile::Busy(bool running) {
 }
 
 void TForm_DPS_Netzteile::FactorChanged(double factor) {
-  Kalibrieren->setText(tr("Spannung Kalibrieren [") + Q(Format("%.3f", {factor})) + QStringLiteral("]"));
+  Kalibrieren->setText(tr("Spannung Kalibrieren [%1]").arg(Q(Format("%.3f", {factor}))));
 }
 
 void TForm_DPS_Netzteile::FormShow() {
