@@ -108,7 +108,7 @@ class TQXApp : public QObject,
   bool ReceiveViewVisible() override { return ports_->ReceiveViewVisible(); }
   bool ReceiveViewAscii() override { return ports_->ReceiveViewAscii(); }
   bool ReceiveViewHex() override { return ports_->ReceiveViewHex(); }
-  void AddReceiveViewLine(const std::string& line) override { ports_->AddReceiveViewLine(line); }
+  void AddReceiveViewData(TDateTime time, bool hex, const Bytes& data) override { ports_->AddReceiveViewData(time, hex, data); }
 
   // ---- device and port dialog (the port controller), settings dialogs (QXApp_Dialogs.cpp)
   // Creates the device and port dialog (one for the whole run; needs an attached window).

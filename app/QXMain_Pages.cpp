@@ -118,6 +118,7 @@ void TForm1::MainPagesChange(int page) {
       break;
     case pgTabelle: {
       if (listChanged || splitPending) hooks_->TabelleUpdate();
+      DatenTabelle->Model().NotifyRows();  // the page shows every row received so far
       const int rowHeight = std::max(1, DatenTabelle->verticalHeader()->defaultSectionSize());
       const int visibleRows = DatenTabelle->viewport()->height() / rowHeight;
       const int rows = DatenTabelle->model()->rowCount();

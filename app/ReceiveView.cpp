@@ -259,10 +259,21 @@ QDockWidget* TQXLogViews::BuildView(QMainWindow& form, const char* title, const 
 
 bool TQXLogViews::ReceiveViewVisible() const { return DockSerialLogging && DockSerialLogging->isVisible(); }
 
-void TQXLogViews::AddReceiveViewLine(const std::string& line) {
-  rxPending_.push_back(QTolerant(line));
-  // Only the newest lines within the limit can survive the next append.
-  while (rxPending_.size() > static_cast<size_t>(std::max(1, EmpfangsMaxZeilen))) rxPending_.pop_front();
+void TQXLogViews::AddReceiveViewData(TDateTime time, bool hex, const Bytes& data) {
+  // Only the newest lines within the limit can survive the next append; a full queue hands its
+  // oldest entry's buffer to the new one.
+  const size_t limit = static_cast<size_t>(std::max(1, EmpfangsMaxZeilen));
+  while (rxPending_.size() > limit) rxPending_.pop_front();
+  if (rxPending_.size() == limit) {
+    RxChunk c = std::move(rxPending_.front());
+    rxPending_.pop_front();
+    c.Time = time;
+    c.Hex = hex;
+    c.Data.assign(data);
+    rxPending_.push_back(std::move(c));
+  } else {
+    rxPending_.push_back({time, hex, data});
+  }
   if (!flushTimer_->isActive()) flushTimer_->start();
 }
 
@@ -280,7 +291,10 @@ void TQXLogViews::Append(TViewLines& lines, QListView& list, const std::vector<Q
 void TQXLogViews::FlushPending() {
   flushTimer_->stop();
   if (!rxPending_.empty()) {
-    std::vector<QString> add(std::make_move_iterator(rxPending_.begin()), std::make_move_iterator(rxPending_.end()));
+    std::vector<QString> add;
+    add.reserve(rxPending_.size());
+    for (const RxChunk& c : rxPending_)
+      add.push_back(QTolerant(TimeString(c.Time) + (c.Hex ? " [H] " + StrToHex(c.Data) : " [A] " + StrToReadableAscii(c.Data))));
     rxPending_.clear();
     EmpfangsListe->SetMaxZeilen(EmpfangsMaxZeilen);
     Append(*EmpfangsListe, *EmpfangsListBox, add);

@@ -3,6 +3,7 @@
 // window. Both views are virtual lists over bounded line buffers: new lines are collected and
 // appended in batches, so that a fast device or verbose logging does not stall the window.
 #include "Log.h"
+#include "Types.h"
 
 #include <QAbstractListModel>
 #include <QObject>
@@ -93,7 +94,9 @@ class TQXLogViews : public QObject {
   TViewLines* EmpfangsListe = nullptr;
   int EmpfangsMaxZeilen = 10;
   bool ReceiveViewVisible() const;
-  void AddReceiveViewLine(const std::string& line);
+  // A received chunk; its line is made when the view takes it (only the newest lines within the
+  // limit are ever made).
+  void AddReceiveViewData(TDateTime time, bool hex, const Bytes& data);
   void EmpfangsanzeigeMaxZeilenChange();
   void EmpfangsanzeigeAllesMarkierenClick();
   void EmpfangsanzeigeKopierenClick();
@@ -141,7 +144,12 @@ class TQXLogViews : public QObject {
   Paths paths_;
   std::shared_ptr<TDebugLogSink> sink_;
   bool registered_ = false;
-  std::deque<QString> rxPending_;
+  struct RxChunk {
+    TDateTime Time;
+    bool Hex;
+    Bytes Data;
+  };
+  std::deque<RxChunk> rxPending_;
   QTimer* flushTimer_ = nullptr;
   QTimer* gateTimer_ = nullptr;
   std::atomic<bool> debugVisible_{false};

@@ -93,6 +93,8 @@ void SortStringGrid(TStringGrid& grid, int col);
 
 // "hh:nn:ss,zzz" of the current time of day.
 std::string GetTimeString();
+// "hh:nn:ss,zzz" of a time.
+std::string TimeString(TDateTime t);
 // Milliseconds since midnight, right-aligned in 8 characters.
 std::string TimeOfDayTicks();
 TDateTime SecondsToDateTime(uint16_t seconds);

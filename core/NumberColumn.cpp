@@ -44,6 +44,9 @@ bool TQXNumberColumn::Fits(double v, int places, int32_t& q) {
   // The nearest integer, ties to even as nearbyint gives it, without a library call.
   constexpr double kRound = 6755399441055744.0;  // 1.5 * 2^52
   q = static_cast<int32_t>((x + kRound) - kRound);
+  // A product that is whole already stands for its decimal (the quotient lies within an ulp or
+  // two of v), which spares the division for most numbers.
+  if (static_cast<double>(q) == x) return true;
   return StandsFor(static_cast<double>(q) / kPow10[places], v);
 }
 

@@ -2,8 +2,15 @@
 
 namespace {
 
+char* PutLE32(char* at, uint32_t v) {
+  for (int i = 0; i < 4; ++i) *at++ = static_cast<char>((v >> (8 * i)) & 0xFF);
+  return at;
+}
+
 void AppendLE32(Bytes& b, uint32_t v) {
-  for (int i = 0; i < 4; ++i) b.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
+  char le[4];
+  PutLE32(le, v);
+  b.append(le, sizeof le);
 }
 
 uint32_t ReadLE32(const Bytes& s, size_t pos) {
@@ -19,11 +26,22 @@ void AppendRecordTrailer(Bytes& record, uint32_t marker, uint32_t counter) {
   AppendLE32(record, counter);
 }
 
+void AppendStoredRecord(Bytes& recording, std::string_view telegram, bool sized, uint32_t marker, uint32_t counter) {
+  char head[4];
+  if (sized) {
+    PutLE32(head, static_cast<uint32_t>(telegram.size() + kRecordTrailerSize));
+    recording.append(head, sizeof head);
+  }
+  recording.append(telegram);
+  char tail[kRecordTrailerSize];
+  PutLE32(PutLE32(tail, marker), counter);
+  recording.append(tail, sizeof tail);
+}
+
 Bytes MakeStoredRecord(const Bytes& telegram, uint32_t marker, uint32_t counter) {
   Bytes r;
   r.reserve(telegram.size() + kRecordTrailerSize);
-  r = telegram;
-  AppendRecordTrailer(r, marker, counter);
+  AppendStoredRecord(r, telegram, false, marker, counter);
   return r;
 }
 

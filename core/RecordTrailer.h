@@ -4,6 +4,7 @@
 #include "Types.h"
 
 #include <cstdint>
+#include <string_view>
 
 constexpr int kRecordTrailerSize = 8;
 // Marker of a telegram received live and of one imported from a file.
@@ -21,6 +22,9 @@ struct TQXRecordTrailer {
 void AppendRecordTrailer(Bytes& record, uint32_t marker, uint32_t counter);
 // Telegram, marker and counter as one stored record.
 Bytes MakeStoredRecord(const Bytes& telegram, uint32_t marker, uint32_t counter);
+// Appends one stored record to a recording's bytes: for variable-length records (sized) first
+// the record's length (telegram and trailer, 32-bit little-endian), then telegram and trailer.
+void AppendStoredRecord(Bytes& recording, std::string_view telegram, bool sized, uint32_t marker, uint32_t counter);
 // True when the record is long enough to carry a trailer.
 inline bool HasRecordTrailer(const Bytes& record) { return record.size() >= static_cast<size_t>(kRecordTrailerSize); }
 // Marker and counter of a record; both 0 for a record too short to carry them.

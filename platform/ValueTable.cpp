@@ -7,6 +7,7 @@
 #include <QEvent>
 #include <QHeaderView>
 #include <QScrollBar>
+#include <QTimer>
 
 #include <algorithm>
 #include <cmath>
@@ -18,7 +19,11 @@ std::string FormatTableTime(const std::string& pattern, double t, TDateTime base
   return TQXTimeAxisTicker::LabelFor(pattern, t, base);
 }
 
-TQXValueTableModel::TQXValueTableModel(QObject* parent) : QAbstractTableModel(parent) {}
+TQXValueTableModel::TQXValueTableModel(QObject* parent) : QAbstractTableModel(parent) {
+  notifyTimer_ = new QTimer(this);
+  notifyTimer_->setSingleShot(true);
+  connect(notifyTimer_, &QTimer::timeout, this, [this] { NotifyRows(); });
+}
 
 void TQXValueTableModel::SetColCount(int n) {
   n = std::max(0, n);
@@ -56,13 +61,22 @@ void TQXValueTableModel::BeginUpdate() { ++updateDepth_; }
 
 void TQXValueTableModel::EndUpdate() {
   if (updateDepth_ > 0) --updateDepth_;
-  if (updateDepth_ > 0) return;
+  if (updateDepth_ > 0 || !RowsPending() || notifyTimer_->isActive()) return;
+  // A fast device's rows reach the views in batches: telling a view of each row costs more than
+  // the row itself.
+  const qint64 since = sinceNotify_.isValid() ? sinceNotify_.elapsed() : kNotifyMs;
+  if (since >= kNotifyMs) NotifyRows();
+  else notifyTimer_->start(static_cast<int>(kNotifyMs - since));
+}
+
+void TQXValueTableModel::NotifyRows() {
+  notifyTimer_->stop();
+  sinceNotify_.start();
   const int n = DataRowCount();
-  if (n > shownRows_) {
-    beginInsertRows({}, shownRows_, n - 1);
-    shownRows_ = n;
-    endInsertRows();
-  }
+  if (n <= shownRows_) return;
+  beginInsertRows({}, shownRows_, n - 1);
+  shownRows_ = n;
+  endInsertRows();
 }
 
 void TQXValueTableModel::AppendRow(double time, const double* values, const bool* valid, int count) {
@@ -100,6 +114,8 @@ void TQXValueTableModel::Clear() {
   times_ = std::make_shared<TQXNumberColumn>();
   for (auto& c : values_) c = std::make_shared<TQXNumberColumn>();
   shownRows_ = 0;
+  notifyTimer_->stop();
+  sinceNotify_.invalidate();
   endResetModel();
 }
 
@@ -156,6 +172,11 @@ TQXValueTable::TQXValueTable(QWidget* parent) : QTableView(parent) {
   verticalHeader()->hide();
   horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
   setWordWrap(false);
+  connect(&model_, &QAbstractItemModel::rowsInserted, this, [this] {
+    if (!followEnd_) return;
+    followEnd_ = false;
+    scrollToBottom();
+  });
 }
 
 void TQXValueTable::SetColumnWidthForText(int col, const std::string& text) {
@@ -180,4 +201,8 @@ bool TQXValueTable::ScrolledToEnd() const {
   return sb->value() >= sb->maximum();
 }
 
-void TQXValueTable::ScrollToEnd() { scrollToBottom(); }
+void TQXValueTable::ScrollToEnd() {
+  scrollToBottom();
+  // Rows the view does not know yet: it follows them when they are told.
+  followEnd_ = model_.RowsPending();
+}

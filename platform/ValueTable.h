@@ -6,6 +6,7 @@
 #include "Types.h"
 
 #include <QAbstractTableModel>
+#include <QElapsedTimer>
 #include <QTableView>
 
 #include <memory>
@@ -25,9 +26,15 @@ class TQXValueTableModel : public QAbstractTableModel {
   // Time column format: the data set's date-time pattern and time base.
   void SetTimeFormat(const std::string& pattern, TDateTime base);
 
-  // Rows are added between BeginUpdate and EndUpdate; views learn of them at EndUpdate.
+  // Rows are added between BeginUpdate and EndUpdate; views learn of them at EndUpdate, at most
+  // every kNotifyMs (rows added sooner follow together when that time is up). The first rows after
+  // a Clear are told at once.
+  static constexpr int kNotifyMs = 100;
   void BeginUpdate();
   void EndUpdate();
+  // Tells the views of every row now.
+  void NotifyRows();
+  bool RowsPending() const { return DataRowCount() > shownRows_; }
   // One row: the time and values for columns 1.. (valid[k] false leaves cell k + 1 empty).
   void AppendRow(double time, const double* values, const bool* valid, int count);
   void AppendRow(double time, const std::vector<double>& values, const std::vector<bool>& valid);
@@ -60,7 +67,11 @@ class TQXValueTableModel : public QAbstractTableModel {
   std::vector<std::shared_ptr<TQXNumberColumn>> values_;  // columns 1..
   int shownRows_ = 0;                    // rows the views know of
   int updateDepth_ = 0;
+  QTimer* notifyTimer_ = nullptr;
+  QElapsedTimer sinceNotify_;            // invalid: the next rows are told at once
 };
+
+class QTimer;
 
 class TQXValueTable : public QTableView, public IDisplayTable {
   Q_OBJECT
@@ -89,6 +100,7 @@ class TQXValueTable : public QTableView, public IDisplayTable {
 
  private:
   TQXValueTableModel model_;
+  bool followEnd_ = false;  // scroll to the end once the pending rows are told
 };
 
 // Value cell text of the table ("%7.3f").

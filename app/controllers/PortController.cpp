@@ -207,8 +207,8 @@ bool TQXPortController::ReceiveViewVisible() const { return logViews_ && logView
 bool TQXPortController::ReceiveViewAscii() const { return logViews_ && logViews_->EmpfangsanzeigeASCII->isChecked(); }
 bool TQXPortController::ReceiveViewHex() const { return logViews_ && logViews_->EmpfangsanzeigeHEX->isChecked(); }
 
-void TQXPortController::AddReceiveViewLine(const std::string& line) {
-  if (logViews_) logViews_->AddReceiveViewLine(line);
+void TQXPortController::AddReceiveViewData(TDateTime time, bool hex, const Bytes& data) {
+  if (logViews_) logViews_->AddReceiveViewData(time, hex, data);
 }
 
 // ---------------------------------------------------------------------------------------------

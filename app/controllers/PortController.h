@@ -82,7 +82,7 @@ class TQXPortController : public QObject {
   bool ReceiveViewVisible() const;
   bool ReceiveViewAscii() const;
   bool ReceiveViewHex() const;
-  void AddReceiveViewLine(const std::string& line);
+  void AddReceiveViewData(TDateTime time, bool hex, const Bytes& data);
 
   // ---- device and port dialog: made on first need by the factory (null or none: no dialog)
   std::function<TGeraetPort_Form*()> MakeDeviceDialog;

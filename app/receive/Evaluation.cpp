@@ -68,20 +68,13 @@ bool TQXReceiver::DatenempfangAuswertung(Bytes telegram, uint8_t mode) {
   const bool portRecords = st.PortStatus == 2 || (st.PortStatusVorher == 2 && !RxDataBuffer.empty()) || mode == 3;
   if (R && portRecords && stream && stream->RecordEnabled) {
     SetRx(imgRxRecorded);
-    Bytes record;
     const uint32_t marker = mode == 3 ? kMarkerImported : kMarkerLive;
-    if (S > 0) {
-      record.reserve(static_cast<size_t>(expected) + 8);
-      record.append(telegram, 0, static_cast<size_t>(expected));
-      AppendRecordTrailer(record, marker, static_cast<uint32_t>(counter));
-    } else if (S < 0) {
-      const Bytes body = MakeStoredRecord(telegram, marker, static_cast<uint32_t>(counter));
-      const uint32_t size = static_cast<uint32_t>(body.size());
-      for (int i = 0; i < 4; ++i) record += static_cast<char>((size >> (8 * i)) & 0xFF);
-      record += body;
-    }
-    // A cluster size of 0 stores nothing.
-    stream->Daten += record;
+    // A cluster size of 0 stores nothing; a fixed one stores exactly that many bytes.
+    if (S > 0)
+      AppendStoredRecord(stream->Daten, std::string_view(telegram).substr(0, static_cast<size_t>(expected)), false, marker,
+                         static_cast<uint32_t>(counter));
+    else if (S < 0)
+      AppendStoredRecord(stream->Daten, telegram, true, marker, static_cast<uint32_t>(counter));
     stream->Info.SplitPending = true;
     stream->Info.SetDataModified(true);
     stream->Info.LiveData = true;

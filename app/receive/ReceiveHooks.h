@@ -20,7 +20,9 @@ class IReceiveDisplay {
   virtual bool ReceiveViewVisible() { return false; }
   virtual bool ReceiveViewAscii() { return false; }
   virtual bool ReceiveViewHex() { return false; }
-  virtual void AddReceiveViewLine(const std::string& line) {}
+  // A received chunk as it came, with its time; the view makes its line ("[A]" readable ASCII or
+  // "[H]" hex) when it shows it.
+  virtual void AddReceiveViewData(TDateTime time, bool hex, const Bytes& data) {}
   virtual void DataSetComboUpdate() {}
   // Display refresh after a recorded telegram: allowed when the chart or table page is shown and
   // the window is not minimised.

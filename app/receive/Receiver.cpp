@@ -326,8 +326,8 @@ void TQXReceiver::HandleDataString(Bytes& data, Bytes& rest) {
   SiMethode->LogDebug("QXMain - procedure TForm1.HandleDataString");
   const TClockReading clock;  // the telegrams of one chunk share one time stamp
   if (hooks_.ReceiveViewVisible()) {
-    if (hooks_.ReceiveViewAscii()) hooks_.AddReceiveViewLine(GetTimeString() + " [A] " + StrToReadableAscii(data));
-    if (hooks_.ReceiveViewHex()) hooks_.AddReceiveViewLine(GetTimeString() + " [H] " + StrToHex(data));
+    if (hooks_.ReceiveViewAscii()) hooks_.AddReceiveViewData(HostNow(), false, data);
+    if (hooks_.ReceiveViewHex()) hooks_.AddReceiveViewData(HostNow(), true, data);
   }
   SiSerialData->LogLazy(TSiLevel::Verbose, [&] { return "Rohdaten : " + StrToReadableAscii(data); });
   SiSerialData->LogLazy(TSiLevel::Verbose, [&] { return "HEX      : " + StrToHex(data); });

@@ -151,6 +151,21 @@ TEST_F(ReceiveViewTest, TheLineLimitKeepsTheNewestLinesAndTheViewFollowsThem) {
   QTRY_VERIFY_WITH_TIMEOUT(views->EmpfangsListe->Line(2).endsWith("[A] Z"), 5000);
 }
 
+TEST_F(ReceiveViewTest, WaitingChunksKeepTheirReceiveTimeUntilTheViewTakesThem) {
+  views->EmpfangsanzeigeLoeschenClick();
+  views->EmpfangsanzeigeHEX->setChecked(true);
+  views->EmpfangsanzeigeMaxZeilen->setValue(3);
+  Receive("old");  // pushed out by the newer chunks before the view takes them
+  host.now += 1.0 / 86400;
+  Receive("a");
+  host.now += 1.5 / 86400;
+  Receive("b");
+  host.now += 10.0 / 86400;  // the view takes them later
+  views->FlushPending();
+  EXPECT_EQ(Lines(*views->EmpfangsListe),
+            (QStringList{"12:00:01,000 [H] 61", "12:00:02,500 [A] b", "12:00:02,500 [H] 62"}));
+}
+
 TEST_F(ReceiveViewTest, ClearingCopyingAndSelectingAll) {
   // ASCII alone is down by default.
   for (const char* s : {"one", "two", "three"}) Receive(s);

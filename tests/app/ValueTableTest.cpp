@@ -2,7 +2,9 @@
 #include "SysUtils.h"
 #include "platform/ValueTable.h"
 
+#include <QScrollBar>
 #include <QSignalSpy>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -106,4 +108,38 @@ TEST(ValueTable, AMillionRowsCostNoTextsUpFront) {
   table.ScrollToEnd();
   EXPECT_TRUE(table.ScrolledToEnd());
   EXPECT_EQ(table.Model().CellText(5, 1000000), Dec("  5", "000"));
+}
+
+TEST(ValueTable, FastRowsReachTheViewsInBatchesAndTheViewKeepsFollowingTheEnd) {
+  TQXValueTable table;
+  table.resize(600, 400);
+  table.SetColumnCount(2);
+  auto& m = table.Model();
+  QSignalSpy inserted(&m, &QAbstractItemModel::rowsInserted);
+  // One row per update, as a device sends them: the first is told at once, the rest together.
+  for (int i = 0; i < 1000; ++i) {
+    table.BeginUpdate();
+    table.AppendRow(i, {1.0 * i}, {true});
+    table.EndUpdate();
+    if (i == 0) {
+      EXPECT_EQ(m.rowCount(), 1);
+      table.ScrollToEnd();
+    }
+  }
+  EXPECT_EQ(m.DataRowCount(), 1000);
+  EXPECT_EQ(m.CellText(1, 1000), Dec("999", "000"));  // cells read every row at once
+  EXPECT_LT(inserted.count(), 100);                    // not a notification per row
+  // The view was at the end: it follows the rows once they are told.
+  table.ScrollToEnd();
+  QTRY_COMPARE_WITH_TIMEOUT(m.rowCount(), 1000, 5000);
+  EXPECT_TRUE(table.ScrolledToEnd());
+  EXPECT_GT(table.verticalScrollBar()->maximum(), 0);
+  // After a clear the first row is told at once again.
+  m.Clear();
+  table.AppendRow(0, {1.0}, {true});
+  EXPECT_EQ(m.rowCount(), 1);
+  // The table page tells every row before it is shown.
+  for (int i = 1; i < 5; ++i) table.AppendRow(i, {1.0}, {true});
+  m.NotifyRows();
+  EXPECT_EQ(m.rowCount(), 5);
 }

@@ -27,3 +27,15 @@ TEST(RecordTrailer, ShortOrCutRecordsReadAsZero) {
   EXPECT_EQ(ReadRecordTrailer(Bytes(7, '\xFF')).Counter, 0u);
   EXPECT_EQ(ReadRecordTrailer(Bytes(8, '\xFF')).Counter, 0xFFFFFFFFu);
 }
+
+TEST(RecordTrailer, StoredRecordsFollowEachOtherInTheRecording) {
+  // A recording that already holds bytes: each record goes behind them, a sized one behind its
+  // length (telegram and trailer), a fixed one without.
+  Bytes rec("old", 3);
+  AppendStoredRecord(rec, Bytes("A\0B", 3), true, kMarkerLive, 7);
+  AppendStoredRecord(rec, "xy", false, kMarkerImported, 0x0102);
+  const Bytes expected = Bytes("old", 3) + Bytes("\x0B\x00\x00\x00", 4) + Bytes("A\0B", 3) + Bytes(4, '\0') +
+                         Bytes("\x07\x00\x00\x00", 4) + "xy" + Bytes("\x00\x00\x00\x14\x02\x01\x00\x00", 8);
+  EXPECT_EQ(rec, expected);
+  EXPECT_EQ(ReadRecordTrailerAt(rec, 3 + 4 + 3).Counter, 7u);
+}
