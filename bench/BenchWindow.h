@@ -3,6 +3,7 @@
 #include "ProgramSettings.h"
 #include "QXApp.h"
 #include "QXMain.h"
+#include "ProgramWindow.h"
 
 #include <QCoreApplication>
 #include <QPointer>
@@ -20,12 +21,9 @@ inline constexpr const char* kTelemaskEntry = "Telemask\\Beispiel Lader;Telemask
 inline std::filesystem::path TelemaskIni() { return std::filesystem::path("Telemask") / "Beispiel Lader.ini"; }
 
 template <class Host>
-struct MainWindowOn {
+struct MainWindowOn : TProgramWindow {
   std::filesystem::path root;
   Host host;
-  TMainWindowConfig cfg;
-  std::unique_ptr<TQXApp> app;
-  QPointer<TForm1> form;
 
   // deviceEntry as the settings keep it, ini the device file under Geraete; registerDevices
   // registers the drivers the window may choose from.
@@ -40,30 +38,14 @@ struct MainWindowOn {
         << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Quorvix_Settings><Ger\xC3\xA4t><Name>" << deviceEntry
         << "</Name></Ger\xC3\xA4t></Quorvix_Settings>\n";
     SetHost(&host);
-    QXState() = TQXState();
-    GlobalSettings() = ProgramSettings();
-    registerDevices();
-    cfg.UserRootPath = root.string();
-    cfg.ProgramDir = root.string();
-    cfg.ScreenSize = QSize(1280, 1024);
-    app = std::make_unique<TQXApp>();
-    form = new TForm1(cfg, app.get());
-    app->Attach(form);
+    OpenWindow(root.string(), root.string(), registerDevices);
     form->resize(1280, 1000);
     form->show();
     form->FormActivate();
     QCoreApplication::processEvents();
   }
   ~MainWindowOn() {
-    if (form) {
-      form->setAttribute(Qt::WA_DeleteOnClose, false);
-      delete form.data();
-    }
-    app->Attach(nullptr);
-    app.reset();
-    FreeChannelStreams();
-    FreeCurrentDevice();
-    SettingsFile.reset();
+    CloseWindow();
     SetHost(nullptr);
     std::filesystem::remove_all(root);
   }

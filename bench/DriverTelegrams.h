@@ -61,7 +61,7 @@ inline Bytes NmeaSentence(const std::string& body) {
 inline Bytes NmeaTelegram(int i) {
   const int fix = i / 3;
   const int s = fix % 86400, day = 1 + fix / 86400;
-  char time[16], date[8], lat[16], lon[16];
+  char time[16], date[16], lat[16], lon[16];
   std::snprintf(time, sizeof time, "%02d%02d%02d.00", s / 3600, (s / 60) % 60, s % 60);
   std::snprintf(date, sizeof date, "%02d0624", day);
   std::snprintf(lat, sizeof lat, "4916.%04d", fix % 10000);

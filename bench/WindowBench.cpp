@@ -74,7 +74,7 @@ void BM_TelemaskReceiveWindow(benchmark::State& state) {
     s = ChannelStream(0);
     state.counters["data_sets"] = s->DataSetCount();
     state.counters["points"] = static_cast<double>(w.form->MainChart->PointCount(0));
-    state.counters["rows"] = static_cast<double>(w.form->DatenTabelle->Model().rowCount());
+    state.counters["rows"] = static_cast<double>(w.form->DatenTabelle->Model().DataRowCount());
   }
 }
 BENCHMARK(BM_TelemaskReceiveWindow)->Arg(1000000)->Iterations(1)->Unit(benchmark::kMillisecond);
@@ -117,7 +117,7 @@ void DriverReceiveWindow(benchmark::State& state, const bench::DriverFamily& f) 
     s = ChannelStream(0);
     state.counters["data_sets"] = s->DataSetCount();
     state.counters["points"] = static_cast<double>(w.form->MainChart->PointCount(0));
-    state.counters["rows"] = static_cast<double>(w.form->DatenTabelle->Model().rowCount());
+    state.counters["rows"] = static_cast<double>(w.form->DatenTabelle->Model().DataRowCount());
   }
 }
 

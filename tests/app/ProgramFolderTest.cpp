@@ -12,6 +12,7 @@
 #include "ProgramSettings.h"
 #include "ProgramState.h"
 #include "QXApp.h"
+#include "ProgramWindow.h"
 #include "QXMain.h"
 #include "RecordingFiles.h"
 #include "StartupCleanUp.h"
@@ -75,35 +76,13 @@ fs::path TempFolder(const std::string& tag) {
 }
 
 // The main window offscreen on a user root, as the program starts it.
-struct TWindow {
-  TMainWindowConfig cfg;
-  std::unique_ptr<TQXApp> app;
-  QPointer<TForm1> form;
-
+struct TWindow : TProgramWindow {
   TWindow(const fs::path& userRoot, const fs::path& programDir) {
-    QXState() = TQXState();
-    GlobalSettings() = ProgramSettings();
-    RegisterCoreDevices();
-    cfg.UserRootPath = userRoot.string();
-    cfg.ProgramDir = programDir.string();
-    cfg.ScreenSize = QSize(1280, 1024);
-    app = std::make_unique<TQXApp>();
-    form = new TForm1(cfg, app.get());
-    app->Attach(form);
+    OpenWindow(userRoot.string(), programDir.string(), RegisterCoreDevices);
     form->show();
     form->FormActivate();
   }
-  ~TWindow() {
-    if (form) {
-      form->setAttribute(Qt::WA_DeleteOnClose, false);
-      delete form.data();
-    }
-    app->Attach(nullptr);
-    app.reset();
-    FreeChannelStreams();
-    FreeCurrentDevice();
-    SettingsFile.reset();
-  }
+  ~TWindow() { CloseWindow(); }
   QDockWidget* Dock(const std::string& name) const { return form->findChild<QDockWidget*>(QString::fromStdString(name)); }
 };
 

@@ -10,6 +10,7 @@
 #include "ProgramState.h"
 #include "QXApp.h"
 #include "QXMain.h"
+#include "ProgramWindow.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -26,7 +27,7 @@
 #include <memory>
 #include <string>
 
-class TProgramWindowFixture : public ::testing::Test {
+class TProgramWindowFixture : public ::testing::Test, protected TProgramWindow {
  protected:
   // Name part of the temporary user folder.
   virtual std::string FolderTag() const { return "qx_window"; }
@@ -46,29 +47,15 @@ class TProgramWindowFixture : public ::testing::Test {
     std::ofstream(root / "Settings.xml", std::ios::binary)
         << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Quorvix_Settings/>\n";
     SetHost(&ProgramHost());
-    QXState() = TQXState();
-    GlobalSettings() = ProgramSettings();
-    RegisterCoreDevices();
-    BeforeWindow();
-    cfg.UserRootPath = root.string();
-    cfg.ProgramDir = root.string();
-    cfg.ScreenSize = QSize(1280, 1024);
-    app = std::make_unique<TQXApp>();
-    form = new TForm1(cfg, app.get());
-    app->Attach(form);
+    OpenWindow(root.string(), root.string(), [this] {
+      RegisterCoreDevices();
+      BeforeWindow();
+    });
     form->show();
   }
 
   void TearDown() override {
-    if (form) {
-      form->setAttribute(Qt::WA_DeleteOnClose, false);
-      delete form.data();
-    }
-    app->Attach(nullptr);
-    app.reset();
-    FreeChannelStreams();
-    FreeCurrentDevice();
-    SettingsFile.reset();
+    CloseWindow();
     SetHost(nullptr);
     std::filesystem::remove_all(root);
   }
@@ -102,7 +89,4 @@ class TProgramWindowFixture : public ::testing::Test {
 
   std::filesystem::path root;
   TFakeHost host;
-  TMainWindowConfig cfg;
-  std::unique_ptr<TQXApp> app;
-  QPointer<TForm1> form;
 };
