@@ -97,9 +97,23 @@ TGridNumber WholeNumber(double value, const char* suffix) { return {.Value = val
 
 TGridNumber ShortNumber(double value, const char* suffix) { return {.Value = value, .Suffix = suffix}; }
 
-std::string UnitText(double value, int decimals, const std::string& unit) {
-  return FixedNumber(value, decimals, " ").Text() + unit;
+TGridNumber UnitNumber(double value, int decimals, std::string_view unit) {
+  TGridNumber n = FixedNumber(value, decimals, " ");
+  n.Suffix += unit;
+  return n;
 }
+
+TGridNumber TrimmedNumber(double value, const char* pattern, std::string_view unit) {
+  TGridNumber n{.Value = value, .Suffix = " ", .Trim = true, .Fmt = pattern};
+  n.Suffix += unit;
+  return n;
+}
+
+TGridNumber HexNumber(int64_t value, int digits) {
+  return {.Value = static_cast<double>(value), .HexDigits = digits < 1 ? 1 : digits};
+}
+
+TGridNumber HexBytes(std::string_view bytes) { return {.Prefix = std::string(bytes), .HexBytes = true}; }
 
 TQXLiveGrid::TQXLiveGrid(LiveDisplays& live, int rows) : live_(live), rows_(rows < 0 ? 0 : rows) {
   TStringGrid& g = live_.LiveDatenGrid;

@@ -225,7 +225,7 @@ void TQXSchulzeLipoBal::KonvertierenGeratedaten(bool updateLive, bool replay, co
     TQXLiveGrid grid(live, rows);
     auto cellText = [](double v) { return FormatFloat("0.000", v) + " V"; };
     if (line1) {
-      grid.Row(0, QX_TRANSLATE_NOOP("LiveDaten", "Zeit"), std::to_string(time));
+      grid.Row(0, QX_TRANSLATE_NOOP("LiveDaten", "Zeit"), WholeNumber(time));
       grid.Row(1, QX_TRANSLATE_NOOP("LiveDaten", "Spannung"), FloatNumber(voltage, "0.000", " V"));
       if (Pro()) {
         grid.Row(2, QX_TRANSLATE_NOOP("LiveDaten", "Strom"), FloatNumber(current, "0.000", " A"));

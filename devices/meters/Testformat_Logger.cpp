@@ -119,7 +119,7 @@ void TQXTestLogger::KonvertierenGeratedaten(bool updateLive, bool replay, const 
                  {FormatFloat("0.000", volt) + " V", sign + FormatFloat("0.000", amp) + " A",
                   sign + FormatFloat("0", charge) + " mAh"},
                  6)
-        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Zeit"), std::to_string(time))
+        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Zeit"), WholeNumber(static_cast<double>(time)))
         .Row(QX_TRANSLATE_NOOP("LiveDaten", "Spannung"), ShortNumber(volt, " V"))
         .Row(QX_TRANSLATE_NOOP("LiveDaten", "Strom"), TGridNumber{.Value = amp, .Prefix = sign, .Suffix = " A"})
         .Row(QX_TRANSLATE_NOOP("LiveDaten", "Ladung"), FloatNumber(charge, "0", " mAh"))

@@ -123,7 +123,7 @@ void TQXPowerPeakII::KonvertierenGeratedaten(bool updateLive, bool replay, const
         .ChargerInputRows(seconds, input, voltage, current, mah)
         .Row(QX_TRANSLATE_NOOP("LiveDaten", "Modus"), PowerPeakIIModusText(Modus(telegram)))
         .Row(QX_TRANSLATE_NOOP("LiveDaten", "Status"), PowerPeakIIStatusText(Status(telegram)))
-        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Zyklus"), std::to_string(zyklus));
+        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Zyklus"), WholeNumber(zyklus));
   }
 
   if (replay) {

@@ -64,6 +64,23 @@ TEST_F(DataVario, BigDigitsKeepTheTextOfAnEmptyValue) {
   EXPECT_EQ(live.LCDText(3).Text, "123.000");
 }
 
+// Grid rows show the device file's names and units beside numbers without trailing zeros; a
+// value the line leaves empty shows nothing.
+TEST_F(DataVario, GridRowsCarryTheUnitsOfTheDeviceFile) {
+  TQXReceiveHarness rx(132);
+  LiveDisplays& live = rx.Live();
+  rx.Feed(Line(1, "10", M()));
+  auto m = M();
+  m[1] = "";
+  m[3] = "-1250";
+  rx.Feed(Line(1, "11,5", m));
+  const TStringGrid& g = live.LiveDatenGrid;
+  const std::vector<std::vector<std::string>> rows = {{"Zeit", " 11.5"},       {"Spannung", "12 V"},
+                                                      {"Höhe", ""},            {"Steigen", "12.3 m/s"},
+                                                      {"Strom", "-1.25 A"},    {"Temperatur", "20 °C"}};
+  for (int r = 0; r < 6; ++r) EXPECT_EQ(g.Row(r), rows[static_cast<size_t>(r)]) << r;
+}
+
 TEST_F(DataVario, LinesStartLinesAndSets) {
   TQXReceiveHarness rx(107);
   // Two lines in one chunk come out whole; a line without "$" is dropped and the next still comes.
