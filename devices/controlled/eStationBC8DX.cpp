@@ -155,8 +155,7 @@ void TQXeStationBC8DX::KonvertierenGeratedaten(bool updateLive, bool replay, con
     ShowGauge(live, 2, k.Current);
     ShowGauge(live, 3, k.Charge);
     TQXLiveBlock block(live,
-                       {FormatFloat("0.000\" V\"", k.Voltage), FormatFloat("0.000\" A\"", k.Current),
-                        FloatToStr(k.Charge) + " mAh"},
+                       TQXNumberDigits{FloatNumber(k.Voltage, "0.000\" V\""), FloatNumber(k.Current, "0.000\" A\""), ShortNumber(k.Charge, " mAh")},
                        17);
     block.Row(QX_TRANSLATE_NOOP("LiveDaten", "Sekunden"), ShortNumber(time))
         .Row(QX_TRANSLATE_NOOP("LiveDaten", "Spannung"), FormatNumber(k.Voltage, "%2.3f V"))

@@ -241,7 +241,7 @@ void TQXGraupnerUltraDuoP50::KonvertierenGeratedaten(bool updateLive, bool repla
       grid.Row(1, QX_TRANSLATE_NOOP("LiveDaten", "Spannung"), FormatNumber(u, "%2.3f V"));
       grid.Row(2, QX_TRANSLATE_NOOP("LiveDaten", "Strom"), FormatNumber(i, "%2.3f A"));
       grid.Row(3, QX_TRANSLATE_NOOP("LiveDaten", "Ladung"), FormatNumber(c, "%5.0f mAh"));
-      grid.Row(4, QX_TRANSLATE_NOOP("LiveDaten", "Zyklus"), std::to_string(a.Cycle));
+      grid.Row(4, QX_TRANSLATE_NOOP("LiveDaten", "Zyklus"), WholeNumber(a.Cycle));
       grid.Row(5, QX_TRANSLATE_NOOP("LiveDaten", "Eingangsspannung"), FormatNumber(a.InputVolt, "%2.3f V"));
       grid.Row(6, QX_TRANSLATE_NOOP("LiveDaten", "Leistung"), FormatNumber(p, "%3.3f W"));
       grid.Row(7, QX_TRANSLATE_NOOP("LiveDaten", "Temperatur"), UdpTempText(a.Temperature, a.Fahrenheit));

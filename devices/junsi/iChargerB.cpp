@@ -143,9 +143,10 @@ void TQXiChargerB::KonvertierenGeratedaten(bool updateLive, bool replay, const B
   if (updateLive) {
     const std::string mode = ICharger_B_ModeText(StatusOf(f), model_);
     TQXLiveBlock block(live, {input, output, current, capacity},
-                       {Format(model_.digits, {output}) + model_.digitUnits[0],
-                        Format(model_.digits, {current}) + model_.digitUnits[1],
-                        Format(model_.digitUnits[2][0] ? "%6.0f" : model_.digits, {capacity}) + model_.digitUnits[2]},
+                       TQXNumberDigits{TGridNumber{.Value = output, .Suffix = model_.digitUnits[0], .Fmt = model_.digits},
+                                       TGridNumber{.Value = current, .Suffix = model_.digitUnits[1], .Fmt = model_.digits},
+                                       TGridNumber{.Value = capacity, .Suffix = model_.digitUnits[2],
+                                                   .Fmt = model_.digitUnits[2][0] ? "%6.0f" : model_.digits}},
                        9 + model_.cells);
     block.Row(QX_TRANSLATE_NOOP("LiveDaten", "Zeit"), FormatNumber(time, model_.timeFmt))
         .Row(QX_TRANSLATE_NOOP("LiveDaten", "Input"), FormatNumber(input, model_.voltFmt))

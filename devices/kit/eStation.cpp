@@ -207,8 +207,9 @@ void TQXeStationBase::KonvertierenGeratedaten(bool updateLive, bool replay, cons
                        TQXNumberDigits{FloatNumber(d.Voltage, "0.00\" V\""), FloatNumber(d.Current, "0.00\" A\""),
                                        WholeNumber(d.Capacity, " mAh")},
                        LiveRowCount());
-    block.Row(QX_TRANSLATE_NOOP("LiveDaten", "Ladezeit"), TimeMode == 2 && variant_.ClockTimeRow ? FormatDateTime("h:n:s.z", time) : FloatToStr(time))
-        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Spannung"), FormatNumber(d.Voltage, "%5.2f V"))
+    if (TimeMode == 2 && variant_.ClockTimeRow) block.Row(QX_TRANSLATE_NOOP("LiveDaten", "Ladezeit"), FormatDateTime("h:n:s.z", time));
+    else block.Row(QX_TRANSLATE_NOOP("LiveDaten", "Ladezeit"), ShortNumber(time));
+    block.Row(QX_TRANSLATE_NOOP("LiveDaten", "Spannung"), FormatNumber(d.Voltage, "%5.2f V"))
         .Row(QX_TRANSLATE_NOOP("LiveDaten", "Strom"), FormatNumber(d.Current, "%5.2f A"))
         .Row(QX_TRANSLATE_NOOP("LiveDaten", "Leistung"), FormatNumber(d.Voltage * d.Current, "%5.2f W"));
     if (variant_.ExtTempRow) block.Row(QX_TRANSLATE_NOOP("LiveDaten", "ext. Temp"), FormatNumber(d.ExtTemp, "%5.2f °C"));

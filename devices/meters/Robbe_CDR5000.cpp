@@ -190,10 +190,9 @@ void TQXCDR5000::KonvertierenGeratedaten(bool updateLive, bool replay, const Byt
   if (replay) pause_[c].ApplyCharger(recordIndex, current, voltage, power);
 
   if (updateLive) {
-    const std::string cap = FloatToStr(capacity) + " mAh";
     TQXLiveBlock block(live, {voltage, current, capacity, power}, ChargerTexts(voltage, current, capacity),
                        two ? 10 : 17);
-    block.ChargerInputRows(seconds, input, voltage, current, cap)
+    block.ChargerInputRows(seconds, input, voltage, current, ShortNumber(capacity, " mAh"))
         .Row(QX_TRANSLATE_NOOP("LiveDaten", "Leistung"), ShortNumber(voltage * current, " W"))
         .Row(QX_TRANSLATE_NOOP("LiveDaten", "Energie"), ShortNumber(energy_[c] / 3600.0, " Wh"))
         .Row(two ? "TXRXMode" : "DXMode", state)
