@@ -239,7 +239,7 @@ void TQXPowerPeak_E1::KonvertierenGeratedaten(bool updateLive, bool replay, cons
   std::array<double, kCells> cells{};
   for (int c = 0; c < kCells; ++c) cells[static_cast<size_t>(c)] = Hex(telegram, 50 + 4 * c, 4) / 1000.0;
 
-  auto V = [](double x) { return FormatFloat("#0.000\" V\"", x); };
+  auto V = [](double x) { return FloatNumber(x, "#0.000\" V\""); };
   if (updateLive) {
     const bool shown1 = QXState().ShownChannel == 0;
     const Out& s = o[shown1 ? 0 : 1];
