@@ -7,7 +7,8 @@
 
 // A number whose cell text is made only when the cell is read: prefix, the number (its shortest
 // text, a whole number, a FormatFloat pattern, a Format pattern of one number or hex digits),
-// suffix; or a block of bytes in hex. The suffix may be a unit known only at run time; short ones stay in the string itself.
+// suffix; or a block of bytes in hex. The suffix may be a unit known only at run time (short ones
+// need no allocation).
 struct TGridNumber {
   double Value = 0;
   std::string Prefix;
