@@ -1,14 +1,30 @@
 #include "StringGrid.h"
 
+#include "GlobalUtils.h"
 #include "SysUtils.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+namespace {
+// The whole number of a value; out of range and not a number give the nearest end or 0.
+int64_t WholeOf(double v) {
+  if (std::isnan(v)) return 0;
+  if (v >= 9.2233720368547758e18) return INT64_MAX;
+  if (v <= -9.2233720368547758e18) return INT64_MIN;
+  return static_cast<int64_t>(v);
+}
+}  // namespace
 
 std::string TGridNumber::Text() const {
-  std::string body = Fmt     ? (Whole ? Format(Fmt, {static_cast<int64_t>(Value)}) : Format(Fmt, {Value}))
-                     : Whole ? std::to_string(static_cast<int64_t>(Value))
-                     : Pattern ? FormatFloat(Pattern, Value)
-                               : FloatToStr(Value);
+  if (HexBytes) return StrToHex(Prefix) + Suffix;
+  std::string body = HexDigits > 0 ? IntToHex(WholeOf(Value), HexDigits)
+                     : Fmt         ? (Whole ? Format(Fmt, {WholeOf(Value)}) : Format(Fmt, {Value}))
+                     : Whole       ? std::to_string(WholeOf(Value))
+                     : Pattern     ? FormatFloat(Pattern, Value)
+                                   : FloatToStr(Value);
+  if (Trim && body.find_first_of(".,") != std::string::npos) StripTrailingZeros(body);
   return Prefix + body + Suffix;
 }
 

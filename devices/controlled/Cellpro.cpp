@@ -50,7 +50,7 @@ void TQXRevoCellpro::KonvertierenGeratedaten(bool updateLive, bool replay, const
   const TQXCellproValues v = Parsed(telegram);
   if (updateLive) {
     for (int g = 0; g < 3; ++g) ShowGauge(live, g + 1, g == 0 ? v.Volt : g == 1 ? v.Ampere : v.Charge);
-    TQXLiveBlock block(live, {VoltText(v.Volt), AmpereText(v.Ampere), FloatToStr(v.Charge) + " mAh"}, 14);
+    TQXLiveBlock block(live, ChargerTexts(v.Volt, v.Ampere, v.Charge), 14);
     block.Row(QX_TRANSLATE_NOOP("LiveDaten", "Sekunden"), ShortNumber(v.Time))
         .Row(QX_TRANSLATE_NOOP("LiveDaten", "Spannung"), FormatNumber(v.Volt, "%2.3f V"))
         .Row(QX_TRANSLATE_NOOP("LiveDaten", "Strom"), FormatNumber(v.Ampere, "%2.3f A"))

@@ -157,7 +157,7 @@ void TQXVisleroA6::KonvertierenGeratedaten(bool updateLive, bool replay, const B
     SetBigDigits(live, {FloatNumber(d.Voltage, "0.000", " V"), FloatNumber(d.Current, "0.000", " A"),
                         FloatNumber(d.Charge, "0", " mAh")});
     TQXLiveGrid grid(live, kRows);
-    grid.Row(0, "Zeit", std::to_string(d.Seconds));
+    grid.Row(0, "Zeit", WholeNumber(d.Seconds));
     int r = 6;
     grid.Row(r++, QX_TRANSLATE_NOOP("LiveDaten", "Last Spannung"), ShortNumber(d.Voltage, " V"));
     grid.Row(r++, QX_TRANSLATE_NOOP("LiveDaten", "Leerlauf Spannung"), ShortNumber(d.OpenVoltage, " V"));

@@ -165,10 +165,10 @@ void TQXHtronicAkkumaster::KonvertierenGeratedaten(bool updateLive, bool replay,
   if (updateLive) {
     TQXLiveBlock block(live, {v.Volt, v.Ampere, v.Charge, v.Power}, {volt, amp, mah}, 7);
     block.Row(QX_TRANSLATE_NOOP("LiveDaten", "Ladezeit"), FormatNumber(v.Time, "%6d"))
-        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Spannung"), Format("%5.2f", {v.Volt}) + " V")
-        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Strom"), Format("%5.2f", {v.Ampere}) + " A")
-        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Leistung"), Format("%5.2f", {v.Power}) + " W")
-        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Ladung"), Format("%6d", {static_cast<int>(v.Charge)}) + " mAh")
+        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Spannung"), FormatNumber(v.Volt, "%5.2f V"))
+        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Strom"), FormatNumber(v.Ampere, "%5.2f A"))
+        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Leistung"), FormatNumber(v.Power, "%5.2f W"))
+        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Ladung"), FormatNumber(static_cast<int>(v.Charge), "%6d mAh"))
         .Row(QX_TRANSLATE_NOOP("LiveDaten", "Status"), AkkumasterStatusText(v.Status))
         .Row(QX_TRANSLATE_NOOP("LiveDaten", "Error"), AkkumasterErrorText(v.Error));
   }

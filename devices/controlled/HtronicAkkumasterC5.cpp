@@ -120,8 +120,7 @@ void TQXHtronicAkkumasterC5::KonvertierenGeratedaten(bool updateLive, bool repla
   if (!v.ReadOut) TimeMode = 2;
   if (updateLive) {
     TQXLiveBlock block(live, {v.UnterLast, v.Ampere, v.Capacity, v.Power},
-                       {Format("%5.3f", {v.UnterLast}), Format("%5.3f", {v.Ampere}),
-                        Format("%6d", {static_cast<int>(v.Capacity)})},
+                       TQXNumberDigits{FormatNumber(v.UnterLast, "%5.3f"), FormatNumber(v.Ampere, "%5.3f"), FormatNumber(static_cast<int>(v.Capacity), "%6d")},
                        8);
     block.Row(QX_TRANSLATE_NOOP("LiveDaten", "Zeit"), FormatNumber(v.Time, "%6.2f s"))
         .Row(QX_TRANSLATE_NOOP("LiveDaten", "Accu load"), FormatNumber(v.UnterLast, "%6.2f V"))

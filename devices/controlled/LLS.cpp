@@ -110,14 +110,15 @@ void TQXLLS::KonvertierenGeratedaten(bool updateLive, bool replay, const Bytes& 
     ShowGauge(live, 2, b.Cells[0]);
     ShowGauge(live, 3, b.Cells[1]);
     ShowGauge(live, 4, b.Cells[2]);
-    TQXLiveBlock block(live, {FormatFloat("0.000", b.Total) + " V", FormatFloat("0.00", b.Balance) + " %", ""},
+    TQXLiveBlock block(live,
+                       TQXNumberDigits{FloatNumber(b.Total, "0.000", " V"), FloatNumber(b.Balance, "0.00", " %"), FormatNumber(0, "")},
                        cells + 4);
     block.Row(QX_TRANSLATE_NOOP("LiveDaten", "Zeit"), FormatNumber(b.Time, "%6d"))
-        .Row(QX_TRANSLATE_NOOP("LiveDaten", "GesamtSpannung"), Format("%5.3f", {b.Total}) + " V")
-        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Balanced"), Format("%3.2f", {b.Balance}) + " %")
+        .Row(QX_TRANSLATE_NOOP("LiveDaten", "GesamtSpannung"), FormatNumber(b.Total, "%5.3f V"))
+        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Balanced"), TGridNumber{.Value = b.Balance, .Suffix = " %", .Fmt = "%3.2f"})
         .Row(QX_TRANSLATE_NOOP("LiveDaten", "Mode"), b.Mode);
     for (int c = 0; c < cells; ++c)
-      block.Row(LipoLabel(c + 1), Format("%5.3f", {b.Cells[static_cast<size_t>(c)]}) + " V");
+      block.Row(LipoLabel(c + 1), FormatNumber(b.Cells[static_cast<size_t>(c)], "%5.3f V"));
     block.CellBars(b.Cells.data(), cells);
   }
   if (!replay) return;

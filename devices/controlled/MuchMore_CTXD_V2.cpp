@@ -126,13 +126,13 @@ void TQXMuchMore_CTXD_V2::KonvertierenGeratedaten(bool updateLive, bool replay, 
   double total = 0;
   for (double v : c) total += v;
   const double time = static_cast<double>(counter) * timeStepMs / 1000.0;
-  const std::string v3 = FormatFloat("0.000\" V\"", total);
   if (updateLive) {
     ShowGauge(live, 1, total);
     ShowGauge(live, 2, c[0]);
     ShowGauge(live, 3, c[1]);
     ShowGauge(live, 4, c[2]);
-    TQXLiveBlock block(live, {v3, FormatFloat("0.000\" V\"", c[0]), FormatFloat("0.000\" V\"", c[1])}, 9);
+    TQXLiveBlock block(
+        live, TQXNumberDigits{FloatNumber(total, "0.000\" V\""), FloatNumber(c[0], "0.000\" V\""), FloatNumber(c[1], "0.000\" V\"")}, 9);
     block.Row(QX_TRANSLATE_NOOP("LiveDaten", "Sekunden"), ShortNumber(time))
         .Row(QX_TRANSLATE_NOOP("LiveDaten", "Spannung"), FormatNumber(total, "%2.3f V"))
         .Row(QX_TRANSLATE_NOOP("LiveDaten", "Status"), std::string(ModeText(Mode)) + " : " + std::to_string(Mode));
@@ -145,5 +145,5 @@ void TQXMuchMore_CTXD_V2::KonvertierenGeratedaten(bool updateLive, bool replay, 
   for (int i = 0; i < kCells; ++i) values[static_cast<size_t>(2 + i)].Value = c[static_cast<size_t>(i)];
   for (size_t i = 0; i < 8; ++i) values[i].Valid = true;
   SetFloatPanel(live, -1, -1,
-                v3 + "\r\n" + FormatFloat("0.000\" V\"", c[0]) + "\r\n" + FormatFloat("0.000\" V\"", c[1]));
+                FormatFloat("0.000\" V\"", total) + "\r\n" + FormatFloat("0.000\" V\"", c[0]) + "\r\n" + FormatFloat("0.000\" V\"", c[1]));
 }

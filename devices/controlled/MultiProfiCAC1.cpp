@@ -162,7 +162,7 @@ void TQXHeckmannMultiProfiCAC1::KonvertierenGeratedaten(bool updateLive, bool re
         .Row(QX_TRANSLATE_NOOP("LiveDaten", "Ladung"), FormatNumber(l.Charge, "%5.0f mAh"))
         .Row(QX_TRANSLATE_NOOP("LiveDaten", "Leistung"), FormatNumber(power, "%3.2f W"))
         .Row(QX_TRANSLATE_NOOP("LiveDaten", "Slope"), FormatNumber(l.Slope, "%5.2f mV/s"))
-        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Zyklus"), std::to_string(l.Cycle))
+        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Zyklus"), WholeNumber(l.Cycle))
         .Row(QX_TRANSLATE_NOOP("LiveDaten", "Akkutyp"), CAC1CellTypeName(l.CellType))
         .Row(QX_TRANSLATE_NOOP("LiveDaten", "Ladeart"), CAC1ModeName(l.Mode))
         .Row(QX_TRANSLATE_NOOP("LiveDaten", "Status"), state);

@@ -39,8 +39,7 @@ bool OneOf(char c, const char* set) { return c != 0 && std::strchr(set, c) != nu
 void ShowOrbit(LiveDisplays& live, const Bytes& telegram, const TQXOrbitTelegram& t, double charge, const char* status) {
   const double power = t.Voltage * t.Current;
   TQXLiveBlock(live, {t.Voltage, t.Current, charge, power},
-               {FormatFloat("0.000\" V\"", t.Voltage), FormatFloat("0.000\" A\"", t.Current),
-                FormatFloat("0\" mAh\"", charge)},
+               TQXNumberDigits{FloatNumber(t.Voltage, "0.000\" V\""), FloatNumber(t.Current, "0.000\" A\""), FloatNumber(charge, "0\" mAh\"")},
                6)
       .Row(QX_TRANSLATE_NOOP("LiveDaten", "Sekunden"), TQXFieldReader(telegram).Text(2, 5))
       .Row(QX_TRANSLATE_NOOP("LiveDaten", "Spannung am Akku"), ShortNumber(t.Voltage, " V"))

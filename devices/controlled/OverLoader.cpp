@@ -119,19 +119,18 @@ void TQXOverLoader::KonvertierenGeratedaten(bool updateLive, bool replay, const 
                                             uint32_t, int32_t, LiveDisplays& live, TQXValues& values) {
   const TQXOverLoaderLine l = Decode(telegram);
   const double power = l.Power();
-  const std::string charge = FloatToStr(l.Charge) + " mAh";
   if (updateLive) {
     TQXLiveBlock(live, {l.Voltage, l.Current, l.Charge, power},
-                 {FormatFloat("0.000", l.Voltage) + " V", FormatFloat("0.000", l.Current) + " A", charge}, 13)
-        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Sekunden"), std::to_string(l.Seconds))
+                 TQXNumberDigits{FloatNumber(l.Voltage, "0.000", " V"), FloatNumber(l.Current, "0.000", " A"), ShortNumber(l.Charge, " mAh")}, 13)
+        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Sekunden"), WholeNumber(l.Seconds))
         .Row(QX_TRANSLATE_NOOP("LiveDaten", "Spannung"), ShortNumber(l.Voltage, " V"))
         .Row(QX_TRANSLATE_NOOP("LiveDaten", "Leerlaufspannung"), ShortNumber(l.OpenVoltage, " V"))
         .Row(QX_TRANSLATE_NOOP("LiveDaten", "Peakspannung"), ShortNumber(l.PeakVoltage, " V"))
         .Row(QX_TRANSLATE_NOOP("LiveDaten", "Strom"), ShortNumber(l.Current, " A"))
-        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Ladung"), charge)
+        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Ladung"), ShortNumber(l.Charge, " mAh"))
         .Row(QX_TRANSLATE_NOOP("LiveDaten", "Leistung"), FloatNumber(power, "0.000", " W"))
         .Row(QX_TRANSLATE_NOOP("LiveDaten", "Akku Temperatur"),
-             std::string(1, l.TempPrefix) + FloatToStr(l.Temperature) + (l.Celsius ? " °C" : " °F"))
+             TGridNumber{.Value = l.Temperature, .Prefix = std::string(1, l.TempPrefix), .Suffix = l.Celsius ? " °C" : " °F"})
         .Row(QX_TRANSLATE_NOOP("LiveDaten", "interne Temperatur"), ShortNumber(l.InternalTemp, " °C"))
         .Row(QX_TRANSLATE_NOOP("LiveDaten", "Eingangsspannung"), ShortNumber(l.InputVoltage, " V"))
         .Row(QX_TRANSLATE_NOOP("LiveDaten", "Akku Widerstand"), ShortNumber(l.Resistance, " mOhm"))
@@ -147,5 +146,5 @@ void TQXOverLoader::KonvertierenGeratedaten(bool updateLive, bool replay, const 
     values[i].Valid = true;
   }
   SetFloatPanel(live, -1, -1,
-                FormatFloat("0.000", l.Voltage) + " V\r\n" + FormatFloat("0.000", l.Current) + " A\r\n" + charge);
+                FormatFloat("0.000", l.Voltage) + " V\r\n" + FormatFloat("0.000", l.Current) + " A\r\n" + FloatToStr(l.Charge) + " mAh");
 }

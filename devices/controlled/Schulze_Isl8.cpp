@@ -151,10 +151,10 @@ void TQXIsl8::KonvertierenGeratedaten(bool updateLive, bool replay, const Bytes&
     if (QXState().ShownChannel == l.Channel - 1) {
       const double power = l.Volt * l.Ampere;
       TQXLiveBlock(live, {l.Volt, l.Ampere, mah, power}, SignedChargerTexts(l.Volt, l.Ampere, mah, sign), 6)
-          .Row(QX_TRANSLATE_NOOP("LiveDaten", "Zeit"), std::to_string(l.Time))
+          .Row(QX_TRANSLATE_NOOP("LiveDaten", "Zeit"), WholeNumber(l.Time))
           .Row(QX_TRANSLATE_NOOP("LiveDaten", "Spannung"), ShortNumber(l.Volt, " V"))
           .Row(QX_TRANSLATE_NOOP("LiveDaten", "Strom"), TGridNumber{.Value = l.Ampere, .Prefix = sign, .Suffix = " A"})
-          .Row(QX_TRANSLATE_NOOP("LiveDaten", "Ladung"), sign + " " + MahText(mah))
+          .Row(QX_TRANSLATE_NOOP("LiveDaten", "Ladung"), TGridNumber{.Value = mah, .Prefix = sign + " ", .Pattern = "0\" mAh\""})
           .Row(QX_TRANSLATE_NOOP("LiveDaten", "Leistung"), ShortNumber(power, " W"))
           .Row(QX_TRANSLATE_NOOP("LiveDaten", "Modus"),
                Isl8ModusText(l.Mode) + " (Kürzel: " + SchulzeCharText(l.Mode) + ")");

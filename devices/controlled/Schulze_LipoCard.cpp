@@ -88,10 +88,10 @@ void TQXLipoCard::KonvertierenGeratedaten(bool updateLive, bool replay, const By
   if (updateLive) {
     const double mah = Channel.AddLive(counter == 1 || l.Time == 1, l.Ampere);
     TQXLiveBlock block(live, {l.Volt, l.Ampere, mah, l.Volt * l.Ampere}, SignedChargerTexts(l.Volt, l.Ampere, mah, ""), 9);
-    block.Row(QX_TRANSLATE_NOOP("LiveDaten", "Zeit"), std::to_string(l.Time))
-        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Spannung"), VoltText(l.Volt))
-        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Strom"), AmpereText(l.Ampere))
-        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Ladung"), MahText(mah))
+    block.Row(QX_TRANSLATE_NOOP("LiveDaten", "Zeit"), WholeNumber(l.Time))
+        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Spannung"), FloatNumber(l.Volt, "0.000\" V\""))
+        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Strom"), FloatNumber(l.Ampere, "0.000\" A\""))
+        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Ladung"), FloatNumber(mah, "0\" mAh\""))
         .Row(QX_TRANSLATE_NOOP("LiveDaten", "Modus"), "Laden von LiPo / LiIon (" + l.Mode + ")");
     for (size_t i = 0; i < 4; ++i) block.Row(CellLabel(static_cast<int>(i) + 1), ShortNumber(l.Cells[i], " V"));
   }

@@ -115,23 +115,23 @@ void TQXSchulzeNextII::KonvertierenGeratedaten(bool updateLive, bool replay, con
       TQXLiveGrid grid(live, 22);
       const std::string mode = SchulzeNextModusText(l.Mode);
       if (l.Channel == 1) {
-        grid.Row(0, QX_TRANSLATE_NOOP("LiveDaten", "Zeit"), std::to_string(l.Time));
-        grid.Row(1, QX_TRANSLATE_NOOP("LiveDaten", "Spannung"), VoltText(l.Volt));
-        grid.Row(2, QX_TRANSLATE_NOOP("LiveDaten", "Strom"), AmpereText(l.Ampere));
+        grid.Row(0, QX_TRANSLATE_NOOP("LiveDaten", "Zeit"), WholeNumber(l.Time));
+        grid.Row(1, QX_TRANSLATE_NOOP("LiveDaten", "Spannung"), FloatNumber(l.Volt, "0.000\" V\""));
+        grid.Row(2, QX_TRANSLATE_NOOP("LiveDaten", "Strom"), FloatNumber(l.Ampere, "0.000\" A\""));
         grid.Row(3, QX_TRANSLATE_NOOP("LiveDaten", "Modus"), mode);
-        grid.Row(4, QX_TRANSLATE_NOOP("LiveDaten", "Ladung"), MahText(mah));
+        grid.Row(4, QX_TRANSLATE_NOOP("LiveDaten", "Ladung"), FloatNumber(mah, "0\" mAh\""));
         grid.Row(5, QX_TRANSLATE_NOOP("LiveDaten", "Leistung"), FloatNumber(power, "0.00", " W"));
         grid.Row(6, QX_TRANSLATE_NOOP("LiveDaten", "Energie"), FloatNumber(ch.Energy.Value(), "0.000", " Wh"));
-        grid.Row(7, QX_TRANSLATE_NOOP("LiveDaten", "Temperature"), std::to_string(l.Celsius) + " °C");
+        grid.Row(7, QX_TRANSLATE_NOOP("LiveDaten", "Temperature"), WholeNumber(l.Celsius, " °C"));
       } else {
         // Row 7 keeps what it held.
-        grid.Row(0, QX_TRANSLATE_NOOP("LiveDaten", "Zeit"), std::to_string(l.Time));
+        grid.Row(0, QX_TRANSLATE_NOOP("LiveDaten", "Zeit"), WholeNumber(l.Time));
         grid.Row(1, QX_TRANSLATE_NOOP("LiveDaten", "Spannung"), ShortNumber(l.Volt, " V"));
         grid.Row(2, QX_TRANSLATE_NOOP("LiveDaten", "Strom"), TGridNumber{.Value = l.Ampere, .Prefix = sign, .Suffix = " A"});
-        grid.Row(3, QX_TRANSLATE_NOOP("LiveDaten", "Ladung"), MahText(mah));
+        grid.Row(3, QX_TRANSLATE_NOOP("LiveDaten", "Ladung"), FloatNumber(mah, "0\" mAh\""));
         grid.Row(4, QX_TRANSLATE_NOOP("LiveDaten", "Leistung"), ShortNumber(power, " W"));
         grid.Row(5, QX_TRANSLATE_NOOP("LiveDaten", "Modus"), mode + " (Kürzel: " + SchulzeCharText(l.Mode) + ")");
-        grid.Row(6, QX_TRANSLATE_NOOP("LiveDaten", "Temperaturwert"), std::to_string(l.Celsius) + " °C");
+        grid.Row(6, QX_TRANSLATE_NOOP("LiveDaten", "Temperaturwert"), WholeNumber(l.Celsius, " °C"));
       }
       for (size_t i = 0; i < TQXSchulzeLine::kMaxCells; ++i)
         grid.Row(8 + static_cast<int>(i), CellLabel(static_cast<int>(i) + 1), FloatNumber(l.Cells[i], "0.000", " V"));

@@ -155,8 +155,7 @@ void TQXeStationBC8DX::KonvertierenGeratedaten(bool updateLive, bool replay, con
     ShowGauge(live, 2, k.Current);
     ShowGauge(live, 3, k.Charge);
     TQXLiveBlock block(live,
-                       {FormatFloat("0.000\" V\"", k.Voltage), FormatFloat("0.000\" A\"", k.Current),
-                        FloatToStr(k.Charge) + " mAh"},
+                       TQXNumberDigits{FloatNumber(k.Voltage, "0.000\" V\""), FloatNumber(k.Current, "0.000\" A\""), ShortNumber(k.Charge, " mAh")},
                        17);
     block.Row(QX_TRANSLATE_NOOP("LiveDaten", "Sekunden"), ShortNumber(time))
         .Row(QX_TRANSLATE_NOOP("LiveDaten", "Spannung"), FormatNumber(k.Voltage, "%2.3f V"))
@@ -164,7 +163,7 @@ void TQXeStationBC8DX::KonvertierenGeratedaten(bool updateLive, bool replay, con
         .Row(QX_TRANSLATE_NOOP("LiveDaten", "Ladung"), FormatNumber(k.Charge, "%5.0f mAh"))
         .Row(QX_TRANSLATE_NOOP("LiveDaten", "Eingangsspannung"), FormatNumber(input, "%2.3f V"))
         .Row(QX_TRANSLATE_NOOP("LiveDaten", "Leistung"), FormatNumber(power, "%3.3f W"))
-        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Temperatur"), Format("%3.1f", {k.Temperature}) + (k.Fahrenheit ? " F" : " °C"))
+        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Temperatur"), TGridNumber{.Value = k.Temperature, .Suffix = k.Fahrenheit ? " F" : " °C", .Fmt = "%3.1f"})
         .Row(QX_TRANSLATE_NOOP("LiveDaten", "Modus"), BC8DXStatusText(telegram, c))
         .Row(QX_TRANSLATE_NOOP("LiveDaten", "Akku"), BC8DXBatteryText(telegram, c));
     for (int i = 0; i < TQXeStationBC8DXBlock::kCells; ++i)

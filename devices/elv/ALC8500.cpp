@@ -131,12 +131,12 @@ void TQXELV_ALC8500::KonvertierenGeratedaten(bool updateLive, bool replay, const
 
   if (updateLive && v.Channel == CurrentChannel) {
     TQXLiveBlock block(live, {v.Spannung, v.Strom, static_cast<double>(v.Ladung), v.Leistung},
-                       {VoltText(v.Spannung), AmpereText(v.Strom), MahText(v.Ladung)}, v.Channel == 0 ? 6 : 5);
+                       TQXNumberDigits{FloatNumber(v.Spannung, "0.000\" V\""), FloatNumber(v.Strom, "0.000\" A\""), FloatNumber(v.Ladung, "0\" mAh\"")}, v.Channel == 0 ? 6 : 5);
     block.Row(QX_TRANSLATE_NOOP("LiveDaten", "ZeitWert"), FormatNumber(seconds, "%6f"))
-        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Spannung"), Format("%5.2f", {v.Spannung}) + " V")
-        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Strom"), Format("%5.2f", {v.Strom}) + " A")
-        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Leistung"), Format("%5.2f", {v.Leistung}) + " W")
-        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Ladung"), Format("%6d", {v.Ladung}) + " mAh");
+        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Spannung"), FormatNumber(v.Spannung, "%5.2f V"))
+        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Strom"), FormatNumber(v.Strom, "%5.2f A"))
+        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Leistung"), FormatNumber(v.Leistung, "%5.2f W"))
+        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Ladung"), FormatNumber(v.Ladung, "%6d mAh"));
     if (v.Channel == 0) block.Row(QX_TRANSLATE_NOOP("LiveDaten", "Temperatur"), ShortNumber(v.Temperatur));
   }
   if (!replay) return;

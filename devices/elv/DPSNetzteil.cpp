@@ -60,8 +60,7 @@ void TQXDPSNetzteil::KonvertierenGeratedaten(bool updateLive, bool replay, const
   const double time = static_cast<double>(counter) * timeStepMs / 1000.0;
   if (updateLive) {
     TQXLiveBlock block(live, {s.Volt(), s.Ampere(), s.Watt(), s.VoltLimit()},
-                       {FormatFloat("0.00", s.Volt()) + " V", FormatFloat("0.00", s.Ampere()) + " A",
-                        FormatFloat("0", s.Watt()) + " W"},
+                       TQXNumberDigits{FloatNumber(s.Volt(), "0.00", " V"), FloatNumber(s.Ampere(), "0.00", " A"), FloatNumber(s.Watt(), "0", " W")},
                        7);
     block.Row(QX_TRANSLATE_NOOP("LiveDaten", "Zeit"), TGridNumber{time})
         .Row(QX_TRANSLATE_NOOP("LiveDaten", "Spannung"), TGridNumber{s.Volt(), "", " V", "0.000"})

@@ -115,16 +115,15 @@ void TQXELV_HET20::KonvertierenGeratedaten(bool updateLive, bool replay, const B
   });
   if (updateLive) {
     TQXLiveBlock block(live, {v.Lastspannung, v.Strom, v.Ladung, p},
-                       {FormatFloat("0.00", v.Lastspannung) + " V", FormatFloat("0.00", v.Strom) + " A",
-                        FormatFloat("0", v.Ladung) + " mAh"},
+                       TQXNumberDigits{FloatNumber(v.Lastspannung, "0.00", " V"), FloatNumber(v.Strom, "0.00", " A"), FloatNumber(v.Ladung, "0", " mAh")},
                        7);
     block.Row(QX_TRANSLATE_NOOP("LiveDaten", "Zeit"), FormatNumber(t, "%7.1f"))
-        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Lastspannung"), Format("%5.2f", {v.Lastspannung}) + " V")
-        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Leerlaufspannung"), Format("%5.2f", {v.Leerlaufspannung}) + " V")
-        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Strom"), Format("%5.2f", {v.Strom}) + " A")
-        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Innenwiderstand"), Format("%5.2f", {v.Innenwiderstand}) + " mOhm")
-        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Ladung"), Format("%6.2f", {v.Ladung}) + " mAh")
-        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Leistung"), Format("%6.2f", {p}) + " W");
+        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Lastspannung"), FormatNumber(v.Lastspannung, "%5.2f V"))
+        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Leerlaufspannung"), FormatNumber(v.Leerlaufspannung, "%5.2f V"))
+        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Strom"), FormatNumber(v.Strom, "%5.2f A"))
+        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Innenwiderstand"), FormatNumber(v.Innenwiderstand, "%5.2f mOhm"))
+        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Ladung"), FormatNumber(v.Ladung, "%6.2f mAh"))
+        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Leistung"), FormatNumber(p, "%6.2f W"));
   }
   if (!replay) return;
   if (recordIndex == 0) energySum_ = 0;

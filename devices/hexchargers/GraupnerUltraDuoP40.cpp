@@ -220,10 +220,10 @@ void TQXGraupnerUltraDuoP40::KonvertierenGeratedaten(bool updateLive, bool repla
     grid.Row(r++, QX_TRANSLATE_NOOP("LiveDaten", "Spannung"), FormatNumber(a.Volt, "%2.3f V"));
     grid.Row(r++, QX_TRANSLATE_NOOP("LiveDaten", "Strom"), FormatNumber(a.Ampere, "%2.3f A"));
     grid.Row(r++, QX_TRANSLATE_NOOP("LiveDaten", "Ladung"), FormatNumber(a.Charge, "%5.0f mAh"));
-    if (state == 0) grid.Row(r++, QX_TRANSLATE_NOOP("LiveDaten", "Zyklus"), std::to_string(a.Cycle));
+    if (state == 0) grid.Row(r++, QX_TRANSLATE_NOOP("LiveDaten", "Zyklus"), WholeNumber(a.Cycle));
     grid.Row(r++, QX_TRANSLATE_NOOP("LiveDaten", "Eingangsspannung"), FormatNumber(a.InputVolt, "%2.3f V"));
     grid.Row(r++, QX_TRANSLATE_NOOP("LiveDaten", "Leistung"), FormatNumber(power, "%3.3f W"));
-    grid.Row(r++, QX_TRANSLATE_NOOP("LiveDaten", "Temperatur"), UdpTempText(a.Temperature, a.Fahrenheit));
+    grid.Row(r++, QX_TRANSLATE_NOOP("LiveDaten", "Temperatur"), UdpTempNumber(a.Temperature, a.Fahrenheit));
     grid.Row(r++, QX_TRANSLATE_NOOP("LiveDaten", "Modus"), mode);
     grid.Row(r++, QX_TRANSLATE_NOOP("LiveDaten", "Status"), op);
     for (int z = 0; z < cells; ++z) grid.Row(r++, CellLabel(z + 1), FormatNumber(a.Cells[static_cast<size_t>(z)], "%1.3f V"));

@@ -241,10 +241,10 @@ void TQXGraupnerUltraDuoP50::KonvertierenGeratedaten(bool updateLive, bool repla
       grid.Row(1, QX_TRANSLATE_NOOP("LiveDaten", "Spannung"), FormatNumber(u, "%2.3f V"));
       grid.Row(2, QX_TRANSLATE_NOOP("LiveDaten", "Strom"), FormatNumber(i, "%2.3f A"));
       grid.Row(3, QX_TRANSLATE_NOOP("LiveDaten", "Ladung"), FormatNumber(c, "%5.0f mAh"));
-      grid.Row(4, QX_TRANSLATE_NOOP("LiveDaten", "Zyklus"), std::to_string(a.Cycle));
+      grid.Row(4, QX_TRANSLATE_NOOP("LiveDaten", "Zyklus"), WholeNumber(a.Cycle));
       grid.Row(5, QX_TRANSLATE_NOOP("LiveDaten", "Eingangsspannung"), FormatNumber(a.InputVolt, "%2.3f V"));
       grid.Row(6, QX_TRANSLATE_NOOP("LiveDaten", "Leistung"), FormatNumber(p, "%3.3f W"));
-      grid.Row(7, QX_TRANSLATE_NOOP("LiveDaten", "Temperatur"), UdpTempText(a.Temperature, a.Fahrenheit));
+      grid.Row(7, QX_TRANSLATE_NOOP("LiveDaten", "Temperatur"), UdpTempNumber(a.Temperature, a.Fahrenheit));
       grid.Row(8, QX_TRANSLATE_NOOP("LiveDaten", "Modus"), mode);
       grid.Row(9, QX_TRANSLATE_NOOP("LiveDaten", "Status"), op);
       for (int z = 0; z < 7; ++z)
@@ -257,8 +257,8 @@ void TQXGraupnerUltraDuoP50::KonvertierenGeratedaten(bool updateLive, bool repla
       grid.Row(3, QX_TRANSLATE_NOOP("LiveDaten", "Ladung"), FormatNumber(c, "%5.0f mAh"));
       grid.Row(4, QX_TRANSLATE_NOOP("LiveDaten", "Eingangsspannung"), FormatNumber(o[0].InputVolt, "%2.3f V"));
       grid.Row(5, QX_TRANSLATE_NOOP("LiveDaten", "Leistung"), FormatNumber(p, "%3.3f W"));
-      grid.Row(6, QX_TRANSLATE_NOOP("LiveDaten", "Temperatur K1"), UdpTempText(o[0].Temperature, o[0].Fahrenheit));
-      grid.Row(7, QX_TRANSLATE_NOOP("LiveDaten", "Temperatur K2"), UdpTempText(o[1].Temperature, o[1].Fahrenheit));
+      grid.Row(6, QX_TRANSLATE_NOOP("LiveDaten", "Temperatur K1"), UdpTempNumber(o[0].Temperature, o[0].Fahrenheit));
+      grid.Row(7, QX_TRANSLATE_NOOP("LiveDaten", "Temperatur K2"), UdpTempNumber(o[1].Temperature, o[1].Fahrenheit));
       grid.Row(8, QX_TRANSLATE_NOOP("LiveDaten", "Modus"), mode);
       grid.Row(9, QX_TRANSLATE_NOOP("LiveDaten", "Status"), op);
       for (int z = 0; z < 14; ++z) {

@@ -188,7 +188,7 @@ void TQXGraupnerUltraTrio::KonvertierenGeratedaten(bool updateLive, bool replay,
     grid.Row(row++, QX_TRANSLATE_NOOP("LiveDaten", "Spannung"), FormatNumber(o.V, "%2.3f V"));
     grid.Row(row++, QX_TRANSLATE_NOOP("LiveDaten", "Strom"), FormatNumber(o.I, "%2.3f A"));
     grid.Row(row++, QX_TRANSLATE_NOOP("LiveDaten", "Ladung"), FormatNumber(o.Q, "%5.0f mAh"));
-    if (c == 0) grid.Row(row++, QX_TRANSLATE_NOOP("LiveDaten", "Zyklus"), std::to_string(r.Zyklus));
+    if (c == 0) grid.Row(row++, QX_TRANSLATE_NOOP("LiveDaten", "Zyklus"), WholeNumber(r.Zyklus));
     grid.Row(row++, QX_TRANSLATE_NOOP("LiveDaten", "Eingangsspannung"), FormatNumber(r.VIn, "%2.3f V"));
     grid.Row(row++, QX_TRANSLATE_NOOP("LiveDaten", "Leistung"), FormatNumber(p, "%3.3f W"));
     grid.Row(row++, QX_TRANSLATE_NOOP("LiveDaten", "Modus"), GetStatusStr(o.Status) + " : " + std::to_string(o.Status));

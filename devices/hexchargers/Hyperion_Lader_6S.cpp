@@ -153,7 +153,7 @@ void TQXHyperion_Lader_6S::KonvertierenGeratedaten(bool updateLive, bool replay,
     grid.Row(row++, QX_TRANSLATE_NOOP("LiveDaten", "Ladung"), ShortNumber(r.Q, " mAh"));
     grid.Row(row++, QX_TRANSLATE_NOOP("LiveDaten", "Leistung"), FloatNumber(p, "0.000", " W"));
     grid.Row(row++, QX_TRANSLATE_NOOP("LiveDaten", "Modus"), modeText);
-    for (int z = 0; z < 6; ++z) grid.Row(row++, LipoLabel(z + 1), FloatToStr(r.Cells[static_cast<size_t>(z)]) + " V");
+    for (int z = 0; z < 6; ++z) grid.Row(row++, LipoLabel(z + 1), ShortNumber(r.Cells[static_cast<size_t>(z)], " V"));
     SetCellBars(live, std::vector<double>(r.Cells.begin(), r.Cells.end()));
   }
 

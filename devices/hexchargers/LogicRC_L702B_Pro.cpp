@@ -207,7 +207,7 @@ void TQXLogicRCL702Pro::KonvertierenGeratedaten(bool updateLive, bool replay, co
     grid.Row(row++, QX_TRANSLATE_NOOP("LiveDaten", "Spannung"), FormatNumber(o.V, "%2.3f V"));
     grid.Row(row++, QX_TRANSLATE_NOOP("LiveDaten", "Strom"), FormatNumber(o.I, "%2.3f A"));
     grid.Row(row++, QX_TRANSLATE_NOOP("LiveDaten", "Ladung"), FormatNumber(o.Q, "%5.0f mAh"));
-    grid.Row(row++, QX_TRANSLATE_NOOP("LiveDaten", "Zyklus"), std::to_string(o.Cycle));
+    grid.Row(row++, QX_TRANSLATE_NOOP("LiveDaten", "Zyklus"), WholeNumber(o.Cycle));
     grid.Row(row++, QX_TRANSLATE_NOOP("LiveDaten", "Eingangsspannung"), FormatNumber(o.VIn, "%2.3f V"));
     grid.Row(row++, QX_TRANSLATE_NOOP("LiveDaten", "Leistung"), FormatNumber(p, "%3.3f W"));
     grid.Row(row++, QX_TRANSLATE_NOOP("LiveDaten", "Temperatur"),

@@ -133,7 +133,7 @@ void TQXPowerPeak_B6EQ::KonvertierenGeratedaten(bool updateLive, bool replay, co
       grid.Row(row++, QX_TRANSLATE_NOOP("LiveDaten", "Leistung"), F("%5.2f", p) + " W");
       // The stored energy value: the sum / 3600 / 1000, in kWh as the device file names it.
       grid.Row(row++, QX_TRANSLATE_NOOP("LiveDaten", "Energie"), F("%5.2f", EnergieSumme.Sum / 3600.0 / 1000.0) + " kWh");
-      grid.Row(row++, QX_TRANSLATE_NOOP("LiveDaten", "Ladung"), Format("%6d", {static_cast<int64_t>(r.Q)}) + " mAh");
+      grid.Row(row++, QX_TRANSLATE_NOOP("LiveDaten", "Ladung"), FormatNumber(static_cast<int64_t>(r.Q), "%6d mAh"));
       grid.Row(row++, QX_TRANSLATE_NOOP("LiveDaten", "Temperatur"), F("%3.2f", r.T) + (r.Fahrenheit ? " F" : " °C"));
       grid.Row(row++, QX_TRANSLATE_NOOP("LiveDaten", "EingangsSpannung"), F("%5.2f", r.VIn) + " V");
       grid.Row(row++, QX_TRANSLATE_NOOP("LiveDaten", "Modus"), GetStatusStr(r.Mode));

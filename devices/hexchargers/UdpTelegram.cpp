@@ -62,7 +62,9 @@ void ConvertUdpDump(const Bytes& t, bool replay, TQXValues& values, int count) {
   SetRecordValue(values, 7, d.Temp);
 }
 
-std::string UdpTempText(double t, bool fahrenheit) { return Format("%3.1f", {t}) + " " + (fahrenheit ? "°F" : "°C"); }
+TGridNumber UdpTempNumber(double t, bool fahrenheit) {
+  return {.Value = t, .Suffix = fahrenheit ? " °F" : " °C", .Fmt = "%3.1f"};
+}
 
 std::string UdpPanelText(double u, double i, double c) {
   return VoltText(u) + "\r\n" + AmpereText(i) + "\r\n" + FloatToStr(c) + " mAh";

@@ -3,6 +3,7 @@
 // lines of a graph transfer, the temperature and panel texts, and the mode texts with the
 // 40/45's own entries. No Qt here.
 #include "HexCharger.h"
+#include "StringGrid.h"
 #include "Types.h"
 #include "ValueRecord.h"
 
@@ -20,7 +21,7 @@ int64_t UdpDumpIndex(const Bytes& t);
 // 2, 4 and 7; the first count values are cleared first (a line that does not parse leaves none).
 void ConvertUdpDump(const Bytes& t, bool replay, TQXValues& values, int count);
 
-std::string UdpTempText(double t, bool fahrenheit);
+TGridNumber UdpTempNumber(double t, bool fahrenheit);
 std::string UdpPanelText(double u, double i, double c);
 
 // Status texts 0..9 ("Not operation" .. "Motor mode"); text unchanged beyond.

@@ -123,7 +123,7 @@ void TQXJunsi_CellLog_8S::KonvertierenGeratedaten(bool updateLive, bool replay, 
                                          : static_cast<double>(counter) * intervalMs_ / 1000.0;
   if (updateLive) {
     TQXLiveBlock block(live, {cells[0], cells[1], cells[2], cells[3]},
-                       {Format("%5.3f", {cells[0]}), Format("%5.3f", {cells[1]}), Format("%5.3f", {cells[2]})}, 10);
+                       TQXNumberDigits{FormatNumber(cells[0], "%5.3f"), FormatNumber(cells[1], "%5.3f"), FormatNumber(cells[2], "%5.3f")}, 10);
     block.Row(QX_TRANSLATE_NOOP("LiveDaten", "Zeit"), FormatNumber(seconds, "%6.2f s"))
         .Row(QX_TRANSLATE_NOOP("LiveDaten", "Input"), FormatNumber(input, "%6.2f V"));
     for (int n = 1; n <= 8; ++n) block.Row(JunsiCellLabel(n), FormatNumber(cells[static_cast<size_t>(n - 1)], "%6.2f V"));

@@ -174,7 +174,7 @@ void TQXJunsi_iChargerDUO::KonvertierenGeratedaten(bool updateLive, bool replay,
   const double capacity = static_cast<double>(r.capacity);
   if (updateLive) {
     TQXLiveBlock block(live, {r.volt, r.current, capacity, r.power},
-                       {Format("%5.3f", {r.volt}), Format("%5.3f", {r.current}), Format("%6d", {r.capacity})},
+                       TQXNumberDigits{FormatNumber(r.volt, "%5.3f"), FormatNumber(r.current, "%5.3f"), FormatNumber(r.capacity, "%6d")},
                        7 + cells_);
     block.Row(QX_TRANSLATE_NOOP("LiveDaten", "Zeit"), FormatNumber(seconds, "%6.2f s"))
         .Row(QX_TRANSLATE_NOOP("LiveDaten", "Voltage"), FormatNumber(r.volt, "%6.2f V"))

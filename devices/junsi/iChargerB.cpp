@@ -143,21 +143,22 @@ void TQXiChargerB::KonvertierenGeratedaten(bool updateLive, bool replay, const B
   if (updateLive) {
     const std::string mode = ICharger_B_ModeText(StatusOf(f), model_);
     TQXLiveBlock block(live, {input, output, current, capacity},
-                       {Format(model_.digits, {output}) + model_.digitUnits[0],
-                        Format(model_.digits, {current}) + model_.digitUnits[1],
-                        Format(model_.digitUnits[2][0] ? "%6.0f" : model_.digits, {capacity}) + model_.digitUnits[2]},
+                       TQXNumberDigits{TGridNumber{.Value = output, .Suffix = model_.digitUnits[0], .Fmt = model_.digits},
+                                       TGridNumber{.Value = current, .Suffix = model_.digitUnits[1], .Fmt = model_.digits},
+                                       TGridNumber{.Value = capacity, .Suffix = model_.digitUnits[2],
+                                                   .Fmt = model_.digitUnits[2][0] ? "%6.0f" : model_.digits}},
                        9 + model_.cells);
-    block.Row(QX_TRANSLATE_NOOP("LiveDaten", "Zeit"), Format(model_.timeFmt, {time}))
-        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Input"), Format(model_.voltFmt, {input}))
-        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Output"), Format(model_.voltFmt, {output}))
-        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Current"), Format(model_.ampFmt, {current}))
-        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Capacity"), Format(model_.mahFmt, {capacity}))
-        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Power"), Format(model_.wattFmt, {power}))
+    block.Row(QX_TRANSLATE_NOOP("LiveDaten", "Zeit"), FormatNumber(time, model_.timeFmt))
+        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Input"), FormatNumber(input, model_.voltFmt))
+        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Output"), FormatNumber(output, model_.voltFmt))
+        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Current"), FormatNumber(current, model_.ampFmt))
+        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Capacity"), FormatNumber(capacity, model_.mahFmt))
+        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Power"), FormatNumber(power, model_.wattFmt))
         .Row(QX_TRANSLATE_NOOP("LiveDaten", "Mode"), mode)
         .Row(QX_TRANSLATE_NOOP("LiveDaten", "Int. Temperatur"), FormatNumber(tempInt, "%6.2f °C"))
         .Row(QX_TRANSLATE_NOOP("LiveDaten", "Ext. Temperatur"), FormatNumber(tempExt, "%6.2f °C"));
     for (int i = 1; i <= model_.cells; ++i)
-      block.Row(JunsiCellLabel(i), Format(model_.cellFmt, {cells[static_cast<size_t>(i - 1)]}));
+      block.Row(JunsiCellLabel(i), FormatNumber(cells[static_cast<size_t>(i - 1)], model_.cellFmt));
     block.CellBars(cells.data(), model_.cells);
   }
   if (replay) {

@@ -97,9 +97,23 @@ TGridNumber WholeNumber(double value, const char* suffix) { return {.Value = val
 
 TGridNumber ShortNumber(double value, const char* suffix) { return {.Value = value, .Suffix = suffix}; }
 
-std::string UnitText(double value, int decimals, const std::string& unit) {
-  return FixedNumber(value, decimals, " ").Text() + unit;
+TGridNumber UnitNumber(double value, int decimals, std::string_view unit) {
+  TGridNumber n = FixedNumber(value, decimals, " ");
+  n.Suffix += unit;
+  return n;
 }
+
+TGridNumber TrimmedNumber(double value, const char* pattern, std::string_view unit) {
+  TGridNumber n{.Value = value, .Suffix = " ", .Trim = true, .Fmt = pattern};
+  n.Suffix += unit;
+  return n;
+}
+
+TGridNumber HexNumber(int64_t value, int digits) {
+  return {.Value = static_cast<double>(value), .HexDigits = digits < 1 ? 1 : digits};
+}
+
+TGridNumber HexBytes(std::string_view bytes) { return {.Prefix = std::string(bytes), .HexBytes = true}; }
 
 TQXLiveGrid::TQXLiveGrid(LiveDisplays& live, int rows) : live_(live), rows_(rows < 0 ? 0 : rows) {
   TStringGrid& g = live_.LiveDatenGrid;
@@ -176,13 +190,21 @@ TQXLiveBlock& TQXLiveBlock::ChargerRows(int64_t time, double volt, double ampere
       .Row(QX_TRANSLATE_NOOP("LiveDaten", "Leistung"), TGridNumber{.Value = power, .Suffix = " W"});
 }
 
-TQXLiveBlock& TQXLiveBlock::ChargerInputRows(double seconds, double input, double volt, double ampere,
-                                             const std::string& charge) {
+TQXLiveBlock& TQXLiveBlock::InputRows(double seconds, double input, double volt, double ampere) {
   return Row(QX_TRANSLATE_NOOP("LiveDaten", "Sekunden"), TGridNumber{.Value = seconds})
       .Row(QX_TRANSLATE_NOOP("LiveDaten", "Eingangsspannung"), TGridNumber{.Value = input, .Suffix = " V"})
       .Row(QX_TRANSLATE_NOOP("LiveDaten", "Spannung am Akku"), TGridNumber{.Value = volt, .Suffix = " V"})
-      .Row(QX_TRANSLATE_NOOP("LiveDaten", "Strom"), TGridNumber{.Value = ampere, .Suffix = " A"})
-      .Row(QX_TRANSLATE_NOOP("LiveDaten", "Ladung"), charge);
+      .Row(QX_TRANSLATE_NOOP("LiveDaten", "Strom"), TGridNumber{.Value = ampere, .Suffix = " A"});
+}
+
+TQXLiveBlock& TQXLiveBlock::ChargerInputRows(double seconds, double input, double volt, double ampere,
+                                             const std::string& charge) {
+  return InputRows(seconds, input, volt, ampere).Row(QX_TRANSLATE_NOOP("LiveDaten", "Ladung"), charge);
+}
+
+TQXLiveBlock& TQXLiveBlock::ChargerInputRows(double seconds, double input, double volt, double ampere,
+                                             const TGridNumber& charge) {
+  return InputRows(seconds, input, volt, ampere).Row(QX_TRANSLATE_NOOP("LiveDaten", "Ladung"), charge);
 }
 
 void TQXLiveBlock::CellBars(const double* cells, int count) { ShowCellBars(live_, cells, count); }

@@ -20,9 +20,15 @@ TGridNumber FloatNumber(double value, const char* pattern, const char* suffix = 
 TGridNumber WholeNumber(double value, const char* suffix = "");
 // The number's shortest text (FloatToStr) and a suffix.
 TGridNumber ShortNumber(double value, const char* suffix = "");
-// `decimals` places, a blank and a unit known at run time (the user's own input names), as text:
-// the grid's numbers carry only units known when the program is built.
-std::string UnitText(double value, int decimals, const std::string& unit);
+// `decimals` places, a blank and a unit known at run time (a device file's or the user's own).
+TGridNumber UnitNumber(double value, int decimals, std::string_view unit);
+// A Format pattern of the one number without trailing zeros of its fraction, a blank and a unit
+// known at run time ("%6.3f" of 1.5 and "V": " 1.5 V").
+TGridNumber TrimmedNumber(double value, const char* pattern, std::string_view unit);
+// The whole number in hex, at least `digits` digits (exact up to 2^53; negative ones as IntToHex
+// shows them); a block of bytes in hex.
+TGridNumber HexNumber(int64_t value, int digits);
+TGridNumber HexBytes(std::string_view bytes);
 
 // Fills the live grid between "begin-update" and "end-update": the row count is set only when it
 // differs, column 0 gets the labels and column 1 the values; the displays are touched once.
@@ -90,12 +96,15 @@ class TQXLiveBlock {
   TQXLiveBlock& ChargerRows(int64_t time, double volt, double ampere, double mah, double power,
                             const std::string& sign);
   // The first rows of a charger that also reports its input: "Sekunden", "Eingangsspannung",
-  // "Spannung am Akku", "Strom", "Ladung" (the text given).
+  // "Spannung am Akku", "Strom", "Ladung" (the text or number given).
   TQXLiveBlock& ChargerInputRows(double seconds, double input, double volt, double ampere, const std::string& charge);
+  TQXLiveBlock& ChargerInputRows(double seconds, double input, double volt, double ampere, const TGridNumber& charge);
   // The cell-voltage bars (ShowCellBars).
   void CellBars(const double* cells, int count);
 
  private:
+  // The rows of ChargerInputRows before "Ladung".
+  TQXLiveBlock& InputRows(double seconds, double input, double volt, double ampere);
   LiveDisplays& live_;
   TQXLiveGrid grid_;
   int next_ = 0;

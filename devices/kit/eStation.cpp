@@ -41,8 +41,6 @@ double TimeOfText(const Bytes& data, size_t end) {
   return ReceiveTimeOf(data.substr(static_cast<size_t>(kLen), end - static_cast<size_t>(kLen)));
 }
 
-std::string F(const char* fmt, double v) { return Format(fmt, {v}); }
-
 }  // namespace
 
 int eStationPair(const Bytes& telegram, int position) {
@@ -206,16 +204,17 @@ void TQXeStationBase::KonvertierenGeratedaten(bool updateLive, bool replay, cons
 
   if (updateLive) {
     TQXLiveBlock block(live, {d.Voltage, d.Current, static_cast<double>(d.Capacity), d.Voltage * d.Current},
-                       {FormatFloat("0.00\" V\"", d.Voltage), FormatFloat("0.00\" A\"", d.Current),
-                        std::to_string(d.Capacity) + " mAh"},
+                       TQXNumberDigits{FloatNumber(d.Voltage, "0.00\" V\""), FloatNumber(d.Current, "0.00\" A\""),
+                                       WholeNumber(d.Capacity, " mAh")},
                        LiveRowCount());
-    block.Row(QX_TRANSLATE_NOOP("LiveDaten", "Ladezeit"), TimeMode == 2 && variant_.ClockTimeRow ? FormatDateTime("h:n:s.z", time) : FloatToStr(time))
-        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Spannung"), F("%5.2f", d.Voltage) + " V")
-        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Strom"), F("%5.2f", d.Current) + " A")
-        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Leistung"), F("%5.2f", d.Voltage * d.Current) + " W");
-    if (variant_.ExtTempRow) block.Row(QX_TRANSLATE_NOOP("LiveDaten", "ext. Temp"), F("%5.2f", d.ExtTemp) + " °C");
-    block.Row(QX_TRANSLATE_NOOP("LiveDaten", "int. Temp"), F("%5.2f", d.IntTemp) + " °C").Row(QX_TRANSLATE_NOOP("LiveDaten", "Ladung"), Format("%6d", {d.Capacity}) + " mAh");
-    for (int c = 0; c < cells; ++c) block.Row(LipoLabel(c + 1), F("%4.2f", d.Cells[c]) + " V");
+    if (TimeMode == 2 && variant_.ClockTimeRow) block.Row(QX_TRANSLATE_NOOP("LiveDaten", "Ladezeit"), FormatDateTime("h:n:s.z", time));
+    else block.Row(QX_TRANSLATE_NOOP("LiveDaten", "Ladezeit"), ShortNumber(time));
+    block.Row(QX_TRANSLATE_NOOP("LiveDaten", "Spannung"), FormatNumber(d.Voltage, "%5.2f V"))
+        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Strom"), FormatNumber(d.Current, "%5.2f A"))
+        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Leistung"), FormatNumber(d.Voltage * d.Current, "%5.2f W"));
+    if (variant_.ExtTempRow) block.Row(QX_TRANSLATE_NOOP("LiveDaten", "ext. Temp"), FormatNumber(d.ExtTemp, "%5.2f °C"));
+    block.Row(QX_TRANSLATE_NOOP("LiveDaten", "int. Temp"), FormatNumber(d.IntTemp, "%5.2f °C")).Row(QX_TRANSLATE_NOOP("LiveDaten", "Ladung"), FormatNumber(d.Capacity, "%6d mAh"));
+    for (int c = 0; c < cells; ++c) block.Row(LipoLabel(c + 1), FormatNumber(d.Cells[c], "%4.2f V"));
     block.Row(QX_TRANSLATE_NOOP("LiveDaten", "Status"), EStationStatusText(telegram));
     block.CellBars(d.Cells, cells);
   }

@@ -132,12 +132,11 @@ void TQXQC_Copter::KonvertierenGeratedaten(bool updateLive, bool replay, const B
   v[14] = m2 & 0xFF;
   v[15] = m2 >> 8;
   for (int g = 13; g <= 18; ++g) v[3 + g] = Signed(Group(telegram, g));
-  const std::string volt = FormatFloat("0.000\" V\"", v[11]);
   if (updateLive) {
     ShowGauge(live, 1, v[11]);
     ShowGauge(live, 2, 0);
     ShowGauge(live, 3, 0);
-    TQXLiveBlock block(live, {volt, FormatFloat("0.000\" A\"", 0), "0 mAh"}, 21);
+    TQXLiveBlock block(live, TQXNumberDigits{FloatNumber(v[11], "0.000\" V\""), FloatNumber(0, "0.000\" A\""), WholeNumber(0, " mAh")}, 21);
     for (int i = 1; i <= 21; ++i)
       block.Row(kLabels[i - 1], i == 11 ? FormatNumber(v[11], "%2.3f V") : FormatNumber(v[i], "%6.2f"));
     block.CellBars(&v[12], 4);
@@ -147,5 +146,5 @@ void TQXQC_Copter::KonvertierenGeratedaten(bool updateLive, bool replay, const B
     values[i].Value = v[i];
     values[i].Valid = true;
   }
-  SetFloatPanel(live, -1, -1, volt + "\r\n0.000 A\r\n0 mAh");
+  SetFloatPanel(live, -1, -1, FormatFloat("0.000\" V\"", v[11]) + "\r\n0.000 A\r\n0 mAh");
 }

@@ -2,6 +2,7 @@
 
 #include "DateTime.h"
 #include "GlobalUtils.h"
+#include "LiveRows.h"
 #include "Log.h"
 #include "SysUtils.h"
 
@@ -114,14 +115,11 @@ void TQXELV_USB_WDE1::KonvertierenGeratedaten(bool updateLive, bool replay, cons
     if (grid.ColCount() < 2) grid.SetColCount(2);
     const auto& names = DataInfo[0].WertVorgaben;
     for (size_t w : {kRateValue, kSince7Value}) {
-      grid.SetCell(0, static_cast<int>(w), w < names.size() ? names[w].Name : std::string());
-      std::string text;
-      if (values[w].Valid) {
-        text = Format("%3.1f", {values[w].Value});
-        StripTrailingZeros(text);
-        text += " " + (w < names.size() ? names[w].Einheit : std::string());
-      }
-      grid.SetCell(1, static_cast<int>(w), text);
+      const int row = static_cast<int>(w);
+      grid.SetCell(0, row, w < names.size() ? names[w].Name : std::string());
+      if (values[w].Valid)
+        grid.SetCellNumber(1, row, TrimmedNumber(values[w].Value, "%3.1f", w < names.size() ? names[w].Einheit : std::string()));
+      else grid.SetCell(1, row, "");
     }
     live.Touch();
   }

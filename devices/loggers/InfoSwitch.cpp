@@ -70,23 +70,22 @@ void TQXInfoSwitch::KonvertierenGeratedaten(bool updateLive, bool replay, const 
   if (updateLive) {
     auto clock = [&](int pos) { return FormatDateTime(FormatSettings().LongTimeFormat, f.WordLE(FromOne(pos)) / 86400.0); };
     TQXLiveBlock block(live, {volt, ampere, remaining, power},
-                       {FormatFloat("0.00\" V\"", volt), FormatFloat("0.00\" A\"", ampere),
-                        FormatFloat("0\" mAh\"", remaining)},
+                       TQXNumberDigits{FloatNumber(volt, "0.00\" V\""), FloatNumber(ampere, "0.00\" A\""), FloatNumber(remaining, "0\" mAh\"")},
                        14);
     block.Row(QX_TRANSLATE_NOOP("LiveDaten", "Zeit"), ShortNumber(time))
-        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Spannung"), Format("%5.2f", {volt}) + " V")
-        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Strom"), Format("%5.3f", {ampere}) + " A")
-        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Restladung"), Format("%3.1f", {percent}) + " %")
-        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Ladung (Soll)"), Format("%5.2f", {target}) + " mAh")
-        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Ladung (Rest)"), Format("%5.2f", {remaining}) + " mAh")
+        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Spannung"), FormatNumber(volt, "%5.2f V"))
+        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Strom"), FormatNumber(ampere, "%5.3f A"))
+        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Restladung"), TGridNumber{.Value = percent, .Suffix = " %", .Fmt = "%3.1f"})
+        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Ladung (Soll)"), FormatNumber(target, "%5.2f mAh"))
+        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Ladung (Rest)"), FormatNumber(remaining, "%5.2f mAh"))
         .Row(QX_TRANSLATE_NOOP("LiveDaten", "Zeit seit letztem ON"), clock(22))
         .Row(QX_TRANSLATE_NOOP("LiveDaten", "Zeit seit letztem Laden"), clock(24))
         .Row(QX_TRANSLATE_NOOP("LiveDaten", "Anzahl Akkuwechsel"), FormatNumber(static_cast<int>(f.WordLE(FromOne(30))), "%3d"))
         .Row(QX_TRANSLATE_NOOP("LiveDaten", "Anzahl Ladungen"), FormatNumber(static_cast<int>(f.WordLE(FromOne(32))), "%3d"))
         .Row(QX_TRANSLATE_NOOP("LiveDaten", "Zellenzahl"), FormatNumber(static_cast<int>(f.Byte(FromOne(36))), "%2d"))
-        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Spannung Min"), Format("%5.2f", {f.WordLE(FromOne(37)) / 100.0}) + " V")
-        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Strom Max"), Format("%5.3f", {Ampere(f.WordLE(FromOne(39)))}) + " A")
-        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Leistung"), Format("%3.3f", {power}) + " W");
+        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Spannung Min"), FormatNumber(f.WordLE(FromOne(37)) / 100.0, "%5.2f V"))
+        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Strom Max"), FormatNumber(Ampere(f.WordLE(FromOne(39))), "%5.3f A"))
+        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Leistung"), FormatNumber(power, "%3.3f W"));
   }
   if (!replay) return;
   const double out[7] = {time, volt, ampere, power, remaining, percent, remaining - target};

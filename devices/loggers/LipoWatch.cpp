@@ -175,7 +175,7 @@ void TQXLipoWatch::KonvertierenGeratedaten(bool updateLive, bool replay, const B
     g.Row(1, QX_TRANSLATE_NOOP("LiveDaten", "Gesamtspannung"), FixedNumber(pack, 2, " V"));
     g.Row(2, QX_TRANSLATE_NOOP("LiveDaten", "Servo in"), FixedNumber(r.ServoIn, 0, " us"));
     g.Row(3, QX_TRANSLATE_NOOP("LiveDaten", "Servo out"), FixedNumber(r.ServoOut, 0, " us"));
-    if (A1Checked) g.Row(4, A1Name, UnitText(a1, 2, A1Einheit));
+    if (A1Checked) g.Row(4, A1Name, UnitNumber(a1, 2, A1Einheit));
     else g.Row(4, QX_TRANSLATE_NOOP("LiveDaten", "A1 Temp"), FixedNumber(a1, 2, " °C"));
     g.Row(5, QX_TRANSLATE_NOOP("LiveDaten", "Balanced"), FixedNumber(balance, 0, " mV"));
     for (int i = 0; i < n; ++i)

@@ -93,7 +93,7 @@ void TQXMikroKopter::KonvertierenGeratedaten(bool updateLive, bool replay, const
       const std::string title = r < names.size() && !names[r].Name.empty()
                                     ? CurveAxisTitle(names[r].Name, names[r].Einheit)
                                     : std::string();
-      block.Row(title, std::to_string(w[r - 1]));
+      block.Row(title, WholeNumber(w[r - 1]));
     }
   }
   if (!replay) return;

@@ -96,8 +96,7 @@ void TQXMiniLogger::KonvertierenGeratedaten(bool updateLive, bool replay, const 
     if (counter == 1 || l.Seconds == 1.0) LiveCharge = 0;
     LiveCharge += dq;
     TQXLiveBlock block(live, {l.Volt, l.Ampere, LiveCharge, power},
-                       {FormatFloat("0.000\" V\"", l.Volt), FormatFloat("0.000\" A\"", l.Ampere),
-                        FormatFloat("0\" mAh\"", LiveCharge)},
+                       TQXNumberDigits{FloatNumber(l.Volt, "0.000\" V\""), FloatNumber(l.Ampere, "0.000\" A\""), FloatNumber(LiveCharge, "0\" mAh\"")},
                        10);
     block.Row(QX_TRANSLATE_NOOP("LiveDaten", "Zeit"), ShortNumber(l.Seconds))
         .Row(QX_TRANSLATE_NOOP("LiveDaten", "Spannung"), ShortNumber(l.Volt, " V"))

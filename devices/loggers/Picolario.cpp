@@ -158,7 +158,7 @@ void TQXPicolario::KonvertierenGeratedaten(bool updateLive, bool replay, const B
   }
   if (updateLive) {
     TQXLiveBlock(live, {volt, alt, 0, 0},
-                 {FormatFloat("0.000", volt) + " V", FormatFloat("0.000", alt) + kLcdUnits[unit], "0"}, 3)
+                 TQXNumberDigits{FloatNumber(volt, "0.000", " V"), FloatNumber(alt, "0.000", kLcdUnits[unit]), WholeNumber(0)}, 3)
         .Row(QX_TRANSLATE_NOOP("LiveDaten", "Zeit"), FloatNumber(time, "0000"))
         .Row(QX_TRANSLATE_NOOP("LiveDaten", "Spannung"), ShortNumber(volt, " V"))
         .Row(QX_TRANSLATE_NOOP("LiveDaten", "Höhe"), FloatNumber(alt, "0.000"));

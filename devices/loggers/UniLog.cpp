@@ -302,20 +302,20 @@ void TQXUniLog::KonvertierenGeratedaten(bool updateLive, bool replay, const Byte
     g.Row(1, QX_TRANSLATE_NOOP("LiveDaten", "Spannung"), FixedNumber(U, 2, " V"));
     g.Row(2, QX_TRANSLATE_NOOP("LiveDaten", "Strom"), FixedNumber(I, 2, " A"));
     g.Row(3, QX_TRANSLATE_NOOP("LiveDaten", "Ladung"), FixedNumber(charge, 2, " mAh"));
-    if (Calc.Checked[0]) g.Row(4, Calc.Name[0], UnitText(n, 0, Calc.Einheit[0]));
+    if (Calc.Checked[0]) g.Row(4, Calc.Name[0], UnitNumber(n, 0, Calc.Einheit[0]));
     else g.Row(4, QX_TRANSLATE_NOOP("LiveDaten", "Drehzahl"), FixedNumber(n, 0, " rpm"));
     g.Row(5, QX_TRANSLATE_NOOP("LiveDaten", "Empfspg"), FixedNumber(r.RxVolt, 2, " V"));
     g.Row(6, QX_TRANSLATE_NOOP("LiveDaten", "Höhe"), FixedNumber(r.Altitude, 2, " m"));
-    if (Calc.Checked[1]) g.Row(7, Calc.Name[1], UnitText(a1, 2, Calc.Einheit[1]));
-    else if (A1Label(r.A1Mode)) g.Row(7, A1Label(r.A1Mode), UnitText(a1, 1, r.A1Mode >= 2 ? "km/h" : A1Unit(r.A1Mode)));
+    if (Calc.Checked[1]) g.Row(7, Calc.Name[1], UnitNumber(a1, 2, Calc.Einheit[1]));
+    else if (A1Label(r.A1Mode)) g.Row(7, A1Label(r.A1Mode), UnitNumber(a1, 1, r.A1Mode >= 2 ? "km/h" : A1Unit(r.A1Mode)));
     if (r.A2Mode == 1) g.Row(8, QX_TRANSLATE_NOOP("LiveDaten", "Servoimpuls"), FixedNumber(a2, 0, " us"));
     else if (r.A2Mode == 3) g.Row(8, QX_TRANSLATE_NOOP("LiveDaten", "Kapazität"), FixedNumber(a2, 0, " mAh"));
-    else if (Calc.Checked[2]) g.Row(8, Calc.Name[2], UnitText(a2, 2, Calc.Einheit[2]));
+    else if (Calc.Checked[2]) g.Row(8, Calc.Name[2], UnitNumber(a2, 2, Calc.Einheit[2]));
     else if (r.A2Mode == 0) g.Row(8, QX_TRANSLATE_NOOP("LiveDaten", "A2 Temp"), FixedNumber(a2, 1, " °C"));
     else g.Row(8, QX_TRANSLATE_NOOP("LiveDaten", "A2 Spg."), FixedNumber(a2, 1, " mV"));
     if (r.A3Mode == 1) g.Row(9, QX_TRANSLATE_NOOP("LiveDaten", "Temp intern"), FixedNumber(a3, 2, " °C"));
     else if (r.A3Mode == 2) g.Row(9, QX_TRANSLATE_NOOP("LiveDaten", "Energie(Limiter)"), FixedNumber(a3, 0, " Wmin"));
-    else if (Calc.Checked[3]) g.Row(9, Calc.Name[3], UnitText(a3, 2, Calc.Einheit[3]));
+    else if (Calc.Checked[3]) g.Row(9, Calc.Name[3], UnitNumber(a3, 2, Calc.Einheit[3]));
     else if (r.A3Mode == 0) g.Row(9, QX_TRANSLATE_NOOP("LiveDaten", "A3 Temp"), FixedNumber(a3, 2, " °C"));
     else g.Row(9, QX_TRANSLATE_NOOP("LiveDaten", "A3 Spg."), FixedNumber(a3, 1, " mV"));
   }

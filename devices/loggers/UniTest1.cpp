@@ -80,10 +80,9 @@ void TQXUniTestI::KonvertierenGeratedaten(bool updateLive, bool replay, const By
     if (counter == 1) LiveCharge = 0;
     LiveCharge += step;
     TQXLiveBlock block(live, {voltage, current, LiveCharge, power},
-                       {FormatFloat("0.000\" V\"", voltage), FormatFloat("0.000\" A\"", current),
-                        FormatFloat("0\" mAh\"", LiveCharge)},
+                       TQXNumberDigits{FloatNumber(voltage, "0.000\" V\""), FloatNumber(current, "0.000\" A\""), FloatNumber(LiveCharge, "0\" mAh\"")},
                        5);
-    block.Row(QX_TRANSLATE_NOOP("LiveDaten", "Zeit"), std::to_string(r))
+    block.Row(QX_TRANSLATE_NOOP("LiveDaten", "Zeit"), WholeNumber(r))
         .Row(QX_TRANSLATE_NOOP("LiveDaten", "Spannung"), ShortNumber(voltage, " V"))
         .Row(QX_TRANSLATE_NOOP("LiveDaten", "Strom"), ShortNumber(current, " A"))
         .Row(QX_TRANSLATE_NOOP("LiveDaten", "Ladung"), FloatNumber(LiveCharge, "0", " mAh"))

@@ -270,8 +270,7 @@ void TQXUniTestII::KonvertierenGeratedaten(bool updateLive, bool replay, const B
   }
   if (updateLive) {
     TQXLiveBlock(live, {volt, amp, r.Speed, charge},
-                 {FormatFloat("0.00", volt) + " V", FormatFloat("0.00", amp) + " A",
-                  std::to_string(static_cast<int64_t>(charge)) + " mAh"},
+                 TQXNumberDigits{FloatNumber(volt, "0.00", " V"), FloatNumber(amp, "0.00", " A"), WholeNumber(static_cast<int64_t>(charge), " mAh")},
                  10)
         .Row(QX_TRANSLATE_NOOP("LiveDaten", "Zeit"), FloatNumber(time, "0.0", " s"))
         .Row(QX_TRANSLATE_NOOP("LiveDaten", "Spannung"), FloatNumber(volt, "0.00", " V"))
@@ -282,7 +281,7 @@ void TQXUniTestII::KonvertierenGeratedaten(bool updateLive, bool replay, const B
         .Row(QX_TRANSLATE_NOOP("LiveDaten", "Temperatur"), FloatNumber(r.Temp, "0.0", " °C"))
         .Row(QX_TRANSLATE_NOOP("LiveDaten", "Analog"), FloatNumber(r.Analog, "0.0", " mV"))
         .Row(QX_TRANSLATE_NOOP("LiveDaten", "Waage"), FloatNumber(scale, "0.0", " g"))
-        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Datensatz"), std::to_string(r.Number));
+        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Datensatz"), WholeNumber(r.Number));
   }
   if (replay) {
     const double row[12] = {time, volt, amp, speed, charge, energy, r.Temp, r.Analog, scale, power, eff, cell};

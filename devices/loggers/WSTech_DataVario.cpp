@@ -195,27 +195,23 @@ void TQXWSTech_DataVario::KonvertierenGeratedaten(bool updateLive, bool, const B
   TStringGrid& grid = live.LiveDatenGrid;
   if (grid.RowCount() < n) grid.SetRowCount(std::max(n, 1));
   if (grid.ColCount() < 2) grid.SetColCount(2);
-  std::string timeText;
-  if (TimeMode == 2) {
-    timeText = FloatToStr(time);
-    FormatDateTimePattern(DateTimeFormat, timeText, time);
-  } else {
-    timeText = Format("%6.2f", {time});
-  }
-  StripTrailingZeros(timeText);
   grid.SetCell(0, 0, QX_TRANSLATE_NOOP("LiveDaten", "Zeit"));
-  grid.SetCell(1, 0, timeText);
+  if (TimeMode == 2) {
+    // A clock time in the device file's pattern.
+    std::string timeText = FloatToStr(time);
+    FormatDateTimePattern(DateTimeFormat, timeText, time);
+    StripTrailingZeros(timeText);
+    grid.SetCell(1, 0, timeText);
+  } else {
+    grid.SetCellNumber(1, 0, TGridNumber{.Value = time, .Trim = true, .Fmt = "%6.2f"});
+  }
   const auto& names = DataInfo[0].WertVorgaben;
   for (int k = 1; k <= n - 1; ++k) {
     const auto w = static_cast<size_t>(k);
     grid.SetCell(0, k, w < names.size() ? names[w].Name : std::string());
-    std::string text;
-    if (values[w].Valid) {
-      text = Format("%6.3f", {values[w].Value});
-      StripTrailingZeros(text);
-      text += " " + (w < names.size() ? names[w].Einheit : std::string());
-    }
-    grid.SetCell(1, k, text);
+    if (values[w].Valid)
+      grid.SetCellNumber(1, k, TrimmedNumber(values[w].Value, "%6.3f", w < names.size() ? names[w].Einheit : std::string()));
+    else grid.SetCell(1, k, "");
   }
   live.Touch();
 }

@@ -128,7 +128,7 @@ void TQXFeigaoPowerAnalyzer::KonvertierenGeratedaten(bool updateLive, bool repla
         QX_TRANSLATE_NOOP("LiveDaten", "Block n"), QX_TRANSLATE_NOOP("LiveDaten", "Block o")};
     TQXLiveGrid grid(live, 6);
     for (int b = 0; b < 6; ++b)
-      grid.Row(b, kLabels[b], StrToHex(TQXFieldReader(telegram).Text(b * kBlock, kBlock)));
+      grid.Row(b, kLabels[b], HexBytes(TQXFieldReader(telegram).Text(b * kBlock, kBlock)));
   }
   if (replay) {
     if (recordIndex == 0) {

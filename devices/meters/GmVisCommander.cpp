@@ -95,7 +95,7 @@ void TQXGmVisCommander::KonvertierenGeratedaten(bool updateLive, bool replay, co
     if (time == 1) LiveCharge = 0;
     LiveCharge += step;
     TQXLiveBlock(live, {volt, amp, LiveCharge, power}, SignedChargerTexts(volt, amp, LiveCharge, sign), 4)
-        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Zeit"), std::to_string(time))
+        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Zeit"), WholeNumber(time))
         .Row(QX_TRANSLATE_NOOP("LiveDaten", "Spannung"), ShortNumber(volt, " V"))
         .Row(QX_TRANSLATE_NOOP("LiveDaten", "Strom"), TGridNumber{.Value = amp, .Prefix = sign + " ", .Suffix = " A"})
         .Row(QX_TRANSLATE_NOOP("LiveDaten", "Ladung"), FloatNumber(LiveCharge, "0", " mAh"));

@@ -217,13 +217,13 @@ void TQXHyperionEmeter::KonvertierenGeratedaten(bool updateLive, bool replay, co
   }
   if (updateLive) {
     TQXLiveBlock(live, {l.V, a - b, m - nn, static_cast<double>(l.R)},
-                 {FormatFloat("0.00", l.V) + " V", FormatFloat("0.00", a - b) + " A", FloatToStr(m - nn) + " mAh"}, 8)
-        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Zeit"), std::to_string(l.T) + " s")
+                 TQXNumberDigits{FloatNumber(l.V, "0.00", " V"), FloatNumber(a - b, "0.00", " A"), ShortNumber(m - nn, " mAh")}, 8)
+        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Zeit"), WholeNumber(l.T, " s"))
         .Row(QX_TRANSLATE_NOOP("LiveDaten", "Spannung"), FloatNumber(l.V, "0.00", " V"))
         .Row(QX_TRANSLATE_NOOP("LiveDaten", "Strom (out)"), FloatNumber(a, "0.00", " A"))
         .Row(QX_TRANSLATE_NOOP("LiveDaten", "Strom (in)"), FloatNumber(b, "0.00", " A"))
-        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Drehzahl"), std::to_string(l.R) + " rpm")
-        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Wirkungsgrad"), std::to_string(l.E) + " %")
+        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Drehzahl"), WholeNumber(l.R, " rpm"))
+        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Wirkungsgrad"), WholeNumber(l.E, " %"))
         .Row(QX_TRANSLATE_NOOP("LiveDaten", "Ladung (out)"), ShortNumber(m, " mAh"))
         .Row(QX_TRANSLATE_NOOP("LiveDaten", "Ladung (in)"), ShortNumber(nn, " mAh"));
   }

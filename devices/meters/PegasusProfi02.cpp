@@ -133,7 +133,7 @@ void TQXPegasusProfi02::KonvertierenGeratedaten(bool updateLive, bool replay, co
     o.LiveCharge += step;
     if (c == QXState().ShownChannel) {
       TQXLiveBlock(live, {volt, amp, o.LiveCharge, power}, SignedChargerTexts(volt, amp, o.LiveCharge, sign), 5)
-          .Row(QX_TRANSLATE_NOOP("LiveDaten", "Zeit"), std::to_string(time))
+          .Row(QX_TRANSLATE_NOOP("LiveDaten", "Zeit"), WholeNumber(time))
           .Row(QX_TRANSLATE_NOOP("LiveDaten", "Spannung"), ShortNumber(volt, " V"))
           .Row(QX_TRANSLATE_NOOP("LiveDaten", "Strom"), TGridNumber{.Value = amp, .Prefix = sign, .Suffix = " A"})
           .Row(QX_TRANSLATE_NOOP("LiveDaten", "Ladung"), FloatNumber(o.LiveCharge, "0", " mAh"))

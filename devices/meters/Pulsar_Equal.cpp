@@ -169,20 +169,19 @@ void TQXPulsar_Equal::KonvertierenGeratedaten(bool updateLive, bool replay, cons
   const TQXPulsarRecord r = ParsePulsarRecord(telegram);
   const std::string mode = PulsarModeText(r.Mode);
   if (updateLive) {
-    const std::string total = FormatFloat("0.000", r.Total) + " V";
-    const std::string balance = FormatFloat("0.00", r.Balance) + " %";
-    TQXLiveBlock block(live, {r.Total, r.Cell[0], r.Cell[1], r.Cell[2]}, {total, balance, ""}, 21);
+    const TQXNumberDigits digits{FloatNumber(r.Total, "0.000", " V"), FloatNumber(r.Balance, "0.00", " %"), FormatNumber(0, "")};
+    TQXLiveBlock block(live, {r.Total, r.Cell[0], r.Cell[1], r.Cell[2]}, digits, 21);
     block.Row(QX_TRANSLATE_NOOP("LiveDaten", "Zeit"), FormatNumber(r.TimeValue, "%6d"))
-        .Row(QX_TRANSLATE_NOOP("LiveDaten", "GesamtSpannung"), Format("%5.3f", {r.Total}) + " V")
-        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Balanced"), Format("%3.2f", {r.Balance}) + " %")
-        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Max Value"), Format("%1.3f", {r.Max}) + " V")
-        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Avarage Value"), Format("%1.3f", {r.Avg}) + " V")
-        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Min Value"), Format("%1.3f", {r.Min}) + " V")
-        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Delta (Max - Min)"), Format("%4f", {r.Delta}) + " mV")
+        .Row(QX_TRANSLATE_NOOP("LiveDaten", "GesamtSpannung"), FormatNumber(r.Total, "%5.3f V"))
+        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Balanced"), TGridNumber{.Value = r.Balance, .Suffix = " %", .Fmt = "%3.2f"})
+        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Max Value"), FormatNumber(r.Max, "%1.3f V"))
+        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Avarage Value"), FormatNumber(r.Avg, "%1.3f V"))
+        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Min Value"), FormatNumber(r.Min, "%1.3f V"))
+        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Delta (Max - Min)"), FormatNumber(r.Delta, "%4f mV"))
         .Row(QX_TRANSLATE_NOOP("LiveDaten", "Mode"), mode)
         .Row(QX_TRANSLATE_NOOP("LiveDaten", "Zell Typ"), PulsarTypeText(r.Type));
     for (int k = 0; k < 12; ++k)
-      block.Row(LipoLabel(k + 1), Format("%1.3f", {r.Cell[static_cast<size_t>(k)]}) + " V");
+      block.Row(LipoLabel(k + 1), FormatNumber(r.Cell[static_cast<size_t>(k)], "%1.3f V"));
     block.CellBars(r.Cell.data(), 12);
     if (sink_) sink_->ShowLoads(r.Load);
   }

@@ -190,10 +190,9 @@ void TQXCDR5000::KonvertierenGeratedaten(bool updateLive, bool replay, const Byt
   if (replay) pause_[c].ApplyCharger(recordIndex, current, voltage, power);
 
   if (updateLive) {
-    const std::string cap = FloatToStr(capacity) + " mAh";
     TQXLiveBlock block(live, {voltage, current, capacity, power}, ChargerTexts(voltage, current, capacity),
                        two ? 10 : 17);
-    block.ChargerInputRows(seconds, input, voltage, current, cap)
+    block.ChargerInputRows(seconds, input, voltage, current, ShortNumber(capacity, " mAh"))
         .Row(QX_TRANSLATE_NOOP("LiveDaten", "Leistung"), ShortNumber(voltage * current, " W"))
         .Row(QX_TRANSLATE_NOOP("LiveDaten", "Energie"), ShortNumber(energy_[c] / 3600.0, " Wh"))
         .Row(two ? "TXRXMode" : "DXMode", state)
@@ -201,13 +200,13 @@ void TQXCDR5000::KonvertierenGeratedaten(bool updateLive, bool replay, const Byt
     if (two) {
       block.Row(QX_TRANSLATE_NOOP("LiveDaten", "Luftfeuchte"), ShortNumber(humidity, " %"));
     } else {
-      block.Row(QX_TRANSLATE_NOOP("LiveDaten", "ResistanceCharge"), FloatToStr(f.WordBE(FromOne(40)) * 10.0) + " mOhm")
+      block.Row(QX_TRANSLATE_NOOP("LiveDaten", "ResistanceCharge"), ShortNumber(f.WordBE(FromOne(40)) * 10.0, " mOhm"))
           .Row(QX_TRANSLATE_NOOP("LiveDaten", "Luftfeuchte"), ShortNumber(humidity, " %"));
       static const char* const kCellLabels[6] = {
           QX_TRANSLATE_NOOP("LiveDaten", "Zell Spg. 1"), QX_TRANSLATE_NOOP("LiveDaten", "Zell Spg. 2"),
           QX_TRANSLATE_NOOP("LiveDaten", "Zell Spg. 3"), QX_TRANSLATE_NOOP("LiveDaten", "Zell Spg. 4"),
           QX_TRANSLATE_NOOP("LiveDaten", "Zell Spg. 5"), QX_TRANSLATE_NOOP("LiveDaten", "Zell Spg. 6")};
-      for (int i = 0; i < 6; ++i) block.Row(kCellLabels[i], FloatToStr(cells[static_cast<size_t>(i)]) + " V");
+      for (int i = 0; i < 6; ++i) block.Row(kCellLabels[i], ShortNumber(cells[static_cast<size_t>(i)], " V"));
       block.CellBars(cells.data(), 6);
     }
   }

@@ -223,9 +223,9 @@ void TQXSchulzeLipoBal::KonvertierenGeratedaten(bool updateLive, bool replay, co
     const int rows = DeviceType == 64 ? 10 : DeviceType == 65 ? 16 : DeviceType == 66 ? 14 : 20;
     const int cellRow = Pro() ? 6 : 2;  // row of cell 1
     TQXLiveGrid grid(live, rows);
-    auto cellText = [](double v) { return FormatFloat("0.000", v) + " V"; };
+    auto cellText = [](double v) { return FloatNumber(v, "0.000", " V"); };
     if (line1) {
-      grid.Row(0, QX_TRANSLATE_NOOP("LiveDaten", "Zeit"), std::to_string(time));
+      grid.Row(0, QX_TRANSLATE_NOOP("LiveDaten", "Zeit"), WholeNumber(time));
       grid.Row(1, QX_TRANSLATE_NOOP("LiveDaten", "Spannung"), FloatNumber(voltage, "0.000", " V"));
       if (Pro()) {
         grid.Row(2, QX_TRANSLATE_NOOP("LiveDaten", "Strom"), FloatNumber(current, "0.000", " A"));

@@ -116,10 +116,10 @@ void TQXTestLogger::KonvertierenGeratedaten(bool updateLive, bool replay, const 
 
   if (updateLive && QXState().ShownChannel == 0) {
     TQXLiveBlock(live, {volt, amp, charge, power},
-                 {FormatFloat("0.000", volt) + " V", sign + FormatFloat("0.000", amp) + " A",
-                  sign + FormatFloat("0", charge) + " mAh"},
+                 TQXNumberDigits{FloatNumber(volt, "0.000", " V"), TGridNumber{.Value = amp, .Prefix = sign, .Suffix = " A", .Pattern = "0.000"},
+                                 TGridNumber{.Value = charge, .Prefix = sign, .Suffix = " mAh", .Pattern = "0"}},
                  6)
-        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Zeit"), std::to_string(time))
+        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Zeit"), WholeNumber(static_cast<double>(time)))
         .Row(QX_TRANSLATE_NOOP("LiveDaten", "Spannung"), ShortNumber(volt, " V"))
         .Row(QX_TRANSLATE_NOOP("LiveDaten", "Strom"), TGridNumber{.Value = amp, .Prefix = sign, .Suffix = " A"})
         .Row(QX_TRANSLATE_NOOP("LiveDaten", "Ladung"), FloatNumber(charge, "0", " mAh"))

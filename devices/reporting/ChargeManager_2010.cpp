@@ -148,11 +148,11 @@ void TQXChargeManager2010::KonvertierenGeratedaten(bool updateLive, bool replay,
   if (updateLive && output == QXState().ShownChannel + 1) {
     TQXLiveBlock(live, {volt, ampere, mah, power}, SignedChargerTexts(volt, ampere, mah, sign), 7)
         .Row(QX_TRANSLATE_NOOP("LiveDaten", "Ladezeit"), ShortNumber(seconds))
-        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Spannung"), Format("%5.2f", {volt}) + " V")
-        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Strom"), Format("%5.2f", {ampere}) + " A")
-        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Leistung"), Format("%5.2f", {power}) + " W")
-        .Row(QX_TRANSLATE_NOOP("LiveDaten", "InnenWiderstand"), Format("%2.2f", {milliOhm}) + " mOhm")
-        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Ladung"), Format("%6f", {mah}) + " mAh")
+        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Spannung"), FormatNumber(volt, "%5.2f V"))
+        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Strom"), FormatNumber(ampere, "%5.2f A"))
+        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Leistung"), FormatNumber(power, "%5.2f W"))
+        .Row(QX_TRANSLATE_NOOP("LiveDaten", "InnenWiderstand"), FormatNumber(milliOhm, "%2.2f mOhm"))
+        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Ladung"), FormatNumber(mah, "%6f mAh"))
         .Row(QX_TRANSLATE_NOOP("LiveDaten", "Status"), ChargeManager2010StatusText(s));
   }
 

@@ -149,12 +149,12 @@ void TQXChargeManager2020::KonvertierenGeratedaten(bool updateLive, bool replay,
 
   if (updateLive && output == QXState().ShownChannel + 1) {
     TQXLiveBlock(live, {volt, ampere, mah, power},
-                 {Format("%.2f V", {volt}), Format("%.2f A", {ampere}), Format("%.1f mAh", {mah})}, 6)
+                 TQXNumberDigits{FormatNumber(volt, "%.2f V"), FormatNumber(ampere, "%.2f A"), FormatNumber(mah, "%.1f mAh")}, 6)
         .Row(QX_TRANSLATE_NOOP("LiveDaten", "Ladezeit"), ShortNumber(seconds))
-        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Spannung"), Format("%5.2f", {volt}) + " V")
-        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Strom"), sign + Format("%5.2f", {ampere}) + " A")
-        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Leistung"), Format("%5.2f", {power}) + " W")
-        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Ladung"), Format("%6f", {mah}) + " mAh")
+        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Spannung"), FormatNumber(volt, "%5.2f V"))
+        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Strom"), TGridNumber{.Value = ampere, .Prefix = sign, .Fmt = "%5.2f A"})
+        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Leistung"), FormatNumber(power, "%5.2f W"))
+        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Ladung"), FormatNumber(mah, "%6f mAh"))
         .Row(QX_TRANSLATE_NOOP("LiveDaten", "Status"), status);
   }
 

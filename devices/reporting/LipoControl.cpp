@@ -146,7 +146,7 @@ void TQXLipoControl::KonvertierenGeratedaten(bool updateLive, bool replay, const
 
   if (updateLive) {
     TQXLiveBlock block(live, {l.Total, l.Cell[0], l.Cell[1], l.Cell[2]},
-                       {FormatFloat("0.000\" V\"", l.Total), FormatFloat("0.00\" %\"", l.Balance), ""},
+                       TQXNumberDigits{FloatNumber(l.Total, "0.000\" V\""), FloatNumber(l.Balance, "0.00\" %\""), FormatNumber(0, "")},
                        4 + TQXLipoControlLine::kMaxCells);
     block.Row(QX_TRANSLATE_NOOP("LiveDaten", "Zeit"), FormatNumber(l.TimeValue, "%6d"))
         .Row(QX_TRANSLATE_NOOP("LiveDaten", "GesamtSpannung"), F("%5.3f", l.Total) + " V")

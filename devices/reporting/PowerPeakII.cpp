@@ -117,13 +117,13 @@ void TQXPowerPeakII::KonvertierenGeratedaten(bool updateLive, bool replay, const
   if (replay) Pause.ApplyCharger(recordIndex, current, voltage, power);
 
   if (updateLive) {
-    const std::string mah = std::to_string(static_cast<int64_t>(capacity)) + " mAh";
+    const TGridNumber mah = WholeNumber(capacity, " mAh");
     TQXLiveBlock(live, {voltage, current, capacity, static_cast<double>(zyklus)},
-                 {VoltText(voltage), AmpereText(current), mah}, 8)
+                 TQXNumberDigits{FloatNumber(voltage, "0.000\" V\""), FloatNumber(current, "0.000\" A\""), mah}, 8)
         .ChargerInputRows(seconds, input, voltage, current, mah)
         .Row(QX_TRANSLATE_NOOP("LiveDaten", "Modus"), PowerPeakIIModusText(Modus(telegram)))
         .Row(QX_TRANSLATE_NOOP("LiveDaten", "Status"), PowerPeakIIStatusText(Status(telegram)))
-        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Zyklus"), std::to_string(zyklus));
+        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Zyklus"), WholeNumber(zyklus));
   }
 
   if (replay) {

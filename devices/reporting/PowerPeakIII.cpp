@@ -203,13 +203,13 @@ void TQXPowerPeakIII::KonvertierenGeratedaten(bool updateLive, bool replay, cons
     auto F = [](const char* fmt, double x) { return Format(fmt, {x}); };
     const int64_t cap = static_cast<int64_t>(s.capacity);
     TQXLiveBlock block(live, {s.voltage, s.current, s.capacity, s.power},
-                       {VoltText(s.voltage), AmpereText(s.current), std::to_string(cap) + " mAh"}, shown1 ? 23 : 10);
+                       TQXNumberDigits{FloatNumber(s.voltage, "0.000\" V\""), FloatNumber(s.current, "0.000\" A\""), WholeNumber(static_cast<double>(cap), " mAh")}, shown1 ? 23 : 10);
     block.Row(QX_TRANSLATE_NOOP("LiveDaten", "Zeit"), F("%6f", seconds))
         .Row(QX_TRANSLATE_NOOP("LiveDaten", "GesamtSpannung"), F("%5.2f", s.voltage) + " V")
         .Row(QX_TRANSLATE_NOOP("LiveDaten", "Strom"), F("%5.2f", s.current) + " A")
         .Row(QX_TRANSLATE_NOOP("LiveDaten", "Leistung"), F("%5.2f", s.power) + " W")
         .Row(QX_TRANSLATE_NOOP("LiveDaten", "Energie"), F("%5.2f", sk.EnergySum.Value()) + " Wh")
-        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Ladung"), Format("%6d", {cap}) + " mAh");
+        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Ladung"), FormatNumber(static_cast<double>(cap), "%6d mAh"));
     if (shown1) block.Row(QX_TRANSLATE_NOOP("LiveDaten", "Zykluswert"), FormatNumber(static_cast<int64_t>(zyklus), "%2d"));
     block.Row(QX_TRANSLATE_NOOP("LiveDaten", "Temperatur"), F("%3.2f", temperature) + " °C")
         .Row(QX_TRANSLATE_NOOP("LiveDaten", "EingangsSpannung"), F("%5.2f", input) + " V")

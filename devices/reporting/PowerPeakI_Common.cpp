@@ -170,7 +170,7 @@ void TQXPowerPeakIBase::KonvertierenGeratedaten(bool updateLive, bool replay, co
 
   if (updateLive) {
     TQXLiveBlock(live, {output, current, capacity, power}, ChargerTexts(output, current, capacity), 7)
-        .ChargerInputRows(seconds, input, output, current, FloatToStr(capacity) + " mAh")
+        .ChargerInputRows(seconds, input, output, current, ShortNumber(capacity, " mAh"))
         .Row(QX_TRANSLATE_NOOP("LiveDaten", "Modus"), PowerPeakIModusText(m))
         .Row(QX_TRANSLATE_NOOP("LiveDaten", "Status"), PowerPeakIProgramText(f.Byte(L.Program)));
   }

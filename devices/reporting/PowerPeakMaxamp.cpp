@@ -116,7 +116,7 @@ void TQXPowerPeakMaxamp::KonvertierenGeratedaten(bool updateLive, bool replay, c
   if (updateLive) {
     // Twelve rows, of which the last five keep what they held.
     TQXLiveBlock(live, {voltage, current, capacity, power}, ChargerTexts(voltage, current, capacity), 12)
-        .ChargerInputRows(seconds, input, voltage, current, FloatToStr(capacity) + " mAh")
+        .ChargerInputRows(seconds, input, voltage, current, ShortNumber(capacity, " mAh"))
         .Row(QX_TRANSLATE_NOOP("LiveDaten", "CurrentMode"), MaxampCurrentModeText(mode))
         .Row(QX_TRANSLATE_NOOP("LiveDaten", "ModeSelect"), TrimRight(MaxampModeSelectText(ModeSelect(f))));
   }

@@ -239,21 +239,21 @@ void TQXPowerPeak_E1::KonvertierenGeratedaten(bool updateLive, bool replay, cons
   std::array<double, kCells> cells{};
   for (int c = 0; c < kCells; ++c) cells[static_cast<size_t>(c)] = Hex(telegram, 50 + 4 * c, 4) / 1000.0;
 
-  auto V = [](double x) { return FormatFloat("#0.000\" V\"", x); };
+  auto V = [](double x) { return FloatNumber(x, "#0.000\" V\""); };
   if (updateLive) {
     const bool shown1 = QXState().ShownChannel == 0;
     const Out& s = o[shown1 ? 0 : 1];
     TQXLiveBlock block(live, {s.voltage, s.current, s.capacity, shown1 ? temperature : s.power},
-                       {VoltText(s.voltage), AmpereText(s.current), MahText(s.capacity)}, shown1 ? 23 : 7);
+                       TQXNumberDigits{FloatNumber(s.voltage, "0.000\" V\""), FloatNumber(s.current, "0.000\" A\""), FloatNumber(s.capacity, "0\" mAh\"")}, shown1 ? 23 : 7);
     block.Row(shown1 ? "Zeit" : "Sekunden", FloatNumber(seconds, "#0\" s\""))
         .Row(QX_TRANSLATE_NOOP("LiveDaten", "Eingangsspannung"), V(input))
         .Row(QX_TRANSLATE_NOOP("LiveDaten", "Akkuspannung"), V(s.voltage))
         .Row(QX_TRANSLATE_NOOP("LiveDaten", "Strom"), FloatNumber(s.current, "#0.000\" A\""))
         .Row(QX_TRANSLATE_NOOP("LiveDaten", "Ladung"), FloatNumber(s.capacity, "#0\" mAh\""));
     if (shown1) block.Row(QX_TRANSLATE_NOOP("LiveDaten", "Temperatur"), FloatNumber(temperature, "#0\" °C\""));
-    block.Row(QX_TRANSLATE_NOOP("LiveDaten", "Leistung"), FormatFloat("#0.000\" W\"", s.power)).Row(QX_TRANSLATE_NOOP("LiveDaten", "Modus"), s.modeText);
+    block.Row(QX_TRANSLATE_NOOP("LiveDaten", "Leistung"), FloatNumber(s.power, "#0.000\" W\"")).Row(QX_TRANSLATE_NOOP("LiveDaten", "Modus"), s.modeText);
     if (shown1) {
-      block.Row(QX_TRANSLATE_NOOP("LiveDaten", "Zyklus"), std::to_string(zyklus));
+      block.Row(QX_TRANSLATE_NOOP("LiveDaten", "Zyklus"), WholeNumber(zyklus));
       for (int c = 0; c < kCells; ++c)
         block.Row("Zell Spg. " + std::to_string(c + 1), V(cells[static_cast<size_t>(c)]));
       block.CellBars(cells.data(), kCells);

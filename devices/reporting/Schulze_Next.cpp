@@ -194,27 +194,28 @@ void TQXSchulzeNext::KonvertierenGeratedaten(bool updateLive, bool replay, const
     if (shown == l.Channel - 1) {
       TQXLiveBlock block(
           live, {l.Volt, l.Ampere, LiveCharge[c], l.Volt * l.Ampere},
-          {VoltText(l.Volt), AmpereText(l.Ampere), SchulzeCharText(l.Sign) + FormatFloat("0", LiveCharge[c]) + " mAh"},
+          TQXNumberDigits{FloatNumber(l.Volt, "0.000", " V"), FloatNumber(l.Ampere, "0.000", " A"),
+                          TGridNumber{.Value = LiveCharge[c], .Prefix = SchulzeCharText(l.Sign), .Suffix = " mAh", .Pattern = "0"}},
           l.Channel == 1 ? 20 : 7);
       if (l.Channel == 1) {
-        block.Row(QX_TRANSLATE_NOOP("LiveDaten", "Zeit"), std::to_string(l.Time))
-            .Row(QX_TRANSLATE_NOOP("LiveDaten", "Spannung"), VoltText(l.Volt))
-            .Row(QX_TRANSLATE_NOOP("LiveDaten", "Strom"), AmpereText(l.Ampere))
+        block.Row(QX_TRANSLATE_NOOP("LiveDaten", "Zeit"), WholeNumber(l.Time))
+            .Row(QX_TRANSLATE_NOOP("LiveDaten", "Spannung"), FloatNumber(l.Volt, "0.000", " V"))
+            .Row(QX_TRANSLATE_NOOP("LiveDaten", "Strom"), FloatNumber(l.Ampere, "0.000", " A"))
             .Row(QX_TRANSLATE_NOOP("LiveDaten", "Modus"), SchulzeNextModusText(l.Mode))
             .Row(QX_TRANSLATE_NOOP("LiveDaten", "Ladung"), FloatNumber(LiveCharge[0], "0", " mAh"))
             .Row(QX_TRANSLATE_NOOP("LiveDaten", "Leistung"), FloatNumber(l.Volt * l.Ampere, "0.00", " W"))
             .Row(QX_TRANSLATE_NOOP("LiveDaten", "Energie"), FloatNumber(EnergySum[0] / 3600.0, "0.000", " Wh"))
-            .Row(QX_TRANSLATE_NOOP("LiveDaten", "Temperature"), std::to_string(l.Celsius) + " °C");
+            .Row(QX_TRANSLATE_NOOP("LiveDaten", "Temperature"), WholeNumber(l.Celsius, " °C"));
         for (int i = 0; i < 12; ++i)
           block.Row(CellLabel(i + 1), FloatNumber(l.Cells[static_cast<size_t>(i)], "0.000", " V"));
       } else {
-        block.Row(QX_TRANSLATE_NOOP("LiveDaten", "Zeit"), std::to_string(l.Time))
+        block.Row(QX_TRANSLATE_NOOP("LiveDaten", "Zeit"), WholeNumber(l.Time))
             .Row(QX_TRANSLATE_NOOP("LiveDaten", "Spannung"), ShortNumber(l.Volt, " V"))
             .Row(QX_TRANSLATE_NOOP("LiveDaten", "Strom"), TGridNumber{.Value = l.Ampere, .Prefix = SchulzeCharText(l.Sign), .Suffix = " A"})
             .Row(QX_TRANSLATE_NOOP("LiveDaten", "Ladung"), FloatNumber(LiveCharge[1], "0", " mAh"))
             .Row(QX_TRANSLATE_NOOP("LiveDaten", "Leistung"), ShortNumber(l.Volt * l.Ampere, " W"))
             .Row(QX_TRANSLATE_NOOP("LiveDaten", "Modus"), SchulzeNextModusText(l.Mode) + " (Kürzel: " + SchulzeCharText(l.Mode) + ")")
-            .Row(QX_TRANSLATE_NOOP("LiveDaten", "Temperaturwert"), std::to_string(l.Celsius) + " °C");
+            .Row(QX_TRANSLATE_NOOP("LiveDaten", "Temperaturwert"), WholeNumber(l.Celsius, " °C"));
       }
     }
   }

@@ -331,6 +331,13 @@ TEST(LiveBlock, NumbersMakeTheTextsOfTheirPatterns) {
       {FloatNumber(11.1, "0.00", " W"), "11.10 W"},
       {WholeNumber(25, " °C "), "25 °C "},
       {TGridNumber{.Value = 0.125}, FloatToStr(0.125)},
+      {UnitNumber(3.14159, 2, "Nm"), "3.14 Nm"},
+      {UnitNumber(42, 0, ""), "42 "},
+      {TrimmedNumber(20, "%6.3f", "°C"), "20 °C"},
+      {TrimmedNumber(-1.25, "%6.3f", "A"), "-1.25 A"},
+      {HexNumber(0xBEEF, 6), "00BEEF"},
+      {HexNumber(-1, 0), "FFFFFFFF"},
+      {HexBytes(std::string("\x16\x08\x7F", 3)), "16087F"},
   };
   for (const auto& c : cases) EXPECT_EQ(c.number.Text(), c.text) << c.text;
 }

@@ -74,6 +74,8 @@ TEST_F(WDE1, RainValuesLiveAndPerDataSet) {
   LiveDisplays& live = rx.Live();
   EXPECT_EQ(live.LiveDatenGrid.RowCount(), 24);
   EXPECT_EQ(live.LiveDatenGrid.Cell(0, 23), "Regen seit 7 Uhr");
+  EXPECT_EQ(live.LiveDatenGrid.Row(22), (std::vector<std::string>{"Regenrate", "4.5 Schritte/min"}));
+  EXPECT_EQ(live.LiveDatenGrid.Cell(1, 23), "7 Schritte");
   EXPECT_EQ(rx.Driver<TQXELV_USB_WDE1>().Live.Sum - rx.Driver<TQXELV_USB_WDE1>().Live.Base7, 7);
 }
 

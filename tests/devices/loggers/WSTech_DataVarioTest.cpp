@@ -50,7 +50,8 @@ TEST_F(DataVario, ScalingByPositionAndType) {
 }
 
 // The big digits show values 1 to 3; a value the line leaves empty keeps its digit's last text,
-// also while the texts of the line before are not made yet.
+// also while the texts of the line before are not made yet. Grid rows show the device file's
+// names and units beside numbers without trailing zeros; an empty value shows nothing there.
 TEST_F(DataVario, BigDigitsKeepTheTextOfAnEmptyValue) {
   TQXReceiveHarness rx(107);
   LiveDisplays& live = rx.Live();
@@ -58,10 +59,16 @@ TEST_F(DataVario, BigDigitsKeepTheTextOfAnEmptyValue) {
   auto m = M();
   m[0] = "13000";
   m[1] = "";
-  rx.Feed(Line(1, "11", m));
+  m[3] = "-1250";
+  rx.Feed(Line(1, "11,5", m));
   EXPECT_EQ(live.LCDText(1).Text, "13.000");
   EXPECT_EQ(live.LCDText(2).Text, "456.000");
   EXPECT_EQ(live.LCDText(3).Text, "123.000");
+  const TStringGrid& g = live.LiveDatenGrid;
+  const std::vector<std::vector<std::string>> rows = {{"Zeit", " 11.5"},    {"Spannung", "13 V"},
+                                                      {"Höhe", ""},         {"Steigen", "123 m/s"},
+                                                      {"Strom", "-1.25 A"}, {"Temperatur", "20 °C"}};
+  for (int r = 0; r < 6; ++r) EXPECT_EQ(g.Row(r), rows[static_cast<size_t>(r)]) << r;
 }
 
 TEST_F(DataVario, LinesStartLinesAndSets) {
