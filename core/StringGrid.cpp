@@ -19,11 +19,10 @@ int64_t WholeOf(double v) {
 
 std::string TGridNumber::Text() const {
   if (HexBytes) return StrToHex(Prefix) + Suffix;
-  std::string body = HexDigits > 0 ? IntToHex(WholeOf(Value), HexDigits)
-                     : Fmt         ? (Whole ? Format(Fmt, {WholeOf(Value)}) : Format(Fmt, {Value}))
-                     : Whole       ? std::to_string(WholeOf(Value))
-                     : Pattern     ? FormatFloat(Pattern, Value)
-                                   : FloatToStr(Value);
+  std::string body = Fmt     ? (Whole ? Format(Fmt, {WholeOf(Value)}) : Format(Fmt, {Value}))
+                     : Whole ? std::to_string(WholeOf(Value))
+                     : Pattern ? FormatFloat(Pattern, Value)
+                               : FloatToStr(Value);
   if (Trim && body.find_first_of(".,") != std::string::npos) StripTrailingZeros(body);
   return Prefix + body + Suffix;
 }

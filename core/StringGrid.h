@@ -6,8 +6,7 @@
 #include <vector>
 
 // A number whose cell text is made only when the cell is read: prefix, the number (its shortest
-// text, a whole number, a FormatFloat pattern, a Format pattern of one number or hex digits),
-// suffix; or a block of bytes in hex. The suffix may be a unit known only at run time (short ones
+// text, a whole number, a FormatFloat pattern or a Format pattern of one number), suffix; or a block of bytes in hex. The suffix may be a unit known only at run time (short ones
 // need no allocation).
 struct TGridNumber {
   double Value = 0;
@@ -16,7 +15,6 @@ struct TGridNumber {
   const char* Pattern = nullptr;  // FormatFloat pattern; none: shortest text
   bool Whole = false;             // the whole number's digits; with Fmt: the number as an integer
   bool Trim = false;              // trailing zeros of a fraction dropped, and a bare separator
-  int HexDigits = 0;              // > 0: the whole number in hex (IntToHex), at least this many digits
   bool HexBytes = false;          // no number: the prefix's bytes as hex digits (a block as it came)
   const char* Fmt = nullptr;      // Format pattern of the one number ("%2.3f V", "%8d")
   std::string Text() const;

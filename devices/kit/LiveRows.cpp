@@ -109,10 +109,6 @@ TGridNumber TrimmedNumber(double value, const char* pattern, std::string_view un
   return n;
 }
 
-TGridNumber HexNumber(int64_t value, int digits) {
-  return {.Value = static_cast<double>(value), .HexDigits = digits < 1 ? 1 : digits};
-}
-
 TGridNumber HexBytes(std::string_view bytes) { return {.Prefix = std::string(bytes), .HexBytes = true}; }
 
 TQXLiveGrid::TQXLiveGrid(LiveDisplays& live, int rows) : live_(live), rows_(rows < 0 ? 0 : rows) {

@@ -25,9 +25,7 @@ TGridNumber UnitNumber(double value, int decimals, std::string_view unit);
 // A Format pattern of the one number without trailing zeros of its fraction, a blank and a unit
 // known at run time ("%6.3f" of 1.5 and "V": " 1.5 V").
 TGridNumber TrimmedNumber(double value, const char* pattern, std::string_view unit);
-// The whole number in hex, at least `digits` digits (exact up to 2^53; negative ones as IntToHex
-// shows them); a block of bytes in hex.
-TGridNumber HexNumber(int64_t value, int digits);
+// A block of bytes in hex, as it came.
 TGridNumber HexBytes(std::string_view bytes);
 
 // Fills the live grid between "begin-update" and "end-update": the row count is set only when it

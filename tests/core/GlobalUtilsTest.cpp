@@ -343,8 +343,8 @@ TEST(GlobalUtils, SortingListsAndGrids) {
   EXPECT_EQ(g.Cell(1, 1), "0");
 }
 
-// Grid numbers with a unit known only at run time, hex digits of whole numbers and blocks of
-// bytes make the texts the drivers made themselves; odd values never make garbage.
+// Grid numbers with a unit known only at run time and blocks of bytes in hex make the texts the
+// drivers made themselves; odd values never make garbage.
 TEST(GlobalUtils, GridNumberForms) {
   const std::string unit = "Schritte/min";
   const std::string longUnit = "Umdrehungen pro Minute";
@@ -358,20 +358,12 @@ TEST(GlobalUtils, GridNumberForms) {
       {{.Value = -0.25, .Suffix = " A", .Trim = true, .Fmt = "%6.3f"}, "-0.25 A"},
       {{.Value = 100, .Whole = true, .Trim = true}, "100"},  // a whole number keeps its zeros
       {{.Value = 1234, .Suffix = " " + longUnit, .Whole = true}, "1234 Umdrehungen pro Minute"},
-      {{.Value = 255, .Prefix = "0x", .HexDigits = 4}, "0x00FF"},
-      {{.Value = 0x12345, .HexDigits = 2}, "12345"},
-      {{.Value = 0x1F, .Suffix = "h", .HexDigits = 1}, "1Fh"},
-      {{.Value = -1, .HexDigits = 4}, IntToHex(-1, 4)},
-      {{.Value = -2, .HexDigits = 16}, "FFFFFFFFFFFFFFFE"},
-      {{.Value = 9007199254740992.0, .HexDigits = 8}, "20000000000000"},
-      {{.Value = 1e30, .HexDigits = 8}, "7FFFFFFFFFFFFFFF"},
-      {{.Value = std::nan(""), .HexDigits = 2}, "00"},
       {{.Value = -1e30, .Whole = true}, std::to_string(INT64_MIN)},
+      {{.Value = std::nan(""), .Whole = true}, "0"},
       {{.Prefix = std::string("\x16\x08\0\xFFg", 5), .Suffix = " !", .HexBytes = true}, "160800FF67 !"},
       {{.Value = 5, .HexBytes = true}, ""},
   };
   for (const auto& c : cases) EXPECT_EQ(c.number.Text(), c.text) << c.text;
-  EXPECT_EQ(IntToHex(-1, 4), "FFFFFFFF");
 
   // A cell keeps its own unit, made when read; the newest write wins, number or text.
   TStringGrid g;
@@ -379,16 +371,16 @@ TEST(GlobalUtils, GridNumberForms) {
   std::string u = "m/s";
   g.SetCellNumber(1, 0, {.Value = 12.3, .Suffix = " " + u, .Trim = true, .Fmt = "%6.3f"});
   u = "km/h";
-  g.SetCellNumber(1, 1, {.Value = 1, .HexDigits = 2});
-  g.SetCellNumber(1, 1, {.Value = 171, .HexDigits = 2});
+  g.SetCellNumber(1, 1, {.Value = 1, .Whole = true});
+  g.SetCellNumber(1, 1, {.Value = 171, .Whole = true});
   g.SetCellNumber(1, 2, {.Value = 3, .Suffix = " " + longUnit, .Whole = true});
   g.SetCell(1, 2, "leer");
   EXPECT_EQ(g.Row(0), (std::vector<std::string>{"", "12.3 m/s"}));
-  EXPECT_EQ(g.Cell(1, 1), "AB");
+  EXPECT_EQ(g.Cell(1, 1), "171");
   EXPECT_EQ(g.Cell(1, 2), "leer");
   g.SetCell(1, 1, "x");
-  g.SetCellNumber(1, 1, {.Value = -4096, .Suffix = " " + longUnit, .HexDigits = 4});
-  EXPECT_EQ(g.Cell(1, 1), "FFFFF000 Umdrehungen pro Minute");
+  g.SetCellNumber(1, 1, {.Value = -4096, .Suffix = " " + longUnit, .Whole = true});
+  EXPECT_EQ(g.Cell(1, 1), "-4096 Umdrehungen pro Minute");
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -335,8 +335,6 @@ TEST(LiveBlock, NumbersMakeTheTextsOfTheirPatterns) {
       {UnitNumber(42, 0, ""), "42 "},
       {TrimmedNumber(20, "%6.3f", "°C"), "20 °C"},
       {TrimmedNumber(-1.25, "%6.3f", "A"), "-1.25 A"},
-      {HexNumber(0xBEEF, 6), "00BEEF"},
-      {HexNumber(-1, 0), "FFFFFFFF"},
       {HexBytes(std::string("\x16\x08\x7F", 3)), "16087F"},
   };
   for (const auto& c : cases) EXPECT_EQ(c.number.Text(), c.text) << c.text;
