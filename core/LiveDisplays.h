@@ -4,9 +4,9 @@
 
 #include <array>
 #include <memory>
-#include <optional>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 struct LiveDisplays;
@@ -54,23 +54,37 @@ struct TCellBarsModel {
   }
 };
 
-// The floating panel's text: set as a text, or as three lines of numbers (CR LF between) whose
-// text is made when it is read.
+// The floating panel's text: set as a text, or as lines of numbers followed by a fixed text (CR LF
+// between lines) whose text is made when it is read.
 class TPanelText {
  public:
   TPanelText() = default;
   TPanelText(std::string text) : text_(std::move(text)) {}
   TPanelText& operator=(std::string text) {
     text_ = std::move(text);
-    lines_.reset();
+    pending_ = false;
     return *this;
   }
   TPanelText& operator=(const char* text) { return *this = std::string(text ? text : ""); }
-  void SetLines(const std::array<TGridNumber, 3>& lines) { lines_ = lines; }
+  void SetLines(const std::array<TGridNumber, 3>& lines) { SetLines(lines.data(), lines.size()); }
+  // The lines' storage is kept from one call to the next.
+  void SetLines(const TGridNumber* lines, size_t count, std::string_view tail = {}) {
+    lines_.assign(lines, lines + count);
+    tail_.assign(tail);
+    pending_ = true;
+  }
   const std::string& Str() const {
-    if (lines_) {
-      text_ = (*lines_)[0].Text() + "\r\n" + (*lines_)[1].Text() + "\r\n" + (*lines_)[2].Text();
-      lines_.reset();
+    if (pending_) {
+      text_.clear();
+      for (size_t i = 0; i < lines_.size(); ++i) {
+        if (i) text_ += "\r\n";
+        text_ += lines_[i].Text();
+      }
+      if (!tail_.empty()) {
+        if (!lines_.empty()) text_ += "\r\n";
+        text_ += tail_;
+      }
+      pending_ = false;
     }
     return text_;
   }
@@ -81,7 +95,9 @@ class TPanelText {
 
  private:
   mutable std::string text_;
-  mutable std::optional<std::array<TGridNumber, 3>> lines_;
+  std::vector<TGridNumber> lines_;
+  std::string tail_;
+  mutable bool pending_ = false;
 };
 
 // The floating value panel of the chart.

@@ -159,11 +159,11 @@ void TQXHtronicAkkumaster::KonvertierenGeratedaten(bool updateLive, bool replay,
                                                    int32_t recordIndex, uint32_t, int32_t, LiveDisplays& live,
                                                    TQXValues& values) {
   const TQXAkkumasterValues v = Decode(telegram);
-  const std::string volt = FormatFloat("0.000", v.Volt) + " V";
-  const std::string amp = FormatFloat("0.000", v.Ampere) + " A";
-  const std::string mah = FormatFloat("0", v.Charge) + " mAh";
+  const TGridNumber volt = FloatNumber(v.Volt, "0.000", " V");
+  const TGridNumber amp = FloatNumber(v.Ampere, "0.000", " A");
+  const TGridNumber mah = FloatNumber(v.Charge, "0", " mAh");
   if (updateLive) {
-    TQXLiveBlock block(live, {v.Volt, v.Ampere, v.Charge, v.Power}, {volt, amp, mah}, 7);
+    TQXLiveBlock block(live, {v.Volt, v.Ampere, v.Charge, v.Power}, TQXNumberDigits{volt, amp, mah}, 7);
     block.Row(QX_TRANSLATE_NOOP("LiveDaten", "Ladezeit"), FormatNumber(v.Time, "%6d"))
         .Row(QX_TRANSLATE_NOOP("LiveDaten", "Spannung"), FormatNumber(v.Volt, "%5.2f V"))
         .Row(QX_TRANSLATE_NOOP("LiveDaten", "Strom"), FormatNumber(v.Ampere, "%5.2f A"))
@@ -182,7 +182,7 @@ void TQXHtronicAkkumaster::KonvertierenGeratedaten(bool updateLive, bool replay,
     values[i].Value = out[i];
     values[i].Valid = true;
   }
-  SetFloatPanel(live, -1, -1, volt + "\r\n" + amp + "\r\n" + mah);
+  SetFloatPanelLines(live, {volt, amp, mah});
 }
 
 void TQXHtronicAkkumaster::HandleAnswer(const Bytes& answer, std::vector<Bytes>& telegrams) {

@@ -127,6 +127,6 @@ void TQXLLS::KonvertierenGeratedaten(bool updateLive, bool replay, const Bytes& 
   values[2].Value = b.Balance;
   for (int c = 0; c < cells; ++c) values[static_cast<size_t>(3 + c)].Value = b.Cells[static_cast<size_t>(c)];
   for (int i = 0; i < cells + 3; ++i) values[static_cast<size_t>(i)].Valid = true;
-  SetFloatPanel(live, -1, -1,
-                FormatFloat("0.000", b.Total) + " V\r\n" + FormatFloat("0.00", b.Balance) + " %\r\nMode: " + b.Mode);
+  SetFloatPanelLines(live, {FloatNumber(b.Total, "0.000", " V"), FloatNumber(b.Balance, "0.00", " %")},
+                     "Mode: " + b.Mode);
 }

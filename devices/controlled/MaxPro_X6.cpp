@@ -68,19 +68,17 @@ const char* StatePlus(int code) {
 
 void ShowCommon(TQXLiveBlock& block, const TQXMaxProData& d) { block.CellBars(d.Cells.data(), 6); }
 
+TQXNumberDigits Digits(const TQXMaxProData& d) {
+  return {FloatNumber(d.Voltage, "0.000", " V"), FloatNumber(d.Current, "0.000", " A"),
+          ShortNumber(d.Capacity, " mAh")};
+}
+
 void Fill(TQXValues& values, const std::vector<double>& row, LiveDisplays& live, const TQXMaxProData& d) {
   for (size_t i = 0; i < row.size(); ++i) {
     values[i].Value = row[i];
     values[i].Valid = true;
   }
-  SetFloatPanel(live, -1, -1,
-                FormatFloat("0.000", d.Voltage) + " V\r\n" + FormatFloat("0.000", d.Current) + " A\r\n" +
-                    FloatToStr(d.Capacity) + " mAh");
-}
-
-std::array<std::string, 3> Digits(const TQXMaxProData& d) {
-  return {FormatFloat("0.000", d.Voltage) + " V", FormatFloat("0.000", d.Current) + " A",
-          FloatToStr(d.Capacity) + " mAh"};
+  SetFloatPanelLines(live, Digits(d).Numbers);
 }
 
 }  // namespace

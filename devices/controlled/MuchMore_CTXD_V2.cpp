@@ -144,6 +144,6 @@ void TQXMuchMore_CTXD_V2::KonvertierenGeratedaten(bool updateLive, bool replay, 
   values[1].Value = total;
   for (int i = 0; i < kCells; ++i) values[static_cast<size_t>(2 + i)].Value = c[static_cast<size_t>(i)];
   for (size_t i = 0; i < 8; ++i) values[i].Valid = true;
-  SetFloatPanel(live, -1, -1,
-                FormatFloat("0.000\" V\"", total) + "\r\n" + FormatFloat("0.000\" V\"", c[0]) + "\r\n" + FormatFloat("0.000\" V\"", c[1]));
+  SetFloatPanelLines(
+      live, {FloatNumber(total, "0.000\" V\""), FloatNumber(c[0], "0.000\" V\""), FloatNumber(c[1], "0.000\" V\"")});
 }

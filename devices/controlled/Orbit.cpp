@@ -56,9 +56,9 @@ void FillOrbit(TQXValues& values, double time, const TQXOrbitTelegram& t, double
     values[i].Value = row[i];
     values[i].Valid = true;
   }
-  SetFloatPanel(live, -1, -1,
-                "Spannung: " + FormatFloat("0.000", t.Voltage) + " V\r\nStrom: " + FormatFloat("0.000", t.Current) +
-                    " A\r\nLadung: " + FormatFloat("0", charge) + " mAh");
+  SetFloatPanelLines(live, {TGridNumber{.Value = t.Voltage, .Prefix = "Spannung: ", .Suffix = " V", .Pattern = "0.000"},
+                            TGridNumber{.Value = t.Current, .Prefix = "Strom: ", .Suffix = " A", .Pattern = "0.000"},
+                            TGridNumber{.Value = charge, .Prefix = "Ladung: ", .Suffix = " mAh", .Pattern = "0"}});
 }
 
 }  // namespace

@@ -145,6 +145,6 @@ void TQXOverLoader::KonvertierenGeratedaten(bool updateLive, bool replay, const 
     values[i].Value = row[i];
     values[i].Valid = true;
   }
-  SetFloatPanel(live, -1, -1,
-                FormatFloat("0.000", l.Voltage) + " V\r\n" + FormatFloat("0.000", l.Current) + " A\r\n" + FloatToStr(l.Charge) + " mAh");
+  SetFloatPanelLines(live, {FloatNumber(l.Voltage, "0.000", " V"), FloatNumber(l.Current, "0.000", " A"),
+                            ShortNumber(l.Charge, " mAh")});
 }

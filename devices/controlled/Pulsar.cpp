@@ -89,7 +89,9 @@ void TQXPulsar::KonvertierenGeratedaten(bool updateLive, bool replay, const Byte
       values[static_cast<size_t>(i)].Value = row[i];
       values[static_cast<size_t>(i)].Valid = true;
     }
-    SetChargerFloatPanel(live, VoltText(volt), sign + " " + AmpereText(ampere), sign + " " + MahText(l.Mah));
+    SetFloatPanelLines(live, {FloatNumber(volt, "0.000\" V\""),
+                              TGridNumber{.Value = ampere, .Prefix = sign + " ", .Pattern = "0.000\" A\""},
+                              TGridNumber{.Value = l.Mah, .Prefix = sign + " ", .Pattern = "0\" mAh\""}});
   }
 }
 

@@ -106,15 +106,19 @@ void TQXLipoCard::KonvertierenGeratedaten(bool updateLive, bool replay, const By
       values[static_cast<size_t>(i)].Value = row[i];
       values[static_cast<size_t>(i)].Valid = true;
     }
-    std::string text = "Spannung: " + VoltText(r.Volt) + "\r\nStrom: " + AmpereText(r.Ampere) +
-                       "\r\nLadung: " + MahText(Channel.LiveCharge);
+    const std::array<TGridNumber, 7> lines{
+        TGridNumber{.Value = r.Volt, .Prefix = "Spannung: ", .Pattern = "0.000\" V\""},
+        TGridNumber{.Value = r.Ampere, .Prefix = "Strom: ", .Pattern = "0.000\" A\""},
+        TGridNumber{.Value = Channel.LiveCharge, .Prefix = "Ladung: ", .Pattern = "0\" mAh\""},
+        TGridNumber{.Value = l.Cells[0], .Prefix = "Spannung Zelle 1: ", .Pattern = "0.000"},
+        TGridNumber{.Value = l.Cells[1], .Prefix = "Spannung Zelle 2: ", .Pattern = "0.000"},
+        TGridNumber{.Value = l.Cells[2], .Prefix = "Spannung Zelle 3: ", .Pattern = "0.000"},
+        TGridNumber{.Value = l.Cells[3], .Prefix = "Spannung Zelle 4: ", .Pattern = "0.000"}};
     if (telegram.size() > 65) {
       ShowCellBars(live, l.Cells.data(), 4);
-      for (size_t i = 0; i < 4; ++i)
-        text += "\r\nSpannung Zelle " + std::to_string(i + 1) + ": " + FormatFloat("0.000", l.Cells[i]);
-      SetFloatPanel(live, -1, 91, text);
+      SetFloatPanelLines(live, lines, {}, 91);
     } else {
-      SetFloatPanel(live, -1, -1, text);
+      SetFloatPanelLines(live, std::span(lines).first(3));
     }
   }
 }

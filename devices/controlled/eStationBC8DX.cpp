@@ -185,7 +185,6 @@ void TQXeStationBC8DX::KonvertierenGeratedaten(bool updateLive, bool replay, con
     values[static_cast<size_t>(i)].Value = row[i];
     values[static_cast<size_t>(i)].Valid = true;
   }
-  SetFloatPanel(live, -1, -1,
-                FormatFloat("0.000\" V\"", voltage) + "\r\n" + FormatFloat("0.000\" A\"", current) + "\r\n" +
-                    FloatToStr(k.Charge) + " mAh");
+  SetFloatPanelLines(
+      live, {FloatNumber(voltage, "0.000\" V\""), FloatNumber(current, "0.000\" A\""), ShortNumber(k.Charge, " mAh")});
 }

@@ -122,12 +122,12 @@ void TQXELV_ALC7000::KonvertierenGeratedaten(bool updateLive, bool replay, const
   const TQXALC7000Values v = Decode(telegram);
   if (v.Kanal < 0) return;
   TimeMode = 2;
-  const std::string volt = FormatFloat("0.000", v.Volt) + " V";
-  const std::string amp = FormatFloat("0.000", v.Ampere) + " A";
-  const std::string mah = FormatFloat("0", v.Mah) + " mAh";
+  const TGridNumber volt = FloatNumber(v.Volt, "0.000", " V");
+  const TGridNumber amp = FloatNumber(v.Ampere, "0.000", " A");
+  const TGridNumber mah = FloatNumber(v.Mah, "0", " mAh");
   if (updateLive && v.Kanal == QXState().ShownChannel) {
     const std::string program = ALC7000ProgramName(v.Programm);
-    TQXLiveBlock block(live, {v.Volt, v.Ampere, v.Mah, v.Power}, {volt, amp, mah}, 6);
+    TQXLiveBlock block(live, {v.Volt, v.Ampere, v.Mah, v.Power}, TQXNumberDigits{volt, amp, mah}, 6);
     block.Row(QX_TRANSLATE_NOOP("LiveDaten", "Zeit"), FormatDateTime(FormatSettings().LongTimeFormat, v.Zeit))
         .Row(QX_TRANSLATE_NOOP("LiveDaten", "Spannung"), ShortNumber(v.Volt, " V"))
         .Row(QX_TRANSLATE_NOOP("LiveDaten", "Strom"), ShortNumber(v.Ampere, " A"))
@@ -145,7 +145,7 @@ void TQXELV_ALC7000::KonvertierenGeratedaten(bool updateLive, bool replay, const
     values[i].Value = out[i];
     values[i].Valid = true;
   }
-  SetFloatPanel(live, -1, -1, volt + "\r\n" + amp + "\r\n" + mah);
+  SetFloatPanelLines(live, {volt, amp, mah});
 }
 
 void TQXELV_ALC7000::HandleAnswer(const Bytes& frame, std::vector<Bytes>& telegrams) {

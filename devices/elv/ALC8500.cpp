@@ -152,7 +152,8 @@ void TQXELV_ALC8500::KonvertierenGeratedaten(bool updateLive, bool replay, const
     values[i].Value = out[i];
     values[i].Valid = true;
   }
-  SetChargerFloatPanel(live, VoltText(v.Spannung), AmpereText(v.Strom), MahText(v.Ladung));
+  SetFloatPanelLines(live, {FloatNumber(v.Spannung, "0.000\" V\""), FloatNumber(v.Strom, "0.000\" A\""),
+                            FloatNumber(v.Ladung, "0\" mAh\"")});
 }
 
 bool TQXELV_ALC8500::IsCorrectReturnData(const Bytes& answer) const {

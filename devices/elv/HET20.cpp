@@ -134,8 +134,9 @@ void TQXELV_HET20::KonvertierenGeratedaten(bool updateLive, bool replay, const B
     values[i].Value = out[i];
     values[i].Valid = true;
   }
-  SetFloatPanel(live, -1, -1,
-                "Last " + FormatFloat("0.000", v.Lastspannung) + " V\r\nLeer " +
-                    FormatFloat("0.000", v.Leerlaufspannung) + " V\r\n- " + FormatFloat("0.000", v.Strom) +
-                    " A\r\n" + FormatFloat("0", v.Ladung) + " mAh");
+  SetFloatPanelLines(live,
+                     {TGridNumber{.Value = v.Lastspannung, .Prefix = "Last ", .Suffix = " V", .Pattern = "0.000"},
+                      TGridNumber{.Value = v.Leerlaufspannung, .Prefix = "Leer ", .Suffix = " V", .Pattern = "0.000"},
+                      TGridNumber{.Value = v.Strom, .Prefix = "- ", .Suffix = " A", .Pattern = "0.000"},
+                      FloatNumber(v.Ladung, "0", " mAh")});
 }

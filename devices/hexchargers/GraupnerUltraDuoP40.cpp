@@ -237,6 +237,6 @@ void TQXGraupnerUltraDuoP40::KonvertierenGeratedaten(bool updateLive, bool repla
     const double row[8] = {seconds, a.Volt, a.Ampere, a.Charge, power, sum / 3600.0, a.InputVolt, a.Temperature};
     for (int k = 0; k < 8; ++k) SetRecordValue(values, k, row[k]);
     for (int z = 0; z < cells; ++z) SetRecordValue(values, 8 + z, a.Cells[static_cast<size_t>(z)]);
-    SetFloatPanel(live, -1, -1, UdpPanelText(a.Volt, a.Ampere, a.Charge));
+    SetChargerFloatPanel(live, ChargerTexts(a.Volt, a.Ampere, a.Charge));
   }
 }

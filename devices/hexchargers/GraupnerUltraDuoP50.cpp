@@ -293,6 +293,6 @@ void TQXGraupnerUltraDuoP50::KonvertierenGeratedaten(bool updateLive, bool repla
         SetRecordValue(values, 24 + z, o[1].Cells[static_cast<size_t>(z)]);
       }
     }
-    SetFloatPanel(live, -1, -1, UdpPanelText(u, i, c));
+    SetChargerFloatPanel(live, ChargerTexts(u, i, c));
   }
 }

@@ -211,7 +211,7 @@ void TQXLogicRCL702Pro::KonvertierenGeratedaten(bool updateLive, bool replay, co
     grid.Row(row++, QX_TRANSLATE_NOOP("LiveDaten", "Eingangsspannung"), FormatNumber(o.VIn, "%2.3f V"));
     grid.Row(row++, QX_TRANSLATE_NOOP("LiveDaten", "Leistung"), FormatNumber(p, "%3.3f W"));
     grid.Row(row++, QX_TRANSLATE_NOOP("LiveDaten", "Temperatur"),
-             Format("%3.1f", {o.T}) + " " + (o.Fahrenheit ? "F" : "°C"));
+             FormatNumber(o.T, o.Fahrenheit ? "%3.1f F" : "%3.1f °C"));
     grid.Row(row++, QX_TRANSLATE_NOOP("LiveDaten", "Modus"), GetStatusStr(o.Status) + " : " + std::to_string(o.Status));
     grid.Row(row++, QX_TRANSLATE_NOOP("LiveDaten", "Status"),
              GetOpModeStr(o.Status, o.Operation) + " : " + std::to_string(o.Operation));

@@ -61,8 +61,6 @@ bool Busy1(uint8_t s) { return s == 1 || s == 2; }
 int Channel(const TPP4& r) { return r.Status[1] == 1 ? 1 : 0; }
 TQXPauseCounter& Pause() { return LastingState<TQXPowerPeakIVState>().Pause; }
 
-std::string F(const char* pattern, double x) { return Format(pattern, {x}); }
-
 }  // namespace
 
 TQXPowerPeakIV::TQXPowerPeakIV() { LogCreate("TQXPowerPeakIV"); }
@@ -207,19 +205,19 @@ void TQXPowerPeakIV::KonvertierenGeratedaten(bool updateLive, bool replay, const
       const int n = shown == 0 ? 12 : 3;
       TQXLiveGrid grid(live, shown == 0 ? 23 : 13);
       int row = 0;
-      grid.Row(row++, QX_TRANSLATE_NOOP("LiveDaten", "Zeit"), F("%6f", t));
-      grid.Row(row++, QX_TRANSLATE_NOOP("LiveDaten", "GesamtSpannung"), F("%5.2f", r.V[shown]) + " V");
-      grid.Row(row++, QX_TRANSLATE_NOOP("LiveDaten", "Strom"), F("%5.2f", r.I[shown]) + " A");
-      grid.Row(row++, QX_TRANSLATE_NOOP("LiveDaten", "Leistung"), F("%5.2f", p[shown]) + " W");
-      grid.Row(row++, QX_TRANSLATE_NOOP("LiveDaten", "Energie"), F("%5.2f", EnergySum[shown].Sum / 3600.0) + " Wh");
-      grid.Row(row++, QX_TRANSLATE_NOOP("LiveDaten", "Ladung"),
-               Format("%6d", {static_cast<int64_t>(r.Q[shown])}) + " mAh");
+      grid.Row(row++, QX_TRANSLATE_NOOP("LiveDaten", "Zeit"), FormatNumber(t, "%6f"));
+      grid.Row(row++, QX_TRANSLATE_NOOP("LiveDaten", "GesamtSpannung"), FormatNumber(r.V[shown], "%5.2f V"));
+      grid.Row(row++, QX_TRANSLATE_NOOP("LiveDaten", "Strom"), FormatNumber(r.I[shown], "%5.2f A"));
+      grid.Row(row++, QX_TRANSLATE_NOOP("LiveDaten", "Leistung"), FormatNumber(p[shown], "%5.2f W"));
+      grid.Row(row++, QX_TRANSLATE_NOOP("LiveDaten", "Energie"),
+               FormatNumber(EnergySum[shown].Sum / 3600.0, "%5.2f Wh"));
+      grid.Row(row++, QX_TRANSLATE_NOOP("LiveDaten", "Ladung"), FormatNumber(r.Q[shown], "%6d mAh"));
       if (shown == 0) grid.Row(row++, QX_TRANSLATE_NOOP("LiveDaten", "Zykluswert"), FormatNumber(static_cast<int64_t>(r.Cycle), "%2d"));
-      grid.Row(row++, QX_TRANSLATE_NOOP("LiveDaten", "Temperatur"), F("%3.2f", r.T) + " °C");
-      grid.Row(row++, QX_TRANSLATE_NOOP("LiveDaten", "EingangsSpannung"), F("%5.2f", r.VIn) + " V");
+      grid.Row(row++, QX_TRANSLATE_NOOP("LiveDaten", "Temperatur"), FormatNumber(r.T, "%3.2f °C"));
+      grid.Row(row++, QX_TRANSLATE_NOOP("LiveDaten", "EingangsSpannung"), FormatNumber(r.VIn, "%5.2f V"));
       grid.Row(row++, QX_TRANSLATE_NOOP("LiveDaten", "Modus"), mode[shown]);
       grid.Row(row++, QX_TRANSLATE_NOOP("LiveDaten", "Status"), state[shown]);
-      for (int z = 0; z < n; ++z) grid.Row(row++, LipoLabel(z + 1), F("%5.2f", cells[z]) + " V");
+      for (int z = 0; z < n; ++z) grid.Row(row++, LipoLabel(z + 1), FormatNumber(cells[z], "%5.2f V"));
       SetCellBars(live, std::vector<double>(cells, cells + n));
     }
   }

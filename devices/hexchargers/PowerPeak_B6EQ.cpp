@@ -43,8 +43,6 @@ TB6 Read(const Bytes& t) {
   return r;
 }
 
-std::string F(const char* pattern, double x) { return Format(pattern, {x}); }
-
 }  // namespace
 
 TQXPowerPeak_B6EQ::TQXPowerPeak_B6EQ() { LogCreate("TQXPowerPeak_B6EQ"); }
@@ -127,18 +125,21 @@ void TQXPowerPeak_B6EQ::KonvertierenGeratedaten(bool updateLive, bool replay, co
     if (QXState().ShownChannel == 0) {
       TQXLiveGrid grid(live, 16);
       int row = 0;
-      grid.Row(row++, QX_TRANSLATE_NOOP("LiveDaten", "Zeit"), F("%6f", t));
-      grid.Row(row++, QX_TRANSLATE_NOOP("LiveDaten", "GesamtSpannung"), F("%5.2f", r.V) + " V");
-      grid.Row(row++, QX_TRANSLATE_NOOP("LiveDaten", "Strom"), F("%5.2f", r.I) + " A");
-      grid.Row(row++, QX_TRANSLATE_NOOP("LiveDaten", "Leistung"), F("%5.2f", p) + " W");
+      grid.Row(row++, QX_TRANSLATE_NOOP("LiveDaten", "Zeit"), FormatNumber(t, "%6f"));
+      grid.Row(row++, QX_TRANSLATE_NOOP("LiveDaten", "GesamtSpannung"), FormatNumber(r.V, "%5.2f V"));
+      grid.Row(row++, QX_TRANSLATE_NOOP("LiveDaten", "Strom"), FormatNumber(r.I, "%5.2f A"));
+      grid.Row(row++, QX_TRANSLATE_NOOP("LiveDaten", "Leistung"), FormatNumber(p, "%5.2f W"));
       // The stored energy value: the sum / 3600 / 1000, in kWh as the device file names it.
-      grid.Row(row++, QX_TRANSLATE_NOOP("LiveDaten", "Energie"), F("%5.2f", EnergieSumme.Sum / 3600.0 / 1000.0) + " kWh");
+      grid.Row(row++, QX_TRANSLATE_NOOP("LiveDaten", "Energie"),
+               FormatNumber(EnergieSumme.Sum / 3600.0 / 1000.0, "%5.2f kWh"));
       grid.Row(row++, QX_TRANSLATE_NOOP("LiveDaten", "Ladung"), FormatNumber(static_cast<int64_t>(r.Q), "%6d mAh"));
-      grid.Row(row++, QX_TRANSLATE_NOOP("LiveDaten", "Temperatur"), F("%3.2f", r.T) + (r.Fahrenheit ? " F" : " °C"));
-      grid.Row(row++, QX_TRANSLATE_NOOP("LiveDaten", "EingangsSpannung"), F("%5.2f", r.VIn) + " V");
+      grid.Row(row++, QX_TRANSLATE_NOOP("LiveDaten", "Temperatur"),
+               FormatNumber(r.T, r.Fahrenheit ? "%3.2f F" : "%3.2f °C"));
+      grid.Row(row++, QX_TRANSLATE_NOOP("LiveDaten", "EingangsSpannung"), FormatNumber(r.VIn, "%5.2f V"));
       grid.Row(row++, QX_TRANSLATE_NOOP("LiveDaten", "Modus"), GetStatusStr(r.Mode));
       grid.Row(row++, QX_TRANSLATE_NOOP("LiveDaten", "Status"), GetProgramStr(r.Mode, r.Program));
-      for (int z = 0; z < 6; ++z) grid.Row(row++, LipoLabel(z + 1), F("%5.2f", r.Cells[static_cast<size_t>(z)]) + " V");
+      for (int z = 0; z < 6; ++z)
+        grid.Row(row++, LipoLabel(z + 1), FormatNumber(r.Cells[static_cast<size_t>(z)], "%5.2f V"));
       SetCellBars(live, std::vector<double>(r.Cells.begin(), r.Cells.end()));
     }
   }

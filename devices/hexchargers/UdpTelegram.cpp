@@ -66,10 +66,6 @@ TGridNumber UdpTempNumber(double t, bool fahrenheit) {
   return {.Value = t, .Suffix = fahrenheit ? " °F" : " °C", .Fmt = "%3.1f"};
 }
 
-std::string UdpPanelText(double u, double i, double c) {
-  return VoltText(u) + "\r\n" + AmpereText(i) + "\r\n" + FloatToStr(c) + " mAh";
-}
-
 void UdpStatusText(uint8_t status, std::string& text) {
   static const char* const kTexts[] = {
       QX_TRANSLATE_NOOP("LiveDaten", "Not operation"),

@@ -22,7 +22,6 @@ int64_t UdpDumpIndex(const Bytes& t);
 void ConvertUdpDump(const Bytes& t, bool replay, TQXValues& values, int count);
 
 TGridNumber UdpTempNumber(double t, bool fahrenheit);
-std::string UdpPanelText(double u, double i, double c);
 
 // Status texts 0..9 ("Not operation" .. "Motor mode"); text unchanged beyond.
 void UdpStatusText(uint8_t status, std::string& text);

@@ -288,19 +288,6 @@ void ShowGauge(LiveDisplays& live, int n, double value) {
   live.Touch();
 }
 
-std::string VoltText(double volt) { return FormatFloat(kVoltPattern, volt); }
-std::string AmpereText(double ampere) { return FormatFloat(kAmperePattern, ampere); }
-std::string MahText(double mah) { return FormatFloat(kMahPattern, mah); }
-
-void SetChargerFloatPanel(LiveDisplays& live, const std::string& line1, const std::string& line2,
-                          const std::string& line3) {
-  SetFloatPanel(live, -1, -1, line1 + "\r\n" + line2 + "\r\n" + line3);
-}
-
-void SetChargerFloatPanel(LiveDisplays& live, const std::array<std::string, 3>& lines) {
-  SetChargerFloatPanel(live, lines[0], lines[1], lines[2]);
-}
-
 void SetChargerFloatPanel(LiveDisplays& live, const TQXNumberDigits& lines) {
   live.FloatPanel.Text.SetLines(lines.Numbers);
   live.Touch();
@@ -309,4 +296,15 @@ void SetChargerFloatPanel(LiveDisplays& live, const TQXNumberDigits& lines) {
 void SetChargerFloatPanel(LiveDisplays& live, const TQXChargerDigits& lines) {
   live.FloatPanel.Text.SetLines(lines.Numbers());
   live.Touch();
+}
+
+void SetFloatPanelLines(LiveDisplays& live, std::span<const TGridNumber> lines, std::string_view tail, int height) {
+  if (height > 0) live.FloatPanel.Height = height;
+  live.FloatPanel.Text.SetLines(lines.data(), lines.size(), tail);
+  live.Touch();
+}
+
+void SetFloatPanelLines(LiveDisplays& live, std::initializer_list<TGridNumber> lines, std::string_view tail,
+                        int height) {
+  SetFloatPanelLines(live, std::span<const TGridNumber>(lines.begin(), lines.size()), tail, height);
 }

@@ -5,6 +5,8 @@
 
 #include <array>
 #include <cstdint>
+#include <initializer_list>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -132,16 +134,13 @@ void SetBigDigit(LiveDisplays& live, int n, const TGridNumber& number);
 // the displays are read.
 void ShowGauge(LiveDisplays& live, int n, double value);
 
-// Voltage and current as '0.000" V"' and '0.000" A"'.
-std::string VoltText(double volt);
-std::string AmpereText(double ampere);
-// Capacity as '0" mAh"' (whole mAh).
-std::string MahText(double mah);
-
-// The floating panel's three lines (CR LF between), width and height unchanged.
-void SetChargerFloatPanel(LiveDisplays& live, const std::string& line1, const std::string& line2,
-                          const std::string& line3);
-void SetChargerFloatPanel(LiveDisplays& live, const std::array<std::string, 3>& lines);
-// The same from numbers: the text is made when the panel is read.
+// The floating panel's three lines (CR LF between) from numbers, width and height unchanged; the
+// text is made when the panel is read.
 void SetChargerFloatPanel(LiveDisplays& live, const TQXNumberDigits& lines);
 void SetChargerFloatPanel(LiveDisplays& live, const TQXChargerDigits& lines);
+// The floating panel as lines of numbers and, on the lines after them, a fixed text; the text is
+// made when the panel is read. A height above 0 becomes the panel's height.
+void SetFloatPanelLines(LiveDisplays& live, std::span<const TGridNumber> lines, std::string_view tail = {},
+                        int height = -1);
+void SetFloatPanelLines(LiveDisplays& live, std::initializer_list<TGridNumber> lines, std::string_view tail = {},
+                        int height = -1);

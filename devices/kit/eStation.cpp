@@ -231,7 +231,7 @@ void TQXeStationBase::KonvertierenGeratedaten(bool updateLive, bool replay, cons
       values[static_cast<size_t>(i)].Value = row[i];
       values[static_cast<size_t>(i)].Valid = true;
     }
-    SetChargerFloatPanel(live, FormatFloat("0.00\" V\"", voltage), FormatFloat("0.00\" A\"", current),
-                         std::to_string(d.Capacity) + " mAh");
+    SetFloatPanelLines(live, {FloatNumber(voltage, "0.00\" V\""), FloatNumber(current, "0.00\" A\""),
+                              WholeNumber(d.Capacity, " mAh")});
   }
 }

@@ -146,5 +146,5 @@ void TQXQC_Copter::KonvertierenGeratedaten(bool updateLive, bool replay, const B
     values[i].Value = v[i];
     values[i].Valid = true;
   }
-  SetFloatPanel(live, -1, -1, FormatFloat("0.000\" V\"", v[11]) + "\r\n0.000 A\r\n0 mAh");
+  SetFloatPanelLines(live, {FloatNumber(v[11], "0.000\" V\"")}, "0.000 A\r\n0 mAh");
 }

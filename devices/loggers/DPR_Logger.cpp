@@ -225,8 +225,8 @@ void TQXDPRLogger::KonvertierenGeratedaten(bool updateLive, bool replay, const B
       values[i].Value = row[i];
       values[i].Valid = true;
     }
-    SetChargerFloatPanel(live, FormatFloat("0.00", volt) + " V", FormatFloat("0.00", amp) + " A",
-                         FormatFloat("0", charge_) + " mAh");
+    SetFloatPanelLines(
+        live, {FloatNumber(volt, "0.00", " V"), FloatNumber(amp, "0.00", " A"), FloatNumber(charge_, "0", " mAh")});
   }
 }
 

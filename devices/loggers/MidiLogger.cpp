@@ -3,6 +3,7 @@
 #include "DeviceDecisions.h"
 #include "GlobalUtils.h"
 #include "LiveHelpers.h"
+#include "LiveRows.h"
 #include "Log.h"
 #include "SysUtils.h"
 
@@ -149,7 +150,6 @@ void TQXMidiLogger::KonvertierenGeratedaten(bool, bool replay, const Bytes& tele
     values[i].Valid = true;
   }
   const std::string sign = IntOf(field(9)) < 0 ? "-" : "+";
-  SetFloatPanel(live, -1, -1,
-                Format("%.3f V", {v[3]}) + "\r\n" + sign + Format("%.3f A", {v[4]}) + "\r\n" + sign +
-                    Format("%.0f mAh", {v[18]}));
+  SetFloatPanelLines(live, {FormatNumber(v[3], "%.3f V"), TGridNumber{.Value = v[4], .Prefix = sign, .Fmt = "%.3f A"},
+                            TGridNumber{.Value = v[18], .Prefix = sign, .Fmt = "%.0f mAh"}});
 }

@@ -171,8 +171,8 @@ void TQXPicolario::KonvertierenGeratedaten(bool updateLive, bool replay, const B
     values[3].Valid = false;
     if (recordIndex >= 2 * P)
       AddChartPoint(2, static_cast<double>(timeStepMs) * (recordIndex - P) / 1000.0, smoothed);
-    SetChargerFloatPanel(live, FormatFloat("0.000", volt) + " V",
-                         FormatFloat("0.000", alt) + " " + kUnits[unit], "");
+    // The charger panel's third line stays empty.
+    SetFloatPanelLines(live, {FloatNumber(volt, "0.000", " V"), UnitNumber(alt, 3, kUnits[unit]), HexBytes("")});
   }
   previous_ = alt;
 }

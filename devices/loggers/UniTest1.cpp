@@ -104,7 +104,6 @@ void TQXUniTestI::KonvertierenGeratedaten(bool updateLive, bool replay, const By
     values[i].Value = out[i];
     values[i].Valid = true;
   }
-  SetFloatPanel(live, -1, -1,
-                FormatFloat("0.000\" V\"", voltage) + "\r\n" + FormatFloat("0.000\" A\"", current) + "\r\n" +
-                    FormatFloat("0\" mAh\"", ChargeSum));
+  SetFloatPanelLines(live, {FloatNumber(voltage, "0.000\" V\""), FloatNumber(current, "0.000\" A\""),
+                            FloatNumber(ChargeSum, "0\" mAh\"")});
 }

@@ -292,8 +292,8 @@ void TQXUniTestII::KonvertierenGeratedaten(bool updateLive, bool replay, const B
     values[6].Valid = r.Temp != -100;
     values[10].Valid = eff != -100;
     values[11].Valid = cell != 0;
-    SetChargerFloatPanel(live, FormatFloat("0.00", volt) + " V", FormatFloat("0.00", amp) + " A",
-                         FloatToStr(charge) + " mAh");
+    SetFloatPanelLines(live,
+                       {FloatNumber(volt, "0.00", " V"), FloatNumber(amp, "0.00", " A"), ShortNumber(charge, " mAh")});
   }
 }
 

@@ -235,7 +235,6 @@ void TQXHyperionEmeter::KonvertierenGeratedaten(bool updateLive, bool replay, co
       values[i].Value = row[i];
       values[i].Valid = true;
     }
-    SetChargerFloatPanel(live, FormatFloat("0.00", l.V) + " V", FormatFloat("0.00", a) + " A",
-                         FloatToStr(m) + " mAh");
+    SetFloatPanelLines(live, {FloatNumber(l.V, "0.00", " V"), FloatNumber(a, "0.00", " A"), ShortNumber(m, " mAh")});
   }
 }

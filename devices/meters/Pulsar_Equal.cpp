@@ -195,8 +195,8 @@ void TQXPulsar_Equal::KonvertierenGeratedaten(bool updateLive, bool replay, cons
       values[7 + k].Value = r.Cell[k];
       values[7 + k].Valid = true;
     }
-    SetChargerFloatPanel(live, FormatFloat("0.000", r.Total) + " V", FormatFloat("0.00", r.Balance) + " %",
-                         "Mode: " + mode);
+    SetFloatPanelLines(live, {FloatNumber(r.Total, "0.000", " V"), FloatNumber(r.Balance, "0.00", " %")},
+                       "Mode: " + mode);
   }
 }
 

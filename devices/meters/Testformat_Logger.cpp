@@ -136,7 +136,9 @@ void TQXTestLogger::KonvertierenGeratedaten(bool updateLive, bool replay, const 
       values[i].Value = row[i];
       values[i].Valid = true;
     }
-    SetChargerFloatPanel(live, FormatFloat("0.000", volt) + " V", sign + FormatFloat("0.000", amp) + " A",
-                         sign + FormatFloat("0", charge) + " mAh\r\n" + FormatFloat("0.0", temp) + " °C");
+    SetFloatPanelLines(live, {FloatNumber(volt, "0.000", " V"),
+                              TGridNumber{.Value = amp, .Prefix = sign, .Suffix = " A", .Pattern = "0.000"},
+                              TGridNumber{.Value = charge, .Prefix = sign, .Suffix = " mAh", .Pattern = "0"},
+                              FloatNumber(temp, "0.0", " °C")});
   }
 }

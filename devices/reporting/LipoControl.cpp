@@ -26,8 +26,6 @@ constexpr int kPosCell1 = FromOne(12);
 // Telegram length for n cells.
 int64_t LengthFor(int64_t cells) { return 4 * cells + 16; }
 
-std::string F(const char* fmt, double v) { return Format(fmt, {v}); }
-
 }  // namespace
 
 std::string LipoControlModusText(char mode) {
@@ -149,11 +147,12 @@ void TQXLipoControl::KonvertierenGeratedaten(bool updateLive, bool replay, const
                        TQXNumberDigits{FloatNumber(l.Total, "0.000\" V\""), FloatNumber(l.Balance, "0.00\" %\""), FormatNumber(0, "")},
                        4 + TQXLipoControlLine::kMaxCells);
     block.Row(QX_TRANSLATE_NOOP("LiveDaten", "Zeit"), FormatNumber(l.TimeValue, "%6d"))
-        .Row(QX_TRANSLATE_NOOP("LiveDaten", "GesamtSpannung"), F("%5.3f", l.Total) + " V")
-        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Balanced"), F("%3.2f", l.Balance) + " %")
+        .Row(QX_TRANSLATE_NOOP("LiveDaten", "GesamtSpannung"), FormatNumber(l.Total, "%5.3f V"))
+        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Balanced"),
+             TGridNumber{.Value = l.Balance, .Suffix = " %", .Fmt = "%3.2f"})
         .Row(QX_TRANSLATE_NOOP("LiveDaten", "Mode"), modus);
     for (int k = 0; k < TQXLipoControlLine::kMaxCells; ++k)
-      block.Row(LipoLabel(k + 1), F("%5.3f", l.Cell[static_cast<size_t>(k)]) + " V");
+      block.Row(LipoLabel(k + 1), FormatNumber(l.Cell[static_cast<size_t>(k)], "%5.3f V"));
     block.CellBars(l.Cell.data(), TQXLipoControlLine::kMaxCells);
   }
 
@@ -163,8 +162,8 @@ void TQXLipoControl::KonvertierenGeratedaten(bool updateLive, bool replay, const
     values[2].Value = l.Balance;
     for (int k = 0; k < TQXLipoControlLine::kMaxCells; ++k) values[static_cast<size_t>(3 + k)].Value = l.Cell[static_cast<size_t>(k)];
     for (int i = 0; i < 15; ++i) values[static_cast<size_t>(i)].Valid = true;
-    SetFloatPanel(live, -1, -1,
-                  FormatFloat("0.000\" V\"", l.Total) + "\r\n" + FormatFloat("0.00\" %\"", l.Balance) + "\r\nMode: " + modus);
+    SetFloatPanelLines(live, {FloatNumber(l.Total, "0.000\" V\""), FloatNumber(l.Balance, "0.00\" %\"")},
+                       "Mode: " + modus);
   }
 }
 

@@ -133,7 +133,7 @@ void TQXPowerPeakII::KonvertierenGeratedaten(bool updateLive, bool replay, const
       values[static_cast<size_t>(i)].Value = row[i];
       values[static_cast<size_t>(i)].Valid = true;
     }
-    SetChargerFloatPanel(live, VoltText(voltage), FormatFloat("0.0000\" A\"", current),
-                         std::to_string(static_cast<int64_t>(capacity)) + " mAh");
+    SetFloatPanelLines(live, {FloatNumber(voltage, "0.000\" V\""), FloatNumber(current, "0.0000\" A\""),
+                              WholeNumber(capacity, " mAh")});
   }
 }

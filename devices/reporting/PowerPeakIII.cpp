@@ -200,24 +200,23 @@ void TQXPowerPeakIII::KonvertierenGeratedaten(bool updateLive, bool replay, cons
     const bool shown1 = QXState().ShownChannel == 0;
     const Out& s = o[shown1 ? 0 : 1];
     const Kanal& sk = K[shown1 ? 0 : 1];
-    auto F = [](const char* fmt, double x) { return Format(fmt, {x}); };
     const int64_t cap = static_cast<int64_t>(s.capacity);
     TQXLiveBlock block(live, {s.voltage, s.current, s.capacity, s.power},
                        TQXNumberDigits{FloatNumber(s.voltage, "0.000\" V\""), FloatNumber(s.current, "0.000\" A\""), WholeNumber(static_cast<double>(cap), " mAh")}, shown1 ? 23 : 10);
-    block.Row(QX_TRANSLATE_NOOP("LiveDaten", "Zeit"), F("%6f", seconds))
-        .Row(QX_TRANSLATE_NOOP("LiveDaten", "GesamtSpannung"), F("%5.2f", s.voltage) + " V")
-        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Strom"), F("%5.2f", s.current) + " A")
-        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Leistung"), F("%5.2f", s.power) + " W")
-        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Energie"), F("%5.2f", sk.EnergySum.Value()) + " Wh")
+    block.Row(QX_TRANSLATE_NOOP("LiveDaten", "Zeit"), FormatNumber(seconds, "%6f"))
+        .Row(QX_TRANSLATE_NOOP("LiveDaten", "GesamtSpannung"), FormatNumber(s.voltage, "%5.2f V"))
+        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Strom"), FormatNumber(s.current, "%5.2f A"))
+        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Leistung"), FormatNumber(s.power, "%5.2f W"))
+        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Energie"), FormatNumber(sk.EnergySum.Value(), "%5.2f Wh"))
         .Row(QX_TRANSLATE_NOOP("LiveDaten", "Ladung"), FormatNumber(static_cast<double>(cap), "%6d mAh"));
     if (shown1) block.Row(QX_TRANSLATE_NOOP("LiveDaten", "Zykluswert"), FormatNumber(static_cast<int64_t>(zyklus), "%2d"));
-    block.Row(QX_TRANSLATE_NOOP("LiveDaten", "Temperatur"), F("%3.2f", temperature) + " °C")
-        .Row(QX_TRANSLATE_NOOP("LiveDaten", "EingangsSpannung"), F("%5.2f", input) + " V")
+    block.Row(QX_TRANSLATE_NOOP("LiveDaten", "Temperatur"), FormatNumber(temperature, "%3.2f °C"))
+        .Row(QX_TRANSLATE_NOOP("LiveDaten", "EingangsSpannung"), FormatNumber(input, "%5.2f V"))
         .Row(QX_TRANSLATE_NOOP("LiveDaten", "Modus"), s.modeText)
         .Row(QX_TRANSLATE_NOOP("LiveDaten", "Status"), s.statusText);
     if (shown1) {
       for (int c = 0; c < kCellCount; ++c)
-        block.Row(LipoLabel(c + 1), F("%5.2f", cells[static_cast<size_t>(c)]) + " V");
+        block.Row(LipoLabel(c + 1), FormatNumber(cells[static_cast<size_t>(c)], "%5.2f V"));
       block.CellBars(cells.data(), kCellCount);
     }
   }
@@ -234,8 +233,8 @@ void TQXPowerPeakIII::KonvertierenGeratedaten(bool updateLive, bool replay, cons
         values[static_cast<size_t>(8 + c)].Value = cells[static_cast<size_t>(c)];
         values[static_cast<size_t>(8 + c)].Valid = true;
       }
-    SetChargerFloatPanel(live, VoltText(own.voltage), AmpereText(own.current),
-                         std::to_string(static_cast<int64_t>(own.capacity)) + " mAh");
+    SetFloatPanelLines(live, {FloatNumber(own.voltage, "0.000\" V\""), FloatNumber(own.current, "0.000\" A\""),
+                              WholeNumber(own.capacity, " mAh")});
   }
 }
 

@@ -526,8 +526,16 @@ TEST_F(MainRoadTest, ValueLabelDragsWithItsFrameAndTogglesWithTheMenu) {
   QCoreApplication::sendEvent(label, &hover);
   EXPECT_EQ(label->pos(), start + QPoint(40, 20));
 
-  label->setText("Spannung: 12.000 V\nStrom: 1.500 A");
+  // Lines a driver hands as numbers reach the label when the window paints.
+  LiveDisplays& live = MainLiveDisplays();
+  const TGridNumber lines[] = {TGridNumber{.Value = 12, .Prefix = "Spannung: ", .Suffix = " V", .Pattern = "0.000"},
+                               TGridNumber{.Value = 1.5, .Prefix = "Strom: ", .Suffix = " A", .Pattern = "0.000"}};
+  live.FloatPanel.Text.SetLines(lines, 2, "Mode: CCCV");
+  live.Touch();
+  form->RefreshLiveDisplays();
+  EXPECT_EQ(label->text(), "Spannung: 12.000 V\r\nStrom: 1.500 A\r\nMode: CCCV");
   form->grab().save(QString::fromStdString((fs::temp_directory_path() / "qx_mainroad_valuelabel.png").string()));
+  live.FloatPanel.Text = "";
 
   // "Rahmen anzeigen" off hides the frame; the label hides with "Grafik Label zeigen".
   form->GrafikLabelRahmen->trigger();

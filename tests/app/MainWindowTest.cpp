@@ -320,12 +320,15 @@ TEST_F(MainWindowTest, LivePageShowsTheModel) {
   live.LipoZellanzeige.Values = {3.2, 3.4, 3.3};
   live.LipoZellanzeige.Labels = {"1", "2", "3"};
   live.LipoZellanzeige.Visible = true;
-  live.FloatPanel.Text = "12.600 V";
+  // Panel lines from numbers: their text is made when the window paints.
+  const TGridNumber panel[] = {TGridNumber{.Value = 12.6, .Prefix = "Spannung: ", .Suffix = " V", .Pattern = "0.000"},
+                               TGridNumber{.Value = 2.5, .Prefix = "Strom: ", .Suffix = " A", .Pattern = "0.000"}};
+  live.FloatPanel.Text.SetLines(panel, 2, "Mode: CCCV");
   live.Touch();
   form->SwitchView(pgAnalog);
   form->RefreshLiveDisplays();
   EXPECT_EQ(form->LiveDatenGrid->model()->data(form->LiveDatenGrid->model()->index(0, 1)).toString(), "12.6 V");
-  EXPECT_EQ(form->FloatPanel->text(), "12.600 V");
+  EXPECT_EQ(form->FloatPanel->text(), "Spannung: 12.600 V\r\nStrom: 2.500 A\r\nMode: CCCV");
   // Column widths survive a refill of the grid, but never hide a name.
   EXPECT_GE(form->LiveDatenGrid->horizontalHeader()->sectionSize(0),
             std::max(30, QFontMetrics(form->LiveDatenGrid->font()).horizontalAdvance("Spannung")));

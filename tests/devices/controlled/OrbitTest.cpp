@@ -106,7 +106,9 @@ TEST_F(Orbit, ChargeSumsLiveAndDrawn) {
   // Sets drawn in any order give the same values: the second starts mid-charge at 1 mAh.
   const auto sets = rx.DataSets(0);
   ASSERT_EQ(sets.size(), 3u);
-  const auto second = rx.Draw(sets[1]);
+  LiveDisplays drawn;
+  const auto second = rx.Draw(sets[1], 1000, &drawn);
+  EXPECT_EQ(drawn.FloatPanel.Text, "Spannung: 12.000 V\r\nStrom: 3.600 A\r\nLadung: 2 mAh");
   rx.Draw(sets[0]);
   EXPECT_TRUE(SameRows(second, rx.Draw(sets[1])));
   ASSERT_EQ(second.size(), 2u);

@@ -3,6 +3,7 @@
 #include "ControlledTestSupport.h"
 #include "Schulze_LipoCard.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -56,13 +57,23 @@ TEST_F(LipoCard, DataLinesAreShownAndRecorded) {
   EXPECT_EQ(sets[0].name, "Laden");
   LiveDisplays fill;
   std::vector<TQXValues> got;
+  std::vector<std::string> panels;
   TQXLipoCard& d = rx.Driver<TQXLipoCard>();
   for (int i = 0; i < 2; ++i) {
     TQXValues v{};
     for (auto& x : v) x.Value = -1;
     d.KonvertierenGeratedaten(false, true, sets[0].records[static_cast<size_t>(i)], i, 1, 1000, fill, v);
     got.push_back(v);
+    panels.push_back(fill.FloatPanel.Text);
   }
+  // The panel: voltage, current and charge; with cells their four lines too, in a taller panel.
+  EXPECT_EQ(panels[0].rfind("Spannung: 4.000 V\r\nStrom: 1.000 A\r\nLadung: ", 0), 0u) << panels[0];
+  EXPECT_EQ(std::count(panels[0].begin(), panels[0].end(), '\n'), 2);
+  EXPECT_NE(panels[1].find(" mAh\r\nSpannung Zelle 1: 4.100\r\nSpannung Zelle 2: 4.110\r\n"
+                           "Spannung Zelle 3: 4.120\r\nSpannung Zelle 4: 4.130"),
+            std::string::npos)
+      << panels[1];
+  EXPECT_EQ(fill.FloatPanel.Height, 91);
   EXPECT_EQ(got[0][0].Value, 10);
   EXPECT_DOUBLE_EQ(got[0][1].Value, 4.0);
   EXPECT_DOUBLE_EQ(got[0][2].Value, 1.0);

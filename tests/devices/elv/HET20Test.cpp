@@ -45,8 +45,10 @@ TEST_F(HET20, DecodesTheFrameLiveAndDrawn) {
   EXPECT_EQ(g.Cell(1, 6), " 17.70 W");
   EXPECT_EQ(rx.Live().LCDText(1).Text, "11.80 V");
 
-  const auto rows = rx.Draw(rx.DataSets(0).at(0), 2000);
+  LiveDisplays drawn;
+  const auto rows = rx.Draw(rx.DataSets(0).at(0), 2000, &drawn);
   ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(drawn.FloatPanel.Text, "Last 11.800 V\r\nLeer 12.400 V\r\n- 1.500 A\r\n100 mAh");
   // The first record carries counter 1: t = 2 s.
   const DrawnRow expected = {2, 100, 1.5, 12.4, 11.8, 12.3, 17.7 * 2 / 3600, 17.7};
   ASSERT_EQ(rows[0].size(), expected.size());

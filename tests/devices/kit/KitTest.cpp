@@ -247,7 +247,7 @@ TEST(LiveBlock, ChargerTextsForDigitsAndFloatPanel) {
     EXPECT_EQ(live.LiveDatenGrid.Cell(1, r), rows[static_cast<size_t>(r)].second);
   }
   SetChargerFloatPanel(live, SignedChargerTexts(12.6, 1.5, 300, "+"));
-  EXPECT_EQ(live.FloatPanel.Text, VoltText(12.6) + "\r\n+" + AmpereText(1.5) + "\r\n+" + MahText(300));
+  EXPECT_EQ(live.FloatPanel.Text, "12.600 V\r\n+1.500 A\r\n+300 mAh");
 }
 
 // Telegrams come faster than anyone reads the displays: the gauges take every number at once,
@@ -260,7 +260,7 @@ TEST(LiveBlock, GaugeCaptionsAreMadeWhenRead) {
   }
   EXPECT_EQ(live.Gauges[0].Caption2, "");  // nothing made yet
   EXPECT_EQ(live.Gauges[0].Value, 11);
-  EXPECT_EQ(live.LCDText(1).Text, VoltText(11));
+  EXPECT_EQ(live.LCDText(1).Text, "11.000 V");
   EXPECT_EQ(live.LiveDatenGrid.Cell(1, 1), "11 V");
   EXPECT_NE(live.Gauge(1).Caption2.find("(min : 10.000) (max : 12.500)"), std::string::npos);
   EXPECT_NE(live.Gauges[3].Caption2.find("(max : 12.500)"), std::string::npos);
@@ -360,6 +360,18 @@ TEST(LiveBlock, SingleGaugesDigitsAndPanelFromNumbersAreMadeWhenRead) {
   SetChargerFloatPanel(live, ChargerTexts(7, 1, 2));
   SetFloatPanel(live, -1, -1, "Text");
   EXPECT_EQ(live.FloatPanel.Text, "Text");
+  // Lines of numbers and a fixed text after them; fewer lines later leave none of the earlier behind.
+  SetFloatPanelLines(live,
+                     {FloatNumber(8.25, "0.000", " V"), FloatNumber(98.8, "0.00", " %"),
+                      TGridNumber{.Value = 3.5, .Prefix = "Leer ", .Suffix = " V", .Pattern = "0.000"}},
+                     "Mode: Equal", 91);
+  EXPECT_EQ(live.FloatPanel.Text, "8.250 V\r\n98.80 %\r\nLeer 3.500 V\r\nMode: Equal");
+  EXPECT_EQ(live.FloatPanel.Height, 91);
+  SetFloatPanelLines(live, {FloatNumber(1, "0.0", " V")});
+  EXPECT_EQ(live.FloatPanel.Text, "1.0 V");
+  SetFloatPanelLines(live, {}, "0.000 A");
+  EXPECT_EQ(live.FloatPanel.Text, "0.000 A");
+  EXPECT_EQ(live.FloatPanel.Height, 91);
 
   TStringGrid& g = live.LiveDatenGrid;
   for (int i = 0; i < 10000; ++i) {

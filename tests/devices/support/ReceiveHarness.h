@@ -132,7 +132,7 @@ class TQXReceiveHarness {
     return out;
   }
   // A data set drawn as the display routine does (see DrawRecords).
-  std::vector<DrawnRow> Draw(const DataSet& s, int32_t timeStepMs = 1000);
+  std::vector<DrawnRow> Draw(const DataSet& s, int32_t timeStepMs = 1000, LiveDisplays* drawn = nullptr);
 
   Serial serial;
   Hid hid;
@@ -170,9 +170,11 @@ class TQXReceiveHarness {
 
 // Records drawn as the display routine does: flags set before each record, one value array reused,
 // graphic records decoded with their index among the graphic records, the others handed to
-// KonvertierenNoGraphicDaten.
-inline std::vector<DrawnRow> DrawRecords(TQXDevice& dev, const std::vector<Bytes>& records, int32_t timeStepMs = 1000) {
-  LiveDisplays fill;
+// KonvertierenNoGraphicDaten. `drawn`, when given, keeps the displays the drawing wrote (the float panel).
+inline std::vector<DrawnRow> DrawRecords(TQXDevice& dev, const std::vector<Bytes>& records, int32_t timeStepMs = 1000,
+                                         LiveDisplays* drawn = nullptr) {
+  LiveDisplays own;
+  LiveDisplays& fill = drawn ? *drawn : own;
   TQXValues values{};
   std::vector<DrawnRow> out;
   const int n = dev.DatenelementeAnzahl(records.empty() ? 0 : dev.GetDatenKanal(records[0]));
@@ -198,8 +200,8 @@ inline std::vector<DrawnRow> DrawRecords(TQXDevice& dev, const std::vector<Bytes
   return out;
 }
 
-inline std::vector<DrawnRow> TQXReceiveHarness::Draw(const DataSet& s, int32_t timeStepMs) {
-  return DrawRecords(Device(), s.records, timeStepMs);
+inline std::vector<DrawnRow> TQXReceiveHarness::Draw(const DataSet& s, int32_t timeStepMs, LiveDisplays* drawn) {
+  return DrawRecords(Device(), s.records, timeStepMs, drawn);
 }
 
 // Rows with NaN compare equal where both are NaN.
