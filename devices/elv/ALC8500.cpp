@@ -122,12 +122,13 @@ void TQXELV_ALC8500::KonvertierenGeratedaten(bool updateLive, bool replay, const
   const double seconds = logger ? counter * (kLoggerStepMs / 1000.0)
                                 : std::nearbyint(counter * static_cast<double>(timeStepMs) / 1000.0);
 
-  // The toolbox's status labels (nothing without a toolbox).
-  IToolboxStatus& status = ToolboxStatus(kType);
-  status.SetStatusText(v.Channel, "Spannung", Format("%5.2f", {v.Spannung}) + " V");
-  status.SetStatusText(v.Channel, "Strom", Format("%5.2f", {v.Strom}) + " A");
-  status.SetStatusText(v.Channel, "Kapazitaet", Format("%6d", {v.Ladung}) + " mAh");
-  if (v.Channel == 0 && !v.TemperaturText.empty()) status.SetStatusText(0, "Temperatur", v.TemperaturText + " °C");
+  // The toolbox's status labels; without a toolbox no text is made.
+  if (auto* status = ToolboxService<IToolboxStatus>(kType)) {
+    status->SetStatusText(v.Channel, "Spannung", Format("%5.2f", {v.Spannung}) + " V");
+    status->SetStatusText(v.Channel, "Strom", Format("%5.2f", {v.Strom}) + " A");
+    status->SetStatusText(v.Channel, "Kapazitaet", Format("%6d", {v.Ladung}) + " mAh");
+    if (v.Channel == 0 && !v.TemperaturText.empty()) status->SetStatusText(0, "Temperatur", v.TemperaturText + " °C");
+  }
 
   if (updateLive && v.Channel == CurrentChannel) {
     TQXLiveBlock block(live, {v.Spannung, v.Strom, static_cast<double>(v.Ladung), v.Leistung},
