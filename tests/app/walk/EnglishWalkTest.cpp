@@ -105,10 +105,12 @@ class EnglishWalk : public TSessionFixture {
 
   // Looks at one window: German texts left and texts cut, under the window's name; its picture.
   void Look(QWidget* w, const std::string& name) {
-    // Texts changed on the way (the port status) are laid out before they are measured.
-    QCoreApplication::processEvents();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-    QCoreApplication::processEvents();
+    // Texts changed on the way (the port status) are laid out before they are measured; a timer
+    // may change one while events run, so a layout pass comes last.
+    for (int pass = 0; pass < 2; ++pass) {
+      QCoreApplication::processEvents();
+      QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    }
     if (const char* dir = std::getenv("QX_SCREENSHOT_DIR"))
       w->grab().save(QString(dir) + "/walk_" + QString::fromStdString(name) + (ProgramLanguage() == 2 ? "_en.png" : "_de.png"));
     if (ProgramLanguage() != 2) return;
