@@ -486,8 +486,6 @@ void SortStringGrid(TStringGrid& grid, int col) {
 // ---------------------------------------------------------------------------------------------
 // Time routines
 
-std::string GetTimeString() { return TimeString(HostNow()); }
-
 std::string TimeString(TDateTime t) {
   const TDateParts p = DecodeDateTime(t);
   return Format("%.2d:%.2d:%.2d,%.3d", {p.Hour, p.Minute, p.Second, p.MilliSecond});

@@ -91,8 +91,6 @@ void SortStringGrid(TStringGrid& grid, int col);
 // ---------------------------------------------------------------------------------------------
 // Time routines (the current time is the host's clock)
 
-// "hh:nn:ss,zzz" of the current time of day.
-std::string GetTimeString();
 // "hh:nn:ss,zzz" of a time.
 std::string TimeString(TDateTime t);
 // Milliseconds since midnight, right-aligned in 8 characters.

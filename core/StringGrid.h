@@ -6,8 +6,9 @@
 #include <vector>
 
 // A number whose cell text is made only when the cell is read: prefix, the number (its shortest
-// text, a whole number, a FormatFloat pattern or a Format pattern of one number), suffix; or a block of bytes in hex. The suffix may be a unit known only at run time (short ones
-// need no allocation).
+// text, a whole number, a FormatFloat pattern or a Format pattern of one number), suffix; or a
+// block of bytes in hex. The suffix may be a unit known only at run time (short ones need no
+// allocation).
 struct TGridNumber {
   double Value = 0;
   std::string Prefix;

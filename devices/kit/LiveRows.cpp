@@ -186,21 +186,13 @@ TQXLiveBlock& TQXLiveBlock::ChargerRows(int64_t time, double volt, double ampere
       .Row(QX_TRANSLATE_NOOP("LiveDaten", "Leistung"), TGridNumber{.Value = power, .Suffix = " W"});
 }
 
-TQXLiveBlock& TQXLiveBlock::InputRows(double seconds, double input, double volt, double ampere) {
+TQXLiveBlock& TQXLiveBlock::ChargerInputRows(double seconds, double input, double volt, double ampere,
+                                             const TGridNumber& charge) {
   return Row(QX_TRANSLATE_NOOP("LiveDaten", "Sekunden"), TGridNumber{.Value = seconds})
       .Row(QX_TRANSLATE_NOOP("LiveDaten", "Eingangsspannung"), TGridNumber{.Value = input, .Suffix = " V"})
       .Row(QX_TRANSLATE_NOOP("LiveDaten", "Spannung am Akku"), TGridNumber{.Value = volt, .Suffix = " V"})
-      .Row(QX_TRANSLATE_NOOP("LiveDaten", "Strom"), TGridNumber{.Value = ampere, .Suffix = " A"});
-}
-
-TQXLiveBlock& TQXLiveBlock::ChargerInputRows(double seconds, double input, double volt, double ampere,
-                                             const std::string& charge) {
-  return InputRows(seconds, input, volt, ampere).Row(QX_TRANSLATE_NOOP("LiveDaten", "Ladung"), charge);
-}
-
-TQXLiveBlock& TQXLiveBlock::ChargerInputRows(double seconds, double input, double volt, double ampere,
-                                             const TGridNumber& charge) {
-  return InputRows(seconds, input, volt, ampere).Row(QX_TRANSLATE_NOOP("LiveDaten", "Ladung"), charge);
+      .Row(QX_TRANSLATE_NOOP("LiveDaten", "Strom"), TGridNumber{.Value = ampere, .Suffix = " A"})
+      .Row(QX_TRANSLATE_NOOP("LiveDaten", "Ladung"), charge);
 }
 
 void TQXLiveBlock::CellBars(const double* cells, int count) { ShowCellBars(live_, cells, count); }

@@ -96,15 +96,12 @@ class TQXLiveBlock {
   TQXLiveBlock& ChargerRows(int64_t time, double volt, double ampere, double mah, double power,
                             const std::string& sign);
   // The first rows of a charger that also reports its input: "Sekunden", "Eingangsspannung",
-  // "Spannung am Akku", "Strom", "Ladung" (the text or number given).
-  TQXLiveBlock& ChargerInputRows(double seconds, double input, double volt, double ampere, const std::string& charge);
+  // "Spannung am Akku", "Strom", "Ladung" (the number given).
   TQXLiveBlock& ChargerInputRows(double seconds, double input, double volt, double ampere, const TGridNumber& charge);
   // The cell-voltage bars (ShowCellBars).
   void CellBars(const double* cells, int count);
 
  private:
-  // The rows of ChargerInputRows before "Ladung".
-  TQXLiveBlock& InputRows(double seconds, double input, double volt, double ampere);
   LiveDisplays& live_;
   TQXLiveGrid grid_;
   int next_ = 0;

@@ -389,10 +389,10 @@ TEST(GlobalUtils, GridNumberForms) {
 TEST_F(UtilsFixture, TimeOfDayFromTheHostClock) {
   SettingsGuard g(',', '.', '-');
   host.now = EncodeDateTime(2024, 1, 2, 3, 4, 5, 67);
-  EXPECT_EQ(GetTimeString(), "03:04:05,067");  // fixed characters, not the locale's
+  EXPECT_EQ(TimeString(HostNow()), "03:04:05,067");  // fixed characters, not the locale's
   EXPECT_EQ(TimeOfDayTicks(), "11045067");
   host.now = EncodeDateTime(2024, 1, 2, 0, 0, 1, 500);
-  EXPECT_EQ(GetTimeString(), "00:00:01,500");
+  EXPECT_EQ(TimeString(HostNow()), "00:00:01,500");
   EXPECT_EQ(TimeOfDayTicks(), "    1500");
   EXPECT_DOUBLE_EQ(SecondsToDateTime(43200), 0.5);
   EXPECT_DOUBLE_EQ(SecondsToDateTime(65535), 65535.0 / 86400.0);

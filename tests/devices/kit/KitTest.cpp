@@ -237,7 +237,7 @@ TEST(LiveBlock, ChargerTextsForDigitsAndFloatPanel) {
   LiveDisplays live;
   TQXLiveBlock(live, {}, 10)
       .ChargerRows(42, 12.5, 1.25, 300.4, 15.625, "-")
-      .ChargerInputRows(1.5, 11.5, 4.25, 0.5, "7 mAh");
+      .ChargerInputRows(1.5, 11.5, 4.25, 0.5, ShortNumber(7, " mAh"));
   const std::vector<std::pair<std::string, std::string>> rows = {
       {"Zeit", "42"},           {"Spannung", "12.5 V"}, {"Strom", "-1.25 A"},           {"Ladung", "300 mAh"},
       {"Leistung", "15.625 W"}, {"Sekunden", "1.5"},    {"Eingangsspannung", "11.5 V"}, {"Spannung am Akku", "4.25 V"},
