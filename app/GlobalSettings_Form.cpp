@@ -560,7 +560,8 @@ void TGlobalSettings::RefreshSamples() {
 void TGlobalSettings::QXRDateiendungRegistrierenClick() {
   QSignalBlocker b(QXRDateiendungRegistrieren);
   const std::string prog = ProgramPath;
-  const char* desc = "Quorvix - Datenvisualisierung für Modellbauer";
+  // The desktop names the file types and their program in the user's language.
+  const std::string desc = Tr(QT_TR_NOOP("Quorvix - Datenvisualisierung für Modellbauer"));
   if (QXRDateiendungRegistrieren->isChecked()) {
     if (!RegisterFileType(".qxr", "Quorvix-Datei", desc, prog, "%1", 0)) {
       QXRDateiendungRegistrieren->setChecked(false);

@@ -10,6 +10,7 @@
 #include "QXMain.h"
 #include "ReceiveView.h"
 #include "platform/Retranslate.h"
+#include "StartupLogic.h"
 #include "ToolboxWindowFactory.h"
 #include "ToolboxWindows.h"
 #include "controllers/HelpController.h"
@@ -65,7 +66,7 @@ void TQXApp::Attach(TForm1* form) {
   BuildPortMenu(*form);
 
   TQXLogViews::Paths paths{form->UserRootPath(), form->DebugDir(), form->GeraeteDir(), form->TemplatesDesktopDir(),
-                           form->TemplatesGrafikDir(), QXState().ProgramDir};
+                           form->TemplatesGrafikDir(), FindShippedFolders(QXState().ProgramDir).Data};
   auto* logViews = new TQXLogViews(*form, paths);
   ports_->SetLogViews(logViews);
   connect(logViews->Tools_ShowMemINI, &QAction::triggered, form, [form] { form->Tools_ShowMemINIClick(); });

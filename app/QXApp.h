@@ -253,16 +253,16 @@ class TQXApp : public QObject,
   void Timer_DatenAnfordernTimer() { ports_->RequestTick(); }
   void MenuHilfeAufrufenClick();
   void MenuHilfeSchnelleinstiegClick();
-  // The help page of Help/ beside the program (the English one when English is active).
+  // The help page of the shipped Help/ (the English one when English is active).
   std::string HelpPage(const std::string& name) const;
   void ProgramminfoClick();
   void OpenWebAddress(const std::string& address);
   // "Updatesuche": one window at most, made on demand.
   void MenuNeueVersionVerfuegbarClick();
   TUpdateForm* UpdateWindow() const;
-  // Closes the main window as usual (save question) and starts <program folder>/Installer
-  // /webupdate without a shell; false when the Installer is missing, the close was cancelled or
-  // the start failed.
+  // Closes the main window as usual (save question) and starts the shipped Installer with
+  // /webupdate without a shell; false in the system layout (its folder is not writable: said in a
+  // message), when the Installer is missing, the close was cancelled or the start failed.
   bool StartWebUpdate();
   // Ends the program after the Installer started; tests put a fake here.
   std::function<void()> QuitProgram;

@@ -19,6 +19,7 @@
 #include "OmniXML_INI.h"
 #include "ProgramSettings.h"
 #include "ProgramState.h"
+#include "StartupLogic.h"
 #include "SysUtils.h"
 
 #include <QAction>
@@ -268,7 +269,7 @@ void TForm1::ActivateProgramSettings() {
   for (size_t i = 0; i < languages.size(); ++i)
     SiCommon->LogMessage("Sprache (" + Format("%2d", {static_cast<int>(i + 1)}) + ")         : " + languages[i]);
   SiCommon->LogMessage("Sprachen hinzufügen beendet.");
-  helpFile_ = cfg_.ProgramDir + "/Help/Hilfe.html";
+  helpFile_ = FindShippedFolders(cfg_.ProgramDir).Data + "/Help/Hilfe.html";
 }
 
 // Channel streams, the chart page, the stored device and port, the histories, the value label,

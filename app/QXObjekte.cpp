@@ -14,6 +14,7 @@
 #include "platform/QtText.h"
 #include "RtfCodec.h"
 #include "platform/Retranslate.h"
+#include "StartupLogic.h"
 #include "SysUtils.h"
 
 #include <QAction>
@@ -419,7 +420,7 @@ void TQXObjekte::ShowPicture(const std::string& file) {
   QPixmap pix;
   if (!file.empty()) pix.load(Q(file));
   // emf and wmf pictures, and no picture, show the placeholder (when it is there)
-  if (pix.isNull()) pix.load(Q(MitSchraegstrich(form_.ProgramDir()) + "Bilder/keineBilddatei.bmp"));
+  if (pix.isNull()) pix.load(Q(FindShippedFolders(form_.ProgramDir()).Data + "/Bilder/keineBilddatei.bmp"));
   if (pix.isNull()) {
     ObjektBild->clear();
     return;

@@ -48,7 +48,7 @@ void InstallQtMessageTranslator() {
 std::string ProgramLanguageDir(const std::string& programDir) {
   const std::string beside = programDir + "/Language";
   if (QFileInfo(Q(beside)).isDir()) return beside;
-  return FindDefaultsDir(programDir) + "/Language";
+  return FindShippedFolders(programDir).Data + "/Language";
 }
 
 std::string DictionaryPath(const std::string& languageDir, const std::string& code) {

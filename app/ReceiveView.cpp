@@ -378,8 +378,8 @@ void TQXLogViews::BuildToolsMenu(QMainWindow& form) {
   Tools_CleanUp = TrText(Tools->addAction(QString()), kCtx, QT_TR_NOOP("CleanUp starten"));
   Tools_CleanUp->setObjectName("dxBarButton12");
   connect(Tools_CleanUp, &QAction::triggered, this, [this] { CleanUpStartenClick(); });
-  // Without a clean-up description beside the program there is nothing to run.
-  Tools_CleanUp->setEnabled(IsFile(paths_.ProgramDir + "/CleanUp.xml"));
+  // Without a shipped clean-up description there is nothing to run.
+  Tools_CleanUp->setEnabled(IsFile(paths_.ShippedDir + "/CleanUp.xml"));
   Tools_ShowMemINI = TrText(Tools->addAction(QString()), kCtx, QT_TR_NOOP("MemINI betrachten"));
   Tools_ShowMemINI->setObjectName("Tools_ShowMemINI");
   Tools->addSeparator();
@@ -427,13 +427,13 @@ void TQXLogViews::OpenLogVerzeichnisClick() {
 
 void TQXLogViews::CleanUpStartenClick() {
   SiUseractions->LogMessage("QXMain - procedure TForm1.dxBarButton12Click");
-  // The clean-up description of the program folder, applied to the user root as at start-up.
-  const std::string source = paths_.ProgramDir + "/CleanUp.xml";
+  // The shipped clean-up description, applied to the user root as at start-up.
+  const std::string source = paths_.ShippedDir + "/CleanUp.xml";
   if (!IsFile(source)) {
     Tools_CleanUp->setEnabled(false);
     return;
   }
-  const std::vector<std::string> steps = CleanUpSteps(paths_.ProgramDir);
+  const std::vector<std::string> steps = CleanUpSteps(paths_.ShippedDir);
   if (steps.empty()) {
     ShowMessageBox(TMsgKind::Information, S(tr("Die CleanUp.xml sieht nichts zum Entfernen vor.")));
     return;

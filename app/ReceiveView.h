@@ -80,7 +80,9 @@ class TQXLogViews : public QObject {
   Q_OBJECT
  public:
   struct Paths {
-    std::string UserRoot, Debug, Geraete, TemplatesDesktop, TemplatesGrafik, ProgramDir;
+    std::string UserRoot, Debug, Geraete, TemplatesDesktop, TemplatesGrafik;
+    std::string ShippedDir;  // the shipped folders (FindShippedFolders): CleanUp.xml
+
   };
   TQXLogViews(QMainWindow& form, Paths paths);
   ~TQXLogViews() override;

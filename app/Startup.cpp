@@ -39,7 +39,7 @@ void CenterOnScreen(QWidget* w) {
 TStartupConfig ProgramStartupConfig(const std::vector<std::string>& arguments) {
   TStartupConfig c;
   c.ProgramDir = QCoreApplication::applicationDirPath().toUtf8().toStdString();
-  c.DefaultsDir = FindDefaultsDir(c.ProgramDir);
+  c.DefaultsDir = FindShippedFolders(c.ProgramDir).Data;
   c.AppDataDir = GetSpecialFolderPath(CSIDL_APPDATA);
   c.DebugSwitch = HasDebugSwitch(arguments);
   c.StartTime = SystemNow();

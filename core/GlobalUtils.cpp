@@ -8,11 +8,15 @@
 #include "QxVersion.h"
 #include "SysUtils.h"
 
+#include <fcntl.h>
 #include <pwd.h>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <charconv>
+#include <cerrno>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -823,6 +827,38 @@ std::string ExecArg(const std::string& s) {
   return DesktopString(q);
 }
 
+// Runs a program found on PATH with its output discarded and waits for it; false when it is
+// missing or fails.
+bool RunTool(std::vector<std::string> args) {
+  std::vector<char*> argv;
+  for (auto& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  pid_t pid = 0;
+  const int rc = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (rc != 0) return false;
+  int status = 0;
+  while (waitpid(pid, &status, 0) < 0) {
+    if (errno != EINTR) return false;
+  }
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// The desktop reads file types and the programs for them from caches: both are brought up to
+// date for the user's data folder, and the program of a registered type becomes its default.
+void UpdateFileTypeCaches(const std::string& data, const std::string& desktopFile, const std::string& mime) {
+  if (!RunTool({"update-mime-database", data + "/mime"}))
+    LogCore("GlobalUtils - Dateitypen: update-mime-database fehlt oder schlug fehl für " + data + "/mime");
+  RunTool({"update-desktop-database", data + "/applications"});
+  if (!desktopFile.empty() && !RunTool({"xdg-mime", "default", fs::path(desktopFile).filename().string(), mime}))
+    LogCore("GlobalUtils - Dateitypen: xdg-mime fehlt oder schlug fehl für " + mime);
+}
+
 bool WriteWithFolder(const std::string& path, const std::string& bytes) {
   std::error_code ec;
   fs::create_directories(fs::path(path).parent_path(), ec);
@@ -887,6 +923,7 @@ bool RegisterFileType(const std::string& ext, const std::string& typeName, const
       LogCore("GlobalUtils - RegisterFileType -> Datei kann nicht geschrieben werden: " + desktopFile);
       return false;
     }
+    UpdateFileTypeCaches(XdgDataHome(), desktopFile, mime);
     return true;
   } catch (const std::exception& e) {
     LogCore(std::string("GlobalUtils - RegisterFileType -> ") + e.what());
@@ -905,6 +942,7 @@ bool UnregisterFileType(const std::string& ext, const std::string& typeName) {
     std::error_code ec;
     if (!fs::remove(mimeFile, ec) || ec) return false;
     if (!fs::remove(desktopFile, ec) || ec) return false;
+    UpdateFileTypeCaches(XdgDataHome(), {}, {});
     return true;
   } catch (const std::exception& e) {
     LogCore(std::string("GlobalUtils - UnregisterFileType -> ") + e.what());

@@ -46,8 +46,7 @@ const std::map<int, const char*>& Table() {
       {200, QX_TRANSLATE_NOOP3("IDS", "Port: ", "IDS_200")},
       {201, QX_TRANSLATE_NOOP3("IDS", "Der Port wird schon von einem anderen Programm benutzt.", "IDS_201")},
       {202, QX_TRANSLATE_NOOP3("IDS", "Keine Berechtigung für den Port. Abhilfe: den Benutzer in die Gruppe \"dialout\" aufnehmen "
-            "(sudo usermod -a -G dialout BENUTZERNAME, danach neu anmelden) oder eine udev-Regel für das Gerät "
-            "einrichten (Beispiel: udev/70-quorvix-hid.rules bei den Programmdaten).", "IDS_202")},
+            "(sudo usermod -a -G dialout BENUTZERNAME, danach neu anmelden).", "IDS_202")},
       {203, QX_TRANSLATE_NOOP3("IDS", "Der Port ist nicht vorhanden (Gerät nicht angeschlossen oder Name falsch).", "IDS_203")},
       {204, QX_TRANSLATE_NOOP3("IDS", "Grund: ", "IDS_204")},
       {205, QX_TRANSLATE_NOOP3("IDS", "Das Gerät ist nicht mehr vorhanden, der Port wurde geschlossen. "

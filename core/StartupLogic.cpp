@@ -149,13 +149,32 @@ std::string ChooseUserRoot(const std::string& ProgramDir, const std::string& App
   return portable ? prog : StripSeparator(AppDataDir) + "/Quorvix";
 }
 
-std::string FindDefaultsDir(const std::string& ProgramDir) {
+TShippedFolders FindShippedFolders(const std::string& ProgramDir) {
+  TShippedFolders f;
   const std::string prog = StripSeparator(ProgramDir);
-  if (IsDirectory(prog + "/data")) return prog + "/data";
-  if (IsDirectory(prog + "/Geraete")) return prog;
-  const fs::path share = fs::path(prog).parent_path() / "share" / "quorvix";
-  if (IsDirectory(share.string())) return share.string();
-  return prog;
+  f.Data = f.Programs = prog;
+  if (IsDirectory(prog + "/data")) {
+    f.Data = prog + "/data";
+  } else if (!IsDirectory(prog + "/Geraete")) {
+    const fs::path prefix = fs::path(prog).parent_path();
+    const fs::path share = prefix / "share" / "quorvix";
+    if (fs::path(prog).filename() == "bin" && IsDirectory(share.string())) {
+      f.Data = share.string();
+      f.Programs = (prefix / "lib" / "quorvix").string();
+      f.System = true;
+    }
+  }
+  const std::string rule = "70-quorvix-hid.rules";
+  f.UdevRule = f.System ? (fs::path(prog).parent_path() / "lib" / "udev" / "rules.d" / rule).string()
+                        : f.Data + "/udev/" + rule;
+  return f;
+}
+
+std::string UdevRuleCommand(const std::string& RuleFile) {
+  const std::string folder = fs::path(RuleFile).parent_path().string();
+  if (folder == "/usr/lib/udev/rules.d" || folder == "/lib/udev/rules.d" || folder == "/etc/udev/rules.d")
+    return "sudo udevadm trigger --subsystem-match=hidraw";
+  return "sudo install -m 0644 '" + ReplaceAll(RuleFile, "'", "'\\''") + "' /etc/udev/rules.d/";
 }
 
 std::string CheckSettingsFile(const std::string& Root, TDateTime Now, std::string* MovedTo) {

@@ -53,9 +53,25 @@ TStartupResult RunStartupBody(const TStartupConfig& Config, const TStartupHooks&
 
 // Pieces of the body, for the window side and for tests.
 std::string ChooseUserRoot(const std::string& ProgramDir, const std::string& AppDataDir, bool* Portable = nullptr);
-// The shipped defaults for a program folder: its "data" folder, the program folder itself when it
-// holds "Geraete", else <prefix>/share/quorvix beside a "bin" folder; the program folder otherwise.
-std::string FindDefaultsDir(const std::string& ProgramDir);
+// Where the programs find what ships with them. Every lookup of a shipped file goes through
+// FindShippedFolders.
+struct TShippedFolders {
+  // Geraete, Templates Desktop, DesktopDefault.qxd, CleanUp.xml, Help, Bilder, Language, udev:
+  // the program folder's "data" folder, the program folder itself when it holds "Geraete", else
+  // <prefix>/share/quorvix for a program in <prefix>/bin; the program folder otherwise.
+  std::string Data;
+  // The Installer and the Updater: beside the program, or <prefix>/lib/quorvix.
+  std::string Programs;
+  // The system layout (<prefix>/bin): the program's folder belongs to the system's packages.
+  bool System = false;
+  // The udev rule for USB HID devices as installed: <prefix>/lib/udev/rules.d in the system
+  // layout, else "udev" in the data folder.
+  std::string UdevRule;
+};
+TShippedFolders FindShippedFolders(const std::string& ProgramDir);
+// The one root command that puts the udev rule to work: installs it into /etc/udev/rules.d, or,
+// when it already lies where udev reads rules, applies the rules to the present hidraw devices.
+std::string UdevRuleCommand(const std::string& RuleFile);
 // "Settings.xml" in Root is vetted: a file that does not parse is reported (message box) and
 // moved aside to "Settings.xml.broken-<date>"; returns the check status text.
 std::string CheckSettingsFile(const std::string& Root, TDateTime Now, std::string* MovedTo = nullptr);

@@ -11,6 +11,8 @@ PACKAGES=(
   libfmt-dev xvfb
   libqcustomplot-dev libqcustomplot2.1-qt6
   libhidapi-dev libpugixml-dev libcpp-httplib-dev libspdlog-dev libzip-dev libssl-dev
+  # the install tests: the desktop entry is validated, the file types are looked up as a desktop does
+  desktop-file-utils shared-mime-info xdg-utils libfile-mimeinfo-perl
 )
 
 missing=()

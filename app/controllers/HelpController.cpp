@@ -4,6 +4,7 @@
 #include "Log.h"
 #include "platform/QtText.h"
 #include "SplashScreen.h"
+#include "StartupLogic.h"
 #include "UpdateForm.h"
 
 #include <filesystem>
@@ -20,7 +21,7 @@ TQXHelpController::TQXHelpController(THost host, QObject* parent) : QObject(pare
 std::string TQXHelpController::HelpPage(const std::string& name) const {
   const std::string programDir = host_.ProgramDir ? host_.ProgramDir() : std::string();
   if (programDir.empty()) return {};
-  const std::string dir = programDir + "/Help/";
+  const std::string dir = FindShippedFolders(programDir).Data + "/Help/";
   // The English page when English is active and it exists.
   const bool english = host_.ActiveLanguage && host_.ActiveLanguage() == 2;
   if (english && IsFile(dir + name + "_en.html")) return dir + name + "_en.html";
@@ -45,7 +46,10 @@ void TQXHelpController::OpenWebAddress(const std::string& address) {
 
 void TQXHelpController::ShowProgramInfo() {
   if (host_.SetProgramInfoChecked) host_.SetProgramInfoChecked(true);
-  if (!SplashScreenForm) SplashScreenForm = new TSplashScreenForm(host_.ProgramDir ? host_.ProgramDir() : std::string());
+  if (!SplashScreenForm) {
+    const std::string programDir = host_.ProgramDir ? host_.ProgramDir() : std::string();
+    SplashScreenForm = new TSplashScreenForm(programDir.empty() ? programDir : FindShippedFolders(programDir).Data);
+  }
   TSplashScreenForm* info = SplashScreenForm.data();
   connect(info, &TSplashScreenForm::InfoBoxClosed, this,
           [this] {
@@ -69,7 +73,17 @@ void TQXHelpController::ShowUpdateWindow() {
 bool TQXHelpController::StartWebUpdate() {
   const std::string programDir = host_.ProgramDir ? host_.ProgramDir() : std::string();
   if (programDir.empty()) return false;
-  const std::string installer = programDir + "/Installer";
+  const TShippedFolders shipped = FindShippedFolders(programDir);
+  // A system installation belongs to the system's packages: the Installer cannot replace it.
+  if (shipped.System) {
+    SiCommon->LogError("Webupdate nicht möglich, Programmverzeichnis nicht beschreibbar : " + programDir);
+    ShowMessageBox(TMsgKind::Error,
+                   S(tr("Das Programmverzeichnis %1 ist nicht beschreibbar: Quorvix wurde mit der Paketverwaltung "
+                        "des Systems installiert und wird auch mit ihr aktualisiert.")
+                         .arg(Q(programDir))));
+    return false;
+  }
+  const std::string installer = shipped.Programs + "/Installer";
   if (!IsFile(installer)) {
     SiCommon->LogError("Installer nicht gefunden : " + installer);
     ShowMessageBox(TMsgKind::Error, S(tr("Der Installer wurde nicht gefunden:\n%1").arg(Q(installer))));

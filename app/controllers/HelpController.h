@@ -18,7 +18,8 @@ class TQXHelpController : public QObject {
   Q_OBJECT
  public:
   struct THost {
-    // The program folder (Help/ and the Installer lie there); empty: no window yet.
+    // The program's folder (FindShippedFolders finds Help/, the pictures and the Installer from
+    // it); empty: no window yet.
     std::function<std::string()> ProgramDir;
     // 2 while English is active.
     std::function<int()> ActiveLanguage;
@@ -38,7 +39,7 @@ class TQXHelpController : public QObject {
 
   explicit TQXHelpController(THost host, QObject* parent = nullptr);
 
-  // The help page of Help/ beside the program; empty without a program folder.
+  // The help page of the shipped Help/; empty without a program folder.
   std::string HelpPage(const std::string& name) const;
   // Opens the page, or tells the user that it is missing.
   void ShowHelpPage(const std::string& name);
@@ -47,7 +48,8 @@ class TQXHelpController : public QObject {
   // "Updatesuche": one window at most, made on demand.
   void ShowUpdateWindow();
   TUpdateForm* UpdateWindow() const;
-  // Closes the window as usual and starts <program folder>/Installer /webupdate; false when the
+  // Closes the window as usual and starts the shipped Installer with /webupdate; false when the
+  // program is a system installation (its folder is not writable: said in a message), the
   // Installer is missing, the close was cancelled or the start failed.
   bool StartWebUpdate();
 

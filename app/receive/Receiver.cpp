@@ -10,6 +10,7 @@
 #include "Log.h"
 #include "Messages.h"
 #include "ProgramState.h"
+#include "StartupLogic.h"
 #include "SysUtils.h"
 
 TQXReceiver::TQXReceiver(ISerialPortNG& serial, IHidPortNG& hid, IReceiveHooks& hooks)
@@ -57,11 +58,21 @@ void TQXReceiver::LogStatusChange(const char* entering, const char* entry) {
   if (entry) SiMethode->LogDebug(entry);
 }
 
-std::string PortOpenErrorText(const std::string& portName, const TRxErrorMsg& error) {
+std::string PortOpenErrorText(const std::string& portName, const TRxErrorMsg& error, bool hid) {
   std::string text = IDS(71) + "\r\n\r\n" + IDS(200) + (error.PortName.empty() ? portName : error.PortName);
   switch (error.Fault) {
     case TPortFault::Busy: return text + "\r\n" + IDS(201);
-    case TPortFault::NoPermission: return text + "\r\n" + IDS(202);
+    case TPortFault::NoPermission:
+      if (hid) {
+        const std::string rule = FindShippedFolders(QXState().ProgramDir).UdevRule;
+        return text + "\r\n" +
+               ReplaceAll(TranslateText("TQXReceiver", "Keine Berechtigung für das USB-HID-Gerät. Die udev-Regel dafür "
+                                                       "liegt in %1. Einmal als root einrichten:"),
+                          "%1", rule) +
+               "\r\n" + UdevRuleCommand(rule) + "\r\n" +
+               TranslateText("TQXReceiver", "Danach das Gerät neu anstecken.");
+      }
+      return text + "\r\n" + IDS(202);
     case TPortFault::Missing: return text + "\r\n" + IDS(203);
     default: return error.Msg.empty() ? text : text + "\r\n" + IDS(204) + error.Msg;
   }
@@ -152,7 +163,7 @@ void TQXReceiver::PortOffenMitAufzeichnungClick(bool senderIsMainWindow) {
     if (!hid_.Active()) {
       // The device could not be opened: report it and stay closed.
       SiCommon->LogError("PortOffenMitAufzeichnungClick -> USB HID Gerät kann nicht geöffnet werden!");
-      ShowMessageBox(TMsgKind::Error, PortOpenErrorText(CurrentDevice() ? CurrentDevice()->HidName : "", hid_.LastError()),
+      ShowMessageBox(TMsgKind::Error, PortOpenErrorText(CurrentDevice() ? CurrentDevice()->HidName : "", hid_.LastError(), true),
                      "Quorvix", mbOK);
       return;
     }

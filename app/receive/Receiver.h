@@ -13,8 +13,9 @@
 
 class TQXDevice;
 
-// "ComPort kann nicht geöffnet werden!" with the port's name and the reason (translated).
-std::string PortOpenErrorText(const std::string& portName, const TRxErrorMsg& error);
+// "ComPort kann nicht geöffnet werden!" with the port's name and the reason (translated). A USB HID
+// device without permission names the installed udev rule and the root command that puts it to work.
+std::string PortOpenErrorText(const std::string& portName, const TRxErrorMsg& error, bool hid = false);
 
 class TQXReceiver {
  public:

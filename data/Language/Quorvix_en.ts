@@ -1745,11 +1745,6 @@ Please wait until the memory is 100% erased (see log).</translation>
         <translation>The port is already in use by another program.</translation>
     </message>
     <message>
-        <source>Keine Berechtigung für den Port. Abhilfe: den Benutzer in die Gruppe &quot;dialout&quot; aufnehmen (sudo usermod -a -G dialout BENUTZERNAME, danach neu anmelden) oder eine udev-Regel für das Gerät einrichten (Beispiel: udev/70-quorvix-hid.rules bei den Programmdaten).</source>
-        <comment>IDS_202</comment>
-        <translation>No permission for the port. Remedy: add the user to the group &quot;dialout&quot; (sudo usermod -a -G dialout USERNAME, then log in again) or set up a udev rule for the device (example: udev/70-quorvix-hid.rules in the program data).</translation>
-    </message>
-    <message>
         <source>Der Port ist nicht vorhanden (Gerät nicht angeschlossen oder Name falsch).</source>
         <comment>IDS_203</comment>
         <translation>The port does not exist (device not connected or wrong name).</translation>
@@ -1768,6 +1763,11 @@ Please wait until the memory is 100% erased (see log).</translation>
         <source>Gerät nicht mehr vorhanden</source>
         <comment>IDS_206</comment>
         <translation>Device no longer present</translation>
+    </message>
+    <message>
+        <source>Keine Berechtigung für den Port. Abhilfe: den Benutzer in die Gruppe &quot;dialout&quot; aufnehmen (sudo usermod -a -G dialout BENUTZERNAME, danach neu anmelden).</source>
+        <comment>IDS_202</comment>
+        <translation>No permission for the port. Remedy: add the user to the group &quot;dialout&quot; (sudo usermod -a -G dialout USERNAME, then log in again).</translation>
     </message>
 </context>
 <context>
@@ -7759,6 +7759,10 @@ Select a different port and try again.</translation>
         <source>Problem with the selected port</source>
         <translation>Problem with the selected port</translation>
     </message>
+    <message>
+        <source>Quorvix - Datenvisualisierung für Modellbauer</source>
+        <translation>Quorvix - data visualisation for model builders</translation>
+    </message>
 </context>
 <context>
     <name>TIniEditorForm</name>
@@ -9108,6 +9112,10 @@ voltage may be set only roughly!</translation>
         <translation>The Installer cannot be started:
 %1</translation>
     </message>
+    <message>
+        <source>Das Programmverzeichnis %1 ist nicht beschreibbar: Quorvix wurde mit der Paketverwaltung des Systems installiert und wird auch mit ihr aktualisiert.</source>
+        <translation>The program folder %1 is not writable: Quorvix was installed with the system&apos;s package manager and is updated with it.</translation>
+    </message>
 </context>
 <context>
     <name>TQXLogViews</name>
@@ -9717,6 +9725,14 @@ voltage may be set only roughly!</translation>
     <message>
         <source>Empfangsliste voll: empfangene Daten wurden verworfen</source>
         <translation>Receive queue full: received data was dropped</translation>
+    </message>
+    <message>
+        <source>Keine Berechtigung für das USB-HID-Gerät. Die udev-Regel dafür liegt in %1. Einmal als root einrichten:</source>
+        <translation>No permission for the USB HID device. Its udev rule is %1. Install it once as root:</translation>
+    </message>
+    <message>
+        <source>Danach das Gerät neu anstecken.</source>
+        <translation>Then plug the device in again.</translation>
     </message>
 </context>
 <context>

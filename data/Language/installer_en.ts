@@ -24,18 +24,6 @@
         <translation>Install &amp; Update</translation>
     </message>
     <message>
-        <source>Nutzungsbedingungen
-
-Diese Software wird ohne jede Gewähr bereitgestellt. Die Autoren haften nicht für Schäden an Akkus, Ladegeräten oder Daten, die aus ihrer Benutzung entstehen.
-
-Die Software darf für private Zwecke frei verwendet und weitergegeben werden.</source>
-        <translation>Terms of use
-
-This software is provided without any warranty. The authors are not liable for damage to batteries, chargers or data arising from its use.
-
-The software may be used and passed on freely for private purposes.</translation>
-    </message>
-    <message>
         <source>Ich habe die Lizenzvereinbarung gelesen und akzeptiere
 die Bedingungen vollständig.</source>
         <translation>I have read the license agreement and accept
@@ -214,6 +202,10 @@ Stop using the file and run the setup again.</translation>
     <message>
         <source>Root Ordner nicht selektierbar !</source>
         <translation>You can&apos;t select the root folder!</translation>
+    </message>
+    <message>
+        <source>Es wurde keine Installation von %1 gefunden (kein Deinstallationseintrag). Es wurde nichts entfernt.</source>
+        <translation>No installation of %1 was found (no uninstall entry). Nothing was removed.</translation>
     </message>
 </context>
 <context>

@@ -619,7 +619,21 @@ void TTM_EditSimForm::ToolsCheckClick() {
   for (const std::string& line : report.Lines) previewMemo_->appendPlainText(Q(line));
 }
 
-QString TTM_EditSimForm::PreviewPath() const { return QDir(programDir_).filePath(QStringLiteral("Temp.ini")); }
+// Beside the program; in the temporary folder where the program's folder is not the user's to
+// write (the system layout's bin/).
+QString TTM_EditSimForm::PreviewPath() const {
+  const QFileInfo dir(programDir_);
+  return QDir(dir.isWritable() ? programDir_ : QDir::tempPath()).filePath(QStringLiteral("Temp.ini"));
+}
+
+// Beside the program, or in <prefix>/share/quorvix for a program in <prefix>/bin.
+QString TTM_EditSimForm::HelpDir() const {
+  const QString shared = QDir(programDir_).filePath(QStringLiteral("../share/quorvix"));
+  if (!QFileInfo(QDir(programDir_).filePath(QStringLiteral("TMInfo.rvf"))).isFile() &&
+      QFileInfo(QDir(shared).filePath(QStringLiteral("TMInfo.rvf"))).isFile())
+    return QDir::cleanPath(shared);
+  return programDir_;
+}
 
 void TTM_EditSimForm::ToolsPreviewClick() {
   MakeChannelLayout();
@@ -640,14 +654,14 @@ void TTM_EditSimForm::PageControlChange(int index) {
   QTextEdit* view = info ? tmInfo_ : tmHowTo_;
   QTextEdit* other = info ? tmHowTo_ : tmInfo_;
   const QString file = info ? QStringLiteral("TMInfo.rvf") : QStringLiteral("TMHowTo.rvf");
-  const QString path = QDir(programDir_).filePath(file);
+  const QString path = QDir(HelpDir()).filePath(file);
   std::string bytes, error;
   if (QFileInfo(path).isFile() && fs::ReadFileBytes(S(path), bytes, error)) {
     const QString text = Q(fs::DecodeTolerant(bytes));
     if (Qt::mightBeRichText(text)) view->setHtml(text);
     else view->setPlainText(text);
   } else {
-    QString dir = programDir_;
+    QString dir = HelpDir();
     if (!dir.endsWith(QLatin1Char('/'))) dir += QLatin1Char('/');
     view->append(dir + file + tr(" - File Not Found !"));
   }

@@ -61,6 +61,7 @@ class TTM_EditSimForm : public QMainWindow {
   QAction* SimAction() const { return actSim_; }
   QTimer* SimTimer() const { return simTimer_; }
   QString PreviewPath() const;
+  QString HelpDir() const;
 
   static QString ValueItemName(int value, int position);  // value 0..39, position 0..5
   static QString StateItemName(int state);                // 0..39

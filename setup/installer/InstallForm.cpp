@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFontDatabase>
@@ -143,10 +144,10 @@ void TInstallForm::BuildWelcomePage() {
   UsageCondition = new QPlainTextEdit;
   UsageCondition->setReadOnly(true);
   UsageCondition->setFont(QFont("Verdana", 8));
-  UsageCondition->setPlainText(
-      tr("Nutzungsbedingungen\n\nDiese Software wird ohne jede Gewähr bereitgestellt. Die Autoren haften nicht für "
-         "Schäden an Akkus, Ladegeräten oder Daten, die aus ihrer Benutzung entstehen.\n\nDie Software darf für private "
-         "Zwecke frei verwendet und weitergegeben werden."));
+  // The usage conditions in the chosen language, built in from the files that are also installed.
+  QFile conditions(German_ ? ":/UsageConditions/Nutzungsbedingungen.txt" : ":/UsageConditions/Nutzungsbedingungen_en.txt");
+  UsageCondition->setPlainText(conditions.open(QIODevice::ReadOnly) ? QString::fromUtf8(conditions.readAll()).trimmed()
+                                                                   : QString());
   UsageAccept = new QCheckBox(tr("Ich habe die Lizenzvereinbarung gelesen und akzeptiere\ndie Bedingungen vollständig."));
   QFont bold = UsageAccept->font();
   bold.setBold(true);
@@ -562,7 +563,8 @@ void TInstallForm::RunDone(TRunResult r, const QString& fileInUse, const QString
       SetStart(tr("Fertig"), 100, true);
       break;
     case TRunResult::Done:
-    case TRunResult::Cancelled: SetStart(tr("Fertig"), 100, true); break;
+    case TRunResult::Cancelled:
+    case TRunResult::NoManifest: SetStart(tr("Fertig"), 100, true); break;
   }
   emit RunFinished();
 }
@@ -580,6 +582,11 @@ void TInstallForm::StartUninstall() {
       if (r == TRunResult::Done) {
         UninstallDone_ = true;
         SetStart(tr("Fertig"), 101, true);
+      } else if (r == TRunResult::NoManifest) {
+        ShowMessage(tr("Es wurde keine Installation von %1 gefunden (kein Deinstallationseintrag). Es wurde nichts "
+                       "entfernt.")
+                        .arg(Q(Info_.AppName)));
+        SetStart(tr("Fertig"), 100, true);
       } else {
         ShowMessage(tr("Zum Deinstallieren werden Administratorrechte gebraucht; pkexec fehlt oder wurde "
                                 "abgelehnt. Es wurde nichts entfernt."));

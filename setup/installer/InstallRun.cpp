@@ -93,14 +93,25 @@ TProxy ProxyFrom(const TInstallerSettings& s) {
 }
 
 std::string DesktopEntryText(const std::string& name, const std::string& program, const std::string& argument,
-                             const std::string& workFolder, bool withMimeTypes) {
+                             const std::string& workFolder, bool withMimeTypes, const std::string& icon,
+                             const std::string& categories) {
   std::string exec = ExecArg(program);
   if (!argument.empty()) exec += " " + ExecArg(argument);
   if (withMimeTypes) exec += " %F";
   std::string t = "[Desktop Entry]\nType=Application\nName=" + DesktopValue(name) + "\nExec=" + DesktopValue(exec) +
                   "\nPath=" + DesktopValue(workFolder) + "\nTerminal=false\n";
+  if (!icon.empty()) t += "Icon=" + DesktopValue(icon) + "\n";
+  if (!categories.empty()) t += "Categories=" + DesktopValue(categories) + "\n";
   if (withMimeTypes) t += "MimeType=application/x-quorvix-datei;application/x-quorvix-objekt;\n";
   return t;
+}
+
+std::string DesktopCategories(const std::string& filename) {
+  const std::string b = ToLower(BaseName(ToFsPath(filename)));
+  if (b == "quorvix" || b == "quorvix.exe") return "Science;Electronics;";
+  if (b == "framesmith" || b == "framesmith.exe") return "Development;Electronics;";
+  if (b == "installer" || b == "installer.exe") return "System;";
+  return "Utility;";
 }
 
 TInstallRun::TInstallRun(TRunSetup setup, TRunEvents events, std::atomic<bool>* cancel)
@@ -193,6 +204,10 @@ void TInstallRun::MakeDesktopEntries(const std::vector<TFiles>& files, const TMa
     return true;
   };
 
+  // The shipped icon, where the installation holds it.
+  std::string icon;
+  for (const auto& f : files)
+    if (ToFsPath(f.Filename) == kDesktopIcon && willExist(f)) icon = S_.InstallFolder + kDesktopIcon;
   Log("Rebuild Shortcuts", false);
   Log("Folder : " + old.LinkDirectory, true);
   m.DesktopEntries.clear();
@@ -216,7 +231,9 @@ void TInstallRun::MakeDesktopEntries(const std::vector<TFiles>& files, const TMa
       const std::string link = S_.ProgramFolder + ToFsPath(f.StartMenuName) + ".desktop";
       Log(ToFsPath(f.StartMenuName), true);
       Log(target, true);
-      if (!put(link, DesktopEntryText(BaseName(ToFsPath(f.StartMenuName)), target, "", Parent(target), IsMainProgram(f)), 0644)) {
+      if (!put(link, DesktopEntryText(BaseName(ToFsPath(f.StartMenuName)), target, "", Parent(target), IsMainProgram(f), icon,
+                                      DesktopCategories(f.Filename)),
+               0644)) {
         Log(std::string("Error in CreateShortcut : ") + std::strerror(errno), true);
         Log(S_.InstallFolder, true);
         Log(ToFsPath(f.StartMenuName), true);
@@ -227,7 +244,8 @@ void TInstallRun::MakeDesktopEntries(const std::vector<TFiles>& files, const TMa
     const std::string installer = S_.InstallFolder + "Installer";
     for (const auto& [suffix, arg] : {std::pair<std::string, std::string>{" Deinstallation", "/uninstall"}, {" Webupdate", "/webupdate"}}) {
       const std::string name = S_.Info.AppName + suffix;
-      if (!put(S_.ProgramFolder + name + ".desktop", DesktopEntryText(name, installer, arg, Parent(installer), false), 0644))
+      if (!put(S_.ProgramFolder + name + ".desktop",
+               DesktopEntryText(name, installer, arg, Parent(installer), false, icon, DesktopCategories("Installer")), 0644))
         Log(std::string("Error in CreateShortcut : ") + std::strerror(errno) + " - " + name, true);
     }
   }
@@ -239,7 +257,9 @@ void TInstallRun::MakeDesktopEntries(const std::vector<TFiles>& files, const TMa
       if (!f.DesktopLink) continue;
       const std::string target = S_.InstallFolder + ToFsPath(f.Filename);
       const std::string name = BaseName(ToFsPath(f.StartMenuName));
-      if (!put(desktop + name + ".desktop", DesktopEntryText(name, target, "", Parent(target), IsMainProgram(f)), 0755))
+      if (!put(desktop + name + ".desktop",
+               DesktopEntryText(name, target, "", Parent(target), IsMainProgram(f), icon, DesktopCategories(f.Filename)),
+               0755))
         Log(std::string("Error in CreateShortcut : ") + std::strerror(errno) + " - " + desktop + name, true);
     }
   }
@@ -410,27 +430,21 @@ void TInstallRun::Account(TManifest& m, const TPlaceResult& r, const std::vector
   for (const auto& d : deleted) m.Files.erase(std::remove(m.Files.begin(), m.Files.end(), d), m.Files.end());
 }
 
-void TInstallRun::PrepareSystemWide(TPlan& plan, TManifest& m, const std::vector<TFiles>& files, const TManifest& old,
-                                    const std::vector<std::string>& deleted) {
-  // The manifest is written by the placing step; it lists what will be there.
-  TPlaceResult predicted;
-  for (const auto& op : plan.Ops) {
-    if (op.Op != TPlanOp::Copy) continue;
-    predicted.CreatedFiles.push_back(S_.InstallFolder + op.Rel);
-    for (std::string p = Parent(S_.InstallFolder + op.Rel); p.size() + 1 >= S_.InstallFolder.size(); p = Parent(p))
-      if (!FolderExists(p)) predicted.CreatedFolders.push_back(p);
-  }
-  Account(m, predicted, deleted);
+void TInstallRun::PrepareSystemWide(TPlan& plan, TManifest& m, const std::vector<TFiles>& files, const TManifest& old) {
+  // The placing step adds every file it places to the manifest; the desktop entries it names are
+  // written by this process once the files are in place.
   MakeDesktopEntries(files, old, m, false);
-  if (Registers()) {
-    plan.ManifestGuid = S_.Info.GUID;
-    plan.ManifestFile = Work_ + "manifest.ini";
-    plan.ManifestNeedsAllFiles = !S_.UpdateMode;
-    WriteFileAtomic(plan.ManifestFile, m.Text(), 0644);
-  }
+  StageManifest(plan, m);
   // The log up to the placing step; the folder is not the user's to write later.
   if (WriteFileAtomic(Work_ + "Installer.log", LogText(), 0644))
     plan.Ops.push_back({TPlanOp::Copy, Work_ + "Installer.log", "Installer.log", 0644});
+}
+
+void TInstallRun::StageManifest(TPlan& plan, const TManifest& m) {
+  plan.ManifestGuid = S_.Info.GUID;
+  plan.ManifestFile = Work_ + "manifest.ini";
+  plan.ManifestNeedsAllFiles = !S_.UpdateMode;
+  WriteFileAtomic(plan.ManifestFile, m.Text(), 0644);
 }
 
 void TInstallRun::Register(const TPlan& plan, const TPlaceResult& placed, TManifest& m, const std::vector<TFiles>& files,
@@ -481,10 +495,18 @@ TRunResult TInstallRun::Run() {
   if (S_.UpdateMode) FindManifest(S_.Info, old, oldPath);
   std::vector<std::string> deleted;
   TPlan plan = MakePlan(files, old, xml, deleted);
+  // A fresh installation places nothing unless every file is at hand.
+  if (!S_.UpdateMode && !Failed_.empty()) {
+    Log("Error : Installation incomplete - nothing placed", true);
+    Log("Error : Installation / Update failed - " + Join(Failed_), true);
+    return Fail(TRunResult::Failed);
+  }
   TManifest m = NewManifest(old, plan.SystemWide);
-  // An installation is registered (manifest, desktop entries) only once all its files are in
-  // place; an update keeps the records of what is there current.
-  if (plan.SystemWide) PrepareSystemWide(plan, m, files, old, deleted);
+  // The manifest is written as the files are placed; a fresh installation that fails on a file
+  // removes what it placed. Desktop entries come only once all files are in place; an update
+  // keeps the records of what is there current.
+  if (plan.SystemWide) PrepareSystemWide(plan, m, files, old);
+  else StageManifest(plan, m);
   std::string placeError;
   TPlaceResult placed = Place(plan, placeError);
   for (const auto& l : placed.Log) Log(l, true);
@@ -494,6 +516,11 @@ TRunResult TInstallRun::Run() {
     return Fail(TRunResult::PlaceRefused);
   }
   for (const auto& f : placed.FailedFiles) AddUnique(Failed_, f);
+  if (placed.RolledBack) {
+    Log("Clean up Tempfolder ...", false);
+    Log("Error : Installation / Update failed - " + Join(Failed_), true);
+    return Fail(TRunResult::Failed);
+  }
   const bool copied = std::find(placed.CreatedFiles.begin(), placed.CreatedFiles.end(), S_.InstallFolder + "Installer") !=
                       placed.CreatedFiles.end();
   Log(copied || plan.SystemWide ? "Installer copied successfully" : "Error : Copy Installer failed", false);
@@ -514,6 +541,12 @@ TRunResult TInstallRun::Uninstall(const TManifest& mf, const std::string& manife
   if (Ev_.CancelEnabled) Ev_.CancelEnabled(false);
   const std::string inst = WithSlash(mf.InstallLocation);
   Log("Uninstall ...", false);
+  if (manifestPath.empty() || mf.DisplayName.empty()) {
+    Log("Error : No uninstall entry found in " + UserManifestFolder() + " or " + SystemManifestFolder() +
+            " - nothing removed",
+        true);
+    return TRunResult::NoManifest;
+  }
   Log("Delete Folder : " + mf.InstallLocation, false);
   TPlan plan;
   plan.InstallFolder = inst;

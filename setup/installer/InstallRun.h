@@ -27,7 +27,8 @@ struct TRunEvents {
   std::function<void(bool)> CancelEnabled;
 };
 
-enum class TRunResult { Done, Failed, NoConnection, DescriptionError, Cancelled, FileInUse, PlaceRefused };
+// NoManifest: an uninstall found no record of an installation and removed nothing.
+enum class TRunResult { Done, Failed, NoConnection, DescriptionError, Cancelled, FileInUse, PlaceRefused, NoManifest };
 
 // Where the runs look for things; tests point them at temporary folders.
 struct TRunSetup {
@@ -51,9 +52,15 @@ bool FindManifest(const TAppInfo& info, TManifest& m, std::string& path);
 bool IsOfflineSetup(const std::string& installerFile);
 TProxy ProxyFrom(const TInstallerSettings& s);
 
-// The text of a desktop entry; Exec quotes the program and its argument.
+// The text of a desktop entry; Exec quotes the program and its argument. Icon (a path or a
+// theme name) is left out when empty; categories as the desktop menu sorts them ("Science;...").
 std::string DesktopEntryText(const std::string& name, const std::string& program, const std::string& argument,
-                             const std::string& workFolder, bool withMimeTypes);
+                             const std::string& workFolder, bool withMimeTypes, const std::string& icon = {},
+                             const std::string& categories = {});
+// The desktop menu's categories for an installed program (quorvix, framesmith, the Installer).
+std::string DesktopCategories(const std::string& filename);
+// The icon the release ships for the desktop, below the install folder.
+inline constexpr const char* kDesktopIcon = "desktop/quorvix.svg";
 
 class TInstallRun {
  public:
@@ -94,8 +101,9 @@ class TInstallRun {
   // Takes what was placed (or will be) into the manifest's lists.
   void Account(TManifest& m, const TPlaceResult& r, const std::vector<std::string>& deleted) const;
   // A system-wide placing writes the manifest and the log itself.
-  void PrepareSystemWide(TPlan& plan, TManifest& m, const std::vector<TFiles>& files, const TManifest& old,
-                         const std::vector<std::string>& deleted);
+  void PrepareSystemWide(TPlan& plan, TManifest& m, const std::vector<TFiles>& files, const TManifest& old);
+  // The manifest without this run's files, for the placing step to extend file by file.
+  void StageManifest(TPlan& plan, const TManifest& m);
   // Uninstall entry and desktop entries once the files are placed.
   void Register(const TPlan& plan, const TPlaceResult& placed, TManifest& m, const std::vector<TFiles>& files,
                 const TManifest& old, const std::vector<std::string>& deleted);

@@ -19,6 +19,12 @@ bool TIniDoc::Load(const std::string& path) {
   Lines_.clear();
   std::string bytes;
   if (!ReadFileBytes(path, bytes, 16u << 20)) return false;
+  LoadText(bytes);
+  return true;
+}
+
+void TIniDoc::LoadText(const std::string& bytes) {
+  Lines_.clear();
   std::istringstream in(bytes);
   std::string line, section;
   while (std::getline(in, line)) {
@@ -29,7 +35,6 @@ bool TIniDoc::Load(const std::string& path) {
     if (eq == std::string::npos) continue;
     Lines_.push_back({section, line.substr(0, eq), line.substr(eq + 1)});
   }
-  return true;
 }
 
 std::string TIniDoc::Text() const {
@@ -141,8 +146,15 @@ std::string TManifest::Text() const {
 }
 
 bool TManifest::Parse(const std::string& path) {
+  std::string bytes;
+  if (!ReadFileBytes(path, bytes, 16u << 20)) return false;
+  ParseText(bytes);
+  return true;
+}
+
+void TManifest::ParseText(const std::string& text) {
   TIniDoc ini;
-  if (!ini.Load(path)) return false;
+  ini.LoadText(text);
   const std::string U = "Uninstall";
   DisplayName = ini.Get(U, "DisplayName");
   DisplayVersion = ini.Get(U, "DisplayVersion");
@@ -157,7 +169,6 @@ bool TManifest::Parse(const std::string& path) {
   Files = ini.GetAll("Files", "File");
   Folders = ini.GetAll("Folders", "Folder");
   DesktopEntries = ini.GetAll("DesktopEntries", "Entry");
-  return true;
 }
 
 std::string UserManifestFolder() { return XdgDataHome() + "/quorvix-installer/"; }

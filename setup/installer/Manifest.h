@@ -13,6 +13,7 @@ namespace installer {
 class TIniDoc {
  public:
   bool Load(const std::string& path);
+  void LoadText(const std::string& bytes);
   std::string Text() const;
   std::string Get(const std::string& section, const std::string& key, const std::string& def = {}) const;
   std::vector<std::string> GetAll(const std::string& section, const std::string& key) const;
@@ -51,6 +52,7 @@ struct TManifest {
 
   std::string Text() const;
   bool Parse(const std::string& path);
+  void ParseText(const std::string& text);
 };
 
 std::string UserManifestFolder();   // $XDG_DATA_HOME/quorvix-installer/

@@ -3,6 +3,7 @@
 #include "InstallUtils.h"
 #include "Manifest.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -72,6 +73,36 @@ TPlaceResult ExecutePlan(const TPlan& plan) {
     return r;
   }
   r.Started = true;
+  // The manifest grows with every step; folders above the install folder are not its own.
+  const std::string manifestFolder = plan.SystemWide ? SystemManifestFolder() : UserManifestFolder();
+  const std::string manifestPath = plan.ManifestGuid.empty() ? std::string() : ManifestPath(manifestFolder, plan.ManifestGuid);
+  TManifest record;
+  bool keepRecord = false;
+  if (!manifestPath.empty() && !plan.RemoveManifest && !plan.ManifestFile.empty()) {
+    std::string text;
+    if (ReadNoFollow(plan.ManifestFile, text)) {
+      record.ParseText(text);
+      keepRecord = true;
+    } else {
+      r.Log.push_back("Error : Cannot read " + plan.ManifestFile);
+      r.FailedFiles.push_back(manifestPath);
+    }
+  }
+  bool recordFailed = false;
+  auto account = [&](size_t foldersBefore) {
+    if (!keepRecord) return;
+    for (size_t i = foldersBefore; i < r.CreatedFolders.size(); ++i) {
+      const std::string& f = r.CreatedFolders[i];
+      if (WithSlash(f) == base || f.rfind(base, 0) == 0) AddUnique(record.Folders, f);
+    }
+    if (recordFailed) return;
+    if (!CreateFolderPath(manifestFolder) || !WriteFileAtomic(manifestPath, record.Text(), 0644)) {
+      recordFailed = true;
+      r.Log.push_back("Error : Cannot write " + manifestPath);
+      r.FailedFiles.push_back(manifestPath);
+    }
+  };
+  account(0);
   for (const auto& op : plan.Ops) {
     if (!IsSafeRelativePath(op.Rel) || !NoLinkBelow(base, op.Rel)) {
       r.Log.push_back("Error : refused " + op.Rel);
@@ -79,6 +110,7 @@ TPlaceResult ExecutePlan(const TPlan& plan) {
       continue;
     }
     const std::string target = base + op.Rel;
+    const size_t foldersBefore = r.CreatedFolders.size();
     switch (op.Op) {
       case TPlanOp::Copy: {
         std::string bytes;
@@ -86,36 +118,45 @@ TPlaceResult ExecutePlan(const TPlan& plan) {
                   WriteFileAtomic(target, bytes, op.Mode & 0777);
         r.Log.push_back((ok ? "Copy File : " : "Error : Copy failed - ") + target);
         (ok ? r.CreatedFiles : r.FailedFiles).push_back(ok ? target : op.Rel);
+        if (ok) AddUnique(record.Files, target);
+        account(foldersBefore);
         break;
       }
       case TPlanOp::Delete: {
         r.Log.push_back("Delete : " + target);
         struct stat st{};
         if (::lstat(target.c_str(), &st) == 0 && !S_ISDIR(st.st_mode)) ::unlink(target.c_str());
+        record.Files.erase(std::remove(record.Files.begin(), record.Files.end(), target), record.Files.end());
+        account(foldersBefore);
         break;
       }
       case TPlanOp::RmDirIfEmpty:
         if (FolderExists(target) && IsFolderEmpty(target)) {
           r.Log.push_back("Delete Folder : " + target);
           if (::rmdir(target.c_str()) != 0) r.Log.push_back(std::string("Error while deleting : ") + std::strerror(errno));
+          else record.Folders.erase(std::remove(record.Folders.begin(), record.Folders.end(), target), record.Folders.end());
         }
         break;
     }
   }
-  if (!plan.ManifestGuid.empty()) {
-    const std::string folder = plan.SystemWide ? SystemManifestFolder() : UserManifestFolder();
-    const std::string path = ManifestPath(folder, plan.ManifestGuid);
-    if (plan.RemoveManifest) {
-      ::unlink(path.c_str());
-    } else if (plan.ManifestNeedsAllFiles && !r.FailedFiles.empty()) {
-      r.Log.push_back("Error : Installation incomplete - " + path + " not written");
-    } else if (!plan.ManifestFile.empty()) {
-      std::string text;
-      if (!ReadNoFollow(plan.ManifestFile, text) || !CreateFolderPath(folder) || !WriteFileAtomic(path, text, 0644)) {
-        r.Log.push_back("Error : Cannot write " + path);
-        r.FailedFiles.push_back(path);
-      }
+  if (!manifestPath.empty() && plan.RemoveManifest) {
+    ::unlink(manifestPath.c_str());
+  } else if (plan.ManifestNeedsAllFiles && !r.FailedFiles.empty()) {
+    // The system as it was: what this plan placed goes again, newest first.
+    for (auto it = r.CreatedFiles.rbegin(); it != r.CreatedFiles.rend(); ++it) {
+      r.Log.push_back("Delete File : " + *it);
+      ::unlink(it->c_str());
     }
+    for (auto it = r.CreatedFolders.rbegin(); it != r.CreatedFolders.rend(); ++it) {
+      if (!FolderExists(*it) || !IsFolderEmpty(*it)) continue;
+      r.Log.push_back("Delete Folder : " + *it);
+      ::rmdir(it->c_str());
+    }
+    if (keepRecord) ::unlink(manifestPath.c_str());
+    r.Log.push_back("Error : Installation incomplete - the placed files were removed");
+    r.CreatedFiles.clear();
+    r.CreatedFolders.clear();
+    r.RolledBack = true;
   }
   if (plan.RemoveInstallFolderIfEmpty) r.InstallFolderRemoved = ::rmdir(base.c_str()) == 0;
   return r;
@@ -200,6 +241,7 @@ std::string PlaceResultText(const TPlaceResult& r) {
   for (const auto& s : r.FailedFiles) t += "failed\t" + s + "\n";
   for (const auto& s : r.Log) t += "log\t" + s + "\n";
   if (r.InstallFolderRemoved) t += "removed\t1\n";
+  if (r.RolledBack) t += "rolledback\t1\n";
   return t;
 }
 
@@ -217,6 +259,7 @@ TPlaceResult ParsePlaceResult(const std::string& text) {
     else if (k == "failed") r.FailedFiles.push_back(v);
     else if (k == "log") r.Log.push_back(v);
     else if (k == "removed") r.InstallFolderRemoved = true;
+    else if (k == "rolledback") r.RolledBack = true;
   }
   return r;
 }

@@ -19,10 +19,14 @@ struct TPlanOp {
 struct TPlan {
   std::string InstallFolder;            // absolute, ending with "/"
   std::vector<TPlanOp> Ops;
-  std::string ManifestGuid;             // with ManifestFile: write the manifest
-  std::string ManifestFile;             // staged manifest text
+  // With ManifestFile: the manifest, written before the first step and again after every file
+  // placed or removed, so that an interrupted run can still be uninstalled.
+  std::string ManifestGuid;
+  std::string ManifestFile;             // staged manifest text: the record without this plan's files
   bool RemoveManifest = false;          // with ManifestGuid: remove the manifest
-  bool ManifestNeedsAllFiles = false;   // write the manifest only when every copy succeeded
+  // A fresh installation: when a step fails, the files and folders this plan created are
+  // removed again, and the manifest with them.
+  bool ManifestNeedsAllFiles = false;
   bool SystemWide = false;              // the manifest lives in the system folder
   bool RemoveInstallFolderIfEmpty = false;
 };
@@ -31,6 +35,7 @@ struct TPlaceResult {
   bool Started = false;                 // false: nothing was placed (no rights, refused)
   std::vector<std::string> CreatedFiles, CreatedFolders, FailedFiles, Log;
   bool InstallFolderRemoved = false;
+  bool RolledBack = false;              // a failed fresh installation was removed again
 };
 
 // Runs a plan in this process.

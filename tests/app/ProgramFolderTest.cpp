@@ -168,7 +168,7 @@ class InstalledProgramFolder : public ::testing::Test {
   TStartupResult Start() {
     TStartupConfig c;
     c.ProgramDir = prog.string();
-    c.DefaultsDir = FindDefaultsDir(prog.string());
+    c.DefaultsDir = FindShippedFolders(prog.string()).Data;
     c.AppDataDir = (base / "xdg").string();
     TStartupHooks h;
     h.RunFirstStartWizard = [](const std::string&, const std::string&) {};

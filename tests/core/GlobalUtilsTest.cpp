@@ -596,9 +596,21 @@ TEST(GlobalUtils, FormatIniFileRewritesInPlace) {
   EXPECT_TRUE(IsDirectory(t.path.string()));
 }
 
+// The output of a shell command line.
+static std::string Shell(const std::string& command) {
+  std::string out;
+  if (FILE* p = ::popen(command.c_str(), "r")) {
+    char buf[512];
+    while (size_t n = std::fread(buf, 1, sizeof buf, p)) out.append(buf, n);
+    ::pclose(p);
+  }
+  return out;
+}
+
 TEST_F(UtilsFixture, FileTypeRegistration) {
   TempDir t;
   EnvGuard data("XDG_DATA_HOME", (t / "share").c_str());
+  EnvGuard config("XDG_CONFIG_HOME", (t / "config").c_str());
   EXPECT_FALSE(FileTypeRegistered(".qxr"));
   ASSERT_TRUE(RegisterFileType(".qxr", "Quorvix-Datei", "Quorvix-Datei", "/opt/Quorvix $1/quorvix", "%1", 0));
   EXPECT_TRUE(FileTypeRegistered(".qxr"));
@@ -612,6 +624,16 @@ TEST_F(UtilsFixture, FileTypeRegistration) {
   EXPECT_NE(desktop.find("[Desktop Entry]\n"), std::string::npos);
   EXPECT_NE(desktop.find("Exec=\"/opt/Quorvix \\\\$1/quorvix\" %f\n"), std::string::npos) << desktop;
   EXPECT_NE(desktop.find("MimeType=application/x-quorvix-datei;\n"), std::string::npos);
+  // The user's MIME cache knows the type at once, as a desktop asks for it, and Quorvix opens it.
+  const bool tools = Shell("for t in xdg-mime update-mime-database mimetype; do command -v $t; done | wc -l") == "3\n";
+  if (tools) {
+    WriteFile(t / "Ladung 1.qxr", "QX");
+    EXPECT_EQ(Shell("XDG_CURRENT_DESKTOP= xdg-mime query filetype '" + (t / "Ladung 1.qxr") + "'"),
+              "application/x-quorvix-datei\n");
+    EXPECT_EQ(Shell("XDG_CURRENT_DESKTOP= xdg-mime query default application/x-quorvix-datei"), "quorvix-datei.desktop\n");
+  } else {
+    ADD_FAILURE() << "xdg-mime, update-mime-database or mimetype is missing: bash scripts/install-deps.sh";
+  }
 
   ASSERT_TRUE(RegisterFileType("qxo", "Quorvix-Objekt", "Quorvix <Objekt>", "/opt/q", "-o", 0));
   EXPECT_NE(ReadFile(t / "share/mime/packages/quorvix-qxo.xml").find("Quorvix &lt;Objekt&gt;"), std::string::npos);

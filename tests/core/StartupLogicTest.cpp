@@ -90,7 +90,7 @@ struct StartupFixture : ::testing::Test {
   TStartupConfig Config(bool debug = false) const {
     TStartupConfig c;
     c.ProgramDir = prog.string();
-    c.DefaultsDir = FindDefaultsDir(prog.string());
+    c.DefaultsDir = FindShippedFolders(prog.string()).Data;
     c.AppDataDir = GetSpecialFolderPath(CSIDL_APPDATA);
     c.DebugSwitch = debug;
     c.StartTime = EncodeDateTime(2013, 12, 5, 9, 3, 7);

@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include <sys/stat.h>
 #include <unistd.h>
 #include <zip.h>
@@ -356,6 +358,13 @@ TEST(InstallerDesktopEntries, ExecIsQuoted) {
   EXPECT_NE(u.find("Exec=\"/opt/a\\\\\"b\\\\$c%%/Installer\" \"/uninstall\"\n"), std::string::npos) << u;
   EXPECT_EQ(u.find("MimeType"), std::string::npos);
   EXPECT_EQ(QuoteArg("/opt/Quorvix V2/Installer"), "\"/opt/Quorvix V2/Installer\"");
+  std::string i = DesktopEntryText("Quorvix", "/opt/q/quorvix", "", "/opt/q", true, "/opt/q/desktop/quorvix.svg",
+                                   DesktopCategories("quorvix"));
+  EXPECT_NE(i.find("Icon=/opt/q/desktop/quorvix.svg\nCategories=Science;Electronics;\n"), std::string::npos) << i;
+  EXPECT_EQ(u.find("Icon="), std::string::npos);
+  EXPECT_EQ(DesktopCategories("Tools\\framesmith"), "Development;Electronics;");
+  EXPECT_EQ(DesktopCategories("Installer"), "System;");
+  EXPECT_EQ(DesktopCategories("Updater"), "Utility;");
 }
 
 TEST(InstallerStartUp, CommandLine) {
@@ -585,6 +594,36 @@ TEST(InstallerRun, WebInstallUpdateAndUninstall) {
   EXPECT_FALSE(FindManifest(r.info, m, mpath));
 }
 
+// The desktop entries name the shipped icon and their menu categories, and a desktop accepts them.
+TEST(InstallerRun, DesktopEntriesCarryIconAndCategories) {
+  TEnvFolders env;
+  TUpdateServer srv;
+  auto rel = Release();
+  rel.push_back({"framesmith", "editor", "StartMenuLink=\"1\"", "Framesmith"});
+  rel.push_back({"desktop\\quorvix.svg", "<svg xmlns=\"http://www.w3.org/2000/svg\"/>"});
+  Publish(srv, rel);
+  TRunner r(env, srv.Host());
+  ASSERT_EQ(r.Install(), TRunResult::Done);
+  const std::string inst = DefaultInstallFolder(r.info);
+  const std::string apps = env.Root + "data/applications/Quorvix V2/";
+  const std::pair<std::string, const char*> entries[] = {
+      {apps + "Quorvix V2.desktop", "Categories=Science;Electronics;\n"},
+      {env.Root + "desktop/Quorvix V2.desktop", "Categories=Science;Electronics;\n"},
+      {apps + "Framesmith.desktop", "Categories=Development;Electronics;\n"},
+      {apps + "Quorvix V2 Deinstallation.desktop", "Categories=System;\n"},
+      {apps + "Quorvix V2 Webupdate.desktop", "Categories=System;\n"}};
+  const bool validate = std::system("command -v desktop-file-validate >/dev/null 2>&1") == 0;
+  for (const auto& [entry, categories] : entries) {
+    const std::string text = Slurp(entry);
+    EXPECT_NE(text.find("Icon=" + inst + "desktop/quorvix.svg\n"), std::string::npos) << entry << "\n" << text;
+    EXPECT_NE(text.find(categories), std::string::npos) << entry << "\n" << text;
+    if (validate) {
+      EXPECT_EQ(std::system(("desktop-file-validate " + QuoteArg(entry)).c_str()), 0) << entry;
+    }
+  }
+  if (!validate) GTEST_SKIP() << "desktop-file-validate is missing (bash scripts/install-deps.sh)";
+}
+
 TEST(InstallerRun, UninstallOfACleanInstallRemovesTheFolder) {
   TEnvFolders env;
   TUpdateServer srv;
@@ -642,11 +681,8 @@ TEST(InstallerRun, BadPackagesAndDescriptionsEndAsFailed) {
       EXPECT_FALSE(run.FailedFiles().empty()) << c.name;
       EXPECT_TRUE(Contains(log, "Installation / Update failed")) << c.name;
       EXPECT_FALSE(Contains(log, "done successfully")) << c.name;
-      EXPECT_FALSE(FileExists(inst + "Geraete/Akku.ini")) << c.name;
-      EXPECT_EQ(Slurp(inst + "quorvix"), "main program v1") << c.name; // the good files are placed
-    } else {
-      EXPECT_FALSE(FolderExists(inst)) << c.name;
     }
+    EXPECT_FALSE(FolderExists(inst)) << c.name; // a fresh installation that fails places nothing
     std::vector<std::string> outside;
     ListFilesRecursive(outside, env.Root + "outside", "", true, true);
     EXPECT_TRUE(outside.empty()) << c.name;
@@ -669,10 +705,9 @@ TEST(InstallerRun, OfflineSetupVerifiesAndCancelLeavesNothing) {
   std::vector<std::string> log;
   ASSERT_EQ(r.Install(&log), TRunResult::Failed);
   const std::string inst = DefaultInstallFolder(r.info);
-  EXPECT_EQ(Slurp(inst + "quorvix"), "main program v1");
-  EXPECT_FALSE(FileExists(inst + "Language/en.qm"));
+  EXPECT_FALSE(FolderExists(inst));
   EXPECT_TRUE(Contains(log, "Error : Installation / Update failed - Language\\en.qm"));
-  EXPECT_EQ(ReadOwnArchive(inst + "Installer").Entries, 0);
+  EXPECT_TRUE(Contains(log, "Error : Installation incomplete - nothing placed"));
 
   TEnvFolders env2;
   TRunner c(env2, "127.0.0.1:1", entries);
@@ -704,13 +739,15 @@ TEST(InstallerRun, OfflineReleaseHoldingTheServersPackageInstalls) {
   EXPECT_TRUE(FileExists(env.Root + "desktop/Quorvix V2.desktop"));
 }
 
-// A failed installation writes no uninstall entry, no manifest and no desktop entries: the next
-// run is an installation again.
-TEST(InstallerRun, AFailedInstallationLeavesNoEntryBehind) {
+// A failed installation leaves the system as it was: no file of its own, no uninstall entry, no
+// manifest and no desktop entries; what the chosen folder held before stays. The next run is an
+// installation again.
+TEST(InstallerRun, AFailedInstallationLeavesNoFileAndNoEntryBehind) {
   struct Case {
     const char* name;
     std::function<void(std::vector<std::pair<std::string, std::string>>&)> offline; // unset: web
     std::function<void(TUpdateServer&)> web;
+    std::function<void(const std::string& inst)> before; // the folder's content before the run
   };
   const Case cases[] = {
       {"offline, program missing",
@@ -721,10 +758,21 @@ TEST(InstallerRun, AFailedInstallationLeavesNoEntryBehind) {
            if (x.first == "quorvix") x = std::make_pair(std::string("quorvix.qxzip"), BuildZip({{"quorvix", "tampered"}}));
        },
        {}},
-      {"web, package missing", {}, [](TUpdateServer& s) { s.Remove(kBase + "quorvix.qxzip"); }}};
+      {"web, package missing", {}, [](TUpdateServer& s) { s.Remove(kBase + "quorvix.qxzip"); }},
+      {"web, a file that cannot be placed", {}, [](TUpdateServer&) {},
+       [](const std::string& inst) {
+         WriteFileAtomic(inst + "mine.txt", "the user's");
+         CreateFolderPath(inst + "Language/en.qm/x"); // a folder where the third file goes
+       }}};
   for (const auto& c : cases) {
     TEnvFolders env;
     TUpdateServer srv;
+    const std::string opt = env.Root + "home/.local/opt";
+    std::vector<std::string> before;
+    if (c.before) {
+      c.before(opt + "/Quorvix V2/");
+      ListFilesRecursive(before, opt, "", true, true);
+    }
     auto rel = Release();
     std::vector<std::pair<std::string, std::string>> entries;
     if (c.offline) {
@@ -749,6 +797,12 @@ TEST(InstallerRun, AFailedInstallationLeavesNoEntryBehind) {
     ListFilesRecursive(entriesLeft, env.Root + "data/applications", "", true, true);
     EXPECT_TRUE(entriesLeft.empty()) << c.name << ": " << testing::PrintToString(entriesLeft);
     EXPECT_FALSE(r.Setup().UpdateMode) << c.name;
+    std::vector<std::string> after;
+    ListFilesRecursive(after, opt, "", true, true);
+    EXPECT_EQ(after, before) << c.name;
+    if (!c.before) {
+      EXPECT_FALSE(FolderExists(opt)) << c.name;
+    }
   }
 }
 
@@ -797,7 +851,7 @@ TEST(InstallerPlace, PlanFileRefusesUnsafeLines) {
   EXPECT_EQ(back.CreatedFiles, r.CreatedFiles);
 }
 
-TEST(InstallerPlace, AnIncompleteInstallationWritesNoManifest) {
+TEST(InstallerPlace, AnIncompleteInstallationRemovesWhatItPlaced) {
   TEnvFolders env;
   const std::string staging = env.Root + "tmp/stage/";
   CreateFolderPath(staging);
@@ -815,11 +869,64 @@ TEST(InstallerPlace, AnIncompleteInstallationWritesNoManifest) {
   EXPECT_TRUE(back.ManifestNeedsAllFiles);
   TPlaceResult r = ExecutePlan(plan);
   EXPECT_EQ(r.FailedFiles, std::vector<std::string>{"b"});
+  EXPECT_TRUE(r.RolledBack);
+  EXPECT_TRUE(ParsePlaceResult(PlaceResultText(r)).RolledBack);
   EXPECT_FALSE(FileExists(ManifestPath(UserManifestFolder(), "Quorvix V2")));
+  EXPECT_FALSE(FolderExists(plan.InstallFolder));
   plan.Ops.pop_back();
   r = ExecutePlan(plan);
   EXPECT_TRUE(r.FailedFiles.empty());
-  EXPECT_TRUE(FileExists(ManifestPath(UserManifestFolder(), "Quorvix V2")));
+  TManifest m;
+  ASSERT_TRUE(m.Parse(ManifestPath(UserManifestFolder(), "Quorvix V2")));
+  EXPECT_EQ(m.DisplayName, "Quorvix V2");
+  EXPECT_EQ(m.Files, std::vector<std::string>{plan.InstallFolder + "a"});
+  EXPECT_EQ(m.Folders, std::vector<std::string>{env.Root + "home/inst"});
+}
+
+// The manifest is written as the files are placed: an installation that ends half way (the
+// process ended after two files) is found as one, and its uninstall removes every placed file.
+TEST(InstallerRun, AnInterruptedInstallationIsUninstalledWhole) {
+  TEnvFolders env;
+  TUpdateServer srv;
+  Publish(srv, Release());
+  TRunner r(env, srv.Host());
+  TInstallRun run(r.Setup(), r.Events(), &r.cancel);
+  std::vector<std::string> placed;
+  run.Placer = [&](const TPlan& plan, const std::string&, std::string&) -> TPlaceResult {
+    TPlan part = plan;
+    part.Ops.resize(2);
+    part.ManifestNeedsAllFiles = false; // it never gets to its end
+    placed = ExecutePlan(part).CreatedFiles;
+    throw std::runtime_error("the Installer was ended");
+  };
+  EXPECT_THROW(run.Run(), std::runtime_error);
+  ASSERT_EQ(placed.size(), 2u);
+  TManifest m;
+  std::string mpath;
+  ASSERT_TRUE(FindManifest(r.info, m, mpath));
+  EXPECT_EQ(m.Files, placed);
+  for (const auto& f : placed) EXPECT_TRUE(FileExists(f)) << f;
+
+  TInstallRun un(r.Setup(), {}, &r.cancel);
+  ASSERT_EQ(un.Uninstall(m, mpath), TRunResult::Done);
+  for (const auto& f : placed) EXPECT_FALSE(FileExists(f)) << f;
+  EXPECT_FALSE(FolderExists(m.InstallLocation));
+  EXPECT_FALSE(FindManifest(r.info, m, mpath));
+}
+
+// "/uninstall" where no installation is recorded says so and removes nothing.
+TEST(InstallerRun, UninstallWithoutAManifestRemovesNothingAndSaysSo) {
+  TEnvFolders env;
+  TRunner r(env, "127.0.0.1:1");
+  const std::string inst = DefaultInstallFolder(r.info);
+  CreateFolderPath(inst);
+  WriteFileAtomic(inst + "quorvix", "placed by someone");
+  TManifest none;
+  TInstallRun un(r.Setup(), {}, &r.cancel);
+  EXPECT_EQ(un.Uninstall(none, ""), TRunResult::NoManifest);
+  EXPECT_TRUE(Contains(un.LogLines(), "Error : No uninstall entry found in " + UserManifestFolder()));
+  EXPECT_FALSE(Contains(un.LogLines(), "done successfully"));
+  EXPECT_EQ(Slurp(inst + "quorvix"), "placed by someone");
 }
 
 TEST(InstallerRun, AShortcutThatCannotBeMadeIsLoggedAndTheRunGoesOn) {

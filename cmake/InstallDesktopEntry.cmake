@@ -1,0 +1,17 @@
+# Install step (component Desktop): the desktop entry for the prefix being installed. It names
+# the program by its installed path and the icon by its theme name in the system layout, by its
+# path in the program-folder layout (QX_* from the top CMakeLists, QX_DESKTOP_IN and
+# QX_DESKTOP_STAGE from app/CMakeLists.txt).
+cmake_path(SET QX_EXEC_PATH NORMALIZE "${CMAKE_INSTALL_PREFIX}/${QX_BIN}/quorvix")
+# An Exec argument in double quotes, with ", `, $ and \ escaped, and \ doubled again for the
+# string value.
+string(REGEX REPLACE "([\"`$\\\\])" "\\\\\\1" QX_EXEC "${QX_EXEC_PATH}")
+string(REPLACE "\\" "\\\\" QX_EXEC "${QX_EXEC}")
+set(QX_EXEC "\"${QX_EXEC}\"")
+if(QX_SYSTEM_LAYOUT)
+  set(QX_ICON_NAME quorvix)
+else()
+  cmake_path(SET QX_ICON_NAME NORMALIZE "${CMAKE_INSTALL_PREFIX}/${QX_ICON}/quorvix.svg")
+endif()
+configure_file("${QX_DESKTOP_IN}" "${QX_DESKTOP_STAGE}/quorvix.desktop" @ONLY)
+file(INSTALL "${QX_DESKTOP_STAGE}/quorvix.desktop" DESTINATION "${CMAKE_INSTALL_PREFIX}/${QX_DESKTOP}")
