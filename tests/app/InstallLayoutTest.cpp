@@ -12,6 +12,7 @@
 #include "Receiver.h"
 #include "SplashScreen.h"
 #include "StartupLogic.h"
+#include "WindowShot.h"
 
 #include <QLabel>
 #include <QProcess>
@@ -297,11 +298,15 @@ TEST_F(InstallLayouts, QuorvixFromASystemPrefixFindsWhatShipsWithIt) {
     ASSERT_NE(w.app->DeviceDialog(), nullptr);
     w.app->DeviceDialog()->ReadDevice("Akkumatik");
     EXPECT_FALSE(w.app->DeviceDialog()->GeraeteGrafik->pixmap().isNull()) << "no fallback device picture";
+    w.app->DeviceDialog()->show();
+    SaveWindowShot(w.app->DeviceDialog(), "TGeraetPort_Form_fallback_picture");
+    w.app->DeviceDialog()->hide();
 
     host.shown.clear();
     w.app->ProgramminfoClick();
     ASSERT_TRUE(SplashScreenForm);
     EXPECT_FALSE(SplashScreenForm->Image1->pixmap().isNull()) << "no splash picture";
+    SaveWindowShot(SplashScreenForm.data(), "TSplashScreenForm_system_layout");
     for (const auto& m : host.shown) ADD_FAILURE() << m.text;
     delete SplashScreenForm.data();
 

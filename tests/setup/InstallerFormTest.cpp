@@ -12,6 +12,7 @@
 #include <QCheckBox>
 #include <QDeadlineTimer>
 #include <QEventLoop>
+#include <QFile>
 #include <QFileInfo>
 #include <QFontMetrics>
 #include <QMessageBox>
@@ -88,6 +89,12 @@ class InstallerWindows : public ::testing::Test {
     return !f.Running();
   }
 
+  // The usage conditions as installed (data/<name>).
+  static QString Conditions(const char* name) {
+    QFile file(QString(QX_SOURCE_DIR) + "/data/" + name);
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()).trimmed() : QString("missing");
+  }
+
   static void Shot(QWidget& w, const char* name) {
     const QString dir = qEnvironmentVariable("QX_SCREENSHOT_DIR");
     if (!dir.isEmpty()) w.grab().save(dir + "/" + name + ".png");
@@ -154,6 +161,7 @@ TEST_F(InstallerWindows, EnglishWindowsShowNoGermanText) {
   f->ShowMessage = [this](const QString& t) { messages << t; };
   EXPECT_EQ(f->windowTitle(), "Install & Update");
   EXPECT_EQ(f->HeaderLabel1->text(), "Welcome to the Quorvix V2 - INSTALLATION");
+  EXPECT_EQ(f->UsageCondition->toPlainText(), Conditions("Nutzungsbedingungen_en.txt"));
   EXPECT_EQ(germanLeft(f), none);
   Shot(*f, "TInstallForm_english");
   f->UsageAccept->setChecked(true);
@@ -189,6 +197,9 @@ TEST_F(InstallerWindows, PagesSettingsAndWebInstall) {
   ASSERT_TRUE(f->Valid());
   EXPECT_EQ(f->Pages->currentWidget(), f->Page1_Welcome);
   EXPECT_EQ(f->HeaderLabel1->text(), "Willkommen zur Quorvix V2 - INSTALLATION");
+  // The usage conditions shown are the installed file's.
+  EXPECT_TRUE(f->UsageCondition->toPlainText().startsWith("Nutzungsbedingungen\n\n"));
+  EXPECT_EQ(f->UsageCondition->toPlainText(), Conditions("Nutzungsbedingungen.txt"));
   EXPECT_EQ(f->InstallToFolder->text().toStdString(), env.Root + "home/.local/opt/Quorvix V2/");
   EXPECT_FALSE(f->Setting_CreateQuickstartIcon->isEnabled());
   Shot(*f, "TInstallForm_welcome");
