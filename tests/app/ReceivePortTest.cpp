@@ -235,7 +235,6 @@ TEST_F(ReceiveFixture, PortOpenErrorNamesThePortAndTheReason) {
   } cases[] = {
       {TPortFault::Busy, "", "von einem anderen Programm benutzt"},
       {TPortFault::NoPermission, "", "Gruppe \"dialout\""},
-      {TPortFault::NoPermission, "", "udev-Regel"},
       {TPortFault::Missing, "", "nicht vorhanden"},
       {TPortFault::Other, "Input/output error", "Grund: Input/output error"},
   };

@@ -301,7 +301,10 @@ TEST_F(SessionHid, DeviceThatRefusesToOpenLeavesThePortClosedAndSaysWhy) {
     int error;
     std::vector<std::string> texts;  // what the message says beside the device
   };
-  const Case cases[] = {{EBUSY, {IDS(201)}}, {EACCES, {IDS(202), "udev", "dialout"}}};
+  // No permission: the installed udev rule beside the program and the root command for it.
+  const Case cases[] = {{EBUSY, {IDS(201)}},
+                        {EACCES, {"udev-Regel dafür liegt in", "/udev/70-quorvix-hid.rules",
+                                  "sudo install -m 0644 '", "' /etc/udev/rules.d/"}}};
   for (const Case& c : cases) {
     SCOPED_TRACE(std::strerror(c.error));
     TDeviceScript s = PowerLog("PL-" + std::to_string(c.error));
