@@ -6,6 +6,7 @@
 #include "QXMainHooks.h"
 #include "ObjektWizard.h"
 #include "QXObjekte.h"
+#include "QXTranslator.h"
 #include "WindowShot.h"
 
 #include <QCheckBox>
@@ -22,11 +23,18 @@
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 
 namespace fs = std::filesystem;
 
 namespace {
+
+std::string ReadFileText(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
 
 struct FakeHooks : TMainWindowHooks {
   bool portOpen = false;
@@ -187,6 +195,38 @@ TEST_F(GlobalSettingsFormTest, SpecialSeparatorAndObjectGroups) {
   d.ObjektVerwVerwenden->setChecked(false);
   EXPECT_TRUE(d.ObjektPfadGroup->isHidden());
   d.reject();
+}
+
+// "*.QXR und *.QXO registrieren" names the file types and Quorvix in the language in use.
+TEST_F(GlobalSettingsFormTest, FileTypesAreRegisteredInTheLanguageInUse) {
+  struct TEnv {
+    const char* name;
+    std::string old;
+    bool had;
+  } env[] = {{"XDG_DATA_HOME", {}, false}, {"XDG_CONFIG_HOME", {}, false}};
+  for (auto& e : env) {
+    if (const char* v = std::getenv(e.name)) e.old = v, e.had = true;
+    ::setenv(e.name, (dir_ / e.name).c_str(), 1);
+  }
+  for (int lang : {2, 1}) {
+    ASSERT_EQ(SetProgramLanguage(QX_LANGUAGE_DIR, lang), lang);
+    ProgramSettings m;
+    TGlobalSettings d(m);
+    d.ProgramPath = "/opt/quorvix/quorvix";
+    d.QXRDateiendungRegistrieren->setChecked(true);
+    d.QXRDateiendungRegistrierenClick();
+    EXPECT_TRUE(d.QXRDateiendungRegistrieren->isChecked());
+    const std::string name = lang == 2 ? "Quorvix - data visualisation for model builders"
+                                       : "Quorvix - Datenvisualisierung für Modellbauer";
+    for (const char* file : {"applications/quorvix-datei.desktop", "applications/quorvix-objekt.desktop"})
+      EXPECT_NE(ReadFileText(dir_ / "XDG_DATA_HOME" / file).find("Name=" + name + "\n"), std::string::npos) << file;
+    EXPECT_NE(ReadFileText(dir_ / "XDG_DATA_HOME/mime/packages/quorvix-qxr.xml").find("<comment>" + name), std::string::npos);
+  }
+  for (const auto& e : env) {
+    if (e.had) ::setenv(e.name, e.old.c_str(), 1);
+    else ::unsetenv(e.name);
+  }
+  EXPECT_TRUE(host_.shown.empty());
 }
 
 TEST_F(GlobalSettingsFormTest, PassthroughRefusedWhileMainPortOpen) {
