@@ -42,7 +42,11 @@ int main(int argc, char** argv) {
   TLForm lang(QString::fromStdString(self), copy);
   lang.show();
   int rc = app.exec();
-  if (copy && lang.MainForm() && lang.MainForm()->UninstallDone() && !args.empty())
-    FinishUninstallCopy(args[0], self, [](int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); });
+  // The copy removes itself; the Installer that started it goes only after a finished uninstall.
+  if (copy && !args.empty()) {
+    const bool done = lang.MainForm() && lang.MainForm()->UninstallDone();
+    FinishUninstallCopy(args[0], self, [](int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); },
+                        done ? 10 : 0);
+  }
   return rc;
 }

@@ -397,6 +397,13 @@ TEST(InstallerStartUp, UninstallCopyWaitIsBounded) {
   FinishUninstallCopy(env.Root + "inst", env.Root + "tmp/none.tmp", [&](int) { ++pauses; }, 4);
   EXPECT_EQ(pauses, 1);
   EXPECT_FALSE(FileExists(env.Root + "inst"));
+  // An uninstall that removed nothing (no manifest): the copy goes, the Installer stays.
+  WriteFileAtomic(env.Root + "inst", "x");
+  CreateFolderPath(env.Root + "tmp/QX_2");
+  WriteFileAtomic(env.Root + "tmp/QX_2/QX_b.tmp", "copy");
+  FinishUninstallCopy(env.Root + "inst", env.Root + "tmp/QX_2/QX_b.tmp", [&](int) { ++pauses; }, 0);
+  EXPECT_TRUE(FileExists(env.Root + "inst"));
+  EXPECT_FALSE(FolderExists(env.Root + "tmp/QX_2"));
 }
 
 // ---- downloads ----
