@@ -1,6 +1,7 @@
 #include "Telemask.h"
 
 #include "GlobalUtils.h"
+#include "HostServices.h"
 #include "LiveHelpers.h"
 #include "Log.h"
 #include "RecordTrailer.h"
@@ -346,6 +347,7 @@ bool TQXTelemask::DatenGueltig(const Bytes& telegram) {
     return false;
   }
   if (telegram.compare(0, 3, "End") == 0) {
+    Host().Beep();
     SiDevice->LogMessage("Endekennung erkannt!");
     SiDevice->LogMessage("Telemask.DatenGueltig --> Daten NICHT gültig");
     return false;
@@ -548,10 +550,13 @@ struct TQXTelemask::TLiveTexts : ILiveTextMaker {
   std::array<bool, 4> GaugeSet{};
   std::array<bool, kTelemaskMaxWerte + 1> Has{};  // a valid value arrived since the texts were made
   std::array<double, kTelemaskMaxWerte + 1> Value{};
+  // The newest telegram left the value empty: its old text stays, in grey.
+  std::array<bool, kTelemaskMaxWerte + 1> Stale{};
 
   void Reset() {
     GaugeSet.fill(false);
     Has.fill(false);
+    Stale.fill(false);
   }
   void MakeTexts(LiveDisplays& live) override {
     if (Dev) Dev->MakeLiveTexts(*this, live);
@@ -620,6 +625,7 @@ void TQXTelemask::KonvertierenGeratedaten(bool updateLive, bool, const Bytes& te
   }
   for (int i = 1; i <= n - 1; ++i) {
     const auto& e = values[static_cast<size_t>(i)];
+    lt.Stale[static_cast<size_t>(i)] = !e.Valid;
     if (!e.Valid) continue;  // an invalid value keeps its old text
     lt.Has[static_cast<size_t>(i)] = true;
     lt.Value[static_cast<size_t>(i)] = e.Value;
@@ -668,10 +674,19 @@ void TQXTelemask::MakeLiveTexts(const TLiveTexts& lt, LiveDisplays& live) const 
   grid.SetCell(1, 0, timeText);
   for (int i = 1; i <= n - 1; ++i) {
     grid.SetCell(0, i, nameOf(i));
-    if (!has(i)) continue;  // an invalid value keeps its old text
+    const bool stale = lt.Stale[static_cast<size_t>(i)];
+    if (!has(i)) {
+      // An invalid value keeps its old text, greyed.
+      if (stale) grid.SetCellStyle(1, i, TCellStyle::Grey);
+      continue;
+    }
     std::string text = Format("%6.3f", {lt.Value[static_cast<size_t>(i)]});
     StripTrailingZeros(text);
-    grid.SetCell(1, i, text + " " + unitOf(i));
+    text += " " + unitOf(i);
+    // A value whose text changed shows in bold, an unchanged one regular.
+    const bool changed = grid.Cell(1, i) != text;
+    grid.SetCell(1, i, text);
+    grid.SetCellStyle(1, i, stale ? TCellStyle::Grey : changed ? TCellStyle::Bold : TCellStyle::Normal);
   }
   live.Touch();
 }
