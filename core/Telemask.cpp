@@ -295,6 +295,23 @@ bool TQXTelemask::ExtractNextData(const Bytes& buffer, Bytes& telegram, Bytes& r
   rest.clear();
   bool result = false;
   size_t p = buffer.find('$');
+  // An end telegram ("End" at the start of a line) ahead of the next "$" is a telegram of its own,
+  // so that its check (the beep) sees it.
+  size_t e = buffer.find("End");
+  while (e != std::string::npos && e > 0 && buffer[e - 1] != '\n') e = buffer.find("End", e + 1);
+  if (e != std::string::npos && e < p) {
+    const size_t crlf = buffer.find("\r\n", e);
+    if (crlf != std::string::npos && crlf < p && crlf - e < kTelemaskMaxFrame) {
+      telegram = buffer.substr(e, crlf + 2 - e);
+      rest = buffer.substr(crlf + 2);
+      SiDevice->LogLazy(TSiLevel::Debug, [&] { return "Result: True (Endekennung)\r\nLogData: " + ReadableForLog(telegram); });
+      return true;
+    }
+    if (crlf == std::string::npos && p == std::string::npos && buffer.size() - e < kTelemaskMaxFrame) {
+      rest = buffer.substr(e);  // the line end may still come
+      return false;
+    }
+  }
   while (p != std::string::npos) {
     // One telegram is at most kTelemaskMaxFrame characters from its "$" through its LF.
     const size_t limit = std::min(buffer.size(), p + kTelemaskMaxFrame);

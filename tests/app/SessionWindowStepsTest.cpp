@@ -96,12 +96,16 @@ TEST_F(SessionWindowSteps, TheThreeDPageFollowsTheDevicesGpsData) {
     const bool was3D = form->MainPages->currentIndex() == pgGrafik3D;
     ChooseDevice(c.device);
     EXPECT_EQ(form->MainPages->isTabVisible(pgGrafik3D), c.gps);
-    if (view) EXPECT_EQ(view->isVisible(), c.gps);
+    if (view) {
+      EXPECT_EQ(view->isVisible(), c.gps);
+    }
     if (c.gps) {
       ShowPage(pgGrafik3D);
     } else {
       EXPECT_NE(form->MainPages->currentIndex(), pgGrafik3D);
-      if (was3D) EXPECT_EQ(form->MainPages->currentIndex(), pgGrafik);
+      if (was3D) {
+        EXPECT_EQ(form->MainPages->currentIndex(), pgGrafik);
+      }
     }
   }
 }
@@ -137,7 +141,9 @@ TEST_F(SessionWindowSteps, PortLabelShowsSendingAndTheDoubleBufferBlink) {
 // one the newest telegram left empty keeps its old text in grey; an "End" telegram beeps.
 TEST_F(SessionWindowSteps, TelemaskLiveGridMarksChangedAndStaleValuesAndEndBeeps) {
   ASSERT_FALSE(pty.name.empty());
-  ChooseDevice("Telemask\\Beispiel Lader");
+  // The example definition ships unused: naming it adds it to the device list.
+  ASSERT_TRUE(app->SetDevice("Telemask\\Beispiel Lader"));
+  ASSERT_TRUE(CurrentDevice()->IsTelemask);
   ChooseSerialPort(pty.name);
   Trigger("Geraet_PortOeffnen");
   ASSERT_EQ(QXState().PortStatus, 1);

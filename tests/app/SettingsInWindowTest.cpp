@@ -7,6 +7,7 @@
 #include "ProgramWindowFixture.h"
 #include "QXObjekte.h"
 #include "WebServer.h"
+#include "platform/LiveWidgets.h"
 
 #include <QCheckBox>
 #include <QLabel>
