@@ -130,6 +130,8 @@ TEST_F(SessionWindowSteps, PortLabelShowsSendingAndTheDoubleBufferBlink) {
     app->Ports().UpdateStatus();
     shown.push_back(PortLabel());
   }
+  QCoreApplication::processEvents();
+  Screenshot(form->statusBar(), "buffer");
   for (const QString& s : shown) EXPECT_TRUE(s.contains("gepuffert")) << s.toStdString();
   EXPECT_NE(shown[0], shown[1]);
   EXPECT_NE(shown[1], shown[2]);
@@ -185,6 +187,7 @@ TEST_F(SessionWindowSteps, TelemaskLiveGridMarksChangedAndStaleValuesAndEndBeeps
       EXPECT_EQ(text(row).substr(0, text(row).find(' ')), s.numbers[static_cast<size_t>(row - 1)]) << "row " << row;
     }
   }
+  Screenshot(grid, "live_grid");
   const int beeps = host.beeps;
   ASSERT_TRUE(pty.Send("End\r\n"));
   EXPECT_TRUE(QTest::qWaitFor([&] { return host.beeps > beeps; }, kPtyWaitMs));

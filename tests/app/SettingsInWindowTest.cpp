@@ -141,6 +141,8 @@ TEST_F(SettingsInWindow, WebLinkOpensTheAddressWhileTheServerRuns) {
   const std::string link = "http://127.0.0.1:" + std::to_string(port);
   ASSERT_EQ(dlg->CallWebside->text().toStdString(), link);
   EXPECT_EQ(dlg->CallWebside->cursor().shape(), Qt::PointingHandCursor);
+  dlg->ListBox1Click(7);
+  Screenshot(dlg, "web_page");
 
   struct Case {
     bool running;
