@@ -22,6 +22,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSlider>
@@ -306,6 +307,10 @@ void TGlobalSettings::BuildWebPage() {
   WebserverPort->setRange(1, 65535);
   WebserverRecordOption = Named(TrText(new QCheckBox(p), kCtx, QT_TR_NOOP("Benutzer kann die Aufzeichnung stoppen")), "WebserverRecordOption");
   CallWebside = Named(new QLabel("http://IP-ADRESS:99", p), "CallWebside");
+  // Shown as a link; a click opens it (CallWebsideClick).
+  CallWebside->setCursor(Qt::PointingHandCursor);
+  CallWebside->setStyleSheet("color: blue; text-decoration: underline");
+  CallWebside->installEventFilter(this);
   l->addWidget(WebserverActive);
   l->addWidget(TrText(new QLabel(p), kCtx, QT_TR_NOOP("IP Adresse des Servers (IPv4)")));
   l->addWidget(WebserverIP);
@@ -314,8 +319,8 @@ void TGlobalSettings::BuildWebPage() {
   l->addWidget(WebserverRecordOption);
   l->addWidget(CallWebside);
   l->addStretch();
-  connect(WebserverIP, &QComboBox::currentTextChanged, this, [this] { CallWebside->setText(WebLink()); });
-  connect(WebserverPort, &QSpinBox::valueChanged, this, [this] { CallWebside->setText(WebLink()); });
+  connect(WebserverIP, &QComboBox::currentTextChanged, this, [this] { ShowWebLink(); });
+  connect(WebserverPort, &QSpinBox::valueChanged, this, [this] { ShowWebLink(); });
 }
 
 // The pass-through output page.
@@ -372,6 +377,25 @@ QString TGlobalSettings::WebLink() const {
   return "http://" + WebserverIP->currentText() + ":" + QString::number(WebserverPort->value());
 }
 
+void TGlobalSettings::ShowWebLink() { CallWebside->setText(WebLink()); }
+
+bool TGlobalSettings::eventFilter(QObject* watched, QEvent* e) {
+  if (watched == CallWebside && e->type() == QEvent::MouseButtonRelease &&
+      static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton) {
+    CallWebsideClick();
+    return true;
+  }
+  return QDialog::eventFilter(watched, e);
+}
+
+void TGlobalSettings::CallWebsideClick() {
+  SiUseractions->LogMessage("GlobalSettings - CallWebsideClick");
+  const QString link = CallWebside->text();
+  if (link.contains("IP-ADRESS") || !Hooks || !Hooks->WebServerRunning()) return;
+  ApplySettings();
+  if (OpenAddress) OpenAddress(S(link));
+}
+
 void TGlobalSettings::LoadControls() {
   const ProgramSettings& m = Model;
   PfadLogDateien->setText(Q(m.PfadLogDateien));
@@ -421,7 +445,7 @@ void TGlobalSettings::LoadControls() {
   WebserverIP->setCurrentText(Q(m.WebserverIP.empty() ? std::string(kDefaultBoundIP) : m.WebserverIP));
   WebserverPort->setValue(m.WebserverPort);
   WebserverRecordOption->setChecked(m.WebserverRecordOption);
-  CallWebside->setText(WebLink());
+  ShowWebLink();
   {
     QSignalBlocker b(PassthroughActive);
     PassthroughActive->setChecked(m.PassthroughActive);
@@ -488,7 +512,7 @@ void TGlobalSettings::ApplySettings() {
   m.SyncToState();
   if (Hooks) {
     if (Hooks->WebServerRunning()) Hooks->StopWebServer();
-    CallWebside->setText(WebLink());
+    ShowWebLink();
     if (m.WebserverActive && !Hooks->WebServerRunning()) Hooks->StartWebServer(m.WebserverIP, m.WebserverPort);
   }
   PfadLogDateien->setText(Q(m.PfadLogDateien));
@@ -506,8 +530,13 @@ void TGlobalSettings::ButtonOKClick() {
 
 void TGlobalSettings::ButtonCancelClick() {
   SiUseractions->LogMessage("GlobalSettings - ButtonCancelClick");
-  LoadControls();
   reject();
+}
+
+void TGlobalSettings::reject() {
+  // The controls (and with them the object page of the main window) show the settings again.
+  LoadControls();
+  QDialog::reject();
 }
 
 void TGlobalSettings::showEvent(QShowEvent* e) {

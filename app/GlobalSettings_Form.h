@@ -38,6 +38,7 @@ class TGlobalSettings : public QDialog {
   TMainWindowHooks* Hooks = nullptr;     // web server, main port, chart redraw
   std::string ProgramPath;               // the program registered for the file types
   std::function<std::string()> MainPortText;  // the device dialog's serial port (for the confirmation)
+  std::function<void(const std::string& address)> OpenAddress;  // a web address in the browser
   // The pass-through output (57600 baud, 8N1, hardware flow control); open only between a
   // confirmed activation and its deactivation.
   TSerialPortNG PassthroughPort;
@@ -54,6 +55,11 @@ class TGlobalSettings : public QDialog {
   void QXRDateiendungRegistrierenClick();
   void PassthroughActiveClick();
   void ObjektVerwVerwendenChange();
+  // A click on the web server's link: with the server running the settings are applied and the
+  // address is opened.
+  void CallWebsideClick();
+  // "Abbrechen", Esc and the window's close button: the edits are discarded.
+  void reject() override;
   // The link text of the web server: "http://" + address + ":" + port.
   QString WebLink() const;
 
@@ -137,6 +143,7 @@ class TGlobalSettings : public QDialog {
 
  protected:
   void showEvent(QShowEvent* e) override;
+  bool eventFilter(QObject* watched, QEvent* e) override;
 
  private:
   // The frame and one builder per page, in the order of the list.
@@ -153,6 +160,7 @@ class TGlobalSettings : public QDialog {
   void BuildResistorPage();
   QWidget* AddPage(const char* entry, const char* caption);
   void ChooseFolder(QLineEdit* edit);
+  void ShowWebLink();
   void ChooseFont(TQXFontSetting& font, QLabel* sample, bool bigDigits);
   void RefreshSamples();
   bool firstActivation_ = true;

@@ -89,11 +89,13 @@ void TQXApp::BuildPortMenu(TForm1& form) {
   command(QT_TRANSLATE_NOOP("TQXApp", "Gerät / Port wählen ..."), "Geraet_PortAuswahl",
           [this] { ports_->ShowDeviceDialog(); });
   geraet->addSeparator();
-  command(QT_TRANSLATE_NOOP("TQXApp", "Port schließen"), "Geraet_PortSchliessen", [this] { ports_->ClosePort(); });
-  command(QT_TRANSLATE_NOOP("TQXApp", "Port öffnen, keine Aufzeichnung"), "Geraet_PortOeffnen",
-          [this] { ports_->OpenPortWithoutRecording(); });
-  command(QT_TRANSLATE_NOOP("TQXApp", "Port öffnen, Aufzeichnung"), "Geraet_PortAufzeichnung",
-          [this] { ports_->OpenPortWithRecording(); });
+  QAction* close =
+      command(QT_TRANSLATE_NOOP("TQXApp", "Port schließen"), "Geraet_PortSchliessen", [this] { ports_->ClosePort(); });
+  QAction* open = command(QT_TRANSLATE_NOOP("TQXApp", "Port öffnen, keine Aufzeichnung"), "Geraet_PortOeffnen",
+                          [this] { ports_->OpenPortWithoutRecording(); });
+  QAction* record = command(QT_TRANSLATE_NOOP("TQXApp", "Port öffnen, Aufzeichnung"), "Geraet_PortAufzeichnung",
+                            [this] { ports_->OpenPortWithRecording(); });
+  ports_->AttachPortEntries({close, open, record});
   geraet->addSeparator();
   toolboxAction_ = command(QT_TRANSLATE_NOOP("TQXApp", "Geräte Toolbox..."), "Geraet_GeraeteToolbox",
                            [this] { Geraet_GeraeteToolboxClick(); });

@@ -122,6 +122,8 @@ class TQXApp : public QObject,
   bool AutoStartRecording() override { return ports_->AutoStartRecording(); }
   bool AutoOpenToolbox() override { return ports_->AutoOpenToolbox(); }
   void CheckPortDeviceInCombo() override { ports_->CheckPortDeviceInCombo(); }
+  void EnablePortButtons() override { ports_->EnablePortButtons(); }
+  void AbortReadOut() override { ports_->AbortReadOut(); }
   bool CheckPortDeviceInComboAgain() override { return ports_->CheckPortDeviceInComboAgain(); }
   void EnableCombos(bool on) override { ports_->EnableCombos(on); }
   bool UsbHidComboEmpty() override { return ports_->UsbHidComboEmpty(); }
@@ -204,6 +206,7 @@ class TQXApp : public QObject,
   // Channels and data sets of the main window.
   void DataSetComboUpdate() override;
   void ResetMenuButtons() override;
+  void SwitchView(int page) override;
   void FillKanalCombo(int channelCount) override;
   void SwitchSettingsToKanal(int channel) override;
   void ResetChannel(int channel) override;

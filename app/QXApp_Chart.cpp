@@ -77,6 +77,7 @@ void TQXApp::SetDeviceMenuStates(bool toolbox, bool gpsData, bool importGeraeted
   outputCtl_->SetKmlEnabled(gpsData);
   SetToolboxActionState(toolbox);
   if (form_ && form_->Datei_DeviceFileImportieren) form_->Datei_DeviceFileImportieren->setEnabled(importGeraetedaten);
+  if (form_) form_->Show3DPage(gpsData);
 }
 
 void TQXApp::SetToolboxActionState(bool enabled) {

@@ -20,35 +20,20 @@ void TQXApp::LoadGeraeteIni(TQXDevice& device, const std::string& iniPath) {
   IDevicePortHost::LoadGeraeteIni(device, iniPath);
 }
 
-namespace {
-
-// The big digits and the floating panel take the fonts of the settings (the digits keep their size).
-void ApplyDisplayFonts(TForm1& form, const ProgramSettings& m) {
-  for (auto* lcd : form.LCDTexts)
-    if (lcd) {
-      QFont f = ToQFont(m.FontDialogBigLetters);
-      f.setPointSize(lcd->font().pointSize() > 0 ? lcd->font().pointSize() : 30);
-      lcd->setFont(f);
-    }
-  if (form.FloatPanel) form.FloatPanel->setFont(ToQFont(m.FontDialogFloatPanel));
-}
-
-}  // namespace
-
 void TQXApp::CreateGlobalSettings() {
   if (globalSettings_ || !form_) return;
   globalSettings_ = new TGlobalSettings(GlobalSettings(), form_);
   globalSettings_->Hooks = this;
   connect(globalSettings_, &TGlobalSettings::SettingsChanged, form_, [this] {
     files_->SettingsChanged();
-    ApplyDisplayFonts(*form_, GlobalSettings());
-    if (form_->Objekte) form_->Objekte->ApplySettings(GlobalSettings());
+    form_->ApplyProgramSettings(GlobalSettings());
   });
   connect(globalSettings_, &TGlobalSettings::ObjektVerwendungChanged, form_, [this](bool on) {
     if (form_->Objekte) form_->Objekte->SetVerwendet(on);
   });
   globalSettings_->ProgramPath = QCoreApplication::applicationFilePath().toUtf8().toStdString();
   globalSettings_->MainPortText = [this] { return ports_->MainPortText(); };
+  globalSettings_->OpenAddress = [this](const std::string& address) { OpenWebAddress(address); };
 }
 
 TGlobalSettings* TQXApp::GlobalSettingsDialog() const { return globalSettings_.data(); }

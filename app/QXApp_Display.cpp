@@ -64,7 +64,10 @@ void TQXApp::ResetLiveDisplays() {
     g.Value = 0;
     g.MinMaxValid = false;
   }
-  for (int r = live.LiveDatenGrid.FixedRows; r < live.LiveDatenGrid.RowCount(); ++r) live.LiveDatenGrid.SetCell(1, r, "");
+  for (int r = live.LiveDatenGrid.FixedRows; r < live.LiveDatenGrid.RowCount(); ++r) {
+    live.LiveDatenGrid.SetCell(1, r, "");
+    live.LiveDatenGrid.SetCellStyle(1, r, TCellStyle::Normal);
+  }
   live.Touch();
   if (form_) form_->RefreshLiveDisplays();
 }
@@ -107,6 +110,10 @@ void TQXApp::ShowNewestDataSet(int channel) {
 
 void TQXApp::ResetMenuButtons() {
   if (form_) form_->ResetMenuButtons();
+}
+
+void TQXApp::SwitchView(int page) {
+  if (form_) form_->SwitchView(page);
 }
 
 void TQXApp::FillKanalCombo(int channelCount) {

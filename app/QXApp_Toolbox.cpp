@@ -18,7 +18,11 @@ void TQXApp::CreateToolboxWindows() {
     else Receiver().PortGeschlossenClick(true);
   };
   host.PortChosen = [this] { return CheckPortDeviceInComboAgain(); };
-  host.SetTxImage = [this](int image) { Receiver().Status().SetTxImage(image); };
+  // The send indication shows at once: the send timer resets it within 100 ms.
+  host.SetTxImage = [this](int image) {
+    Receiver().Status().SetTxImage(image);
+    ports_->UpdateStatus();
+  };
   host.StartTxTimer = [this] { Receiver().TxTimer().SetEnabled(true); };
   host.SetRxImage = [this](int image) { Receiver().Status().SetRxImage(image); };
   host.EvaluateReceived = [this](const Bytes& telegram) { return Receiver().DatenempfangAuswertung(telegram, 0); };
@@ -30,6 +34,7 @@ void TQXApp::CreateToolboxWindows() {
   host.ShowChannel = [this](int channel) {
     if (form_) form_->SwitchSettingsToKanal(channel);
   };
+  host.LockPortEntries = [this](std::function<void()> abort) { ports_->LockPortEntries(std::move(abort)); };
   host.OpenProgram = [](const std::string& path) {
     QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(path)));
   };

@@ -249,8 +249,9 @@ void TForm1::ActivateLanguageAndView() {
 // Program settings, system information, the pre-release notice and the language list.
 void TForm1::ActivateProgramSettings() {
   GlobalSettings().Einstellungen_Laden(Ini());
-  Objekte->ApplySettings(GlobalSettings());
+  ApplyProgramSettings(GlobalSettings());
   Grafik_YAxisReduce->setChecked(GlobalSettings().Grafik_YAxisReduce);
+  GrafikReduzierung->setChecked(GlobalSettings().GrafikReduzierung);
   {
     const QLocale loc;
     SiCommon->LogMessage("gesetzter DecimalSeparator: " + S(loc.decimalPoint()));

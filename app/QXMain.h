@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+struct ProgramSettings;
 class QAction;
 class QActionGroup;
 class QComboBox;
@@ -109,6 +110,9 @@ class TForm1 : public QMainWindow {
   bool FormClose();
 
   void SwitchView(int page);
+  // The "3D Grafik" page and its view entry, only for a device with GPS data; the chart page
+  // follows when the hidden page was shown.
+  void Show3DPage(bool on);
   void MainPagesChange(int page);
   void LanguageMenuItemClick(QAction* entry);
   void Datei_GlobalSettingsClick();
@@ -206,11 +210,16 @@ class TForm1 : public QMainWindow {
   QSpinBox* X_Achse_LabelSpace = nullptr;        // "Abstand"
   QAction* X_Achse_AlleLableZeigen = nullptr;    // "Alles anzeigen"
   QAction* Grafik_AchsnamenInKurvenfarbe = nullptr;
+  QAction* GrafikMesspausenAusblendung = nullptr;  // "Messpausenausblendung", shows the setting
   QAction* MessenKopieren = nullptr;             // "kopiere Messergebnisse"
   TQXCurveList* ChartListBox = nullptr;          // the curve list in the panel "Kurven"
   QAction* Tools_ChartListHoover = nullptr;      // "Kurven Hoovereffekt"
   // Flowing window on or off (the button stays as it is).
   void SetXAxisFlow(bool on);
+  // What the window shows of the program settings: the fonts of the big digits and of the chart
+  // value label with its colour, the measuring-pause entry, the object page. At start and after
+  // "OK" in the settings dialog.
+  void ApplyProgramSettings(const ProgramSettings& m);
   // True with the seconds while the flowing window is on.
   bool XAxisFlow(double& seconds) const;
   void Grafik_XAxisFlowClick();

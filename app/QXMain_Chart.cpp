@@ -383,8 +383,11 @@ void BuildChartPopup(TForm1& form) {
   ChartMenuItem(form, popup, QT_TRANSLATE_NOOP("TForm1", "Fullscreen"), "Grafik_FullScreen",
                 [&form] { form.Grafik_FullScreenClick(); });
   ChartMenuItem(form, popup, QT_TRANSLATE_NOOP("TForm1", "Min / Max"), "Tools_MinMax", [&form] { form.Tools_MinMaxClick(); });
-  ChartMenuItem(form, popup, QT_TRANSLATE_NOOP("TForm1", "Messpausenausblendung"), "GrafikMesspausenAusblendung",
-                [&form] { form.GrafikMesspausenAusblendungClick(); });
+  form.GrafikMesspausenAusblendung =
+      ChartMenuItem(form, popup, QT_TRANSLATE_NOOP("TForm1", "Messpausenausblendung"), "GrafikMesspausenAusblendung",
+                    [&form] { form.GrafikMesspausenAusblendungClick(); });
+  form.GrafikMesspausenAusblendung->setCheckable(true);
+  form.GrafikMesspausenAusblendung->setChecked(GlobalSettings().Checkbox_MesspausenAusblendung);
   if (TQXChart* chart = form.MainChart) {
     // A click on an axis opens the chart menu at the mouse.
     QObject::connect(chart, &TQXChart::AxisClicked, &form, [&form, popup](const QPoint& at) {
@@ -621,7 +624,10 @@ void TForm1::GrafikMesspausenAusblendungClick() {
   }
   GlobalSettings().Checkbox_MesspausenAusblendung = !GlobalSettings().Checkbox_MesspausenAusblendung;
   QXState().Checkbox_MesspausenAusblendung = GlobalSettings().Checkbox_MesspausenAusblendung;
+  // The entry shows the setting however it was triggered.
+  if (GrafikMesspausenAusblendung) GrafikMesspausenAusblendung->setChecked(GlobalSettings().Checkbox_MesspausenAusblendung);
   if (SettingsFile) GlobalSettings().Einstellungen_Speichern(*SettingsFile);
+  hooks_->GrafikNeuanzeige();
 }
 
 void TForm1::Grafik_MessenClick() {

@@ -4,8 +4,12 @@
 #include "QXObjekte.h"
 #include "platform/QtText.h"
 
+#include "ChartContainer.h"
 #include "DeviceUtils.h"
+#include "GlobalSettings_Form.h"
 #include "Log.h"
+#include "ProgramSettings.h"
+#include "platform/QXChart.h"
 #include "platform/LiveWidgets.h"
 #include "platform/Retranslate.h"
 
@@ -96,10 +100,30 @@ void TForm1::BuildMenus() {
   tx_->Add([=, this] { GrafikReduzierung->setText(tr("Grafik Reduzierung")); });
   GrafikReduzierung->setObjectName("GrafikReduzierung");
   GrafikReduzierung->setCheckable(true);
+  connect(GrafikReduzierung, &QAction::toggled, this, [](bool on) { GlobalSettings().GrafikReduzierung = on; });
   Tools_ChartTemplateBeibehalten = grafik->addAction(QString());
   tx_->Add([=, this] { Tools_ChartTemplateBeibehalten->setText(tr("Kurveneinstellungen beibehalten")); });
   Tools_ChartTemplateBeibehalten->setObjectName("Tools_ChartTemplateBeibehalten");
   Tools_ChartTemplateBeibehalten->setCheckable(true);
+}
+
+void TForm1::ApplyProgramSettings(const ProgramSettings& m) {
+  // The big digits keep their size.
+  for (TBigDigitWidget* lcd : LCDTexts)
+    if (lcd) {
+      QFont f = ToQFont(m.FontDialogBigLetters);
+      f.setPointSize(lcd->font().pointSize() > 0 ? lcd->font().pointSize() : 30);
+      lcd->setFont(f);
+    }
+  if (FloatPanel) {
+    FloatPanel->setFont(ToQFont(m.FontDialogFloatPanel));
+    // "FontColor" is a Windows colour value.
+    QPalette pal = FloatPanel->palette();
+    pal.setColor(QPalette::WindowText, RgbColor(ColorRefToRgb(static_cast<uint32_t>(m.FontDialogFloatPanel.Color))));
+    FloatPanel->setPalette(pal);
+  }
+  if (GrafikMesspausenAusblendung) GrafikMesspausenAusblendung->setChecked(m.Checkbox_MesspausenAusblendung);
+  if (Objekte) Objekte->ApplySettings(m);
 }
 
 void TForm1::BuildLiveDocks() {

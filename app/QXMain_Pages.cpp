@@ -108,6 +108,12 @@ void TForm1::SwitchView(int page) {
   if (MainPages->currentIndex() != page) MainPages->setCurrentIndex(page);
 }
 
+void TForm1::Show3DPage(bool on) {
+  if (!on && MainPages->currentIndex() == pgGrafik3D) SwitchView(pgGrafik);
+  MainPages->setTabVisible(pgGrafik3D, on);
+  if (QAction* view = findChild<QAction*>(QString("Menu_Ansicht_Seite%1").arg(pgGrafik3D))) view->setVisible(on);
+}
+
 void TForm1::MainPagesChange(int page) {
   if (!QXState().InitialisierungBeendet) return;
   bool liveData = false, splitPending = false;

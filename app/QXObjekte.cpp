@@ -314,6 +314,10 @@ void TQXObjekte::BuildMenu() {
   PopupObjekt->addAction(Objekt_DateiInfos);
   PopupObjekt->addSeparator();
   PopupObjekt->addAction(Objekt_NurQuorvixDateienAnzeigen);
+  // The object's picture opens the menu at the mouse.
+  ObjektBild->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(ObjektBild, &QWidget::customContextMenuRequested, this,
+          [this](const QPoint& p) { PopupObjekt->popup(ObjektBild->mapToGlobal(p)); });
 
   ObjektTools = Named(TrText(new QToolBar(&form_), kCtx, QT_TR_NOOP("Objekt Tools")), "ObjektTools");
   form_.addToolBarBreak(Qt::TopToolBarArea);

@@ -36,7 +36,8 @@ struct WindowHost : TQtHost {
     return (buttons & mbNo) ? mrNo : mrOk;
   }
   std::string ChooseOpenFile(const std::string&, const std::string&, const std::string&) override { return {}; }
-  std::string ChooseSaveFile(const std::string&, const std::string&, const std::string&, const std::string&) override {
+  std::string ChooseSaveFile(const std::string&, const std::string&, const std::string&, const std::string&,
+                             bool) override {
     return {};
   }
 };

@@ -38,12 +38,13 @@ class PlainHost : public ICoreHost {
     return mrOk;
   }
   std::string ChooseOpenFile(const std::string&, const std::string&, const std::string&) override { return ""; }
-  std::string ChooseSaveFile(const std::string&, const std::string&, const std::string&, const std::string&) override {
+  std::string ChooseSaveFile(const std::string&, const std::string&, const std::string&, const std::string&, bool) override {
     return "";
   }
   void PostToMain(std::function<void()> f) override {
     if (f) f();
   }
+  void Beep() override {}  // no windows, no sound
 };
 
 PlainHost gPlain;
@@ -113,7 +114,8 @@ std::string TFakeHost::ChooseOpenFile(const std::string&, const std::string&, co
 }
 
 std::string TFakeHost::ChooseSaveFile(const std::string& c, const std::string& d, const std::string& f,
-                                      const std::string&) {
+                                      const std::string&, bool askOverwrite) {
+  lastSaveAskedOverwrite = askOverwrite;
   return ChooseOpenFile(c, d, f);
 }
 

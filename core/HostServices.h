@@ -37,10 +37,13 @@ class ICoreHost {
   virtual int MessageBox(TMsgKind kind, const std::string& text, const std::string& caption, int buttons) = 0;
   // Empty when the user cancels.
   virtual std::string ChooseOpenFile(const std::string& caption, const std::string& folder, const std::string& filter) = 0;
+  // askOverwrite false: the chooser asks nothing about an existing file (the caller asks itself).
   virtual std::string ChooseSaveFile(const std::string& caption, const std::string& folder, const std::string& filter,
-                                     const std::string& defaultName) = 0;
+                                     const std::string& defaultName, bool askOverwrite = true) = 0;
   // Runs queued work on the main thread later (from any thread).
   virtual void PostToMain(std::function<void()> f) = 0;
+  // The system's short signal sound.
+  virtual void Beep() = 0;
 };
 
 // The host in use; a plain one (system clock, no windows, answers OK/Yes) until the program sets its own.
@@ -121,8 +124,12 @@ class TFakeHost : public ICoreHost {
   std::unique_ptr<ITimer> CreateTimer() override;
   int MessageBox(TMsgKind kind, const std::string& text, const std::string& caption, int buttons) override;
   std::string ChooseOpenFile(const std::string&, const std::string&, const std::string&) override;
-  std::string ChooseSaveFile(const std::string&, const std::string&, const std::string&, const std::string&) override;
+  std::string ChooseSaveFile(const std::string&, const std::string&, const std::string&, const std::string&,
+                             bool askOverwrite) override;
+  bool lastSaveAskedOverwrite = true;  // what the last save chooser was told
   void PostToMain(std::function<void()> f) override { posted.push_back(std::move(f)); }
+  void Beep() override { ++beeps; }
+  int beeps = 0;
 
   // Moves the clock on and fires due timers in order.
   void Advance(int ms);

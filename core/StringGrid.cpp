@@ -70,6 +70,10 @@ void TStringGrid::Resize(int cols, int rows) {
   if (rows < 0) rows = 0;
   cells_.resize(static_cast<size_t>(rows));
   for (auto& r : cells_) r.resize(static_cast<size_t>(cols));
+  if (!styles_.empty()) {
+    styles_.resize(static_cast<size_t>(rows));
+    for (auto& r : styles_) r.resize(static_cast<size_t>(cols), TCellStyle::Normal);
+  }
   cols_ = cols;
   rows_ = rows;
   Reindex();
@@ -104,7 +108,25 @@ void TStringGrid::SetRow(int row, const std::vector<std::string>& cells) {
   ++revision_;
 }
 
+TCellStyle TStringGrid::CellStyle(int col, int row) const {
+  if (styles_.empty() || col < 0 || row < 0 || col >= cols_ || row >= rows_) return TCellStyle::Normal;
+  return styles_[static_cast<size_t>(row)][static_cast<size_t>(col)];
+}
+
+void TStringGrid::SetCellStyle(int col, int row, TCellStyle style) {
+  if (col < 0 || row < 0 || col >= cols_ || row >= rows_) return;
+  if (styles_.empty()) {
+    if (style == TCellStyle::Normal) return;
+    styles_.assign(static_cast<size_t>(rows_), std::vector<TCellStyle>(static_cast<size_t>(cols_), TCellStyle::Normal));
+  }
+  TCellStyle& s = styles_[static_cast<size_t>(row)][static_cast<size_t>(col)];
+  if (s == style) return;
+  s = style;
+  ++revision_;
+}
+
 void TStringGrid::Clear() {
+  styles_.clear();
   pending_.clear();
   std::fill(pendingAt_.begin(), pendingAt_.end(), -1);
   dropped_ = 0;

@@ -21,6 +21,9 @@ struct TGridNumber {
   std::string Text() const;
 };
 
+// How a view shows a cell's text: a changed value in bold, a stale one in grey.
+enum class TCellStyle : uint8_t { Normal, Bold, Grey };
+
 class TStringGrid {
  public:
   int ColCount() const { return cols_; }
@@ -35,6 +38,9 @@ class TStringGrid {
   void SetCell(int col, int row, std::string_view text);
   // The cell's text is made from the number when it is first read (a later write replaces it).
   void SetCellNumber(int col, int row, const TGridNumber& number);
+  // Normal for cells never styled and out of range; a style change counts as a change.
+  TCellStyle CellStyle(int col, int row) const;
+  void SetCellStyle(int col, int row, TCellStyle style);
   std::vector<std::string> Row(int row) const;
   void SetRow(int row, const std::vector<std::string>& cells);
   void Clear();
@@ -54,6 +60,7 @@ class TStringGrid {
   int& PendingAt(int col, int row) const { return pendingAt_[static_cast<size_t>(row) * static_cast<size_t>(cols_) + static_cast<size_t>(col)]; }
   int cols_ = 0, rows_ = 0;
   mutable std::vector<std::vector<std::string>> cells_;  // [row][col]
+  std::vector<std::vector<TCellStyle>> styles_;          // [row][col]; empty until a cell is styled
   mutable std::vector<Pending> pending_;
   mutable std::vector<int> pendingAt_;  // per cell: index into pending_, -1 for none
   mutable int dropped_ = 0;             // entries of pending_ whose cell was written since

@@ -1,6 +1,7 @@
 #include "Telemask.h"
 
 #include "GlobalUtils.h"
+#include "HostServices.h"
 #include "LiveHelpers.h"
 #include "Log.h"
 #include "RecordTrailer.h"
@@ -294,6 +295,23 @@ bool TQXTelemask::ExtractNextData(const Bytes& buffer, Bytes& telegram, Bytes& r
   rest.clear();
   bool result = false;
   size_t p = buffer.find('$');
+  // An end telegram ("End" at the start of a line) ahead of the next "$" is a telegram of its own,
+  // so that its check (the beep) sees it.
+  size_t e = buffer.find("End");
+  while (e != std::string::npos && e > 0 && buffer[e - 1] != '\n') e = buffer.find("End", e + 1);
+  if (e != std::string::npos && e < p) {
+    const size_t crlf = buffer.find("\r\n", e);
+    if (crlf != std::string::npos && crlf < p && crlf - e < kTelemaskMaxFrame) {
+      telegram = buffer.substr(e, crlf + 2 - e);
+      rest = buffer.substr(crlf + 2);
+      SiDevice->LogLazy(TSiLevel::Debug, [&] { return "Result: True (Endekennung)\r\nLogData: " + ReadableForLog(telegram); });
+      return true;
+    }
+    if (crlf == std::string::npos && p == std::string::npos && buffer.size() - e < kTelemaskMaxFrame) {
+      rest = buffer.substr(e);  // the line end may still come
+      return false;
+    }
+  }
   while (p != std::string::npos) {
     // One telegram is at most kTelemaskMaxFrame characters from its "$" through its LF.
     const size_t limit = std::min(buffer.size(), p + kTelemaskMaxFrame);
@@ -346,6 +364,7 @@ bool TQXTelemask::DatenGueltig(const Bytes& telegram) {
     return false;
   }
   if (telegram.compare(0, 3, "End") == 0) {
+    Host().Beep();
     SiDevice->LogMessage("Endekennung erkannt!");
     SiDevice->LogMessage("Telemask.DatenGueltig --> Daten NICHT gültig");
     return false;
@@ -548,10 +567,13 @@ struct TQXTelemask::TLiveTexts : ILiveTextMaker {
   std::array<bool, 4> GaugeSet{};
   std::array<bool, kTelemaskMaxWerte + 1> Has{};  // a valid value arrived since the texts were made
   std::array<double, kTelemaskMaxWerte + 1> Value{};
+  // The newest telegram left the value empty: its old text stays, in grey.
+  std::array<bool, kTelemaskMaxWerte + 1> Stale{};
 
   void Reset() {
     GaugeSet.fill(false);
     Has.fill(false);
+    Stale.fill(false);
   }
   void MakeTexts(LiveDisplays& live) override {
     if (Dev) Dev->MakeLiveTexts(*this, live);
@@ -620,6 +642,7 @@ void TQXTelemask::KonvertierenGeratedaten(bool updateLive, bool, const Bytes& te
   }
   for (int i = 1; i <= n - 1; ++i) {
     const auto& e = values[static_cast<size_t>(i)];
+    lt.Stale[static_cast<size_t>(i)] = !e.Valid;
     if (!e.Valid) continue;  // an invalid value keeps its old text
     lt.Has[static_cast<size_t>(i)] = true;
     lt.Value[static_cast<size_t>(i)] = e.Value;
@@ -668,10 +691,19 @@ void TQXTelemask::MakeLiveTexts(const TLiveTexts& lt, LiveDisplays& live) const 
   grid.SetCell(1, 0, timeText);
   for (int i = 1; i <= n - 1; ++i) {
     grid.SetCell(0, i, nameOf(i));
-    if (!has(i)) continue;  // an invalid value keeps its old text
+    const bool stale = lt.Stale[static_cast<size_t>(i)];
+    if (!has(i)) {
+      // An invalid value keeps its old text, greyed.
+      if (stale) grid.SetCellStyle(1, i, TCellStyle::Grey);
+      continue;
+    }
     std::string text = Format("%6.3f", {lt.Value[static_cast<size_t>(i)]});
     StripTrailingZeros(text);
-    grid.SetCell(1, i, text + " " + unitOf(i));
+    text += " " + unitOf(i);
+    // A value whose text changed shows in bold, an unchanged one regular.
+    const bool changed = grid.Cell(1, i) != text;
+    grid.SetCell(1, i, text);
+    grid.SetCellStyle(1, i, stale ? TCellStyle::Grey : changed ? TCellStyle::Bold : TCellStyle::Normal);
   }
   live.Touch();
 }

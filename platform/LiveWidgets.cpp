@@ -112,7 +112,18 @@ int TStringGridModel::rowCount(const QModelIndex& parent) const {
 int TStringGridModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : cols_; }
 
 QVariant TStringGridModel::data(const QModelIndex& index, int role) const {
-  if (role != Qt::DisplayRole || !index.isValid()) return {};
+  if (!index.isValid()) return {};
+  if (role == Qt::FontRole || role == Qt::ForegroundRole) {
+    const TCellStyle style = grid_->CellStyle(index.column(), index.row() + grid_->FixedRows);
+    if (role == Qt::FontRole && style == TCellStyle::Bold) {
+      QFont f;
+      f.setBold(true);
+      return f;
+    }
+    if (role == Qt::ForegroundRole && style == TCellStyle::Grey) return QColor(128, 128, 128);
+    return {};
+  }
+  if (role != Qt::DisplayRole) return {};
   const std::string& cell = grid_->Cell(index.column(), index.row() + grid_->FixedRows);
   return index.column() == 0 ? LiveText(cell) : Q(cell);
 }

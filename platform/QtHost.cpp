@@ -167,11 +167,15 @@ std::string TQtHost::ChooseOpenFile(const std::string& caption, const std::strin
 }
 
 std::string TQtHost::ChooseSaveFile(const std::string& caption, const std::string& folder, const std::string& filter,
-                                    const std::string& defaultName) {
+                                    const std::string& defaultName, bool askOverwrite) {
   QString start = Q(folder);
   if (!defaultName.empty()) start = start.isEmpty() ? Q(defaultName) : start + "/" + Q(defaultName);
-  return S(QFileDialog::getSaveFileName(QApplication::activeWindow(), Q(caption), start, QtFileFilter(filter)));
+  const QFileDialog::Options options = askOverwrite ? QFileDialog::Options() : QFileDialog::DontConfirmOverwrite;
+  return S(QFileDialog::getSaveFileName(QApplication::activeWindow(), Q(caption), start, QtFileFilter(filter), nullptr,
+                                        options));
 }
+
+void TQtHost::Beep() { QApplication::beep(); }
 
 void TQtHost::PostToMain(std::function<void()> f) {
   if (!f) return;

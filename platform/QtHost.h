@@ -34,8 +34,9 @@ class TQtHost : public ICoreHost {
   int MessageBox(TMsgKind kind, const std::string& text, const std::string& caption, int buttons) override;
   std::string ChooseOpenFile(const std::string& caption, const std::string& folder, const std::string& filter) override;
   std::string ChooseSaveFile(const std::string& caption, const std::string& folder, const std::string& filter,
-                             const std::string& defaultName) override;
+                             const std::string& defaultName, bool askOverwrite) override;
   void PostToMain(std::function<void()> f) override;
+  void Beep() override;
 
  private:
   TLocalClock clock_;

@@ -15,6 +15,7 @@
 #include <QAction>
 #include <QDesktopServices>
 #include <QLabel>
+#include <QSignalBlocker>
 #include <QStatusBar>
 #include <QUrl>
 
@@ -31,6 +32,16 @@ void TQXFileWindowHooks::SaveShownChartToDataSet() { display_.SaveShownChartToDa
 
 void TQXFileWindowHooks::ReleaseChartTemplateKeep() {
   if (Form) Form->Tools_ChartTemplateBeibehalten->setChecked(false);
+}
+
+// A loaded recording is shown whole: "X Achse fließend" is released with its flow.
+void TQXFileWindowHooks::SetXAxisFlow(int mode) {
+  if (!Form) return;
+  if (Form->Grafik_XAxisFlow) {
+    const QSignalBlocker b(Form->Grafik_XAxisFlow);
+    Form->Grafik_XAxisFlow->setChecked(mode != 0);
+  }
+  Form->SetXAxisFlow(mode != 0);
 }
 
 void TQXFileWindowHooks::AfterLoadShown() {

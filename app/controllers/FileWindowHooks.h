@@ -23,6 +23,7 @@ class TQXFileWindowHooks : public IRecordingFileHooks {
   bool SaveChangedStreams(int channel) override;
   void SaveShownChartToDataSet() override;
   void ReleaseChartTemplateKeep() override;
+  void SetXAxisFlow(int mode) override;
   void AfterLoadShown() override;
   void CreateNewChartSeries(int mode) override;
   void GeraeteToolboxClose(int deviceType) override;

@@ -142,6 +142,32 @@ void TQXPortController::StartStopClick() {
   UpdateStatus();
 }
 
+void TQXPortController::AttachPortEntries(std::vector<QAction*> entries) {
+  portEntries_.clear();
+  for (QAction* a : entries) portEntries_.emplace_back(a);
+}
+
+void TQXPortController::LockPortEntries(std::function<void()> abort) {
+  entriesLocked_ = static_cast<bool>(abort);
+  readOutAbort_ = std::move(abort);
+  for (const QPointer<QAction>& a : portEntries_)
+    if (a) a->setEnabled(!entriesLocked_);
+  if (startStop_) startStop_->setEnabled(!entriesLocked_);
+}
+
+void TQXPortController::EnablePortButtons() {
+  if (entriesLocked_) return;
+  for (const QPointer<QAction>& a : portEntries_)
+    if (a) a->setEnabled(true);
+}
+
+void TQXPortController::AbortReadOut() {
+  if (!entriesLocked_ || !readOutAbort_) return;
+  SiUseractions->LogMessage("Port gewechselt: Auslesen wird abgebrochen");
+  const std::function<void()> abort = readOutAbort_;  // the abort frees the entries (and this member)
+  abort();
+}
+
 void TQXPortController::RequestTick() {
   const int port = QXState().PortStatus;
   if (TQXDevice* dev = CurrentDevice(); dev && (port == 1 || port == 2)) dev->DatenAnfordernTimer();
@@ -154,6 +180,7 @@ void TQXPortController::AttachStatusBar(QStatusBar* bar) {
   statusBar_ = bar;
   if (!bar) return;
   status_ = new QLabel(bar);
+  status_->setObjectName("PortStatusLabel");
   bar->addPermanentWidget(status_);
   UpdateStatus();
   // Status text again in the new language after a switch.
@@ -178,9 +205,16 @@ void TQXPortController::UpdateStatus() {
                    : rxImage == imgRxInvalid   ? QT_TRANSLATE_NOOP("TQXApp", "ungültig")
                    : rxImage == imgRxError     ? QT_TRANSLATE_NOOP("TQXApp", "Fehler")
                    : rxImage == imgRxNotLogged ? QT_TRANSLATE_NOOP("TQXApp", "nicht aufgezeichnet")
-                                               : "";
+                   : rxImage == imgRxBuffered1 || rxImage == imgRxBuffered2 ? QT_TRANSLATE_NOOP("TQXApp", "gepuffert")
+                                                                            : "";
+  QString rxText = *rx ? QCoreApplication::translate(kCtx, rx) : QString();
+  // The double buffer blinks: its two images alternate per buffered chunk.
+  if (rxImage == imgRxBuffered1) rxText += QString::fromUtf8(" \u25CB");
+  else if (rxImage == imgRxBuffered2) rxText += QString::fromUtf8(" \u25CF");
+  // A toolbox sends (its image stays until the send timer resets it).
+  if (st.TxImage != imgTxIdle) rxText += "  " + QCoreApplication::translate(kCtx, QT_TRANSLATE_NOOP("TQXApp", "sendet"));
   status_->setText(QCoreApplication::translate("TQXApp", "Port: %1  %2")
-                       .arg(QCoreApplication::translate(kCtx, port), *rx ? QCoreApplication::translate(kCtx, rx) : QString())
+                       .arg(QCoreApplication::translate(kCtx, port), rxText.trimmed())
                        .trimmed());
   if (st.Message != messageShown_ && statusBar_) {
     messageShown_ = st.Message;

@@ -18,6 +18,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 class QAction;
 class QLabel;
@@ -66,6 +67,16 @@ class TQXPortController : public QObject {
   void StartStopClick();
   // Caption and tag from the receive path's status (also after a language switch).
   void UpdateStartStopButton();
+  // The main window's port entries ("Port schließen", "Port öffnen, ..."); with the start/stop
+  // button they are locked while a toolbox reads a logger out.
+  void AttachPortEntries(std::vector<QAction*> entries);
+  // Locks the entries and the start/stop button for a read-out (abort ends it); null frees them.
+  void LockPortEntries(std::function<void()> abort);
+  bool PortEntriesLocked() const { return entriesLocked_; }
+  // A port was chosen: the opening entries are usable again, unless a read-out holds them.
+  void EnablePortButtons();
+  // Another port was chosen: the read-out that holds the entries ends first.
+  void AbortReadOut();
   // Tick of the data request timer: the current device asks for data while the port is open.
   void RequestTick();
 
@@ -120,6 +131,9 @@ class TQXPortController : public QObject {
   int portStatusSeen_ = -1;
   std::string messageShown_;  // the receive path's status bar message last shown
   QPointer<QAction> startStop_;
+  std::vector<QPointer<QAction>> portEntries_;  // close, open, open with recording
+  bool entriesLocked_ = false;
+  std::function<void()> readOutAbort_;
   QPointer<TQXLogViews> logViews_;
   QPointer<TGeraetPort_Form> devForm_;
 };

@@ -59,6 +59,9 @@ class TQXToolboxController::TPort : public IToolboxPort {
   void ShowAnswerReceived() override {
     if (host_.SetRxImage) host_.SetRxImage(imgRxRecorded);
   }
+  void LockPortEntries(std::function<void()> abort) override {
+    if (host_.LockPortEntries) host_.LockPortEntries(std::move(abort));
+  }
   bool EvaluateReceived(const Bytes& telegram) override {
     return host_.EvaluateReceived && host_.EvaluateReceived(telegram);
   }

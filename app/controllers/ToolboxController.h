@@ -39,6 +39,9 @@ class TQXToolboxController {
     std::function<void(const std::string& className, IDataSetToolbox* toolbox)> RegisterDataSetToolbox;
     // Shows a channel (0-based) in the window.
     std::function<void(int channel)> ShowChannel;
+    // A read-out locks the main window's port entries (abort ends it when another port is
+    // chosen); null frees them.
+    std::function<void(std::function<void()> abort)> LockPortEntries;
     // Starts an outside program.
     std::function<void(const std::string& path)> OpenProgram;
   };

@@ -525,6 +525,7 @@ void TDevicePortLogic::SetPort(const std::string& entry) {
   LogLine("ComPort Änderung");
   LogLine("   alter Port           : " + portInUse_);
   LogLine("   neuer Port           : " + entry);
+  if (entry != portInUse_) host_->AbortReadOut();
   host_->DeactivatePorts();
   host_->SetSerialPortName(FirstWord(entry));
   portInUse_ = entry;

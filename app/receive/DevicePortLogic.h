@@ -43,7 +43,10 @@ class IDevicePortHost {
   virtual void SetSerialPortName(const std::string& name) {}
   // Makes the HID device with this identity the USB HID port's device.
   virtual void SetHidDevice(const std::string& identity) {}
+  // The opening port entries usable again (a running read-out keeps them locked).
   virtual void EnablePortButtons() {}
+  // Ends a running logger read-out before its port is left.
+  virtual void AbortReadOut() {}
   virtual int PortStatus() { return 0; }
   virtual void PortOffenMitAufzeichnungClick() {}
 };

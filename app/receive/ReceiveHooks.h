@@ -13,7 +13,6 @@
 class IReceiveDisplay {
  public:
   virtual ~IReceiveDisplay() = default;
-  virtual bool AutoGrafik() { return false; }
   virtual void SwitchView(int page) {}
   virtual void ResetMenuButtons() {}
   virtual void ProcessMessages() {}

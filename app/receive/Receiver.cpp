@@ -9,6 +9,7 @@
 #include "GlobalUtils.h"
 #include "Log.h"
 #include "Messages.h"
+#include "ProgramSettings.h"
 #include "ProgramState.h"
 #include "StartupLogic.h"
 #include "SysUtils.h"
@@ -189,7 +190,8 @@ void TQXReceiver::PortOffenMitAufzeichnungClick(bool senderIsMainWindow) {
     status_.SetPortButtons(TPortButton::OffenMitAufzeichnung);
     status_.SetStartStop(IDS(120), 35, 1);
     if (senderIsMainWindow && dev) dev->StartLiveabfrage();
-    if (hooks_.AutoGrafik()) {
+    // "Grafik beim Aufzeichnen automatisch anzeigen".
+    if (GlobalSettings().CheckBox_AutoGrafik) {
       hooks_.SwitchView(0);
       hooks_.ResetMenuButtons();
     }

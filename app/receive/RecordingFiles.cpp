@@ -477,7 +477,8 @@ bool TQXRecordingFiles::SaveDialogDataStream(int channel) {
   }
   std::string file =
       Host().ChooseSaveFile(TranslateText("TQXRecordingFiles", "Speichern unter"), folder,
-                            TranslateText("TQXRecordingFiles", "Quorvix Datei (*.qxr)|*.qxr;*.QXR"), proposal);
+                            TranslateText("TQXRecordingFiles", "Quorvix Datei (*.qxr)|*.qxr;*.QXR"), proposal,
+                            false);  // the question about an existing file is IDS_143 below
   if (file.empty()) return false;
   if (fs::path(file).extension().empty()) file += ".qxr";
   if (FileExists(file)) {

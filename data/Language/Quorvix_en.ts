@@ -8803,6 +8803,14 @@ Please transfer the whole database from the charger first.</translation>
         <source>Zeitformat der X Achse</source>
         <translation>Time format of the X axis</translation>
     </message>
+    <message>
+        <source>gepuffert</source>
+        <translation>buffered</translation>
+    </message>
+    <message>
+        <source>sendet</source>
+        <translation>sending</translation>
+    </message>
 </context>
 <context>
     <name>TQXAxisEditor</name>

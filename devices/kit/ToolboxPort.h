@@ -4,6 +4,7 @@
 // set a fake. No Qt here.
 #include "Types.h"
 
+#include <functional>
 #include <string>
 
 class IToolboxPort {
@@ -47,6 +48,10 @@ class IToolboxPort {
   virtual void ShowSending() {}
   // The receive indicator of the status bar for an answer that is no record.
   virtual void ShowAnswerReceived() {}
+  // A read-out runs: the main window's port entries and its start/stop button stay disabled until
+  // it ends, and a port chosen in the device dialog first aborts it through `abort`. Null: the
+  // read-out ended and the entries are free again.
+  virtual void LockPortEntries(std::function<void()> abort) {}
   // A telegram the toolbox made, evaluated like one received from the device (mode 0); false
   // when it was refused or not recorded.
   virtual bool EvaluateReceived(const Bytes& telegram) { return false; }

@@ -276,7 +276,19 @@ TQXSMLoggerEngine::TQXSMLoggerEngine(std::unique_ptr<ISMLoggerPolicy> policy) : 
   });
 }
 
-TQXSMLoggerEngine::~TQXSMLoggerEngine() = default;
+TQXSMLoggerEngine::~TQXSMLoggerEngine() { LockMainPortEntries(false); }
+
+void TQXSMLoggerEngine::LockMainPortEntries(bool locked) {
+  if (locked == portEntriesLocked_) return;
+  portEntriesLocked_ = locked;
+  IToolboxPort* port = ToolboxPort();
+  if (!port) return;
+  // Another port chosen meanwhile ends the session as "Stop Auslesen" does.
+  if (locked) port->LockPortEntries([this] {
+      if (active_) ButtonDatenspeicherAuslesenClick();
+    });
+  else port->LockPortEntries(nullptr);
+}
 
 std::string TQXSMLoggerEngine::Text(const char* german) const { return TranslateText(kCtx, german); }
 
@@ -668,7 +680,7 @@ void TQXSMLoggerEngine::CloseTransceiving() {
 }
 
 void TQXSMLoggerEngine::DisableCommandButtons() {
-  if (command_ != smCommandLiveData) view.MainPortButtons = false;
+  if (command_ != smCommandLiveData) LockMainPortEntries(true);
   if (command_ != smCommandStartLogging && command_ != smCommandStopLogging) view.Logging = false;
   if (command_ != smCommandReadData) view.Auslesen = false;
   if (command_ != smCommandLiveData) {
@@ -692,7 +704,7 @@ void TQXSMLoggerEngine::EnableCommandButtons() {
   view.Live = true;
   view.LiveZyklus = true;
   view.Clear = view.ReadSettings = view.WriteSettings = true;
-  view.MainPortButtons = true;
+  LockMainPortEntries(false);
 }
 
 void TQXSMLoggerEngine::ButtonDatenspeicherAuslesenClick() {

@@ -131,7 +131,7 @@ class TQXSMLoggerEngine : public ISMLoggerToolbox {
     bool LoggingStarted = false;  // tag of ButtonStartStopLogging
     // Enabled states.
     bool Auslesen = true, Live = true, Logging = true, ReadSettings = true, WriteSettings = true, Clear = true;
-    bool LiveZyklus = true, Schliessen = true, LabelsActive = false, MainPortButtons = true;
+    bool LiveZyklus = true, Schliessen = true, LabelsActive = false;
   };
   View view;
   std::function<void()> Changed;
@@ -206,6 +206,8 @@ class TQXSMLoggerEngine : public ISMLoggerToolbox {
   void DisableCommandButtons();
   void EnableCommandButtons();
   void Notify();
+  // The main window's port entries locked while a command other than the live query runs.
+  void LockMainPortEntries(bool locked);
   std::string Text(const char* german) const;
 
   std::unique_ptr<ISMLoggerPolicy> policy_;
@@ -213,5 +215,6 @@ class TQXSMLoggerEngine : public ISMLoggerToolbox {
   uint8_t status_ = smStatusNone;
   uint8_t command_ = smCommandNone;
   bool active_ = false;
+  bool portEntriesLocked_ = false;
   int liveCycle_ = 250;
 };

@@ -1,6 +1,7 @@
 #include "DeviceIniLoader.h"
 #include "DeviceUtils.h"
 #include "GlobalUtils.h"
+#include "HostServices.h"
 #include "SysUtils.h"
 #include "Telemask.h"
 
@@ -406,6 +407,22 @@ TEST(Telemask, BrokenPacketKeepsTheTelegramAfterTheSecondDollar) {
   Feed(*d, "$1;1;0.$2;1" + good + "$$$" + good, out);
   EXPECT_EQ(out, (std::vector<Bytes>{good, good}));
   EXPECT_TRUE(d->RestBuffer.empty());
+}
+
+// An end telegram between telegrams is framed on its own line, refused and answered by a beep.
+TEST(Telemask, EndTelegramIsFramedRefusedAndBeeps) {
+  TFakeHost host;
+  SetHost(&host);
+  auto d = MakeDevice();
+  const Bytes t = WithChecksum("$1;1;5;6;7;");
+  std::vector<Bytes> out;
+  Feed(*d, "noise\r\n" + t + "End\r\n" + t, out);
+  Feed(*d, "End of log\r\n", out);
+  ASSERT_EQ(out, (std::vector<Bytes>{t, "End\r\n", t, "End of log\r\n"}));
+  EXPECT_TRUE(d->RestBuffer.empty());
+  for (const Bytes& telegram : out) EXPECT_EQ(d->DatenGueltig(telegram), telegram[0] == '$');
+  EXPECT_EQ(host.beeps, 2);
+  SetHost(nullptr);
 }
 
 TEST(Telemask, GarbageNeverGrowsTheRestBuffer) {

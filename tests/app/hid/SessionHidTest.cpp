@@ -48,11 +48,12 @@ class TEventLoopHost : public TFakeHost {
   std::string ChooseOpenFile(const std::string& c, const std::string& d, const std::string& f) override {
     return h_.ChooseOpenFile(c, d, f);
   }
-  std::string ChooseSaveFile(const std::string& c, const std::string& d, const std::string& f,
-                             const std::string& n) override {
-    return h_.ChooseSaveFile(c, d, f, n);
+  std::string ChooseSaveFile(const std::string& c, const std::string& d, const std::string& f, const std::string& n,
+                             bool askOverwrite) override {
+    return h_.ChooseSaveFile(c, d, f, n, askOverwrite);
   }
   void PostToMain(std::function<void()> f) override { QMetaObject::invokeMethod(qApp, std::move(f), Qt::QueuedConnection); }
+  void Beep() override { h_.Beep(); }
 
  private:
   TFakeHost& h_;
