@@ -8799,6 +8799,14 @@ Please transfer the whole database from the charger first.</translation>
         <source>Zeitformat der X Achse</source>
         <translation>Time format of the X axis</translation>
     </message>
+    <message>
+        <source>Empfangsliste voll: %1 Bytes verworfen</source>
+        <translation>Receive queue full: %1 bytes dropped</translation>
+    </message>
+    <message>
+        <source>USB-Empfangsliste voll: %1 Berichte verworfen</source>
+        <translation>USB receive queue full: %1 reports dropped</translation>
+    </message>
 </context>
 <context>
     <name>TQXAxisEditor</name>
@@ -9714,10 +9722,6 @@ voltage may be set only roughly!</translation>
         <source>Bitte zum Gerät einen Port wählen !</source>
         <translation>Please select a port for the device!</translation>
     </message>
-    <message>
-        <source>Empfangsliste voll: empfangene Daten wurden verworfen</source>
-        <translation>Receive queue full: received data was dropped</translation>
-    </message>
 </context>
 <context>
     <name>TQXRecordingFiles</name>
@@ -9802,8 +9806,8 @@ voltage may be set only roughly!</translation>
         <translation>Do you want to open the recording now? The file is kept either way.</translation>
     </message>
     <message>
-        <source>AutoSave fehlgeschlagen (%1): %2</source>
-        <translation>AutoSave failed (%1): %2</translation>
+        <source>AutoSave fehlgeschlagen (%1)</source>
+        <translation>AutoSave failed (%1)</translation>
     </message>
 </context>
 <context>
