@@ -1,6 +1,7 @@
-// Answer time of the HTTP server for a page request from 127.0.0.1 while clients from 127.0.0.2
-// hold slow connections: each sends its request one byte every 200 ms and never finishes it;
-// a connection the server closes is opened again at the next byte.
+// Answer time of the HTTP server for a page request from 127.0.0.1 while clients from other
+// loopback addresses (127.0.0.10, 127.0.0.11, ...) hold slow connections: each sends its request
+// one byte every 200 ms and never finishes it; a connection the server closes is opened again at
+// the next byte. The clients stop with the benchmark.
 #include "HostServices.h"
 #include "WebServer.h"
 
@@ -13,6 +14,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <filesystem>
@@ -42,11 +44,15 @@ int ConnectFrom(const char* from, int port) {
   return fd;
 }
 
-// n slow connections from 127.0.0.2, kept up by one thread.
+// The i-th loopback client address.
+std::string SlowAddress(size_t i) { return "127.0.0." + std::to_string(10 + i); }
+
+// n slow connections spread over a number of loopback addresses, kept up by one thread.
 class TSlowClients {
  public:
-  TSlowClients(int port, int n) : port_(port), fds_(static_cast<size_t>(n), -1) {
-    for (int& fd : fds_) fd = ConnectFrom("127.0.0.2", port_);
+  TSlowClients(int port, int n, int addresses) : port_(port), fds_(static_cast<size_t>(n), -1) {
+    for (size_t i = 0; i < fds_.size(); ++i) from_.push_back(SlowAddress(i % static_cast<size_t>(std::max(addresses, 1))));
+    for (size_t i = 0; i < fds_.size(); ++i) fds_[i] = ConnectFrom(from_[i].c_str(), port_);
     thread_ = std::thread([this] { Run(); });
   }
   ~TSlowClients() {
@@ -58,15 +64,16 @@ class TSlowClients {
 
  private:
   void Run() {
-    const std::string text = "GET / HTTP/1.1\r\nHost: x\r\nX-Slow: ";
+    const std::string text = "GET / HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Slow: ";
     size_t step = 0;
     while (!stop_) {
-      for (int& fd : fds_) {
+      for (size_t i = 0; i < fds_.size(); ++i) {
+        int& fd = fds_[i];
         pollfd p{fd, POLLIN, 0};
         const bool closed = fd < 0 || ::poll(&p, 1, 0) > 0;
         if (closed) {
           if (fd >= 0) ::close(fd);
-          fd = ConnectFrom("127.0.0.2", port_);
+          fd = ConnectFrom(from_[i].c_str(), port_);
           if (fd >= 0) (void)::send(fd, text.data(), 1, MSG_NOSIGNAL);
         } else {
           const char c = step < text.size() ? text[step] : 'a';
@@ -79,11 +86,12 @@ class TSlowClients {
   }
   int port_;
   std::vector<int> fds_;
+  std::vector<std::string> from_;
   std::atomic<bool> stop_{false};
   std::thread thread_;
 };
 
-// Args: slow connections, per-address cap (0: none, as before the cap existed).
+// Args: slow connections, client addresses they come from.
 void BM_PageWhileSlowClientsHoldConnections(benchmark::State& state) {
   TFakeHost host;
   SetHost(&host);
@@ -91,12 +99,11 @@ void BM_PageWhileSlowClientsHoldConnections(benchmark::State& state) {
   {
     TQX_HTTP_Server server(root.string());
     server.BoundPort = 0;
-    if (state.range(1) == 0) server.Limits.PerAddress = 100000;
     if (!server.StartServer()) {
       state.SkipWithError("server did not start");
       return;
     }
-    TSlowClients slow(server.ActualPort(), static_cast<int>(state.range(0)));
+    TSlowClients slow(server.ActualPort(), static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
     std::this_thread::sleep_for(std::chrono::milliseconds(500));  // all connected and dripping
     httplib::Client c("127.0.0.1", server.ActualPort());
     c.set_read_timeout(60);
@@ -113,6 +120,7 @@ void BM_PageWhileSlowClientsHoldConnections(benchmark::State& state) {
       worst = std::max(worst, s);
     }
     state.counters["worst_ms"] = worst * 1000;
+    state.counters["open"] = static_cast<double>(server.OpenConnections());
     server.StopServer();
   }
   std::filesystem::remove_all(root);
@@ -123,17 +131,11 @@ void BM_PageWhileSlowClientsHoldConnections(benchmark::State& state) {
 
 BENCHMARK(BM_PageWhileSlowClientsHoldConnections)
     ->Args({0, 1})
-    ->Args({64, 1})
-    ->Args({150, 1})
+    ->Args({32, 4})
+    ->Args({150, 20})
+    ->Args({300, 40})
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(20);
-// Without the cap (one round each: a request may wait for many seconds).
-BENCHMARK(BM_PageWhileSlowClientsHoldConnections)
-    ->Args({64, 0})
-    ->Args({150, 0})
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(3);
 
 BENCHMARK_MAIN();

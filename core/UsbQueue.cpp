@@ -73,6 +73,11 @@ uint64_t TDataClass::Dropped() const {
   return dropped_;
 }
 
+void TDataClass::ResetDropped() {
+  std::lock_guard<std::mutex> g(mu_);
+  dropped_ = 0;
+}
+
 // ---------------------------------------------------------------- TSyncHandOver
 
 struct TSyncHandOver::TShared {

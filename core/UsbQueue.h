@@ -42,7 +42,9 @@ class TDataClass {
 
   size_t Count() const;
   void SetLimit(size_t maxChunks);
+  // Chunks dropped because the queue was full, since the start or the last ResetDropped.
   uint64_t Dropped() const;
+  void ResetDropped();
 
  private:
   TClock clock_;

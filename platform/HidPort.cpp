@@ -254,6 +254,7 @@ bool THidPort::Open(const std::string& path) {
     path_ = path;
     lastError_.clear();
   }
+  queue_.ResetDropped();  // losses are told per opening
   stop_ = false;
   active_ = true;
   reader_ = std::thread([this] { ReadLoop(); });

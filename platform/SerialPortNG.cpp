@@ -361,6 +361,7 @@ bool TSerialPortNG::Open(const TPortSettings& settings) {
     std::lock_guard<std::mutex> g(mu_);
     settings_ = settings;
     DropWaiting();
+    droppedTotal_ = 0;
     if (!ok) lastError_ = err;
   }
   if (!ok) SiSerialNG->LogError("SerialPort " + settings.PortName + " kann nicht geöffnet werden: " + err.Msg);
@@ -484,6 +485,11 @@ TRxErrorMsg TSerialPortNG::LastError() const {
   return lastError_;
 }
 
+uint64_t TSerialPortNG::DroppedBytes() const {
+  std::lock_guard<std::mutex> g(mu_);
+  return droppedTotal_;
+}
+
 void TSerialPortNG::SetWaitingLimit(size_t bytes) {
   std::lock_guard<std::mutex> g(mu_);
   waitingLimit_ = bytes ? bytes : kMaxWaitingBytes;
@@ -506,6 +512,7 @@ void TSerialPortNG::PushClusters(std::vector<TRxDataCluster> clusters) {
     if (dropped > 0) {
       reportOverflow = droppedBytes_ == 0;  // once per overflow, until the queue has drained
       droppedBytes_ += dropped;
+      droppedTotal_ += dropped;
     }
   }
   if (dropped > 0)

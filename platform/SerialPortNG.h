@@ -68,6 +68,8 @@ class TSerialPortNG : public QObject {
   bool Write(const Bytes& data);
 
   TRxErrorMsg LastError() const;
+  // Received bytes dropped because the waiting list was full, since the port was last opened.
+  uint64_t DroppedBytes() const;
 
   // Tests: an errno (EACCES, EBUSY, ...) the next openings fail with as the system would; 0 opens.
   static void SetOpenErrnoHook(std::function<int(const std::string& portName)> hook);
@@ -99,5 +101,6 @@ class TSerialPortNG : public QObject {
   size_t waitingLimit_ = kMaxWaitingBytes;
   bool deliveryPosted_ = false;  // a DeliverWaiting call is on its way to the owner
   uint64_t droppedBytes_ = 0;    // since the last overflow report
+  uint64_t droppedTotal_ = 0;    // since the port was opened
   TRxErrorMsg lastError_;
 };

@@ -119,8 +119,8 @@ void TQXFileWindowHooks::SetStatusText(const std::string& text) {
   if (Form) Form->statusBar()->showMessage(Q(text));
 }
 
-void TQXFileWindowHooks::ShowAutoSaveFault(const std::string& text) {
-  if (Form) ShowStatusFault(Form->statusBar(), "StatusAutoSaveFault", Q(text));
+void TQXFileWindowHooks::ShowAutoSaveFault(const std::string& reason, const std::string& file) {
+  if (Form) ShowStatusFault(Form->statusBar(), "StatusAutoSaveFault", Q(reason), Q(file));
 }
 
 void TQXFileWindowHooks::SetProgress(int percent) { display_.SetProgress(percent); }

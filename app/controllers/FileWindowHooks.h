@@ -42,7 +42,7 @@ class TQXFileWindowHooks : public IRecordingFileHooks {
   void HistoryChanged() override;
   void SetStatusText(const std::string& text) override;
   void SetStatusPanel1(const std::string& text) override { SetStatusText(text); }
-  void ShowAutoSaveFault(const std::string& text) override;
+  void ShowAutoSaveFault(const std::string& reason, const std::string& file) override;
   void SetProgress(int percent) override;
   void SetImportButton(bool csv, bool down) override;
   void ProcessMessages() override;

@@ -10,10 +10,12 @@
 #include "QxrFile.h"
 #include "ReceiveView.h"
 #include "platform/Retranslate.h"
+#include "platform/StatusFaultLabel.h"
 
 #include <QAction>
 #include <QCoreApplication>
 #include <QLabel>
+#include <QLocale>
 #include <QStatusBar>
 
 namespace {
@@ -190,8 +192,30 @@ void TQXPortController::AttachStatusBar(QStatusBar* bar) {
   });
 }
 
+void TQXPortController::UpdateLosses() {
+  const uint64_t serial = serial_.DroppedBytes();
+  if (serial != serialLossShown_) {
+    serialLossShown_ = serial;
+    ShowStatusFault(statusBar_, "StatusReceiveLoss",
+                    serial ? QCoreApplication::translate("TQXApp", "Empfangsliste voll: %1 Bytes verworfen")
+                                 .arg(QLocale().toString(static_cast<qulonglong>(serial)))
+                           : QString(),
+                    Q(serial_.PortName()));
+  }
+  const uint64_t hid = hidQueue_.Dropped();
+  if (hid != hidLossShown_) {
+    hidLossShown_ = hid;
+    ShowStatusFault(statusBar_, "StatusUsbLoss",
+                    hid ? QCoreApplication::translate("TQXApp", "USB-Empfangsliste voll: %1 Berichte verworfen")
+                              .arg(QLocale().toString(static_cast<qulonglong>(hid)))
+                        : QString(),
+                    Q(hid_.DeviceText()));
+  }
+}
+
 void TQXPortController::UpdateStatus() {
   if (!status_) return;
+  UpdateLosses();
   const TReceiveStatus& st = receiver_->Status();
   if (st.Revision == statusSeen_ && QXState().PortStatus == portStatusSeen_) return;
   statusSeen_ = st.Revision;

@@ -38,6 +38,7 @@ class TQXPortController : public QObject {
   THidPortAdapter& Hid() { return *hidAdapter_; }
   TSerialPortNG& SerialPort() { return serial_; }
   THidPort& HidPort() { return hid_; }
+  TDataClass& HidQueue() { return hidQueue_; }
 
   // ---- ports
   void ApplyDevicePortSettings(const TDevicePortSettings& s) { serialAdapter_->Settings = s; }
@@ -83,6 +84,8 @@ class TQXPortController : public QObject {
   // ---- port status: a label in the status bar and the receive path's status message
   void AttachStatusBar(QStatusBar* bar);
   // Shows the receiver's status when it changed (cheap; called on the window's refresh tick).
+  // Received data lost on the way (the serial port's waiting list or the USB queue full) is told
+  // as a lasting fault with the count, until the port is opened again.
   void UpdateStatus();
 
   // ---- receive view (the tools menu's views; may be absent)
@@ -130,6 +133,8 @@ class TQXPortController : public QObject {
   unsigned statusSeen_ = 0;
   int portStatusSeen_ = -1;
   std::string messageShown_;  // the receive path's status bar message last shown
+  uint64_t serialLossShown_ = 0, hidLossShown_ = 0;
+  void UpdateLosses();
   QPointer<QAction> startStop_;
   std::vector<QPointer<QAction>> portEntries_;  // close, open, open with recording
   bool entriesLocked_ = false;

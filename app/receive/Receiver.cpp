@@ -276,10 +276,8 @@ void TQXReceiver::OnRxError(int code, const std::string& msg, const std::string&
   else SiSerialNG->LogMessage(line);
   QXState().PortFehlerCode = code;
   QXState().PortFehlerText = msg;
+  // An overflow (data dropped by the port) is told with its count by the port controller.
   if (fault == TPortFault::Missing) DeviceLost(port);
-  if (fault == TPortFault::Overflow)
-    status_.SetMessage(TranslateText("TQXReceiver", "Empfangsliste voll: empfangene Daten wurden verworfen") + " - " +
-                       IDS(200) + port);
 }
 
 void TQXReceiver::DeviceLost(const std::string& port) {

@@ -751,17 +751,17 @@ void TQXRecordingFiles::AutoSaveDone(bool ok, int channel, const std::string& fi
     if (s && !s->Info.FileName.empty()) DateinameHistoryAdd(s->Info.FileName);
     if (!autoSaveFault_.empty()) {
       autoSaveFault_.clear();
-      hooks_.ShowAutoSaveFault("");
+      hooks_.ShowAutoSaveFault("", "");
       SiMethode->LogMessage("AutoSave wieder erfolgreich : " + file);
     }
     return;
   }
   // Told in the status bar until an AutoSave succeeds again; the log keeps each failure.
-  autoSaveFault_ = ReplaceAll(ReplaceAll(TranslateText("TQXRecordingFiles", "AutoSave fehlgeschlagen (%1): %2"), "%1",
-                                         WriteFailureReason(err)),
-                              "%2", file);
+  const std::string reason =
+      ReplaceAll(TranslateText("TQXRecordingFiles", "AutoSave fehlgeschlagen (%1)"), "%1", WriteFailureReason(err));
+  autoSaveFault_ = reason + ": " + file;
   SiCoreHandling->LogError(autoSaveFault_);
-  hooks_.ShowAutoSaveFault(autoSaveFault_);
+  hooks_.ShowAutoSaveFault(reason, file);
 }
 
 void TQXRecordingFiles::DateinameHistoryAdd(const std::string& file) {

@@ -87,8 +87,9 @@ class IRecordingFileHooks {
   virtual void EnableSave(bool on) {}
   virtual void HistoryChanged() {}
   virtual void SetStatusText(const std::string& text) {}
-  // A lasting status text while AutoSave fails (reason and file); empty: AutoSave works again.
-  virtual void ShowAutoSaveFault(const std::string& text) {}
+  // A lasting status text while AutoSave fails: the reason and the file; an empty reason:
+  // AutoSave works again.
+  virtual void ShowAutoSaveFault(const std::string& reason, const std::string& file) {}
   virtual void SetStatusPanel1(const std::string& text) {}
   virtual void SetProgress(int percent) {}
   virtual void SetImportButton(bool csv, bool down) {}

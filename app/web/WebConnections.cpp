@@ -1,10 +1,12 @@
-// Connections of the HTTP server: deadlines per connection, a cap per client address and a
-// stop that closes them.
+// Connections of the HTTP server: requests read without a worker, deadlines per connection,
+// caps per client address and in total, and a stop that closes them.
 #include "WebConnections.h"
 
 #include "Log.h"
+#include "SysUtils.h"
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -12,6 +14,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 
 namespace {
 using Clock = std::chrono::steady_clock;
@@ -48,13 +51,20 @@ void PeerText(int sock, bool remote, std::string& ip, int& port) {
 }
 
 // A socket whose every wait ends at the connection's deadline; a read also ends when no byte
-// came within the idle time.
+// came within the idle time. The bytes read before (the request) come first.
 class TDeadlineStream : public httplib::Stream {
  public:
-  TDeadlineStream(int sock, const TConnTimes& times) : sock_(sock), times_(times) {}
-  bool is_readable() const override { return Wait(POLLIN); }
+  TDeadlineStream(int sock, const TConnTimes& times, std::string read = {})
+      : sock_(sock), times_(times), read_(std::move(read)) {}
+  bool is_readable() const override { return pos_ < read_.size() || Wait(POLLIN); }
   bool is_writable() const override { return Wait(POLLOUT); }
   ssize_t read(char* ptr, size_t size) override {
+    if (pos_ < read_.size()) {
+      const size_t n = std::min(size, read_.size() - pos_);
+      std::copy_n(read_.data() + pos_, n, ptr);
+      pos_ += n;
+      return static_cast<ssize_t>(n);
+    }
     if (!Wait(POLLIN)) return -1;
     ssize_t n;
     do n = ::recv(sock_, ptr, size, 0);
@@ -87,6 +97,8 @@ class TDeadlineStream : public httplib::Stream {
   }
   int sock_;
   const TConnTimes& times_;
+  std::string read_;
+  size_t pos_ = 0;
 };
 
 // A request held in memory; the answer is collected.
@@ -144,21 +156,73 @@ void CloseAfterAnswer(int sock) {
   ::close(sock);
 }
 
-// A connection over the cap gets a short refusal, if the socket takes it at once, and is closed.
+// A short answer without a body, if the socket takes it at once.
+void SendStatus(int sock, const char* statusLine) {
+  const std::string text =
+      std::string("HTTP/1.1 ") + statusLine + "\r\nConnection: close\r\nRetry-After: 1\r\nContent-Length: 0\r\n\r\n";
+  (void)::send(sock, text.data(), text.size(), MSG_DONTWAIT | MSG_NOSIGNAL);
+}
+
+// A connection over the cap gets a short refusal and is closed.
 void Refuse(int sock) {
-  static const char kBusy[] =
-      "HTTP/1.1 503 Service Unavailable\r\nConnection: close\r\nRetry-After: 1\r\nContent-Length: 0\r\n\r\n";
-  (void)::send(sock, kBusy, sizeof kBusy - 1, MSG_DONTWAIT | MSG_NOSIGNAL);
+  SendStatus(sock, "503 Service Unavailable");
   CloseAfterAnswer(sock);
 }
+
+// Longest request head (request line and headers) taken.
+constexpr size_t kMaxHead = 16 * 1024;
+
+enum class TRequestState { Incomplete, Complete, HeadTooLarge, BodyTooLarge };
+
+// Whether the bytes hold a whole request: the head up to its empty line and as many body bytes
+// as its Content-Length says. A request with a body of another kind is complete with its head
+// (the routes refuse it without reading on).
+TRequestState RequestState(const std::string& bytes, size_t maxBody) {
+  size_t end = bytes.find("\r\n\r\n");
+  size_t sep = 4;
+  if (const size_t lf = bytes.find("\n\n"); lf != std::string::npos && (end == std::string::npos || lf < end)) {
+    end = lf;
+    sep = 2;
+  }
+  if (end == std::string::npos)
+    return bytes.size() > kMaxHead ? TRequestState::HeadTooLarge : TRequestState::Incomplete;
+  if (end > kMaxHead) return TRequestState::HeadTooLarge;
+  size_t length = 0;
+  size_t pos = bytes.find('\n');
+  while (pos != std::string::npos && pos < end) {
+    const size_t next = bytes.find('\n', pos + 1);
+    const std::string line = bytes.substr(pos + 1, std::min(next, end) - pos - 1);
+    const std::string name = "content-length:";
+    if (line.size() > name.size() && LowerCase(line.substr(0, name.size())) == name) {
+      const std::string v = Trim(line.substr(name.size()));
+      if (v.empty() || v.size() > 12 || !std::all_of(v.begin(), v.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        return TRequestState::Complete;  // the routes answer a bad length
+      length = static_cast<size_t>(std::strtoull(v.c_str(), nullptr, 10));
+      if (length > maxBody) return TRequestState::BodyTooLarge;
+    }
+    pos = next;
+  }
+  return bytes.size() >= end + sep + length ? TRequestState::Complete : TRequestState::Incomplete;
+}
+
+// The accept loop hands each connection straight on: taking it in never waits.
+class TInlineQueue : public httplib::TaskQueue {
+ public:
+  void enqueue(std::function<void()> fn) override { fn(); }
+  void shutdown() override {}
+};
 }  // namespace
 
 TWebHttpServer::TWebHttpServer(const TWebLimits& limits) : limits_(limits) {
-  new_task_queue = [n = std::max<size_t>(limits_.Workers, 1)] { return new httplib::ThreadPool(n); };
+  new_task_queue = [] { return new TInlineQueue; };
   set_default_headers({{"Accept-Ranges", "none"}});
 }
 
-TWebHttpServer::~TWebHttpServer() = default;
+TWebHttpServer::~TWebHttpServer() {
+  CloseConnections();
+  StopReader();
+  if (answers_) answers_->shutdown();  // the answers under way end at their closed sockets
+}
 
 void TWebHttpServer::AnswerStarts() {
   if (!tCurrentTimes) return;
@@ -172,9 +236,12 @@ void TWebHttpServer::WidenListenQueue() {
 }
 
 void TWebHttpServer::CloseConnections() {
-  std::lock_guard<std::mutex> g(lock_);
-  closing_ = true;
-  for (socket_t s : open_) ::shutdown(s, SHUT_RDWR);
+  {
+    std::lock_guard<std::mutex> g(lock_);
+    closing_ = true;
+    for (socket_t s : open_) ::shutdown(s, SHUT_RDWR);
+  }
+  if (wake_[1] >= 0) (void)::write(wake_[1], "x", 1);
 }
 
 size_t TWebHttpServer::OpenConnections() const {
@@ -182,11 +249,31 @@ size_t TWebHttpServer::OpenConnections() const {
   return open_.size();
 }
 
+void TWebHttpServer::StartReader() {
+  if (reader_.joinable()) return;
+  if (::pipe2(wake_, O_CLOEXEC | O_NONBLOCK) != 0) wake_[0] = wake_[1] = -1;
+  answers_ = std::make_unique<httplib::ThreadPool>(std::max<size_t>(limits_.Workers, 1));
+  reader_ = std::thread([this] { ReadLoop(); });
+}
+
+void TWebHttpServer::StopReader() {
+  {
+    std::lock_guard<std::mutex> g(lock_);
+    readerStop_ = true;
+  }
+  if (wake_[1] >= 0) (void)::write(wake_[1], "x", 1);
+  if (reader_.joinable()) reader_.join();
+  for (int& fd : wake_) {
+    if (fd >= 0) ::close(fd);
+    fd = -1;
+  }
+}
+
 bool TWebHttpServer::process_and_close_socket(socket_t sock) {
   const std::string client = ClientAddress(sock);
   {
     std::unique_lock<std::mutex> g(lock_);
-    if (closing_) {
+    if (closing_ || readerStop_) {
       ::close(sock);
       return false;
     }
@@ -203,25 +290,133 @@ bool TWebHttpServer::process_and_close_socket(socket_t sock) {
     }
     ++use.open;
     open_.insert(sock);
+    const auto now = Clock::now();
+    inbox_.push_back({sock, client, {}, now + limits_.RequestTime,
+                      limits_.IdleTime > Clock::duration::zero() ? now + limits_.IdleTime : Clock::time_point::max()});
+    StartReader();
   }
+  if (wake_[1] >= 0) (void)::write(wake_[1], "x", 1);
+  return true;
+}
+
+bool TWebHttpServer::ReadSome(TReading& r) {
+  char buf[4096];
+  ssize_t n;
+  do n = ::recv(r.sock, buf, sizeof buf, MSG_DONTWAIT);
+  while (n < 0 && errno == EINTR);
+  if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return true;
+  if (n <= 0) {  // closed by the client (or by a stop)
+    Release(r.sock, r.client);
+    return false;
+  }
+  r.bytes.append(buf, static_cast<size_t>(n));
+  if (limits_.IdleTime > Clock::duration::zero()) r.idleUntil = Clock::now() + limits_.IdleTime;
+  switch (RequestState(r.bytes, payload_max_length_)) {
+    case TRequestState::Incomplete:
+      return true;
+    case TRequestState::HeadTooLarge:
+      SendStatus(r.sock, "431 Request Header Fields Too Large");
+      Release(r.sock, r.client);
+      return false;
+    case TRequestState::BodyTooLarge:
+      SendStatus(r.sock, "413 Payload Too Large");
+      Release(r.sock, r.client);
+      return false;
+    case TRequestState::Complete:
+      break;
+  }
+  answers_->enqueue([this, sock = r.sock, client = r.client, bytes = std::move(r.bytes)]() mutable {
+    Answer(sock, client, std::move(bytes));
+  });
+  return false;
+}
+
+void TWebHttpServer::ReadLoop() {
+  std::vector<TReading> reading;  // in the order they came, the oldest first
+  std::vector<pollfd> fds;
+  bool evictionLogged = false;
+  for (;;) {
+    {
+      std::lock_guard<std::mutex> g(lock_);
+      if (readerStop_) break;
+      for (TReading& r : inbox_) reading.push_back(std::move(r));
+      inbox_.clear();
+    }
+    // Bounded in total: the oldest incomplete requests give way, so a new one is always read.
+    const size_t cap = std::max<size_t>(limits_.Reading, 1);
+    if (reading.size() > cap) {
+      const size_t over = reading.size() - cap;
+      for (size_t i = 0; i < over; ++i) Release(reading[i].sock, reading[i].client);
+      reading.erase(reading.begin(), reading.begin() + static_cast<std::ptrdiff_t>(over));
+      if (!evictionLogged)
+        SiCommon->LogWarning("Webserver : zu viele unvollständige Anfragen, die ältesten werden geschlossen");
+      evictionLogged = true;
+    } else if (reading.size() < cap / 2) {
+      evictionLogged = false;
+    }
+
+    auto next = Clock::time_point::max();
+    fds.assign(1, pollfd{wake_[0], POLLIN, 0});
+    for (const TReading& r : reading) {
+      fds.push_back(pollfd{r.sock, POLLIN, 0});
+      next = std::min({next, r.deadline, r.idleUntil});
+    }
+    int waitMs = 1000;
+    if (next != Clock::time_point::max())
+      waitMs = static_cast<int>(std::clamp<long long>(
+          std::chrono::duration_cast<std::chrono::milliseconds>(next - Clock::now()).count() + 1, 0, 1000));
+    const int rc = ::poll(fds.data(), fds.size(), waitMs);
+    if (rc < 0 && errno != EINTR) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    if (fds[0].revents & POLLIN) {
+      char drain[64];
+      while (::read(wake_[0], drain, sizeof drain) > 0) {
+      }
+    }
+    const auto now = Clock::now();
+    std::vector<TReading> kept;
+    kept.reserve(reading.size());
+    for (size_t i = 0; i < reading.size(); ++i) {
+      TReading& r = reading[i];
+      if (rc > 0 && fds[i + 1].revents != 0 && !ReadSome(r)) continue;
+      if (now >= r.deadline || now >= r.idleUntil) {  // too slow: closed without an answer
+        Release(r.sock, r.client);
+        continue;
+      }
+      kept.push_back(std::move(r));
+    }
+    reading.swap(kept);
+  }
+  for (TReading& r : reading) Release(r.sock, r.client);
+  std::lock_guard<std::mutex> g(lock_);
+  for (TReading& r : inbox_) {
+    open_.erase(r.sock);
+    ::close(r.sock);
+  }
+  inbox_.clear();
+  perAddress_.clear();
+}
+
+void TWebHttpServer::Answer(socket_t sock, const std::string& client, std::string request) {
   TConnTimes times;
-  times.deadline = Clock::now() + limits_.RequestTime;
-  times.idle = limits_.IdleTime;
   times.answer = limits_.AnswerTime;
+  times.deadline = Clock::now() + times.answer;
   tCurrentTimes = &times;
-  TDeadlineStream strm(sock, times);
+  TDeadlineStream strm(sock, times, std::move(request));
   bool closed = false;
-  const bool ok = process_request(strm, true, closed, NoRanges);
+  process_request(strm, true, closed, NoRanges);
   tCurrentTimes = nullptr;
+  Release(sock, client);
+}
+
+void TWebHttpServer::Release(socket_t sock, const std::string& client) {
   {
     // Taken out before closing, so that a stop never shuts a reused descriptor.
     std::lock_guard<std::mutex> g(lock_);
     open_.erase(sock);
     const auto it = perAddress_.find(client);
-    if (it != perAddress_.end() && --it->second.open == 0) perAddress_.erase(it);
+    if (it != perAddress_.end() && it->second.open > 0 && --it->second.open == 0) perAddress_.erase(it);
   }
   CloseAfterAnswer(sock);
-  return ok;
 }
 
 std::string TWebHttpServer::ServeBytes(const std::string& request) {

@@ -16,6 +16,7 @@
 #include <ifaddrs.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <unistd.h>
 
 #include <cctype>
 #include <cerrno>
@@ -128,6 +129,55 @@ bool NamesServer(const std::string& url, std::string local, int localPort) {
 }
 
 }  // namespace
+
+bool WebHostAllowed(const std::string& host, const std::string& localAddr, const std::string& boundIP,
+                    const std::vector<std::string>& hostNames) {
+  const std::string h = LowerCase(Trim(host));
+  if (h.empty()) return true;
+  std::string name;
+  size_t rest;
+  if (h[0] == '[') {
+    rest = h.find(']');
+    if (rest == std::string::npos) return false;
+    name = h.substr(1, rest - 1);
+    ++rest;
+  } else {
+    rest = h.find(':');
+    name = h.substr(0, rest);
+  }
+  if (rest < h.size()) {
+    const std::string digits = h.substr(rest);
+    if (digits[0] != ':' || digits.size() < 2 || digits.size() > 6 ||
+        !std::all_of(digits.begin() + 1, digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
+      return false;
+  }
+  if (!name.empty() && name.back() == '.') name.pop_back();  // "localhost." is "localhost"
+  if (name.empty()) return false;
+  const auto plain = [](std::string a) {
+    a = LowerCase(a);
+    if (StartsWith(a, "::ffff:") && a.find('.') != std::string::npos) a.erase(0, 7);
+    return a;
+  };
+  const std::string local = plain(localAddr);
+  if (name == local) return true;
+  const std::string bound = plain(boundIP);
+  if (!bound.empty() && bound != "0.0.0.0" && bound != "::" && name == bound) return true;
+  if (name == "localhost") return StartsWith(local, "127.") || local == "::1";
+  return std::any_of(hostNames.begin(), hostNames.end(),
+                     [&](const std::string& n) { return !n.empty() && LowerCase(n) == name; });
+}
+
+std::vector<std::string> LocalHostNames() {
+  std::vector<std::string> out;
+  char buf[256] = {};
+  if (::gethostname(buf, sizeof buf - 1) != 0 || !buf[0]) return out;
+  const std::string full = LowerCase(buf);
+  out.push_back(full);
+  const std::string first = full.substr(0, full.find('.'));
+  if (first != full) out.push_back(first);
+  if (first != "localhost") out.push_back(first + ".local");
+  return out;
+}
 
 bool WebCommandOriginAllowed(const std::string& origin, const std::string& referer, const std::string& localAddr,
                              int localPort) {
@@ -387,11 +437,22 @@ size_t TQX_HTTP_Server::OpenConnections() const { return impl_->server ? impl_->
 
 void TQX_HTTP_Server::Impl::AddRoutes(TQX_HTTP_Server& self, TWebHttpServer& srv) {
   srv.set_payload_max_length(kMaxBody);
-  // A body without a stated length would be read until the client closes: refused before reading.
-  srv.set_pre_routing_handler([](const httplib::Request& req, httplib::Response& res) {
+  // A Host that names neither this server nor this machine (a foreign name rebound to it) is
+  // refused before anything is read or served. A body without a stated length would be read
+  // until the client closes: refused before reading.
+  srv.set_pre_routing_handler([bound = self.BoundIP, names = LocalHostNames()](const httplib::Request& req,
+                                                                              httplib::Response& res) {
+    if (req.get_header_value_count("Host") > 1 ||
+        !WebHostAllowed(req.get_header_value("Host"), req.local_addr, bound, names)) {
+      SiCommon->LogWarning(">>> Webserver : fremder Host abgewiesen: \"" + LogSafe(req.get_header_value("Host")) + "\"");
+      res.status = 421;
+      res.set_content("Misdirected Request", "text/plain");
+      return httplib::Server::HandlerResponse::Handled;
+    }
     const bool body = req.method == "POST" || req.method == "PUT" || req.method == "PATCH" ||
                       req.method == "DELETE" || req.method == "PRI";
-    if (!body || req.has_header("Content-Length")) return httplib::Server::HandlerResponse::Unhandled;
+    if (!body || (req.has_header("Content-Length") && !req.has_header("Transfer-Encoding")))
+      return httplib::Server::HandlerResponse::Unhandled;
     SiCommon->LogWarning(">>> Webserver : " + LogSafe(req.method) + " ohne Content-Length abgewiesen");
     res.status = 411;
     res.set_content("Length Required", "text/plain");

@@ -36,7 +36,8 @@ struct TWebPageInfo {
 
 // Limits of the server's connections.
 struct TWebLimits {
-  size_t Workers = 32;                          // requests served at once
+  size_t Workers = 32;                          // requests answered at once
+  size_t Reading = 256;                         // connections still reading their request, in total
   size_t PerAddress = 8;                        // connections served at once per client address
   std::chrono::milliseconds RequestTime{4000};  // request line, headers, body
   std::chrono::milliseconds IdleTime{1000};     // longest wait for the next request byte
@@ -61,6 +62,14 @@ bool WebFileInsideRoot(const std::string& root, const std::string& path);
 // neither (a script, not a browser page) is allowed.
 bool WebCommandOriginAllowed(const std::string& origin, const std::string& referer, const std::string& localAddr,
                              int localPort);
+// True when a request's Host header may be answered: it names the address the request came in
+// on or the bound address, one of this machine's host names (hostNames), or "localhost" when
+// that address is a loopback address; any port. A request without Host (a script) is answered.
+// Any other name (a name rebound to this machine by a foreign page) is refused.
+bool WebHostAllowed(const std::string& host, const std::string& localAddr, const std::string& boundIP,
+                    const std::vector<std::string>& hostNames);
+// This machine's host names: the system's host name, its first label and that with ".local".
+std::vector<std::string> LocalHostNames();
 // Content type by file extension.
 std::string WebContentType(const std::string& path);
 // The page text, with or without the chart image.

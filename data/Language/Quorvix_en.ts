@@ -8811,6 +8811,14 @@ Please transfer the whole database from the charger first.</translation>
         <source>sendet</source>
         <translation>sending</translation>
     </message>
+    <message>
+        <source>Empfangsliste voll: %1 Bytes verworfen</source>
+        <translation>Receive queue full: %1 bytes dropped</translation>
+    </message>
+    <message>
+        <source>USB-Empfangsliste voll: %1 Berichte verworfen</source>
+        <translation>USB receive queue full: %1 reports dropped</translation>
+    </message>
 </context>
 <context>
     <name>TQXAxisEditor</name>
@@ -9731,10 +9739,6 @@ voltage may be set only roughly!</translation>
         <translation>Please select a port for the device!</translation>
     </message>
     <message>
-        <source>Empfangsliste voll: empfangene Daten wurden verworfen</source>
-        <translation>Receive queue full: received data was dropped</translation>
-    </message>
-    <message>
         <source>Keine Berechtigung für das USB-HID-Gerät. Die udev-Regel dafür liegt in %1. Einmal als root einrichten:</source>
         <translation>No permission for the USB HID device. Its udev rule is %1. Install it once as root:</translation>
     </message>
@@ -9826,8 +9830,8 @@ voltage may be set only roughly!</translation>
         <translation>Do you want to open the recording now? The file is kept either way.</translation>
     </message>
     <message>
-        <source>AutoSave fehlgeschlagen (%1): %2</source>
-        <translation>AutoSave failed (%1): %2</translation>
+        <source>AutoSave fehlgeschlagen (%1)</source>
+        <translation>AutoSave failed (%1)</translation>
     </message>
 </context>
 <context>

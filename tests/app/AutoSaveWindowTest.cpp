@@ -11,6 +11,7 @@
 #include "QxrFile.h"
 #include "RecordTrailer.h"
 #include "RecordingFiles.h"
+#include "platform/StatusFaultLabel.h"
 
 #include <QCoreApplication>
 #include <QLabel>
@@ -86,6 +87,47 @@ TEST_F(AutoSaveWindowTest, AFailedAutoSaveStaysInTheStatusBarUntilOneSucceeds) {
   TQXLogStreamSlot peek;
   ASSERT_TRUE(LogStream_PeekFile(AutoSaveTempFile(root.string(), 1), peek));
   EXPECT_EQ(LogStream_RecordCount(*peek), 4);
+}
+
+// A long path is shortened, never the reason, and the colour stays readable on the status bar in
+// the light looks and in the dark one.
+TEST_F(AutoSaveWindowTest, TheFaultKeepsItsReasonWholeAndReadableInEveryLook) {
+  const fs::path deep = root / std::string(60, 'a') / std::string(60, 'b') / std::string(60, 'c');
+  fs::create_directories(deep);
+  const std::string file = (deep / "Ladung mit langem Namen.qxr").string();
+  Record(3);
+  ChannelStream(0)->Info.FileName = file;
+  SetRecordingWriteFaultHook([](const std::string& path, int64_t offset) {
+    return path.find("Ladung mit langem Namen") != std::string::npos && offset >= 0 ? ENOSPC : 0;
+  });
+  ASSERT_TRUE(app->Files().AutoSave());
+  app->Files().WaitAutoSave();
+  auto* label = form->findChild<TQXStatusFaultLabel*>("StatusAutoSaveFault");
+  ASSERT_NE(label, nullptr);
+  EXPECT_TRUE(label->Reason().contains("Datenträger voll")) << label->Reason().toStdString();
+  EXPECT_EQ(label->Detail().toStdString(), file);
+  EXPECT_TRUE(label->toolTip().contains(QString::fromStdString(file)));
+
+  const struct {
+    int style;
+    const char* name;
+  } looks[] = {{4, "dark"}, {0, "standard"}, {2, "office"}};
+  for (const auto& look : looks) {
+    SCOPED_TRACE(look.name);
+    form->SetLayout(look.style);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(form->width(), 1000);
+    const QString shown = label->ShownText();
+    EXPECT_TRUE(shown.startsWith(label->Reason() + ": ")) << shown.toStdString();
+    EXPECT_LT(shown.size(), label->text().size()) << shown.toStdString();  // the path gave way
+    EXPECT_TRUE(shown.endsWith(".qxr")) << shown.toStdString();
+    EXPECT_GE(label->fontMetrics().horizontalAdvance(shown), label->fontMetrics().horizontalAdvance(label->Reason()));
+    const QColor back = form->statusBar()->palette().color(QPalette::Window);
+    EXPECT_EQ(back.lightness() < 80, look.style == 4) << back.name().toStdString();
+    EXPECT_GE(ContrastRatio(label->TextColour(), back), kMinFaultContrast)
+        << label->TextColour().name().toStdString() << " on " << back.name().toStdString();
+    Screenshot(form, std::string("autosave_fault_") + look.name);
+  }
 }
 
 // The user folder as a run of the program that was killed during a recording leaves it.

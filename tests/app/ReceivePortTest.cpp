@@ -432,9 +432,3 @@ TEST_F(ReceiveFixture, ADeviceChangeWhileThePortOpensReachesTheNewDevice) {
   EXPECT_EQ(DeviceCalls(), (std::vector<std::string>{"FirstOpen 2", "StartLive 2", "RecordingStarted 2"}));
 }
 
-TEST_F(ReceiveFixture, ReceiveDataDroppedByTheSerialLayerIsShownInTheStatusBar) {
-  rx->OnRxError(0, "Empfangsliste voll, empfangene Daten verworfen", "/dev/pts/9", TPortFault::Overflow);
-  EXPECT_NE(rx->Status().Message.find("Empfangsliste voll"), std::string::npos) << rx->Status().Message;
-  EXPECT_NE(rx->Status().Message.find("/dev/pts/9"), std::string::npos);
-  EXPECT_EQ(QXState().PortStatus, 0);  // the port stays as it was
-}

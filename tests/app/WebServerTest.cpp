@@ -9,6 +9,7 @@
 #include "QXMain.h"
 #include "platform/QXChart.h"
 #include "platform/QtHost.h"
+#include "SysUtils.h"
 #include "WebServer.h"
 
 #include "ProgramWindowFixture.h"
@@ -28,6 +29,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -128,6 +130,50 @@ TEST(WebServerPaths, ResolvesInsideTheRootAndRefusesEscapes) {
   };
   for (const Case& c : cases) EXPECT_EQ(ResolveWebPath(root, c.path), c.want) << c.path;
   EXPECT_EQ(ResolveWebPath(root, std::string("/a\0b", 4)), "");
+}
+
+TEST(WebServerHost, OnlyNamesOfThisServerAreAnswered) {
+  const std::vector<std::string> names = {"werkbank", "werkbank.lan", "werkbank.local"};
+  struct Case {
+    const char* host;
+    const char* local;
+    const char* bound;
+    bool allowed;
+  } cases[] = {
+      {"127.0.0.1:81", "127.0.0.1", "127.0.0.1", true},
+      {"127.0.0.1", "127.0.0.1", "127.0.0.1", true},  // any port: a forwarded one as well
+      {"localhost:81", "127.0.0.1", "127.0.0.1", true},
+      {"LOCALHOST.:81", "127.0.0.1", "127.0.0.1", true},
+      {"[::1]:81", "::1", "::1", true},
+      {"localhost:81", "::1", "::1", true},
+      {"192.168.1.5:81", "192.168.1.5", "0.0.0.0", true},
+      {"192.168.1.5:81", "::ffff:192.168.1.5", "0.0.0.0", true},
+      {"10.0.0.7", "192.168.1.5", "10.0.0.7", true},  // the bound address
+      {"werkbank:81", "192.168.1.5", "0.0.0.0", true},
+      {"Werkbank.LAN", "192.168.1.5", "0.0.0.0", true},
+      {"werkbank.local:81", "127.0.0.1", "127.0.0.1", true},
+      {"", "127.0.0.1", "127.0.0.1", true},  // a script without Host
+      // a foreign name rebound to this machine
+      {"evil.example:81", "127.0.0.1", "127.0.0.1", false},
+      {"evil.example", "192.168.1.5", "0.0.0.0", false},
+      {"localhost.evil.example:81", "127.0.0.1", "127.0.0.1", false},
+      {"werkbank.evil.example", "192.168.1.5", "0.0.0.0", false},
+      {"127.0.0.1.evil.example", "127.0.0.1", "127.0.0.1", false},
+      {"localhost:81", "192.168.1.5", "0.0.0.0", false},  // localhost only on loopback
+      {"127.0.0.2:81", "127.0.0.1", "127.0.0.1", false},
+      {"0.0.0.0:81", "192.168.1.5", "0.0.0.0", false},
+      {"127.0.0.1:81x", "127.0.0.1", "127.0.0.1", false},
+      {"127.0.0.1:", "127.0.0.1", "127.0.0.1", false},
+      {"[::1", "::1", "::1", false},
+      {":81", "127.0.0.1", "127.0.0.1", false},
+      {"user@127.0.0.1", "127.0.0.1", "127.0.0.1", false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(WebHostAllowed(c.host, c.local, c.bound, names), c.allowed) << c.host << " | " << c.local;
+  // The machine's own names are among those offered.
+  char buf[256] = {};
+  ASSERT_EQ(::gethostname(buf, sizeof buf - 1), 0);
+  const auto own = LocalHostNames();
+  EXPECT_NE(std::find(own.begin(), own.end(), LowerCase(buf)), own.end());
 }
 
 TEST(WebServerForm, CommandsFromFormBodies) {
@@ -484,7 +530,7 @@ class TDripClient {
     a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     connected = BindSource(fd_, from) && ::connect(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
     thread_ = std::thread([this] {
-      const std::string text = "GET / HTTP/1.1\r\nHost: x\r\nX-Slow: " + std::string(200, 'a');
+      const std::string text = "GET / HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Slow: " + std::string(200, 'a');
       // At most 60 bytes, 200 ms apart: the test ends by itself even if nobody cuts the client off.
       for (size_t i = 0; i < 60 && !stop; ++i) {
         if (::send(fd_, &text[i], 1, MSG_NOSIGNAL) != 1) {
@@ -560,7 +606,7 @@ TEST_F(WebServerRunTest, ManySlowConnectionsFromOneAddressLeaveAnotherServed) {
   for (int i = 0; i < 150; ++i) {
     slow.push_back(std::make_unique<TRawConnection>(server->ActualPort(), kOtherAddress));
     ASSERT_TRUE(slow.back()->connected) << i;
-    slow.back()->Send("GET / HTTP/1.1\r\nHost: x\r\n");  // never finished
+    slow.back()->Send("GET / HTTP/1.1\r\nHost: 127.0.0.1\r\n");  // never finished
   }
   // Without the cap every worker would wait on a slow connection for minutes.
   auto c = Client();
@@ -631,7 +677,7 @@ TEST_F(WebServerRunTest, IdleConnectionsCloseEarlyWhileAStreamingRequestIsServed
   TRawConnection stalled(port, "127.0.0.1");
   ASSERT_TRUE(silent.connected);
   ASSERT_TRUE(stalled.connected);
-  stalled.Send("GET / HTTP/1.1\r\nHost: x\r\n");
+  stalled.Send("GET / HTTP/1.1\r\nHost: 127.0.0.1\r\n");
   // Closed long before the request's time limit of two minutes.
   EXPECT_TRUE(silent.ReadToClose(kHangGuardMs));
   EXPECT_TRUE(stalled.ReadToClose(kHangGuardMs));
@@ -640,7 +686,7 @@ TEST_F(WebServerRunTest, IdleConnectionsCloseEarlyWhileAStreamingRequestIsServed
   // Pauses shorter than the idle limit are fine.
   TRawConnection streaming(port, "127.0.0.1");
   ASSERT_TRUE(streaming.connected);
-  for (const char* part : {"GET /index.html HT", "TP/1.1\r\nHost: x\r\n", "\r\n"}) {
+  for (const char* part : {"GET /index.html HT", "TP/1.1\r\nHost: 127.0.0.1\r\n", "\r\n"}) {
     streaming.Send(part);
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
@@ -695,7 +741,7 @@ TEST_F(WebServerRunTest, CommandsOnlyFromThePagesOwnOrigin) {
 TEST_F(WebServerRunTest, ABodyWithoutLengthIsRefusedAtOnce) {
   TRawConnection conn(server->ActualPort(), "127.0.0.1");
   ASSERT_TRUE(conn.connected);
-  conn.Send("POST / HTTP/1.1\r\nHost: x\r\nContent-Type: application/x-www-form-urlencoded\r\n\r\nSTOP_RECORDING=STOP");
+  conn.Send("POST / HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/x-www-form-urlencoded\r\n\r\nSTOP_RECORDING=STOP");
   ASSERT_TRUE(conn.ReadToClose(kHangGuardMs));
   EXPECT_EQ(conn.received.rfind("HTTP/1.1 411", 0), 0u) << conn.received;
 
@@ -703,7 +749,7 @@ TEST_F(WebServerRunTest, ABodyWithoutLengthIsRefusedAtOnce) {
     const char* request;
     const char* status;
   } cases[] = {
-      {"POST / HTTP/1.1\r\nHost: x\r\n\r\n", "HTTP/1.1 411"},
+      {"POST / HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n", "HTTP/1.1 411"},
       {"POST / HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\n3\r\nx=1\r\n0\r\n\r\n", "HTTP/1.1 411"},
       {"PUT /index.html HTTP/1.1\r\n\r\nabc", "HTTP/1.1 411"},
       {"DELETE /index.html HTTP/1.1\r\n\r\n", "HTTP/1.1 411"},
@@ -714,6 +760,139 @@ TEST_F(WebServerRunTest, ABodyWithoutLengthIsRefusedAtOnce) {
   QCoreApplication::processEvents();
   std::lock_guard<std::mutex> g(mu);
   EXPECT_TRUE(commands.empty());
+}
+
+// Sends one request on a new connection from the loopback address and reads the answer.
+std::string RawRequest(int port, const std::string& request, const char* from = "127.0.0.1") {
+  TRawConnection conn(port, from);
+  if (!conn.connected || !conn.Send(request)) return {};
+  conn.ReadToClose(kHangGuardMs);
+  return conn.received;
+}
+
+TEST_F(WebServerRunTest, AForeignHostIsRefusedAndTheMachinesNameServed) {
+  const int port = server->ActualPort();
+  const std::string p = std::to_string(port);
+  std::ofstream(root / "WebServer" / "mychart.jpg", std::ios::binary) << "JPEG";
+  char buf[256] = {};
+  ASSERT_EQ(::gethostname(buf, sizeof buf - 1), 0);
+  struct Case {
+    std::string host;
+    bool served;
+  } cases[] = {
+      {"127.0.0.1:" + p, true},
+      {"localhost:" + p, true},
+      {std::string(buf) + ":" + p, true},  // the machine's host name
+      {"evil.example:" + p, false},         // a name rebound to 127.0.0.1
+      {"localhost.evil.example:" + p, false},
+  };
+  for (const Case& c : cases) {
+    for (const char* path : {"/", "/mychart.jpg"}) {
+      const std::string answer = RawRequest(port, "GET " + std::string(path) + " HTTP/1.1\r\nHost: " + c.host + "\r\n\r\n");
+      EXPECT_EQ(answer.rfind(c.served ? "HTTP/1.1 200" : "HTTP/1.1 421", 0), 0u) << c.host << path << "\n" << answer;
+      if (!c.served) {
+        EXPECT_EQ(answer.find("Quorvix Webserver"), std::string::npos);
+        EXPECT_EQ(answer.find("JPEG"), std::string::npos);
+      }
+    }
+  }
+  // A command under a foreign name is not carried out.
+  const std::string post = RawRequest(port,
+                                      "POST / HTTP/1.1\r\nHost: evil.example:" + p +
+                                          "\r\nContent-Type: application/x-www-form-urlencoded\r\n"
+                                          "Content-Length: 19\r\n\r\nSTOP_RECORDING=STOP");
+  EXPECT_EQ(post.rfind("HTTP/1.1 421", 0), 0u) << post;
+  // Two Host headers are no way around it.
+  const std::string twice = RawRequest(port, "GET / HTTP/1.1\r\nHost: 127.0.0.1\r\nHost: evil.example\r\n\r\n");
+  EXPECT_EQ(twice.rfind("HTTP/1.1 421", 0), 0u) << twice;
+  QCoreApplication::processEvents();
+  std::lock_guard<std::mutex> g(mu);
+  EXPECT_TRUE(commands.empty());
+}
+
+TEST_F(WebServerRunTest, RequestsAreReadWholeWhateverTheirPieces) {
+  const int port = server->ActualPort();
+  // Head and body in pieces with pauses: answered once the body is complete.
+  TRawConnection pieces(port, "127.0.0.1");
+  ASSERT_TRUE(pieces.connected);
+  for (const char* part : {"POST /PageResult HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/x-www-form-",
+                           "urlencoded\r\nContent-Length: 19\r\n", "\r\nSTOP_REC", "ORDING=STOP"}) {
+    pieces.Send(part);
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    if (std::string(part) != "ORDING=STOP") EXPECT_TRUE(pieces.StillOpen());  // nothing answered early
+  }
+  ASSERT_TRUE(pieces.ReadToClose(kHangGuardMs));
+  EXPECT_EQ(pieces.received.rfind("HTTP/1.1 200", 0), 0u) << pieces.received;
+  EXPECT_EQ(WaitForCommands(1), 1u);
+
+  // Too large to be read: refused at once.
+  const std::string big = RawRequest(port, "POST / HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: 999999\r\n\r\nx");
+  EXPECT_EQ(big.rfind("HTTP/1.1 413", 0), 0u) << big;
+  const std::string head = RawRequest(port, "GET / HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Long: " + std::string(20000, 'a'));
+  EXPECT_EQ(head.rfind("HTTP/1.1 431", 0), 0u) << head.substr(0, 100);
+  EXPECT_TRUE(WaitForOpen(0));
+}
+
+// The i-th of many loopback client addresses: 127.0.0.10, 127.0.0.11, ...
+std::string SlowAddress(int i) { return "127.0.0." + std::to_string(10 + i); }
+
+TEST_F(WebServerRunTest, SlowClientsFromManyAddressesLeaveTheWorkersFree) {
+  if (!OtherAddressUsable()) GTEST_SKIP() << "cannot bind a client to " << kOtherAddress;
+  Restart(LongLimits());
+  const int port = server->ActualPort();
+  // 150 connections over 20 addresses, each within its address's cap, each with a request that
+  // never ends: more than all the workers together.
+  constexpr int kAddresses = 20, kSlow = 150;
+  std::vector<std::unique_ptr<TRawConnection>> slow;
+  for (int i = 0; i < kSlow; ++i) {
+    const std::string from = SlowAddress(i % kAddresses);
+    slow.push_back(std::make_unique<TRawConnection>(port, from.c_str()));
+    ASSERT_TRUE(slow.back()->connected) << from;
+    slow.back()->Send("GET / HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Slow: ");
+  }
+  ASSERT_TRUE(WaitForOpen(kSlow));
+  ASSERT_GT(static_cast<size_t>(kSlow), server->Limits.Workers);
+  // A request from another address is answered at once, several times over.
+  auto c = Client();
+  c.set_read_timeout(kHangGuardMs / 1000);
+  for (int i = 0; i < 5; ++i) {
+    const auto t0 = std::chrono::steady_clock::now();
+    auto r = c.Get("/");
+    ASSERT_TRUE(r) << i;
+    EXPECT_EQ(r->status, 200);
+    EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(2));
+  }
+  // The slow ones are all still held, none was answered or refused.
+  for (auto& s : slow) EXPECT_TRUE(s->StillOpen());
+  // One of them that finishes its request is answered as well.
+  ASSERT_TRUE(slow.front()->Send("1\r\n\r\n"));
+  ASSERT_TRUE(slow.front()->ReadToClose(kHangGuardMs));
+  EXPECT_EQ(slow.front()->received.rfind("HTTP/1.1 200", 0), 0u);
+}
+
+TEST_F(WebServerRunTest, IncompleteRequestsAreBoundedInTotalAndTheOldestGiveWay) {
+  if (!OtherAddressUsable()) GTEST_SKIP() << "cannot bind a client to " << kOtherAddress;
+  TWebLimits limits = LongLimits();
+  limits.Reading = 12;
+  Restart(limits);
+  const int port = server->ActualPort();
+  std::vector<std::unique_ptr<TRawConnection>> slow;
+  for (int i = 0; i < 18; ++i) {
+    const std::string from = SlowAddress(i % 6);
+    slow.push_back(std::make_unique<TRawConnection>(port, from.c_str()));
+    ASSERT_TRUE(slow.back()->connected);
+    slow.back()->Send("GET / HTTP/1.1\r\n");
+    ASSERT_TRUE(WaitForOpen(std::min<size_t>(i + 1, 12)));  // one after the other: their age is known
+  }
+  // The six oldest were closed for the newer ones.
+  for (size_t i = 0; i < slow.size(); ++i) {
+    if (i < 6) EXPECT_TRUE(slow[i]->ReadToClose(kHangGuardMs)) << i;
+    else EXPECT_TRUE(slow[i]->StillOpen()) << i;
+  }
+  // A new request still gets its turn.
+  auto r = Client().Get("/");
+  ASSERT_TRUE(r);
+  EXPECT_EQ(r->status, 200);
 }
 
 TEST_F(WebServerRunTest, RangeRequestsGetTheWholeFile) {
@@ -738,7 +917,7 @@ TEST(WebServerBytes, RequestsAnsweredWithoutASocket) {
   SetHost(&host);
   {
     TQX_HTTP_Server server(root.string());
-    const std::string page = server.ServeRequestBytes("GET / HTTP/1.1\r\nHost: x\r\n\r\n");
+    const std::string page = server.ServeRequestBytes("GET / HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
     EXPECT_EQ(page.rfind("HTTP/1.1 200", 0), 0u);
     EXPECT_NE(page.find("Quorvix Webserver"), std::string::npos);
     EXPECT_EQ(server.ServeRequestBytes("GET /../x HTTP/1.1\r\n\r\n").rfind("HTTP/1.1 403", 0), 0u);

@@ -12,14 +12,19 @@
 #include "platform/QtText.h"
 #include "QxrFile.h"
 #include "ShippedDeviceIni.h"
+#include "platform/StatusFaultLabel.h"
 
 #include <QAction>
 #include <QCoreApplication>
 #include <QLabel>
+#include <QLocale>
 #include <QStatusBar>
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
 
 namespace {
 
@@ -126,6 +131,60 @@ TEST_F(PortControllerTest, DataStopsReachingTheReceiverOnceThePortEventsAreDetac
   EXPECT_EQ(evaluated, 1);
   ports->DeactivatePorts();
   EXPECT_FALSE(ports->SerialPort().Active());
+}
+
+TEST_F(PortControllerTest, ReceiveLossesAreToldWithTheirCountUntilThePortOpensAgain) {
+  ports->SetSerialPortName(pty.name);
+  QStatusBar bar;
+  bar.resize(1000, 24);
+  ports->AttachStatusBar(&bar);
+  ports->SerialPort().SetWaitingLimit(2000);  // room for a few dozen telegrams
+  ports->OpenPortWithRecording();
+  ASSERT_TRUE(ports->SerialPort().Active()) << ports->SerialPort().LastError().Msg;
+
+  // The window thread runs no events meanwhile: the port's work thread has to drop.
+  Bytes burst;
+  for (int i = 0; i < 400; ++i) burst += kTelegram;
+  ASSERT_TRUE(pty.Send(burst));
+  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(kPtyWaitMs);
+  uint64_t lost = 0;
+  for (uint64_t seen = ~0ull; std::chrono::steady_clock::now() < until;) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    lost = ports->SerialPort().DroppedBytes();
+    if (lost > 0 && lost == seen) break;  // the burst is read
+    seen = lost;
+  }
+  ASSERT_GT(lost, 0u);
+  QTest::qWait(50);  // the overflow report and the clusters that were kept
+  ports->UpdateStatus();
+  auto* serial = bar.findChild<TQXStatusFaultLabel*>("StatusReceiveLoss");
+  ASSERT_NE(serial, nullptr);
+  EXPECT_FALSE(serial->isHidden());
+  EXPECT_EQ(serial->Reason(), QString("Empfangsliste voll: %1 Bytes verworfen").arg(QLocale().toString(qulonglong(lost))));
+  EXPECT_EQ(serial->Detail(), Q(pty.name));
+  EXPECT_TRUE(serial->ShownText().startsWith(serial->Reason())) << S(serial->ShownText());
+  // No plain temporary message instead.
+  EXPECT_TRUE(bar.currentMessage().isEmpty()) << S(bar.currentMessage());
+
+  // Reports the USB queue had no room for: counted the same way.
+  ports->HidQueue().SetLimit(2);
+  for (int i = 0; i < 7; ++i) ports->HidQueue().Push("report");
+  ports->UpdateStatus();
+  auto* usb = bar.findChild<TQXStatusFaultLabel*>("StatusUsbLoss");
+  ASSERT_NE(usb, nullptr);
+  EXPECT_FALSE(usb->isHidden());
+  EXPECT_EQ(usb->Reason(), QString("USB-Empfangsliste voll: %1 Berichte verworfen").arg(5));
+  EXPECT_FALSE(serial->isHidden());  // each keeps its own place
+  ports->HidQueue().TakeAll();
+
+  // The fault lasts until the port is opened again: a new run starts without losses.
+  ports->ClosePort();
+  ports->UpdateStatus();
+  EXPECT_FALSE(serial->isHidden());
+  ports->OpenPortWithRecording();
+  ports->UpdateStatus();
+  EXPECT_TRUE(serial->isHidden());
+  ports->ClosePort();
 }
 
 TEST_F(PortControllerTest, WithoutADialogThePortChoiceIsWhatWasSet) {

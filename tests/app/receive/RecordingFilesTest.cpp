@@ -60,7 +60,9 @@ struct Hooks : IRecordingFileHooks {
   void SetImportButton(bool csv, bool down) override { importButton.emplace_back(csv, down); }
   void HistoryChanged() override { ++historyChanges; }
   std::vector<std::string> autoSaveFaults;
-  void ShowAutoSaveFault(const std::string& text) override { autoSaveFaults.push_back(text); }
+  void ShowAutoSaveFault(const std::string& reason, const std::string& file) override {
+    autoSaveFaults.push_back(file.empty() ? reason : reason + ": " + file);
+  }
 };
 
 Bytes ReadAll(const fs::path& p) {
