@@ -15,6 +15,15 @@
 namespace {
 QColor Rgb(uint32_t c) { return RgbColor(c); }
 constexpr double kInf = std::numeric_limits<double>::infinity();
+// Room between an axis's tick labels and its title, pixels.
+constexpr int kTitlePadding = 5;
+// A compact axis's value sits this far up its axis (a share of the height), below its title.
+constexpr double kCompactValueHeight = 0.1;
+
+// Width of a label as the chart draws it.
+int LabelWidth(const QFontMetrics& fm, const QString& text) {
+  return std::max(fm.horizontalAdvance(text), fm.boundingRect(0, 0, 0, 0, Qt::TextDontClip, text).width());
+}
 
 // Colours of series without a palette of their own.
 const uint32_t kBuiltInColors[] = {0x0000FF, 0xFF0000, 0x00FF00, 0xFFFF00, 0xFF00FF, 0x00FFFF,
@@ -316,6 +325,11 @@ QCPAxis* TQXChart::QcpAxis(int k) const {
 
 QCPRange TQXChart::AxisRange(int k) const { return QcpAxis(k)->range(); }
 
+bool TQXChart::AxisCompact(int k) const {
+  return k >= 0 && k < AxisCount() && axes_[static_cast<size_t>(k)]->ticker->SingleValue().has_value() &&
+         !axes_[static_cast<size_t>(k)]->s.Logarithmic;
+}
+
 void TQXChart::ApplyAxis(int k) {
   auto& a = *axes_[static_cast<size_t>(k)];
   if (a.onRight != a.s.OtherSide) {
@@ -353,7 +367,7 @@ void TQXChart::ApplyAxisTo(QCPAxis* ax, const TQXAxisSettings& a, bool valueAxis
   ax->setLabel(a.TitleVisible ? QString::fromStdString(DeviceFileText(a.Title)) : QString());
   ax->setLabelColor(Rgb(a.TitleColor));
   ax->setTickLabelPadding(2);
-  ax->setLabelPadding(2);
+  ax->setLabelPadding(kTitlePadding);
   ax->grid()->setVisible(a.GridVisible);
   ax->grid()->setSubGridVisible(a.MinorGridVisible);
   ax->grid()->setPen(QPen(Rgb(a.GridColor), 0, Qt::DotLine));
@@ -376,14 +390,14 @@ int TQXChart::AxisLabelWidth(int k) const {
   QCPAxis* ax = QcpAxis(k);
   const QFontMetrics fm(ax->tickLabelFont());
   int w = 0;
-  for (const QString& s : ax->tickVectorLabels()) w = std::max(w, fm.horizontalAdvance(s));
+  for (const QString& s : ax->tickVectorLabels()) w = std::max(w, LabelWidth(fm, s));
   return w + ax->tickLengthOut() + (w > 0 ? ax->tickLabelPadding() : 0);
 }
 
 int TQXChart::AxisTitleWidth(int k) const {
   QCPAxis* ax = QcpAxis(k);
   if (ax->label().isEmpty()) return 0;
-  return QFontMetrics(ax->labelFont()).height() * (static_cast<int>(ax->label().count('\n')) + 1) + ax->labelPadding();
+  return QFontMetrics(ax->labelFont()).height() * (static_cast<int>(ax->label().count('\n')) + 1) + kTitlePadding;
 }
 
 void TQXChart::LayOutWithoutDrawing() {
@@ -397,7 +411,7 @@ void TQXChart::LayoutAxes() {
   std::vector<TQXAxisLayoutInput> in;
   for (int k = 0; k < AxisCount(); ++k) {
     const auto& a = axes_[static_cast<size_t>(k)]->s;
-    in.push_back({a.Visible, a.OtherSide, AxisLabelWidth(k), AxisTitleWidth(k)});
+    in.push_back({a.Visible, a.OtherSide, AxisLabelWidth(k), AxisTitleWidth(k), AxisCompact(k)});
   }
   const TQXAxisLayout layout = LayoutValueAxes(in);
   for (int k = 0; k < AxisCount(); ++k) {
@@ -462,8 +476,26 @@ void TQXChart::UpdateRanges() {
         y0 = std::min(y0, s->minY);
         y1 = std::max(y1, s->maxY);
       }
+    // The curves of a custom axis that hold one value over the whole set get a compact axis:
+    // one tick at that value (the arithmetic's noise goes), low on the axis, and the title in the
+    // same column as that one label, beside the axis line.
+    const bool compact =
+        k >= 0 && a.AutomaticMinimum && a.AutomaticMaximum && !a.Logarithmic && ValuesConstant(y0, y1);
     if (y0 > y1) y0 = y1 = 0;
+    if (compact) {
+      const double v = y0 + (y1 - y0) / 2;
+      fit(ax, a, v - 2 * kCompactValueHeight, v + 2 * (1 - kCompactValueHeight), h);
+      TQXValueAxisTicker& ticker = *axes_[static_cast<size_t>(k)]->ticker;
+      ticker.SetSingleValue(v);
+      ax->setLabelPadding(kTitlePadding - LabelWidth(QFontMetrics(ax->tickLabelFont()), FormatAxisSingleValue(a.ValueFormat, v)) -
+                          ax->tickLabelPadding());
+      return;
+    }
     fit(ax, a, y0, y1, h);
+    if (k >= 0) {
+      axes_[static_cast<size_t>(k)]->ticker->SetSingleValue(std::nullopt);
+      ax->setLabelPadding(kTitlePadding);
+    }
   };
   valueFit(yAxis, left_, -1);
   for (int k = 0; k < AxisCount(); ++k) valueFit(axes_[static_cast<size_t>(k)]->axis, axes_[static_cast<size_t>(k)]->s, k);
@@ -704,8 +736,9 @@ void TQXChart::ZoomToRect(const QRect& pixels, bool horizontal, bool vertical) {
   if (vertical) {
     auto zoom = [&](QCPAxis* a) { a->setRange(a->pixelToCoord(r.bottom()), a->pixelToCoord(r.top())); };
     zoom(yAxis);
+    // A compact axis has no scale to zoom: its one value stays where it is.
     for (const auto& a : axes_)
-      if (a->s.Visible && a->axis->visible()) zoom(a->axis);
+      if (a->s.Visible && a->axis->visible() && !a->ticker->SingleValue()) zoom(a->axis);
   }
   zoomed_ = true;
   QueueReplot();
@@ -816,9 +849,12 @@ void TQXChart::mouseMoveEvent(QMouseEvent* e) {
     // scrolling with the middle mouse button moves the axes with the pointer
     const QPoint p = e->pos();
     if (panX_) xAxis->moveRange(xAxis->pixelToCoord(panStart_.x()) - xAxis->pixelToCoord(p.x()));
-    if (panY_)
-      for (QCPAxis* a : axisRect()->axes(QCPAxis::atLeft | QCPAxis::atRight))
-        if (a != yAxis2) a->moveRange(a->pixelToCoord(panStart_.y()) - a->pixelToCoord(p.y()));
+    if (panY_) {
+      auto move = [&](QCPAxis* a) { a->moveRange(a->pixelToCoord(panStart_.y()) - a->pixelToCoord(p.y())); };
+      move(yAxis);
+      for (const auto& a : axes_)
+        if (!a->ticker->SingleValue()) move(a->axis);
+    }
     panStart_ = p;
     if (!zoomed_) {
       zoomed_ = true;
