@@ -91,7 +91,10 @@ TQXChart::TQXChart(QWidget* parent) : QCustomPlot(parent) {
   connect(selectionRect(), &QCPSelectionRect::accepted, this,
           [this](const QRect& rect, QMouseEvent* e) { OnSelectionZoom(rect, e); });
   // A replot done before a queued one comes due takes its place.
-  connect(this, &QCustomPlot::beforeReplot, this, [this] { replotQueued_ = false; });
+  connect(this, &QCustomPlot::beforeReplot, this, [this] {
+    replotQueued_ = false;
+    PlaceCompactTitles();
+  });
   plotLayout()->setMargins(QMargins(0, topMargin_, 0, 0));
   left_.GridVisible = false;
   ApplyLook();
@@ -402,7 +405,22 @@ int TQXChart::AxisTitleWidth(int k) const {
 
 void TQXChart::LayOutWithoutDrawing() {
   UpdateRanges();
+  PlaceCompactTitles();
   updateLayout();
+}
+
+void TQXChart::PlaceCompactTitles() {
+  // The title of a compact axis stands beside the axis line, in the column of its one label
+  // (which sits low on the axis, away from the title); with the value out of view (a zoom) it
+  // stands where the label would.
+  for (auto& a : axes_) {
+    const std::optional<double>& v = a->ticker->SingleValue();
+    int padding = kTitlePadding;
+    if (v && a->axis->range().contains(*v))
+      padding -= LabelWidth(QFontMetrics(a->axis->tickLabelFont()), FormatAxisSingleValue(a->s.ValueFormat, *v)) +
+                 a->axis->tickLabelPadding();
+    if (a->axis->labelPadding() != padding) a->axis->setLabelPadding(padding);
+  }
 }
 
 void TQXChart::LayoutAxes() {
@@ -485,17 +503,11 @@ void TQXChart::UpdateRanges() {
     if (compact) {
       const double v = y0 + (y1 - y0) / 2;
       fit(ax, a, v - 2 * kCompactValueHeight, v + 2 * (1 - kCompactValueHeight), h);
-      TQXValueAxisTicker& ticker = *axes_[static_cast<size_t>(k)]->ticker;
-      ticker.SetSingleValue(v);
-      ax->setLabelPadding(kTitlePadding - LabelWidth(QFontMetrics(ax->tickLabelFont()), FormatAxisSingleValue(a.ValueFormat, v)) -
-                          ax->tickLabelPadding());
+      axes_[static_cast<size_t>(k)]->ticker->SetSingleValue(v);
       return;
     }
     fit(ax, a, y0, y1, h);
-    if (k >= 0) {
-      axes_[static_cast<size_t>(k)]->ticker->SetSingleValue(std::nullopt);
-      ax->setLabelPadding(kTitlePadding);
-    }
+    if (k >= 0) axes_[static_cast<size_t>(k)]->ticker->SetSingleValue(std::nullopt);
   };
   valueFit(yAxis, left_, -1);
   for (int k = 0; k < AxisCount(); ++k) valueFit(axes_[static_cast<size_t>(k)]->axis, axes_[static_cast<size_t>(k)]->s, k);
@@ -736,9 +748,8 @@ void TQXChart::ZoomToRect(const QRect& pixels, bool horizontal, bool vertical) {
   if (vertical) {
     auto zoom = [&](QCPAxis* a) { a->setRange(a->pixelToCoord(r.bottom()), a->pixelToCoord(r.top())); };
     zoom(yAxis);
-    // A compact axis has no scale to zoom: its one value stays where it is.
     for (const auto& a : axes_)
-      if (a->s.Visible && a->axis->visible() && !a->ticker->SingleValue()) zoom(a->axis);
+      if (a->s.Visible && a->axis->visible()) zoom(a->axis);
   }
   zoomed_ = true;
   QueueReplot();
@@ -849,12 +860,9 @@ void TQXChart::mouseMoveEvent(QMouseEvent* e) {
     // scrolling with the middle mouse button moves the axes with the pointer
     const QPoint p = e->pos();
     if (panX_) xAxis->moveRange(xAxis->pixelToCoord(panStart_.x()) - xAxis->pixelToCoord(p.x()));
-    if (panY_) {
-      auto move = [&](QCPAxis* a) { a->moveRange(a->pixelToCoord(panStart_.y()) - a->pixelToCoord(p.y())); };
-      move(yAxis);
-      for (const auto& a : axes_)
-        if (!a->ticker->SingleValue()) move(a->axis);
-    }
+    if (panY_)
+      for (QCPAxis* a : axisRect()->axes(QCPAxis::atLeft | QCPAxis::atRight))
+        if (a != yAxis2) a->moveRange(a->pixelToCoord(panStart_.y()) - a->pixelToCoord(p.y()));
     panStart_ = p;
     if (!zoomed_) {
       zoomed_ = true;

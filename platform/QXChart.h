@@ -320,6 +320,7 @@ class TQXChart : public QCustomPlot {
   void ApplyTool(int i);
   void DeleteToolItems(ToolImpl& t);
   void UpdateRanges();
+  void PlaceCompactTitles();
   void ApplyDrawOrder();
   QCPAxis* ValueAxisOf(int series) const;
   void OnSelectionZoom(const QRect& rect, QMouseEvent* e);

@@ -60,6 +60,7 @@ TPatternUnits UnitsOf(const std::string& pattern) {
   return u;
 }
 
+// The unit letters of a duration label.
 QString Unit(const char* text) { return QCoreApplication::translate("TQXTimeAxisTicker", text); }
 }  // namespace
 
@@ -89,13 +90,13 @@ std::string TQXTimeAxisTicker::DurationLabel(double seconds, double step) {
   const bool showMinutes = resolution <= 60 && (showHours || minutes > 0);
   const bool showSeconds = resolution <= 1 && (showMinutes || a > 0);
   auto padded = [&](long long v, bool pad) { return QString::number(v).rightJustified(pad ? 2 : 1, '0'); };
-  if (showDays) add(QString::number(days) + Unit("d"));
-  if (showHours) add(padded(hours, showDays) + Unit("h"));
-  if (showMinutes) add(padded(minutes, showHours) + Unit("m"));
+  if (showDays) add(QString::number(days) + Unit(QT_TRANSLATE_NOOP("TQXTimeAxisTicker", "d")));
+  if (showHours) add(padded(hours, showDays) + Unit(QT_TRANSLATE_NOOP("TQXTimeAxisTicker", "h")));
+  if (showMinutes) add(padded(minutes, showHours) + Unit(QT_TRANSLATE_NOOP("TQXTimeAxisTicker", "m")));
   if (showSeconds) {
     QString s = QString::number(a, 'f', decimals).replace('.', QChar(FormatSettings().DecimalSeparator));
     if (showMinutes) s = s.rightJustified(decimals > 0 ? decimals + 3 : 2, '0');
-    add(s + Unit("s"));
+    add(s + Unit(QT_TRANSLATE_NOOP("TQXTimeAxisTicker", "s")));
   }
   if (text.isEmpty()) return "0";
   return (negative ? "-" : "") + text.toStdString();

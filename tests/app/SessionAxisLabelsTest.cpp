@@ -21,6 +21,7 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <ostream>
 #include <regex>
 #include <string>
 #include <vector>
@@ -175,14 +176,13 @@ class SessionAxisLabels : public TSessionFixture {
     if (2 * plot >= width) return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << "plot " << plot << " px of a chart " << width << " px wide";
   }
-  // The curve's axis is shown compact with the one label.
+  // The curve's axis is shown compact: the one label, nothing else.
   ::testing::AssertionResult CompactWith(const std::string& curve, const QString& label) {
     const int i = CurveOf(curve);
     if (i < 0) return ::testing::AssertionFailure() << "no curve " << curve;
     const int k = Chart().Series(i).VertAxis;
     if (Chart().PointCount(i) == 0) return ::testing::AssertionFailure() << curve << " has no point";
     if (!AxisShown(k)) return ::testing::AssertionFailure() << curve << " has no axis shown";
-    if (!Chart().AxisCompact(k)) return ::testing::AssertionFailure() << curve << "'s axis is not compact";
     if (Labels(k) != QStringList{label})
       return ::testing::AssertionFailure() << curve << "'s axis reads " << Labels(k).join(" | ").toStdString();
     return ::testing::AssertionSuccess();
@@ -192,9 +192,9 @@ class SessionAxisLabels : public TSessionFixture {
     const int i = CurveOf(curve);
     if (i < 0) return ::testing::AssertionFailure() << "no curve " << curve;
     const int k = Chart().Series(i).VertAxis;
-    if (!AxisShown(k) || Chart().AxisCompact(k)) return ::testing::AssertionFailure() << curve << " has no scale";
-    QStringList l = Labels(k);
-    if (l.size() < 2 || l.removeDuplicates() > 0)
+    if (!AxisShown(k)) return ::testing::AssertionFailure() << curve << " has no axis shown";
+    const QStringList l = Labels(k);
+    if (l.size() < 2 || QStringList(l).removeDuplicates() > 0)
       return ::testing::AssertionFailure() << curve << "'s axis reads " << l.join(" | ").toStdString();
     return ::testing::AssertionSuccess();
   }
@@ -306,6 +306,8 @@ struct TimeCase {
   int lines;
   int stepSeconds;
 };
+
+void PrintTo(const TimeCase& c, std::ostream* os) { *os << c.name; }
 
 class SessionTimeAxis : public SessionAxisLabels, public ::testing::WithParamInterface<TimeCase> {};
 
