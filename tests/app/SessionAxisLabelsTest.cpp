@@ -176,6 +176,27 @@ class SessionAxisLabels : public TSessionFixture {
     if (2 * plot >= width) return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << "plot " << plot << " px of a chart " << width << " px wide";
   }
+  // Each axis's labels and title end before the next axis outwards begins (an axis of one label
+  // has its title beside the label, in one column).
+  ::testing::AssertionResult NoAxisOverItsNeighbour() {
+    Redraw();
+    for (bool right : {false, true}) {
+      std::vector<std::pair<int, int>> axes;  // offset, axis
+      for (int k = 0; k < Chart().AxisCount(); ++k)
+        if (AxisShown(k) && Chart().Axis(k).OtherSide == right) axes.emplace_back(Chart().QcpAxis(k)->offset(), k);
+      std::sort(axes.begin(), axes.end());
+      for (size_t n = 0; n + 1 < axes.size(); ++n) {
+        const int k = axes[n].second;
+        const int label = Chart().AxisLabelWidth(k), title = Chart().AxisTitleWidth(k);
+        const int end = axes[n].first + (Labels(k).size() == 1 ? std::max(label, title) : label + title);
+        if (end > axes[n + 1].first)
+          return ::testing::AssertionFailure() << Chart().Axis(k).Title << " reaches " << end << " px, "
+                                               << Chart().Axis(axes[n + 1].second).Title << " begins at "
+                                               << axes[n + 1].first << " px";
+      }
+    }
+    return ::testing::AssertionSuccess();
+  }
   // The curve's axis is shown compact: the one label, nothing else.
   ::testing::AssertionResult CompactWith(const std::string& curve, const QString& label) {
     const int i = CurveOf(curve);
@@ -218,6 +239,7 @@ TEST_F(SessionAxisLabels, B6eqCellsWithoutBalancerGetCompactAxesAndLeaveThePlotH
   EXPECT_TRUE(CompactWith("Eingangsspannung", "12.201"));
   for (const char* curve : {"Spannung", "Strom", "Ladung", "Leistung", "Energie", "Temperatur"}) EXPECT_TRUE(Scale(curve));
   EXPECT_TRUE(PlotKeepsHalf());
+  EXPECT_TRUE(NoAxisOverItsNeighbour());
   // One axis per curve as well.
   form->Grafik_YAxisReduce->trigger();
   ASSERT_FALSE(form->Grafik_YAxisReduce->isChecked());
@@ -252,6 +274,7 @@ TEST_F(SessionAxisLabels, AkkumatikBalanceOf50MillivoltsReads50) {
   EXPECT_TRUE(CompactWith("Balance", "50"));
   EXPECT_TRUE(Scale("Strom"));
   EXPECT_TRUE(PlotKeepsHalf());
+  EXPECT_TRUE(NoAxisOverItsNeighbour());
   // No label of any axis carries more digits than its values have (three decimals).
   for (int k = 0; k < Chart().AxisCount(); ++k)
     for (const QString& l : Labels(k)) {
