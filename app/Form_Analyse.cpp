@@ -1,5 +1,4 @@
 #include "Form_Analyse.h"
-#include "DeviceIniLoader.h"
 
 #include "platform/CurveAnalysis.h"
 #include "HostServices.h"
@@ -19,13 +18,12 @@
 #include <QVBoxLayout>
 
 namespace {
-std::string AxisTitleOf(const TQXChart& chart, int series) {
-  const int k = chart.Series(series).VertAxis;
-  return DeviceFileText(k >= 0 && k < chart.AxisCount() ? chart.Axis(k).Title : chart.LeftAxis().Title);
-}
+// Item data of a choice besides its curve's index: the curve's name when it was listed.
+constexpr int kCurveNameRole = Qt::UserRole + 1;
 }  // namespace
 
-TForm_Analyse::TForm_Analyse(TQXChart& mainChart, QWidget* parent) : QWidget(parent, Qt::Tool), main_(&mainChart) {
+TForm_Analyse::TForm_Analyse(TQXChart& mainChart, TCurveText curveText, QWidget* parent)
+    : QWidget(parent, Qt::Tool), main_(&mainChart), curveText_(std::move(curveText)) {
   setObjectName("Form_Analyse");
   resize(640, 480);
   auto* top = new QHBoxLayout;
@@ -99,15 +97,23 @@ void TForm_Analyse::closeEvent(QCloseEvent* e) {
   QWidget::closeEvent(e);
 }
 
+QString TForm_Analyse::CurveText(int curve) const {
+  if (!main_ || curve < 0 || curve >= main_->SeriesCount()) return {};
+  const QString text = curveText_ ? curveText_(curve) : QString();
+  return text.isEmpty() ? main_->SeriesName(curve) : text;
+}
+
 void TForm_Analyse::CheckButtonClick() {
   ComboX->clear();
   ComboY->clear();
   if (!main_) return;
   for (int i = 0; i < main_->SeriesCount(); ++i)
     if (main_->PointCount(i) > 0) {
-      const QString t = Q(AxisTitleOf(*main_, i));
-      ComboX->addItem(t);
-      ComboY->addItem(t);
+      const QString t = CurveText(i);
+      for (QComboBox* c : {ComboX, ComboY}) {
+        c->addItem(t, i);
+        c->setItemData(c->count() - 1, main_->SeriesName(i), kCurveNameRole);
+      }
     }
   ComboX->setCurrentIndex(-1);
   ComboY->setCurrentIndex(-1);
@@ -125,19 +131,20 @@ void TForm_Analyse::ComboYChange() {
   else AnalyseChart->replot();
 }
 
-int TForm_Analyse::CurveByAxisTitle(const QString& title) const {
-  if (!main_) return -1;
-  for (int i = 0; i < main_->SeriesCount(); ++i)
-    if (Q(AxisTitleOf(*main_, i)) == title) return i;
-  return -1;
+int TForm_Analyse::ChosenCurve(const QComboBox* choice) const {
+  if (!main_ || choice->currentIndex() < 0) return -1;
+  bool ok = false;
+  const int i = choice->currentData().toInt(&ok);
+  if (!ok || CurveText(i) != choice->currentText()) return -1;
+  return main_->SeriesName(i) == choice->currentData(kCurveNameRole).toString() ? i : -1;
 }
 
 void TForm_Analyse::DrawButtonClick() {
   SiUseractions->LogMessage("Analyse - DrawButtonClick");
   AnalyseSeries->data()->clear();
-  const int cx = CurveByAxisTitle(ComboX->currentText());
-  const int cy = CurveByAxisTitle(ComboY->currentText());
-  // Also when the main chart changed since "Check" and a title names none of its curves.
+  const int cx = ChosenCurve(ComboX);
+  const int cy = ChosenCurve(ComboY);
+  // Also when the main chart changed since "Check" and a choice names none of its curves.
   if (ComboX->currentText().isEmpty() || ComboY->currentText().isEmpty() || cx < 0 || cy < 0) {
     AnalyseChart->replot();
     ShowMessage(S(tr("Bitte bei X und Y ne Kurve wählen !")));

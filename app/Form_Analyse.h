@@ -3,6 +3,8 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <functional>
+
 class QComboBox;
 class QCustomPlot;
 class QCPGraph;
@@ -13,7 +15,10 @@ class TQXChart;
 class TForm_Analyse : public QWidget {
   Q_OBJECT
  public:
-  TForm_Analyse(TQXChart& mainChart, QWidget* parent = nullptr);
+  // curveText names curve i of the main chart for the choices (its name and unit); empty or
+  // without an answer, the curve's name.
+  using TCurveText = std::function<QString(int curve)>;
+  TForm_Analyse(TQXChart& mainChart, TCurveText curveText = {}, QWidget* parent = nullptr);
   ~TForm_Analyse() override;
 
   QComboBox* ComboX = nullptr;
@@ -25,7 +30,8 @@ class TForm_Analyse : public QWidget {
   QCustomPlot* AnalyseChart = nullptr;
   QCPGraph* AnalyseSeries = nullptr;
 
-  // Both choices refilled with the value-axis titles of the main chart's curves that have points.
+  // Both choices refilled with the main chart's curves that have points, one entry per curve
+  // (curves that share a value axis each keep their own entry).
   void CheckButtonClick();
   void ComboXChange();
   void ComboYChange();
@@ -39,7 +45,10 @@ class TForm_Analyse : public QWidget {
   void closeEvent(QCloseEvent* e) override;
 
  private:
-  // The first curve whose value axis carries the title; -1 for none.
-  int CurveByAxisTitle(const QString& title) const;
+  QString CurveText(int curve) const;
+  // The curve a choice names; -1 for none, also when the main chart changed since "Check" and the
+  // curve at that place is another one now.
+  int ChosenCurve(const QComboBox* choice) const;
   QPointer<TQXChart> main_;
+  TCurveText curveText_;
 };

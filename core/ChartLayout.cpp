@@ -26,6 +26,10 @@ std::string CurveAxisTitle(const std::string& name, const std::string& einheit) 
   return name + "  [" + einheit + "]";
 }
 
+std::string CurveChoiceTitle(const std::string& name, const std::string& einheit) {
+  return einheit.empty() ? name : CurveAxisTitle(name, einheit);
+}
+
 TQXAxisPlan TQXAxisPlan::ForCurves(const std::vector<TQXCurveAxisInfo>& curves) {
   TQXAxisPlan p;
   for (size_t i = 0; i < curves.size(); ++i) {
@@ -120,19 +124,26 @@ TQXAxisLayout LayoutValueAxes(const std::vector<TQXAxisLayoutInput>& axes) {
   int leftOffset = 0, rightOffset = 0, leftSum = 0, rightSum = 0;
   for (size_t k = 0; k < axes.size(); ++k) {
     if (!axes[k].Visible) continue;
-    int w = axes[k].LabelWidth;
-    if (w <= 13) w = kAxisMinWidth;
-    // The title sits beyond the labels: the next axis (and the margin) starts after it.
-    w += std::max(kAxisGapPixels, axes[k].TitleWidth + 6) - kAxisGapPixels;
+    int step;
+    if (axes[k].Compact) {
+      // One label low on the axis, the title beside the line: the wider of the two.
+      step = std::max(axes[k].LabelWidth, axes[k].TitleWidth) + kCompactAxisGapPixels;
+    } else {
+      int w = axes[k].LabelWidth;
+      if (w <= 13) w = kAxisMinWidth;
+      // The title sits beyond the labels: the next axis (and the margin) starts after it.
+      w += std::max(kAxisGapPixels, axes[k].TitleWidth + 6) - kAxisGapPixels;
+      step = w + kAxisGapPixels;
+    }
     out.Placed[k] = true;
     if (axes[k].OtherSide) {
       out.Position[k] = rightOffset;
-      rightOffset -= w + kAxisGapPixels;
-      rightSum += w + kAxisGapPixels;
+      rightOffset -= step;
+      rightSum += step;
     } else {
       out.Position[k] = leftOffset;
-      leftOffset -= w + kAxisGapPixels;
-      leftSum += w + kAxisGapPixels;
+      leftOffset -= step;
+      leftSum += step;
     }
   }
   out.LeftMargin = std::max(leftSum, 5);

@@ -30,6 +30,8 @@ std::vector<TQXCurveAxisInfo> CurveAxisInfos(const TQXDataInfo& info, int32_t el
 
 // Axis title of a value: name, two blanks, "[", unit, "]".
 std::string CurveAxisTitle(const std::string& name, const std::string& einheit);
+// A curve in a list to choose from: its axis title, or its name alone when it has no unit.
+std::string CurveChoiceTitle(const std::string& name, const std::string& einheit);
 
 // Custom axis of curve i (0-based) starts on the other (right) side when value i + 1 is even.
 inline bool CurveAxisStartsRight(int curveIndex) { return (curveIndex + 1) % 2 == 0; }
@@ -64,6 +66,8 @@ struct TQXAxisLayoutInput {
   bool OtherSide = false;  // right side
   int LabelWidth = 0;      // widest label plus tick length, pixels
   int TitleWidth = 0;      // room of the rotated title beside the labels (0: no title), pixels
+  // Compact (one value): its title stands in the same column as its one label, away from it.
+  bool Compact = false;
 };
 struct TQXAxisLayout {
   std::vector<int> Position;  // pixels from the plot edge, 0 or negative (outwards)
@@ -72,6 +76,7 @@ struct TQXAxisLayout {
   int RightMargin = 5;
 };
 constexpr int kAxisGapPixels = 22;
+constexpr int kCompactAxisGapPixels = 8;
 constexpr int kAxisMinWidth = 20;  // axes with labels of 13 pixels or less count this wide
 TQXAxisLayout LayoutValueAxes(const std::vector<TQXAxisLayoutInput>& axes);
 

@@ -15,6 +15,15 @@
 namespace {
 QColor Rgb(uint32_t c) { return RgbColor(c); }
 constexpr double kInf = std::numeric_limits<double>::infinity();
+// Room between an axis's tick labels and its title, pixels.
+constexpr int kTitlePadding = 5;
+// A compact axis's value sits this far up its axis (a share of the height), below its title.
+constexpr double kCompactValueHeight = 0.1;
+
+// Width of a label as the chart draws it.
+int LabelWidth(const QFontMetrics& fm, const QString& text) {
+  return std::max(fm.horizontalAdvance(text), fm.boundingRect(0, 0, 0, 0, Qt::TextDontClip, text).width());
+}
 
 // Colours of series without a palette of their own.
 const uint32_t kBuiltInColors[] = {0x0000FF, 0xFF0000, 0x00FF00, 0xFFFF00, 0xFF00FF, 0x00FFFF,
@@ -82,7 +91,10 @@ TQXChart::TQXChart(QWidget* parent) : QCustomPlot(parent) {
   connect(selectionRect(), &QCPSelectionRect::accepted, this,
           [this](const QRect& rect, QMouseEvent* e) { OnSelectionZoom(rect, e); });
   // A replot done before a queued one comes due takes its place.
-  connect(this, &QCustomPlot::beforeReplot, this, [this] { replotQueued_ = false; });
+  connect(this, &QCustomPlot::beforeReplot, this, [this] {
+    replotQueued_ = false;
+    PlaceCompactTitles();
+  });
   plotLayout()->setMargins(QMargins(0, topMargin_, 0, 0));
   left_.GridVisible = false;
   ApplyLook();
@@ -316,6 +328,11 @@ QCPAxis* TQXChart::QcpAxis(int k) const {
 
 QCPRange TQXChart::AxisRange(int k) const { return QcpAxis(k)->range(); }
 
+bool TQXChart::AxisCompact(int k) const {
+  return k >= 0 && k < AxisCount() && axes_[static_cast<size_t>(k)]->ticker->SingleValue().has_value() &&
+         !axes_[static_cast<size_t>(k)]->s.Logarithmic;
+}
+
 void TQXChart::ApplyAxis(int k) {
   auto& a = *axes_[static_cast<size_t>(k)];
   if (a.onRight != a.s.OtherSide) {
@@ -353,7 +370,7 @@ void TQXChart::ApplyAxisTo(QCPAxis* ax, const TQXAxisSettings& a, bool valueAxis
   ax->setLabel(a.TitleVisible ? QString::fromStdString(DeviceFileText(a.Title)) : QString());
   ax->setLabelColor(Rgb(a.TitleColor));
   ax->setTickLabelPadding(2);
-  ax->setLabelPadding(2);
+  ax->setLabelPadding(kTitlePadding);
   ax->grid()->setVisible(a.GridVisible);
   ax->grid()->setSubGridVisible(a.MinorGridVisible);
   ax->grid()->setPen(QPen(Rgb(a.GridColor), 0, Qt::DotLine));
@@ -376,19 +393,34 @@ int TQXChart::AxisLabelWidth(int k) const {
   QCPAxis* ax = QcpAxis(k);
   const QFontMetrics fm(ax->tickLabelFont());
   int w = 0;
-  for (const QString& s : ax->tickVectorLabels()) w = std::max(w, fm.horizontalAdvance(s));
+  for (const QString& s : ax->tickVectorLabels()) w = std::max(w, LabelWidth(fm, s));
   return w + ax->tickLengthOut() + (w > 0 ? ax->tickLabelPadding() : 0);
 }
 
 int TQXChart::AxisTitleWidth(int k) const {
   QCPAxis* ax = QcpAxis(k);
   if (ax->label().isEmpty()) return 0;
-  return QFontMetrics(ax->labelFont()).height() * (static_cast<int>(ax->label().count('\n')) + 1) + ax->labelPadding();
+  return QFontMetrics(ax->labelFont()).height() * (static_cast<int>(ax->label().count('\n')) + 1) + kTitlePadding;
 }
 
 void TQXChart::LayOutWithoutDrawing() {
   UpdateRanges();
+  PlaceCompactTitles();
   updateLayout();
+}
+
+void TQXChart::PlaceCompactTitles() {
+  // The title of a compact axis stands beside the axis line, in the column of its one label
+  // (which sits low on the axis, away from the title); with the value out of view (a zoom) it
+  // stands where the label would.
+  for (auto& a : axes_) {
+    const std::optional<double>& v = a->ticker->SingleValue();
+    int padding = kTitlePadding;
+    if (v && a->axis->range().contains(*v))
+      padding -= LabelWidth(QFontMetrics(a->axis->tickLabelFont()), FormatAxisSingleValue(a->s.ValueFormat, *v)) +
+                 a->axis->tickLabelPadding();
+    if (a->axis->labelPadding() != padding) a->axis->setLabelPadding(padding);
+  }
 }
 
 void TQXChart::LayoutAxes() {
@@ -397,7 +429,7 @@ void TQXChart::LayoutAxes() {
   std::vector<TQXAxisLayoutInput> in;
   for (int k = 0; k < AxisCount(); ++k) {
     const auto& a = axes_[static_cast<size_t>(k)]->s;
-    in.push_back({a.Visible, a.OtherSide, AxisLabelWidth(k), AxisTitleWidth(k)});
+    in.push_back({a.Visible, a.OtherSide, AxisLabelWidth(k), AxisTitleWidth(k), AxisCompact(k)});
   }
   const TQXAxisLayout layout = LayoutValueAxes(in);
   for (int k = 0; k < AxisCount(); ++k) {
@@ -462,8 +494,20 @@ void TQXChart::UpdateRanges() {
         y0 = std::min(y0, s->minY);
         y1 = std::max(y1, s->maxY);
       }
+    // The curves of a custom axis that hold one value over the whole set get a compact axis:
+    // one tick at that value (the arithmetic's noise goes), low on the axis, and the title in the
+    // same column as that one label, beside the axis line.
+    const bool compact =
+        k >= 0 && a.AutomaticMinimum && a.AutomaticMaximum && !a.Logarithmic && ValuesConstant(y0, y1);
     if (y0 > y1) y0 = y1 = 0;
+    if (compact) {
+      const double v = y0 + (y1 - y0) / 2;
+      fit(ax, a, v - 2 * kCompactValueHeight, v + 2 * (1 - kCompactValueHeight), h);
+      axes_[static_cast<size_t>(k)]->ticker->SetSingleValue(v);
+      return;
+    }
     fit(ax, a, y0, y1, h);
+    if (k >= 0) axes_[static_cast<size_t>(k)]->ticker->SetSingleValue(std::nullopt);
   };
   valueFit(yAxis, left_, -1);
   for (int k = 0; k < AxisCount(); ++k) valueFit(axes_[static_cast<size_t>(k)]->axis, axes_[static_cast<size_t>(k)]->s, k);

@@ -219,6 +219,9 @@ class TQXChart : public QCustomPlot {
   // Current drawn range of custom axis k (-1 left axis).
   QCPRange AxisRange(int k) const;
   QCPRange BottomRange() const { return xAxis->range(); }
+  // Custom axis k is drawn compact: its curves hold one value over the whole set, which is its
+  // only label (as of the last range update).
+  bool AxisCompact(int k) const;
   // Widest tick label plus outer tick length and label padding of custom axis k, as last drawn.
   int AxisLabelWidth(int k) const;
   // Room of axis k's title beside its labels (0 without a title), pixels.
@@ -317,6 +320,7 @@ class TQXChart : public QCustomPlot {
   void ApplyTool(int i);
   void DeleteToolItems(ToolImpl& t);
   void UpdateRanges();
+  void PlaceCompactTitles();
   void ApplyDrawOrder();
   QCPAxis* ValueAxisOf(int series) const;
   void OnSelectionZoom(const QRect& rect, QMouseEvent* e);

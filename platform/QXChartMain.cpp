@@ -143,6 +143,8 @@ void PlaceQXAxis(TQXChart& chart, const TQXDataInfo& info, bool reduced) {
 
 bool CheckAxisWidth(TQXChart& chart, const TQXDataInfo& info, bool reduced) {
   if (chart.SeriesCount() == 0) return false;
+  // The labels as the points shown now make them, not as the last drawing left them.
+  chart.LayOutWithoutDrawing();
   const bool widths = AxisWidthChanged(ChartAxisWidthMemory(), MeasuredWidths(chart));
   // The points shown may have given a curve its first value (or the data set none at all).
   const bool values = ChartCurvesWithValue(chart) != ChartCurvesWithValueMemory();

@@ -23,6 +23,40 @@ std::string FormatForStep(const std::string& format, double step) {
   return (dot == std::string::npos ? format + "." : format) + std::string(static_cast<size_t>(needed - have), digit);
 }
 
+namespace {
+constexpr double kSignificant = 1e-9;  // nine significant digits
+}
+
+QString FormatAxisSingleValue(const std::string& format, double value) {
+  if (!std::isfinite(value)) return {};
+  const double tolerance = kSignificant * std::fabs(value);
+  int decimals = 0;
+  for (; decimals < 12; ++decimals) {
+    const double scale = std::pow(10.0, decimals);
+    if (std::fabs(std::round(value * scale) / scale - value) <= tolerance) break;
+  }
+  return FormatAxisValue(FormatForStep(format, std::pow(10.0, -decimals)), value);
+}
+
+bool ValuesConstant(double lowest, double highest) {
+  if (!std::isfinite(lowest) || !std::isfinite(highest) || lowest > highest) return false;
+  return highest - lowest <= kSignificant * std::max(std::fabs(lowest), std::fabs(highest)) + 1e-12;
+}
+
+void TQXValueAxisTicker::generate(const QCPRange& range, const QLocale& locale, QChar formatChar, int precision,
+                                  QVector<double>& ticks, QVector<double>* subTicks, QVector<QString>* tickLabels) {
+  if (!single_) {
+    QCPAxisTicker::generate(range, locale, formatChar, precision, ticks, subTicks, tickLabels);
+    return;
+  }
+  ticks.clear();
+  if (subTicks) subTicks->clear();
+  if (tickLabels) tickLabels->clear();
+  if (!range.contains(*single_)) return;
+  ticks.append(*single_);
+  if (tickLabels) tickLabels->append(FormatAxisSingleValue(format_, *single_));
+}
+
 double TQXValueAxisTicker::getTickStep(const QCPRange& range) {
   double step = QCPAxisTicker::getTickStep(range);
   // The increment is a least step, unless it would leave the axis with fewer than two ticks.

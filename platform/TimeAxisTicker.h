@@ -18,6 +18,14 @@ class TQXTimeAxisTicker : public QCPAxisTicker {
   void SetMinimumStep(double s) { minStep_ = s; }
   // The label text of one axis value (seconds).
   static std::string LabelFor(const std::string& pattern, double seconds, TDateTime base);
+  // The label of one tick of an axis whose ticks lie `step` seconds apart and reach out to
+  // `reach` seconds (the larger end of the range): the pattern's text while that tells the ticks
+  // apart; a duration in days, hours, minutes and seconds down to the step where the pattern's
+  // largest unit would wrap ("%hh" past a day reads 0 again) or its smallest is coarser than the step.
+  static std::string AxisLabelFor(const std::string& pattern, double seconds, TDateTime base, double step,
+                                  double reach);
+  // "1d 04h", "2h 30m", "45.5s": the units from the largest one held down to the step's.
+  static std::string DurationLabel(double seconds, double step);
 
  protected:
   double getTickStep(const QCPRange& range) override;
@@ -27,4 +35,6 @@ class TQXTimeAxisTicker : public QCPAxisTicker {
   std::string pattern_;
   TDateTime base_ = 0;
   double minStep_ = 0;
+  double step_ = 0;   // of the ticks being labelled
+  double reach_ = 0;  // larger magnitude of the range being labelled
 };

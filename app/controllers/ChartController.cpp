@@ -546,10 +546,12 @@ void TQXChartController::BuildChartMenus(QMenu* grafik, QToolBar* bar) {
       bar->addAction(button);
     }
   }
-  // Every zoom of the main chart is a view change.
+  // Every zoom of the main chart is a view change; undone, the axes take the widths of their
+  // whole ranges again.
   if (TQXChart* chart = win_.MainChart())
     connect(chart, &TQXChart::ZoomChanged, this, [this](bool on) {
       if (on) TeeView_SetModified(true);
+      else CheckAxisWidth();
     });
   if (TQXCurveList* list = win_.CurveList()) {
     connect(list, &TQXCurveList::SeriesClicked, this, [this] {
@@ -720,7 +722,17 @@ void TQXChartController::ShowKurveSettings(int tabIndex) {
 }
 
 TForm_Analyse* TQXChartController::XYAnalyse() {
-  if (!xyAnalyse_ && win_.MainChart()) xyAnalyse_ = new TForm_Analyse(*win_.MainChart(), win_.Window());
+  if (!xyAnalyse_ && win_.MainChart()) {
+    // Each curve by its name and unit from the current channel's value descriptions.
+    auto curveText = [](int curve) {
+      const TQXDevice* dev = CurrentDevice();
+      if (!dev || dev->CurrentChannel < 0 || static_cast<size_t>(dev->CurrentChannel) >= dev->DataInfo.size()) return QString();
+      const auto& w = dev->DataInfo[static_cast<size_t>(dev->CurrentChannel)].WertVorgaben;
+      if (curve < 0 || static_cast<size_t>(curve) + 1 >= w.size()) return QString();
+      return Q(DeviceFileText(CurveChoiceTitle(w[static_cast<size_t>(curve) + 1].Name, w[static_cast<size_t>(curve) + 1].Einheit)));
+    };
+    xyAnalyse_ = new TForm_Analyse(*win_.MainChart(), curveText, win_.Window());
+  }
   return xyAnalyse_.data();
 }
 

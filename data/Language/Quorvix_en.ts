@@ -10100,6 +10100,25 @@ Read-out aborted</translation>
     </message>
 </context>
 <context>
+    <name>TQXTimeAxisTicker</name>
+    <message>
+        <source>d</source>
+        <translation>d</translation>
+    </message>
+    <message>
+        <source>h</source>
+        <translation>h</translation>
+    </message>
+    <message>
+        <source>m</source>
+        <translation>m</translation>
+    </message>
+    <message>
+        <source>s</source>
+        <translation>s</translation>
+    </message>
+</context>
+<context>
     <name>TQXTitleEditor</name>
     <message>
         <source>Sichtbar</source>

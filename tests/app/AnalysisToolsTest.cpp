@@ -160,10 +160,9 @@ TEST_F(AnalysisWindows, XYPlotListsCurvesWithPointsAndStopsAtTheShorterCurve) {
   EXPECT_EQ(w->AnalyseSeries->pen().style(), Qt::SolidLine);
   Screenshot(w, "xy");
 
-  // The chart changed after "Check": a title that names no curve is refused, the plot emptied.
-  TQXAxisSettings a = chart->Axis(0);
-  a.Title = "Akku";
-  chart->SetAxis(0, a);
+  // The chart changed after "Check": a choice whose curve is another one now is refused, the
+  // plot emptied.
+  chart->RemoveSeries(0);
   w->DrawButtonClick();
   EXPECT_EQ(host.shown.size(), 2u);
   EXPECT_EQ(host.shown.back().text, "Bitte bei X und Y ne Kurve wählen !");

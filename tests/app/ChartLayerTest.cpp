@@ -6,12 +6,14 @@
 #include "platform/QXChart.h"
 #include "platform/QXChartDisplay.h"
 #include "platform/QXChartMain.h"
+#include "platform/QXChartTickers.h"
 #include "SysUtils.h"
 #include "platform/TimeAxisTicker.h"
 
 #include <QImage>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -73,11 +75,12 @@ TEST_F(ChartLayer, OneCurveAndAxisPerValueWithTheDevicesNamesAndUnits) {
   // the palette gives the curves their colours: first entries FF0000h and 0000FFh (Windows values)
   EXPECT_EQ(chart.Series(0).Color, 0x0000FFu);
   EXPECT_EQ(chart.Series(1).Color, 0xFF0000u);
-  // the second left axis sits outside the first by its width plus 22 pixels
+  // the second left axis sits outside the first by its width plus 22 pixels, or its title's room
+  // when that is wider
   EXPECT_EQ(chart.Axis(0).Position, 0);
   EXPECT_EQ(chart.Axis(1).Position, 0);
   const int w0 = std::max(chart.AxisLabelWidth(0), 14);
-  EXPECT_EQ(chart.Axis(2).Position, -(std::max(w0, 20) + 22));
+  EXPECT_EQ(chart.Axis(2).Position, -(std::max(w0, 20) + std::max(22, chart.AxisTitleWidth(0) + 6)));
   EXPECT_FALSE(chart.Look().LegendVisible);
   EXPECT_FALSE(chart.Look().TitleVisible);
 }
@@ -417,6 +420,71 @@ TEST_F(ChartLayer, TimeAxisLabelsUseTheDevicesPattern) {
   const auto labels = chart.QcpBottomAxis()->tickVectorLabels();
   ASSERT_FALSE(labels.isEmpty());
   EXPECT_TRUE(labels.contains(" 1h 00m 00s ")) << labels.join("|").toStdString();
+}
+
+// Where the pattern's hours would wrap past a day, or its seconds are coarser than the step, the
+// axis names the time as a duration down to the step's unit.
+TEST_F(ChartLayer, TimeAxisLabelsBeyondThePatternsUnits) {
+  const std::string hms = "R_%hh\"h\" %nn\"m\" %ss\"s\"";
+  struct Case {
+    std::string pattern;
+    double seconds, step, reach;
+    std::string expected;
+  } const cases[] = {
+      {hms, 3600, 900, 3600, " 1h 00m 00s "},        // within a day: the pattern
+      {hms, 86400, 21600, 108000, "1d 00h"},         // 30 hours: days and hours
+      {hms, 108000, 21600, 108000, "1d 06h"},
+      {hms, 21600, 21600, 108000, "6h"},
+      {hms, 0, 21600, 108000, "0"},
+      {hms, 172800, 172800, 864000, "2d"},           // 10 days in steps of two
+      {hms, 90030, 30, 90060, "1d 01h 00m 30s"},     // zoomed into the second day
+      {hms, 65.5, 0.5, 70, "1m 05.5s"},              // half seconds the pattern cannot show
+      {hms, -5400, 1800, 7200, " -1h 30m 00s "},
+      {"Z_%hh%:%nn%:%ss", 93600, 3600, 93600, "1d 02h"},
+      {"R_%nn\"m\"", 7200, 600, 7200, "2h 00m"},    // minutes alone wrap at an hour
+      {"R_%dd\"d\" %hh\"h\"", 86400 * 3, 86400, 864000, " 3d 00h "},  // days in the pattern
+      {"R_%hsum", 108000, 21600, 108000, " 30.000 "},                        // sums never wrap
+  };
+  const char dec = FormatSettings().DecimalSeparator;
+  for (const Case& c : cases) {
+    std::string want = c.expected;
+    std::replace(want.begin(), want.end(), '.', dec);
+    EXPECT_EQ(TQXTimeAxisTicker::AxisLabelFor(c.pattern, c.seconds, 0, c.step, c.reach), want)
+        << c.pattern << " " << c.seconds << " step " << c.step;
+  }
+}
+
+// Values that differ only in the arithmetic's noise are one value, labelled with its digits.
+TEST_F(ChartLayer, ConstantValuesAndTheirLabels) {
+  EXPECT_TRUE(ValuesConstant(49.99999999999982, 50.00000000000089));
+  EXPECT_TRUE(ValuesConstant(0, 0));
+  EXPECT_FALSE(ValuesConstant(4.100, 4.101));
+  EXPECT_FALSE(ValuesConstant(1, 0));  // no values
+  EXPECT_FALSE(ValuesConstant(0, NAN));
+  EXPECT_EQ(FormatAxisSingleValue("#,##0.###", 50.00000000000089).toStdString(), "50");
+  EXPECT_EQ(FormatAxisSingleValue("#,##0.###", 0).toStdString(), "0");
+  const char dec = FormatSettings().DecimalSeparator;
+  EXPECT_EQ(FormatAxisSingleValue("#,##0.###", 15.786).toStdString(), std::string("15") + dec + "786");
+  EXPECT_EQ(FormatAxisSingleValue("#,##0.###", 0.0000123).toStdString(), std::string("0") + dec + "0000123");
+
+  // A curve of one value gets a compact axis, a changing one a scale; a zoom keeps the value.
+  CreateNewChartSeries(chart, 0, FourValues(), 3, false);
+  for (int i = 0; i < 10; ++i) {
+    chart.AddPoint(0, i, (4.15 + 0.01 * i - (4.1 + 0.01 * i)) * 1000.0);
+    chart.AddPoint(1, i, i);
+  }
+  chart.Repaint(true);
+  EXPECT_TRUE(chart.AxisCompact(chart.Series(0).VertAxis));
+  EXPECT_EQ(chart.QcpAxis(chart.Series(0).VertAxis)->tickVectorLabels(), QVector<QString>{"50"});
+  EXPECT_FALSE(chart.AxisCompact(chart.Series(1).VertAxis));
+  EXPECT_GE(chart.QcpAxis(chart.Series(1).VertAxis)->tickVectorLabels().size(), 2);
+  // A fixed range is the user's: no compact axis.
+  TQXAxisSettings a = chart.Axis(chart.Series(0).VertAxis);
+  a.AutomaticMaximum = false;
+  a.Maximum = 100;
+  chart.SetAxis(chart.Series(0).VertAxis, a);
+  chart.Repaint(true);
+  EXPECT_FALSE(chart.AxisCompact(chart.Series(0).VertAxis));
 }
 
 TEST_F(ChartLayer, DisplayAdapterAndFlowingAxis) {
