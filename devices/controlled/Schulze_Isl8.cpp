@@ -62,7 +62,9 @@ bool TQXIsl8::IsLogData(const Bytes& t) { return LogIsLogData(Valid(t), kTag); }
 
 bool TQXIsl8::IsGraphicData(const Bytes& t) { return DataChannel(t) != 0; }
 
-uint8_t TQXIsl8::GetDatenKanal(const Bytes& t) {
+uint8_t TQXIsl8::GetDatenKanal(const Bytes& telegram) {
+  // A stored record (the display routine asks with one) is judged by its line.
+  const Bytes t = IsRecordLength(telegram.size()) ? TQXRecordView(telegram).Telegram() : telegram;
   if (t.empty()) return 0;
   if (t[0] >= '1' && t[0] <= '3') return static_cast<uint8_t>(t[0] - '1');
   uint8_t channel = 0;
