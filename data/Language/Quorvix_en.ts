@@ -1017,7 +1017,7 @@ Not every curve will get new settings. </translation>
     </message>
     <message>
         <source>V-Sgp.</source>
-        <translation>V-Sgp.</translation>
+        <translation>Supply V</translation>
     </message>
     <message>
         <source>VDOP</source>
@@ -4998,6 +4998,14 @@ Device and port settings cannot be stored, recordings cannot be saved. Please ch
         <source>FEST</source>
         <translation>FIXED</translation>
     </message>
+    <message>
+        <source> Status K1 </source>
+        <translation> Status C1 </translation>
+    </message>
+    <message>
+        <source> Status K2 </source>
+        <translation> Status C2 </translation>
+    </message>
 </context>
 <context>
     <name>TForm_Analyse</name>
@@ -8479,6 +8487,66 @@ Please transfer the whole database from the charger first.</translation>
         <source>(angenommen, keine Antwort)</source>
         <translation>(assumed, no answer)</translation>
     </message>
+    <message>
+        <source>Blei</source>
+        <translation>Lead</translation>
+    </message>
+    <message>
+        <source>Bleigel</source>
+        <translation>Lead gel</translation>
+    </message>
+    <message>
+        <source>Laden</source>
+        <translation>Charge</translation>
+    </message>
+    <message>
+        <source>Entladen</source>
+        <translation>Discharge</translation>
+    </message>
+    <message>
+        <source>Entladen/Laden</source>
+        <translation>Discharge/Charge</translation>
+    </message>
+    <message>
+        <source>Kapazitätstest</source>
+        <translation>Capacity test</translation>
+    </message>
+    <message>
+        <source>Zyklen</source>
+        <translation>Cycles</translation>
+    </message>
+    <message>
+        <source>Senderladen</source>
+        <translation>Transmitter charge</translation>
+    </message>
+    <message>
+        <source>Lagern</source>
+        <translation>Storage</translation>
+    </message>
+    <message>
+        <source>Konstantstrom</source>
+        <translation>Constant current</translation>
+    </message>
+    <message>
+        <source>Puls</source>
+        <translation>Pulse</translation>
+    </message>
+    <message>
+        <source>Reflex</source>
+        <translation>Reflex</translation>
+    </message>
+    <message>
+        <source>Fest</source>
+        <translation>Fixed</translation>
+    </message>
+    <message>
+        <source>Ext.Widerstand</source>
+        <translation>Ext. resistor</translation>
+    </message>
+    <message>
+        <source>Lademenge</source>
+        <translation>Charge amount</translation>
+    </message>
 </context>
 <context>
     <name>TQXAlmProtocol</name>
@@ -9107,6 +9175,13 @@ voltage may be set only roughly!</translation>
 %1</source>
         <translation>The Installer cannot be started:
 %1</translation>
+    </message>
+</context>
+<context>
+    <name>TQXLipoWatch</name>
+    <message>
+        <source>Spannung1</source>
+        <translation>Voltage1</translation>
     </message>
 </context>
 <context>
@@ -9908,6 +9983,26 @@ Read-out aborted</translation>
         <source> (Messungen: %1)</source>
         <translation> (measurements: %1)</translation>
     </message>
+    <message>
+        <source>Daten</source>
+        <translation>Data</translation>
+    </message>
+    <message>
+        <source>Live-Daten (%1, %2)</source>
+        <translation>Live data (%1, %2)</translation>
+    </message>
+    <message>
+        <source>Log-Daten</source>
+        <translation>Log data</translation>
+    </message>
+    <message>
+        <source>%1, Messung %2</source>
+        <translation>%1, measurement %2</translation>
+    </message>
+    <message>
+        <source>GPS-Daten</source>
+        <translation>GPS data</translation>
+    </message>
 </context>
 <context>
     <name>TQXSMLoggerForm</name>
@@ -10111,6 +10206,25 @@ Read-out aborted</translation>
     <message>
         <source>Sichtbarkeit:</source>
         <translation>Visibility:</translation>
+    </message>
+</context>
+<context>
+    <name>TQXUniLog</name>
+    <message>
+        <source>Impulse</source>
+        <translation>Pulses</translation>
+    </message>
+    <message>
+        <source>Spannung1</source>
+        <translation>Voltage1</translation>
+    </message>
+    <message>
+        <source>Spannung2</source>
+        <translation>Voltage2</translation>
+    </message>
+    <message>
+        <source>Spannung3</source>
+        <translation>Voltage3</translation>
     </message>
 </context>
 <context>
