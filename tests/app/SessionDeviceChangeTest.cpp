@@ -6,6 +6,7 @@
 #include "Akkumatik.h"
 #include "ChannelLogic.h"
 #include "SessionFixture.h"
+#include "WindowShot.h"
 #include "platform/LiveWidgets.h"
 
 #include <QLabel>
@@ -122,6 +123,7 @@ TEST_F(SessionDeviceChange, NothingOfThePreviousDeviceStaysAndTheDeviceIsNamed) 
   // The charger shows itself everywhere: firmware, cells, gauges, digits, grid, value label.
   form->RefreshLiveDisplays();
   EXPECT_EQ(DevicePanel()->text().toStdString(), "Akkumatik - V1.22");
+  SaveWindowShot(form, "device_change_akkumatik");
   const std::vector<std::string> akkumatik = ShownTexts();
   EXPECT_EQ(form->LipoZellanzeige->TitleText().toStdString(), "Min: 4.100  |  Max: 4.120\nDiff: 0.020  |  Averg: 4.110");
   EXPECT_NE(MainLiveDisplays().Gauges[0].Value, 0);
@@ -141,6 +143,7 @@ TEST_F(SessionDeviceChange, NothingOfThePreviousDeviceStaysAndTheDeviceIsNamed) 
   ExpectDeviceNamed("Schulze isl8", "stopping the recording");
   ChooseDevice("NMEA 0183");
   ExpectNothingOf(akkumatik);
+  SaveWindowShot(form, "device_change_nmea");
   ChooseDevice("Akkumatik");
   ExpectNothingOf(akkumatik);
   ExpectDeviceNamed("Akkumatik", "closing the device dialog");
