@@ -72,6 +72,10 @@ Not every curve will get new settings. </translation>
         <source>Datensatz-Hinweis: Wechsel von Kanal%1 auf Kanal%2</source>
         <translation>Data set note: switching from channel %1 to channel %2</translation>
     </message>
+    <message>
+        <source>Datensatz ohne Grafikdaten</source>
+        <translation>Data set without graphic data</translation>
+    </message>
 </context>
 <context>
     <name>DeviceFile</name>
@@ -8547,6 +8551,14 @@ Please transfer the whole database from the charger first.</translation>
         <source>Lademenge</source>
         <translation>Charge amount</translation>
     </message>
+    <message>
+        <source>Zyklus</source>
+        <translation>Cycle</translation>
+    </message>
+    <message>
+        <source>Pause</source>
+        <translation>Pause</translation>
+    </message>
 </context>
 <context>
     <name>TQXAlmProtocol</name>
@@ -9175,6 +9187,17 @@ voltage may be set only roughly!</translation>
 %1</source>
         <translation>The Installer cannot be started:
 %1</translation>
+    </message>
+</context>
+<context>
+    <name>TQXIsl8</name>
+    <message>
+        <source>Laden</source>
+        <translation>Charge</translation>
+    </message>
+    <message>
+        <source>Entladen</source>
+        <translation>Discharge</translation>
     </message>
 </context>
 <context>

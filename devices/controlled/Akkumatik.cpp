@@ -337,18 +337,22 @@ void TQXAkkumatik::DatensatzName(const Bytes& record, std::string& name) {
     return;
   }
   // The name is made in the active language; once made it is the data set's and stays as it is.
-  const auto tr = [](const std::string& german) { return TranslateText("TQXAkkumatik", german); };
+  static const char* const kZyklus = QX_TRANSLATE_NOOP("TQXAkkumatik", "Zyklus");
+  static const char* const kLaden = QX_TRANSLATE_NOOP("TQXAkkumatik", "Laden");
+  static const char* const kEntladen = QX_TRANSLATE_NOOP("TQXAkkumatik", "Entladen");
+  static const char* const kPause = QX_TRANSLATE_NOOP("TQXAkkumatik", "Pause");
+  const auto text = [](const std::string& german) { return TranslateText("TQXAkkumatik", german); };
   const int F = LineFirmware();
   const TQXAkkumatikLine& l = Parsed(LineOf(record, true), F);
   const int P = l.Programm, T = l.AkkuTyp, Ph = l.Phase;
-  name = OrQuestion(tr(ProgrammText(P, F)));
+  name = OrQuestion(text(ProgrammText(P, F)));
   if ((F >= 118 && P >= 2 && P <= 5) || (F <= 117 && P >= 2 && P <= 4)) {
-    name += "," + tr(QX_TRANSLATE_NOOP("TQXAkkumatik", "Zyklus")) + " " + std::to_string(l.Cycle);
-    if (Ph >= 1 && Ph <= 5) name += ": " + tr(QX_TRANSLATE_NOOP("TQXAkkumatik", "Laden"));
-    else if (Ph >= 7 && Ph <= 9) name += ": " + tr(QX_TRANSLATE_NOOP("TQXAkkumatik", "Entladen"));
-    else if (Ph == 10) name += ": " + tr(QX_TRANSLATE_NOOP("TQXAkkumatik", "Pause"));
+    name += "," + text(kZyklus) + " " + std::to_string(l.Cycle);
+    if (Ph >= 1 && Ph <= 5) name += ": " + text(kLaden);
+    else if (Ph >= 7 && Ph <= 9) name += ": " + text(kEntladen);
+    else if (Ph == 10) name += ": " + text(kPause);
   }
-  name += "," + tr(AkkuTypText(T, F));
+  name += "," + text(AkkuTypText(T, F));
   const bool charging = Ph >= 1 && Ph <= 5;
   if (T == 0 || T == 1) {
     static const char* const kLa[] = {QX_TRANSLATE_NOOP("TQXAkkumatik", "Konstantstrom"),
@@ -357,9 +361,9 @@ void TQXAkkumatik::DatensatzName(const Bytes& record, std::string& name) {
                                       QX_TRANSLATE_NOOP("TQXAkkumatik", "Ext.Widerstand")};
     static const char* const kSm[] = {QX_TRANSLATE_NOOP("TQXAkkumatik", "Lademenge"), "Gradient", "Delta-Peak-1",
                                       "Delta-Peak-2", "Delta-Peak-3"};
-    if (charging && l.LadeArt >= 0 && l.LadeArt <= 2) name += "," + tr(kLa[l.LadeArt]);
-    if (l.Stromwahl >= 0 && l.Stromwahl <= 3) name += "," + tr(kSw[l.Stromwahl]);
-    if (charging && l.StopMethode >= 0 && l.StopMethode <= 4) name += "," + tr(kSm[l.StopMethode]);
+    if (charging && l.LadeArt >= 0 && l.LadeArt <= 2) name += "," + text(kLa[l.LadeArt]);
+    if (l.Stromwahl >= 0 && l.Stromwahl <= 3) name += "," + text(kSw[l.Stromwahl]);
+    if (charging && l.StopMethode >= 0 && l.StopMethode <= 4) name += "," + text(kSm[l.StopMethode]);
   } else if (T >= 4 && T <= 7 && charging) {
     if (l.LadeArt == 0) name += ",Normal";
     else if (l.LadeArt == 3) name += ",Fast";

@@ -12,6 +12,8 @@
 namespace {
 
 const char* const kTag = " (isl8)";
+const char* const kLaden = QX_TRANSLATE_NOOP("TQXIsl8", "Laden");
+const char* const kEntladen = QX_TRANSLATE_NOOP("TQXIsl8", "Entladen");
 
 bool StartsWith(const Bytes& b, const char* prefix) { return b.rfind(prefix, 0) == 0; }
 
@@ -128,12 +130,13 @@ bool TQXIsl8::DatensatzAenderung(const Bytes& record, bool first) {
   return result;
 }
 
+// In the active language; once made the name is the data set's.
 void TQXIsl8::DatensatzName(const Bytes& record, std::string& name) {
   const char mode = TQXFieldReader(record).Char(FromOne(21));
   switch (mode) {
-    case 'E': case 'e': case 'r': name = "Entladen"; break;
-    case 'l': case 'L': name = "Laden"; break;
-    default: name = Isl8ModusText(mode); break;
+    case 'E': case 'e': case 'r': name = TranslateText("TQXIsl8", kEntladen); break;
+    case 'l': case 'L': name = TranslateText("TQXIsl8", kLaden); break;
+    default: name = TranslateText("LiveDaten", Isl8ModusText(mode)); break;
   }
   SiDevice->LogLazy(TSiLevel::Verbose, [&] { return "DatensatzName --> " + name + kTag; });
 }

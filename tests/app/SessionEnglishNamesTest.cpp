@@ -3,6 +3,7 @@
 // defaults the loggers supply come in the language in which their driver is made.
 #include "AkkumatikLines.h"
 #include "Akkumatik.h"
+#include "Isl8Lines.h"
 #include "LipoWatch.h"
 #include "QXTranslator.h"
 #include "SMLoggerToolbox.h"
@@ -24,7 +25,7 @@ const std::string kLanguageDir = QX_LANGUAGE_DIR;
 class SessionEnglishNames : public TSessionFixture {
  protected:
   std::string FolderTag() const override { return "qx_session_english_names"; }
-  std::vector<std::string> DeviceFiles() const override { return {"Akkumatik", "SM UniLog", "SM LipoWatch"}; }
+  std::vector<std::string> DeviceFiles() const override { return {"Akkumatik", "SM UniLog", "SM LipoWatch", "Schulze isl8"}; }
   void BeforeWindow() override {
     TSessionFixture::BeforeWindow();
     fs::create_directories(root / "Language");
@@ -112,4 +113,27 @@ TEST_F(SessionEnglishNames, SetsAreNamedInTheLanguageTheyAreMadeInAndStoredNames
   ASSERT_NE(unilog, nullptr);
   EXPECT_EQ(unilog->Calc.Name[1], "Spannung1");
   EXPECT_EQ(SMLoggerDataSetName(true, false, 2, "Daten"), "Log-Daten, Messung 2");
+}
+
+TEST_F(SessionEnglishNames, SetWithoutGraphicDataIsShownInTheLanguageInUse) {
+  ASSERT_FALSE(pty.name.empty()) << "openpty failed";
+  Switch(2);
+  ASSERT_FALSE(HasFatalFailure());
+  ChooseDevice("Schulze isl8");
+  StartRecording(pty.name);
+  ASSERT_FALSE(HasFatalFailure());
+  // Output 3: its result block (a set without graphic data), then a charge.
+  ASSERT_TRUE(pty.Send(Isl8ResultBlock()));
+  ASSERT_TRUE(WaitRecords(2, 1, 100));
+  for (int i = 0; i < 3; ++i) ASSERT_TRUE(pty.Send(Isl8Line('3', 10 + i, 11500, 800)));
+  ASSERT_TRUE(WaitRecords(2, 4, 100));
+  StopRecording();
+  PickChannel(2);
+  form->DatensatzStringListeUpdate();
+  EXPECT_EQ(DataSetNames(), (std::vector<std::string>{"Data set without graphic data", "2) Charge"}));
+  // The mark of a set without a name shows in the language in use; a name made stays.
+  Switch(1);
+  ASSERT_FALSE(HasFatalFailure());
+  EXPECT_EQ(DataSetNames(), (std::vector<std::string>{"Datensatz ohne Grafikdaten", "2) Charge"}));
+  EXPECT_EQ(DataSet(2, 0).Name, "Datensatz ohne Grafikdaten");
 }

@@ -1,28 +1,14 @@
 // A session with the Schulze isl8 on a pseudo-terminal: output 1 charges while output 3 reports
 // its result block ("A3 leer") and then its own lines; each data set of output 3 is shown in
 // channel 3, the one that the result block opens as well.
+#include "Isl8Lines.h"
 #include "SessionFixture.h"
 
 #include <QTest>
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
-
 namespace {
-
-Bytes Isl8Line(char output, int time, int mv, int ma) {
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%c:%05d %05d %05d:L025\r\n", output, time, mv, ma);
-  return buf;
-}
-
-// The 128-character result block of a discharged battery on output 3.
-Bytes ResultBlock() {
-  Bytes b = "\r\n\r\nErgebnis Ausgang 3:  Entladen 01234mAh  A3 leer";
-  b.resize(126, ' ');
-  return b + "\r\n";
-}
 
 class SessionIsl8 : public TSessionFixture {
  protected:
@@ -34,7 +20,7 @@ class SessionIsl8 : public TSessionFixture {
 
 TEST_F(SessionIsl8, ResultBlockOpensItsDataSetInItsOwnChannel) {
   ChooseDevice("Schulze isl8");
-  ASSERT_EQ(ResultBlock().size(), 128u);
+  ASSERT_EQ(Isl8ResultBlock().size(), 128u);
   PtyPair pty;
   ASSERT_FALSE(pty.name.empty()) << "openpty failed";
   StartRecording(pty.name);
@@ -44,7 +30,7 @@ TEST_F(SessionIsl8, ResultBlockOpensItsDataSetInItsOwnChannel) {
     ASSERT_TRUE(pty.Send(Isl8Line('1', 10 + i, 12000, 1500)));
     QTest::qWait(30);
     if (i == 0) {
-      ASSERT_TRUE(pty.Send(ResultBlock()));
+      ASSERT_TRUE(pty.Send(Isl8ResultBlock()));
       QTest::qWait(30);
     }
     ASSERT_TRUE(pty.Send(Isl8Line('3', 20 + i, 11500, 800)));
