@@ -19,7 +19,6 @@
 #include "platform/QtText.h"
 #include "platform/ValueTable.h"
 
-#include <QStatusBar>
 #include <QTabWidget>
 
 #include <algorithm>
@@ -56,24 +55,17 @@ void TQXApp::ClearDataStream_Kanal(int channel) {
 }
 
 void TQXApp::ResetLiveDisplays() {
-  LiveDisplays& live = MainLiveDisplays();
-  live.DropTexts();
-  for (auto& g : live.Gauges) {
-    g.ScaleMin = 0;
-    g.ScaleMax = 10;
-    g.Value = 0;
-    g.MinMaxValid = false;
-  }
-  for (int r = live.LiveDatenGrid.FixedRows; r < live.LiveDatenGrid.RowCount(); ++r) {
-    live.LiveDatenGrid.SetCell(1, r, "");
-    live.LiveDatenGrid.SetCellStyle(1, r, TCellStyle::Normal);
-  }
-  live.Touch();
+  MainLiveDisplays().ResetForDevice();
   if (form_) form_->RefreshLiveDisplays();
 }
 
+// Panel 0 names the device; a device may show more of itself there (firmware) until it changes.
 void TQXApp::SetStatusPanel(int panel, const std::string& text) {
-  if (form_ && panel == 0) form_->statusBar()->showMessage(Q(text));
+  if (panel != 0) return;
+  LiveDisplays& live = MainLiveDisplays();
+  live.StatusText = text;
+  live.Touch();
+  if (form_) form_->RefreshLiveDisplays();
 }
 
 bool TQXApp::DisplayRefreshAllowed() {

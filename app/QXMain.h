@@ -144,7 +144,7 @@ class TForm1 : public QMainWindow {
   QAction* Datei_DeviceFileImportieren = nullptr;
   QAction* Datei_CSVFileImportieren = nullptr;
   QProgressBar* StatusBarProgress = nullptr;
-  QLabel* StatusPanelDevice = nullptr;  // status panel 0: what the device reports of itself
+  QLabel* StatusPanelDevice = nullptr;  // status panel 0: the device's name, or what it reports of itself
 
   // Paths and state.
   const std::string& UserRootPath() const { return userRootPath_; }

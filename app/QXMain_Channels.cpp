@@ -74,6 +74,13 @@ void TForm1::BuildChannelControls() {
   on.DataSetNameEdited = [this] { DatensatzComboKeyUp(); };
   on.DataSetDelete = [this] { DatensatzLoeschenClick(); };
   channelBar_ = std::make_unique<TQXChannelBarController>(*this, std::move(on));
+  // The data-set list shows the mark of a set without a name in the active language.
+  tx_->Add([this] {
+    TQXLogMemoryStream* s = QXState().InitialisierungBeendet ? CurrentStream() : nullptr;
+    if (!s) return;
+    s->Info.ListChanged = true;
+    DatensatzStringListeUpdate();
+  });
   KanalCombo = channelBar_->ChannelCombo;
   KanalZurueck = channelBar_->ChannelBack;
   KanalVor = channelBar_->ChannelForward;
@@ -365,7 +372,7 @@ void TForm1::DatensatzComboKeyUp() {
   if (d < 0 || d >= s->DataSetCount()) return;
   const std::string text = S(DatensatzCombo->currentText());
   TQXDataSet& ds = *s->DataSet[static_cast<size_t>(d)];
-  if (text == ds.Name) return;
+  if (text == LogStream_DatensatzNameShown(ds)) return;
   ds.Name = text;
   s->Info.SetDataModified(true);
   s->Info.ListChanged = true;

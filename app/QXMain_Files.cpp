@@ -57,7 +57,8 @@ void TForm1::BuildFileMenu() {
   statusBar()->addPermanentWidget(StatusBarProgress);
   StatusPanelDevice = new QLabel(this);
   StatusPanelDevice->setObjectName("StatusPanelDevice");
-  statusBar()->insertPermanentWidget(0, StatusPanelDevice);
+  // At the left; a passing message covers it only while the message is shown.
+  statusBar()->insertWidget(0, StatusPanelDevice);
 }
 
 void TForm1::Datei_LadenClick() {

@@ -12,7 +12,7 @@
 #include <cstring>
 
 namespace {
-const char* const kNoGraphic = "Datensatz ohne Grafikdaten";
+const char* const kNoGraphic = kDataSetWithoutGraphic;
 TDateTime gLastChartRefresh = 0;
 int gLastDisplaySkipped = 0;
 

@@ -48,6 +48,7 @@ struct TCellBarsModel {
   double Min = 0;
   double Max = 0;
   bool Visible = false;
+  unsigned Resets = 0;  // bumped when a device change empties the display: its title starts again
   void Clear() {
     Values.clear();
     Labels.clear();
@@ -133,6 +134,35 @@ struct LiveDisplays {
   std::shared_ptr<ILiveTextMaker> OwnedTexts;
 
   void Touch() { ++Revision; }
+  // A device change: nothing the previous device showed stays (gauges at 0 on the range 0..10
+  // without captions, big digits, cell bars with their title, grid values, value label and the
+  // status panel emptied). The new device's channel setup fills in its own captions afterwards.
+  void ResetForDevice() {
+    DropTexts();
+    for (TGaugeModel& g : Gauges) {
+      g.ScaleMin = 0;
+      g.ScaleMax = 10;
+      g.Value = 0;
+      g.MinMaxValid = false;
+      g.Caption.clear();
+      g.Caption2.clear();
+      g.Unit.clear();
+    }
+    for (TBigDigitModel& d : LCDTexts) {
+      d.Text.clear();
+      d.Caption.clear();
+    }
+    LipoZellanzeige.Clear();
+    LipoZellanzeige.Min = LipoZellanzeige.Max = 0;
+    ++LipoZellanzeige.Resets;
+    for (int r = LiveDatenGrid.FixedRows; r < LiveDatenGrid.RowCount(); ++r) {
+      LiveDatenGrid.SetCell(1, r, "");
+      LiveDatenGrid.SetCellStyle(1, r, TCellStyle::Normal);
+    }
+    FloatPanel.Text = "";
+    StatusText.clear();
+    Touch();
+  }
   // Gauge n with its caption made first when one is pending (a maker uses Gauges).
   TGaugeModel& Gauge(int n) {
     FlushTexts();

@@ -4,6 +4,7 @@
 #include "DeviceUtils.h"
 #include "HostServices.h"
 #include "Log.h"
+#include "Messages.h"
 #include "ProgramState.h"
 #include "RtfCodec.h"
 #include "SysUtils.h"
@@ -133,10 +134,15 @@ bool LogStream_GetPositionen(const TQXLogMemoryStream& s, int i, int64_t& first,
   return true;
 }
 
+std::string LogStream_DatensatzNameShown(const TQXDataSet& dataSet) {
+  static const char* const kShown = QX_TRANSLATE_NOOP("DatasetDisplay", "Datensatz ohne Grafikdaten");
+  return dataSet.Name == kDataSetWithoutGraphic ? TranslateText("DatasetDisplay", kShown) : dataSet.Name;
+}
+
 void LogStream_DatensatzNamenToStringList(TQXLogMemoryStream& s, TStringList* list) {
   if (list) {
     list->clear();
-    for (const auto& ds : s.DataSet) list->push_back(ds->Name);
+    for (const auto& ds : s.DataSet) list->push_back(LogStream_DatensatzNameShown(*ds));
   }
   s.Info.ListChanged = false;
 }

@@ -139,7 +139,14 @@ void LogStream_Clear(TQXLogStreamSlot& slot);
 // outside Daten.
 bool LogStream_GetPositionen(const TQXLogMemoryStream& stream, int i, int64_t& first, int64_t& last);
 
-// Fills the list (when given) with the names of the data sets in order; clears ListChanged.
+// The name a data set carries until its first graphic record names it (a mark, kept in German; it
+// is shown in the active language). Drivers answer it from DatensatzName for "no name".
+inline constexpr const char* kDataSetWithoutGraphic = "Datensatz ohne Grafikdaten";
+
+// A data set's name as it is shown.
+std::string LogStream_DatensatzNameShown(const TQXDataSet& dataSet);
+// Fills the list (when given) with the names of the data sets in order, as they are shown;
+// clears ListChanged.
 void LogStream_DatensatzNamenToStringList(TQXLogMemoryStream& stream, TStringList* list);
 
 // Deletes data set i and its records.

@@ -197,8 +197,9 @@ TCellBarsWidget::TCellBarsWidget(const TCellBarsModel* model, QWidget* parent)
 void TCellBarsWidget::Refresh() {
   const auto& m = *model_;
   if (plotted_ && m.Values == shown_.Values && m.Labels == shown_.Labels && m.Title == shown_.Title &&
-      m.Min == shown_.Min && m.Max == shown_.Max)
+      m.Min == shown_.Min && m.Max == shown_.Max && m.Resets == shown_.Resets)
     return;
+  const bool reset = m.Resets != shown_.Resets;
   shown_ = m;
   plotted_ = true;
   QVector<double> keys, values;
@@ -216,10 +217,12 @@ void TCellBarsWidget::Refresh() {
   plot_->xAxis->setTicker(ticker);
   plot_->xAxis->setRange(0.4, std::max<double>(1, static_cast<double>(m.Values.size())) + 0.6);
   plot_->yAxis->setRange(m.Max > m.Min ? m.Min : axisMin_, m.Max > m.Min ? m.Max : axisMax_);
-  // Without bars the title stays as it is.
+  // Without bars the title stays as it is, unless the display was emptied for another device.
   QString line1, line2;
-  if (CellStatisticsTitle(m.Values, line1, line2))
-    if (auto* t = qobject_cast<QCPTextElement*>(plot_->plotLayout()->element(0, 0))) t->setText(line1 + "\n" + line2);
+  if (auto* t = qobject_cast<QCPTextElement*>(plot_->plotLayout()->element(0, 0))) {
+    if (CellStatisticsTitle(m.Values, line1, line2)) t->setText(line1 + "\n" + line2);
+    else if (reset) t->setText(kCellTitleEmpty);
+  }
   plot_->replot(QCustomPlot::rpQueuedReplot);
 }
 

@@ -72,6 +72,10 @@ Not every curve will get new settings. </translation>
         <source>Datensatz-Hinweis: Wechsel von Kanal%1 auf Kanal%2</source>
         <translation>Data set note: switching from channel %1 to channel %2</translation>
     </message>
+    <message>
+        <source>Datensatz ohne Grafikdaten</source>
+        <translation>Data set without graphic data</translation>
+    </message>
 </context>
 <context>
     <name>DeviceFile</name>
@@ -1017,7 +1021,7 @@ Not every curve will get new settings. </translation>
     </message>
     <message>
         <source>V-Sgp.</source>
-        <translation>V-Sgp.</translation>
+        <translation>Supply V</translation>
     </message>
     <message>
         <source>VDOP</source>
@@ -4998,6 +5002,14 @@ Device and port settings cannot be stored, recordings cannot be saved. Please ch
         <source>FEST</source>
         <translation>FIXED</translation>
     </message>
+    <message>
+        <source> Status K1 </source>
+        <translation> Status C1 </translation>
+    </message>
+    <message>
+        <source> Status K2 </source>
+        <translation> Status C2 </translation>
+    </message>
 </context>
 <context>
     <name>TForm_Analyse</name>
@@ -8483,6 +8495,74 @@ Please transfer the whole database from the charger first.</translation>
         <source>(angenommen, keine Antwort)</source>
         <translation>(assumed, no answer)</translation>
     </message>
+    <message>
+        <source>Blei</source>
+        <translation>Lead</translation>
+    </message>
+    <message>
+        <source>Bleigel</source>
+        <translation>Lead gel</translation>
+    </message>
+    <message>
+        <source>Laden</source>
+        <translation>Charge</translation>
+    </message>
+    <message>
+        <source>Entladen</source>
+        <translation>Discharge</translation>
+    </message>
+    <message>
+        <source>Entladen/Laden</source>
+        <translation>Discharge/Charge</translation>
+    </message>
+    <message>
+        <source>Kapazitätstest</source>
+        <translation>Capacity test</translation>
+    </message>
+    <message>
+        <source>Zyklen</source>
+        <translation>Cycles</translation>
+    </message>
+    <message>
+        <source>Senderladen</source>
+        <translation>Transmitter charge</translation>
+    </message>
+    <message>
+        <source>Lagern</source>
+        <translation>Storage</translation>
+    </message>
+    <message>
+        <source>Konstantstrom</source>
+        <translation>Constant current</translation>
+    </message>
+    <message>
+        <source>Puls</source>
+        <translation>Pulse</translation>
+    </message>
+    <message>
+        <source>Reflex</source>
+        <translation>Reflex</translation>
+    </message>
+    <message>
+        <source>Fest</source>
+        <translation>Fixed</translation>
+    </message>
+    <message>
+        <source>Ext.Widerstand</source>
+        <translation>Ext. resistor</translation>
+    </message>
+    <message>
+        <source>Lademenge</source>
+        <translation>Charge amount</translation>
+    </message>
+    <message>
+        <source>Zyklus</source>
+        <translation>Cycle</translation>
+    </message>
+    <message>
+        <source>Pause</source>
+        <translation>Pause</translation>
+    </message>
 </context>
 <context>
     <name>TQXAlmProtocol</name>
@@ -9131,6 +9211,24 @@ voltage may be set only roughly!</translation>
     <message>
         <source>Das Programmverzeichnis %1 ist nicht beschreibbar: Quorvix wurde mit der Paketverwaltung des Systems installiert und wird auch mit ihr aktualisiert.</source>
         <translation>The program folder %1 is not writable: Quorvix was installed with the system&apos;s package manager and is updated with it.</translation>
+    </message>
+</context>
+<context>
+    <name>TQXIsl8</name>
+    <message>
+        <source>Laden</source>
+        <translation>Charge</translation>
+    </message>
+    <message>
+        <source>Entladen</source>
+        <translation>Discharge</translation>
+    </message>
+</context>
+<context>
+    <name>TQXLipoWatch</name>
+    <message>
+        <source>Spannung1</source>
+        <translation>Voltage1</translation>
     </message>
 </context>
 <context>
@@ -9936,6 +10034,26 @@ Read-out aborted</translation>
         <source> (Messungen: %1)</source>
         <translation> (measurements: %1)</translation>
     </message>
+    <message>
+        <source>Daten</source>
+        <translation>Data</translation>
+    </message>
+    <message>
+        <source>Live-Daten (%1, %2)</source>
+        <translation>Live data (%1, %2)</translation>
+    </message>
+    <message>
+        <source>Log-Daten</source>
+        <translation>Log data</translation>
+    </message>
+    <message>
+        <source>%1, Messung %2</source>
+        <translation>%1, measurement %2</translation>
+    </message>
+    <message>
+        <source>GPS-Daten</source>
+        <translation>GPS data</translation>
+    </message>
 </context>
 <context>
     <name>TQXSMLoggerForm</name>
@@ -10158,6 +10276,25 @@ Read-out aborted</translation>
     <message>
         <source>Sichtbarkeit:</source>
         <translation>Visibility:</translation>
+    </message>
+</context>
+<context>
+    <name>TQXUniLog</name>
+    <message>
+        <source>Impulse</source>
+        <translation>Pulses</translation>
+    </message>
+    <message>
+        <source>Spannung1</source>
+        <translation>Voltage1</translation>
+    </message>
+    <message>
+        <source>Spannung2</source>
+        <translation>Voltage2</translation>
+    </message>
+    <message>
+        <source>Spannung3</source>
+        <translation>Voltage3</translation>
     </message>
 </context>
 <context>

@@ -196,7 +196,8 @@ void TQXAkkumatik::InitValues(uint8_t channel) {
 // --- Texts by firmware ---------------------------------------------------------------------
 
 std::string TQXAkkumatik::AkkuTypText(int index, int firmware) {
-  static const char* const kTypes[] = {"NiCd", "NiMH", "Blei", "Bleigel", "Li36", "Li37"};
+  static const char* const kTypes[] = {"NiCd", "NiMH", QX_TRANSLATE_NOOP("TQXAkkumatik", "Blei"),
+                                       QX_TRANSLATE_NOOP("TQXAkkumatik", "Bleigel"), "Li36", "Li37"};
   if (index >= 0 && index <= 5) return kTypes[index];
   if (index == 6) return firmware <= 120 ? "IUxx" : "LiFe";
   if (index == 7 && firmware >= 121) return "IUxx";
@@ -204,8 +205,18 @@ std::string TQXAkkumatik::AkkuTypText(int index, int firmware) {
 }
 
 std::string TQXAkkumatik::ProgrammText(int index, int firmware) {
-  static const char* const kOld[] = {"Laden", "Entladen", "Entladen/Laden", "Kapazitätstest", "Zyklen", "Senderladen"};
-  static const char* const kNew[] = {"Laden", "Entladen", "E+L", "L+E", "(L)E+L", "(E)L+E", "Senderladen", "Lagern"};
+  static const char* const kOld[] = {
+      QX_TRANSLATE_NOOP("TQXAkkumatik", "Laden"),          QX_TRANSLATE_NOOP("TQXAkkumatik", "Entladen"),
+      QX_TRANSLATE_NOOP("TQXAkkumatik", "Entladen/Laden"), QX_TRANSLATE_NOOP("TQXAkkumatik", "Kapazitätstest"),
+      QX_TRANSLATE_NOOP("TQXAkkumatik", "Zyklen"),         QX_TRANSLATE_NOOP("TQXAkkumatik", "Senderladen")};
+  static const char* const kNew[] = {QX_TRANSLATE_NOOP("TQXAkkumatik", "Laden"),
+                                     QX_TRANSLATE_NOOP("TQXAkkumatik", "Entladen"),
+                                     "E+L",
+                                     "L+E",
+                                     "(L)E+L",
+                                     "(E)L+E",
+                                     QX_TRANSLATE_NOOP("TQXAkkumatik", "Senderladen"),
+                                     QX_TRANSLATE_NOOP("TQXAkkumatik", "Lagern")};
   if (firmware <= 117) return index >= 0 && index <= 5 ? kOld[index] : "";
   return index >= 0 && index <= 7 ? kNew[index] : "";
 }
@@ -325,26 +336,34 @@ void TQXAkkumatik::DatensatzName(const Bytes& record, std::string& name) {
     name = "Datensatz ohne Grafikdaten";
     return;
   }
+  // The name is made in the active language; once made it is the data set's and stays as it is.
+  static const char* const kZyklus = QX_TRANSLATE_NOOP("TQXAkkumatik", "Zyklus");
+  static const char* const kLaden = QX_TRANSLATE_NOOP("TQXAkkumatik", "Laden");
+  static const char* const kEntladen = QX_TRANSLATE_NOOP("TQXAkkumatik", "Entladen");
+  static const char* const kPause = QX_TRANSLATE_NOOP("TQXAkkumatik", "Pause");
+  const auto text = [](const std::string& german) { return TranslateText("TQXAkkumatik", german); };
   const int F = LineFirmware();
   const TQXAkkumatikLine& l = Parsed(LineOf(record, true), F);
   const int P = l.Programm, T = l.AkkuTyp, Ph = l.Phase;
-  name = OrQuestion(ProgrammText(P, F));
+  name = OrQuestion(text(ProgrammText(P, F)));
   if ((F >= 118 && P >= 2 && P <= 5) || (F <= 117 && P >= 2 && P <= 4)) {
-    name += ",Zyklus " + std::to_string(l.Cycle);
-    if (Ph >= 1 && Ph <= 5) name += ": Laden";
-    else if (Ph >= 7 && Ph <= 9) name += ": Entladen";
-    else if (Ph == 10) name += ": Pause";
+    name += "," + text(kZyklus) + " " + std::to_string(l.Cycle);
+    if (Ph >= 1 && Ph <= 5) name += ": " + text(kLaden);
+    else if (Ph >= 7 && Ph <= 9) name += ": " + text(kEntladen);
+    else if (Ph == 10) name += ": " + text(kPause);
   }
-  const std::string typ = AkkuTypText(T, F);
-  name += "," + typ;
+  name += "," + text(AkkuTypText(T, F));
   const bool charging = Ph >= 1 && Ph <= 5;
   if (T == 0 || T == 1) {
-    static const char* const kLa[] = {",Konstantstrom", ",Puls", ",Reflex"};
-    static const char* const kSw[] = {",Auto", ",Limit", ",Fest", ",Ext.Widerstand"};
-    static const char* const kSm[] = {",Lademenge", ",Gradient", ",Delta-Peak-1", ",Delta-Peak-2", ",Delta-Peak-3"};
-    if (charging && l.LadeArt >= 0 && l.LadeArt <= 2) name += kLa[l.LadeArt];
-    if (l.Stromwahl >= 0 && l.Stromwahl <= 3) name += kSw[l.Stromwahl];
-    if (charging && l.StopMethode >= 0 && l.StopMethode <= 4) name += kSm[l.StopMethode];
+    static const char* const kLa[] = {QX_TRANSLATE_NOOP("TQXAkkumatik", "Konstantstrom"),
+                                      QX_TRANSLATE_NOOP("TQXAkkumatik", "Puls"), QX_TRANSLATE_NOOP("TQXAkkumatik", "Reflex")};
+    static const char* const kSw[] = {"Auto", "Limit", QX_TRANSLATE_NOOP("TQXAkkumatik", "Fest"),
+                                      QX_TRANSLATE_NOOP("TQXAkkumatik", "Ext.Widerstand")};
+    static const char* const kSm[] = {QX_TRANSLATE_NOOP("TQXAkkumatik", "Lademenge"), "Gradient", "Delta-Peak-1",
+                                      "Delta-Peak-2", "Delta-Peak-3"};
+    if (charging && l.LadeArt >= 0 && l.LadeArt <= 2) name += "," + text(kLa[l.LadeArt]);
+    if (l.Stromwahl >= 0 && l.Stromwahl <= 3) name += "," + text(kSw[l.Stromwahl]);
+    if (charging && l.StopMethode >= 0 && l.StopMethode <= 4) name += "," + text(kSm[l.StopMethode]);
   } else if (T >= 4 && T <= 7 && charging) {
     if (l.LadeArt == 0) name += ",Normal";
     else if (l.LadeArt == 3) name += ",Fast";

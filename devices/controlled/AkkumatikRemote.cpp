@@ -446,7 +446,8 @@ void TQXAkkumatikRemote::FB_ClearSuccess() {
 void TQXAkkumatikRemote::FB_ShowStatus(int channel, const std::string& message, const std::string& phase) {
   const bool selected = (Fields.Kanal1 && channel == 0) || (!Fields.Kanal1 && channel == 1);
   if (!selected || !StatusFree) return;
-  StatusCaption = channel == 0 ? " Status K1 " : " Status K2 ";
+  StatusCaption = channel == 0 ? QX_TRANSLATE_NOOP("TForm_Akkumatik_Toolbox", " Status K1 ")
+                                : QX_TRANSLATE_NOOP("TForm_Akkumatik_Toolbox", " Status K2 ");
   const std::string ph = TranslateText("LiveDaten", phase);
   StatusLabel = message == "OK" ? ph : ph + " - " + TranslateText("LiveDaten", message);
   Touch();

@@ -127,7 +127,7 @@ class TQXAkkumatikRemote : public IAkkumatikToolboxSink, public IToolboxProtocol
   // --- Status ---
   bool SendenEnabled = false, StartEnabled = false, StopEnabled = false;
   std::string StatusLabel = "...";
-  std::string StatusCaption = " Status ";
+  std::string StatusCaption = " Status ";  // German; the window shows it in the active language
   bool StatusFree = true;
   int ProgressPercent = 0;
   ITimer& HoldTimer() { return *timer1_; }

@@ -321,7 +321,7 @@ void TForm_Akkumatik_Toolbox::Refresh() {
   Button_Uebertragen->setEnabled(r.SendenEnabled);
   Button_START->setEnabled(r.StartEnabled);
   Button_STOP->setEnabled(r.StopEnabled);
-  GroupBox_Status->setTitle(Q(r.StatusCaption));
+  GroupBox_Status->setTitle(tr(r.StatusCaption.c_str()));
   Label_FBStatus->setText(Q(r.StatusLabel));
   refreshing_ = false;
 }

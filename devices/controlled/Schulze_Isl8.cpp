@@ -12,6 +12,8 @@
 namespace {
 
 const char* const kTag = " (isl8)";
+const char* const kLaden = QX_TRANSLATE_NOOP("TQXIsl8", "Laden");
+const char* const kEntladen = QX_TRANSLATE_NOOP("TQXIsl8", "Entladen");
 
 bool StartsWith(const Bytes& b, const char* prefix) { return b.rfind(prefix, 0) == 0; }
 
@@ -62,7 +64,9 @@ bool TQXIsl8::IsLogData(const Bytes& t) { return LogIsLogData(Valid(t), kTag); }
 
 bool TQXIsl8::IsGraphicData(const Bytes& t) { return DataChannel(t) != 0; }
 
-uint8_t TQXIsl8::GetDatenKanal(const Bytes& t) {
+uint8_t TQXIsl8::GetDatenKanal(const Bytes& telegram) {
+  // A stored record (the display routine asks with one) is judged by its line.
+  const Bytes t = IsRecordLength(telegram.size()) ? TQXRecordView(telegram).Telegram() : telegram;
   if (t.empty()) return 0;
   if (t[0] >= '1' && t[0] <= '3') return static_cast<uint8_t>(t[0] - '1');
   uint8_t channel = 0;
@@ -126,12 +130,13 @@ bool TQXIsl8::DatensatzAenderung(const Bytes& record, bool first) {
   return result;
 }
 
+// In the active language; once made the name is the data set's.
 void TQXIsl8::DatensatzName(const Bytes& record, std::string& name) {
   const char mode = TQXFieldReader(record).Char(FromOne(21));
   switch (mode) {
-    case 'E': case 'e': case 'r': name = "Entladen"; break;
-    case 'l': case 'L': name = "Laden"; break;
-    default: name = Isl8ModusText(mode); break;
+    case 'E': case 'e': case 'r': name = TranslateText("TQXIsl8", kEntladen); break;
+    case 'l': case 'L': name = TranslateText("TQXIsl8", kLaden); break;
+    default: name = TranslateText("LiveDaten", Isl8ModusText(mode)); break;
   }
   SiDevice->LogLazy(TSiLevel::Verbose, [&] { return "DatensatzName --> " + name + kTag; });
 }

@@ -50,6 +50,8 @@ TQXLipoWatchRecord ParseLipoWatchRecord(const Bytes& t) {
 TQXLipoWatch::TQXLipoWatch() {
   LogCreate("TQXLipoWatch");
   InitValues(0);
+  // The input name the program supplies, in the language of the data sets made with it.
+  A1Name = TranslateText("TQXLipoWatch", A1Name);
 }
 
 void TQXLipoWatch::InitValues(uint8_t channel) {
@@ -128,7 +130,8 @@ bool TQXLipoWatch::DatensatzAenderung(const Bytes& record, bool first) {
 
 void TQXLipoWatch::DatensatzName(const Bytes& record, std::string& name) {
   const TQXFieldReader f(record);
-  name = SMLoggerDataSetName((f.Byte(9) & 0x0F) == 0, SMLoggerLive(kTypeLipoWatch), f.Byte(10) + 1, "Daten");
+  name = SMLoggerDataSetName((f.Byte(9) & 0x0F) == 0, SMLoggerLive(kTypeLipoWatch), f.Byte(10) + 1,
+                             QX_TRANSLATE_NOOP("TQXSMLoggerEngine", "Daten"));
   SiDevice->LogLazy(TSiLevel::Verbose, [&] { return "DatensatzName --> " + name + kTag; });
 }
 

@@ -3,6 +3,7 @@
 // 49 bytes) with up to 15 cells, servo pulses in and out and one temperature input; 21 values,
 // one data set per measurement. Read out and polled through its toolbox.
 #include "DeviceRoot.h"
+#include "Messages.h"
 #include "SMLoggerToolbox.h"
 
 #include <cstdint>
@@ -59,7 +60,7 @@ class TQXLipoWatch : public TQXDevice {
   void LiveZeitstempelSetzen(Bytes& record, uint32_t timeMs);
 
   bool A1Checked = false;
-  std::string A1Name = "Spannung1";
+  std::string A1Name = QX_TRANSLATE_NOOP("TQXLipoWatch", "Spannung1");  // in the active language from TQXLipoWatch()
   double A1Offset = 0;
   double A1Faktor = 1;
   std::string A1Einheit = "V";

@@ -3,7 +3,9 @@
 #include "DeviceServices.h"
 #include "DateTime.h"
 #include "HostServices.h"
+#include "GlobalUtils.h"
 #include "Log.h"
+#include "Messages.h"
 #include "SysUtils.h"
 
 void FrameSMLoggerChunk(uint8_t type, const char* label, const Bytes& chunk, int64_t expectedLength,
@@ -51,18 +53,19 @@ bool SMLoggerLive(uint8_t type) {
   return tb && tb->SessionState() == smSessionLive;
 }
 
+// The name is made in the active language; once made it is the data set's and stays as it is.
 std::string SMLoggerDataSetName(bool normal, bool live, int messung, const char* other) {
-  std::string name;
-  if (!normal) name = other;
-  else if (live) {
+  const char* const ctx = "TQXSMLoggerEngine";
+  if (normal && live) {
     const TDateTime now = HostNow();
-    name = "Live-Daten (" + FormatDateTime(FormatSettings().ShortDateFormat, now) + ", " +
-           FormatDateTime(FormatSettings().LongTimeFormat, now) + ")";
-  } else {
-    name = "Log-Daten";
+    return ReplaceAll(ReplaceAll(TranslateText(ctx, QX_TRANSLATE_NOOP("TQXSMLoggerEngine", "Live-Daten (%1, %2)")), "%1",
+                                 FormatDateTime(FormatSettings().ShortDateFormat, now)),
+                      "%2", FormatDateTime(FormatSettings().LongTimeFormat, now));
   }
-  if (!live) name += ", Messung " + std::to_string(messung);
-  return name;
+  const std::string kind = TranslateText(ctx, normal ? QX_TRANSLATE_NOOP("TQXSMLoggerEngine", "Log-Daten") : other);
+  return ReplaceAll(ReplaceAll(TranslateText(ctx, QX_TRANSLATE_NOOP("TQXSMLoggerEngine", "%1, Messung %2")), "%2",
+                               std::to_string(messung)),
+                    "%1", kind);
 }
 
 bool TQXSMLoggerSplit::Judge(const TQXRecordView& record, bool first, bool normal, uint32_t time, uint8_t messung,

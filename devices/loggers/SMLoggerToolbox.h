@@ -88,7 +88,8 @@ void SMLoggerRefused(uint8_t type, uint16_t consecutiveInvalid);
 void SMLoggerTelegram(uint8_t type, Bytes& telegram, int32_t counter, const std::function<void(Bytes&, uint32_t)>& stamp);
 // The toolbox runs a live query.
 bool SMLoggerLive(uint8_t type);
-// "Log-Daten, Messung n", "Live-Daten (date, time)" in a live query, other for other records.
+// "Log-Daten, Messung n", "Live-Daten (date, time)" in a live query, other (a text marked for the
+// context "TQXSMLoggerEngine") for other records; in the active language.
 std::string SMLoggerDataSetName(bool normal, bool live, int messung, const char* other);
 
 // The data-set rule of both loggers: a record continues the data set only when it is no normal

@@ -77,6 +77,8 @@ TQXUniLogRecord ParseUniLogRecord(const Bytes& t) {
 TQXUniLog::TQXUniLog() {
   LogCreate("TQXUniLog");
   InitValues(0);
+  // The input names the program supplies, in the language of the data sets made with them.
+  for (std::string& name : Calc.Name) name = TranslateText("TQXUniLog", name);
 }
 
 uint8_t TQXUniLog::SessionState() const {
@@ -194,7 +196,9 @@ bool TQXUniLog::DatensatzAenderung(const Bytes& record, bool first) {
 void TQXUniLog::DatensatzName(const Bytes& record, std::string& name) {
   const TQXFieldReader f(record);
   const uint8_t type = f.Byte(5) & 7;
-  name = SMLoggerDataSetName(type == 0, SMLoggerLive(kTypeUniLog), (f.Byte(5) >> 3) + 1, type == 3 ? "GPS-Daten" : "Daten");
+  name = SMLoggerDataSetName(type == 0, SMLoggerLive(kTypeUniLog), (f.Byte(5) >> 3) + 1,
+                             type == 3 ? QX_TRANSLATE_NOOP("TQXSMLoggerEngine", "GPS-Daten")
+                                       : QX_TRANSLATE_NOOP("TQXSMLoggerEngine", "Daten"));
   SiDevice->LogLazy(TSiLevel::Verbose, [&] { return "DatensatzName --> " + name + kTag; });
 }
 

@@ -3,6 +3,7 @@
 // query, both requested by its toolbox), 14 values, one data set per measurement. The decoder's
 // calculation options are kept in the data sets and edited on the toolbox's calculation page.
 #include "DeviceRoot.h"
+#include "Messages.h"
 #include "SMLoggerToolbox.h"
 #include "PauseSmoother.h"
 
@@ -39,7 +40,9 @@ struct TQXUniLogCalc {
   bool StromInvertieren = false;
   // Index 0 speed input ("Rpm"), 1..3 inputs A1..A3.
   bool Checked[4] = {false, false, false, false};
-  std::string Name[4] = {"Impulse", "Spannung1", "Spannung2", "Spannung3"};
+  // The driver gives the names in the active language when it is made (TQXUniLog()).
+  std::string Name[4] = {QX_TRANSLATE_NOOP("TQXUniLog", "Impulse"), QX_TRANSLATE_NOOP("TQXUniLog", "Spannung1"),
+                         QX_TRANSLATE_NOOP("TQXUniLog", "Spannung2"), QX_TRANSLATE_NOOP("TQXUniLog", "Spannung3")};
   double Offset[4] = {0, 0, 0, 0};
   double Faktor[4] = {1, 1, 1, 1};
   std::string Einheit[4] = {"1/s", "V", "V", "V"};

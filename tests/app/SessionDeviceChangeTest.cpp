@@ -1,0 +1,150 @@
+// A user who records with the Akkumatik and then chooses one device after another: nothing the
+// charger showed stays in the status bar, the cell display, the gauges, the big digits, the live
+// grid or the value label, and the left of the status bar names the device chosen through the
+// device dialog, opening the port and stopping the recording.
+#include "AkkumatikLines.h"
+#include "Akkumatik.h"
+#include "ChannelLogic.h"
+#include "SessionFixture.h"
+#include "WindowShot.h"
+#include "platform/LiveWidgets.h"
+
+#include <QLabel>
+#include <QStatusBar>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const char* const kEmptyCellTitle = "Min:  |  Max:\nDiff:  |  Averg:";
+
+class SessionDeviceChange : public TSessionFixture {
+ protected:
+  std::string FolderTag() const override { return "qx_session_device_change"; }
+  std::vector<std::string> DeviceFiles() const override {
+    return {"Akkumatik", "Robbe PowerPeak B6EQ BID", "Schulze isl8", "NMEA 0183"};
+  }
+  void SetUp() override {
+    TSessionFixture::SetUp();
+    if (HasFatalFailure()) return;
+    ASSERT_FALSE(pty.name.empty()) << "openpty failed";
+  }
+
+  QLabel* DevicePanel() const { return form->findChild<QLabel*>("StatusPanelDevice"); }
+  // The left of the status bar names the device (a passing message may cover it for a moment).
+  void ExpectDeviceNamed(const std::string& name, const char* after) {
+    SCOPED_TRACE(after);
+    form->RefreshLiveDisplays();
+    QLabel* panel = DevicePanel();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->text().toStdString(), name);
+    EXPECT_TRUE(form->statusBar()->currentMessage().isEmpty()) << form->statusBar()->currentMessage().toStdString();
+    EXPECT_TRUE(panel->isVisibleTo(form)) << "the device name is hidden";
+    EXPECT_LT(panel->mapTo(form, QPoint(0, 0)).x(), form->width() / 2) << "the device name is not at the left";
+  }
+
+  // What the displays show while the Akkumatik reports, every text and number.
+  std::vector<std::string> ShownTexts() {
+    form->RefreshLiveDisplays();
+    LiveDisplays& live = MainLiveDisplays();
+    live.FlushTexts();
+    std::vector<std::string> out = {DevicePanel()->text().toStdString(), form->LipoZellanzeige->TitleText().toStdString(),
+                                    form->FloatPanel->text().toStdString()};
+    for (const TGaugeModel& g : live.Gauges) out.insert(out.end(), {g.Caption, g.Caption2});
+    for (const TBigDigitModel& d : live.LCDTexts) out.insert(out.end(), {d.Text, d.Caption});
+    for (int r = live.LiveDatenGrid.FixedRows; r < live.LiveDatenGrid.RowCount(); ++r)
+      out.push_back(live.LiveDatenGrid.Cell(1, r));
+    return out;
+  }
+
+  // The displays of a device that has reported nothing yet: its own gauge captions and digits
+  // from its device file, nothing else.
+  void ExpectNothingOf(const std::vector<std::string>& akkumatik) {
+    const std::string device = CurrentDevice()->DeviceName;
+    SCOPED_TRACE("after choosing " + device);
+    form->RefreshLiveDisplays();
+    LiveDisplays& live = MainLiveDisplays();
+    live.FlushTexts();
+    EXPECT_EQ(DevicePanel()->text().toStdString(), device);
+    EXPECT_EQ(form->LipoZellanzeige->TitleText().toStdString(), kEmptyCellTitle);
+    EXPECT_TRUE(live.LipoZellanzeige.Values.empty());
+    const TQXDataInfo& info = CurrentDevice()->DataInfo[0];
+    for (int n = 1; n <= 4; ++n) {
+      const TGaugeModel& g = live.Gauges[static_cast<size_t>(n - 1)];
+      const TGaugeSetup setup = GaugeSetupFor(info, n);
+      EXPECT_EQ(g.Caption, setup.Valid ? setup.Caption : "") << "gauge " << n;
+      EXPECT_EQ(g.Caption2, "") << "gauge " << n;
+      EXPECT_EQ(g.Value, 0) << "gauge " << n;
+      EXPECT_FALSE(g.MinMaxValid) << "gauge " << n;
+    }
+    for (int n = 1; n <= 3; ++n) {
+      const TBigDigitModel& d = live.LCDTexts[static_cast<size_t>(n - 1)];
+      EXPECT_EQ(d.Text, BigLetterTextFor(info, n)) << "digits " << n;
+      EXPECT_EQ(d.Caption, "") << "digits " << n;
+    }
+    for (int r = live.LiveDatenGrid.FixedRows; r < live.LiveDatenGrid.RowCount(); ++r)
+      EXPECT_EQ(live.LiveDatenGrid.Cell(1, r), "") << "live grid row " << r;
+    const std::vector<std::string> now = ShownTexts();
+    for (const std::string& t : akkumatik) {
+      if (t.empty() || t == kEmptyCellTitle) continue;
+      // A caption the new device's own file gives may be the same word ("Spannung").
+      bool own = false;
+      for (int n = 1; n <= 4; ++n) own = own || GaugeSetupFor(info, n).Caption == t;
+      for (int n = 1; n <= 3; ++n) own = own || BigLetterTextFor(info, n) == t;
+      if (own) continue;
+      EXPECT_EQ(std::count(now.begin(), now.end(), t), 0) << "still shown: " << t;
+    }
+  }
+
+  PtyPair pty;
+};
+
+}  // namespace
+
+TEST_F(SessionDeviceChange, NothingOfThePreviousDeviceStaysAndTheDeviceIsNamed) {
+  ChooseDevice("Akkumatik");
+  ExpectDeviceNamed("Akkumatik", "closing the device dialog");
+  StartRecording(pty.name);
+  ASSERT_FALSE(HasFatalFailure());
+  ExpectDeviceNamed("Akkumatik", "opening the port");
+  ASSERT_EQ(pty.Receive(5), Bytes("\x02" "30A\x03", 5));
+  ASSERT_TRUE(pty.Send("A122 "));
+  auto* dev = dynamic_cast<TQXAkkumatik*>(CurrentDevice());
+  ASSERT_NE(dev, nullptr);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return dev->SWVersionValid; }, kPtyWaitMs));
+  Bytes lines;
+  for (int i = 1; i <= 5; ++i) lines += AkkumatikLine122('1', i);
+  ASSERT_TRUE(pty.Send(lines));
+  ASSERT_TRUE(WaitRecords(0, 5, 100));
+  ShowPage(pgGrafik);
+  PickDataSet(0);
+
+  // The charger shows itself everywhere: firmware, cells, gauges, digits, grid, value label.
+  form->RefreshLiveDisplays();
+  EXPECT_EQ(DevicePanel()->text().toStdString(), "Akkumatik - V1.22");
+  SaveWindowShot(form, "device_change_akkumatik");
+  const std::vector<std::string> akkumatik = ShownTexts();
+  EXPECT_EQ(form->LipoZellanzeige->TitleText().toStdString(), "Min: 4.100  |  Max: 4.120\nDiff: 0.020  |  Averg: 4.110");
+  EXPECT_NE(MainLiveDisplays().Gauges[0].Value, 0);
+  EXPECT_NE(std::count(akkumatik.begin(), akkumatik.end(), "12.000 V"), 0) << ::testing::PrintToString(akkumatik);
+
+  // A chain of devices, the first chosen while the charger's port still records.
+  ChooseDevice("Robbe PowerPeak B6EQ BID");
+  ExpectNothingOf(akkumatik);
+  StopRecording();
+  ExpectDeviceNamed("Robbe PowerPeak B6EQ BID", "stopping the recording");
+  ChooseDevice("Schulze isl8");
+  ExpectNothingOf(akkumatik);
+  StartRecording(pty.name);
+  ASSERT_FALSE(HasFatalFailure());
+  ExpectDeviceNamed("Schulze isl8", "opening the port");
+  StopRecording();
+  ExpectDeviceNamed("Schulze isl8", "stopping the recording");
+  ChooseDevice("NMEA 0183");
+  ExpectNothingOf(akkumatik);
+  SaveWindowShot(form, "device_change_nmea");
+  ChooseDevice("Akkumatik");
+  ExpectNothingOf(akkumatik);
+  ExpectDeviceNamed("Akkumatik", "closing the device dialog");
+}
