@@ -1647,7 +1647,7 @@ Please wait until the memory is 100% erased (see log).</translation>
     <message>
         <source>ComPort kann nicht geöffnet werden!</source>
         <comment>IDS_71</comment>
-        <translation>The COM port cannot be opened!</translation>
+        <translation>The port cannot be opened!</translation>
     </message>
     <message>
         <source> **** ACHTUNG BETA SOFTWARE **** </source>
@@ -1801,7 +1801,7 @@ Please wait until the memory is 100% erased (see log).</translation>
     </message>
     <message>
         <source>Fehler bei Öffnen des ComPorts!</source>
-        <translation>Error opening the COM port!</translation>
+        <translation>Error opening the port!</translation>
     </message>
 </context>
 <context>
@@ -3951,15 +3951,15 @@ Please wait until the memory is 100% erased (see log).</translation>
 Bitte eine entsprechende Auswahl treffen.</source>
         <translation>At least one of the following problems occurred:<byte value="xd"/>
 <byte value="xd"/>
-- No COM port selected<byte value="xd"/>
-- The COM port is no longer available<byte value="xd"/>
+- No port selected<byte value="xd"/>
+- The port is no longer available<byte value="xd"/>
 - No device selected<byte value="xd"/>
 <byte value="xd"/>
 Please make the selection.</translation>
     </message>
     <message>
         <source>Info: Gerät / Com-Port wählen</source>
-        <translation>Info: select device / COM port</translation>
+        <translation>Info: select device / port</translation>
     </message>
     <message>
         <source>Der Benutzerordner kann nicht beschrieben werden (%1):<byte value="xd"/>
@@ -4734,6 +4734,14 @@ Device and port settings cannot be stored, recordings cannot be saved. Please ch
     <message>
         <source>Grafik Marker</source>
         <translation>Chart markers</translation>
+    </message>
+    <message>
+        <source>Live Anzeige</source>
+        <translation>Live display</translation>
+    </message>
+    <message>
+        <source>Nur Grafik</source>
+        <translation>Chart only</translation>
     </message>
 </context>
 <context>
@@ -8453,7 +8461,7 @@ Please transfer the whole database from the charger first.</translation>
     </message>
     <message>
         <source>Fehler bei Ansprache des ComPorts!</source>
-        <translation>Error addressing the COM port!</translation>
+        <translation>Error addressing the port!</translation>
     </message>
     <message>
         <source>Kommando: </source>
@@ -9025,7 +9033,7 @@ Please transfer the whole database from the charger first.</translation>
     </message>
     <message>
         <source>Fehler bei Öffnen des ComPorts!</source>
-        <translation>Error opening the COM port!</translation>
+        <translation>Error opening the port!</translation>
     </message>
     <message>
         <source>Keine Daten im Logger!</source>
@@ -9822,7 +9830,7 @@ voltage may be set only roughly!</translation>
     </message>
     <message>
         <source>Fehler bei Ansprache des ComPorts!</source>
-        <translation>Error addressing the COM port!</translation>
+        <translation>Error addressing the port!</translation>
     </message>
     <message>
         <source>Fehler: </source>
@@ -9830,7 +9838,7 @@ voltage may be set only roughly!</translation>
     </message>
     <message>
         <source>Fehler: ComPort nicht geöffnet!</source>
-        <translation>Error: COM port not open!</translation>
+        <translation>Error: port not open!</translation>
     </message>
     <message>
         <source>Datenspeicher im UniLog gelöscht!</source>
@@ -10125,7 +10133,7 @@ Read-out aborted</translation>
     </message>
     <message>
         <source>Fehler bei Öffnen des ComPorts!</source>
-        <translation>Error opening the COM port!</translation>
+        <translation>Error opening the port!</translation>
     </message>
     <message>
         <source>Stop Datenspeicher auslesen</source>
@@ -10141,7 +10149,7 @@ Read-out aborted</translation>
     </message>
     <message>
         <source>Fehler bei Ansprache des ComPorts!</source>
-        <translation>Error addressing the COM port!</translation>
+        <translation>Error addressing the port!</translation>
     </message>
     <message>
         <source>Fehler: </source>
@@ -10149,7 +10157,7 @@ Read-out aborted</translation>
     </message>
     <message>
         <source>Fehler: ComPort nicht geöffnet!</source>
-        <translation>Error: COM port not open!</translation>
+        <translation>Error: port not open!</translation>
     </message>
     <message>
         <source>Keine Antwort vom Gerät erhalten!</source>
