@@ -1,6 +1,7 @@
 #include "FirstStartWizard.h"
 #include "platform/QtText.h"
 
+#include "DevicePortLogic.h"
 #include "StartupLogic.h"
 
 #include <algorithm>
@@ -301,8 +302,8 @@ void TStartWizard_Form::StartWiz_LanguageChange() {
   Head_2->setText(t("An welchem Port ist Ihr Gerät angeschlossen?", "Which port is used by your device?"));
   Label11->setText(t("verwendeter Port", "Used port"));
   StartWiz_CustomCom->setText(
-      t("verfügbare Ports nicht automatisch ermitteln (wichtig für \"Problemrechner\" und Linux - Wine)",
-        "not enumerate available ports automatically (important for \"problem-PCs\" and Linux - Wine"));
+      t("verfügbare Ports nicht automatisch ermitteln (wichtig für \"Problemrechner\")",
+        "do not enumerate available ports automatically (important for \"problem PCs\")"));
   Head_3->setText(t("Welches Gerät ist an dem Port angeschlossen?", "Which device is connected?"));
   Label12->setText(t("angeschlossenes Gerät", "Connected device"));
   Head_4->setText(t("Wo möchten Sie die Log Dateien speichern?", "Where should the log file be saved?"));
@@ -326,7 +327,7 @@ void TStartWizard_Form::StartWiz_ComComboDropDown() {
   const QString remembered = StartWiz_ComCombo->currentText();
   StartWiz_ComCombo->clear();
   if (StartWiz_CustomCom->isChecked()) {
-    for (int i = 1; i <= 255; ++i) StartWiz_ComCombo->addItem(QString("COM%1").arg(i));
+    for (const std::string& name : FixedSerialPortNames()) StartWiz_ComCombo->addItem(Q(name));
   } else if (sources_.SerialPortEntries) {
     for (const auto& e : sources_.SerialPortEntries()) StartWiz_ComCombo->addItem(Q(e));
   }

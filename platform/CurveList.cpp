@@ -54,6 +54,11 @@ void TQXCurveList::Refresh() {
   filling_ = false;
 }
 
+void TQXCurveList::changeEvent(QEvent* e) {
+  QListWidget::changeEvent(e);
+  if (e->type() == QEvent::LanguageChange) Refresh();
+}
+
 int TQXCurveList::SeriesAt(int r) const {
   const QListWidgetItem* it = item(r);
   return it ? it->data(Qt::UserRole).toInt() : -1;

@@ -44,6 +44,8 @@ class TQXCurveList : public QListWidget {
   void mouseMoveEvent(QMouseEvent* e) override;
   void leaveEvent(QEvent* e) override;
   void keyPressEvent(QKeyEvent* e) override;
+  // The curve names follow the language, as the chart's do.
+  void changeEvent(QEvent* e) override;
 
  private:
   QPointer<TQXChart> chart_;

@@ -25,7 +25,18 @@ bool IsFile(const std::string& path) {
   std::error_code ec;
   return fs::is_regular_file(fs::path(path), ec);
 }
+
+// The arrangements the program ships, by file name: shown in the user's language. A user's own
+// keep the name they were saved under.
+const char* const kShippedTemplates[] = {QT_TRANSLATE_NOOP("TForm1", "Live Anzeige"),
+                                         QT_TRANSLATE_NOOP("TForm1", "Nur Grafik")};
 }  // namespace
+
+QString TQXDesktopController::ShownName(const std::string& fileName) {
+  for (const char* shipped : kShippedTemplates)
+    if (fileName == shipped) return tr(shipped);
+  return Q(fileName);
+}
 
 TQXDesktopController::TQXDesktopController(QMainWindow& window, std::string userRoot, std::string templatesDir)
     : window_(window), userRoot_(std::move(userRoot)), templatesDir_(std::move(templatesDir)) {}
@@ -53,11 +64,16 @@ QToolBar* TQXDesktopController::BuildToolBar() {
   combo->setObjectName("Toolbar_DesktopCombo");
   tx->Add([combo] { combo->setToolTip(tr("Fensteransicht auswählen")); });
   combo->setMinimumContentsLength(16);
-  combo->addItem(kDesktopWorkName);
+  combo->addItem(kDesktopWorkName, QString(kDesktopWorkName));
   combo->OnDropDown = guard_.Guard([this] { LoadToCombo(); });
   combo_ = combo;
+  // Each entry shows its name and carries its file name.
+  tx->Add([combo] {
+    for (int i = 0; i < combo->count(); ++i) combo->setItemText(i, ShownName(S(combo->itemData(i).toString())));
+  });
   // Only a pick by the user loads; changes made in code never do.
-  QObject::connect(combo, &QComboBox::textActivated, guard_.Context(), [this](const QString& t) { ComboChange(S(t)); });
+  QObject::connect(combo, &QComboBox::activated, guard_.Context(),
+                   [this, combo](int i) { ComboChange(S(combo->itemData(i).toString())); });
   save_ = action("Toolbar_DesktopSpeichern", QT_TR_NOOP("Ansicht speichern"), &TQXDesktopController::SaveClick);
   delete_ = action("Toolbar_DesktopLoeschen", QT_TR_NOOP("Ansicht löschen"), &TQXDesktopController::DeleteClick);
   bar_->addAction(reset_);
@@ -131,9 +147,13 @@ void TQXDesktopController::LoadFromWorkcopy() {
 // ---------------------------------------------------------------------------------------------
 // Combo box and commands
 
+std::string TQXDesktopController::CurrentEntry() const {
+  return combo_ ? S(combo_->currentData().toString()) : std::string();
+}
+
 void TQXDesktopController::SelectEntry(const std::string& text) {
   if (!combo_) return;
-  const int i = combo_->findText(Q(text));
+  const int i = combo_->findData(Q(text));
   const QSignalBlocker block(combo_);
   combo_->setCurrentIndex(i >= 0 ? i : 0);
 }
@@ -142,13 +162,13 @@ void TQXDesktopController::LoadToCombo() {
   if (!combo_) return;
   std::error_code ec;
   if (!fs::is_directory(fs::path(templatesDir_), ec)) return;
-  std::string text = S(combo_->currentText());
+  std::string text = CurrentEntry();
   if (text.empty()) text = kDesktopWorkName;
   {
     const QSignalBlocker block(combo_);
     combo_->clear();
-    combo_->addItem(kDesktopWorkName);
-    for (const std::string& name : ListDesktopTemplates(templatesDir_)) combo_->addItem(Q(name));
+    combo_->addItem(kDesktopWorkName, QString(kDesktopWorkName));
+    for (const std::string& name : ListDesktopTemplates(templatesDir_)) combo_->addItem(ShownName(name), Q(name));
   }
   SelectEntry(text);
 }
@@ -203,7 +223,7 @@ void TQXDesktopController::ResetDefaultClick() {
 void TQXDesktopController::DeleteClick() {
   SiUseractions->LogMessage("QXMain - procedure TForm1.Toolbar_DesktopLoeschenClick");
   if (!combo_) return;
-  const std::string text = S(combo_->currentText());
+  const std::string text = CurrentEntry();
   if (text == kDesktopWorkName) {
     ShowMessage(S(tr("Diese Ansicht kann nicht gelöscht werden !")));
     return;

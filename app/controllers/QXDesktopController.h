@@ -7,6 +7,7 @@
 #include "ControllerGuard.h"
 
 #include <QCoreApplication>
+#include <QString>
 
 #include <optional>
 #include <string>
@@ -40,10 +41,15 @@ class TQXDesktopController {
   void SaveToWorkcopy();
   // The working copy, else the default file, else the arrangement the window was built with.
   void LoadFromWorkcopy();
+  // The name an arrangement's file name is shown under: the shipped ones in the user's language.
+  static QString ShownName(const std::string& fileName);
   // Refills the combo box: "< Work >" and the named arrangements; the entry shown stays.
   void LoadToCombo();
-  // Selects text in the combo box (without running its handler) and applies that arrangement.
+  // Selects the arrangement of that file name ("< Work >" or a name in the templates folder)
+  // in the combo box (without running its handler) and applies it.
   void ComboChange(const std::string& text);
+  // File name of the arrangement the combo box shows.
+  std::string CurrentEntry() const;
   // "Ansicht speichern": asks for a name and stores the arrangement under it.
   void SaveClick();
   // "Ansicht zurücksetzen": the default file (or the built arrangement), kept as working copy.

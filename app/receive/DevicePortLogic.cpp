@@ -84,6 +84,13 @@ std::string SerialPortEntry(const TSerialPortItem& p) {
   return p.Name + kPortSep + p.Description + kPortSep + p.Manufacturer;
 }
 
+std::vector<std::string> FixedSerialPortNames() {
+  std::vector<std::string> names;
+  for (const char* kind : {"/dev/ttyUSB", "/dev/ttyACM", "/dev/ttyS"})
+    for (int n = 0; n < 32; ++n) names.push_back(kind + std::to_string(n));
+  return names;
+}
+
 std::string HidPortEntry(const THidPortItem& d) {
   const std::string& product = d.Product.empty() ? d.Description : d.Product;
   return product + kPortSep + d.Manufacturer + "  [ID : " + d.Identity + "]";

@@ -81,6 +81,9 @@ struct TSelectRow {
 
 // Port entry texts.
 std::string SerialPortEntry(const TSerialPortItem& p);
+// The names the system gives serial ports, whether present or not, as the port enumeration names
+// them: USB-serial adapters, USB modems (CDC ACM), built-in ports ("/dev/ttyUSB0" ..).
+std::vector<std::string> FixedSerialPortNames();
 std::string HidPortEntry(const THidPortItem& d);
 // From a Windows device instance id: the part between the second and the third "&".
 std::string ShortInstanceID(const std::string& instanceId);

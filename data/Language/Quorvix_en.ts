@@ -1651,7 +1651,7 @@ Please wait until the memory is 100% erased (see log).</translation>
     <message>
         <source>ComPort kann nicht geöffnet werden!</source>
         <comment>IDS_71</comment>
-        <translation>The COM port cannot be opened!</translation>
+        <translation>The port cannot be opened!</translation>
     </message>
     <message>
         <source> **** ACHTUNG BETA SOFTWARE **** </source>
@@ -1805,7 +1805,7 @@ Please wait until the memory is 100% erased (see log).</translation>
     </message>
     <message>
         <source>Fehler bei Öffnen des ComPorts!</source>
-        <translation>Error opening the COM port!</translation>
+        <translation>Error opening the port!</translation>
     </message>
 </context>
 <context>
@@ -3955,15 +3955,15 @@ Please wait until the memory is 100% erased (see log).</translation>
 Bitte eine entsprechende Auswahl treffen.</source>
         <translation>At least one of the following problems occurred:<byte value="xd"/>
 <byte value="xd"/>
-- No COM port selected<byte value="xd"/>
-- The COM port is no longer available<byte value="xd"/>
+- No port selected<byte value="xd"/>
+- The port is no longer available<byte value="xd"/>
 - No device selected<byte value="xd"/>
 <byte value="xd"/>
 Please make the selection.</translation>
     </message>
     <message>
         <source>Info: Gerät / Com-Port wählen</source>
-        <translation>Info: select device / COM port</translation>
+        <translation>Info: select device / port</translation>
     </message>
     <message>
         <source>Der Benutzerordner kann nicht beschrieben werden (%1):<byte value="xd"/>
@@ -4738,6 +4738,14 @@ Device and port settings cannot be stored, recordings cannot be saved. Please ch
     <message>
         <source>Grafik Marker</source>
         <translation>Chart markers</translation>
+    </message>
+    <message>
+        <source>Live Anzeige</source>
+        <translation>Live display</translation>
+    </message>
+    <message>
+        <source>Nur Grafik</source>
+        <translation>Chart only</translation>
     </message>
 </context>
 <context>
@@ -8469,7 +8477,7 @@ Please transfer the whole database from the charger first.</translation>
     </message>
     <message>
         <source>Fehler bei Ansprache des ComPorts!</source>
-        <translation>Error addressing the COM port!</translation>
+        <translation>Error addressing the port!</translation>
     </message>
     <message>
         <source>Kommando: </source>
@@ -9125,7 +9133,7 @@ Please transfer the whole database from the charger first.</translation>
     </message>
     <message>
         <source>Fehler bei Öffnen des ComPorts!</source>
-        <translation>Error opening the COM port!</translation>
+        <translation>Error opening the port!</translation>
     </message>
     <message>
         <source>Keine Daten im Logger!</source>
@@ -9948,7 +9956,7 @@ voltage may be set only roughly!</translation>
     </message>
     <message>
         <source>Fehler bei Ansprache des ComPorts!</source>
-        <translation>Error addressing the COM port!</translation>
+        <translation>Error addressing the port!</translation>
     </message>
     <message>
         <source>Fehler: </source>
@@ -9956,7 +9964,7 @@ voltage may be set only roughly!</translation>
     </message>
     <message>
         <source>Fehler: ComPort nicht geöffnet!</source>
-        <translation>Error: COM port not open!</translation>
+        <translation>Error: port not open!</translation>
     </message>
     <message>
         <source>Datenspeicher im UniLog gelöscht!</source>
@@ -10309,7 +10317,7 @@ Read-out aborted</translation>
     </message>
     <message>
         <source>Fehler bei Öffnen des ComPorts!</source>
-        <translation>Error opening the COM port!</translation>
+        <translation>Error opening the port!</translation>
     </message>
     <message>
         <source>Stop Datenspeicher auslesen</source>
@@ -10325,7 +10333,7 @@ Read-out aborted</translation>
     </message>
     <message>
         <source>Fehler bei Ansprache des ComPorts!</source>
-        <translation>Error addressing the COM port!</translation>
+        <translation>Error addressing the port!</translation>
     </message>
     <message>
         <source>Fehler: </source>
@@ -10333,7 +10341,7 @@ Read-out aborted</translation>
     </message>
     <message>
         <source>Fehler: ComPort nicht geöffnet!</source>
-        <translation>Error: COM port not open!</translation>
+        <translation>Error: port not open!</translation>
     </message>
     <message>
         <source>Keine Antwort vom Gerät erhalten!</source>

@@ -124,7 +124,7 @@
     </message>
     <message>
         <source> Stati </source>
-        <translation> Stati </translation>
+        <translation> States </translation>
     </message>
     <message>
         <source> Ch%1 </source>
@@ -256,7 +256,7 @@
     </message>
     <message>
         <source>Select COM Port</source>
-        <translation>Select COM Port</translation>
+        <translation>Select port</translation>
     </message>
     <message>
         <source>Channel %1</source>

@@ -21,8 +21,8 @@ TFsDialogs::Answer TQtDialogs::AskYesNoCancel(const QString& text) {
   return Cancel;
 }
 
-QString TQtDialogs::Choose(bool save) {
-  QFileDialog dlg(parent_);
+QString TQtDialogs::Choose(bool save, const QString& folder) {
+  QFileDialog dlg(parent_, QString(), folder);
   dlg.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
   dlg.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
   dlg.setDefaultSuffix(QStringLiteral("ini"));
@@ -31,7 +31,7 @@ QString TQtDialogs::Choose(bool save) {
   return dlg.selectedFiles().first();
 }
 
-QString TQtDialogs::SaveFileName() { return Choose(true); }
-QString TQtDialogs::OpenFileName() { return Choose(false); }
+QString TQtDialogs::SaveFileName(const QString& folder) { return Choose(true, folder); }
+QString TQtDialogs::OpenFileName(const QString& folder) { return Choose(false, folder); }
 
 }  // namespace fsui

@@ -14,9 +14,9 @@ class TFsDialogs {
   virtual void Warning(const QString& text) = 0;
   virtual void Information(const QString& text) = 0;
   virtual Answer AskYesNoCancel(const QString& text) = 0;
-  // Empty when the user cancels.
-  virtual QString SaveFileName() = 0;
-  virtual QString OpenFileName() = 0;
+  // Empty when the user cancels. The chooser starts in `folder`.
+  virtual QString SaveFileName(const QString& folder) = 0;
+  virtual QString OpenFileName(const QString& folder) = 0;
 };
 
 class TQtDialogs : public TFsDialogs {
@@ -25,11 +25,11 @@ class TQtDialogs : public TFsDialogs {
   void Warning(const QString& text) override;
   void Information(const QString& text) override;
   Answer AskYesNoCancel(const QString& text) override;
-  QString SaveFileName() override;
-  QString OpenFileName() override;
+  QString SaveFileName(const QString& folder) override;
+  QString OpenFileName(const QString& folder) override;
 
  private:
-  QString Choose(bool save);
+  QString Choose(bool save, const QString& folder);
   QWidget* parent_;
 };
 

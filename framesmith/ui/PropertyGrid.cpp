@@ -4,7 +4,11 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QSpinBox>
+#include <QStyle>
 #include <QStyledItemDelegate>
+#include <QTreeWidgetItemIterator>
+
+#include <algorithm>
 
 namespace fsui {
 
@@ -233,6 +237,30 @@ void TPropertyGrid::EditValue(const QString& name, const QString& value) {
 
 void TPropertyGrid::EditChecked(const QString& name, bool checked) {
   if (auto* it = Item(name)) it->setCheckState(1, checked ? Qt::Checked : Qt::Unchecked);
+}
+
+void TPropertyGrid::FitCaptionColumns() {
+  // A cell's text sits between the style's margins; the caption column also holds the item's
+  // indentation and, for top-level items, the branch mark.
+  const int margins = 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1) + 2;
+  int need[3] = {200, 0, 100};
+  for (QTreeWidgetItemIterator it(this); *it; ++it) {
+    int depth = rootIsDecorated() ? 1 : 0;
+    for (QTreeWidgetItem* p = (*it)->parent(); p; p = p->parent()) ++depth;
+    for (int c : {0, 2}) {
+      const QVariant font = (*it)->data(c, Qt::FontRole);
+      const QFontMetrics fm(font.isValid() ? font.value<QFont>() : this->font());
+      const int w = fm.horizontalAdvance((*it)->text(c)) + margins + (c == 0 ? depth * indentation() : 0);
+      need[c] = std::max(need[c], w);
+    }
+  }
+  setColumnWidth(0, need[0]);
+  setColumnWidth(2, need[2]);
+}
+
+void TPropertyGrid::showEvent(QShowEvent* e) {
+  FitCaptionColumns();
+  QTreeWidget::showEvent(e);
 }
 
 void TPropertyGrid::UpdateCheckText(QTreeWidgetItem* item) {

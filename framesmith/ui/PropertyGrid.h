@@ -40,8 +40,15 @@ class TPropertyGrid : public QTreeWidget {
   void EditValue(const QString& name, const QString& value);
   void EditChecked(const QString& name, bool checked);
 
+  // The caption and suffix columns as wide as their longest text needs, at least their designed
+  // widths (200 and 100); done each time the grid is shown.
+  void FitCaptionColumns();
+
  signals:
   void Edited(const QString& name);
+
+ protected:
+  void showEvent(QShowEvent* e) override;
 
  private:
   void OnItemChanged(QTreeWidgetItem* item, int column);

@@ -31,6 +31,7 @@
 #include "DefinitionCheck.h"
 #include "DefinitionFile.h"
 #include "FsDialogs.h"
+#include "FsLanguage.h"
 #include "FsText.h"
 #include "PropertyGrid.h"
 #include "SerialPortEnum.h"
@@ -524,8 +525,18 @@ bool TTM_EditSimForm::SaveToFile(const QString& path) {
   return true;
 }
 
+QString TTM_EditSimForm::DefinitionFolder() const {
+  if (!currentFileName_.isEmpty()) return QFileInfo(currentFileName_).absolutePath();
+  // Quorvix reads its Telemask definitions from there (and makes the folder at its start); before
+  // Quorvix ever ran, the nearest folder of that path that exists.
+  const QString root = QFileInfo(QuorvixSettingsPath(programDir_)).absolutePath();
+  for (const QString& folder : {root + QStringLiteral("/Geraete/Telemask"), root + QStringLiteral("/Geraete"), root})
+    if (QFileInfo(folder).isDir()) return folder;
+  return QDir::homePath();
+}
+
 bool TTM_EditSimForm::SaveWithDialog() {
-  const QString path = dialogs_->SaveFileName();
+  const QString path = dialogs_->SaveFileName(DefinitionFolder());
   if (path.isEmpty() || !SaveToFile(path)) return false;
   currentFileName_ = path;
   return true;
@@ -581,7 +592,7 @@ void TTM_EditSimForm::FileNewClick() {
 
 void TTM_EditSimForm::FileOpenClick() {
   if (!SaveQuestion(tr("Do you want to save the file?"))) return;
-  const QString path = dialogs_->OpenFileName();
+  const QString path = dialogs_->OpenFileName(DefinitionFolder());
   if (path.isEmpty() || !QFileInfo(path).isFile()) return;
 
   // Read before anything is reset, so that an unreadable file changes nothing.

@@ -85,6 +85,9 @@ class TTM_EditSimForm : public QMainWindow {
   bool SaveQuestion(const QString& question);
   bool SaveToFile(const QString& path);
   bool SaveWithDialog();
+  // Where the file choosers start: the current file's folder, else the Telemask folder of
+  // Quorvix's user folder.
+  QString DefinitionFolder() const;
   void CountChange(int field, const QString& text);
   void CountEditingFinished(int field);
   void SetCountTexts();

@@ -484,6 +484,7 @@ TRunSetup TInstallForm::Setup() const {
   s.InstallFolder = WithSlash(S(InstallToFolder->text()));
   s.ProgramFolder = WithSlash(S(ProgrammFolder->text()));
   s.Settings = SettingsFromControls();
+  s.UninstallEntryName = Info_.AppName + " " + S(tr("Deinstallation"));
   s.UpdateMode = Mode_ == TMode::Update;
   s.Offline = Offline_;
   return s;

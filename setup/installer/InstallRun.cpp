@@ -244,8 +244,9 @@ void TInstallRun::MakeDesktopEntries(const std::vector<TFiles>& files, const TMa
     const std::string installer = S_.InstallFolder + "Installer";
     for (const auto& [suffix, arg] : {std::pair<std::string, std::string>{" Deinstallation", "/uninstall"}, {" Webupdate", "/webupdate"}}) {
       const std::string name = S_.Info.AppName + suffix;
+      const std::string shown = arg == "/uninstall" && !S_.UninstallEntryName.empty() ? S_.UninstallEntryName : name;
       if (!put(S_.ProgramFolder + name + ".desktop",
-               DesktopEntryText(name, installer, arg, Parent(installer), false, icon, DesktopCategories("Installer")), 0644))
+               DesktopEntryText(shown, installer, arg, Parent(installer), false, icon, DesktopCategories("Installer")), 0644))
         Log(std::string("Error in CreateShortcut : ") + std::strerror(errno) + " - " + name, true);
     }
   }

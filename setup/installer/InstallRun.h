@@ -38,6 +38,9 @@ struct TRunSetup {
   std::string InstallFolder;    // ending with "/"
   std::string ProgramFolder;    // start-menu folder, ending with "/"
   TInstallerSettings Settings;
+  // The uninstall entry's shown name in the chosen language; empty: "<AppName> Deinstallation".
+  // Its file keeps the German name.
+  std::string UninstallEntryName;
   bool UpdateMode = false;
   bool Offline = false;
   // Place through pkexec even where the user could write (tests); by default only

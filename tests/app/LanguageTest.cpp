@@ -18,9 +18,11 @@
 #include "SplashScreen.h"
 #include "TranslationCheck.h"
 
+#include <QComboBox>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -108,6 +110,77 @@ TEST_F(LanguageWindowTest, SpracheSwitchesEveryWindowAndBack) {
   EXPECT_EQ(IDS(7), "Quorvix ist optimiert für min. 800*600 Pixel.");
 }
 
+// In English every message about the port calls it "port": opening one that is not there, opening
+// with none chosen, and every text of the dictionary ("COM port" is the other system's word).
+TEST_F(LanguageWindowTest, PortMessagesSayPortInEnglish) {
+  form->FormActivate();
+  app->CreateDeviceDialog();
+  LanguageEntry(2)->trigger();
+  QAction* record = form->findChild<QAction*>("Geraet_PortAufzeichnung");
+  ASSERT_NE(record, nullptr);
+  struct Case {
+    const char* port;
+    const char* caption;  // empty: not looked at
+    const char* text;     // the message's first line
+  };
+  for (const Case& c : {Case{"/dev/qx_no_such_port", "", "The port cannot be opened!"},
+                        Case{"", "Info: select device / port", "At least one of the following problems occurred:"}}) {
+    SCOPED_TRACE(c.port);
+    app->DeviceDialog()->show();  // open: the check does not open it modally
+    ChooseSerialPort(c.port);
+    host.shown.clear();
+    record->trigger();
+    EXPECT_EQ(QXState().PortStatus, 0);
+    ASSERT_FALSE(host.shown.empty());
+    if (*c.caption) EXPECT_EQ(host.shown[0].caption, c.caption);
+    EXPECT_EQ(host.shown[0].text.rfind(c.text, 0), 0u) << host.shown[0].text;
+    EXPECT_EQ(QString::fromStdString(host.shown[0].text).contains(QRegularExpression("COM.?port", QRegularExpression::CaseInsensitiveOption)), false)
+        << host.shown[0].text;
+  }
+  for (const TTsEntry& e : ReadTs(kTsFile))
+    EXPECT_FALSE(e.Translation.contains(QRegularExpression("COM.?port", QRegularExpression::CaseInsensitiveOption)))
+        << e.Translation.toStdString();
+}
+
+// The desktop templates the program ships are shown in the chosen language, switched at run time;
+// their files keep their names, and a user's own template keeps the name it was saved under.
+TEST_F(LanguageWindowTest, ShippedDesktopTemplatesAreNamedInTheLanguage) {
+  const fs::path templates = root / "Templates Desktop";
+  fs::create_directories(templates);
+  for (const auto& e : fs::directory_iterator(fs::path(QX_SOURCE_DIR) / "data" / "Templates Desktop"))
+    fs::copy_file(e.path(), templates / e.path().filename());
+  fs::copy_file(templates / "Nur Grafik.qxd", templates / "Mein Flug.qxd");
+  form->FormActivate();
+  QComboBox* combo = form->Toolbar_DesktopCombo;
+  auto items = [combo] {
+    QStringList out;
+    for (int i = 0; i < combo->count(); ++i) out << combo->itemText(i);
+    return out;
+  };
+  ASSERT_EQ(items(), (QStringList{"< Work >", "Live Anzeige", "Mein Flug", "Nur Grafik"}));
+
+  LanguageEntry(2)->trigger();
+  EXPECT_EQ(items(), (QStringList{"< Work >", "Live display", "Mein Flug", "Chart only"}));
+  EXPECT_EQ(Std(GermanLeft(items())), std::vector<std::string>());
+  // Picked by its English name: the shipped file is loaded; the list refilled keeps the names.
+  host.shown.clear();
+  const int chartOnly = combo->findText("Chart only");
+  combo->setCurrentIndex(chartOnly);
+  emit combo->activated(chartOnly);
+  EXPECT_TRUE(host.shown.empty());
+  form->LoadDesktopsToCombo();
+  EXPECT_EQ(items(), (QStringList{"< Work >", "Live display", "Mein Flug", "Chart only"}));
+  EXPECT_EQ(combo->currentText(), "Chart only");
+  // Deleted by its English name: the file of that template goes.
+  form->Toolbar_DesktopLoeschenClick();
+  EXPECT_FALSE(fs::exists(templates / "Nur Grafik.qxd"));
+  EXPECT_TRUE(fs::exists(templates / "Live Anzeige.qxd"));
+  EXPECT_EQ(items(), (QStringList{"< Work >", "Live display", "Mein Flug"}));
+
+  LanguageEntry(1)->trigger();
+  EXPECT_EQ(items(), (QStringList{"< Work >", "Live Anzeige", "Mein Flug"}));
+}
+
 TEST_F(LanguageWindowTest, LangTagChoosesTheLanguageAtStartAndIsStoredAtClose) {
   SettingsFile->WriteInteger("Language", "Lang Tag", 2);
   form->FormActivate();
@@ -157,7 +230,7 @@ TEST(LanguageMessages, CoreAndReceiveMessagesFollowTheLanguage) {
     const char* caption;
     const char* firstLine;
   };
-  for (const Case& c : {Case{2, "Device INI file not found!", "Info: select device / COM port",
+  for (const Case& c : {Case{2, "Device INI file not found!", "Info: select device / port",
                              "At least one of the following problems occurred:"},
                         Case{1, "Geräte-Ini-Datei nicht gefunden!", "Info: Gerät / Com-Port wählen",
                              "Es ist mindestens eins der folgenden Probleme aufgetreten:"}}) {

@@ -11,6 +11,8 @@
 #include "QxVersion.h"
 #include "SplashScreen.h"
 #include "Startup.h"
+#include "TranslationCheck.h"
+#include "WindowShot.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -19,6 +21,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QSet>
 #include <QStackedWidget>
 #include <QTimer>
 
@@ -187,12 +191,11 @@ TEST_F(StartupWindows, WizardNavigatesAndWritesItsAnswers) {
   ASSERT_EQ(w.StartWiz_ComCombo->count(), 1);
   w.StartWiz_CustomCom->setChecked(true);
   w.StartWiz_ComComboDropDown();
-  ASSERT_EQ(w.StartWiz_ComCombo->count(), 255);
-  EXPECT_EQ(w.StartWiz_ComCombo->itemText(0), "COM1");
-  EXPECT_EQ(w.StartWiz_ComCombo->itemText(254), "COM255");
-  w.StartWiz_ComCombo->setCurrentIndex(6);
+  const int usb1 = w.StartWiz_ComCombo->findText("/dev/ttyUSB1");
+  ASSERT_GE(usb1, 0);
+  w.StartWiz_ComCombo->setCurrentIndex(usb1);
   w.StartWiz_ComComboDropDown();  // refilled, choice kept
-  EXPECT_EQ(w.StartWiz_ComCombo->currentText(), "COM7");
+  EXPECT_EQ(w.StartWiz_ComCombo->currentText(), "/dev/ttyUSB1");
 
   w.Button_Next->click();
   EXPECT_EQ(w.Site->text(), "Device");
@@ -226,7 +229,43 @@ TEST_F(StartupWindows, WizardNavigatesAndWritesItsAnswers) {
   EXPECT_TRUE(s.ReadBool("AutoSave", "AutoSave verwenden", false));
   EXPECT_TRUE(s.ReadBool("AutoSave", "Backup anlegen", false));
   EXPECT_EQ(s.ReadString("Programmeinstellungen", "Pfad für Logdateien", ""), "/data/Logs/");
-  EXPECT_EQ(TMemIniFile((base / "DevicePort.ini").string()).ReadString("Acme", "Akku", ""), "COM7");
+  EXPECT_EQ(TMemIniFile((base / "DevicePort.ini").string()).ReadString("Acme", "Akku", ""), "/dev/ttyUSB1");
+}
+
+// The port page as a user on this system reads it, in either language: the check box says what
+// it does, whole and without a hint for another system; ticked, the list offers the names this
+// system gives serial ports (as the port enumeration names them), whether present or not.
+TEST_F(StartupWindows, WizardPortPageOffersThisSystemsPortNames) {
+  struct Case {
+    int language;
+    const char* box;
+  };
+  for (const Case& c : {Case{0, "verfügbare Ports nicht automatisch ermitteln (wichtig für \"Problemrechner\")"},
+                        Case{1, "do not enumerate available ports automatically (important for \"problem PCs\")"}}) {
+    SCOPED_TRACE(c.language);
+    TWizardSources sources;
+    sources.SerialPortEntries = [] { return TStringList{"/dev/ttyUSB0  -  FT232R USB UART  -  FTDI"}; };
+    TStartWizard_Form w(sources);
+    w.StartWiz_Language->setCurrentIndex(c.language);
+    w.show();
+    w.Button_Next->click();
+    ASSERT_EQ(w.PageIndex(), 1);
+    EXPECT_EQ(w.StartWiz_CustomCom->text().toStdString(), c.box);
+    EXPECT_EQ(w.StartWiz_CustomCom->text().count('('), w.StartWiz_CustomCom->text().count(')'));
+    // Every text of the page whole at the wizard's size.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    EXPECT_EQ(qxtest::Std(qxtest::CutTexts(&w)), std::vector<std::string>());
+    SaveWindowShot(&w, c.language == 1 ? "wizard_port_page_en" : "wizard_port_page_de");
+
+    w.StartWiz_CustomCom->setChecked(true);
+    w.StartWiz_ComComboDropDown();
+    QStringList offered;
+    for (int i = 0; i < w.StartWiz_ComCombo->count(); ++i) offered << w.StartWiz_ComCombo->itemText(i);
+    for (const char* name : {"/dev/ttyUSB0", "/dev/ttyUSB9", "/dev/ttyACM0", "/dev/ttyS0", "/dev/ttyS1"})
+      EXPECT_TRUE(offered.contains(name)) << name;
+    EXPECT_EQ(offered.filter(QRegularExpression("^/dev/tty(USB|ACM|S)[0-9]+$")), offered);
+    EXPECT_EQ(offered.count(), QSet<QString>(offered.begin(), offered.end()).size());
+  }
 }
 
 // The shipped device files as a new user meets them on the device page: no placeholder vendor

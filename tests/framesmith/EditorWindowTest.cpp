@@ -4,8 +4,12 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QPlainTextEdit>
 #include <QStyleOptionViewItem>
 #include <QScreen>
@@ -17,6 +21,7 @@
 #include <QTimer>
 #include <QValidator>
 #include <deque>
+#include <functional>
 #include <set>
 #include <QTreeWidgetItemIterator>
 #include <fcntl.h>
@@ -25,6 +30,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include "DefinitionCheck.h"
 #include "DefinitionFile.h"
 #include "FramesmithWindowInput.h"
 #include "FsDialogs.h"
@@ -39,6 +45,32 @@ using namespace fsui;
 namespace {
 
 using fstest::TFakeDialogs;
+
+// Captions and suffixes of the shown property grids that do not fit their cells: the text with
+// the style's margins wider than the cell as the grid lays it out (the caption cell begins after
+// the item's indentation).
+QStringList CutCells(QWidget* root) {
+  QStringList cut;
+  for (auto* grid : root->findChildren<QTreeWidget*>()) {
+    if (!grid->isVisible()) continue;
+    const int margins = 2 * (grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid) + 1);
+    for (QTreeWidgetItemIterator it(grid); *it; ++it) {
+      bool hidden = false;
+      for (QTreeWidgetItem* i = *it; i; i = i->parent()) hidden = hidden || i->isHidden();
+      if (hidden) continue;
+      for (int c : {0, 2}) {
+        const QString text = (*it)->text(c);
+        if (text.isEmpty()) continue;
+        const QModelIndex index = grid->indexFromItem(*it, c);
+        const QVariant font = index.data(Qt::FontRole);
+        const QFontMetrics fm(font.isValid() ? font.value<QFont>() : grid->font());
+        if (fm.horizontalAdvance(text) + margins > grid->visualRect(index).width()) cut << text;
+      }
+    }
+  }
+  cut.removeDuplicates();
+  return cut;
+}
 
 class EditorWindow : public ::testing::Test {
  protected:
@@ -446,6 +478,7 @@ TEST_F(EditorWindow, SpeaksTheLanguageChosenInQuorvix) {
       if (tag == 2) {
         EXPECT_EQ(qxtest::Std(qxtest::CutTexts(&w)), std::vector<std::string>()) << page;
       }
+      EXPECT_EQ(qxtest::Std(CutCells(&w)), std::vector<std::string>()) << page;
       if (const char* shots = std::getenv("QX_SCREENSHOT_DIR"))
         w.grab().save(QString("%1/framesmith_page%2_%3.png").arg(shots).arg(page).arg(tag == 2 ? "en" : "de"));
     }
@@ -460,6 +493,9 @@ TEST_F(EditorWindow, SpeaksTheLanguageChosenInQuorvix) {
       EXPECT_TRUE(report.contains("is no number")) << report.toStdString();
       EXPECT_TRUE(texts.contains("none"));  // the checksum "keine" as shown
       EXPECT_TRUE(texts.contains("Name / Quantity"));
+      EXPECT_TRUE(texts.contains(" States ")) << "count field of the states";
+      EXPECT_FALSE(texts.contains(" Stati "));
+      EXPECT_TRUE(texts.contains("Select port"));
     } else {
       EXPECT_TRUE(report.contains("Konfig Check ...")) << report.toStdString();
       EXPECT_TRUE(texts.contains("keine"));
@@ -468,6 +504,85 @@ TEST_F(EditorWindow, SpeaksTheLanguageChosenInQuorvix) {
     EXPECT_EQ(w.Definition().GeraetPruefsumme, "keine");
   }
   UseLanguage(1);
+}
+
+// "Save As ..." and "Open" start where Quorvix reads Telemask definitions: the folder
+// Geraete/Telemask of its user folder (beside the program when a Settings.xml lies there, else in
+// the user's data folder); once a file is open or saved, in that file's folder. The real file
+// chooser is opened and cancelled.
+TEST_F(EditorWindow, FileChoosersStartInQuorvixsTelemaskFolder) {
+  QTemporaryDir data, program;
+  ASSERT_TRUE(data.isValid() && program.isValid());
+  const QByteArray oldData = qgetenv("XDG_DATA_HOME");
+  qputenv("XDG_DATA_HOME", data.path().toUtf8());
+  QDir().mkpath(data.filePath("Quorvix/Geraete/Telemask"));
+  QDir().mkpath(program.filePath("Geraete/Telemask"));
+
+  // The folder the file chooser shows when it opens; the chooser is cancelled. The question
+  // whether to save the changes first is answered No; any other modal window is closed and named.
+  auto startFolder = [](const std::function<void()>& command) {
+    std::string shown;
+    QTimer guard;
+    QObject::connect(&guard, &QTimer::timeout, [&] {
+      QWidget* modal = QApplication::activeModalWidget();
+      auto* box = qobject_cast<QMessageBox*>(modal);
+      if (auto* chooser = qobject_cast<QFileDialog*>(modal)) {
+        shown = chooser->directory().absolutePath().toStdString();
+        chooser->reject();
+      } else if (box && box->button(QMessageBox::No)) {
+        box->button(QMessageBox::No)->click();
+      } else if (modal) {
+        shown = std::string("modal ") + modal->metaObject()->className();
+        modal->close();
+      }
+    });
+    guard.start(50);
+    command();
+    return shown;
+  };
+  struct Case {
+    const char* name;
+    bool portable;  // a Settings.xml beside the program
+    std::string expected;
+  };
+  for (const Case& c : {Case{"user's data folder", false, data.filePath("Quorvix/Geraete/Telemask").toStdString()},
+                        Case{"portable", true, program.filePath("Geraete/Telemask").toStdString()}}) {
+    SCOPED_TRACE(c.name);
+    if (c.portable) {
+      QFile f(program.filePath("Settings.xml"));
+      ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+      f.write("<?xml version=\"1.0\"?>\n<Quorvix_Settings/>\n");
+    }
+    TFramesmithOptions o;
+    o.SettingsPath = settings;
+    o.ProgramDir = program.path();
+    o.EnumerateSystemPorts = false;
+    TTM_EditSimForm w(o);  // the real message boxes and file choosers
+    w.show();
+    w.DeviceInspector()->EditValue("GeraetName", "Lader");
+    w.DeviceInspector()->EditValue("GeraetHersteller", "Bastler");
+    w.DeviceInspector()->EditValue(TTM_EditSimForm::StateItemName(0), "Laden");
+    for (int i = 0; i < 3; ++i) w.KanalInspector(0)->EditValue(TTM_EditSimForm::ValueItemName(i, 0), "Wert");
+    ASSERT_TRUE(fs::CheckDefinition(w.Definition()));
+    EXPECT_EQ(startFolder([&] { w.FileSaveAsClick(); }), c.expected);
+    EXPECT_EQ(startFolder([&] { w.FileOpenClick(); }), c.expected);
+    EXPECT_TRUE(w.CurrentFileName().isEmpty());
+  }
+
+  // With a file: where the file is.
+  dialogs.openNames.push_back(Path("elsewhere.ini"));
+  QFile f(Path("elsewhere.ini"));
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.close();
+  form->FileOpenClick();
+  ASSERT_EQ(form->CurrentFileName(), Path("elsewhere.ini"));
+  dialogs.folders.clear();
+  form->FileOpenClick();
+  ASSERT_EQ(dialogs.folders.size(), 1);
+  EXPECT_EQ(dialogs.folders[0], QDir(dir.path()).absolutePath());
+
+  if (oldData.isNull()) qunsetenv("XDG_DATA_HOME");
+  else qputenv("XDG_DATA_HOME", oldData);
 }
 
 // No [VirtualPorts] entry: the port is typed into the simulator's port box by name.

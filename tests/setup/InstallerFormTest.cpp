@@ -27,6 +27,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 using namespace installer;
 
 namespace {
@@ -93,6 +95,14 @@ class InstallerWindows : public ::testing::Test {
   static QString Conditions(const char* name) {
     QFile file(QString(QX_SOURCE_DIR) + "/data/" + name);
     return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()).trimmed() : QString("missing");
+  }
+
+  // The shown name of a desktop entry in the start-menu folder; empty without the file.
+  std::string EntryName(const std::string& file) const {
+    std::ifstream in(env.Root + "data/applications/Quorvix V2/" + file);
+    for (std::string line; std::getline(in, line);)
+      if (line.rfind("Name=", 0) == 0) return line.substr(5);
+    return {};
   }
 
   static void Shot(QWidget& w, const char* name) {
@@ -189,6 +199,9 @@ TEST_F(InstallerWindows, EnglishWindowsShowNoGermanText) {
   EXPECT_EQ(f->DoneLabel->text(), "1 of 1 files loaded");
   EXPECT_EQ(germanLeft(f), none);
   EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
+  // The start menu's entries: the uninstall entry named in English, its file as always.
+  EXPECT_EQ(EntryName("Quorvix V2 Deinstallation.desktop"), "Quorvix V2 Uninstall");
+  EXPECT_EQ(EntryName("Quorvix V2 Webupdate.desktop"), "Quorvix V2 Webupdate");
   f->close();
 }
 
@@ -241,6 +254,7 @@ TEST_F(InstallerWindows, PagesSettingsAndWebInstall) {
   EXPECT_TRUE(f->LogRTF->toPlainText().contains("Installation / Update done successfully !"));
   EXPECT_TRUE(FileExists(env.Root + "home/.local/opt/Quorvix V2/quorvix"));
   EXPECT_TRUE(FileExists(env.Root + "desktop/Quorvix V2.desktop"));
+  EXPECT_EQ(EntryName("Quorvix V2 Deinstallation.desktop"), "Quorvix V2 Deinstallation");
   f->DownloadPanel->show();
   Shot(*f, "TInstallForm_done");
   f->close();

@@ -25,10 +25,16 @@ class TFakeDialogs : public fsui::TFsDialogs {
     questions << t;
     return answers.empty() ? No : Take(answers);
   }
-  QString SaveFileName() override { return saveNames.empty() ? QString() : Take(saveNames); }
-  QString OpenFileName() override { return openNames.empty() ? QString() : Take(openNames); }
+  QString SaveFileName(const QString& folder) override {
+    folders << folder;
+    return saveNames.empty() ? QString() : Take(saveNames);
+  }
+  QString OpenFileName(const QString& folder) override {
+    folders << folder;
+    return openNames.empty() ? QString() : Take(openNames);
+  }
 
-  QStringList messages, questions;
+  QStringList messages, questions, folders;  // folders: where each file chooser started
   std::deque<Answer> answers;
   std::deque<QString> saveNames, openNames;
 

@@ -1,10 +1,11 @@
-// The program as a user who chose English meets it: the main window with a charger's data set
-// drawn on the chart and in the table, the dialogs and tool windows, and the toolbox window of
-// every device that has one. No text shown (caption, label, button, menu entry, tool tip, list
-// entry, table header, curve name, axis title, popup entry) may be a German source text of the
-// dictionary whose English differs (device-file names included), and none may be wider than its
-// widget. A toolbox window open while the language changes follows the change. With
-// QX_SCREENSHOT_DIR set every window is kept as a picture, in English and in German.
+// The program as a user who switches to English meets it: the main window with a charger's data
+// set drawn on the chart and listed in the curve list while still German, then the language
+// switched at run time; the dialogs and tool windows, and the toolbox window of every device that
+// has one. No text shown (caption, label, button, menu entry, tool tip, list entry, table header,
+// curve name, axis title, popup entry) may be a German source text of the dictionary whose
+// English differs (device-file names included), and none may be wider than its widget. A toolbox
+// window open while the language changes follows the change. With QX_SCREENSHOT_DIR set every
+// window is kept as a picture, in English and in German.
 // This program runs alone: the language and settings it switches meet no other test.
 #include "SessionFixture.h"
 
@@ -26,8 +27,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
-#include <iostream>
+#include <fstream>
 #include <set>
 
 namespace fs = std::filesystem;
@@ -68,13 +70,15 @@ QStringList MoreShownTexts(QWidget* root) {
   return out;
 }
 
-QStringList GermanIn(QWidget* w) {
+QStringList GermanOf(const QStringList& texts) {
   QStringList german;
-  for (const QString& t : qxtest::ShownTexts(w) + MoreShownTexts(w))
+  for (const QString& t : texts)
     if (GermanSources().count(t)) german << t;
   german.removeDuplicates();
   return german;
 }
+
+QStringList GermanIn(QWidget* w) { return GermanOf(qxtest::ShownTexts(w) + MoreShownTexts(w)); }
 
 class EnglishWalk : public TSessionFixture {
  protected:
@@ -90,6 +94,9 @@ class EnglishWalk : public TSessionFixture {
     fs::create_directories(root / "Language");
     for (const auto& e : fs::directory_iterator(kLanguageDir))
       fs::copy_file(e.path(), root / "Language" / e.path().filename(), fs::copy_options::overwrite_existing);
+    // The desktop templates the program ships, as a first start copies them.
+    fs::copy(fs::path(QX_SOURCE_DIR) / "data" / "Templates Desktop", root / "Templates Desktop",
+             fs::copy_options::recursive | fs::copy_options::overwrite_existing);
   }
   void TearDown() override {
     TSessionFixture::TearDown();
@@ -143,25 +150,45 @@ class EnglishWalk : public TSessionFixture {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   }
 
-  // The main window with a data set drawn, its dialogs and tool windows, every toolbox window.
-  void Walk() {
-    // A charger's data set on the chart and in the table (the iCharger's log of output 1).
-    const fs::path log = session::TestData("icharger") / "LiPo_Storage_952_CH1.txt";
-    if (fs::exists(log)) {
-      ChooseDevice("Junsi iCharger 4010 DUO");
-      if (HasFatalFailure()) return;
-      if (ChannelStream(0)->DataSetCount() == 0) ImportDeviceFile(log);
-      ShowPage(pgGrafik);
-      PickDataSet(0);
-      ASSERT_TRUE(ChartShowsData());
-      Look(form, "main_chart");
-      ShowPage(pgTabelle);
-      Look(form, "main_table");
-      ShowPage(pgGrafik);
-    } else {
-      std::cout << "no charger log in " << session::TestData("icharger").string() << ": the chart is walked empty\n";
-      Look(form, "main");
+  // A log of the iCharger's output 1 in the form its software writes: "$1;state;time [ms];
+  // battery;0;current [10 mA];input [mV];output [mV];capacity [mAh];two temperatures [0.1 °C];
+  // ten cells [mV];checksum". A short charge of six cells, made here.
+  fs::path ChargerLog() const {
+    const fs::path file = root / "Import" / "lipo_charge_ch1.txt";
+    fs::create_directories(file.parent_path());
+    std::ofstream out(file, std::ios::binary);
+    for (int i = 0; i < 40; ++i) {
+      out << "$1;1;" << i * 1000 << ";1;0;" << 150 + i << ";12000;" << 22800 + 10 * i << ";" << i * 4 << ";"
+          << 300 + i << ";0";
+      for (int c = 0; c < 10; ++c) out << ";" << (c < 6 ? 3800 + 2 * i + c : 0);
+      out << ";" << (i % 50) << "\r\n";
     }
+    return file;
+  }
+  // The charger's data set on the chart page, the curve list filled.
+  void ShowChargerDataSet() {
+    ChooseDevice("Junsi iCharger 4010 DUO");
+    if (HasFatalFailure()) return;
+    if (ChannelStream(0)->DataSetCount() == 0) ImportDeviceFile(ChargerLog());
+    ShowPage(pgGrafik);
+    PickDataSet(0);
+    ASSERT_TRUE(ChartShowsData());
+    ASSERT_GT(form->ChartListBox->count(), 5);
+  }
+
+  // The main window with the data set shown before the switch, its dialogs and tool windows, every
+  // toolbox window; the data set shown again at the end.
+  void Walk() {
+    // The chart and the curve list as the switch left them, then the table.
+    if (ProgramLanguage() == 2) {
+      QStringList curves;
+      for (const std::string& t : CurveListTexts()) curves << QString::fromStdString(t);
+      EXPECT_EQ(qxtest::Std(GermanOf(curves)), std::vector<std::string>()) << "curve list";
+    }
+    Look(form, "main_chart");
+    ShowPage(pgTabelle);
+    Look(form, "main_table");
+    ShowPage(pgGrafik);
 
     // The dialogs and tool windows of the main window.
     app->CreateGlobalSettings();
@@ -181,6 +208,7 @@ class EnglishWalk : public TSessionFixture {
       CloseToolbox(d->Codes.front());
     }
     LookAtWindows();
+    ShowChargerDataSet();
   }
 
   // Every dialog and tool window (no toolbox, no popup), shown in turn.
@@ -203,7 +231,14 @@ class EnglishWalk : public TSessionFixture {
 }  // namespace
 
 TEST_F(EnglishWalk, EveryWindowDialogAndToolboxSpeaksEnglish) {
-  // English, checked; German again only for the pictures.
+  // The data set shown in German first: the curve list holds the device file's German names.
+  Switch(1);
+  if (HasFatalFailure()) return;
+  ShowChargerDataSet();
+  if (HasFatalFailure()) return;
+  const std::vector<std::string> german = CurveListTexts();
+  EXPECT_NE(std::find(german.begin(), german.end(), "Strom"), german.end()) << ::testing::PrintToString(german);
+  // English, switched at run time and checked; German again only for the pictures.
   const bool pictures = std::getenv("QX_SCREENSHOT_DIR") != nullptr;
   for (int language : {2, 1}) {
     if (language == 1 && !pictures) break;
