@@ -41,6 +41,7 @@ void TQXApp::CreateGlobalSettings() {
   globalSettings_->Hooks = this;
   connect(globalSettings_, &TGlobalSettings::SettingsChanged, form_, [this] {
     files_->SettingsChanged();
+    form_->WriteSettingsNow();
     ApplyDisplayFonts(*form_, GlobalSettings());
     if (form_->Objekte) form_->Objekte->ApplySettings(GlobalSettings());
   });

@@ -621,7 +621,7 @@ void TForm1::GrafikMesspausenAusblendungClick() {
   }
   GlobalSettings().Checkbox_MesspausenAusblendung = !GlobalSettings().Checkbox_MesspausenAusblendung;
   QXState().Checkbox_MesspausenAusblendung = GlobalSettings().Checkbox_MesspausenAusblendung;
-  if (SettingsFile) GlobalSettings().Einstellungen_Speichern(*SettingsFile);
+  WriteSettingsNow();
 }
 
 void TForm1::Grafik_MessenClick() {

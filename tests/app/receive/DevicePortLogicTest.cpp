@@ -28,7 +28,10 @@ struct RecordingHost : IDevicePortHost {
     calls.push_back("Save " + std::to_string(t) + " " + std::to_string(c));
     return c != cancelAtChannel;
   }
-  void ClearDataStream_Kanal(int c) override { calls.push_back("Clear " + std::to_string(c)); }
+  bool ClearDataStream_Kanal(int c) override {
+    calls.push_back("Clear " + std::to_string(c));
+    return true;
+  }
   void ResetLiveDisplays() override { calls.push_back("ResetLive"); }
   void LoadGeraeteIni(TQXDevice& d, const std::string& path) override {
     calls.push_back("LoadIni " + fs::path(path).filename().string());
