@@ -356,6 +356,7 @@ bool TOmniXML_INI::Save() {
   MergeFileChanges();
   if (SaveDocument()) {
     FWritten.clear();
+    FWrittenSet.clear();
     return true;
   }
   SiCoreHandling->LogError("OmniXML_INI - Save " + FFileName + ": " + FLogging);
@@ -378,6 +379,8 @@ void TOmniXML_INI::MergeFileChanges() {
       sec.insert_copy_after(mine, theirs);
       sec.remove_child(theirs);
     } else {
+      // A new key keeps the comment written with it.
+      if (pugi::xml_node prev = mine.previous_sibling(); prev.type() == pugi::node_comment) sec.append_copy(prev);
       sec.append_copy(mine);
     }
   }
@@ -419,7 +422,7 @@ pugi::xml_node TOmniXML_INI::FindKeyNodeWithComment(const std::string& Section, 
 pugi::xml_node TOmniXML_INI::KeyForWrite(const std::string& Section, const std::string& Ident,
                                          const std::string& Comment) {
   if (!FActive) return {};
-  FWritten.insert({XmlName(Section), XmlName(Ident)});
+  if (FWrittenSet.insert({XmlName(Section), XmlName(Ident)}).second) FWritten.push_back({XmlName(Section), XmlName(Ident)});
   return Comment.empty() ? FindKeyNode(Section, Ident) : FindKeyNodeWithComment(Section, Ident, Comment);
 }
 

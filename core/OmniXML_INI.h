@@ -9,6 +9,7 @@
 #include <memory>
 #include <set>
 #include <utility>
+#include <vector>
 #include <string>
 
 // Font style bits as stored in the "Style" attribute.
@@ -114,7 +115,9 @@ class TOmniXML_INI {
   std::string FLogging;
   bool FActive = false;
   bool FWriteAlways = false;
-  std::set<std::pair<std::string, std::string>> FWritten;  // section and key element names
+  // Section and key element names written since the last save, in the order first written.
+  std::vector<std::pair<std::string, std::string>> FWritten;
+  std::set<std::pair<std::string, std::string>> FWrittenSet;
 };
 
 // The program's settings file (Settings.xml in the user root). The main window creates it and
