@@ -34,7 +34,7 @@ class TGlobalSettings : public QDialog {
   explicit TGlobalSettings(ProgramSettings& model, QWidget* parent = nullptr);
 
   ProgramSettings& Model;
-  TOmniXML_INI* Ini = nullptr;           // "OK" stores the model here (the file is saved at close)
+  TOmniXML_INI* Ini = nullptr;           // "OK" stores the model here (the window saves the file at once)
   TMainWindowHooks* Hooks = nullptr;     // web server, main port, chart redraw
   std::string ProgramPath;               // the program registered for the file types
   std::function<std::string()> MainPortText;  // the device dialog's serial port (for the confirmation)

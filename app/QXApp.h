@@ -210,9 +210,13 @@ class TQXApp : public QObject,
   void FillKanalCombo(int channelCount) override;
   void SwitchSettingsToKanal(int channel) override;
   void ResetChannel(int channel) override;
-  void ClearDataStream_Kanal(int channel) override;
+  bool ClearDataStream_Kanal(int channel) override;
   void ResetLiveDisplays() override;
   void SetStatusPanel(int panel, const std::string& text) override;
+  // Settings.xml keeps the device at once.
+  void DeviceChanged(const std::string& entry) override {
+    if (form_) form_->WriteSettingsNow(entry);
+  }
   // Desktop layouts of the attached window.
   void LoadDesktopsToCombo() override;
   void Toolbar_DesktopComboChange(const std::string& text) override;

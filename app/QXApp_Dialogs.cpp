@@ -26,6 +26,7 @@ void TQXApp::CreateGlobalSettings() {
   globalSettings_->Hooks = this;
   connect(globalSettings_, &TGlobalSettings::SettingsChanged, form_, [this] {
     files_->SettingsChanged();
+    form_->WriteSettingsNow();
     form_->ApplyProgramSettings(GlobalSettings());
   });
   connect(globalSettings_, &TGlobalSettings::ObjektVerwendungChanged, form_, [this](bool on) {

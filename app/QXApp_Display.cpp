@@ -42,16 +42,14 @@ void TQXApp::ResetChannel(int channel) {
   }
 }
 
-void TQXApp::ClearDataStream_Kanal(int channel) {
-  if (form_) {
-    form_->ClearDataStream_Kanal(channel);
-    return;
-  }
+bool TQXApp::ClearDataStream_Kanal(int channel) {
+  if (form_) return form_->ClearDataStream_Kanal(channel);
   if (TQXLogMemoryStream* s = ChannelStream(channel)) {
     LogStream_Clear(ChannelStreams()[static_cast<size_t>(channel)]);
     if (TQXDevice* dev = CurrentDevice()) dev->InitValues(static_cast<uint8_t>(channel));
     (void)s;
   }
+  return true;
 }
 
 void TQXApp::ResetLiveDisplays() {

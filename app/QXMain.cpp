@@ -332,8 +332,14 @@ void TForm1::ActivateStartFiles() {
   if (ResolutionMessageDue(screen.width())) ShowMessage(ResolutionMessageText(screen.width(), screen.height()));
 }
 
-// The port opened at start, unfinished saves, automatic recording and toolbox, the web server.
+// Unfinished saves and recordings of runs that did not end, then the port opened at start,
+// automatic recording and toolbox, the web server. A recovery is offered before any port opens,
+// so that nothing new is recorded into the channels it may fill.
 void TForm1::ActivateReceiving() {
+  {
+    auto t = SiMethode->TrackMethod("Dateien überprüfen - Recovery");
+    hooks_->CheckUnfinishedSaves(1, 10);
+  }
   if (GlobalSettings().CheckBox_AutoOpenPort) {
     hooks_->PortOffenMitAufzeichnungClick(*this);
     SiCommon->LogMessage("Port wurde automatisch geöffnet (GlobalSettings.CheckBox_AutoOpenPort.Checked = true)");
@@ -342,10 +348,6 @@ void TForm1::ActivateReceiving() {
   SplashState("State: Initialization done !");
   hooks_->SplashInitDone();
   Tools_ChartTemplateBeibehalten->setChecked(false);
-  {
-    auto t = SiMethode->TrackMethod("Dateien überprüfen - Recovery");
-    hooks_->CheckUnfinishedSaves(1, 10);
-  }
   if (hooks_->AutoStartRecording() && QXState().PortStatus != 2) hooks_->PortOffenMitAufzeichnungClick(*this);
   if (hooks_->AutoOpenToolbox()) hooks_->Geraet_GeraeteToolboxClick();
   auto t = SiMethode->TrackMethod("Webserverkonfig");
@@ -434,6 +436,7 @@ void TForm1::StoreDeviceDateTimeFormat() {
     SiCommon->LogError("INI Datei nicht vorhanden !");
     return;
   }
+  TFileUpdateLock lock(path);
   TMemIniFile ini;
   if (!ini.LoadFromFile(path)) {
     SiCommon->LogError("INI Datei kann nicht gelesen werden : " + path);
@@ -530,6 +533,13 @@ bool TForm1::FormClose() {
   if (!SettingsFile->Save()) SiCoreHandling->LogError("Settings.xml nicht gespeichert : " + SettingsFile->Logging());
   SettingsFile.reset();
   return true;
+}
+
+void TForm1::WriteSettingsNow(const std::string& deviceEntry) {
+  if (!SettingsFile || !QXState().InitialisierungBeendet || closed_) return;
+  Ini().WriteString("Gerät", "Name", deviceEntry.empty() ? DeviceEntryText() : deviceEntry);
+  GlobalSettings().Einstellungen_Speichern(Ini());
+  if (!SettingsFile->Save()) SiCoreHandling->LogError("Settings.xml nicht gespeichert : " + SettingsFile->Logging());
 }
 
 void TForm1::Datei_ProgrammBeendenClick() { close(); }

@@ -108,6 +108,10 @@ class TForm1 : public QMainWindow {
   void FormActivate();
   // True when the window may close; false keeps the program running.
   bool FormClose();
+  // The device and the program settings written to Settings.xml at once (after the first
+  // activation, before the close), so that a run that does not end keeps them. deviceEntry:
+  // the device list entry now current (empty: the device dialog's).
+  void WriteSettingsNow(const std::string& deviceEntry = {});
 
   void SwitchView(int page);
   // The "3D Grafik" page and its view entry, only for a device with GPS data; the chart page
@@ -299,7 +303,8 @@ class TForm1 : public QMainWindow {
   void DatensatzLetztenNeuAnzeigen();
   void DatensatzLoeschenClick();
   void CheckBoxKomplettGrafikClick();
-  void ClearDataStream_Kanal(int ch);
+  // False when the user kept the channel (the offer to save it was cancelled or the save failed).
+  bool ClearDataStream_Kanal(int ch);
   void Caption_Update();
   void ResetMenuButtons();
   void SetEchtZeitSize();

@@ -319,7 +319,7 @@ int TForm1::Get_DataSetIndex_Selected() const { return channelBar_->SelectedData
 
 void TForm1::SaveShowAktDataSet(bool on) {
   GlobalSettings().CheckBox_ShowAktDataSet = on;
-  if (SettingsFile) GlobalSettings().Einstellungen_Speichern(*SettingsFile);
+  WriteSettingsNow();
 }
 
 void TForm1::DatensatzComboItemClick() {
@@ -429,14 +429,14 @@ void TForm1::CheckBoxKomplettGrafikClick() { DatensatzNeuAnzeige(); }
 // ---------------------------------------------------------------------------------------------
 // Clearing a channel
 
-void TForm1::ClearDataStream_Kanal(int ch) {
+bool TForm1::ClearDataStream_Kanal(int ch) {
   auto track = SiMethode->TrackMethod("QXMain - procedure TForm1.ClearDataStream_Kanal");
-  if (ch < 0 || ch >= kChannelCount) return;
+  if (ch < 0 || ch >= kChannelCount) return true;
   TQXDevice* dev = CurrentDevice();
   // 1.
   if (!hooks_->SaveChangedStreams(dev, ch)) {
     SiMethode->LogMessage("ClearDataStream_Kanal --> abgebrochen");
-    return;
+    return false;
   }
   auto& slot = ChannelStreams()[static_cast<size_t>(ch)];
   // 2.
@@ -481,6 +481,7 @@ void TForm1::ClearDataStream_Kanal(int ch) {
   hooks_->FindAnnotations();
   // 11.
   slot->RecordEnabled = 1;
+  return true;
 }
 
 // ---------------------------------------------------------------------------------------------

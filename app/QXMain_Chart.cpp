@@ -626,7 +626,7 @@ void TForm1::GrafikMesspausenAusblendungClick() {
   QXState().Checkbox_MesspausenAusblendung = GlobalSettings().Checkbox_MesspausenAusblendung;
   // The entry shows the setting however it was triggered.
   if (GrafikMesspausenAusblendung) GrafikMesspausenAusblendung->setChecked(GlobalSettings().Checkbox_MesspausenAusblendung);
-  if (SettingsFile) GlobalSettings().Einstellungen_Speichern(*SettingsFile);
+  WriteSettingsNow();
   hooks_->GrafikNeuanzeige();
 }
 

@@ -352,9 +352,40 @@ bool TOmniXML_INI::SaveDocument() {
 
 bool TOmniXML_INI::Save() {
   if (!FActive) return false;
-  if (SaveDocument()) return true;
+  TFileUpdateLock lock(FFileName);
+  MergeFileChanges();
+  if (SaveDocument()) {
+    FWritten.clear();
+    FWrittenSet.clear();
+    return true;
+  }
   SiCoreHandling->LogError("OmniXML_INI - Save " + FFileName + ": " + FLogging);
   return false;
+}
+
+void TOmniXML_INI::MergeFileChanges() {
+  std::string data;
+  if (!ReadFileBytes(FFileName, data)) return;
+  auto disk = std::make_unique<pugi::xml_document>();
+  if (!disk->load_buffer(data.data(), data.size(), kParseOptions)) return;
+  pugi::xml_node root = disk->document_element();
+  if (!root || FRootName != root.name()) return;
+  for (const auto& [sn, kn] : FWritten) {
+    pugi::xml_node mine = RootElement.child(sn.c_str()).child(kn.c_str());
+    if (!mine) continue;
+    pugi::xml_node sec = root.child(sn.c_str());
+    if (!sec) sec = root.append_child(sn.c_str());
+    if (pugi::xml_node theirs = sec.child(kn.c_str())) {
+      sec.insert_copy_after(mine, theirs);
+      sec.remove_child(theirs);
+    } else {
+      // A new key keeps the comment written with it.
+      if (pugi::xml_node prev = mine.previous_sibling(); prev.type() == pugi::node_comment) sec.append_copy(prev);
+      sec.append_copy(mine);
+    }
+  }
+  Document = std::move(disk);
+  RootElement = root;
 }
 
 bool TOmniXML_INI::SectionExists(const std::string& Section) const {
@@ -391,6 +422,7 @@ pugi::xml_node TOmniXML_INI::FindKeyNodeWithComment(const std::string& Section, 
 pugi::xml_node TOmniXML_INI::KeyForWrite(const std::string& Section, const std::string& Ident,
                                          const std::string& Comment) {
   if (!FActive) return {};
+  if (FWrittenSet.insert({XmlName(Section), XmlName(Ident)}).second) FWritten.push_back({XmlName(Section), XmlName(Ident)});
   return Comment.empty() ? FindKeyNode(Section, Ident) : FindKeyNodeWithComment(Section, Ident, Comment);
 }
 

@@ -7,6 +7,9 @@
 #include <pugixml.hpp>
 
 #include <memory>
+#include <set>
+#include <utility>
+#include <vector>
 #include <string>
 
 // Font style bits as stored in the "Style" attribute.
@@ -32,8 +35,11 @@ class TOmniXML_INI {
   TOmniXML_INI(const TOmniXML_INI&) = delete;
   TOmniXML_INI& operator=(const TOmniXML_INI&) = delete;
 
-  // Writes the document to FileName (through a temporary file and a rename) when Active.
-  // False on failure, with the reason in Logging().
+  // Writes the document to FileName (through a temporary file and a rename) when Active: the
+  // file as it is on disk now (another program on the same folder may have saved it meanwhile)
+  // with the keys written through this object since its last save over it, under a lock among
+  // programs; the document then holds that merged state. False on failure, with the reason in
+  // Logging().
   bool Save();
   // Whether the loaded document's root element has the section; ignores Active.
   bool SectionExists(const std::string& Section) const;
@@ -99,6 +105,8 @@ class TOmniXML_INI {
   void SetText(pugi::xml_node key, const std::string& text);
   void AfterWrite();
   bool SaveDocument();
+  // Takes in the file as saved on disk, with the keys written here since the last save over it.
+  void MergeFileChanges();
 
   std::unique_ptr<pugi::xml_document> Document;
   pugi::xml_node RootElement;
@@ -107,6 +115,9 @@ class TOmniXML_INI {
   std::string FLogging;
   bool FActive = false;
   bool FWriteAlways = false;
+  // Section and key element names written since the last save, in the order first written.
+  std::vector<std::pair<std::string, std::string>> FWritten;
+  std::set<std::pair<std::string, std::string>> FWrittenSet;
 };
 
 // The program's settings file (Settings.xml in the user root). The main window creates it and

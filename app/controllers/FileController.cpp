@@ -1,5 +1,7 @@
 #include "FileController.h"
 
+#include "Receiver.h"
+
 TQXFileController::TQXFileController(IRecordingFileHooks& window, TQXReceiver& receiver,
                                      const ProgramSettings& settings)
     : settings_(settings), files_(std::make_unique<TQXRecordingFiles>(window)) {
@@ -15,6 +17,9 @@ void TQXFileController::SetFolders(const std::string& userRoot, const std::strin
 }
 
 void TQXFileController::CheckUnfinishedSaves(int firstCh, int lastCh) {
+  // This run's slot first: it names the AutoSave files and markers the checks look at.
+  files_->TakeRunMarker();
+  if (files_->Receiver) files_->Receiver->InstanceSlot = files_->InstanceSlot();
   files_->CheckUnfinishedSaves(firstCh, lastCh);
   files_->CheckAutoSaveRecovery();
 }

@@ -72,9 +72,8 @@ void TQXFileWindowHooks::CaptionUpdate() {
 }
 
 // Channels, data sets and the file comment go to the window when there is one.
-void TQXFileWindowHooks::ClearDataStream_Kanal(int channel) {
-  if (Form) Form->ClearDataStream_Kanal(channel);
-  else IRecordingFileHooks::ClearDataStream_Kanal(channel);
+bool TQXFileWindowHooks::ClearDataStream_Kanal(int channel) {
+  return Form ? Form->ClearDataStream_Kanal(channel) : IRecordingFileHooks::ClearDataStream_Kanal(channel);
 }
 
 void TQXFileWindowHooks::SwitchSettingsToKanal(int channel) {

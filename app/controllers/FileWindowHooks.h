@@ -30,7 +30,7 @@ class TQXFileWindowHooks : public IRecordingFileHooks {
   bool SetDevice(const std::string& name) override;
   TQXPortSettings PortSettings() override;
   void CaptionUpdate() override;
-  void ClearDataStream_Kanal(int channel) override;
+  bool ClearDataStream_Kanal(int channel) override;
   void SwitchSettingsToKanal(int channel) override;
   void SwitchDisplaysToKanal(int channel) override;
   void ShowDataSet(int channel, int index) override;

@@ -360,6 +360,7 @@ bool TDevicePortLogic::ChangeDevice(const std::string& newName) {
 
     const std::string oldIni = DeviceIniPath(oldName);
     if (FileExists(oldIni)) {
+      TFileUpdateLock lock(oldIni);
       TMemIniFile ini(oldIni);
       ini.WriteString(kGeraet, "DateTimeFormat", old->DateTimeFormat);
       if (!ini.SaveToFile(oldIni)) LogLine("INI Datei kann nicht geschrieben werden : " + oldIni);
@@ -367,11 +368,14 @@ bool TDevicePortLogic::ChangeDevice(const std::string& newName) {
       LogLine(kIniMissing);
     }
 
-    // Every channel of the old device is offered, so that a cancel protects all of them.
+    // Every channel of the old device is offered, so that a cancel protects all of them. The
+    // clear asks again for a channel still changed: a cancel there keeps the device as well, so
+    // that no record of the old device stays under the new one.
     const int maxKanal = old->GetMaxKanal();
     bool keep = false;
     for (int c = 0; c <= maxKanal && !keep; ++c)
       keep = !host_->SaveChangedStreams(oldType, static_cast<uint8_t>(c));
+    for (int c = 0; c <= maxKanal && !keep; ++c) keep = !host_->ClearDataStream_Kanal(c);
     if (keep) {
       LogLine("Gerätewechsel abgebrochen, " + oldName + " bleibt");
       const int i = FindEntryByName(oldName, false);
@@ -382,7 +386,6 @@ bool TDevicePortLogic::ChangeDevice(const std::string& newName) {
       host_->Geraet_GeraeteToolboxCreate();
       return false;
     }
-    for (int c = 0; c <= maxKanal; ++c) host_->ClearDataStream_Kanal(c);
     host_->ResetLiveDisplays();
   }
 
@@ -420,6 +423,7 @@ bool TDevicePortLogic::ChangeDevice(const std::string& newName) {
   } else {
     host_->SetStatusPanel(0, "");
   }
+  host_->DeviceChanged(DeviceText());
   return true;
 }
 
@@ -431,6 +435,7 @@ void TDevicePortLogic::SetDevice(const std::string& nameIn) {
     if (!FileExists(DeviceIniPath(name))) name = DeviceTypeToName(kTypeTestCharger);
     const std::string path = DeviceIniPath(name);
     if (!path.empty()) {
+      TFileUpdateLock lock(path);
       TMemIniFile ini(path);
       ini.WriteBool(kGeraet, "Used", true);
       if (!ini.SaveToFile(path)) LogLine("INI Datei kann nicht geschrieben werden : " + path);
@@ -583,6 +588,8 @@ void TDevicePortLogic::WriteComPort() {
   const std::string text = DeviceText();
   if (text.empty()) return;  // no device chosen: nothing to store under
   const std::string path = DevicePortIniPath();
+  // Read again and written whole under the lock: the ports another program stored stay.
+  TFileUpdateLock lock(path);
   TMemIniFile ini(path);
   const std::string vendor = TextAfterSemicolon(text), name = TextBeforeSemicolon(text);
   if (SerialEnabled) ini.WriteString(vendor, name, ComText);
@@ -596,6 +603,7 @@ void TDevicePortLogic::WriteGeraetSettings() {
     LogLine(kIniMissing);
     return;
   }
+  TFileUpdateLock lock(path);
   TMemIniFile ini(path);
   ini.WriteBool(kGeraet, "AutoStart", AutoStart);
   ini.WriteBool(kGeraet, "AutoOpenToolbox", AutoOpenToolbox);
@@ -606,6 +614,7 @@ void TDevicePortLogic::WriteUsedInAllINIs() {
   for (const auto& row : SelectRows) {
     const std::string path = DeviceIniPath(row.Name);
     if (!FileExists(path)) continue;  // gone meanwhile: do not make a stub file
+    TFileUpdateLock lock(path);
     TMemIniFile ini(path);
     if (ini.ValueExists(kGeraet, "Used") && ini.ReadBool(kGeraet, "Used", false) == row.Used) continue;
     ini.WriteBool(kGeraet, "Used", row.Used);

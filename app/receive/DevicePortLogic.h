@@ -21,7 +21,8 @@ class IDevicePortHost {
   // Offers to save one channel when it changed (TQXReceiver::SaveChangedStreams); false when the
   // user cancelled or the save failed.
   virtual bool SaveChangedStreams(uint8_t deviceType, uint8_t channel) { return true; }
-  virtual void ClearDataStream_Kanal(int channel) {}
+  // Empties a channel (asking again to save it when it changed); false when the user kept it.
+  virtual bool ClearDataStream_Kanal(int channel) { return true; }
   // Analog gauges to 0 with the range 0..10, live grid values emptied.
   virtual void ResetLiveDisplays() {}
   // Loads the device INI file at iniPath into the device (and the port settings into the serial
@@ -38,6 +39,8 @@ class IDevicePortHost {
   virtual void SwitchSettingsToKanal(int channel) {}
   virtual void CreateNewChartSeries(int mode) {}
   virtual void SetStatusPanel(int panel, const std::string& text) {}
+  // The device change is complete; entry: the device list entry now current ("name;vendor").
+  virtual void DeviceChanged(const std::string& entry) {}
   // Ports.
   virtual void DeactivatePorts() {}
   virtual void SetSerialPortName(const std::string& name) {}

@@ -6,6 +6,7 @@
 #include "ProgramState.h"
 #include "RecordTrailer.h"
 #include "Receiver.h"
+#include "RecordingFiles.h"
 #include "SysUtils.h"
 
 #include <filesystem>
@@ -123,7 +124,7 @@ bool TQXReceiver::SaveChangedStreams(uint8_t deviceType, uint8_t channel) {
         if (!hooks_.SaveChannel(i)) return false;
       } else {
         namespace fs = std::filesystem;
-        const fs::path tmp = fs::path(UserRootPath) / ("QX_AutoSave_Tempfile_K" + std::to_string(i + 1) + ".qxr");
+        const fs::path tmp = AutoSaveTempFile(UserRootPath, i + 1, InstanceSlot);
         std::error_code ec;
         if (fs::exists(tmp, ec)) {
           fs::path bak = tmp;

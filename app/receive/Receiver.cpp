@@ -3,6 +3,7 @@
 #include "RxIndicatorDevice.h"
 
 #include "DatasetDisplay.h"
+#include "DevicePortLogic.h"
 #include "DeviceUtils.h"
 #include "Framing.h"
 #include "LogStream.h"
@@ -13,6 +14,8 @@
 #include "ProgramState.h"
 #include "StartupLogic.h"
 #include "SysUtils.h"
+
+#include <cstring>
 
 TQXReceiver::TQXReceiver(ISerialPortNG& serial, IHidPortNG& hid, IReceiveHooks& hooks)
     : serial_(serial), hid_(hid), hooks_(hooks) {
@@ -172,6 +175,7 @@ void TQXReceiver::PortOffenMitAufzeichnungClick(bool senderIsMainWindow) {
     st.PortStatus = 2;
     status_.SetPortButtons(TPortButton::OffenMitAufzeichnung);
     status_.SetStartStop(IDS(120), 35, 1);
+    TellUnwritableUserFolder();
     return;
   }
   LogStatusChange(StatusText(2), "QXMain - procedure TForm1.PortOffenMitAufzeichnungClick");
@@ -195,9 +199,21 @@ void TQXReceiver::PortOffenMitAufzeichnungClick(bool senderIsMainWindow) {
       hooks_.SwitchView(0);
       hooks_.ResetMenuButtons();
     }
+    TellUnwritableUserFolder();
   }
   DatenAnfordernStarten();
   if (TQXDevice* now = CurrentDevice()) now->RecordingStarted();
+}
+
+void TQXReceiver::TellUnwritableUserFolder() {
+  if (userFolderTold_ || UserRootPath.empty()) return;
+  int err = 0;
+  if (FolderWritable(UserRootPath, &err)) return;
+  // Once per run: the recording goes on in memory, but AutoSave and the settings cannot be kept.
+  userFolderTold_ = true;
+  SiCommon->LogError("PortOffenMitAufzeichnungClick -> Benutzerordner nicht beschreibbar: " + UserRootPath + " (" +
+                     std::strerror(err) + ")");
+  ShowMessageBox(TMsgKind::Warning, FolderNotWritableText(UserRootPath, err), "Quorvix", mbOK);
 }
 
 void TQXReceiver::DatenAnfordernStarten() {

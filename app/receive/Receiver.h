@@ -56,6 +56,7 @@ class TQXReceiver {
   // The data-set update of a channel after a stored telegram.
   std::function<void(int channel)> DatensatzUpdate;
   std::string UserRootPath;
+  int InstanceSlot = 1;  // names this run's AutoSave files (AutoSaveTempFile)
 
   bool ImportActive = false;  // an import button is down: telegrams are evaluated as imported
   std::deque<Bytes> RxDataBuffer;
@@ -70,6 +71,9 @@ class TQXReceiver {
 
  private:
   void LogStatusChange(const char* entering, const char* entry);
+  // When recording starts: a user folder that cannot be written is told, once per run.
+  void TellUnwritableUserFolder();
+  bool userFolderTold_ = false;
   void DeviceLost(const std::string& port);
   void ClosedAfterLoss(const std::string& port);
   void SetRx(int image);

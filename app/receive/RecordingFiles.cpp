@@ -14,9 +14,12 @@
 #include "Receiver.h"
 #include "SysUtils.h"
 
-#include <signal.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cmath>
@@ -81,15 +84,23 @@ std::string BackupFileName(const std::string& file) {
   return p.string();
 }
 
-std::string AutoSaveTempFile(const std::string& userRoot, int n) {
-  return userRoot + "/QX_AutoSave_Tempfile_K" + std::to_string(n) + ".qxr";
+std::string InstancePart(int slot) { return slot <= 1 ? std::string() : "I" + std::to_string(slot) + "_"; }
+
+std::string AutoSaveTempFile(const std::string& userRoot, int n, int slot) {
+  return userRoot + "/QX_AutoSave_Tempfile_" + InstancePart(slot) + "K" + std::to_string(n) + ".qxr";
 }
 
-std::string AutoSaveTempBackup(const std::string& userRoot, int n) {
-  return userRoot + "/QX_AutoSave_Tempfile_K" + std::to_string(n) + ".bak";
+std::string AutoSaveTempBackup(const std::string& userRoot, int n, int slot) {
+  return userRoot + "/QX_AutoSave_Tempfile_" + InstancePart(slot) + "K" + std::to_string(n) + ".bak";
 }
 
-std::string RunMarkerFile(const std::string& userRoot) { return userRoot + "/QX_Running.lock"; }
+std::string RunMarkerFile(const std::string& userRoot, int slot) {
+  return slot <= 1 ? userRoot + "/QX_Running.lock" : userRoot + "/QX_Running_I" + std::to_string(slot) + ".lock";
+}
+
+std::string SaveCheckKey(int n, int slot) {
+  return "Kanal" + std::to_string(n) + (slot <= 1 ? std::string() : "_I" + std::to_string(slot));
+}
 
 std::string WriteFailureReason(int err) {
   switch (err) {
@@ -141,13 +152,14 @@ std::string ObjectFileProposal(const std::string& objektName, TDateTime now) {
 // ---------------------------------------------------------------------------------------------
 // Default hooks
 
-void IRecordingFileHooks::ClearDataStream_Kanal(int channel) {
-  if (channel < 0 || channel >= kChannelCount) return;
+bool IRecordingFileHooks::ClearDataStream_Kanal(int channel) {
+  if (channel < 0 || channel >= kChannelCount) return true;
   auto& slot = ChannelStreams()[static_cast<size_t>(channel)];
   const uint8_t rec = slot ? slot->RecordEnabled : 1;
   LogStream_Clear(slot);
   slot->RecordEnabled = rec;
   LogStream_WriteHeader(*slot, kRecordingProgramVersion, PortSettings());
+  return true;
 }
 
 void IRecordingFileHooks::ShowDataSet(int channel, int index) {
@@ -174,19 +186,23 @@ bool IRecordingFileHooks::SetDevice(const std::string& name) {
 
 // ---------------------------------------------------------------------------------------------
 
-// One AutoSave written by the worker: a copy of the records taken on the main thread.
+// One AutoSave written by the worker: copies of the channels' records taken on the main thread.
 struct TQXRecordingFiles::TAutoSaveJob {
-  int Channel = 0;
-  std::string File;
-  bool Backup = false;
-  const TQXLogMemoryStream* Stream = nullptr;
-  size_t Size = 0;  // of Daten when the copy was taken
-  Bytes Front, Data;
+  struct Item {
+    int Channel = 0;
+    std::string File;
+    bool Temp = false;  // the channel's AutoSave temporary file: no save of the recording
+    bool Backup = false;
+    const TQXLogMemoryStream* Stream = nullptr;
+    size_t Size = 0;  // of Daten when the copy was taken
+    Bytes Front, Data;
+    // The outcome, set by the worker before Done.
+    bool Ok = false;
+    int Errno = 0;
+    std::string What;
+  };
+  std::vector<Item> Items;
   std::string BackupFailed, OldBackupFailed;  // texts, taken on the main thread
-  // The outcome, set by the worker before Done.
-  bool Ok = false;
-  int Errno = 0;
-  std::string What;
   std::atomic<bool> Done{false};
 };
 
@@ -200,9 +216,17 @@ TQXRecordingFiles::TQXRecordingFiles(IRecordingFileHooks& hooks)
 TQXRecordingFiles::~TQXRecordingFiles() {
   self_.reset();
   if (worker_.joinable()) worker_.join();  // the file is complete before the program goes
-  if (job_ && !job_->Ok) SiCoreHandling->LogError("AutoSave fehlgeschlagen: " + job_->File + " : " + job_->What);
+  if (job_)
+    for (const auto& item : job_->Items)
+      if (!item.Ok) SiCoreHandling->LogError("AutoSave fehlgeschlagen: " + item.File + " : " + item.What);
+  // A normal end: the marker goes (removed while still locked).
   std::error_code ec;
-  if (!runMarker_.empty()) fs::remove(runMarker_, ec);
+  if (markerFd_ >= 0) {
+    fs::remove(runMarker_, ec);
+    ::close(markerFd_);
+  }
+  for (const TLeftSlot& l : leftSlots_)
+    if (l.Fd >= 0) ::close(l.Fd);
 }
 
 TQXLogMemoryStream* TQXRecordingFiles::Stream(int channel) { return ChannelStream(channel); }
@@ -300,7 +324,13 @@ TQXDevice* SwitchToRecordingDevice(IRecordingFileHooks& hooks, TQXDevice* dev, c
   hooks.GeraeteToolboxClose(dev->DeviceType);
   ShowMessageBox(TMsgKind::Information, IDS(22) + recDevice, "Quorvix", mbOK);
   SiMethode->LogMessage("Datei_LadenFileName -> Hinweis: Wechsel auf   " + recDevice);
-  for (int ch = 0; ch <= dev->GetMaxKanal() && ch < kChannelCount; ++ch) hooks.ClearDataStream_Kanal(ch);
+  // A channel the user keeps keeps the device: its records never go under another device.
+  for (int ch = 0; ch <= dev->GetMaxKanal() && ch < kChannelCount; ++ch)
+    if (!hooks.ClearDataStream_Kanal(ch)) {
+      SiMethode->LogMessage("Datei_LadenFileName -> Kanal " + std::to_string(ch + 1) + " behalten, nicht geladen");
+      hooks.CaptionUpdate();
+      return nullptr;
+    }
   if (!hooks.SetDevice(recDevice) || !CurrentDevice()) {
     SiMethode->LogWarning("Datei_LadenFileName -> Gerät nicht verfügbar: " + recDevice);
     hooks.CaptionUpdate();
@@ -373,7 +403,7 @@ bool TQXRecordingFiles::Datei_LadenFileName(const std::string& file, int index) 
   if (c != b) hooks_.SwitchSettingsToKanal(c);
   const int ch = CurrentChannel();
   if (TQXLogMemoryStream* s = Stream(ch)) s->Info.SetModified(false);
-  hooks_.ClearDataStream_Kanal(ch);
+  if (!hooks_.ClearDataStream_Kanal(ch)) return false;
   TQXLogMemoryStream* s = Stream(ch);
   if (!s) return false;
   s->Info.FileName = file;
@@ -425,10 +455,10 @@ std::string TQXRecordingFiles::GetInitalLogDir() {
 
 void TQXRecordingFiles::DeleteAutoSaveTemp(int channel, bool withBackup) {
   std::error_code ec;
-  const std::string tmp = AutoSaveTempFile(UserRootPath, channel + 1);
+  const std::string tmp = TempFile(channel);
   if (FileExists(tmp)) fs::remove(tmp, ec);
   if (withBackup) {
-    const std::string bak = FindFileNoCase(AutoSaveTempBackup(UserRootPath, channel + 1));
+    const std::string bak = FindFileNoCase(AutoSaveTempBackup(UserRootPath, channel + 1, slot_));
     if (!bak.empty()) fs::remove(bak, ec);
   }
 }
@@ -493,6 +523,10 @@ bool TQXRecordingFiles::SaveDialogDataStream(int channel) {
 }
 
 bool TQXRecordingFiles::SaveDataStream_Backup(const std::string& file, int channel, bool showErrors) {
+  return SaveWithBackup(file, channel, showErrors, true);
+}
+
+bool TQXRecordingFiles::SaveWithBackup(const std::string& file, int channel, bool showErrors, bool isSave) {
   auto track = SiMethode->TrackMethod("SaveDataStream_Backup " + file);
   WaitAutoSave();  // one writer at a time
   try {
@@ -501,7 +535,8 @@ bool TQXRecordingFiles::SaveDataStream_Backup(const std::string& file, int chann
     if (FileExists(file) && GlobalSettings().Autosave_BackupFile) MakeBackup(file, IDS(1), IDS(0));
     // 2.-4.
     FileCheck_Save(file, channel);
-    SaveDataStream(file, channel);
+    if (isSave) SaveDataStream(file, channel);
+    else WriteChannelFile(file, channel);
     FileCheck_Save("", channel);
     lastSaveErrno_ = 0;
     return true;
@@ -523,13 +558,18 @@ void TQXRecordingFiles::ReportSaveFailure(const std::string& what, bool showErro
 
 void TQXRecordingFiles::SaveDataStream(const std::string& file, int channel) {
   SiMethode->LogDebug("QXMain - procedure SaveDataStream " + file);
+  WriteChannelFile(file, channel);
+  Stream(channel)->Info.SetModified(false);
+}
+
+void TQXRecordingFiles::WriteChannelFile(const std::string& file, int channel) {
   TQXLogMemoryStream* s = Stream(channel);
   if (!s) throw std::runtime_error("Kanal " + std::to_string(channel + 1) + " nicht vorhanden");
   hooks_.SaveShownChartToDataSet();
-  hooks_.SaveFileComment(s->Info.Comment);
+  // The comment editor shows the current channel's recording.
+  if (channel == CurrentChannel()) hooks_.SaveFileComment(s->Info.Comment);
   LogStream_WriteHeader(*s, ProgramVersion, hooks_.PortSettings());
   WriteStreamFile(file, LogStream_FileFront(*s), s->Daten);
-  s->Info.SetModified(false);
 }
 
 bool TQXRecordingFiles::FileCheck_Save(const std::string& file, int channel) {
@@ -542,9 +582,11 @@ bool TQXRecordingFiles::FileCheck_Save(const std::string& file, int channel) {
     SiCoreHandling->LogWarning("FileCheck_Save K" + n + " : keine Geräte-INI-Datei");
     return false;
   }
+  // Read again and written whole under the lock: another program's keys stay.
+  TFileUpdateLock lock(dev->IniFileName);
   TMemIniFile ini;
   if (!ini.LoadFromFile(dev->IniFileName)) return false;
-  ini.WriteString(kSaveCheckSection, "Kanal" + n, file);
+  ini.WriteString(kSaveCheckSection, SaveCheckKey(channel + 1, slot_), file);
   if (!ini.SaveToFile(dev->IniFileName)) {
     SiCoreHandling->LogError("FileCheck_Save K" + n + " : INI-Datei nicht geschrieben: " + dev->IniFileName);
     return false;
@@ -558,7 +600,7 @@ std::string TQXRecordingFiles::FileCheck_Read(int channel) {
   std::string value;
   if (dev && FileExists(dev->IniFileName)) {
     TMemIniFile ini;
-    if (ini.LoadFromFile(dev->IniFileName)) value = ini.ReadString(kSaveCheckSection, "Kanal" + n, "");
+    if (ini.LoadFromFile(dev->IniFileName)) value = ini.ReadString(kSaveCheckSection, SaveCheckKey(channel + 1, slot_), "");
   }
   SiMethode->LogMessage("FileCheck_Read K" + n + " : " + value);
   return value;
@@ -569,11 +611,11 @@ void TQXRecordingFiles::CheckUnfinishedSaves(int firstCh, int lastCh) {
   lastCh = std::min(lastCh, kChannelCount);
   const std::string ask = TranslateText("TQXRecordingFiles", "Möchten Sie den Ordner mit der BAK Datei öffnen?");
   for (int n = firstCh; n <= lastCh; ++n) {
-    const std::string tmpName = "/QX_AutoSave_Tempfile_K" + std::to_string(n) + ".qxr";
+    const std::string tmpName = "/" + fs::path(AutoSaveTempFile(UserRootPath, n, slot_)).filename().string();
     if (FileExists(UserRootPath + tmpName)) {
       SiMethode->LogMessage("Tempfile Kanal " + std::to_string(n) + " : " + tmpName);
       const std::string marker = FileCheck_Read(n - 1);
-      const std::string bak = FindFileNoCase(AutoSaveTempBackup(UserRootPath, n));
+      const std::string bak = FindFileNoCase(AutoSaveTempBackup(UserRootPath, n, slot_));
       if (!marker.empty() && !bak.empty()) {
         const int a = ShowMessageBox(
             TMsgKind::Information,
@@ -600,31 +642,111 @@ void TQXRecordingFiles::CheckUnfinishedSaves(int firstCh, int lastCh) {
   }
 }
 
-void TQXRecordingFiles::CheckAutoSaveRecovery() {
-  if (UserRootPath.empty() || !runMarker_.empty()) return;
-  const std::string marker = RunMarkerFile(UserRootPath);
-  if (FileExists(marker)) {
-    Bytes text;
-    ReadFileBytes(marker, text, 64);
-    const long pid = std::atol(text.c_str());
-    if (pid > 0 && pid != static_cast<long>(::getpid()) && (::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM)) {
-      // Another running program uses this folder: its AutoSave files are not left behind.
-      SiMethode->LogMessage("Recovery - anderer Programmlauf aktiv (" + std::to_string(pid) + ")");
-      return;
+namespace {
+
+// A run marker locked for as long as the process that holds it lives: the kernel releases the
+// lock when the process ends in any way, so a marker nobody holds was left by a run that did not
+// end (a process id written in it may belong to any other process by now).
+struct TLockedMarker {
+  int Fd = -1;
+  bool LeftBehind = false;  // it names a run (a run that did not end)
+  int Errno = 0;            // why it could not be opened
+};
+
+// Locks the marker at path without waiting; Fd < 0 when another run holds it or it cannot be
+// made (Errno set then).
+TLockedMarker LockMarker(const std::string& path, bool create) {
+  TLockedMarker m;
+  for (int tries = 0; tries < 5; ++tries) {
+    const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC | (create ? O_CREAT : 0), 0644);
+    if (fd < 0) {
+      m.Errno = errno;
+      return m;
     }
-    SiMethode->LogWarning("Recovery - letzter Programmlauf wurde nicht normal beendet");
-    for (int n = 1; n <= kChannelCount; ++n) OfferAutoSaveRecovery(n);
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+      ::close(fd);
+      return m;
+    }
+    // A run that ended may have removed the marker meanwhile: the lock must be on the file the
+    // path names.
+    struct stat held {}, named {};
+    if (::fstat(fd, &held) == 0 && ::stat(path.c_str(), &named) == 0 && held.st_ino == named.st_ino &&
+        held.st_dev == named.st_dev) {
+      char buf[32] = {};
+      m.LeftBehind = ::pread(fd, buf, sizeof buf - 1, 0) > 0;
+      m.Fd = fd;
+      return m;
+    }
+    ::close(fd);
+    if (!create) return m;
   }
-  if (WriteFileAtomic(marker, std::to_string(::getpid()) + "\n")) runMarker_ = marker;
-  else SiMethode->LogWarning("Recovery - Laufmarke kann nicht geschrieben werden : " + marker);
+  return m;
 }
 
-void TQXRecordingFiles::OfferAutoSaveRecovery(int n) {
-  std::string file = FindFileNoCase(AutoSaveTempFile(UserRootPath, n));
+// Writes this process's id into the locked marker (the file stays the locked one).
+bool WriteMarkerPid(int fd) {
+  const std::string text = std::to_string(::getpid()) + "\n";
+  return ::ftruncate(fd, 0) == 0 && ::pwrite(fd, text.data(), text.size(), 0) == static_cast<ssize_t>(text.size());
+}
+
+}  // namespace
+
+void TQXRecordingFiles::TakeRunMarker() {
+  if (UserRootPath.empty() || markerFd_ >= 0 || markerTried_) return;
+  markerTried_ = true;
+  // The lowest instance slot no running program holds: its AutoSave files and markers are this
+  // run's. A slot whose marker was left behind is taken over; its files are offered.
+  for (int slot = 1; slot <= kMaxInstanceSlots; ++slot) {
+    const std::string path = RunMarkerFile(UserRootPath, slot);
+    TLockedMarker m = LockMarker(path, true);
+    if (m.Fd < 0) {
+      if (m.Errno == 0) continue;  // a running program holds it
+      SiMethode->LogWarning("Recovery - Laufmarke kann nicht geschrieben werden : " + path + " (" +
+                            std::strerror(m.Errno) + ")");
+      return;
+    }
+    slot_ = slot;
+    markerFd_ = m.Fd;
+    runMarker_ = path;
+    if (m.LeftBehind) leftSlots_.push_back({slot, -1});
+    if (!WriteMarkerPid(markerFd_)) SiMethode->LogWarning("Recovery - Laufmarke kann nicht geschrieben werden : " + path);
+    SiMethode->LogMessage("Programmlauf " + std::to_string(slot) + " : " + path);
+    break;
+  }
+  // Markers of other slots that no running program holds any more.
+  for (int slot = 1; slot <= kMaxInstanceSlots; ++slot) {
+    if (slot == slot_) continue;
+    const std::string path = RunMarkerFile(UserRootPath, slot);
+    if (!FileExists(path)) continue;
+    TLockedMarker m = LockMarker(path, false);
+    if (m.Fd < 0) continue;
+    if (m.LeftBehind) leftSlots_.push_back({slot, m.Fd});
+    else ::close(m.Fd);  // a program that is just starting made it
+  }
+}
+
+void TQXRecordingFiles::CheckAutoSaveRecovery() {
+  TakeRunMarker();
+  const auto left = std::move(leftSlots_);
+  leftSlots_.clear();
+  for (const TLeftSlot& l : left) {
+    SiMethode->LogWarning("Recovery - Programmlauf " + std::to_string(l.Slot) + " wurde nicht normal beendet");
+    for (int n = 1; n <= kChannelCount; ++n) OfferAutoSaveRecovery(n, l.Slot);
+    if (l.Fd >= 0) {
+      // Offered: the marker of the other slot goes, while still locked.
+      std::error_code ec;
+      fs::remove(RunMarkerFile(UserRootPath, l.Slot), ec);
+      ::close(l.Fd);
+    }
+  }
+}
+
+void TQXRecordingFiles::OfferAutoSaveRecovery(int n, int slot) {
+  std::string file = FindFileNoCase(AutoSaveTempFile(UserRootPath, n, slot));
   if (file.empty()) return;
   // Moved aside first, so that AutoSave of this run never writes over it.
-  const std::string kept = UserRootPath + "/QX_AutoSave_Recovery_K" + std::to_string(n) + "_" +
-                           FormatDateTime("yyyy-mm-dd_hh-nn-ss", HostNow()) + ".qxr";
+  const std::string kept = UserRootPath + "/QX_AutoSave_Recovery_" + InstancePart(slot) + "K" + std::to_string(n) +
+                           "_" + FormatDateTime("yyyy-mm-dd_hh-nn-ss", HostNow()) + ".qxr";
   std::error_code ec;
   if (!FileExists(kept)) fs::rename(file, kept, ec);
   if (!ec && FileExists(kept)) file = kept;
@@ -641,7 +763,16 @@ void TQXRecordingFiles::OfferAutoSaveRecovery(int n) {
       kCrLf + kCrLf + file + kCrLf +
       ReplaceAll(TranslateText("TQXRecordingFiles", "Datensätze: %1"), "%1", records) + kCrLf + kCrLf +
       TranslateText("TQXRecordingFiles", "Möchten Sie die Aufzeichnung jetzt öffnen? Die Datei bleibt in jedem Fall erhalten.");
-  if (ShowMessageBox(TMsgKind::Confirmation, text, "Quorvix", mbYes | mbNo) == mrYes) Datei_Laden_ext(file, 0);
+  if (ShowMessageBox(TMsgKind::Confirmation, text, "Quorvix", mbYes | mbNo) != mrYes) return;
+  SiMethode->LogDebug("QXMain - procedure TForm1.Datei_Laden_ext");
+  if (!Datei_LadenFileName(file, 0)) return;
+  // Opened as a recording not saved yet: the kept file stays as it is (neither AutoSave nor a
+  // save writes it), and the question to save comes as for any new recording.
+  if (TQXLogMemoryStream* s = Stream(CurrentChannel())) {
+    s->Info.FileName.clear();
+    s->Info.SetDataModified(true);
+  }
+  hooks_.CaptionUpdate();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -666,57 +797,82 @@ void TQXRecordingFiles::Timer_AutoSpeichernTimer() {
   AutoSave();
 }
 
+std::vector<int> TQXRecordingFiles::UnsavedChannels() {
+  std::vector<int> out;
+  for (int ch = 0; ch < kChannelCount; ++ch)
+    if (TQXLogMemoryStream* s = Stream(ch); s && s->Info.Modified && !s->Daten.empty()) out.push_back(ch);
+  return out;
+}
+
+std::string TQXRecordingFiles::AutoSaveTarget(int ch, bool& temp) {
+  const std::string& name = Stream(ch)->Info.FileName;
+  temp = name.empty();
+  if (!temp) {
+    SiMethode->LogMessage("AutoSave - Dateiname schon vorhanden : " + name);
+    return name;
+  }
+  const std::string file = TempFile(ch);
+  SiMethode->LogMessage("AutoSave - KEIN Dateiname vorhanden > TEMPFILE : " + file);
+  return file;
+}
+
 bool TQXRecordingFiles::AutoSave() {
   SiMethode->LogDebug("QXMain - AutoSave");
   if (job_ && job_->Done) WaitAutoSave();
   if (job_) {
-    SiMethode->LogMessage("AutoSave - vorige Sicherung läuft noch : " + job_->File);
+    SiMethode->LogMessage("AutoSave - vorige Sicherung läuft noch");
     return false;
   }
-  const int ch = CurrentChannel();
-  TQXLogMemoryStream* s = Stream(ch);
-  if (!s) return false;
-  std::string file = s->Info.FileName;
-  if (!file.empty()) {
-    SiMethode->LogMessage("AutoSave - Dateiname schon vorhanden : " + file);
-  } else {
-    file = AutoSaveTempFile(UserRootPath, ch + 1);
-    SiMethode->LogMessage("AutoSave - KEIN Dateiname vorhanden > TEMPFILE : " + file);
-  }
+  // Every channel with records not yet in a file, not only the one shown.
+  const std::vector<int> channels = UnsavedChannels();
+  if (channels.empty()) return false;
   if (!BackgroundWrites) {
-    const bool ok = SaveDataStream_Backup(file, ch, false);
-    AutoSaveDone(ok, ch, file, lastSaveErrno_);
-    return ok;
+    std::vector<TAutoSaveOutcome> outcomes;
+    for (int ch : channels) {
+      bool temp = false;
+      const std::string file = AutoSaveTarget(ch, temp);
+      const bool ok = SaveWithBackup(file, ch, false, !temp);
+      outcomes.push_back({ok, ch, file, lastSaveErrno_});
+    }
+    AutoSaveDone(outcomes);
+    return std::all_of(outcomes.begin(), outcomes.end(), [](const auto& o) { return o.Ok; });
   }
-  // The records are copied here; the worker writes the copy while recording goes on.
+  // The records are copied here; the worker writes the copies while recording goes on.
   auto job = std::make_shared<TAutoSaveJob>();
-  job->Channel = ch;
-  job->File = file;
-  job->Stream = s;
-  hooks_.SaveShownChartToDataSet();
-  hooks_.SaveFileComment(s->Info.Comment);
-  LogStream_WriteHeader(*s, ProgramVersion, hooks_.PortSettings());
-  job->Front = LogStream_FileFront(*s);
-  job->Data = s->Daten;
-  job->Size = s->Daten.size();
-  job->Backup = FileExists(file) && GlobalSettings().Autosave_BackupFile;
   job->BackupFailed = IDS(1);
   job->OldBackupFailed = IDS(0);
-  FileCheck_Save(file, ch);
+  hooks_.SaveShownChartToDataSet();
+  for (int ch : channels) {
+    TQXLogMemoryStream* s = Stream(ch);
+    TAutoSaveJob::Item item;
+    item.Channel = ch;
+    item.File = AutoSaveTarget(ch, item.Temp);
+    item.Stream = s;
+    if (ch == CurrentChannel()) hooks_.SaveFileComment(s->Info.Comment);
+    LogStream_WriteHeader(*s, ProgramVersion, hooks_.PortSettings());
+    item.Front = LogStream_FileFront(*s);
+    item.Data = s->Daten;
+    item.Size = s->Daten.size();
+    item.Backup = FileExists(item.File) && GlobalSettings().Autosave_BackupFile;
+    FileCheck_Save(item.File, ch);
+    job->Items.push_back(std::move(item));
+  }
   job_ = job;
   std::weak_ptr<TQXRecordingFiles*> self = self_;
   worker_ = std::thread([job, self] {
-    try {
-      if (job->Backup) MakeBackup(job->File, job->BackupFailed, job->OldBackupFailed);
-      WriteStreamFile(job->File, job->Front, job->Data);
-      job->Ok = true;
-    } catch (const TSaveFailure& e) {
-      job->Errno = e.Errno;
-      job->What = e.what();
-    } catch (const std::exception& e) {
-      job->What = e.what();
+    for (auto& item : job->Items) {
+      try {
+        if (item.Backup) MakeBackup(item.File, job->BackupFailed, job->OldBackupFailed);
+        WriteStreamFile(item.File, item.Front, item.Data);
+        item.Ok = true;
+      } catch (const TSaveFailure& e) {
+        item.Errno = e.Errno;
+        item.What = e.what();
+      } catch (const std::exception& e) {
+        item.What = e.what();
+      }
+      Bytes().swap(item.Data);
     }
-    Bytes().swap(job->Data);
     job->Done = true;
     Host().PostToMain([job, self] {
       if (const auto p = self.lock()) (*p)->FinishAutoSave(job);
@@ -733,15 +889,20 @@ void TQXRecordingFiles::FinishAutoSave(std::shared_ptr<TAutoSaveJob> job) {
   if (!job || job != job_) return;  // taken in already
   if (worker_.joinable()) worker_.join();
   job_.reset();
-  if (job->Ok) {
-    FileCheck_Save("", job->Channel);
-    // Records that came in meanwhile keep the recording marked as changed.
-    TQXLogMemoryStream* s = Stream(job->Channel);
-    if (s && s == job->Stream && s->Daten.size() == job->Size) s->Info.SetModified(false);
-  } else {
-    ReportSaveFailure(job->What, false);
+  std::vector<TAutoSaveOutcome> outcomes;
+  for (const auto& item : job->Items) {
+    outcomes.push_back({item.Ok, item.Channel, item.File, item.Errno});
+    if (item.Ok) {
+      FileCheck_Save("", item.Channel);
+      // A copy in the temporary file is no save: the recording stays marked until the user saves
+      // it. Records that came in meanwhile keep it marked as well.
+      TQXLogMemoryStream* s = Stream(item.Channel);
+      if (!item.Temp && s && s == item.Stream && s->Daten.size() == item.Size) s->Info.SetModified(false);
+    } else {
+      ReportSaveFailure(item.What, false);
+    }
   }
-  AutoSaveDone(job->Ok, job->Channel, job->File, job->Errno);
+  AutoSaveDone(outcomes);
 }
 
 void TQXRecordingFiles::AutoSaveDone(bool ok, int channel, const std::string& file, int err) {
@@ -762,6 +923,14 @@ void TQXRecordingFiles::AutoSaveDone(bool ok, int channel, const std::string& fi
   autoSaveFault_ = reason + ": " + file;
   SiCoreHandling->LogError(autoSaveFault_);
   hooks_.ShowAutoSaveFault(reason, file);
+}
+
+void TQXRecordingFiles::AutoSaveDone(const std::vector<TAutoSaveOutcome>& outcomes) {
+  // Successes first: a failure of any channel stays in the status bar.
+  for (const auto& o : outcomes)
+    if (o.Ok) AutoSaveDone(true, o.Channel, o.File, 0);
+  for (const auto& o : outcomes)
+    if (!o.Ok) AutoSaveDone(false, o.Channel, o.File, o.Errno);
 }
 
 void TQXRecordingFiles::DateinameHistoryAdd(const std::string& file) {

@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 class TQXReceiver;
 
@@ -30,11 +31,18 @@ bool IsSafeRecordingDeviceName(const std::string& name);
 std::string RecordingDeviceIniPath(const std::string& geraeteDir, const std::string& deviceName);
 // The file's path with its extension replaced by ".BAK".
 std::string BackupFileName(const std::string& file);
+// Programs running at once on one user root each take an instance slot (1, 2, ...): slot 1 keeps
+// the plain names below, slot s > 1 has "I" + s + "_" before the channel part.
+inline constexpr int kMaxInstanceSlots = 16;
+std::string InstancePart(int slot);
 // "QX_AutoSave_Tempfile_K" + n + ".qxr" / ".bak" in the user root (n = 1..10).
-std::string AutoSaveTempFile(const std::string& userRoot, int channelNumber);
-std::string AutoSaveTempBackup(const std::string& userRoot, int channelNumber);
-// The marker a running program keeps in the user root; left behind by a run that did not end.
-std::string RunMarkerFile(const std::string& userRoot);
+std::string AutoSaveTempFile(const std::string& userRoot, int channelNumber, int slot = 1);
+std::string AutoSaveTempBackup(const std::string& userRoot, int channelNumber, int slot = 1);
+// The marker a running program keeps locked in the user root ("QX_Running.lock", slot s > 1
+// "QX_Running_I" + s + ".lock"); left behind by a run that did not end.
+std::string RunMarkerFile(const std::string& userRoot, int slot = 1);
+// The "Save Check" key of channel number n: "Kanal" + n, slot s > 1 with "_I" + s behind.
+std::string SaveCheckKey(int channelNumber, int slot = 1);
 // Why a write failed, for the user: a full disk, a folder that cannot be written, else the
 // system's text.
 std::string WriteFailureReason(int err);
@@ -59,7 +67,8 @@ class IRecordingFileHooks {
  public:
   virtual ~IRecordingFileHooks() = default;
   // Channels and data sets. The defaults act on the channel streams and the device directly.
-  virtual void ClearDataStream_Kanal(int channel);
+  // False when the channel was kept (the user cancelled).
+  virtual bool ClearDataStream_Kanal(int channel);
   virtual void SwitchSettingsToKanal(int channel);
   virtual void SwitchDisplaysToKanal(int channel) {}
   virtual void ShowDataSet(int channel, int index);
@@ -135,10 +144,17 @@ class TQXRecordingFiles {
   std::string FileCheck_Read(int channel);
   // Informs about backups of saves that did not finish, for channel numbers first..last (1..10).
   void CheckUnfinishedSaves(int firstCh, int lastCh);
-  // When the last run left its run marker (it did not end normally): names each AutoSave file it
-  // left with its path and record count and offers to open it; no file is deleted. Then marks
-  // this run (the marker goes when this object does).
+  // Takes this run's instance slot and locks its marker (it goes when this object does); notes
+  // the slots whose runs did not end normally. Before the first save; once.
+  void TakeRunMarker();
+  // Takes the run marker when not done yet; for each run that did not end normally names each
+  // AutoSave file it left with its path and record count and offers to open it (a file opened
+  // is an unsaved recording: the file itself is kept as it is); no file is deleted.
   void CheckAutoSaveRecovery();
+  // This run's instance slot (1 until the marker is taken).
+  int InstanceSlot() const { return slot_; }
+  // The AutoSave temporary file of channel index 0..9 of this run.
+  std::string TempFile(int channel) const { return AutoSaveTempFile(UserRootPath, channel + 1, slot_); }
 
   // ---- AutoSave
   ITimer& Timer_AutoSpeichern() { return *timer_; }
@@ -147,8 +163,11 @@ class TQXRecordingFiles {
   // Runs or stops the timer; enabling a running timer does not restart it.
   void SetAutoSaveTimer(bool running);
   void Timer_AutoSpeichernTimer();
-  // With BackgroundWrites the file is written by a worker from a copy of the records and the
-  // result is true when the write started; the outcome follows on the main thread.
+  // Saves every channel whose records are not all in a file: into its own file when it has a name
+  // (a save: the changed mark goes), else into its AutoSave temporary file (no save: the
+  // recording stays marked changed). With BackgroundWrites the files are written by a worker
+  // from copies of the records and the result is true when the write started; the outcome
+  // follows on the main thread. False when no channel had anything to save.
   bool AutoSave();
   // AutoSave writes on a worker thread (the window); otherwise at once (tests, tools).
   bool BackgroundWrites = false;
@@ -174,10 +193,24 @@ class TQXRecordingFiles {
   int CurrentChannel();
   bool ReportMissingFile(const std::string& file, const std::string& logPrefix);
   void DeleteAutoSaveTemp(int channel, bool withBackup);
-  void OfferAutoSaveRecovery(int channelNumber);
+  // isSave: the recording is in the file afterwards (clears its changed mark); false for a copy.
+  bool SaveWithBackup(const std::string& file, int channel, bool showErrors, bool isSave);
+  // Writes the channel's file; throws on failure.
+  void WriteChannelFile(const std::string& file, int channel);
+  std::vector<int> UnsavedChannels();
+  // The file AutoSave writes for the channel; temp: its AutoSave temporary file.
+  std::string AutoSaveTarget(int channel, bool& temp);
+  void OfferAutoSaveRecovery(int channelNumber, int slot);
   struct TAutoSaveJob;
   void FinishAutoSave(std::shared_ptr<TAutoSaveJob> job);  // a copy: it resets job_
   void AutoSaveDone(bool ok, int channel, const std::string& file, int err);
+  struct TAutoSaveOutcome {
+    bool Ok;
+    int Channel;
+    std::string File;
+    int Errno;
+  };
+  void AutoSaveDone(const std::vector<TAutoSaveOutcome>& outcomes);
   void ReportSaveFailure(const std::string& what, bool showErrors);
 
   IRecordingFileHooks& hooks_;
@@ -188,5 +221,13 @@ class TQXRecordingFiles {
   std::shared_ptr<TQXRecordingFiles*> self_;  // what posted outcomes reach; gone with this object
   std::string autoSaveFault_;
   int lastSaveErrno_ = 0;
-  std::string runMarker_;  // written by this run
+  std::string runMarker_;  // held by this run
+  int markerFd_ = -1;
+  bool markerTried_ = false;
+  int slot_ = 1;
+  struct TLeftSlot {
+    int Slot;
+    int Fd;  // the other slot's marker, locked until offered; -1 for this run's own
+  };
+  std::vector<TLeftSlot> leftSlots_;
 };

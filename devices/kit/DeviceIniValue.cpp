@@ -27,6 +27,7 @@ double ReadDeviceIniFloat(const TQXDevice& device, const std::string& section, c
 bool WriteDeviceIniFloat(TQXDevice& device, const std::string& section, const std::string& key, double value) {
   device.DeviceIni.WriteFloat(section, key, value);
   if (device.IniFileName.empty()) return false;
+  TFileUpdateLock lock(device.IniFileName);  // another program's keys stay
   TMemIniFile file;
   if (!FileThere(device.IniFileName)) {
     file.SetText(device.DeviceIni.GetText());  // a file that went missing gets the whole image

@@ -300,6 +300,7 @@ void TQXSMLoggerForm::SaveToolboxValues(bool defaults, bool interval) {
     SiCommon->LogError("Fehler : Geräte-Ini-Datei nicht gefunden! " + path);
     return;
   }
+  TFileUpdateLock lock(path);
   TMemIniFile ini(path);
   if (defaults)
     for (const TDefault& d : defaults_) ini.WriteString(d.Section, d.Key, d.Get());

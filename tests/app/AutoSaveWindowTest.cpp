@@ -163,8 +163,10 @@ TEST_F(KilledRunWindowTest, TheRecoveryFileIsNamedWithItsRecordsAndOpens) {
     if (e.path().filename().string().rfind("QX_AutoSave_Recovery_K1_", 0) == 0) kept = e.path().string();
   ASSERT_FALSE(kept.empty());
   EXPECT_NE(text.find(kept), std::string::npos);
-  // Answered Yes (the fake host's first answer): the recording is open in channel 1.
-  EXPECT_EQ(ChannelStream(0)->Info.FileName, kept);
+  // Answered Yes (the fake host's first answer): the recording is open in channel 1, as a
+  // recording not saved yet (the kept file is not written again).
+  EXPECT_TRUE(ChannelStream(0)->Info.FileName.empty());
+  EXPECT_TRUE(ChannelStream(0)->Info.Modified);
   EXPECT_EQ(ChannelStream(0)->Daten.size(), 5u * 52u);
   // This run has its own marker now.
   std::string marker;

@@ -41,7 +41,10 @@ struct StepHost : IDevicePortHost {
     calls.push_back("Save " + std::to_string(t));
     return !refuseSave;
   }
-  void ClearDataStream_Kanal(int c) override { calls.push_back("Clear"); }
+  bool ClearDataStream_Kanal(int c) override {
+    calls.push_back("Clear");
+    return true;
+  }
   void LoadGeraeteIni(TQXDevice& d, const std::string& path) override {
     calls.push_back("LoadIni");
     IDevicePortHost::LoadGeraeteIni(d, path);

@@ -292,16 +292,28 @@ TEST_F(OmniXmlIniTest, WriteAlwaysSavesEachWrite) {
   EXPECT_NE(FileText().find("<On>1</On>"), std::string::npos);
 }
 
-TEST_F(OmniXmlIniTest, TwoObjectsOnOneFileAreIndependent) {
+// Two programs on one user folder: each save takes in what the other saved meanwhile and writes
+// only its own keys over it; the later write of one key wins.
+TEST_F(OmniXmlIniTest, TwoObjectsOnOneFileKeepEachOthersKeys) {
   TOmniXML_INI a(file, kRoot);
   TOmniXML_INI b(file, kRoot);
   a.WriteString("S", "A", "1");
+  a.WriteString("S", "Both", "a");
   b.WriteString("S", "B", "2");
-  a.Save();
-  b.Save();
+  b.WriteString("T", "Both", "b");
+  ASSERT_TRUE(a.Save());
+  b.WriteString("S", "Both", "b");
+  ASSERT_TRUE(b.Save());
+  a.WriteString("T", "A", "3");
+  ASSERT_TRUE(a.Save());
   TOmniXML_INI c(file, kRoot);
-  EXPECT_EQ(c.ReadString("S", "A", "-"), "-");
+  EXPECT_EQ(c.ReadString("S", "A", "-"), "1");
   EXPECT_EQ(c.ReadString("S", "B", "-"), "2");
+  EXPECT_EQ(c.ReadString("S", "Both", "-"), "b");
+  EXPECT_EQ(c.ReadString("T", "Both", "-"), "b");
+  EXPECT_EQ(c.ReadString("T", "A", "-"), "3");
+  // What the other saved is read after a save.
+  EXPECT_EQ(a.ReadString("S", "B", "-"), "2");
 }
 
 TEST(OmniXmlName, PlainNamesStayAsWritten) {

@@ -22,6 +22,7 @@
 
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -36,16 +37,24 @@ class TProgramWindowFixture : public ::testing::Test, protected TProgramWindow {
   // The host the program runs on (a test may give one that answers message boxes its own way).
   virtual TFakeHost& ProgramHost() { return host; }
 
+  // The user folder a test's child program runs on (another run of the program on the same
+  // folder as the test's own window); null in an ordinary test run.
+  static const char* GivenUserFolder() { return std::getenv("QX_TEST_USER_FOLDER"); }
+
   void SetUp() override {
     namespace fs = std::filesystem;
-    root = fs::temp_directory_path() / (FolderTag() + "_" + std::to_string(::getpid()) + "_" +
-                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(root);
-    fs::create_directories(root / "Geraete");
-    fs::copy_file(fs::path(QX_SOURCE_DIR) / "data" / "Geraete" / "Testformat Lader.ini",
-                  root / "Geraete" / "Testformat Lader.ini");
-    std::ofstream(root / "Settings.xml", std::ios::binary)
-        << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Quorvix_Settings/>\n";
+    if (GivenUserFolder()) {
+      root = GivenUserFolder();  // made by the parent test, kept as it is
+    } else {
+      root = fs::temp_directory_path() / (FolderTag() + "_" + std::to_string(::getpid()) + "_" +
+                                          ::testing::UnitTest::GetInstance()->current_test_info()->name());
+      fs::remove_all(root);
+      fs::create_directories(root / "Geraete");
+      fs::copy_file(fs::path(QX_SOURCE_DIR) / "data" / "Geraete" / "Testformat Lader.ini",
+                    root / "Geraete" / "Testformat Lader.ini");
+      std::ofstream(root / "Settings.xml", std::ios::binary)
+          << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Quorvix_Settings/>\n";
+    }
     SetHost(&ProgramHost());
     OpenWindow(root.string(), root.string(), [this] {
       RegisterCoreDevices();
@@ -57,7 +66,7 @@ class TProgramWindowFixture : public ::testing::Test, protected TProgramWindow {
   void TearDown() override {
     CloseWindow();
     SetHost(nullptr);
-    std::filesystem::remove_all(root);
+    if (!GivenUserFolder()) std::filesystem::remove_all(root);
   }
 
   // Grabs a window as drawn and keeps it as <build>/screenshots/<suite>_<test>_<name>.png to look at.

@@ -106,6 +106,7 @@ class TSessionFixture : public TProgramWindowFixture {
     RegisterToolboxWindows();
     for (const std::string& name : RegisteredToolboxWindows())
       if (std::find(before.begin(), before.end(), name) == before.end()) registeredHere_.push_back(name);
+    if (GivenUserFolder()) return;  // the parent test's folder holds them
     for (const std::string& name : DeviceFiles())
       fs::copy_file(fs::path(QX_SOURCE_DIR) / "data" / "Geraete" / (name + ".ini"), root / "Geraete" / (name + ".ini"),
                     fs::copy_options::overwrite_existing);

@@ -22,13 +22,18 @@ namespace {
 struct RecordingHost : IDevicePortHost {
   std::vector<std::string> calls;
   int cancelAtChannel = -1;  // the save question of this channel is cancelled
+  int keepAtClear = -1;      // the clear of this channel is cancelled (asked again, "Abbrechen")
   int portStatus = 0;
   void GeraeteToolboxClose(uint8_t t) override { calls.push_back("ToolboxClose " + std::to_string(t)); }
   bool SaveChangedStreams(uint8_t t, uint8_t c) override {
     calls.push_back("Save " + std::to_string(t) + " " + std::to_string(c));
     return c != cancelAtChannel;
   }
-  void ClearDataStream_Kanal(int c) override { calls.push_back("Clear " + std::to_string(c)); }
+  bool ClearDataStream_Kanal(int c) override {
+    calls.push_back("Clear " + std::to_string(c));
+    return c != keepAtClear;
+  }
+  void DeviceChanged(const std::string& entry) override { calls.push_back("Changed " + entry); }
   void ResetLiveDisplays() override { calls.push_back("ResetLive"); }
   void LoadGeraeteIni(TQXDevice& d, const std::string& path) override {
     calls.push_back("LoadIni " + fs::path(path).filename().string());
@@ -145,13 +150,18 @@ TEST_F(DevicePortLogicTest, ChangingDeviceRunsTheStepsInOrderAndRemembersThePort
   logic->ComText = "/dev/ttyUSB0  -  FT232R USB UART  -  FTDI";
   logic->WriteComPort();
   host.calls.clear();
+  const int oldMax = CurrentDevice()->GetMaxKanal();
 
   logic->SelectDevice(IndexOf("Telemask\\Logger;Eigenbau"));
 
-  const std::vector<std::string> expected{
-      "ToolboxClose 31", "Save 31 0", "Clear 0", "ResetLive", "LoadIni Logger.ini", "ToolboxCreate", "Menus",
-      "ResetChannel 0", "ResetChannel 1", "ResetChannel 2", "Kanaele 3", "SwitchSettings 0", "Panel0 Telemask\\Logger",
-      "ChartSeries"};
+  // Every channel of the old device offered for saving, then every one cleared.
+  std::vector<std::string> expected{"ToolboxClose 31"};
+  for (int c = 0; c <= oldMax; ++c) expected.push_back("Save 31 " + std::to_string(c));
+  for (int c = 0; c <= oldMax; ++c) expected.push_back("Clear " + std::to_string(c));
+  for (const char* step : {"ResetLive", "LoadIni Logger.ini", "ToolboxCreate", "Menus", "ResetChannel 0",
+                           "ResetChannel 1", "ResetChannel 2", "Kanaele 3", "SwitchSettings 0",
+                           "Panel0 Telemask\\Logger", "Changed Telemask\\Logger;Eigenbau", "ChartSeries"})
+    expected.push_back(step);
   EXPECT_EQ(host.calls, expected);
   TQXDevice* dev = CurrentDevice();
   EXPECT_EQ(dev->DeviceType, kTypeTelemask);
@@ -189,6 +199,26 @@ TEST_F(DevicePortLogicTest, CancelledSaveQuestionKeepsTheOldDevice) {
   EXPECT_FALSE(host.HasPrefix("Clear"));
   EXPECT_FALSE(host.HasPrefix("LoadIni"));
   EXPECT_TRUE(host.Has("ToolboxCreate"));  // the toolbox closed for the switch comes back
+}
+
+// "Nein" to the offer to save, then "Abbrechen" when the clear asks again: the old device stays,
+// so its records never stand under the new one.
+TEST_F(DevicePortLogicTest, CancelledClearKeepsTheOldDevice) {
+  logic->SetDevice("Telemask\\Logger");
+  TQXDevice* old = CurrentDevice();
+  host.calls.clear();
+  host.keepAtClear = 1;
+
+  logic->SelectDevice(IndexOf("Akkumatik;Stöckel"));
+
+  EXPECT_EQ(CurrentDevice(), old);
+  EXPECT_EQ(logic->DeviceText(), "Telemask\\Logger;Eigenbau");
+  EXPECT_TRUE(host.Has("Save 54 2"));  // every channel offered first
+  EXPECT_TRUE(host.Has("Clear 0") && host.Has("Clear 1"));
+  EXPECT_FALSE(host.Has("Clear 2"));
+  EXPECT_FALSE(host.HasPrefix("LoadIni"));
+  EXPECT_FALSE(host.HasPrefix("Changed"));
+  EXPECT_TRUE(host.Has("ToolboxCreate"));
 }
 
 TEST_F(DevicePortLogicTest, SameDeviceAgainIsRecreatedWithoutSaveQuestion) {

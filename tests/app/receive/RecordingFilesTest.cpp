@@ -619,7 +619,8 @@ TEST_F(RecordingFilesTest, BackgroundAutoSaveWritesACopyWhileRecordingGoesOn) {
   files->WaitAutoSave();
   ASSERT_TRUE(LogStream_PeekFile(temp, peek));
   EXPECT_EQ(LogStream_RecordCount(*peek), 45);
-  EXPECT_FALSE(ChannelStream(0)->Info.Modified);
+  // A copy in the temporary file is no save: the recording stays changed.
+  EXPECT_TRUE(ChannelStream(0)->Info.Modified);
   EXPECT_FALSE(FindFileNoCase(AutoSaveTempBackup(root.string(), 1)).empty());
   // A failure in the background is told as well, on the main thread.
   {
@@ -680,22 +681,35 @@ TEST_F(RecordingFilesTest, AnAutoSaveFileLeftByARunThatDidNotEndIsNamedAndCanBeO
   files->CheckAutoSaveRecovery();
   ASSERT_EQ(host.shown.size(), 1u);
   EXPECT_EQ(Records(ChannelStream(0)->Daten).size(), 12u);
-  EXPECT_NE(ChannelStream(0)->Info.FileName.find("QX_AutoSave_Recovery_K1_"), std::string::npos);
+  // Opened as an unsaved recording: neither AutoSave nor a save writes the kept file.
+  EXPECT_TRUE(ChannelStream(0)->Info.FileName.empty());
+  EXPECT_TRUE(ChannelStream(0)->Info.Modified);
 }
 
 TEST_F(RecordingFilesTest, NoRecoveryMessageAfterANormalEndOrWhileAnotherRunUsesTheFolder) {
   Fill(0, 3);
   ASSERT_TRUE(files->AutoSave());
   files->CheckAutoSaveRecovery();  // no marker: the last run ended normally
-  // A marker of a process that still runs (the test's parent) belongs to another program.
-  files.reset();
-  WriteText(RunMarkerFile(root.string()), std::to_string(::getppid()) + "\n");
+  // A marker another running program holds locked: that program's files are not left behind;
+  // this run takes slot 2 with AutoSave files and Save Check keys of its own.
+  const std::string held = ReadAll(RunMarkerFile(root.string()));
+  auto other = std::move(files);
   files = std::make_unique<TQXRecordingFiles>(hooks);
   files->UserRootPath = root.string();
   files->CheckAutoSaveRecovery();
   EXPECT_TRUE(host.shown.empty());
+  EXPECT_EQ(files->InstanceSlot(), 2);
   EXPECT_TRUE(fs::exists(AutoSaveTempFile(root.string(), 1)));
-  EXPECT_EQ(ReadAll(RunMarkerFile(root.string())), std::to_string(::getppid()) + "\n");
+  EXPECT_EQ(ReadAll(RunMarkerFile(root.string())), held);
+  EXPECT_TRUE(fs::exists(RunMarkerFile(root.string(), 2)));
+  EXPECT_EQ(files->TempFile(0), AutoSaveTempFile(root.string(), 1, 2));
+  ASSERT_TRUE(files->AutoSave());
+  EXPECT_TRUE(fs::exists(AutoSaveTempFile(root.string(), 1, 2)));
+  EXPECT_EQ(TMemIniFile(DeviceIni().string()).ReadString("Save Check", SaveCheckKey(1, 2), "<none>"), "");
+  // The other run ends normally: its marker goes, this one's stays.
+  other.reset();
+  EXPECT_FALSE(fs::exists(RunMarkerFile(root.string())));
+  EXPECT_TRUE(fs::exists(RunMarkerFile(root.string(), 2)));
 }
 
 }  // namespace

@@ -1,0 +1,497 @@
+// Sessions about not losing a recording: AutoSave into the temporary file leaves the recording
+// changed; a device change the user cancels keeps the old device's records; a run of the program
+// killed during a recording (a child process of the test, on the same user folder) is offered
+// with every channel at the next start, with its device and AutoSave interval, before any port
+// opens; two runs on one user folder keep their AutoSave files and markers apart; a user folder
+// that cannot be written is said when recording starts.
+#include "AkkumatikLines.h"
+#include "Akkumatik.h"
+#include "DevicePortLogic.h"
+#include "GlobalSettings_Form.h"
+#include "IniFile.h"
+#include "OmniXML_INI.h"
+#include "ProgramSettings.h"
+#include "RecordingFiles.h"
+#include "SessionFixture.h"
+
+#include <QSpinBox>
+#include <QCheckBox>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <thread>
+
+extern char** environ;
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const char* const kRecoveryText = "nicht normal beendet";
+const char* const kChildTest = "SessionRecoveryChild.RunsAsAnotherProgramOnTheFolder";
+constexpr int kChildMinutes = 7;
+
+// Message boxes answered as TFakeHost does, noting the port state when the recovery is offered.
+struct TRecoveryHost : TFakeHost {
+  std::vector<int> portAtOffer;
+  int MessageBox(TMsgKind kind, const std::string& text, const std::string& caption, int buttons) override {
+    if (text.find(kRecoveryText) != std::string::npos) portAtOffer.push_back(QXState().PortStatus);
+    return TFakeHost::MessageBox(kind, text, caption, buttons);
+  }
+};
+
+// Another run of the program: this test program started again as the child test, on the folder.
+struct TChildProgram {
+  pid_t pid = -1;
+  fs::path folder;
+  std::string role;
+
+  fs::path Ready() const { return folder / ("child-" + role + ".ready"); }
+  fs::path Log() const { return folder / ("child-" + role + ".log"); }
+
+  void Start(const fs::path& f, const std::string& r) {
+    folder = f;
+    role = r;
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e) env.emplace_back(*e);
+    env.push_back("QX_TEST_USER_FOLDER=" + folder.string());
+    env.push_back("QX_CHILD_ROLE=" + role);
+    std::vector<char*> envp;
+    for (auto& e : env) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    std::string exe = fs::read_symlink("/proc/self/exe").string();
+    std::string filter = std::string("--gtest_filter=") + kChildTest;
+    char* argv[] = {exe.data(), filter.data(), nullptr};
+    posix_spawn_file_actions_t fa;
+    posix_spawn_file_actions_init(&fa);
+    const std::string log = Log().string();
+    posix_spawn_file_actions_addopen(&fa, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_adddup2(&fa, 1, 2);
+    if (posix_spawn(&pid, exe.c_str(), &fa, nullptr, argv, envp.data()) != 0) pid = -1;
+    posix_spawn_file_actions_destroy(&fa);
+  }
+  // Waits until the child recorded and AutoSave wrote (it says so in its ready file).
+  bool WaitReady(int seconds = 90) const {
+    for (int i = 0; i < seconds * 20; ++i) {
+      if (fs::exists(Ready())) return true;
+      if (::waitpid(pid, nullptr, WNOHANG) == pid) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return false;
+  }
+  // Lines of the ready file: slot, records of channel 1 and 2, the AutoSave file of channel 1.
+  std::vector<std::string> ReadyLines() const {
+    std::vector<std::string> lines;
+    std::istringstream in(session::ReadText(Ready()));
+    for (std::string l; std::getline(in, l);) lines.push_back(l);
+    return lines;
+  }
+  void Kill() {
+    if (pid <= 0) return;
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, nullptr, 0);
+    pid = -1;
+  }
+  // Asks the child to close its window as a user does; its exit status.
+  int Close(int seconds = 60) {
+    std::ofstream(folder / ("child-" + role + ".close")) << "close\n";
+    for (int i = 0; i < seconds * 20; ++i) {
+      int status = 0;
+      if (::waitpid(pid, &status, WNOHANG) == pid) {
+        pid = -1;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    Kill();
+    return -1;
+  }
+  ~TChildProgram() { Kill(); }
+};
+
+class SessionRecoveryBase : public TSessionFixture {
+ protected:
+  std::string FolderTag() const override { return "qx_session_recovery"; }
+  std::vector<std::string> DeviceFiles() const override { return {"Akkumatik", "NMEA 0183"}; }
+  // The host the window runs on (its message boxes, file choosers and timers).
+  TFakeHost& Box() { return ProgramHost(); }
+
+  // AutoSave switched on with the interval, through the settings dialog.
+  void SetAutoSave(int minutes) {
+    app->CreateGlobalSettings();
+    TGlobalSettings* dlg = app->GlobalSettingsDialog();
+    ASSERT_NE(dlg, nullptr);
+    dlg->Ini = SettingsFile.get();
+    dlg->LoadControls();
+    dlg->AutoSave_Use->setChecked(true);
+    dlg->AutoSave_Minutes->setValue(minutes);
+    dlg->ButtonOKClick();
+    ASSERT_TRUE(GlobalSettings().AutoSave_Use);
+    ASSERT_EQ(GlobalSettings().AutoSave_Minutes, minutes);
+  }
+  // The Akkumatik on the pseudo-terminal: firmware answered, lines of both outputs recorded.
+  void RecordBothOutputs(int lines = 6) {
+    StartRecording(pty.name);
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(pty.Receive(5), Bytes("\x02" "30A\x03", 5));
+    ASSERT_TRUE(pty.Send("A122 "));
+    auto* dev = dynamic_cast<TQXAkkumatik*>(CurrentDevice());
+    ASSERT_NE(dev, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dev->SWVersionValid; }, kPtyWaitMs));
+    Bytes text;
+    for (int i = 1; i <= lines; ++i) text += AkkumatikLine122('1', i) + AkkumatikLine122('2', i);
+    ASSERT_TRUE(pty.Send(text));
+    ASSERT_TRUE(WaitRecords(0, lines, 100));
+    ASSERT_TRUE(WaitRecords(1, lines, 100));
+  }
+  // Lets the AutoSave interval pass (the timers are the host's) and the background write end.
+  void LetAutoSaveRun() {
+    Box().Advance(GlobalSettings().AutoSave_Minutes * 60000);
+    app->Files().WaitAutoSave();
+  }
+  std::string Caption() const { return form->windowTitle().toStdString(); }
+  // Message boxes that asked whether a changed recording is to be saved.
+  int SaveQuestions() {
+    int n = 0;
+    for (const auto& m : Box().shown)
+      if (m.buttons == (mbYes | mbNo | mbCancel) && m.text.find("speichern ?") != std::string::npos) ++n;
+    return n;
+  }
+  std::vector<std::string> RecoveryOffers() {
+    std::vector<std::string> out;
+    for (const auto& m : Box().shown)
+      if (m.text.find(kRecoveryText) != std::string::npos) out.push_back(m.text);
+    return out;
+  }
+  // Picks a device in the device dialog with the given answers to the questions it asks.
+  void PickDevice(const std::string& name, std::deque<int> answers) {
+    TGeraetPort_Form* dlg = app->DeviceDialog();
+    int index = -1;
+    for (int i = 0; i < dlg->DeviceComboBox->count(); ++i)
+      if (dlg->DeviceComboBox->itemText(i).toStdString().rfind(name + ";", 0) == 0) index = i;
+    ASSERT_GE(index, 0) << name;
+    Box().answers = std::move(answers);
+    dlg->DeviceComboBox->setCurrentIndex(index);
+    emit dlg->DeviceComboBox->activated(index);
+    Box().answers.clear();
+  }
+  static int Records(int channel) { return RecordCount(*ChannelStream(channel)); }
+
+  PtyPair pty;
+};
+
+// ---------------------------------------------------------------------------------------------
+// The other program the tests start: records both Akkumatik outputs with AutoSave every 7
+// minutes, lets AutoSave run, says so, and waits to be killed or to be closed.
+
+class SessionRecoveryChild : public SessionRecoveryBase {};
+
+TEST_F(SessionRecoveryChild, RunsAsAnotherProgramOnTheFolder) {
+  const char* role = std::getenv("QX_CHILD_ROLE");
+  if (!role || !GivenUserFolder()) GTEST_SKIP() << "started by the recovery sessions as a program of its own";
+  ChooseDevice("Akkumatik");
+  SetAutoSave(kChildMinutes);
+  RecordBothOutputs();
+  ASSERT_FALSE(HasFatalFailure());
+  app->DeviceDialog()->Button_OKClick();  // the port is stored
+  LetAutoSaveRun();
+  ASSERT_TRUE(fs::exists(app->Files().TempFile(0)));
+  {
+    std::ofstream ready(root / (std::string("child-") + role + ".ready.tmp"));
+    ready << app->Files().InstanceSlot() << "\n"
+          << Records(0) << "\n"
+          << Records(1) << "\n"
+          << app->Files().TempFile(0) << "\n";
+  }
+  fs::rename(root / (std::string("child-") + role + ".ready.tmp"), root / (std::string("child-") + role + ".ready"));
+  const fs::path close = root / (std::string("child-") + role + ".close");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return fs::exists(close); }, 180000));
+  // Closed as a user does: the recording is not saved.
+  Box().answers.assign(20, mrNo);
+  EXPECT_TRUE(form->FormClose());
+  const bool failed = HasFailure();
+  CloseWindow();
+  std::_Exit(failed ? 1 : 0);
+}
+
+// ---------------------------------------------------------------------------------------------
+// AutoSave and the changed mark
+
+class SessionAutoSave : public SessionRecoveryBase {
+ protected:
+  void SetUp() override {
+    SessionRecoveryBase::SetUp();
+    if (HasFatalFailure()) return;
+    ChooseDevice("Akkumatik");
+    SetAutoSave(5);
+  }
+};
+
+TEST_F(SessionAutoSave, IntoTheTemporaryFileTheRecordingStaysChangedIntoItsOwnFileItIsSaved) {
+  for (const bool named : {false, true}) {
+    SCOPED_TRACE(named ? "with a file name" : "without a file name");
+    RecordBothOutputs();
+    ASSERT_FALSE(HasFatalFailure());
+    if (named) {
+      for (int ch : {1, 0}) {
+        PickChannel(ch);
+        SaveAs("aufzeichnung_k" + std::to_string(ch + 1) + ".qxr");
+      }
+      // More records after the save.
+      const int was = Records(1);
+      ASSERT_TRUE(pty.Send(AkkumatikLine122('1', 30) + AkkumatikLine122('2', 30)));
+      ASSERT_TRUE(WaitRecords(1, was + 1, 100));
+      ASSERT_NE(Caption().find(" *"), std::string::npos);
+    }
+    StopRecording();
+    LetAutoSaveRun();
+    if (!named) {
+      // Only a copy in the temporary file: still changed, the question stays.
+      EXPECT_TRUE(fs::exists(app->Files().TempFile(0)));
+      EXPECT_TRUE(fs::exists(app->Files().TempFile(1)));  // every channel with records, not only the one shown
+      EXPECT_NE(Caption().find(" *"), std::string::npos) << Caption();
+      Box().shown.clear();
+      Box().answers = {mrCancel};
+      EXPECT_FALSE(form->FormClose());  // the question comes, Cancel keeps the program
+      EXPECT_EQ(SaveQuestions(), 1);
+      Box().shown.clear();
+      PickDevice("NMEA 0183", {mrCancel});
+      EXPECT_EQ(SaveQuestions(), 1);
+      EXPECT_EQ(CurrentDevice()->DeviceName, "Akkumatik");
+      // Saved by the user: the temporary copy goes.
+      PickChannel(0);
+      SaveAs("gesichert.qxr");
+      EXPECT_FALSE(fs::exists(app->Files().TempFile(0)));
+      PickChannel(1);
+      SaveAs("gesichert2.qxr");
+    } else {
+      // A save into the recordings' own files: nothing left to ask.
+      EXPECT_EQ(Caption().find(" *"), std::string::npos) << Caption();
+      for (int ch : {0, 1}) EXPECT_FALSE(ChannelStream(ch)->Info.Modified) << ch;
+      TQXLogStreamSlot peek;
+      ASSERT_TRUE(LogStream_PeekFile(ChannelStream(1)->Info.FileName, peek));
+      EXPECT_EQ(LogStream_RecordCount(*peek), Records(1));
+      Box().shown.clear();
+      PickDevice("NMEA 0183", {});
+      EXPECT_EQ(SaveQuestions(), 0);
+      EXPECT_EQ(CurrentDevice()->DeviceName, "NMEA 0183");
+      Box().answers = {mrCancel};
+      EXPECT_TRUE(form->FormClose());
+      EXPECT_EQ(SaveQuestions(), 0);
+    }
+  }
+}
+
+// "Nein" to the offer to save, then "Abbrechen" when the clear asks again: the old device stays
+// with its records, or the channel is empty; never its records under the new device.
+TEST_F(SessionAutoSave, ACancelledClearKeepsTheDeviceWithItsRecords) {
+  struct Case {
+    const char* what;
+    std::deque<int> answers;
+  };
+  const Case cases[] = {
+      {"Nein, Nein, then Abbrechen for channel 1", {mrNo, mrNo, mrCancel}},
+      {"Nein, Nein, Nein for channel 1, then Abbrechen for channel 2", {mrNo, mrNo, mrNo, mrCancel}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (CurrentDevice()->DeviceName != "Akkumatik") ChooseDevice("Akkumatik");
+    RecordBothOutputs();
+    ASSERT_FALSE(HasFatalFailure());
+    StopRecording();
+    const int before[2] = {Records(0), Records(1)};
+    PickDevice("NMEA 0183", c.answers);
+    EXPECT_EQ(CurrentDevice()->DeviceName, "Akkumatik");
+    EXPECT_EQ(app->DeviceDialog()->DeviceComboBox->currentText().toStdString().rfind("Akkumatik;", 0), 0u);
+    for (int ch : {0, 1}) {
+      const TQXLogMemoryStream& s = *ChannelStream(ch);
+      // A channel the user kept is whole; one already cleared is empty.
+      EXPECT_TRUE(RecordCount(s) == before[ch] || s.Daten.empty()) << "channel " << ch + 1;
+    }
+    // A save stores them as the Akkumatik's.
+    PickChannel(1);
+    const std::string file = SaveAs("behalten.qxr");
+    TQXLogStreamSlot peek;
+    ASSERT_TRUE(LogStream_PeekFile(file, peek));
+    EXPECT_EQ(peek->Info.DeviceName, "Akkumatik");
+    for (int ch : {0, 1}) ChannelStream(ch)->Info.SetModified(false);
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// A run killed during a recording
+
+enum class TMarkerPid { Gone, OtherProcess };
+
+class SessionKilledRun : public SessionRecoveryBase, public ::testing::WithParamInterface<TMarkerPid> {
+ protected:
+  void BeforeWindow() override {
+    SessionRecoveryBase::BeforeWindow();
+    child.Start(root, "kill");
+    ASSERT_TRUE(child.WaitReady()) << session::ReadText(child.Log());
+    ready = child.ReadyLines();
+    ASSERT_EQ(ready.size(), 4u);
+    child.Kill();
+    if (GetParam() == TMarkerPid::OtherProcess) {
+      // After a reboot the dead run's process id belongs to some other process.
+      other = ::fork();
+      if (other == 0) {
+        ::pause();
+        ::_exit(0);
+      }
+      std::ofstream(RunMarkerFile(root.string(), std::stoi(ready[0]))) << other << "\n";
+    }
+    // The stored port opens at start: this test's pseudo-terminal.
+    const std::string vendor = TMemIniFile((root / "Geraete" / "Akkumatik.ini").string()).ReadString("Gerät", "Hersteller", "");
+    TMemIniFile ports((root / "DevicePort.ini").string());
+    ports.WriteString(vendor, "Akkumatik", pty.name);
+    ASSERT_TRUE(ports.SaveToFile((root / "DevicePort.ini").string()));
+    TOmniXML_INI settings((root / "Settings.xml").string(), "Quorvix_Settings");
+    ASSERT_TRUE(settings.Active());
+    settings.WriteBool("Programmeinstellungen", "AutoOpenPortAfterStart", true);
+    ASSERT_TRUE(settings.Save());
+  }
+  void TearDown() override {
+    if (other > 0) {
+      ::kill(other, SIGKILL);
+      ::waitpid(other, nullptr, 0);
+    }
+    SessionRecoveryBase::TearDown();
+  }
+  TFakeHost& ProgramHost() override { return recoveryHost; }
+  TRecoveryHost recoveryHost;
+  TChildProgram child;
+  std::vector<std::string> ready;
+  pid_t other = -1;
+};
+
+TEST_P(SessionKilledRun, EveryChannelIsOfferedWithTheDeviceAndIntervalBeforeThePortOpens) {
+  // Both channels offered (answered Yes) and restored.
+  const std::vector<std::string> offers = RecoveryOffers();
+  ASSERT_EQ(offers.size(), 2u);
+  EXPECT_NE(offers[0].find("Datensätze: " + ready[1]), std::string::npos) << offers[0];
+  EXPECT_NE(offers[1].find("Datensätze: " + ready[2]), std::string::npos) << offers[1];
+  EXPECT_EQ(std::to_string(Records(0)), ready[1]);
+  EXPECT_EQ(std::to_string(Records(1)), ready[2]);
+  // The device and interval chosen in the killed run.
+  EXPECT_EQ(CurrentDevice()->DeviceName, "Akkumatik");
+  EXPECT_EQ(GlobalSettings().AutoSave_Minutes, kChildMinutes);
+  EXPECT_TRUE(GlobalSettings().AutoSave_Use);
+  // Offered before the port opened; opened after.
+  EXPECT_EQ(recoveryHost.portAtOffer, (std::vector<int>{0, 0}));
+  EXPECT_EQ(QXState().PortStatus, 2);
+  // The restored recordings are not saved anywhere the user chose: the question comes, and the
+  // kept files are never written again.
+  for (int ch : {0, 1}) {
+    EXPECT_TRUE(ChannelStream(ch)->Info.Modified) << ch;
+    EXPECT_TRUE(ChannelStream(ch)->Info.FileName.empty()) << ch;
+  }
+  EXPECT_NE(Caption().find(" *"), std::string::npos);
+  // This run holds its marker: another run started now on the folder takes the next slot and
+  // offers nothing.
+  IRecordingFileHooks plain;
+  TQXRecordingFiles second(plain);
+  second.UserRootPath = root.string();
+  second.CheckAutoSaveRecovery();
+  EXPECT_EQ(second.InstanceSlot(), app->Files().InstanceSlot() + 1);
+  EXPECT_EQ(RecoveryOffers().size(), 2u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Marker, SessionKilledRun, ::testing::Values(TMarkerPid::Gone, TMarkerPid::OtherProcess),
+                         [](const auto& info) { return info.param == TMarkerPid::Gone ? "PidGone" : "PidOfAnotherProcess"; });
+
+// ---------------------------------------------------------------------------------------------
+// Two runs on one user folder: one killed, the other closed normally (before the next start, or
+// still running while it starts).
+
+enum class TOtherRun { ClosedBefore, StillRunning };
+
+class SessionTwoRuns : public SessionRecoveryBase, public ::testing::WithParamInterface<TOtherRun> {
+ protected:
+  void BeforeWindow() override {
+    SessionRecoveryBase::BeforeWindow();
+    killed.Start(root, "kill");
+    closed.Start(root, "close");
+    ASSERT_TRUE(killed.WaitReady()) << session::ReadText(killed.Log());
+    ASSERT_TRUE(closed.WaitReady()) << session::ReadText(closed.Log());
+    killedReady = killed.ReadyLines();
+    closedReady = closed.ReadyLines();
+    ASSERT_EQ(killedReady.size(), 4u);
+    ASSERT_EQ(closedReady.size(), 4u);
+    killed.Kill();
+    if (GetParam() == TOtherRun::ClosedBefore) ASSERT_EQ(closed.Close(), 0) << session::ReadText(closed.Log());
+  }
+  TChildProgram killed, closed;
+  std::vector<std::string> killedReady, closedReady;
+};
+
+TEST_P(SessionTwoRuns, TheKilledRunIsOfferedAndTheOtherKeepsItsFiles) {
+  // Each run had AutoSave files and a marker of its own.
+  EXPECT_NE(killedReady[0], closedReady[0]);
+  EXPECT_NE(killedReady[3], closedReady[3]);
+  // The killed run's two channels are offered, nothing of the other.
+  const std::vector<std::string> offers = RecoveryOffers();
+  ASSERT_EQ(offers.size(), 2u);
+  const std::string killedPart = "QX_AutoSave_Recovery_" + InstancePart(std::stoi(killedReady[0]));
+  for (const std::string& o : offers) EXPECT_NE(o.find(killedPart + "K"), std::string::npos) << o;
+  EXPECT_NE(offers[0].find("Datensätze: " + killedReady[1]), std::string::npos) << offers[0];
+  EXPECT_EQ(std::to_string(Records(0)), killedReady[1]);
+  EXPECT_EQ(std::to_string(Records(1)), killedReady[2]);
+  if (GetParam() == TOtherRun::StillRunning) {
+    // The running one's AutoSave file stays where it writes it; then it closes normally.
+    EXPECT_TRUE(fs::exists(closedReady[3]));
+    EXPECT_NE(app->Files().InstanceSlot(), std::stoi(closedReady[0]));
+    ASSERT_EQ(closed.Close(), 0) << session::ReadText(closed.Log());
+  }
+  // The closed run took its marker away; the files both runs wrote are whole.
+  if (app->Files().InstanceSlot() != std::stoi(closedReady[0]))
+    EXPECT_FALSE(fs::exists(RunMarkerFile(root.string(), std::stoi(closedReady[0]))));
+  TOmniXML_INI settings((root / "Settings.xml").string(), "Quorvix_Settings");
+  ASSERT_TRUE(settings.Active()) << settings.Logging();
+  EXPECT_EQ(settings.ReadInteger("AutoSave", "Minuten", 0), kChildMinutes);
+  EXPECT_EQ(TextBeforeSemicolon(settings.ReadString("Gerät", "Name", "")), "Akkumatik");
+  const std::string vendor = TMemIniFile((root / "Geraete" / "Akkumatik.ini").string()).ReadString("Gerät", "Hersteller", "");
+  EXPECT_TRUE(TMemIniFile((root / "DevicePort.ini").string()).ValueExists(vendor, "Akkumatik"));
+  TMemIniFile device((root / "Geraete" / "Akkumatik.ini").string());
+  EXPECT_EQ(device.ReadString("Gerät", "Hersteller", ""), vendor);
+  for (const auto& r : {killedReady, closedReady})
+    for (int n : {1, 2}) {
+      const std::string key = SaveCheckKey(n, std::stoi(r[0]));
+      EXPECT_TRUE(device.ValueExists(kSaveCheckSection, key)) << key;
+      EXPECT_EQ(device.ReadString(kSaveCheckSection, key, "?"), "") << key;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Other, SessionTwoRuns, ::testing::Values(TOtherRun::ClosedBefore, TOtherRun::StillRunning),
+                         [](const auto& info) { return info.param == TOtherRun::ClosedBefore ? "ClosedBefore" : "StillRunning"; });
+
+// ---------------------------------------------------------------------------------------------
+// A user folder that cannot be written, with a stored port
+
+TEST_F(SessionAutoSave, AReadOnlyUserFolderIsSaidOnceWhenRecordingStarts) {
+  const std::string folder = root.string();
+  SetFolderWriteProbeHook([folder](const std::string& f) { return f == folder ? EROFS : 0; });
+  ChooseSerialPort(pty.name);
+  Box().shown.clear();
+  for (int i = 0; i < 2; ++i) {
+    Trigger("Geraet_PortAufzeichnung");
+    EXPECT_EQ(QXState().PortStatus, 2);
+    StopRecording();
+  }
+  SetFolderWriteProbeHook({});
+  int told = 0;
+  for (const auto& m : Box().shown)
+    if (m.text.find(FolderNotWritableText(folder, EROFS)) != std::string::npos) ++told;
+  EXPECT_EQ(told, 1);
+}
+
+}  // namespace
