@@ -39,7 +39,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const fs::path kIChargerLogs = "/work/shared/testdata/icharger";
+const fs::path kIChargerLogs = fs::path(QX_SOURCE_DIR) / ".." / "shared" / "testdata" / "icharger";
 constexpr uint8_t kTypeAkkumatik = 12;
 constexpr uint8_t kTypeICharger4010Duo = 177;
 
