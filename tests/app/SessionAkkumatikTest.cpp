@@ -31,11 +31,7 @@ class SessionAkkumatik : public TSessionFixture {
   void RecordBothOutputs() {
     StartRecording(pty.name);
     if (HasFatalFailure()) return;
-    ASSERT_EQ(pty.Receive(5), Bytes("\x02" "30A\x03", 5));
-    ASSERT_TRUE(pty.Send("A122 "));
-    auto* dev = dynamic_cast<TQXAkkumatik*>(CurrentDevice());
-    ASSERT_NE(dev, nullptr);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return dev->SWVersionValid; }, kPtyWaitMs));
+    ASSERT_NO_FATAL_FAILURE(AnswerAkkumatikFirmware(pty));
     Bytes lines;
     for (int i = 1; i <= kFirst; ++i) lines += AkkumatikLine122('1', i) + AkkumatikLine122('2', i);
     for (int i = 1; i <= kSecond; ++i) lines += AkkumatikLine122('1', i);  // a new charge on output 1

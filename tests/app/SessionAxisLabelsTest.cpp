@@ -144,9 +144,7 @@ class SessionAxisLabels : public TSessionFixture {
     ASSERT_FALSE(pty.name.empty()) << "openpty failed";
     StartRecording(pty.name);
     if (HasFatalFailure()) return;
-    EXPECT_EQ(pty.Receive(5), Bytes("\x02" "30A\x03", 5));
-    ASSERT_TRUE(pty.Send("A122 "));
-    ASSERT_TRUE(QTest::qWaitFor([] { return CurrentDevice()->SWVersionValid; }, kPtyWaitMs));
+    ASSERT_NO_FATAL_FAILURE(AnswerAkkumatikFirmware(pty));
     constexpr int kSeconds = 30;
     for (int s = 1; s <= kSeconds; ++s) {
       const int c = 3700 + 7 * s;

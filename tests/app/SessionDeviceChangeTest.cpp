@@ -108,11 +108,7 @@ TEST_F(SessionDeviceChange, NothingOfThePreviousDeviceStaysAndTheDeviceIsNamed) 
   StartRecording(pty.name);
   ASSERT_FALSE(HasFatalFailure());
   ExpectDeviceNamed("Akkumatik", "opening the port");
-  ASSERT_EQ(pty.Receive(5), Bytes("\x02" "30A\x03", 5));
-  ASSERT_TRUE(pty.Send("A122 "));
-  auto* dev = dynamic_cast<TQXAkkumatik*>(CurrentDevice());
-  ASSERT_NE(dev, nullptr);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return dev->SWVersionValid; }, kPtyWaitMs));
+  ASSERT_NO_FATAL_FAILURE(AnswerAkkumatikFirmware(pty));
   Bytes lines;
   for (int i = 1; i <= 5; ++i) lines += AkkumatikLine122('1', i);
   ASSERT_TRUE(pty.Send(lines));

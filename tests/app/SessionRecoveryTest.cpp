@@ -142,11 +142,7 @@ class SessionRecoveryBase : public TSessionFixture {
   void RecordBothOutputs(int lines = 6) {
     StartRecording(pty.name);
     if (HasFatalFailure()) return;
-    ASSERT_EQ(pty.Receive(5), Bytes("\x02" "30A\x03", 5));
-    ASSERT_TRUE(pty.Send("A122 "));
-    auto* dev = dynamic_cast<TQXAkkumatik*>(CurrentDevice());
-    ASSERT_NE(dev, nullptr);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return dev->SWVersionValid; }, kPtyWaitMs));
+    ASSERT_NO_FATAL_FAILURE(AnswerAkkumatikFirmware(pty));
     Bytes text;
     for (int i = 1; i <= lines; ++i) text += AkkumatikLine122('1', i) + AkkumatikLine122('2', i);
     ASSERT_TRUE(pty.Send(text));

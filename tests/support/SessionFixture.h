@@ -176,6 +176,12 @@ class TSessionFixture : public TProgramWindowFixture {
     Trigger("Geraet_PortAufzeichnung");
     ASSERT_EQ(QXState().PortStatus, 2) << "port " << port << " not opened";
   }
+  // An Akkumatik behind `pty` answers the firmware question the open port sends.
+  void AnswerAkkumatikFirmware(PtyPair& pty, int firmware = 122) {
+    ASSERT_EQ(pty.Receive(5), Bytes("\x02" "30A\x03", 5));
+    ASSERT_TRUE(pty.Send("A" + std::to_string(firmware) + " "));
+    ASSERT_TRUE(QTest::qWaitFor([] { return CurrentDevice()->SWVersionValid; }, kPtyWaitMs));
+  }
   void StopRecording() {
     Trigger("Geraet_PortSchliessen");
     EXPECT_EQ(QXState().PortStatus, 0);
