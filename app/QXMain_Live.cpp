@@ -5,6 +5,7 @@
 #include "platform/QtText.h"
 
 #include "DeviceUtils.h"
+#include "LiveHelpers.h"
 #include "Log.h"
 #include "platform/LiveWidgets.h"
 #include "platform/Retranslate.h"
@@ -119,3 +120,16 @@ void TForm1::GridColumnResized(QTableView* grid, int column, int size) { live_->
 void TForm1::ZellenAnzeige_SetClick() { live_->CellRangeClick(); }
 
 void TForm1::RefreshLiveDisplays() { live_->Refresh(); }
+
+void TForm1::ChartCleared(bool rebuilt) {
+  LiveDisplays& live = MainLiveDisplays();
+  if (rebuilt) {
+    live.LiveDatenGrid.SetRowCount(2);
+    for (int r = 0; r < 2; ++r)
+      for (int c = 0; c < 2; ++c)
+        if (c < live.LiveDatenGrid.ColCount()) live.LiveDatenGrid.SetCell(c, r, "");
+    live.LipoZellanzeige.Clear();
+  }
+  SetFloatPanel(live, 0, 0, S(tr("letzte Werte ...")));
+  RefreshLiveDisplays();
+}

@@ -134,6 +134,8 @@ class TQXChartController : public QObject {
   IDisplayHost& display_;
   std::unique_ptr<TQXDisplayChart> chartDisplay_;
   std::map<std::string, IDataSetToolbox*> dataSetToolboxes_;
+  // The chart shows the look stored with the data set drawn last.
+  bool lookFromDataSet_ = false;
   QPointer<TQXMarkers> markers_;
   QPointer<TKurveSettingsForm> kurveSettings_;
   QPointer<TForm_Analyse> xyAnalyse_;
