@@ -150,9 +150,12 @@ void TQXChartController::GrafikClear(int channel, bool rebuild) {
   if (!chart || !dev || channel < 0 || channel >= kChannelCount) return;
   SiMethode->LogDebug("GrafikClear, Kanal: " + std::to_string(channel + 1) + ", Neuaufbau: " +
                       (rebuild ? "True" : "False"));
-  // A look restored from a data set's stored chart does not pass on to the next data set drawn.
-  const bool resetLook = rebuild || lookFromDataSet_;
-  lookFromDataSet_ = false;
+  // The look of the data set drawn last (stored with it when it was left) does not pass on to
+  // another data set; a redraw of the same set keeps what the user set meanwhile.
+  const TQXLogMemoryStream* shown = ChannelStream(channel);
+  const bool resetLook = rebuild || shown != lookStream_ || !shown || shown->ShownDataSet != lookSet_;
+  lookStream_ = nullptr;
+  lookSet_ = -1;
   if (rebuild) {
     {
       const QSignalBlocker quiet(chart);
@@ -163,11 +166,14 @@ void TQXChartController::GrafikClear(int channel, bool rebuild) {
                            dev->DatenelementeAnzahl(channel), YAxisReduceDown(), ChartTemplateFile(channel));
     win_.SetTableToChannel(channel);
     win_.ShowDatasetComment({});
+    freshLook_ = std::make_unique<TQXChartLook>(chart->Look());
+    freshLook_->Title.clear();
     chart->Repaint();
     MarkersChartRebuilt();
     if (TQXCurveList* list = win_.CurveList()) list->Refresh();
   } else {
-    if (resetLook) SetDefaultChartLook();
+    if (resetLook && freshLook_) chart->SetLook(*freshLook_);
+    else if (resetLook) SetDefaultChartLook();
     ::ClearChartSeries(*chart, channel);
   }
   // The next display of the data set in display starts with its first record.
@@ -259,8 +265,8 @@ void TQXChartController::Grafik_ChartUpdate() {
     LogStream_DatensatzAnzeigen(*s, a, chartDisplay_.get(), table, &display_, relative);
     applyKept();
   }
-  // The drawn set brought its own look along (restored from its stored chart).
-  lookFromDataSet_ = ds.Chart.HasChart();
+  lookStream_ = s;
+  lookSet_ = a;
   SetXAxisTimePattern();
   chart.Repaint();  // queued: one drawing with the repaints the display asked for
   if (TQXCurveList* list = win_.CurveList()) list->Refresh();

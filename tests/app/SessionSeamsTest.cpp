@@ -21,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 
@@ -40,11 +41,15 @@ class SessionSeams : public TSessionFixture {
     ASSERT_FALSE(pty.name.empty()) << "openpty failed";
     ChooseDevice("Akkumatik");
   }
-  // Opens the port (recording or not); the charger answers the firmware query.
+  // Opens the port (recording or not); the Akkumatik answers its firmware query (it records
+  // whenever its port is open).
   void OpenPort(bool record) {
     ChooseSerialPort(pty.name);
     Trigger(record ? "Geraet_PortAufzeichnung" : "Geraet_PortOeffnen");
-    ASSERT_EQ(QXState().PortStatus, record ? 2 : 1);
+    if (CurrentDevice()->DeviceName != "Akkumatik") {
+      ASSERT_EQ(QXState().PortStatus, record ? 2 : 1);
+      return;
+    }
     ASSERT_EQ(pty.Receive(5), Bytes("\x02" "30A\x03", 5));
     ASSERT_TRUE(pty.Send("A122 "));
     auto* dev = dynamic_cast<TQXAkkumatik*>(CurrentDevice());
@@ -74,6 +79,14 @@ class SessionSeams : public TSessionFixture {
     host.fileAnswers = {file};
     form->Datei_SpeichernAls->trigger();
     host.fileAnswers.clear();
+  }
+
+  // A line of the test charger: channel, time, 12.000 V, 2.000 A, 100 mAh, charging.
+  static Bytes TestLine(char channel, int time) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%c %06d %05d %05d %06d %c%04d    %c    \r\n", channel, time, 12000, 2000, 100, ' ', 250,
+                  '0');
+    return Bytes(buf);
   }
 
   PtyPair pty;
@@ -192,9 +205,10 @@ TEST_F(SessionSeams, ClearedChartDropsTheLookOfTheSetBeforeAndTheValueLabelStart
 }
 
 TEST_F(SessionSeams, ChannelSwitchWithThePortClosedEmptiesTheLiveValues) {
+  ChooseDevice("Testformat Lader");
   OpenPort(false);
   ASSERT_FALSE(HasFatalFailure());
-  ASSERT_TRUE(pty.Send(AkkumatikLine122('1', 5)));
+  ASSERT_TRUE(pty.Send(TestLine('1', 5)));
   LiveDisplays& live = MainLiveDisplays();
   ASSERT_TRUE(QTest::qWaitFor([&] { return live.LiveDatenGrid.RowCount() > 2; }, kPtyWaitMs));
   ASSERT_TRUE(QTest::qWaitFor([&] { return form->LiveDatenGrid->model()->rowCount() > 2; }, kPtyWaitMs));
@@ -272,6 +286,8 @@ TEST_F(SessionSeams, ImportsOfSelfFramingDriversStoreImportedRecords) {
 // restricting page keep the port open (recording goes on, the live display goes on); choosing
 // another port closes the open one, and status bar and start/stop button say so.
 TEST_F(SessionSeams, DeviceDialogLeavesAnOpenPortOpenUntilAnotherPortIsChosen) {
+  ChooseDevice("Testformat Lader");
+  const QString closedText = app->BigStartStopButton()->text();
   for (const bool record : {true, false}) {
     SCOPED_TRACE(record ? "recording" : "open without recording");
     OpenPort(record);
@@ -296,12 +312,11 @@ TEST_F(SessionSeams, DeviceDialogLeavesAnOpenPortOpenUntilAnotherPortIsChosen) {
       EXPECT_EQ(app->BigStartStopButton()->text(), startStop);
       // What the charger sends now still arrives.
       const int before = RecordCount(*ChannelStream(0));
-      ASSERT_TRUE(pty.Send(AkkumatikLine122('1', 10 + line)));
-      if (record) {
-        EXPECT_TRUE(WaitRecords(0, before + 1, 50));
-      } else {
-        EXPECT_TRUE(QTest::qWaitFor([&] { return form->LiveDatenGrid->model()->rowCount() > 2; }, kPtyWaitMs));
-      }
+      const int32_t counted = ChannelStream(0)->TelegramCounter;
+      ASSERT_TRUE(pty.Send(TestLine('1', 10 + line)));
+      EXPECT_TRUE(QTest::qWaitFor([&] { return ChannelStream(0)->TelegramCounter > counted; }, kPtyWaitMs));
+      if (record) EXPECT_TRUE(WaitRecords(0, before + 1, 50));
+      else EXPECT_EQ(RecordCount(*ChannelStream(0)), before);
       ++line;
     }
     // Another port: the open one is closed the normal way.
@@ -311,7 +326,7 @@ TEST_F(SessionSeams, DeviceDialogLeavesAnOpenPortOpenUntilAnotherPortIsChosen) {
     EXPECT_EQ(QXState().PortStatus, 0);
     EXPECT_FALSE(app->SerialPortOpen());
     EXPECT_EQ(app->Receiver().Status().PortImage, imgPortClosed);
-    EXPECT_NE(app->BigStartStopButton()->text(), startStop);
+    EXPECT_EQ(app->BigStartStopButton()->text(), closedText);
     ChooseSerialPort(pty.name);
     host.answers.assign(3, mrNo);
     form->Datei_Neu->trigger();
