@@ -4735,6 +4735,10 @@ Device and port settings cannot be stored, recordings cannot be saved. Please ch
         <source>Grafik Marker</source>
         <translation>Chart markers</translation>
     </message>
+    <message>
+        <source>letzte Werte ...</source>
+        <translation>last values ...</translation>
+    </message>
 </context>
 <context>
     <name>TForm_Akkumatik_Toolbox</name>
