@@ -5,7 +5,10 @@
 #include "AkkumatikLines.h"
 #include "Akkumatik.h"
 #include "ChannelLogic.h"
+#include "LipoWatch_Toolbox.h"
 #include "NMEA_Utils.h"
+#include "SMLoggerKit.h"
+#include "ToolboxOptions.h"
 #include "Picolario_Toolbox.h"
 #include "FieldReader.h"
 #include "RecordTrailer.h"
@@ -33,7 +36,8 @@ class SessionSeams : public TSessionFixture {
  protected:
   std::string FolderTag() const override { return "qx_session_seams"; }
   std::vector<std::string> DeviceFiles() const override {
-    return {"Akkumatik", "WSTech DataVario", "SM Unilog 2", "Multiplex FlightRecorder", "Picolario"};
+    return {"Akkumatik", "WSTech DataVario", "SM Unilog 2", "Multiplex FlightRecorder", "Picolario",
+            "SM LipoWatch"};
   }
   void SetUp() override {
     TSessionFixture::SetUp();
@@ -116,6 +120,7 @@ TEST_F(SessionSeams, DataSetCommentIsShownAndSurvivesSwitchingAndSaving) {
   EXPECT_FALSE(Modified()) << form->windowTitle().toStdString();
   PickDataSet(0);
   EXPECT_EQ(DatasetEditor(), stored);
+  Screenshot(form, "data_set_comment");
   PickDataSet(1);
   EXPECT_EQ(DatasetEditor(), CommentOf(0, 1));
   EXPECT_NE(DatasetEditor().find("SW: "), std::string::npos);
@@ -195,6 +200,7 @@ TEST_F(SessionSeams, ClearedChartDropsTheLookOfTheSetBeforeAndTheValueLabelStart
   PickDataSet(1);
   EXPECT_NE(Chart().Look().Title, "Ladung A");
   EXPECT_EQ(Chart().Look().BackWallColor, fresh.BackWallColor);
+  Screenshot(form, "set_b_after_set_a");
 
   // "Neu": the value label starts over.
   form->FloatPanel->setText("x");
@@ -351,5 +357,45 @@ TEST_F(SessionSeams, PicolarioFlightsCarryTheToolboxValueNotYetApplied) {
     std::string v;
     StringListValue(DataSet(0, d).Parameters, "HoeheVerringerung", v);
     EXPECT_EQ(v, shown) << "flight " << d;
+  }
+}
+
+// The LipoWatch toolbox shown with a renamed input A1 (not applied): each measurement the
+// recording opens carries the name and the other calculation values.
+TEST_F(SessionSeams, LipoWatchMeasurementsCarryTheToolboxValues) {
+  ChooseDevice("SM LipoWatch");
+  Trigger("Geraet_GeraeteToolbox");
+  auto* w = form->findChild<TForm_LipoWatch_Toolbox*>();
+  ASSERT_NE(w, nullptr);
+  bool renamed = false;
+  for (const TQXOptionBinding& o : w->Options().Options())
+    if (o.ParamName == "A1Name") {
+      o.SetControl(TQXOptionValue(std::string("Drehzahl")));
+      renamed = true;
+    }
+  ASSERT_TRUE(renamed);
+  // A record of two cells of measurement `messung` at `ms` (length 21, checksum behind).
+  const auto rec = [](uint8_t messung, uint32_t ms) {
+    Bytes r(21, '\0');
+    r[0] = static_cast<char>(r.size());
+    for (int i = 0; i < 4; ++i) r[static_cast<size_t>(1 + i)] = static_cast<char>((ms >> (8 * i)) & 0xFF);
+    r[5] = 2;
+    r[10] = static_cast<char>(messung);
+    r[13] = static_cast<char>(2500 & 0xFF);
+    r[14] = static_cast<char>(2500 >> 8);
+    for (size_t c = 0; c < 2; ++c) {
+      r[15 + 2 * c] = static_cast<char>(1850 & 0xFF);
+      r[16 + 2 * c] = static_cast<char>(1850 >> 8);
+    }
+    SMSetRecordChecksum(r, r.size());
+    return r;
+  };
+  for (const Bytes& t : {rec(0, 1000), rec(0, 2000), rec(1, 1000), rec(1, 2000)}) app->Receiver().DatenempfangAuswertung(t, 3);
+  ASSERT_EQ(ChannelStream(0)->DataSetCount(), 2);
+  for (int d = 0; d < 2; ++d) {
+    std::string name, offset;
+    StringListValue(DataSet(0, d).Parameters, "A1Name", name);
+    EXPECT_EQ(name, "Drehzahl") << "measurement " << d;
+    EXPECT_TRUE(StringListValue(DataSet(0, d).Parameters, "A1Offset", offset)) << "measurement " << d;
   }
 }
