@@ -130,6 +130,16 @@ void TForm1::ChartCleared(bool rebuilt) {
         if (c < live.LiveDatenGrid.ColCount()) live.LiveDatenGrid.SetCell(c, r, "");
     live.LipoZellanzeige.Clear();
   }
-  SetFloatPanel(live, 0, 0, S(tr("letzte Werte ...")));
+  valueLabelStart_ = S(tr("letzte Werte ..."));
+  SetFloatPanel(live, 0, 0, valueLabelStart_);
+  RefreshLiveDisplays();
+}
+
+void TForm1::RetranslateValueLabel() {
+  // The start text follows the language until a data set's values replace it.
+  LiveDisplays& live = MainLiveDisplays();
+  if (valueLabelStart_.empty() || !(live.FloatPanel.Text == valueLabelStart_)) return;
+  valueLabelStart_ = S(tr("letzte Werte ..."));
+  SetFloatPanel(live, 0, 0, valueLabelStart_);
   RefreshLiveDisplays();
 }
