@@ -86,6 +86,7 @@ class TQXApp : public QObject,
   void CreateUsbReceiveQueue(TForm1&) override { ports_->CreateUsbReceiveQueue(); }
   void FreeUsbReceiveQueue() override { ports_->FreeUsbReceiveQueue(); }
   void PortGeschlossenClick(TForm1&) override { Receiver().PortGeschlossenClick(true); }
+  void PortGeschlossenClick() override { ports_->ClosePort(); }
   void PortOffenMitAufzeichnungClick(TForm1&) override { Receiver().PortOffenMitAufzeichnungClick(true); }
   void PortOffenMitAufzeichnungClick() override { Receiver().PortOffenMitAufzeichnungClick(true); }
   void DetachPortEvents() override { ports_->DetachPortEvents(); }
@@ -173,6 +174,10 @@ class TQXApp : public QObject,
   bool DisplayRefreshAllowed() override;
   int MainPageIndex() override;
   void SaveShownChartToDataSet() override;
+  // The data-set comment editor shows the comment of the data set the display routine starts.
+  void ShowComment(const Bytes& rtf) override;
+  // A new data set of the recording: the device's toolbox window writes its settings into it.
+  void SchreibeInDatensatz(uint8_t deviceType, int dataSet) override;
   // ---- the chart controller's and output controller's calls of the hooks (QXApp_Chart.cpp)
   IDisplayHost* DisplayHost() override { return this; }
   bool YAxisReduceDown() override;

@@ -52,6 +52,7 @@ void TQXApp::Add3DPoint(double x, double y, double z, int colour) { chartCtl_->A
 void TQXApp::SetDefaultChartLook() { chartCtl_->SetDefaultChartLook(); }
 void TQXApp::ShowNewRecords(int channel) { chartCtl_->ShowNewRecords(channel); }
 void TQXApp::SaveShownChartToDataSet() { chartCtl_->Sichern_AktDatensatzInDisplay(); }
+void TQXApp::ShowComment(const Bytes& rtf) { chartWindow_.ShowDatasetComment(rtf); }
 bool TQXApp::YAxisReduceDown() { return chartCtl_->YAxisReduceDown(); }
 void TQXApp::SetYAxisReduceButton(bool down) { chartCtl_->SetYAxisReduceButton(down); }
 void TQXApp::PlaceQXAxisReduceY(int channel) { chartCtl_->PlaceQXAxisReduceY(channel); }

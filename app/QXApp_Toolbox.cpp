@@ -43,6 +43,10 @@ void TQXApp::CreateToolboxWindows() {
 
 TQXToolboxWindows& TQXApp::Toolboxes() { return toolbox_->Windows(); }
 
+void TQXApp::SchreibeInDatensatz(uint8_t deviceType, int dataSet) {
+  if (toolbox_) Toolboxes().SchreibeInDatensatz(deviceType, dataSet);
+}
+
 void TQXApp::Geraet_GeraeteToolboxCreate() {
   if (TQXDevice* dev = CurrentDevice()) toolbox_->Create(dev->DeviceType);
 }

@@ -314,6 +314,14 @@ class TForm1 : public QMainWindow {
   void ShowFileComment(const Bytes& rtf);
   Bytes DatasetCommentRtf() const;
   void ShowDatasetComment(const Bytes& rtf);
+  // Typing in a comment editor marks the recording's data changed (the data-set comment only
+  // while a data set is shown).
+  void RTFEdit_FileCommentChange();
+  void RTFEdit_DatasetCommentChange();
+  // The main chart was cleared: the value label reads "letzte Werte ..."; rebuilt for a channel,
+  // the live grid and the cell bars are emptied as well.
+  void ChartCleared(bool rebuilt);
+  void RetranslateValueLabel();
 
   // ---- desktop layouts and the view menu (QXMain_Desktop.cpp)
   QComboBox* Toolbar_DesktopCombo = nullptr;  // "Ansicht auswählen"
@@ -441,6 +449,7 @@ class TForm1 : public QMainWindow {
   std::string deviceEntry_;
   int activeLanguage_ = 1;
   TRetranslate* tx_ = nullptr;  // window texts in the active language
+  std::string valueLabelStart_;  // the value label's start text as last shown
   int messenInUse_ = 0;
   bool shown_ = false;
   bool activating_ = false;

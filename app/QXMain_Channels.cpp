@@ -100,6 +100,9 @@ void TForm1::BuildChannelControls() {
   RTFEdit_DatasetComment = new QTextEdit(split);
   RTFEdit_DatasetComment->setObjectName("RTFEdit_DatasetComment");
   RTFEdit_DatasetComment->setAcceptRichText(false);
+  // Filling an editor blocks its signals: only typing reaches these.
+  connect(RTFEdit_FileComment, &QTextEdit::textChanged, this, [this] { RTFEdit_FileCommentChange(); });
+  connect(RTFEdit_DatasetComment, &QTextEdit::textChanged, this, [this] { RTFEdit_DatasetCommentChange(); });
   split->addWidget(CommentPane(QT_TR_NOOP("Datei"), RTFEdit_FileComment));
   split->addWidget(CommentPane(QT_TR_NOOP("Datensatz"), RTFEdit_DatasetComment));
   dock->setWidget(split);
@@ -516,6 +519,16 @@ void TForm1::ShowFileComment(const Bytes& rtf) {
 Bytes TForm1::DatasetCommentRtf() const {
   return CommentBytesFromEditor(datasetCommentShown_, RTFEdit_DatasetComment->document()->isModified(),
                                 S(RTFEdit_DatasetComment->toPlainText()));
+}
+
+void TForm1::RTFEdit_FileCommentChange() {
+  SiUseractions->LogMessage("QXMain - procedure TForm1.RTF_FileCommentChange");
+  if (TQXLogMemoryStream* s = CurrentStream()) s->Info.SetDataModified(true);
+}
+
+void TForm1::RTFEdit_DatasetCommentChange() {
+  TQXLogMemoryStream* s = CurrentStream();
+  if (s && s->ShownDataSet >= 0 && s->ShownDataSet < s->DataSetCount()) s->Info.SetDataModified(true);
 }
 
 void TForm1::ShowDatasetComment(const Bytes& rtf) {

@@ -7,6 +7,7 @@
 #include "ChartContainer.h"
 #include "DeviceUtils.h"
 #include "GlobalSettings_Form.h"
+#include "LiveHelpers.h"
 #include "Log.h"
 #include "ProgramSettings.h"
 #include "platform/QXChart.h"
@@ -143,3 +144,26 @@ void TForm1::GridColumnResized(QTableView* grid, int column, int size) { live_->
 void TForm1::ZellenAnzeige_SetClick() { live_->CellRangeClick(); }
 
 void TForm1::RefreshLiveDisplays() { live_->Refresh(); }
+
+void TForm1::ChartCleared(bool rebuilt) {
+  LiveDisplays& live = MainLiveDisplays();
+  if (rebuilt) {
+    live.LiveDatenGrid.SetRowCount(2);
+    for (int r = 0; r < 2; ++r)
+      for (int c = 0; c < 2; ++c)
+        if (c < live.LiveDatenGrid.ColCount()) live.LiveDatenGrid.SetCell(c, r, "");
+    live.LipoZellanzeige.Clear();
+  }
+  valueLabelStart_ = S(tr("letzte Werte ..."));
+  SetFloatPanel(live, 0, 0, valueLabelStart_);
+  RefreshLiveDisplays();
+}
+
+void TForm1::RetranslateValueLabel() {
+  // The start text follows the language until a data set's values replace it.
+  LiveDisplays& live = MainLiveDisplays();
+  if (valueLabelStart_.empty() || !(live.FloatPanel.Text == valueLabelStart_)) return;
+  valueLabelStart_ = S(tr("letzte Werte ..."));
+  SetFloatPanel(live, 0, 0, valueLabelStart_);
+  RefreshLiveDisplays();
+}

@@ -59,6 +59,7 @@ void TForm1::BuildPages() {
   FloatPanel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   FloatPanel->setGeometry(100, 22, 123, 45);
   FloatPanel->hide();
+  tx_->Add([this] { RetranslateValueLabel(); });
 
   // 1 "Tabelle".
   DatenTabelle = new TQXValueTable;

@@ -62,6 +62,9 @@ class TQtToolboxWindow : public IToolboxWindow {
   void CloseRelease() override {
     if (TQXToolboxFrame* f = Release()) f->CloseRelease();
   }
+  void SchreibeInDatensatz(int index) override {
+    if (frame_) frame_->SchreibeInDatensatz(index);
+  }
 
  private:
   // Nothing reaches the window any more: it is forgotten and every timer of it stops.

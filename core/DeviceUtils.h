@@ -41,6 +41,7 @@ struct TQXToolboxDescriptor {
   std::string ShowSuffix = " Show";
   std::string CloseSuffix = ": Close";
   int RedrawOrder = 0;                // > 0: reads back from the data set before the others, in this order
+  bool WritesNewDataSets = false;     // writes its settings into every data set the recording opens
   ToolboxProtocolCreator CreateProtocol;  // its protocol object, if any
 };
 

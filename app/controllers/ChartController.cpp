@@ -148,16 +148,43 @@ void TQXChartController::GrafikClear(int channel, bool rebuild) {
   TQXDevice* dev = CurrentDevice();
   TQXChart* chart = win_.MainChart();
   if (!chart || !dev || channel < 0 || channel >= kChannelCount) return;
+  SiMethode->LogDebug("GrafikClear, Kanal: " + std::to_string(channel + 1) + ", Neuaufbau: " +
+                      (rebuild ? "True" : "False"));
+  // The look of the data set drawn last (stored with it when it was left) does not pass on to
+  // another data set; a redraw of the same set keeps what the user set meanwhile.
+  const TQXLogMemoryStream* shown = ChannelStream(channel);
+  const bool resetLook = rebuild || shown != lookStream_ || !shown || shown->ShownDataSet != lookSet_;
+  lookStream_ = nullptr;
+  lookSet_ = -1;
   if (rebuild) {
+    {
+      const QSignalBlocker quiet(chart);
+      chart->UndoZoom();
+    }
+    SetDefaultChartLook();
     ::CreateNewChartSeries(*chart, channel, dev->DataInfo[static_cast<size_t>(channel)],
                            dev->DatenelementeAnzahl(channel), YAxisReduceDown(), ChartTemplateFile(channel));
     win_.SetTableToChannel(channel);
+    win_.ShowDatasetComment({});
+    freshLook_ = std::make_unique<TQXChartLook>(chart->Look());
+    freshLook_->Title.clear();
     chart->Repaint();
     MarkersChartRebuilt();
     if (TQXCurveList* list = win_.CurveList()) list->Refresh();
   } else {
+    if (resetLook && freshLook_) chart->SetLook(*freshLook_);
+    else if (resetLook) SetDefaultChartLook();
     ::ClearChartSeries(*chart, channel);
   }
+  // The next display of the data set in display starts with its first record.
+  if (TQXLogMemoryStream* s = ChannelStream(channel);
+      s && s->ShownDataSet >= 0 && s->ShownDataSet < s->DataSetCount()) {
+    TQXDataSet& ds = *s->DataSet[static_cast<size_t>(s->ShownDataSet)];
+    ds.ShownRecords = 0;
+    ds.ShownGraphicRecords = 0;
+  }
+  chart->SetTitle("", false);
+  win_.ChartCleared(rebuild);
   // The 3D track of a GPS driver starts again with the chart.
   if (const TQXTrackValues track = dev->TrackPoint(); win_.MainChart3D() && track.Drawn() && track.ClearedWithChart)
     win_.MainChart3D()->Clear();
@@ -238,6 +265,8 @@ void TQXChartController::Grafik_ChartUpdate() {
     LogStream_DatensatzAnzeigen(*s, a, chartDisplay_.get(), table, &display_, relative);
     applyKept();
   }
+  lookStream_ = s;
+  lookSet_ = a;
   SetXAxisTimePattern();
   chart.Repaint();  // queued: one drawing with the repaints the display asked for
   if (TQXCurveList* list = win_.CurveList()) list->Refresh();
@@ -342,7 +371,8 @@ void TQXChartController::Sichern_AktDatensatzInDisplay() {
   TQXLogMemoryStream& s = *ChannelStream(dev->CurrentChannel);
   SiMethode->LogDebug("Sichern: Kanal/DS-Index " + std::to_string(dev->CurrentChannel + 1) + "/" + std::to_string(a));
   TQXDataSet& ds = *s.DataSet[static_cast<size_t>(a)];
-  if (win_.Window()) ds.Comment = win_.DatasetComment();
+  // Only what the user typed is stored: the set's comment stays as the recording holds it otherwise.
+  if (win_.DatasetCommentEdited()) ds.Comment = win_.DatasetComment();
   ds.YAxisReduce = YAxisReduceDown() ? 1 : 0;
   TQXChart* main = win_.MainChart();
   if (!ds.ViewChanged || !main) return;

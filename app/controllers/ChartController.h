@@ -14,6 +14,8 @@
 
 class IDataSetToolbox;
 class IDisplayHost;
+class TQXLogMemoryStream;
+struct TQXChartLook;
 class QMenu;
 class QToolBar;
 class TForm_Analyse;
@@ -134,6 +136,12 @@ class TQXChartController : public QObject {
   IDisplayHost& display_;
   std::unique_ptr<TQXDisplayChart> chartDisplay_;
   std::map<std::string, IDataSetToolbox*> dataSetToolboxes_;
+  // The data set whose look the chart shows (drawn last; none after a rebuild).
+  const TQXLogMemoryStream* lookStream_ = nullptr;
+  int lookSet_ = -1;
+  // The look of the chart as last rebuilt (default look and chart template): what another data
+  // set without a stored chart starts from.
+  std::unique_ptr<TQXChartLook> freshLook_;
   QPointer<TQXMarkers> markers_;
   QPointer<TKurveSettingsForm> kurveSettings_;
   QPointer<TForm_Analyse> xyAnalyse_;

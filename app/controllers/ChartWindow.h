@@ -37,7 +37,14 @@ class IChartWindow {
   virtual void ShowTablePage() {}
   virtual bool XAxisFlow(double&) { return false; }
   virtual void SetXAxisFlow(bool) {}
+  // The data-set comment editor: its text as stored bytes, whether the user changed it since it
+  // was filled, and filling it with a data set's comment (empty bytes: cleared).
   virtual Bytes DatasetComment() { return {}; }
+  virtual bool DatasetCommentEdited() { return false; }
+  virtual void ShowDatasetComment(const Bytes&) {}
+  // The chart was cleared: the value label reads "letzte Werte ..." again; when it is rebuilt for a
+  // channel, the live grid and the cell bars are emptied too.
+  virtual void ChartCleared(bool rebuilt) {}
   virtual void SwitchDisplaysToChannel(int) {}
   virtual void SetTableToChannel(int) {}
   // Measuring: curve `series` of `chart` was hidden (its measuring ends); a curve of the compare

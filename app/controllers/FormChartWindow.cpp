@@ -6,6 +6,7 @@
 
 #include <QAction>
 #include <QTabWidget>
+#include <QTextEdit>
 
 void TQXFormChartWindow::Attach(TForm1* form) { form_ = form; }
 
@@ -42,6 +43,18 @@ void TQXFormChartWindow::SetXAxisFlow(bool on) {
 }
 
 Bytes TQXFormChartWindow::DatasetComment() { return form_ ? form_->DatasetCommentRtf() : Bytes(); }
+
+bool TQXFormChartWindow::DatasetCommentEdited() {
+  return form_ && form_->RTFEdit_DatasetComment && form_->RTFEdit_DatasetComment->document()->isModified();
+}
+
+void TQXFormChartWindow::ShowDatasetComment(const Bytes& rtf) {
+  if (form_) form_->ShowDatasetComment(rtf);
+}
+
+void TQXFormChartWindow::ChartCleared(bool rebuilt) {
+  if (form_) form_->ChartCleared(rebuilt);
+}
 
 void TQXFormChartWindow::SwitchDisplaysToChannel(int channel) {
   if (form_) form_->SwitchDisplaysToKanal(channel);

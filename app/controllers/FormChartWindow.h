@@ -28,6 +28,9 @@ class TQXFormChartWindow : public IChartWindow {
   bool XAxisFlow(double& seconds) override;
   void SetXAxisFlow(bool on) override;
   Bytes DatasetComment() override;
+  bool DatasetCommentEdited() override;
+  void ShowDatasetComment(const Bytes& rtf) override;
+  void ChartCleared(bool rebuilt) override;
   void SwitchDisplaysToChannel(int channel) override;
   void SetTableToChannel(int channel) override;
   void CurveHidden(TQXChart& chart, int series) override;

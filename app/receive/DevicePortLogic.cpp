@@ -537,19 +537,38 @@ void TDevicePortLogic::SetPort(const std::string& entry) {
   LogLine("ComPort Änderung");
   LogLine("   alter Port           : " + portInUse_);
   LogLine("   neuer Port           : " + entry);
+  // Filling the lists re-chooses the port in use: an open port stays open as it is.
+  if (host_->PortStatus() != 0 && !portInUse_.empty() && FirstWord(entry) == FirstWord(portInUse_)) {
+    LogLine("   Port offen, bleibt unverändert");
+    return;
+  }
+  // Another port ends a logger's read-out first, then closes the open one.
   if (entry != portInUse_) host_->AbortReadOut();
-  host_->DeactivatePorts();
+  LeavePortInUse();
   host_->SetSerialPortName(FirstWord(entry));
   portInUse_ = entry;
+  hidInUse_.clear();
   host_->EnablePortButtons();
   host_->SetStatusPanel(1, entry);
 }
 
 void TDevicePortLogic::SetUSBPort(const std::string& product, const std::string& identity) {
-  host_->DeactivatePorts();
+  if (host_->PortStatus() != 0 && !hidInUse_.empty() && identity == hidInUse_) {
+    LogLine("   USB Port offen, bleibt unverändert");
+    return;
+  }
+  LeavePortInUse();
   host_->SetHidDevice(identity);
+  hidInUse_ = identity;
+  portInUse_.clear();
   host_->EnablePortButtons();
   host_->SetStatusPanel(1, product + " [ID : " + identity + "]");
+}
+
+void TDevicePortLogic::LeavePortInUse() {
+  // An open port is closed the normal way, so that status bar and start/stop button say so.
+  if (host_->PortStatus() != 0) host_->PortGeschlossenClick();
+  host_->DeactivatePorts();
 }
 
 void TDevicePortLogic::EnableCombos(bool on) {

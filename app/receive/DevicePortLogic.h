@@ -52,6 +52,8 @@ class IDevicePortHost {
   virtual void AbortReadOut() {}
   virtual int PortStatus() { return 0; }
   virtual void PortOffenMitAufzeichnungClick() {}
+  // Closes the open port as "Port schliessen" does.
+  virtual void PortGeschlossenClick() {}
 };
 
 struct TSerialPortItem {
@@ -167,6 +169,8 @@ class TDevicePortLogic {
   void USBHIDComboBoxDropDown();
   void SetPort(const std::string& entry);
   void SetUSBPort(const std::string& product, const std::string& identity);
+  // Before another port is taken: the open port closed the normal way, the ports released.
+  void LeavePortInUse();
   void WriteComPort();
   void WriteGeraetSettings();
   void WriteUsedInAllINIs();
@@ -193,4 +197,5 @@ class TDevicePortLogic {
   std::string userRootPath_;
   std::string geraeteDir_;
   std::string portInUse_;
+  std::string hidInUse_;  // identity of the USB HID device in use
 };

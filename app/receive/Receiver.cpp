@@ -365,7 +365,7 @@ void TQXReceiver::HandleDataString(Bytes& data, Bytes& rest) {
   if (dev->FrameChunk(data, rest, serial_, telegrams)) {
     BoundRestBuffer(rest);
     for (const Bytes& t : telegrams) {
-      if (Auswertung) Auswertung(t, 0);
+      if (Auswertung) Auswertung(t, ImportActive ? 3 : 0);
       if (!CurrentDevice()) return;
     }
     const auto* indicator = dynamic_cast<const IQXRxIndicatorDevice*>(CurrentDevice());

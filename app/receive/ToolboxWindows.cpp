@@ -20,6 +20,12 @@ IToolboxWindow* TQXToolboxWindows::WindowFor(uint8_t deviceType) const {
   return t ? Window(t->ClassName) : nullptr;
 }
 
+void TQXToolboxWindows::SchreibeInDatensatz(uint8_t deviceType, int index) {
+  const TQXToolboxDescriptor* t = ToolboxDescriptor(deviceType);
+  if (!t || !t->WritesNewDataSets) return;
+  if (IToolboxWindow* w = Window(t->ClassName)) w->SchreibeInDatensatz(index);
+}
+
 void TQXToolboxWindows::Geraet_GeraeteToolboxCreate(uint8_t deviceType) {
   SiMethode->LogDebug("QXMain - procedure TForm1.Geraet_GeraeteToolboxCreate");
   const TQXToolboxDescriptor* t = ToolboxDescriptor(deviceType);

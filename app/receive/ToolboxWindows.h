@@ -26,6 +26,8 @@ class IToolboxWindow {
   virtual void Form_Close() = 0;
   // Closes and releases without storing anything.
   virtual void CloseRelease() = 0;
+  // Writes the window's settings into the data set with that index of the current channel.
+  virtual void SchreibeInDatensatz(int index) = 0;
 };
 
 class IToolboxWindowFactory {
@@ -51,6 +53,9 @@ class TQXToolboxWindows {
   // The window of a toolbox class; null while it has none.
   IToolboxWindow* Window(const std::string& className) const;
   IToolboxWindow* WindowFor(uint8_t deviceType) const;
+  // The recording opened data set `index`: a window whose descriptor asks for it writes its
+  // settings into that set.
+  void SchreibeInDatensatz(uint8_t deviceType, int index);
 
   // The main window's side of the operations.
   std::function<void()> PortOffenMitAufzeichnung;   // open the port with recording

@@ -4747,6 +4747,10 @@ Device and port settings cannot be stored, recordings cannot be saved. Please ch
         <source>Nur Grafik</source>
         <translation>Chart only</translation>
     </message>
+    <message>
+        <source>letzte Werte ...</source>
+        <translation>last values ...</translation>
+    </message>
 </context>
 <context>
     <name>TForm_Akkumatik_Toolbox</name>

@@ -30,12 +30,12 @@ void RegisterLoggerDevices() {
   RegisterDriver(DriverOf<TQXUniLog>(
       {kTypeUniLog}, "TQXUniLog",
       {.ClassName = "TForm_UniLog_Toolbox", .Caption = "UniLog Toolbox", .Timers = {"UniLogAnswerTimer"},
-       .StopLiveabfrage = true, .RedrawOrder = 2,
+       .StopLiveabfrage = true, .RedrawOrder = 2, .WritesNewDataSets = true,
        .CreateProtocol = [] { return std::make_unique<TQXSMLoggerEngine>(MakeUniLogPolicy()); }}));
   RegisterDriver(DriverOf<TQXLipoWatch>(
       {kTypeLipoWatch}, "TQXLipoWatch",
       {.ClassName = "TForm_LipoWatch_Toolbox", .Caption = "LipoWatch Toolbox", .Timers = {"LipoWatchAnswerTimer"},
-       .StopLiveabfrage = true, .RedrawOrder = 3,
+       .StopLiveabfrage = true, .RedrawOrder = 3, .WritesNewDataSets = true,
        .CreateProtocol = [] { return std::make_unique<TQXSMLoggerEngine>(MakeLipoWatchPolicy()); }}));
   RegisterDriver(DriverOf<TQXUniTestI>({10}, "TQXUniTestI"));
   RegisterDriver(DriverOf<TQXInfoSwitch>({55}, "TQXInfoSwitch"));
@@ -61,7 +61,7 @@ void RegisterLoggerDevices() {
                                       .CreateProtocol = [] { return std::make_unique<TQXDPRProtocol>(2); }}));
   RegisterDriver(DriverOf<TQXPicolario>({19}, "TQXPicolario",
                                         {.ClassName = "TForm_Picolario_Toolbox", .Caption = "Picolario Toolbox",
-                                         .Timers = {"TimeOutPicolario"}, .RedrawOrder = 7,
+                                         .Timers = {"TimeOutPicolario"}, .RedrawOrder = 7, .WritesNewDataSets = true,
                                          .CreateProtocol = [] { return std::make_unique<TQXPicolarioProtocol>(); }}));
   RegisterDriver(DriverOf<TQXUniTestII>({11}, "TQXUniTestII",
                                         {.ClassName = "TForm_UniTest2_Toolbox", .Caption = "UniTest2 Toolbox",

@@ -4,6 +4,7 @@
 #include "Log.h"
 #include "Picolario.h"
 #include "Picolario_Protocol.h"
+#include "ToolboxOptions.h"
 #include "ToolboxPort.h"
 
 #include <QComboBox>
@@ -153,6 +154,18 @@ void TForm_Picolario_Toolbox::ShowView() {
   }
   TelegrammCountLabel->setText(QString::number(v.Telegramme));
   Picolario_AufzeichnungLesen->setEnabled(v.LesenEnabled);
+}
+
+void TForm_Picolario_Toolbox::SchreibeInDatensatz(int index) {
+  SiDeviceMethode->LogDebug("procedure TForm_Picolario_Toolbox.SchreibeInDatensatz");
+  TQXChannelDataSetParams target;
+  target.Index = [index] { return index; };
+  for (const TQXOptionBinding& o : Options().Options()) {
+    const TQXOptionValue v = o.Control();
+    o.SetField(v);
+    if (index >= 0) target.WriteParam(o.ParamName, FormatOptionValue(v));
+  }
+  target.SetDataModified();
 }
 
 void TForm_Picolario_Toolbox::FormShow() {

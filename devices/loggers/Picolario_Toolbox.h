@@ -31,6 +31,11 @@ class TForm_Picolario_Toolbox : public TQXToolboxFrame {
   QLabel* Label8 = nullptr;
   QPushButton* ButtonEinstellungen = nullptr;
 
+  using TQXToolboxFrame::SchreibeInDatensatz;
+  // Every data set the recording opens (and the one shown, index -1 writes none) takes the
+  // controls' values as they stand, applied or not; the recording is marked changed.
+  void SchreibeInDatensatz(int index) override;
+
  protected:
   void FormShow() override;
 

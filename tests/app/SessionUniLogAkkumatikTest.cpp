@@ -23,6 +23,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QStatusBar>
 
 #include "ProgramWindowFixture.h"
@@ -323,10 +324,10 @@ TEST_F(SessionUniLogAkkumatikTest, OneLiveQueryIsOneDataSetAndNoWarningBoxWhileP
     previous = v.Counter();
   }
 
-  // The live set lacks the toolbox values: the status bar said so once, no box came.
+  // The live set carries the toolbox values: neither the status bar nor a box warns.
   const auto told = std::count_if(statusLines.begin(), statusLines.end(),
                                   [](const std::string& m) { return m.find(kWarning) != std::string::npos; });
-  EXPECT_EQ(told, 1);
+  EXPECT_EQ(told, 0);
 
   // Stepping back to the read-out sets and forward again: each set was reported already, no box.
   form->DatensatzZurueck->trigger();
@@ -355,6 +356,70 @@ TEST_F(SessionUniLogAkkumatikTest, UniLogFirmwareIsTheLoggersOwnFromFirstToLast)
   bool told = false;
   for (const auto& m : modal.shown) told = told || m.text.find("6 Datensätze eingelesen (Messungen: 2)") != std::string::npos;
   EXPECT_TRUE(told);
+}
+
+// Every data set the recording opens carries the calculation values the toolbox shows at that
+// moment (changed, not applied): the sets of a read-out and of two live queries. None of them is
+// reported as lacking values, and the values come back with the file; a set of a file written
+// without them is still reported.
+TEST_F(SessionUniLogAkkumatikTest, NewDataSetsCarryTheToolboxCalculationValues) {
+  TUniLogPeer peer(pty);
+  UniLogReadOut(peer, [&] {
+    auto* n100 = UniLogToolbox()->findChild<QSpinBox*>("UniLogN100W_Wert");
+    ASSERT_NE(n100, nullptr);
+    n100->setValue(4321);
+  });
+  if (HasFatalFailure()) return;
+  std::vector<std::string> statusLines;
+  QObject listening;
+  QObject::connect(form->statusBar(), &QStatusBar::messageChanged, &listening,
+                   [&](const QString& m) { statusLines.push_back(m.toStdString()); });
+  uint32_t clock = 9000;
+  peer.live = [&] {
+    clock += 1000;
+    return UniLogRecord(3, clock);
+  };
+  UniLogLiveQuery(peer, 3, 0);
+  UniLogLiveQuery(peer, 3, 0);
+  ASSERT_EQ(DataSets(0), 4);
+  auto param = [](int set, const std::string& name) {
+    std::string v;
+    StringListValue(ChannelStream(0)->DataSet[static_cast<size_t>(set)]->Parameters, name, v);
+    return v;
+  };
+  for (int d = 0; d < 4; ++d) {
+    EXPECT_EQ(param(d, "n100W"), "4321") << "data set " << d;
+    EXPECT_FALSE(param(d, "Stromoffset").empty()) << "data set " << d;
+  }
+  for (int d = 0; d < 4; ++d) {
+    form->DatensatzCombo->setCurrentIndex(d);
+    emit form->DatensatzCombo->activated(d);
+  }
+  EXPECT_EQ(Warnings(), 0);
+  for (const std::string& m : statusLines) EXPECT_EQ(m.find(kWarning), std::string::npos) << m;
+
+  // Saved and opened again: the values are the file's. Set 1 then stored without them.
+  const std::string file = (root / "unilog.qxr").string();
+  modal.fileAnswers = {file};
+  form->Datei_SpeichernAls->trigger();
+  ASSERT_TRUE(fs::exists(file));
+  modal.answers.assign(5, mrNo);
+  modal.fileAnswers = {file};
+  form->Datei_Laden->trigger();
+  modal.answers.clear();
+  ASSERT_EQ(DataSets(0), 4);
+  for (int d = 0; d < 4; ++d) EXPECT_EQ(param(d, "n100W"), "4321") << "data set " << d;
+  EXPECT_EQ(Warnings(), 0);
+  ChannelStream(0)->DataSet[1]->Parameters.clear();
+  modal.fileAnswers = {file};
+  form->Datei_SpeichernAls->trigger();
+  modal.answers.assign(5, mrNo);
+  modal.fileAnswers = {file};
+  form->Datei_Laden->trigger();
+  modal.answers.clear();
+  form->DatensatzCombo->setCurrentIndex(1);
+  emit form->DatensatzCombo->activated(1);
+  EXPECT_EQ(Warnings(), 1);
 }
 
 TEST_F(SessionUniLogAkkumatikTest, AkkumatikRecordsBothChannelsAfterTheUniLogToolbox) {

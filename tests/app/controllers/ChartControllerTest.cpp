@@ -47,6 +47,7 @@ class TTestChartWindow : public IChartWindow {
   bool withReduceButton = true;
   std::string templates;
   Bytes comment = "{\\rtf1 Notiz}";
+  bool commentEdited = true;
   std::vector<std::pair<TQXChart*, int>> hidden;
   int compareRemoved = 0;
 
@@ -61,6 +62,7 @@ class TTestChartWindow : public IChartWindow {
   TQXChart* PageChart() override { return &main; }
   TQXChart* ChartOfPage(int page) override { return page == 0 ? &main : page == 5 ? &compare : nullptr; }
   Bytes DatasetComment() override { return comment; }
+  bool DatasetCommentEdited() override { return commentEdited; }
   void CurveHidden(TQXChart& chart, int series) override { hidden.emplace_back(&chart, series); }
   void CompareCurveRemoved() override { ++compareRemoved; }
 };
@@ -141,7 +143,14 @@ TEST_F(ChartControllerTest, AViewChangeIsKeptWithItsDataSetAndComesBackOnRedraw)
   EXPECT_TRUE(ChannelStream(0)->Info.ViewModified);
   EXPECT_EQ(Set(1).ViewChanged, 0);
 
+  // A comment the user did not touch stays as the data set holds it; a typed one is stored.
+  const Bytes before = Set(0).Comment;
+  win.commentEdited = false;
+  chart.Sichern_AktDatensatzInDisplay();
+  EXPECT_EQ(Set(0).Comment, before);
+  win.commentEdited = true;
   win.reduce.setChecked(true);
+  SetColor(0x123456);
   chart.Sichern_AktDatensatzInDisplay();
   EXPECT_EQ(Set(0).Comment, win.comment);
   EXPECT_EQ(Set(0).YAxisReduce, 1);

@@ -409,3 +409,50 @@ TEST_F(SessionHid, Wtdl1ReadOutThroughItsToolboxIsOneDataSetOnTheChart) {
   EXPECT_TRUE(host.shown.empty()) << host.shown[0].text;
   EXPECT_TRUE(modalsClosed.empty()) << ::testing::PrintToString(modalsClosed);
 }
+
+// The device dialog while the logger records: opening the device list, "Schließen" and leaving
+// the restricting page keep the USB port recording; picking another logger closes it the normal
+// way, and the status bar and the start/stop button say so.
+TEST_F(SessionHid, DeviceDialogLeavesTheRecordingLoggerOpenUntilAnotherIsPicked) {
+  const std::string path = Bus().Plug(PowerLog("PL-0815"));
+  const std::string other = Bus().Plug(PowerLog("PL-0816"));
+  ChooseDevice("Junsi PowerLog 6S");
+  const QString closedText = app->BigStartStopButton()->text();
+  ChooseHidDevice("PowerLog 6S  -  Junsi  [ID : 0483:5750/SN:PL-0815]");
+  StartHidRecording(path);
+  ASSERT_FALSE(HasFatalFailure());
+  const QString recordingText = app->BigStartStopButton()->text();
+  Bus().Send(path, PowerLogInterval(500));
+  ASSERT_TRUE(WaitFor([&] { return Records(0) == 1; }));
+  TGeraetPort_Form* dlg = app->DeviceDialog();
+  const std::function<void()> steps[] = {[&] { dlg->DeviceComboBox->OnDropDown(); }, [&] { dlg->Button_OKClick(); },
+                                         [&] {
+                                           dlg->PageControl1->setCurrentIndex(1);
+                                           dlg->PageControl1->setCurrentIndex(0);
+                                         }};
+  int step = 0;
+  for (const auto& s : steps) {
+    SCOPED_TRACE("step " + std::to_string(++step));
+    s();
+    ASSERT_EQ(QXState().PortStatus, 2);
+    EXPECT_TRUE(Bus().IsOpen(path));
+    EXPECT_EQ(app->Receiver().Status().PortImage, imgPortOpen);
+    EXPECT_EQ(app->BigStartStopButton()->text(), recordingText);
+    const int before = Records(0);
+    Bus().Send(path, PowerLogValues(2200 + step, 150));
+    EXPECT_TRUE(WaitFor([&] { return Records(0) == before + 1; })) << Records(0);
+  }
+  // The USB list as the dialog shows it while the port is open; the other logger picked.
+  dlg->USBHIDComboBox->OnDropDown();
+  int index = -1;
+  for (int i = 0; i < dlg->USBHIDComboBox->count(); ++i)
+    if (dlg->USBHIDComboBox->itemText(i).endsWith("SN:PL-0816]")) index = i;
+  ASSERT_GE(index, 0) << ::testing::PrintToString(HidEntries());
+  dlg->USBHIDComboBox->setCurrentIndex(index);
+  emit dlg->USBHIDComboBox->activated(index);
+  EXPECT_EQ(QXState().PortStatus, 0);
+  EXPECT_FALSE(Bus().IsOpen(path));
+  EXPECT_FALSE(Bus().IsOpen(other));
+  EXPECT_EQ(app->Receiver().Status().PortImage, imgPortClosed);
+  EXPECT_EQ(app->BigStartStopButton()->text(), closedText);
+}

@@ -30,6 +30,7 @@ struct FakeWindow : IToolboxWindow {
   void StopLiveabfrage() override { log.lines.push_back(name + ".StopLiveabfrage"); }
   void Form_Close() override { log.lines.push_back(name + ".Form_Close"); }
   void CloseRelease() override { log.lines.push_back(name + ".CloseRelease"); }
+  void SchreibeInDatensatz(int index) override { log.lines.push_back(name + ".SchreibeInDatensatz " + std::to_string(index)); }
   ~FakeWindow() override { log.lines.push_back(name + ".Freed"); }
 };
 
