@@ -13,6 +13,7 @@
 #include "SplashScreen.h"
 #include "StartupLogic.h"
 #include "WindowShot.h"
+#include "LoggerGuard.h"
 
 #include <QLabel>
 #include <QProcess>
@@ -145,22 +146,6 @@ bool FolderLayoutLeftovers(const fs::path& usr) {
     if (fs::exists(usr / p)) return true;
   return false;
 }
-
-// Keeps the logger as it was around the start-up, which configures it from the settings.
-struct TLoggerGuard {
-  bool enabled = Si().Enabled;
-  int level = Si().Level;
-  std::vector<bool> active;
-  TLoggerGuard() {
-    for (auto* s : SiSessions()) active.push_back(s->Active);
-  }
-  ~TLoggerGuard() {
-    ApplyLoggingConnections("");
-    Si().Enabled = enabled;
-    Si().Level = level;
-    for (size_t i = 0; i < active.size(); ++i) SiSessions()[i]->Active = active[i];
-  }
-};
 
 }  // namespace
 

@@ -18,6 +18,7 @@
 #include "StartupCleanUp.h"
 #include "StartupLogic.h"
 #include "WindowShot.h"
+#include "LoggerGuard.h"
 
 #include <QCoreApplication>
 #include <QDockWidget>
@@ -134,22 +135,6 @@ void ArrangeShipped(TForm1& form, const TShippedLayout& l) {
   QCoreApplication::processEvents();
   form.layout()->activate();  // bars and panels where the arrangement put them
 }
-
-// Keeps the logger as it was around the start-up, which configures it from the settings.
-struct TLoggerGuard {
-  bool enabled = Si().Enabled;
-  int level = Si().Level;
-  std::vector<bool> active;
-  TLoggerGuard() {
-    for (auto* s : SiSessions()) active.push_back(s->Active);
-  }
-  ~TLoggerGuard() {
-    ApplyLoggingConnections("");
-    Si().Enabled = enabled;
-    Si().Level = level;
-    for (size_t i = 0; i < active.size(); ++i) SiSessions()[i]->Active = active[i];
-  }
-};
 
 class InstalledProgramFolder : public ::testing::Test {
  protected:
