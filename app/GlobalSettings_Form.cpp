@@ -8,7 +8,6 @@
 #include "HostServices.h"
 #include "platform/LiveWidgets.h"
 #include "Log.h"
-#include "QXMainHooks.h"
 #include "WebServer.h"
 
 #include <QButtonGroup>
@@ -63,7 +62,8 @@ std::string Tr(const char* text) { return S(QCoreApplication::translate(kCtx, te
 const char* const kSeparators[] = {";", ",", "#", ":", "_", "/", ".", "-", "*"};
 }  // namespace
 
-TGlobalSettings::TGlobalSettings(ProgramSettings& model, QWidget* parent) : QDialog(parent), Model(model) {
+TGlobalSettings::TGlobalSettings(ProgramSettings& model, THost host, QWidget* parent)
+    : QDialog(parent), Model(model), host_(std::move(host)) {
   setObjectName("GlobalSettings");
   TrText(this, kCtx, QT_TR_NOOP("Einstellungen ..."));
   BuildFrame();
@@ -391,9 +391,9 @@ bool TGlobalSettings::eventFilter(QObject* watched, QEvent* e) {
 void TGlobalSettings::CallWebsideClick() {
   SiUseractions->LogMessage("GlobalSettings - CallWebsideClick");
   const QString link = CallWebside->text();
-  if (link.contains("IP-ADRESS") || !Hooks || !Hooks->WebServerRunning()) return;
+  if (link.contains("IP-ADRESS") || !host_.WebServerRunning || !host_.WebServerRunning()) return;
   ApplySettings();
-  if (OpenAddress) OpenAddress(S(link));
+  if (host_.OpenAddress) host_.OpenAddress(S(link));
 }
 
 void TGlobalSettings::LoadControls() {
@@ -510,10 +510,11 @@ void TGlobalSettings::ApplySettings() {
   ProgramSettings& m = Model;
   if (!m.PfadLogDateien.empty() && m.PfadLogDateien.back() != '/') m.PfadLogDateien += '/';
   m.SyncToState();
-  if (Hooks) {
-    if (Hooks->WebServerRunning()) Hooks->StopWebServer();
+  if (host_.WebServerRunning) {
+    if (host_.WebServerRunning() && host_.StopWebServer) host_.StopWebServer();
     ShowWebLink();
-    if (m.WebserverActive && !Hooks->WebServerRunning()) Hooks->StartWebServer(m.WebserverIP, m.WebserverPort);
+    if (m.WebserverActive && !host_.WebServerRunning() && host_.StartWebServer)
+      host_.StartWebServer(m.WebserverIP, m.WebserverPort);
   }
   PfadLogDateien->setText(Q(m.PfadLogDateien));
   emit SettingsChanged();
@@ -524,7 +525,7 @@ void TGlobalSettings::ButtonOKClick() {
   StoreControls();
   ApplySettings();
   if (Ini) Model.Einstellungen_Speichern(*Ini);
-  if (Hooks) Hooks->GrafikNeuanzeige();
+  if (host_.Redraw) host_.Redraw();
   accept();
 }
 
@@ -619,7 +620,7 @@ void TGlobalSettings::PassthroughActiveClick() {
     PassthroughActive->setChecked(false);
     Model.PassthroughActive = false;
   };
-  if (Hooks && Hooks->SerialPortOpen()) {
+  if (host_.MainPortOpen && host_.MainPortOpen()) {
     off();
     ShowMessageBox(TMsgKind::Error,
                    Tr(QT_TR_NOOP("You can only start the Passtrough function if the main port \r\nin Quorvix is "
@@ -633,7 +634,7 @@ void TGlobalSettings::PassthroughActiveClick() {
     return;
   }
   const std::string chosen = S(PassthroughPortselect->currentText());
-  const std::string mainPort = MainPortText ? MainPortText() : std::string();
+  const std::string mainPort = host_.MainPortText ? host_.MainPortText() : std::string();
   const int answer = ShowMessageBox(
       TMsgKind::Warning,
       Tr(QT_TR_NOOP("You choose the port: ")) + chosen + "\r\n" + Tr(QT_TR_NOOP("Quorvix uses the port : ")) + mainPort +

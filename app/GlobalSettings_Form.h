@@ -23,7 +23,6 @@ class QRadioButton;
 class QSlider;
 class QSpinBox;
 class QStackedWidget;
-struct TMainWindowHooks;
 
 // A font of the settings as a Qt font (size kept from Qt's default when the setting has none).
 QFont ToQFont(const TQXFontSetting& f);
@@ -31,14 +30,28 @@ QFont ToQFont(const TQXFontSetting& f);
 class TGlobalSettings : public QDialog {
   Q_OBJECT
  public:
-  explicit TGlobalSettings(ProgramSettings& model, QWidget* parent = nullptr);
+  // What the dialog asks of the rest of the program; a missing callback is skipped.
+  struct THost {
+    // The web server: whether it runs (the link opens only then), stopped and started again on
+    // the applied address and port.
+    std::function<bool()> WebServerRunning;
+    std::function<void()> StopWebServer;
+    std::function<void(const std::string& boundIp, int boundPort)> StartWebServer;
+    // The chart redrawn after "OK".
+    std::function<void()> Redraw;
+    // The main serial port is open: the pass-through output is refused.
+    std::function<bool()> MainPortOpen;
+    // The device dialog's serial port (for the pass-through confirmation).
+    std::function<std::string()> MainPortText;
+    // A web address opened in the browser.
+    std::function<void(const std::string& address)> OpenAddress;
+  };
+
+  explicit TGlobalSettings(ProgramSettings& model, THost host = {}, QWidget* parent = nullptr);
 
   ProgramSettings& Model;
   TOmniXML_INI* Ini = nullptr;           // "OK" stores the model here (the window saves the file at once)
-  TMainWindowHooks* Hooks = nullptr;     // web server, main port, chart redraw
   std::string ProgramPath;               // the program registered for the file types
-  std::function<std::string()> MainPortText;  // the device dialog's serial port (for the confirmation)
-  std::function<void(const std::string& address)> OpenAddress;  // a web address in the browser
   // The pass-through output (57600 baud, 8N1, hardware flow control); open only between a
   // confirmed activation and its deactivation.
   TSerialPortNG PassthroughPort;
@@ -163,6 +176,7 @@ class TGlobalSettings : public QDialog {
   void ShowWebLink();
   void ChooseFont(TQXFontSetting& font, QLabel* sample, bool bigDigits);
   void RefreshSamples();
+  THost host_;
   bool firstActivation_ = true;
   // Fonts under edit (the model gets them on "OK").
   TQXFontSetting bigLetters_, floatPanel_;

@@ -9,6 +9,10 @@
 #include "ProgramSettings.h"
 #include "QXMain.h"
 #include "QXObjekte.h"
+#include "controllers/ChartController.h"
+#include "controllers/HelpController.h"
+#include "controllers/PortController.h"
+#include "controllers/WebController.h"
 
 #include <QCoreApplication>
 
@@ -22,8 +26,15 @@ void TQXApp::LoadGeraeteIni(TQXDevice& device, const std::string& iniPath) {
 
 void TQXApp::CreateGlobalSettings() {
   if (globalSettings_ || !form_) return;
-  globalSettings_ = new TGlobalSettings(GlobalSettings(), form_);
-  globalSettings_->Hooks = this;
+  TGlobalSettings::THost host;
+  host.WebServerRunning = [this] { return web_->Running(); };
+  host.StopWebServer = [this] { web_->Stop(); };
+  host.StartWebServer = [this](const std::string& ip, int port) { StartWebServer(ip, port); };
+  host.Redraw = [this] { chartCtl_->GrafikNeuanzeige(); };
+  host.MainPortOpen = [this] { return ports_->SerialPort().Active(); };
+  host.MainPortText = [this] { return ports_->MainPortText(); };
+  host.OpenAddress = [this](const std::string& address) { help_->OpenWebAddress(address); };
+  globalSettings_ = new TGlobalSettings(GlobalSettings(), std::move(host), form_);
   connect(globalSettings_, &TGlobalSettings::SettingsChanged, form_, [this] {
     files_->SettingsChanged();
     form_->WriteSettingsNow();
@@ -33,8 +44,6 @@ void TQXApp::CreateGlobalSettings() {
     if (form_->Objekte) form_->Objekte->SetVerwendet(on);
   });
   globalSettings_->ProgramPath = QCoreApplication::applicationFilePath().toUtf8().toStdString();
-  globalSettings_->MainPortText = [this] { return ports_->MainPortText(); };
-  globalSettings_->OpenAddress = [this](const std::string& address) { OpenWebAddress(address); };
 }
 
 TGlobalSettings* TQXApp::GlobalSettingsDialog() const { return globalSettings_.data(); }

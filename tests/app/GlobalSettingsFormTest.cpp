@@ -3,7 +3,6 @@
 #include "HostServices.h"
 #include "platform/LiveWidgets.h"
 #include "ProgramWindowFixture.h"
-#include "QXMainHooks.h"
 #include "ObjektWizard.h"
 #include "QXObjekte.h"
 #include "QXTranslator.h"
@@ -36,25 +35,29 @@ std::string ReadFileText(const fs::path& p) {
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-struct FakeHooks : TMainWindowHooks {
+struct FakeHooks {
   bool portOpen = false;
   bool running = false;
   int starts = 0, stops = 0, redraws = 0;
   std::string ip;
   int port = 0;
-  bool SerialPortOpen() override { return portOpen; }
-  bool WebServerRunning() override { return running; }
-  void StopWebServer() override {
-    ++stops;
-    running = false;
+  TGlobalSettings::THost Host() {
+    TGlobalSettings::THost h;
+    h.MainPortOpen = [this] { return portOpen; };
+    h.WebServerRunning = [this] { return running; };
+    h.StopWebServer = [this] {
+      ++stops;
+      running = false;
+    };
+    h.StartWebServer = [this](const std::string& boundIp, int boundPort) {
+      ++starts;
+      running = true;
+      ip = boundIp;
+      port = boundPort;
+    };
+    h.Redraw = [this] { ++redraws; };
+    return h;
   }
-  void StartWebServer(const std::string& boundIp, int boundPort) override {
-    ++starts;
-    running = true;
-    ip = boundIp;
-    port = boundPort;
-  }
-  void GrafikNeuanzeige() override { ++redraws; }
 };
 
 class GlobalSettingsFormTest : public ::testing::Test {
@@ -125,9 +128,8 @@ TEST_F(GlobalSettingsFormTest, OkWritesModelAndFileCancelChangesNothing) {
   ProgramSettings m;
   m.Einstellungen_Laden(*ini_);
   FakeHooks hooks;
-  TGlobalSettings d(m);
+  TGlobalSettings d(m, hooks.Host());
   d.Ini = ini_.get();
-  d.Hooks = &hooks;
 
   d.show();
   EXPECT_TRUE(d.SepSpeziell->isChecked());
@@ -233,8 +235,7 @@ TEST_F(GlobalSettingsFormTest, PassthroughRefusedWhileMainPortOpen) {
   ProgramSettings m;
   FakeHooks hooks;
   hooks.portOpen = true;
-  TGlobalSettings d(m);
-  d.Hooks = &hooks;
+  TGlobalSettings d(m, hooks.Host());
   d.show();
   d.PassthroughActive->setChecked(true);
   d.PassthroughActiveClick();

@@ -4,12 +4,12 @@
 #include "DeviceUtils.h"
 #include "GeraetPort_Form.h"
 #include "LogStream.h"
-#include "PortController.h"
 #include "QXMain.h"
 #include "QXMainHooks.h"
 #include "QXObjekte.h"
 #include "platform/QtText.h"
 #include "ReceiveHooks.h"
+#include "controllers/PortController.h"
 #include "platform/StatusFaultLabel.h"
 
 #include <QAction>

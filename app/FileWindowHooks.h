@@ -1,6 +1,8 @@
 #pragma once
 // What the recording-file commands need of the main window, the device dialog and the receive
 // path; without a window the file logic's own defaults act on the channels and the device.
+// It lives beside the wiring that attaches the window: the file controller knows only
+// IRecordingFileHooks.
 #include "RecordingFiles.h"
 
 #include <QPointer>

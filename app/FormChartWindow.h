@@ -1,6 +1,7 @@
 #pragma once
 // The main window as the chart and output controllers see it (no window until one is attached).
-#include "ChartWindow.h"
+// It lives beside the wiring that attaches the window: the controllers know only IChartWindow.
+#include "controllers/ChartWindow.h"
 
 #include <QPointer>
 
