@@ -260,13 +260,10 @@ class TForm1 : public QMainWindow {
   QTimer* LiveRefreshTimer = nullptr;
 
   // ---- channels and data sets (QXMain_Channels.cpp)
-  QComboBox* KanalCombo = nullptr;       // "Kanal umschalten"
-  QAction* KanalZurueck = nullptr;       // "Kanal zurück"
-  QAction* KanalVor = nullptr;           // "Kanal vor"
-  QComboBox* DatensatzCombo = nullptr;   // "Datensatz umschalten", editable
-  QAction* DatensatzZurueck = nullptr;   // "Datensatz zurückblättern"
-  QAction* DatensatzVor = nullptr;       // "Datensatz vorblättern"
-  QAction* DatensatzLoeschen = nullptr;  // "Datensatz löschen"
+  // The channel bar: the channel and data-set lists, their arrows and "Datensatz löschen".
+  TQXChannelBarController& ChannelBar() const;
+  // Read only by the chart window adapter (controllers/FormChartWindow.cpp).
+  QComboBox* DatensatzCombo = nullptr;   // ChannelBar().DataSetCombo
   QTextEdit* RTFEdit_FileComment = nullptr;
   QTextEdit* RTFEdit_DatasetComment = nullptr;
   QLabel* StatusPanelViewModified = nullptr;  // status panel 6: "G"
@@ -324,7 +321,8 @@ class TForm1 : public QMainWindow {
   void RetranslateValueLabel();
 
   // ---- desktop layouts and the view menu (QXMain_Desktop.cpp)
-  QComboBox* Toolbar_DesktopCombo = nullptr;  // "Ansicht auswählen"
+  // The desktop layouts and their tool bar with the combo box "Ansicht auswählen".
+  TQXDesktopController& Desktop() const;
   QMenu* Menu_Ansicht = nullptr;
   QAction* Menu_Ansicht_GrosseButtons = nullptr;
   // Builds the desktop toolbar and the view menu "Ansicht" over the docks and toolbars that
@@ -371,10 +369,11 @@ class TForm1 : public QMainWindow {
   QMenu* MenuDesignerMenu();
   void Menu_Ansicht_MenuDesignerClick();
   // ---- measuring toolbar "Messfunktionen" (QXMessen.cpp)
-  QToolBar* MessBar = nullptr;
-  TMessenControls MessenControls;
-  TQXMessen* MessenMain = nullptr;  // measuring on MainChart
-  TQXMessen* MessenCompare = nullptr;  // measuring on CompareChart
+  // The toolbar and its measuring objects (on MainChart and on CompareChart).
+  TQXMeasuringController& Measuring() const;
+  // Read only by the chart window adapter (controllers/FormChartWindow.cpp).
+  TMessenControls MessenControls;      // Measuring().Controls
+  TQXMessen* MessenCompare = nullptr;  // Measuring().Compare
   // The measuring object in use; null while no measured chart is shown.
   TQXMessen* ActiveMessen() const;
   void MessenClick(QAction* button);

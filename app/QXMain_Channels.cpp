@@ -81,13 +81,7 @@ void TForm1::BuildChannelControls() {
     s->Info.ListChanged = true;
     DatensatzStringListeUpdate();
   });
-  KanalCombo = channelBar_->ChannelCombo;
-  KanalZurueck = channelBar_->ChannelBack;
-  KanalVor = channelBar_->ChannelForward;
   DatensatzCombo = channelBar_->DataSetCombo;
-  DatensatzZurueck = channelBar_->DataSetBack;
-  DatensatzVor = channelBar_->DataSetForward;
-  DatensatzLoeschen = channelBar_->DataSetDelete;
 
   // Comments of the recording and of the data set.
   auto* dock = new QDockWidget(this);
@@ -138,6 +132,8 @@ void TForm1::SetDateiSpeichernEnabled(bool on) {
 // ---------------------------------------------------------------------------------------------
 // Channel selection
 
+TQXChannelBarController& TForm1::ChannelBar() const { return *channelBar_; }
+
 void TForm1::FillKanalCombo(int channelCount) { channelBar_->FillChannels(channelCount); }
 void TForm1::KanalComboItemClick() { channelBar_->ChannelPicked(); }
 void TForm1::KanalZurueckClick() { channelBar_->ChannelBackClick(); }
@@ -158,7 +154,7 @@ void TForm1::SwitchSettingsToKanal(int ch) {
   }
   // 2. The data set in display of the channel being left.
   if (TQXLogMemoryStream* left = ChannelStream(dev->CurrentChannel))
-    left->ShownDataSet = DatensatzCombo->count() > 0 ? DatensatzCombo->currentIndex() : -1;
+    left->ShownDataSet = channelBar_->DataSetCombo->count() > 0 ? channelBar_->DataSetCombo->currentIndex() : -1;
   // 3.
   SwitchDisplaysToKanal(ch);
   SetTabelleToKanal(ch);
@@ -304,14 +300,14 @@ void TForm1::DatensatzComboDropDown() {
 void TForm1::DatensatzStringListeUpdate() {
   TQXLogMemoryStream* s = CurrentStream();
   if (!s) return;
-  const int a = DatensatzCombo->currentIndex();
+  const int a = channelBar_->DataSetCombo->currentIndex();
   if (s->Info.SplitPending) LogStream_DatensatzUpdate(*s, hooks_->DisplayHost());
   if (s->Info.ListChanged) {
     RefillDatensatzNamen();
-    DatensatzSetIdx(SelectionAfterRefill(a, DatensatzCombo->count()));
+    DatensatzSetIdx(SelectionAfterRefill(a, channelBar_->DataSetCombo->count()));
     channelBar_->UpdateDataSetArrows();
   }
-  s->ShownDataSet = DatensatzCombo->currentIndex();
+  s->ShownDataSet = channelBar_->DataSetCombo->currentIndex();
 }
 
 int TForm1::DatensatzGetNamenCount() const { return channelBar_->DataSetCount(); }
@@ -332,8 +328,8 @@ void TForm1::DatensatzComboItemClick() {
   const int ch = CurrentChannelIndex();
   // 1.
   const int shown = s->ShownDataSet;
-  const int count = DatensatzCombo->count();
-  const int sel = count > 0 ? DatensatzCombo->currentIndex() : -1;
+  const int count = channelBar_->DataSetCombo->count();
+  const int sel = count > 0 ? channelBar_->DataSetCombo->currentIndex() : -1;
   // 2.
   if (sel >= 0 && sel != shown && ch == mem.LastDataSetChangeChannel) {
     hooks_->MessenAus();
@@ -343,7 +339,7 @@ void TForm1::DatensatzComboItemClick() {
   SiMethode->LogMessage("Datensatzindex : " + std::to_string(sel));
   mem.LastDataSetChangeChannel = static_cast<uint8_t>(ch);
   // 4.
-  if (sel < 0 || DatensatzCombo->currentText().isEmpty()) {
+  if (sel < 0 || channelBar_->DataSetCombo->currentText().isEmpty()) {
     SiMethode->LogMessage("--> keine Aktion");
     if (!GlobalSettings().CheckBox_ShowAktDataSet) SaveShowAktDataSet(true);
     return;
@@ -373,16 +369,16 @@ void TForm1::DatensatzComboKeyUp() {
   if (!s) return;
   const int d = s->ShownDataSet;
   if (d < 0 || d >= s->DataSetCount()) return;
-  const std::string text = S(DatensatzCombo->currentText());
+  const std::string text = S(channelBar_->DataSetCombo->currentText());
   TQXDataSet& ds = *s->DataSet[static_cast<size_t>(d)];
   if (text == LogStream_DatensatzNameShown(ds)) return;
   ds.Name = text;
   s->Info.SetDataModified(true);
   s->Info.ListChanged = true;
   // The refill puts the item's text back into the edit field; the cursor stays where it was.
-  const int cursor = DatensatzCombo->lineEdit()->cursorPosition();
+  const int cursor = channelBar_->DataSetCombo->lineEdit()->cursorPosition();
   DatensatzStringListeUpdate();
-  DatensatzCombo->lineEdit()->setCursorPosition(cursor);
+  channelBar_->DataSetCombo->lineEdit()->setCursorPosition(cursor);
 }
 
 void TForm1::DatensatzZurueckClick() { channelBar_->DataSetBackClick(); }
@@ -401,11 +397,11 @@ void TForm1::DatensatzLetztenNeuAnzeigen() {
   if (!s) return;
   s->Info.ListChanged = true;
   LogStream_DatensatzUpdate(*s, hooks_->DisplayHost());
-  const int a = DatensatzCombo->currentIndex();
+  const int a = channelBar_->DataSetCombo->currentIndex();
   RefillDatensatzNamen();
-  DatensatzSetIdx(SelectionAfterRefill(a, DatensatzCombo->count()));
+  DatensatzSetIdx(SelectionAfterRefill(a, channelBar_->DataSetCombo->count()));
   channelBar_->UpdateDataSetArrows();
-  const int count = DatensatzCombo->count();
+  const int count = channelBar_->DataSetCombo->count();
   if (count >= 1) {
     DatensatzNeuAnzeigeIdx(count - 1);
     if (GlobalSettings().CheckBox_AutoGrafik) SwitchView(pgGrafik);
@@ -422,7 +418,7 @@ void TForm1::DatensatzLoeschenClick() {
   SiUseractions->LogMessage("ButtonTabelleDatasetRemoveClick -> Datensatz löschen  ");
   ShowDatasetComment({});
   hooks_->GrafikClear(CurrentChannelIndex(), false);
-  LogStream_DatensatzLoeschen(*s, DatensatzCombo->currentIndex());
+  LogStream_DatensatzLoeschen(*s, channelBar_->DataSetCombo->currentIndex());
   DatensatzStringListeUpdate();
   DatensatzNeuAnzeige();
 }
@@ -460,8 +456,8 @@ bool TForm1::ClearDataStream_Kanal(int ch) {
   SetDateiSpeichernEnabled(false);
   Caption_Update();
   DatensatzListeClear();
-  DatensatzZurueck->setEnabled(false);
-  DatensatzVor->setEnabled(false);
+  channelBar_->DataSetBack->setEnabled(false);
+  channelBar_->DataSetForward->setEnabled(false);
   // 6.
   DatenTabelle->Model().Clear();
   hooks_->GrafikClear(ch, true);

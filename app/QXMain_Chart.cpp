@@ -15,6 +15,7 @@
 #include "ProgramSettings.h"
 #include "ProgramState.h"
 #include "OmniXML_INI.h"
+#include "controllers/QXMeasuringController.h"
 
 #include <QAction>
 #include <QKeyEvent>
@@ -440,7 +441,7 @@ void BuildMeasuringEntries(TForm1& form) {
   messen->setCheckable(true);
   tx->Add([messen] { messen->setText(QCoreApplication::translate("TForm1", "Messfunktionen")); });
   QObject::connect(messen, &QAction::triggered, &form, [&form] { form.Grafik_MessenClick(); });
-  QToolBar* bar = form.MessBar;
+  QToolBar* bar = form.Measuring().Bar;
   if (!bar) return;
   messen->setChecked(!bar->isHidden());
   // The entry follows the toolbar however it is shown or hidden.
@@ -632,15 +633,15 @@ void TForm1::GrafikMesspausenAusblendungClick() {
 
 void TForm1::Grafik_MessenClick() {
   SiUseractions->LogMessage("QXMain - procedure TForm1.Grafik_MessenClick");
-  if (!MessBar) return;
-  const bool show = MessBar->isHidden();
-  MessBar->setVisible(show);
+  QToolBar* bar = measuring_->Bar;
+  const bool show = bar->isHidden();
+  bar->setVisible(show);
   if (auto* dock = findChild<QDockWidget*>("DockMesswerte")) dock->setVisible(show);
   BarManagerBarVisibleChange();
 }
 
 void TForm1::BarManagerBarVisibleChange() {
-  if (Grafik_Messen && MessBar) Grafik_Messen->setChecked(!MessBar->isHidden());
+  if (Grafik_Messen) Grafik_Messen->setChecked(!measuring_->Bar->isHidden());
 }
 
 void TForm1::MessenKopierenClick() {

@@ -26,7 +26,6 @@ void TForm1::BuildViewMenu() {
   const QList<QToolBar*> bars = findChildren<QToolBar*>(QString(), Qt::FindDirectChildrenOnly);
 
   QToolBar* bar = desktop_->BuildToolBar();
-  Toolbar_DesktopCombo = desktop_->Combo();
   QAction* reset = desktop_->ResetAction();
   QAction* save = desktop_->SaveAction();
   QAction* del = desktop_->DeleteAction();
@@ -126,6 +125,8 @@ void TForm1::ToggleDockPanel(QDockWidget* dock) {
 
 // ---------------------------------------------------------------------------------------------
 // Desktop layouts
+
+TQXDesktopController& TForm1::Desktop() const { return *desktop_; }
 
 bool TForm1::SaveLayout(const std::string& fileName) { return desktop_->SaveLayout(fileName); }
 bool TForm1::LoadLayout(const std::string& fileName) { return desktop_->LoadLayout(fileName); }

@@ -572,11 +572,11 @@ void TForm1::BuildMessBar() {
         const size_t k = static_cast<size_t>(series) + 1;  // element 0 is the time column
         return k < w.size() ? w[k].Einheit : std::string();
       });
-  MessBar = measuring_->Bar;
   MessenControls = measuring_->Controls;
-  MessenMain = measuring_->Main;
   MessenCompare = measuring_->Compare;
 }
+
+TQXMeasuringController& TForm1::Measuring() const { return *measuring_; }
 
 TQXMessen* TForm1::ActiveMessen() const { return measuring_->Active(); }
 void TForm1::MessenSeriesDropDown() { measuring_->SeriesDropDown(); }

@@ -10,6 +10,7 @@
 #include "ProgramSettings.h"
 #include "ProgramState.h"
 #include "QXMain.h"
+#include "controllers/QXChannelBarController.h"
 #include "QxrFile.h"
 #include "RtfCodec.h"
 #include "platform/ValueTable.h"
@@ -171,12 +172,12 @@ class ChannelsTest : public ::testing::Test {
     return v;
   }
   void ExpectDataSetArrows(bool back, bool forward) const {
-    EXPECT_EQ(form->DatensatzZurueck->isEnabled(), back);
-    EXPECT_EQ(form->DatensatzVor->isEnabled(), forward);
+    EXPECT_EQ(form->ChannelBar().DataSetBack->isEnabled(), back);
+    EXPECT_EQ(form->ChannelBar().DataSetForward->isEnabled(), forward);
   }
   void ExpectChannelArrows(bool back, bool forward) const {
-    EXPECT_EQ(form->KanalZurueck->isEnabled(), back);
-    EXPECT_EQ(form->KanalVor->isEnabled(), forward);
+    EXPECT_EQ(form->ChannelBar().ChannelBack->isEnabled(), back);
+    EXPECT_EQ(form->ChannelBar().ChannelForward->isEnabled(), forward);
   }
   std::string Header(int col) const {
     const TQXValueTableModel& m = form->DatenTabelle->Model();
@@ -194,8 +195,8 @@ class ChannelsTest : public ::testing::Test {
 };
 
 TEST_F(ChannelsTest, StartFillsChannelListAndShowsChannelOne) {
-  EXPECT_EQ(ComboItems(form->KanalCombo), (std::vector<std::string>{"Kanal 1", "Kanal 2", "Kanal 3"}));
-  EXPECT_EQ(form->KanalCombo->currentIndex(), 0);
+  EXPECT_EQ(ComboItems(form->ChannelBar().ChannelCombo), (std::vector<std::string>{"Kanal 1", "Kanal 2", "Kanal 3"}));
+  EXPECT_EQ(form->ChannelBar().ChannelCombo->currentIndex(), 0);
   ExpectChannelArrows(false, true);
   ExpectDataSetArrows(false, false);
   EXPECT_EQ(QXState().GrafikKanal, 1);
@@ -225,14 +226,14 @@ TEST_F(ChannelsTest, StartFillsChannelListAndShowsChannelOne) {
 TEST_F(ChannelsTest, ChannelSwitchFollowsEveryDisplay) {
   ThreeSets(1);
   LogStream_DatensatzUpdate(Stream(1));  // as the receive path does after each telegram
-  form->KanalCombo->setCurrentIndex(1);  // as the user picks it
+  form->ChannelBar().ChannelCombo->setCurrentIndex(1);  // as the user picks it
   EXPECT_EQ(CurrentDevice()->CurrentChannel, 1);
   EXPECT_EQ(QXState().GrafikKanal, 2);
   EXPECT_EQ(hooks.Count("MessenAus"), 1);
   EXPECT_EQ(hooks.Count("GrafikClear 1 true"), 1);
   ExpectChannelArrows(true, true);
   // The names had changed and "always the newest" is on: the newest set is shown.
-  EXPECT_EQ(ComboItems(form->DatensatzCombo), (std::vector<std::string>{"1) Ladung", "2) Ladung", "3) Ladung"}));
+  EXPECT_EQ(ComboItems(form->ChannelBar().DataSetCombo), (std::vector<std::string>{"1) Ladung", "2) Ladung", "3) Ladung"}));
   EXPECT_EQ(form->Get_DataSetIndex_Selected(), 2);
   EXPECT_EQ(Stream(1).ShownDataSet, 2);
   EXPECT_EQ(hooks.Count("GrafikNeuanzeige 1/2"), 1);
@@ -252,7 +253,7 @@ TEST_F(ChannelsTest, ChannelSwitchFollowsEveryDisplay) {
   // Forward to the last channel, then back twice; the arrows follow.
   form->KanalVorClick();
   EXPECT_EQ(CurrentDevice()->CurrentChannel, 2);
-  EXPECT_EQ(form->KanalCombo->currentIndex(), 2);
+  EXPECT_EQ(form->ChannelBar().ChannelCombo->currentIndex(), 2);
   ExpectChannelArrows(true, false);
   ExpectDataSetArrows(false, false);
   EXPECT_EQ(form->DatensatzGetNamenCount(), 0);
@@ -267,7 +268,7 @@ TEST_F(ChannelsTest, ChannelSwitchFollowsEveryDisplay) {
 
 TEST_F(ChannelsTest, ChannelChangeBeforeFirstActivationFinishedOnlySetsArrows) {
   QXState().InitialisierungBeendet = false;
-  form->KanalCombo->setCurrentIndex(2);
+  form->ChannelBar().ChannelCombo->setCurrentIndex(2);
   EXPECT_EQ(CurrentDevice()->CurrentChannel, 0);
   ExpectChannelArrows(true, false);
   QXState().InitialisierungBeendet = true;
@@ -348,8 +349,8 @@ TEST_F(ChannelsTest, UserPickRedrawsAndRefreshesTheWebPage) {
   form->DatensatzLetztenNeuAnzeigen();
   hooks.webServer = true;
   hooks.calls.clear();
-  form->DatensatzCombo->setCurrentIndex(0);
-  emit form->DatensatzCombo->activated(0);
+  form->ChannelBar().DataSetCombo->setCurrentIndex(0);
+  emit form->ChannelBar().DataSetCombo->activated(0);
   EXPECT_EQ(hooks.calls, (std::vector<std::string>{"MessenAus", "SaveShownChart 2", "GrafikNeuanzeige 0/0",
                                                    "CheckAxisWidth", "UpdateWebPage"}));
 }
@@ -365,7 +366,7 @@ TEST_F(ChannelsTest, NoDataSetDoesNothingButTurnsShowNewestOn) {
   form->DatensatzLetztenNeuAnzeigen();
   GlobalSettings().CheckBox_ShowAktDataSet = false;
   hooks.calls.clear();
-  form->DatensatzCombo->setEditText("");
+  form->ChannelBar().DataSetCombo->setEditText("");
   form->DatensatzNeuAnzeige();
   EXPECT_TRUE(GlobalSettings().CheckBox_ShowAktDataSet);
   EXPECT_EQ(hooks.Count("GrafikNeuanzeige 0/2"), 0);
@@ -408,12 +409,12 @@ TEST_F(ChannelsTest, TypingRenamesTheDataSetAndMarksTheData) {
   Stream(0).Info.SetModified(false);
   ASSERT_EQ(form->windowTitle().toStdString(), "Quorvix - V2.7.6");
   ASSERT_EQ(form->StatusPanelDataModified->text().toStdString(), "");
-  QLineEdit* edit = form->DatensatzCombo->lineEdit();
+  QLineEdit* edit = form->ChannelBar().DataSetCombo->lineEdit();
   edit->setFocus();
   edit->selectAll();
   QTest::keyClicks(edit, "Akku");
   EXPECT_EQ(Stream(0).DataSet[2]->Name, "Akku");
-  EXPECT_EQ(form->DatensatzCombo->itemText(2).toStdString(), "Akku");
+  EXPECT_EQ(form->ChannelBar().DataSetCombo->itemText(2).toStdString(), "Akku");
   EXPECT_EQ(form->Get_DataSetIndex_Selected(), 2);
   EXPECT_EQ(edit->cursorPosition(), 4);
   EXPECT_TRUE(Stream(0).Info.DataModified);
@@ -446,7 +447,7 @@ TEST_F(ChannelsTest, DeleteKeepsTheRecordingConsistentAndSaveable) {
   EXPECT_EQ(Stream(0).Daten.size(), before - 3 * 12);
   EXPECT_EQ(Stream(0).DataSet[0]->StartOffset, 0);
   EXPECT_EQ(Stream(0).DataSet[1]->StartOffset, 2 * 12);
-  EXPECT_EQ(ComboItems(form->DatensatzCombo), (std::vector<std::string>{"2) Ladung", "3) Ladung"}));
+  EXPECT_EQ(ComboItems(form->ChannelBar().DataSetCombo), (std::vector<std::string>{"2) Ladung", "3) Ladung"}));
   EXPECT_EQ(form->Get_DataSetIndex_Selected(), 0);
   EXPECT_EQ(hooks.Count("GrafikNeuanzeige 0/0"), 1);
   EXPECT_TRUE(Stream(0).Info.DataModified);
@@ -575,7 +576,7 @@ TEST_F(ChannelsTest, DeviceChangeRebuildsChartAndTableAfterAHigherChannel) {
     EXPECT_EQ(hooks.Count("GrafikClear 0 true"), 1);
     EXPECT_EQ(Header(1), "Strom [V]");
     EXPECT_EQ(MainLiveDisplays().Gauges[0].Caption, "Strom");
-    EXPECT_EQ(form->KanalCombo->currentIndex(), 0);
+    EXPECT_EQ(form->ChannelBar().ChannelCombo->currentIndex(), 0);
     ExpectChannelArrows(false, true);
     form->SwitchSettingsToKanal(2);
     hooks.calls.clear();

@@ -15,6 +15,7 @@
 #include "QXApp.h"
 #include "platform/QXChart.h"
 #include "QXMain.h"
+#include "controllers/QXMeasuringController.h"
 #include "QXMessen.h"
 #include "QxrFile.h"
 
@@ -357,10 +358,10 @@ TEST_F(ChartStateTest, TheCurveListShowsAndChangesTheCurvesOfTheMainChart) {
   EXPECT_EQ(Color(0), 0xAA5500u);
 
   // Hiding the measured curve ends the measuring.
-  form->MessenMain->Curve = 1;
+  form->Measuring().Main->Curve = 1;
   list->item(1)->setCheckState(Qt::Unchecked);
   EXPECT_FALSE(form->MainChart->Series(1).Active);
-  EXPECT_EQ(form->MessenMain->Curve, -1);
+  EXPECT_EQ(form->Measuring().Main->Curve, -1);
 
   // Hover widens only the curve under the mouse and gives every width back.
   const int w0 = form->MainChart->Series(0).LineWidth, w1 = form->MainChart->Series(1).LineWidth;
@@ -535,12 +536,12 @@ TEST_F(ChartStateTest, TheCompareChartTakesCopiesAndMeasuresOnItsOwn) {
   EXPECT_TRUE(cmp.yAxis->tickLabels());  // the copies' scale
 
   // The page: curve list, measuring object, zoom reset and statistics follow the compare chart.
-  form->MessenMain->Curve = 0;
+  form->Measuring().Main->Curve = 0;
   form->SwitchView(pgKurvenvergleich);
   EXPECT_EQ(form->ChartListBox->Chart(), &cmp);
   EXPECT_EQ(form->ChartListBox->count(), 2);
-  EXPECT_EQ(form->ActiveMessen(), form->MessenCompare);
-  EXPECT_EQ(form->MessenCompare->Chart(), &cmp);
+  EXPECT_EQ(form->ActiveMessen(), form->Measuring().Compare);
+  EXPECT_EQ(form->Measuring().Compare->Chart(), &cmp);
   cmp.ZoomToRect(QRect(10, 10, 40, 40), true, true);
   ASSERT_TRUE(cmp.Zoomed());
   form->Zoom_ResetClick();
@@ -551,17 +552,17 @@ TEST_F(ChartStateTest, TheCompareChartTakesCopiesAndMeasuresOnItsOwn) {
   Screenshot(form, "ComparePage");
 
   // Removing the measured copy ends the compare measuring only.
-  form->MessenCompare->Curve = 1;
-  form->MessenCompare->Mode = mmEineKurve;
+  form->Measuring().Compare->Curve = 1;
+  form->Measuring().Compare->Mode = mmEineKurve;
   app->Chart().Kurve_InKurvenvergleichLoeschen(1);
   EXPECT_EQ(cmp.SeriesCount(), 1);
-  EXPECT_EQ(form->MessenCompare->Curve, -1);
+  EXPECT_EQ(form->Measuring().Compare->Curve, -1);
   EXPECT_EQ(form->ChartListBox->count(), 1);
-  EXPECT_EQ(form->MessenMain->Curve, 0);
+  EXPECT_EQ(form->Measuring().Main->Curve, 0);
   app->Chart().Kurve_InKurvenvergleichLoeschen(7);  // no such curve: nothing
   EXPECT_EQ(cmp.SeriesCount(), 1);
   form->SwitchView(pgGrafik);
-  EXPECT_EQ(form->ActiveMessen(), form->MessenMain);
+  EXPECT_EQ(form->ActiveMessen(), form->Measuring().Main);
   EXPECT_EQ(form->ChartListBox->Chart(), &main);
 }
 
@@ -667,7 +668,7 @@ TEST_F(ChartStateTest, MouseButtonsTakeTheirCursorsAndPanOnlyWhereTheKeysSay) {
       {Qt::MiddleButton, Qt::ControlModifier | Qt::ShiftModifier, false, 0, Qt::SizeAllCursor},
   };
   for (const auto& c : cases) {
-    form->MessenMain->Mode = c.measuring ? mmEineKurve : mmAus;
+    form->Measuring().Main->Mode = c.measuring ? mmEineKurve : mmAus;
     QTest::mousePress(&chart, c.button, c.keys, at);
     EXPECT_EQ(chart.ZoomCursorNumber(), c.zoomCursor) << c.button << " " << c.keys.toInt();
     EXPECT_EQ(chart.cursor().shape(), c.shape) << c.button << " " << c.keys.toInt();
@@ -675,7 +676,7 @@ TEST_F(ChartStateTest, MouseButtonsTakeTheirCursorsAndPanOnlyWhereTheKeysSay) {
     EXPECT_EQ(chart.ZoomCursorNumber(), 0);
     EXPECT_EQ(chart.cursor().shape(), Qt::ArrowCursor);
   }
-  form->MessenMain->Mode = mmAus;
+  form->Measuring().Main->Mode = mmAus;
 
   // Panning with the middle button: Ctrl moves only the time axis, Shift only the value axes.
   const int axis = chart.Series(0).VertAxis;
@@ -702,18 +703,18 @@ TEST_F(ChartStateTest, MessfunktionenShowsTheMeasuringBarWithItsPanel) {
   ASSERT_NE(dock, nullptr);
   ASSERT_NE(form->Grafik_Messen, nullptr);
   EXPECT_TRUE(form->Menu_Ansicht->actions().contains(form->Grafik_Messen));
-  const bool shown = !form->MessBar->isHidden();
+  const bool shown = !form->Measuring().Bar->isHidden();
   EXPECT_EQ(form->Grafik_Messen->isChecked(), shown);
   for (int round = 0; round < 2; ++round) {
     form->Grafik_Messen->trigger();
-    const bool now = !form->MessBar->isHidden();
+    const bool now = !form->Measuring().Bar->isHidden();
     EXPECT_NE(now, round == 0 ? shown : !shown);
     EXPECT_EQ(!dock->isHidden(), now);
     EXPECT_EQ(form->Grafik_Messen->isChecked(), now);
   }
   // Hidden another way (the toolbar menu): the entry follows.
-  form->MessBar->toggleViewAction()->trigger();
-  EXPECT_EQ(form->Grafik_Messen->isChecked(), !form->MessBar->isHidden());
+  form->Measuring().Bar->toggleViewAction()->trigger();
+  EXPECT_EQ(form->Grafik_Messen->isChecked(), !form->Measuring().Bar->isHidden());
 }
 
 TEST_F(ChartStateTest, TheTimeAxisUsesTheShownDataSetsFormatAndReference) {

@@ -9,6 +9,7 @@
 #include "ProgramState.h"
 #include "QXApp.h"
 #include "QXMain.h"
+#include "controllers/QXDesktopController.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -95,7 +96,7 @@ class DesktopLayoutTest : public ::testing::Test {
   QDockWidget* Dock(const char* name) const { return form->findChild<QDockWidget*>(name); }
   QStringList ComboItems() const {
     QStringList items;
-    for (int i = 0; i < form->Toolbar_DesktopCombo->count(); ++i) items << form->Toolbar_DesktopCombo->itemText(i);
+    for (int i = 0; i < form->Desktop().Combo()->count(); ++i) items << form->Desktop().Combo()->itemText(i);
     return items;
   }
   // The arrangement the tests change and compare: visibility and area of three docks.
@@ -184,7 +185,7 @@ TEST_F(DesktopLayoutTest, WorkCopyIsWrittenAtCloseAndLoadedAtTheNextStart) {
   ASSERT_TRUE(fs::exists(work));
   Open();
   EXPECT_EQ(Now(), (Arrangement{false, true, true, Qt::RightDockWidgetArea}));
-  EXPECT_EQ(form->Toolbar_DesktopCombo->currentText(), QString("< Work >"));
+  EXPECT_EQ(form->Desktop().Combo()->currentText(), QString("< Work >"));
 }
 
 TEST_F(DesktopLayoutTest, DamagedFilesAreRefusedAndLeaveTheWindowUnchanged) {
@@ -272,7 +273,7 @@ TEST_F(DesktopLayoutTest, NamedArrangementsAreSavedChosenAndDeleted) {
   ASSERT_TRUE(fs::exists(templates / "Flug_ Ansicht.qxd"));
   EXPECT_FALSE(fs::exists(root / "elsewhere"));
   EXPECT_EQ(ComboItems(), (QStringList{"< Work >", "Flug_ Ansicht"}));
-  EXPECT_EQ(form->Toolbar_DesktopCombo->currentText(), QString("Flug_ Ansicht"));
+  EXPECT_EQ(form->Desktop().Combo()->currentText(), QString("Flug_ Ansicht"));
   // A cancelled dialog and an unusable name save nothing.
   host.fileAnswers = {"", "/tmp/.."};
   form->Toolbar_DesktopSpeichernClick();
@@ -302,7 +303,7 @@ TEST_F(DesktopLayoutTest, NamedArrangementsAreSavedChosenAndDeleted) {
   form->Toolbar_DesktopLoeschenClick();
   EXPECT_FALSE(fs::exists(templates / "Flug_ Ansicht.qxd"));
   EXPECT_EQ(ComboItems(), QStringList{"< Work >"});
-  EXPECT_EQ(form->Toolbar_DesktopCombo->currentText(), QString("< Work >"));
+  EXPECT_EQ(form->Desktop().Combo()->currentText(), QString("< Work >"));
   EXPECT_EQ(Now(), built);
 }
 

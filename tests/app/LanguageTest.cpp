@@ -14,6 +14,7 @@
 #include "ProgramWindowFixture.h"
 #include "QXApp.h"
 #include "QXMain.h"
+#include "controllers/QXDesktopController.h"
 #include "QXTranslator.h"
 #include "SplashScreen.h"
 #include "TranslationCheck.h"
@@ -151,7 +152,7 @@ TEST_F(LanguageWindowTest, ShippedDesktopTemplatesAreNamedInTheLanguage) {
     fs::copy_file(e.path(), templates / e.path().filename());
   fs::copy_file(templates / "Nur Grafik.qxd", templates / "Mein Flug.qxd");
   form->FormActivate();
-  QComboBox* combo = form->Toolbar_DesktopCombo;
+  QComboBox* combo = form->Desktop().Combo();
   auto items = [combo] {
     QStringList out;
     for (int i = 0; i < combo->count(); ++i) out << combo->itemText(i);

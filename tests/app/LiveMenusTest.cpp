@@ -13,6 +13,7 @@
 #include "PtyPair.h"
 #include "QXApp.h"
 #include "QXMain.h"
+#include "controllers/QXChannelBarController.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -193,14 +194,14 @@ TEST_F(LiveMenusTest, BigButtonOpensAPseudoTerminalWithRecordingAndClosesIt) {
 TEST_F(LiveMenusTest, DataSetListIsRefreshedWhenItDropsDown) {
   TQXLogMemoryStream* s = ChannelStream(QXState().ShownChannel);
   ASSERT_TRUE(s);
-  const int before = form->DatensatzCombo->count();
+  const int before = form->ChannelBar().DataSetCombo->count();
   auto ds = std::make_unique<TQXDataSet>();
   ds->Name = "neu abgeteilt";
   s->DataSet.push_back(std::move(ds));
   s->Info.ListChanged = true;
-  form->DatensatzCombo->showPopup();
-  form->DatensatzCombo->hidePopup();
-  EXPECT_EQ(form->DatensatzCombo->count(), before + 1);
+  form->ChannelBar().DataSetCombo->showPopup();
+  form->ChannelBar().DataSetCombo->hidePopup();
+  EXPECT_EQ(form->ChannelBar().DataSetCombo->count(), before + 1);
 }
 
 TEST_F(LiveMenusTest, HelpEntriesOpenTheShippedPagesAndTheWebAddresses) {

@@ -5,6 +5,7 @@
 #include "ProgramState.h"
 #include "platform/QXChart.h"
 #include "QXMain.h"
+#include "controllers/QXMeasuringController.h"
 #include "QXMessen.h"
 #include "SysUtils.h"
 
@@ -268,28 +269,28 @@ TEST(MessenWindow, ToolbarMeasuresTheMainChart) {
     cfg.ScreenSize = QSize(1280, 1024);
     TForm1 form(cfg);
     form.setAttribute(Qt::WA_DeleteOnClose, false);
-    ASSERT_NE(form.MessBar, nullptr);
-    ASSERT_NE(form.MessenMain, nullptr);
-    EXPECT_EQ(form.MessenMain->Chart(), form.MainChart);
+    ASSERT_NE(form.Measuring().Bar, nullptr);
+    ASSERT_NE(form.Measuring().Main, nullptr);
+    EXPECT_EQ(form.Measuring().Main->Chart(), form.MainChart);
     TQXSeriesSettings s;
     s.Title = "Spannung";
     form.MainChart->AddSeries(s);
     form.MainChart->AddPoints(0, {0, 1, 2}, {1, 2, 3});
-    QAction* two = form.MessenControls.Messen[1];
+    QAction* two = form.Measuring().Controls.Messen[1];
     two->trigger();  // checks and starts "alle Kurven messen"
-    EXPECT_EQ(form.MessenMain->Mode, 2);
-    EXPECT_EQ(form.MessenMain->Curve, 0);
-    EXPECT_EQ(form.MessenControls.MessenSeries->currentText(), "Spannung");
-    EXPECT_TRUE(form.MessenControls.MessenXValue->isHidden());
+    EXPECT_EQ(form.Measuring().Main->Mode, 2);
+    EXPECT_EQ(form.Measuring().Main->Curve, 0);
+    EXPECT_EQ(form.Measuring().Controls.MessenSeries->currentText(), "Spannung");
+    EXPECT_TRUE(form.Measuring().Controls.MessenXValue->isHidden());
     EXPECT_GE(form.MainChart->FindTool(kToolTagCursor1), 0);
     form.MessenAus();
-    EXPECT_EQ(form.MessenMain->Mode, 0);
+    EXPECT_EQ(form.Measuring().Main->Mode, 0);
     EXPECT_FALSE(two->isChecked());
     // a chart without curves: the mode does not start
     form.MainChart->RemoveAllSeries();
-    form.MessenControls.Messen[0]->trigger();
-    EXPECT_EQ(form.MessenMain->Mode, 0);
-    EXPECT_FALSE(form.MessenControls.Messen[0]->isChecked());
+    form.Measuring().Controls.Messen[0]->trigger();
+    EXPECT_EQ(form.Measuring().Main->Mode, 0);
+    EXPECT_FALSE(form.Measuring().Controls.Messen[0]->isChecked());
   }
   SetHost(nullptr);
   SettingsFile.reset();

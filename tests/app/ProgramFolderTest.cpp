@@ -14,6 +14,7 @@
 #include "QXApp.h"
 #include "ProgramWindow.h"
 #include "QXMain.h"
+#include "controllers/QXDesktopController.h"
 #include "RecordingFiles.h"
 #include "StartupCleanUp.h"
 #include "StartupLogic.h"
@@ -214,7 +215,7 @@ TEST_F(InstalledProgramFolder, FirstStartOffersTheExamplesAndLoadsTheShippedDesk
       EXPECT_EQ(!w.Dock(d.Name)->isHidden(), d.Visible) << d.Name;
     }
     QStringList combo;
-    for (int i = 0; i < w.form->Toolbar_DesktopCombo->count(); ++i) combo << w.form->Toolbar_DesktopCombo->itemText(i);
+    for (int i = 0; i < w.form->Desktop().Combo()->count(); ++i) combo << w.form->Desktop().Combo()->itemText(i);
     EXPECT_EQ(combo, (QStringList{"< Work >", "Live Anzeige", "Nur Grafik"}));
 
     w.app->CreateDeviceDialog();

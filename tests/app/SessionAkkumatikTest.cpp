@@ -3,6 +3,7 @@
 // toolbox from the device menu, each channel and data set on every page, the table exported, the
 // recording saved and reopened, another device chosen and the Akkumatik again.
 #include "AkkumatikLines.h"
+#include "controllers/QXChannelBarController.h"
 #include "Akkumatik.h"
 #include "Akkumatik_Toolbox.h"
 #include "SessionFixture.h"
@@ -64,7 +65,7 @@ TEST_F(SessionAkkumatik, BothOutputsShowOnEveryPageWithTheToolboxOpen) {
   pty.ReadAvailable(sent);
   w->Button_STOP->click();
   EXPECT_EQ(CurrentDevice()->CurrentChannel, 1);
-  EXPECT_EQ(form->KanalCombo->currentIndex(), 1);
+  EXPECT_EQ(form->ChannelBar().ChannelCombo->currentIndex(), 1);
   sent.clear();
   ASSERT_TRUE(QTest::qWaitFor([&] {
     pty.ReadAvailable(sent);

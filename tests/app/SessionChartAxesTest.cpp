@@ -13,6 +13,7 @@
 #include "QXApp.h"
 #include "platform/QXChart.h"
 #include "QXMain.h"
+#include "controllers/QXChannelBarController.h"
 #include "ShippedDeviceIni.h"
 #include "platform/ValueTable.h"
 
@@ -182,7 +183,7 @@ class SessionChartAxesTest : public TProgramWindowFixture, public ::testing::Wit
 
   // The newest data set of the channel shown, as the channel list and the program show it.
   void ShowChannel(int channel) {
-    if (channel != CurrentDevice()->CurrentChannel) form->KanalCombo->setCurrentIndex(channel);
+    if (channel != CurrentDevice()->CurrentChannel) form->ChannelBar().ChannelCombo->setCurrentIndex(channel);
     ASSERT_EQ(CurrentDevice()->CurrentChannel, channel);
     form->DatensatzLetztenNeuAnzeigen();
     form->MainChart->replot();

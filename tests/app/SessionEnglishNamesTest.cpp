@@ -2,6 +2,7 @@
 // English are named in English, the stored German names stay as they are; the names and
 // defaults the loggers supply come in the language in which their driver is made.
 #include "AkkumatikLines.h"
+#include "controllers/QXChannelBarController.h"
 #include "Akkumatik.h"
 #include "Isl8Lines.h"
 #include "LipoWatch.h"
@@ -79,7 +80,7 @@ TEST_F(SessionEnglishNames, SetsAreNamedInTheLanguageTheyAreMadeInAndStoredNames
   EXPECT_EQ(DataSet(0, 0).Name, "1) Laden,Li37,Normal");
   // A name the user types stays in any language.
   PickDataSet(1);
-  form->DatensatzCombo->setEditText("2) Mein Akku");
+  form->ChannelBar().DataSetCombo->setEditText("2) Mein Akku");
   form->DatensatzComboKeyUp();
   Switch(1);
   ASSERT_FALSE(HasFatalFailure());

@@ -2,6 +2,7 @@
 // its result block ("A3 leer") and then its own lines; each data set of output 3 is shown in
 // channel 3, the one that the result block opens as well.
 #include "Isl8Lines.h"
+#include "controllers/QXChannelBarController.h"
 #include "SessionFixture.h"
 
 #include <QTest>
@@ -55,7 +56,7 @@ TEST_F(SessionIsl8, ResultBlockOpensItsDataSetInItsOwnChannel) {
       PickDataSet(d);
       // Channel 3 stays, with its data set and its lines in the table.
       EXPECT_EQ(CurrentDevice()->CurrentChannel, 2);
-      EXPECT_EQ(form->KanalCombo->currentIndex(), 2);
+      EXPECT_EQ(form->ChannelBar().ChannelCombo->currentIndex(), 2);
       EXPECT_EQ(ShownDataSet(), d);
       EXPECT_EQ(TableRows(), d == 0 ? 0 : lines);
     }

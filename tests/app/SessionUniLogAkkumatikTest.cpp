@@ -12,6 +12,7 @@
 #include "ProgramState.h"
 #include "QXApp.h"
 #include "QXMain.h"
+#include "controllers/QXChannelBarController.h"
 #include "RecordView.h"
 #include "SMLoggerEngine.h"
 #include "SMLoggerKit.h"
@@ -310,7 +311,7 @@ TEST_F(SessionUniLogAkkumatikTest, OneLiveQueryIsOneDataSetAndNoWarningBoxWhileP
   // and the live time counter x cycle.
   ASSERT_EQ(DataSets(0), readOutSets + 1);
   EXPECT_EQ(Records(0, readOutSets), polls);
-  EXPECT_EQ(form->DatensatzCombo->count(), readOutSets + 1);
+  EXPECT_EQ(form->ChannelBar().DataSetCombo->count(), readOutSets + 1);
   const TQXLogMemoryStream& s = *ChannelStream(0);
   const size_t first = static_cast<size_t>(s.DataSet[static_cast<size_t>(readOutSets)]->StartOffset);
   uint32_t previous = 0;
@@ -330,10 +331,10 @@ TEST_F(SessionUniLogAkkumatikTest, OneLiveQueryIsOneDataSetAndNoWarningBoxWhileP
   EXPECT_EQ(told, 0);
 
   // Stepping back to the read-out sets and forward again: each set was reported already, no box.
-  form->DatensatzZurueck->trigger();
-  form->DatensatzZurueck->trigger();
-  form->DatensatzVor->trigger();
-  form->DatensatzVor->trigger();
+  form->ChannelBar().DataSetBack->trigger();
+  form->ChannelBar().DataSetBack->trigger();
+  form->ChannelBar().DataSetForward->trigger();
+  form->ChannelBar().DataSetForward->trigger();
   EXPECT_EQ(ChannelStream(0)->ShownDataSet, readOutSets);
   EXPECT_EQ(Warnings(), boxesBefore);
 }
@@ -349,7 +350,7 @@ TEST_F(SessionUniLogAkkumatikTest, UniLogFirmwareIsTheLoggersOwnFromFirstToLast)
   if (HasFatalFailure()) return;
   TForm_UniLog_Toolbox* tb = UniLogToolbox();
   EXPECT_EQ(tb->LabelVersion->text().toStdString(), "V1.12");
-  form->DatensatzZurueck->trigger();
+  form->ChannelBar().DataSetBack->trigger();
   EXPECT_EQ(tb->LabelVersion->text().toStdString(), "V1.12");
   EXPECT_EQ(CurrentDevice()->GetSWVersionStr(), "V1.12");
   // The end message counts what it says: the records read, and the measurements.
@@ -392,8 +393,8 @@ TEST_F(SessionUniLogAkkumatikTest, NewDataSetsCarryTheToolboxCalculationValues) 
     EXPECT_FALSE(param(d, "Stromoffset").empty()) << "data set " << d;
   }
   for (int d = 0; d < 4; ++d) {
-    form->DatensatzCombo->setCurrentIndex(d);
-    emit form->DatensatzCombo->activated(d);
+    form->ChannelBar().DataSetCombo->setCurrentIndex(d);
+    emit form->ChannelBar().DataSetCombo->activated(d);
   }
   EXPECT_EQ(Warnings(), 0);
   for (const std::string& m : statusLines) EXPECT_EQ(m.find(kWarning), std::string::npos) << m;
@@ -417,8 +418,8 @@ TEST_F(SessionUniLogAkkumatikTest, NewDataSetsCarryTheToolboxCalculationValues) 
   modal.fileAnswers = {file};
   form->Datei_Laden->trigger();
   modal.answers.clear();
-  form->DatensatzCombo->setCurrentIndex(1);
-  emit form->DatensatzCombo->activated(1);
+  form->ChannelBar().DataSetCombo->setCurrentIndex(1);
+  emit form->ChannelBar().DataSetCombo->activated(1);
   EXPECT_EQ(Warnings(), 1);
 }
 
@@ -491,7 +492,7 @@ TEST_F(SessionUniLogAkkumatikTest, AkkumatikRecordsBothChannelsAfterTheUniLogToo
   EXPECT_EQ(DataSets(1), 1);
   EXPECT_EQ(Records(0, 0), seconds);
   EXPECT_EQ(Records(1, 0), seconds);
-  EXPECT_EQ(form->DatensatzCombo->count(), 1);
+  EXPECT_EQ(form->ChannelBar().DataSetCombo->count(), 1);
 
   // STOP goes out and is answered.
   tb->Button_STOP->click();

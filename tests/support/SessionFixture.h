@@ -14,6 +14,7 @@
 #include "QXApp.h"
 #include "platform/QXChart.h"
 #include "QXMain.h"
+#include "controllers/QXChannelBarController.h"
 #include "ToolboxWindowFactory.h"
 #include "platform/ValueTable.h"
 
@@ -201,14 +202,14 @@ class TSessionFixture : public TProgramWindowFixture {
   }
   // A pick in the data-set list of the tool bar.
   void PickDataSet(int index) {
-    QComboBox* c = form->DatensatzCombo;
+    QComboBox* c = form->ChannelBar().DataSetCombo;
     ASSERT_LT(index, c->count());
     c->setCurrentIndex(index);
     emit c->activated(index);
   }
   void PickChannel(int channel) {
-    ASSERT_LT(channel, form->KanalCombo->count());
-    form->KanalCombo->setCurrentIndex(channel);
+    ASSERT_LT(channel, form->ChannelBar().ChannelCombo->count());
+    form->ChannelBar().ChannelCombo->setCurrentIndex(channel);
     ASSERT_EQ(CurrentDevice()->CurrentChannel, channel);
   }
   // An export of the file menu's "Export" sub-menu into the user folder; the file's text.
@@ -293,7 +294,7 @@ class TSessionFixture : public TProgramWindowFixture {
   }
   std::vector<std::string> DataSetNames() const {
     std::vector<std::string> out;
-    for (int i = 0; i < form->DatensatzCombo->count(); ++i) out.push_back(form->DatensatzCombo->itemText(i).toStdString());
+    for (int i = 0; i < form->ChannelBar().DataSetCombo->count(); ++i) out.push_back(form->ChannelBar().DataSetCombo->itemText(i).toStdString());
     return out;
   }
   // Waits (bounded) until the channel's records stop growing, after at least `atLeast` came.
