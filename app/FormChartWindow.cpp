@@ -3,6 +3,8 @@
 
 #include "QXMain.h"
 #include "QXMessen.h"
+#include "controllers/QXChannelBarController.h"
+#include "controllers/QXMeasuringController.h"
 
 #include <QAction>
 #include <QTabWidget>
@@ -16,7 +18,7 @@ TQXChart* TQXFormChartWindow::CompareChart() { return form_ ? form_->CompareChar
 TQXChart3D* TQXFormChartWindow::MainChart3D() { return form_ ? form_->MainChart3D : nullptr; }
 TQXCurveList* TQXFormChartWindow::CurveList() { return form_ ? form_->ChartListBox : nullptr; }
 TQXValueTable* TQXFormChartWindow::Table() { return form_ ? form_->DatenTabelle : nullptr; }
-QComboBox* TQXFormChartWindow::DataSetCombo() { return form_ ? form_->DatensatzCombo : nullptr; }
+QComboBox* TQXFormChartWindow::DataSetCombo() { return form_ ? form_->ChannelBar().DataSetCombo : nullptr; }
 QAction* TQXFormChartWindow::YAxisReduceButton() { return form_ ? form_->Grafik_YAxisReduce : nullptr; }
 QAction* TQXFormChartWindow::KeepTemplateButton() { return form_ ? form_->Tools_ChartTemplateBeibehalten : nullptr; }
 QComboBox* TQXFormChartWindow::RefreshReductionCombo() { return form_ ? form_->ChartRefreshReduction : nullptr; }
@@ -73,12 +75,12 @@ void TQXFormChartWindow::CurveHidden(TQXChart& chart, int series) {
 void TQXFormChartWindow::CompareCurveRemoved() {
   if (!form_) return;
   form_->MessenSeriesDropDown();
-  if (TQXMessen* m = form_->MessenCompare) {
+  if (TQXMessen* m = form_->Measuring().Compare) {
     m->Curve = -1;
     m->PrepareTools();
     m->Stop();
     m->Reset();
-    for (QAction* a : form_->MessenControls.Messen) a->setChecked(false);
+    for (QAction* a : form_->Measuring().Controls.Messen) a->setChecked(false);
   }
 }
 

@@ -262,8 +262,6 @@ class TForm1 : public QMainWindow {
   // ---- channels and data sets (QXMain_Channels.cpp)
   // The channel bar: the channel and data-set lists, their arrows and "Datensatz löschen".
   TQXChannelBarController& ChannelBar() const;
-  // Read only by the chart window adapter (controllers/FormChartWindow.cpp).
-  QComboBox* DatensatzCombo = nullptr;   // ChannelBar().DataSetCombo
   QTextEdit* RTFEdit_FileComment = nullptr;
   QTextEdit* RTFEdit_DatasetComment = nullptr;
   QLabel* StatusPanelViewModified = nullptr;  // status panel 6: "G"
@@ -371,9 +369,6 @@ class TForm1 : public QMainWindow {
   // ---- measuring toolbar "Messfunktionen" (QXMessen.cpp)
   // The toolbar and its measuring objects (on MainChart and on CompareChart).
   TQXMeasuringController& Measuring() const;
-  // Read only by the chart window adapter (controllers/FormChartWindow.cpp).
-  TMessenControls MessenControls;      // Measuring().Controls
-  TQXMessen* MessenCompare = nullptr;  // Measuring().Compare
   // The measuring object in use; null while no measured chart is shown.
   TQXMessen* ActiveMessen() const;
   void MessenClick(QAction* button);

@@ -81,7 +81,6 @@ void TForm1::BuildChannelControls() {
     s->Info.ListChanged = true;
     DatensatzStringListeUpdate();
   });
-  DatensatzCombo = channelBar_->DataSetCombo;
 
   // Comments of the recording and of the data set.
   auto* dock = new QDockWidget(this);

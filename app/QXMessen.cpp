@@ -572,8 +572,6 @@ void TForm1::BuildMessBar() {
         const size_t k = static_cast<size_t>(series) + 1;  // element 0 is the time column
         return k < w.size() ? w[k].Einheit : std::string();
       });
-  MessenControls = measuring_->Controls;
-  MessenCompare = measuring_->Compare;
 }
 
 TQXMeasuringController& TForm1::Measuring() const { return *measuring_; }

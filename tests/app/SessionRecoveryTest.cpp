@@ -424,7 +424,9 @@ class SessionTwoRuns : public SessionRecoveryBase, public ::testing::WithParamIn
     ASSERT_EQ(killedReady.size(), 4u);
     ASSERT_EQ(closedReady.size(), 4u);
     killed.Kill();
-    if (GetParam() == TOtherRun::ClosedBefore) ASSERT_EQ(closed.Close(), 0) << session::ReadText(closed.Log());
+    if (GetParam() == TOtherRun::ClosedBefore) {
+      ASSERT_EQ(closed.Close(), 0) << session::ReadText(closed.Log());
+    }
   }
   TChildProgram killed, closed;
   std::vector<std::string> killedReady, closedReady;
