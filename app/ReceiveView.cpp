@@ -3,7 +3,7 @@
 
 #include "platform/Retranslate.h"
 
-#include "Codec.h"
+#include "text/Codec.h"
 #include "DateTime.h"
 #include "GlobalUtils.h"
 #include "HostServices.h"

@@ -6,6 +6,7 @@
 #include "Messages.h"
 #include "SysUtils.h"
 #include "Telemask.h"
+#include "text/NumberText.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -179,31 +180,14 @@ std::string ChannelSectionName(int channelIndex) {
 
 double ReadIniFloatTolerant(const TMemIniFile& ini, const std::string& section, const std::string& key, double def) {
   const std::string text = StringReplaceAll(ini.ReadString(section, key, ""), ",", ".");
-  if (text.empty()) return def;
+  if (IsBlankText(text)) return def;
   return StrToFloatTolerant(text);
-}
-
-bool IsIniNumberText(const std::string& text) {
-  const std::string t = Trim(text);
-  size_t i = 0;
-  if (i < t.size() && (t[i] == '+' || t[i] == '-')) ++i;
-  bool digit = false, separator = false;
-  for (; i < t.size(); ++i) {
-    if (t[i] >= '0' && t[i] <= '9') {
-      digit = true;
-    } else if ((t[i] == '.' || t[i] == ',') && !separator) {
-      separator = true;
-    } else {
-      return false;
-    }
-  }
-  return digit || t.empty();
 }
 
 bool FindTelemaskNumberFault(const TMemIniFile& ini, TIniNumberFault& fault) {
   auto bad = [&](const std::string& section, const std::string& key) {
     const std::string text = ini.ReadString(section, key, "");
-    if (IsIniNumberText(text)) return false;
+    if (IsDefinitionNumberText(text)) return false;
     fault = {section, key, text};
     return true;
   };

@@ -54,15 +54,9 @@ bool LoadGeraeteMemIni(TQXDevice& device, const TMemIniFile& ini, TDevicePortSet
 // Telemask definition as LoadGeraeteMemIni does (false, nothing changed).
 bool LoadGeraeteMemIniExtraWerte(TQXDevice& device, const TMemIniFile& ini);
 
-// Float key of a device INI: "," read as ".", missing or empty text gives the default, anything
+// Float key of a device INI: "," read as ".", missing, empty or blank text gives the default, anything
 // else the tolerant number conversion.
 double ReadIniFloatTolerant(const TMemIniFile& ini, const std::string& section, const std::string& key, double def);
-
-// The text of a float key is a number that the tolerant conversion reads exactly: blanks around
-// allowed, an optional sign, digits and at most one decimal separator ("." or ","), at least one
-// digit ("0.001", "0,001", "-2", ".5"). Empty text counts too: it stands for the key's default.
-// "1.0.001" (which the tolerant conversion reads as 10001), "1e-3" or "12 V" are no numbers.
-bool IsIniNumberText(const std::string& text);
 
 // A number key of a Telemask definition whose text is no number.
 struct TIniNumberFault {

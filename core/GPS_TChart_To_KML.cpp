@@ -7,6 +7,7 @@
 #include "Messages.h"
 #include "QxVersion.h"
 #include "SysUtils.h"
+#include "text/Markup.h"
 
 #include <algorithm>
 

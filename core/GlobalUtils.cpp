@@ -7,6 +7,8 @@
 #include "Messages.h"
 #include "QxVersion.h"
 #include "SysUtils.h"
+#include "text/Lines.h"
+#include "text/Markup.h"
 
 #include <fcntl.h>
 #include <pwd.h>
@@ -792,25 +794,6 @@ std::string MimeTypeOf(const std::string& typeName) { return "application/x-" + 
 bool HasControl(const std::string& s) {
   return std::any_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) < 32 || c == 127; });
 }
-
-}  // namespace
-
-std::string XmlEscape(const std::string& s) {
-  std::string out;
-  for (char c : s) {
-    switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      case '\'': out += "&apos;"; break;
-      default: out += c;
-    }
-  }
-  return out;
-}
-
-namespace {
 
 // A desktop-entry string value: backslashes doubled.
 std::string DesktopString(const std::string& s) { return ReplaceAll(s, "\\", "\\\\"); }

@@ -51,8 +51,6 @@ int64_t BytesToKB(int64_t bytes);
 std::string NormalizeNumberStr(const std::string& text);
 // TryStrToFloat of NormalizeNumberStr; 0 when nothing can be read.
 double StrToFloatTolerant(const std::string& text);
-// Text for XML content and attributes: & < > " ' as entities.
-std::string XmlEscape(const std::string& text);
 // The same value for a plain decimal ("-12", "3.5", "3,5": optional "-", digits, optionally one
 // "." or "," and digits); false for any other text, which needs the full rules above.
 bool TryPlainDecimal(std::string_view text, double& value);

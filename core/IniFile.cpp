@@ -1,7 +1,8 @@
 #include "IniFile.h"
 
-#include "Codec.h"
+#include "text/Codec.h"
 #include "SysUtils.h"
+#include "text/Lines.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -114,23 +115,6 @@ TFileUpdateLock::TFileUpdateLock(const std::string& path) {
 
 TFileUpdateLock::~TFileUpdateLock() {
   if (fd_ >= 0) ::close(fd_);
-}
-
-TStringList SplitLines(const std::string& text) {
-  TStringList lines;
-  std::string cur;
-  for (size_t i = 0; i < text.size(); ++i) {
-    char c = text[i];
-    if (c == '\r' || c == '\n') {
-      lines.push_back(cur);
-      cur.clear();
-      if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
-    } else {
-      cur += c;
-    }
-  }
-  if (!cur.empty()) lines.push_back(cur);
-  return lines;
 }
 
 TMemIniFile::TMemIniFile(const std::string& fileName) : fileName_(fileName) {

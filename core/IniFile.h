@@ -96,5 +96,3 @@ std::string SaveTempName(const std::string& path);
 // in a folder (not its sub-folders), or for one file before it is saved again. Returns the count.
 int RemoveStaleSaveTemps(const std::string& folder);
 int RemoveStaleSaveTempsOf(const std::string& path);
-// Splits text into lines at CR LF, LF or CR.
-TStringList SplitLines(const std::string& text);

@@ -1,6 +1,6 @@
 #include "ObjectStore.h"
 
-#include "Codec.h"
+#include "text/Codec.h"
 #include "GlobalUtils.h"
 #include "IniFile.h"
 #include "SysUtils.h"

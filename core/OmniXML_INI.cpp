@@ -1,6 +1,6 @@
 #include "OmniXML_INI.h"
 
-#include "Codec.h"
+#include "text/Codec.h"
 #include "DateTime.h"
 #include "DigitText.h"
 #include "IniFile.h"

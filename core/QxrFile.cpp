@@ -1,6 +1,6 @@
 #include "QxrFile.h"
 
-#include "Codec.h"
+#include "text/Codec.h"
 #include "DeviceUtils.h"
 #include "IniFile.h"
 #include "HostServices.h"

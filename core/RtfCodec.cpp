@@ -1,7 +1,8 @@
 #include "RtfCodec.h"
 
-#include "Codec.h"
+#include "text/Codec.h"
 #include "IniFile.h"
+#include "text/Lines.h"
 
 #include <algorithm>
 #include <cmath>

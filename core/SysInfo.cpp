@@ -2,6 +2,7 @@
 
 #include "IniFile.h"
 #include "SysUtils.h"
+#include "text/Lines.h"
 
 #include <fmt/format.h>
 #include <glob.h>

@@ -1,7 +1,8 @@
 #include "TableExport.h"
 
-#include "Codec.h"
+#include "text/Codec.h"
 #include "SysUtils.h"
+#include "text/Markup.h"
 
 #include <algorithm>
 #include <cmath>
@@ -45,19 +46,12 @@ std::string CsvField(const std::string& s, char delimiter) {
 
 size_t TextWidth(const std::string& s) { return CodePoints(s).size(); }
 
-std::string HtmlEscape(const std::string& s) {
+// A cell or title as HTML: escaped, line breaks as <br>.
+std::string HtmlText(const std::string& s) {
   std::string out;
-  for (char c : s) {
-    switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      case '\'': out += "&#39;"; break;
-      case '\r': break;
-      case '\n': out += "<br>"; break;
-      default: out += c;
-    }
+  for (char c : HtmlEscape(s)) {
+    if (c == '\n') out += "<br>";
+    else if (c != '\r') out += c;
   }
   return out;
 }
@@ -236,15 +230,15 @@ Bytes TableToHtml(const ITableSource& t, const std::string& title) {
 Bytes TableToHtml(const ITableSource& t, const THtmlExportSettings& s) {
   auto size = [](int v) { return std::to_string(std::clamp(v, 0, 20)); };
   std::string out = "<!DOCTYPE html>\r\n<html>\r\n<head>\r\n<meta charset=\"utf-8\">\r\n<title>" +
-                    HtmlEscape(s.Title) + "</title>\r\n</head>\r\n<body>\r\n";
-  if (s.ShowTitle && !s.Title.empty()) out += "<h1>" + HtmlEscape(s.Title) + "</h1>\r\n";
+                    HtmlText(s.Title) + "</title>\r\n</head>\r\n<body>\r\n";
+  if (s.ShowTitle && !s.Title.empty()) out += "<h1>" + HtmlText(s.Title) + "</h1>\r\n";
   out += "<table border=\"" + size(s.Border) + "\" cellspacing=\"" + size(s.CellSpacing) + "\" cellpadding=\"" +
          size(s.CellPadding) + "\">\r\n";
   const int rows = t.RowCount(), cols = t.ColCount();
   for (int r = 0; r < rows; ++r) {
     const char* tag = r == 0 && s.HeaderCells ? "th" : "td";
     out += "<tr>";
-    for (int c = 0; c < cols; ++c) out += std::string("<") + tag + ">" + HtmlEscape(CellOf(t, c, r)) + "</" + tag + ">";
+    for (int c = 0; c < cols; ++c) out += std::string("<") + tag + ">" + HtmlText(CellOf(t, c, r)) + "</" + tag + ">";
     out += "</tr>\r\n";
   }
   out += "</table>\r\n</body>\r\n</html>\r\n";

@@ -19,6 +19,13 @@ std::string OneLine(const std::string& v) {
   return out;
 }
 
+// A factor or offset: an empty or blank text stands for the default, as the program reads it.
+std::string ReadNumberText(const TFsIniImage& ini, const std::string& sec, const std::string& key,
+                           const std::string& def) {
+  std::string text = ini.ReadString(sec, key, def);
+  return IsBlankText(text) ? def : text;
+}
+
 int IndexOrDefault(int v, std::size_t size) {
   return v >= 0 && static_cast<std::size_t>(v) < size ? v : 0;
 }
@@ -170,9 +177,9 @@ bool ApplyDefinitionImage(const TFsIniImage& ini, TTelemaskDefinition& d) {
       v.Name = ini.ReadString(sec, "Messgröße" + num, "");
       v.Einheit = ini.ReadString(sec, "Einheit" + num, "");
       v.Symbol = ini.ReadString(sec, "Symbol" + num, "");
-      v.Faktor = ini.ReadString(sec, "Faktor" + num, "1.0");
-      v.OffsetWert = ini.ReadString(sec, "OffsetWert" + num, "0.0");
-      v.OffsetSumme = ini.ReadString(sec, "OffsetSumme" + num, "0.0");
+      v.Faktor = ReadNumberText(ini, sec, "Faktor" + num, "1.0");
+      v.OffsetWert = ReadNumberText(ini, sec, "OffsetWert" + num, "0.0");
+      v.OffsetSumme = ReadNumberText(ini, sec, "OffsetSumme" + num, "0.0");
     }
   }
   return statiOk;

@@ -2,6 +2,7 @@
 
 #include "IniFile.h"
 #include "RtfCodec.h"
+#include "text/Lines.h"
 
 #include <algorithm>
 #include <cmath>

@@ -13,6 +13,7 @@
 #include "ProgramState.h"
 #include "Receiver.h"
 #include "SysUtils.h"
+#include "text/Lines.h"
 
 #include <fcntl.h>
 #include <sys/file.h>

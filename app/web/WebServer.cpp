@@ -7,6 +7,7 @@
 #include "platform/QXChart.h"
 #include "SysUtils.h"
 #include "WebConnections.h"
+#include "text/Markup.h"
 
 #include <QBuffer>
 #include <QByteArray>
@@ -54,20 +55,6 @@ std::string FormDecode(const std::string& s) {
       i += 2;
     } else {
       out += c;
-    }
-  }
-  return out;
-}
-
-std::string HtmlEscape(const std::string& s) {
-  std::string out;
-  for (char c : s) {
-    switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      default: out += c;
     }
   }
   return out;

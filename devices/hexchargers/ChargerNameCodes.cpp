@@ -1,6 +1,6 @@
 #include "ChargerNameCodes.h"
 
-#include "Codec.h"
+#include "text/Codec.h"
 
 #include <cstdint>
 

@@ -1,6 +1,6 @@
 #include "UdpLink.h"
 
-#include "Codec.h"
+#include "text/Codec.h"
 #include "DeviceUtils.h"
 #include "GlobalUtils.h"
 #include "HexCharger.h"

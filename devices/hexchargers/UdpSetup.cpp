@@ -1,7 +1,7 @@
 #include "UdpSetup.h"
 
 #include "ChargerNameCodes.h"
-#include "Codec.h"
+#include "text/Codec.h"
 #include "DateTime.h"
 #include "Messages.h"
 #include "SysUtils.h"

@@ -602,7 +602,7 @@ void TTM_EditSimForm::FileOpenClick() {
     return;
   }
   fs::TFsIniImage ini;
-  ini.Parse(fs::DecodeTolerant(bytes));
+  ini.Parse(DecodeTolerant(bytes));
 
   currentFileName_ = path;
   ClearDefinition();
@@ -655,7 +655,7 @@ void TTM_EditSimForm::ToolsPreviewClick() {
     dialogs_->Warning(Q(error));
     return;
   }
-  previewMemo_->setPlainText(Q(fs::DecodeTolerant(bytes)));
+  previewMemo_->setPlainText(Q(DecodeTolerant(bytes)));
   pageControl_->setCurrentIndex(kPagePreview);
 }
 
@@ -668,7 +668,7 @@ void TTM_EditSimForm::PageControlChange(int index) {
   const QString path = QDir(HelpDir()).filePath(file);
   std::string bytes, error;
   if (QFileInfo(path).isFile() && fs::ReadFileBytes(S(path), bytes, error)) {
-    const QString text = Q(fs::DecodeTolerant(bytes));
+    const QString text = Q(DecodeTolerant(bytes));
     if (Qt::mightBeRichText(text)) view->setHtml(text);
     else view->setPlainText(text);
   } else {

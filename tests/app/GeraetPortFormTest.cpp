@@ -2,7 +2,7 @@
 // pseudo-terminal configured by name and a fake HID back end.
 #include "GeraetPort_Form.h"
 
-#include "Codec.h"
+#include "text/Codec.h"
 #include "DeviceRoot.h"
 #include "DeviceUtils.h"
 #include "platform/HidPort.h"

@@ -1,4 +1,4 @@
-#include "Codec.h"
+#include "text/Codec.h"
 #include "GlobalSettings_Form.h"
 #include "IniFile.h"
 #include "ObjectStore.h"

@@ -1,4 +1,4 @@
-#include "Codec.h"
+#include "text/Codec.h"
 #include "DeviceIniLoader.h"
 #include "DeviceUtils.h"
 #include "HostServices.h"
@@ -6,6 +6,7 @@
 #include "Log.h"
 #include "SysUtils.h"
 #include "Telemask.h"
+#include "text/Lines.h"
 
 #include <gtest/gtest.h>
 

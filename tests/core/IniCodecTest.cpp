@@ -1,4 +1,4 @@
-#include "Codec.h"
+#include "text/Codec.h"
 #include "IniFile.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "Codec.h"
+#include "text/Codec.h"
 #include "IniFile.h"
 #include "ObjectFiles.h"
 #include "ObjectStore.h"

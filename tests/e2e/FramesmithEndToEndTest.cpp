@@ -201,7 +201,7 @@ namespace {
 std::string FileText(const std::string& path) {
   QFile f(QString::fromStdString(path));
   if (!f.open(QIODevice::ReadOnly)) return {};
-  return fs::DecodeTolerant(f.readAll().toStdString());
+  return DecodeTolerant(f.readAll().toStdString());
 }
 
 // Opens the port with recording, lets the device at the other end send `telegram`, and gives the

@@ -1,7 +1,7 @@
 // Device list, DevicePort.ini, port lists and the switch of the current device.
 #include "DevicePortLogic.h"
 
-#include "Codec.h"
+#include "text/Codec.h"
 #include "DeviceRoot.h"
 #include "DeviceUtils.h"
 #include "HostServices.h"

@@ -120,6 +120,6 @@ std::vector<uint32_t> CodePoints(const std::string& text) {
 }
 
 std::string DecodeTolerant(const std::string& bytes) {
-  if (IsValidUtf8(bytes)) return bytes;
+  if (IsValidUtf8(bytes)) return bytes.compare(0, 3, "\xEF\xBB\xBF") == 0 ? bytes.substr(3) : bytes;
   return Win1252ToUtf8(bytes);
 }

@@ -1,5 +1,6 @@
 #pragma once
-// Windows-1252 <-> UTF-8: the one codec for files that are fixed byte by byte or exchanged by users.
+// Windows-1252 <-> UTF-8: the one codec for files that are fixed byte by byte or exchanged by users,
+// shared by the program and Framesmith.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -8,7 +9,8 @@ bool IsValidUtf8(const std::string& s);
 std::string Win1252ToUtf8(const std::string& s);
 // Characters without a Windows-1252 form become '?'.
 std::string Utf8ToWin1252(const std::string& s);
-// Tolerant reader: valid UTF-8 stays as it is, anything else is read as Windows-1252.
+// Tolerant reader: valid UTF-8 stays as it is (a leading BOM is dropped), anything else is read
+// as Windows-1252.
 std::string DecodeTolerant(const std::string& bytes);
 
 // Appends one code point as UTF-8 (surrogates and values past U+10FFFF as U+FFFD).

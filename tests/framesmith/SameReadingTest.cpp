@@ -1,0 +1,154 @@
+// Framesmith and the program read one definition file alike: names through the same codec, factors
+// and offsets through the same number text. Each row is a file's bytes; both readers must agree.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "DefinitionCheck.h"
+#include "DefinitionFile.h"
+#include "core/DeviceIniLoader.h"
+#include "core/IniFile.h"
+#include "text/Codec.h"
+#include "text/Markup.h"
+#include "text/NumberText.h"
+
+namespace {
+
+class TempDir {
+ public:
+  TempDir() {
+    char tmpl[] = "/tmp/fssameXXXXXX";
+    path_ = ::mkdtemp(tmpl);
+  }
+  ~TempDir() { std::filesystem::remove_all(path_); }
+  std::string File(const std::string& name) const { return path_ + "/" + name; }
+
+ private:
+  std::string path_;
+};
+
+fs::TTelemaskDefinition NewDefinition() {
+  fs::TTelemaskDefinition d;
+  fs::MakeChannelLayout(d);
+  return d;
+}
+
+// A definition file as Framesmith writes it (Windows-1252), with the device name and the first
+// factor of channel 1 replaced by raw bytes.
+std::string DefinitionBytes(const std::string& nameBytes, const std::string& factorBytes) {
+  fs::TTelemaskDefinition d = NewDefinition();
+  d.GeraetName = "@NAME@";
+  d.GeraetHersteller = "Werkstatt";
+  d.Kanal[0][0].Name = "U";
+  d.Kanal[0][1].Name = "I";
+  d.Kanal[0][2].Name = "Q";
+  d.Kanal[0][0].Faktor = "@FAKTOR@";
+  d.Stati[0] = "Laden";
+  fs::MakeChannelLayout(d);
+  std::string bytes = fs::EncodeDefinitionFile(d);
+  for (auto [mark, with] : {std::pair<std::string, std::string>{"@NAME@", nameBytes}, {"@FAKTOR@", factorBytes}}) {
+    const auto at = bytes.find(mark);
+    if (at == std::string::npos) ADD_FAILURE() << mark;
+    else bytes.replace(at, mark.size(), with);
+  }
+  return bytes;
+}
+
+struct TRow {
+  const char* What;
+  std::string Name;       // bytes of the device name in the file
+  std::string Factor;     // bytes of Faktor1 in the file
+  std::string NameUtf8;   // the name both programs read
+  bool FactorIsNumber;    // both accept the factor
+  double FactorValue;     // the factor the program records with when accepted
+};
+
+}  // namespace
+
+TEST(SameReading, FramesmithAndTheProgramAgreeOnEachDefinitionFile) {
+  const std::string bom = "\xEF\xBB\xBF";
+  const std::vector<TRow> rows = {
+      {"plain", "Lader", "0.001", "Lader", true, 0.001},
+      {"comma", "Lader", "0,001", "Lader", true, 0.001},
+      {"sign and blanks", "Lader", " -2 ", "Lader", true, -2},
+      {"leading separator", "Lader", ".5", "Lader", true, 0.5},
+      {"empty factor: the default", "Lader", "", "Lader", true, 1.0},
+      {"blank factor: the default", "Lader", "   ", "Lader", true, 1.0},
+      {"two separators", "Lader", "1.0.001", "Lader", false, 0},
+      {"exponent", "Lader", "1e-3", "Lader", false, 0},
+      {"unit", "Lader", "12 V", "Lader", false, 0},
+      {"thousands", "Lader", "1,000.5", "Lader", false, 0},
+      {"sign alone", "Lader", "-", "Lader", false, 0},
+      {"separator alone", "Lader", ".", "Lader", false, 0},
+      {"hex", "Lader", "0x10", "Lader", false, 0},
+      {"Windows-1252 name", "Gr\xF6\xDF" "e \x80", "1", "Größe €", true, 1},
+      {"UTF-8 name in a Windows-1252 file is read byte by byte", "Gr\xC3\xB6\xC3\x9F" "e", "1", "GrÃ¶ÃŸe", true, 1},
+      {"encoded surrogate", "A\xED\xA0\x80Z", "1", "A\xC3\xAD\xC2\xA0\xE2\x82\xAC" "Z", true, 1},
+      {"code point above 10FFFFh", "A\xF4\x90\x80\x80Z", "1", "A\xC3\xB4\xC2\x90\xE2\x82\xAC\xE2\x82\xAC" "Z", true, 1},
+      {"overlong encoding", "A\xC0\xAFZ", "1", "A\xC3\x80\xC2\xAFZ", true, 1},
+      {"truncated sequence", "A\xE2\x82", "1", "A\xC3\xA2\xE2\x80\x9A", true, 1},
+      {"undefined Windows-1252 byte", "A\x81Z", "1", "A\xC2\x81Z", true, 1},
+      {"invalid bytes and a bad factor", "\xFF", "1.0.001", "\xC3\xBF", false, 0},
+  };
+  TempDir dir;
+  for (const TRow& row : rows) {
+    SCOPED_TRACE(row.What);
+    for (bool utf8 : {false, true}) {
+      SCOPED_TRACE(utf8 ? "file as UTF-8 with BOM" : "file as Windows-1252");
+      std::string bytes = DefinitionBytes(row.Name, row.Factor);
+      // The UTF-8 form of the same file: only where the Windows-1252 file decodes the same way.
+      if (utf8) {
+        if (IsValidUtf8(row.Name)) continue;
+        bytes = bom + Win1252ToUtf8(bytes);
+      }
+      const std::string path = dir.File("def.ini");
+      std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+
+      fs::TTelemaskDefinition fsDef = NewDefinition();
+      ASSERT_TRUE(fs::ReadDefinitionIni(path, fsDef).Ok);
+      TMemIniFile ini(path);
+
+      EXPECT_EQ(fsDef.GeraetName, row.NameUtf8);
+      EXPECT_EQ(ini.ReadString("Gerät", "Name", "?"), row.NameUtf8);
+
+      TIniNumberFault fault;
+      const bool programRefuses = FindTelemaskNumberFault(ini, fault);
+      EXPECT_EQ(programRefuses, !row.FactorIsNumber);
+      EXPECT_EQ(fs::CheckDefinition(fsDef), row.FactorIsNumber);
+      if (row.FactorIsNumber) {
+        EXPECT_DOUBLE_EQ(ReadIniFloatTolerant(ini, fs::ChannelSection(0), "Faktor1", 1.0), row.FactorValue);
+        // What the editor shows is the number the program records with.
+        std::string shown = fsDef.Kanal[0][0].Faktor;
+        for (char& c : shown)
+          if (c == ',') c = '.';
+        EXPECT_DOUBLE_EQ(std::strtod(shown.c_str(), nullptr), row.FactorValue) << shown;
+      } else {
+        EXPECT_EQ(fault.Key, "Faktor1");
+      }
+    }
+  }
+}
+
+// One escape for the HTML pages (table export, web page) and the XML files (KML, desktop MIME
+// entries): the same five characters, the apostrophe in each language's own spelling.
+TEST(SameReading, MarkupEscape) {
+  const std::string text = "a<b>&\"c'\r\nd\xC3\xA4";
+  EXPECT_EQ(HtmlEscape(text), "a&lt;b&gt;&amp;&quot;c&#39;\r\nd\xC3\xA4");
+  EXPECT_EQ(XmlEscape(text), "a&lt;b&gt;&amp;&quot;c&apos;\r\nd\xC3\xA4");
+  EXPECT_EQ(HtmlEscape(""), "");
+}
+
+// Code points that UTF-8 cannot carry are written as U+FFFD, never as bytes no reader accepts.
+TEST(SameReading, AppendUtf8KeepsTheOutputValid) {
+  for (uint32_t cp : {0xD800u, 0xDFFFu, 0x110000u, 0xFFFFFFFFu}) {
+    std::string out;
+    AppendUtf8(out, cp);
+    EXPECT_EQ(out, "\xEF\xBF\xBD") << std::hex << cp;
+  }
+  std::string out;
+  AppendUtf8(out, 0x10FFFF);
+  EXPECT_EQ(out, "\xF4\x8F\xBF\xBF");
+  EXPECT_TRUE(IsValidUtf8(out));
+}
