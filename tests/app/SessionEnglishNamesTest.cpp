@@ -8,7 +8,7 @@
 #include "LipoWatch.h"
 #include "QXTranslator.h"
 #include "SMLoggerToolbox.h"
-#include "SessionFixture.h"
+#include "LanguageSessionFixture.h"
 #include "UniLog.h"
 
 #include <QTest>
@@ -21,28 +21,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const std::string kLanguageDir = QX_LANGUAGE_DIR;
-
-class SessionEnglishNames : public TSessionFixture {
+class SessionEnglishNames : public TLanguageSessionFixture {
  protected:
   std::string FolderTag() const override { return "qx_session_english_names"; }
   std::vector<std::string> DeviceFiles() const override { return {"Akkumatik", "SM UniLog", "SM LipoWatch", "Schulze isl8"}; }
-  void BeforeWindow() override {
-    TSessionFixture::BeforeWindow();
-    fs::create_directories(root / "Language");
-    for (const auto& e : fs::directory_iterator(kLanguageDir))
-      fs::copy_file(e.path(), root / "Language" / e.path().filename(), fs::copy_options::overwrite_existing);
-  }
-  void TearDown() override {
-    TSessionFixture::TearDown();
-    SetProgramLanguage(kLanguageDir, 1);
-  }
-  void Switch(int language) {
-    QAction* entry = form->findChild<QAction*>(QString("LangMenu%1").arg(language));
-    ASSERT_NE(entry, nullptr);
-    entry->trigger();
-    ASSERT_EQ(ProgramLanguage(), language);
-  }
   // One charge on output 1, recorded from opening the port to closing it.
   void RecordCharge(int lines) {
     StartRecording(pty.name);

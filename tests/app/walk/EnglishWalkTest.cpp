@@ -7,7 +7,7 @@
 // window open while the language changes follows the change. With QX_SCREENSHOT_DIR set every
 // window is kept as a picture, in English and in German.
 // This program runs alone: the language and settings it switches meet no other test.
-#include "SessionFixture.h"
+#include "LanguageSessionFixture.h"
 
 #include "platform/QXChart.h"
 #include "QXTranslator.h"
@@ -35,8 +35,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-const std::string kLanguageDir = QX_LANGUAGE_DIR;
 
 // German source texts of the dictionary whose English differs.
 const std::set<QString>& GermanSources() {
@@ -80,7 +78,7 @@ QStringList GermanOf(const QStringList& texts) {
 
 QStringList GermanIn(QWidget* w) { return GermanOf(qxtest::ShownTexts(w) + MoreShownTexts(w)); }
 
-class EnglishWalk : public TSessionFixture {
+class EnglishWalk : public TLanguageSessionFixture {
  protected:
   std::string FolderTag() const override { return "qx_english_walk"; }
   std::vector<std::string> DeviceFiles() const override {
@@ -90,26 +88,11 @@ class EnglishWalk : public TSessionFixture {
     return names;
   }
   void BeforeWindow() override {
-    TSessionFixture::BeforeWindow();
-    fs::create_directories(root / "Language");
-    for (const auto& e : fs::directory_iterator(kLanguageDir))
-      fs::copy_file(e.path(), root / "Language" / e.path().filename(), fs::copy_options::overwrite_existing);
+    TLanguageSessionFixture::BeforeWindow();
     // The desktop templates the program ships, as a first start copies them.
     fs::copy(fs::path(QX_SOURCE_DIR) / "data" / "Templates Desktop", root / "Templates Desktop",
              fs::copy_options::recursive | fs::copy_options::overwrite_existing);
   }
-  void TearDown() override {
-    TSessionFixture::TearDown();
-    SetProgramLanguage(kLanguageDir, 1);
-  }
-
-  void Switch(int language) {
-    QAction* entry = form->findChild<QAction*>(QString("LangMenu%1").arg(language));
-    ASSERT_NE(entry, nullptr);
-    entry->trigger();
-    ASSERT_EQ(ProgramLanguage(), language);
-  }
-
   // Looks at one window: German texts left and texts cut, under the window's name; its picture.
   void Look(QWidget* w, const std::string& name) {
     // Texts changed on the way (the port status) are laid out before they are measured; a timer
