@@ -31,8 +31,11 @@ TEST_F(SessionIsl8, ResultBlockOpensItsDataSetInItsOwnChannel) {
     ASSERT_TRUE(pty.Send(Isl8Line('1', 10 + i, 12000, 1500)));
     QTest::qWait(30);
     if (i == 0) {
+      // The charger sends its result block alone, and the framing knows it by its length: it goes
+      // out once the line before it is taken, and the next line once it is recorded.
+      ASSERT_TRUE(QTest::qWaitFor([&] { return RecordCount(*ChannelStream(0)) >= 1; }, kPtyWaitMs));
       ASSERT_TRUE(pty.Send(Isl8ResultBlock()));
-      QTest::qWait(30);
+      ASSERT_TRUE(QTest::qWaitFor([&] { return RecordCount(*ChannelStream(2)) >= 1; }, kPtyWaitMs));
     }
     ASSERT_TRUE(pty.Send(Isl8Line('3', 20 + i, 11500, 800)));
     QTest::qWait(30);
