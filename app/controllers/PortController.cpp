@@ -193,24 +193,19 @@ void TQXPortController::AttachStatusBar(QStatusBar* bar) {
 }
 
 void TQXPortController::UpdateLosses() {
-  const uint64_t serial = serial_.DroppedBytes();
-  if (serial != serialLossShown_) {
-    serialLossShown_ = serial;
-    ShowStatusFault(statusBar_, "StatusReceiveLoss",
-                    serial ? QCoreApplication::translate("TQXApp", "Empfangsliste voll: %1 Bytes verworfen")
-                                 .arg(QLocale().toString(static_cast<qulonglong>(serial)))
-                           : QString(),
-                    Q(serial_.PortName()));
-  }
-  const uint64_t hid = hidQueue_.Dropped();
-  if (hid != hidLossShown_) {
-    hidLossShown_ = hid;
-    ShowStatusFault(statusBar_, "StatusUsbLoss",
-                    hid ? QCoreApplication::translate("TQXApp", "USB-Empfangsliste voll: %1 Berichte verworfen")
-                              .arg(QLocale().toString(static_cast<qulonglong>(hid)))
-                        : QString(),
-                    Q(hid_.DeviceText()));
-  }
+  // A count that changed is shown (or, back at 0, taken away) with the port it was lost on.
+  const auto show = [this](const char* name, uint64_t count, uint64_t& shown, const char* text, const std::string& port) {
+    if (count == shown) return;
+    shown = count;
+    ShowStatusFault(statusBar_, name,
+                    count ? QCoreApplication::translate("TQXApp", text).arg(QLocale().toString(static_cast<qulonglong>(count)))
+                          : QString(),
+                    Q(port));
+  };
+  show("StatusReceiveLoss", serial_.DroppedBytes(), serialLossShown_,
+       QT_TRANSLATE_NOOP("TQXApp", "Empfangsliste voll: %1 Bytes verworfen"), serial_.PortName());
+  show("StatusUsbLoss", hidQueue_.Dropped(), hidLossShown_,
+       QT_TRANSLATE_NOOP("TQXApp", "USB-Empfangsliste voll: %1 Berichte verworfen"), hid_.DeviceText());
 }
 
 void TQXPortController::UpdateStatus() {
