@@ -1,5 +1,7 @@
 #include "FsIni.h"
 
+#include "text/NumberText.h"
+
 #include "FsText.h"
 
 namespace fs {
@@ -78,7 +80,7 @@ std::string TFsIniImage::ReadString(const std::string& section, const std::strin
 int TFsIniImage::ReadInteger(const std::string& section, const std::string& key, int def) const {
   const std::string* v = FindValue(section, key);
   int out = 0;
-  if (v && TryParseInt(*v, out)) return out;
+  if (v && TryParseInteger(*v, out)) return out;
   return def;
 }
 

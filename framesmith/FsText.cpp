@@ -46,27 +46,6 @@ std::string FoldCase(const std::string& s) {
 
 bool SameText(const std::string& a, const std::string& b) { return FoldCase(a) == FoldCase(b); }
 
-bool TryParseInt(const std::string& s, int& out) {
-  std::string t = Trim(s);
-  if (t.empty()) return false;
-  std::size_t i = 0;
-  bool neg = false;
-  if (t[0] == '+' || t[0] == '-') {
-    neg = t[0] == '-';
-    i = 1;
-  }
-  if (i >= t.size()) return false;
-  long long v = 0;
-  for (; i < t.size(); ++i) {
-    if (t[i] < '0' || t[i] > '9') return false;
-    v = v * 10 + (t[i] - '0');
-    if (v > 2147483648LL) return false;
-  }
-  if (neg) v = -v;
-  if (v > 2147483647LL || v < -2147483648LL) return false;
-  out = static_cast<int>(v);
-  return true;
-}
 
 std::string IntToStr(long long v) { return std::to_string(v); }
 

@@ -22,8 +22,6 @@ std::string PadRight(const std::string& s, std::size_t width);
 std::string FoldCase(const std::string& s);
 bool SameText(const std::string& a, const std::string& b);
 
-// Whole text as a decimal integer with optional sign, blanks around allowed.
-bool TryParseInt(const std::string& s, int& out);
 std::string IntToStr(long long v);
 // v with leading zeros to at least `width` digits.
 std::string ZeroPad(int v, int width);

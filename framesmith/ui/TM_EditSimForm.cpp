@@ -1,4 +1,5 @@
 #include "TM_EditSimForm.h"
+#include "text/NumberText.h"
 
 #include <algorithm>
 
@@ -712,10 +713,10 @@ void TTM_EditSimForm::ToolsSimClick() {
   bool opened = !portName.isEmpty() && serialPort_->open(QIODevice::ReadWrite);
   if (opened) {
     int baud = 0;
-    if (!fs::TryParseInt(def_.COMBaudrate, baud) || baud <= 0 || !serialPort_->setBaudRate(baud))
+    if (!TryParseInteger(def_.COMBaudrate, baud) || baud <= 0 || !serialPort_->setBaudRate(baud))
       SerialPortProcessError(0, 255, tr("Baudrate not supported: ") + Q(def_.COMBaudrate), 0);
     int bits = 0;
-    if (!fs::TryParseInt(def_.COMDatenbits, bits) || bits < 5 || bits > 8 ||
+    if (!TryParseInteger(def_.COMDatenbits, bits) || bits < 5 || bits > 8 ||
         !serialPort_->setDataBits(static_cast<QSerialPort::DataBits>(bits)))
       SerialPortProcessError(0, 255, tr("Databits not supported: ") + Q(def_.COMDatenbits), 0);
     static const QSerialPort::StopBits stop[3] = {QSerialPort::OneStop, QSerialPort::OneAndHalfStop,

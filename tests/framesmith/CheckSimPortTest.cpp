@@ -301,9 +301,5 @@ TEST(FsText, CodecAndParsing) {
   std::string all;
   for (int c = 1; c < 256; ++c) all += static_cast<char>(c);
   EXPECT_EQ(Utf8ToWin1252(Win1252ToUtf8(all)), all);
-  int v = 0;
-  EXPECT_TRUE(TryParseInt(" -12 ", v));
-  EXPECT_EQ(v, -12);
-  for (const char* bad : {"", "1.5", "12a", "-", "99999999999"}) EXPECT_FALSE(TryParseInt(bad, v)) << bad;
   EXPECT_TRUE(SameText("Parität", "PARITÄT"));
 }

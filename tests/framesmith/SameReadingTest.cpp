@@ -8,6 +8,7 @@
 
 #include "DefinitionCheck.h"
 #include "DefinitionFile.h"
+#include "FsIni.h"
 #include "core/DeviceIniLoader.h"
 #include "core/IniFile.h"
 #include "text/Codec.h"
@@ -133,6 +134,32 @@ TEST(SameReading, FramesmithAndTheProgramAgreeOnEachDefinitionFile) {
 
 // One escape for the HTML pages (table export, web page) and the XML files (KML, desktop MIME
 // entries): the same five characters, the apostrophe in each language's own spelling.
+// Integer keys (port settings, channel counts, colours) read alike by both programs' INI readers.
+TEST(SameReading, IntegerKeysOfTheSameFile) {
+  struct TKey {
+    const char* Text;
+    int Value;  // -777: the key's default (the text is no integer)
+  };
+  const std::vector<TKey> keys = {
+      {"12", 12},          {"-12", -12},         {"+7", 7},          {"$1F", 31},
+      {"0x1f", 31},        {"x10", 16},          {"$FFFFFFFF", -1},  {"2147483647", 2147483647},
+      {"2147483648", -777}, {"99999999999", -777}, {"", -777},         {"1.5", -777},
+      {"12a", -777},        {"-", -777},          {"$", -777},        {"0x", -777},
+      {"1 2", -777},        {"\xC3\xA4", -777},
+  };
+  std::string text = "[Keys]\n";
+  for (size_t k = 0; k < keys.size(); ++k) text += "K" + std::to_string(k) + "=" + keys[k].Text + "\n";
+  TMemIniFile program;
+  program.SetText(text);
+  fs::TFsIniImage framesmith;
+  framesmith.Parse(text);
+  for (size_t k = 0; k < keys.size(); ++k) {
+    const std::string key = "K" + std::to_string(k);
+    EXPECT_EQ(program.ReadInteger("Keys", key, -777), keys[k].Value) << keys[k].Text;
+    EXPECT_EQ(framesmith.ReadInteger("Keys", key, -777), keys[k].Value) << keys[k].Text;
+  }
+}
+
 TEST(SameReading, MarkupEscape) {
   const std::string text = "a<b>&\"c'\r\nd\xC3\xA4";
   EXPECT_EQ(HtmlEscape(text), "a&lt;b&gt;&amp;&quot;c&#39;\r\nd\xC3\xA4");
