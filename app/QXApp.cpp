@@ -101,5 +101,5 @@ void TQXApp::BuildPortMenu(TForm1& form) {
                            [this] { Geraet_GeraeteToolboxClick(); });
   geraet->setToolTipsVisible(true);
   TQXDevice* current = CurrentDevice();
-  SetToolboxActionState(current && current->HasToolbox() && current->ToolboxEnabled());
+  SetToolboxActionState(current && current->Constants.HasToolbox && current->Constants.ToolboxEnabled);
 }

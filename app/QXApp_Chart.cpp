@@ -85,7 +85,7 @@ void TQXApp::SetToolboxActionState(bool enabled) {
   if (!toolboxAction_) return;
   toolboxAction_->setEnabled(enabled);
   TQXDevice* dev = CurrentDevice();
-  const std::string why = dev && dev->HasToolbox() ? dev->ToolboxDisabledReason() : std::string();
+  const std::string why = dev && dev->Constants.HasToolbox ? dev->Constants.ToolboxDisabledReason : std::string();
   toolboxAction_->setToolTip(why.empty() ? QString() : Q(TranslateText("ToolboxReason", why)));
 }
 

@@ -20,7 +20,6 @@ class TQXCSV_Import : public TQXDevice, public ICsvImportIniTarget {
   bool DatenGueltig(const Bytes& telegram) override;
   bool DatensatzAenderung(const Bytes& record, bool first) override;
   void DatensatzName(const Bytes& telegram, std::string& name) override;
-  bool IsLogData(const Bytes& telegram) override { return true; }
   bool IsGraphicData(const Bytes& telegram) override;
 };
 

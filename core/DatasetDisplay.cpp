@@ -111,7 +111,7 @@ void LogStream_DatensatzUpdate(TQXLogMemoryStream& s, IDisplayHost* host) {
     const size_t p = pos;
     if (!ReadRecord(s.Daten, pos, recLen, rec)) break;
     // Bit value 8 of the marker asks for a new data set; so does the device.
-    bool startSet = Device_DatensatzAenderung(type, rec, first);
+    bool startSet = Device_DatensatzAenderung(rec, first);
     if (!startSet && s.DataSet.empty()) startSet = true;  // a first record always opens a set
     if (startSet) {
       if (n + 1 > s.DataSetCount()) {
@@ -120,8 +120,8 @@ void LogStream_DatensatzUpdate(TQXLogMemoryStream& s, IDisplayHost* host) {
         auto ds = std::make_unique<TQXDataSet>();
         ds->Name = kNoGraphic;
         ds->SWVersion = dev->SWVersion;
-        ds->ElementCount = Device_DatenelementeAnzahl(type, Device_GetDatenKanal(type, rec));
-        ds->ClusterSize = Device_GetClusterSize(type);
+        ds->ElementCount = Device_DatenelementeAnzahl(Device_GetDatenKanal(rec));
+        ds->ClusterSize = Device_GetClusterSize();
         ds->DeviceType = dev->DeviceType;
         ds->ClusterErweiterung = dev->ClusterErweiterung;
         ds->DateTimeFormat = dev->DateTimeFormat;
@@ -143,10 +143,10 @@ void LogStream_DatensatzUpdate(TQXLogMemoryStream& s, IDisplayHost* host) {
     first = false;
     if (n < 1) continue;
     TQXDataSet& cur = *s.DataSet[static_cast<size_t>(n - 1)];
-    const bool graphic = Device_IsGraphicData(type, rec);
+    const bool graphic = Device_IsGraphicData(rec);
     if (cur.Name == kNoGraphic && graphic) {
       std::string name = kNoGraphic;
-      Device_DatensatzName(type, rec, name);
+      Device_DatensatzName(rec, name);
       if (name != kNoGraphic) {
         cur.Name = std::to_string(n) + ") " + name;
         SiMethode->LogDebug("LogStreamUtils -> Datensatzname gebildet: " + cur.Name);
@@ -208,8 +208,7 @@ size_t FirstUnshownRecord(const TQXLogMemoryStream& s, const TQXDataSet& ds, int
 void SetUpFirstRecord(TDisplayPass& p, const Bytes& rec) {
   TQXDevice& dev = p.dev;
   TQXDataSet& ds = p.ds;
-  const uint8_t type = dev.DeviceType;
-  const int c = Device_GetDatenKanal(type, rec);
+  const int c = Device_GetDatenKanal(rec);
   if (c != dev.CurrentChannel) {
     const std::string msg = "Datensatz-Hinweis: Wechsel von Kanal" + std::to_string(dev.CurrentChannel + 1) +
                             " auf Kanal" + std::to_string(c + 1);
@@ -235,10 +234,10 @@ void SetUpFirstRecord(TDisplayPass& p, const Bytes& rec) {
   if (p.chart && !ds.ChartTitle.empty()) p.chart->SetTitle(ds.ChartTitle);
   if (ds.Created == 0) ds.Created = HostNow();
   const int ci = std::clamp(c, 0, 11);
-  Device_DataLabels(type, dev.DataInfo[static_cast<size_t>(ci)], rec, 0);
+  Device_DataLabels(dev.DataInfo[static_cast<size_t>(ci)], rec, 0);
   if (p.table) {
     const bool dateTime = ds.DateTimeFormat.rfind("D_", 0) == 0;
-    p.table->SetColumnCount(Device_DatenelementeAnzahl(type, c));
+    p.table->SetColumnCount(Device_DatenelementeAnzahl(c));
     std::string t0 = dateTime ? QX_TRANSLATE_NOOP("DeviceFile", "Datum, Zeit") : "Zeit";
     p.table->SetHeader(0, t0, t0 + std::string(dateTime ? 27 - 11 : 15 - 4, ' '));
     p.table->SetTimeFormat(ds.DateTimeFormat, ds.TimeBase);
@@ -283,7 +282,7 @@ void FillRows(TDisplayPass& p, const Bytes& rec, int j) {
     s.Values[static_cast<size_t>(k)].Valid = true;
     s.Values[static_cast<size_t>(k)].RowCount = 0;
   }
-  Device_KonvertierenGeratedaten(p.dev.DeviceType, false, true, rec, j, RecordCounter(rec), s.Values);
+  Device_KonvertierenGeratedaten(false, true, rec, j, RecordCounter(rec), s.Values);
   TQXValueElement& e0 = s.Values[0];
   if (j == 0) ds.Created = e0.RowCount > 0 ? e0.Rows[0] : e0.Value;
   if (e0.RowCount == 0) {
@@ -358,7 +357,6 @@ void LogStream_DatensatzAnzeigen(TQXLogMemoryStream& s, int d, IDisplayChart* ch
   size_t pos = FirstUnshownRecord(s, ds, firstPos, lastPos, recLen);
   TDisplayPass p{s, ds, *dev, chart, table, host, relativeTime};
   p.N = std::clamp(ds.ElementCount, 0, kValueElementCount);
-  const uint8_t type = dev->DeviceType;
   int i = ds.ShownRecords, j = ds.ShownGraphicRecords;
   const int startShown = ds.ShownRecords;
   if (chart) chart->SetAutoRepaint(false);
@@ -377,7 +375,7 @@ void LogStream_DatensatzAnzeigen(TQXLogMemoryStream& s, int d, IDisplayChart* ch
   p.passthrough = chartPage && host && GlobalSettings().PassthroughActive && host->PassthroughOpen();
   // The web page is offered only while the server runs.
   p.web = chartPage && host && host->WebServerRunning();
-  p.track = dev->TrackPoint();
+  p.track = dev->Constants.TrackPoint;
   p.drawTrack = host && p.track.Drawn() && p.N > p.track.HighestIndex();
   p.rowValues.resize(static_cast<size_t>(std::max(0, p.N - 1)));
   p.rowValid.resize(p.rowValues.size());
@@ -387,11 +385,11 @@ void LogStream_DatensatzAnzeigen(TQXLogMemoryStream& s, int d, IDisplayChart* ch
   while (static_cast<int64_t>(pos) <= lastPos) {
     if (!ReadRecord(s.Daten, pos, recLen, rec)) break;
     if (i == 0) SetUpFirstRecord(p, rec);
-    if (Device_IsGraphicData(type, rec)) {
+    if (Device_IsGraphicData(rec)) {
       FillRows(p, rec, j);
       ++j;
     } else {
-      Device_KonvertierenNoGraphicDaten(type, rec, static_cast<int32_t>(RecordCounter(rec)));
+      Device_KonvertierenNoGraphicDaten(rec, static_cast<int32_t>(RecordCounter(rec)));
     }
     ++i;
     if (host && R - startShown > 2000 && i % 100 == 0) host->SetProgress(static_cast<int>(std::lround(100.0 * i / R)));

@@ -69,12 +69,105 @@ struct TQXTrackValues {
   bool ClearedWithChart = true;             // the track starts again when the chart is cleared
   bool Drawn() const { return X >= 0; }
   int HighestIndex() const { return std::max(std::max(X, Y), std::max(Z, Colour)); }
+  bool operator==(const TQXTrackValues&) const = default;
+};
+
+// What a driver answers the same way for every device it serves: data of its descriptor, which the
+// factory copies into the device it creates (the plain base device keeps these defaults).
+struct TQXDriverConstants {
+  bool HasToolbox = false;             // "Geräte Toolbox..." serves the device
+  bool ToolboxEnabled = true;          // the command and the device dialog's toolbox box are enabled
+  std::string ToolboxDisabledReason;   // why the command cannot work here (German, context "ToolboxReason")
+  bool CanImportGeraetedaten = false;  // "Gerätedaten importieren ..." reads files of the device
+  bool HasGPSData = false;             // KML export and the 3D chart page
+  // Chart series of longitude, latitude, altitude and speed (-1: none).
+  std::array<int32_t, 4> GPSSeriesIndex{-1, -1, -1, -1};
+  TQXTrackValues TrackPoint;     // the 3D track (none by default)
+  Bytes ImportLineEnd = "\r\n";  // what an imported line gets behind it before it is framed
+  bool operator==(const TQXDriverConstants&) const = default;
+};
+
+// What decodes a telegram into values: the receive path asks it of each telegram, the recording
+// model of each stored record when it splits and shows data sets. Drivers override what their
+// telegrams need; the defaults are the plain base device's answers.
+class IQXTelegramDecoder {
+ public:
+  virtual ~IQXTelegramDecoder() = default;
+  // Highest channel index (channels - 1).
+  virtual uint8_t GetMaxKanal() { return 0; }
+  // Values per record of a channel, the time column included.
+  virtual int32_t DatenelementeAnzahl(int32_t channel) { return 0; }
+  // Names or units a telegram rewrites before the series and columns are named (allDataSets: the
+  // whole channel is shown, not one data set).
+  virtual void DataLabels(TQXDataInfo& info, const Bytes& telegram, uint8_t allDataSets) {}
+  // One telegram into the live displays (updateLive) and into the channel's value record.
+  virtual void KonvertierenGeratedaten(bool updateLive, bool replay, const Bytes& telegram, int32_t recordIndex,
+                                       uint32_t counter, int32_t timeStepMs, LiveDisplays& live, TQXValues& values) {}
+  // A telegram that carries no curve values.
+  virtual void KonvertierenNoGraphicDaten(const Bytes& telegram, int32_t counter) {}
+  // Writes the receive time into the telegram (time mode 2).
+  virtual void SetTimeStamp(Bytes& telegram, TDateTime time) {}
+  virtual bool DatenGueltig(const Bytes& telegram) { return true; }
+  // The stored record starts a new data set (first: the first record looked at).
+  virtual bool DatensatzAenderung(const Bytes& telegram, bool first) { return false; }
+  virtual void DatensatzName(const Bytes& telegram, std::string& name) { name = "."; }
+  // False: shown but not recorded.
+  virtual bool IsLogData(const Bytes& telegram) { return true; }
+  // False: stored but no chart point.
+  virtual bool IsGraphicData(const Bytes& telegram) { return true; }
+  // Channel index 0..9 of the telegram.
+  virtual uint8_t GetDatenKanal(const Bytes& telegram) { return 0; }
+};
+
+// Steps a driver may answer; the device dialog, the receiver, the port handlers, the recording model
+// and the window call them for the current device, and the defaults do nothing.
+class IQXDeviceSteps {
+ public:
+  virtual ~IQXDeviceSteps() = default;
+  // The device INI was loaded into a new device: fields that follow INI values are adjusted.
+  virtual void AfterLoadGeraeteIni() {}
+  // A channel's recording was cleared.
+  virtual void InitValues(uint8_t channel) = 0;
+  // The port was opened with recording: loggers start their live query.
+  virtual void StartLiveabfrage() {}
+  // The port was closed, or the main window closes.
+  virtual void StopLiveabfrage() {}
+  // The port was opened without recording: a driver that wakes its device with a command instead
+  // of having DTR and RTS set sends it here and answers true.
+  virtual bool WakeOnOpen(IQXDevicePort& port) { return false; }
+  // The port was opened (it was closed before).
+  virtual void DeviceFirstOpen(IQXDevicePort& port) {}
+  // The port was opened or recording started: start requesting data.
+  virtual void DatenAnfordernStarten(IQXDevicePort& port) {}
+  // The port was opened with recording.
+  virtual void RecordingStarted() {}
+  // The port was closed.
+  virtual void DeviceCleanupOnClose(IQXDevicePort& port) {}
+  // A tick of the main window's data request timer while the port is open.
+  virtual void DatenAnfordernTimer() {}
+  // Evaluation refused a telegram as invalid (loggers that count faults during a read-out).
+  virtual void LoggerInvalidTelegram() {}
+  // Evaluation accepted a telegram for a channel with its counter, before decoding (a read-out
+  // may rewrite it).
+  virtual void LoggerTelegram(Bytes& telegram, int channel, int32_t counter) {}
+  // The data-set update opened data set dataSet: settings kept in data sets are written there.
+  virtual void SchreibeInDatensatz(int dataSet) {}
+  // A data set was redrawn: settings kept in it are read back.
+  virtual void LeseVomDatensatz() {}
+  // "Geräte Toolbox..." for a driver whose command is not a toolbox window; true when done.
+  virtual bool GeraeteToolboxClick(TQXToolboxCommand& command) { return false; }
+  // The device's toolbox is closed (device change, loading a recording, exit), before its window:
+  // the driver stops what it runs for the toolbox, also when no window exists.
+  virtual void ToolboxClose() {}
 };
 
 // Port kinds of the INI key "Device_Typ".
 enum : uint8_t { pkSerial = 0, pkUsb = 1, pkUsbHid = 2 };
 
-class TQXDevice {
+// The base class of every driver: the device's fields, its decoder and its steps, the stored record
+// length, the version texts and the framing; what a driver answers alike for every device it serves
+// is its descriptor's constants.
+class TQXDevice : public IQXTelegramDecoder, public IQXDeviceSteps {
  public:
   TQXDevice();
   virtual ~TQXDevice();
@@ -116,24 +209,14 @@ class TQXDevice {
   bool UseRxDoubleBuffer = false;
   int32_t RxDoubleBufferTime = 100;
   int32_t RxDoubleBfrTimeExt = 0;
+  // The driver's constants from its descriptor, set by the factory.
+  TQXDriverConstants Constants;
 
-  // The virtual operations, in their fixed order.
-  virtual void AfterLoadGeraeteIni() {}
-  virtual void InitValues(uint8_t channel);
-  virtual uint8_t GetMaxKanal() { return 0; }
-  virtual int32_t DatenelementeAnzahl(int32_t channel) { return 0; }
+  // Clears the version fields, ReloadIniPending and RestBuffer; drivers reset their per-channel
+  // state and call this.
+  void InitValues(uint8_t channel) override;
+  // The stored record length.
   virtual int32_t GetClusterSize() { return ClusterSize; }
-  virtual void DataLabels(TQXDataInfo& info, const Bytes& telegram, uint8_t allDataSets) {}
-  virtual void KonvertierenGeratedaten(bool updateLive, bool replay, const Bytes& telegram, int32_t recordIndex,
-                                       uint32_t counter, int32_t timeStepMs, LiveDisplays& live, TQXValues& values) {}
-  virtual void KonvertierenNoGraphicDaten(const Bytes& telegram, int32_t counter) {}
-  virtual void SetTimeStamp(Bytes& telegram, TDateTime time) {}
-  virtual bool DatenGueltig(const Bytes& telegram) { return true; }
-  virtual bool DatensatzAenderung(const Bytes& telegram, bool first) { return false; }
-  virtual void DatensatzName(const Bytes& telegram, std::string& name) { name = "."; }
-  virtual bool IsLogData(const Bytes& telegram) { return true; }
-  virtual bool IsGraphicData(const Bytes& telegram) { return true; }
-  virtual uint8_t GetDatenKanal(const Bytes& telegram) { return 0; }
   virtual std::string GetSWVersionStr();
   virtual std::string GetHWVersionStr();
   virtual std::string GetSerialNoStr();
@@ -146,52 +229,9 @@ class TQXDevice {
   virtual bool FrameChunk(Bytes& chunk, Bytes& rest, IQXDevicePort& port, std::vector<Bytes>& telegrams) {
     return false;
   }
-  virtual bool HasToolbox() { return false; }
-  virtual bool ToolboxEnabled() { return true; }
-  // Why the toolbox command cannot work on this system (German, context "ToolboxReason"); empty
-  // when it can.
-  virtual std::string ToolboxDisabledReason() { return {}; }
-  virtual bool CanImportGeraetedaten() { return false; }
-  virtual bool HasGPSData() { return false; }
-  virtual int32_t GetGPSSeriesIndex(uint8_t kind) { return -1; }
-  // The 3D track of a driver with GPS data (none by default).
-  virtual TQXTrackValues TrackPoint() { return {}; }
   // The device file's ClusterSize as this driver takes it (a driver whose telegram length follows
   // its firmware gives its own).
   virtual int32_t IniClusterSize(int32_t fromIni) { return fromIni; }
-  // What an imported line gets behind it before it is framed.
-  virtual Bytes ImportLineEnd() { return "\r\n"; }
-  virtual void StartLiveabfrage() {}
-  virtual void StopLiveabfrage() {}
-
-  // Steps a driver may answer; the receiver and the window call them for the current device and
-  // the defaults do nothing. The port was opened without recording: a driver that wakes its
-  // device with a command instead of having DTR and RTS set sends it here and answers true.
-  virtual bool WakeOnOpen(IQXDevicePort& port) { return false; }
-  // The port was opened (it was closed before).
-  virtual void DeviceFirstOpen(IQXDevicePort& port) {}
-  // The port was opened or recording started: start requesting data.
-  virtual void DatenAnfordernStarten(IQXDevicePort& port) {}
-  // The port was opened with recording.
-  virtual void RecordingStarted() {}
-  // The port was closed.
-  virtual void DeviceCleanupOnClose(IQXDevicePort& port) {}
-  // A tick of the main window's data request timer while the port is open.
-  virtual void DatenAnfordernTimer() {}
-  // Evaluation refused a telegram as invalid (loggers that count faults during a read-out).
-  virtual void LoggerInvalidTelegram() {}
-  // Evaluation accepted a telegram for a channel with its counter, before decoding (a read-out
-  // may rewrite it).
-  virtual void LoggerTelegram(Bytes& telegram, int channel, int32_t counter) {}
-  // The data-set update opened data set dataSet: settings kept in data sets are written there.
-  virtual void SchreibeInDatensatz(int dataSet) {}
-  // A data set was redrawn: settings kept in it are read back.
-  virtual void LeseVomDatensatz() {}
-  // "Geräte Toolbox..." for a driver whose command is not a toolbox window; true when done.
-  virtual bool GeraeteToolboxClick(TQXToolboxCommand& command) { return false; }
-  // The device's toolbox is closed (device change, loading a recording, exit), before its window:
-  // the driver stops what it runs for the toolbox, also when no window exists.
-  virtual void ToolboxClose() {}
 
   // Class name for the diagnostic lines ("TQXDevice", "TQXTelemask", ...): the factory sets it
   // from the driver's descriptor.

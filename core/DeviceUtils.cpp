@@ -278,10 +278,11 @@ std::string ToolboxLogName(const TQXToolboxDescriptor& toolbox) {
   return c.empty() ? c : c.substr(1);
 }
 
-void RegisterDeviceClass(uint8_t t, DeviceCreator creator) {
+void RegisterDeviceClass(uint8_t t, DeviceCreator creator, TQXDriverConstants constants) {
   TQXDriverDescriptor d;
   d.Codes = {t};
   d.Create = std::move(creator);
+  d.Constants = std::move(constants);
   RegisterDriver(d);
 }
 
@@ -307,7 +308,10 @@ void CreateDeviceObject(uint8_t t, const std::string& name) {
     }
   }
   if (!dev) dev = std::make_unique<TQXDevice>();
-  else if (descriptor && !descriptor->ClassName.empty()) dev->SetClassName(descriptor->ClassName);
+  else if (descriptor) {
+    if (!descriptor->ClassName.empty()) dev->SetClassName(descriptor->ClassName);
+    dev->Constants = descriptor->Constants;
+  }
   dev->DeviceType = t;
   dev->DeviceName = (t == kTypeTelemask || t == kTypeCsvImport) ? name : DeviceTypeToName(t);
   holder = std::move(dev);
@@ -328,29 +332,29 @@ TQXDevice& Dev() {
 }
 }  // namespace
 
-int32_t Device_DatenelementeAnzahl(uint8_t, int32_t channel) { return Dev().DatenelementeAnzahl(channel); }
-int32_t Device_GetClusterSize(uint8_t) { return Dev().GetClusterSize(); }
-void Device_DataLabels(uint8_t, TQXDataInfo& info, const Bytes& telegram, uint8_t flag) {
+int32_t Device_DatenelementeAnzahl(int32_t channel) { return Dev().DatenelementeAnzahl(channel); }
+int32_t Device_GetClusterSize() { return Dev().GetClusterSize(); }
+void Device_DataLabels(TQXDataInfo& info, const Bytes& telegram, uint8_t flag) {
   Dev().DataLabels(info, telegram, flag);
 }
-void Device_KonvertierenGeratedaten(uint8_t, bool updateLive, bool replay, const Bytes& telegram, int32_t recordIndex,
+void Device_KonvertierenGeratedaten(bool updateLive, bool replay, const Bytes& telegram, int32_t recordIndex,
                                     uint32_t counter, TQXValues& values) {
   TQXDevice& d = Dev();
   d.KonvertierenGeratedaten(updateLive, replay, telegram, recordIndex, counter, d.TimeStep_ms, MainLiveDisplays(),
                             values);
 }
-void Device_KonvertierenNoGraphicDaten(uint8_t, const Bytes& telegram, int32_t counter) {
+void Device_KonvertierenNoGraphicDaten(const Bytes& telegram, int32_t counter) {
   Dev().KonvertierenNoGraphicDaten(telegram, counter);
 }
-bool Device_DatenGueltig(uint8_t, const Bytes& telegram, int mode) {
+bool Device_DatenGueltig(const Bytes& telegram, int mode) {
   TQXDevice& d = Dev();
   if (auto* m = dynamic_cast<IModeValidatingDevice*>(&d)) return m->DatenGueltigMode(telegram, mode);
   return d.DatenGueltig(telegram);
 }
-bool Device_DatensatzAenderung(uint8_t, const Bytes& telegram, bool first) {
+bool Device_DatensatzAenderung(const Bytes& telegram, bool first) {
   return Dev().DatensatzAenderung(telegram, first);
 }
-void Device_DatensatzName(uint8_t, const Bytes& telegram, std::string& name) { Dev().DatensatzName(telegram, name); }
-uint8_t Device_GetDatenKanal(uint8_t, const Bytes& telegram) { return Dev().GetDatenKanal(telegram); }
-bool Device_IsLogData(uint8_t, const Bytes& telegram) { return Dev().IsLogData(telegram); }
-bool Device_IsGraphicData(uint8_t, const Bytes& telegram) { return Dev().IsGraphicData(telegram); }
+void Device_DatensatzName(const Bytes& telegram, std::string& name) { Dev().DatensatzName(telegram, name); }
+uint8_t Device_GetDatenKanal(const Bytes& telegram) { return Dev().GetDatenKanal(telegram); }
+bool Device_IsLogData(const Bytes& telegram) { return Dev().IsLogData(telegram); }
+bool Device_IsGraphicData(const Bytes& telegram) { return Dev().IsGraphicData(telegram); }

@@ -55,23 +55,27 @@ struct TQXDriverDescriptor {
   std::string ClassName;            // "TQXPowerCube"
   DeviceCreator Create;             // a new driver object
   TQXToolboxDescriptor Toolbox;     // its toolbox window; no class name without one
-  bool CanImport = false;           // the driver reads files of the device ("Import")
+  TQXDriverConstants Constants;     // what the driver answers alike for every device it serves
 };
 
-// The descriptor of a driver class, with its toolbox window when it has one.
+// The descriptor of a driver class, with its toolbox window and its constants where it has them.
+// A toolbox window implies the toolbox command.
 template <class T>
-TQXDriverDescriptor DriverOf(std::vector<uint8_t> codes, const char* className, TQXToolboxDescriptor toolbox = {}) {
+TQXDriverDescriptor DriverOf(std::vector<uint8_t> codes, const char* className, TQXToolboxDescriptor toolbox = {},
+                             TQXDriverConstants constants = {}) {
   TQXDriverDescriptor d;
   d.Codes = std::move(codes);
   d.ClassName = className;
   d.Create = [] { return std::make_unique<T>(); };
   d.Toolbox = std::move(toolbox);
+  d.Constants = std::move(constants);
+  if (!d.Toolbox.ClassName.empty()) d.Constants.HasToolbox = true;
   return d;
 }
 
 // The same descriptor for a driver that reads files of the device.
 inline TQXDriverDescriptor Importing(TQXDriverDescriptor d) {
-  d.CanImport = true;
+  d.Constants.CanImportGeraetedaten = true;
   return d;
 }
 
@@ -85,8 +89,8 @@ const TQXToolboxDescriptor* ToolboxDescriptor(uint8_t deviceType);
 const TQXToolboxDescriptor* ToolboxDescriptorOfClass(const std::string& className);
 // Every registered driver once.
 std::vector<const TQXDriverDescriptor*> RegisteredDrivers();
-// Short form for a driver known only by its creator (tests, fakes).
-void RegisterDeviceClass(uint8_t deviceType, DeviceCreator creator);
+// Short form for a driver known only by its creator and constants (tests, fakes).
+void RegisterDeviceClass(uint8_t deviceType, DeviceCreator creator, TQXDriverConstants constants = {});
 bool IsDeviceClassRegistered(uint8_t deviceType);
 // Registers the drivers that live in core (Telemask family, CSV import). Safe to call repeatedly.
 void RegisterCoreDevices();
@@ -108,17 +112,16 @@ class IModeValidatingDevice {
 // The process-wide live display models of the main window.
 LiveDisplays& MainLiveDisplays();
 
-// Forwarders to the current device; the type code comes first. Without a device they give the
-// base answers.
-int32_t Device_DatenelementeAnzahl(uint8_t type, int32_t channel);
-int32_t Device_GetClusterSize(uint8_t type);
-void Device_DataLabels(uint8_t type, TQXDataInfo& info, const Bytes& telegram, uint8_t flag);
-void Device_KonvertierenGeratedaten(uint8_t type, bool updateLive, bool replay, const Bytes& telegram,
-                                    int32_t recordIndex, uint32_t counter, TQXValues& values);
-void Device_KonvertierenNoGraphicDaten(uint8_t type, const Bytes& telegram, int32_t counter);
-bool Device_DatenGueltig(uint8_t type, const Bytes& telegram, int mode);
-bool Device_DatensatzAenderung(uint8_t type, const Bytes& telegram, bool first);
-void Device_DatensatzName(uint8_t type, const Bytes& telegram, std::string& name);
-uint8_t Device_GetDatenKanal(uint8_t type, const Bytes& telegram);
-bool Device_IsLogData(uint8_t type, const Bytes& telegram);
-bool Device_IsGraphicData(uint8_t type, const Bytes& telegram);
+// Forwarders to the current device. Without a device they give the base answers.
+int32_t Device_DatenelementeAnzahl(int32_t channel);
+int32_t Device_GetClusterSize();
+void Device_DataLabels(TQXDataInfo& info, const Bytes& telegram, uint8_t flag);
+void Device_KonvertierenGeratedaten(bool updateLive, bool replay, const Bytes& telegram, int32_t recordIndex,
+                                    uint32_t counter, TQXValues& values);
+void Device_KonvertierenNoGraphicDaten(const Bytes& telegram, int32_t counter);
+bool Device_DatenGueltig(const Bytes& telegram, int mode);
+bool Device_DatensatzAenderung(const Bytes& telegram, bool first);
+void Device_DatensatzName(const Bytes& telegram, std::string& name);
+uint8_t Device_GetDatenKanal(const Bytes& telegram);
+bool Device_IsLogData(const Bytes& telegram);
+bool Device_IsGraphicData(const Bytes& telegram);

@@ -56,7 +56,6 @@ class TQXTelemask : public TQXDevice {
   bool IsGraphicData(const Bytes& telegram) override;
   uint8_t GetDatenKanal(const Bytes& telegram) override;
   bool ExtractNextData(const Bytes& buffer, Bytes& telegram, Bytes& rest) override;
-  bool CanImportGeraetedaten() override { return true; }
 
   // Field helpers in the definition's value format (decimal or hexadecimal).
   bool IsWertInteger(const std::string& field) const;

@@ -186,7 +186,8 @@ void TQXChartController::GrafikClear(int channel, bool rebuild) {
   chart->SetTitle("", false);
   win_.ChartCleared(rebuild);
   // The 3D track of a GPS driver starts again with the chart.
-  if (const TQXTrackValues track = dev->TrackPoint(); win_.MainChart3D() && track.Drawn() && track.ClearedWithChart)
+  if (const TQXTrackValues track = dev->Constants.TrackPoint;
+      win_.MainChart3D() && track.Drawn() && track.ClearedWithChart)
     win_.MainChart3D()->Clear();
 }
 

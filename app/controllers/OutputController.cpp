@@ -133,7 +133,7 @@ void TQXOutputController::AddKmlEntry(QMenu* datei, QAction* after) {
   kmlAction_ = TrText(new QAction(owner), "TQXApp", QT_TRANSLATE_NOOP("TQXApp", "Google Earth Export (KML)"));
   kmlAction_->setObjectName("Datei_ExportToKML");
   TQXDevice* dev = CurrentDevice();
-  kmlAction_->setEnabled(dev && dev->HasGPSData());
+  kmlAction_->setEnabled(dev && dev->Constants.HasGPSData);
   const QList<QAction*> items = datei->actions();
   const qsizetype at = after ? items.indexOf(after) : -1;
   datei->insertAction(at >= 0 && at + 1 < items.size() ? items[at + 1] : nullptr, kmlAction_);
@@ -645,7 +645,7 @@ class TChartTrackSeries : public ITrackSeries {
 void TQXOutputController::Datei_ExportToKMLClick() {
   SiUseractions->LogMessage("QXMain - procedure TForm1.Datei_ExportToKMLClick");
   TQXDevice* dev = CurrentDevice();
-  if (!dev || !dev->HasGPSData()) {
+  if (!dev || !dev->Constants.HasGPSData) {
     ShowMessage(S(tr("No KML export for this device !")));
     return;
   }
@@ -654,10 +654,10 @@ void TQXOutputController::Datei_ExportToKMLClick() {
   TChartTrackSeries series(*chart);
   TKML_Export kml;
   kml.Chart = &series;
-  kml.LongitudeIndex = dev->GetGPSSeriesIndex(0);
-  kml.LatitudeIndex = dev->GetGPSSeriesIndex(1);
-  kml.HeightIndex = dev->GetGPSSeriesIndex(2);
-  kml.SpeedIndex = dev->GetGPSSeriesIndex(3);
+  kml.LongitudeIndex = dev->Constants.GPSSeriesIndex[0];
+  kml.LatitudeIndex = dev->Constants.GPSSeriesIndex[1];
+  kml.HeightIndex = dev->Constants.GPSSeriesIndex[2];
+  kml.SpeedIndex = dev->Constants.GPSSeriesIndex[3];
   std::string file = Host().ChooseSaveFile(S(tr("Google Earth Export (KML)")), "",
                                            S(tr("Google Earth *.kml|*.kml; *.KML")), "");
   if (file.empty()) return;

@@ -404,9 +404,9 @@ bool TDevicePortLogic::ChangeDevice(const std::string& newName) {
   dev->AfterLoadGeraeteIni();
   host_->Geraet_GeraeteToolboxCreate();
 
-  const bool toolbox = dev->HasToolbox() && dev->ToolboxEnabled();
+  const bool toolbox = dev->Constants.HasToolbox && dev->Constants.ToolboxEnabled;
   ToolboxCheckEnabled = toolbox;
-  host_->SetDeviceMenuStates(toolbox, dev->HasGPSData(), dev->CanImportGeraetedaten());
+  host_->SetDeviceMenuStates(toolbox, dev->Constants.HasGPSData, dev->Constants.CanImportGeraetedaten);
 
   const int maxKanal = dev->GetMaxKanal();
   for (int c = 0; c <= maxKanal; ++c) host_->ResetChannel(c);

@@ -999,7 +999,7 @@ bool TQXRecordingFiles::ImportFile(const std::string& file, bool csv) {
     TQXDevice* dev = CurrentDevice();
     if (!dev || !Receiver) break;
     Bytes chunk = lines[i];
-    if (!csv) chunk += dev->ImportLineEnd();
+    if (!csv) chunk += dev->Constants.ImportLineEnd;
     Receiver->HandleDataString(chunk, dev->RestBuffer);
     const int p = ImportPercent(i, lines.size());
     if (p % 2 == 0) hooks_.SetProgress(p);

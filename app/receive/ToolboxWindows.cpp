@@ -38,7 +38,7 @@ void TQXToolboxWindows::Geraet_GeraeteToolboxClick(uint8_t deviceType) {
   // A driver whose command is no window answers it itself.
   if (TQXDevice* dev = CurrentDevice(); dev && dev->DeviceType == deviceType) {
     // A command that cannot work here is not run (the menu entry is disabled with the reason).
-    if (const std::string why = dev->ToolboxDisabledReason(); !why.empty()) {
+    if (const std::string why = dev->Constants.ToolboxDisabledReason; !why.empty()) {
       SiDevice->LogWarning("Geräte Toolbox: " + why);
       return;
     }

@@ -102,7 +102,6 @@ class TQXAkkumatik : public TQXDevice, public TQXSinkSlot<IAkkumatikToolboxSink>
   void PreHandleRxData(Bytes& buffer) override;
   bool ExtractNextData(const Bytes& buffer, Bytes& telegram, Bytes& rest) override;
   bool FrameChunk(Bytes& chunk, Bytes& rest, IQXDevicePort& port, std::vector<Bytes>& telegrams) override;
-  bool HasToolbox() override { return true; }
   void DeviceFirstOpen(IQXDevicePort& port) override;
   void DeviceCleanupOnClose(IQXDevicePort& port) override;
   // The toolbox goes: no command waits for its answer any more.

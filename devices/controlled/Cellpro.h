@@ -34,7 +34,6 @@ class TQXRevoCellpro : public TQXDevice {
   bool DatensatzAenderung(const Bytes& record, bool first) override;
   void DatensatzName(const Bytes& record, std::string& name) override;
   bool IsLogData(const Bytes& telegram) override;
-  bool ToolboxEnabled() override { return false; }
 
   // The values of a telegram or stored record of this device.
   virtual TQXCellproValues Decode(const Bytes& telegram) const = 0;
@@ -79,7 +78,6 @@ class TQXRevo_Cellpro_Multi4 : public TQXRevoCellpro {
 
   bool DatenGueltig(const Bytes& telegram) override;
   bool FrameChunk(Bytes& chunk, Bytes& rest, IQXDevicePort& port, std::vector<Bytes>& telegrams) override;
-  bool HasToolbox() override { return true; }
   TQXCellproValues Decode(const Bytes& telegram) const override;
   std::string ModeText(int mode) const override;
   // The charge time from its seconds and minutes words.

@@ -63,10 +63,12 @@ void RegisterControlledDevices() {
       {70}, "TQXHeckmannMultiProfiCAC1",
       {.ClassName = "TMultiProfi_CAC1_Toolbox", .Caption = "MultiProfi CAC-1 Toolbox",
        .CreateProtocol = [] { return std::make_unique<TQXMultiProfiCAC1Link>(); }}));
-  RegisterDriver(DriverOf<TQXRevo_Cellpro_4S>({118}, "TQXRevo_Cellpro_4S"));
+  // The Cellpro chargers' toolbox command stays disabled.
+  RegisterDriver(DriverOf<TQXRevo_Cellpro_4S>({118}, "TQXRevo_Cellpro_4S", {}, {.ToolboxEnabled = false}));
   // The Multi4's window is never shown from the menu and goes without keeping its position.
   RegisterDriver(DriverOf<TQXRevo_Cellpro_Multi4>(
       {117}, "TQXRevo_Cellpro_Multi4",
       {.ClassName = "TForm_CellProMulti4_Toolbox", .Caption = "Form_CellPro_Toolbox", .CloseWithoutPosition = true,
-       .Showable = false, .CreateProtocol = [] { return std::make_unique<TQXCellproMulti4Poller>(); }}));
+       .Showable = false, .CreateProtocol = [] { return std::make_unique<TQXCellproMulti4Poller>(); }},
+      {.ToolboxEnabled = false}));
 }

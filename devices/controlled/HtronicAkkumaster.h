@@ -49,7 +49,6 @@ class TQXHtronicAkkumaster : public TQXDevice, public IAkkumasterAnswers {
   uint8_t GetDatenKanal(const Bytes& telegram) override;
   bool FrameChunk(Bytes& chunk, Bytes& rest, IQXDevicePort& port, std::vector<Bytes>& telegrams) override;
   void DeviceCleanupOnClose(IQXDevicePort& port) override;
-  bool HasToolbox() override { return true; }
 
   // Channel index of an answer or telegram by its first byte (C3: always 0).
   int ChannelOf(uint8_t first) const;

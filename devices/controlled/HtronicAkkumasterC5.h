@@ -40,7 +40,6 @@ class TQXHtronicAkkumasterC5 : public TQXDevice {
   void DatensatzName(const Bytes& record, std::string& name) override;
   bool IsLogData(const Bytes& telegram) override;
   bool FrameChunk(Bytes& chunk, Bytes& rest, IQXDevicePort& port, std::vector<Bytes>& telegrams) override;
-  bool HasToolbox() override { return true; }
 
   // A telegram or stored record of 14 or 22 bytes with 14h second is a read-out record.
   static bool IsReadOut(const Bytes& telegram);

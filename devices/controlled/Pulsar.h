@@ -31,7 +31,6 @@ struct TQXPulsarLine {
 // Base of both drivers; a derived class gives the line layout.
 class TQXPulsar : public TQXDevice {
  public:
-  uint8_t GetMaxKanal() override { return 0; }
   void KonvertierenGeratedaten(bool updateLive, bool replay, const Bytes& telegram, int32_t recordIndex,
                                uint32_t counter, int32_t timeStepMs, LiveDisplays& live, TQXValues& values) override;
   bool DatenGueltig(const Bytes& telegram) override;

@@ -42,7 +42,6 @@ class TQXELV_ALC7000 : public TQXDevice {
   bool IsLogData(const Bytes& telegram) override;
   uint8_t GetDatenKanal(const Bytes& telegram) override;
   bool FrameChunk(Bytes& chunk, Bytes& rest, IQXDevicePort& port, std::vector<Bytes>& telegrams) override;
-  bool HasToolbox() override { return true; }
 
   // The telegram of a measurement answer (unescaped, 8 bytes) for channel k with its state and
   // program bytes, received at time.

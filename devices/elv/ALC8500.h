@@ -50,9 +50,7 @@ class TQXELV_ALC8500 : public TQXDevice {
   bool DatensatzAenderung(const Bytes& record, bool first) override;
   void DatensatzName(const Bytes& telegram, std::string& name) override;
   bool IsLogData(const Bytes& telegram) override;
-  bool IsGraphicData(const Bytes&) override { return true; }
   uint8_t GetDatenKanal(const Bytes& telegram) override;
-  bool HasToolbox() override { return true; }
   bool FrameChunk(Bytes& chunk, Bytes& rest, IQXDevicePort& port, std::vector<Bytes>& telegrams) override;
 
   // True when the unescaped answer belongs to the toolbox's pending request.

@@ -47,7 +47,6 @@ class TQXELV_ALMXXXX : public TQXDevice {
   bool IsLogData(const Bytes& telegram) override;
   uint8_t GetDatenKanal(const Bytes&) override { return kanal_ == 2 ? 1 : 0; }
   bool FrameChunk(Bytes& chunk, Bytes& rest, IQXDevicePort& port, std::vector<Bytes>& telegrams) override;
-  bool HasToolbox() override { return true; }
 
   // The channel answer: channel 1, or the answer's digit when it is two characters "1x"/"2x".
   void SetKanal(const Bytes& answer);

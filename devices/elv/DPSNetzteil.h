@@ -63,7 +63,6 @@ class TQXDPSNetzteil : public TQXDevice {
   void DatensatzName(const Bytes& record, std::string& name) override;
   bool IsLogData(const Bytes&) override { return true; }
   bool FrameChunk(Bytes& chunk, Bytes& rest, IQXDevicePort& port, std::vector<Bytes>& telegrams) override;
-  bool HasToolbox() override { return true; }
 
   // Cuts the status frames out of rest + chunk: bytes before a mark are dropped, a frame cut
   // short by the next mark is dropped, a frame is whole with its 16th byte.

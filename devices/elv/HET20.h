@@ -32,7 +32,6 @@ class TQXELV_HET20 : public TQXDevice {
   bool IsLogData(const Bytes& telegram) override;
   void LoggerTelegram(Bytes& telegram, int channel, int32_t counter) override;
   void RecordingStarted() override { AufzeichnungGestartet = 1; }
-  bool HasToolbox() override { return true; }
 
   // The frame with its escapes removed.
   static Bytes MakeCorrectString(const Bytes& telegram);

@@ -34,7 +34,6 @@ class TQXGraupnerUltraDuoP50 : public TQXDevice {
 
   uint8_t GetMaxKanal() override { return 2; }
   int32_t DatenelementeAnzahl(int32_t channel) override;
-  void DataLabels(TQXDataInfo& info, const Bytes& telegram, uint8_t allDataSets) override {}
   void KonvertierenGeratedaten(bool updateLive, bool replay, const Bytes& telegram, int32_t recordIndex,
                                uint32_t counter, int32_t timeStepMs, LiveDisplays& live, TQXValues& values) override;
   bool DatenGueltig(const Bytes& telegram) override;
@@ -43,7 +42,6 @@ class TQXGraupnerUltraDuoP50 : public TQXDevice {
   bool IsLogData(const Bytes& telegram) override;
   uint8_t GetDatenKanal(const Bytes& telegram) override;
   bool FrameChunk(Bytes& chunk, Bytes& rest, IQXDevicePort& port, std::vector<Bytes>& telegrams) override;
-  bool HasToolbox() override { return true; }
 
   static void GetStatusStr(uint8_t status, std::string& text);
   static void GetOpModeStr(uint8_t status, uint8_t operation, std::string& text);

@@ -16,7 +16,6 @@ class TQXPowerPeak_B6EQ : public TQXDevice {
   TQXPowerPeak_B6EQ();
 
   int32_t DatenelementeAnzahl(int32_t channel) override { return 14; }
-  void DataLabels(TQXDataInfo& info, const Bytes& telegram, uint8_t allDataSets) override {}
   void KonvertierenGeratedaten(bool updateLive, bool replay, const Bytes& telegram, int32_t recordIndex,
                                uint32_t counter, int32_t timeStepMs, LiveDisplays& live, TQXValues& values) override;
   bool DatenGueltig(const Bytes& telegram) override;

@@ -126,7 +126,6 @@ class TQXELV_GLOG1 : public TQXDevice {
   bool IsGraphicData(const Bytes& telegram) override;
   bool FrameChunk(Bytes& chunk, Bytes& rest, IQXDevicePort& port, std::vector<Bytes>& telegrams) override;
   void DeviceCleanupOnClose(IQXDevicePort&) override { bulk_.PortClosed(); }
-  bool HasToolbox() override { return true; }
 
   const TQXGLOG1Calibration& Calibration() const { return calib_; }
   const TQXBulkTransfer& Bulk() const { return bulk_; }

@@ -30,14 +30,12 @@ class TQXJunsi_iChargerDUO : public TQXJunsiHidDevice {
   int32_t DatenelementeAnzahl(int32_t) override { return 9 + cells_; }
   void KonvertierenGeratedaten(bool updateLive, bool replay, const Bytes& telegram, int32_t recordIndex,
                                uint32_t counter, int32_t timeStepMs, LiveDisplays& live, TQXValues& values) override;
-  void KonvertierenNoGraphicDaten(const Bytes&, int32_t) override {}
   bool DatenGueltig(const Bytes& telegram) override;
   bool DatensatzAenderung(const Bytes& telegram, bool first) override;
   void DatensatzName(const Bytes& telegram, std::string& name) override;
   bool IsLogData(const Bytes& telegram) override;
   bool IsGraphicData(const Bytes& telegram) override;
   uint8_t GetDatenKanal(const Bytes& telegram) override;
-  bool CanImportGeraetedaten() override { return true; }
 
   int Cells() const { return cells_; }
   // The parse of a telegram or stored record (kept for the next call on the same bytes).

@@ -27,7 +27,6 @@ class TQXQC_Copter : public TQXDevice, public TQXSinkSlot<ITerminalTextSink> {
   void DatensatzName(const Bytes& telegram, std::string& name) override;
   bool IsLogData(const Bytes& telegram) override;
   bool FrameChunk(Bytes& chunk, Bytes& rest, IQXDevicePort& port, std::vector<Bytes>& telegrams) override;
-  bool HasToolbox() override { return true; }
 
   // Group i (0..18) of a frame as 0..65535.
   static uint16_t Group(const Bytes& frame, int i);

@@ -55,7 +55,6 @@ class TQXDPRLogger : public TQXDevice {
   void DatensatzName(const Bytes& telegram, std::string& name) override;
   bool IsLogData(const Bytes& telegram) override;
   bool IsGraphicData(const Bytes& telegram) override;
-  bool HasToolbox() override { return true; }
   // Every chunk is an answer of the toolbox's job; the records of a read-out come back from it.
   bool FrameChunk(Bytes& chunk, Bytes& rest, IQXDevicePort& port, std::vector<Bytes>& telegrams) override;
 

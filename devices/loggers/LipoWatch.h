@@ -43,7 +43,6 @@ class TQXLipoWatch : public TQXDevice {
   void DatensatzName(const Bytes& record, std::string& name) override;
   bool IsLogData(const Bytes& telegram) override;
   bool IsGraphicData(const Bytes& telegram) override;
-  bool HasToolbox() override { return true; }
   // Opening the port wakes the logger with "T" (DTR and RTS stay as they are).
   bool WakeOnOpen(IQXDevicePort& port) override {
     port.SendString("T");

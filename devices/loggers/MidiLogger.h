@@ -27,7 +27,6 @@ class TQXMidiLogger : public TQXDevice, public IModeValidatingDevice {
   void DatensatzName(const Bytes& telegram, std::string& name) override;
   bool IsLogData(const Bytes& telegram) override;
   bool IsGraphicData(const Bytes& telegram) override;
-  bool CanImportGeraetedaten() override { return true; }
 
   // The factor of a scale text ("/1000", "*10", ...); false for any other text.
   static bool ScaleFactor(std::string_view text, double& factor);

@@ -106,15 +106,6 @@ void TQXMPX_Flightrecorder::DatensatzName(const Bytes&, std::string& name) {
   SiDevice->LogLazy(TSiLevel::Verbose, [&] { return "DatensatzName --> " + name; });
 }
 
-int32_t TQXMPX_Flightrecorder::GetGPSSeriesIndex(uint8_t kind) {
-  switch (kind) {
-    case 0: return 17;
-    case 1: return 16;
-    case 2: case 3: return 18;
-    default: return -1;
-  }
-}
-
 void TQXMPX_Flightrecorder::DataLabels(TQXDataInfo& info, const Bytes&, uint8_t) {
   SiDevice->LogDebug("procedure TQXUniLog.GetParamStringValues");
   const TQXDataSetInWork& w = DataSetInWork();

@@ -29,9 +29,6 @@ class TQXMPX_Flightrecorder : public TQXDevice {
   bool FrameChunk(Bytes& chunk, Bytes& rest, IQXDevicePort& port, std::vector<Bytes>& telegrams) override;
   void LoggerTelegram(Bytes& telegram, int channel, int32_t counter) override;
   void SchreibeInDatensatz(int dataSet) override;
-  bool CanImportGeraetedaten() override { return true; }
-  bool HasGPSData() override { return true; }
-  int32_t GetGPSSeriesIndex(uint8_t kind) override;
 
   // Takes the names of a "$SETUP1" (emptied) or "$SETUP2;" line.
   void TakeSetup(const Bytes& line);

@@ -212,16 +212,6 @@ void TQXGPS_NMEA::DatensatzName(const Bytes& telegram, std::string& name) {
   SiDevice->LogLazy(TSiLevel::Verbose, [&] { return "DatensatzName --> " + name; });
 }
 
-int32_t TQXGPS_NMEA::GetGPSSeriesIndex(uint8_t kind) {
-  switch (kind) {
-    case 0: return 1;  // longitude
-    case 1: return 0;  // latitude
-    case 2: return 4;  // altitude
-    case 3: return 3;  // speed
-    default: return -1;
-  }
-}
-
 TQXGPS_NMEA::TFix TQXGPS_NMEA::DecodeFix(const Bytes& fixText) {
   TFix x;
   for (const auto& line : NmeaTelegramLines(fixText)) {

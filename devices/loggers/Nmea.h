@@ -26,13 +26,6 @@ class TQXGPS_NMEA : public TQXDevice {
   void DatensatzName(const Bytes& telegram, std::string& name) override;
   bool IsLogData(const Bytes& telegram) override;
   bool ExtractNextData(const Bytes& buffer, Bytes& telegram, Bytes& rest) override;
-  bool CanImportGeraetedaten() override { return true; }
-  bool HasGPSData() override { return true; }
-  // Track: longitude, altitude, latitude; coloured by the speed.
-  TQXTrackValues TrackPoint() override { return {.X = 2, .Y = 5, .Z = 1, .Colour = 4}; }
-  // Imported sentences keep the line ends they have.
-  Bytes ImportLineEnd() override { return {}; }
-  int32_t GetGPSSeriesIndex(uint8_t kind) override;
   void DeviceFirstOpen(IQXDevicePort& port) override;
 
   // Values 0..9 of a fix and whether the fix carries each (no GGA or GSA, or an empty field: none).

@@ -35,7 +35,6 @@ class TQXPicolario : public TQXDevice {
   void DatensatzName(const Bytes& telegram, std::string& name) override;
   bool IsLogData(const Bytes& telegram) override;
   bool IsGraphicData(const Bytes& telegram) override;
-  bool HasToolbox() override { return true; }
   bool FrameChunk(Bytes& chunk, Bytes& rest, IQXDevicePort& port, std::vector<Bytes>& telegrams) override;
   void SchreibeInDatensatz(int dataSet) override;
 

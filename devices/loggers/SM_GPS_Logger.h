@@ -17,14 +17,6 @@ class TQXSM_GPS_LOG : public TQXGPS_NMEA {
   void KonvertierenGeratedaten(bool updateLive, bool replay, const Bytes& telegram, int32_t recordIndex,
                                uint32_t counter, int32_t timeStepMs, LiveDisplays& live, TQXValues& values) override;
   bool ExtractNextData(const Bytes& buffer, Bytes& telegram, Bytes& rest) override;
-  // The track is drawn as the NMEA receiver's but not cleared with the chart; an imported line
-  // gets CR LF.
-  TQXTrackValues TrackPoint() override {
-    TQXTrackValues p = TQXGPS_NMEA::TrackPoint();
-    p.ClearedWithChart = false;
-    return p;
-  }
-  Bytes ImportLineEnd() override { return TQXDevice::ImportLineEnd(); }
 
   TQXMLinkUnits Units;
 };

@@ -70,7 +70,6 @@ class TQXUniLog : public TQXDevice {
   void DatensatzName(const Bytes& record, std::string& name) override;
   bool IsLogData(const Bytes& telegram) override;
   bool IsGraphicData(const Bytes& telegram) override;
-  bool HasToolbox() override { return true; }
   void StartLiveabfrage() override;
   void StopLiveabfrage() override;
   bool FrameChunk(Bytes& chunk, Bytes& rest, IQXDevicePort& port, std::vector<Bytes>& telegrams) override;

@@ -32,20 +32,7 @@ class TQXSM_Unilog_2 : public TQXDevice {
   bool FrameChunk(Bytes& chunk, Bytes& rest, IQXDevicePort& port, std::vector<Bytes>& telegrams) override;
   void LoggerTelegram(Bytes& telegram, int channel, int32_t counter) override;
   void SchreibeInDatensatz(int dataSet) override;
-  bool CanImportGeraetedaten() override { return true; }
-  // The toolbox command starts the logger's own program, a Windows program: its folder is the
-  // "Path" of "Software\SM-Modellbau\SM UniLog 2 Tool" in the command's registry file.
-  bool HasToolbox() override { return true; }
   bool GeraeteToolboxClick(TQXToolboxCommand& command) override;
-  bool ToolboxEnabled() override { return ToolboxDisabledReason().empty(); }
-  std::string ToolboxDisabledReason() override {
-#ifdef _WIN32
-    return {};
-#else
-    return QX_TRANSLATE_NOOP("ToolboxReason",
-                             "Das UniLog 2 Tool ist ein Windows-Programm und kann auf diesem System nicht gestartet werden.");
-#endif
-  }
 
   // The date-time of a "$UL2," line's fields 1 and 2; -1 when they do not convert.
   static TDateTime DataTime(const Bytes& line);

@@ -48,14 +48,12 @@ class TQXUniTestII : public TQXDevice {
 
   void InitValues(uint8_t channel) override;
   int32_t DatenelementeAnzahl(int32_t) override;
-  void DataLabels(TQXDataInfo&, const Bytes&, uint8_t) override {}
   void KonvertierenGeratedaten(bool updateLive, bool replay, const Bytes& telegram, int32_t recordIndex,
                                uint32_t counter, int32_t timeStepMs, LiveDisplays& live, TQXValues& values) override;
   bool DatenGueltig(const Bytes& telegram) override;
   bool DatensatzAenderung(const Bytes& record, bool first) override;
   void DatensatzName(const Bytes& telegram, std::string& name) override;
   bool IsLogData(const Bytes& telegram) override;
-  bool HasToolbox() override { return true; }
   bool FrameChunk(Bytes& chunk, Bytes& rest, IQXDevicePort& port, std::vector<Bytes>& telegrams) override;
 
   TQXUniTest2Options Options;

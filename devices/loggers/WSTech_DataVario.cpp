@@ -168,10 +168,6 @@ void TQXWSTech_DataVario::DatensatzName(const Bytes&, std::string& name) {
   SiDevice->LogVerbose(std::string("DatensatzName --> Logging") + kTag);
 }
 
-int32_t TQXWSTech_DataVario::GetGPSSeriesIndex(uint8_t kind) {
-  return kind <= 3 ? 7 + kind : -1;
-}
-
 void TQXWSTech_DataVario::KonvertierenGeratedaten(bool updateLive, bool, const Bytes& telegram, int32_t,
                                                   uint32_t counter, int32_t timeStepMs, LiveDisplays& live,
                                                   TQXValues& values) {

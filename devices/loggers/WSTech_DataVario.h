@@ -24,11 +24,6 @@ class TQXWSTech_DataVario : public TQXDevice {
   bool IsGraphicData(const Bytes& telegram) override;
   uint8_t GetDatenKanal(const Bytes& telegram) override;
   bool FrameChunk(Bytes& chunk, Bytes& rest, IQXDevicePort& port, std::vector<Bytes>& telegrams) override;
-  bool CanImportGeraetedaten() override { return true; }
-  bool HasGPSData() override { return true; }
-  // Track: longitude, altitude, latitude; coloured by the speed.
-  TQXTrackValues TrackPoint() override { return {.X = 8, .Y = 10, .Z = 9, .Colour = 11}; }
-  int32_t GetGPSSeriesIndex(uint8_t kind) override;
 
   // "$", a digit, ";Start", CR LF.
   static bool IsStartLine(const Bytes& telegram);

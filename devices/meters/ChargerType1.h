@@ -25,7 +25,6 @@ class TQXSpectraII : public TQXDevice {
   bool DatensatzAenderung(const Bytes& record, bool first) override;
   void DatensatzName(const Bytes& telegram, std::string& name) override;
   bool IsLogData(const Bytes& telegram) override;
-  bool HasToolbox() override { return true; }
 
   // "Akkutest ausblenden".
   bool AkkutestAusblenden = false;

@@ -47,7 +47,6 @@ class TQXFeigaoPowerAnalyzer : public TQXDevice, public TQXSinkSlot<IFeigaoSink>
   void ToolboxClose() override { timer_->SetEnabled(false); }
   // A new data set keeps the interval it is recorded with.
   void SchreibeInDatensatz(int dataSet) override;
-  bool HasToolbox() override { return true; }
 
   // Interval in ms of the data set drawn last (or set by the toolbox).
   int32_t Interval = 1000;

@@ -29,7 +29,6 @@ class TQXGmVisCommander : public TQXDevice {
   bool IsGraphicData(const Bytes& telegram) override;
   bool FrameChunk(Bytes& chunk, Bytes& rest, IQXDevicePort& port, std::vector<Bytes>& telegrams) override;
   void SchreibeInDatensatz(int dataSet) override;
-  bool HasToolbox() override { return true; }
 
   // The user's statement (the toolbox's AmpSpinEdit and LadenRadio).
   double AmpWert = 0.001;

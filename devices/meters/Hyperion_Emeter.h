@@ -41,7 +41,6 @@ class TQXHyperionEmeter : public TQXDevice {
   bool IsLogData(const Bytes& telegram) override;
   // A new data set keeps the options it is recorded with.
   void SchreibeInDatensatz(int dataSet) override;
-  bool HasToolbox() override { return true; }
 
   // The options in use (the toolbox's fields).
   TQXEmeterOptions Options;

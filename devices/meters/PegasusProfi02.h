@@ -46,7 +46,6 @@ class TQXPegasusProfi02 : public TQXDevice, public TQXSinkSlot<IPegasusSink>, pu
   // A frame of the wrong size or head is dropped without starting the receive indicator timer.
   bool FrameChunk(Bytes& chunk, Bytes& rest, IQXDevicePort& port, std::vector<Bytes>& telegrams) override;
   bool RxTimerAfterFrame() const override { return frameTaken_; }
-  bool HasToolbox() override { return true; }
 
   // The user's statement per output k (1..4): charging, and the current as "d,ddd".
   bool Laden(int k) const;

@@ -45,7 +45,6 @@ class TQXPulsar_Equal : public TQXDevice, public TQXSinkSlot<IPulsarSink> {
   void DatensatzName(const Bytes& telegram, std::string& name) override;
   bool IsLogData(const Bytes& telegram) override;
   bool FrameChunk(Bytes& chunk, Bytes& rest, IQXDevicePort& port, std::vector<Bytes>& telegrams) override;
-  bool HasToolbox() override { return true; }
 
 
   int32_t LastCounter = 0;

@@ -45,7 +45,6 @@ class TQXCDR5000 : public TQXDevice, public ICdrOptions {
   uint8_t GetDatenKanal(const Bytes& telegram) override;
   bool FrameChunk(Bytes& chunk, Bytes& rest, IQXDevicePort& port, std::vector<Bytes>& telegrams) override;
   void DeviceCleanupOnClose(IQXDevicePort&) override { Filter.Stop(); }
-  bool HasToolbox() override { return true; }
 
   bool Use5PinHarness() const override { return use5Pin_; }
   void SetUse5PinHarness(bool on) override { use5Pin_ = on; }

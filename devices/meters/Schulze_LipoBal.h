@@ -40,7 +40,6 @@ class TQXSchulzeLipoBal : public TQXDevice, public TQXSinkSlot<ILipoBalSink> {
   bool IsLogData(const Bytes& telegram) override;
   bool IsGraphicData(const Bytes& telegram) override;
   bool ExtractNextData(const Bytes& buffer, Bytes& telegram, Bytes& rest) override;
-  bool HasToolbox() override { return true; }
 
 
   int32_t LastCounter = 0;

@@ -28,7 +28,6 @@ class TQXTestLogger : public TQXDevice {
   bool DatensatzAenderung(const Bytes& record, bool first) override;
   void DatensatzName(const Bytes& telegram, std::string& name) override;
   bool IsLogData(const Bytes& telegram) override;
-  bool HasToolbox() override { return true; }
 
   TQXTestLoggerOptions Options;
   // From the parameters of the data set in work, defaults for what it lacks; without one they stay.

@@ -40,7 +40,6 @@ class TQXPowerCube : public TQXDevice {
 
   void InitValues(uint8_t channel) override;
   int32_t DatenelementeAnzahl(int32_t channel) override { return kValues; }
-  void DataLabels(TQXDataInfo& info, const Bytes& telegram, uint8_t allDataSets) override {}
   void KonvertierenGeratedaten(bool updateLive, bool replay, const Bytes& telegram, int32_t recordIndex,
                                uint32_t counter, int32_t timeStepMs, LiveDisplays& live, TQXValues& values) override;
   void KonvertierenNoGraphicDaten(const Bytes& telegram, int32_t counter) override;
@@ -49,7 +48,6 @@ class TQXPowerCube : public TQXDevice {
   void DatensatzName(const Bytes& record, std::string& name) override;
   bool IsLogData(const Bytes& telegram) override;
   bool IsGraphicData(const Bytes& telegram) override;
-  bool HasToolbox() override { return true; }
   // The toolbox command reads out the charger's memory: the port is opened with recording when
   // needed, the cluster size set to 3000 and "U" sent.
   bool GeraeteToolboxClick(TQXToolboxCommand& command) override;

@@ -24,10 +24,8 @@ class TQXSchulzeNext : public TQXDevice {
 
   uint8_t GetMaxKanal() override { return kChannels - 1; }
   int32_t DatenelementeAnzahl(int32_t channel) override;
-  void DataLabels(TQXDataInfo& info, const Bytes& telegram, uint8_t allDataSets) override {}
   void KonvertierenGeratedaten(bool updateLive, bool replay, const Bytes& telegram, int32_t recordIndex,
                                uint32_t counter, int32_t timeStepMs, LiveDisplays& live, TQXValues& values) override;
-  void KonvertierenNoGraphicDaten(const Bytes& telegram, int32_t counter) override {}
   bool DatenGueltig(const Bytes& telegram) override;
   bool DatensatzAenderung(const Bytes& record, bool first) override;
   void DatensatzName(const Bytes& record, std::string& name) override;

@@ -36,7 +36,6 @@ class TQXTestCharger : public TQXDevice {
 
   uint8_t GetMaxKanal() override { return kChannels - 1; }
   int32_t DatenelementeAnzahl(int32_t channel) override;
-  void DataLabels(TQXDataInfo& info, const Bytes& telegram, uint8_t allDataSets) override {}
   void KonvertierenGeratedaten(bool updateLive, bool replay, const Bytes& telegram, int32_t recordIndex,
                                uint32_t counter, int32_t timeStepMs, LiveDisplays& live, TQXValues& values) override;
   bool DatenGueltig(const Bytes& telegram) override;

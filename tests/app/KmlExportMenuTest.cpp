@@ -34,17 +34,13 @@ constexpr uint8_t kFakeGpsType = 141;
 class TFakeGpsDevice : public TQXDevice {
  public:
   int32_t DatenelementeAnzahl(int32_t) override { return 5; }
-  bool HasGPSData() override { return true; }
-  int32_t GetGPSSeriesIndex(uint8_t kind) override {
-    static const int32_t map[4] = {1, 0, 3, 2};
-    return kind < 4 ? map[kind] : -1;
-  }
 };
 
 class KmlExportMenuTest : public TProgramWindowFixture {
  protected:
   std::string FolderTag() const override { return "qx_kmlmenu"; }
-  void BeforeWindow() override { RegisterDeviceClass(kFakeGpsType, [] { return std::make_unique<TFakeGpsDevice>(); }); }
+  void BeforeWindow() override { RegisterDeviceClass(kFakeGpsType, [] { return std::make_unique<TFakeGpsDevice>(); },
+                                                          {.HasGPSData = true, .GPSSeriesIndex = {1, 0, 3, 2}}); }
   void SetUp() override {
     TProgramWindowFixture::SetUp();
     form->FormActivate();

@@ -71,7 +71,7 @@ TEST_F(SessionNmea, RecordedReceiversShowOnEveryPageAndTravelThroughExportsAndFi
     points[static_cast<size_t>(d)] = ChartPoints();
     rows[static_cast<size_t>(d)] = TableRows();
     EXPECT_GT(rows[static_cast<size_t>(d)], 0);
-    EXPECT_EQ(static_cast<int>(Chart().PointCount(CurrentDevice()->GetGPSSeriesIndex(1))), TableRows());
+    EXPECT_EQ(static_cast<int>(Chart().PointCount(CurrentDevice()->Constants.GPSSeriesIndex[1])), TableRows());
   }
   EXPECT_NE(rows[0], rows[1]);
 

@@ -73,10 +73,7 @@ class TTestToolbox : public TQXToolboxFrame {
   QTimer* answerTimer;
 };
 
-class TToolboxCharger : public TQXDevice {
- public:
-  bool HasToolbox() override { return true; }
-};
+class TToolboxCharger : public TQXDevice {};
 
 TQXDriverDescriptor ToolboxChargerDescriptor() {
   TQXDriverDescriptor d;
@@ -85,6 +82,7 @@ TQXDriverDescriptor ToolboxChargerDescriptor() {
   d.Create = [] { return std::make_unique<TToolboxCharger>(); };
   d.Toolbox.ClassName = kTestToolbox;
   d.Toolbox.CreateProtocol = [] { return std::make_unique<TTestProtocol>(); };
+  d.Constants.HasToolbox = true;
   return d;
 }
 

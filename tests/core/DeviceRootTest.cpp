@@ -21,11 +21,11 @@ TEST(DeviceRoot, BaseDeviceGivesEveryBaseAnswer) {
   EXPECT_EQ(rest, "");
   EXPECT_EQ(d.GetMaxKanal(), 0);
   EXPECT_EQ(d.DatenelementeAnzahl(0), 0);
-  EXPECT_FALSE(d.HasToolbox());
-  EXPECT_TRUE(d.ToolboxEnabled());
-  EXPECT_FALSE(d.CanImportGeraetedaten());
-  EXPECT_FALSE(d.HasGPSData());
-  for (uint8_t k = 0; k < 4; ++k) EXPECT_EQ(d.GetGPSSeriesIndex(k), -1);
+  EXPECT_FALSE(d.Constants.HasToolbox);
+  EXPECT_TRUE(d.Constants.ToolboxEnabled);
+  EXPECT_FALSE(d.Constants.CanImportGeraetedaten);
+  EXPECT_FALSE(d.Constants.HasGPSData);
+  for (uint8_t k = 0; k < 4; ++k) EXPECT_EQ(d.Constants.GPSSeriesIndex[k], -1);
 }
 
 TEST(DeviceRoot, DefaultsAfterConstruction) {

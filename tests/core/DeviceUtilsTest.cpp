@@ -88,10 +88,10 @@ TEST(DeviceFactory, ThrowingDriverLeavesABaseDevice) {
 
 TEST(DeviceFactory, ForwardersWithoutDriverGiveBaseAnswers) {
   CreateDeviceObject(0, "Dummy");
-  EXPECT_TRUE(Device_DatenGueltig(28, "x", 3));
-  EXPECT_EQ(Device_GetDatenKanal(0, "x"), 0);
+  EXPECT_TRUE(Device_DatenGueltig("x", 3));
+  EXPECT_EQ(Device_GetDatenKanal("x"), 0);
   std::string name;
-  Device_DatensatzName(0, "x", name);
+  Device_DatensatzName("x", name);
   EXPECT_EQ(name, ".");
   FreeCurrentDevice();
 }
@@ -102,11 +102,11 @@ TEST(DeviceFactory, DescriptorGivesClassNameAndServesAllItsCodes) {
   d.Codes = {166, 168};
   d.ClassName = "TQXFamilie";
   d.Create = [] { return std::make_unique<Driver>(); };
-  d.CanImport = true;
+  d.Constants.CanImportGeraetedaten = true;
   RegisterDriver(d);
   for (uint8_t code : {166, 168}) {
     ASSERT_NE(DriverDescriptor(code), nullptr);
-    EXPECT_TRUE(DriverDescriptor(code)->CanImport);
+    EXPECT_TRUE(DriverDescriptor(code)->Constants.CanImportGeraetedaten);
     EXPECT_EQ(DeviceClassNameOf(code), "TQXFamilie");
     CreateDeviceObject(code, "");
     ASSERT_NE(dynamic_cast<Driver*>(CurrentDevice()), nullptr);

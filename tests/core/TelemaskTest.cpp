@@ -198,7 +198,6 @@ TEST(Telemask, ChannelsAndRecording) {
   EXPECT_EQ(d->DatenelementeAnzahl(2), 4);
   EXPECT_EQ(d->DatenelementeAnzahl(3), 4);  // default of a channel without definition
   EXPECT_EQ(d->DatenelementeAnzahl(12), 0);
-  EXPECT_TRUE(d->CanImportGeraetedaten());
 }
 
 TEST(Telemask, GraphicDataAndNames) {
@@ -469,6 +468,7 @@ TEST(Telemask, FactoryCreatesTheTelemaskFamily) {
   EXPECT_TRUE(t->IsTelemask);
   EXPECT_EQ(t->DeviceName, "Telemask\\Beispiel Lader");
   EXPECT_STREQ(t->ClassName(), "TQXTelemask");
+  EXPECT_TRUE(t->Constants.CanImportGeraetedaten);
   CreateDeviceObject(173, "");
   ASSERT_NE(dynamic_cast<TQXFLIGHTCOMMAND_GSU*>(CurrentDevice()), nullptr);
   EXPECT_TRUE(CurrentDevice()->IsTelemask);

@@ -1,5 +1,5 @@
 // The descriptors the driver families register: every code creates its driver under the class
-// name of the descriptor and the import capability agrees with the driver.
+// name of the descriptor and with the descriptor's constants.
 #include "AllDevices.h"
 #include "DeviceUtils.h"
 
@@ -21,7 +21,7 @@ TEST(DriverRegistry, EveryRegisteredCodeCreatesItsDriver) {
     CreateDeviceObject(static_cast<uint8_t>(code), DeviceTypeToName(static_cast<uint8_t>(code)));
     TQXDevice* dev = CurrentDevice();
     EXPECT_EQ(dev->ClassName(), d->ClassName) << code;
-    EXPECT_EQ(dev->CanImportGeraetedaten(), d->CanImport) << code;
+    EXPECT_EQ(dev->Constants, d->Constants) << code;
   }
   EXPECT_GT(drivers, 0);
   FreeCurrentDevice();
@@ -33,9 +33,23 @@ TEST(DriverRegistry, ADriverWithAToolboxWindowOffersTheCommand) {
   for (const TQXDriverDescriptor* d : RegisteredDrivers()) {
     if (d->Toolbox.ClassName.empty()) continue;
     CreateDeviceObject(d->Codes.front(), DeviceTypeToName(d->Codes.front()));
-    EXPECT_TRUE(CurrentDevice()->HasToolbox()) << d->ClassName;
+    EXPECT_TRUE(CurrentDevice()->Constants.HasToolbox) << d->ClassName;
   }
   FreeCurrentDevice();
+}
+
+// The toolbox command of drivers without a window: the PowerCube reads out its memory, the
+// UniLog 2 starts the logger's own program; the Cellpro chargers keep the command disabled.
+TEST(DriverRegistry, ToolboxCommandsWithoutAWindow) {
+  RegisterAllDevices();
+  for (int code : {17, 171}) {
+    ASSERT_NE(DriverDescriptor(static_cast<uint8_t>(code)), nullptr) << code;
+    EXPECT_TRUE(DriverDescriptor(static_cast<uint8_t>(code))->Constants.HasToolbox) << code;
+  }
+  for (int code : {117, 118}) {
+    ASSERT_NE(DriverDescriptor(static_cast<uint8_t>(code)), nullptr) << code;
+    EXPECT_FALSE(DriverDescriptor(static_cast<uint8_t>(code))->Constants.ToolboxEnabled) << code;
+  }
 }
 
 namespace {
@@ -52,7 +66,8 @@ bool In(uint8_t code, std::initializer_list<int> codes) {
 
 // What the main window once decided by type code, every driver answers for itself: the 3D track
 // (drawn for the varios and the GPS receivers, started again with the chart but for the SM GPS
-// logger), the line end behind an imported line (none for NMEA sentences), the wake-up "T" on
+// logger), the line end behind an imported line (none for NMEA sentences), GPS data (the varios,
+// the GPS receivers and the flight recorder), the wake-up "T" on
 // opening the port (LipoWatch) and the cluster size that follows the firmware (Akkumatik).
 TEST(DriverRegistry, DriversAnswerWhatTheWindowOnceAskedByTypeCode) {
   RegisterAllDevices();
@@ -60,12 +75,13 @@ TEST(DriverRegistry, DriversAnswerWhatTheWindowOnceAskedByTypeCode) {
     const auto code = static_cast<uint8_t>(c);
     CreateDeviceObject(code, DeviceTypeToName(code));
     TQXDevice& dev = *CurrentDevice();
-    const TQXTrackValues track = dev.TrackPoint();
+    const TQXTrackValues track = dev.Constants.TrackPoint;
     EXPECT_EQ(track.Drawn(), In(code, {107, 108, 132, 141, 142})) << c;
     if (track.Drawn()) {
       EXPECT_EQ(track.ClearedWithChart, code != 142) << c;
     }
-    EXPECT_EQ(dev.ImportLineEnd(), code == 141 ? "" : "\r\n") << c;
+    EXPECT_EQ(dev.Constants.ImportLineEnd, code == 141 ? "" : "\r\n") << c;
+    EXPECT_EQ(dev.Constants.HasGPSData, In(code, {107, 108, 132, 141, 142, 174})) << c;
     SentPort port;
     EXPECT_EQ(dev.WakeOnOpen(port), code == 98) << c;
     EXPECT_EQ(port.sent, code == 98 ? std::vector<Bytes>{"T"} : std::vector<Bytes>{}) << c;

@@ -31,7 +31,6 @@ namespace {
 
 // A device that can import its data files: every line is one telegram of any length.
 struct LineDevice : TQXDevice {
-  bool CanImportGeraetedaten() override { return true; }
   uint8_t GetMaxKanal() override { return 3; }
 };
 
@@ -122,7 +121,7 @@ struct RecordingFilesTest : ::testing::Test {
     fs::create_directories(root / "Geraete");
     QXState().UserRoot = root.string();
     RegisterCoreDevices();
-    RegisterDeviceClass(kLineType, [] { return std::make_unique<LineDevice>(); });
+    RegisterDeviceClass(kLineType, [] { return std::make_unique<LineDevice>(); }, {.CanImportGeraetedaten = true});
     SelectLineDevice();
     CreateChannelStreams();
     for (int ch = 0; ch < 10; ++ch) ChannelStream(ch)->RecordEnabled = 1;
@@ -462,10 +461,8 @@ TEST_F(RecordingFilesTest, ImportEdgeCases) {
   EXPECT_EQ(host.shown.back().caption, IDS(19));
   EXPECT_EQ(GlobalSettings().ImportPath, (root / "weg").string());
   // NMEA 0183 gets the lines without CR LF: its driver wants none behind them.
-  struct NmeaLineDevice : LineDevice {
-    Bytes ImportLineEnd() override { return {}; }
-  };
-  RegisterDeviceClass(141, [] { return std::make_unique<NmeaLineDevice>(); });
+  RegisterDeviceClass(141, [] { return std::make_unique<LineDevice>(); },
+                      {.CanImportGeraetedaten = true, .ImportLineEnd = ""});
   CreateDeviceObject(141, "");
   CurrentDevice()->ClusterSize = -1;
   LogStream_Clear(ChannelStreams()[0]);

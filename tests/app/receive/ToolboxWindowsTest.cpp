@@ -263,13 +263,13 @@ TEST_F(ToolboxWindows, Unilog2CommandIsDisabledWhereItsProgramCannotRun) {
   CreateDeviceObject(kTypeSMUnilog2, DeviceTypeToName(kTypeSMUnilog2));
   TQXDevice* dev = CurrentDevice();
   ASSERT_NE(dev, nullptr);
-  EXPECT_TRUE(dev->HasToolbox());
+  EXPECT_TRUE(dev->Constants.HasToolbox);
 #ifdef _WIN32
-  EXPECT_TRUE(dev->ToolboxEnabled());
-  EXPECT_TRUE(dev->ToolboxDisabledReason().empty());
+  EXPECT_TRUE(dev->Constants.ToolboxEnabled);
+  EXPECT_TRUE(dev->Constants.ToolboxDisabledReason.empty());
 #else
-  EXPECT_FALSE(dev->ToolboxEnabled());
-  EXPECT_FALSE(dev->ToolboxDisabledReason().empty());
+  EXPECT_FALSE(dev->Constants.ToolboxEnabled);
+  EXPECT_FALSE(dev->Constants.ToolboxDisabledReason.empty());
   tw->Geraet_GeraeteToolboxClick(kTypeSMUnilog2);
   EXPECT_TRUE(host.shown.empty());
   EXPECT_TRUE(log.lines.empty());

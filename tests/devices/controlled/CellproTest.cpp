@@ -200,8 +200,8 @@ TEST_F(Cellpro, ShippedDeviceFiles) {
                   119, 10);
   TQXReceiveHarness rx(117);
   EXPECT_EQ(rx.Device().ClusterSize + rx.Device().ClusterErweiterung, 97);
-  EXPECT_TRUE(rx.Device().HasToolbox());
-  EXPECT_FALSE(rx.Device().ToolboxEnabled());
+  EXPECT_TRUE(rx.Device().Constants.HasToolbox);
+  EXPECT_FALSE(rx.Device().Constants.ToolboxEnabled);
 }
 
 // --- The Multi4's request every second -------------------------------------------------------------

@@ -81,7 +81,7 @@ inline void CheckDeviceFile(uint8_t type, const char* className, const std::vect
   CreateDeviceObject(type, DeviceTypeToName(type));
   ASSERT_NE(CurrentDevice(), nullptr);
   EXPECT_STREQ(CurrentDevice()->ClassName(), className);
-  EXPECT_FALSE(CurrentDevice()->HasToolbox());
+  EXPECT_FALSE(CurrentDevice()->Constants.HasToolbox);
   const int channels = CurrentDevice()->GetMaxKanal() + 1;
   const std::string path = std::string(QX_DATA_DIR) + "/Geraete/" + DeviceTypeToName(type) + ".ini";
   TMemIniFile ini;

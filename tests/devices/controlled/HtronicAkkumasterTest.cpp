@@ -159,7 +159,7 @@ TEST_F(Akkumaster, C4ChannelsAndEnergy) {
   EXPECT_EQ(rx.Records(2).size(), 1u);
   EXPECT_EQ(rx.Records(0).size(), 0u);
   // A C4 telegram must carry the three codes of one channel.
-  EXPECT_FALSE(rx.Device().DatenGueltig(Telegram(A11(0x81, 0, 0, 0, 1), A21(1, 2), A12(0, 0, 0, 1), 0)));
+  EXPECT_FALSE(rx.Decoder().DatenGueltig(Telegram(A11(0x81, 0, 0, 0, 1), A21(1, 2), A12(0, 0, 0, 1), 0)));
 
   // 720 records of 10 W: a record is 5 s on the C3 and 10 s on the C4.
   for (const uint8_t type : {44, 34}) {

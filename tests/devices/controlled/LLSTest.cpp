@@ -112,7 +112,8 @@ TEST_F(LLS, DataSetsByTimeModeAndCounter) {
   const Step steps[] = {{10, "Laden", 1, 0, true},  {20, "Laden", 1, 0, false}, {30, "Laden", 2, 0, false},
                         {40, "Laden", 0, 0, false}, {50, "Laden", 3, 0, true},  {0, "Laden", 1, 0, true},
                         {10, "Laden", 1, 0, false}, {20, "Lagern", 1, 0, true}, {30, "Lagern", 1, 8, true}};
-  TQXLLSBasic dev;
+  TQXLLSBasic driver;
+  IQXTelegramDecoder& dev = driver;
   uint32_t counter = 7;
   for (size_t i = 0; i < std::size(steps); ++i) {
     counter += steps[i].counterStep;

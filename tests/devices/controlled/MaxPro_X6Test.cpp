@@ -91,8 +91,10 @@ TEST_F(MaxPro, CounterStepsAndBadSetupCodes) {
     uint32_t counterStep;
     bool newSet;
   };
-  TQXMaxProX6 x6;
-  TQXMaxProX6Plus plus;
+  TQXMaxProX6 x6Driver;
+  IQXTelegramDecoder& x6 = x6Driver;
+  TQXMaxProX6Plus plusDriver;
+  IQXTelegramDecoder& plus = plusDriver;
   uint32_t counter = 10;
   const Step steps[] = {{1, true}, {2, false}, {0, false}, {3, true}, {static_cast<uint32_t>(-1), true}};
   for (size_t i = 0; i < std::size(steps); ++i) {
@@ -117,7 +119,7 @@ TEST_F(MaxPro, DeviceFilesAndBadBytes) {
     TQXReceiveHarness rx(c.code);
     EXPECT_STREQ(rx.Device().ClassName(), c.cls);
     EXPECT_EQ(rx.Device().ClusterSize, -128);
-    EXPECT_EQ(rx.Device().DatenelementeAnzahl(0), c.values);
+    EXPECT_EQ(rx.Decoder().DatenelementeAnzahl(0), c.values);
     std::mt19937 rng(c.code);
     const std::vector<Bytes> good = {X6Setup(23), X6Data(), PlusSetup("02"), PlusData()};
     for (int i = 0; i < 2000; ++i) {

@@ -102,7 +102,7 @@ TEST_F(MuchMore, DeviceFileAndBadBytes) {
   TQXReceiveHarness rx(84);
   EXPECT_STREQ(rx.Device().ClassName(), "TQXMuchMore_CTXD_V2");
   EXPECT_EQ(rx.Device().ClusterSize, -8);
-  EXPECT_EQ(rx.Device().DatenelementeAnzahl(0), 8);
+  EXPECT_EQ(rx.Decoder().DatenelementeAnzahl(0), 8);
   std::mt19937 rng(84);
   for (int i = 0; i < 3000; ++i) {
     Bytes chunk(rng() % 20, '\0');

@@ -123,7 +123,8 @@ TEST_F(CAC1, DataSetsPerChannelNamesAndDischargeSign) {
   EXPECT_EQ(sets2[0].records.size(), 3u);
 
   // A state change from 2 to 4 starts a new data set; the state line's own first record too.
-  TQXHeckmannMultiProfiCAC1 dev;
+  TQXHeckmannMultiProfiCAC1 driver;
+  IQXTelegramDecoder& dev = driver;
   auto rec = [](const StateLine& l, uint32_t k) { return Line(l) + Bytes(4, '\0') + Bytes{char(k), 0, 0, 0}; };
   EXPECT_TRUE(dev.DatensatzAenderung(rec({.state = 2}, 1), true));
   EXPECT_FALSE(dev.DatensatzAenderung(rec({.state = 2}, 2), false));

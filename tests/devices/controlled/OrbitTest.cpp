@@ -82,7 +82,8 @@ TEST_F(Orbit, DataSetsByLetterNumberAndCounter) {
     EXPECT_EQ(h.DataSets(0).size(), r.sets) << r.telegrams.back();
   }
   // A counter jump of 2 splits.
-  TQXOrbit d;
+  TQXOrbit driver;
+  IQXTelegramDecoder& d = driver;
   EXPECT_TRUE(d.DatensatzAenderung(MakeStoredRecord(Orb('N', 5), 0, 1), true));
   EXPECT_FALSE(d.DatensatzAenderung(MakeStoredRecord(Orb('N', 6), 0, 2), false));
   EXPECT_TRUE(d.DatensatzAenderung(MakeStoredRecord(Orb('N', 7), 0, 4), false));
@@ -119,7 +120,8 @@ TEST_F(Orbit, ChargeSumsLiveAndDrawn) {
 }
 
 TEST_F(Orbit, CurrentUnitSignWhenOneSetIsDrawn) {
-  TQXOrbit dev;
+  TQXOrbit driver;
+  IQXTelegramDecoder& dev = driver;
   struct Case {
     const char* unit;
     char sign;
@@ -161,7 +163,7 @@ TEST_F(Orbit, PocketladerTimesSetsAndCharge) {
   // Non-digits in the number fields are refused.
   Bytes bad = Pocket('N', 1);
   bad[4] = 'x';
-  EXPECT_FALSE(rx.Device().DatenGueltig(bad));
+  EXPECT_FALSE(rx.Decoder().DatenGueltig(bad));
 }
 
 TEST(OrbitRegistration, ClassesAndShippedFiles) {
@@ -174,7 +176,7 @@ TEST(OrbitRegistration, ClassesAndShippedFiles) {
     TQXReceiveHarness rx(c.code);
     EXPECT_STREQ(rx.Device().ClassName(), c.cls);
     EXPECT_EQ(rx.Device().ClusterSize, c.cluster);
-    EXPECT_EQ(rx.Device().DatenelementeAnzahl(0), 6);
+    EXPECT_EQ(rx.Decoder().DatenelementeAnzahl(0), 6);
   }
 }
 

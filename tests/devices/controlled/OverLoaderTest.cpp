@@ -52,7 +52,7 @@ TEST_F(OverLoader, LineDecodedNamedAndShown) {
   EXPECT_EQ(g.Cell(1, 12), "UNKNOWN : 9");
   EXPECT_EQ(rx.Records(0).size(), 1u);
   std::string name;
-  rx.Device().DatensatzName(f.Text(), name);
+  rx.Decoder().DatensatzName(f.Text(), name);
   EXPECT_EQ(name, "LiPo (Unknown Mode)");
 }
 
@@ -71,7 +71,8 @@ TEST_F(OverLoader, DataSetSplit) {
                         {{.number = "02", .battery = "0"}, 1, true},
                         {{.number = "02", .battery = "0", .mode = "7"}, 1, true},
                         {{.number = "02", .battery = "0", .mode = "7"}, 1, false}};
-  TQXOverLoader dev;
+  TQXOverLoader driver;
+  IQXTelegramDecoder& dev = driver;
   uint32_t counter = 3;
   for (size_t i = 0; i < std::size(steps); ++i) {
     counter += steps[i].counterStep;
@@ -80,7 +81,8 @@ TEST_F(OverLoader, DataSetSplit) {
 }
 
 TEST_F(OverLoader, DischargeSignGoesOnTheCurrentsUnit) {
-  TQXOverLoader dev;
+  TQXOverLoader driver;
+  IQXTelegramDecoder& dev = driver;
   struct Case {
     const char* mode;
     uint8_t all;
@@ -100,7 +102,8 @@ TEST_F(OverLoader, DischargeSignGoesOnTheCurrentsUnit) {
 }
 
 TEST_F(OverLoader, EnergyRestartsWithEachDrawnSet) {
-  TQXOverLoader dev;
+  TQXOverLoader driver;
+  IQXTelegramDecoder& dev = driver;
   std::vector<Bytes> recs;
   for (const char* v : {"10000", "12000", "14000"}) {
     Line l;
@@ -122,7 +125,7 @@ TEST_F(OverLoader, DeviceFilesAndBadBytes) {
     TQXReceiveHarness rx(code);
     EXPECT_STREQ(rx.Device().ClassName(), "TQXOverLoader");
     EXPECT_EQ(rx.Device().ClusterSize, 71);
-    EXPECT_EQ(rx.Device().DatenelementeAnzahl(0), 12);
+    EXPECT_EQ(rx.Decoder().DatenelementeAnzahl(0), 12);
     std::mt19937 rng(code);
     const Bytes good = Line{}.Text();
     for (int i = 0; i < 2000; ++i) {

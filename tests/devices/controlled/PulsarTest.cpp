@@ -46,7 +46,8 @@ TEST_F(Pulsar, LineIsNamedShownAndRecorded) {
   EXPECT_DOUBLE_EQ(rows[0][6], 12.3);
   EXPECT_EQ(rx.Live().LiveDatenGrid.Cell(1, 2), "+ 2 A");
 
-  TQXPulsar2 d;
+  TQXPulsar2 driver;
+  IQXTelegramDecoder& d = driver;
   EXPECT_FALSE(d.IsGraphicData(P2(1, 'e')));
   EXPECT_TRUE(d.DatenGueltig(P2(1, 'e')));
   std::string name;
@@ -93,7 +94,8 @@ TEST_F(Pulsar, TimeGoesOnWhenTheChargerStartsOverAndRedrawsAlike) {
 }
 
 TEST_F(Pulsar, CounterStepsSplit) {
-  TQXPulsar2 d;
+  TQXPulsar2 driver;
+  IQXTelegramDecoder& d = driver;
   const Bytes l = P2(10);
   EXPECT_TRUE(d.DatensatzAenderung(MakeStoredRecord(l, 0, 1), true));
   EXPECT_FALSE(d.DatensatzAenderung(MakeStoredRecord(l, 0, 3), false));
@@ -102,9 +104,11 @@ TEST_F(Pulsar, CounterStepsSplit) {
 }
 
 TEST_F(Pulsar, BadBytesNeitherCrashNorGrow) {
-  TQXPulsar2 d2;
+  TQXPulsar2 d2Driver;
+  IQXTelegramDecoder& d2 = d2Driver;
   FuzzDriver(d2, {P2(1), P2(5, 'd')}, 2000, 15);
-  TQXPulsar3 d3;
+  TQXPulsar3 d3Driver;
+  IQXTelegramDecoder& d3 = d3Driver;
   FuzzDriver(d3, {P3(1), P3(5, 'B')}, 2000, 16);
   TQXReceiveHarness rx(18);
   FeedGarbage(rx, {P2(1), P2(2)}, 17, kMaxRestBuffer);

@@ -44,7 +44,8 @@ TEST_F(Isl6, LinesAreFramedAsTheMainWindowDidBefore) {
 }
 
 TEST_F(Isl6, LineKindsByLengthAndLineEnds) {
-  TQXIsl6 d;
+  TQXIsl6 driver;
+  IQXTelegramDecoder& d = driver;
   const std::vector<std::pair<Bytes, bool>> cases = {
       {Line('1', 1, 12000, 1000), true},                // 24
       {Line('2', 1, 12000, 1000, ':', 'l', true), true},  // 28
@@ -130,7 +131,8 @@ TEST_F(Isl6, DataSetsSplitOnMessagesTimeRestartsAndCounterSteps) {
 
   // Counter steps: 2 keeps the set on channel 1, starts one on channel 2.
   for (uint8_t ch : {'1', '2'}) {
-    TQXIsl6 d;
+    TQXIsl6 driver;
+    IQXTelegramDecoder& d = driver;
     const Bytes l = Line(static_cast<char>(ch), 10, 12000, 1000);
     EXPECT_TRUE(d.DatensatzAenderung(MakeStoredRecord(l, 0, 1), true));
     EXPECT_EQ(d.DatensatzAenderung(MakeStoredRecord(l, 0, 3), false), ch == '2') << ch;
@@ -156,7 +158,8 @@ TEST_F(Isl6, FirstDataSetIsNotReplacedWithoutAPause) {
 }
 
 TEST_F(Isl6, BadBytesNeitherCrashNorGrow) {
-  TQXIsl6 d;
+  TQXIsl6 driver;
+  IQXTelegramDecoder& d = driver;
   FuzzDriver(d, {Line('1', 1, 12000, 1000), kA1, kA2, "2:0x012 1a850 01500:l \r\n"}, 2000, 7);
   TQXReceiveHarness rx(14);
   FeedGarbage(rx, {Line('1', 3, 12000, 1000), Line('2', 4, 11000, 800), kA1, kA2}, 11, kMaxRestBuffer);

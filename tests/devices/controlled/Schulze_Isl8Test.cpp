@@ -42,7 +42,8 @@ TEST_F(Isl8, LinesAndBlocksAreFramedAsTheMainWindowDidBefore) {
 }
 
 TEST_F(Isl8, LineKindsAndChannelRules) {
-  TQXIsl8 d;
+  TQXIsl8 driver;
+  IQXTelegramDecoder& d = driver;
   ASSERT_EQ(Line('1', 1, 1, 1).size(), 26u);
   ASSERT_EQ(Battery("Akku 2").size(), 51u);
   ASSERT_EQ(Block("A1 voll").size(), 128u);
@@ -91,7 +92,8 @@ TEST_F(Isl8, DataSetsSplitOnMessagesTimeRestartsAndCounterSteps) {
   EXPECT_EQ(sets[1].records.size(), 3u);
 
   for (char ch : {'1', '2', '3'}) {
-    TQXIsl8 d;
+    TQXIsl8 driver;
+    IQXTelegramDecoder& d = driver;
     const Bytes l = Line(ch, 10, 12000, 1000);
     EXPECT_TRUE(d.DatensatzAenderung(MakeStoredRecord(l, 0, 1), true));
     EXPECT_EQ(d.DatensatzAenderung(MakeStoredRecord(l, 0, 3), false), ch != '1') << ch;
@@ -119,7 +121,8 @@ TEST_F(Isl8, ChargeStepFollowsTheRecordedTimes) {
 }
 
 TEST_F(Isl8, DischargeSetShowsTheCurrentUnitWithMinus) {
-  TQXIsl8 d;
+  TQXIsl8 driver;
+  IQXTelegramDecoder& d = driver;
   TQXDataInfo info;
   info.WertVorgaben.resize(8);
   info.WertVorgaben[2].Einheit = "A";
@@ -138,7 +141,8 @@ TEST_F(Isl8, DischargeSetShowsTheCurrentUnitWithMinus) {
 }
 
 TEST_F(Isl8, BadBytesNeitherCrashNorGrow) {
-  TQXIsl8 d;
+  TQXIsl8 driver;
+  IQXTelegramDecoder& d = driver;
   FuzzDriver(d, {Line('1', 1, 12000, 1000), Block("A1 voll"), Battery("Akku 3"), "(A2) Akku_dran\r\n"}, 2000, 8);
   TQXReceiveHarness rx(15);
   FeedGarbage(rx, {Line('1', 3, 12000, 1000), Line('3', 4, 11000, 800, ':', 'L', " --"), Block("A2 leer")}, 12,

@@ -23,7 +23,8 @@ struct LipoCard : ControlledFixture {};
 }  // namespace
 
 TEST_F(LipoCard, AcceptedLengths) {
-  TQXLipoCard d;
+  TQXLipoCard driver;
+  IQXTelegramDecoder& d = driver;
   ASSERT_EQ(Line(1, 1, 1).size(), 26u);
   ASSERT_EQ(Line(1, 1, 1, "CCCV", true).size(), 66u);
   ASSERT_EQ(kAkkuAb.size(), 18u);
@@ -95,7 +96,8 @@ TEST_F(LipoCard, LineAfterAkkuAbAndCounterStepsStartSets) {
   ASSERT_EQ(sets.size(), 2u);
   EXPECT_EQ(sets[0].records.size(), 2u);
 
-  TQXLipoCard d;
+  TQXLipoCard driver;
+  IQXTelegramDecoder& d = driver;
   const Bytes l = Line(5, 4000, 1000);
   EXPECT_TRUE(d.DatensatzAenderung(MakeStoredRecord(l, 0, 1), true));
   EXPECT_FALSE(d.DatensatzAenderung(MakeStoredRecord(l, 0, 3), false));
@@ -103,7 +105,8 @@ TEST_F(LipoCard, LineAfterAkkuAbAndCounterStepsStartSets) {
 }
 
 TEST_F(LipoCard, BadBytesNeitherCrashNorGrow) {
-  TQXLipoCard d;
+  TQXLipoCard driver;
+  IQXTelegramDecoder& d = driver;
   FuzzDriver(d, {Line(1, 4000, 1000), Line(2, 4000, 1000, "CCCV", true), kAkkuAb}, 2000, 9);
   TQXReceiveHarness rx(16);
   FeedGarbage(rx, {Line(1, 4000, 1000), Line(2, 4000, 1000, "CCCV", true), kAkkuAb}, 13, kMaxRestBuffer);

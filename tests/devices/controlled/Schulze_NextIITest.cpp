@@ -37,7 +37,8 @@ TEST_F(NextII, LinesAreCutAtLineFeedsAndChecked) {
   rx.Feed(Bytes(5000, 'x'));
   EXPECT_LT(rx.Rest().size(), TQXSchulzeNextII::kLongestLine);
 
-  TQXSchulzeNextII d;
+  TQXSchulzeNextII driver;
+  IQXTelegramDecoder& d = driver;
   Bytes l98(96, ' ');
   l98[0] = '1';
   l98 += "\r\n";
@@ -81,7 +82,8 @@ TEST_F(NextII, DataLineIsDecodedNamedAndSplitPerChannel) {
   EXPECT_EQ(sets[0].records.size(), 2u);
   EXPECT_EQ(sets[0].name, "Entladen");
 
-  TQXSchulzeNextII d;
+  TQXSchulzeNextII driver;
+  IQXTelegramDecoder& d = driver;
   const Bytes l = Line('1', 5, 1, 1);
   EXPECT_TRUE(d.DatensatzAenderung(MakeStoredRecord(l, 0, 1), true));
   EXPECT_FALSE(d.DatensatzAenderung(MakeStoredRecord(l, 0, 3), false));
@@ -117,7 +119,8 @@ TEST_F(NextII, APauseOnOneOutputLeavesTheOtherAlone) {
 }
 
 TEST_F(NextII, BadBytesNeitherCrashNorGrow) {
-  TQXSchulzeNextII d;
+  TQXSchulzeNextII driver;
+  IQXTelegramDecoder& d = driver;
   FuzzDriver(d, {Line('1', 1, 12000, 1000, ':', 'L', 14), Line('2', 1, 12000, 1000)}, 2000, 10);
   TQXReceiveHarness rx(151);
   FeedGarbage(rx, {Line('1', 3, 12000, 1000, ':', 'L', 7), Line('2', 4, 11000, 800)}, 14,

@@ -104,9 +104,9 @@ TEST(EStationBC6Registration, EveryCodeHasTheClassAndAShippedFile) {
   for (uint8_t code : {46, 78, 94, 95, 103, 104, 109, 110, 124, 125, 126, 133, 134, 135, 139, 148, 150, 158}) {
     TQXReceiveHarness rx(code);
     EXPECT_STREQ(rx.Device().ClassName(), "TQXeStationBC6") << int(code);
-    EXPECT_EQ(rx.Device().DatenelementeAnzahl(0), 15);
+    EXPECT_EQ(rx.Decoder().DatenelementeAnzahl(0), 15);
     EXPECT_EQ(rx.Device().ClusterSize, -76) << int(code);
-    EXPECT_EQ(rx.Device().GetMaxKanal(), 0);
+    EXPECT_EQ(rx.Decoder().GetMaxKanal(), 0);
   }
 }
 

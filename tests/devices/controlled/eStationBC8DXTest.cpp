@@ -131,7 +131,8 @@ TEST_F(EStationBC8DX, PauseReplacementBelongsToTheDeviceAndRestartsPerDataSet) {
   const double want[] = {2.0, 2.1, 2.1, 2.1, 2.3, 2.4};
   for (size_t i = 0; i < rows.size(); ++i) EXPECT_NEAR(rows[i][2], want[i], 1e-9) << i;
   // Another device object's draw does not touch this one's counter; a redraw gives the same.
-  TQXeStationBC8DX other;
+  TQXeStationBC8DX driver;
+  IQXTelegramDecoder& other = driver;
   DrawRecords(other, {sets[0].records[2]});
   EXPECT_TRUE(SameRows(rows, rx.Draw(sets[0])));
 }
@@ -145,11 +146,11 @@ TEST(EStationBC8DXRegistration, CodesValuesChannelsAndShippedFiles) {
                        Case{170, 14, 0}}) {
     TQXReceiveHarness rx(c.code);
     EXPECT_STREQ(rx.Device().ClassName(), "TQXeStationBC8DX");
-    EXPECT_EQ(rx.Device().DatenelementeAnzahl(0), c.values) << int(c.code);
-    EXPECT_EQ(rx.Device().GetMaxKanal(), c.maxChannel) << int(c.code);
+    EXPECT_EQ(rx.Decoder().DatenelementeAnzahl(0), c.values) << int(c.code);
+    EXPECT_EQ(rx.Decoder().GetMaxKanal(), c.maxChannel) << int(c.code);
     EXPECT_EQ(rx.Device().ClusterSize, -112);
     // A one-channel twin files a telegram with block 2 active under channel 1.
-    EXPECT_LE(rx.Device().GetDatenKanal(Bc8({.status = 0x80}, {})), c.maxChannel);
+    EXPECT_LE(rx.Decoder().GetDatenKanal(Bc8({.status = 0x80}, {})), c.maxChannel);
   }
 }
 

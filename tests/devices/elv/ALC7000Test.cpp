@@ -298,7 +298,8 @@ TEST_F(ALC7000, DataSetsAndEnergy) {
       {rec(0, 1, 116, 5), false},   {rec(0, 1, 136, 8), true},  {rec(0, 1, 156, 9, 8), true},
       {rec(0, 1, 176, 7), true},    {rec(7, 1, 176, 7), false},
   };
-  TQXELV_ALC7000 d;
+  TQXELV_ALC7000 driver;
+  IQXTelegramDecoder& d = driver;
   for (size_t i = 0; i < steps.size(); ++i) EXPECT_EQ(d.DatensatzAenderung(steps[i].record, i == 0), steps[i].split) << i;
   std::string name;
   d.DatensatzName(rec(0, 4, 0, 0), name);

@@ -62,9 +62,9 @@ TEST_F(ALM, AnswersBecomeTelegramsOfTheirChannel) {
   EXPECT_EQ(rx.Records(0).size(), 1u);
   EXPECT_TRUE(rx.Rest().empty());
   // The 700x has one channel; the others two.
-  EXPECT_EQ(rx.Device().GetMaxKanal(), 1);
+  EXPECT_EQ(rx.Decoder().GetMaxKanal(), 1);
   TQXReceiveHarness one(85);
-  EXPECT_EQ(one.Device().GetMaxKanal(), 0);
+  EXPECT_EQ(one.Decoder().GetMaxKanal(), 0);
 }
 
 TEST_F(ALM, ValidityLoggingAndNames) {

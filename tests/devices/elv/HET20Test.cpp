@@ -133,7 +133,8 @@ TEST_F(HET20, DataSetRulesOnStoredRecords) {
       {rec(150, 7, 8), true},  // marker forces a set
       {rec(150, 5), true},   // counter ran back
   };
-  TQXELV_HET20 d;
+  TQXELV_HET20 driver;
+  IQXTelegramDecoder& d = driver;
   for (size_t i = 0; i < steps.size(); ++i) EXPECT_EQ(d.DatensatzAenderung(steps[i].record, i == 0), steps[i].split) << i;
 }
 

@@ -75,8 +75,8 @@ TEST_F(Udp40, BothOutputsBusySplitAndCvFastTexts) {
   EXPECT_EQ(rx.evaluated[0].substr(9, 2), "01");
   EXPECT_EQ(rx.evaluated[1].substr(9, 2), "00");
   EXPECT_EQ(rx.evaluated[1].substr(95, 2), "02");
-  EXPECT_EQ(rx.Device().GetDatenKanal(rx.evaluated[0]), 0);
-  EXPECT_EQ(rx.Device().GetDatenKanal(rx.evaluated[1]), 1);
+  EXPECT_EQ(rx.Decoder().GetDatenKanal(rx.evaluated[0]), 0);
+  EXPECT_EQ(rx.Decoder().GetDatenKanal(rx.evaluated[1]), 1);
   EXPECT_FALSE(UdpState().Kanal1Aktiv);
   EXPECT_TRUE(UdpState().Kanal2Aktiv);
 
@@ -157,7 +157,7 @@ TEST_F(Udp40, NamesValidityAndRecordingByStatus) {
   UdpState().Record_Finished_Mode = true;
   EXPECT_TRUE(dev.IsLogData(Tele40(fin, Out())));
   EXPECT_TRUE(dev.IsLogData(Tele40(Out(), fin2)));
-  EXPECT_TRUE(dev.HasToolbox());
+  EXPECT_TRUE(dev.Constants.HasToolbox);
   EXPECT_EQ(dev.DatenelementeAnzahl(0), 22);
   EXPECT_EQ(dev.DatenelementeAnzahl(1), 12);
   // A 146-character telegram is framed on a 40 but fails validity.

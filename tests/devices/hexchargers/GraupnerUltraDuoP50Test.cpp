@@ -78,8 +78,8 @@ TEST_F(Udp50, BothOutputsBusySplitIntoTwoTelegrams) {
   EXPECT_EQ(rx.evaluated[0].substr(9, 2), "01");
   EXPECT_EQ(rx.evaluated[1].substr(9, 2), "00");
   EXPECT_EQ(rx.evaluated[1].substr(67, 2), "01");
-  EXPECT_EQ(rx.Device().GetDatenKanal(rx.evaluated[0]), 0);
-  EXPECT_EQ(rx.Device().GetDatenKanal(rx.evaluated[1]), 1);
+  EXPECT_EQ(rx.Decoder().GetDatenKanal(rx.evaluated[0]), 0);
+  EXPECT_EQ(rx.Decoder().GetDatenKanal(rx.evaluated[1]), 1);
   EXPECT_FALSE(UdpState().Kanal1Aktiv);
   EXPECT_TRUE(UdpState().Kanal2Aktiv);
   EXPECT_TRUE(rx.Rest().empty());
@@ -112,7 +112,7 @@ TEST_F(Udp50, LinkModeIsOneTelegramOnKanal3) {
   QXState().ShownChannel = 2;
   rx.Feed(Udp(Charging(9), Charging(9, 11000, 1000)));
   ASSERT_EQ(rx.evaluated.size(), 1u);
-  EXPECT_EQ(rx.Device().GetDatenKanal(rx.evaluated[0]), 2);
+  EXPECT_EQ(rx.Decoder().GetDatenKanal(rx.evaluated[0]), 2);
   EXPECT_EQ(rx.Records(0).size(), 0u);
   ASSERT_EQ(rx.DataSets(2).size(), 1u);
   EXPECT_EQ(rx.DataSets(2)[0].name, "Charge mode - CV-LINK");
@@ -204,7 +204,7 @@ TEST_F(Udp50, Type144ShiftsTheFields) {
   EXPECT_EQ(rx.Records(1).size(), 1u);
   EXPECT_EQ(GridValue(rx, "Spannung"), "12.000 V");
   // A 126-character telegram frames on a 60 but is not valid there.
-  EXPECT_FALSE(rx.Device().DatenGueltig(Udp(Charging(1), Out())));
+  EXPECT_FALSE(rx.Decoder().DatenGueltig(Udp(Charging(1), Out())));
 }
 
 TEST_F(Udp50, DataSetSplitByCounterStatusCycleAndMarker) {

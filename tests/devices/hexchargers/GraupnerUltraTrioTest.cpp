@@ -44,9 +44,9 @@ TEST_F(UltraTrio, OneTelegramPerBusyOutputInOrder) {
       for (size_t i = 0; i < c.channels.size(); ++i) {
         const Bytes& t = rx.evaluated[i];
         EXPECT_EQ(t.size(), static_cast<size_t>(l.length));
-        EXPECT_EQ(rx.Device().GetDatenKanal(t), c.channels[i]);
-        EXPECT_TRUE(rx.Device().DatenGueltig(t));
-        EXPECT_TRUE(rx.Device().IsLogData(t));
+        EXPECT_EQ(rx.Decoder().GetDatenKanal(t), c.channels[i]);
+        EXPECT_TRUE(rx.Decoder().DatenGueltig(t));
+        EXPECT_TRUE(rx.Decoder().IsLogData(t));
         // Exactly one busy output is left in each copy.
         int busy = 0;
         for (int pos : {10, l.s2, l.s3}) {

@@ -35,7 +35,7 @@ TEST_F(Ultramat16, ValidityRecordingAndNames) {
     rx.Feed(t);
     ASSERT_EQ(rx.DataSets(0).size(), 1u) << int(type);
     EXPECT_EQ(rx.DataSets(0)[0].name, "Laden - Zyklus : 2");
-    EXPECT_EQ(rx.Device().DatenelementeAnzahl(3), e ? 19 : 13);
+    EXPECT_EQ(rx.Decoder().DatenelementeAnzahl(3), e ? 19 : 13);
     // A chunk one character short or long is refused.
     rx.Feed(t.substr(0, t.size() - 1));
     rx.Feed(t + "0");
@@ -53,12 +53,12 @@ TEST_F(Ultramat16, ValidityRecordingAndNames) {
   for (const Case& c : {Case{"03", false, "Pause : 3"}, Case{"00", false, "kein Betrieb : 0"}, Case{"05", false, "Fehler : 5"},
                         Case{"07", true, " : 7"}, Case{"02", true, "Entladen : 2"}}) {
     const Bytes t = Ultramat(false, c.status, "00");
-    EXPECT_EQ(rx.Device().IsLogData(t), c.recorded) << c.status;
+    EXPECT_EQ(rx.Decoder().IsLogData(t), c.recorded) << c.status;
     rx.Feed(t);
     EXPECT_EQ(GridValue(rx, "Status"), c.row);
   }
   std::string name;
-  rx.Device().DatensatzName(MakeStoredRecord(Ultramat(false, "07", "03"), 0, 1), name);
+  rx.Decoder().DatensatzName(MakeStoredRecord(Ultramat(false, "07", "03"), 0, 1), name);
   EXPECT_EQ(name, " - Zyklus : 3");
 }
 

@@ -158,7 +158,7 @@ TEST_F(Hyperion, ChannelDecisionSplitAndCounters) {
     ASSERT_EQ(rx.evaluated.size(), c.channels.size()) << int(c.type);
     for (size_t i = 0; i < c.channels.size(); ++i) {
       EXPECT_EQ(rx.evaluated[i].substr(0, 6), c.prefixes[i]) << int(c.type) << " " << i;
-      EXPECT_EQ(rx.Device().GetDatenKanal(rx.evaluated[i]), c.channels[i]) << int(c.type) << " " << i;
+      EXPECT_EQ(rx.Decoder().GetDatenKanal(rx.evaluated[i]), c.channels[i]) << int(c.type) << " " << i;
     }
     EXPECT_TRUE(rx.Rest().empty());
   }
@@ -179,7 +179,7 @@ TEST_F(Hyperion, Type77ExchangesTheBlocksValuesTscAndResistance) {
   // Layout 4 on a 77: the first block busy is channel 2 and shows the first block's values.
   rx.Feed(Layout4(false, "0001", "0001").t);
   ASSERT_EQ(rx.evaluated.size(), 1u);
-  EXPECT_EQ(rx.Device().GetDatenKanal(rx.evaluated[0]), 1);
+  EXPECT_EQ(rx.Decoder().GetDatenKanal(rx.evaluated[0]), 1);
   EXPECT_EQ(GridValue(rx, "Spannung"), "12.000 V");
   EXPECT_EQ(GridValue(rx, "TSC Ladung"), "85 ");
   ASSERT_EQ(rx.DataSets(1).size(), 1u);
@@ -235,7 +235,7 @@ TEST_F(Hyperion, BadInputNeitherCrashesNorGrows) {
     // A stored record without the counter prefix draws nothing.
     LiveDisplays live;
     TQXValues values{};
-    rx.Device().KonvertierenGeratedaten(false, true, Layout4(f, "0001", "0001").t + "12345678", 0, 1, 1000, live,
+    rx.Decoder().KonvertierenGeratedaten(false, true, Layout4(f, "0001", "0001").t + "12345678", 0, 1, 1000, live,
                                         values);
     EXPECT_FALSE(values[1].Valid);
   }

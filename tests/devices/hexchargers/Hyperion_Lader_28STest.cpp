@@ -68,8 +68,8 @@ TEST_F(Hyperion28S, SplitCountersAndChannels) {
   ASSERT_EQ(rx.evaluated.size(), 2u);
   EXPECT_EQ(rx.evaluated[0].substr(153, 4), "0000");
   EXPECT_EQ(rx.evaluated[1].substr(33, 4), "0000");
-  EXPECT_EQ(rx.Device().GetDatenKanal(rx.evaluated[0]), 0);
-  EXPECT_EQ(rx.Device().GetDatenKanal(rx.evaluated[1]), 1);
+  EXPECT_EQ(rx.Decoder().GetDatenKanal(rx.evaluated[0]), 0);
+  EXPECT_EQ(rx.Decoder().GetDatenKanal(rx.evaluated[1]), 1);
   // Each is numbered with the counter of the channel it is filed under.
   host.Advance(1000);
   rx.Feed(H28("0001", "0001", "0001", "0001"));
@@ -78,7 +78,7 @@ TEST_F(Hyperion28S, SplitCountersAndChannels) {
   // SYNC: one telegram, "Kanal 3".
   rx.Feed(H28("0001", "0004", "0001", "0004"));
   ASSERT_EQ(rx.evaluated.size(), 5u);
-  EXPECT_EQ(rx.Device().GetDatenKanal(rx.evaluated[4]), 2);
+  EXPECT_EQ(rx.Decoder().GetDatenKanal(rx.evaluated[4]), 2);
   // Stray text in front costs only itself.
   rx.Feed("abc\rxyz" + H28("0005", "0000"));
   ASSERT_EQ(rx.evaluated.size(), 6u);

@@ -47,8 +47,8 @@ TEST_F(Hyperion6S, VariantsReceiveTimeAndStrayText) {
   // FF, 51 characters and CR is no telegram.
   HexTele odd(53);
   odd.Put(2, "01").Put(8, "02");
-  EXPECT_FALSE(rx.Device().DatenGueltig(odd.t + "1.5"));
-  EXPECT_TRUE(rx.Device().DatenGueltig(BiPower("01", "02", true) + "1.5"));
+  EXPECT_FALSE(rx.Decoder().DatenGueltig(odd.t + "1.5"));
+  EXPECT_TRUE(rx.Decoder().DatenGueltig(BiPower("01", "02", true) + "1.5"));
 }
 
 TEST_F(Hyperion6S, ModesNamesAndDataSets) {
@@ -64,16 +64,16 @@ TEST_F(Hyperion6S, ModesNamesAndDataSets) {
     EXPECT_EQ(TQXHyperion_Lader_6S::GetModus(BiPower(c.a, c.b, true)), c.mode);
     TQXReceiveHarness rx(73);
     std::string name;
-    rx.Device().DatensatzName(MakeStoredRecord(t + "1.5", 0, 1), name);
+    rx.Decoder().DatensatzName(MakeStoredRecord(t + "1.5", 0, 1), name);
     EXPECT_EQ(name, c.name);
-    EXPECT_EQ(rx.Device().IsLogData(t), c.mode == 1 || c.mode == 2);
+    EXPECT_EQ(rx.Decoder().IsLogData(t), c.mode == 1 || c.mode == 2);
   }
   TQXReceiveHarness rx(73);
   const Bytes t = BiPower("01", "02") + "1.5";
   const uint32_t counters[] = {10, 11, 11, 13};
   const bool expected[] = {true, false, false, true};
-  for (int i = 0; i < 4; ++i) EXPECT_EQ(rx.Device().DatensatzAenderung(MakeStoredRecord(t, 0, counters[i]), i == 0), expected[i]);
-  EXPECT_TRUE(rx.Device().DatensatzAenderung(MakeStoredRecord(BiPower("02", "02") + "1.5", 0, 14), false));
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(rx.Decoder().DatensatzAenderung(MakeStoredRecord(t, 0, counters[i]), i == 0), expected[i]);
+  EXPECT_TRUE(rx.Decoder().DatensatzAenderung(MakeStoredRecord(BiPower("02", "02") + "1.5", 0, 14), false));
 }
 
 TEST_F(Hyperion6S, LiveGridAndEnergy) {

@@ -38,7 +38,7 @@ TEST_F(L702B, BothOutputsSplitNamesAndLiveTexts) {
     EXPECT_EQ(rx.evaluated[0].substr(65, 2), "00");
     EXPECT_EQ(rx.evaluated[1].substr(7, 2), "00");
     EXPECT_EQ(rx.evaluated[1].substr(65, 2), "05");
-    EXPECT_EQ(rx.Device().GetDatenKanal(rx.evaluated[1]), 1);
+    EXPECT_EQ(rx.Decoder().GetDatenKanal(rx.evaluated[1]), 1);
     EXPECT_EQ(GridValue(rx, "Modus"), "harge mode : 1");
     EXPECT_EQ(GridValue(rx, "Status"), "Reflex charge : 3");
     EXPECT_EQ(GridValue(rx, "Temperatur"), "-25.0 F");

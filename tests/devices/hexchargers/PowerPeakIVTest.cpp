@@ -36,7 +36,7 @@ TEST_F(PowerPeakIV, BothOutputsSplitWithTheirOwnCounters) {
   for (const Bytes& t : rx.evaluated) {
     EXPECT_EQ(t.size(), 120u);
     EXPECT_EQ(t.substr(0, 6), "     1");
-    EXPECT_TRUE(rx.Device().DatenGueltig(t));
+    EXPECT_TRUE(rx.Decoder().DatenGueltig(t));
   }
   EXPECT_EQ(rx.evaluated[0].substr(39, 2), "00");
   EXPECT_EQ(rx.evaluated[1].substr(13, 2), "00");
@@ -56,7 +56,7 @@ TEST_F(PowerPeakIV, BothOutputsSplitWithTheirOwnCounters) {
     rx.Feed(PP4(c.s1, "00", c.s2));
     ASSERT_EQ(rx.evaluated.size() - before, static_cast<size_t>(c.count)) << c.s1 << c.s2;
     if (c.count) {
-      EXPECT_EQ(rx.Device().GetDatenKanal(rx.evaluated.back()), c.channel);
+      EXPECT_EQ(rx.Decoder().GetDatenKanal(rx.evaluated.back()), c.channel);
     }
   }
 }

@@ -48,7 +48,7 @@ TEST_F(B6EQ, ModesProgramsAndNames) {
     EXPECT_EQ(GridValue(rx, "Status"), c.programText);
     EXPECT_EQ(rx.Records(0).size(), c.recorded ? 1u : 0u);
     std::string name;
-    rx.Device().DatensatzName(MakeStoredRecord(B6(c.mode, c.program), 0, 1), name);
+    rx.Decoder().DatensatzName(MakeStoredRecord(B6(c.mode, c.program), 0, 1), name);
     EXPECT_EQ(name, c.name);
   }
 }
@@ -72,12 +72,12 @@ TEST_F(B6EQ, TemperatureEnergyAndLiveGrid) {
   // The grid shows the stored energy value, in kWh.
   LiveDisplays live;
   TQXValues values{};
-  rx.Device().KonvertierenGeratedaten(true, false, B6("01", "00"), -1, 1, 1000, live, values);
+  rx.Decoder().KonvertierenGeratedaten(true, false, B6("01", "00"), -1, 1, 1000, live, values);
   EXPECT_EQ(live.LiveDatenGrid.Cell(1, 4), " 0.00 kWh");
   // Another channel shown: gauges and digits follow, grid and bars stay.
   QXState().ShownChannel = 1;
   LiveDisplays other;
-  rx.Device().KonvertierenGeratedaten(true, false, B6("01", "00"), -1, 1, 1000, other, values);
+  rx.Decoder().KonvertierenGeratedaten(true, false, B6("01", "00"), -1, 1, 1000, other, values);
   EXPECT_EQ(other.LiveDatenGrid.RowCount(), LiveDisplays().LiveDatenGrid.RowCount());
   EXPECT_TRUE(other.LipoZellanzeige.Values.empty());
   EXPECT_EQ(other.LCDText(1).Text, "12.000 V");

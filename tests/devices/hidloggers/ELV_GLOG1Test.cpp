@@ -289,6 +289,7 @@ TEST_F(GLOG1Fixture, BadReportsAreDropped) {
     rx->Feed(r);
   }
   EXPECT_TRUE(rx->Rest().empty());
-  TQXELV_GLOG1 d;
+  TQXELV_GLOG1 driver;
+  IQXTelegramDecoder& d = driver;
   FuzzDriver(d, {Data({Sample(0, 1, 2, 3), kEmpty, Sample(2, -4, 5, -6)}), WithCalibration(0xA8, {})}, 1000, 5);
 }

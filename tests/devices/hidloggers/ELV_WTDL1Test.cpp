@@ -175,6 +175,7 @@ TEST_F(WTDL1Fixture, ConfirmationsAndBadReports) {
     rx->Feed(r);
   }
   EXPECT_TRUE(rx->Rest().empty());
-  TQXELV_WTDL1 d;
+  TQXELV_WTDL1 driver;
+  IQXTelegramDecoder& d = driver;
   FuzzDriver(d, {"$;40614.43;25.500;\r\n"}, 1000, 3);
 }

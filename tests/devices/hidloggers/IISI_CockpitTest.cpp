@@ -200,6 +200,7 @@ TEST_F(IISIFixture, BadReportsAreDroppedAndLargeCountsBounded) {
   tb->Send();
   rx->Feed(QueryAnswer(0xFFFFFFFFu));
   EXPECT_LE(dev->reports.size(), 32770u);
-  TQXIISI_Cockpit d;
+  TQXIISI_Cockpit driver;
+  IQXTelegramDecoder& d = driver;
   FuzzDriver(d, {Header(1, "ABCD", 1, 1), B({0x80, 0, 0, 1, 2, 3, 4, 5})}, 1000, 3);
 }

@@ -71,7 +71,8 @@ TEST_F(CellLogFixture, LinesAreCutFromAnyChunkingAndJunkIsDropped) {
 }
 
 TEST_F(CellLogFixture, ValidityWithItsReasons) {
-  TQXJunsi_CellLog_8S d;
+  TQXJunsi_CellLog_8S driver;
+  IQXTelegramDecoder& d = driver;
   struct Case {
     Bytes telegram;
     bool valid;

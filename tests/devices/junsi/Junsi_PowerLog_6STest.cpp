@@ -110,6 +110,7 @@ TEST_F(PowerLogFixture, OnlyWholeReportsAreTaken) {
   EXPECT_TRUE(rx.Records(0).empty());
   rx.Feed(good);
   EXPECT_EQ(rx.Records(0).size(), 1u);
-  TQXJunsi_PowerLog_6S d;
+  TQXJunsi_PowerLog_6S driver;
+  IQXTelegramDecoder& d = driver;
   FuzzDriver(d, {good, StartWithInterval(500), BulkEnd()}, 2000, 11);
 }

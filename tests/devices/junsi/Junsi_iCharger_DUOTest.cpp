@@ -211,6 +211,7 @@ TEST_F(DuoFixture, BadChunksAreDroppedWithoutHarm) {
   rx.Feed(good);
   EXPECT_EQ(rx.Records(0).size(), 1u);
 
-  TQXJunsi_iCharger_4010DUO dev;
+  TQXJunsi_iCharger_4010DUO driver;
+  IQXTelegramDecoder& dev = driver;
   FuzzDriver(dev, {good, BulkStart(), Line("$1;1;0;1;0;150;12000;8400;0;250;0;1;2;3;4;5;6;7;8;9;10")}, 2000, 7);
 }

@@ -76,7 +76,8 @@ TEST_F(BSeriesFixture, CounterPerModelAndSplitOnPause) {
 }
 
 TEST_F(BSeriesFixture, ValidityAndRecording) {
-  TQXiCharger206b d;
+  TQXiCharger206b driver;
+  IQXTelegramDecoder& d = driver;
   const Bytes good = "     2;" + BLine(6);
   EXPECT_TRUE(d.DatenGueltig(good));
   struct Case {
@@ -148,6 +149,7 @@ TEST_F(BSeriesFixture, JunkLinesDoNotStopReception) {
   }
   rx.Feed("\n" + BLine(6));
   EXPECT_EQ(rx.Records(0).size(), 2u);
-  TQXiCharger1010bPlus d;
+  TQXiCharger1010bPlus driver;
+  IQXTelegramDecoder& d = driver;
   FuzzDriver(d, {"     2;" + BLine(10), "     2;$startbulk\r\n"}, 2000, 13);
 }

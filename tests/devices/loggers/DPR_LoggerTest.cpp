@@ -442,7 +442,8 @@ TEST(DPRDriver, DecodesRecordsOfBothVersions) {
 }
 
 TEST(DPRDriver, DataSetSplit) {
-  TQXDPR_V1 d;
+  TQXDPR_V1 driver;
+  IQXTelegramDecoder& d = driver;
   struct Step {
     Bytes t;
     uint32_t marker, k;

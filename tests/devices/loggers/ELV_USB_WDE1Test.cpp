@@ -49,8 +49,8 @@ TEST_F(WDE1, CounterDifferenceAndRateHistory) {
 TEST_F(WDE1, RainValuesLiveAndPerDataSet) {
   host.now = std::floor(kDay0) + (6 * 60 + 58) * kMin;  // 06:58
   TQXReceiveHarness rx(91);
-  EXPECT_EQ(rx.Device().DatenelementeAnzahl(0), 24);
-  EXPECT_EQ(rx.Device().DatenelementeAnzahl(1), rx.Driver<TQXTelemask>().TQXTelemask::DatenelementeAnzahl(1));
+  EXPECT_EQ(rx.Decoder().DatenelementeAnzahl(0), 24);
+  EXPECT_EQ(rx.Decoder().DatenelementeAnzahl(1), rx.Driver<TQXTelemask>().TQXTelemask::DatenelementeAnzahl(1));
   const int counters[] = {4090, 4094, 5, 9, 12};
   for (int c : counters) {
     rx.Feed(Line(std::to_string(c)));

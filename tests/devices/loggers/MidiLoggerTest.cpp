@@ -57,7 +57,7 @@ TEST_F(MidiLogger, ScaledValuesAndTimeBasePerDataSet) {
   }
   LiveDisplays panel;
   TQXValues values{};
-  rx.Device().KonvertierenGeratedaten(false, true, D(1, 0, "12000", "-2500"), 0, 1, 1000, panel, values);
+  rx.Decoder().KonvertierenGeratedaten(false, true, D(1, 0, "12000", "-2500"), 0, 1, 1000, panel, values);
   EXPECT_EQ(panel.FloatPanel.Text, "12.000 V\r\n-2.500 A\r\n-0 mAh");
 }
 

@@ -59,7 +59,7 @@ TEST_F(MikroKopter, PayloadGroupsAndSignedWords) {
 TEST_F(MikroKopter, FramesCutAtCrAndRecordedWhenDebugData) {
   TQXReceiveHarness rx(60);
   EXPECT_EQ(rx.Device().ClusterSize, -94);
-  EXPECT_EQ(rx.Device().DatenelementeAnzahl(0), 33);
+  EXPECT_EQ(rx.Decoder().DatenelementeAnzahl(0), 33);
   const Bytes d16 = Frame('D', Ramp(16, 1));
   const Bytes d32 = Frame('D', Ramp(32, -16), true);
   // Split inside a frame and glued to the next one.

@@ -20,7 +20,7 @@ using MiniLogger = FakeClockFixture;
 
 TEST_F(MiniLogger, DecodesFieldsAndSumsPerDataSet) {
   TQXReceiveHarness rx(61);
-  EXPECT_EQ(rx.Device().DatenelementeAnzahl(0), 11);
+  EXPECT_EQ(rx.Decoder().DatenelementeAnzahl(0), 11);
   const Bytes a = Line(7), b = Line(8, 342, "1,5", 0);
   rx.Feed(a.substr(0, 10));
   rx.Feed(a.substr(10) + b.substr(0, 5));
@@ -54,7 +54,7 @@ TEST_F(MiniLogger, FormTest) {
     bool valid;
   } cases[] = {{Line(3), true},        {"$1;1;;;;;\r\n", false},  {"$1;1;0;5;5\r\n", false},
                {"$2;1;3;4\r\n", false}, {"$1;1;3;4\n", false},      {"1;1;3;4\r\n", false}};
-  for (const Case& c : cases) EXPECT_EQ(rx.Device().DatenGueltig(c.line), c.valid) << c.line;
+  for (const Case& c : cases) EXPECT_EQ(rx.Decoder().DatenGueltig(c.line), c.valid) << c.line;
 }
 
 TEST_F(MiniLogger, NewDataSetWhenLoggerTimeFallsBackToOne) {

@@ -48,11 +48,11 @@ TEST_F(FlightRecorder, SetupNamesDataAndPositions) {
   EXPECT_NEAR(rows[1][18], -11.516667, 1e-6);
   EXPECT_DOUBLE_EQ(rows[1][19], 545.4);
   EXPECT_DOUBLE_EQ(rows[1][0], 12.5);  // the time of the data line before
-  EXPECT_EQ(rx.Device().GetGPSSeriesIndex(3), 18);
+  EXPECT_EQ(rx.Device().Constants.GPSSeriesIndex[3], 18);
   TQXDataInfo info;
   {
     TQXDataSetInWorkScope scope(*ChannelStream(0), 1);
-    rx.Device().DataLabels(info, Bytes(), 0);
+    rx.Decoder().DataLabels(info, Bytes(), 0);
   }
   EXPECT_EQ(info.WertVorgaben[2].Name, "1 MLink [Speed]");
   EXPECT_EQ(info.WertVorgaben[3].Name, "N/A");

@@ -327,7 +327,8 @@ TEST_F(NmeaFixture, GarbageAndOverlongInputStayBounded) {
 }
 
 TEST_F(NmeaFixture, EverySentenceMustCarryItsChecksum) {
-  TQXGPS_NMEA dev;
+  TQXGPS_NMEA driver;
+  IQXTelegramDecoder& dev = driver;
   EXPECT_TRUE(dev.DatenGueltig(Rmc("225446") + Gga() + Gsa()));
   std::string bad = Gga();
   bad[10] = '9';
@@ -340,7 +341,8 @@ TEST_F(NmeaFixture, EverySentenceMustCarryItsChecksum) {
 }
 
 TEST_F(NmeaFixture, OnlyFixesWithStatusAAreRecorded) {
-  TQXGPS_NMEA dev;
+  TQXGPS_NMEA driver;
+  IQXTelegramDecoder& dev = driver;
   EXPECT_TRUE(dev.IsLogData(Rmc("225446", "A") + Gga()));
   EXPECT_FALSE(dev.IsLogData(Rmc("225446", "V") + Gga()));
   EXPECT_FALSE(dev.IsLogData(Rmc("225446", "AA")));
@@ -419,7 +421,8 @@ TEST_F(NmeaFixture, DecodingIntoValuesAndTheLiveGrid) {
 
 TEST_F(NmeaFixture, TheStoredRecordsTrailerIsNotReadAsASentence) {
   // A counter whose bytes read "GGA" must not overwrite the altitude.
-  TQXGPS_NMEA dev;
+  TQXGPS_NMEA driver;
+  IQXTelegramDecoder& dev = driver;
   LiveDisplays live;
   TQXValues values{};
   const uint32_t counter = 0x00414747;  // bytes 47 47 41 00
@@ -429,15 +432,13 @@ TEST_F(NmeaFixture, TheStoredRecordsTrailerIsNotReadAsASentence) {
 }
 
 TEST_F(NmeaFixture, GpsSeriesAndFactory) {
-  TQXGPS_NMEA dev;
-  EXPECT_TRUE(dev.HasGPSData());
-  EXPECT_TRUE(dev.CanImportGeraetedaten());
-  EXPECT_FALSE(dev.HasToolbox());
-  EXPECT_EQ(dev.GetGPSSeriesIndex(0), 1);
-  EXPECT_EQ(dev.GetGPSSeriesIndex(1), 0);
-  EXPECT_EQ(dev.GetGPSSeriesIndex(2), 4);
-  EXPECT_EQ(dev.GetGPSSeriesIndex(3), 3);
-  EXPECT_EQ(dev.GetGPSSeriesIndex(4), -1);
+  RegisterLoggerDevices();
+  ASSERT_NE(DriverDescriptor(141), nullptr);
+  const TQXDriverConstants& c = DriverDescriptor(141)->Constants;
+  EXPECT_TRUE(c.HasGPSData);
+  EXPECT_TRUE(c.CanImportGeraetedaten);
+  EXPECT_FALSE(c.HasToolbox);
+  EXPECT_EQ(c.GPSSeriesIndex, (std::array<int32_t, 4>{1, 0, 4, 3}));  // longitude, latitude, altitude, speed
 
   RegisterLoggerDevices();
   RegisterLoggerDevices();

@@ -244,7 +244,7 @@ TEST(PicolarioDriver, AltitudeByUnitModeAndDataSet) {
     TQXValues v{};
     {
       const TQXDataSetInWorkScope w(s, 0);
-      rx.Device().KonvertierenGeratedaten(false, true, sets[0].records[0], 0, 1, 50, live, v);
+      rx.Decoder().KonvertierenGeratedaten(false, true, sets[0].records[0], 0, 1, 50, live, v);
     }
     const std::string panel = live.FloatPanel.Text;
     EXPECT_NE(panel.find(c.unit == 3 ? " Fuß" : c.unit == 1 ? " km" : " m"), std::string::npos) << panel;
@@ -287,7 +287,8 @@ TEST(PicolarioDriver, ClimbPointsAtTheCentreOfTheirWindow) {
 }
 
 TEST(PicolarioDriver, BadInputNeverCrashes) {
-  TQXPicolario d;
+  TQXPicolario driver;
+  IQXTelegramDecoder& d = driver;
   FuzzDriver(d, {Hex({0x64, 0x00, 0x5A, 0x80}), Hex({0xFF, 0xFF, 0xFF, 0x00})}, 3000, 19);
   PicoRig r;
   r.tb->View().Aufzeichnungen = 3;

@@ -19,7 +19,7 @@ using SMGps = FakeClockFixture;
 
 TEST_F(SMGps, FixValuesAndHasValueFlags) {
   TQXReceiveHarness rx(142);
-  EXPECT_EQ(rx.Device().DatenelementeAnzahl(0), 41);
+  EXPECT_EQ(rx.Decoder().DatenelementeAnzahl(0), 41);
   const std::string fix1 = Rmc("120000") + Gga("120000") + S("GPSMGPS,1,2,3,4,5,6") +
                            S("GPUNILOG,11.5,2,3,4,5,6,7,---,9") + S("MLINK,05: -.- V,06: 3.5 A,12: -,- %");
   // Another sentence's fields in the same chunk name no unit.

@@ -40,7 +40,7 @@ using UniLog2 = FakeClockFixture;
 
 TEST_F(UniLog2, LinesValuesAndTime) {
   TQXReceiveHarness rx(171);
-  EXPECT_EQ(rx.Device().DatenelementeAnzahl(0), 39);
+  EXPECT_EQ(rx.Decoder().DatenelementeAnzahl(0), 39);
   const std::string mlink = S("MLINK,05: 3.5 V,12: -,- %");
   // Junk in front, a whole data line, the beginning of an M-Link line.
   rx.Feed("xy" + Data() + mlink.substr(0, 9));

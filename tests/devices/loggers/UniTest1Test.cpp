@@ -43,7 +43,7 @@ TEST_F(UniTest1, LinesWithoutBlanksAreShownNotRecorded) {
   rx.Feed(Line(12, 5));
   rx.Feed("12.34x05.67 012345\r\n");
   EXPECT_EQ(rx.Records(0).size(), 1u);
-  EXPECT_FALSE(rx.Device().DatenGueltig("    42 12.34 05.67 012345\n\r"));
+  EXPECT_FALSE(rx.Decoder().DatenGueltig("    42 12.34 05.67 012345\n\r"));
 }
 
 TEST_F(UniTest1, MeasuringPausesRepeatTheValuesBefore) {

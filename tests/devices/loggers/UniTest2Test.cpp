@@ -261,7 +261,8 @@ TEST(UniTest2Driver, HeaderAndDataSetSplit) {
   EXPECT_EQ(torque, "-1");
   EXPECT_DOUBLE_EQ(rows[1][8], 20.0);  // the same data set's scale read as torque
 
-  TQXUniTestII d;
+  TQXUniTestII driver;
+  IQXTelegramDecoder& d = driver;
   struct Step {
     int number;
     uint32_t k;
@@ -278,7 +279,8 @@ TEST(UniTest2Driver, HeaderAndDataSetSplit) {
 }
 
 TEST(UniTest2Driver, BadInputNeverCrashes) {
-  TQXUniTestII d;
+  TQXUniTestII driver;
+  IQXTelegramDecoder& d = driver;
   FuzzDriver(d, {UT2Rec().Make(), Line("12.5", 3)}, 3000, 11);
   UT2Rig r;
   r.memory.assign(5, Bytes(21, '\x7F'));

@@ -46,7 +46,7 @@ TEST_F(DataVario, ScalingByPositionAndType) {
     EXPECT_NEAR(rows[0][9], 48.20576, 1e-9);
     EXPECT_DOUBLE_EQ(rows[0][12], 5.0);
   }
-  EXPECT_EQ(TQXReceiveHarness(107).Device().GetGPSSeriesIndex(3), 10);
+  EXPECT_EQ(TQXReceiveHarness(107).Device().Constants.GPSSeriesIndex[3], 10);
 }
 
 // The big digits show values 1 to 3; a value the line leaves empty keeps its digit's last text,
@@ -82,10 +82,10 @@ TEST_F(DataVario, LinesStartLinesAndSets) {
   rx.Feed(Line(1, "0,5", M()));               // time going back: new set
   rx.Feed(Line(1, "1", M(), '2'));            // channel 2: valid, not recorded
   rx.Feed(Line(1, "2", M(), '1', "5"));       // checksum field "5": invalid
-  EXPECT_FALSE(rx.Device().DatenGueltig(Line(1, "2", M(), '1', "5")));
-  EXPECT_TRUE(rx.Device().DatenGueltig(Line(1, "1", M(), '2')));
-  EXPECT_FALSE(rx.Device().IsLogData(Line(1, "1", M(), '2')));
-  EXPECT_FALSE(rx.Device().IsLogData(Line(0, "1", M())));
+  EXPECT_FALSE(rx.Decoder().DatenGueltig(Line(1, "2", M(), '1', "5")));
+  EXPECT_TRUE(rx.Decoder().DatenGueltig(Line(1, "1", M(), '2')));
+  EXPECT_FALSE(rx.Decoder().IsLogData(Line(1, "1", M(), '2')));
+  EXPECT_FALSE(rx.Decoder().IsLogData(Line(0, "1", M())));
   const auto sets = rx.DataSets(0);
   ASSERT_EQ(sets.size(), 3u);
   EXPECT_EQ(sets[0].records.size(), 3u);

@@ -42,7 +42,8 @@ TEST_F(SpectraFixture, DecodesTheTelegram) {
   EXPECT_NEAR(rows[0][8], 12.3 * 1.5 / 3600, 1e-12);
   EXPECT_EQ(rx.Draw(sets[0]), rows);
 
-  TQXSpectraII d;
+  TQXSpectraII driver;
+  IQXTelegramDecoder& d = driver;
   EXPECT_FALSE(d.DatenGueltig(t + '\0'));
   EXPECT_FALSE(d.DatenGueltig(t.substr(0, 9) + '\x01'));
   std::string name;
@@ -68,7 +69,8 @@ TEST_F(SpectraFixture, BatteryTestKeptOutWithNoWindow) {
   const Bytes test = ByteList({0x00, 0x7B, 0x0F, 0x00, 0x00, 0x00, 0x01, 0x01, 0x00, 0x00});
   const Bytes charge = ByteList({0x00, 0x7B, 0x0F, 0x00, 0x10, 0x04, 0x01, 0x01, 0x00, 0x00});
   {
-    TQXSpectraII d;
+    TQXSpectraII driver;
+    IQXTelegramDecoder& d = driver;
     EXPECT_TRUE(d.IsLogData(test));
   }
   SettingsFile = std::make_unique<TOmniXML_INI>(
@@ -90,6 +92,7 @@ TEST_F(SpectraFixture, BatteryTestKeptOutWithNoWindow) {
 }
 
 TEST_F(SpectraFixture, BadBytesNeverCrash) {
-  TQXSpectraII d;
+  TQXSpectraII driver;
+  IQXTelegramDecoder& d = driver;
   FuzzDriver(d, {ByteList({0x00, 0x7B, 0x0F, 0x01, 0x2C, 0x04, 0x01, 0x1F, 0x00, 0x00})}, 3000, 29);
 }

@@ -35,7 +35,8 @@ TEST_F(FeigaoFixture, BlocksAreSorted) {
 }
 
 TEST_F(FeigaoFixture, ValidityAndRecording) {
-  TQXFeigaoPowerAnalyzer d;
+  TQXFeigaoPowerAnalyzer driver;
+  IQXTelegramDecoder& d = driver;
   EXPECT_TRUE(d.DatenGueltig(FeigaoSorted()));
   EXPECT_TRUE(d.IsLogData(FeigaoSorted()));
   // A placeholder has no 16h 08h head: the telegram is refused.
@@ -112,7 +113,8 @@ TEST_F(FeigaoFixture, RequestTimerFollowsThePort) {
 }
 
 TEST_F(FeigaoFixture, BadBytesNeverCrash) {
-  TQXFeigaoPowerAnalyzer d;
+  TQXFeigaoPowerAnalyzer driver;
+  IQXTelegramDecoder& d = driver;
   FuzzDriver(d, {FeigaoSorted()}, 3000, 17);
   TQXReceiveHarness rx(29);
   std::mt19937 rng(2);

@@ -59,7 +59,8 @@ TEST_F(GmVisFixture, FramesDecodesAndSplits) {
     uint32_t k;
     bool expected;
   };
-  TQXGmVisCommander g;
+  TQXGmVisCommander driver;
+  IQXTelegramDecoder& g = driver;
   EXPECT_TRUE(g.DatensatzAenderung(MakeStoredRecord("     4;" + GmvisFrame(1) + ";  2.5", 0, 5), true));
   for (const Step s : {Step{5, 6, false}, Step{6, 9, true}, Step{7, 10, false}, Step{3, 11, true}, Step{1, 12, true}})
     EXPECT_EQ(g.DatensatzAenderung(MakeStoredRecord(Format("%6d", {s.time}) + ";" + GmvisFrame(1) + ";  2.5", 0, s.k), false),
@@ -99,7 +100,8 @@ TEST_F(GmVisFixture, DirectionKeptPerDataSet) {
 }
 
 TEST_F(GmVisFixture, BadBytesNeverCrash) {
-  TQXGmVisCommander d;
+  TQXGmVisCommander driver;
+  IQXTelegramDecoder& d = driver;
   FuzzDriver(d, {"     1;" + GmvisFrame(0x04B0) + ";  2.5", "    12;" + GmvisFrame(0xFFFF) + ";100.0"}, 4000, 13);
   TQXReceiveHarness rx(26);
   std::mt19937 rng(1);

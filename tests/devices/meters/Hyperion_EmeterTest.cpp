@@ -121,7 +121,8 @@ TEST_F(EmeterFixture, OptionsSurviveSavingAndReloading) {
 }
 
 TEST_F(EmeterFixture, SplitOnDirectionTimeAndCounter) {
-  TQXHyperionEmeter d;
+  TQXHyperionEmeter driver;
+  IQXTelegramDecoder& d = driver;
   struct Step {
     Bytes t;
     uint32_t k;
@@ -168,7 +169,8 @@ TEST_F(EmeterFixture, PausesNeedBothCurrentsAndInversionFlipsTheSigns) {
 }
 
 TEST_F(EmeterFixture, BadBytesNeverCrash) {
-  TQXHyperionEmeter d;
+  TQXHyperionEmeter driver;
+  IQXTelegramDecoder& d = driver;
   FuzzDriver(d, {EmeterLine(), EmeterLine("1,5", "0", "2", "99:99:99")}, 4000, 21);
   TQXReceiveHarness rx(35);
   std::mt19937 rng(8);

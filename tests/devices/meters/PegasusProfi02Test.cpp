@@ -31,7 +31,7 @@ TEST_F(PegasusFixture, OneTelegramPerActiveOutput) {
   ASSERT_EQ(rx.evaluated.size(), 1u);
   EXPECT_EQ(rx.evaluated[0], "1;     1;  400;+1,000");
   std::string name;
-  rx.Device().DatensatzName(rx.evaluated[0], name);
+  rx.Decoder().DatensatzName(rx.evaluated[0], name);
   EXPECT_EQ(name, "Laden");
 
   auto& d = rx.Driver<TQXPegasusProfi02>();
@@ -92,7 +92,8 @@ TEST_F(PegasusFixture, ChargeSumsOnBothPaths) {
 }
 
 TEST_F(PegasusFixture, ValidityChannelsAndSplit) {
-  TQXPegasusProfi02 d;
+  TQXPegasusProfi02 driver;
+  IQXTelegramDecoder& d = driver;
   EXPECT_TRUE(d.DatenGueltig("3;     1;  300;-2,500"));
   EXPECT_FALSE(d.DatenGueltig("0;     1;  300;-2,500"));
   EXPECT_FALSE(d.DatenGueltig("3;     1;  300;-2,50"));
@@ -135,7 +136,8 @@ TEST_F(PegasusFixture, CurrentEditorRules) {
 }
 
 TEST_F(PegasusFixture, BadBytesNeverCrash) {
-  TQXPegasusProfi02 d;
+  TQXPegasusProfi02 driver;
+  IQXTelegramDecoder& d = driver;
   FuzzDriver(d, {"1;     1;  400;+1,000", "4;     9; 1200;-9,999"}, 4000, 5);
   TQXReceiveHarness rx(27);
   std::mt19937 rng(9);

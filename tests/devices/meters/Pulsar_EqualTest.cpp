@@ -78,7 +78,8 @@ TEST_F(PulsarFixture, DerivedValuesAndLoads) {
 }
 
 TEST_F(PulsarFixture, ValidityRecordingAndNames) {
-  TQXPulsar_Equal d;
+  TQXPulsar_Equal driver;
+  IQXTelegramDecoder& d = driver;
   const Bytes good = "     0" + PulsarEqualRaw('e', 6, 5, {3900}, "");
   EXPECT_TRUE(d.DatenGueltig(good));
   struct Bad {

@@ -57,11 +57,12 @@ TEST_F(CdrFixture, FramingAppendsTimeLocksOutAndSplitsBothOutputs) {
   four.flags2 = 1;
   rx.Feed(CdrRaw(four));
   ASSERT_EQ(rx.evaluated.size(), 4u);
-  EXPECT_EQ(rx.Device().GetDatenKanal(rx.evaluated[3]), 1);
+  EXPECT_EQ(rx.Decoder().GetDatenKanal(rx.evaluated[3]), 1);
 }
 
 TEST_F(CdrFixture, ValidityRecordingAndNames) {
-  TQXCDR5000 d;
+  TQXCDR5000 driver;
+  IQXTelegramDecoder& d = driver;
   Cdr c;
   EXPECT_TRUE(d.DatenGueltig(Tel(c, 0)));
   c.aa = true;
@@ -96,7 +97,8 @@ TEST_F(CdrFixture, ValidityRecordingAndNames) {
 }
 
 TEST_F(CdrFixture, DataSetsSplitOnGapsStateCycleAndCounter) {
-  TQXCDR5000 d;
+  TQXCDR5000 driver;
+  IQXTelegramDecoder& d = driver;
   auto rec = [](int ms, uint32_t k, int flags = 9, int cycle = 3, uint32_t marker = 0) {
     Cdr c;
     c.flags1 = flags;
@@ -201,7 +203,8 @@ TEST_F(CdrFixture, PausesRestartWithEveryRedraw) {
 }
 
 TEST_F(CdrFixture, BadBytesNeverCrash) {
-  TQXCDR5000 d;
+  TQXCDR5000 driver;
+  IQXTelegramDecoder& d = driver;
   Cdr both;
   both.flags2 = 2;
   FuzzDriver(d, {Tel(Cdr{}, 1000), Tel(both, 2000)}, 4000, 7);

@@ -57,7 +57,8 @@ TEST_F(LoggerFixture, DecodesTheLine) {
 }
 
 TEST_F(LoggerFixture, DataSetsAndOptionsPerSet) {
-  TQXTestLogger d;
+  TQXTestLogger driver;
+  IQXTelegramDecoder& d = driver;
   struct Step {
     Bytes t;
     uint32_t k;
@@ -93,6 +94,7 @@ TEST_F(LoggerFixture, DataSetsAndOptionsPerSet) {
 }
 
 TEST_F(LoggerFixture, BadBytesNeverCrash) {
-  TQXTestLogger d;
+  TQXTestLogger driver;
+  IQXTelegramDecoder& d = driver;
   FuzzDriver(d, {TestLoggerLine(120, 12345, 1500, 250), TestLoggerLine(1, 99999, 99999, 999999, '0', '1', "x9999")}, 4000, 31);
 }

@@ -58,7 +58,8 @@ using CM2010Fixture = ReportingLogFixture;
 }  // namespace
 
 TEST_F(CM2010Fixture, ValidityAndChannelFromTheOutputByte) {
-  TQXChargeManager2010 d;
+  TQXChargeManager2010 driver;
+  IQXTelegramDecoder& d = driver;
   EXPECT_EQ(d.GetMaxKanal(), 3);
   for (int output = 0; output <= 6; ++output) {
     const Bytes t = Telegram(At(output, 5));
@@ -76,7 +77,8 @@ TEST_F(CM2010Fixture, ValidityAndChannelFromTheOutputByte) {
 }
 
 TEST_F(CM2010Fixture, StatesRecordedNamedAndSigned) {
-  TQXChargeManager2010 d;
+  TQXChargeManager2010 driver;
+  IQXTelegramDecoder& d = driver;
   const std::vector<std::pair<int, std::string>> texts = {
       {1, "ALV: Laden"},    {2, "ALV: Entladen"}, {3, "CYC: Laden"},
       {4, "CHK: Entladen"}, {5, "CHA: Laden"},    {6, "DIS: Entladen"},
@@ -152,7 +154,8 @@ TEST_F(CM2010Fixture, DatensatzAenderungByStateTimerAndCounter) {
 }
 
 TEST_F(CM2010Fixture, LivePathFillsTheDisplaysOfTheShownOutput) {
-  TQXChargeManager2010 d;
+  TQXChargeManager2010 driver;
+  IQXTelegramDecoder& d = driver;
   CM10 f = At(1, 0x75);
   f.volt = 12346;
   f.ampere = 2000;
@@ -194,7 +197,8 @@ TEST_F(CM2010Fixture, LivePathFillsTheDisplaysOfTheShownOutput) {
 }
 
 TEST_F(CM2010Fixture, FillPathVoltageFallbackTimeRoundingAndEnergy) {
-  TQXChargeManager2010 d;
+  TQXChargeManager2010 driver;
+  IQXTelegramDecoder& d = driver;
   CM10 f = At(2, 6);
   f.volt = 400;  // below 0.5 V: the second voltage word counts
   f.voltLow = 12600;
@@ -265,7 +269,8 @@ TEST_F(CM2010Fixture, FourOutputsAreRecordedSplitNamedAndRedrawnAlike) {
 }
 
 TEST_F(CM2010Fixture, CutShortOrGarbageTelegramsNeverCrash) {
-  TQXChargeManager2010 d;
+  TQXChargeManager2010 driver;
+  IQXTelegramDecoder& d = driver;
   CM10 f = At(4, 0xF3);
   f.charged = 0xFFFFFF;
   f.ri = 0xFFFF;

@@ -71,7 +71,8 @@ struct CM2020Fixture : ReportingLogFixture {
 }  // namespace
 
 TEST_F(CM2020Fixture, ValidityAndTenChannels) {
-  TQXChargeManager2020 d;
+  TQXChargeManager2020 driver;
+  IQXTelegramDecoder& d = driver;
   EXPECT_EQ(d.GetMaxKanal(), 9);
   EXPECT_EQ(d.DatenelementeAnzahl(0), 6);
   EXPECT_TRUE(sink->Contains("DatenelementeAnzahl : 5 + 1 (ChrgMngr 2020)"));
@@ -97,7 +98,8 @@ TEST_F(CM2020Fixture, StatusTextsAndRecordedStates) {
                                    {9, 4, "CHK - Entladen"},      {10, 3, "CYC - Laden"},
                                    {11, 7, "ALV - Erhaltungsladung"}, {0x1B, 5, "ALV - Laden"},
                                    {12, 8, "UNKNOWN - Fertig"},   {7, 9, "CHA - UNKNOWN"}};
-  TQXChargeManager2020 d;
+  TQXChargeManager2020 driver;
+  IQXTelegramDecoder& d = driver;
   for (const auto& c : cases) {
     std::string name;
     d.DatensatzName(Telegram(At(1, c.state, c.program)), name);
@@ -151,7 +153,8 @@ TEST_F(CM2020Fixture, DatensatzAenderungByStateCounterMarkerAndTimeGap) {
 }
 
 TEST_F(CM2020Fixture, LivePathFillsTheDisplaysOfTheShownOutput) {
-  TQXChargeManager2020 d;
+  TQXChargeManager2020 driver;
+  IQXTelegramDecoder& d = driver;
   CM20 f = At(2, 4, 9);
   f.volt = 11234;
   f.ampere = 1500;
@@ -200,7 +203,8 @@ TEST_F(CM2020Fixture, FillPathRecordsOnlyTheValuesTheStateSelects) {
       {0, 9, 30, {0, 4}, discharged, "idle"},
       {8, 9, 30, {0, 4}, discharged, "ready"},
   };
-  TQXChargeManager2020 d;
+  TQXChargeManager2020 driver;
+  IQXTelegramDecoder& d = driver;
   LiveDisplays live;
   for (const auto& c : cases) {
     CM20 f = At(3, c.state);
@@ -256,7 +260,8 @@ TEST_F(CM2020Fixture, LiveRunSplitsByGapButAReplayDoesNot) {
 }
 
 TEST_F(CM2020Fixture, CutShortOrGarbageTelegramsNeverCrash) {
-  TQXChargeManager2020 d;
+  TQXChargeManager2020 driver;
+  IQXTelegramDecoder& d = driver;
   CM20 f = At(10, 0xFF, 0xFF);
   f.charged = 0xFFFFFF;
   f.volt = 0xFFFF;

@@ -53,7 +53,8 @@ struct LipoFixture : ReportingLogFixture {
 }  // namespace
 
 TEST_F(LipoFixture, DatenGueltigChecksLengthCellCountFormFeedAndCr) {
-  TQXLipoControl d;
+  TQXLipoControl driver;
+  IQXTelegramDecoder& d = driver;
   const Bytes six = Line(1, 'I', Cells(6));
   ASSERT_EQ(six.size(), 40u);
   const Bytes twelve = Line(1, 'I', Cells(12));
@@ -85,7 +86,8 @@ TEST_F(LipoFixture, DatenGueltigChecksLengthCellCountFormFeedAndCr) {
 }
 
 TEST_F(LipoFixture, OnlyBalancingModesAreRecorded) {
-  TQXLipoControl d;
+  TQXLipoControl driver;
+  IQXTelegramDecoder& d = driver;
   for (char m : std::string("ABCDEFGHIQRSTUVXYZ?")) {
     const bool want = std::string("GHIXY").find(m) != std::string::npos;
     EXPECT_EQ(d.IsLogData(Line(5, m, Cells(3))), want) << m;
@@ -108,7 +110,8 @@ TEST_F(LipoFixture, ModeTexts) {
 }
 
 TEST_F(LipoFixture, LiveDecodingFillsGaugesDigitsGridAndCellBars) {
-  TQXLipoControl d;
+  TQXLipoControl driver;
+  IQXTelegramDecoder& d = driver;
   LiveDisplays live;
   TQXValues none{};
   // The four characters behind the last cell hold hex digits: they must not read as cell 4.
@@ -150,7 +153,8 @@ TEST_F(LipoFixture, LiveDecodingFillsGaugesDigitsGridAndCellBars) {
 }
 
 TEST_F(LipoFixture, FillDecodingGivesFifteenValuesAndThePanel) {
-  TQXLipoControl d;
+  TQXLipoControl driver;
+  IQXTelegramDecoder& d = driver;
   LiveDisplays fill;
   TQXValues v{};
   std::vector<int> mv;
@@ -214,7 +218,8 @@ TEST_F(LipoFixture, DataSetSplitFollowsTimeValueModeMarkerAndCounter) {
 }
 
 TEST_F(LipoFixture, DataSetNameIsModeAndCurrentTime) {
-  TQXLipoControl d;
+  TQXLipoControl driver;
+  IQXTelegramDecoder& d = driver;
   host.now = EncodeDateTime(2026, 3, 4, 9, 8, 7, 0);
   std::string name;
   d.DatensatzName(MakeStoredRecord(Line(3, 'I', Cells(3)), 0, 1), name);
@@ -323,7 +328,7 @@ TEST(LipoControlRegistration, FactoryAndDeviceFiles) {
   for (uint8_t type : {uint8_t{33}, uint8_t{36}, uint8_t{120}}) {
     CreateDeviceObject(type, DeviceTypeToName(type));
     ASSERT_NE(dynamic_cast<TQXLipoControl*>(CurrentDevice()), nullptr) << int(type);
-    EXPECT_FALSE(CurrentDevice()->HasToolbox());
+    EXPECT_FALSE(CurrentDevice()->Constants.HasToolbox);
 
     const std::string path = std::string(QX_DATA_DIR) + "/Geraete/" + DeviceTypeToName(type) + ".ini";
     TMemIniFile ini;

@@ -91,7 +91,6 @@ TEST_F(PowerCube, RecordsDataStatusAndScdLinesDrawsOnlyData) {
   const Bytes scd = "SCD300 " + Bytes(18, 'z') + "\r\n";
   EXPECT_FALSE(dev.IsGraphicData(scd));
   EXPECT_TRUE(dev.IsLogData(scd));
-  EXPECT_TRUE(dev.HasToolbox());
   EXPECT_EQ(dev.DatenelementeAnzahl(0), 6);
 }
 
@@ -235,6 +234,7 @@ TEST_F(PowerCube, RegisteredAndTheDeviceFileAcceptsTheLines) {
   RegisterReportingDevices();
   CreateDeviceObject(17, "PowerCube");
   ASSERT_NE(dynamic_cast<TQXPowerCube*>(CurrentDevice()), nullptr);
+  EXPECT_TRUE(CurrentDevice()->Constants.HasToolbox);
   FreeCurrentDevice();
 
   const std::string path = std::string(QX_DATA_DIR) + "/Geraete/" + DeviceTypeToName(17) + ".ini";

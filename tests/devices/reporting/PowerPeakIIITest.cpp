@@ -164,7 +164,8 @@ TEST_F(PP3Fixture, DataSetSplitPerChannel) {
 }
 
 TEST_F(PP3Fixture, DataSetNames) {
-  TQXPowerPeakIII d;
+  TQXPowerPeakIII driver;
+  IQXTelegramDecoder& d = driver;
   struct Case {
     int m1, s1, m2, s2;
     const char* name;
@@ -189,7 +190,8 @@ TEST_F(PP3Fixture, DataSetNames) {
 }
 
 TEST_F(PP3Fixture, LiveDisplayFollowsTheShownChannel) {
-  TQXPowerPeakIII d;
+  TQXPowerPeakIII driver;
+  IQXTelegramDecoder& d = driver;
   PP3Fields f;
   f.m1 = 1;
   f.s1 = 4;
@@ -289,7 +291,8 @@ TEST_F(PP3Fixture, FillPathValuesPerChannelAndCellForms) {
 TEST_F(PP3Fixture, MeasuringPausesAreReplacedAndRedrawsMatch) {
   GlobalSettings().Checkbox_MesspausenAusblendung = true;
   GlobalSettings().Messpausenersatz_Wert = 3;
-  TQXPowerPeakIII d;
+  TQXPowerPeakIII driver;
+  IQXTelegramDecoder& d = driver;
   // currents in mA; 0 and 1 are pauses
   const std::vector<int> currents = {1900, 2000, 2100, 0, 1, 2200, 2300, 2400, 2500};
   std::vector<Bytes> set;

@@ -130,7 +130,8 @@ TEST_F(PP2Fixture, PP2ValidityRecordingAndSplit) {
 }
 
 TEST_F(PP2Fixture, PP2NamesAndDischargeUnit) {
-  TQXPowerPeakII d;
+  TQXPowerPeakII driver;
+  IQXTelegramDecoder& d = driver;
   struct Case {
     int mode, status;
     const char* name;
@@ -166,7 +167,8 @@ TEST_F(PP2Fixture, PP2NamesAndDischargeUnit) {
 }
 
 TEST_F(PP2Fixture, PP2LiveAndFillWithMeasuringPauses) {
-  TQXPowerPeakII d;
+  TQXPowerPeakII driver;
+  IQXTelegramDecoder& d = driver;
   PP2Fields f;
   f.mode = 2;
   f.status = 6;
@@ -226,7 +228,8 @@ TEST_F(PP2Fixture, PP2LiveAndFillWithMeasuringPauses) {
 }
 
 TEST_F(PP2Fixture, MaxampChecksDecisionsAndNames) {
-  TQXPowerPeakMaxamp d;
+  TQXPowerPeakMaxamp driver;
+  IQXTelegramDecoder& d = driver;
   const Bytes t = Maxamp({});
   EXPECT_TRUE(d.DatenGueltig(t));
   for (int pos : {0, 1, 2, 49, 50}) {
@@ -281,7 +284,8 @@ TEST_F(PP2Fixture, MaxampChecksDecisionsAndNames) {
 }
 
 TEST_F(PP2Fixture, MaxampDecodesChargeOrDischargeValues) {
-  TQXPowerPeakMaxamp d;
+  TQXPowerPeakMaxamp driver;
+  IQXTelegramDecoder& d = driver;
   MaxFields f;
   f.mode = 16;  // READY: discharge values
   f.select = 4;
@@ -381,7 +385,7 @@ TEST(PowerPeakRegistration, FactoryAndDefaultDeviceFiles) {
     ASSERT_NE(CurrentDevice(), nullptr);
     EXPECT_STREQ(CurrentDevice()->ClassName(), c.cls);
     EXPECT_EQ(CurrentDevice()->GetMaxKanal() + 1, c.channels);
-    EXPECT_FALSE(CurrentDevice()->HasToolbox());
+    EXPECT_FALSE(CurrentDevice()->Constants.HasToolbox);
 
     const std::string path = std::string(QX_DATA_DIR) + "/Geraete/" + DeviceTypeToName(c.type) + ".ini";
     TMemIniFile ini;

@@ -97,8 +97,10 @@ TEST_F(PP1Fixture, GetModusInfersTheModeFromTheTimeCounters) {
 }
 
 TEST_F(PP1Fixture, DatenGueltigChecksLengthAndMarks) {
-  TQXPowerPeakI usb;
-  TQXPowerPeakI_Old ser;
+  TQXPowerPeakI usbDriver;
+  IQXTelegramDecoder& usb = usbDriver;
+  TQXPowerPeakI_Old serDriver;
+  IQXTelegramDecoder& ser = serDriver;
   const Bytes t2 = WithDigit(Raw(TQXPowerPeakI::Layout, {}), 3);
   const Bytes t3 = WithDigit(Raw(TQXPowerPeakI_Old::Layout, {}), 3);
   ASSERT_EQ(t2.size(), 52u);
@@ -124,7 +126,8 @@ TEST_F(PP1Fixture, DatenGueltigChecksLengthAndMarks) {
 }
 
 TEST_F(PP1Fixture, IsLogDataOnlyForKnownProgramsWhileChargingOrDischarging) {
-  TQXPowerPeakI d;
+  TQXPowerPeakI driver;
+  IQXTelegramDecoder& d = driver;
   for (int program : {0, 1, 2, 3, 4, 8, 16})
     for (int mode = 0; mode <= 4; ++mode) {
       Fields f;
@@ -182,7 +185,8 @@ TEST_F(PP1Fixture, DatensatzNameFromProgramAndMode) {
                                    {8, 3, "Entladen > Laden : Laden"},
                                    {8, 2, "Entladen > Laden "},
                                    {5, 3, ""}};
-  TQXPowerPeakI_Old d;
+  TQXPowerPeakI_Old driver;
+  IQXTelegramDecoder& d = driver;
   for (const auto& c : cases) {
     Fields f;
     f.program = c.program;
@@ -194,7 +198,8 @@ TEST_F(PP1Fixture, DatensatzNameFromProgramAndMode) {
 }
 
 TEST_F(PP1Fixture, LivePathFillsTheDisplaysAndNotTheValues) {
-  TQXPowerPeakI d;
+  TQXPowerPeakI driver;
+  IQXTelegramDecoder& d = driver;
   Fields f;
   f.program = 4;
   f.vout = 12345;
@@ -233,7 +238,8 @@ TEST_F(PP1Fixture, LivePathFillsTheDisplaysAndNotTheValues) {
 }
 
 TEST_F(PP1Fixture, FillPathWritesTheEightValuesOnlyWhileChargingOrDischarging) {
-  TQXPowerPeakI d;
+  TQXPowerPeakI driver;
+  IQXTelegramDecoder& d = driver;
   Fields f;
   f.vout = 4200;
   f.vin = 1200;
@@ -258,7 +264,8 @@ TEST_F(PP1Fixture, FillPathWritesTheEightValuesOnlyWhileChargingOrDischarging) {
 }
 
 TEST_F(PP1Fixture, SerialCableScalesVoltageAndSumsEnergyPerDataSet) {
-  TQXPowerPeakI_Old d;
+  TQXPowerPeakI_Old driver;
+  IQXTelegramDecoder& d = driver;
   LiveDisplays live;
   std::vector<Bytes> set;
   for (int i = 0; i < 3; ++i) {
@@ -435,7 +442,7 @@ TEST(PP1Registration, FactoryCreatesBothDrivers) {
   ASSERT_NE(dynamic_cast<TQXPowerPeakI_Old*>(CurrentDevice()), nullptr);
   EXPECT_STREQ(CurrentDevice()->ClassName(), "TQXPowerPeakI_Old");
   EXPECT_EQ(CurrentDevice()->GetMaxKanal(), 0);
-  EXPECT_FALSE(CurrentDevice()->HasToolbox());
+  EXPECT_FALSE(CurrentDevice()->Constants.HasToolbox);
   FreeCurrentDevice();
 }
 

@@ -123,7 +123,8 @@ TEST_F(E1Fixture, TwoActiveOutputsAreSplitWithCorrectedChecksums) {
 }
 
 TEST_F(E1Fixture, ValidityRecordingAndNames) {
-  TQXPowerPeak_E1 d;
+  TQXPowerPeak_E1 driver;
+  IQXTelegramDecoder& d = driver;
   const Bytes t = E1({});
   EXPECT_TRUE(d.DatenGueltig(t));
   EXPECT_TRUE(sink->Contains(".DatenGueltig --> Daten gültig (PowerPeak E1)"));

@@ -438,7 +438,7 @@ TEST(SchulzeNextRegistration, FactoryAndDeviceFiles) {
   for (uint8_t type : {uint8_t{56}, uint8_t{57}, uint8_t{58}, uint8_t{102}}) {
     CreateDeviceObject(type, DeviceTypeToName(type));
     ASSERT_NE(dynamic_cast<TQXSchulzeNext*>(CurrentDevice()), nullptr) << int(type);
-    EXPECT_FALSE(CurrentDevice()->HasToolbox());
+    EXPECT_FALSE(CurrentDevice()->Constants.HasToolbox);
     const int n = CurrentDevice()->DatenelementeAnzahl(0);
 
     const std::string path = std::string(QX_DATA_DIR) + "/Geraete/" + DeviceTypeToName(type) + ".ini";

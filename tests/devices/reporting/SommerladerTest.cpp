@@ -98,7 +98,8 @@ struct SommerFixture : ReportingLogFixture {
 }  // namespace
 
 TEST_F(SommerFixture, ValidityChecksLengthEndProgramCodeAndOutput) {
-  TQXSommerlader d;
+  TQXSommerlader driver;
+  IQXTelegramDecoder& d = driver;
   const Bytes good = Line(SommerFields());
   ASSERT_EQ(good.size(), 119u);
   EXPECT_TRUE(d.DatenGueltig(good));
@@ -162,7 +163,8 @@ TEST_F(SommerFixture, ChannelsFollowTheOutputDigit) {
 }
 
 TEST_F(SommerFixture, RecordingAndGraphicDecisions) {
-  TQXSommerlader d;
+  TQXSommerlader driver;
+  IQXTelegramDecoder& d = driver;
   struct Case {
     const char* what;
     char direction;
@@ -208,7 +210,8 @@ TEST_F(SommerFixture, RecordingAndGraphicDecisions) {
 }
 
 TEST_F(SommerFixture, DataSetSplitPerOutput) {
-  TQXSommerlader d;
+  TQXSommerlader driver;
+  IQXTelegramDecoder& d = driver;
   auto judge = [&](const SommerFields& f, uint32_t counter, bool first = false, uint32_t marker = 0) {
     return d.DatensatzAenderung(MakeStoredRecord(Line(f), marker, counter), first);
   };
@@ -264,7 +267,8 @@ TEST_F(SommerFixture, DataSetNames) {
       {"unknown program and type", '1', '0', '0', "09", "07", "00", "auto UNBEK. PROG - UNBEK. AKKUTYP - "},
       {"program 4 written differently", '1', '0', '0', " 4", "01", "03", "auto Formieren (L) - NiMH"},
   };
-  TQXSommerlader d;
+  TQXSommerlader driver;
+  IQXTelegramDecoder& d = driver;
   for (const auto& c : cases) {
     SommerFields f;
     f.direction = c.direction;
@@ -398,7 +402,7 @@ TEST_F(SommerFixture, FramingHandsOnWholeLines) {
     auto* d = dynamic_cast<TQXSommerlader*>(CurrentDevice());
     ASSERT_NE(d, nullptr) << int(type);
     EXPECT_EQ(d->DeviceType, type);
-    EXPECT_FALSE(d->HasToolbox());
+    EXPECT_FALSE(d->Constants.HasToolbox);
 
     // The INI's length check lets exactly the framed lines through.
     const std::string path = std::string(QX_DATA_DIR) + "/Geraete/" + DeviceTypeToName(type) + ".ini";

@@ -44,7 +44,8 @@ using TestChargerFixture = ReportingLogFixture;
 }  // namespace
 
 TEST_F(TestChargerFixture, DatenGueltigWantsExactly44CharactersEndingInCrLf) {
-  TQXTestCharger d;
+  TQXTestCharger driver;
+  IQXTelegramDecoder& d = driver;
   const Bytes good = Line(L('1', 5));
   ASSERT_EQ(good.size(), 44u);
   EXPECT_TRUE(d.DatenGueltig(good));
@@ -61,7 +62,8 @@ TEST_F(TestChargerFixture, DatenGueltigWantsExactly44CharactersEndingInCrLf) {
 }
 
 TEST_F(TestChargerFixture, ChannelFromTheFirstColumn) {
-  TQXTestCharger d;
+  TQXTestCharger driver;
+  IQXTelegramDecoder& d = driver;
   EXPECT_EQ(d.GetMaxKanal(), 2);
   EXPECT_EQ(d.GetDatenKanal(Line(L('1', 1))), 0);
   EXPECT_EQ(d.GetDatenKanal(Line(L('2', 1))), 1);
@@ -73,7 +75,8 @@ TEST_F(TestChargerFixture, ChannelFromTheFirstColumn) {
 }
 
 TEST_F(TestChargerFixture, OnlyChargeAndDischargeLinesAreRecorded) {
-  TQXTestCharger d;
+  TQXTestCharger driver;
+  IQXTelegramDecoder& d = driver;
   const std::vector<std::pair<char, bool>> cases = {{'0', true}, {'1', true}, {'2', false}, {'9', false}, {'x', false}};
   for (const auto& [mode, expected] : cases) EXPECT_EQ(d.IsLogData(Line(L('1', 3, mode))), expected) << mode;
   EXPECT_TRUE(sink->Contains("IsLogData --> Daten werden aufgezeichnet (Test Charger)"));
@@ -131,7 +134,8 @@ TEST_F(TestChargerFixture, DatensatzAenderungByTimeValueMarkerAndCounter) {
 }
 
 TEST_F(TestChargerFixture, DatensatzNameByMode) {
-  TQXTestCharger d;
+  TQXTestCharger driver;
+  IQXTelegramDecoder& d = driver;
   const std::vector<std::pair<char, std::string>> cases = {
       {'0', "Laden"}, {'1', "Entladen"}, {'2', "Pause"}, {'9', "Idle Mode"}, {'7', "UNBEKANNTER MODUS: 7"}};
   for (const auto& [mode, expected] : cases) {
@@ -143,7 +147,8 @@ TEST_F(TestChargerFixture, DatensatzNameByMode) {
 }
 
 TEST_F(TestChargerFixture, LivePathFillsTheDisplaysOfTheShownChannelOnly) {
-  TQXTestCharger d;
+  TQXTestCharger driver;
+  IQXTelegramDecoder& d = driver;
   LineFields f = L('1', 123, '0', 12345, 2500, 1234);
   LiveDisplays live;
   TQXValues values{};
@@ -187,7 +192,8 @@ TEST_F(TestChargerFixture, LivePathFillsTheDisplaysOfTheShownChannelOnly) {
 }
 
 TEST_F(TestChargerFixture, FillPathValuesTemperatureAndEnergyPerDataSet) {
-  TQXTestCharger d;
+  TQXTestCharger driver;
+  IQXTelegramDecoder& d = driver;
   struct Case {
     char sign;
     double expected;
@@ -211,7 +217,8 @@ TEST_F(TestChargerFixture, FillPathValuesTemperatureAndEnergyPerDataSet) {
 }
 
 TEST_F(TestChargerFixture, AGarbledLineIsNeitherShownNorDrawn) {
-  TQXTestCharger d;
+  TQXTestCharger driver;
+  IQXTelegramDecoder& d = driver;
   Bytes garbled = Line(L('1', 3, '0'));
   garbled[24] = '?';  // inside the capacity field
   LiveDisplays live;
@@ -254,7 +261,8 @@ TEST_F(TestChargerFixture, ThreeChannelsAreRecordedSplitNamedAndRedrawnAlike) {
 }
 
 TEST_F(TestChargerFixture, CutShortOrGarbageLinesNeverCrash) {
-  TQXTestCharger d;
+  TQXTestCharger driver;
+  IQXTelegramDecoder& d = driver;
   LineFields f = L('2', 77, '1', 4000, 300, 12);
   f.tempSign = '-';
   f.temp = 55;
@@ -267,7 +275,7 @@ TEST(TestChargerRegistration, FactoryAndDeviceFiles) {
     CreateDeviceObject(type, DeviceTypeToName(type));
     ASSERT_NE(dynamic_cast<TQXTestCharger*>(CurrentDevice()), nullptr) << int(type);
     EXPECT_EQ(CurrentDevice()->DatenelementeAnzahl(2), 7);
-    EXPECT_FALSE(CurrentDevice()->HasToolbox());
+    EXPECT_FALSE(CurrentDevice()->Constants.HasToolbox);
 
     const std::string path = std::string(QX_DATA_DIR) + "/Geraete/" + DeviceTypeToName(type) + ".ini";
     TMemIniFile ini;

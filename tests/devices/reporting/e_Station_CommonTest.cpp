@@ -128,7 +128,8 @@ TEST_F(EStationFixture, FramingDropsStrayBytesKeepsPartsAndStampsEachTelegram) {
 }
 
 TEST_F(EStationFixture, ValidityRecordingAndStatusNames) {
-  TQXeStationBC8 dev;
+  TQXeStationBC8 driver;
+  IQXTelegramDecoder& dev = driver;
   EXPECT_TRUE(dev.DatenGueltig(Raw({})));
   EXPECT_TRUE(dev.DatenGueltig(Framed({}, kDay0)));
   EXPECT_TRUE(sink->Contains("DatenGueltig --> Daten gültig (BC8)"));
@@ -182,7 +183,8 @@ TEST_F(EStationFixture, DataSetSplit) {
       {{.mode = 0x91, .battery = 0x82, .nicd = 0x81, .nimh = 0x81}, 1, 1, 8, true, "marker"},
       {{.mode = 0x91, .battery = 0x82, .nicd = 0x81, .nimh = 0x81}, 1, static_cast<uint32_t>(-1), 0, true, "backwards"},
   };
-  TQXeStation501DX dev;
+  TQXeStation501DX devDriver;
+  IQXTelegramDecoder& dev = devDriver;
   double t = kDay0;
   uint32_t counter = 5;
   for (size_t i = 0; i < steps.size(); ++i) {
@@ -194,7 +196,8 @@ TEST_F(EStationFixture, DataSetSplit) {
   EXPECT_TRUE(sink->Contains("DatensatzAenderung --> Neuer Datensatz (e-Stat. 501DX)"));
 
   // Old records without time text: only fields, marker and counter decide.
-  TQXeStation501DX old;
+  TQXeStation501DX oldDriver;
+  IQXTelegramDecoder& old = oldDriver;
   EXPECT_TRUE(old.DatensatzAenderung(MakeStoredRecord(Raw({}), 0, 1), true));
   EXPECT_FALSE(old.DatensatzAenderung(MakeStoredRecord(Raw({}), 0, 2), false));
 }
@@ -280,7 +283,8 @@ std::vector<Bytes> PauseRun(const std::vector<int>& currents) {
 }
 
 TEST_F(EStationFixture, MeasuringPauseReplacement) {
-  TQXeStation701 dev;
+  TQXeStation701 devDriver;
+  IQXTelegramDecoder& dev = devDriver;
   TQXReceiveHarness::DataSet s;
   s.records = PauseRun({100, 110, 0, 120, 130, 140, 150});
   GlobalSettings().Checkbox_MesspausenAusblendung = true;
@@ -308,7 +312,8 @@ TEST_F(EStationFixture, MeasuringPauseReplacement) {
   s.records = PauseRun({100, 1, 2});
   EXPECT_NEAR(DrawRecords(dev, s.records)[1][2], 1.0, 1e-9);
   EXPECT_NEAR(DrawRecords(dev, s.records)[2][2], 0.02, 1e-9);
-  TQXeStation902 dev902;
+  TQXeStation902 dev902Driver;
+  IQXTelegramDecoder& dev902 = dev902Driver;
   EXPECT_NEAR(DrawRecords(dev902, s.records)[2][2], 1.0, 1e-9);
 }
 
@@ -327,7 +332,7 @@ TEST_F(EStationFixture, RecordingAndRedrawGiveSameValues) {
   host.now += kSecond;
   rec.Feed(Raw({.mode = 0x80}));
   ASSERT_EQ(rec.evaluated.size(), 8u);
-  for (const Bytes& t : rec.evaluated) EXPECT_TRUE(rec.Device().DatenGueltig(t));
+  for (const Bytes& t : rec.evaluated) EXPECT_TRUE(rec.Decoder().DatenGueltig(t));
   ASSERT_EQ(rec.DataSets(0).size(), 2u);
   EXPECT_EQ(rec.DataSets(0)[0].name, "[Lithium] Laden");
   EXPECT_EQ(rec.DataSets(0)[1].name, "[Lithium] Entladen");
@@ -392,7 +397,7 @@ TEST(EStationRegistration, FactoryAndDefaultDeviceFiles) {
     ASSERT_NE(CurrentDevice(), nullptr);
     EXPECT_STREQ(CurrentDevice()->ClassName(), c.cls);
     EXPECT_EQ(CurrentDevice()->GetMaxKanal(), 0);
-    EXPECT_FALSE(CurrentDevice()->HasToolbox());
+    EXPECT_FALSE(CurrentDevice()->Constants.HasToolbox);
     EXPECT_EQ(CurrentDevice()->DatenelementeAnzahl(0), c.values);
     const std::string path = std::string(QX_DATA_DIR) + "/Geraete/" + DeviceTypeToName(c.type) + ".ini";
     TMemIniFile ini;

@@ -66,6 +66,8 @@ class TQXReceiveHarness {
   TQXReceiveHarness& operator=(const TQXReceiveHarness&) = delete;
 
   TQXDevice& Device() { return *CurrentDevice(); }
+  // The driver as a decoder of telegrams, for tests that only decode.
+  IQXTelegramDecoder& Decoder() { return *CurrentDevice(); }
   // The channel's telegram counter (the next telegram's).
   int32_t Counter(int channel) const { return ChannelStream(channel)->TelegramCounter; }
   // As after opening a recording: a fresh driver, the data sets as stored.
@@ -171,7 +173,7 @@ class TQXReceiveHarness {
 // Records drawn as the display routine does: flags set before each record, one value array reused,
 // graphic records decoded with their index among the graphic records, the others handed to
 // KonvertierenNoGraphicDaten. `drawn`, when given, keeps the displays the drawing wrote (the float panel).
-inline std::vector<DrawnRow> DrawRecords(TQXDevice& dev, const std::vector<Bytes>& records, int32_t timeStepMs = 1000,
+inline std::vector<DrawnRow> DrawRecords(IQXTelegramDecoder& dev, const std::vector<Bytes>& records, int32_t timeStepMs = 1000,
                                          LiveDisplays* drawn = nullptr) {
   LiveDisplays own;
   LiveDisplays& fill = drawn ? *drawn : own;
@@ -201,7 +203,7 @@ inline std::vector<DrawnRow> DrawRecords(TQXDevice& dev, const std::vector<Bytes
 }
 
 inline std::vector<DrawnRow> TQXReceiveHarness::Draw(const DataSet& s, int32_t timeStepMs, LiveDisplays* drawn) {
-  return DrawRecords(Device(), s.records, timeStepMs, drawn);
+  return DrawRecords(Decoder(), s.records, timeStepMs, drawn);
 }
 
 // Rows with NaN compare equal where both are NaN.

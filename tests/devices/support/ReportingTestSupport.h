@@ -46,7 +46,7 @@ struct ReportingLogFixture : ::testing::Test {
 // Feeds cut-short copies of good telegrams and random bytes through every operation of a driver,
 // on both paths and with each channel shown; nothing may crash, read past the end (the sanitizer
 // and the bounds-checked readers see to that) or produce a value that is not finite.
-inline void FuzzDriver(TQXDevice& dev, const std::vector<Bytes>& good, int rounds, unsigned seed) {
+inline void FuzzDriver(IQXTelegramDecoder& dev, const std::vector<Bytes>& good, int rounds, unsigned seed) {
   Si().Enabled = false;
   std::mt19937 rng(seed);
   for (int round = 0; round < rounds; ++round) {
