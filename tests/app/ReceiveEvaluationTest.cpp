@@ -5,6 +5,7 @@
 #include "Receiver.h"
 
 #include "FakePorts.h"
+#include "Session.h"
 
 #include <gtest/gtest.h>
 
@@ -55,7 +56,7 @@ struct EvalFixture : ::testing::Test {
     dev = static_cast<EvalDevice*>(CurrentDevice());
     CreateChannelStreams();
     for (int ch = 0; ch < 10; ++ch) ChannelStream(ch)->RecordEnabled = 1;
-    rx = std::make_unique<TQXReceiver>(serial, hid, hooks);
+    rx = std::make_unique<TQXReceiver>(ActiveSession(), serial, hid, hooks);
     rx->ResetTelegramCounters();
     Si().AddSink(sink);
     Si().Enabled = true;

@@ -4,6 +4,7 @@
 #include "LogStream.h"
 #include "Messages.h"
 #include "Receiver.h"
+#include "Session.h"
 
 #include <gtest/gtest.h>
 
@@ -118,7 +119,7 @@ struct ReceiveFixture : ::testing::Test {
     RegisterDeviceClass(177, [] { return std::make_unique<ProbeDevice>(); });
     CreateDeviceObject(177, "");
     dev = static_cast<ProbeDevice*>(CurrentDevice());
-    rx = std::make_unique<TQXReceiver>(serial, hid, hooks);
+    rx = std::make_unique<TQXReceiver>(ActiveSession(), serial, hid, hooks);
     CreateChannelStreams();
     rx->Auswertung = [this](const Bytes& t, uint8_t mode) {
       evaluated.push_back({t, mode});
