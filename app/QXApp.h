@@ -287,8 +287,7 @@ class TQXApp : public QObject,
   std::function<void()> QuitProgram;
 
  private:
-  TQXApp(std::unique_ptr<TQXSession> own, TQXSession* given, std::shared_ptr<IHidBackend> hidBackend,
-         QObject* parent);
+  TQXApp(std::unique_ptr<TQXSession> own, TQXSession* given, std::shared_ptr<IHidBackend> hidBackend, QObject* parent);
   // First made, last gone: every controller below holds the session.
   std::unique_ptr<TQXSession> ownSession_;
   TQXSession& session_;

@@ -221,7 +221,7 @@ void TQXPortController::UpdateStatus() {
   const int rxImage = st.RxImage;
   const char* port = session_.State().PortStatus == 2   ? QT_TRANSLATE_NOOP("TQXApp", "Aufzeichnung")
                      : session_.State().PortStatus == 1 ? QT_TRANSLATE_NOOP("TQXApp", "geöffnet")
-                                                 : QT_TRANSLATE_NOOP("TQXApp", "geschlossen");
+                                                        : QT_TRANSLATE_NOOP("TQXApp", "geschlossen");
   const char* rx = rxImage == imgRxRecorded    ? QT_TRANSLATE_NOOP("TQXApp", "aufgezeichnet")
                    : rxImage == imgRxInvalid   ? QT_TRANSLATE_NOOP("TQXApp", "ungültig")
                    : rxImage == imgRxError     ? QT_TRANSLATE_NOOP("TQXApp", "Fehler")

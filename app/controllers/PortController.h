@@ -33,7 +33,7 @@ class TQXPortController : public QObject {
   // hooks: what the receive path asks of the rest of the program.
   // The session's device, streams and port state are what the ports and the receiver work on.
   TQXPortController(TQXSession& session, std::shared_ptr<IHidBackend> hidBackend, IReceiveHooks& hooks,
-                   QObject* parent = nullptr);
+                    QObject* parent = nullptr);
   ~TQXPortController() override;
 
   TQXReceiver& Receiver() { return *receiver_; }

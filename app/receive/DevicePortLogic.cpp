@@ -205,7 +205,9 @@ void IDevicePortHost::LoadGeraeteIni(TQXDevice& device, const std::string& iniPa
 TDevicePortLogic::TDevicePortLogic(TQXSession& session, std::string userRootPath, std::string geraeteDir,
                                    IDevicePortHost* host)
     : session_(session),
-      host_(host ? host : &defaultHost_), userRootPath_(std::move(userRootPath)), geraeteDir_(std::move(geraeteDir)) {}
+      host_(host ? host : &defaultHost_),
+      userRootPath_(std::move(userRootPath)),
+      geraeteDir_(std::move(geraeteDir)) {}
 
 std::string TDevicePortLogic::DevicePortIniPath() const { return ResolvePathNoCase(userRootPath_, "DevicePort.ini"); }
 

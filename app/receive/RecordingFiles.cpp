@@ -210,7 +210,9 @@ struct TQXRecordingFiles::TAutoSaveJob {
 
 TQXRecordingFiles::TQXRecordingFiles(TQXSession& session, IRecordingFileHooks& hooks)
     : session_(session),
-      hooks_(hooks), timer_(Host().CreateTimer()), self_(std::make_shared<TQXRecordingFiles*>(this)) {
+      hooks_(hooks),
+      timer_(Host().CreateTimer()),
+      self_(std::make_shared<TQXRecordingFiles*>(this)) {
   timer_->SetEnabled(false);
   timer_->SetOnTimer([this] { Timer_AutoSpeichernTimer(); });
   ApplyAutoSaveSettings();
