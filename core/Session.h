@@ -32,6 +32,7 @@ class TQXSession {
   // (a plain TQXDevice for a code without a driver or a driver that fails to start).
   void CreateDevice(uint8_t deviceType, const std::string& name);
   void FreeDevice();
+  // The slot itself, for the device forwarders that make a plain device when there is none.
   std::unique_ptr<TQXDevice>& DeviceSlot() { return device_; }
 
   // The stream of a channel, or null for an index out of range or an empty slot.

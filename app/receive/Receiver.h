@@ -22,7 +22,6 @@ class TQXReceiver {
  public:
   // The session holds the device, the channel streams and the port state the receive path works on.
   TQXReceiver(TQXSession& session, ISerialPortNG& serial, IHidPortNG& hid, IReceiveHooks& hooks);
-  TQXSession& Session() { return session_; }
   ~TQXReceiver();
 
   // Port handlers. senderIsMainWindow: the caller passes the main window as sender (toolboxes, the
