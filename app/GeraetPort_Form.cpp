@@ -193,9 +193,9 @@ std::vector<TSerialPortItem> EnumerateSystemSerialPorts() {
   return out;
 }
 
-TGeraetPort_Form::TGeraetPort_Form(const std::string& userRootPath, const std::string& geraeteDir,
+TGeraetPort_Form::TGeraetPort_Form(TQXSession& session, const std::string& userRootPath, const std::string& geraeteDir,
                                    IDevicePortHost* host, QWidget* parent)
-    : QDialog(parent), logic_(userRootPath, geraeteDir, host), hidBackend_(HidApiBackend()) {
+    : QDialog(parent), logic_(session, userRootPath, geraeteDir, host), hidBackend_(HidApiBackend()) {
   setWindowFlag(Qt::Tool);
   TrText(this, kCtx, kCaption);
   logic_.EnumerateSerialPorts = [] { return EnumerateSystemSerialPorts(); };

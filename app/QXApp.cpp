@@ -25,17 +25,25 @@
 
 #include <functional>
 
-TQXApp::TQXApp(std::shared_ptr<IHidBackend> hidBackend, QObject* parent) : QObject(parent) {
-  ports_ = std::make_unique<TQXPortController>(std::move(hidBackend), static_cast<IReceiveHooks&>(*this));
+TQXApp::TQXApp(std::shared_ptr<IHidBackend> hidBackend, QObject* parent)
+    : TQXApp(std::make_unique<TQXSession>(), nullptr, std::move(hidBackend), parent) {}
+
+TQXApp::TQXApp(TQXSession& session, std::shared_ptr<IHidBackend> hidBackend, QObject* parent)
+    : TQXApp(nullptr, &session, std::move(hidBackend), parent) {}
+
+TQXApp::TQXApp(std::unique_ptr<TQXSession> own, TQXSession* given, std::shared_ptr<IHidBackend> hidBackend,
+               QObject* parent)
+    : QObject(parent), ownSession_(std::move(own)), session_(given ? *given : *ownSession_) {
+  ports_ = std::make_unique<TQXPortController>(session_, std::move(hidBackend), static_cast<IReceiveHooks&>(*this));
   ports_->MakeDeviceDialog = [this]() -> TGeraetPort_Form* {
-    return form_ ? new TGeraetPort_Form(form_->UserRootPath(), form_->GeraeteDir(), this, form_) : nullptr;
+    return form_ ? new TGeraetPort_Form(session_, form_->UserRootPath(), form_->GeraeteDir(), this, form_) : nullptr;
   };
   fileHooks_ = std::make_unique<TQXFileWindowHooks>(*ports_, *this, *this, *this);
   fileHooks_->ReloadDeviceMemIni = [this] { LoadGeraeteMemIni(); };
-  files_ = std::make_unique<TQXFileController>(*fileHooks_, ports_->Receiver(), GlobalSettings());
+  files_ = std::make_unique<TQXFileController>(session_, *fileHooks_, ports_->Receiver());
   // New data sets take the axis reduction of the window's button.
   Receiver().DatensatzUpdate = [this](int channel) {
-    if (TQXLogMemoryStream* s = ChannelStream(channel)) LogStream_DatensatzUpdate(*s, this);
+    if (TQXLogMemoryStream* s = session_.Stream(channel)) LogStream_DatensatzUpdate(*s, this);
   };
   CreateChartControllers();
   CreateToolboxWindows();

@@ -21,6 +21,7 @@
 #include "ReceiveView.h"
 #include "RecordingFiles.h"
 #include "Receiver.h"
+#include "Session.h"
 #include "TableExport.h"
 #include "UpdateForm.h"
 #include "UsbQueue.h"
@@ -65,11 +66,17 @@ class TQXApp : public QObject,
                public IDisplayHost {
   Q_OBJECT
  public:
+  // Makes the session the program runs on.
   explicit TQXApp(std::shared_ptr<IHidBackend> hidBackend = HidApiBackend(), QObject* parent = nullptr);
+  // Runs on a session made before it (a test that sets the device up first); it outlives the program.
+  TQXApp(TQXSession& session, std::shared_ptr<IHidBackend> hidBackend, QObject* parent = nullptr);
   ~TQXApp() override;
 
   // The window whose displays and controls the receive path updates (may stay null in tests).
   void Attach(TForm1* form);
+  // The session this program runs: its device, channel streams, port state and settings. While it
+  // lives it answers the process-wide accessors the drivers use.
+  TQXSession& Session() { return session_; }
   TQXReceiver& Receiver() { return ports_->Receiver(); }
 
   // ---- ports, receive queue, receive status and receive view: the port controller
@@ -280,6 +287,10 @@ class TQXApp : public QObject,
   std::function<void()> QuitProgram;
 
  private:
+  TQXApp(std::unique_ptr<TQXSession> own, TQXSession* given, std::shared_ptr<IHidBackend> hidBackend, QObject* parent);
+  // First made, last gone: every controller below holds the session.
+  std::unique_ptr<TQXSession> ownSession_;
+  TQXSession& session_;
   void BuildPeripheryMenus(TForm1& form);
   void CreateToolboxWindows();
   // The chart and output entries of the attached window's menus and the chart tools.

@@ -18,8 +18,8 @@
 #include <algorithm>
 
 void TQXApp::CreateChartControllers() {
-  chartCtl_ = std::make_unique<TQXChartController>(chartWindow_, static_cast<IDisplayHost&>(*this));
-  outputCtl_ = std::make_unique<TQXOutputController>(chartWindow_);
+  chartCtl_ = std::make_unique<TQXChartController>(session_, chartWindow_, static_cast<IDisplayHost&>(*this));
+  outputCtl_ = std::make_unique<TQXOutputController>(session_, chartWindow_);
   outputCtl_->RefreshTable = [this] { TabelleUpdate(); };
   // The program's fakes for starting programs and opening addresses serve the outputs too.
   outputCtl_->StartProcess = [this](const QString& program, const QStringList& args) {

@@ -38,7 +38,7 @@ void TQXApp::CreateToolboxWindows() {
   host.OpenProgram = [](const std::string& path) {
     QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(path)));
   };
-  toolbox_ = std::make_unique<TQXToolboxController>(SerialPort(), Serial(), HidPort(), std::move(host));
+  toolbox_ = std::make_unique<TQXToolboxController>(session_, SerialPort(), Serial(), HidPort(), std::move(host));
 }
 
 TQXToolboxWindows& TQXApp::Toolboxes() { return toolbox_->Windows(); }

@@ -8,6 +8,7 @@
 #include "DriverTelegrams.h"
 #include "HeadlessDisplay.h"
 #include "UsbQueue.h"
+#include "Session.h"
 
 #include <benchmark/benchmark.h>
 
@@ -39,7 +40,7 @@ void DriverReceiveHeadless(benchmark::State& state, const bench::DriverFamily& f
       hooks.chart.y[k].reserve(static_cast<size_t>(n));
     }
     hooks.table.cells.reserve(static_cast<size_t>(n) * 20);
-    TQXReceiver receiver(serial, hid, hooks);
+    TQXReceiver receiver(ActiveSession(), serial, hid, hooks);
     receiver.ResetTelegramCounters();
     receiver.DatensatzUpdate = [&hooks](int c) { LogStream_DatensatzUpdate(*ChannelStream(c), &hooks); };
     TDataClass queue;

@@ -6,6 +6,7 @@
 // tenth of the telegrams divided by the time of the first tenth (1.0 = flat).
 #include "BenchSupport.h"
 #include "HeadlessDisplay.h"
+#include "Session.h"
 
 #include <benchmark/benchmark.h>
 
@@ -34,7 +35,7 @@ void BM_TelemaskReceiveHeadless(benchmark::State& state) {
       hooks.chart.y[k].reserve(static_cast<size_t>(n));
     }
     hooks.table.cells.reserve(static_cast<size_t>(n) * 5);
-    TQXReceiver receiver(serial, hid, hooks);
+    TQXReceiver receiver(ActiveSession(), serial, hid, hooks);
     receiver.DatensatzUpdate = [&hooks](int c) { LogStream_DatensatzUpdate(*ChannelStream(c), &hooks); };
     bench::Tenths tenths(n);
     for (int i = 0; i < n; ++i) {

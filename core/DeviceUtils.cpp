@@ -1,6 +1,7 @@
 #include "DeviceUtils.h"
 
 #include "Log.h"
+#include "Session.h"
 #include "SysUtils.h"
 
 #include <algorithm>
@@ -206,11 +207,6 @@ std::map<uint8_t, std::shared_ptr<const TQXDriverDescriptor>>& Registry() {
   return r;
 }
 
-std::unique_ptr<TQXDevice>& Holder() {
-  static std::unique_ptr<TQXDevice> d;
-  return d;
-}
-
 }  // namespace
 
 std::string DeviceTypeToName(uint8_t t) {
@@ -288,14 +284,11 @@ void RegisterDeviceClass(uint8_t t, DeviceCreator creator, TQXDriverConstants co
 
 bool IsDeviceClassRegistered(uint8_t t) { return Registry().count(t) > 0; }
 
-TQXDevice* CurrentDevice() { return Holder().get(); }
+TQXDevice* CurrentDevice() { return ActiveSession().Device(); }
 
-void CreateDeviceObject(uint8_t t, const std::string& name) {
-  auto& holder = Holder();
-  if (holder) {
-    holder.reset();
-    SiMethode->LogDebug("DeviceUtils - CreateDeviceObject : altes Objekt entfernt");
-  }
+void CreateDeviceObject(uint8_t t, const std::string& name) { ActiveSession().CreateDevice(t, name); }
+
+std::unique_ptr<TQXDevice> NewDeviceObject(uint8_t t, const std::string& name) {
   std::unique_ptr<TQXDevice> dev;
   const TQXDriverDescriptor* descriptor = DriverDescriptor(t);
   if (descriptor) {
@@ -314,11 +307,10 @@ void CreateDeviceObject(uint8_t t, const std::string& name) {
   }
   dev->DeviceType = t;
   dev->DeviceName = (t == kTypeTelemask || t == kTypeCsvImport) ? name : DeviceTypeToName(t);
-  holder = std::move(dev);
-  SiMethode->LogDebug("DeviceUtils - DeviceObject : neues Object angelegt");
+  return dev;
 }
 
-void FreeCurrentDevice() { Holder().reset(); }
+void FreeCurrentDevice() { ActiveSession().FreeDevice(); }
 
 LiveDisplays& MainLiveDisplays() {
   static LiveDisplays live;
@@ -327,8 +319,9 @@ LiveDisplays& MainLiveDisplays() {
 
 namespace {
 TQXDevice& Dev() {
-  if (!Holder()) Holder() = std::make_unique<TQXDevice>();
-  return *Holder();
+  std::unique_ptr<TQXDevice>& holder = ActiveSession().DeviceSlot();
+  if (!holder) holder = std::make_unique<TQXDevice>();
+  return *holder;
 }
 }  // namespace
 

@@ -95,12 +95,15 @@ bool IsDeviceClassRegistered(uint8_t deviceType);
 // Registers the drivers that live in core (Telemask family, CSV import). Safe to call repeatedly.
 void RegisterCoreDevices();
 
-// The one current device; null before the first choice.
+// The current device of the active session (core/Session.h); null before the first choice. For
+// the code that has no session of its own (drivers, display routine, qxr reader).
 TQXDevice* CurrentDevice();
-// Replaces the current device: the previous one is destroyed first, then the new one is created.
+// The active session's CreateDevice and FreeDevice.
 void CreateDeviceObject(uint8_t deviceType, const std::string& name);
-// Ends the current device (main window shut-down).
 void FreeCurrentDevice();
+// A new device object of a type code (a plain TQXDevice without a driver or when the driver fails
+// to start), named as the session names its current device.
+std::unique_ptr<TQXDevice> NewDeviceObject(uint8_t deviceType, const std::string& name);
 
 // A device whose validity depends on how the telegram arrived (3 = imported line).
 class IModeValidatingDevice {

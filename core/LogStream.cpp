@@ -7,6 +7,7 @@
 #include "Messages.h"
 #include "ProgramState.h"
 #include "RtfCodec.h"
+#include "Session.h"
 #include "SysUtils.h"
 
 namespace {
@@ -98,23 +99,13 @@ int TQXLogMemoryStream::GetKanal() const {
   return (k >= 1 && k <= kChannelCount) ? k - 1 : 0;
 }
 
-std::array<TQXLogStreamSlot, kChannelCount>& ChannelStreams() {
-  static std::array<TQXLogStreamSlot, kChannelCount> streams;
-  return streams;
-}
+std::array<TQXLogStreamSlot, kChannelCount>& ChannelStreams() { return ActiveSession().Streams(); }
 
-TQXLogMemoryStream* ChannelStream(int channel) {
-  if (channel < 0 || channel >= kChannelCount) return nullptr;
-  return ChannelStreams()[static_cast<size_t>(channel)].get();
-}
+TQXLogMemoryStream* ChannelStream(int channel) { return ActiveSession().Stream(channel); }
 
-void CreateChannelStreams() {
-  for (auto& s : ChannelStreams()) s = std::make_unique<TQXLogMemoryStream>();
-}
+void CreateChannelStreams() { ActiveSession().CreateStreams(); }
 
-void FreeChannelStreams() {
-  for (auto& s : ChannelStreams()) s.reset();
-}
+void FreeChannelStreams() { ActiveSession().FreeStreams(); }
 
 void LogStream_Clear(TQXLogStreamSlot& slot) {
   slot.reset();

@@ -1,6 +1,5 @@
 #include "ProgramState.h"
 
-TQXState& QXState() {
-  static TQXState s;
-  return s;
-}
+#include "Session.h"
+
+TQXState& QXState() { return ActiveSession().State(); }

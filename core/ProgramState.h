@@ -1,5 +1,5 @@
 #pragma once
-// Process-wide state that device code reads and the main window writes.
+// The program state a session holds: device code reads it, the main window writes it.
 #include "Types.h"
 
 #include <array>
@@ -34,4 +34,5 @@ struct TQXState {
   std::string ProgramDir;
 };
 
+// The state of the active session (core/Session.h), for the code that has no session of its own.
 TQXState& QXState();

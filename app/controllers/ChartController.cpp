@@ -3,6 +3,7 @@
 #include "ChartController.h"
 
 #include "platform/Chart3D.h"
+#include "Session.h"
 #include "platform/ChartEditors.h"
 #include "platform/ChartHelpers.h"
 #include "ChartLayout.h"
@@ -44,13 +45,14 @@
 #include <functional>
 #include <vector>
 
-TQXChartController::TQXChartController(IChartWindow& window, IDisplayHost& display, QObject* parent)
-    : QObject(parent), win_(window), display_(display) {}
+TQXChartController::TQXChartController(TQXSession& session, IChartWindow& window, IDisplayHost& display,
+                                       QObject* parent)
+    : QObject(parent), session_(session), win_(window), display_(display) {}
 
 TQXChartController::~TQXChartController() = default;
 
 void TQXChartController::PlaceAxesOfCurrentChannel(TQXChart& chart) {
-  if (TQXDevice* dev = CurrentDevice())
+  if (TQXDevice* dev = session_.Device())
     PlaceQXAxis(chart, dev->DataInfo[static_cast<size_t>(dev->CurrentChannel)], YAxisReduceDown());
 }
 
@@ -58,28 +60,28 @@ void TQXChartController::PlaceAxesOfCurrentChannel(TQXChart& chart) {
 
 bool TQXChartController::YAxisReduceDown() {
   if (QAction* button = win_.YAxisReduceButton()) return button->isChecked();
-  return GlobalSettings().Grafik_YAxisReduce;
+  return session_.Settings().Grafik_YAxisReduce;
 }
 
 void TQXChartController::SetYAxisReduceButton(bool down) {
   // setChecked does not run the click handler (that is bound to "triggered").
   if (QAction* button = win_.YAxisReduceButton()) button->setChecked(down);
-  else GlobalSettings().Grafik_YAxisReduce = down;
+  else session_.Settings().Grafik_YAxisReduce = down;
 }
 
 void TQXChartController::PlaceQXAxisReduceY(int channel) {
-  TQXDevice* dev = CurrentDevice();
+  TQXDevice* dev = session_.Device();
   TQXChart* chart = win_.MainChart();
   if (!chart || !dev || channel < 0 || channel >= kChannelCount) return;
   ::PlaceQXAxisReduceY(*chart, dev->DataInfo[static_cast<size_t>(channel)], YAxisReduceDown());
 }
 
 void TQXChartController::Grafik_YAxisReduceClick() {
-  if (TQXDevice* dev = CurrentDevice()) PlaceQXAxisReduceY(dev->CurrentChannel);
+  if (TQXDevice* dev = session_.Device()) PlaceQXAxisReduceY(dev->CurrentChannel);
 }
 
 std::string TQXChartController::ChartTemplateFile(int channel) {
-  TQXDevice* dev = CurrentDevice();
+  TQXDevice* dev = session_.Device();
   if (!win_.Window() || !dev) return {};
   return ChartTemplateFileName(win_.TemplatesDir(), dev->DeviceName, channel + 1, YAxisReduceDown());
 }
@@ -93,10 +95,10 @@ int TQXChartController::ChartRefreshReduction() {
 
 void TQXChartController::GrafikNeuanzeige() {
   SiMethode->LogDebug("QXMain - procedure TForm1.GrafikNeuanzeige");
-  TQXDevice* dev = CurrentDevice();
+  TQXDevice* dev = session_.Device();
   TQXChart* chart = win_.MainChart();
   if (!chart || !dev) return;
-  TQXLogMemoryStream* s = ChannelStream(dev->CurrentChannel);
+  TQXLogMemoryStream* s = session_.Stream(dev->CurrentChannel);
   if (!s) return;
   const int32_t swVersion = dev->SWVersion;
   const bool swValid = dev->SWVersionValid;
@@ -121,7 +123,7 @@ void TQXChartController::GrafikNeuanzeige() {
 }
 
 void TQXChartController::ShowNewRecords(int channel) {
-  TQXLogMemoryStream* s = ChannelStream(channel);
+  TQXLogMemoryStream* s = session_.Stream(channel);
   TQXChart* chart = win_.MainChart();
   if (!chart || !s || s->ShownDataSet < 0) return;
   if (!chartDisplay_ || chart->SeriesCount() == 0) {
@@ -130,11 +132,11 @@ void TQXChartController::ShowNewRecords(int channel) {
   }
   const TQXDriverChartPoints driverPoints(chartDisplay_.get());
   LogStream_DatensatzAnzeigen(*s, s->ShownDataSet, chartDisplay_.get(), win_.Table(), &display_,
-                              !GlobalSettings().CheckBox_ZeitAusgabeAbsolut);
+                              !session_.Settings().CheckBox_ZeitAusgabeAbsolut);
 }
 
 void TQXChartController::CreateNewChartSeries() {
-  TQXDevice* dev = CurrentDevice();
+  TQXDevice* dev = session_.Device();
   TQXChart* chart = win_.MainChart();
   if (!chart || !dev) return;
   const int ch = dev->CurrentChannel;
@@ -145,14 +147,14 @@ void TQXChartController::CreateNewChartSeries() {
 }
 
 void TQXChartController::GrafikClear(int channel, bool rebuild) {
-  TQXDevice* dev = CurrentDevice();
+  TQXDevice* dev = session_.Device();
   TQXChart* chart = win_.MainChart();
   if (!chart || !dev || channel < 0 || channel >= kChannelCount) return;
   SiMethode->LogDebug("GrafikClear, Kanal: " + std::to_string(channel + 1) + ", Neuaufbau: " +
                       (rebuild ? "True" : "False"));
   // The look of the data set drawn last (stored with it when it was left) does not pass on to
   // another data set; a redraw of the same set keeps what the user set meanwhile.
-  const TQXLogMemoryStream* shown = ChannelStream(channel);
+  const TQXLogMemoryStream* shown = session_.Stream(channel);
   const bool resetLook = rebuild || shown != lookStream_ || !shown || shown->ShownDataSet != lookSet_;
   lookStream_ = nullptr;
   lookSet_ = -1;
@@ -177,7 +179,7 @@ void TQXChartController::GrafikClear(int channel, bool rebuild) {
     ::ClearChartSeries(*chart, channel);
   }
   // The next display of the data set in display starts with its first record.
-  if (TQXLogMemoryStream* s = ChannelStream(channel);
+  if (TQXLogMemoryStream* s = session_.Stream(channel);
       s && s->ShownDataSet >= 0 && s->ShownDataSet < s->DataSetCount()) {
     TQXDataSet& ds = *s->DataSet[static_cast<size_t>(s->ShownDataSet)];
     ds.ShownRecords = 0;
@@ -202,11 +204,11 @@ void TQXChartController::SetDefaultChartLook() {
 
 void TQXChartController::Grafik_ChartUpdate() {
   SiMethode->LogDebug("TForm1.Grafik_ChartUpdate");
-  TQXDevice* dev = CurrentDevice();
+  TQXDevice* dev = session_.Device();
   TQXChart* main = win_.MainChart();
   if (!main || !dev) return;
   TQXChart& chart = *main;
-  TQXLogMemoryStream* s = ChannelStream(dev->CurrentChannel);
+  TQXLogMemoryStream* s = session_.Stream(dev->CurrentChannel);
   const int a = s ? s->ShownDataSet : -1;
   if (!s || a < 0 || a >= s->DataSetCount()) {
     chart.replot();
@@ -221,7 +223,7 @@ void TQXChartController::Grafik_ChartUpdate() {
     ds.ContainerApplies = ds.DataChanged;
   }
   const bool keep = win_.KeepTemplateButton() && win_.KeepTemplateButton()->isChecked();
-  const bool relative = !GlobalSettings().CheckBox_ZeitAusgabeAbsolut;
+  const bool relative = !session_.Settings().CheckBox_ZeitAusgabeAbsolut;
   if (!chartDisplay_) {
     chartDisplay_ = std::make_unique<TQXDisplayChart>(chart);
     chartDisplay_->OnXAxisFlow = [this](double& seconds) { return win_.XAxisFlow(seconds); };
@@ -276,11 +278,11 @@ void TQXChartController::Grafik_ChartUpdate() {
 void TQXChartController::SetXAxisTimePattern() {
   TQXChart* chart = win_.MainChart();
   if (!chart) return;
-  TQXDevice* dev = CurrentDevice();
+  TQXDevice* dev = session_.Device();
   std::string pattern = dev ? dev->DateTimeFormat : std::string(kDefaultDateTimeFormat);
   TDateTime base = 0;
   if (const int a = Get_DataSetIndex_InDisplay(); a >= 0) {
-    const TQXDataSet& ds = *ChannelStream(dev->CurrentChannel)->DataSet[static_cast<size_t>(a)];
+    const TQXDataSet& ds = *session_.Stream(dev->CurrentChannel)->DataSet[static_cast<size_t>(a)];
     pattern = ds.DateTimeFormat;
     base = ds.TimeBase;
   }
@@ -290,7 +292,7 @@ void TQXChartController::SetXAxisTimePattern() {
 }
 
 void TQXChartController::LoadGeraeteMemIni() {
-  TQXDevice* dev = CurrentDevice();
+  TQXDevice* dev = session_.Device();
   if (!dev) return;
   TDevicePortSettings port;
   ::LoadGeraeteMemIni(*dev, dev->DeviceIni, port);
@@ -320,13 +322,13 @@ int TQXChartController::Get_DataSetIndex_InDisplay(int channel) {
     SiMethode->LogDebug("Get_DataSetIndex_InDisplay, Kanal ungültig --> -1");
     return -1;
   }
-  const TQXLogMemoryStream* s = ChannelStream(channel);
+  const TQXLogMemoryStream* s = session_.Stream(channel);
   if (!s || s->ShownDataSet < 0 || s->ShownDataSet >= s->DataSetCount()) return -1;
   return s->ShownDataSet;
 }
 
 int TQXChartController::Get_DataSetIndex_InDisplay() {
-  TQXDevice* dev = CurrentDevice();
+  TQXDevice* dev = session_.Device();
   if (!dev) {
     SiMethode->LogDebug("Get_DataSetIndex_InDisplay, kein Device aktiv --> -1");
     return -1;
@@ -338,7 +340,7 @@ void TQXChartController::TeeView_SetModified(bool on) {
   SiMethode->LogDebug(std::string("TeeView_SetModified ") + (on ? "True" : "False"));
   const int a = Get_DataSetIndex_InDisplay();
   if (a >= 0) {
-    TQXLogMemoryStream& s = *ChannelStream(CurrentDevice()->CurrentChannel);
+    TQXLogMemoryStream& s = *session_.Stream(session_.Device()->CurrentChannel);
     s.DataSet[static_cast<size_t>(a)]->ViewChanged = on ? 1 : 0;
     if (on) s.Info.SetViewModified(true);
   }
@@ -354,7 +356,7 @@ void TQXChartController::TeeData_SetModified(bool on) {
   SiMethode->LogDebug(std::string("TeeData_SetModified ") + (on ? "True" : "False"));
   const int a = Get_DataSetIndex_InDisplay();
   if (a < 0) return;
-  TQXLogMemoryStream& s = *ChannelStream(CurrentDevice()->CurrentChannel);
+  TQXLogMemoryStream& s = *session_.Stream(session_.Device()->CurrentChannel);
   TQXDataSet& ds = *s.DataSet[static_cast<size_t>(a)];
   ds.DataChanged = on ? 1 : 0;
   if (!on) return;
@@ -368,8 +370,8 @@ void TQXChartController::Sichern_AktDatensatzInDisplay() {
     SiMethode->LogDebug("DS-Index: -1 --> keine Aktion");
     return;
   }
-  TQXDevice* dev = CurrentDevice();
-  TQXLogMemoryStream& s = *ChannelStream(dev->CurrentChannel);
+  TQXDevice* dev = session_.Device();
+  TQXLogMemoryStream& s = *session_.Stream(dev->CurrentChannel);
   SiMethode->LogDebug("Sichern: Kanal/DS-Index " + std::to_string(dev->CurrentChannel + 1) + "/" + std::to_string(a));
   TQXDataSet& ds = *s.DataSet[static_cast<size_t>(a)];
   // Only what the user typed is stored: the set's comment stays as the recording holds it otherwise.
@@ -393,7 +395,7 @@ void TQXChartController::Sichern_AktDatensatzInDisplay() {
 }
 
 void TQXChartController::CheckAxisWidth() {
-  TQXDevice* dev = CurrentDevice();
+  TQXDevice* dev = session_.Device();
   TQXChart* chart = win_.MainChart();
   if (!chart || !dev) return;
   ::CheckAxisWidth(*chart, dev->DataInfo[static_cast<size_t>(dev->CurrentChannel)], YAxisReduceDown());
@@ -427,7 +429,7 @@ void TQXChartController::SaveGrafikTemplate() {
   SiUseractions->LogMessage("QXMain - procedure TForm1.SaveGrafikTemplate");
   TQXChart* chart = win_.MainChart();
   if (!chart) return;
-  const std::string file = ChartTemplateFile(QXState().GrafikKanal - 1);
+  const std::string file = ChartTemplateFile(session_.State().GrafikKanal - 1);
   SiMethode->LogMessage("Grafiktemplate wird gespeichert : " + file);
   if (file.empty()) return;
   // A template never carries a flowing window.
@@ -527,7 +529,7 @@ void TQXChartController::Grafik_TitelChangeClick() {
 
 void TQXChartController::dxBarButtonDatensatzNeuBerechnenClick() {
   SiUseractions->LogMessage("QXMain - procedure TForm1.dxBarButtonDatensatzNeuBerechnenClick");
-  TQXDevice* dev = CurrentDevice();
+  TQXDevice* dev = session_.Device();
   TQXChart* chart = win_.MainChart();
   if (!chart || !dev) return;
   bool markers = false;
@@ -647,9 +649,9 @@ int TQXChartController::Kurve_InKurvenvergleich(int series) {
   TQXChart* compare = win_.CompareChart();
   if (!main || !compare) return -1;
   std::string dataSet;
-  if (TQXDevice* dev = CurrentDevice()) {
+  if (TQXDevice* dev = session_.Device()) {
     const int a = Get_DataSetIndex_InDisplay(dev->CurrentChannel);
-    if (a >= 0) dataSet = ChannelStream(dev->CurrentChannel)->DataSet[static_cast<size_t>(a)]->Name;
+    if (a >= 0) dataSet = session_.Stream(dev->CurrentChannel)->DataSet[static_cast<size_t>(a)]->Name;
   }
   const int i = CopyCurve(*main, series, *compare);
   if (i < 0) return -1;
@@ -755,9 +757,10 @@ void TQXChartController::ShowKurveSettings(int tabIndex) {
 TForm_Analyse* TQXChartController::XYAnalyse() {
   if (!xyAnalyse_ && win_.MainChart()) {
     // Each curve by its name and unit from the current channel's value descriptions.
-    auto curveText = [](int curve) {
-      const TQXDevice* dev = CurrentDevice();
-      if (!dev || dev->CurrentChannel < 0 || static_cast<size_t>(dev->CurrentChannel) >= dev->DataInfo.size()) return QString();
+    auto curveText = [session = &session_](int curve) {
+      const TQXDevice* dev = session->Device();
+      if (!dev || dev->CurrentChannel < 0 || static_cast<size_t>(dev->CurrentChannel) >= dev->DataInfo.size())
+        return QString();
       const auto& w = dev->DataInfo[static_cast<size_t>(dev->CurrentChannel)].WertVorgaben;
       if (curve < 0 || static_cast<size_t>(curve) + 1 >= w.size()) return QString();
       return Q(DeviceFileText(CurveChoiceTitle(w[static_cast<size_t>(curve) + 1].Name, w[static_cast<size_t>(curve) + 1].Einheit)));

@@ -15,6 +15,7 @@
 class IDataSetToolbox;
 class IDisplayHost;
 class TQXLogMemoryStream;
+class TQXSession;
 struct TQXChartLook;
 class QMenu;
 class QToolBar;
@@ -29,7 +30,7 @@ class TQXChartController : public QObject {
   Q_DECLARE_TR_FUNCTIONS(TQXApp)
 
  public:
-  TQXChartController(IChartWindow& window, IDisplayHost& display, QObject* parent = nullptr);
+  TQXChartController(TQXSession& session, IChartWindow& window, IDisplayHost& display, QObject* parent = nullptr);
   ~TQXChartController() override;
 
   // ---- axis reduction and refresh
@@ -132,6 +133,7 @@ class TQXChartController : public QObject {
  private:
   void PlaceAxesOfCurrentChannel(TQXChart& chart);
 
+  TQXSession& session_;
   IChartWindow& win_;
   IDisplayHost& display_;
   std::unique_ptr<TQXDisplayChart> chartDisplay_;

@@ -1,10 +1,10 @@
 #include "FileController.h"
 
 #include "Receiver.h"
+#include "Session.h"
 
-TQXFileController::TQXFileController(IRecordingFileHooks& window, TQXReceiver& receiver,
-                                     const ProgramSettings& settings)
-    : settings_(settings), files_(std::make_unique<TQXRecordingFiles>(window)) {
+TQXFileController::TQXFileController(TQXSession& session, IRecordingFileHooks& window, TQXReceiver& receiver)
+    : settings_(session.Settings()), files_(std::make_unique<TQXRecordingFiles>(session, window)) {
   files_->Receiver = &receiver;
   files_->BackgroundWrites = true;  // AutoSave never holds up the window
 }

@@ -10,12 +10,13 @@
 #include <string>
 
 class TQXReceiver;
+class TQXSession;
 
 class TQXFileController {
  public:
-  // window: what the file commands need of the window; receiver: the path the imports feed;
-  // settings: the program settings AutoSave follows.
-  TQXFileController(IRecordingFileHooks& window, TQXReceiver& receiver, const ProgramSettings& settings);
+  // session: the streams the files work on and the settings AutoSave follows; window: what the
+  // file commands need of the window; receiver: the path the imports feed.
+  TQXFileController(TQXSession& session, IRecordingFileHooks& window, TQXReceiver& receiver);
 
   TQXRecordingFiles& Files() { return *files_; }
   // The user's folders and the window's file history (null: the files keep their own).

@@ -5,6 +5,7 @@
 
 #include "DateTime.h"
 #include "DeviceUtils.h"
+#include "Session.h"
 #include "GPS_TChart_To_KML.h"
 #include "HostServices.h"
 #include "IniFile.h"
@@ -104,12 +105,15 @@ constexpr TExportFormat kFormats[] = {
 // Sets AnzeigeUnterdruecken while an export runs and gives it back its value afterwards.
 class TAnzeigeUnterdrueckenGuard {
  public:
-  TAnzeigeUnterdrueckenGuard() : prev_(QXState().AnzeigeUnterdruecken) { QXState().AnzeigeUnterdruecken = true; }
-  ~TAnzeigeUnterdrueckenGuard() { QXState().AnzeigeUnterdruecken = prev_; }
+  explicit TAnzeigeUnterdrueckenGuard(TQXState& state) : state_(state), prev_(state.AnzeigeUnterdruecken) {
+    state_.AnzeigeUnterdruecken = true;
+  }
+  ~TAnzeigeUnterdrueckenGuard() { state_.AnzeigeUnterdruecken = prev_; }
   TAnzeigeUnterdrueckenGuard(const TAnzeigeUnterdrueckenGuard&) = delete;
   TAnzeigeUnterdrueckenGuard& operator=(const TAnzeigeUnterdrueckenGuard&) = delete;
 
  private:
+  TQXState& state_;
   bool prev_;
 };
 
@@ -121,7 +125,8 @@ constexpr int kBannerTopMargin = 20;
 constexpr int kNormalTopMargin = 4;
 }  // namespace
 
-TQXOutputController::TQXOutputController(IChartWindow& window, QObject* parent) : QObject(parent), win_(window) {}
+TQXOutputController::TQXOutputController(TQXSession& session, IChartWindow& window, QObject* parent)
+    : QObject(parent), session_(session), win_(window) {}
 
 TQXOutputController::~TQXOutputController() = default;
 
@@ -132,7 +137,7 @@ void TQXOutputController::AddKmlEntry(QMenu* datei, QAction* after) {
   QObject* owner = win_.Window() ? static_cast<QObject*>(win_.Window()) : datei;
   kmlAction_ = TrText(new QAction(owner), "TQXApp", QT_TRANSLATE_NOOP("TQXApp", "Google Earth Export (KML)"));
   kmlAction_->setObjectName("Datei_ExportToKML");
-  TQXDevice* dev = CurrentDevice();
+  TQXDevice* dev = session_.Device();
   kmlAction_->setEnabled(dev && dev->Constants.HasGPSData);
   const QList<QAction*> items = datei->actions();
   const qsizetype at = after ? items.indexOf(after) : -1;
@@ -238,7 +243,7 @@ void TQXOutputController::BuildTableExportMenus(QMenu* datei) {
 // ---- banner
 
 std::string TQXOutputController::ExportBannerText() {
-  const ProgramSettings& g = GlobalSettings();
+  const ProgramSettings& g = session_.Settings();
   const TDateTime now = HostNow();
   std::string text = kQxHomepage;
   if (g.CheckBox_GrafikExport_Datum)
@@ -246,8 +251,8 @@ std::string TQXOutputController::ExportBannerText() {
   if (g.CheckBox_GrafikExport_Uhrzeit)
     text += "   |   " + S(tr("Zeit : ")) + FormatDateTime(FormatSettings().LongTimeFormat, now);
   if (g.CheckBox_GrafikExport_Dateiname) {
-    TQXDevice* dev = CurrentDevice();
-    const TQXLogMemoryStream* s = dev ? ChannelStream(dev->CurrentChannel) : nullptr;
+    TQXDevice* dev = session_.Device();
+    const TQXLogMemoryStream* s = dev ? session_.Stream(dev->CurrentChannel) : nullptr;
     if (s && !s->Info.FileName.empty())
       text += "   |   " + (g.CheckBox_GrafikExport_FullPath ? s->Info.FileName
                                                             : std::filesystem::path(s->Info.FileName).filename().string());
@@ -555,8 +560,8 @@ void TQXOutputController::Datei_TabelleSpeichern(const std::string& buttonName) 
   win_.ShowTablePage();
 
   std::string recording;
-  TQXDevice* dev = CurrentDevice();
-  if (TQXLogMemoryStream* s = ChannelStream(dev ? dev->CurrentChannel : QXState().ShownChannel))
+  TQXDevice* dev = session_.Device();
+  if (TQXLogMemoryStream* s = session_.Stream(dev ? dev->CurrentChannel : session_.State().ShownChannel))
     recording = s->Info.FileName;
   QComboBox* combo = win_.DataSetCombo();
   const bool hasSets = combo && combo->count() > 0;
@@ -570,7 +575,7 @@ void TQXOutputController::Datei_TabelleSpeichern(const std::string& buttonName) 
     return;
   }
 
-  TAnzeigeUnterdrueckenGuard guard;
+  TAnzeigeUnterdrueckenGuard guard(session_.State());
   std::string file = Host().ChooseSaveFile(S(QCoreApplication::translate("TForm1", format->Caption)), "", S(QCoreApplication::translate("TForm1", format->Filter)), proposal);
   if (file.empty()) return;
   const size_t slash = file.find_last_of("/\\");
@@ -644,7 +649,7 @@ class TChartTrackSeries : public ITrackSeries {
 
 void TQXOutputController::Datei_ExportToKMLClick() {
   SiUseractions->LogMessage("QXMain - procedure TForm1.Datei_ExportToKMLClick");
-  TQXDevice* dev = CurrentDevice();
+  TQXDevice* dev = session_.Device();
   if (!dev || !dev->Constants.HasGPSData) {
     ShowMessage(S(tr("No KML export for this device !")));
     return;

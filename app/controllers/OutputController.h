@@ -15,6 +15,7 @@
 #include <string>
 
 class QAction;
+class TQXSession;
 class QDialog;
 class QMenu;
 class QPrinter;
@@ -26,7 +27,7 @@ class TQXOutputController : public QObject {
   Q_DECLARE_TR_FUNCTIONS(TQXApp)
 
  public:
-  explicit TQXOutputController(IChartWindow& window, QObject* parent = nullptr);
+  TQXOutputController(TQXSession& session, IChartWindow& window, QObject* parent = nullptr);
   ~TQXOutputController() override;
 
   // "Tabelle aktualisieren" redraws the shown data set through this.
@@ -100,6 +101,7 @@ class TQXOutputController : public QObject {
   // Runs an output between PreExport and PostExport; the banner goes on every path.
   bool WithBanner(TQXChart& chart, const std::function<bool()>& output);
 
+  TQXSession& session_;
   IChartWindow& win_;
   QPointer<QAction> kmlAction_;
   std::unique_ptr<QPrinter> printer_;

@@ -1,6 +1,7 @@
 #include "PortController.h"
 
 #include "DeviceUtils.h"
+#include "Session.h"
 #include "GeraetPort_Form.h"
 #include "HostServices.h"
 #include "Log.h"
@@ -23,11 +24,12 @@ namespace {
 const char* const kCtx = "TQXApp";
 }  // namespace
 
-TQXPortController::TQXPortController(std::shared_ptr<IHidBackend> hidBackend, IReceiveHooks& hooks, QObject* parent)
-    : QObject(parent), hid_(hidQueue_, std::move(hidBackend)) {
+TQXPortController::TQXPortController(TQXSession& session, std::shared_ptr<IHidBackend> hidBackend, IReceiveHooks& hooks,
+                                     QObject* parent)
+    : QObject(parent), session_(session), hid_(hidQueue_, std::move(hidBackend)) {
   serialAdapter_ = std::make_unique<TSerialPortAdapter>(serial_);
   hidAdapter_ = std::make_unique<THidPortAdapter>(hid_);
-  receiver_ = std::make_unique<TQXReceiver>(*serialAdapter_, *hidAdapter_, hooks);
+  receiver_ = std::make_unique<TQXReceiver>(session_, *serialAdapter_, *hidAdapter_, hooks);
   // Live displays and status bar follow on the window's refresh timer, not per cluster.
   connect(&serial_, &TSerialPortNG::RxCluster, this, [this](const TRxDataCluster& c) {
     if (eventsAttached_) receiver_->OnRxCluster(c.Data, c.Error);
@@ -53,7 +55,7 @@ TQXPortController::~TQXPortController() {
 
 void TQXPortController::SetSerialPortName(const std::string& port) {
   serialAdapter_->PortName_ = port;
-  if (TQXDevice* dev = CurrentDevice(); dev && dev->ComPort.empty()) dev->ComPort = port;
+  if (TQXDevice* dev = session_.Device(); dev && dev->ComPort.empty()) dev->ComPort = port;
 }
 
 TQXPortSettings TQXPortController::PortSettings() const {
@@ -94,7 +96,7 @@ void TQXPortController::ProcessEvents() {
   QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 20);
 }
 
-int TQXPortController::PortStatus() const { return QXState().PortStatus; }
+int TQXPortController::PortStatus() const { return session_.State().PortStatus; }
 
 void TQXPortController::StopReceiveTimers() {
   receiver_->RxTimer().SetEnabled(false);
@@ -171,8 +173,8 @@ void TQXPortController::AbortReadOut() {
 }
 
 void TQXPortController::RequestTick() {
-  const int port = QXState().PortStatus;
-  if (TQXDevice* dev = CurrentDevice(); dev && (port == 1 || port == 2)) dev->DatenAnfordernTimer();
+  const int port = session_.State().PortStatus;
+  if (TQXDevice* dev = session_.Device(); dev && (port == 1 || port == 2)) dev->DatenAnfordernTimer();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -212,14 +214,14 @@ void TQXPortController::UpdateStatus() {
   if (!status_) return;
   UpdateLosses();
   const TReceiveStatus& st = receiver_->Status();
-  if (st.Revision == statusSeen_ && QXState().PortStatus == portStatusSeen_) return;
+  if (st.Revision == statusSeen_ && session_.State().PortStatus == portStatusSeen_) return;
   statusSeen_ = st.Revision;
-  portStatusSeen_ = QXState().PortStatus;
+  portStatusSeen_ = session_.State().PortStatus;
   UpdateStartStopButton();
   const int rxImage = st.RxImage;
-  const char* port = QXState().PortStatus == 2   ? QT_TRANSLATE_NOOP("TQXApp", "Aufzeichnung")
-                     : QXState().PortStatus == 1 ? QT_TRANSLATE_NOOP("TQXApp", "geöffnet")
-                                                 : QT_TRANSLATE_NOOP("TQXApp", "geschlossen");
+  const char* port = session_.State().PortStatus == 2   ? QT_TRANSLATE_NOOP("TQXApp", "Aufzeichnung")
+                     : session_.State().PortStatus == 1 ? QT_TRANSLATE_NOOP("TQXApp", "geöffnet")
+                                                        : QT_TRANSLATE_NOOP("TQXApp", "geschlossen");
   const char* rx = rxImage == imgRxRecorded    ? QT_TRANSLATE_NOOP("TQXApp", "aufgezeichnet")
                    : rxImage == imgRxInvalid   ? QT_TRANSLATE_NOOP("TQXApp", "ungültig")
                    : rxImage == imgRxError     ? QT_TRANSLATE_NOOP("TQXApp", "Fehler")

@@ -21,6 +21,7 @@
 #include <vector>
 
 class QAction;
+class TQXSession;
 class QLabel;
 class QStatusBar;
 class TGeraetPort_Form;
@@ -30,7 +31,9 @@ class TQXPortController : public QObject {
   Q_OBJECT
  public:
   // hooks: what the receive path asks of the rest of the program.
-  TQXPortController(std::shared_ptr<IHidBackend> hidBackend, IReceiveHooks& hooks, QObject* parent = nullptr);
+  // The session's device, streams and port state are what the ports and the receiver work on.
+  TQXPortController(TQXSession& session, std::shared_ptr<IHidBackend> hidBackend, IReceiveHooks& hooks,
+                    QObject* parent = nullptr);
   ~TQXPortController() override;
 
   TQXReceiver& Receiver() { return *receiver_; }
@@ -120,6 +123,7 @@ class TQXPortController : public QObject {
   void NextDevice();
 
  private:
+  TQXSession& session_;
   TSerialPortNG serial_;
   TDataClass hidQueue_;
   THidPort hid_;

@@ -3,6 +3,7 @@
 #include "platform/HidPort.h"
 #include "ProgramState.h"
 #include "ReceiveStatus.h"
+#include "Session.h"
 #include "platform/SerialPortNG.h"
 #include "ToolboxPort.h"
 #include "ToolboxWindowFactory.h"
@@ -15,7 +16,8 @@ constexpr int kImgTxSending = 113;
 // The toolboxes' port: the program's serial port and HID port and the host's port handlers.
 class TQXToolboxController::TPort : public IToolboxPort {
  public:
-  TPort(TSerialPortNG& serial, THidPort& hid, const THost& host) : serial_(serial), hid_(hid), host_(host) {
+  TPort(TQXSession& session, TSerialPortNG& serial, THidPort& hid, const THost& host)
+      : session_(session), serial_(serial), hid_(hid), host_(host) {
     SetToolboxPort(this);
   }
   ~TPort() override {
@@ -24,15 +26,15 @@ class TQXToolboxController::TPort : public IToolboxPort {
   // The HID toolboxes ask before writing a report: the HID device counts as their port.
   bool Active() const override { return serial_.Active() || hid_.Active(); }
   bool Write(const Bytes& data) override {
-    QXState().PortFehlerCode = 0;
+    session_.State().PortFehlerCode = 0;
     return serial_.Active() && serial_.Write(data);
   }
   bool WriteReport(const Bytes& report) override { return hid_.Active() && hid_.Write(report) > 0; }
   bool CommunicationError(std::string& text) const override {
-    text = QXState().PortFehlerCode != 0 ? QXState().PortFehlerText : std::string();
-    return QXState().PortFehlerCode != 0;
+    text = session_.State().PortFehlerCode != 0 ? session_.State().PortFehlerText : std::string();
+    return session_.State().PortFehlerCode != 0;
   }
-  int PortStatus() const override { return QXState().PortStatus; }
+  int PortStatus() const override { return session_.State().PortStatus; }
   bool PortChosen() const override { return host_.PortChosen && host_.PortChosen(); }
   void SetPortStatus(int status) override {
     if (host_.SetPortStatus) host_.SetPortStatus(status == 2 || status == 1 ? status : 0);
@@ -48,7 +50,7 @@ class TQXToolboxController::TPort : public IToolboxPort {
     serial_.Close();
     return serial_.Open(s);
   }
-  void SetAnzeigeUnterdruecken(bool on) override { QXState().AnzeigeUnterdruecken = on; }
+  void SetAnzeigeUnterdruecken(bool on) override { session_.State().AnzeigeUnterdruecken = on; }
   void DatensatzLetztenNeuAnzeigen() override {
     if (host_.ShowNewestDataSet) host_.ShowNewestDataSet();
   }
@@ -67,20 +69,21 @@ class TQXToolboxController::TPort : public IToolboxPort {
   }
 
  private:
+  TQXSession& session_;
   TSerialPortNG& serial_;
   THidPort& hid_;
   const THost& host_;
 };
 
-TQXToolboxController::TQXToolboxController(TSerialPortNG& serial, ISerialPortNG& serialView, THidPort& hid,
-                                           THost host)
+TQXToolboxController::TQXToolboxController(TQXSession& session, TSerialPortNG& serial, ISerialPortNG& serialView,
+                                           THidPort& hid, THost host)
     : host_(std::move(host)) {
-  port_ = std::make_unique<TPort>(serial, hid, host_);
+  port_ = std::make_unique<TPort>(session, serial, hid, host_);
   factory_ = std::make_unique<TQXToolboxWindowFactory>();
   factory_->RegisterDataSetToolbox = host_.RegisterDataSetToolbox;
   factory_->GrafikNeuanzeige = host_.Redraw;
   factory_->ShowChannel = host_.ShowChannel;
-  windows_ = std::make_unique<TQXToolboxWindows>(*factory_, serialView);
+  windows_ = std::make_unique<TQXToolboxWindows>(session, *factory_, serialView);
   windows_->PortOffenMitAufzeichnung = [this] {
     if (host_.SetPortStatus) host_.SetPortStatus(2);
   };

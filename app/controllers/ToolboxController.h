@@ -15,6 +15,7 @@ class ISerialPortNG;
 class QWidget;
 class THidPort;
 class TQXToolboxWindowFactory;
+class TQXSession;
 class TQXToolboxWindows;
 class TSerialPortNG;
 
@@ -47,7 +48,8 @@ class TQXToolboxController {
   };
 
   // serial: the program's serial port (port and its receive-side view); hid: the USB HID port.
-  TQXToolboxController(TSerialPortNG& serial, ISerialPortNG& serialView, THidPort& hid, THost host);
+  TQXToolboxController(TQXSession& session, TSerialPortNG& serial, ISerialPortNG& serialView, THidPort& hid,
+                       THost host);
   ~TQXToolboxController();
 
   // Owner of the windows (the main window; may be null in tests and until it exists).

@@ -9,6 +9,7 @@
 #include "Log.h"
 #include "Messages.h"
 #include "ProgramState.h"
+#include "Session.h"
 #include "RecordingFiles.h"
 #include "SysUtils.h"
 
@@ -201,8 +202,12 @@ void IDevicePortHost::LoadGeraeteIni(TQXDevice& device, const std::string& iniPa
 
 // ---------------------------------------------------------------------------------------------
 
-TDevicePortLogic::TDevicePortLogic(std::string userRootPath, std::string geraeteDir, IDevicePortHost* host)
-    : host_(host ? host : &defaultHost_), userRootPath_(std::move(userRootPath)), geraeteDir_(std::move(geraeteDir)) {}
+TDevicePortLogic::TDevicePortLogic(TQXSession& session, std::string userRootPath, std::string geraeteDir,
+                                   IDevicePortHost* host)
+    : session_(session),
+      host_(host ? host : &defaultHost_),
+      userRootPath_(std::move(userRootPath)),
+      geraeteDir_(std::move(geraeteDir)) {}
 
 std::string TDevicePortLogic::DevicePortIniPath() const { return ResolvePathNoCase(userRootPath_, "DevicePort.ini"); }
 
@@ -348,7 +353,7 @@ void TDevicePortLogic::ReadDevice(const std::string& name) {
 // The switch of the current device
 
 bool TDevicePortLogic::ChangeDevice(const std::string& newName) {
-  TQXDevice* old = CurrentDevice();
+  TQXDevice* old = session_.Device();
   LogLine("Gerät wurde geändert");
   LogLine("neues Gerät          : " + newName);
   LogLine("altes Gerät          : " + (old ? old->DeviceName : std::string("NIL")));
@@ -389,16 +394,16 @@ bool TDevicePortLogic::ChangeDevice(const std::string& newName) {
     host_->ResetLiveDisplays();
   }
 
-  CreateDeviceObject(0, "Dummy");
-  CurrentDevice()->DeviceName = newName;
+  session_.CreateDevice(0, "Dummy");
+  session_.Device()->DeviceName = newName;
   std::string name = newName;
   uint8_t type = DeviceNameToType(name);
   if (type == 0) {
     type = kTypeTestCharger;
     name = DeviceTypeToName(type);
   }
-  CreateDeviceObject(type, name);
-  TQXDevice* dev = CurrentDevice();
+  session_.CreateDevice(type, name);
+  TQXDevice* dev = session_.Device();
 
   host_->LoadGeraeteIni(*dev, DeviceIniPath(dev->DeviceName));
   dev->AfterLoadGeraeteIni();
@@ -413,7 +418,7 @@ bool TDevicePortLogic::ChangeDevice(const std::string& newName) {
   host_->FillKanalCombo(maxKanal + 1);
   // The chart shows no channel of the new device yet: the channel switch below builds its curves
   // and curve list anew, also when the channel number stays.
-  QXState().GrafikKanal = 0;
+  session_.State().GrafikKanal = 0;
 
   if (!DeviceText().empty()) {
     dev->CurrentChannel = 0;
@@ -455,7 +460,7 @@ bool TDevicePortLogic::SetCsvImportDevice(const std::string& name) {
   DeviceIndex = 0;
   ReadDevice(name);
   ChangeDevice(name);
-  TQXDevice* dev = CurrentDevice();
+  TQXDevice* dev = session_.Device();
   return dev && dev->IsCsvImport && dev->DeviceName == name;
 }
 
@@ -516,7 +521,7 @@ void TDevicePortLogic::FillCOMComboBox() {
 void TDevicePortLogic::RebuildHidList(bool filterByHidName) {
   HidEntries.clear();
   if (!EnumerateHidDevices) return;
-  TQXDevice* dev = CurrentDevice();
+  TQXDevice* dev = session_.Device();
   const std::string hidName = LowerCase(dev ? dev->HidName : std::string());
   for (const auto& d : EnumerateHidDevices()) {
     const std::string product = d.Product.empty() ? d.Description : d.Product;
@@ -572,7 +577,7 @@ void TDevicePortLogic::LeavePortInUse() {
 }
 
 void TDevicePortLogic::EnableCombos(bool on) {
-  TQXDevice* dev = CurrentDevice();
+  TQXDevice* dev = session_.Device();
   const uint8_t kind = dev ? dev->PortKind : static_cast<uint8_t>(pkSerial);
   SerialEnabled = kind == pkSerial ? on : false;
   HidEnabled = kind == pkUsbHid ? on : false;
@@ -603,7 +608,7 @@ bool TDevicePortLogic::CheckPortDeviceInComboAgain() const { return !DeviceText(
 // Storing
 
 void TDevicePortLogic::WriteComPort() {
-  if (TQXDevice* dev = CurrentDevice()) dev->ComPort = ComText;
+  if (TQXDevice* dev = session_.Device()) dev->ComPort = ComText;
   const std::string text = DeviceText();
   if (text.empty()) return;  // no device chosen: nothing to store under
   const std::string path = DevicePortIniPath();

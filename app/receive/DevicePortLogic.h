@@ -11,6 +11,7 @@
 #include <vector>
 
 class TQXDevice;
+class TQXSession;
 
 // What a device change and a port choice ask of the main window. The defaults do nothing.
 class IDevicePortHost {
@@ -110,7 +111,9 @@ std::string ResolvePathNoCase(const std::string& folder, const std::string& relN
 
 class TDevicePortLogic {
  public:
-  TDevicePortLogic(std::string userRootPath, std::string geraeteDir, IDevicePortHost* host = nullptr);
+  // The session's current device is the one the logic changes.
+  TDevicePortLogic(TQXSession& session, std::string userRootPath, std::string geraeteDir,
+                   IDevicePortHost* host = nullptr);
 
   void SetHost(IDevicePortHost* host) { host_ = host ? host : &defaultHost_; }
   IDevicePortHost& HostWindow() { return *host_; }
@@ -192,6 +195,7 @@ class TDevicePortLogic {
   void RebuildHidList(bool filterByHidName);
   int FindEntryByName(const std::string& name, bool ignoreCase) const;
 
+  TQXSession& session_;
   IDevicePortHost defaultHost_;
   IDevicePortHost* host_;
   std::string userRootPath_;

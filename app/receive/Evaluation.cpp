@@ -7,6 +7,7 @@
 #include "RecordTrailer.h"
 #include "Receiver.h"
 #include "RecordingFiles.h"
+#include "Session.h"
 #include "SysUtils.h"
 
 #include <filesystem>
@@ -14,12 +15,12 @@
 
 void TQXReceiver::ResetTelegramCounters() {
   for (int ch = 0; ch < 10; ++ch)
-    if (TQXLogMemoryStream* s = ChannelStream(ch)) s->TelegramCounter = 1;
+    if (TQXLogMemoryStream* s = session_.Stream(ch)) s->TelegramCounter = 1;
 }
 
 bool TQXReceiver::DatenempfangAuswertung(Bytes telegram, uint8_t mode) {
-  auto& st = QXState();
-  TQXDevice* dev = CurrentDevice();
+  auto& st = session_.State();
+  TQXDevice* dev = session_.Device();
   if (!dev) return false;
   SiMain().EnterMethod("DatenempfangAuswertung");
   SiMain().LogLazy(TSiLevel::Debug, [&] { return "Daten als ASCII = " + StrToReadableAscii(telegram); });
@@ -46,14 +47,14 @@ bool TQXReceiver::DatenempfangAuswertung(Bytes telegram, uint8_t mode) {
   }
   int C = Device_GetDatenKanal(telegram);
   if (C < 0 || C > 9) C = 0;
-  TQXLogMemoryStream* stream = ChannelStream(C);
+  TQXLogMemoryStream* stream = session_.Stream(C);
   // The telegram takes its number at once (every valid telegram counts, recorded or not). What
   // runs below may let the next telegrams in before this one is done (a message box keeps the
   // event loop going): each of them must get the following number, not this one again, or the
   // stored counters repeat and then jump, which the data-set split reads as lost telegrams.
   const int32_t counter = stream ? stream->TelegramCounter++ : 0;
   dev->LoggerTelegram(telegram, C, counter);
-  dev = CurrentDevice();
+  dev = session_.Device();
   if (!dev) return false;
 
   if (dev->TimeMode == 2) {
@@ -99,12 +100,12 @@ bool TQXReceiver::DatenempfangAuswertung(Bytes telegram, uint8_t mode) {
 bool TQXReceiver::SaveChangedStreams(uint8_t deviceType, uint8_t channel) {
   SiMethode->LogDebug("QXMain - function SaveChangedStreams");
   hooks_.SaveShownChartToDataSet();
-  TQXDevice* dev = CurrentDevice();
+  TQXDevice* dev = session_.Device();
   const int first = channel >= 10 ? 0 : channel;
   const int last = channel >= 10 ? 9 : channel;
   try {
     for (int i = first; i <= last; ++i) {
-      TQXLogMemoryStream* s = ChannelStream(i);
+      TQXLogMemoryStream* s = session_.Stream(i);
       if (!s || !s->Info.Modified) continue;
       std::string q;
       if (dev && dev->GetMaxKanal() > 0) q += TranslateText("TQXEvaluation", "Kanal ") + std::to_string(i + 1) + ": ";

@@ -12,13 +12,14 @@
 #include "Messages.h"
 #include "ProgramSettings.h"
 #include "ProgramState.h"
+#include "Session.h"
 #include "StartupLogic.h"
 #include "SysUtils.h"
 
 #include <cstring>
 
-TQXReceiver::TQXReceiver(ISerialPortNG& serial, IHidPortNG& hid, IReceiveHooks& hooks)
-    : serial_(serial), hid_(hid), hooks_(hooks) {
+TQXReceiver::TQXReceiver(TQXSession& session, ISerialPortNG& serial, IHidPortNG& hid, IReceiveHooks& hooks)
+    : session_(session), serial_(serial), hid_(hid), hooks_(hooks) {
   rxTimer_ = Host().CreateTimer();
   txTimer_ = Host().CreateTimer();
   bufferTimer_ = Host().CreateTimer();
@@ -35,8 +36,8 @@ TQXReceiver::TQXReceiver(ISerialPortNG& serial, IHidPortNG& hid, IReceiveHooks& 
   });
   bufferTimer_->SetOnTimer([this] { TimerRxDataBufferTimer(); });
   Auswertung = [this](const Bytes& t, uint8_t mode) { return DatenempfangAuswertung(t, mode); };
-  DatensatzUpdate = [](int channel) {
-    if (TQXLogMemoryStream* s = ChannelStream(channel)) LogStream_DatensatzUpdate(*s);
+  DatensatzUpdate = [this](int channel) {
+    if (TQXLogMemoryStream* s = session_.Stream(channel)) LogStream_DatensatzUpdate(*s);
   };
 }
 
@@ -58,7 +59,7 @@ void TQXReceiver::SetRx(int image) {
 void TQXReceiver::LogStatusChange(const char* entering, const char* entry) {
   SiCommon->LogMessage("Portstatus Änderung");
   SiCommon->LogMessage(std::string("aktueller Status     : ") + entering);
-  SiCommon->LogMessage(std::string("vorheriger Status    : ") + StatusText(QXState().PortStatus));
+  SiCommon->LogMessage(std::string("vorheriger Status    : ") + StatusText(session_.State().PortStatus));
   if (entry) SiMethode->LogDebug(entry);
 }
 
@@ -83,8 +84,8 @@ std::string PortOpenErrorText(const std::string& portName, const TRxErrorMsg& er
 }
 
 void TQXReceiver::PortGeschlossenClick(bool senderIsMainWindow) {
-  auto& st = QXState();
-  TQXDevice* dev = CurrentDevice();
+  auto& st = session_.State();
+  TQXDevice* dev = session_.Device();
   auto closedButtons = [&] {
     status_.SetPortButtons(TPortButton::Geschlossen);
     status_.SetStartStop(IDS(119), 34, 0);
@@ -114,7 +115,7 @@ void TQXReceiver::PortGeschlossenClick(bool senderIsMainWindow) {
 }
 
 void TQXReceiver::PortOffenKeineAufzeichnungClick(bool senderIsMainWindow) {
-  auto& st = QXState();
+  auto& st = session_.State();
   LogStatusChange(StatusText(1), "QXMain - procedure TForm1.PortOffenKeineAufzeichnungClick");
   const int oldStatus = st.PortStatus;
   hooks_.CheckPortDeviceInCombo();
@@ -131,14 +132,14 @@ void TQXReceiver::PortOffenKeineAufzeichnungClick(bool senderIsMainWindow) {
     }
   }
   if (serial_.Active()) {
-    TQXDevice* dev = CurrentDevice();
+    TQXDevice* dev = session_.Device();
     if (st.PortStatus == 0) ClearRxClusters();
     if (!dev || !dev->WakeOnOpen(serial_)) {
       serial_.SetDTR(dev ? dev->SetDTR : false);
       serial_.SetRTS(dev ? dev->SetRTS : false);
     }
     hooks_.ProcessMessages();
-    dev = CurrentDevice();  // a device change may have run meanwhile
+    dev = session_.Device();  // a device change may have run meanwhile
     status_.SetPortImage(imgPortOpen);
     status_.SetMessage("");
     hooks_.EnableCombos(false);
@@ -156,8 +157,8 @@ void TQXReceiver::PortOffenKeineAufzeichnungClick(bool senderIsMainWindow) {
 }
 
 void TQXReceiver::PortOffenMitAufzeichnungClick(bool senderIsMainWindow) {
-  auto& st = QXState();
-  TQXDevice* dev = CurrentDevice();
+  auto& st = session_.State();
+  TQXDevice* dev = session_.Device();
   if (dev && dev->PortKind == pkUsbHid) {
     if (hooks_.UsbHidComboEmpty()) {
       ShowMessage(TranslateText("TQXReceiver", "Bitte zum Gerät einen Port wählen !"));
@@ -167,7 +168,8 @@ void TQXReceiver::PortOffenMitAufzeichnungClick(bool senderIsMainWindow) {
     if (!hid_.Active()) {
       // The device could not be opened: report it and stay closed.
       SiCommon->LogError("PortOffenMitAufzeichnungClick -> USB HID Gerät kann nicht geöffnet werden!");
-      ShowMessageBox(TMsgKind::Error, PortOpenErrorText(CurrentDevice() ? CurrentDevice()->HidName : "", hid_.LastError(), true),
+      ShowMessageBox(TMsgKind::Error,
+                     PortOpenErrorText(session_.Device() ? session_.Device()->HidName : "", hid_.LastError(), true),
                      "Quorvix", mbOK);
       return;
     }
@@ -185,7 +187,7 @@ void TQXReceiver::PortOffenMitAufzeichnungClick(bool senderIsMainWindow) {
     return;
   }
   if (!serial_.Active()) PortOffenKeineAufzeichnungClick(true);
-  dev = CurrentDevice();  // opening runs the event loop: the device may have changed
+  dev = session_.Device();  // opening runs the event loop: the device may have changed
   if (serial_.Active()) {
     status_.SetPortImage(imgPortOpen);
     RecordingStart = HostNow();
@@ -195,14 +197,14 @@ void TQXReceiver::PortOffenMitAufzeichnungClick(bool senderIsMainWindow) {
     status_.SetStartStop(IDS(120), 35, 1);
     if (senderIsMainWindow && dev) dev->StartLiveabfrage();
     // "Grafik beim Aufzeichnen automatisch anzeigen".
-    if (GlobalSettings().CheckBox_AutoGrafik) {
+    if (session_.Settings().CheckBox_AutoGrafik) {
       hooks_.SwitchView(0);
       hooks_.ResetMenuButtons();
     }
     TellUnwritableUserFolder();
   }
   DatenAnfordernStarten();
-  if (TQXDevice* now = CurrentDevice()) now->RecordingStarted();
+  if (TQXDevice* now = session_.Device()) now->RecordingStarted();
 }
 
 void TQXReceiver::TellUnwritableUserFolder() {
@@ -217,7 +219,7 @@ void TQXReceiver::TellUnwritableUserFolder() {
 }
 
 void TQXReceiver::DatenAnfordernStarten() {
-  if (TQXDevice* dev = CurrentDevice()) dev->DatenAnfordernStarten(serial_);
+  if (TQXDevice* dev = session_.Device()) dev->DatenAnfordernStarten(serial_);
 }
 
 void TQXReceiver::ClearRxClusters() {
@@ -231,8 +233,8 @@ void TQXReceiver::ClearRxClusters() {
 }
 
 void TQXReceiver::OnRxCluster(const Bytes& text, bool error) {
-  auto& st = QXState();
-  TQXDevice* dev = CurrentDevice();
+  auto& st = session_.State();
+  TQXDevice* dev = session_.Device();
   SiSerialData->LogDebug("Empfang von Daten - TForm1.WMRxClusterMessage");
   SiSerialData->LogLazy(TSiLevel::Debug, [&] { return "Anzahl empfangener Bytes: " + std::to_string(text.size()); });
   if (!dev) return;
@@ -266,40 +268,40 @@ void TQXReceiver::OnRxCluster(const Bytes& text, bool error) {
 void TQXReceiver::TimerRxDataBufferTimer() {
   SiSerialData->LogDebug("Weitergabe von Daten - TimerGrafikUpdateTimer");
   bufferTimer_->SetEnabled(false);
-  auto& st = QXState();
+  auto& st = session_.State();
   while (!RxDataBuffer.empty()) {
     st.AnzeigeUnterdruecken = RxDataBuffer.size() > 1;
     Bytes chunk = RxDataBuffer.front();
     if (!chunk.empty()) {
       rxTimer_->SetEnabled(false);
-      if (TQXDevice* dev = CurrentDevice()) HandleDataString(chunk, dev->RestBuffer);
+      if (TQXDevice* dev = session_.Device()) HandleDataString(chunk, dev->RestBuffer);
     }
     if (!RxDataBuffer.empty()) RxDataBuffer.pop_front();
     if (RxDataBuffer.empty()) {
-      if (TQXDevice* dev = CurrentDevice()) bufferTimer_->SetInterval(dev->RxDoubleBufferTime);
+      if (TQXDevice* dev = session_.Device()) bufferTimer_->SetInterval(dev->RxDoubleBufferTime);
     }
     hooks_.ProcessMessages();
   }
 }
 
 void TQXReceiver::OnRxEventChar() {
-  if (TQXDevice* dev = CurrentDevice(); dev && dev->UseLineEndChar) serial_.ReadRequest();
+  if (TQXDevice* dev = session_.Device(); dev && dev->UseLineEndChar) serial_.ReadRequest();
 }
 
 void TQXReceiver::OnRxError(int code, const std::string& msg, const std::string& port, TPortFault fault) {
   const std::string line = "SerialPort " + port + " Msg : " + msg + " (Code: " + std::to_string(code) + ")";
   if (code != 0) SiSerialNG->LogError(line);
   else SiSerialNG->LogMessage(line);
-  QXState().PortFehlerCode = code;
-  QXState().PortFehlerText = msg;
+  session_.State().PortFehlerCode = code;
+  session_.State().PortFehlerText = msg;
   // An overflow (data dropped by the port) is told with its count by the port controller.
   if (fault == TPortFault::Missing) DeviceLost(port);
 }
 
 void TQXReceiver::DeviceLost(const std::string& port) {
-  auto& st = QXState();
+  auto& st = session_.State();
   st.PortFehlerText = IDS(206);
-  TQXDevice* dev = CurrentDevice();
+  TQXDevice* dev = session_.Device();
   // Closed already (by the user or an earlier report), or not the serial path: nothing to tell.
   if (st.PortStatus == 0 || (dev && dev->PortKind == pkUsbHid)) return;
   SiCommon->LogError("Gerät nicht mehr vorhanden, Port " + port + " geschlossen");
@@ -314,10 +316,10 @@ void TQXReceiver::DeviceLost(const std::string& port) {
 }
 
 void TQXReceiver::HidDeviceLost(const std::string& device) {
-  TQXDevice* dev = CurrentDevice();
+  TQXDevice* dev = session_.Device();
   // Closed already, or another device chosen since: nothing to tell.
-  if (QXState().PortStatus == 0 || !dev || dev->PortKind != pkUsbHid) return;
-  QXState().PortFehlerText = IDS(206);
+  if (session_.State().PortStatus == 0 || !dev || dev->PortKind != pkUsbHid) return;
+  session_.State().PortFehlerText = IDS(206);
   SiCommon->LogError("USB HID Gerät nicht mehr vorhanden, geschlossen: " + device);
   ClosedAfterLoss(device);
 }
@@ -328,7 +330,7 @@ void TQXReceiver::ClosedAfterLoss(const std::string& port) {
   // and AutoSave keeps running.
   bool unsaved = false;
   for (int c = 0; c < kChannelCount; ++c) {
-    TQXLogMemoryStream* s = ChannelStream(c);
+    TQXLogMemoryStream* s = session_.Stream(c);
     if (!s || s->Daten.empty() || !s->Info.DataModified) continue;
     unsaved = true;
     if (s->Info.SplitPending && DatensatzUpdate) DatensatzUpdate(c);
@@ -343,7 +345,7 @@ void TQXReceiver::OnWriteDone(int writtenBytes) {
 }
 
 void TQXReceiver::HandleQueuedData(const Bytes& chunk) {
-  if (TQXDevice* dev = CurrentDevice()) {
+  if (TQXDevice* dev = session_.Device()) {
     Bytes data = chunk;
     HandleDataString(data, dev->RestBuffer);
   }
@@ -358,7 +360,7 @@ void TQXReceiver::HandleDataString(Bytes& data, Bytes& rest) {
   }
   SiSerialData->LogLazy(TSiLevel::Verbose, [&] { return "Rohdaten : " + StrToReadableAscii(data); });
   SiSerialData->LogLazy(TSiLevel::Verbose, [&] { return "HEX      : " + StrToHex(data); });
-  TQXDevice* dev = CurrentDevice();
+  TQXDevice* dev = session_.Device();
   if (!dev) return;
   // The driver's own framing: its telegrams are evaluated here, in order.
   std::vector<Bytes> telegrams;
@@ -366,9 +368,9 @@ void TQXReceiver::HandleDataString(Bytes& data, Bytes& rest) {
     BoundRestBuffer(rest);
     for (const Bytes& t : telegrams) {
       if (Auswertung) Auswertung(t, ImportActive ? 3 : 0);
-      if (!CurrentDevice()) return;
+      if (!session_.Device()) return;
     }
-    const auto* indicator = dynamic_cast<const IQXRxIndicatorDevice*>(CurrentDevice());
+    const auto* indicator = dynamic_cast<const IQXRxIndicatorDevice*>(session_.Device());
     if (!indicator || indicator->RxTimerAfterFrame()) rxTimer_->SetEnabled(true);
     return;
   }
@@ -383,7 +385,7 @@ void TQXReceiver::HandleDataString(Bytes& data, Bytes& rest) {
       SiDevice->LogLazy(TSiLevel::Verbose, [&] { return "AUSWERT : " + StrToReadableAscii(telegram); });
       if (Auswertung) Auswertung(telegram, ImportActive ? 3 : 0);
       dev->PostHandleRxData(telegram);
-      dev = CurrentDevice();
+      dev = session_.Device();
       if (!dev) return;
     }
     if (rest.size() >= data.size()) break;

@@ -12,6 +12,7 @@
 #include <string>
 
 class TQXDevice;
+class TQXSession;
 
 // "ComPort kann nicht geöffnet werden!" with the port's name and the reason (translated). A USB HID
 // device without permission names the installed udev rule and the root command that puts it to work.
@@ -19,7 +20,8 @@ std::string PortOpenErrorText(const std::string& portName, const TRxErrorMsg& er
 
 class TQXReceiver {
  public:
-  TQXReceiver(ISerialPortNG& serial, IHidPortNG& hid, IReceiveHooks& hooks);
+  // The session holds the device, the channel streams and the port state the receive path works on.
+  TQXReceiver(TQXSession& session, ISerialPortNG& serial, IHidPortNG& hid, IReceiveHooks& hooks);
   ~TQXReceiver();
 
   // Port handlers. senderIsMainWindow: the caller passes the main window as sender (toolboxes, the
@@ -79,6 +81,7 @@ class TQXReceiver {
   void SetRx(int image);
   static const char* StatusText(int status);
 
+  TQXSession& session_;
   ISerialPortNG& serial_;
   IHidPortNG& hid_;
   IReceiveHooks& hooks_;

@@ -11,6 +11,7 @@
 #include "Messages.h"
 #include "ProgramSettings.h"
 #include "ProgramState.h"
+#include "Session.h"
 #include "Receiver.h"
 #include "SysUtils.h"
 #include "text/Lines.h"
@@ -207,8 +208,11 @@ struct TQXRecordingFiles::TAutoSaveJob {
   std::atomic<bool> Done{false};
 };
 
-TQXRecordingFiles::TQXRecordingFiles(IRecordingFileHooks& hooks)
-    : hooks_(hooks), timer_(Host().CreateTimer()), self_(std::make_shared<TQXRecordingFiles*>(this)) {
+TQXRecordingFiles::TQXRecordingFiles(TQXSession& session, IRecordingFileHooks& hooks)
+    : session_(session),
+      hooks_(hooks),
+      timer_(Host().CreateTimer()),
+      self_(std::make_shared<TQXRecordingFiles*>(this)) {
   timer_->SetEnabled(false);
   timer_->SetOnTimer([this] { Timer_AutoSpeichernTimer(); });
   ApplyAutoSaveSettings();
@@ -230,10 +234,10 @@ TQXRecordingFiles::~TQXRecordingFiles() {
     if (l.Fd >= 0) ::close(l.Fd);
 }
 
-TQXLogMemoryStream* TQXRecordingFiles::Stream(int channel) { return ChannelStream(channel); }
+TQXLogMemoryStream* TQXRecordingFiles::Stream(int channel) { return session_.Stream(channel); }
 
 int TQXRecordingFiles::CurrentChannel() {
-  TQXDevice* dev = CurrentDevice();
+  TQXDevice* dev = session_.Device();
   return dev ? std::min<int>(dev->CurrentChannel, kChannelCount - 1) : 0;
 }
 
@@ -320,7 +324,8 @@ bool ReadRecordingHeader(IRecordingFileHooks& hooks, const std::string& geraeteD
 }
 
 // The recording's device made the current one; nullptr when it is not available.
-TQXDevice* SwitchToRecordingDevice(IRecordingFileHooks& hooks, TQXDevice* dev, const std::string& recDevice) {
+TQXDevice* SwitchToRecordingDevice(TQXSession& session, IRecordingFileHooks& hooks, TQXDevice* dev,
+                                   const std::string& recDevice) {
   if (recDevice == dev->DeviceName) return dev;
   hooks.GeraeteToolboxClose(dev->DeviceType);
   ShowMessageBox(TMsgKind::Information, IDS(22) + recDevice, "Quorvix", mbOK);
@@ -332,17 +337,17 @@ TQXDevice* SwitchToRecordingDevice(IRecordingFileHooks& hooks, TQXDevice* dev, c
       hooks.CaptionUpdate();
       return nullptr;
     }
-  if (!hooks.SetDevice(recDevice) || !CurrentDevice()) {
+  if (!hooks.SetDevice(recDevice) || !session.Device()) {
     SiMethode->LogWarning("Datei_LadenFileName -> Gerät nicht verfügbar: " + recDevice);
     hooks.CaptionUpdate();
     return nullptr;
   }
-  return CurrentDevice();
+  return session.Device();
 }
 
 // The loaded stream shown: data-set list, the data set asked for, nothing modified.
-void ShowLoaded(IRecordingFileHooks& hooks, TQXLogMemoryStream& s, int ch, int index) {
-  TQXDevice* dev = CurrentDevice();
+void ShowLoaded(TQXSession& session, IRecordingFileHooks& hooks, TQXLogMemoryStream& s, int ch, int index) {
+  TQXDevice* dev = session.Device();
   if (dev && (dev->IsTelemask || dev->IsCsvImport)) {
     hooks.LoadGeraeteMemIni();
     hooks.SwitchDisplaysToKanal(ch);
@@ -387,13 +392,13 @@ bool TQXRecordingFiles::Datei_LadenFileName(const std::string& file, int index) 
     return false;
   }
   hooks_.ReleaseChartTemplateKeep();
-  TQXDevice* dev = CurrentDevice();
+  TQXDevice* dev = session_.Device();
   if (!dev) return false;
   // The header first: the recording's device and channel.
   std::string recDevice;
   int c = 0;
   if (!ReadRecordingHeader(hooks_, GeraeteDir, file, *dev, recDevice, c)) return false;
-  dev = SwitchToRecordingDevice(hooks_, dev, recDevice);
+  dev = SwitchToRecordingDevice(session_, hooks_, dev, recDevice);
   if (!dev) return false;
   const int b = CurrentChannel();
   if (c != b)
@@ -411,14 +416,14 @@ bool TQXRecordingFiles::Datei_LadenFileName(const std::string& file, int index) 
   hooks_.EnableSave(true);
   hooks_.SetXAxisFlow(0);
   // The whole file.
-  if (!LogStream_LoadFromFile(ChannelStreams()[static_cast<size_t>(ch)], file, true)) {
+  if (!LogStream_LoadFromFile(session_.Streams()[static_cast<size_t>(ch)], file, true)) {
     ShowMessageBox(TMsgKind::Warning, file + IDS(20), "Quorvix", mbOK);
     SiMethode->LogWarning("Datei_LadenFileName -> " + file + " : Aufzeichnung ungültig !");
     s->Info.FileName.clear();
     hooks_.CaptionUpdate();
     return false;
   }
-  ShowLoaded(hooks_, *s, ch, index);
+  ShowLoaded(session_, hooks_, *s, ch, index);
   hooks_.CaptionUpdate();
   DateinameHistoryAdd(file);
   return true;
@@ -428,10 +433,10 @@ bool TQXRecordingFiles::Datei_LadenFileName(const std::string& file, int index) 
 // Folder for recordings
 
 std::string TQXRecordingFiles::GetInitalLogDir() {
-  std::string base = GlobalSettings().PfadLogDateien;
+  std::string base = session_.Settings().PfadLogDateien;
   if (base.empty()) base = UserRootPath + "/Logs/";
   if (base.back() != '/' && base.back() != '\\') base += "/";
-  TQXDevice* dev = CurrentDevice();
+  TQXDevice* dev = session_.Device();
   const std::string name = dev ? dev->DeviceName : std::string();
   // The device name is a folder name here: "Telemask\x" becomes a subfolder; anything else unsafe
   // stays in the base folder.
@@ -492,7 +497,7 @@ bool TQXRecordingFiles::SaveDialogDataStream(int channel) {
   SiMethode->LogDebug("QXMain - function SaveDialogDataStream");
   TQXLogMemoryStream* s = Stream(channel);
   if (!s) return false;
-  const bool objects = GlobalSettings().ObjektVerwVerwenden;
+  const bool objects = session_.Settings().ObjektVerwVerwenden;
   TObjektInfo obj = hooks_.Objekt();
   if (objects && (obj.Name.empty() || obj.Nummer.empty() || obj.Pfad.empty())) {
     hooks_.ChooseObjekt();
@@ -533,7 +538,7 @@ bool TQXRecordingFiles::SaveWithBackup(const std::string& file, int channel, boo
   try {
     // 1. Backup: a complete copy of the previous file, so that the file itself stays until the new
     // one replaces it in one step, and a good backup stays until a complete one replaces it.
-    if (FileExists(file) && GlobalSettings().Autosave_BackupFile) MakeBackup(file, IDS(1), IDS(0));
+    if (FileExists(file) && session_.Settings().Autosave_BackupFile) MakeBackup(file, IDS(1), IDS(0));
     // 2.-4.
     FileCheck_Save(file, channel);
     if (isSave) SaveDataStream(file, channel);
@@ -577,7 +582,7 @@ bool TQXRecordingFiles::FileCheck_Save(const std::string& file, int channel) {
   const std::string n = std::to_string(channel + 1);
   if (file.empty()) SiMethode->LogMessage("FileCheck_Save K" + n + " : File successfully saved !");
   else SiMethode->LogMessage("FileCheck_Save K" + n + " : " + file);
-  TQXDevice* dev = CurrentDevice();
+  TQXDevice* dev = session_.Device();
   // Only an existing device INI file takes the marker (a missing one is not created for it).
   if (!dev || !FileExists(dev->IniFileName)) {
     SiCoreHandling->LogWarning("FileCheck_Save K" + n + " : keine Geräte-INI-Datei");
@@ -597,7 +602,7 @@ bool TQXRecordingFiles::FileCheck_Save(const std::string& file, int channel) {
 
 std::string TQXRecordingFiles::FileCheck_Read(int channel) {
   const std::string n = std::to_string(channel + 1);
-  TQXDevice* dev = CurrentDevice();
+  TQXDevice* dev = session_.Device();
   std::string value;
   if (dev && FileExists(dev->IniFileName)) {
     TMemIniFile ini;
@@ -780,7 +785,7 @@ void TQXRecordingFiles::OfferAutoSaveRecovery(int n, int slot) {
 // AutoSave
 
 void TQXRecordingFiles::ApplyAutoSaveSettings() {
-  const int minutes = std::clamp(GlobalSettings().AutoSave_Minutes, 1, 24 * 60);
+  const int minutes = std::clamp(session_.Settings().AutoSave_Minutes, 1, 24 * 60);
   timer_->SetInterval(minutes * 60000);
 }
 
@@ -854,7 +859,7 @@ bool TQXRecordingFiles::AutoSave() {
     item.Front = LogStream_FileFront(*s);
     item.Data = s->Daten;
     item.Size = s->Daten.size();
-    item.Backup = FileExists(item.File) && GlobalSettings().Autosave_BackupFile;
+    item.Backup = FileExists(item.File) && session_.Settings().Autosave_BackupFile;
     FileCheck_Save(item.File, ch);
     job->Items.push_back(std::move(item));
   }
@@ -951,13 +956,13 @@ std::string TQXRecordingFiles::CsvImportFile() const {
 
 void TQXRecordingFiles::Datei_DeviceFileImportClick() {
   SiUseractions->LogMessage("QXMain - procedure TForm1.Datei_DeviceFileImportClick");
-  std::string folder = GlobalSettings().ImportPath;
+  std::string folder = session_.Settings().ImportPath;
   if (folder.empty()) folder = UserRootPath;
   const std::string file = Host().ChooseOpenFile(
       TranslateText("TQXRecordingFiles", "Gerätedaten importieren"), folder,
       TranslateText("TQXRecordingFiles", "Alle Dateien|*.*;*.*|Text|*.txt;*.TXT|CSV|*.csv;*.CSV"));
   if (file.empty()) return;
-  GlobalSettings().ImportPath = FolderOf(file);
+  session_.Settings().ImportPath = FolderOf(file);
   ImportFile(file, false);
 }
 
@@ -983,7 +988,7 @@ bool TQXRecordingFiles::ImportFile(const std::string& file, bool csv) {
     SiMethode->LogError("Import -> Datei kann nicht gelesen werden: " + file);
     return false;
   }
-  auto& st = QXState();
+  auto& st = session_.State();
   const bool wasImport = Receiver ? Receiver->ImportActive : false;
   hooks_.SetImportButton(csv, true);
   if (Receiver) Receiver->ImportActive = true;
@@ -996,7 +1001,7 @@ bool TQXRecordingFiles::ImportFile(const std::string& file, bool csv) {
   bytes.shrink_to_fit();
   hooks_.SetProgress(0);
   for (size_t i = 0; i < lines.size(); ++i) {
-    TQXDevice* dev = CurrentDevice();
+    TQXDevice* dev = session_.Device();
     if (!dev || !Receiver) break;
     Bytes chunk = lines[i];
     if (!csv) chunk += dev->Constants.ImportLineEnd;

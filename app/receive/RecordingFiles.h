@@ -14,6 +14,7 @@
 #include <vector>
 
 class TQXReceiver;
+class TQXSession;
 
 inline constexpr const char* kRecordingProgramVersion = kQxVersionText;
 inline constexpr const char* kSaveCheckSection = "Save Check";
@@ -113,7 +114,7 @@ class IRecordingFileHooks {
 
 class TQXRecordingFiles {
  public:
-  explicit TQXRecordingFiles(IRecordingFileHooks& hooks);
+  TQXRecordingFiles(TQXSession& session, IRecordingFileHooks& hooks);
   ~TQXRecordingFiles();
 
   std::string UserRootPath;  // without trailing separator
@@ -213,6 +214,7 @@ class TQXRecordingFiles {
   void AutoSaveDone(const std::vector<TAutoSaveOutcome>& outcomes);
   void ReportSaveFailure(const std::string& what, bool showErrors);
 
+  TQXSession& session_;
   IRecordingFileHooks& hooks_;
   std::unique_ptr<ITimer> timer_;
   std::array<std::string, 10> ownHistory_;

@@ -4,9 +4,10 @@
 #include "HostServices.h"
 #include "Log.h"
 #include "Registry.h"
+#include "Session.h"
 
-TQXToolboxWindows::TQXToolboxWindows(IToolboxWindowFactory& factory, ISerialPortNG& serial)
-    : RegistryFile(TQXRegistry::DefaultFileName()), factory_(factory), serial_(serial) {}
+TQXToolboxWindows::TQXToolboxWindows(TQXSession& session, IToolboxWindowFactory& factory, ISerialPortNG& serial)
+    : RegistryFile(TQXRegistry::DefaultFileName()), session_(session), factory_(factory), serial_(serial) {}
 
 TQXToolboxWindows::~TQXToolboxWindows() = default;
 
@@ -36,7 +37,7 @@ void TQXToolboxWindows::Geraet_GeraeteToolboxCreate(uint8_t deviceType) {
 void TQXToolboxWindows::Geraet_GeraeteToolboxClick(uint8_t deviceType) {
   SiMethode->LogDebug("QXMain - procedure TForm1.Geraet_GeraeteToolboxClick");
   // A driver whose command is no window answers it itself.
-  if (TQXDevice* dev = CurrentDevice(); dev && dev->DeviceType == deviceType) {
+  if (TQXDevice* dev = session_.Device(); dev && dev->DeviceType == deviceType) {
     // A command that cannot work here is not run (the menu entry is disabled with the reason).
     if (const std::string why = dev->Constants.ToolboxDisabledReason; !why.empty()) {
       SiDevice->LogWarning("Geräte Toolbox: " + why);
@@ -55,7 +56,7 @@ void TQXToolboxWindows::Geraet_GeraeteToolboxClick(uint8_t deviceType) {
 void TQXToolboxWindows::GeraeteToolboxClose(uint8_t deviceType) {
   SiMethode->LogDebug("QXMain - procedure TForm1.GeraeteToolboxClose");
   // The driver stops first what it runs for its toolbox (also without a window).
-  if (TQXDevice* dev = CurrentDevice(); dev && dev->DeviceType == deviceType) dev->ToolboxClose();
+  if (TQXDevice* dev = session_.Device(); dev && dev->DeviceType == deviceType) dev->ToolboxClose();
   const TQXToolboxDescriptor* t = ToolboxDescriptor(deviceType);
   if (!t) return;
   SiDevice->LogMessage(ToolboxLogName(*t) + t->CloseSuffix);

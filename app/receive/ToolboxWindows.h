@@ -30,6 +30,8 @@ class IToolboxWindow {
   virtual void SchreibeInDatensatz(int index) = 0;
 };
 
+class TQXSession;
+
 class IToolboxWindowFactory {
  public:
   virtual ~IToolboxWindowFactory() = default;
@@ -39,7 +41,7 @@ class IToolboxWindowFactory {
 
 class TQXToolboxWindows {
  public:
-  TQXToolboxWindows(IToolboxWindowFactory& factory, ISerialPortNG& serial);
+  TQXToolboxWindows(TQXSession& session, IToolboxWindowFactory& factory, ISerialPortNG& serial);
   ~TQXToolboxWindows();
 
   // After every device change: creates the device's toolbox window unless its class has one.
@@ -65,6 +67,7 @@ class TQXToolboxWindows {
   std::string RegistryFile;  // where outside programs are looked up (default: the program's store)
 
  private:
+  TQXSession& session_;
   IToolboxWindowFactory& factory_;
   ISerialPortNG& serial_;
   std::map<std::string, std::unique_ptr<IToolboxWindow>> windows_;  // the form variables

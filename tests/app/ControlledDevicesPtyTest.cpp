@@ -15,6 +15,7 @@
 #include "QxrFile.h"
 #include "Receiver.h"
 #include "SysUtils.h"
+#include "Session.h"
 
 #include <QCoreApplication>
 #include <QTest>
@@ -135,7 +136,7 @@ TEST_P(PtyRun, RecordsEveryTelegramAndSurvivesBadBytes) {
   serial.Settings = ps;
   NullHid hid;
   IReceiveHooks hooks;
-  TQXReceiver rx{serial, hid, hooks};
+  TQXReceiver rx{ActiveSession(), serial, hid, hooks};
   rx.ResetTelegramCounters();
   QXState().PortStatus = 2;
   size_t evaluated = 0;

@@ -8,6 +8,7 @@
 #include "platform/HidPort.h"
 #include "HostServices.h"
 #include "IniFile.h"
+#include "Session.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -112,7 +113,7 @@ class GeraetPortFormTest : public ::testing::Test {
     fs::remove_all(root);
   }
   std::unique_ptr<TGeraetPort_Form> MakeForm() {
-    auto f = std::make_unique<TGeraetPort_Form>(root.string(), geraete.string(), &host);
+    auto f = std::make_unique<TGeraetPort_Form>(ActiveSession(), root.string(), geraete.string(), &host);
     f->SetHidBackend(hid);
     return f;
   }

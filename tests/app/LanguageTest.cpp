@@ -18,6 +18,7 @@
 #include "QXTranslator.h"
 #include "SplashScreen.h"
 #include "TranslationCheck.h"
+#include "Session.h"
 
 #include <QComboBox>
 #include <QMenu>
@@ -224,7 +225,7 @@ TEST(LanguageMessages, CoreAndReceiveMessagesFollowTheLanguage) {
   TFakeHost host;
   SetHost(&host);
   const std::string missing = (fs::temp_directory_path() / "qx_lang_fehlt" / "Fehlt.ini").string();
-  TDevicePortLogic logic(fs::temp_directory_path().string(), fs::temp_directory_path().string());
+  TDevicePortLogic logic(ActiveSession(), fs::temp_directory_path().string(), fs::temp_directory_path().string());
   struct Case {
     int lang;
     const char* iniMissing;

@@ -5,6 +5,7 @@
 #include "Receiver.h"
 
 #include "FakePorts.h"
+#include "Session.h"
 
 #include <gtest/gtest.h>
 
@@ -40,6 +41,7 @@ uint32_t LE32(const Bytes& b, size_t pos) {
 
 struct EvalFixture : ::testing::Test {
   TFakeHost host;
+  TQXSession session;
   NullSerial serial;
   NullHid hid;
   EvalHooks hooks;
@@ -49,13 +51,12 @@ struct EvalFixture : ::testing::Test {
 
   void SetUp() override {
     SetHost(&host);
-    QXState() = TQXState();
     RegisterDeviceClass(176, [] { return std::make_unique<EvalDevice>(); });
-    CreateDeviceObject(176, "");
-    dev = static_cast<EvalDevice*>(CurrentDevice());
-    CreateChannelStreams();
-    for (int ch = 0; ch < 10; ++ch) ChannelStream(ch)->RecordEnabled = 1;
-    rx = std::make_unique<TQXReceiver>(serial, hid, hooks);
+    session.CreateDevice(176, "");
+    dev = static_cast<EvalDevice*>(session.Device());
+    session.CreateStreams();
+    for (int ch = 0; ch < 10; ++ch) session.Stream(ch)->RecordEnabled = 1;
+    rx = std::make_unique<TQXReceiver>(session, serial, hid, hooks);
     rx->ResetTelegramCounters();
     Si().AddSink(sink);
     Si().Enabled = true;
@@ -64,11 +65,11 @@ struct EvalFixture : ::testing::Test {
     Si().RemoveSink(sink);
     Si().Enabled = false;
     rx.reset();
-    FreeChannelStreams();
-    FreeCurrentDevice();
+    session.FreeStreams();
+    session.FreeDevice();
     SetHost(nullptr);
   }
-  TQXLogMemoryStream& Ch(int c) { return *ChannelStream(c); }
+  TQXLogMemoryStream& Ch(int c) { return *session.Stream(c); }
 };
 
 }  // namespace
@@ -76,7 +77,7 @@ struct EvalFixture : ::testing::Test {
 TEST_F(EvalFixture, FixedRecordsCarryMarkerAndCounter) {
   dev->ClusterSize = 20;
   dev->ClusterErweiterung = 6;
-  QXState().PortStatus = 2;
+  session.State().PortStatus = 2;
   const Bytes t26(26, 'a');
   EXPECT_TRUE(rx->DatenempfangAuswertung(t26, 0));
   EXPECT_FALSE(rx->DatenempfangAuswertung(Bytes(25, 'a'), 0));
@@ -98,7 +99,7 @@ TEST_F(EvalFixture, FixedRecordsCarryMarkerAndCounter) {
 
 TEST_F(EvalFixture, VariableRecordsAreLengthPrefixed) {
   dev->ClusterSize = -1;
-  QXState().PortStatus = 2;
+  session.State().PortStatus = 2;
   EXPECT_TRUE(rx->DatenempfangAuswertung("1abcdef", 0));
   const Bytes& d = Ch(1).Daten;
   ASSERT_EQ(d.size(), 19u);
@@ -109,13 +110,13 @@ TEST_F(EvalFixture, VariableRecordsAreLengthPrefixed) {
 
 TEST_F(EvalFixture, RecordingDependsOnPortStateAndMode) {
   dev->ClusterSize = -1;
-  QXState().PortStatus = 1;
+  session.State().PortStatus = 1;
   EXPECT_TRUE(rx->DatenempfangAuswertung("0live", 0));  // decoded and counted, not stored
   EXPECT_TRUE(Ch(0).Daten.empty());
   EXPECT_EQ(Ch(0).TelegramCounter, 2);
   EXPECT_FALSE(rx->DatenempfangAuswertung("N", 0));  // not logged: counter still moves
   EXPECT_EQ(Ch(0).TelegramCounter, 3);
-  QXState().PortStatus = 0;
+  session.State().PortStatus = 0;
   EXPECT_TRUE(rx->DatenempfangAuswertung("0imp", 3));  // imported: stored with the port closed
   ASSERT_EQ(Ch(0).Daten.size(), 4u + 4 + 8);
   EXPECT_EQ(Ch(0).Daten.substr(8, 4), Bytes("\x00\x00\x00\x14", 4));
@@ -127,7 +128,7 @@ TEST_F(EvalFixture, RecordingDependsOnPortStateAndMode) {
 TEST_F(EvalFixture, ClusterSizeZeroStoresNothing) {
   dev->ClusterSize = 0;
   dev->ClusterErweiterung = 3;
-  QXState().PortStatus = 2;
+  session.State().PortStatus = 2;
   EXPECT_TRUE(rx->DatenempfangAuswertung("0ab", 0));
   EXPECT_TRUE(Ch(0).Daten.empty());
   EXPECT_EQ(Ch(0).TelegramCounter, 2);

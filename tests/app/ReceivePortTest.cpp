@@ -4,6 +4,7 @@
 #include "LogStream.h"
 #include "Messages.h"
 #include "Receiver.h"
+#include "Session.h"
 
 #include <gtest/gtest.h>
 
@@ -99,6 +100,7 @@ struct ProbeDevice : TQXDevice {
 
 struct ReceiveFixture : ::testing::Test {
   TFakeHost host;
+  TQXSession session;
   FakeSerial serial;
   FakeHid hid;
   Hooks hooks;
@@ -108,28 +110,27 @@ struct ReceiveFixture : ::testing::Test {
   std::vector<bool> suppressedAt;
   // Marks the counters so that a reset to 1 shows.
   void MarkCounters() {
-    for (int c = 0; c < 10; ++c) ChannelStream(c)->TelegramCounter = 9;
+    for (int c = 0; c < 10; ++c) session.Stream(c)->TelegramCounter = 9;
   }
-  bool CountersReset() { return ChannelStream(0)->TelegramCounter == 1 && ChannelStream(9)->TelegramCounter == 1; }
+  bool CountersReset() { return session.Stream(0)->TelegramCounter == 1 && session.Stream(9)->TelegramCounter == 1; }
 
   void SetUp() override {
     SetHost(&host);
-    QXState() = TQXState();
     RegisterDeviceClass(177, [] { return std::make_unique<ProbeDevice>(); });
-    CreateDeviceObject(177, "");
-    dev = static_cast<ProbeDevice*>(CurrentDevice());
-    rx = std::make_unique<TQXReceiver>(serial, hid, hooks);
-    CreateChannelStreams();
+    session.CreateDevice(177, "");
+    dev = static_cast<ProbeDevice*>(session.Device());
+    rx = std::make_unique<TQXReceiver>(session, serial, hid, hooks);
+    session.CreateStreams();
     rx->Auswertung = [this](const Bytes& t, uint8_t mode) {
       evaluated.push_back({t, mode});
-      suppressedAt.push_back(QXState().AnzeigeUnterdruecken);
+      suppressedAt.push_back(session.State().AnzeigeUnterdruecken);
       return true;
     };
   }
   void TearDown() override {
     rx.reset();
-    FreeChannelStreams();
-    FreeCurrentDevice();
+    session.FreeStreams();
+    session.FreeDevice();
     SetHost(nullptr);
   }
 };
@@ -140,19 +141,19 @@ TEST_F(ReceiveFixture, OpenWithRecordingFromClosedPassesThroughOpen) {
   serial.waiting.push_back({"old", false});
   MarkCounters();
   rx->PortOffenMitAufzeichnungClick(true);
-  EXPECT_EQ(QXState().PortStatus, 2);
-  EXPECT_EQ(QXState().PortStatusVorher, 1);
+  EXPECT_EQ(session.State().PortStatus, 2);
+  EXPECT_EQ(session.State().PortStatusVorher, 1);
   EXPECT_TRUE(CountersReset());
   EXPECT_TRUE(serial.waiting.empty());  // clusters left in the port were discarded
   EXPECT_EQ(dev->startLive, 1);
   // 2 -> 1 keeps the port open and stops recording; 1 -> 2 keeps the counters.
   MarkCounters();
   rx->PortOffenKeineAufzeichnungClick(false);
-  EXPECT_EQ(QXState().PortStatus, 1);
+  EXPECT_EQ(session.State().PortStatus, 1);
   EXPECT_TRUE(CountersReset());
   MarkCounters();
   rx->PortOffenMitAufzeichnungClick(false);
-  EXPECT_EQ(QXState().PortStatus, 2);
+  EXPECT_EQ(session.State().PortStatus, 2);
   EXPECT_FALSE(CountersReset());
   EXPECT_EQ(dev->startLive, 1);
 }
@@ -200,8 +201,8 @@ TEST_F(ReceiveFixture, ClosingCallsStopLiveOnlyForTheMainWindow) {
   rx->PortGeschlossenClick(false);
   EXPECT_EQ(dev->stopLive, 0);
   EXPECT_FALSE(serial.active);
-  EXPECT_EQ(QXState().PortStatus, 0);
-  EXPECT_EQ(QXState().PortStatusVorher, 1);
+  EXPECT_EQ(session.State().PortStatus, 0);
+  EXPECT_EQ(session.State().PortStatusVorher, 1);
   rx->PortOffenKeineAufzeichnungClick(false);
   rx->PortGeschlossenClick(true);
   EXPECT_EQ(dev->stopLive, 1);
@@ -219,13 +220,13 @@ TEST_F(ReceiveFixture, XonOnFirstOpenXoffOnClose) {
 TEST_F(ReceiveFixture, PortThatCannotOpenLeavesTheStateAlone) {
   serial.canOpen = false;
   rx->PortOffenMitAufzeichnungClick(true);
-  EXPECT_EQ(QXState().PortStatus, 0);
+  EXPECT_EQ(session.State().PortStatus, 0);
   ASSERT_FALSE(host.shown.empty());
   EXPECT_EQ(host.shown[0].text, "ComPort kann nicht geöffnet werden!\r\n\r\nPort: /dev/pts/9");
   hooks.deviceChosen = false;
   serial.canOpen = true;
   rx->PortOffenKeineAufzeichnungClick(false);
-  EXPECT_EQ(QXState().PortStatus, 0);
+  EXPECT_EQ(session.State().PortStatus, 0);
 }
 
 TEST_F(ReceiveFixture, PortOpenErrorNamesThePortAndTheReason) {
@@ -253,23 +254,23 @@ TEST_F(ReceiveFixture, PortOpenErrorNamesThePortAndTheReason) {
 
 TEST_F(ReceiveFixture, UsbHidPathLeavesPortStatusVorherAndRefusesAFailedOpen) {
   dev->PortKind = pkUsbHid;
-  QXState().PortStatusVorher = 7;
+  session.State().PortStatusVorher = 7;
   hid.canOpen = false;
   hid.openError = {0, "Failed to open a device: Permission denied", "16C0:05DF/SN:0815", TPortFault::NoPermission};
   rx->PortOffenMitAufzeichnungClick(false);
-  EXPECT_EQ(QXState().PortStatus, 0);  // not shown as open and recording
+  EXPECT_EQ(session.State().PortStatus, 0);  // not shown as open and recording
   // The message names the device and why it could not be opened.
   ASSERT_EQ(host.shown.size(), 1u);
   EXPECT_NE(host.shown[0].text.find("16C0:05DF/SN:0815"), std::string::npos) << host.shown[0].text;
   EXPECT_NE(host.shown[0].text.find("udev-Regel"), std::string::npos) << host.shown[0].text;
   hid.canOpen = true;
   rx->PortOffenMitAufzeichnungClick(false);
-  EXPECT_EQ(QXState().PortStatus, 2);
+  EXPECT_EQ(session.State().PortStatus, 2);
   EXPECT_TRUE(hid.active);
   rx->PortGeschlossenClick(true);
-  EXPECT_EQ(QXState().PortStatus, 0);
+  EXPECT_EQ(session.State().PortStatus, 0);
   EXPECT_FALSE(hid.active);
-  EXPECT_EQ(QXState().PortStatusVorher, 7);
+  EXPECT_EQ(session.State().PortStatusVorher, 7);
   EXPECT_EQ(dev->stopLive, 0);
 }
 
@@ -320,8 +321,8 @@ TEST_F(ReceiveFixture, ErrorsAreKeptAndLoggedByCode) {
   Si().Enabled = true;
   rx->OnRxError(0, "ok", "/dev/ttyUSB0");
   rx->OnRxError(5, "Frame error", "/dev/ttyUSB0");
-  EXPECT_EQ(QXState().PortFehlerCode, 5);
-  EXPECT_EQ(QXState().PortFehlerText, "Frame error");
+  EXPECT_EQ(session.State().PortFehlerCode, 5);
+  EXPECT_EQ(session.State().PortFehlerText, "Frame error");
   EXPECT_TRUE(host.shown.empty());  // an ordinary error tells nobody and leaves the port alone
   auto e = sink->Entries();
   ASSERT_EQ(e.size(), 2u);
@@ -335,8 +336,8 @@ TEST_F(ReceiveFixture, ErrorsAreKeptAndLoggedByCode) {
 // The serial layer found the device gone and closed the port.
 TEST_F(ReceiveFixture, LostDeviceIsReportedOnceClosesThePortAndKeepsTheRecording) {
   rx->PortOffenMitAufzeichnungClick(false);
-  ASSERT_EQ(QXState().PortStatus, 2);
-  TQXLogMemoryStream& s = *ChannelStream(0);
+  ASSERT_EQ(session.State().PortStatus, 2);
+  TQXLogMemoryStream& s = *session.Stream(0);
   s.Daten = "recorded";
   s.Info.SetDataModified(true);
   serial.waiting.push_back({"last", false});  // arrived just before the loss
@@ -345,13 +346,13 @@ TEST_F(ReceiveFixture, LostDeviceIsReportedOnceClosesThePortAndKeepsTheRecording
 
   ASSERT_EQ(evaluated.size(), 1u);
   EXPECT_EQ(evaluated[0].first, "last");
-  EXPECT_EQ(QXState().PortStatus, 0);
-  EXPECT_EQ(QXState().PortStatusVorher, 2);
+  EXPECT_EQ(session.State().PortStatus, 0);
+  EXPECT_EQ(session.State().PortStatusVorher, 2);
   EXPECT_EQ(rx->Status().PortImage, imgPortClosed);
   EXPECT_EQ(rx->Status().PortButtons, TPortButton::Geschlossen);
   EXPECT_EQ(rx->Status().StartStop.Tag, 0);
   EXPECT_EQ(rx->Status().Message, IDS(206) + " - " + IDS(200) + "/dev/pts/9");
-  EXPECT_EQ(QXState().PortFehlerText, IDS(206));
+  EXPECT_EQ(session.State().PortFehlerText, IDS(206));
   ASSERT_EQ(host.shown.size(), 1u);
   EXPECT_EQ(host.shown[0].kind, TMsgKind::Error);
   EXPECT_NE(host.shown[0].text.find(IDS(205)), std::string::npos);
@@ -365,7 +366,7 @@ TEST_F(ReceiveFixture, LostDeviceIsReportedOnceClosesThePortAndKeepsTheRecording
   EXPECT_EQ(host.shown.size(), 1u);
   // Opening again clears the status bar message.
   rx->PortOffenKeineAufzeichnungClick(false);
-  EXPECT_EQ(QXState().PortStatus, 1);
+  EXPECT_EQ(session.State().PortStatus, 1);
   EXPECT_EQ(rx->Status().Message, "");
 }
 
@@ -379,7 +380,7 @@ TEST_F(ReceiveFixture, LostDeviceEvaluatesTheDoubleBufferBeforeClosing) {
   ASSERT_EQ(evaluated.size(), 2u);
   EXPECT_EQ(evaluated[1].first, "B");
   EXPECT_TRUE(rx->RxDataBuffer.empty());
-  EXPECT_EQ(QXState().PortStatus, 0);
+  EXPECT_EQ(session.State().PortStatus, 0);
   EXPECT_EQ(host.shown.size(), 1u);
 }
 
@@ -423,12 +424,12 @@ TEST_F(ReceiveFixture, ADeviceChangeWhileThePortOpensReachesTheNewDevice) {
   dev->id = 1;
   hooks.onProcessMessages = [&] {
     hooks.onProcessMessages = nullptr;
-    CreateDeviceObject(177, "");
-    static_cast<ProbeDevice*>(CurrentDevice())->id = 2;
+    session.CreateDevice(177, "");
+    static_cast<ProbeDevice*>(session.Device())->id = 2;
   };
   rx->PortOffenMitAufzeichnungClick(true);
-  dev = static_cast<ProbeDevice*>(CurrentDevice());
-  EXPECT_EQ(QXState().PortStatus, 2);
+  dev = static_cast<ProbeDevice*>(session.Device());
+  EXPECT_EQ(session.State().PortStatus, 2);
   EXPECT_EQ(DeviceCalls(), (std::vector<std::string>{"FirstOpen 2", "StartLive 2", "RecordingStarted 2"}));
 }
 

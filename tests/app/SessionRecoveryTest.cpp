@@ -13,6 +13,7 @@
 #include "ProgramSettings.h"
 #include "RecordingFiles.h"
 #include "SessionFixture.h"
+#include "Session.h"
 
 #include <QSpinBox>
 #include <QCheckBox>
@@ -395,7 +396,7 @@ TEST_P(SessionKilledRun, EveryChannelIsOfferedWithTheDeviceAndIntervalBeforeTheP
   // This run holds its marker: another run started now on the folder takes the next slot and
   // offers nothing.
   IRecordingFileHooks plain;
-  TQXRecordingFiles second(plain);
+  TQXRecordingFiles second(app->Session(), plain);
   second.UserRootPath = root.string();
   second.CheckAutoSaveRecovery();
   EXPECT_EQ(second.InstanceSlot(), app->Files().InstanceSlot() + 1);

@@ -154,7 +154,7 @@ TEST_F(FramesmithE2E, SimulatedTelegramsAreRecordedWithTheirValues) {
   ASSERT_TRUE(LoadGeraeteIni(*CurrentDevice(), iniPath, &port));
   CreateChannelStreams();
   for (int c = 0; c < 10; ++c) ChannelStream(c)->RecordEnabled = 1;
-  TQXApp app(std::make_shared<NoHidBackend>());
+  TQXApp app(ActiveSession(), std::make_shared<NoHidBackend>());
   app.ApplyDevicePortSettings(port);
   app.SetSerialPortName(pty.name);
   app.Receiver().PortOffenMitAufzeichnungClick(true);
@@ -212,7 +212,7 @@ std::vector<Bytes> RecordOneTelegram(const TDevicePortSettings& port, const Byte
   FreeChannelStreams();
   CreateChannelStreams();
   for (int c = 0; c < 10; ++c) ChannelStream(c)->RecordEnabled = 1;
-  TQXApp app(std::make_shared<NoHidBackend>());
+  TQXApp app(ActiveSession(), std::make_shared<NoHidBackend>());
   app.ApplyDevicePortSettings(port);
   app.SetSerialPortName(pty.name);
   app.Receiver().PortOffenMitAufzeichnungClick(true);

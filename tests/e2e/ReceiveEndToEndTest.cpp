@@ -68,7 +68,7 @@ struct EndToEnd : ::testing::Test {
     ASSERT_TRUE(LoadGeraeteIni(*CurrentDevice(), std::string(QX_DATA_DIR) + "/Geraete/Telemask/Beispiel Lader.ini", &port));
     CreateChannelStreams();
     for (int c = 0; c < 10; ++c) ChannelStream(c)->RecordEnabled = 1;
-    app = std::make_unique<TQXApp>(std::make_shared<NoHidBackend>());
+    app = std::make_unique<TQXApp>(ActiveSession(), std::make_shared<NoHidBackend>());
     port.BaudRate = 115200;
     app->ApplyDevicePortSettings(port);
     app->SetSerialPortName(pty.name);

@@ -10,6 +10,7 @@
 #include "QxrFile.h"
 #include "Receiver.h"
 #include "RecordingFiles.h"
+#include "Session.h"
 
 #include <memory>
 
@@ -26,9 +27,9 @@ struct Importer {
     QXState().UserRoot = fuzz::ScratchDir().string();
     RegisterCoreDevices();
     CreateChannelStreams();
-    rx = std::make_unique<TQXReceiver>(serial, hid, rxHooks);
+    rx = std::make_unique<TQXReceiver>(ActiveSession(), serial, hid, rxHooks);
     rx->UserRootPath = fuzz::ScratchDir().string();
-    files = std::make_unique<TQXRecordingFiles>(fileHooks);
+    files = std::make_unique<TQXRecordingFiles>(ActiveSession(), fileHooks);
     files->UserRootPath = fuzz::ScratchDir().string();
     files->GeraeteDir = std::string(QX_SOURCE_DIR) + "/data/Geraete";
     files->Receiver = rx.get();

@@ -13,6 +13,7 @@
 #include "ProgramState.h"
 #include "QxrFile.h"
 #include "Receiver.h"
+#include "Session.h"
 
 #include <algorithm>
 #include <vector>
@@ -65,7 +66,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     serial.cluster = port.ClusterSize;
     NullHid hid;
     HeadlessHooks display;
-    TQXReceiver rx(serial, hid, display);
+    TQXReceiver rx(ActiveSession(), serial, hid, display);
     rx.DatensatzUpdate = [&display](int c) { LogStream_DatensatzUpdate(*ChannelStream(c), &display); };
     rx.ResetTelegramCounters();
 

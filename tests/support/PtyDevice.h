@@ -59,7 +59,7 @@ inline std::unique_ptr<TQXApp> StartDeviceOnPty(uint8_t type, const std::string&
     ChannelStream(c)->RecordEnabled = 1;
     LogStream_WriteHeader(*ChannelStream(c), "test", TQXPortSettings());
   }
-  auto app = std::make_unique<TQXApp>(std::make_shared<NoHidBackend>());
+  auto app = std::make_unique<TQXApp>(ActiveSession(), std::make_shared<NoHidBackend>());
   app->ApplyDevicePortSettings(port);
   app->SetSerialPortName(ptyName);
   return app;

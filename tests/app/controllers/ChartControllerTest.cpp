@@ -12,6 +12,7 @@
 #include "LogStream.h"
 #include "ProgramSettings.h"
 #include "ProgramState.h"
+#include "Session.h"
 #include "platform/QXChart.h"
 #include "QxrFile.h"
 #include "platform/ValueTable.h"
@@ -76,15 +77,13 @@ class ChartControllerTest : public ::testing::Test {
                                         ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(root);
     SetHost(&host);
-    QXState() = TQXState();
-    GlobalSettings() = ProgramSettings();
     RegisterDeviceClass(kFakeType, [] { return std::make_unique<TFakeFlightDevice>(0); });
-    CreateDeviceObject(kFakeType, "Flieger");
+    session.CreateDevice(kFakeType, "Flieger");
     win.templates = (root / "Templates Grafik").string();
-    CreateChannelStreams();
-    for (int ch = 0; ch < kChannelCount; ++ch) LogStream_WriteHeader(*ChannelStream(ch), "V2.7.6", TQXPortSettings());
+    session.CreateStreams();
+    for (int ch = 0; ch < kChannelCount; ++ch) LogStream_WriteHeader(*session.Stream(ch), "V2.7.6", TQXPortSettings());
     // Two data sets on channel 1: three records, then two.
-    TQXLogMemoryStream& s = *ChannelStream(0);
+    TQXLogMemoryStream& s = *session.Stream(0);
     s.Info.ClusterSize = 4;
     int v = 1;
     for (bool start : {true, false, false, true, false}) {
@@ -100,12 +99,12 @@ class ChartControllerTest : public ::testing::Test {
     s.ShownDataSet = 0;
   }
   void TearDown() override {
-    FreeChannelStreams();
-    FreeCurrentDevice();
+    session.FreeStreams();
+    session.FreeDevice();
     SetHost(nullptr);
     fs::remove_all(root);
   }
-  TQXDataSet& Set(int i) { return *ChannelStream(0)->DataSet[static_cast<size_t>(i)]; }
+  TQXDataSet& Set(int i) { return *session.Stream(0)->DataSet[static_cast<size_t>(i)]; }
   void SetColor(uint32_t rgb) {
     TQXSeriesSettings s = win.main.Series(0);
     s.Color = rgb;
@@ -113,7 +112,7 @@ class ChartControllerTest : public ::testing::Test {
     chart.TeeView_SetModified(true);
   }
   void Show(int i) {
-    ChannelStream(0)->ShownDataSet = i;
+    session.Stream(0)->ShownDataSet = i;
     chart.GrafikNeuanzeige();
   }
 
@@ -121,7 +120,9 @@ class ChartControllerTest : public ::testing::Test {
   TFakeHost host;
   TTestChartWindow win;
   TNoDisplay display;
-  TQXChartController chart{win, display};
+  ProgramSettings settings;
+  TQXSession session{settings};
+  TQXChartController chart{session, win, display};
 };
 
 TEST_F(ChartControllerTest, RedrawsTheShownDataSetIntoTheWindowsChartAndTable) {
@@ -140,7 +141,7 @@ TEST_F(ChartControllerTest, AViewChangeIsKeptWithItsDataSetAndComesBackOnRedraw)
   Show(0);
   SetColor(0x123456);
   EXPECT_EQ(Set(0).ViewChanged, 1);
-  EXPECT_TRUE(ChannelStream(0)->Info.ViewModified);
+  EXPECT_TRUE(session.Stream(0)->Info.ViewModified);
   EXPECT_EQ(Set(1).ViewChanged, 0);
 
   // A comment the user did not touch stays as the data set holds it; a typed one is stored.
@@ -178,7 +179,7 @@ TEST_F(ChartControllerTest, TheAxisReductionFollowsTheButtonOrElseTheSetting) {
     SCOPED_TRACE(::testing::Message() << c.button << c.checked << c.setting);
     win.withReduceButton = c.button;
     win.reduce.setChecked(c.checked);
-    GlobalSettings().Grafik_YAxisReduce = c.setting;
+    session.Settings().Grafik_YAxisReduce = c.setting;
     EXPECT_EQ(chart.YAxisReduceDown(), c.expected);
     // Setting it writes where it is read.
     chart.SetYAxisReduceButton(!c.expected);
@@ -223,7 +224,7 @@ TEST_F(ChartControllerTest, TheCurveListFollowsThePageAndReportsHiddenCurves) {
 
 TEST_F(ChartControllerTest, TemplatesAreWrittenIntoTheWindowsFolderAndUnreadableOnesRefusedByName) {
   Show(0);
-  const std::string file = chart.ChartTemplateFile(QXState().GrafikKanal - 1);
+  const std::string file = chart.ChartTemplateFile(session.State().GrafikKanal - 1);
   ASSERT_FALSE(file.empty());
   EXPECT_EQ(fs::path(file).parent_path(), fs::path(win.templates));
   chart.SaveGrafikTemplate();

@@ -11,6 +11,7 @@
 #include "PortController.h"
 #include "ProgramSettings.h"
 #include "ProgramState.h"
+#include "Session.h"
 #include "QXMainHooks.h"
 #include "QxrFile.h"
 #include "IniFile.h"
@@ -48,7 +49,8 @@ struct NoDisplay : IDisplayHost {
 
 struct FileControllerTest : ::testing::Test {
   TFakeHost host;
-  ProgramSettings savedSettings;
+  ProgramSettings settings;
+  TQXSession session{settings};
   fs::path root;
   IReceiveHooks rxHooks;
   TMainWindowHooks mainHooks;
@@ -59,36 +61,32 @@ struct FileControllerTest : ::testing::Test {
 
   void SetUp() override {
     SetHost(&host);
-    QXState() = TQXState();
-    savedSettings = GlobalSettings();
-    GlobalSettings() = ProgramSettings();
     static int n = 0;
     root = fs::temp_directory_path() / ("qx_filectl_" + std::to_string(::getpid()) + "_" + std::to_string(++n));
     fs::remove_all(root);
     fs::create_directories(root / "Geraete");
-    QXState().UserRoot = root.string();
+    session.State().UserRoot = root.string();
     RegisterDeviceClass(kLineType, [] { return std::make_unique<LineDevice>(); });
-    CreateDeviceObject(kLineType, "");
+    session.CreateDevice(kLineType, "");
     const fs::path ini = root / "Geraete" / (DeviceTypeToName(kLineType) + ".ini");
     std::ofstream(ini, std::ios::binary) << "[Gerät]\r\nName=" << DeviceTypeToName(kLineType) << "\r\n";
-    CurrentDevice()->IniFileName = ini.string();
-    CurrentDevice()->ClusterSize = -1;
-    CurrentDevice()->DeviceIni.LoadFromFile(ini.string());
-    CreateChannelStreams();
-    for (int ch = 0; ch < 10; ++ch) ChannelStream(ch)->RecordEnabled = 1;
+    session.Device()->IniFileName = ini.string();
+    session.Device()->ClusterSize = -1;
+    session.Device()->DeviceIni.LoadFromFile(ini.string());
+    session.CreateStreams();
+    for (int ch = 0; ch < 10; ++ch) session.Stream(ch)->RecordEnabled = 1;
 
-    ports = std::make_unique<TQXPortController>(std::make_shared<NoHidBackend>(), rxHooks);
+    ports = std::make_unique<TQXPortController>(session, std::make_shared<NoHidBackend>(), rxHooks);
     window = std::make_unique<TQXFileWindowHooks>(*ports, mainHooks, display, rxHooks);
-    files = std::make_unique<TQXFileController>(*window, ports->Receiver(), GlobalSettings());
+    files = std::make_unique<TQXFileController>(session, *window, ports->Receiver());
     files->SetFolders(root.string(), (root / "Geraete").string(), nullptr);
   }
   void TearDown() override {
     files.reset();
     window.reset();
     ports.reset();
-    FreeChannelStreams();
-    FreeCurrentDevice();
-    GlobalSettings() = savedSettings;
+    session.FreeStreams();
+    session.FreeDevice();
     SetHost(nullptr);
     std::error_code ec;
     fs::remove_all(root, ec);
@@ -97,11 +95,11 @@ struct FileControllerTest : ::testing::Test {
   // Lines recorded into channel 1 as an import does.
   void Record(const std::vector<std::string>& lines) {
     TQXReceiver& rx = ports->Receiver();
-    CurrentDevice()->CurrentChannel = 0;
+    session.Device()->CurrentChannel = 0;
     rx.ImportActive = true;
     for (const std::string& l : lines) rx.DatenempfangAuswertung(l, 3);
     rx.ImportActive = false;
-    LogStream_DatensatzUpdate(*ChannelStream(0));
+    LogStream_DatensatzUpdate(*session.Stream(0));
   }
 };
 
@@ -111,11 +109,11 @@ TEST_F(FileControllerTest, ARecordingKeepsThePortOfThePortControllerAndOpensAgai
   ports->ApplyDevicePortSettings(s);
   ports->SetSerialPortName("/dev/ttyQX7");
   Record({"erste Zeile", "zweite Zeile", "dritte Zeile"});
-  const Bytes recorded = ChannelStream(0)->Daten;
+  const Bytes recorded = session.Stream(0)->Daten;
   ASSERT_FALSE(recorded.empty());
 
   const std::string file = (root / "Lauf.qxr").string();
-  ChannelStream(0)->Info.FileName = file;
+  session.Stream(0)->Info.FileName = file;
   ASSERT_TRUE(files->SaveChannel(0));
   Bytes written;
   ASSERT_TRUE(ReadFileBytes(file, written));
@@ -124,16 +122,16 @@ TEST_F(FileControllerTest, ARecordingKeepsThePortOfThePortControllerAndOpensAgai
   ASSERT_LT(at + 11, written.size());
   EXPECT_EQ(static_cast<uint8_t>(written[at + 11]), BaudToIndex(57600));
 
-  LogStream_Clear(ChannelStreams()[0]);
-  ASSERT_TRUE(ChannelStream(0)->Daten.empty());
+  LogStream_Clear(session.Streams()[0]);
+  ASSERT_TRUE(session.Stream(0)->Daten.empty());
   files->Datei_Laden_ext(file, 0);
-  EXPECT_EQ(ChannelStream(0)->Daten, recorded);
-  EXPECT_EQ(ChannelStream(0)->Info.FileName, file);
+  EXPECT_EQ(session.Stream(0)->Daten, recorded);
+  EXPECT_EQ(session.Stream(0)->Info.FileName, file);
   EXPECT_EQ(files->Files().History()[0], file);
 }
 
 TEST_F(FileControllerTest, AutoSaveFollowsItsSettingsWhenToldTheyChanged) {
-  ProgramSettings& m = GlobalSettings();
+  ProgramSettings& m = session.Settings();
   ITimer& timer = files->Files().Timer_AutoSpeichern();
   m.AutoSave_Use = false;
   EXPECT_FALSE(files->AutoSaveEnabled());

@@ -7,6 +7,7 @@
 #include "HostServices.h"
 #include "ProgramSettings.h"
 #include "ProgramState.h"
+#include "Session.h"
 #include "platform/QXChart.h"
 #include "platform/QXChartMain.h"
 #include "platform/ValueTable.h"
@@ -55,8 +56,6 @@ class OutputControllerTest : public ::testing::Test {
     fs::remove_all(root);
     fs::create_directories(root);
     SetHost(&host);
-    QXState() = TQXState();
-    GlobalSettings() = ProgramSettings();
     TQXDataInfo info;
     info.WertVorgaben.resize(3);
     info.WertVorgaben[1].Name = "Spannung";
@@ -97,7 +96,9 @@ class OutputControllerTest : public ::testing::Test {
   fs::path root;
   TFakeHost host;
   TTestOutputWindow win;
-  TQXOutputController output{win};
+  ProgramSettings settings;
+  TQXSession session{settings};
+  TQXOutputController output{session, win};
 };
 
 TEST_F(OutputControllerTest, TheBannerComesOnceAndGoesAloneLeavingOtherAnnotations) {

@@ -8,6 +8,7 @@
 #include "Messages.h"
 #include "PortController.h"
 #include "ProgramState.h"
+#include "Session.h"
 #include "PtyPair.h"
 #include "platform/QtText.h"
 #include "QxrFile.h"
@@ -52,6 +53,7 @@ QString PortText(const char* state) {
 
 struct PortControllerTest : ::testing::Test {
   PtyPair pty;
+  TQXSession session;
   Hooks hooks;
   std::unique_ptr<TQXPortController> ports;
   TDevicePortSettings portSettings;
@@ -59,16 +61,15 @@ struct PortControllerTest : ::testing::Test {
 
   void SetUp() override {
     ASSERT_FALSE(pty.name.empty()) << "openpty failed";
-    QXState() = TQXState();
     RegisterAllDevices();
-    CreateDeviceObject(kDevice, DeviceTypeToName(kDevice));
-    ASSERT_TRUE(LoadGeraeteIni(*CurrentDevice(), ShippedDeviceIni(kDevice), &portSettings));
-    CreateChannelStreams();
+    session.CreateDevice(kDevice, DeviceTypeToName(kDevice));
+    ASSERT_TRUE(LoadGeraeteIni(*session.Device(), ShippedDeviceIni(kDevice), &portSettings));
+    session.CreateStreams();
     for (int c = 0; c < kChannelCount; ++c) {
-      ChannelStream(c)->RecordEnabled = 1;
-      LogStream_WriteHeader(*ChannelStream(c), "test", TQXPortSettings());
+      session.Stream(c)->RecordEnabled = 1;
+      LogStream_WriteHeader(*session.Stream(c), "test", TQXPortSettings());
     }
-    ports = std::make_unique<TQXPortController>(std::make_shared<NoHidBackend>(), hooks);
+    ports = std::make_unique<TQXPortController>(session, std::make_shared<NoHidBackend>(), hooks);
     hooks.ports = ports.get();
     TQXReceiver& rx = ports->Receiver();
     rx.ResetTelegramCounters();
@@ -80,9 +81,9 @@ struct PortControllerTest : ::testing::Test {
   }
   void TearDown() override {
     ports.reset();
-    FreeChannelStreams();
-    FreeCurrentDevice();
-    QXState().PortStatus = 0;
+    session.FreeStreams();
+    session.FreeDevice();
+    session.State().PortStatus = 0;
   }
 };
 
@@ -100,18 +101,18 @@ TEST_F(PortControllerTest, StartStopButtonAndStatusBarFollowThePort) {
 
   // Start: the port opens with recording and a telegram from the device is recorded.
   button.trigger();
-  EXPECT_EQ(QXState().PortStatus, 2);
+  EXPECT_EQ(session.State().PortStatus, 2);
   ASSERT_TRUE(ports->SerialPort().Active()) << ports->SerialPort().LastError().Msg;
   EXPECT_TRUE(label->text().startsWith(PortText("Aufzeichnung").trimmed())) << S(label->text());
   EXPECT_EQ(button.text(), Q(IDS(120)));
   EXPECT_EQ(button.data().toInt(), 1);
   ASSERT_TRUE(pty.Send(kTelegram));
   EXPECT_TRUE(QTest::qWaitFor([&] { return evaluated == 1; }, kPtyWaitMs));
-  EXPECT_FALSE(ChannelStream(CurrentDevice()->CurrentChannel)->Daten.empty());
+  EXPECT_FALSE(session.Stream(session.Device()->CurrentChannel)->Daten.empty());
 
   // Stop: closed again, the button starts next time.
   button.trigger();
-  EXPECT_EQ(QXState().PortStatus, 0);
+  EXPECT_EQ(session.State().PortStatus, 0);
   EXPECT_FALSE(ports->SerialPort().Active());
   EXPECT_EQ(label->text(), PortText("geschlossen").trimmed());
   EXPECT_EQ(button.data().toInt(), 0);
@@ -194,15 +195,15 @@ TEST_F(PortControllerTest, WithoutADialogThePortChoiceIsWhatWasSet) {
   EXPECT_FALSE(ports->SetDevice(DeviceTypeToName(kDevice)));
   EXPECT_EQ(ports->DeviceDialog(), nullptr);
   ports->OpenPortWithRecording();  // refused without a port
-  EXPECT_EQ(QXState().PortStatus, 0);
+  EXPECT_EQ(session.State().PortStatus, 0);
 
-  CurrentDevice()->ComPort.clear();
+  session.Device()->ComPort.clear();
   ports->SetSerialPortName(pty.name);
   ports->SetHidDevice("1234:5678");
   EXPECT_TRUE(ports->CheckPortDeviceInComboAgain());
   EXPECT_FALSE(ports->UsbHidComboEmpty());
   EXPECT_EQ(ports->MainPortText(), pty.name);
-  EXPECT_EQ(CurrentDevice()->ComPort, pty.name);  // a device without a port takes the chosen one
+  EXPECT_EQ(session.Device()->ComPort, pty.name);  // a device without a port takes the chosen one
 
   // A recording's header gets the chosen port with the device file's framing.
   TDevicePortSettings s = portSettings;
@@ -218,7 +219,7 @@ TEST_F(PortControllerTest, WithoutADialogThePortChoiceIsWhatWasSet) {
   EXPECT_EQ(p.DataBits, 7);
   EXPECT_EQ(p.Parity, ptEven);
   EXPECT_EQ(p.StopBits, sbTwo);
-  EXPECT_EQ(CurrentDevice()->ComPort, pty.name);  // the device keeps its own port
+  EXPECT_EQ(session.Device()->ComPort, pty.name);  // the device keeps its own port
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "platform/HidPort.h"
 #include "PortAdapters.h"
 #include "ProgramState.h"
+#include "Session.h"
 #include "ReceiveStatus.h"
 #include "platform/SerialPortNG.h"
 #include "ToolboxFrame.h"
@@ -56,14 +57,12 @@ class ToolboxControllerTest : public ::testing::Test {
     d.Toolbox.ClassName = kCtlToolbox;
     RegisterDriver(d);
     RegisterToolboxWindow(kCtlToolbox, [](const TToolboxWindowContext& c) { return new TCtlToolbox(c); });
-    QXState().PortFehlerCode = 0;
   }
   void TearDown() override {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     UnregisterToolboxWindow(kCtlToolbox);
     if (previous) RegisterDriver(*previous);
     else RegisterDeviceClass(kTypeTestCharger, [] { return std::make_unique<TQXDevice>(); });
-    QXState().PortFehlerCode = 0;
   }
   TQXToolboxController::THost Host() {
     TQXToolboxController::THost h;
@@ -85,6 +84,7 @@ class ToolboxControllerTest : public ::testing::Test {
   }
 
   std::optional<TQXDriverDescriptor> previous;
+  TQXSession session;
   TSerialPortNG serial;
   TSerialPortAdapter serialView{serial};
   TDataClass hidQueue;
@@ -95,10 +95,10 @@ class ToolboxControllerTest : public ::testing::Test {
 }  // namespace
 
 TEST_F(ToolboxControllerTest, ThePortIsPublishedWhileTheControllerLives) {
-  auto first = std::make_unique<TQXToolboxController>(serial, serialView, hid, Host());
+  auto first = std::make_unique<TQXToolboxController>(session, serial, serialView, hid, Host());
   EXPECT_EQ(ToolboxPort(), &first->Port());
   // A second one takes over; the first going does not take the second's port away.
-  auto second = std::make_unique<TQXToolboxController>(serial, serialView, hid, Host());
+  auto second = std::make_unique<TQXToolboxController>(session, serial, serialView, hid, Host());
   EXPECT_EQ(ToolboxPort(), &second->Port());
   first.reset();
   EXPECT_EQ(ToolboxPort(), &second->Port());
@@ -107,7 +107,7 @@ TEST_F(ToolboxControllerTest, ThePortIsPublishedWhileTheControllerLives) {
 }
 
 TEST_F(ToolboxControllerTest, ThePortRoutesTheToolboxesToTheHost) {
-  TQXToolboxController ctl(serial, serialView, hid, Host());
+  TQXToolboxController ctl(session, serial, serialView, hid, Host());
   IToolboxPort& port = ctl.Port();
   // Port states: anything but 1 and 2 closes.
   for (int s : {2, 1, 0, 7}) port.SetPortStatus(s);
@@ -121,8 +121,8 @@ TEST_F(ToolboxControllerTest, ThePortRoutesTheToolboxesToTheHost) {
   // last fault, a fault is reported with its text.
   EXPECT_FALSE(port.PortChosen());
   EXPECT_FALSE(port.Active());
-  QXState().PortFehlerCode = 5;
-  QXState().PortFehlerText = "Leitung weg";
+  session.State().PortFehlerCode = 5;
+  session.State().PortFehlerText = "Leitung weg";
   std::string why;
   EXPECT_TRUE(port.CommunicationError(why));
   EXPECT_EQ(why, "Leitung weg");
@@ -134,7 +134,7 @@ TEST_F(ToolboxControllerTest, ThePortRoutesTheToolboxesToTheHost) {
 
 TEST_F(ToolboxControllerTest, TheDevicesWindowIsMadeUnderTheOwnerShownAndReleased) {
   QWidget owner;
-  TQXToolboxController ctl(serial, serialView, hid, Host());
+  TQXToolboxController ctl(session, serial, serialView, hid, Host());
   ctl.SetOwner(&owner);
   ctl.Create(kTypeTestCharger);
   QPointer<TCtlToolbox> w = owner.findChild<TCtlToolbox*>("ControllerTestToolbox");

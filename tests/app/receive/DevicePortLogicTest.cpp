@@ -6,6 +6,7 @@
 #include "DeviceUtils.h"
 #include "HostServices.h"
 #include "IniFile.h"
+#include "Session.h"
 #include "Telemask.h"
 
 #include <gtest/gtest.h>
@@ -71,11 +72,11 @@ struct DevicePortLogicTest : ::testing::Test {
   fs::path geraete;
   RecordingHost host;
   TFakeHost fakeHost;
+  TQXSession session;
   std::unique_ptr<TDevicePortLogic> logic;
 
   void SetUp() override {
     RegisterCoreDevices();
-    FreeCurrentDevice();
     SetHost(&fakeHost);
     root = fs::temp_directory_path() / ("qx_devport_" + std::to_string(::getpid()) + "_" +
                                         ::testing::UnitTest::GetInstance()->current_test_info()->name());
@@ -94,7 +95,7 @@ struct DevicePortLogicTest : ::testing::Test {
              "[Gerät]\r\nHersteller=Eigenbau\r\nGruppe=09\r\nUsed=1\r\nKanalAnzahl=3\r\nAbbildung=Telemask.jpg\r\n");
     fs::create_directories(geraete / "Unterordner.ini");
     std::ofstream(geraete / "~Fragezeichen.jpg") << "x";
-    logic = std::make_unique<TDevicePortLogic>(root.string(), geraete.string(), &host);
+    logic = std::make_unique<TDevicePortLogic>(session, root.string(), geraete.string(), &host);
     logic->EnumerateSerialPorts = [] {
       return std::vector<TSerialPortItem>{{"/dev/ttyUSB0", "FT232R USB UART", "FTDI"}, {"/dev/ttyS0", "", ""}};
     };
@@ -106,7 +107,7 @@ struct DevicePortLogicTest : ::testing::Test {
     logic->FillDeviceComboBox();
   }
   void TearDown() override {
-    FreeCurrentDevice();
+    session.FreeDevice();
     SetHost(nullptr);
     fs::remove_all(root);
   }
@@ -138,19 +139,19 @@ TEST_F(DevicePortLogicTest, SubfolderTelemaskIsFoundWithoutRegardToCase) {
   logic->FillDeviceComboBox();
   ASSERT_GE(IndexOf("Telemask\\Logger;Eigenbau"), 0);
   logic->SelectDevice(IndexOf("Telemask\\Logger;Eigenbau"));
-  ASSERT_NE(CurrentDevice(), nullptr);
-  EXPECT_EQ(CurrentDevice()->DeviceType, kTypeTelemask);
-  EXPECT_EQ(CurrentDevice()->GetMaxKanal(), 2);  // KanalAnzahl of the definition is live
+  ASSERT_NE(session.Device(), nullptr);
+  EXPECT_EQ(session.Device()->DeviceType, kTypeTelemask);
+  EXPECT_EQ(session.Device()->GetMaxKanal(), 2);  // KanalAnzahl of the definition is live
 }
 
 TEST_F(DevicePortLogicTest, ChangingDeviceRunsTheStepsInOrderAndRemembersThePort) {
   logic->SetDevice("Testformat Lader");
-  ASSERT_EQ(CurrentDevice()->DeviceName, "Testformat Lader");
-  CurrentDevice()->DateTimeFormat = "neu %hh";
+  ASSERT_EQ(session.Device()->DeviceName, "Testformat Lader");
+  session.Device()->DateTimeFormat = "neu %hh";
   logic->ComText = "/dev/ttyUSB0  -  FT232R USB UART  -  FTDI";
   logic->WriteComPort();
   host.calls.clear();
-  const int oldMax = CurrentDevice()->GetMaxKanal();
+  const int oldMax = session.Device()->GetMaxKanal();
 
   logic->SelectDevice(IndexOf("Telemask\\Logger;Eigenbau"));
 
@@ -163,7 +164,7 @@ TEST_F(DevicePortLogicTest, ChangingDeviceRunsTheStepsInOrderAndRemembersThePort
                            "Panel0 Telemask\\Logger", "Changed Telemask\\Logger;Eigenbau", "ChartSeries"})
     expected.push_back(step);
   EXPECT_EQ(host.calls, expected);
-  TQXDevice* dev = CurrentDevice();
+  TQXDevice* dev = session.Device();
   EXPECT_EQ(dev->DeviceType, kTypeTelemask);
   EXPECT_EQ(dev->DeviceName, "Telemask\\Logger");
   EXPECT_TRUE(dev->IsTelemask);
@@ -184,15 +185,15 @@ TEST_F(DevicePortLogicTest, ChangingDeviceRunsTheStepsInOrderAndRemembersThePort
 
 TEST_F(DevicePortLogicTest, CancelledSaveQuestionKeepsTheOldDevice) {
   logic->SetDevice("Telemask\\Logger");
-  TQXDevice* old = CurrentDevice();
+  TQXDevice* old = session.Device();
   ASSERT_EQ(old->GetMaxKanal(), 2);
   host.calls.clear();
   host.cancelAtChannel = 1;
 
   logic->SelectDevice(IndexOf("Akkumatik;Stöckel"));
 
-  EXPECT_EQ(CurrentDevice(), old);
-  EXPECT_EQ(CurrentDevice()->DeviceName, "Telemask\\Logger");
+  EXPECT_EQ(session.Device(), old);
+  EXPECT_EQ(session.Device()->DeviceName, "Telemask\\Logger");
   EXPECT_EQ(logic->DeviceText(), "Telemask\\Logger;Eigenbau");
   EXPECT_EQ(logic->VendorText, "Eigenbau");  // the dialog shows the device that stays
   EXPECT_FALSE(host.Has("Save 54 2"));
@@ -205,13 +206,13 @@ TEST_F(DevicePortLogicTest, CancelledSaveQuestionKeepsTheOldDevice) {
 // so its records never stand under the new one.
 TEST_F(DevicePortLogicTest, CancelledClearKeepsTheOldDevice) {
   logic->SetDevice("Telemask\\Logger");
-  TQXDevice* old = CurrentDevice();
+  TQXDevice* old = session.Device();
   host.calls.clear();
   host.keepAtClear = 1;
 
   logic->SelectDevice(IndexOf("Akkumatik;Stöckel"));
 
-  EXPECT_EQ(CurrentDevice(), old);
+  EXPECT_EQ(session.Device(), old);
   EXPECT_EQ(logic->DeviceText(), "Telemask\\Logger;Eigenbau");
   EXPECT_TRUE(host.Has("Save 54 2"));  // every channel offered first
   EXPECT_TRUE(host.Has("Clear 0") && host.Has("Clear 1"));
@@ -229,7 +230,7 @@ TEST_F(DevicePortLogicTest, SameDeviceAgainIsRecreatedWithoutSaveQuestion) {
   EXPECT_FALSE(host.HasPrefix("ToolboxClose"));
   EXPECT_FALSE(host.HasPrefix("Clear"));
   EXPECT_TRUE(host.Has("LoadIni Testformat Lader.ini"));
-  EXPECT_EQ(CurrentDevice()->DeviceName, "Testformat Lader");
+  EXPECT_EQ(session.Device()->DeviceName, "Testformat Lader");
 }
 
 TEST_F(DevicePortLogicTest, UnknownNamesAndAliasesResolveThroughTheTypeCode) {
@@ -242,8 +243,8 @@ TEST_F(DevicePortLogicTest, UnknownNamesAndAliasesResolveThroughTheTypeCode) {
                {"Telemask\\Logger", "Telemask\\Logger", 54}};
   for (const auto& c : cases) {
     logic->ChangeDevice(c.name);
-    EXPECT_EQ(CurrentDevice()->DeviceType, c.type) << c.name;
-    EXPECT_EQ(CurrentDevice()->DeviceName, c.device) << c.name;
+    EXPECT_EQ(session.Device()->DeviceType, c.type) << c.name;
+    EXPECT_EQ(session.Device()->DeviceName, c.device) << c.name;
   }
 }
 
@@ -252,7 +253,7 @@ TEST_F(DevicePortLogicTest, SetDeviceAddsAnUnusedDeviceOrFallsBackToTheTestCharg
   logic->SetDevice("Schulze isl6");
   EXPECT_EQ(logic->DeviceText(), "Schulze isl6;Schulze");
   EXPECT_TRUE(TMemIniFile((geraete / "Schulze isl6.ini").string()).ReadBool("Gerät", "Used", false));
-  EXPECT_EQ(CurrentDevice()->DeviceType, 14);
+  EXPECT_EQ(session.Device()->DeviceType, 14);
 
   logic->SetDevice("Nicht vorhanden");
   EXPECT_EQ(logic->DeviceText(), "Testformat Lader;Quorvix");
@@ -261,13 +262,13 @@ TEST_F(DevicePortLogicTest, SetDeviceAddsAnUnusedDeviceOrFallsBackToTheTestCharg
   // A name from a recording never reaches a file outside the device folder.
   logic->SetDevice("../../Ausserhalb");
   EXPECT_FALSE(fs::exists(root.parent_path() / "Ausserhalb.ini"));
-  EXPECT_EQ(CurrentDevice()->DeviceName, "Testformat Lader");
+  EXPECT_EQ(session.Device()->DeviceName, "Testformat Lader");
 }
 
 TEST_F(DevicePortLogicTest, SetDeviceSelectsIgnoringCaseOnlyAfterAddingTheDevice) {
   logic->SetDevice("sm unilog");  // no exact entry: the file is found without regard to case
   EXPECT_EQ(logic->DeviceText(), "SM UniLog;SM-Modellbau");
-  EXPECT_EQ(CurrentDevice()->DeviceName, "SM UniLog");
+  EXPECT_EQ(session.Device()->DeviceName, "SM UniLog");
 }
 
 TEST_F(DevicePortLogicTest, PreviousAndNextWrapAround) {
@@ -350,7 +351,7 @@ TEST_F(DevicePortLogicTest, UsbHidDeviceListsHidDevicesAndFiltersOnDropDown) {
   EXPECT_TRUE(host.Has("Panel1 WTDL1 Logger [ID : 18EF:E030/SN:A1]"));
   EXPECT_FALSE(logic->UsbHidComboEmpty());
 
-  EXPECT_EQ(CurrentDevice()->HidName, "WTDL");
+  EXPECT_EQ(session.Device()->HidName, "WTDL");
   logic->USBHIDComboBoxDropDown();  // only devices whose product names the device's HID name
   ASSERT_EQ(logic->HidEntries.size(), 1u);
   EXPECT_EQ(logic->HidEntries[0].Identity, "18EF:E030/SN:A1");
@@ -445,7 +446,7 @@ TEST_F(DevicePortLogicTest, UsedFlagsFromTheCheckList) {
 }
 
 TEST_F(DevicePortLogicTest, EmptyDeviceFolderShowsNoDevice) {
-  TDevicePortLogic empty(root.string(), (root / "leer").string(), &host);
+  TDevicePortLogic empty(session, root.string(), (root / "leer").string(), &host);
   std::ofstream(root / "~KeinGeraet.jpg") << "x";
   empty.ComText = "/dev/ttyS0";
   empty.FillDeviceComboBox();

@@ -39,14 +39,14 @@ struct NoHid : IHidPortNG {
 
 TEST_F(FramingFixture, ReceiverCallsTheDriversSteps) {
   RegisterDeviceClass(176, [] { return std::make_unique<StepDevice>(); });
-  CreateDeviceObject(176, "");
-  CreateChannelStreams();
-  CurrentDevice()->ClusterSize = -1;
-  auto& dev = *dynamic_cast<StepDevice*>(CurrentDevice());
+  session.CreateDevice(176, "");
+  session.CreateStreams();
+  session.Device()->ClusterSize = -1;
+  auto& dev = *dynamic_cast<StepDevice*>(session.Device());
   serial.active = false;
   NoHid hid;
   IReceiveHooks hooks;
-  TQXReceiver rx(serial, hid, hooks);
+  TQXReceiver rx(session, serial, hid, hooks);
   rx.PortOffenMitAufzeichnungClick(true);
   EXPECT_EQ(dev.steps, (std::vector<std::string>{"FirstOpen", "Anfordern", "Anfordern", "Recording"}));
   dev.steps.clear();
@@ -57,19 +57,19 @@ TEST_F(FramingFixture, ReceiverCallsTheDriversSteps) {
   dev.steps.clear();
   rx.PortGeschlossenClick(false);
   EXPECT_EQ(dev.steps, std::vector<std::string>{"Cleanup"});
-  FreeChannelStreams();
+  session.FreeStreams();
 }
 
 // Opening the port without recording wakes a LipoWatch with "T", each time, in place of DTR and
 // RTS; another device is sent nothing.
 TEST_F(FramingFixture, ReceiverLetsTheDriverWakeItsDeviceOnOpening) {
   RegisterAllDevices();
-  CreateChannelStreams();
+  session.CreateStreams();
   NoHid hid;
   IReceiveHooks hooks;
-  TQXReceiver rx(serial, hid, hooks);
+  TQXReceiver rx(session, serial, hid, hooks);
   for (uint8_t type : {uint8_t(98), uint8_t(43)}) {
-    CreateDeviceObject(type, DeviceTypeToName(type));
+    session.CreateDevice(type, DeviceTypeToName(type));
     serial.sent.clear();
     rx.PortOffenKeineAufzeichnungClick(true);
     rx.PortOffenKeineAufzeichnungClick(true);
@@ -77,5 +77,5 @@ TEST_F(FramingFixture, ReceiverLetsTheDriverWakeItsDeviceOnOpening) {
     EXPECT_EQ(serial.sent, want) << int(type);
     rx.PortGeschlossenClick(false);
   }
-  FreeChannelStreams();
+  session.FreeStreams();
 }

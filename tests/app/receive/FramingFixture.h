@@ -4,6 +4,7 @@
 #include "DeviceUtils.h"
 #include "HostServices.h"
 #include "ProgramState.h"
+#include "Session.h"
 #include "PortInterfaces.h"
 #include "SysUtils.h"
 
@@ -38,18 +39,19 @@ struct FakeSerial : ISerialPortNG {
 };
 
 struct FramingFixture : ::testing::Test {
+  // The device and streams the receive path works on.
+  TQXSession session;
   TFakeHost host;
   FakeSerial serial;
 
   void SetUp() override {
     SetHost(&host);
-    QXState() = TQXState();
     FormatSettings().DecimalSeparator = '.';
     ClearToolboxProtocols();
   }
   void TearDown() override {
     ClearToolboxProtocols();
-    FreeCurrentDevice();
+    session.FreeDevice();
     SetHost(nullptr);
   }
 };

@@ -9,6 +9,7 @@
 #include "Messages.h"
 #include "ProgramSettings.h"
 #include "ProgramState.h"
+#include "Session.h"
 #include "QxrFile.h"
 #include "Receiver.h"
 #include "RecordingFiles.h"
@@ -103,6 +104,8 @@ constexpr uint8_t kLineType = 107;  // a device type that imports and is framed 
 
 struct RecordingFilesTest : ::testing::Test {
   TFakeHost host;
+  ProgramSettings settings;
+  TQXSession session{settings};
   NullSerial serial;
   NullHid hid;
   IReceiveHooks rxHooks;
@@ -113,22 +116,20 @@ struct RecordingFilesTest : ::testing::Test {
 
   void SetUp() override {
     SetHost(&host);
-    QXState() = TQXState();
-    GlobalSettings() = ProgramSettings();
     static int n = 0;
     root = fs::temp_directory_path() / ("qx_recfiles_" + std::to_string(::getpid()) + "_" + std::to_string(++n));
     fs::remove_all(root);
     fs::create_directories(root / "Geraete");
-    QXState().UserRoot = root.string();
+    session.State().UserRoot = root.string();
     RegisterCoreDevices();
     RegisterDeviceClass(kLineType, [] { return std::make_unique<LineDevice>(); }, {.CanImportGeraetedaten = true});
     SelectLineDevice();
-    CreateChannelStreams();
-    for (int ch = 0; ch < 10; ++ch) ChannelStream(ch)->RecordEnabled = 1;
-    rx = std::make_unique<TQXReceiver>(serial, hid, rxHooks);
+    session.CreateStreams();
+    for (int ch = 0; ch < 10; ++ch) session.Stream(ch)->RecordEnabled = 1;
+    rx = std::make_unique<TQXReceiver>(session, serial, hid, rxHooks);
     rx->ResetTelegramCounters();
     rx->UserRootPath = root.string();
-    files = std::make_unique<TQXRecordingFiles>(hooks);
+    files = std::make_unique<TQXRecordingFiles>(session, hooks);
     files->UserRootPath = root.string();
     files->GeraeteDir = (root / "Geraete").string();
     files->Receiver = rx.get();
@@ -136,8 +137,8 @@ struct RecordingFilesTest : ::testing::Test {
   void TearDown() override {
     files.reset();
     rx.reset();
-    FreeChannelStreams();
-    FreeCurrentDevice();
+    session.FreeStreams();
+    session.FreeDevice();
     SetHost(nullptr);
     std::error_code ec;
     fs::permissions(root, fs::perms::all, ec);
@@ -147,9 +148,9 @@ struct RecordingFilesTest : ::testing::Test {
   fs::path DeviceIni() const { return root / "Geraete" / (DeviceTypeToName(kLineType) + ".ini"); }
 
   void SelectLineDevice() {
-    CreateDeviceObject(kLineType, "");
+    session.CreateDevice(kLineType, "");
     WriteText(DeviceIni(), "[Gerät]\r\nName=" + DeviceTypeToName(kLineType) + "\r\n");
-    TQXDevice* d = CurrentDevice();
+    TQXDevice* d = session.Device();
     d->IniFileName = DeviceIni().string();
     d->ClusterSize = -1;
     d->DeviceIni.LoadFromFile(d->IniFileName);
@@ -162,11 +163,11 @@ struct RecordingFilesTest : ::testing::Test {
 
   // Records lines into a channel as the receive path does during an import.
   void Fill(int ch, int count, const std::string& prefix = "L") {
-    CurrentDevice()->CurrentChannel = static_cast<uint8_t>(ch);
+    session.Device()->CurrentChannel = static_cast<uint8_t>(ch);
     rx->ImportActive = true;
     for (int i = 0; i < count; ++i) rx->DatenempfangAuswertung(prefix + std::to_string(i), 3);
     rx->ImportActive = false;
-    if (TQXLogMemoryStream* s = ChannelStream(ch)) {
+    if (TQXLogMemoryStream* s = session.Stream(ch)) {
       StringListSetValue(s->Info.InfoLines, "Kanal", std::to_string(ch + 1));
       LogStream_DatensatzUpdate(*s);
     }
@@ -181,11 +182,11 @@ TEST_F(RecordingFilesTest, SavingTwiceKeepsThePreviousFileAsBackupAndClearsTheMa
   fs::create_directories(file.parent_path());
   WriteText(root / "Logs" / "Lauf.bak", "old backup in other case");
   Fill(0, 3);
-  ChannelStream(0)->Info.FileName = file.string();
+  session.Stream(0)->Info.FileName = file.string();
   ASSERT_TRUE(files->Datei_SpeichernKanal(0));
   const Bytes first = ReadAll(file);
   EXPECT_EQ(Marker(1), "");  // written empty after a normal end
-  EXPECT_FALSE(ChannelStream(0)->Info.Modified);
+  EXPECT_FALSE(session.Stream(0)->Info.Modified);
 
   Fill(0, 2, "M");
   ASSERT_TRUE(files->Datei_SpeichernKanal(0));
@@ -197,7 +198,7 @@ TEST_F(RecordingFilesTest, SavingTwiceKeepsThePreviousFileAsBackupAndClearsTheMa
 
   // With backups off, no backup is made.
   fs::remove(root / "Logs" / "Lauf.BAK");
-  GlobalSettings().Autosave_BackupFile = false;
+  session.Settings().Autosave_BackupFile = false;
   ASSERT_TRUE(files->Datei_SpeichernKanal(0));
   EXPECT_TRUE(FindFileNoCase((root / "Logs" / "Lauf.BAK").string()).empty());
 }
@@ -207,21 +208,21 @@ TEST_F(RecordingFilesTest, SaveIntoAPathBelowARegularFileFailsAndKeepsTheMarker)
   const std::string file = (root / "plain.txt" / "rec.qxr").string();
   WriteText(AutoSaveTempFile(root.string(), 1), "temp");
   Fill(0, 2);
-  ChannelStream(0)->Info.FileName = file;
+  session.Stream(0)->Info.FileName = file;
   EXPECT_FALSE(files->Datei_SpeichernKanal(0));
   EXPECT_EQ(Marker(1), file);
   ASSERT_FALSE(host.shown.empty());
   EXPECT_EQ(host.shown.back().caption, "Exception");
   EXPECT_EQ(hooks.historyChanges, 0);
   EXPECT_TRUE(fs::exists(AutoSaveTempFile(root.string(), 1)));  // not deleted after a failed save
-  EXPECT_TRUE(ChannelStream(0)->Info.Modified);
+  EXPECT_TRUE(session.Stream(0)->Info.Modified);
 }
 
 TEST_F(RecordingFilesTest, FailedSaveLeavesFileAndBackupAndTheNextStartOffersTheFolder) {
   const fs::path file = root / "Logs" / "Akku.qxr";
   fs::create_directories(file.parent_path());
   Fill(1, 2);
-  ChannelStream(1)->Info.FileName = file.string();
+  session.Stream(1)->Info.FileName = file.string();
   ASSERT_TRUE(files->Datei_SpeichernKanal(1));
   const Bytes first = ReadAll(file);
   // The writer's temporary name is taken by a folder: the save fails after the backup.
@@ -267,7 +268,7 @@ TEST_F(RecordingFilesTest, UnfinishedSaveCheckCoversChannelsNineAndTenAndTheTemp
 
 TEST_F(RecordingFilesTest, AutoSaveWritesTheTempFileWithBackupAndAddsNothingToTheHistory) {
   Fill(0, 2);
-  GlobalSettings().AutoSave_Minutes = 5;
+  session.Settings().AutoSave_Minutes = 5;
   files->SetAutoSaveTimer(true);
   EXPECT_EQ(files->Timer_AutoSpeichern().Interval(), 5 * 60000);
   host.Advance(4 * 60000);
@@ -276,7 +277,7 @@ TEST_F(RecordingFilesTest, AutoSaveWritesTheTempFileWithBackupAndAddsNothingToTh
   const fs::path temp = AutoSaveTempFile(root.string(), 1);
   ASSERT_TRUE(fs::exists(temp));
   EXPECT_FALSE(files->Timer_AutoSpeichern().Enabled());  // disarmed by its own tick
-  EXPECT_TRUE(ChannelStream(0)->Info.FileName.empty());
+  EXPECT_TRUE(session.Stream(0)->Info.FileName.empty());
   EXPECT_EQ(hooks.historyChanges, 0);
   const Bytes first = ReadAll(temp);
   Fill(0, 1, "Z");
@@ -284,7 +285,7 @@ TEST_F(RecordingFilesTest, AutoSaveWritesTheTempFileWithBackupAndAddsNothingToTh
   EXPECT_EQ(ReadAll(FindFileNoCase(AutoSaveTempBackup(root.string(), 1))), first);
 
   // Saving under a name removes the temp file.
-  ChannelStream(0)->Info.FileName = (root / "named.qxr").string();
+  session.Stream(0)->Info.FileName = (root / "named.qxr").string();
   ASSERT_TRUE(files->Datei_SpeichernKanal(0));
   EXPECT_FALSE(fs::exists(temp));
 }
@@ -329,7 +330,7 @@ TEST(RecordingFilesNames, DeviceNamesThatMayBecomeFileNames) {
 
 TEST_F(RecordingFilesTest, OpeningClampsTheDataSetIndexAndSwitchesToTheRecordingsChannel) {
   // A recording of channel 3 with three data sets.
-  TQXLogMemoryStream* s = ChannelStream(2);
+  TQXLogMemoryStream* s = session.Stream(2);
   Fill(2, 6);
   s->DataSet.clear();
   for (int i = 0; i < 3; ++i) {
@@ -340,18 +341,18 @@ TEST_F(RecordingFilesTest, OpeningClampsTheDataSetIndexAndSwitchesToTheRecording
   const std::string file = (root / "drei.qxr").string();
   s->Info.FileName = file;
   ASSERT_TRUE(files->Datei_SpeichernKanal(2));
-  const size_t sets = ChannelStream(2)->DataSet.size();
+  const size_t sets = session.Stream(2)->DataSet.size();
   ASSERT_EQ(sets, 3u);
-  CurrentDevice()->CurrentChannel = 0;
+  session.Device()->CurrentChannel = 0;
   files->History().fill("");
 
   ASSERT_TRUE(files->Datei_LadenFileName(file, 7));
   EXPECT_EQ(hooks.asked, std::vector<int>{2});  // only the recording's channel is asked about
-  EXPECT_EQ(CurrentDevice()->CurrentChannel, 2);
+  EXPECT_EQ(session.Device()->CurrentChannel, 2);
   ASSERT_EQ(hooks.shownSets.size(), 1u);
   EXPECT_EQ(hooks.shownSets[0], std::make_pair(2, static_cast<int>(sets) - 1));
-  EXPECT_EQ(ChannelStream(2)->Info.FileName, file);
-  EXPECT_FALSE(ChannelStream(2)->Info.Modified);
+  EXPECT_EQ(session.Stream(2)->Info.FileName, file);
+  EXPECT_FALSE(session.Stream(2)->Info.Modified);
   EXPECT_EQ(files->History()[0], file);
 
   ASSERT_TRUE(files->Datei_LadenFileName(file, -1));
@@ -360,7 +361,7 @@ TEST_F(RecordingFilesTest, OpeningClampsTheDataSetIndexAndSwitchesToTheRecording
 
 TEST_F(RecordingFilesTest, MissingAndGarbageFilesAreReportedAndChangeNothing) {
   Fill(0, 2);
-  const Bytes before = ChannelStream(0)->Daten;
+  const Bytes before = session.Stream(0)->Daten;
   EXPECT_FALSE(files->Datei_LadenFileName((root / "fehlt.qxr").string(), 0));
   ASSERT_EQ(host.shown.size(), 1u);
   EXPECT_EQ(host.shown[0].caption, IDS(19));
@@ -372,13 +373,13 @@ TEST_F(RecordingFilesTest, MissingAndGarbageFilesAreReportedAndChangeNothing) {
     WriteText(root / "junk.qxr", junk);
     EXPECT_FALSE(files->Datei_LadenFileName((root / "junk.qxr").string(), 0));
   }
-  EXPECT_EQ(ChannelStream(0)->Daten, before);
+  EXPECT_EQ(session.Stream(0)->Daten, before);
 }
 
 TEST_F(RecordingFilesTest, ARecordingWhoseDeviceNameIsNoPlainNameIsRefused) {
   // A Telemask recording whose device name climbs out of the device folder.
-  CreateDeviceObject(kTypeTelemask, "Telemask\\..\\..\\evil");
-  CurrentDevice()->DeviceIni.SetText("[Gerät]\r\nName=evil\r\n");
+  session.CreateDevice(kTypeTelemask, "Telemask\\..\\..\\evil");
+  session.Device()->DeviceIni.SetText("[Gerät]\r\nName=evil\r\n");
   TQXLogMemoryStream rec;
   StringListSetValue(rec.Info.InfoLines, "Kanal", "1");
   LogStream_WriteHeader(rec, "V2.7.6", {});
@@ -394,8 +395,8 @@ TEST_F(RecordingFilesTest, ARecordingWhoseDeviceNameIsNoPlainNameIsRefused) {
 }
 
 TEST_F(RecordingFilesTest, ARecordingOfAnotherTelemaskDeviceCreatesItsIniAndSwitches) {
-  CreateDeviceObject(kTypeTelemask, "Telemask\\Neu");
-  CurrentDevice()->DeviceIni.SetText("[Gerät]\r\nName=Neu\r\n[serielle Schnittstelle]\r\nClusterSize=-1\r\n");
+  session.CreateDevice(kTypeTelemask, "Telemask\\Neu");
+  session.Device()->DeviceIni.SetText("[Gerät]\r\nName=Neu\r\n[serielle Schnittstelle]\r\nClusterSize=-1\r\n");
   TQXLogMemoryStream rec;
   StringListSetValue(rec.Info.InfoLines, "Kanal", "1");
   LogStream_WriteHeader(rec, "V2.7.6", {});
@@ -404,7 +405,7 @@ TEST_F(RecordingFilesTest, ARecordingOfAnotherTelemaskDeviceCreatesItsIniAndSwit
   ASSERT_TRUE(files->Datei_LadenFileName((root / "neu.qxr").string(), 0));
   EXPECT_TRUE(fs::exists(root / "Geraete" / "Telemask" / "Neu.ini"));
   EXPECT_EQ(hooks.devices, std::vector<std::string>{"Telemask\\Neu"});
-  EXPECT_EQ(CurrentDevice()->DeviceType, kTypeTelemask);
+  EXPECT_EQ(session.Device()->DeviceType, kTypeTelemask);
   ASSERT_FALSE(host.shown.empty());
   EXPECT_EQ(host.shown[0].text, IDS(22) + "Telemask\\Neu");
 }
@@ -418,10 +419,10 @@ TEST_F(RecordingFilesTest, DeviceFileImportRecordsEveryLineAsImportedWithEvenPro
   const fs::path file = root / "import" / "daten.txt";
   WriteText(file, text);
   host.fileAnswers = {file.string()};
-  QXState().PortStatus = 0;  // port closed
+  session.State().PortStatus = 0;  // port closed
   files->Datei_DeviceFileImportClick();
-  EXPECT_EQ(GlobalSettings().ImportPath, file.parent_path().string());
-  const auto recs = Records(ChannelStream(0)->Daten);
+  EXPECT_EQ(session.Settings().ImportPath, file.parent_path().string());
+  const auto recs = Records(session.Stream(0)->Daten);
   ASSERT_EQ(recs.size(), 200u);
   for (size_t i = 0; i < recs.size(); ++i) {
     EXPECT_EQ(recs[i].telegram, "Zeile " + std::to_string(i) + "\r\n");
@@ -437,10 +438,10 @@ TEST_F(RecordingFilesTest, DeviceFileImportRecordsEveryLineAsImportedWithEvenPro
   }
   EXPECT_EQ(last, 100);  // line 199: 99.5 % rounds to the even 100
   EXPECT_EQ(hooks.progress.back(), 0);
-  EXPECT_FALSE(QXState().AnzeigeUnterdruecken);
+  EXPECT_FALSE(session.State().AnzeigeUnterdruecken);
   EXPECT_FALSE(rx->ImportActive);
   EXPECT_EQ(hooks.importButton, (std::vector<std::pair<bool, bool>>{{false, true}, {false, false}}));
-  EXPECT_GE(ChannelStream(0)->DataSetCount(), 1);  // data sets refreshed at the end
+  EXPECT_GE(session.Stream(0)->DataSetCount(), 1);  // data sets refreshed at the end
 }
 
 TEST_F(RecordingFilesTest, ImportEdgeCases) {
@@ -451,25 +452,25 @@ TEST_F(RecordingFilesTest, ImportEdgeCases) {
   // An empty file: nothing evaluated, the button released.
   hooks.progress.clear();
   WriteText(root / "leer.txt", "");
-  const size_t before = ChannelStream(0)->Daten.size();
+  const size_t before = session.Stream(0)->Daten.size();
   ASSERT_TRUE(files->ImportFile((root / "leer.txt").string(), false));
-  EXPECT_EQ(ChannelStream(0)->Daten.size(), before);
+  EXPECT_EQ(session.Stream(0)->Daten.size(), before);
   EXPECT_EQ(hooks.progress, (std::vector<int>{0, 0}));
   // Missing file: the message, nothing else but the import folder.
   host.fileAnswers = {(root / "weg" / "fehlt.txt").string()};
   files->Datei_DeviceFileImportClick();
   EXPECT_EQ(host.shown.back().caption, IDS(19));
-  EXPECT_EQ(GlobalSettings().ImportPath, (root / "weg").string());
+  EXPECT_EQ(session.Settings().ImportPath, (root / "weg").string());
   // NMEA 0183 gets the lines without CR LF: its driver wants none behind them.
   RegisterDeviceClass(141, [] { return std::make_unique<LineDevice>(); },
                       {.CanImportGeraetedaten = true, .ImportLineEnd = ""});
-  CreateDeviceObject(141, "");
-  CurrentDevice()->ClusterSize = -1;
-  LogStream_Clear(ChannelStreams()[0]);
-  ChannelStream(0)->RecordEnabled = 1;
+  session.CreateDevice(141, "");
+  session.Device()->ClusterSize = -1;
+  LogStream_Clear(session.Streams()[0]);
+  session.Stream(0)->RecordEnabled = 1;
   WriteText(root / "gps.txt", "$GPGGA,1\r\n$GPGGA,2\r\n");
   ASSERT_TRUE(files->ImportFile((root / "gps.txt").string(), false));
-  const auto recs = Records(ChannelStream(0)->Daten);
+  const auto recs = Records(session.Stream(0)->Daten);
   ASSERT_EQ(recs.size(), 2u);
   EXPECT_EQ(recs[1].telegram, "$GPGGA,2");
 }
@@ -482,7 +483,7 @@ TEST_F(RecordingFilesTest, GarbageDeviceFilesNeverCrash) {
     WriteText(root / "junk.bin", junk);
     EXPECT_TRUE(files->ImportFile((root / "junk.bin").string(), false));
   }
-  EXPECT_FALSE(QXState().AnzeigeUnterdruecken);
+  EXPECT_FALSE(session.State().AnzeigeUnterdruecken);
 }
 
 TEST_F(RecordingFilesTest, CsvImportSelectsTheCsvDeviceAndRecordsTheLines) {
@@ -495,15 +496,15 @@ TEST_F(RecordingFilesTest, CsvImportSelectsTheCsvDeviceAndRecordsTheLines) {
            std::to_string(i * 10) + ";end\r\n";
   WriteText(root / "Geraete" / "CSV Import" / "import.csv", csv);
   files->Datei_CSVFileImportierenClick();
-  ASSERT_EQ(CurrentDevice()->DeviceType, kTypeCsvImport);
-  EXPECT_EQ(CurrentDevice()->DeviceName, "CSV Import\\test");
-  EXPECT_EQ(CurrentDevice()->DatenelementeAnzahl(0), 15);
-  const auto recs = Records(ChannelStream(0)->Daten);
+  ASSERT_EQ(session.Device()->DeviceType, kTypeCsvImport);
+  EXPECT_EQ(session.Device()->DeviceName, "CSV Import\\test");
+  EXPECT_EQ(session.Device()->DatenelementeAnzahl(0), 15);
+  const auto recs = Records(session.Stream(0)->Daten);
   ASSERT_EQ(recs.size(), 5u);
   EXPECT_EQ(recs[0].telegram.substr(0, 7), "000001;");
   EXPECT_EQ(recs[4].marker, 0x14000000u);
-  ASSERT_EQ(ChannelStream(0)->DataSetCount(), 1);
-  EXPECT_NE(ChannelStream(0)->DataSet[0]->Name.find("CSV Import"), std::string::npos);
+  ASSERT_EQ(session.Stream(0)->DataSetCount(), 1);
+  EXPECT_NE(session.Stream(0)->DataSet[0]->Name.find("CSV Import"), std::string::npos);
   EXPECT_EQ(hooks.importButton, (std::vector<std::pair<bool, bool>>{{true, true}, {true, false}}));
 }
 
@@ -573,7 +574,7 @@ TEST_F(RecordingFilesTest, AFailedSaveNeverLeavesADamagedBackupInPlaceOfAGoodOne
   const fs::path file = root / "Logs" / "Flug.qxr";
   fs::create_directories(file.parent_path());
   Fill(0, 50);
-  ChannelStream(0)->Info.FileName = file.string();
+  session.Stream(0)->Info.FileName = file.string();
   ASSERT_TRUE(files->Datei_SpeichernKanal(0));
   Fill(0, 50, "B");
   ASSERT_TRUE(files->Datei_SpeichernKanal(0));
@@ -610,14 +611,14 @@ TEST_F(RecordingFilesTest, BackgroundAutoSaveWritesACopyWhileRecordingGoesOn) {
   TQXLogStreamSlot peek;
   ASSERT_TRUE(LogStream_PeekFile(temp, peek));
   EXPECT_EQ(LogStream_RecordCount(*peek), 40);
-  EXPECT_TRUE(ChannelStream(0)->Info.Modified);  // the later records are not in the file yet
+  EXPECT_TRUE(session.Stream(0)->Info.Modified);  // the later records are not in the file yet
   EXPECT_EQ(Marker(1), "");
   ASSERT_TRUE(files->AutoSave());
   files->WaitAutoSave();
   ASSERT_TRUE(LogStream_PeekFile(temp, peek));
   EXPECT_EQ(LogStream_RecordCount(*peek), 45);
   // A copy in the temporary file is no save: the recording stays changed.
-  EXPECT_TRUE(ChannelStream(0)->Info.Modified);
+  EXPECT_TRUE(session.Stream(0)->Info.Modified);
   EXPECT_FALSE(FindFileNoCase(AutoSaveTempBackup(root.string(), 1)).empty());
   // A failure in the background is told as well, on the main thread.
   {
@@ -641,9 +642,9 @@ TEST_F(RecordingFilesTest, AnAutoSaveFileLeftByARunThatDidNotEndIsNamedAndCanBeO
   ASSERT_GT(gone, 0);
   ::waitpid(gone, nullptr, 0);
   WriteText(RunMarkerFile(root.string()), std::to_string(gone) + "\n");
-  FreeChannelStreams();
-  CreateChannelStreams();
-  files = std::make_unique<TQXRecordingFiles>(hooks);
+  session.FreeStreams();
+  session.CreateStreams();
+  files = std::make_unique<TQXRecordingFiles>(session, hooks);
   files->UserRootPath = root.string();
   files->GeraeteDir = (root / "Geraete").string();
 
@@ -670,17 +671,17 @@ TEST_F(RecordingFilesTest, AnAutoSaveFileLeftByARunThatDidNotEndIsNamedAndCanBeO
   EXPECT_FALSE(fs::exists(RunMarkerFile(root.string())));
   WriteText(RunMarkerFile(root.string()), std::to_string(gone) + "\n");
   fs::rename(kept, AutoSaveTempFile(root.string(), 1));
-  files = std::make_unique<TQXRecordingFiles>(hooks);
+  files = std::make_unique<TQXRecordingFiles>(session, hooks);
   files->UserRootPath = root.string();
   files->GeraeteDir = (root / "Geraete").string();
   host.shown.clear();
   host.answers = {mrYes};
   files->CheckAutoSaveRecovery();
   ASSERT_EQ(host.shown.size(), 1u);
-  EXPECT_EQ(Records(ChannelStream(0)->Daten).size(), 12u);
+  EXPECT_EQ(Records(session.Stream(0)->Daten).size(), 12u);
   // Opened as an unsaved recording: neither AutoSave nor a save writes the kept file.
-  EXPECT_TRUE(ChannelStream(0)->Info.FileName.empty());
-  EXPECT_TRUE(ChannelStream(0)->Info.Modified);
+  EXPECT_TRUE(session.Stream(0)->Info.FileName.empty());
+  EXPECT_TRUE(session.Stream(0)->Info.Modified);
 }
 
 TEST_F(RecordingFilesTest, NoRecoveryMessageAfterANormalEndOrWhileAnotherRunUsesTheFolder) {
@@ -691,7 +692,7 @@ TEST_F(RecordingFilesTest, NoRecoveryMessageAfterANormalEndOrWhileAnotherRunUses
   // this run takes slot 2 with AutoSave files and Save Check keys of its own.
   const std::string held = ReadAll(RunMarkerFile(root.string()));
   auto other = std::move(files);
-  files = std::make_unique<TQXRecordingFiles>(hooks);
+  files = std::make_unique<TQXRecordingFiles>(session, hooks);
   files->UserRootPath = root.string();
   files->CheckAutoSaveRecovery();
   EXPECT_TRUE(host.shown.empty());

@@ -52,7 +52,7 @@ struct ToolboxWindows : FramingFixture {
   void SetUp() override {
     FramingFixture::SetUp();
     RegisterAllDevices();
-    tw = std::make_unique<TQXToolboxWindows>(factory, serial);
+    tw = std::make_unique<TQXToolboxWindows>(session, factory, serial);
     tw->SetTxIndicator = [this](int i) { log.lines.push_back("Tx " + std::to_string(i)); };
     tw->StartTxTimer = [this] { log.lines.push_back("TxTimer"); };
     tw->OpenProgram = [this](const std::string& p) { log.lines.push_back("Open " + p); };
@@ -180,8 +180,8 @@ TEST_F(ToolboxWindows, DPSWaitsAfterStoppingItsFilterTimer) {
 }
 
 TEST_F(ToolboxWindows, FeigaoStopsRequestTimerWithoutWindow) {
-  CreateDeviceObject(29, DeviceTypeToName(29));
-  auto* feigao = dynamic_cast<TQXFeigaoPowerAnalyzer*>(CurrentDevice());
+  session.CreateDevice(29, DeviceTypeToName(29));
+  auto* feigao = dynamic_cast<TQXFeigaoPowerAnalyzer*>(session.Device());
   ASSERT_NE(feigao, nullptr);
   feigao->DatenAnfordernStarten(serial);
   ASSERT_TRUE(feigao->Timer_DatenAnfordern().Enabled());
@@ -218,7 +218,7 @@ struct CommandDevice : TQXDevice {
 
 TEST_F(ToolboxWindows, TheCurrentDevicesOwnCommandComesFirst) {
   RegisterDeviceClass(17, [] { return std::make_unique<CommandDevice>(); });
-  CreateDeviceObject(17, "");
+  session.CreateDevice(17, "");
   bool opened = false;
   tw->PortOffenMitAufzeichnung = [&] { opened = true; };
   tw->Geraet_GeraeteToolboxClick(17);
@@ -260,8 +260,8 @@ TEST_F(ToolboxWindows, Unilog2StartsTheOutsideTool) {
 TEST_F(ToolboxWindows, Unilog2CommandIsDisabledWhereItsProgramCannotRun) {
   constexpr uint8_t kTypeSMUnilog2 = 171;
   RegisterLoggerDevices();
-  CreateDeviceObject(kTypeSMUnilog2, DeviceTypeToName(kTypeSMUnilog2));
-  TQXDevice* dev = CurrentDevice();
+  session.CreateDevice(kTypeSMUnilog2, DeviceTypeToName(kTypeSMUnilog2));
+  TQXDevice* dev = session.Device();
   ASSERT_NE(dev, nullptr);
   EXPECT_TRUE(dev->Constants.HasToolbox);
 #ifdef _WIN32
@@ -274,7 +274,7 @@ TEST_F(ToolboxWindows, Unilog2CommandIsDisabledWhereItsProgramCannotRun) {
   EXPECT_TRUE(host.shown.empty());
   EXPECT_TRUE(log.lines.empty());
 #endif
-  FreeCurrentDevice();
+  session.FreeDevice();
 }
 
 TEST_F(ToolboxWindows, TheDriversDescriptorNamesItsToolboxClass) {
