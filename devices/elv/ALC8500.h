@@ -53,7 +53,7 @@ class TQXELV_ALC8500 : public TQXDevice {
   bool IsGraphicData(const Bytes&) override { return true; }
   uint8_t GetDatenKanal(const Bytes& telegram) override;
   bool HasToolbox() override { return true; }
-  bool FrameChunk(Bytes& chunk, Bytes& rest, IQXDevicePort& port, std::vector<Bytes>& telegrams) override;
+  void FrameChunk(Bytes& chunk, Bytes& rest, IQXDevicePort& port, std::vector<Bytes>& telegrams) override;
 
   // True when the unescaped answer belongs to the toolbox's pending request.
   bool IsCorrectReturnData(const Bytes& answer) const;

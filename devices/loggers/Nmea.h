@@ -25,7 +25,9 @@ class TQXGPS_NMEA : public TQXDevice {
   bool DatensatzAenderung(const Bytes& record, bool first) override;
   void DatensatzName(const Bytes& telegram, std::string& name) override;
   bool IsLogData(const Bytes& telegram) override;
-  bool ExtractNextData(const Bytes& buffer, Bytes& telegram, Bytes& rest) override;
+  // Cuts the sentences and hands on every fix they complete (see above); a sentence cut short waits
+  // in rest.
+  void FrameChunk(Bytes& chunk, Bytes& rest, IQXDevicePort& port, std::vector<Bytes>& telegrams) override;
   bool CanImportGeraetedaten() override { return true; }
   bool HasGPSData() override { return true; }
   // Track: longitude, altitude, latitude; coloured by the speed.
@@ -58,6 +60,8 @@ class TQXGPS_NMEA : public TQXDevice {
   static constexpr size_t kMaxSentencesPerFix = 200;
 
  private:
+  // The next whole fix of Sentences (empty when none is whole yet).
+  Bytes NextFix();
   // What every operation reads of one fix telegram, worked out once for its bytes.
   struct TParsed {
     Bytes Key;

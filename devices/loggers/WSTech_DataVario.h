@@ -23,7 +23,7 @@ class TQXWSTech_DataVario : public TQXDevice {
   bool IsLogData(const Bytes& telegram) override;
   bool IsGraphicData(const Bytes& telegram) override;
   uint8_t GetDatenKanal(const Bytes& telegram) override;
-  bool FrameChunk(Bytes& chunk, Bytes& rest, IQXDevicePort& port, std::vector<Bytes>& telegrams) override;
+  void FrameChunk(Bytes& chunk, Bytes& rest, IQXDevicePort& port, std::vector<Bytes>& telegrams) override;
   bool CanImportGeraetedaten() override { return true; }
   bool HasGPSData() override { return true; }
   // Track: longitude, altitude, latitude; coloured by the speed.
