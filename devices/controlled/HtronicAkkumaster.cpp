@@ -5,7 +5,7 @@
 #include "FieldReader.h"
 #include "Framing.h"
 #include "GlobalUtils.h"
-#include "HtronicAkkumasterLink.h"
+#include "HtronicAkkumaster_Protocol.h"
 #include "LiveHelpers.h"
 #include "LiveRows.h"
 #include "Log.h"

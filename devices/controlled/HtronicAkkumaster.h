@@ -6,7 +6,7 @@
 // answer (16), CR LF and the time in seconds "%6d" (+5 s per telegram on the C3, +10 s on the C4).
 #include "AnswerFramer.h"
 #include "DeviceRoot.h"
-#include "HtronicAkkumasterLink.h"
+#include "HtronicAkkumaster_Protocol.h"
 #include "RecordView.h"
 
 #include <array>

@@ -6,7 +6,7 @@
 #include "Framing.h"
 #include "GlobalUtils.h"
 #include "HostServices.h"
-#include "HtronicAkkumasterC5Link.h"
+#include "HtronicAkkumasterC5_Protocol.h"
 #include "LiveHelpers.h"
 #include "LiveRows.h"
 #include "Log.h"

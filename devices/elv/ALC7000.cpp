@@ -1,6 +1,6 @@
 #include "ALC7000.h"
 
-#include "ALC7000Link.h"
+#include "ALC7000_Protocol.h"
 #include "DateTime.h"
 #include "DeviceDecisions.h"
 #include "DeviceServices.h"

@@ -13,7 +13,7 @@
 #include "ProgramState.h"
 #include "RecordView.h"
 #include "SysUtils.h"
-#include "UdpLink.h"
+#include "GraupnerUltraDuoPlus_Protocol.h"
 #include "UdpTelegram.h"
 
 #include <algorithm>
