@@ -31,8 +31,8 @@ std::string TQXDevice::GetSWVersionStr() { return VersionToStr(SWVersion); }
 std::string TQXDevice::GetHWVersionStr() { return VersionToStr(HWVersion); }
 std::string TQXDevice::GetSerialNoStr() { return std::to_string(SerialNo); }
 
-bool TQXDevice::ExtractNextData(const Bytes& buffer, Bytes& telegram, Bytes& rest) {
-  telegram = buffer;
+void TQXDevice::FrameChunk(Bytes& chunk, Bytes& rest, IQXDevicePort&, std::vector<Bytes>& telegrams) {
+  Bytes telegram = rest + chunk;
   rest.clear();
-  return !buffer.empty();
+  if (!telegram.empty()) telegrams.push_back(std::move(telegram));
 }

@@ -220,15 +220,10 @@ class TQXDevice : public IQXTelegramDecoder, public IQXDeviceSteps {
   virtual std::string GetSWVersionStr();
   virtual std::string GetHWVersionStr();
   virtual std::string GetSerialNoStr();
-  virtual void PreHandleRxData(Bytes& buffer) {}
-  virtual bool ExtractNextData(const Bytes& buffer, Bytes& telegram, Bytes& rest);
-  virtual void PostHandleRxData(Bytes& telegram) {}
-  // The driver's own framing of a received chunk: appends the whole telegrams (with their counter
-  // texts) in order to telegrams and keeps what waits for the next chunk in rest; the receiver
-  // evaluates them. False: the driver has none, the receiver frames with the operations above.
-  virtual bool FrameChunk(Bytes& chunk, Bytes& rest, IQXDevicePort& port, std::vector<Bytes>& telegrams) {
-    return false;
-  }
+  // Frames a received chunk: appends the whole telegrams (with their counter texts) in order to
+  // telegrams and keeps what waits for the next chunk in rest; the receiver evaluates them. The
+  // base takes what waited and the chunk together as one telegram.
+  virtual void FrameChunk(Bytes& chunk, Bytes& rest, IQXDevicePort& port, std::vector<Bytes>& telegrams);
   // The device file's ClusterSize as this driver takes it (a driver whose telegram length follows
   // its firmware gives its own).
   virtual int32_t IniClusterSize(int32_t fromIni) { return fromIni; }

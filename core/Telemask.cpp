@@ -289,33 +289,29 @@ uint8_t TQXTelemask::GetDatenKanal(const Bytes& telegram) {
   return c;
 }
 
-bool TQXTelemask::ExtractNextData(const Bytes& buffer, Bytes& telegram, Bytes& rest) {
-  SiDevice->LogLazy(TSiLevel::Debug, [&] { return "Data: " + ReadableForLog(buffer) + LengthSuffix(buffer); });
-  telegram.clear();
-  rest.clear();
-  bool result = false;
+size_t TQXTelemask::CutTelegram(std::string_view buffer, Bytes& telegram) {
+  SiDevice->LogLazy(TSiLevel::Debug, [&] { return "Data: " + ReadableForLog(Bytes(buffer)) + LengthSuffix(Bytes(buffer)); });
+  size_t used = 0;
   size_t p = buffer.find('$');
   // An end telegram ("End" at the start of a line) ahead of the next "$" is a telegram of its own,
   // so that its check (the beep) sees it.
   size_t e = buffer.find("End");
-  while (e != std::string::npos && e > 0 && buffer[e - 1] != '\n') e = buffer.find("End", e + 1);
-  if (e != std::string::npos && e < p) {
+  while (e != std::string_view::npos && e > 0 && buffer[e - 1] != '\n') e = buffer.find("End", e + 1);
+  if (e != std::string_view::npos && e < p) {
     const size_t crlf = buffer.find("\r\n", e);
-    if (crlf != std::string::npos && crlf < p && crlf - e < kTelemaskMaxFrame) {
+    if (crlf != std::string_view::npos && crlf < p && crlf - e < kTelemaskMaxFrame) {
       telegram = buffer.substr(e, crlf + 2 - e);
-      rest = buffer.substr(crlf + 2);
       SiDevice->LogLazy(TSiLevel::Debug, [&] { return "Result: True (Endekennung)\r\nLogData: " + ReadableForLog(telegram); });
-      return true;
+      return crlf + 2;
     }
-    if (crlf == std::string::npos && p == std::string::npos && buffer.size() - e < kTelemaskMaxFrame) {
-      rest = buffer.substr(e);  // the line end may still come
-      return false;
-    }
+    if (crlf == std::string_view::npos && p == std::string_view::npos && buffer.size() - e < kTelemaskMaxFrame)
+      return e;  // the line end may still come
   }
-  while (p != std::string::npos) {
+  used = p == std::string_view::npos ? buffer.size() : p;
+  while (p != std::string_view::npos) {
     // One telegram is at most kTelemaskMaxFrame characters from its "$" through its LF.
     const size_t limit = std::min(buffer.size(), p + kTelemaskMaxFrame);
-    size_t crlf = std::string::npos;
+    size_t crlf = std::string_view::npos;
     for (size_t i = p + 1; i + 1 < limit; ++i) {
       if (buffer[i] == '\r' && buffer[i + 1] == '\n') {
         crlf = i;
@@ -323,37 +319,51 @@ bool TQXTelemask::ExtractNextData(const Bytes& buffer, Bytes& telegram, Bytes& r
       }
     }
     // A "$" before the line end breaks the packet: continue with the last one.
-    const size_t searchEnd = crlf == std::string::npos ? limit : crlf;
-    size_t d = std::string::npos;
+    const size_t searchEnd = crlf == std::string_view::npos ? limit : crlf;
+    size_t d = std::string_view::npos;
     if (searchEnd > p + 1) d = buffer.rfind('$', searchEnd - 1);
-    if (d != std::string::npos && d > p) {
+    if (d != std::string_view::npos && d > p) {
       SiDevice->LogLazy(TSiLevel::Error, [&] {
-        return ".ExtractNextData --> Paket-Error: " + ReadableForLog(buffer.substr(p, limit - p));
+        return ".ExtractNextData --> Paket-Error: " + ReadableForLog(Bytes(buffer.substr(p, limit - p)));
       });
       p = d;
+      used = p;
       continue;
     }
-    if (crlf != std::string::npos) {
+    if (crlf != std::string_view::npos) {
       telegram = buffer.substr(p, crlf + 2 - p);
-      rest = buffer.substr(crlf + 2);
-      result = true;
+      used = crlf + 2;
       break;
     }
-    if (buffer.size() - p < kTelemaskMaxFrame) {
-      rest = buffer.substr(p);  // the line end may still come
-      break;
-    }
+    used = p;
+    if (buffer.size() - p < kTelemaskMaxFrame) break;  // the line end may still come
     // No line end within the limit: this "$" can never become a telegram.
     SiDevice->LogLazy(TSiLevel::Warning, [&] {
-      return ".ExtractNextData --> Telegramm ohne Zeilenende verworfen: " + ReadableForLog(buffer.substr(p, limit - p));
+      return ".ExtractNextData --> Telegramm ohne Zeilenende verworfen: " +
+             ReadableForLog(Bytes(buffer.substr(p, limit - p)));
     });
     p = buffer.find('$', limit);
+    used = p == std::string_view::npos ? buffer.size() : p;
   }
   SiDevice->LogLazy(TSiLevel::Debug, [&] {
-    return std::string("Result: ") + (result ? "True" : "False") + "\r\nLogData: " + ReadableForLog(telegram) +
+    const Bytes rest(buffer.substr(used));
+    return std::string("Result: ") + (telegram.empty() ? "False" : "True") + "\r\nLogData: " + ReadableForLog(telegram) +
            LengthSuffix(telegram) + "\r\nRestString: " + ReadableForLog(rest) + LengthSuffix(rest);
   });
-  return result;
+  return used;
+}
+
+void TQXTelemask::FrameChunk(Bytes& chunk, Bytes& rest, IQXDevicePort&, std::vector<Bytes>& telegrams) {
+  rest += chunk;
+  size_t pos = 0;
+  while (pos < rest.size()) {
+    Bytes telegram;
+    const size_t used = CutTelegram(std::string_view(rest).substr(pos), telegram);
+    if (!telegram.empty()) telegrams.push_back(std::move(telegram));
+    if (used == 0) break;
+    pos += used;
+  }
+  rest.erase(0, pos);
 }
 
 bool TQXTelemask::DatenGueltig(const Bytes& telegram) {

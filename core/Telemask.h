@@ -55,7 +55,10 @@ class TQXTelemask : public TQXDevice {
   bool IsLogData(const Bytes& telegram) override;
   bool IsGraphicData(const Bytes& telegram) override;
   uint8_t GetDatenKanal(const Bytes& telegram) override;
-  bool ExtractNextData(const Bytes& buffer, Bytes& telegram, Bytes& rest) override;
+  // Cuts "$" lines (and "End" lines) ending in CR LF: text in front of a "$" is dropped, a "$"
+  // before the line end drops what came before it, a line without end after kTelemaskMaxFrame
+  // characters is dropped; a line cut short waits in rest.
+  void FrameChunk(Bytes& chunk, Bytes& rest, IQXDevicePort& port, std::vector<Bytes>& telegrams) override;
 
   // Field helpers in the definition's value format (decimal or hexadecimal).
   bool IsWertInteger(const std::string& field) const;
@@ -118,6 +121,8 @@ class TQXTelemask : public TQXDevice {
   std::array<int32_t, kTelemaskMaxChannels> LastStatus{};
 
  private:
+  // The next telegram from the front of buffer; returns the bytes used up (0: it waits for more).
+  static size_t CutTelegram(std::string_view buffer, Bytes& telegram);
   bool IsWertIntegerView(std::string_view field) const;
   int64_t WertToIntegerView(std::string_view field) const;
   bool IsWertFloatView(std::string_view field, double* value) const;

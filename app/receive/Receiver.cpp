@@ -362,34 +362,16 @@ void TQXReceiver::HandleDataString(Bytes& data, Bytes& rest) {
   SiSerialData->LogLazy(TSiLevel::Verbose, [&] { return "HEX      : " + StrToHex(data); });
   TQXDevice* dev = session_.Device();
   if (!dev) return;
-  // The driver's own framing: its telegrams are evaluated here, in order.
+  // The driver frames the chunk; its telegrams are evaluated here, in order, as imports while an
+  // import runs.
   std::vector<Bytes> telegrams;
-  if (dev->FrameChunk(data, rest, serial_, telegrams)) {
-    BoundRestBuffer(rest);
-    for (const Bytes& t : telegrams) {
-      if (Auswertung) Auswertung(t, ImportActive ? 3 : 0);
-      if (!session_.Device()) return;
-    }
-    const auto* indicator = dynamic_cast<const IQXRxIndicatorDevice*>(session_.Device());
-    if (!indicator || indicator->RxTimerAfterFrame()) rxTimer_->SetEnabled(true);
-    return;
+  dev->FrameChunk(data, rest, serial_, telegrams);
+  BoundRestBuffer(rest);
+  for (const Bytes& t : telegrams) {
+    SiDevice->LogLazy(TSiLevel::Verbose, [&] { return "AUSWERT : " + StrToReadableAscii(t); });
+    if (Auswertung) Auswertung(t, ImportActive ? 3 : 0);
+    if (!session_.Device()) return;
   }
-  data = rest + data;
-  dev->PreHandleRxData(data);
-  // Each pass must shorten the buffer; a device that consumes nothing ends the loop.
-  while (!data.empty()) {
-    rest.clear();
-    Bytes telegram;
-    if (!dev->ExtractNextData(data, telegram, rest)) break;
-    if (!telegram.empty()) {
-      SiDevice->LogLazy(TSiLevel::Verbose, [&] { return "AUSWERT : " + StrToReadableAscii(telegram); });
-      if (Auswertung) Auswertung(telegram, ImportActive ? 3 : 0);
-      dev->PostHandleRxData(telegram);
-      dev = session_.Device();
-      if (!dev) return;
-    }
-    if (rest.size() >= data.size()) break;
-    data = rest;
-  }
-  rxTimer_->SetEnabled(true);
+  const auto* indicator = dynamic_cast<const IQXRxIndicatorDevice*>(session_.Device());
+  if (!indicator || indicator->RxTimerAfterFrame()) rxTimer_->SetEnabled(true);
 }

@@ -497,22 +497,9 @@ void TQXAkkumatik::KonvertierenGeratedaten(bool updateLive, bool replay, const B
 
 // --- Framing -------------------------------------------------------------------------------
 
-bool TQXAkkumatik::ExtractNextData(const Bytes& buffer, Bytes& telegram, Bytes& rest) {
-  telegram.clear();
-  rest = buffer;
-  if (!SWVersionValid) return false;
-  if (buffer.size() < static_cast<size_t>(std::abs(ClusterSize))) return false;
-  const size_t lf = buffer.find('\n');
-  if (lf == Bytes::npos) return false;
-  telegram = buffer.substr(0, lf + 1);
-  rest = buffer.substr(lf + 1);
-  return true;
-}
-
-bool TQXAkkumatik::FrameChunk(Bytes& chunk, Bytes& rest, IQXDevicePort&, std::vector<Bytes>& telegrams) {
+void TQXAkkumatik::FrameChunk(Bytes& chunk, Bytes& rest, IQXDevicePort&, std::vector<Bytes>& telegrams) {
   Bytes buffer = rest + chunk;
-  PreHandleRxData(buffer);
-  // The lines as ExtractNextData cuts them, without copying the remainder for each one.
+  TakeAnswers(buffer);
   size_t pos = 0;
   const size_t minimum = static_cast<size_t>(std::abs(ClusterSize));
   while (SWVersionValid && pos < buffer.size() && buffer.size() - pos >= minimum) {
@@ -522,5 +509,4 @@ bool TQXAkkumatik::FrameChunk(Bytes& chunk, Bytes& rest, IQXDevicePort&, std::ve
     pos = lf + 1;
   }
   rest = buffer.substr(pos);
-  return true;
 }

@@ -99,9 +99,9 @@ class TQXAkkumatik : public TQXDevice, public TQXSinkSlot<IAkkumatikToolboxSink>
   void DatensatzName(const Bytes& record, std::string& name) override;
   bool IsLogData(const Bytes& telegram) override;
   uint8_t GetDatenKanal(const Bytes& telegram) override;
-  void PreHandleRxData(Bytes& buffer) override;
-  bool ExtractNextData(const Bytes& buffer, Bytes& telegram, Bytes& rest) override;
-  bool FrameChunk(Bytes& chunk, Bytes& rest, IQXDevicePort& port, std::vector<Bytes>& telegrams) override;
+  // Takes the firmware answers out of what waited and the chunk (TakeAnswers), then cuts lines at
+  // LF once the firmware is known and at least a cluster's worth of bytes is there.
+  void FrameChunk(Bytes& chunk, Bytes& rest, IQXDevicePort& port, std::vector<Bytes>& telegrams) override;
   void DeviceFirstOpen(IQXDevicePort& port) override;
   void DeviceCleanupOnClose(IQXDevicePort& port) override;
   // The toolbox goes: no command waits for its answer any more.
@@ -129,6 +129,9 @@ class TQXAkkumatik : public TQXDevice, public TQXSinkSlot<IAkkumatikToolboxSink>
   void ClearCommandQueue();
   void ClearSWVersion();
   bool CheckAndRemoveSWVersion(Bytes& buffer);
+  // Takes every firmware answer out of the buffer, asks for the firmware while none is known and
+  // applies a firmware that was answered or assumed.
+  void TakeAnswers(Bytes& buffer);
   bool Check_DataVersion_Changed(int version) const;
   // The answer timer's tick: resend the command in progress or give it up.
   void HandleCommandTimeOut();

@@ -175,7 +175,7 @@ bool TQXAkkumatik::CheckAndRemoveSWVersion(Bytes& buffer) {
                         std::isdigit(static_cast<unsigned char>(buffer[p + 3]));
     if (digits && buffer[p + 4] == ' ') {
       const int n = (buffer[p + 1] - '0') * 100 + (buffer[p + 2] - '0') * 10 + (buffer[p + 3] - '0');
-      // A layout change stays due until PreHandleRxData has applied it: a second answer in the
+      // A layout change stays due until TakeAnswers has applied it: a second answer in the
       // same buffer (showing the toolbox queries once more right after the port's own query)
       // names the number already taken and must not cancel the change of the first one, or the
       // lines are cut and checked with the old layout's cluster size from then on.
@@ -227,7 +227,7 @@ void TQXAkkumatik::RetriesUsedUp(const TQXAMCommand& command) {
   CommandFinished(false);
 }
 
-void TQXAkkumatik::PreHandleRxData(Bytes& buffer) {
+void TQXAkkumatik::TakeAnswers(Bytes& buffer) {
   while (CheckAndRemoveSWVersion(buffer)) {
   }
   if (!SWVersionValid && !queue_.AnswerTimerRunning() && queue_.Empty()) ReadSWVersion();

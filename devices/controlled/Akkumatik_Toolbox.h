@@ -1,7 +1,7 @@
 #pragma once
-// The Akkumatik toolbox window: shows the remote-control model (AkkumatikRemote.h) and forwards
+// The Akkumatik toolbox window: shows the remote-control model (Akkumatik_Protocol.h) and forwards
 // the user's changes and clicks to it. Name questions and confirmations are asked here.
-#include "AkkumatikRemote.h"
+#include "Akkumatik_Protocol.h"
 #include "ToolboxFrame.h"
 
 #include <memory>

@@ -120,7 +120,7 @@ std::string TQXRevo_Cellpro_4S::ModeText(int mode) const {
   return "UNKNOWN MODE - " + std::to_string(mode);
 }
 
-bool TQXRevo_Cellpro_4S::FrameChunk(Bytes& chunk, Bytes& rest, IQXDevicePort&, std::vector<Bytes>& telegrams) {
+void TQXRevo_Cellpro_4S::FrameChunk(Bytes& chunk, Bytes& rest, IQXDevicePort&, std::vector<Bytes>& telegrams) {
   rest += chunk;
   while (!rest.empty()) {
     const size_t lf = rest.find('\n');
@@ -140,7 +140,6 @@ bool TQXRevo_Cellpro_4S::FrameChunk(Bytes& chunk, Bytes& rest, IQXDevicePort&, s
     lastPassed_ = HostNow();
     telegrams.push_back(std::move(line));
   }
-  return true;
 }
 
 // --- Cellpro Multi4 ---------------------------------------------------------------------------------
@@ -185,14 +184,13 @@ std::string TQXRevo_Cellpro_Multi4::ModeText(int mode) const {
   }
 }
 
-bool TQXRevo_Cellpro_Multi4::FrameChunk(Bytes& chunk, Bytes& rest, IQXDevicePort&, std::vector<Bytes>& telegrams) {
+void TQXRevo_Cellpro_Multi4::FrameChunk(Bytes& chunk, Bytes& rest, IQXDevicePort&, std::vector<Bytes>& telegrams) {
   const size_t before = framer_.Dropped();
   framer_.Frame(chunk, rest, telegrams);
   if (framer_.Dropped() != before)
     SiSerialData->LogLazy(TSiLevel::Warning, [&] {
       return "Cellpro Multi4: " + std::to_string(framer_.Dropped() - before) + " Bytes verworfen";
     });
-  return true;
 }
 
 // --- The Multi4's poller -----------------------------------------------------------------------------

@@ -62,7 +62,7 @@ class TQXRevo_Cellpro_4S : public TQXRevoCellpro {
   TQXRevo_Cellpro_4S();
 
   bool DatenGueltig(const Bytes& telegram) override;
-  bool FrameChunk(Bytes& chunk, Bytes& rest, IQXDevicePort& port, std::vector<Bytes>& telegrams) override;
+  void FrameChunk(Bytes& chunk, Bytes& rest, IQXDevicePort& port, std::vector<Bytes>& telegrams) override;
   TQXCellproValues Decode(const Bytes& telegram) const override;
   std::string ModeText(int mode) const override;
 
@@ -77,7 +77,7 @@ class TQXRevo_Cellpro_Multi4 : public TQXRevoCellpro {
   TQXRevo_Cellpro_Multi4();
 
   bool DatenGueltig(const Bytes& telegram) override;
-  bool FrameChunk(Bytes& chunk, Bytes& rest, IQXDevicePort& port, std::vector<Bytes>& telegrams) override;
+  void FrameChunk(Bytes& chunk, Bytes& rest, IQXDevicePort& port, std::vector<Bytes>& telegrams) override;
   TQXCellproValues Decode(const Bytes& telegram) const override;
   std::string ModeText(int mode) const override;
   // The charge time from its seconds and minutes words.

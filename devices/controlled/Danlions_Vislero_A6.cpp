@@ -71,9 +71,8 @@ bool Recorded(int process) {
 
 TQXVisleroA6::TQXVisleroA6() { LogCreate("TQXVisleroA6"); }
 
-bool TQXVisleroA6::FrameChunk(Bytes& chunk, Bytes& rest, IQXDevicePort&, std::vector<Bytes>& telegrams) {
+void TQXVisleroA6::FrameChunk(Bytes& chunk, Bytes& rest, IQXDevicePort&, std::vector<Bytes>& telegrams) {
   FrameLines('\n', chunk, rest, telegrams);
-  return true;
 }
 
 int TQXVisleroA6::SecondsOf(const Bytes& t) {

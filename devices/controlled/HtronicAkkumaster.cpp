@@ -5,7 +5,7 @@
 #include "FieldReader.h"
 #include "Framing.h"
 #include "GlobalUtils.h"
-#include "HtronicAkkumasterLink.h"
+#include "HtronicAkkumaster_Protocol.h"
 #include "LiveHelpers.h"
 #include "LiveRows.h"
 #include "Log.h"
@@ -214,12 +214,11 @@ void TQXHtronicAkkumaster::HandleAnswer(const Bytes& answer, std::vector<Bytes>&
   if (tb) tb->SendeSequenz();
 }
 
-bool TQXHtronicAkkumaster::FrameChunk(Bytes& chunk, Bytes& rest, IQXDevicePort&, std::vector<Bytes>& telegrams) {
+void TQXHtronicAkkumaster::FrameChunk(Bytes& chunk, Bytes& rest, IQXDevicePort&, std::vector<Bytes>& telegrams) {
   LogFramingHex(SiSerialData, "", chunk);
   std::vector<Bytes> answers;
   framer_.Frame(chunk, rest, answers);
   for (const Bytes& a : answers) HandleAnswer(a, telegrams);
-  return true;
 }
 
 void TQXHtronicAkkumaster::ResetKanal(int k) {

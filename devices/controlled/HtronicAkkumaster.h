@@ -6,7 +6,7 @@
 // answer (16), CR LF and the time in seconds "%6d" (+5 s per telegram on the C3, +10 s on the C4).
 #include "AnswerFramer.h"
 #include "DeviceRoot.h"
-#include "HtronicAkkumasterLink.h"
+#include "HtronicAkkumaster_Protocol.h"
 #include "RecordView.h"
 
 #include <array>
@@ -47,7 +47,7 @@ class TQXHtronicAkkumaster : public TQXDevice, public IAkkumasterAnswers {
   bool IsLogData(const Bytes& telegram) override;
   bool IsGraphicData(const Bytes& telegram) override;
   uint8_t GetDatenKanal(const Bytes& telegram) override;
-  bool FrameChunk(Bytes& chunk, Bytes& rest, IQXDevicePort& port, std::vector<Bytes>& telegrams) override;
+  void FrameChunk(Bytes& chunk, Bytes& rest, IQXDevicePort& port, std::vector<Bytes>& telegrams) override;
   void DeviceCleanupOnClose(IQXDevicePort& port) override;
 
   // Channel index of an answer or telegram by its first byte (C3: always 0).

@@ -6,7 +6,7 @@
 #include "Framing.h"
 #include "GlobalUtils.h"
 #include "HostServices.h"
-#include "HtronicAkkumasterC5Link.h"
+#include "HtronicAkkumasterC5_Protocol.h"
 #include "LiveHelpers.h"
 #include "LiveRows.h"
 #include "Log.h"
@@ -144,7 +144,7 @@ void TQXHtronicAkkumasterC5::KonvertierenGeratedaten(bool updateLive, bool repla
   if (v.ReadOut) values[1].Valid = false;
 }
 
-bool TQXHtronicAkkumasterC5::FrameChunk(Bytes& chunk, Bytes& rest, IQXDevicePort&, std::vector<Bytes>& telegrams) {
+void TQXHtronicAkkumasterC5::FrameChunk(Bytes& chunk, Bytes& rest, IQXDevicePort&, std::vector<Bytes>& telegrams) {
   auto* tb = ToolboxService<TQXAkkumasterC5Link>(DeviceType);
   rest += chunk;
   const size_t droppedBefore = framer_.Dropped();
@@ -185,5 +185,4 @@ bool TQXHtronicAkkumasterC5::FrameChunk(Bytes& chunk, Bytes& rest, IQXDevicePort
       tb->SendeSequenz();
     }
   }
-  return true;
 }

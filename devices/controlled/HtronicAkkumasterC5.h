@@ -39,7 +39,7 @@ class TQXHtronicAkkumasterC5 : public TQXDevice {
   bool DatensatzAenderung(const Bytes& record, bool first) override;
   void DatensatzName(const Bytes& record, std::string& name) override;
   bool IsLogData(const Bytes& telegram) override;
-  bool FrameChunk(Bytes& chunk, Bytes& rest, IQXDevicePort& port, std::vector<Bytes>& telegrams) override;
+  void FrameChunk(Bytes& chunk, Bytes& rest, IQXDevicePort& port, std::vector<Bytes>& telegrams) override;
 
   // A telegram or stored record of 14 or 22 bytes with 14h second is a read-out record.
   static bool IsReadOut(const Bytes& telegram);

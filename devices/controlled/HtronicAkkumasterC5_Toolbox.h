@@ -2,7 +2,7 @@
 // The Akkumaster C5 toolbox window: the charger's state from the service-info answer, "Auslesen"
 // and "Livemode einschalten". The requests are TQXAkkumasterC5Link's; the window stays when its
 // device is left and is used again when the device comes back.
-#include "HtronicAkkumasterC5Link.h"
+#include "HtronicAkkumasterC5_Protocol.h"
 #include "ToolboxFrame.h"
 
 class QLabel;

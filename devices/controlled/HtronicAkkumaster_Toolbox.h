@@ -2,7 +2,7 @@
 // The Akkumaster C3 and C4 toolbox windows: a page per channel with the charge program, the
 // record box and "S T O P", the hint and status pages and the current totals. The requests and
 // their sequence are TQXAkkumasterLink's; the window shows it and forwards the clicks.
-#include "HtronicAkkumasterLink.h"
+#include "HtronicAkkumaster_Protocol.h"
 #include "ToolboxFrame.h"
 
 #include <array>

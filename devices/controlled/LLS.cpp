@@ -41,11 +41,10 @@ int32_t TQXLLS::DatenelementeAnzahl(int32_t) {
   return Cells() + 3;
 }
 
-bool TQXLLS::FrameChunk(Bytes& chunk, Bytes&, IQXDevicePort&, std::vector<Bytes>& telegrams) {
+void TQXLLS::FrameChunk(Bytes& chunk, Bytes&, IQXDevicePort&, std::vector<Bytes>& telegrams) {
   const bool lagern = Has(chunk, "Akku lagern");
   telegrams.push_back(CountTelegram(1, lagern ? 35000 : 15000, lagern ? 31 : 10, 0) + " " + chunk);
   LogFramingText(SiSerialData, "", telegrams.back());
-  return true;
 }
 
 bool TQXLLS::DatenGueltig(const Bytes& t) {

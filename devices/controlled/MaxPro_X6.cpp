@@ -114,8 +114,10 @@ TQXMaxProData TQXMaxProX6::Decode(const Bytes& t) {
   return d;
 }
 
-void TQXMaxProX6::PreHandleRxData(Bytes& buffer) {
-  if (!buffer.empty() && buffer[0] == '%') Live = ReadSetup(buffer);
+void TQXMaxProX6::FrameChunk(Bytes& chunk, Bytes& rest, IQXDevicePort& port, std::vector<Bytes>& telegrams) {
+  const size_t first = telegrams.size();
+  TQXDevice::FrameChunk(chunk, rest, port, telegrams);
+  if (telegrams.size() > first && telegrams.back()[0] == '%') Live = ReadSetup(telegrams.back());
 }
 
 bool TQXMaxProX6::DatenGueltig(const Bytes& t) {
@@ -204,8 +206,11 @@ TQXMaxProData TQXMaxProX6Plus::Decode(const Bytes& t) {
   return d;
 }
 
-void TQXMaxProX6Plus::PreHandleRxData(Bytes& buffer) {
-  if (buffer.size() > 1 && buffer[1] == 'S') Live = ReadSetup(buffer);
+void TQXMaxProX6Plus::FrameChunk(Bytes& chunk, Bytes& rest, IQXDevicePort& port, std::vector<Bytes>& telegrams) {
+  const size_t first = telegrams.size();
+  TQXDevice::FrameChunk(chunk, rest, port, telegrams);
+  if (telegrams.size() > first && telegrams.back().size() > 1 && telegrams.back()[1] == 'S')
+    Live = ReadSetup(telegrams.back());
 }
 
 bool TQXMaxProX6Plus::DatenGueltig(const Bytes& t) {

@@ -40,7 +40,8 @@ class TQXMaxProX6 : public TQXDevice {
   void DatensatzName(const Bytes& record, std::string& name) override;
   bool IsLogData(const Bytes& telegram) override;
   bool IsGraphicData(const Bytes& telegram) override;
-  void PreHandleRxData(Bytes& buffer) override;
+  // What waited and the chunk are one telegram; a setup line becomes the live setup.
+  void FrameChunk(Bytes& chunk, Bytes& rest, IQXDevicePort& port, std::vector<Bytes>& telegrams) override;
 
   static TQXMaxProSetup ReadSetup(const Bytes& line);
   static TQXMaxProData Decode(const Bytes& line);
@@ -65,7 +66,8 @@ class TQXMaxProX6Plus : public TQXDevice {
   void DatensatzName(const Bytes& record, std::string& name) override;
   bool IsLogData(const Bytes& telegram) override;
   bool IsGraphicData(const Bytes& telegram) override;
-  void PreHandleRxData(Bytes& buffer) override;
+  // What waited and the chunk are one telegram; a setup line becomes the live setup.
+  void FrameChunk(Bytes& chunk, Bytes& rest, IQXDevicePort& port, std::vector<Bytes>& telegrams) override;
 
   static TQXMaxProSetup ReadSetup(const Bytes& line);
   static TQXMaxProData Decode(const Bytes& line);

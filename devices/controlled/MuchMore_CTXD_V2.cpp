@@ -47,14 +47,13 @@ const char* TQXMuchMore_CTXD_V2::ModeText(int mode) {
   }
 }
 
-bool TQXMuchMore_CTXD_V2::FrameChunk(Bytes& chunk, Bytes&, IQXDevicePort&, std::vector<Bytes>& telegrams) {
+void TQXMuchMore_CTXD_V2::FrameChunk(Bytes& chunk, Bytes&, IQXDevicePort&, std::vector<Bytes>& telegrams) {
   if (chunk.size() == 8 && chunk.compare(0, 2, "TD") == 0) {
     telegrams.push_back(CountTelegram(1, 3000, 1, 1) + " " + chunk);
     LogFramingText(SiSerialData, "", telegrams.back());
   } else {
     telegrams.push_back(chunk);
   }
-  return true;
 }
 
 void TQXMuchMore_CTXD_V2::SetStatus(const Bytes& answer) {

@@ -24,7 +24,7 @@ class TQXMuchMore_CTXD_V2 : public TQXDevice {
   void DatensatzName(const Bytes& record, std::string& name) override;
   bool IsLogData(const Bytes& telegram) override;
   bool IsGraphicData(const Bytes& telegram) override;
-  bool FrameChunk(Bytes& chunk, Bytes& rest, IQXDevicePort& port, std::vector<Bytes>& telegrams) override;
+  void FrameChunk(Bytes& chunk, Bytes& rest, IQXDevicePort& port, std::vector<Bytes>& telegrams) override;
   void SchreibeInDatensatz(int dataSet) override;
 
   // Takes the mode from "S" "C" mode or "Q" "A" x "S" "C" mode.

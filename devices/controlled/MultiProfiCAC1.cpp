@@ -77,7 +77,7 @@ const TQXCAC1Line& TQXHeckmannMultiProfiCAC1::Parsed(const Bytes& telegram) {
   return parsed_;
 }
 
-bool TQXHeckmannMultiProfiCAC1::FrameChunk(Bytes& chunk, Bytes& rest, IQXDevicePort&, std::vector<Bytes>& telegrams) {
+void TQXHeckmannMultiProfiCAC1::FrameChunk(Bytes& chunk, Bytes& rest, IQXDevicePort&, std::vector<Bytes>& telegrams) {
   auto* tb = ToolboxService<ICAC1Toolbox>(DeviceType);
   rest += chunk;
   for (Bytes line = CutAfter(rest, '\r'); !line.empty(); line = CutAfter(rest, '\r')) {
@@ -96,7 +96,6 @@ bool TQXHeckmannMultiProfiCAC1::FrameChunk(Bytes& chunk, Bytes& rest, IQXDeviceP
     LogFramingText(SiSerialData, "Daten ohne Zeilenende verworfen: ", rest);
     rest.clear();
   }
-  return true;
 }
 
 bool TQXHeckmannMultiProfiCAC1::DatenGueltig(const Bytes& t) {

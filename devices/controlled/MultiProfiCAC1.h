@@ -64,7 +64,7 @@ class TQXHeckmannMultiProfiCAC1 : public TQXDevice {
   void DatensatzName(const Bytes& record, std::string& name) override;
   bool IsLogData(const Bytes& telegram) override;
   uint8_t GetDatenKanal(const Bytes& telegram) override;
-  bool FrameChunk(Bytes& chunk, Bytes& rest, IQXDevicePort& port, std::vector<Bytes>& telegrams) override;
+  void FrameChunk(Bytes& chunk, Bytes& rest, IQXDevicePort& port, std::vector<Bytes>& telegrams) override;
 
   // A line or stored record; fields outside it or with other characters than hex digits read 0.
   static TQXCAC1Line Decode(const Bytes& telegram);

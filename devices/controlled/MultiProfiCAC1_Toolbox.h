@@ -1,7 +1,7 @@
 #pragma once
 // The MultiProfi CAC1 toolbox window: both channels' parameters, their states and the
 // temperatures. Requests, change flags and decoders are TQXMultiProfiCAC1Link's.
-#include "MultiProfiCAC1Link.h"
+#include "MultiProfiCAC1_Protocol.h"
 #include "ToolboxFrame.h"
 
 #include <array>

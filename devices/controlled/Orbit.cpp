@@ -84,11 +84,11 @@ double TQXOrbit::Increment(const TQXOrbitTelegram& t) {
   return 0;
 }
 
-bool TQXOrbit::FrameChunk(Bytes& chunk, Bytes& rest, IQXDevicePort&, std::vector<Bytes>& telegrams) {
+void TQXOrbit::FrameChunk(Bytes& chunk, Bytes& rest, IQXDevicePort&, std::vector<Bytes>& telegrams) {
   constexpr size_t kLen = kLength;
   if (chunk.size() == kLen) {
     telegrams.push_back(chunk);
-    return true;
+    return;
   }
   rest += chunk;
   SiDevice->LogError("Daten unpässig ! (Orbit)");
@@ -98,7 +98,6 @@ bool TQXOrbit::FrameChunk(Bytes& chunk, Bytes& rest, IQXDevicePort&, std::vector
     LogFramingHex(SiDevice, "Daten Neu : ", telegrams.back());
   }
   LogFramingHex(SiDevice, "Daten Über : ", rest);
-  return true;
 }
 
 bool TQXOrbit::DatenGueltig(const Bytes& telegram) {
@@ -170,7 +169,7 @@ TQXOrbitTelegram TQXOrbitPL::Decode(const Bytes& telegram) {
   return t;
 }
 
-bool TQXOrbitPL::FrameChunk(Bytes& chunk, Bytes& rest, IQXDevicePort&, std::vector<Bytes>& telegrams) {
+void TQXOrbitPL::FrameChunk(Bytes& chunk, Bytes& rest, IQXDevicePort&, std::vector<Bytes>& telegrams) {
   const size_t n = chunk.size();
   if (n == 40 || n == 41) {
     SiDevice->LogVerbose("Daten zu lang ! > splitten");
@@ -192,7 +191,6 @@ bool TQXOrbitPL::FrameChunk(Bytes& chunk, Bytes& rest, IQXDevicePort&, std::vect
   } else if (n == 20 || n == 21) {
     telegrams.push_back(chunk);
   }
-  return true;
 }
 
 bool TQXOrbitPL::DatenGueltig(const Bytes& telegram) {

@@ -35,9 +35,8 @@ std::string Isl6ModusText(char mode) {
 
 TQXIsl6::TQXIsl6() { LogCreate("TQXIsl6"); }
 
-bool TQXIsl6::FrameChunk(Bytes& chunk, Bytes& rest, IQXDevicePort&, std::vector<Bytes>& telegrams) {
+void TQXIsl6::FrameChunk(Bytes& chunk, Bytes& rest, IQXDevicePort&, std::vector<Bytes>& telegrams) {
   FrameSchulzeIslLines(false, chunk, rest, telegrams);
-  return true;
 }
 
 bool TQXIsl6::DatenGueltig(const Bytes& t) {

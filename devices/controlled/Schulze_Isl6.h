@@ -31,7 +31,7 @@ class TQXIsl6 : public TQXDevice {
   bool IsGraphicData(const Bytes& telegram) override;
   uint8_t GetDatenKanal(const Bytes& telegram) override;
   // Whole lines: a short chunk as it is, a longer one cut after each LF.
-  bool FrameChunk(Bytes& chunk, Bytes& rest, IQXDevicePort& port, std::vector<Bytes>& telegrams) override;
+  void FrameChunk(Bytes& chunk, Bytes& rest, IQXDevicePort& port, std::vector<Bytes>& telegrams) override;
 
   // Data-set split per channel: counter (step up to 2 on channel 1, 1 on channel 2) and time.
   std::array<TQXCounterSplit, kChannels> Split{TQXCounterSplit(2), TQXCounterSplit(1)};

@@ -45,9 +45,8 @@ std::string Isl8ModusText(char mode) {
 
 TQXIsl8::TQXIsl8() { LogCreate("TQXIsl8"); }
 
-bool TQXIsl8::FrameChunk(Bytes& chunk, Bytes& rest, IQXDevicePort&, std::vector<Bytes>& telegrams) {
+void TQXIsl8::FrameChunk(Bytes& chunk, Bytes& rest, IQXDevicePort&, std::vector<Bytes>& telegrams) {
   FrameSchulzeIslLines(true, chunk, rest, telegrams);
-  return true;
 }
 
 bool TQXIsl8::Valid(const Bytes& t) const {

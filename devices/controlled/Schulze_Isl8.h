@@ -33,7 +33,7 @@ class TQXIsl8 : public TQXDevice {
   bool IsGraphicData(const Bytes& telegram) override;
   uint8_t GetDatenKanal(const Bytes& telegram) override;
   // Whole lines and 128-character summary blocks.
-  bool FrameChunk(Bytes& chunk, Bytes& rest, IQXDevicePort& port, std::vector<Bytes>& telegrams) override;
+  void FrameChunk(Bytes& chunk, Bytes& rest, IQXDevicePort& port, std::vector<Bytes>& telegrams) override;
 
   // Seconds a line covers: 1 when its time follows lastTime by exactly 1, else 3.
   static double StepSeconds(int32_t time, int32_t lastTime) { return time == lastTime + 1 ? 1.0 : 3.0; }

@@ -38,9 +38,9 @@ TQXSchulzeLine ParseSchulzeNextIILine(const Bytes& line) {
 
 TQXSchulzeNextII::TQXSchulzeNextII() { LogCreate("TQXSchulzeNextII"); }
 
-bool TQXSchulzeNextII::ExtractNextData(const Bytes& buffer, Bytes& telegram, Bytes& rest) {
-  SiDevice->LogLazy(TSiLevel::Verbose, [&] { return "Data : " + buffer; });
-  return CutSchulzeLine(buffer, telegram, rest, kLongestLine);
+void TQXSchulzeNextII::FrameChunk(Bytes& chunk, Bytes& rest, IQXDevicePort&, std::vector<Bytes>& telegrams) {
+  SiDevice->LogLazy(TSiLevel::Verbose, [&] { return "Data : " + rest + chunk; });
+  FrameSchulzeLines(chunk, rest, telegrams, kLongestLine);
 }
 
 bool TQXSchulzeNextII::DatenGueltig(const Bytes& t) {

@@ -31,8 +31,8 @@ class TQXSchulzeNextII : public TQXDevice {
   bool IsLogData(const Bytes& telegram) override;
   bool IsGraphicData(const Bytes& telegram) override;
   uint8_t GetDatenKanal(const Bytes& telegram) override;
-  // Cuts after the first LF; without one the bytes wait (at most the longest line).
-  bool ExtractNextData(const Bytes& buffer, Bytes& telegram, Bytes& rest) override;
+  // Cuts after each LF; without one the bytes wait (at most the longest line).
+  void FrameChunk(Bytes& chunk, Bytes& rest, IQXDevicePort& port, std::vector<Bytes>& telegrams) override;
 
   // Data-set split per channel: counter (step up to 2) and time value.
   std::array<TQXCounterSplit, kChannels> Split{TQXCounterSplit(2), TQXCounterSplit(2)};

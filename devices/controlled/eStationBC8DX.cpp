@@ -97,13 +97,16 @@ uint8_t TQXeStationBC8DX::GetDatenKanal(const Bytes& t) {
   return Raw(t, kBlock2) == kIdle ? 0 : GetMaxKanal();
 }
 
-bool TQXeStationBC8DX::FrameChunk(Bytes& chunk, Bytes& rest, IQXDevicePort&, std::vector<Bytes>& telegrams) {
+void TQXeStationBC8DX::FrameChunk(Bytes& chunk, Bytes& rest, IQXDevicePort&, std::vector<Bytes>& telegrams) {
   rest += chunk;
   for (;;) {
-    Bytes t, left;
-    const bool cut = CutEStationTelegram(rest, kLen, t, left);
-    rest.swap(left);
-    if (!cut) break;
+    Bytes t;
+    const size_t used = CutEStationTelegram(rest, kLen, t);
+    rest.erase(0, used);
+    if (t.empty()) {
+      if (used == 0) break;
+      continue;
+    }
     if (Raw(t, 1) != kIdle && Raw(t, kBlock2) != kIdle) {
       // Both channels active: channel 1's telegram now, channel 2's copy is cut next.
       Bytes second = t;
@@ -113,7 +116,6 @@ bool TQXeStationBC8DX::FrameChunk(Bytes& chunk, Bytes& rest, IQXDevicePort&, std
     }
     telegrams.push_back(t + ReceiveTimeText(HostNow()));
   }
-  return true;
 }
 
 bool TQXeStationBC8DX::DatensatzAenderung(const Bytes& record, bool first) {

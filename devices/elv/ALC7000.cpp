@@ -1,6 +1,6 @@
 #include "ALC7000.h"
 
-#include "ALC7000Link.h"
+#include "ALC7000_Protocol.h"
 #include "DateTime.h"
 #include "DeviceDecisions.h"
 #include "DeviceServices.h"
@@ -172,10 +172,9 @@ void TQXELV_ALC7000::HandleAnswer(const Bytes& frame, std::vector<Bytes>& telegr
   tb->SendeSequenz();
 }
 
-bool TQXELV_ALC7000::FrameChunk(Bytes& chunk, Bytes& rest, IQXDevicePort&, std::vector<Bytes>& telegrams) {
+void TQXELV_ALC7000::FrameChunk(Bytes& chunk, Bytes& rest, IQXDevicePort&, std::vector<Bytes>& telegrams) {
   LogFramingHex(SiSerialData, "", chunk);
   std::vector<Bytes> frames;
   FrameStxEtx(chunk, rest, frames, kMaxFrame);
   for (const Bytes& f : frames) HandleAnswer(f, telegrams);
-  return true;
 }

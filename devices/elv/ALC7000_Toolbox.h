@@ -3,7 +3,7 @@
 // type, and "Auslesen", "Setzen", "Starte Kanal", "S T O P"; below them the progress of the
 // command walk. The commands and their sequence are TQXALC7000Link's; the window shows it and
 // passes the clicks on.
-#include "ALC7000Link.h"
+#include "ALC7000_Protocol.h"
 #include "ToolboxFrame.h"
 
 #include <array>

@@ -162,16 +162,15 @@ bool TQXELV_ALC8500::IsCorrectReturnData(const Bytes& answer) const {
   return p && ::IsCorrectReturnData(answer, p->PendingCommand());
 }
 
-bool TQXELV_ALC8500::FrameChunk(Bytes& chunk, Bytes& rest, IQXDevicePort&, std::vector<Bytes>& telegrams) {
+void TQXELV_ALC8500::FrameChunk(Bytes& chunk, Bytes& rest, IQXDevicePort&, std::vector<Bytes>& telegrams) {
   std::vector<Bytes> frames;
   FrameStxEtx(chunk, rest, frames, kMaxFrame);
   chunk.clear();
   auto* p = ToolboxService<TQXALC8500Protocol>(kType);
   if (!p) {
     if (!frames.empty()) SiSerialData->LogWarning("ALC 8500: keine Toolbox, Antwort verworfen");
-    return true;
+    return;
   }
   p->DataArrived();
   for (const Bytes& frame : frames) p->Received(ELVToNormal(frame), telegrams);
-  return true;
 }

@@ -138,7 +138,7 @@ void TQXELV_ALMXXXX::DatensatzName(const Bytes& record, std::string& name) {
   name = m == 'L' || m == 'E' || m == ' ' ? AlmModeText(m) : "UNKNOWN";
 }
 
-bool TQXELV_ALMXXXX::FrameChunk(Bytes& chunk, Bytes&, IQXDevicePort&, std::vector<Bytes>& telegrams) {
+void TQXELV_ALMXXXX::FrameChunk(Bytes& chunk, Bytes&, IQXDevicePort&, std::vector<Bytes>& telegrams) {
   auto* tb = ToolboxService<IALMToolbox>(DeviceType);
   switch (alm::Classify(chunk)) {
     case alm::TAnswer::Channel:
@@ -156,5 +156,4 @@ bool TQXELV_ALMXXXX::FrameChunk(Bytes& chunk, Bytes&, IQXDevicePort&, std::vecto
       SiSerialData->LogLazy(TSiLevel::Verbose, [&] { return "ALM: Antwort nicht ausgewertet: " + StrToHex(chunk); });
       break;
   }
-  return true;
 }

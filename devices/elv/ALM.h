@@ -46,7 +46,7 @@ class TQXELV_ALMXXXX : public TQXDevice {
   void DatensatzName(const Bytes& record, std::string& name) override;
   bool IsLogData(const Bytes& telegram) override;
   uint8_t GetDatenKanal(const Bytes&) override { return kanal_ == 2 ? 1 : 0; }
-  bool FrameChunk(Bytes& chunk, Bytes& rest, IQXDevicePort& port, std::vector<Bytes>& telegrams) override;
+  void FrameChunk(Bytes& chunk, Bytes& rest, IQXDevicePort& port, std::vector<Bytes>& telegrams) override;
 
   // The channel answer: channel 1, or the answer's digit when it is two characters "1x"/"2x".
   void SetKanal(const Bytes& answer);

@@ -119,13 +119,12 @@ void TQXDPSNetzteil::CutStatusFrames(const Bytes& chunk, Bytes& rest, std::vecto
   rest.erase(0, pos);
 }
 
-bool TQXDPSNetzteil::FrameChunk(Bytes& chunk, Bytes& rest, IQXDevicePort& port, std::vector<Bytes>&) {
+void TQXDPSNetzteil::FrameChunk(Bytes& chunk, Bytes& rest, IQXDevicePort& port, std::vector<Bytes>&) {
   std::vector<Bytes> frames;
   CutStatusFrames(chunk, rest, frames);
-  if (!port.Active()) return true;
+  if (!port.Active()) return;
   auto* tb = ToolboxService<IDPSToolbox>(DeviceType);
   for (const Bytes& f : frames) {
     if (tb) tb->Decode_Status(f);
   }
-  return true;
 }

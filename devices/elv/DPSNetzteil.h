@@ -62,7 +62,7 @@ class TQXDPSNetzteil : public TQXDevice {
   bool DatensatzAenderung(const Bytes& record, bool first) override;
   void DatensatzName(const Bytes& record, std::string& name) override;
   bool IsLogData(const Bytes&) override { return true; }
-  bool FrameChunk(Bytes& chunk, Bytes& rest, IQXDevicePort& port, std::vector<Bytes>& telegrams) override;
+  void FrameChunk(Bytes& chunk, Bytes& rest, IQXDevicePort& port, std::vector<Bytes>& telegrams) override;
 
   // Cuts the status frames out of rest + chunk: bytes before a mark are dropped, a frame cut
   // short by the next mark is dropped, a frame is whole with its 16th byte.

@@ -1,7 +1,7 @@
 #include "ElvDevices.h"
 
 #include "ALC7000.h"
-#include "ALC7000Link.h"
+#include "ALC7000_Protocol.h"
 #include "ALC8500.h"
 #include "ALC8500_Protocol.h"
 #include "ALM.h"

@@ -13,7 +13,7 @@
 #include "ProgramState.h"
 #include "RecordView.h"
 #include "SysUtils.h"
-#include "UdpLink.h"
+#include "GraupnerUltraDuoPlus_Protocol.h"
 #include "UdpTelegram.h"
 
 #include <algorithm>
@@ -77,7 +77,7 @@ void TQXGraupnerUltraDuoP40::GetOpModeStr(uint8_t status, uint8_t operation, std
   UdpOpModeText(status, operation, true, text);
 }
 
-bool TQXGraupnerUltraDuoP40::FrameChunk(Bytes& chunk, Bytes& rest, IQXDevicePort& port,
+void TQXGraupnerUltraDuoP40::FrameChunk(Bytes& chunk, Bytes& rest, IQXDevicePort& port,
                                          std::vector<Bytes>& telegrams) {
   rest += chunk;
   TQXUdpState& st = UdpState();
@@ -92,7 +92,6 @@ bool TQXGraupnerUltraDuoP40::FrameChunk(Bytes& chunk, Bytes& rest, IQXDevicePort
       st.Kanal1Aktiv = false;
     }
   });
-  return true;
 }
 
 bool TQXGraupnerUltraDuoP40::DatenGueltig(const Bytes& t) {

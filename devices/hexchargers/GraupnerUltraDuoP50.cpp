@@ -14,7 +14,7 @@
 #include "ProgramState.h"
 #include "RecordView.h"
 #include "SysUtils.h"
-#include "UdpLink.h"
+#include "GraupnerUltraDuoPlus_Protocol.h"
 #include "UdpTelegram.h"
 
 #include <algorithm>
@@ -83,7 +83,7 @@ void TQXGraupnerUltraDuoP50::GetOpModeStr(uint8_t status, uint8_t operation, std
   UdpOpModeText(status, operation, false, text);
 }
 
-bool TQXGraupnerUltraDuoP50::FrameChunk(Bytes& chunk, Bytes& rest, IQXDevicePort& port,
+void TQXGraupnerUltraDuoP50::FrameChunk(Bytes& chunk, Bytes& rest, IQXDevicePort& port,
                                          std::vector<Bytes>& telegrams) {
   rest += chunk;
   TQXUdpState& st = UdpState();
@@ -98,7 +98,6 @@ bool TQXGraupnerUltraDuoP50::FrameChunk(Bytes& chunk, Bytes& rest, IQXDevicePort
       st.Kanal1Aktiv = false;
     }
   });
-  return true;
 }
 
 bool TQXGraupnerUltraDuoP50::DatenGueltig(const Bytes& t) {

@@ -41,7 +41,7 @@ class TQXGraupnerUltraDuoP50 : public TQXDevice {
   void DatensatzName(const Bytes& record, std::string& name) override;
   bool IsLogData(const Bytes& telegram) override;
   uint8_t GetDatenKanal(const Bytes& telegram) override;
-  bool FrameChunk(Bytes& chunk, Bytes& rest, IQXDevicePort& port, std::vector<Bytes>& telegrams) override;
+  void FrameChunk(Bytes& chunk, Bytes& rest, IQXDevicePort& port, std::vector<Bytes>& telegrams) override;
 
   static void GetStatusStr(uint8_t status, std::string& text);
   static void GetOpModeStr(uint8_t status, uint8_t operation, std::string& text);

@@ -1,10 +1,10 @@
 #pragma once
-// "Graupner Ultra Duo Plus Toolbox": the window over the Ultra Duo Plus link (UdpLink.h) for
-// types 92, 143, 63 and 144: read and write the memories and the user setup in two property
-// inspectors, read the stored charge curve and hand it to the recording, back up and restore
-// the memories. The link does the work and outlives the window.
+// "Graupner Ultra Duo Plus Toolbox": the window over the Ultra Duo Plus link
+// (GraupnerUltraDuoPlus_Protocol.h) for types 92, 143, 63 and 144: read and write the memories
+// and the user setup in two property inspectors, read the stored charge curve and hand it to the
+// recording, back up and restore the memories. The link does the work and outlives the window.
+#include "GraupnerUltraDuoPlus_Protocol.h"
 #include "ToolboxFrame.h"
-#include "UdpLink.h"
 
 #include <cstdint>
 

@@ -106,7 +106,7 @@ int32_t TQXGraupnerUltraTrio::DatenelementeAnzahl(int32_t channel) {
   return n1;
 }
 
-bool TQXGraupnerUltraTrio::FrameChunk(Bytes& chunk, Bytes& rest, IQXDevicePort&, std::vector<Bytes>& telegrams) {
+void TQXGraupnerUltraTrio::FrameChunk(Bytes& chunk, Bytes& rest, IQXDevicePort&, std::vector<Bytes>& telegrams) {
   rest += chunk;
   const TQXFixedHexFramer framer(static_cast<size_t>(v_.Length));
   for (Bytes t = framer.Next(rest); !t.empty(); t = framer.Next(rest)) {
@@ -117,7 +117,6 @@ bool TQXGraupnerUltraTrio::FrameChunk(Bytes& chunk, Bytes& rest, IQXDevicePort&,
     });
     for (Bytes& p : parts) telegrams.push_back(std::move(p));
   }
-  return true;
 }
 
 bool TQXGraupnerUltraTrio::DatenGueltig(const Bytes& t) {

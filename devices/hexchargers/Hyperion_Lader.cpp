@@ -161,7 +161,7 @@ int TQXHyperion_Lader::Decision(const TQXHyperionStatus& st) const {
   return d;
 }
 
-bool TQXHyperion_Lader::FrameChunk(Bytes& chunk, Bytes& rest, IQXDevicePort& port, std::vector<Bytes>& telegrams) {
+void TQXHyperion_Lader::FrameChunk(Bytes& chunk, Bytes& rest, IQXDevicePort& port, std::vector<Bytes>& telegrams) {
   rest += chunk;
   const TQXHexFramer framer(TQXHexFraming{true, false, static_cast<size_t>(v_.MinLength - kPrefix)});
   for (Bytes t = framer.Next(rest); !t.empty(); t = framer.Next(rest)) {
@@ -190,7 +190,6 @@ bool TQXHyperion_Lader::FrameChunk(Bytes& chunk, Bytes& rest, IQXDevicePort& por
     const int k = ChannelIndex(st) == 1 ? 2 : 1;
     telegrams.push_back(CountTelegram(k, kWindowMs, 1, 0) + t);
   }
-  return true;
 }
 
 bool TQXHyperion_Lader::DatenGueltig(const Bytes& t) {

@@ -59,7 +59,7 @@ class TQXHyperion_Lader : public TQXDevice {
   void DatensatzName(const Bytes& record, std::string& name) override;
   bool IsLogData(const Bytes& telegram) override;
   uint8_t GetDatenKanal(const Bytes& telegram) override;
-  bool FrameChunk(Bytes& chunk, Bytes& rest, IQXDevicePort& port, std::vector<Bytes>& telegrams) override;
+  void FrameChunk(Bytes& chunk, Bytes& rest, IQXDevicePort& port, std::vector<Bytes>& telegrams) override;
 
   // Firmware layout 0..5 (5: unknown firmware). Blanks count over the bare telegram only.
   int GetVersion(const Bytes& text, bool prefixed) const;

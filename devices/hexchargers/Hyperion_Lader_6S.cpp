@@ -83,12 +83,11 @@ int32_t TQXHyperion_Lader_6S::DatenelementeAnzahl(int32_t) {
   return 13;
 }
 
-bool TQXHyperion_Lader_6S::FrameChunk(Bytes& chunk, Bytes& rest, IQXDevicePort&, std::vector<Bytes>& telegrams) {
+void TQXHyperion_Lader_6S::FrameChunk(Bytes& chunk, Bytes& rest, IQXDevicePort&, std::vector<Bytes>& telegrams) {
   rest += chunk;
   const TQXHexFramer framer;
   for (Bytes t = framer.Next(rest); !t.empty(); t = framer.Next(rest))
     telegrams.push_back(t + ReceiveTimeText(HostNow()));
-  return true;
 }
 
 bool TQXHyperion_Lader_6S::DatenGueltig(const Bytes& t) {

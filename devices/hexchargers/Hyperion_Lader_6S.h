@@ -20,7 +20,7 @@ class TQXHyperion_Lader_6S : public TQXDevice {
   bool DatensatzAenderung(const Bytes& record, bool first) override;
   void DatensatzName(const Bytes& record, std::string& name) override;
   bool IsLogData(const Bytes& telegram) override;
-  bool FrameChunk(Bytes& chunk, Bytes& rest, IQXDevicePort& port, std::vector<Bytes>& telegrams) override;
+  void FrameChunk(Bytes& chunk, Bytes& rest, IQXDevicePort& port, std::vector<Bytes>& telegrams) override;
 
   // 0 idle, 1 charging, 2 discharging, 3 pause, 5 finished, 255 none of them.
   static uint16_t GetModus(const Bytes& telegram);

@@ -116,7 +116,7 @@ int32_t TQXLogicRCL702Pro::DatenelementeAnzahl(int32_t channel) {
   return 15;
 }
 
-bool TQXLogicRCL702Pro::FrameChunk(Bytes& chunk, Bytes& rest, IQXDevicePort&, std::vector<Bytes>& telegrams) {
+void TQXLogicRCL702Pro::FrameChunk(Bytes& chunk, Bytes& rest, IQXDevicePort&, std::vector<Bytes>& telegrams) {
   rest += chunk;
   const TQXFixedHexFramer framer(kLength);
   for (Bytes t = framer.Next(rest); !t.empty(); t = framer.Next(rest)) {
@@ -132,7 +132,6 @@ bool TQXLogicRCL702Pro::FrameChunk(Bytes& chunk, Bytes& rest, IQXDevicePort&, st
     }
     for (Bytes& p : parts) telegrams.push_back(std::move(p));
   }
-  return true;
 }
 
 bool TQXLogicRCL702Pro::DatenGueltig(const Bytes& t) {

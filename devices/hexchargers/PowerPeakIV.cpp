@@ -109,7 +109,7 @@ void TQXPowerPeakIV::DataLabels(TQXDataInfo& info, const Bytes& telegram, uint8_
   SiDevice->LogLazy(TSiLevel::Verbose, [&] { return "DataLabels (Stromeinheit: " + unit + kTag; });
 }
 
-bool TQXPowerPeakIV::FrameChunk(Bytes& chunk, Bytes& rest, IQXDevicePort&, std::vector<Bytes>& telegrams) {
+void TQXPowerPeakIV::FrameChunk(Bytes& chunk, Bytes& rest, IQXDevicePort&, std::vector<Bytes>& telegrams) {
   rest += chunk;
   const TQXFixedHexFramer framer(kLength);
   const TQXStatusField f1{FromOne(kStatus1), 2}, f2{FromOne(kStatus2), 2};
@@ -131,7 +131,6 @@ bool TQXPowerPeakIV::FrameChunk(Bytes& chunk, Bytes& rest, IQXDevicePort&, std::
       else if (g.Hex(f2.Offset, 2) == 1) telegrams.push_back(TelegrammZaehlerK2.Step(kWindowMs, 1) + p);
     }
   }
-  return true;
 }
 
 bool TQXPowerPeakIV::DatenGueltig(const Bytes& t) {

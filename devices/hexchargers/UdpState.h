@@ -1,7 +1,8 @@
 #pragma once
 // What the Ultra Duo Plus drivers and their toolbox share for the program's run: the running
 // operation, the busy flags of both outputs, the memory count and the recording option for
-// finished outputs. The link (UdpLink.h) owns it and evaluates the answers.
+// finished outputs. The link (GraupnerUltraDuoPlus_Protocol.h) owns it and evaluates the
+// answers.
 #include "HexCharger.h"
 #include "Types.h"
 

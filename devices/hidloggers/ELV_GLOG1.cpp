@@ -316,12 +316,12 @@ TQXELV_GLOG1::TQXELV_GLOG1() : shape_(DefaultShape()) { SiDevice->LogDebug("erst
 
 void TQXELV_GLOG1::AfterLoadGeraeteIni() { shape_ = TQXHidReportShape::FromIni(DeviceIni, DefaultShape()); }
 
-bool TQXELV_GLOG1::FrameChunk(Bytes& chunk, Bytes& rest, IQXDevicePort&, std::vector<Bytes>& telegrams) {
+void TQXELV_GLOG1::FrameChunk(Bytes& chunk, Bytes& rest, IQXDevicePort&, std::vector<Bytes>& telegrams) {
   rest.clear();
   bulk_.Touch();
   if (!shape_.Accepts(chunk) || chunk.size() < kReport) {
     LogFramingHex(SiSerialData, "GLOG1: Report verworfen ", chunk);
-    return true;
+    return;
   }
   const uint8_t kind = ByteAt(chunk, 2);
   if (kind >= 0xA1 && kind <= 0xA6) {
@@ -333,7 +333,6 @@ bool TQXELV_GLOG1::FrameChunk(Bytes& chunk, Bytes& rest, IQXDevicePort&, std::ve
   } else if (kind == 0xA8) {
     telegrams.push_back(chunk);
   }
-  return true;
 }
 
 void TQXELV_GLOG1::KonvertierenNoGraphicDaten(const Bytes& r, int32_t) {

@@ -124,7 +124,7 @@ class TQXELV_GLOG1 : public TQXDevice {
   void DatensatzName(const Bytes& telegram, std::string& name) override;
   bool IsLogData(const Bytes& telegram) override;
   bool IsGraphicData(const Bytes& telegram) override;
-  bool FrameChunk(Bytes& chunk, Bytes& rest, IQXDevicePort& port, std::vector<Bytes>& telegrams) override;
+  void FrameChunk(Bytes& chunk, Bytes& rest, IQXDevicePort& port, std::vector<Bytes>& telegrams) override;
   void DeviceCleanupOnClose(IQXDevicePort&) override { bulk_.PortClosed(); }
 
   const TQXGLOG1Calibration& Calibration() const { return calib_; }

@@ -250,23 +250,22 @@ void TQXELV_WTDL1::AfterLoadGeraeteIni() {
   reportLength_ = TQXHidReportShape::FromIni(DeviceIni, defaults).length;
 }
 
-bool TQXELV_WTDL1::FrameChunk(Bytes& chunk, Bytes&, IQXDevicePort&, std::vector<Bytes>& telegrams) {
+void TQXELV_WTDL1::FrameChunk(Bytes& chunk, Bytes&, IQXDevicePort&, std::vector<Bytes>& telegrams) {
   TQXWTDL1Toolbox* tb = Toolbox();
   if (chunk.size() != reportLength_ || chunk.size() < kReport) {
     LogFramingHex(SiSerialData, "WTDL1: Report falscher Länge verworfen ", chunk);
-    return true;
+    return;
   }
   if (tb) tb->ReportReceived();
   if (ByteAt(chunk, 0) == 0x02 && ByteAt(chunk, 2) >= 0xA1 && ByteAt(chunk, 2) <= 0xA6) {
     KonvertierenNoGraphicDaten(chunk, -1);
-    return true;
+    return;
   }
-  if (ByteAt(chunk, 1) != 0x3E) return true;
+  if (ByteAt(chunk, 1) != 0x3E) return;
   for (int k = 0; k < kMeasurements; ++k) {
     Bytes t = Measurement(chunk, k, tb);
     if (!t.empty()) telegrams.push_back(std::move(t));
   }
-  return true;
 }
 
 Bytes TQXELV_WTDL1::Measurement(const Bytes& page, int k, TQXWTDL1Toolbox* tb) {

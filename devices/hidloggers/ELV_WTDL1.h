@@ -76,7 +76,7 @@ class TQXELV_WTDL1 : public TQXDevice {
   bool DatensatzAenderung(const Bytes& telegram, bool first) override;
   void DatensatzName(const Bytes& telegram, std::string& name) override;
   bool IsLogData(const Bytes& telegram) override;
-  bool FrameChunk(Bytes& chunk, Bytes& rest, IQXDevicePort& port, std::vector<Bytes>& telegrams) override;
+  void FrameChunk(Bytes& chunk, Bytes& rest, IQXDevicePort& port, std::vector<Bytes>& telegrams) override;
 
   int StepSeconds() const { return step_; }
 

@@ -160,17 +160,17 @@ int32_t TQXIISI_Cockpit::DatenelementeAnzahl(int32_t) {
   return kValues;
 }
 
-bool TQXIISI_Cockpit::FrameChunk(Bytes& chunk, Bytes& rest, IQXDevicePort&, std::vector<Bytes>& telegrams) {
+void TQXIISI_Cockpit::FrameChunk(Bytes& chunk, Bytes& rest, IQXDevicePort&, std::vector<Bytes>& telegrams) {
   TQXIISICockpitToolbox* tb = Toolbox();
   if (chunk.size() >= 3 && ByteAt(chunk, 0) == 0x00 && ByteAt(chunk, 1) == 0x02 && ByteAt(chunk, 2) == 0x3A) {
     // A query answer starts a fetch: nothing of an earlier stream belongs to it.
     rest.clear();
     if (tb) tb->QueryAnswered(Le32(chunk, 27));
-    return true;
+    return;
   }
   if (chunk.size() < kAnswerHeader || ByteAt(chunk, 1) != 0x08) {
     LogFramingHex(SiSerialData, "IISI: Report verworfen ", chunk);
-    return true;
+    return;
   }
   if (tb) tb->PieceReceived(Le32(chunk, 2));
   rest.append(chunk, kAnswerHeader, Bytes::npos);
@@ -182,7 +182,6 @@ bool TQXIISI_Cockpit::FrameChunk(Bytes& chunk, Bytes& rest, IQXDevicePort&, std:
     at += len;
   }
   rest.erase(0, at);
-  return true;
 }
 
 bool TQXIISI_Cockpit::DatenGueltig(const Bytes& t) {

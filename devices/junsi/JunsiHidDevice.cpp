@@ -23,24 +23,20 @@ bool TQXJunsiHidDevice::ValidReport(const Bytes& t) {
   return Shape().Accepts(t) && t.size() > 1 && static_cast<uint8_t>(t[1]) <= 0x40;
 }
 
-bool TQXJunsiHidDevice::ExtractNextData(const Bytes& buffer, Bytes& telegram, Bytes& rest) {
+void TQXJunsiHidDevice::FrameChunk(Bytes& chunk, Bytes& rest, IQXDevicePort&, std::vector<Bytes>& telegrams) {
+  Bytes buffer = rest + chunk;
   rest.clear();
+  if (buffer.empty()) return;
   bulk_.Touch();
-  if (buffer.size() == Shape().length && !(importLines_ && IsJunsiTextLine(buffer))) {
+  const bool line = importLines_ && IsJunsiTextLine(buffer);
+  if (buffer.size() == Shape().length && !line) {
     if (IsJunsiBulkStart(buffer)) bulk_.Start();
-    telegram = buffer;
-    return true;
+    if (IsJunsiBulkEnd(buffer)) bulk_.End();
+  } else if (!line) {
+    LogFramingHex(SiSerialData, "Junsi: Daten verworfen ", buffer);
+    return;
   }
-  if (importLines_ && IsJunsiTextLine(buffer)) {
-    telegram = buffer;
-    return true;
-  }
-  LogFramingHex(SiSerialData, "Junsi: Daten verworfen ", buffer);
-  return false;
-}
-
-void TQXJunsiHidDevice::PostHandleRxData(Bytes& telegram) {
-  if (IsJunsiBulkEnd(telegram)) bulk_.End();
+  telegrams.push_back(std::move(buffer));
 }
 
 void TQXJunsiHidDevice::DeviceCleanupOnClose(IQXDevicePort&) { bulk_.PortClosed(); }

@@ -13,8 +13,9 @@ class TQXJunsiHidDevice : public TQXDevice {
   explicit TQXJunsiHidDevice(bool importLines) : importLines_(importLines) {}
 
   void AfterLoadGeraeteIni() override { shapeFrom_.clear(); }
-  bool ExtractNextData(const Bytes& buffer, Bytes& telegram, Bytes& rest) override;
-  void PostHandleRxData(Bytes& telegram) override;
+  // A report of the device file's length (or, where taken, an import line) is one telegram; its
+  // bulk start and end marks start and end the bulk transfer. Anything else is dropped.
+  void FrameChunk(Bytes& chunk, Bytes& rest, IQXDevicePort& port, std::vector<Bytes>& telegrams) override;
   void DeviceCleanupOnClose(IQXDevicePort& port) override;
 
   const TQXBulkTransfer& Bulk() const { return bulk_; }

@@ -25,19 +25,17 @@ TQXJunsi_CellLog_8S::TQXJunsi_CellLog_8S() : counter_(kWindowMs, 2, 0, HostNow()
   SiDevice->LogDebug("erstelle TQXJunsi_CellLog_8S Objekt");
 }
 
-bool TQXJunsi_CellLog_8S::ExtractNextData(const Bytes& buffer, Bytes& telegram, Bytes& rest) {
-  SiDevice->LogLazy(TSiLevel::Verbose, [&] { return "Data Länge " + std::to_string(buffer.size()); });
-  rest = buffer;
+void TQXJunsi_CellLog_8S::FrameChunk(Bytes& chunk, Bytes& rest, IQXDevicePort&, std::vector<Bytes>& telegrams) {
+  SiDevice->LogLazy(TSiLevel::Verbose, [&] { return "Data Länge " + std::to_string(rest.size() + chunk.size()); });
   bulk_.Touch();
-  const Bytes line = CutDollarLine(rest, TQXDollarLineCut{10, 0, '\n'});
-  if (line.empty()) return false;
-  telegram = counter_.Prefix(line);
-  if (JunsiHasKeyword(telegram, "$startbulk")) bulk_.Start();
-  return true;
-}
-
-void TQXJunsi_CellLog_8S::PostHandleRxData(Bytes& telegram) {
-  if (JunsiHasKeyword(telegram, "$endbulk")) bulk_.End();
+  const size_t first = telegrams.size();
+  FrameDollarLines(chunk, rest, telegrams, TQXDollarLineCut{10, 0, '\n'});
+  for (size_t i = first; i < telegrams.size(); ++i) {
+    Bytes& t = telegrams[i];
+    t = counter_.Prefix(t);
+    if (JunsiHasKeyword(t, "$startbulk")) bulk_.Start();
+    if (JunsiHasKeyword(t, "$endbulk")) bulk_.End();
+  }
 }
 
 void TQXJunsi_CellLog_8S::DeviceCleanupOnClose(IQXDevicePort&) { bulk_.PortClosed(); }

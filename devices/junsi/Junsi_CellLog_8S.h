@@ -23,8 +23,9 @@ class TQXJunsi_CellLog_8S : public TQXDevice {
   void DatensatzName(const Bytes& telegram, std::string& name) override;
   bool IsLogData(const Bytes& telegram) override;
   bool IsGraphicData(const Bytes& telegram) override;
-  bool ExtractNextData(const Bytes& buffer, Bytes& telegram, Bytes& rest) override;
-  void PostHandleRxData(Bytes& telegram) override;
+  // "$" lines with the line counter in front; "$startbulk" and "$endbulk" start and end the bulk
+  // transfer.
+  void FrameChunk(Bytes& chunk, Bytes& rest, IQXDevicePort& port, std::vector<Bytes>& telegrams) override;
   void DeviceCleanupOnClose(IQXDevicePort& port) override;
 
   int32_t IntervalMs() const { return intervalMs_; }

@@ -72,17 +72,18 @@ bool TQXiChargerB::Marker(const Bytes& t) const {
   return model_.bulkMarkers && (JunsiHasKeyword(t, "$startbulk") || JunsiHasKeyword(t, "$endbulk"));
 }
 
-bool TQXiChargerB::ExtractNextData(const Bytes& buffer, Bytes& telegram, Bytes& rest) {
-  rest = buffer;
+void TQXiChargerB::FrameChunk(Bytes& chunk, Bytes& rest, IQXDevicePort&, std::vector<Bytes>& telegrams) {
   bulk_.Touch();
-  const Bytes line = CutDollarLine(rest, TQXDollarLineCut{model_.minBuffer, model_.cut255 ? 255u : 0u, '\n'});
-  if (line.empty()) return false;
-  telegram = counter_.Prefix(line);
-  if (model_.bulkMarkers) {
-    if (JunsiHasKeyword(telegram, "$startbulk")) bulk_.Start();
-    if (JunsiHasKeyword(telegram, "$endbulk")) bulk_.End();
+  const size_t first = telegrams.size();
+  FrameDollarLines(chunk, rest, telegrams, TQXDollarLineCut{model_.minBuffer, model_.cut255 ? 255u : 0u, '\n'});
+  for (size_t i = first; i < telegrams.size(); ++i) {
+    Bytes& t = telegrams[i];
+    t = counter_.Prefix(t);
+    if (model_.bulkMarkers) {
+      if (JunsiHasKeyword(t, "$startbulk")) bulk_.Start();
+      if (JunsiHasKeyword(t, "$endbulk")) bulk_.End();
+    }
   }
-  return true;
 }
 
 void TQXiChargerB::DeviceCleanupOnClose(IQXDevicePort&) { bulk_.PortClosed(); }

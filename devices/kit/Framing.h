@@ -5,9 +5,11 @@
 #include "Log.h"
 #include "Types.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // No telegram is this long: a rest or assembly buffer beyond it is discarded.
@@ -30,6 +32,24 @@ Bytes CutAfter(Bytes& buffer, char separator);
 // Appends the chunk to rest and moves every piece up to and including the separator to telegrams;
 // the remainder stays in rest.
 void FrameLines(char separator, const Bytes& chunk, Bytes& rest, std::vector<Bytes>& telegrams);
+
+// Appends the chunk to rest and cuts telegrams off its front with cut(text, telegram), which is
+// shown what is not yet cut and returns how many bytes from its front it used up (the telegram and
+// whatever it dropped in front of it), setting telegram when one was whole. Framing ends when a cut
+// uses up nothing; what is left waits in rest. Nothing is copied but the telegrams.
+template <class Cut>
+void FrameWithCutter(const Bytes& chunk, Bytes& rest, std::vector<Bytes>& telegrams, Cut&& cut) {
+  rest += chunk;
+  size_t pos = 0;
+  while (pos < rest.size()) {
+    Bytes telegram;
+    const size_t used = cut(std::string_view(rest).substr(pos), telegram);
+    if (!telegram.empty()) telegrams.push_back(std::move(telegram));
+    if (used == 0) break;
+    pos += std::min(used, rest.size() - pos);
+  }
+  rest.erase(0, pos);
+}
 
 // Empties a rest buffer that has grown past kMaxRestBuffer (logged with what); true when it did.
 bool BoundRestBuffer(Bytes& rest, const char* what = "Restpuffer");

@@ -108,21 +108,16 @@ bool CrLfAt(const Bytes& line, int column) {
   return f.Is(FromOne(column), '\r') && f.Is(FromOne(column) + 1, '\n');
 }
 
-bool CutSchulzeLine(const Bytes& input, Bytes& telegram, Bytes& rest, size_t longestLine) {
-  // The caller may pass its rest buffer as both input and rest.
-  const Bytes buffer = input;
-  telegram.clear();
-  rest.clear();
-  if (buffer.empty()) return false;
-  const size_t lf = buffer.find('\n');
-  if (lf == Bytes::npos) {
-    const size_t keep = longestLine > 0 ? longestLine - 1 : 0;
-    rest = buffer.size() > keep ? buffer.substr(buffer.size() - keep) : buffer;
-    return false;
-  }
-  telegram = buffer.substr(0, lf + 1);
-  rest = buffer.substr(lf + 1);
-  return true;
+void FrameSchulzeLines(const Bytes& chunk, Bytes& rest, std::vector<Bytes>& telegrams, size_t longestLine) {
+  FrameWithCutter(chunk, rest, telegrams, [longestLine](std::string_view buffer, Bytes& telegram) -> size_t {
+    const size_t lf = buffer.find('\n');
+    if (lf == std::string_view::npos) {
+      const size_t keep = longestLine > 0 ? longestLine - 1 : 0;
+      return buffer.size() > keep ? buffer.size() - keep : 0;
+    }
+    telegram = buffer.substr(0, lf + 1);
+    return lf + 1;
+  });
 }
 
 TQXChargerChannel::Filled TQXChargerChannel::Fill(int32_t recordIndex, double volt, double ampere, double seconds) {

@@ -46,10 +46,10 @@ bool EndsInCrLf(const Bytes& line);
 // CR LF at columns column and column + 1 (counted from 1).
 bool CrLfAt(const Bytes& line, int column);
 
-// Cuts the buffer after its first LF: the piece up to and including it is the telegram, the rest
-// stays. Without LF the buffer waits in rest, but never more than longestLine - 1 bytes: older
+// Appends the chunk to rest and cuts it after each LF: each piece up to and including its LF is a
+// telegram. What has no LF yet waits in rest, but never more than longestLine - 1 bytes: older
 // bytes can never complete a line.
-bool CutSchulzeLine(const Bytes& buffer, Bytes& telegram, Bytes& rest, size_t longestLine);
+void FrameSchulzeLines(const Bytes& chunk, Bytes& rest, std::vector<Bytes>& telegrams, size_t longestLine);
 
 // What a charger driver keeps per channel on the fill path: measuring-pause replacement of
 // current, voltage and power, and the charge and energy sums of the data set; and the charge sum

@@ -127,22 +127,16 @@ bool TQXeStationBase::IsLogData(const Bytes& telegram) {
   return log;
 }
 
-bool CutEStationTelegram(const Bytes& buffer, size_t length, Bytes& telegram, Bytes& rest) {
-  telegram.clear();
-  rest.clear();
+size_t CutEStationTelegram(std::string_view buffer, size_t length, Bytes& telegram) {
   size_t start = 0;
   if (!buffer.empty() && buffer[0] != '{') {
     const size_t close = buffer.find('}');
-    start = close == Bytes::npos ? buffer.size() : close + 1;
+    start = close == std::string_view::npos ? buffer.size() : close + 1;
     SiDevice->LogLazy(TSiLevel::Verbose, [] { return std::string("DATEN GELÖSCHT !!!!!!"); });
   }
-  if (buffer.size() - start < length) {
-    rest = buffer.substr(start);
-    return false;
-  }
+  if (buffer.size() - start < length) return start;
   telegram = buffer.substr(start, length);
-  rest = buffer.substr(start + length);
-  return true;
+  return start + length;
 }
 
 int64_t WholeSecondsApart(double a, double b) {
@@ -150,10 +144,12 @@ int64_t WholeSecondsApart(double a, double b) {
   return std::isfinite(ms) && ms < 9.0e15 ? static_cast<int64_t>(ms) / 1000 : INT64_MAX;
 }
 
-bool TQXeStationBase::ExtractNextData(const Bytes& buffer, Bytes& telegram, Bytes& rest) {
-  if (!CutEStationTelegram(buffer, static_cast<size_t>(kLen), telegram, rest)) return false;
-  telegram += ReceiveTimeText(HostNow());
-  return true;
+void TQXeStationBase::FrameChunk(Bytes& chunk, Bytes& rest, IQXDevicePort&, std::vector<Bytes>& telegrams) {
+  FrameWithCutter(chunk, rest, telegrams, [](std::string_view buffer, Bytes& telegram) {
+    const size_t used = CutEStationTelegram(buffer, static_cast<size_t>(kLen), telegram);
+    if (!telegram.empty()) telegram += ReceiveTimeText(HostNow());
+    return used;
+  });
 }
 
 bool TQXeStationBase::DatensatzAenderung(const Bytes& record, bool first) {

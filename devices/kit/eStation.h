@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 // The fields of one telegram (positions as the charger sends them, decoded unscaled pairs).
 struct TQXeStationTelegram {
@@ -33,10 +34,10 @@ struct TQXeStationTelegram {
 // A pair: two base-100 digits plus 80h each, high byte first ((hi - 80h) x 100 + (lo - 80h));
 // applied unchanged to any bytes. Position counted from 1.
 int eStationPair(const Bytes& telegram, int position);
-// Cuts the next telegram of the given length from the buffer: bytes before a "{" are dropped up to
-// and including the next "}" (all of them without one). True with the telegram (without receive
-// time) when enough bytes are left; what follows stays in rest.
-bool CutEStationTelegram(const Bytes& buffer, size_t length, Bytes& telegram, Bytes& rest);
+// Cuts the next telegram of the given length from the front of the buffer: bytes before a "{" are
+// dropped up to and including the next "}" (all of them without one). Sets the telegram (without
+// receive time) when enough bytes are left; returns the bytes used up, dropped ones included.
+size_t CutEStationTelegram(std::string_view buffer, size_t length, Bytes& telegram);
 // Whole seconds between two receive times (day numbers), fractions cut off after rounding to the
 // millisecond that the time text holds.
 int64_t WholeSecondsApart(double a, double b);
@@ -64,7 +65,8 @@ class TQXeStationBase : public TQXDevice {
   bool DatensatzAenderung(const Bytes& record, bool first) override;
   void DatensatzName(const Bytes& record, std::string& name) override;
   bool IsLogData(const Bytes& telegram) override;
-  bool ExtractNextData(const Bytes& buffer, Bytes& telegram, Bytes& rest) override;
+  // Telegrams of kLen bytes cut by CutEStationTelegram, each with the receive time behind it.
+  void FrameChunk(Bytes& chunk, Bytes& rest, IQXDevicePort& port, std::vector<Bytes>& telegrams) override;
 
   int ValueCount() const { return 9 + variant_.Cells; }
   int LiveRowCount() const { return (variant_.ExtTempRow ? 8 : 7) + variant_.Cells; }

@@ -56,7 +56,7 @@ void TQXQC_Copter::TypeText(std::string_view text) {
   if (Terminal.Type(text) && Sink()) Sink()->TerminalTextChanged(Terminal.Text());
 }
 
-bool TQXQC_Copter::FrameChunk(Bytes& chunk, Bytes& rest, IQXDevicePort&, std::vector<Bytes>& telegrams) {
+void TQXQC_Copter::FrameChunk(Bytes& chunk, Bytes& rest, IQXDevicePort&, std::vector<Bytes>& telegrams) {
   Bytes buffer = rest + chunk;
   rest.clear();
   size_t pos = 0;
@@ -65,7 +65,7 @@ bool TQXQC_Copter::FrameChunk(Bytes& chunk, Bytes& rest, IQXDevicePort&, std::ve
     if (stx == Bytes::npos) {
       // No frame: terminal text.
       TypeText(std::string_view(buffer).substr(pos));
-      return true;
+      return;
     }
     if (stx > pos) {
       // Text in front of a frame (the tail of a broken frame or text) goes, up to the STX.
@@ -80,7 +80,6 @@ bool TQXQC_Copter::FrameChunk(Bytes& chunk, Bytes& rest, IQXDevicePort&, std::ve
     pos += kFrame;
   }
   rest = buffer.substr(pos);
-  return true;
 }
 
 uint16_t TQXQC_Copter::Group(const Bytes& frame, int i) {

@@ -26,7 +26,7 @@ class TQXQC_Copter : public TQXDevice, public TQXSinkSlot<ITerminalTextSink> {
   bool DatensatzAenderung(const Bytes& record, bool first) override;
   void DatensatzName(const Bytes& telegram, std::string& name) override;
   bool IsLogData(const Bytes& telegram) override;
-  bool FrameChunk(Bytes& chunk, Bytes& rest, IQXDevicePort& port, std::vector<Bytes>& telegrams) override;
+  void FrameChunk(Bytes& chunk, Bytes& rest, IQXDevicePort& port, std::vector<Bytes>& telegrams) override;
 
   // Group i (0..18) of a frame as 0..65535.
   static uint16_t Group(const Bytes& frame, int i);

@@ -230,9 +230,8 @@ void TQXDPRLogger::KonvertierenGeratedaten(bool updateLive, bool replay, const B
   }
 }
 
-bool TQXDPRLogger::FrameChunk(Bytes& chunk, Bytes&, IQXDevicePort&, std::vector<Bytes>& telegrams) {
+void TQXDPRLogger::FrameChunk(Bytes& chunk, Bytes&, IQXDevicePort&, std::vector<Bytes>& telegrams) {
   if (auto* p = ToolboxService<TQXDPRProtocol>(DeviceType)) p->Received(chunk, telegrams);
   else SiDevice->LogWarning("DPR: keine Toolbox, Daten verworfen");
   chunk.clear();
-  return true;
 }

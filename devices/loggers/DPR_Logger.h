@@ -56,7 +56,7 @@ class TQXDPRLogger : public TQXDevice {
   bool IsLogData(const Bytes& telegram) override;
   bool IsGraphicData(const Bytes& telegram) override;
   // Every chunk is an answer of the toolbox's job; the records of a read-out come back from it.
-  bool FrameChunk(Bytes& chunk, Bytes& rest, IQXDevicePort& port, std::vector<Bytes>& telegrams) override;
+  void FrameChunk(Bytes& chunk, Bytes& rest, IQXDevicePort& port, std::vector<Bytes>& telegrams) override;
 
   TQXDPROptions Options;
   // From the parameters of the data set in work; defaults for what it lacks.

@@ -26,9 +26,8 @@ int32_t TQXInfoSwitch::DatenelementeAnzahl(int32_t) {
 
 double TQXInfoSwitch::Ampere(uint16_t w) { return ((w & 0x8000) ? 65535.0 - w : static_cast<double>(w)) / 1000.0; }
 
-bool TQXInfoSwitch::FrameChunk(Bytes& chunk, Bytes&, IQXDevicePort&, std::vector<Bytes>& telegrams) {
+void TQXInfoSwitch::FrameChunk(Bytes& chunk, Bytes&, IQXDevicePort&, std::vector<Bytes>& telegrams) {
   telegrams.push_back(CountTelegram(1, 1500, 1, 1) + chunk);
-  return true;
 }
 
 bool TQXInfoSwitch::DatenGueltig(const Bytes& t) {

@@ -220,9 +220,8 @@ void TQXLipoWatch::StopLiveabfrage() {
   TQXDevice::StopLiveabfrage();
 }
 
-bool TQXLipoWatch::FrameChunk(Bytes& chunk, Bytes&, IQXDevicePort&, std::vector<Bytes>& telegrams) {
+void TQXLipoWatch::FrameChunk(Bytes& chunk, Bytes&, IQXDevicePort&, std::vector<Bytes>& telegrams) {
   FrameSMLoggerChunk(kTypeLipoWatch, "LipoWatch", chunk, ClusterSize >= 0 ? ClusterSize + ClusterErweiterung : -1, telegrams);
-  return true;
 }
 
 void TQXLipoWatch::LoggerInvalidTelegram() { SMLoggerRefused(kTypeLipoWatch, ConsecutiveInvalid); }

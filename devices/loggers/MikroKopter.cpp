@@ -26,9 +26,8 @@ int32_t TQXMikroKopter::DatenelementeAnzahl(int32_t) {
   return 33;
 }
 
-bool TQXMikroKopter::FrameChunk(Bytes& chunk, Bytes& rest, IQXDevicePort&, std::vector<Bytes>& telegrams) {
+void TQXMikroKopter::FrameChunk(Bytes& chunk, Bytes& rest, IQXDevicePort&, std::vector<Bytes>& telegrams) {
   FrameLines('\r', chunk, rest, telegrams);
-  return true;
 }
 
 Bytes TQXMikroKopter::DecodePayload(std::string_view payload) {

@@ -37,9 +37,8 @@ int32_t TQXMiniLogger::DatenelementeAnzahl(int32_t) {
   return 11;
 }
 
-bool TQXMiniLogger::FrameChunk(Bytes& chunk, Bytes& rest, IQXDevicePort&, std::vector<Bytes>& telegrams) {
+void TQXMiniLogger::FrameChunk(Bytes& chunk, Bytes& rest, IQXDevicePort&, std::vector<Bytes>& telegrams) {
   FrameLines('\n', chunk, rest, telegrams);
-  return true;
 }
 
 TQXMiniLogger::TLine TQXMiniLogger::Parse(const Bytes& telegram) {

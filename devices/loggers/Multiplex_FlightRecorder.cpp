@@ -35,9 +35,8 @@ std::string ParamName(int k) { return Format("MLINK%.2d", {k}); }
 
 TQXMPX_Flightrecorder::TQXMPX_Flightrecorder() { SiDevice->LogDebug(".Create TQXMPX_Flightrecorder Objekt "); }
 
-bool TQXMPX_Flightrecorder::FrameChunk(Bytes& chunk, Bytes& rest, IQXDevicePort&, std::vector<Bytes>& telegrams) {
+void TQXMPX_Flightrecorder::FrameChunk(Bytes& chunk, Bytes& rest, IQXDevicePort&, std::vector<Bytes>& telegrams) {
   FrameDollarLines(chunk, rest, telegrams);
-  return true;
 }
 
 void TQXMPX_Flightrecorder::TakeSetup(const Bytes& line) {

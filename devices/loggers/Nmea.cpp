@@ -47,27 +47,33 @@ TQXGPS_NMEA::TQXGPS_NMEA() {
   LastFixTime = 0;
 }
 
-bool TQXGPS_NMEA::ExtractNextData(const Bytes& buffer, Bytes& telegram, Bytes& rest) {
-  auto track = SiDevice->TrackMethod("ExtractNextData");
+void TQXGPS_NMEA::FrameChunk(Bytes& chunk, Bytes& rest, IQXDevicePort&, std::vector<Bytes>& telegrams) {
+  auto track = SiDevice->TrackMethod("FrameChunk");
+  rest += chunk;
   SiDevice->LogLazy(TSiLevel::Debug, [&] {
-    return "Data: " + StrToReadableAscii(buffer) + " | Länge: " + std::to_string(buffer.size());
+    return "Data: " + StrToReadableAscii(rest) + " | Länge: " + std::to_string(rest.size());
   });
-  telegram.clear();
-  rest = buffer;
-
   // Cut complete sentences: "$" up to the second checksum digit, once one more character has
   // arrived behind it.
+  size_t pos = 0;
   for (;;) {
-    const size_t s = rest.find('$');
-    const size_t star = rest.find('*');
+    const size_t s = rest.find('$', pos);
+    const size_t star = rest.find('*', pos);
     if (s == std::string::npos || star == std::string::npos) break;
     const size_t e = star + 3;  // first character behind the checksum digits
     if (rest.size() < e + 1) break;
     std::string sentence = s < e ? rest.substr(s, e - s) : std::string();
     if (sentence.size() > kMaxSentenceLength) sentence.resize(kMaxSentenceLength);
     Sentences.push_back(sentence + "\r\n");
-    rest.erase(0, e);
+    pos = e;
   }
+  rest.erase(0, pos);
+  if (rest.size() > kMaxRestLength) rest.clear();
+  for (Bytes fix = NextFix(); !fix.empty(); fix = NextFix()) telegrams.push_back(std::move(fix));
+}
+
+Bytes TQXGPS_NMEA::NextFix() {
+  Bytes telegram;
 
   // Sentences in front of the first RMC matter only when they are a GGA or GSA (receivers that
   // send them before the RMC of the same second).
@@ -130,8 +136,7 @@ bool TQXGPS_NMEA::ExtractNextData(const Bytes& buffer, Bytes& telegram, Bytes& r
     Sentences.clear();
   }
 
-  if (rest.size() > kMaxRestLength) rest.clear();
-  return !telegram.empty();
+  return telegram;
 }
 
 void TQXGPS_NMEA::DeviceFirstOpen(IQXDevicePort&) {

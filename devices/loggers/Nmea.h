@@ -25,7 +25,9 @@ class TQXGPS_NMEA : public TQXDevice {
   bool DatensatzAenderung(const Bytes& record, bool first) override;
   void DatensatzName(const Bytes& telegram, std::string& name) override;
   bool IsLogData(const Bytes& telegram) override;
-  bool ExtractNextData(const Bytes& buffer, Bytes& telegram, Bytes& rest) override;
+  // Cuts the sentences and hands on every fix they complete (see above); a sentence cut short waits
+  // in rest.
+  void FrameChunk(Bytes& chunk, Bytes& rest, IQXDevicePort& port, std::vector<Bytes>& telegrams) override;
   void DeviceFirstOpen(IQXDevicePort& port) override;
 
   // Values 0..9 of a fix and whether the fix carries each (no GGA or GSA, or an empty field: none).
@@ -51,6 +53,8 @@ class TQXGPS_NMEA : public TQXDevice {
   static constexpr size_t kMaxSentencesPerFix = 200;
 
  private:
+  // The next whole fix of Sentences (empty when none is whole yet).
+  Bytes NextFix();
   // What every operation reads of one fix telegram, worked out once for its bytes.
   struct TParsed {
     Bytes Key;

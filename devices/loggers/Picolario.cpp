@@ -177,9 +177,8 @@ void TQXPicolario::KonvertierenGeratedaten(bool updateLive, bool replay, const B
   previous_ = alt;
 }
 
-bool TQXPicolario::FrameChunk(Bytes& chunk, Bytes&, IQXDevicePort&, std::vector<Bytes>& telegrams) {
+void TQXPicolario::FrameChunk(Bytes& chunk, Bytes&, IQXDevicePort&, std::vector<Bytes>& telegrams) {
   if (auto* p = ToolboxService<TQXPicolarioProtocol>(DeviceType)) p->Received(chunk, telegrams);
   else SiDevice->LogWarning("Picolario: keine Toolbox, Daten verworfen");
   chunk.clear();
-  return true;
 }

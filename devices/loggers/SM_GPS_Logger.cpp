@@ -40,10 +40,11 @@ TQXSM_GPS_LOG::TQXSM_GPS_LOG() {
   SetName = "SM - GPS Log";
 }
 
-bool TQXSM_GPS_LOG::ExtractNextData(const Bytes& buffer, Bytes& telegram, Bytes& rest) {
-  const bool more = TQXGPS_NMEA::ExtractNextData(buffer, telegram, rest);
-  ForEachLine(FixLines(telegram), [this](std::string_view line) { Units.TakeLine(line); });
-  return more;
+void TQXSM_GPS_LOG::FrameChunk(Bytes& chunk, Bytes& rest, IQXDevicePort& port, std::vector<Bytes>& telegrams) {
+  const size_t first = telegrams.size();
+  TQXGPS_NMEA::FrameChunk(chunk, rest, port, telegrams);
+  for (size_t i = first; i < telegrams.size(); ++i)
+    ForEachLine(FixLines(telegrams[i]), [this](std::string_view line) { Units.TakeLine(line); });
 }
 
 void TQXSM_GPS_LOG::DataLabels(TQXDataInfo& info, const Bytes&, uint8_t) {

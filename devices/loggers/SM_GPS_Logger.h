@@ -16,7 +16,7 @@ class TQXSM_GPS_LOG : public TQXGPS_NMEA {
   void DataLabels(TQXDataInfo& info, const Bytes& telegram, uint8_t allDataSets) override;
   void KonvertierenGeratedaten(bool updateLive, bool replay, const Bytes& telegram, int32_t recordIndex,
                                uint32_t counter, int32_t timeStepMs, LiveDisplays& live, TQXValues& values) override;
-  bool ExtractNextData(const Bytes& buffer, Bytes& telegram, Bytes& rest) override;
+  void FrameChunk(Bytes& chunk, Bytes& rest, IQXDevicePort& port, std::vector<Bytes>& telegrams) override;
 
   TQXMLinkUnits Units;
 };

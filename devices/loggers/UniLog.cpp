@@ -357,9 +357,8 @@ void TQXUniLog::StopLiveabfrage() {
   TQXDevice::StopLiveabfrage();
 }
 
-bool TQXUniLog::FrameChunk(Bytes& chunk, Bytes&, IQXDevicePort&, std::vector<Bytes>& telegrams) {
+void TQXUniLog::FrameChunk(Bytes& chunk, Bytes&, IQXDevicePort&, std::vector<Bytes>& telegrams) {
   FrameSMLoggerChunk(kTypeUniLog, "UniLog", chunk, ClusterSize >= 0 ? ClusterSize + ClusterErweiterung : -1, telegrams);
-  return true;
 }
 
 void TQXUniLog::LoggerInvalidTelegram() { SMLoggerRefused(kTypeUniLog, ConsecutiveInvalid); }

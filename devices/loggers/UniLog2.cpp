@@ -50,9 +50,8 @@ std::string ParamName(int a) { return Format("MLINK%.2d", {a + 1}); }
 
 TQXSM_Unilog_2::TQXSM_Unilog_2() { SiDevice->LogDebug(".Create TQXSM_Unilog_2 Objekt "); }
 
-bool TQXSM_Unilog_2::FrameChunk(Bytes& chunk, Bytes& rest, IQXDevicePort&, std::vector<Bytes>& telegrams) {
+void TQXSM_Unilog_2::FrameChunk(Bytes& chunk, Bytes& rest, IQXDevicePort&, std::vector<Bytes>& telegrams) {
   FrameDollarLines(chunk, rest, telegrams);
-  return true;
 }
 
 void TQXSM_Unilog_2::Store(int channel, int dataSet) {

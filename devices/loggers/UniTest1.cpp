@@ -33,9 +33,8 @@ int32_t TQXUniTestI::DatenelementeAnzahl(int32_t) {
   return 7;
 }
 
-bool TQXUniTestI::FrameChunk(Bytes& chunk, Bytes&, IQXDevicePort&, std::vector<Bytes>& telegrams) {
+void TQXUniTestI::FrameChunk(Bytes& chunk, Bytes&, IQXDevicePort&, std::vector<Bytes>& telegrams) {
   telegrams.push_back(CountTelegram(1, 2000, 1, 1) + " " + chunk);
-  return true;
 }
 
 bool TQXUniTestI::DatenGueltig(const Bytes& t) {

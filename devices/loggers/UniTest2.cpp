@@ -297,7 +297,7 @@ void TQXUniTestII::KonvertierenGeratedaten(bool updateLive, bool replay, const B
   }
 }
 
-bool TQXUniTestII::FrameChunk(Bytes& chunk, Bytes& rest, IQXDevicePort&, std::vector<Bytes>& telegrams) {
+void TQXUniTestII::FrameChunk(Bytes& chunk, Bytes& rest, IQXDevicePort&, std::vector<Bytes>& telegrams) {
   if (SpeicherAuslesen) {
     auto* tb = ToolboxService<TQXUniTest2Protocol>(DeviceType);
     if (chunk.size() == kUniTest2RecordSize) {
@@ -308,11 +308,10 @@ bool TQXUniTestII::FrameChunk(Bytes& chunk, Bytes& rest, IQXDevicePort&, std::ve
       tb->ChunkRefused();
     }
     chunk.clear();
-    return true;
+    return;
   }
   rest += chunk;
   chunk.clear();
   if (rest.size() > 70)
     for (Bytes line = CutAfter(rest, '\n'); !line.empty(); line = CutAfter(rest, '\n')) telegrams.push_back(line);
-  return true;
 }

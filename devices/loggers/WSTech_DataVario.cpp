@@ -45,12 +45,11 @@ int32_t TQXWSTech_DataVario::DatenelementeAnzahl(int32_t) {
   return 14;
 }
 
-bool TQXWSTech_DataVario::FrameChunk(Bytes& chunk, Bytes& rest, IQXDevicePort&, std::vector<Bytes>& telegrams) {
+void TQXWSTech_DataVario::FrameChunk(Bytes& chunk, Bytes& rest, IQXDevicePort&, std::vector<Bytes>& telegrams) {
   TQXDollarLineCut cut;
   cut.minBuffer = static_cast<size_t>(std::llabs(static_cast<int64_t>(ClusterSize)));
   cut.maxLine = 255;
   FrameDollarLines(chunk, rest, telegrams, cut);
-  return true;
 }
 
 bool TQXWSTech_DataVario::IsStartLine(const Bytes& t) {

@@ -143,11 +143,10 @@ void TQXFeigaoPowerAnalyzer::KonvertierenGeratedaten(bool updateLive, bool repla
   }
 }
 
-bool TQXFeigaoPowerAnalyzer::FrameChunk(Bytes& chunk, Bytes&, IQXDevicePort& port, std::vector<Bytes>& telegrams) {
+void TQXFeigaoPowerAnalyzer::FrameChunk(Bytes& chunk, Bytes&, IQXDevicePort& port, std::vector<Bytes>& telegrams) {
   LogFramingHex(SiSerialData, "", chunk);
   telegrams.push_back(BloeckeSortieren(chunk));
   port.ClearRxQueue();
-  return true;
 }
 
 void TQXFeigaoPowerAnalyzer::DatenAnfordernStarten(IQXDevicePort&) {

@@ -39,7 +39,7 @@ class TQXFeigaoPowerAnalyzer : public TQXDevice, public TQXSinkSlot<IFeigaoSink>
   bool DatensatzAenderung(const Bytes& record, bool first) override;
   void DatensatzName(const Bytes& telegram, std::string& name) override;
   bool IsLogData(const Bytes& telegram) override;
-  bool FrameChunk(Bytes& chunk, Bytes& rest, IQXDevicePort& port, std::vector<Bytes>& telegrams) override;
+  void FrameChunk(Bytes& chunk, Bytes& rest, IQXDevicePort& port, std::vector<Bytes>& telegrams) override;
   // Port opened: the interval is fixed and the request timer runs with it.
   void DatenAnfordernStarten(IQXDevicePort& port) override;
   void DeviceCleanupOnClose(IQXDevicePort& port) override;

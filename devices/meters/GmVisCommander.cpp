@@ -119,9 +119,8 @@ void TQXGmVisCommander::KonvertierenGeratedaten(bool updateLive, bool replay, co
   }
 }
 
-bool TQXGmVisCommander::FrameChunk(Bytes& chunk, Bytes&, IQXDevicePort&, std::vector<Bytes>& telegrams) {
+void TQXGmVisCommander::FrameChunk(Bytes& chunk, Bytes&, IQXDevicePort&, std::vector<Bytes>& telegrams) {
   const Bytes t = CountTelegram(1, 2000, 1, 1) + ";" + chunk + ";" + GmVisAmpText(AmpWert);
   LogFramingText(SiSerialData, "", t);
   telegrams.push_back(t);
-  return true;
 }

@@ -164,10 +164,10 @@ void TQXPegasusProfi02::KonvertierenGeratedaten(bool updateLive, bool replay, co
   }
 }
 
-bool TQXPegasusProfi02::FrameChunk(Bytes& chunk, Bytes&, IQXDevicePort&, std::vector<Bytes>& telegrams) {
+void TQXPegasusProfi02::FrameChunk(Bytes& chunk, Bytes&, IQXDevicePort&, std::vector<Bytes>& telegrams) {
   const TQXFieldReader f(chunk);
   frameTaken_ = f.Size() == 10 && f.Is(0, 0xFF) && f.Is(1, 0xFF);
-  if (!frameTaken_) return true;
+  if (!frameTaken_) return;
   for (int k = 1; k <= 4; ++k) {
     const int v = f.WordBE(2 * k);
     if (v <= 2) continue;
@@ -176,5 +176,4 @@ bool TQXPegasusProfi02::FrameChunk(Bytes& chunk, Bytes&, IQXDevicePort&, std::ve
     LogFramingText(SiDevice, "", t);
     telegrams.push_back(t);
   }
-  return true;
 }

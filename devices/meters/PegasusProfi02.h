@@ -44,7 +44,7 @@ class TQXPegasusProfi02 : public TQXDevice, public TQXSinkSlot<IPegasusSink>, pu
   bool IsGraphicData(const Bytes& telegram) override;
   uint8_t GetDatenKanal(const Bytes& telegram) override;
   // A frame of the wrong size or head is dropped without starting the receive indicator timer.
-  bool FrameChunk(Bytes& chunk, Bytes& rest, IQXDevicePort& port, std::vector<Bytes>& telegrams) override;
+  void FrameChunk(Bytes& chunk, Bytes& rest, IQXDevicePort& port, std::vector<Bytes>& telegrams) override;
   bool RxTimerAfterFrame() const override { return frameTaken_; }
 
   // The user's statement per output k (1..4): charging, and the current as "d,ddd".

@@ -200,7 +200,6 @@ void TQXPulsar_Equal::KonvertierenGeratedaten(bool updateLive, bool replay, cons
   }
 }
 
-bool TQXPulsar_Equal::FrameChunk(Bytes& chunk, Bytes&, IQXDevicePort&, std::vector<Bytes>& telegrams) {
+void TQXPulsar_Equal::FrameChunk(Bytes& chunk, Bytes&, IQXDevicePort&, std::vector<Bytes>& telegrams) {
   telegrams.push_back(CountTelegram(1, 7500, 5, 0) + chunk);
-  return true;
 }

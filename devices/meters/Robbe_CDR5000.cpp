@@ -230,8 +230,8 @@ void TQXCDR5000::KonvertierenGeratedaten(bool updateLive, bool replay, const Byt
   }
 }
 
-bool TQXCDR5000::FrameChunk(Bytes& chunk, Bytes&, IQXDevicePort&, std::vector<Bytes>& telegrams) {
-  if (!Filter.Admit(chunk, kRawLength)) return true;
+void TQXCDR5000::FrameChunk(Bytes& chunk, Bytes&, IQXDevicePort&, std::vector<Bytes>& telegrams) {
+  if (!Filter.Admit(chunk, kRawLength)) return;
   Bytes t = chunk + TimeOfDayTicks();
   if (GetKanalInString(t) == 3) {
     // Both outputs active: one copy per output, the other output's flags blanked.
@@ -246,5 +246,4 @@ bool TQXCDR5000::FrameChunk(Bytes& chunk, Bytes&, IQXDevicePort&, std::vector<By
     LogFramingHex(SiSerialData, "", t);
     telegrams.push_back(std::move(t));
   }
-  return true;
 }

@@ -3,6 +3,7 @@
 #include "CellLabels.h"
 #include "DateTime.h"
 #include "FieldReader.h"
+#include "Framing.h"
 #include "GlobalUtils.h"
 #include "HostServices.h"
 #include "LiveRows.h"
@@ -77,17 +78,9 @@ bool TQXSchulzeLipoBal::IsGraphicData(const Bytes& t) {
   return ok;
 }
 
-bool TQXSchulzeLipoBal::ExtractNextData(const Bytes& buffer, Bytes& telegram, Bytes& rest) {
-  SiDevice->LogLazy(TSiLevel::Verbose, [&] { return "Data : " + StrToReadableAscii(buffer); });
-  const size_t lf = buffer.find('\n');
-  if (lf == Bytes::npos) {
-    telegram.clear();
-    rest = buffer;
-    return false;
-  }
-  telegram = buffer.substr(0, lf + 1);
-  rest = buffer.substr(lf + 1);
-  return true;
+void TQXSchulzeLipoBal::FrameChunk(Bytes& chunk, Bytes& rest, IQXDevicePort&, std::vector<Bytes>& telegrams) {
+  SiDevice->LogLazy(TSiLevel::Verbose, [&] { return "Data : " + StrToReadableAscii(rest + chunk); });
+  FrameLines('\n', chunk, rest, telegrams);
 }
 
 void TQXSchulzeLipoBal::DatensatzName(const Bytes&, std::string& name) {

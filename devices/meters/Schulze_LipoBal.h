@@ -39,7 +39,8 @@ class TQXSchulzeLipoBal : public TQXDevice, public TQXSinkSlot<ILipoBalSink> {
   void DatensatzName(const Bytes& telegram, std::string& name) override;
   bool IsLogData(const Bytes& telegram) override;
   bool IsGraphicData(const Bytes& telegram) override;
-  bool ExtractNextData(const Bytes& buffer, Bytes& telegram, Bytes& rest) override;
+  // Cuts after each LF; a line cut short waits in rest.
+  void FrameChunk(Bytes& chunk, Bytes& rest, IQXDevicePort& port, std::vector<Bytes>& telegrams) override;
 
 
   int32_t LastCounter = 0;

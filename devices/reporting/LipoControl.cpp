@@ -167,7 +167,7 @@ void TQXLipoControl::KonvertierenGeratedaten(bool updateLive, bool replay, const
   }
 }
 
-bool TQXLipoControl::FrameChunk(Bytes& chunk, Bytes& rest, IQXDevicePort&, std::vector<Bytes>& telegrams) {
+void TQXLipoControl::FrameChunk(Bytes& chunk, Bytes& rest, IQXDevicePort&, std::vector<Bytes>& telegrams) {
   auto& st = QXState();
   rest += chunk;
   if (MsSinceNow(st.TelegrammZeit[0]) > kCounterPauseMs) st.TelegrammZaehler[0] = 1;
@@ -180,5 +180,4 @@ bool TQXLipoControl::FrameChunk(Bytes& chunk, Bytes& rest, IQXDevicePort&, std::
     SiDevice->LogError("ExtractNextData --> Text ohne Zeilenende verworfen, Länge: " + std::to_string(rest.size()) + kTag);
     rest.clear();
   }
-  return true;
 }

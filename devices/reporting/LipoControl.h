@@ -49,7 +49,7 @@ class TQXLipoControl : public TQXDevice {
   // Each chunk restarts the line counter (telegram counter 1) after a pause, and each line up to
   // its CR gets the counter in front; a part line waits for its CR, text too long for a line
   // without one is dropped.
-  bool FrameChunk(Bytes& chunk, Bytes& rest, IQXDevicePort& port, std::vector<Bytes>& telegrams) override;
+  void FrameChunk(Bytes& chunk, Bytes& rest, IQXDevicePort& port, std::vector<Bytes>& telegrams) override;
 
 
   // The previous stored record judged: its counter (a step of one keeps the data set), its time

@@ -108,14 +108,14 @@ bool TQXPowerCube::GeraeteToolboxClick(TQXToolboxCommand& command) {
   return true;
 }
 
-bool TQXPowerCube::FrameChunk(Bytes& chunk, Bytes& rest, IQXDevicePort& port, std::vector<Bytes>& telegrams) {
+void TQXPowerCube::FrameChunk(Bytes& chunk, Bytes& rest, IQXDevicePort& port, std::vector<Bytes>& telegrams) {
   const int cluster = port.ClusterSize();
   if (cluster == 30) {
     const bool tema30 = chunk.size() == 30 && chunk.find("TEMA") != Bytes::npos;
     if (DatenGueltig(chunk) && !tema30) {
       SiDevice->LogVerbose("Normales Telegramm");
       telegrams.push_back(chunk);
-      return true;
+      return;
     }
     rest += chunk;
     while (rest.find('\n') != Bytes::npos || rest.size() > 27) {
@@ -148,7 +148,6 @@ bool TQXPowerCube::FrameChunk(Bytes& chunk, Bytes& rest, IQXDevicePort& port, st
       rest.erase(0, len);
     }
   }
-  return true;
 }
 
 void TQXPowerCube::InitValues(uint8_t channel) {

@@ -53,7 +53,7 @@ class TQXPowerCube : public TQXDevice {
   bool GeraeteToolboxClick(TQXToolboxCommand& command) override;
   // Two modes by the port's cluster size: 30 live lines (repaired at CR LF when cut or glued),
   // 3000 the memory read-out (cut at line feeds; its end sets the cluster size back to 30).
-  bool FrameChunk(Bytes& chunk, Bytes& rest, IQXDevicePort& port, std::vector<Bytes>& telegrams) override;
+  void FrameChunk(Bytes& chunk, Bytes& rest, IQXDevicePort& port, std::vector<Bytes>& telegrams) override;
 
 
   char Modus = '\0';  // mode character of the last status line

@@ -24,9 +24,8 @@ const TQXPowerPeakILayout TQXPowerPeakI::Layout = {
 
 TQXPowerPeakI::TQXPowerPeakI() : TQXPowerPeakIBase(Layout) {}
 
-bool TQXPowerPeakI::FrameChunk(Bytes& chunk, Bytes&, IQXDevicePort&, std::vector<Bytes>& telegrams) {
-  if (!Filter.Admit(chunk, 51)) return true;
+void TQXPowerPeakI::FrameChunk(Bytes& chunk, Bytes&, IQXDevicePort&, std::vector<Bytes>& telegrams) {
+  if (!Filter.Admit(chunk, 51)) return;
   LogFramingHex(SiSerialData, "", chunk);
   telegrams.push_back(chunk + std::to_string(GetModus(chunk)));
-  return true;
 }

@@ -7,7 +7,7 @@ class TQXPowerPeakI : public TQXPowerPeakIBase {
   TQXPowerPeakI();
   static const TQXPowerPeakILayout Layout;
   // A 51-byte chunk outside the filter lock-out gets the mode digit; every chunk starts the lock.
-  bool FrameChunk(Bytes& chunk, Bytes& rest, IQXDevicePort& port, std::vector<Bytes>& telegrams) override;
+  void FrameChunk(Bytes& chunk, Bytes& rest, IQXDevicePort& port, std::vector<Bytes>& telegrams) override;
 
   TQXFilterLock Filter;
 };

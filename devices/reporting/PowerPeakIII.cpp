@@ -238,9 +238,13 @@ void TQXPowerPeakIII::KonvertierenGeratedaten(bool updateLive, bool replay, cons
   }
 }
 
-bool TQXPowerPeakIII::FrameChunk(Bytes& chunk, Bytes&, IQXDevicePort&, std::vector<Bytes>& telegrams) {
-  if (DeviceType != 5) return false;
-  if (chunk.size() != 102 && chunk.size() != 94) return true;
+void TQXPowerPeakIII::FrameChunk(Bytes& chunk, Bytes& rest, IQXDevicePort& port, std::vector<Bytes>& telegrams) {
+  if (DeviceType == 160) {
+    FrameOwnCounters(chunk, rest, telegrams);
+    return;
+  }
+  if (DeviceType != 5) return TQXDevice::FrameChunk(chunk, rest, port, telegrams);
+  if (chunk.size() != 102 && chunk.size() != 94) return;
   const int k = GetKanalInString(chunk);
   if (k == 1 || k == 2) {
     telegrams.push_back(CountTelegram(k, 2500, 1, 1) + chunk);
@@ -255,7 +259,6 @@ bool TQXPowerPeakIII::FrameChunk(Bytes& chunk, Bytes&, IQXDevicePort&, std::vect
     telegrams.push_back(CountTelegram(2, 2500, 1, 1) + k2);
     LogFramingHex(SiDevice, "K2: ", telegrams.back());
   }
-  return true;
 }
 
 int TQXPowerPeakIII::FrameCounter(int output) {
@@ -267,27 +270,25 @@ int TQXPowerPeakIII::FrameCounter(int output) {
   return ch.Zaehler;
 }
 
-bool TQXPowerPeakIII::ExtractNextData(const Bytes& buffer, Bytes& telegram, Bytes& rest) {
-  if (DeviceType != 160) return TQXDevice::ExtractNextData(buffer, telegram, rest);
-  telegram.clear();
+void TQXPowerPeakIII::FrameOwnCounters(const Bytes& chunk, Bytes& rest, std::vector<Bytes>& telegrams) {
+  Bytes buffer = rest + chunk;
   rest.clear();
-  if (buffer.empty()) return false;
+  if (buffer.empty()) return;
   const bool raw = (buffer.size() == 94 || buffer.size() == 102) && buffer.front() == kFF;
   if (!raw) {
-    // A copy framed on the previous call, or a chunk that the receive path refuses.
-    telegram = buffer;
-    return true;
+    // Any other chunk goes on as it is (the check refuses it).
+    telegrams.push_back(std::move(buffer));
+    return;
   }
   const int code = GetKanalInString(buffer);
   auto counterText = [this](int output) { return Format("%6d", {static_cast<int64_t>(FrameCounter(output))}); };
   if (code == 1 || code == 2) {
-    telegram = counterText(code - 1) + buffer;
+    telegrams.push_back(counterText(code - 1) + buffer);
   } else if (code == 3) {
     Bytes k1 = buffer, k2 = buffer;
     k1[33] = k1[34] = '\0';
     k2[7] = k2[8] = '\0';
-    telegram = counterText(0) + k1;
-    rest = counterText(1) + k2;
+    telegrams.push_back(counterText(0) + k1);
+    telegrams.push_back(counterText(1) + k2);
   }
-  return true;
 }

@@ -35,11 +35,8 @@ class TQXPowerPeakIII : public TQXDevice {
   uint8_t GetDatenKanal(const Bytes& telegram) override;
   // Type code 5: a 94- or 102-byte chunk gives one telegram per active output with the telegram
   // counter of that output in front (counters 1 and 2 of the program state); other chunks are
-  // dropped. Type code 160 frames with ExtractNextData.
-  bool FrameChunk(Bytes& chunk, Bytes& rest, IQXDevicePort& port, std::vector<Bytes>& telegrams) override;
-  // Type code 160: a raw telegram is split and given its counter here as the framing of type
-  // code 5 does; every other code keeps the base.
-  bool ExtractNextData(const Bytes& buffer, Bytes& telegram, Bytes& rest) override;
+  // dropped. Type code 160: the same with the driver's own counters (FrameOwnCounters).
+  void FrameChunk(Bytes& chunk, Bytes& rest, IQXDevicePort& port, std::vector<Bytes>& telegrams) override;
 
   struct Kanal {
     uint8_t LastModus = 0;
@@ -55,4 +52,7 @@ class TQXPowerPeakIII : public TQXDevice {
 
  private:
   int FrameCounter(int output);
+  // Type code 160: a raw telegram is split and given the counters of FrameCounter; a chunk of
+  // another length is handed on whole (the receive path refuses it).
+  void FrameOwnCounters(const Bytes& chunk, Bytes& rest, std::vector<Bytes>& telegrams);
 };

@@ -24,8 +24,7 @@ const TQXPowerPeakILayout TQXPowerPeakI_Old::Layout = {
 
 TQXPowerPeakI_Old::TQXPowerPeakI_Old() : TQXPowerPeakIBase(Layout) {}
 
-bool TQXPowerPeakI_Old::FrameChunk(Bytes& chunk, Bytes&, IQXDevicePort&, std::vector<Bytes>& telegrams) {
+void TQXPowerPeakI_Old::FrameChunk(Bytes& chunk, Bytes&, IQXDevicePort&, std::vector<Bytes>& telegrams) {
   LogFramingHex(SiSerialData, "", chunk);
   if (chunk.size() == 42) telegrams.push_back(chunk + std::to_string(GetModus(chunk)));
-  return true;
 }

@@ -8,5 +8,5 @@ class TQXPowerPeakI_Old : public TQXPowerPeakIBase {
   TQXPowerPeakI_Old();
   static const TQXPowerPeakILayout Layout;
   // Every chunk is logged; a 42-byte one gets the mode digit.
-  bool FrameChunk(Bytes& chunk, Bytes& rest, IQXDevicePort& port, std::vector<Bytes>& telegrams) override;
+  void FrameChunk(Bytes& chunk, Bytes& rest, IQXDevicePort& port, std::vector<Bytes>& telegrams) override;
 };

@@ -140,9 +140,8 @@ void TQXPowerPeakMaxamp::KonvertierenGeratedaten(bool updateLive, bool replay, c
   }
 }
 
-bool TQXPowerPeakMaxamp::FrameChunk(Bytes& chunk, Bytes&, IQXDevicePort&, std::vector<Bytes>& telegrams) {
-  if (!Filter.Admit(chunk, 51)) return true;
+void TQXPowerPeakMaxamp::FrameChunk(Bytes& chunk, Bytes&, IQXDevicePort&, std::vector<Bytes>& telegrams) {
+  if (!Filter.Admit(chunk, 51)) return;
   LogFramingHex(SiSerialData, "", chunk);
   telegrams.push_back(chunk);
-  return true;
 }

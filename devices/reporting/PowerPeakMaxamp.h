@@ -25,7 +25,7 @@ class TQXPowerPeakMaxamp : public TQXDevice {
   void DatensatzName(const Bytes& telegram, std::string& name) override;
   bool IsLogData(const Bytes& telegram) override;
   // A 51-byte chunk outside the filter lock-out is a telegram; every chunk starts the lock.
-  bool FrameChunk(Bytes& chunk, Bytes& rest, IQXDevicePort& port, std::vector<Bytes>& telegrams) override;
+  void FrameChunk(Bytes& chunk, Bytes& rest, IQXDevicePort& port, std::vector<Bytes>& telegrams) override;
   TQXFilterLock Filter;
 
   uint8_t LastCurrentMode = 0;

@@ -10,6 +10,7 @@
 #include "SysUtils.h"
 
 #include <algorithm>
+#include <string_view>
 
 namespace {
 
@@ -290,48 +291,54 @@ void TQXPowerPeak_E1::KonvertierenGeratedaten(bool updateLive, bool replay, cons
   }
 }
 
-bool TQXPowerPeak_E1::ExtractNextData(const Bytes& buffer, Bytes& telegram, Bytes& rest) {
-  SiDevice->LogLazy(TSiLevel::Verbose, [&] { return "ExtractNextData: Data Länge " + std::to_string(buffer.size()); });
-  telegram.clear();
-  rest = buffer;
-  const size_t start = buffer.find(kFF);
-  if (buffer.size() < static_cast<size_t>(kPPE1Length) || start == Bytes::npos) return false;
-  Bytes s = buffer.substr(start);
-  size_t e = s.find(kCR);
-  const size_t second = s.find(kFF, 1);
-  if (second != Bytes::npos && (e == Bytes::npos || second < e)) {
-    SiDevice->LogError(".ExtractNextData --> Paket-Error: " + StrToHex(s));
-    s.erase(0, second);
-    e = s.find(kCR);
-  }
-  if (e == Bytes::npos) {
-    // No end yet: everything waits for the next chunk. A buffer that never ends keeps only
-    // its last start so that it cannot grow without bound.
-    if (buffer.size() > kMaxWaiting) rest = buffer.substr(buffer.rfind(kFF));
-    return false;
-  }
-  telegram = s.substr(0, e + 1);
-  Bytes behind = s.substr(e + 1);
-  if (telegram.size() == static_cast<size_t>(kPPE1Length)) {
-    int m1 = 0, m2 = 0;
-    GetKanalModi(telegram, m1, m2);
-    if (Active(m1) && Active(m2)) {
-      Bytes c = telegram;
-      const unsigned sum = static_cast<unsigned>(Hex(telegram, 106, 4));
-      PutHex(telegram, 34, 2, 0);
-      PutHex(telegram, 106, 4, (sum - static_cast<unsigned>(m2)) & 0xFFFF);
-      PutHex(c, 10, 2, 0);
-      PutHex(c, 106, 4, (sum - static_cast<unsigned>(m1)) & 0xFFFF);
-      rest = c + behind;
-    } else {
-      rest = behind;
+void TQXPowerPeak_E1::FrameChunk(Bytes& chunk, Bytes& rest, IQXDevicePort&, std::vector<Bytes>& telegrams) {
+  rest += chunk;
+  size_t pos = 0;  // what lies in front of it is framed or dropped
+  for (;;) {
+    const std::string_view buffer = std::string_view(rest).substr(pos);
+    SiDevice->LogLazy(TSiLevel::Verbose, [&] { return "ExtractNextData: Data Länge " + std::to_string(buffer.size()); });
+    const size_t start = buffer.find(kFF);
+    if (buffer.size() < static_cast<size_t>(kPPE1Length) || start == std::string_view::npos) break;
+    std::string_view s = buffer.substr(start);
+    size_t from = pos + start;
+    size_t e = s.find(kCR);
+    const size_t second = s.find(kFF, 1);
+    if (second != std::string_view::npos && (e == std::string_view::npos || second < e)) {
+      SiDevice->LogError(".ExtractNextData --> Paket-Error: " + StrToHex(Bytes(s)));
+      s.remove_prefix(second);
+      from += second;
+      e = s.find(kCR);
     }
-  } else {
-    rest = behind;
-    SiDevice->LogError(".ExtractNextData --> Falsche Datenlänge: " + std::to_string(telegram.size()) +
-                       ", Start: " + std::to_string(start + 1) + ", Ende: " + std::to_string(e + 1) +
-                       " DatenInput: " + StrToHex(s) + " LogData:    " + StrToHex(telegram) +
-                       " RestString: " + StrToHex(rest));
+    if (e == std::string_view::npos) {
+      // No end yet: everything waits for the next chunk. A buffer that never ends keeps only
+      // its last start so that it cannot grow without bound.
+      if (buffer.size() > kMaxWaiting) pos += buffer.rfind(kFF);
+      break;
+    }
+    Bytes telegram(s.substr(0, e + 1));
+    pos = from + e + 1;
+    if (telegram.size() == static_cast<size_t>(kPPE1Length)) {
+      int m1 = 0, m2 = 0;
+      GetKanalModi(telegram, m1, m2);
+      if (Active(m1) && Active(m2)) {
+        // One telegram per output, each with the other output idle and its checksum corrected.
+        Bytes c = telegram;
+        const unsigned sum = static_cast<unsigned>(Hex(telegram, 106, 4));
+        PutHex(telegram, 34, 2, 0);
+        PutHex(telegram, 106, 4, (sum - static_cast<unsigned>(m2)) & 0xFFFF);
+        PutHex(c, 10, 2, 0);
+        PutHex(c, 106, 4, (sum - static_cast<unsigned>(m1)) & 0xFFFF);
+        telegrams.push_back(std::move(telegram));
+        telegrams.push_back(std::move(c));
+        continue;
+      }
+    } else {
+      SiDevice->LogError(".ExtractNextData --> Falsche Datenlänge: " + std::to_string(telegram.size()) +
+                         ", Start: " + std::to_string(start + 1) + ", Ende: " + std::to_string(e + 1) +
+                         " DatenInput: " + StrToHex(Bytes(s)) + " LogData:    " + StrToHex(telegram) +
+                         " RestString: " + StrToHex(rest.substr(pos)));
+    }
+    telegrams.push_back(std::move(telegram));
   }
-  return true;
+  rest.erase(0, pos);
 }

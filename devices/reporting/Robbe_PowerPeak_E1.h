@@ -36,7 +36,10 @@ class TQXPowerPeak_E1 : public TQXDevice {
   void DatensatzName(const Bytes& telegram, std::string& name) override;
   bool IsLogData(const Bytes& telegram) override;
   uint8_t GetDatenKanal(const Bytes& telegram) override;
-  bool ExtractNextData(const Bytes& buffer, Bytes& telegram, Bytes& rest) override;
+  // Telegrams from form feed to carriage return: text in front is dropped, a second form feed
+  // before the end drops what came before it; a telegram of two active outputs becomes one per
+  // output. A buffer without end keeps only its last start beyond 4096 bytes.
+  void FrameChunk(Bytes& chunk, Bytes& rest, IQXDevicePort& port, std::vector<Bytes>& telegrams) override;
 
   struct Kanal {
     uint16_t LastTime = 0;

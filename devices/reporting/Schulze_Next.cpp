@@ -111,10 +111,10 @@ uint8_t TQXSchulzeNext::GetDatenKanal(const Bytes& telegram) {
   return channel;
 }
 
-bool TQXSchulzeNext::ExtractNextData(const Bytes& input, Bytes& telegram, Bytes& rest) {
-  auto track = SiDevice->TrackMethod("ExtractNextData");
-  SiDevice->LogLazy(TSiLevel::Verbose, [&] { return "Data : " + input; });
-  return CutSchulzeLine(input, telegram, rest, kLongestLine);
+void TQXSchulzeNext::FrameChunk(Bytes& chunk, Bytes& rest, IQXDevicePort&, std::vector<Bytes>& telegrams) {
+  auto track = SiDevice->TrackMethod("FrameChunk");
+  SiDevice->LogLazy(TSiLevel::Verbose, [&] { return "Data : " + rest + chunk; });
+  FrameSchulzeLines(chunk, rest, telegrams, kLongestLine);
 }
 
 bool TQXSchulzeNext::DatensatzAenderung(const Bytes& record, bool first) {

@@ -32,7 +32,8 @@ class TQXSchulzeNext : public TQXDevice {
   bool IsLogData(const Bytes& telegram) override;
   bool IsGraphicData(const Bytes& telegram) override;
   uint8_t GetDatenKanal(const Bytes& telegram) override;
-  bool ExtractNextData(const Bytes& buffer, Bytes& telegram, Bytes& rest) override;
+  // Cuts after each LF; without one the bytes wait (at most the longest line).
+  void FrameChunk(Bytes& chunk, Bytes& rest, IQXDevicePort& port, std::vector<Bytes>& telegrams) override;
 
   // Data-set split, per channel: counter and time value of the previous judged record.
   std::array<int32_t, kChannels> LastCounter{};

@@ -146,7 +146,7 @@ std::string SommerDatensatzName(const Bytes& line) {
 
 TQXSommerlader::TQXSommerlader() { LogCreate("TQXSommerlader"); }
 
-bool TQXSommerlader::FrameChunk(Bytes& chunk, Bytes& rest, IQXDevicePort&, std::vector<Bytes>& telegrams) {
+void TQXSommerlader::FrameChunk(Bytes& chunk, Bytes& rest, IQXDevicePort&, std::vector<Bytes>& telegrams) {
   constexpr size_t kLen = kLineLength;
   const size_t nul = chunk.find_first_not_of('\0');
   if (nul != 0) {
@@ -175,7 +175,6 @@ bool TQXSommerlader::FrameChunk(Bytes& chunk, Bytes& rest, IQXDevicePort&, std::
   } else if (chunk.size() == kLen) {
     telegrams.push_back(chunk);
   }
-  return true;
 }
 
 uint8_t TQXSommerlader::GetMaxKanal() { return DeviceType == 20 || DeviceType == 25 ? 1 : 4; }

@@ -55,7 +55,7 @@ class TQXSommerlader : public TQXDevice {
   bool IsGraphicData(const Bytes& telegram) override;
   uint8_t GetDatenKanal(const Bytes& telegram) override;
   // Leading NUL bytes and one CR are cut; short chunks are joined until they make 119 bytes.
-  bool FrameChunk(Bytes& chunk, Bytes& rest, IQXDevicePort& port, std::vector<Bytes>& telegrams) override;
+  void FrameChunk(Bytes& chunk, Bytes& rest, IQXDevicePort& port, std::vector<Bytes>& telegrams) override;
 
 
   // Per output: the previous record judged by DatensatzAenderung (a counter step of up to 2

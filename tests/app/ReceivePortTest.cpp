@@ -1,4 +1,5 @@
 #include "DeviceUtils.h"
+#include "Framing.h"
 #include "Log.h"
 #include "ProgramState.h"
 #include "LogStream.h"
@@ -68,9 +69,9 @@ std::vector<std::string>& DeviceCalls() {
 
 // Device that records what the receive path asks of it.
 struct ProbeDevice : TQXDevice {
-  int stopLive = 0, startLive = 0, postHandled = 0;
+  int stopLive = 0, startLive = 0;
   bool needsLineEnd = false;     // frames telegrams ending in '\n'
-  bool consumesNothing = false;  // a faulty device that hands the buffer back unchanged
+  bool consumesNothing = false;  // a faulty device that never frames anything and keeps it all
   int id = 0;
   void StartLiveabfrage() override {
     ++startLive;
@@ -79,22 +80,14 @@ struct ProbeDevice : TQXDevice {
   void DeviceFirstOpen(IQXDevicePort&) override { DeviceCalls().push_back("FirstOpen " + std::to_string(id)); }
   void RecordingStarted() override { DeviceCalls().push_back("RecordingStarted " + std::to_string(id)); }
   void StopLiveabfrage() override { ++stopLive; }
-  void PostHandleRxData(Bytes&) override { ++postHandled; }
-  bool ExtractNextData(const Bytes& buffer, Bytes& telegram, Bytes& rest) override {
-    if (consumesNothing) {
-      telegram = "x";
-      rest = buffer;
-      return true;
+  void FrameChunk(Bytes& chunk, Bytes& rest, IQXDevicePort& port, std::vector<Bytes>& telegrams) override {
+    if (!consumesNothing && !needsLineEnd) return TQXDevice::FrameChunk(chunk, rest, port, telegrams);
+    rest += chunk;
+    if (consumesNothing) return;
+    for (size_t p = rest.find('\n'); p != std::string::npos; p = rest.find('\n')) {
+      telegrams.push_back(rest.substr(0, p + 1));
+      rest.erase(0, p + 1);
     }
-    if (!needsLineEnd) return TQXDevice::ExtractNextData(buffer, telegram, rest);
-    auto p = buffer.find('\n');
-    if (p == std::string::npos) {
-      rest = buffer;
-      return false;
-    }
-    telegram = buffer.substr(0, p + 1);
-    rest = buffer.substr(p + 1);
-    return true;
   }
 };
 
@@ -406,15 +399,24 @@ TEST_F(ReceiveFixture, DefaultFramingKeepsIncompleteTelegrams) {
   EXPECT_EQ(evaluated[1].first, "T2\n");
   EXPECT_EQ(evaluated[2].first, "halXY\n");
   EXPECT_EQ(evaluated[2].second, 3);
-  EXPECT_EQ(dev->postHandled, 3);
   EXPECT_TRUE(dev->RestBuffer.empty());
 }
 
-TEST_F(ReceiveFixture, DeviceThatConsumesNothingCannotHang) {
+// Whatever a driver keeps waiting, the receiver drops it once it is longer than any telegram.
+TEST_F(ReceiveFixture, AnEndlessRestIsDroppedWithBoundedMemory) {
   dev->consumesNothing = true;
-  Bytes data = "endless";
+  const Bytes piece(1000, 'x');
+  for (int i = 0; i < 200; ++i) {
+    Bytes data = piece;
+    rx->HandleDataString(data, dev->RestBuffer);
+    ASSERT_LE(dev->RestBuffer.size(), kMaxRestBuffer);
+  }
+  EXPECT_TRUE(evaluated.empty());
+  dev->consumesNothing = false;
+  Bytes data = "ok";
   rx->HandleDataString(data, dev->RestBuffer);
-  EXPECT_EQ(evaluated.size(), 1u);
+  ASSERT_EQ(evaluated.size(), 1u);
+  EXPECT_LE(evaluated[0].first.size(), kMaxRestBuffer + 2) << "reception goes on";
 }
 
 TEST_F(ReceiveFixture, ADeviceChangeWhileThePortOpensReachesTheNewDevice) {

@@ -3,6 +3,17 @@
 
 #include <gtest/gtest.h>
 
+namespace {
+
+// A port that is never open.
+struct NoPort : IQXDevicePort {
+  bool Active() const override { return false; }
+  void ClearRxQueue() override {}
+  void SendString(const Bytes&) override {}
+};
+
+}  // namespace
+
 TEST(DeviceRoot, BaseDeviceGivesEveryBaseAnswer) {
   TQXDevice d;
   const Bytes t = "abc\r\n";
@@ -15,9 +26,18 @@ TEST(DeviceRoot, BaseDeviceGivesEveryBaseAnswer) {
   std::string name = "x";
   d.DatensatzName(t, name);
   EXPECT_EQ(name, ".");
-  Bytes tel, rest = "old";
-  EXPECT_TRUE(d.ExtractNextData("chunk", tel, rest));
-  EXPECT_EQ(tel, "chunk");
+  NoPort port;
+  Bytes chunk = "chunk", rest;
+  std::vector<Bytes> tel;
+  d.FrameChunk(chunk, rest, port, tel);
+  EXPECT_EQ(tel, std::vector<Bytes>{"chunk"});
+  EXPECT_EQ(rest, "");
+  // What waited goes in front of the next chunk.
+  chunk = "XY";
+  rest = "AB";
+  tel.clear();
+  d.FrameChunk(chunk, rest, port, tel);
+  EXPECT_EQ(tel, std::vector<Bytes>{"ABXY"});
   EXPECT_EQ(rest, "");
   EXPECT_EQ(d.GetMaxKanal(), 0);
   EXPECT_EQ(d.DatenelementeAnzahl(0), 0);
@@ -41,9 +61,11 @@ TEST(DeviceRoot, DefaultsAfterConstruction) {
 
 TEST(DeviceRoot, EmptyBufferFramesNothing) {
   TQXDevice d;
-  Bytes tel = "t", rest = "r";
-  EXPECT_FALSE(d.ExtractNextData("", tel, rest));
-  EXPECT_EQ(tel, "");
+  NoPort port;
+  Bytes chunk, rest;
+  std::vector<Bytes> tel;
+  d.FrameChunk(chunk, rest, port, tel);
+  EXPECT_TRUE(tel.empty());
   EXPECT_EQ(rest, "");
 }
 

@@ -27,21 +27,18 @@ Bytes Record(const Bytes& telegram, uint32_t marker, uint32_t counter) {
   return r;
 }
 
-// The default framing of the receive path: rest + chunk, then telegrams until none is complete.
+// A port that is never open: the framing sends nothing.
+struct NoPort : IQXDevicePort {
+  bool Active() const override { return false; }
+  void ClearRxQueue() override {}
+  void SendString(const Bytes&) override {}
+};
+
+// The framing of the receive path: the chunk behind the rest, every whole telegram out.
 void Feed(TQXDevice& d, const Bytes& chunk, std::vector<Bytes>& out) {
-  Bytes data = d.RestBuffer + chunk;
-  Bytes rest;
-  int guard = 0;
-  do {
-    Bytes tel;
-    rest.clear();
-    if (!d.ExtractNextData(data, tel, rest)) break;
-    if (!tel.empty()) out.push_back(tel);
-    ASSERT_LT(rest.size(), data.size());  // every telegram shortens the buffer
-    data = rest;
-    ASSERT_LT(++guard, 1000000);
-  } while (!data.empty());
-  d.RestBuffer = rest;
+  NoPort port;
+  Bytes data = chunk;
+  d.FrameChunk(data, d.RestBuffer, port, out);
 }
 
 // A Telemask device as a definition file makes it: 3 channels, 4 states, 3 elements on channel 1.

@@ -3,8 +3,8 @@
 // end, and the answers it brings back are recorded.
 #include "DeviceServices.h"
 #include "DeviceUtils.h"
-#include "HtronicAkkumasterC5Link.h"
-#include "HtronicAkkumasterLink.h"
+#include "HtronicAkkumasterC5_Protocol.h"
+#include "HtronicAkkumaster_Protocol.h"
 #include "ProgramState.h"
 #include "PtyDevice.h"
 #include "PtyPair.h"

@@ -5,7 +5,7 @@
 #include "DeviceServices.h"
 #include "Framing.h"
 #include "GlobalUtils.h"
-#include "MultiProfiCAC1Link.h"
+#include "MultiProfiCAC1_Protocol.h"
 #include "ProgramState.h"
 #include "PtyDevice.h"
 #include "PtyPair.h"

@@ -4,7 +4,7 @@
 #include "FakeClockFixture.h"
 #include "FakeSerialPeer.h"
 #include "HtronicAkkumasterC5.h"
-#include "HtronicAkkumasterC5Link.h"
+#include "HtronicAkkumasterC5_Protocol.h"
 #include "RecordTrailer.h"
 #include "RecordView.h"
 #include "SlipFrame.h"

@@ -6,7 +6,7 @@
 #include "FakeSerialPeer.h"
 #include "Framing.h"
 #include "HtronicAkkumaster.h"
-#include "HtronicAkkumasterLink.h"
+#include "HtronicAkkumaster_Protocol.h"
 #include "RecordTrailer.h"
 #include "ToolboxPort.h"
 

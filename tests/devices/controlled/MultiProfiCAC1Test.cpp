@@ -6,7 +6,7 @@
 #include "FakeClockFixture.h"
 #include "FakeSerialPeer.h"
 #include "MultiProfiCAC1.h"
-#include "MultiProfiCAC1Link.h"
+#include "MultiProfiCAC1_Protocol.h"
 #include "SysUtils.h"
 #include "ToolboxPort.h"
 

@@ -3,7 +3,7 @@
 // pending command before they reach the controls, the 27-character telegram decoded, data sets
 // and energy, and bad bytes.
 #include "ALC7000.h"
-#include "ALC7000Link.h"
+#include "ALC7000_Protocol.h"
 #include "ElvLink.h"
 #include "../controlled/FakeClockFixture.h"
 #include "FakeSerialPeer.h"

@@ -7,7 +7,7 @@
 #include "ProgramSettings.h"
 #include "ReceiveHarness.h"
 #include "ReportingTestSupport.h"
-#include "UdpLink.h"
+#include "GraupnerUltraDuoPlus_Protocol.h"
 
 #include <array>
 #include <cstdio>

@@ -9,7 +9,7 @@
 #include "RecordTrailer.h"
 #include "ReceiveHarness.h"
 #include "ReportingTestSupport.h"
-#include "UdpLink.h"
+#include "GraupnerUltraDuoPlus_Protocol.h"
 
 #include <array>
 #include <cstdio>

@@ -37,26 +37,8 @@ std::string Gga(const std::string& alt = "545.4", const std::string& sats = "08"
 std::string GgaAt(const std::string& time) { return Gga("545.4", "08", time); }
 std::string Gsa() { return Sentence("GPGSA,A,3,04,05,,09,12,,,24,,,,,2.5,1.3,2.1"); }
 
-// The main window's default framing: rest in front of the chunk, then ExtractNextData while it
-// yields telegrams and a rest remains.
-std::vector<Bytes> Feed(TQXGPS_NMEA& dev, const Bytes& chunk) {
-  std::vector<Bytes> out;
-  Bytes buffer = dev.RestBuffer + chunk;
-  dev.RestBuffer.clear();
-  for (int guard = 0; guard < 100000; ++guard) {
-    Bytes telegram, rest;
-    const bool more = dev.ExtractNextData(buffer, telegram, rest);
-    if (!telegram.empty()) out.push_back(telegram);
-    if (!more) {
-      dev.RestBuffer = rest;
-      return out;
-    }
-    buffer = rest;
-    if (buffer.empty()) return out;
-  }
-  ADD_FAILURE() << "framing loop did not end";
-  return out;
-}
+// The receive path's framing: rest in front of the chunk, every whole fix out.
+std::vector<Bytes> Feed(TQXGPS_NMEA& dev, const Bytes& chunk) { return FrameChunkOf(dev, chunk, dev.RestBuffer); }
 
 struct NmeaFixture : ::testing::Test {
   std::shared_ptr<TSiMemorySink> sink = std::make_shared<TSiMemorySink>();

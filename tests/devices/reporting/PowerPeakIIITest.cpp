@@ -413,15 +413,13 @@ TEST_F(PP3Fixture, Infinity960SRFramesItsOwnTelegrams) {
   auto* d = dynamic_cast<TQXPowerPeakIII*>(CurrentDevice());
   ASSERT_NE(d, nullptr);
   ASSERT_EQ(d->DeviceType, 160);
-  // The default framing loop of the receive path.
+  // The framing of the receive path, then the check.
   std::vector<Bytes> evaluated;
-  auto receive = [&](Bytes buffer) {
-    for (int guard = 0; !buffer.empty() && guard < 10; ++guard) {
-      Bytes t, rest;
-      if (!d->ExtractNextData(buffer, t, rest)) break;
-      if (!t.empty() && d->DatenGueltig(t)) evaluated.push_back(t);
-      buffer = rest;
-    }
+  auto receive = [&](const Bytes& chunk) {
+    Bytes rest;
+    for (const Bytes& t : FrameChunkOf(*d, chunk, rest))
+      if (d->DatenGueltig(t)) evaluated.push_back(t);
+    EXPECT_TRUE(rest.empty());
   };
   PP3Fields both;
   both.m1 = 2;
@@ -445,12 +443,14 @@ TEST_F(PP3Fixture, Infinity960SRFramesItsOwnTelegrams) {
   receive(Raw(both));
   EXPECT_EQ(evaluated[4].substr(0, 6), "     1");
 
-  // Type code 5 keeps the base framing: the chunk is the telegram.
+  // Type code 5 frames the same chunk with the program's telegram counters.
   TQXPowerPeakIII pp3;
   pp3.DeviceType = 5;
-  Bytes t, rest;
-  EXPECT_TRUE(pp3.ExtractNextData(Raw(both), t, rest));
-  EXPECT_EQ(t, Raw(both));
+  Bytes rest;
+  const std::vector<Bytes> t = FrameChunkOf(pp3, Raw(both), rest);
+  ASSERT_EQ(t.size(), 2u);
+  EXPECT_EQ(t[0].substr(6), evaluated[4].substr(6));
+  EXPECT_TRUE(rest.empty());
 }
 
 TEST_F(PP3Fixture, CutShortOrGarbageTelegramsNeverCrash) {
@@ -486,8 +486,9 @@ TEST_F(PP3Fixture, CutShortOrGarbageTelegramsNeverCrash) {
     d.DatensatzName(t, name);
     d.KonvertierenGeratedaten(true, true, t, static_cast<int32_t>(round % 5) - 1, rng(), 1000, live, values);
     for (const auto& v : values) ASSERT_TRUE(std::isfinite(v.Value));
-    Bytes tel, rest;
-    d.ExtractNextData(t, tel, rest);
-    ASSERT_LE(tel.size() + rest.size(), 2 * t.size() + 12);
+    Bytes rest;
+    size_t framed = 0;
+    for (const Bytes& tel : FrameChunkOf(d, t, rest)) framed += tel.size();
+    ASSERT_LE(framed + rest.size(), 2 * t.size() + 12);
   }
 }

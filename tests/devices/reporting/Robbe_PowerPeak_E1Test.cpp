@@ -56,39 +56,41 @@ using E1Fixture = ReportingLogFixture;
 
 }  // namespace
 
-TEST_F(E1Fixture, ExtractNextDataCutsTelegramsAndKeepsTheRest) {
+TEST_F(E1Fixture, FramingCutsTelegramsAndKeepsTheRest) {
   TQXPowerPeak_E1 d;
   const Bytes one = E1({});
   ASSERT_EQ(SumOfPairs(one), static_cast<int>(HexToInt(one.substr(105, 4))));
-  Bytes t, rest;
+  Bytes rest;
   const Bytes next = E1({}).substr(0, 20);
-  EXPECT_TRUE(d.ExtractNextData("xy" + one + next, t, rest));
-  EXPECT_EQ(t, one);
+  std::vector<Bytes> t = FrameChunkOf(d, "xy" + one + next, rest);
+  EXPECT_EQ(t, std::vector<Bytes>{one});
   EXPECT_EQ(rest, next);
-  EXPECT_FALSE(d.ExtractNextData(rest, t, rest));
+  EXPECT_TRUE(FrameChunkOf(d, "", rest).empty());
   EXPECT_EQ(rest, next);
-  EXPECT_TRUE(t.empty());
   // No form feed yet: everything waits.
   const Bytes noFF(120, 'A');
-  EXPECT_FALSE(d.ExtractNextData(noFF, t, rest));
+  rest.clear();
+  EXPECT_TRUE(FrameChunkOf(d, noFF, rest).empty());
   EXPECT_EQ(rest, noFF);
   // A broken packet: dropped up to the second form feed.
   const Bytes broken = "\x0C" + Bytes(40, '1') + one;
-  EXPECT_TRUE(d.ExtractNextData(broken, t, rest));
-  EXPECT_EQ(t, one);
+  rest.clear();
+  EXPECT_EQ(FrameChunkOf(d, broken, rest), std::vector<Bytes>{one});
   EXPECT_TRUE(rest.empty());
   EXPECT_TRUE(sink->Contains(".ExtractNextData --> Paket-Error: 0C31"));
   // A telegram of wrong length is handed on (the check refuses it) and logged.
   Bytes shortOne = one.substr(0, 50) + "\r" + one;
-  EXPECT_TRUE(d.ExtractNextData(shortOne, t, rest));
-  EXPECT_EQ(t.size(), 51u);
-  EXPECT_EQ(rest, one);
-  EXPECT_FALSE(d.DatenGueltig(t));
+  t = FrameChunkOf(d, shortOne, rest);
+  ASSERT_EQ(t.size(), 2u);
+  EXPECT_EQ(t[0].size(), 51u);
+  EXPECT_EQ(t[1], one);
+  EXPECT_TRUE(rest.empty());
+  EXPECT_FALSE(d.DatenGueltig(t[0]));
   EXPECT_TRUE(sink->Contains(".ExtractNextData --> Falsche Datenlänge: 51"));
   // An endless buffer without carriage return keeps only its last start.
   Bytes endless = one.substr(0, 100);
   while (endless.size() < 5000) endless += one.substr(0, 100);
-  EXPECT_FALSE(d.ExtractNextData(endless, t, rest));
+  EXPECT_TRUE(FrameChunkOf(d, endless, rest).empty());
   EXPECT_EQ(rest, one.substr(0, 100));
 }
 
@@ -100,14 +102,8 @@ TEST_F(E1Fixture, TwoActiveOutputsAreSplitWithCorrectedChecksums) {
   f.i1 = 150;
   f.i2 = 900;
   const Bytes both = E1(f);
-  std::vector<Bytes> out;
-  Bytes buffer = both + E1({});
-  for (int guard = 0; guard < 10 && !buffer.empty(); ++guard) {
-    Bytes t, rest;
-    if (!d.ExtractNextData(buffer, t, rest)) break;
-    out.push_back(t);
-    buffer = rest;
-  }
+  Bytes rest;
+  const std::vector<Bytes> out = FrameChunkOf(d, both + E1({}), rest);
   ASSERT_EQ(out.size(), 3u);
   EXPECT_EQ(out[0].substr(33, 2), "00");
   EXPECT_EQ(out[0].substr(9, 2), "01");
@@ -331,12 +327,9 @@ TEST_F(E1Fixture, CutShortOrGarbageTelegramsNeverCrash) {
     d.DataLabels(info, t, 0);
     d.KonvertierenGeratedaten(true, true, t, static_cast<int32_t>(round % 5) - 1, rng(), 1000, live, values);
     for (const auto& v : values) ASSERT_TRUE(std::isfinite(v.Value));
-    Bytes buffer = t;
-    for (int guard = 0; guard < 400 && !buffer.empty(); ++guard) {
-      Bytes tel, rest;
-      if (!d.ExtractNextData(buffer, tel, rest)) break;
-      ASSERT_LT(rest.size() + (tel.empty() ? 0 : 1), buffer.size() + 111);
-      buffer = rest;
-    }
+    Bytes rest;
+    size_t framed = 0;  // a telegram of two outputs is framed twice
+    for (const Bytes& tel : FrameChunkOf(d, t, rest)) framed += tel.size();
+    ASSERT_LE(framed + rest.size(), 2 * t.size());
   }
 }

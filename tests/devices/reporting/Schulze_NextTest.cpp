@@ -136,29 +136,27 @@ TEST_F(SchulzeNextFixture, ValueCountsPerTypeCode) {
   EXPECT_TRUE(sink->Contains("DatenelementeAnzahl K2 : 7 (Schulze Next)"));
 }
 
-TEST_F(SchulzeNextFixture, ExtractNextDataCutsAtLineFeedsAndKeepsTheHalfLine) {
+TEST_F(SchulzeNextFixture, FramingCutsAtLineFeedsAndKeepsTheHalfLine) {
   auto d = Make(56);
   const Bytes a = Line(Out('2', 7)), b = Line(Out('2', 8));
-  Bytes line, rest;
-  EXPECT_TRUE(d->ExtractNextData(a + b.substr(0, 13), line, rest));
-  EXPECT_EQ(line, a);
+  Bytes rest;
+  EXPECT_EQ(FrameChunkOf(*d, a + b.substr(0, 13), rest), std::vector<Bytes>{a});
   EXPECT_EQ(rest, b.substr(0, 13));
-  EXPECT_FALSE(d->ExtractNextData(rest, line, rest));
+  EXPECT_TRUE(FrameChunkOf(*d, "", rest).empty());
   EXPECT_EQ(rest, b.substr(0, 13));
-  EXPECT_TRUE(line.empty());
-  EXPECT_TRUE(d->ExtractNextData(rest + b.substr(13), line, rest));
-  EXPECT_EQ(line, b);
+  EXPECT_EQ(FrameChunkOf(*d, b.substr(13), rest), std::vector<Bytes>{b});
   EXPECT_TRUE(rest.empty());
-  EXPECT_FALSE(d->ExtractNextData("", line, rest));
+  EXPECT_TRUE(FrameChunkOf(*d, "", rest).empty());
   EXPECT_TRUE(sink->Contains("Data : "));
 
   // A stream without line feeds never holds more than the tail that could still become a line.
   Bytes junk(5000, 'x');
-  EXPECT_FALSE(d->ExtractNextData(junk + b.substr(0, 20), line, rest));
+  EXPECT_TRUE(FrameChunkOf(*d, junk + b.substr(0, 20), rest).empty());
   EXPECT_EQ(rest.size(), 98u);
   EXPECT_EQ(rest.substr(rest.size() - 20), b.substr(0, 20));
-  EXPECT_TRUE(d->ExtractNextData(rest + b.substr(20), line, rest));
-  EXPECT_FALSE(d->DatenGueltig(line));  // the junk prefix makes it no valid line
+  const std::vector<Bytes> line = FrameChunkOf(*d, b.substr(20), rest);
+  ASSERT_EQ(line.size(), 1u);
+  EXPECT_FALSE(d->DatenGueltig(line[0]));  // the junk prefix makes it no valid line
 }
 
 TEST_F(SchulzeNextFixture, DataSetSplitByTimeValueCounterAndMarker) {
@@ -420,16 +418,13 @@ TEST_F(SchulzeNextFixture, CutShortOrGarbageLinesNeverCrash) {
   s.shifted = true;
   FuzzDriver(*d, {Line(Out('1', 5, 'L', 8)), Line(s), Line(Out('2', 1, 'E')), Line(Out('1', 99999, 'D', 12))}, 4000,
              4242);
-  Bytes line, rest;
   std::mt19937 rng(7);
-  Bytes buffer;
+  Bytes rest;
   for (int i = 0; i < 2000; ++i) {
     Bytes chunk(rng() % 40, '\0');
     for (auto& c : chunk) c = static_cast<char>(rng() % 4 == 0 ? '\n' : rng() & 0xFF);
-    buffer += chunk;
-    while (d->ExtractNextData(buffer, line, rest)) buffer = rest;
-    buffer = rest;
-    ASSERT_LE(buffer.size(), 98u);
+    for (const Bytes& line : FrameChunkOf(*d, chunk, rest)) ASSERT_EQ(line.back(), '\n');
+    ASSERT_LE(rest.size(), 98u);
   }
 }
 

@@ -72,22 +72,8 @@ struct EStationFixture : ReportingLogFixture {
     ReportingLogFixture::TearDown();
   }
 
-  // The default receive loop: chunk appended to the rest, telegrams cut until none is left.
-  std::vector<Bytes> Feed(TQXDevice& dev, const Bytes& chunk) {
-    std::vector<Bytes> out;
-    Bytes data = dev.RestBuffer + chunk;
-    Bytes& rest = dev.RestBuffer;
-    while (!data.empty()) {
-      rest.clear();
-      Bytes t;
-      if (!dev.ExtractNextData(data, t, rest)) break;
-      out.push_back(t);
-      if (rest.size() >= data.size()) break;
-      data = rest;
-    }
-    if (data.empty()) rest.clear();
-    return out;
-  }
+  // The receive path's framing: chunk appended to the rest, telegrams cut until none is left.
+  std::vector<Bytes> Feed(TQXDevice& dev, const Bytes& chunk) { return FrameChunkOf(dev, chunk, dev.RestBuffer); }
 };
 
 TEST_F(EStationFixture, FramingDropsStrayBytesKeepsPartsAndStampsEachTelegram) {

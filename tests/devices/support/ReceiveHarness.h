@@ -171,6 +171,16 @@ class TQXReceiveHarness {
   }
 };
 
+// A chunk framed by the driver alone, as the receiver has it framed: the telegrams in order; what
+// waits for the next chunk stays in rest.
+inline std::vector<Bytes> FrameChunkOf(TQXDevice& dev, const Bytes& chunk, Bytes& rest) {
+  NullSerial port;
+  Bytes data = chunk;
+  std::vector<Bytes> telegrams;
+  dev.FrameChunk(data, rest, port, telegrams);
+  return telegrams;
+}
+
 // Records drawn as the display routine does: flags set before each record, one value array reused,
 // graphic records decoded with their index among the graphic records, the others handed to
 // KonvertierenNoGraphicDaten. `drawn`, when given, keeps the displays the drawing wrote (the float panel).

@@ -6,7 +6,7 @@
 #include "GraupnerUltraDuoPlus_Toolbox.h"
 #include "platform/SettingsTree.h"
 #include "ReceiveHarness.h"
-#include "UdpLink.h"
+#include "GraupnerUltraDuoPlus_Protocol.h"
 
 #include <QComboBox>
 #include <QLineEdit>

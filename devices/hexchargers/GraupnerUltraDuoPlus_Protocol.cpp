@@ -1,4 +1,4 @@
-#include "UdpLink.h"
+#include "GraupnerUltraDuoPlus_Protocol.h"
 
 #include "text/Codec.h"
 #include "DeviceUtils.h"

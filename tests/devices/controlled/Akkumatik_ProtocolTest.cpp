@@ -1,7 +1,7 @@
 // The Akkumatik toolbox without its window: field rules, command buttons and status line, and
 // the named settings in Akkumatik_Settings.xml.
 #include "AkkumatikFrame.h"
-#include "AkkumatikRemote.h"
+#include "Akkumatik_Protocol.h"
 #include "FakeClockFixture.h"
 #include "FakeSerialPeer.h"
 #include "ToolboxPort.h"

@@ -1,4 +1,4 @@
-#include "ALC7000Link.h"
+#include "ALC7000_Protocol.h"
 
 #include "ElvLink.h"
 #include "FieldReader.h"

@@ -1,4 +1,4 @@
-#include "HtronicAkkumasterC5Link.h"
+#include "HtronicAkkumasterC5_Protocol.h"
 
 #include "DeviceUtils.h"
 #include "FieldReader.h"

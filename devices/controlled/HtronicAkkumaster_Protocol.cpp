@@ -1,4 +1,4 @@
-#include "HtronicAkkumasterLink.h"
+#include "HtronicAkkumaster_Protocol.h"
 
 #include "DeviceUtils.h"
 #include "FieldReader.h"

@@ -1,4 +1,4 @@
-#include "AkkumatikRemote.h"
+#include "Akkumatik_Protocol.h"
 
 #include "DeviceUtils.h"
 #include "Log.h"

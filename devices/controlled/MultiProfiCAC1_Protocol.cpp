@@ -1,4 +1,4 @@
-#include "MultiProfiCAC1Link.h"
+#include "MultiProfiCAC1_Protocol.h"
 
 #include "DeviceUtils.h"
 #include "FieldReader.h"

@@ -5,7 +5,7 @@
 #include "FakeUdpCharger.h"
 #include "HexChargerTestSupport.h"
 #include "ReceiveHarness.h"
-#include "UdpLink.h"
+#include "GraupnerUltraDuoPlus_Protocol.h"
 #include "UdpSetup.h"
 
 #include "DateTime.h"
