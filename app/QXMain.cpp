@@ -2,6 +2,7 @@
 #include "QXMain.h"
 #include "QXObjekte.h"
 #include "platform/QtText.h"
+#include "platform/QXChart.h"
 
 #include "QXTranslator.h"
 #include "platform/Retranslate.h"
@@ -226,6 +227,8 @@ void TForm1::FormActivate() {
   QXState().InitialisierungBeendet = true;
   activating_ = false;
   RefreshLiveDisplays();
+  // The window is first painted after this: with the chart as the start-up left it.
+  MainChart->FlushQueuedReplot();
 }
 
 // Language, chart look, the working desktop, view buffers, grid columns and the object page.

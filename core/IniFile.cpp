@@ -5,6 +5,7 @@
 #include "text/Lines.h"
 
 #include <cstdio>
+#include <string_view>
 #include <filesystem>
 #include <fstream>
 #include <system_error>
@@ -139,32 +140,45 @@ void TMemIniFile::Clear() {
 }
 
 void TMemIniFile::SetText(const std::string& text) {
-  SetStrings(SplitLines(text));
+  TakeStrings(SplitLines(text));
   trailingNewline_ = text.empty() || text.back() == '\n' || text.back() == '\r';
 }
 
-void TMemIniFile::SetStrings(const TStringList& lines) {
+void TMemIniFile::SetStrings(const TStringList& lines) { TakeStrings(TStringList(lines)); }
+
+namespace {
+// Trim of SysUtils on a view: every character up to blank off both ends.
+std::string_view TrimmedView(std::string_view s) {
+  size_t b = 0, e = s.size();
+  while (b < e && static_cast<unsigned char>(s[b]) <= ' ') ++b;
+  while (e > b && static_cast<unsigned char>(s[e - 1]) <= ' ') --e;
+  return s.substr(b, e - b);
+}
+}  // namespace
+
+void TMemIniFile::TakeStrings(TStringList&& lines) {
   Clear();
   Section* cur = nullptr;
-  for (const auto& raw : lines) {
-    std::string t = Trim(raw);
+  for (auto& raw : lines) {
+    const std::string_view t = TrimmedView(raw);
     if (t.size() >= 2 && t.front() == '[' && t.back() == ']') {
-      sections_.push_back(Section{t.substr(1, t.size() - 2), raw, {}});
+      std::string name(t.substr(1, t.size() - 2));
+      sections_.push_back(Section{std::move(name), std::move(raw), {}});
       cur = &sections_.back();
       continue;
     }
     if (!cur) {
-      preamble_.push_back(raw);
+      preamble_.push_back(std::move(raw));
       continue;
     }
     Line l;
-    l.raw = raw;
-    auto eq = t.find('=');
-    if (!t.empty() && t[0] != ';' && eq != std::string::npos) {
+    const auto eq = t.find('=');
+    if (!t.empty() && t[0] != ';' && eq != std::string_view::npos) {
       l.isValue = true;
-      l.key = Trim(t.substr(0, eq));
-      l.value = Trim(t.substr(eq + 1));
+      l.key = TrimmedView(t.substr(0, eq));
+      l.value = TrimmedView(t.substr(eq + 1));
     }
+    l.raw = std::move(raw);  // after key and value: they look into it
     cur->lines.push_back(std::move(l));
   }
 }

@@ -59,6 +59,8 @@ class TMemIniFile {
     std::string header;
     std::vector<Line> lines;
   };
+  // Builds the image from the lines, taking them over.
+  void TakeStrings(TStringList&& lines);
   const Section* FindSection(const std::string& name) const;
   Section* FindSection(const std::string& name);
   static const Line* FindKey(const Section& s, const std::string& key);

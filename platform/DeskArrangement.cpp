@@ -150,7 +150,9 @@ void ApplyDeskArrangement(QMainWindow& w, const TDesktopArrangement& a) {
                                                          : QRect(0, 0, 1024, 768);
   for (const auto& [p, d] : docks) {
     const auto area = static_cast<Qt::DockWidgetArea>(p->Area);
-    d->setFloating(false);
+    // Docking a docked panel again hides and shows it, a layout pass of the window each; only
+    // tab groups need that pass (it settles which of their panels comes to the front).
+    if (d->isFloating() || p->TabGroup > 0) d->setFloating(false);
     const int32_t key = p->TabGroup > 0 && !p->Floating ? p->TabGroup + 1000 * p->Area : 0;
     const auto leader = key ? leaders.find(key) : leaders.end();
     if (leader != leaders.end()) {

@@ -716,6 +716,21 @@ void TQXChart::QueueReplot() {
   });
 }
 
+void TQXChart::FlushQueuedReplot() {
+  if (replotQueued_) replot(rpQueuedRefresh);
+}
+
+void TQXChart::resizeEvent(QResizeEvent* e) {
+  // While the window holds its updates back (a desktop layout being put in place lays it out once
+  // per panel) nothing of the chart is shown: one replot at the last size does for all.
+  if (!updatesEnabled()) {
+    setViewport(rect());
+    QueueReplot();
+    return;
+  }
+  QCustomPlot::resizeEvent(e);
+}
+
 void TQXChart::Repaint(bool immediate) {
   if (updateDepth_ > 0 && !immediate) return;
   UpdateRanges();

@@ -288,6 +288,8 @@ class TQXChart : public QCustomPlot {
   // Size the last applied description was saved at; invalid when it did not say.
   QSize StoredSize() const { return storedSize_; }
   void ForgetStoredSize() { storedSize_ = QSize(); }
+  // Draws a replot that waits for the event loop now, so that the next paint shows it.
+  void FlushQueuedReplot();
   // Index of the annotation tool whose box (as last drawn) holds the pixel; -1 for none. The
   // last drawn lies on top and is found first.
   int AnnotationAt(const QPoint& pixel) const;
@@ -301,6 +303,7 @@ class TQXChart : public QCustomPlot {
 
  protected:
   void changeEvent(QEvent* e) override;
+  void resizeEvent(QResizeEvent* e) override;
   void mousePressEvent(QMouseEvent* e) override;
   void mouseMoveEvent(QMouseEvent* e) override;
   void mouseReleaseEvent(QMouseEvent* e) override;

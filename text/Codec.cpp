@@ -41,6 +41,10 @@ size_t DecodeOne(const std::string& s, size_t i, uint32_t& cp) {
 
 bool IsValidUtf8(const std::string& s) {
   for (size_t i = 0; i < s.size();) {
+    if (static_cast<unsigned char>(s[i]) < 0x80) {
+      ++i;
+      continue;
+    }
     uint32_t cp;
     size_t l = DecodeOne(s, i, cp);
     if (!l) return false;
@@ -52,10 +56,17 @@ bool IsValidUtf8(const std::string& s) {
 std::string Win1252ToUtf8(const std::string& s) {
   std::string out;
   out.reserve(s.size() + s.size() / 8);
-  for (unsigned char c : s) {
-    if (c < 0x80) out += static_cast<char>(c);
-    else if (c < 0xA0) AppendUtf8(out, kHigh[c - 0x80] ? kHigh[c - 0x80] : c);
+  const size_t n = s.size();
+  for (size_t i = 0; i < n;) {
+    // Plain ASCII goes over in one piece.
+    size_t run = i;
+    while (run < n && static_cast<unsigned char>(s[run]) < 0x80) ++run;
+    out.append(s, i, run - i);
+    if (run == n) break;
+    const unsigned char c = static_cast<unsigned char>(s[run]);
+    if (c < 0xA0) AppendUtf8(out, kHigh[c - 0x80] ? kHigh[c - 0x80] : c);
     else AppendUtf8(out, c);
+    i = run + 1;
   }
   return out;
 }

@@ -2,17 +2,16 @@
 
 std::vector<std::string> SplitLines(const std::string& text) {
   std::vector<std::string> lines;
-  std::string cur;
-  for (size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i];
-    if (c == '\r' || c == '\n') {
-      lines.push_back(cur);
-      cur.clear();
-      if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
-    } else {
-      cur += c;
-    }
+  const size_t n = text.size();
+  const char* const d = text.data();
+  size_t start = 0;
+  while (start < n) {
+    size_t end = start;
+    while (end < n && d[end] != '\r' && d[end] != '\n') ++end;
+    lines.emplace_back(d + start, end - start);  // the last one, without a line end, is not empty here
+    if (end == n) break;
+    start = end + 1;
+    if (d[end] == '\r' && start < n && d[start] == '\n') ++start;
   }
-  if (!cur.empty()) lines.push_back(cur);
   return lines;
 }

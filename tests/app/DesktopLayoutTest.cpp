@@ -10,6 +10,7 @@
 #include "QXApp.h"
 #include "QXMain.h"
 #include "controllers/QXDesktopController.h"
+#include "platform/QXChart.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -148,6 +149,32 @@ TEST_F(DesktopLayoutTest, SavedLayoutBringsTheDocksBack) {
   ASSERT_TRUE(form->LoadLayout(file));
   EXPECT_EQ(Now(), built);
   EXPECT_TRUE(host.shown.empty());
+}
+
+// Putting a layout in place lays the window out again for every panel it moves; the chart is
+// drawn once afterwards, at the size it ends with, not at every size between.
+TEST_F(DesktopLayoutTest, ALayoutPutInPlaceDrawsTheChartOnceAtItsLastSize) {
+  const std::string file = (root / "a.qxd").string();
+  ASSERT_TRUE(form->SaveLayout(file));
+  // The panels of the left side closed: the chart takes their room.
+  for (QDockWidget* d : form->findChildren<QDockWidget*>(QString(), Qt::FindDirectChildrenOnly))
+    if (form->dockWidgetArea(d) == Qt::LeftDockWidgetArea) d->hide();
+  QCoreApplication::processEvents();
+  TQXChart* chart = form->MainChart;
+  ASSERT_NE(chart, nullptr);
+  const QSize before = chart->size();
+  int drawn = 0;
+  QSize drawnAt;
+  QObject::connect(chart, &QCustomPlot::afterReplot, chart, [&] {
+    ++drawn;
+    drawnAt = chart->viewport().size();
+  });
+  ASSERT_TRUE(form->LoadLayout(file));
+  EXPECT_NE(chart->size(), before);  // the layout gave the chart another size
+  EXPECT_EQ(drawn, 0);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(drawn, 1);
+  EXPECT_EQ(drawnAt, chart->size());
 }
 
 TEST_F(DesktopLayoutTest, TabsFloatingPanelsAndToolBarsComeBack) {
