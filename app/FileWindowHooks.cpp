@@ -19,9 +19,8 @@
 #include <QStatusBar>
 #include <QUrl>
 
-TQXFileWindowHooks::TQXFileWindowHooks(TQXPortController& ports, TMainWindowHooks& main, IDisplayHost& display,
-                                       IReceiveHooks& receive)
-    : ports_(ports), main_(main), display_(display), receive_(receive) {}
+TQXFileWindowHooks::TQXFileWindowHooks(TQXPortController& ports, TMainWindowHooks& main, IDisplayHost& display)
+    : ports_(ports), main_(main), display_(display) {}
 
 bool TQXFileWindowHooks::SaveChangedStreams(int channel) {
   TQXDevice* dev = CurrentDevice();
@@ -130,7 +129,7 @@ void TQXFileWindowHooks::SetImportButton(bool csv, bool down) {
   if (a) a->setChecked(down);
 }
 
-void TQXFileWindowHooks::ProcessMessages() { receive_.ProcessMessages(); }
+void TQXFileWindowHooks::ProcessMessages() { ports_.ProcessMessages(); }
 
 void TQXFileWindowHooks::LoadGeraeteMemIni() {
   if (ReloadDeviceMemIni) ReloadDeviceMemIni();

@@ -10,14 +10,13 @@
 #include <functional>
 
 class IDisplayHost;
-class IReceiveHooks;
 class TForm1;
 class TQXPortController;
 struct TMainWindowHooks;
 
 class TQXFileWindowHooks : public IRecordingFileHooks {
  public:
-  TQXFileWindowHooks(TQXPortController& ports, TMainWindowHooks& main, IDisplayHost& display, IReceiveHooks& receive);
+  TQXFileWindowHooks(TQXPortController& ports, TMainWindowHooks& main, IDisplayHost& display);
 
   QPointer<TForm1> Form;  // the window; null in tests without one
   std::function<void()> ReloadDeviceMemIni;  // the display settings of the device's INI image
@@ -59,5 +58,4 @@ class TQXFileWindowHooks : public IRecordingFileHooks {
   TQXPortController& ports_;
   TMainWindowHooks& main_;
   IDisplayHost& display_;
-  IReceiveHooks& receive_;
 };

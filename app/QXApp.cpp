@@ -26,11 +26,11 @@
 #include <functional>
 
 TQXApp::TQXApp(std::shared_ptr<IHidBackend> hidBackend, QObject* parent) : QObject(parent) {
-  ports_ = std::make_unique<TQXPortController>(std::move(hidBackend), static_cast<IReceiveHooks&>(*this));
+  ports_ = std::make_unique<TQXPortController>(std::move(hidBackend));
   ports_->MakeDeviceDialog = [this]() -> TGeraetPort_Form* {
     return form_ ? new TGeraetPort_Form(form_->UserRootPath(), form_->GeraeteDir(), this, form_) : nullptr;
   };
-  fileHooks_ = std::make_unique<TQXFileWindowHooks>(*ports_, *this, *this, *this);
+  fileHooks_ = std::make_unique<TQXFileWindowHooks>(*ports_, *this, *this);
   fileHooks_->ReloadDeviceMemIni = [this] { LoadGeraeteMemIni(); };
   files_ = std::make_unique<TQXFileController>(*fileHooks_, ports_->Receiver(), GlobalSettings());
   // New data sets take the axis reduction of the window's button.
@@ -38,6 +38,9 @@ TQXApp::TQXApp(std::shared_ptr<IHidBackend> hidBackend, QObject* parent) : QObje
     if (TQXLogMemoryStream* s = ChannelStream(channel)) LogStream_DatensatzUpdate(*s, this);
   };
   CreateChartControllers();
+  // The receive path's roles beside the port controller's own: saves, chart, window (Attach).
+  Receiver().Roles().Saves = files_.get();
+  Receiver().Roles().Chart = chartCtl_.get();
   CreateToolboxWindows();
   web_ = CreateWebController();
   help_ = CreateHelpController();
@@ -52,6 +55,7 @@ TQXApp::~TQXApp() {
 
 void TQXApp::Attach(TForm1* form) {
   form_ = form;
+  Receiver().Roles().Window = form;
   fileHooks_->Form = form;
   chartWindow_.Attach(form);
   toolbox_->SetOwner(form);
@@ -60,6 +64,8 @@ void TQXApp::Attach(TForm1* form) {
                      form ? &form->DateiHistorie : nullptr);
   if (form) form->Files = &files_->Files();
   if (!form) return;
+  // A window closed before the program ends leaves the receive path without its window role.
+  connect(form, &QObject::destroyed, this, [this] { Receiver().Roles().Window = nullptr; });
   ports_->AttachStatusBar(form->statusBar());
   if (form->LiveRefreshTimer)
     connect(form->LiveRefreshTimer, &QTimer::timeout, ports_.get(), [this] { ports_->UpdateStatus(); });

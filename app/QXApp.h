@@ -60,7 +60,6 @@ class TKurveSettingsForm;
 
 class TQXApp : public QObject,
                public TMainWindowHooks,
-               public IReceiveHooks,
                public IDevicePortHost,
                public IDisplayHost {
   Q_OBJECT
@@ -101,15 +100,10 @@ class TQXApp : public QObject,
   bool SaveChangedStreams(uint8_t deviceType, uint8_t channel) override {
     return Receiver().SaveChangedStreams(deviceType, channel);
   }
-  void ProcessMessages() override { ports_->ProcessEvents(); }
   // The receive view, the debug view and the tools menu (created with the attached window).
   TQXLogViews* LogViews() const { return ports_->LogViews(); }
   void CreateViewBuffers() override { ports_->CreateViewBuffers(); }
   void FreeViewBuffers() override { ports_->FreeViewBuffers(); }
-  bool ReceiveViewVisible() override { return ports_->ReceiveViewVisible(); }
-  bool ReceiveViewAscii() override { return ports_->ReceiveViewAscii(); }
-  bool ReceiveViewHex() override { return ports_->ReceiveViewHex(); }
-  void AddReceiveViewData(TDateTime time, bool hex, const Bytes& data) override { ports_->AddReceiveViewData(time, hex, data); }
 
   // ---- device and port dialog (the port controller), settings dialogs (QXApp_Dialogs.cpp)
   // Creates the device and port dialog (one for the whole run; needs an attached window).
@@ -122,12 +116,8 @@ class TQXApp : public QObject,
   void FillCOMComboBox() override { ports_->FillCOMComboBox(); }
   bool AutoStartRecording() override { return ports_->AutoStartRecording(); }
   bool AutoOpenToolbox() override { return ports_->AutoOpenToolbox(); }
-  void CheckPortDeviceInCombo() override { ports_->CheckPortDeviceInCombo(); }
   void EnablePortButtons() override { ports_->EnablePortButtons(); }
   void AbortReadOut() override { ports_->AbortReadOut(); }
-  bool CheckPortDeviceInComboAgain() override { return ports_->CheckPortDeviceInComboAgain(); }
-  void EnableCombos(bool on) override { ports_->EnableCombos(on); }
-  bool UsbHidComboEmpty() override { return ports_->UsbHidComboEmpty(); }
   void LoadGeraeteIni(TQXDevice& device, const std::string& iniPath) override;
   // The settings dialog and the logging settings dialog (one each for the whole run; need an
   // attached window). ShowLoggingSettings opens the logging dialog on SettingsFile.
@@ -144,9 +134,6 @@ class TQXApp : public QObject,
   // Opens an object on the window's object page.
   void ObjektLaden_ext(const std::string& path) override;
   void CheckUnfinishedSaves(int firstCh, int lastCh) override { files_->CheckUnfinishedSaves(firstCh, lastCh); }
-  bool AutoSaveEnabled() override { return files_->AutoSaveEnabled(); }
-  void SetAutoSaveTimer(bool running) override { files_->SetAutoSaveTimer(running); }
-  bool SaveChannel(int channel) override { return files_->SaveChannel(channel); }
 
   // ---- HTTP server: created at first activation, kept to the end; commands from the page
   // (QXApp_Web.cpp)
@@ -169,9 +156,6 @@ class TQXApp : public QObject,
   void GrafikClear(int channel, bool rebuild) override;
   void Add3DPoint(double x, double y, double z, int colour) override;
   void SetDefaultChartLook() override;
-  void ShowNewRecords(int channel) override;
-  void ShowNewestDataSet(int channel) override;
-  bool DisplayRefreshAllowed() override;
   int MainPageIndex() override;
   void SaveShownChartToDataSet() override;
   // The data-set comment editor shows the comment of the data set the display routine starts.
@@ -209,9 +193,6 @@ class TQXApp : public QObject,
   void RefreshMeasuring(int chart) override;
   void MessenAus() override;
   // Channels and data sets of the main window.
-  void DataSetComboUpdate() override;
-  void ResetMenuButtons() override;
-  void SwitchView(int page) override;
   void FillKanalCombo(int channelCount) override;
   void SwitchSettingsToKanal(int channel) override;
   void ResetChannel(int channel) override;

@@ -50,8 +50,7 @@ void TQXApp::CreateNewChartSeries(int) { chartCtl_->CreateNewChartSeries(); }
 void TQXApp::GrafikClear(int channel, bool rebuild) { chartCtl_->GrafikClear(channel, rebuild); }
 void TQXApp::Add3DPoint(double x, double y, double z, int colour) { chartCtl_->Add3DPoint(x, y, z, colour); }
 void TQXApp::SetDefaultChartLook() { chartCtl_->SetDefaultChartLook(); }
-void TQXApp::ShowNewRecords(int channel) { chartCtl_->ShowNewRecords(channel); }
-void TQXApp::SaveShownChartToDataSet() { chartCtl_->Sichern_AktDatensatzInDisplay(); }
+void TQXApp::SaveShownChartToDataSet() { chartCtl_->SaveShownChartToDataSet(); }
 void TQXApp::ShowComment(const Bytes& rtf) { chartWindow_.ShowDatasetComment(rtf); }
 bool TQXApp::YAxisReduceDown() { return chartCtl_->YAxisReduceDown(); }
 void TQXApp::SetYAxisReduceButton(bool down) { chartCtl_->SetYAxisReduceButton(down); }

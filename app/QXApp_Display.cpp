@@ -66,10 +66,6 @@ void TQXApp::SetStatusPanel(int panel, const std::string& text) {
   if (form_) form_->RefreshLiveDisplays();
 }
 
-bool TQXApp::DisplayRefreshAllowed() {
-  return form_ && form_->MainPages && form_->MainPages->currentIndex() <= 1 && !form_->isMinimized();
-}
-
 int TQXApp::MainPageIndex() { return form_ && form_->MainPages ? form_->MainPages->currentIndex() : 0; }
 
 void TQXApp::MessenSeriesDropDown() {
@@ -82,28 +78,6 @@ void TQXApp::RefreshMeasuring(int chart) {
 
 void TQXApp::MessenAus() {
   if (form_) form_->MessenAus();
-}
-
-void TQXApp::DataSetComboUpdate() {
-  if (form_) form_->DatensatzStringListeUpdate();
-}
-
-void TQXApp::ShowNewestDataSet(int channel) {
-  if (!GlobalSettings().CheckBox_ShowAktDataSet) return;
-  if (!form_) {
-    if (TQXLogMemoryStream* s = ChannelStream(channel)) s->ShownDataSet = s->DataSetCount() - 1;
-    return;
-  }
-  MessenAus();
-  form_->DatensatzLetztenNeuAnzeigen();
-}
-
-void TQXApp::ResetMenuButtons() {
-  if (form_) form_->ResetMenuButtons();
-}
-
-void TQXApp::SwitchView(int page) {
-  if (form_) form_->SwitchView(page);
 }
 
 void TQXApp::FillKanalCombo(int channelCount) {

@@ -17,7 +17,7 @@ void TQXApp::CreateToolboxWindows() {
     else if (status == 1) Receiver().PortOffenKeineAufzeichnungClick(true);
     else Receiver().PortGeschlossenClick(true);
   };
-  host.PortChosen = [this] { return CheckPortDeviceInComboAgain(); };
+  host.PortChosen = [this] { return ports_->CheckPortDeviceInComboAgain(); };
   // The send indication shows at once: the send timer resets it within 100 ms.
   host.SetTxImage = [this](int image) {
     Receiver().Status().SetTxImage(image);

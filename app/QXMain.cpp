@@ -365,8 +365,8 @@ void TForm1::ApplyGridColumns() {
         InitialGridColumns(Ini().ReadInteger(kGrid, k1, 30), Ini().ReadInteger(kGrid, k2, 30), width, narrow);
     return std::array<int, 2>{std::max(0, c.Col0), std::max(0, c.Col1)};
   };
-  live_->SetColumns(read(LiveDatenGrid->width(), "LiveDatenGrid_Col1", "LiveDatenGrid_Col2", 70),
-                    read(MessGrid->width(), "MessGrid_Col1", "MessGrid_Col2", 30));
+  live_->SetColumns(read(live_->LiveGrid->width(), "LiveDatenGrid_Col1", "LiveDatenGrid_Col2", 70),
+                    read(live_->MessGrid->width(), "MessGrid_Col1", "MessGrid_Col2", 30));
 }
 
 void TForm1::ApplyFloatPanelSettings() {

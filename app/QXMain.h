@@ -6,6 +6,7 @@
 #include "DevicePortSettings.h"
 #include "QXMainHooks.h"
 #include "QXMessen.h"
+#include "ReceiveHooks.h"
 #include "QxVersion.h"
 #include "controllers/QXLivePageController.h"
 #include "Types.h"
@@ -96,7 +97,8 @@ bool ApplyProgramStyle(int n);
 
 class TRetranslate;
 
-class TForm1 : public QMainWindow {
+// The window takes the receive path's window role: its pages and data-set list.
+class TForm1 : public QMainWindow, public IReceiveWindow {
   Q_OBJECT
  public:
   // hooks may be null (defaults); the window does not own them.
@@ -113,7 +115,7 @@ class TForm1 : public QMainWindow {
   // the device list entry now current (empty: the device dialog's).
   void WriteSettingsNow(const std::string& deviceEntry = {});
 
-  void SwitchView(int page);
+  void SwitchView(int page) override;
   // The "3D Grafik" page and its view entry, only for a device with GPS data; the chart page
   // follows when the hidden page was shown.
   void Show3DPage(bool on);
@@ -176,15 +178,10 @@ class TForm1 : public QMainWindow {
 
   // Controls the life cycle touches.
   QTabWidget* MainPages = nullptr;
-  QTableView* LiveDatenGrid = nullptr;
-  QTableWidget* MessGrid = nullptr;
   TQXValueTable* DatenTabelle = nullptr;
   TQXChart* MainChart = nullptr;
   TQXChart3D* MainChart3D = nullptr;  // page 4 "3D Grafik"
   TQXChart* CompareChart = nullptr;  // page 5 "Kurvenvergleich"
-  std::array<TGaugeWidget*, 4> Gauges{};
-  std::array<TBigDigitWidget*, 3> LCDTexts{};
-  TCellBarsWidget* LipoZellanzeige = nullptr;
   QLabel* FloatPanel = nullptr;
   QFrame* FloatPanelFrame = nullptr;
   QGroupBox* GroupBox6 = nullptr;
@@ -283,7 +280,7 @@ class TForm1 : public QMainWindow {
   void DatensatzListeClear();
   // Fills the list with names a loaded recording lists; selects the first without showing it.
   void DatensatzListeFuellen(const std::vector<std::string>& names);
-  void DatensatzStringListeUpdate();
+  void DatensatzStringListeUpdate() override;
   // The list drops down: it is brought up to date first.
   void DatensatzComboDropDown();
   void DatensatzComboItemClick();
@@ -296,12 +293,16 @@ class TForm1 : public QMainWindow {
   void DatensatzNeuAnzeige();
   void DatensatzNeuAnzeigeIdx(int index);
   void DatensatzLetztenNeuAnzeigen();
+  // A new data set of the recording: shown at once when the settings ask so (measuring ends).
+  void ShowNewestDataSet(int channel) override;
+  // The chart or the table page is shown and the window is not minimised.
+  bool DisplayRefreshAllowed() override;
   void DatensatzLoeschenClick();
   void CheckBoxKomplettGrafikClick();
   // False when the user kept the channel (the offer to save it was cancelled or the save failed).
   bool ClearDataStream_Kanal(int ch);
   void Caption_Update();
-  void ResetMenuButtons();
+  void ResetMenuButtons() override;
   void SetEchtZeitSize();
   void BigLetters_Resize();
   // The comment editors as rich text: what to store, and showing stored text.
@@ -343,14 +344,9 @@ class TForm1 : public QMainWindow {
   void Menu_Ansicht_GrosseButtonsClick();
   // Hides a visible dock panel; shows and raises a hidden one.
   void ToggleDockPanel(QDockWidget* dock);
-  // ---- live display menus (QXMain_Live.cpp)
-  QMenu* Popup_Zellenanzeige = nullptr;                // the cell display's range menu
-  std::array<QAction*, 5> ZellenAnzeige_Set{};         // "0 - 2,0V" .. "0 - 255"
-  QMenu* Popup_Gauges = nullptr;                       // the gauges' menu (entries without action)
-  // Sets the cell display's axis from the range entry that is checked.
-  void ZellenAnzeige_SetClick();
-  // The user resized column `column` of a two-column grid to `size` (LiveDatenGrid or MessGrid).
-  void GridColumnResized(QTableView* grid, int column, int size);
+  // ---- the live page: digits, gauges, the live and measuring grids, the cell display and their
+  // menus (QXMain_Live.cpp)
+  TQXLivePageController& Live() const;
   // ---- tools menu and help menu (QXMain_Tools.cpp)
   // "MemINI betrachten": the device INI editor, made on first use and kept; shown modally.
   TIniEditorForm* IniEditorForm = nullptr;

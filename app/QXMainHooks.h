@@ -35,7 +35,6 @@ struct TWindowSetupHooks {
   virtual void LogSystemInformation() {}
   virtual void LogPrinterInformation() {}
   virtual void ClearFileComment() {}
-  virtual void ResetMenuButtons() {}
   virtual void SelectSettingsDialogFirstPage() {}
   virtual void ShowObjectInfoPage() {}
   // Menus.

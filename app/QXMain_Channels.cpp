@@ -197,7 +197,7 @@ void TForm1::SetGaugesToKanal(int ch) {
   LiveDisplays& live = MainLiveDisplays();
   const TQXDataInfo& info = dev->DataInfo[static_cast<size_t>(ch)];
   for (int n = 1; n <= 4; ++n) {
-    if (!Gauges[static_cast<size_t>(n - 1)]) continue;
+    if (!live_->Gauges[static_cast<size_t>(n - 1)]) continue;
     const TGaugeSetup g = GaugeSetupFor(info, n);
     if (!g.Valid) {
       SiMethode->LogWarning("SetGaugesToKanal: Gauge" + std::to_string(n) + " ohne Wertvorgabe");
@@ -219,7 +219,7 @@ void TForm1::SetBigLetterToKanal(int ch) {
   LiveDisplays& live = MainLiveDisplays();
   const TQXDataInfo& info = dev->DataInfo[static_cast<size_t>(ch)];
   for (int n = 1; n <= 3; ++n) {
-    if (!LCDTexts[static_cast<size_t>(n - 1)]) continue;
+    if (!live_->Digits[static_cast<size_t>(n - 1)]) continue;
     live.LCDText(n).Text = BigLetterTextFor(info, n);
   }
   live.Touch();
@@ -391,6 +391,14 @@ void TForm1::DatensatzNeuAnzeigeIdx(int index) {
   DatensatzNeuAnzeige();
 }
 
+void TForm1::ShowNewestDataSet(int) {
+  if (!GlobalSettings().CheckBox_ShowAktDataSet) return;
+  MessenAus();
+  DatensatzLetztenNeuAnzeigen();
+}
+
+bool TForm1::DisplayRefreshAllowed() { return MainPages && MainPages->currentIndex() <= 1 && !isMinimized(); }
+
 void TForm1::DatensatzLetztenNeuAnzeigen() {
   TQXLogMemoryStream* s = CurrentStream();
   if (!s) return;
@@ -540,7 +548,7 @@ void TForm1::SetEchtZeitSize() {
   QWidget* page = MainPages->widget(pgAnalog);
   const auto r = GaugeLayout(page->width(), page->height());
   for (size_t i = 0; i < 4; ++i)
-    if (Gauges[i]) Gauges[i]->setGeometry(r[i].Left, r[i].Top, r[i].Width, r[i].Height);
+    if (TGaugeWidget* g = live_->Gauges[i]) g->setGeometry(r[i].Left, r[i].Top, r[i].Width, r[i].Height);
   BigLetters_Resize();
 }
 
@@ -548,5 +556,5 @@ void TForm1::BigLetters_Resize() {
   QWidget* page = MainPages->widget(pgBigLetter);
   const auto r = BigLetterLayout(page->width(), page->height());
   for (size_t i = 0; i < 3; ++i)
-    if (LCDTexts[i]) LCDTexts[i]->setGeometry(r[i].Left, r[i].Top, r[i].Width, r[i].Height);
+    if (TBigDigitWidget* d = live_->Digits[i]) d->setGeometry(r[i].Left, r[i].Top, r[i].Width, r[i].Height);
 }

@@ -646,8 +646,8 @@ void TForm1::BarManagerBarVisibleChange() {
 
 void TForm1::MessenKopierenClick() {
   SiUseractions->LogMessage("QXMain - procedure TForm1.MessenKopierenClick");
-  if (!MessGrid) return;
-  const QString text = MeasurementResultsText(*MessGrid);
+  if (!live_->MessGrid) return;
+  const QString text = MeasurementResultsText(*live_->MessGrid);
   if (!text.isEmpty()) QApplication::clipboard()->setText(text);
 }
 

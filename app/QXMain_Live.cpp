@@ -110,7 +110,7 @@ void TForm1::BuildMenus() {
 
 void TForm1::ApplyProgramSettings(const ProgramSettings& m) {
   // The big digits keep their size.
-  for (TBigDigitWidget* lcd : LCDTexts)
+  for (TBigDigitWidget* lcd : live_->Digits)
     if (lcd) {
       QFont f = ToQFont(m.FontDialogBigLetters);
       f.setPointSize(lcd->font().pointSize() > 0 ? lcd->font().pointSize() : 30);
@@ -129,19 +129,9 @@ void TForm1::ApplyProgramSettings(const ProgramSettings& m) {
 
 void TForm1::BuildLiveDocks() {
   live_ = std::make_unique<TQXLivePageController>(*this, *MainPages, pgBigLetter, pgAnalog, MainLiveDisplays());
-  LCDTexts = live_->Digits;
-  Gauges = live_->Gauges;
-  LiveDatenGrid = live_->LiveGrid;
-  MessGrid = live_->MessGrid;
-  LipoZellanzeige = live_->Cells;
-  Popup_Zellenanzeige = live_->CellRangeMenu;
-  ZellenAnzeige_Set = live_->CellRanges;
-  Popup_Gauges = live_->GaugeMenu;
 }
 
-void TForm1::GridColumnResized(QTableView* grid, int column, int size) { live_->ColumnResized(grid, column, size); }
-
-void TForm1::ZellenAnzeige_SetClick() { live_->CellRangeClick(); }
+TQXLivePageController& TForm1::Live() const { return *live_; }
 
 void TForm1::RefreshLiveDisplays() { live_->Refresh(); }
 

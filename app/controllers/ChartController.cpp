@@ -361,7 +361,7 @@ void TQXChartController::TeeData_SetModified(bool on) {
   s.Info.SetViewModified(true);
 }
 
-void TQXChartController::Sichern_AktDatensatzInDisplay() {
+void TQXChartController::SaveShownChartToDataSet() {
   const int a = Get_DataSetIndex_InDisplay();
   if (a < 0) {
     SiMethode->LogDebug("DS-Index: -1 --> keine Aktion");
@@ -537,7 +537,7 @@ void TQXChartController::dxBarButtonDatensatzNeuBerechnenClick() {
   GrafikClear(dev->CurrentChannel, false);
   TeeView_SetModified(true);
   TeeData_SetModified(false);
-  Sichern_AktDatensatzInDisplay();
+  SaveShownChartToDataSet();
   GrafikNeuanzeige();
   SetAnnoPos();
 }

@@ -3,6 +3,7 @@
 // curve list, the compare chart, the markers and the analysis windows. Works on the widgets of an
 // IChartWindow; draws through the display host of the receive path.
 #include "ChartWindow.h"
+#include "ReceiveHooks.h"
 
 #include <QCoreApplication>
 #include <QObject>
@@ -24,7 +25,8 @@ class TKurveSettingsForm;
 class TQXDisplayChart;
 class TQXMarkers;
 
-class TQXChartController : public QObject {
+// The receive path's chart role: the records of the shown data set and its stored chart.
+class TQXChartController : public QObject, public IReceiveChart {
   // The texts keep the program's dictionary context.
   Q_DECLARE_TR_FUNCTIONS(TQXApp)
 
@@ -45,7 +47,7 @@ class TQXChartController : public QObject {
   // ---- the shown data set
   // Full redraw of the shown data set (chart and table) and the records added since.
   void GrafikNeuanzeige();
-  void ShowNewRecords(int channel);
+  void ShowNewRecords(int channel) override;
   void CreateNewChartSeries();
   // Clears or rebuilds the main chart for a channel with the chart layer's series builder.
   void GrafikClear(int channel, bool rebuild);
@@ -69,7 +71,7 @@ class TQXChartController : public QObject {
   void TeeData_SetModified(bool on);
   // Comment and axis reduction always; the chart when its view changed, with its points while
   // DataChanged is set.
-  void Sichern_AktDatensatzInDisplay();
+  void SaveShownChartToDataSet() override;
   void CheckAxisWidth();
   void RepaintChart();
   void SetChartAutoRepaint(bool on);

@@ -3,6 +3,7 @@
 // settings it is given (read again when told that they changed), and opens, saves and checks
 // recordings for the receive path and the window.
 #include "ProgramSettings.h"
+#include "ReceiveHooks.h"
 #include "RecordingFiles.h"
 
 #include <array>
@@ -11,7 +12,8 @@
 
 class TQXReceiver;
 
-class TQXFileController {
+// The receive path's save role: AutoSave and the save of a full channel.
+class TQXFileController : public IRecordingSaves {
  public:
   // window: what the file commands need of the window; receiver: the path the imports feed;
   // settings: the program settings AutoSave follows.
@@ -24,9 +26,9 @@ class TQXFileController {
   void Datei_Laden_ext(const std::string& path, int dataSetIndex) { files_->Datei_Laden_ext(path, dataSetIndex); }
   // Backups of unfinished saves of channel numbers first..last, then AutoSave files a run left.
   void CheckUnfinishedSaves(int firstCh, int lastCh);
-  bool AutoSaveEnabled() const { return settings_.AutoSave_Use; }
-  void SetAutoSaveTimer(bool running) { files_->SetAutoSaveTimer(running); }
-  bool SaveChannel(int channel) { return files_->Datei_SpeichernKanal(channel); }
+  bool AutoSaveEnabled() override { return settings_.AutoSave_Use; }
+  void SetAutoSaveTimer(bool running) override { files_->SetAutoSaveTimer(running); }
+  bool SaveChannel(int channel) override { return files_->Datei_SpeichernKanal(channel); }
   // The settings changed: AutoSave takes the new interval.
   void SettingsChanged() { files_->ApplyAutoSaveSettings(); }
 

@@ -23,11 +23,14 @@ namespace {
 const char* const kCtx = "TQXApp";
 }  // namespace
 
-TQXPortController::TQXPortController(std::shared_ptr<IHidBackend> hidBackend, IReceiveHooks& hooks, QObject* parent)
+TQXPortController::TQXPortController(std::shared_ptr<IHidBackend> hidBackend, QObject* parent)
     : QObject(parent), hid_(hidQueue_, std::move(hidBackend)) {
   serialAdapter_ = std::make_unique<TSerialPortAdapter>(serial_);
   hidAdapter_ = std::make_unique<THidPortAdapter>(hid_);
-  receiver_ = std::make_unique<TQXReceiver>(*serialAdapter_, *hidAdapter_, hooks);
+  TReceiveRoles roles;
+  roles.View = this;
+  roles.PortChoice = this;
+  receiver_ = std::make_unique<TQXReceiver>(*serialAdapter_, *hidAdapter_, roles);
   // Live displays and status bar follow on the window's refresh timer, not per cluster.
   connect(&serial_, &TSerialPortNG::RxCluster, this, [this](const TRxDataCluster& c) {
     if (eventsAttached_) receiver_->OnRxCluster(c.Data, c.Error);
@@ -90,7 +93,7 @@ void TQXPortController::DeactivatePorts() {
   hid_.Close();
 }
 
-void TQXPortController::ProcessEvents() {
+void TQXPortController::ProcessMessages() {
   QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 20);
 }
 
@@ -256,9 +259,9 @@ void TQXPortController::FreeViewBuffers() {
   if (logViews_) logViews_->FreeViewBuffers();
 }
 
-bool TQXPortController::ReceiveViewVisible() const { return logViews_ && logViews_->ReceiveViewVisible(); }
-bool TQXPortController::ReceiveViewAscii() const { return logViews_ && logViews_->EmpfangsanzeigeASCII->isChecked(); }
-bool TQXPortController::ReceiveViewHex() const { return logViews_ && logViews_->EmpfangsanzeigeHEX->isChecked(); }
+bool TQXPortController::ReceiveViewVisible() { return logViews_ && logViews_->ReceiveViewVisible(); }
+bool TQXPortController::ReceiveViewAscii() { return logViews_ && logViews_->EmpfangsanzeigeASCII->isChecked(); }
+bool TQXPortController::ReceiveViewHex() { return logViews_ && logViews_->EmpfangsanzeigeHEX->isChecked(); }
 
 void TQXPortController::AddReceiveViewData(TDateTime time, bool hex, const Bytes& data) {
   if (logViews_) logViews_->AddReceiveViewData(time, hex, data);
@@ -301,7 +304,7 @@ void TQXPortController::CheckPortDeviceInCombo() {
   if (devForm_) devForm_->CheckPortDeviceInCombo();
 }
 
-bool TQXPortController::CheckPortDeviceInComboAgain() const {
+bool TQXPortController::CheckPortDeviceInComboAgain() {
   return devForm_ ? devForm_->CheckPortDeviceInComboAgain() : !serialAdapter_->PortName_.empty();
 }
 
@@ -309,7 +312,7 @@ void TQXPortController::EnableCombos(bool on) {
   if (devForm_) devForm_->EnableCombos(on);
 }
 
-bool TQXPortController::UsbHidComboEmpty() const {
+bool TQXPortController::UsbHidComboEmpty() {
   return devForm_ ? devForm_->UsbHidComboEmpty() : hidAdapter_->Identity.empty();
 }
 

@@ -26,11 +26,12 @@ class QStatusBar;
 class TGeraetPort_Form;
 class TQXLogViews;
 
-class TQXPortController : public QObject {
+// Serves the receive path's receive view and port choice itself; the wiring gives the receiver
+// the owners of its other roles (Receiver().Roles()).
+class TQXPortController : public QObject, public IReceiveView, public IPortChoice {
   Q_OBJECT
  public:
-  // hooks: what the receive path asks of the rest of the program.
-  TQXPortController(std::shared_ptr<IHidBackend> hidBackend, IReceiveHooks& hooks, QObject* parent = nullptr);
+  explicit TQXPortController(std::shared_ptr<IHidBackend> hidBackend, QObject* parent = nullptr);
   ~TQXPortController() override;
 
   TQXReceiver& Receiver() { return *receiver_; }
@@ -54,7 +55,7 @@ class TQXPortController : public QObject {
   void DeactivatePorts();
   void StopReceiveTimers();
   // Lets waiting events through (no user input) while a long job runs.
-  void ProcessEvents();
+  void ProcessMessages() override;
   // 0 closed, 1 open, 2 recording.
   int PortStatus() const;
 
@@ -93,10 +94,10 @@ class TQXPortController : public QObject {
   TQXLogViews* LogViews() const;
   void CreateViewBuffers();
   void FreeViewBuffers();
-  bool ReceiveViewVisible() const;
-  bool ReceiveViewAscii() const;
-  bool ReceiveViewHex() const;
-  void AddReceiveViewData(TDateTime time, bool hex, const Bytes& data);
+  bool ReceiveViewVisible() override;
+  bool ReceiveViewAscii() override;
+  bool ReceiveViewHex() override;
+  void AddReceiveViewData(TDateTime time, bool hex, const Bytes& data) override;
 
   // ---- device and port dialog: made on first need by the factory (null or none: no dialog)
   std::function<TGeraetPort_Form*()> MakeDeviceDialog;
@@ -108,11 +109,11 @@ class TQXPortController : public QObject {
   void FillCOMComboBox();
   bool AutoStartRecording() const;
   bool AutoOpenToolbox() const;
-  void CheckPortDeviceInCombo();
+  void CheckPortDeviceInCombo() override;
   // Without the dialog a port named directly is enough.
-  bool CheckPortDeviceInComboAgain() const;
-  void EnableCombos(bool on);
-  bool UsbHidComboEmpty() const;
+  bool CheckPortDeviceInComboAgain() override;
+  void EnableCombos(bool on) override;
+  bool UsbHidComboEmpty() override;
   // The serial port the dialog shows (the one set when there is no dialog).
   std::string MainPortText() const;
   // "vorheriges Gerät", "nächstes Gerät".

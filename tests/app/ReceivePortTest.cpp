@@ -4,6 +4,7 @@
 #include "LogStream.h"
 #include "Messages.h"
 #include "Receiver.h"
+#include "ReceiveRolesStub.h"
 
 #include <gtest/gtest.h>
 
@@ -45,7 +46,7 @@ struct FakeHid : IHidPortNG {
   TRxErrorMsg LastError() const override { return openError; }
 };
 
-struct Hooks : IReceiveHooks {
+struct Hooks : TReceiveRolesStub {
   std::vector<std::string> calls;
   bool deviceChosen = true;
   bool autoSaveRunning = false;

@@ -50,7 +50,6 @@ struct FileControllerTest : ::testing::Test {
   TFakeHost host;
   ProgramSettings savedSettings;
   fs::path root;
-  IReceiveHooks rxHooks;
   TMainWindowHooks mainHooks;
   NoDisplay display;
   std::unique_ptr<TQXPortController> ports;
@@ -77,8 +76,8 @@ struct FileControllerTest : ::testing::Test {
     CreateChannelStreams();
     for (int ch = 0; ch < 10; ++ch) ChannelStream(ch)->RecordEnabled = 1;
 
-    ports = std::make_unique<TQXPortController>(std::make_shared<NoHidBackend>(), rxHooks);
-    window = std::make_unique<TQXFileWindowHooks>(*ports, mainHooks, display, rxHooks);
+    ports = std::make_unique<TQXPortController>(std::make_shared<NoHidBackend>());
+    window = std::make_unique<TQXFileWindowHooks>(*ports, mainHooks, display);
     files = std::make_unique<TQXFileController>(*window, ports->Receiver(), GlobalSettings());
     files->SetFolders(root.string(), (root / "Geraete").string(), nullptr);
   }

@@ -36,13 +36,6 @@ struct NoHidBackend : IHidBackend {
   }
 };
 
-// The receive path asks the port choice of the controller, as the program wires it.
-struct Hooks : IReceiveHooks {
-  TQXPortController* ports = nullptr;
-  bool CheckPortDeviceInComboAgain() override { return ports->CheckPortDeviceInComboAgain(); }
-  bool UsbHidComboEmpty() override { return ports->UsbHidComboEmpty(); }
-};
-
 const Bytes kTelegram = "#N00010 12000 +1500\r\n";  // one record of the device below
 constexpr uint8_t kDevice = 8;
 
@@ -52,7 +45,6 @@ QString PortText(const char* state) {
 
 struct PortControllerTest : ::testing::Test {
   PtyPair pty;
-  Hooks hooks;
   std::unique_ptr<TQXPortController> ports;
   TDevicePortSettings portSettings;
   int evaluated = 0;
@@ -68,8 +60,7 @@ struct PortControllerTest : ::testing::Test {
       ChannelStream(c)->RecordEnabled = 1;
       LogStream_WriteHeader(*ChannelStream(c), "test", TQXPortSettings());
     }
-    ports = std::make_unique<TQXPortController>(std::make_shared<NoHidBackend>(), hooks);
-    hooks.ports = ports.get();
+    ports = std::make_unique<TQXPortController>(std::make_shared<NoHidBackend>());
     TQXReceiver& rx = ports->Receiver();
     rx.ResetTelegramCounters();
     rx.Auswertung = [this, &rx](const Bytes& t, uint8_t mode) {

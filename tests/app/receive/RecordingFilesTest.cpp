@@ -14,6 +14,7 @@
 #include "RecordingFiles.h"
 
 #include "FakePorts.h"
+#include "ReceiveRolesStub.h"
 
 #include <gtest/gtest.h>
 
@@ -106,7 +107,7 @@ struct RecordingFilesTest : ::testing::Test {
   TFakeHost host;
   NullSerial serial;
   NullHid hid;
-  IReceiveHooks rxHooks;
+  TReceiveRolesStub rxHooks;
   Hooks hooks;
   fs::path root;
   std::unique_ptr<TQXReceiver> rx;

@@ -15,6 +15,7 @@
 #include "RecordTrailer.h"
 #include "RecordView.h"
 #include "ShippedDeviceIni.h"
+#include "ReceiveRolesStub.h"
 
 #include <gtest/gtest.h>
 
@@ -136,7 +137,7 @@ class TQXReceiveHarness {
 
   Serial serial;
   Hid hid;
-  IReceiveHooks hooks;
+  TReceiveRolesStub hooks;
   TQXReceiver rx{serial, hid, hooks};
   // Every telegram the framing handed to evaluation, in order.
   std::vector<Bytes> evaluated;
