@@ -19,8 +19,9 @@
 #include <QStatusBar>
 #include <QUrl>
 
-TQXFileWindowHooks::TQXFileWindowHooks(TQXPortController& ports, TMainWindowHooks& main, IDisplayHost& display)
-    : ports_(ports), main_(main), display_(display) {}
+TQXFileWindowHooks::TQXFileWindowHooks(TQXPortController& ports, TWindowPortHooks& port, TWindowChartHooks& chart,
+                                       IDisplayHost& display)
+    : ports_(ports), port_(port), chart_(chart), display_(display) {}
 
 bool TQXFileWindowHooks::SaveChangedStreams(int channel) {
   TQXDevice* dev = CurrentDevice();
@@ -47,16 +48,16 @@ void TQXFileWindowHooks::AfterLoadShown() {
   if (Form) Form->SwitchView(pgGrafik);
 }
 
-void TQXFileWindowHooks::CreateNewChartSeries(int mode) { main_.CreateNewChartSeries(mode); }
+void TQXFileWindowHooks::CreateNewChartSeries(int mode) { chart_.CreateNewChartSeries(mode); }
 
-void TQXFileWindowHooks::GeraeteToolboxClose(int deviceType) { main_.GeraeteToolboxClose(deviceType); }
+void TQXFileWindowHooks::GeraeteToolboxClose(int deviceType) { port_.GeraeteToolboxClose(deviceType); }
 
 bool TQXFileWindowHooks::SetDevice(const std::string& name) {
   if (DeviceNameToType(name) == kTypeCsvImport && Form) {
     ports_.CreateDeviceDialog();
     if (TGeraetPort_Form* dialog = ports_.DeviceDialog()) return dialog->SetCsvImportDevice(name);
   }
-  if (main_.SetDevice(name)) return CurrentDevice() != nullptr;
+  if (port_.SetDevice(name)) return CurrentDevice() != nullptr;
   const uint8_t type = DeviceNameToType(name);
   if (type == 0) return false;
   CreateDeviceObject(type, name);

@@ -12,11 +12,12 @@
 class IDisplayHost;
 class TForm1;
 class TQXPortController;
-struct TMainWindowHooks;
+struct TWindowChartHooks;
+struct TWindowPortHooks;
 
 class TQXFileWindowHooks : public IRecordingFileHooks {
  public:
-  TQXFileWindowHooks(TQXPortController& ports, TMainWindowHooks& main, IDisplayHost& display);
+  TQXFileWindowHooks(TQXPortController& ports, TWindowPortHooks& port, TWindowChartHooks& chart, IDisplayHost& display);
 
   QPointer<TForm1> Form;  // the window; null in tests without one
   std::function<void()> ReloadDeviceMemIni;  // the display settings of the device's INI image
@@ -56,6 +57,7 @@ class TQXFileWindowHooks : public IRecordingFileHooks {
 
  private:
   TQXPortController& ports_;
-  TMainWindowHooks& main_;
+  TWindowPortHooks& port_;
+  TWindowChartHooks& chart_;
   IDisplayHost& display_;
 };

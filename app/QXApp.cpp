@@ -30,14 +30,14 @@ TQXApp::TQXApp(std::shared_ptr<IHidBackend> hidBackend, QObject* parent) : QObje
   ports_->MakeDeviceDialog = [this]() -> TGeraetPort_Form* {
     return form_ ? new TGeraetPort_Form(form_->UserRootPath(), form_->GeraeteDir(), this, form_) : nullptr;
   };
-  fileHooks_ = std::make_unique<TQXFileWindowHooks>(*ports_, *this, *this);
+  CreateChartControllers();
+  fileHooks_ = std::make_unique<TQXFileWindowHooks>(*ports_, *this, *chartCtl_, *this);
   fileHooks_->ReloadDeviceMemIni = [this] { LoadGeraeteMemIni(); };
   files_ = std::make_unique<TQXFileController>(*fileHooks_, ports_->Receiver(), GlobalSettings());
   // New data sets take the axis reduction of the window's button.
   Receiver().DatensatzUpdate = [this](int channel) {
     if (TQXLogMemoryStream* s = ChannelStream(channel)) LogStream_DatensatzUpdate(*s, this);
   };
-  CreateChartControllers();
   // The receive path's roles beside the port controller's own: saves, chart, window (Attach).
   Receiver().Roles().Saves = files_.get();
   Receiver().Roles().Chart = chartCtl_.get();
@@ -81,6 +81,17 @@ void TQXApp::Attach(TForm1* form) {
 
   BuildChartMenus(*form);
   BuildPeripheryMenus(*form);
+}
+
+TMainWindowHookSet TQXApp::WindowHooks() {
+  TMainWindowHookSet h;
+  h.Setup = this;
+  h.Port = this;
+  h.Web = this;
+  h.Output = outputCtl_.get();
+  h.File = files_.get();
+  h.Chart = chartCtl_.get();
+  return h;  // the window's own concerns: the window
 }
 
 // The device menu: the device and port dialog, the port commands, the device toolbox.

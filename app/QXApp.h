@@ -59,7 +59,9 @@ class TForm_RuntimeCalc;
 class TKurveSettingsForm;
 
 class TQXApp : public QObject,
-               public TMainWindowHooks,
+               public TWindowSetupHooks,
+               public TWindowPortHooks,
+               public TWindowWebHooks,
                public IDevicePortHost,
                public IDisplayHost {
   Q_OBJECT
@@ -69,6 +71,9 @@ class TQXApp : public QObject,
 
   // The window whose displays and controls the receive path updates (may stay null in tests).
   void Attach(TForm1* form);
+  // The window's hook groups, each from its owner: setup, port and web here, output, files and
+  // chart from their controllers; the window serves its own concerns.
+  TMainWindowHookSet WindowHooks();
   TQXReceiver& Receiver() { return ports_->Receiver(); }
 
   // ---- ports, receive queue, receive status and receive view: the port controller
@@ -130,10 +135,6 @@ class TQXApp : public QObject,
   // ---- recording files, AutoSave and imports: the file controller
   TQXFileController& FileController() { return *files_; }
   TQXRecordingFiles& Files() { return files_->Files(); }
-  void Datei_Laden_ext(const std::string& path, int dataSetIndex) override { files_->Datei_Laden_ext(path, dataSetIndex); }
-  // Opens an object on the window's object page.
-  void ObjektLaden_ext(const std::string& path) override;
-  void CheckUnfinishedSaves(int firstCh, int lastCh) override { files_->CheckUnfinishedSaves(firstCh, lastCh); }
 
   // ---- HTTP server: created at first activation, kept to the end; commands from the page
   // (QXApp_Web.cpp)
@@ -150,12 +151,8 @@ class TQXApp : public QObject,
 
   // ---- display calls: chart, table, measuring, channels, data sets, live displays, desktop
   // layouts (QXApp_Display.cpp; the chart's go to the chart controller, QXApp_Chart.cpp)
-  void GrafikNeuanzeige() override;
-  void TabelleUpdate() override { GrafikNeuanzeige(); }
   void CreateNewChartSeries(int mode) override;
-  void GrafikClear(int channel, bool rebuild) override;
   void Add3DPoint(double x, double y, double z, int colour) override;
-  void SetDefaultChartLook() override;
   int MainPageIndex() override;
   void SaveShownChartToDataSet() override;
   // The data-set comment editor shows the comment of the data set the display routine starts.
@@ -163,19 +160,10 @@ class TQXApp : public QObject,
   // A new data set of the recording: the device's toolbox window writes its settings into it.
   void SchreibeInDatensatz(uint8_t deviceType, int dataSet) override;
   // ---- the chart controller's and output controller's calls of the hooks (QXApp_Chart.cpp)
-  IDisplayHost* DisplayHost() override { return this; }
   bool YAxisReduceDown() override;
   void SetYAxisReduceButton(bool down) override;
   void PlaceQXAxisReduceY(int channel) override;
-  void Grafik_YAxisReduceClick() override;
   int ChartRefreshReduction() override;
-  void CheckAxisWidth() override;
-  void RepaintChart() override;
-  void SetChartAutoRepaint(bool on) override;
-  void BindChartListBox(int page) override;
-  void FindAnnotations() override;
-  void DeleteAnnotations() override;
-  void SetAnnoPos() override;
   // The curve settings window, made at start-up.
   void CreateKurveSettings();
   // Re-reads the display settings of the device's INI image (Telemask, CSV import).
@@ -185,13 +173,6 @@ class TQXApp : public QObject,
   bool PassthroughOpen() override;
   void PassthroughSend(const std::string& line) override;
   void SetProgress(int percent) override;
-  void LogSystemInformation() override;
-  void LogPrinterInformation() override;
-  void PrinterSetup() override;
-  // The measuring toolbar acts on the window's measuring object.
-  void MessenSeriesDropDown() override;
-  void RefreshMeasuring(int chart) override;
-  void MessenAus() override;
   // Channels and data sets of the main window.
   void FillKanalCombo(int channelCount) override;
   void SwitchSettingsToKanal(int channel) override;
@@ -203,10 +184,6 @@ class TQXApp : public QObject,
   void DeviceChanged(const std::string& entry) override {
     if (form_) form_->WriteSettingsNow(entry);
   }
-  // Desktop layouts of the attached window.
-  void LoadDesktopsToCombo() override;
-  void Toolbar_DesktopComboChange(const std::string& text) override;
-  void SaveDesktopToWorkcopy() override;
 
   // ---- chart with markers and analysis windows; output of chart and table (app/controllers)
   TQXChartController& Chart() { return *chartCtl_; }

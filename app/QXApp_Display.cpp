@@ -23,18 +23,6 @@
 
 #include <algorithm>
 
-void TQXApp::LoadDesktopsToCombo() {
-  if (form_) form_->LoadDesktopsToCombo();
-}
-
-void TQXApp::Toolbar_DesktopComboChange(const std::string& text) {
-  if (form_) form_->Toolbar_DesktopComboChange(text);
-}
-
-void TQXApp::SaveDesktopToWorkcopy() {
-  if (form_) form_->SaveDesktopToWorkcopy();
-}
-
 void TQXApp::ResetChannel(int channel) {
   if (TQXLogMemoryStream* s = ChannelStream(channel)) {
     s->TelegramCounter = 1;
@@ -67,18 +55,6 @@ void TQXApp::SetStatusPanel(int panel, const std::string& text) {
 }
 
 int TQXApp::MainPageIndex() { return form_ && form_->MainPages ? form_->MainPages->currentIndex() : 0; }
-
-void TQXApp::MessenSeriesDropDown() {
-  if (form_) form_->MessenSeriesDropDown();
-}
-
-void TQXApp::RefreshMeasuring(int chart) {
-  if (form_) form_->RefreshMeasuring(chart);
-}
-
-void TQXApp::MessenAus() {
-  if (form_) form_->MessenAus();
-}
 
 void TQXApp::FillKanalCombo(int channelCount) {
   if (form_) form_->FillKanalCombo(channelCount);

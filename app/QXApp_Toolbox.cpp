@@ -29,7 +29,7 @@ void TQXApp::CreateToolboxWindows() {
   host.ShowNewestDataSet = [this] {
     if (form_) form_->DatensatzLetztenNeuAnzeigen();
   };
-  host.Redraw = [this] { GrafikNeuanzeige(); };
+  host.Redraw = [this] { chartCtl_->GrafikNeuanzeige(); };
   host.RegisterDataSetToolbox = [this](const std::string& cls, IDataSetToolbox* t) { RegisterDataSetToolbox(cls, t); };
   host.ShowChannel = [this](int channel) {
     if (form_) form_->SwitchSettingsToKanal(channel);

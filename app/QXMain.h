@@ -1,7 +1,7 @@
 #pragma once
 // The main window: creation, showing, first activation, closing and destruction, the main
-// pages and the live displays. Steps that belong to other parts of the program go through
-// TMainWindowHooks in the order the life cycle fixes.
+// pages and the live displays. Steps that belong to other parts of the program go through the
+// hook groups of their owners (TMainWindowHookSet) in the order the life cycle fixes.
 #include "DesktopLayout.h"
 #include "DevicePortSettings.h"
 #include "QXMainHooks.h"
@@ -97,12 +97,14 @@ bool ApplyProgramStyle(int n);
 
 class TRetranslate;
 
-// The window takes the receive path's window role: its pages and data-set list.
-class TForm1 : public QMainWindow, public IReceiveWindow {
+// The window takes the receive path's window role (its pages and data-set list) and serves the
+// steps of its own concern objects (desktop layouts, measuring, object page).
+class TForm1 : public QMainWindow, public IReceiveWindow, public TWindowConcernHooks {
   Q_OBJECT
  public:
-  // hooks may be null (defaults); the window does not own them.
-  explicit TForm1(TMainWindowConfig cfg, TMainWindowHooks* hooks = nullptr, QWidget* parent = nullptr);
+  // Groups left null do nothing (the window's own concerns: the window); the window does not own
+  // them.
+  explicit TForm1(TMainWindowConfig cfg, TMainWindowHookSet hooks = {}, QWidget* parent = nullptr);
   ~TForm1() override;
 
   // Life cycle (the event handlers call these; tests may call them directly).
@@ -293,6 +295,8 @@ class TForm1 : public QMainWindow, public IReceiveWindow {
   void DatensatzNeuAnzeige();
   void DatensatzNeuAnzeigeIdx(int index);
   void DatensatzLetztenNeuAnzeigen();
+  // Opens an object on the object page.
+  void ObjektLaden_ext(const std::string& path) override;
   // A new data set of the recording: shown at once when the settings ask so (measuring ends).
   void ShowNewestDataSet(int channel) override;
   // The chart or the table page is shown and the window is not minimised.
@@ -332,11 +336,11 @@ class TForm1 : public QMainWindow, public IReceiveWindow {
   // Applies a layout file; a file that is unreadable or damaged is refused with a message and
   // leaves the window as it is.
   bool LoadLayout(const std::string& fileName);
-  void SaveDesktopToWorkcopy();
+  void SaveDesktopToWorkcopy() override;
   void LoadDesktopFromWorkcopy();
-  void LoadDesktopsToCombo();
+  void LoadDesktopsToCombo() override;
   // Selects text in the combo box (without running its handler) and applies that arrangement.
-  void Toolbar_DesktopComboChange(const std::string& text);
+  void Toolbar_DesktopComboChange(const std::string& text) override;
   void Toolbar_DesktopSpeichernClick();
   void Toolbar_DesktopResetDefaultClick();
   void Toolbar_DesktopLoeschenClick();
@@ -368,15 +372,15 @@ class TForm1 : public QMainWindow, public IReceiveWindow {
   // The measuring object in use; null while no measured chart is shown.
   TQXMessen* ActiveMessen() const;
   void MessenClick(QAction* button);
-  void MessenSeriesDropDown();
+  void MessenSeriesDropDown() override;
   void MessenSeriesChange();
   void MessenSeriesCloseUp();
   void MessenPropertyClick();
   void MessenCenterClick();
   // Ends measuring (before a chart rebuild, another data set or channel).
-  void MessenAus();
+  void MessenAus() override;
   // After a page switch: the toolbar shows the measuring object of the page's chart.
-  void RefreshMeasuring(int page);
+  void RefreshMeasuring(int page) override;
 
  protected:
   void showEvent(QShowEvent* e) override;
@@ -430,8 +434,14 @@ class TForm1 : public QMainWindow, public IReceiveWindow {
 
   TMainWindowConfig cfg_;
   TDevicePortSettings portSettings_;
-  TMainWindowHooks defaultHooks_;
-  TMainWindowHooks* hooks_;
+  // The groups' do-nothing stand-ins for a window run alone.
+  TWindowSetupHooks noSetup_;
+  TWindowOutputHooks noOutput_;
+  TWindowPortHooks noPort_;
+  TWindowFileHooks noFile_;
+  TWindowWebHooks noWeb_;
+  TWindowChartHooks noChart_;
+  TMainWindowHookSet hooks_;
   std::string userRootPath_, settingsPath_, debugDir_, geraeteDir_, templatesDesktopDir_, templatesGrafikDir_;
   std::string helpFile_;
   std::string geraetName_;

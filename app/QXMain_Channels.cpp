@@ -233,10 +233,10 @@ void TForm1::SwitchGrafikToKanal(int ch) {
     SiMethode->LogMessage("--> keine Umschaltung");
     return;
   }
-  hooks_->MessenAus();
-  hooks_->SaveShownChartToDataSet();
+  hooks_.Concerns->MessenAus();
+  hooks_.Chart->SaveShownChartToDataSet();
   QXState().GrafikKanal = ch + 1;
-  hooks_->GrafikClear(ch, true);
+  hooks_.Chart->GrafikClear(ch, true);
   // The value label shows or hides as before.
   const bool on = GrafikLabelWerteAnzeigen->isChecked();
   {
@@ -300,7 +300,7 @@ void TForm1::DatensatzStringListeUpdate() {
   TQXLogMemoryStream* s = CurrentStream();
   if (!s) return;
   const int a = channelBar_->DataSetCombo->currentIndex();
-  if (s->Info.SplitPending) LogStream_DatensatzUpdate(*s, hooks_->DisplayHost());
+  if (s->Info.SplitPending) LogStream_DatensatzUpdate(*s, hooks_.Chart->DisplayHost());
   if (s->Info.ListChanged) {
     RefillDatensatzNamen();
     DatensatzSetIdx(SelectionAfterRefill(a, channelBar_->DataSetCombo->count()));
@@ -331,8 +331,8 @@ void TForm1::DatensatzComboItemClick() {
   const int sel = count > 0 ? channelBar_->DataSetCombo->currentIndex() : -1;
   // 2.
   if (sel >= 0 && sel != shown && ch == mem.LastDataSetChangeChannel) {
-    hooks_->MessenAus();
-    hooks_->SaveShownChartToDataSet();
+    hooks_.Concerns->MessenAus();
+    hooks_.Chart->SaveShownChartToDataSet();
   }
   // 3.
   SiMethode->LogMessage("Datensatzindex : " + std::to_string(sel));
@@ -354,13 +354,13 @@ void TForm1::DatensatzComboItemClick() {
   channelBar_->UpdateDataSetArrows();
   s->ShownDataSet = sel;
   // 7.
-  hooks_->GrafikNeuanzeige();
+  hooks_.Chart->GrafikNeuanzeige();
   SiMethode->LogMessage("Chart Repaint -> DS Change !");
-  hooks_->SetChartAutoRepaint(true);
-  hooks_->CheckAxisWidth();
-  hooks_->RepaintChart();
+  hooks_.Chart->SetChartAutoRepaint(true);
+  hooks_.Chart->CheckAxisWidth();
+  hooks_.Chart->RepaintChart();
   // 8.
-  if (hooks_->WebServerRunning()) hooks_->UpdateWebPage();
+  if (hooks_.Web->WebServerRunning()) hooks_.Web->UpdateWebPage();
 }
 
 void TForm1::DatensatzComboKeyUp() {
@@ -403,7 +403,7 @@ void TForm1::DatensatzLetztenNeuAnzeigen() {
   TQXLogMemoryStream* s = CurrentStream();
   if (!s) return;
   s->Info.ListChanged = true;
-  LogStream_DatensatzUpdate(*s, hooks_->DisplayHost());
+  LogStream_DatensatzUpdate(*s, hooks_.Chart->DisplayHost());
   const int a = channelBar_->DataSetCombo->currentIndex();
   RefillDatensatzNamen();
   DatensatzSetIdx(SelectionAfterRefill(a, channelBar_->DataSetCombo->count()));
@@ -424,7 +424,7 @@ void TForm1::DatensatzLoeschenClick() {
   if (!s) return;
   SiUseractions->LogMessage("ButtonTabelleDatasetRemoveClick -> Datensatz löschen  ");
   ShowDatasetComment({});
-  hooks_->GrafikClear(CurrentChannelIndex(), false);
+  hooks_.Chart->GrafikClear(CurrentChannelIndex(), false);
   LogStream_DatensatzLoeschen(*s, channelBar_->DataSetCombo->currentIndex());
   DatensatzStringListeUpdate();
   DatensatzNeuAnzeige();
@@ -440,7 +440,7 @@ bool TForm1::ClearDataStream_Kanal(int ch) {
   if (ch < 0 || ch >= kChannelCount) return true;
   TQXDevice* dev = CurrentDevice();
   // 1.
-  if (!hooks_->SaveChangedStreams(dev, ch)) {
+  if (!hooks_.Port->SaveChangedStreams(dev, ch)) {
     SiMethode->LogMessage("ClearDataStream_Kanal --> abgebrochen");
     return false;
   }
@@ -467,7 +467,7 @@ bool TForm1::ClearDataStream_Kanal(int ch) {
   channelBar_->DataSetForward->setEnabled(false);
   // 6.
   DatenTabelle->Model().Clear();
-  hooks_->GrafikClear(ch, true);
+  hooks_.Chart->GrafikClear(ch, true);
   // 7.-8.
   LiveDisplays& live = MainLiveDisplays();
   live.DropTexts();
@@ -484,7 +484,7 @@ bool TForm1::ClearDataStream_Kanal(int ch) {
   // 9.
   if (TQXDevice* d = CurrentDevice()) d->InitValues(static_cast<uint8_t>(ch));
   // 10.
-  hooks_->FindAnnotations();
+  hooks_.Chart->FindAnnotations();
   // 11.
   slot->RecordEnabled = 1;
   return true;

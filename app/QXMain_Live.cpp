@@ -51,7 +51,7 @@ void TForm1::BuildWidgets() {
   page.ResetMenuButtons = [this] { ResetMenuButtons(); };
   page.LayoutInfoPage = [this] { LayoutObjectPage(); };
   Objekte = new TQXObjekte(std::move(page));
-  Objekte->LoadRecording = [this](const std::string& file, int dataSet) { hooks_->Datei_Laden_ext(file, dataSet); };
+  Objekte->LoadRecording = [this](const std::string& file, int dataSet) { hooks_.File->Datei_Laden_ext(file, dataSet); };
   LiveRefreshTimer = new QTimer(this);
   LiveRefreshTimer->setObjectName("LiveRefreshTimer");
   LiveRefreshTimer->setInterval(100);  // live displays and status bar at 10 Hz, not per telegram
@@ -145,6 +145,10 @@ void TForm1::BuildLiveDocks() {
 }
 
 TQXLivePageController& TForm1::Live() const { return *live_; }
+
+void TForm1::ObjektLaden_ext(const std::string& path) {
+  if (Objekte) Objekte->ObjektLaden_ext(path);
+}
 
 void TForm1::RefreshLiveDisplays() { live_->Refresh(); }
 

@@ -133,7 +133,9 @@ void TQXChartController::ShowNewRecords(int channel) {
                               !GlobalSettings().CheckBox_ZeitAusgabeAbsolut);
 }
 
-void TQXChartController::CreateNewChartSeries() {
+void TQXChartController::TabelleUpdate() { GrafikNeuanzeige(); }
+
+void TQXChartController::CreateNewChartSeries(int) {
   TQXDevice* dev = CurrentDevice();
   TQXChart* chart = win_.MainChart();
   if (!chart || !dev) return;

@@ -285,7 +285,7 @@ TEST_F(MainRoadTest, RedrawsKeepTheBuiltLayoutAndLetOpenToolboxesReadBack) {
   ss.LineWidth = 7;
   form->MainChart->SetSeries(0, ss);
   calls.clear();
-  app->GrafikNeuanzeige();
+  app->Chart().GrafikNeuanzeige();
   EXPECT_EQ(form->MainChart->Series(0).LineWidth, 7);
   EXPECT_GT(form->MainChart->PointCount(0), 0u);
   EXPECT_EQ(calls, (std::vector<std::string>{"UniLog", "Picolario"}));
@@ -296,10 +296,10 @@ TEST_F(MainRoadTest, RedrawsKeepTheBuiltLayoutAndLetOpenToolboxesReadBack) {
 TEST_F(MainRoadTest, PointsADriverAddsOfItsOwnReachTheChartOnlyWhileADataSetIsDrawn) {
   RecordTestTelegrams(3);
   ASSERT_GE(form->MainChart->SeriesCount(), 3);
-  app->GrafikNeuanzeige();
+  app->Chart().GrafikNeuanzeige();
   const size_t drawn = form->MainChart->PointCount(2);
   TFakeCharger::ownPoints = true;
-  app->GrafikNeuanzeige();
+  app->Chart().GrafikNeuanzeige();
   EXPECT_EQ(form->MainChart->PointCount(2), drawn + 3);
   // Outside a display call the points go nowhere (no chart is being drawn).
   EXPECT_EQ(ChartSeriesSink(), nullptr);
@@ -308,7 +308,7 @@ TEST_F(MainRoadTest, PointsADriverAddsOfItsOwnReachTheChartOnlyWhileADataSetIsDr
   CurrentDevice()->KonvertierenGeratedaten(false, true, Bytes("A"), 0, 1, 1000, live, v);
   TFakeCharger::ownPoints = false;
   EXPECT_EQ(form->MainChart->PointCount(2), drawn + 3);
-  app->GrafikNeuanzeige();
+  app->Chart().GrafikNeuanzeige();
   EXPECT_EQ(form->MainChart->PointCount(2), drawn);
 }
 
@@ -318,7 +318,7 @@ TEST_F(MainRoadTest, ARedrawRestoresAStoredChartAndRefillsOnlyTheTable) {
   ASSERT_NE(s, nullptr);
   ASSERT_EQ(s->DataSetCount(), 1);
   s->ShownDataSet = 0;
-  app->GrafikNeuanzeige();
+  app->Chart().GrafikNeuanzeige();
   EXPECT_EQ(form->DatenTabelle->Model().DataRowCount(), 3);
   // The user changed the view and the points: the data set stores the chart with its data.
   TQXSeriesSettings ss = form->MainChart->Series(0);
@@ -335,7 +335,7 @@ TEST_F(MainRoadTest, ARedrawRestoresAStoredChartAndRefillsOnlyTheTable) {
 
   ss.LineWidth = 1;
   form->MainChart->SetSeries(0, ss);
-  app->GrafikNeuanzeige();
+  app->Chart().GrafikNeuanzeige();
   EXPECT_EQ(ds.ContainerApplies, 1);
   EXPECT_EQ(form->MainChart->Series(0).LineWidth, 5);
   EXPECT_EQ(form->MainChart->PointCount(0), 4u);  // the stored points, not replayed again
@@ -346,7 +346,7 @@ TEST_F(MainRoadTest, ARedrawRestoresAStoredChartAndRefillsOnlyTheTable) {
   ss.LineWidth = 3;
   form->MainChart->SetSeries(0, ss);
   form->Tools_ChartTemplateBeibehalten->setChecked(true);
-  app->GrafikNeuanzeige();
+  app->Chart().GrafikNeuanzeige();
   EXPECT_EQ(form->MainChart->Series(0).LineWidth, 3);
   EXPECT_EQ(form->MainChart->PointCount(0), 4u);
 }
@@ -366,7 +366,7 @@ TEST_F(MainRoadTest, TelemaskRedrawTakesTheChannelLayoutOfTheRecording) {
   ini.WriteInteger("Anzeige Einstellungen Kanal 01", "WerteAnzahl", 4);
   dev->DeviceIni = ini;
   ChannelStream(0)->ShownDataSet = 0;
-  app->GrafikNeuanzeige();
+  app->Chart().GrafikNeuanzeige();
   EXPECT_EQ(dev->DatenelementeAnzahl(0), 4);
   EXPECT_EQ(form->MainChart->SeriesCount(), 3);
 }
@@ -581,7 +581,7 @@ TEST_F(MainRoadTest, FirstActivationLogsSystemAndPrinterInformation) {
 }
 
 TEST_F(MainRoadTest, ProgressOfTheDisplayRoutineShowsInTheStatusBar) {
-  IDisplayHost* host = app->DisplayHost();
+  IDisplayHost* host = app->Chart().DisplayHost();
   ASSERT_EQ(host, static_cast<IDisplayHost*>(app.get()));
   host->SetProgress(42);
   EXPECT_EQ(form->StatusBarProgress->value(), 42);
