@@ -94,10 +94,6 @@ void TQXFileWindowHooks::FillDataSetCombo(const TStringList& names) {
   if (Form) Form->DatensatzListeFuellen(names);
 }
 
-void TQXFileWindowHooks::DatensatzNeuAnzeige() {
-  if (Form) Form->DatensatzNeuAnzeige();
-}
-
 void TQXFileWindowHooks::SaveFileComment(Bytes& comment) {
   if (Form) comment = Form->FileCommentRtf();
 }

@@ -37,13 +37,11 @@ class TQXFileWindowHooks : public IRecordingFileHooks {
   void SwitchDisplaysToKanal(int channel) override;
   void ShowDataSet(int channel, int index) override;
   void FillDataSetCombo(const TStringList& names) override;
-  void DatensatzNeuAnzeige() override;
   void SaveFileComment(Bytes& comment) override;
   void ShowFileComment(const Bytes& comment) override;
   void EnableSave(bool on) override;
   void HistoryChanged() override;
   void SetStatusText(const std::string& text) override;
-  void SetStatusPanel1(const std::string& text) override { SetStatusText(text); }
   void ShowAutoSaveFault(const std::string& reason, const std::string& file) override;
   void SetProgress(int percent) override;
   void SetImportButton(bool csv, bool down) override;

@@ -149,8 +149,8 @@ class TQXApp : public QObject,
   // The data-set switch: the page and its picture follow the shown data set at once.
   void UpdateWebPage() override;
 
-  // ---- display calls: chart, table, measuring, channels, data sets, live displays, desktop
-  // layouts (QXApp_Display.cpp; the chart's go to the chart controller, QXApp_Chart.cpp)
+  // ---- the display routine's and the device change's calls: chart, channels, data sets, live
+  // displays (QXApp_Display.cpp; the chart's go to the chart controller, QXApp_Chart.cpp)
   void CreateNewChartSeries(int mode) override;
   void Add3DPoint(double x, double y, double z, int colour) override;
   int MainPageIndex() override;

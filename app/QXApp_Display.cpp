@@ -1,5 +1,5 @@
-// TQXApp: the display calls of the receive path and the window: value table, measuring, channels
-// and data sets, live displays and desktop layouts (the chart's calls go to the chart controller).
+// TQXApp: the display calls of the device change and the display routine: channels and data sets,
+// live displays, the main page shown (the chart's calls go to the chart controller).
 #include "QXApp.h"
 #include "platform/CurveList.h"
 
