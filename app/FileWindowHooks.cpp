@@ -19,9 +19,9 @@
 #include <QStatusBar>
 #include <QUrl>
 
-TQXFileWindowHooks::TQXFileWindowHooks(TQXPortController& ports, TWindowPortHooks& port, TWindowChartHooks& chart,
-                                       IDisplayHost& display)
-    : ports_(ports), port_(port), chart_(chart), display_(display) {}
+TQXFileWindowHooks::TQXFileWindowHooks(TQXPortController& ports, TWindowPortHooks& port, TWindowToolboxHooks& toolbox,
+                                       TWindowChartHooks& chart, IDisplayHost& display)
+    : ports_(ports), port_(port), toolbox_(toolbox), chart_(chart), display_(display) {}
 
 bool TQXFileWindowHooks::SaveChangedStreams(int channel) {
   TQXDevice* dev = CurrentDevice();
@@ -50,7 +50,7 @@ void TQXFileWindowHooks::AfterLoadShown() {
 
 void TQXFileWindowHooks::CreateNewChartSeries(int mode) { chart_.CreateNewChartSeries(mode); }
 
-void TQXFileWindowHooks::GeraeteToolboxClose(int deviceType) { port_.GeraeteToolboxClose(deviceType); }
+void TQXFileWindowHooks::GeraeteToolboxClose(int deviceType) { toolbox_.GeraeteToolboxClose(deviceType); }
 
 bool TQXFileWindowHooks::SetDevice(const std::string& name) {
   if (DeviceNameToType(name) == kTypeCsvImport && Form) {

@@ -14,10 +14,12 @@ class TForm1;
 class TQXPortController;
 struct TWindowChartHooks;
 struct TWindowPortHooks;
+struct TWindowToolboxHooks;
 
 class TQXFileWindowHooks : public IRecordingFileHooks {
  public:
-  TQXFileWindowHooks(TQXPortController& ports, TWindowPortHooks& port, TWindowChartHooks& chart, IDisplayHost& display);
+  TQXFileWindowHooks(TQXPortController& ports, TWindowPortHooks& port, TWindowToolboxHooks& toolbox,
+                     TWindowChartHooks& chart, IDisplayHost& display);
 
   QPointer<TForm1> Form;  // the window; null in tests without one
   std::function<void()> ReloadDeviceMemIni;  // the display settings of the device's INI image
@@ -56,6 +58,7 @@ class TQXFileWindowHooks : public IRecordingFileHooks {
  private:
   TQXPortController& ports_;
   TWindowPortHooks& port_;
+  TWindowToolboxHooks& toolbox_;
   TWindowChartHooks& chart_;
   IDisplayHost& display_;
 };

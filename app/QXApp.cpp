@@ -31,7 +31,7 @@ TQXApp::TQXApp(std::shared_ptr<IHidBackend> hidBackend, QObject* parent) : QObje
     return form_ ? new TGeraetPort_Form(form_->UserRootPath(), form_->GeraeteDir(), this, form_) : nullptr;
   };
   CreateChartControllers();
-  fileHooks_ = std::make_unique<TQXFileWindowHooks>(*ports_, *this, *chartCtl_, *this);
+  fileHooks_ = std::make_unique<TQXFileWindowHooks>(*ports_, *ports_, *this, *chartCtl_, *this);
   fileHooks_->ReloadDeviceMemIni = [this] { LoadGeraeteMemIni(); };
   files_ = std::make_unique<TQXFileController>(*fileHooks_, ports_->Receiver(), GlobalSettings());
   // New data sets take the axis reduction of the window's button.
@@ -86,7 +86,8 @@ void TQXApp::Attach(TForm1* form) {
 TMainWindowHookSet TQXApp::WindowHooks() {
   TMainWindowHookSet h;
   h.Setup = this;
-  h.Port = this;
+  h.Port = ports_.get();
+  h.Toolbox = this;
   h.Web = this;
   h.Output = outputCtl_.get();
   h.File = files_.get();

@@ -60,7 +60,7 @@ class TKurveSettingsForm;
 
 class TQXApp : public QObject,
                public TWindowSetupHooks,
-               public TWindowPortHooks,
+               public TWindowToolboxHooks,
                public TWindowWebHooks,
                public IDevicePortHost,
                public IDisplayHost {
@@ -71,8 +71,8 @@ class TQXApp : public QObject,
 
   // The window whose displays and controls the receive path updates (may stay null in tests).
   void Attach(TForm1* form);
-  // The window's hook groups, each from its owner: setup, port and web here, output, files and
-  // chart from their controllers; the window serves its own concerns.
+  // The window's hook groups, each from its owner: setup, toolbox and web here, port, output,
+  // files and chart from their controllers; the window serves its own concerns.
   TMainWindowHookSet WindowHooks();
   TQXReceiver& Receiver() { return ports_->Receiver(); }
 
@@ -82,33 +82,17 @@ class TQXApp : public QObject,
   THidPortAdapter& Hid() { return ports_->Hid(); }
   TSerialPortNG& SerialPort() { return ports_->SerialPort(); }
   THidPort& HidPort() { return ports_->HidPort(); }
-  // The port settings of the current device (after a device change).
-  void ApplyDevicePortSettings(const TDevicePortSettings& s) { ports_->ApplyDevicePortSettings(s); }
-  void DevicePortSettingsLoaded(const TDevicePortSettings& s) override { ports_->ApplyDevicePortSettings(s); }
   void SetSerialPortName(const std::string& port) override { ports_->SetSerialPortName(port); }
   void SetHidDevice(const std::string& identity) override { ports_->SetHidDevice(identity); }
-  void CreateUsbReceiveQueue(TForm1&) override { ports_->CreateUsbReceiveQueue(); }
-  void FreeUsbReceiveQueue() override { ports_->FreeUsbReceiveQueue(); }
-  void PortGeschlossenClick(TForm1&) override { Receiver().PortGeschlossenClick(true); }
   void PortGeschlossenClick() override { ports_->ClosePort(); }
-  void PortOffenMitAufzeichnungClick(TForm1&) override { Receiver().PortOffenMitAufzeichnungClick(true); }
   void PortOffenMitAufzeichnungClick() override { Receiver().PortOffenMitAufzeichnungClick(true); }
-  void DetachPortEvents() override { ports_->DetachPortEvents(); }
-  bool SerialPortOpen() override { return ports_->SerialPort().Active(); }
-  void CloseSerialPort() override { ports_->SerialPort().Close(); }
   void DeactivatePorts() override { ports_->DeactivatePorts(); }
   int PortStatus() override { return ports_->PortStatus(); }
-  void StopReceiveTimers() override { ports_->StopReceiveTimers(); }
-  bool SaveChangedStreams(TQXDevice* device, int channelCount) override {
-    return Receiver().SaveChangedStreams(device ? device->DeviceType : 0, static_cast<uint8_t>(channelCount));
-  }
   bool SaveChangedStreams(uint8_t deviceType, uint8_t channel) override {
     return Receiver().SaveChangedStreams(deviceType, channel);
   }
   // The receive view, the debug view and the tools menu (created with the attached window).
   TQXLogViews* LogViews() const { return ports_->LogViews(); }
-  void CreateViewBuffers() override { ports_->CreateViewBuffers(); }
-  void FreeViewBuffers() override { ports_->FreeViewBuffers(); }
 
   // ---- device and port dialog (the port controller), settings dialogs (QXApp_Dialogs.cpp)
   // Creates the device and port dialog (one for the whole run; needs an attached window).
@@ -116,11 +100,6 @@ class TQXApp : public QObject,
   TGeraetPort_Form* DeviceDialog() const { return ports_->DeviceDialog(); }
   // "Gerät / Port wählen ..."
   void Toolbar_GeraetePortAuswahlClick() { ports_->ShowDeviceDialog(); }
-  bool SetDevice(const std::string& name) override { return ports_->SetDevice(name); }
-  std::string DeviceComboBoxText() override { return ports_->DeviceComboBoxText(); }
-  void FillCOMComboBox() override { ports_->FillCOMComboBox(); }
-  bool AutoStartRecording() override { return ports_->AutoStartRecording(); }
-  bool AutoOpenToolbox() override { return ports_->AutoOpenToolbox(); }
   void EnablePortButtons() override { ports_->EnablePortButtons(); }
   void AbortReadOut() override { ports_->AbortReadOut(); }
   void LoadGeraeteIni(TQXDevice& device, const std::string& iniPath) override;

@@ -98,6 +98,7 @@ TForm1::TForm1(TMainWindowConfig cfg, TMainWindowHookSet hooks, QWidget* parent)
   if (!hooks_.Setup) hooks_.Setup = &noSetup_;
   if (!hooks_.Output) hooks_.Output = &noOutput_;
   if (!hooks_.Port) hooks_.Port = &noPort_;
+  if (!hooks_.Toolbox) hooks_.Toolbox = &noToolbox_;
   if (!hooks_.File) hooks_.File = &noFile_;
   if (!hooks_.Web) hooks_.Web = &noWeb_;
   if (!hooks_.Chart) hooks_.Chart = &noChart_;
@@ -152,7 +153,7 @@ void TForm1::FormCreate() {
   // 8. Visual style.
   SetLayout(Ini().ReadInteger("Programmeinstellungen", "Layout", 4));
   // 9. USB receive queue and drain thread.
-  hooks_.Port->CreateUsbReceiveQueue(*this);
+  hooks_.Port->CreateUsbReceiveQueue();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -307,7 +308,7 @@ void TForm1::ActivateChannelsAndDevice() {
   if (name.empty()) name = DeviceTypeToName(kTypeTestCharger);
   if (!hooks_.Port->SetDevice(name)) SelectDevice(name);
   hooks_.Chart->CreateNewChartSeries(0);
-  hooks_.Port->PortGeschlossenClick(*this);
+  hooks_.Port->PortGeschlossenClick();
 }
 
 void TForm1::ReadHistories() {
@@ -346,15 +347,15 @@ void TForm1::ActivateReceiving() {
     hooks_.File->CheckUnfinishedSaves(1, 10);
   }
   if (GlobalSettings().CheckBox_AutoOpenPort) {
-    hooks_.Port->PortOffenMitAufzeichnungClick(*this);
+    hooks_.Port->PortOffenMitAufzeichnungClick();
     SiCommon->LogMessage("Port wurde automatisch geöffnet (GlobalSettings.CheckBox_AutoOpenPort.Checked = true)");
   }
   SiCommon->LogMessage("Initialisierung abgeschlossen");
   SplashState("State: Initialization done !");
   hooks_.Setup->SplashInitDone();
   Tools_ChartTemplateBeibehalten->setChecked(false);
-  if (hooks_.Port->AutoStartRecording() && QXState().PortStatus != 2) hooks_.Port->PortOffenMitAufzeichnungClick(*this);
-  if (hooks_.Port->AutoOpenToolbox()) hooks_.Port->Geraet_GeraeteToolboxClick();
+  if (hooks_.Port->AutoStartRecording() && QXState().PortStatus != 2) hooks_.Port->PortOffenMitAufzeichnungClick();
+  if (hooks_.Port->AutoOpenToolbox()) hooks_.Toolbox->Geraet_GeraeteToolboxClick();
   auto t = SiMethode->TrackMethod("Webserverkonfig");
   hooks_.Web->CreateWebServer(*this);
   const std::string ip = Ini().ReadString("WebServer", "BoundIP", "127.0.0.1");
@@ -483,7 +484,7 @@ bool TForm1::FormClose() {
   if (hooks_.Web->WebServerRunning()) hooks_.Web->StopWebServer();
   // 7.
   SiCommon->LogMessage("FormClose : Geräte-Toolbox Schließen");
-  hooks_.Port->GeraeteToolboxClose(CurrentDevice() ? CurrentDevice()->DeviceType : 0);
+  hooks_.Toolbox->GeraeteToolboxClose(CurrentDevice() ? CurrentDevice()->DeviceType : 0);
   // 8.
   StoreDeviceDateTimeFormat();
   // 9.

@@ -438,6 +438,7 @@ class TForm1 : public QMainWindow, public IReceiveWindow, public TWindowConcernH
   TWindowSetupHooks noSetup_;
   TWindowOutputHooks noOutput_;
   TWindowPortHooks noPort_;
+  TWindowToolboxHooks noToolbox_;
   TWindowFileHooks noFile_;
   TWindowWebHooks noWeb_;
   TWindowChartHooks noChart_;

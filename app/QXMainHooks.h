@@ -46,15 +46,15 @@ struct TWindowOutputHooks {
   virtual void PrinterSetup() {}
 };
 
-// The device, its port, the receive path and its views (TQXApp).
+// The device, its port, the receive path and its views (the port controller).
 struct TWindowPortHooks {
   virtual ~TWindowPortHooks() = default;
   // The USB receive queue and its drain thread (created with the window, ended when it is freed).
-  virtual void CreateUsbReceiveQueue(TForm1&) {}
+  virtual void CreateUsbReceiveQueue() {}
   virtual void FreeUsbReceiveQueue() {}
   virtual void SetSerialPortName(const std::string& port) {}
   // The port settings of the device INI file just loaded into the current device.
-  virtual void DevicePortSettingsLoaded(const TDevicePortSettings& settings) {}
+  virtual void ApplyDevicePortSettings(const TDevicePortSettings& settings) {}
   virtual void FillCOMComboBox() {}
   // Selects the device by its list name (the device and port dialog). False: not handled here,
   // the window then creates the device itself.
@@ -63,10 +63,9 @@ struct TWindowPortHooks {
   virtual std::string DeviceComboBoxText() { return {}; }
   virtual bool AutoStartRecording() { return false; }   // device dialog: CheckBoxAutoStart
   virtual bool AutoOpenToolbox() { return false; }      // device dialog: CheckBoxOeffneToolbox
-  virtual void Geraet_GeraeteToolboxClick() {}
-  virtual void GeraeteToolboxClose(int deviceType) {}
-  virtual void PortGeschlossenClick(TForm1&) {}
-  virtual void PortOffenMitAufzeichnungClick(TForm1&) {}
+  // The port closed, or opened with recording, by the window (start-up, automatic recording).
+  virtual void PortGeschlossenClick() {}
+  virtual void PortOffenMitAufzeichnungClick() {}
   virtual void DetachPortEvents() {}
   virtual bool SerialPortOpen() { return false; }
   virtual void CloseSerialPort() {}
@@ -77,6 +76,15 @@ struct TWindowPortHooks {
   // The receive and debug views' line buffers.
   virtual void CreateViewBuffers() {}
   virtual void FreeViewBuffers() {}
+};
+
+// The device's toolbox window (TQXApp).
+struct TWindowToolboxHooks {
+  virtual ~TWindowToolboxHooks() = default;
+  // "Geräte Toolbox...": the device's own command or its toolbox window shown.
+  virtual void Geraet_GeraeteToolboxClick() {}
+  // Leaving a device, at exit.
+  virtual void GeraeteToolboxClose(int deviceType) {}
 };
 
 // Recording files (the file controller).
@@ -146,6 +154,7 @@ struct TWindowConcernHooks {
 struct TMainWindowHooks : TWindowSetupHooks,
                           TWindowOutputHooks,
                           TWindowPortHooks,
+                          TWindowToolboxHooks,
                           TWindowFileHooks,
                           TWindowWebHooks,
                           TWindowChartHooks,
@@ -165,6 +174,7 @@ struct TMainWindowHookSet {
   TWindowSetupHooks* Setup = nullptr;
   TWindowOutputHooks* Output = nullptr;
   TWindowPortHooks* Port = nullptr;
+  TWindowToolboxHooks* Toolbox = nullptr;
   TWindowFileHooks* File = nullptr;
   TWindowWebHooks* Web = nullptr;
   TWindowChartHooks* Chart = nullptr;
@@ -180,6 +190,7 @@ struct TMainWindowHookSet {
     Setup = all;
     Output = all;
     Port = all;
+    Toolbox = all;
     File = all;
     Web = all;
     Chart = all;

@@ -113,6 +113,14 @@ void TQXPortController::ClosePort() {
   UpdateStatus();
 }
 
+void TQXPortController::PortGeschlossenClick() { receiver_->PortGeschlossenClick(true); }
+
+void TQXPortController::PortOffenMitAufzeichnungClick() { receiver_->PortOffenMitAufzeichnungClick(true); }
+
+bool TQXPortController::SaveChangedStreams(TQXDevice* device, int channelCount) {
+  return receiver_->SaveChangedStreams(device ? device->DeviceType : 0, static_cast<uint8_t>(channelCount));
+}
+
 void TQXPortController::OpenPortWithoutRecording() {
   receiver_->PortOffenKeineAufzeichnungClick(false);
   UpdateStatus();
@@ -288,7 +296,7 @@ bool TQXPortController::SetDevice(const std::string& name) {
   return true;
 }
 
-std::string TQXPortController::DeviceComboBoxText() const {
+std::string TQXPortController::DeviceComboBoxText() {
   return devForm_ ? devForm_->DeviceComboBoxText() : std::string();
 }
 
@@ -297,8 +305,8 @@ void TQXPortController::FillCOMComboBox() {
   if (devForm_) devForm_->FillCOMComboBox();
 }
 
-bool TQXPortController::AutoStartRecording() const { return devForm_ && devForm_->AutoStartChecked(); }
-bool TQXPortController::AutoOpenToolbox() const { return devForm_ && devForm_->AutoOpenToolboxChecked(); }
+bool TQXPortController::AutoStartRecording() { return devForm_ && devForm_->AutoStartChecked(); }
+bool TQXPortController::AutoOpenToolbox() { return devForm_ && devForm_->AutoOpenToolboxChecked(); }
 
 void TQXPortController::CheckPortDeviceInCombo() {
   if (devForm_) devForm_->CheckPortDeviceInCombo();

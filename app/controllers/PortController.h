@@ -5,6 +5,7 @@
 #include "DevicePortSettings.h"
 #include "platform/HidPort.h"
 #include "PortAdapters.h"
+#include "QXMainHooks.h"
 #include "QxrFile.h"
 #include "ReceiveHooks.h"
 #include "Receiver.h"
@@ -26,9 +27,9 @@ class QStatusBar;
 class TGeraetPort_Form;
 class TQXLogViews;
 
-// Serves the receive path's receive view and port choice itself; the wiring gives the receiver
-// the owners of its other roles (Receiver().Roles()).
-class TQXPortController : public QObject, public IReceiveView, public IPortChoice {
+// Serves the receive path's receive view and port choice itself (the wiring gives the receiver
+// the owners of its other roles, Receiver().Roles()), and the window's port steps.
+class TQXPortController : public QObject, public IReceiveView, public IPortChoice, public TWindowPortHooks {
   Q_OBJECT
  public:
   explicit TQXPortController(std::shared_ptr<IHidBackend> hidBackend, QObject* parent = nullptr);
@@ -42,18 +43,23 @@ class TQXPortController : public QObject, public IReceiveView, public IPortChoic
   TDataClass& HidQueue() { return hidQueue_; }
 
   // ---- ports
-  void ApplyDevicePortSettings(const TDevicePortSettings& s) { serialAdapter_->Settings = s; }
+  void ApplyDevicePortSettings(const TDevicePortSettings& s) override { serialAdapter_->Settings = s; }
   // The serial port chosen; a device without a port of its own takes it.
-  void SetSerialPortName(const std::string& port);
+  void SetSerialPortName(const std::string& port) override;
   void SetHidDevice(const std::string& identity) { hidAdapter_->Identity = identity; }
   // The serial port's name and framing as a recording's header keeps them.
   TQXPortSettings PortSettings() const;
-  void CreateUsbReceiveQueue();
-  void FreeUsbReceiveQueue();
+  void CreateUsbReceiveQueue() override;
+  void FreeUsbReceiveQueue() override;
   // From now on port events reach the receive path no more (at exit).
-  void DetachPortEvents() { eventsAttached_ = false; }
+  void DetachPortEvents() override { eventsAttached_ = false; }
   void DeactivatePorts();
-  void StopReceiveTimers();
+  void StopReceiveTimers() override;
+  // The serial port open; closed at exit without the port handlers.
+  bool SerialPortOpen() override { return serial_.Active(); }
+  void CloseSerialPort() override { serial_.Close(); }
+  // Offers to save the changed channels (channelCount 10: all); false keeps the program running.
+  bool SaveChangedStreams(TQXDevice* device, int channelCount) override;
   // Lets waiting events through (no user input) while a long job runs.
   void ProcessMessages() override;
   // 0 closed, 1 open, 2 recording.
@@ -61,6 +67,9 @@ class TQXPortController : public QObject, public IReceiveView, public IPortChoic
 
   // ---- the user's port commands; the status follows at once
   void ClosePort();
+  // The window's own port steps: the receive path's handlers with the window as sender.
+  void PortGeschlossenClick() override;
+  void PortOffenMitAufzeichnungClick() override;
   void OpenPortWithoutRecording();
   void OpenPortWithRecording();
   // The large start/stop button: its tag 0 opens the port with recording, 1 closes it.
@@ -92,8 +101,8 @@ class TQXPortController : public QObject, public IReceiveView, public IPortChoic
   // ---- receive view (the tools menu's views; may be absent)
   void SetLogViews(TQXLogViews* views);
   TQXLogViews* LogViews() const;
-  void CreateViewBuffers();
-  void FreeViewBuffers();
+  void CreateViewBuffers() override;
+  void FreeViewBuffers() override;
   bool ReceiveViewVisible() override;
   bool ReceiveViewAscii() override;
   bool ReceiveViewHex() override;
@@ -104,11 +113,11 @@ class TQXPortController : public QObject, public IReceiveView, public IPortChoic
   void CreateDeviceDialog();
   TGeraetPort_Form* DeviceDialog() const { return devForm_.data(); }
   void ShowDeviceDialog();
-  bool SetDevice(const std::string& name);
-  std::string DeviceComboBoxText() const;
-  void FillCOMComboBox();
-  bool AutoStartRecording() const;
-  bool AutoOpenToolbox() const;
+  bool SetDevice(const std::string& name) override;
+  std::string DeviceComboBoxText() override;
+  void FillCOMComboBox() override;
+  bool AutoStartRecording() override;
+  bool AutoOpenToolbox() override;
   void CheckPortDeviceInCombo() override;
   // Without the dialog a port named directly is enough.
   bool CheckPortDeviceInComboAgain() override;

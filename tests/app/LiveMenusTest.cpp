@@ -163,14 +163,14 @@ TEST_F(LiveMenusTest, DeviceSteppingGoesThroughTheDeviceDialogsList) {
                 root / "Geraete" / "Zweites Testformat.ini");
   app->CreateDeviceDialog();
   app->DeviceDialog()->FillDeviceComboBox();
-  const std::string first = app->DeviceComboBoxText();
+  const std::string first = app->Ports().DeviceComboBoxText();
   app->GeraetVorClick();
-  const std::string second = app->DeviceComboBoxText();
+  const std::string second = app->Ports().DeviceComboBoxText();
   EXPECT_NE(second, first);
   app->GeraetVorClick();
-  EXPECT_EQ(app->DeviceComboBoxText(), first);  // round the list
+  EXPECT_EQ(app->Ports().DeviceComboBoxText(), first);  // round the list
   app->GeraetRetourClick();
-  EXPECT_EQ(app->DeviceComboBoxText(), second);
+  EXPECT_EQ(app->Ports().DeviceComboBoxText(), second);
 }
 
 TEST_F(LiveMenusTest, BigButtonOpensAPseudoTerminalWithRecordingAndClosesIt) {
@@ -182,12 +182,12 @@ TEST_F(LiveMenusTest, BigButtonOpensAPseudoTerminalWithRecordingAndClosesIt) {
   EXPECT_EQ(big->text(), "  Aufzeichnung starten");
   big->trigger();
   EXPECT_EQ(QXState().PortStatus, 2);
-  EXPECT_TRUE(app->SerialPortOpen());
+  EXPECT_TRUE(app->Ports().SerialPortOpen());
   EXPECT_EQ(big->text(), "  Aufzeichnung stoppen");
   EXPECT_EQ(big->data().toInt(), 1);
   big->trigger();
   EXPECT_EQ(QXState().PortStatus, 0);
-  EXPECT_FALSE(app->SerialPortOpen());
+  EXPECT_FALSE(app->Ports().SerialPortOpen());
   EXPECT_EQ(big->text(), "  Aufzeichnung starten");
 }
 

@@ -165,7 +165,7 @@ class MainRoadTest : public TProgramWindowFixture {
 }  // namespace
 
 TEST_F(MainRoadTest, ImportEntriesFollowTheDeviceAndBothImportsRecordTheirLines) {
-  ASSERT_TRUE(app->SetDevice("Telemask\\Beispiel Lader"));
+  ASSERT_TRUE(app->Ports().SetDevice("Telemask\\Beispiel Lader"));
   ASSERT_NE(CurrentDevice(), nullptr);
   ASSERT_TRUE(CurrentDevice()->IsTelemask);
   EXPECT_TRUE(form->Datei_DeviceFileImportieren->isEnabled());
@@ -188,7 +188,7 @@ TEST_F(MainRoadTest, ImportEntriesFollowTheDeviceAndBothImportsRecordTheirLines)
 
   // A device that cannot import its data disables the entry again (the import is not saved).
   host.answers = {mrNo, mrNo};
-  ASSERT_TRUE(app->SetDevice("Testformat Lader"));
+  ASSERT_TRUE(app->Ports().SetDevice("Testformat Lader"));
   EXPECT_FALSE(form->Datei_DeviceFileImportieren->isEnabled());
 
   // The CSV import is offered in the menu and reads "import.csv" of the CSV device's folder.
@@ -352,7 +352,7 @@ TEST_F(MainRoadTest, ARedrawRestoresAStoredChartAndRefillsOnlyTheTable) {
 }
 
 TEST_F(MainRoadTest, TelemaskRedrawTakesTheChannelLayoutOfTheRecording) {
-  ASSERT_TRUE(app->SetDevice("Telemask\\Beispiel Lader"));
+  ASSERT_TRUE(app->Ports().SetDevice("Telemask\\Beispiel Lader"));
   TQXDevice* dev = CurrentDevice();
   ASSERT_TRUE(dev->IsTelemask);
   ASSERT_EQ(dev->DatenelementeAnzahl(0), 5);
@@ -434,8 +434,8 @@ TEST_F(MainRoadTest, PassThroughRepeatsWhatTheMainPortRecords) {
 
   // Recording on the main port: every recorded point goes out on the pass-through port.
   ChooseSerialPort(mainPty.name);
-  app->PortOffenMitAufzeichnungClick(*form);
-  ASSERT_TRUE(app->SerialPortOpen());
+  app->Ports().PortOffenMitAufzeichnungClick();
+  ASSERT_TRUE(app->Ports().SerialPortOpen());
   const size_t len = static_cast<size_t>(CurrentDevice()->ClusterSize);
   ASSERT_GT(len, 0u);
   for (int i = 0; i < 3; ++i) ASSERT_TRUE(mainPty.Send(Bytes(len, static_cast<char>('A' + i))));
@@ -443,20 +443,20 @@ TEST_F(MainRoadTest, PassThroughRepeatsWhatTheMainPortRecords) {
   const Bytes got = ReadAvailable(outPty, 1000);
   EXPECT_EQ(std::count(got.begin(), got.end(), '\n'), 3) << got;
   EXPECT_EQ(got.substr(0, got.find("\r\n")), "$0;66.000;67.000;68.000;");
-  app->PortGeschlossenClick(*form);
+  app->Ports().PortGeschlossenClick();
 
   // Activating while the main port records is refused.
   dlg->PassthroughActive->click();
   ASSERT_FALSE(dlg->PassthroughPort.Active());
-  app->PortOffenMitAufzeichnungClick(*form);
-  ASSERT_TRUE(app->SerialPortOpen());
+  app->Ports().PortOffenMitAufzeichnungClick();
+  ASSERT_TRUE(app->Ports().SerialPortOpen());
   host.shown.clear();
   dlg->PassthroughActive->click();
   EXPECT_FALSE(dlg->PassthroughActive->isChecked());
   EXPECT_FALSE(dlg->PassthroughPort.Active());
   ASSERT_EQ(host.shown.size(), 1u);
   EXPECT_EQ(host.shown[0].caption, "Quorvix Main Port active!");
-  app->PortGeschlossenClick(*form);
+  app->Ports().PortGeschlossenClick();
 }
 
 TEST_F(MainRoadTest, ChartRefreshReductionOffersItsSeventeenSteps) {

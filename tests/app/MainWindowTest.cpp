@@ -49,7 +49,7 @@ struct TRecordingHooks : TMainWindowHooks {
   std::vector<std::string> LanguageNames() override { return languages; }
   void SetActiveLanguage(int n) override { Log("SetActiveLanguage " + std::to_string(n)); }
   void SetLayout(int layout) override { Log("SetLayout " + std::to_string(layout)); }
-  void CreateUsbReceiveQueue(TForm1&) override { Log("CreateUsbReceiveQueue"); }
+  void CreateUsbReceiveQueue() override { Log("CreateUsbReceiveQueue"); }
   void FreeUsbReceiveQueue() override { Log("FreeUsbReceiveQueue"); }
   void SetDefaultChartLook() override { Log("SetDefaultChartLook"); }
   void LoadDesktopsToCombo() override { Log("LoadDesktopsToCombo"); }
@@ -61,8 +61,8 @@ struct TRecordingHooks : TMainWindowHooks {
     return false;
   }
   void CreateNewChartSeries(int m) override { Log("CreateNewChartSeries " + std::to_string(m)); }
-  void PortGeschlossenClick(TForm1&) override { Log("PortGeschlossenClick"); }
-  void PortOffenMitAufzeichnungClick(TForm1&) override { Log("PortOffenMitAufzeichnungClick"); }
+  void PortGeschlossenClick() override { Log("PortGeschlossenClick"); }
+  void PortOffenMitAufzeichnungClick() override { Log("PortOffenMitAufzeichnungClick"); }
   void Datei_Laden_ext(const std::string& p, int i) override { Log("Datei_Laden_ext " + p + " " + std::to_string(i)); }
   void ObjektLaden_ext(const std::string& p) override { Log("ObjektLaden_ext " + p); }
   void CheckUnfinishedSaves(int a, int b) override {

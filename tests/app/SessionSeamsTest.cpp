@@ -313,7 +313,7 @@ TEST_F(SessionSeams, DeviceDialogLeavesAnOpenPortOpenUntilAnotherPortIsChosen) {
       SCOPED_TRACE("step " + std::to_string(line));
       step();
       ASSERT_EQ(QXState().PortStatus, record ? 2 : 1);
-      EXPECT_TRUE(app->SerialPortOpen());
+      EXPECT_TRUE(app->Ports().SerialPortOpen());
       EXPECT_EQ(app->Receiver().Status().PortImage, image);
       EXPECT_EQ(app->BigStartStopButton()->text(), startStop);
       // What the charger sends now still arrives.
@@ -330,7 +330,7 @@ TEST_F(SessionSeams, DeviceDialogLeavesAnOpenPortOpenUntilAnotherPortIsChosen) {
     ASSERT_FALSE(other.name.empty());
     ChooseSerialPort(other.name);
     EXPECT_EQ(QXState().PortStatus, 0);
-    EXPECT_FALSE(app->SerialPortOpen());
+    EXPECT_FALSE(app->Ports().SerialPortOpen());
     EXPECT_EQ(app->Receiver().Status().PortImage, imgPortClosed);
     EXPECT_EQ(app->BigStartStopButton()->text(), closedText);
     ChooseSerialPort(pty.name);

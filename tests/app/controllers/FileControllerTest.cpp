@@ -77,7 +77,7 @@ struct FileControllerTest : ::testing::Test {
     for (int ch = 0; ch < 10; ++ch) ChannelStream(ch)->RecordEnabled = 1;
 
     ports = std::make_unique<TQXPortController>(std::make_shared<NoHidBackend>());
-    window = std::make_unique<TQXFileWindowHooks>(*ports, mainHooks, mainHooks, display);
+    window = std::make_unique<TQXFileWindowHooks>(*ports, mainHooks, mainHooks, mainHooks, display);
     files = std::make_unique<TQXFileController>(*window, ports->Receiver(), GlobalSettings());
     files->SetFolders(root.string(), (root / "Geraete").string(), nullptr);
   }
