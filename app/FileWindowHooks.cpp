@@ -19,9 +19,9 @@
 #include <QStatusBar>
 #include <QUrl>
 
-TQXFileWindowHooks::TQXFileWindowHooks(TQXPortController& ports, TMainWindowHooks& main, IDisplayHost& display,
-                                       IReceiveHooks& receive)
-    : ports_(ports), main_(main), display_(display), receive_(receive) {}
+TQXFileWindowHooks::TQXFileWindowHooks(TQXPortController& ports, TWindowPortHooks& port, TWindowToolboxHooks& toolbox,
+                                       TWindowChartHooks& chart, IDisplayHost& display)
+    : ports_(ports), port_(port), toolbox_(toolbox), chart_(chart), display_(display) {}
 
 bool TQXFileWindowHooks::SaveChangedStreams(int channel) {
   TQXDevice* dev = CurrentDevice();
@@ -48,16 +48,16 @@ void TQXFileWindowHooks::AfterLoadShown() {
   if (Form) Form->SwitchView(pgGrafik);
 }
 
-void TQXFileWindowHooks::CreateNewChartSeries(int mode) { main_.CreateNewChartSeries(mode); }
+void TQXFileWindowHooks::CreateNewChartSeries(int mode) { chart_.CreateNewChartSeries(mode); }
 
-void TQXFileWindowHooks::GeraeteToolboxClose(int deviceType) { main_.GeraeteToolboxClose(deviceType); }
+void TQXFileWindowHooks::GeraeteToolboxClose(int deviceType) { toolbox_.GeraeteToolboxClose(deviceType); }
 
 bool TQXFileWindowHooks::SetDevice(const std::string& name) {
   if (DeviceNameToType(name) == kTypeCsvImport && Form) {
     ports_.CreateDeviceDialog();
     if (TGeraetPort_Form* dialog = ports_.DeviceDialog()) return dialog->SetCsvImportDevice(name);
   }
-  if (main_.SetDevice(name)) return CurrentDevice() != nullptr;
+  if (port_.SetDevice(name)) return CurrentDevice() != nullptr;
   const uint8_t type = DeviceNameToType(name);
   if (type == 0) return false;
   CreateDeviceObject(type, name);
@@ -94,10 +94,6 @@ void TQXFileWindowHooks::FillDataSetCombo(const TStringList& names) {
   if (Form) Form->DatensatzListeFuellen(names);
 }
 
-void TQXFileWindowHooks::DatensatzNeuAnzeige() {
-  if (Form) Form->DatensatzNeuAnzeige();
-}
-
 void TQXFileWindowHooks::SaveFileComment(Bytes& comment) {
   if (Form) comment = Form->FileCommentRtf();
 }
@@ -130,7 +126,7 @@ void TQXFileWindowHooks::SetImportButton(bool csv, bool down) {
   if (a) a->setChecked(down);
 }
 
-void TQXFileWindowHooks::ProcessMessages() { receive_.ProcessMessages(); }
+void TQXFileWindowHooks::ProcessMessages() { ports_.ProcessMessages(); }
 
 void TQXFileWindowHooks::LoadGeraeteMemIni() {
   if (ReloadDeviceMemIni) ReloadDeviceMemIni();

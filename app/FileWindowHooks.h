@@ -10,14 +10,16 @@
 #include <functional>
 
 class IDisplayHost;
-class IReceiveHooks;
 class TForm1;
 class TQXPortController;
-struct TMainWindowHooks;
+struct TWindowChartHooks;
+struct TWindowPortHooks;
+struct TWindowToolboxHooks;
 
 class TQXFileWindowHooks : public IRecordingFileHooks {
  public:
-  TQXFileWindowHooks(TQXPortController& ports, TMainWindowHooks& main, IDisplayHost& display, IReceiveHooks& receive);
+  TQXFileWindowHooks(TQXPortController& ports, TWindowPortHooks& port, TWindowToolboxHooks& toolbox,
+                     TWindowChartHooks& chart, IDisplayHost& display);
 
   QPointer<TForm1> Form;  // the window; null in tests without one
   std::function<void()> ReloadDeviceMemIni;  // the display settings of the device's INI image
@@ -37,13 +39,11 @@ class TQXFileWindowHooks : public IRecordingFileHooks {
   void SwitchDisplaysToKanal(int channel) override;
   void ShowDataSet(int channel, int index) override;
   void FillDataSetCombo(const TStringList& names) override;
-  void DatensatzNeuAnzeige() override;
   void SaveFileComment(Bytes& comment) override;
   void ShowFileComment(const Bytes& comment) override;
   void EnableSave(bool on) override;
   void HistoryChanged() override;
   void SetStatusText(const std::string& text) override;
-  void SetStatusPanel1(const std::string& text) override { SetStatusText(text); }
   void ShowAutoSaveFault(const std::string& reason, const std::string& file) override;
   void SetProgress(int percent) override;
   void SetImportButton(bool csv, bool down) override;
@@ -57,7 +57,8 @@ class TQXFileWindowHooks : public IRecordingFileHooks {
 
  private:
   TQXPortController& ports_;
-  TMainWindowHooks& main_;
+  TWindowPortHooks& port_;
+  TWindowToolboxHooks& toolbox_;
+  TWindowChartHooks& chart_;
   IDisplayHost& display_;
-  IReceiveHooks& receive_;
 };

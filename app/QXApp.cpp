@@ -34,18 +34,21 @@ TQXApp::TQXApp(TQXSession& session, std::shared_ptr<IHidBackend> hidBackend, QOb
 TQXApp::TQXApp(std::unique_ptr<TQXSession> own, TQXSession* given, std::shared_ptr<IHidBackend> hidBackend,
                QObject* parent)
     : QObject(parent), ownSession_(std::move(own)), session_(given ? *given : *ownSession_) {
-  ports_ = std::make_unique<TQXPortController>(session_, std::move(hidBackend), static_cast<IReceiveHooks&>(*this));
+  ports_ = std::make_unique<TQXPortController>(session_, std::move(hidBackend));
   ports_->MakeDeviceDialog = [this]() -> TGeraetPort_Form* {
     return form_ ? new TGeraetPort_Form(session_, form_->UserRootPath(), form_->GeraeteDir(), this, form_) : nullptr;
   };
-  fileHooks_ = std::make_unique<TQXFileWindowHooks>(*ports_, *this, *this, *this);
+  CreateChartControllers();
+  fileHooks_ = std::make_unique<TQXFileWindowHooks>(*ports_, *ports_, *this, *chartCtl_, *this);
   fileHooks_->ReloadDeviceMemIni = [this] { LoadGeraeteMemIni(); };
   files_ = std::make_unique<TQXFileController>(session_, *fileHooks_, ports_->Receiver());
   // New data sets take the axis reduction of the window's button.
   Receiver().DatensatzUpdate = [this](int channel) {
     if (TQXLogMemoryStream* s = session_.Stream(channel)) LogStream_DatensatzUpdate(*s, this);
   };
-  CreateChartControllers();
+  // The receive path's roles beside the port controller's own: saves, chart, window (Attach).
+  Receiver().Roles().Saves = files_.get();
+  Receiver().Roles().Chart = chartCtl_.get();
   CreateToolboxWindows();
   web_ = CreateWebController();
   help_ = CreateHelpController();
@@ -60,6 +63,7 @@ TQXApp::~TQXApp() {
 
 void TQXApp::Attach(TForm1* form) {
   form_ = form;
+  Receiver().Roles().Window = form;
   fileHooks_->Form = form;
   chartWindow_.Attach(form);
   toolbox_->SetOwner(form);
@@ -68,6 +72,8 @@ void TQXApp::Attach(TForm1* form) {
                      form ? &form->DateiHistorie : nullptr);
   if (form) form->Files = &files_->Files();
   if (!form) return;
+  // A window closed before the program ends leaves the receive path without its window role.
+  connect(form, &QObject::destroyed, this, [this] { Receiver().Roles().Window = nullptr; });
   ports_->AttachStatusBar(form->statusBar());
   if (form->LiveRefreshTimer)
     connect(form->LiveRefreshTimer, &QTimer::timeout, ports_.get(), [this] { ports_->UpdateStatus(); });
@@ -83,6 +89,18 @@ void TQXApp::Attach(TForm1* form) {
 
   BuildChartMenus(*form);
   BuildPeripheryMenus(*form);
+}
+
+TMainWindowHookSet TQXApp::WindowHooks() {
+  TMainWindowHookSet h;
+  h.Setup = this;
+  h.Port = ports_.get();
+  h.Toolbox = this;
+  h.Web = this;
+  h.Output = outputCtl_.get();
+  h.File = files_.get();
+  h.Chart = chartCtl_.get();
+  return h;  // the window's own concerns: the window
 }
 
 // The device menu: the device and port dialog, the port commands, the device toolbox.

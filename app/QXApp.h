@@ -60,8 +60,9 @@ class TForm_RuntimeCalc;
 class TKurveSettingsForm;
 
 class TQXApp : public QObject,
-               public TMainWindowHooks,
-               public IReceiveHooks,
+               public TWindowSetupHooks,
+               public TWindowToolboxHooks,
+               public TWindowWebHooks,
                public IDevicePortHost,
                public IDisplayHost {
   Q_OBJECT
@@ -77,6 +78,9 @@ class TQXApp : public QObject,
   // The session this program runs: its device, channel streams, port state and settings. While it
   // lives it answers the process-wide accessors the drivers use.
   TQXSession& Session() { return session_; }
+  // The window's hook groups, each from its owner: setup, toolbox and web here, port, output,
+  // files and chart from their controllers; the window serves its own concerns.
+  TMainWindowHookSet WindowHooks();
   TQXReceiver& Receiver() { return ports_->Receiver(); }
 
   // ---- ports, receive queue, receive status and receive view: the port controller
@@ -85,38 +89,17 @@ class TQXApp : public QObject,
   THidPortAdapter& Hid() { return ports_->Hid(); }
   TSerialPortNG& SerialPort() { return ports_->SerialPort(); }
   THidPort& HidPort() { return ports_->HidPort(); }
-  // The port settings of the current device (after a device change).
-  void ApplyDevicePortSettings(const TDevicePortSettings& s) { ports_->ApplyDevicePortSettings(s); }
-  void DevicePortSettingsLoaded(const TDevicePortSettings& s) override { ports_->ApplyDevicePortSettings(s); }
   void SetSerialPortName(const std::string& port) override { ports_->SetSerialPortName(port); }
   void SetHidDevice(const std::string& identity) override { ports_->SetHidDevice(identity); }
-  void CreateUsbReceiveQueue(TForm1&) override { ports_->CreateUsbReceiveQueue(); }
-  void FreeUsbReceiveQueue() override { ports_->FreeUsbReceiveQueue(); }
-  void PortGeschlossenClick(TForm1&) override { Receiver().PortGeschlossenClick(true); }
   void PortGeschlossenClick() override { ports_->ClosePort(); }
-  void PortOffenMitAufzeichnungClick(TForm1&) override { Receiver().PortOffenMitAufzeichnungClick(true); }
   void PortOffenMitAufzeichnungClick() override { Receiver().PortOffenMitAufzeichnungClick(true); }
-  void DetachPortEvents() override { ports_->DetachPortEvents(); }
-  bool SerialPortOpen() override { return ports_->SerialPort().Active(); }
-  void CloseSerialPort() override { ports_->SerialPort().Close(); }
   void DeactivatePorts() override { ports_->DeactivatePorts(); }
   int PortStatus() override { return ports_->PortStatus(); }
-  void StopReceiveTimers() override { ports_->StopReceiveTimers(); }
-  bool SaveChangedStreams(TQXDevice* device, int channelCount) override {
-    return Receiver().SaveChangedStreams(device ? device->DeviceType : 0, static_cast<uint8_t>(channelCount));
-  }
   bool SaveChangedStreams(uint8_t deviceType, uint8_t channel) override {
     return Receiver().SaveChangedStreams(deviceType, channel);
   }
-  void ProcessMessages() override { ports_->ProcessEvents(); }
   // The receive view, the debug view and the tools menu (created with the attached window).
   TQXLogViews* LogViews() const { return ports_->LogViews(); }
-  void CreateViewBuffers() override { ports_->CreateViewBuffers(); }
-  void FreeViewBuffers() override { ports_->FreeViewBuffers(); }
-  bool ReceiveViewVisible() override { return ports_->ReceiveViewVisible(); }
-  bool ReceiveViewAscii() override { return ports_->ReceiveViewAscii(); }
-  bool ReceiveViewHex() override { return ports_->ReceiveViewHex(); }
-  void AddReceiveViewData(TDateTime time, bool hex, const Bytes& data) override { ports_->AddReceiveViewData(time, hex, data); }
 
   // ---- device and port dialog (the port controller), settings dialogs (QXApp_Dialogs.cpp)
   // Creates the device and port dialog (one for the whole run; needs an attached window).
@@ -124,17 +107,8 @@ class TQXApp : public QObject,
   TGeraetPort_Form* DeviceDialog() const { return ports_->DeviceDialog(); }
   // "Gerät / Port wählen ..."
   void Toolbar_GeraetePortAuswahlClick() { ports_->ShowDeviceDialog(); }
-  bool SetDevice(const std::string& name) override { return ports_->SetDevice(name); }
-  std::string DeviceComboBoxText() override { return ports_->DeviceComboBoxText(); }
-  void FillCOMComboBox() override { ports_->FillCOMComboBox(); }
-  bool AutoStartRecording() override { return ports_->AutoStartRecording(); }
-  bool AutoOpenToolbox() override { return ports_->AutoOpenToolbox(); }
-  void CheckPortDeviceInCombo() override { ports_->CheckPortDeviceInCombo(); }
   void EnablePortButtons() override { ports_->EnablePortButtons(); }
   void AbortReadOut() override { ports_->AbortReadOut(); }
-  bool CheckPortDeviceInComboAgain() override { return ports_->CheckPortDeviceInComboAgain(); }
-  void EnableCombos(bool on) override { ports_->EnableCombos(on); }
-  bool UsbHidComboEmpty() override { return ports_->UsbHidComboEmpty(); }
   void LoadGeraeteIni(TQXDevice& device, const std::string& iniPath) override;
   // The settings dialog and the logging settings dialog (one each for the whole run; need an
   // attached window). ShowLoggingSettings opens the logging dialog on SettingsFile.
@@ -147,13 +121,6 @@ class TQXApp : public QObject,
   // ---- recording files, AutoSave and imports: the file controller
   TQXFileController& FileController() { return *files_; }
   TQXRecordingFiles& Files() { return files_->Files(); }
-  void Datei_Laden_ext(const std::string& path, int dataSetIndex) override { files_->Datei_Laden_ext(path, dataSetIndex); }
-  // Opens an object on the window's object page.
-  void ObjektLaden_ext(const std::string& path) override;
-  void CheckUnfinishedSaves(int firstCh, int lastCh) override { files_->CheckUnfinishedSaves(firstCh, lastCh); }
-  bool AutoSaveEnabled() override { return files_->AutoSaveEnabled(); }
-  void SetAutoSaveTimer(bool running) override { files_->SetAutoSaveTimer(running); }
-  bool SaveChannel(int channel) override { return files_->SaveChannel(channel); }
 
   // ---- HTTP server: created at first activation, kept to the end; commands from the page
   // (QXApp_Web.cpp)
@@ -168,17 +135,10 @@ class TQXApp : public QObject,
   // The data-set switch: the page and its picture follow the shown data set at once.
   void UpdateWebPage() override;
 
-  // ---- display calls: chart, table, measuring, channels, data sets, live displays, desktop
-  // layouts (QXApp_Display.cpp; the chart's go to the chart controller, QXApp_Chart.cpp)
-  void GrafikNeuanzeige() override;
-  void TabelleUpdate() override { GrafikNeuanzeige(); }
+  // ---- the display routine's and the device change's calls: chart, channels, data sets, live
+  // displays (QXApp_Display.cpp; the chart's go to the chart controller, QXApp_Chart.cpp)
   void CreateNewChartSeries(int mode) override;
-  void GrafikClear(int channel, bool rebuild) override;
   void Add3DPoint(double x, double y, double z, int colour) override;
-  void SetDefaultChartLook() override;
-  void ShowNewRecords(int channel) override;
-  void ShowNewestDataSet(int channel) override;
-  bool DisplayRefreshAllowed() override;
   int MainPageIndex() override;
   void SaveShownChartToDataSet() override;
   // The data-set comment editor shows the comment of the data set the display routine starts.
@@ -186,19 +146,10 @@ class TQXApp : public QObject,
   // A new data set of the recording: the device's toolbox window writes its settings into it.
   void SchreibeInDatensatz(uint8_t deviceType, int dataSet) override;
   // ---- the chart controller's and output controller's calls of the hooks (QXApp_Chart.cpp)
-  IDisplayHost* DisplayHost() override { return this; }
   bool YAxisReduceDown() override;
   void SetYAxisReduceButton(bool down) override;
   void PlaceQXAxisReduceY(int channel) override;
-  void Grafik_YAxisReduceClick() override;
   int ChartRefreshReduction() override;
-  void CheckAxisWidth() override;
-  void RepaintChart() override;
-  void SetChartAutoRepaint(bool on) override;
-  void BindChartListBox(int page) override;
-  void FindAnnotations() override;
-  void DeleteAnnotations() override;
-  void SetAnnoPos() override;
   // The curve settings window, made at start-up.
   void CreateKurveSettings();
   // Re-reads the display settings of the device's INI image (Telemask, CSV import).
@@ -208,17 +159,7 @@ class TQXApp : public QObject,
   bool PassthroughOpen() override;
   void PassthroughSend(const std::string& line) override;
   void SetProgress(int percent) override;
-  void LogSystemInformation() override;
-  void LogPrinterInformation() override;
-  void PrinterSetup() override;
-  // The measuring toolbar acts on the window's measuring object.
-  void MessenSeriesDropDown() override;
-  void RefreshMeasuring(int chart) override;
-  void MessenAus() override;
   // Channels and data sets of the main window.
-  void DataSetComboUpdate() override;
-  void ResetMenuButtons() override;
-  void SwitchView(int page) override;
   void FillKanalCombo(int channelCount) override;
   void SwitchSettingsToKanal(int channel) override;
   void ResetChannel(int channel) override;
@@ -229,10 +170,6 @@ class TQXApp : public QObject,
   void DeviceChanged(const std::string& entry) override {
     if (form_) form_->WriteSettingsNow(entry);
   }
-  // Desktop layouts of the attached window.
-  void LoadDesktopsToCombo() override;
-  void Toolbar_DesktopComboChange(const std::string& text) override;
-  void SaveDesktopToWorkcopy() override;
 
   // ---- chart with markers and analysis windows; output of chart and table (app/controllers)
   TQXChartController& Chart() { return *chartCtl_; }

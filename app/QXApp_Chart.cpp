@@ -20,7 +20,7 @@
 void TQXApp::CreateChartControllers() {
   chartCtl_ = std::make_unique<TQXChartController>(session_, chartWindow_, static_cast<IDisplayHost&>(*this));
   outputCtl_ = std::make_unique<TQXOutputController>(session_, chartWindow_);
-  outputCtl_->RefreshTable = [this] { TabelleUpdate(); };
+  outputCtl_->RefreshTable = [this] { chartCtl_->GrafikNeuanzeige(); };
   // The program's fakes for starting programs and opening addresses serve the outputs too.
   outputCtl_->StartProcess = [this](const QString& program, const QStringList& args) {
     return StartProcess ? StartProcess(program, args) : QProcess::startDetached(program, args);
@@ -45,34 +45,19 @@ void TQXApp::BuildChartMenus(TForm1& form) {
 
 // ---- hooks served by the controllers
 
-void TQXApp::GrafikNeuanzeige() { chartCtl_->GrafikNeuanzeige(); }
 void TQXApp::CreateNewChartSeries(int) { chartCtl_->CreateNewChartSeries(); }
-void TQXApp::GrafikClear(int channel, bool rebuild) { chartCtl_->GrafikClear(channel, rebuild); }
 void TQXApp::Add3DPoint(double x, double y, double z, int colour) { chartCtl_->Add3DPoint(x, y, z, colour); }
-void TQXApp::SetDefaultChartLook() { chartCtl_->SetDefaultChartLook(); }
-void TQXApp::ShowNewRecords(int channel) { chartCtl_->ShowNewRecords(channel); }
-void TQXApp::SaveShownChartToDataSet() { chartCtl_->Sichern_AktDatensatzInDisplay(); }
+void TQXApp::SaveShownChartToDataSet() { chartCtl_->SaveShownChartToDataSet(); }
 void TQXApp::ShowComment(const Bytes& rtf) { chartWindow_.ShowDatasetComment(rtf); }
 bool TQXApp::YAxisReduceDown() { return chartCtl_->YAxisReduceDown(); }
 void TQXApp::SetYAxisReduceButton(bool down) { chartCtl_->SetYAxisReduceButton(down); }
 void TQXApp::PlaceQXAxisReduceY(int channel) { chartCtl_->PlaceQXAxisReduceY(channel); }
-void TQXApp::Grafik_YAxisReduceClick() { chartCtl_->Grafik_YAxisReduceClick(); }
 int TQXApp::ChartRefreshReduction() { return chartCtl_->ChartRefreshReduction(); }
-void TQXApp::CheckAxisWidth() { chartCtl_->CheckAxisWidth(); }
-void TQXApp::RepaintChart() { chartCtl_->RepaintChart(); }
-void TQXApp::SetChartAutoRepaint(bool on) { chartCtl_->SetChartAutoRepaint(on); }
-void TQXApp::BindChartListBox(int page) { chartCtl_->BindChartListBox(page); }
-void TQXApp::FindAnnotations() { chartCtl_->FindAnnotations(); }
-void TQXApp::DeleteAnnotations() { chartCtl_->DeleteAnnotations(); }
-void TQXApp::SetAnnoPos() { chartCtl_->SetAnnoPos(); }
 void TQXApp::CreateKurveSettings() { chartCtl_->CreateKurveSettings(); }
 void TQXApp::LoadGeraeteMemIni() { chartCtl_->LoadGeraeteMemIni(); }
 void TQXApp::RegisterDataSetToolbox(const std::string& className, IDataSetToolbox* toolbox) {
   chartCtl_->RegisterDataSetToolbox(className, toolbox);
 }
-void TQXApp::LogSystemInformation() { outputCtl_->LogSystemInformation(); }
-void TQXApp::LogPrinterInformation() { outputCtl_->LogPrinterInformation(); }
-void TQXApp::PrinterSetup() { outputCtl_->PrinterSetup(); }
 
 void TQXApp::SetDeviceMenuStates(bool toolbox, bool gpsData, bool importGeraetedaten) {
   outputCtl_->SetKmlEnabled(gpsData);

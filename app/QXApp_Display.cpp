@@ -1,5 +1,5 @@
-// TQXApp: the display calls of the receive path and the window: value table, measuring, channels
-// and data sets, live displays and desktop layouts (the chart's calls go to the chart controller).
+// TQXApp: the display calls of the device change and the display routine: channels and data sets,
+// live displays, the main page shown (the chart's calls go to the chart controller).
 #include "QXApp.h"
 #include "platform/CurveList.h"
 
@@ -22,18 +22,6 @@
 #include <QTabWidget>
 
 #include <algorithm>
-
-void TQXApp::LoadDesktopsToCombo() {
-  if (form_) form_->LoadDesktopsToCombo();
-}
-
-void TQXApp::Toolbar_DesktopComboChange(const std::string& text) {
-  if (form_) form_->Toolbar_DesktopComboChange(text);
-}
-
-void TQXApp::SaveDesktopToWorkcopy() {
-  if (form_) form_->SaveDesktopToWorkcopy();
-}
 
 void TQXApp::ResetChannel(int channel) {
   if (TQXLogMemoryStream* s = ChannelStream(channel)) {
@@ -66,45 +54,7 @@ void TQXApp::SetStatusPanel(int panel, const std::string& text) {
   if (form_) form_->RefreshLiveDisplays();
 }
 
-bool TQXApp::DisplayRefreshAllowed() {
-  return form_ && form_->MainPages && form_->MainPages->currentIndex() <= 1 && !form_->isMinimized();
-}
-
 int TQXApp::MainPageIndex() { return form_ && form_->MainPages ? form_->MainPages->currentIndex() : 0; }
-
-void TQXApp::MessenSeriesDropDown() {
-  if (form_) form_->MessenSeriesDropDown();
-}
-
-void TQXApp::RefreshMeasuring(int chart) {
-  if (form_) form_->RefreshMeasuring(chart);
-}
-
-void TQXApp::MessenAus() {
-  if (form_) form_->MessenAus();
-}
-
-void TQXApp::DataSetComboUpdate() {
-  if (form_) form_->DatensatzStringListeUpdate();
-}
-
-void TQXApp::ShowNewestDataSet(int channel) {
-  if (!GlobalSettings().CheckBox_ShowAktDataSet) return;
-  if (!form_) {
-    if (TQXLogMemoryStream* s = ChannelStream(channel)) s->ShownDataSet = s->DataSetCount() - 1;
-    return;
-  }
-  MessenAus();
-  form_->DatensatzLetztenNeuAnzeigen();
-}
-
-void TQXApp::ResetMenuButtons() {
-  if (form_) form_->ResetMenuButtons();
-}
-
-void TQXApp::SwitchView(int page) {
-  if (form_) form_->SwitchView(page);
-}
 
 void TQXApp::FillKanalCombo(int channelCount) {
   if (form_) form_->FillKanalCombo(channelCount);

@@ -17,7 +17,7 @@ void TQXApp::CreateToolboxWindows() {
     else if (status == 1) Receiver().PortOffenKeineAufzeichnungClick(true);
     else Receiver().PortGeschlossenClick(true);
   };
-  host.PortChosen = [this] { return CheckPortDeviceInComboAgain(); };
+  host.PortChosen = [this] { return ports_->CheckPortDeviceInComboAgain(); };
   // The send indication shows at once: the send timer resets it within 100 ms.
   host.SetTxImage = [this](int image) {
     Receiver().Status().SetTxImage(image);
@@ -29,7 +29,7 @@ void TQXApp::CreateToolboxWindows() {
   host.ShowNewestDataSet = [this] {
     if (form_) form_->DatensatzLetztenNeuAnzeigen();
   };
-  host.Redraw = [this] { GrafikNeuanzeige(); };
+  host.Redraw = [this] { chartCtl_->GrafikNeuanzeige(); };
   host.RegisterDataSetToolbox = [this](const std::string& cls, IDataSetToolbox* t) { RegisterDataSetToolbox(cls, t); };
   host.ShowChannel = [this](int channel) {
     if (form_) form_->SwitchSettingsToKanal(channel);

@@ -94,8 +94,16 @@ std::string ResolutionMessageText(int width, int height) {
 // ---------------------------------------------------------------------------------------------
 // Create handler
 
-TForm1::TForm1(TMainWindowConfig cfg, TMainWindowHooks* hooks, QWidget* parent)
-    : QMainWindow(parent), cfg_(std::move(cfg)), hooks_(hooks ? hooks : &defaultHooks_) {
+TForm1::TForm1(TMainWindowConfig cfg, TMainWindowHookSet hooks, QWidget* parent)
+    : QMainWindow(parent), cfg_(std::move(cfg)), hooks_(hooks) {
+  if (!hooks_.Setup) hooks_.Setup = &noSetup_;
+  if (!hooks_.Output) hooks_.Output = &noOutput_;
+  if (!hooks_.Port) hooks_.Port = &noPort_;
+  if (!hooks_.Toolbox) hooks_.Toolbox = &noToolbox_;
+  if (!hooks_.File) hooks_.File = &noFile_;
+  if (!hooks_.Web) hooks_.Web = &noWeb_;
+  if (!hooks_.Chart) hooks_.Chart = &noChart_;
+  if (!hooks_.Concerns) hooks_.Concerns = this;
   setObjectName("Form1");
   setWindowTitle("Quorvix");
   setAttribute(Qt::WA_DeleteOnClose);
@@ -115,11 +123,10 @@ TForm1::~TForm1() { FormDestroy(); }
 void TForm1::FormCreate() {
   auto track = SiMethode->TrackMethod("QXMain - procedure TForm1.FormCreate");
   QXState().InitialisierungBeendet = false;
-  // 1. Drop target.
-  hooks_->RegisterDropTarget(*this);
+  // 1. Drop target: the window takes dropped files itself (setAcceptDrops, dropEvent).
   // 2. Dictionary: the translation files of the Language folder.
   const std::string languageDir = ProgramLanguageDir(cfg_.ProgramDir);
-  if (hooks_->LoadDictionary(languageDir)) {
+  if (hooks_.Setup->LoadDictionary(languageDir)) {
     SiCommon->LogMessage("Sprachdatei : " + languageDir);
   } else {
     SiCommon->LogWarning("Keine Sprachdatei gefunden !!");
@@ -147,7 +154,7 @@ void TForm1::FormCreate() {
   // 8. Visual style.
   SetLayout(Ini().ReadInteger("Programmeinstellungen", "Layout", 4));
   // 9. USB receive queue and drain thread.
-  hooks_->CreateUsbReceiveQueue(*this);
+  hooks_.Port->CreateUsbReceiveQueue();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -159,7 +166,7 @@ QSize TForm1::ScreenSize() const {
   return {1024, 768};
 }
 
-void TForm1::SplashState(const std::string& text) { hooks_->SplashSetState(text); }
+void TForm1::SplashState(const std::string& text) { hooks_.Setup->SplashSetState(text); }
 
 void TForm1::showEvent(QShowEvent* e) {
   QMainWindow::showEvent(e);
@@ -174,7 +181,7 @@ void TForm1::showEvent(QShowEvent* e) {
 
 void TForm1::FormShow() {
   SplashState("State: Create Language menu ...");
-  const std::vector<std::string> languages = hooks_->LanguageNames();
+  const std::vector<std::string> languages = hooks_.Setup->LanguageNames();
   for (size_t i = 0; i < languages.size(); ++i) {
     const int n = static_cast<int>(i) + 1;
     auto* a = new QAction(Q(languages[i]), this);
@@ -238,11 +245,10 @@ void TForm1::ActivateLanguageAndView() {
     if (auto* entry = findChild<QAction*>(QString("LangMenu%1").arg(tag))) LanguageMenuItemClick(entry);
     SiCommon->LogMessage("Sprache einstellen beendet !");
   }
-  hooks_->SetDefaultChartLook();
-  hooks_->LoadChartCursors();
-  hooks_->LoadDesktopsToCombo();
-  hooks_->Toolbar_DesktopComboChange("< Work >");
-  hooks_->CreateViewBuffers();
+  hooks_.Chart->SetDefaultChartLook();
+  hooks_.Concerns->LoadDesktopsToCombo();
+  hooks_.Concerns->Toolbar_DesktopComboChange("< Work >");
+  hooks_.Port->CreateViewBuffers();
   ApplyGridColumns();
   SplashState("State: Start initialization ...");
   SiCommon->LogMessage("Initialisierung von Quorvix wird gestartet ...");
@@ -261,13 +267,13 @@ void TForm1::ActivateProgramSettings() {
     SiCommon->LogMessage("gesetzter ThousandSeparator: " + S(loc.groupSeparator()));
   }
   SplashState("State: Read system information ...");
-  hooks_->LogSystemInformation();
+  hooks_.Output->LogSystemInformation();
   SplashState("State: Read printer information ...");
-  hooks_->LogPrinterInformation();
+  hooks_.Output->LogPrinterInformation();
   if (IsPreReleaseVersion(cfg_.VersionText))
     ShowMessageBox(TMsgKind::Warning, PreReleaseNoticeText(cfg_.VersionText), "Quorvix", mbOK);
   SplashState("State: Read language ...");
-  const auto languages = hooks_->LanguageNames();
+  const auto languages = hooks_.Setup->LanguageNames();
   SiCommon->LogMessage("Language Informationen");
   SiCommon->LogMessage("Anzahl Sprachen      : " + std::to_string(languages.size()));
   for (size_t i = 0; i < languages.size(); ++i)
@@ -291,21 +297,21 @@ void TForm1::ActivateChannelsAndDevice() {
   storedDeviceEntry_ = Ini().ReadString("Gerät", "Name", "");
   geraetName_ = TextBeforeSemicolon(storedDeviceEntry_).substr(0, 255);
   SiCommon->LogMessage("_GeraetName : " + geraetName_);
-  hooks_->SetSerialPortName(Ini().ReadString("Serielle Einstellungen", "CommPort", ""));
+  hooks_.Port->SetSerialPortName(Ini().ReadString("Serielle Einstellungen", "CommPort", ""));
   SiCommon->LogMessage("FillCOMComboBox Start");
-  hooks_->FillCOMComboBox();
+  hooks_.Port->FillCOMComboBox();
   SiCommon->LogMessage("FillCOMComboBox Ende");
   ReadHistories();
   ApplyFloatPanelSettings();
   SiCommon->LogMessage("INI Lesen beendet !");
-  hooks_->SelectSettingsDialogFirstPage();
-  hooks_->ShowObjectInfoPage();
+  // The settings dialog opens on its first page when made; the object page shows its information
+  // tab from its start (TQXObjekte).
   std::string name = geraetName_;
   SplashState("State: Read " + name + ".ini ...");
   if (name.empty()) name = DeviceTypeToName(kTypeTestCharger);
-  if (!hooks_->SetDevice(name)) SelectDevice(name);
-  hooks_->CreateNewChartSeries(0);
-  hooks_->PortGeschlossenClick(*this);
+  if (!hooks_.Port->SetDevice(name)) SelectDevice(name);
+  hooks_.Chart->CreateNewChartSeries(0);
+  hooks_.Port->PortGeschlossenClick();
 }
 
 void TForm1::ReadHistories() {
@@ -325,9 +331,9 @@ void TForm1::ReadHistories() {
 void TForm1::ActivateStartFiles() {
   for (const auto& open : ParseCommandLineFiles(cfg_.Arguments)) {
     if (open.Kind == TCommandLineOpen::Recording) {
-      hooks_->Datei_Laden_ext(open.Path, open.DataSetIndex);
+      hooks_.File->Datei_Laden_ext(open.Path, open.DataSetIndex);
     } else {
-      hooks_->ObjektLaden_ext(open.Path);
+      hooks_.Concerns->ObjektLaden_ext(open.Path);
       SwitchView(pgObjekt);
     }
   }
@@ -341,23 +347,23 @@ void TForm1::ActivateStartFiles() {
 void TForm1::ActivateReceiving() {
   {
     auto t = SiMethode->TrackMethod("Dateien überprüfen - Recovery");
-    hooks_->CheckUnfinishedSaves(1, 10);
+    hooks_.File->CheckUnfinishedSaves(1, 10);
   }
   if (GlobalSettings().CheckBox_AutoOpenPort) {
-    hooks_->PortOffenMitAufzeichnungClick(*this);
+    hooks_.Port->PortOffenMitAufzeichnungClick();
     SiCommon->LogMessage("Port wurde automatisch geöffnet (GlobalSettings.CheckBox_AutoOpenPort.Checked = true)");
   }
   SiCommon->LogMessage("Initialisierung abgeschlossen");
   SplashState("State: Initialization done !");
-  hooks_->SplashInitDone();
+  hooks_.Setup->SplashInitDone();
   Tools_ChartTemplateBeibehalten->setChecked(false);
-  if (hooks_->AutoStartRecording() && QXState().PortStatus != 2) hooks_->PortOffenMitAufzeichnungClick(*this);
-  if (hooks_->AutoOpenToolbox()) hooks_->Geraet_GeraeteToolboxClick();
+  if (hooks_.Port->AutoStartRecording() && QXState().PortStatus != 2) hooks_.Port->PortOffenMitAufzeichnungClick();
+  if (hooks_.Port->AutoOpenToolbox()) hooks_.Toolbox->Geraet_GeraeteToolboxClick();
   auto t = SiMethode->TrackMethod("Webserverkonfig");
-  hooks_->CreateWebServer(*this);
+  hooks_.Web->CreateWebServer(*this);
   const std::string ip = Ini().ReadString("WebServer", "BoundIP", "127.0.0.1");
   const int port = Ini().ReadInteger("WebServer", "BoundPort", 81);
-  if (Ini().ReadBool("WebServer", "Active", false)) hooks_->StartWebServer(ip, port);
+  if (Ini().ReadBool("WebServer", "Active", false)) hooks_.Web->StartWebServer(ip, port);
   SiCommon->LogMessage("Webserver : BoundIP   - " + ip);
   SiCommon->LogMessage("Webserver : BoundPort - " + std::to_string(port));
 }
@@ -368,8 +374,8 @@ void TForm1::ApplyGridColumns() {
         InitialGridColumns(Ini().ReadInteger(kGrid, k1, 30), Ini().ReadInteger(kGrid, k2, 30), width, narrow);
     return std::array<int, 2>{std::max(0, c.Col0), std::max(0, c.Col1)};
   };
-  live_->SetColumns(read(LiveDatenGrid->width(), "LiveDatenGrid_Col1", "LiveDatenGrid_Col2", 70),
-                    read(MessGrid->width(), "MessGrid_Col1", "MessGrid_Col2", 30));
+  live_->SetColumns(read(live_->LiveGrid->width(), "LiveDatenGrid_Col1", "LiveDatenGrid_Col2", 70),
+                    read(live_->MessGrid->width(), "MessGrid_Col1", "MessGrid_Col2", 30));
 }
 
 void TForm1::ApplyFloatPanelSettings() {
@@ -416,7 +422,7 @@ void TForm1::SelectDevice(const std::string& name) {
 }
 
 std::string TForm1::DeviceEntryText() {
-  std::string t = hooks_->DeviceComboBoxText();
+  std::string t = hooks_.Port->DeviceComboBoxText();
   return t.empty() ? deviceEntry_ : t;
 }
 
@@ -455,7 +461,7 @@ bool TForm1::FormClose() {
   if (!SettingsFile) return true;
   auto track = SiMethode->TrackMethod("QXMain - FormClose");
   // 1. Changed channels.
-  if (!Ini().ReadBool("Ignore_Changes", "All", false) && !hooks_->SaveChangedStreams(CurrentDevice(), 10))
+  if (!Ini().ReadBool("Ignore_Changes", "All", false) && !hooks_.Port->SaveChangedStreams(CurrentDevice(), 10))
     return false;
   closed_ = true;
   // 2.
@@ -466,22 +472,22 @@ bool TForm1::FormClose() {
   if (TQXDevice* dev = CurrentDevice()) dev->StopLiveabfrage();
   // 4.
   SiCommon->LogMessage("FormClose : PortEvents NIL setzen");
-  hooks_->DetachPortEvents();
+  hooks_.Port->DetachPortEvents();
   // 5.
-  if (hooks_->SerialPortOpen()) {
+  if (hooks_.Port->SerialPortOpen()) {
     SiCommon->LogMessage("FormClose : Port Schließen");
-    hooks_->CloseSerialPort();
+    hooks_.Port->CloseSerialPort();
     Delay(50);
-    if (hooks_->SerialPortOpen()) SiCommon->LogWarning("FormClose : Port konnte nicht geschlossen werden!");
+    if (hooks_.Port->SerialPortOpen()) SiCommon->LogWarning("FormClose : Port konnte nicht geschlossen werden!");
     else SiCommon->LogMessage("FormClose : Port geschlossen");
   }
   // 6. Timers and web server.
-  hooks_->StopReceiveTimers();
+  hooks_.Port->StopReceiveTimers();
   LiveRefreshTimer->stop();
-  if (hooks_->WebServerRunning()) hooks_->StopWebServer();
+  if (hooks_.Web->WebServerRunning()) hooks_.Web->StopWebServer();
   // 7.
   SiCommon->LogMessage("FormClose : Geräte-Toolbox Schließen");
-  hooks_->GeraeteToolboxClose(CurrentDevice() ? CurrentDevice()->DeviceType : 0);
+  hooks_.Toolbox->GeraeteToolboxClose(CurrentDevice() ? CurrentDevice()->DeviceType : 0);
   // 8.
   StoreDeviceDateTimeFormat();
   // 9.
@@ -519,7 +525,7 @@ bool TForm1::FormClose() {
   GlobalSettings().Einstellungen_Speichern(Ini());
   // 14.
   SiCommon->LogMessage("FormClose : Work-Desktop Speichern");
-  hooks_->SaveDesktopToWorkcopy();
+  hooks_.Concerns->SaveDesktopToWorkcopy();
   // 15.
   SiCommon->LogMessage("FormClose : Grid-Einstellungen Speichern");
   Ini().WriteInteger(kGrid, "LiveDatenGrid_Col1", live_->LiveColumns()[0]);
@@ -549,19 +555,18 @@ void TForm1::Datei_ProgrammBeendenClick() { close(); }
 
 void TForm1::Datei_GlobalSettingsClick() {
   SiUseractions->LogMessage("QXMain - procedure TForm1.Datei_GlobalSettingsClick");
-  hooks_->ShowGlobalSettings();
+  hooks_.Setup->ShowGlobalSettings();
 }
 
 void TForm1::DruckerEinrichtenClick() {
   SiUseractions->LogMessage("QXMain - procedure TForm1.DruckerEinrichtenClick");
-  hooks_->PrinterSetup();
+  hooks_.Output->PrinterSetup();
 }
 
 // ---------------------------------------------------------------------------------------------
 // Destroy handler
 
 void TForm1::FormDestroy() {
-  hooks_->FreeUsbReceiveQueue();
-  hooks_->UnregisterDropTarget(*this);
-  hooks_->FreeViewBuffers();
+  hooks_.Port->FreeUsbReceiveQueue();
+  hooks_.Port->FreeViewBuffers();
 }

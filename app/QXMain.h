@@ -1,11 +1,12 @@
 #pragma once
 // The main window: creation, showing, first activation, closing and destruction, the main
-// pages and the live displays. Steps that belong to other parts of the program go through
-// TMainWindowHooks in the order the life cycle fixes.
+// pages and the live displays. Steps that belong to other parts of the program go through the
+// hook groups of their owners (TMainWindowHookSet) in the order the life cycle fixes.
 #include "DesktopLayout.h"
 #include "DevicePortSettings.h"
 #include "QXMainHooks.h"
 #include "QXMessen.h"
+#include "ReceiveHooks.h"
 #include "QxVersion.h"
 #include "controllers/QXLivePageController.h"
 #include "Types.h"
@@ -96,11 +97,14 @@ bool ApplyProgramStyle(int n);
 
 class TRetranslate;
 
-class TForm1 : public QMainWindow {
+// The window takes the receive path's window role (its pages and data-set list) and serves the
+// steps of its own concern objects (desktop layouts, measuring, object page).
+class TForm1 : public QMainWindow, public IReceiveWindow, public TWindowConcernHooks {
   Q_OBJECT
  public:
-  // hooks may be null (defaults); the window does not own them.
-  explicit TForm1(TMainWindowConfig cfg, TMainWindowHooks* hooks = nullptr, QWidget* parent = nullptr);
+  // Groups left null do nothing (the window's own concerns: the window); the window does not own
+  // them.
+  explicit TForm1(TMainWindowConfig cfg, TMainWindowHookSet hooks = {}, QWidget* parent = nullptr);
   ~TForm1() override;
 
   // Life cycle (the event handlers call these; tests may call them directly).
@@ -113,7 +117,7 @@ class TForm1 : public QMainWindow {
   // the device list entry now current (empty: the device dialog's).
   void WriteSettingsNow(const std::string& deviceEntry = {});
 
-  void SwitchView(int page);
+  void SwitchView(int page) override;
   // The "3D Grafik" page and its view entry, only for a device with GPS data; the chart page
   // follows when the hidden page was shown.
   void Show3DPage(bool on);
@@ -176,15 +180,10 @@ class TForm1 : public QMainWindow {
 
   // Controls the life cycle touches.
   QTabWidget* MainPages = nullptr;
-  QTableView* LiveDatenGrid = nullptr;
-  QTableWidget* MessGrid = nullptr;
   TQXValueTable* DatenTabelle = nullptr;
   TQXChart* MainChart = nullptr;
   TQXChart3D* MainChart3D = nullptr;  // page 4 "3D Grafik"
   TQXChart* CompareChart = nullptr;  // page 5 "Kurvenvergleich"
-  std::array<TGaugeWidget*, 4> Gauges{};
-  std::array<TBigDigitWidget*, 3> LCDTexts{};
-  TCellBarsWidget* LipoZellanzeige = nullptr;
   QLabel* FloatPanel = nullptr;
   QFrame* FloatPanelFrame = nullptr;
   QGroupBox* GroupBox6 = nullptr;
@@ -283,7 +282,7 @@ class TForm1 : public QMainWindow {
   void DatensatzListeClear();
   // Fills the list with names a loaded recording lists; selects the first without showing it.
   void DatensatzListeFuellen(const std::vector<std::string>& names);
-  void DatensatzStringListeUpdate();
+  void DatensatzStringListeUpdate() override;
   // The list drops down: it is brought up to date first.
   void DatensatzComboDropDown();
   void DatensatzComboItemClick();
@@ -296,12 +295,18 @@ class TForm1 : public QMainWindow {
   void DatensatzNeuAnzeige();
   void DatensatzNeuAnzeigeIdx(int index);
   void DatensatzLetztenNeuAnzeigen();
+  // Opens an object on the object page.
+  void ObjektLaden_ext(const std::string& path) override;
+  // A new data set of the recording: shown at once when the settings ask so (measuring ends).
+  void ShowNewestDataSet(int channel) override;
+  // The chart or the table page is shown and the window is not minimised.
+  bool DisplayRefreshAllowed() override;
   void DatensatzLoeschenClick();
   void CheckBoxKomplettGrafikClick();
   // False when the user kept the channel (the offer to save it was cancelled or the save failed).
   bool ClearDataStream_Kanal(int ch);
   void Caption_Update();
-  void ResetMenuButtons();
+  void ResetMenuButtons() override;
   void SetEchtZeitSize();
   void BigLetters_Resize();
   // The comment editors as rich text: what to store, and showing stored text.
@@ -331,11 +336,11 @@ class TForm1 : public QMainWindow {
   // Applies a layout file; a file that is unreadable or damaged is refused with a message and
   // leaves the window as it is.
   bool LoadLayout(const std::string& fileName);
-  void SaveDesktopToWorkcopy();
+  void SaveDesktopToWorkcopy() override;
   void LoadDesktopFromWorkcopy();
-  void LoadDesktopsToCombo();
+  void LoadDesktopsToCombo() override;
   // Selects text in the combo box (without running its handler) and applies that arrangement.
-  void Toolbar_DesktopComboChange(const std::string& text);
+  void Toolbar_DesktopComboChange(const std::string& text) override;
   void Toolbar_DesktopSpeichernClick();
   void Toolbar_DesktopResetDefaultClick();
   void Toolbar_DesktopLoeschenClick();
@@ -343,14 +348,9 @@ class TForm1 : public QMainWindow {
   void Menu_Ansicht_GrosseButtonsClick();
   // Hides a visible dock panel; shows and raises a hidden one.
   void ToggleDockPanel(QDockWidget* dock);
-  // ---- live display menus (QXMain_Live.cpp)
-  QMenu* Popup_Zellenanzeige = nullptr;                // the cell display's range menu
-  std::array<QAction*, 5> ZellenAnzeige_Set{};         // "0 - 2,0V" .. "0 - 255"
-  QMenu* Popup_Gauges = nullptr;                       // the gauges' menu (entries without action)
-  // Sets the cell display's axis from the range entry that is checked.
-  void ZellenAnzeige_SetClick();
-  // The user resized column `column` of a two-column grid to `size` (LiveDatenGrid or MessGrid).
-  void GridColumnResized(QTableView* grid, int column, int size);
+  // ---- the live page: digits, gauges, the live and measuring grids, the cell display and their
+  // menus (QXMain_Live.cpp)
+  TQXLivePageController& Live() const;
   // ---- tools menu and help menu (QXMain_Tools.cpp)
   // "MemINI betrachten": the device INI editor, made on first use and kept; shown modally.
   TIniEditorForm* IniEditorForm = nullptr;
@@ -372,15 +372,15 @@ class TForm1 : public QMainWindow {
   // The measuring object in use; null while no measured chart is shown.
   TQXMessen* ActiveMessen() const;
   void MessenClick(QAction* button);
-  void MessenSeriesDropDown();
+  void MessenSeriesDropDown() override;
   void MessenSeriesChange();
   void MessenSeriesCloseUp();
   void MessenPropertyClick();
   void MessenCenterClick();
   // Ends measuring (before a chart rebuild, another data set or channel).
-  void MessenAus();
+  void MessenAus() override;
   // After a page switch: the toolbar shows the measuring object of the page's chart.
-  void RefreshMeasuring(int page);
+  void RefreshMeasuring(int page) override;
 
  protected:
   void showEvent(QShowEvent* e) override;
@@ -434,8 +434,15 @@ class TForm1 : public QMainWindow {
 
   TMainWindowConfig cfg_;
   TDevicePortSettings portSettings_;
-  TMainWindowHooks defaultHooks_;
-  TMainWindowHooks* hooks_;
+  // The groups' do-nothing stand-ins for a window run alone.
+  TWindowSetupHooks noSetup_;
+  TWindowOutputHooks noOutput_;
+  TWindowPortHooks noPort_;
+  TWindowToolboxHooks noToolbox_;
+  TWindowFileHooks noFile_;
+  TWindowWebHooks noWeb_;
+  TWindowChartHooks noChart_;
+  TMainWindowHookSet hooks_;
   std::string userRootPath_, settingsPath_, debugDir_, geraeteDir_, templatesDesktopDir_, templatesGrafikDir_;
   std::string helpFile_;
   std::string geraetName_;

@@ -1,11 +1,12 @@
 #pragma once
 // Seams of the main window's life cycle that other parts of the program fill in: each method is
-// one step of creation, first activation or closing, named after that step. The defaults do
-// nothing (or answer the neutral value), so the window runs before those parts exist, and each
-// later part overrides its own methods without changing the order of the steps. The steps are
-// grouped by concern; TMainWindowHooks is all of them.
+// one step of creation, first activation or closing, named after that step. The steps are grouped
+// by the object that owns them; the window takes each group separately (TMainWindowHookSet). The
+// defaults do nothing (or answer the neutral value): they serve a window run alone (tests); in the
+// program every group has its owner (TQXApp::WindowHooks).
 #include "DevicePortSettings.h"
 
+#include <concepts>
 #include <string>
 #include <vector>
 
@@ -13,11 +14,9 @@ class IDisplayHost;
 class TForm1;
 class TQXDevice;
 
-// Creation, languages, splash window and the first activation's logging and pages.
+// Creation, languages, splash window and the settings dialogs (TQXApp).
 struct TWindowSetupHooks {
   virtual ~TWindowSetupHooks() = default;
-  virtual void RegisterDropTarget(TForm1&) {}
-  virtual void UnregisterDropTarget(TForm1&) {}
   // Takes the dictionary folder (Language/); true when it offers a language beside German.
   virtual bool LoadDictionary(const std::string& languageDir);
   virtual void SetLayout(int layout) {}
@@ -32,28 +31,30 @@ struct TWindowSetupHooks {
  public:
   virtual void SplashSetState(const std::string& text) {}
   virtual void SplashInitDone() {}
-  virtual void LogSystemInformation() {}
-  virtual void LogPrinterInformation() {}
-  virtual void ClearFileComment() {}
-  virtual void ResetMenuButtons() {}
-  virtual void SelectSettingsDialogFirstPage() {}
-  virtual void ShowObjectInfoPage() {}
   // Menus.
   virtual void ShowGlobalSettings() {}
-  virtual void PrinterSetup() {}
   // The status bar's connection panel: the logging settings dialog.
   virtual void ShowLoggingSettings() {}
 };
 
-// The device, its port and the receive path.
+// The first activation's system and printer information, the printer set-up (the output
+// controller).
+struct TWindowOutputHooks {
+  virtual ~TWindowOutputHooks() = default;
+  virtual void LogSystemInformation() {}
+  virtual void LogPrinterInformation() {}
+  virtual void PrinterSetup() {}
+};
+
+// The device, its port, the receive path and its views (the port controller).
 struct TWindowPortHooks {
   virtual ~TWindowPortHooks() = default;
   // The USB receive queue and its drain thread (created with the window, ended when it is freed).
-  virtual void CreateUsbReceiveQueue(TForm1&) {}
+  virtual void CreateUsbReceiveQueue() {}
   virtual void FreeUsbReceiveQueue() {}
   virtual void SetSerialPortName(const std::string& port) {}
   // The port settings of the device INI file just loaded into the current device.
-  virtual void DevicePortSettingsLoaded(const TDevicePortSettings& settings) {}
+  virtual void ApplyDevicePortSettings(const TDevicePortSettings& settings) {}
   virtual void FillCOMComboBox() {}
   // Selects the device by its list name (the device and port dialog). False: not handled here,
   // the window then creates the device itself.
@@ -62,28 +63,38 @@ struct TWindowPortHooks {
   virtual std::string DeviceComboBoxText() { return {}; }
   virtual bool AutoStartRecording() { return false; }   // device dialog: CheckBoxAutoStart
   virtual bool AutoOpenToolbox() { return false; }      // device dialog: CheckBoxOeffneToolbox
-  virtual void Geraet_GeraeteToolboxClick() {}
-  virtual void GeraeteToolboxClose(int deviceType) {}
-  virtual void PortGeschlossenClick(TForm1&) {}
-  virtual void PortOffenMitAufzeichnungClick(TForm1&) {}
+  // The port closed, or opened with recording, by the window (start-up, automatic recording).
+  virtual void PortGeschlossenClick() {}
+  virtual void PortOffenMitAufzeichnungClick() {}
   virtual void DetachPortEvents() {}
   virtual bool SerialPortOpen() { return false; }
   virtual void CloseSerialPort() {}
   virtual void StopReceiveTimers() {}
-};
-
-// Recording and object files.
-struct TWindowFileHooks {
-  virtual ~TWindowFileHooks() = default;
-  virtual void Datei_Laden_ext(const std::string& path, int dataSetIndex) {}
-  virtual void ObjektLaden_ext(const std::string& path) {}
-  virtual void CheckUnfinishedSaves(int firstCh, int lastCh) {}
   // Offers to save every changed channel; true when the close may go on (nothing changed, the
   // user declined, or every save really succeeded), false to keep the program running.
   virtual bool SaveChangedStreams(TQXDevice* device, int channelCount) { return true; }
+  // The receive and debug views' line buffers.
+  virtual void CreateViewBuffers() {}
+  virtual void FreeViewBuffers() {}
 };
 
-// The HTTP server.
+// The device's toolbox window (TQXApp).
+struct TWindowToolboxHooks {
+  virtual ~TWindowToolboxHooks() = default;
+  // "Geräte Toolbox...": the device's own command or its toolbox window shown.
+  virtual void Geraet_GeraeteToolboxClick() {}
+  // Leaving a device, at exit.
+  virtual void GeraeteToolboxClose(int deviceType) {}
+};
+
+// Recording files (the file controller).
+struct TWindowFileHooks {
+  virtual ~TWindowFileHooks() = default;
+  virtual void Datei_Laden_ext(const std::string& path, int dataSetIndex) {}
+  virtual void CheckUnfinishedSaves(int firstCh, int lastCh) {}
+};
+
+// The HTTP server (TQXApp).
 struct TWindowWebHooks {
   virtual ~TWindowWebHooks() = default;
   virtual void CreateWebServer(TForm1&) {}
@@ -94,31 +105,20 @@ struct TWindowWebHooks {
   virtual void UpdateWebPage() {}
 };
 
-// Display calls: chart, table, measuring, desktop layouts, and what a channel or data-set change
-// asks of the chart, the measuring tool and the markers.
-struct TWindowDisplayHooks {
-  virtual ~TWindowDisplayHooks() = default;
+// Chart and table: what a channel or data-set change asks of the chart and the markers (the
+// chart controller).
+struct TWindowChartHooks {
+  virtual ~TWindowChartHooks() = default;
   virtual void SetDefaultChartLook() {}
-  virtual void LoadChartCursors() {}
-  virtual void LoadDesktopsToCombo() {}
-  virtual void Toolbar_DesktopComboChange(const std::string& text) {}
-  virtual void SaveDesktopToWorkcopy() {}
-  virtual void CreateViewBuffers() {}
-  virtual void FreeViewBuffers() {}
   virtual void CreateNewChartSeries(int mode) {}
   virtual void GrafikNeuanzeige() {}
   // "Achsenanzahl reduzieren" changed: the value axes of the current channel are placed again.
   virtual void Grafik_YAxisReduceClick() {}
   virtual void TabelleUpdate() {}
-  virtual void SetEchtZeitSize() {}
   // chart: 0 main chart, 5 compare chart, -1 none (the series list is disabled).
   virtual void BindChartListBox(int chart) {}
-  virtual void MessenSeriesDropDown() {}
-  virtual void RefreshMeasuring(int chart) {}
   // The display host the data-set update passes on; null: none.
   virtual IDisplayHost* DisplayHost() { return nullptr; }
-  // Ends measuring on the chart.
-  virtual void MessenAus() {}
   // Stores the chart settings of the shown data set into its chart container.
   virtual void SaveShownChartToDataSet() {}
   // Clears the main chart of a channel (0..9), rebuilding it when asked.
@@ -134,8 +134,66 @@ struct TWindowDisplayHooks {
   virtual void SetAnnoPos() {}
 };
 
+// The window's own concern objects: desktop layouts, the measuring tool, the object page. The
+// window serves these steps itself unless a stand-in takes them (tests watching the order).
+struct TWindowConcernHooks {
+  virtual ~TWindowConcernHooks() = default;
+  virtual void LoadDesktopsToCombo() = 0;
+  virtual void Toolbar_DesktopComboChange(const std::string& text) = 0;
+  virtual void SaveDesktopToWorkcopy() = 0;
+  virtual void MessenSeriesDropDown() = 0;
+  virtual void RefreshMeasuring(int chart) = 0;
+  // Ends measuring on the chart.
+  virtual void MessenAus() = 0;
+  // Opens an object on the object page.
+  virtual void ObjektLaden_ext(const std::string& path) = 0;
+};
+
+// Every group in one object: a stand-in for tests that watch the steps in their order. The
+// program gives each group its owner instead (TMainWindowHookSet).
 struct TMainWindowHooks : TWindowSetupHooks,
+                          TWindowOutputHooks,
                           TWindowPortHooks,
+                          TWindowToolboxHooks,
                           TWindowFileHooks,
                           TWindowWebHooks,
-                          TWindowDisplayHooks {};
+                          TWindowChartHooks,
+                          TWindowConcernHooks {
+  void LoadDesktopsToCombo() override {}
+  void Toolbar_DesktopComboChange(const std::string&) override {}
+  void SaveDesktopToWorkcopy() override {}
+  void MessenSeriesDropDown() override {}
+  void RefreshMeasuring(int) override {}
+  void MessenAus() override {}
+  void ObjektLaden_ext(const std::string&) override {}
+};
+
+// The groups the window calls, each from its owner; a group left null takes the window's own
+// (concerns) or does nothing (a window run alone).
+struct TMainWindowHookSet {
+  TWindowSetupHooks* Setup = nullptr;
+  TWindowOutputHooks* Output = nullptr;
+  TWindowPortHooks* Port = nullptr;
+  TWindowToolboxHooks* Toolbox = nullptr;
+  TWindowFileHooks* File = nullptr;
+  TWindowWebHooks* Web = nullptr;
+  TWindowChartHooks* Chart = nullptr;
+  TWindowConcernHooks* Concerns = nullptr;
+
+  TMainWindowHookSet() = default;
+  TMainWindowHookSet(std::nullptr_t) {}
+  // One stand-in for every group.
+  template <class T>
+    requires std::derived_from<T, TMainWindowHooks>
+  TMainWindowHookSet(T* all) {
+    if (!all) return;
+    Setup = all;
+    Output = all;
+    Port = all;
+    Toolbox = all;
+    File = all;
+    Web = all;
+    Chart = all;
+    Concerns = all;
+  }
+};

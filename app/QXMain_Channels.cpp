@@ -197,7 +197,7 @@ void TForm1::SetGaugesToKanal(int ch) {
   LiveDisplays& live = MainLiveDisplays();
   const TQXDataInfo& info = dev->DataInfo[static_cast<size_t>(ch)];
   for (int n = 1; n <= 4; ++n) {
-    if (!Gauges[static_cast<size_t>(n - 1)]) continue;
+    if (!live_->Gauges[static_cast<size_t>(n - 1)]) continue;
     const TGaugeSetup g = GaugeSetupFor(info, n);
     if (!g.Valid) {
       SiMethode->LogWarning("SetGaugesToKanal: Gauge" + std::to_string(n) + " ohne Wertvorgabe");
@@ -219,7 +219,7 @@ void TForm1::SetBigLetterToKanal(int ch) {
   LiveDisplays& live = MainLiveDisplays();
   const TQXDataInfo& info = dev->DataInfo[static_cast<size_t>(ch)];
   for (int n = 1; n <= 3; ++n) {
-    if (!LCDTexts[static_cast<size_t>(n - 1)]) continue;
+    if (!live_->Digits[static_cast<size_t>(n - 1)]) continue;
     live.LCDText(n).Text = BigLetterTextFor(info, n);
   }
   live.Touch();
@@ -233,10 +233,10 @@ void TForm1::SwitchGrafikToKanal(int ch) {
     SiMethode->LogMessage("--> keine Umschaltung");
     return;
   }
-  hooks_->MessenAus();
-  hooks_->SaveShownChartToDataSet();
+  hooks_.Concerns->MessenAus();
+  hooks_.Chart->SaveShownChartToDataSet();
   QXState().GrafikKanal = ch + 1;
-  hooks_->GrafikClear(ch, true);
+  hooks_.Chart->GrafikClear(ch, true);
   // The value label shows or hides as before.
   const bool on = GrafikLabelWerteAnzeigen->isChecked();
   {
@@ -300,7 +300,7 @@ void TForm1::DatensatzStringListeUpdate() {
   TQXLogMemoryStream* s = CurrentStream();
   if (!s) return;
   const int a = channelBar_->DataSetCombo->currentIndex();
-  if (s->Info.SplitPending) LogStream_DatensatzUpdate(*s, hooks_->DisplayHost());
+  if (s->Info.SplitPending) LogStream_DatensatzUpdate(*s, hooks_.Chart->DisplayHost());
   if (s->Info.ListChanged) {
     RefillDatensatzNamen();
     DatensatzSetIdx(SelectionAfterRefill(a, channelBar_->DataSetCombo->count()));
@@ -331,8 +331,8 @@ void TForm1::DatensatzComboItemClick() {
   const int sel = count > 0 ? channelBar_->DataSetCombo->currentIndex() : -1;
   // 2.
   if (sel >= 0 && sel != shown && ch == mem.LastDataSetChangeChannel) {
-    hooks_->MessenAus();
-    hooks_->SaveShownChartToDataSet();
+    hooks_.Concerns->MessenAus();
+    hooks_.Chart->SaveShownChartToDataSet();
   }
   // 3.
   SiMethode->LogMessage("Datensatzindex : " + std::to_string(sel));
@@ -354,13 +354,13 @@ void TForm1::DatensatzComboItemClick() {
   channelBar_->UpdateDataSetArrows();
   s->ShownDataSet = sel;
   // 7.
-  hooks_->GrafikNeuanzeige();
+  hooks_.Chart->GrafikNeuanzeige();
   SiMethode->LogMessage("Chart Repaint -> DS Change !");
-  hooks_->SetChartAutoRepaint(true);
-  hooks_->CheckAxisWidth();
-  hooks_->RepaintChart();
+  hooks_.Chart->SetChartAutoRepaint(true);
+  hooks_.Chart->CheckAxisWidth();
+  hooks_.Chart->RepaintChart();
   // 8.
-  if (hooks_->WebServerRunning()) hooks_->UpdateWebPage();
+  if (hooks_.Web->WebServerRunning()) hooks_.Web->UpdateWebPage();
 }
 
 void TForm1::DatensatzComboKeyUp() {
@@ -391,11 +391,19 @@ void TForm1::DatensatzNeuAnzeigeIdx(int index) {
   DatensatzNeuAnzeige();
 }
 
+void TForm1::ShowNewestDataSet(int) {
+  if (!GlobalSettings().CheckBox_ShowAktDataSet) return;
+  MessenAus();
+  DatensatzLetztenNeuAnzeigen();
+}
+
+bool TForm1::DisplayRefreshAllowed() { return MainPages && MainPages->currentIndex() <= 1 && !isMinimized(); }
+
 void TForm1::DatensatzLetztenNeuAnzeigen() {
   TQXLogMemoryStream* s = CurrentStream();
   if (!s) return;
   s->Info.ListChanged = true;
-  LogStream_DatensatzUpdate(*s, hooks_->DisplayHost());
+  LogStream_DatensatzUpdate(*s, hooks_.Chart->DisplayHost());
   const int a = channelBar_->DataSetCombo->currentIndex();
   RefillDatensatzNamen();
   DatensatzSetIdx(SelectionAfterRefill(a, channelBar_->DataSetCombo->count()));
@@ -416,7 +424,7 @@ void TForm1::DatensatzLoeschenClick() {
   if (!s) return;
   SiUseractions->LogMessage("ButtonTabelleDatasetRemoveClick -> Datensatz löschen  ");
   ShowDatasetComment({});
-  hooks_->GrafikClear(CurrentChannelIndex(), false);
+  hooks_.Chart->GrafikClear(CurrentChannelIndex(), false);
   LogStream_DatensatzLoeschen(*s, channelBar_->DataSetCombo->currentIndex());
   DatensatzStringListeUpdate();
   DatensatzNeuAnzeige();
@@ -432,7 +440,7 @@ bool TForm1::ClearDataStream_Kanal(int ch) {
   if (ch < 0 || ch >= kChannelCount) return true;
   TQXDevice* dev = CurrentDevice();
   // 1.
-  if (!hooks_->SaveChangedStreams(dev, ch)) {
+  if (!hooks_.Port->SaveChangedStreams(dev, ch)) {
     SiMethode->LogMessage("ClearDataStream_Kanal --> abgebrochen");
     return false;
   }
@@ -459,7 +467,7 @@ bool TForm1::ClearDataStream_Kanal(int ch) {
   channelBar_->DataSetForward->setEnabled(false);
   // 6.
   DatenTabelle->Model().Clear();
-  hooks_->GrafikClear(ch, true);
+  hooks_.Chart->GrafikClear(ch, true);
   // 7.-8.
   LiveDisplays& live = MainLiveDisplays();
   live.DropTexts();
@@ -476,7 +484,7 @@ bool TForm1::ClearDataStream_Kanal(int ch) {
   // 9.
   if (TQXDevice* d = CurrentDevice()) d->InitValues(static_cast<uint8_t>(ch));
   // 10.
-  hooks_->FindAnnotations();
+  hooks_.Chart->FindAnnotations();
   // 11.
   slot->RecordEnabled = 1;
   return true;
@@ -540,7 +548,7 @@ void TForm1::SetEchtZeitSize() {
   QWidget* page = MainPages->widget(pgAnalog);
   const auto r = GaugeLayout(page->width(), page->height());
   for (size_t i = 0; i < 4; ++i)
-    if (Gauges[i]) Gauges[i]->setGeometry(r[i].Left, r[i].Top, r[i].Width, r[i].Height);
+    if (TGaugeWidget* g = live_->Gauges[i]) g->setGeometry(r[i].Left, r[i].Top, r[i].Width, r[i].Height);
   BigLetters_Resize();
 }
 
@@ -548,5 +556,5 @@ void TForm1::BigLetters_Resize() {
   QWidget* page = MainPages->widget(pgBigLetter);
   const auto r = BigLetterLayout(page->width(), page->height());
   for (size_t i = 0; i < 3; ++i)
-    if (LCDTexts[i]) LCDTexts[i]->setGeometry(r[i].Left, r[i].Top, r[i].Width, r[i].Height);
+    if (TBigDigitWidget* d = live_->Digits[i]) d->setGeometry(r[i].Left, r[i].Top, r[i].Width, r[i].Height);
 }

@@ -121,7 +121,7 @@ void TForm1::BuildChartTools() {
 
 void TForm1::Grafik_YAxisReduceClick() {
   SiUseractions->LogMessage("QXMain - procedure TForm1.Grafik_YAxisReduceClick");
-  hooks_->Grafik_YAxisReduceClick();
+  hooks_.Chart->Grafik_YAxisReduceClick();
 }
 
 void TForm1::ApplyValueLabel(bool on) {
@@ -143,7 +143,7 @@ void TForm1::GrafikLabelRahmenClick() { ApplyValueLabel(GrafikLabelWerteAnzeigen
 
 void TForm1::StatusBarPanels2Click() {
   SiUseractions->LogMessage("QXMain - procedure TForm1.StatusBarPanels2Click");
-  hooks_->ShowLoggingSettings();
+  hooks_.Setup->ShowLoggingSettings();
 }
 
 bool TForm1::eventFilter(QObject* watched, QEvent* e) {
@@ -192,7 +192,7 @@ void TForm1::WMDropFiles(const QStringList& files) {
       refused << QFileInfo(f).fileName();
       continue;
     }
-    hooks_->Datei_Laden_ext(S(f), 0);
+    hooks_.File->Datei_Laden_ext(S(f), 0);
   }
   if (refused.isEmpty()) return;
   SiCommon->LogWarning("WMDropFiles -> keine Quorvix-Datei: " + S(refused.join(", ")));
@@ -628,7 +628,7 @@ void TForm1::GrafikMesspausenAusblendungClick() {
   // The entry shows the setting however it was triggered.
   if (GrafikMesspausenAusblendung) GrafikMesspausenAusblendung->setChecked(GlobalSettings().Checkbox_MesspausenAusblendung);
   WriteSettingsNow();
-  hooks_->GrafikNeuanzeige();
+  hooks_.Chart->GrafikNeuanzeige();
 }
 
 void TForm1::Grafik_MessenClick() {
@@ -646,8 +646,8 @@ void TForm1::BarManagerBarVisibleChange() {
 
 void TForm1::MessenKopierenClick() {
   SiUseractions->LogMessage("QXMain - procedure TForm1.MessenKopierenClick");
-  if (!MessGrid) return;
-  const QString text = MeasurementResultsText(*MessGrid);
+  if (!live_->MessGrid) return;
+  const QString text = MeasurementResultsText(*live_->MessGrid);
   if (!text.isEmpty()) QApplication::clipboard()->setText(text);
 }
 

@@ -37,8 +37,21 @@ void TForm1::BuildWidgets() {
   BuildPages();
   BuildMenus();
   BuildLiveDocks();
-  Objekte = new TQXObjekte(*this);
-  Objekte->LoadRecording = [this](const std::string& file, int dataSet) { hooks_->Datei_Laden_ext(file, dataSet); };
+  TObjectPage page;
+  page.Window = this;
+  page.Pages = MainPages;
+  page.Index = pgObjekt;
+  page.InfoBox = GroupBox6;
+  page.ExtraBox = GroupBox9;
+  page.HistoryEntries = Objekt_Hist;
+  page.History = &ObjektHistorie;
+  page.UserRootPath = [this] { return UserRootPath(); };
+  page.ProgramDir = ProgramDir();
+  page.SwitchView = [this](int p) { SwitchView(p); };
+  page.ResetMenuButtons = [this] { ResetMenuButtons(); };
+  page.LayoutInfoPage = [this] { LayoutObjectPage(); };
+  Objekte = new TQXObjekte(std::move(page));
+  Objekte->LoadRecording = [this](const std::string& file, int dataSet) { hooks_.File->Datei_Laden_ext(file, dataSet); };
   LiveRefreshTimer = new QTimer(this);
   LiveRefreshTimer->setObjectName("LiveRefreshTimer");
   LiveRefreshTimer->setInterval(100);  // live displays and status bar at 10 Hz, not per telegram
@@ -110,7 +123,7 @@ void TForm1::BuildMenus() {
 
 void TForm1::ApplyProgramSettings(const ProgramSettings& m) {
   // The big digits keep their size.
-  for (TBigDigitWidget* lcd : LCDTexts)
+  for (TBigDigitWidget* lcd : live_->Digits)
     if (lcd) {
       QFont f = ToQFont(m.FontDialogBigLetters);
       f.setPointSize(lcd->font().pointSize() > 0 ? lcd->font().pointSize() : 30);
@@ -129,19 +142,13 @@ void TForm1::ApplyProgramSettings(const ProgramSettings& m) {
 
 void TForm1::BuildLiveDocks() {
   live_ = std::make_unique<TQXLivePageController>(*this, *MainPages, pgBigLetter, pgAnalog, MainLiveDisplays());
-  LCDTexts = live_->Digits;
-  Gauges = live_->Gauges;
-  LiveDatenGrid = live_->LiveGrid;
-  MessGrid = live_->MessGrid;
-  LipoZellanzeige = live_->Cells;
-  Popup_Zellenanzeige = live_->CellRangeMenu;
-  ZellenAnzeige_Set = live_->CellRanges;
-  Popup_Gauges = live_->GaugeMenu;
 }
 
-void TForm1::GridColumnResized(QTableView* grid, int column, int size) { live_->ColumnResized(grid, column, size); }
+TQXLivePageController& TForm1::Live() const { return *live_; }
 
-void TForm1::ZellenAnzeige_SetClick() { live_->CellRangeClick(); }
+void TForm1::ObjektLaden_ext(const std::string& path) {
+  if (Objekte) Objekte->ObjektLaden_ext(path);
+}
 
 void TForm1::RefreshLiveDisplays() { live_->Refresh(); }
 

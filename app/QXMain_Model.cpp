@@ -53,7 +53,7 @@ void TForm1::LoadDeviceIni() {
   TDevicePortSettings port;
   if (!::LoadGeraeteIni(*dev, path, &port)) return;
   portSettings_ = port;
-  hooks_->DevicePortSettingsLoaded(port);
+  hooks_.Port->ApplyDevicePortSettings(port);
   dev->AfterLoadGeraeteIni();
   // Each channel's header follows the device now in use.
   for (int ch = 0; ch <= dev->GetMaxKanal() && ch < kChannelCount; ++ch)

@@ -121,10 +121,10 @@ void TForm1::MainPagesChange(int page) {
   const bool listChanged = ChannelListChanged(liveData, splitPending);
   switch (page) {
     case pgGrafik:
-      if (listChanged || liveData) hooks_->GrafikNeuanzeige();
+      if (listChanged || liveData) hooks_.Chart->GrafikNeuanzeige();
       break;
     case pgTabelle: {
-      if (listChanged || splitPending) hooks_->TabelleUpdate();
+      if (listChanged || splitPending) hooks_.Chart->TabelleUpdate();
       DatenTabelle->Model().NotifyRows();  // the page shows every row received so far
       const int rowHeight = std::max(1, DatenTabelle->verticalHeader()->defaultSectionSize());
       const int visibleRows = DatenTabelle->viewport()->height() / rowHeight;
@@ -136,19 +136,19 @@ void TForm1::MainPagesChange(int page) {
     }
     case pgBigLetter:
     case pgAnalog:
-      hooks_->SetEchtZeitSize();
+      SetEchtZeitSize();
       break;
     default:
       break;
   }
   // Series list and measuring tool follow the chart of the page.
   if (page == pgGrafik || page == pgKurvenvergleich) {
-    hooks_->BindChartListBox(page);
+    hooks_.Chart->BindChartListBox(page);
     UseMeasuring(page);
-    hooks_->MessenSeriesDropDown();
-    hooks_->RefreshMeasuring(page);
+    hooks_.Concerns->MessenSeriesDropDown();
+    hooks_.Concerns->RefreshMeasuring(page);
   } else {
-    hooks_->BindChartListBox(-1);
+    hooks_.Chart->BindChartListBox(-1);
   }
 }
 
@@ -156,6 +156,6 @@ void TForm1::LanguageMenuItemClick(QAction* entry) {
   if (!entry) return;
   SiCommon->LogMessage("Setze Sprache auf : " + S(entry->text()));
   activeLanguage_ = entry->data().toInt();
-  hooks_->SetActiveLanguage(activeLanguage_);
+  hooks_.Setup->SetActiveLanguage(activeLanguage_);
   entry->setChecked(true);
 }

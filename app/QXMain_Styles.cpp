@@ -84,7 +84,7 @@ void TForm1::SetLayout(int n) {
   styleNumber_ = n;
   GlobalSettings().Layout = n;  // the settings dialog's save stores the checked style
   if (StyleActions[static_cast<size_t>(n)]) StyleActions[static_cast<size_t>(n)]->setChecked(true);
-  hooks_->SetLayout(n);
+  hooks_.Setup->SetLayout(n);
 }
 
 void TForm1::Menu_Ansicht_Aendern(QAction* entry) {

@@ -8,7 +8,7 @@
 TIniEditorForm* TForm1::IniEditor() {
   if (!IniEditorForm) {
     IniEditorForm = new TIniEditorForm(this);
-    IniEditorForm->OnApplied = [this] { hooks_->GrafikNeuanzeige(); };
+    IniEditorForm->OnApplied = [this] { hooks_.Chart->GrafikNeuanzeige(); };
   }
   return IniEditorForm;
 }

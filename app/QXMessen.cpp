@@ -565,7 +565,7 @@ bool TQXMessen::eventFilter(QObject* o, QEvent* e) {
 
 void TForm1::BuildMessBar() {
   measuring_ = std::make_unique<TQXMeasuringController>(
-      *this, MessGrid, findChild<QDockWidget*>("DockMesswerte"), MainChart, CompareChart, [](int series) -> std::string {
+      *this, live_->MessGrid, findChild<QDockWidget*>("DockMesswerte"), MainChart, CompareChart, [](int series) -> std::string {
         TQXDevice* dev = CurrentDevice();
         if (!dev || dev->CurrentChannel >= dev->DataInfo.size()) return {};
         const auto& w = dev->DataInfo[dev->CurrentChannel].WertVorgaben;

@@ -10,7 +10,7 @@
 #include "ObjektAuswaehlenForm.h"
 #include "ObjektWizard.h"
 #include "ProgramSettings.h"
-#include "QXMain.h"
+#include <QMainWindow>
 #include "platform/QtText.h"
 #include "RtfCodec.h"
 #include "platform/Retranslate.h"
@@ -80,14 +80,14 @@ bool FileExists(const std::string& path) {
 
 }  // namespace
 
-TQXObjekte::TQXObjekte(TForm1& form) : QObject(&form), form_(form) {
+TQXObjekte::TQXObjekte(TObjectPage page) : QObject(page.Window), page_(std::move(page)) {
   setObjectName("Objekte");
   ChooseFolder = [this](const QString& caption, const std::string& start) {
-    return S(QFileDialog::getExistingDirectory(&form_, caption, Q(start)));
+    return S(QFileDialog::getExistingDirectory(page_.Window, caption, Q(start)));
   };
   AskText = [this](const QString& caption, const QString& prompt) -> std::optional<std::string> {
     bool ok = false;
-    const QString t = QInputDialog::getText(&form_, caption, prompt, QLineEdit::Normal, QString(), &ok);
+    const QString t = QInputDialog::getText(page_.Window, caption, prompt, QLineEdit::Normal, QString(), &ok);
     if (!ok) return std::nullopt;
     return S(t);
   };
@@ -95,7 +95,7 @@ TQXObjekte::TQXObjekte(TForm1& form) : QObject(&form), form_(form) {
   RunWizard = [](TObjektWizardForm& w) { w.exec(); };
   RunChooser = [](TObjektAuswaehlen& c) { c.exec(); };
 
-  QWidget* tab = form_.MainPages->widget(pgObjekt);
+  QWidget* tab = page_.Pages->widget(page_.Index);
   ObjektPageControl = Named(new QStackedWidget(tab), "ObjektPageControl");
   auto* info = Named(new QWidget(ObjektPageControl), "TabObjektInformationen");
   auto* files = Named(new QWidget(ObjektPageControl), "TabObjektDateiverwaltung");
@@ -104,10 +104,10 @@ TQXObjekte::TQXObjekte(TForm1& form) : QObject(&form), form_(form) {
   auto* tl = new QVBoxLayout(tab);
   tl->setContentsMargins(0, 0, 0, 0);
   tl->addWidget(ObjektPageControl);
-  form_.GroupBox6->setParent(info);
-  form_.GroupBox9->setParent(info);
-  form_.GroupBox6->show();
-  form_.GroupBox9->show();
+  page_.InfoBox->setParent(info);
+  page_.ExtraBox->setParent(info);
+  page_.InfoBox->show();
+  page_.ExtraBox->show();
   BuildInfoPage(info);
   BuildZusatzPages();
   BuildFilePage(files);
@@ -120,16 +120,16 @@ TQXObjekte::TQXObjekte(TForm1& form) : QObject(&form), form_(form) {
 
 TQXObjekte::~TQXObjekte() = default;
 
-std::string TQXObjekte::UserRootFolder() const { return form_.UserRootPath(); }
+std::string TQXObjekte::UserRootFolder() const { return page_.UserRootPath(); }
 std::string TQXObjekte::StandardPfad() const { return defaultFolder_; }
-std::array<std::string, 10>& TQXObjekte::Historie() { return form_.ObjektHistorie; }
+std::array<std::string, 10>& TQXObjekte::Historie() { return *page_.History; }
 
 // ---------------------------------------------------------------------------------------------
 // Building
 
 void TQXObjekte::BuildInfoPage(QWidget* page) {
   (void)page;
-  QGroupBox* g = form_.GroupBox6;
+  QGroupBox* g = page_.InfoBox;
   auto* l = new QVBoxLayout(g);
   auto* fl = new QFormLayout;
   auto field = [&](const char* name, const char* caption) {
@@ -157,7 +157,7 @@ void TQXObjekte::BuildInfoPage(QWidget* page) {
 }
 
 void TQXObjekte::BuildZusatzPages() {
-  QGroupBox* g = form_.GroupBox9;
+  QGroupBox* g = page_.ExtraBox;
   auto* l = new QVBoxLayout(g);
   ObjektZusatzInfos = Named(new QStackedWidget(g), "ObjektZusatzInfos");
   l->addWidget(ObjektZusatzInfos);
@@ -246,7 +246,7 @@ void TQXObjekte::BuildFilePage(QWidget* page) {
 
 void TQXObjekte::BuildMenu() {
   auto act = [this](const char* name, const char* caption, auto slot) {
-    auto* a = Named(TrText(new QAction(&form_), kCtx, caption), name);
+    auto* a = Named(TrText(new QAction(page_.Window), kCtx, caption), name);
     connect(a, &QAction::triggered, this, slot);
     return a;
   };
@@ -274,8 +274,8 @@ void TQXObjekte::BuildMenu() {
   Objekt_NurQuorvixDateienAnzeigen->setCheckable(true);
   Objekt_NurQuorvixDateienAnzeigen->setChecked(true);
 
-  ObjektBeiHinzufuegenCombo = Named(new QComboBox(&form_), "ObjektBeiHinzufuegenCombo");
-  ObjektNachEntfernenCombo = Named(new QComboBox(&form_), "ObjektNachEntfernenCombo");
+  ObjektBeiHinzufuegenCombo = Named(new QComboBox(page_.Window), "ObjektBeiHinzufuegenCombo");
+  ObjektNachEntfernenCombo = Named(new QComboBox(page_.Window), "ObjektNachEntfernenCombo");
   RetranslateOf(ObjektBeiHinzufuegenCombo)->Add([this] {
     const int a = ObjektBeiHinzufuegenCombo->currentIndex(), r = ObjektNachEntfernenCombo->currentIndex();
     ObjektBeiHinzufuegenCombo->clear();
@@ -286,8 +286,8 @@ void TQXObjekte::BuildMenu() {
     ObjektNachEntfernenCombo->setCurrentIndex(r < 0 ? 1 : r);
   });
 
-  MenuObjekt = Named(TrText(new QMenu(&form_), kCtx, QT_TR_NOOP("Objekt")), "MenuObjekt");
-  form_.menuBar()->addMenu(MenuObjekt);
+  MenuObjekt = Named(TrText(new QMenu(page_.Window), kCtx, QT_TR_NOOP("Objekt")), "MenuObjekt");
+  page_.Window->menuBar()->addMenu(MenuObjekt);
   for (QAction* a : {ObjektNeu, ObjektLaden, ObjektLadenListe, ObjektSpeichern, ObjektSchliessen, ObjektUmbenennen,
                      ObjektLoeschen})
     MenuObjekt->addAction(a);
@@ -295,7 +295,7 @@ void TQXObjekte::BuildMenu() {
   MenuObjekt->addAction(ObjektDrucken);
   QMenu* hist = Named(TrText(MenuObjekt->addMenu(QString()), kCtx, QT_TR_NOOP("Historie")), "ObjektHistorie");
   for (int n = 1; n <= 10; ++n) {
-    QAction* a = form_.Objekt_Hist[static_cast<size_t>(n - 1)];
+    QAction* a = page_.HistoryEntries[static_cast<size_t>(n - 1)];
     hist->addAction(a);
     connect(a, &QAction::triggered, this, [this, n] { Objekt_HistClick(n); });
   }
@@ -306,7 +306,7 @@ void TQXObjekte::BuildMenu() {
                      Objekt_DateiOeffnen, Objekt_DateiInfos, Objekt_NurQuorvixDateienAnzeigen})
     MenuObjekt->addAction(a);
 
-  PopupObjekt = Named(new QMenu(&form_), "Popup_Objekt");
+  PopupObjekt = Named(new QMenu(page_.Window), "Popup_Objekt");
   PopupObjekt->addAction(Objekt_BildHinzufuegen);
   PopupObjekt->addAction(Objekt_BildEntfernen);
   PopupObjekt->addSeparator();
@@ -319,9 +319,9 @@ void TQXObjekte::BuildMenu() {
   connect(ObjektBild, &QWidget::customContextMenuRequested, this,
           [this](const QPoint& p) { PopupObjekt->popup(ObjektBild->mapToGlobal(p)); });
 
-  ObjektTools = Named(TrText(new QToolBar(&form_), kCtx, QT_TR_NOOP("Objekt Tools")), "ObjektTools");
-  form_.addToolBarBreak(Qt::TopToolBarArea);
-  form_.addToolBar(Qt::TopToolBarArea, ObjektTools);
+  ObjektTools = Named(TrText(new QToolBar(page_.Window), kCtx, QT_TR_NOOP("Objekt Tools")), "ObjektTools");
+  page_.Window->addToolBarBreak(Qt::TopToolBarArea);
+  page_.Window->addToolBar(Qt::TopToolBarArea, ObjektTools);
   for (QAction* a : {ObjektNeu, ObjektLaden, ObjektLadenListe, ObjektSpeichern, ObjektSchliessen}) ObjektTools->addAction(a);
   ObjektTools->addSeparator();
   for (QAction* a : {Objekt_DateiInformationen, Objekt_DateiVerwaltung}) ObjektTools->addAction(a);
@@ -424,7 +424,7 @@ void TQXObjekte::ShowPicture(const std::string& file) {
   QPixmap pix;
   if (!file.empty()) pix.load(Q(file));
   // emf and wmf pictures, and no picture, show the placeholder (when it is there)
-  if (pix.isNull()) pix.load(Q(FindShippedFolders(form_.ProgramDir()).Data + "/Bilder/keineBilddatei.bmp"));
+  if (pix.isNull()) pix.load(Q(FindShippedFolders(page_.ProgramDir).Data + "/Bilder/keineBilddatei.bmp"));
   if (pix.isNull()) {
     ObjektBild->clear();
     return;
@@ -450,10 +450,10 @@ void TQXObjekte::Message(const std::string& logPrefix, const QString& text) {
   ShowMessage(S(text));
 }
 
-void TQXObjekte::ResetMenuButtons() { form_.ResetMenuButtons(); }
+void TQXObjekte::ResetMenuButtons() { page_.ResetMenuButtons(); }
 
 void TQXObjekte::ObjektTabWechsel(bool info, bool switchPage) {
-  if (switchPage && form_.MainPages->isTabVisible(pgObjekt)) form_.SwitchView(pgObjekt);
+  if (switchPage && page_.Pages->isTabVisible(page_.Index)) page_.SwitchView(page_.Index);
   ObjektPageControl->setCurrentIndex(info ? 0 : 1);
   Objekt_DateiInformationen->setChecked(info);
   Objekt_DateiVerwaltung->setChecked(!info);
@@ -470,8 +470,8 @@ void TQXObjekte::ApplySettings(const ProgramSettings& s) {
 void TQXObjekte::SetVerwendet(bool on) {
   MenuObjekt->menuAction()->setVisible(on);
   ObjektTools->setVisible(on);
-  form_.MainPages->setTabVisible(pgObjekt, on);
-  if (QAction* view = form_.findChild<QAction*>(QString("Menu_Ansicht_Seite%1").arg(pgObjekt))) view->setVisible(on);
+  page_.Pages->setTabVisible(page_.Index, on);
+  if (QAction* view = page_.Window->findChild<QAction*>(QString("Menu_Ansicht_Seite%1").arg(page_.Index))) view->setVisible(on);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -479,7 +479,7 @@ void TQXObjekte::SetVerwendet(bool on) {
 
 TObjektWizardForm* TQXObjekte::Wizard() {
   if (!wizard_) {
-    wizard_ = new TObjektWizardForm(&form_);
+    wizard_ = new TObjektWizardForm(page_.Window);
     wizard_->ChooseFolder = [this](const QString& c, const std::string& start) { return ChooseFolder(c, start); };
   }
   wizard_->StandardPfad = defaultFolder_;
@@ -487,7 +487,7 @@ TObjektWizardForm* TQXObjekte::Wizard() {
 }
 
 TObjektAuswaehlen* TQXObjekte::Chooser() {
-  if (!chooser_) chooser_ = new TObjektAuswaehlen(*this, &form_);
+  if (!chooser_) chooser_ = new TObjektAuswaehlen(*this, page_.Window);
   return chooser_;
 }
 
@@ -528,7 +528,7 @@ void TQXObjekte::ObjektNeuClick() {
     for (const auto& [i, value] : w->ZusatzWerte())
       if (i < static_cast<int>(ZusatzFelder[static_cast<size_t>(seite)].size()))
         SetFieldText(ZusatzFelder[static_cast<size_t>(seite)][static_cast<size_t>(i)], value);
-  form_.SwitchView(pgObjekt);
+  page_.SwitchView(page_.Index);
   ResetMenuButtons();
   if (!ObjektOrdnerAnlegen(pfad)) {
     Message("ObjektNeuClick", tr("Das Verzeichnis \"%1\" konnte nicht angelegt werden!").arg(Q(pfad)));
@@ -577,7 +577,7 @@ void TQXObjekte::ObjektLadenClick() {
   }
   LoadNotes(folder);
   ObjektDateiListeNeu();
-  form_.SwitchView(pgObjekt);
+  page_.SwitchView(page_.Index);
   ResetMenuButtons();
   ObjektTabWechsel(true);
   ListeEintragen(folder);
@@ -618,7 +618,7 @@ void TQXObjekte::ObjektLadenListeClick() {
   const std::string before = ObjektName();
   RunChooser(*Chooser());
   if (ObjektName() != before) {
-    form_.SwitchView(pgObjekt);
+    page_.SwitchView(page_.Index);
     ObjektHistorieAdd(ObjektPfad());
   }
 }
@@ -692,7 +692,7 @@ void TQXObjekte::Objekt_HistClick(int n) {
   if (path.empty()) return;
   const std::string before = ObjektName();
   ObjektLaden_ext(MitSchraegstrich(path));
-  if (ObjektName() != before) form_.SwitchView(pgObjekt);
+  if (ObjektName() != before) page_.SwitchView(page_.Index);
 }
 
 void TQXObjekte::ObjektHistorieAdd(const std::string& path) {
@@ -705,8 +705,8 @@ void TQXObjekte::ObjektHistorieAdd(const std::string& path) {
 
 void TQXObjekte::ObjektHistorieAnzeigen() {
   for (size_t i = 0; i < 10; ++i) {
-    form_.Objekt_Hist[i]->setText(Q(Historie()[i]));
-    form_.Objekt_Hist[i]->setVisible(!Historie()[i].empty());
+    page_.HistoryEntries[i]->setText(Q(Historie()[i]));
+    page_.HistoryEntries[i]->setVisible(!Historie()[i].empty());
   }
 }
 
@@ -764,7 +764,7 @@ bool TQXObjekte::eventFilter(QObject* watched, QEvent* e) {
     }
   }
   if (e->type() == QEvent::Resize && watched == ObjektPageControl->widget(1)) LayoutFileColumns();
-  if (e->type() == QEvent::Resize && watched == ObjektPageControl->widget(0)) form_.LayoutObjectPage();
+  if (e->type() == QEvent::Resize && watched == ObjektPageControl->widget(0)) page_.LayoutInfoPage();
   return QObject::eventFilter(watched, e);
 }
 

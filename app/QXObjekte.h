@@ -21,23 +21,42 @@ class QDateEdit;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
+class QMainWindow;
 class QMenu;
 class QSpinBox;
 class QStackedWidget;
 class QTableWidget;
 class QTextEdit;
+class QTabWidget;
 class QToolBar;
 class QWidget;
-class TForm1;
 class TObjektAuswaehlen;
 class TObjektWizardForm;
 struct ProgramSettings;
 
+// The parts of the main window the object page works in.
+struct TObjectPage {
+  QMainWindow* Window = nullptr;  // parent of the dialogs, the menu "Objekt" and the tool bar "Objekt Tools"
+  QTabWidget* Pages = nullptr;    // the main pages; the object page is page `Index`
+  int Index = 0;
+  QGroupBox* InfoBox = nullptr;   // " Objektinformationen "
+  QGroupBox* ExtraBox = nullptr;  // " zusätzliche Informationen "
+  std::array<QAction*, 10> HistoryEntries{};  // "Objekt_Hist1" .. "Objekt_Hist10"
+  std::array<std::string, 10>* History = nullptr;
+  std::function<std::string()> UserRootPath;
+  std::string ProgramDir;
+  // The window's page switch and its menu buttons after a page change.
+  std::function<void(int page)> SwitchView;
+  std::function<void()> ResetMenuButtons;
+  // The window lays out the two group boxes when the information page changes size.
+  std::function<void()> LayoutInfoPage;
+};
+
 class TQXObjekte : public QObject {
   Q_OBJECT
  public:
-  // Builds into the window's object page (its group boxes 6 and 9) and adds menu and tool bar.
-  explicit TQXObjekte(TForm1& form);
+  // Builds into the window's object page (its two group boxes) and adds menu and tool bar.
+  explicit TQXObjekte(TObjectPage page);
   ~TQXObjekte() override;
 
   // What the commands need from outside; the defaults use Qt's dialogs and the desktop.
@@ -152,7 +171,7 @@ class TQXObjekte : public QObject {
   void Message(const std::string& logPrefix, const QString& text);
   std::string StandardPfad() const;
 
-  TForm1& form_;
+  TObjectPage page_;
   TStringGrid grid_;
   Bytes notesShown_;
   std::string defaultFolder_;

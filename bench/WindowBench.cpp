@@ -178,7 +178,7 @@ int OpenOnly(const std::string& path) {
   const long before = bench::CurrentRssKb();
   bench::ResetPeakRss();
   const auto t0 = std::chrono::steady_clock::now();
-  w.app->Datei_Laden_ext(path, 0);
+  w.app->FileController().Datei_Laden_ext(path, 0);
   for (int k = 0; k < 5; ++k) QCoreApplication::processEvents();
   const auto t1 = std::chrono::steady_clock::now();
   const long peak = bench::PeakRssKb();

@@ -135,7 +135,9 @@ void TQXChartController::ShowNewRecords(int channel) {
                               !session_.Settings().CheckBox_ZeitAusgabeAbsolut);
 }
 
-void TQXChartController::CreateNewChartSeries() {
+void TQXChartController::TabelleUpdate() { GrafikNeuanzeige(); }
+
+void TQXChartController::CreateNewChartSeries(int) {
   TQXDevice* dev = session_.Device();
   TQXChart* chart = win_.MainChart();
   if (!chart || !dev) return;
@@ -364,7 +366,7 @@ void TQXChartController::TeeData_SetModified(bool on) {
   s.Info.SetViewModified(true);
 }
 
-void TQXChartController::Sichern_AktDatensatzInDisplay() {
+void TQXChartController::SaveShownChartToDataSet() {
   const int a = Get_DataSetIndex_InDisplay();
   if (a < 0) {
     SiMethode->LogDebug("DS-Index: -1 --> keine Aktion");
@@ -540,7 +542,7 @@ void TQXChartController::dxBarButtonDatensatzNeuBerechnenClick() {
   GrafikClear(dev->CurrentChannel, false);
   TeeView_SetModified(true);
   TeeData_SetModified(false);
-  Sichern_AktDatensatzInDisplay();
+  SaveShownChartToDataSet();
   GrafikNeuanzeige();
   SetAnnoPos();
 }

@@ -3,6 +3,8 @@
 // curve list, the compare chart, the markers and the analysis windows. Works on the widgets of an
 // IChartWindow; draws through the display host of the receive path.
 #include "ChartWindow.h"
+#include "QXMainHooks.h"
+#include "ReceiveHooks.h"
 
 #include <QCoreApplication>
 #include <QObject>
@@ -25,7 +27,9 @@ class TKurveSettingsForm;
 class TQXDisplayChart;
 class TQXMarkers;
 
-class TQXChartController : public QObject {
+// The receive path's chart role (the records of the shown data set and its stored chart) and the
+// window's chart steps.
+class TQXChartController : public QObject, public IReceiveChart, public TWindowChartHooks {
   // The texts keep the program's dictionary context.
   Q_DECLARE_TR_FUNCTIONS(TQXApp)
 
@@ -38,20 +42,22 @@ class TQXChartController : public QObject {
   bool YAxisReduceDown();
   void SetYAxisReduceButton(bool down);
   void PlaceQXAxisReduceY(int channel);
-  void Grafik_YAxisReduceClick();
+  void Grafik_YAxisReduceClick() override;
   int ChartRefreshReduction();
   // The chart template of the current device for a channel (0-based); empty: none may exist.
   std::string ChartTemplateFile(int channel);
 
   // ---- the shown data set
   // Full redraw of the shown data set (chart and table) and the records added since.
-  void GrafikNeuanzeige();
-  void ShowNewRecords(int channel);
-  void CreateNewChartSeries();
+  void GrafikNeuanzeige() override;
+  // The value table follows the shown data set with the chart.
+  void TabelleUpdate() override;
+  void ShowNewRecords(int channel) override;
+  void CreateNewChartSeries(int mode = 0) override;
   // Clears or rebuilds the main chart for a channel with the chart layer's series builder.
-  void GrafikClear(int channel, bool rebuild);
+  void GrafikClear(int channel, bool rebuild) override;
   void Add3DPoint(double x, double y, double z, int colour);
-  void SetDefaultChartLook();
+  void SetDefaultChartLook() override;
   // Redraws the data set in display: from its stored chart, or replayed into the chart as built.
   void Grafik_ChartUpdate();
   // Bottom-axis labels of the main chart: the shown data set's date-time format and reference
@@ -66,14 +72,16 @@ class TQXChartController : public QObject {
   int Get_DataSetIndex_InDisplay(int channel);
   int Get_DataSetIndex_InDisplay();
   // After every view change of the main chart; after a change of its points (data tools).
+  // The display host the data-set update passes on.
+  IDisplayHost* DisplayHost() override { return &display_; }
   void TeeView_SetModified(bool on);
   void TeeData_SetModified(bool on);
   // Comment and axis reduction always; the chart when its view changed, with its points while
   // DataChanged is set.
-  void Sichern_AktDatensatzInDisplay();
-  void CheckAxisWidth();
-  void RepaintChart();
-  void SetChartAutoRepaint(bool on);
+  void SaveShownChartToDataSet() override;
+  void CheckAxisWidth() override;
+  void RepaintChart() override;
+  void SetChartAutoRepaint(bool on) override;
   // The chart of the page shown for chart commands: main chart (page 0); null on other pages.
   TQXChart* ShownChart();
 
@@ -95,7 +103,7 @@ class TQXChartController : public QObject {
 
   // ---- curve list and compare chart
   // The curve list follows the chart of the page.
-  void BindChartListBox(int page);
+  void BindChartListBox(int page) override;
   void ChartListBoxChangeColor(int series);
   void ChartListBoxChangeActive(int series, bool on);
   void ChartListBoxDblClickSeries(int series);
@@ -110,9 +118,9 @@ class TQXChartController : public QObject {
   // The marker panel and the analysis entries of the tools menu.
   void AttachMarkersAndAnalysis(QMenu* tools);
   TQXMarkers* Markers() const;
-  void FindAnnotations();
-  void DeleteAnnotations();
-  void SetAnnoPos();
+  void FindAnnotations() override;
+  void DeleteAnnotations() override;
+  void SetAnnoPos() override;
   int FillAnnoArray();
   // Around a full redraw of the shown data set: its markers are freed before; after it the
   // restored markers are listed, anchored and placed (scaled once by the stored chart size).

@@ -3,6 +3,8 @@
 // settings it is given (read again when told that they changed), and opens, saves and checks
 // recordings for the receive path and the window.
 #include "ProgramSettings.h"
+#include "QXMainHooks.h"
+#include "ReceiveHooks.h"
 #include "RecordingFiles.h"
 
 #include <array>
@@ -12,7 +14,8 @@
 class TQXReceiver;
 class TQXSession;
 
-class TQXFileController {
+// The receive path's save role (AutoSave, the save of a full channel) and the window's file steps.
+class TQXFileController : public IRecordingSaves, public TWindowFileHooks {
  public:
   // session: the streams the files work on and the settings AutoSave follows; window: what the
   // file commands need of the window; receiver: the path the imports feed.
@@ -22,12 +25,12 @@ class TQXFileController {
   // The user's folders and the window's file history (null: the files keep their own).
   void SetFolders(const std::string& userRoot, const std::string& geraeteDir, std::array<std::string, 10>* history);
 
-  void Datei_Laden_ext(const std::string& path, int dataSetIndex) { files_->Datei_Laden_ext(path, dataSetIndex); }
+  void Datei_Laden_ext(const std::string& path, int dataSetIndex) override { files_->Datei_Laden_ext(path, dataSetIndex); }
   // Backups of unfinished saves of channel numbers first..last, then AutoSave files a run left.
-  void CheckUnfinishedSaves(int firstCh, int lastCh);
-  bool AutoSaveEnabled() const { return settings_.AutoSave_Use; }
-  void SetAutoSaveTimer(bool running) { files_->SetAutoSaveTimer(running); }
-  bool SaveChannel(int channel) { return files_->Datei_SpeichernKanal(channel); }
+  void CheckUnfinishedSaves(int firstCh, int lastCh) override;
+  bool AutoSaveEnabled() override { return settings_.AutoSave_Use; }
+  void SetAutoSaveTimer(bool running) override { files_->SetAutoSaveTimer(running); }
+  bool SaveChannel(int channel) override { return files_->Datei_SpeichernKanal(channel); }
   // The settings changed: AutoSave takes the new interval.
   void SettingsChanged() { files_->ApplyAutoSaveSettings(); }
 

@@ -3,6 +3,7 @@
 // files, e-mail, printing, the table's export files and the KML track. Works on the widgets of
 // an IChartWindow.
 #include "ChartWindow.h"
+#include "QXMainHooks.h"
 #include "TableExport.h"
 
 #include <QCoreApplication>
@@ -22,7 +23,8 @@ class QPrinter;
 class QTemporaryDir;
 class QUrl;
 
-class TQXOutputController : public QObject {
+// The window's output steps: system and printer information, the printer set-up.
+class TQXOutputController : public QObject, public TWindowOutputHooks {
   // The texts keep the program's dictionary context.
   Q_DECLARE_TR_FUNCTIONS(TQXApp)
 
@@ -70,11 +72,11 @@ class TQXOutputController : public QObject {
 
   // ---- printer
   QPrinter& Printer();
-  void PrinterSetup();
+  void PrinterSetup() override;
   // The print dialog (or preview) over the program's printer, or the fake above.
   bool ShowPrintDialog(bool preview, const std::function<void(QPrinter&)>& paint);
-  void LogSystemInformation();
-  void LogPrinterInformation();
+  void LogSystemInformation() override;
+  void LogPrinterInformation() override;
 
   // ---- value table
   void Datei_TabelleDruckenClick();

@@ -24,12 +24,14 @@ namespace {
 const char* const kCtx = "TQXApp";
 }  // namespace
 
-TQXPortController::TQXPortController(TQXSession& session, std::shared_ptr<IHidBackend> hidBackend, IReceiveHooks& hooks,
-                                     QObject* parent)
+TQXPortController::TQXPortController(TQXSession& session, std::shared_ptr<IHidBackend> hidBackend, QObject* parent)
     : QObject(parent), session_(session), hid_(hidQueue_, std::move(hidBackend)) {
   serialAdapter_ = std::make_unique<TSerialPortAdapter>(serial_);
   hidAdapter_ = std::make_unique<THidPortAdapter>(hid_);
-  receiver_ = std::make_unique<TQXReceiver>(session_, *serialAdapter_, *hidAdapter_, hooks);
+  TReceiveRoles roles;
+  roles.View = this;
+  roles.PortChoice = this;
+  receiver_ = std::make_unique<TQXReceiver>(session_, *serialAdapter_, *hidAdapter_, roles);
   // Live displays and status bar follow on the window's refresh timer, not per cluster.
   connect(&serial_, &TSerialPortNG::RxCluster, this, [this](const TRxDataCluster& c) {
     if (eventsAttached_) receiver_->OnRxCluster(c.Data, c.Error);
@@ -92,7 +94,7 @@ void TQXPortController::DeactivatePorts() {
   hid_.Close();
 }
 
-void TQXPortController::ProcessEvents() {
+void TQXPortController::ProcessMessages() {
   QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 20);
 }
 
@@ -110,6 +112,14 @@ void TQXPortController::StopReceiveTimers() {
 void TQXPortController::ClosePort() {
   receiver_->PortGeschlossenClick(false);
   UpdateStatus();
+}
+
+void TQXPortController::PortGeschlossenClick() { receiver_->PortGeschlossenClick(true); }
+
+void TQXPortController::PortOffenMitAufzeichnungClick() { receiver_->PortOffenMitAufzeichnungClick(true); }
+
+bool TQXPortController::SaveChangedStreams(TQXDevice* device, int channelCount) {
+  return receiver_->SaveChangedStreams(device ? device->DeviceType : 0, static_cast<uint8_t>(channelCount));
 }
 
 void TQXPortController::OpenPortWithoutRecording() {
@@ -258,9 +268,9 @@ void TQXPortController::FreeViewBuffers() {
   if (logViews_) logViews_->FreeViewBuffers();
 }
 
-bool TQXPortController::ReceiveViewVisible() const { return logViews_ && logViews_->ReceiveViewVisible(); }
-bool TQXPortController::ReceiveViewAscii() const { return logViews_ && logViews_->EmpfangsanzeigeASCII->isChecked(); }
-bool TQXPortController::ReceiveViewHex() const { return logViews_ && logViews_->EmpfangsanzeigeHEX->isChecked(); }
+bool TQXPortController::ReceiveViewVisible() { return logViews_ && logViews_->ReceiveViewVisible(); }
+bool TQXPortController::ReceiveViewAscii() { return logViews_ && logViews_->EmpfangsanzeigeASCII->isChecked(); }
+bool TQXPortController::ReceiveViewHex() { return logViews_ && logViews_->EmpfangsanzeigeHEX->isChecked(); }
 
 void TQXPortController::AddReceiveViewData(TDateTime time, bool hex, const Bytes& data) {
   if (logViews_) logViews_->AddReceiveViewData(time, hex, data);
@@ -287,7 +297,7 @@ bool TQXPortController::SetDevice(const std::string& name) {
   return true;
 }
 
-std::string TQXPortController::DeviceComboBoxText() const {
+std::string TQXPortController::DeviceComboBoxText() {
   return devForm_ ? devForm_->DeviceComboBoxText() : std::string();
 }
 
@@ -296,14 +306,14 @@ void TQXPortController::FillCOMComboBox() {
   if (devForm_) devForm_->FillCOMComboBox();
 }
 
-bool TQXPortController::AutoStartRecording() const { return devForm_ && devForm_->AutoStartChecked(); }
-bool TQXPortController::AutoOpenToolbox() const { return devForm_ && devForm_->AutoOpenToolboxChecked(); }
+bool TQXPortController::AutoStartRecording() { return devForm_ && devForm_->AutoStartChecked(); }
+bool TQXPortController::AutoOpenToolbox() { return devForm_ && devForm_->AutoOpenToolboxChecked(); }
 
 void TQXPortController::CheckPortDeviceInCombo() {
   if (devForm_) devForm_->CheckPortDeviceInCombo();
 }
 
-bool TQXPortController::CheckPortDeviceInComboAgain() const {
+bool TQXPortController::CheckPortDeviceInComboAgain() {
   return devForm_ ? devForm_->CheckPortDeviceInComboAgain() : !serialAdapter_->PortName_.empty();
 }
 
@@ -311,7 +321,7 @@ void TQXPortController::EnableCombos(bool on) {
   if (devForm_) devForm_->EnableCombos(on);
 }
 
-bool TQXPortController::UsbHidComboEmpty() const {
+bool TQXPortController::UsbHidComboEmpty() {
   return devForm_ ? devForm_->UsbHidComboEmpty() : hidAdapter_->Identity.empty();
 }
 

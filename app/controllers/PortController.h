@@ -5,6 +5,7 @@
 #include "DevicePortSettings.h"
 #include "platform/HidPort.h"
 #include "PortAdapters.h"
+#include "QXMainHooks.h"
 #include "QxrFile.h"
 #include "ReceiveHooks.h"
 #include "Receiver.h"
@@ -27,13 +28,13 @@ class QStatusBar;
 class TGeraetPort_Form;
 class TQXLogViews;
 
-class TQXPortController : public QObject {
+// Serves the receive path's receive view and port choice itself (the wiring gives the receiver
+// the owners of its other roles, Receiver().Roles()), and the window's port steps.
+class TQXPortController : public QObject, public IReceiveView, public IPortChoice, public TWindowPortHooks {
   Q_OBJECT
  public:
-  // hooks: what the receive path asks of the rest of the program.
   // The session's device, streams and port state are what the ports and the receiver work on.
-  TQXPortController(TQXSession& session, std::shared_ptr<IHidBackend> hidBackend, IReceiveHooks& hooks,
-                    QObject* parent = nullptr);
+  TQXPortController(TQXSession& session, std::shared_ptr<IHidBackend> hidBackend, QObject* parent = nullptr);
   ~TQXPortController() override;
 
   TQXReceiver& Receiver() { return *receiver_; }
@@ -44,25 +45,33 @@ class TQXPortController : public QObject {
   TDataClass& HidQueue() { return hidQueue_; }
 
   // ---- ports
-  void ApplyDevicePortSettings(const TDevicePortSettings& s) { serialAdapter_->Settings = s; }
+  void ApplyDevicePortSettings(const TDevicePortSettings& s) override { serialAdapter_->Settings = s; }
   // The serial port chosen; a device without a port of its own takes it.
-  void SetSerialPortName(const std::string& port);
+  void SetSerialPortName(const std::string& port) override;
   void SetHidDevice(const std::string& identity) { hidAdapter_->Identity = identity; }
   // The serial port's name and framing as a recording's header keeps them.
   TQXPortSettings PortSettings() const;
-  void CreateUsbReceiveQueue();
-  void FreeUsbReceiveQueue();
+  void CreateUsbReceiveQueue() override;
+  void FreeUsbReceiveQueue() override;
   // From now on port events reach the receive path no more (at exit).
-  void DetachPortEvents() { eventsAttached_ = false; }
+  void DetachPortEvents() override { eventsAttached_ = false; }
   void DeactivatePorts();
-  void StopReceiveTimers();
+  void StopReceiveTimers() override;
+  // The serial port open; closed at exit without the port handlers.
+  bool SerialPortOpen() override { return serial_.Active(); }
+  void CloseSerialPort() override { serial_.Close(); }
+  // Offers to save the changed channels (channelCount 10: all); false keeps the program running.
+  bool SaveChangedStreams(TQXDevice* device, int channelCount) override;
   // Lets waiting events through (no user input) while a long job runs.
-  void ProcessEvents();
+  void ProcessMessages() override;
   // 0 closed, 1 open, 2 recording.
   int PortStatus() const;
 
   // ---- the user's port commands; the status follows at once
   void ClosePort();
+  // The window's own port steps: the receive path's handlers with the window as sender.
+  void PortGeschlossenClick() override;
+  void PortOffenMitAufzeichnungClick() override;
   void OpenPortWithoutRecording();
   void OpenPortWithRecording();
   // The large start/stop button: its tag 0 opens the port with recording, 1 closes it.
@@ -94,28 +103,28 @@ class TQXPortController : public QObject {
   // ---- receive view (the tools menu's views; may be absent)
   void SetLogViews(TQXLogViews* views);
   TQXLogViews* LogViews() const;
-  void CreateViewBuffers();
-  void FreeViewBuffers();
-  bool ReceiveViewVisible() const;
-  bool ReceiveViewAscii() const;
-  bool ReceiveViewHex() const;
-  void AddReceiveViewData(TDateTime time, bool hex, const Bytes& data);
+  void CreateViewBuffers() override;
+  void FreeViewBuffers() override;
+  bool ReceiveViewVisible() override;
+  bool ReceiveViewAscii() override;
+  bool ReceiveViewHex() override;
+  void AddReceiveViewData(TDateTime time, bool hex, const Bytes& data) override;
 
   // ---- device and port dialog: made on first need by the factory (null or none: no dialog)
   std::function<TGeraetPort_Form*()> MakeDeviceDialog;
   void CreateDeviceDialog();
   TGeraetPort_Form* DeviceDialog() const { return devForm_.data(); }
   void ShowDeviceDialog();
-  bool SetDevice(const std::string& name);
-  std::string DeviceComboBoxText() const;
-  void FillCOMComboBox();
-  bool AutoStartRecording() const;
-  bool AutoOpenToolbox() const;
-  void CheckPortDeviceInCombo();
+  bool SetDevice(const std::string& name) override;
+  std::string DeviceComboBoxText() override;
+  void FillCOMComboBox() override;
+  bool AutoStartRecording() override;
+  bool AutoOpenToolbox() override;
+  void CheckPortDeviceInCombo() override;
   // Without the dialog a port named directly is enough.
-  bool CheckPortDeviceInComboAgain() const;
-  void EnableCombos(bool on);
-  bool UsbHidComboEmpty() const;
+  bool CheckPortDeviceInComboAgain() override;
+  void EnableCombos(bool on) override;
+  bool UsbHidComboEmpty() override;
   // The serial port the dialog shows (the one set when there is no dialog).
   std::string MainPortText() const;
   // "vorheriges Gerät", "nächstes Gerät".

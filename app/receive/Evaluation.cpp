@@ -80,18 +80,17 @@ bool TQXReceiver::DatenempfangAuswertung(Bytes telegram, uint8_t mode) {
     stream->Info.SplitPending = true;
     stream->Info.SetDataModified(true);
     stream->Info.LiveData = true;
-    hooks_.SetAutoSaveTimer(hooks_.AutoSaveEnabled());
+    KeepAutoSaveTimer();
     std::string kanal;
     if (!StringListValue(stream->Info.InfoLines, "Kanal", kanal))
       stream->Info.InfoLines.push_back("Kanal=" + std::to_string(C + 1));
     if (!st.AnzeigeUnterdruecken) {
       if (DatensatzUpdate) DatensatzUpdate(C);
-      if (dev->CurrentChannel == C) hooks_.DataSetComboUpdate();
+      if (dev->CurrentChannel == C && roles_.Window) roles_.Window->DatensatzStringListeUpdate();
     }
-    hooks_.RecordedForDevice(type, C);
-    if (!st.AnzeigeUnterdruecken && dev->CurrentChannel == C && hooks_.DisplayRefreshAllowed()) {
-      if (stream->DataSetCount() - 1 == stream->ShownDataSet) hooks_.ShowNewRecords(C);
-      else hooks_.ShowNewestDataSet(C);
+    if (!st.AnzeigeUnterdruecken && dev->CurrentChannel == C && roles_.Window && roles_.Window->DisplayRefreshAllowed()) {
+      if (stream->DataSetCount() - 1 != stream->ShownDataSet) roles_.Window->ShowNewestDataSet(C);
+      else if (roles_.Chart) roles_.Chart->ShowNewRecords(C);
     }
   }
   return R;
@@ -99,7 +98,7 @@ bool TQXReceiver::DatenempfangAuswertung(Bytes telegram, uint8_t mode) {
 
 bool TQXReceiver::SaveChangedStreams(uint8_t deviceType, uint8_t channel) {
   SiMethode->LogDebug("QXMain - function SaveChangedStreams");
-  hooks_.SaveShownChartToDataSet();
+  if (roles_.Chart) roles_.Chart->SaveShownChartToDataSet();
   TQXDevice* dev = session_.Device();
   const int first = channel >= 10 ? 0 : channel;
   const int last = channel >= 10 ? 9 : channel;
@@ -122,7 +121,7 @@ bool TQXReceiver::SaveChangedStreams(uint8_t deviceType, uint8_t channel) {
       const int answer = ShowMessageBox(TMsgKind::Confirmation, q, "Quorvix", mbYes | mbNo | mbCancel);
       if (answer == mrCancel) return false;
       if (answer == mrYes) {
-        if (!hooks_.SaveChannel(i)) return false;
+        if (!roles_.Saves || !roles_.Saves->SaveChannel(i)) return false;
       } else {
         namespace fs = std::filesystem;
         const fs::path tmp = AutoSaveTempFile(UserRootPath, i + 1, InstanceSlot);

@@ -18,8 +18,8 @@
 
 #include <cstring>
 
-TQXReceiver::TQXReceiver(TQXSession& session, ISerialPortNG& serial, IHidPortNG& hid, IReceiveHooks& hooks)
-    : session_(session), serial_(serial), hid_(hid), hooks_(hooks) {
+TQXReceiver::TQXReceiver(TQXSession& session, ISerialPortNG& serial, IHidPortNG& hid, TReceiveRoles roles)
+    : session_(session), serial_(serial), hid_(hid), roles_(roles) {
   rxTimer_ = Host().CreateTimer();
   txTimer_ = Host().CreateTimer();
   bufferTimer_ = Host().CreateTimer();
@@ -109,8 +109,7 @@ void TQXReceiver::PortGeschlossenClick(bool senderIsMainWindow) {
   serial_.SetActive(false);
   SiMethode->LogDebug("QXMain - procedure TForm1.PortGeschlossenClick");
   closedButtons();
-  hooks_.EnableCombos(true);
-  hooks_.StopTimerDatenAnfordern();
+  if (roles_.PortChoice) roles_.PortChoice->EnableCombos(true);
   if (dev) dev->DeviceCleanupOnClose(serial_);
 }
 
@@ -118,8 +117,7 @@ void TQXReceiver::PortOffenKeineAufzeichnungClick(bool senderIsMainWindow) {
   auto& st = session_.State();
   LogStatusChange(StatusText(1), "QXMain - procedure TForm1.PortOffenKeineAufzeichnungClick");
   const int oldStatus = st.PortStatus;
-  hooks_.CheckPortDeviceInCombo();
-  if (!hooks_.CheckPortDeviceInComboAgain()) {
+  if (!PortChosen()) {
     SiCommon->LogError("es wurde kein Gerät oder Port gewählt");
     return;
   }
@@ -138,11 +136,11 @@ void TQXReceiver::PortOffenKeineAufzeichnungClick(bool senderIsMainWindow) {
       serial_.SetDTR(dev ? dev->SetDTR : false);
       serial_.SetRTS(dev ? dev->SetRTS : false);
     }
-    hooks_.ProcessMessages();
+    if (roles_.View) roles_.View->ProcessMessages();
     dev = session_.Device();  // a device change may have run meanwhile
     status_.SetPortImage(imgPortOpen);
     status_.SetMessage("");
-    hooks_.EnableCombos(false);
+    if (roles_.PortChoice) roles_.PortChoice->EnableCombos(false);
     ResetTelegramCounters();
     st.PortStatusVorher = st.PortStatus;
     st.PortStatus = 1;
@@ -160,7 +158,7 @@ void TQXReceiver::PortOffenMitAufzeichnungClick(bool senderIsMainWindow) {
   auto& st = session_.State();
   TQXDevice* dev = session_.Device();
   if (dev && dev->PortKind == pkUsbHid) {
-    if (hooks_.UsbHidComboEmpty()) {
+    if (roles_.PortChoice && roles_.PortChoice->UsbHidComboEmpty()) {
       ShowMessage(TranslateText("TQXReceiver", "Bitte zum Gerät einen Port wählen !"));
       return;
     }
@@ -181,8 +179,7 @@ void TQXReceiver::PortOffenMitAufzeichnungClick(bool senderIsMainWindow) {
     return;
   }
   LogStatusChange(StatusText(2), "QXMain - procedure TForm1.PortOffenMitAufzeichnungClick");
-  hooks_.CheckPortDeviceInCombo();
-  if (!hooks_.CheckPortDeviceInComboAgain()) {
+  if (!PortChosen()) {
     SiCommon->LogError("es wurde kein Gerät oder Port gewählt");
     return;
   }
@@ -197,14 +194,24 @@ void TQXReceiver::PortOffenMitAufzeichnungClick(bool senderIsMainWindow) {
     status_.SetStartStop(IDS(120), 35, 1);
     if (senderIsMainWindow && dev) dev->StartLiveabfrage();
     // "Grafik beim Aufzeichnen automatisch anzeigen".
-    if (session_.Settings().CheckBox_AutoGrafik) {
-      hooks_.SwitchView(0);
-      hooks_.ResetMenuButtons();
+    if (session_.Settings().CheckBox_AutoGrafik && roles_.Window) {
+      roles_.Window->SwitchView(0);
+      roles_.Window->ResetMenuButtons();
     }
     TellUnwritableUserFolder();
   }
   DatenAnfordernStarten();
   if (TQXDevice* now = session_.Device()) now->RecordingStarted();
+}
+
+bool TQXReceiver::PortChosen() {
+  if (!roles_.PortChoice) return true;
+  roles_.PortChoice->CheckPortDeviceInCombo();
+  return roles_.PortChoice->CheckPortDeviceInComboAgain();
+}
+
+void TQXReceiver::KeepAutoSaveTimer() {
+  if (roles_.Saves) roles_.Saves->SetAutoSaveTimer(roles_.Saves->AutoSaveEnabled());
 }
 
 void TQXReceiver::TellUnwritableUserFolder() {
@@ -280,7 +287,7 @@ void TQXReceiver::TimerRxDataBufferTimer() {
     if (RxDataBuffer.empty()) {
       if (TQXDevice* dev = session_.Device()) bufferTimer_->SetInterval(dev->RxDoubleBufferTime);
     }
-    hooks_.ProcessMessages();
+    if (roles_.View) roles_.View->ProcessMessages();
   }
 }
 
@@ -335,7 +342,7 @@ void TQXReceiver::ClosedAfterLoss(const std::string& port) {
     unsaved = true;
     if (s->Info.SplitPending && DatensatzUpdate) DatensatzUpdate(c);
   }
-  if (unsaved) hooks_.SetAutoSaveTimer(hooks_.AutoSaveEnabled());
+  if (unsaved) KeepAutoSaveTimer();
   status_.SetMessage(IDS(206) + " - " + IDS(200) + port);
   ShowMessageBox(TMsgKind::Error, IDS(205) + "\r\n\r\n" + IDS(200) + port, "Quorvix", mbOK);
 }
@@ -354,9 +361,9 @@ void TQXReceiver::HandleQueuedData(const Bytes& chunk) {
 void TQXReceiver::HandleDataString(Bytes& data, Bytes& rest) {
   SiMethode->LogDebug("QXMain - procedure TForm1.HandleDataString");
   const TClockReading clock;  // the telegrams of one chunk share one time stamp
-  if (hooks_.ReceiveViewVisible()) {
-    if (hooks_.ReceiveViewAscii()) hooks_.AddReceiveViewData(HostNow(), false, data);
-    if (hooks_.ReceiveViewHex()) hooks_.AddReceiveViewData(HostNow(), true, data);
+  if (IReceiveView* view = roles_.View; view && view->ReceiveViewVisible()) {
+    if (view->ReceiveViewAscii()) view->AddReceiveViewData(HostNow(), false, data);
+    if (view->ReceiveViewHex()) view->AddReceiveViewData(HostNow(), true, data);
   }
   SiSerialData->LogLazy(TSiLevel::Verbose, [&] { return "Rohdaten : " + StrToReadableAscii(data); });
   SiSerialData->LogLazy(TSiLevel::Verbose, [&] { return "HEX      : " + StrToHex(data); });

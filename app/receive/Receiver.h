@@ -20,8 +20,9 @@ std::string PortOpenErrorText(const std::string& portName, const TRxErrorMsg& er
 
 class TQXReceiver {
  public:
-  // The session holds the device, the channel streams and the port state the receive path works on.
-  TQXReceiver(TQXSession& session, ISerialPortNG& serial, IHidPortNG& hid, IReceiveHooks& hooks);
+  // The session holds the device, the channel streams and the port state the receive path works on;
+  // roles: the owners of the steps the receive path asks of the rest of the program.
+  TQXReceiver(TQXSession& session, ISerialPortNG& serial, IHidPortNG& hid, TReceiveRoles roles);
   ~TQXReceiver();
 
   // Port handlers. senderIsMainWindow: the caller passes the main window as sender (toolboxes, the
@@ -66,6 +67,8 @@ class TQXReceiver {
   ITimer& TxTimer() { return *txTimer_; }
   ITimer& BufferTimer() { return *bufferTimer_; }
   int RxIndicator() const { return rxIndicator_; }
+  // The owners of the receive path's steps; the wiring sets those made after the receiver.
+  TReceiveRoles& Roles() { return roles_; }
   // The indicators and buttons the window shows; the window observes its Revision.
   TReceiveStatus& Status() { return status_; }
   const TReceiveStatus& Status() const { return status_; }
@@ -79,12 +82,16 @@ class TQXReceiver {
   void DeviceLost(const std::string& port);
   void ClosedAfterLoss(const std::string& port);
   void SetRx(int image);
+  // The device dialog's device and port are chosen (true without a dialog).
+  bool PortChosen();
+  // AutoSave runs while the settings ask for it.
+  void KeepAutoSaveTimer();
   static const char* StatusText(int status);
 
   TQXSession& session_;
   ISerialPortNG& serial_;
   IHidPortNG& hid_;
-  IReceiveHooks& hooks_;
+  TReceiveRoles roles_;
   std::unique_ptr<ITimer> rxTimer_, txTimer_, bufferTimer_;
   int rxIndicator_ = imgRxIdle;  // last image set here (the buffer blink toggles on it)
   TReceiveStatus status_;

@@ -972,7 +972,7 @@ void TQXRecordingFiles::Datei_CSVFileImportierenClick() {
   if (ReportMissingFile(file, "Datei_CSVFileImportierenClick -> Datei:")) return;
   if (!hooks_.SetDevice(kCsvImportDeviceName)) return;
   hooks_.CreateNewChartSeries(0);
-  hooks_.SetStatusPanel1("CSV Import");
+  hooks_.SetStatusText("CSV Import");
   ImportFile(file, true);
 }
 

@@ -76,7 +76,6 @@ class IRecordingFileHooks {
   // Updates the data sets of the channel and shows the newest one.
   virtual void DatensatzLetztenNeuAnzeigen();
   virtual void FillDataSetCombo(const TStringList& names) {}
-  virtual void DatensatzNeuAnzeige() {}
   virtual bool SaveChangedStreams(int channel) { return true; }
   // Chart and comments.
   virtual void SaveShownChartToDataSet() {}
@@ -100,7 +99,6 @@ class IRecordingFileHooks {
   // A lasting status text while AutoSave fails: the reason and the file; an empty reason:
   // AutoSave works again.
   virtual void ShowAutoSaveFault(const std::string& reason, const std::string& file) {}
-  virtual void SetStatusPanel1(const std::string& text) {}
   virtual void SetProgress(int percent) {}
   virtual void SetImportButton(bool csv, bool down) {}
   virtual void ProcessMessages() {}

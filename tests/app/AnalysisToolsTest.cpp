@@ -101,7 +101,7 @@ class AnalysisWindows : public TProgramWindowFixture {
     TProgramWindowFixture::SetUp();
     form->FormActivate();
     CreateDeviceObject(kFakeType, DeviceTypeToName(kFakeType));
-    app->GrafikClear(0, true);
+    app->Chart().GrafikClear(0, true);
     chart = form->MainChart;
     ASSERT_EQ(chart->SeriesCount(), 3);
     // Spannung 0..9 (10 points), Strom twice the time (6 points), Temperatur empty.

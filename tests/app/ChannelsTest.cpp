@@ -606,11 +606,11 @@ TEST_F(ChannelsTest, LivePagesAreLaidOutForTheirSize) {
   QWidget* analog = form->MainPages->widget(pgAnalog);
   const auto g = GaugeLayout(analog->width(), analog->height());
   for (int i = 0; i < 4; ++i)
-    EXPECT_EQ(form->Gauges[i]->geometry(), QRect(g[i].Left, g[i].Top, g[i].Width, g[i].Height)) << i;
+    EXPECT_EQ(form->Live().Gauges[i]->geometry(), QRect(g[i].Left, g[i].Top, g[i].Width, g[i].Height)) << i;
   QWidget* big = form->MainPages->widget(pgBigLetter);
   const auto b = BigLetterLayout(big->width(), big->height());
   for (int i = 0; i < 3; ++i)
-    EXPECT_EQ(form->LCDTexts[i]->geometry(), QRect(b[i].Left, b[i].Top, b[i].Width, b[i].Height)) << i;
+    EXPECT_EQ(form->Live().Digits[i]->geometry(), QRect(b[i].Left, b[i].Top, b[i].Width, b[i].Height)) << i;
 }
 
 }  // namespace

@@ -192,7 +192,7 @@ TEST_F(ChartStateTest, AllTenChannelsHaveAShownDataSet) {
   CurrentDevice()->CurrentChannel = 9;
   app->Chart().TeeView_SetModified(true);
   EXPECT_EQ(Set(9, 1).ViewChanged, 1);
-  app->Chart().Sichern_AktDatensatzInDisplay();
+  app->Chart().SaveShownChartToDataSet();
   EXPECT_TRUE(Set(9, 1).Chart.HasChart());
   EXPECT_EQ(Set(9, 1).ViewChanged, 0);
 }

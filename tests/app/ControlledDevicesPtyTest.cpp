@@ -15,6 +15,7 @@
 #include "QxrFile.h"
 #include "Receiver.h"
 #include "SysUtils.h"
+#include "ReceiveRolesStub.h"
 #include "Session.h"
 
 #include <QCoreApplication>
@@ -135,7 +136,7 @@ TEST_P(PtyRun, RecordsEveryTelegramAndSurvivesBadBytes) {
   serial.PortName_ = pty.name;
   serial.Settings = ps;
   NullHid hid;
-  IReceiveHooks hooks;
+  TReceiveRolesStub hooks;
   TQXReceiver rx{ActiveSession(), serial, hid, hooks};
   rx.ResetTelegramCounters();
   QXState().PortStatus = 2;

@@ -72,7 +72,7 @@ class DesktopLayoutTest : public ::testing::Test {
     QXState() = TQXState();
     GlobalSettings() = ProgramSettings();
     app = std::make_unique<TQXApp>();
-    form = new TForm1(cfg, app.get());
+    form = new TForm1(cfg, app->WindowHooks());
     app->Attach(form);
     form->show();
     form->FormActivate();

@@ -301,7 +301,7 @@ TEST_F(GlobalSettingsWiringTest, TheWindowFollowsTheDialogsAnnouncements) {
   TGlobalSettings* dlg = app->GlobalSettingsDialog();
   ASSERT_NE(dlg, nullptr);
   std::vector<int> sizes;
-  for (auto* lcd : form->LCDTexts) {
+  for (auto* lcd : form->Live().Digits) {
     ASSERT_NE(lcd, nullptr);
     sizes.push_back(lcd->font().pointSize() > 0 ? lcd->font().pointSize() : 30);
   }
@@ -311,8 +311,8 @@ TEST_F(GlobalSettingsWiringTest, TheWindowFollowsTheDialogsAnnouncements) {
   dlg->ObjektVerwVerwenden->setChecked(true);
   EXPECT_TRUE(form->Objekte->MenuObjekt->menuAction()->isVisible());
   dlg->ButtonOKClick();
-  for (size_t i = 0; i < form->LCDTexts.size(); ++i) {
-    const QFont f = form->LCDTexts[i]->font();
+  for (size_t i = 0; i < form->Live().Digits.size(); ++i) {
+    const QFont f = form->Live().Digits[i]->font();
     EXPECT_EQ(f.family(), "Courier") << i;
     EXPECT_TRUE(f.bold()) << i;
     EXPECT_EQ(f.pointSize(), sizes[i]) << i;

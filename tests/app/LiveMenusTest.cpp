@@ -67,7 +67,7 @@ TEST(GridColumns, ColumnZeroStaysInBoundsAndColumnOneFillsTheRest) {
 }
 
 TEST_F(LiveMenusTest, DraggingGridColumnsKeepsBothColumnsFillingTheGrid) {
-  for (QTableView* grid : {static_cast<QTableView*>(form->MessGrid), form->LiveDatenGrid}) {
+  for (QTableView* grid : {static_cast<QTableView*>(form->Live().MessGrid), form->Live().LiveGrid}) {
     QHeaderView* h = grid->horizontalHeader();
     if (h->count() < 2) continue;  // the live grid has its columns only with a device's values
     const int w = grid->width();
@@ -85,21 +85,21 @@ TEST_F(LiveMenusTest, DraggingGridColumnsKeepsBothColumnsFillingTheGrid) {
 
 TEST_F(LiveMenusTest, CellDisplayShowsStatisticsAndTheChosenRange) {
   LiveDisplays& live = MainLiveDisplays();
-  EXPECT_EQ(form->LipoZellanzeige->TitleText(), "Min:  |  Max:\nDiff:  |  Averg:");
+  EXPECT_EQ(form->Live().Cells->TitleText(), "Min:  |  Max:\nDiff:  |  Averg:");
   live.LipoZellanzeige.Values = {3.2, 3.4, 3.3};
   live.Touch();
   form->RefreshLiveDisplays();
-  EXPECT_EQ(form->LipoZellanzeige->TitleText(), "Min: 3.200  |  Max: 3.400\nDiff: 0.200  |  Averg: 3.300");
+  EXPECT_EQ(form->Live().Cells->TitleText(), "Min: 3.200  |  Max: 3.400\nDiff: 0.200  |  Averg: 3.300");
   form->findChild<QDockWidget*>("DockZellenanzeige")->show();
-  Screenshot(form->LipoZellanzeige, "cells");
+  Screenshot(form->Live().Cells, "cells");
   // Without bars the title stays.
   live.LipoZellanzeige.Values.clear();
   live.Touch();
   form->RefreshLiveDisplays();
-  EXPECT_EQ(form->LipoZellanzeige->TitleText(), "Min: 3.200  |  Max: 3.400\nDiff: 0.200  |  Averg: 3.300");
+  EXPECT_EQ(form->Live().Cells->TitleText(), "Min: 3.200  |  Max: 3.400\nDiff: 0.200  |  Averg: 3.300");
 
-  QCPAxis* axis = form->LipoZellanzeige->Plot()->yAxis;
-  EXPECT_TRUE(form->ZellenAnzeige_Set[2]->isChecked());
+  QCPAxis* axis = form->Live().Cells->Plot()->yAxis;
+  EXPECT_TRUE(form->Live().CellRanges[2]->isChecked());
   EXPECT_DOUBLE_EQ(axis->range().lower, 3.0);
   EXPECT_DOUBLE_EQ(axis->range().upper, 4.3);
   struct Case {
@@ -114,18 +114,18 @@ TEST_F(LiveMenusTest, CellDisplayShowsStatisticsAndTheChosenRange) {
                         {4, "0 - 255", 0, 255, "3"},
                         {2, "3 - 4,3V", 3, 4.3, "3.0 V"}};
   for (const Case& c : cases) {
-    QAction* a = form->ZellenAnzeige_Set[static_cast<size_t>(c.entry)];
+    QAction* a = form->Live().CellRanges[static_cast<size_t>(c.entry)];
     EXPECT_EQ(a->text(), c.caption);
     a->trigger();
     EXPECT_DOUBLE_EQ(axis->range().lower, c.lo) << c.caption;
     EXPECT_DOUBLE_EQ(axis->range().upper, c.hi) << c.caption;
-    EXPECT_EQ(form->LipoZellanzeige->AxisLabel(3), c.label) << c.caption;
+    EXPECT_EQ(form->Live().Cells->AxisLabel(3), c.label) << c.caption;
   }
 }
 
 TEST_F(LiveMenusTest, GaugeEntriesAreShownDisabled) {
   QStringList captions;
-  for (QAction* a : form->Popup_Gauges->actions()) {
+  for (QAction* a : form->Live().GaugeMenu->actions()) {
     captions << a->text();
     EXPECT_FALSE(a->isEnabled()) << a->text().toStdString();
   }
@@ -163,14 +163,14 @@ TEST_F(LiveMenusTest, DeviceSteppingGoesThroughTheDeviceDialogsList) {
                 root / "Geraete" / "Zweites Testformat.ini");
   app->CreateDeviceDialog();
   app->DeviceDialog()->FillDeviceComboBox();
-  const std::string first = app->DeviceComboBoxText();
+  const std::string first = app->Ports().DeviceComboBoxText();
   app->GeraetVorClick();
-  const std::string second = app->DeviceComboBoxText();
+  const std::string second = app->Ports().DeviceComboBoxText();
   EXPECT_NE(second, first);
   app->GeraetVorClick();
-  EXPECT_EQ(app->DeviceComboBoxText(), first);  // round the list
+  EXPECT_EQ(app->Ports().DeviceComboBoxText(), first);  // round the list
   app->GeraetRetourClick();
-  EXPECT_EQ(app->DeviceComboBoxText(), second);
+  EXPECT_EQ(app->Ports().DeviceComboBoxText(), second);
 }
 
 TEST_F(LiveMenusTest, BigButtonOpensAPseudoTerminalWithRecordingAndClosesIt) {
@@ -182,12 +182,12 @@ TEST_F(LiveMenusTest, BigButtonOpensAPseudoTerminalWithRecordingAndClosesIt) {
   EXPECT_EQ(big->text(), "  Aufzeichnung starten");
   big->trigger();
   EXPECT_EQ(QXState().PortStatus, 2);
-  EXPECT_TRUE(app->SerialPortOpen());
+  EXPECT_TRUE(app->Ports().SerialPortOpen());
   EXPECT_EQ(big->text(), "  Aufzeichnung stoppen");
   EXPECT_EQ(big->data().toInt(), 1);
   big->trigger();
   EXPECT_EQ(QXState().PortStatus, 0);
-  EXPECT_FALSE(app->SerialPortOpen());
+  EXPECT_FALSE(app->Ports().SerialPortOpen());
   EXPECT_EQ(big->text(), "  Aufzeichnung starten");
 }
 

@@ -165,7 +165,7 @@ class MainRoadTest : public TProgramWindowFixture {
 }  // namespace
 
 TEST_F(MainRoadTest, ImportEntriesFollowTheDeviceAndBothImportsRecordTheirLines) {
-  ASSERT_TRUE(app->SetDevice("Telemask\\Beispiel Lader"));
+  ASSERT_TRUE(app->Ports().SetDevice("Telemask\\Beispiel Lader"));
   ASSERT_NE(CurrentDevice(), nullptr);
   ASSERT_TRUE(CurrentDevice()->IsTelemask);
   EXPECT_TRUE(form->Datei_DeviceFileImportieren->isEnabled());
@@ -188,7 +188,7 @@ TEST_F(MainRoadTest, ImportEntriesFollowTheDeviceAndBothImportsRecordTheirLines)
 
   // A device that cannot import its data disables the entry again (the import is not saved).
   host.answers = {mrNo, mrNo};
-  ASSERT_TRUE(app->SetDevice("Testformat Lader"));
+  ASSERT_TRUE(app->Ports().SetDevice("Testformat Lader"));
   EXPECT_FALSE(form->Datei_DeviceFileImportieren->isEnabled());
 
   // The CSV import is offered in the menu and reads "import.csv" of the CSV device's folder.
@@ -285,7 +285,7 @@ TEST_F(MainRoadTest, RedrawsKeepTheBuiltLayoutAndLetOpenToolboxesReadBack) {
   ss.LineWidth = 7;
   form->MainChart->SetSeries(0, ss);
   calls.clear();
-  app->GrafikNeuanzeige();
+  app->Chart().GrafikNeuanzeige();
   EXPECT_EQ(form->MainChart->Series(0).LineWidth, 7);
   EXPECT_GT(form->MainChart->PointCount(0), 0u);
   EXPECT_EQ(calls, (std::vector<std::string>{"UniLog", "Picolario"}));
@@ -296,10 +296,10 @@ TEST_F(MainRoadTest, RedrawsKeepTheBuiltLayoutAndLetOpenToolboxesReadBack) {
 TEST_F(MainRoadTest, PointsADriverAddsOfItsOwnReachTheChartOnlyWhileADataSetIsDrawn) {
   RecordTestTelegrams(3);
   ASSERT_GE(form->MainChart->SeriesCount(), 3);
-  app->GrafikNeuanzeige();
+  app->Chart().GrafikNeuanzeige();
   const size_t drawn = form->MainChart->PointCount(2);
   TFakeCharger::ownPoints = true;
-  app->GrafikNeuanzeige();
+  app->Chart().GrafikNeuanzeige();
   EXPECT_EQ(form->MainChart->PointCount(2), drawn + 3);
   // Outside a display call the points go nowhere (no chart is being drawn).
   EXPECT_EQ(ChartSeriesSink(), nullptr);
@@ -308,7 +308,7 @@ TEST_F(MainRoadTest, PointsADriverAddsOfItsOwnReachTheChartOnlyWhileADataSetIsDr
   CurrentDevice()->KonvertierenGeratedaten(false, true, Bytes("A"), 0, 1, 1000, live, v);
   TFakeCharger::ownPoints = false;
   EXPECT_EQ(form->MainChart->PointCount(2), drawn + 3);
-  app->GrafikNeuanzeige();
+  app->Chart().GrafikNeuanzeige();
   EXPECT_EQ(form->MainChart->PointCount(2), drawn);
 }
 
@@ -318,7 +318,7 @@ TEST_F(MainRoadTest, ARedrawRestoresAStoredChartAndRefillsOnlyTheTable) {
   ASSERT_NE(s, nullptr);
   ASSERT_EQ(s->DataSetCount(), 1);
   s->ShownDataSet = 0;
-  app->GrafikNeuanzeige();
+  app->Chart().GrafikNeuanzeige();
   EXPECT_EQ(form->DatenTabelle->Model().DataRowCount(), 3);
   // The user changed the view and the points: the data set stores the chart with its data.
   TQXSeriesSettings ss = form->MainChart->Series(0);
@@ -335,7 +335,7 @@ TEST_F(MainRoadTest, ARedrawRestoresAStoredChartAndRefillsOnlyTheTable) {
 
   ss.LineWidth = 1;
   form->MainChart->SetSeries(0, ss);
-  app->GrafikNeuanzeige();
+  app->Chart().GrafikNeuanzeige();
   EXPECT_EQ(ds.ContainerApplies, 1);
   EXPECT_EQ(form->MainChart->Series(0).LineWidth, 5);
   EXPECT_EQ(form->MainChart->PointCount(0), 4u);  // the stored points, not replayed again
@@ -346,13 +346,13 @@ TEST_F(MainRoadTest, ARedrawRestoresAStoredChartAndRefillsOnlyTheTable) {
   ss.LineWidth = 3;
   form->MainChart->SetSeries(0, ss);
   form->Tools_ChartTemplateBeibehalten->setChecked(true);
-  app->GrafikNeuanzeige();
+  app->Chart().GrafikNeuanzeige();
   EXPECT_EQ(form->MainChart->Series(0).LineWidth, 3);
   EXPECT_EQ(form->MainChart->PointCount(0), 4u);
 }
 
 TEST_F(MainRoadTest, TelemaskRedrawTakesTheChannelLayoutOfTheRecording) {
-  ASSERT_TRUE(app->SetDevice("Telemask\\Beispiel Lader"));
+  ASSERT_TRUE(app->Ports().SetDevice("Telemask\\Beispiel Lader"));
   TQXDevice* dev = CurrentDevice();
   ASSERT_TRUE(dev->IsTelemask);
   ASSERT_EQ(dev->DatenelementeAnzahl(0), 5);
@@ -366,7 +366,7 @@ TEST_F(MainRoadTest, TelemaskRedrawTakesTheChannelLayoutOfTheRecording) {
   ini.WriteInteger("Anzeige Einstellungen Kanal 01", "WerteAnzahl", 4);
   dev->DeviceIni = ini;
   ChannelStream(0)->ShownDataSet = 0;
-  app->GrafikNeuanzeige();
+  app->Chart().GrafikNeuanzeige();
   EXPECT_EQ(dev->DatenelementeAnzahl(0), 4);
   EXPECT_EQ(form->MainChart->SeriesCount(), 3);
 }
@@ -434,8 +434,8 @@ TEST_F(MainRoadTest, PassThroughRepeatsWhatTheMainPortRecords) {
 
   // Recording on the main port: every recorded point goes out on the pass-through port.
   ChooseSerialPort(mainPty.name);
-  app->PortOffenMitAufzeichnungClick(*form);
-  ASSERT_TRUE(app->SerialPortOpen());
+  app->Ports().PortOffenMitAufzeichnungClick();
+  ASSERT_TRUE(app->Ports().SerialPortOpen());
   const size_t len = static_cast<size_t>(CurrentDevice()->ClusterSize);
   ASSERT_GT(len, 0u);
   for (int i = 0; i < 3; ++i) ASSERT_TRUE(mainPty.Send(Bytes(len, static_cast<char>('A' + i))));
@@ -443,20 +443,20 @@ TEST_F(MainRoadTest, PassThroughRepeatsWhatTheMainPortRecords) {
   const Bytes got = ReadAvailable(outPty, 1000);
   EXPECT_EQ(std::count(got.begin(), got.end(), '\n'), 3) << got;
   EXPECT_EQ(got.substr(0, got.find("\r\n")), "$0;66.000;67.000;68.000;");
-  app->PortGeschlossenClick(*form);
+  app->Ports().PortGeschlossenClick();
 
   // Activating while the main port records is refused.
   dlg->PassthroughActive->click();
   ASSERT_FALSE(dlg->PassthroughPort.Active());
-  app->PortOffenMitAufzeichnungClick(*form);
-  ASSERT_TRUE(app->SerialPortOpen());
+  app->Ports().PortOffenMitAufzeichnungClick();
+  ASSERT_TRUE(app->Ports().SerialPortOpen());
   host.shown.clear();
   dlg->PassthroughActive->click();
   EXPECT_FALSE(dlg->PassthroughActive->isChecked());
   EXPECT_FALSE(dlg->PassthroughPort.Active());
   ASSERT_EQ(host.shown.size(), 1u);
   EXPECT_EQ(host.shown[0].caption, "Quorvix Main Port active!");
-  app->PortGeschlossenClick(*form);
+  app->Ports().PortGeschlossenClick();
 }
 
 TEST_F(MainRoadTest, ChartRefreshReductionOffersItsSeventeenSteps) {
@@ -581,7 +581,7 @@ TEST_F(MainRoadTest, FirstActivationLogsSystemAndPrinterInformation) {
 }
 
 TEST_F(MainRoadTest, ProgressOfTheDisplayRoutineShowsInTheStatusBar) {
-  IDisplayHost* host = app->DisplayHost();
+  IDisplayHost* host = app->Chart().DisplayHost();
   ASSERT_EQ(host, static_cast<IDisplayHost*>(app.get()));
   host->SetProgress(42);
   EXPECT_EQ(form->StatusBarProgress->value(), 42);

@@ -49,7 +49,7 @@ struct TRecordingHooks : TMainWindowHooks {
   std::vector<std::string> LanguageNames() override { return languages; }
   void SetActiveLanguage(int n) override { Log("SetActiveLanguage " + std::to_string(n)); }
   void SetLayout(int layout) override { Log("SetLayout " + std::to_string(layout)); }
-  void CreateUsbReceiveQueue(TForm1&) override { Log("CreateUsbReceiveQueue"); }
+  void CreateUsbReceiveQueue() override { Log("CreateUsbReceiveQueue"); }
   void FreeUsbReceiveQueue() override { Log("FreeUsbReceiveQueue"); }
   void SetDefaultChartLook() override { Log("SetDefaultChartLook"); }
   void LoadDesktopsToCombo() override { Log("LoadDesktopsToCombo"); }
@@ -61,8 +61,8 @@ struct TRecordingHooks : TMainWindowHooks {
     return false;
   }
   void CreateNewChartSeries(int m) override { Log("CreateNewChartSeries " + std::to_string(m)); }
-  void PortGeschlossenClick(TForm1&) override { Log("PortGeschlossenClick"); }
-  void PortOffenMitAufzeichnungClick(TForm1&) override { Log("PortOffenMitAufzeichnungClick"); }
+  void PortGeschlossenClick() override { Log("PortGeschlossenClick"); }
+  void PortOffenMitAufzeichnungClick() override { Log("PortOffenMitAufzeichnungClick"); }
   void Datei_Laden_ext(const std::string& p, int i) override { Log("Datei_Laden_ext " + p + " " + std::to_string(i)); }
   void ObjektLaden_ext(const std::string& p) override { Log("ObjektLaden_ext " + p); }
   void CheckUnfinishedSaves(int a, int b) override {
@@ -146,9 +146,9 @@ TEST_F(MainWindowTest, FirstStartOpensWithDefaultsAndClosesWritingSettingsLast) 
   EXPECT_EQ(CurrentDevice()->DeviceType, kTypeTestCharger);
   EXPECT_EQ(CurrentDevice()->DeviceName, "Testformat Lader");
   // Grid columns: stored default 30 stays, column 1 fills the rest.
-  const int w = form->MessGrid->width();
-  EXPECT_EQ(form->MessGrid->horizontalHeader()->sectionSize(0), 30);
-  EXPECT_EQ(form->MessGrid->horizontalHeader()->sectionSize(1), w - 34);
+  const int w = form->Live().MessGrid->width();
+  EXPECT_EQ(form->Live().MessGrid->horizontalHeader()->sectionSize(0), 30);
+  EXPECT_EQ(form->Live().MessGrid->horizontalHeader()->sectionSize(1), w - 34);
   // Chart value label without frame; empty history; chart page.
   EXPECT_EQ(form->FloatPanel->geometry(), QRect(100, 22, 123, 45));
   EXPECT_FALSE(form->FloatPanelFrame->isVisible());
@@ -327,11 +327,11 @@ TEST_F(MainWindowTest, LivePageShowsTheModel) {
   live.Touch();
   form->SwitchView(pgAnalog);
   form->RefreshLiveDisplays();
-  EXPECT_EQ(form->LiveDatenGrid->model()->data(form->LiveDatenGrid->model()->index(0, 1)).toString(), "12.6 V");
+  EXPECT_EQ(form->Live().LiveGrid->model()->data(form->Live().LiveGrid->model()->index(0, 1)).toString(), "12.6 V");
   EXPECT_EQ(form->FloatPanel->text(), "Spannung: 12.600 V\r\nStrom: 2.500 A\r\nMode: CCCV");
   // Column widths survive a refill of the grid, but never hide a name.
-  EXPECT_GE(form->LiveDatenGrid->horizontalHeader()->sectionSize(0),
-            std::max(30, QFontMetrics(form->LiveDatenGrid->font()).horizontalAdvance("Spannung")));
+  EXPECT_GE(form->Live().LiveGrid->horizontalHeader()->sectionSize(0),
+            std::max(30, QFontMetrics(form->Live().LiveGrid->font()).horizontalAdvance("Spannung")));
   const QPixmap shot = form->grab();
   EXPECT_FALSE(shot.isNull());
   if (const char* dir = std::getenv("QX_SCREENSHOT_DIR")) shot.save(QString(dir) + "/quorvix_live.png");

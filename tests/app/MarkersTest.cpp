@@ -386,7 +386,7 @@ TEST_F(MarkerWindow, MarkersStayWithTheirDataSetThroughSwitchesAndTheFile) {
   host.answers = {mrNo};
   form->Datei_NeuClick();
   EXPECT_TRUE(Entries().isEmpty());
-  app->Datei_Laden_ext(file, 0);
+  app->FileController().Datei_Laden_ext(file, 0);
   EXPECT_EQ(Entries(), QStringList{"Marker 1"});
 }
 
@@ -419,7 +419,7 @@ TEST_F(MarkerWindow, ATemplateCarriesTheMarkersToTheNextChartOfTheDevice) {
   markers->Anno_NeuClick();
   QXState().GrafikKanal = 1;
   app->Chart().SaveGrafikTemplate();
-  app->GrafikClear(0, true);  // rebuilt: the template is loaded
+  app->Chart().GrafikClear(0, true);  // rebuilt: the template is loaded
   EXPECT_EQ(Entries(), QStringList{"Marker 1"});
   EXPECT_TRUE(markers->Anchors().empty());
 }

@@ -507,7 +507,7 @@ TEST_F(ObjekteTest, SavingARecordingOffersTheChooserAndRefreshesTheFileList) {
 
 TEST_F(ObjekteTest, CommandLineObjectOpensOnPageSix) {
   const std::string f = MakeObject("Cmd", "[Objektinformationen]\r\nObjekt Typ=Akku\r\nObjekt Name=Cmd\r\n");
-  static_cast<TMainWindowHooks&>(*app).ObjektLaden_ext(f + kObjektDatei);
+  form->ObjektLaden_ext(f + kObjektDatei);
   EXPECT_EQ(obj->ObjektName(), "Cmd");
   EXPECT_EQ(obj->ObjektPageControl->currentIndex(), 0);
   // A folder without notes is refused with M2 and leaves the open object.

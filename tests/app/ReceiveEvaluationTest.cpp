@@ -5,6 +5,7 @@
 #include "Receiver.h"
 
 #include "FakePorts.h"
+#include "ReceiveRolesStub.h"
 #include "Session.h"
 
 #include <gtest/gtest.h>
@@ -15,7 +16,7 @@
 namespace {
 
 
-struct EvalHooks : IReceiveHooks {
+struct EvalHooks : TReceiveRolesStub {
   std::vector<int> saveCalls;
   bool saveResult = true;
   int updates = 0;

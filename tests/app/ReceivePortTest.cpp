@@ -5,6 +5,7 @@
 #include "LogStream.h"
 #include "Messages.h"
 #include "Receiver.h"
+#include "ReceiveRolesStub.h"
 #include "Session.h"
 
 #include <gtest/gtest.h>
@@ -47,7 +48,7 @@ struct FakeHid : IHidPortNG {
   TRxErrorMsg LastError() const override { return openError; }
 };
 
-struct Hooks : IReceiveHooks {
+struct Hooks : TReceiveRolesStub {
   std::vector<std::string> calls;
   bool deviceChosen = true;
   bool autoSaveRunning = false;

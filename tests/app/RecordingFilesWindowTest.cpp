@@ -71,7 +71,7 @@ TEST_F(RecordingFilesWindowTest, SaveAsAndReopenThroughTheHistoryButton) {
   // Changed data are offered for saving through the receive path's question; Yes saves.
   s->Info.SetDataModified(true);
   host.answers = {mrYes};
-  EXPECT_TRUE(app->SaveChangedStreams(CurrentDevice(), 0));
+  EXPECT_TRUE(app->Ports().SaveChangedStreams(CurrentDevice(), 0));
   EXPECT_FALSE(s->Info.Modified);
   EXPECT_TRUE(fs::exists(root / "Logs" / "Lauf.BAK"));
 

@@ -149,8 +149,8 @@ class SessionChartAxesTest : public TProgramWindowFixture, public ::testing::Wit
     PtyPair pty;
     ASSERT_FALSE(pty.name.empty()) << "openpty failed";
     ChooseSerialPort(pty.name);
-    app->PortOffenMitAufzeichnungClick(*form);
-    ASSERT_TRUE(app->SerialPortOpen());
+    app->Ports().PortOffenMitAufzeichnungClick();
+    ASSERT_TRUE(app->Ports().SerialPortOpen());
     EXPECT_EQ(pty.Receive(5), Bytes("\x02" "30A\x03", 5));
     ASSERT_TRUE(pty.Send("A" + std::to_string(firmware) + " "));
     ASSERT_TRUE(QTest::qWaitFor([] { return CurrentDevice()->SWVersionValid; }, kPtyWaitMs));
@@ -164,8 +164,8 @@ class SessionChartAxesTest : public TProgramWindowFixture, public ::testing::Wit
                  RecordCount(*ChannelStream(1)) >= kSeconds;
         },
         kPtyWaitMs));
-    app->PortGeschlossenClick(*form);
-    ASSERT_FALSE(app->SerialPortOpen());
+    app->Ports().PortGeschlossenClick();
+    ASSERT_FALSE(app->Ports().SerialPortOpen());
     ASSERT_EQ(ChannelStream(0)->DataSetCount(), 1);
     ASSERT_EQ(ChannelStream(1)->DataSetCount(), 1);
   }
@@ -218,7 +218,7 @@ TEST_P(SessionChartAxesTest, PlotKeepsHalfTheChartAndCellsWithoutValueGetNoAxis)
   const AxesCase& c = GetParam();
   if (c.feed == Feed::IChargerImport && !fs::exists(kIChargerLogs / "LiPo_Storage_952_CH1.txt"))
     GTEST_SKIP() << "no iCharger logs in " << kIChargerLogs;
-  ASSERT_TRUE(app->SetDevice(DeviceTypeToName(c.type)));
+  ASSERT_TRUE(app->Ports().SetDevice(DeviceTypeToName(c.type)));
   ASSERT_NE(CurrentDevice(), nullptr);
   ASSERT_EQ(CurrentDevice()->DeviceType, c.type);
   ASSERT_EQ(form->width(), 1600);

@@ -49,7 +49,7 @@ class SessionDeviceChange : public TSessionFixture {
     form->RefreshLiveDisplays();
     LiveDisplays& live = MainLiveDisplays();
     live.FlushTexts();
-    std::vector<std::string> out = {DevicePanel()->text().toStdString(), form->LipoZellanzeige->TitleText().toStdString(),
+    std::vector<std::string> out = {DevicePanel()->text().toStdString(), form->Live().Cells->TitleText().toStdString(),
                                     form->FloatPanel->text().toStdString()};
     for (const TGaugeModel& g : live.Gauges) out.insert(out.end(), {g.Caption, g.Caption2});
     for (const TBigDigitModel& d : live.LCDTexts) out.insert(out.end(), {d.Text, d.Caption});
@@ -67,7 +67,7 @@ class SessionDeviceChange : public TSessionFixture {
     LiveDisplays& live = MainLiveDisplays();
     live.FlushTexts();
     EXPECT_EQ(DevicePanel()->text().toStdString(), device);
-    EXPECT_EQ(form->LipoZellanzeige->TitleText().toStdString(), kEmptyCellTitle);
+    EXPECT_EQ(form->Live().Cells->TitleText().toStdString(), kEmptyCellTitle);
     EXPECT_TRUE(live.LipoZellanzeige.Values.empty());
     const TQXDataInfo& info = CurrentDevice()->DataInfo[0];
     for (int n = 1; n <= 4; ++n) {
@@ -121,7 +121,7 @@ TEST_F(SessionDeviceChange, NothingOfThePreviousDeviceStaysAndTheDeviceIsNamed) 
   EXPECT_EQ(DevicePanel()->text().toStdString(), "Akkumatik - V1.22");
   SaveWindowShot(form, "device_change_akkumatik");
   const std::vector<std::string> akkumatik = ShownTexts();
-  EXPECT_EQ(form->LipoZellanzeige->TitleText().toStdString(), "Min: 4.100  |  Max: 4.120\nDiff: 0.020  |  Averg: 4.110");
+  EXPECT_EQ(form->Live().Cells->TitleText().toStdString(), "Min: 4.100  |  Max: 4.120\nDiff: 0.020  |  Averg: 4.110");
   EXPECT_NE(MainLiveDisplays().Gauges[0].Value, 0);
   EXPECT_NE(std::count(akkumatik.begin(), akkumatik.end(), "12.000 V"), 0) << ::testing::PrintToString(akkumatik);
 

@@ -217,12 +217,12 @@ TEST_F(SessionSeams, ChannelSwitchWithThePortClosedEmptiesTheLiveValues) {
   ASSERT_TRUE(pty.Send(TestLine('1', 5)));
   LiveDisplays& live = MainLiveDisplays();
   ASSERT_TRUE(QTest::qWaitFor([&] { return live.LiveDatenGrid.RowCount() > 2; }, kPtyWaitMs));
-  ASSERT_TRUE(QTest::qWaitFor([&] { return form->LiveDatenGrid->model()->rowCount() > 2; }, kPtyWaitMs));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return form->Live().LiveGrid->model()->rowCount() > 2; }, kPtyWaitMs));
   StopRecording();
   form->FloatPanel->setText("12.000 V");
   PickChannel(1);
   EXPECT_EQ(form->FloatPanel->text().toStdString(), "letzte Werte ...");
-  const QAbstractItemModel* grid = form->LiveDatenGrid->model();
+  const QAbstractItemModel* grid = form->Live().LiveGrid->model();
   for (int r = 0; r < grid->rowCount(); ++r)
     for (int c = 0; c < grid->columnCount(); ++c)
       EXPECT_TRUE(grid->index(r, c).data().toString().trimmed().isEmpty()) << r << "," << c;
@@ -313,7 +313,7 @@ TEST_F(SessionSeams, DeviceDialogLeavesAnOpenPortOpenUntilAnotherPortIsChosen) {
       SCOPED_TRACE("step " + std::to_string(line));
       step();
       ASSERT_EQ(QXState().PortStatus, record ? 2 : 1);
-      EXPECT_TRUE(app->SerialPortOpen());
+      EXPECT_TRUE(app->Ports().SerialPortOpen());
       EXPECT_EQ(app->Receiver().Status().PortImage, image);
       EXPECT_EQ(app->BigStartStopButton()->text(), startStop);
       // What the charger sends now still arrives.
@@ -330,7 +330,7 @@ TEST_F(SessionSeams, DeviceDialogLeavesAnOpenPortOpenUntilAnotherPortIsChosen) {
     ASSERT_FALSE(other.name.empty());
     ChooseSerialPort(other.name);
     EXPECT_EQ(QXState().PortStatus, 0);
-    EXPECT_FALSE(app->SerialPortOpen());
+    EXPECT_FALSE(app->Ports().SerialPortOpen());
     EXPECT_EQ(app->Receiver().Status().PortImage, imgPortClosed);
     EXPECT_EQ(app->BigStartStopButton()->text(), closedText);
     ChooseSerialPort(pty.name);

@@ -167,7 +167,7 @@ class SessionUniLogAkkumatikTest : public TProgramWindowFixture {
   }
   void TearDown() override {
     modal.whileShown = nullptr;
-    if (app && app->SerialPortOpen()) app->Receiver().PortGeschlossenClick(true);
+    if (app && app->Ports().SerialPortOpen()) app->Receiver().PortGeschlossenClick(true);
     TProgramWindowFixture::TearDown();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   }
@@ -208,7 +208,7 @@ class SessionUniLogAkkumatikTest : public TProgramWindowFixture {
   // The UniLog chosen on the pty, its toolbox shown (which reads the settings), and a memory of
   // two measurements of three records read out: two data sets.
   void UniLogReadOut(TUniLogPeer& peer, const std::function<void()>& beforeAnswers = {}) {
-    ASSERT_TRUE(app->SetDevice("SM UniLog"));
+    ASSERT_TRUE(app->Ports().SetDevice("SM UniLog"));
     ASSERT_EQ(CurrentDevice()->DeviceType, kTypeUniLog);
     ChooseSerialPort(pty.name);
     for (int i = 0; i < 6; ++i) peer.memory.push_back(UniLogRecord(i < 3 ? 1 : 2, 1000u * static_cast<uint32_t>(i % 3)));
@@ -438,7 +438,7 @@ TEST_F(SessionUniLogAkkumatikTest, AkkumatikRecordsBothChannelsAfterTheUniLogToo
 
   // The Akkumatik chosen; the UniLog recording is not kept ("Nein" to saving it).
   modal.answerFor = [](const TFakeHost::Shown& box) { return box.buttons == (mbYes | mbNo | mbCancel) ? mrNo : 0; };
-  ASSERT_TRUE(app->SetDevice("Akkumatik"));
+  ASSERT_TRUE(app->Ports().SetDevice("Akkumatik"));
   modal.answerFor = nullptr;
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   auto* dev = dynamic_cast<TQXAkkumatik*>(CurrentDevice());
@@ -463,7 +463,7 @@ TEST_F(SessionUniLogAkkumatikTest, AkkumatikRecordsBothChannelsAfterTheUniLogToo
   ASSERT_NE(tb, nullptr);
   ASSERT_TRUE(tb->isVisible());
   ASSERT_EQ(QXState().PortStatus, 2);
-  ASSERT_TRUE(app->SerialPortOpen());
+  ASSERT_TRUE(app->Ports().SerialPortOpen());
   ASSERT_TRUE(Pump(charger, [&] { return dev->SWVersionValid && charger.Count(Bytes("\x02" "30A\x03", 5)) >= 1; }));
   EXPECT_EQ(dev->SWVersion, 122);
   EXPECT_TRUE(Pump(charger, [&] { return tb->Button_START->isEnabled(); }));

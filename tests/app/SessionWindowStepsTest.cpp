@@ -144,7 +144,7 @@ TEST_F(SessionWindowSteps, PortLabelShowsSendingAndTheDoubleBufferBlink) {
 TEST_F(SessionWindowSteps, TelemaskLiveGridMarksChangedAndStaleValuesAndEndBeeps) {
   ASSERT_FALSE(pty.name.empty());
   // The example definition ships unused: naming it adds it to the device list.
-  ASSERT_TRUE(app->SetDevice("Telemask\\Beispiel Lader"));
+  ASSERT_TRUE(app->Ports().SetDevice("Telemask\\Beispiel Lader"));
   ASSERT_TRUE(CurrentDevice()->IsTelemask);
   ChooseSerialPort(pty.name);
   Trigger("Geraet_PortOeffnen");
@@ -244,7 +244,7 @@ TEST_P(SessionReadOutHoldsPorts, UntilItEndsOrAnotherPortIsChosen) {
   bool told = false;
   for (const auto& s : host.shown) told = told || s.text.find("(Abbruch)") != std::string::npos;
   EXPECT_TRUE(told);
-  EXPECT_FALSE(app->SerialPortOpen());
+  EXPECT_FALSE(app->Ports().SerialPortOpen());
   for (QAction* a : PortEntries()) EXPECT_TRUE(a->isEnabled()) << a->objectName().toStdString();
 }
 

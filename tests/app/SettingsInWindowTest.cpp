@@ -65,9 +65,9 @@ TEST_F(SettingsInWindow, DisplayFontsAndLabelColourReachTheWindowAtStart) {
     ini.WriteInteger("FloatPanelFont", "FontColor", 0x0000FF);  // red
   };
   Start();
-  for (size_t i = 0; i < form->LCDTexts.size(); ++i) {
-    EXPECT_EQ(form->LCDTexts[i]->font().family(), "Courier") << i;
-    EXPECT_TRUE(form->LCDTexts[i]->font().bold()) << i;
+  for (size_t i = 0; i < form->Live().Digits.size(); ++i) {
+    EXPECT_EQ(form->Live().Digits[i]->font().family(), "Courier") << i;
+    EXPECT_TRUE(form->Live().Digits[i]->font().bold()) << i;
   }
   EXPECT_EQ(form->FloatPanel->font().family(), "Courier");
   EXPECT_TRUE(form->FloatPanel->font().italic());

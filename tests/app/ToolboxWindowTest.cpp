@@ -150,7 +150,7 @@ TEST_F(ToolboxWindowTest, TheDevicesToolboxOpensFromTheMenuAndGoesWithTheDevice)
   // Another device with a toolbox command of its own: the window is released, its timer stopped
   // before that, and nothing reaches it any more.
   QPointer<QTimer> timer = w->answerTimer;
-  ASSERT_TRUE(app->SetDevice("PowerCube"));
+  ASSERT_TRUE(app->Ports().SetDevice("PowerCube"));
   ASSERT_EQ(CurrentDevice()->DeviceType, 17);
   EXPECT_TRUE(entry->isEnabled());
   EXPECT_TRUE(timer.isNull() || !timer->isActive());
@@ -162,14 +162,14 @@ TEST_F(ToolboxWindowTest, TheDevicesToolboxOpensFromTheMenuAndGoesWithTheDevice)
   EXPECT_EQ(Probe().protocols, 0);
 
   // A device without toolbox disables the entry.
-  ASSERT_TRUE(app->SetDevice("Robbe PowerPeak II"));
+  ASSERT_TRUE(app->Ports().SetDevice("Robbe PowerPeak II"));
   EXPECT_FALSE(entry->isEnabled());
   entry->trigger();
   EXPECT_EQ(Window(), nullptr);
 
   // Back to the test charger: a new hidden window with a new protocol object; closing the program
   // releases it.
-  ASSERT_TRUE(app->SetDevice("Testformat Lader"));
+  ASSERT_TRUE(app->Ports().SetDevice("Testformat Lader"));
   EXPECT_TRUE(entry->isEnabled());
   w = Window();
   ASSERT_FALSE(w.isNull());
@@ -204,15 +204,15 @@ TEST_F(ToolboxWindowTest, PowerCubeReadOutRunsFromTheMenuOverAPseudoTerminal) {
   });
   guard.start(3000);
 
-  ASSERT_TRUE(app->SetDevice("PowerCube"));
+  ASSERT_TRUE(app->Ports().SetDevice("PowerCube"));
   ASSERT_EQ(CurrentDevice()->DeviceType, 17);
   ChooseSerialPort(pty.name);
-  ASSERT_FALSE(app->SerialPortOpen());
+  ASSERT_FALSE(app->Ports().SerialPortOpen());
 
   // The closed port is opened with recording, the user told, and the read-out request sent.
   host.shown.clear();
   app->GeraeteToolboxAction()->trigger();
-  ASSERT_TRUE(app->SerialPortOpen());
+  ASSERT_TRUE(app->Ports().SerialPortOpen());
   EXPECT_EQ(QXState().PortStatus, 2);
   ASSERT_EQ(host.shown.size(), 1u);
   EXPECT_EQ(host.shown[0].text, "Es wird das U Kommando zum Lader gesendet um den internen Speicher auszulesen.");
@@ -231,15 +231,15 @@ TEST_F(ToolboxWindowTest, PowerCubeReadOutRunsFromTheMenuOverAPseudoTerminal) {
   EXPECT_EQ(RecordCount(*ChannelStream(0)), 4);
   // The end mark returns the port to line telegrams.
   EXPECT_TRUE(QTest::qWaitFor([&] { return app->Serial().ClusterSize() == 30; }, kPtyWaitMs));
-  app->PortGeschlossenClick(*form);
+  app->Ports().PortGeschlossenClick();
 }
 
 TEST_F(ToolboxWindowTest, PowerCubeReadOutRefusedWhenThePortCannotOpen) {
-  ASSERT_TRUE(app->SetDevice("PowerCube"));
+  ASSERT_TRUE(app->Ports().SetDevice("PowerCube"));
   ChooseSerialPort("/dev/qx-kein-port");
   host.shown.clear();
   app->GeraeteToolboxAction()->trigger();
-  EXPECT_FALSE(app->SerialPortOpen());
+  EXPECT_FALSE(app->Ports().SerialPortOpen());
   ASSERT_FALSE(host.shown.empty());
   EXPECT_EQ(host.shown.back().text, IDS(60));
   EXPECT_NE(app->Serial().ClusterSize(), 3000);

@@ -1008,7 +1008,7 @@ TEST_F(WebServerWindow, FirstActivationCreatesAndStartsTheServerAndCommandsAreCh
   // The data-set switch regenerates the page and its picture at once.
   fs::remove(root / "WebServer" / "TEMP_mychart.jpg");
   host.now += 1.0 / 86400.0;
-  static_cast<TMainWindowHooks*>(app.get())->UpdateWebPage();
+  static_cast<TWindowWebHooks*>(app.get())->UpdateWebPage();
   EXPECT_EQ(app->WebServer()->LastPageUpdate, host.now);
   EXPECT_TRUE(fs::exists(root / "WebServer" / "TEMP_mychart.jpg"));
 
@@ -1039,7 +1039,7 @@ TEST_F(WebServerWindow, RecordCommandsFollowTheRecordOption) {
     EXPECT_EQ(QXState().PortStatus, s.status) << s.command << " with the option " << s.option;
   }
   GlobalSettings().WebserverRecordOption = false;
-  static_cast<TMainWindowHooks*>(app.get())->UpdateWebPage();
+  static_cast<TWindowWebHooks*>(app.get())->UpdateWebPage();
   EXPECT_EQ(Slurp(root / "WebServer" / "TEMP_index.html").find("STOP_RECORDING"), std::string::npos);
 }
 

@@ -74,8 +74,8 @@ TEST_F(WindowLayoutTest, GaugesKeepTheirCaptionsInside) {
   form->RefreshLiveDisplays();
   QCoreApplication::processEvents();
   Screenshot(form, "analog");
-  for (size_t i = 0; i < form->Gauges.size(); ++i) {
-    TGaugeWidget* gauge = form->Gauges[i];
+  for (size_t i = 0; i < form->Live().Gauges.size(); ++i) {
+    TGaugeWidget* gauge = form->Live().Gauges[i];
     ASSERT_GE(gauge->height(), 100);
     // The value line is drawn inside the widget: without it the picture differs.
     const QImage with = gauge->grab().toImage();
@@ -104,7 +104,7 @@ TEST_F(WindowLayoutTest, LiveGridShowsWholeNamesAndValues) {
   form->RefreshLiveDisplays();
   QCoreApplication::processEvents();
   Screenshot(form, "live");
-  QTableView* grid = form->LiveDatenGrid;
+  QTableView* grid = form->Live().LiveGrid;
   const QFontMetrics fm(grid->font());
   // Both columns lie inside the visible part of the grid.
   EXPECT_LE(grid->columnViewportPosition(1) + fm.horizontalAdvance("  2345.000  mAh"), grid->viewport()->width());

@@ -155,7 +155,7 @@ TEST_F(FramesmithE2E, SimulatedTelegramsAreRecordedWithTheirValues) {
   CreateChannelStreams();
   for (int c = 0; c < 10; ++c) ChannelStream(c)->RecordEnabled = 1;
   TQXApp app(ActiveSession(), std::make_shared<NoHidBackend>());
-  app.ApplyDevicePortSettings(port);
+  app.Ports().ApplyDevicePortSettings(port);
   app.SetSerialPortName(pty.name);
   app.Receiver().PortOffenMitAufzeichnungClick(true);
   ASSERT_EQ(QXState().PortStatus, 2);
@@ -213,7 +213,7 @@ std::vector<Bytes> RecordOneTelegram(const TDevicePortSettings& port, const Byte
   CreateChannelStreams();
   for (int c = 0; c < 10; ++c) ChannelStream(c)->RecordEnabled = 1;
   TQXApp app(ActiveSession(), std::make_shared<NoHidBackend>());
-  app.ApplyDevicePortSettings(port);
+  app.Ports().ApplyDevicePortSettings(port);
   app.SetSerialPortName(pty.name);
   app.Receiver().PortOffenMitAufzeichnungClick(true);
   EXPECT_EQ(QXState().PortStatus, 2);

@@ -70,7 +70,7 @@ struct EndToEnd : ::testing::Test {
     for (int c = 0; c < 10; ++c) ChannelStream(c)->RecordEnabled = 1;
     app = std::make_unique<TQXApp>(ActiveSession(), std::make_shared<NoHidBackend>());
     port.BaudRate = 115200;
-    app->ApplyDevicePortSettings(port);
+    app->Ports().ApplyDevicePortSettings(port);
     app->SetSerialPortName(pty.name);
   }
   void TearDown() override {

@@ -10,6 +10,7 @@
 #include "QxrFile.h"
 #include "Receiver.h"
 #include "RecordingFiles.h"
+#include "ReceiveRolesStub.h"
 #include "Session.h"
 
 #include <memory>
@@ -18,7 +19,7 @@ namespace {
 struct Importer {
   NullSerial serial;
   NullHid hid;
-  IReceiveHooks rxHooks;
+  TReceiveRolesStub rxHooks;
   IRecordingFileHooks fileHooks;
   std::unique_ptr<TQXReceiver> rx;
   std::unique_ptr<TQXRecordingFiles> files;

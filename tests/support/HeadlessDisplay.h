@@ -4,7 +4,7 @@
 #include "DatasetDisplay.h"
 #include "DeviceUtils.h"
 #include "LogStream.h"
-#include "ReceiveHooks.h"
+#include "ReceiveRolesStub.h"
 
 #include <string>
 #include <vector>
@@ -50,11 +50,11 @@ struct StoreTable : IDisplayTable {
 
 // The window's part of the receive path without a window: the newest data set is the one shown,
 // and each recorded telegram is displayed into chart and table.
-struct HeadlessHooks : IReceiveHooks, IDisplayHost {
+struct HeadlessHooks : TReceiveRolesStub, IDisplayHost {
   StoreChart chart;
   StoreTable table;
   bool DisplayRefreshAllowed() override { return true; }
-  void DataSetComboUpdate() override {
+  void DatensatzStringListeUpdate() override {
     TQXDevice* dev = CurrentDevice();
     TQXLogMemoryStream* s = dev ? ChannelStream(dev->CurrentChannel) : nullptr;
     if (s && s->Info.ListChanged) {

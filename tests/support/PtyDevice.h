@@ -60,7 +60,7 @@ inline std::unique_ptr<TQXApp> StartDeviceOnPty(uint8_t type, const std::string&
     LogStream_WriteHeader(*ChannelStream(c), "test", TQXPortSettings());
   }
   auto app = std::make_unique<TQXApp>(ActiveSession(), std::make_shared<NoHidBackend>());
-  app->ApplyDevicePortSettings(port);
+  app->Ports().ApplyDevicePortSettings(port);
   app->SetSerialPortName(ptyName);
   return app;
 }

@@ -147,12 +147,12 @@ TEST_F(ChartControllerTest, AViewChangeIsKeptWithItsDataSetAndComesBackOnRedraw)
   // A comment the user did not touch stays as the data set holds it; a typed one is stored.
   const Bytes before = Set(0).Comment;
   win.commentEdited = false;
-  chart.Sichern_AktDatensatzInDisplay();
+  chart.SaveShownChartToDataSet();
   EXPECT_EQ(Set(0).Comment, before);
   win.commentEdited = true;
   win.reduce.setChecked(true);
   SetColor(0x123456);
-  chart.Sichern_AktDatensatzInDisplay();
+  chart.SaveShownChartToDataSet();
   EXPECT_EQ(Set(0).Comment, win.comment);
   EXPECT_EQ(Set(0).YAxisReduce, 1);
   EXPECT_TRUE(Set(0).Chart.HasChart());
@@ -161,7 +161,7 @@ TEST_F(ChartControllerTest, AViewChangeIsKeptWithItsDataSetAndComesBackOnRedraw)
   win.reduce.setChecked(false);
   Show(1);
   SetColor(0x654321);
-  chart.Sichern_AktDatensatzInDisplay();
+  chart.SaveShownChartToDataSet();
   Show(0);
   EXPECT_EQ(win.main.Series(0).Color, 0x123456u);
   EXPECT_EQ(win.main.PointCount(0), 3u);

@@ -52,7 +52,6 @@ struct FileControllerTest : ::testing::Test {
   ProgramSettings settings;
   TQXSession session{settings};
   fs::path root;
-  IReceiveHooks rxHooks;
   TMainWindowHooks mainHooks;
   NoDisplay display;
   std::unique_ptr<TQXPortController> ports;
@@ -76,8 +75,8 @@ struct FileControllerTest : ::testing::Test {
     session.CreateStreams();
     for (int ch = 0; ch < 10; ++ch) session.Stream(ch)->RecordEnabled = 1;
 
-    ports = std::make_unique<TQXPortController>(session, std::make_shared<NoHidBackend>(), rxHooks);
-    window = std::make_unique<TQXFileWindowHooks>(*ports, mainHooks, display, rxHooks);
+    ports = std::make_unique<TQXPortController>(session, std::make_shared<NoHidBackend>());
+    window = std::make_unique<TQXFileWindowHooks>(*ports, mainHooks, mainHooks, mainHooks, display);
     files = std::make_unique<TQXFileController>(session, *window, ports->Receiver());
     files->SetFolders(root.string(), (root / "Geraete").string(), nullptr);
   }

@@ -37,13 +37,6 @@ struct NoHidBackend : IHidBackend {
   }
 };
 
-// The receive path asks the port choice of the controller, as the program wires it.
-struct Hooks : IReceiveHooks {
-  TQXPortController* ports = nullptr;
-  bool CheckPortDeviceInComboAgain() override { return ports->CheckPortDeviceInComboAgain(); }
-  bool UsbHidComboEmpty() override { return ports->UsbHidComboEmpty(); }
-};
-
 const Bytes kTelegram = "#N00010 12000 +1500\r\n";  // one record of the device below
 constexpr uint8_t kDevice = 8;
 
@@ -54,7 +47,6 @@ QString PortText(const char* state) {
 struct PortControllerTest : ::testing::Test {
   PtyPair pty;
   TQXSession session;
-  Hooks hooks;
   std::unique_ptr<TQXPortController> ports;
   TDevicePortSettings portSettings;
   int evaluated = 0;
@@ -69,8 +61,7 @@ struct PortControllerTest : ::testing::Test {
       session.Stream(c)->RecordEnabled = 1;
       LogStream_WriteHeader(*session.Stream(c), "test", TQXPortSettings());
     }
-    ports = std::make_unique<TQXPortController>(session, std::make_shared<NoHidBackend>(), hooks);
-    hooks.ports = ports.get();
+    ports = std::make_unique<TQXPortController>(session, std::make_shared<NoHidBackend>());
     TQXReceiver& rx = ports->Receiver();
     rx.ResetTelegramCounters();
     rx.Auswertung = [this, &rx](const Bytes& t, uint8_t mode) {

@@ -221,7 +221,7 @@ class SessionHid : public TSessionFixture {
   int Records(int channel) const { return RecordCount(*ChannelStream(channel)); }
   // The value column of the live grid's row `label`.
   std::string LiveValue(const std::string& label) const {
-    const QAbstractItemModel* m = form->LiveDatenGrid->model();
+    const QAbstractItemModel* m = form->Live().LiveGrid->model();
     for (int r = 0; r < m->rowCount(); ++r)
       if (m->index(r, 0).data().toString().trimmed().toStdString() == label)
         return m->index(r, 1).data().toString().trimmed().toStdString();

@@ -4,6 +4,7 @@
 #include "FramingFixture.h"
 #include "LogStream.h"
 #include "Receiver.h"
+#include "ReceiveRolesStub.h"
 
 #include <gtest/gtest.h>
 
@@ -45,7 +46,7 @@ TEST_F(FramingFixture, ReceiverCallsTheDriversSteps) {
   auto& dev = *dynamic_cast<StepDevice*>(session.Device());
   serial.active = false;
   NoHid hid;
-  IReceiveHooks hooks;
+  TReceiveRolesStub hooks;
   TQXReceiver rx(session, serial, hid, hooks);
   rx.PortOffenMitAufzeichnungClick(true);
   EXPECT_EQ(dev.steps, (std::vector<std::string>{"FirstOpen", "Anfordern", "Anfordern", "Recording"}));
@@ -66,7 +67,7 @@ TEST_F(FramingFixture, ReceiverLetsTheDriverWakeItsDeviceOnOpening) {
   RegisterAllDevices();
   session.CreateStreams();
   NoHid hid;
-  IReceiveHooks hooks;
+  TReceiveRolesStub hooks;
   TQXReceiver rx(session, serial, hid, hooks);
   for (uint8_t type : {uint8_t(98), uint8_t(43)}) {
     session.CreateDevice(type, DeviceTypeToName(type));

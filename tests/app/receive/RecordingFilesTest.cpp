@@ -15,6 +15,7 @@
 #include "RecordingFiles.h"
 
 #include "FakePorts.h"
+#include "ReceiveRolesStub.h"
 
 #include <gtest/gtest.h>
 
@@ -108,7 +109,7 @@ struct RecordingFilesTest : ::testing::Test {
   TQXSession session{settings};
   NullSerial serial;
   NullHid hid;
-  IReceiveHooks rxHooks;
+  TReceiveRolesStub rxHooks;
   Hooks hooks;
   fs::path root;
   std::unique_ptr<TQXReceiver> rx;

@@ -15,6 +15,7 @@
 #include "RecordTrailer.h"
 #include "RecordView.h"
 #include "ShippedDeviceIni.h"
+#include "ReceiveRolesStub.h"
 #include "Session.h"
 
 #include <gtest/gtest.h>
@@ -139,7 +140,7 @@ class TQXReceiveHarness {
 
   Serial serial;
   Hid hid;
-  IReceiveHooks hooks;
+  TReceiveRolesStub hooks;
   TQXReceiver rx{ActiveSession(), serial, hid, hooks};
   // Every telegram the framing handed to evaluation, in order.
   std::vector<Bytes> evaluated;
