@@ -133,40 +133,6 @@ DRIVER_WINDOW_BENCH(Akkumatik, bench::kAkkumatik);
 DRIVER_WINDOW_BENCH(NmeaSentences, bench::kNmea);
 DRIVER_WINDOW_BENCH(PowerLog6SHid, bench::kPowerLog6S);
 
-// A recording of the example charger: `records` records, a new data set every records / sets
-// records (the time starts again at 0).
-std::string MakeRecording(int records, int sets) {
-  const std::string path = (fs::temp_directory_path() / ("qx_bench_open_" + std::to_string(records) + "_" +
-                                                         std::to_string(sets) + "_" + std::to_string(::getpid()) + ".qxr"))
-                               .string();
-  bench::RealClockHost host;
-  SetHost(&host);
-  if (!bench::SelectTelemaskDevice()) return {};
-  TQXLogMemoryStream s;
-  s.Info.InfoLines = {"Kanal=1"};
-  s.Info.DeviceName = CurrentDevice()->DeviceName;
-  s.Info.DeviceType = CurrentDevice()->DeviceType;
-  s.Info.ClusterSize = -1;
-  s.Daten.reserve(static_cast<size_t>(records) * 64);
-  const int per = records / sets;
-  for (int i = 0; i < records; ++i) {
-    Bytes body = bench::TelemaskTelegram(i % per);
-    body.append(4, '\0');
-    const uint32_t counter = static_cast<uint32_t>(i + 1);
-    for (int k = 0; k < 4; ++k) body += static_cast<char>((counter >> (8 * k)) & 0xFF);
-    const uint32_t len = static_cast<uint32_t>(body.size());
-    for (int k = 0; k < 4; ++k) s.Daten += static_cast<char>((len >> (8 * k)) & 0xFF);
-    s.Daten += body;
-  }
-  LogStream_DatensatzUpdate(s);
-  LogStream_WriteHeader(s, "V2.7.6", TQXPortSettings{});
-  std::string err;
-  const bool ok = LogStream_SaveToFile(s, path, &err);
-  FreeCurrentDevice();
-  SetHost(nullptr);
-  return ok ? path : std::string();
-}
-
 // The open in this process (started with --open-only): the window, then the recording opened
 // until every repaint it queued is done. Prints the counters as "counter name=value" lines.
 int OpenOnly(const std::string& path) {
@@ -194,26 +160,36 @@ int OpenOnly(const std::string& path) {
   return 0;
 }
 
-// Arguments: records, data sets.
+// This program started again with the argument; its "counter name=value" lines become counters.
+bool RunChild(benchmark::State& state, const std::string& argument) {
+  QProcess p;
+  p.start(QCoreApplication::applicationFilePath(), {QString::fromStdString(argument)});
+  if (!p.waitForFinished(-1) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) return false;
+  std::istringstream out(p.readAllStandardOutput().toStdString());
+  std::string line;
+  const std::string mark = "counter ";
+  while (std::getline(out, line))
+    if (const auto eq = line.find('='); line.rfind(mark, 0) == 0 && eq != std::string::npos)
+      state.counters[line.substr(mark.size(), eq - mark.size())] = std::atof(line.substr(eq + 1).c_str());
+  return true;
+}
+
+// Arguments: records, data sets. Counters besides those of the open: read_ms, the file read into
+// memory without decoding (in a process of its own, as the open), and open_vs_read.
 void BM_OpenRecordingWindow(benchmark::State& state) {
-  const std::string path = MakeRecording(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+  const std::string path = bench::MakeTelemaskRecording(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
   if (path.empty()) {
     state.SkipWithError("recording not written");
     return;
   }
   for (auto _ : state) {
-    QProcess p;
-    p.start(QCoreApplication::applicationFilePath(), {QString::fromStdString("--open-only=" + path)});
-    if (!p.waitForFinished(-1) || p.exitCode() != 0) {
+    // The reference first, in a process of its own as well: the same file read into memory.
+    if (!RunChild(state, "--read-only=" + path) || !RunChild(state, "--open-only=" + path)) {
       state.SkipWithError("open process failed");
       break;
     }
-    std::istringstream out(p.readAllStandardOutput().toStdString());
-    std::string line;
-    const std::string mark = "counter ";
-    while (std::getline(out, line))
-      if (const auto eq = line.find('='); line.rfind(mark, 0) == 0 && eq != std::string::npos)
-        state.counters[line.substr(mark.size(), eq - mark.size())] = std::atof(line.substr(eq + 1).c_str());
+    const double read = state.counters["read_ms"];
+    state.counters["open_vs_read"] = read > 0 ? state.counters["open_ms"] / read : 0;
   }
   std::remove(path.c_str());
 }
@@ -229,8 +205,13 @@ BENCHMARK(BM_OpenRecordingWindow)
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
-  const std::string openOnly = "--open-only=";
+  const std::string openOnly = "--open-only=", readOnly = "--read-only=";
   if (argc == 2 && std::string(argv[1]).rfind(openOnly, 0) == 0) return OpenOnly(std::string(argv[1]).substr(openOnly.size()));
+  if (argc == 2 && std::string(argv[1]).rfind(readOnly, 0) == 0) {
+    const double ms = bench::ReadFileIntoMemoryMs(std::string(argv[1]).substr(readOnly.size()));
+    std::printf("counter read_ms=%f\n", ms);
+    return ms < 0 ? 1 : 0;
+  }
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
