@@ -6,9 +6,11 @@
 // Counters of the receive runs: tps, last_vs_first as in ReceiveBench. Counters of the open runs:
 // open_ms (load, decode, chart and table filled, every repaint the open queued done),
 // peak_vs_file (growth of the peak resident memory during the open divided by the file size),
-// replots (chart replots during the open). The open runs in a process of its own that does
-// nothing else (this program started again with --open-only=FILE), so that memory the benchmark
-// process held before, such as the recording it wrote, does not hide the open's peak.
+// replots (chart replots during the open), read_ms (the reference: the same file read into memory
+// without decoding) and open_vs_read. The open and the reference each run in a process of their
+// own that does nothing else (this program started again with --open-only=FILE or
+// --read-only=FILE), so that memory the benchmark process held before, such as the recording it
+// wrote, does not hide the open's peak.
 #include "BenchSupport.h"
 #include "BenchWindow.h"
 #include "DriverTelegrams.h"
