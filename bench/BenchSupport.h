@@ -17,6 +17,7 @@
 #include <unistd.h>
 
 #include <array>
+#include <ctime>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -101,9 +102,19 @@ inline std::string MakeTelemaskRecording(int records, int sets) {
   return ok ? path : std::string();
 }
 
+// CPU time of the whole process in milliseconds: on a machine others load as well, the time the
+// process itself ran.
+inline double ProcessCpuMs() {
+  timespec ts{};
+  ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+  return static_cast<double>(ts.tv_sec) * 1e3 + static_cast<double>(ts.tv_nsec) / 1e6;
+}
+
 // The reference of an open: the file read into memory as it is (a buffer that is not filled
-// first, read in large blocks), nothing decoded. Milliseconds, negative on failure.
-inline double ReadFileIntoMemoryMs(const std::string& path) {
+// first, read in large blocks), nothing decoded. Milliseconds, negative on failure; cpuMs the
+// process's CPU time of it.
+inline double ReadFileIntoMemoryMs(const std::string& path, double& cpuMs) {
+  const double c0 = ProcessCpuMs();
   const auto t0 = std::chrono::steady_clock::now();
   const int fd = ::open(path.c_str(), O_RDONLY);
   if (fd < 0) return -1;
@@ -119,6 +130,7 @@ inline double ReadFileIntoMemoryMs(const std::string& path) {
   ::close(fd);
   benchmark::DoNotOptimize(buf.get());
   const auto t1 = std::chrono::steady_clock::now();
+  cpuMs = ProcessCpuMs() - c0;
   return done == size ? std::chrono::duration<double, std::milli>(t1 - t0).count() : -1;
 }
 

@@ -60,7 +60,7 @@ BENCHMARK(BM_TelemaskPtyWindow)->Arg(300000)->Iterations(1)->Unit(benchmark::kMi
 // telegrams that continue the data set written one at a time. Counters: first_point_ms, from the
 // write of the first telegram until the table (its views told) and the chart hold its row;
 // next_point_ms, the same for each of the following ones (mean; rows stored, the views learn of them
-// in batches); open_ms, the open before.
+// in batches); first_point_cpu_ms, the process's CPU time of the first; open_ms, the open before.
 void BM_FirstPointAfterOpen(benchmark::State& state) {
   const int records = static_cast<int>(state.range(0));
   const std::string path = bench::MakeTelemaskRecording(records, 1);
@@ -98,8 +98,10 @@ void BM_FirstPointAfterOpen(benchmark::State& state) {
              static_cast<int>(w.form->MainChart->PointCount(0)) == rows;
     };
     int64_t sent = 0;
+    double cpuMs = 0;
     auto point = [&](int i, bool told) {
       const Bytes t = bench::TelemaskTelegram(i);
+      const double c0 = bench::ProcessCpuMs();
       const auto start = std::chrono::steady_clock::now();
       if (::write(w.pty.master, t.data(), t.size()) != static_cast<ssize_t>(t.size())) return -1.0;
       ++sent;
@@ -111,9 +113,11 @@ void BM_FirstPointAfterOpen(benchmark::State& state) {
           return -1.0;
         }
       }
+      cpuMs = bench::ProcessCpuMs() - c0;
       return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     };
     const double first = point(records, true);
+    const double firstCpu = cpuMs;
     constexpr int kNext = 20;
     double next = 0;
     for (int k = 1; k <= kNext && first >= 0 && next >= 0; ++k) {
@@ -126,6 +130,7 @@ void BM_FirstPointAfterOpen(benchmark::State& state) {
     }
     state.counters["open_ms"] = std::chrono::duration<double, std::milli>(t1 - t0).count();
     state.counters["first_point_ms"] = first;
+    state.counters["first_point_cpu_ms"] = firstCpu;
     state.counters["next_point_ms"] = next / kNext;
   }
   std::remove(path.c_str());

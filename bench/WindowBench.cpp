@@ -7,7 +7,8 @@
 // open_ms (load, decode, chart and table filled, every repaint the open queued done),
 // peak_vs_file (growth of the peak resident memory during the open divided by the file size),
 // replots (chart replots during the open), read_ms (the reference: the same file read into memory
-// without decoding) and open_vs_read. The open and the reference each run in a process of their
+// without decoding) and open_vs_read; open_cpu_ms, read_cpu_ms and open_vs_read_cpu the same in
+// CPU time of the process (on a machine others load as well). The open and the reference each run in a process of their
 // own that does nothing else (this program started again with --open-only=FILE or
 // --read-only=FILE), so that memory the benchmark process held before, such as the recording it
 // wrote, does not hide the open's peak.
@@ -145,10 +146,12 @@ int OpenOnly(const std::string& path) {
   QObject::connect(w.form->MainChart, &QCustomPlot::afterReplot, [&replots] { ++replots; });
   const long before = bench::CurrentRssKb();
   bench::ResetPeakRss();
+  const double c0 = bench::ProcessCpuMs();
   const auto t0 = std::chrono::steady_clock::now();
   w.app->Datei_Laden_ext(path, 0);
   for (int k = 0; k < 5; ++k) QCoreApplication::processEvents();
   const auto t1 = std::chrono::steady_clock::now();
+  std::printf("counter open_cpu_ms=%f\n", bench::ProcessCpuMs() - c0);
   const long peak = bench::PeakRssKb();
   const double fileSize = static_cast<double>(fs::file_size(path));
   std::printf("counter open_ms=%f\n", std::chrono::duration<double, std::milli>(t1 - t0).count());
@@ -190,8 +193,9 @@ void BM_OpenRecordingWindow(benchmark::State& state) {
       state.SkipWithError("open process failed");
       break;
     }
-    const double read = state.counters["read_ms"];
+    const double read = state.counters["read_ms"], readCpu = state.counters["read_cpu_ms"];
     state.counters["open_vs_read"] = read > 0 ? state.counters["open_ms"] / read : 0;
+    state.counters["open_vs_read_cpu"] = readCpu > 0 ? state.counters["open_cpu_ms"] / readCpu : 0;
   }
   std::remove(path.c_str());
 }
@@ -210,8 +214,9 @@ int main(int argc, char** argv) {
   const std::string openOnly = "--open-only=", readOnly = "--read-only=";
   if (argc == 2 && std::string(argv[1]).rfind(openOnly, 0) == 0) return OpenOnly(std::string(argv[1]).substr(openOnly.size()));
   if (argc == 2 && std::string(argv[1]).rfind(readOnly, 0) == 0) {
-    const double ms = bench::ReadFileIntoMemoryMs(std::string(argv[1]).substr(readOnly.size()));
-    std::printf("counter read_ms=%f\n", ms);
+    double cpu = 0;
+    const double ms = bench::ReadFileIntoMemoryMs(std::string(argv[1]).substr(readOnly.size()), cpu);
+    std::printf("counter read_ms=%f\ncounter read_cpu_ms=%f\n", ms, cpu);
     return ms < 0 ? 1 : 0;
   }
   benchmark::Initialize(&argc, argv);

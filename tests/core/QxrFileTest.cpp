@@ -612,7 +612,7 @@ TEST_F(QxrFile, FixtureFileLoads) {
 }
 
 // Daten larger than the blocks and chunks the reader takes at a time: every byte arrives in its
-// place, the progress runs up to the size, and the buffer holds no more than it.
+// place and the progress runs up to the size.
 TEST_F(QxrFile, LargeDatenArrivesWholeAcrossReadBlocks) {
   FileSpec f = FullV5();
   f.sets[1].start = 31;
@@ -634,6 +634,11 @@ TEST_F(QxrFile, LargeDatenArrivesWholeAcrossReadBlocks) {
   ASSERT_FALSE(done.empty());
   EXPECT_TRUE(std::is_sorted(done.begin(), done.end()));
   EXPECT_EQ(done.back(), static_cast<int64_t>(n));
+  // Telegrams recorded behind the loaded ones find room: the records are not moved for them.
+  const char* records = slot->Daten.data();
+  for (int i = 0; i < 1000; ++i) slot->Daten.append(40, 'n');
+  EXPECT_EQ(slot->Daten.data(), records);
+  EXPECT_EQ(slot->Daten.compare(0, n, f.daten), 0);
   // The same from memory.
   TQXLogStreamSlot fromBytes;
   ASSERT_TRUE(LogStream_LoadFromBytes(fromBytes, BuildQxr(f).b, true, &err)) << err;
