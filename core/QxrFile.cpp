@@ -390,7 +390,7 @@ int64_t MinDataSetBlock(int32_t version) {
 // takes no memory.
 void ReserveLargeBuffer(Bytes& b, size_t n) {
   b.reserve(n + n / 2);
-  AdviseHugePages(b.data(), b.capacity());
+  AdviseHugePages(b.data(), n);
 }
 
 struct TLoadedSet {
