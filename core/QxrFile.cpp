@@ -40,17 +40,6 @@ bool TQxrReader::Skip(int64_t n) {
   return true;
 }
 
-bool TQxrReader::AppendTo(Bytes& out, size_t n) {
-  if (n == 0) return true;
-  if (static_cast<uint64_t>(n) > static_cast<uint64_t>(Remaining())) return false;
-  if (!AppendRaw(out, n)) {
-    pos_ = size_;
-    return false;
-  }
-  pos_ += static_cast<int64_t>(n);
-  return true;
-}
-
 bool TQxrReader::ReadByte(uint8_t& v) { return Read(&v, 1); }
 
 bool TQxrReader::ReadInt32(int32_t& v) {
@@ -86,11 +75,6 @@ bool TQxrMemReader::ReadRaw(void* dst, size_t n) {
 
 bool TQxrMemReader::SkipRaw(int64_t) { return true; }
 
-bool TQxrMemReader::AppendRaw(Bytes& out, size_t n) {
-  out.append(d_.data() + pos_, n);
-  return true;
-}
-
 TQxrFileReader::TQxrFileReader(const std::string& path) {
   f_ = std::fopen(path.c_str(), "rb");
   if (!f_) return;
@@ -112,20 +96,6 @@ TQxrFileReader::~TQxrFileReader() {
 bool TQxrFileReader::ReadRaw(void* dst, size_t n) { return f_ && std::fread(dst, 1, n, f_) == n; }
 
 bool TQxrFileReader::SkipRaw(int64_t n) { return f_ && ::fseeko(f_, static_cast<off_t>(n), SEEK_CUR) == 0; }
-
-bool TQxrFileReader::AppendRaw(Bytes& out, size_t n) {
-  if (!f_) return false;
-  // A quarter of a typical second-level cache: the bytes pass it on their way into out.
-  constexpr size_t kBlock = 256u << 10;
-  if (!block_) block_ = std::make_unique<char[]>(kBlock);
-  for (size_t done = 0; done < n;) {
-    const size_t m = std::min(kBlock, n - done);
-    if (std::fread(block_.get(), 1, m, f_) != m) return false;
-    out.append(block_.get(), m);
-    done += m;
-  }
-  return true;
-}
 
 // ---- primitive encodings ----
 
@@ -383,14 +353,14 @@ int64_t MinDataSetBlock(int32_t version) {
   return 20;
 }
 
-// Room for a large buffer about to be appended to, with huge pages so that filling it costs few
-// page faults. Nothing is written yet: the pages stay untouched until the bytes come. Half as much
+// Sizes a large buffer, with huge pages so that filling it costs few page faults. Half as much
 // again is kept free: a recording that goes on after the load (the port opened with recording)
 // appends there instead of copying the whole buffer on its first telegram. Room not written to
 // takes no memory.
-void ReserveLargeBuffer(Bytes& b, size_t n) {
+void SizeLargeBuffer(Bytes& b, size_t n) {
   b.reserve(n + n / 2);
   AdviseHugePages(b.data(), n);
+  b.resize(n);
 }
 
 struct TLoadedSet {
@@ -526,16 +496,18 @@ bool LoadImpl(TQXLogStreamSlot& slot, TQxrReader& in, bool full, std::string& er
       err = "ungültige Datengröße";
       return false;
     }
-    // Read straight behind what is there: a buffer zero-filled first would be written twice.
-    ReserveLargeBuffer(daten, static_cast<size_t>(size));
+    // Read in place: a std::string cannot grow without being filled, and appending the bytes
+    // through a small block instead costs as much as the fill.
+    SizeLargeBuffer(daten, static_cast<size_t>(size));
     constexpr size_t kChunk = 16u << 20;
-    const size_t total = static_cast<size_t>(size);
-    while (daten.size() < total) {
-      if (!in.AppendTo(daten, std::min(kChunk, total - daten.size()))) {
-        err = "Daten unvollständig (" + std::to_string(daten.size()) + " von " + std::to_string(total) + " Byte gelesen)";
+    for (size_t done = 0; done < daten.size();) {
+      const size_t n = std::min(kChunk, daten.size() - done);
+      if (!in.Read(daten.data() + done, n)) {
+        err = "Daten unvollständig (" + std::to_string(done) + " von " + std::to_string(daten.size()) + " Byte gelesen)";
         return false;
       }
-      if (progress) progress(static_cast<int64_t>(daten.size()), size);
+      done += n;
+      if (progress) progress(static_cast<int64_t>(done), size);
     }
   }
 

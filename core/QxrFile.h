@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <functional>
-#include <memory>
 #include <string>
 #include <string_view>
 
@@ -30,14 +29,10 @@ class TQxrReader {
   bool ReadInt32(int32_t& v);
   bool ReadInt64(int64_t& v);
   bool ReadDouble(double& v);
-  // Appends n bytes to out without filling them first (out keeps its capacity); false when fewer
-  // than n bytes remain or the input fails, out then holding an unspecified part of them.
-  bool AppendTo(Bytes& out, size_t n);
 
  protected:
   virtual bool ReadRaw(void* dst, size_t n) = 0;
   virtual bool SkipRaw(int64_t n) = 0;
-  virtual bool AppendRaw(Bytes& out, size_t n) = 0;
   int64_t size_ = 0;
   int64_t pos_ = 0;
 };
@@ -49,7 +44,6 @@ class TQxrMemReader : public TQxrReader {
  protected:
   bool ReadRaw(void* dst, size_t n) override;
   bool SkipRaw(int64_t n) override;
-  bool AppendRaw(Bytes& out, size_t n) override;
 
  private:
   std::string_view d_;
@@ -64,12 +58,9 @@ class TQxrFileReader : public TQxrReader {
  protected:
   bool ReadRaw(void* dst, size_t n) override;
   bool SkipRaw(int64_t n) override;
-  // Through a small buffer that stays in the cache: the target is written once.
-  bool AppendRaw(Bytes& out, size_t n) override;
 
  private:
   std::FILE* f_ = nullptr;
-  std::unique_ptr<char[]> block_;
 };
 
 // Primitive encodings.
