@@ -8,14 +8,20 @@
 #include "HostServices.h"
 #include "LogStream.h"
 #include "ProgramState.h"
+#include "QxrFile.h"
 #include "Receiver.h"
 #include "SysUtils.h"
 
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <array>
+#include <ctime>
 #include <chrono>
+#include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -56,6 +62,76 @@ inline std::vector<Bytes> TelemaskTelegrams(int n) {
   out.reserve(static_cast<size_t>(n));
   for (int i = 0; i < n; ++i) out.push_back(TelemaskTelegram(i));
   return out;
+}
+
+// A recording of the example charger in the temporary folder: `records` records, a new data set
+// every records / sets records (the time starts again at 0). Empty on failure.
+inline std::string MakeTelemaskRecording(int records, int sets) {
+  namespace fs = std::filesystem;
+  const std::string path = (fs::temp_directory_path() / ("qx_bench_open_" + std::to_string(records) + "_" +
+                                                         std::to_string(sets) + "_" + std::to_string(::getpid()) + ".qxr"))
+                               .string();
+  RealClockHost host;
+  SetHost(&host);
+  if (!SelectTelemaskDevice()) {
+    SetHost(nullptr);
+    return {};
+  }
+  TQXLogMemoryStream s;
+  s.Info.InfoLines = {"Kanal=1"};
+  s.Info.DeviceName = CurrentDevice()->DeviceName;
+  s.Info.DeviceType = CurrentDevice()->DeviceType;
+  s.Info.ClusterSize = -1;
+  s.Daten.reserve(static_cast<size_t>(records) * 64);
+  const int per = records / sets;
+  for (int i = 0; i < records; ++i) {
+    Bytes body = TelemaskTelegram(i % per);
+    body.append(4, '\0');
+    const uint32_t counter = static_cast<uint32_t>(i + 1);
+    for (int k = 0; k < 4; ++k) body += static_cast<char>((counter >> (8 * k)) & 0xFF);
+    const uint32_t len = static_cast<uint32_t>(body.size());
+    for (int k = 0; k < 4; ++k) s.Daten += static_cast<char>((len >> (8 * k)) & 0xFF);
+    s.Daten += body;
+  }
+  LogStream_DatensatzUpdate(s);
+  LogStream_WriteHeader(s, "V2.7.6", TQXPortSettings{});
+  std::string err;
+  const bool ok = LogStream_SaveToFile(s, path, &err);
+  FreeCurrentDevice();
+  SetHost(nullptr);
+  return ok ? path : std::string();
+}
+
+// CPU time of the whole process in milliseconds: on a machine others load as well, the time the
+// process itself ran.
+inline double ProcessCpuMs() {
+  timespec ts{};
+  ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+  return static_cast<double>(ts.tv_sec) * 1e3 + static_cast<double>(ts.tv_nsec) / 1e6;
+}
+
+// The reference of an open: the file read into memory as it is (a buffer that is not filled
+// first, read in large blocks), nothing decoded. Milliseconds, negative on failure; cpuMs the
+// process's CPU time of it.
+inline double ReadFileIntoMemoryMs(const std::string& path, double& cpuMs) {
+  const double c0 = ProcessCpuMs();
+  const auto t0 = std::chrono::steady_clock::now();
+  const int fd = ::open(path.c_str(), O_RDONLY);
+  if (fd < 0) return -1;
+  const off_t size = ::lseek(fd, 0, SEEK_END);
+  ::lseek(fd, 0, SEEK_SET);
+  std::unique_ptr<char[]> buf(new char[static_cast<size_t>(size) + 1]);
+  off_t done = 0;
+  while (done < size) {
+    const ssize_t r = ::read(fd, buf.get() + done, static_cast<size_t>(std::min<off_t>(size - done, 16 << 20)));
+    if (r <= 0) break;
+    done += r;
+  }
+  ::close(fd);
+  benchmark::DoNotOptimize(buf.get());
+  const auto t1 = std::chrono::steady_clock::now();
+  cpuMs = ProcessCpuMs() - c0;
+  return done == size ? std::chrono::duration<double, std::milli>(t1 - t0).count() : -1;
 }
 
 // Times each tenth of n steps.

@@ -6,9 +6,12 @@
 // Counters of the receive runs: tps, last_vs_first as in ReceiveBench. Counters of the open runs:
 // open_ms (load, decode, chart and table filled, every repaint the open queued done),
 // peak_vs_file (growth of the peak resident memory during the open divided by the file size),
-// replots (chart replots during the open). The open runs in a process of its own that does
-// nothing else (this program started again with --open-only=FILE), so that memory the benchmark
-// process held before, such as the recording it wrote, does not hide the open's peak.
+// replots (chart replots during the open), read_ms (the reference: the same file read into memory
+// without decoding) and open_vs_read; open_cpu_ms, read_cpu_ms and open_vs_read_cpu the same in
+// CPU time of the process (on a machine others load as well). The open and the reference each run in a process of their
+// own that does nothing else (this program started again with --open-only=FILE or
+// --read-only=FILE), so that memory the benchmark process held before, such as the recording it
+// wrote, does not hide the open's peak.
 #include "BenchSupport.h"
 #include "BenchWindow.h"
 #include "DriverTelegrams.h"
@@ -133,40 +136,6 @@ DRIVER_WINDOW_BENCH(Akkumatik, bench::kAkkumatik);
 DRIVER_WINDOW_BENCH(NmeaSentences, bench::kNmea);
 DRIVER_WINDOW_BENCH(PowerLog6SHid, bench::kPowerLog6S);
 
-// A recording of the example charger: `records` records, a new data set every records / sets
-// records (the time starts again at 0).
-std::string MakeRecording(int records, int sets) {
-  const std::string path = (fs::temp_directory_path() / ("qx_bench_open_" + std::to_string(records) + "_" +
-                                                         std::to_string(sets) + "_" + std::to_string(::getpid()) + ".qxr"))
-                               .string();
-  bench::RealClockHost host;
-  SetHost(&host);
-  if (!bench::SelectTelemaskDevice()) return {};
-  TQXLogMemoryStream s;
-  s.Info.InfoLines = {"Kanal=1"};
-  s.Info.DeviceName = CurrentDevice()->DeviceName;
-  s.Info.DeviceType = CurrentDevice()->DeviceType;
-  s.Info.ClusterSize = -1;
-  s.Daten.reserve(static_cast<size_t>(records) * 64);
-  const int per = records / sets;
-  for (int i = 0; i < records; ++i) {
-    Bytes body = bench::TelemaskTelegram(i % per);
-    body.append(4, '\0');
-    const uint32_t counter = static_cast<uint32_t>(i + 1);
-    for (int k = 0; k < 4; ++k) body += static_cast<char>((counter >> (8 * k)) & 0xFF);
-    const uint32_t len = static_cast<uint32_t>(body.size());
-    for (int k = 0; k < 4; ++k) s.Daten += static_cast<char>((len >> (8 * k)) & 0xFF);
-    s.Daten += body;
-  }
-  LogStream_DatensatzUpdate(s);
-  LogStream_WriteHeader(s, "V2.7.6", TQXPortSettings{});
-  std::string err;
-  const bool ok = LogStream_SaveToFile(s, path, &err);
-  FreeCurrentDevice();
-  SetHost(nullptr);
-  return ok ? path : std::string();
-}
-
 // The open in this process (started with --open-only): the window, then the recording opened
 // until every repaint it queued is done. Prints the counters as "counter name=value" lines.
 int OpenOnly(const std::string& path) {
@@ -177,10 +146,12 @@ int OpenOnly(const std::string& path) {
   QObject::connect(w.form->MainChart, &QCustomPlot::afterReplot, [&replots] { ++replots; });
   const long before = bench::CurrentRssKb();
   bench::ResetPeakRss();
+  const double c0 = bench::ProcessCpuMs();
   const auto t0 = std::chrono::steady_clock::now();
   w.app->FileController().Datei_Laden_ext(path, 0);
   for (int k = 0; k < 5; ++k) QCoreApplication::processEvents();
   const auto t1 = std::chrono::steady_clock::now();
+  std::printf("counter open_cpu_ms=%f\n", bench::ProcessCpuMs() - c0);
   const long peak = bench::PeakRssKb();
   const double fileSize = static_cast<double>(fs::file_size(path));
   std::printf("counter open_ms=%f\n", std::chrono::duration<double, std::milli>(t1 - t0).count());
@@ -194,26 +165,37 @@ int OpenOnly(const std::string& path) {
   return 0;
 }
 
-// Arguments: records, data sets.
+// This program started again with the argument; its "counter name=value" lines become counters.
+bool RunChild(benchmark::State& state, const std::string& argument) {
+  QProcess p;
+  p.start(QCoreApplication::applicationFilePath(), {QString::fromStdString(argument)});
+  if (!p.waitForFinished(-1) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) return false;
+  std::istringstream out(p.readAllStandardOutput().toStdString());
+  std::string line;
+  const std::string mark = "counter ";
+  while (std::getline(out, line))
+    if (const auto eq = line.find('='); line.rfind(mark, 0) == 0 && eq != std::string::npos)
+      state.counters[line.substr(mark.size(), eq - mark.size())] = std::atof(line.substr(eq + 1).c_str());
+  return true;
+}
+
+// Arguments: records, data sets. Counters besides those of the open: read_ms, the file read into
+// memory without decoding (in a process of its own, as the open), and open_vs_read.
 void BM_OpenRecordingWindow(benchmark::State& state) {
-  const std::string path = MakeRecording(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+  const std::string path = bench::MakeTelemaskRecording(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
   if (path.empty()) {
     state.SkipWithError("recording not written");
     return;
   }
   for (auto _ : state) {
-    QProcess p;
-    p.start(QCoreApplication::applicationFilePath(), {QString::fromStdString("--open-only=" + path)});
-    if (!p.waitForFinished(-1) || p.exitCode() != 0) {
+    // The reference first, in a process of its own as well: the same file read into memory.
+    if (!RunChild(state, "--read-only=" + path) || !RunChild(state, "--open-only=" + path)) {
       state.SkipWithError("open process failed");
       break;
     }
-    std::istringstream out(p.readAllStandardOutput().toStdString());
-    std::string line;
-    const std::string mark = "counter ";
-    while (std::getline(out, line))
-      if (const auto eq = line.find('='); line.rfind(mark, 0) == 0 && eq != std::string::npos)
-        state.counters[line.substr(mark.size(), eq - mark.size())] = std::atof(line.substr(eq + 1).c_str());
+    const double read = state.counters["read_ms"], readCpu = state.counters["read_cpu_ms"];
+    state.counters["open_vs_read"] = read > 0 ? state.counters["open_ms"] / read : 0;
+    state.counters["open_vs_read_cpu"] = readCpu > 0 ? state.counters["open_cpu_ms"] / readCpu : 0;
   }
   std::remove(path.c_str());
 }
@@ -229,8 +211,14 @@ BENCHMARK(BM_OpenRecordingWindow)
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
-  const std::string openOnly = "--open-only=";
+  const std::string openOnly = "--open-only=", readOnly = "--read-only=";
   if (argc == 2 && std::string(argv[1]).rfind(openOnly, 0) == 0) return OpenOnly(std::string(argv[1]).substr(openOnly.size()));
+  if (argc == 2 && std::string(argv[1]).rfind(readOnly, 0) == 0) {
+    double cpu = 0;
+    const double ms = bench::ReadFileIntoMemoryMs(std::string(argv[1]).substr(readOnly.size()), cpu);
+    std::printf("counter read_ms=%f\ncounter read_cpu_ms=%f\n", ms, cpu);
+    return ms < 0 ? 1 : 0;
+  }
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();

@@ -27,10 +27,12 @@ bool StandsFor(double decimal, double v) {
   return v != 0 && std::fabs(decimal - v) <= kTolerance * std::fabs(v);
 }
 
+// Room for `rows`; huge pages only for the first `filled` of them, the rows a replay brings (a
+// huge page the rows after them only begin would be taken whole).
 template <class Vec>
-void ReserveLarge(Vec& v, size_t rows) {
+void ReserveLarge(Vec& v, size_t rows, size_t filled) {
   v.reserve(rows);
-  AdviseHugePages(v.data(), v.capacity() * sizeof(typename Vec::value_type));
+  AdviseHugePages(v.data(), std::min(filled, v.capacity()) * sizeof(typename Vec::value_type));
 }
 }  // namespace
 
@@ -85,7 +87,7 @@ bool TQXNumberColumn::Widen(int places) {
 
 void TQXNumberColumn::ToInts() {
   std::vector<int32_t> ints;
-  ReserveLarge(ints, std::max(reserved_, shorts_.size() + 1));
+  ReserveLarge(ints, std::max(reserved_, shorts_.size() + 1), asked_);
   for (size_t r = 0; r < shorts_.size(); ++r) ints.push_back(IntAt(r));
   ints_ = std::move(ints);
   shorts_ = {};
@@ -94,7 +96,7 @@ void TQXNumberColumn::ToInts() {
 
 void TQXNumberColumn::ToDoubles() {
   std::vector<double> doubles;
-  ReserveLarge(doubles, std::max(reserved_, size_));
+  ReserveLarge(doubles, std::max(reserved_, size_), asked_);
   const size_t n = width_ == Width::Short ? shorts_.size() : ints_.size();
   for (size_t r = 0; r < n; ++r) doubles.push_back(Value(r));
   doubles_ = std::move(doubles);
@@ -129,6 +131,7 @@ void TQXNumberColumn::Append(double v, bool valid) {
   }
   if (validKept_) valid_.push_back(valid ? 1 : 0);
   ++size_;
+  lastAppended_ = v;
   if (width_ == Width::Double) {
     doubles_.push_back(Kept(v));
     return;
@@ -250,6 +253,8 @@ TQXNumberColumn::Extremes TQXNumberColumn::FindExtremes(size_t from, size_t n) c
 }
 
 bool TQXNumberColumn::Holds(size_t row, double v) const {
+  // The row just appended holds what Append kept of the number it was given, whatever its form.
+  if (row + 1 == size_ && SameBits(v, lastAppended_)) return true;
   const double stored = Value(row);
   if (SameBits(stored, v)) return true;
   // A stored integer is the one decimal that stands for v, if any does.
@@ -258,11 +263,17 @@ bool TQXNumberColumn::Holds(size_t row, double v) const {
 }
 
 void TQXNumberColumn::Reserve(size_t rows) {
+  // Half as much again: rows appended after a replay reserved for (live rows after an open) find
+  // room instead of copying the column. Room not written to takes no memory.
+  const size_t asked = rows;
+  rows += rows / 2;
+  if (rows <= reserved_) return;
   reserved_ = rows;
+  asked_ = asked;
   switch (width_) {
-    case Width::Short: ReserveLarge(shorts_, rows); break;
-    case Width::Int: ReserveLarge(ints_, rows); break;
-    case Width::Double: ReserveLarge(doubles_, rows); break;
+    case Width::Short: ReserveLarge(shorts_, rows, asked); break;
+    case Width::Int: ReserveLarge(ints_, rows, asked); break;
+    case Width::Double: ReserveLarge(doubles_, rows, asked); break;
   }
   if (validKept_) valid_.reserve(rows);
 }

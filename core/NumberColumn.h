@@ -39,6 +39,7 @@ class TQXNumberColumn {
   // What a column keeps of v.
   static double Kept(double v);
   bool Valid(size_t row) const { return !validKept_ || valid_[row] != 0; }
+  // Room for at least `rows` rows, with headroom for rows that follow.
   void Reserve(size_t rows);
   void Clear();
   // True while the numbers are kept as integers (the compact form).
@@ -66,4 +67,6 @@ class TQXNumberColumn {
   std::vector<uint8_t> valid_;
   bool validKept_ = false;
   size_t reserved_ = 0;
+  size_t asked_ = 0;  // rows the last reservation was asked for (reserved_ has headroom beyond)
+  double lastAppended_ = 0;  // the number the last row was appended with (0 for an empty cell)
 };

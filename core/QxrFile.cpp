@@ -353,9 +353,12 @@ int64_t MinDataSetBlock(int32_t version) {
   return 20;
 }
 
-// Sizes a large buffer, with huge pages so that filling it costs few page faults.
+// Sizes a large buffer, with huge pages so that filling it costs few page faults. Half as much
+// again is kept free: a recording that goes on after the load (the port opened with recording)
+// appends there instead of copying the whole buffer on its first telegram. Room not written to
+// takes no memory.
 void SizeLargeBuffer(Bytes& b, size_t n) {
-  b.reserve(n);
+  b.reserve(n + n / 2);
   AdviseHugePages(b.data(), n);
   b.resize(n);
 }
@@ -493,12 +496,14 @@ bool LoadImpl(TQXLogStreamSlot& slot, TQxrReader& in, bool full, std::string& er
       err = "ungültige Datengröße";
       return false;
     }
+    // Read in place: a std::string cannot grow without being filled, and appending the bytes
+    // through a small block instead costs as much as the fill.
     SizeLargeBuffer(daten, static_cast<size_t>(size));
     constexpr size_t kChunk = 16u << 20;
     for (size_t done = 0; done < daten.size();) {
       const size_t n = std::min(kChunk, daten.size() - done);
       if (!in.Read(daten.data() + done, n)) {
-        err = "Daten unvollständig";
+        err = "Daten unvollständig (" + std::to_string(done) + " von " + std::to_string(daten.size()) + " Byte gelesen)";
         return false;
       }
       done += n;

@@ -243,6 +243,48 @@ TEST_F(ChartSeries, EditingThroughTheChartLeavesTheTableAndTheOtherCurves) {
   EXPECT_EQ(chart.Points(2), (std::vector<TQXPoint>{{0, value(2, 0)}, {0.5, value(2, 1)}, {1, value(2, 2)}}));
 }
 
+// A replay reserved exactly for its rows (an open), then live rows of the same data set: they
+// land behind it in table and chart, also after a point of the chart's own.
+TEST_F(ChartSeries, LiveRowsAfterAReplayReservedToItsSize) {
+  TQXChart chart;
+  for (int s = 0; s < 2; ++s) chart.AddSeries(Red());
+  TQXValueTable table;
+  table.SetColumnCount(3);
+  TQXDisplayChart d(chart);
+  d.SetTableColumns(&table.Model());
+  const int n = 3000;
+  auto value = [](int s, int i) { return (s + 1) * 10 + (i % 97) * 0.5; };
+  auto rows = [&](int from, int to, bool reserve) {
+    if (reserve) {
+      d.ReservePoints(to - from);
+      table.ReserveRows(to - from);
+    }
+    table.BeginUpdate();
+    for (int i = from; i < to; ++i) {
+      table.AppendRow(i * 0.5, {value(0, i), value(1, i)}, {true, true});
+      for (int s = 0; s < 2; ++s) d.AddPoint(s, i * 0.5, value(s, i));
+    }
+    table.EndUpdate();
+    d.EndPoints();
+  };
+  rows(0, n, true);
+  ASSERT_EQ(table.Model().rowCount(), n);  // the views are told of the replay at once
+  rows(n, n + 1, false);
+  chart.AddPoint(0, (n + 1) * 0.5, 1000);  // a point the table does not have
+  rows(n + 1, n + 3, false);
+  EXPECT_EQ(table.Model().DataRowCount(), n + 3);
+  EXPECT_EQ(table.Model().Value(1, n), value(0, n));
+  EXPECT_EQ(table.Model().Time(n + 2), (n + 2) * 0.5);
+  const auto p1 = chart.Points(1);
+  ASSERT_EQ(p1.size(), static_cast<size_t>(n) + 3);
+  EXPECT_EQ(p1[n], (TQXPoint{n * 0.5, value(1, n)}));
+  EXPECT_EQ(p1[n + 2], (TQXPoint{(n + 2) * 0.5, value(1, n + 2)}));
+  const auto p0 = chart.Points(0);
+  ASSERT_EQ(p0.size(), static_cast<size_t>(n) + 4);
+  EXPECT_EQ(p0[n + 1], (TQXPoint{(n + 1) * 0.5, 1000}));
+  EXPECT_EQ(p0[n + 3], (TQXPoint{(n + 2) * 0.5, value(0, n + 2)}));
+}
+
 TEST_F(ChartSeries, CrowdedCurveStillDrawsItsPeaks) {
   for (const bool reversed : {false, true}) {
     SCOPED_TRACE(reversed ? "time axis reversed" : "time axis normal");

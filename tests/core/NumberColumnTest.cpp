@@ -93,6 +93,26 @@ TEST(NumberColumn, ProductsOfScaledNumbersAreKeptAsTheirDecimal) {
   EXPECT_TRUE(std::signbit(col.Value(1)));
 }
 
+// The row appended last answers from the number it was given; an empty cell or a later row
+// appended over it does not keep that answer.
+TEST(NumberColumn, TheLastRowHoldsWhatItWasAppendedWith) {
+  TQXNumberColumn col;
+  col.Append(3 * 0.1);
+  EXPECT_TRUE(col.Holds(0, 3 * 0.1));
+  EXPECT_TRUE(col.Holds(0, 0.3));
+  EXPECT_FALSE(col.Holds(0, 0.3 + 1e-9));
+  col.PadTo(2);  // an empty cell: it holds 0, not the number before
+  EXPECT_FALSE(col.Holds(1, 3 * 0.1));
+  EXPECT_TRUE(col.Holds(0, 3 * 0.1));
+  col.Append(1.0 / 3.0);  // doubles from here on
+  EXPECT_TRUE(col.Holds(2, 1.0 / 3.0));
+  EXPECT_FALSE(col.Holds(2, 0.3));
+  EXPECT_TRUE(col.Holds(0, 0.3));
+  col.Append(-0.0);
+  EXPECT_TRUE(col.Holds(3, -0.0));
+  EXPECT_FALSE(col.Holds(3, 0.0));
+}
+
 TEST(NumberColumn, EmptyCellsStayEmptyAcrossTheChangeToDoubles) {
   TQXNumberColumn col;
   col.Reserve(8);

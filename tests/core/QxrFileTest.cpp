@@ -9,8 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <vector>
 
 using namespace qxtest;
 namespace fs = std::filesystem;
@@ -607,4 +609,62 @@ TEST_F(QxrFile, FixtureFileLoads) {
   std::string disk;
   ASSERT_TRUE(ReadFileBytes(path, disk));
   EXPECT_EQ(disk, BuildQxr(FullV5()).b);
+}
+
+// Daten larger than the blocks and chunks the reader takes at a time: every byte arrives in its
+// place and the progress runs up to the size.
+TEST_F(QxrFile, LargeDatenArrivesWholeAcrossReadBlocks) {
+  FileSpec f = FullV5();
+  f.sets[1].start = 31;
+  f.daten.clear();
+  const size_t n = (17u << 20) + 5;  // past one 16 MiB chunk, not a multiple of any block
+  f.daten.reserve(n);
+  for (size_t i = 0; i < n; ++i) f.daten += static_cast<char>((i * 131 + i / 4099) & 0xFF);
+  const std::string path = Path("gross.qxr");
+  ASSERT_TRUE(WriteFileAtomic(path, BuildQxr(f).b));
+  TQXLogStreamSlot slot;
+  std::string err;
+  std::vector<int64_t> done;
+  ASSERT_TRUE(LogStream_LoadFromFile(slot, path, true, &err, [&](int64_t d, int64_t total) {
+    EXPECT_EQ(total, static_cast<int64_t>(n));
+    done.push_back(d);
+  })) << err;
+  ASSERT_EQ(slot->Daten.size(), n);
+  EXPECT_TRUE(slot->Daten == f.daten);
+  ASSERT_FALSE(done.empty());
+  EXPECT_TRUE(std::is_sorted(done.begin(), done.end()));
+  EXPECT_EQ(done.back(), static_cast<int64_t>(n));
+  // Telegrams recorded behind the loaded ones find room: the records are not moved for them.
+  const char* records = slot->Daten.data();
+  for (int i = 0; i < 1000; ++i) slot->Daten.append(40, 'n');
+  EXPECT_EQ(slot->Daten.data(), records);
+  EXPECT_EQ(slot->Daten.compare(0, n, f.daten), 0);
+  // The same from memory.
+  TQXLogStreamSlot fromBytes;
+  ASSERT_TRUE(LogStream_LoadFromBytes(fromBytes, BuildQxr(f).b, true, &err)) << err;
+  EXPECT_TRUE(fromBytes->Daten == f.daten);
+}
+
+// A file cut short while it is being read (another program truncating it after its size was
+// taken) fails the load with a message naming the data, and the channel and device stay as they were.
+TEST_F(QxrFile, FileCutShortDuringTheReadFailsAndChangesNothing) {
+  FileSpec f = FullV5();
+  f.daten = Bytes((17u << 20) + 5, 'd');
+  const B built = BuildQxr(f);
+  const std::string path = Path("schrumpft.qxr");
+  for (const size_t keep : {built.at.at("datenSize") + 8 + (16u << 20) + 1, built.b.size() - 1}) {
+    ASSERT_TRUE(WriteFileAtomic(path, built.b));
+    Before before;
+    TQXLogStreamSlot slot;
+    before.Set(slot, *dev);
+    std::string err;
+    bool cut = false;
+    EXPECT_FALSE(LogStream_LoadFromFile(slot, path, true, &err, [&](int64_t, int64_t) {
+      if (!cut) fs::resize_file(path, keep);
+      cut = true;
+    })) << keep;
+    EXPECT_TRUE(cut);
+    EXPECT_NE(err.find("Daten unvollständig"), std::string::npos) << err;
+    before.Check(slot, *dev, "cut to " + std::to_string(keep));
+  }
 }
