@@ -3,7 +3,9 @@
 #include "DateTime.h"
 #include "Log.h"
 
+#include <algorithm>
 #include <chrono>
+#include <iterator>
 
 // ---------------------------------------------------------------- TDataClass
 
@@ -180,6 +182,7 @@ TOutputThread::~TOutputThread() {
 
 void TOutputThread::Stop() {
   stop_ = true;
+  *halted_ = true;
   if (handOver_) handOver_->Cancel();
   queue_.WakeWaiters();
   if (thread_.joinable() && thread_.get_id() != std::this_thread::get_id()) thread_.join();
@@ -189,9 +192,13 @@ void TOutputThread::Execute() {
   while (!stop_) {
     if (!queue_.WaitForData(kWaitMs, &stop_)) continue;
     // Chunks not handed on before a stop are released with the chain.
-    for (const TOneData& chunk : queue_.TakeAll()) {
-      if (stop_) break;
-      if (!Deliver(chunk)) {
+    std::vector<TOneData> all = queue_.TakeAll();
+    for (size_t from = 0; from < all.size() && !stop_;) {
+      const size_t to = handOver_ ? std::min(all.size(), from + kBatch) : all.size();
+      std::vector<TOneData> batch(std::make_move_iterator(all.begin() + static_cast<std::ptrdiff_t>(from)),
+                                  std::make_move_iterator(all.begin() + static_cast<std::ptrdiff_t>(to)));
+      from = to;
+      if (!Deliver(std::move(batch))) {
         stop_ = true;
         break;
       }
@@ -199,23 +206,33 @@ void TOutputThread::Execute() {
   }
 }
 
-bool TOutputThread::Deliver(const TOneData& chunk) {
+bool TOutputThread::HandleOne(const THandler& handler, const TOneData& chunk) {
   try {
-    if (handOver_) {
-      if (!handOver_->Run([h = handler_, chunk] { h(chunk); })) {
-        if (!stop_) SiCoreHandling->LogWarning("TOutputThread - Empfänger nicht mehr vorhanden, Ausgabe beendet");
-        return false;
-      }
-    } else if (handler_) {
-      handler_(chunk);
-    }
-    ++delivered_;
+    if (handler) handler(chunk);
+    return true;
   } catch (const std::exception& e) {
-    ++failed_;
     SiCoreHandling->LogError(std::string("TOutputThread.DeliverData - Fehler: ") + e.what());
   } catch (...) {
-    ++failed_;
     SiCoreHandling->LogError("TOutputThread.DeliverData - unbekannter Fehler");
   }
-  return true;
+  return false;
+}
+
+bool TOutputThread::Deliver(std::vector<TOneData> chunks) {
+  if (!handOver_) {
+    for (const TOneData& chunk : chunks) {
+      if (stop_) break;
+      ++(HandleOne(handler_, chunk) ? tally_->delivered : tally_->failed);
+    }
+    return true;
+  }
+  // The job owns what it uses: it may outlive this object when a chunk's handler stops the thread.
+  const bool ran = handOver_->Run([h = handler_, halted = halted_, tally = tally_, chunks = std::move(chunks)] {
+    for (const TOneData& chunk : chunks) {
+      if (*halted) break;
+      ++(HandleOne(h, chunk) ? tally->delivered : tally->failed);
+    }
+  });
+  if (!ran && !stop_) SiCoreHandling->LogWarning("TOutputThread - Empfänger nicht mehr vorhanden, Ausgabe beendet");
+  return ran;
 }

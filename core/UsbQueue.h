@@ -77,15 +77,18 @@ class TSyncHandOver {
 };
 
 // Drains a TDataClass: waits on its event at most 100 ms, takes all chunks and hands each to the
-// handler. With a post function the handler runs on the thread the post function delivers to,
-// and the output thread waits for it; without one it runs on the output thread.
+// handler, in arrival order. With a post function the handler runs on the thread the post function
+// delivers to, up to kBatch chunks per hand-over (one turn of that thread's event loop, not one
+// per chunk), and the output thread waits for it; without one it runs on the output thread.
 // An exception of the handler is logged (session CoreHandling) and the next chunk follows.
-// After Stop no further chunk is handed on; Stop returns without waiting for a hand-over
-// that the main thread has not yet taken.
+// After Stop no further chunk is handed on, not even the rest of a hand-over under way; Stop
+// returns without waiting for a hand-over that the main thread has not yet taken.
 class TOutputThread {
  public:
   using THandler = std::function<void(const TOneData&)>;
   static constexpr int kWaitMs = 100;
+  // Chunks per hand-over: bounds the work of one turn of the receiving thread's event loop.
+  static constexpr size_t kBatch = 256;
 
   TOutputThread(TDataClass& queue, THandler handler, TSyncHandOver::TPostFn post = {});
   ~TOutputThread();
@@ -94,18 +97,26 @@ class TOutputThread {
 
   void Stop();
   bool Running() const { return !stop_; }
-  uint64_t Delivered() const { return delivered_; }
-  uint64_t Failed() const { return failed_; }
+  uint64_t Delivered() const { return tally_->delivered; }
+  uint64_t Failed() const { return tally_->failed; }
 
  private:
   void Execute();
-  bool Deliver(const TOneData& chunk);
+  // False when the receiving thread is gone (the thread ends).
+  bool Deliver(std::vector<TOneData> chunks);
+  // The handler on one chunk; an exception is logged and counted.
+  static bool HandleOne(const THandler& handler, const TOneData& chunk);
 
   TDataClass& queue_;
   THandler handler_;
   std::unique_ptr<TSyncHandOver> handOver_;
   std::atomic<bool> stop_{false};
-  std::atomic<uint64_t> delivered_{0};
-  std::atomic<uint64_t> failed_{0};
+  // Set with stop_; a hand-over under way keeps it and stops between its chunks.
+  std::shared_ptr<std::atomic<bool>> halted_ = std::make_shared<std::atomic<bool>>(false);
+  // Counted as each chunk is handled; shared with a hand-over under way.
+  struct TTally {
+    std::atomic<uint64_t> delivered{0}, failed{0};
+  };
+  std::shared_ptr<TTally> tally_ = std::make_shared<TTally>();
   std::thread thread_;
 };

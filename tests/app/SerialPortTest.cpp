@@ -287,6 +287,63 @@ TEST_F(SerialPortFixture, NothingIsDroppedWhileTheWindowThreadIsBusy) {
   EXPECT_FALSE(sink->Contains("verworfen"));
 }
 
+TEST_F(SerialPortFixture, WaitingClustersGoOnInBoundedBatchesWithOtherEventsBetween) {
+  TPortSettings s = Settings();
+  s.UseEventChar = true;
+  s.EventChar = '\n';
+  ASSERT_TRUE(port.Open(s));
+  const int n = 3 * TSerialPortNG::kDeliveryBatch + 5;
+  auto line = [](int i) { return "L" + std::to_string(i) + "\n"; };
+  Bytes all;
+  for (int i = 0; i < n; ++i) all += line(i);
+  ASSERT_TRUE(pty.Send(all));
+  ASSERT_TRUE(WaitWaiting(n)) << port.ClusterCount();
+  // An event of the window posted while the clusters wait: it runs after one batch, not after all
+  // of them (the window stays responsive), and that batch held more than one cluster.
+  int seenByOther = -1;
+  QMetaObject::invokeMethod(&port, [&] { seenByOther = static_cast<int>(clusters.count()); }, Qt::QueuedConnection);
+  ASSERT_TRUE(WaitClusters(n));
+  EXPECT_EQ(seenByOther, TSerialPortNG::kDeliveryBatch);
+  const std::vector<Bytes> got = Texts();
+  ASSERT_EQ(got.size(), static_cast<size_t>(n));
+  for (int i = 0; i < n; ++i) ASSERT_EQ(got[static_cast<size_t>(i)], line(i));
+}
+
+TEST_F(SerialPortFixture, AnEventLoopInsideTheHandlerHandsOnTheFollowingClustersInOrder) {
+  TPortSettings s = Settings();
+  s.UseEventChar = true;
+  s.EventChar = '\n';
+  ASSERT_TRUE(port.Open(s));
+  const int n = 2 * TSerialPortNG::kDeliveryBatch;
+  auto line = [](int i) { return "M" + std::to_string(i) + "\n"; };
+  // The handler of cluster 10 shows a "message box": an event loop of its own, in which the
+  // following clusters arrive and must keep their order around the one still being handled.
+  std::vector<Bytes> handled;
+  int inside = 0;
+  bool boxShown = false;
+  QObject::connect(&port, &TSerialPortNG::RxCluster, [&](const TRxDataCluster& c) {
+    if (c.Data == line(10) && !boxShown) {
+      boxShown = true;
+      const size_t before = handled.size();
+      QTest::qWaitFor([&] { return handled.size() >= static_cast<size_t>(n - 1); }, kWaitMs);
+      inside = static_cast<int>(handled.size() - before);
+    }
+    handled.push_back(c.Data);
+  });
+  Bytes all;
+  for (int i = 0; i < n; ++i) all += line(i);
+  ASSERT_TRUE(pty.Send(all));
+  ASSERT_TRUE(WaitWaiting(n)) << port.ClusterCount();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return handled.size() >= static_cast<size_t>(n); }, kWaitMs));
+  EXPECT_EQ(inside, n - 11);  // everything after cluster 10 came in while its box was open
+  // Cluster 10 is stored when its box closes, after the ones that came in meanwhile; no other
+  // cluster moves and none is lost or repeated.
+  ASSERT_EQ(handled.size(), static_cast<size_t>(n));
+  for (int i = 0; i < 10; ++i) EXPECT_EQ(handled[static_cast<size_t>(i)], line(i));
+  for (int i = 11; i < n; ++i) ASSERT_EQ(handled[static_cast<size_t>(i - 1)], line(i));
+  EXPECT_EQ(handled.back(), line(10));
+}
+
 TEST_F(SerialPortFixture, DataBeyondTheWaitingLimitIsReportedOncePerOverflow) {
   port.SetWaitingLimit(20 * 70);  // room for about twenty short clusters
   TPortSettings s = Settings();

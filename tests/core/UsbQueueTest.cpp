@@ -201,6 +201,55 @@ TEST_F(UsbQueueFixture, HandOverRunsOnTheMainThreadOneAtATime) {
   for (auto id : rec.threads) EXPECT_EQ(id, std::this_thread::get_id());
 }
 
+TEST_F(UsbQueueFixture, WaitingChunksGoOverInBoundedBatchesInOrder) {
+  TDataClass q;
+  const int n = static_cast<int>(3 * TOutputThread::kBatch + 17);
+  for (int i = 0; i < n; ++i) q.Push(std::to_string(i));  // all wait before the thread starts
+  FakeMainLoop loop;
+  Recorder rec;
+  TOutputThread out(q, [&](const TOneData& d) { rec.Add(d); }, [&](std::function<void()> j) { loop.Post(std::move(j)); });
+  // One turn of the main thread per batch: several chunks at once, never more than a batch.
+  std::vector<size_t> perTurn;
+  const auto deadline = std::chrono::steady_clock::now() + 5s;
+  while (rec.Got().size() < static_cast<size_t>(n) && std::chrono::steady_clock::now() < deadline) {
+    const size_t before = rec.Got().size();
+    if (!loop.WaitPosted(perTurn.size() + 1, 1s)) break;
+    ASSERT_EQ(loop.RunPending(), 1u);  // the thread waits for each hand-over before the next
+    perTurn.push_back(rec.Got().size() - before);
+  }
+  ASSERT_EQ(rec.Got().size(), static_cast<size_t>(n));
+  ASSERT_EQ(perTurn.size(), 4u);
+  for (size_t k : perTurn) EXPECT_LE(k, TOutputThread::kBatch);
+  EXPECT_EQ(perTurn[0], TOutputThread::kBatch);
+  const auto got = rec.Got();
+  for (int i = 0; i < n; ++i) ASSERT_EQ(got[static_cast<size_t>(i)], std::to_string(i));
+  for (auto id : rec.threads) EXPECT_EQ(id, std::this_thread::get_id());
+  const auto until = std::chrono::steady_clock::now() + 5s;
+  while (out.Delivered() < static_cast<uint64_t>(n) && std::chrono::steady_clock::now() < until) std::this_thread::yield();
+  EXPECT_EQ(out.Delivered(), static_cast<uint64_t>(n));
+}
+
+TEST_F(UsbQueueFixture, StopFromAHandlerEndsTheBatchUnderWay) {
+  TDataClass q;
+  for (int i = 0; i < 50; ++i) q.Push(std::to_string(i));
+  FakeMainLoop loop;
+  Recorder rec;
+  std::unique_ptr<TOutputThread> out;
+  // The handler of chunk 3 stops the thread (the device is changed while its reports are shown):
+  // the rest of the batch is not handed on, and the job outlives the thread safely.
+  out = std::make_unique<TOutputThread>(
+      q,
+      [&](const TOneData& d) {
+        rec.Add(d);
+        if (d.Data == "3") out.reset();
+      },
+      [&](std::function<void()> j) { loop.Post(std::move(j)); });
+  ASSERT_TRUE(loop.WaitPosted(1));
+  loop.RunPending();
+  EXPECT_EQ(rec.Got(), (std::vector<Bytes>{"0", "1", "2", "3"}));
+  EXPECT_EQ(out, nullptr);
+}
+
 TEST_F(UsbQueueFixture, ExceptionOnTheMainThreadComesBackAndIsLogged) {
   TDataClass q;
   FakeMainLoop loop;
