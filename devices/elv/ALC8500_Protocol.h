@@ -5,6 +5,7 @@
 // shows `View()` and the models on `Changed` and forwards the clicks. No Qt here.
 #include "DeviceUtils.h"
 #include "HostServices.h"
+#include "ProgramState.h"
 #include "SendTable.h"
 #include "ToolboxStatus.h"
 #include "Types.h"
@@ -166,8 +167,9 @@ class TQXALC8500Protocol : public IToolboxStatus {
   void SetLoggerView(int channel);
 
   // The receive path: a whole unescaped answer; measurement answers and logger records become
-  // telegrams. Then the sequencer moves on (not for a refused logger block).
-  void Received(const Bytes& answer, std::vector<Bytes>& telegrams);
+  // telegrams counted in the state of the driver's session. Then the sequencer moves on (not for a
+  // refused logger block).
+  void Received(const Bytes& answer, TQXState& state, std::vector<Bytes>& telegrams);
   // Bytes arrived: the silence time-out starts again.
   void DataArrived() { table_.Touch(); }
 
@@ -205,7 +207,7 @@ class TQXALC8500Protocol : public IToolboxStatus {
   void AfterStep(int sent);
   void OnTimeout();
   void EndReadOut();
-  void LoggerBlock(const Bytes& block, std::vector<Bytes>& telegrams);
+  void LoggerBlock(const Bytes& block, TQXState& state, std::vector<Bytes>& telegrams);
   void Notify() {
     if (Changed) Changed();
   }

@@ -135,5 +135,5 @@ class TQXELV_GLOG1 : public TQXDevice {
   TQXGLOG1Calibration calib_;
   std::array<double, 3> lastAcc_{};
   THidLoggerSplit split_{2999};  // more than 2 whole seconds
-  TQXBulkTransfer bulk_;
+  TQXBulkTransfer bulk_{*this};
 };

@@ -532,7 +532,7 @@ TEST(ALC8500Protocol, Decoders) {
     const size_t n = rng() % 40;
     for (size_t k = 0; k < n; ++k) a += static_cast<char>(rng());
     a += '\x03';
-    tb.Received(a, telegrams);
+    tb.Received(a, QXState(), telegrams);
   }
   EXPECT_TRUE(telegrams.empty());  // no "m" request pending, no whole logger block
   EXPECT_LE(tb.View().DBList.size(), 40u);
