@@ -28,7 +28,7 @@ class TQXSession : public IQXReceiveContext {
   TQXSession& operator=(const TQXSession&) = delete;
 
   // The current device; null before the first choice.
-  TQXDevice* Device() const { return device_.get(); }
+  TQXDevice* Device() const override { return device_.get(); }
   // Replaces the current device: the previous one is destroyed first, then the new one is created
   // (a plain TQXDevice for a code without a driver or a driver that fails to start) with this
   // session as its receive context.

@@ -7,7 +7,7 @@
 #include "GlobalUtils.h"
 #include "Log.h"
 #include "Messages.h"
-#include "ProgramState.h"
+#include "ReceiveContext.h"
 #include "SysUtils.h"
 #include "ToolboxPort.h"
 
@@ -229,8 +229,8 @@ void ALC8500StoreParamPage(TQXALC8500Params& p, const TQXALC8500ParamPage& g) {
 
 // --- The protocol --------------------------------------------------------------------------------
 
-TQXALC8500Protocol::TQXALC8500Protocol(ICoreHost& host)
-    : table_(std::vector<Command>(kEntries), host), finish_(host.CreateTimer()) {
+TQXALC8500Protocol::TQXALC8500Protocol(IQXReceiveContext& session, ICoreHost& host)
+    : session_(session), table_(std::vector<Command>(kEntries), host), finish_(host.CreateTimer()) {
   SiDevice->LogVerbose("erstelle ELV ALC 8500 Toolbox");
   for (int c = 0; c < 4; ++c) Channels[static_cast<size_t>(c)] = ALC8500ChannelDefaults(c);
   table_.SetTimeout(TQXSendTable::kSilenceMs);
@@ -399,7 +399,7 @@ void TQXALC8500Protocol::EndReadOut() {
   LoggerReading = false;
   BlockCount = BlockIndex = FirstBlock = LastBlock = StartPos = EndPos = 0;
   SetSendStrings();
-  if (wasReading || QXState().AnzeigeUnterdruecken) ShowReadOutResult();
+  if (wasReading || session_.State().AnzeigeUnterdruecken) ShowReadOutResult();
 }
 
 // --- Actions -------------------------------------------------------------------------------------

@@ -100,6 +100,8 @@ TQXALC8500ParamPage ALC8500ParamPageOf(const TQXALC8500Params& p, int type, int 
 // Stores the page's values into the tables for its type.
 void ALC8500StoreParamPage(TQXALC8500Params& p, const TQXALC8500ParamPage& page);
 
+class IQXReceiveContext;
+
 class TQXALC8500Protocol : public IToolboxStatus {
  public:
   static constexpr int kEntries = 121;
@@ -124,7 +126,8 @@ class TQXALC8500Protocol : public IToolboxStatus {
     std::array<TLoggerButton, 10> Logger;
   };
 
-  explicit TQXALC8500Protocol(ICoreHost& host = Host());
+  // Works for the current device of the session.
+  explicit TQXALC8500Protocol(IQXReceiveContext& session, ICoreHost& host = Host());
   ~TQXALC8500Protocol() override;
 
   TView& View() { return view_; }
@@ -200,6 +203,7 @@ class TQXALC8500Protocol : public IToolboxStatus {
   void SetFirmwareMain(int v) { firmware_ = v; }
 
  private:
+  IQXReceiveContext& session_;
   bool AnyActive() const;
   void StartWalk();
   void WriteData(size_t index, const Command& c);
