@@ -90,19 +90,19 @@ void RegisterLoggerDevices() {
                                                          {.HasGPSData = true,
                                                           .GPSSeriesIndex = {7, 8, 9, 10},
                                                           .TrackPoint = {.X = 8, .Y = 10, .Z = 9, .Colour = 11}})));
-  RegisterDriver(
-      DriverOf<TQXDPR_V1>({47, 48}, "TQXDPR_V1",
-                          {.ClassName = "TForm_DPR_V1_Toolbox",
-                           .Caption = "DPR V1 Toolbox",
-                           .Timers = {"TimeoutTimer"},
-                           .RedrawOrder = 5,
-                           .CreateProtocol = [](IQXReceiveContext&) { return std::make_unique<TQXDPRProtocol>(1); }}));
-  RegisterDriver(
-      DriverOf<TQXDPR_V2>({49, 50, 51}, "TQXDPR_V2",
-                          {.ClassName = "TForm_DPR_V2_Toolbox",
-                           .Caption = "DPR V2 Toolbox",
-                           .Timers = {"TimeoutTimer"},
-                           .CreateProtocol = [](IQXReceiveContext&) { return std::make_unique<TQXDPRProtocol>(2); }}));
+  RegisterDriver(DriverOf<TQXDPR_V1>(
+      {47, 48}, "TQXDPR_V1",
+      {.ClassName = "TForm_DPR_V1_Toolbox",
+       .Caption = "DPR V1 Toolbox",
+       .Timers = {"TimeoutTimer"},
+       .RedrawOrder = 5,
+       .CreateProtocol = [](IQXReceiveContext& s) { return std::make_unique<TQXDPRProtocol>(s, 1); }}));
+  RegisterDriver(DriverOf<TQXDPR_V2>(
+      {49, 50, 51}, "TQXDPR_V2",
+      {.ClassName = "TForm_DPR_V2_Toolbox",
+       .Caption = "DPR V2 Toolbox",
+       .Timers = {"TimeoutTimer"},
+       .CreateProtocol = [](IQXReceiveContext& s) { return std::make_unique<TQXDPRProtocol>(s, 2); }}));
   RegisterDriver(DriverOf<TQXPicolario>(
       {19}, "TQXPicolario",
       {.ClassName = "TForm_Picolario_Toolbox",
@@ -110,12 +110,12 @@ void RegisterLoggerDevices() {
        .Timers = {"TimeOutPicolario"},
        .RedrawOrder = 7,
        .WritesNewDataSets = true,
-       .CreateProtocol = [](IQXReceiveContext&) { return std::make_unique<TQXPicolarioProtocol>(); }}));
+       .CreateProtocol = [](IQXReceiveContext& s) { return std::make_unique<TQXPicolarioProtocol>(s); }}));
   RegisterDriver(DriverOf<TQXUniTestII>(
       {11}, "TQXUniTestII",
       {.ClassName = "TForm_UniTest2_Toolbox",
        .Caption = "UniTest2 Toolbox",
        .Timers = {"UT2AnswerTimer"},
        .RedrawOrder = 1,
-       .CreateProtocol = [](IQXReceiveContext&) { return std::make_unique<TQXUniTest2Protocol>(); }}));
+       .CreateProtocol = [](IQXReceiveContext& s) { return std::make_unique<TQXUniTest2Protocol>(s); }}));
 }
