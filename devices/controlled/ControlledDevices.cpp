@@ -52,25 +52,25 @@ void RegisterControlledDevices() {
       {.ClassName = "TForm_HtronicAkkumasterC3_ToolBox",
        .Caption = "Akkumaster C3 ToolBox",
        .Timers = {"AMC3_TimeOut", "AMC3_DatenHolen"},
-       .CreateProtocol = [](IQXReceiveContext&) { return std::make_unique<TQXAkkumasterLink>(false); }}));
+       .CreateProtocol = [](IQXReceiveContext& s) { return std::make_unique<TQXAkkumasterLink>(s, false); }}));
   RegisterDriver(DriverOf<TQXHtronicAkkumasterC4>(
       {34}, "TQXHtronicAkkumasterC4",
       {.ClassName = "TForm_HtronicAkkumasterC4_ToolBox",
        .Caption = "Akkumaster C4 ToolBox",
        .Timers = {"AMC4_TimeOut", "AMC4_DatenHolen"},
-       .CreateProtocol = [](IQXReceiveContext&) { return std::make_unique<TQXAkkumasterLink>(true); }}));
+       .CreateProtocol = [](IQXReceiveContext& s) { return std::make_unique<TQXAkkumasterLink>(s, true); }}));
   // The C5 toolbox stays when its device is left and is taken again when it comes back.
   RegisterDriver(DriverOf<TQXHtronicAkkumasterC5>(
       {101}, "TQXHtronicAkkumasterC5",
       {.ClassName = "TForm_HtronicAkkumasterC5_ToolBox",
        .Caption = "Akkumaster C5 Toolbox",
        .KeptOnClose = true,
-       .CreateProtocol = [](IQXReceiveContext&) { return std::make_unique<TQXAkkumasterC5Link>(); }}));
+       .CreateProtocol = [](IQXReceiveContext& s) { return std::make_unique<TQXAkkumasterC5Link>(s); }}));
   RegisterDriver(DriverOf<TQXHeckmannMultiProfiCAC1>(
       {70}, "TQXHeckmannMultiProfiCAC1",
       {.ClassName = "TMultiProfi_CAC1_Toolbox",
        .Caption = "MultiProfi CAC-1 Toolbox",
-       .CreateProtocol = [](IQXReceiveContext&) { return std::make_unique<TQXMultiProfiCAC1Link>(); }}));
+       .CreateProtocol = [](IQXReceiveContext& s) { return std::make_unique<TQXMultiProfiCAC1Link>(s); }}));
   // The Cellpro chargers' toolbox command stays disabled.
   RegisterDriver(DriverOf<TQXRevo_Cellpro_4S>({118}, "TQXRevo_Cellpro_4S", {}, {.ToolboxEnabled = false}));
   // The Multi4's window is never shown from the menu and goes without keeping its position.
