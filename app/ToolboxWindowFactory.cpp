@@ -9,12 +9,12 @@
 #include "Log.h"
 #include "LoggerWindows.h"
 #include "MeterWindows.h"
+#include "ReceiveContext.h"
 #include "ToolboxFrame.h"
 #include "TranslationNotes.h"
 
 #include <QObject>
 #include <QTimer>
-
 #include <exception>
 
 namespace {
@@ -104,7 +104,7 @@ void RegisterToolboxWindows() {
 }
 
 std::unique_ptr<IToolboxWindow> TQXToolboxWindowFactory::CreateToolbox(const TQXToolboxDescriptor& toolbox,
-                                                                       uint8_t deviceType) {
+                                                                       uint8_t deviceType, IQXReceiveContext& session) {
   const ToolboxWindowCreator* create = ToolboxWindowCreatorOf(toolbox.ClassName);
   if (!create) {
     SiDevice->LogVerbose("Toolbox nicht vorhanden: " + toolbox.ClassName);
@@ -115,7 +115,7 @@ std::unique_ptr<IToolboxWindow> TQXToolboxWindowFactory::CreateToolbox(const TQX
   QWidget* owner = Owner.data();
   try {
     TTranslationNotes notes;  // its texts (and its protocol's) follow a later language switch
-    if (toolbox.CreateProtocol) protocol = toolbox.CreateProtocol();
+    if (toolbox.CreateProtocol) protocol = toolbox.CreateProtocol(session);
     frame = (*create)(TToolboxWindowContext{owner, deviceType, &toolbox, protocol.get(), GrafikNeuanzeige, ShowChannel});
     FollowLanguage(frame, notes.Take());
   } catch (const std::exception& e) {

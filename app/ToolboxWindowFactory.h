@@ -33,5 +33,6 @@ class TQXToolboxWindowFactory : public IToolboxWindowFactory {
   // Akkumatik's Senden/START/STOP).
   std::function<void(int channel)> ShowChannel;
 
-  std::unique_ptr<IToolboxWindow> CreateToolbox(const TQXToolboxDescriptor& toolbox, uint8_t deviceType) override;
+  std::unique_ptr<IToolboxWindow> CreateToolbox(const TQXToolboxDescriptor& toolbox, uint8_t deviceType,
+                                                IQXReceiveContext& session) override;
 };

@@ -2,11 +2,14 @@
 
 #include "HostServices.h"
 #include "Log.h"
+#include "Session.h"
 #include "SysUtils.h"
 
 TQXDevice::TQXDevice() { CreatedAt = HostNow(); }
 
 TQXDevice::~TQXDevice() = default;
+
+IQXReceiveContext& TQXDevice::Context() const { return context_ ? *context_ : ActiveSession(); }
 
 void TQXDevice::LogCreate(const char* className) {
   SiDevice->LogLazy(TSiLevel::Debug, [&] { return std::string("erstelle ") + className + " Objekt"; });

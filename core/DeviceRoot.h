@@ -40,6 +40,8 @@ struct TQXDataInfo {
 
 #include <functional>
 
+class IQXReceiveContext;
+
 // What a driver's framing and steps may ask of the port its chunks come from.
 class IQXDevicePort {
  public:
@@ -228,6 +230,12 @@ class TQXDevice : public IQXTelegramDecoder, public IQXDeviceSteps {
   // its firmware gives its own).
   virtual int32_t IniClusterSize(int32_t fromIni) { return fromIni; }
 
+  // What the device reaches of the session it receives for (state, settings, channel streams):
+  // the session that creates it hands it over. A device made outside a session (a test's own
+  // driver object) reaches the active session.
+  IQXReceiveContext& Context() const;
+  void SetContext(IQXReceiveContext* context) { context_ = context; }
+
   // Class name for the diagnostic lines ("TQXDevice", "TQXTelemask", ...): the factory sets it
   // from the driver's descriptor.
   const char* ClassName() const { return className_.c_str(); }
@@ -239,6 +247,7 @@ class TQXDevice : public IQXTelegramDecoder, public IQXDeviceSteps {
 
  private:
   std::string className_ = "TQXDevice";
+  IQXReceiveContext* context_ = nullptr;
 };
 
 // Version text as '"V"0.00' with a point whatever the locale (123 -> V1.23).

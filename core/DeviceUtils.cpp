@@ -319,8 +319,12 @@ LiveDisplays& MainLiveDisplays() {
 
 namespace {
 TQXDevice& Dev() {
-  std::unique_ptr<TQXDevice>& holder = ActiveSession().DeviceSlot();
-  if (!holder) holder = std::make_unique<TQXDevice>();
+  TQXSession& session = ActiveSession();
+  std::unique_ptr<TQXDevice>& holder = session.DeviceSlot();
+  if (!holder) {
+    holder = std::make_unique<TQXDevice>();
+    holder->SetContext(&session);
+  }
   return *holder;
 }
 }  // namespace

@@ -25,7 +25,9 @@ class IToolboxProtocol {
 };
 
 using DeviceCreator = std::function<std::unique_ptr<TQXDevice>()>;
-using ToolboxProtocolCreator = std::function<std::unique_ptr<IToolboxProtocol>()>;
+class IQXReceiveContext;
+// A toolbox's protocol object for the session whose device it works for.
+using ToolboxProtocolCreator = std::function<std::unique_ptr<IToolboxProtocol>(IQXReceiveContext& session)>;
 
 // A driver's toolbox window as the main window creates, shows and closes it.
 struct TQXToolboxDescriptor {

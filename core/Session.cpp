@@ -35,6 +35,7 @@ void TQXSession::CreateDevice(uint8_t deviceType, const std::string& name) {
     SiMethode->LogDebug("DeviceUtils - CreateDeviceObject : altes Objekt entfernt");
   }
   device_ = NewDeviceObject(deviceType, name);
+  device_->SetContext(this);
   SiMethode->LogDebug("DeviceUtils - DeviceObject : neues Object angelegt");
 }
 

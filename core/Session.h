@@ -11,6 +11,7 @@
 #include "LogStream.h"
 #include "ProgramSettings.h"
 #include "ProgramState.h"
+#include "ReceiveContext.h"
 
 #include <array>
 #include <cstdint>
@@ -19,24 +20,25 @@
 
 class TQXDevice;
 
-class TQXSession {
+class TQXSession : public IQXReceiveContext {
  public:
   explicit TQXSession(ProgramSettings& settings = GlobalSettings());
-  ~TQXSession();
+  ~TQXSession() override;
   TQXSession(const TQXSession&) = delete;
   TQXSession& operator=(const TQXSession&) = delete;
 
   // The current device; null before the first choice.
-  TQXDevice* Device() const { return device_.get(); }
+  TQXDevice* Device() const override { return device_.get(); }
   // Replaces the current device: the previous one is destroyed first, then the new one is created
-  // (a plain TQXDevice for a code without a driver or a driver that fails to start).
+  // (a plain TQXDevice for a code without a driver or a driver that fails to start) with this
+  // session as its receive context.
   void CreateDevice(uint8_t deviceType, const std::string& name);
   void FreeDevice();
   // The slot itself, for the device forwarders that make a plain device when there is none.
   std::unique_ptr<TQXDevice>& DeviceSlot() { return device_; }
 
   // The stream of a channel, or null for an index out of range or an empty slot.
-  TQXLogMemoryStream* Stream(int channel) const {
+  TQXLogMemoryStream* Stream(int channel) const override {
     return channel >= 0 && channel < kChannelCount ? streams_[static_cast<size_t>(channel)].get() : nullptr;
   }
   std::array<TQXLogStreamSlot, kChannelCount>& Streams() { return streams_; }
@@ -44,10 +46,10 @@ class TQXSession {
   void CreateStreams();
   void FreeStreams();
 
-  TQXState& State() { return state_; }
+  TQXState& State() override { return state_; }
   const TQXState& State() const { return state_; }
   ProgramSettings& Settings() { return settings_; }
-  const ProgramSettings& Settings() const { return settings_; }
+  const ProgramSettings& Settings() const override { return settings_; }
 
  private:
   struct ProcessOwn {};

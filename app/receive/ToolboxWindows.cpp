@@ -31,7 +31,7 @@ void TQXToolboxWindows::Geraet_GeraeteToolboxCreate(uint8_t deviceType) {
   SiMethode->LogDebug("QXMain - procedure TForm1.Geraet_GeraeteToolboxCreate");
   const TQXToolboxDescriptor* t = ToolboxDescriptor(deviceType);
   if (!t || Window(t->ClassName)) return;
-  if (auto w = factory_.CreateToolbox(*t, deviceType)) windows_[t->ClassName] = std::move(w);
+  if (auto w = factory_.CreateToolbox(*t, deviceType, session_)) windows_[t->ClassName] = std::move(w);
 }
 
 void TQXToolboxWindows::Geraet_GeraeteToolboxClick(uint8_t deviceType) {

@@ -36,7 +36,8 @@ class IToolboxWindowFactory {
  public:
   virtual ~IToolboxWindowFactory() = default;
   // A new hidden window of the toolbox's class for that type code (owner: the main window).
-  virtual std::unique_ptr<IToolboxWindow> CreateToolbox(const TQXToolboxDescriptor& toolbox, uint8_t deviceType) = 0;
+  virtual std::unique_ptr<IToolboxWindow> CreateToolbox(const TQXToolboxDescriptor& toolbox, uint8_t deviceType,
+                                                        IQXReceiveContext& session) = 0;
 };
 
 class TQXToolboxWindows {

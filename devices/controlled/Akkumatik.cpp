@@ -10,6 +10,7 @@
 #include "LogStream.h"
 #include "Messages.h"
 #include "ProgramState.h"
+#include "ReceiveContext.h"
 #include "RecordView.h"
 #include "SysUtils.h"
 
@@ -403,7 +404,7 @@ void TQXAkkumatik::KonvertierenGeratedaten(bool updateLive, bool replay, const B
   double voltage = l.Voltage, current = l.Current;
   if (fromRecord) {
     double vi[2] = {voltage, current};
-    pause_[ch].Apply(recordIndex, current, vi, PauseSettingsFrom(GlobalSettings()));
+    pause_[ch].Apply(recordIndex, current, vi, PauseSettingsFrom(Context().Settings()));
     voltage = vi[0];
     current = vi[1];
   }
@@ -416,7 +417,7 @@ void TQXAkkumatik::KonvertierenGeratedaten(bool updateLive, bool replay, const B
     const char* phase = PhaseText(l.Phase, l.AkkuTyp);
     const char* message = l.CellField >= 50 ? MessageText(l.CellField) : "OK";
     if (auto* s = Sink()) s->FB_ShowStatus(l.Channel, message, phase);
-    if (l.Channel == QXState().ShownChannel) {
+    if (l.Channel == Context().State().ShownChannel) {
       liveEnergy_[ch] += power;
       auto whole = [](int v, const char* suffix = "") {
         return TGridNumber{.Value = static_cast<double>(v), .Suffix = suffix, .Whole = true};

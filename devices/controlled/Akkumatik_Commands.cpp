@@ -7,10 +7,11 @@
 #include "GlobalUtils.h"
 #include "HostServices.h"
 #include "LiveHelpers.h"
-#include "LogStream.h"
 #include "Log.h"
+#include "LogStream.h"
 #include "Messages.h"
 #include "ProgramState.h"
+#include "ReceiveContext.h"
 #include "ToolboxPort.h"
 
 #include <cstdlib>
@@ -257,7 +258,7 @@ void TQXAkkumatik::ApplyFirmware() {
 // refuses longer lines by their length, a variable one takes lines of any length).
 void TQXAkkumatik::KeepRecordingsReadable() {
   for (int c = 0; c <= GetMaxKanal(); ++c) {
-    const TQXLogMemoryStream* s = ChannelStream(c);
+    const TQXLogMemoryStream* s = Context().Stream(c);
     if (s && !s->Daten.empty() && s->Info.ClusterSize != 0 && s->Info.ClusterSize != ClusterSize) {
       SiDevice->LogWarning("Akkumatik: Aufzeichnung Kanal " + std::to_string(c + 1) + " behält Clustersize " +
                            std::to_string(s->Info.ClusterSize));
@@ -265,7 +266,7 @@ void TQXAkkumatik::KeepRecordingsReadable() {
     }
   }
   for (int c = 0; c <= GetMaxKanal(); ++c)
-    if (TQXLogMemoryStream* s = ChannelStream(c); s && s->Daten.empty()) s->Info.ClusterSize = ClusterSize;
+    if (TQXLogMemoryStream* s = Context().Stream(c); s && s->Daten.empty()) s->Info.ClusterSize = ClusterSize;
 }
 
 void TQXAkkumatik::SetStatusText(const std::string& text) {

@@ -11,6 +11,7 @@
 #include "Log.h"
 #include "Messages.h"
 #include "ProgramState.h"
+#include "ReceiveContext.h"
 #include "SysUtils.h"
 
 namespace {
@@ -207,7 +208,8 @@ void TQXHtronicAkkumaster::HandleAnswer(const Bytes& answer, std::vector<Bytes>&
   for (int c = 0; c < Channels(); ++c) {
     const size_t cc = static_cast<size_t>(c);
     if (AntwortA[cc].empty() || AntwortB[cc].empty() || AntwortC[cc].empty()) continue;
-    const std::string counter = c4_ ? CountTelegram(c + 1, 20000, 10, 0) : CountTelegram(1, 10000, 5, 0);
+    const std::string counter =
+        c4_ ? CountTelegram(Context().State(), c + 1, 20000, 10, 0) : CountTelegram(Context().State(), 1, 10000, 5, 0);
     telegrams.push_back(AntwortA[cc] + AntwortB[cc] + AntwortC[cc] + "\r\n" + counter);
     LogFramingHex(SiSerialData, "", telegrams.back());
   }
@@ -228,7 +230,7 @@ void TQXHtronicAkkumaster::ResetKanal(int k) {
     tb->RecordingOff(k);
     tb->SetStartStop(k, false);
   }
-  QXState().TelegrammZaehler[static_cast<size_t>(k)] = 0;
+  Context().State().TelegrammZaehler[static_cast<size_t>(k)] = 0;
 }
 
 void TQXHtronicAkkumaster::DeviceCleanupOnClose(IQXDevicePort&) {

@@ -5,6 +5,7 @@
 #include "GlobalUtils.h"
 #include "Log.h"
 #include "Messages.h"
+#include "ReceiveContext.h"
 #include "SlipFrame.h"
 #include "SysUtils.h"
 #include "ToolboxPort.h"
@@ -39,7 +40,8 @@ const char* const kNichtBereit = QX_TRANSLATE_NOOP("TQXAkkumasterC5Link", "Devic
 
 }  // namespace
 
-TQXAkkumasterC5Link::TQXAkkumasterC5Link(ICoreHost& host) : table_({}, host), poll_(host.CreateTimer()) {
+TQXAkkumasterC5Link::TQXAkkumasterC5Link(IQXReceiveContext& session, ICoreHost& host)
+    : table_({}, host), poll_(host.CreateTimer()), session_(session) {
   std::vector<Command> t(kEntries);
   for (int i = 0; i < kEntries; ++i) t[static_cast<size_t>(i)].cmd = Frame(kTable[i].code);
   table_.SetTable(std::move(t));
@@ -136,7 +138,7 @@ void TQXAkkumasterC5Link::DatenHolenTimer() {
   const IToolboxPort* port = ToolboxPort();
   if (!port || !port->Active()) return;
   // The window outlives its device: another device's port gets no C5 requests.
-  if (const TQXDevice* d = CurrentDevice(); !d || d->DeviceType != kTypeC5) return;
+  if (const TQXDevice* d = session_.Device(); !d || d->DeviceType != kTypeC5) return;
   SiDevice->LogMessage("Anforderungtimer ausgelöst ...");
   SetSendPointer(0);
   for (int i = 0; i < 4; ++i) {
@@ -158,7 +160,7 @@ void TQXAkkumasterC5Link::Auslesen() {
 }
 
 void TQXAkkumasterC5Link::Livemode() {
-  if (TQXDevice* d = CurrentDevice(); d && d->DeviceType == kTypeC5) d->RestBuffer.clear();
+  if (TQXDevice* d = session_.Device(); d && d->DeviceType == kTypeC5) d->RestBuffer.clear();
   SetSendPointer(0);
   poll_->SetEnabled(false);
   poll_->SetEnabled(true);

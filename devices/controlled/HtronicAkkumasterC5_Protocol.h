@@ -32,6 +32,8 @@ class IAkkumasterC5View {
   virtual void CaptionChanged(const std::string& request) {}
 };
 
+class IQXReceiveContext;
+
 class TQXAkkumasterC5Link : public IToolboxProtocol, public TQXSinkSlot<IAkkumasterC5View> {
  public:
   static constexpr uint8_t kInitCrc = 0xDE;
@@ -39,7 +41,8 @@ class TQXAkkumasterC5Link : public IToolboxProtocol, public TQXSinkSlot<IAkkumas
   static constexpr int kPollMs = 2000;
   static constexpr int kEntries = 9;
   static constexpr int kDataBulk = 7;
-  explicit TQXAkkumasterC5Link(ICoreHost& host = Host());
+  // Works for the current device of the session.
+  explicit TQXAkkumasterC5Link(IQXReceiveContext& session, ICoreHost& host = Host());
 
   // The request frame of a command (length 0, no payload).
   static Bytes Frame(uint8_t command);
@@ -78,4 +81,5 @@ class TQXAkkumasterC5Link : public IToolboxProtocol, public TQXSinkSlot<IAkkumas
   std::unique_ptr<ITimer> poll_;
   bool versionKnown_ = false;
   TQXC5Status status_;
+  IQXReceiveContext& session_;
 };

@@ -5,6 +5,7 @@
 #include "GlobalUtils.h"
 #include "Log.h"
 #include "Messages.h"
+#include "ReceiveContext.h"
 #include "SysUtils.h"
 #include "ToolboxPort.h"
 
@@ -21,8 +22,8 @@ const char* const kTitel = QX_TRANSLATE_NOOP("TQXAkkumasterLink", "Error: Datene
 
 }  // namespace
 
-TQXAkkumasterLink::TQXAkkumasterLink(bool c4, ICoreHost& host)
-    : c4_(c4), link_(kTimeoutMs, c4 ? 10000 : 5000, host) {
+TQXAkkumasterLink::TQXAkkumasterLink(IQXReceiveContext& session, bool c4, ICoreHost& host)
+    : c4_(c4), link_(kTimeoutMs, c4 ? 10000 : 5000, host), session_(session) {
   link_.onTimeout = [this] { TimeOutTimer(); };
   link_.onPoll = [this] { DatenHolenTimer(); };
 }
@@ -34,7 +35,7 @@ uint8_t TQXAkkumasterLink::Code(uint8_t c3Code, int k) const {
 
 IAkkumasterAnswers* TQXAkkumasterLink::Answers() const {
   if (answers_) return answers_;
-  return dynamic_cast<IAkkumasterAnswers*>(CurrentDevice());
+  return dynamic_cast<IAkkumasterAnswers*>(session_.Device());
 }
 
 bool TQXAkkumasterLink::AnyRecording() const {

@@ -50,10 +50,13 @@ class IAkkumasterAnswers {
   virtual void ResetKanal(int k) = 0;
 };
 
+class IQXReceiveContext;
+
 class TQXAkkumasterLink : public IToolboxProtocol, public TQXSinkSlot<IAkkumasterView> {
  public:
   static constexpr int kTimeoutMs = 4000;
-  explicit TQXAkkumasterLink(bool c4, ICoreHost& host = Host());
+  // Works for the current device of the session.
+  TQXAkkumasterLink(IQXReceiveContext& session, bool c4, ICoreHost& host = Host());
 
   bool C4() const { return c4_; }
   int Channels() const { return c4_ ? 4 : 1; }
@@ -133,4 +136,5 @@ class TQXAkkumasterLink : public IToolboxProtocol, public TQXSinkSlot<IAkkumaste
   std::array<double, 4> charge_{};
   std::array<double, 4> discharge_{};
   IAkkumasterAnswers* answers_ = nullptr;
+  IQXReceiveContext& session_;
 };

@@ -1,6 +1,6 @@
 #include "LLS.h"
-#include "CellLabels.h"
 
+#include "CellLabels.h"
 #include "DateTime.h"
 #include "DeviceDecisions.h"
 #include "FieldReader.h"
@@ -11,6 +11,7 @@
 #include "LiveRows.h"
 #include "Log.h"
 #include "Messages.h"
+#include "ReceiveContext.h"
 #include "SysUtils.h"
 
 namespace {
@@ -43,7 +44,7 @@ int32_t TQXLLS::DatenelementeAnzahl(int32_t) {
 
 void TQXLLS::FrameChunk(Bytes& chunk, Bytes&, IQXDevicePort&, std::vector<Bytes>& telegrams) {
   const bool lagern = Has(chunk, "Akku lagern");
-  telegrams.push_back(CountTelegram(1, lagern ? 35000 : 15000, lagern ? 31 : 10, 0) + " " + chunk);
+  telegrams.push_back(CountTelegram(Context().State(), 1, lagern ? 35000 : 15000, lagern ? 31 : 10, 0) + " " + chunk);
   LogFramingText(SiSerialData, "", telegrams.back());
 }
 

@@ -9,6 +9,7 @@
 #include "Log.h"
 #include "LogStream.h"
 #include "Messages.h"
+#include "ReceiveContext.h"
 #include "SysUtils.h"
 
 #include <array>
@@ -26,8 +27,8 @@ std::array<double, kCells> Cells(const TQXFieldReader& f) {
   return c;
 }
 
-TQXDataSet* DataSetOfChannel1(int index) {
-  TQXLogMemoryStream* s = ChannelStream(0);
+TQXDataSet* DataSetOfChannel1(const IQXReceiveContext& session, int index) {
+  TQXLogMemoryStream* s = session.Stream(0);
   if (!s || index < 0 || index >= s->DataSetCount()) return nullptr;
   return s->DataSet[static_cast<size_t>(index)].get();
 }
@@ -49,7 +50,7 @@ const char* TQXMuchMore_CTXD_V2::ModeText(int mode) {
 
 void TQXMuchMore_CTXD_V2::FrameChunk(Bytes& chunk, Bytes&, IQXDevicePort&, std::vector<Bytes>& telegrams) {
   if (chunk.size() == 8 && chunk.compare(0, 2, "TD") == 0) {
-    telegrams.push_back(CountTelegram(1, 3000, 1, 1) + " " + chunk);
+    telegrams.push_back(CountTelegram(Context().State(), 1, 3000, 1, 1) + " " + chunk);
     LogFramingText(SiSerialData, "", telegrams.back());
   } else {
     telegrams.push_back(chunk);
@@ -88,7 +89,7 @@ bool TQXMuchMore_CTXD_V2::IsLogData(const Bytes& telegram) {
 
 void TQXMuchMore_CTXD_V2::SchreibeInDatensatz(int dataSet) {
   // A set opened live: it keeps the mode it starts with (a loaded set keeps its own).
-  TQXDataSet* d = DataSetOfChannel1(dataSet);
+  TQXDataSet* d = DataSetOfChannel1(Context(), dataSet);
   if (!d) return;
   std::string v;
   if (!StringListValue(d->Parameters, kModeParam, v)) StringListSetValue(d->Parameters, kModeParam, std::to_string(Mode));
@@ -97,7 +98,7 @@ void TQXMuchMore_CTXD_V2::SchreibeInDatensatz(int dataSet) {
 int TQXMuchMore_CTXD_V2::SetMode() const {
   std::string v;
   int m = 0;
-  if (const TQXDataSet* d = DataSetOfChannel1(walkSet_); d && StringListValue(d->Parameters, kModeParam, v) &&
+  if (const TQXDataSet* d = DataSetOfChannel1(Context(), walkSet_); d && StringListValue(d->Parameters, kModeParam, v) &&
                                                           TryStrToInt(v, m) && m >= 0 && m <= 255)
     return m;
   return Mode;

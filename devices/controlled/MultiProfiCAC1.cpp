@@ -9,6 +9,7 @@
 #include "Log.h"
 #include "Messages.h"
 #include "ProgramState.h"
+#include "ReceiveContext.h"
 #include "SysUtils.h"
 
 namespace {
@@ -148,10 +149,11 @@ void TQXHeckmannMultiProfiCAC1::KonvertierenGeratedaten(bool updateLive, bool re
   double volt = l.Volt, ampere = l.Ampere, power = volt * ampere;
   if (replay) {
     // A measuring pause takes the channel's previous voltage and current.
-    pause_[static_cast<size_t>(l.Channel)].ApplyCharger(recordIndex, ampere, volt, power);
+    pause_[static_cast<size_t>(l.Channel)].ApplyCharger(recordIndex, ampere, volt, power,
+                                                        PauseSettingsFrom(Context().Settings()));
     power = volt * ampere;
   }
-  if (updateLive && l.Channel == QXState().ShownChannel) {
+  if (updateLive && l.Channel == Context().State().ShownChannel) {
     std::string state = CAC1StateText(l.State);
     if (state.empty()) state = "Unknown State : " + std::to_string(l.State);
     TQXLiveBlock(live, {volt, ampere, l.Charge, static_cast<double>(l.Cycle)}, ChargerTexts(volt, ampere, l.Charge), 10)

@@ -5,6 +5,7 @@
 #include "GlobalUtils.h"
 #include "Log.h"
 #include "Messages.h"
+#include "ReceiveContext.h"
 #include "SysUtils.h"
 #include "ToolboxPort.h"
 
@@ -23,7 +24,8 @@ int HexAt(const TQXFieldReader& f, int from, int width) { return static_cast<int
 
 }  // namespace
 
-TQXMultiProfiCAC1Link::TQXMultiProfiCAC1Link(ICoreHost& host) : timer_(host.CreateTimer()) {
+TQXMultiProfiCAC1Link::TQXMultiProfiCAC1Link(IQXReceiveContext& session, ICoreHost& host)
+    : timer_(host.CreateTimer()), session_(session) {
   timer_->SetInterval(kTickMs);
   timer_->SetOnTimer([this] { SendeTimerTimer(); });
 }
@@ -78,7 +80,7 @@ std::string TQXMultiProfiCAC1Link::RequestText() const {
 }
 
 void TQXMultiProfiCAC1Link::SendeTimerTimer() {
-  if (const TQXDevice* d = CurrentDevice(); !d || d->DeviceType != TQXHeckmannMultiProfiCAC1::kType) {
+  if (const TQXDevice* d = session_.Device(); !d || d->DeviceType != TQXHeckmannMultiProfiCAC1::kType) {
     timer_->SetEnabled(false);
     SiDevice->LogMessage("Deaktiviere den Timer !");
     return;

@@ -34,10 +34,13 @@ class ICAC1View {
   virtual void Changed() {}
 };
 
+class IQXReceiveContext;
+
 class TQXMultiProfiCAC1Link : public ICAC1Toolbox, public TQXSinkSlot<ICAC1View> {
  public:
   static constexpr int kTickMs = 2000;
-  explicit TQXMultiProfiCAC1Link(ICoreHost& host = Host());
+  // Works for the current device of the session.
+  explicit TQXMultiProfiCAC1Link(IQXReceiveContext& session, ICoreHost& host = Host());
 
   // Limits of the controls of channel 0 or 1.
   static int MaxLadestrom(int channel) { return channel == 0 ? 8000 : 2000; }
@@ -93,4 +96,5 @@ class TQXMultiProfiCAC1Link : public ICAC1Toolbox, public TQXSinkSlot<ICAC1View>
   std::array<bool, 2 * kCAC1Controls> flags_{};
   std::array<std::string, 2> status_;
   std::string akkuTemp_, kuehlerTemp_, eingang_;
+  IQXReceiveContext& session_;
 };

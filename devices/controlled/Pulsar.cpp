@@ -8,6 +8,7 @@
 #include "LiveRows.h"
 #include "Log.h"
 #include "Messages.h"
+#include "ReceiveContext.h"
 #include "SysUtils.h"
 
 namespace {
@@ -77,7 +78,7 @@ void TQXPulsar::KonvertierenGeratedaten(bool updateLive, bool replay, const Byte
     const int32_t time = FillTime.Apply(l.Time);
     FillTime.Last = recordIndex == 0 ? 0 : time;
     double ampere = l.Ampere, volt = l.Volt, power = l.Volt * l.Ampere;
-    Pause.ApplyCharger(recordIndex, ampere, volt, power);
+    Pause.ApplyCharger(recordIndex, ampere, volt, power, PauseSettingsFrom(Context().Settings()));
     // The first record counts its power over the time since the start; each later one is taken
     // to cover 5 seconds (P / 720 Wh).
     if (recordIndex == 0) FirstEnergy = power * time / 3600.0;

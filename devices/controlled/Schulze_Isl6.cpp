@@ -7,6 +7,7 @@
 #include "Log.h"
 #include "Messages.h"
 #include "ProgramState.h"
+#include "ReceiveContext.h"
 #include "SysUtils.h"
 
 namespace {
@@ -109,7 +110,7 @@ void TQXIsl6::KonvertierenGeratedaten(bool updateLive, bool replay, const Bytes&
 
   if (updateLive) {
     const double mah = ch.AddLive(counter == 1 || l.Time == 1, l.Ampere);
-    if (QXState().ShownChannel == l.Channel - 1) {
+    if (Context().State().ShownChannel == l.Channel - 1) {
       const double power = l.Volt * l.Ampere;
       TQXLiveBlock(live, {l.Volt, l.Ampere, mah, power}, SignedChargerTexts(l.Volt, l.Ampere, mah, sign), 6)
           .ChargerRows(l.Time, l.Volt, l.Ampere, mah, power, sign)
@@ -119,7 +120,7 @@ void TQXIsl6::KonvertierenGeratedaten(bool updateLive, bool replay, const Bytes&
   }
 
   if (replay) {
-    const TQXChargerChannel::Filled r = ch.Fill(recordIndex, l.Volt, l.Ampere);
+    const TQXChargerChannel::Filled r = ch.Fill(PauseSettingsFrom(Context().Settings()), recordIndex, l.Volt, l.Ampere);
     const double row[kValues] = {static_cast<double>(l.Time), r.Volt, r.Ampere, r.Mah, r.Power, r.Wh};
     for (int i = 0; i < kValues; ++i) {
       values[static_cast<size_t>(i)].Value = row[i];

@@ -7,6 +7,7 @@
 #include "Log.h"
 #include "Messages.h"
 #include "ProgramState.h"
+#include "ReceiveContext.h"
 #include "SysUtils.h"
 
 namespace {
@@ -152,7 +153,7 @@ void TQXIsl8::KonvertierenGeratedaten(bool updateLive, bool replay, const Bytes&
     const double seconds = StepSeconds(l.Time, LiveLastTime[c]);
     LiveLastTime[c] = l.Time;
     const double mah = ch.AddLive(counter == 1 || l.Time == 2, l.Ampere, seconds);
-    if (QXState().ShownChannel == l.Channel - 1) {
+    if (Context().State().ShownChannel == l.Channel - 1) {
       const double power = l.Volt * l.Ampere;
       TQXLiveBlock(live, {l.Volt, l.Ampere, mah, power}, SignedChargerTexts(l.Volt, l.Ampere, mah, sign), 6)
           .Row(QX_TRANSLATE_NOOP("LiveDaten", "Zeit"), WholeNumber(l.Time))
@@ -169,7 +170,8 @@ void TQXIsl8::KonvertierenGeratedaten(bool updateLive, bool replay, const Bytes&
     // The step comes from the recorded times; a data set's first record counts one second.
     const double seconds = recordIndex <= 0 ? 1.0 : StepSeconds(l.Time, FillLastTime[c]);
     FillLastTime[c] = l.Time;
-    const TQXChargerChannel::Filled r = ch.Fill(recordIndex, l.Volt, l.Ampere, seconds);
+    const TQXChargerChannel::Filled r =
+        ch.Fill(PauseSettingsFrom(Context().Settings()), recordIndex, l.Volt, l.Ampere, seconds);
     const double row[kValues] = {static_cast<double>(l.Time), r.Volt, r.Ampere, r.Mah, r.Power, r.Wh,
                                  static_cast<double>(l.Celsius)};
     for (int i = 0; i < kValues; ++i) {

@@ -8,6 +8,7 @@
 #include "LiveRows.h"
 #include "Log.h"
 #include "Messages.h"
+#include "ReceiveContext.h"
 #include "SysUtils.h"
 
 namespace {
@@ -97,7 +98,8 @@ void TQXLipoCard::KonvertierenGeratedaten(bool updateLive, bool replay, const By
   }
 
   if (replay) {
-    const TQXChargerChannel::Filled r = Channel.Fill(recordIndex, l.Volt, l.Ampere);
+    const TQXChargerChannel::Filled r =
+        Channel.Fill(PauseSettingsFrom(Context().Settings()), recordIndex, l.Volt, l.Ampere);
     const double row[kValues] = {static_cast<double>(l.Time), r.Volt, r.Ampere, r.Mah, r.Power,
                                  l.Cells[0], l.Fields[0], l.Cells[1], l.Fields[1], l.Cells[2], l.Fields[2],
                                  l.Cells[3], l.LastField};

@@ -9,6 +9,7 @@
 #include "Log.h"
 #include "Messages.h"
 #include "ProgramState.h"
+#include "ReceiveContext.h"
 #include "SysUtils.h"
 
 #include <cstdlib>
@@ -108,7 +109,7 @@ void TQXSchulzeNextII::KonvertierenGeratedaten(bool updateLive, bool replay, con
 
   if (updateLive) {
     const double mah = ch.AddLive(counter == 1 || l.Time == 1, l.Ampere);
-    if (QXState().ShownChannel == l.Channel - 1) {
+    if (Context().State().ShownChannel == l.Channel - 1) {
       ShowChargerGauges(live, l.Volt, l.Ampere, mah, power);
       SetBigDigits(live, {FloatNumber(l.Volt, "0.000\" V\""), FloatNumber(l.Ampere, "0.000\" A\""),
                           TGridNumber{.Value = mah, .Prefix = sign, .Pattern = "0\" mAh\""}});
@@ -139,7 +140,7 @@ void TQXSchulzeNextII::KonvertierenGeratedaten(bool updateLive, bool replay, con
   }
 
   if (replay) {
-    const TQXChargerChannel::Filled r = ch.Fill(recordIndex, l.Volt, l.Ampere);
+    const TQXChargerChannel::Filled r = ch.Fill(PauseSettingsFrom(Context().Settings()), recordIndex, l.Volt, l.Ampere);
     double row[kValues] = {static_cast<double>(l.Time), r.Volt, r.Ampere, r.Mah, r.Power, r.Wh,
                            static_cast<double>(l.Celsius)};
     for (size_t i = 0; i < TQXSchulzeLine::kMaxCells; ++i) row[7 + i] = l.Cells[i];

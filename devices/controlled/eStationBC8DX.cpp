@@ -1,6 +1,6 @@
 #include "eStationBC8DX.h"
-#include "CellLabels.h"
 
+#include "CellLabels.h"
 #include "DeviceUtils.h"
 #include "FieldReader.h"
 #include "Framing.h"
@@ -11,6 +11,7 @@
 #include "Messages.h"
 #include "ProgramSettings.h"
 #include "ProgramState.h"
+#include "ReceiveContext.h"
 #include "SysUtils.h"
 #include "eStation.h"
 
@@ -151,7 +152,7 @@ void TQXeStationBC8DX::KonvertierenGeratedaten(bool updateLive, bool replay, con
   const TQXeStationBC8DXBlock k = DecodeBC8DXBlock(telegram, c);
   const double input = BC8DXInputVoltage(telegram);
 
-  if (updateLive && c == QXState().ShownChannel) {
+  if (updateLive && c == Context().State().ShownChannel) {
     const double power = k.Voltage * k.Current;
     ShowGauge(live, 1, k.Voltage);
     ShowGauge(live, 2, k.Current);
@@ -177,7 +178,7 @@ void TQXeStationBC8DX::KonvertierenGeratedaten(bool updateLive, bool replay, con
   ChannelState& s = Channels[static_cast<size_t>(c)];
   double v[3 + TQXeStationBC8DXBlock::kCells] = {k.Current, k.Voltage, k.Voltage * k.Current};
   std::copy(k.Cells.begin(), k.Cells.end(), v + 3);
-  s.Pause.Apply(recordIndex, k.Current, v, PauseSettingsFrom(GlobalSettings()));
+  s.Pause.Apply(recordIndex, k.Current, v, PauseSettingsFrom(Context().Settings()));
   const double current = v[0], voltage = v[1], power = v[2];
   const double energy = s.Energy.Add(recordIndex, power);
   const double row[16] = {time,    voltage, current, k.Charge, power, energy, k.Temperature, input,

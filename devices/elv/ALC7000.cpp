@@ -14,6 +14,7 @@
 #include "Log.h"
 #include "Messages.h"
 #include "ProgramState.h"
+#include "ReceiveContext.h"
 #include "RecordView.h"
 #include "SysUtils.h"
 
@@ -125,7 +126,7 @@ void TQXELV_ALC7000::KonvertierenGeratedaten(bool updateLive, bool replay, const
   const TGridNumber volt = FloatNumber(v.Volt, "0.000", " V");
   const TGridNumber amp = FloatNumber(v.Ampere, "0.000", " A");
   const TGridNumber mah = FloatNumber(v.Mah, "0", " mAh");
-  if (updateLive && v.Kanal == QXState().ShownChannel) {
+  if (updateLive && v.Kanal == Context().State().ShownChannel) {
     const std::string program = ALC7000ProgramName(v.Programm);
     TQXLiveBlock block(live, {v.Volt, v.Ampere, v.Mah, v.Power}, TQXNumberDigits{volt, amp, mah}, 6);
     block.Row(QX_TRANSLATE_NOOP("LiveDaten", "Zeit"), FormatDateTime(FormatSettings().LongTimeFormat, v.Zeit))

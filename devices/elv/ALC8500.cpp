@@ -10,6 +10,7 @@
 #include "LiveRows.h"
 #include "Log.h"
 #include "Messages.h"
+#include "ReceiveContext.h"
 #include "RecordTrailer.h"
 #include "RecordView.h"
 #include "SysUtils.h"
@@ -172,5 +173,5 @@ void TQXELV_ALC8500::FrameChunk(Bytes& chunk, Bytes& rest, IQXDevicePort&, std::
     return;
   }
   p->DataArrived();
-  for (const Bytes& frame : frames) p->Received(ELVToNormal(frame), telegrams);
+  for (const Bytes& frame : frames) p->Received(ELVToNormal(frame), Context().State(), telegrams);
 }

@@ -7,7 +7,7 @@
 #include "GlobalUtils.h"
 #include "Log.h"
 #include "Messages.h"
-#include "ProgramState.h"
+#include "ReceiveContext.h"
 #include "SysUtils.h"
 #include "ToolboxPort.h"
 
@@ -229,8 +229,8 @@ void ALC8500StoreParamPage(TQXALC8500Params& p, const TQXALC8500ParamPage& g) {
 
 // --- The protocol --------------------------------------------------------------------------------
 
-TQXALC8500Protocol::TQXALC8500Protocol(ICoreHost& host)
-    : table_(std::vector<Command>(kEntries), host), finish_(host.CreateTimer()) {
+TQXALC8500Protocol::TQXALC8500Protocol(IQXReceiveContext& session, ICoreHost& host)
+    : session_(session), table_(std::vector<Command>(kEntries), host), finish_(host.CreateTimer()) {
   SiDevice->LogVerbose("erstelle ELV ALC 8500 Toolbox");
   for (int c = 0; c < 4; ++c) Channels[static_cast<size_t>(c)] = ALC8500ChannelDefaults(c);
   table_.SetTimeout(TQXSendTable::kSilenceMs);
@@ -399,7 +399,7 @@ void TQXALC8500Protocol::EndReadOut() {
   LoggerReading = false;
   BlockCount = BlockIndex = FirstBlock = LastBlock = StartPos = EndPos = 0;
   SetSendStrings();
-  if (wasReading || QXState().AnzeigeUnterdruecken) ShowReadOutResult();
+  if (wasReading || session_.State().AnzeigeUnterdruecken) ShowReadOutResult();
 }
 
 // --- Actions -------------------------------------------------------------------------------------
@@ -595,7 +595,7 @@ void TQXALC8500Protocol::SetLoggerView(int channel) {
 
 // --- Receive path --------------------------------------------------------------------------------
 
-void TQXALC8500Protocol::Received(const Bytes& answer, std::vector<Bytes>& telegrams) {
+void TQXALC8500Protocol::Received(const Bytes& answer, TQXState& state, std::vector<Bytes>& telegrams) {
   LastAnswer = answer;
   SiSerialData->LogLazy(TSiLevel::Verbose, [&] {
     return "ROH Daten (nach ELVToNormal) " + StrToReadableAscii(answer) + " | " + StrToHex(answer);
@@ -607,7 +607,7 @@ void TQXALC8500Protocol::Received(const Bytes& answer, std::vector<Bytes>& teleg
       LogFramingHex(SiSerialData, "ALC 8500: Loggerblock mit falscher Länge verworfen: ", answer.substr(0, 32));
       return;
     }
-    LoggerBlock(answer, telegrams);
+    LoggerBlock(answer, state, telegrams);
     SendeSequenz();
     return;
   }
@@ -630,9 +630,9 @@ void TQXALC8500Protocol::Received(const Bytes& answer, std::vector<Bytes>& teleg
           break;
         }
         const int ch = answer[2];
-        CountTelegram(ch + 1, ch < 2 ? 13000 : 15000, 10, 0);
+        CountTelegram(state, ch + 1, ch < 2 ? 13000 : 15000, 10, 0);
         LastTelegram[static_cast<size_t>(ch)] = answer;
-        telegrams.push_back(ALC8500Telegram(QXState().TelegrammZaehler[static_cast<size_t>(ch)],
+        telegrams.push_back(ALC8500Telegram(state.TelegrammZaehler[static_cast<size_t>(ch)],
                                             LadeStufe[static_cast<size_t>(ch)], answer, Akkutemperatur));
         break;
       }
@@ -642,8 +642,7 @@ void TQXALC8500Protocol::Received(const Bytes& answer, std::vector<Bytes>& teleg
   SendeSequenz();
 }
 
-void TQXALC8500Protocol::LoggerBlock(const Bytes& block, std::vector<Bytes>& telegrams) {
-  auto& st = QXState();
+void TQXALC8500Protocol::LoggerBlock(const Bytes& block, TQXState& st, std::vector<Bytes>& telegrams) {
   const Bytes head = Bytes("\x02m", 2) + block[2];
   auto record = [&](int r) {
     const Bytes answer = head + block.substr(static_cast<size_t>(8 * r + 5), 8) + kElvEtx;

@@ -5,6 +5,7 @@
 // shows `View()` and the models on `Changed` and forwards the clicks. No Qt here.
 #include "DeviceUtils.h"
 #include "HostServices.h"
+#include "ProgramState.h"
 #include "SendTable.h"
 #include "ToolboxStatus.h"
 #include "Types.h"
@@ -99,6 +100,8 @@ TQXALC8500ParamPage ALC8500ParamPageOf(const TQXALC8500Params& p, int type, int 
 // Stores the page's values into the tables for its type.
 void ALC8500StoreParamPage(TQXALC8500Params& p, const TQXALC8500ParamPage& page);
 
+class IQXReceiveContext;
+
 class TQXALC8500Protocol : public IToolboxStatus {
  public:
   static constexpr int kEntries = 121;
@@ -123,7 +126,8 @@ class TQXALC8500Protocol : public IToolboxStatus {
     std::array<TLoggerButton, 10> Logger;
   };
 
-  explicit TQXALC8500Protocol(ICoreHost& host = Host());
+  // Works for the current device of the session.
+  explicit TQXALC8500Protocol(IQXReceiveContext& session, ICoreHost& host = Host());
   ~TQXALC8500Protocol() override;
 
   TView& View() { return view_; }
@@ -166,8 +170,9 @@ class TQXALC8500Protocol : public IToolboxStatus {
   void SetLoggerView(int channel);
 
   // The receive path: a whole unescaped answer; measurement answers and logger records become
-  // telegrams. Then the sequencer moves on (not for a refused logger block).
-  void Received(const Bytes& answer, std::vector<Bytes>& telegrams);
+  // telegrams counted in the state of the driver's session. Then the sequencer moves on (not for a
+  // refused logger block).
+  void Received(const Bytes& answer, TQXState& state, std::vector<Bytes>& telegrams);
   // Bytes arrived: the silence time-out starts again.
   void DataArrived() { table_.Touch(); }
 
@@ -198,6 +203,7 @@ class TQXALC8500Protocol : public IToolboxStatus {
   void SetFirmwareMain(int v) { firmware_ = v; }
 
  private:
+  IQXReceiveContext& session_;
   bool AnyActive() const;
   void StartWalk();
   void WriteData(size_t index, const Command& c);
@@ -205,7 +211,7 @@ class TQXALC8500Protocol : public IToolboxStatus {
   void AfterStep(int sent);
   void OnTimeout();
   void EndReadOut();
-  void LoggerBlock(const Bytes& block, std::vector<Bytes>& telegrams);
+  void LoggerBlock(const Bytes& block, TQXState& state, std::vector<Bytes>& telegrams);
   void Notify() {
     if (Changed) Changed();
   }

@@ -11,6 +11,7 @@
 #include "Messages.h"
 #include "ProgramSettings.h"
 #include "ProgramState.h"
+#include "ReceiveContext.h"
 #include "RecordView.h"
 
 namespace {
@@ -91,7 +92,7 @@ void TQXELV_ALMXXXX::KonvertierenGeratedaten(bool updateLive, bool replay, const
     // Measuring pauses: the last values stand in for the records of the pause.
     if (recordIndex == 0) c.hold = 65535;
     if (ampere < 0.05) c.hold = 0;
-    const auto& g = GlobalSettings();
+    const auto& g = Context().Settings();
     if (recordIndex >= 1 && g.Checkbox_MesspausenAusblendung && c.hold < g.Messpausenersatz_Wert) {
       ++c.hold;
       volt = c.lastVolt;
@@ -102,7 +103,7 @@ void TQXELV_ALMXXXX::KonvertierenGeratedaten(bool updateLive, bool replay, const
     c.lastAmpere = ampere;
     c.lastWatt = watt;
   }
-  if (updateLive && k == QXState().ShownChannel) {
+  if (updateLive && k == Context().State().ShownChannel) {
     TQXLiveBlock block(live, {volt, ampere, v.Mah, watt}, ChargerTexts(volt, ampere, v.Mah), 6);
     block.Row(QX_TRANSLATE_NOOP("LiveDaten", "Sekunden"), TGridNumber{v.Seconds})
         .Row(QX_TRANSLATE_NOOP("LiveDaten", "Spannung"), TGridNumber{volt, "", " V", "0.000"})
@@ -150,7 +151,8 @@ void TQXELV_ALMXXXX::FrameChunk(Bytes& chunk, Bytes&, IQXDevicePort&, std::vecto
       break;
     case alm::TAnswer::Data:
       if (tb) tb->RestartTimeOut();
-      telegrams.push_back(CountTelegram(kanal_ == 2 ? 2 : 1, kCounterWindowMs, kCounterStep, 0) + " " + chunk);
+      telegrams.push_back(CountTelegram(Context().State(), kanal_ == 2 ? 2 : 1, kCounterWindowMs, kCounterStep, 0) +
+                          " " + chunk);
       break;
     case alm::TAnswer::Other:
       SiSerialData->LogLazy(TSiLevel::Verbose, [&] { return "ALM: Antwort nicht ausgewertet: " + StrToHex(chunk); });

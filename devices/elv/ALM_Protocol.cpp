@@ -4,6 +4,7 @@
 #include "GlobalUtils.h"
 #include "Log.h"
 #include "Messages.h"
+#include "ReceiveContext.h"
 #include "ToolboxPort.h"
 
 namespace {
@@ -12,8 +13,8 @@ const char* const kTimeout = QX_TRANSLATE_NOOP("TQXAlmProtocol", "Timeout detect
 
 }  // namespace
 
-TQXAlmProtocol::TQXAlmProtocol(ICoreHost& host)
-    : poll_(host.CreateTimer()), timeout_(host.CreateTimer()), script_([](const Bytes& frame) {
+TQXAlmProtocol::TQXAlmProtocol(IQXReceiveContext& session, ICoreHost& host)
+    : session_(session), poll_(host.CreateTimer()), timeout_(host.CreateTimer()), script_([](const Bytes& frame) {
         IToolboxPort* port = ToolboxPort();
         if (!port || port->PortStatus() != 2) return false;
         SiDevice->LogLazy(TSiLevel::Message, [&] { return "WRITE : " + StrToReadableAscii(frame); });
@@ -30,7 +31,7 @@ TQXAlmProtocol::TQXAlmProtocol(ICoreHost& host)
 TQXAlmProtocol::~TQXAlmProtocol() { StopTimers(); }
 
 uint8_t TQXAlmProtocol::Type() const {
-  const TQXDevice* d = CurrentDevice();
+  const TQXDevice* d = session_.Device();
   return d ? d->DeviceType : 0;
 }
 

@@ -22,11 +22,14 @@ class IAlmView {
   virtual void SettingsRunning(bool running) {}
 };
 
+class IQXReceiveContext;
+
 class TQXAlmProtocol : public IALMToolbox, public TQXSinkSlot<IAlmView> {
  public:
   static constexpr int kPollMs = 2000;
   static constexpr int kTimeoutMs = 5000;
-  explicit TQXAlmProtocol(ICoreHost& host = Host());
+  // Works for the current device of the session.
+  explicit TQXAlmProtocol(IQXReceiveContext& session, ICoreHost& host = Host());
   ~TQXAlmProtocol() override;
 
   // Opens the port with recording when it is not; false (and the error box) when that fails.
@@ -52,6 +55,7 @@ class TQXAlmProtocol : public IALMToolbox, public TQXSinkSlot<IAlmView> {
   void StopTimers();
 
  private:
+  IQXReceiveContext& session_;
   uint8_t Type() const;
 
   std::unique_ptr<ITimer> poll_;

@@ -5,6 +5,7 @@
 #include "GlobalUtils.h"
 #include "Log.h"
 #include "Messages.h"
+#include "ReceiveContext.h"
 #include "SysUtils.h"
 #include "ToolboxPort.h"
 
@@ -30,8 +31,8 @@ const TQXDpsModel& DpsModel(uint8_t type) {
   return type >= 80 && type <= 82 ? kModels[type - 80] : kModels[0];
 }
 
-TQXDpsProtocol::TQXDpsProtocol(ICoreHost& host)
-    : filter_(host.CreateTimer()), script_([](const Bytes& command) {
+TQXDpsProtocol::TQXDpsProtocol(IQXReceiveContext& session, ICoreHost& host)
+    : session_(session), filter_(host.CreateTimer()), script_([](const Bytes& command) {
         IToolboxPort* port = ToolboxPort();
         SiDevice->LogLazy(TSiLevel::Message, [&] { return "DPS WRITE : " + StrToHex(command); });
         if (!port || !port->Write(command)) return false;
@@ -45,7 +46,7 @@ TQXDpsProtocol::TQXDpsProtocol(ICoreHost& host)
 TQXDpsProtocol::~TQXDpsProtocol() { StopTimers(); }
 
 const TQXDpsModel& TQXDpsProtocol::Model() const {
-  const TQXDevice* d = CurrentDevice();
+  const TQXDevice* d = session_.Device();
   return DpsModel(d ? d->DeviceType : 80);
 }
 
@@ -74,14 +75,14 @@ void TQXDpsProtocol::FilterTimer() {
 }
 
 void TQXDpsProtocol::ReadKorrekturwert() {
-  const TQXDevice* d = CurrentDevice();
+  const TQXDevice* d = session_.Device();
   factor_ = d ? ReadDeviceIniFactor(*d, kSection, kKey, 1.0, dps::kFactorMin, dps::kFactorMax) : 1.0;
   if (IDpsView* v = Sink()) v->FactorChanged(factor_);
 }
 
 void TQXDpsProtocol::WriteKorrekturwert(double factor) {
   factor_ = dps::ClampFactor(factor);
-  if (TQXDevice* d = CurrentDevice()) WriteDeviceIniFloat(*d, kSection, kKey, factor_);
+  if (TQXDevice* d = session_.Device()) WriteDeviceIniFloat(*d, kSection, kKey, factor_);
   SiDevice->LogMessage("Korrekturwert : " + FloatToStr(factor_));
   if (IDpsView* v = Sink()) v->FactorChanged(factor_);
 }

@@ -42,10 +42,13 @@ class IDpsView {
   virtual void FactorChanged(double factor) {}
 };
 
+class IQXReceiveContext;
+
 class TQXDpsProtocol : public IDPSToolbox, public TQXSinkSlot<IDpsView> {
  public:
   static constexpr int kFilterMs = 500;
-  explicit TQXDpsProtocol(ICoreHost& host = Host());
+  // Works for the current device of the session.
+  explicit TQXDpsProtocol(IQXReceiveContext& session, ICoreHost& host = Host());
   ~TQXDpsProtocol() override;
 
   void Decode_Status(const Bytes& frame) override;
@@ -78,6 +81,7 @@ class TQXDpsProtocol : public IDPSToolbox, public TQXSinkSlot<IDpsView> {
   void StopTimers();
 
  private:
+  IQXReceiveContext& session_;
   bool Run(const dps::TQXDpsPlan& plan, std::function<void()> after = {});
 
   std::unique_ptr<ITimer> filter_;

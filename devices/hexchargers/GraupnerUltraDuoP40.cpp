@@ -4,6 +4,7 @@
 #include "FieldReader.h"
 #include "Framing.h"
 #include "GlobalUtils.h"
+#include "GraupnerUltraDuoPlus_Protocol.h"
 #include "HexLive.h"
 #include "LiveHelpers.h"
 #include "LiveRows.h"
@@ -11,9 +12,9 @@
 #include "Messages.h"
 #include "ProgramSettings.h"
 #include "ProgramState.h"
+#include "ReceiveContext.h"
 #include "RecordView.h"
 #include "SysUtils.h"
-#include "GraupnerUltraDuoPlus_Protocol.h"
 #include "UdpTelegram.h"
 
 #include <algorithm>
@@ -190,7 +191,7 @@ void TQXGraupnerUltraDuoP40::KonvertierenGeratedaten(bool updateLive, bool repla
   {
     TQXPauseCounter& pc = state == 0 ? st.PauseK1 : st.PauseK2;
     double* prev = state == 0 ? PrevValuesK1.data() : PrevValuesK2.data();
-    if (pc.Step(replay, recordIndex, a.Ampere, kPauseThreshold, PauseSettingsFrom(GlobalSettings()))) {
+    if (pc.Step(replay, recordIndex, a.Ampere, kPauseThreshold, PauseSettingsFrom(Context().Settings()))) {
       a.Volt = prev[0];
       a.Ampere = prev[1];
       power = prev[2];
@@ -208,7 +209,7 @@ void TQXGraupnerUltraDuoP40::KonvertierenGeratedaten(bool updateLive, bool repla
   GetStatusStr(a.Status, statusText);
   GetOpModeStr(a.Status, a.Operation, opText);
 
-  if (updateLive && state == QXState().ShownChannel) {
+  if (updateLive && state == Context().State().ShownChannel) {
     ShowChargerGauges3(live, a.Volt, a.Ampere, a.Charge);
     if (state == 0) ShowGauge(live, 4, a.Cycle);
     const std::string mode = statusText + " : " + std::to_string(a.Status);

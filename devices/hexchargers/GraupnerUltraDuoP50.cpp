@@ -4,6 +4,7 @@
 #include "FieldReader.h"
 #include "Framing.h"
 #include "GlobalUtils.h"
+#include "GraupnerUltraDuoPlus_Protocol.h"
 #include "HexLive.h"
 #include "LiveHelpers.h"
 #include "LiveRows.h"
@@ -12,9 +13,9 @@
 #include "PauseSmoother.h"
 #include "ProgramSettings.h"
 #include "ProgramState.h"
+#include "ReceiveContext.h"
 #include "RecordView.h"
 #include "SysUtils.h"
-#include "GraupnerUltraDuoPlus_Protocol.h"
 #include "UdpTelegram.h"
 
 #include <algorithm>
@@ -202,7 +203,7 @@ void TQXGraupnerUltraDuoP50::KonvertierenGeratedaten(bool updateLive, bool repla
     TQXUdpOutput& out = o[state];
     TQXPauseCounter& pc = state == 0 ? st.PauseK1 : st.PauseK2;
     auto& prev = state == 0 ? PrevValuesK1 : PrevValuesK2;
-    if (pc.Step(replay, recordIndex, out.Ampere, kPauseThreshold, PauseSettingsFrom(GlobalSettings()))) {
+    if (pc.Step(replay, recordIndex, out.Ampere, kPauseThreshold, PauseSettingsFrom(Context().Settings()))) {
       out.Volt = prev[0];
       out.Ampere = prev[1];
       power[state] = prev[2];
@@ -228,7 +229,7 @@ void TQXGraupnerUltraDuoP50::KonvertierenGeratedaten(bool updateLive, bool repla
   const double c = state == 2 ? o[0].Charge + o[1].Charge : a.Charge;
   const double p = state == 2 ? power[0] + power[1] : power[state];
 
-  if (updateLive && state == QXState().ShownChannel) {
+  if (updateLive && state == Context().State().ShownChannel) {
     ShowChargerGauges(live, u, i, c, p);
     SetBigDigits(live, ChargerTexts(u, i, c));
     const std::string mode = statusText + " : " + std::to_string(a.Status);

@@ -8,6 +8,7 @@
 #include "Log.h"
 #include "Messages.h"
 #include "ProgramState.h"
+#include "ReceiveContext.h"
 #include "SysUtils.h"
 
 #include <array>
@@ -178,7 +179,7 @@ void TQXGraupnerUltraTrio::KonvertierenGeratedaten(bool updateLive, bool replay,
   const double p = o.V * o.I;
   const std::vector<double> cells(o.Cells.begin(), o.Cells.begin() + o.CellCount);
 
-  if (updateLive && c == QXState().ShownChannel) {
+  if (updateLive && c == Context().State().ShownChannel) {
     ShowChargerGauges3(live, o.V, o.I, o.Q);
     if (c == 0) ShowGauge(live, 4, r.Zyklus);
     TQXLiveGrid grid(live, c == 0 ? 8 + o.CellCount : 10);

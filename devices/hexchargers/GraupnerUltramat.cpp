@@ -9,6 +9,7 @@
 #include "Messages.h"
 #include "PauseSmoother.h"
 #include "ProgramSettings.h"
+#include "ReceiveContext.h"
 #include "SysUtils.h"
 
 #include <array>
@@ -121,7 +122,7 @@ void TQXGraupnerUltramat::KonvertierenGeratedaten(bool updateLive, bool replay, 
     block.CellBars(r.Cells.data(), v_.Cells);
   }
 
-  const bool replace = Pause().Step(replay, recordIndex, r.I, kPauseThreshold, PauseSettingsFrom(GlobalSettings()));
+  const bool replace = Pause().Step(replay, recordIndex, r.I, kPauseThreshold, PauseSettingsFrom(Context().Settings()));
   if (!replay || recordIndex < 0) return;
   Last.Carry(replace, r.V, r.I, p);
   EnergieSumme.Add(recordIndex, p);

@@ -11,6 +11,7 @@
 #include "PauseSmoother.h"
 #include "ProgramSettings.h"
 #include "ProgramState.h"
+#include "ReceiveContext.h"
 #include "RecordView.h"
 #include "SysUtils.h"
 
@@ -72,8 +73,8 @@ TGridNumber TempText(const TQXHyperionChannel& c) {
 
 TQXHyperion_Lader::TQXHyperion_Lader(const TQXHyperionVariant& v) : v_(v) {
   // A new device starts its counters anew with its first telegram.
-  QXState().TelegrammZeit[0] = 0;
-  QXState().TelegrammZeit[1] = 0;
+  Context().State().TelegrammZeit[0] = 0;
+  Context().State().TelegrammZeit[1] = 0;
 }
 
 TQXHyperion_Lader_12S::TQXHyperion_Lader_12S() : TQXHyperion_Lader(k12S) { LogCreate("TQXHyperion_Lader_12S"); }
@@ -188,7 +189,7 @@ void TQXHyperion_Lader::FrameChunk(Bytes& chunk, Bytes& rest, IQXDevicePort& por
     }
     // The counter of the channel the telegram is filed under.
     const int k = ChannelIndex(st) == 1 ? 2 : 1;
-    telegrams.push_back(CountTelegram(k, kWindowMs, 1, 0) + t);
+    telegrams.push_back(CountTelegram(Context().State(), k, kWindowMs, 1, 0) + t);
   }
 }
 
@@ -351,7 +352,7 @@ void TQXHyperion_Lader::KonvertierenGeratedaten(bool updateLive, bool replay, co
 
   // Measuring pause: the deciding current is channel 1's for index 0, else channel 2's.
   const bool replace = Pause().Step(replay, recordIndex, c == 0 ? ch[0].I : ch[1].I, kPauseThreshold,
-                                    PauseSettingsFrom(GlobalSettings()));
+                                    PauseSettingsFrom(Context().Settings()));
   if (c < 2) {
     if (replace) {
       ch[c].I = LastStrom[c];
@@ -363,7 +364,7 @@ void TQXHyperion_Lader::KonvertierenGeratedaten(bool updateLive, bool replay, co
     }
   }
 
-  if (updateLive && c == QXState().ShownChannel) ShowLive(live, c, ch, p, mode, state, seconds, firmware);
+  if (updateLive && c == Context().State().ShownChannel) ShowLive(live, c, ch, p, mode, state, seconds, firmware);
   if (!replay || recordIndex < 0) return;
   if (c < 2) StoreChannelValues(values, live, c, ch[c], p, replace, recordIndex, seconds);
   else StoreSyncValues(values, live, ch, p, replace, recordIndex, seconds);

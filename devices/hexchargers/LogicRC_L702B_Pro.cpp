@@ -11,6 +11,7 @@
 #include "PauseSmoother.h"
 #include "ProgramSettings.h"
 #include "ProgramState.h"
+#include "ReceiveContext.h"
 #include "SysUtils.h"
 
 namespace {
@@ -186,7 +187,7 @@ void TQXLogicRCL702Pro::KonvertierenGeratedaten(bool updateLive, bool replay, co
   double p = o.V * o.I;
 
   auto& prev = PrevValues[static_cast<size_t>(c)];
-  if (Pause(c).Step(replay, recordIndex, o.I, kPauseThreshold, PauseSettingsFrom(GlobalSettings()))) {
+  if (Pause(c).Step(replay, recordIndex, o.I, kPauseThreshold, PauseSettingsFrom(Context().Settings()))) {
     o.V = prev[0];
     o.I = prev[1];
     p = prev[2];
@@ -197,7 +198,7 @@ void TQXLogicRCL702Pro::KonvertierenGeratedaten(bool updateLive, bool replay, co
     for (size_t z = 0; z < 7; ++z) prev[3 + z] = o.Cells[z];
   }
 
-  if (updateLive && c == QXState().ShownChannel) {
+  if (updateLive && c == Context().State().ShownChannel) {
     ShowChargerGauges(live, o.V, o.I, o.Q, p);
     SetBigDigits(live, ChargerTexts(o.V, o.I, o.Q));
     TQXLiveGrid grid(live, 17);

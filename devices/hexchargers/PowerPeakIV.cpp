@@ -12,6 +12,7 @@
 #include "PauseSmoother.h"
 #include "ProgramSettings.h"
 #include "ProgramState.h"
+#include "ReceiveContext.h"
 #include "SysUtils.h"
 
 #include <array>
@@ -190,16 +191,17 @@ void TQXPowerPeakIV::KonvertierenGeratedaten(bool updateLive, bool replay, const
   const double t = CounterSeconds(counter, timeStepMs);
   double p[2] = {r.V[0] * r.I[0], r.V[1] * r.I[1]};
 
-  const bool replace = Pause().Step(replay, recordIndex, r.I[c], kPauseThreshold, PauseSettingsFrom(GlobalSettings()));
+  const bool replace =
+      Pause().Step(replay, recordIndex, r.I[c], kPauseThreshold, PauseSettingsFrom(Context().Settings()));
   std::string mode[2], state[2];
   mode[c] = GetStatusStr(r.Status[c]);
   state[c] = GetOpModeStr(r.Status[c], r.Operation[c]);
 
   if (updateLive) {
-    const int shown = QXState().ShownChannel == 0 ? 0 : 1;
+    const int shown = Context().State().ShownChannel == 0 ? 0 : 1;
     ShowChargerGauges(live, r.V[shown], r.I[shown], r.Q[shown], p[shown]);
     SetBigDigits(live, ChargerTexts(r.V[shown], r.I[shown], r.Q[shown]));
-    if (QXState().ShownChannel <= 1) {
+    if (Context().State().ShownChannel <= 1) {
       const double* cells = shown == 0 ? r.Cells1.data() : r.Cells2.data();
       const int n = shown == 0 ? 12 : 3;
       TQXLiveGrid grid(live, shown == 0 ? 23 : 13);

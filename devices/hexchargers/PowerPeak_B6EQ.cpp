@@ -10,6 +10,7 @@
 #include "PauseSmoother.h"
 #include "ProgramSettings.h"
 #include "ProgramState.h"
+#include "ReceiveContext.h"
 #include "SysUtils.h"
 
 #include <array>
@@ -122,7 +123,7 @@ void TQXPowerPeak_B6EQ::KonvertierenGeratedaten(bool updateLive, bool replay, co
   if (updateLive) {
     ShowChargerGauges(live, r.V, r.I, r.Q, p);
     SetBigDigits(live, ChargerTexts(r.V, r.I, r.Q));
-    if (QXState().ShownChannel == 0) {
+    if (Context().State().ShownChannel == 0) {
       TQXLiveGrid grid(live, 16);
       int row = 0;
       grid.Row(row++, QX_TRANSLATE_NOOP("LiveDaten", "Zeit"), FormatNumber(t, "%6f"));
@@ -144,8 +145,8 @@ void TQXPowerPeak_B6EQ::KonvertierenGeratedaten(bool updateLive, bool replay, co
     }
   }
 
-  const bool replace =
-      LastingState<TQXB6EQState>().Pause.Step(replay, recordIndex, r.I, kPauseThreshold, PauseSettingsFrom(GlobalSettings()));
+  const bool replace = LastingState<TQXB6EQState>().Pause.Step(replay, recordIndex, r.I, kPauseThreshold,
+                                                               PauseSettingsFrom(Context().Settings()));
   if (!replay || recordIndex < 0) return;
   Last.Carry(replace, r.V, r.I, p);
   EnergieSumme.Add(recordIndex, p);

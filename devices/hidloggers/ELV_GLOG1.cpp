@@ -8,6 +8,7 @@
 #include "Log.h"
 #include "Messages.h"
 #include "ProgramState.h"
+#include "ReceiveContext.h"
 #include "RecordView.h"
 #include "SysUtils.h"
 #include "ToolboxPort.h"
@@ -112,9 +113,11 @@ std::string GLOG1Duration(int64_t s) {
 
 // ---------------------------------------------------------------------------------------------
 
-TQXGLOG1Toolbox::TQXGLOG1Toolbox()
-    : shape(CurrentDeviceReportShape(DefaultShape())), calibEnd_(Host().CreateTimer()),
-      calibStart_(Host().CreateTimer()), save_([this](const Bytes& p) { return WriteHidReport(shape, p); }) {
+TQXGLOG1Toolbox::TQXGLOG1Toolbox(IQXReceiveContext& session)
+    : shape(DeviceReportShape(session.Device(), DefaultShape())),
+      calibEnd_(Host().CreateTimer()),
+      calibStart_(Host().CreateTimer()),
+      save_([this](const Bytes& p) { return WriteHidReport(shape, p); }) {
   calibEnd_->SetInterval(kCalibEndMs);
   calibEnd_->SetOnTimer([this] {
     SiDevice->LogVerbose("Kalibriermodus inaktiv");

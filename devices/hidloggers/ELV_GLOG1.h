@@ -65,7 +65,8 @@ class TQXGLOG1Toolbox : public IToolboxProtocol {
   static constexpr int kCalibStartMs = 1000;  // wait before the calibration page starts the preview
   static constexpr int kSaveGapMs = 200;      // between the offset and the factor frame
 
-  TQXGLOG1Toolbox();
+  // Works for the current device of the session (its file gives the report shape).
+  explicit TQXGLOG1Toolbox(IQXReceiveContext& session);
 
   // "Lesen", the commands of "Tools" and "Speicher" (Werkseinstellungen asks first).
   void Read();
@@ -135,5 +136,5 @@ class TQXELV_GLOG1 : public TQXDevice {
   TQXGLOG1Calibration calib_;
   std::array<double, 3> lastAcc_{};
   THidLoggerSplit split_{2999};  // more than 2 whole seconds
-  TQXBulkTransfer bulk_;
+  TQXBulkTransfer bulk_{*this};
 };

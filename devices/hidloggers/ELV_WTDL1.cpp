@@ -5,13 +5,14 @@
 #include "Framing.h"
 #include "GlobalUtils.h"
 #include "HidLoggerKit.h"
+#include "Junsi.h"
 #include "Log.h"
 #include "Messages.h"
 #include "ProgramState.h"
+#include "ReceiveContext.h"
 #include "RecordView.h"
 #include "SysUtils.h"
 #include "ToolboxPort.h"
-#include "Junsi.h"
 
 #include <algorithm>
 #include <cmath>
@@ -89,14 +90,14 @@ const char* WTDL1StatusText(int code) {
 
 // ---------------------------------------------------------------------------------------------
 
-TQXWTDL1Toolbox::TQXWTDL1Toolbox() : timeout_(Host().CreateTimer()) {
+TQXWTDL1Toolbox::TQXWTDL1Toolbox(IQXReceiveContext& session) : timeout_(Host().CreateTimer()) {
   TQXHidReportShape defaults;
   defaults.numbered = true;
   defaults.numberIn = 0x02;
   defaults.numberOut = 0x01;
   defaults.length = kReport;
   defaults.outLength = 11;
-  shape = CurrentDeviceReportShape(defaults);
+  shape = DeviceReportShape(session.Device(), defaults);
   timeout_->SetInterval(kTimeoutMs);
   timeout_->SetOnTimer([this] { OnTimeout(); });
 }
@@ -323,7 +324,7 @@ void TQXELV_WTDL1::KonvertierenNoGraphicDaten(const Bytes& report, int32_t) {
     const int step = tb->Answer(report);
     if (step > 0) step_ = step;
   } else if (ByteAt(report, 2) == 0xA4) {
-    TQXWTDL1Toolbox answer;
+    TQXWTDL1Toolbox answer(Context());
     const int step = answer.Answer(report);
     if (step > 0) step_ = step;
   }

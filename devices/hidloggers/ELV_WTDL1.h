@@ -29,7 +29,8 @@ class TQXWTDL1Toolbox : public IToolboxProtocol {
   static constexpr int kTimeoutMs = 2000;
   enum Item { kSetClock, kReadOut, kDumpFlash, kErase, kAbort, kMinutes, kTenSeconds, kSeconds };
 
-  TQXWTDL1Toolbox();
+  // Works for the current device of the session (its file gives the report shape).
+  explicit TQXWTDL1Toolbox(IQXReceiveContext& session);
   // The command of the item ("Senden"); infoOnly sends the information requests of the read-out
   // item without the transfer ("Lesen").
   void Send(int item, bool infoOnly = false);

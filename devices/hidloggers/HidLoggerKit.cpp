@@ -14,8 +14,7 @@ bool HidToolboxCheckPortStatus(bool closeFirst) {
   return ToolboxCheckPortStatus();
 }
 
-TQXHidReportShape CurrentDeviceReportShape(const TQXHidReportShape& defaults) {
-  const TQXDevice* dev = CurrentDevice();
+TQXHidReportShape DeviceReportShape(const TQXDevice* dev, const TQXHidReportShape& defaults) {
   return dev ? TQXHidReportShape::FromIni(dev->DeviceIni, defaults) : defaults;
 }
 

@@ -7,6 +7,7 @@
 #include "HidLoggerKit.h"
 #include "Log.h"
 #include "Messages.h"
+#include "ReceiveContext.h"
 #include "RecordView.h"
 #include "SysUtils.h"
 #include "ToolboxPort.h"
@@ -60,8 +61,8 @@ std::string IISIHeaderText(const Bytes& r) {
 
 // ---------------------------------------------------------------------------------------------
 
-TQXIISICockpitToolbox::TQXIISICockpitToolbox()
-    : shape(CurrentDeviceReportShape(DefaultShape())), timeout_(Host().CreateTimer()) {
+TQXIISICockpitToolbox::TQXIISICockpitToolbox(IQXReceiveContext& session)
+    : shape(DeviceReportShape(session.Device(), DefaultShape())), timeout_(Host().CreateTimer()) {
   timeout_->SetInterval(kTimeoutMs);
   timeout_->SetOnTimer([this] { OnTimeout(); });
 }

@@ -25,7 +25,8 @@ class TQXIISICockpitToolbox : public IToolboxProtocol {
   static constexpr uint32_t kPieceBytes = 58;
   static constexpr uint32_t kBaseAddress = 0x80000000u;
 
-  TQXIISICockpitToolbox();
+  // Works for the current device of the session (its file gives the report shape).
+  explicit TQXIISICockpitToolbox(IQXReceiveContext& session);
   // "Daten abholen": the device query; the pieces follow its answer.
   void Send();
   // From the framing: the query answer with the memory size, and a data answer of that address.

@@ -30,7 +30,7 @@ class TQXJunsiHidDevice : public TQXDevice {
   bool importLines_;
   TQXHidReportShape shape_;
   std::string shapeFrom_;
-  TQXBulkTransfer bulk_;
+  TQXBulkTransfer bulk_{*this};
 };
 
 // An import line: "$", channel digit, ";", ..., CR LF.

@@ -33,7 +33,7 @@ class TQXJunsi_CellLog_8S : public TQXDevice {
 
  private:
   TQXLineCounter counter_;
-  TQXBulkTransfer bulk_;
+  TQXBulkTransfer bulk_{*this};
   int32_t intervalMs_ = -1;
   uint32_t lastCounter_ = 0;
   bool askedBefore_ = false;

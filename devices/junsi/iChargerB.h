@@ -48,7 +48,7 @@ class TQXiChargerB : public TQXDevice {
 
   const TQXiChargerBModel& model_;
   TQXLineCounter counter_;
-  TQXBulkTransfer bulk_;
+  TQXBulkTransfer bulk_{*this};
   int64_t lastTime_ = 0;
   int64_t lastStatus_ = 0;
   uint32_t lastCounter_ = 0;

@@ -1,10 +1,11 @@
 #include "BulkTransfer.h"
 
+#include "DeviceRoot.h"
 #include "Log.h"
-#include "ProgramState.h"
+#include "ReceiveContext.h"
 #include "ToolboxPort.h"
 
-TQXBulkTransfer::TQXBulkTransfer() : idle_(Host().CreateTimer()) {
+TQXBulkTransfer::TQXBulkTransfer(const TQXDevice& owner) : owner_(owner), idle_(Host().CreateTimer()) {
   idle_->SetInterval(kIdleMs);
   idle_->SetOnTimer([this] {
     SiDevice->LogWarning("---> BULK ohne Ende, Zeitüberschreitung ---> GRAFIK AN !!");
@@ -14,7 +15,7 @@ TQXBulkTransfer::TQXBulkTransfer() : idle_(Host().CreateTimer()) {
 
 void TQXBulkTransfer::Start() {
   SiDevice->LogWarning("---> STARTBULK ---> GRAFIK A U S !!");
-  QXState().AnzeigeUnterdruecken = true;
+  owner_.Context().State().AnzeigeUnterdruecken = true;
   running_ = true;
   Touch();
 }
@@ -29,7 +30,7 @@ void TQXBulkTransfer::End() {
   SiDevice->LogWarning("---> ENDBULK ---> GRAFIK AN !!");
   idle_->SetEnabled(false);
   running_ = false;
-  QXState().AnzeigeUnterdruecken = false;
+  owner_.Context().State().AnzeigeUnterdruecken = false;
   if (IToolboxPort* port = ToolboxPort()) port->DatensatzLetztenNeuAnzeigen();
 }
 

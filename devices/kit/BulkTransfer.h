@@ -6,11 +6,14 @@
 
 #include <memory>
 
+class TQXDevice;
+
 class TQXBulkTransfer {
  public:
   static constexpr int kIdleMs = 10000;
 
-  TQXBulkTransfer();
+  // The device whose session's displays the transfer holds back.
+  explicit TQXBulkTransfer(const TQXDevice& owner);
   // The start mark arrived: the displays are held back.
   void Start();
   // Anything else arrived: the idle time starts again.
@@ -24,6 +27,7 @@ class TQXBulkTransfer {
   bool Running() const { return running_; }
 
  private:
+  const TQXDevice& owner_;
   std::unique_ptr<ITimer> idle_;
   bool running_ = false;
 };

@@ -17,16 +17,17 @@ int64_t MsSinceNow(TDateTime t) {
 
 std::string CounterText(int value) { return Format("%6d", {value}); }
 
-std::string TelegramCounterText(int k) { return CounterText(QXState().TelegrammZaehler[static_cast<size_t>(k - 1)]); }
+std::string TelegramCounterText(const TQXState& state, int k) {
+  return CounterText(state.TelegrammZaehler[static_cast<size_t>(k - 1)]);
+}
 
-std::string CountTelegram(int k, int windowMs, int step, int reset) {
-  auto& st = QXState();
+std::string CountTelegram(TQXState& st, int k, int windowMs, int step, int reset) {
   const size_t i = static_cast<size_t>(k - 1);
   int& z = st.TelegrammZaehler[i];
   if (MsSinceNow(st.TelegrammZeit[i]) <= windowMs && z <= INT32_MAX - step) z += step;
   else z = reset;
   st.TelegrammZeit[i] = HostNow();
-  return TelegramCounterText(k);
+  return TelegramCounterText(st, k);
 }
 
 Bytes CutAfter(Bytes& buffer, char separator) {

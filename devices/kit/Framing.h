@@ -3,6 +3,7 @@
 // at a separator, the line framer, the filter lock-out, the bound of the rest buffer and the
 // receive-time text some drivers put behind a telegram.
 #include "Log.h"
+#include "ProgramState.h"
 #include "Types.h"
 
 #include <algorithm>
@@ -21,9 +22,9 @@ int64_t MsSinceNow(TDateTime t);
 // The telegram counters 1..4 of the program state. Step of counter k: when at most windowMs
 // passed since its time, add step, else set it to reset; its time becomes now. Returns the
 // counter text.
-std::string CountTelegram(int k, int windowMs, int step, int reset);
+std::string CountTelegram(TQXState& state, int k, int windowMs, int step, int reset);
 // Counter k formatted "%6d".
-std::string TelegramCounterText(int k);
+std::string TelegramCounterText(const TQXState& state, int k);
 // A counter value formatted "%6d" (a prefix that counts nothing, as "     0").
 std::string CounterText(int value);
 

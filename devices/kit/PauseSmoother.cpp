@@ -40,9 +40,10 @@ bool TQXPauseSmoother::Apply(int32_t recordIndex, double current, std::span<doub
   return replaced;
 }
 
-bool TQXPauseSmoother::ApplyCharger(int32_t recordIndex, double& current, double& voltage, double& power) {
+bool TQXPauseSmoother::ApplyCharger(int32_t recordIndex, double& current, double& voltage, double& power,
+                                    const TQXPauseSettings& settings) {
   double v[3] = {current, voltage, power};
-  const bool replaced = Apply(recordIndex, current, v, PauseSettingsFrom(GlobalSettings()));
+  const bool replaced = Apply(recordIndex, current, v, settings);
   current = v[0];
   voltage = v[1];
   power = v[2];

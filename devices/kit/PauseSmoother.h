@@ -35,7 +35,8 @@ class TQXPauseSmoother {
   bool Apply(int32_t recordIndex, double current, std::span<double> values, const TQXPauseSettings& settings);
   // The chargers' triple: current, voltage and power replaced together under the program's
   // settings (a smoother made for three values).
-  bool ApplyCharger(int32_t recordIndex, double& current, double& voltage, double& power);
+  bool ApplyCharger(int32_t recordIndex, double& current, double& voltage, double& power,
+                    const TQXPauseSettings& settings);
 
   uint16_t PauseCount = kNoPause;
 

@@ -120,12 +120,13 @@ void FrameSchulzeLines(const Bytes& chunk, Bytes& rest, std::vector<Bytes>& tele
   });
 }
 
-TQXChargerChannel::Filled TQXChargerChannel::Fill(int32_t recordIndex, double volt, double ampere, double seconds) {
+TQXChargerChannel::Filled TQXChargerChannel::Fill(const TQXPauseSettings& pause, int32_t recordIndex, double volt,
+                                                  double ampere, double seconds) {
   Filled r;
   r.Volt = volt;
   r.Ampere = ampere;
   r.Power = volt * ampere;
-  r.Replaced = Pause.ApplyCharger(recordIndex, r.Ampere, r.Volt, r.Power);
+  r.Replaced = Pause.ApplyCharger(recordIndex, r.Ampere, r.Volt, r.Power, pause);
   r.Mah = Charge.Add(recordIndex, r.Ampere, seconds);
   r.Wh = Energy.Add(recordIndex, r.Power, seconds);
   return r;

@@ -67,7 +67,7 @@ struct TQXChargerChannel {
   };
   // A record of the data set at recordIndex covering `seconds`: current, voltage and power after
   // the replacement, and the sums with it added (both restart at index 0).
-  Filled Fill(int32_t recordIndex, double volt, double ampere, double seconds = 1.0);
+  Filled Fill(const TQXPauseSettings& pause, int32_t recordIndex, double volt, double ampere, double seconds = 1.0);
   // The live path: restarts the display sum when asked, adds the charge of `seconds`; returns mAh.
   double AddLive(bool restart, double ampere, double seconds = 1.0);
 };

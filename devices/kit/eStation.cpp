@@ -1,16 +1,17 @@
 #include "eStation.h"
-#include "CellLabels.h"
-#include "Messages.h"
 
-#include "FieldReader.h"
+#include "CellLabels.h"
 #include "DateTime.h"
+#include "FieldReader.h"
 #include "Framing.h"
 #include "GlobalUtils.h"
 #include "HostServices.h"
 #include "LiveHelpers.h"
 #include "LiveRows.h"
 #include "Log.h"
+#include "Messages.h"
 #include "ProgramSettings.h"
+#include "ReceiveContext.h"
 #include "SysUtils.h"
 
 #include <climits>
@@ -216,7 +217,7 @@ void TQXeStationBase::KonvertierenGeratedaten(bool updateLive, bool replay, cons
   }
 
   if (replay) {
-    Pause.ApplyCharger(recordIndex, current, voltage, power);
+    Pause.ApplyCharger(recordIndex, current, voltage, power, PauseSettingsFrom(Context().Settings()));
     const double energy = EnergySum.Add(recordIndex, power);
     const int n = ValueCount();
     double row[9 + TQXeStationTelegram::kMaxCells] = {time,      voltage,   current,   static_cast<double>(d.Capacity),

@@ -6,6 +6,7 @@
 #include "Log.h"
 #include "Messages.h"
 #include "ProgramState.h"
+#include "ReceiveContext.h"
 #include "SysUtils.h"
 #include "ToolboxPort.h"
 
@@ -175,8 +176,8 @@ std::vector<Bytes> DPRCutImage(const Bytes& image, const TQXDPRContent& c, int v
 
 // --- The protocol ----------------------------------------------------------------------------------
 
-TQXDPRProtocol::TQXDPRProtocol(int version, uint8_t type, ICoreHost& host)
-    : version_(version), type_(type), table_({}, host), pause_(host.CreateTimer()) {
+TQXDPRProtocol::TQXDPRProtocol(IQXReceiveContext& session, int version, uint8_t type, ICoreHost& host)
+    : version_(version), type_(type), table_({}, host), pause_(host.CreateTimer()), session_(session) {
   SetSendStrings();
   table_.SetTimeout(10000);
   table_.send = [this](size_t i, const Command& c) {
@@ -191,7 +192,7 @@ TQXDPRProtocol::TQXDPRProtocol(int version, uint8_t type, ICoreHost& host)
 
 uint8_t TQXDPRProtocol::Type() const {
   if (type_ != 0) return type_;
-  const TQXDevice* d = CurrentDevice();
+  const TQXDevice* d = session_.Device();
   return d ? d->DeviceType : 0;
 }
 
@@ -400,7 +401,7 @@ void TQXDPRProtocol::Image(const Bytes& chunk, std::vector<Bytes>& telegrams) {
   image_.clear();
   lastCommand_ = 0;
   table_.StopTimeout();
-  bool accepted = QXState().PortStatus == 2;
+  bool accepted = session_.State().PortStatus == 2;
   for (const Bytes& t : cut) accepted = accepted && DPRTelegramValid(version_, t.size());
   SiMain().LogMessage("Fertig");
   telegrams.insert(telegrams.end(), cut.begin(), cut.end());

@@ -57,6 +57,8 @@ struct TQXDPRContent {
 // settings answer again before each further run.
 std::vector<Bytes> DPRCutImage(const Bytes& image, const TQXDPRContent& c, int version);
 
+class IQXReceiveContext;
+
 class TQXDPRProtocol : public IToolboxProtocol {
  public:
   // Pending request numbers (the send table's positions; 10 clear, 11 settings written).
@@ -70,7 +72,8 @@ class TQXDPRProtocol : public IToolboxProtocol {
     TQXDPRSettings Settings;
   };
 
-  explicit TQXDPRProtocol(int version, uint8_t type = 0, ICoreHost& host = Host());
+  // Works for the current device of the session.
+  TQXDPRProtocol(IQXReceiveContext& session, int version, uint8_t type = 0, ICoreHost& host = Host());
 
   int Version() const { return version_; }
   // The type code given, or the current device's (0 given).
@@ -129,4 +132,5 @@ class TQXDPRProtocol : public IToolboxProtocol {
   Bytes image_;
   int rememberedPort_ = 0;
   bool portChanged_ = false;
+  IQXReceiveContext& session_;
 };

@@ -9,6 +9,7 @@
 #include "LiveRows.h"
 #include "Log.h"
 #include "Messages.h"
+#include "ReceiveContext.h"
 #include "SysUtils.h"
 
 namespace {
@@ -27,7 +28,7 @@ int32_t TQXInfoSwitch::DatenelementeAnzahl(int32_t) {
 double TQXInfoSwitch::Ampere(uint16_t w) { return ((w & 0x8000) ? 65535.0 - w : static_cast<double>(w)) / 1000.0; }
 
 void TQXInfoSwitch::FrameChunk(Bytes& chunk, Bytes&, IQXDevicePort&, std::vector<Bytes>& telegrams) {
-  telegrams.push_back(CountTelegram(1, 1500, 1, 1) + chunk);
+  telegrams.push_back(CountTelegram(Context().State(), 1, 1500, 1, 1) + chunk);
 }
 
 bool TQXInfoSwitch::DatenGueltig(const Bytes& t) {

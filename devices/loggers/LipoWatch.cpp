@@ -9,6 +9,7 @@
 #include "Log.h"
 #include "LogStream.h"
 #include "Messages.h"
+#include "ReceiveContext.h"
 #include "RecordView.h"
 #include "SMLoggerKit.h"
 #include "SMLoggerToolbox.h"
@@ -68,8 +69,7 @@ int32_t TQXLipoWatch::DatenelementeAnzahl(int32_t) {
 
 bool TQXLipoWatch::GetParamStringValues() {
   SiDeviceMethode->LogDebug("procedure TQXLipoWatch.GetParamStringValues");
-  TQXDevice* dev = CurrentDevice();
-  TQXLogMemoryStream* s = dev ? ChannelStream(dev->CurrentChannel) : nullptr;
+  TQXLogMemoryStream* s = Context().Stream(CurrentChannel);
   const int i = s ? s->ShownDataSet : -1;
   TQXDatensatzParam p;
   A1Checked = p.ReadBool(i, "A1Checked", A1Checked);

@@ -1,5 +1,6 @@
 #include "LoggerDevices.h"
 
+#include "Copter_QC.h"
 #include "DPR_Logger.h"
 #include "DPR_Protocol.h"
 #include "DeviceUtils.h"
@@ -9,20 +10,20 @@
 #include "Messages.h"
 #include "MidiLogger.h"
 #include "MikroKopter.h"
-#include "Multiplex_FlightRecorder.h"
 #include "MiniLogger.h"
+#include "Multiplex_FlightRecorder.h"
 #include "Nmea.h"
-#include "Copter_QC.h"
 #include "Picolario.h"
 #include "Picolario_Protocol.h"
+#include "ReceiveContext.h"
 #include "SMLoggerEngine.h"
 #include "SM_GPS_Logger.h"
 #include "UniLog.h"
 #include "UniLog2.h"
 #include "UniTest1.h"
-#include "WSTech_DataVario.h"
 #include "UniTest2.h"
 #include "UniTest2_Protocol.h"
+#include "WSTech_DataVario.h"
 
 #include <memory>
 #include <string>
@@ -38,14 +39,23 @@ void RegisterLoggerDevices() {
   RegisterDriver(Importing(DriverOf<TQXGPS_NMEA>({kTypeNmea0183}, "TQXGPS_NMEA", {}, nmea)));
   RegisterDriver(DriverOf<TQXUniLog>(
       {kTypeUniLog}, "TQXUniLog",
-      {.ClassName = "TForm_UniLog_Toolbox", .Caption = "UniLog Toolbox", .Timers = {"UniLogAnswerTimer"},
-       .StopLiveabfrage = true, .RedrawOrder = 2, .WritesNewDataSets = true,
-       .CreateProtocol = [] { return std::make_unique<TQXSMLoggerEngine>(MakeUniLogPolicy()); }}));
-  RegisterDriver(DriverOf<TQXLipoWatch>(
-      {kTypeLipoWatch}, "TQXLipoWatch",
-      {.ClassName = "TForm_LipoWatch_Toolbox", .Caption = "LipoWatch Toolbox", .Timers = {"LipoWatchAnswerTimer"},
-       .StopLiveabfrage = true, .RedrawOrder = 3, .WritesNewDataSets = true,
-       .CreateProtocol = [] { return std::make_unique<TQXSMLoggerEngine>(MakeLipoWatchPolicy()); }}));
+      {.ClassName = "TForm_UniLog_Toolbox",
+       .Caption = "UniLog Toolbox",
+       .Timers = {"UniLogAnswerTimer"},
+       .StopLiveabfrage = true,
+       .RedrawOrder = 2,
+       .WritesNewDataSets = true,
+       .CreateProtocol = [](IQXReceiveContext&) { return std::make_unique<TQXSMLoggerEngine>(MakeUniLogPolicy()); }}));
+  RegisterDriver(DriverOf<TQXLipoWatch>({kTypeLipoWatch}, "TQXLipoWatch",
+                                        {.ClassName = "TForm_LipoWatch_Toolbox",
+                                         .Caption = "LipoWatch Toolbox",
+                                         .Timers = {"LipoWatchAnswerTimer"},
+                                         .StopLiveabfrage = true,
+                                         .RedrawOrder = 3,
+                                         .WritesNewDataSets = true,
+                                         .CreateProtocol = [](IQXReceiveContext&) {
+                                           return std::make_unique<TQXSMLoggerEngine>(MakeLipoWatchPolicy());
+                                         }}));
   RegisterDriver(DriverOf<TQXUniTestI>({10}, "TQXUniTestI"));
   RegisterDriver(DriverOf<TQXInfoSwitch>({55}, "TQXInfoSwitch"));
   RegisterDriver(DriverOf<TQXMikroKopter>({60}, "TQXMikroKopter"));
@@ -80,20 +90,32 @@ void RegisterLoggerDevices() {
                                                          {.HasGPSData = true,
                                                           .GPSSeriesIndex = {7, 8, 9, 10},
                                                           .TrackPoint = {.X = 8, .Y = 10, .Z = 9, .Colour = 11}})));
-  RegisterDriver(DriverOf<TQXDPR_V1>({47, 48}, "TQXDPR_V1",
-                                     {.ClassName = "TForm_DPR_V1_Toolbox", .Caption = "DPR V1 Toolbox",
-                                      .Timers = {"TimeoutTimer"}, .RedrawOrder = 5,
-                                      .CreateProtocol = [] { return std::make_unique<TQXDPRProtocol>(1); }}));
-  RegisterDriver(DriverOf<TQXDPR_V2>({49, 50, 51}, "TQXDPR_V2",
-                                     {.ClassName = "TForm_DPR_V2_Toolbox", .Caption = "DPR V2 Toolbox",
-                                      .Timers = {"TimeoutTimer"},
-                                      .CreateProtocol = [] { return std::make_unique<TQXDPRProtocol>(2); }}));
-  RegisterDriver(DriverOf<TQXPicolario>({19}, "TQXPicolario",
-                                        {.ClassName = "TForm_Picolario_Toolbox", .Caption = "Picolario Toolbox",
-                                         .Timers = {"TimeOutPicolario"}, .RedrawOrder = 7, .WritesNewDataSets = true,
-                                         .CreateProtocol = [] { return std::make_unique<TQXPicolarioProtocol>(); }}));
-  RegisterDriver(DriverOf<TQXUniTestII>({11}, "TQXUniTestII",
-                                        {.ClassName = "TForm_UniTest2_Toolbox", .Caption = "UniTest2 Toolbox",
-                                         .Timers = {"UT2AnswerTimer"}, .RedrawOrder = 1,
-                                         .CreateProtocol = [] { return std::make_unique<TQXUniTest2Protocol>(); }}));
+  RegisterDriver(DriverOf<TQXDPR_V1>(
+      {47, 48}, "TQXDPR_V1",
+      {.ClassName = "TForm_DPR_V1_Toolbox",
+       .Caption = "DPR V1 Toolbox",
+       .Timers = {"TimeoutTimer"},
+       .RedrawOrder = 5,
+       .CreateProtocol = [](IQXReceiveContext& s) { return std::make_unique<TQXDPRProtocol>(s, 1); }}));
+  RegisterDriver(DriverOf<TQXDPR_V2>(
+      {49, 50, 51}, "TQXDPR_V2",
+      {.ClassName = "TForm_DPR_V2_Toolbox",
+       .Caption = "DPR V2 Toolbox",
+       .Timers = {"TimeoutTimer"},
+       .CreateProtocol = [](IQXReceiveContext& s) { return std::make_unique<TQXDPRProtocol>(s, 2); }}));
+  RegisterDriver(DriverOf<TQXPicolario>(
+      {19}, "TQXPicolario",
+      {.ClassName = "TForm_Picolario_Toolbox",
+       .Caption = "Picolario Toolbox",
+       .Timers = {"TimeOutPicolario"},
+       .RedrawOrder = 7,
+       .WritesNewDataSets = true,
+       .CreateProtocol = [](IQXReceiveContext& s) { return std::make_unique<TQXPicolarioProtocol>(s); }}));
+  RegisterDriver(DriverOf<TQXUniTestII>(
+      {11}, "TQXUniTestII",
+      {.ClassName = "TForm_UniTest2_Toolbox",
+       .Caption = "UniTest2 Toolbox",
+       .Timers = {"UT2AnswerTimer"},
+       .RedrawOrder = 1,
+       .CreateProtocol = [](IQXReceiveContext& s) { return std::make_unique<TQXUniTest2Protocol>(s); }}));
 }

@@ -11,6 +11,7 @@
 #include "LogStream.h"
 #include "MLinkUnits.h"
 #include "NMEA_Utils.h"
+#include "ReceiveContext.h"
 #include "SysUtils.h"
 
 #include <string_view>
@@ -50,7 +51,7 @@ void TQXMPX_Flightrecorder::TakeSetup(const Bytes& line) {
 }
 
 void TQXMPX_Flightrecorder::StoreNames(int channel, int dataSet) {
-  TQXLogMemoryStream* s = ChannelStream(channel);
+  TQXLogMemoryStream* s = Context().Stream(channel);
   if (!s || dataSet < 0 || dataSet >= s->DataSetCount()) return;
   TQXDataSet* d = s->DataSet[static_cast<size_t>(dataSet)].get();
   for (int k = 1; k <= kSensors; ++k) StringListSetValue(d->Parameters, ParamName(k), Names[static_cast<size_t>(k - 1)]);
@@ -68,7 +69,7 @@ void TQXMPX_Flightrecorder::LoggerTelegram(Bytes& telegram, int channel, int32_t
   // after this step, with the emptied table), or the newest one for names that come later.
   TakeSetup(telegram);
   if (NamesStored || Has(telegram, "$SETUP1")) return;
-  if (TQXLogMemoryStream* s = ChannelStream(channel); s && s->DataSetCount() > 0)
+  if (TQXLogMemoryStream* s = Context().Stream(channel); s && s->DataSetCount() > 0)
     StoreNames(channel, s->DataSetCount() - 1);
 }
 

@@ -3,6 +3,7 @@
 #include "Log.h"
 #include "Messages.h"
 #include "ProgramState.h"
+#include "ReceiveContext.h"
 #include "ToolboxPort.h"
 
 #include <algorithm>
@@ -21,8 +22,12 @@ uint8_t PicolarioXorChecksum(const Bytes& block) {
   return x;
 }
 
-TQXPicolarioProtocol::TQXPicolarioProtocol(ICoreHost& host)
-    : host_(host), loop_(host.CreateTimer()), silence_(host.CreateTimer()), finish_(host.CreateTimer()) {
+TQXPicolarioProtocol::TQXPicolarioProtocol(IQXReceiveContext& session, ICoreHost& host)
+    : host_(host),
+      loop_(host.CreateTimer()),
+      silence_(host.CreateTimer()),
+      finish_(host.CreateTimer()),
+      session_(session) {
   silence_->SetInterval(1000);
   silence_->SetOnTimer([this] { OnSilence(); });
   finish_->SetInterval(1);
@@ -86,7 +91,7 @@ void TQXPicolarioProtocol::AufzeichnungLesen() {
     SiDevice->LogDebug("Picolario_AufzeichnungLesenClick -> " + log);
     return;
   }
-  QXState().AnzeigeUnterdruecken = true;
+  session_.State().AnzeigeUnterdruecken = true;
   p->SetAnzeigeUnterdruecken(true);
   first_ = true;
   view_.LesenEnabled = false;

@@ -16,6 +16,8 @@
 // The check byte of a block: the XOR of all bytes but the last.
 uint8_t PicolarioXorChecksum(const Bytes& block);
 
+class IQXReceiveContext;
+
 class TQXPicolarioProtocol : public IToolboxProtocol {
  public:
   struct TView {
@@ -26,7 +28,8 @@ class TQXPicolarioProtocol : public IToolboxProtocol {
     bool LesenEnabled = true; // "Aufzeichnung auslesen"
   };
 
-  explicit TQXPicolarioProtocol(ICoreHost& host = Host());
+  // Works for the session the read-out runs in.
+  explicit TQXPicolarioProtocol(IQXReceiveContext& session, ICoreHost& host = Host());
 
   TView& View() { return view_; }
   std::function<void()> Changed;
@@ -62,4 +65,5 @@ class TQXPicolarioProtocol : public IToolboxProtocol {
   int loopStage_ = 0;
   int64_t loopStart_ = 0;
   uint8_t lastAck_ = 0;
+  IQXReceiveContext& session_;
 };

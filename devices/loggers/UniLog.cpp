@@ -13,6 +13,7 @@
 #include "Messages.h"
 #include "ProgramSettings.h"
 #include "ProgramState.h"
+#include "ReceiveContext.h"
 #include "RecordView.h"
 #include "SMLoggerKit.h"
 #include "SMLoggerToolbox.h"
@@ -107,8 +108,7 @@ int32_t TQXUniLog::DatenelementeAnzahl(int32_t) {
 
 bool TQXUniLog::GetParamStringValues() {
   SiDeviceMethode->LogDebug("procedure TQXUniLog.GetParamStringValues");
-  TQXDevice* dev = CurrentDevice();
-  TQXLogMemoryStream* s = dev ? ChannelStream(dev->CurrentChannel) : nullptr;
+  TQXLogMemoryStream* s = Context().Stream(CurrentChannel);
   const int i = s ? s->ShownDataSet : -1;
   TQXDatensatzParam p;
   TQXUniLogCalc c = Calc;
@@ -248,7 +248,7 @@ void TQXUniLog::KonvertierenGeratedaten(bool updateLive, bool replay, const Byte
   double P = (I - Calc.StromOffset / 1000.0) * U;
   if (fillPath) {
     double v[3] = {I, U, P};
-    ps.Pause.Apply(recordIndex, I, v, PauseSettingsFrom(GlobalSettings()));
+    ps.Pause.Apply(recordIndex, I, v, PauseSettingsFrom(Context().Settings()));
     I = v[0];
     U = v[1];
     P = v[2];

@@ -13,6 +13,7 @@
 #include "Log.h"
 #include "LogStream.h"
 #include "NMEA_Utils.h"
+#include "ReceiveContext.h"
 #include "Registry.h"
 #include "SysUtils.h"
 
@@ -55,7 +56,7 @@ void TQXSM_Unilog_2::FrameChunk(Bytes& chunk, Bytes& rest, IQXDevicePort&, std::
 }
 
 void TQXSM_Unilog_2::Store(int channel, int dataSet) {
-  TQXLogMemoryStream* s = ChannelStream(channel);
+  TQXLogMemoryStream* s = Context().Stream(channel);
   if (!s || dataSet < 0 || dataSet >= s->DataSetCount()) return;
   TQXDataSet* d = s->DataSet[static_cast<size_t>(dataSet)].get();
   for (int a = 0; a < kMLinkSensors; ++a) StringListSetValue(d->Parameters, ParamName(a), Units.Unit(a));
@@ -76,7 +77,8 @@ void TQXSM_Unilog_2::LoggerTelegram(Bytes& telegram, int channel, int32_t) {
   if (Has(telegram, "UL2SETUP")) Units.Clear();
   if (Units.TakeLine(telegram)) UnitsStored = false;
   if (UnitsStored) return;
-  if (TQXLogMemoryStream* s = ChannelStream(channel); s && s->DataSetCount() > 0) Store(channel, s->DataSetCount() - 1);
+  if (TQXLogMemoryStream* s = Context().Stream(channel); s && s->DataSetCount() > 0)
+    Store(channel, s->DataSetCount() - 1);
 }
 
 bool TQXSM_Unilog_2::DatenGueltig(const Bytes& t) {

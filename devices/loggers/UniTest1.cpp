@@ -10,6 +10,7 @@
 #include "LiveRows.h"
 #include "Log.h"
 #include "Messages.h"
+#include "ReceiveContext.h"
 #include "SysUtils.h"
 
 namespace {
@@ -34,7 +35,7 @@ int32_t TQXUniTestI::DatenelementeAnzahl(int32_t) {
 }
 
 void TQXUniTestI::FrameChunk(Bytes& chunk, Bytes&, IQXDevicePort&, std::vector<Bytes>& telegrams) {
-  telegrams.push_back(CountTelegram(1, 2000, 1, 1) + " " + chunk);
+  telegrams.push_back(CountTelegram(Context().State(), 1, 2000, 1, 1) + " " + chunk);
 }
 
 bool TQXUniTestI::DatenGueltig(const Bytes& t) {
@@ -90,7 +91,7 @@ void TQXUniTestI::KonvertierenGeratedaten(bool updateLive, bool replay, const By
   if (!replay) return;
   // A current below 0.001 A (signed) is a measuring pause.
   double v[3] = {current, voltage, power};
-  Pause.Apply(recordIndex, current < 0.001 ? 0.0 : current, v, PauseSettingsFrom(GlobalSettings()));
+  Pause.Apply(recordIndex, current < 0.001 ? 0.0 : current, v, PauseSettingsFrom(Context().Settings()));
   current = v[0];
   voltage = v[1];
   power = v[2];

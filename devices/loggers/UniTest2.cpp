@@ -9,6 +9,7 @@
 #include "Log.h"
 #include "Messages.h"
 #include "ProgramSettings.h"
+#include "ReceiveContext.h"
 #include "RecordView.h"
 #include "SysUtils.h"
 #include "ToolboxOptions.h"
@@ -253,7 +254,7 @@ void TQXUniTestII::KonvertierenGeratedaten(bool updateLive, bool replay, const B
   double power = (amp - o.Stromoffset / 1000.0) * volt;
   if (replay) {
     double v[3] = {amp, volt, power};
-    pause_.Apply(recordIndex, amp, v, PauseSettingsFrom(GlobalSettings()));
+    pause_.Apply(recordIndex, amp, v, PauseSettingsFrom(Context().Settings()));
     amp = v[0];
     volt = v[1];
     power = v[2];

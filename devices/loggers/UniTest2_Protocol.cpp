@@ -5,6 +5,7 @@
 #include "Log.h"
 #include "Messages.h"
 #include "ProgramState.h"
+#include "ReceiveContext.h"
 #include "ToolboxPort.h"
 #include "UniTest2.h"
 
@@ -16,7 +17,8 @@ TQXUniTestII* Driver() { return DeviceService<TQXUniTestII>(); }
 
 }  // namespace
 
-TQXUniTest2Protocol::TQXUniTest2Protocol(ICoreHost& host) : answer_(host.CreateTimer()) {
+TQXUniTest2Protocol::TQXUniTest2Protocol(IQXReceiveContext& session, ICoreHost& host)
+    : answer_(host.CreateTimer()), session_(session) {
   view_.Caption = TranslateText("TQXUniTest2Protocol", "Start Datenspeicher auslesen");
   answer_->SetInterval(500);
   answer_->SetOnTimer([this] { End(TEnd::Silence); });
@@ -45,7 +47,7 @@ void TQXUniTest2Protocol::ButtonDatenspeicherAuslesenClick() {
     Notify();
     return;
   }
-  QXState().AnzeigeUnterdruecken = true;
+  session_.State().AnzeigeUnterdruecken = true;
   port->SetAnzeigeUnterdruecken(true);
   rememberedCluster_ = port->ClusterSize();
   port->SetClusterSize(static_cast<int>(kUniTest2RecordSize));
@@ -134,7 +136,7 @@ void TQXUniTest2Protocol::End(TEnd how) {
   TQXUniTestII* dev = Driver();
   if (dev && !dev->SpeicherAuslesen && !view_.Reading) return;
   if (dev) dev->SpeicherAuslesen = false;
-  QXState().AnzeigeUnterdruecken = false;
+  session_.State().AnzeigeUnterdruecken = false;
   IToolboxPort* port = ToolboxPort();
   if (port) port->SetAnzeigeUnterdruecken(false);
   answer_->SetEnabled(false);

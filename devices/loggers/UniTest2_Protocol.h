@@ -12,6 +12,8 @@
 #include <memory>
 #include <string>
 
+class IQXReceiveContext;
+
 class TQXUniTest2Protocol : public IToolboxProtocol {
  public:
   struct TView {
@@ -20,7 +22,8 @@ class TQXUniTest2Protocol : public IToolboxProtocol {
     bool CloseEnabled = true;    // "Schliessen" and the "Datei" menu
   };
 
-  explicit TQXUniTest2Protocol(ICoreHost& host = Host());
+  // Works for the session the read-out runs in.
+  explicit TQXUniTest2Protocol(IQXReceiveContext& session, ICoreHost& host = Host());
 
   TView& View() { return view_; }
   std::function<void()> Changed;
@@ -54,4 +57,5 @@ class TQXUniTest2Protocol : public IToolboxProtocol {
   int messung_ = 0;
   int count_ = 0;
   int refused_ = 0;
+  IQXReceiveContext& session_;
 };

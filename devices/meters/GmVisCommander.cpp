@@ -7,6 +7,7 @@
 #include "LiveRows.h"
 #include "Log.h"
 #include "Messages.h"
+#include "ReceiveContext.h"
 #include "RecordView.h"
 #include "SysUtils.h"
 
@@ -120,7 +121,7 @@ void TQXGmVisCommander::KonvertierenGeratedaten(bool updateLive, bool replay, co
 }
 
 void TQXGmVisCommander::FrameChunk(Bytes& chunk, Bytes&, IQXDevicePort&, std::vector<Bytes>& telegrams) {
-  const Bytes t = CountTelegram(1, 2000, 1, 1) + ";" + chunk + ";" + GmVisAmpText(AmpWert);
+  const Bytes t = CountTelegram(Context().State(), 1, 2000, 1, 1) + ";" + chunk + ";" + GmVisAmpText(AmpWert);
   LogFramingText(SiSerialData, "", t);
   telegrams.push_back(t);
 }

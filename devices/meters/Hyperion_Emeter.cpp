@@ -7,6 +7,7 @@
 #include "Messages.h"
 #include "PauseSmoother.h"
 #include "ProgramSettings.h"
+#include "ReceiveContext.h"
 #include "RecordTrailer.h"
 #include "SysUtils.h"
 #include "ToolboxOptions.h"
@@ -180,7 +181,7 @@ void TQXHyperionEmeter::KonvertierenGeratedaten(bool updateLive, bool replay, co
     armed_ = true;
   }
   double power = (l.A - o.Stromoffset / 1000.0) * l.V;
-  const TQXPauseSettings ps = PauseSettingsFrom(GlobalSettings());
+  const TQXPauseSettings ps = PauseSettingsFrom(Context().Settings());
   if (fill && recordIndex > 0 && ps.Enabled && PauseCount < ps.ErsatzWert) {
     ++PauseCount;
     l.B = lastCurrentIn_;

@@ -7,6 +7,7 @@
 #include "Log.h"
 #include "Messages.h"
 #include "ProgramState.h"
+#include "ReceiveContext.h"
 #include "RecordView.h"
 #include "SysUtils.h"
 
@@ -131,7 +132,7 @@ void TQXPegasusProfi02::KonvertierenGeratedaten(bool updateLive, bool replay, co
   if (updateLive) {
     if (time == 1) o.LiveCharge = 0;
     o.LiveCharge += step;
-    if (c == QXState().ShownChannel) {
+    if (c == Context().State().ShownChannel) {
       TQXLiveBlock(live, {volt, amp, o.LiveCharge, power}, SignedChargerTexts(volt, amp, o.LiveCharge, sign), 5)
           .Row(QX_TRANSLATE_NOOP("LiveDaten", "Zeit"), WholeNumber(time))
           .Row(QX_TRANSLATE_NOOP("LiveDaten", "Spannung"), ShortNumber(volt, " V"))
@@ -171,8 +172,8 @@ void TQXPegasusProfi02::FrameChunk(Bytes& chunk, Bytes&, IQXDevicePort&, std::ve
   for (int k = 1; k <= 4; ++k) {
     const int v = f.WordBE(2 * k);
     if (v <= 2) continue;
-    const Bytes t = std::to_string(k) + ";" + CountTelegram(k, 2000, 1, 1) + ";" + Format("%5d", {v}) + ";" +
-                    (Laden(k) ? '+' : '-') + AmpText(k);
+    const Bytes t = std::to_string(k) + ";" + CountTelegram(Context().State(), k, 2000, 1, 1) + ";" +
+                    Format("%5d", {v}) + ";" + (Laden(k) ? '+' : '-') + AmpText(k);
     LogFramingText(SiDevice, "", t);
     telegrams.push_back(t);
   }

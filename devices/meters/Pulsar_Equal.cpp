@@ -1,12 +1,13 @@
 #include "Pulsar_Equal.h"
-#include "CellLabels.h"
 
+#include "CellLabels.h"
 #include "FieldReader.h"
 #include "Framing.h"
 #include "GlobalUtils.h"
 #include "LiveRows.h"
 #include "Log.h"
 #include "Messages.h"
+#include "ReceiveContext.h"
 #include "RecordView.h"
 #include "SysUtils.h"
 
@@ -201,5 +202,5 @@ void TQXPulsar_Equal::KonvertierenGeratedaten(bool updateLive, bool replay, cons
 }
 
 void TQXPulsar_Equal::FrameChunk(Bytes& chunk, Bytes&, IQXDevicePort&, std::vector<Bytes>& telegrams) {
-  telegrams.push_back(CountTelegram(1, 7500, 5, 0) + chunk);
+  telegrams.push_back(CountTelegram(Context().State(), 1, 7500, 5, 0) + chunk);
 }

@@ -6,6 +6,7 @@
 #include "Log.h"
 #include "Messages.h"
 #include "OmniXML_INI.h"
+#include "ReceiveContext.h"
 #include "RecordView.h"
 #include "SysUtils.h"
 
@@ -187,7 +188,7 @@ void TQXCDR5000::KonvertierenGeratedaten(bool updateLive, bool replay, const Byt
   }
   const std::string state = CdrStateText(flags, f.Byte(FromOne(two ? 91 : 6)));
 
-  if (replay) pause_[c].ApplyCharger(recordIndex, current, voltage, power);
+  if (replay) pause_[c].ApplyCharger(recordIndex, current, voltage, power, PauseSettingsFrom(Context().Settings()));
 
   if (updateLive) {
     TQXLiveBlock block(live, {voltage, current, capacity, power}, ChargerTexts(voltage, current, capacity),

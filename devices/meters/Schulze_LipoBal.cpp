@@ -11,6 +11,7 @@
 #include "Messages.h"
 #include "PauseSmoother.h"
 #include "ProgramSettings.h"
+#include "ReceiveContext.h"
 #include "RecordTrailer.h"
 #include "SysUtils.h"
 
@@ -173,7 +174,7 @@ void TQXSchulzeLipoBal::KonvertierenGeratedaten(bool updateLive, bool replay, co
   const std::string sign(1, signChar == ':' ? '+' : (signChar ? signChar : ' '));
   const char mode = f.Char(FromOne(21));
 
-  const TQXPauseSettings ps = PauseSettingsFrom(GlobalSettings());
+  const TQXPauseSettings ps = PauseSettingsFrom(Context().Settings());
   const bool fill = replay && recordIndex >= 0;
   if (recordIndex == 0) PauseCount = 65535;
   // A line without a current field (the plain LipoBal) is no measuring pause.

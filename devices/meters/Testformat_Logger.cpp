@@ -7,6 +7,7 @@
 #include "Log.h"
 #include "Messages.h"
 #include "ProgramState.h"
+#include "ReceiveContext.h"
 #include "RecordView.h"
 #include "SysUtils.h"
 #include "ToolboxOptions.h"
@@ -114,7 +115,7 @@ void TQXTestLogger::KonvertierenGeratedaten(bool updateLive, bool replay, const 
   const double cell = volt / std::max(1, Options.AnzahlZellen);
   const std::string sign = ModeSign(mode);
 
-  if (updateLive && QXState().ShownChannel == 0) {
+  if (updateLive && Context().State().ShownChannel == 0) {
     TQXLiveBlock(live, {volt, amp, charge, power},
                  TQXNumberDigits{FloatNumber(volt, "0.000", " V"), TGridNumber{.Value = amp, .Prefix = sign, .Suffix = " A", .Pattern = "0.000"},
                                  TGridNumber{.Value = charge, .Prefix = sign, .Suffix = " mAh", .Pattern = "0"}},

@@ -1,11 +1,12 @@
 #include "ChargeManager_2010.h"
-#include "Messages.h"
 
 #include "DeviceDecisions.h"
 #include "FieldReader.h"
 #include "LiveRows.h"
 #include "Log.h"
+#include "Messages.h"
 #include "ProgramState.h"
+#include "ReceiveContext.h"
 #include "SysUtils.h"
 
 #include <cmath>
@@ -145,7 +146,7 @@ void TQXChargeManager2010::KonvertierenGeratedaten(bool updateLive, bool replay,
   const double power = volt * ampere;
   const double milliOhm = f.WordBE(kResistance) / 100.0;
 
-  if (updateLive && output == QXState().ShownChannel + 1) {
+  if (updateLive && output == Context().State().ShownChannel + 1) {
     TQXLiveBlock(live, {volt, ampere, mah, power}, SignedChargerTexts(volt, ampere, mah, sign), 7)
         .Row(QX_TRANSLATE_NOOP("LiveDaten", "Ladezeit"), ShortNumber(seconds))
         .Row(QX_TRANSLATE_NOOP("LiveDaten", "Spannung"), FormatNumber(volt, "%5.2f V"))

@@ -1,12 +1,13 @@
 #include "ChargeManager_2020.h"
-#include "Messages.h"
 
 #include "DeviceDecisions.h"
 #include "FieldReader.h"
 #include "HostServices.h"
 #include "LiveRows.h"
 #include "Log.h"
+#include "Messages.h"
 #include "ProgramState.h"
+#include "ReceiveContext.h"
 #include "SysUtils.h"
 
 #include <cmath>
@@ -147,7 +148,7 @@ void TQXChargeManager2020::KonvertierenGeratedaten(bool updateLive, bool replay,
   const double power = volt * ampere;
   const std::string status = ChargeManager2020StatusText(program, s);
 
-  if (updateLive && output == QXState().ShownChannel + 1) {
+  if (updateLive && output == Context().State().ShownChannel + 1) {
     TQXLiveBlock(live, {volt, ampere, mah, power},
                  TQXNumberDigits{FormatNumber(volt, "%.2f V"), FormatNumber(ampere, "%.2f A"), FormatNumber(mah, "%.1f mAh")}, 6)
         .Row(QX_TRANSLATE_NOOP("LiveDaten", "Ladezeit"), ShortNumber(seconds))

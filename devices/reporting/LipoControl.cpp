@@ -1,7 +1,6 @@
 #include "LipoControl.h"
-#include "CellLabels.h"
-#include "Messages.h"
 
+#include "CellLabels.h"
 #include "DateTime.h"
 #include "DeviceDecisions.h"
 #include "FieldReader.h"
@@ -9,7 +8,9 @@
 #include "LiveHelpers.h"
 #include "LiveRows.h"
 #include "Log.h"
+#include "Messages.h"
 #include "ProgramState.h"
+#include "ReceiveContext.h"
 #include "SysUtils.h"
 
 namespace {
@@ -168,13 +169,13 @@ void TQXLipoControl::KonvertierenGeratedaten(bool updateLive, bool replay, const
 }
 
 void TQXLipoControl::FrameChunk(Bytes& chunk, Bytes& rest, IQXDevicePort&, std::vector<Bytes>& telegrams) {
-  auto& st = QXState();
+  auto& st = Context().State();
   rest += chunk;
   if (MsSinceNow(st.TelegrammZeit[0]) > kCounterPauseMs) st.TelegrammZaehler[0] = 1;
   st.TelegrammZeit[0] = HostNow();
   for (Bytes line = CutAfter(rest, '\r'); !line.empty(); line = CutAfter(rest, '\r')) {
     if (st.TelegrammZaehler[0] < 999999) ++st.TelegrammZaehler[0];
-    telegrams.push_back(TelegramCounterText(1) + line);
+    telegrams.push_back(TelegramCounterText(Context().State(), 1) + line);
   }
   if (rest.size() > kMaxLineWithoutCounter) {
     SiDevice->LogError("ExtractNextData --> Text ohne Zeilenende verworfen, Länge: " + std::to_string(rest.size()) + kTag);

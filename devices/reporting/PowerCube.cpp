@@ -2,12 +2,13 @@
 
 #include "DeviceDecisions.h"
 #include "FieldReader.h"
-#include "LiveRows.h"
 #include "HostServices.h"
+#include "LiveRows.h"
 #include "Log.h"
 #include "Messages.h"
-#include "ProgramState.h"
 #include "ProgramSettings.h"
+#include "ProgramState.h"
+#include "ReceiveContext.h"
 #include "SysUtils.h"
 
 #include <algorithm>
@@ -90,7 +91,7 @@ TQXPowerCube::TQXPowerCube() { LogCreate("TQXPowerCube"); }
 
 bool TQXPowerCube::GeraeteToolboxClick(TQXToolboxCommand& command) {
   constexpr int kImgTxSending = 113;
-  auto& st = QXState();
+  auto& st = Context().State();
   if (st.PortStatus != 2 && command.PortOffenMitAufzeichnung) command.PortOffenMitAufzeichnung();
   if (st.PortStatus == 2) {
     static const char* const kReadOut = QX_TRANSLATE_NOOP(
@@ -249,7 +250,7 @@ void TQXPowerCube::KonvertierenGeratedaten(bool updateLive, bool replay, const B
       EnergySum = 0;
     }
     double ampere = l.Ampere, volt = l.Volt, power = l.Volt * l.Ampere;
-    Pause.ApplyCharger(recordIndex, ampere, volt, power);
+    Pause.ApplyCharger(recordIndex, ampere, volt, power, PauseSettingsFrom(Context().Settings()));
     ChargeSum += PowerCubeChargeStep(Modus, l.Laden, ampere);
     EnergySum += power;
     const double divisor = PowerCubeEnergyDivisor(Modus, l.Laden);

@@ -1,5 +1,4 @@
 #include "PowerPeakII.h"
-#include "Messages.h"
 
 #include "DeviceDecisions.h"
 #include "FieldReader.h"
@@ -7,7 +6,9 @@
 #include "LiveHelpers.h"
 #include "LiveRows.h"
 #include "Log.h"
+#include "Messages.h"
 #include "ProgramSettings.h"
+#include "ReceiveContext.h"
 #include "SysUtils.h"
 
 namespace {
@@ -114,7 +115,7 @@ void TQXPowerPeakII::KonvertierenGeratedaten(bool updateLive, bool replay, const
   const double capacity = Hex(telegram, 20, 4);
   double power = voltage * current;
 
-  if (replay) Pause.ApplyCharger(recordIndex, current, voltage, power);
+  if (replay) Pause.ApplyCharger(recordIndex, current, voltage, power, PauseSettingsFrom(Context().Settings()));
 
   if (updateLive) {
     const TGridNumber mah = WholeNumber(capacity, " mAh");

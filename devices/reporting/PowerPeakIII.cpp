@@ -1,7 +1,6 @@
 #include "PowerPeakIII.h"
-#include "CellLabels.h"
-#include "Messages.h"
 
+#include "CellLabels.h"
 #include "DeviceDecisions.h"
 #include "FieldReader.h"
 #include "GlobalUtils.h"
@@ -9,8 +8,10 @@
 #include "LiveHelpers.h"
 #include "LiveRows.h"
 #include "Log.h"
+#include "Messages.h"
 #include "ProgramSettings.h"
 #include "ProgramState.h"
+#include "ReceiveContext.h"
 #include "SysUtils.h"
 
 #include <cmath>
@@ -194,10 +195,11 @@ void TQXPowerPeakIII::KonvertierenGeratedaten(bool updateLive, bool replay, cons
 
   // Measuring pauses: only on the fill path, for the telegram's channel.
   Kanal& ch = K[static_cast<size_t>(k)];
-  if (replay) ch.Pause.ApplyCharger(recordIndex, own.current, own.voltage, own.power);
+  if (replay)
+    ch.Pause.ApplyCharger(recordIndex, own.current, own.voltage, own.power, PauseSettingsFrom(Context().Settings()));
 
   if (updateLive) {
-    const bool shown1 = QXState().ShownChannel == 0;
+    const bool shown1 = Context().State().ShownChannel == 0;
     const Out& s = o[shown1 ? 0 : 1];
     const Kanal& sk = K[shown1 ? 0 : 1];
     const int64_t cap = static_cast<int64_t>(s.capacity);
@@ -247,16 +249,16 @@ void TQXPowerPeakIII::FrameChunk(Bytes& chunk, Bytes& rest, IQXDevicePort& port,
   if (chunk.size() != 102 && chunk.size() != 94) return;
   const int k = GetKanalInString(chunk);
   if (k == 1 || k == 2) {
-    telegrams.push_back(CountTelegram(k, 2500, 1, 1) + chunk);
+    telegrams.push_back(CountTelegram(Context().State(), k, 2500, 1, 1) + chunk);
     LogFramingHex(SiDevice, "", telegrams.back());
   } else if (k == 3) {
     LogFramingHex(SiDevice, "", chunk);
     Bytes k1 = chunk, k2 = chunk;
     k1[33] = k1[34] = '\0';
     k2[7] = k2[8] = '\0';
-    telegrams.push_back(CountTelegram(1, 2500, 1, 1) + k1);
+    telegrams.push_back(CountTelegram(Context().State(), 1, 2500, 1, 1) + k1);
     LogFramingHex(SiDevice, "K1: ", telegrams.back());
-    telegrams.push_back(CountTelegram(2, 2500, 1, 1) + k2);
+    telegrams.push_back(CountTelegram(Context().State(), 2, 2500, 1, 1) + k2);
     LogFramingHex(SiDevice, "K2: ", telegrams.back());
   }
 }

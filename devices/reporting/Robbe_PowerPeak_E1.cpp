@@ -1,12 +1,13 @@
 #include "Robbe_PowerPeak_E1.h"
-#include "Messages.h"
 
 #include "FieldReader.h"
 #include "GlobalUtils.h"
 #include "LiveHelpers.h"
 #include "LiveRows.h"
 #include "Log.h"
+#include "Messages.h"
 #include "ProgramState.h"
+#include "ReceiveContext.h"
 #include "SysUtils.h"
 
 #include <algorithm>
@@ -242,7 +243,7 @@ void TQXPowerPeak_E1::KonvertierenGeratedaten(bool updateLive, bool replay, cons
 
   auto V = [](double x) { return FloatNumber(x, "#0.000\" V\""); };
   if (updateLive) {
-    const bool shown1 = QXState().ShownChannel == 0;
+    const bool shown1 = Context().State().ShownChannel == 0;
     const Out& s = o[shown1 ? 0 : 1];
     TQXLiveBlock block(live, {s.voltage, s.current, s.capacity, shown1 ? temperature : s.power},
                        TQXNumberDigits{FloatNumber(s.voltage, "0.000\" V\""), FloatNumber(s.current, "0.000\" A\""), FloatNumber(s.capacity, "0\" mAh\"")}, shown1 ? 23 : 7);

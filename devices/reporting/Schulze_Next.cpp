@@ -1,19 +1,19 @@
 #include "Schulze_Next.h"
-#include "CellLabels.h"
-#include "Messages.h"
 
+#include "CellLabels.h"
 #include "DeviceDecisions.h"
 #include "FieldReader.h"
 #include "GlobalUtils.h"
 #include "LiveHelpers.h"
 #include "LiveRows.h"
 #include "Log.h"
+#include "Messages.h"
 #include "PauseSmoother.h"
 #include "ProgramSettings.h"
 #include "ProgramState.h"
+#include "ReceiveContext.h"
 #include "RecordView.h"
 #include "SysUtils.h"
-
 
 namespace {
 
@@ -172,7 +172,7 @@ void TQXSchulzeNext::KonvertierenGeratedaten(bool updateLive, bool replay, const
 
   // Measuring-pause replacement; the counter is shared by both channels and also reset by the
   // live path, the held values are the channel's own.
-  const TQXPauseSettings pause = PauseSettingsFrom(GlobalSettings());
+  const TQXPauseSettings pause = PauseSettingsFrom(Context().Settings());
   if (recordIndex == 0) PauseCount = 65535;
   if (current < kPauseCurrent) PauseCount = 0;
   const bool replace = replay && recordIndex >= 1 && pause.ErsatzWert > PauseCount && pause.Enabled;
@@ -190,7 +190,7 @@ void TQXSchulzeNext::KonvertierenGeratedaten(bool updateLive, bool replay, const
   if (updateLive) {
     if (counter == 1 || l.Time == 1) LiveCharge[c] = 0;
     LiveCharge[c] += dQ;
-    const int shown = QXState().ShownChannel;
+    const int shown = Context().State().ShownChannel;
     if (shown == l.Channel - 1) {
       TQXLiveBlock block(
           live, {l.Volt, l.Ampere, LiveCharge[c], l.Volt * l.Ampere},

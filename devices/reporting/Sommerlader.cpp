@@ -1,5 +1,4 @@
 #include "Sommerlader.h"
-#include "Messages.h"
 
 #include "DeviceDecisions.h"
 #include "FieldReader.h"
@@ -7,8 +6,10 @@
 #include "GlobalUtils.h"
 #include "LiveRows.h"
 #include "Log.h"
+#include "Messages.h"
 #include "ProgramSettings.h"
 #include "ProgramState.h"
+#include "ReceiveContext.h"
 #include "SysUtils.h"
 
 #include <algorithm>
@@ -263,7 +264,7 @@ void TQXSommerlader::KonvertierenGeratedaten(bool updateLive, bool replay, const
   const std::string sign = l.Charging() ? "+" : "-";
   const double power = l.Volt * l.Ampere;
 
-  if (updateLive && l.Output == QXState().ShownChannel + 1) {
+  if (updateLive && l.Output == Context().State().ShownChannel + 1) {
     TQXLiveBlock(live, {l.Volt, l.Ampere, l.Mah, power}, SignedChargerTexts(l.Volt, l.Ampere, l.Mah, sign), 6)
         .ChargerRows(l.TimeValue, l.Volt, l.Ampere, l.Mah, power, sign)
         .Row(QX_TRANSLATE_NOOP("LiveDaten", "SpannungIn"), ShortNumber(l.VoltIn, " V"));
@@ -271,7 +272,7 @@ void TQXSommerlader::KonvertierenGeratedaten(bool updateLive, bool replay, const
 
   if (replay) {
     double ampere = l.Ampere, volt = l.Volt, watt = power;
-    Pause[o].ApplyCharger(recordIndex, ampere, volt, watt);
+    Pause[o].ApplyCharger(recordIndex, ampere, volt, watt, PauseSettingsFrom(Context().Settings()));
     const double row[kValues] = {static_cast<double>(l.TimeValue), volt, ampere, l.Mah, watt, l.Wh, l.VoltIn};
     for (int i = 0; i < kValues; ++i) {
       values[static_cast<size_t>(i)].Value = row[i];

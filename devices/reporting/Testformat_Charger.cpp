@@ -1,11 +1,12 @@
 #include "Testformat_Charger.h"
-#include "Messages.h"
 
 #include "DeviceDecisions.h"
 #include "FieldReader.h"
 #include "LiveRows.h"
 #include "Log.h"
+#include "Messages.h"
 #include "ProgramState.h"
+#include "ReceiveContext.h"
 #include "SysUtils.h"
 
 namespace {
@@ -131,7 +132,7 @@ void TQXTestCharger::KonvertierenGeratedaten(bool updateLive, bool replay, const
   const std::string sign = SignOf(l.Mode);
   const double power = l.Volt * l.Ampere;
 
-  if (updateLive && l.Channel == QXState().ShownChannel + 1) {
+  if (updateLive && l.Channel == Context().State().ShownChannel + 1) {
     TQXLiveBlock(live, {l.Volt, l.Ampere, l.Mah, power}, SignedChargerTexts(l.Volt, l.Ampere, l.Mah, sign), 6)
         .ChargerRows(l.Time, l.Volt, l.Ampere, l.Mah, power, sign)
         .Row(QX_TRANSLATE_NOOP("LiveDaten", "Modus"), TestChargerModusText(l.Mode) + " (Kürzel: " + std::string(1, l.Mode) + ")");

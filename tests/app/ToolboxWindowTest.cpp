@@ -81,7 +81,7 @@ TQXDriverDescriptor ToolboxChargerDescriptor() {
   d.ClassName = "TToolboxCharger";
   d.Create = [] { return std::make_unique<TToolboxCharger>(); };
   d.Toolbox.ClassName = kTestToolbox;
-  d.Toolbox.CreateProtocol = [] { return std::make_unique<TTestProtocol>(); };
+  d.Toolbox.CreateProtocol = [](IQXReceiveContext&) { return std::make_unique<TTestProtocol>(); };
   d.Constants.HasToolbox = true;
   return d;
 }

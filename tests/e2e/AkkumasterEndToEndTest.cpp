@@ -9,11 +9,13 @@
 #include "PtyDevice.h"
 #include "PtyPair.h"
 #include "QXApp.h"
-#include "platform/QtHost.h"
+#include "Session.h"
 #include "SlipFrame.h"
+#include "platform/QtHost.h"
+
+#include <gtest/gtest.h>
 
 #include <QTest>
-#include <gtest/gtest.h>
 
 namespace {
 
@@ -37,8 +39,8 @@ struct AkkumasterEndToEnd : ::testing::TestWithParam<int> {
     SetHost(&host);
     app = StartDeviceOnPty(Type(), pty.name);
     ASSERT_TRUE(app);
-    if (Type() == 101) protocol = std::make_unique<TQXAkkumasterC5Link>();
-    else protocol = std::make_unique<TQXAkkumasterLink>(Type() == 34);
+    if (Type() == 101) protocol = std::make_unique<TQXAkkumasterC5Link>(ActiveSession());
+    else protocol = std::make_unique<TQXAkkumasterLink>(ActiveSession(), Type() == 34);
     RegisterToolboxProtocol(Type(), protocol.get());
     app->Receiver().PortOffenMitAufzeichnungClick(true);
     ASSERT_EQ(QXState().PortStatus, 2);

@@ -11,18 +11,19 @@
 #include "GlobalUtils.h"
 #include "LogStream.h"
 #include "ProgramState.h"
-#include "SysUtils.h"
 #include "PtyDevice.h"
 #include "PtyPair.h"
 #include "QXApp.h"
+#include "Session.h"
+#include "SysUtils.h"
 #include "platform/QtHost.h"
+
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <unistd.h>
 
 #include <QElapsedTimer>
 #include <QTest>
-#include <gtest/gtest.h>
-
-#include <poll.h>
-#include <unistd.h>
 
 namespace {
 
@@ -82,7 +83,7 @@ Bytes DpsStatus(int cv, bool on) {
 }  // namespace
 
 TEST_F(ElvEndToEnd, AlmPollRecordsOnTheAnsweredChannelAndSilenceClosesThePort) {
-  Start(86, std::make_unique<TQXAlmProtocol>());
+  Start(86, std::make_unique<TQXAlmProtocol>(ActiveSession()));
   auto* alm = dynamic_cast<TQXAlmProtocol*>(protocol.get());
   std::vector<std::string> requests;
   auto serve = [&] {
@@ -105,7 +106,7 @@ TEST_F(ElvEndToEnd, AlmPollRecordsOnTheAnsweredChannelAndSilenceClosesThePort) {
 }
 
 TEST_F(ElvEndToEnd, DpsVoltageFollowsTheStepsAndASwitchOnStartsADataSet) {
-  Start(81, std::make_unique<TQXDpsProtocol>());
+  Start(81, std::make_unique<TQXDpsProtocol>(ActiveSession()));
   auto* dps = dynamic_cast<TQXDpsProtocol*>(protocol.get());
   int cv = 1200;
   bool on = true;

@@ -10,12 +10,13 @@
 #include "PtyDevice.h"
 #include "PtyPair.h"
 #include "QXApp.h"
-#include "platform/QtHost.h"
+#include "Session.h"
 #include "SysUtils.h"
+#include "platform/QtHost.h"
 
-#include <QTest>
 #include <gtest/gtest.h>
 
+#include <QTest>
 
 namespace {
 
@@ -26,7 +27,7 @@ struct PolledChargers : TPtyDeviceTest {
   uint8_t Type() const { return static_cast<uint8_t>(GetParam()); }
   void SetUp() override {
     TPtyDeviceTest::SetUp();
-    if (Type() == 70) protocol = std::make_unique<TQXMultiProfiCAC1Link>();
+    if (Type() == 70) protocol = std::make_unique<TQXMultiProfiCAC1Link>(ActiveSession());
     else protocol = std::make_unique<TQXCellproMulti4Poller>();
     RegisterToolboxProtocol(Type(), protocol.get());
     app->Receiver().PortOffenMitAufzeichnungClick(true);

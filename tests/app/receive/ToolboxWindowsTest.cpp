@@ -3,15 +3,16 @@
 #include "FeigaoPowerAnalyzer.h"
 #include "FramingFixture.h"
 #include "LoggerDevices.h"
+#include "ReceiveContext.h"
 #include "Registry.h"
 #include "ToolboxWindows.h"
 #include "UniLog2.h"
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 #include <map>
-
-#include <unistd.h>
 
 using namespace qxtest;
 
@@ -38,7 +39,8 @@ struct FakeFactory : IToolboxWindowFactory {
   Log& log;
   int created = 0;
   explicit FakeFactory(Log& l) : log(l) {}
-  std::unique_ptr<IToolboxWindow> CreateToolbox(const TQXToolboxDescriptor& e, uint8_t type) override {
+  std::unique_ptr<IToolboxWindow> CreateToolbox(const TQXToolboxDescriptor& e, uint8_t type,
+                                                IQXReceiveContext&) override {
     ++created;
     log.lines.push_back("Create " + e.ClassName + " " + std::to_string(type));
     return std::make_unique<FakeWindow>(log, e.ClassName);

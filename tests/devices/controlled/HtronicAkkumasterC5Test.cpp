@@ -7,6 +7,7 @@
 #include "HtronicAkkumasterC5_Protocol.h"
 #include "RecordTrailer.h"
 #include "RecordView.h"
+#include "Session.h"
 #include "SlipFrame.h"
 #include "ToolboxPort.h"
 
@@ -195,7 +196,7 @@ struct AkkumasterC5Cycle : FakeClockFixture {
       }
     };
     SetToolboxPort(peer.get());
-    link = std::make_unique<TQXAkkumasterC5Link>(host);
+    link = std::make_unique<TQXAkkumasterC5Link>(ActiveSession(), host);
     RegisterToolboxProtocol(101, link.get());
   }
   void TearDown() override {

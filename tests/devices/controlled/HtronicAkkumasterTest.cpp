@@ -8,6 +8,7 @@
 #include "HtronicAkkumaster.h"
 #include "HtronicAkkumaster_Protocol.h"
 #include "RecordTrailer.h"
+#include "Session.h"
 #include "ToolboxPort.h"
 
 #include <gtest/gtest.h>
@@ -212,7 +213,7 @@ struct AkkumasterSequence : FakeClockFixture {
       }
     };
     SetToolboxPort(peer.get());
-    link = std::make_unique<TQXAkkumasterLink>(type == 34, host);
+    link = std::make_unique<TQXAkkumasterLink>(ActiveSession(), type == 34, host);
     RegisterToolboxProtocol(type, link.get());
   }
   void Close() {

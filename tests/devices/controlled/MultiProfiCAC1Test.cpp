@@ -7,6 +7,7 @@
 #include "FakeSerialPeer.h"
 #include "MultiProfiCAC1.h"
 #include "MultiProfiCAC1_Protocol.h"
+#include "Session.h"
 #include "SysUtils.h"
 #include "ToolboxPort.h"
 
@@ -208,7 +209,7 @@ struct CAC1Toolbox : FakeClockFixture {
       return a;
     };
     SetToolboxPort(peer.get());
-    link = std::make_unique<TQXMultiProfiCAC1Link>(host);
+    link = std::make_unique<TQXMultiProfiCAC1Link>(ActiveSession(), host);
     RegisterToolboxProtocol(70, link.get());
   }
   void TearDown() override {

@@ -8,6 +8,7 @@
 #include "ElvLink.h"
 #include "FakeSerialPeer.h"
 #include "RecordView.h"
+#include "Session.h"
 #include "ToolboxPort.h"
 
 #include <gtest/gtest.h>
@@ -157,7 +158,7 @@ struct ALC8500Rig : FakeClockFixture {
       return TFakeSerialPeer::Answers{{NormalToELV(a)}};
     };
     SetToolboxPort(peer.get());
-    tb = std::make_unique<TQXALC8500Protocol>(host);
+    tb = std::make_unique<TQXALC8500Protocol>(ActiveSession(), host);
     RegisterToolboxProtocol(45, tb.get());
   }
   void TearDown() override {
@@ -435,7 +436,7 @@ TEST_F(ALC8500Rig, SilenceEndsTheExchangeAndAReadOut) {
 
 TEST(ALC8500Protocol, CommandBytes) {
   TFakeHost host;
-  TQXALC8500Protocol tb(host);
+  TQXALC8500Protocol tb(ActiveSession(), host);
   TQXALC8500Channel k;
   k.Akkutyp = atLiPo;
   k.Zellenzahl = 4;
@@ -474,7 +475,7 @@ TEST(ALC8500Protocol, CommandBytes) {
 TEST(ALC8500Protocol, Decoders) {
   TFakeHost host;
   SetHost(&host);
-  TQXALC8500Protocol tb(host);
+  TQXALC8500Protocol tb(ActiveSession(), host);
   tb.LastAnswer = Bytes("\x02t") + W(0xABE0) + W(3000) + W(3100) + B({0x03});
   tb.Decode_Temp();
   EXPECT_EQ(tb.View().Status[0].Temperatur, "NC");
@@ -532,7 +533,7 @@ TEST(ALC8500Protocol, Decoders) {
     const size_t n = rng() % 40;
     for (size_t k = 0; k < n; ++k) a += static_cast<char>(rng());
     a += '\x03';
-    tb.Received(a, telegrams);
+    tb.Received(a, QXState(), telegrams);
   }
   EXPECT_TRUE(telegrams.empty());  // no "m" request pending, no whole logger block
   EXPECT_LE(tb.View().DBList.size(), 40u);
@@ -574,7 +575,7 @@ TEST(ALC8500Protocol, PageRules) {
   EXPECT_EQ(p.ZZ[atLiPo], 0);
 
   TFakeHost host;
-  TQXALC8500Protocol tb(host);
+  TQXALC8500Protocol tb(ActiveSession(), host);
   TQXALC8500Battery e;
   e.Name = "Akku1";
   e.Pause = 600;

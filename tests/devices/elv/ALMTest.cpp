@@ -1,13 +1,14 @@
 // ELV ALM: answers framed into telegrams through the real receiver, the channel answer, values,
 // measuring pauses, data sets, replay by the stream's channel, and the toolbox's poll, settings
 // script and time-out against a scripted charger.
+#include "../controlled/FakeClockFixture.h"
 #include "ALM.h"
 #include "ALM_Protocol.h"
 #include "AlmCodec.h"
 #include "DatasetDisplay.h"
-#include "../controlled/FakeClockFixture.h"
 #include "FakeSerialPeer.h"
 #include "LogStream.h"
+#include "Session.h"
 #include "ToolboxPort.h"
 
 #include <gtest/gtest.h>
@@ -231,7 +232,7 @@ struct AlmCharger : FakeClockFixture {
       return TFakeSerialPeer::Answers{};
     };
     SetToolboxPort(peer.get());
-    tb = std::make_unique<TQXAlmProtocol>(host);
+    tb = std::make_unique<TQXAlmProtocol>(ActiveSession(), host);
     RegisterToolboxProtocol(t, tb.get());
   }
   void TearDown() override {

@@ -1,21 +1,22 @@
 // DPS supplies: the status frames cut from the stream, their numbers, recording by the toolbox's
 // filter timer, data sets, and the step sequences and calibration against a scripted supply.
+#include "../controlled/FakeClockFixture.h"
 #include "DPSNetzteil.h"
 #include "DPS_Protocol.h"
 #include "DpsSteps.h"
-#include "../controlled/FakeClockFixture.h"
 #include "FakeSerialPeer.h"
 #include "GlobalUtils.h"
 #include "IniFile.h"
 #include "RecordTrailer.h"
 #include "RecordView.h"
+#include "Session.h"
 #include "ToolboxPort.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <random>
-#include <unistd.h>
 
 namespace {
 
@@ -123,7 +124,7 @@ struct DpsSupply : FakeClockFixture {
     };
     peer->evaluate = [this](const Bytes& t) { return rx->Evaluate(t); };
     SetToolboxPort(peer.get());
-    tb = std::make_unique<TQXDpsProtocol>(host);
+    tb = std::make_unique<TQXDpsProtocol>(ActiveSession(), host);
     RegisterToolboxProtocol(81, tb.get());
   }
   void TearDown() override {

@@ -6,6 +6,7 @@
 #include "FakeHidDevice.h"
 #include "ReceiveHarness.h"
 #include "ReportingTestSupport.h"
+#include "Session.h"
 
 #include <gtest/gtest.h>
 
@@ -66,7 +67,7 @@ struct GLOG1Fixture : ReportingLogFixture {
     rx = std::make_unique<TQXReceiveHarness>(152);
     dev = std::make_unique<TFakeHidDevice>(host, [this](const Bytes& c) { rx->Feed(c); });
     SetToolboxPort(dev.get());
-    tb = std::make_unique<TQXGLOG1Toolbox>();
+    tb = std::make_unique<TQXGLOG1Toolbox>(ActiveSession());
     RegisterToolboxProtocol(152, tb.get());
   }
   void TearDown() override {

@@ -6,6 +6,7 @@
 #include "FakeHidDevice.h"
 #include "ReceiveHarness.h"
 #include "ReportingTestSupport.h"
+#include "Session.h"
 
 #include <gtest/gtest.h>
 
@@ -50,7 +51,7 @@ struct WTDL1Fixture : ReportingLogFixture {
     rx = std::make_unique<TQXReceiveHarness>(113);
     dev = std::make_unique<TFakeHidDevice>(host, [this](const Bytes& c) { rx->Feed(c); });
     SetToolboxPort(dev.get());
-    owned = std::make_unique<TQXWTDL1Toolbox>();
+    owned = std::make_unique<TQXWTDL1Toolbox>(ActiveSession());
     tb = owned.get();
     RegisterToolboxProtocol(113, tb);
   }

@@ -5,6 +5,7 @@
 #include "IISI_Cockpit.h"
 #include "ReceiveHarness.h"
 #include "ReportingTestSupport.h"
+#include "Session.h"
 
 #include <gtest/gtest.h>
 
@@ -56,7 +57,7 @@ struct IISIFixture : ReportingLogFixture {
     rx = std::make_unique<TQXReceiveHarness>(153);
     dev = std::make_unique<TFakeHidDevice>(host, [this](const Bytes& c) { rx->Feed(c); });
     SetToolboxPort(dev.get());
-    tb = std::make_unique<TQXIISICockpitToolbox>();
+    tb = std::make_unique<TQXIISICockpitToolbox>(ActiveSession());
     RegisterToolboxProtocol(153, tb.get());
     dev->script = [this](const Bytes& w) {
       using A = TFakeSerialPeer::Answers;

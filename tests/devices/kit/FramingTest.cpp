@@ -35,13 +35,13 @@ TEST_F(FramingKit, CounterStepsWithinItsWindowAndResetsAfterIt) {
                         {0, 2, "     0"}, {100, 1, "     5"},  {100, 2, "     5"}};
   for (const Step& s : steps) {
     host.Advance(s.gapMs);
-    EXPECT_EQ(CountTelegram(s.k, 7500, 5, 0), s.want);
+    EXPECT_EQ(CountTelegram(QXState(), s.k, 7500, 5, 0), s.want);
   }
-  EXPECT_EQ(TelegramCounterText(1), "     5");
+  EXPECT_EQ(TelegramCounterText(QXState(), 1), "     5");
   // A counter at its top is reset instead of overflowing.
   QXState().TelegrammZaehler[2] = INT32_MAX;
   QXState().TelegrammZeit[2] = HostNow();
-  EXPECT_EQ(CountTelegram(3, 1000, 1, 1), "     1");
+  EXPECT_EQ(CountTelegram(QXState(), 3, 1000, 1, 1), "     1");
 }
 
 TEST_F(FramingKit, CutAndLineFramerKeepTheRest) {

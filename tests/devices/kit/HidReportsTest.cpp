@@ -1,6 +1,7 @@
 // USB HID report shape from the device file, report writes through the toolbox port, the
 // Junsi numbers and the bulk transfer's ends.
 #include "BulkTransfer.h"
+#include "DeviceRoot.h"
 #include "FakeHidDevice.h"
 #include "HidReports.h"
 #include "IniFile.h"
@@ -85,7 +86,8 @@ TEST(BulkTransfer, EndsByMarkIdleTimeOrPortClose) {
   TFakeHidDevice dev(host, [](const Bytes&) {});
   SetToolboxPort(&dev);
   {
-    TQXBulkTransfer bulk;
+    TQXDevice owner;
+    TQXBulkTransfer bulk(owner);
     bulk.Start();
     EXPECT_TRUE(QXState().AnzeigeUnterdruecken);
     host.Advance(TQXBulkTransfer::kIdleMs - 1);

@@ -5,10 +5,11 @@
 #include "DatasetDisplay.h"
 #include "DeviceServices.h"
 #include "FakeSerialPeer.h"
-#include "LogStream.h"
 #include "GlobalUtils.h"
+#include "LogStream.h"
 #include "ReceiveHarness.h"
 #include "ReportingTestSupport.h"
+#include "Session.h"
 #include "SysUtils.h"
 
 #include <gtest/gtest.h>
@@ -56,7 +57,7 @@ struct DPRRig {
     SetHost(&host);
     rx = std::make_unique<TQXReceiveHarness>(t, false);
     const int v = t <= 48 ? 1 : 2;
-    tb = std::make_unique<TQXDPRProtocol>(v, t, host);
+    tb = std::make_unique<TQXDPRProtocol>(ActiveSession(), v, t, host);
     settings = SettingsAnswer(v, 0x03, 10);
     RegisterToolboxProtocol(t, tb.get());
     peer = std::make_unique<TFakeSerialPeer>(host, [this](const Bytes& c) { rx->Feed(c); });

@@ -9,6 +9,7 @@
 #include "Picolario_Protocol.h"
 #include "ReceiveHarness.h"
 #include "ReportingTestSupport.h"
+#include "Session.h"
 
 #include <gtest/gtest.h>
 
@@ -51,7 +52,7 @@ struct PicoRig {
   PicoRig() {
     SetHost(&host);
     rx = std::make_unique<TQXReceiveHarness>(19, true);
-    tb = std::make_unique<TQXPicolarioProtocol>(host);
+    tb = std::make_unique<TQXPicolarioProtocol>(ActiveSession(), host);
     RegisterToolboxProtocol(19, tb.get());
     peer = std::make_unique<TFakeSerialPeer>(host, [this](const Bytes& c) { rx->Feed(c); });
     peer->script = [this](const Bytes& w) {

@@ -8,6 +8,7 @@
 #include "ProgramSettings.h"
 #include "ReceiveHarness.h"
 #include "ReportingTestSupport.h"
+#include "Session.h"
 #include "SysUtils.h"
 #include "UniTest2.h"
 #include "UniTest2_Protocol.h"
@@ -64,7 +65,7 @@ struct UT2Rig {
   UT2Rig() {
     SetHost(&host);
     rx = std::make_unique<TQXReceiveHarness>(11, false);
-    tb = std::make_unique<TQXUniTest2Protocol>(host);
+    tb = std::make_unique<TQXUniTest2Protocol>(ActiveSession(), host);
     tb->Changed = [this] {
       if (captions.empty() || captions.back() != tb->View().Caption) captions.push_back(tb->View().Caption);
     };

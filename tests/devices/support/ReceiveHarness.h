@@ -1,7 +1,8 @@
 #pragma once
 // Drives the program's real receive path without windows: a chunk goes into TQXReceiver, which
-// frames it with the current driver, evaluates the telegrams and records them into the channel
-// streams; the data-set update and the live displays are the program's own. Driver tests read
+// frames it with the session's driver, evaluates the telegrams and records them into the session's
+// channel streams; the data-set update and the live displays are the program's own. The harness
+// runs a session of its own, which starts from the program state the test set before. Driver tests read
 // the evaluated telegrams, the recorded records, the data sets and the live displays from here.
 #include "AllDevices.h"
 #include "DatasetDisplay.h"
@@ -45,14 +46,15 @@ class TQXReceiveHarness {
   // open with recording (recording = false: open without recording).
   explicit TQXReceiveHarness(uint8_t type, bool recording = true) {
     RegisterAllDevices();
+    session.State() = stateBefore;
     serial.cluster = CreateDriver(type);
-    CreateChannelStreams();
+    session.CreateStreams();
     for (int c = 0; c < kChannelCount; ++c) {
-      ChannelStream(c)->RecordEnabled = 1;
-      LogStream_WriteHeader(*ChannelStream(c), "test", TQXPortSettings());
+      session.Stream(c)->RecordEnabled = 1;
+      LogStream_WriteHeader(*session.Stream(c), "test", TQXPortSettings());
     }
-    QXState().PortStatus = recording ? 2 : 1;
-    QXState().AnzeigeUnterdruecken = false;
+    session.State().PortStatus = recording ? 2 : 1;
+    session.State().AnzeigeUnterdruecken = false;
     rx.ResetTelegramCounters();
     rx.Auswertung = [this](const Bytes& t, uint8_t mode) {
       evaluated.push_back(t);
@@ -60,25 +62,24 @@ class TQXReceiveHarness {
     };
   }
   ~TQXReceiveHarness() {
-    FreeChannelStreams();
-    FreeCurrentDevice();
-    QXState().PortStatus = 0;
+    session.FreeStreams();
+    session.FreeDevice();
   }
   TQXReceiveHarness(const TQXReceiveHarness&) = delete;
   TQXReceiveHarness& operator=(const TQXReceiveHarness&) = delete;
 
-  TQXDevice& Device() { return *CurrentDevice(); }
+  TQXDevice& Device() { return *session.Device(); }
   // The driver as a decoder of telegrams, for tests that only decode.
-  IQXTelegramDecoder& Decoder() { return *CurrentDevice(); }
+  IQXTelegramDecoder& Decoder() { return *session.Device(); }
   // The channel's telegram counter (the next telegram's).
-  int32_t Counter(int channel) const { return ChannelStream(channel)->TelegramCounter; }
+  int32_t Counter(int channel) const { return session.Stream(channel)->TelegramCounter; }
   // As after opening a recording: a fresh driver, the data sets as stored.
   void NewDriver() { CreateDriver(Device().DeviceType); }
   // As after loading the recording: a fresh driver judges every channel's records at once.
   void Reload() {
     CreateDriver(Device().DeviceType);
     for (int c = 0; c < kChannelCount; ++c) {
-      TQXLogMemoryStream* s = ChannelStream(c);
+      TQXLogMemoryStream* s = session.Stream(c);
       s->DataSet.clear();
       s->SplitPosition = 0;
       s->NextDataSetNo = 0;
@@ -87,17 +88,17 @@ class TQXReceiveHarness {
   }
   template <class T>
   T& Driver() {
-    auto* d = dynamic_cast<T*>(CurrentDevice());
+    auto* d = dynamic_cast<T*>(session.Device());
     EXPECT_NE(d, nullptr);
     return *d;
   }
-  Bytes& Rest() { return CurrentDevice()->RestBuffer; }
+  Bytes& Rest() { return session.Device()->RestBuffer; }
   LiveDisplays& Live() { return MainLiveDisplays(); }
 
   // A chunk as the port hands it on.
   void Feed(const Bytes& chunk) {
     Bytes data = chunk;
-    rx.HandleDataString(data, CurrentDevice()->RestBuffer);
+    rx.HandleDataString(data, session.Device()->RestBuffer);
   }
   // One telegram straight into evaluation (a driver whose telegrams need no framing); false
   // when refused or not recorded.
@@ -111,7 +112,7 @@ class TQXReceiveHarness {
   // The records stored for a channel (0..9), trailer included.
   std::vector<Bytes> Records(int channel) const {
     std::vector<Bytes> out;
-    const TQXLogMemoryStream* s = ChannelStream(channel);
+    const TQXLogMemoryStream* s = session.Stream(channel);
     if (!s) return out;
     Split(s->Daten, 0, s->Daten.size(), out);
     return out;
@@ -119,7 +120,7 @@ class TQXReceiveHarness {
   // The channel's data sets as the data-set update formed them, with their records.
   std::vector<DataSet> DataSets(int channel) const {
     std::vector<DataSet> out;
-    TQXLogMemoryStream* s = ChannelStream(channel);
+    TQXLogMemoryStream* s = session.Stream(channel);
     if (!s) return out;
     for (int i = 0; i < s->DataSetCount(); ++i) {
       int64_t first = 0, last = 0;
@@ -138,24 +139,29 @@ class TQXReceiveHarness {
   // A data set drawn as the display routine does (see DrawRecords).
   std::vector<DrawnRow> Draw(const DataSet& s, int32_t timeStepMs = 1000, LiveDisplays* drawn = nullptr);
 
+  // The program state the test set up before the harness; the harness's session starts from it.
+  TQXState stateBefore = QXState();
+  // The harness's session: the newest living one, so the program's own accessors answer it too.
+  TQXSession session{GlobalSettings()};
   Serial serial;
   Hid hid;
   TReceiveRolesStub hooks;
-  TQXReceiver rx{ActiveSession(), serial, hid, hooks};
+  TQXReceiver rx{session, serial, hid, hooks};
   // Every telegram the framing handed to evaluation, in order.
   std::vector<Bytes> evaluated;
 
  private:
   // The driver of the code with its shipped device file; returns the port's cluster size.
-  static int CreateDriver(uint8_t type) {
-    CreateDeviceObject(type, DeviceTypeToName(type));
+  int CreateDriver(uint8_t type) {
+    session.CreateDevice(type, DeviceTypeToName(type));
     TDevicePortSettings port;
     const std::string ini = ShippedDeviceIni(type);
-    EXPECT_TRUE(LoadGeraeteIni(*CurrentDevice(), ini, &port)) << ini;
+    EXPECT_TRUE(LoadGeraeteIni(*session.Device(), ini, &port)) << ini;
     return port.ClusterSize;
   }
+
   void Split(const Bytes& d, size_t pos, size_t end, std::vector<Bytes>& out) const {
-    const TQXDevice* dev = CurrentDevice();
+    const TQXDevice* dev = session.Device();
     const int64_t s = dev ? dev->ClusterSize : 0;
     if (s > 0) {
       const size_t len = static_cast<size_t>(s + dev->ClusterErweiterung + kRecordTrailerSize);

@@ -7,15 +7,17 @@
 #include "HostServices.h"
 #include "MultiProfiCAC1_Toolbox.h"
 #include "ProgramState.h"
+#include "Session.h"
 #include "WindowShot.h"
+
+#include <gtest/gtest.h>
 
 #include <QComboBox>
 #include <QCoreApplication>
-#include <QEvent>
 #include <QDoubleSpinBox>
+#include <QEvent>
 #include <QLineEdit>
 #include <QSpinBox>
-#include <gtest/gtest.h>
 
 namespace {
 
@@ -37,7 +39,7 @@ struct CAC1Window : ::testing::Test {
 }  // namespace
 
 TEST_F(CAC1Window, ChangesReachTheLinkAndReadBackMarksNothing) {
-  TQXMultiProfiCAC1Link link(host);
+  TQXMultiProfiCAC1Link link(ActiveSession(), host);
   TMultiProfi_CAC1_Toolbox w(&owner, &link);
   auto& k1 = w.K[0];
   auto& k2 = w.K[1];

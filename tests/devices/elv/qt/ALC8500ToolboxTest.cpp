@@ -11,8 +11,11 @@
 #include "OmniXML_INI.h"
 #include "ProgramSettings.h"
 #include "ReceiveHarness.h"
+#include "Session.h"
 #include "SysUtils.h"
 #include "WindowShot.h"
+
+#include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QCheckBox>
@@ -25,8 +28,6 @@
 #include <QSlider>
 #include <QSpinBox>
 #include <QTabWidget>
-#include <gtest/gtest.h>
-
 #include <cstdio>
 #include <filesystem>
 
@@ -64,7 +65,7 @@ struct Rig {
       return TFakeSerialPeer::Answers{{NormalToELV(a)}};
     };
     SetToolboxPort(peer.get());
-    protocol = std::make_unique<TQXALC8500Protocol>(host);
+    protocol = std::make_unique<TQXALC8500Protocol>(ActiveSession(), host);
     RegisterToolboxProtocol(45, protocol.get());
   }
   ~Rig() {

@@ -6,8 +6,11 @@
 #include "DeviceUtils.h"
 #include "HostServices.h"
 #include "ProgramState.h"
+#include "Session.h"
 #include "ToolboxPort.h"
 #include "WindowShot.h"
+
+#include <gtest/gtest.h>
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -16,7 +19,6 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QSpinBox>
-#include <gtest/gtest.h>
 
 namespace {
 
@@ -77,7 +79,7 @@ TEST_F(ElvToolboxes, AlmControlsFollowTheModel) {
   };
   for (const auto& c : cases) {
     CreateDeviceObject(c.type, DeviceTypeToName(c.type));
-    TQXAlmProtocol p(host);
+    TQXAlmProtocol p(ActiveSession(), host);
     TForm_ELV_ALM_Toolbox w(&owner, &p, c.type);
     EXPECT_EQ(w.windowTitle().toStdString(), c.caption);
     EXPECT_EQ(w.Kanal_UseK2->isEnabled(), c.channels);
@@ -97,7 +99,7 @@ TEST_F(ElvToolboxes, AlmControlsFollowTheModel) {
 
 TEST_F(ElvToolboxes, AlmClicksSendCommandsAndThePollLocksTheSettings) {
   CreateDeviceObject(86, DeviceTypeToName(86));
-  TQXAlmProtocol p(host);
+  TQXAlmProtocol p(ActiveSession(), host);
   TForm_ELV_ALM_Toolbox w(&owner, &p, 86);
   // No display item chosen: no command.
   w.ALMAnzeigeSetzen->click();
@@ -130,7 +132,7 @@ TEST_F(ElvToolboxes, AlmClicksSendCommandsAndThePollLocksTheSettings) {
 
 TEST_F(ElvToolboxes, DpsShowsTheStatusAndSetsValues) {
   CreateDeviceObject(82, DeviceTypeToName(82));
-  TQXDpsProtocol p(host);
+  TQXDpsProtocol p(ActiveSession(), host);
   TForm_DPS_Netzteile w(&owner, &p);
   EXPECT_EQ(w.U_Limit->maximum(), 80);
   EXPECT_DOUBLE_EQ(w.I_Limit->maximum(), 3.0);

@@ -12,19 +12,21 @@
 #include "IISI_Cockpit_Toolbox.h"
 #include "ProgramState.h"
 #include "ReceiveHarness.h"
+#include "Session.h"
 #include "SysUtils.h"
 #include "WindowShot.h"
+
+#include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
-#include <QPlainTextEdit>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSlider>
 #include <QTabWidget>
-#include <gtest/gtest.h>
 
 namespace {
 
@@ -59,7 +61,7 @@ struct HidRig {
 
 TEST(WTDL1Form, ReadFillsTheLabelsAndTheTimeOutReachesTheStatusList) {
   HidRig rig(113);
-  TQXWTDL1Toolbox protocol;
+  TQXWTDL1Toolbox protocol{ActiveSession()};
   RegisterToolboxProtocol(113, &protocol);
   rig.dev->script = [](const Bytes& w) {
     using A = TFakeSerialPeer::Answers;
@@ -112,7 +114,7 @@ TEST(WTDL1Form, WithoutProtocolTheButtonsAreOff) {
 
 TEST(GLOG1Form, ControlsDriveTheProtocolAndAnswersFillThePages) {
   HidRig rig(152);
-  TQXGLOG1Toolbox protocol;
+  TQXGLOG1Toolbox protocol{ActiveSession()};
   RegisterToolboxProtocol(152, &protocol);
   Bytes info(57, '\0');
   info[0] = 0x02;
@@ -171,7 +173,7 @@ TEST(GLOG1Form, ControlsDriveTheProtocolAndAnswersFillThePages) {
 
 TEST(IISIForm, FetchDisablesTheButtonUntilTheTimeOut) {
   HidRig rig(153);
-  TQXIISICockpitToolbox protocol;
+  TQXIISICockpitToolbox protocol{ActiveSession()};
   RegisterToolboxProtocol(153, &protocol);
   {
     QWidget owner;

@@ -1,20 +1,23 @@
 // The read-out toolbox windows over their Qt-free protocols (UniTest 2, Picolario, DPR): the buttons
 // follow the protocol's view, and the options are bound to the driver. QX_SCREENSHOT_DIR set: the
 // windows are saved as PNGs.
+#include "DPR_Protocol.h"
+#include "DPR_Toolbox.h"
 #include "DeviceUtils.h"
 #include "FakeSerialPeer.h"
 #include "LoggerDevices.h"
 #include "OmniXML_INI.h"
-#include "ProgramSettings.h"
-#include "DPR_Protocol.h"
-#include "DPR_Toolbox.h"
 #include "Picolario.h"
 #include "Picolario_Protocol.h"
 #include "Picolario_Toolbox.h"
+#include "ProgramSettings.h"
+#include "Session.h"
 #include "UniTest2.h"
 #include "UniTest2_Protocol.h"
 #include "UniTest2_Toolbox.h"
 #include "WindowShot.h"
+
+#include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QCheckBox>
@@ -22,12 +25,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSlider>
-#include <QTabWidget>
 #include <QRadioButton>
+#include <QSlider>
 #include <QSpinBox>
-#include <gtest/gtest.h>
-
+#include <QTabWidget>
 #include <cstdio>
 #include <filesystem>
 
@@ -75,7 +76,7 @@ TEST(UniTest2Form, ReadOutButtonAndOptions) {
   QXState().PortStatus = 0;
   {
     QWidget owner;
-    TQXUniTest2Protocol protocol(host);
+    TQXUniTest2Protocol protocol(ActiveSession(), host);
     auto* f = new TForm_UniTest2_Toolbox(&owner, &protocol, {});
     EXPECT_EQ(f->ButtonDatenspeicherAuslesen->text(), "Start Datenspeicher auslesen");
     f->ButtonDatenspeicherAuslesen->click();
@@ -106,7 +107,7 @@ TEST(PicolarioForm, StepsFollowTheProtocolAndSettingsBindToTheDriver) {
   });
   TFakeHost& host = rig.host;
   TFakeSerialPeer* peer = rig.peer.get();
-  TQXPicolarioProtocol protocol(host);
+  TQXPicolarioProtocol protocol(ActiveSession(), host);
   target = &protocol;
   peer->script = [](const Bytes& w) {
     return w == Bytes(1, '\xAA') ? TFakeSerialPeer::Answers{{Bytes("\xAA\x03\xAA\x03", 4)}} : TFakeSerialPeer::Answers{};
@@ -148,7 +149,7 @@ TEST(DPRForm, JobsAndSettingsPagesFollowTheProtocol) {
   });
   TFakeHost& host = rig.host;
   TFakeSerialPeer* peer = rig.peer.get();
-  TQXDPRProtocol protocol(1, 47, host);
+  TQXDPRProtocol protocol(ActiveSession(), 1, 47, host);
   target = &protocol;
   peer->script = [](const Bytes& w) {
     TFakeSerialPeer::Answers a;
