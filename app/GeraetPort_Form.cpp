@@ -194,8 +194,8 @@ std::vector<TSerialPortItem> EnumerateSystemSerialPorts() {
 }
 
 TGeraetPort_Form::TGeraetPort_Form(TQXSession& session, const std::string& userRootPath, const std::string& geraeteDir,
-                                   IDevicePortHost* host, QWidget* parent)
-    : QDialog(parent), logic_(session, userRootPath, geraeteDir, host), hidBackend_(HidApiBackend()) {
+                                   TDevicePortRoles roles, QWidget* parent)
+    : QDialog(parent), logic_(session, userRootPath, geraeteDir, std::move(roles)), hidBackend_(HidApiBackend()) {
   setWindowFlag(Qt::Tool);
   TrText(this, kCtx, kCaption);
   logic_.EnumerateSerialPorts = [] { return EnumerateSystemSerialPorts(); };

@@ -43,10 +43,10 @@ int DeviceVendorColumn(const QStringList& entries, const QFont& font, int width)
 class TGeraetPort_Form : public QDialog {
   Q_OBJECT
  public:
-  // session: whose device the dialog changes; host: the main window's part of device and port
-  // changes (may be null: nothing happens there).
+  // session: whose device the dialog changes; roles: the owners of the other steps of device and
+  // port changes (a null role: nothing happens there).
   TGeraetPort_Form(TQXSession& session, const std::string& userRootPath, const std::string& geraeteDir,
-                   IDevicePortHost* host = nullptr, QWidget* parent = nullptr);
+                   TDevicePortRoles roles = {}, QWidget* parent = nullptr);
   ~TGeraetPort_Form() override;
 
   TDevicePortLogic& Logic() { return logic_; }

@@ -36,10 +36,12 @@ TQXApp::TQXApp(std::unique_ptr<TQXSession> own, TQXSession* given, std::shared_p
     : QObject(parent), ownSession_(std::move(own)), session_(given ? *given : *ownSession_) {
   ports_ = std::make_unique<TQXPortController>(session_, std::move(hidBackend));
   ports_->MakeDeviceDialog = [this]() -> TGeraetPort_Form* {
-    return form_ ? new TGeraetPort_Form(session_, form_->UserRootPath(), form_->GeraeteDir(), this, form_) : nullptr;
+    return form_ ? new TGeraetPort_Form(session_, form_->UserRootPath(), form_->GeraeteDir(), DeviceRoles(), form_)
+                 : nullptr;
   };
   CreateChartControllers();
-  fileHooks_ = std::make_unique<TQXFileWindowHooks>(*ports_, *ports_, *this, *chartCtl_, *this);
+  CreateToolboxWindows();
+  fileHooks_ = std::make_unique<TQXFileWindowHooks>(*ports_, *ports_, *toolbox_, *chartCtl_, *this);
   fileHooks_->ReloadDeviceMemIni = [this] { LoadGeraeteMemIni(); };
   files_ = std::make_unique<TQXFileController>(session_, *fileHooks_, ports_->Receiver());
   // New data sets take the axis reduction of the window's button.
@@ -49,7 +51,6 @@ TQXApp::TQXApp(std::unique_ptr<TQXSession> own, TQXSession* given, std::shared_p
   // The receive path's roles beside the port controller's own: saves, chart, window (Attach).
   Receiver().Roles().Saves = files_.get();
   Receiver().Roles().Chart = chartCtl_.get();
-  CreateToolboxWindows();
   web_ = CreateWebController();
   help_ = CreateHelpController();
 }
@@ -91,11 +92,23 @@ void TQXApp::Attach(TForm1* form) {
   BuildPeripheryMenus(*form);
 }
 
+TDevicePortRoles TQXApp::DeviceRoles() {
+  TDevicePortRoles r;
+  r.Window = form_.data();
+  r.Toolbox = toolbox_.get();
+  r.Files = &Receiver();
+  r.Chart = chartCtl_.get();
+  r.Ports = ports_.get();
+  r.Menus = {outputCtl_.get(), toolbox_.get()};
+  if (form_) r.Menus.push_back(form_.data());
+  return r;
+}
+
 TMainWindowHookSet TQXApp::WindowHooks() {
   TMainWindowHookSet h;
   h.Setup = this;
   h.Port = ports_.get();
-  h.Toolbox = this;
+  h.Toolbox = toolbox_.get();
   h.Web = this;
   h.Output = outputCtl_.get();
   h.File = files_.get();
@@ -123,9 +136,10 @@ void TQXApp::BuildPortMenu(TForm1& form) {
                             [this] { ports_->OpenPortWithRecording(); });
   ports_->AttachPortEntries({close, open, record});
   geraet->addSeparator();
-  toolboxAction_ = command(QT_TRANSLATE_NOOP("TQXApp", "Geräte Toolbox..."), "Geraet_GeraeteToolbox",
-                           [this] { Geraet_GeraeteToolboxClick(); });
+  toolbox_->AttachAction(command(QT_TRANSLATE_NOOP("TQXApp", "Geräte Toolbox..."), "Geraet_GeraeteToolbox",
+                                 [this] { toolbox_->Geraet_GeraeteToolboxClick(); }));
   geraet->setToolTipsVisible(true);
-  TQXDevice* current = CurrentDevice();
-  SetToolboxActionState(current && current->Constants.HasToolbox && current->Constants.ToolboxEnabled);
+  TQXDevice* current = session_.Device();
+  toolbox_->SetDeviceMenuStates(current && current->Constants.HasToolbox && current->Constants.ToolboxEnabled, false,
+                                false);
 }

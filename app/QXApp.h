@@ -61,9 +61,7 @@ class TKurveSettingsForm;
 
 class TQXApp : public QObject,
                public TWindowSetupHooks,
-               public TWindowToolboxHooks,
                public TWindowWebHooks,
-               public IDevicePortHost,
                public IDisplayHost {
   Q_OBJECT
  public:
@@ -89,15 +87,6 @@ class TQXApp : public QObject,
   THidPortAdapter& Hid() { return ports_->Hid(); }
   TSerialPortNG& SerialPort() { return ports_->SerialPort(); }
   THidPort& HidPort() { return ports_->HidPort(); }
-  void SetSerialPortName(const std::string& port) override { ports_->SetSerialPortName(port); }
-  void SetHidDevice(const std::string& identity) override { ports_->SetHidDevice(identity); }
-  void PortGeschlossenClick() override { ports_->ClosePort(); }
-  void PortOffenMitAufzeichnungClick() override { Receiver().PortOffenMitAufzeichnungClick(true); }
-  void DeactivatePorts() override { ports_->DeactivatePorts(); }
-  int PortStatus() override { return ports_->PortStatus(); }
-  bool SaveChangedStreams(uint8_t deviceType, uint8_t channel) override {
-    return Receiver().SaveChangedStreams(deviceType, channel);
-  }
   // The receive view, the debug view and the tools menu (created with the attached window).
   TQXLogViews* LogViews() const { return ports_->LogViews(); }
 
@@ -107,9 +96,6 @@ class TQXApp : public QObject,
   TGeraetPort_Form* DeviceDialog() const { return ports_->DeviceDialog(); }
   // "Gerät / Port wählen ..."
   void Toolbar_GeraetePortAuswahlClick() { ports_->ShowDeviceDialog(); }
-  void EnablePortButtons() override { ports_->EnablePortButtons(); }
-  void AbortReadOut() override { ports_->AbortReadOut(); }
-  void LoadGeraeteIni(TQXDevice& device, const std::string& iniPath) override;
   // The settings dialog and the logging settings dialog (one each for the whole run; need an
   // attached window). ShowLoggingSettings opens the logging dialog on SettingsFile.
   void CreateGlobalSettings();
@@ -137,7 +123,6 @@ class TQXApp : public QObject,
 
   // ---- the display routine's and the device change's calls: chart, channels, data sets, live
   // displays (QXApp_Display.cpp; the chart's go to the chart controller, QXApp_Chart.cpp)
-  void CreateNewChartSeries(int mode) override;
   void Add3DPoint(double x, double y, double z, int colour) override;
   int MainPageIndex() override;
   void SaveShownChartToDataSet() override;
@@ -159,17 +144,8 @@ class TQXApp : public QObject,
   bool PassthroughOpen() override;
   void PassthroughSend(const std::string& line) override;
   void SetProgress(int percent) override;
-  // Channels and data sets of the main window.
-  void FillKanalCombo(int channelCount) override;
+  // The channel the display routine shows.
   void SwitchSettingsToKanal(int channel) override;
-  void ResetChannel(int channel) override;
-  bool ClearDataStream_Kanal(int channel) override;
-  void ResetLiveDisplays() override;
-  void SetStatusPanel(int panel, const std::string& text) override;
-  // Settings.xml keeps the device at once.
-  void DeviceChanged(const std::string& entry) override {
-    if (form_) form_->WriteSettingsNow(entry);
-  }
 
   // ---- chart with markers and analysis windows; output of chart and table (app/controllers)
   TQXChartController& Chart() { return *chartCtl_; }
@@ -179,22 +155,12 @@ class TQXApp : public QObject,
   // Opens an address with the desktop; tests put a fake here.
   std::function<bool(const QUrl& url)> OpenUrl;
 
-  // ---- menu states after a device change (QXApp_Chart.cpp)
-  void SetDeviceMenuStates(bool toolbox, bool gpsData, bool importGeraetedaten) override;
-  // "Geräte Toolbox..." enabled or not, with the current device's reason as its tooltip.
-  void SetToolboxActionState(bool enabled);
-
   // ---- device toolbox windows (QXApp_Toolbox.cpp)
   TQXToolboxWindows& Toolboxes();
+  // The device toolbox windows and "Geräte Toolbox...".
+  TQXToolboxController& Toolbox() { return *toolbox_; }
   // "Geräte Toolbox..." of the device menu; enabled when the device has a toolbox it offers.
-  QAction* GeraeteToolboxAction() const { return toolboxAction_.data(); }
-  // After a device change: the device's toolbox window, hidden.
-  void Geraet_GeraeteToolboxCreate() override;
-  // "Geräte Toolbox...": the device's own command or its toolbox window shown.
-  void Geraet_GeraeteToolboxClick() override;
-  // Before a device change, before loading a recording of another device, at exit.
-  void GeraeteToolboxClose(uint8_t deviceType) override;
-  void GeraeteToolboxClose(int deviceType) override { GeraeteToolboxClose(static_cast<uint8_t>(deviceType)); }
+  QAction* GeraeteToolboxAction() const;
 
   // ---- device stepping, the large start/stop button, the request tick, help and update check
   // (QXApp_Menus.cpp)
@@ -225,6 +191,8 @@ class TQXApp : public QObject,
 
  private:
   TQXApp(std::unique_ptr<TQXSession> own, TQXSession* given, std::shared_ptr<IHidBackend> hidBackend, QObject* parent);
+  // The owners of the device dialog's steps of a device change (the window's with it attached).
+  TDevicePortRoles DeviceRoles();
   // First made, last gone: every controller below holds the session.
   std::unique_ptr<TQXSession> ownSession_;
   TQXSession& session_;
@@ -246,7 +214,6 @@ class TQXApp : public QObject,
   TQXFormChartWindow chartWindow_;
   std::unique_ptr<TQXChartController> chartCtl_;
   std::unique_ptr<TQXOutputController> outputCtl_;
-  QPointer<QAction> toolboxAction_;
   QPointer<QAction> programminfo_;
   // TQXWebController, TQXToolboxController, TQXHelpController: web and pass-through, device
   // toolboxes, help menu and update check.

@@ -45,7 +45,6 @@ void TQXApp::BuildChartMenus(TForm1& form) {
 
 // ---- hooks served by the controllers
 
-void TQXApp::CreateNewChartSeries(int) { chartCtl_->CreateNewChartSeries(); }
 void TQXApp::Add3DPoint(double x, double y, double z, int colour) { chartCtl_->Add3DPoint(x, y, z, colour); }
 void TQXApp::SaveShownChartToDataSet() { chartCtl_->SaveShownChartToDataSet(); }
 void TQXApp::ShowComment(const Bytes& rtf) { chartWindow_.ShowDatasetComment(rtf); }
@@ -57,21 +56,6 @@ void TQXApp::CreateKurveSettings() { chartCtl_->CreateKurveSettings(); }
 void TQXApp::LoadGeraeteMemIni() { chartCtl_->LoadGeraeteMemIni(); }
 void TQXApp::RegisterDataSetToolbox(const std::string& className, IDataSetToolbox* toolbox) {
   chartCtl_->RegisterDataSetToolbox(className, toolbox);
-}
-
-void TQXApp::SetDeviceMenuStates(bool toolbox, bool gpsData, bool importGeraetedaten) {
-  outputCtl_->SetKmlEnabled(gpsData);
-  SetToolboxActionState(toolbox);
-  if (form_ && form_->Datei_DeviceFileImportieren) form_->Datei_DeviceFileImportieren->setEnabled(importGeraetedaten);
-  if (form_) form_->Show3DPage(gpsData);
-}
-
-void TQXApp::SetToolboxActionState(bool enabled) {
-  if (!toolboxAction_) return;
-  toolboxAction_->setEnabled(enabled);
-  TQXDevice* dev = CurrentDevice();
-  const std::string why = dev && dev->Constants.HasToolbox ? dev->Constants.ToolboxDisabledReason : std::string();
-  toolboxAction_->setToolTip(why.empty() ? QString() : Q(TranslateText("ToolboxReason", why)));
 }
 
 // ---- progress

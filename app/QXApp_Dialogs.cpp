@@ -16,14 +16,6 @@
 
 #include <QCoreApplication>
 
-void TQXApp::LoadGeraeteIni(TQXDevice& device, const std::string& iniPath) {
-  if (form_ && &device == CurrentDevice()) {
-    form_->LoadGeraeteIni();
-    return;
-  }
-  IDevicePortHost::LoadGeraeteIni(device, iniPath);
-}
-
 void TQXApp::CreateGlobalSettings() {
   if (globalSettings_ || !form_) return;
   TGlobalSettings::THost host;

@@ -23,42 +23,7 @@
 
 #include <algorithm>
 
-void TQXApp::ResetChannel(int channel) {
-  if (TQXLogMemoryStream* s = ChannelStream(channel)) {
-    s->TelegramCounter = 1;
-    s->RecordEnabled = 1;
-  }
-}
-
-bool TQXApp::ClearDataStream_Kanal(int channel) {
-  if (form_) return form_->ClearDataStream_Kanal(channel);
-  if (TQXLogMemoryStream* s = ChannelStream(channel)) {
-    LogStream_Clear(ChannelStreams()[static_cast<size_t>(channel)]);
-    if (TQXDevice* dev = CurrentDevice()) dev->InitValues(static_cast<uint8_t>(channel));
-    (void)s;
-  }
-  return true;
-}
-
-void TQXApp::ResetLiveDisplays() {
-  MainLiveDisplays().ResetForDevice();
-  if (form_) form_->RefreshLiveDisplays();
-}
-
-// Panel 0 names the device; a device may show more of itself there (firmware) until it changes.
-void TQXApp::SetStatusPanel(int panel, const std::string& text) {
-  if (panel != 0) return;
-  LiveDisplays& live = MainLiveDisplays();
-  live.StatusText = text;
-  live.Touch();
-  if (form_) form_->RefreshLiveDisplays();
-}
-
 int TQXApp::MainPageIndex() { return form_ && form_->MainPages ? form_->MainPages->currentIndex() : 0; }
-
-void TQXApp::FillKanalCombo(int channelCount) {
-  if (form_) form_->FillKanalCombo(channelCount);
-}
 
 void TQXApp::SwitchSettingsToKanal(int channel) {
   if (form_) form_->SwitchSettingsToKanal(channel);

@@ -38,6 +38,7 @@ void TQXApp::CreateToolboxWindows() {
   host.OpenProgram = [](const std::string& path) {
     QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(path)));
   };
+  host.StatusChanged = [this] { ports_->UpdateStatus(); };
   toolbox_ = std::make_unique<TQXToolboxController>(session_, SerialPort(), Serial(), HidPort(), std::move(host));
 }
 
@@ -47,13 +48,4 @@ void TQXApp::SchreibeInDatensatz(uint8_t deviceType, int dataSet) {
   if (toolbox_) Toolboxes().SchreibeInDatensatz(deviceType, dataSet);
 }
 
-void TQXApp::Geraet_GeraeteToolboxCreate() {
-  if (TQXDevice* dev = CurrentDevice()) toolbox_->Create(dev->DeviceType);
-}
-
-void TQXApp::Geraet_GeraeteToolboxClick() {
-  if (TQXDevice* dev = CurrentDevice()) toolbox_->Click(dev->DeviceType);
-  ports_->UpdateStatus();
-}
-
-void TQXApp::GeraeteToolboxClose(uint8_t deviceType) { toolbox_->Close(deviceType); }
+QAction* TQXApp::GeraeteToolboxAction() const { return toolbox_->Action(); }

@@ -3,6 +3,7 @@
 // pages and the live displays. Steps that belong to other parts of the program go through the
 // hook groups of their owners (TMainWindowHookSet) in the order the life cycle fixes.
 #include "DesktopLayout.h"
+#include "DevicePortLogic.h"
 #include "DevicePortSettings.h"
 #include "QXMainHooks.h"
 #include "QXMessen.h"
@@ -99,7 +100,11 @@ class TRetranslate;
 
 // The window takes the receive path's window role (its pages and data-set list) and serves the
 // steps of its own concern objects (desktop layouts, measuring, object page).
-class TForm1 : public QMainWindow, public IReceiveWindow, public TWindowConcernHooks {
+class TForm1 : public QMainWindow,
+               public IReceiveWindow,
+               public TWindowConcernHooks,
+               public IDeviceWindowSteps,
+               public IDeviceMenuStates {
   Q_OBJECT
  public:
   // Groups left null do nothing (the window's own concerns: the window); the window does not own
@@ -121,6 +126,8 @@ class TForm1 : public QMainWindow, public IReceiveWindow, public TWindowConcernH
   // The "3D Grafik" page and its view entry, only for a device with GPS data; the chart page
   // follows when the hidden page was shown.
   void Show3DPage(bool on);
+  // After a device change: "Gerätedaten importieren" and the "3D Grafik" page as the device offers.
+  void SetDeviceMenuStates(bool toolbox, bool gpsData, bool importGeraetedaten) override;
   void MainPagesChange(int page);
   void LanguageMenuItemClick(QAction* entry);
   void Datei_GlobalSettingsClick();
@@ -130,6 +137,11 @@ class TForm1 : public QMainWindow, public IReceiveWindow, public TWindowConcernH
   // Brings the live displays up to date with MainLiveDisplays(); cheap when nothing changed.
   // The receive path calls it after each evaluation; a timer calls it as well.
   void RefreshLiveDisplays();
+  // A device change: the live displays emptied; status panel 0 names the device (a device may
+  // show more of itself there, firmware, until it changes); Settings.xml keeps the device at once.
+  void ResetLiveDisplays() override;
+  void SetStatusPanel(int panel, const std::string& text) override;
+  void DeviceChanged(const std::string& entry) override { WriteSettingsNow(entry); }
 
   // File commands (recordings, history, imports); they act through Files when it is set.
   TQXRecordingFiles* Files = nullptr;
@@ -171,6 +183,8 @@ class TForm1 : public QMainWindow, public IReceiveWindow, public TWindowConcernH
   const TDevicePortSettings& DevicePortSettings() const { return portSettings_; }
   // Loads the current device's INI file into it (after a device change).
   void LoadGeraeteIni() { LoadDeviceIni(); }
+  // The device dialog's load: the current device's as above, another device's into it only.
+  void LoadGeraeteIni(TQXDevice& device, const std::string& iniPath) override;
   int ActiveLanguage() const { return activeLanguage_; }
   int MessenInUse() const { return messenInUse_; }  // 0 main chart, 5 compare chart
   std::array<std::string, 10> DateiHistorie;
@@ -268,11 +282,11 @@ class TForm1 : public QMainWindow, public IReceiveWindow, public TWindowConcernH
 
   // Fills the channel list "Kanal 1" .. "Kanal n" (n = GetMaxKanal + 1, at most 10) and selects
   // entry 0 without switching.
-  void FillKanalCombo(int channelCount);
+  void FillKanalCombo(int channelCount) override;
   void KanalComboItemClick();
   void KanalZurueckClick();
   void KanalVorClick();
-  void SwitchSettingsToKanal(int ch);
+  void SwitchSettingsToKanal(int ch) override;
   void SwitchDisplaysToKanal(int ch);
   void SetGaugesToKanal(int ch);
   void SetBigLetterToKanal(int ch);
@@ -304,7 +318,7 @@ class TForm1 : public QMainWindow, public IReceiveWindow, public TWindowConcernH
   void DatensatzLoeschenClick();
   void CheckBoxKomplettGrafikClick();
   // False when the user kept the channel (the offer to save it was cancelled or the save failed).
-  bool ClearDataStream_Kanal(int ch);
+  bool ClearDataStream_Kanal(int ch) override;
   void Caption_Update();
   void ResetMenuButtons() override;
   void SetEchtZeitSize();

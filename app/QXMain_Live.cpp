@@ -152,6 +152,19 @@ void TForm1::ObjektLaden_ext(const std::string& path) {
 
 void TForm1::RefreshLiveDisplays() { live_->Refresh(); }
 
+void TForm1::ResetLiveDisplays() {
+  MainLiveDisplays().ResetForDevice();
+  RefreshLiveDisplays();
+}
+
+void TForm1::SetStatusPanel(int panel, const std::string& text) {
+  if (panel != 0) return;
+  LiveDisplays& live = MainLiveDisplays();
+  live.StatusText = text;
+  live.Touch();
+  RefreshLiveDisplays();
+}
+
 void TForm1::ChartCleared(bool rebuilt) {
   LiveDisplays& live = MainLiveDisplays();
   if (rebuilt) {

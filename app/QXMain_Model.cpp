@@ -45,6 +45,11 @@ bool TForm1::ChannelListChanged(bool& liveData, bool& splitPending) {
   return s->Info.ListChanged;
 }
 
+void TForm1::LoadGeraeteIni(TQXDevice& device, const std::string& iniPath) {
+  if (&device == CurrentDevice()) LoadDeviceIni();
+  else ::LoadGeraeteIni(device, iniPath);
+}
+
 void TForm1::LoadDeviceIni() {
   TQXDevice* dev = CurrentDevice();
   if (!dev) return;

@@ -109,6 +109,11 @@ void TForm1::SwitchView(int page) {
   if (MainPages->currentIndex() != page) MainPages->setCurrentIndex(page);
 }
 
+void TForm1::SetDeviceMenuStates(bool, bool gpsData, bool importGeraetedaten) {
+  if (Datei_DeviceFileImportieren) Datei_DeviceFileImportieren->setEnabled(importGeraetedaten);
+  Show3DPage(gpsData);
+}
+
 void TForm1::Show3DPage(bool on) {
   if (!on && MainPages->currentIndex() == pgGrafik3D) SwitchView(pgGrafik);
   MainPages->setTabVisible(pgGrafik3D, on);

@@ -3,6 +3,7 @@
 // curve list, the compare chart, the markers and the analysis windows. Works on the widgets of an
 // IChartWindow; draws through the display host of the receive path.
 #include "ChartWindow.h"
+#include "DeviceChangeRoles.h"
 #include "QXMainHooks.h"
 #include "ReceiveHooks.h"
 
@@ -29,7 +30,10 @@ class TQXMarkers;
 
 // The receive path's chart role (the records of the shown data set and its stored chart) and the
 // window's chart steps.
-class TQXChartController : public QObject, public IReceiveChart, public TWindowChartHooks {
+class TQXChartController : public QObject,
+                           public IReceiveChart,
+                           public TWindowChartHooks,
+                           public IDeviceChartSteps {
   // The texts keep the program's dictionary context.
   Q_DECLARE_TR_FUNCTIONS(TQXApp)
 

@@ -145,8 +145,8 @@ void TQXOutputController::AddKmlEntry(QMenu* datei, QAction* after) {
   connect(kmlAction_, &QAction::triggered, this, [this] { Datei_ExportToKMLClick(); });
 }
 
-void TQXOutputController::SetKmlEnabled(bool on) {
-  if (kmlAction_) kmlAction_->setEnabled(on);
+void TQXOutputController::SetDeviceMenuStates(bool, bool gpsData, bool) {
+  if (kmlAction_) kmlAction_->setEnabled(gpsData);
 }
 
 namespace {

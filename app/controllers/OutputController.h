@@ -3,6 +3,7 @@
 // files, e-mail, printing, the table's export files and the KML track. Works on the widgets of
 // an IChartWindow.
 #include "ChartWindow.h"
+#include "DeviceChangeRoles.h"
 #include "QXMainHooks.h"
 #include "TableExport.h"
 
@@ -24,7 +25,7 @@ class QTemporaryDir;
 class QUrl;
 
 // The window's output steps: system and printer information, the printer set-up.
-class TQXOutputController : public QObject, public TWindowOutputHooks {
+class TQXOutputController : public QObject, public TWindowOutputHooks, public IDeviceMenuStates {
   // The texts keep the program's dictionary context.
   Q_DECLARE_TR_FUNCTIONS(TQXApp)
 
@@ -51,7 +52,8 @@ class TQXOutputController : public QObject, public TWindowOutputHooks {
   void AddFileMenuEntries(QMenu* datei, QAction* before);
   void AddChartMenuEntries(QMenu* grafik);
   QAction* Datei_ExportToKML() const { return kmlAction_; }
-  void SetKmlEnabled(bool on);
+  // The KML export enabled for a device with GPS data.
+  void SetDeviceMenuStates(bool toolbox, bool gpsData, bool importGeraetedaten) override;
 
   // ---- chart outputs with their banner
   // Banner text: web address, then date, time and file name as the settings choose.

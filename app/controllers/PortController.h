@@ -2,6 +2,7 @@
 // The ports and the receive path: the serial port and the USB HID port, the receive queue and its
 // drain thread, TQXReceiver, the port status shown in the status bar, the receive view, the
 // device and port dialog with device stepping, and the large start/stop button.
+#include "DevicePortLogic.h"
 #include "DevicePortSettings.h"
 #include "platform/HidPort.h"
 #include "PortAdapters.h"
@@ -29,8 +30,13 @@ class TGeraetPort_Form;
 class TQXLogViews;
 
 // Serves the receive path's receive view and port choice itself (the wiring gives the receiver
-// the owners of its other roles, Receiver().Roles()), and the window's port steps.
-class TQXPortController : public QObject, public IReceiveView, public IPortChoice, public TWindowPortHooks {
+// the owners of its other roles, Receiver().Roles()), the window's port steps and the device
+// dialog's.
+class TQXPortController : public QObject,
+                          public IReceiveView,
+                          public IPortChoice,
+                          public TWindowPortHooks,
+                          public IDevicePortSteps {
   Q_OBJECT
  public:
   // The session's device, streams and port state are what the ports and the receiver work on.
@@ -48,14 +54,14 @@ class TQXPortController : public QObject, public IReceiveView, public IPortChoic
   void ApplyDevicePortSettings(const TDevicePortSettings& s) override { serialAdapter_->Settings = s; }
   // The serial port chosen; a device without a port of its own takes it.
   void SetSerialPortName(const std::string& port) override;
-  void SetHidDevice(const std::string& identity) { hidAdapter_->Identity = identity; }
+  void SetHidDevice(const std::string& identity) override { hidAdapter_->Identity = identity; }
   // The serial port's name and framing as a recording's header keeps them.
   TQXPortSettings PortSettings() const;
   void CreateUsbReceiveQueue() override;
   void FreeUsbReceiveQueue() override;
   // From now on port events reach the receive path no more (at exit).
   void DetachPortEvents() override { eventsAttached_ = false; }
-  void DeactivatePorts();
+  void DeactivatePorts() override;
   void StopReceiveTimers() override;
   // The serial port open; closed at exit without the port handlers.
   bool SerialPortOpen() override { return serial_.Active(); }
@@ -65,10 +71,10 @@ class TQXPortController : public QObject, public IReceiveView, public IPortChoic
   // Lets waiting events through (no user input) while a long job runs.
   void ProcessMessages() override;
   // 0 closed, 1 open, 2 recording.
-  int PortStatus() const;
+  int PortStatus() const override;
 
   // ---- the user's port commands; the status follows at once
-  void ClosePort();
+  void ClosePort() override;
   // The window's own port steps: the receive path's handlers with the window as sender.
   void PortGeschlossenClick() override;
   void PortOffenMitAufzeichnungClick() override;
@@ -87,9 +93,9 @@ class TQXPortController : public QObject, public IReceiveView, public IPortChoic
   void LockPortEntries(std::function<void()> abort);
   bool PortEntriesLocked() const { return entriesLocked_; }
   // A port was chosen: the opening entries are usable again, unless a read-out holds them.
-  void EnablePortButtons();
+  void EnablePortButtons() override;
   // Another port was chosen: the read-out that holds the entries ends first.
-  void AbortReadOut();
+  void AbortReadOut() override;
   // Tick of the data request timer: the current device asks for data while the port is open.
   void RequestTick();
 

@@ -1,6 +1,9 @@
 #include "controllers/ToolboxController.h"
 
 #include "platform/HidPort.h"
+#include "platform/QtText.h"
+#include "DeviceRoot.h"
+#include "Messages.h"
 #include "ProgramState.h"
 #include "ReceiveStatus.h"
 #include "Session.h"
@@ -8,6 +11,8 @@
 #include "ToolboxPort.h"
 #include "ToolboxWindowFactory.h"
 #include "ToolboxWindows.h"
+
+#include <QAction>
 
 namespace {
 constexpr int kImgTxSending = 113;
@@ -77,7 +82,7 @@ class TQXToolboxController::TPort : public IToolboxPort {
 
 TQXToolboxController::TQXToolboxController(TQXSession& session, TSerialPortNG& serial, ISerialPortNG& serialView,
                                            THidPort& hid, THost host)
-    : host_(std::move(host)) {
+    : session_(session), host_(std::move(host)) {
   port_ = std::make_unique<TPort>(session, serial, hid, host_);
   factory_ = std::make_unique<TQXToolboxWindowFactory>();
   factory_->RegisterDataSetToolbox = host_.RegisterDataSetToolbox;
@@ -105,4 +110,23 @@ void TQXToolboxController::Create(uint8_t deviceType) { windows_->Geraet_Geraete
 
 void TQXToolboxController::Click(uint8_t deviceType) { windows_->Geraet_GeraeteToolboxClick(deviceType); }
 
-void TQXToolboxController::Close(uint8_t deviceType) { windows_->GeraeteToolboxClose(deviceType); }
+void TQXToolboxController::GeraeteToolboxClose(int deviceType) {
+  windows_->GeraeteToolboxClose(static_cast<uint8_t>(deviceType));
+}
+
+void TQXToolboxController::CreateDeviceToolbox() {
+  if (TQXDevice* dev = session_.Device()) Create(dev->DeviceType);
+}
+
+void TQXToolboxController::Geraet_GeraeteToolboxClick() {
+  if (TQXDevice* dev = session_.Device()) Click(dev->DeviceType);
+  if (host_.StatusChanged) host_.StatusChanged();
+}
+
+void TQXToolboxController::SetDeviceMenuStates(bool toolbox, bool, bool) {
+  if (!action_) return;
+  action_->setEnabled(toolbox);
+  TQXDevice* dev = session_.Device();
+  const std::string why = dev && dev->Constants.HasToolbox ? dev->Constants.ToolboxDisabledReason : std::string();
+  action_->setToolTip(why.empty() ? QString() : Q(TranslateText("ToolboxReason", why)));
+}

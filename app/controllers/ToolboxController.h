@@ -2,7 +2,11 @@
 // The device toolbox windows: the factory that builds them (owned by the main window), the
 // windows of the current device, and the port the toolboxes command (published for the drivers
 // while the controller lives).
+#include "DeviceChangeRoles.h"
+#include "QXMainHooks.h"
 #include "Types.h"
+
+#include <QPointer>
 
 #include <cstdint>
 #include <functional>
@@ -10,6 +14,7 @@
 #include <string>
 
 class IDataSetToolbox;
+class QAction;
 class IToolboxPort;
 class ISerialPortNG;
 class QWidget;
@@ -19,7 +24,8 @@ class TQXSession;
 class TQXToolboxWindows;
 class TSerialPortNG;
 
-class TQXToolboxController {
+// Serves the device change and the window their toolbox steps, and the state of "Geräte Toolbox...".
+class TQXToolboxController : public IDeviceToolboxSteps, public IDeviceMenuStates, public TWindowToolboxHooks {
  public:
   // What the toolboxes ask of the rest of the program.
   struct THost {
@@ -45,6 +51,8 @@ class TQXToolboxController {
     std::function<void(std::function<void()> abort)> LockPortEntries;
     // Starts an outside program.
     std::function<void(const std::string& path)> OpenProgram;
+    // The port status shown again after "Geräte Toolbox..." (its command may have sent).
+    std::function<void()> StatusChanged;
   };
 
   // serial: the program's serial port (port and its receive-side view); hid: the USB HID port.
@@ -62,11 +70,23 @@ class TQXToolboxController {
   // "Geräte Toolbox...": the device's own command or its toolbox window shown.
   void Click(uint8_t deviceType);
   // Before a device change, before loading a recording of another device, at exit.
-  void Close(uint8_t deviceType);
+  void GeraeteToolboxClose(int deviceType) override;
+
+  // The session's current device: its toolbox window made (hidden) after a device change, or
+  // "Geräte Toolbox..." (the device's own command or its window shown; the status follows).
+  void CreateDeviceToolbox() override;
+  void Geraet_GeraeteToolboxClick() override;
+  // "Geräte Toolbox..." of the device menu; enabled when the device has a toolbox it offers, with
+  // the current device's reason as its tooltip.
+  void AttachAction(QAction* action) { action_ = action; }
+  QAction* Action() const { return action_.data(); }
+  void SetDeviceMenuStates(bool toolbox, bool gpsData, bool importGeraetedaten) override;
 
  private:
   class TPort;
+  TQXSession& session_;
   THost host_;
+  QPointer<QAction> action_;
   std::unique_ptr<TPort> port_;
   // Freed before the port: the windows forget their registrations first.
   std::unique_ptr<TQXToolboxWindowFactory> factory_;

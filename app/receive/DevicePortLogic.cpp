@@ -196,16 +196,13 @@ std::string ResolvePathNoCase(const std::string& folder, const std::string& relN
 // ---------------------------------------------------------------------------------------------
 // Host default
 
-void IDevicePortHost::LoadGeraeteIni(TQXDevice& device, const std::string& iniPath) {
-  ::LoadGeraeteIni(device, iniPath);
-}
 
 // ---------------------------------------------------------------------------------------------
 
 TDevicePortLogic::TDevicePortLogic(TQXSession& session, std::string userRootPath, std::string geraeteDir,
-                                   IDevicePortHost* host)
+                                   TDevicePortRoles roles)
     : session_(session),
-      host_(host ? host : &defaultHost_),
+      roles_(std::move(roles)),
       userRootPath_(std::move(userRootPath)),
       geraeteDir_(std::move(geraeteDir)) {}
 
@@ -361,7 +358,7 @@ bool TDevicePortLogic::ChangeDevice(const std::string& newName) {
   if (old && !old->DeviceName.empty() && old->DeviceName != newName) {
     const uint8_t oldType = old->DeviceType;
     const std::string oldName = old->DeviceName;
-    host_->GeraeteToolboxClose(oldType);
+    if (roles_.Toolbox) roles_.Toolbox->GeraeteToolboxClose(oldType);
 
     const std::string oldIni = DeviceIniPath(oldName);
     if (FileExists(oldIni)) {
@@ -379,8 +376,8 @@ bool TDevicePortLogic::ChangeDevice(const std::string& newName) {
     const int maxKanal = old->GetMaxKanal();
     bool keep = false;
     for (int c = 0; c <= maxKanal && !keep; ++c)
-      keep = !host_->SaveChangedStreams(oldType, static_cast<uint8_t>(c));
-    for (int c = 0; c <= maxKanal && !keep; ++c) keep = !host_->ClearDataStream_Kanal(c);
+      keep = roles_.Files && !roles_.Files->SaveChangedStreams(oldType, static_cast<uint8_t>(c));
+    for (int c = 0; c <= maxKanal && !keep; ++c) keep = roles_.Window && !roles_.Window->ClearDataStream_Kanal(c);
     if (keep) {
       LogLine("Gerätewechsel abgebrochen, " + oldName + " bleibt");
       const int i = FindEntryByName(oldName, false);
@@ -388,10 +385,10 @@ bool TDevicePortLogic::ChangeDevice(const std::string& newName) {
       // The dialog showed the device it was asked for; show the one that stays, with its port,
       // and give it back the toolbox closed above.
       if (i >= 0) ReadDevice(oldName);
-      host_->Geraet_GeraeteToolboxCreate();
+      if (roles_.Toolbox) roles_.Toolbox->CreateDeviceToolbox();
       return false;
     }
-    host_->ResetLiveDisplays();
+    if (roles_.Window) roles_.Window->ResetLiveDisplays();
   }
 
   session_.CreateDevice(0, "Dummy");
@@ -405,17 +402,20 @@ bool TDevicePortLogic::ChangeDevice(const std::string& newName) {
   session_.CreateDevice(type, name);
   TQXDevice* dev = session_.Device();
 
-  host_->LoadGeraeteIni(*dev, DeviceIniPath(dev->DeviceName));
+  if (roles_.Window) roles_.Window->LoadGeraeteIni(*dev, DeviceIniPath(dev->DeviceName));
+  else ::LoadGeraeteIni(*dev, DeviceIniPath(dev->DeviceName));
   dev->AfterLoadGeraeteIni();
-  host_->Geraet_GeraeteToolboxCreate();
+  if (roles_.Toolbox) roles_.Toolbox->CreateDeviceToolbox();
 
   const bool toolbox = dev->Constants.HasToolbox && dev->Constants.ToolboxEnabled;
   ToolboxCheckEnabled = toolbox;
-  host_->SetDeviceMenuStates(toolbox, dev->Constants.HasGPSData, dev->Constants.CanImportGeraetedaten);
+  for (IDeviceMenuStates* m : roles_.Menus)
+    m->SetDeviceMenuStates(toolbox, dev->Constants.HasGPSData, dev->Constants.CanImportGeraetedaten);
 
   const int maxKanal = dev->GetMaxKanal();
-  for (int c = 0; c <= maxKanal; ++c) host_->ResetChannel(c);
-  host_->FillKanalCombo(maxKanal + 1);
+  if (roles_.Files)
+    for (int c = 0; c <= maxKanal; ++c) roles_.Files->ResetChannel(c);
+  if (roles_.Window) roles_.Window->FillKanalCombo(maxKanal + 1);
   // The chart shows no channel of the new device yet: the channel switch below builds its curves
   // and curve list anew, also when the channel number stays.
   session_.State().GrafikKanal = 0;
@@ -423,12 +423,12 @@ bool TDevicePortLogic::ChangeDevice(const std::string& newName) {
   if (!DeviceText().empty()) {
     dev->CurrentChannel = 0;
     dev->ComPort = ComText;
-    host_->SwitchSettingsToKanal(0);
-    host_->SetStatusPanel(0, dev->DeviceName);
-  } else {
-    host_->SetStatusPanel(0, "");
+    if (roles_.Window) roles_.Window->SwitchSettingsToKanal(0);
+    if (roles_.Window) roles_.Window->SetStatusPanel(0, dev->DeviceName);
+  } else if (roles_.Window) {
+    roles_.Window->SetStatusPanel(0, "");
   }
-  host_->DeviceChanged(DeviceText());
+  if (roles_.Window) roles_.Window->DeviceChanged(DeviceText());
   return true;
 }
 
@@ -474,7 +474,7 @@ void TDevicePortLogic::DeviceComboBoxChange() {
     ChangeDevice(name);
     NavigationEnabled = true;
   }
-  host_->CreateNewChartSeries(0);
+  if (roles_.Chart) roles_.Chart->CreateNewChartSeries(0);
 }
 
 void TDevicePortLogic::SelectDevice(int i) {
@@ -543,37 +543,38 @@ void TDevicePortLogic::SetPort(const std::string& entry) {
   LogLine("   alter Port           : " + portInUse_);
   LogLine("   neuer Port           : " + entry);
   // Filling the lists re-chooses the port in use: an open port stays open as it is.
-  if (host_->PortStatus() != 0 && !portInUse_.empty() && FirstWord(entry) == FirstWord(portInUse_)) {
+  if (PortStatus() != 0 && !portInUse_.empty() && FirstWord(entry) == FirstWord(portInUse_)) {
     LogLine("   Port offen, bleibt unverändert");
     return;
   }
   // Another port ends a logger's read-out first, then closes the open one.
-  if (entry != portInUse_) host_->AbortReadOut();
+  if (entry != portInUse_ && roles_.Ports) roles_.Ports->AbortReadOut();
   LeavePortInUse();
-  host_->SetSerialPortName(FirstWord(entry));
+  if (roles_.Ports) roles_.Ports->SetSerialPortName(FirstWord(entry));
   portInUse_ = entry;
   hidInUse_.clear();
-  host_->EnablePortButtons();
-  host_->SetStatusPanel(1, entry);
+  if (roles_.Ports) roles_.Ports->EnablePortButtons();
+  if (roles_.Window) roles_.Window->SetStatusPanel(1, entry);
 }
 
 void TDevicePortLogic::SetUSBPort(const std::string& product, const std::string& identity) {
-  if (host_->PortStatus() != 0 && !hidInUse_.empty() && identity == hidInUse_) {
+  if (PortStatus() != 0 && !hidInUse_.empty() && identity == hidInUse_) {
     LogLine("   USB Port offen, bleibt unverändert");
     return;
   }
   LeavePortInUse();
-  host_->SetHidDevice(identity);
+  if (roles_.Ports) roles_.Ports->SetHidDevice(identity);
   hidInUse_ = identity;
   portInUse_.clear();
-  host_->EnablePortButtons();
-  host_->SetStatusPanel(1, product + " [ID : " + identity + "]");
+  if (roles_.Ports) roles_.Ports->EnablePortButtons();
+  if (roles_.Window) roles_.Window->SetStatusPanel(1, product + " [ID : " + identity + "]");
 }
 
 void TDevicePortLogic::LeavePortInUse() {
   // An open port is closed the normal way, so that status bar and start/stop button say so.
-  if (host_->PortStatus() != 0) host_->PortGeschlossenClick();
-  host_->DeactivatePorts();
+  if (!roles_.Ports) return;
+  if (PortStatus() != 0) roles_.Ports->ClosePort();
+  roles_.Ports->DeactivatePorts();
 }
 
 void TDevicePortLogic::EnableCombos(bool on) {
@@ -654,6 +655,6 @@ void TDevicePortLogic::StoreOnClose() {
 }
 
 void TDevicePortLogic::AfterClose() {
-  if (AutoStart && host_->PortStatus() != 2) host_->PortOffenMitAufzeichnungClick();
-  if (AutoOpenToolbox) host_->Geraet_GeraeteToolboxClick();
+  if (AutoStart && PortStatus() != 2 && roles_.Ports) roles_.Ports->PortOffenMitAufzeichnungClick();
+  if (AutoOpenToolbox && roles_.Toolbox) roles_.Toolbox->Geraet_GeraeteToolboxClick();
 }

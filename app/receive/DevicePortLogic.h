@@ -1,8 +1,9 @@
 #pragma once
 // The device and port dialog without widgets: the device list from the device INI files, the
 // device shown, the port lists, DevicePort.ini, and the one switch of the current device.
-// The dialog (GeraetPort_Form) mirrors this state in its controls; the main window's part of a
-// device change goes through IDevicePortHost.
+// The dialog (GeraetPort_Form) mirrors this state in its controls; the other steps of a device
+// change go to their owners (TDevicePortRoles).
+#include "DeviceChangeRoles.h"
 #include "Types.h"
 
 #include <cstdint>
@@ -12,50 +13,6 @@
 
 class TQXDevice;
 class TQXSession;
-
-// What a device change and a port choice ask of the main window. The defaults do nothing.
-class IDevicePortHost {
- public:
-  virtual ~IDevicePortHost() = default;
-  // Leaving a device.
-  virtual void GeraeteToolboxClose(uint8_t deviceType) {}
-  // Offers to save one channel when it changed (TQXReceiver::SaveChangedStreams); false when the
-  // user cancelled or the save failed.
-  virtual bool SaveChangedStreams(uint8_t deviceType, uint8_t channel) { return true; }
-  // Empties a channel (asking again to save it when it changed); false when the user kept it.
-  virtual bool ClearDataStream_Kanal(int channel) { return true; }
-  // Analog gauges to 0 with the range 0..10, live grid values emptied.
-  virtual void ResetLiveDisplays() {}
-  // Loads the device INI file at iniPath into the device (and the port settings into the serial
-  // port, and rewrites the channel headers). The default loads the device only.
-  virtual void LoadGeraeteIni(TQXDevice& device, const std::string& iniPath);
-  virtual void Geraet_GeraeteToolboxCreate() {}
-  virtual void Geraet_GeraeteToolboxClick() {}
-  // Menu items that follow the device's capabilities.
-  virtual void SetDeviceMenuStates(bool toolbox, bool gpsData, bool importGeraetedaten) {}
-  // Telegram counter := 1 and the stream accepts records again.
-  virtual void ResetChannel(int channel) {}
-  // Channel list "Kanal 1" .. "Kanal n", entry 0 selected.
-  virtual void FillKanalCombo(int channelCount) {}
-  virtual void SwitchSettingsToKanal(int channel) {}
-  virtual void CreateNewChartSeries(int mode) {}
-  virtual void SetStatusPanel(int panel, const std::string& text) {}
-  // The device change is complete; entry: the device list entry now current ("name;vendor").
-  virtual void DeviceChanged(const std::string& entry) {}
-  // Ports.
-  virtual void DeactivatePorts() {}
-  virtual void SetSerialPortName(const std::string& name) {}
-  // Makes the HID device with this identity the USB HID port's device.
-  virtual void SetHidDevice(const std::string& identity) {}
-  // The opening port entries usable again (a running read-out keeps them locked).
-  virtual void EnablePortButtons() {}
-  // Ends a running logger read-out before its port is left.
-  virtual void AbortReadOut() {}
-  virtual int PortStatus() { return 0; }
-  virtual void PortOffenMitAufzeichnungClick() {}
-  // Closes the open port as "Port schliessen" does.
-  virtual void PortGeschlossenClick() {}
-};
 
 struct TSerialPortItem {
   std::string Name;  // system name, "/dev/ttyUSB0"
@@ -113,10 +70,9 @@ class TDevicePortLogic {
  public:
   // The session's current device is the one the logic changes.
   TDevicePortLogic(TQXSession& session, std::string userRootPath, std::string geraeteDir,
-                   IDevicePortHost* host = nullptr);
+                   TDevicePortRoles roles = {});
 
-  void SetHost(IDevicePortHost* host) { host_ = host ? host : &defaultHost_; }
-  IDevicePortHost& HostWindow() { return *host_; }
+  TDevicePortRoles& Roles() { return roles_; }
   const std::string& GeraeteDir() const { return geraeteDir_; }
   const std::string& UserRootPath() const { return userRootPath_; }
   std::string DevicePortIniPath() const;
@@ -196,8 +152,9 @@ class TDevicePortLogic {
   int FindEntryByName(const std::string& name, bool ignoreCase) const;
 
   TQXSession& session_;
-  IDevicePortHost defaultHost_;
-  IDevicePortHost* host_;
+  int PortStatus() const { return roles_.Ports ? roles_.Ports->PortStatus() : 0; }
+
+  TDevicePortRoles roles_;
   std::string userRootPath_;
   std::string geraeteDir_;
   std::string portInUse_;

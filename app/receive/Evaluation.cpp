@@ -18,6 +18,13 @@ void TQXReceiver::ResetTelegramCounters() {
     if (TQXLogMemoryStream* s = session_.Stream(ch)) s->TelegramCounter = 1;
 }
 
+void TQXReceiver::ResetChannel(int channel) {
+  if (TQXLogMemoryStream* s = session_.Stream(channel)) {
+    s->TelegramCounter = 1;
+    s->RecordEnabled = 1;
+  }
+}
+
 bool TQXReceiver::DatenempfangAuswertung(Bytes telegram, uint8_t mode) {
   auto& st = session_.State();
   TQXDevice* dev = session_.Device();

@@ -1,6 +1,7 @@
 #pragma once
 // The main window's receive path without Qt: port states and their handlers, received clusters,
 // the receive double buffer, framing dispatch and telegram evaluation.
+#include "DeviceChangeRoles.h"
 #include "HostServices.h"
 #include "PortInterfaces.h"
 #include "ReceiveHooks.h"
@@ -18,7 +19,8 @@ class TQXSession;
 // device without permission names the installed udev rule and the root command that puts it to work.
 std::string PortOpenErrorText(const std::string& portName, const TRxErrorMsg& error, bool hid = false);
 
-class TQXReceiver {
+// Serves the device change its channels' steps (the save question, the telegram counters).
+class TQXReceiver : public IDeviceChannelFiles {
  public:
   // The session holds the device, the channel streams and the port state the receive path works on;
   // roles: the owners of the steps the receive path asks of the rest of the program.
@@ -50,9 +52,11 @@ class TQXReceiver {
   // Evaluates one telegram; mode 0 received, 3 imported. False when rejected, else IsLogData.
   bool DatenempfangAuswertung(Bytes telegram, uint8_t mode);
   // Offers to save changed channels (channel 0..9, or 10 for all). False: cancelled or failed.
-  bool SaveChangedStreams(uint8_t deviceType, uint8_t channel);
+  bool SaveChangedStreams(uint8_t deviceType, uint8_t channel) override;
   // Sets the ten channels' telegram counters to 1.
   void ResetTelegramCounters();
+  // One channel's telegram counter := 1, and the stream accepts records again.
+  void ResetChannel(int channel) override;
 
   // Where framed telegrams go; DatenempfangAuswertung unless a test replaces it.
   std::function<bool(const Bytes&, uint8_t)> Auswertung;

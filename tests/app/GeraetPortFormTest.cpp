@@ -3,6 +3,7 @@
 #include "GeraetPort_Form.h"
 
 #include "text/Codec.h"
+#include "DeviceIniLoader.h"
 #include "DeviceRoot.h"
 #include "DeviceUtils.h"
 #include "platform/HidPort.h"
@@ -34,10 +35,16 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct StepHost : IDevicePortHost {
+// Stands in for every owner of the device change's steps.
+struct StepHost : IDeviceWindowSteps,
+                  IDeviceMenuStates,
+                  IDeviceToolboxSteps,
+                  IDeviceChannelFiles,
+                  IDeviceChartSteps,
+                  IDevicePortSteps {
   std::vector<std::string> calls;
   bool refuseSave = false;
-  void GeraeteToolboxClose(uint8_t t) override { calls.push_back("ToolboxClose " + std::to_string(t)); }
+  void GeraeteToolboxClose(int t) override { calls.push_back("ToolboxClose " + std::to_string(t)); }
   bool SaveChangedStreams(uint8_t t, uint8_t c) override {
     calls.push_back("Save " + std::to_string(t));
     return !refuseSave;
@@ -48,14 +55,28 @@ struct StepHost : IDevicePortHost {
   }
   void LoadGeraeteIni(TQXDevice& d, const std::string& path) override {
     calls.push_back("LoadIni");
-    IDevicePortHost::LoadGeraeteIni(d, path);
+    ::LoadGeraeteIni(d, path);
   }
-  void Geraet_GeraeteToolboxCreate() override { calls.push_back("ToolboxCreate"); }
+  void CreateDeviceToolbox() override { calls.push_back("ToolboxCreate"); }
   void Geraet_GeraeteToolboxClick() override { calls.push_back("ToolboxShow"); }
   void FillKanalCombo(int n) override { calls.push_back("Kanaele " + std::to_string(n)); }
   void SetSerialPortName(const std::string& n) override { calls.push_back("SerialPort " + n); }
   void SetHidDevice(const std::string& id) override { calls.push_back("HidDevice " + id); }
   void PortOffenMitAufzeichnungClick() override { calls.push_back("OpenWithRecording"); }
+  // Steps the old stand-in left at their defaults.
+  void ResetLiveDisplays() override {}
+  void SwitchSettingsToKanal(int) override {}
+  void SetStatusPanel(int, const std::string&) override {}
+  void DeviceChanged(const std::string&) override {}
+  void SetDeviceMenuStates(bool, bool, bool) override {}
+  void ResetChannel(int) override {}
+  void CreateNewChartSeries(int) override {}
+  void DeactivatePorts() override {}
+  void EnablePortButtons() override {}
+  void AbortReadOut() override {}
+  int PortStatus() const override { return 0; }
+  void ClosePort() override {}
+  TDevicePortRoles Roles() { return {this, this, this, this, this, {this}}; }
   bool Has(const std::string& c) const { return std::find(calls.begin(), calls.end(), c) != calls.end(); }
 };
 
@@ -113,7 +134,7 @@ class GeraetPortFormTest : public ::testing::Test {
     fs::remove_all(root);
   }
   std::unique_ptr<TGeraetPort_Form> MakeForm() {
-    auto f = std::make_unique<TGeraetPort_Form>(ActiveSession(), root.string(), geraete.string(), &host);
+    auto f = std::make_unique<TGeraetPort_Form>(ActiveSession(), root.string(), geraete.string(), host.Roles());
     f->SetHidBackend(hid);
     return f;
   }

@@ -57,9 +57,9 @@ TEST_F(KmlExportMenuTest, TheEntryFollowsTheDeviceAndRefusesDevicesWithoutGpsDat
   EXPECT_TRUE(datei->actions().contains(kml));
   EXPECT_EQ(kml->text(), QString::fromUtf8("Google Earth Export (KML)"));
 
-  app->SetDeviceMenuStates(false, true, false);
+  app->Output().SetDeviceMenuStates(false, true, false);
   EXPECT_TRUE(kml->isEnabled());
-  app->SetDeviceMenuStates(false, false, false);
+  app->Output().SetDeviceMenuStates(false, false, false);
   EXPECT_FALSE(kml->isEnabled());
 
   CreateDeviceObject(31, "Testformat Lader");

@@ -225,12 +225,12 @@ TEST_F(MainRoadTest, NewDataSetsTakeTheAxisReductionAndTheChartTakesTheDeviceTem
   templ.AddSeries(ser);
   fs::create_directories(root / "Templates Grafik");
   ASSERT_TRUE(SaveChartToFile(templ, (root / "Templates Grafik" / "Testformat Lader_K1.qxt_ra").string()));
-  app->CreateNewChartSeries(0);
+  app->Chart().CreateNewChartSeries(0);
   ASSERT_GE(form->MainChart->AxisCount(), 1);
   EXPECT_EQ(form->MainChart->Axis(0).Title, "Vorlage Achse");
   // Without reduction the ".qxt" template is looked for, which does not exist: the built curves stay.
   form->Grafik_YAxisReduce->setChecked(false);
-  app->CreateNewChartSeries(0);
+  app->Chart().CreateNewChartSeries(0);
   ASSERT_GE(form->MainChart->AxisCount(), 1);
   EXPECT_NE(form->MainChart->Axis(0).Title, "Vorlage Achse");
   form->Grafik_YAxisReduce->setChecked(true);

@@ -156,7 +156,7 @@ TEST_F(FramesmithE2E, SimulatedTelegramsAreRecordedWithTheirValues) {
   for (int c = 0; c < 10; ++c) ChannelStream(c)->RecordEnabled = 1;
   TQXApp app(ActiveSession(), std::make_shared<NoHidBackend>());
   app.Ports().ApplyDevicePortSettings(port);
-  app.SetSerialPortName(pty.name);
+  app.Ports().SetSerialPortName(pty.name);
   app.Receiver().PortOffenMitAufzeichnungClick(true);
   ASSERT_EQ(QXState().PortStatus, 2);
 
@@ -214,7 +214,7 @@ std::vector<Bytes> RecordOneTelegram(const TDevicePortSettings& port, const Byte
   for (int c = 0; c < 10; ++c) ChannelStream(c)->RecordEnabled = 1;
   TQXApp app(ActiveSession(), std::make_shared<NoHidBackend>());
   app.Ports().ApplyDevicePortSettings(port);
-  app.SetSerialPortName(pty.name);
+  app.Ports().SetSerialPortName(pty.name);
   app.Receiver().PortOffenMitAufzeichnungClick(true);
   EXPECT_EQ(QXState().PortStatus, 2);
   EXPECT_TRUE(pty.Send("$1;Start\r\n" + telegram));

@@ -71,7 +71,7 @@ struct EndToEnd : ::testing::Test {
     app = std::make_unique<TQXApp>(ActiveSession(), std::make_shared<NoHidBackend>());
     port.BaudRate = 115200;
     app->Ports().ApplyDevicePortSettings(port);
-    app->SetSerialPortName(pty.name);
+    app->Ports().SetSerialPortName(pty.name);
   }
   void TearDown() override {
     app.reset();

@@ -61,7 +61,7 @@ inline std::unique_ptr<TQXApp> StartDeviceOnPty(uint8_t type, const std::string&
   }
   auto app = std::make_unique<TQXApp>(ActiveSession(), std::make_shared<NoHidBackend>());
   app->Ports().ApplyDevicePortSettings(port);
-  app->SetSerialPortName(ptyName);
+  app->Ports().SetSerialPortName(ptyName);
   return app;
 }
 

@@ -205,7 +205,7 @@ TEST_F(OutputControllerTest, TheKmlExportIsRefusedWithoutADeviceWithGpsData) {
   output.Datei_ExportToKML()->trigger();
   ASSERT_EQ(host.shown.size(), 1u);
   EXPECT_EQ(host.shown[0].text, "No KML export for this device !");
-  output.SetKmlEnabled(false);
+  output.SetDeviceMenuStates(false, false, false);
   EXPECT_FALSE(output.Datei_ExportToKML()->isEnabled());
 }
 

@@ -156,7 +156,7 @@ TEST_F(ToolboxControllerTest, TheDevicesWindowIsMadeUnderTheOwnerShownAndRelease
   EXPECT_TRUE(w->isVisible());
 
   log.clear();
-  ctl.Close(kTypeTestCharger);
+  ctl.GeraeteToolboxClose(kTypeTestCharger);
   EXPECT_EQ(log, (std::vector<std::string>{std::string(kCtlToolbox) + " forgotten"}));
   EXPECT_EQ(ctl.Windows().WindowFor(kTypeTestCharger), nullptr);
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

@@ -2,6 +2,7 @@
 #include "DevicePortLogic.h"
 
 #include "text/Codec.h"
+#include "DeviceIniLoader.h"
 #include "DeviceRoot.h"
 #include "DeviceUtils.h"
 #include "HostServices.h"
@@ -20,12 +21,18 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct RecordingHost : IDevicePortHost {
+// Stands in for every owner of the device change's steps, to watch them in their order.
+struct RecordingHost : IDeviceWindowSteps,
+                       IDeviceMenuStates,
+                       IDeviceToolboxSteps,
+                       IDeviceChannelFiles,
+                       IDeviceChartSteps,
+                       IDevicePortSteps {
   std::vector<std::string> calls;
   int cancelAtChannel = -1;  // the save question of this channel is cancelled
   int keepAtClear = -1;      // the clear of this channel is cancelled (asked again, "Abbrechen")
   int portStatus = 0;
-  void GeraeteToolboxClose(uint8_t t) override { calls.push_back("ToolboxClose " + std::to_string(t)); }
+  void GeraeteToolboxClose(int t) override { calls.push_back("ToolboxClose " + std::to_string(t)); }
   bool SaveChangedStreams(uint8_t t, uint8_t c) override {
     calls.push_back("Save " + std::to_string(t) + " " + std::to_string(c));
     return c != cancelAtChannel;
@@ -38,9 +45,9 @@ struct RecordingHost : IDevicePortHost {
   void ResetLiveDisplays() override { calls.push_back("ResetLive"); }
   void LoadGeraeteIni(TQXDevice& d, const std::string& path) override {
     calls.push_back("LoadIni " + fs::path(path).filename().string());
-    IDevicePortHost::LoadGeraeteIni(d, path);
+    ::LoadGeraeteIni(d, path);
   }
-  void Geraet_GeraeteToolboxCreate() override { calls.push_back("ToolboxCreate"); }
+  void CreateDeviceToolbox() override { calls.push_back("ToolboxCreate"); }
   void Geraet_GeraeteToolboxClick() override { calls.push_back("ToolboxShow"); }
   void SetDeviceMenuStates(bool t, bool g, bool i) override { calls.push_back("Menus"); }
   void ResetChannel(int c) override { calls.push_back("ResetChannel " + std::to_string(c)); }
@@ -51,8 +58,12 @@ struct RecordingHost : IDevicePortHost {
   void DeactivatePorts() override { calls.push_back("PortsOff"); }
   void SetSerialPortName(const std::string& n) override { calls.push_back("SerialPort " + n); }
   void SetHidDevice(const std::string& id) override { calls.push_back("HidDevice " + id); }
-  int PortStatus() override { return portStatus; }
+  int PortStatus() const override { return portStatus; }
   void PortOffenMitAufzeichnungClick() override { calls.push_back("OpenWithRecording"); }
+  void EnablePortButtons() override {}
+  void AbortReadOut() override {}
+  void ClosePort() override {}
+  TDevicePortRoles Roles() { return {this, this, this, this, this, {this}}; }
 
   bool Has(const std::string& c) const { return std::find(calls.begin(), calls.end(), c) != calls.end(); }
   bool HasPrefix(const std::string& p) const {
@@ -95,7 +106,7 @@ struct DevicePortLogicTest : ::testing::Test {
              "[Gerät]\r\nHersteller=Eigenbau\r\nGruppe=09\r\nUsed=1\r\nKanalAnzahl=3\r\nAbbildung=Telemask.jpg\r\n");
     fs::create_directories(geraete / "Unterordner.ini");
     std::ofstream(geraete / "~Fragezeichen.jpg") << "x";
-    logic = std::make_unique<TDevicePortLogic>(session, root.string(), geraete.string(), &host);
+    logic = std::make_unique<TDevicePortLogic>(session, root.string(), geraete.string(), host.Roles());
     logic->EnumerateSerialPorts = [] {
       return std::vector<TSerialPortItem>{{"/dev/ttyUSB0", "FT232R USB UART", "FTDI"}, {"/dev/ttyS0", "", ""}};
     };
@@ -446,7 +457,7 @@ TEST_F(DevicePortLogicTest, UsedFlagsFromTheCheckList) {
 }
 
 TEST_F(DevicePortLogicTest, EmptyDeviceFolderShowsNoDevice) {
-  TDevicePortLogic empty(session, root.string(), (root / "leer").string(), &host);
+  TDevicePortLogic empty(session, root.string(), (root / "leer").string(), host.Roles());
   std::ofstream(root / "~KeinGeraet.jpg") << "x";
   empty.ComText = "/dev/ttyS0";
   empty.FillDeviceComboBox();

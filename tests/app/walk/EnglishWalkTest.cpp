@@ -12,6 +12,7 @@
 #include "platform/QXChart.h"
 #include "QXTranslator.h"
 #include "ToolboxFrame.h"
+#include "controllers/ToolboxController.h"
 #include "ToolboxWindowRegistry.h"
 #include "TranslationCheck.h"
 #include "WindowShot.h"
@@ -129,7 +130,7 @@ class EnglishWalk : public TLanguageSessionFixture {
     return nullptr;
   }
   void CloseToolbox(uint8_t type) {
-    app->GeraeteToolboxClose(type);
+    app->Toolbox().GeraeteToolboxClose(type);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   }
 
