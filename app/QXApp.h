@@ -157,10 +157,8 @@ class TQXApp : public QObject,
 
   // ---- device toolbox windows (QXApp_Toolbox.cpp)
   TQXToolboxWindows& Toolboxes();
-  // The device toolbox windows and "Geräte Toolbox...".
+  // The device toolbox windows and "Geräte Toolbox..." (Toolbox().Action()).
   TQXToolboxController& Toolbox() { return *toolbox_; }
-  // "Geräte Toolbox..." of the device menu; enabled when the device has a toolbox it offers.
-  QAction* GeraeteToolboxAction() const;
 
   // ---- device stepping, the large start/stop button, the request tick, help and update check
   // (QXApp_Menus.cpp)

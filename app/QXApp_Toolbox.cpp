@@ -48,4 +48,3 @@ void TQXApp::SchreibeInDatensatz(uint8_t deviceType, int dataSet) {
   if (toolbox_) Toolboxes().SchreibeInDatensatz(deviceType, dataSet);
 }
 
-QAction* TQXApp::GeraeteToolboxAction() const { return toolbox_->Action(); }

@@ -3,6 +3,7 @@
 // the lines of both its channels. The logger and the charger at the far end answer as the Parts'
 // telegram layouts say (Parts 4.101 to 4.103, 6.101 to 6.103).
 #include "AkkumatikLines.h"
+#include "controllers/ToolboxController.h"
 #include "Akkumatik.h"
 #include "Akkumatik_Toolbox.h"
 #include "AllDevices.h"
@@ -212,7 +213,7 @@ class SessionUniLogAkkumatikTest : public TProgramWindowFixture {
     ASSERT_EQ(CurrentDevice()->DeviceType, kTypeUniLog);
     ChooseSerialPort(pty.name);
     for (int i = 0; i < 6; ++i) peer.memory.push_back(UniLogRecord(i < 3 ? 1 : 2, 1000u * static_cast<uint32_t>(i % 3)));
-    app->GeraeteToolboxAction()->trigger();
+    app->Toolbox().Action()->trigger();
     TForm_UniLog_Toolbox* tb = UniLogToolbox();
     ASSERT_NE(tb, nullptr);
     ASSERT_TRUE(tb->isVisible());
@@ -458,7 +459,7 @@ TEST_F(SessionUniLogAkkumatikTest, AkkumatikRecordsBothChannelsAfterTheUniLogToo
   // "Geräte Toolbox...": showing it opens the closed port with recording, which asks the
   // firmware, and the toolbox asks once more; the charger answers both (firmware 122).
   TAkkumatikPeer charger(pty);
-  app->GeraeteToolboxAction()->trigger();
+  app->Toolbox().Action()->trigger();
   TForm_Akkumatik_Toolbox* tb = AkkumatikToolbox();
   ASSERT_NE(tb, nullptr);
   ASSERT_TRUE(tb->isVisible());

@@ -3,6 +3,7 @@
 // registrations when the device changes or the program closes; the PowerCube's memory read-out
 // runs from the menu over a pseudo-terminal.
 #include "AllDevices.h"
+#include "controllers/ToolboxController.h"
 #include "DeviceServices.h"
 #include "DeviceUtils.h"
 #include "GeraetPort_Form.h"
@@ -119,7 +120,7 @@ class ToolboxWindowTest : public TProgramWindowFixture {
 }  // namespace
 
 TEST_F(ToolboxWindowTest, TheDevicesToolboxOpensFromTheMenuAndGoesWithTheDevice) {
-  QAction* entry = app->GeraeteToolboxAction();
+  QAction* entry = app->Toolbox().Action();
   ASSERT_NE(entry, nullptr);
   EXPECT_EQ(entry->text(), "Geräte Toolbox...");
 
@@ -186,7 +187,7 @@ TEST_F(ToolboxWindowTest, DeviceMenuWithTheToolboxEntry) {
   form->resize(1000, 600);
   QMenu* geraet = form->menuBar()->findChild<QMenu*>("Geraet");
   ASSERT_NE(geraet, nullptr);
-  ASSERT_TRUE(geraet->actions().contains(app->GeraeteToolboxAction()));
+  ASSERT_TRUE(geraet->actions().contains(app->Toolbox().Action()));
   geraet->popup(form->mapToGlobal(QPoint(0, form->menuBar()->height())));
   QApplication::processEvents();
   Screenshot(form, "main");
@@ -211,7 +212,7 @@ TEST_F(ToolboxWindowTest, PowerCubeReadOutRunsFromTheMenuOverAPseudoTerminal) {
 
   // The closed port is opened with recording, the user told, and the read-out request sent.
   host.shown.clear();
-  app->GeraeteToolboxAction()->trigger();
+  app->Toolbox().Action()->trigger();
   ASSERT_TRUE(app->Ports().SerialPortOpen());
   EXPECT_EQ(QXState().PortStatus, 2);
   ASSERT_EQ(host.shown.size(), 1u);
@@ -238,7 +239,7 @@ TEST_F(ToolboxWindowTest, PowerCubeReadOutRefusedWhenThePortCannotOpen) {
   ASSERT_TRUE(app->Ports().SetDevice("PowerCube"));
   ChooseSerialPort("/dev/qx-kein-port");
   host.shown.clear();
-  app->GeraeteToolboxAction()->trigger();
+  app->Toolbox().Action()->trigger();
   EXPECT_FALSE(app->Ports().SerialPortOpen());
   ASSERT_FALSE(host.shown.empty());
   EXPECT_EQ(host.shown.back().text, IDS(60));

@@ -4,6 +4,7 @@
 // logger unplugged while recording and plugged in again; a device that refuses to open; a WTDL1
 // read out through its toolbox.
 #include "ELV_WTDL1_Toolbox.h"
+#include "controllers/ToolboxController.h"
 #include "FakeHidLibrary.h"
 #include "HidLoggerAnswers.h"
 #include "platform/HidPort.h"
@@ -370,7 +371,7 @@ TEST_F(SessionHid, Wtdl1ReadOutThroughItsToolboxIsOneDataSetOnTheChart) {
   const std::string path = Bus().Plug(Wtdl1());
   ChooseDevice("ELV WTDL1");
   ChooseHidDevice("WTDL1");
-  app->GeraeteToolboxAction()->trigger();
+  app->Toolbox().Action()->trigger();
   auto* tb = form->findChild<TForm_ELV_WTDL1_Toolbox*>();
   ASSERT_NE(tb, nullptr);
   ASSERT_TRUE(tb->isVisible());

@@ -122,8 +122,8 @@ class EnglishWalk : public TLanguageSessionFixture {
   }
   // The current device's toolbox window, shown from the device menu; null without one.
   TQXToolboxFrame* OpenToolbox() {
-    if (!app->GeraeteToolboxAction()->isEnabled()) return nullptr;
-    app->GeraeteToolboxAction()->trigger();
+    if (!app->Toolbox().Action()->isEnabled()) return nullptr;
+    app->Toolbox().Action()->trigger();
     QCoreApplication::processEvents();
     for (QWidget* w : QApplication::topLevelWidgets())
       if (auto* tb = qobject_cast<TQXToolboxFrame*>(w); tb && tb->isVisible()) return tb;
