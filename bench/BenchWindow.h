@@ -5,9 +5,11 @@
 #include "QXMain.h"
 #include "ProgramWindow.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QPointer>
 
+#include <benchmark/benchmark.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -54,5 +56,16 @@ struct MainWindowOn : TProgramWindow {
 
   bool TelemaskChosen() const { return CurrentDevice() && CurrentDevice()->IsTelemask; }
 };
+
+// The main of a window benchmark: offscreen unless a platform is set, the benchmarks run in a
+// QApplication.
+inline int RunWindowBenchmarks(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
 
 }  // namespace bench
