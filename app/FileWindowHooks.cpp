@@ -20,15 +20,15 @@
 #include <QUrl>
 
 TQXFileWindowHooks::TQXFileWindowHooks(TQXPortController& ports, TWindowPortHooks& port, TWindowToolboxHooks& toolbox,
-                                       TWindowChartHooks& chart, IDisplayHost& display)
-    : ports_(ports), port_(port), toolbox_(toolbox), chart_(chart), display_(display) {}
+                                       TWindowChartHooks& chart)
+    : ports_(ports), port_(port), toolbox_(toolbox), chart_(chart) {}
 
 bool TQXFileWindowHooks::SaveChangedStreams(int channel) {
   TQXDevice* dev = CurrentDevice();
   return ports_.Receiver().SaveChangedStreams(dev ? dev->DeviceType : 0, static_cast<uint8_t>(channel));
 }
 
-void TQXFileWindowHooks::SaveShownChartToDataSet() { display_.SaveShownChartToDataSet(); }
+void TQXFileWindowHooks::SaveShownChartToDataSet() { chart_.SaveShownChartToDataSet(); }
 
 void TQXFileWindowHooks::ReleaseChartTemplateKeep() {
   if (Form) Form->Tools_ChartTemplateBeibehalten->setChecked(false);
@@ -118,7 +118,9 @@ void TQXFileWindowHooks::ShowAutoSaveFault(const std::string& reason, const std:
   if (Form) ShowStatusFault(Form->statusBar(), "StatusAutoSaveFault", Q(reason), Q(file));
 }
 
-void TQXFileWindowHooks::SetProgress(int percent) { display_.SetProgress(percent); }
+void TQXFileWindowHooks::SetProgress(int percent) {
+  if (Form) Form->SetProgress(percent);
+}
 
 void TQXFileWindowHooks::SetImportButton(bool csv, bool down) {
   if (!Form) return;
@@ -134,7 +136,7 @@ void TQXFileWindowHooks::LoadGeraeteMemIni() {
 
 void TQXFileWindowHooks::DatensatzLetztenNeuAnzeigen() {
   for (int ch = 0; ch < kChannelCount; ++ch)
-    if (TQXLogMemoryStream* s = ChannelStream(ch); s && s->Info.SplitPending) LogStream_DatensatzUpdate(*s, &display_);
+    if (TQXLogMemoryStream* s = ChannelStream(ch); s && s->Info.SplitPending) chart_.DatensatzUpdate(*s);
   if (Form) {
     Form->DatensatzLetztenNeuAnzeigen();
     Form->RefreshLiveDisplays();

@@ -9,7 +9,6 @@
 
 #include <functional>
 
-class IDisplayHost;
 class TForm1;
 class TQXPortController;
 struct TWindowChartHooks;
@@ -19,7 +18,7 @@ struct TWindowToolboxHooks;
 class TQXFileWindowHooks : public IRecordingFileHooks {
  public:
   TQXFileWindowHooks(TQXPortController& ports, TWindowPortHooks& port, TWindowToolboxHooks& toolbox,
-                     TWindowChartHooks& chart, IDisplayHost& display);
+                     TWindowChartHooks& chart);
 
   QPointer<TForm1> Form;  // the window; null in tests without one
   std::function<void()> ReloadDeviceMemIni;  // the display settings of the device's INI image
@@ -60,5 +59,4 @@ class TQXFileWindowHooks : public IRecordingFileHooks {
   TWindowPortHooks& port_;
   TWindowToolboxHooks& toolbox_;
   TWindowChartHooks& chart_;
-  IDisplayHost& display_;
 };

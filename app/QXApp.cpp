@@ -35,24 +35,24 @@ TQXApp::TQXApp(std::unique_ptr<TQXSession> own, TQXSession* given, std::shared_p
                QObject* parent)
     : QObject(parent), ownSession_(std::move(own)), session_(given ? *given : *ownSession_) {
   ports_ = std::make_unique<TQXPortController>(session_, std::move(hidBackend));
-  ports_->MakeDeviceDialog = [this]() -> TGeraetPort_Form* {
-    return form_ ? new TGeraetPort_Form(session_, form_->UserRootPath(), form_->GeraeteDir(), DeviceRoles(), form_)
-                 : nullptr;
-  };
   CreateChartControllers();
   CreateToolboxWindows();
-  fileHooks_ = std::make_unique<TQXFileWindowHooks>(*ports_, *ports_, *toolbox_, *chartCtl_, *this);
-  fileHooks_->ReloadDeviceMemIni = [this] { LoadGeraeteMemIni(); };
+  fileHooks_ = std::make_unique<TQXFileWindowHooks>(*ports_, *ports_, *toolbox_, *chartCtl_);
+  fileHooks_->ReloadDeviceMemIni = [this] { chartCtl_->LoadGeraeteMemIni(); };
   files_ = std::make_unique<TQXFileController>(session_, *fileHooks_, ports_->Receiver());
-  // New data sets take the axis reduction of the window's button.
+  // New data sets store the shown chart, take the axis reduction of the window's button and the
+  // settings of the device's toolbox window: the chart controller asks each owner.
   Receiver().DatensatzUpdate = [this](int channel) {
-    if (TQXLogMemoryStream* s = session_.Stream(channel)) LogStream_DatensatzUpdate(*s, this);
+    if (TQXLogMemoryStream* s = session_.Stream(channel)) chartCtl_->DatensatzUpdate(*s);
   };
   // The receive path's roles beside the port controller's own: saves, chart, window (Attach).
   Receiver().Roles().Saves = files_.get();
   Receiver().Roles().Chart = chartCtl_.get();
   web_ = CreateWebController();
   help_ = CreateHelpController();
+  // The display routine's owners beside the chart controller (the window's at Attach).
+  chartCtl_->Roles().Toolbox = &toolbox_->Windows();
+  chartCtl_->Roles().Outputs = web_.get();
 }
 
 TQXApp::~TQXApp() {
@@ -65,6 +65,7 @@ TQXApp::~TQXApp() {
 void TQXApp::Attach(TForm1* form) {
   form_ = form;
   Receiver().Roles().Window = form;
+  chartCtl_->Roles().Window = form;
   fileHooks_->Form = form;
   chartWindow_.Attach(form);
   toolbox_->SetOwner(form);
@@ -72,9 +73,22 @@ void TQXApp::Attach(TForm1* form) {
   files_->SetFolders(Receiver().UserRootPath, form ? form->GeraeteDir() : std::string(),
                      form ? &form->DateiHistorie : nullptr);
   if (form) form->Files = &files_->Files();
+  // The device dialog, the settings dialogs and the help controller over this window; without
+  // one, none reaches the window attached before.
+  QPointer<TForm1> window(form);
+  ports_->MakeDeviceDialog = [this, window]() -> TGeraetPort_Form* {
+    return window ? new TGeraetPort_Form(session_, window->UserRootPath(), window->GeraeteDir(), DeviceRoles(*window),
+                                         window)
+                  : nullptr;
+  };
+  AttachDialogs(form);
+  AttachHelp(form);
   if (!form) return;
   // A window closed before the program ends leaves the receive path without its window role.
-  connect(form, &QObject::destroyed, this, [this] { Receiver().Roles().Window = nullptr; });
+  connect(form, &QObject::destroyed, this, [this] {
+    Receiver().Roles().Window = nullptr;
+    chartCtl_->Roles().Window = nullptr;
+  });
   ports_->AttachStatusBar(form->statusBar());
   if (form->LiveRefreshTimer)
     connect(form->LiveRefreshTimer, &QTimer::timeout, ports_.get(), [this] { ports_->UpdateStatus(); });
@@ -92,15 +106,14 @@ void TQXApp::Attach(TForm1* form) {
   BuildPeripheryMenus(*form);
 }
 
-TDevicePortRoles TQXApp::DeviceRoles() {
+TDevicePortRoles TQXApp::DeviceRoles(TForm1& form) {
   TDevicePortRoles r;
-  r.Window = form_.data();
+  r.Window = &form;
   r.Toolbox = toolbox_.get();
   r.Files = &Receiver();
   r.Chart = chartCtl_.get();
   r.Ports = ports_.get();
-  r.Menus = {outputCtl_.get(), toolbox_.get()};
-  if (form_) r.Menus.push_back(form_.data());
+  r.Menus = {outputCtl_.get(), toolbox_.get(), &form};
   return r;
 }
 

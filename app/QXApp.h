@@ -61,8 +61,7 @@ class TKurveSettingsForm;
 
 class TQXApp : public QObject,
                public TWindowSetupHooks,
-               public TWindowWebHooks,
-               public IDisplayHost {
+               public TWindowWebHooks {
   Q_OBJECT
  public:
   // Makes the session the program runs on.
@@ -117,35 +116,9 @@ class TQXApp : public QObject,
   TQX_HTTP_Server* WebServer() const;
   void WMWebserverCommand(const TWebserverCommand& cmd);
   TWebPageInfo WebPageInfo();
-  void WebPageOffer() override;
+  void WebPageOffer();
   // The data-set switch: the page and its picture follow the shown data set at once.
   void UpdateWebPage() override;
-
-  // ---- the display routine's and the device change's calls: chart, channels, data sets, live
-  // displays (QXApp_Display.cpp; the chart's go to the chart controller, QXApp_Chart.cpp)
-  void Add3DPoint(double x, double y, double z, int colour) override;
-  int MainPageIndex() override;
-  void SaveShownChartToDataSet() override;
-  // The data-set comment editor shows the comment of the data set the display routine starts.
-  void ShowComment(const Bytes& rtf) override;
-  // A new data set of the recording: the device's toolbox window writes its settings into it.
-  void SchreibeInDatensatz(uint8_t deviceType, int dataSet) override;
-  // ---- the chart controller's and output controller's calls of the hooks (QXApp_Chart.cpp)
-  bool YAxisReduceDown() override;
-  void SetYAxisReduceButton(bool down) override;
-  void PlaceQXAxisReduceY(int channel) override;
-  int ChartRefreshReduction() override;
-  // The curve settings window, made at start-up.
-  void CreateKurveSettings();
-  // Re-reads the display settings of the device's INI image (Telemask, CSV import).
-  void LoadGeraeteMemIni();
-  // The registrations of toolboxes that read their options back from the shown data set.
-  void RegisterDataSetToolbox(const std::string& className, IDataSetToolbox* toolbox);
-  bool PassthroughOpen() override;
-  void PassthroughSend(const std::string& line) override;
-  void SetProgress(int percent) override;
-  // The channel the display routine shows.
-  void SwitchSettingsToKanal(int channel) override;
 
   // ---- chart with markers and analysis windows; output of chart and table (app/controllers)
   TQXChartController& Chart() { return *chartCtl_; }
@@ -189,8 +162,12 @@ class TQXApp : public QObject,
 
  private:
   TQXApp(std::unique_ptr<TQXSession> own, TQXSession* given, std::shared_ptr<IHidBackend> hidBackend, QObject* parent);
-  // The owners of the device dialog's steps of a device change (the window's with it attached).
-  TDevicePortRoles DeviceRoles();
+  // The owners of the device dialog's steps of a device change, the attached window's among them.
+  TDevicePortRoles DeviceRoles(TForm1& form);
+  // The window's side of the settings dialogs and of the help controller, given at Attach (null:
+  // none).
+  void AttachDialogs(TForm1* form);
+  void AttachHelp(TForm1* form);
   // First made, last gone: every controller below holds the session.
   std::unique_ptr<TQXSession> ownSession_;
   TQXSession& session_;
@@ -208,6 +185,9 @@ class TQXApp : public QObject,
   QPointer<TForm1> form_;
   QPointer<TGlobalSettings> globalSettings_;
   QPointer<TLoggingSettings> loggingSettings_;
+  // Make the settings dialogs over the attached window (unset without one).
+  std::function<TGlobalSettings*()> makeGlobalSettings_;
+  std::function<TLoggingSettings*()> makeLoggingSettings_;
   // Chart and output controllers, over the attached window's chart widgets.
   TQXFormChartWindow chartWindow_;
   std::unique_ptr<TQXChartController> chartCtl_;

@@ -1,5 +1,5 @@
 // TQXApp: wiring of the chart controller and the output controller with the attached window and
-// the hooks they serve; the pass-through output and the status-bar progress.
+// the hooks they serve.
 #include "QXApp.h"
 
 #include "ChartTools.h"
@@ -18,7 +18,7 @@
 #include <algorithm>
 
 void TQXApp::CreateChartControllers() {
-  chartCtl_ = std::make_unique<TQXChartController>(session_, chartWindow_, static_cast<IDisplayHost&>(*this));
+  chartCtl_ = std::make_unique<TQXChartController>(session_, chartWindow_);
   outputCtl_ = std::make_unique<TQXOutputController>(session_, chartWindow_);
   outputCtl_->RefreshTable = [this] { chartCtl_->GrafikNeuanzeige(); };
   // The program's fakes for starting programs and opening addresses serve the outputs too.
@@ -41,25 +41,4 @@ void TQXApp::BuildChartMenus(TForm1& form) {
   form.OnViewChanged = [this] { chartCtl_->TeeView_SetModified(true); };
   // The curve menu and the chart tools.
   new TQXChartTools(*chartCtl_, form);
-}
-
-// ---- hooks served by the controllers
-
-void TQXApp::Add3DPoint(double x, double y, double z, int colour) { chartCtl_->Add3DPoint(x, y, z, colour); }
-void TQXApp::SaveShownChartToDataSet() { chartCtl_->SaveShownChartToDataSet(); }
-void TQXApp::ShowComment(const Bytes& rtf) { chartWindow_.ShowDatasetComment(rtf); }
-bool TQXApp::YAxisReduceDown() { return chartCtl_->YAxisReduceDown(); }
-void TQXApp::SetYAxisReduceButton(bool down) { chartCtl_->SetYAxisReduceButton(down); }
-void TQXApp::PlaceQXAxisReduceY(int channel) { chartCtl_->PlaceQXAxisReduceY(channel); }
-int TQXApp::ChartRefreshReduction() { return chartCtl_->ChartRefreshReduction(); }
-void TQXApp::CreateKurveSettings() { chartCtl_->CreateKurveSettings(); }
-void TQXApp::LoadGeraeteMemIni() { chartCtl_->LoadGeraeteMemIni(); }
-void TQXApp::RegisterDataSetToolbox(const std::string& className, IDataSetToolbox* toolbox) {
-  chartCtl_->RegisterDataSetToolbox(className, toolbox);
-}
-
-// ---- progress
-
-void TQXApp::SetProgress(int percent) {
-  if (form_ && form_->StatusBarProgress) form_->StatusBarProgress->setValue(std::clamp(percent, 0, 100));
 }

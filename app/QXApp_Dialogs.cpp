@@ -16,26 +16,46 @@
 
 #include <QCoreApplication>
 
+// The dialogs are children of the window; its settings file and fonts follow a change at once.
+void TQXApp::AttachDialogs(TForm1* form) {
+  if (!form) {
+    makeGlobalSettings_ = nullptr;
+    makeLoggingSettings_ = nullptr;
+    return;
+  }
+  QPointer<TForm1> window(form);
+  makeGlobalSettings_ = [this, window]() -> TGlobalSettings* {
+    if (!window) return nullptr;
+    TGlobalSettings::THost host;
+    host.WebServerRunning = [this] { return web_->Running(); };
+    host.StopWebServer = [this] { web_->Stop(); };
+    host.StartWebServer = [this](const std::string& ip, int port) { StartWebServer(ip, port); };
+    host.Redraw = [this] { chartCtl_->GrafikNeuanzeige(); };
+    host.MainPortOpen = [this] { return ports_->SerialPort().Active(); };
+    host.MainPortText = [this] { return ports_->MainPortText(); };
+    host.OpenAddress = [this](const std::string& address) { help_->OpenWebAddress(address); };
+    auto* dialog = new TGlobalSettings(GlobalSettings(), std::move(host), window);
+    connect(dialog, &TGlobalSettings::SettingsChanged, window, [this, window] {
+      files_->SettingsChanged();
+      window->WriteSettingsNow();
+      window->ApplyProgramSettings(GlobalSettings());
+    });
+    connect(dialog, &TGlobalSettings::ObjektVerwendungChanged, window, [window](bool on) {
+      if (window->Objekte) window->Objekte->SetVerwendet(on);
+    });
+    dialog->ProgramPath = QCoreApplication::applicationFilePath().toUtf8().toStdString();
+    return dialog;
+  };
+  makeLoggingSettings_ = [window]() -> TLoggingSettings* {
+    if (!window) return nullptr;
+    auto* dialog = new TLoggingSettings(window);
+    dialog->LogFolder = window->DebugDir();
+    return dialog;
+  };
+}
+
 void TQXApp::CreateGlobalSettings() {
-  if (globalSettings_ || !form_) return;
-  TGlobalSettings::THost host;
-  host.WebServerRunning = [this] { return web_->Running(); };
-  host.StopWebServer = [this] { web_->Stop(); };
-  host.StartWebServer = [this](const std::string& ip, int port) { StartWebServer(ip, port); };
-  host.Redraw = [this] { chartCtl_->GrafikNeuanzeige(); };
-  host.MainPortOpen = [this] { return ports_->SerialPort().Active(); };
-  host.MainPortText = [this] { return ports_->MainPortText(); };
-  host.OpenAddress = [this](const std::string& address) { help_->OpenWebAddress(address); };
-  globalSettings_ = new TGlobalSettings(GlobalSettings(), std::move(host), form_);
-  connect(globalSettings_, &TGlobalSettings::SettingsChanged, form_, [this] {
-    files_->SettingsChanged();
-    form_->WriteSettingsNow();
-    form_->ApplyProgramSettings(GlobalSettings());
-  });
-  connect(globalSettings_, &TGlobalSettings::ObjektVerwendungChanged, form_, [this](bool on) {
-    if (form_->Objekte) form_->Objekte->SetVerwendet(on);
-  });
-  globalSettings_->ProgramPath = QCoreApplication::applicationFilePath().toUtf8().toStdString();
+  if (!globalSettings_ && makeGlobalSettings_) globalSettings_ = makeGlobalSettings_();
 }
 
 TGlobalSettings* TQXApp::GlobalSettingsDialog() const { return globalSettings_.data(); }
@@ -48,14 +68,12 @@ void TQXApp::ShowGlobalSettings() {
 }
 
 void TQXApp::CreateLoggingSettings() {
-  if (loggingSettings_ || !form_) return;
-  loggingSettings_ = new TLoggingSettings(form_);
+  if (!loggingSettings_ && makeLoggingSettings_) loggingSettings_ = makeLoggingSettings_();
 }
 
 void TQXApp::ShowLoggingSettings() {
   CreateLoggingSettings();
   if (!loggingSettings_ || !SettingsFile) return;
-  loggingSettings_->LogFolder = form_->DebugDir();
   loggingSettings_->SettingsIni = SettingsFile.get();
   loggingSettings_->exec();
 }

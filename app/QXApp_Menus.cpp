@@ -80,17 +80,12 @@ void TQXApp::BuildPeripheryMenus(TForm1& form) {
 // Help menu and update check: wiring of the help controller
 
 std::unique_ptr<TQXHelpController> TQXApp::CreateHelpController() {
+  // The window's part follows at Attach (AttachHelp); without a window there is none to close.
   TQXHelpController::THost host;
-  host.ProgramDir = [this] { return form_ ? form_->ProgramDir() : std::string(); };
-  host.ActiveLanguage = [this] { return form_ ? form_->ActiveLanguage() : 0; };
-  host.Window = [this]() -> QWidget* { return form_.data(); };
+  host.CloseWindow = [] { return false; };
   host.OpenUrl = [this](const QUrl& url) { return OpenUrl ? OpenUrl(url) : QDesktopServices::openUrl(url); };
   host.StartProcess = [this](const QString& program, const QStringList& args) {
     return StartProcess ? StartProcess(program, args) : QProcess::startDetached(program, args);
-  };
-  host.CloseWindow = [this] {
-    QPointer<TForm1> form(form_);
-    return form && form->close();
   };
   host.Quit = [this] {
     if (QuitProgram) QuitProgram();
@@ -100,6 +95,18 @@ std::unique_ptr<TQXHelpController> TQXApp::CreateHelpController() {
     if (programminfo_) programminfo_->setChecked(on);
   };
   return std::make_unique<TQXHelpController>(std::move(host));
+}
+
+void TQXApp::AttachHelp(TForm1* form) {
+  if (!form) {
+    help_->AttachWindow({}, {}, {}, [] { return false; });
+    return;
+  }
+  QPointer<TForm1> window(form);
+  help_->AttachWindow([window] { return window ? window->ProgramDir() : std::string(); },
+                      [window] { return window ? window->ActiveLanguage() : 0; },
+                      [window]() -> QWidget* { return window.data(); },
+                      [window] { return window && window->close(); });
 }
 
 void TQXApp::OpenWebAddress(const std::string& address) { help_->OpenWebAddress(address); }

@@ -26,13 +26,16 @@ void TQXApp::CreateToolboxWindows() {
   host.StartTxTimer = [this] { Receiver().TxTimer().SetEnabled(true); };
   host.SetRxImage = [this](int image) { Receiver().Status().SetRxImage(image); };
   host.EvaluateReceived = [this](const Bytes& telegram) { return Receiver().DatenempfangAuswertung(telegram, 0); };
-  host.ShowNewestDataSet = [this] {
-    if (form_) form_->DatensatzLetztenNeuAnzeigen();
-  };
+  // A read-out's data sets split and the newest shown, as after loading a recording (the file
+  // adapter holds the window once it is attached).
+  host.ShowNewestDataSet = [this] { fileHooks_->DatensatzLetztenNeuAnzeigen(); };
   host.Redraw = [this] { chartCtl_->GrafikNeuanzeige(); };
-  host.RegisterDataSetToolbox = [this](const std::string& cls, IDataSetToolbox* t) { RegisterDataSetToolbox(cls, t); };
+  host.RegisterDataSetToolbox = [this](const std::string& cls, IDataSetToolbox* t) {
+    chartCtl_->RegisterDataSetToolbox(cls, t);
+  };
+  // The window's channel switch, once it is attached.
   host.ShowChannel = [this](int channel) {
-    if (form_) form_->SwitchSettingsToKanal(channel);
+    if (IDisplayWindowSteps* window = chartCtl_->Roles().Window) window->SwitchSettingsToKanal(channel);
   };
   host.LockPortEntries = [this](std::function<void()> abort) { ports_->LockPortEntries(std::move(abort)); };
   host.OpenProgram = [](const std::string& path) {
@@ -43,8 +46,4 @@ void TQXApp::CreateToolboxWindows() {
 }
 
 TQXToolboxWindows& TQXApp::Toolboxes() { return toolbox_->Windows(); }
-
-void TQXApp::SchreibeInDatensatz(uint8_t deviceType, int dataSet) {
-  if (toolbox_) Toolboxes().SchreibeInDatensatz(deviceType, dataSet);
-}
 

@@ -47,5 +47,3 @@ TWebPageInfo TQXApp::WebPageInfo() { return web_->PageInfo(); }
 void TQXApp::WMWebserverCommand(const TWebserverCommand& cmd) { web_->Command(cmd); }
 void TQXApp::WebPageOffer() { web_->PageOffer(); }
 void TQXApp::UpdateWebPage() { web_->UpdatePage(); }
-bool TQXApp::PassthroughOpen() { return web_->PassthroughOpen(); }
-void TQXApp::PassthroughSend(const std::string& line) { web_->PassthroughSend(line); }

@@ -2,6 +2,7 @@
 // The main window: creation, showing, first activation, closing and destruction, the main
 // pages and the live displays. Steps that belong to other parts of the program go through the
 // hook groups of their owners (TMainWindowHookSet) in the order the life cycle fixes.
+#include "DatasetDisplay.h"
 #include "DesktopLayout.h"
 #include "DevicePortLogic.h"
 #include "DevicePortSettings.h"
@@ -104,7 +105,8 @@ class TForm1 : public QMainWindow,
                public IReceiveWindow,
                public TWindowConcernHooks,
                public IDeviceWindowSteps,
-               public IDeviceMenuStates {
+               public IDeviceMenuStates,
+               public IDisplayWindowSteps {
   Q_OBJECT
  public:
   // Groups left null do nothing (the window's own concerns: the window); the window does not own
@@ -123,6 +125,9 @@ class TForm1 : public QMainWindow,
   void WriteSettingsNow(const std::string& deviceEntry = {});
 
   void SwitchView(int page) override;
+  // The page in front (pgGrafik without pages) and the status-bar progress of a long display.
+  int MainPageIndex() const override;
+  void SetProgress(int percent) override;
   // The "3D Grafik" page and its view entry, only for a device with GPS data; the chart page
   // follows when the hidden page was shown.
   void Show3DPage(bool on);
@@ -327,7 +332,7 @@ class TForm1 : public QMainWindow,
   Bytes FileCommentRtf() const;
   void ShowFileComment(const Bytes& rtf);
   Bytes DatasetCommentRtf() const;
-  void ShowDatasetComment(const Bytes& rtf);
+  void ShowDatasetComment(const Bytes& rtf) override;
   // Typing in a comment editor marks the recording's data changed (the data-set comment only
   // while a data set is shown).
   void RTFEdit_FileCommentChange();

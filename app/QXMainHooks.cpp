@@ -1,7 +1,10 @@
-// The language seams of the main window work on the dictionary folder by default.
+// The language seams of the main window work on the dictionary folder by default; the data-set
+// update without a chart controller runs alone on the active session.
 #include "QXMainHooks.h"
 
 #include "QXTranslator.h"
+#include "DatasetDisplay.h"
+#include "Session.h"
 
 bool TWindowSetupHooks::LoadDictionary(const std::string& languageDir) {
   languageDir_ = languageDir;
@@ -15,3 +18,5 @@ std::vector<std::string> TWindowSetupHooks::LanguageNames() {
 }
 
 void TWindowSetupHooks::SetActiveLanguage(int n) { SetProgramLanguage(languageDir_, n); }
+
+void TWindowChartHooks::DatensatzUpdate(TQXLogMemoryStream& stream) { LogStream_DatensatzUpdate(ActiveSession(), stream); }

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-class IDisplayHost;
 class TForm1;
+class TQXLogMemoryStream;
 class TQXDevice;
 
 // Creation, languages, splash window and the settings dialogs (TQXApp).
@@ -117,8 +117,9 @@ struct TWindowChartHooks {
   virtual void TabelleUpdate() {}
   // chart: 0 main chart, 5 compare chart, -1 none (the series list is disabled).
   virtual void BindChartListBox(int chart) {}
-  // The display host the data-set update passes on; null: none.
-  virtual IDisplayHost* DisplayHost() { return nullptr; }
+  // Splits a channel's new records into data sets; alone (no chart controller) on the active
+  // session without the other steps.
+  virtual void DatensatzUpdate(TQXLogMemoryStream& stream);
   // Stores the chart settings of the shown data set into its chart container.
   virtual void SaveShownChartToDataSet() {}
   // Clears the main chart of a channel (0..9), rebuilding it when asked.

@@ -300,7 +300,7 @@ void TForm1::DatensatzStringListeUpdate() {
   TQXLogMemoryStream* s = CurrentStream();
   if (!s) return;
   const int a = channelBar_->DataSetCombo->currentIndex();
-  if (s->Info.SplitPending) LogStream_DatensatzUpdate(*s, hooks_.Chart->DisplayHost());
+  if (s->Info.SplitPending) hooks_.Chart->DatensatzUpdate(*s);
   if (s->Info.ListChanged) {
     RefillDatensatzNamen();
     DatensatzSetIdx(SelectionAfterRefill(a, channelBar_->DataSetCombo->count()));
@@ -403,7 +403,7 @@ void TForm1::DatensatzLetztenNeuAnzeigen() {
   TQXLogMemoryStream* s = CurrentStream();
   if (!s) return;
   s->Info.ListChanged = true;
-  LogStream_DatensatzUpdate(*s, hooks_.Chart->DisplayHost());
+  hooks_.Chart->DatensatzUpdate(*s);
   const int a = channelBar_->DataSetCombo->currentIndex();
   RefillDatensatzNamen();
   DatensatzSetIdx(SelectionAfterRefill(a, channelBar_->DataSetCombo->count()));

@@ -16,6 +16,7 @@
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
+#include <QProgressBar>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -107,6 +108,12 @@ void TForm1::LayoutObjectPage() {
 void TForm1::SwitchView(int page) {
   if (page < 0 || page >= MainPages->count()) return;
   if (MainPages->currentIndex() != page) MainPages->setCurrentIndex(page);
+}
+
+int TForm1::MainPageIndex() const { return MainPages ? MainPages->currentIndex() : pgGrafik; }
+
+void TForm1::SetProgress(int percent) {
+  if (StatusBarProgress) StatusBarProgress->setValue(std::clamp(percent, 0, 100));
 }
 
 void TForm1::SetDeviceMenuStates(bool, bool gpsData, bool importGeraetedaten) {

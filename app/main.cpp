@@ -48,7 +48,7 @@ int main(int argc, char** argv) {
   start.CreateGlobalSettings = [&] { qxApp.CreateGlobalSettings(); };
   start.CreateGeraetPort = [&] { qxApp.CreateDeviceDialog(); };
   start.CreateLoggingSettings = [&] { qxApp.CreateLoggingSettings(); };
-  start.CreateKurveSettings = [&] { qxApp.CreateKurveSettings(); };
+  start.CreateKurveSettings = [&] { qxApp.Chart().CreateKurveSettings(); };
   start.Hooks.ShowLoggingDialog = [](TOmniXML_INI& ini, const std::string& logFolder) {
     TLoggingSettings dialog;
     dialog.LogFolder = logFolder;

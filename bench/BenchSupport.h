@@ -11,6 +11,7 @@
 #include "QxrFile.h"
 #include "Receiver.h"
 #include "SysUtils.h"
+#include "Session.h"
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -93,7 +94,7 @@ inline std::string MakeTelemaskRecording(int records, int sets) {
     for (int k = 0; k < 4; ++k) s.Daten += static_cast<char>((len >> (8 * k)) & 0xFF);
     s.Daten += body;
   }
-  LogStream_DatensatzUpdate(s);
+  LogStream_DatensatzUpdate(ActiveSession(), s);
   LogStream_WriteHeader(s, "V2.7.6", TQXPortSettings{});
   std::string err;
   const bool ok = LogStream_SaveToFile(s, path, &err);

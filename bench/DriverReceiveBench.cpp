@@ -42,7 +42,7 @@ void DriverReceiveHeadless(benchmark::State& state, const bench::DriverFamily& f
     hooks.table.cells.reserve(static_cast<size_t>(n) * 20);
     TQXReceiver receiver(ActiveSession(), serial, hid, hooks);
     receiver.ResetTelegramCounters();
-    receiver.DatensatzUpdate = [&hooks](int c) { LogStream_DatensatzUpdate(*ChannelStream(c), &hooks); };
+    receiver.DatensatzUpdate = [](int c) { LogStream_DatensatzUpdate(ActiveSession(), *ChannelStream(c)); };
     TDataClass queue;
     bench::Tenths tenths(n);
     for (int i = 0; i < n; ++i) {

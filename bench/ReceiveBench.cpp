@@ -36,7 +36,7 @@ void BM_TelemaskReceiveHeadless(benchmark::State& state) {
     }
     hooks.table.cells.reserve(static_cast<size_t>(n) * 5);
     TQXReceiver receiver(ActiveSession(), serial, hid, hooks);
-    receiver.DatensatzUpdate = [&hooks](int c) { LogStream_DatensatzUpdate(*ChannelStream(c), &hooks); };
+    receiver.DatensatzUpdate = [](int c) { LogStream_DatensatzUpdate(ActiveSession(), *ChannelStream(c)); };
     bench::Tenths tenths(n);
     for (int i = 0; i < n; ++i) {
       receiver.OnRxCluster(clusters[static_cast<size_t>(i)], false);

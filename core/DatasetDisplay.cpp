@@ -91,9 +91,9 @@ void TQXDataSetInWork::SetParam(const std::string& name, const std::string& valu
   if (TQXDataSet* d = DataSet()) StringListSetValue(d->Parameters, name, value);
 }
 
-void LogStream_DatensatzUpdate(TQXLogMemoryStream& s, IDisplayHost* host) {
+void LogStream_DatensatzUpdate(IQXReceiveContext& session, TQXLogMemoryStream& s, const TDataSetRoles& roles) {
   SiMethode->LogDebug("LogStreamUtils - procedure LogStream_DatensatzUpdate");
-  TQXDevice* dev = CurrentDevice();
+  TQXDevice* dev = session.Device();
   if (!dev) return;
   size_t pos = 0;
   bool first = true;
@@ -111,24 +111,24 @@ void LogStream_DatensatzUpdate(TQXLogMemoryStream& s, IDisplayHost* host) {
     const size_t p = pos;
     if (!ReadRecord(s.Daten, pos, recLen, rec)) break;
     // Bit value 8 of the marker asks for a new data set; so does the device.
-    bool startSet = Device_DatensatzAenderung(rec, first);
+    bool startSet = dev->DatensatzAenderung(rec, first);
     if (!startSet && s.DataSet.empty()) startSet = true;  // a first record always opens a set
     if (startSet) {
       if (n + 1 > s.DataSetCount()) {
-        if (host) host->SaveShownChartToDataSet();
+        if (roles.Chart) roles.Chart->SaveShownChartToDataSet();
         s.Info.ListChanged = true;
         auto ds = std::make_unique<TQXDataSet>();
         ds->Name = kNoGraphic;
         ds->SWVersion = dev->SWVersion;
-        ds->ElementCount = Device_DatenelementeAnzahl(Device_GetDatenKanal(rec));
-        ds->ClusterSize = Device_GetClusterSize();
+        ds->ElementCount = dev->DatenelementeAnzahl(dev->GetDatenKanal(rec));
+        ds->ClusterSize = dev->GetClusterSize();
         ds->DeviceType = dev->DeviceType;
         ds->ClusterErweiterung = dev->ClusterErweiterung;
         ds->DateTimeFormat = dev->DateTimeFormat;
-        ds->YAxisReduce = host && host->YAxisReduceDown() ? 1 : 0;
+        ds->YAxisReduce = roles.Chart && roles.Chart->YAxisReduceDown() ? 1 : 0;
         s.DataSet.push_back(std::move(ds));
         n = s.DataSetCount() - 1;
-        if (host) host->SchreibeInDatensatz(type, n);
+        if (roles.Toolbox) roles.Toolbox->SchreibeInDatensatz(type, n);
         {
           const TQXDataSetInWorkScope inWork(s, n);
           dev->SchreibeInDatensatz(n);
@@ -143,10 +143,10 @@ void LogStream_DatensatzUpdate(TQXLogMemoryStream& s, IDisplayHost* host) {
     first = false;
     if (n < 1) continue;
     TQXDataSet& cur = *s.DataSet[static_cast<size_t>(n - 1)];
-    const bool graphic = Device_IsGraphicData(rec);
+    const bool graphic = dev->IsGraphicData(rec);
     if (cur.Name == kNoGraphic && graphic) {
       std::string name = kNoGraphic;
-      Device_DatensatzName(rec, name);
+      dev->DatensatzName(rec, name);
       if (name != kNoGraphic) {
         cur.Name = std::to_string(n) + ") " + name;
         SiMethode->LogDebug("LogStreamUtils -> Datensatzname gebildet: " + cur.Name);
@@ -175,7 +175,7 @@ struct TDisplayPass {
   TQXDevice& dev;
   IDisplayChart* chart;
   IDisplayTable* table;
-  IDisplayHost* host;
+  const TDataSetRoles& roles;
   bool relativeTime;
   int N = 0;  // value elements of a record
   // Side outputs: the pass-through line and the web page (chart page only), a GPS driver's 3D track.
@@ -208,7 +208,7 @@ size_t FirstUnshownRecord(const TQXLogMemoryStream& s, const TQXDataSet& ds, int
 void SetUpFirstRecord(TDisplayPass& p, const Bytes& rec) {
   TQXDevice& dev = p.dev;
   TQXDataSet& ds = p.ds;
-  const int c = Device_GetDatenKanal(rec);
+  const int c = dev.GetDatenKanal(rec);
   if (c != dev.CurrentChannel) {
     const std::string msg = "Datensatz-Hinweis: Wechsel von Kanal" + std::to_string(dev.CurrentChannel + 1) +
                             " auf Kanal" + std::to_string(c + 1);
@@ -218,7 +218,8 @@ void SetUpFirstRecord(TDisplayPass& p, const Bytes& rec) {
                    "%2", std::to_string(c + 1));
     ShowMessageBox(TMsgKind::Information, shown, "Quorvix", mbOK);
     SiMethode->LogMessage("LogStreamUtils - LogStream_DatensatzToArray -> " + msg);
-    if (p.host) p.host->SwitchSettingsToKanal(c);
+    if (p.roles.Window) p.roles.Window->SwitchSettingsToKanal(c);
+    else if (c >= 0 && c < kChannelCount) dev.CurrentChannel = static_cast<uint8_t>(c);
   }
   if (p.chart) {
     if (ds.Chart.HasChart() && p.chart->RestoreFromContainer(ds.Chart))
@@ -226,18 +227,18 @@ void SetUpFirstRecord(TDisplayPass& p, const Bytes& rec) {
     else
       SiMethode->LogDebug("Kein ChartContainer-Inhalt!");
   }
-  if (p.host) {
-    p.host->SetYAxisReduceButton(ds.YAxisReduce == 1);
-    p.host->PlaceQXAxisReduceY(c);
-    p.host->ShowComment(ds.Comment);
+  if (p.roles.Chart) {
+    p.roles.Chart->SetYAxisReduceButton(ds.YAxisReduce == 1);
+    p.roles.Chart->PlaceQXAxisReduceY(c);
   }
+  if (p.roles.Window) p.roles.Window->ShowDatasetComment(ds.Comment);
   if (p.chart && !ds.ChartTitle.empty()) p.chart->SetTitle(ds.ChartTitle);
   if (ds.Created == 0) ds.Created = HostNow();
   const int ci = std::clamp(c, 0, 11);
-  Device_DataLabels(dev.DataInfo[static_cast<size_t>(ci)], rec, 0);
+  dev.DataLabels(dev.DataInfo[static_cast<size_t>(ci)], rec, 0);
   if (p.table) {
     const bool dateTime = ds.DateTimeFormat.rfind("D_", 0) == 0;
-    p.table->SetColumnCount(Device_DatenelementeAnzahl(c));
+    p.table->SetColumnCount(dev.DatenelementeAnzahl(c));
     std::string t0 = dateTime ? QX_TRANSLATE_NOOP("DeviceFile", "Datum, Zeit") : "Zeit";
     p.table->SetHeader(0, t0, t0 + std::string(dateTime ? 27 - 11 : 15 - 4, ' '));
     p.table->SetTimeFormat(ds.DateTimeFormat, ds.TimeBase);
@@ -264,12 +265,12 @@ void SendSideOutputs(const TDisplayPass& p, int r, double t) {
     const int series = p.chart->SeriesCount();
     for (int k = 1; k < p.N && k <= series; ++k)
       line += Format("%.3f", {values[static_cast<size_t>(k)].Rows[static_cast<size_t>(r)]}) + ";";
-    p.host->PassthroughSend(line + "\r\n");
+    p.roles.Outputs->PassthroughSend(line + "\r\n");
   }
-  if (p.chart && p.web) p.host->WebPageOffer();
+  if (p.chart && p.web) p.roles.Outputs->PageOffer();
   if (p.drawTrack) {
     auto v = [&](int k) { return values[static_cast<size_t>(k)].Rows[static_cast<size_t>(r)]; };
-    p.host->Add3DPoint(v(p.track.X), v(p.track.Y), v(p.track.Z), static_cast<int>(std::trunc(v(p.track.Colour) * 100)));
+    p.roles.Chart->Add3DPoint(v(p.track.X), v(p.track.Y), v(p.track.Z), static_cast<int>(std::trunc(v(p.track.Colour) * 100)));
   }
 }
 
@@ -282,7 +283,8 @@ void FillRows(TDisplayPass& p, const Bytes& rec, int j) {
     s.Values[static_cast<size_t>(k)].Valid = true;
     s.Values[static_cast<size_t>(k)].RowCount = 0;
   }
-  Device_KonvertierenGeratedaten(false, true, rec, j, RecordCounter(rec), s.Values);
+  p.dev.KonvertierenGeratedaten(false, true, rec, j, static_cast<uint32_t>(RecordCounter(rec)), p.dev.TimeStep_ms,
+                                MainLiveDisplays(), s.Values);
   TQXValueElement& e0 = s.Values[0];
   if (j == 0) ds.Created = e0.RowCount > 0 ? e0.Rows[0] : e0.Value;
   if (e0.RowCount == 0) {
@@ -323,10 +325,10 @@ void FillRows(TDisplayPass& p, const Bytes& rec, int j) {
 }
 
 // The chart drawn once the rows are in, unless it was drawn too recently.
-void RefreshChart(IDisplayChart& chart, IDisplayHost* host) {
+void RefreshChart(IDisplayChart& chart, const TDataSetRoles& roles) {
   chart.EndPoints();
   const TDateTime now = HostNow();
-  const int item = host ? host->ChartRefreshReduction() : 7;
+  const int item = roles.Chart ? roles.Chart->ChartRefreshReduction() : 7;
   if ((now - gLastChartRefresh) * 86400000.0 < ChartRefreshThresholdMs(item)) return;
   double secs = 0;
   if (chart.XAxisFlow(secs)) chart.SetBottomMinToMaxMinus(secs);
@@ -338,11 +340,11 @@ void RefreshChart(IDisplayChart& chart, IDisplayHost* host) {
 
 }  // namespace
 
-void LogStream_DatensatzAnzeigen(TQXLogMemoryStream& s, int d, IDisplayChart* chart, IDisplayTable* table,
-                                 IDisplayHost* host, bool relativeTime) {
+void LogStream_DatensatzAnzeigen(IQXReceiveContext& session, TQXLogMemoryStream& s, int d, IDisplayChart* chart,
+                                 IDisplayTable* table, const TDataSetRoles& roles, bool relativeTime) {
   SiMethode->LogDebug("LogStreamUtils -> procedure LogStream_DatensatzAnzeigen");
   if (d < 0 || d >= s.DataSetCount()) return;
-  TQXDevice* dev = CurrentDevice();
+  TQXDevice* dev = session.Device();
   if (!dev) return;
   int64_t firstPos = 0, lastPos = 0;
   if (!LogStream_GetPositionen(s, d, firstPos, lastPos)) {
@@ -355,7 +357,7 @@ void LogStream_DatensatzAnzeigen(TQXLogMemoryStream& s, int d, IDisplayChart* ch
   const int64_t recLen = ds.ClusterSize >= 1 ? static_cast<int64_t>(ds.ClusterSize) + ds.ClusterErweiterung + 8 : 0;
   gLastDisplaySkipped = 0;
   size_t pos = FirstUnshownRecord(s, ds, firstPos, lastPos, recLen);
-  TDisplayPass p{s, ds, *dev, chart, table, host, relativeTime};
+  TDisplayPass p{s, ds, *dev, chart, table, roles, relativeTime};
   p.N = std::clamp(ds.ElementCount, 0, kValueElementCount);
   int i = ds.ShownRecords, j = ds.ShownGraphicRecords;
   const int startShown = ds.ShownRecords;
@@ -367,16 +369,16 @@ void LogStream_DatensatzAnzeigen(TQXLogMemoryStream& s, int d, IDisplayChart* ch
   // The chart holds the shown data set whatever page is in front, so that a page change, an export
   // or the KML of the chart finds its points; the pass-through line and the web page go out only
   // while the chart page is shown.
-  const int page = host ? host->MainPageIndex() : 0;
+  const int page = roles.Window ? roles.Window->MainPageIndex() : 0;
   const bool chartPage = page == 0;
   if (chart && ds.GraphicRecordCount - ds.ShownGraphicRecords > 1000)
     chart->ReservePoints(ds.GraphicRecordCount - ds.ShownGraphicRecords);
   // The pass-through line is only made while it goes out.
-  p.passthrough = chartPage && host && GlobalSettings().PassthroughActive && host->PassthroughOpen();
+  p.passthrough = chartPage && roles.Outputs && session.Settings().PassthroughActive && roles.Outputs->PassthroughOpen();
   // The web page is offered only while the server runs.
-  p.web = chartPage && host && host->WebServerRunning();
+  p.web = chartPage && roles.Outputs && roles.Outputs->Running();
   p.track = dev->Constants.TrackPoint;
-  p.drawTrack = host && p.track.Drawn() && p.N > p.track.HighestIndex();
+  p.drawTrack = roles.Chart && p.track.Drawn() && p.N > p.track.HighestIndex();
   p.rowValues.resize(static_cast<size_t>(std::max(0, p.N - 1)));
   p.rowValid.resize(p.rowValues.size());
   const TQXDataSetInWorkScope inWork(s, d);
@@ -385,23 +387,23 @@ void LogStream_DatensatzAnzeigen(TQXLogMemoryStream& s, int d, IDisplayChart* ch
   while (static_cast<int64_t>(pos) <= lastPos) {
     if (!ReadRecord(s.Daten, pos, recLen, rec)) break;
     if (i == 0) SetUpFirstRecord(p, rec);
-    if (Device_IsGraphicData(rec)) {
+    if (dev->IsGraphicData(rec)) {
       FillRows(p, rec, j);
       ++j;
     } else {
-      Device_KonvertierenNoGraphicDaten(rec, static_cast<int32_t>(RecordCounter(rec)));
+      dev->KonvertierenNoGraphicDaten(rec, static_cast<int32_t>(RecordCounter(rec)));
     }
     ++i;
-    if (host && R - startShown > 2000 && i % 100 == 0) host->SetProgress(static_cast<int>(std::lround(100.0 * i / R)));
+    if (roles.Window && R - startShown > 2000 && i % 100 == 0) roles.Window->SetProgress(static_cast<int>(std::lround(100.0 * i / R)));
   }
-  if (chart) RefreshChart(*chart, host);
+  if (chart) RefreshChart(*chart, roles);
   if (table) table->EndUpdate();
   ds.ShownGraphicRecords = j;
   ds.ShownRecords = i;
   ds.ShownCursorOffset = static_cast<int64_t>(pos);
   ds.ShownCursorRecords = i;
   ds.ShownCursorStart = firstPos;
-  if (host) host->SetProgress(0);
+  if (roles.Window) roles.Window->SetProgress(0);
   if (table && page == 1 && tableAtEnd) table->ScrollToEnd();
   SiMethode->LogDebug("LogStreamUtils - Grafik Update durchgeführt !");
 }

@@ -2,6 +2,7 @@
 // Data-set update (splitting a channel's stored telegrams into data sets) and the display routine
 // that replays a data set's new records into chart, table, pass-through port and web page.
 #include "LogStream.h"
+#include "ReceiveContext.h"
 #include "Types.h"
 
 #include <string>
@@ -53,26 +54,66 @@ class IDisplayTable {
   virtual void AppendRow(double time, const std::vector<double>& values, const std::vector<bool>& valid) = 0;
 };
 
-// What the routines need of the main window and of other windows.
-class IDisplayHost {
+// The data-set update and the display routine ask each step of the object that owns it
+// (TDataSetRoles).
+
+// The chart of the shown data set.
+class IDataSetChartSteps {
  public:
-  virtual ~IDisplayHost() = default;
-  virtual void SaveShownChartToDataSet() {}
-  virtual bool YAxisReduceDown() { return false; }
-  virtual void SetYAxisReduceButton(bool down) {}
-  virtual void PlaceQXAxisReduceY(int channel) {}
-  virtual void SwitchSettingsToKanal(int channel) {}
-  // Toolbox hook of loggers that write their settings into a new data set.
-  virtual void SchreibeInDatensatz(uint8_t deviceType, int dataSet) {}
-  virtual void ShowComment(const Bytes& rtf) {}
-  virtual int MainPageIndex() { return 0; }
-  virtual int ChartRefreshReduction() { return 7; }
-  virtual bool PassthroughOpen() { return false; }
-  virtual void PassthroughSend(const std::string& line) {}
-  virtual bool WebServerRunning() { return false; }
-  virtual void WebPageOffer() {}
-  virtual void Add3DPoint(double x, double y, double z, int colour) {}
-  virtual void SetProgress(int percent) {}
+  virtual ~IDataSetChartSteps() = default;
+  // A new data set: the shown one keeps its chart, comment and axis reduction.
+  virtual void SaveShownChartToDataSet() = 0;
+  // "Achsenanzahl reduzieren": a new data set takes it; a data set shown sets it and places the
+  // value axes of its channel.
+  virtual bool YAxisReduceDown() = 0;
+  virtual void SetYAxisReduceButton(bool down) = 0;
+  virtual void PlaceQXAxisReduceY(int channel) = 0;
+  // The "Chart Refresh Reduction" item (ChartRefreshThresholdMs).
+  virtual int ChartRefreshReduction() = 0;
+  // A point of a GPS driver's track on the 3D chart.
+  virtual void Add3DPoint(double x, double y, double z, int colour) = 0;
+};
+
+// The device toolbox windows: a logger's window writes its settings into a new data set.
+class IDataSetToolboxSteps {
+ public:
+  virtual ~IDataSetToolboxSteps() = default;
+  virtual void SchreibeInDatensatz(uint8_t deviceType, int dataSet) = 0;
+};
+
+// The main window: its channel switch, its pages, the data-set comment editor and the status-bar
+// progress.
+class IDisplayWindowSteps {
+ public:
+  virtual ~IDisplayWindowSteps() = default;
+  // The data set shown belongs to another channel: the window switches to it.
+  virtual void SwitchSettingsToKanal(int channel) = 0;
+  virtual void ShowDatasetComment(const Bytes& rtf) = 0;
+  // 0 chart page, 1 table page, ...
+  virtual int MainPageIndex() const = 0;
+  // 0..100; 0 when done.
+  virtual void SetProgress(int percent) = 0;
+};
+
+// The live outputs beside chart and table: the pass-through port and the web page.
+class IDisplayOutputs {
+ public:
+  virtual ~IDisplayOutputs() = default;
+  virtual bool PassthroughOpen() const = 0;
+  virtual void PassthroughSend(const std::string& line) = 0;
+  // The web server runs; the live display offers it the page.
+  virtual bool Running() const = 0;
+  virtual void PageOffer() = 0;
+};
+
+// Who serves each step. A role left null is not in that program (tests of the routines alone,
+// a program without window): its steps are left out; without a window the device itself follows
+// a data set of another channel.
+struct TDataSetRoles {
+  IDataSetChartSteps* Chart = nullptr;
+  IDataSetToolboxSteps* Toolbox = nullptr;
+  IDisplayWindowSteps* Window = nullptr;
+  IDisplayOutputs* Outputs = nullptr;
 };
 
 // Minimum milliseconds between two chart refreshes for each ChartRefreshReduction item.
@@ -80,7 +121,8 @@ int ChartRefreshThresholdMs(int item);
 // Resets the program-wide time of the last chart refresh (the first display always refreshes).
 void ResetLastChartRefresh();
 
-void LogStream_DatensatzUpdate(TQXLogMemoryStream& stream, IDisplayHost* host = nullptr);
+// Splits the stream's new records into data sets with the session's current device (none: nothing).
+void LogStream_DatensatzUpdate(IQXReceiveContext& session, TQXLogMemoryStream& stream, const TDataSetRoles& roles = {});
 
 // The data set the data-set update is opening or the display routine is drawing (Stream null
 // outside them): drivers keep settings in that data set's parameters and read them back there.
@@ -104,8 +146,11 @@ class TQXDataSetInWorkScope {
  private:
   TQXDataSetInWork saved_;
 };
-void LogStream_DatensatzAnzeigen(TQXLogMemoryStream& stream, int dataSet, IDisplayChart* chart, IDisplayTable* table,
-                                 IDisplayHost* host, bool relativeTime);
+// Replays the data set's records not shown yet into chart and table (either may be null) with the
+// session's current device and settings.
+void LogStream_DatensatzAnzeigen(IQXReceiveContext& session, TQXLogMemoryStream& stream, int dataSet,
+                                 IDisplayChart* chart, IDisplayTable* table, const TDataSetRoles& roles,
+                                 bool relativeTime);
 // Records the last display call read past without showing them (to find where it continues).
 int LogStream_LastDisplaySkipped();
 // The version line of a new data set ("SW: ..., HW: ..., Seriennr.: ..."), empty when nothing is valid.

@@ -45,9 +45,10 @@
 #include <functional>
 #include <vector>
 
-TQXChartController::TQXChartController(TQXSession& session, IChartWindow& window, IDisplayHost& display,
-                                       QObject* parent)
-    : QObject(parent), session_(session), win_(window), display_(display) {}
+TQXChartController::TQXChartController(TQXSession& session, IChartWindow& window, QObject* parent)
+    : QObject(parent), session_(session), win_(window) {
+  roles_.Chart = this;
+}
 
 TQXChartController::~TQXChartController() = default;
 
@@ -131,11 +132,13 @@ void TQXChartController::ShowNewRecords(int channel) {
     return;
   }
   const TQXDriverChartPoints driverPoints(chartDisplay_.get());
-  LogStream_DatensatzAnzeigen(*s, s->ShownDataSet, chartDisplay_.get(), win_.Table(), &display_,
+  LogStream_DatensatzAnzeigen(session_, *s, s->ShownDataSet, chartDisplay_.get(), win_.Table(), roles_,
                               !session_.Settings().CheckBox_ZeitAusgabeAbsolut);
 }
 
 void TQXChartController::TabelleUpdate() { GrafikNeuanzeige(); }
+
+void TQXChartController::DatensatzUpdate(TQXLogMemoryStream& stream) { LogStream_DatensatzUpdate(session_, stream, roles_); }
 
 void TQXChartController::CreateNewChartSeries(int) {
   TQXDevice* dev = session_.Device();
@@ -262,12 +265,12 @@ void TQXChartController::Grafik_ChartUpdate() {
     SiMethode->LogDebug("Chart aus Container geladen (" + std::to_string(ds.Chart.ChartStream.size()) +
                         " Byte im Stream)");
     // The restored chart holds the curves: only table and comment are filled.
-    LogStream_DatensatzAnzeigen(*s, a, nullptr, table, &display_, relative);
+    LogStream_DatensatzAnzeigen(session_, *s, a, nullptr, table, roles_, relative);
   } else {
     GrafikClear(dev->CurrentChannel, false);
     keepSettings();
     const TQXDriverChartPoints driverPoints(chartDisplay_.get());
-    LogStream_DatensatzAnzeigen(*s, a, chartDisplay_.get(), table, &display_, relative);
+    LogStream_DatensatzAnzeigen(session_, *s, a, chartDisplay_.get(), table, roles_, relative);
     applyKept();
   }
   lookStream_ = s;

@@ -1,8 +1,9 @@
 #pragma once
 // The main chart of the shown data set: redraws, axis reduction, chart templates and editors, the
 // curve list, the compare chart, the markers and the analysis windows. Works on the widgets of an
-// IChartWindow; draws through the display host of the receive path.
+// IChartWindow; runs the data-set update and the display routine with the owners of their steps.
 #include "ChartWindow.h"
+#include "DatasetDisplay.h"
 #include "DeviceChangeRoles.h"
 #include "QXMainHooks.h"
 #include "ReceiveHooks.h"
@@ -16,7 +17,6 @@
 #include <string>
 
 class IDataSetToolbox;
-class IDisplayHost;
 class TQXLogMemoryStream;
 class TQXSession;
 struct TQXChartLook;
@@ -28,26 +28,27 @@ class TKurveSettingsForm;
 class TQXDisplayChart;
 class TQXMarkers;
 
-// The receive path's chart role (the records of the shown data set and its stored chart) and the
-// window's chart steps.
+// The receive path's chart role (the records of the shown data set and its stored chart), the
+// window's chart steps and the chart steps of the data-set update and the display routine.
 class TQXChartController : public QObject,
                            public IReceiveChart,
                            public TWindowChartHooks,
-                           public IDeviceChartSteps {
+                           public IDeviceChartSteps,
+                           public IDataSetChartSteps {
   // The texts keep the program's dictionary context.
   Q_DECLARE_TR_FUNCTIONS(TQXApp)
 
  public:
-  TQXChartController(TQXSession& session, IChartWindow& window, IDisplayHost& display, QObject* parent = nullptr);
+  TQXChartController(TQXSession& session, IChartWindow& window, QObject* parent = nullptr);
   ~TQXChartController() override;
 
   // ---- axis reduction and refresh
   // The window's button; without a window the setting.
-  bool YAxisReduceDown();
-  void SetYAxisReduceButton(bool down);
-  void PlaceQXAxisReduceY(int channel);
+  bool YAxisReduceDown() override;
+  void SetYAxisReduceButton(bool down) override;
+  void PlaceQXAxisReduceY(int channel) override;
   void Grafik_YAxisReduceClick() override;
-  int ChartRefreshReduction();
+  int ChartRefreshReduction() override;
   // The chart template of the current device for a channel (0-based); empty: none may exist.
   std::string ChartTemplateFile(int channel);
 
@@ -60,7 +61,7 @@ class TQXChartController : public QObject,
   void CreateNewChartSeries(int mode = 0) override;
   // Clears or rebuilds the main chart for a channel with the chart layer's series builder.
   void GrafikClear(int channel, bool rebuild) override;
-  void Add3DPoint(double x, double y, double z, int colour);
+  void Add3DPoint(double x, double y, double z, int colour) override;
   void SetDefaultChartLook() override;
   // Redraws the data set in display: from its stored chart, or replayed into the chart as built.
   void Grafik_ChartUpdate();
@@ -76,8 +77,12 @@ class TQXChartController : public QObject,
   int Get_DataSetIndex_InDisplay(int channel);
   int Get_DataSetIndex_InDisplay();
   // After every view change of the main chart; after a change of its points (data tools).
-  // The display host the data-set update passes on.
-  IDisplayHost* DisplayHost() override { return &display_; }
+  // Splits the stream's new records into data sets, each step asked of its owner (Roles()).
+  void DatensatzUpdate(TQXLogMemoryStream& stream) override;
+  // The owners of the steps of the data-set update and the display routine: this controller for
+  // the chart; the toolbox windows, the window (once attached) and the live outputs as the
+  // program wires them.
+  TDataSetRoles& Roles() { return roles_; }
   void TeeView_SetModified(bool on);
   void TeeData_SetModified(bool on);
   // Comment and axis reduction always; the chart when its view changed, with its points while
@@ -147,7 +152,7 @@ class TQXChartController : public QObject,
 
   TQXSession& session_;
   IChartWindow& win_;
-  IDisplayHost& display_;
+  TDataSetRoles roles_;
   std::unique_ptr<TQXDisplayChart> chartDisplay_;
   std::map<std::string, IDataSetToolbox*> dataSetToolboxes_;
   // The data set whose look the chart shows (drawn last; none after a rebuild).

@@ -18,6 +18,14 @@ bool IsFile(const std::string& path) {
 
 TQXHelpController::TQXHelpController(THost host, QObject* parent) : QObject(parent), host_(std::move(host)) {}
 
+void TQXHelpController::AttachWindow(std::function<std::string()> programDir, std::function<int()> activeLanguage,
+                                     std::function<QWidget*()> window, std::function<bool()> closeWindow) {
+  host_.ProgramDir = std::move(programDir);
+  host_.ActiveLanguage = std::move(activeLanguage);
+  host_.Window = std::move(window);
+  host_.CloseWindow = std::move(closeWindow);
+}
+
 std::string TQXHelpController::HelpPage(const std::string& name) const {
   const std::string programDir = host_.ProgramDir ? host_.ProgramDir() : std::string();
   if (programDir.empty()) return {};

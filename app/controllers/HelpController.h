@@ -38,6 +38,10 @@ class TQXHelpController : public QObject {
   };
 
   explicit TQXHelpController(THost host, QObject* parent = nullptr);
+  // The window's part of the host, given when a window is attached: its program folder, its
+  // active language, the parent of the update window and its usual close.
+  void AttachWindow(std::function<std::string()> programDir, std::function<int()> activeLanguage,
+                    std::function<QWidget*()> window, std::function<bool()> closeWindow);
 
   // The help page of the shipped Help/; empty without a program folder.
   std::string HelpPage(const std::string& name) const;

@@ -3,6 +3,7 @@
 // activation and kept to the end; the page's commands switch the channel and start or stop the
 // recording through the host. The pass-through output sends the live lines to the port that the
 // settings dialog opened.
+#include "DatasetDisplay.h"
 #include "WebServer.h"
 
 #include <functional>
@@ -13,7 +14,8 @@ struct ProgramSettings;
 class TQXChart;
 class TSerialPortNG;
 
-class TQXWebController {
+// The display routine's live outputs (IDisplayOutputs): the pass-through line and the page offer.
+class TQXWebController : public IDisplayOutputs {
  public:
   // What the page shows of the current device.
   struct TDeviceState {
@@ -39,26 +41,26 @@ class TQXWebController {
 
   // settings: read when a command or a page needs it (the record option).
   TQXWebController(const ProgramSettings& settings, THost host);
-  ~TQXWebController();
+  ~TQXWebController() override;
 
   // Makes the server over userRootPath (once) and points it at chart.
   void Create(const std::string& userRootPath, TQXChart* chart);
   void SetChart(TQXChart* chart);
   void Start(const std::string& boundIp, int boundPort);
   void Stop();
-  bool Running() const { return server_ && server_->Running(); }
+  bool Running() const override { return server_ && server_->Running(); }
   TQX_HTTP_Server* Server() const { return server_.get(); }
 
   TWebPageInfo PageInfo() const;
   // One command from the page; the page is regenerated afterwards.
   void Command(const TWebserverCommand& cmd);
   // The live display offers the page; it is written at most every PageUpdateInterval seconds.
-  void PageOffer();
+  void PageOffer() override;
   // The page and its picture at once (data-set switch).
   void UpdatePage();
 
-  bool PassthroughOpen() const;
-  void PassthroughSend(const std::string& line);
+  bool PassthroughOpen() const override;
+  void PassthroughSend(const std::string& line) override;
 
  private:
   const ProgramSettings& settings_;

@@ -37,7 +37,7 @@ TQXReceiver::TQXReceiver(TQXSession& session, ISerialPortNG& serial, IHidPortNG&
   bufferTimer_->SetOnTimer([this] { TimerRxDataBufferTimer(); });
   Auswertung = [this](const Bytes& t, uint8_t mode) { return DatenempfangAuswertung(t, mode); };
   DatensatzUpdate = [this](int channel) {
-    if (TQXLogMemoryStream* s = session_.Stream(channel)) LogStream_DatensatzUpdate(*s);
+    if (TQXLogMemoryStream* s = session_.Stream(channel)) LogStream_DatensatzUpdate(session_, *s);
   };
 }
 

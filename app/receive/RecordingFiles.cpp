@@ -174,7 +174,7 @@ void IRecordingFileHooks::SwitchSettingsToKanal(int channel) {
 
 void IRecordingFileHooks::DatensatzLetztenNeuAnzeigen() {
   for (int ch = 0; ch < kChannelCount; ++ch)
-    if (TQXLogMemoryStream* s = ChannelStream(ch); s && s->Info.SplitPending) LogStream_DatensatzUpdate(*s);
+    if (TQXLogMemoryStream* s = ChannelStream(ch); s && s->Info.SplitPending) LogStream_DatensatzUpdate(ActiveSession(), *s);
 }
 
 bool IRecordingFileHooks::SetDevice(const std::string& name) {

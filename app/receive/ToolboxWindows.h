@@ -3,6 +3,7 @@
 // current device. What a driver's window is (class, caption, what stops before it closes) is in
 // its descriptor (TQXDriverDescriptor::Toolbox); the windows themselves come from a factory (Qt
 // forms in the program, fakes in tests).
+#include "DatasetDisplay.h"
 #include "DeviceUtils.h"
 #include "PortInterfaces.h"
 
@@ -40,10 +41,11 @@ class IToolboxWindowFactory {
                                                         IQXReceiveContext& session) = 0;
 };
 
-class TQXToolboxWindows {
+// The data-set update asks them to write their settings into a new data set (IDataSetToolboxSteps).
+class TQXToolboxWindows : public IDataSetToolboxSteps {
  public:
   TQXToolboxWindows(TQXSession& session, IToolboxWindowFactory& factory, ISerialPortNG& serial);
-  ~TQXToolboxWindows();
+  ~TQXToolboxWindows() override;
 
   // After every device change: creates the device's toolbox window unless its class has one.
   void Geraet_GeraeteToolboxCreate(uint8_t deviceType);
@@ -58,7 +60,7 @@ class TQXToolboxWindows {
   IToolboxWindow* WindowFor(uint8_t deviceType) const;
   // The recording opened data set `index`: a window whose descriptor asks for it writes its
   // settings into that set.
-  void SchreibeInDatensatz(uint8_t deviceType, int index);
+  void SchreibeInDatensatz(uint8_t deviceType, int index) override;
 
   // The main window's side of the operations.
   std::function<void()> PortOffenMitAufzeichnung;   // open the port with recording

@@ -194,7 +194,7 @@ TEST_F(AnalysisWindows, RunTimeUsesTheVisibleChartsCurveAndItsThreshold) {
 }
 
 TEST_F(AnalysisWindows, TheCurveSettingsWindowEditsTheListsCurveAndItsAxis) {
-  app->CreateKurveSettings();
+  app->Chart().CreateKurveSettings();
   TKurveSettingsForm* settings = app->Chart().KurveSettings();
   ASSERT_NE(settings, nullptr);
   EXPECT_FALSE(settings->isVisible());

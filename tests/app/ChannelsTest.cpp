@@ -14,6 +14,7 @@
 #include "QxrFile.h"
 #include "RtfCodec.h"
 #include "platform/ValueTable.h"
+#include "Session.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -225,7 +226,7 @@ TEST_F(ChannelsTest, StartFillsChannelListAndShowsChannelOne) {
 
 TEST_F(ChannelsTest, ChannelSwitchFollowsEveryDisplay) {
   ThreeSets(1);
-  LogStream_DatensatzUpdate(Stream(1));  // as the receive path does after each telegram
+  LogStream_DatensatzUpdate(ActiveSession(), Stream(1));  // as the receive path does after each telegram
   form->ChannelBar().ChannelCombo->setCurrentIndex(1);  // as the user picks it
   EXPECT_EQ(CurrentDevice()->CurrentChannel, 1);
   EXPECT_EQ(QXState().GrafikKanal, 2);
@@ -297,7 +298,7 @@ TEST_F(ChannelsTest, SwitchBackShowsTheRememberedOrTheNewestDataSet) {
   // New names while away and "always the newest" on: the newest set.
   form->SwitchSettingsToKanal(1);
   Record(0, {true, false});
-  LogStream_DatensatzUpdate(Stream(0));
+  LogStream_DatensatzUpdate(ActiveSession(), Stream(0));
   ASSERT_TRUE(Stream(0).Info.ListChanged);
   GlobalSettings().CheckBox_ShowAktDataSet = true;
   form->SwitchSettingsToKanal(0);

@@ -43,6 +43,7 @@
 
 #include "FakeFlightDevice.h"
 #include "ProgramWindowFixture.h"
+#include "Session.h"
 
 #include <gtest/gtest.h>
 
@@ -181,7 +182,7 @@ TEST_F(ChartStateTest, AnEditedPointStaysUntilTheDataSetIsRecomputed) {
 
 TEST_F(ChartStateTest, AllTenChannelsHaveAShownDataSet) {
   Record(9, {true, false, true});
-  LogStream_DatensatzUpdate(*ChannelStream(9));
+  LogStream_DatensatzUpdate(ActiveSession(), *ChannelStream(9));
   ASSERT_EQ(ChannelStream(9)->DataSetCount(), 2);
   ChannelStream(9)->ShownDataSet = 1;
   EXPECT_EQ(app->Chart().Get_DataSetIndex_InDisplay(9), 1);
@@ -783,8 +784,8 @@ TEST(Chart3DTrack, SegmentsAreColouredByTheValueOfTheirFirstPoint) {
 TEST_F(ChartStateTest, The3DPageDrawsTheTrackAndRotatesWhileDragged) {
   TQXChart3D& chart = *form->MainChart3D;
   form->SwitchView(pgGrafik3D);
-  for (int i = 0; i <= 60; ++i) app->Add3DPoint(100 * std::cos(i / 6.0), i * 2.0, 10 * std::sin(i / 6.0), i * 10);
-  app->Add3DPoint(std::nan(""), 0, 0, 0);  // no point
+  for (int i = 0; i <= 60; ++i) app->Chart().Add3DPoint(100 * std::cos(i / 6.0), i * 2.0, 10 * std::sin(i / 6.0), i * 10);
+  app->Chart().Add3DPoint(std::nan(""), 0, 0, 0);  // no point
   ASSERT_EQ(chart.Points().size(), 61u);
   const QImage coloured = Screenshot(form, "Track3D");
   const TQXAxisRange x = chart.DrawnXRange(), z = chart.DrawnZRange();

@@ -22,6 +22,7 @@
 #include "QXMain.h"
 #include "QxrFile.h"
 #include "SysUtils.h"
+#include "ToolboxWindows.h"
 #include "platform/ValueTable.h"
 
 #include <QAction>
@@ -272,8 +273,8 @@ TEST_F(MainRoadTest, RedrawsKeepTheBuiltLayoutAndLetOpenToolboxesReadBack) {
   uni.name = "UniLog";
   // Their drivers' descriptors give the order in which they read back.
   RegisterLoggerDevices();
-  app->RegisterDataSetToolbox("TForm_Picolario_Toolbox", &pico);
-  app->RegisterDataSetToolbox("TForm_UniLog_Toolbox", &uni);
+  app->Chart().RegisterDataSetToolbox("TForm_Picolario_Toolbox", &pico);
+  app->Chart().RegisterDataSetToolbox("TForm_UniLog_Toolbox", &uni);
 
   RecordTestTelegrams(3);
   TQXLogMemoryStream* s = ChannelStream(0);
@@ -289,8 +290,8 @@ TEST_F(MainRoadTest, RedrawsKeepTheBuiltLayoutAndLetOpenToolboxesReadBack) {
   EXPECT_EQ(form->MainChart->Series(0).LineWidth, 7);
   EXPECT_GT(form->MainChart->PointCount(0), 0u);
   EXPECT_EQ(calls, (std::vector<std::string>{"UniLog", "Picolario"}));
-  app->RegisterDataSetToolbox("TForm_Picolario_Toolbox", nullptr);
-  app->RegisterDataSetToolbox("TForm_UniLog_Toolbox", nullptr);
+  app->Chart().RegisterDataSetToolbox("TForm_Picolario_Toolbox", nullptr);
+  app->Chart().RegisterDataSetToolbox("TForm_UniLog_Toolbox", nullptr);
 }
 
 TEST_F(MainRoadTest, PointsADriverAddsOfItsOwnReachTheChartOnlyWhileADataSetIsDrawn) {
@@ -328,7 +329,7 @@ TEST_F(MainRoadTest, ARedrawRestoresAStoredChartAndRefillsOnlyTheTable) {
   TQXDataSet& ds = *s->DataSet[0];
   ds.ViewChanged = 1;
   ds.DataChanged = 1;
-  app->SaveShownChartToDataSet();
+  app->Chart().SaveShownChartToDataSet();
   ASSERT_TRUE(ds.Chart.HasChart());
   EXPECT_EQ(ds.ViewChanged, 0);
   EXPECT_EQ(ds.YAxisReduce, 1);
@@ -467,9 +468,9 @@ TEST_F(MainRoadTest, ChartRefreshReductionOffersItsSeventeenSteps) {
   EXPECT_EQ(c->currentText(), "2 Sec. ");
   EXPECT_EQ(c->itemText(0), "1 ms (experimental)");
   EXPECT_EQ(c->itemText(16), "60 Min.");
-  EXPECT_EQ(app->ChartRefreshReduction(), 7);
+  EXPECT_EQ(app->Chart().ChartRefreshReduction(), 7);
   c->setCurrentIndex(3);
-  EXPECT_EQ(app->ChartRefreshReduction(), 3);
+  EXPECT_EQ(app->Chart().ChartRefreshReduction(), 3);
   form->resize(1500, 700);
   form->grab().save(QString::fromStdString((fs::temp_directory_path() / "qx_mainroad_chartbar.png").string()));
 }
@@ -580,9 +581,19 @@ TEST_F(MainRoadTest, FirstActivationLogsSystemAndPrinterInformation) {
   EXPECT_TRUE(sink->Contains("Es ist kein (Standard-) Drucker vorhanden !") || sink->Contains("Anzahl Drucker"));
 }
 
+// The data-set update and the display routine find an owner for every step in the program: the
+// shown chart, the toolbox windows, the window and the live outputs.
+TEST_F(MainRoadTest, EveryStepOfTheDisplayRoutineHasItsOwner) {
+  const TDataSetRoles& roles = app->Chart().Roles();
+  EXPECT_EQ(roles.Chart, static_cast<IDataSetChartSteps*>(&app->Chart()));
+  EXPECT_EQ(roles.Toolbox, static_cast<IDataSetToolboxSteps*>(&app->Toolboxes()));
+  EXPECT_NE(roles.Outputs, nullptr);
+  EXPECT_EQ(roles.Window, static_cast<IDisplayWindowSteps*>(form.data()));
+}
+
 TEST_F(MainRoadTest, ProgressOfTheDisplayRoutineShowsInTheStatusBar) {
-  IDisplayHost* host = app->Chart().DisplayHost();
-  ASSERT_EQ(host, static_cast<IDisplayHost*>(app.get()));
+  IDisplayWindowSteps* host = app->Chart().Roles().Window;
+  ASSERT_EQ(host, static_cast<IDisplayWindowSteps*>(form.data()));
   host->SetProgress(42);
   EXPECT_EQ(form->StatusBarProgress->value(), 42);
   host->SetProgress(0);

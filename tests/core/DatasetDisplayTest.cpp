@@ -2,6 +2,7 @@
 #include "DeviceUtils.h"
 #include "HostServices.h"
 #include "ProgramSettings.h"
+#include "Session.h"
 #include "SysUtils.h"
 
 #include <gtest/gtest.h>
@@ -15,6 +16,8 @@ struct ScriptDevice : TQXDevice {
   bool IsGraphicData(const Bytes& t) override { return t[1] == 'G'; }
   void DatensatzName(const Bytes& t, std::string& name) override { name = Field(t, 3); }
   int32_t DatenelementeAnzahl(int32_t) override { return 3; }
+  uint8_t GetDatenKanal(const Bytes&) override { return channel; }
+  uint8_t channel = 0;  // the channel every record belongs to
   void KonvertierenGeratedaten(bool, bool, const Bytes& t, int32_t, uint32_t, int32_t, LiveDisplays&, TQXValues& v) override {
     for (int k = 0; k < 3; ++k) {
       std::string f = Field(t, k);
@@ -74,36 +77,74 @@ struct FakeTable : IDisplayTable {
   void AppendRow(double t, const std::vector<double>& v, const std::vector<bool>&) override { rows.push_back({t, v}); }
 };
 
-struct FakeDisplayHost : IDisplayHost {
+// The window, the live outputs and the toolbox windows of one program in one fake.
+struct FakeProgram : IDisplayWindowSteps, IDisplayOutputs, IDataSetToolboxSteps {
   int page = 0;
+  bool webRunning = false;
+  int pageOffers = 0;
   std::vector<std::string> sent;
   std::vector<int> toolboxSets;
-  int MainPageIndex() override { return page; }
-  bool PassthroughOpen() override { return true; }
+  std::vector<int> switched;
+  std::vector<Bytes> comments;
+  std::vector<int> progress;
+  void SwitchSettingsToKanal(int channel) override { switched.push_back(channel); }
+  void ShowDatasetComment(const Bytes& rtf) override { comments.push_back(rtf); }
+  int MainPageIndex() const override { return page; }
+  void SetProgress(int percent) override { progress.push_back(percent); }
+  bool PassthroughOpen() const override { return true; }
   void PassthroughSend(const std::string& l) override { sent.push_back(l); }
+  bool Running() const override { return webRunning; }
+  void PageOffer() override { ++pageOffers; }
   void SchreibeInDatensatz(uint8_t, int ds) override { toolboxSets.push_back(ds); }
+  TDataSetRoles Roles() {
+    TDataSetRoles r;
+    r.Toolbox = this;
+    r.Window = this;
+    r.Outputs = this;
+    return r;
+  }
+};
+
+// The chart of the shown data set.
+struct FakeChartSteps : IDataSetChartSteps {
+  bool reduceDown = false;
+  int saves = 0;
+  std::vector<bool> reduceButton;
+  std::vector<int> placed;
+  void SaveShownChartToDataSet() override { ++saves; }
+  bool YAxisReduceDown() override { return reduceDown; }
+  void SetYAxisReduceButton(bool down) override { reduceButton.push_back(down); }
+  void PlaceQXAxisReduceY(int channel) override { placed.push_back(channel); }
+  int ChartRefreshReduction() override { return 7; }
+  void Add3DPoint(double, double, double, int) override {}
 };
 
 struct DisplayFixture : ::testing::Test {
   TFakeHost host;
+  ProgramSettings settings;
+  std::unique_ptr<TQXSession> session;
   TQXLogMemoryStream s;
   ScriptDevice* dev = nullptr;
   void SetUp() override {
     SetHost(&host);
     RegisterDeviceClass(175, [] { return std::make_unique<ScriptDevice>(); });
-    CreateDeviceObject(175, "");
-    dev = static_cast<ScriptDevice*>(CurrentDevice());
+    session = std::make_unique<TQXSession>(settings);
+    session->CreateDevice(175, "");
+    dev = static_cast<ScriptDevice*>(session->Device());
     dev->ClusterSize = -1;
     dev->DataInfo[0].WertVorgaben = {{"Zeit"}, {"Spannung", "V"}, {"Strom [mA]", "A"}};
     s.Info.ClusterSize = -1;
     s.Info.DeviceType = 175;
-    GlobalSettings().PassthroughActive = true;
+    settings.PassthroughActive = true;
     ResetLastChartRefresh();
   }
   void TearDown() override {
-    GlobalSettings().PassthroughActive = false;
-    FreeCurrentDevice();
+    session.reset();
     SetHost(nullptr);
+  }
+  void Update(const TDataSetRoles& roles = {}) { LogStream_DatensatzUpdate(*session, s, roles); }
+  void Show(int set, IDisplayChart* chart, IDisplayTable* table, const TDataSetRoles& roles, bool relative) {
+    LogStream_DatensatzAnzeigen(*session, s, set, chart, table, roles, relative);
   }
 };
 
@@ -113,7 +154,7 @@ TEST_F(DisplayFixture, SplitsNamesAndCountsIncrementally) {
   AppendRecord(s, "S-0;1;2;Laden", 1);  // a set that starts without chart data
   AppendRecord(s, "-G1;1;2;Laden", 2);
   AppendRecord(s, "SG0;1;2;Entladen", 3);
-  LogStream_DatensatzUpdate(s);
+  Update();
   ASSERT_EQ(s.DataSetCount(), 2);
   EXPECT_EQ(s.DataSet[0]->Name, "1) Laden");
   EXPECT_EQ(s.DataSet[0]->RecordCount, 2);
@@ -122,7 +163,7 @@ TEST_F(DisplayFixture, SplitsNamesAndCountsIncrementally) {
   EXPECT_FALSE(s.Info.SplitPending);
   // New records continue the last set.
   AppendRecord(s, "-G1;1;2;x", 4);
-  LogStream_DatensatzUpdate(s);
+  Update();
   EXPECT_EQ(s.DataSetCount(), 2);
   EXPECT_EQ(s.DataSet[1]->RecordCount, 2);
   EXPECT_EQ(s.NextDataSetNo, 2);
@@ -131,15 +172,15 @@ TEST_F(DisplayFixture, SplitsNamesAndCountsIncrementally) {
 TEST_F(DisplayFixture, FirstRecordAlwaysOpensASet) {
   AppendRecord(s, "-G0;1;2;A", 1);
   AppendRecord(s, "-G1;1;2;A", 2);
-  LogStream_DatensatzUpdate(s);
+  Update();
   ASSERT_EQ(s.DataSetCount(), 1);
   EXPECT_EQ(s.DataSet[0]->RecordCount, 2);
 }
 
 TEST_F(DisplayFixture, EveryRecordASetAndToolboxHook) {
-  FakeDisplayHost h;
+  FakeProgram h;
   for (int i = 0; i < 4; ++i) AppendRecord(s, "SG0;1;2;N", static_cast<uint32_t>(i + 1));
-  LogStream_DatensatzUpdate(s, &h);
+  Update(h.Roles());
   EXPECT_EQ(s.DataSetCount(), 4);
   EXPECT_EQ(h.toolboxSets, (std::vector<int>{0, 1, 2, 3}));
 }
@@ -157,11 +198,11 @@ TEST_F(DisplayFixture, VersionLines) {
 TEST_F(DisplayFixture, ReplayFillsChartTableAndPassthrough) {
   FakeChart chart;
   FakeTable table;
-  FakeDisplayHost h;
+  FakeProgram h;
   AppendRecord(s, "SG10;1.5;2;A", 1);
   AppendRecord(s, "-G11;x;3;A", 2);  // invalid first value: no point, but in the line
-  LogStream_DatensatzUpdate(s);
-  LogStream_DatensatzAnzeigen(s, 0, &chart, &table, &h, false);
+  Update();
+  Show(0, &chart, &table, h.Roles(), false);
   ASSERT_EQ(chart.points.size(), 3u);
   EXPECT_EQ(chart.points[0], std::make_tuple(0, 10.0, 1.5));
   EXPECT_EQ(chart.points[2], std::make_tuple(1, 11.0, 3.0));
@@ -175,11 +216,11 @@ TEST_F(DisplayFixture, ReplayFillsChartTableAndPassthrough) {
   EXPECT_EQ(h.sent[1], "$11;0.000;3.000;\r\n");
   EXPECT_EQ(chart.repaints, 1);
   // A second call shows nothing twice; new records follow.
-  LogStream_DatensatzAnzeigen(s, 0, &chart, &table, &h, false);
+  Show(0, &chart, &table, h.Roles(), false);
   EXPECT_EQ(table.rows.size(), 2u);
   AppendRecord(s, "-G12;4;5;A", 3);
-  LogStream_DatensatzUpdate(s);
-  LogStream_DatensatzAnzeigen(s, 0, &chart, &table, &h, false);
+  Update();
+  Show(0, &chart, &table, h.Roles(), false);
   EXPECT_EQ(table.rows.size(), 3u);
   EXPECT_EQ(chart.repaints, 1);  // within the refresh threshold
 }
@@ -189,11 +230,11 @@ TEST_F(DisplayFixture, ReplayFillsChartTableAndPassthrough) {
 TEST_F(DisplayFixture, TablePageSendsNoPassthroughButFillsTableAndChart) {
   FakeChart chart;
   FakeTable table;
-  FakeDisplayHost h;
+  FakeProgram h;
   h.page = 1;
   AppendRecord(s, "SG10;1;2;A", 1);
-  LogStream_DatensatzUpdate(s);
-  LogStream_DatensatzAnzeigen(s, 0, &chart, &table, &h, false);
+  Update();
+  Show(0, &chart, &table, h.Roles(), false);
   EXPECT_TRUE(h.sent.empty());
   EXPECT_FALSE(chart.points.empty());
   EXPECT_EQ(table.rows.size(), 1u);
@@ -205,8 +246,8 @@ TEST_F(DisplayFixture, TimeModeTwoShowsSecondsSinceCreation) {
   const TDateTime t0 = 45000.0;
   AppendRecord(s, "SG" + FloatToStrDot(t0) + ";1;2;A", 1);
   AppendRecord(s, "-G" + FloatToStrDot(t0 + 90.0 / 86400.0) + ";1;2;A", 2);
-  LogStream_DatensatzUpdate(s);
-  LogStream_DatensatzAnzeigen(s, 0, nullptr, &table, nullptr, true);
+  Update();
+  Show(0, nullptr, &table, {}, true);
   ASSERT_EQ(table.rows.size(), 2u);
   EXPECT_DOUBLE_EQ(table.rows[0].first, 0.0);
   EXPECT_DOUBLE_EQ(table.rows[1].first, 90.0);
@@ -215,14 +256,14 @@ TEST_F(DisplayFixture, TimeModeTwoShowsSecondsSinceCreation) {
 TEST_F(DisplayFixture, TornRecordsEndTheLoopsQuietly) {
   AppendRecord(s, "SG0;1;2;A", 1);
   s.Daten += "\xff\xff\xff\x7f" "abc";  // a length far past the end
-  LogStream_DatensatzUpdate(s);
+  Update();
   EXPECT_EQ(s.DataSetCount(), 1);
   EXPECT_EQ(s.DataSet[0]->RecordCount, 1);
   FakeTable table;
-  LogStream_DatensatzAnzeigen(s, 0, nullptr, &table, nullptr, false);
+  Show(0, nullptr, &table, {}, false);
   EXPECT_EQ(table.rows.size(), 1u);
-  LogStream_DatensatzAnzeigen(s, 5, nullptr, &table, nullptr, false);  // no such set
-  LogStream_DatensatzAnzeigen(s, -1, nullptr, &table, nullptr, false);
+  Show(5, nullptr, &table, {}, false);  // no such set
+  Show(-1, nullptr, &table, {}, false);
 }
 
 // Live growth of a variable-length set: each display continues at the first record not shown,
@@ -231,12 +272,12 @@ TEST_F(DisplayFixture, TornRecordsEndTheLoopsQuietly) {
 TEST_F(DisplayFixture, DisplayContinuesWithoutWalkingShownRecords) {
   FakeTable table;
   AppendRecord(s, "SG0;0;0;A", 1);
-  LogStream_DatensatzUpdate(s);
-  LogStream_DatensatzAnzeigen(s, 0, nullptr, &table, nullptr, false);
+  Update();
+  Show(0, nullptr, &table, {}, false);
   for (int k = 1; k < 500; ++k) {
     AppendRecord(s, "-G" + std::to_string(k) + ";" + std::to_string(k) + ";0;A", static_cast<uint32_t>(k + 1));
-    LogStream_DatensatzUpdate(s);
-    LogStream_DatensatzAnzeigen(s, 0, nullptr, &table, nullptr, false);
+    Update();
+    Show(0, nullptr, &table, {}, false);
     ASSERT_EQ(LogStream_LastDisplaySkipped(), 0) << "record " << k;
   }
   ASSERT_EQ(table.rows.size(), 500u);
@@ -246,7 +287,7 @@ TEST_F(DisplayFixture, DisplayContinuesWithoutWalkingShownRecords) {
   FakeTable again;
   s.DataSet[0]->ShownRecords = 0;
   s.DataSet[0]->ShownGraphicRecords = 0;
-  LogStream_DatensatzAnzeigen(s, 0, nullptr, &again, nullptr, false);
+  Show(0, nullptr, &again, {}, false);
   EXPECT_EQ(again.rows.size(), 500u);
 
   // Counters set from outside (not where the last call stopped) fall back to walking.
@@ -254,7 +295,7 @@ TEST_F(DisplayFixture, DisplayContinuesWithoutWalkingShownRecords) {
   tail.cols = 3;  // the header was set by the earlier calls
   s.DataSet[0]->ShownRecords = 498;
   s.DataSet[0]->ShownGraphicRecords = 498;
-  LogStream_DatensatzAnzeigen(s, 0, nullptr, &tail, nullptr, false);
+  Show(0, nullptr, &tail, {}, false);
   EXPECT_EQ(LogStream_LastDisplaySkipped(), 498);
   ASSERT_EQ(tail.rows.size(), 2u);
   EXPECT_DOUBLE_EQ(tail.rows[0].second[0], 498.0);
@@ -264,22 +305,123 @@ TEST_F(DisplayFixture, DisplayCursorFollowsAMovedSet) {
   AppendRecord(s, "SG0;1;0;A", 1);
   AppendRecord(s, "SG0;2;0;B", 2);
   AppendRecord(s, "-G1;3;0;B", 3);
-  LogStream_DatensatzUpdate(s);
+  Update();
   ASSERT_EQ(s.DataSetCount(), 2);
   FakeTable table;
-  LogStream_DatensatzAnzeigen(s, 1, nullptr, &table, nullptr, false);
+  Show(1, nullptr, &table, {}, false);
   ASSERT_EQ(table.rows.size(), 2u);
   // Deleting the set before moves this one to the start of Daten; a record added afterwards is
   // shown alone and read from its own start, not from where the set used to end.
   LogStream_DatensatzLoeschen(s, 0);
   AppendRecord(s, "-G2;4;0;BBBBBBBBBBBBBBBBBBBBBBBBBBBBBB", 4);
-  LogStream_DatensatzUpdate(s);
+  Update();
   ASSERT_EQ(s.DataSetCount(), 1);
   ASSERT_EQ(s.DataSet[0]->RecordCount, 3);
   FakeTable rest;
   rest.cols = 3;
-  LogStream_DatensatzAnzeigen(s, 0, nullptr, &rest, nullptr, false);
+  Show(0, nullptr, &rest, {}, false);
   ASSERT_EQ(rest.rows.size(), 1u);
   EXPECT_DOUBLE_EQ(rest.rows[0].second[0], 4.0);
   EXPECT_DOUBLE_EQ(rest.rows[0].first, 2.0);
+}
+
+// The steps of a new data set and of its first display go to their owners: the shown chart is
+// stored before a set opens, the set keeps the axis reduction and the toolbox writes into it; the
+// display sets the button, places the axes, shows the comment and ends the progress.
+TEST_F(DisplayFixture, EachStepReachesItsOwner) {
+  FakeProgram h;
+  FakeChartSteps chartSteps;
+  chartSteps.reduceDown = true;
+  TDataSetRoles roles = h.Roles();
+  roles.Chart = &chartSteps;
+  AppendRecord(s, "SG0;1;2;A", 1);
+  AppendRecord(s, "SG1;1;2;B", 2);
+  Update(roles);
+  ASSERT_EQ(s.DataSetCount(), 2);
+  EXPECT_EQ(chartSteps.saves, 2);
+  EXPECT_EQ(s.DataSet[0]->YAxisReduce, 1);
+  EXPECT_EQ(h.toolboxSets, (std::vector<int>{0, 1}));
+  chartSteps.reduceDown = false;
+  AppendRecord(s, "SG2;1;2;C", 3);
+  Update(roles);
+  ASSERT_EQ(s.DataSetCount(), 3);
+  EXPECT_EQ(s.DataSet[2]->YAxisReduce, 0);
+
+  s.DataSet[1]->Comment = "{\\rtf1 B}";
+  FakeTable table;
+  Show(1, nullptr, &table, roles, false);
+  EXPECT_EQ(chartSteps.reduceButton, (std::vector<bool>{true}));
+  EXPECT_EQ(chartSteps.placed, (std::vector<int>{0}));
+  EXPECT_EQ(h.comments, (std::vector<Bytes>{"{\\rtf1 B}"}));
+  ASSERT_FALSE(h.progress.empty());
+  EXPECT_EQ(h.progress.back(), 0);
+  EXPECT_TRUE(h.switched.empty());  // the set belongs to the channel shown
+}
+
+// A data set of another channel: the window switches to it; without a window the device's
+// channel follows.
+TEST_F(DisplayFixture, ADataSetOfAnotherChannelSwitchesTheChannel) {
+  dev->channel = 2;
+  dev->DataInfo[2].WertVorgaben = dev->DataInfo[0].WertVorgaben;
+  AppendRecord(s, "SG0;1;2;A", 1);
+  Update();
+  FakeProgram h;
+  FakeTable table;
+  Show(0, nullptr, &table, h.Roles(), false);
+  EXPECT_EQ(h.switched, (std::vector<int>{2}));
+  EXPECT_EQ(dev->CurrentChannel, 0);  // the window's switch sets it, not the routine
+
+  s.DataSet[0]->ShownRecords = 0;
+  s.DataSet[0]->ShownGraphicRecords = 0;
+  FakeTable alone;
+  Show(0, nullptr, &alone, {}, false);
+  EXPECT_EQ(dev->CurrentChannel, 2);
+  EXPECT_EQ(alone.rows.size(), 1u);
+}
+
+// The web page is offered for each row only while the server runs and the chart page is shown.
+TEST_F(DisplayFixture, WebPageOfferedOnlyWhileTheServerRunsOnTheChartPage) {
+  struct Case {
+    bool running;
+    int page;
+    int offers;
+  };
+  for (const Case c : {Case{false, 0, 0}, Case{true, 0, 2}, Case{true, 1, 0}}) {
+    TQXLogMemoryStream fresh;
+    fresh.Info.ClusterSize = -1;
+    fresh.Info.DeviceType = 175;
+    AppendRecord(fresh, "SG0;1;2;A", 1);
+    AppendRecord(fresh, "-G1;1;2;A", 2);
+    LogStream_DatensatzUpdate(*session, fresh);
+    FakeChart chart;
+    FakeProgram h;
+    h.webRunning = c.running;
+    h.page = c.page;
+    LogStream_DatensatzAnzeigen(*session, fresh, 0, &chart, nullptr, h.Roles(), false);
+    EXPECT_EQ(h.pageOffers, c.offers) << c.running << " " << c.page;
+  }
+}
+
+// The routines work with the session they are given, whatever session the process answers.
+TEST_F(DisplayFixture, TheGivenSessionHoldsTheDeviceAndTheSettings) {
+  ProgramSettings otherSettings;
+  TQXSession newer(otherSettings);  // the newest session: no device, pass-through off
+  ASSERT_EQ(CurrentDevice(), nullptr);
+  AppendRecord(s, "SG10;1;2;A", 1);
+  Update();
+  ASSERT_EQ(s.DataSetCount(), 1);
+  EXPECT_EQ(s.DataSet[0]->Name, "1) A");
+  FakeChart chart;
+  FakeTable table;
+  FakeProgram h;
+  Show(0, &chart, &table, h.Roles(), false);
+  EXPECT_EQ(table.rows.size(), 1u);
+  EXPECT_EQ(h.sent.size(), 1u);
+  // Without a device in the session nothing is split or shown.
+  AppendRecord(s, "SG11;1;2;B", 2);
+  LogStream_DatensatzUpdate(newer, s);
+  EXPECT_EQ(s.DataSetCount(), 1);
+  FakeTable none;
+  LogStream_DatensatzAnzeigen(newer, s, 0, nullptr, &none, {}, false);
+  EXPECT_TRUE(none.rows.empty());
 }

@@ -16,6 +16,7 @@
 #include "SMLoggerEngine.h"
 #include "SMLoggerKit.h"
 #include "UniLog.h"
+#include "Session.h"
 
 #include <QTest>
 #include <gtest/gtest.h>
@@ -148,7 +149,7 @@ TEST_P(LoggerEndToEnd, ReadOutArrivesWholeThroughTheShippedDeviceFile) {
   EXPECT_EQ(std::count(commands.begin(), commands.end(), Bytes("w")), 0);
   EXPECT_EQ(std::count(commands.begin(), commands.end(), Bytes("l")), static_cast<long>(memory.size()));
   TQXLogMemoryStream* s = ChannelStream(0);
-  LogStream_DatensatzUpdate(*s);
+  LogStream_DatensatzUpdate(ActiveSession(), *s);
   size_t records = 0, pos = 0;
   const int32_t cluster = CurrentDevice()->ClusterSize;
   while (pos < s->Daten.size()) {

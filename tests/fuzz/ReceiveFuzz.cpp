@@ -67,7 +67,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     NullHid hid;
     HeadlessHooks display;
     TQXReceiver rx(ActiveSession(), serial, hid, display);
-    rx.DatensatzUpdate = [&display](int c) { LogStream_DatensatzUpdate(*ChannelStream(c), &display); };
+    rx.DatensatzUpdate = [](int c) { LogStream_DatensatzUpdate(ActiveSession(), *ChannelStream(c)); };
     rx.ResetTelegramCounters();
 
     for (size_t pos = 0; pos < input.size();) {
@@ -85,8 +85,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (int c = 0; c < kChannelCount; ++c) {
       TQXLogMemoryStream* s = ChannelStream(c);
       if (!s || s->Daten.empty()) continue;
-      LogStream_DatensatzUpdate(*s, &display);
-      for (int d = 0; d < s->DataSetCount(); ++d) LogStream_DatensatzAnzeigen(*s, d, &display.chart, &display.table, &display, true);
+      LogStream_DatensatzUpdate(ActiveSession(), *s);
+      for (int d = 0; d < s->DataSetCount(); ++d)
+        LogStream_DatensatzAnzeigen(ActiveSession(), *s, d, &display.chart, &display.table, {}, true);
       TQXLogStreamSlot back;
       fuzz::Check(LogStream_LoadFromBytes(back, LogStream_SaveToBytes(*s), true), "recorded data reads back");
     }

@@ -5,6 +5,7 @@
 #include "DeviceUtils.h"
 #include "LogStream.h"
 #include "ReceiveRolesStub.h"
+#include "Session.h"
 
 #include <string>
 #include <vector>
@@ -50,7 +51,7 @@ struct StoreTable : IDisplayTable {
 
 // The window's part of the receive path without a window: the newest data set is the one shown,
 // and each recorded telegram is displayed into chart and table.
-struct HeadlessHooks : TReceiveRolesStub, IDisplayHost {
+struct HeadlessHooks : TReceiveRolesStub {
   StoreChart chart;
   StoreTable table;
   bool DisplayRefreshAllowed() override { return true; }
@@ -64,7 +65,7 @@ struct HeadlessHooks : TReceiveRolesStub, IDisplayHost {
   }
   void ShowNewRecords(int channel) override {
     TQXLogMemoryStream* s = ChannelStream(channel);
-    LogStream_DatensatzAnzeigen(*s, s->ShownDataSet, &chart, &table, this, true);
+    LogStream_DatensatzAnzeigen(ActiveSession(), *s, s->ShownDataSet, &chart, &table, {}, true);
   }
   void ShowNewestDataSet(int channel) override {
     TQXLogMemoryStream* s = ChannelStream(channel);

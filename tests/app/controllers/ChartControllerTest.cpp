@@ -68,8 +68,6 @@ class TTestChartWindow : public IChartWindow {
   void CompareCurveRemoved() override { ++compareRemoved; }
 };
 
-class TNoDisplay : public IDisplayHost {};
-
 class ChartControllerTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -94,7 +92,7 @@ class ChartControllerTest : public ::testing::Test {
       for (int i = 0; i < 4; ++i) s.Daten += static_cast<char>((n >> (8 * i)) & 0xFF);
     }
     s.Info.SplitPending = true;
-    LogStream_DatensatzUpdate(s, &display);
+    LogStream_DatensatzUpdate(session, s);
     ASSERT_EQ(s.DataSetCount(), 2);
     s.ShownDataSet = 0;
   }
@@ -119,10 +117,9 @@ class ChartControllerTest : public ::testing::Test {
   fs::path root;
   TFakeHost host;
   TTestChartWindow win;
-  TNoDisplay display;
   ProgramSettings settings;
   TQXSession session{settings};
-  TQXChartController chart{session, win, display};
+  TQXChartController chart{session, win};
 };
 
 TEST_F(ChartControllerTest, RedrawsTheShownDataSetIntoTheWindowsChartAndTable) {

@@ -43,17 +43,12 @@ struct NoHidBackend : IHidBackend {
   }
 };
 
-struct NoDisplay : IDisplayHost {
-  void SetProgress(int) override {}
-};
-
 struct FileControllerTest : ::testing::Test {
   TFakeHost host;
   ProgramSettings settings;
   TQXSession session{settings};
   fs::path root;
   TMainWindowHooks mainHooks;
-  NoDisplay display;
   std::unique_ptr<TQXPortController> ports;
   std::unique_ptr<TQXFileWindowHooks> window;
   std::unique_ptr<TQXFileController> files;
@@ -76,7 +71,7 @@ struct FileControllerTest : ::testing::Test {
     for (int ch = 0; ch < 10; ++ch) session.Stream(ch)->RecordEnabled = 1;
 
     ports = std::make_unique<TQXPortController>(session, std::make_shared<NoHidBackend>());
-    window = std::make_unique<TQXFileWindowHooks>(*ports, mainHooks, mainHooks, mainHooks, display);
+    window = std::make_unique<TQXFileWindowHooks>(*ports, mainHooks, mainHooks, mainHooks);
     files = std::make_unique<TQXFileController>(session, *window, ports->Receiver());
     files->SetFolders(root.string(), (root / "Geraete").string(), nullptr);
   }
@@ -98,7 +93,7 @@ struct FileControllerTest : ::testing::Test {
     rx.ImportActive = true;
     for (const std::string& l : lines) rx.DatenempfangAuswertung(l, 3);
     rx.ImportActive = false;
-    LogStream_DatensatzUpdate(*session.Stream(0));
+    LogStream_DatensatzUpdate(session, *session.Stream(0));
   }
 };
 

@@ -170,7 +170,7 @@ struct RecordingFilesTest : ::testing::Test {
     rx->ImportActive = false;
     if (TQXLogMemoryStream* s = session.Stream(ch)) {
       StringListSetValue(s->Info.InfoLines, "Kanal", std::to_string(ch + 1));
-      LogStream_DatensatzUpdate(*s);
+      LogStream_DatensatzUpdate(session, *s);
     }
   }
 };

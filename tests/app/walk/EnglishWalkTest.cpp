@@ -177,7 +177,7 @@ class EnglishWalk : public TLanguageSessionFixture {
     // The dialogs and tool windows of the main window.
     app->CreateGlobalSettings();
     app->CreateLoggingSettings();
-    app->CreateKurveSettings();
+    app->Chart().CreateKurveSettings();
     app->Chart().Tools_XYAnalyseClick();
     app->Chart().Tools_RunTimeCalcClick();
     LookAtWindows();

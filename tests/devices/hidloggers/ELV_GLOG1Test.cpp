@@ -137,7 +137,7 @@ TEST_F(GLOG1Fixture, BulkTransferRecordsHeaderAndSamples) {
   EXPECT_EQ(tb->view.status[0], " > BULKTRANSFER_START");
   EXPECT_EQ(tb->view.status[2], " > REDRAW Done");
 
-  LogStream_DatensatzUpdate(*ChannelStream(0));
+  LogStream_DatensatzUpdate(ActiveSession(), *ChannelStream(0));
   const auto sets = rx->DataSets(0);
   ASSERT_EQ(sets.size(), 1u);
   EXPECT_EQ(sets[0].name, "GLOG Messung");

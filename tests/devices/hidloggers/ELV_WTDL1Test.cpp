@@ -119,7 +119,7 @@ TEST_F(WTDL1Fixture, ReadOutRecordsTimedMeasurements) {
   EXPECT_EQ(dev->showNewest, 1);
   EXPECT_TRUE(tb->view.sendEnabled);
   // The first measurement of the read-out is dropped; 6, 7, 0xFFF and the next page's 8 remain.
-  LogStream_DatensatzUpdate(*ChannelStream(0));
+  LogStream_DatensatzUpdate(ActiveSession(), *ChannelStream(0));
   const auto sets = rx->DataSets(0);
   ASSERT_EQ(sets.size(), 1u);
   EXPECT_EQ(sets[0].name, "Temperatur Messung");

@@ -141,7 +141,7 @@ TEST_F(IISIFixture, FetchRequestsPiecesAfterTheQueryAnswerAndNamesFlights) {
   EXPECT_NE(tb->view.status.back().find("Draw Chart"), std::string::npos);
   EXPECT_EQ(tb->view.status.size(), 3u) << "nothing missing";
 
-  LogStream_DatensatzUpdate(*ChannelStream(0));
+  LogStream_DatensatzUpdate(ActiveSession(), *ChannelStream(0));
   const auto sets = rx->DataSets(0);
   ASSERT_EQ(sets.size(), 2u);
   EXPECT_EQ(sets[0].name, "3 - AB12  Flights:5  Cap:2500");

@@ -2,6 +2,7 @@
 // control lines with the interval and the bulk transfer, data sets, junk lines.
 #include "Junsi_CellLog_8S.h"
 #include "JunsiTestSupport.h"
+#include "Session.h"
 
 #include <gtest/gtest.h>
 
@@ -105,7 +106,7 @@ TEST_F(CellLogFixture, ControlLinesBulkAndInterval) {
   rx.Feed(WithSum("$newsection;250;"));
   rx.Feed(Data());
   rx.Feed(Data(2));
-  LogStream_DatensatzUpdate(*ChannelStream(0));
+  LogStream_DatensatzUpdate(ActiveSession(), *ChannelStream(0));
   const auto sets = rx.DataSets(0);
   ASSERT_EQ(sets.size(), 2u);
   EXPECT_EQ(sets[0].records.size(), 5u) << "start, three lines, end";

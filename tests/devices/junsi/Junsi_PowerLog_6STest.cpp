@@ -3,6 +3,7 @@
 #include "Junsi_PowerLog_6S.h"
 #include "GlobalUtils.h"
 #include "JunsiTestSupport.h"
+#include "Session.h"
 
 #include <gtest/gtest.h>
 
@@ -45,7 +46,7 @@ TEST_F(PowerLogFixture, BulkTransferIsADataSetDrawnWithItsInterval) {
   EXPECT_FALSE(QXState().AnzeigeUnterdruecken);
   EXPECT_EQ(port.showNewest, 1);
   // Showing the newest data set forms the data sets held back during the transfer.
-  LogStream_DatensatzUpdate(*ChannelStream(0));
+  LogStream_DatensatzUpdate(ActiveSession(), *ChannelStream(0));
   const auto sets = rx.DataSets(0);
   ASSERT_EQ(sets.size(), 1u);
   EXPECT_EQ(sets[0].name, "Monitoring");

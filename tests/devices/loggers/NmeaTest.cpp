@@ -11,6 +11,7 @@
 #include "ReceiveHarness.h"
 #include "RecordView.h"
 #include "SysUtils.h"
+#include "Session.h"
 
 #include <gtest/gtest.h>
 
@@ -480,8 +481,13 @@ TEST_F(NmeaFixture, FuzzedInputNeverCrashesOrGrowsWithoutBound) {
 // The display routine hands every drawn fix to the 3D track: longitude, altitude and latitude,
 // coloured by the speed (the whole part of its value × 100).
 TEST_F(NmeaFixture, TheDisplayRoutineDrawsTheTrackOfTheFixes) {
-  struct TrackHost : IDisplayHost {
+  struct TrackHost : IDataSetChartSteps {
     std::vector<std::array<double, 4>> points;
+    void SaveShownChartToDataSet() override {}
+    bool YAxisReduceDown() override { return false; }
+    void SetYAxisReduceButton(bool) override {}
+    void PlaceQXAxisReduceY(int) override {}
+    int ChartRefreshReduction() override { return 7; }
     void Add3DPoint(double x, double y, double z, int colour) override {
       points.push_back({x, y, z, static_cast<double>(colour)});
     }
@@ -494,7 +500,9 @@ TEST_F(NmeaFixture, TheDisplayRoutineDrawsTheTrackOfTheFixes) {
   const auto rows = rx.Draw(sets[0]);
   ASSERT_EQ(rows.size(), 2u);
   TrackHost host;
-  LogStream_DatensatzAnzeigen(*ChannelStream(0), 0, nullptr, nullptr, &host, false);
+  TDataSetRoles roles;
+  roles.Chart = &host;
+  LogStream_DatensatzAnzeigen(ActiveSession(), *ChannelStream(0), 0, nullptr, nullptr, roles, false);
   ASSERT_EQ(host.points.size(), rows.size());
   for (size_t i = 0; i < rows.size(); ++i) {
     EXPECT_DOUBLE_EQ(host.points[i][0], rows[i][2]) << i;

@@ -126,7 +126,7 @@ TEST(PicolarioReadOut, ReadsAcknowledgedBlocksUntilTheLast) {
   EXPECT_EQ(r.rx->evaluated[0], Hex({100, 0, 0x5A, 0x80}));
   EXPECT_EQ(r.rx->evaluated[1], Hex({101, 0, 0x5A, 0x00}));
   EXPECT_EQ(r.rx->Records(0).size(), 22u);
-  LogStream_DatensatzUpdate(*ChannelStream(0));  // what showing the newest data set does
+  LogStream_DatensatzUpdate(ActiveSession(), *ChannelStream(0));  // what showing the newest data set does
   const auto sets = r.rx->DataSets(0);
   ASSERT_EQ(sets.size(), 1u);
   EXPECT_EQ(sets[0].name, "Flugaufzeichnung");

@@ -7,6 +7,7 @@
 #include "LogStream.h"
 #include "SysUtils.h"
 #include "ProgramState.h"
+#include "Session.h"
 
 #include <cmath>
 #include <random>
@@ -216,7 +217,7 @@ TEST_F(UniLogPeer, ReadOutRecordsOneDataSetPerMeasurement) {
   // The end of the read-out forms the data sets (the newest is shown): every set keeps the
   // firmware of the settings block, and drawing it uses that one.
   TQXLogMemoryStream* s = ChannelStream(0);
-  LogStream_DatensatzUpdate(*s);
+  LogStream_DatensatzUpdate(ActiveSession(), *s);
   ASSERT_EQ(s->DataSetCount(), 2);
   for (const auto& ds : s->DataSet) {
     std::string version;

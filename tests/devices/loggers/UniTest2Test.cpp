@@ -122,7 +122,7 @@ TEST(UniTest2ReadOut, TwoMeasurementsBecomeTwoDataSets) {
   EXPECT_FALSE(QXState().AnzeigeUnterdruecken);
   EXPECT_EQ(r.peer->showNewest, 1);
   EXPECT_EQ(r.rx->Records(0).size(), 5u);
-  LogStream_DatensatzUpdate(*ChannelStream(0));
+  LogStream_DatensatzUpdate(ActiveSession(), *ChannelStream(0));
   const auto sets = r.rx->DataSets(0);
   ASSERT_EQ(sets.size(), 2u);
   EXPECT_EQ(sets[0].name, "Log-Daten, Messung 1");

@@ -83,7 +83,7 @@ class TQXReceiveHarness {
       s->DataSet.clear();
       s->SplitPosition = 0;
       s->NextDataSetNo = 0;
-      LogStream_DatensatzUpdate(*s);
+      LogStream_DatensatzUpdate(ActiveSession(), *s);
     }
   }
   template <class T>
