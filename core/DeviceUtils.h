@@ -98,7 +98,7 @@ bool IsDeviceClassRegistered(uint8_t deviceType);
 void RegisterCoreDevices();
 
 // The current device of the active session (core/Session.h); null before the first choice. For
-// the code that has no session of its own (drivers, display routine, qxr reader).
+// the code that has no session of its own (drivers, qxr reader).
 TQXDevice* CurrentDevice();
 // The active session's CreateDevice and FreeDevice.
 void CreateDeviceObject(uint8_t deviceType, const std::string& name);
