@@ -8,6 +8,7 @@
 #include "ProgramState.h"
 #include "platform/QXChartDisplay.h"
 #include "QXMain.h"
+#include "QXObjekte.h"
 #include "ReceiveView.h"
 #include "platform/Retranslate.h"
 #include "StartupLogic.h"
@@ -41,9 +42,13 @@ TQXApp::TQXApp(std::unique_ptr<TQXSession> own, TQXSession* given, std::shared_p
   };
   CreateChartControllers();
   CreateToolboxWindows();
-  fileHooks_ = std::make_unique<TQXFileWindowHooks>(*ports_, *ports_, *toolbox_, *chartCtl_, *this);
-  fileHooks_->ReloadDeviceMemIni = [this] { LoadGeraeteMemIni(); };
-  files_ = std::make_unique<TQXFileController>(session_, *fileHooks_, ports_->Receiver());
+  // The file commands' steps, each from its owner; the window's follow in Attach.
+  TRecordingFileRoles fileRoles;
+  fileRoles.Chart = chartCtl_.get();
+  fileRoles.Device = ports_.get();
+  fileRoles.Toolbox = toolbox_.get();
+  fileRoles.Saves = &ports_->Receiver();
+  files_ = std::make_unique<TQXFileController>(session_, fileRoles, ports_->Receiver());
   // New data sets take the axis reduction of the window's button.
   Receiver().DatensatzUpdate = [this](int channel) {
     if (TQXLogMemoryStream* s = session_.Stream(channel)) LogStream_DatensatzUpdate(*s, this);
@@ -65,7 +70,10 @@ TQXApp::~TQXApp() {
 void TQXApp::Attach(TForm1* form) {
   form_ = form;
   Receiver().Roles().Window = form;
-  fileHooks_->Form = form;
+  TRecordingFileRoles& fileRoles = files_->Files().Roles();
+  fileRoles.Channels = form;
+  fileRoles.Window = form;
+  fileRoles.Objects = form ? form->Objekte : nullptr;
   chartWindow_.Attach(form);
   toolbox_->SetOwner(form);
   Receiver().UserRootPath = form ? form->UserRootPath() : std::string();
@@ -74,7 +82,13 @@ void TQXApp::Attach(TForm1* form) {
   if (form) form->Files = &files_->Files();
   if (!form) return;
   // A window closed before the program ends leaves the receive path without its window role.
-  connect(form, &QObject::destroyed, this, [this] { Receiver().Roles().Window = nullptr; });
+  connect(form, &QObject::destroyed, this, [this] {
+    Receiver().Roles().Window = nullptr;
+    TRecordingFileRoles& r = files_->Files().Roles();
+    r.Channels = nullptr;
+    r.Window = nullptr;
+    r.Objects = nullptr;
+  });
   ports_->AttachStatusBar(form->statusBar());
   if (form->LiveRefreshTimer)
     connect(form->LiveRefreshTimer, &QTimer::timeout, ports_.get(), [this] { ports_->UpdateStatus(); });

@@ -10,7 +10,6 @@
 #include "DeviceServices.h"
 #include "DeviceUtils.h"
 #include "FileController.h"
-#include "FileWindowHooks.h"
 #include "GeraetPort_Form.h"
 #include "QXMain.h"
 #include "OutputController.h"
@@ -137,8 +136,6 @@ class TQXApp : public QObject,
   int ChartRefreshReduction() override;
   // The curve settings window, made at start-up.
   void CreateKurveSettings();
-  // Re-reads the display settings of the device's INI image (Telemask, CSV import).
-  void LoadGeraeteMemIni();
   // The registrations of toolboxes that read their options back from the shown data set.
   void RegisterDataSetToolbox(const std::string& className, IDataSetToolbox* toolbox);
   bool PassthroughOpen() override;
@@ -202,7 +199,6 @@ class TQXApp : public QObject,
 
   // Ports, receive path, device dialog; recording files and AutoSave (port and file controllers).
   std::unique_ptr<TQXPortController> ports_;
-  std::unique_ptr<TQXFileWindowHooks> fileHooks_;
   std::unique_ptr<TQXFileController> files_;
   void BuildPortMenu(TForm1& form);
   QPointer<TForm1> form_;

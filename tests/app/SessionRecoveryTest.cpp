@@ -395,8 +395,7 @@ TEST_P(SessionKilledRun, EveryChannelIsOfferedWithTheDeviceAndIntervalBeforeTheP
   EXPECT_NE(Caption().find(" *"), std::string::npos);
   // This run holds its marker: another run started now on the folder takes the next slot and
   // offers nothing.
-  IRecordingFileHooks plain;
-  TQXRecordingFiles second(app->Session(), plain);
+  TQXRecordingFiles second(app->Session());
   second.UserRootPath = root.string();
   second.CheckAutoSaveRecovery();
   EXPECT_EQ(second.InstanceSlot(), app->Files().InstanceSlot() + 1);
