@@ -58,6 +58,7 @@ TQXApp::TQXApp(std::unique_ptr<TQXSession> own, TQXSession* given, std::shared_p
   Receiver().Roles().Chart = chartCtl_.get();
   web_ = CreateWebController();
   help_ = CreateHelpController();
+  settings_ = CreateSettingsDialogs();
 }
 
 TQXApp::~TQXApp() {
@@ -75,6 +76,7 @@ void TQXApp::Attach(TForm1* form) {
   fileRoles.Window = form;
   fileRoles.Objects = form ? form->Objekte : nullptr;
   chartWindow_.Attach(form);
+  settings_->Attach(form, form ? form->DebugDir() : std::string());
   toolbox_->SetOwner(form);
   Receiver().UserRootPath = form ? form->UserRootPath() : std::string();
   files_->SetFolders(Receiver().UserRootPath, form ? form->GeraeteDir() : std::string(),
@@ -120,10 +122,10 @@ TDevicePortRoles TQXApp::DeviceRoles() {
 
 TMainWindowHookSet TQXApp::WindowHooks() {
   TMainWindowHookSet h;
-  h.Setup = this;
+  h.Settings = settings_.get();
   h.Port = ports_.get();
   h.Toolbox = toolbox_.get();
-  h.Web = this;
+  h.Web = web_.get();
   h.Output = outputCtl_.get();
   h.File = files_.get();
   h.Chart = chartCtl_.get();

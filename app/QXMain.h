@@ -467,6 +467,7 @@ class TForm1 : public QMainWindow,
   TDevicePortSettings portSettings_;
   // The groups' do-nothing stand-ins for a window run alone.
   TWindowSetupHooks noSetup_;
+  TWindowSettingsHooks noSettings_;
   TWindowOutputHooks noOutput_;
   TWindowPortHooks noPort_;
   TWindowToolboxHooks noToolbox_;

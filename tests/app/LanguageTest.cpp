@@ -64,9 +64,9 @@ class LanguageWindowTest : public TProgramWindowFixture {
 
 TEST_F(LanguageWindowTest, SpracheSwitchesEveryWindowAndBack) {
   form->FormActivate();
-  app->CreateGlobalSettings();
+  app->SettingsDialogs().CreateGlobalSettings();
   app->CreateDeviceDialog();
-  app->CreateLoggingSettings();
+  app->SettingsDialogs().CreateLoggingSettings();
 
   // The language menu lists both languages, German active.
   auto* sprache = form->findChild<QMenu*>("Datei_Sprache");

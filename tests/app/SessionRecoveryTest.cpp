@@ -128,8 +128,8 @@ class SessionRecoveryBase : public TSessionFixture {
 
   // AutoSave switched on with the interval, through the settings dialog.
   void SetAutoSave(int minutes) {
-    app->CreateGlobalSettings();
-    TGlobalSettings* dlg = app->GlobalSettingsDialog();
+    app->SettingsDialogs().CreateGlobalSettings();
+    TGlobalSettings* dlg = app->SettingsDialogs().GlobalSettingsDialog();
     ASSERT_NE(dlg, nullptr);
     dlg->Ini = SettingsFile.get();
     dlg->LoadControls();
