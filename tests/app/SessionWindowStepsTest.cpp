@@ -120,6 +120,7 @@ TEST_F(SessionWindowSteps, OpeningARecordingReachesEveryStepInTheWindow) {
     EXPECT_EQ(form->Datei_Speichern->isEnabled(), c.loads);
     EXPECT_EQ(form->DateiHistorie[0], c.loads ? file : "");
   }
+  Screenshot(form, "opened");
 }
 
 // The "3D Grafik" page and its view entry exist only for a device with GPS data; leaving such a
