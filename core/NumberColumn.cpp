@@ -40,6 +40,13 @@ bool StandsFor(double decimal, double v) {
   // A product that is whole already stands for its decimal (the quotient lies within an ulp or
   // two of v), which spares the division for most numbers.
   if (static_cast<double>(q) == x) return true;
+  // So does a product within two units of its last place of the integer; one further off than
+  // six units cannot (the bounds leave room for the rounding of product and quotient). Only the
+  // numbers between need the division.
+  const double off = std::fabs(x - static_cast<double>(q));
+  const double unit = std::numeric_limits<double>::epsilon() * std::fabs(x);
+  if (off <= 2 * unit) return true;
+  if (off > 6 * unit) return false;
   return StandsFor(static_cast<double>(q) / kPow10[places], v);
 }
 
