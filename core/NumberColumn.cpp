@@ -37,12 +37,9 @@ bool StandsFor(double decimal, double v) {
   // The nearest integer, ties to even as nearbyint gives it, without a library call.
   constexpr double kRound = 6755399441055744.0;  // 1.5 * 2^52
   q = static_cast<int32_t>((x + kRound) - kRound);
-  // A product that is whole already stands for its decimal (the quotient lies within an ulp or
-  // two of v), which spares the division for most numbers.
-  if (static_cast<double>(q) == x) return true;
-  // So does a product within two units of its last place of the integer; one further off than
-  // six units cannot (the bounds leave room for the rounding of product and quotient). Only the
-  // numbers between need the division.
+  // A product within two units of its last place of the integer (a whole one above all) stands
+  // for its decimal; one further off than six units cannot (the bounds leave room for the
+  // rounding of product and quotient). Only the numbers between need the division.
   const double off = std::fabs(x - static_cast<double>(q));
   const double unit = std::numeric_limits<double>::epsilon() * std::fabs(x);
   if (off <= 2 * unit) return true;
