@@ -178,14 +178,19 @@ double TQXTelemask::GetZeitWert(const std::string& field) const { return GetZeit
 // ---- the parse shared by the operations ----------------------------------------------------
 
 const TQXTelemask::TParsed& TQXTelemask::Parse(const Bytes& t) const {
-  const size_t crlf = t.find("\r\n");
-  const size_t len = crlf == std::string::npos ? t.size() : crlf;
   const char dec = FormatSettings().DecimalSeparator;
   TParsed& p = parsed_;
-  if (p.Hex == ValuesHex && p.TimeMode == TimeMode && p.Decimal == dec && p.Line.size() == len &&
-      std::memcmp(p.Line.data(), t.data(), len) == 0)
+  // The same line as last time (decoding reads the telegram the checks have just read): its first
+  // CR LF sits where the last one's did, or neither has one.
+  const size_t last = p.Line.size();
+  const bool sameEnd = p.Crlf ? t.size() >= last + 2 && t[last] == '\r' && t[last + 1] == '\n' : t.size() == last;
+  if (p.Hex == ValuesHex && p.TimeMode == TimeMode && p.Decimal == dec && sameEnd &&
+      std::memcmp(p.Line.data(), t.data(), last) == 0)
     return p;
+  const size_t crlf = t.find("\r\n");
+  const size_t len = crlf == std::string::npos ? t.size() : crlf;
   p.Line.assign(t, 0, len);
+  p.Crlf = crlf != std::string::npos;
   p.Hex = ValuesHex;
   p.TimeMode = TimeMode;
   p.Decimal = dec;
