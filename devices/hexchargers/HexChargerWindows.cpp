@@ -5,5 +5,5 @@
 
 void RegisterHexChargerWindows() {
   RegisterToolboxWindow("TForm_UDP_Toolbox",
-                        [](const TToolboxWindowContext& c) { return new TForm_UDP_Toolbox(c.Owner, c.DeviceType); });
+                        [](const TToolboxWindowContext& c) { return new TForm_UDP_Toolbox(c.Owner, *c.Session, c.DeviceType); });
 }

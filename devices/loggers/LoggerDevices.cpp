@@ -45,7 +45,7 @@ void RegisterLoggerDevices() {
        .StopLiveabfrage = true,
        .RedrawOrder = 2,
        .WritesNewDataSets = true,
-       .CreateProtocol = [](IQXReceiveContext&) { return std::make_unique<TQXSMLoggerEngine>(MakeUniLogPolicy()); }}));
+       .CreateProtocol = [](IQXReceiveContext& s) { return std::make_unique<TQXSMLoggerEngine>(MakeUniLogPolicy(s)); }}));
   RegisterDriver(DriverOf<TQXLipoWatch>({kTypeLipoWatch}, "TQXLipoWatch",
                                         {.ClassName = "TForm_LipoWatch_Toolbox",
                                          .Caption = "LipoWatch Toolbox",
@@ -53,8 +53,8 @@ void RegisterLoggerDevices() {
                                          .StopLiveabfrage = true,
                                          .RedrawOrder = 3,
                                          .WritesNewDataSets = true,
-                                         .CreateProtocol = [](IQXReceiveContext&) {
-                                           return std::make_unique<TQXSMLoggerEngine>(MakeLipoWatchPolicy());
+                                         .CreateProtocol = [](IQXReceiveContext& s) {
+                                           return std::make_unique<TQXSMLoggerEngine>(MakeLipoWatchPolicy(s));
                                          }}));
   RegisterDriver(DriverOf<TQXUniTestI>({10}, "TQXUniTestI"));
   RegisterDriver(DriverOf<TQXInfoSwitch>({55}, "TQXInfoSwitch"));

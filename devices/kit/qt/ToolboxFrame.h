@@ -45,10 +45,15 @@ struct TQXToolboxConfig {
 class TQXToolboxFrame : public QWidget, public IDataSetToolbox {
   Q_OBJECT
  public:
-  TQXToolboxFrame(const TQXToolboxConfig& config, QWidget* owner);
+  // session: the one the window is made for (its device, streams and state); it outlives the
+  // window.
+  TQXToolboxFrame(const TQXToolboxConfig& config, QWidget* owner, IQXReceiveContext& session);
   ~TQXToolboxFrame() override;
 
   const TQXToolboxConfig& Config() const { return config_; }
+  // The session the window is made for: a toolbox finds its driver with
+  // DeviceService<T>(Session()) at every use, as the device changes while the window lives.
+  IQXReceiveContext& Session() const { return session_; }
   // The area for the toolbox's own controls.
   QVBoxLayout* Body() const { return body_; }
 
@@ -104,6 +109,7 @@ class TQXToolboxFrame : public QWidget, public IDataSetToolbox {
   void RetranslateFrame();
 
   TQXToolboxConfig config_;
+  IQXReceiveContext& session_;
   QVBoxLayout* body_ = nullptr;
   TQXToolboxOptions options_;
   TQXChannelDataSetParams channelTarget_;
