@@ -191,22 +191,23 @@ TEST_F(Toolboxes, WindowsWorkOnTheirOwnSessionsDriver) {
   Use<TQXSpectraII>(1).AkkutestAusblenden = false;
   auto* w = new TForm_SpectraII_Toolbox(&owner, own);
   auto& pegasus = Use<TQXPegasusProfi02>(27);
-  auto* p = new TForm_PegasusProfi02_ToolBox(&owner, own);
-  ASSERT_EQ(pegasus.Sink(), static_cast<IPegasusSink*>(p));
 
   TQXSession newer(GlobalSettings());
   newer.CreateDevice(27, DeviceTypeToName(27));
   auto* other = DeviceService<TQXPegasusProfi02>(newer);
   ASSERT_NE(other, nullptr);
   ASSERT_NE(other, &pegasus);
+  auto* p = new TForm_PegasusProfi02_ToolBox(&owner, own);
+  EXPECT_EQ(pegasus.Sink(), static_cast<IPegasusSink*>(p));
+  EXPECT_EQ(other->Sink(), nullptr);
   auto* p2 = new TForm_PegasusProfi02_ToolBox(&owner, newer);
   EXPECT_EQ(other->Sink(), static_cast<IPegasusSink*>(p2));
-  EXPECT_EQ(pegasus.Sink(), static_cast<IPegasusSink*>(p));  // the older window keeps its own
-  delete p2;
-  EXPECT_EQ(other->Sink(), nullptr);
   EXPECT_EQ(pegasus.Sink(), static_cast<IPegasusSink*>(p));
   delete p;
   EXPECT_EQ(pegasus.Sink(), nullptr);
+  EXPECT_EQ(other->Sink(), static_cast<IPegasusSink*>(p2));  // the newer window keeps its own
+  delete p2;
+  EXPECT_EQ(other->Sink(), nullptr);
 
   // The older session's device is a Spectra again: its window reaches that one.
   own.CreateDevice(1, DeviceTypeToName(1));
