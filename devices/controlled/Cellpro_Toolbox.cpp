@@ -12,7 +12,8 @@ TQXToolboxConfig MakeConfig() {
 
 }  // namespace
 
-TForm_CellProMulti4_Toolbox::TForm_CellProMulti4_Toolbox(QWidget* owner, IQXReceiveContext& session, IToolboxProtocol* protocol)
+TForm_CellProMulti4_Toolbox::TForm_CellProMulti4_Toolbox(QWidget* owner, IQXReceiveContext& session,
+                                                         IToolboxProtocol* protocol)
     : TQXToolboxFrame(MakeConfig(), owner, session), poller_(dynamic_cast<TQXCellproMulti4Poller*>(protocol)) {}
 
 TForm_CellProMulti4_Toolbox::~TForm_CellProMulti4_Toolbox() {

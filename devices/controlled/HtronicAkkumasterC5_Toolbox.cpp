@@ -19,7 +19,8 @@ TQXToolboxConfig MakeConfig() {
 
 }  // namespace
 
-TForm_HtronicAkkumasterC5_ToolBox::TForm_HtronicAkkumasterC5_ToolBox(QWidget* owner, IQXReceiveContext& session, IToolboxProtocol* protocol)
+TForm_HtronicAkkumasterC5_ToolBox::TForm_HtronicAkkumasterC5_ToolBox(QWidget* owner, IQXReceiveContext& session,
+                                                                     IToolboxProtocol* protocol)
     : TQXToolboxFrame(MakeConfig(), owner, session), link_(dynamic_cast<TQXAkkumasterC5Link*>(protocol)) {
   auto* device = new QGroupBox(tr(" Gerät "), this);
   auto* form = new QFormLayout(device);

@@ -35,7 +35,8 @@ QLineEdit* ReadOnly(QWidget* parent, const char* name) {
 
 }  // namespace
 
-TMultiProfi_CAC1_Toolbox::TMultiProfi_CAC1_Toolbox(QWidget* owner, IQXReceiveContext& session, IToolboxProtocol* protocol)
+TMultiProfi_CAC1_Toolbox::TMultiProfi_CAC1_Toolbox(QWidget* owner, IQXReceiveContext& session,
+                                                   IToolboxProtocol* protocol)
     : TQXToolboxFrame(MakeConfig(), owner, session), link_(dynamic_cast<TQXMultiProfiCAC1Link*>(protocol)) {
   Body()->addWidget(new QLabel(tr("Hinweis : 0 bzw. 0,0 bedeutet immer Automatikmodus !"), this));
   auto* channels = new QHBoxLayout();

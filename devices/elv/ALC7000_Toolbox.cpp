@@ -26,7 +26,8 @@ TQXToolboxConfig MakeConfig() {
 
 }  // namespace
 
-TForm_ELV_ALC7000_Toolbox::TForm_ELV_ALC7000_Toolbox(QWidget* owner, IQXReceiveContext& session, IToolboxProtocol* protocol)
+TForm_ELV_ALC7000_Toolbox::TForm_ELV_ALC7000_Toolbox(QWidget* owner, IQXReceiveContext& session,
+                                                     IToolboxProtocol* protocol)
     : TQXToolboxFrame(MakeConfig(), owner, session), link_(dynamic_cast<TQXALC7000Link*>(protocol)) {
   PageControl1 = new QTabWidget(this);
   PageControl1->setObjectName(QStringLiteral("PageControl1"));

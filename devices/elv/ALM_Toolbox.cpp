@@ -25,7 +25,8 @@ TQXToolboxConfig MakeConfig(uint8_t type) {
 
 }  // namespace
 
-TForm_ELV_ALM_Toolbox::TForm_ELV_ALM_Toolbox(QWidget* owner, IQXReceiveContext& session, IToolboxProtocol* protocol, uint8_t type)
+TForm_ELV_ALM_Toolbox::TForm_ELV_ALM_Toolbox(QWidget* owner, IQXReceiveContext& session, IToolboxProtocol* protocol,
+                                             uint8_t type)
     : TQXToolboxFrame(MakeConfig(type), owner, session), alm_(dynamic_cast<TQXAlmProtocol*>(protocol)), type_(type) {
   auto* settings = new QGroupBox(tr(" Einstellung "), this);
   auto* g = new QGridLayout(settings);

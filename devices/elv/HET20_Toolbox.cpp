@@ -22,7 +22,8 @@ TQXELV_HET20* Driver(const IQXReceiveContext& s) { return DeviceService<TQXELV_H
 
 }  // namespace
 
-TForm_ELV_HET20_Toolbox::TForm_ELV_HET20_Toolbox(QWidget* owner, IQXReceiveContext& session) : TQXToolboxFrame(MakeConfig(), owner, session) {
+TForm_ELV_HET20_Toolbox::TForm_ELV_HET20_Toolbox(QWidget* owner, IQXReceiveContext& session)
+    : TQXToolboxFrame(MakeConfig(), owner, session) {
   ELV_HET20_Startselect = new QCheckBox(tr("Start der Aufzeichnung mit steigendem Strom "), this);
   ELV_HET20_Startselect->setObjectName(QStringLiteral("ELV_HET20_Startselect"));
   TQXELV_HET20* d = Driver(Session());

@@ -22,7 +22,8 @@ TQXToolboxConfig MakeConfig() {
 
 }  // namespace
 
-TForm_IISI_Cockpit_Toolbox::TForm_IISI_Cockpit_Toolbox(QWidget* owner, IQXReceiveContext& session, IToolboxProtocol* protocol)
+TForm_IISI_Cockpit_Toolbox::TForm_IISI_Cockpit_Toolbox(QWidget* owner, IQXReceiveContext& session,
+                                                       IToolboxProtocol* protocol)
     : TQXToolboxFrame(MakeConfig(), owner, session), protocol_(dynamic_cast<TQXIISICockpitToolbox*>(protocol)) {
   setObjectName(QStringLiteral("TForm_IISI_Cockpit_Toolbox"));
   Body()->addWidget(new QLabel(tr("Statusmeldungen"), this));

@@ -18,7 +18,8 @@ TQXToolboxConfig MakeConfig() {
 
 }  // namespace
 
-TForm_QCCopter_Toolbox::TForm_QCCopter_Toolbox(QWidget* owner, IQXReceiveContext& session) : TQXToolboxFrame(MakeConfig(), owner, session) {
+TForm_QCCopter_Toolbox::TForm_QCCopter_Toolbox(QWidget* owner, IQXReceiveContext& session)
+    : TQXToolboxFrame(MakeConfig(), owner, session) {
   QCTerminal = new QPlainTextEdit(this);
   QCTerminal->setObjectName(QStringLiteral("QCTerminal"));
   QCTerminal->setReadOnly(true);
@@ -32,7 +33,9 @@ TForm_QCCopter_Toolbox::TForm_QCCopter_Toolbox(QWidget* owner, IQXReceiveContext
   AttachToolboxSink<TQXQC_Copter, ITerminalTextSink>(Session(), this);
 }
 
-TForm_QCCopter_Toolbox::~TForm_QCCopter_Toolbox() { DetachToolboxSink<TQXQC_Copter, ITerminalTextSink>(Session(), this); }
+TForm_QCCopter_Toolbox::~TForm_QCCopter_Toolbox() {
+  DetachToolboxSink<TQXQC_Copter, ITerminalTextSink>(Session(), this);
+}
 
 void TForm_QCCopter_Toolbox::TerminalTextChanged(const std::string& text) {
   QCTerminal->setPlainText(QString::fromLatin1(text.data(), static_cast<int>(text.size())));

@@ -37,15 +37,16 @@ void RegisterLoggerDevices() {
                                 .TrackPoint = {.X = 2, .Y = 5, .Z = 1, .Colour = 4},
                                 .ImportLineEnd = ""};
   RegisterDriver(Importing(DriverOf<TQXGPS_NMEA>({kTypeNmea0183}, "TQXGPS_NMEA", {}, nmea)));
-  RegisterDriver(DriverOf<TQXUniLog>(
-      {kTypeUniLog}, "TQXUniLog",
-      {.ClassName = "TForm_UniLog_Toolbox",
-       .Caption = "UniLog Toolbox",
-       .Timers = {"UniLogAnswerTimer"},
-       .StopLiveabfrage = true,
-       .RedrawOrder = 2,
-       .WritesNewDataSets = true,
-       .CreateProtocol = [](IQXReceiveContext& s) { return std::make_unique<TQXSMLoggerEngine>(MakeUniLogPolicy(s)); }}));
+  RegisterDriver(DriverOf<TQXUniLog>({kTypeUniLog}, "TQXUniLog",
+                                     {.ClassName = "TForm_UniLog_Toolbox",
+                                      .Caption = "UniLog Toolbox",
+                                      .Timers = {"UniLogAnswerTimer"},
+                                      .StopLiveabfrage = true,
+                                      .RedrawOrder = 2,
+                                      .WritesNewDataSets = true,
+                                      .CreateProtocol = [](IQXReceiveContext& s) {
+                                        return std::make_unique<TQXSMLoggerEngine>(MakeUniLogPolicy(s));
+                                      }}));
   RegisterDriver(DriverOf<TQXLipoWatch>({kTypeLipoWatch}, "TQXLipoWatch",
                                         {.ClassName = "TForm_LipoWatch_Toolbox",
                                          .Caption = "LipoWatch Toolbox",

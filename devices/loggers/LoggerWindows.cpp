@@ -9,10 +9,12 @@
 #include "UniTest2_Toolbox.h"
 
 void RegisterLoggerWindows() {
-  RegisterToolboxWindow("TForm_UniLog_Toolbox",
-                        [](const TToolboxWindowContext& c) { return new TForm_UniLog_Toolbox(c.Owner, *c.Session, c.Protocol); });
-  RegisterToolboxWindow("TForm_LipoWatch_Toolbox",
-                        [](const TToolboxWindowContext& c) { return new TForm_LipoWatch_Toolbox(c.Owner, *c.Session, c.Protocol); });
+  RegisterToolboxWindow("TForm_UniLog_Toolbox", [](const TToolboxWindowContext& c) {
+    return new TForm_UniLog_Toolbox(c.Owner, *c.Session, c.Protocol);
+  });
+  RegisterToolboxWindow("TForm_LipoWatch_Toolbox", [](const TToolboxWindowContext& c) {
+    return new TForm_LipoWatch_Toolbox(c.Owner, *c.Session, c.Protocol);
+  });
   RegisterToolboxWindow("TForm_QCCopter_Toolbox",
                         [](const TToolboxWindowContext& c) { return new TForm_QCCopter_Toolbox(c.Owner, *c.Session); });
   for (const char* dpr : {"TForm_DPR_V1_Toolbox", "TForm_DPR_V2_Toolbox"})

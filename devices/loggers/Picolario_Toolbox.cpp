@@ -107,8 +107,9 @@ TForm_Picolario_Toolbox::TForm_Picolario_Toolbox(QWidget* owner, IQXReceiveConte
                    const int m = std::get<int32_t>(v);
                    (m == 0 ? HoeheNormal : m == 2 ? HoeheUmXxVerringern : HoeheMinusErsterWert)->setChecked(true);
                  }});
-  BindInteger("HoeheVerringerung", HoehenAbzug, [this] { return Opt(Session()).HoeheVerringerung; },
-              [this](int32_t v) { Opt(Session()).HoeheVerringerung = v; });
+  BindInteger(
+      "HoeheVerringerung", HoehenAbzug, [this] { return Opt(Session()).HoeheVerringerung; },
+      [this](int32_t v) { Opt(Session()).HoeheVerringerung = v; });
   Options().Add({"Hoehenmass", [this] { return TQXOptionValue(Opt(Session()).Hoehenmass); },
                  [this](const TQXOptionValue& v) { Opt(Session()).Hoehenmass = std::get<int32_t>(v); },
                  [this] { return TQXOptionValue(static_cast<int32_t>(HoehenmassCombo->currentIndex())); },

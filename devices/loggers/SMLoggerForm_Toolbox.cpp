@@ -43,11 +43,13 @@ TQXToolboxConfig LoggerConfig(const QString& caption) {
 
 }  // namespace
 
-TQXSMLoggerForm::TQXSMLoggerForm(const QString& caption, QWidget* owner, IQXReceiveContext& session, IToolboxProtocol* protocol, uint8_t type)
+TQXSMLoggerForm::TQXSMLoggerForm(const QString& caption, QWidget* owner, IQXReceiveContext& session,
+                                 IToolboxProtocol* protocol, uint8_t type)
     : TQXToolboxFrame(LoggerConfig(caption), owner, session), type_(type) {
   engine_ = dynamic_cast<TQXSMLoggerEngine*>(protocol);
   if (!engine_) {
-    own_ = std::make_unique<TQXSMLoggerEngine>(type == kTypeUniLog ? MakeUniLogPolicy(session) : MakeLipoWatchPolicy(session));
+    own_ = std::make_unique<TQXSMLoggerEngine>(type == kTypeUniLog ? MakeUniLogPolicy(session)
+                                                                   : MakeLipoWatchPolicy(session));
     engine_ = own_.get();
   }
   PageControl1 = new QTabWidget(this);

@@ -95,17 +95,24 @@ TForm_UniTest2_Toolbox::TForm_UniTest2_Toolbox(QWidget* owner, IQXReceiveContext
                    (std::get<bool>(v) ? UniTest2Drehmomentmessung : UniTest2Schubmessung)->setChecked(true);
                  }});
   connect(UniTest2Drehmomentmessung, &QRadioButton::toggled, this, [this] { VorgabewertChange(); });
-  BindInteger("n100W", UniTest2N100W_Wert, [this] { return Opt(Session()).n100W; }, [this](int32_t v) { Opt(Session()).n100W = v; });
-  BindInteger("Stromoffset", UniTest2Stromoffset, [this] { return Opt(Session()).Stromoffset; },
-              [this](int32_t v) { Opt(Session()).Stromoffset = v; });
-  BindFloat("DrehzahlFaktor", UniTest2DrehzahlFaktor, [this] { return Opt(Session()).DrehzahlFaktor; },
-            [this](double v) { Opt(Session()).DrehzahlFaktor = v; });
-  BindInteger("AnzahlMotoren", UniTest2AnzahlMotoren, [this] { return Opt(Session()).AnzahlMotoren; },
-              [this](int32_t v) { Opt(Session()).AnzahlMotoren = v; });
-  BindInteger("AnzahlZellen", UniTest2AnzahlZellen, [this] { return Opt(Session()).AnzahlZellen; },
-              [this](int32_t v) { Opt(Session()).AnzahlZellen = v; });
-  BindBool("StromInvertieren", CheckBoxStromInvertieren, [this] { return Opt(Session()).StromInvertieren; },
-           [this](bool v) { Opt(Session()).StromInvertieren = v; });
+  BindInteger(
+      "n100W", UniTest2N100W_Wert, [this] { return Opt(Session()).n100W; },
+      [this](int32_t v) { Opt(Session()).n100W = v; });
+  BindInteger(
+      "Stromoffset", UniTest2Stromoffset, [this] { return Opt(Session()).Stromoffset; },
+      [this](int32_t v) { Opt(Session()).Stromoffset = v; });
+  BindFloat(
+      "DrehzahlFaktor", UniTest2DrehzahlFaktor, [this] { return Opt(Session()).DrehzahlFaktor; },
+      [this](double v) { Opt(Session()).DrehzahlFaktor = v; });
+  BindInteger(
+      "AnzahlMotoren", UniTest2AnzahlMotoren, [this] { return Opt(Session()).AnzahlMotoren; },
+      [this](int32_t v) { Opt(Session()).AnzahlMotoren = v; });
+  BindInteger(
+      "AnzahlZellen", UniTest2AnzahlZellen, [this] { return Opt(Session()).AnzahlZellen; },
+      [this](int32_t v) { Opt(Session()).AnzahlZellen = v; });
+  BindBool(
+      "StromInvertieren", CheckBoxStromInvertieren, [this] { return Opt(Session()).StromInvertieren; },
+      [this](bool v) { Opt(Session()).StromInvertieren = v; });
 
   if (protocol_) {
     protocol_->Changed = [this] { ShowView(); };

@@ -23,7 +23,8 @@ bool Stored() { return SettingsFile && SettingsFile->ReadBool(TQXSpectraII::kSec
 
 }  // namespace
 
-TForm_SpectraII_Toolbox::TForm_SpectraII_Toolbox(QWidget* owner, IQXReceiveContext& session) : TQXToolboxFrame(MakeConfig(), owner, session) {
+TForm_SpectraII_Toolbox::TForm_SpectraII_Toolbox(QWidget* owner, IQXReceiveContext& session)
+    : TQXToolboxFrame(MakeConfig(), owner, session) {
   auto* box = new QGroupBox(tr(" Akkutest "), this);
   auto* lay = new QVBoxLayout(box);
   Spectra_AkkuTest_ausblenden = new QCheckBox(tr("Akkutest ausblenden"), box);

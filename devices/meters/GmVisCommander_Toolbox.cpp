@@ -24,7 +24,8 @@ TQXGmVisCommander* Driver(const IQXReceiveContext& s) { return DeviceService<TQX
 
 }  // namespace
 
-TForm_GMVISCommander_ToolBox::TForm_GMVISCommander_ToolBox(QWidget* owner, IQXReceiveContext& session) : TQXToolboxFrame(MakeConfig(), owner, session) {
+TForm_GMVISCommander_ToolBox::TForm_GMVISCommander_ToolBox(QWidget* owner, IQXReceiveContext& session)
+    : TQXToolboxFrame(MakeConfig(), owner, session) {
   auto* box = new QGroupBox(tr(" manuelle Vorgaben "), this);
   auto* lay = new QVBoxLayout(box);
   auto* row = new QHBoxLayout();

@@ -35,7 +35,8 @@ TQXEmeterOptions& Opt(const IQXReceiveContext& s) {
 
 }  // namespace
 
-TForm_Hyperion_Emeter_Toolbox::TForm_Hyperion_Emeter_Toolbox(QWidget* owner, IQXReceiveContext& session, std::function<void()> grafikNeuanzeige)
+TForm_Hyperion_Emeter_Toolbox::TForm_Hyperion_Emeter_Toolbox(QWidget* owner, IQXReceiveContext& session,
+                                                             std::function<void()> grafikNeuanzeige)
     : TQXToolboxFrame(MakeConfig(), owner, session) {
   SetAfterWrite(std::move(grafikNeuanzeige));
   auto* prop = new QGroupBox(tr(" Kenngrösse des verwendeten Propellers "), this);
@@ -62,17 +63,24 @@ TForm_Hyperion_Emeter_Toolbox::TForm_Hyperion_Emeter_Toolbox(QWidget* owner, IQX
   ml->addRow(CheckBoxStromInvertieren);
   Body()->addWidget(more);
 
-  BindInteger("n100W", Hyperion_EmeterN100W_Wert, [this] { return Opt(Session()).N100W; }, [this](int32_t v) { Opt(Session()).N100W = v; });
-  BindInteger("Stromoffset", Hyperion_EmeterStromoffset, [this] { return Opt(Session()).Stromoffset; },
-              [this](int32_t v) { Opt(Session()).Stromoffset = v; });
-  BindInteger("AnzahlMotoren", Hyperion_EmeterAnzahlMotoren, [this] { return Opt(Session()).AnzahlMotoren; },
-              [this](int32_t v) { Opt(Session()).AnzahlMotoren = v; });
-  BindInteger("AnzahlZellen", Hyperion_EmeterAnzahlZellen, [this] { return Opt(Session()).AnzahlZellen; },
-              [this](int32_t v) { Opt(Session()).AnzahlZellen = v; });
-  BindInteger("DrehzahlTeiler", Hyperion_EmeterDrehzahlTeiler, [this] { return Opt(Session()).DrehzahlTeiler; },
-              [this](int32_t v) { Opt(Session()).DrehzahlTeiler = v; });
-  BindBool("StromInvertieren", CheckBoxStromInvertieren, [this] { return Opt(Session()).StromInvertieren; },
-           [this](bool v) { Opt(Session()).StromInvertieren = v; });
+  BindInteger(
+      "n100W", Hyperion_EmeterN100W_Wert, [this] { return Opt(Session()).N100W; },
+      [this](int32_t v) { Opt(Session()).N100W = v; });
+  BindInteger(
+      "Stromoffset", Hyperion_EmeterStromoffset, [this] { return Opt(Session()).Stromoffset; },
+      [this](int32_t v) { Opt(Session()).Stromoffset = v; });
+  BindInteger(
+      "AnzahlMotoren", Hyperion_EmeterAnzahlMotoren, [this] { return Opt(Session()).AnzahlMotoren; },
+      [this](int32_t v) { Opt(Session()).AnzahlMotoren = v; });
+  BindInteger(
+      "AnzahlZellen", Hyperion_EmeterAnzahlZellen, [this] { return Opt(Session()).AnzahlZellen; },
+      [this](int32_t v) { Opt(Session()).AnzahlZellen = v; });
+  BindInteger(
+      "DrehzahlTeiler", Hyperion_EmeterDrehzahlTeiler, [this] { return Opt(Session()).DrehzahlTeiler; },
+      [this](int32_t v) { Opt(Session()).DrehzahlTeiler = v; });
+  BindBool(
+      "StromInvertieren", CheckBoxStromInvertieren, [this] { return Opt(Session()).StromInvertieren; },
+      [this](bool v) { Opt(Session()).StromInvertieren = v; });
 }
 
 void TForm_Hyperion_Emeter_Toolbox::FormShow() {

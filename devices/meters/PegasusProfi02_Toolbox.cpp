@@ -28,7 +28,8 @@ TQXPegasusProfi02* Driver(const IQXReceiveContext& s) { return DeviceService<TQX
 
 }  // namespace
 
-TForm_PegasusProfi02_ToolBox::TForm_PegasusProfi02_ToolBox(QWidget* owner, IQXReceiveContext& session) : TQXToolboxFrame(MakeConfig(), owner, session) {
+TForm_PegasusProfi02_ToolBox::TForm_PegasusProfi02_ToolBox(QWidget* owner, IQXReceiveContext& session)
+    : TQXToolboxFrame(MakeConfig(), owner, session) {
   auto* grid = new QGridLayout();
   const QStringList items = {"0,250", "0,500", "0,750", "1,000", "1,500", "2,000",
                              "3,000", "4,000", "5,000", "7,000", "9,000", "9,999"};

@@ -15,7 +15,8 @@ TQXToolboxConfig MakeConfig() {
 
 }  // namespace
 
-TForm_Pulsar_Equal_Toolbox::TForm_Pulsar_Equal_Toolbox(QWidget* owner, IQXReceiveContext& session) : TQXToolboxFrame(MakeConfig(), owner, session) {
+TForm_Pulsar_Equal_Toolbox::TForm_Pulsar_Equal_Toolbox(QWidget* owner, IQXReceiveContext& session)
+    : TQXToolboxFrame(MakeConfig(), owner, session) {
   Equal_Chart = new TQXBarChart(this);
   Equal_Chart->setObjectName(QStringLiteral("Equal_Chart"));
   Equal_Chart->SetSlots(12);

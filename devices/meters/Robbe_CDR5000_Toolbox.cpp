@@ -21,7 +21,8 @@ ICdrOptions* CdrOptions(const IQXReceiveContext& s) { return DeviceService<ICdrO
 
 }  // namespace
 
-TForm_CDR5000_Toolbox::TForm_CDR5000_Toolbox(QWidget* owner, IQXReceiveContext& session, std::function<void()> grafikNeuanzeige)
+TForm_CDR5000_Toolbox::TForm_CDR5000_Toolbox(QWidget* owner, IQXReceiveContext& session,
+                                             std::function<void()> grafikNeuanzeige)
     : TQXToolboxFrame(MakeConfig(), owner, session), redraw_(std::move(grafikNeuanzeige)) {
   auto* box = new QGroupBox(tr("  harness-Version auswählen  (Terminalkabel) "), this);
   auto* lay = new QVBoxLayout(box);

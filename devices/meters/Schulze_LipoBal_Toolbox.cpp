@@ -22,7 +22,8 @@ TQXToolboxConfig MakeConfig() {
 
 }  // namespace
 
-TForm_LipoBal_Toolbox::TForm_LipoBal_Toolbox(QWidget* owner, IQXReceiveContext& session) : TQXToolboxFrame(MakeConfig(), owner, session) {
+TForm_LipoBal_Toolbox::TForm_LipoBal_Toolbox(QWidget* owner, IQXReceiveContext& session)
+    : TQXToolboxFrame(MakeConfig(), owner, session) {
   auto* pages = new QTabWidget(this);
   pages->setObjectName(QStringLiteral("NxPageControl1"));
   auto* status = new QWidget(pages);

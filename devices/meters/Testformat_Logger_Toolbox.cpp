@@ -34,7 +34,8 @@ TQXTestLoggerOptions& Opt(const IQXReceiveContext& s) {
 
 }  // namespace
 
-TForm_TestLogger_Toolbox::TForm_TestLogger_Toolbox(QWidget* owner, IQXReceiveContext& session, std::function<void()> grafikNeuanzeige)
+TForm_TestLogger_Toolbox::TForm_TestLogger_Toolbox(QWidget* owner, IQXReceiveContext& session,
+                                                   std::function<void()> grafikNeuanzeige)
     : TQXToolboxFrame(MakeConfig(), owner, session) {
   SetAfterWrite(std::move(grafikNeuanzeige));
   auto* head = new QLabel(tr("Erweiterte Einstellungen für die Berechnungen"), this);
@@ -68,12 +69,15 @@ TForm_TestLogger_Toolbox::TForm_TestLogger_Toolbox(QWidget* owner, IQXReceiveCon
   Body()->addWidget(ButtonUebernehmen, 0, Qt::AlignRight);
   connect(ButtonUebernehmen, &QPushButton::clicked, this, [this] { SchreibeInDatensatz(); });
 
-  BindFloat("StromOffset", TestLoggerStromoffset, [this] { return Opt(Session()).StromOffset; },
-            [this](double v) { Opt(Session()).StromOffset = v; });
-  BindInteger("AnzahlZellen", TestLoggerAnzahlZellen, [this] { return Opt(Session()).AnzahlZellen; },
-              [this](int32_t v) { Opt(Session()).AnzahlZellen = v; });
-  BindBool("StromInvertieren", CheckBoxStromInvertieren, [this] { return Opt(Session()).StromInvertieren; },
-           [this](bool v) { Opt(Session()).StromInvertieren = v; });
+  BindFloat(
+      "StromOffset", TestLoggerStromoffset, [this] { return Opt(Session()).StromOffset; },
+      [this](double v) { Opt(Session()).StromOffset = v; });
+  BindInteger(
+      "AnzahlZellen", TestLoggerAnzahlZellen, [this] { return Opt(Session()).AnzahlZellen; },
+      [this](int32_t v) { Opt(Session()).AnzahlZellen = v; });
+  BindBool(
+      "StromInvertieren", CheckBoxStromInvertieren, [this] { return Opt(Session()).StromInvertieren; },
+      [this](bool v) { Opt(Session()).StromInvertieren = v; });
 }
 
 void TForm_TestLogger_Toolbox::FormShow() {
