@@ -63,8 +63,8 @@ class TQXToolboxFrame : public QWidget, public IDataSetToolbox {
   QPushButton* ButtonDatenUebernehmen = nullptr;
 
   // Option toolboxes: where options are written (by default the data set last shown on the
-  // current device's channel) and the redraw that follows a write (none when the toolbox does
-  // not redraw).
+  // channel of the session's device) and the redraw that follows a write (none when the toolbox
+  // does not redraw).
   void SetParamTarget(IQXDataSetParams* target) { target_ = target ? target : &channelTarget_; }
   void SetAfterWrite(std::function<void()> redraw) { afterWrite_ = std::move(redraw); }
   TQXToolboxOptions& Options() { return options_; }
