@@ -290,10 +290,10 @@ TEST(LanguageFiles, EnglishDictionaryIsComplete) {
 TEST(LanguageToolboxTitles, DpsToolboxTitleFollowsTheLanguage) {
   QWidget owner;
   ASSERT_EQ(SetProgramLanguage(kLanguageDir, 2), 2);
-  const QString english = TForm_DPS_Netzteile(&owner, nullptr).windowTitle();
+  const QString english = TForm_DPS_Netzteile(&owner, ActiveSession(), nullptr).windowTitle();
   SetProgramLanguage(kLanguageDir, 1);
   EXPECT_EQ(english.toStdString(), "DPS Power Supply Toolbox");
-  EXPECT_EQ(TForm_DPS_Netzteile(&owner, nullptr).windowTitle().toStdString(), "DPS Netzteil Toolbox");
+  EXPECT_EQ(TForm_DPS_Netzteile(&owner, ActiveSession(), nullptr).windowTitle().toStdString(), "DPS Netzteil Toolbox");
 }
 
 // The names drivers write into the live grid are shown in the chosen language; values stay.
