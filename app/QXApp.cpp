@@ -8,6 +8,7 @@
 #include "ProgramState.h"
 #include "platform/QXChartDisplay.h"
 #include "QXMain.h"
+#include "QXObjekte.h"
 #include "ReceiveView.h"
 #include "platform/Retranslate.h"
 #include "StartupLogic.h"
@@ -37,9 +38,13 @@ TQXApp::TQXApp(std::unique_ptr<TQXSession> own, TQXSession* given, std::shared_p
   ports_ = std::make_unique<TQXPortController>(session_, std::move(hidBackend));
   CreateChartControllers();
   CreateToolboxWindows();
-  fileHooks_ = std::make_unique<TQXFileWindowHooks>(*ports_, *ports_, *toolbox_, *chartCtl_);
-  fileHooks_->ReloadDeviceMemIni = [this] { chartCtl_->LoadGeraeteMemIni(); };
-  files_ = std::make_unique<TQXFileController>(session_, *fileHooks_, ports_->Receiver());
+  // The file commands' steps, each from its owner; the window's follow in Attach.
+  TRecordingFileRoles fileRoles;
+  fileRoles.Chart = chartCtl_.get();
+  fileRoles.Device = ports_.get();
+  fileRoles.Toolbox = toolbox_.get();
+  fileRoles.Saves = &ports_->Receiver();
+  files_ = std::make_unique<TQXFileController>(session_, fileRoles, ports_->Receiver());
   // New data sets store the shown chart, take the axis reduction of the window's button and the
   // settings of the device's toolbox window: the chart controller asks each owner.
   Receiver().DatensatzUpdate = [this](int channel) {
@@ -53,6 +58,7 @@ TQXApp::TQXApp(std::unique_ptr<TQXSession> own, TQXSession* given, std::shared_p
   // The display routine's owners beside the chart controller (the window's at Attach).
   chartCtl_->Roles().Toolbox = &toolbox_->Windows();
   chartCtl_->Roles().Outputs = web_.get();
+  settings_ = CreateSettingsDialogs();
 }
 
 TQXApp::~TQXApp() {
@@ -63,18 +69,20 @@ TQXApp::~TQXApp() {
 }
 
 void TQXApp::Attach(TForm1* form) {
-  form_ = form;
   Receiver().Roles().Window = form;
   chartCtl_->Roles().Window = form;
-  fileHooks_->Form = form;
+  TRecordingFileRoles& fileRoles = files_->Files().Roles();
+  fileRoles.Channels = form;
+  fileRoles.Window = form;
+  fileRoles.Objects = form ? form->Objekte : nullptr;
   chartWindow_.Attach(form);
   toolbox_->SetOwner(form);
   Receiver().UserRootPath = form ? form->UserRootPath() : std::string();
   files_->SetFolders(Receiver().UserRootPath, form ? form->GeraeteDir() : std::string(),
                      form ? &form->DateiHistorie : nullptr);
   if (form) form->Files = &files_->Files();
-  // The device dialog, the settings dialogs and the help controller over this window; without
-  // one, none reaches the window attached before.
+  // The device dialog, the settings dialogs, the help and the web controller over this window;
+  // without one, none reaches the window attached before.
   QPointer<TForm1> window(form);
   ports_->MakeDeviceDialog = [this, window]() -> TGeraetPort_Form* {
     return window ? new TGeraetPort_Form(session_, window->UserRootPath(), window->GeraeteDir(), DeviceRoles(*window),
@@ -83,11 +91,16 @@ void TQXApp::Attach(TForm1* form) {
   };
   AttachDialogs(form);
   AttachHelp(form);
+  AttachWeb(form);
   if (!form) return;
   // A window closed before the program ends leaves the receive path without its window role.
   connect(form, &QObject::destroyed, this, [this] {
     Receiver().Roles().Window = nullptr;
     chartCtl_->Roles().Window = nullptr;
+    TRecordingFileRoles& r = files_->Files().Roles();
+    r.Channels = nullptr;
+    r.Window = nullptr;
+    r.Objects = nullptr;
   });
   ports_->AttachStatusBar(form->statusBar());
   if (form->LiveRefreshTimer)
@@ -119,10 +132,10 @@ TDevicePortRoles TQXApp::DeviceRoles(TForm1& form) {
 
 TMainWindowHookSet TQXApp::WindowHooks() {
   TMainWindowHookSet h;
-  h.Setup = this;
+  h.Settings = settings_.get();
   h.Port = ports_.get();
   h.Toolbox = toolbox_.get();
-  h.Web = this;
+  h.Web = web_.get();
   h.Output = outputCtl_.get();
   h.File = files_.get();
   h.Chart = chartCtl_.get();

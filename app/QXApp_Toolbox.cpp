@@ -26,9 +26,9 @@ void TQXApp::CreateToolboxWindows() {
   host.StartTxTimer = [this] { Receiver().TxTimer().SetEnabled(true); };
   host.SetRxImage = [this](int image) { Receiver().Status().SetRxImage(image); };
   host.EvaluateReceived = [this](const Bytes& telegram) { return Receiver().DatenempfangAuswertung(telegram, 0); };
-  // A read-out's data sets split and the newest shown, as after loading a recording (the file
-  // adapter holds the window once it is attached).
-  host.ShowNewestDataSet = [this] { fileHooks_->DatensatzLetztenNeuAnzeigen(); };
+  // A read-out's data sets split and the newest shown, as after an import (the recording files
+  // hold the window once it is attached).
+  host.ShowNewestDataSet = [this] { Files().ShowNewestDataSets(); };
   host.Redraw = [this] { chartCtl_->GrafikNeuanzeige(); };
   host.RegisterDataSetToolbox = [this](const std::string& cls, IDataSetToolbox* t) {
     chartCtl_->RegisterDataSetToolbox(cls, t);

@@ -112,10 +112,6 @@ void TForm1::SwitchView(int page) {
 
 int TForm1::MainPageIndex() const { return MainPages ? MainPages->currentIndex() : pgGrafik; }
 
-void TForm1::SetProgress(int percent) {
-  if (StatusBarProgress) StatusBarProgress->setValue(std::clamp(percent, 0, 100));
-}
-
 void TForm1::SetDeviceMenuStates(bool, bool gpsData, bool importGeraetedaten) {
   if (Datei_DeviceFileImportieren) Datei_DeviceFileImportieren->setEnabled(importGeraetedaten);
   Show3DPage(gpsData);

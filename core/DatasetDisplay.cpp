@@ -376,7 +376,7 @@ void LogStream_DatensatzAnzeigen(IQXReceiveContext& session, TQXLogMemoryStream&
   // The pass-through line is only made while it goes out.
   p.passthrough = chartPage && roles.Outputs && session.Settings().PassthroughActive && roles.Outputs->PassthroughOpen();
   // The web page is offered only while the server runs.
-  p.web = chartPage && roles.Outputs && roles.Outputs->Running();
+  p.web = chartPage && roles.Outputs && roles.Outputs->WebServerRunning();
   p.track = dev->Constants.TrackPoint;
   p.drawTrack = roles.Chart && p.track.Drawn() && p.N > p.track.HighestIndex();
   p.rowValues.resize(static_cast<size_t>(std::max(0, p.N - 1)));

@@ -102,7 +102,7 @@ class IDisplayOutputs {
   virtual bool PassthroughOpen() const = 0;
   virtual void PassthroughSend(const std::string& line) = 0;
   // The web server runs; the live display offers it the page.
-  virtual bool Running() const = 0;
+  virtual bool WebServerRunning() = 0;
   virtual void PageOffer() = 0;
 };
 

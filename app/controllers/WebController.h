@@ -4,6 +4,7 @@
 // recording through the host. The pass-through output sends the live lines to the port that the
 // settings dialog opened.
 #include "DatasetDisplay.h"
+#include "QXMainHooks.h"
 #include "WebServer.h"
 
 #include <functional>
@@ -14,8 +15,9 @@ struct ProgramSettings;
 class TQXChart;
 class TSerialPortNG;
 
-// The display routine's live outputs (IDisplayOutputs): the pass-through line and the page offer.
-class TQXWebController : public IDisplayOutputs {
+// Serves the window's web group and the display routine's live outputs (IDisplayOutputs): the
+// pass-through line and the page offer.
+class TQXWebController : public TWindowWebHooks, public IDisplayOutputs {
  public:
   // What the page shows of the current device.
   struct TDeviceState {
@@ -29,7 +31,7 @@ class TQXWebController : public IDisplayOutputs {
     std::function<TDeviceState()> Device;
     // True once the window finished its first activation (channels switch only then).
     std::function<bool()> SwitchAllowed;
-    // Shows channel (0-based) as the channel list does.
+    // Shows channel (0-based) as the channel list does (the window's: AttachWindow).
     std::function<void(int channel)> SwitchToChannel;
     // 0 closed, 1 open, 2 open with recording.
     std::function<int()> PortStatus;
@@ -42,13 +44,17 @@ class TQXWebController : public IDisplayOutputs {
   // settings: read when a command or a page needs it (the record option).
   TQXWebController(const ProgramSettings& settings, THost host);
   ~TQXWebController() override;
+  // The window's part of the host, given when a window is attached: its channel switch (unset:
+  // the page's channel command changes nothing).
+  void AttachWindow(std::function<void(int channel)> switchToChannel) { host_.SwitchToChannel = std::move(switchToChannel); }
 
   // Makes the server over userRootPath (once) and points it at chart.
-  void Create(const std::string& userRootPath, TQXChart* chart);
+  void CreateWebServer(const std::string& userRootPath, TQXChart* chart) override;
   void SetChart(TQXChart* chart);
-  void Start(const std::string& boundIp, int boundPort);
-  void Stop();
-  bool Running() const override { return server_ && server_->Running(); }
+  // Starts the server made before (nothing without one).
+  void StartWebServer(const std::string& boundIp, int boundPort) override;
+  void StopWebServer() override;
+  bool WebServerRunning() override { return server_ && server_->Running(); }
   TQX_HTTP_Server* Server() const { return server_.get(); }
 
   TWebPageInfo PageInfo() const;
@@ -57,7 +63,7 @@ class TQXWebController : public IDisplayOutputs {
   // The live display offers the page; it is written at most every PageUpdateInterval seconds.
   void PageOffer() override;
   // The page and its picture at once (data-set switch).
-  void UpdatePage();
+  void UpdateWebPage() override;
 
   bool PassthroughOpen() const override;
   void PassthroughSend(const std::string& line) override;

@@ -4,6 +4,7 @@
 // recording saved and reopened, another device chosen and the Akkumatik again.
 #include "AkkumatikLines.h"
 #include "controllers/QXChannelBarController.h"
+#include "controllers/WebController.h"
 #include "Akkumatik.h"
 #include "Akkumatik_Toolbox.h"
 #include "SessionFixture.h"
@@ -120,4 +121,21 @@ TEST_F(SessionAkkumatik, BothOutputsShowOnEveryPageWithTheToolboxOpen) {
   PickDataSet(1);
   EXPECT_EQ(TableRows(), kSecond);
   EXPECT_TRUE(ChartShowsData());
+}
+
+// The web page's channel command switches the attached window as its channel list does; once the
+// window is detached the command changes nothing.
+TEST_F(SessionAkkumatik, WebPageChannelCommandSwitchesTheAttachedWindow) {
+  TQXDevice* dev = CurrentDevice();
+  ASSERT_EQ(dev->CurrentChannel, 0);
+  app->Web().Command({2, "SetChannel"});
+  EXPECT_EQ(dev->CurrentChannel, 1);
+  EXPECT_EQ(QXState().ShownChannel, 1);
+  EXPECT_EQ(form->ChannelBar().ChannelCombo->currentIndex(), 1);
+  app->Web().Command({1, "SetChannel"});
+  EXPECT_EQ(form->ChannelBar().ChannelCombo->currentIndex(), 0);
+
+  app->Attach(nullptr);
+  app->Web().Command({2, "SetChannel"});
+  EXPECT_EQ(dev->CurrentChannel, 0);
 }

@@ -93,7 +93,7 @@ struct FakeProgram : IDisplayWindowSteps, IDisplayOutputs, IDataSetToolboxSteps 
   void SetProgress(int percent) override { progress.push_back(percent); }
   bool PassthroughOpen() const override { return true; }
   void PassthroughSend(const std::string& l) override { sent.push_back(l); }
-  bool Running() const override { return webRunning; }
+  bool WebServerRunning() override { return webRunning; }
   void PageOffer() override { ++pageOffers; }
   void SchreibeInDatensatz(uint8_t, int ds) override { toolboxSets.push_back(ds); }
   TDataSetRoles Roles() {

@@ -34,36 +34,64 @@ namespace {
 // A device that can import its data files: every line is one telegram of any length.
 struct LineDevice : TQXDevice {
   uint8_t GetMaxKanal() override { return 3; }
+  // "#n..." belongs to channel index n; every other line to the first channel.
+  uint8_t GetDatenKanal(const Bytes& t) override {
+    return t.size() >= 2 && t[0] == '#' && t[1] >= '0' && t[1] <= '3' ? static_cast<uint8_t>(t[1] - '0') : 0;
+  }
 };
 
-struct Hooks : IRecordingFileHooks {
+// Watches the steps the files ask of the window, the device dialog and the receive path; the
+// channels and the device act on the session as they do without a window.
+struct Hooks : TSessionChannelSteps, IRecordingDeviceSteps, IDeviceChannelFiles, IRecordingFileWindow {
+  explicit Hooks(TQXSession& s) : TSessionChannelSteps(s), session(s) {}
+  TQXSession& session;
   std::vector<std::pair<int, int>> shownSets;
   std::vector<std::string> openedFolders;
   std::vector<int> progress;
-  std::vector<int> asked;  // channels of SaveChangedStreams
+  std::vector<int> asked;  // channels offered for saving
   std::vector<std::string> devices;
   std::vector<std::pair<bool, bool>> importButton;
   int historyChanges = 0;
+  int importsShown = 0;
+  std::vector<std::string> autoSaveFaults;
+
+  TRecordingFileRoles Roles() {
+    TRecordingFileRoles r;
+    r.Channels = this;
+    r.Device = this;
+    r.Saves = this;
+    r.Window = this;
+    return r;
+  }
   void ShowDataSet(int ch, int idx) override {
     shownSets.emplace_back(ch, idx);
-    IRecordingFileHooks::ShowDataSet(ch, idx);
+    TSessionChannelSteps::ShowDataSet(ch, idx);
   }
-  void OpenFolder(const std::string& f) override { openedFolders.push_back(f); }
-  void SetProgress(int p) override { progress.push_back(p); }
-  bool SaveChangedStreams(int ch) override {
+  bool MakeDeviceCurrent(const std::string& name) override {
+    devices.push_back(name);
+    return MakeSessionDevice(session, name);
+  }
+  void ShowImported() override { ++importsShown; }
+  TQXPortSettings PortSettings() const override { return {}; }
+  bool SaveChangedStreams(uint8_t, uint8_t ch) override {
     asked.push_back(ch);
     return true;
   }
-  bool SetDevice(const std::string& name) override {
-    devices.push_back(name);
-    return IRecordingFileHooks::SetDevice(name);
-  }
-  void SetImportButton(bool csv, bool down) override { importButton.emplace_back(csv, down); }
-  void HistoryChanged() override { ++historyChanges; }
-  std::vector<std::string> autoSaveFaults;
+  void ResetChannel(int) override {}
+  void Caption_Update() override {}
+  Bytes FileCommentRtf() const override { return {}; }
+  void ShowFileComment(const Bytes&) override {}
+  void ShowChartPage() override {}
+  void EnableSave(bool) override {}
+  void DateiHistorieAnzeigen() override { ++historyChanges; }
+  void SetStatusText(const std::string&) override {}
   void ShowAutoSaveFault(const std::string& reason, const std::string& file) override {
     autoSaveFaults.push_back(file.empty() ? reason : reason + ": " + file);
   }
+  void SetProgress(int p) override { progress.push_back(p); }
+  void SetImportButton(bool csv, bool down) override { importButton.emplace_back(csv, down); }
+  void ProcessMessages() override {}
+  void OpenFolder(const std::string& f) override { openedFolders.push_back(f); }
 };
 
 Bytes ReadAll(const fs::path& p) {
@@ -110,7 +138,7 @@ struct RecordingFilesTest : ::testing::Test {
   NullSerial serial;
   NullHid hid;
   TReceiveRolesStub rxHooks;
-  Hooks hooks;
+  Hooks hooks{session};
   fs::path root;
   std::unique_ptr<TQXReceiver> rx;
   std::unique_ptr<TQXRecordingFiles> files;
@@ -130,7 +158,7 @@ struct RecordingFilesTest : ::testing::Test {
     rx = std::make_unique<TQXReceiver>(session, serial, hid, rxHooks);
     rx->ResetTelegramCounters();
     rx->UserRootPath = root.string();
-    files = std::make_unique<TQXRecordingFiles>(session, hooks);
+    files = std::make_unique<TQXRecordingFiles>(session, hooks.Roles());
     files->UserRootPath = root.string();
     files->GeraeteDir = (root / "Geraete").string();
     files->Receiver = rx.get();
@@ -445,6 +473,51 @@ TEST_F(RecordingFilesTest, DeviceFileImportRecordsEveryLineAsImportedWithEvenPro
   EXPECT_GE(session.Stream(0)->DataSetCount(), 1);  // data sets refreshed at the end
 }
 
+// A memory read-out leaves records in several channels whose data sets are not split yet: each
+// channel's are closed through the receive path (on the session without one) and the window shows
+// the newest.
+TEST_F(RecordingFilesTest, ShowingTheNewestClosesThePendingDataSetsOfEveryChannel) {
+  // The read-out keeps the display back as an import does: nothing splits while it runs.
+  auto readOut = [&](int ch) {
+    session.Device()->CurrentChannel = static_cast<uint8_t>(ch);
+    session.State().AnzeigeUnterdruecken = true;
+    rx->ImportActive = true;
+    for (int i = 0; i < 5; ++i) rx->DatenempfangAuswertung("#" + std::to_string(ch) + " M" + std::to_string(i), 3);
+    rx->ImportActive = false;
+    session.State().AnzeigeUnterdruecken = false;
+    ASSERT_TRUE(session.Stream(ch)->Info.SplitPending) << ch;
+  };
+  readOut(0);
+  readOut(2);
+  std::vector<int> updated;
+  rx->DatensatzUpdate = [&](int c) {
+    updated.push_back(c);
+    LogStream_DatensatzUpdate(session, *session.Stream(c));
+  };
+  files->ShowNewestDataSets();
+  EXPECT_EQ(updated, (std::vector<int>{0, 2}));
+  for (int ch : {0, 2}) {
+    EXPECT_FALSE(session.Stream(ch)->Info.SplitPending) << ch;
+    EXPECT_GE(session.Stream(ch)->DataSetCount(), 1) << ch;
+  }
+  EXPECT_EQ(session.Stream(1)->DataSetCount(), 0);
+  EXPECT_EQ(hooks.importsShown, 1);
+
+  // Nothing pending: no update, the newest is shown again.
+  updated.clear();
+  files->ShowNewestDataSets();
+  EXPECT_TRUE(updated.empty());
+  EXPECT_EQ(hooks.importsShown, 2);
+
+  // Without a receive path the files split on their session.
+  readOut(1);
+  files->Receiver = nullptr;
+  files->ShowNewestDataSets();
+  EXPECT_TRUE(updated.empty());
+  EXPECT_FALSE(session.Stream(1)->Info.SplitPending);
+  EXPECT_GE(session.Stream(1)->DataSetCount(), 1);
+}
+
 TEST_F(RecordingFilesTest, ImportEdgeCases) {
   // Three lines: 0 %, 33 % and 67 % -> only the first is even.
   WriteText(root / "drei.txt", "a\nb\nc\n");
@@ -645,7 +718,7 @@ TEST_F(RecordingFilesTest, AnAutoSaveFileLeftByARunThatDidNotEndIsNamedAndCanBeO
   WriteText(RunMarkerFile(root.string()), std::to_string(gone) + "\n");
   session.FreeStreams();
   session.CreateStreams();
-  files = std::make_unique<TQXRecordingFiles>(session, hooks);
+  files = std::make_unique<TQXRecordingFiles>(session, hooks.Roles());
   files->UserRootPath = root.string();
   files->GeraeteDir = (root / "Geraete").string();
 
@@ -672,7 +745,7 @@ TEST_F(RecordingFilesTest, AnAutoSaveFileLeftByARunThatDidNotEndIsNamedAndCanBeO
   EXPECT_FALSE(fs::exists(RunMarkerFile(root.string())));
   WriteText(RunMarkerFile(root.string()), std::to_string(gone) + "\n");
   fs::rename(kept, AutoSaveTempFile(root.string(), 1));
-  files = std::make_unique<TQXRecordingFiles>(session, hooks);
+  files = std::make_unique<TQXRecordingFiles>(session, hooks.Roles());
   files->UserRootPath = root.string();
   files->GeraeteDir = (root / "Geraete").string();
   host.shown.clear();
@@ -693,7 +766,7 @@ TEST_F(RecordingFilesTest, NoRecoveryMessageAfterANormalEndOrWhileAnotherRunUses
   // this run takes slot 2 with AutoSave files and Save Check keys of its own.
   const std::string held = ReadAll(RunMarkerFile(root.string()));
   auto other = std::move(files);
-  files = std::make_unique<TQXRecordingFiles>(session, hooks);
+  files = std::make_unique<TQXRecordingFiles>(session, hooks.Roles());
   files->UserRootPath = root.string();
   files->CheckAutoSaveRecovery();
   EXPECT_TRUE(host.shown.empty());
