@@ -26,11 +26,13 @@ void TQXApp::CreateGlobalSettings() {
   host.MainPortOpen = [this] { return ports_->SerialPort().Active(); };
   host.MainPortText = [this] { return ports_->MainPortText(); };
   host.OpenAddress = [this](const std::string& address) { help_->OpenWebAddress(address); };
-  globalSettings_ = new TGlobalSettings(GlobalSettings(), std::move(host), form_);
+  globalSettings_ = new TGlobalSettings(session_.Settings(), std::move(host), form_);
   connect(globalSettings_, &TGlobalSettings::SettingsChanged, form_, [this] {
+    // The drivers read the measuring-pause options from the session's state.
+    session_.Settings().SyncToState(session_.State());
     files_->SettingsChanged();
     form_->WriteSettingsNow();
-    form_->ApplyProgramSettings(GlobalSettings());
+    form_->ApplyProgramSettings(session_.Settings());
   });
   connect(globalSettings_, &TGlobalSettings::ObjektVerwendungChanged, form_, [this](bool on) {
     if (form_->Objekte) form_->Objekte->SetVerwendet(on);

@@ -27,6 +27,6 @@ int TQXApp::MainPageIndex() { return form_ && form_->MainPages ? form_->MainPage
 
 void TQXApp::SwitchSettingsToKanal(int channel) {
   if (form_) form_->SwitchSettingsToKanal(channel);
-  else if (TQXDevice* dev = CurrentDevice()) dev->CurrentChannel = static_cast<uint8_t>(channel);
+  else if (TQXDevice* dev = session_.Device()) dev->CurrentChannel = static_cast<uint8_t>(channel);
 }
 

@@ -41,7 +41,7 @@ int main(int argc, char** argv) {
     // The start-up applied the file part itself; the pipe and TCP outputs come in here.
     if (!r.LoggingDialogShown && !r.LogConnections.empty())
       ApplyLoggingConnections(r.LogConnections, TLogSinkOptions{r.UserRootPath + "/Debug", {}});
-    auto* form = new TForm1(cfg, qxApp.WindowHooks());  // frees itself when closed
+    auto* form = new TForm1(qxApp.Session(), cfg, qxApp.WindowHooks());  // frees itself when closed
     qxApp.Attach(form);
     return form;
   };

@@ -160,7 +160,7 @@ bool IRecordingFileHooks::ClearDataStream_Kanal(int channel) {
   const uint8_t rec = slot ? slot->RecordEnabled : 1;
   LogStream_Clear(slot);
   slot->RecordEnabled = rec;
-  LogStream_WriteHeader(*slot, kRecordingProgramVersion, PortSettings());
+  LogStream_WriteHeader(*slot, CurrentDevice(), kRecordingProgramVersion, PortSettings());
   return true;
 }
 
@@ -287,7 +287,7 @@ bool ReadRecordingHeader(IRecordingFileHooks& hooks, const std::string& geraeteD
     TQXLogStreamSlot temp = std::make_unique<TQXLogMemoryStream>();
     temp->Info.DeviceName = dev.DeviceName;
     dev.RecordingIni.Clear();
-    if (!LogStream_LoadFromFile(temp, file, false)) {
+    if (!LogStream_LoadFromFile(temp, file, false, &dev)) {
       ShowMessageBox(TMsgKind::Warning, NameOnly(file) + IDS(20) + kLfCr + IDS(21), "Quorvix", mbOK);
       SiMethode->LogWarning("Datei_LadenFileName -> " + NameOnly(file) +
                             " : Aufzeichnung ungültig ! (Datei defekt oder Programmupdate erforderlich)");
@@ -416,7 +416,7 @@ bool TQXRecordingFiles::Datei_LadenFileName(const std::string& file, int index) 
   hooks_.EnableSave(true);
   hooks_.SetXAxisFlow(0);
   // The whole file.
-  if (!LogStream_LoadFromFile(session_.Streams()[static_cast<size_t>(ch)], file, true)) {
+  if (!LogStream_LoadFromFile(session_.Streams()[static_cast<size_t>(ch)], file, true, session_.Device())) {
     ShowMessageBox(TMsgKind::Warning, file + IDS(20), "Quorvix", mbOK);
     SiMethode->LogWarning("Datei_LadenFileName -> " + file + " : Aufzeichnung ungültig !");
     s->Info.FileName.clear();
@@ -574,7 +574,7 @@ void TQXRecordingFiles::WriteChannelFile(const std::string& file, int channel) {
   hooks_.SaveShownChartToDataSet();
   // The comment editor shows the current channel's recording.
   if (channel == CurrentChannel()) hooks_.SaveFileComment(s->Info.Comment);
-  LogStream_WriteHeader(*s, ProgramVersion, hooks_.PortSettings());
+  LogStream_WriteHeader(*s, session_.Device(), ProgramVersion, hooks_.PortSettings());
   WriteStreamFile(file, LogStream_FileFront(*s), s->Daten);
 }
 
@@ -855,7 +855,7 @@ bool TQXRecordingFiles::AutoSave() {
     item.File = AutoSaveTarget(ch, item.Temp);
     item.Stream = s;
     if (ch == CurrentChannel()) hooks_.SaveFileComment(s->Info.Comment);
-    LogStream_WriteHeader(*s, ProgramVersion, hooks_.PortSettings());
+    LogStream_WriteHeader(*s, session_.Device(), ProgramVersion, hooks_.PortSettings());
     item.Front = LogStream_FileFront(*s);
     item.Data = s->Daten;
     item.Size = s->Daten.size();

@@ -74,7 +74,7 @@ class ChartStateTest : public TProgramWindowFixture {
     CreateDeviceObject(kFakeType, DeviceTypeToName(kFakeType));
     ASSERT_EQ(CurrentDevice()->DeviceType, kFakeType);
     form->FillKanalCombo(kChannelCount);
-    for (int ch = 0; ch < kChannelCount; ++ch) LogStream_WriteHeader(*ChannelStream(ch), "V2.7.6", TQXPortSettings());
+    for (int ch = 0; ch < kChannelCount; ++ch) LogStream_WriteHeader(*ChannelStream(ch), CurrentDevice(), "V2.7.6", TQXPortSettings());
   }
 
   // Appends stored telegrams to a channel as the receive path does.

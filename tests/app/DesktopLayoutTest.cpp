@@ -72,7 +72,7 @@ class DesktopLayoutTest : public ::testing::Test {
     QXState() = TQXState();
     GlobalSettings() = ProgramSettings();
     app = std::make_unique<TQXApp>();
-    form = new TForm1(cfg, app->WindowHooks());
+    form = new TForm1(app->Session(), cfg, app->WindowHooks());
     app->Attach(form);
     form->show();
     form->FormActivate();

@@ -76,6 +76,7 @@ class GlobalSettingsFormTest : public ::testing::Test {
   }
   fs::path dir_;
   std::unique_ptr<TOmniXML_INI> ini_;
+  TQXState state_;
   TFakeHost host_;
 };
 
@@ -83,7 +84,7 @@ class GlobalSettingsFormTest : public ::testing::Test {
 
 TEST_F(GlobalSettingsFormTest, DefaultsShowAndPagesFollowTheList) {
   ProgramSettings m;
-  m.Einstellungen_Laden(*ini_);  // no keys
+  m.Einstellungen_Laden(*ini_, state_);  // no keys
   TGlobalSettings d(m);
   d.show();
   EXPECT_FALSE(d.AutoSave_Use->isChecked());
@@ -126,7 +127,7 @@ TEST_F(GlobalSettingsFormTest, OkWritesModelAndFileCancelChangesNothing) {
   ini_->WriteBool("externer Widerstand", "Entladewiderstand beruecksichtigen", true);
   ini_->WriteString("externer Widerstand", "Entladewiderstand MilliOhm", "470");
   ProgramSettings m;
-  m.Einstellungen_Laden(*ini_);
+  m.Einstellungen_Laden(*ini_, state_);
   FakeHooks hooks;
   TGlobalSettings d(m, hooks.Host());
   d.Ini = ini_.get();
@@ -181,7 +182,7 @@ TEST_F(GlobalSettingsFormTest, OkWritesModelAndFileCancelChangesNothing) {
 
 TEST_F(GlobalSettingsFormTest, SpecialSeparatorAndObjectGroups) {
   ProgramSettings m;
-  m.Einstellungen_Laden(*ini_);
+  m.Einstellungen_Laden(*ini_, state_);
   TGlobalSettings d(m);
   d.show();
   d.SepSpeziell->setChecked(true);
@@ -250,7 +251,7 @@ TEST_F(GlobalSettingsFormTest, PassthroughRefusedWhileMainPortOpen) {
 // its state at once. The dialog itself knows nothing of the main window.
 TEST_F(GlobalSettingsFormTest, OkAnnouncesTheAppliedSettings) {
   ProgramSettings m;
-  m.Einstellungen_Laden(*ini_);
+  m.Einstellungen_Laden(*ini_, state_);
   TGlobalSettings d(m);
   std::vector<int> minutesSeen;
   QObject::connect(&d, &TGlobalSettings::SettingsChanged, [&] { minutesSeen.push_back(m.AutoSave_Minutes); });

@@ -244,7 +244,7 @@ TEST_F(MainRoadTest, NewDataSetsTakeTheAxisReductionAndTheChartTakesTheDeviceTem
   // Stored and read back, the data set keeps it.
   const std::string file = SaveAsAndClear("Lauf.qxr");
   ASSERT_TRUE(fs::exists(file));
-  ASSERT_TRUE(LogStream_LoadFromFile(ChannelStreams()[0], file, true));
+  ASSERT_TRUE(LogStream_LoadFromFile(ChannelStreams()[0], file, true, CurrentDevice()));
   ASSERT_GE(ChannelStream(0)->DataSetCount(), 1);
   EXPECT_EQ(ChannelStream(0)->DataSet[0]->YAxisReduce, 1);
 

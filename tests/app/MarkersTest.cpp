@@ -323,7 +323,7 @@ class MarkerWindow : public TProgramWindowFixture {
     form->FormActivate();
     CreateDeviceObject(kFakeType, DeviceTypeToName(kFakeType));
     form->FillKanalCombo(1);
-    LogStream_WriteHeader(*ChannelStream(0), "V2.7.6", TQXPortSettings());
+    LogStream_WriteHeader(*ChannelStream(0), CurrentDevice(), "V2.7.6", TQXPortSettings());
     markers = app->Chart().Markers();
     ASSERT_NE(markers, nullptr);
   }

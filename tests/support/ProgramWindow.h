@@ -29,7 +29,7 @@ struct TProgramWindow {
     cfg.ProgramDir = programDir;
     cfg.ScreenSize = QSize(1280, 1024);
     app = std::make_unique<TQXApp>();
-    form = new TForm1(cfg, app->WindowHooks());
+    form = new TForm1(app->Session(), cfg, app->WindowHooks());
     app->Attach(form);
   }
   // The window closed and what the program holds freed.
