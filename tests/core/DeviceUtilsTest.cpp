@@ -1,4 +1,5 @@
 #include "DeviceUtils.h"
+#include "Session.h"
 
 #include <gtest/gtest.h>
 
@@ -87,13 +88,43 @@ TEST(DeviceFactory, ThrowingDriverLeavesABaseDevice) {
 }
 
 TEST(DeviceFactory, ForwardersWithoutDriverGiveBaseAnswers) {
-  CreateDeviceObject(0, "Dummy");
-  EXPECT_TRUE(Device_DatenGueltig("x", 3));
-  EXPECT_EQ(Device_GetDatenKanal("x"), 0);
+  TQXSession session;
+  session.CreateDevice(0, "Dummy");
+  EXPECT_TRUE(Device_DatenGueltig(session, "x", 3));
+  EXPECT_EQ(Device_GetDatenKanal(session, "x"), 0);
   std::string name;
-  Device_DatensatzName("x", name);
+  Device_DatensatzName(session, "x", name);
   EXPECT_EQ(name, ".");
-  FreeCurrentDevice();
+}
+
+// A driver that names its channel by the first byte and checks the import mode.
+struct ChannelByFirstByte : TQXDevice, IModeValidatingDevice {
+  uint8_t GetDatenKanal(const Bytes& t) override { return t.empty() ? 0 : static_cast<uint8_t>(t[0] - '0'); }
+  bool DatenGueltigMode(const Bytes&, int mode) override { return mode == 3; }
+  int32_t GetClusterSize() override { return 42; }
+};
+
+TEST(DeviceFactory, ForwardersActOnTheSessionTheyAreGiven) {
+  RegisterDeviceClass(178, [] { return std::make_unique<ChannelByFirstByte>(); });
+  TQXSession outer;
+  outer.CreateDevice(178, "");
+  TQXSession inner;  // the newest session, still without a device
+  struct {
+    TQXSession* session;
+    uint8_t channel;
+    int32_t cluster;
+    bool imported, live;
+  } cases[] = {{&outer, 7, 42, true, false}, {&inner, 0, 0, true, true}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(Device_GetDatenKanal(*c.session, "7"), c.channel);
+    EXPECT_EQ(Device_GetClusterSize(*c.session), c.cluster);
+    EXPECT_EQ(Device_DatenGueltig(*c.session, "7", 3), c.imported);
+    EXPECT_EQ(Device_DatenGueltig(*c.session, "7", 0), c.live);
+  }
+  // The session without a device got a plain one that reaches that session, not the other.
+  ASSERT_NE(inner.Device(), nullptr);
+  EXPECT_EQ(&inner.Device()->Context(), &inner);
+  EXPECT_NE(dynamic_cast<ChannelByFirstByte*>(outer.Device()), nullptr);
 }
 
 TEST(DeviceFactory, DescriptorGivesClassNameAndServesAllItsCodes) {
