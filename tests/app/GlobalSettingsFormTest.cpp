@@ -306,8 +306,8 @@ TEST_F(GlobalSettingsWiringTest, TheWindowFollowsTheDialogsAnnouncements) {
     ASSERT_NE(lcd, nullptr);
     sizes.push_back(lcd->font().pointSize() > 0 ? lcd->font().pointSize() : 30);
   }
-  GlobalSettings().FontDialogBigLetters = {"Courier", true, false, false, 20, 0};
-  GlobalSettings().FontDialogFloatPanel = {"Courier", false, true, false, 11, 0};
+  Session().Settings().FontDialogBigLetters = {"Courier", true, false, false, 20, 0};
+  Session().Settings().FontDialogFloatPanel = {"Courier", false, true, false, 11, 0};
   dlg->show();
   dlg->ObjektVerwVerwenden->setChecked(true);
   EXPECT_TRUE(form->Objekte->MenuObjekt->menuAction()->isVisible());
@@ -321,6 +321,6 @@ TEST_F(GlobalSettingsWiringTest, TheWindowFollowsTheDialogsAnnouncements) {
   ASSERT_NE(form->FloatPanel, nullptr);
   EXPECT_TRUE(form->FloatPanel->font().italic());
   EXPECT_EQ(form->FloatPanel->font().pointSize(), 11);
-  EXPECT_TRUE(GlobalSettings().ObjektVerwVerwenden);
+  EXPECT_TRUE(Session().Settings().ObjektVerwVerwenden);
   EXPECT_TRUE(form->Objekte->MenuObjekt->menuAction()->isVisible());
 }
