@@ -359,7 +359,8 @@ void TForm1::ActivateReceiving() {
   SplashState("State: Initialization done !");
   hooks_.Setup->SplashInitDone();
   Tools_ChartTemplateBeibehalten->setChecked(false);
-  if (hooks_.Port->AutoStartRecording() && session_.State().PortStatus != 2) hooks_.Port->PortOffenMitAufzeichnungClick();
+  if (hooks_.Port->AutoStartRecording() && session_.State().PortStatus != 2)
+    hooks_.Port->PortOffenMitAufzeichnungClick();
   if (hooks_.Port->AutoOpenToolbox()) hooks_.Toolbox->Geraet_GeraeteToolboxClick();
   auto t = SiMethode->TrackMethod("Webserverkonfig");
   hooks_.Web->CreateWebServer(*this);

@@ -176,7 +176,8 @@ void TForm1::SwitchSettingsToKanal(int ch) {
   DatensatzStringListeUpdate();
   // 7.
   const int c = s ? s->ShownDataSet : -1;
-  const int idx = DataSetAfterChannelSwitch(b, c, f, session_.Settings().CheckBox_ShowAktDataSet, DatensatzGetNamenCount());
+  const int idx =
+      DataSetAfterChannelSwitch(b, c, f, session_.Settings().CheckBox_ShowAktDataSet, DatensatzGetNamenCount());
   // 8.
   DatensatzNeuAnzeigeIdx(idx);
   Caption_Update();

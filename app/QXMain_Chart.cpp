@@ -81,7 +81,8 @@ void TForm1::BuildChartTools() {
   Grafik_YAxisReduce->setChecked(session_.Settings().Grafik_YAxisReduce);
   tx_->Add([this] { Grafik_YAxisReduce->setText(tr("Achsenanzahl reduzieren")); });
   // The setting follows the button, also where a data set sets it without a click.
-  connect(Grafik_YAxisReduce, &QAction::toggled, this, [this](bool on) { session_.Settings().Grafik_YAxisReduce = on; });
+  connect(Grafik_YAxisReduce, &QAction::toggled, this,
+          [this](bool on) { session_.Settings().Grafik_YAxisReduce = on; });
   connect(Grafik_YAxisReduce, &QAction::triggered, this, [this] { Grafik_YAxisReduceClick(); });
   GrafikBar->addAction(Grafik_YAxisReduce);
   if (QMenu* grafik = GrafikLabelWerteAnzeigen ? qobject_cast<QMenu*>(GrafikLabelWerteAnzeigen->parent()) : nullptr)

@@ -2,7 +2,6 @@
 #include "QXMain.h"
 
 #include "Session.h"
-
 #include "QXObjekte.h"
 #include "platform/QtText.h"
 

@@ -2,7 +2,6 @@
 #include "QXMain.h"
 
 #include "Session.h"
-
 #include "DeviceIniLoader.h"
 #include "DeviceUtils.h"
 #include "Log.h"

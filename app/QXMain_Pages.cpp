@@ -2,7 +2,6 @@
 #include "QXMain.h"
 
 #include "Session.h"
-
 #include "platform/Retranslate.h"
 
 #include "platform/Chart3D.h"

@@ -566,7 +566,8 @@ bool TQXMessen::eventFilter(QObject* o, QEvent* e) {
 
 void TForm1::BuildMessBar() {
   measuring_ = std::make_unique<TQXMeasuringController>(
-      *this, live_->MessGrid, findChild<QDockWidget*>("DockMesswerte"), MainChart, CompareChart, [this](int series) -> std::string {
+      *this, live_->MessGrid, findChild<QDockWidget*>("DockMesswerte"), MainChart, CompareChart,
+      [this](int series) -> std::string {
         TQXDevice* dev = session_.Device();
         if (!dev || dev->CurrentChannel >= dev->DataInfo.size()) return {};
         const auto& w = dev->DataInfo[dev->CurrentChannel].WertVorgaben;

@@ -359,9 +359,7 @@ uint8_t Device_GetDatenKanal(TQXSession& session, const Bytes& telegram) {
   return Dev(session).GetDatenKanal(telegram);
 }
 bool Device_IsLogData(TQXSession& session, const Bytes& telegram) { return Dev(session).IsLogData(telegram); }
-bool Device_IsGraphicData(TQXSession& session, const Bytes& telegram) {
-  return Dev(session).IsGraphicData(telegram);
-}
+bool Device_IsGraphicData(TQXSession& session, const Bytes& telegram) { return Dev(session).IsGraphicData(telegram); }
 
 int32_t Device_DatenelementeAnzahl(int32_t channel) { return Device_DatenelementeAnzahl(ActiveSession(), channel); }
 int32_t Device_GetClusterSize() { return Device_GetClusterSize(ActiveSession()); }
@@ -375,11 +373,15 @@ void Device_KonvertierenGeratedaten(bool updateLive, bool replay, const Bytes& t
 void Device_KonvertierenNoGraphicDaten(const Bytes& telegram, int32_t counter) {
   Device_KonvertierenNoGraphicDaten(ActiveSession(), telegram, counter);
 }
-bool Device_DatenGueltig(const Bytes& telegram, int mode) { return Device_DatenGueltig(ActiveSession(), telegram, mode); }
+bool Device_DatenGueltig(const Bytes& telegram, int mode) {
+  return Device_DatenGueltig(ActiveSession(), telegram, mode);
+}
 bool Device_DatensatzAenderung(const Bytes& telegram, bool first) {
   return Device_DatensatzAenderung(ActiveSession(), telegram, first);
 }
-void Device_DatensatzName(const Bytes& telegram, std::string& name) { Device_DatensatzName(ActiveSession(), telegram, name); }
+void Device_DatensatzName(const Bytes& telegram, std::string& name) {
+  Device_DatensatzName(ActiveSession(), telegram, name);
+}
 uint8_t Device_GetDatenKanal(const Bytes& telegram) { return Device_GetDatenKanal(ActiveSession(), telegram); }
 bool Device_IsLogData(const Bytes& telegram) { return Device_IsLogData(ActiveSession(), telegram); }
 bool Device_IsGraphicData(const Bytes& telegram) { return Device_IsGraphicData(ActiveSession(), telegram); }

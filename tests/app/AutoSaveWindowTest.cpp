@@ -143,7 +143,7 @@ class KilledRunWindowTest : public AutoSaveWindowTest {
       AppendRecordTrailer(r, 0, i);
       s.Daten += r;
     }
-    LogStream_WriteHeader(s, Session().Device(), "V2.7.6", TQXPortSettings{});
+    LogStream_WriteHeader(s, nullptr, "V2.7.6", TQXPortSettings{});  // the device part from Info
     ASSERT_TRUE(LogStream_SaveToFile(s, AutoSaveTempFile(root.string(), 1)));
     const pid_t gone = ::fork();
     if (gone == 0) ::_exit(0);

@@ -137,7 +137,8 @@ class ChannelsTest : public ::testing::Test {
     ASSERT_TRUE(session.State().InitialisierungBeendet);
     ASSERT_EQ(session.Device()->DeviceType, kFakeType);
     // The headers as the device INI loader writes them.
-    for (int ch = 0; ch < 3; ++ch) LogStream_WriteHeader(*session.Stream(ch), session.Device(), "V2.7.6", TQXPortSettings());
+    for (int ch = 0; ch < 3; ++ch)
+      LogStream_WriteHeader(*session.Stream(ch), session.Device(), "V2.7.6", TQXPortSettings());
     speichern = form->Datei_Speichern;
     ASSERT_NE(speichern, nullptr);
     hooks.calls.clear();

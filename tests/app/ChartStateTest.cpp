@@ -74,7 +74,8 @@ class ChartStateTest : public TProgramWindowFixture {
     Session().CreateDevice(kFakeType, DeviceTypeToName(kFakeType));
     ASSERT_EQ(Session().Device()->DeviceType, kFakeType);
     form->FillKanalCombo(kChannelCount);
-    for (int ch = 0; ch < kChannelCount; ++ch) LogStream_WriteHeader(*Session().Stream(ch), Session().Device(), "V2.7.6", TQXPortSettings());
+    for (int ch = 0; ch < kChannelCount; ++ch)
+      LogStream_WriteHeader(*Session().Stream(ch), Session().Device(), "V2.7.6", TQXPortSettings());
   }
 
   // Appends stored telegrams to a channel as the receive path does.

@@ -439,7 +439,8 @@ TEST_F(MainRoadTest, PassThroughRepeatsWhatTheMainPortRecords) {
   const size_t len = static_cast<size_t>(Session().Device()->ClusterSize);
   ASSERT_GT(len, 0u);
   for (int i = 0; i < 3; ++i) ASSERT_TRUE(mainPty.Send(Bytes(len, static_cast<char>('A' + i))));
-  ASSERT_TRUE(QTest::qWaitFor([&] { return Session().Stream(0) && RecordCount(*Session().Stream(0)) >= 3; }, kPtyWaitMs));
+  ASSERT_TRUE(
+      QTest::qWaitFor([&] { return Session().Stream(0) && RecordCount(*Session().Stream(0)) >= 3; }, kPtyWaitMs));
   const Bytes got = ReadAvailable(outPty, 1000);
   EXPECT_EQ(std::count(got.begin(), got.end(), '\n'), 3) << got;
   EXPECT_EQ(got.substr(0, got.find("\r\n")), "$0;66.000;67.000;68.000;");

@@ -228,7 +228,8 @@ TEST_F(ToolboxWindowTest, PowerCubeReadOutRunsFromTheMenuOverAPseudoTerminal) {
   };
   const Bytes status = Bytes("TEMA") + Bytes(14, 'x') + Bytes(1, 0x20) + "SCD300\r\n";
   ASSERT_TRUE(pty.Send(status + line(10, 12000, 1800) + line(20, 12010, 1800) + line(30, 12020, 1800) + "\r\n\xFF."));
-  ASSERT_TRUE(QTest::qWaitFor([&] { return Session().Stream(0) && RecordCount(*Session().Stream(0)) >= 4; }, kPtyWaitMs));
+  ASSERT_TRUE(
+      QTest::qWaitFor([&] { return Session().Stream(0) && RecordCount(*Session().Stream(0)) >= 4; }, kPtyWaitMs));
   EXPECT_EQ(RecordCount(*Session().Stream(0)), 4);
   // The end mark returns the port to line telegrams.
   EXPECT_TRUE(QTest::qWaitFor([&] { return app->Serial().ClusterSize() == 30; }, kPtyWaitMs));

@@ -25,9 +25,7 @@ struct ProgramSettingsTest : ::testing::Test {
     file = (dir / "Settings.xml").string();
     state.ProgramDir = "/opt/quorvix";
   }
-  void TearDown() override {
-    fs::remove_all(dir);
-  }
+  void TearDown() override { fs::remove_all(dir); }
   void WriteFile(const std::string& body) {
     std::ofstream(file, std::ios::binary) << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Quorvix_Settings>" << body
                                           << "</Quorvix_Settings>\n";

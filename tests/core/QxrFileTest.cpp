@@ -566,7 +566,8 @@ TEST_F(QxrFile, TruncatedAndFlippedFilesNeverCrash) {
         bad[pos] = static_cast<char>(static_cast<unsigned char>(bad[pos]) ^ x);
         for (bool full : {true, false}) {
           before.Set(slot, *dev);
-          if (!LogStream_LoadFromBytes(slot, bad, full, dev)) before.Check(slot, *dev, "flipped at " + std::to_string(pos));
+          if (!LogStream_LoadFromBytes(slot, bad, full, dev))
+            before.Check(slot, *dev, "flipped at " + std::to_string(pos));
         }
       }
     }

@@ -62,7 +62,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (TQXLogMemoryStream* s = ChannelStream(ch); s && !s->Daten.empty()) {
       LogStream_WriteHeader(*s, CurrentDevice(), "fuzz", TQXPortSettings{});
       TQXLogStreamSlot back;
-      fuzz::Check(LogStream_LoadFromBytes(back, LogStream_SaveToBytes(*s), true, CurrentDevice()), "recorded data reads back");
+      fuzz::Check(LogStream_LoadFromBytes(back, LogStream_SaveToBytes(*s), true, CurrentDevice()),
+                  "recorded data reads back");
     }
   return 0;
 }

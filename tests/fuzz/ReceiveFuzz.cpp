@@ -88,7 +88,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       LogStream_DatensatzUpdate(*s, &display);
       for (int d = 0; d < s->DataSetCount(); ++d) LogStream_DatensatzAnzeigen(*s, d, &display.chart, &display.table, &display, true);
       TQXLogStreamSlot back;
-      fuzz::Check(LogStream_LoadFromBytes(back, LogStream_SaveToBytes(*s), true, CurrentDevice()), "recorded data reads back");
+      fuzz::Check(LogStream_LoadFromBytes(back, LogStream_SaveToBytes(*s), true, CurrentDevice()),
+                  "recorded data reads back");
     }
   }
   FreeChannelStreams();
