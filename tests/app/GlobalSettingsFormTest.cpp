@@ -324,3 +324,20 @@ TEST_F(GlobalSettingsWiringTest, TheWindowFollowsTheDialogsAnnouncements) {
   EXPECT_TRUE(Session().Settings().ObjektVerwVerwenden);
   EXPECT_TRUE(form->Objekte->MenuObjekt->menuAction()->isVisible());
 }
+
+// The measuring-pause options the dialog applies reach the state the drivers read, and the
+// window's menu entry shows them.
+TEST_F(GlobalSettingsWiringTest, AppliedMeasuringPauseOptionsReachTheSessionState) {
+  app->CreateGlobalSettings();
+  TGlobalSettings* dlg = app->GlobalSettingsDialog();
+  ASSERT_NE(dlg, nullptr);
+  for (const auto& [on, count] : {std::pair{true, 4}, {false, 2}}) {
+    dlg->show();
+    dlg->Checkbox_MesspausenAusblendung->setChecked(on);
+    dlg->Messpausenersatz_Wert->setValue(count);
+    dlg->ButtonOKClick();
+    EXPECT_EQ(Session().State().Checkbox_MesspausenAusblendung, on);
+    EXPECT_EQ(Session().State().Messpausenersatz_Wert, count);
+    EXPECT_EQ(form->GrafikMesspausenAusblendung->isChecked(), on);
+  }
+}
