@@ -298,8 +298,8 @@ class GlobalSettingsWiringTest : public TProgramWindowFixture {
 // The program hands the announcement on: the big digits keep their size and take the chosen
 // face, the floating panel takes its font, and the object page follows the box.
 TEST_F(GlobalSettingsWiringTest, TheWindowFollowsTheDialogsAnnouncements) {
-  app->CreateGlobalSettings();
-  TGlobalSettings* dlg = app->GlobalSettingsDialog();
+  app->SettingsDialogs().CreateGlobalSettings();
+  TGlobalSettings* dlg = app->SettingsDialogs().GlobalSettingsDialog();
   ASSERT_NE(dlg, nullptr);
   std::vector<int> sizes;
   for (auto* lcd : form->Live().Digits) {
@@ -328,8 +328,8 @@ TEST_F(GlobalSettingsWiringTest, TheWindowFollowsTheDialogsAnnouncements) {
 // The measuring-pause options the dialog applies reach the state the drivers read, and the
 // window's menu entry shows them.
 TEST_F(GlobalSettingsWiringTest, AppliedMeasuringPauseOptionsReachTheSessionState) {
-  app->CreateGlobalSettings();
-  TGlobalSettings* dlg = app->GlobalSettingsDialog();
+  app->SettingsDialogs().CreateGlobalSettings();
+  TGlobalSettings* dlg = app->SettingsDialogs().GlobalSettingsDialog();
   ASSERT_NE(dlg, nullptr);
   for (const auto& [on, count] : {std::pair{true, 4}, {false, 2}}) {
     dlg->show();
