@@ -14,13 +14,15 @@
 #include "platform/QXChartMain.h"
 #include "QXMain.h"
 #include "platform/Retranslate.h"
+#include "Session.h"
 #include "XAchse_ZeitDatum_Toolbox.h"
 
 #include <QAction>
 #include <QMenu>
 #include <QTabWidget>
 
-TQXChartTools::TQXChartTools(TQXChartController& chart, TForm1& form) : QObject(&chart), chart_(chart), form_(&form) {
+TQXChartTools::TQXChartTools(TQXSession& session, TQXChartController& chart, TForm1& form)
+    : QObject(&chart), session_(session), chart_(chart), form_(&form) {
   setObjectName("ChartTools");
   QMenu* grafik = form.GrafikLabelWerteAnzeigen ? qobject_cast<QMenu*>(form.GrafikLabelWerteAnzeigen->parent()) : nullptr;
   auto add = [this](const char* text, const char* name, std::function<void()> run) {
@@ -48,7 +50,7 @@ TQXChartTools::TQXChartTools(TQXChartController& chart, TForm1& form) : QObject(
   curveMenu_ = new TQXCurveMenu(list, &form);
   curveMenu_->ViewChanged = [this] { chart_.TeeView_SetModified(true); };
   curveMenu_->PlaceAxes = [this] {
-    TQXDevice* dev = CurrentDevice();
+    TQXDevice* dev = session_.Device();
     if (form_ && form_->MainChart && dev && form_->ChartListBox->Chart() == form_->MainChart)
       PlaceQXAxis(*form_->MainChart, dev->DataInfo[static_cast<size_t>(dev->CurrentChannel)], chart_.YAxisReduceDown());
   };
@@ -113,15 +115,19 @@ TDatenManipulieren_Toolbox* TQXChartTools::DatenManipulieren() {
   return datenManipulieren_;
 }
 
+TQXDataSet* TQXChartTools::ShownDataSet() const {
+  const TQXDevice* dev = session_.Device();
+  TQXLogMemoryStream* s = dev ? session_.Stream(dev->CurrentChannel) : nullptr;
+  const int a = chart_.Get_DataSetIndex_InDisplay();
+  return s && a >= 0 && a < s->DataSetCount() ? s->DataSet[static_cast<size_t>(a)].get() : nullptr;
+}
+
 TXAchse_ZeitDatum_Toolbox* TQXChartTools::XAchseZeitDatum() {
   if (!form_) return nullptr;
   if (!xAchseZeitDatum_) {
     TXAxisTimeTarget target;
-    target.ShownDataSet = [this]() -> TQXDataSet* {
-      const int a = chart_.Get_DataSetIndex_InDisplay();
-      return a >= 0 ? ChannelStream(CurrentDevice()->CurrentChannel)->DataSet[static_cast<size_t>(a)].get() : nullptr;
-    };
-    target.Device = [] { return CurrentDevice(); };
+    target.ShownDataSet = [this] { return ShownDataSet(); };
+    target.Device = [this] { return session_.Device(); };
     target.Repaint = [this] {
       chart_.SetXAxisTimePattern();
       chart_.RepaintChart();
@@ -155,13 +161,12 @@ void TQXChartTools::Grafik_ZeitFormatXAchseClick() {
   SiUseractions->LogMessage("QXMain - procedure TForm1.Grafik_ZeitFormatXAchseClick");
   TXAchse_ZeitDatum_Toolbox* w = XAchseZeitDatum();
   if (!w) return;
-  TQXDevice* dev = CurrentDevice();
+  TQXDevice* dev = session_.Device();
   TDateTime start = Host().Now();
   std::string format = dev ? dev->DateTimeFormat : std::string(kDefaultDateTimeFormat);
-  if (const int a = chart_.Get_DataSetIndex_InDisplay(); a >= 0) {
-    const TQXDataSet& ds = *ChannelStream(dev->CurrentChannel)->DataSet[static_cast<size_t>(a)];
-    start = ds.TimeBase;
-    format = ds.DateTimeFormat;
+  if (const TQXDataSet* ds = ShownDataSet()) {
+    start = ds->TimeBase;
+    format = ds->DateTimeFormat;
   }
   w->SetValues(start, start, format);
   if (w->isVisible()) w->FormShow();

@@ -6,6 +6,8 @@
 #include <QPointer>
 
 class TForm1;
+class TQXDataSet;
+class TQXSession;
 class TQXChartController;
 class TQXCurveMenu;
 class TEndwerteAssistent_Toolbox;
@@ -16,8 +18,9 @@ class TXAchse_ZeitDatum_Toolbox;
 class TQXChartTools : public QObject {
   Q_OBJECT
  public:
-  // Adds the entries to the window's chart menus and the menu to its curve list.
-  TQXChartTools(TQXChartController& chart, TForm1& form);
+  // Adds the entries to the window's chart menus and the menu to its curve list; the tools work on
+  // the session's current device and its shown channel.
+  TQXChartTools(TQXSession& session, TQXChartController& chart, TForm1& form);
   // The tools of a chart controller (null before its chart menus exist).
   static TQXChartTools* Of(const TQXChartController& chart);
 
@@ -35,6 +38,10 @@ class TQXChartTools : public QObject {
   void Grafik_ZeitFormatXAchseClick();
 
  private:
+  // The data set the chart shows on the current device's channel; null when there is none.
+  TQXDataSet* ShownDataSet() const;
+
+  TQXSession& session_;
   TQXChartController& chart_;
   QPointer<TForm1> form_;
   QPointer<TQXCurveMenu> curveMenu_;

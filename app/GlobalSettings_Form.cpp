@@ -509,7 +509,6 @@ void TGlobalSettings::ApplySettings() {
   SiMethode->LogDebug("GlobalSettings - ApplySettings");
   ProgramSettings& m = Model;
   if (!m.PfadLogDateien.empty() && m.PfadLogDateien.back() != '/') m.PfadLogDateien += '/';
-  m.SyncToState();
   if (host_.WebServerRunning) {
     if (host_.WebServerRunning() && host_.StopWebServer) host_.StopWebServer();
     ShowWebLink();

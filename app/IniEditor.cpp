@@ -11,6 +11,7 @@
 #include "Log.h"
 #include "LogStream.h"
 #include "ProgramState.h"
+#include "Session.h"
 
 #include <QAction>
 #include <QApplication>
@@ -30,7 +31,7 @@ const char* const kCtx = "TIniEditorForm";
 const char* const kFilter = QT_TRANSLATE_NOOP("TIniEditorForm", "Quorvix Geräte INI|*.ini;*.INI");
 }  // namespace
 
-TIniEditorForm::TIniEditorForm(QWidget* parent) : QDialog(parent) {
+TIniEditorForm::TIniEditorForm(TQXSession& session, QWidget* parent) : QDialog(parent), session_(session) {
   setObjectName("IniEditorForm");
   TrText(this, kCtx, QT_TRANSLATE_NOOP("TIniEditorForm", "INI Editor"));
   resize(640, 560);
@@ -124,7 +125,7 @@ QStringList TIniEditorForm::EditorLines() const {
 
 void TIniEditorForm::FormShow() {
   SiMethode->LogMessage("IniEditor - procedure TIniEditorForm.FormShow");
-  TQXDevice* dev = CurrentDevice();
+  TQXDevice* dev = session_.Device();
   if (!dev) return;
   setWindowTitle(tr("INI Editor"));
   const TStringList lines = FormatIniLines(dev->DeviceIni.GetStrings());
@@ -140,7 +141,7 @@ void TIniEditorForm::Button_UebernehmenClick() {
     accept();
     return;
   }
-  if (TQXDevice* dev = CurrentDevice()) {
+  if (TQXDevice* dev = session_.Device()) {
     TStringList lines;
     lines.reserve(static_cast<size_t>(now.size()));
     for (const QString& l : now) lines.push_back(S(l));
@@ -148,7 +149,7 @@ void TIniEditorForm::Button_UebernehmenClick() {
   }
   opening_ = now;
   accept();
-  if (TQXLogMemoryStream* s = ChannelStream(QXState().ShownChannel)) s->Info.SetViewModified(true);
+  if (TQXLogMemoryStream* s = session_.Stream(session_.State().ShownChannel)) s->Info.SetViewModified(true);
   if (OnApplied) OnApplied();
 }
 

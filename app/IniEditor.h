@@ -11,11 +11,13 @@ class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 class QWidget;
+class TQXSession;
 
 class TIniEditorForm : public QDialog {
   Q_OBJECT
  public:
-  explicit TIniEditorForm(QWidget* parent = nullptr);
+  // Edits the INI of the session's current device.
+  explicit TIniEditorForm(TQXSession& session, QWidget* parent = nullptr);
 
   QPlainTextEdit* Memo1 = nullptr;
   QPushButton* Button_Uebernehmen = nullptr;  // "Übernehmen"
@@ -47,5 +49,6 @@ class TIniEditorForm : public QDialog {
   void showEvent(QShowEvent* e) override;
 
  private:
+  TQXSession& session_;
   QStringList opening_;
 };

@@ -2,6 +2,7 @@
 
 #include "DeviceUtils.h"
 #include "Log.h"
+#include "Session.h"
 
 #include <algorithm>
 #include <optional>
@@ -51,7 +52,7 @@ void THidPortAdapter::SetActive(bool on) {
   }
   if (port_.Active()) return;
   std::string id = Identity;
-  TQXDevice* dev = CurrentDevice();
+  TQXDevice* dev = session_.Device();
   if (id.empty() && dev) id = dev->HidName;
   // The device file's choice wins over the report descriptor (some loggers number their reports
   // without declaring it).

@@ -7,6 +7,8 @@
 
 #include <string>
 
+class TQXSession;
+
 // ISerialPortNG over the serial layer; the port name and settings come from the device.
 class TSerialPortAdapter : public ISerialPortNG {
  public:
@@ -36,7 +38,8 @@ class TSerialPortAdapter : public ISerialPortNG {
 
 class THidPortAdapter : public IHidPortNG {
  public:
-  explicit THidPortAdapter(THidPort& port) : port_(port) {}
+  // The session's current device names the HID device when no identity is chosen.
+  THidPortAdapter(THidPort& port, const TQXSession& session) : port_(port), session_(session) {}
   std::string Identity;  // the chosen HID device (stable identity or product name)
   bool Active() const override { return port_.Active(); }
   void SetActive(bool on) override;
@@ -44,6 +47,7 @@ class THidPortAdapter : public IHidPortNG {
 
  private:
   THidPort& port_;
+  const TQXSession& session_;
   std::string tried_;  // the device the last switching on asked for
 };
 

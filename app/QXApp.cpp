@@ -108,8 +108,8 @@ void TQXApp::Attach(TForm1* form) {
   BuildPortMenu(*form);
 
   TQXLogViews::Paths paths{form->UserRootPath(), form->DebugDir(), form->GeraeteDir(), form->TemplatesDesktopDir(),
-                           form->TemplatesGrafikDir(), FindShippedFolders(QXState().ProgramDir).Data};
-  auto* logViews = new TQXLogViews(*form, paths);
+                           form->TemplatesGrafikDir(), FindShippedFolders(session_.State().ProgramDir).Data};
+  auto* logViews = new TQXLogViews(*form, session_, paths);
   ports_->SetLogViews(logViews);
   connect(logViews->Tools_ShowMemINI, &QAction::triggered, form, [form] { form->Tools_ShowMemINIClick(); });
   chartCtl_->AttachMarkersAndAnalysis(form->findChild<QMenu*>("Tools"));

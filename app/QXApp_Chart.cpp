@@ -40,5 +40,5 @@ void TQXApp::BuildChartMenus(TForm1& form) {
   chartCtl_->BuildChartMenus(grafik, form.GrafikBar);
   form.OnViewChanged = [this] { chartCtl_->TeeView_SetModified(true); };
   // The curve menu and the chart tools.
-  new TQXChartTools(*chartCtl_, form);
+  new TQXChartTools(session_, *chartCtl_, form);
 }

@@ -23,7 +23,11 @@ std::unique_ptr<TQXSettingsDialogs> TQXApp::CreateSettingsDialogs() {
   d.MainPortOpen = [this] { return ports_->SerialPort().Active(); };
   d.MainPortText = [this] { return ports_->MainPortText(); };
   d.OpenAddress = [this](const std::string& address) { help_->OpenWebAddress(address); };
-  host.SettingsChanged = [this] { files_->SettingsChanged(); };
+  host.SettingsChanged = [this] {
+    // The drivers read the measuring-pause options from the session's state.
+    session_.Settings().SyncToState(session_.State());
+    files_->SettingsChanged();
+  };
   return std::make_unique<TQXSettingsDialogs>(session_.Settings(), std::move(host));
 }
 

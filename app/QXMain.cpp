@@ -1,5 +1,7 @@
 // Main window: create, show, first activation, close and destroy.
 #include "QXMain.h"
+
+#include "Session.h"
 #include "QXObjekte.h"
 #include "platform/QtText.h"
 #include "platform/QXChart.h"
@@ -94,8 +96,8 @@ std::string ResolutionMessageText(int width, int height) {
 // ---------------------------------------------------------------------------------------------
 // Create handler
 
-TForm1::TForm1(TMainWindowConfig cfg, TMainWindowHookSet hooks, QWidget* parent)
-    : QMainWindow(parent), cfg_(std::move(cfg)), hooks_(hooks) {
+TForm1::TForm1(TQXSession& session, TMainWindowConfig cfg, TMainWindowHookSet hooks, QWidget* parent)
+    : QMainWindow(parent), session_(session), cfg_(std::move(cfg)), hooks_(hooks) {
   if (!hooks_.Setup) hooks_.Setup = &noSetup_;
   if (!hooks_.Settings) hooks_.Settings = &noSettings_;
   if (!hooks_.Output) hooks_.Output = &noOutput_;
@@ -123,7 +125,7 @@ TForm1::~TForm1() { FormDestroy(); }
 
 void TForm1::FormCreate() {
   auto track = SiMethode->TrackMethod("QXMain - procedure TForm1.FormCreate");
-  QXState().InitialisierungBeendet = false;
+  session_.State().InitialisierungBeendet = false;
   // 1. Drop target: the window takes dropped files itself (setAcceptDrops, dropEvent).
   // 2. Dictionary: the translation files of the Language folder.
   const std::string languageDir = ProgramLanguageDir(cfg_.ProgramDir);
@@ -144,8 +146,8 @@ void TForm1::FormCreate() {
   geraeteDir_ = userRootPath_ + "/Geraete";
   templatesDesktopDir_ = userRootPath_ + "/Templates Desktop";
   templatesGrafikDir_ = userRootPath_ + "/Templates Grafik";
-  QXState().UserRoot = userRootPath_;
-  QXState().ProgramDir = cfg_.ProgramDir;
+  session_.State().UserRoot = userRootPath_;
+  session_.State().ProgramDir = cfg_.ProgramDir;
   desktop_ = std::make_unique<TQXDesktopController>(*this, userRootPath_, templatesDesktopDir_);
   // 5. Settings file.
   SettingsFile = std::make_unique<TOmniXML_INI>(settingsPath_, "Quorvix_Settings");
@@ -223,7 +225,7 @@ void TForm1::changeEvent(QEvent* e) {
 
 void TForm1::FormActivate() {
   // Message boxes of the start-up activate the window again; those activations do nothing.
-  if (QXState().InitialisierungBeendet || activating_ || closed_ || !SettingsFile) return;
+  if (session_.State().InitialisierungBeendet || activating_ || closed_ || !SettingsFile) return;
   activating_ = true;
   SiCommon->LogMessage("FormActivate - Starte Initialisierung");
   ActivateLanguageAndView();
@@ -232,7 +234,7 @@ void TForm1::FormActivate() {
   ActivateStartFiles();
   ActivateReceiving();
   SiCommon->LogMessage("FormActivate - Ende Initialisierung");
-  QXState().InitialisierungBeendet = true;
+  session_.State().InitialisierungBeendet = true;
   activating_ = false;
   RefreshLiveDisplays();
   // The window is first painted after this: with the chart as the start-up left it.
@@ -258,10 +260,10 @@ void TForm1::ActivateLanguageAndView() {
 
 // Program settings, system information, the pre-release notice and the language list.
 void TForm1::ActivateProgramSettings() {
-  GlobalSettings().Einstellungen_Laden(Ini());
-  ApplyProgramSettings(GlobalSettings());
-  Grafik_YAxisReduce->setChecked(GlobalSettings().Grafik_YAxisReduce);
-  GrafikReduzierung->setChecked(GlobalSettings().GrafikReduzierung);
+  session_.Settings().Einstellungen_Laden(Ini(), session_.State());
+  ApplyProgramSettings(session_.Settings());
+  Grafik_YAxisReduce->setChecked(session_.Settings().Grafik_YAxisReduce);
+  GrafikReduzierung->setChecked(session_.Settings().GrafikReduzierung);
   {
     const QLocale loc;
     SiCommon->LogMessage("gesetzter DecimalSeparator: " + S(loc.decimalPoint()));
@@ -350,7 +352,7 @@ void TForm1::ActivateReceiving() {
     auto t = SiMethode->TrackMethod("Dateien überprüfen - Recovery");
     hooks_.File->CheckUnfinishedSaves(1, 10);
   }
-  if (GlobalSettings().CheckBox_AutoOpenPort) {
+  if (session_.Settings().CheckBox_AutoOpenPort) {
     hooks_.Port->PortOffenMitAufzeichnungClick();
     SiCommon->LogMessage("Port wurde automatisch geöffnet (GlobalSettings.CheckBox_AutoOpenPort.Checked = true)");
   }
@@ -358,7 +360,8 @@ void TForm1::ActivateReceiving() {
   SplashState("State: Initialization done !");
   hooks_.Setup->SplashInitDone();
   Tools_ChartTemplateBeibehalten->setChecked(false);
-  if (hooks_.Port->AutoStartRecording() && QXState().PortStatus != 2) hooks_.Port->PortOffenMitAufzeichnungClick();
+  if (hooks_.Port->AutoStartRecording() && session_.State().PortStatus != 2)
+    hooks_.Port->PortOffenMitAufzeichnungClick();
   if (hooks_.Port->AutoOpenToolbox()) hooks_.Toolbox->Geraet_GeraeteToolboxClick();
   auto t = SiMethode->TrackMethod("Webserverkonfig");
   hooks_.Web->CreateWebServer(UserRootPath(), MainChart);
@@ -405,10 +408,10 @@ void TForm1::SelectDevice(const std::string& name) {
     type = kTypeTestCharger;
     deviceName = DeviceTypeToName(kTypeTestCharger);
   }
-  CreateDeviceObject(type, deviceName);
+  session_.CreateDevice(type, deviceName);
   LoadDeviceIni();
   // The device list entry: the stored one when it names this device, else name and vendor.
-  TQXDevice* dev = CurrentDevice();
+  TQXDevice* dev = session_.Device();
   if (dev && SameText(TextBeforeSemicolon(storedDeviceEntry_), dev->DeviceName)) deviceEntry_ = storedDeviceEntry_;
   else if (dev) {
     const TMemIniFile description(geraeteDir_ + "/" + dev->DeviceName + ".ini");
@@ -439,7 +442,7 @@ void TForm1::closeEvent(QCloseEvent* e) {
 }
 
 void TForm1::StoreDeviceDateTimeFormat() {
-  TQXDevice* dev = CurrentDevice();
+  TQXDevice* dev = session_.Device();
   const std::string path = dev ? dev->IniFileName : std::string();
   SiCommon->LogMessage("INI Datei : " + path);
   if (!FileExists(path)) {
@@ -462,7 +465,7 @@ bool TForm1::FormClose() {
   if (!SettingsFile) return true;
   auto track = SiMethode->TrackMethod("QXMain - FormClose");
   // 1. Changed channels.
-  if (!Ini().ReadBool("Ignore_Changes", "All", false) && !hooks_.Port->SaveChangedStreams(CurrentDevice(), 10))
+  if (!Ini().ReadBool("Ignore_Changes", "All", false) && !hooks_.Port->SaveChangedStreams(session_.Device(), 10))
     return false;
   closed_ = true;
   // 2.
@@ -470,7 +473,7 @@ bool TForm1::FormClose() {
   StopChannelRecording();
   // 3.
   SiCommon->LogMessage("FormClose : Stop LiveData");
-  if (TQXDevice* dev = CurrentDevice()) dev->StopLiveabfrage();
+  if (TQXDevice* dev = session_.Device()) dev->StopLiveabfrage();
   // 4.
   SiCommon->LogMessage("FormClose : PortEvents NIL setzen");
   hooks_.Port->DetachPortEvents();
@@ -488,7 +491,7 @@ bool TForm1::FormClose() {
   if (hooks_.Web->WebServerRunning()) hooks_.Web->StopWebServer();
   // 7.
   SiCommon->LogMessage("FormClose : Geräte-Toolbox Schließen");
-  hooks_.Toolbox->GeraeteToolboxClose(CurrentDevice() ? CurrentDevice()->DeviceType : 0);
+  hooks_.Toolbox->GeraeteToolboxClose(session_.Device() ? session_.Device()->DeviceType : 0);
   // 8.
   StoreDeviceDateTimeFormat();
   // 9.
@@ -523,7 +526,7 @@ bool TForm1::FormClose() {
   Ini().WriteInteger("Language", "Lang Tag", activeLanguage_);
   // 13.
   SiCommon->LogMessage("FormClose : GlobalSettings Speichern");
-  GlobalSettings().Einstellungen_Speichern(Ini());
+  session_.Settings().Einstellungen_Speichern(Ini());
   // 14.
   SiCommon->LogMessage("FormClose : Work-Desktop Speichern");
   hooks_.Concerns->SaveDesktopToWorkcopy();
@@ -538,7 +541,7 @@ bool TForm1::FormClose() {
   FreeChannelStreams();
   // 17.
   SiCommon->LogMessage("FormClose : PresentDevice freigeben");
-  FreeCurrentDevice();
+  session_.FreeDevice();
   // 18. Settings last.
   if (!SettingsFile->Save()) SiCoreHandling->LogError("Settings.xml nicht gespeichert : " + SettingsFile->Logging());
   SettingsFile.reset();
@@ -546,9 +549,9 @@ bool TForm1::FormClose() {
 }
 
 void TForm1::WriteSettingsNow(const std::string& deviceEntry) {
-  if (!SettingsFile || !QXState().InitialisierungBeendet || closed_) return;
+  if (!SettingsFile || !session_.State().InitialisierungBeendet || closed_) return;
   Ini().WriteString("Gerät", "Name", deviceEntry.empty() ? DeviceEntryText() : deviceEntry);
-  GlobalSettings().Einstellungen_Speichern(Ini());
+  session_.Settings().Einstellungen_Speichern(Ini());
   if (!SettingsFile->Save()) SiCoreHandling->LogError("Settings.xml nicht gespeichert : " + SettingsFile->Logging());
 }
 

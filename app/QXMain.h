@@ -59,6 +59,7 @@ class TIniEditorForm;
 class TQXChannelBarController;
 class TQXDesktopController;
 class TQXMeasuringController;
+class TQXSession;
 
 struct TMainWindowConfig {
   std::string UserRootPath;             // without trailing separator
@@ -112,9 +113,10 @@ class TForm1 : public QMainWindow,
                public IRecordingFileWindow {
   Q_OBJECT
  public:
-  // Groups left null do nothing (the window's own concerns: the window); the window does not own
-  // them.
-  explicit TForm1(TMainWindowConfig cfg, TMainWindowHookSet hooks = {}, QWidget* parent = nullptr);
+  // The window shows and drives the session (its device, channel streams, state and settings).
+  // Groups left null do nothing (the window's own concerns: the window); the window owns neither
+  // the session nor the groups.
+  TForm1(TQXSession& session, TMainWindowConfig cfg, TMainWindowHookSet hooks = {}, QWidget* parent = nullptr);
   ~TForm1() override;
 
   // Life cycle (the event handlers call these; tests may call them directly).
@@ -184,6 +186,7 @@ class TForm1 : public QMainWindow,
   QLabel* StatusPanelDevice = nullptr;  // status panel 0: the device's name, or what it reports of itself
 
   // Paths and state.
+  TQXSession& Session() const { return session_; }
   const std::string& UserRootPath() const { return userRootPath_; }
   const std::string& SettingsPath() const { return settingsPath_; }
   const std::string& DebugDir() const { return debugDir_; }
@@ -467,6 +470,7 @@ class TForm1 : public QMainWindow,
   void RefillDatensatzNamen();
   void SaveShowAktDataSet(bool on);
 
+  TQXSession& session_;
   TMainWindowConfig cfg_;
   TDevicePortSettings portSettings_;
   // The groups' do-nothing stand-ins for a window run alone.

@@ -1,6 +1,8 @@
 // Main window: channel and data-set choice, the displays that follow a channel switch, clearing a
 // channel, the comment editors, the caption and the change marks, the layout of the live pages.
 #include "QXMain.h"
+
+#include "Session.h"
 #include "GeraetPort_Form.h"
 #include "platform/QtText.h"
 
@@ -42,13 +44,13 @@
 
 namespace {
 
-TQXLogMemoryStream* CurrentStream() {
-  TQXDevice* dev = CurrentDevice();
-  return dev ? ChannelStream(dev->CurrentChannel) : nullptr;
+TQXLogMemoryStream* CurrentStream(const TQXSession& session) {
+  TQXDevice* dev = session.Device();
+  return dev ? session.Stream(dev->CurrentChannel) : nullptr;
 }
 
-int CurrentChannelIndex() {
-  TQXDevice* dev = CurrentDevice();
+int CurrentChannelIndex(const TQXSession& session) {
+  TQXDevice* dev = session.Device();
   return dev ? dev->CurrentChannel : 0;
 }
 
@@ -67,7 +69,7 @@ QWidget* CommentPane(const char* caption, QTextEdit* edit) {
 
 void TForm1::BuildChannelControls() {
   TQXChannelBarController::TCallbacks on;
-  on.ChannelsSwitchable = [] { return QXState().InitialisierungBeendet; };
+  on.ChannelsSwitchable = [this] { return session_.State().InitialisierungBeendet; };
   on.SwitchToChannel = [this](int ch) { SwitchSettingsToKanal(ch); };
   on.DataSetPicked = [this] { DatensatzComboItemClick(); };
   on.DataSetListUpdate = [this] { DatensatzStringListeUpdate(); };
@@ -76,7 +78,7 @@ void TForm1::BuildChannelControls() {
   channelBar_ = std::make_unique<TQXChannelBarController>(*this, std::move(on));
   // The data-set list shows the mark of a set without a name in the active language.
   tx_->Add([this] {
-    TQXLogMemoryStream* s = QXState().InitialisierungBeendet ? CurrentStream() : nullptr;
+    TQXLogMemoryStream* s = session_.State().InitialisierungBeendet ? CurrentStream(session_) : nullptr;
     if (!s) return;
     s->Info.ListChanged = true;
     DatensatzStringListeUpdate();
@@ -119,8 +121,11 @@ void TForm1::BuildChannelControls() {
   }
 
   QPointer<TForm1> self(this);
+  // The caption follows the recording's state once the first activation has finished.
   SetCaptionUpdateHandler([self] {
-    if (self) self->Caption_Update();
+    if (!self || !self->session_.State().InitialisierungBeendet) return false;
+    self->Caption_Update();
+    return true;
   });
 }
 
@@ -140,29 +145,29 @@ void TForm1::KanalVorClick() { channelBar_->ChannelForwardClick(); }
 
 void TForm1::SwitchSettingsToKanal(int ch) {
   auto track = SiMethode->TrackMethod("QXMain - procedure TForm1.SwitchSettingsToKanal");
-  TQXDevice* dev = CurrentDevice();
+  TQXDevice* dev = session_.Device();
   if (!dev || ch < 0 || ch >= kChannelCount) {
     SiMethode->LogWarning("SwitchSettingsToKanal: kein Gerät oder Kanal ungültig (" + std::to_string(ch + 1) + ")");
     return;
   }
   TChannelSwitchMemory& mem = ChannelSwitchMemory();
   // 1.
-  if (ChannelSwitchSkipped(ch, dev->CurrentChannel, dev->DeviceType, QXState().GrafikKanal, mem)) {
+  if (ChannelSwitchSkipped(ch, dev->CurrentChannel, dev->DeviceType, session_.State().GrafikKanal, mem)) {
     SiMethode->LogMessage("SwitchSettingsToKanal --> keine Umschaltung");
     return;
   }
   // 2. The data set in display of the channel being left.
-  if (TQXLogMemoryStream* left = ChannelStream(dev->CurrentChannel))
+  if (TQXLogMemoryStream* left = session_.Stream(dev->CurrentChannel))
     left->ShownDataSet = channelBar_->DataSetCombo->count() > 0 ? channelBar_->DataSetCombo->currentIndex() : -1;
   // 3.
   SwitchDisplaysToKanal(ch);
   SetTabelleToKanal(ch);
   // 4.
   dev->CurrentChannel = static_cast<uint8_t>(ch);
-  QXState().ShownChannel = ch;
+  session_.State().ShownChannel = ch;
   channelBar_->ShowChannel(ch);
   // 5.
-  TQXLogMemoryStream* s = ChannelStream(ch);
+  TQXLogMemoryStream* s = session_.Stream(ch);
   const int b = s ? s->ShownDataSet : -1;
   const bool f = s && s->Info.ListChanged;
   // 6.
@@ -171,7 +176,8 @@ void TForm1::SwitchSettingsToKanal(int ch) {
   DatensatzStringListeUpdate();
   // 7.
   const int c = s ? s->ShownDataSet : -1;
-  const int idx = DataSetAfterChannelSwitch(b, c, f, GlobalSettings().CheckBox_ShowAktDataSet, DatensatzGetNamenCount());
+  const int idx =
+      DataSetAfterChannelSwitch(b, c, f, session_.Settings().CheckBox_ShowAktDataSet, DatensatzGetNamenCount());
   // 8.
   DatensatzNeuAnzeigeIdx(idx);
   Caption_Update();
@@ -179,7 +185,7 @@ void TForm1::SwitchSettingsToKanal(int ch) {
   SetDateiSpeichernEnabled(s && !s->Info.FileName.empty());
   // 10. (the device may have been replaced by a hook on the way)
   mem.ForcedSwitchPending = false;
-  if (TQXDevice* d = CurrentDevice()) mem.LastDeviceType = d->DeviceType;
+  if (TQXDevice* d = session_.Device()) mem.LastDeviceType = d->DeviceType;
 }
 
 void TForm1::SwitchDisplaysToKanal(int ch) {
@@ -192,7 +198,7 @@ void TForm1::SwitchDisplaysToKanal(int ch) {
 }
 
 void TForm1::SetGaugesToKanal(int ch) {
-  TQXDevice* dev = CurrentDevice();
+  TQXDevice* dev = session_.Device();
   if (!dev || ch < 0 || ch >= kChannelCount) return;
   LiveDisplays& live = MainLiveDisplays();
   const TQXDataInfo& info = dev->DataInfo[static_cast<size_t>(ch)];
@@ -214,7 +220,7 @@ void TForm1::SetGaugesToKanal(int ch) {
 }
 
 void TForm1::SetBigLetterToKanal(int ch) {
-  TQXDevice* dev = CurrentDevice();
+  TQXDevice* dev = session_.Device();
   if (!dev || ch < 0 || ch >= kChannelCount) return;
   LiveDisplays& live = MainLiveDisplays();
   const TQXDataInfo& info = dev->DataInfo[static_cast<size_t>(ch)];
@@ -226,16 +232,16 @@ void TForm1::SetBigLetterToKanal(int ch) {
 }
 
 void TForm1::SwitchGrafikToKanal(int ch) {
-  const int cur = CurrentChannelIndex();
+  const int cur = CurrentChannelIndex(session_);
   SiMethode->LogMessage("SwitchGrafikToKanal von Kanal : " + std::to_string(cur + 1));
   SiMethode->LogMessage("SwitchGrafikToKanal zu Kanal  : " + std::to_string(ch + 1));
-  if (!GrafikSwitchNeeded(ch, cur, QXState().GrafikKanal)) {
+  if (!GrafikSwitchNeeded(ch, cur, session_.State().GrafikKanal)) {
     SiMethode->LogMessage("--> keine Umschaltung");
     return;
   }
   hooks_.Concerns->MessenAus();
   hooks_.Chart->SaveShownChartToDataSet();
-  QXState().GrafikKanal = ch + 1;
+  session_.State().GrafikKanal = ch + 1;
   hooks_.Chart->GrafikClear(ch, true);
   // The value label shows or hides as before.
   const bool on = GrafikLabelWerteAnzeigen->isChecked();
@@ -248,16 +254,16 @@ void TForm1::SwitchGrafikToKanal(int ch) {
 }
 
 void TForm1::SwitchMemoToKanal(int ch) {
-  const int cur = CurrentChannelIndex();
+  const int cur = CurrentChannelIndex(session_);
   if (ch == cur) return;
-  if (TQXLogMemoryStream* s = ChannelStream(cur)) s->Info.Comment = FileCommentRtf();
-  TQXLogMemoryStream* to = ChannelStream(ch);
+  if (TQXLogMemoryStream* s = session_.Stream(cur)) s->Info.Comment = FileCommentRtf();
+  TQXLogMemoryStream* to = session_.Stream(ch);
   ShowFileComment(to ? to->Info.Comment : Bytes());
 }
 
 void TForm1::SetTabelleToKanal(int ch) {
-  TQXDevice* dev = CurrentDevice();
-  if (!dev || ch + 1 != QXState().GrafikKanal || ch > ChannelCountOf(dev->GetMaxKanal()) - 1) return;
+  TQXDevice* dev = session_.Device();
+  if (!dev || ch + 1 != session_.State().GrafikKanal || ch > ChannelCountOf(dev->GetMaxKanal()) - 1) return;
   const int count = std::max(0, static_cast<int>(dev->DatenelementeAnzahl(ch)));
   const std::vector<TTableHeader> headers = TableHeaders(dev->DataInfo[static_cast<size_t>(ch)], count);
   DatenTabelle->setUpdatesEnabled(false);
@@ -281,7 +287,7 @@ void TForm1::DatensatzListeClear() { channelBar_->ClearDataSets(); }
 void TForm1::DatensatzListeFuellen(const std::vector<std::string>& names) { channelBar_->FillDataSets(names); }
 
 void TForm1::RefillDatensatzNamen() {
-  TQXLogMemoryStream* s = CurrentStream();
+  TQXLogMemoryStream* s = CurrentStream(session_);
   if (!s) return;
   TStringList names;
   DatensatzListeClear();
@@ -297,7 +303,7 @@ void TForm1::DatensatzComboDropDown() {
 }
 
 void TForm1::DatensatzStringListeUpdate() {
-  TQXLogMemoryStream* s = CurrentStream();
+  TQXLogMemoryStream* s = CurrentStream(session_);
   if (!s) return;
   const int a = channelBar_->DataSetCombo->currentIndex();
   if (s->Info.SplitPending) hooks_.Chart->DatensatzUpdate(*s);
@@ -316,15 +322,15 @@ void TForm1::DatensatzSetIdx(int index) { channelBar_->SelectDataSet(index); }
 int TForm1::Get_DataSetIndex_Selected() const { return channelBar_->SelectedDataSet(); }
 
 void TForm1::SaveShowAktDataSet(bool on) {
-  GlobalSettings().CheckBox_ShowAktDataSet = on;
+  session_.Settings().CheckBox_ShowAktDataSet = on;
   WriteSettingsNow();
 }
 
 void TForm1::DatensatzComboItemClick() {
-  TQXLogMemoryStream* s = CurrentStream();
+  TQXLogMemoryStream* s = CurrentStream(session_);
   if (!s) return;
   TChannelSwitchMemory& mem = ChannelSwitchMemory();
-  const int ch = CurrentChannelIndex();
+  const int ch = CurrentChannelIndex(session_);
   // 1.
   const int shown = s->ShownDataSet;
   const int count = channelBar_->DataSetCombo->count();
@@ -340,12 +346,12 @@ void TForm1::DatensatzComboItemClick() {
   // 4.
   if (sel < 0 || channelBar_->DataSetCombo->currentText().isEmpty()) {
     SiMethode->LogMessage("--> keine Aktion");
-    if (!GlobalSettings().CheckBox_ShowAktDataSet) SaveShowAktDataSet(true);
+    if (!session_.Settings().CheckBox_ShowAktDataSet) SaveShowAktDataSet(true);
     return;
   }
   // 5.
-  switch (ShowAktAfterDataSetChange(QXState().PortStatus == 2, shown, sel, count,
-                                    GlobalSettings().CheckBox_ShowAktDataSet)) {
+  switch (ShowAktAfterDataSetChange(session_.State().PortStatus == 2, shown, sel, count,
+                                    session_.Settings().CheckBox_ShowAktDataSet)) {
     case TShowAktChange::Uncheck: SaveShowAktDataSet(false); break;
     case TShowAktChange::Check: SaveShowAktDataSet(true); break;
     case TShowAktChange::None: break;
@@ -364,7 +370,7 @@ void TForm1::DatensatzComboItemClick() {
 }
 
 void TForm1::DatensatzComboKeyUp() {
-  TQXLogMemoryStream* s = CurrentStream();
+  TQXLogMemoryStream* s = CurrentStream(session_);
   if (!s) return;
   const int d = s->ShownDataSet;
   if (d < 0 || d >= s->DataSetCount()) return;
@@ -399,7 +405,7 @@ void TForm1::ShowImported() {
 }
 
 void TForm1::ShowNewestDataSet(int) {
-  if (!GlobalSettings().CheckBox_ShowAktDataSet) return;
+  if (!session_.Settings().CheckBox_ShowAktDataSet) return;
   MessenAus();
   DatensatzLetztenNeuAnzeigen();
 }
@@ -407,7 +413,7 @@ void TForm1::ShowNewestDataSet(int) {
 bool TForm1::DisplayRefreshAllowed() { return MainPages && MainPages->currentIndex() <= 1 && !isMinimized(); }
 
 void TForm1::DatensatzLetztenNeuAnzeigen() {
-  TQXLogMemoryStream* s = CurrentStream();
+  TQXLogMemoryStream* s = CurrentStream(session_);
   if (!s) return;
   s->Info.ListChanged = true;
   hooks_.Chart->DatensatzUpdate(*s);
@@ -418,7 +424,7 @@ void TForm1::DatensatzLetztenNeuAnzeigen() {
   const int count = channelBar_->DataSetCombo->count();
   if (count >= 1) {
     DatensatzNeuAnzeigeIdx(count - 1);
-    if (GlobalSettings().CheckBox_AutoGrafik) SwitchView(pgGrafik);
+    if (session_.Settings().CheckBox_AutoGrafik) SwitchView(pgGrafik);
   }
 }
 
@@ -427,11 +433,11 @@ void TForm1::DatensatzLoeschenClick() {
   if (ShowMessageBox(TMsgKind::Confirmation, tr("Datensatz löschen ?").toUtf8().toStdString(), "Quorvix", mbYes | mbNo) !=
       mrYes)
     return;
-  TQXLogMemoryStream* s = CurrentStream();
+  TQXLogMemoryStream* s = CurrentStream(session_);
   if (!s) return;
   SiUseractions->LogMessage("ButtonTabelleDatasetRemoveClick -> Datensatz löschen  ");
   ShowDatasetComment({});
-  hooks_.Chart->GrafikClear(CurrentChannelIndex(), false);
+  hooks_.Chart->GrafikClear(CurrentChannelIndex(session_), false);
   LogStream_DatensatzLoeschen(*s, channelBar_->DataSetCombo->currentIndex());
   DatensatzStringListeUpdate();
   DatensatzNeuAnzeige();
@@ -445,13 +451,13 @@ void TForm1::CheckBoxKomplettGrafikClick() { DatensatzNeuAnzeige(); }
 bool TForm1::ClearDataStream_Kanal(int ch) {
   auto track = SiMethode->TrackMethod("QXMain - procedure TForm1.ClearDataStream_Kanal");
   if (ch < 0 || ch >= kChannelCount) return true;
-  TQXDevice* dev = CurrentDevice();
+  TQXDevice* dev = session_.Device();
   // 1.
   if (!hooks_.Port->SaveChangedStreams(dev, ch)) {
     SiMethode->LogMessage("ClearDataStream_Kanal --> abgebrochen");
     return false;
   }
-  auto& slot = ChannelStreams()[static_cast<size_t>(ch)];
+  auto& slot = session_.Streams()[static_cast<size_t>(ch)];
   // 2.
   if (slot) slot->RecordEnabled = 0;
   // 3.
@@ -465,7 +471,7 @@ bool TForm1::ClearDataStream_Kanal(int ch) {
   port.DataBits = DevicePortSettings().DataBits;
   port.StopBits = DevicePortSettings().StopBits;
   port.Parity = DevicePortSettings().Parity;
-  LogStream_WriteHeader(*slot, cfg_.VersionText, port);
+  LogStream_WriteHeader(*slot, session_.Device(), cfg_.VersionText, port);
   // 5.
   SetDateiSpeichernEnabled(false);
   Caption_Update();
@@ -489,7 +495,7 @@ bool TForm1::ClearDataStream_Kanal(int ch) {
   live.Touch();
   RefreshLiveDisplays();
   // 9.
-  if (TQXDevice* d = CurrentDevice()) d->InitValues(static_cast<uint8_t>(ch));
+  if (TQXDevice* d = session_.Device()) d->InitValues(static_cast<uint8_t>(ch));
   // 10.
   hooks_.Chart->FindAnnotations();
   // 11.
@@ -501,7 +507,7 @@ bool TForm1::ClearDataStream_Kanal(int ch) {
 // Caption, change marks, menu buttons
 
 void TForm1::Caption_Update() {
-  TQXLogMemoryStream* s = CurrentStream();
+  TQXLogMemoryStream* s = CurrentStream(session_);
   const bool ignoreAll = SettingsFile && SettingsFile->ReadBool("Ignore_Changes", "All", false);
   const std::string file = s ? s->Info.FileName : std::string();
   setWindowTitle(Q(CaptionText(cfg_.VersionText, file, s && s->Info.Modified, ignoreAll)));
@@ -533,11 +539,11 @@ Bytes TForm1::DatasetCommentRtf() const {
 
 void TForm1::RTFEdit_FileCommentChange() {
   SiUseractions->LogMessage("QXMain - procedure TForm1.RTF_FileCommentChange");
-  if (TQXLogMemoryStream* s = CurrentStream()) s->Info.SetDataModified(true);
+  if (TQXLogMemoryStream* s = CurrentStream(session_)) s->Info.SetDataModified(true);
 }
 
 void TForm1::RTFEdit_DatasetCommentChange() {
-  TQXLogMemoryStream* s = CurrentStream();
+  TQXLogMemoryStream* s = CurrentStream(session_);
   if (s && s->ShownDataSet >= 0 && s->ShownDataSet < s->DataSetCount()) s->Info.SetDataModified(true);
 }
 

@@ -1,6 +1,8 @@
 // Main window: the chart toolbar ("Achsenanzahl reduzieren", "Chart Refresh Reduction"), the
 // movable value label with its frame, dropped files, "Neu" and the status bar's connection panel.
 #include "QXMain.h"
+
+#include "Session.h"
 #include "platform/EnterKeyFilter.h"
 #include "platform/QtText.h"
 
@@ -76,10 +78,11 @@ void TForm1::BuildChartTools() {
   Grafik_YAxisReduce = new QAction(this);
   Grafik_YAxisReduce->setObjectName("Grafik_YAxisReduce");
   Grafik_YAxisReduce->setCheckable(true);
-  Grafik_YAxisReduce->setChecked(GlobalSettings().Grafik_YAxisReduce);
+  Grafik_YAxisReduce->setChecked(session_.Settings().Grafik_YAxisReduce);
   tx_->Add([this] { Grafik_YAxisReduce->setText(tr("Achsenanzahl reduzieren")); });
   // The setting follows the button, also where a data set sets it without a click.
-  connect(Grafik_YAxisReduce, &QAction::toggled, this, [](bool on) { GlobalSettings().Grafik_YAxisReduce = on; });
+  connect(Grafik_YAxisReduce, &QAction::toggled, this,
+          [this](bool on) { session_.Settings().Grafik_YAxisReduce = on; });
   connect(Grafik_YAxisReduce, &QAction::triggered, this, [this] { Grafik_YAxisReduceClick(); });
   GrafikBar->addAction(Grafik_YAxisReduce);
   if (QMenu* grafik = GrafikLabelWerteAnzeigen ? qobject_cast<QMenu*>(GrafikLabelWerteAnzeigen->parent()) : nullptr)
@@ -206,7 +209,7 @@ void TForm1::WMDropFiles(const QStringList& files) {
 
 void TForm1::Datei_NeuClick() {
   SiUseractions->LogMessage("QXMain - procedure TForm1.Datei_NeuClick");
-  TQXDevice* dev = CurrentDevice();
+  TQXDevice* dev = session_.Device();
   if (!dev) return;
   // The clear offers a changed recording for saving first; cancelling keeps it.
   ClearDataStream_Kanal(dev->CurrentChannel);
@@ -388,7 +391,7 @@ void BuildChartPopup(TForm1& form) {
       ChartMenuItem(form, popup, QT_TRANSLATE_NOOP("TForm1", "Messpausenausblendung"), "GrafikMesspausenAusblendung",
                     [&form] { form.GrafikMesspausenAusblendungClick(); });
   form.GrafikMesspausenAusblendung->setCheckable(true);
-  form.GrafikMesspausenAusblendung->setChecked(GlobalSettings().Checkbox_MesspausenAusblendung);
+  form.GrafikMesspausenAusblendung->setChecked(form.Session().Settings().Checkbox_MesspausenAusblendung);
   if (TQXChart* chart = form.MainChart) {
     // A click on an axis opens the chart menu at the mouse.
     QObject::connect(chart, &TQXChart::AxisClicked, &form, [&form, popup](const QPoint& at) {
@@ -623,10 +626,11 @@ void TForm1::GrafikMesspausenAusblendungClick() {
     m->PrepareTools();
     m->Stop();
   }
-  GlobalSettings().Checkbox_MesspausenAusblendung = !GlobalSettings().Checkbox_MesspausenAusblendung;
-  QXState().Checkbox_MesspausenAusblendung = GlobalSettings().Checkbox_MesspausenAusblendung;
+  ProgramSettings& settings = session_.Settings();
+  settings.Checkbox_MesspausenAusblendung = !settings.Checkbox_MesspausenAusblendung;
+  settings.SyncToState(session_.State());
   // The entry shows the setting however it was triggered.
-  if (GrafikMesspausenAusblendung) GrafikMesspausenAusblendung->setChecked(GlobalSettings().Checkbox_MesspausenAusblendung);
+  if (GrafikMesspausenAusblendung) GrafikMesspausenAusblendung->setChecked(settings.Checkbox_MesspausenAusblendung);
   WriteSettingsNow();
   hooks_.Chart->GrafikNeuanzeige();
 }

@@ -1,6 +1,7 @@
 // Main window: its widgets and menus; the live displays go through the live page controller.
 #include "QXMain.h"
 
+#include "Session.h"
 #include "QXObjekte.h"
 #include "platform/QtText.h"
 
@@ -114,7 +115,7 @@ void TForm1::BuildMenus() {
   tx_->Add([=, this] { GrafikReduzierung->setText(tr("Grafik Reduzierung")); });
   GrafikReduzierung->setObjectName("GrafikReduzierung");
   GrafikReduzierung->setCheckable(true);
-  connect(GrafikReduzierung, &QAction::toggled, this, [](bool on) { GlobalSettings().GrafikReduzierung = on; });
+  connect(GrafikReduzierung, &QAction::toggled, this, [this](bool on) { session_.Settings().GrafikReduzierung = on; });
   Tools_ChartTemplateBeibehalten = grafik->addAction(QString());
   tx_->Add([=, this] { Tools_ChartTemplateBeibehalten->setText(tr("Kurveneinstellungen beibehalten")); });
   Tools_ChartTemplateBeibehalten->setObjectName("Tools_ChartTemplateBeibehalten");

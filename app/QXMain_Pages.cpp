@@ -1,6 +1,7 @@
 // Main window: the main pages, SwitchView and MainPagesChange, the language menu.
 #include "QXMain.h"
 
+#include "Session.h"
 #include "platform/Retranslate.h"
 
 #include "platform/Chart3D.h"
@@ -124,7 +125,7 @@ void TForm1::Show3DPage(bool on) {
 }
 
 void TForm1::MainPagesChange(int page) {
-  if (!QXState().InitialisierungBeendet) return;
+  if (!session_.State().InitialisierungBeendet) return;
   bool liveData = false, splitPending = false;
   const bool listChanged = ChannelListChanged(liveData, splitPending);
   switch (page) {

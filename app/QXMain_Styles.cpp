@@ -1,5 +1,7 @@
 // Main window: the five visual styles of the view menu and "Menü Designer".
 #include "QXMain.h"
+
+#include "Session.h"
 #include "platform/QtText.h"
 
 #include "platform/Retranslate.h"
@@ -82,7 +84,7 @@ void TForm1::SetLayout(int n) {
   SiMethode->LogMessage("QXMain - procedure TForm1.SetLayout");
   if (!ApplyProgramStyle(n)) return;  // above 4: nothing changes
   styleNumber_ = n;
-  GlobalSettings().Layout = n;  // the settings dialog's save stores the checked style
+  session_.Settings().Layout = n;  // the settings dialog's save stores the checked style
   if (StyleActions[static_cast<size_t>(n)]) StyleActions[static_cast<size_t>(n)]->setChecked(true);
   hooks_.Setup->SetLayout(n);
 }

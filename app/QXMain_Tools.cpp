@@ -7,7 +7,7 @@
 
 TIniEditorForm* TForm1::IniEditor() {
   if (!IniEditorForm) {
-    IniEditorForm = new TIniEditorForm(this);
+    IniEditorForm = new TIniEditorForm(session_, this);
     IniEditorForm->OnApplied = [this] { hooks_.Chart->GrafikNeuanzeige(); };
   }
   return IniEditorForm;

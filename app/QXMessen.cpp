@@ -9,6 +9,7 @@
 #include "platform/QXChart.h"
 #include "QXMain.h"
 #include "platform/Retranslate.h"
+#include "Session.h"
 #include "controllers/QXMeasuringController.h"
 
 #include <QAction>
@@ -565,8 +566,9 @@ bool TQXMessen::eventFilter(QObject* o, QEvent* e) {
 
 void TForm1::BuildMessBar() {
   measuring_ = std::make_unique<TQXMeasuringController>(
-      *this, live_->MessGrid, findChild<QDockWidget*>("DockMesswerte"), MainChart, CompareChart, [](int series) -> std::string {
-        TQXDevice* dev = CurrentDevice();
+      *this, live_->MessGrid, findChild<QDockWidget*>("DockMesswerte"), MainChart, CompareChart,
+      [this](int series) -> std::string {
+        TQXDevice* dev = session_.Device();
         if (!dev || dev->CurrentChannel >= dev->DataInfo.size()) return {};
         const auto& w = dev->DataInfo[dev->CurrentChannel].WertVorgaben;
         const size_t k = static_cast<size_t>(series) + 1;  // element 0 is the time column

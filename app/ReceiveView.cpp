@@ -9,6 +9,7 @@
 #include "HostServices.h"
 #include "ProgramSettings.h"
 #include "ProgramState.h"
+#include "Session.h"
 #include "StartupCleanUp.h"
 
 #include <QAction>
@@ -162,8 +163,8 @@ void TDebugLogSink::SetTarget(QObject* target, std::function<void()> drain) {
 // ---------------------------------------------------------------------------------------------
 // TQXLogViews
 
-TQXLogViews::TQXLogViews(QMainWindow& form, Paths paths)
-    : QObject(&form), paths_(std::move(paths)), sink_(std::make_shared<TDebugLogSink>()) {
+TQXLogViews::TQXLogViews(QMainWindow& form, const TQXSession& session, Paths paths)
+    : QObject(&form), session_(session), paths_(std::move(paths)), sink_(std::make_shared<TDebugLogSink>()) {
   setObjectName("LogViews");
   OpenFolder = [](const std::string& folder) { QDesktopServices::openUrl(QUrl::fromLocalFile(Q(folder))); };
   flushTimer_ = new QTimer(this);
@@ -310,7 +311,7 @@ void TQXLogViews::FlushPending() {
 void TQXLogViews::UpdateSinkGate() {
   // Before the first activation has finished every entry is collected; afterwards only while the
   // panel is shown.
-  sink_->Accept = !QXState().InitialisierungBeendet || debugVisible_.load();
+  sink_->Accept = !session_.State().InitialisierungBeendet || debugVisible_.load();
 }
 
 void TQXLogViews::CopySelected(QListView& list, TViewLines& lines) {
@@ -351,7 +352,7 @@ void TQXLogViews::CreateViewBuffers() {
     gateTimer_->setInterval(0);
     connect(gateTimer_, &QTimer::timeout, this, [this] {
       UpdateSinkGate();
-      if (QXState().InitialisierungBeendet) gateTimer_->stop();
+      if (session_.State().InitialisierungBeendet) gateTimer_->stop();
     });
   }
   gateTimer_->start();
@@ -417,7 +418,7 @@ void TQXLogViews::OpenUserDirClick(int tag) {
 
 void TQXLogViews::OpenLogVerzeichnisClick() {
   SiUseractions->LogMessage("QXMain - procedure TForm1.OpenLogVerzeichnisClick");
-  const std::string path = GlobalSettings().PfadLogDateien;
+  const std::string path = session_.Settings().PfadLogDateien;
   if (IsFolder(path)) {
     if (OpenFolder) OpenFolder(path);
   } else {

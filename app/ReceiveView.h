@@ -24,6 +24,7 @@ class QMainWindow;
 class QMenu;
 class QSpinBox;
 class QTimer;
+class TQXSession;
 
 // A bounded list of lines shown by a list view. The limit applies when lines are added, so
 // lowering it trims the list at the next new line.
@@ -84,7 +85,8 @@ class TQXLogViews : public QObject {
     std::string ShippedDir;  // the shipped folders (FindShippedFolders): CleanUp.xml
 
   };
-  TQXLogViews(QMainWindow& form, Paths paths);
+  // The session tells the views whether the start-up has finished and where the log folder is.
+  TQXLogViews(QMainWindow& form, const TQXSession& session, Paths paths);
   ~TQXLogViews() override;
 
   // ---- receive view
@@ -143,6 +145,7 @@ class TQXLogViews : public QObject {
   void UpdateSinkGate();
   void BuildToolsMenu(QMainWindow& form);
 
+  const TQXSession& session_;
   Paths paths_;
   std::shared_ptr<TDebugLogSink> sink_;
   bool registered_ = false;

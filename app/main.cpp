@@ -45,7 +45,7 @@ int main(int argc, char** argv) {
       ApplyLoggingConnections(r.LogConnections, TLogSinkOptions{r.UserRootPath + "/Debug", {}});
     TMainWindowHookSet hooks = qxApp.WindowHooks();
     hooks.Setup = &setup;
-    auto* form = new TForm1(cfg, hooks);  // frees itself when closed
+    auto* form = new TForm1(qxApp.Session(), cfg, hooks);  // frees itself when closed
     qxApp.Attach(form);
     return form;
   };

@@ -95,7 +95,7 @@ inline std::string MakeTelemaskRecording(int records, int sets) {
     s.Daten += body;
   }
   LogStream_DatensatzUpdate(ActiveSession(), s);
-  LogStream_WriteHeader(s, "V2.7.6", TQXPortSettings{});
+  LogStream_WriteHeader(s, CurrentDevice(), "V2.7.6", TQXPortSettings{});
   std::string err;
   const bool ok = LogStream_SaveToFile(s, path, &err);
   FreeCurrentDevice();

@@ -149,7 +149,7 @@ inline std::string DeviceEntry(const DriverFamily& f) {
 // Once the device is chosen and the channels are cleared: the stream's header names the device
 // (its records' length).
 inline void PrepareDriver(TQXDevice&) {
-  if (TQXLogMemoryStream* s = ChannelStream(0)) LogStream_WriteHeader(*s, "bench", TQXPortSettings());
+  if (TQXLogMemoryStream* s = ChannelStream(0)) LogStream_WriteHeader(*s, CurrentDevice(), "bench", TQXPortSettings());
 }
 
 // The family's driver as the current device with its shipped device file.

@@ -92,7 +92,8 @@ void PortWindow(benchmark::State& state, const Family& f) {
     GlobalSettings().CheckBox_ShowAktDataSet = true;
     if (f.Hid) {
       // The HID port itself needs the device; from the queue on the path is the program's.
-      if (TQXLogMemoryStream* s = ChannelStream(0)) LogStream_WriteHeader(*s, "bench", TQXPortSettings());
+      if (TQXLogMemoryStream* s = ChannelStream(0))
+        LogStream_WriteHeader(*s, CurrentDevice(), "bench", TQXPortSettings());
       for (int c = 0; c < kChannelCount; ++c)
         if (TQXLogMemoryStream* s = ChannelStream(c)) s->RecordEnabled = 1;
       w.app->Receiver().ResetTelegramCounters();

@@ -38,7 +38,7 @@ std::unique_ptr<TQXLogMemoryStream> MakeChannel() {
     s->DataSet.back()->RecordCount = kRecords / 10;
     s->DataSet.back()->ClusterSize = kRecordSize - 8;
   }
-  LogStream_WriteHeader(*s, "V2.7.6", TQXPortSettings{});
+  LogStream_WriteHeader(*s, CurrentDevice(), "V2.7.6", TQXPortSettings{});
   return s;
 }
 
@@ -82,7 +82,7 @@ void BM_LoadChannel(benchmark::State& state) {
   for (auto _ : state) {
     slot = std::make_unique<TQXLogMemoryStream>();  // the channel is cleared before a load
     std::string err;
-    if (!LogStream_LoadFromFile(slot, path, true, &err)) state.SkipWithError(err.c_str());
+    if (!LogStream_LoadFromFile(slot, path, true, CurrentDevice(), &err)) state.SkipWithError(err.c_str());
     benchmark::DoNotOptimize(slot->Daten.data());
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * fileSize);

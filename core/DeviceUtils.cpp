@@ -318,8 +318,7 @@ LiveDisplays& MainLiveDisplays() {
 }
 
 namespace {
-TQXDevice& Dev() {
-  TQXSession& session = ActiveSession();
+TQXDevice& Dev(TQXSession& session) {
   std::unique_ptr<TQXDevice>& holder = session.DeviceSlot();
   if (!holder) {
     holder = std::make_unique<TQXDevice>();
@@ -329,29 +328,60 @@ TQXDevice& Dev() {
 }
 }  // namespace
 
-int32_t Device_DatenelementeAnzahl(int32_t channel) { return Dev().DatenelementeAnzahl(channel); }
-int32_t Device_GetClusterSize() { return Dev().GetClusterSize(); }
-void Device_DataLabels(TQXDataInfo& info, const Bytes& telegram, uint8_t flag) {
-  Dev().DataLabels(info, telegram, flag);
+int32_t Device_DatenelementeAnzahl(TQXSession& session, int32_t channel) {
+  return Dev(session).DatenelementeAnzahl(channel);
 }
-void Device_KonvertierenGeratedaten(bool updateLive, bool replay, const Bytes& telegram, int32_t recordIndex,
-                                    uint32_t counter, TQXValues& values) {
-  TQXDevice& d = Dev();
+int32_t Device_GetClusterSize(TQXSession& session) { return Dev(session).GetClusterSize(); }
+void Device_DataLabels(TQXSession& session, TQXDataInfo& info, const Bytes& telegram, uint8_t flag) {
+  Dev(session).DataLabels(info, telegram, flag);
+}
+void Device_KonvertierenGeratedaten(TQXSession& session, bool updateLive, bool replay, const Bytes& telegram,
+                                    int32_t recordIndex, uint32_t counter, TQXValues& values) {
+  TQXDevice& d = Dev(session);
   d.KonvertierenGeratedaten(updateLive, replay, telegram, recordIndex, counter, d.TimeStep_ms, MainLiveDisplays(),
                             values);
 }
-void Device_KonvertierenNoGraphicDaten(const Bytes& telegram, int32_t counter) {
-  Dev().KonvertierenNoGraphicDaten(telegram, counter);
+void Device_KonvertierenNoGraphicDaten(TQXSession& session, const Bytes& telegram, int32_t counter) {
+  Dev(session).KonvertierenNoGraphicDaten(telegram, counter);
 }
-bool Device_DatenGueltig(const Bytes& telegram, int mode) {
-  TQXDevice& d = Dev();
+bool Device_DatenGueltig(TQXSession& session, const Bytes& telegram, int mode) {
+  TQXDevice& d = Dev(session);
   if (auto* m = dynamic_cast<IModeValidatingDevice*>(&d)) return m->DatenGueltigMode(telegram, mode);
   return d.DatenGueltig(telegram);
 }
-bool Device_DatensatzAenderung(const Bytes& telegram, bool first) {
-  return Dev().DatensatzAenderung(telegram, first);
+bool Device_DatensatzAenderung(TQXSession& session, const Bytes& telegram, bool first) {
+  return Dev(session).DatensatzAenderung(telegram, first);
 }
-void Device_DatensatzName(const Bytes& telegram, std::string& name) { Dev().DatensatzName(telegram, name); }
-uint8_t Device_GetDatenKanal(const Bytes& telegram) { return Dev().GetDatenKanal(telegram); }
-bool Device_IsLogData(const Bytes& telegram) { return Dev().IsLogData(telegram); }
-bool Device_IsGraphicData(const Bytes& telegram) { return Dev().IsGraphicData(telegram); }
+void Device_DatensatzName(TQXSession& session, const Bytes& telegram, std::string& name) {
+  Dev(session).DatensatzName(telegram, name);
+}
+uint8_t Device_GetDatenKanal(TQXSession& session, const Bytes& telegram) {
+  return Dev(session).GetDatenKanal(telegram);
+}
+bool Device_IsLogData(TQXSession& session, const Bytes& telegram) { return Dev(session).IsLogData(telegram); }
+bool Device_IsGraphicData(TQXSession& session, const Bytes& telegram) { return Dev(session).IsGraphicData(telegram); }
+
+int32_t Device_DatenelementeAnzahl(int32_t channel) { return Device_DatenelementeAnzahl(ActiveSession(), channel); }
+int32_t Device_GetClusterSize() { return Device_GetClusterSize(ActiveSession()); }
+void Device_DataLabels(TQXDataInfo& info, const Bytes& telegram, uint8_t flag) {
+  Device_DataLabels(ActiveSession(), info, telegram, flag);
+}
+void Device_KonvertierenGeratedaten(bool updateLive, bool replay, const Bytes& telegram, int32_t recordIndex,
+                                    uint32_t counter, TQXValues& values) {
+  Device_KonvertierenGeratedaten(ActiveSession(), updateLive, replay, telegram, recordIndex, counter, values);
+}
+void Device_KonvertierenNoGraphicDaten(const Bytes& telegram, int32_t counter) {
+  Device_KonvertierenNoGraphicDaten(ActiveSession(), telegram, counter);
+}
+bool Device_DatenGueltig(const Bytes& telegram, int mode) {
+  return Device_DatenGueltig(ActiveSession(), telegram, mode);
+}
+bool Device_DatensatzAenderung(const Bytes& telegram, bool first) {
+  return Device_DatensatzAenderung(ActiveSession(), telegram, first);
+}
+void Device_DatensatzName(const Bytes& telegram, std::string& name) {
+  Device_DatensatzName(ActiveSession(), telegram, name);
+}
+uint8_t Device_GetDatenKanal(const Bytes& telegram) { return Device_GetDatenKanal(ActiveSession(), telegram); }
+bool Device_IsLogData(const Bytes& telegram) { return Device_IsLogData(ActiveSession(), telegram); }
+bool Device_IsGraphicData(const Bytes& telegram) { return Device_IsGraphicData(ActiveSession(), telegram); }

@@ -26,6 +26,7 @@ class IToolboxProtocol {
 
 using DeviceCreator = std::function<std::unique_ptr<TQXDevice>()>;
 class IQXReceiveContext;
+class TQXSession;
 // A toolbox's protocol object for the session whose device it works for.
 using ToolboxProtocolCreator = std::function<std::unique_ptr<IToolboxProtocol>(IQXReceiveContext& session)>;
 
@@ -117,7 +118,22 @@ class IModeValidatingDevice {
 // The process-wide live display models of the main window.
 LiveDisplays& MainLiveDisplays();
 
-// Forwarders to the current device. Without a device they give the base answers.
+// Forwarders to a session's current device. Without a device the session gets a plain one (the
+// base answers).
+int32_t Device_DatenelementeAnzahl(TQXSession& session, int32_t channel);
+int32_t Device_GetClusterSize(TQXSession& session);
+void Device_DataLabels(TQXSession& session, TQXDataInfo& info, const Bytes& telegram, uint8_t flag);
+void Device_KonvertierenGeratedaten(TQXSession& session, bool updateLive, bool replay, const Bytes& telegram,
+                                    int32_t recordIndex, uint32_t counter, TQXValues& values);
+void Device_KonvertierenNoGraphicDaten(TQXSession& session, const Bytes& telegram, int32_t counter);
+bool Device_DatenGueltig(TQXSession& session, const Bytes& telegram, int mode);
+bool Device_DatensatzAenderung(TQXSession& session, const Bytes& telegram, bool first);
+void Device_DatensatzName(TQXSession& session, const Bytes& telegram, std::string& name);
+uint8_t Device_GetDatenKanal(TQXSession& session, const Bytes& telegram);
+bool Device_IsLogData(TQXSession& session, const Bytes& telegram);
+bool Device_IsGraphicData(TQXSession& session, const Bytes& telegram);
+
+// The same on the active session, for the display routine until it is handed its session.
 int32_t Device_DatenelementeAnzahl(int32_t channel);
 int32_t Device_GetClusterSize();
 void Device_DataLabels(TQXDataInfo& info, const Bytes& telegram, uint8_t flag);

@@ -11,8 +11,8 @@
 #include "SysUtils.h"
 
 namespace {
-std::function<void()>& CaptionHandler() {
-  static std::function<void()> h;
+std::function<bool()>& CaptionHandler() {
+  static std::function<bool()> h;
   return h;
 }
 
@@ -43,7 +43,7 @@ TQXStreamInfo::TQXStreamInfo() {
   CaptionDirty = false;
 }
 
-void SetCaptionUpdateHandler(std::function<void()> handler) { CaptionHandler() = std::move(handler); }
+void SetCaptionUpdateHandler(std::function<bool()> handler) { CaptionHandler() = std::move(handler); }
 
 void TQXStreamInfo::SetModified(bool v) {
   if (v != Modified) {
@@ -54,10 +54,7 @@ void TQXStreamInfo::SetModified(bool v) {
       DataModified = false;
     }
   }
-  if (QXState().InitialisierungBeendet && CaptionDirty) {
-    if (CaptionHandler()) CaptionHandler()();
-    CaptionDirty = false;
-  }
+  if (CaptionDirty && CaptionHandler() && CaptionHandler()()) CaptionDirty = false;
 }
 
 void TQXStreamInfo::SetViewModified(bool v) {
@@ -191,8 +188,7 @@ void StringListSetValue(TStringList& list, const std::string& name, const std::s
 // ---- TQXDatensatzParam ----
 
 std::string TQXDatensatzParam::ReadString(int i, const std::string& name, const std::string& def) {
-  TQXDevice* dev = CurrentDevice();
-  TQXLogMemoryStream* s = dev ? ChannelStream(dev->CurrentChannel) : nullptr;
+  const TQXLogMemoryStream* s = stream_;
   std::string value;
   if (s && i >= 0 && i < s->DataSetCount() && !s->DataSet[static_cast<size_t>(i)]->Parameters.empty())
     StringListValue(s->DataSet[static_cast<size_t>(i)]->Parameters, name, value);

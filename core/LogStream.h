@@ -53,9 +53,10 @@ class TQXStreamInfo {
   void SetDataModified(bool v);
 };
 
-// Called when a recording's modified state changed the caption (the main window installs it; it
-// runs only once the main window's first activation has finished).
-void SetCaptionUpdateHandler(std::function<void()> handler);
+// Called when a recording's modified state changed the caption (the main window installs it). It
+// answers whether it redrew the caption: false before the window's first activation has finished,
+// which keeps CaptionDirty set for the next change.
+void SetCaptionUpdateHandler(std::function<bool()> handler);
 
 class TQXDataSet {
  public:
@@ -162,9 +163,12 @@ bool StringListValue(const TStringList& list, const std::string& name, std::stri
 // Sets or appends a name=value line.
 void StringListSetValue(TStringList& list, const std::string& name, const std::string& value);
 
-// Reads parameters of the data sets of the current device's current channel.
+// Reads parameters of the data sets of one channel stream (a driver passes its current channel's).
 class TQXDatensatzParam {
  public:
+  // A null stream answers every read with its default.
+  explicit TQXDatensatzParam(const TQXLogMemoryStream* stream) : stream_(stream) {}
+
   bool AllFound = true;
 
   // At most 255 characters; the default (clearing AllFound) when the value is empty or missing or
@@ -175,4 +179,7 @@ class TQXDatensatzParam {
   bool ReadBool(int dataSet, const std::string& name, bool def);
   // Comma or point as decimal mark; a value that does not convert gives 0.
   double ReadFloat(int dataSet, const std::string& name, double def);
+
+ private:
+  const TQXLogMemoryStream* stream_;
 };

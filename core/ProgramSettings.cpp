@@ -13,9 +13,9 @@ int Clamp(int v, int lo, int hi) { return std::clamp(v, lo, hi); }
 
 // The program folder's "Logs"; an installed program's folder is not writable, so then the user
 // root's "Logs" takes its place.
-std::string DefaultLogFolder() {
-  std::string dir = QXState().ProgramDir;
-  if ((dir.empty() || ::access(dir.c_str(), W_OK) != 0) && !QXState().UserRoot.empty()) dir = QXState().UserRoot;
+std::string DefaultLogFolder(const TQXState& state) {
+  std::string dir = state.ProgramDir;
+  if ((dir.empty() || ::access(dir.c_str(), W_OK) != 0) && !state.UserRoot.empty()) dir = state.UserRoot;
   if (!dir.empty() && dir.back() != '/') dir += '/';
   return dir + "Logs/";
 }
@@ -55,19 +55,19 @@ int ProgramSettings::ObjektNachEntfernenIndex() const {
   return -1;
 }
 
-void ProgramSettings::SyncToState() const {
-  QXState().Checkbox_MesspausenAusblendung = Checkbox_MesspausenAusblendung;
-  QXState().Messpausenersatz_Wert = Messpausenersatz_Wert;
+void ProgramSettings::SyncToState(TQXState& state) const {
+  state.Checkbox_MesspausenAusblendung = Checkbox_MesspausenAusblendung;
+  state.Messpausenersatz_Wert = Messpausenersatz_Wert;
 }
 
-void ProgramSettings::Einstellungen_Laden(const TOmniXML_INI& ini) {
+void ProgramSettings::Einstellungen_Laden(const TOmniXML_INI& ini, TQXState& state) {
   SiMethode->LogDebug("GlobalSettings - Einstellungen Laden starten ...");
 
   const char* s = "Programmeinstellungen";
   CheckBox_AutoOpenPort = ini.ReadBool(s, "AutoOpenPortAfterStart", false);
   CheckBox_AutoGrafik = ini.ReadBool(s, "AutoGrafikanzeige", true);
   CheckBox_ShowAktDataSet = ini.ReadBool(s, "AutoAktDatensatz", true);
-  PfadLogDateien = ini.ReadString(s, "Pfad für Logdateien", DefaultLogFolder());
+  PfadLogDateien = ini.ReadString(s, "Pfad für Logdateien", DefaultLogFolder(state));
   ImportPath = ini.ReadString(s, "Pfad für Import", "");
 
   s = "AutoSave";
@@ -132,7 +132,7 @@ void ProgramSettings::Einstellungen_Laden(const TOmniXML_INI& ini) {
   WebserverPort = Clamp(ini.ReadInteger(s, "BoundPort", 99), 1, 65535);
   WebserverRecordOption = ini.ReadBool(s, "RecordOption", true);
 
-  SyncToState();
+  SyncToState(state);
   SiMethode->LogDebug("GlobalSettings - ... Einstellungen Laden beendet");
 }
 

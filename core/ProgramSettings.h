@@ -5,6 +5,8 @@
 
 #include <string>
 
+struct TQXState;
+
 // A font setting of the dialog (big digits, chart value label).
 struct TQXFontSetting {
   std::string Name;
@@ -81,12 +83,13 @@ struct ProgramSettings {
   bool PassthroughActive = false;
 
   // Reads the 44 stored keys (defaults for missing or bad values) and mirrors the
-  // measuring-pause options into QXState().
-  void Einstellungen_Laden(const TOmniXML_INI& ini);
+  // measuring-pause options into the state; the default log folder lies in the state's program
+  // folder, or its user root where the program folder is not writable.
+  void Einstellungen_Laden(const TOmniXML_INI& ini, TQXState& state);
   // Writes the 45 keys into the settings image (the caller saves the file).
   void Einstellungen_Speichern(TOmniXML_INI& ini) const;
-  // Copies the measuring-pause options into QXState(), which the drivers read.
-  void SyncToState() const;
+  // Copies the measuring-pause options into the state, which the drivers read.
+  void SyncToState(TQXState& state) const;
 
   // Index of the main window's object combos: add 0 move, 1 copy; remove 0 delete, 1 rename, 2 move to.
   int ObjektBeiHinzufuegenIndex() const;

@@ -428,7 +428,7 @@ void CompleteDataSet(TQXDataSet& d, int32_t version, TQXDevice& dev, int channel
 }
 
 bool LoadImpl(TQXLogStreamSlot& slot, TQxrReader& in, bool full, std::string& err, const TQxrProgress& progress,
-              bool toDevice = true) {
+              TQXDevice* dev) {
   // Header size, version test, header.
   int64_t headerSize = 0;
   if (!in.ReadInt64(headerSize)) {
@@ -511,7 +511,6 @@ bool LoadImpl(TQXLogStreamSlot& slot, TQxrReader& in, bool full, std::string& er
 
   // Everything was read: apply to the device and the channel.
   if (!slot) slot = std::make_unique<TQXLogMemoryStream>();
-  TQXDevice* dev = toDevice ? CurrentDevice() : nullptr;
   ApplyHeaderToDevice(h, dev, full);
   if (full) {
     if (v == 3 && !sets.empty() && !sets.front().iniV3.empty() && dev) dev->DeviceIni.SetStrings(sets.front().iniV3);
@@ -564,21 +563,21 @@ bool LogStream_VersionIsOK(TQxrReader& in) {
   return version > 0 && version <= kCurrentStreamVersion && magic.compare(0, kStreamMagic.size(), kStreamMagic) == 0;
 }
 
-bool LogStream_ReadHeader(TQXLogMemoryStream& stream, bool apply) {
+bool LogStream_ReadHeader(TQXLogMemoryStream& stream, TQXDevice* device, bool apply) {
   THeaderData h;
   std::string err;
   if (!ParseHeader(stream.Header, h, err)) {
     SiCoreHandling->LogWarning("LogStreamUtils - LogStream_ReadHeader: " + err);
     return false;
   }
-  ApplyHeaderToDevice(h, CurrentDevice(), apply);
+  ApplyHeaderToDevice(h, device, apply);
   HeaderToInfo(std::move(h), stream.Info);
   return true;
 }
 
-void LogStream_WriteHeader(TQXLogMemoryStream& s, const std::string& programVersion, const TQXPortSettings& port) {
+void LogStream_WriteHeader(TQXLogMemoryStream& s, const TQXDevice* dev, const std::string& programVersion,
+                           const TQXPortSettings& port) {
   SiMethode->LogDebug("LogStreamUtils - LogStream_WriteHeader");
-  TQXDevice* dev = CurrentDevice();
   Bytes h;
   // version part
   WriteInt32(h, kCurrentStreamVersion);
@@ -755,14 +754,14 @@ int64_t LogStream_RecordCount(const TQXLogMemoryStream& s) {
   return n;
 }
 
-bool LogStream_LoadFromFile(TQXLogStreamSlot& slot, const std::string& fileName, bool full, std::string* error,
-                            const TQxrProgress& progress) {
+bool LogStream_LoadFromFile(TQXLogStreamSlot& slot, const std::string& fileName, bool full, TQXDevice* device,
+                            std::string* error, const TQxrProgress& progress) {
   SiMethode->LogDebug("LogStreamUtils - LogStream_LoadFromFile: " + fileName);
   std::string err;
   TQxrFileReader in(fileName);
   bool ok = false;
   if (!in.IsOpen()) err = std::string("Datei kann nicht geöffnet werden: ") + std::strerror(errno ? errno : ENOENT);
-  else ok = LoadImpl(slot, in, full, err, progress);
+  else ok = LoadImpl(slot, in, full, err, progress, device);
   if (!ok) {
     SiCoreHandling->LogWarning("LogStreamUtils - LogStream_LoadFromFile: " + fileName + " -> " + err);
     if (error) *error = err;
@@ -776,15 +775,16 @@ bool LogStream_PeekFile(const std::string& fileName, TQXLogStreamSlot& slot, std
   TQxrFileReader in(fileName);
   bool ok = false;
   if (!in.IsOpen()) err = std::string("Datei kann nicht geöffnet werden: ") + std::strerror(errno ? errno : ENOENT);
-  else ok = LoadImpl(slot, in, true, err, {}, false);
+  else ok = LoadImpl(slot, in, true, err, {}, nullptr);
   if (!ok && error) *error = err;
   return ok;
 }
 
-bool LogStream_LoadFromBytes(TQXLogStreamSlot& slot, std::string_view data, bool full, std::string* error) {
+bool LogStream_LoadFromBytes(TQXLogStreamSlot& slot, std::string_view data, bool full, TQXDevice* device,
+                             std::string* error) {
   std::string err;
   TQxrMemReader in(data);
-  if (!LoadImpl(slot, in, full, err, {})) {
+  if (!LoadImpl(slot, in, full, err, {}, device)) {
     SiCoreHandling->LogWarning("LogStreamUtils - LogStream_LoadFromBytes -> " + err);
     if (error) *error = err;
     return false;

@@ -10,6 +10,8 @@
 #include <string>
 #include <string_view>
 
+class TQXDevice;
+
 inline constexpr std::string_view kStreamMagic = "Quorvix-Stream:V";
 inline constexpr int64_t kMaxQxrBlockSize = 0x7FFFFFFF;
 inline constexpr int kHeaderReservedBytes = 80;  // from version 3 on
@@ -94,8 +96,10 @@ uint8_t StopBitsToIndex(int stopBitsCode);
 uint8_t ParityToIndex(int parityCode);
 
 // Rewrites Header (exactly the new header, nothing of an older one stays) from Info, the port and the
-// current device, and copies the device's type, ClusterSize and TimeStep_ms into Info.
-void LogStream_WriteHeader(TQXLogMemoryStream& stream, const std::string& programVersion, const TQXPortSettings& port);
+// device, and copies the device's type, ClusterSize and TimeStep_ms into Info. Without a device the
+// device part comes from Info.
+void LogStream_WriteHeader(TQXLogMemoryStream& stream, const TQXDevice* device, const std::string& programVersion,
+                           const TQXPortSettings& port);
 
 // Progress of a long read or write: bytes done of total.
 using TQxrProgress = std::function<void(int64_t done, int64_t total)>;
@@ -128,15 +132,17 @@ void SetRecordingWriteFaultHook(TRecordingWriteFault hook);
 int64_t LogStream_RecordCount(const TQXLogMemoryStream& stream);
 
 // Reads a recording into a fresh stream; only when the whole input was read is it applied to the
-// stream in the slot (header, info and, with full, the data sets and Daten) and to the current
-// device. A failed load leaves both exactly as they were and gives a message.
-bool LogStream_LoadFromFile(TQXLogStreamSlot& slot, const std::string& fileName, bool full,
+// stream in the slot (header, info and, with full, the data sets and Daten) and to the device (none:
+// the data sets are completed from the header alone). A failed load leaves both exactly as they were
+// and gives a message.
+bool LogStream_LoadFromFile(TQXLogStreamSlot& slot, const std::string& fileName, bool full, TQXDevice* device,
                             std::string* error = nullptr, const TQxrProgress& progress = {});
-bool LogStream_LoadFromBytes(TQXLogStreamSlot& slot, std::string_view data, bool full, std::string* error = nullptr);
-// Reads a whole recording into the slot without touching the current device (a look at a file).
+bool LogStream_LoadFromBytes(TQXLogStreamSlot& slot, std::string_view data, bool full, TQXDevice* device,
+                             std::string* error = nullptr);
+// Reads a whole recording into the slot without touching any device (a look at a file).
 bool LogStream_PeekFile(const std::string& fileName, TQXLogStreamSlot& slot, std::string* error = nullptr);
 
-// Parses the stream's Header into Info; with apply the current device takes the device part.
-bool LogStream_ReadHeader(TQXLogMemoryStream& stream, bool apply);
+// Parses the stream's Header into Info; with apply the device (when given) takes the device part.
+bool LogStream_ReadHeader(TQXLogMemoryStream& stream, TQXDevice* device, bool apply);
 // Version and magic test on the bytes behind the header size.
 bool LogStream_VersionIsOK(TQxrReader& in);

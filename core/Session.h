@@ -6,7 +6,7 @@
 //
 // While a session lives it is also the one that CurrentDevice(), ChannelStream(), ChannelStreams(),
 // QXState() and the device forwarders answer for the code that has no session of its own yet (the
-// drivers, the qxr reader). Sessions nest: the newest living one answers;
+// display routine's callers without a session, a driver made outside a session). Sessions nest: the newest living one answers;
 // with none, the process's own does.
 #include "LogStream.h"
 #include "ProgramSettings.h"

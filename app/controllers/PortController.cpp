@@ -27,7 +27,7 @@ const char* const kCtx = "TQXApp";
 TQXPortController::TQXPortController(TQXSession& session, std::shared_ptr<IHidBackend> hidBackend, QObject* parent)
     : QObject(parent), session_(session), hid_(hidQueue_, std::move(hidBackend)) {
   serialAdapter_ = std::make_unique<TSerialPortAdapter>(serial_);
-  hidAdapter_ = std::make_unique<THidPortAdapter>(hid_);
+  hidAdapter_ = std::make_unique<THidPortAdapter>(hid_, session_);
   TReceiveRoles roles;
   roles.View = this;
   roles.PortChoice = this;

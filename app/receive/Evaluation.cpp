@@ -47,12 +47,12 @@ bool TQXReceiver::DatenempfangAuswertung(Bytes telegram, uint8_t mode) {
     return false;
   }
   const uint8_t type = dev->DeviceType;
-  if (!Device_DatenGueltig(telegram, mode)) {
+  if (!Device_DatenGueltig(session_, telegram, mode)) {
     SetRx(imgRxInvalid);
     dev->LoggerInvalidTelegram();
     return false;
   }
-  int C = Device_GetDatenKanal(telegram);
+  int C = Device_GetDatenKanal(session_, telegram);
   if (C < 0 || C > 9) C = 0;
   TQXLogMemoryStream* stream = session_.Stream(C);
   // The telegram takes its number at once (every valid telegram counts, recorded or not). What
@@ -70,9 +70,9 @@ bool TQXReceiver::DatenempfangAuswertung(Bytes telegram, uint8_t mode) {
     dev->SetTimeStamp(telegram, t);
   }
   if (!st.AnzeigeUnterdruecken && stream)
-    Device_KonvertierenGeratedaten(true, false, telegram, -1, static_cast<uint32_t>(counter), stream->Values);
+    Device_KonvertierenGeratedaten(session_, true, false, telegram, -1, static_cast<uint32_t>(counter), stream->Values);
 
-  const bool R = Device_IsLogData(telegram);
+  const bool R = Device_IsLogData(session_, telegram);
   if (!R) SetRx(imgRxNotLogged);
   const bool portRecords = st.PortStatus == 2 || (st.PortStatusVorher == 2 && !RxDataBuffer.empty()) || mode == 3;
   if (R && portRecords && stream && stream->RecordEnabled) {

@@ -63,13 +63,14 @@ void TQXReceiver::LogStatusChange(const char* entering, const char* entry) {
   if (entry) SiMethode->LogDebug(entry);
 }
 
-std::string PortOpenErrorText(const std::string& portName, const TRxErrorMsg& error, bool hid) {
+std::string PortOpenErrorText(const std::string& portName, const TRxErrorMsg& error, bool hid,
+                              const std::string& programDir) {
   std::string text = IDS(71) + "\r\n\r\n" + IDS(200) + (error.PortName.empty() ? portName : error.PortName);
   switch (error.Fault) {
     case TPortFault::Busy: return text + "\r\n" + IDS(201);
     case TPortFault::NoPermission:
       if (hid) {
-        const std::string rule = FindShippedFolders(QXState().ProgramDir).UdevRule;
+        const std::string rule = FindShippedFolders(programDir).UdevRule;
         return text + "\r\n" +
                ReplaceAll(TranslateText("TQXReceiver", "Keine Berechtigung für das USB-HID-Gerät. Die udev-Regel dafür "
                                                        "liegt in %1. Einmal als root einrichten:"),
@@ -167,7 +168,8 @@ void TQXReceiver::PortOffenMitAufzeichnungClick(bool senderIsMainWindow) {
       // The device could not be opened: report it and stay closed.
       SiCommon->LogError("PortOffenMitAufzeichnungClick -> USB HID Gerät kann nicht geöffnet werden!");
       ShowMessageBox(TMsgKind::Error,
-                     PortOpenErrorText(session_.Device() ? session_.Device()->HidName : "", hid_.LastError(), true),
+                     PortOpenErrorText(session_.Device() ? session_.Device()->HidName : "", hid_.LastError(), true,
+                                       session_.State().ProgramDir),
                      "Quorvix", mbOK);
       return;
     }

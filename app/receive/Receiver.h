@@ -16,8 +16,10 @@ class TQXDevice;
 class TQXSession;
 
 // "ComPort kann nicht geöffnet werden!" with the port's name and the reason (translated). A USB HID
-// device without permission names the installed udev rule and the root command that puts it to work.
-std::string PortOpenErrorText(const std::string& portName, const TRxErrorMsg& error, bool hid = false);
+// device without permission names the udev rule shipped in the program folder programDir and the
+// root command that puts it to work.
+std::string PortOpenErrorText(const std::string& portName, const TRxErrorMsg& error, bool hid = false,
+                              const std::string& programDir = {});
 
 // Serves the device change its channels' steps (the save question, the telegram counters).
 class TQXReceiver : public IDeviceChannelFiles {

@@ -160,7 +160,7 @@ bool TSessionChannelSteps::ClearDataStream_Kanal(int channel) {
   const uint8_t rec = slot ? slot->RecordEnabled : 1;
   LogStream_Clear(slot);
   slot->RecordEnabled = rec;
-  LogStream_WriteHeader(*slot, kRecordingProgramVersion, TQXPortSettings{});
+  LogStream_WriteHeader(*slot, session_.Device(), kRecordingProgramVersion, TQXPortSettings{});
   return true;
 }
 
@@ -304,7 +304,7 @@ bool ReadRecordingHeader(const TRecordingFileRoles& roles, const std::string& ge
     TQXLogStreamSlot temp = std::make_unique<TQXLogMemoryStream>();
     temp->Info.DeviceName = dev.DeviceName;
     dev.RecordingIni.Clear();
-    if (!LogStream_LoadFromFile(temp, file, false)) {
+    if (!LogStream_LoadFromFile(temp, file, false, &dev)) {
       ShowMessageBox(TMsgKind::Warning, NameOnly(file) + IDS(20) + kLfCr + IDS(21), "Quorvix", mbOK);
       SiMethode->LogWarning("Datei_LadenFileName -> " + NameOnly(file) +
                             " : Aufzeichnung ungültig ! (Datei defekt oder Programmupdate erforderlich)");
@@ -435,7 +435,7 @@ bool TQXRecordingFiles::Datei_LadenFileName(const std::string& file, int index) 
   if (roles_.Window) roles_.Window->EnableSave(true);
   if (roles_.Chart) roles_.Chart->ReleaseXAxisFlow();
   // The whole file.
-  if (!LogStream_LoadFromFile(session_.Streams()[static_cast<size_t>(ch)], file, true)) {
+  if (!LogStream_LoadFromFile(session_.Streams()[static_cast<size_t>(ch)], file, true, session_.Device())) {
     ShowMessageBox(TMsgKind::Warning, file + IDS(20), "Quorvix", mbOK);
     SiMethode->LogWarning("Datei_LadenFileName -> " + file + " : Aufzeichnung ungültig !");
     s->Info.FileName.clear();
@@ -593,7 +593,7 @@ void TQXRecordingFiles::WriteChannelFile(const std::string& file, int channel) {
   if (roles_.Chart) roles_.Chart->SaveShownChartToDataSet();
   // The comment editor shows the current channel's recording.
   if (channel == CurrentChannel() && roles_.Window) s->Info.Comment = roles_.Window->FileCommentRtf();
-  LogStream_WriteHeader(*s, ProgramVersion, PortSettings());
+  LogStream_WriteHeader(*s, session_.Device(), ProgramVersion, PortSettings());
   WriteStreamFile(file, LogStream_FileFront(*s), s->Daten);
 }
 
@@ -874,7 +874,7 @@ bool TQXRecordingFiles::AutoSave() {
     item.File = AutoSaveTarget(ch, item.Temp);
     item.Stream = s;
     if (ch == CurrentChannel() && roles_.Window) s->Info.Comment = roles_.Window->FileCommentRtf();
-    LogStream_WriteHeader(*s, ProgramVersion, PortSettings());
+    LogStream_WriteHeader(*s, session_.Device(), ProgramVersion, PortSettings());
     item.Front = LogStream_FileFront(*s);
     item.Data = s->Daten;
     item.Size = s->Daten.size();

@@ -71,7 +71,7 @@ bool TQXLipoWatch::GetParamStringValues() {
   SiDeviceMethode->LogDebug("procedure TQXLipoWatch.GetParamStringValues");
   TQXLogMemoryStream* s = Context().Stream(CurrentChannel);
   const int i = s ? s->ShownDataSet : -1;
-  TQXDatensatzParam p;
+  TQXDatensatzParam p(s);
   A1Checked = p.ReadBool(i, "A1Checked", A1Checked);
   A1Name = p.ReadString(i, "A1Name", A1Name);
   A1Offset = StrToFloatTolerant(p.ReadString(i, "A1Offset", FloatToStr(A1Offset)));

@@ -110,7 +110,7 @@ bool TQXUniLog::GetParamStringValues() {
   SiDeviceMethode->LogDebug("procedure TQXUniLog.GetParamStringValues");
   TQXLogMemoryStream* s = Context().Stream(CurrentChannel);
   const int i = s ? s->ShownDataSet : -1;
-  TQXDatensatzParam p;
+  TQXDatensatzParam p(s);
   TQXUniLogCalc c = Calc;
   c.N100W = p.ReadInteger(i, "n100W", c.N100W);
   c.StromOffset = p.ReadInteger(i, "StromOffset", c.StromOffset);

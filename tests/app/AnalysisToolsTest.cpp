@@ -100,7 +100,7 @@ class AnalysisWindows : public TProgramWindowFixture {
   void SetUp() override {
     TProgramWindowFixture::SetUp();
     form->FormActivate();
-    CreateDeviceObject(kFakeType, DeviceTypeToName(kFakeType));
+    Session().CreateDevice(kFakeType, DeviceTypeToName(kFakeType));
     app->Chart().GrafikClear(0, true);
     chart = form->MainChart;
     ASSERT_EQ(chart->SeriesCount(), 3);

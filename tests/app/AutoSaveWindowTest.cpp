@@ -39,16 +39,16 @@ class AutoSaveWindowTest : public TProgramWindowFixture {
     TProgramWindowFixture::SetUp();
     form->resize(1000, 700);
     form->FormActivate();
-    ASSERT_TRUE(QXState().InitialisierungBeendet);
+    ASSERT_TRUE(Session().State().InitialisierungBeendet);
   }
   void TearDown() override {
     SetRecordingWriteFaultHook({});
-    if (ChannelStream(0)) ChannelStream(0)->Info.SetModified(false);
+    if (Session().Stream(0)) Session().Stream(0)->Info.SetModified(false);
     TProgramWindowFixture::TearDown();
   }
   void Record(int n) {
-    ChannelStream(0)->RecordEnabled = 1;
-    const Bytes t(static_cast<size_t>(CurrentDevice()->ClusterSize + CurrentDevice()->ClusterErweiterung), 'A');
+    Session().Stream(0)->RecordEnabled = 1;
+    const Bytes t(static_cast<size_t>(Session().Device()->ClusterSize + Session().Device()->ClusterErweiterung), 'A');
     app->Receiver().ImportActive = true;
     for (int i = 0; i < n; ++i) app->Receiver().DatenempfangAuswertung(t, 3);
     app->Receiver().ImportActive = false;
@@ -96,7 +96,7 @@ TEST_F(AutoSaveWindowTest, TheFaultKeepsItsReasonWholeAndReadableInEveryLook) {
   fs::create_directories(deep);
   const std::string file = (deep / "Ladung mit langem Namen.qxr").string();
   Record(3);
-  ChannelStream(0)->Info.FileName = file;
+  Session().Stream(0)->Info.FileName = file;
   SetRecordingWriteFaultHook([](const std::string& path, int64_t offset) {
     return path.find("Ladung mit langem Namen") != std::string::npos && offset >= 0 ? ENOSPC : 0;
   });
@@ -143,7 +143,7 @@ class KilledRunWindowTest : public AutoSaveWindowTest {
       AppendRecordTrailer(r, 0, i);
       s.Daten += r;
     }
-    LogStream_WriteHeader(s, "V2.7.6", TQXPortSettings{});
+    LogStream_WriteHeader(s, nullptr, "V2.7.6", TQXPortSettings{});  // the device part from Info
     ASSERT_TRUE(LogStream_SaveToFile(s, AutoSaveTempFile(root.string(), 1)));
     const pid_t gone = ::fork();
     if (gone == 0) ::_exit(0);
@@ -165,9 +165,9 @@ TEST_F(KilledRunWindowTest, TheRecoveryFileIsNamedWithItsRecordsAndOpens) {
   EXPECT_NE(text.find(kept), std::string::npos);
   // Answered Yes (the fake host's first answer): the recording is open in channel 1, as a
   // recording not saved yet (the kept file is not written again).
-  EXPECT_TRUE(ChannelStream(0)->Info.FileName.empty());
-  EXPECT_TRUE(ChannelStream(0)->Info.Modified);
-  EXPECT_EQ(ChannelStream(0)->Daten.size(), 5u * 52u);
+  EXPECT_TRUE(Session().Stream(0)->Info.FileName.empty());
+  EXPECT_TRUE(Session().Stream(0)->Info.Modified);
+  EXPECT_EQ(Session().Stream(0)->Daten.size(), 5u * 52u);
   // This run has its own marker now.
   std::string marker;
   ASSERT_TRUE(ReadFileBytes(RunMarkerFile(root.string()), marker));

@@ -10,6 +10,7 @@
 #include "ProgramSettings.h"
 #include "ProgramState.h"
 #include "QXMain.h"
+#include "Session.h"
 #include "controllers/QXChannelBarController.h"
 #include "QxrFile.h"
 #include "RtfCodec.h"
@@ -80,6 +81,7 @@ class TFakeThreeChannelDevice : public TQXDevice {
 };
 
 struct TChannelHooks : TMainWindowHooks {
+  const TQXSession* session = nullptr;  // the window's
   std::vector<std::string> calls;
   bool saveAnswer = true;
   bool webServer = false;
@@ -87,15 +89,15 @@ struct TChannelHooks : TMainWindowHooks {
   int Count(const std::string& s) const { return static_cast<int>(std::count(calls.begin(), calls.end(), s)); }
   void MessenAus() override { Log("MessenAus"); }
   void SaveShownChartToDataSet() override {
-    const TQXLogMemoryStream* s = ChannelStream(CurrentDevice()->CurrentChannel);
+    const TQXLogMemoryStream* s = session->Stream(session->Device()->CurrentChannel);
     Log("SaveShownChart " + std::to_string(s ? s->ShownDataSet : -9));
   }
   void GrafikClear(int ch, bool rebuild) override {
     Log("GrafikClear " + std::to_string(ch) + (rebuild ? " true" : " false"));
   }
   void GrafikNeuanzeige() override {
-    const TQXLogMemoryStream* s = ChannelStream(CurrentDevice()->CurrentChannel);
-    Log("GrafikNeuanzeige " + std::to_string(CurrentDevice()->CurrentChannel) + "/" +
+    const TQXLogMemoryStream* s = session->Stream(session->Device()->CurrentChannel);
+    Log("GrafikNeuanzeige " + std::to_string(session->Device()->CurrentChannel) + "/" +
         std::to_string(s ? s->ShownDataSet : -9));
   }
   void CheckAxisWidth() override { Log("CheckAxisWidth"); }
@@ -122,38 +124,40 @@ class ChannelsTest : public ::testing::Test {
     RegisterCoreDevices();
     RegisterDeviceClass(kFakeType, [] { return std::make_unique<TFakeThreeChannelDevice>(); });
     RegisterDeviceClass(kOtherFakeType, [] { return std::make_unique<TFakeThreeChannelDevice>(); });
-    QXState() = TQXState();
+    session.State() = TQXState();
     ChannelSwitchMemory() = TChannelSwitchMemory();
-    GlobalSettings() = ProgramSettings();
+    session.Settings() = ProgramSettings();
     g_initValuesCalls = -1;
     cfg.UserRootPath = root.string();
     cfg.ProgramDir = root.string();
     cfg.ScreenSize = QSize(1280, 1024);
-    form = new TForm1(cfg, &hooks);
+    hooks.session = &session;
+    form = new TForm1(session, cfg, &hooks);
     form->show();
     form->FormActivate();
-    ASSERT_TRUE(QXState().InitialisierungBeendet);
-    ASSERT_EQ(CurrentDevice()->DeviceType, kFakeType);
+    ASSERT_TRUE(session.State().InitialisierungBeendet);
+    ASSERT_EQ(session.Device()->DeviceType, kFakeType);
     // The headers as the device INI loader writes them.
-    for (int ch = 0; ch < 3; ++ch) LogStream_WriteHeader(*ChannelStream(ch), "V2.7.6", TQXPortSettings());
+    for (int ch = 0; ch < 3; ++ch)
+      LogStream_WriteHeader(*session.Stream(ch), session.Device(), "V2.7.6", TQXPortSettings());
     speichern = form->Datei_Speichern;
     ASSERT_NE(speichern, nullptr);
     hooks.calls.clear();
   }
   void TearDown() override {
     if (form) delete form.data();
-    FreeCurrentDevice();
+    session.FreeDevice();
     SettingsFile.reset();
-    QXState() = TQXState();
+    session.State() = TQXState();
     ChannelSwitchMemory() = TChannelSwitchMemory();
-    GlobalSettings() = ProgramSettings();
+    session.Settings() = ProgramSettings();
     SetHost(nullptr);
     fs::remove_all(root);
   }
 
   // Appends stored telegrams to a channel as the receive path does (no split yet).
-  static void Record(int ch, const std::vector<bool>& starts) {
-    TQXLogMemoryStream& s = *ChannelStream(ch);
+  void Record(int ch, const std::vector<bool>& starts) {
+    TQXLogMemoryStream& s = *session.Stream(ch);
     s.Info.ClusterSize = 4;
     for (bool start : starts) {
       s.Daten += Telegram(ch, start);
@@ -165,7 +169,7 @@ class ChannelsTest : public ::testing::Test {
     s.Info.SetDataModified(true);
   }
   // Three data sets of 3, 2 and 3 records.
-  static void ThreeSets(int ch) { Record(ch, {true, false, false, true, false, true, false, false}); }
+  void ThreeSets(int ch) { Record(ch, {true, false, false, true, false, true, false, false}); }
 
   std::vector<std::string> ComboItems(QComboBox* c) const {
     std::vector<std::string> v;
@@ -184,13 +188,14 @@ class ChannelsTest : public ::testing::Test {
     const TQXValueTableModel& m = form->DatenTabelle->Model();
     return col < m.ColCount() ? m.Header(col) : std::string("<none>");
   }
-  TQXLogMemoryStream& Stream(int ch) { return *ChannelStream(ch); }
+  TQXLogMemoryStream& Stream(int ch) { return *session.Stream(ch); }
   bool SettingShowAkt() { return SettingsFile->ReadBool("Programmeinstellungen", "AutoAktDatensatz", true); }
 
   fs::path root;
   TFakeHost host;
   TChannelHooks hooks;
   TMainWindowConfig cfg;
+  TQXSession session;  // what the window shows and drives
   QPointer<TForm1> form;
   QAction* speichern = nullptr;
 };
@@ -200,7 +205,7 @@ TEST_F(ChannelsTest, StartFillsChannelListAndShowsChannelOne) {
   EXPECT_EQ(form->ChannelBar().ChannelCombo->currentIndex(), 0);
   ExpectChannelArrows(false, true);
   ExpectDataSetArrows(false, false);
-  EXPECT_EQ(QXState().GrafikKanal, 1);
+  EXPECT_EQ(session.State().GrafikKanal, 1);
   EXPECT_EQ(form->windowTitle().toStdString(), "Quorvix - V2.7.6");
   // Gauges and big digits of channel 1.
   const LiveDisplays& live = MainLiveDisplays();
@@ -228,8 +233,8 @@ TEST_F(ChannelsTest, ChannelSwitchFollowsEveryDisplay) {
   ThreeSets(1);
   LogStream_DatensatzUpdate(ActiveSession(), Stream(1));  // as the receive path does after each telegram
   form->ChannelBar().ChannelCombo->setCurrentIndex(1);  // as the user picks it
-  EXPECT_EQ(CurrentDevice()->CurrentChannel, 1);
-  EXPECT_EQ(QXState().GrafikKanal, 2);
+  EXPECT_EQ(session.Device()->CurrentChannel, 1);
+  EXPECT_EQ(session.State().GrafikKanal, 2);
   EXPECT_EQ(hooks.Count("MessenAus"), 1);
   EXPECT_EQ(hooks.Count("GrafikClear 1 true"), 1);
   ExpectChannelArrows(true, true);
@@ -253,31 +258,31 @@ TEST_F(ChannelsTest, ChannelSwitchFollowsEveryDisplay) {
 
   // Forward to the last channel, then back twice; the arrows follow.
   form->KanalVorClick();
-  EXPECT_EQ(CurrentDevice()->CurrentChannel, 2);
+  EXPECT_EQ(session.Device()->CurrentChannel, 2);
   EXPECT_EQ(form->ChannelBar().ChannelCombo->currentIndex(), 2);
   ExpectChannelArrows(true, false);
   ExpectDataSetArrows(false, false);
   EXPECT_EQ(form->DatensatzGetNamenCount(), 0);
   form->KanalVorClick();  // no next channel
-  EXPECT_EQ(CurrentDevice()->CurrentChannel, 2);
+  EXPECT_EQ(session.Device()->CurrentChannel, 2);
   form->KanalZurueckClick();
   form->KanalZurueckClick();
-  EXPECT_EQ(CurrentDevice()->CurrentChannel, 0);
-  EXPECT_EQ(QXState().GrafikKanal, 1);
+  EXPECT_EQ(session.Device()->CurrentChannel, 0);
+  EXPECT_EQ(session.State().GrafikKanal, 1);
   ExpectChannelArrows(false, true);
 }
 
 TEST_F(ChannelsTest, ChannelChangeBeforeFirstActivationFinishedOnlySetsArrows) {
-  QXState().InitialisierungBeendet = false;
+  session.State().InitialisierungBeendet = false;
   form->ChannelBar().ChannelCombo->setCurrentIndex(2);
-  EXPECT_EQ(CurrentDevice()->CurrentChannel, 0);
+  EXPECT_EQ(session.Device()->CurrentChannel, 0);
   ExpectChannelArrows(true, false);
-  QXState().InitialisierungBeendet = true;
+  session.State().InitialisierungBeendet = true;
 }
 
 TEST_F(ChannelsTest, SwitchBackShowsTheRememberedOrTheNewestDataSet) {
   ThreeSets(0);
-  GlobalSettings().CheckBox_ShowAktDataSet = false;
+  session.Settings().CheckBox_ShowAktDataSet = false;
   form->DatensatzStringListeUpdate();
   form->DatensatzNeuAnzeigeIdx(1);
   EXPECT_EQ(Stream(0).ShownDataSet, 1);
@@ -300,7 +305,7 @@ TEST_F(ChannelsTest, SwitchBackShowsTheRememberedOrTheNewestDataSet) {
   Record(0, {true, false});
   LogStream_DatensatzUpdate(ActiveSession(), Stream(0));
   ASSERT_TRUE(Stream(0).Info.ListChanged);
-  GlobalSettings().CheckBox_ShowAktDataSet = true;
+  session.Settings().CheckBox_ShowAktDataSet = true;
   form->SwitchSettingsToKanal(0);
   EXPECT_EQ(form->DatensatzGetNamenCount(), 5);
   EXPECT_EQ(form->Get_DataSetIndex_Selected(), 4);
@@ -311,14 +316,14 @@ TEST_F(ChannelsTest, DataSetArrowsAndShowNewestWhileRecording) {
   form->DatensatzLetztenNeuAnzeigen();
   ASSERT_EQ(form->Get_DataSetIndex_Selected(), 2);
   ExpectDataSetArrows(true, false);
-  QXState().PortStatus = 2;
+  session.State().PortStatus = 2;
   hooks.calls.clear();
 
   // Back to an older set: "always the newest" goes off and is saved at once.
   form->DatensatzZurueckClick();
   EXPECT_EQ(form->Get_DataSetIndex_Selected(), 1);
   ExpectDataSetArrows(true, true);
-  EXPECT_FALSE(GlobalSettings().CheckBox_ShowAktDataSet);
+  EXPECT_FALSE(session.Settings().CheckBox_ShowAktDataSet);
   EXPECT_FALSE(SettingShowAkt());
   // The chart of the set left behind is stored first (same channel as the last change).
   EXPECT_EQ(hooks.calls.front(), "MessenAus");
@@ -332,17 +337,17 @@ TEST_F(ChannelsTest, DataSetArrowsAndShowNewestWhileRecording) {
 
   // Forward to the newest again: back on, saved.
   form->DatensatzVorClick();
-  EXPECT_FALSE(GlobalSettings().CheckBox_ShowAktDataSet);
+  EXPECT_FALSE(session.Settings().CheckBox_ShowAktDataSet);
   form->DatensatzVorClick();
   EXPECT_EQ(form->Get_DataSetIndex_Selected(), 2);
-  EXPECT_TRUE(GlobalSettings().CheckBox_ShowAktDataSet);
+  EXPECT_TRUE(session.Settings().CheckBox_ShowAktDataSet);
   EXPECT_TRUE(SettingShowAkt());
   ExpectDataSetArrows(true, false);
 
   // Not recording: stepping back leaves the setting alone.
-  QXState().PortStatus = 0;
+  session.State().PortStatus = 0;
   form->DatensatzZurueckClick();
-  EXPECT_TRUE(GlobalSettings().CheckBox_ShowAktDataSet);
+  EXPECT_TRUE(session.Settings().CheckBox_ShowAktDataSet);
 }
 
 TEST_F(ChannelsTest, UserPickRedrawsAndRefreshesTheWebPage) {
@@ -357,19 +362,19 @@ TEST_F(ChannelsTest, UserPickRedrawsAndRefreshesTheWebPage) {
 }
 
 TEST_F(ChannelsTest, NoDataSetDoesNothingButTurnsShowNewestOn) {
-  GlobalSettings().CheckBox_ShowAktDataSet = false;
+  session.Settings().CheckBox_ShowAktDataSet = false;
   form->DatensatzNeuAnzeige();
-  EXPECT_TRUE(GlobalSettings().CheckBox_ShowAktDataSet);
+  EXPECT_TRUE(session.Settings().CheckBox_ShowAktDataSet);
   EXPECT_TRUE(SettingShowAkt());
   EXPECT_EQ(hooks.Count("GrafikNeuanzeige 0/-1"), 0);
   // An empty combo text counts as no data set as well.
   ThreeSets(0);
   form->DatensatzLetztenNeuAnzeigen();
-  GlobalSettings().CheckBox_ShowAktDataSet = false;
+  session.Settings().CheckBox_ShowAktDataSet = false;
   hooks.calls.clear();
   form->ChannelBar().DataSetCombo->setEditText("");
   form->DatensatzNeuAnzeige();
-  EXPECT_TRUE(GlobalSettings().CheckBox_ShowAktDataSet);
+  EXPECT_TRUE(session.Settings().CheckBox_ShowAktDataSet);
   EXPECT_EQ(hooks.Count("GrafikNeuanzeige 0/2"), 0);
 }
 
@@ -381,7 +386,7 @@ TEST_F(ChannelsTest, NewestDataSetAfterNewDataSwitchesToTheChart) {
   EXPECT_EQ(form->Get_DataSetIndex_Selected(), 2);
   EXPECT_EQ(form->MainPages->currentIndex(), pgGrafik);
   // Without "show the chart after new data" the page stays.
-  GlobalSettings().CheckBox_AutoGrafik = false;
+  session.Settings().CheckBox_AutoGrafik = false;
   form->SwitchView(pgTabelle);
   Record(0, {true});
   form->DatensatzLetztenNeuAnzeigen();
@@ -424,7 +429,7 @@ TEST_F(ChannelsTest, TypingRenamesTheDataSetAndMarksTheData) {
   EXPECT_EQ(form->StatusPanelViewModified->text().toStdString(), "");
   // The new name is saved with the recording.
   auto slot = std::make_unique<TQXLogMemoryStream>();
-  ASSERT_TRUE(LogStream_LoadFromBytes(slot, LogStream_SaveToBytes(Stream(0)), true));
+  ASSERT_TRUE(LogStream_LoadFromBytes(slot, LogStream_SaveToBytes(Stream(0)), true, session.Device()));
   EXPECT_EQ(slot->DataSet[2]->Name, "Akku");
 }
 
@@ -457,7 +462,7 @@ TEST_F(ChannelsTest, DeleteKeepsTheRecordingConsistentAndSaveable) {
   // Saved and loaded again, the recording holds the two remaining sets with their records.
   auto copy = std::make_unique<TQXLogMemoryStream>();
   std::string error;
-  ASSERT_TRUE(LogStream_LoadFromBytes(copy, LogStream_SaveToBytes(Stream(0)), true, &error)) << error;
+  ASSERT_TRUE(LogStream_LoadFromBytes(copy, LogStream_SaveToBytes(Stream(0)), true, session.Device(), &error)) << error;
   ASSERT_EQ(copy->DataSetCount(), 2);
   EXPECT_EQ(copy->Daten, Stream(0).Daten);
   EXPECT_EQ(copy->DataSet[0]->RecordCount, 2);
@@ -482,7 +487,7 @@ TEST_F(ChannelsTest, DeleteKeepsTheRecordingConsistentAndSaveable) {
   EXPECT_EQ(Stream(0).ShownDataSet, -1);
   ExpectDataSetArrows(false, false);
   EXPECT_TRUE(form->RTFEdit_DatasetComment->toPlainText().isEmpty());
-  ASSERT_TRUE(LogStream_LoadFromBytes(copy, LogStream_SaveToBytes(Stream(0)), true, &error)) << error;
+  ASSERT_TRUE(LogStream_LoadFromBytes(copy, LogStream_SaveToBytes(Stream(0)), true, session.Device(), &error)) << error;
   EXPECT_EQ(copy->DataSetCount(), 0);
   // Nothing selected: a further delete changes nothing.
   host.answers = {mrYes};
@@ -542,7 +547,7 @@ TEST_F(ChannelsTest, ClearChannelEmptiesOnlyThatChannel) {
   // The emptied channel saves and loads, and records again.
   auto copy = std::make_unique<TQXLogMemoryStream>();
   std::string error;
-  ASSERT_TRUE(LogStream_LoadFromBytes(copy, LogStream_SaveToBytes(s), true, &error)) << error;
+  ASSERT_TRUE(LogStream_LoadFromBytes(copy, LogStream_SaveToBytes(s), true, session.Device(), &error)) << error;
   EXPECT_EQ(copy->DataSetCount(), 0);
   Record(0, {true, false});
   form->DatensatzLetztenNeuAnzeigen();
@@ -565,15 +570,15 @@ TEST_F(ChannelsTest, FileCommentFollowsTheChannel) {
 
 TEST_F(ChannelsTest, DeviceChangeRebuildsChartAndTableAfterAHigherChannel) {
   form->SwitchSettingsToKanal(2);
-  ASSERT_EQ(QXState().GrafikKanal, 3);
+  ASSERT_EQ(session.State().GrafikKanal, 3);
   for (uint8_t type : {kOtherFakeType, kOtherFakeType}) {  // another device, then the same again
     // As the device dialog does it: new device, channel 0, channel list, switch.
     CreateDeviceObject(type, DeviceTypeToName(type));
-    CurrentDevice()->DataInfo[0].WertVorgaben[1].Name = "Strom";
-    CurrentDevice()->CurrentChannel = 0;
-    form->FillKanalCombo(CurrentDevice()->GetMaxKanal() + 1);
+    session.Device()->DataInfo[0].WertVorgaben[1].Name = "Strom";
+    session.Device()->CurrentChannel = 0;
+    form->FillKanalCombo(session.Device()->GetMaxKanal() + 1);
     form->SwitchSettingsToKanal(0);
-    EXPECT_EQ(QXState().GrafikKanal, 1);
+    EXPECT_EQ(session.State().GrafikKanal, 1);
     EXPECT_EQ(hooks.Count("GrafikClear 0 true"), 1);
     EXPECT_EQ(Header(1), "Strom [V]");
     EXPECT_EQ(MainLiveDisplays().Gauges[0].Caption, "Strom");

@@ -54,10 +54,10 @@ class ChartOutputTest : public TProgramWindowFixture {
     form->MainChart->resize(700, 400);
     form->MainChart->Repaint(true);
     form->SwitchView(pgGrafik);
-    GlobalSettings().CheckBox_GrafikExport_Datum = false;
-    GlobalSettings().CheckBox_GrafikExport_Uhrzeit = false;
-    GlobalSettings().CheckBox_GrafikExport_Dateiname = false;
-    GlobalSettings().CheckBox_GrafikExport_FullPath = false;
+    Session().Settings().CheckBox_GrafikExport_Datum = false;
+    Session().Settings().CheckBox_GrafikExport_Uhrzeit = false;
+    Session().Settings().CheckBox_GrafikExport_Dateiname = false;
+    Session().Settings().CheckBox_GrafikExport_FullPath = false;
   }
   // After every output: no banner, the normal top margin.
   void ExpectNoBanner() {
@@ -80,16 +80,16 @@ TEST_F(ChartOutputTest, BannerTextFollowsTheExportSettings) {
   host.now = EncodeDateTime(2026, 5, 17, 14, 30, 5);
   const std::string date = FormatDateTime(FormatSettings().ShortDateFormat, host.now);
   const std::string time = FormatDateTime(FormatSettings().LongTimeFormat, host.now);
-  GlobalSettings().CheckBox_GrafikExport_Datum = true;
-  GlobalSettings().CheckBox_GrafikExport_Uhrzeit = true;
-  GlobalSettings().CheckBox_GrafikExport_Dateiname = true;
+  Session().Settings().CheckBox_GrafikExport_Datum = true;
+  Session().Settings().CheckBox_GrafikExport_Uhrzeit = true;
+  Session().Settings().CheckBox_GrafikExport_Dateiname = true;
   const std::string head = std::string(kQxHomepage) + "   |   Datum : " + date + "   |   Zeit : " + time;
   // Not saved yet: no file part.
   EXPECT_EQ(app->Output().ExportBannerText(), head);
   const std::string file = (root / "Logs" / "Flug1.qxr").string();
-  ChannelStream(CurrentDevice()->CurrentChannel)->Info.FileName = file;
+  Session().Stream(Session().Device()->CurrentChannel)->Info.FileName = file;
   EXPECT_EQ(app->Output().ExportBannerText(), head + "   |   Flug1.qxr");
-  GlobalSettings().CheckBox_GrafikExport_FullPath = true;
+  Session().Settings().CheckBox_GrafikExport_FullPath = true;
   EXPECT_EQ(app->Output().ExportBannerText(), head + "   |   " + file);
 }
 

@@ -71,16 +71,17 @@ class ChartStateTest : public TProgramWindowFixture {
   void SetUp() override {
     TProgramWindowFixture::SetUp();
     form->FormActivate();
-    ASSERT_TRUE(QXState().InitialisierungBeendet);
-    CreateDeviceObject(kFakeType, DeviceTypeToName(kFakeType));
-    ASSERT_EQ(CurrentDevice()->DeviceType, kFakeType);
+    ASSERT_TRUE(Session().State().InitialisierungBeendet);
+    Session().CreateDevice(kFakeType, DeviceTypeToName(kFakeType));
+    ASSERT_EQ(Session().Device()->DeviceType, kFakeType);
     form->FillKanalCombo(kChannelCount);
-    for (int ch = 0; ch < kChannelCount; ++ch) LogStream_WriteHeader(*ChannelStream(ch), "V2.7.6", TQXPortSettings());
+    for (int ch = 0; ch < kChannelCount; ++ch)
+      LogStream_WriteHeader(*Session().Stream(ch), Session().Device(), "V2.7.6", TQXPortSettings());
   }
 
   // Appends stored telegrams to a channel as the receive path does.
-  static void Record(int ch, const std::vector<bool>& starts) {
-    TQXLogMemoryStream& s = *ChannelStream(ch);
+  void Record(int ch, const std::vector<bool>& starts) {
+    TQXLogMemoryStream& s = *Session().Stream(ch);
     s.Info.ClusterSize = 4;
     int v = 1;
     for (bool start : starts) {
@@ -97,9 +98,9 @@ class ChartStateTest : public TProgramWindowFixture {
   void TwoSetsShown() {
     Record(0, {true, false, false, true, false});
     form->DatensatzStringListeUpdate();
-    ASSERT_EQ(ChannelStream(0)->DataSetCount(), 2);
+    ASSERT_EQ(Session().Stream(0)->DataSetCount(), 2);
     form->DatensatzNeuAnzeigeIdx(0);
-    ASSERT_EQ(ChannelStream(0)->ShownDataSet, 0);
+    ASSERT_EQ(Session().Stream(0)->ShownDataSet, 0);
     ASSERT_GE(form->MainChart->SeriesCount(), 1);
   }
   void SetColor(int series, uint32_t rgb) {
@@ -109,17 +110,17 @@ class ChartStateTest : public TProgramWindowFixture {
     app->Chart().TeeView_SetModified(true);
   }
   uint32_t Color(int series) const { return form->MainChart->Series(series).Color; }
-  TQXDataSet& Set(int ch, int i) { return *ChannelStream(ch)->DataSet[static_cast<size_t>(i)]; }
+  TQXDataSet& Set(int ch, int i) { return *Session().Stream(ch)->DataSet[static_cast<size_t>(i)]; }
   // Saves channel 1 as a qxr file, empties the channel and opens the file again.
   void SaveAndReopen() {
     const std::string file = (root / "Flug1.qxr").string();
     host.fileAnswers = {file};
     form->Datei_SpeichernAlsClick();
     ASSERT_TRUE(fs::exists(file));
-    LogStream_Clear(ChannelStreams()[0]);
+    LogStream_Clear(Session().Streams()[0]);
     form->Datei_Hist[0]->trigger();
-    ASSERT_EQ(ChannelStream(0)->Info.FileName, file);
-    ASSERT_EQ(ChannelStream(0)->DataSetCount(), 2);
+    ASSERT_EQ(Session().Stream(0)->Info.FileName, file);
+    ASSERT_EQ(Session().Stream(0)->DataSetCount(), 2);
   }
 };
 
@@ -127,7 +128,7 @@ TEST_F(ChartStateTest, ACurveColourStaysWithItsDataSetThroughSwitchesAndTheFile)
   TwoSetsShown();
   SetColor(0, 0x123456);
   EXPECT_EQ(Set(0, 0).ViewChanged, 1);
-  EXPECT_TRUE(ChannelStream(0)->Info.ViewModified);
+  EXPECT_TRUE(Session().Stream(0)->Info.ViewModified);
   form->DatensatzNeuAnzeigeIdx(1);
   // Stored once, without points (no data change).
   EXPECT_EQ(Set(0, 0).ViewChanged, 0);
@@ -182,15 +183,15 @@ TEST_F(ChartStateTest, AnEditedPointStaysUntilTheDataSetIsRecomputed) {
 
 TEST_F(ChartStateTest, AllTenChannelsHaveAShownDataSet) {
   Record(9, {true, false, true});
-  LogStream_DatensatzUpdate(ActiveSession(), *ChannelStream(9));
-  ASSERT_EQ(ChannelStream(9)->DataSetCount(), 2);
-  ChannelStream(9)->ShownDataSet = 1;
+  LogStream_DatensatzUpdate(Session(), *Session().Stream(9));
+  ASSERT_EQ(Session().Stream(9)->DataSetCount(), 2);
+  Session().Stream(9)->ShownDataSet = 1;
   EXPECT_EQ(app->Chart().Get_DataSetIndex_InDisplay(9), 1);
   EXPECT_EQ(app->Chart().Get_DataSetIndex_InDisplay(10), -1);
   EXPECT_EQ(app->Chart().Get_DataSetIndex_InDisplay(-1), -1);
   EXPECT_EQ(app->Chart().Get_DataSetIndex_InDisplay(8), -1);  // nothing recorded there
   // Channel 10's view changes are stored like any other.
-  CurrentDevice()->CurrentChannel = 9;
+  Session().Device()->CurrentChannel = 9;
   app->Chart().TeeView_SetModified(true);
   EXPECT_EQ(Set(9, 1).ViewChanged, 1);
   app->Chart().SaveShownChartToDataSet();
@@ -225,8 +226,8 @@ TEST_F(ChartStateTest, ColoursAndTheXAxisControlsAreViewChanges) {
 
 TEST_F(ChartStateTest, TheDeviceTemplateIsWrittenPerChannelAndReplacedOnlyAfterAsking) {
   TwoSetsShown();
-  CurrentDevice()->DeviceName = "Telemask\\Logger";
-  QXState().GrafikKanal = 3;
+  Session().Device()->DeviceName = "Telemask\\Logger";
+  Session().State().GrafikKanal = 3;
   form->Grafik_YAxisReduce->setChecked(false);
   // A flowing window is never part of a template; the button stays as it is.
   form->Grafik_XAxisFlow->setChecked(true);

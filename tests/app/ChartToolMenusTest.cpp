@@ -5,6 +5,8 @@
 #include "CurveMenu.h"
 #include "DatenManipulieren_Toolbox.h"
 #include "DeviceUtils.h"
+#include "LogStream.h"
+#include "Session.h"
 #include "EndwerteAssistent_Toolbox.h"
 #include "platform/QXChart.h"
 #include "XAchse_ZeitDatum_Toolbox.h"
@@ -58,9 +60,11 @@ TEST_F(ChartToolMenusTest, TheToolWindowsAreMadeOnceAndActOnTheMainChart) {
 }
 
 TEST_F(ChartToolMenusTest, TheTimeToolOpensWithTheDevicesFormatWithoutADataSet) {
-  CreateDeviceObject(31, DeviceTypeToName(31));
-  ASSERT_NE(CurrentDevice(), nullptr);
-  CurrentDevice()->DateTimeFormat = "R_%h%:%n%:%s";
+  TQXSession& session = app->Session();
+  session.CreateDevice(31, DeviceTypeToName(31));
+  TQXDevice* dev = session.Device();
+  ASSERT_NE(dev, nullptr);
+  dev->DateTimeFormat = "R_%h%:%n%:%s";
   form->findChild<QAction*>("Grafik_ZeitFormatXAchse")->trigger();
   TXAchse_ZeitDatum_Toolbox* w = TQXChartTools::Of(app->Chart())->XAchseZeitDatum();
   ASSERT_NE(w, nullptr);
@@ -68,10 +72,42 @@ TEST_F(ChartToolMenusTest, TheTimeToolOpensWithTheDevicesFormatWithoutADataSet) 
   EXPECT_EQ(w->FormatCombo->currentText(), "R_%h%:%n%:%s");
   EXPECT_NEAR(w->PickerTime(), host.now, 1e-6);
   w->FormatCombo->setEditText("Z_%hh%:%nn");
-  EXPECT_EQ(CurrentDevice()->DateTimeFormat, "Z_%hh%:%nn");
+  EXPECT_EQ(dev->DateTimeFormat, "Z_%hh%:%nn");
   EXPECT_EQ(form->MainChart->TimePattern(), "Z_%hh%:%nn");
   w->Button_Abbrechen->click();
-  EXPECT_EQ(CurrentDevice()->DateTimeFormat, "R_%h%:%n%:%s");
+  EXPECT_EQ(dev->DateTimeFormat, "R_%h%:%n%:%s");
+}
+
+TEST_F(ChartToolMenusTest, TheTimeToolTakesTheShownDataSetOfTheCurrentChannelOnly) {
+  TQXSession& session = app->Session();
+  session.CreateDevice(31, DeviceTypeToName(31));
+  TQXDevice* dev = session.Device();
+  ASSERT_NE(dev, nullptr);
+  dev->DateTimeFormat = "R_%h%:%n%:%s";
+  dev->CurrentChannel = 1;
+  session.CreateStreams();
+  TQXLogMemoryStream* other = session.Stream(0);
+  TQXLogMemoryStream* shown = session.Stream(1);
+  ASSERT_NE(other, nullptr);
+  ASSERT_NE(shown, nullptr);
+  for (TQXLogMemoryStream* s : {other, shown}) {
+    s->DataSet.push_back(std::make_unique<TQXDataSet>());
+    s->ShownDataSet = 0;
+  }
+  other->DataSet[0]->DateTimeFormat = "A_%s";
+  shown->DataSet[0]->DateTimeFormat = "B_%n";
+  shown->DataSet[0]->TimeBase = 45000.25;
+  form->findChild<QAction*>("Grafik_ZeitFormatXAchse")->trigger();
+  TXAchse_ZeitDatum_Toolbox* w = TQXChartTools::Of(app->Chart())->XAchseZeitDatum();
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(w->FormatCombo->currentText(), "B_%n");
+  EXPECT_NEAR(w->PickerTime(), 45000.25, 1e-6);
+  w->Button_Abbrechen->click();
+  // A shown set that is no longer there: the device's values again.
+  shown->ShownDataSet = 5;
+  form->findChild<QAction*>("Grafik_ZeitFormatXAchse")->trigger();
+  EXPECT_EQ(w->FormatCombo->currentText(), "R_%h%:%n%:%s");
+  w->Button_Abbrechen->click();
 }
 
 }  // namespace

@@ -129,7 +129,7 @@ TEST_P(PtyRun, RecordsEveryTelegramAndSurvivesBadBytes) {
   CreateChannelStreams();
   for (int c = 0; c < kChannelCount; ++c) {
     ChannelStream(c)->RecordEnabled = 1;
-    LogStream_WriteHeader(*ChannelStream(c), "pty", TQXPortSettings());
+    LogStream_WriteHeader(*ChannelStream(c), CurrentDevice(), "pty", TQXPortSettings());
   }
   TSerialPortNG port;
   TSerialPortAdapter serial(port);

@@ -69,10 +69,9 @@ class DesktopLayoutTest : public ::testing::Test {
     Open();
   }
   void Open() {
-    QXState() = TQXState();
     GlobalSettings() = ProgramSettings();
-    app = std::make_unique<TQXApp>();
-    form = new TForm1(cfg, app->WindowHooks());
+    app = std::make_unique<TQXApp>();  // with a new session of its own
+    form = new TForm1(app->Session(), cfg, app->WindowHooks());
     app->Attach(form);
     form->show();
     form->FormActivate();
@@ -85,8 +84,6 @@ class DesktopLayoutTest : public ::testing::Test {
     }
     if (app) app->Attach(nullptr);
     app.reset();
-    FreeChannelStreams();
-    FreeCurrentDevice();
     SettingsFile.reset();
   }
   void TearDown() override {

@@ -76,6 +76,7 @@ class GlobalSettingsFormTest : public ::testing::Test {
   }
   fs::path dir_;
   std::unique_ptr<TOmniXML_INI> ini_;
+  TQXState state_;
   TFakeHost host_;
 };
 
@@ -83,7 +84,7 @@ class GlobalSettingsFormTest : public ::testing::Test {
 
 TEST_F(GlobalSettingsFormTest, DefaultsShowAndPagesFollowTheList) {
   ProgramSettings m;
-  m.Einstellungen_Laden(*ini_);  // no keys
+  m.Einstellungen_Laden(*ini_, state_);  // no keys
   TGlobalSettings d(m);
   d.show();
   EXPECT_FALSE(d.AutoSave_Use->isChecked());
@@ -126,7 +127,7 @@ TEST_F(GlobalSettingsFormTest, OkWritesModelAndFileCancelChangesNothing) {
   ini_->WriteBool("externer Widerstand", "Entladewiderstand beruecksichtigen", true);
   ini_->WriteString("externer Widerstand", "Entladewiderstand MilliOhm", "470");
   ProgramSettings m;
-  m.Einstellungen_Laden(*ini_);
+  m.Einstellungen_Laden(*ini_, state_);
   FakeHooks hooks;
   TGlobalSettings d(m, hooks.Host());
   d.Ini = ini_.get();
@@ -181,7 +182,7 @@ TEST_F(GlobalSettingsFormTest, OkWritesModelAndFileCancelChangesNothing) {
 
 TEST_F(GlobalSettingsFormTest, SpecialSeparatorAndObjectGroups) {
   ProgramSettings m;
-  m.Einstellungen_Laden(*ini_);
+  m.Einstellungen_Laden(*ini_, state_);
   TGlobalSettings d(m);
   d.show();
   d.SepSpeziell->setChecked(true);
@@ -250,7 +251,7 @@ TEST_F(GlobalSettingsFormTest, PassthroughRefusedWhileMainPortOpen) {
 // its state at once. The dialog itself knows nothing of the main window.
 TEST_F(GlobalSettingsFormTest, OkAnnouncesTheAppliedSettings) {
   ProgramSettings m;
-  m.Einstellungen_Laden(*ini_);
+  m.Einstellungen_Laden(*ini_, state_);
   TGlobalSettings d(m);
   std::vector<int> minutesSeen;
   QObject::connect(&d, &TGlobalSettings::SettingsChanged, [&] { minutesSeen.push_back(m.AutoSave_Minutes); });
@@ -305,8 +306,8 @@ TEST_F(GlobalSettingsWiringTest, TheWindowFollowsTheDialogsAnnouncements) {
     ASSERT_NE(lcd, nullptr);
     sizes.push_back(lcd->font().pointSize() > 0 ? lcd->font().pointSize() : 30);
   }
-  GlobalSettings().FontDialogBigLetters = {"Courier", true, false, false, 20, 0};
-  GlobalSettings().FontDialogFloatPanel = {"Courier", false, true, false, 11, 0};
+  Session().Settings().FontDialogBigLetters = {"Courier", true, false, false, 20, 0};
+  Session().Settings().FontDialogFloatPanel = {"Courier", false, true, false, 11, 0};
   dlg->show();
   dlg->ObjektVerwVerwenden->setChecked(true);
   EXPECT_TRUE(form->Objekte->MenuObjekt->menuAction()->isVisible());
@@ -320,6 +321,23 @@ TEST_F(GlobalSettingsWiringTest, TheWindowFollowsTheDialogsAnnouncements) {
   ASSERT_NE(form->FloatPanel, nullptr);
   EXPECT_TRUE(form->FloatPanel->font().italic());
   EXPECT_EQ(form->FloatPanel->font().pointSize(), 11);
-  EXPECT_TRUE(GlobalSettings().ObjektVerwVerwenden);
+  EXPECT_TRUE(Session().Settings().ObjektVerwVerwenden);
   EXPECT_TRUE(form->Objekte->MenuObjekt->menuAction()->isVisible());
+}
+
+// The measuring-pause options the dialog applies reach the state the drivers read, and the
+// window's menu entry shows them.
+TEST_F(GlobalSettingsWiringTest, AppliedMeasuringPauseOptionsReachTheSessionState) {
+  app->SettingsDialogs().CreateGlobalSettings();
+  TGlobalSettings* dlg = app->SettingsDialogs().GlobalSettingsDialog();
+  ASSERT_NE(dlg, nullptr);
+  for (const auto& [on, count] : {std::pair{true, 4}, {false, 2}}) {
+    dlg->show();
+    dlg->Checkbox_MesspausenAusblendung->setChecked(on);
+    dlg->Messpausenersatz_Wert->setValue(count);
+    dlg->ButtonOKClick();
+    EXPECT_EQ(Session().State().Checkbox_MesspausenAusblendung, on);
+    EXPECT_EQ(Session().State().Messpausenersatz_Wert, count);
+    EXPECT_EQ(form->GrafikMesspausenAusblendung->isChecked(), on);
+  }
 }

@@ -38,9 +38,10 @@ class IniEditorTest : public TProgramWindowFixture {
   void SetUp() override {
     TProgramWindowFixture::SetUp();
     form->FormActivate();
-    dev = CurrentDevice();
+    TQXSession& session = app->Session();
+    dev = session.Device();
     ASSERT_NE(dev, nullptr);
-    stream = ChannelStream(QXState().ShownChannel);
+    stream = session.Stream(session.State().ShownChannel);
     ASSERT_NE(stream, nullptr);
     iniPath = dev->DeviceIni.FileName();
     ASSERT_TRUE(fs::is_regular_file(iniPath)) << iniPath;

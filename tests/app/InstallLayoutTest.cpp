@@ -235,14 +235,12 @@ TEST_F(InstallLayouts, ShippedFoldersAndThePermissionMessageNameTheInstalledFile
   TRxErrorMsg denied;
   denied.Fault = TPortFault::NoPermission;
   for (const auto& [programDir, rule] : {std::pair{folder_.Root(), folder.UdevRule}, {system_.Root() / "bin", sys.UdevRule}}) {
-    QXState().ProgramDir = programDir.string();
-    const std::string hid = PortOpenErrorText("/dev/hidraw3", denied, true);
+    const std::string hid = PortOpenErrorText("/dev/hidraw3", denied, true, programDir.string());
     EXPECT_NE(hid.find(rule), std::string::npos) << hid;
     EXPECT_NE(hid.find("sudo install -m 0644 '" + rule + "' /etc/udev/rules.d/"), std::string::npos) << hid;
     EXPECT_EQ(hid.find("dialout"), std::string::npos) << hid;
     EXPECT_NE(PortOpenErrorText("/dev/ttyUSB0", denied).find("dialout"), std::string::npos);
   }
-  QXState().ProgramDir.clear();
   // Where udev already reads the rule, the command applies it to the present devices.
   EXPECT_EQ(UdevRuleCommand("/usr/lib/udev/rules.d/70-quorvix-hid.rules"), "sudo udevadm trigger --subsystem-match=hidraw");
   EXPECT_EQ(UdevRuleCommand("/opt/it's/udev/70-quorvix-hid.rules"),

@@ -62,7 +62,7 @@ TEST_F(KmlExportMenuTest, TheEntryFollowsTheDeviceAndRefusesDevicesWithoutGpsDat
   app->Output().SetDeviceMenuStates(false, false, false);
   EXPECT_FALSE(kml->isEnabled());
 
-  CreateDeviceObject(31, "Testformat Lader");
+  Session().CreateDevice(31, "Testformat Lader");
   host.shown.clear();
   app->Output().Datei_ExportToKMLClick();
   ASSERT_EQ(host.shown.size(), 1u);
@@ -70,7 +70,7 @@ TEST_F(KmlExportMenuTest, TheEntryFollowsTheDeviceAndRefusesDevicesWithoutGpsDat
 }
 
 TEST_F(KmlExportMenuTest, ExportsTheTrackOfTheMainChart) {
-  CreateDeviceObject(kFakeGpsType, "NMEA 0183");
+  Session().CreateDevice(kFakeGpsType, "NMEA 0183");
   TQXDataInfo info;
   info.WertVorgaben.resize(5);
   ::CreateNewChartSeries(*form->MainChart, 0, info, 5, false);

@@ -132,7 +132,7 @@ TEST_F(LanguageWindowTest, PortMessagesSayPortInEnglish) {
     ChooseSerialPort(c.port);
     host.shown.clear();
     record->trigger();
-    EXPECT_EQ(QXState().PortStatus, 0);
+    EXPECT_EQ(Session().State().PortStatus, 0);
     ASSERT_FALSE(host.shown.empty());
     if (*c.caption) EXPECT_EQ(host.shown[0].caption, c.caption);
     EXPECT_EQ(host.shown[0].text.rfind(c.text, 0), 0u) << host.shown[0].text;

@@ -134,7 +134,7 @@ TEST_F(LiveMenusTest, GaugeEntriesAreShownDisabled) {
 }
 
 TEST_F(LiveMenusTest, RequestTickSendsNothingAndSaysSoOnlyForAnOpenMikroKopter) {
-  TQXDevice* dev = CurrentDevice();
+  TQXDevice* dev = Session().Device();
   ASSERT_TRUE(dev);
   const uint8_t type = dev->DeviceType;
   const std::string name = dev->DeviceName;
@@ -147,14 +147,14 @@ TEST_F(LiveMenusTest, RequestTickSendsNothingAndSaysSoOnlyForAnOpenMikroKopter) 
   };
   const Case cases[] = {{1, 60, true}, {2, 60, true}, {0, 60, false}, {2, 29, false}};
   for (const Case& c : cases) {
-    CreateDeviceObject(c.type, DeviceTypeToName(c.type));
+    Session().CreateDevice(c.type, DeviceTypeToName(c.type));
     sink->Clear();
-    QXState().PortStatus = c.port;
+    Session().State().PortStatus = c.port;
     app->Timer_DatenAnfordernTimer();
     EXPECT_EQ(sink->Contains("keine Anforderung gesendet"), c.logged) << c.port << " " << int(c.type);
   }
-  QXState().PortStatus = 0;
-  CreateDeviceObject(type, name);
+  Session().State().PortStatus = 0;
+  Session().CreateDevice(type, name);
 }
 
 TEST_F(LiveMenusTest, DeviceSteppingGoesThroughTheDeviceDialogsList) {
@@ -181,18 +181,18 @@ TEST_F(LiveMenusTest, BigButtonOpensAPseudoTerminalWithRecordingAndClosesIt) {
   ASSERT_TRUE(big);
   EXPECT_EQ(big->text(), "  Aufzeichnung starten");
   big->trigger();
-  EXPECT_EQ(QXState().PortStatus, 2);
+  EXPECT_EQ(Session().State().PortStatus, 2);
   EXPECT_TRUE(app->Ports().SerialPortOpen());
   EXPECT_EQ(big->text(), "  Aufzeichnung stoppen");
   EXPECT_EQ(big->data().toInt(), 1);
   big->trigger();
-  EXPECT_EQ(QXState().PortStatus, 0);
+  EXPECT_EQ(Session().State().PortStatus, 0);
   EXPECT_FALSE(app->Ports().SerialPortOpen());
   EXPECT_EQ(big->text(), "  Aufzeichnung starten");
 }
 
 TEST_F(LiveMenusTest, DataSetListIsRefreshedWhenItDropsDown) {
-  TQXLogMemoryStream* s = ChannelStream(QXState().ShownChannel);
+  TQXLogMemoryStream* s = Session().Stream(Session().State().ShownChannel);
   ASSERT_TRUE(s);
   const int before = form->ChannelBar().DataSetCombo->count();
   auto ds = std::make_unique<TQXDataSet>();

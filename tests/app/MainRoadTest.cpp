@@ -120,7 +120,7 @@ class MainRoadTest : public TProgramWindowFixture {
   void SetUp() override {
     TProgramWindowFixture::SetUp();
     form->FormActivate();
-    ASSERT_TRUE(QXState().InitialisierungBeendet);
+    ASSERT_TRUE(Session().State().InitialisierungBeendet);
   }
   void TearDown() override {
     TProgramWindowFixture::TearDown();
@@ -131,7 +131,7 @@ class MainRoadTest : public TProgramWindowFixture {
   void RecordTestTelegrams(int n) {
     app->Receiver().ImportActive = true;
     for (int i = 0; i < n; ++i) {
-      const Bytes t(static_cast<size_t>(CurrentDevice()->ClusterSize + CurrentDevice()->ClusterErweiterung),
+      const Bytes t(static_cast<size_t>(Session().Device()->ClusterSize + Session().Device()->ClusterErweiterung),
                     static_cast<char>('A' + i));
       app->Receiver().DatenempfangAuswertung(t, 3);
     }
@@ -156,7 +156,7 @@ class MainRoadTest : public TProgramWindowFixture {
     fs::create_directories(root / "Logs");
     host.fileAnswers = {file};
     form->Datei_SpeichernAlsClick();
-    LogStream_Clear(ChannelStreams()[0]);
+    LogStream_Clear(Session().Streams()[0]);
     return file;
   }
 
@@ -167,8 +167,8 @@ class MainRoadTest : public TProgramWindowFixture {
 
 TEST_F(MainRoadTest, ImportEntriesFollowTheDeviceAndBothImportsRecordTheirLines) {
   ASSERT_TRUE(app->Ports().SetDevice("Telemask\\Beispiel Lader"));
-  ASSERT_NE(CurrentDevice(), nullptr);
-  ASSERT_TRUE(CurrentDevice()->IsTelemask);
+  ASSERT_NE(Session().Device(), nullptr);
+  ASSERT_TRUE(Session().Device()->IsTelemask);
   EXPECT_TRUE(form->Datei_DeviceFileImportieren->isEnabled());
 
   // A Telemask data file: three valid lines and one with a wrong checksum.
@@ -180,10 +180,10 @@ TEST_F(MainRoadTest, ImportEntriesFollowTheDeviceAndBothImportsRecordTheirLines)
   WriteFile(file, text);
   host.fileAnswers = {file.string()};
   form->Datei_DeviceFileImportieren->trigger();
-  TQXLogMemoryStream* s = ChannelStream(0);
+  TQXLogMemoryStream* s = Session().Stream(0);
   ASSERT_NE(s, nullptr);
   EXPECT_EQ(RecordCount(*s), 3);
-  EXPECT_EQ(GlobalSettings().ImportPath, file.parent_path().string());
+  EXPECT_EQ(Session().Settings().ImportPath, file.parent_path().string());
   EXPECT_FALSE(form->Datei_DeviceFileImportieren->isChecked());
   EXPECT_EQ(form->StatusBarProgress->value(), 0);
 
@@ -199,14 +199,14 @@ TEST_F(MainRoadTest, ImportEntriesFollowTheDeviceAndBothImportsRecordTheirLines)
   WriteFile(root / "Geraete" / "CSV Import" / "import.csv", line + "\r\n" + line + "\r\n");
   host.answers = {mrNo};
   form->Datei_CSVFileImportieren->trigger();
-  ASSERT_NE(CurrentDevice(), nullptr);
-  EXPECT_TRUE(CurrentDevice()->IsCsvImport);
+  ASSERT_NE(Session().Device(), nullptr);
+  EXPECT_TRUE(Session().Device()->IsCsvImport);
   // The device list holds only the CSV import's entry while it is current.
   ASSERT_NE(app->DeviceDialog(), nullptr);
   ASSERT_EQ(app->DeviceDialog()->DeviceComboBox->count(), 1);
   EXPECT_EQ(app->DeviceDialog()->DeviceComboBox->itemText(0).toStdString(), "CSV Import;CSV");
-  ASSERT_NE(ChannelStream(0), nullptr);
-  EXPECT_EQ(RecordCount(*ChannelStream(0)), 2);
+  ASSERT_NE(Session().Stream(0), nullptr);
+  EXPECT_EQ(RecordCount(*Session().Stream(0)), 2);
   EXPECT_FALSE(form->Datei_CSVFileImportieren->isChecked());
 }
 
@@ -237,7 +237,7 @@ TEST_F(MainRoadTest, NewDataSetsTakeTheAxisReductionAndTheChartTakesTheDeviceTem
   form->Grafik_YAxisReduce->setChecked(true);
 
   RecordTestTelegrams(2);
-  TQXLogMemoryStream* s = ChannelStream(0);
+  TQXLogMemoryStream* s = Session().Stream(0);
   ASSERT_NE(s, nullptr);
   ASSERT_GE(s->DataSetCount(), 1);
   EXPECT_EQ(s->DataSet[0]->YAxisReduce, 1);
@@ -245,19 +245,19 @@ TEST_F(MainRoadTest, NewDataSetsTakeTheAxisReductionAndTheChartTakesTheDeviceTem
   // Stored and read back, the data set keeps it.
   const std::string file = SaveAsAndClear("Lauf.qxr");
   ASSERT_TRUE(fs::exists(file));
-  ASSERT_TRUE(LogStream_LoadFromFile(ChannelStreams()[0], file, true));
-  ASSERT_GE(ChannelStream(0)->DataSetCount(), 1);
-  EXPECT_EQ(ChannelStream(0)->DataSet[0]->YAxisReduce, 1);
+  ASSERT_TRUE(LogStream_LoadFromFile(Session().Streams()[0], file, true, Session().Device()));
+  ASSERT_GE(Session().Stream(0)->DataSetCount(), 1);
+  EXPECT_EQ(Session().Stream(0)->DataSet[0]->YAxisReduce, 1);
 
   // "Neu" empties the channel; with the button up the next data set is stored with 0.
   form->Datei_Neu->trigger();
-  EXPECT_EQ(ChannelStream(0)->DataSetCount(), 0);
-  EXPECT_TRUE(ChannelStream(0)->Daten.empty());
+  EXPECT_EQ(Session().Stream(0)->DataSetCount(), 0);
+  EXPECT_TRUE(Session().Stream(0)->Daten.empty());
   form->Grafik_YAxisReduce->setChecked(false);
-  EXPECT_FALSE(GlobalSettings().Grafik_YAxisReduce);
+  EXPECT_FALSE(Session().Settings().Grafik_YAxisReduce);
   RecordTestTelegrams(1);
-  ASSERT_GE(ChannelStream(0)->DataSetCount(), 1);
-  EXPECT_EQ(ChannelStream(0)->DataSet[0]->YAxisReduce, 0);
+  ASSERT_GE(Session().Stream(0)->DataSetCount(), 1);
+  EXPECT_EQ(Session().Stream(0)->DataSet[0]->YAxisReduce, 0);
 }
 
 TEST_F(MainRoadTest, RedrawsKeepTheBuiltLayoutAndLetOpenToolboxesReadBack) {
@@ -277,7 +277,7 @@ TEST_F(MainRoadTest, RedrawsKeepTheBuiltLayoutAndLetOpenToolboxesReadBack) {
   app->Chart().RegisterDataSetToolbox("TForm_UniLog_Toolbox", &uni);
 
   RecordTestTelegrams(3);
-  TQXLogMemoryStream* s = ChannelStream(0);
+  TQXLogMemoryStream* s = Session().Stream(0);
   ASSERT_NE(s, nullptr);
   ASSERT_GE(s->DataSetCount(), 1);
   // A series setting of the layout survives the redraw (the curves are refilled, not rebuilt).
@@ -306,7 +306,7 @@ TEST_F(MainRoadTest, PointsADriverAddsOfItsOwnReachTheChartOnlyWhileADataSetIsDr
   EXPECT_EQ(ChartSeriesSink(), nullptr);
   TQXValues v{};
   LiveDisplays live;
-  CurrentDevice()->KonvertierenGeratedaten(false, true, Bytes("A"), 0, 1, 1000, live, v);
+  Session().Device()->KonvertierenGeratedaten(false, true, Bytes("A"), 0, 1, 1000, live, v);
   TFakeCharger::ownPoints = false;
   EXPECT_EQ(form->MainChart->PointCount(2), drawn + 3);
   app->Chart().GrafikNeuanzeige();
@@ -315,7 +315,7 @@ TEST_F(MainRoadTest, PointsADriverAddsOfItsOwnReachTheChartOnlyWhileADataSetIsDr
 
 TEST_F(MainRoadTest, ARedrawRestoresAStoredChartAndRefillsOnlyTheTable) {
   RecordTestTelegrams(3);
-  TQXLogMemoryStream* s = ChannelStream(0);
+  TQXLogMemoryStream* s = Session().Stream(0);
   ASSERT_NE(s, nullptr);
   ASSERT_EQ(s->DataSetCount(), 1);
   s->ShownDataSet = 0;
@@ -354,19 +354,19 @@ TEST_F(MainRoadTest, ARedrawRestoresAStoredChartAndRefillsOnlyTheTable) {
 
 TEST_F(MainRoadTest, TelemaskRedrawTakesTheChannelLayoutOfTheRecording) {
   ASSERT_TRUE(app->Ports().SetDevice("Telemask\\Beispiel Lader"));
-  TQXDevice* dev = CurrentDevice();
+  TQXDevice* dev = Session().Device();
   ASSERT_TRUE(dev->IsTelemask);
   ASSERT_EQ(dev->DatenelementeAnzahl(0), 5);
   WriteFile(root / "Import" / "lader.txt", TelemaskLines(2));
   host.fileAnswers = {(root / "Import" / "lader.txt").string()};
   form->Datei_DeviceFileImportieren->trigger();
-  ASSERT_EQ(ChannelStream(0)->DataSetCount(), 1);
+  ASSERT_EQ(Session().Stream(0)->DataSetCount(), 1);
   EXPECT_EQ(form->MainChart->SeriesCount(), 4);
   // The recording carries a layout with one value less for channel 1: the redraw follows it.
   TMemIniFile ini = dev->DeviceIni;
   ini.WriteInteger("Anzeige Einstellungen Kanal 01", "WerteAnzahl", 4);
   dev->DeviceIni = ini;
-  ChannelStream(0)->ShownDataSet = 0;
+  Session().Stream(0)->ShownDataSet = 0;
   app->Chart().GrafikNeuanzeige();
   EXPECT_EQ(dev->DatenelementeAnzahl(0), 4);
   EXPECT_EQ(form->MainChart->SeriesCount(), 3);
@@ -437,10 +437,11 @@ TEST_F(MainRoadTest, PassThroughRepeatsWhatTheMainPortRecords) {
   ChooseSerialPort(mainPty.name);
   app->Ports().PortOffenMitAufzeichnungClick();
   ASSERT_TRUE(app->Ports().SerialPortOpen());
-  const size_t len = static_cast<size_t>(CurrentDevice()->ClusterSize);
+  const size_t len = static_cast<size_t>(Session().Device()->ClusterSize);
   ASSERT_GT(len, 0u);
   for (int i = 0; i < 3; ++i) ASSERT_TRUE(mainPty.Send(Bytes(len, static_cast<char>('A' + i))));
-  ASSERT_TRUE(QTest::qWaitFor([&] { return ChannelStream(0) && RecordCount(*ChannelStream(0)) >= 3; }, kPtyWaitMs));
+  ASSERT_TRUE(
+      QTest::qWaitFor([&] { return Session().Stream(0) && RecordCount(*Session().Stream(0)) >= 3; }, kPtyWaitMs));
   const Bytes got = ReadAvailable(outPty, 1000);
   EXPECT_EQ(std::count(got.begin(), got.end(), '\n'), 3) << got;
   EXPECT_EQ(got.substr(0, got.find("\r\n")), "$0;66.000;67.000;68.000;");
@@ -491,8 +492,8 @@ TEST_F(MainRoadTest, DroppedRecordingsOpenAndOtherFilesAreRefused) {
   EXPECT_TRUE(enter.isAccepted());
   QDropEvent drop(QPointF(50, 50), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
   QCoreApplication::sendEvent(form.data(), &drop);
-  EXPECT_EQ(ChannelStream(0)->Info.FileName, file);
-  EXPECT_EQ(RecordCount(*ChannelStream(0)), 2);
+  EXPECT_EQ(Session().Stream(0)->Info.FileName, file);
+  EXPECT_EQ(RecordCount(*Session().Stream(0)), 2);
   ASSERT_EQ(host.shown.size(), 1u);
   EXPECT_NE(host.shown[0].text.find("notiz.txt"), std::string::npos);
   EXPECT_EQ(host.shown[0].text.find("fehlt.qxr"), std::string::npos);

@@ -8,6 +8,7 @@
 #include "OmniXML_INI.h"
 #include "ProgramState.h"
 #include "QXMain.h"
+#include "Session.h"
 #include "QXTranslator.h"
 
 #include <QAction>
@@ -108,7 +109,7 @@ class MainWindowTest : public ::testing::Test {
   }
   void TearDown() override {
     if (form) delete form.data();
-    FreeCurrentDevice();
+    session.FreeDevice();
     SettingsFile.reset();
     SetHost(nullptr);
     fs::remove_all(root);
@@ -116,10 +117,10 @@ class MainWindowTest : public ::testing::Test {
   void WriteSettings(const std::string& text) { std::ofstream(root / "Settings.xml", std::ios::binary) << text; }
   std::string Settings() { return ReadAll(root / "Settings.xml"); }
   void Open() {
-    form = new TForm1(cfg, &hooks);
+    form = new TForm1(session, cfg, &hooks);
     form->show();
     form->FormActivate();
-    ASSERT_TRUE(QXState().InitialisierungBeendet);
+    ASSERT_TRUE(session.State().InitialisierungBeendet);
   }
   // Closes through the window; true when it closed.
   bool Close() {
@@ -132,6 +133,7 @@ class MainWindowTest : public ::testing::Test {
   TFakeHost host;
   TRecordingHooks hooks;
   TMainWindowConfig cfg;
+  TQXSession session;  // what the window shows and drives
   QPointer<TForm1> form;
 };
 
@@ -142,9 +144,9 @@ TEST_F(MainWindowTest, FirstStartOpensWithDefaultsAndClosesWritingSettingsLast) 
   EXPECT_EQ(form->pos(), QPoint(40, 40));
   EXPECT_FALSE(form->isMaximized());
   // The test charger as device.
-  ASSERT_NE(CurrentDevice(), nullptr);
-  EXPECT_EQ(CurrentDevice()->DeviceType, kTypeTestCharger);
-  EXPECT_EQ(CurrentDevice()->DeviceName, "Testformat Lader");
+  ASSERT_NE(session.Device(), nullptr);
+  EXPECT_EQ(session.Device()->DeviceType, kTypeTestCharger);
+  EXPECT_EQ(session.Device()->DeviceName, "Testformat Lader");
   // Grid columns: stored default 30 stays, column 1 fills the rest.
   const int w = form->Live().MessGrid->width();
   EXPECT_EQ(form->Live().MessGrid->horizontalHeader()->sectionSize(0), 30);
@@ -176,7 +178,7 @@ TEST_F(MainWindowTest, FirstStartOpensWithDefaultsAndClosesWritingSettingsLast) 
   EXPECT_EQ(hooks.calls, close);
   // Settings.xml is written after everything else.
   EXPECT_EQ(hooks.settingsAtDesktopSave, kEmptySettings);
-  EXPECT_EQ(CurrentDevice(), nullptr);
+  EXPECT_EQ(session.Device(), nullptr);
   EXPECT_EQ(SettingsFile, nullptr);
 
   // Sections appear in the order the close handler writes them.
@@ -214,7 +216,7 @@ TEST_F(MainWindowTest, RefusedCloseKeepsRunningAndWritesNothing) {
   EXPECT_TRUE(form->isVisible());
   EXPECT_EQ(hooks.calls, std::vector<std::string>{"SaveChangedStreams 10"});
   EXPECT_EQ(Settings(), before);
-  EXPECT_NE(CurrentDevice(), nullptr);
+  EXPECT_NE(session.Device(), nullptr);
   EXPECT_NE(SettingsFile, nullptr);
 
   hooks.saveAnswer = true;
@@ -268,8 +270,8 @@ TEST_F(MainWindowTest, StoredSettingsAreApplied) {
   EXPECT_EQ(form->Datei_Hist[0]->text(), "/tmp/a.qxr");
   // An unknown device name falls back to the test charger.
   EXPECT_EQ(form->DeviceNameFromSettings(), "gibt es nicht");
-  ASSERT_NE(CurrentDevice(), nullptr);
-  EXPECT_EQ(CurrentDevice()->DeviceType, kTypeTestCharger);
+  ASSERT_NE(session.Device(), nullptr);
+  EXPECT_EQ(session.Device()->DeviceType, kTypeTestCharger);
   EXPECT_NE(std::find(hooks.calls.begin(), hooks.calls.end(), "StartWebServer 127.0.0.1:8088"), hooks.calls.end());
   ASSERT_TRUE(Close());
   TOmniXML_INI ini((root / "Settings.xml").string(), "Quorvix_Settings");
@@ -288,7 +290,7 @@ TEST_F(MainWindowTest, CommandLineFilesOpenInOrder) {
 }
 
 TEST_F(MainWindowTest, PagesFollowTheInitialisation) {
-  form = new TForm1(cfg, &hooks);
+  form = new TForm1(session, cfg, &hooks);
   // Before the first activation a page change does nothing.
   form->SwitchView(pgKurvenvergleich);
   EXPECT_EQ(std::count(hooks.calls.begin(), hooks.calls.end(), "BindChartListBox 5"), 0);

@@ -321,15 +321,15 @@ class MarkerWindow : public TProgramWindowFixture {
   void SetUp() override {
     TProgramWindowFixture::SetUp();
     form->FormActivate();
-    CreateDeviceObject(kFakeType, DeviceTypeToName(kFakeType));
+    Session().CreateDevice(kFakeType, DeviceTypeToName(kFakeType));
     form->FillKanalCombo(1);
-    LogStream_WriteHeader(*ChannelStream(0), "V2.7.6", TQXPortSettings());
+    LogStream_WriteHeader(*Session().Stream(0), Session().Device(), "V2.7.6", TQXPortSettings());
     markers = app->Chart().Markers();
     ASSERT_NE(markers, nullptr);
   }
   // Two data sets of ten records each; the first shown.
   void TwoSetsShown() {
-    TQXLogMemoryStream& s = *ChannelStream(0);
+    TQXLogMemoryStream& s = *Session().Stream(0);
     s.Info.ClusterSize = 4;
     for (int i = 0; i < 20; ++i) {
       s.Daten += Bytes{0, static_cast<char>(i % 10 == 0 ? 1 : 0), static_cast<char>(i), static_cast<char>(2 * i)};
@@ -372,7 +372,7 @@ TEST_F(MarkerWindow, ThePanelItsViewEntryAndToolbarAreThere) {
 TEST_F(MarkerWindow, MarkersStayWithTheirDataSetThroughSwitchesAndTheFile) {
   TwoSetsShown();
   markers->Anno_NeuClick();
-  EXPECT_EQ(ChannelStream(0)->DataSet[0]->ViewChanged, 1);
+  EXPECT_EQ(Session().Stream(0)->DataSet[0]->ViewChanged, 1);
   form->DatensatzNeuAnzeigeIdx(1);
   EXPECT_TRUE(Entries().isEmpty());
   EXPECT_TRUE(MarkerTools(*form->MainChart).empty());
@@ -417,7 +417,7 @@ TEST_F(MarkerWindow, AChartShownWiderThanItWasStoredPlacesItsMarkersScaledOnce) 
 TEST_F(MarkerWindow, ATemplateCarriesTheMarkersToTheNextChartOfTheDevice) {
   TwoSetsShown();
   markers->Anno_NeuClick();
-  QXState().GrafikKanal = 1;
+  Session().State().GrafikKanal = 1;
   app->Chart().SaveGrafikTemplate();
   app->Chart().GrafikClear(0, true);  // rebuilt: the template is loaded
   EXPECT_EQ(Entries(), QStringList{"Marker 1"});

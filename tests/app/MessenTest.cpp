@@ -7,6 +7,7 @@
 #include "QXMain.h"
 #include "controllers/QXMeasuringController.h"
 #include "QXMessen.h"
+#include "Session.h"
 #include "SysUtils.h"
 
 #include <QAction>
@@ -267,7 +268,8 @@ TEST(MessenWindow, ToolbarMeasuresTheMainChart) {
     cfg.UserRootPath = root.string();
     cfg.ProgramDir = root.string();
     cfg.ScreenSize = QSize(1280, 1024);
-    TForm1 form(cfg);
+    TQXSession session;
+    TForm1 form(session, cfg);
     form.setAttribute(Qt::WA_DeleteOnClose, false);
     ASSERT_NE(form.Measuring().Bar, nullptr);
     ASSERT_NE(form.Measuring().Main, nullptr);

@@ -53,7 +53,7 @@ class ObjekteTest : public TProgramWindowFixture {
       return true;
     };
     obj->LoadRecording = [this](const std::string& f, int ds) { loaded.push_back(f + " " + std::to_string(ds)); };
-    ProgramSettings s = GlobalSettings();
+    ProgramSettings s = Session().Settings();
     s.ObjektVerwVerwenden = true;
     obj->ApplySettings(s);
   }
@@ -294,7 +294,7 @@ TEST_F(ObjekteTest, LoadByFolderRefusesNonObjectsAndAsksAboutAForeignPath) {
   EXPECT_EQ(obj->ObjektNummer(), "1");  // entered into the list
 
   // Inside the default folder (whole folder names) no question.
-  ProgramSettings s = GlobalSettings();
+  ProgramSettings s = Session().Settings();
   s.ObjektVerwStandardPfad = base.string() + "/";
   obj->ApplySettings(s);
   const size_t shown = host.shown.size();
@@ -436,7 +436,7 @@ TEST_F(ObjekteTest, PictureIsCopiedNeverReplacedAndRemovedFromTheFolder) {
 }
 
 TEST_F(ObjekteTest, ObjectManagementSettingShowsOrHidesMenuPageAndToolbar) {
-  ProgramSettings s = GlobalSettings();
+  ProgramSettings s = Session().Settings();
   s.ObjektVerwVerwenden = false;
   s.ObjektVerwVerschieben = true;
   s.ObjektVerwKopieren = false;
@@ -478,7 +478,7 @@ TEST_F(ObjekteTest, SavingARecordingOffersTheChooserAndRefreshesTheFileList) {
   const std::string f = MakeObject("Flug", "[Objektinformationen]\r\nObjekt Typ=Modell\r\nObjekt Name=Flug\r\n");
   Write(root / kObjektListe, "[Global]\r\nletzte Objekt Nummer=1\r\n[1]\r\nObjekt Typ=Modell\r\nObjekt Name=Flug\r\n"
                              "Objekt Pfad=" + f + "\r\n");
-  GlobalSettings().ObjektVerwVerwenden = true;
+  Session().Settings().ObjektVerwVerwenden = true;
   int chooserRuns = 0;
   obj->RunChooser = [&](TObjektAuswaehlen& c) {
     ++chooserRuns;
@@ -486,12 +486,12 @@ TEST_F(ObjekteTest, SavingARecordingOffersTheChooserAndRefreshesTheFileList) {
     c.ListBox1->setCurrentRow(0);
     c.ButtonObjektVerwendenClick();
   };
-  TQXLogMemoryStream* s = ChannelStream(0);
+  TQXLogMemoryStream* s = Session().Stream(0);
   ASSERT_NE(s, nullptr);
   s->RecordEnabled = 1;
   app->Receiver().ImportActive = true;
   app->Receiver().DatenempfangAuswertung(
-      Bytes(static_cast<size_t>(CurrentDevice()->ClusterSize + CurrentDevice()->ClusterErweiterung), 'A'), 3);
+      Bytes(static_cast<size_t>(Session().Device()->ClusterSize + Session().Device()->ClusterErweiterung), 'A'), 3);
   app->Receiver().ImportActive = false;
   host.fileAnswers = {f + "Flug 1.qxr"};
   form->Datei_SpeichernAlsClick();

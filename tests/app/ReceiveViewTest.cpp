@@ -216,7 +216,7 @@ TEST_F(ReceiveViewTest, LogEntriesOfOtherThreadsReachTheShownDebugView) {
 }
 
 TEST_F(ReceiveViewTest, AfterStartTheHiddenDebugViewTakesNoEntries) {
-  ASSERT_TRUE(QXState().InitialisierungBeendet);
+  ASSERT_TRUE(Session().State().InitialisierungBeendet);
   views->DockDebugLogging->hide();
   QCoreApplication::processEvents();
   QCoreApplication::processEvents();
@@ -255,14 +255,14 @@ TEST_F(ReceiveViewTest, ToolsMenuOpensTheFoldersAndReportsAMissingLogPath) {
 
   opened.clear();
   for (const std::string& path : {std::string(), (root / "missing").string()}) {
-    GlobalSettings().PfadLogDateien = path;
+    Session().Settings().PfadLogDateien = path;
     host.shown.clear();
     views->OpenLogVerzeichnis->trigger();
     ASSERT_EQ(host.shown.size(), 1u);
     EXPECT_EQ(host.shown[0].text, "Kein Default Pfad gesetzt!");
   }
   EXPECT_TRUE(opened.empty());
-  GlobalSettings().PfadLogDateien = root.string();
+  Session().Settings().PfadLogDateien = root.string();
   views->OpenLogVerzeichnis->trigger();
   EXPECT_EQ(opened, std::vector<std::string>{root.string()});
 

@@ -33,7 +33,7 @@ class RecordingFilesWindowTest : public TProgramWindowFixture {
   void SetUp() override {
     TProgramWindowFixture::SetUp();
     form->FormActivate();
-    ASSERT_TRUE(QXState().InitialisierungBeendet);
+    ASSERT_TRUE(Session().State().InitialisierungBeendet);
   }
 };
 
@@ -51,11 +51,11 @@ TEST_F(RecordingFilesWindowTest, FileMenuHoldsTheCommandsInclusiveNewAndTheCsvIm
 }
 
 TEST_F(RecordingFilesWindowTest, SaveAsAndReopenThroughTheHistoryButton) {
-  TQXLogMemoryStream* s = ChannelStream(0);
+  TQXLogMemoryStream* s = Session().Stream(0);
   ASSERT_NE(s, nullptr);
   s->RecordEnabled = 1;
   app->Receiver().ImportActive = true;
-  const Bytes t(static_cast<size_t>(CurrentDevice()->ClusterSize + CurrentDevice()->ClusterErweiterung), 'A');
+  const Bytes t(static_cast<size_t>(Session().Device()->ClusterSize + Session().Device()->ClusterErweiterung), 'A');
   app->Receiver().DatenempfangAuswertung(t, 3);
   ASSERT_FALSE(s->Daten.empty());
   app->Receiver().ImportActive = false;
@@ -71,36 +71,36 @@ TEST_F(RecordingFilesWindowTest, SaveAsAndReopenThroughTheHistoryButton) {
   // Changed data are offered for saving through the receive path's question; Yes saves.
   s->Info.SetDataModified(true);
   host.answers = {mrYes};
-  EXPECT_TRUE(app->Ports().SaveChangedStreams(CurrentDevice(), 0));
+  EXPECT_TRUE(app->Ports().SaveChangedStreams(Session().Device(), 0));
   EXPECT_FALSE(s->Info.Modified);
   EXPECT_TRUE(fs::exists(root / "Logs" / "Lauf.BAK"));
 
-  LogStream_Clear(ChannelStreams()[0]);
+  LogStream_Clear(Session().Streams()[0]);
   QCoreApplication::processEvents();
   // The opened recording is drawn once, when the open is done.
   int replots = 0;
   QObject guard;
   QObject::connect(form->MainChart, &QCustomPlot::afterReplot, &guard, [&replots] { ++replots; });
   form->Datei_Hist[0]->trigger();
-  EXPECT_EQ(ChannelStream(0)->Info.FileName, file);
-  EXPECT_FALSE(ChannelStream(0)->Daten.empty());
-  EXPECT_GT(ChannelStream(0)->DataSetCount(), 0);
+  EXPECT_EQ(Session().Stream(0)->Info.FileName, file);
+  EXPECT_FALSE(Session().Stream(0)->Daten.empty());
+  EXPECT_GT(Session().Stream(0)->DataSetCount(), 0);
   EXPECT_EQ(replots, 0);
   for (int k = 0; k < 3; ++k) QCoreApplication::processEvents();
   EXPECT_EQ(replots, 1);
 }
 
 TEST_F(RecordingFilesWindowTest, RecordingArmsTheAutoSaveTimerOnlyWhenSwitchedOn) {
-  ChannelStream(0)->RecordEnabled = 1;
-  const Bytes t(static_cast<size_t>(CurrentDevice()->ClusterSize + CurrentDevice()->ClusterErweiterung), 'B');
+  Session().Stream(0)->RecordEnabled = 1;
+  const Bytes t(static_cast<size_t>(Session().Device()->ClusterSize + Session().Device()->ClusterErweiterung), 'B');
   app->Receiver().ImportActive = true;
   app->Receiver().DatenempfangAuswertung(t, 3);
   EXPECT_FALSE(app->Files().Timer_AutoSpeichern().Enabled());
-  GlobalSettings().AutoSave_Use = true;
+  Session().Settings().AutoSave_Use = true;
   app->Receiver().DatenempfangAuswertung(t, 3);
   app->Receiver().ImportActive = false;
   EXPECT_TRUE(app->Files().Timer_AutoSpeichern().Enabled());
-  EXPECT_EQ(app->Files().Timer_AutoSpeichern().Interval(), GlobalSettings().AutoSave_Minutes * 60000);
+  EXPECT_EQ(app->Files().Timer_AutoSpeichern().Interval(), Session().Settings().AutoSave_Minutes * 60000);
 }
 
 }  // namespace

@@ -44,7 +44,7 @@ class SettingsInWindow : public TProgramWindowFixture {
   void Start() {
     TProgramWindowFixture::SetUp();
     form->FormActivate();
-    ASSERT_TRUE(QXState().InitialisierungBeendet);
+    ASSERT_TRUE(Session().State().InitialisierungBeendet);
   }
   void SetUp() override {}  // each test stores its settings first, then Start()
   TOmniXML_INI Closed() {
@@ -102,8 +102,8 @@ TEST_P(SettingsChartButtons, StartAsStoredAndEndStoringTheirState) {
   pauses->trigger();
   EXPECT_EQ(reduce->isChecked(), !on);
   EXPECT_EQ(pauses->isChecked(), !on);
-  EXPECT_EQ(GlobalSettings().Checkbox_MesspausenAusblendung, !on);
-  EXPECT_EQ(QXState().Checkbox_MesspausenAusblendung, !on);
+  EXPECT_EQ(Session().Settings().Checkbox_MesspausenAusblendung, !on);
+  EXPECT_EQ(Session().State().Checkbox_MesspausenAusblendung, !on);
 
   const TOmniXML_INI ini = Closed();
   EXPECT_EQ(ini.ReadBool("GrafikEinstellungen", "GrafikReduzierung", on), !on);
@@ -137,9 +137,9 @@ TEST_F(SettingsInWindow, WebLinkOpensTheAddressWhileTheServerRuns) {
   ASSERT_TRUE(app->Web().WebServerRunning());
   const int port = app->Web().Server()->ActualPort();
   app->Web().StopWebServer();
-  GlobalSettings().WebserverActive = true;
-  GlobalSettings().WebserverIP = "127.0.0.1";
-  GlobalSettings().WebserverPort = port;
+  Session().Settings().WebserverActive = true;
+  Session().Settings().WebserverIP = "127.0.0.1";
+  Session().Settings().WebserverPort = port;
   TGlobalSettings* dlg = Dialog();
   dlg->show();
   const std::string link = "http://127.0.0.1:" + std::to_string(port);
@@ -184,7 +184,7 @@ TEST_F(SettingsInWindow, LeavingTheDialogWithoutOkTakesTheObjectPageBack) {
     ASSERT_TRUE(form->MainPages->isTabVisible(pgObjekt));
     leave();
     EXPECT_FALSE(dlg->isVisible());
-    EXPECT_FALSE(GlobalSettings().ObjektVerwVerwenden);
+    EXPECT_FALSE(Session().Settings().ObjektVerwVerwenden);
     EXPECT_FALSE(dlg->ObjektVerwVerwenden->isChecked());
     EXPECT_FALSE(form->MainPages->isTabVisible(pgObjekt));
     EXPECT_FALSE(form->Objekte->MenuObjekt->menuAction()->isVisible());

@@ -61,7 +61,7 @@ TEST_F(StyleMenuTest, EachStyleEntryAppliesItsStyleAndIsStoredWithTheSettings) {
   EXPECT_EQ(form->StyleNumber(), 2);
   EXPECT_TRUE(form->StyleActions[2]->isChecked());
   // The settings' save stores the checked style.
-  GlobalSettings().Einstellungen_Speichern(*SettingsFile);
+  Session().Settings().Einstellungen_Speichern(*SettingsFile);
   EXPECT_EQ(SettingsFile->ReadInteger("Programmeinstellungen", "Layout", -1), 2);
   form->SetLayout(4);
 }

@@ -63,7 +63,7 @@ TEST_F(TableExportMenuTest, MenuEmptyTableAndCsvFile) {
   host.fileAnswers.push_back("");  // cancelled
   app->Output().Datei_TabelleSpeichern("Datei_TabelleSpeichernCSV");
   EXPECT_TRUE(host.shown.empty());
-  EXPECT_FALSE(QXState().AnzeigeUnterdruecken);
+  EXPECT_FALSE(Session().State().AnzeigeUnterdruecken);
 
   host.fileAnswers.push_back((root / "tab").string());
   app->Output().Datei_TabelleSpeichern("Datei_TabelleSpeichernCSV");
@@ -71,7 +71,7 @@ TEST_F(TableExportMenuTest, MenuEmptyTableAndCsvFile) {
   ASSERT_TRUE(ReadFileBytes((root / "tab.csv").string(), csv));
   EXPECT_EQ(csv.substr(0, 8), "Zeit;U\r\n");
   EXPECT_NE(csv.find(";1"), std::string::npos);
-  EXPECT_FALSE(QXState().AnzeigeUnterdruecken);
+  EXPECT_FALSE(Session().State().AnzeigeUnterdruecken);
   EXPECT_EQ(form->MainPages->currentIndex(), static_cast<int>(pgTabelle));
 
   host.fileAnswers.push_back((root / "tab.xls").string());

@@ -102,7 +102,7 @@ class ToolboxWindowTest : public TProgramWindowFixture {
   void SetUp() override {
     TProgramWindowFixture::SetUp();
     form->FormActivate();
-    ASSERT_TRUE(QXState().InitialisierungBeendet);
+    ASSERT_TRUE(Session().State().InitialisierungBeendet);
   }
   void TearDown() override {
     TProgramWindowFixture::TearDown();
@@ -126,7 +126,7 @@ TEST_F(ToolboxWindowTest, TheDevicesToolboxOpensFromTheMenuAndGoesWithTheDevice)
 
   // The first start chose the test charger: its toolbox exists, hidden, and its protocol object
   // is what the framings reach.
-  ASSERT_EQ(CurrentDevice()->DeviceType, kTypeTestCharger);
+  ASSERT_EQ(Session().Device()->DeviceType, kTypeTestCharger);
   EXPECT_TRUE(entry->isEnabled());
   QPointer<TTestToolbox> w = Window();
   ASSERT_FALSE(w.isNull());
@@ -152,7 +152,7 @@ TEST_F(ToolboxWindowTest, TheDevicesToolboxOpensFromTheMenuAndGoesWithTheDevice)
   // before that, and nothing reaches it any more.
   QPointer<QTimer> timer = w->answerTimer;
   ASSERT_TRUE(app->Ports().SetDevice("PowerCube"));
-  ASSERT_EQ(CurrentDevice()->DeviceType, 17);
+  ASSERT_EQ(Session().Device()->DeviceType, 17);
   EXPECT_TRUE(entry->isEnabled());
   EXPECT_TRUE(timer.isNull() || !timer->isActive());
   EXPECT_EQ(ToolboxProtocol(kTypeTestCharger), nullptr);
@@ -206,7 +206,7 @@ TEST_F(ToolboxWindowTest, PowerCubeReadOutRunsFromTheMenuOverAPseudoTerminal) {
   guard.start(3000);
 
   ASSERT_TRUE(app->Ports().SetDevice("PowerCube"));
-  ASSERT_EQ(CurrentDevice()->DeviceType, 17);
+  ASSERT_EQ(Session().Device()->DeviceType, 17);
   ChooseSerialPort(pty.name);
   ASSERT_FALSE(app->Ports().SerialPortOpen());
 
@@ -214,7 +214,7 @@ TEST_F(ToolboxWindowTest, PowerCubeReadOutRunsFromTheMenuOverAPseudoTerminal) {
   host.shown.clear();
   app->Toolbox().Action()->trigger();
   ASSERT_TRUE(app->Ports().SerialPortOpen());
-  EXPECT_EQ(QXState().PortStatus, 2);
+  EXPECT_EQ(Session().State().PortStatus, 2);
   ASSERT_EQ(host.shown.size(), 1u);
   EXPECT_EQ(host.shown[0].text, "Es wird das U Kommando zum Lader gesendet um den internen Speicher auszulesen.");
   EXPECT_EQ(app->Serial().ClusterSize(), 3000);
@@ -228,8 +228,9 @@ TEST_F(ToolboxWindowTest, PowerCubeReadOutRunsFromTheMenuOverAPseudoTerminal) {
   };
   const Bytes status = Bytes("TEMA") + Bytes(14, 'x') + Bytes(1, 0x20) + "SCD300\r\n";
   ASSERT_TRUE(pty.Send(status + line(10, 12000, 1800) + line(20, 12010, 1800) + line(30, 12020, 1800) + "\r\n\xFF."));
-  ASSERT_TRUE(QTest::qWaitFor([&] { return ChannelStream(0) && RecordCount(*ChannelStream(0)) >= 4; }, kPtyWaitMs));
-  EXPECT_EQ(RecordCount(*ChannelStream(0)), 4);
+  ASSERT_TRUE(
+      QTest::qWaitFor([&] { return Session().Stream(0) && RecordCount(*Session().Stream(0)) >= 4; }, kPtyWaitMs));
+  EXPECT_EQ(RecordCount(*Session().Stream(0)), 4);
   // The end mark returns the port to line telegrams.
   EXPECT_TRUE(QTest::qWaitFor([&] { return app->Serial().ClusterSize() == 30; }, kPtyWaitMs));
   app->Ports().PortGeschlossenClick();

@@ -185,7 +185,7 @@ TEST_F(UpdateWindowTest, OneWindowAtMostAndAClosedWindowGetsNoResult) {
 TEST_F(UpdateWindowTest, StartingTheUpdateAsksToSaveThenStartsTheInstallerWithWebupdate) {
   bool quit = false;
   app->QuitProgram = [&] { quit = true; };
-  TQXLogMemoryStream* s = ChannelStream(0);
+  TQXLogMemoryStream* s = Session().Stream(0);
   ASSERT_TRUE(s);
   s->Info.SetDataModified(true);
   s->Info.SetModified(true);

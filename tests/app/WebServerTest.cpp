@@ -958,7 +958,7 @@ class WebServerWindow : public TProgramWindowFixture {
   void SetUp() override {
     TProgramWindowFixture::SetUp();
     form->FormActivate();
-    ASSERT_TRUE(QXState().InitialisierungBeendet);
+    ASSERT_TRUE(Session().State().InitialisierungBeendet);
   }
   void TearDown() override {
     app->Web().StopWebServer();
@@ -988,13 +988,13 @@ TEST_F(WebServerWindow, FirstActivationCreatesAndStartsTheServerAndCommandsAreCh
 
   // Channel outside the device's channels and STOP with the port closed change nothing;
   // every command regenerates the page.
-  TQXDevice* dev = CurrentDevice();
+  TQXDevice* dev = Session().Device();
   ASSERT_NE(dev, nullptr);
   const int count = (dev->GetMaxKanal() & 0x7F) + 1;
   app->Web().Command({count + 1, "SetChannel"});
   EXPECT_EQ(dev->CurrentChannel, 0);
   app->Web().Command({-1, "STOP_RECORDING"});
-  EXPECT_EQ(QXState().PortStatus, 0);
+  EXPECT_EQ(Session().State().PortStatus, 0);
   EXPECT_TRUE(fs::exists(root / "WebServer" / "TEMP_index.html"));
   EXPECT_TRUE(fs::exists(root / "WebServer" / "TEMP_mychart.jpg"));
   // The live display offers the page at most every PageUpdateInterval seconds.
@@ -1035,11 +1035,11 @@ TEST_F(WebServerWindow, RecordCommandsFollowTheRecordOption) {
       {true, "STOP_RECORDING", 0},
   };
   for (const Step& s : steps) {
-    GlobalSettings().WebserverRecordOption = s.option;
+    Session().Settings().WebserverRecordOption = s.option;
     app->Web().Command({-1, s.command});
-    EXPECT_EQ(QXState().PortStatus, s.status) << s.command << " with the option " << s.option;
+    EXPECT_EQ(Session().State().PortStatus, s.status) << s.command << " with the option " << s.option;
   }
-  GlobalSettings().WebserverRecordOption = false;
+  Session().Settings().WebserverRecordOption = false;
   app->Web().UpdateWebPage();
   EXPECT_EQ(Slurp(root / "WebServer" / "TEMP_index.html").find("STOP_RECORDING"), std::string::npos);
 }

@@ -1,4 +1,5 @@
 #include "DeviceUtils.h"
+#include "Session.h"
 
 #include <gtest/gtest.h>
 
@@ -49,54 +50,88 @@ struct Counted : TQXDevice {
 }  // namespace
 
 TEST(DeviceFactory, ReplacesTheDeviceOneAtATime) {
+  TQXSession session;
   RegisterDeviceClass(2, [] { return std::make_unique<Counted>(); });
   RegisterDeviceClass(3, [] { return std::make_unique<Counted>(); });
-  FreeCurrentDevice();
+  session.FreeDevice();
   gAlive = 0;
   gDestroyedBeforeCreate = 0;
-  CreateDeviceObject(2, "ignored");
+  session.CreateDevice(2, "ignored");
   EXPECT_EQ(gAlive, 1);
-  EXPECT_EQ(CurrentDevice()->DeviceName, "Robbe PowerPeak I (USB)");
-  CreateDeviceObject(3, "x");
+  EXPECT_EQ(session.Device()->DeviceName, "Robbe PowerPeak I (USB)");
+  session.CreateDevice(3, "x");
   EXPECT_EQ(gAlive, 1);
   EXPECT_EQ(gDestroyedBeforeCreate, 2);  // the old one was gone before the new one was made
-  EXPECT_EQ(CurrentDevice()->DeviceType, 3);
-  CreateDeviceObject(0, "Dummy");
+  EXPECT_EQ(session.Device()->DeviceType, 3);
+  session.CreateDevice(0, "Dummy");
   EXPECT_EQ(gAlive, 0);
-  EXPECT_EQ(CurrentDevice()->DeviceName, "unbekanntes Gerät !");
-  FreeCurrentDevice();
-  EXPECT_EQ(CurrentDevice(), nullptr);
+  EXPECT_EQ(session.Device()->DeviceName, "unbekanntes Gerät !");
+  session.FreeDevice();
+  EXPECT_EQ(session.Device(), nullptr);
 }
 
 TEST(DeviceFactory, UnregisteredCodesGiveTheBaseDevice) {
-  CreateDeviceObject(111, "anything");
-  ASSERT_NE(CurrentDevice(), nullptr);
-  EXPECT_EQ(std::string(CurrentDevice()->ClassName()), "TQXDevice");
-  EXPECT_EQ(CurrentDevice()->DeviceName, "IMAX B6 QUATTRO");
-  CreateDeviceObject(43, "unilog");
-  EXPECT_EQ(CurrentDevice()->DeviceName, "SM UniLog");
-  FreeCurrentDevice();
+  TQXSession session;
+  session.CreateDevice(111, "anything");
+  ASSERT_NE(session.Device(), nullptr);
+  EXPECT_EQ(std::string(session.Device()->ClassName()), "TQXDevice");
+  EXPECT_EQ(session.Device()->DeviceName, "IMAX B6 QUATTRO");
+  session.CreateDevice(43, "unilog");
+  EXPECT_EQ(session.Device()->DeviceName, "SM UniLog");
+  session.FreeDevice();
 }
 
 TEST(DeviceFactory, ThrowingDriverLeavesABaseDevice) {
+  TQXSession session;
   RegisterDeviceClass(4, []() -> std::unique_ptr<TQXDevice> { throw std::runtime_error("boom"); });
-  CreateDeviceObject(4, "");
-  ASSERT_NE(CurrentDevice(), nullptr);
-  EXPECT_EQ(CurrentDevice()->DeviceType, 4);
-  FreeCurrentDevice();
+  session.CreateDevice(4, "");
+  ASSERT_NE(session.Device(), nullptr);
+  EXPECT_EQ(session.Device()->DeviceType, 4);
+  session.FreeDevice();
 }
 
 TEST(DeviceFactory, ForwardersWithoutDriverGiveBaseAnswers) {
-  CreateDeviceObject(0, "Dummy");
-  EXPECT_TRUE(Device_DatenGueltig("x", 3));
-  EXPECT_EQ(Device_GetDatenKanal("x"), 0);
+  TQXSession session;
+  session.CreateDevice(0, "Dummy");
+  EXPECT_TRUE(Device_DatenGueltig(session, "x", 3));
+  EXPECT_EQ(Device_GetDatenKanal(session, "x"), 0);
   std::string name;
-  Device_DatensatzName("x", name);
+  Device_DatensatzName(session, "x", name);
   EXPECT_EQ(name, ".");
-  FreeCurrentDevice();
+}
+
+// A driver that names its channel by the first byte and checks the import mode.
+struct ChannelByFirstByte : TQXDevice, IModeValidatingDevice {
+  uint8_t GetDatenKanal(const Bytes& t) override { return t.empty() ? 0 : static_cast<uint8_t>(t[0] - '0'); }
+  bool DatenGueltigMode(const Bytes&, int mode) override { return mode == 3; }
+  int32_t GetClusterSize() override { return 42; }
+};
+
+TEST(DeviceFactory, ForwardersActOnTheSessionTheyAreGiven) {
+  RegisterDeviceClass(178, [] { return std::make_unique<ChannelByFirstByte>(); });
+  TQXSession outer;
+  outer.CreateDevice(178, "");
+  TQXSession inner;  // the newest session, still without a device
+  struct {
+    TQXSession* session;
+    uint8_t channel;
+    int32_t cluster;
+    bool imported, live;
+  } cases[] = {{&outer, 7, 42, true, false}, {&inner, 0, 0, true, true}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(Device_GetDatenKanal(*c.session, "7"), c.channel);
+    EXPECT_EQ(Device_GetClusterSize(*c.session), c.cluster);
+    EXPECT_EQ(Device_DatenGueltig(*c.session, "7", 3), c.imported);
+    EXPECT_EQ(Device_DatenGueltig(*c.session, "7", 0), c.live);
+  }
+  // The session without a device got a plain one that reaches that session, not the other.
+  ASSERT_NE(inner.Device(), nullptr);
+  EXPECT_EQ(&inner.Device()->Context(), &inner);
+  EXPECT_NE(dynamic_cast<ChannelByFirstByte*>(outer.Device()), nullptr);
 }
 
 TEST(DeviceFactory, DescriptorGivesClassNameAndServesAllItsCodes) {
+  TQXSession session;
   struct Driver : TQXDevice {};
   TQXDriverDescriptor d;
   d.Codes = {166, 168};
@@ -108,22 +143,22 @@ TEST(DeviceFactory, DescriptorGivesClassNameAndServesAllItsCodes) {
     ASSERT_NE(DriverDescriptor(code), nullptr);
     EXPECT_TRUE(DriverDescriptor(code)->Constants.CanImportGeraetedaten);
     EXPECT_EQ(DeviceClassNameOf(code), "TQXFamilie");
-    CreateDeviceObject(code, "");
-    ASSERT_NE(dynamic_cast<Driver*>(CurrentDevice()), nullptr);
-    EXPECT_STREQ(CurrentDevice()->ClassName(), "TQXFamilie");
-    EXPECT_EQ(CurrentDevice()->DeviceName, DeviceTypeToName(code));
+    session.CreateDevice(code, "");
+    ASSERT_NE(dynamic_cast<Driver*>(session.Device()), nullptr);
+    EXPECT_STREQ(session.Device()->ClassName(), "TQXFamilie");
+    EXPECT_EQ(session.Device()->DeviceName, DeviceTypeToName(code));
   }
   // A code without a driver: its name and the base device.
   EXPECT_EQ(DriverDescriptor(167), nullptr);
   EXPECT_EQ(DeviceClassNameOf(167), "TQXDevice");
-  CreateDeviceObject(167, "x");
-  EXPECT_EQ(dynamic_cast<Driver*>(CurrentDevice()), nullptr);
-  EXPECT_STREQ(CurrentDevice()->ClassName(), "TQXDevice");
-  EXPECT_EQ(CurrentDevice()->DeviceName, "Hyperion EOS 0720I SUPER DUO3");
+  session.CreateDevice(167, "x");
+  EXPECT_EQ(dynamic_cast<Driver*>(session.Device()), nullptr);
+  EXPECT_STREQ(session.Device()->ClassName(), "TQXDevice");
+  EXPECT_EQ(session.Device()->DeviceName, "Hyperion EOS 0720I SUPER DUO3");
   // A descriptor without a factory registers nothing.
   TQXDriverDescriptor empty;
   empty.Codes = {167};
   RegisterDriver(empty);
   EXPECT_EQ(DriverDescriptor(167), nullptr);
-  FreeCurrentDevice();
+  session.FreeDevice();
 }

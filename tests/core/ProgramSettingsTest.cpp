@@ -15,7 +15,7 @@ namespace {
 struct ProgramSettingsTest : ::testing::Test {
   fs::path dir;
   std::string file;
-  std::string savedProgramDir;
+  TQXState state;  // the session state the settings are loaded for
   void SetUp() override {
     dir = fs::temp_directory_path() /
           ("qx_progset_" + std::to_string(::getpid()) + "_" +
@@ -23,13 +23,9 @@ struct ProgramSettingsTest : ::testing::Test {
     fs::remove_all(dir);
     fs::create_directories(dir);
     file = (dir / "Settings.xml").string();
-    savedProgramDir = QXState().ProgramDir;
-    QXState().ProgramDir = "/opt/quorvix";
+    state.ProgramDir = "/opt/quorvix";
   }
-  void TearDown() override {
-    QXState().ProgramDir = savedProgramDir;
-    fs::remove_all(dir);
-  }
+  void TearDown() override { fs::remove_all(dir); }
   void WriteFile(const std::string& body) {
     std::ofstream(file, std::ios::binary) << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Quorvix_Settings>" << body
                                           << "</Quorvix_Settings>\n";
@@ -43,7 +39,7 @@ TEST_F(ProgramSettingsTest, EmptyFileGivesTheDialogDefaults) {
   ProgramSettings p;
   p.AutoSave_Use = true;  // everything is overwritten by the load
   p.WebserverPort = 5;
-  p.Einstellungen_Laden(ini);
+  p.Einstellungen_Laden(ini, state);
 
   EXPECT_FALSE(p.CheckBox_AutoOpenPort);
   EXPECT_TRUE(p.CheckBox_AutoGrafik);
@@ -138,7 +134,7 @@ TEST_F(ProgramSettingsTest, SaveWritesEveryKeyAndReloadsUnchanged) {
 
   TOmniXML_INI ini(file, "Quorvix_Settings");
   ProgramSettings q;
-  q.Einstellungen_Laden(ini);
+  q.Einstellungen_Laden(ini, state);
   EXPECT_TRUE(q.CheckBox_AutoOpenPort);
   EXPECT_FALSE(q.CheckBox_AutoGrafik);
   EXPECT_EQ(q.PfadLogDateien, "/home/u/Logs/");
@@ -194,7 +190,7 @@ TEST_F(ProgramSettingsTest, BadAndOutOfRangeValuesTakeDefaultsOrLimits) {
       "<Tabellen_Einstellungen><Separator>#</Separator></Tabellen_Einstellungen>");
   TOmniXML_INI ini(file, "Quorvix_Settings");
   ProgramSettings p;
-  p.Einstellungen_Laden(ini);
+  p.Einstellungen_Laden(ini, state);
   EXPECT_FALSE(p.AutoSave_Use);
   EXPECT_EQ(p.AutoSave_Minutes, 120);
   EXPECT_TRUE(p.Checkbox_MesspausenAusblendung);
@@ -213,7 +209,7 @@ TEST_F(ProgramSettingsTest, RadioGroupsKeepOneChoiceLikeTheDialog) {
       "<entfernen_verschieben>0</entfernen_verschieben></Objektverwaltung>");
   TOmniXML_INI ini(file, "Quorvix_Settings");
   ProgramSettings p;
-  p.Einstellungen_Laden(ini);
+  p.Einstellungen_Laden(ini, state);
   EXPECT_TRUE(p.ObjektVerwVerschieben);
   EXPECT_FALSE(p.ObjektVerwKopieren);
   EXPECT_EQ(p.ObjektNachEntfernenIndex(), 0);
@@ -224,14 +220,11 @@ TEST_F(ProgramSettingsTest, MeasuringPauseOptionsReachTheDriverState) {
       "<GrafikEinstellungen><Messpausenausblendung>1</Messpausenausblendung>"
       "<Messpausenausblendung_Anzahl>4</Messpausenausblendung_Anzahl></GrafikEinstellungen>");
   TOmniXML_INI ini(file, "Quorvix_Settings");
-  ProgramSettings& g = GlobalSettings();
-  const ProgramSettings saved = g;
-  g.Einstellungen_Laden(ini);
-  EXPECT_TRUE(QXState().Checkbox_MesspausenAusblendung);
-  EXPECT_EQ(QXState().Messpausenersatz_Wert, 4);
+  ProgramSettings g;
+  g.Einstellungen_Laden(ini, state);
+  EXPECT_TRUE(state.Checkbox_MesspausenAusblendung);
+  EXPECT_EQ(state.Messpausenersatz_Wert, 4);
   g.Checkbox_MesspausenAusblendung = false;
-  g.SyncToState();
-  EXPECT_FALSE(QXState().Checkbox_MesspausenAusblendung);
-  g = saved;
-  g.SyncToState();
+  g.SyncToState(state);
+  EXPECT_FALSE(state.Checkbox_MesspausenAusblendung);
 }

@@ -110,7 +110,7 @@ class QxrFile : public ::testing::Test {
  protected:
   void SetUp() override {
     SetHost(&host);
-    dev = &UseTestDevice();
+    dev = &UseTestDevice(session);
     dir = fs::temp_directory_path() / ("qxr_test_" + std::to_string(::getpid()) + "_" +
                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::create_directories(dir);
@@ -118,12 +118,12 @@ class QxrFile : public ::testing::Test {
   void TearDown() override {
     std::error_code ec;
     fs::remove_all(dir, ec);
-    FreeCurrentDevice();
     SetHost(nullptr);
   }
   std::string Path(const std::string& name) const { return (dir / name).string(); }
 
   TFakeHost host;
+  TQXSession session;
   TQXDevice* dev = nullptr;
   fs::path dir;
 };
@@ -134,7 +134,7 @@ TEST_F(QxrFile, HandBuiltVersion5LoadsEveryField) {
   const B file = BuildQxr(FullV5());
   TQXLogStreamSlot slot;
   std::string err;
-  ASSERT_TRUE(LogStream_LoadFromBytes(slot, file.b, true, &err)) << err;
+  ASSERT_TRUE(LogStream_LoadFromBytes(slot, file.b, true, dev, &err)) << err;
   const auto& info = slot->Info;
   EXPECT_EQ(info.Version, 5);
   EXPECT_EQ(info.MagicText, "Quorvix-Stream:V5");
@@ -215,7 +215,7 @@ TEST_F(QxrFile, HeaderOnlyLoadKeepsDataAndStoresTheIniAsRecordingIni) {
   TQXLogStreamSlot slot;
   before.Set(slot, *dev);
   const B file = BuildQxr(FullV5());
-  ASSERT_TRUE(LogStream_LoadFromBytes(slot, file.b, false));
+  ASSERT_TRUE(LogStream_LoadFromBytes(slot, file.b, false, dev));
   EXPECT_EQ(slot->Info.DeviceName, "SM UniLog");
   EXPECT_EQ(slot->Info.Version, 5);
   EXPECT_EQ(slot->Header.size(), static_cast<size_t>(file.at.at("reserved") - 8));
@@ -230,7 +230,7 @@ TEST_F(QxrFile, HeaderOnlyLoadKeepsDataAndStoresTheIniAsRecordingIni) {
 TEST_F(QxrFile, EmptyStreamAndEmptyDataSetHaveTheLayoutSizes) {
   TQXLogMemoryStream s;
   dev->DeviceIni.Clear();
-  LogStream_WriteHeader(s, "V2.7.6", TQXPortSettings{});
+  LogStream_WriteHeader(s, dev, "V2.7.6", TQXPortSettings{});
   const Bytes empty = LogStream_SaveToBytes(s);
   EXPECT_EQ(empty.size(), 8 + s.Header.size() + 80 + 4 + 8);
 
@@ -243,7 +243,7 @@ TEST_F(QxrFile, EmptyStreamAndEmptyDataSetHaveTheLayoutSizes) {
   EXPECT_EQ(one.size() - empty.size(), 353u);
 
   TQXLogStreamSlot slot;
-  ASSERT_TRUE(LogStream_LoadFromBytes(slot, empty, true));
+  ASSERT_TRUE(LogStream_LoadFromBytes(slot, empty, true, dev));
   EXPECT_TRUE(slot->DataSet.empty());
   EXPECT_TRUE(slot->Daten.empty());
 }
@@ -264,7 +264,7 @@ TEST_F(QxrFile, SaveAndLoadRoundTripThroughAFile) {
   ds->ClusterSize = 20;
   s.DataSet.push_back(std::move(ds));
   s.Daten = Bytes(28 * 3, 'x');
-  LogStream_WriteHeader(s, "V2.7.6", TQXPortSettings{"/dev/ttyS0", 57600, 8, sbTwo, ptMark});
+  LogStream_WriteHeader(s, dev, "V2.7.6", TQXPortSettings{"/dev/ttyS0", 57600, 8, sbTwo, ptMark});
   EXPECT_EQ(s.Info.DeviceType, kTestDeviceCode);
   EXPECT_EQ(s.Info.TimeStepValue, 500);
 
@@ -282,7 +282,7 @@ TEST_F(QxrFile, SaveAndLoadRoundTripThroughAFile) {
   EXPECT_EQ(disk.find("[Gerät]"), std::string::npos);
 
   TQXLogStreamSlot slot;
-  ASSERT_TRUE(LogStream_LoadFromFile(slot, path, true, &err)) << err;
+  ASSERT_TRUE(LogStream_LoadFromFile(slot, path, true, dev, &err)) << err;
   EXPECT_EQ(slot->Info.InfoLines, s.Info.InfoLines);
   EXPECT_EQ(RtfRead(slot->Info.Comment).Lines(), (TStringList{"Datei", "Kommentar"}));
   EXPECT_EQ(slot->Info.BaudIndex, 12);
@@ -297,7 +297,7 @@ TEST_F(QxrFile, SaveAndLoadRoundTripThroughAFile) {
   EXPECT_EQ(slot->DataSet[0]->Chart.ChartStream, "QXCHART1");
   EXPECT_EQ(slot->Daten, s.Daten);
   // Loaded and saved again, the file is the same byte for byte.
-  LogStream_WriteHeader(*slot, "V2.7.6", TQXPortSettings{"/dev/ttyS0", 57600, 8, sbTwo, ptMark});
+  LogStream_WriteHeader(*slot, dev, "V2.7.6", TQXPortSettings{"/dev/ttyS0", 57600, 8, sbTwo, ptMark});
   slot->Info.CreatedText = s.Info.CreatedText;
   EXPECT_EQ(LogStream_SaveToBytes(*slot), LogStream_SaveToBytes(s));
 }
@@ -305,16 +305,16 @@ TEST_F(QxrFile, SaveAndLoadRoundTripThroughAFile) {
 TEST_F(QxrFile, WriteHeaderWritesExactlyItsOwnLength) {
   TQXLogMemoryStream s;
   dev->DeviceIni.SetText("[Gerät]\r\nLang=" + std::string(500, 'x') + "\r\n");
-  LogStream_WriteHeader(s, "V2.7.6", {});
+  LogStream_WriteHeader(s, dev, "V2.7.6", {});
   const size_t longSize = s.Header.size();
   dev->DeviceIni.SetText("[Gerät]\r\n");
-  LogStream_WriteHeader(s, "V2.7.6", {});
+  LogStream_WriteHeader(s, dev, "V2.7.6", {});
   EXPECT_LT(s.Header.size(), longSize - 500);
-  ASSERT_TRUE(LogStream_ReadHeader(s, false));
+  ASSERT_TRUE(LogStream_ReadHeader(s, dev, false));
   EXPECT_EQ(dev->RecordingIni.GetStrings(), TStringList{"[Gerät]"});
   // Nothing follows the device part.
   Bytes again = s.Header;
-  LogStream_WriteHeader(s, "V2.7.6", {});
+  LogStream_WriteHeader(s, dev, "V2.7.6", {});
   EXPECT_EQ(again.size(), s.Header.size());
 }
 
@@ -344,16 +344,16 @@ TEST_F(QxrFile, MagicPrefixAndVersionRange) {
   FileSpec f = FullV5();
   f.magic = "Quorvix-Stream:V9";
   TQXLogStreamSlot slot;
-  EXPECT_TRUE(LogStream_LoadFromBytes(slot, BuildQxr(f).b, true));
+  EXPECT_TRUE(LogStream_LoadFromBytes(slot, BuildQxr(f).b, true, dev));
   for (int v : {0, 6, -1}) {
     B b = BuildQxr(FullV5());
     PutI32(b.b, b.at.at("header"), v);
     std::string err;
-    EXPECT_FALSE(LogStream_LoadFromBytes(slot, b.b, true, &err)) << v;
+    EXPECT_FALSE(LogStream_LoadFromBytes(slot, b.b, true, dev, &err)) << v;
     EXPECT_NE(err.find("Version"), std::string::npos) << err;
   }
   f.magic = "Quorvix-Stream:";
-  EXPECT_FALSE(LogStream_LoadFromBytes(slot, BuildQxr(f).b, true));
+  EXPECT_FALSE(LogStream_LoadFromBytes(slot, BuildQxr(f).b, true, dev));
 }
 
 TEST_F(QxrFile, Version1CountsRecordsFromTheHeaderClusterSize) {
@@ -373,7 +373,7 @@ TEST_F(QxrFile, Version1CountsRecordsFromTheHeaderClusterSize) {
   f.daten = Bytes(560 + 2 * 28, 'r');
   TQXLogStreamSlot slot;
   std::string err;
-  ASSERT_TRUE(LogStream_LoadFromBytes(slot, BuildQxr(f).b, true, &err)) << err;
+  ASSERT_TRUE(LogStream_LoadFromBytes(slot, BuildQxr(f).b, true, dev, &err)) << err;
   EXPECT_EQ(slot->Info.Version, 1);
   EXPECT_EQ(RtfRead(slot->Info.Comment).Lines(), (TStringList{"Erste Zeile", "Zweite Zeile ä"}));
   ASSERT_EQ(slot->DataSet.size(), 2u);
@@ -403,7 +403,7 @@ TEST_F(QxrFile, Version1WithBrokenOffsetsStopsCounting) {
   f.sets = {a, b};
   f.daten = Bytes(56, 'r');
   TQXLogStreamSlot slot;
-  ASSERT_TRUE(LogStream_LoadFromBytes(slot, BuildQxr(f).b, true));
+  ASSERT_TRUE(LogStream_LoadFromBytes(slot, BuildQxr(f).b, true, dev));
   EXPECT_EQ(slot->DataSet[0]->RecordCount, 0);  // set 0 ends where set 1 starts: beyond Daten
   EXPECT_EQ(slot->DataSet[1]->RecordCount, 0);
 }
@@ -425,7 +425,7 @@ TEST_F(QxrFile, Version2ReadsCountsAndSkipsTheIgnoredFields) {
   f.daten = Bytes(20, 'd');
   TQXLogStreamSlot slot;
   std::string err;
-  ASSERT_TRUE(LogStream_LoadFromBytes(slot, BuildQxr(f).b, true, &err)) << err;
+  ASSERT_TRUE(LogStream_LoadFromBytes(slot, BuildQxr(f).b, true, dev, &err)) << err;
   ASSERT_EQ(slot->DataSet.size(), 2u);
   const auto& s = *slot->DataSet[1];
   EXPECT_EQ(s.StartOffset, 10);
@@ -450,7 +450,7 @@ TEST_F(QxrFile, Version3TakesTheDeviceIniOfItsFirstDataSet) {
   f.sets = {a, b};
   TQXLogStreamSlot slot;
   std::string err;
-  ASSERT_TRUE(LogStream_LoadFromBytes(slot, BuildQxr(f).b, true, &err)) << err;
+  ASSERT_TRUE(LogStream_LoadFromBytes(slot, BuildQxr(f).b, true, dev, &err)) << err;
   EXPECT_EQ(dev->DeviceIni.ReadString("Gerät", "Quelle", ""), "Satz1");
   EXPECT_EQ(slot->DataSet[0]->ClusterSize, -1);
   EXPECT_EQ(slot->DataSet[1]->ClusterSize, 20);
@@ -458,7 +458,7 @@ TEST_F(QxrFile, Version3TakesTheDeviceIniOfItsFirstDataSet) {
   // A first set without INI lines leaves the device's INI.
   f.sets[0].iniV3.clear();
   dev->DeviceIni.SetText("[Gerät]\r\nQuelle=Gerät\r\n");
-  ASSERT_TRUE(LogStream_LoadFromBytes(slot, BuildQxr(f).b, true));
+  ASSERT_TRUE(LogStream_LoadFromBytes(slot, BuildQxr(f).b, true, dev));
   EXPECT_EQ(dev->DeviceIni.ReadString("Gerät", "Quelle", ""), "Gerät");
 }
 
@@ -467,7 +467,7 @@ TEST_F(QxrFile, Version4HasTheVersion5Layout) {
   f.version = 4;
   TQXLogStreamSlot slot;
   std::string err;
-  ASSERT_TRUE(LogStream_LoadFromBytes(slot, BuildQxr(f).b, true, &err)) << err;
+  ASSERT_TRUE(LogStream_LoadFromBytes(slot, BuildQxr(f).b, true, dev, &err)) << err;
   EXPECT_EQ(slot->Info.Version, 4);
   EXPECT_EQ(slot->DataSet[0]->ChartTitle, "Titel ü");
   EXPECT_EQ(dev->DeviceIni.ReadString("Gerät", "Name", ""), "UniLog");
@@ -478,13 +478,13 @@ TEST_F(QxrFile, TelemaskAndCsvNamesStay) {
     FileSpec f = FullV5();
     f.device = name;
     TQXLogStreamSlot slot;
-    ASSERT_TRUE(LogStream_LoadFromBytes(slot, BuildQxr(f).b, false));
+    ASSERT_TRUE(LogStream_LoadFromBytes(slot, BuildQxr(f).b, false, dev));
     EXPECT_EQ(slot->Info.DeviceName, name);
   }
   FileSpec f = FullV5();
   f.device = "kein solches Gerät";
   TQXLogStreamSlot slot;
-  ASSERT_TRUE(LogStream_LoadFromBytes(slot, BuildQxr(f).b, false));
+  ASSERT_TRUE(LogStream_LoadFromBytes(slot, BuildQxr(f).b, false, dev));
   EXPECT_EQ(slot->Info.DeviceType, 0);
   EXPECT_EQ(slot->Info.DeviceName, "unbekanntes Gerät !");
 }
@@ -530,13 +530,13 @@ TEST_F(QxrFile, CorruptFilesFailAndChangeNothing) {
     TQXLogStreamSlot slot;
     before.Set(slot, *dev);
     std::string err;
-    EXPECT_FALSE(LogStream_LoadFromBytes(slot, bad, true, &err)) << c.what;
+    EXPECT_FALSE(LogStream_LoadFromBytes(slot, bad, true, dev, &err)) << c.what;
     EXPECT_FALSE(err.empty()) << c.what;
     before.Check(slot, *dev, c.what);
     // Through a file as well.
     const std::string path = Path("bad.qxr");
     ASSERT_TRUE(WriteFileAtomic(path, bad));
-    EXPECT_FALSE(LogStream_LoadFromFile(slot, path, true, &err)) << c.what;
+    EXPECT_FALSE(LogStream_LoadFromFile(slot, path, true, dev, &err)) << c.what;
     before.Check(slot, *dev, std::string(c.what) + " (file)");
   }
 }
@@ -556,7 +556,7 @@ TEST_F(QxrFile, TruncatedAndFlippedFilesNeverCrash) {
   for (const Bytes& good : files) {
     for (size_t len = 0; len < good.size(); ++len) {
       before.Set(slot, *dev);
-      ASSERT_FALSE(LogStream_LoadFromBytes(slot, std::string_view(good).substr(0, len), true)) << len;
+      ASSERT_FALSE(LogStream_LoadFromBytes(slot, std::string_view(good).substr(0, len), true, dev)) << len;
       if (::testing::Test::HasFailure()) return;
       before.Check(slot, *dev, "truncated at " + std::to_string(len));
     }
@@ -566,7 +566,8 @@ TEST_F(QxrFile, TruncatedAndFlippedFilesNeverCrash) {
         bad[pos] = static_cast<char>(static_cast<unsigned char>(bad[pos]) ^ x);
         for (bool full : {true, false}) {
           before.Set(slot, *dev);
-          if (!LogStream_LoadFromBytes(slot, bad, full)) before.Check(slot, *dev, "flipped at " + std::to_string(pos));
+          if (!LogStream_LoadFromBytes(slot, bad, full, dev))
+            before.Check(slot, *dev, "flipped at " + std::to_string(pos));
         }
       }
     }
@@ -576,12 +577,12 @@ TEST_F(QxrFile, TruncatedAndFlippedFilesNeverCrash) {
 TEST_F(QxrFile, MissingFileAndFailedSaveKeepThePreviousFile) {
   TQXLogStreamSlot slot;
   std::string err;
-  EXPECT_FALSE(LogStream_LoadFromFile(slot, Path("nicht da.qxr"), true, &err));
+  EXPECT_FALSE(LogStream_LoadFromFile(slot, Path("nicht da.qxr"), true, dev, &err));
   EXPECT_NE(err.find("geöffnet"), std::string::npos);
-  EXPECT_FALSE(LogStream_LoadFromFile(slot, dir.string(), true, &err));  // a folder
+  EXPECT_FALSE(LogStream_LoadFromFile(slot, dir.string(), true, dev, &err));  // a folder
 
   TQXLogMemoryStream s;
-  LogStream_WriteHeader(s, "V2.7.6", {});
+  LogStream_WriteHeader(s, dev, "V2.7.6", {});
   // A name so long that the temporary file next to it cannot be created.
   const std::string longName = Path(std::string(250, 'a') + ".qxr");
   std::ofstream(longName, std::ios::binary) << "alte Datei";
@@ -601,7 +602,7 @@ TEST_F(QxrFile, FixtureFileLoads) {
   const std::string path = std::string(QX_FIXTURES_DIR) + "/qxr/v5_two_sets.qxr";
   TQXLogStreamSlot slot;
   std::string err;
-  ASSERT_TRUE(LogStream_LoadFromFile(slot, path, true, &err)) << err;
+  ASSERT_TRUE(LogStream_LoadFromFile(slot, path, true, dev, &err)) << err;
   EXPECT_EQ(slot->DataSet.size(), 2u);
   EXPECT_EQ(slot->Daten, kImported + kImported);
   EXPECT_EQ(dev->DeviceIni.ReadString("Gerät", "Name", ""), "UniLog");
@@ -625,7 +626,7 @@ TEST_F(QxrFile, LargeDatenArrivesWholeAcrossReadBlocks) {
   TQXLogStreamSlot slot;
   std::string err;
   std::vector<int64_t> done;
-  ASSERT_TRUE(LogStream_LoadFromFile(slot, path, true, &err, [&](int64_t d, int64_t total) {
+  ASSERT_TRUE(LogStream_LoadFromFile(slot, path, true, dev, &err, [&](int64_t d, int64_t total) {
     EXPECT_EQ(total, static_cast<int64_t>(n));
     done.push_back(d);
   })) << err;
@@ -641,7 +642,7 @@ TEST_F(QxrFile, LargeDatenArrivesWholeAcrossReadBlocks) {
   EXPECT_EQ(slot->Daten.compare(0, n, f.daten), 0);
   // The same from memory.
   TQXLogStreamSlot fromBytes;
-  ASSERT_TRUE(LogStream_LoadFromBytes(fromBytes, BuildQxr(f).b, true, &err)) << err;
+  ASSERT_TRUE(LogStream_LoadFromBytes(fromBytes, BuildQxr(f).b, true, dev, &err)) << err;
   EXPECT_TRUE(fromBytes->Daten == f.daten);
 }
 
@@ -659,7 +660,7 @@ TEST_F(QxrFile, FileCutShortDuringTheReadFailsAndChangesNothing) {
     before.Set(slot, *dev);
     std::string err;
     bool cut = false;
-    EXPECT_FALSE(LogStream_LoadFromFile(slot, path, true, &err, [&](int64_t, int64_t) {
+    EXPECT_FALSE(LogStream_LoadFromFile(slot, path, true, dev, &err, [&](int64_t, int64_t) {
       if (!cut) fs::resize_file(path, keep);
       cut = true;
     })) << keep;

@@ -3,6 +3,7 @@
 // from the program's own writer), and a device whose answers the tests can see.
 #include "DeviceUtils.h"
 #include "LogStream.h"
+#include "Session.h"
 
 #include <cstring>
 #include <map>
@@ -167,6 +168,13 @@ class TTestDevice : public TQXDevice {
 };
 
 inline constexpr uint8_t kTestDeviceCode = 177;
+
+// The test device as the session's current device.
+inline TQXDevice& UseTestDevice(TQXSession& session) {
+  RegisterDeviceClass(kTestDeviceCode, [] { return std::make_unique<TTestDevice>(); });
+  session.CreateDevice(kTestDeviceCode, "");
+  return *session.Device();
+}
 
 inline TQXDevice& UseTestDevice() {
   RegisterDeviceClass(kTestDeviceCode, [] { return std::make_unique<TTestDevice>(); });

@@ -6,6 +6,7 @@
 #include "ProgramState.h"
 #include "QxrTestSupport.h"
 #include "RtfCodec.h"
+#include "Session.h"
 #include "SysUtils.h"
 
 #include <gtest/gtest.h>
@@ -27,9 +28,6 @@ class RecordingModel : public ::testing::Test {
   void TearDown() override {
     SetHost(nullptr);
     SetCaptionUpdateHandler(nullptr);
-    QXState().InitialisierungBeendet = false;
-    FreeChannelStreams();
-    FreeCurrentDevice();
   }
   TFakeHost host;
 };
@@ -83,7 +81,12 @@ TEST_F(RecordingModel, NewDataSetDefaults) {
 
 TEST_F(RecordingModel, ModificationFlagsAndCaption) {
   int captions = 0;
-  SetCaptionUpdateHandler([&] { ++captions; });
+  bool activated = false;  // the window declines until its first activation has finished
+  SetCaptionUpdateHandler([&] {
+    if (!activated) return false;
+    ++captions;
+    return true;
+  });
   TQXStreamInfo info;
   info.SetViewModified(true);
   EXPECT_TRUE(info.ViewModified);
@@ -91,7 +94,7 @@ TEST_F(RecordingModel, ModificationFlagsAndCaption) {
   EXPECT_TRUE(info.CaptionDirty);  // before the first activation nothing refreshes
   EXPECT_EQ(captions, 0);
 
-  QXState().InitialisierungBeendet = true;
+  activated = true;
   info.SetDataModified(true);
   EXPECT_TRUE(info.DataModified);
   EXPECT_EQ(captions, 1);
@@ -122,16 +125,17 @@ TEST_F(RecordingModel, GetKanal) {
 }
 
 TEST_F(RecordingModel, ChannelStreamsAndClear) {
-  EXPECT_EQ(ChannelStream(0), nullptr);
-  CreateChannelStreams();
-  for (int i = 0; i < kChannelCount; ++i) EXPECT_NE(ChannelStream(i), nullptr);
-  EXPECT_EQ(ChannelStream(-1), nullptr);
-  EXPECT_EQ(ChannelStream(10), nullptr);
-  ChannelStream(3)->Daten = "x";
-  ChannelStream(3)->ShownDataSet = 2;
-  LogStream_Clear(ChannelStreams()[3]);
-  EXPECT_TRUE(ChannelStream(3)->Daten.empty());
-  EXPECT_EQ(ChannelStream(3)->ShownDataSet, -1);
+  TQXSession session;
+  EXPECT_EQ(session.Stream(0), nullptr);
+  session.CreateStreams();
+  for (int i = 0; i < kChannelCount; ++i) EXPECT_NE(session.Stream(i), nullptr);
+  EXPECT_EQ(session.Stream(-1), nullptr);
+  EXPECT_EQ(session.Stream(10), nullptr);
+  session.Stream(3)->Daten = "x";
+  session.Stream(3)->ShownDataSet = 2;
+  LogStream_Clear(session.Streams()[3]);
+  EXPECT_TRUE(session.Stream(3)->Daten.empty());
+  EXPECT_EQ(session.Stream(3)->ShownDataSet, -1);
 }
 
 TEST_F(RecordingModel, Positions) {
@@ -240,17 +244,16 @@ TEST_F(RecordingModel, AppendToComment) {
 }
 
 TEST_F(RecordingModel, DataSetParameters) {
-  TQXDevice& dev = UseTestDevice();
-  CreateChannelStreams();
-  dev.CurrentChannel = 2;
-  auto& s = *ChannelStream(2);
+  TQXSession session;
+  session.CreateStreams();
+  auto& s = *session.Stream(2);
   s.DataSet.push_back(std::make_unique<TQXDataSet>());
   s.DataSet.push_back(std::make_unique<TQXDataSet>());
   s.DataSet[0]->Parameters = {"Modus=3",  "modus=4",  "Leer=",     "Text=" + Repeat("ä", 300),
                               "An=True",  "Aus=0",    "Zwei=2",    "Kaputt=1x",
                               "Komma=1,5", "Punkt=2.25", "Bool=vielleicht", "FloatX=abc"};
   {
-    TQXDatensatzParam p;
+    TQXDatensatzParam p(&s);
     EXPECT_EQ(p.ReadString(0, "MODUS", "d"), "3");  // first line, any case
     EXPECT_EQ(p.ReadInteger(0, "Modus", 0), 3);
     EXPECT_EQ(p.ReadString(0, "Text", "").size(), 255u * 2);  // 255 characters, none split
@@ -267,24 +270,27 @@ TEST_F(RecordingModel, DataSetParameters) {
     const char* name;
   } missing[] = {{0, "Leer"}, {0, "Fehlt"}, {1, "Modus"}, {2, "Modus"}, {-1, "Modus"}};
   for (auto m : missing) {
-    TQXDatensatzParam p;
+    TQXDatensatzParam p(&s);
     EXPECT_EQ(p.ReadString(m.set, m.name, "def"), "def") << m.set << m.name;
     EXPECT_FALSE(p.AllFound);
-    TQXDatensatzParam q;
+    TQXDatensatzParam q(&s);
     EXPECT_EQ(q.ReadInteger(m.set, m.name, 42), 42);
     EXPECT_FALSE(q.AllFound);
   }
   // Values that do not convert give the default instead of raising.
-  TQXDatensatzParam p;
+  TQXDatensatzParam p(&s);
   EXPECT_EQ(p.ReadInteger(0, "Kaputt", 9), 9);
   EXPECT_FALSE(p.AllFound);
-  TQXDatensatzParam b;
+  TQXDatensatzParam b(&s);
   EXPECT_TRUE(b.ReadBool(0, "Bool", true));
   EXPECT_FALSE(b.AllFound);
   // Another channel's sets are not looked at.
-  dev.CurrentChannel = 1;
-  TQXDatensatzParam other;
+  TQXDatensatzParam other(session.Stream(1));
   EXPECT_EQ(other.ReadString(0, "Modus", "d"), "d");
+  // Without a stream every read gives its default.
+  TQXDatensatzParam none(nullptr);
+  EXPECT_EQ(none.ReadInteger(0, "Modus", 5), 5);
+  EXPECT_FALSE(none.AllFound);
 }
 
 TEST_F(RecordingModel, NameValueListHelpers) {

@@ -59,9 +59,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // What was recorded is a recording that writes and reads back.
   for (int ch = 0; ch < 10; ++ch)
     if (TQXLogMemoryStream* s = ChannelStream(ch); s && !s->Daten.empty()) {
-      LogStream_WriteHeader(*s, "fuzz", TQXPortSettings{});
+      LogStream_WriteHeader(*s, CurrentDevice(), "fuzz", TQXPortSettings{});
       TQXLogStreamSlot back;
-      fuzz::Check(LogStream_LoadFromBytes(back, LogStream_SaveToBytes(*s), true), "recorded data reads back");
+      fuzz::Check(LogStream_LoadFromBytes(back, LogStream_SaveToBytes(*s), true, CurrentDevice()),
+                  "recorded data reads back");
     }
   return 0;
 }

@@ -9,19 +9,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
   TQXLogStreamSlot slot;
   std::string error;
-  if (!LogStream_LoadFromBytes(slot, bytes, true, &error)) {
+  if (!LogStream_LoadFromBytes(slot, bytes, true, nullptr, &error)) {
     fuzz::Check(!error.empty(), "a refused recording says why");
     return 0;
   }
   fuzz::Check(slot != nullptr, "a read stream is in its slot");
-  LogStream_WriteHeader(*slot, "fuzz", TQXPortSettings{});
+  LogStream_WriteHeader(*slot, nullptr, "fuzz", TQXPortSettings{});
   TQXLogStreamSlot second;
-  fuzz::Check(LogStream_LoadFromBytes(second, LogStream_SaveToBytes(*slot), true, &error),
+  fuzz::Check(LogStream_LoadFromBytes(second, LogStream_SaveToBytes(*slot), true, nullptr, &error),
               "a read recording reads again once saved");
   fuzz::Check(second->Daten == slot->Daten, "the records survive a save");
   fuzz::Check(second->DataSetCount() == slot->DataSetCount(), "the data sets survive a save");
   // Header only, as the file list reads it.
   TQXLogStreamSlot head;
-  LogStream_LoadFromBytes(head, bytes, false, &error);
+  LogStream_LoadFromBytes(head, bytes, false, nullptr, &error);
   return 0;
 }

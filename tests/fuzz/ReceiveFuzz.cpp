@@ -56,7 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   CreateChannelStreams();
   for (int c = 0; c < kChannelCount; ++c) {
     ChannelStream(c)->RecordEnabled = 1;
-    LogStream_WriteHeader(*ChannelStream(c), "fuzz", TQXPortSettings());
+    LogStream_WriteHeader(*ChannelStream(c), CurrentDevice(), "fuzz", TQXPortSettings());
   }
   QXState().PortStatus = 2;
   QXState().PortStatusVorher = 1;
@@ -89,7 +89,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       for (int d = 0; d < s->DataSetCount(); ++d)
         LogStream_DatensatzAnzeigen(ActiveSession(), *s, d, &display.chart, &display.table, {}, true);
       TQXLogStreamSlot back;
-      fuzz::Check(LogStream_LoadFromBytes(back, LogStream_SaveToBytes(*s), true), "recorded data reads back");
+      fuzz::Check(LogStream_LoadFromBytes(back, LogStream_SaveToBytes(*s), true, CurrentDevice()),
+                  "recorded data reads back");
     }
   }
   FreeChannelStreams();

@@ -2,15 +2,17 @@
 #include "FuzzSupport.h"
 #include "OmniXML_INI.h"
 #include "ProgramSettings.h"
+#include "ProgramState.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::Host();
   const auto path = fuzz::ScratchDir() / "Settings.xml";
   fuzz::WriteFile(path, data, size);
+  TQXState state;
   ProgramSettings s;
   {
     TOmniXML_INI ini(path.string(), "Quorvix_Settings");
-    s.Einstellungen_Laden(ini);
+    s.Einstellungen_Laden(ini, state);
     // Readers of the other kinds on the keys the program stores that way.
     ini.ReadDateTime("Programmeinstellungen", "Letzter Start", 0);
     TQXFont font;
@@ -22,6 +24,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   ProgramSettings again;
   TOmniXML_INI ini(path.string(), "Quorvix_Settings");
-  again.Einstellungen_Laden(ini);
+  again.Einstellungen_Laden(ini, state);
   return 0;
 }

@@ -19,17 +19,20 @@ struct TProgramWindow {
   std::unique_ptr<TQXApp> app;
   QPointer<TForm1> form;
 
-  // Program state reset, the drivers registered, the window made on the folders (not shown yet).
+  // The session the program's window shows (while the window is open).
+  TQXSession& Session() const { return app->Session(); }
+
+  // The settings reset, the drivers registered, the window made on the folders (not shown yet)
+  // with a new session of the program's own.
   template <class Register>
   void OpenWindow(const std::string& userRoot, const std::string& programDir, Register&& registerDevices) {
-    QXState() = TQXState();
     GlobalSettings() = ProgramSettings();
     registerDevices();
     cfg.UserRootPath = userRoot;
     cfg.ProgramDir = programDir;
     cfg.ScreenSize = QSize(1280, 1024);
     app = std::make_unique<TQXApp>();
-    form = new TForm1(cfg, app->WindowHooks());
+    form = new TForm1(app->Session(), cfg, app->WindowHooks());
     app->Attach(form);
   }
   // The window closed and what the program holds freed.
@@ -40,10 +43,8 @@ struct TProgramWindow {
     }
     if (app) {
       app->Attach(nullptr);
-      app.reset();
+      app.reset();  // and with it the session
     }
-    FreeChannelStreams();
-    FreeCurrentDevice();
     SettingsFile.reset();
   }
 };

@@ -57,7 +57,7 @@ inline std::unique_ptr<TQXApp> StartDeviceOnPty(uint8_t type, const std::string&
   // As at a device change: each channel's header follows the device (its cluster size).
   for (int c = 0; c < 10; ++c) {
     ChannelStream(c)->RecordEnabled = 1;
-    LogStream_WriteHeader(*ChannelStream(c), "test", TQXPortSettings());
+    LogStream_WriteHeader(*ChannelStream(c), CurrentDevice(), "test", TQXPortSettings());
   }
   auto app = std::make_unique<TQXApp>(ActiveSession(), std::make_shared<NoHidBackend>());
   app->Ports().ApplyDevicePortSettings(port);

@@ -79,7 +79,8 @@ class ChartControllerTest : public ::testing::Test {
     session.CreateDevice(kFakeType, "Flieger");
     win.templates = (root / "Templates Grafik").string();
     session.CreateStreams();
-    for (int ch = 0; ch < kChannelCount; ++ch) LogStream_WriteHeader(*session.Stream(ch), "V2.7.6", TQXPortSettings());
+    for (int ch = 0; ch < kChannelCount; ++ch)
+      LogStream_WriteHeader(*session.Stream(ch), session.Device(), "V2.7.6", TQXPortSettings());
     // Two data sets on channel 1: three records, then two.
     TQXLogMemoryStream& s = *session.Stream(0);
     s.Info.ClusterSize = 4;

@@ -59,7 +59,7 @@ struct PortControllerTest : ::testing::Test {
     session.CreateStreams();
     for (int c = 0; c < kChannelCount; ++c) {
       session.Stream(c)->RecordEnabled = 1;
-      LogStream_WriteHeader(*session.Stream(c), "test", TQXPortSettings());
+      LogStream_WriteHeader(*session.Stream(c), session.Device(), "test", TQXPortSettings());
     }
     ports = std::make_unique<TQXPortController>(session, std::make_shared<NoHidBackend>());
     TQXReceiver& rx = ports->Receiver();

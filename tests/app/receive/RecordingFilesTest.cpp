@@ -411,7 +411,7 @@ TEST_F(RecordingFilesTest, ARecordingWhoseDeviceNameIsNoPlainNameIsRefused) {
   session.Device()->DeviceIni.SetText("[Gerät]\r\nName=evil\r\n");
   TQXLogMemoryStream rec;
   StringListSetValue(rec.Info.InfoLines, "Kanal", "1");
-  LogStream_WriteHeader(rec, "V2.7.6", {});
+  LogStream_WriteHeader(rec, session.Device(), "V2.7.6", {});
   ASSERT_TRUE(LogStream_SaveToFile(rec, (root / "evil.qxr").string()));
   SelectLineDevice();
   EXPECT_FALSE(files->Datei_LadenFileName((root / "evil.qxr").string(), 0));
@@ -428,7 +428,7 @@ TEST_F(RecordingFilesTest, ARecordingOfAnotherTelemaskDeviceCreatesItsIniAndSwit
   session.Device()->DeviceIni.SetText("[Gerät]\r\nName=Neu\r\n[serielle Schnittstelle]\r\nClusterSize=-1\r\n");
   TQXLogMemoryStream rec;
   StringListSetValue(rec.Info.InfoLines, "Kanal", "1");
-  LogStream_WriteHeader(rec, "V2.7.6", {});
+  LogStream_WriteHeader(rec, session.Device(), "V2.7.6", {});
   ASSERT_TRUE(LogStream_SaveToFile(rec, (root / "neu.qxr").string()));
   SelectLineDevice();
   ASSERT_TRUE(files->Datei_LadenFileName((root / "neu.qxr").string(), 0));

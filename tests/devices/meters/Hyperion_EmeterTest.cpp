@@ -108,7 +108,7 @@ TEST_F(EmeterFixture, OptionsSurviveSavingAndReloading) {
   }
   const Bytes file = LogStream_SaveToBytes(*ChannelStream(0));
   std::string error;
-  ASSERT_TRUE(LogStream_LoadFromBytes(ChannelStreams()[0], file, true, &error)) << error;
+  ASSERT_TRUE(LogStream_LoadFromBytes(ChannelStreams()[0], file, true, CurrentDevice(), &error)) << error;
   rx.NewDriver();
   auto& fresh = rx.Driver<TQXHyperionEmeter>();
   ASSERT_EQ(fresh.Options.Stromoffset, TQXEmeterOptions().Stromoffset);

@@ -51,7 +51,7 @@ class TQXReceiveHarness {
     session.CreateStreams();
     for (int c = 0; c < kChannelCount; ++c) {
       session.Stream(c)->RecordEnabled = 1;
-      LogStream_WriteHeader(*session.Stream(c), "test", TQXPortSettings());
+      LogStream_WriteHeader(*session.Stream(c), session.Device(), "test", TQXPortSettings());
     }
     session.State().PortStatus = recording ? 2 : 1;
     session.State().AnzeigeUnterdruecken = false;

@@ -211,7 +211,7 @@ TEST_F(OptionFixture, OptionRoundTripsThroughTheShownDataSet) {
   // The driver reloads its fields from the data set it decodes; the toolbox then shows them.
   zellen = 0;
   invert = false;
-  TQXDatensatzParam p;
+  TQXDatensatzParam p(&Stream());
   zellen = p.ReadInteger(1, "anzahlzellen", 1);
   invert = p.ReadBool(1, "StromInvertieren", false);
   EXPECT_TRUE(p.AllFound);
