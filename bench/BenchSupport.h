@@ -44,8 +44,8 @@ struct RealClockHost : TFakeHost {
 // The shipped example charger: channel 1 with time and four values, XOR checksum in hex.
 inline bool SelectTelemaskDevice() {
   RegisterCoreDevices();
-  CreateDeviceObject(kTypeTelemask, "Telemask\\Beispiel Lader");
-  return LoadGeraeteIni(*CurrentDevice(), std::string(QX_DATA_DIR) + "/Geraete/Telemask/Beispiel Lader.ini");
+  ActiveSession().CreateDevice(kTypeTelemask, "Telemask\\Beispiel Lader");
+  return LoadGeraeteIni(*ActiveSession().Device(), std::string(QX_DATA_DIR) + "/Geraete/Telemask/Beispiel Lader.ini");
 }
 
 inline Bytes TelemaskTelegram(int i) {
@@ -80,8 +80,8 @@ inline std::string MakeTelemaskRecording(int records, int sets) {
   }
   TQXLogMemoryStream s;
   s.Info.InfoLines = {"Kanal=1"};
-  s.Info.DeviceName = CurrentDevice()->DeviceName;
-  s.Info.DeviceType = CurrentDevice()->DeviceType;
+  s.Info.DeviceName = ActiveSession().Device()->DeviceName;
+  s.Info.DeviceType = ActiveSession().Device()->DeviceType;
   s.Info.ClusterSize = -1;
   s.Daten.reserve(static_cast<size_t>(records) * 64);
   const int per = records / sets;
@@ -95,10 +95,10 @@ inline std::string MakeTelemaskRecording(int records, int sets) {
     s.Daten += body;
   }
   LogStream_DatensatzUpdate(ActiveSession(), s);
-  LogStream_WriteHeader(s, CurrentDevice(), "V2.7.6", TQXPortSettings{});
+  LogStream_WriteHeader(s, ActiveSession().Device(), "V2.7.6", TQXPortSettings{});
   std::string err;
   const bool ok = LogStream_SaveToFile(s, path, &err);
-  FreeCurrentDevice();
+  ActiveSession().FreeDevice();
   SetHost(nullptr);
   return ok ? path : std::string();
 }

@@ -4,6 +4,7 @@
 #include "QXApp.h"
 #include "QXMain.h"
 #include "ProgramWindow.h"
+#include "Session.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -54,7 +55,7 @@ struct MainWindowOn : TProgramWindow {
   MainWindowOn(const MainWindowOn&) = delete;
   MainWindowOn& operator=(const MainWindowOn&) = delete;
 
-  bool TelemaskChosen() const { return CurrentDevice() && CurrentDevice()->IsTelemask; }
+  bool TelemaskChosen() const { return ActiveSession().Device() && ActiveSession().Device()->IsTelemask; }
 };
 
 // The main of a window benchmark: offscreen unless a platform is set, the benchmarks run in a

@@ -27,11 +27,11 @@ void DriverReceiveHeadless(benchmark::State& state, const bench::DriverFamily& f
       SetHost(nullptr);
       return;
     }
-    CreateChannelStreams();
-    bench::PrepareDriver(*CurrentDevice());
-    ChannelStream(0)->RecordEnabled = 1;
-    ChannelStream(0)->Daten.reserve(bytes);
-    QXState().PortStatus = 2;
+    ActiveSession().CreateStreams();
+    bench::PrepareDriver(*ActiveSession().Device());
+    ActiveSession().Stream(0)->RecordEnabled = 1;
+    ActiveSession().Stream(0)->Daten.reserve(bytes);
+    ActiveSession().State().PortStatus = 2;
     NullSerial serial;
     NullHid hid;
     HeadlessHooks hooks;
@@ -42,7 +42,7 @@ void DriverReceiveHeadless(benchmark::State& state, const bench::DriverFamily& f
     hooks.table.cells.reserve(static_cast<size_t>(n) * 20);
     TQXReceiver receiver(ActiveSession(), serial, hid, hooks);
     receiver.ResetTelegramCounters();
-    receiver.DatensatzUpdate = [](int c) { LogStream_DatensatzUpdate(ActiveSession(), *ChannelStream(c)); };
+    receiver.DatensatzUpdate = [](int c) { LogStream_DatensatzUpdate(ActiveSession(), *ActiveSession().Stream(c)); };
     TDataClass queue;
     bench::Tenths tenths(n);
     for (int i = 0; i < n; ++i) {
@@ -57,13 +57,13 @@ void DriverReceiveHeadless(benchmark::State& state, const bench::DriverFamily& f
       tenths.Step(i);
     }
     tenths.Report(state);
-    TQXLogMemoryStream* s = ChannelStream(0);
+    TQXLogMemoryStream* s = ActiveSession().Stream(0);
     state.counters["data_sets"] = s->DataSetCount();
     state.counters["points"] = static_cast<double>(hooks.chart.x[0].size());
     state.counters["rows"] = static_cast<double>(hooks.table.rows);
-    FreeChannelStreams();
-    FreeCurrentDevice();
-    QXState() = TQXState();
+    ActiveSession().FreeStreams();
+    ActiveSession().FreeDevice();
+    ActiveSession().State() = TQXState();
     SetHost(nullptr);
   }
 }

@@ -9,6 +9,7 @@
 #include "IniFile.h"
 #include "LogStream.h"
 #include "QxrFile.h"
+#include "Session.h"
 
 #include <benchmark/benchmark.h>
 
@@ -149,15 +150,15 @@ inline std::string DeviceEntry(const DriverFamily& f) {
 // Once the device is chosen and the channels are cleared: the stream's header names the device
 // (its records' length).
 inline void PrepareDriver(TQXDevice&) {
-  if (TQXLogMemoryStream* s = ChannelStream(0)) LogStream_WriteHeader(*s, CurrentDevice(), "bench", TQXPortSettings());
+  if (TQXLogMemoryStream* s = ActiveSession().Stream(0)) LogStream_WriteHeader(*s, ActiveSession().Device(), "bench", TQXPortSettings());
 }
 
 // The family's driver as the current device with its shipped device file.
 inline bool SelectDriver(const DriverFamily& f) {
   RegisterAllDevices();
   const uint8_t type = f.Type ? f.Type : DeviceNameToType(f.Name);
-  CreateDeviceObject(type, DeviceTypeToName(type));
-  return CurrentDevice() && LoadGeraeteIni(*CurrentDevice(), DeviceIniPath(f));
+  ActiveSession().CreateDevice(type, DeviceTypeToName(type));
+  return ActiveSession().Device() && LoadGeraeteIni(*ActiveSession().Device(), DeviceIniPath(f));
 }
 
 // The same chunks only cut into telegrams as the family's framing cuts them: the floor of the

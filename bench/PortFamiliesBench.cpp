@@ -14,6 +14,7 @@
 #include "PtyPair.h"
 #include "QXApp.h"
 #include "QXMain.h"
+#include "Session.h"
 #include "UsbQueue.h"
 #include "controllers/PortController.h"
 #include "platform/QtHost.h"
@@ -75,7 +76,7 @@ struct Telegrams {
 int64_t Counted() {
   int64_t n = 0;
   for (int c = 0; c < kChannelCount; ++c)
-    if (const TQXLogMemoryStream* s = ChannelStream(c); s && s->TelegramCounter > 1) n += s->TelegramCounter - 1;
+    if (const TQXLogMemoryStream* s = ActiveSession().Stream(c); s && s->TelegramCounter > 1) n += s->TelegramCounter - 1;
   return n;
 }
 
@@ -84,7 +85,7 @@ void PortWindow(benchmark::State& state, const Family& f) {
   const Telegrams telegrams(f, n);
   for (auto _ : state) {
     bench::MainWindowOn<Host> w(std::string("fam") + std::to_string(::getpid()), f.Entry, f.Ini, RegisterAllDevices);
-    if (!CurrentDevice()) {
+    if (!ActiveSession().Device()) {
       state.SkipWithError("device not chosen");
       return;
     }
@@ -92,18 +93,18 @@ void PortWindow(benchmark::State& state, const Family& f) {
     GlobalSettings().CheckBox_ShowAktDataSet = true;
     if (f.Hid) {
       // The HID port itself needs the device; from the queue on the path is the program's.
-      if (TQXLogMemoryStream* s = ChannelStream(0))
-        LogStream_WriteHeader(*s, CurrentDevice(), "bench", TQXPortSettings());
+      if (TQXLogMemoryStream* s = ActiveSession().Stream(0))
+        LogStream_WriteHeader(*s, ActiveSession().Device(), "bench", TQXPortSettings());
       for (int c = 0; c < kChannelCount; ++c)
-        if (TQXLogMemoryStream* s = ChannelStream(c)) s->RecordEnabled = 1;
+        if (TQXLogMemoryStream* s = ActiveSession().Stream(c)) s->RecordEnabled = 1;
       w.app->Receiver().ResetTelegramCounters();
-      QXState().PortStatus = 2;
+      ActiveSession().State().PortStatus = 2;
     } else {
       w.app->CreateDeviceDialog();
       w.app->DeviceDialog()->COMComboBox->setEditText(QString::fromStdString(pty.name));
       emit w.app->DeviceDialog()->COMComboBox->lineEdit()->editingFinished();
       w.app->Receiver().PortOffenMitAufzeichnungClick(true);
-      if (QXState().PortStatus != 2) {
+      if (ActiveSession().State().PortStatus != 2) {
         state.SkipWithError("port not opened");
         return;
       }
@@ -163,16 +164,16 @@ void PortWindow(benchmark::State& state, const Family& f) {
     const double secs = std::chrono::duration<double>(last - t0).count();
     int64_t records = 0;
     for (int c = 0; c < kChannelCount; ++c)
-      if (const TQXLogMemoryStream* s = ChannelStream(c)) records += LogStream_RecordCount(*s);
+      if (const TQXLogMemoryStream* s = ActiveSession().Stream(c)) records += LogStream_RecordCount(*s);
     state.counters["tps"] = secs > 0 ? n / secs : 0;
     state.counters["last_vs_first"] = first > 0 ? lastTenth / first : 0;
     state.counters["first_tenth_ms"] = first * 1000;
     state.counters["last_tenth_ms"] = lastTenth * 1000;
     state.counters["counted"] = static_cast<double>(got);
     state.counters["records"] = static_cast<double>(records);
-    if (f.Hid) QXState().PortStatus = 0;
+    if (f.Hid) ActiveSession().State().PortStatus = 0;
     for (int c = 0; c < kChannelCount; ++c)
-      if (TQXLogMemoryStream* s = ChannelStream(c)) s->Info.SetModified(false);
+      if (TQXLogMemoryStream* s = ActiveSession().Stream(c)) s->Info.SetModified(false);
   }
 }
 

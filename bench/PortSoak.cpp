@@ -10,6 +10,7 @@
 #include "QxrFile.h"
 #include "RecordTrailer.h"
 #include "RecordingFiles.h"
+#include "Session.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -92,7 +93,7 @@ int main(int argc, char** argv) {
       }
       if (now - lastReport >= std::chrono::seconds(30)) {
         lastReport = now;
-        const size_t daten = ChannelStream(0) ? ChannelStream(0)->Daten.size() : 0;
+        const size_t daten = ActiveSession().Stream(0) ? ActiveSession().Stream(0)->Daten.size() : 0;
         std::printf("%6.0f s: sent %d, counted %lld, recording %.1f MB, resident +%.1f MB, AutoSaves %d\n",
                     std::chrono::duration<double>(now - t0).count(), writer.Sent(), static_cast<long long>(counted),
                     daten / 1e6, (bench::CurrentRssKb() - rss0) / 1024.0, autoSaves);
@@ -105,7 +106,7 @@ int main(int argc, char** argv) {
   }
   const double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
   w.app->Files().WaitAutoSave();
-  const TQXLogMemoryStream& s = *ChannelStream(0);
+  const TQXLogMemoryStream& s = *ActiveSession().Stream(0);
   const int64_t stored = LogStream_RecordCount(s);
   const int64_t disorder = OutOfOrder(s.Daten);
   const long rss1 = bench::CurrentRssKb();

@@ -7,6 +7,7 @@
 #include "PtyWindow.h"
 #include "platform/QXChart.h"
 #include "platform/ValueTable.h"
+#include "Session.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -27,7 +28,7 @@ void BM_TelemaskPtyWindow(benchmark::State& state) {
       state.SkipWithError("port not opened");
       return;
     }
-    ChannelStream(0)->Daten.reserve(static_cast<size_t>(n) * (bench::TelemaskTelegram(0).size() + 12));
+    ActiveSession().Stream(0)->Daten.reserve(static_cast<size_t>(n) * (bench::TelemaskTelegram(0).size() + 12));
     QTimer wake;  // the loop below waits for events; this bounds each wait
     wake.start(50);
     const auto t0 = std::chrono::steady_clock::now();
@@ -48,7 +49,7 @@ void BM_TelemaskPtyWindow(benchmark::State& state) {
       // the writer is joined here
     }
     const double secs = std::chrono::duration<double>(last - t0).count();
-    const int64_t stored = LogStream_RecordCount(*ChannelStream(0));
+    const int64_t stored = LogStream_RecordCount(*ActiveSession().Stream(0));
     state.counters["tps"] = secs > 0 ? static_cast<double>(stored) / secs : 0;
     state.counters["stored"] = static_cast<double>(stored);
     state.counters["lost"] = static_cast<double>(n - stored);
@@ -90,7 +91,7 @@ void BM_FirstPointAfterOpen(benchmark::State& state) {
     // table (the views told of it as well with `told`; they learn of rows in batches) and the chart.
     // The row count does not say it: the telegram may open a data set of its own.
     auto shown = [&](int64_t counted, bool told) {
-      const TQXLogMemoryStream* s = ChannelStream(0);
+      const TQXLogMemoryStream* s = ActiveSession().Stream(0);
       if (bench::PtyWindow::Counted() < counted || !s || s->DataSetCount() == 0) return false;
       const TQXDataSet& ds = *s->DataSet.back();
       const int rows = told ? table.rowCount() : table.DataRowCount();

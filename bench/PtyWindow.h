@@ -10,6 +10,7 @@
 #include "QXApp.h"
 #include "QXMain.h"
 #include "platform/QtHost.h"
+#include "Session.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -48,9 +49,9 @@ struct PtyWindow : MainWindowOn<WindowHost> {
   explicit PtyWindow(const std::string& tag)
       : MainWindowOn(tag, kTelemaskEntry, TelemaskIni(), RegisterCoreDevices) {}
   ~PtyWindow() {
-    if (app && QXState().PortStatus != 0) app->Receiver().PortGeschlossenClick(true);
+    if (app && ActiveSession().State().PortStatus != 0) app->Receiver().PortGeschlossenClick(true);
     for (int c = 0; c < kChannelCount; ++c)
-      if (TQXLogMemoryStream* s = ChannelStream(c)) s->Info.SetModified(false);
+      if (TQXLogMemoryStream* s = ActiveSession().Stream(c)) s->Info.SetModified(false);
   }
 
   // Chooses the pseudo-terminal in the device dialog and opens the port with recording.
@@ -61,12 +62,12 @@ struct PtyWindow : MainWindowOn<WindowHost> {
     app->DeviceDialog()->COMComboBox->setEditText(QString::fromStdString(pty.name));
     emit app->DeviceDialog()->COMComboBox->lineEdit()->editingFinished();
     app->Receiver().PortOffenMitAufzeichnungClick(true);
-    return QXState().PortStatus == 2;
+    return ActiveSession().State().PortStatus == 2;
   }
 
   // Telegrams the channel has counted since the port opened.
   static int64_t Counted() {
-    const TQXLogMemoryStream* s = ChannelStream(0);
+    const TQXLogMemoryStream* s = ActiveSession().Stream(0);
     return s ? s->TelegramCounter - 1 : 0;
   }
 };

@@ -22,10 +22,10 @@ void BM_TelemaskReceiveHeadless(benchmark::State& state) {
       state.SkipWithError("Telemask definition not found");
       return;
     }
-    CreateChannelStreams();
-    ChannelStream(0)->RecordEnabled = 1;
-    ChannelStream(0)->Daten.reserve(static_cast<size_t>(n) * (clusters[0].size() + 12));
-    QXState().PortStatus = 2;
+    ActiveSession().CreateStreams();
+    ActiveSession().Stream(0)->RecordEnabled = 1;
+    ActiveSession().Stream(0)->Daten.reserve(static_cast<size_t>(n) * (clusters[0].size() + 12));
+    ActiveSession().State().PortStatus = 2;
     NullSerial serial;
     NullHid hid;
     HeadlessHooks hooks;
@@ -36,21 +36,21 @@ void BM_TelemaskReceiveHeadless(benchmark::State& state) {
     }
     hooks.table.cells.reserve(static_cast<size_t>(n) * 5);
     TQXReceiver receiver(ActiveSession(), serial, hid, hooks);
-    receiver.DatensatzUpdate = [](int c) { LogStream_DatensatzUpdate(ActiveSession(), *ChannelStream(c)); };
+    receiver.DatensatzUpdate = [](int c) { LogStream_DatensatzUpdate(ActiveSession(), *ActiveSession().Stream(c)); };
     bench::Tenths tenths(n);
     for (int i = 0; i < n; ++i) {
       receiver.OnRxCluster(clusters[static_cast<size_t>(i)], false);
       tenths.Step(i);
     }
     tenths.Report(state);
-    TQXLogMemoryStream* s = ChannelStream(0);
+    TQXLogMemoryStream* s = ActiveSession().Stream(0);
     state.counters["data_sets"] = s->DataSetCount();
     state.counters["records"] = s->DataSetCount() ? s->DataSet[0]->RecordCount : 0;
     state.counters["points"] = static_cast<double>(hooks.chart.x[0].size());
     state.counters["rows"] = static_cast<double>(hooks.table.rows);
-    FreeChannelStreams();
-    FreeCurrentDevice();
-    QXState() = TQXState();
+    ActiveSession().FreeStreams();
+    ActiveSession().FreeDevice();
+    ActiveSession().State() = TQXState();
     SetHost(nullptr);
   }
 }

@@ -21,6 +21,7 @@
 #include "platform/QXChart.h"
 #include "QXMain.h"
 #include "QxrFile.h"
+#include "Session.h"
 #include "UsbQueue.h"
 #include "platform/ValueTable.h"
 
@@ -60,11 +61,11 @@ void BM_TelemaskReceiveWindow(benchmark::State& state) {
       state.SkipWithError("Telemask device not chosen");
       return;
     }
-    TQXLogMemoryStream* s = ChannelStream(0);
+    TQXLogMemoryStream* s = ActiveSession().Stream(0);
     s->RecordEnabled = 1;
     s->TelegramCounter = 1;
     s->Daten.reserve(static_cast<size_t>(n) * (clusters[0].size() + 12));
-    QXState().PortStatus = 2;
+    ActiveSession().State().PortStatus = 2;
     GlobalSettings().CheckBox_ShowAktDataSet = true;
     bench::Tenths tenths(n);
     // One cluster per event-loop turn, as the port's queued messages arrive.
@@ -74,7 +75,7 @@ void BM_TelemaskReceiveWindow(benchmark::State& state) {
       tenths.Step(i);
     }
     tenths.Report(state);
-    s = ChannelStream(0);
+    s = ActiveSession().Stream(0);
     state.counters["data_sets"] = s->DataSetCount();
     state.counters["points"] = static_cast<double>(w.form->MainChart->PointCount(0));
     state.counters["rows"] = static_cast<double>(w.form->DatenTabelle->Model().DataRowCount());
@@ -91,17 +92,17 @@ void DriverReceiveWindow(benchmark::State& state, const bench::DriverFamily& f) 
   for (const Bytes& c : chunks) bytes += c.size() + 12;
   for (auto _ : state) {
     Window w("drv", bench::DeviceEntry(f), std::string(f.Name) + ".ini");
-    if (!CurrentDevice() || DeviceTypeToName(CurrentDevice()->DeviceType) != f.Name) {
-      const std::string chosen = CurrentDevice() ? DeviceTypeToName(CurrentDevice()->DeviceType) : "none";
+    if (!ActiveSession().Device() || DeviceTypeToName(ActiveSession().Device()->DeviceType) != f.Name) {
+      const std::string chosen = ActiveSession().Device() ? DeviceTypeToName(ActiveSession().Device()->DeviceType) : "none";
       state.SkipWithError(("device not chosen: " + chosen).c_str());
       return;
     }
-    bench::PrepareDriver(*CurrentDevice());
-    TQXLogMemoryStream* s = ChannelStream(0);
+    bench::PrepareDriver(*ActiveSession().Device());
+    TQXLogMemoryStream* s = ActiveSession().Stream(0);
     s->RecordEnabled = 1;
     s->Daten.reserve(bytes);
     w.app->Receiver().ResetTelegramCounters();
-    QXState().PortStatus = 2;
+    ActiveSession().State().PortStatus = 2;
     GlobalSettings().CheckBox_ShowAktDataSet = true;
     TDataClass queue;
     bench::Tenths tenths(n);
@@ -117,7 +118,7 @@ void DriverReceiveWindow(benchmark::State& state, const bench::DriverFamily& f) 
       tenths.Step(i);
     }
     tenths.Report(state);
-    s = ChannelStream(0);
+    s = ActiveSession().Stream(0);
     state.counters["data_sets"] = s->DataSetCount();
     state.counters["points"] = static_cast<double>(w.form->MainChart->PointCount(0));
     state.counters["rows"] = static_cast<double>(w.form->DatenTabelle->Model().DataRowCount());
@@ -158,7 +159,7 @@ int OpenOnly(const std::string& path) {
   std::printf("counter peak_vs_file=%f\n", (peak - before) * 1024.0 / fileSize);
   std::printf("counter file_mb=%f\n", fileSize / 1e6);
   std::printf("counter replots=%d\n", replots);
-  std::printf("counter data_sets=%d\n", ChannelStream(0) ? ChannelStream(0)->DataSetCount() : 0);
+  std::printf("counter data_sets=%d\n", ActiveSession().Stream(0) ? ActiveSession().Stream(0)->DataSetCount() : 0);
   std::printf("counter points=%zu\n", w.form->MainChart->PointCount(0));
   std::printf("counter rows=%d\n", w.form->DatenTabelle->Model().rowCount());
   std::fflush(stdout);

@@ -2,6 +2,7 @@
 #include "DeviceUtils.h"
 #include "LogStream.h"
 #include "QxrFile.h"
+#include "Session.h"
 
 #include <benchmark/benchmark.h>
 
@@ -21,8 +22,8 @@ std::string BenchFile() {
 }
 
 std::unique_ptr<TQXLogMemoryStream> MakeChannel() {
-  CreateDeviceObject(kTypeTestCharger, "");
-  CurrentDevice()->ClusterSize = kRecordSize - 8;
+  ActiveSession().CreateDevice(kTypeTestCharger, "");
+  ActiveSession().Device()->ClusterSize = kRecordSize - 8;
   auto s = std::make_unique<TQXLogMemoryStream>();
   s->Info.InfoLines = {"Kanal=1"};
   s->Daten.resize(static_cast<size_t>(kRecords) * kRecordSize);
@@ -38,7 +39,7 @@ std::unique_ptr<TQXLogMemoryStream> MakeChannel() {
     s->DataSet.back()->RecordCount = kRecords / 10;
     s->DataSet.back()->ClusterSize = kRecordSize - 8;
   }
-  LogStream_WriteHeader(*s, CurrentDevice(), "V2.7.6", TQXPortSettings{});
+  LogStream_WriteHeader(*s, ActiveSession().Device(), "V2.7.6", TQXPortSettings{});
   return s;
 }
 
@@ -82,7 +83,7 @@ void BM_LoadChannel(benchmark::State& state) {
   for (auto _ : state) {
     slot = std::make_unique<TQXLogMemoryStream>();  // the channel is cleared before a load
     std::string err;
-    if (!LogStream_LoadFromFile(slot, path, true, CurrentDevice(), &err)) state.SkipWithError(err.c_str());
+    if (!LogStream_LoadFromFile(slot, path, true, ActiveSession().Device(), &err)) state.SkipWithError(err.c_str());
     benchmark::DoNotOptimize(slot->Daten.data());
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * fileSize);

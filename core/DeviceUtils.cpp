@@ -284,10 +284,6 @@ void RegisterDeviceClass(uint8_t t, DeviceCreator creator, TQXDriverConstants co
 
 bool IsDeviceClassRegistered(uint8_t t) { return Registry().count(t) > 0; }
 
-TQXDevice* CurrentDevice() { return ActiveSession().Device(); }
-
-void CreateDeviceObject(uint8_t t, const std::string& name) { ActiveSession().CreateDevice(t, name); }
-
 std::unique_ptr<TQXDevice> NewDeviceObject(uint8_t t, const std::string& name) {
   std::unique_ptr<TQXDevice> dev;
   const TQXDriverDescriptor* descriptor = DriverDescriptor(t);
@@ -309,8 +305,6 @@ std::unique_ptr<TQXDevice> NewDeviceObject(uint8_t t, const std::string& name) {
   dev->DeviceName = (t == kTypeTelemask || t == kTypeCsvImport) ? name : DeviceTypeToName(t);
   return dev;
 }
-
-void FreeCurrentDevice() { ActiveSession().FreeDevice(); }
 
 LiveDisplays& MainLiveDisplays() {
   static LiveDisplays live;
@@ -361,27 +355,3 @@ uint8_t Device_GetDatenKanal(TQXSession& session, const Bytes& telegram) {
 bool Device_IsLogData(TQXSession& session, const Bytes& telegram) { return Dev(session).IsLogData(telegram); }
 bool Device_IsGraphicData(TQXSession& session, const Bytes& telegram) { return Dev(session).IsGraphicData(telegram); }
 
-int32_t Device_DatenelementeAnzahl(int32_t channel) { return Device_DatenelementeAnzahl(ActiveSession(), channel); }
-int32_t Device_GetClusterSize() { return Device_GetClusterSize(ActiveSession()); }
-void Device_DataLabels(TQXDataInfo& info, const Bytes& telegram, uint8_t flag) {
-  Device_DataLabels(ActiveSession(), info, telegram, flag);
-}
-void Device_KonvertierenGeratedaten(bool updateLive, bool replay, const Bytes& telegram, int32_t recordIndex,
-                                    uint32_t counter, TQXValues& values) {
-  Device_KonvertierenGeratedaten(ActiveSession(), updateLive, replay, telegram, recordIndex, counter, values);
-}
-void Device_KonvertierenNoGraphicDaten(const Bytes& telegram, int32_t counter) {
-  Device_KonvertierenNoGraphicDaten(ActiveSession(), telegram, counter);
-}
-bool Device_DatenGueltig(const Bytes& telegram, int mode) {
-  return Device_DatenGueltig(ActiveSession(), telegram, mode);
-}
-bool Device_DatensatzAenderung(const Bytes& telegram, bool first) {
-  return Device_DatensatzAenderung(ActiveSession(), telegram, first);
-}
-void Device_DatensatzName(const Bytes& telegram, std::string& name) {
-  Device_DatensatzName(ActiveSession(), telegram, name);
-}
-uint8_t Device_GetDatenKanal(const Bytes& telegram) { return Device_GetDatenKanal(ActiveSession(), telegram); }
-bool Device_IsLogData(const Bytes& telegram) { return Device_IsLogData(ActiveSession(), telegram); }
-bool Device_IsGraphicData(const Bytes& telegram) { return Device_IsGraphicData(ActiveSession(), telegram); }

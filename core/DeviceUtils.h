@@ -98,12 +98,6 @@ bool IsDeviceClassRegistered(uint8_t deviceType);
 // Registers the drivers that live in core (Telemask family, CSV import). Safe to call repeatedly.
 void RegisterCoreDevices();
 
-// The current device of the active session (core/Session.h); null before the first choice. For
-// the code that has no session of its own (drivers, qxr reader).
-TQXDevice* CurrentDevice();
-// The active session's CreateDevice and FreeDevice.
-void CreateDeviceObject(uint8_t deviceType, const std::string& name);
-void FreeCurrentDevice();
 // A new device object of a type code (a plain TQXDevice without a driver or when the driver fails
 // to start), named as the session names its current device.
 std::unique_ptr<TQXDevice> NewDeviceObject(uint8_t deviceType, const std::string& name);
@@ -133,16 +127,3 @@ uint8_t Device_GetDatenKanal(TQXSession& session, const Bytes& telegram);
 bool Device_IsLogData(TQXSession& session, const Bytes& telegram);
 bool Device_IsGraphicData(TQXSession& session, const Bytes& telegram);
 
-// The same on the active session, for the display routine until it is handed its session.
-int32_t Device_DatenelementeAnzahl(int32_t channel);
-int32_t Device_GetClusterSize();
-void Device_DataLabels(TQXDataInfo& info, const Bytes& telegram, uint8_t flag);
-void Device_KonvertierenGeratedaten(bool updateLive, bool replay, const Bytes& telegram, int32_t recordIndex,
-                                    uint32_t counter, TQXValues& values);
-void Device_KonvertierenNoGraphicDaten(const Bytes& telegram, int32_t counter);
-bool Device_DatenGueltig(const Bytes& telegram, int mode);
-bool Device_DatensatzAenderung(const Bytes& telegram, bool first);
-void Device_DatensatzName(const Bytes& telegram, std::string& name);
-uint8_t Device_GetDatenKanal(const Bytes& telegram);
-bool Device_IsLogData(const Bytes& telegram);
-bool Device_IsGraphicData(const Bytes& telegram);

@@ -96,14 +96,6 @@ int TQXLogMemoryStream::GetKanal() const {
   return (k >= 1 && k <= kChannelCount) ? k - 1 : 0;
 }
 
-std::array<TQXLogStreamSlot, kChannelCount>& ChannelStreams() { return ActiveSession().Streams(); }
-
-TQXLogMemoryStream* ChannelStream(int channel) { return ActiveSession().Stream(channel); }
-
-void CreateChannelStreams() { ActiveSession().CreateStreams(); }
-
-void FreeChannelStreams() { ActiveSession().FreeStreams(); }
-
 void LogStream_Clear(TQXLogStreamSlot& slot) {
   slot.reset();
   slot = std::make_unique<TQXLogMemoryStream>();

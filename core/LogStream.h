@@ -126,14 +126,6 @@ class TQXLogMemoryStream {
 
 using TQXLogStreamSlot = std::unique_ptr<TQXLogMemoryStream>;
 
-// The ten channel streams (index 0..9) of the active session (core/Session.h), for the code that
-// has no session of its own. Empty slots until CreateChannelStreams.
-std::array<TQXLogStreamSlot, kChannelCount>& ChannelStreams();
-// The stream of a channel, or null for an index out of range or an empty slot.
-TQXLogMemoryStream* ChannelStream(int channel);
-void CreateChannelStreams();
-void FreeChannelStreams();
-
 // Replaces the stream in the slot by a new empty one.
 void LogStream_Clear(TQXLogStreamSlot& slot);
 

@@ -34,5 +34,3 @@ struct TQXState {
   std::string ProgramDir;
 };
 
-// The state of the active session (core/Session.h), for the code that has no session of its own.
-TQXState& QXState();

@@ -4,10 +4,9 @@
 // one and hands it to the receiver, the device and port logic, the recording files and the
 // controllers; a test makes its own.
 //
-// While a session lives it is also the one that CurrentDevice(), ChannelStream(), ChannelStreams(),
-// QXState() and the device forwarders answer for the code that has no session of its own yet (the
-// display routine's callers without a session, a driver made outside a session). Sessions nest: the newest living one answers;
-// with none, the process's own does.
+// While a session lives it is also the one ActiveSession() answers for a device made outside a
+// session (a test's own driver object). Sessions nest: the newest living one answers; with none,
+// the process's own does.
 #include "LogStream.h"
 #include "ProgramSettings.h"
 #include "ProgramState.h"

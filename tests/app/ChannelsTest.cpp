@@ -573,7 +573,7 @@ TEST_F(ChannelsTest, DeviceChangeRebuildsChartAndTableAfterAHigherChannel) {
   ASSERT_EQ(session.State().GrafikKanal, 3);
   for (uint8_t type : {kOtherFakeType, kOtherFakeType}) {  // another device, then the same again
     // As the device dialog does it: new device, channel 0, channel list, switch.
-    CreateDeviceObject(type, DeviceTypeToName(type));
+    ActiveSession().CreateDevice(type, DeviceTypeToName(type));
     session.Device()->DataInfo[0].WertVorgaben[1].Name = "Strom";
     session.Device()->CurrentChannel = 0;
     form->FillKanalCombo(session.Device()->GetMaxKanal() + 1);

@@ -84,7 +84,7 @@ std::vector<PtyCase> Cases() {
 size_t CountRecords(const TQXDevice& dev) {
   size_t n = 0;
   for (int c = 0; c < kChannelCount; ++c) {
-    const Bytes& d = ChannelStream(c)->Daten;
+    const Bytes& d = ActiveSession().Stream(c)->Daten;
     if (dev.ClusterSize > 0) {
       n += d.size() / static_cast<size_t>(dev.ClusterSize + dev.ClusterErweiterung + 8);
       continue;
@@ -101,15 +101,15 @@ size_t CountRecords(const TQXDevice& dev) {
 size_t RecordBytes() {
   size_t n = 0;
   for (int c = 0; c < kChannelCount; ++c)
-    if (const TQXLogMemoryStream* s = ChannelStream(c)) n += s->Daten.size();
+    if (const TQXLogMemoryStream* s = ActiveSession().Stream(c)) n += s->Daten.size();
   return n;
 }
 
 struct PtyRun : ::testing::TestWithParam<PtyCase> {
   void TearDown() override {
-    FreeChannelStreams();
-    FreeCurrentDevice();
-    QXState().PortStatus = 0;
+    ActiveSession().FreeStreams();
+    ActiveSession().FreeDevice();
+    ActiveSession().State().PortStatus = 0;
   }
 };
 
@@ -118,18 +118,18 @@ TEST_P(PtyRun, RecordsEveryTelegramAndSurvivesBadBytes) {
   PtyPair pty;
   ASSERT_FALSE(pty.name.empty()) << "openpty failed";
   RegisterAllDevices();
-  CreateDeviceObject(r.code, DeviceTypeToName(r.code));
-  TQXDevice* dev = CurrentDevice();
+  ActiveSession().CreateDevice(r.code, DeviceTypeToName(r.code));
+  TQXDevice* dev = ActiveSession().Device();
   ASSERT_NE(dev, nullptr);
   TDevicePortSettings ps;
   const std::string ini = std::string(QX_SOURCE_DIR) + "/data/Geraete/" + DeviceTypeToName(r.code) + ".ini";
   ASSERT_TRUE(LoadGeraeteIni(*dev, ini, &ps)) << ini;
   EXPECT_EQ(ps.BaudRate, 9600);
 
-  CreateChannelStreams();
+  ActiveSession().CreateStreams();
   for (int c = 0; c < kChannelCount; ++c) {
-    ChannelStream(c)->RecordEnabled = 1;
-    LogStream_WriteHeader(*ChannelStream(c), CurrentDevice(), "pty", TQXPortSettings());
+    ActiveSession().Stream(c)->RecordEnabled = 1;
+    LogStream_WriteHeader(*ActiveSession().Stream(c), ActiveSession().Device(), "pty", TQXPortSettings());
   }
   TSerialPortNG port;
   TSerialPortAdapter serial(port);
@@ -139,7 +139,7 @@ TEST_P(PtyRun, RecordsEveryTelegramAndSurvivesBadBytes) {
   TReceiveRolesStub hooks;
   TQXReceiver rx{ActiveSession(), serial, hid, hooks};
   rx.ResetTelegramCounters();
-  QXState().PortStatus = 2;
+  ActiveSession().State().PortStatus = 2;
   size_t evaluated = 0;
   rx.Auswertung = [&](const Bytes& t, uint8_t mode) {
     ++evaluated;

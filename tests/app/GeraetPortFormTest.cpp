@@ -106,7 +106,7 @@ class GeraetPortFormTest : public ::testing::Test {
 
   void SetUp() override {
     RegisterCoreDevices();
-    FreeCurrentDevice();
+    ActiveSession().FreeDevice();
     SetHost(&fakeHost);
     root = fs::temp_directory_path() / ("qx_devform_" + std::to_string(::getpid()) + "_" +
                                         ::testing::UnitTest::GetInstance()->current_test_info()->name());
@@ -127,7 +127,7 @@ class GeraetPortFormTest : public ::testing::Test {
     ptyName = ::ttyname(ptySlave);
   }
   void TearDown() override {
-    FreeCurrentDevice();
+    ActiveSession().FreeDevice();
     SetHost(nullptr);
     ::close(ptyMaster);
     ::close(ptySlave);
@@ -182,8 +182,8 @@ TEST_F(GeraetPortFormTest, ListsUsedDevicesAndThisMachinesPortsWithAConfiguredPt
 TEST_F(GeraetPortFormTest, ChoosingADeviceReplacesTheCurrentOneAndRemembersItsPort) {
   auto form = MakeForm();
   form->SetDevice("Akkumatik");
-  ASSERT_EQ(CurrentDevice()->DeviceType, 12);
-  EXPECT_EQ(CurrentDevice()->TimeStep_ms, 500);  // the device INI is live
+  ASSERT_EQ(ActiveSession().Device()->DeviceType, 12);
+  EXPECT_EQ(ActiveSession().Device()->TimeStep_ms, 500);  // the device INI is live
 
   // A port typed by name, then the next device: the port is stored for the device left.
   form->COMComboBox->setEditText(QString::fromStdString(ptyName));
@@ -194,15 +194,15 @@ TEST_F(GeraetPortFormTest, ChoosingADeviceReplacesTheCurrentOneAndRemembersItsPo
   EXPECT_EQ(form->DeviceComboBox->currentText(), "ELV GLOG1;ELV");
   EXPECT_EQ((std::vector<std::string>(host.calls.begin(), host.calls.begin() + 4)),
             (std::vector<std::string>{"ToolboxClose 12", "Save 12", "Clear", "LoadIni"}));
-  EXPECT_EQ(CurrentDevice()->DeviceName, "ELV GLOG1");
-  EXPECT_EQ(CurrentDevice()->PortKind, pkUsbHid);
+  EXPECT_EQ(ActiveSession().Device()->DeviceName, "ELV GLOG1");
+  EXPECT_EQ(ActiveSession().Device()->PortKind, pkUsbHid);
   EXPECT_EQ(TMemIniFile((root / "DevicePort.ini").string()).ReadString("Stöckel", "Akkumatik", ""), ptyName);
 
   // The Telemask definition through the list: its settings are live.
   Choose(form->DeviceComboBox, "Telemask\\Waage;Eigenbau");
-  EXPECT_EQ(CurrentDevice()->DeviceType, kTypeTelemask);
-  EXPECT_EQ(CurrentDevice()->GetMaxKanal(), 1);
-  EXPECT_EQ(CurrentDevice()->TimeMode, 2);
+  EXPECT_EQ(ActiveSession().Device()->DeviceType, kTypeTelemask);
+  EXPECT_EQ(ActiveSession().Device()->GetMaxKanal(), 1);
+  EXPECT_EQ(ActiveSession().Device()->TimeMode, 2);
   EXPECT_TRUE(host.Has("Kanaele 2"));
   EXPECT_TRUE(form->DeviceComboBox->isEnabled());
 
@@ -216,14 +216,14 @@ TEST_F(GeraetPortFormTest, ChoosingADeviceReplacesTheCurrentOneAndRemembersItsPo
 TEST_F(GeraetPortFormTest, CancelledSaveQuestionKeepsTheOldDevice) {
   auto form = MakeForm();
   form->SetDevice("Testformat Lader");
-  TQXDevice* old = CurrentDevice();
+  TQXDevice* old = ActiveSession().Device();
   host.refuseSave = true;
   Choose(form->DeviceComboBox, "Akkumatik;Stöckel");
-  EXPECT_EQ(CurrentDevice(), old);
-  EXPECT_EQ(CurrentDevice()->DeviceName, "Testformat Lader");
+  EXPECT_EQ(ActiveSession().Device(), old);
+  EXPECT_EQ(ActiveSession().Device()->DeviceName, "Testformat Lader");
   EXPECT_EQ(form->DeviceComboBox->currentText(), "Testformat Lader;Quorvix");
   EXPECT_EQ(form->VendorLabel->text(), "Quorvix");
-  EXPECT_EQ(CurrentDevice()->TimeStep_ms, 250);
+  EXPECT_EQ(ActiveSession().Device()->TimeStep_ms, 250);
 }
 
 TEST_F(GeraetPortFormTest, UsbHidDeviceListsHidDevicesFilteredOnDropDown) {
@@ -315,7 +315,7 @@ TEST_F(GeraetPortFormTest, EnterInThePortFieldClosesLikeOkAndKeepsTheDevice) {
 
   EXPECT_FALSE(form->isVisible());
   EXPECT_EQ(form->result(), QDialog::Accepted);
-  EXPECT_EQ(CurrentDevice()->DeviceName, "Testformat Lader");
+  EXPECT_EQ(ActiveSession().Device()->DeviceName, "Testformat Lader");
   const TMemIniFile ports((root / "DevicePort.ini").string());
   EXPECT_EQ(ports.ReadString("Quorvix", "Testformat Lader", ""), ptyName);
   EXPECT_EQ(ports.ReadString("Stöckel", "Akkumatik", ""), "");  // the device before it is untouched

@@ -7,6 +7,7 @@
 #include "controllers/WebController.h"
 #include "Akkumatik.h"
 #include "Akkumatik_Toolbox.h"
+#include "Session.h"
 #include "SessionFixture.h"
 
 #include <QPushButton>
@@ -65,7 +66,7 @@ TEST_F(SessionAkkumatik, BothOutputsShowOnEveryPageWithTheToolboxOpen) {
   Bytes sent;
   pty.ReadAvailable(sent);
   w->Button_STOP->click();
-  EXPECT_EQ(CurrentDevice()->CurrentChannel, 1);
+  EXPECT_EQ(ActiveSession().Device()->CurrentChannel, 1);
   EXPECT_EQ(form->ChannelBar().ChannelCombo->currentIndex(), 1);
   sent.clear();
   ASSERT_TRUE(QTest::qWaitFor([&] {
@@ -75,12 +76,12 @@ TEST_F(SessionAkkumatik, BothOutputsShowOnEveryPageWithTheToolboxOpen) {
   EXPECT_EQ(sent.front(), '\x02');
   StopRecording();
 
-  ASSERT_EQ(ChannelStream(0)->DataSetCount(), 2);
-  ASSERT_EQ(ChannelStream(1)->DataSetCount(), 1);
+  ASSERT_EQ(ActiveSession().Stream(0)->DataSetCount(), 2);
+  ASSERT_EQ(ActiveSession().Stream(1)->DataSetCount(), 1);
   const int rows[2][2] = {{kFirst, kSecond}, {kFirst, kFirst}};
   for (int page : Pages()) {
     for (int ch : {0, 1}) {
-      for (int d = 0; d < ChannelStream(ch)->DataSetCount(); ++d) {
+      for (int d = 0; d < ActiveSession().Stream(ch)->DataSetCount(); ++d) {
         SCOPED_TRACE("page " + std::to_string(page) + " channel " + std::to_string(ch + 1) + " data set " +
                      std::to_string(d));
         ShowPage(page);
@@ -113,10 +114,10 @@ TEST_F(SessionAkkumatik, BothOutputsShowOnEveryPageWithTheToolboxOpen) {
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_EQ(form->findChild<TForm_Akkumatik_Toolbox*>(), nullptr);
   Open(file);
-  ASSERT_EQ(CurrentDevice()->DeviceName, "Akkumatik");
+  ASSERT_EQ(ActiveSession().Device()->DeviceName, "Akkumatik");
   EXPECT_TRUE(Action("Geraet_GeraeteToolbox")->isEnabled());
   EXPECT_EQ(CurveListTexts(), curves);
-  ASSERT_EQ(ChannelStream(0)->DataSetCount(), 2);
+  ASSERT_EQ(ActiveSession().Stream(0)->DataSetCount(), 2);
   ShowPage(pgGrafik);
   PickDataSet(1);
   EXPECT_EQ(TableRows(), kSecond);
@@ -126,11 +127,11 @@ TEST_F(SessionAkkumatik, BothOutputsShowOnEveryPageWithTheToolboxOpen) {
 // The web page's channel command switches the attached window as its channel list does; once the
 // window is detached the command changes nothing.
 TEST_F(SessionAkkumatik, WebPageChannelCommandSwitchesTheAttachedWindow) {
-  TQXDevice* dev = CurrentDevice();
+  TQXDevice* dev = ActiveSession().Device();
   ASSERT_EQ(dev->CurrentChannel, 0);
   app->Web().Command({2, "SetChannel"});
   EXPECT_EQ(dev->CurrentChannel, 1);
-  EXPECT_EQ(QXState().ShownChannel, 1);
+  EXPECT_EQ(ActiveSession().State().ShownChannel, 1);
   EXPECT_EQ(form->ChannelBar().ChannelCombo->currentIndex(), 1);
   app->Web().Command({1, "SetChannel"});
   EXPECT_EQ(form->ChannelBar().ChannelCombo->currentIndex(), 0);

@@ -8,6 +8,7 @@
 #include "SessionFixture.h"
 
 #include "Form_Analyse.h"
+#include "Session.h"
 
 #include <QPushButton>
 #include <QRadioButton>
@@ -131,7 +132,7 @@ class SessionAxisLabels : public TSessionFixture {
     }
     ASSERT_TRUE(WaitRecords(0, static_cast<int>(telegrams.size()), 100));
     StopRecording();
-    ASSERT_EQ(ChannelStream(0)->DataSetCount(), 1);
+    ASSERT_EQ(ActiveSession().Stream(0)->DataSetCount(), 1);
     PickDataSet(0);
   }
 
@@ -152,7 +153,7 @@ class SessionAxisLabels : public TSessionFixture {
     }
     ASSERT_TRUE(WaitRecords(0, kSeconds, 100));
     StopRecording();
-    ASSERT_EQ(ChannelStream(0)->DataSetCount(), 1);
+    ASSERT_EQ(ActiveSession().Stream(0)->DataSetCount(), 1);
     PickDataSet(0);
   }
 
@@ -346,8 +347,8 @@ TEST_P(SessionTimeAxis, LabelsNameEachTickAtAnyLength) {
   csv.close();
   host.answers = {mrNo};
   form->Datei_CSVFileImportieren->trigger();
-  ASSERT_TRUE(CurrentDevice()->IsCsvImport);
-  ASSERT_EQ(RecordCount(*ChannelStream(0)), c.lines);
+  ASSERT_TRUE(ActiveSession().Device()->IsCsvImport);
+  ASSERT_EQ(RecordCount(*ActiveSession().Stream(0)), c.lines);
   ASSERT_TRUE(ChartShowsData());
   Redraw();
   Screenshot(form, c.name);

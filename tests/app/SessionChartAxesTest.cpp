@@ -14,6 +14,7 @@
 #include "platform/QXChart.h"
 #include "QXMain.h"
 #include "controllers/QXChannelBarController.h"
+#include "Session.h"
 #include "ShippedDeviceIni.h"
 #include "platform/ValueTable.h"
 
@@ -137,7 +138,7 @@ class SessionChartAxesTest : public TProgramWindowFixture, public ::testing::Wit
   void SetUp() override {
     TProgramWindowFixture::SetUp();
     form->FormActivate();
-    ASSERT_TRUE(QXState().InitialisierungBeendet);
+    ASSERT_TRUE(ActiveSession().State().InitialisierungBeendet);
     form->resize(1600, 1000);
     form->MainPages->setCurrentIndex(pgGrafik);
     QCoreApplication::processEvents();
@@ -153,21 +154,21 @@ class SessionChartAxesTest : public TProgramWindowFixture, public ::testing::Wit
     ASSERT_TRUE(app->Ports().SerialPortOpen());
     EXPECT_EQ(pty.Receive(5), Bytes("\x02" "30A\x03", 5));
     ASSERT_TRUE(pty.Send("A" + std::to_string(firmware) + " "));
-    ASSERT_TRUE(QTest::qWaitFor([] { return CurrentDevice()->SWVersionValid; }, kPtyWaitMs));
-    ASSERT_EQ(CurrentDevice()->SWVersion, firmware);
+    ASSERT_TRUE(QTest::qWaitFor([] { return ActiveSession().Device()->SWVersionValid; }, kPtyWaitMs));
+    ASSERT_EQ(ActiveSession().Device()->SWVersion, firmware);
     constexpr int kSeconds = 20;
     for (int s = 1; s <= kSeconds; ++s)
       ASSERT_TRUE(pty.Send(AkkumatikLine(firmware, '1', s, 4) + AkkumatikLine(firmware, '2', s, 2)));
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
-          return ChannelStream(0) && ChannelStream(1) && RecordCount(*ChannelStream(0)) >= kSeconds &&
-                 RecordCount(*ChannelStream(1)) >= kSeconds;
+          return ActiveSession().Stream(0) && ActiveSession().Stream(1) && RecordCount(*ActiveSession().Stream(0)) >= kSeconds &&
+                 RecordCount(*ActiveSession().Stream(1)) >= kSeconds;
         },
         kPtyWaitMs));
     app->Ports().PortGeschlossenClick();
     ASSERT_FALSE(app->Ports().SerialPortOpen());
-    ASSERT_EQ(ChannelStream(0)->DataSetCount(), 1);
-    ASSERT_EQ(ChannelStream(1)->DataSetCount(), 1);
+    ASSERT_EQ(ActiveSession().Stream(0)->DataSetCount(), 1);
+    ASSERT_EQ(ActiveSession().Stream(1)->DataSetCount(), 1);
   }
 
   // "Gerätedaten importieren ..." with the charger's own log of a 6-cell pack on channel 1.
@@ -176,15 +177,15 @@ class SessionChartAxesTest : public TProgramWindowFixture, public ::testing::Wit
     host.fileAnswers = {log.string()};
     ASSERT_TRUE(form->Datei_DeviceFileImportieren->isEnabled());
     form->Datei_DeviceFileImportieren->trigger();
-    ASSERT_NE(ChannelStream(0), nullptr);
-    ASSERT_EQ(ChannelStream(0)->DataSetCount(), 1);
-    EXPECT_EQ(RecordCount(*ChannelStream(0)), 447);
+    ASSERT_NE(ActiveSession().Stream(0), nullptr);
+    ASSERT_EQ(ActiveSession().Stream(0)->DataSetCount(), 1);
+    EXPECT_EQ(RecordCount(*ActiveSession().Stream(0)), 447);
   }
 
   // The newest data set of the channel shown, as the channel list and the program show it.
   void ShowChannel(int channel) {
-    if (channel != CurrentDevice()->CurrentChannel) form->ChannelBar().ChannelCombo->setCurrentIndex(channel);
-    ASSERT_EQ(CurrentDevice()->CurrentChannel, channel);
+    if (channel != ActiveSession().Device()->CurrentChannel) form->ChannelBar().ChannelCombo->setCurrentIndex(channel);
+    ASSERT_EQ(ActiveSession().Device()->CurrentChannel, channel);
     form->DatensatzLetztenNeuAnzeigen();
     form->MainChart->replot();
     QCoreApplication::processEvents();
@@ -219,8 +220,8 @@ TEST_P(SessionChartAxesTest, PlotKeepsHalfTheChartAndCellsWithoutValueGetNoAxis)
   if (c.feed == Feed::IChargerImport && !fs::exists(kIChargerLogs / "LiPo_Storage_952_CH1.txt"))
     GTEST_SKIP() << "no iCharger logs in " << kIChargerLogs;
   ASSERT_TRUE(app->Ports().SetDevice(DeviceTypeToName(c.type)));
-  ASSERT_NE(CurrentDevice(), nullptr);
-  ASSERT_EQ(CurrentDevice()->DeviceType, c.type);
+  ASSERT_NE(ActiveSession().Device(), nullptr);
+  ASSERT_EQ(ActiveSession().Device()->DeviceType, c.type);
   ASSERT_EQ(form->width(), 1600);
   ASSERT_EQ(form->height(), 1000);
 

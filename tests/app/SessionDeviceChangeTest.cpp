@@ -5,6 +5,7 @@
 #include "AkkumatikLines.h"
 #include "Akkumatik.h"
 #include "ChannelLogic.h"
+#include "Session.h"
 #include "SessionFixture.h"
 #include "WindowShot.h"
 #include "platform/LiveWidgets.h"
@@ -61,7 +62,7 @@ class SessionDeviceChange : public TSessionFixture {
   // The displays of a device that has reported nothing yet: its own gauge captions and digits
   // from its device file, nothing else.
   void ExpectNothingOf(const std::vector<std::string>& akkumatik) {
-    const std::string device = CurrentDevice()->DeviceName;
+    const std::string device = ActiveSession().Device()->DeviceName;
     SCOPED_TRACE("after choosing " + device);
     form->RefreshLiveDisplays();
     LiveDisplays& live = MainLiveDisplays();
@@ -69,7 +70,7 @@ class SessionDeviceChange : public TSessionFixture {
     EXPECT_EQ(DevicePanel()->text().toStdString(), device);
     EXPECT_EQ(form->Live().Cells->TitleText().toStdString(), kEmptyCellTitle);
     EXPECT_TRUE(live.LipoZellanzeige.Values.empty());
-    const TQXDataInfo& info = CurrentDevice()->DataInfo[0];
+    const TQXDataInfo& info = ActiveSession().Device()->DataInfo[0];
     for (int n = 1; n <= 4; ++n) {
       const TGaugeModel& g = live.Gauges[static_cast<size_t>(n - 1)];
       const TGaugeSetup setup = GaugeSetupFor(info, n);

@@ -7,6 +7,7 @@
 #include "Isl8Lines.h"
 #include "LipoWatch.h"
 #include "QXTranslator.h"
+#include "Session.h"
 #include "SMLoggerToolbox.h"
 #include "LanguageSessionFixture.h"
 #include "UniLog.h"
@@ -30,7 +31,7 @@ class SessionEnglishNames : public TLanguageSessionFixture {
     StartRecording(pty.name);
     if (HasFatalFailure()) return;
     ASSERT_NO_FATAL_FAILURE(AnswerAkkumatikFirmware(pty));
-    const int before = RecordCount(*ChannelStream(0));
+    const int before = RecordCount(*ActiveSession().Stream(0));
     Bytes text;
     for (int i = 1; i <= lines; ++i) text += AkkumatikLine122('1', i);
     ASSERT_TRUE(pty.Send(text));
@@ -53,7 +54,7 @@ TEST_F(SessionEnglishNames, SetsAreNamedInTheLanguageTheyAreMadeInAndStoredNames
   Switch(2);
   ASSERT_FALSE(HasFatalFailure());
   Open(file);
-  ASSERT_EQ(CurrentDevice()->DeviceName, "Akkumatik");
+  ASSERT_EQ(ActiveSession().Device()->DeviceName, "Akkumatik");
   EXPECT_EQ(DataSetNames(), (std::vector<std::string>{"1) Laden,Li37,Normal"}));
   // A second charge recorded into the same recording in English: its own set, named in English.
   RecordCharge(4);
@@ -72,12 +73,12 @@ TEST_F(SessionEnglishNames, SetsAreNamedInTheLanguageTheyAreMadeInAndStoredNames
 
   // The loggers chosen in English: the input names they supply, and the names of their sets.
   ChooseDevice("SM UniLog");
-  auto* unilog = dynamic_cast<TQXUniLog*>(CurrentDevice());
+  auto* unilog = dynamic_cast<TQXUniLog*>(ActiveSession().Device());
   ASSERT_NE(unilog, nullptr);
   EXPECT_EQ(std::vector<std::string>(std::begin(unilog->Calc.Name), std::end(unilog->Calc.Name)),
             (std::vector<std::string>{"Pulses", "Voltage1", "Voltage2", "Voltage3"}));
   ChooseDevice("SM LipoWatch");
-  auto* lipowatch = dynamic_cast<TQXLipoWatch*>(CurrentDevice());
+  auto* lipowatch = dynamic_cast<TQXLipoWatch*>(ActiveSession().Device());
   ASSERT_NE(lipowatch, nullptr);
   EXPECT_EQ(lipowatch->A1Name, "Voltage1");
   EXPECT_EQ(SMLoggerDataSetName(true, false, 2, "Daten"), "Log data, measurement 2");
@@ -88,7 +89,7 @@ TEST_F(SessionEnglishNames, SetsAreNamedInTheLanguageTheyAreMadeInAndStoredNames
   Switch(1);
   ASSERT_FALSE(HasFatalFailure());
   ChooseDevice("SM UniLog");
-  unilog = dynamic_cast<TQXUniLog*>(CurrentDevice());
+  unilog = dynamic_cast<TQXUniLog*>(ActiveSession().Device());
   ASSERT_NE(unilog, nullptr);
   EXPECT_EQ(unilog->Calc.Name[1], "Spannung1");
   EXPECT_EQ(SMLoggerDataSetName(true, false, 2, "Daten"), "Log-Daten, Messung 2");

@@ -3,6 +3,7 @@
 // while discharging (two data sets), every page with each data set, the table exported, the
 // recording saved and reopened, another device chosen and the charger again.
 #include "SessionFixture.h"
+#include "Session.h"
 
 #include <QTest>
 
@@ -53,8 +54,8 @@ class SessionHexCharger : public TSessionFixture {
 TEST_F(SessionHexCharger, ChargeAndDischargeShowOnEveryPageAndTravelThroughFiles) {
   RecordChargeAndDischarge();
   ASSERT_FALSE(HasFatalFailure());
-  ASSERT_EQ(RecordCount(*ChannelStream(0)), kCharge + kDischarge);
-  ASSERT_EQ(ChannelStream(0)->DataSetCount(), 2);
+  ASSERT_EQ(RecordCount(*ActiveSession().Stream(0)), kCharge + kDischarge);
+  ASSERT_EQ(ActiveSession().Stream(0)->DataSetCount(), 2);
   EXPECT_EQ(DataSetNames(), (std::vector<std::string>{"1) Laden (Automatic charge)", "2) Entladen (Automatic discharge)"}));
   EXPECT_FALSE(form->Datei_DeviceFileImportieren->isEnabled());
   EXPECT_FALSE(Action("Datei_ExportToKML")->isEnabled());
@@ -91,9 +92,9 @@ TEST_F(SessionHexCharger, ChargeAndDischargeShowOnEveryPageAndTravelThroughFiles
   EXPECT_TRUE(form->Datei_DeviceFileImportieren->isEnabled());
   ChooseDevice("Robbe PowerPeak B6EQ BID");
   EXPECT_EQ(CurveListTexts(), curves);
-  EXPECT_EQ(ChannelStream(0)->DataSetCount(), 0);
+  EXPECT_EQ(ActiveSession().Stream(0)->DataSetCount(), 0);
   Open(file);
-  ASSERT_EQ(ChannelStream(0)->DataSetCount(), 2);
+  ASSERT_EQ(ActiveSession().Stream(0)->DataSetCount(), 2);
   ShowPage(pgGrafik);
   PickDataSet(1);
   EXPECT_EQ(TableRows(), kDischarge);

@@ -2,6 +2,7 @@
 // read through "Gerätedaten importieren ...", each channel on every page, the table exported,
 // the recording saved and reopened, another device chosen and the charger again.
 #include "SessionFixture.h"
+#include "Session.h"
 
 #include <QLabel>
 #include <QStatusBar>
@@ -41,10 +42,10 @@ TEST_F(SessionICharger, ImportedLogsOfBothOutputsShowPerChannelOnEveryPageAndTra
   ImportDeviceFile(kCh1);
   ImportDeviceFile(kCh2);
   // Every line of a log is a record of its output's channel, in one data set each.
-  ASSERT_EQ(RecordCount(*ChannelStream(0)), kCh1Lines);
-  ASSERT_EQ(RecordCount(*ChannelStream(1)), kCh2Lines);
-  EXPECT_EQ(ChannelStream(0)->DataSetCount(), 1);
-  EXPECT_EQ(ChannelStream(1)->DataSetCount(), 1);
+  ASSERT_EQ(RecordCount(*ActiveSession().Stream(0)), kCh1Lines);
+  ASSERT_EQ(RecordCount(*ActiveSession().Stream(1)), kCh2Lines);
+  EXPECT_EQ(ActiveSession().Stream(0)->DataSetCount(), 1);
+  EXPECT_EQ(ActiveSession().Stream(1)->DataSetCount(), 1);
   EXPECT_EQ(form->StatusBarProgress->value(), 0);
   EXPECT_FALSE(form->Datei_DeviceFileImportieren->isChecked());
   EXPECT_NE(form->windowTitle().toStdString().find('*'), std::string::npos);
@@ -84,11 +85,11 @@ TEST_F(SessionICharger, ImportedLogsOfBothOutputsShowPerChannelOnEveryPageAndTra
   EXPECT_EQ(form->windowTitle().toStdString().find('*'), std::string::npos);
   ChooseDevice("NMEA 0183");
   EXPECT_TRUE(form->Datei_DeviceFileImportieren->isEnabled());
-  EXPECT_EQ(ChannelStream(0)->DataSetCount(), 0);
+  EXPECT_EQ(ActiveSession().Stream(0)->DataSetCount(), 0);
   EXPECT_EQ(TableRows(), 0);
   Open(file);
-  ASSERT_EQ(CurrentDevice()->DeviceName, "Junsi iCharger 4010 DUO");
-  ASSERT_EQ(RecordCount(*ChannelStream(0)), kCh1Lines);
+  ASSERT_EQ(ActiveSession().Device()->DeviceName, "Junsi iCharger 4010 DUO");
+  ASSERT_EQ(RecordCount(*ActiveSession().Stream(0)), kCh1Lines);
   PickChannel(0);
   ShowPage(pgGrafik);
   PickDataSet(0);
@@ -104,7 +105,7 @@ class SessionIChargerFirstImport : public SessionICharger, public ::testing::Wit
 TEST_P(SessionIChargerFirstImport, DrawsTheChart) {
   ShowPage(GetParam());
   ImportDeviceFile(kCh1);
-  ASSERT_EQ(RecordCount(*ChannelStream(0)), kCh1Lines);
+  ASSERT_EQ(RecordCount(*ActiveSession().Stream(0)), kCh1Lines);
   EXPECT_EQ(TableRows(), kCh1Lines);
   EXPECT_NE(form->windowTitle().toStdString().find('*'), std::string::npos);
   ShowPage(pgGrafik);

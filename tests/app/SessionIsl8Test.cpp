@@ -3,6 +3,7 @@
 // channel 3, the one that the result block opens as well.
 #include "Isl8Lines.h"
 #include "controllers/QXChannelBarController.h"
+#include "Session.h"
 #include "SessionFixture.h"
 
 #include <QTest>
@@ -33,9 +34,9 @@ TEST_F(SessionIsl8, ResultBlockOpensItsDataSetInItsOwnChannel) {
     if (i == 0) {
       // The charger sends its result block alone, and the framing knows it by its length: it goes
       // out once the line before it is taken, and the next line once it is recorded.
-      ASSERT_TRUE(QTest::qWaitFor([&] { return RecordCount(*ChannelStream(0)) >= 1; }, kPtyWaitMs));
+      ASSERT_TRUE(QTest::qWaitFor([&] { return RecordCount(*ActiveSession().Stream(0)) >= 1; }, kPtyWaitMs));
       ASSERT_TRUE(pty.Send(Isl8ResultBlock()));
-      ASSERT_TRUE(QTest::qWaitFor([&] { return RecordCount(*ChannelStream(2)) >= 1; }, kPtyWaitMs));
+      ASSERT_TRUE(QTest::qWaitFor([&] { return RecordCount(*ActiveSession().Stream(2)) >= 1; }, kPtyWaitMs));
     }
     ASSERT_TRUE(pty.Send(Isl8Line('3', 20 + i, 11500, 800)));
     QTest::qWait(30);
@@ -45,7 +46,7 @@ TEST_F(SessionIsl8, ResultBlockOpensItsDataSetInItsOwnChannel) {
   StopRecording();
   // Output 3: the result block is a data set of its own (the lines after it start their own by
   // their counter), then the lines.
-  ASSERT_EQ(ChannelStream(2)->DataSetCount(), 2);
+  ASSERT_EQ(ActiveSession().Stream(2)->DataSetCount(), 2);
   EXPECT_EQ(DataSet(2, 0).RecordCount, 1);
   EXPECT_EQ(DataSet(2, 0).GraphicRecordCount, 0);
   EXPECT_EQ(DataSet(2, 1).RecordCount, lines);
@@ -58,7 +59,7 @@ TEST_F(SessionIsl8, ResultBlockOpensItsDataSetInItsOwnChannel) {
       SCOPED_TRACE("page " + std::to_string(page) + " data set " + std::to_string(d));
       PickDataSet(d);
       // Channel 3 stays, with its data set and its lines in the table.
-      EXPECT_EQ(CurrentDevice()->CurrentChannel, 2);
+      EXPECT_EQ(ActiveSession().Device()->CurrentChannel, 2);
       EXPECT_EQ(form->ChannelBar().ChannelCombo->currentIndex(), 2);
       EXPECT_EQ(ShownDataSet(), d);
       EXPECT_EQ(TableRows(), d == 0 ? 0 : lines);
@@ -66,7 +67,7 @@ TEST_F(SessionIsl8, ResultBlockOpensItsDataSetInItsOwnChannel) {
   }
   ShowPage(pgGrafik);
   PickDataSet(1);
-  EXPECT_EQ(CurrentDevice()->CurrentChannel, 2);
+  EXPECT_EQ(ActiveSession().Device()->CurrentChannel, 2);
   EXPECT_TRUE(ChartShowsData());
   EXPECT_EQ(static_cast<int>(Chart().PointCount(0)), lines);
   for (const TFakeHost::Shown& s : host.shown) EXPECT_EQ(s.text.find("Wechsel von Kanal"), std::string::npos) << s.text;

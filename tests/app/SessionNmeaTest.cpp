@@ -3,6 +3,7 @@
 // the table and the track exported, the recording saved and reopened, a log imported, another
 // device chosen and the receiver again.
 #include "NmeaReference.h"
+#include "Session.h"
 #include "SessionFixture.h"
 
 #include <QTest>
@@ -52,7 +53,7 @@ class SessionNmea : public TSessionFixture {
 TEST_F(SessionNmea, RecordedReceiversShowOnEveryPageAndTravelThroughExportsAndFiles) {
   RecordTwoReceivers();
   ASSERT_FALSE(HasFatalFailure());
-  TQXLogMemoryStream* s = ChannelStream(0);
+  TQXLogMemoryStream* s = ActiveSession().Stream(0);
   const int sets = s->DataSetCount();
   ASSERT_GE(sets, 2);
   EXPECT_EQ(static_cast<int>(DataSetNames().size()), sets);
@@ -71,7 +72,7 @@ TEST_F(SessionNmea, RecordedReceiversShowOnEveryPageAndTravelThroughExportsAndFi
     points[static_cast<size_t>(d)] = ChartPoints();
     rows[static_cast<size_t>(d)] = TableRows();
     EXPECT_GT(rows[static_cast<size_t>(d)], 0);
-    EXPECT_EQ(static_cast<int>(Chart().PointCount(CurrentDevice()->Constants.GPSSeriesIndex[1])), TableRows());
+    EXPECT_EQ(static_cast<int>(Chart().PointCount(ActiveSession().Device()->Constants.GPSSeriesIndex[1])), TableRows());
   }
   EXPECT_NE(rows[0], rows[1]);
 
@@ -108,10 +109,10 @@ TEST_F(SessionNmea, RecordedReceiversShowOnEveryPageAndTravelThroughExportsAndFi
   host.answers.assign(3, mrNo);
   form->Datei_Neu->trigger();
   host.answers.clear();
-  EXPECT_EQ(ChannelStream(0)->DataSetCount(), 0);
+  EXPECT_EQ(ActiveSession().Stream(0)->DataSetCount(), 0);
   EXPECT_TRUE(DataSetNames().empty());
   Open(file);
-  ASSERT_EQ(ChannelStream(0)->DataSetCount(), sets);
+  ASSERT_EQ(ActiveSession().Stream(0)->DataSetCount(), sets);
   EXPECT_NE(form->windowTitle().toStdString().find("zwei Empfaenger.qxr"), std::string::npos);
   ShowPage(pgGrafik);
   for (int d = 0; d < 2; ++d) {
@@ -124,8 +125,8 @@ TEST_F(SessionNmea, RecordedReceiversShowOnEveryPageAndTravelThroughExportsAndFi
   // A receiver's log imported as the device's file: a data set more, shown at once.
   ShowPage(pgGrafik);
   ImportDeviceFile(session::TestData("nmea") / "bt451.log");
-  EXPECT_GT(ChannelStream(0)->DataSetCount(), sets);
-  EXPECT_EQ(ShownDataSet(), ChannelStream(0)->DataSetCount() - 1);
+  EXPECT_GT(ActiveSession().Stream(0)->DataSetCount(), sets);
+  EXPECT_EQ(ShownDataSet(), ActiveSession().Stream(0)->DataSetCount() - 1);
   EXPECT_GT(TableRows(), 0);
   EXPECT_TRUE(ChartShowsData());
   EXPECT_NE(form->windowTitle().toStdString().find('*'), std::string::npos);
@@ -143,7 +144,7 @@ TEST_F(SessionNmea, RecordedReceiversShowOnEveryPageAndTravelThroughExportsAndFi
   EXPECT_EQ(CurveListTexts(), curves);
   // The saved recording reopens with the receiver.
   Open(file);
-  ASSERT_EQ(ChannelStream(0)->DataSetCount(), sets);
+  ASSERT_EQ(ActiveSession().Stream(0)->DataSetCount(), sets);
   PickDataSet(0);
   EXPECT_TRUE(ChartShowsData());
   EXPECT_TRUE(modalsClosed.empty()) << ::testing::PrintToString(modalsClosed);
@@ -154,7 +155,7 @@ TEST_F(SessionNmea, RecordedReceiversShowOnEveryPageAndTravelThroughExportsAndFi
 TEST_F(SessionNmea, DataSetPickedOnTheTablePageAfterCsvExportExportsItsTrack) {
   RecordTwoReceivers();
   ASSERT_FALSE(HasFatalFailure());
-  ASSERT_GE(ChannelStream(0)->DataSetCount(), 2);
+  ASSERT_GE(ActiveSession().Stream(0)->DataSetCount(), 2);
   ShowPage(pgGrafik);
   PickDataSet(0);
   ExportCsv("set1.csv");

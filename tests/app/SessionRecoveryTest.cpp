@@ -45,7 +45,7 @@ constexpr int kChildMinutes = 7;
 struct TRecoveryHost : TFakeHost {
   std::vector<int> portAtOffer;
   int MessageBox(TMsgKind kind, const std::string& text, const std::string& caption, int buttons) override {
-    if (text.find(kRecoveryText) != std::string::npos) portAtOffer.push_back(QXState().PortStatus);
+    if (text.find(kRecoveryText) != std::string::npos) portAtOffer.push_back(ActiveSession().State().PortStatus);
     return TFakeHost::MessageBox(kind, text, caption, buttons);
   }
 };
@@ -181,7 +181,7 @@ class SessionRecoveryBase : public TSessionFixture {
     emit dlg->DeviceComboBox->activated(index);
     Box().answers.clear();
   }
-  static int Records(int channel) { return RecordCount(*ChannelStream(channel)); }
+  static int Records(int channel) { return RecordCount(*ActiveSession().Stream(channel)); }
 
   PtyPair pty;
 };
@@ -263,7 +263,7 @@ TEST_F(SessionAutoSave, IntoTheTemporaryFileTheRecordingStaysChangedIntoItsOwnFi
       Box().shown.clear();
       PickDevice("NMEA 0183", {mrCancel});
       EXPECT_EQ(SaveQuestions(), 1);
-      EXPECT_EQ(CurrentDevice()->DeviceName, "Akkumatik");
+      EXPECT_EQ(ActiveSession().Device()->DeviceName, "Akkumatik");
       // Saved by the user: the temporary copy goes.
       PickChannel(0);
       SaveAs("gesichert.qxr");
@@ -273,14 +273,14 @@ TEST_F(SessionAutoSave, IntoTheTemporaryFileTheRecordingStaysChangedIntoItsOwnFi
     } else {
       // A save into the recordings' own files: nothing left to ask.
       EXPECT_EQ(Caption().find(" *"), std::string::npos) << Caption();
-      for (int ch : {0, 1}) EXPECT_FALSE(ChannelStream(ch)->Info.Modified) << ch;
+      for (int ch : {0, 1}) EXPECT_FALSE(ActiveSession().Stream(ch)->Info.Modified) << ch;
       TQXLogStreamSlot peek;
-      ASSERT_TRUE(LogStream_PeekFile(ChannelStream(1)->Info.FileName, peek));
+      ASSERT_TRUE(LogStream_PeekFile(ActiveSession().Stream(1)->Info.FileName, peek));
       EXPECT_EQ(LogStream_RecordCount(*peek), Records(1));
       Box().shown.clear();
       PickDevice("NMEA 0183", {});
       EXPECT_EQ(SaveQuestions(), 0);
-      EXPECT_EQ(CurrentDevice()->DeviceName, "NMEA 0183");
+      EXPECT_EQ(ActiveSession().Device()->DeviceName, "NMEA 0183");
       Box().answers = {mrCancel};
       EXPECT_TRUE(form->FormClose());
       EXPECT_EQ(SaveQuestions(), 0);
@@ -301,16 +301,16 @@ TEST_F(SessionAutoSave, ACancelledClearKeepsTheDeviceWithItsRecords) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    if (CurrentDevice()->DeviceName != "Akkumatik") ChooseDevice("Akkumatik");
+    if (ActiveSession().Device()->DeviceName != "Akkumatik") ChooseDevice("Akkumatik");
     RecordBothOutputs();
     ASSERT_FALSE(HasFatalFailure());
     StopRecording();
     const int before[2] = {Records(0), Records(1)};
     PickDevice("NMEA 0183", c.answers);
-    EXPECT_EQ(CurrentDevice()->DeviceName, "Akkumatik");
+    EXPECT_EQ(ActiveSession().Device()->DeviceName, "Akkumatik");
     EXPECT_EQ(app->DeviceDialog()->DeviceComboBox->currentText().toStdString().rfind("Akkumatik;", 0), 0u);
     for (int ch : {0, 1}) {
-      const TQXLogMemoryStream& s = *ChannelStream(ch);
+      const TQXLogMemoryStream& s = *ActiveSession().Stream(ch);
       // A channel the user kept is whole; one already cleared is empty.
       EXPECT_TRUE(RecordCount(s) == before[ch] || s.Daten.empty()) << "channel " << ch + 1;
     }
@@ -320,7 +320,7 @@ TEST_F(SessionAutoSave, ACancelledClearKeepsTheDeviceWithItsRecords) {
     TQXLogStreamSlot peek;
     ASSERT_TRUE(LogStream_PeekFile(file, peek));
     EXPECT_EQ(peek->Info.DeviceName, "Akkumatik");
-    for (int ch : {0, 1}) ChannelStream(ch)->Info.SetModified(false);
+    for (int ch : {0, 1}) ActiveSession().Stream(ch)->Info.SetModified(false);
   }
 }
 
@@ -380,17 +380,17 @@ TEST_P(SessionKilledRun, EveryChannelIsOfferedWithTheDeviceAndIntervalBeforeTheP
   EXPECT_EQ(std::to_string(Records(0)), ready[1]);
   EXPECT_EQ(std::to_string(Records(1)), ready[2]);
   // The device and interval chosen in the killed run.
-  EXPECT_EQ(CurrentDevice()->DeviceName, "Akkumatik");
+  EXPECT_EQ(ActiveSession().Device()->DeviceName, "Akkumatik");
   EXPECT_EQ(GlobalSettings().AutoSave_Minutes, kChildMinutes);
   EXPECT_TRUE(GlobalSettings().AutoSave_Use);
   // Offered before the port opened; opened after.
   EXPECT_EQ(recoveryHost.portAtOffer, (std::vector<int>{0, 0}));
-  EXPECT_EQ(QXState().PortStatus, 2);
+  EXPECT_EQ(ActiveSession().State().PortStatus, 2);
   // The restored recordings are not saved anywhere the user chose: the question comes, and the
   // kept files are never written again.
   for (int ch : {0, 1}) {
-    EXPECT_TRUE(ChannelStream(ch)->Info.Modified) << ch;
-    EXPECT_TRUE(ChannelStream(ch)->Info.FileName.empty()) << ch;
+    EXPECT_TRUE(ActiveSession().Stream(ch)->Info.Modified) << ch;
+    EXPECT_TRUE(ActiveSession().Stream(ch)->Info.FileName.empty()) << ch;
   }
   EXPECT_NE(Caption().find(" *"), std::string::npos);
   // This run holds its marker: another run started now on the folder takes the next slot and
@@ -482,7 +482,7 @@ TEST_F(SessionAutoSave, AReadOnlyUserFolderIsSaidOnceWhenRecordingStarts) {
   Box().shown.clear();
   for (int i = 0; i < 2; ++i) {
     Trigger("Geraet_PortAufzeichnung");
-    EXPECT_EQ(QXState().PortStatus, 2);
+    EXPECT_EQ(ActiveSession().State().PortStatus, 2);
     StopRecording();
   }
   SetFolderWriteProbeHook({});

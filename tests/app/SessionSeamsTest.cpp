@@ -7,6 +7,7 @@
 #include "ChannelLogic.h"
 #include "LipoWatch_Toolbox.h"
 #include "NMEA_Utils.h"
+#include "Session.h"
 #include "SMLoggerKit.h"
 #include "ToolboxOptions.h"
 #include "Picolario_Toolbox.h"
@@ -50,13 +51,13 @@ class SessionSeams : public TSessionFixture {
   void OpenPort(bool record) {
     ChooseSerialPort(pty.name);
     Trigger(record ? "Geraet_PortAufzeichnung" : "Geraet_PortOeffnen");
-    if (CurrentDevice()->DeviceName != "Akkumatik") {
-      ASSERT_EQ(QXState().PortStatus, record ? 2 : 1);
+    if (ActiveSession().Device()->DeviceName != "Akkumatik") {
+      ASSERT_EQ(ActiveSession().State().PortStatus, record ? 2 : 1);
       return;
     }
     ASSERT_EQ(pty.Receive(5), Bytes("\x02" "30A\x03", 5));
     ASSERT_TRUE(pty.Send("A122 "));
-    auto* dev = dynamic_cast<TQXAkkumatik*>(CurrentDevice());
+    auto* dev = dynamic_cast<TQXAkkumatik*>(ActiveSession().Device());
     ASSERT_NE(dev, nullptr);
     ASSERT_TRUE(QTest::qWaitFor([&] { return dev->SWVersionValid; }, kPtyWaitMs));
   }
@@ -70,7 +71,7 @@ class SessionSeams : public TSessionFixture {
     ASSERT_TRUE(pty.Send(lines));
     ASSERT_TRUE(WaitRecords(0, first + second, 100));
     StopRecording();
-    ASSERT_EQ(ChannelStream(0)->DataSetCount(), 2);
+    ASSERT_EQ(ActiveSession().Stream(0)->DataSetCount(), 2);
   }
   std::string DatasetEditor() const { return form->RTFEdit_DatasetComment->toPlainText().toStdString(); }
   std::string CommentOf(int channel, int set) const { return CommentTextForEditor(DataSet(channel, set).Comment); }
@@ -116,7 +117,7 @@ TEST_F(SessionSeams, DataSetCommentIsShownAndSurvivesSwitchingAndSaving) {
   const std::string file = SaveAs("kommentar.qxr");
 
   Open(file);
-  ASSERT_EQ(ChannelStream(0)->DataSetCount(), 2);
+  ASSERT_EQ(ActiveSession().Stream(0)->DataSetCount(), 2);
   EXPECT_FALSE(Modified()) << form->windowTitle().toStdString();
   PickDataSet(0);
   EXPECT_EQ(DatasetEditor(), stored);
@@ -267,7 +268,7 @@ TEST_F(SessionSeams, ImportsOfSelfFramingDriversStoreImportedRecords) {
         for (int i = 1; i <= 5; ++i) out << c.line(i) << "\r\n";
       }
       ImportDeviceFile(file);
-      const TQXLogMemoryStream& s = *ChannelStream(0);
+      const TQXLogMemoryStream& s = *ActiveSession().Stream(0);
       ASSERT_GE(s.DataSetCount(), 1);
       EXPECT_GE(RecordCount(s), 5);
       // Every stored record (32-bit length, then the bytes) carries the marker of imported data.
@@ -312,24 +313,24 @@ TEST_F(SessionSeams, DeviceDialogLeavesAnOpenPortOpenUntilAnotherPortIsChosen) {
     for (const auto& step : steps) {
       SCOPED_TRACE("step " + std::to_string(line));
       step();
-      ASSERT_EQ(QXState().PortStatus, record ? 2 : 1);
+      ASSERT_EQ(ActiveSession().State().PortStatus, record ? 2 : 1);
       EXPECT_TRUE(app->Ports().SerialPortOpen());
       EXPECT_EQ(app->Receiver().Status().PortImage, image);
       EXPECT_EQ(app->BigStartStopButton()->text(), startStop);
       // What the charger sends now still arrives.
-      const int before = RecordCount(*ChannelStream(0));
-      const int32_t counted = ChannelStream(0)->TelegramCounter;
+      const int before = RecordCount(*ActiveSession().Stream(0));
+      const int32_t counted = ActiveSession().Stream(0)->TelegramCounter;
       ASSERT_TRUE(pty.Send(TestLine('1', 10 + line)));
-      EXPECT_TRUE(QTest::qWaitFor([&] { return ChannelStream(0)->TelegramCounter > counted; }, kPtyWaitMs));
+      EXPECT_TRUE(QTest::qWaitFor([&] { return ActiveSession().Stream(0)->TelegramCounter > counted; }, kPtyWaitMs));
       if (record) EXPECT_TRUE(WaitRecords(0, before + 1, 50));
-      else EXPECT_EQ(RecordCount(*ChannelStream(0)), before);
+      else EXPECT_EQ(RecordCount(*ActiveSession().Stream(0)), before);
       ++line;
     }
     // Another port: the open one is closed the normal way.
     PtyPair other;
     ASSERT_FALSE(other.name.empty());
     ChooseSerialPort(other.name);
-    EXPECT_EQ(QXState().PortStatus, 0);
+    EXPECT_EQ(ActiveSession().State().PortStatus, 0);
     EXPECT_FALSE(app->Ports().SerialPortOpen());
     EXPECT_EQ(app->Receiver().Status().PortImage, imgPortClosed);
     EXPECT_EQ(app->BigStartStopButton()->text(), closedText);
@@ -352,7 +353,7 @@ TEST_F(SessionSeams, PicolarioFlightsCarryTheToolboxValueNotYetApplied) {
   // Two flights of the logger's memory (the first record of each has bit 80h in its last byte).
   for (const Bytes& t : {Bytes("\x10\x00\x00\x80", 4), Bytes("\x11\x00\x00\x00", 4), Bytes("\x12\x00\x00\x80", 4)})
     app->Receiver().DatenempfangAuswertung(t, 3);
-  ASSERT_EQ(ChannelStream(0)->DataSetCount(), 2);
+  ASSERT_EQ(ActiveSession().Stream(0)->DataSetCount(), 2);
   for (int d = 0; d < 2; ++d) {
     std::string v;
     StringListValue(DataSet(0, d).Parameters, "HoeheVerringerung", v);
@@ -391,7 +392,7 @@ TEST_F(SessionSeams, LipoWatchMeasurementsCarryTheToolboxValues) {
     return r;
   };
   for (const Bytes& t : {rec(0, 1000), rec(0, 2000), rec(1, 1000), rec(1, 2000)}) app->Receiver().DatenempfangAuswertung(t, 3);
-  ASSERT_EQ(ChannelStream(0)->DataSetCount(), 2);
+  ASSERT_EQ(ActiveSession().Stream(0)->DataSetCount(), 2);
   for (int d = 0; d < 2; ++d) {
     std::string name, offset;
     StringListValue(DataSet(0, d).Parameters, "A1Name", name);

@@ -15,6 +15,7 @@
 #include "QXMain.h"
 #include "controllers/QXChannelBarController.h"
 #include "RecordView.h"
+#include "Session.h"
 #include "SMLoggerEngine.h"
 #include "SMLoggerKit.h"
 #include "ToolboxWindowFactory.h"
@@ -164,7 +165,7 @@ class SessionUniLogAkkumatikTest : public TProgramWindowFixture {
     ASSERT_FALSE(pty.name.empty()) << "openpty failed";
     TProgramWindowFixture::SetUp();
     form->FormActivate();
-    ASSERT_TRUE(QXState().InitialisierungBeendet);
+    ASSERT_TRUE(ActiveSession().State().InitialisierungBeendet);
   }
   void TearDown() override {
     modal.whileShown = nullptr;
@@ -191,12 +192,12 @@ class SessionUniLogAkkumatikTest : public TProgramWindowFixture {
 
   // Records of a data set.
   static int Records(int channel, int dataSet) {
-    const TQXLogMemoryStream* s = ChannelStream(channel);
+    const TQXLogMemoryStream* s = ActiveSession().Stream(channel);
     if (!s || dataSet < 0 || dataSet >= s->DataSetCount()) return -1;
     return s->DataSet[static_cast<size_t>(dataSet)]->RecordCount;
   }
   static int DataSets(int channel) {
-    const TQXLogMemoryStream* s = ChannelStream(channel);
+    const TQXLogMemoryStream* s = ActiveSession().Stream(channel);
     return s ? s->DataSetCount() : -1;
   }
   int Warnings() const {
@@ -210,7 +211,7 @@ class SessionUniLogAkkumatikTest : public TProgramWindowFixture {
   // two measurements of three records read out: two data sets.
   void UniLogReadOut(TUniLogPeer& peer, const std::function<void()>& beforeAnswers = {}) {
     ASSERT_TRUE(app->Ports().SetDevice("SM UniLog"));
-    ASSERT_EQ(CurrentDevice()->DeviceType, kTypeUniLog);
+    ASSERT_EQ(ActiveSession().Device()->DeviceType, kTypeUniLog);
     ChooseSerialPort(pty.name);
     for (int i = 0; i < 6; ++i) peer.memory.push_back(UniLogRecord(i < 3 ? 1 : 2, 1000u * static_cast<uint32_t>(i % 3)));
     app->Toolbox().Action()->trigger();
@@ -236,10 +237,10 @@ class SessionUniLogAkkumatikTest : public TProgramWindowFixture {
   // nothing recorded fails the test and ends the polling.
   bool Poll(TUniLogPeer& peer, int cycle) {
     if (pollFailed) return false;
-    const size_t recorded = ChannelStream(0)->Daten.size();
+    const size_t recorded = ActiveSession().Stream(0)->Daten.size();
     modal.Advance(cycle);
     ++polled;
-    if (Pump(peer, [&] { return ChannelStream(0)->Daten.size() > recorded; }, 2000)) return true;
+    if (Pump(peer, [&] { return ActiveSession().Stream(0)->Daten.size() > recorded; }, 2000)) return true;
     ADD_FAILURE() << "poll " << polled << " not recorded";
     pollFailed = true;
     return false;
@@ -313,7 +314,7 @@ TEST_F(SessionUniLogAkkumatikTest, OneLiveQueryIsOneDataSetAndNoWarningBoxWhileP
   ASSERT_EQ(DataSets(0), readOutSets + 1);
   EXPECT_EQ(Records(0, readOutSets), polls);
   EXPECT_EQ(form->ChannelBar().DataSetCombo->count(), readOutSets + 1);
-  const TQXLogMemoryStream& s = *ChannelStream(0);
+  const TQXLogMemoryStream& s = *ActiveSession().Stream(0);
   const size_t first = static_cast<size_t>(s.DataSet[static_cast<size_t>(readOutSets)]->StartOffset);
   uint32_t previous = 0;
   for (size_t pos = first; pos + 32 <= s.Daten.size(); pos += 32) {
@@ -336,7 +337,7 @@ TEST_F(SessionUniLogAkkumatikTest, OneLiveQueryIsOneDataSetAndNoWarningBoxWhileP
   form->ChannelBar().DataSetBack->trigger();
   form->ChannelBar().DataSetForward->trigger();
   form->ChannelBar().DataSetForward->trigger();
-  EXPECT_EQ(ChannelStream(0)->ShownDataSet, readOutSets);
+  EXPECT_EQ(ActiveSession().Stream(0)->ShownDataSet, readOutSets);
   EXPECT_EQ(Warnings(), boxesBefore);
 }
 
@@ -353,7 +354,7 @@ TEST_F(SessionUniLogAkkumatikTest, UniLogFirmwareIsTheLoggersOwnFromFirstToLast)
   EXPECT_EQ(tb->LabelVersion->text().toStdString(), "V1.12");
   form->ChannelBar().DataSetBack->trigger();
   EXPECT_EQ(tb->LabelVersion->text().toStdString(), "V1.12");
-  EXPECT_EQ(CurrentDevice()->GetSWVersionStr(), "V1.12");
+  EXPECT_EQ(ActiveSession().Device()->GetSWVersionStr(), "V1.12");
   // The end message counts what it says: the records read, and the measurements.
   bool told = false;
   for (const auto& m : modal.shown) told = told || m.text.find("6 Datensätze eingelesen (Messungen: 2)") != std::string::npos;
@@ -386,7 +387,7 @@ TEST_F(SessionUniLogAkkumatikTest, NewDataSetsCarryTheToolboxCalculationValues) 
   ASSERT_EQ(DataSets(0), 4);
   auto param = [](int set, const std::string& name) {
     std::string v;
-    StringListValue(ChannelStream(0)->DataSet[static_cast<size_t>(set)]->Parameters, name, v);
+    StringListValue(ActiveSession().Stream(0)->DataSet[static_cast<size_t>(set)]->Parameters, name, v);
     return v;
   };
   for (int d = 0; d < 4; ++d) {
@@ -412,7 +413,7 @@ TEST_F(SessionUniLogAkkumatikTest, NewDataSetsCarryTheToolboxCalculationValues) 
   ASSERT_EQ(DataSets(0), 4);
   for (int d = 0; d < 4; ++d) EXPECT_EQ(param(d, "n100W"), "4321") << "data set " << d;
   EXPECT_EQ(Warnings(), 0);
-  ChannelStream(0)->DataSet[1]->Parameters.clear();
+  ActiveSession().Stream(0)->DataSet[1]->Parameters.clear();
   modal.fileAnswers = {file};
   form->Datei_SpeichernAls->trigger();
   modal.answers.assign(5, mrNo);
@@ -442,18 +443,18 @@ TEST_F(SessionUniLogAkkumatikTest, AkkumatikRecordsBothChannelsAfterTheUniLogToo
   ASSERT_TRUE(app->Ports().SetDevice("Akkumatik"));
   modal.answerFor = nullptr;
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-  auto* dev = dynamic_cast<TQXAkkumatik*>(CurrentDevice());
+  auto* dev = dynamic_cast<TQXAkkumatik*>(ActiveSession().Device());
   ASSERT_NE(dev, nullptr);
   ChooseSerialPort(pty.name);
   // Nothing of the UniLog toolbox is left in the receive path.
   EXPECT_EQ(UniLogToolbox(), nullptr);
   EXPECT_EQ(ToolboxProtocol(kTypeUniLog), nullptr);
-  EXPECT_FALSE(QXState().AnzeigeUnterdruecken);
+  EXPECT_FALSE(ActiveSession().State().AnzeigeUnterdruecken);
   EXPECT_FALSE(app->Receiver().ImportActive);
   EXPECT_TRUE(app->Receiver().RxDataBuffer.empty());
   for (int c : {0, 1}) {
-    EXPECT_EQ(ChannelStream(c)->RecordEnabled, 1) << c;
-    EXPECT_TRUE(ChannelStream(c)->Daten.empty()) << c;
+    EXPECT_EQ(ActiveSession().Stream(c)->RecordEnabled, 1) << c;
+    EXPECT_TRUE(ActiveSession().Stream(c)->Daten.empty()) << c;
   }
 
   // "Geräte Toolbox...": showing it opens the closed port with recording, which asks the
@@ -463,7 +464,7 @@ TEST_F(SessionUniLogAkkumatikTest, AkkumatikRecordsBothChannelsAfterTheUniLogToo
   TForm_Akkumatik_Toolbox* tb = AkkumatikToolbox();
   ASSERT_NE(tb, nullptr);
   ASSERT_TRUE(tb->isVisible());
-  ASSERT_EQ(QXState().PortStatus, 2);
+  ASSERT_EQ(ActiveSession().State().PortStatus, 2);
   ASSERT_TRUE(app->Ports().SerialPortOpen());
   ASSERT_TRUE(Pump(charger, [&] { return dev->SWVersionValid && charger.Count(Bytes("\x02" "30A\x03", 5)) >= 1; }));
   EXPECT_EQ(dev->SWVersion, 122);
@@ -486,8 +487,8 @@ TEST_F(SessionUniLogAkkumatikTest, AkkumatikRecordsBothChannelsAfterTheUniLogToo
   for (int t = 1; t <= seconds; ++t) {
     ASSERT_TRUE(pty.Send(AkkumatikLine122('1', t) + AkkumatikLine122('2', t)));
     modal.Advance(1000);
-    ASSERT_TRUE(Pump(charger, [&] { return RecordCount(*ChannelStream(0)) >= t && RecordCount(*ChannelStream(1)) >= t; }))
-        << "second " << t << ": Clustersize " << dev->ClusterSize << ", Daten " << ChannelStream(0)->Daten.size();
+    ASSERT_TRUE(Pump(charger, [&] { return RecordCount(*ActiveSession().Stream(0)) >= t && RecordCount(*ActiveSession().Stream(1)) >= t; }))
+        << "second " << t << ": Clustersize " << dev->ClusterSize << ", Daten " << ActiveSession().Stream(0)->Daten.size();
   }
   EXPECT_EQ(DataSets(0), 1);
   EXPECT_EQ(DataSets(1), 1);

@@ -2,6 +2,7 @@
 // over a pseudo-terminal (two measurements: two data sets), each data set on every page, the
 // table exported, the recording saved and reopened, another device chosen and the UniLog again.
 #include "SMLoggerKit.h"
+#include "Session.h"
 #include "SessionFixture.h"
 #include "UniLog_Toolbox.h"
 
@@ -105,12 +106,12 @@ TEST_F(SessionUniLog, DISABLED_MemoryReadOutShowsOnEveryPageAndTravelsThroughFil
         return !w->Engine().SessionActive();
       },
       10000))
-      << "port " << QXState().PortStatus << " asked " << asked << " messages: " << host.shown.size() << (host.shown.empty() ? "" : " " + host.shown.back().text) << " windows "
+      << "port " << ActiveSession().State().PortStatus << " asked " << asked << " messages: " << host.shown.size() << (host.shown.empty() ? "" : " " + host.shown.back().text) << " windows "
       << ::testing::PrintToString(modalsClosed);
   EXPECT_EQ(w->Engine().SessionState(), smStatusDone);
-  if (QXState().PortStatus != 0) StopRecording();
-  ASSERT_EQ(RecordCount(*ChannelStream(0)), kFirst + kSecond);
-  ASSERT_EQ(ChannelStream(0)->DataSetCount(), 2);
+  if (ActiveSession().State().PortStatus != 0) StopRecording();
+  ASSERT_EQ(RecordCount(*ActiveSession().Stream(0)), kFirst + kSecond);
+  ASSERT_EQ(ActiveSession().Stream(0)->DataSetCount(), 2);
   EXPECT_EQ(DataSetNames().size(), 2u);
   // The newest data set is shown after the read-out.
   EXPECT_EQ(ShownDataSet(), 1);
@@ -145,10 +146,10 @@ TEST_F(SessionUniLog, DISABLED_MemoryReadOutShowsOnEveryPageAndTravelsThroughFil
   ChooseDevice("NMEA 0183");
   EXPECT_FALSE(Action("Geraet_GeraeteToolbox")->isEnabled());
   Open(file);
-  ASSERT_EQ(CurrentDevice()->DeviceName, "SM UniLog");
+  ASSERT_EQ(ActiveSession().Device()->DeviceName, "SM UniLog");
   EXPECT_TRUE(Action("Geraet_GeraeteToolbox")->isEnabled());
   EXPECT_EQ(CurveListTexts(), curves);
-  ASSERT_EQ(ChannelStream(0)->DataSetCount(), 2);
+  ASSERT_EQ(ActiveSession().Stream(0)->DataSetCount(), 2);
   ShowPage(pgGrafik);
   PickDataSet(1);
   EXPECT_EQ(TableRows(), kSecond);

@@ -3,6 +3,7 @@
 // toolbox sends and while the double buffer collects, the Telemask live grid, the object
 // picture's menu, and a logger read-out that holds the port entries.
 #include "SMLoggerForm_Toolbox.h"
+#include "Session.h"
 #include "SMLoggerToolbox.h"
 #include "SessionFixture.h"
 #include "QXObjekte.h"
@@ -164,7 +165,7 @@ TEST_F(SessionWindowSteps, PortLabelShowsSendingAndTheDoubleBufferBlink) {
   app->Ports().UpdateStatus();
   EXPECT_FALSE(PortLabel().contains("sendet")) << PortLabel().toStdString();
 
-  CurrentDevice()->UseRxDoubleBuffer = true;
+  ActiveSession().Device()->UseRxDoubleBuffer = true;
   std::vector<QString> shown;
   for (int chunk = 0; chunk < 3; ++chunk) {
     app->Receiver().OnRxCluster("x", false);
@@ -177,7 +178,7 @@ TEST_F(SessionWindowSteps, PortLabelShowsSendingAndTheDoubleBufferBlink) {
   EXPECT_NE(shown[0], shown[1]);
   EXPECT_NE(shown[1], shown[2]);
   EXPECT_EQ(shown[0], shown[2]);
-  CurrentDevice()->UseRxDoubleBuffer = false;
+  ActiveSession().Device()->UseRxDoubleBuffer = false;
 }
 
 // A Telemask device's live grid: a value whose text changed is bold, an unchanged one regular,
@@ -186,10 +187,10 @@ TEST_F(SessionWindowSteps, TelemaskLiveGridMarksChangedAndStaleValuesAndEndBeeps
   ASSERT_FALSE(pty.name.empty());
   // The example definition ships unused: naming it adds it to the device list.
   ASSERT_TRUE(app->Ports().SetDevice("Telemask\\Beispiel Lader"));
-  ASSERT_TRUE(CurrentDevice()->IsTelemask);
+  ASSERT_TRUE(ActiveSession().Device()->IsTelemask);
   ChooseSerialPort(pty.name);
   Trigger("Geraet_PortOeffnen");
-  ASSERT_EQ(QXState().PortStatus, 1);
+  ASSERT_EQ(ActiveSession().State().PortStatus, 1);
   auto* grid = form->findChild<QTableView*>("LiveDatenGrid");
   ASSERT_NE(grid, nullptr);
   QAbstractItemModel* m = grid->model();

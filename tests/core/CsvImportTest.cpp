@@ -1,6 +1,7 @@
 #include "CsvImport.h"
 #include "DeviceIniLoader.h"
 #include "DeviceUtils.h"
+#include "Session.h"
 #include "SysUtils.h"
 
 #include <gtest/gtest.h>
@@ -130,8 +131,8 @@ TEST(CsvImportFactory, TheShippedIniDescribesFifteenElements) {
 
 TEST(CsvImportFactory, Code145GivesTheCsvDeviceWithItsName) {
   RegisterCoreDevices();
-  CreateDeviceObject(kTypeCsvImport, "CSV Import\\test");
-  auto* d = dynamic_cast<TQXCSV_Import*>(CurrentDevice());
+  ActiveSession().CreateDevice(kTypeCsvImport, "CSV Import\\test");
+  auto* d = dynamic_cast<TQXCSV_Import*>(ActiveSession().Device());
   ASSERT_NE(d, nullptr);
   EXPECT_TRUE(d->IsCsvImport);
   EXPECT_EQ(d->DeviceName, "CSV Import\\test");
@@ -139,7 +140,7 @@ TEST(CsvImportFactory, Code145GivesTheCsvDeviceWithItsName) {
   EXPECT_TRUE(d->DatenGueltig("irgendwas"));
   EXPECT_TRUE(d->IsLogData(""));
   EXPECT_TRUE(d->IsGraphicData(""));
-  FreeCurrentDevice();
+  ActiveSession().FreeDevice();
 }
 
 TEST_F(CsvImportTest, GarbageNeverCrashes) {

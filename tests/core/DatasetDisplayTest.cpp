@@ -406,7 +406,7 @@ TEST_F(DisplayFixture, WebPageOfferedOnlyWhileTheServerRunsOnTheChartPage) {
 TEST_F(DisplayFixture, TheGivenSessionHoldsTheDeviceAndTheSettings) {
   ProgramSettings otherSettings;
   TQXSession newer(otherSettings);  // the newest session: no device, pass-through off
-  ASSERT_EQ(CurrentDevice(), nullptr);
+  ASSERT_EQ(ActiveSession().Device(), nullptr);
   AppendRecord(s, "SG10;1;2;A", 1);
   Update();
   ASSERT_EQ(s.DataSetCount(), 1);

@@ -4,6 +4,7 @@
 #include "HostServices.h"
 #include "IniFile.h"
 #include "Log.h"
+#include "Session.h"
 #include "SysUtils.h"
 #include "Telemask.h"
 #include "text/Lines.h"
@@ -433,8 +434,8 @@ TEST_F(LoaderTest, ShippedTelemaskDefinitionsLoadAndAreWindows1252) {
 
 TEST_F(LoaderTest, FactoryDevicesTakeTheirDefinition) {
   RegisterCoreDevices();
-  CreateDeviceObject(173, "egal");
-  TQXDevice* d = CurrentDevice();
+  ActiveSession().CreateDevice(173, "egal");
+  TQXDevice* d = ActiveSession().Device();
   ASSERT_NE(dynamic_cast<TQXFLIGHTCOMMAND_GSU*>(d), nullptr);
   EXPECT_TRUE(d->IsTelemask);
   EXPECT_EQ(d->DeviceName, "Flightcommand GSU");
@@ -445,7 +446,7 @@ TEST_F(LoaderTest, FactoryDevicesTakeTheirDefinition) {
   EXPECT_EQ(d->GetMaxKanal(), 1);
   EXPECT_EQ(d->DatenelementeAnzahl(1), 7);
   EXPECT_EQ(d->DataInfo[1].WertVorgaben.size(), 7u);
-  FreeCurrentDevice();
+  ActiveSession().FreeDevice();
 }
 
 namespace {

@@ -178,8 +178,8 @@ inline TQXDevice& UseTestDevice(TQXSession& session) {
 
 inline TQXDevice& UseTestDevice() {
   RegisterDeviceClass(kTestDeviceCode, [] { return std::make_unique<TTestDevice>(); });
-  CreateDeviceObject(kTestDeviceCode, "");
-  return *CurrentDevice();
+  ActiveSession().CreateDevice(kTestDeviceCode, "");
+  return *ActiveSession().Device();
 }
 
 }  // namespace qxtest

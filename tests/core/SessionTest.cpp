@@ -17,8 +17,8 @@ struct TWatchingDevice : TQXDevice {
   static inline int sawPortStatus = -1;
   static inline bool sawStream = true;
   ~TWatchingDevice() override {
-    sawPortStatus = QXState().PortStatus;
-    sawStream = ChannelStream(0) != nullptr;
+    sawPortStatus = ActiveSession().State().PortStatus;
+    sawStream = ActiveSession().Stream(0) != nullptr;
   }
 };
 
@@ -31,24 +31,24 @@ TEST(Session, TheAccessorsAnswerTheNewestLivingSession) {
   outer.CreateDevice(kWatchType, "");
   outer.CreateStreams();
   outer.State().PortStatus = 2;
-  EXPECT_EQ(CurrentDevice(), outer.Device());
-  EXPECT_EQ(ChannelStream(3), outer.Stream(3));
-  EXPECT_EQ(&QXState(), &outer.State());
+  EXPECT_EQ(ActiveSession().Device(), outer.Device());
+  EXPECT_EQ(ActiveSession().Stream(3), outer.Stream(3));
+  EXPECT_EQ(&ActiveSession().State(), &outer.State());
   EXPECT_EQ(&ActiveSession(), &outer);
   {
     TQXSession inner;
-    EXPECT_EQ(CurrentDevice(), nullptr);  // a new session starts without device, streams or state
-    EXPECT_EQ(ChannelStream(0), nullptr);
-    EXPECT_EQ(QXState().PortStatus, 0);
-    CreateDeviceObject(kWatchType, "");
-    CreateChannelStreams();
-    EXPECT_EQ(CurrentDevice(), inner.Device());
+    EXPECT_EQ(ActiveSession().Device(), nullptr);  // a new session starts without device, streams or state
+    EXPECT_EQ(ActiveSession().Stream(0), nullptr);
+    EXPECT_EQ(ActiveSession().State().PortStatus, 0);
+    ActiveSession().CreateDevice(kWatchType, "");
+    ActiveSession().CreateStreams();
+    EXPECT_EQ(ActiveSession().Device(), inner.Device());
     EXPECT_NE(inner.Stream(0), nullptr);
   }
   // The outer session answers again, with what it held.
-  EXPECT_EQ(CurrentDevice(), outer.Device());
-  EXPECT_EQ(ChannelStream(3), outer.Stream(3));
-  EXPECT_EQ(QXState().PortStatus, 2);
+  EXPECT_EQ(ActiveSession().Device(), outer.Device());
+  EXPECT_EQ(ActiveSession().Stream(3), outer.Stream(3));
+  EXPECT_EQ(ActiveSession().State().PortStatus, 2);
 }
 
 TEST(Session, SessionsEndingOutOfOrderLeaveNoStaleAnswer) {
@@ -59,7 +59,7 @@ TEST(Session, SessionsEndingOutOfOrderLeaveNoStaleAnswer) {
   EXPECT_EQ(&ActiveSession(), second.get());
   second.reset();
   EXPECT_EQ(&ActiveSession(), &own);
-  QXState().PortStatus = 1;  // the process's own session, still whole
+  ActiveSession().State().PortStatus = 1;  // the process's own session, still whole
   EXPECT_EQ(own.State().PortStatus, 1);
   own.State().PortStatus = 0;
 }

@@ -2,6 +2,7 @@
 #include "DeviceUtils.h"
 #include "GlobalUtils.h"
 #include "HostServices.h"
+#include "Session.h"
 #include "SysUtils.h"
 #include "Telemask.h"
 
@@ -459,18 +460,18 @@ TEST(Telemask, GarbageNeverGrowsTheRestBuffer) {
 
 TEST(Telemask, FactoryCreatesTheTelemaskFamily) {
   RegisterCoreDevices();
-  CreateDeviceObject(54, "Telemask\\Beispiel Lader");
-  auto* t = dynamic_cast<TQXTelemask*>(CurrentDevice());
+  ActiveSession().CreateDevice(54, "Telemask\\Beispiel Lader");
+  auto* t = dynamic_cast<TQXTelemask*>(ActiveSession().Device());
   ASSERT_NE(t, nullptr);
   EXPECT_TRUE(t->IsTelemask);
   EXPECT_EQ(t->DeviceName, "Telemask\\Beispiel Lader");
   EXPECT_STREQ(t->ClassName(), "TQXTelemask");
   EXPECT_TRUE(t->Constants.CanImportGeraetedaten);
-  CreateDeviceObject(173, "");
-  ASSERT_NE(dynamic_cast<TQXFLIGHTCOMMAND_GSU*>(CurrentDevice()), nullptr);
-  EXPECT_TRUE(CurrentDevice()->IsTelemask);
-  EXPECT_STREQ(CurrentDevice()->ClassName(), "TQXFLIGHTCOMMAND_GSU");
-  FreeCurrentDevice();
+  ActiveSession().CreateDevice(173, "");
+  ASSERT_NE(dynamic_cast<TQXFLIGHTCOMMAND_GSU*>(ActiveSession().Device()), nullptr);
+  EXPECT_TRUE(ActiveSession().Device()->IsTelemask);
+  EXPECT_STREQ(ActiveSession().Device()->ClassName(), "TQXFLIGHTCOMMAND_GSU");
+  ActiveSession().FreeDevice();
 }
 
 TEST(Telemask, ShippedDefinitionDecodesItsTelegrams) {

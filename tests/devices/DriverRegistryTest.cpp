@@ -2,6 +2,7 @@
 // name of the descriptor and with the descriptor's constants.
 #include "AllDevices.h"
 #include "DeviceUtils.h"
+#include "Session.h"
 
 #include <gtest/gtest.h>
 
@@ -18,13 +19,13 @@ TEST(DriverRegistry, EveryRegisteredCodeCreatesItsDriver) {
     ++drivers;
     EXPECT_FALSE(d->ClassName.empty()) << code;
     EXPECT_NE(std::find(d->Codes.begin(), d->Codes.end(), code), d->Codes.end()) << code;
-    CreateDeviceObject(static_cast<uint8_t>(code), DeviceTypeToName(static_cast<uint8_t>(code)));
-    TQXDevice* dev = CurrentDevice();
+    ActiveSession().CreateDevice(static_cast<uint8_t>(code), DeviceTypeToName(static_cast<uint8_t>(code)));
+    TQXDevice* dev = ActiveSession().Device();
     EXPECT_EQ(dev->ClassName(), d->ClassName) << code;
     EXPECT_EQ(dev->Constants, d->Constants) << code;
   }
   EXPECT_GT(drivers, 0);
-  FreeCurrentDevice();
+  ActiveSession().FreeDevice();
 }
 
 // A driver that names a toolbox window offers the toolbox command.
@@ -32,10 +33,10 @@ TEST(DriverRegistry, ADriverWithAToolboxWindowOffersTheCommand) {
   RegisterAllDevices();
   for (const TQXDriverDescriptor* d : RegisteredDrivers()) {
     if (d->Toolbox.ClassName.empty()) continue;
-    CreateDeviceObject(d->Codes.front(), DeviceTypeToName(d->Codes.front()));
-    EXPECT_TRUE(CurrentDevice()->Constants.HasToolbox) << d->ClassName;
+    ActiveSession().CreateDevice(d->Codes.front(), DeviceTypeToName(d->Codes.front()));
+    EXPECT_TRUE(ActiveSession().Device()->Constants.HasToolbox) << d->ClassName;
   }
-  FreeCurrentDevice();
+  ActiveSession().FreeDevice();
 }
 
 // The toolbox command of drivers without a window: the PowerCube reads out its memory, the
@@ -73,8 +74,8 @@ TEST(DriverRegistry, DriversAnswerWhatTheWindowOnceAskedByTypeCode) {
   RegisterAllDevices();
   for (int c = 1; c <= kMaxDeviceType; ++c) {
     const auto code = static_cast<uint8_t>(c);
-    CreateDeviceObject(code, DeviceTypeToName(code));
-    TQXDevice& dev = *CurrentDevice();
+    ActiveSession().CreateDevice(code, DeviceTypeToName(code));
+    TQXDevice& dev = *ActiveSession().Device();
     const TQXTrackValues track = dev.Constants.TrackPoint;
     EXPECT_EQ(track.Drawn(), In(code, {107, 108, 132, 141, 142})) << c;
     if (track.Drawn()) {
@@ -87,5 +88,5 @@ TEST(DriverRegistry, DriversAnswerWhatTheWindowOnceAskedByTypeCode) {
     EXPECT_EQ(port.sent, code == 98 ? std::vector<Bytes>{"T"} : std::vector<Bytes>{}) << c;
     EXPECT_EQ(dev.IniClusterSize(5), code == 12 ? 77 : 5) << c;
   }
-  FreeCurrentDevice();
+  ActiveSession().FreeDevice();
 }

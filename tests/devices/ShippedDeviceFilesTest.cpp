@@ -6,6 +6,7 @@
 #include "GlobalUtils.h"
 #include "HostServices.h"
 #include "IniFile.h"
+#include "Session.h"
 #include "SysUtils.h"
 
 #include <gtest/gtest.h>
@@ -78,14 +79,14 @@ class ShippedDeviceFiles : public ::testing::TestWithParam<ShippedFile> {
   static void SetUpTestSuite() { RegisterAllDevices(); }
   void SetUp() override { SetHost(&host); }
   void TearDown() override {
-    FreeCurrentDevice();
+    ActiveSession().FreeDevice();
     SetHost(nullptr);
   }
   // The device of the file, loaded as the program loads it.
   TQXDevice& Load() {
     const ShippedFile& f = GetParam();
-    CreateDeviceObject(f.type, f.deviceName);
-    TQXDevice* dev = CurrentDevice();
+    ActiveSession().CreateDevice(f.type, f.deviceName);
+    TQXDevice* dev = ActiveSession().Device();
     EXPECT_EQ(GeraeteIniPath(kData + "/Geraete", f.deviceName).empty(), false) << f.deviceName;
     TDevicePortSettings port;
     EXPECT_TRUE(LoadGeraeteIni(*dev, f.path, &port)) << f.path;
@@ -166,13 +167,13 @@ TEST(ShippedDeviceTimeSteps, EqualThePollOrSendPeriod) {
   for (const auto& c : kCases) {
     const uint8_t type = DeviceNameToType(c.device);
     ASSERT_NE(type, 0) << c.device;
-    CreateDeviceObject(type, c.device);
-    TQXDevice& dev = *CurrentDevice();
+    ActiveSession().CreateDevice(type, c.device);
+    TQXDevice& dev = *ActiveSession().Device();
     const std::string path = GeraeteIniPath(kData + "/Geraete", c.device);
     ASSERT_TRUE(LoadGeraeteIni(dev, path)) << c.device;
     EXPECT_EQ(dev.TimeStep_ms, c.periodMs) << c.device;
     EXPECT_EQ(dev.ImportTimeStep_ms, c.periodMs) << c.device;
   }
-  FreeCurrentDevice();
+  ActiveSession().FreeDevice();
   SetHost(nullptr);
 }

@@ -43,7 +43,7 @@ struct AkkumasterEndToEnd : ::testing::TestWithParam<int> {
     else protocol = std::make_unique<TQXAkkumasterLink>(ActiveSession(), Type() == 34);
     RegisterToolboxProtocol(Type(), protocol.get());
     app->Receiver().PortOffenMitAufzeichnungClick(true);
-    ASSERT_EQ(QXState().PortStatus, 2);
+    ASSERT_EQ(ActiveSession().State().PortStatus, 2);
   }
   void TearDown() override {
     UnregisterToolboxProtocol(Type(), protocol.get());

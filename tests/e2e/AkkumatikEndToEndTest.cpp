@@ -5,6 +5,7 @@
 #include "PtyDevice.h"
 #include "PtyPair.h"
 #include "platform/QtHost.h"
+#include "Session.h"
 
 #include <QTest>
 #include <gtest/gtest.h>
@@ -17,9 +18,9 @@ struct AkkumatikEndToEnd : TPtyDeviceTest {};
 
 TEST_P(AkkumatikEndToEnd, HandshakeThenLinesOfBothChannels) {
   app->Receiver().PortOffenMitAufzeichnungClick(true);
-  ASSERT_EQ(QXState().PortStatus, 2);
+  ASSERT_EQ(ActiveSession().State().PortStatus, 2);
   EXPECT_EQ(pty.Receive(5), Bytes("\x02" "30A\x03", 5));
-  auto* dev = dynamic_cast<TQXAkkumatik*>(CurrentDevice());
+  auto* dev = dynamic_cast<TQXAkkumatik*>(ActiveSession().Device());
   ASSERT_NE(dev, nullptr);
   // Lines that come before the answer wait for it.
   ASSERT_TRUE(pty.Send(AkkumatikLine122('1', 1)));
@@ -36,7 +37,7 @@ TEST_P(AkkumatikEndToEnd, HandshakeThenLinesOfBothChannels) {
   ASSERT_TRUE(pty.Send(Bytes(3000, 'x') + "\n"));
   ASSERT_TRUE(pty.Send(AkkumatikLine122('1', 3)));
   ASSERT_TRUE(QTest::qWaitFor([&] { return RecordCount(0) >= 3; }, 5000));
-  EXPECT_LE(CurrentDevice()->RestBuffer.size(), size_t{65536});
+  EXPECT_LE(ActiveSession().Device()->RestBuffer.size(), size_t{65536});
   app->Receiver().PortGeschlossenClick(true);
   EXPECT_FALSE(dev->SWVersionValid);
 }

@@ -49,7 +49,7 @@ struct ElvEndToEnd : ::testing::Test {
     protocol = std::move(p);
     RegisterToolboxProtocol(t, protocol.get());
     app->Receiver().PortOffenMitAufzeichnungClick(true);
-    ASSERT_EQ(QXState().PortStatus, 2);
+    ASSERT_EQ(ActiveSession().State().PortStatus, 2);
   }
   void TearDown() override {
     if (protocol) UnregisterToolboxProtocol(type, protocol.get());
@@ -101,7 +101,7 @@ TEST_F(ElvEndToEnd, AlmPollRecordsOnTheAnsweredChannelAndSilenceClosesThePort) {
   EXPECT_EQ(std::vector<std::string>(requests.begin(), requests.begin() + 2), (std::vector<std::string>{"k", "w"}));
   EXPECT_EQ(RecordCount(0), 0u);
   // The charger stays silent: the port is closed 5 s after its last answer.
-  ASSERT_TRUE(QTest::qWaitFor([&] { Read(); pending.clear(); return QXState().PortStatus == 0; }, 8000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { Read(); pending.clear(); return ActiveSession().State().PortStatus == 0; }, 8000));
   EXPECT_FALSE(alm->Polling());
 }
 
@@ -138,7 +138,7 @@ TEST_F(ElvEndToEnd, DpsVoltageFollowsTheStepsAndASwitchOnStartsADataSet) {
   // Off and on again from the toolbox: the next record starts a data set.
   dps->AusgangAnAus();
   ASSERT_TRUE(QTest::qWaitFor([&] { serve(); return !dps->Status().OutputOn(); }, 3000));
-  const int sets = ChannelStream(0)->DataSetCount();
+  const int sets = ActiveSession().Stream(0)->DataSetCount();
   dps->AusgangAnAus();
-  ASSERT_TRUE(QTest::qWaitFor([&] { serve(); return ChannelStream(0)->DataSetCount() > sets; }, 4000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { serve(); return ActiveSession().Stream(0)->DataSetCount() > sets; }, 4000));
 }

@@ -13,6 +13,7 @@
 #include "PtyDevice.h"
 #include "QXApp.h"
 #include "platform/QtHost.h"
+#include "Session.h"
 #include "SimTelegram.h"
 #include "TM_EditSimForm.h"
 #include "Telemask.h"
@@ -87,17 +88,17 @@ struct FramesmithE2E : ::testing::Test {
 
   void SetUp() override {
     SetHost(&host);
-    QXState() = TQXState();
+    ActiveSession().State() = TQXState();
     stdfs::create_directories(root / "Geraete" / "Telemask");
     iniPath = (root / "Geraete" / "Telemask" / "Simulierter Lader.ini").string();
     std::string error;
     ASSERT_TRUE(fs::WriteDefinitionIni(iniPath, def, error)) << error;
     RegisterCoreDevices();
-    CreateDeviceObject(kTypeTelemask, "Telemask\\Simulierter Lader");
+    ActiveSession().CreateDevice(kTypeTelemask, "Telemask\\Simulierter Lader");
   }
   void TearDown() override {
-    FreeChannelStreams();
-    FreeCurrentDevice();
+    ActiveSession().FreeStreams();
+    ActiveSession().FreeDevice();
     SetHost(nullptr);
     stdfs::remove_all(root);
   }
@@ -109,8 +110,8 @@ TEST_F(FramesmithE2E, WrittenDefinitionLoadsInTheTelemaskDevice) {
   const std::string path = GeraeteIniPath((root / "Geraete").string(), "Telemask\\Simulierter Lader");
   ASSERT_FALSE(path.empty());
   TDevicePortSettings port;
-  ASSERT_TRUE(LoadGeraeteIni(*CurrentDevice(), path, &port));
-  TQXDevice& d = *CurrentDevice();
+  ASSERT_TRUE(LoadGeraeteIni(*ActiveSession().Device(), path, &port));
+  TQXDevice& d = *ActiveSession().Device();
   EXPECT_TRUE(d.IsTelemask);
   EXPECT_EQ(d.GetMaxKanal(), 1);
   EXPECT_EQ(d.DatenelementeAnzahl(0), 4);
@@ -134,8 +135,8 @@ TEST_F(FramesmithE2E, ChannelsLeftOutBelowTheLastLoadWithTheSameNumbers) {
   ASSERT_TRUE(fs::WriteDefinitionIni(iniPath, def, error)) << error;
   const std::string path = GeraeteIniPath((root / "Geraete").string(), "Telemask\\Simulierter Lader");
   TDevicePortSettings port;
-  ASSERT_TRUE(LoadGeraeteIni(*CurrentDevice(), path, &port));
-  TQXDevice& d = *CurrentDevice();
+  ASSERT_TRUE(LoadGeraeteIni(*ActiveSession().Device(), path, &port));
+  TQXDevice& d = *ActiveSession().Device();
   EXPECT_EQ(d.GetMaxKanal(), 2);
   EXPECT_EQ(d.DatenelementeAnzahl(0), 1);  // time only
   EXPECT_EQ(d.DatenelementeAnzahl(1), 3);
@@ -151,14 +152,14 @@ TEST_F(FramesmithE2E, SimulatedTelegramsAreRecordedWithTheirValues) {
   PtyPair pty;
   ASSERT_FALSE(pty.name.empty());
   TDevicePortSettings port;
-  ASSERT_TRUE(LoadGeraeteIni(*CurrentDevice(), iniPath, &port));
-  CreateChannelStreams();
-  for (int c = 0; c < 10; ++c) ChannelStream(c)->RecordEnabled = 1;
+  ASSERT_TRUE(LoadGeraeteIni(*ActiveSession().Device(), iniPath, &port));
+  ActiveSession().CreateStreams();
+  for (int c = 0; c < 10; ++c) ActiveSession().Stream(c)->RecordEnabled = 1;
   TQXApp app(ActiveSession(), std::make_shared<NoHidBackend>());
   app.Ports().ApplyDevicePortSettings(port);
   app.Ports().SetSerialPortName(pty.name);
   app.Receiver().PortOffenMitAufzeichnungClick(true);
-  ASSERT_EQ(QXState().PortStatus, 2);
+  ASSERT_EQ(ActiveSession().State().PortStatus, 2);
 
   fs::TSimTelegramBuilder sim;
   std::vector<Bytes> sent[2];
@@ -182,15 +183,15 @@ TEST_F(FramesmithE2E, SimulatedTelegramsAreRecordedWithTheirValues) {
   }
   ASSERT_GE(sent[0].size(), 5u);
   ASSERT_TRUE(QTest::qWaitFor(
-      [&] { return Records(ChannelStream(0)->Daten).size() >= sent[0].size() && Records(ChannelStream(1)->Daten).size() >= sent[1].size(); },
+      [&] { return Records(ActiveSession().Stream(0)->Daten).size() >= sent[0].size() && Records(ActiveSession().Stream(1)->Daten).size() >= sent[1].size(); },
       5000));
   for (int ch = 0; ch < 2; ++ch) {
-    const auto rec = Records(ChannelStream(ch)->Daten);
+    const auto rec = Records(ActiveSession().Stream(ch)->Daten);
     ASSERT_EQ(rec.size(), sent[ch].size());
     for (size_t i = 0; i < rec.size(); ++i) EXPECT_EQ(rec[i], sent[ch][i]) << ch << " " << i;
   }
   // The last decoded record of channel 1 holds the simulated values.
-  const TQXValues& v = ChannelStream(0)->Values;
+  const TQXValues& v = ActiveSession().Stream(0)->Values;
   EXPECT_TRUE(v[1].Valid);
   EXPECT_NEAR(v[1].Value, fs::SimValue(0, sim.Counter(0), 1), 0.001);
   app.Receiver().PortGeschlossenClick(true);
@@ -209,17 +210,17 @@ std::string FileText(const std::string& path) {
 std::vector<Bytes> RecordOneTelegram(const TDevicePortSettings& port, const Bytes& telegram, int waitMs) {
   PtyPair pty;
   EXPECT_FALSE(pty.name.empty());
-  FreeChannelStreams();
-  CreateChannelStreams();
-  for (int c = 0; c < 10; ++c) ChannelStream(c)->RecordEnabled = 1;
+  ActiveSession().FreeStreams();
+  ActiveSession().CreateStreams();
+  for (int c = 0; c < 10; ++c) ActiveSession().Stream(c)->RecordEnabled = 1;
   TQXApp app(ActiveSession(), std::make_shared<NoHidBackend>());
   app.Ports().ApplyDevicePortSettings(port);
   app.Ports().SetSerialPortName(pty.name);
   app.Receiver().PortOffenMitAufzeichnungClick(true);
-  EXPECT_EQ(QXState().PortStatus, 2);
+  EXPECT_EQ(ActiveSession().State().PortStatus, 2);
   EXPECT_TRUE(pty.Send("$1;Start\r\n" + telegram));
-  (void)QTest::qWaitFor([] { return Records(ChannelStream(0)->Daten).size() >= 2; }, waitMs);
-  const std::vector<Bytes> got = Records(ChannelStream(0)->Daten);
+  (void)QTest::qWaitFor([] { return Records(ActiveSession().Stream(0)->Daten).size() >= 2; }, waitMs);
+  const std::vector<Bytes> got = Records(ActiveSession().Stream(0)->Daten);
   app.Receiver().PortGeschlossenClick(true);
   return got;
 }
@@ -271,16 +272,16 @@ TEST_F(FramesmithE2E, FactorTypedInTheEditorIsRecordedOrRefusedButNeverGuessed) 
   EXPECT_NE(FileText(iniPath).find("0.001"), std::string::npos);
 
   TDevicePortSettings port;
-  ASSERT_TRUE(LoadGeraeteIni(*CurrentDevice(), iniPath, &port));
+  ASSERT_TRUE(LoadGeraeteIni(*ActiveSession().Device(), iniPath, &port));
   EXPECT_TRUE(host.shown.empty());
-  auto* telemask = dynamic_cast<TQXTelemask*>(CurrentDevice());
+  auto* telemask = dynamic_cast<TQXTelemask*>(ActiveSession().Device());
   ASSERT_NE(telemask, nullptr);
   EXPECT_DOUBLE_EQ(telemask->Faktor[1][1], 0.001);
   const Bytes telegram = "$1;1;0;123.456;2;3;0\r\n";
   const std::vector<Bytes> recorded = RecordOneTelegram(port, telegram, 5000);
   ASSERT_EQ(recorded.size(), 2u);
   EXPECT_EQ(recorded[1], telegram);
-  const TQXValues& v = ChannelStream(0)->Values;
+  const TQXValues& v = ActiveSession().Stream(0)->Values;
   EXPECT_TRUE(v[1].Valid);
   EXPECT_NEAR(v[1].Value, 0.123456, 1e-9);
 
@@ -308,15 +309,15 @@ TEST_F(FramesmithE2E, FactorTypedInTheEditorIsRecordedOrRefusedButNeverGuessed) 
   EXPECT_NE(FileText(iniPath).find("1.0.001"), std::string::npos);
 
   // 3. The program refuses that file, names the field, and records nothing.
-  CreateDeviceObject(kTypeTelemask, "Telemask\\Simulierter Lader");
+  ActiveSession().CreateDevice(kTypeTelemask, "Telemask\\Simulierter Lader");
   TDevicePortSettings refusedPort;
-  EXPECT_FALSE(LoadGeraeteIni(*CurrentDevice(), iniPath, &refusedPort));
+  EXPECT_FALSE(LoadGeraeteIni(*ActiveSession().Device(), iniPath, &refusedPort));
   ASSERT_EQ(host.shown.size(), 1u);
   EXPECT_EQ(host.shown[0].kind, TMsgKind::Error);
   EXPECT_EQ(host.shown[0].text,
             "Telemask-Definition abgelehnt! Der Wert von Faktor1 im Abschnitt [Anzeige Einstellungen Kanal 01] "
             "ist keine Zahl: \"1.0.001\"\n\r" + iniPath);
-  telemask = dynamic_cast<TQXTelemask*>(CurrentDevice());
+  telemask = dynamic_cast<TQXTelemask*>(ActiveSession().Device());
   ASSERT_NE(telemask, nullptr);
   EXPECT_TRUE(telemask->DefinitionRefused);
   EXPECT_NE(telemask->Faktor[1][1], 10001.0);

@@ -10,6 +10,7 @@
 #include "QxrFile.h"
 #include "QXApp.h"
 #include "platform/QtHost.h"
+#include "Session.h"
 
 #include <QTest>
 #include <gtest/gtest.h>
@@ -82,7 +83,7 @@ struct HexEndToEnd : TPtyDeviceTest {};
 
 TEST_P(HexEndToEnd, BothOutputsAreRecordedPerChannel) {
   app->Receiver().PortOffenMitAufzeichnungClick(true);
-  ASSERT_EQ(QXState().PortStatus, 2);
+  ASSERT_EQ(ActiveSession().State().PortStatus, 2);
   const Stream kind = StreamOf(GetParam());
   if (kind.garbage) {
     // A driver that frames by itself: stray bytes first, then the telegrams in pieces of any size.
@@ -103,10 +104,10 @@ TEST_P(HexEndToEnd, BothOutputsAreRecordedPerChannel) {
     }
   }
   const int last = kind.channels.back();
-  ASSERT_TRUE(QTest::qWaitFor([last] { return RecordCount(ChannelStream(last)->Daten) >= 5; }, 5000));
+  ASSERT_TRUE(QTest::qWaitFor([last] { return RecordCount(ActiveSession().Stream(last)->Daten) >= 5; }, 5000));
   for (int c : kind.channels) {
-    EXPECT_EQ(RecordCount(ChannelStream(c)->Daten), 5u) << c;
-    EXPECT_EQ(ChannelStream(c)->DataSetCount(), 1) << c;
+    EXPECT_EQ(RecordCount(ActiveSession().Stream(c)->Daten), 5u) << c;
+    EXPECT_EQ(ActiveSession().Stream(c)->DataSetCount(), 1) << c;
   }
   app->Receiver().PortGeschlossenClick(true);
 }

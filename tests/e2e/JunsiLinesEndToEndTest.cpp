@@ -5,6 +5,7 @@
 #include "PtyDevice.h"
 #include "PtyPair.h"
 #include "platform/QtHost.h"
+#include "Session.h"
 
 #include <QTest>
 #include <gtest/gtest.h>
@@ -41,7 +42,7 @@ struct JunsiLinesEndToEnd : TPtyDeviceTest {};
 TEST_P(JunsiLinesEndToEnd, LinesAreRecordedAndJunkPassesBy) {
   const int type = GetParam();
   app->Receiver().PortOffenMitAufzeichnungClick(true);
-  ASSERT_EQ(QXState().PortStatus, 2);
+  ASSERT_EQ(ActiveSession().State().PortStatus, 2);
   ASSERT_TRUE(pty.Send(Line(type, 1)));
   ASSERT_TRUE(QTest::qWaitFor([&] { return Total() >= 1; }, 5000));
   // Two lines in one chunk, then one split over two chunks.
@@ -66,7 +67,7 @@ TEST_P(JunsiLinesEndToEnd, LinesAreRecordedAndJunkPassesBy) {
         return Total() > before;
       },
       10000));
-  EXPECT_LE(CurrentDevice()->RestBuffer.size(), size_t{65536});
+  EXPECT_LE(ActiveSession().Device()->RestBuffer.size(), size_t{65536});
   app->Receiver().PortGeschlossenClick(true);
 }
 

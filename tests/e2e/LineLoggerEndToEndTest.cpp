@@ -9,6 +9,7 @@
 #include "PtyDevice.h"
 #include "PtyPair.h"
 #include "platform/QtHost.h"
+#include "Session.h"
 #include "SysUtils.h"
 
 #include <QTest>
@@ -72,7 +73,7 @@ struct LineLoggerEndToEnd : TPtyDeviceTest {};
 TEST_P(LineLoggerEndToEnd, TelegramsAreRecordedAndBadBytesPassBy) {
   const LineCase c = Case(GetParam());
   app->Receiver().PortOffenMitAufzeichnungClick(true);
-  ASSERT_EQ(QXState().PortStatus, 2);
+  ASSERT_EQ(ActiveSession().State().PortStatus, 2);
   size_t want = 0;
   for (const Bytes& t : c.telegrams) {
     ASSERT_TRUE(pty.Send(t));
@@ -93,7 +94,7 @@ TEST_P(LineLoggerEndToEnd, TelegramsAreRecordedAndBadBytesPassBy) {
         return Total() > before;
       },
       10000));
-  EXPECT_LE(CurrentDevice()->RestBuffer.size(), size_t{65536});
+  EXPECT_LE(ActiveSession().Device()->RestBuffer.size(), size_t{65536});
   app->Receiver().PortGeschlossenClick(true);
 }
 
@@ -106,7 +107,7 @@ struct NmeaLogsEndToEnd : TPtyDeviceTest {};
 // The fix text of each record of channel 1 (length, telegram, 8-byte trailer).
 std::vector<Bytes> Fixes() {
   std::vector<Bytes> out;
-  const Bytes& d = ChannelStream(0)->Daten;
+  const Bytes& d = ActiveSession().Stream(0)->Daten;
   size_t pos = 0;
   while (pos + 4 <= d.size()) {
     uint32_t len = 0;
@@ -129,7 +130,7 @@ TEST_P(NmeaLogsEndToEnd, ReceiverLogsGiveTheReferencePositions) {
     ++logs;
     SCOPED_TRACE(e.path().filename().string());
     app->Receiver().PortOffenMitAufzeichnungClick(true);
-    ASSERT_EQ(QXState().PortStatus, 2);
+    ASSERT_EQ(ActiveSession().State().PortStatus, 2);
     const std::string log = nmearef::ReadFile(e.path());
     for (size_t p = 0; p < log.size(); p += 512) {
       ASSERT_TRUE(pty.Send(log.substr(p, 512)));
@@ -161,7 +162,7 @@ TEST_P(NmeaLogsEndToEnd, ReceiverLogsGiveTheReferencePositions) {
     }
     EXPECT_GT(checked, 0u);
     app->Receiver().PortGeschlossenClick(true);
-    ChannelStream(0)->Daten.clear();
+    ActiveSession().Stream(0)->Daten.clear();
   }
   EXPECT_GE(logs, 8);
 }

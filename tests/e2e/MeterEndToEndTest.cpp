@@ -6,6 +6,7 @@
 #include "PtyDevice.h"
 #include "PtyPair.h"
 #include "platform/QtHost.h"
+#include "Session.h"
 
 #include <QTest>
 #include <gtest/gtest.h>
@@ -54,7 +55,7 @@ struct MeterEndToEnd : TPtyDeviceTest {};
 TEST_P(MeterEndToEnd, TelegramsAreRecordedAndBadBytesPassBy) {
   const MeterCase c = Case(GetParam());
   app->Receiver().PortOffenMitAufzeichnungClick(true);
-  ASSERT_EQ(QXState().PortStatus, 2);
+  ASSERT_EQ(ActiveSession().State().PortStatus, 2);
   size_t want = 0;
   for (const Bytes& t : c.telegrams) {
     ASSERT_TRUE(pty.Send(t));
@@ -79,7 +80,7 @@ TEST_P(MeterEndToEnd, TelegramsAreRecordedAndBadBytesPassBy) {
         return Total() > before;
       },
       10000));
-  EXPECT_LE(CurrentDevice()->RestBuffer.size(), size_t{65536});
+  EXPECT_LE(ActiveSession().Device()->RestBuffer.size(), size_t{65536});
   app->Receiver().PortGeschlossenClick(true);
 }
 

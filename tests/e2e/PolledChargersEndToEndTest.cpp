@@ -32,7 +32,7 @@ struct PolledChargers : TPtyDeviceTest {
     else protocol = std::make_unique<TQXCellproMulti4Poller>();
     RegisterToolboxProtocol(Type(), protocol.get());
     app->Receiver().PortOffenMitAufzeichnungClick(true);
-    ASSERT_EQ(QXState().PortStatus, 2);
+    ASSERT_EQ(ActiveSession().State().PortStatus, 2);
   }
   void TearDown() override {
     UnregisterToolboxProtocol(Type(), protocol.get());

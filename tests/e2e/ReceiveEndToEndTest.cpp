@@ -9,6 +9,7 @@
 #include "PtyDevice.h"
 #include "QXApp.h"
 #include "platform/QtHost.h"
+#include "Session.h"
 #include "SysUtils.h"
 
 #include <QTest>
@@ -61,13 +62,13 @@ struct EndToEnd : ::testing::Test {
   void SetUp() override {
     ASSERT_FALSE(pty.name.empty());
     SetHost(&host);
-    QXState() = TQXState();
+    ActiveSession().State() = TQXState();
     RegisterCoreDevices();
-    CreateDeviceObject(kTypeTelemask, "Telemask\\Beispiel Lader");
+    ActiveSession().CreateDevice(kTypeTelemask, "Telemask\\Beispiel Lader");
     TDevicePortSettings port;
-    ASSERT_TRUE(LoadGeraeteIni(*CurrentDevice(), std::string(QX_DATA_DIR) + "/Geraete/Telemask/Beispiel Lader.ini", &port));
-    CreateChannelStreams();
-    for (int c = 0; c < 10; ++c) ChannelStream(c)->RecordEnabled = 1;
+    ASSERT_TRUE(LoadGeraeteIni(*ActiveSession().Device(), std::string(QX_DATA_DIR) + "/Geraete/Telemask/Beispiel Lader.ini", &port));
+    ActiveSession().CreateStreams();
+    for (int c = 0; c < 10; ++c) ActiveSession().Stream(c)->RecordEnabled = 1;
     app = std::make_unique<TQXApp>(ActiveSession(), std::make_shared<NoHidBackend>());
     port.BaudRate = 115200;
     app->Ports().ApplyDevicePortSettings(port);
@@ -75,12 +76,12 @@ struct EndToEnd : ::testing::Test {
   }
   void TearDown() override {
     app.reset();
-    FreeChannelStreams();
-    FreeCurrentDevice();
+    ActiveSession().FreeStreams();
+    ActiveSession().FreeDevice();
     SetHost(nullptr);
   }
   bool WaitRecords(int channel, size_t n) {
-    return QTest::qWaitFor([&] { return Records(ChannelStream(channel)->Daten).size() >= n; }, 5000);
+    return QTest::qWaitFor([&] { return Records(ActiveSession().Stream(channel)->Daten).size() >= n; }, 5000);
   }
 };
 
@@ -88,7 +89,7 @@ struct EndToEnd : ::testing::Test {
 
 TEST_F(EndToEnd, TelegramsInArbitraryChunksAreRecordedPerChannel) {
   app->Receiver().PortOffenMitAufzeichnungClick(true);
-  ASSERT_EQ(QXState().PortStatus, 2);
+  ASSERT_EQ(ActiveSession().State().PortStatus, 2);
   Bytes stream;
   std::vector<Bytes> ch1, ch2;
   for (int i = 0; i < 6; ++i) {
@@ -117,8 +118,8 @@ TEST_F(EndToEnd, TelegramsInArbitraryChunksAreRecordedPerChannel) {
   ASSERT_TRUE(WaitRecords(0, 6));
   ASSERT_TRUE(WaitRecords(1, 6));
   ASSERT_TRUE(WaitRecords(1, 6));
-  const auto r1 = Records(ChannelStream(0)->Daten);
-  const auto r2 = Records(ChannelStream(1)->Daten);
+  const auto r1 = Records(ActiveSession().Stream(0)->Daten);
+  const auto r2 = Records(ActiveSession().Stream(1)->Daten);
   ASSERT_EQ(r1.size(), 6u);
   ASSERT_EQ(r2.size(), 6u);
   for (size_t i = 0; i < 6; ++i) {
@@ -128,32 +129,32 @@ TEST_F(EndToEnd, TelegramsInArbitraryChunksAreRecordedPerChannel) {
     EXPECT_EQ(LE32(r2[i], ch2[i].size() + 4), i + 1);
   }
   // The data sets follow the records as they arrive.
-  EXPECT_GE(ChannelStream(0)->DataSetCount(), 1);
+  EXPECT_GE(ActiveSession().Stream(0)->DataSetCount(), 1);
   app->Receiver().PortGeschlossenClick(true);
-  EXPECT_EQ(QXState().PortStatus, 0);
+  EXPECT_EQ(ActiveSession().State().PortStatus, 0);
   // Closed: nothing more is recorded.
   ASSERT_TRUE(pty.Send(ch1[0]));
   QTest::qWait(100);
-  EXPECT_EQ(Records(ChannelStream(0)->Daten).size(), 6u);
+  EXPECT_EQ(Records(ActiveSession().Stream(0)->Daten).size(), 6u);
 }
 
 TEST_F(EndToEnd, ReopeningWithoutRecordingRestartsTheCounters) {
   app->Receiver().PortOffenKeineAufzeichnungClick(true);
   ASSERT_TRUE(pty.Send(Telegram(1, 1, 0, {1, 2, 3, 4})));
-  ASSERT_TRUE(QTest::qWaitFor([&] { return ChannelStream(0)->TelegramCounter == 2; }, 5000));
-  EXPECT_TRUE(ChannelStream(0)->Daten.empty());  // open without recording stores nothing
+  ASSERT_TRUE(QTest::qWaitFor([&] { return ActiveSession().Stream(0)->TelegramCounter == 2; }, 5000));
+  EXPECT_TRUE(ActiveSession().Stream(0)->Daten.empty());  // open without recording stores nothing
   app->Receiver().PortOffenMitAufzeichnungClick(true);
   ASSERT_TRUE(pty.Send(Telegram(1, 1, 1, {1, 2, 3, 4})));
   ASSERT_TRUE(WaitRecords(0, 1));
-  const auto r = Records(ChannelStream(0)->Daten);
+  const auto r = Records(ActiveSession().Stream(0)->Daten);
   EXPECT_EQ(LE32(r[0], r[0].size() - 4), 2u);  // 1 -> 2 keeps the counter
   app->Receiver().PortOffenKeineAufzeichnungClick(true);
-  EXPECT_EQ(ChannelStream(0)->TelegramCounter, 1);
+  EXPECT_EQ(ActiveSession().Stream(0)->TelegramCounter, 1);
 }
 
 TEST_F(EndToEnd, UnpluggedDeviceClosesThePortOnceAndKeepsEveryRecord) {
   app->Receiver().PortOffenMitAufzeichnungClick(true);
-  ASSERT_EQ(QXState().PortStatus, 2);
+  ASSERT_EQ(ActiveSession().State().PortStatus, 2);
   std::vector<Bytes> sent;
   for (int i = 0; i < 20; ++i) {
     sent.push_back(Telegram(1, 1, i, {12000 + i, 1500, i, 250}));
@@ -163,7 +164,7 @@ TEST_F(EndToEnd, UnpluggedDeviceClosesThePortOnceAndKeepsEveryRecord) {
   // terminal, so the unplug waits for them.)
   ASSERT_TRUE(WaitRecords(0, sent.size()));
   pty.CloseMaster();
-  ASSERT_TRUE(QTest::qWaitFor([&] { return QXState().PortStatus == 0; }, kPtyWaitMs));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return ActiveSession().State().PortStatus == 0; }, kPtyWaitMs));
   QTest::qWait(200);  // room for late reports of the same loss
 
   EXPECT_FALSE(app->SerialPort().Active());
@@ -174,11 +175,11 @@ TEST_F(EndToEnd, UnpluggedDeviceClosesThePortOnceAndKeepsEveryRecord) {
   EXPECT_EQ(st.PortImage, imgPortClosed);
   EXPECT_EQ(st.PortButtons, TPortButton::Geschlossen);
   EXPECT_NE(st.Message.find(pty.name), std::string::npos);
-  EXPECT_EQ(QXState().PortFehlerText, IDS(206));
+  EXPECT_EQ(ActiveSession().State().PortFehlerText, IDS(206));
 
-  const auto records = Records(ChannelStream(0)->Daten);
+  const auto records = Records(ActiveSession().Stream(0)->Daten);
   ASSERT_EQ(records.size(), sent.size());
   for (size_t i = 0; i < sent.size(); ++i) EXPECT_EQ(records[i].substr(0, sent[i].size()), sent[i]) << i;
-  EXPECT_TRUE(ChannelStream(0)->Info.DataModified);
-  EXPECT_GE(ChannelStream(0)->DataSetCount(), 1);
+  EXPECT_TRUE(ActiveSession().Stream(0)->Info.DataModified);
+  EXPECT_GE(ActiveSession().Stream(0)->DataSetCount(), 1);
 }

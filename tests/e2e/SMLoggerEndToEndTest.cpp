@@ -149,10 +149,10 @@ TEST_P(LoggerEndToEnd, ReadOutArrivesWholeThroughTheShippedDeviceFile) {
   EXPECT_EQ(engine->SessionState(), smStatusDone);
   EXPECT_EQ(std::count(commands.begin(), commands.end(), Bytes("w")), 0);
   EXPECT_EQ(std::count(commands.begin(), commands.end(), Bytes("l")), static_cast<long>(memory.size()));
-  TQXLogMemoryStream* s = ChannelStream(0);
+  TQXLogMemoryStream* s = ActiveSession().Stream(0);
   LogStream_DatensatzUpdate(ActiveSession(), *s);
   size_t records = 0, pos = 0;
-  const int32_t cluster = CurrentDevice()->ClusterSize;
+  const int32_t cluster = ActiveSession().Device()->ClusterSize;
   while (pos < s->Daten.size()) {
     if (cluster > 0) {
       pos += static_cast<size_t>(cluster) + 8;

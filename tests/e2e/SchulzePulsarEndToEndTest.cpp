@@ -11,6 +11,7 @@
 #include "PtyDevice.h"
 #include "QXApp.h"
 #include "platform/QtHost.h"
+#include "Session.h"
 
 #include <QTest>
 #include <gtest/gtest.h>
@@ -86,7 +87,7 @@ struct SchulzePulsarEndToEnd : TPtyDeviceTest {
 TEST_P(SchulzePulsarEndToEnd, LinesAreRecordedAndBadBytesPassBy) {
   const uint8_t type = static_cast<uint8_t>(GetParam());
   app->Receiver().PortOffenMitAufzeichnungClick(true);
-  ASSERT_EQ(QXState().PortStatus, 2);
+  ASSERT_EQ(ActiveSession().State().PortStatus, 2);
   const auto lines = Lines(type);
   // A line at a time, as the charger sends them with a pause between.
   size_t want = 0;
@@ -99,7 +100,7 @@ TEST_P(SchulzePulsarEndToEnd, LinesAreRecordedAndBadBytesPassBy) {
   for (const auto& [line, channel] : lines) ++perChannel[static_cast<size_t>(channel)];
   for (int c = 0; c < 3; ++c) EXPECT_EQ(RecordCount(c), perChannel[static_cast<size_t>(c)]) << c;
   const int first = lines[0].second;
-  EXPECT_TRUE(QTest::qWaitFor([&] { return ChannelStream(first)->DataSetCount() >= 1; }, 5000));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return ActiveSession().Stream(first)->DataSetCount() >= 1; }, 5000));
 
   // Garbage, a cut line and an oversized line; then good lines are recorded again.
   ASSERT_TRUE(pty.Send(Bytes(3000, 'x')));
@@ -117,7 +118,7 @@ TEST_P(SchulzePulsarEndToEnd, LinesAreRecordedAndBadBytesPassBy) {
     static_cast<void>(QTest::qWaitFor([&] { return Total() > n; }, 2000));
   }
   EXPECT_GE(Total(), before + 2);
-  EXPECT_LE(CurrentDevice()->RestBuffer.size(), size_t{65536});
+  EXPECT_LE(ActiveSession().Device()->RestBuffer.size(), size_t{65536});
   app->Receiver().PortGeschlossenClick(true);
 }
 

@@ -24,9 +24,9 @@ struct Importer {
   std::unique_ptr<TQXRecordingFiles> files;
   Importer() {
     fuzz::Host();
-    QXState().UserRoot = fuzz::ScratchDir().string();
+    ActiveSession().State().UserRoot = fuzz::ScratchDir().string();
     RegisterCoreDevices();
-    CreateChannelStreams();
+    ActiveSession().CreateStreams();
     rx = std::make_unique<TQXReceiver>(ActiveSession(), serial, hid, rxHooks);
     rx->UserRootPath = fuzz::ScratchDir().string();
     files = std::make_unique<TQXRecordingFiles>(ActiveSession());
@@ -36,11 +36,11 @@ struct Importer {
   }
   void Select(bool csv) {
     const std::string ini = files->GeraeteDir + (csv ? "/CSV Import/test.ini" : "/Telemask/Beispiel Lader.ini");
-    CreateDeviceObject(csv ? kTypeCsvImport : kTypeTelemask, "");
-    LoadGeraeteIni(*CurrentDevice(), ini);
+    ActiveSession().CreateDevice(csv ? kTypeCsvImport : kTypeTelemask, "");
+    LoadGeraeteIni(*ActiveSession().Device(), ini);
     for (int ch = 0; ch < 10; ++ch) {
-      LogStream_Clear(ChannelStreams()[static_cast<size_t>(ch)]);
-      ChannelStream(ch)->RecordEnabled = 1;
+      LogStream_Clear(ActiveSession().Streams()[static_cast<size_t>(ch)]);
+      ActiveSession().Stream(ch)->RecordEnabled = 1;
     }
     rx->ResetTelegramCounters();
   }
@@ -58,10 +58,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::Check(imp.files->ImportFile(path.string(), csv), "an import file that exists is imported");
   // What was recorded is a recording that writes and reads back.
   for (int ch = 0; ch < 10; ++ch)
-    if (TQXLogMemoryStream* s = ChannelStream(ch); s && !s->Daten.empty()) {
-      LogStream_WriteHeader(*s, CurrentDevice(), "fuzz", TQXPortSettings{});
+    if (TQXLogMemoryStream* s = ActiveSession().Stream(ch); s && !s->Daten.empty()) {
+      LogStream_WriteHeader(*s, ActiveSession().Device(), "fuzz", TQXPortSettings{});
       TQXLogStreamSlot back;
-      fuzz::Check(LogStream_LoadFromBytes(back, LogStream_SaveToBytes(*s), true, CurrentDevice()),
+      fuzz::Check(LogStream_LoadFromBytes(back, LogStream_SaveToBytes(*s), true, ActiveSession().Device()),
                   "recorded data reads back");
     }
   return 0;

@@ -46,28 +46,28 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const size_t step = data[1] % 64;
   const Bytes input(reinterpret_cast<const char*>(data) + 2, size - 2);
 
-  CreateDeviceObject(type, DeviceTypeToName(type));
+  ActiveSession().CreateDevice(type, DeviceTypeToName(type));
   TDevicePortSettings port;
   const std::string dir = std::string(QX_SOURCE_DIR) + "/data/Geraete/";
   const std::string ini = type == kTypeTelemask    ? "Telemask/Beispiel Lader.ini"
                           : type == kTypeCsvImport ? "CSV Import/test.ini"
                                                    : DeviceTypeToName(type) + ".ini";
-  LoadGeraeteIni(*CurrentDevice(), dir + ini, &port);
-  CreateChannelStreams();
+  LoadGeraeteIni(*ActiveSession().Device(), dir + ini, &port);
+  ActiveSession().CreateStreams();
   for (int c = 0; c < kChannelCount; ++c) {
-    ChannelStream(c)->RecordEnabled = 1;
-    LogStream_WriteHeader(*ChannelStream(c), CurrentDevice(), "fuzz", TQXPortSettings());
+    ActiveSession().Stream(c)->RecordEnabled = 1;
+    LogStream_WriteHeader(*ActiveSession().Stream(c), ActiveSession().Device(), "fuzz", TQXPortSettings());
   }
-  QXState().PortStatus = 2;
-  QXState().PortStatusVorher = 1;
-  QXState().AnzeigeUnterdruecken = false;
+  ActiveSession().State().PortStatus = 2;
+  ActiveSession().State().PortStatusVorher = 1;
+  ActiveSession().State().AnzeigeUnterdruecken = false;
   {
     Serial serial;
     serial.cluster = port.ClusterSize;
     NullHid hid;
     HeadlessHooks display;
     TQXReceiver rx(ActiveSession(), serial, hid, display);
-    rx.DatensatzUpdate = [](int c) { LogStream_DatensatzUpdate(ActiveSession(), *ChannelStream(c)); };
+    rx.DatensatzUpdate = [](int c) { LogStream_DatensatzUpdate(ActiveSession(), *ActiveSession().Stream(c)); };
     rx.ResetTelegramCounters();
 
     for (size_t pos = 0; pos < input.size();) {
@@ -75,27 +75,27 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       rx.OnRxCluster(input.substr(pos, n), false);
       pos += n;
       host.Advance(10);
-      if (!CurrentDevice()) break;
+      if (!ActiveSession().Device()) break;
     }
     if (!rx.RxDataBuffer.empty()) rx.TimerRxDataBufferTimer();
-    fuzz::Check(CurrentDevice() != nullptr, "the driver stays");
-    fuzz::Check(CurrentDevice()->RestBuffer.size() <= kMaxRestBuffer, "the rest buffer is bounded");
+    fuzz::Check(ActiveSession().Device() != nullptr, "the driver stays");
+    fuzz::Check(ActiveSession().Device()->RestBuffer.size() <= kMaxRestBuffer, "the rest buffer is bounded");
 
     // Every channel's recording writes and reads back, and each data set draws.
     for (int c = 0; c < kChannelCount; ++c) {
-      TQXLogMemoryStream* s = ChannelStream(c);
+      TQXLogMemoryStream* s = ActiveSession().Stream(c);
       if (!s || s->Daten.empty()) continue;
       LogStream_DatensatzUpdate(ActiveSession(), *s);
       for (int d = 0; d < s->DataSetCount(); ++d)
         LogStream_DatensatzAnzeigen(ActiveSession(), *s, d, &display.chart, &display.table, {}, true);
       TQXLogStreamSlot back;
-      fuzz::Check(LogStream_LoadFromBytes(back, LogStream_SaveToBytes(*s), true, CurrentDevice()),
+      fuzz::Check(LogStream_LoadFromBytes(back, LogStream_SaveToBytes(*s), true, ActiveSession().Device()),
                   "recorded data reads back");
     }
   }
-  FreeChannelStreams();
-  FreeCurrentDevice();
-  QXState().PortStatus = 0;
-  QXState().PortStatusVorher = 0;
+  ActiveSession().FreeStreams();
+  ActiveSession().FreeDevice();
+  ActiveSession().State().PortStatus = 0;
+  ActiveSession().State().PortStatusVorher = 0;
   return 0;
 }

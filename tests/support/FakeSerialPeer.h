@@ -11,6 +11,7 @@
 //   ... press a button of the engine; host.Advance(ms) lets answers and time-outs happen.
 #include "HostServices.h"
 #include "ProgramState.h"
+#include "Session.h"
 #include "ToolboxPort.h"
 #include "Types.h"
 
@@ -57,7 +58,7 @@ class TFakeSerialPeer : public IToolboxPort {
     timer_->SetOnTimer([this] { DeliverDue(); });
   }
 
-  bool Active() const override { return QXState().PortStatus != 0; }
+  bool Active() const override { return ActiveSession().State().PortStatus != 0; }
   bool Write(const Bytes& data) override {
     if (!Active()) return false;
     written.push_back(data);
@@ -94,11 +95,11 @@ class TFakeSerialPeer : public IToolboxPort {
     text = commErrorText;
     return commError;
   }
-  int PortStatus() const override { return QXState().PortStatus; }
+  int PortStatus() const override { return ActiveSession().State().PortStatus; }
   void SetPortStatus(int status) override {
     statusChanges.push_back(status);
     if (onPortStatus) onPortStatus(status);
-    else QXState().PortStatus = status;
+    else ActiveSession().State().PortStatus = status;
     if (status == 0) pending_.clear();
   }
   int ClusterSize() const override { return cluster; }
@@ -107,7 +108,7 @@ class TFakeSerialPeer : public IToolboxPort {
   void SetRTS(bool on) override { rts = on; }
   void SetEventChar(bool, char) override {}
   bool ChangeBaud(int) override { return true; }
-  void SetAnzeigeUnterdruecken(bool on) override { QXState().AnzeigeUnterdruecken = on; }
+  void SetAnzeigeUnterdruecken(bool on) override { ActiveSession().State().AnzeigeUnterdruecken = on; }
   void DatensatzLetztenNeuAnzeigen() override { ++showNewest; }
   bool EvaluateReceived(const Bytes& telegram) override { return evaluate && evaluate(telegram); }
 

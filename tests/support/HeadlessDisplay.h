@@ -56,19 +56,19 @@ struct HeadlessHooks : TReceiveRolesStub {
   StoreTable table;
   bool DisplayRefreshAllowed() override { return true; }
   void DatensatzStringListeUpdate() override {
-    TQXDevice* dev = CurrentDevice();
-    TQXLogMemoryStream* s = dev ? ChannelStream(dev->CurrentChannel) : nullptr;
+    TQXDevice* dev = ActiveSession().Device();
+    TQXLogMemoryStream* s = dev ? ActiveSession().Stream(dev->CurrentChannel) : nullptr;
     if (s && s->Info.ListChanged) {
       s->ShownDataSet = s->DataSetCount() - 1;
       s->Info.ListChanged = false;
     }
   }
   void ShowNewRecords(int channel) override {
-    TQXLogMemoryStream* s = ChannelStream(channel);
+    TQXLogMemoryStream* s = ActiveSession().Stream(channel);
     LogStream_DatensatzAnzeigen(ActiveSession(), *s, s->ShownDataSet, &chart, &table, {}, true);
   }
   void ShowNewestDataSet(int channel) override {
-    TQXLogMemoryStream* s = ChannelStream(channel);
+    TQXLogMemoryStream* s = ActiveSession().Stream(channel);
     s->ShownDataSet = s->DataSetCount() - 1;
     ShowNewRecords(channel);
   }

@@ -10,6 +10,7 @@
 #include "PtyPair.h"
 #include "QXApp.h"
 #include "platform/QtHost.h"
+#include "Session.h"
 #include "ShippedDeviceIni.h"
 
 #include <gtest/gtest.h>
@@ -29,7 +30,7 @@ struct NoHidBackend : IHidBackend {
 // Records in a channel's data: fixed-size ones for a positive cluster size, else each behind its
 // length.
 inline size_t RecordCount(const Bytes& d) {
-  const TQXDevice* dev = CurrentDevice();
+  const TQXDevice* dev = ActiveSession().Device();
   if (dev && dev->ClusterSize > 0) return d.size() / static_cast<size_t>(dev->ClusterSize + dev->ClusterErweiterung + 8);
   size_t n = 0, pos = 0;
   while (pos + 4 <= d.size()) {
@@ -40,24 +41,24 @@ inline size_t RecordCount(const Bytes& d) {
   }
   return n;
 }
-inline size_t RecordCount(int channel) { return RecordCount(ChannelStream(channel)->Daten); }
+inline size_t RecordCount(int channel) { return RecordCount(ActiveSession().Stream(channel)->Daten); }
 
 // The program with the device of `type` set up on the port `ptyName`, every channel recording.
 inline std::unique_ptr<TQXApp> StartDeviceOnPty(uint8_t type, const std::string& ptyName) {
-  QXState() = TQXState();
+  ActiveSession().State() = TQXState();
   RegisterAllDevices();
-  CreateDeviceObject(type, DeviceTypeToName(type));
+  ActiveSession().CreateDevice(type, DeviceTypeToName(type));
   TDevicePortSettings port;
   const std::string ini = ShippedDeviceIni(type);
-  if (!LoadGeraeteIni(*CurrentDevice(), ini, &port)) {
+  if (!LoadGeraeteIni(*ActiveSession().Device(), ini, &port)) {
     ADD_FAILURE() << "device file not loaded: " << ini;
     return nullptr;
   }
-  CreateChannelStreams();
+  ActiveSession().CreateStreams();
   // As at a device change: each channel's header follows the device (its cluster size).
   for (int c = 0; c < 10; ++c) {
-    ChannelStream(c)->RecordEnabled = 1;
-    LogStream_WriteHeader(*ChannelStream(c), CurrentDevice(), "test", TQXPortSettings());
+    ActiveSession().Stream(c)->RecordEnabled = 1;
+    LogStream_WriteHeader(*ActiveSession().Stream(c), ActiveSession().Device(), "test", TQXPortSettings());
   }
   auto app = std::make_unique<TQXApp>(ActiveSession(), std::make_shared<NoHidBackend>());
   app->Ports().ApplyDevicePortSettings(port);
@@ -67,8 +68,8 @@ inline std::unique_ptr<TQXApp> StartDeviceOnPty(uint8_t type, const std::string&
 
 inline void StopDeviceOnPty(std::unique_ptr<TQXApp>& app) {
   app.reset();
-  FreeChannelStreams();
-  FreeCurrentDevice();
+  ActiveSession().FreeStreams();
+  ActiveSession().FreeDevice();
 }
 
 // A test per type code (the parameter): the device set up on a fresh pseudo-terminal.

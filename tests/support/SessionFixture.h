@@ -15,6 +15,7 @@
 #include "platform/QXChart.h"
 #include "QXMain.h"
 #include "controllers/QXChannelBarController.h"
+#include "Session.h"
 #include "ToolboxWindowFactory.h"
 #include "platform/ValueTable.h"
 
@@ -116,7 +117,7 @@ class TSessionFixture : public TProgramWindowFixture {
     TProgramWindowFixture::SetUp();
     form->resize(1200, 800);
     form->FormActivate();
-    ASSERT_TRUE(QXState().InitialisierungBeendet);
+    ASSERT_TRUE(ActiveSession().State().InitialisierungBeendet);
     modalGuard_.callOnTimeout([this] {
       if (QWidget* w = QApplication::activeModalWidget()) {
         modalsClosed.push_back(std::string(w->metaObject()->className()) + " " + w->windowTitle().toStdString());
@@ -133,10 +134,10 @@ class TSessionFixture : public TProgramWindowFixture {
       SetHost(nullptr);
       return;
     }
-    if (app && QXState().PortStatus != 0) app->Receiver().PortGeschlossenClick(true);
+    if (app && ActiveSession().State().PortStatus != 0) app->Receiver().PortGeschlossenClick(true);
     // Nothing is to be saved at the end of a session.
     for (int c = 0; c < kChannelCount; ++c)
-      if (TQXLogMemoryStream* s = ChannelStream(c)) s->Info.SetModified(false);
+      if (TQXLogMemoryStream* s = ActiveSession().Stream(c)) s->Info.SetModified(false);
     host.answers.assign(20, mrNo);
     TProgramWindowFixture::TearDown();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -169,23 +170,23 @@ class TSessionFixture : public TProgramWindowFixture {
     emit dlg->DeviceComboBox->activated(index);
     host.answers.clear();
     dlg->Button_OKClick();
-    ASSERT_NE(CurrentDevice(), nullptr);
-    ASSERT_EQ(CurrentDevice()->DeviceName, name);
+    ASSERT_NE(ActiveSession().Device(), nullptr);
+    ASSERT_EQ(ActiveSession().Device()->DeviceName, name);
   }
   void StartRecording(const std::string& port) {
     ChooseSerialPort(port);
     Trigger("Geraet_PortAufzeichnung");
-    ASSERT_EQ(QXState().PortStatus, 2) << "port " << port << " not opened";
+    ASSERT_EQ(ActiveSession().State().PortStatus, 2) << "port " << port << " not opened";
   }
   // An Akkumatik behind `pty` answers the firmware question the open port sends.
   void AnswerAkkumatikFirmware(PtyPair& pty, int firmware = 122) {
     ASSERT_EQ(pty.Receive(5), Bytes("\x02" "30A\x03", 5));
     ASSERT_TRUE(pty.Send("A" + std::to_string(firmware) + " "));
-    ASSERT_TRUE(QTest::qWaitFor([] { return CurrentDevice()->SWVersionValid; }, kPtyWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([] { return ActiveSession().Device()->SWVersionValid; }, kPtyWaitMs));
   }
   void StopRecording() {
     Trigger("Geraet_PortSchliessen");
-    EXPECT_EQ(QXState().PortStatus, 0);
+    EXPECT_EQ(ActiveSession().State().PortStatus, 0);
   }
   // A click on the page's tab.
   void ShowPage(int page) {
@@ -210,7 +211,7 @@ class TSessionFixture : public TProgramWindowFixture {
   void PickChannel(int channel) {
     ASSERT_LT(channel, form->ChannelBar().ChannelCombo->count());
     form->ChannelBar().ChannelCombo->setCurrentIndex(channel);
-    ASSERT_EQ(CurrentDevice()->CurrentChannel, channel);
+    ASSERT_EQ(ActiveSession().Device()->CurrentChannel, channel);
   }
   // An export of the file menu's "Export" sub-menu into the user folder; the file's text.
   std::string ExportTable(const char* entry, const std::string& name) {
@@ -283,9 +284,9 @@ class TSessionFixture : public TProgramWindowFixture {
     return ::testing::AssertionFailure() << "every value axis of a curve with points -1..1";
   }
   int TableRows() const { return form->DatenTabelle->Model().DataRowCount(); }
-  int ShownDataSet() const { return ChannelStream(CurrentDevice()->CurrentChannel)->ShownDataSet; }
+  int ShownDataSet() const { return ActiveSession().Stream(ActiveSession().Device()->CurrentChannel)->ShownDataSet; }
   const TQXDataSet& DataSet(int channel, int index) const {
-    return *ChannelStream(channel)->DataSet[static_cast<size_t>(index)];
+    return *ActiveSession().Stream(channel)->DataSet[static_cast<size_t>(index)];
   }
   std::vector<std::string> CurveListTexts() const {
     std::vector<std::string> out;
@@ -299,10 +300,10 @@ class TSessionFixture : public TProgramWindowFixture {
   }
   // Waits (bounded) until the channel's records stop growing, after at least `atLeast` came.
   bool WaitRecords(int channel, int atLeast, int quietMs = 300) {
-    if (!QTest::qWaitFor([&] { return RecordCount(*ChannelStream(channel)) >= atLeast; }, kPtyWaitMs)) return false;
+    if (!QTest::qWaitFor([&] { return RecordCount(*ActiveSession().Stream(channel)) >= atLeast; }, kPtyWaitMs)) return false;
     int last = -1;
-    for (int i = 0; i < 50 && RecordCount(*ChannelStream(channel)) != last; ++i) {
-      last = RecordCount(*ChannelStream(channel));
+    for (int i = 0; i < 50 && RecordCount(*ActiveSession().Stream(channel)) != last; ++i) {
+      last = RecordCount(*ActiveSession().Stream(channel));
       QTest::qWait(quietMs);
     }
     return true;

@@ -9,6 +9,7 @@
 #include "HidLoggerAnswers.h"
 #include "platform/HidPort.h"
 #include "Messages.h"
+#include "Session.h"
 #include "SessionFixture.h"
 
 #include <QAbstractItemModel>
@@ -215,11 +216,11 @@ class SessionHid : public TSessionFixture {
   }
   void StartHidRecording(const std::string& path) {
     Trigger("Geraet_PortAufzeichnung");
-    ASSERT_EQ(QXState().PortStatus, 2);
+    ASSERT_EQ(ActiveSession().State().PortStatus, 2);
     ASSERT_TRUE(Bus().IsOpen(path));
   }
   bool WaitFor(const std::function<bool()>& done) { return QTest::qWaitFor(done, kWaitMs); }
-  int Records(int channel) const { return RecordCount(*ChannelStream(channel)); }
+  int Records(int channel) const { return RecordCount(*ActiveSession().Stream(channel)); }
   // The value column of the live grid's row `label`.
   std::string LiveValue(const std::string& label) const {
     const QAbstractItemModel* m = form->Live().LiveGrid->model();
@@ -263,7 +264,7 @@ TEST_F(SessionHid, PowerLogRecordsLiveKeepsItsRecordsWhenUnpluggedAndRecordsAgai
   for (int i = 0; i < 5; ++i) Bus().Send(path, PowerLogValues(2300 + i, 150));
   ASSERT_TRUE(Bus().WaitRead(path));
   Bus().Unplug(path);
-  ASSERT_TRUE(WaitFor([&] { return QXState().PortStatus == 0; }));
+  ASSERT_TRUE(WaitFor([&] { return ActiveSession().State().PortStatus == 0; }));
   EXPECT_EQ(Records(0), kValues + 6);
   EXPECT_FALSE(app->Hid().Active());
   ASSERT_EQ(host.shown.size(), 1u);
@@ -273,7 +274,7 @@ TEST_F(SessionHid, PowerLogRecordsLiveKeepsItsRecordsWhenUnpluggedAndRecordsAgai
       << host.shown[0].text;
   EXPECT_TRUE(WaitFor([&] { return form->statusBar()->currentMessage().contains(QString::fromStdString(IDS(206))); }))
       << form->statusBar()->currentMessage().toStdString();
-  EXPECT_TRUE(ChannelStream(0)->Info.DataModified);
+  EXPECT_TRUE(ActiveSession().Stream(0)->Info.DataModified);
   EXPECT_TRUE(ChartShowsData());
   EXPECT_TRUE(Action("Geraet_PortAufzeichnung")->isEnabled());
 
@@ -293,7 +294,7 @@ TEST_F(SessionHid, PowerLogRecordsLiveKeepsItsRecordsWhenUnpluggedAndRecordsAgai
   const std::string file = SaveAs("powerlog.qxr");
   ChooseDevice("Junsi iCharger 4010 DUO");
   Open(file);
-  ASSERT_EQ(CurrentDevice()->DeviceName, "Junsi PowerLog 6S");
+  ASSERT_EQ(ActiveSession().Device()->DeviceName, "Junsi PowerLog 6S");
   EXPECT_EQ(Records(0), kValues + 9);
 }
 
@@ -315,7 +316,7 @@ TEST_F(SessionHid, DeviceThatRefusesToOpenLeavesThePortClosedAndSaysWhy) {
     ChooseHidDevice("PowerLog 6S");
     host.shown.clear();
     Trigger("Geraet_PortAufzeichnung");
-    EXPECT_EQ(QXState().PortStatus, 0);
+    EXPECT_EQ(ActiveSession().State().PortStatus, 0);
     EXPECT_FALSE(app->Hid().Active());
     ASSERT_EQ(host.shown.size(), 1u);
     const std::string& text = host.shown[0].text;
@@ -354,7 +355,7 @@ TEST_F(SessionHid, IChargerDuoRecordsBothOutputsLiveAndOnTheChart) {
   const char* names[] = {"1) Lipo - Charging", "1) Lipo - Discharging"};
   for (int ch : {0, 1}) {
     SCOPED_TRACE("output " + std::to_string(ch + 1));
-    ASSERT_EQ(ChannelStream(ch)->DataSetCount(), 1);
+    ASSERT_EQ(ActiveSession().Stream(ch)->DataSetCount(), 1);
     EXPECT_EQ(DataSet(ch, 0).Name, names[ch]);
     ShowPage(pgGrafik);
     PickChannel(ch);
@@ -381,7 +382,7 @@ TEST_F(SessionHid, Wtdl1ReadOutThroughItsToolboxIsOneDataSetOnTheChart) {
   // go out as the logger's output reports (number 01h); its answers fill the toolbox and its
   // memory becomes the records (the first synchronised measurement is dropped).
   tb->SendButton->click();
-  ASSERT_EQ(QXState().PortStatus, 2);
+  ASSERT_EQ(ActiveSession().State().PortStatus, 2);
   ASSERT_TRUE(WaitFor([&] { return tb->SendButton->isEnabled() && Records(0) == 37; })) << Records(0);
   std::vector<std::string> sent;
   for (const auto& r : Bus().Received(path)) {
@@ -397,10 +398,10 @@ TEST_F(SessionHid, Wtdl1ReadOutThroughItsToolboxIsOneDataSetOnTheChart) {
   EXPECT_EQ(tb->LabelPeriod->text(), "1min Modus");
   EXPECT_EQ(tb->LabelAction->text(), "-");
   EXPECT_TRUE(tb->WTDL1_Status->toPlainText().contains("PC-Anweisung wurde erfolgreich ausgeführt"));
-  EXPECT_FALSE(QXState().AnzeigeUnterdruecken);
+  EXPECT_FALSE(ActiveSession().State().AnzeigeUnterdruecken);
 
   // The read-out is one data set, shown.
-  ASSERT_EQ(ChannelStream(0)->DataSetCount(), 1);
+  ASSERT_EQ(ActiveSession().Stream(0)->DataSetCount(), 1);
   EXPECT_EQ(DataSet(0, 0).Name, "1) Temperatur Messung");
   ShowPage(pgGrafik);
   PickDataSet(0);
@@ -435,7 +436,7 @@ TEST_F(SessionHid, DeviceDialogLeavesTheRecordingLoggerOpenUntilAnotherIsPicked)
   for (const auto& s : steps) {
     SCOPED_TRACE("step " + std::to_string(++step));
     s();
-    ASSERT_EQ(QXState().PortStatus, 2);
+    ASSERT_EQ(ActiveSession().State().PortStatus, 2);
     EXPECT_TRUE(Bus().IsOpen(path));
     EXPECT_EQ(app->Receiver().Status().PortImage, imgPortOpen);
     EXPECT_EQ(app->BigStartStopButton()->text(), recordingText);
@@ -451,7 +452,7 @@ TEST_F(SessionHid, DeviceDialogLeavesTheRecordingLoggerOpenUntilAnotherIsPicked)
   ASSERT_GE(index, 0) << ::testing::PrintToString(HidEntries());
   dlg->USBHIDComboBox->setCurrentIndex(index);
   emit dlg->USBHIDComboBox->activated(index);
-  EXPECT_EQ(QXState().PortStatus, 0);
+  EXPECT_EQ(ActiveSession().State().PortStatus, 0);
   EXPECT_FALSE(Bus().IsOpen(path));
   EXPECT_FALSE(Bus().IsOpen(other));
   EXPECT_EQ(app->Receiver().Status().PortImage, imgPortClosed);

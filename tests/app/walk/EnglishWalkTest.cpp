@@ -11,6 +11,7 @@
 
 #include "platform/QXChart.h"
 #include "QXTranslator.h"
+#include "Session.h"
 #include "ToolboxFrame.h"
 #include "controllers/ToolboxController.h"
 #include "ToolboxWindowRegistry.h"
@@ -153,7 +154,7 @@ class EnglishWalk : public TLanguageSessionFixture {
   void ShowChargerDataSet() {
     ChooseDevice("Junsi iCharger 4010 DUO");
     if (HasFatalFailure()) return;
-    if (ChannelStream(0)->DataSetCount() == 0) ImportDeviceFile(ChargerLog());
+    if (ActiveSession().Stream(0)->DataSetCount() == 0) ImportDeviceFile(ChargerLog());
     ShowPage(pgGrafik);
     PickDataSet(0);
     ASSERT_TRUE(ChartShowsData());

@@ -9,6 +9,7 @@
 #include "FakeSerialPeer.h"
 #include "IniFile.h"
 #include "RecordTrailer.h"
+#include "Session.h"
 #include "ToolboxPort.h"
 
 #include <gtest/gtest.h>
@@ -105,7 +106,7 @@ struct Rig {
   TQXAkkumatik& Driver() { return rx.Driver<TQXAkkumatik>(); }
   // The port opened as the main window does it.
   void OpenPort() {
-    QXState().PortStatus = 0;
+    ActiveSession().State().PortStatus = 0;
     rx.rx.PortOffenKeineAufzeichnungClick(true);
   }
 };
@@ -476,7 +477,7 @@ struct Decoded : AkkumatikTest {
     d.SWVersionValid = true;
     d.ClusterSize = d.GetClusterSize();
     // As the main window does when it loads the device file: the recordings follow the layout.
-    for (int c = 0; c < 2; ++c) ChannelStream(c)->Info.ClusterSize = d.ClusterSize;
+    for (int c = 0; c < 2; ++c) ActiveSession().Stream(c)->Info.ClusterSize = d.ClusterSize;
     return d;
   }
   std::string Cell(int row, int col) { return rx->Live().LiveDatenGrid.Cell(col, row); }

@@ -6,6 +6,7 @@
 #include "ControlledTestSupport.h"
 #include "FakeClockFixture.h"
 #include "FakeSerialPeer.h"
+#include "Session.h"
 #include "SysUtils.h"
 #include "ToolboxPort.h"
 
@@ -224,10 +225,10 @@ TEST_F(Cellpro, Multi4PollsWhileThePortIsOpenAndRecordsTheAnswer) {
     EXPECT_EQ(peer.written, (std::vector<Bytes>{"Ram", "Ram", "Ram"}));
     host.Advance(100);
     EXPECT_EQ(rx.Records(0).size(), 3u);
-    QXState().PortStatus = 0;
+    ActiveSession().State().PortStatus = 0;
     host.Advance(2000);
     EXPECT_EQ(peer.written.size(), 3u);
-    QXState().PortStatus = 1;
+    ActiveSession().State().PortStatus = 1;
     host.Advance(1000);
     EXPECT_EQ(peer.written.size(), 4u);
     poller.Stop();

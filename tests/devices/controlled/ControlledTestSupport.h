@@ -10,6 +10,7 @@
 #include "AllDevices.h"
 #include "DeviceUtils.h"
 #include "IniFile.h"
+#include "Session.h"
 
 #include <random>
 
@@ -58,11 +59,11 @@ inline void FeedGarbage(TQXReceiveHarness& rx, const std::vector<Bytes>& good, u
         chunk.resize(rng() % 200);
         for (auto& c : chunk) c = alphabet[rng() % sizeof(alphabet)];
     }
-    QXState().ShownChannel = static_cast<int>(rng() % 3);
+    ActiveSession().State().ShownChannel = static_cast<int>(rng() % 3);
     rx.Feed(chunk);
     ASSERT_LE(rx.Rest().size(), restBound);
   }
-  QXState().ShownChannel = 0;
+  ActiveSession().State().ShownChannel = 0;
   for (int c = 0; c < 3; ++c)
     for (const auto& s : rx.DataSets(c)) {
       const auto a = rx.Draw(s);
@@ -78,11 +79,11 @@ inline void FeedGarbage(TQXReceiveHarness& rx, const std::vector<Bytes>& good, u
 inline void CheckDeviceFile(uint8_t type, const char* className, const std::vector<std::string>& valueNames,
                             int cluster, int lineEnd) {
   RegisterAllDevices();
-  CreateDeviceObject(type, DeviceTypeToName(type));
-  ASSERT_NE(CurrentDevice(), nullptr);
-  EXPECT_STREQ(CurrentDevice()->ClassName(), className);
-  EXPECT_FALSE(CurrentDevice()->Constants.HasToolbox);
-  const int channels = CurrentDevice()->GetMaxKanal() + 1;
+  ActiveSession().CreateDevice(type, DeviceTypeToName(type));
+  ASSERT_NE(ActiveSession().Device(), nullptr);
+  EXPECT_STREQ(ActiveSession().Device()->ClassName(), className);
+  EXPECT_FALSE(ActiveSession().Device()->Constants.HasToolbox);
+  const int channels = ActiveSession().Device()->GetMaxKanal() + 1;
   const std::string path = std::string(QX_DATA_DIR) + "/Geraete/" + DeviceTypeToName(type) + ".ini";
   TMemIniFile ini;
   ASSERT_TRUE(ini.LoadFromFile(path)) << path;
@@ -92,11 +93,11 @@ inline void CheckDeviceFile(uint8_t type, const char* className, const std::vect
   EXPECT_EQ(ini.ReadInteger("serielle Schnittstelle", "LineEndChar", -1), lineEnd);
   for (int c = 1; c <= channels; ++c) {
     const std::string section = "Anzeige Einstellungen Kanal 0" + std::to_string(c);
-    EXPECT_EQ(static_cast<int>(valueNames.size()) + 1, CurrentDevice()->DatenelementeAnzahl(c - 1));
+    EXPECT_EQ(static_cast<int>(valueNames.size()) + 1, ActiveSession().Device()->DatenelementeAnzahl(c - 1));
     for (size_t k = 0; k < valueNames.size(); ++k)
       EXPECT_EQ(ini.ReadString(section, "Messgröße" + std::to_string(k + 1), ""), valueNames[k]) << section << k;
     EXPECT_FALSE(ini.ValueExists(section, "Messgröße" + std::to_string(valueNames.size() + 1)));
   }
   EXPECT_FALSE(ini.ValueExists("Anzeige Einstellungen Kanal 0" + std::to_string(channels + 1), "Messgröße1"));
-  FreeCurrentDevice();
+  ActiveSession().FreeDevice();
 }

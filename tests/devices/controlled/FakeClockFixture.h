@@ -6,6 +6,7 @@
 #include "ProgramState.h"
 #include "ReceiveHarness.h"
 #include "ReportingTestSupport.h"
+#include "Session.h"
 
 constexpr double kDay0 = 46000.5;  // the clock at the start, a day number
 constexpr double kSecond = 1.0 / 86400.0;
@@ -27,8 +28,8 @@ struct FakeClockFixture : ReportingLogFixture {
 
  private:
   static void Reset() {
-    QXState().TelegrammZaehler = {0, 0, 0, 0};
-    QXState().TelegrammZeit = {0, 0, 0, 0};
+    ActiveSession().State().TelegrammZaehler = {0, 0, 0, 0};
+    ActiveSession().State().TelegrammZeit = {0, 0, 0, 0};
     GlobalSettings().Checkbox_MesspausenAusblendung = false;
     GlobalSettings().Messpausenersatz_Wert = 1;
   }

@@ -252,7 +252,7 @@ TEST_F(AkkumasterC5Cycle, SilentChargerAndOtherDevices) {
   EXPECT_EQ(link->Status().Status, "Device not ready !");
   // The window outlives its device; another device's port gets no C5 request.
   codes.clear();
-  CreateDeviceObject(44, "Htronic Akkumaster C3");
+  ActiveSession().CreateDevice(44, "Htronic Akkumaster C3");
   host.Advance(4000);
   EXPECT_TRUE(codes.empty());
 }

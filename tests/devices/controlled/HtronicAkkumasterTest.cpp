@@ -344,7 +344,7 @@ TEST_F(AkkumasterSequence, SilenceEndsRecordingWithAMessage) {
 
 TEST_F(AkkumasterSequence, ClosedPortSendsNothing) {
   Open(44);
-  QXState().PortStatus = 0;
+  ActiveSession().State().PortStatus = 0;
   EXPECT_FALSE(link->Link().Send(B({0x11})));
   EXPECT_TRUE(Written().empty());
   // Checking the box with the port closed springs back with a message.
@@ -356,12 +356,12 @@ TEST_F(AkkumasterSequence, ClosedPortSendsNothing) {
   link->SetStartStop(0, true);
   link->SetStartStop(3, true);
   host.Advance(100);
-  QXState().PortStatus = 0;
+  ActiveSession().State().PortStatus = 0;
   rx->Device().DeviceCleanupOnClose(rx->serial);
   EXPECT_FALSE(link->StartStop(0));
   EXPECT_FALSE(link->StartStop(3));
   EXPECT_FALSE(link->Link().Polling());
-  EXPECT_EQ(QXState().TelegrammZaehler[3], 0);
+  EXPECT_EQ(ActiveSession().State().TelegrammZaehler[3], 0);
 }
 
 TEST(AkkumasterAnswers, LengthsByCode) {

@@ -6,6 +6,7 @@
 #include "LogStream.h"
 #include "MuchMore_CTXD_V2.h"
 #include "FakeClockFixture.h"
+#include "Session.h"
 
 #include <gtest/gtest.h>
 
@@ -40,8 +41,8 @@ TEST_F(MuchMore, CounterInFrontOfTDChunksOthersAsTheyCome) {
 
 TEST_F(MuchMore, DecodesCellsAfterCounter41) {
   TQXReceiveHarness rx(84);
-  QXState().TelegrammZaehler[0] = 41;
-  QXState().TelegrammZeit[0] = host.now;
+  ActiveSession().State().TelegrammZaehler[0] = 41;
+  ActiveSession().State().TelegrammZeit[0] = host.now;
   After(2000);
   rx.Feed(TD(0x7B, 0x7C, 0x7D));
   ASSERT_EQ(rx.evaluated.size(), 1u);
@@ -89,7 +90,7 @@ TEST_F(MuchMore, StatusAnswersSetTheModeOfLaterSets) {
   EXPECT_EQ(sets[1].records.size(), 2u);
   EXPECT_EQ(sets[2].name, "");
   // Each set keeps the mode it started with.
-  const TQXLogMemoryStream* s = ChannelStream(0);
+  const TQXLogMemoryStream* s = ActiveSession().Stream(0);
   std::string v;
   ASSERT_TRUE(StringListValue(s->DataSet[1]->Parameters, TQXMuchMore_CTXD_V2::kModeParam, v));
   EXPECT_EQ(v, "3");

@@ -96,12 +96,12 @@ TEST_F(CAC1, StateLineValuesAndLiveGrid) {
   // Channel 2 is not shown while channel 1 is; unknown numbers give the fallbacks.
   rx.Feed(Line({.channel = '2', .state = 2, .volt = 999}));
   EXPECT_EQ(g.Cell(1, 1), "12.34 V");
-  QXState().ShownChannel = 1;
+  ActiveSession().State().ShownChannel = 1;
   rx.Feed(Line({.channel = '2', .state = 9, .mode = 7, .cell = 8}));
   EXPECT_EQ(g.Cell(1, 7), "");
   EXPECT_EQ(g.Cell(1, 8), "");
   EXPECT_EQ(g.Cell(1, 9), "Unknown State : 9");
-  QXState().ShownChannel = 0;
+  ActiveSession().State().ShownChannel = 0;
 }
 
 TEST_F(CAC1, DataSetsPerChannelNamesAndDischargeSign) {
@@ -285,11 +285,11 @@ TEST_F(CAC1Toolbox, ChangedGroupsAreWrittenOnceInPlaceOfTheRead) {
 TEST_F(CAC1Toolbox, ClosedPortKeepsTheFlagsAndAnotherDeviceStopsTheTick) {
   link->FormShow();
   link->Change(0, TQXCAC1Control::Ladestrom, 1500);
-  QXState().PortStatus = 0;
+  ActiveSession().State().PortStatus = 0;
   host.Advance(4000);
   EXPECT_TRUE(peer->written.empty());
   EXPECT_TRUE(link->Changed(0, TQXCAC1Control::Ladestrom));
-  QXState().PortStatus = 2;
+  ActiveSession().State().PortStatus = 2;
   host.Advance(2000);
   ASSERT_EQ(peer->written.size(), 1u);
   EXPECT_NE(peer->written[0].find("F411020105DC\r"), Bytes::npos);
@@ -298,7 +298,7 @@ TEST_F(CAC1Toolbox, ClosedPortKeepsTheFlagsAndAnotherDeviceStopsTheTick) {
   link->FormShow();
   EXPECT_FALSE(link->AnyChanged());
 
-  CreateDeviceObject(118, DeviceTypeToName(118));
+  ActiveSession().CreateDevice(118, DeviceTypeToName(118));
   host.Advance(2000);
   EXPECT_FALSE(link->Ticking());
   EXPECT_EQ(peer->written.size(), 1u);

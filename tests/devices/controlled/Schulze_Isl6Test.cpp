@@ -2,6 +2,7 @@
 // data-set split and names, live and fill decoding, measuring pauses and bad bytes.
 #include "ControlledTestSupport.h"
 #include "Schulze_Isl6.h"
+#include "Session.h"
 
 #include <cstdio>
 
@@ -71,7 +72,7 @@ TEST_F(Isl6, LineKindsByLengthAndLineEnds) {
 
 TEST_F(Isl6, DataLineIsDecodedShownRecordedAndNamed) {
   TQXReceiveHarness rx(14);
-  QXState().ShownChannel = 1;
+  ActiveSession().State().ShownChannel = 1;
   const Bytes line = "2:00012 11850 01500:l \r\n";
   ASSERT_EQ(line.size(), 24u);
   rx.Feed(line);
@@ -97,7 +98,7 @@ TEST_F(Isl6, DataLineIsDecodedShownRecordedAndNamed) {
   EXPECT_DOUBLE_EQ(rows[0][5], 11.85 * 1.5 / 3600);
 
   // A line of channel 2 while channel 1 is shown leaves the live grid alone.
-  QXState().ShownChannel = 0;
+  ActiveSession().State().ShownChannel = 0;
   rx.Feed(Line('2', 13, 9000, 500, '-', 'e'));
   EXPECT_EQ(g.Cell(1, 0), "12");
 }

@@ -3,6 +3,7 @@
 // current's unit on discharge, live and fill decoding and bad bytes.
 #include "ControlledTestSupport.h"
 #include "Schulze_Isl8.h"
+#include "Session.h"
 
 #include <cstdio>
 
@@ -103,7 +104,7 @@ TEST_F(Isl8, DataSetsSplitOnMessagesTimeRestartsAndCounterSteps) {
 
 TEST_F(Isl8, ChargeStepFollowsTheRecordedTimes) {
   TQXReceiveHarness rx(15);
-  QXState().ShownChannel = 0;
+  ActiveSession().State().ShownChannel = 0;
   for (int t : {10, 11, 14}) rx.Feed(Line('1', t, 10000, 3600));
   const auto set = rx.DataSets(0)[0];
   const auto rows = rx.Draw(set);

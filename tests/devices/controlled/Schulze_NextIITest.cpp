@@ -2,6 +2,7 @@
 // channel, names, both live layouts, cells, per-channel measuring pauses and bad bytes.
 #include "ControlledTestSupport.h"
 #include "Schulze_NextII.h"
+#include "Session.h"
 
 #include <cstdio>
 
@@ -55,7 +56,7 @@ TEST_F(NextII, LinesAreCutAtLineFeedsAndChecked) {
 
 TEST_F(NextII, DataLineIsDecodedNamedAndSplitPerChannel) {
   TQXReceiveHarness rx(151);
-  QXState().ShownChannel = 0;
+  ActiveSession().State().ShownChannel = 0;
   rx.Feed("1:00010:12000 02000:L 25\r\n");
   const TStringGrid& g = rx.Live().LiveDatenGrid;
   ASSERT_EQ(g.RowCount(), 22);
@@ -71,7 +72,7 @@ TEST_F(NextII, DataLineIsDecodedNamedAndSplitPerChannel) {
   EXPECT_EQ(rx.DataSets(0)[0].name, "Laden");
 
   // Layout 2 leaves row 7 as layout 1 left it.
-  QXState().ShownChannel = 1;
+  ActiveSession().State().ShownChannel = 1;
   rx.Feed(Line('2', 240, 12000, 1000, '-', 'E'));
   EXPECT_EQ(g.Cell(0, 7), "Temperature");
   EXPECT_EQ(g.Cell(1, 5), "Entladen (Kürzel: E)");

@@ -8,6 +8,7 @@
 #include "../controlled/FakeClockFixture.h"
 #include "FakeSerialPeer.h"
 #include "RecordTrailer.h"
+#include "Session.h"
 #include "ToolboxPort.h"
 
 #include <gtest/gtest.h>
@@ -258,7 +259,7 @@ TEST_F(ALC7000, TelegramDecodedAndShownForTheShownChannel) {
   const TDateTime t = kDay0 + 3723 * kSecond;
   const Bytes tg = TQXELV_ALC7000::MakeTelegram(1, 1, 2, W(3600, 500, 1), t);
   ASSERT_EQ(tg.size(), 27u);
-  QXState().ShownChannel = 1;
+  ActiveSession().State().ShownChannel = 1;
   EXPECT_TRUE(rx->Evaluate(tg));
   const TStringGrid& g = rx->Live().LiveDatenGrid;
   ASSERT_EQ(g.RowCount(), 6);

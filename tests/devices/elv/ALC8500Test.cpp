@@ -272,7 +272,7 @@ TEST_F(ALC8500Rig, MeasurementsAreDrawnAtTheirTenSecondsWithTheirEnergy) {
   ASSERT_EQ(sets[0].records.size(), 4u);
 
   // Drawn with the time step of the shipped device file: 10 s apart, watt-hours over 10 s each.
-  const int32_t step = CurrentDevice()->TimeStep_ms;
+  const int32_t step = ActiveSession().Device()->TimeStep_ms;
   EXPECT_EQ(step, 10000);
   const auto rows = rx->Draw(sets[0], step);
   ASSERT_EQ(rows.size(), 4u);
@@ -409,7 +409,7 @@ TEST_F(ALC8500Rig, Firmware2ReadOutOfOneDataSet) {
   EXPECT_EQ(records[0].substr(0, 6), "     0");
   EXPECT_EQ(records[50].substr(0, 6), "   250");
   EXPECT_FALSE(tb->LoggerReading);
-  EXPECT_FALSE(QXState().AnzeigeUnterdruecken);
+  EXPECT_FALSE(ActiveSession().State().AnzeigeUnterdruecken);
   EXPECT_EQ(peer->showNewest, 1);
 }
 
@@ -429,7 +429,7 @@ TEST_F(ALC8500Rig, SilenceEndsTheExchangeAndAReadOut) {
   EXPECT_FALSE(tb->LoggerReading);
   EXPECT_EQ(tb->BlockIndex, 0);
   EXPECT_EQ(tb->Entry(0).cmd, "u");
-  EXPECT_FALSE(QXState().AnzeigeUnterdruecken);
+  EXPECT_FALSE(ActiveSession().State().AnzeigeUnterdruecken);
   EXPECT_EQ(peer->statusChanges.back(), 0);
   EXPECT_FALSE(tb->Repeating());
 }
@@ -533,7 +533,7 @@ TEST(ALC8500Protocol, Decoders) {
     const size_t n = rng() % 40;
     for (size_t k = 0; k < n; ++k) a += static_cast<char>(rng());
     a += '\x03';
-    tb.Received(a, QXState(), telegrams);
+    tb.Received(a, ActiveSession().State(), telegrams);
   }
   EXPECT_TRUE(telegrams.empty());  // no "m" request pending, no whole logger block
   EXPECT_LE(tb.View().DBList.size(), 40u);

@@ -171,7 +171,7 @@ TEST_F(ALM, ReplayTakesTheChannelAndEnergyOfTheStreamDrawn) {
   const auto set2 = rx.DataSets(1).at(0);
   std::vector<DrawnRow> rows;
   {
-    const TQXDataSetInWorkScope inWork(*ChannelStream(1), 0);
+    const TQXDataSetInWorkScope inWork(*ActiveSession().Stream(1), 0);
     rows = rx.Draw(set2);
   }
   ASSERT_EQ(rows.size(), 1u);
@@ -183,16 +183,16 @@ TEST_F(ALM, ReplayTakesTheChannelAndEnergyOfTheStreamDrawn) {
   const Bytes r2 = set2.records[0];
   const Bytes r1 = rx.DataSets(0).at(0).records[0];
   {
-    const TQXDataSetInWorkScope inWork(*ChannelStream(1), 0);
+    const TQXDataSetInWorkScope inWork(*ActiveSession().Stream(1), 0);
     dev.KonvertierenGeratedaten(false, true, r2, 0, 1, 1000, fill, v);
   }
   {
-    const TQXDataSetInWorkScope inWork(*ChannelStream(0), 0);
+    const TQXDataSetInWorkScope inWork(*ActiveSession().Stream(0), 0);
     dev.KonvertierenGeratedaten(false, true, r1, 0, 1, 1000, fill, v);
     EXPECT_DOUBLE_EQ(v[5].Value, 5.0 / 1800);
   }
   {
-    const TQXDataSetInWorkScope inWork(*ChannelStream(1), 0);
+    const TQXDataSetInWorkScope inWork(*ActiveSession().Stream(1), 0);
     dev.KonvertierenGeratedaten(false, true, r2, 1, 2, 1000, fill, v);
     EXPECT_DOUBLE_EQ(v[5].Value, 20.0 / 1800);
   }
@@ -262,7 +262,7 @@ TEST_F(AlmCharger, PollAsksTheChannelThenTheDataAndSilenceClosesThePort) {
   host.Advance(5100);
   EXPECT_FALSE(tb->Polling());
   EXPECT_FALSE(tb->TimeoutRunning());
-  EXPECT_EQ(QXState().PortStatus, 0);
+  EXPECT_EQ(ActiveSession().State().PortStatus, 0);
   ASSERT_FALSE(host.shown.empty());
   EXPECT_EQ(host.shown.back().text, "Timeout detected !!");
 }
@@ -301,7 +301,7 @@ TEST_F(AlmCharger, SettingsScriptWaitsBetweenCommands) {
 
 TEST_F(AlmCharger, NoRecordingMeansNothingSentAndThePollStops) {
   Start(86);
-  QXState().PortStatus = 1;
+  ActiveSession().State().PortStatus = 1;
   peer->onPortStatus = [](int) {};  // the port will not record
   tb->SetPolling(true);
   host.Advance(2000);

@@ -8,6 +8,7 @@
 #include "ReceiveHarness.h"
 #include "ReportingTestSupport.h"
 #include "GraupnerUltraDuoPlus_Protocol.h"
+#include "Session.h"
 
 #include <array>
 #include <cstdio>
@@ -108,7 +109,7 @@ TEST_F(Udp40, BothOutputsBusySplitAndCvFastTexts) {
 
 TEST_F(Udp40, OutputTwoShowsItsOwnGrid) {
   TQXReceiveHarness rx(92);
-  QXState().ShownChannel = 1;
+  ActiveSession().State().ShownChannel = 1;
   SetGaugeValue(rx.Live().Gauge(4), 77);
   Out b = Busy(2, 7, 8000, 900);
   b.sign = 0;

@@ -10,6 +10,7 @@
 #include "ReceiveHarness.h"
 #include "ReportingTestSupport.h"
 #include "GraupnerUltraDuoPlus_Protocol.h"
+#include "Session.h"
 
 #include <array>
 #include <cstdio>
@@ -109,7 +110,7 @@ TEST_F(Udp50, BothOutputsBusySplitIntoTwoTelegrams) {
 
 TEST_F(Udp50, LinkModeIsOneTelegramOnKanal3) {
   TQXReceiveHarness rx(63);
-  QXState().ShownChannel = 2;
+  ActiveSession().State().ShownChannel = 2;
   rx.Feed(Udp(Charging(9), Charging(9, 11000, 1000)));
   ASSERT_EQ(rx.evaluated.size(), 1u);
   EXPECT_EQ(rx.Decoder().GetDatenKanal(rx.evaluated[0]), 2);

@@ -6,6 +6,7 @@
 #include "HexChargerTestSupport.h"
 #include "ReceiveHarness.h"
 #include "GraupnerUltraDuoPlus_Protocol.h"
+#include "Session.h"
 #include "UdpSetup.h"
 
 #include "DateTime.h"
@@ -431,7 +432,7 @@ TEST_F(UdpRig, BusyChargerOrClosedPortStartsNothing) {
   UdpState().Kanal2Aktiv = true;
   EXPECT_FALSE(UdpLink().StartRead());
   UdpState().Kanal2Aktiv = false;
-  QXState().PortStatus = 0;
+  ActiveSession().State().PortStatus = 0;
   EXPECT_FALSE(UdpLink().StartWrite());
   EXPECT_TRUE(peer->written.empty());
   ASSERT_EQ(host.shown.size(), 2u);

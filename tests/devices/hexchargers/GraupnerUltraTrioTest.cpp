@@ -6,6 +6,7 @@
 #include "ProgramState.h"
 #include "ReceiveHarness.h"
 #include "ReportingTestSupport.h"
+#include "Session.h"
 
 namespace {
 
@@ -79,7 +80,7 @@ TEST_F(UltraTrio, NamesAndDataSetsPerChannel) {
 
 TEST_F(UltraTrio, DecodingLiveGridAndRecords) {
   TQXReceiveHarness rx(116);
-  QXState().ShownChannel = 1;
+  ActiveSession().State().ShownChannel = 1;
   rx.Feed(Trio(kP14, "01", "0B", "00"));
   // Channel 2 is shown: output 2's values; output 1's telegram left the display alone.
   EXPECT_EQ(rx.Live().LiveDatenGrid.RowCount(), 10);
@@ -87,7 +88,7 @@ TEST_F(UltraTrio, DecodingLiveGridAndRecords) {
   EXPECT_EQ(GridValue(rx, "Modus"), "Storage mode (Charge) : 11");
   EXPECT_EQ(GridValue(rx, "Zyklus"), "<none>");
   EXPECT_EQ(rx.Live().LipoZellanzeige.Values.size(), 1u);
-  QXState().ShownChannel = 0;
+  ActiveSession().State().ShownChannel = 0;
   rx.Feed(Trio(kP14, "01", "00", "00", "02"));
   EXPECT_EQ(rx.Live().LiveDatenGrid.RowCount(), 14);
   EXPECT_EQ(GridValue(rx, "Zyklus"), "2");

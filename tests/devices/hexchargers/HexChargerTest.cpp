@@ -4,6 +4,7 @@
 #include "HexCharger.h"
 #include "HostServices.h"
 #include "ProgramState.h"
+#include "Session.h"
 
 #include <gtest/gtest.h>
 
@@ -142,12 +143,12 @@ TEST(HexStatus, LastingStateOutlivesAndResets) {
 TEST(HexCounter, SevenSecondWindowAndFixedPrefix) {
   TFakeHost host;
   SetHost(&host);
-  QXState() = TQXState();
-  EXPECT_EQ(CountTelegram(QXState(), 1, 7000, 1, 0), "     0");
+  ActiveSession().State() = TQXState();
+  EXPECT_EQ(CountTelegram(ActiveSession().State(), 1, 7000, 1, 0), "     0");
   host.Advance(7000);
-  EXPECT_EQ(CountTelegram(QXState(), 1, 7000, 1, 0), "     1");
+  EXPECT_EQ(CountTelegram(ActiveSession().State(), 1, 7000, 1, 0), "     1");
   host.Advance(7001);
-  EXPECT_EQ(CountTelegram(QXState(), 1, 7000, 1, 0), "     0");
+  EXPECT_EQ(CountTelegram(ActiveSession().State(), 1, 7000, 1, 0), "     0");
   EXPECT_EQ(CounterText(0), "     0");
   EXPECT_EQ(CounterText(1234567), "1234567");
   SetHost(nullptr);

@@ -9,6 +9,7 @@
 #include "RecordTrailer.h"
 #include "ReceiveHarness.h"
 #include "ReportingTestSupport.h"
+#include "Session.h"
 
 #include <cstring>
 
@@ -153,7 +154,7 @@ TEST_F(Hyperion, ChannelDecisionSplitAndCounters) {
   };
   for (const Case& c : cases) {
     TQXReceiveHarness rx(c.type);
-    QXState().TelegrammZaehler = {5, 5, 0, 0};
+    ActiveSession().State().TelegrammZaehler = {5, 5, 0, 0};
     rx.Feed(c.t.t);
     ASSERT_EQ(rx.evaluated.size(), c.channels.size()) << int(c.type);
     for (size_t i = 0; i < c.channels.size(); ++i) {
@@ -167,15 +168,15 @@ TEST_F(Hyperion, ChannelDecisionSplitAndCounters) {
   const Bytes ch2 = Layout4(false, "0000", "0000", "0007", "0000").t;
   rx.Feed(ch2);
   host.Advance(500);
-  QXState().TelegrammZaehler[0] = 40;
+  ActiveSession().State().TelegrammZaehler[0] = 40;
   rx.Feed(ch2);
   EXPECT_EQ(rx.evaluated[1].substr(0, 6), "     1");
-  EXPECT_EQ(QXState().TelegrammZaehler[0], 40);
+  EXPECT_EQ(ActiveSession().State().TelegrammZaehler[0], 40);
 }
 
 TEST_F(Hyperion, Type77ExchangesTheBlocksValuesTscAndResistance) {
   TQXReceiveHarness rx(77);
-  QXState().ShownChannel = 1;
+  ActiveSession().State().ShownChannel = 1;
   // Layout 4 on a 77: the first block busy is channel 2 and shows the first block's values.
   rx.Feed(Layout4(false, "0001", "0001").t);
   ASSERT_EQ(rx.evaluated.size(), 1u);
@@ -204,7 +205,7 @@ TEST_F(Hyperion, FramingDropsOnlyUpToTheFormFeed) {
 
 TEST_F(Hyperion, SyncViewAndRecord) {
   TQXReceiveHarness rx(122);
-  QXState().ShownChannel = 2;
+  ActiveSession().State().ShownChannel = 2;
   rx.Feed(Layout4(true, "0001", "0004", "0001", "0004").t);
   ASSERT_EQ(rx.evaluated.size(), 1u);
   EXPECT_EQ(GridValue(rx, "Modus"), "SYNC MODE - Charge Mode");

@@ -8,6 +8,7 @@
 #include "RecordTrailer.h"
 #include "ReceiveHarness.h"
 #include "ReportingTestSupport.h"
+#include "Session.h"
 
 namespace {
 
@@ -109,11 +110,11 @@ TEST_F(Hyperion28S, LiveViewsAndRecords) {
   EXPECT_EQ(GridValue(rx, "TSC Ladung"), "85 ");
   EXPECT_EQ(rx.Live().LipoZellanzeige.Labels.front(), "1");
   EXPECT_EQ(rx.Live().LipoZellanzeige.Labels.size(), 12u);
-  QXState().ShownChannel = 1;
+  ActiveSession().State().ShownChannel = 1;
   rx.Feed(H28("0000", "0000", "0001", "0001"));
   EXPECT_EQ(rx.Live().LipoZellanzeige.Labels.front(), "15");
   EXPECT_EQ(rx.Live().LipoZellanzeige.Labels.back(), "26");
-  QXState().ShownChannel = 2;
+  ActiveSession().State().ShownChannel = 2;
   rx.Feed(H28("0001", "0004", "0001", "0004"));
   EXPECT_EQ(rx.Live().LiveDatenGrid.RowCount(), 47);
   EXPECT_EQ(GridValue(rx, "Modus"), "SYNC MODE - Charge Mode");

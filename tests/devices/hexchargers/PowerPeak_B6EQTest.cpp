@@ -7,6 +7,7 @@
 #include "RecordTrailer.h"
 #include "ReceiveHarness.h"
 #include "ReportingTestSupport.h"
+#include "Session.h"
 
 namespace {
 
@@ -75,7 +76,7 @@ TEST_F(B6EQ, TemperatureEnergyAndLiveGrid) {
   rx.Decoder().KonvertierenGeratedaten(true, false, B6("01", "00"), -1, 1, 1000, live, values);
   EXPECT_EQ(live.LiveDatenGrid.Cell(1, 4), " 0.00 kWh");
   // Another channel shown: gauges and digits follow, grid and bars stay.
-  QXState().ShownChannel = 1;
+  ActiveSession().State().ShownChannel = 1;
   LiveDisplays other;
   rx.Decoder().KonvertierenGeratedaten(true, false, B6("01", "00"), -1, 1, 1000, other, values);
   EXPECT_EQ(other.LiveDatenGrid.RowCount(), LiveDisplays().LiveDatenGrid.RowCount());

@@ -77,7 +77,7 @@ struct GLOG1Fixture : ReportingLogFixture {
     rx.reset();
     tb.reset();
     dev.reset();
-    QXState().AnzeigeUnterdruecken = false;
+    ActiveSession().State().AnzeigeUnterdruecken = false;
     SetHost(nullptr);
     ReportingLogFixture::TearDown();
   }
@@ -129,16 +129,16 @@ TEST_F(GLOG1Fixture, BulkTransferRecordsHeaderAndSamples) {
   ASSERT_EQ(dev->reports.size(), 1u);
   EXPECT_EQ(dev->reports[0], Bytes("\x01\x03\xF2\x03\xFC\x00\x00\x00\x00", 9));
   host.Advance(5);
-  EXPECT_TRUE(QXState().AnzeigeUnterdruecken) << "between status 13 and 14";
+  EXPECT_TRUE(ActiveSession().State().AnzeigeUnterdruecken) << "between status 13 and 14";
   host.Advance(50);
-  EXPECT_FALSE(QXState().AnzeigeUnterdruecken);
+  EXPECT_FALSE(ActiveSession().State().AnzeigeUnterdruecken);
   EXPECT_EQ(dev->showNewest, 1);
   EXPECT_TRUE(tb->view.pagesEnabled) << "the final status enables the pages";
   ASSERT_GE(tb->view.status.size(), 4u);
   EXPECT_EQ(tb->view.status[0], " > BULKTRANSFER_START");
   EXPECT_EQ(tb->view.status[2], " > REDRAW Done");
 
-  LogStream_DatensatzUpdate(ActiveSession(), *ChannelStream(0));
+  LogStream_DatensatzUpdate(ActiveSession(), *ActiveSession().Stream(0));
   const auto sets = rx->DataSets(0);
   ASSERT_EQ(sets.size(), 1u);
   EXPECT_EQ(sets[0].name, "GLOG Messung");
@@ -170,10 +170,10 @@ TEST_F(GLOG1Fixture, BulkTransferRecordsHeaderAndSamples) {
 TEST_F(GLOG1Fixture, WithoutHeaderTheDriversOwnCalibrationAppliesAndBulkEndsOnSilence) {
   const TDateTime t0 = EncodeDateTime(2015, 7, 14, 10, 20, 30, 450);
   rx->Feed(Status(13));
-  EXPECT_TRUE(QXState().AnzeigeUnterdruecken);
+  EXPECT_TRUE(ActiveSession().State().AnzeigeUnterdruecken);
   rx->Feed(Data({Sample(0, 0, 0, 0), Bytes("\x00\x00\x00\x00\x00\x00\x00\xF8\x00", 9)}));
   host.Advance(TQXBulkTransfer::kIdleMs);
-  EXPECT_FALSE(QXState().AnzeigeUnterdruecken) << "a transfer without end mark ends after silence";
+  EXPECT_FALSE(ActiveSession().State().AnzeigeUnterdruecken) << "a transfer without end mark ends after silence";
   EXPECT_EQ(dev->showNewest, 1);
   const auto recs = rx->Records(0);
   ASSERT_EQ(recs.size(), 1u);

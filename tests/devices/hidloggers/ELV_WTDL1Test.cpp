@@ -62,7 +62,7 @@ struct WTDL1Fixture : ReportingLogFixture {
     rx.reset();
     owned.reset();
     dev.reset();
-    QXState().AnzeigeUnterdruecken = false;
+    ActiveSession().State().AnzeigeUnterdruecken = false;
     SetHost(nullptr);
     ReportingLogFixture::TearDown();
   }
@@ -92,7 +92,7 @@ TEST_F(WTDL1Fixture, ClockFrameIsWrittenAsNumberedReport) {
   ASSERT_EQ(tb->view.status.size(), 1u);
   EXPECT_EQ(tb->view.status[0], "Set RTC-Periode OK");
   host.Advance(3000);
-  EXPECT_EQ(QXState().PortStatus, 2) << "the answer stopped the time-out";
+  EXPECT_EQ(ActiveSession().State().PortStatus, 2) << "the answer stopped the time-out";
 }
 
 TEST_F(WTDL1Fixture, ReadOutRecordsTimedMeasurements) {
@@ -108,7 +108,7 @@ TEST_F(WTDL1Fixture, ReadOutRecordsTimedMeasurements) {
     }
   };
   tb->Send(TQXWTDL1Toolbox::kReadOut);
-  EXPECT_TRUE(QXState().AnzeigeUnterdruecken);
+  EXPECT_TRUE(ActiveSession().State().AnzeigeUnterdruecken);
   host.Advance(50);
   ASSERT_EQ(dev->reports.size(), 4u);
   EXPECT_EQ(dev->reports[3].substr(0, 5), Bytes("\x01\x03\xF2\x03\xFC", 5));
@@ -116,11 +116,11 @@ TEST_F(WTDL1Fixture, ReadOutRecordsTimedMeasurements) {
   EXPECT_EQ(tb->view.time, "05.04.2013 14:07:33");
   EXPECT_EQ(tb->view.period, "1min Modus");
   EXPECT_EQ(rx->Driver<TQXELV_WTDL1>().StepSeconds(), 60);
-  EXPECT_FALSE(QXState().AnzeigeUnterdruecken) << "status 1 ends the read-out";
+  EXPECT_FALSE(ActiveSession().State().AnzeigeUnterdruecken) << "status 1 ends the read-out";
   EXPECT_EQ(dev->showNewest, 1);
   EXPECT_TRUE(tb->view.sendEnabled);
   // The first measurement of the read-out is dropped; 6, 7, 0xFFF and the next page's 8 remain.
-  LogStream_DatensatzUpdate(ActiveSession(), *ChannelStream(0));
+  LogStream_DatensatzUpdate(ActiveSession(), *ActiveSession().Stream(0));
   const auto sets = rx->DataSets(0);
   ASSERT_EQ(sets.size(), 1u);
   EXPECT_EQ(sets[0].name, "Temperatur Messung");
@@ -147,18 +147,18 @@ TEST_F(WTDL1Fixture, SecondModesWithoutAnIntervalAndTimeOut) {
     if (w.size() >= 4 && w[3] == 0x02) return A{{Page({1, 2, 3})}};
     return A{};
   };
-  QXState().AnzeigeUnterdruecken = true;
+  ActiveSession().State().AnzeigeUnterdruecken = true;
   tb->Send(TQXWTDL1Toolbox::kDumpFlash);
   host.Advance(50);
   EXPECT_TRUE(rx->Records(0).empty());
   // The page stopped the time-out; a command without answer runs into it.
-  EXPECT_EQ(QXState().PortStatus, 2);
+  EXPECT_EQ(ActiveSession().State().PortStatus, 2);
   tb->Send(TQXWTDL1Toolbox::kAbort);
   host.Advance(TQXWTDL1Toolbox::kTimeoutMs);
   ASSERT_FALSE(tb->view.status.empty());
   EXPECT_EQ(tb->view.status.back(), "Timeout - Gerät nicht bereit / Device not ready");
-  EXPECT_EQ(QXState().PortStatus, 0);
-  EXPECT_FALSE(QXState().AnzeigeUnterdruecken) << "the time-out does not leave the displays held back";
+  EXPECT_EQ(ActiveSession().State().PortStatus, 0);
+  EXPECT_FALSE(ActiveSession().State().AnzeigeUnterdruecken) << "the time-out does not leave the displays held back";
 }
 
 TEST_F(WTDL1Fixture, ConfirmationsAndBadReports) {

@@ -79,7 +79,7 @@ struct IISIFixture : ReportingLogFixture {
     rx.reset();
     tb.reset();
     dev.reset();
-    QXState().AnzeigeUnterdruecken = false;
+    ActiveSession().State().AnzeigeUnterdruecken = false;
     SetHost(nullptr);
     ReportingLogFixture::TearDown();
   }
@@ -125,7 +125,7 @@ TEST_F(IISIFixture, FetchRequestsPiecesAfterTheQueryAnswerAndNamesFlights) {
   dev->lateMs = 495;
   tb->Send();
   EXPECT_FALSE(tb->view.sendEnabled);
-  EXPECT_TRUE(QXState().AnzeigeUnterdruecken);
+  EXPECT_TRUE(ActiveSession().State().AnzeigeUnterdruecken);
   ASSERT_EQ(dev->reports.size(), 1u);
   EXPECT_EQ(dev->reports[0].size(), 65u);
   EXPECT_EQ(dev->reports[0].substr(0, 3), B({0x00, 0x02, 0x00}));
@@ -136,13 +136,13 @@ TEST_F(IISIFixture, FetchRequestsPiecesAfterTheQueryAnswerAndNamesFlights) {
   EXPECT_EQ(dev->reports.back().substr(0, 8), Bytes(1, '\0') + TQXIISICockpitToolbox::PieceRequest(count) + Bytes(1, '\0'));
   host.Advance(500);
   host.Advance(TQXIISICockpitToolbox::kTimeoutMs);
-  EXPECT_FALSE(QXState().AnzeigeUnterdruecken);
+  EXPECT_FALSE(ActiveSession().State().AnzeigeUnterdruecken);
   EXPECT_EQ(dev->showNewest, 1);
   ASSERT_FALSE(tb->view.status.empty());
   EXPECT_NE(tb->view.status.back().find("Draw Chart"), std::string::npos);
   EXPECT_EQ(tb->view.status.size(), 3u) << "nothing missing";
 
-  LogStream_DatensatzUpdate(ActiveSession(), *ChannelStream(0));
+  LogStream_DatensatzUpdate(ActiveSession(), *ActiveSession().Stream(0));
   const auto sets = rx->DataSets(0);
   ASSERT_EQ(sets.size(), 2u);
   EXPECT_EQ(sets[0].name, "3 - AB12  Flights:5  Cap:2500");
@@ -184,8 +184,8 @@ TEST_F(IISIFixture, MissingPiecesAndSilentDevice) {
   host.Advance(TQXIISICockpitToolbox::kTimeoutMs);
   EXPECT_EQ(dev->reports.size(), 1u);
   EXPECT_NE(tb->view.status.back().find("Timeout - Device not ready"), std::string::npos);
-  EXPECT_EQ(QXState().PortStatus, 0);
-  EXPECT_FALSE(QXState().AnzeigeUnterdruecken);
+  EXPECT_EQ(ActiveSession().State().PortStatus, 0);
+  EXPECT_FALSE(ActiveSession().State().AnzeigeUnterdruecken);
   EXPECT_TRUE(tb->view.sendEnabled);
 }
 

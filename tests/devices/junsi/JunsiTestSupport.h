@@ -5,6 +5,7 @@
 #include "HostServices.h"
 #include "ReceiveHarness.h"
 #include "ReportingTestSupport.h"
+#include "Session.h"
 
 #include <cstdint>
 #include <vector>
@@ -79,7 +80,7 @@ struct JunsiFixture : ReportingLogFixture {
   }
   void TearDown() override {
     SetToolboxPort(nullptr);
-    QXState().AnzeigeUnterdruecken = false;
+    ActiveSession().State().AnzeigeUnterdruecken = false;
     SetHost(nullptr);
     ReportingLogFixture::TearDown();
   }

@@ -98,15 +98,15 @@ TEST_F(CellLogFixture, ValidityWithItsReasons) {
 TEST_F(CellLogFixture, ControlLinesBulkAndInterval) {
   TQXReceiveHarness rx(100);
   rx.Feed(WithSum("$STARTBULK;;500;"));
-  EXPECT_TRUE(QXState().AnzeigeUnterdruecken);
+  EXPECT_TRUE(ActiveSession().State().AnzeigeUnterdruecken);
   for (int i = 0; i < 3; ++i) rx.Feed(Data());
   rx.Feed(WithSum("$endbulk;"));
-  EXPECT_FALSE(QXState().AnzeigeUnterdruecken);
+  EXPECT_FALSE(ActiveSession().State().AnzeigeUnterdruecken);
   EXPECT_EQ(port.showNewest, 1);
   rx.Feed(WithSum("$newsection;250;"));
   rx.Feed(Data());
   rx.Feed(Data(2));
-  LogStream_DatensatzUpdate(ActiveSession(), *ChannelStream(0));
+  LogStream_DatensatzUpdate(ActiveSession(), *ActiveSession().Stream(0));
   const auto sets = rx.DataSets(0);
   ASSERT_EQ(sets.size(), 2u);
   EXPECT_EQ(sets[0].records.size(), 5u) << "start, three lines, end";
@@ -124,6 +124,6 @@ TEST_F(CellLogFixture, ControlLinesBulkAndInterval) {
   // The bulk transfer also ends after ten silent seconds.
   rx.Feed(WithSum("$startbulk;;500;"));
   host.Advance(10000);
-  EXPECT_FALSE(QXState().AnzeigeUnterdruecken);
+  EXPECT_FALSE(ActiveSession().State().AnzeigeUnterdruecken);
   EXPECT_EQ(port.showNewest, 2);
 }

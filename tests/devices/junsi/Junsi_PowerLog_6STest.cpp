@@ -40,13 +40,13 @@ Bytes StartWithInterval(uint32_t ms) {
 TEST_F(PowerLogFixture, BulkTransferIsADataSetDrawnWithItsInterval) {
   TQXReceiveHarness rx(147);
   rx.Feed(StartWithInterval(500));  // telegram counter 1
-  EXPECT_TRUE(QXState().AnzeigeUnterdruecken);
+  EXPECT_TRUE(ActiveSession().State().AnzeigeUnterdruecken);
   for (int i = 0; i < 3; ++i) rx.Feed(Measured());  // counters 2, 3, 4
   rx.Feed(BulkEnd());
-  EXPECT_FALSE(QXState().AnzeigeUnterdruecken);
+  EXPECT_FALSE(ActiveSession().State().AnzeigeUnterdruecken);
   EXPECT_EQ(port.showNewest, 1);
   // Showing the newest data set forms the data sets held back during the transfer.
-  LogStream_DatensatzUpdate(ActiveSession(), *ChannelStream(0));
+  LogStream_DatensatzUpdate(ActiveSession(), *ActiveSession().Stream(0));
   const auto sets = rx.DataSets(0);
   ASSERT_EQ(sets.size(), 1u);
   EXPECT_EQ(sets[0].name, "Monitoring");

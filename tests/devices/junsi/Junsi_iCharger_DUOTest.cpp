@@ -2,6 +2,7 @@
 // the bulk transfer and its ends, the data-set split per channel, names, bad bytes.
 #include "Junsi_iCharger_DUO.h"
 #include "JunsiTestSupport.h"
+#include "Session.h"
 
 #include <gtest/gtest.h>
 
@@ -120,7 +121,7 @@ TEST_F(DuoFixture, BulkTransferHoldsTheDisplaysUntilItsEnd) {
   TQXReceiveHarness rx(179);
   rx.Live().LiveDatenGrid.SetRowCount(0);
   rx.Feed(BulkStart());
-  EXPECT_TRUE(QXState().AnzeigeUnterdruecken);
+  EXPECT_TRUE(ActiveSession().State().AnzeigeUnterdruecken);
   for (uint32_t t : {0u, 1000u, 2000u}) {
     DuoReport r;
     r.timeMs = t;
@@ -129,7 +130,7 @@ TEST_F(DuoFixture, BulkTransferHoldsTheDisplaysUntilItsEnd) {
   EXPECT_EQ(rx.Live().LiveDatenGrid.RowCount(), 0) << "no live display during the transfer";
   EXPECT_EQ(port.showNewest, 0);
   rx.Feed(BulkEnd());
-  EXPECT_FALSE(QXState().AnzeigeUnterdruecken);
+  EXPECT_FALSE(ActiveSession().State().AnzeigeUnterdruecken);
   EXPECT_EQ(port.showNewest, 1);
   // The marks themselves are valid, never recorded.
   EXPECT_EQ(rx.evaluated.size(), 5u);
@@ -143,9 +144,9 @@ TEST_F(DuoFixture, BulkTransferAlsoEndsAfterTenSilentSecondsOrWhenThePortCloses)
     host.Advance(9000);
     rx.Feed(DuoReport().Bytes65());
     host.Advance(9999);
-    EXPECT_TRUE(QXState().AnzeigeUnterdruecken);
+    EXPECT_TRUE(ActiveSession().State().AnzeigeUnterdruecken);
     host.Advance(1);
-    EXPECT_FALSE(QXState().AnzeigeUnterdruecken);
+    EXPECT_FALSE(ActiveSession().State().AnzeigeUnterdruecken);
     EXPECT_EQ(port.showNewest, 1);
     host.Advance(20000);
     EXPECT_EQ(port.showNewest, 1) << "ends once";
@@ -155,7 +156,7 @@ TEST_F(DuoFixture, BulkTransferAlsoEndsAfterTenSilentSecondsOrWhenThePortCloses)
     rx.Feed(BulkStart());
     NullSerial closed;
     rx.Device().DeviceCleanupOnClose(closed);
-    EXPECT_FALSE(QXState().AnzeigeUnterdruecken);
+    EXPECT_FALSE(ActiveSession().State().AnzeigeUnterdruecken);
     EXPECT_EQ(port.showNewest, 2);
     // Closing without a transfer changes nothing.
     rx.Device().DeviceCleanupOnClose(closed);

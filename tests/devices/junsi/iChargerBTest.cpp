@@ -2,6 +2,7 @@
 // checksum, status texts and recording, data sets, energy, bulk markers, junk lines.
 #include "JunsiTestSupport.h"
 #include "iChargerB.h"
+#include "Session.h"
 
 #include <gtest/gtest.h>
 
@@ -118,22 +119,22 @@ TEST_F(BSeriesFixture, ValidityAndRecording) {
 TEST_F(BSeriesFixture, BulkMarkersHoldTheDisplaysAndAreNeverRecorded) {
   TQXReceiveHarness rx(140);
   rx.Feed("$STARTBULK;1;0\r\n");
-  EXPECT_TRUE(QXState().AnzeigeUnterdruecken);
+  EXPECT_TRUE(ActiveSession().State().AnzeigeUnterdruecken);
   rx.Feed(BLine(10));
   rx.Feed("$endbulk;1;0\r\n");
-  EXPECT_FALSE(QXState().AnzeigeUnterdruecken);
+  EXPECT_FALSE(ActiveSession().State().AnzeigeUnterdruecken);
   EXPECT_EQ(port.showNewest, 1);
   EXPECT_EQ(rx.Records(0).size(), 1u);
   // A short end line waits for more; the silent device ends the transfer after 10 s.
   rx.Feed("$startbulk;1;0\r\n");
   rx.Feed("$endbulk\r\n");
-  EXPECT_TRUE(QXState().AnzeigeUnterdruecken);
+  EXPECT_TRUE(ActiveSession().State().AnzeigeUnterdruecken);
   host.Advance(10000);
-  EXPECT_FALSE(QXState().AnzeigeUnterdruecken);
+  EXPECT_FALSE(ActiveSession().State().AnzeigeUnterdruecken);
   // The 106B+ knows no markers: an ordinary invalid line.
   TQXReceiveHarness old(89);
   old.Feed("$startbulk;1;0;0;0\r\n");
-  EXPECT_FALSE(QXState().AnzeigeUnterdruecken);
+  EXPECT_FALSE(ActiveSession().State().AnzeigeUnterdruecken);
 }
 
 TEST_F(BSeriesFixture, JunkLinesDoNotStopReception) {

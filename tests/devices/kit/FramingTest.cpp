@@ -2,6 +2,7 @@
 #include "Framing.h"
 #include "HostServices.h"
 #include "ProgramState.h"
+#include "Session.h"
 #include "SysUtils.h"
 
 #include <gtest/gtest.h>
@@ -12,7 +13,7 @@ struct FramingKit : ::testing::Test {
   TFakeHost host;
   void SetUp() override {
     SetHost(&host);
-    QXState() = TQXState();
+    ActiveSession().State() = TQXState();
     FormatSettings().DecimalSeparator = '.';
   }
   void TearDown() override {
@@ -35,13 +36,13 @@ TEST_F(FramingKit, CounterStepsWithinItsWindowAndResetsAfterIt) {
                         {0, 2, "     0"}, {100, 1, "     5"},  {100, 2, "     5"}};
   for (const Step& s : steps) {
     host.Advance(s.gapMs);
-    EXPECT_EQ(CountTelegram(QXState(), s.k, 7500, 5, 0), s.want);
+    EXPECT_EQ(CountTelegram(ActiveSession().State(), s.k, 7500, 5, 0), s.want);
   }
-  EXPECT_EQ(TelegramCounterText(QXState(), 1), "     5");
+  EXPECT_EQ(TelegramCounterText(ActiveSession().State(), 1), "     5");
   // A counter at its top is reset instead of overflowing.
-  QXState().TelegrammZaehler[2] = INT32_MAX;
-  QXState().TelegrammZeit[2] = HostNow();
-  EXPECT_EQ(CountTelegram(QXState(), 3, 1000, 1, 1), "     1");
+  ActiveSession().State().TelegrammZaehler[2] = INT32_MAX;
+  ActiveSession().State().TelegrammZeit[2] = HostNow();
+  EXPECT_EQ(CountTelegram(ActiveSession().State(), 3, 1000, 1, 1), "     1");
 }
 
 TEST_F(FramingKit, CutAndLineFramerKeepTheRest) {

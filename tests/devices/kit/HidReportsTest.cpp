@@ -7,6 +7,7 @@
 #include "IniFile.h"
 #include "Junsi.h"
 #include "ProgramState.h"
+#include "Session.h"
 
 #include <gtest/gtest.h>
 
@@ -47,14 +48,14 @@ TEST(HidReports, WritesGoThroughTheToolboxPortOnlyWhenItIsOpen) {
   shape.outLength = 9;
   EXPECT_FALSE(WriteHidReport(shape, "\x13")) << "no port";
   SetToolboxPort(&dev);
-  QXState().PortStatus = 0;
+  ActiveSession().State().PortStatus = 0;
   EXPECT_FALSE(WriteHidReport(shape, "\x13")) << "port closed";
-  QXState().PortStatus = 1;
+  ActiveSession().State().PortStatus = 1;
   EXPECT_TRUE(WriteHidReport(shape, "\x13"));
   ASSERT_EQ(dev.reports.size(), 1u);
   EXPECT_EQ(dev.reports[0], Bytes("\x00\x13\x00\x00\x00\x00\x00\x00\x00", 9));
   EXPECT_EQ(dev.serialWrites, 0);
-  QXState().PortStatus = 0;
+  ActiveSession().State().PortStatus = 0;
   SetToolboxPort(nullptr);
   SetHost(nullptr);
 }
@@ -89,14 +90,14 @@ TEST(BulkTransfer, EndsByMarkIdleTimeOrPortClose) {
     TQXDevice owner;
     TQXBulkTransfer bulk(owner);
     bulk.Start();
-    EXPECT_TRUE(QXState().AnzeigeUnterdruecken);
+    EXPECT_TRUE(ActiveSession().State().AnzeigeUnterdruecken);
     host.Advance(TQXBulkTransfer::kIdleMs - 1);
     bulk.Touch();
     host.Advance(TQXBulkTransfer::kIdleMs - 1);
     EXPECT_TRUE(bulk.Running());
     host.Advance(1);
     EXPECT_FALSE(bulk.Running());
-    EXPECT_FALSE(QXState().AnzeigeUnterdruecken);
+    EXPECT_FALSE(ActiveSession().State().AnzeigeUnterdruecken);
     EXPECT_EQ(dev.showNewest, 1);
     bulk.Start();
     bulk.PortClosed();
@@ -108,7 +109,7 @@ TEST(BulkTransfer, EndsByMarkIdleTimeOrPortClose) {
   // A transfer whose owner is gone fires nothing.
   host.Advance(2 * TQXBulkTransfer::kIdleMs);
   EXPECT_EQ(dev.showNewest, 2);
-  QXState().AnzeigeUnterdruecken = false;
+  ActiveSession().State().AnzeigeUnterdruecken = false;
   SetToolboxPort(nullptr);
   SetHost(nullptr);
 }

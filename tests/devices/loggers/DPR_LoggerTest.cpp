@@ -75,7 +75,7 @@ struct DPRRig {
       return a;
     };
     SetToolboxPort(peer.get());
-    QXState().PortStatus = portStatus;
+    ActiveSession().State().PortStatus = portStatus;
   }
   ~DPRRig() {
     SetToolboxPort(nullptr);
@@ -128,7 +128,7 @@ TEST(DPRProtocol, ReadVersionAndSettings) {
   EXPECT_TRUE(s.AlarmCurrent);
   EXPECT_EQ(s.AlarmI, 257);
   EXPECT_FALSE(r.tb->Table().TimeoutArmed());
-  EXPECT_EQ(QXState().PortStatus, 2);  // the job opened the port with recording
+  EXPECT_EQ(ActiveSession().State().PortStatus, 2);  // the job opened the port with recording
   r.host.Advance(30000);
   EXPECT_TRUE(r.Shown().empty());
   EXPECT_TRUE(r.rx->evaluated.empty());
@@ -173,7 +173,7 @@ TEST(DPRProtocol, ReadOutRecordsEveryRunAndClearsTheMemory) {
 
   // The port goes back to open without recording when the window closes.
   r.tb->Close();
-  EXPECT_EQ(QXState().PortStatus, 1);
+  EXPECT_EQ(ActiveSession().State().PortStatus, 1);
 }
 
 TEST(DPRProtocol, ImageWaitsForItsLastByteAndTimesOutOnSilence) {
@@ -223,7 +223,7 @@ TEST(DPRProtocol, IncompleteReadOutAsksBeforeClearing) {
   EXPECT_EQ(r.peer->written.back(), "U");
   // The port was recording before: closing leaves it.
   r.tb->Close();
-  EXPECT_EQ(QXState().PortStatus, 2);
+  EXPECT_EQ(ActiveSession().State().PortStatus, 2);
   EXPECT_TRUE(r.peer->statusChanges.empty());
 }
 
@@ -410,7 +410,7 @@ TEST(DPRDriver, DecodesRecordsOfBothVersions) {
     ASSERT_TRUE(rx.Receive(SettingsAnswer(2, 0x13, 1, 2)));
     // 36.8 A at 13.2 V: about 484 W, so the efficiency stays below 100 per motor.
     ASSERT_TRUE(rx.Receive(Hex({150, 100, 0x0B, 0xB8})));
-    TQXLogMemoryStream& s = *ChannelStream(0);
+    TQXLogMemoryStream& s = *ActiveSession().Stream(0);
     ASSERT_EQ(s.DataSetCount(), 1);
     StringListSetValue(s.DataSet[0]->Parameters, "n100W", "1000");
     StringListSetValue(s.DataSet[0]->Parameters, "AnzahlMotoren", "2");

@@ -7,6 +7,7 @@
 #include "Multiplex_FlightRecorder.h"
 
 #include "Framing.h"
+#include "Session.h"
 
 #include <gtest/gtest.h>
 
@@ -19,7 +20,7 @@ const char* kGga = "$GPGGA,123519,4807.038,S,01131.000,W,1,08,0.9,545.4,M,46.9,M
 
 std::string Param(int set, const std::string& name) {
   std::string v;
-  StringListValue(ChannelStream(0)->DataSet[static_cast<size_t>(set)]->Parameters, name, v);
+  StringListValue(ActiveSession().Stream(0)->DataSet[static_cast<size_t>(set)]->Parameters, name, v);
   return v;
 }
 
@@ -51,7 +52,7 @@ TEST_F(FlightRecorder, SetupNamesDataAndPositions) {
   EXPECT_EQ(rx.Device().Constants.GPSSeriesIndex[3], 18);
   TQXDataInfo info;
   {
-    TQXDataSetInWorkScope scope(*ChannelStream(0), 1);
+    TQXDataSetInWorkScope scope(*ActiveSession().Stream(0), 1);
     rx.Decoder().DataLabels(info, Bytes(), 0);
   }
   EXPECT_EQ(info.WertVorgaben[2].Name, "1 MLink [Speed]");

@@ -425,10 +425,10 @@ TEST_F(NmeaFixture, GpsSeriesAndFactory) {
 
   RegisterLoggerDevices();
   RegisterLoggerDevices();
-  CreateDeviceObject(141, "NMEA 0183");
-  ASSERT_NE(CurrentDevice(), nullptr);
-  EXPECT_STREQ(CurrentDevice()->ClassName(), "TQXGPS_NMEA");
-  FreeCurrentDevice();
+  ActiveSession().CreateDevice(141, "NMEA 0183");
+  ASSERT_NE(ActiveSession().Device(), nullptr);
+  EXPECT_STREQ(ActiveSession().Device()->ClassName(), "TQXGPS_NMEA");
+  ActiveSession().FreeDevice();
 
   TMemIniFile ini;
   const std::string path = std::string(QX_DATA_DIR) + "/Geraete/" + DeviceTypeToName(141) + ".ini";
@@ -502,7 +502,7 @@ TEST_F(NmeaFixture, TheDisplayRoutineDrawsTheTrackOfTheFixes) {
   TrackHost host;
   TDataSetRoles roles;
   roles.Chart = &host;
-  LogStream_DatensatzAnzeigen(ActiveSession(), *ChannelStream(0), 0, nullptr, nullptr, roles, false);
+  LogStream_DatensatzAnzeigen(ActiveSession(), *ActiveSession().Stream(0), 0, nullptr, nullptr, roles, false);
   ASSERT_EQ(host.points.size(), rows.size());
   for (size_t i = 0; i < rows.size(); ++i) {
     EXPECT_DOUBLE_EQ(host.points[i][0], rows[i][2]) << i;

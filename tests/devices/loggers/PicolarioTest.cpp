@@ -118,7 +118,7 @@ TEST(PicolarioReadOut, ReadsAcknowledgedBlocksUntilTheLast) {
   r.host.Advance(100);
   r.tb->View().Gewaehlt = 2;
   r.tb->AufzeichnungLesen();
-  EXPECT_TRUE(QXState().AnzeigeUnterdruecken);
+  EXPECT_TRUE(ActiveSession().State().AnzeigeUnterdruecken);
   r.host.Advance(3000);
   EXPECT_EQ(r.peer->written, (std::vector<Bytes>{Hex({0xAA}), Hex({0xAA, 0x03}), r.blocks[0].substr(30),
                                                  r.blocks[1].substr(30)}));
@@ -126,13 +126,13 @@ TEST(PicolarioReadOut, ReadsAcknowledgedBlocksUntilTheLast) {
   EXPECT_EQ(r.rx->evaluated[0], Hex({100, 0, 0x5A, 0x80}));
   EXPECT_EQ(r.rx->evaluated[1], Hex({101, 0, 0x5A, 0x00}));
   EXPECT_EQ(r.rx->Records(0).size(), 22u);
-  LogStream_DatensatzUpdate(ActiveSession(), *ChannelStream(0));  // what showing the newest data set does
+  LogStream_DatensatzUpdate(ActiveSession(), *ActiveSession().Stream(0));  // what showing the newest data set does
   const auto sets = r.rx->DataSets(0);
   ASSERT_EQ(sets.size(), 1u);
   EXPECT_EQ(sets[0].name, "Flugaufzeichnung");
   EXPECT_EQ(r.tb->View().Telegramme, 22);
   EXPECT_TRUE(r.tb->View().LesenEnabled);
-  EXPECT_FALSE(QXState().AnzeigeUnterdruecken);
+  EXPECT_FALSE(ActiveSession().State().AnzeigeUnterdruecken);
   EXPECT_EQ(r.peer->showNewest, 1);
   EXPECT_TRUE(r.host.shown.empty());
 
@@ -189,9 +189,9 @@ TEST(PicolarioReadOut, SilenceRepeatsTheAcknowledgementThenEnds) {
 
 TEST(PicolarioReadOut, RefusedWithoutPortOrRecordings) {
   PicoRig r;
-  QXState().PortStatus = 0;
+  ActiveSession().State().PortStatus = 0;
   r.tb->AnzahlLogsLesen();
-  QXState().PortStatus = 2;
+  ActiveSession().State().PortStatus = 2;
   r.tb->AufzeichnungLesen();
   ASSERT_EQ(r.host.shown.size(), 2u);
   EXPECT_EQ(r.host.shown[0].kind, TMsgKind::Error);
@@ -219,7 +219,7 @@ TEST(PicolarioDriver, AltitudeByUnitModeAndDataSet) {
     TQXReceiveHarness rx(19);
     ASSERT_TRUE(rx.Receive(Hex({0x64, 0x00, 0x5A, 0x80})));
     ASSERT_TRUE(rx.Receive(Hex({0x64, 0x00, 0x5A, 0x00})));
-    TQXLogMemoryStream& s = *ChannelStream(0);
+    TQXLogMemoryStream& s = *ActiveSession().Stream(0);
     ASSERT_EQ(s.DataSetCount(), 1);
     // A new flight carries the settings in force.
     std::string span;

@@ -3,6 +3,7 @@
 #include "FakeSerialPeer.h"
 #include "GlobalUtils.h"
 #include "PauseSmoother.h"
+#include "Session.h"
 #include "SMLoggerKit.h"
 
 #include <gtest/gtest.h>
@@ -56,7 +57,7 @@ TEST(FakeSerialPeer, AnswersLateDroppedSplitAndCorrupted) {
   std::vector<std::pair<int64_t, Bytes>> got;
   TFakeSerialPeer peer(host, [&](const Bytes& c) { got.push_back({host.tick, c}); });
   peer.script = [](const Bytes& w) { return TFakeSerialPeer::Answers{{w + "!", 10}}; };
-  QXState().PortStatus = 1;
+  ActiveSession().State().PortStatus = 1;
   peer.Write("a");
   peer.dropNext = 1;
   peer.Write("b");

@@ -89,7 +89,7 @@ struct SMLoggerRig {
     RegisterToolboxProtocol(t, engine.get());
     peer = std::make_unique<TFakeSerialPeer>(host, [this](const Bytes& c) { rx->Feed(c); });
     SetToolboxPort(peer.get());
-    QXState().PortStatus = 0;
+    ActiveSession().State().PortStatus = 0;
   }
   ~SMLoggerRig() {
     SetToolboxPort(nullptr);

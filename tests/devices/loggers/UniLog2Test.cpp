@@ -6,6 +6,7 @@
 #include "DatasetDisplay.h"
 #include "LogStream.h"
 #include "NMEA_Utils.h"
+#include "Session.h"
 #include "UniLog2.h"
 
 #include "Framing.h"
@@ -32,7 +33,7 @@ std::string SetupLine(int rate, int a1, int a2, int a3) {
 
 std::string Param(int set, const std::string& name) {
   std::string v;
-  StringListValue(ChannelStream(0)->DataSet[static_cast<size_t>(set)]->Parameters, name, v);
+  StringListValue(ActiveSession().Stream(0)->DataSet[static_cast<size_t>(set)]->Parameters, name, v);
   return v;
 }
 
@@ -83,7 +84,7 @@ TEST_F(UniLog2, SetupStartsASetAndUnitsReachItsParameters) {
   auto& d = rx.Driver<TQXSM_Unilog_2>();
   TQXDataInfo info;
   {
-    TQXDataSetInWorkScope scope(*ChannelStream(0), 1);
+    TQXDataSetInWorkScope scope(*ActiveSession().Stream(0), 1);
     d.DataLabels(info, Bytes(), 0);
   }
   EXPECT_EQ(info.WertVorgaben[35].Name, "12 MLink [%]");

@@ -192,8 +192,8 @@ struct UniLogPeer : ::testing::Test {
       return {};
     };
     rig.peer->onPortStatus = [this](int s) {
-      QXState().PortStatus = s;
-      for (int c = 0; c < kChannelCount; ++c) ChannelStream(c)->TelegramCounter = 1;
+      ActiveSession().State().PortStatus = s;
+      for (int c = 0; c < kChannelCount; ++c) ActiveSession().Stream(c)->TelegramCounter = 1;
     };
   }
   void Run(int ms) { rig.host.Advance(ms); }
@@ -210,14 +210,14 @@ TEST_F(UniLogPeer, ReadOutRecordsOneDataSetPerMeasurement) {
   EXPECT_EQ(rig.engine->SessionState(), smStatusDone);
   EXPECT_FALSE(rig.engine->SessionActive());
   EXPECT_EQ(rig.peer->showNewest, 1);
-  EXPECT_FALSE(QXState().AnzeigeUnterdruecken);
+  EXPECT_FALSE(ActiveSession().State().AnzeigeUnterdruecken);
   ASSERT_FALSE(rig.host.shown.empty());
   // The records read, and the measurements they belong to.
   EXPECT_NE(rig.host.shown.back().text.find("4 Datensätze eingelesen (Messungen: 2)"), std::string::npos);
   EXPECT_EQ(rig.rx->Records(0).size(), 4u);
   // The end of the read-out forms the data sets (the newest is shown): every set keeps the
   // firmware of the settings block, and drawing it uses that one.
-  TQXLogMemoryStream* s = ChannelStream(0);
+  TQXLogMemoryStream* s = ActiveSession().Stream(0);
   LogStream_DatensatzUpdate(ActiveSession(), *s);
   ASSERT_EQ(s->DataSetCount(), 2);
   for (const auto& ds : s->DataSet) {
@@ -281,7 +281,7 @@ TEST_F(UniLogPeer, SilentLoggerIsGivenUpAfterFiveSeconds) {
   EXPECT_EQ(rig.engine->SessionState(), smStatusWakeUp);
   Run(400);
   EXPECT_EQ(rig.engine->SessionState(), smSessionFehler);
-  EXPECT_EQ(QXState().PortStatus, 0);
+  EXPECT_EQ(ActiveSession().State().PortStatus, 0);
   ASSERT_FALSE(rig.host.shown.empty());
   EXPECT_EQ(rig.host.shown.back().text.rfind("Keine Antwort vom Gerät erhalten!", 0), 0u);
   for (const Bytes& w : rig.peer->written) EXPECT_EQ(w, "T");
@@ -304,7 +304,7 @@ TEST_F(UniLogPeer, LivePollingStampsAndRecords) {
   }
   rig.engine->ButtonLiveabfrageClick();
   EXPECT_EQ(rig.engine->SessionState(), smStatusDone);
-  EXPECT_EQ(QXState().PortStatus, 1);
+  EXPECT_EQ(ActiveSession().State().PortStatus, 1);
 }
 
 TEST_F(UniLogPeer, StopLoggingLeavesTheSettingsReadItStartsActive) {
@@ -335,7 +335,7 @@ TEST_F(UniLogPeer, GarbageAnswersNeitherCrashNorHang) {
   Si().Enabled = false;
   for (int round = 0; round < 30; ++round) {
     if (!rig.engine->SessionActive()) {
-      QXState().PortStatus = 0;
+      ActiveSession().State().PortStatus = 0;
       if (round % 2) rig.engine->ButtonDatenspeicherAuslesenClick();
       else rig.engine->ButtonStartReadSettingsClick();
     }

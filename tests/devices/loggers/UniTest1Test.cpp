@@ -1,6 +1,7 @@
 // UniTest 1 through the real receiver: the receive counter in front of each line, the decoded and
 // derived values, the measuring-pause replacement, the data-set split and bad bytes.
 #include "../controlled/FakeClockFixture.h"
+#include "Session.h"
 #include "UniTest1.h"
 
 #include <gtest/gtest.h>
@@ -16,8 +17,8 @@ using UniTest1 = FakeClockFixture;
 TEST_F(UniTest1, CounterInFrontAndDecodedValues) {
   TQXReceiveHarness rx(10);
   EXPECT_EQ(rx.Device().ClusterSize + rx.Device().ClusterErweiterung, 27);
-  QXState().TelegrammZaehler[0] = 41;
-  QXState().TelegrammZeit[0] = host.now;
+  ActiveSession().State().TelegrammZaehler[0] = 41;
+  ActiveSession().State().TelegrammZeit[0] = host.now;
   After(1000);
   rx.Feed("12.34 05.67 012345\r\n");
   ASSERT_EQ(rx.evaluated.size(), 1u);

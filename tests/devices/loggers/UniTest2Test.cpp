@@ -79,7 +79,7 @@ struct UT2Rig {
       return a;
     };
     SetToolboxPort(peer.get());
-    QXState().PortStatus = 1;
+    ActiveSession().State().PortStatus = 1;
   }
   ~UT2Rig() {
     SetToolboxPort(nullptr);
@@ -118,11 +118,11 @@ TEST(UniTest2ReadOut, TwoMeasurementsBecomeTwoDataSets) {
   EXPECT_EQ(r.peer->cluster, -128);
   EXPECT_TRUE(r.Dev().UseLineEndChar);
   EXPECT_FALSE(r.Dev().SpeicherAuslesen);
-  EXPECT_EQ(QXState().PortStatus, 1);
-  EXPECT_FALSE(QXState().AnzeigeUnterdruecken);
+  EXPECT_EQ(ActiveSession().State().PortStatus, 1);
+  EXPECT_FALSE(ActiveSession().State().AnzeigeUnterdruecken);
   EXPECT_EQ(r.peer->showNewest, 1);
   EXPECT_EQ(r.rx->Records(0).size(), 5u);
-  LogStream_DatensatzUpdate(ActiveSession(), *ChannelStream(0));
+  LogStream_DatensatzUpdate(ActiveSession(), *ActiveSession().Stream(0));
   const auto sets = r.rx->DataSets(0);
   ASSERT_EQ(sets.size(), 2u);
   EXPECT_EQ(sets[0].name, "Log-Daten, Messung 1");
@@ -209,7 +209,7 @@ TEST(UniTest2Driver, LinesClockPausesAndOptions) {
   GlobalSettings().Checkbox_MesspausenAusblendung = false;
   GlobalSettings().Messpausenersatz_Wert = 1;
   // 32760 -> 5 is a clock overrun, not a new data set.
-  TQXLogMemoryStream& s = *ChannelStream(0);
+  TQXLogMemoryStream& s = *ActiveSession().Stream(0);
   ASSERT_EQ(s.DataSetCount(), 1);
   StringListSetValue(s.DataSet[0]->Parameters, "AnzahlZellen", "3");
   const auto sets = rx.DataSets(0);
@@ -247,7 +247,7 @@ TEST(UniTest2Driver, HeaderAndDataSetSplit) {
   rec.scale = 2000;
   rec.tenths = 20;
   ASSERT_TRUE(rx.Receive(rec.Make()));
-  TQXLogMemoryStream& s = *ChannelStream(0);
+  TQXLogMemoryStream& s = *ActiveSession().Stream(0);
   ASSERT_EQ(s.DataSetCount(), 1);
   const auto sets = rx.DataSets(0);
   std::vector<DrawnRow> rows;

@@ -6,6 +6,7 @@
 #include "HostServices.h"
 #include "MeterTestSupport.h"
 #include "MeterTelegrams.h"
+#include "Session.h"
 
 #include <gtest/gtest.h>
 
@@ -67,7 +68,7 @@ TEST_F(FeigaoFixture, IntervalKeptPerDataSet) {
   for (int i = 0; i < 15; ++i) rx.Feed(FeigaoSorted());
   const auto sets = rx.DataSets(0);
   ASSERT_EQ(sets.size(), 1u);
-  TQXLogMemoryStream& s = *ChannelStream(0);
+  TQXLogMemoryStream& s = *ActiveSession().Stream(0);
   std::string speed;
   ASSERT_TRUE(StringListValue(s.DataSet[0]->Parameters, "MeasureSpeed", speed));
   EXPECT_EQ(speed, "2000 ms");

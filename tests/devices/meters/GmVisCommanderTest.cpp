@@ -5,6 +5,7 @@
 #include "HostServices.h"
 #include "MeterTestSupport.h"
 #include "MeterTelegrams.h"
+#include "Session.h"
 
 #include <gtest/gtest.h>
 
@@ -81,7 +82,7 @@ TEST_F(GmVisFixture, DirectionKeptPerDataSet) {
   ASSERT_EQ(sets.size(), 2u);
   EXPECT_EQ(sets[0].name, "Laden");
   EXPECT_EQ(sets[1].name, "Entladen");
-  TQXLogMemoryStream& s = *ChannelStream(0);
+  TQXLogMemoryStream& s = *ActiveSession().Stream(0);
   std::string dir;
   ASSERT_TRUE(StringListValue(s.DataSet[0]->Parameters, TQXGmVisCommander::kDirectionParam, dir));
   EXPECT_EQ(dir, "Laden");

@@ -8,6 +8,7 @@
 #include "MeterTestSupport.h"
 #include "MeterTelegrams.h"
 #include "QxrFile.h"
+#include "Session.h"
 
 #include <gtest/gtest.h>
 
@@ -64,7 +65,7 @@ TEST_F(EmeterFixture, OptionsKeptPerDataSetAndDivisorZero) {
   d.Options.Stromoffset = 200;
   rx.Feed(EmeterLine());
   rx.Feed(EmeterLine("12.10", "15.20", "0.00", "00:01:06"));
-  TQXLogMemoryStream& s = *ChannelStream(0);
+  TQXLogMemoryStream& s = *ActiveSession().Stream(0);
   ASSERT_EQ(s.DataSetCount(), 1);
   std::string p;
   ASSERT_TRUE(StringListValue(s.DataSet[0]->Parameters, "Stromoffset", p));
@@ -103,18 +104,18 @@ TEST_F(EmeterFixture, OptionsSurviveSavingAndReloading) {
   rx.Feed(EmeterLine("12.10", "15.20", "0.00", "00:01:06"));
   std::vector<DrawnRow> recorded;
   {
-    const TQXDataSetInWorkScope w(*ChannelStream(0), 0);
+    const TQXDataSetInWorkScope w(*ActiveSession().Stream(0), 0);
     recorded = rx.Draw(rx.DataSets(0)[0]);
   }
-  const Bytes file = LogStream_SaveToBytes(*ChannelStream(0));
+  const Bytes file = LogStream_SaveToBytes(*ActiveSession().Stream(0));
   std::string error;
-  ASSERT_TRUE(LogStream_LoadFromBytes(ChannelStreams()[0], file, true, CurrentDevice(), &error)) << error;
+  ASSERT_TRUE(LogStream_LoadFromBytes(ActiveSession().Streams()[0], file, true, ActiveSession().Device(), &error)) << error;
   rx.NewDriver();
   auto& fresh = rx.Driver<TQXHyperionEmeter>();
   ASSERT_EQ(fresh.Options.Stromoffset, TQXEmeterOptions().Stromoffset);
   const auto sets = rx.DataSets(0);
   ASSERT_EQ(sets.size(), 1u);
-  const TQXDataSetInWorkScope w(*ChannelStream(0), 0);
+  const TQXDataSetInWorkScope w(*ActiveSession().Stream(0), 0);
   EXPECT_EQ(rx.Draw(sets[0]), recorded);
   EXPECT_EQ(fresh.Options.Stromoffset, 200);
   EXPECT_EQ(fresh.Options.N100W, 9000);

@@ -4,6 +4,7 @@
 #include "HostServices.h"
 #include "PegasusProfi02.h"
 #include "MeterTestSupport.h"
+#include "Session.h"
 
 #include <gtest/gtest.h>
 
@@ -63,7 +64,7 @@ TEST_F(PegasusFixture, ChargeSumsOnBothPaths) {
   TQXPegasusProfi02 d;
   Sink sink;
   d.SetSink(&sink);
-  QXState().ShownChannel = 1;
+  ActiveSession().State().ShownChannel = 1;
   LiveDisplays live;
   TQXValues v{};
   const Bytes t1 = "2;     1;  300;-2,500", t2 = "2;     2;  300;-2,500";

@@ -4,6 +4,7 @@
 #include "HostServices.h"
 #include "MeterTestSupport.h"
 #include "MeterTelegrams.h"
+#include "Session.h"
 #include "Testformat_Logger.h"
 
 #include <gtest/gtest.h>
@@ -50,7 +51,7 @@ TEST_F(LoggerFixture, DecodesTheLine) {
   EXPECT_FALSE(d.IsLogData(TestLoggerLine(1, 1, 1, 1, 'x')));
   EXPECT_FALSE(d.IsLogData(TestLoggerLine(1, 1, 1, 1, '3')));
   EXPECT_TRUE(d.IsLogData(TestLoggerLine(1, 1, 1, 1, '2', '2')));
-  QXState().ShownChannel = 1;
+  ActiveSession().State().ShownChannel = 1;
   live.LCDText(2).Text.clear();
   d.KonvertierenGeratedaten(true, false, t, -1, 1, 1000, live, v);
   EXPECT_EQ(live.LCDText(2).Text, "");
@@ -73,7 +74,7 @@ TEST_F(LoggerFixture, DataSetsAndOptionsPerSet) {
   TQXReceiveHarness rx(32);
   rx.Feed(TestLoggerLine(1, 12000, 1000, 0));
   rx.Feed(TestLoggerLine(2, 12000, 1000, 1));
-  TQXLogMemoryStream& s = *ChannelStream(0);
+  TQXLogMemoryStream& s = *ActiveSession().Stream(0);
   ASSERT_EQ(s.DataSetCount(), 1);
   StringListSetValue(s.DataSet[0]->Parameters, "StromOffset", "0,5");
   StringListSetValue(s.DataSet[0]->Parameters, "AnzahlZellen", "4");

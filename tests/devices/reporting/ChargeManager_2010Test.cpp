@@ -6,6 +6,7 @@
 #include "ReportingDevices.h"
 #include "ReceiveHarness.h"
 #include "ReportingTestSupport.h"
+#include "Session.h"
 
 namespace {
 
@@ -189,7 +190,7 @@ TEST_F(CM2010Fixture, LivePathFillsTheDisplaysOfTheShownOutput) {
   const unsigned revision = live.Revision;
   d.KonvertierenGeratedaten(true, false, Telegram(o3), -1, 7, 1000, live, values);
   EXPECT_EQ(live.Revision, revision);
-  QXState().ShownChannel = 2;
+  ActiveSession().State().ShownChannel = 2;
   d.KonvertierenGeratedaten(true, false, Telegram(o3), -1, 7, 1000, live, values);
   EXPECT_EQ(live.LCDText(3).Text, "-1235 mAh");
   EXPECT_EQ(g.Cell(1, 5), "1234.56 mAh");
@@ -279,10 +280,10 @@ TEST_F(CM2010Fixture, CutShortOrGarbageTelegramsNeverCrash) {
 
 TEST(CM2010Registration, FactoryAndDeviceFile) {
   RegisterReportingDevices();
-  CreateDeviceObject(41, DeviceTypeToName(41));
-  ASSERT_NE(dynamic_cast<TQXChargeManager2010*>(CurrentDevice()), nullptr);
-  EXPECT_EQ(CurrentDevice()->DatenelementeAnzahl(3), 7);
-  FreeCurrentDevice();
+  ActiveSession().CreateDevice(41, DeviceTypeToName(41));
+  ASSERT_NE(dynamic_cast<TQXChargeManager2010*>(ActiveSession().Device()), nullptr);
+  EXPECT_EQ(ActiveSession().Device()->DatenelementeAnzahl(3), 7);
+  ActiveSession().FreeDevice();
 
   const std::string path = std::string(QX_DATA_DIR) + "/Geraete/" + DeviceTypeToName(41) + ".ini";
   TMemIniFile ini;

@@ -8,6 +8,7 @@
 #include "ReportingDevices.h"
 #include "ReceiveHarness.h"
 #include "ReportingTestSupport.h"
+#include "Session.h"
 
 #include <algorithm>
 
@@ -163,7 +164,7 @@ TEST_F(CM2020Fixture, LivePathFillsTheDisplaysOfTheShownOutput) {
   TQXValues values{};
   d.KonvertierenGeratedaten(true, false, Telegram(f), -1, 5, 500, live, values);
   EXPECT_EQ(live.Revision, 0u);  // output 2 is not shown
-  QXState().ShownChannel = 1;
+  ActiveSession().State().ShownChannel = 1;
   d.KonvertierenGeratedaten(true, false, Telegram(f), -1, 5, 500, live, values);
   EXPECT_EQ(live.LCDText(1).Text, "11.23 V");
   EXPECT_EQ(live.LCDText(2).Text, "1.50 A");
@@ -271,10 +272,10 @@ TEST_F(CM2020Fixture, CutShortOrGarbageTelegramsNeverCrash) {
 
 TEST(CM2020Registration, FactoryAndDeviceFile) {
   RegisterReportingDevices();
-  CreateDeviceObject(42, DeviceTypeToName(42));
-  ASSERT_NE(dynamic_cast<TQXChargeManager2020*>(CurrentDevice()), nullptr);
-  EXPECT_EQ(CurrentDevice()->GetMaxKanal(), 9);
-  FreeCurrentDevice();
+  ActiveSession().CreateDevice(42, DeviceTypeToName(42));
+  ASSERT_NE(dynamic_cast<TQXChargeManager2020*>(ActiveSession().Device()), nullptr);
+  EXPECT_EQ(ActiveSession().Device()->GetMaxKanal(), 9);
+  ActiveSession().FreeDevice();
 
   const std::string path = std::string(QX_DATA_DIR) + "/Geraete/" + DeviceTypeToName(42) + ".ini";
   TMemIniFile ini;

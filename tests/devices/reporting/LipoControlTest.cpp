@@ -11,6 +11,7 @@
 #include "ReportingDevices.h"
 #include "ReportingTestSupport.h"
 #include "ReceiveHarness.h"
+#include "Session.h"
 
 #include <cstdio>
 
@@ -45,7 +46,7 @@ struct LipoFixture : ReportingLogFixture {
   }
   void TearDown() override {
     SetHost(nullptr);
-    FreeCurrentDevice();
+    ActiveSession().FreeDevice();
     ReportingLogFixture::TearDown();
   }
 };
@@ -230,8 +231,8 @@ TEST_F(LipoFixture, DataSetNameIsModeAndCurrentTime) {
 TEST_F(LipoFixture, FramingFeedsTheDriverAndRedrawsAreStable) {
   TQXReceiveHarness rx(33);
   auto& d = rx.Driver<TQXLipoControl>();
-  QXState().TelegrammZaehler = {0, 0, 0, 0};
-  QXState().TelegrammZeit = {0, 0, 0, 0};
+  ActiveSession().State().TelegrammZaehler = {0, 0, 0, 0};
+  ActiveSession().State().TelegrammZeit = {0, 0, 0, 0};
 
   // Lines split across chunks and glued together.
   const Bytes a = RawLine('I', {3701, 3705, 3699});
@@ -326,9 +327,9 @@ TEST_F(LipoFixture, CutShortAndGarbageTelegramsNeverCrash) {
 TEST(LipoControlRegistration, FactoryAndDeviceFiles) {
   RegisterReportingDevices();
   for (uint8_t type : {uint8_t{33}, uint8_t{36}, uint8_t{120}}) {
-    CreateDeviceObject(type, DeviceTypeToName(type));
-    ASSERT_NE(dynamic_cast<TQXLipoControl*>(CurrentDevice()), nullptr) << int(type);
-    EXPECT_FALSE(CurrentDevice()->Constants.HasToolbox);
+    ActiveSession().CreateDevice(type, DeviceTypeToName(type));
+    ASSERT_NE(dynamic_cast<TQXLipoControl*>(ActiveSession().Device()), nullptr) << int(type);
+    EXPECT_FALSE(ActiveSession().Device()->Constants.HasToolbox);
 
     const std::string path = std::string(QX_DATA_DIR) + "/Geraete/" + DeviceTypeToName(type) + ".ini";
     TMemIniFile ini;
@@ -344,5 +345,5 @@ TEST(LipoControlRegistration, FactoryAndDeviceFiles) {
     EXPECT_FALSE(ini.ValueExists(sec, "Messgröße15"));
     EXPECT_FALSE(ini.SectionExists("Anzeige Einstellungen Kanal 02"));
   }
-  FreeCurrentDevice();
+  ActiveSession().FreeDevice();
 }

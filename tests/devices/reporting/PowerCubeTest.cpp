@@ -10,6 +10,7 @@
 #include "ReportingDevices.h"
 #include "ReportingTestSupport.h"
 #include "ReceiveHarness.h"
+#include "Session.h"
 
 #include <cstdio>
 
@@ -232,10 +233,10 @@ TEST_F(PowerCube, StatusLineSetsTheModeOnTheLivePathWithoutRecording) {
 
 TEST_F(PowerCube, RegisteredAndTheDeviceFileAcceptsTheLines) {
   RegisterReportingDevices();
-  CreateDeviceObject(17, "PowerCube");
-  ASSERT_NE(dynamic_cast<TQXPowerCube*>(CurrentDevice()), nullptr);
-  EXPECT_TRUE(CurrentDevice()->Constants.HasToolbox);
-  FreeCurrentDevice();
+  ActiveSession().CreateDevice(17, "PowerCube");
+  ASSERT_NE(dynamic_cast<TQXPowerCube*>(ActiveSession().Device()), nullptr);
+  EXPECT_TRUE(ActiveSession().Device()->Constants.HasToolbox);
+  ActiveSession().FreeDevice();
 
   const std::string path = std::string(QX_DATA_DIR) + "/Geraete/" + DeviceTypeToName(17) + ".ini";
   Bytes raw;
@@ -351,7 +352,7 @@ TEST_F(CubeFraming, GarbageChunksNeverCrashAndOnlyValidLinesPass) {
     ASSERT_LE(rx->Rest().size(), 4000u);
   }
   Si().Enabled = false;
-  for (const Bytes& t : accepted) EXPECT_TRUE(CurrentDevice()->DatenGueltig(t));
+  for (const Bytes& t : accepted) EXPECT_TRUE(ActiveSession().Device()->DatenGueltig(t));
 }
 
 // The toolbox command: the memory read-out over the port.
@@ -366,7 +367,7 @@ TEST_F(CubeFraming, ToolboxCommandReadsOutTheMemory) {
   port.cluster = 30;
   TQXToolboxCommand command{port, [&] { calls.push_back("open"); }, [&](int img) { calls.push_back(std::to_string(img)); },
                             [&] { calls.push_back("TxTimer"); }};
-  QXState().PortStatus = 2;
+  ActiveSession().State().PortStatus = 2;
   EXPECT_TRUE(rx->Device().GeraeteToolboxClick(command));
   EXPECT_EQ(port.cluster, 3000);
   EXPECT_EQ(sent, std::vector<Bytes>{"U"});
@@ -375,14 +376,14 @@ TEST_F(CubeFraming, ToolboxCommandReadsOutTheMemory) {
   EXPECT_EQ(host.shown[0].kind, TMsgKind::Information);
 
   // The port is opened first; when that fails, only the error box.
-  QXState().PortStatus = 0;
+  ActiveSession().State().PortStatus = 0;
   sent.clear();
   calls.clear();
   host.shown.clear();
-  command.PortOffenMitAufzeichnung = [&] { QXState().PortStatus = 2; };
+  command.PortOffenMitAufzeichnung = [&] { ActiveSession().State().PortStatus = 2; };
   rx->Device().GeraeteToolboxClick(command);
   EXPECT_EQ(sent, std::vector<Bytes>{"U"});
-  QXState().PortStatus = 0;
+  ActiveSession().State().PortStatus = 0;
   sent.clear();
   host.shown.clear();
   command.PortOffenMitAufzeichnung = [] {};
@@ -391,7 +392,7 @@ TEST_F(CubeFraming, ToolboxCommandReadsOutTheMemory) {
   ASSERT_EQ(host.shown.size(), 1u);
   EXPECT_EQ(host.shown[0].kind, TMsgKind::Error);
   EXPECT_EQ(host.shown[0].text, "Der serielle Port ist nicht geöffnet! Bitte auf Aufzeichnung Starten klicken.");
-  QXState().PortStatus = 0;
+  ActiveSession().State().PortStatus = 0;
 }
 
 TEST_F(PowerCube, FuzzCutShortAndGarbageTelegrams) {

@@ -9,6 +9,7 @@
 #include "ProgramSettings.h"
 #include "ProgramState.h"
 #include "ReportingDevices.h"
+#include "Session.h"
 #include "SysUtils.h"
 
 #include "ReportingTestSupport.h"
@@ -66,7 +67,7 @@ struct PP3Fixture : ReportingLogFixture {
     ReportingLogFixture::TearDown();
     SetHost(nullptr);
     GlobalSettings().Checkbox_MesspausenAusblendung = false;
-    FreeCurrentDevice();
+    ActiveSession().FreeDevice();
   }
 };
 
@@ -233,7 +234,7 @@ TEST_F(PP3Fixture, LiveDisplayFollowsTheShownChannel) {
 
   // Shown channel 2: ten rows from the channel 2 fields; the telegram belongs to channel 1, so
   // channel 2's texts stay empty; the cell chart is left alone.
-  QXState().ShownChannel = 1;
+  ActiveSession().State().ShownChannel = 1;
   live.LipoZellanzeige.Values = {9};
   d.KonvertierenGeratedaten(true, false, Framed(f, 6), -1, 6, 1000, live, values);
   ASSERT_EQ(g.RowCount(), 10);
@@ -346,8 +347,8 @@ struct Evaluated {
 TEST_F(PP3Fixture, FramingFeedsTheDriver) {
   TQXReceiveHarness rx(5);
   auto* d = &rx.Driver<TQXPowerPeakIII>();
-  QXState().TelegrammZaehler = {0, 0, 0, 0};
-  QXState().TelegrammZeit = {0, 0, 0, 0};
+  ActiveSession().State().TelegrammZaehler = {0, 0, 0, 0};
+  ActiveSession().State().TelegrammZeit = {0, 0, 0, 0};
   std::vector<Evaluated> out;
   rx.rx.Auswertung = [&, real = rx.rx.Auswertung](const Bytes& t, uint8_t mode) {
     const bool result = real(t, mode);
@@ -409,8 +410,8 @@ TEST_F(PP3Fixture, FramingFeedsTheDriver) {
 
 TEST_F(PP3Fixture, Infinity960SRFramesItsOwnTelegrams) {
   RegisterReportingDevices();
-  CreateDeviceObject(160, DeviceTypeToName(160));
-  auto* d = dynamic_cast<TQXPowerPeakIII*>(CurrentDevice());
+  ActiveSession().CreateDevice(160, DeviceTypeToName(160));
+  auto* d = dynamic_cast<TQXPowerPeakIII*>(ActiveSession().Device());
   ASSERT_NE(d, nullptr);
   ASSERT_EQ(d->DeviceType, 160);
   // The framing of the receive path, then the check.
@@ -474,7 +475,7 @@ TEST_F(PP3Fixture, CutShortOrGarbageTelegramsNeverCrash) {
       for (auto& c : t) c = static_cast<char>(rng() & 0xFF);
       if (t.size() > 6 && round % 3 == 0) t[6] = '\x0C';
     }
-    QXState().ShownChannel = static_cast<int>(rng() % 2);
+    ActiveSession().State().ShownChannel = static_cast<int>(rng() % 2);
     LiveDisplays live;
     TQXValues values{};
     d.GetKanalInString(t);

@@ -13,6 +13,7 @@
 #include "ReportingDevices.h"
 #include "Robbe_PowerPeak_E1.h"
 #include "PowerPeakIII.h"
+#include "Session.h"
 #include "SysUtils.h"
 #include "ReceiveHarness.h"
 
@@ -84,7 +85,7 @@ struct PP2Fixture : ReportingLogFixture {
     ReportingLogFixture::TearDown();
     SetHost(nullptr);
     GlobalSettings().Checkbox_MesspausenAusblendung = false;
-    FreeCurrentDevice();
+    ActiveSession().FreeDevice();
   }
 };
 
@@ -381,11 +382,11 @@ TEST(PowerPeakRegistration, FactoryAndDefaultDeviceFiles) {
   for (const Case c : {Case{4, "TQXPowerPeakII", 1, 8, 32, 32}, Case{5, "TQXPowerPeakIII", 2, 20, -1, -1},
                        Case{160, "TQXPowerPeakIII", 2, 20, -1, -1}, Case{6, "TQXPowerPeakMaxamp", 1, 10, 51, 51},
                        Case{96, "TQXPowerPeak_E1", 2, 23, 110, 110}}) {
-    CreateDeviceObject(c.type, DeviceTypeToName(c.type));
-    ASSERT_NE(CurrentDevice(), nullptr);
-    EXPECT_STREQ(CurrentDevice()->ClassName(), c.cls);
-    EXPECT_EQ(CurrentDevice()->GetMaxKanal() + 1, c.channels);
-    EXPECT_FALSE(CurrentDevice()->Constants.HasToolbox);
+    ActiveSession().CreateDevice(c.type, DeviceTypeToName(c.type));
+    ASSERT_NE(ActiveSession().Device(), nullptr);
+    EXPECT_STREQ(ActiveSession().Device()->ClassName(), c.cls);
+    EXPECT_EQ(ActiveSession().Device()->GetMaxKanal() + 1, c.channels);
+    EXPECT_FALSE(ActiveSession().Device()->Constants.HasToolbox);
 
     const std::string path = std::string(QX_DATA_DIR) + "/Geraete/" + DeviceTypeToName(c.type) + ".ini";
     TMemIniFile ini;
@@ -396,11 +397,11 @@ TEST(PowerPeakRegistration, FactoryAndDefaultDeviceFiles) {
     else EXPECT_EQ(size + ext, c.length) << path;
     for (int k = 0; k < c.channels; ++k) {
       const std::string sec = Format("Anzeige Einstellungen Kanal %.2d", {k + 1});
-      const int n = CurrentDevice()->DatenelementeAnzahl(k);
+      const int n = ActiveSession().Device()->DatenelementeAnzahl(k);
       for (int v = 1; v < n; ++v)
         EXPECT_FALSE(ini.ReadString(sec, "Messgröße" + std::to_string(v), "").empty()) << path << " " << sec << " " << v;
       EXPECT_EQ(ini.ReadString(sec, "Einheit1", ""), "V");
     }
   }
-  FreeCurrentDevice();
+  ActiveSession().FreeDevice();
 }

@@ -6,6 +6,7 @@
 #include "PowerPeakI.h"
 #include "PowerPeakI_OldKable.h"
 #include "ReportingDevices.h"
+#include "Session.h"
 #include "SysUtils.h"
 
 #include "ReportingTestSupport.h"
@@ -434,16 +435,16 @@ TEST_F(PP1Fixture, CutShortOrGarbageTelegramsNeverCrash) {
 TEST(PP1Registration, FactoryCreatesBothDrivers) {
   RegisterReportingDevices();
   RegisterReportingDevices();
-  CreateDeviceObject(2, "");
-  ASSERT_NE(dynamic_cast<TQXPowerPeakI*>(CurrentDevice()), nullptr);
-  EXPECT_STREQ(CurrentDevice()->ClassName(), "TQXPowerPeakI");
-  EXPECT_EQ(CurrentDevice()->DatenelementeAnzahl(0), 8);
-  CreateDeviceObject(3, "");
-  ASSERT_NE(dynamic_cast<TQXPowerPeakI_Old*>(CurrentDevice()), nullptr);
-  EXPECT_STREQ(CurrentDevice()->ClassName(), "TQXPowerPeakI_Old");
-  EXPECT_EQ(CurrentDevice()->GetMaxKanal(), 0);
-  EXPECT_FALSE(CurrentDevice()->Constants.HasToolbox);
-  FreeCurrentDevice();
+  ActiveSession().CreateDevice(2, "");
+  ASSERT_NE(dynamic_cast<TQXPowerPeakI*>(ActiveSession().Device()), nullptr);
+  EXPECT_STREQ(ActiveSession().Device()->ClassName(), "TQXPowerPeakI");
+  EXPECT_EQ(ActiveSession().Device()->DatenelementeAnzahl(0), 8);
+  ActiveSession().CreateDevice(3, "");
+  ASSERT_NE(dynamic_cast<TQXPowerPeakI_Old*>(ActiveSession().Device()), nullptr);
+  EXPECT_STREQ(ActiveSession().Device()->ClassName(), "TQXPowerPeakI_Old");
+  EXPECT_EQ(ActiveSession().Device()->GetMaxKanal(), 0);
+  EXPECT_FALSE(ActiveSession().Device()->Constants.HasToolbox);
+  ActiveSession().FreeDevice();
 }
 
 TEST(PP1Registration, DefaultDeviceFilesFitTheTelegrams) {

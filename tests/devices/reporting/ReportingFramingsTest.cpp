@@ -7,6 +7,7 @@
 #include "ProgramState.h"
 #include "ReceiveHarness.h"
 #include "GlobalUtils.h"
+#include "Session.h"
 #include "SysUtils.h"
 
 #include <gtest/gtest.h>
@@ -99,7 +100,7 @@ struct Framing : ::testing::Test {
   TFakeHost host;
   void SetUp() override {
     SetHost(&host);
-    QXState() = TQXState();
+    ActiveSession().State() = TQXState();
     FormatSettings().DecimalSeparator = '.';
   }
   void TearDown() override { SetHost(nullptr); }

@@ -4,6 +4,7 @@
 #include "Log.h"
 #include "ProgramState.h"
 #include "Robbe_PowerPeak_E1.h"
+#include "Session.h"
 #include "SysUtils.h"
 
 #include "ReportingTestSupport.h"
@@ -241,7 +242,7 @@ TEST_F(E1Fixture, DecodingSmoothingAndRedraws) {
   EXPECT_EQ(g.Cell(0, 22), "Zell Spg. 14");
   EXPECT_DOUBLE_EQ(live.Gauge(4).Value, -25);
   EXPECT_EQ(live.LipoZellanzeige.Labels, (std::vector<std::string>{"1", "3"}));
-  QXState().ShownChannel = 1;
+  ActiveSession().State().ShownChannel = 1;
   d.KonvertierenGeratedaten(true, false, E1(f), -1, 0, 0, live, none);
   EXPECT_EQ(g.RowCount(), 7);
   EXPECT_EQ(g.Cell(0, 0), "Sekunden");
@@ -313,7 +314,7 @@ TEST_F(E1Fixture, CutShortOrGarbageTelegramsNeverCrash) {
       t.resize(rng() % 240);
       for (auto& c : t) c = static_cast<char>(rng() % 4 == 0 ? '\x0C' : rng() % 4 == 0 ? '\r' : rng() & 0xFF);
     }
-    QXState().ShownChannel = static_cast<int>(rng() % 2);
+    ActiveSession().State().ShownChannel = static_cast<int>(rng() % 2);
     LiveDisplays live;
     TQXValues values{};
     d.DatenGueltig(t);

@@ -8,6 +8,7 @@
 #include "ReceiveHarness.h"
 #include "ReportingTestSupport.h"
 #include "Schulze_Next.h"
+#include "Session.h"
 
 #include <cstdio>
 
@@ -259,7 +260,7 @@ TEST_F(SchulzeNextFixture, LiveDisplayOfOutputOne) {
   EXPECT_DOUBLE_EQ(d->LiveCharge[0], 1.0);
 
   // While channel 2 is shown, output 1 only counts its charge.
-  QXState().ShownChannel = 1;
+  ActiveSession().State().ShownChannel = 1;
   LiveDisplays other;
   f.time = 2;
   d->KonvertierenGeratedaten(true, false, Line(f), -1, 10, 1000, other, none);
@@ -270,7 +271,7 @@ TEST_F(SchulzeNextFixture, LiveDisplayOfOutputOne) {
 
 TEST_F(SchulzeNextFixture, LiveDisplayOfOutputTwoAndTemperatures) {
   auto d = Make(56);
-  QXState().ShownChannel = 1;
+  ActiveSession().State().ShownChannel = 1;
   NextLine f = Out('2', 9, 'E');
   f.mv = 7200;
   f.ma = 500;
@@ -431,10 +432,10 @@ TEST_F(SchulzeNextFixture, CutShortOrGarbageLinesNeverCrash) {
 TEST(SchulzeNextRegistration, FactoryAndDeviceFiles) {
   RegisterReportingDevices();
   for (uint8_t type : {uint8_t{56}, uint8_t{57}, uint8_t{58}, uint8_t{102}}) {
-    CreateDeviceObject(type, DeviceTypeToName(type));
-    ASSERT_NE(dynamic_cast<TQXSchulzeNext*>(CurrentDevice()), nullptr) << int(type);
-    EXPECT_FALSE(CurrentDevice()->Constants.HasToolbox);
-    const int n = CurrentDevice()->DatenelementeAnzahl(0);
+    ActiveSession().CreateDevice(type, DeviceTypeToName(type));
+    ASSERT_NE(dynamic_cast<TQXSchulzeNext*>(ActiveSession().Device()), nullptr) << int(type);
+    EXPECT_FALSE(ActiveSession().Device()->Constants.HasToolbox);
+    const int n = ActiveSession().Device()->DatenelementeAnzahl(0);
 
     const std::string path = std::string(QX_DATA_DIR) + "/Geraete/" + DeviceTypeToName(type) + ".ini";
     TMemIniFile ini;
@@ -450,5 +451,5 @@ TEST(SchulzeNextRegistration, FactoryAndDeviceFiles) {
     EXPECT_EQ(ini.ReadString("Anzeige Einstellungen Kanal 02", "Einheit6", ""), "°C");
     EXPECT_FALSE(ini.ValueExists("Anzeige Einstellungen Kanal 02", "Messgröße7"));
   }
-  FreeCurrentDevice();
+  ActiveSession().FreeDevice();
 }

@@ -8,6 +8,7 @@
 #include "ProgramSettings.h"
 #include "ReportingDevices.h"
 #include "ReportingTestSupport.h"
+#include "Session.h"
 #include "Sommerlader.h"
 #include "ReceiveHarness.h"
 
@@ -89,7 +90,7 @@ struct SommerFixture : ReportingLogFixture {
   void TearDown() override {
     GlobalSettings().Checkbox_MesspausenAusblendung = false;
     GlobalSettings().Messpausenersatz_Wert = 1;
-    FreeCurrentDevice();
+    ActiveSession().FreeDevice();
     SetHost(nullptr);
     ReportingLogFixture::TearDown();
   }
@@ -318,7 +319,7 @@ TEST_F(SommerFixture, LiveAndFillDecoding) {
   EXPECT_EQ(live.LiveDatenGrid.RowCount(), 0);
   EXPECT_EQ(live.LCDText(1).Text, "");
 
-  QXState().ShownChannel = 1;
+  ActiveSession().State().ShownChannel = 1;
   d.KonvertierenGeratedaten(true, false, Line(f), -1, 1, 1000, live, values);
   EXPECT_EQ(live.LCDText(1).Text, "11.100 V");
   EXPECT_EQ(live.LCDText(2).Text, "+2.500 A");
@@ -398,8 +399,8 @@ TEST_F(SommerFixture, RedrawGivesTheSameValuesWithPauseReplacement) {
 TEST_F(SommerFixture, FramingHandsOnWholeLines) {
   RegisterReportingDevices();
   for (uint8_t type = 20; type <= 25; ++type) {
-    CreateDeviceObject(type, DeviceTypeToName(type));
-    auto* d = dynamic_cast<TQXSommerlader*>(CurrentDevice());
+    ActiveSession().CreateDevice(type, DeviceTypeToName(type));
+    auto* d = dynamic_cast<TQXSommerlader*>(ActiveSession().Device());
     ASSERT_NE(d, nullptr) << int(type);
     EXPECT_EQ(d->DeviceType, type);
     EXPECT_FALSE(d->Constants.HasToolbox);

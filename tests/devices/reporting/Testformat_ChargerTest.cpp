@@ -6,6 +6,7 @@
 #include "ReportingDevices.h"
 #include "ReceiveHarness.h"
 #include "ReportingTestSupport.h"
+#include "Session.h"
 #include "Testformat_Charger.h"
 
 #include <cstdio>
@@ -185,7 +186,7 @@ TEST_F(TestChargerFixture, LivePathFillsTheDisplaysOfTheShownChannelOnly) {
   d.KonvertierenGeratedaten(true, false, Line(L('3', 1, '1', 5000, 100, 7)), -1, 9, 1000, live, values);
   EXPECT_EQ(live.Revision, revision);
   EXPECT_EQ(g.Cell(1, 0), "124");
-  QXState().ShownChannel = 2;
+  ActiveSession().State().ShownChannel = 2;
   d.KonvertierenGeratedaten(true, false, Line(L('3', 1, '1', 5000, 100, 7)), -1, 9, 1000, live, values);
   EXPECT_EQ(g.Cell(1, 0), "1");
   EXPECT_EQ(live.LCDText(2).Text, "-0.100 A");
@@ -272,10 +273,10 @@ TEST_F(TestChargerFixture, CutShortOrGarbageLinesNeverCrash) {
 TEST(TestChargerRegistration, FactoryAndDeviceFiles) {
   RegisterReportingDevices();
   for (uint8_t type : {uint8_t{31}, uint8_t{138}}) {
-    CreateDeviceObject(type, DeviceTypeToName(type));
-    ASSERT_NE(dynamic_cast<TQXTestCharger*>(CurrentDevice()), nullptr) << int(type);
-    EXPECT_EQ(CurrentDevice()->DatenelementeAnzahl(2), 7);
-    EXPECT_FALSE(CurrentDevice()->Constants.HasToolbox);
+    ActiveSession().CreateDevice(type, DeviceTypeToName(type));
+    ASSERT_NE(dynamic_cast<TQXTestCharger*>(ActiveSession().Device()), nullptr) << int(type);
+    EXPECT_EQ(ActiveSession().Device()->DatenelementeAnzahl(2), 7);
+    EXPECT_FALSE(ActiveSession().Device()->Constants.HasToolbox);
 
     const std::string path = std::string(QX_DATA_DIR) + "/Geraete/" + DeviceTypeToName(type) + ".ini";
     TMemIniFile ini;
@@ -296,5 +297,5 @@ TEST(TestChargerRegistration, FactoryAndDeviceFiles) {
     }
     EXPECT_FALSE(ini.SectionExists("Anzeige Einstellungen Kanal 04"));
   }
-  FreeCurrentDevice();
+  ActiveSession().FreeDevice();
 }

@@ -9,6 +9,7 @@
 #include "ReceiveHarness.h"
 #include "ReportingTestSupport.h"
 #include "e_Station_Common.h"
+#include "Session.h"
 
 #include <gtest/gtest.h>
 
@@ -68,7 +69,7 @@ struct EStationFixture : ReportingLogFixture {
     SetHost(nullptr);
     GlobalSettings().Checkbox_MesspausenAusblendung = false;
     GlobalSettings().Messpausenersatz_Wert = 1;
-    FreeCurrentDevice();
+    ActiveSession().FreeDevice();
     ReportingLogFixture::TearDown();
   }
 
@@ -379,12 +380,12 @@ TEST(EStationRegistration, FactoryAndDefaultDeviceFiles) {
   for (const Case c : {Case{37, "TQXeStation501DX", 14}, Case{38, "TQXeStation701", 17}, Case{39, "TQXeStationBC8", 17},
                        Case{105, "TQXeStationBC8", 17}, Case{112, "TQXeStationBC8", 17},
                        Case{40, "TQXeStation902", 21}}) {
-    CreateDeviceObject(c.type, DeviceTypeToName(c.type));
-    ASSERT_NE(CurrentDevice(), nullptr);
-    EXPECT_STREQ(CurrentDevice()->ClassName(), c.cls);
-    EXPECT_EQ(CurrentDevice()->GetMaxKanal(), 0);
-    EXPECT_FALSE(CurrentDevice()->Constants.HasToolbox);
-    EXPECT_EQ(CurrentDevice()->DatenelementeAnzahl(0), c.values);
+    ActiveSession().CreateDevice(c.type, DeviceTypeToName(c.type));
+    ASSERT_NE(ActiveSession().Device(), nullptr);
+    EXPECT_STREQ(ActiveSession().Device()->ClassName(), c.cls);
+    EXPECT_EQ(ActiveSession().Device()->GetMaxKanal(), 0);
+    EXPECT_FALSE(ActiveSession().Device()->Constants.HasToolbox);
+    EXPECT_EQ(ActiveSession().Device()->DatenelementeAnzahl(0), c.values);
     const std::string path = std::string(QX_DATA_DIR) + "/Geraete/" + DeviceTypeToName(c.type) + ".ini";
     TMemIniFile ini;
     ASSERT_TRUE(ini.LoadFromFile(path)) << path;
@@ -394,7 +395,7 @@ TEST(EStationRegistration, FactoryAndDefaultDeviceFiles) {
           << path << " " << v;
     EXPECT_TRUE(ini.ReadString("Anzeige Einstellungen Kanal 01", "Messgröße" + std::to_string(c.values), "").empty());
   }
-  FreeCurrentDevice();
+  ActiveSession().FreeDevice();
 }
 
 }  // namespace

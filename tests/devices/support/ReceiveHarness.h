@@ -140,7 +140,7 @@ class TQXReceiveHarness {
   std::vector<DrawnRow> Draw(const DataSet& s, int32_t timeStepMs = 1000, LiveDisplays* drawn = nullptr);
 
   // The program state the test set up before the harness; the harness's session starts from it.
-  TQXState stateBefore = QXState();
+  TQXState stateBefore = ActiveSession().State();
   // The harness's session: the newest living one, so the program's own accessors answer it too.
   TQXSession session{GlobalSettings()};
   Serial serial;

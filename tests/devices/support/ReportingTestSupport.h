@@ -6,6 +6,7 @@
 #include "ProgramState.h"
 #include "ReceiveHarness.h"
 #include "RecordView.h"
+#include "Session.h"
 #include "SysUtils.h"
 
 #include <gtest/gtest.h>
@@ -27,7 +28,7 @@ struct ReportingLogFixture : ::testing::Test {
   std::shared_ptr<TSiMemorySink> sink = std::make_shared<TSiMemorySink>();
   void SetUp() override {
     FormatSettings().DecimalSeparator = '.';
-    QXState().ShownChannel = 0;
+    ActiveSession().State().ShownChannel = 0;
     Si().ClearSinks();
     Si().AddSink(sink);
     Si().Enabled = true;
@@ -38,7 +39,7 @@ struct ReportingLogFixture : ::testing::Test {
   void TearDown() override {
     Si().ClearSinks();
     Si().Enabled = false;
-    QXState().ShownChannel = 0;
+    ActiveSession().State().ShownChannel = 0;
   }
 };
 
@@ -63,7 +64,7 @@ inline void FuzzDriver(IQXTelegramDecoder& dev, const std::vector<Bytes>& good, 
         t.resize(rng() % 70);
         for (auto& c : t) c = static_cast<char>(rng() & 0xFF);
     }
-    QXState().ShownChannel = static_cast<int>(rng() % 10);
+    ActiveSession().State().ShownChannel = static_cast<int>(rng() % 10);
     LiveDisplays live;
     TQXValues values{};
     dev.DatenGueltig(t);
@@ -75,5 +76,5 @@ inline void FuzzDriver(IQXTelegramDecoder& dev, const std::vector<Bytes>& good, 
     dev.KonvertierenGeratedaten(true, true, t, static_cast<int32_t>(round % 5) - 1, rng(), 1000, live, values);
     for (const auto& v : values) ASSERT_TRUE(std::isfinite(v.Value));
   }
-  QXState().ShownChannel = 0;
+  ActiveSession().State().ShownChannel = 0;
 }

@@ -23,12 +23,12 @@ struct AkkumatikToolbox : ::testing::Test {
   QWidget owner;
   void SetUp() override {
     SetHost(&host);
-    QXState() = TQXState();
+    ActiveSession().State() = TQXState();
     RegisterControlledDevices();
-    CreateDeviceObject(12, "Akkumatik");
+    ActiveSession().CreateDevice(12, "Akkumatik");
   }
   void TearDown() override {
-    FreeCurrentDevice();
+    ActiveSession().FreeDevice();
     SetHost(nullptr);
   }
 };
@@ -58,7 +58,7 @@ TEST_F(AkkumatikToolbox, ShowsTheRulesAndPassesChangesOn) {
   // No firmware yet: the command buttons are off.
   EXPECT_FALSE(w.Button_START->isEnabled());
 
-  auto* d = dynamic_cast<TQXAkkumatik*>(CurrentDevice());
+  auto* d = dynamic_cast<TQXAkkumatik*>(ActiveSession().Device());
   d->SWVersion = 122;
   d->SWVersionValid = true;
   r.FB_ShowSuccess("Start Kanal1", false);

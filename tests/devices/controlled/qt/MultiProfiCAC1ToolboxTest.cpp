@@ -26,12 +26,12 @@ struct CAC1Window : ::testing::Test {
   QWidget owner;
   void SetUp() override {
     SetHost(&host);
-    QXState() = TQXState();
+    ActiveSession().State() = TQXState();
     RegisterControlledDevices();
-    CreateDeviceObject(70, "Multiprofi CAC1");
+    ActiveSession().CreateDevice(70, "Multiprofi CAC1");
   }
   void TearDown() override {
-    FreeCurrentDevice();
+    ActiveSession().FreeDevice();
     SetHost(nullptr);
   }
 };

@@ -32,7 +32,7 @@ struct ALC7000HET20Toolboxes : ::testing::Test {
     RegisterElvDevices();
   }
   void TearDown() override {
-    FreeCurrentDevice();
+    ActiveSession().FreeDevice();
     SetHost(nullptr);
   }
   static void Shot(QWidget* w, const char* name) {
@@ -43,8 +43,8 @@ struct ALC7000HET20Toolboxes : ::testing::Test {
 };
 
 TEST_F(ALC7000HET20Toolboxes, HET20OptionIsTheDrivers) {
-  CreateDeviceObject(30, DeviceTypeToName(30));
-  auto* d = dynamic_cast<TQXELV_HET20*>(CurrentDevice());
+  ActiveSession().CreateDevice(30, DeviceTypeToName(30));
+  auto* d = dynamic_cast<TQXELV_HET20*>(ActiveSession().Device());
   ASSERT_NE(d, nullptr);
   auto* w = new TForm_ELV_HET20_Toolbox(&owner, ActiveSession());
   EXPECT_EQ(w->windowTitle(), QStringLiteral("ELV HET 20 Toolbox"));

@@ -83,7 +83,7 @@ struct Rig {
 
 TEST(ALC8500Form, PagesRulesAndAStartedChannel) {
   Rig rig;
-  QXState().PortStatus = 2;
+  ActiveSession().State().PortStatus = 2;
   QWidget owner;
   auto* f = new TForm_ELV_ALC8500_Toolbox(&owner, ActiveSession(), rig.protocol.get());
   const char* pages[] = {"Stati", "Kanal 1", "Kanal 2", "Kanal 3", "Kanal 4", "Akku Datenbank", "Geräteparameter", "Datenlogger"};
@@ -156,7 +156,7 @@ TEST(ALC8500Form, PagesRulesAndAStartedChannel) {
   SaveWindowShot(f, "ALC8500Toolbox");
   f->CloseRelease();
   QApplication::processEvents();
-  QXState().PortStatus = 0;
+  ActiveSession().State().PortStatus = 0;
 }
 
 }  // namespace

@@ -30,8 +30,8 @@ struct Port : IToolboxPort {
     return true;
   }
   bool CommunicationError(std::string&) const override { return false; }
-  int PortStatus() const override { return QXState().PortStatus; }
-  void SetPortStatus(int s) override { QXState().PortStatus = s; }
+  int PortStatus() const override { return ActiveSession().State().PortStatus; }
+  void SetPortStatus(int s) override { ActiveSession().State().PortStatus = s; }
   int ClusterSize() const override { return 0; }
   void SetClusterSize(int) override {}
   void SetDTR(bool) override {}
@@ -48,14 +48,14 @@ struct ElvToolboxes : ::testing::Test {
   QWidget owner;
   void SetUp() override {
     SetHost(&host);
-    QXState() = TQXState();
-    QXState().PortStatus = 2;
+    ActiveSession().State() = TQXState();
+    ActiveSession().State().PortStatus = 2;
     RegisterAllDevices();
     SetToolboxPort(&port);
   }
   void TearDown() override {
     SetToolboxPort(nullptr);
-    FreeCurrentDevice();
+    ActiveSession().FreeDevice();
     SetHost(nullptr);
   }
   void Shot(QWidget& w, const char* name) {
@@ -78,7 +78,7 @@ TEST_F(ElvToolboxes, AlmControlsFollowTheModel) {
       {87, "ALM Toolbox - ELV ALM 9010", true, 5000, 20000, 20, 2},
   };
   for (const auto& c : cases) {
-    CreateDeviceObject(c.type, DeviceTypeToName(c.type));
+    ActiveSession().CreateDevice(c.type, DeviceTypeToName(c.type));
     TQXAlmProtocol p(ActiveSession(), host);
     TForm_ELV_ALM_Toolbox w(&owner, ActiveSession(), &p, c.type);
     EXPECT_EQ(w.windowTitle().toStdString(), c.caption);
@@ -98,7 +98,7 @@ TEST_F(ElvToolboxes, AlmControlsFollowTheModel) {
 }
 
 TEST_F(ElvToolboxes, AlmClicksSendCommandsAndThePollLocksTheSettings) {
-  CreateDeviceObject(86, DeviceTypeToName(86));
+  ActiveSession().CreateDevice(86, DeviceTypeToName(86));
   TQXAlmProtocol p(ActiveSession(), host);
   TForm_ELV_ALM_Toolbox w(&owner, ActiveSession(), &p, 86);
   // No display item chosen: no command.
@@ -131,7 +131,7 @@ TEST_F(ElvToolboxes, AlmClicksSendCommandsAndThePollLocksTheSettings) {
 }
 
 TEST_F(ElvToolboxes, DpsShowsTheStatusAndSetsValues) {
-  CreateDeviceObject(82, DeviceTypeToName(82));
+  ActiveSession().CreateDevice(82, DeviceTypeToName(82));
   TQXDpsProtocol p(ActiveSession(), host);
   TForm_DPS_Netzteile w(&owner, ActiveSession(), &p);
   EXPECT_EQ(w.U_Limit->maximum(), 80);

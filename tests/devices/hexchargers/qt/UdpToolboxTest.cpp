@@ -64,7 +64,7 @@ TEST_F(UdpWindow, ReadFillsTheWindowAndEditsMarkOnlyTheEdited) {
   EXPECT_FALSE(w.MemInspector->ItemEnabled("Mode1_27"));
   EXPECT_TRUE(w.UserInspector->ItemEnabled("Mode7_19"));
   EXPECT_FALSE(w.UserInspector->ItemEnabled("Mode7_20"));
-  EXPECT_EQ(QXState().PortStatus, 2);  // opened with recording while shown
+  EXPECT_EQ(ActiveSession().State().PortStatus, 2);  // opened with recording while shown
 
   w.ReadSettings->click();
   EXPECT_FALSE(w.ReadSettings->isEnabled());

@@ -48,7 +48,7 @@ struct HidRig {
     SetToolboxPort(nullptr);
     rx.reset();
     dev.reset();
-    QXState().AnzeigeUnterdruecken = false;
+    ActiveSession().State().AnzeigeUnterdruecken = false;
     SetHost(nullptr);
   }
   static void ShootAndRelease(TQXToolboxFrame* f, const char* name) {
@@ -98,7 +98,7 @@ TEST(WTDL1Form, ReadFillsTheLabelsAndTheTimeOutReachesTheStatusList) {
     EXPECT_EQ(f->WTDL1_Status->toPlainText(), "Timeout - Gerät nicht bereit / Device not ready");
     EXPECT_EQ(f->LabelAction->text(), "-");
     EXPECT_TRUE(f->SendButton->isEnabled());
-    EXPECT_EQ(QXState().PortStatus, 0);
+    EXPECT_EQ(ActiveSession().State().PortStatus, 0);
     f->resize(380, 420);
     HidRig::ShootAndRelease(f, "WTDL1Toolbox");
   }

@@ -152,8 +152,8 @@ struct OptionFixture : FrameFixture {
 
   void SetUp() override {
     FrameFixture::SetUp();
-    CreateDeviceObject(0, "");
-    CreateChannelStreams();
+    ActiveSession().CreateDevice(0, "");
+    ActiveSession().CreateStreams();
     TQXToolboxConfig c = SliderConfig();
     c.Caption = "Option Toolbox";
     c.HasOptions = true;
@@ -169,11 +169,11 @@ struct OptionFixture : FrameFixture {
   void TearDown() override {
     if (f) f->CloseRelease();
     ProcessReleases();
-    FreeChannelStreams();
-    FreeCurrentDevice();
+    ActiveSession().FreeStreams();
+    ActiveSession().FreeDevice();
     FrameFixture::TearDown();
   }
-  TQXLogMemoryStream& Stream() { return *ChannelStream(0); }
+  TQXLogMemoryStream& Stream() { return *ActiveSession().Stream(0); }
   void AddDataSet() {
     Stream().DataSet.push_back(std::make_unique<TQXDataSet>());
     Stream().ShownDataSet = Stream().DataSetCount() - 1;

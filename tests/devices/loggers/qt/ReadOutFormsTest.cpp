@@ -45,14 +45,14 @@ struct FormRig {
             ("qx_readoutform_" + std::to_string(::getpid()) + ".xml")).string();
     SettingsFile = std::make_unique<TOmniXML_INI>(file, "Quorvix_Settings");
     RegisterLoggerDevices();
-    CreateDeviceObject(type, DeviceTypeToName(type));
+    ActiveSession().CreateDevice(type, DeviceTypeToName(type));
     peer = std::make_unique<TFakeSerialPeer>(host, std::move(deliver));
     SetToolboxPort(peer.get());
     }
   ~FormRig() {
     SetToolboxPort(nullptr);
     peer.reset();
-    FreeCurrentDevice();
+    ActiveSession().FreeDevice();
     SetHost(nullptr);
     SettingsFile.reset();
     std::remove(file.c_str());
@@ -73,7 +73,7 @@ TEST(UniTest2Form, ReadOutButtonAndOptions) {
   FormRig rig(11);
   TFakeHost& host = rig.host;
   TFakeSerialPeer* peer = rig.peer.get();
-  QXState().PortStatus = 0;
+  ActiveSession().State().PortStatus = 0;
   {
     QWidget owner;
     TQXUniTest2Protocol protocol(ActiveSession(), host);
@@ -112,7 +112,7 @@ TEST(PicolarioForm, StepsFollowTheProtocolAndSettingsBindToTheDriver) {
   peer->script = [](const Bytes& w) {
     return w == Bytes(1, '\xAA') ? TFakeSerialPeer::Answers{{Bytes("\xAA\x03\xAA\x03", 4)}} : TFakeSerialPeer::Answers{};
   };
-  QXState().PortStatus = 2;
+  ActiveSession().State().PortStatus = 2;
   {
     QWidget owner;
     auto* f = new TForm_Picolario_Toolbox(&owner, ActiveSession(), &protocol, {});
@@ -164,7 +164,7 @@ TEST(DPRForm, JobsAndSettingsPagesFollowTheProtocol) {
     }
     return a;
   };
-  QXState().PortStatus = 2;
+  ActiveSession().State().PortStatus = 2;
   {
     QWidget owner;
     auto* f = new TForm_DPR_Toolbox(&owner, ActiveSession(), &protocol, 47, {});

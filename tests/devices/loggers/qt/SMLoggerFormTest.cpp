@@ -41,12 +41,12 @@ struct FormFixture : ::testing::Test {
     RegisterLoggerDevices();
     peer = std::make_unique<TFakeSerialPeer>(host, [](const Bytes&) {});
     SetToolboxPort(peer.get());
-    QXState().PortStatus = 0;
+    ActiveSession().State().PortStatus = 0;
   }
   void TearDown() override {
     SetToolboxPort(nullptr);
     peer.reset();
-    FreeCurrentDevice();
+    ActiveSession().FreeDevice();
     SetHost(nullptr);
     SettingsFile.reset();
     std::remove(file.c_str());
@@ -65,7 +65,7 @@ struct FormFixture : ::testing::Test {
 };
 
 TEST_F(FormFixture, UniLogWindowShowsTheEngineAndWritesItsPage) {
-  CreateDeviceObject(kTypeUniLog, "SM UniLog");
+  ActiveSession().CreateDevice(kTypeUniLog, "SM UniLog");
   auto* f = new TForm_UniLog_Toolbox(&owner, ActiveSession(), nullptr);
   ShootPages(f, "unilog");
   EXPECT_EQ(f->ButtonDatenspeicherAuslesen->text(), "Start Auslesen");
@@ -82,7 +82,7 @@ TEST_F(FormFixture, UniLogWindowShowsTheEngineAndWritesItsPage) {
   f->SpinEditPolzahl->setValue(14);
   EXPECT_EQ(f->ButtonStartWriteSettings->text(), "Setzen !");
   EXPECT_TRUE(f->ButtonStartWriteSettings->font().bold());
-  QXState().PortStatus = 1;
+  ActiveSession().State().PortStatus = 1;
   peer->written.clear();
   peer->script = [](const Bytes& w) { return w == "T" ? TFakeSerialPeer::Answers{{"F"}} : TFakeSerialPeer::Answers{}; };
   f->ButtonStartWriteSettings->click();
@@ -102,10 +102,10 @@ TEST_F(FormFixture, UniLogWindowShowsTheEngineAndWritesItsPage) {
 // The logger stores the gear ratio in tenths: a typed value with more decimals is rounded when the
 // edit ends, shown so, and goes out as shown (not cut to the tenth in front of it).
 TEST_F(FormFixture, UniLogGearRatioGoesOutAsShown) {
-  CreateDeviceObject(kTypeUniLog, "SM UniLog");
+  ActiveSession().CreateDevice(kTypeUniLog, "SM UniLog");
   auto* f = new TForm_UniLog_Toolbox(&owner, ActiveSession(), nullptr);
   f->Show();
-  QXState().PortStatus = 1;
+  ActiveSession().State().PortStatus = 1;
   const QString point = f->SpinEditGetriebe->locale().decimalPoint();
   const struct {
     const char* typed;
@@ -134,7 +134,7 @@ TEST_F(FormFixture, UniLogGearRatioGoesOutAsShown) {
 }
 
 TEST_F(FormFixture, LipoWatchWindowFollowsTheSettingsBlock) {
-  CreateDeviceObject(kTypeLipoWatch, "SM LipoWatch");
+  ActiveSession().CreateDevice(kTypeLipoWatch, "SM LipoWatch");
   auto* f = new TForm_LipoWatch_Toolbox(&owner, ActiveSession(), nullptr);
   TQXLipoWatchSettings& s = f->Engine().Policy().LipoWatch;
   Bytes block(21, '\0');

@@ -58,15 +58,15 @@ struct Toolboxes : ::testing::Test {
     RegisterMeterDevices();
   }
   void TearDown() override {
-    FreeCurrentDevice();
+    ActiveSession().FreeDevice();
     SetHost(nullptr);
     SettingsFile.reset();
     std::remove(file.c_str());
   }
   template <class T>
   T& Use(uint8_t type) {
-    CreateDeviceObject(type, DeviceTypeToName(type));
-    auto* d = dynamic_cast<T*>(CurrentDevice());
+    ActiveSession().CreateDevice(type, DeviceTypeToName(type));
+    auto* d = dynamic_cast<T*>(ActiveSession().Device());
     EXPECT_NE(d, nullptr);
     return *d;
   }

@@ -1,5 +1,0 @@
-#include "ProgramState.h"
-
-#include "Session.h"
-
-TQXState& QXState() { return ActiveSession().State(); }
