@@ -93,8 +93,6 @@ class TQXApp : public QObject {
   // Creates the device and port dialog (one for the whole run; needs an attached window).
   void CreateDeviceDialog() { ports_->CreateDeviceDialog(); }
   TGeraetPort_Form* DeviceDialog() const { return ports_->DeviceDialog(); }
-  // "Gerät / Port wählen ..."
-  void Toolbar_GeraetePortAuswahlClick() { ports_->ShowDeviceDialog(); }
   // The settings dialog and the logging settings dialog (one each for the whole run; need an
   // attached window).
   TQXSettingsDialogs& SettingsDialogs() { return *settings_; }
@@ -120,30 +118,17 @@ class TQXApp : public QObject {
   // The device toolbox windows and "Geräte Toolbox..." (Toolbox().Action()).
   TQXToolboxController& Toolbox() { return *toolbox_; }
 
-  // ---- device stepping, the large start/stop button, the request tick, help and update check
-  // (QXApp_Menus.cpp)
-  // "vorheriges Gerät", "nächstes Gerät": the device dialog's previous or next device.
-  void GeraetRetourClick() { ports_->PreviousDevice(); }
-  void GeraetVorClick() { ports_->NextDevice(); }
+  // ---- the large start/stop button, help and update check (QXApp_Menus.cpp)
   // ToolbarLarge_StartStop: its tag (from the port handlers) 0 opens the port with recording,
   // 1 closes it.
   QAction* BigStartStopButton() const { return ports_->StartStopButton(); }
-  void BigStartButtonClick() { ports_->StartStopClick(); }
-  // Tick of the data request timer: nothing is sent; a MikroKopter with the port open logs so.
-  void Timer_DatenAnfordernTimer() { ports_->RequestTick(); }
   void MenuHilfeAufrufenClick();
   void MenuHilfeSchnelleinstiegClick();
-  // The help page of the shipped Help/ (the English one when English is active).
-  std::string HelpPage(const std::string& name) const;
   void ProgramminfoClick();
-  void OpenWebAddress(const std::string& address);
   // "Updatesuche": one window at most, made on demand.
   void MenuNeueVersionVerfuegbarClick();
-  TUpdateForm* UpdateWindow() const;
-  // Closes the main window as usual (save question) and starts the shipped Installer with
-  // /webupdate without a shell; false in the system layout (its folder is not writable: said in a
-  // message), when the Installer is missing, the close was cancelled or the start failed.
-  bool StartWebUpdate();
+  // Help pages, web addresses, the update window and the web update.
+  TQXHelpController& Help() { return *help_; }
   // Ends the program after the Installer started; tests put a fake here.
   std::function<void()> QuitProgram;
 

@@ -36,10 +36,10 @@ void TQXApp::BuildPeripheryMenus(TForm1& form) {
     geraet->addSeparator();
     QAction* back = TrText(geraet->addAction(QString()), kCtx, QT_TRANSLATE_NOOP("TQXApp", "vorheriges Gerät"));
     back->setObjectName("GeraetRetour");
-    connect(back, &QAction::triggered, this, [this] { GeraetRetourClick(); });
+    connect(back, &QAction::triggered, this, [this] { ports_->PreviousDevice(); });
     QAction* next = TrText(geraet->addAction(QString()), kCtx, QT_TRANSLATE_NOOP("TQXApp", "nächstes Gerät"));
     next->setObjectName("GeraetVor");
-    connect(next, &QAction::triggered, this, [this] { GeraetVorClick(); });
+    connect(next, &QAction::triggered, this, [this] { ports_->NextDevice(); });
   }
 
   // The large start/stop button; the port handlers leave its caption and tag in the status.
@@ -67,8 +67,8 @@ void TQXApp::BuildPeripheryMenus(TForm1& form) {
   entry(QT_TRANSLATE_NOOP("TQXApp", "Schnelleinstieg"), "MenuHilfeSchnelleinstieg",
         [this] { MenuHilfeSchnelleinstiegClick(); });
   hilfe->addSeparator();
-  entry(QT_TRANSLATE_NOOP("TQXApp", "Quorvix Homepage"), "QuorvixHomepage", [this] { OpenWebAddress(kQxHomepage); });
-  entry(QT_TRANSLATE_NOOP("TQXApp", "Quorvix Forum"), "QuorvixForum", [this] { OpenWebAddress(kQxForum); });
+  entry(QT_TRANSLATE_NOOP("TQXApp", "Quorvix Homepage"), "QuorvixHomepage", [this] { help_->OpenWebAddress(kQxHomepage); });
+  entry(QT_TRANSLATE_NOOP("TQXApp", "Quorvix Forum"), "QuorvixForum", [this] { help_->OpenWebAddress(kQxForum); });
   hilfe->addSeparator();
   entry(QT_TRANSLATE_NOOP("TQXApp", "Nach neuer Version suchen ..."), "MenuNeueVersionVerfuegbar",
         [this] { MenuNeueVersionVerfuegbarClick(); });
@@ -108,11 +108,6 @@ void TQXApp::AttachHelp(TForm1* form) {
                       [window]() -> QWidget* { return window.data(); },
                       [window] { return window && window->close(); });
 }
-
-void TQXApp::OpenWebAddress(const std::string& address) { help_->OpenWebAddress(address); }
-std::string TQXApp::HelpPage(const std::string& name) const { return help_->HelpPage(name); }
-TUpdateForm* TQXApp::UpdateWindow() const { return help_->UpdateWindow(); }
-bool TQXApp::StartWebUpdate() { return help_->StartWebUpdate(); }
 
 void TQXApp::MenuHilfeAufrufenClick() {
   SiUseractions->LogMessage("QXMain - procedure TForm1.MenuHilfeAufrufenClick");

@@ -1,6 +1,7 @@
 // "cmake --install" in both layouts, each once into a throwaway DESTDIR: the program folder
 // (/opt/quorvix) and the system layout (/usr, stripped). Where each file lands, what the desktop
 // makes of the desktop entry and the file types, and what Quorvix finds when it runs from there.
+#include "HelpController.h"
 #include "DeviceUtils.h"
 #include "GeraetPort_Form.h"
 #include "HostServices.h"
@@ -274,8 +275,8 @@ TEST_F(InstallLayouts, QuorvixFromASystemPrefixFindsWhatShipsWithIt) {
     w.form->show();
     w.form->FormActivate();
     EXPECT_TRUE(fs::is_regular_file(w.form->HelpFile())) << w.form->HelpFile();
-    EXPECT_EQ(w.app->HelpPage("Schnelleinstieg"), (system_.Root() / "share/quorvix/Help/Schnelleinstieg.html").string());
-    EXPECT_TRUE(fs::is_regular_file(w.app->HelpPage("Schnelleinstieg")));
+    EXPECT_EQ(w.app->Help().HelpPage("Schnelleinstieg"), (system_.Root() / "share/quorvix/Help/Schnelleinstieg.html").string());
+    EXPECT_TRUE(fs::is_regular_file(w.app->Help().HelpPage("Schnelleinstieg")));
 
     w.app->CreateDeviceDialog();
     ASSERT_NE(w.app->DeviceDialog(), nullptr);
@@ -296,7 +297,7 @@ TEST_F(InstallLayouts, QuorvixFromASystemPrefixFindsWhatShipsWithIt) {
     bool started = false;
     w.app->StartProcess = [&](const QString&, const QStringList&) { return started = true; };
     w.app->QuitProgram = [] {};
-    EXPECT_FALSE(w.app->StartWebUpdate());
+    EXPECT_FALSE(w.app->Help().StartWebUpdate());
     EXPECT_FALSE(started);
     ASSERT_EQ(host.shown.size(), 1u);
     EXPECT_NE(host.shown[0].text.find("nicht beschreibbar"), std::string::npos) << host.shown[0].text;

@@ -150,7 +150,7 @@ TEST_F(LiveMenusTest, RequestTickSendsNothingAndSaysSoOnlyForAnOpenMikroKopter) 
     Session().CreateDevice(c.type, DeviceTypeToName(c.type));
     sink->Clear();
     Session().State().PortStatus = c.port;
-    app->Timer_DatenAnfordernTimer();
+    app->Ports().RequestTick();
     EXPECT_EQ(sink->Contains("keine Anforderung gesendet"), c.logged) << c.port << " " << int(c.type);
   }
   Session().State().PortStatus = 0;
@@ -164,12 +164,12 @@ TEST_F(LiveMenusTest, DeviceSteppingGoesThroughTheDeviceDialogsList) {
   app->CreateDeviceDialog();
   app->DeviceDialog()->FillDeviceComboBox();
   const std::string first = app->Ports().DeviceComboBoxText();
-  app->GeraetVorClick();
+  app->Ports().NextDevice();
   const std::string second = app->Ports().DeviceComboBoxText();
   EXPECT_NE(second, first);
-  app->GeraetVorClick();
+  app->Ports().NextDevice();
   EXPECT_EQ(app->Ports().DeviceComboBoxText(), first);  // round the list
-  app->GeraetRetourClick();
+  app->Ports().PreviousDevice();
   EXPECT_EQ(app->Ports().DeviceComboBoxText(), second);
 }
 

@@ -1,4 +1,5 @@
 // The update check against a local server on 127.0.0.1, and the hand-over to the Installer.
+#include "HelpController.h"
 #include "HostServices.h"
 #include "LogStream.h"
 #include "ProgramState.h"
@@ -125,12 +126,12 @@ class UpdateWindowTest : public TProgramWindowFixture {
   TUpdateForm* Check(const std::string& installed, const std::string& online) {
     server_ = std::make_unique<LocalServer>(InstallXml(online));
     UpdateServer = server_->Address();
-    if (TUpdateForm* old = app->UpdateWindow()) {
+    if (TUpdateForm* old = app->Help().UpdateWindow()) {
       old->setAttribute(Qt::WA_DeleteOnClose, false);
       delete old;
     }
     app->MenuNeueVersionVerfuegbarClick();
-    TUpdateForm* w = app->UpdateWindow();
+    TUpdateForm* w = app->Help().UpdateWindow();
     EXPECT_TRUE(w);
     if (!w) return nullptr;
     // The first check (with the build's version) runs; its result is waited for, then ours.
@@ -171,15 +172,15 @@ TEST_F(UpdateWindowTest, OneWindowAtMostAndAClosedWindowGetsNoResult) {
   server_ = std::make_unique<LocalServer>(InstallXml("2.7.10.0"));
   UpdateServer = server_->Address();
   app->MenuNeueVersionVerfuegbarClick();
-  QPointer<TUpdateForm> first = app->UpdateWindow();
+  QPointer<TUpdateForm> first = app->Help().UpdateWindow();
   app->MenuNeueVersionVerfuegbarClick();
-  EXPECT_EQ(app->UpdateWindow(), first.data());
+  EXPECT_EQ(app->Help().UpdateWindow(), first.data());
   // Closed while its check runs: the window goes, the late result touches nothing.
   first->Button2Click();
   EXPECT_TRUE(QTest::qWaitFor([&] { return first.isNull(); }, kWaitMs));
   QTest::qWait(200);
   app->MenuNeueVersionVerfuegbarClick();
-  EXPECT_NE(app->UpdateWindow(), nullptr);
+  EXPECT_NE(app->Help().UpdateWindow(), nullptr);
 }
 
 TEST_F(UpdateWindowTest, StartingTheUpdateAsksToSaveThenStartsTheInstallerWithWebupdate) {
@@ -192,7 +193,7 @@ TEST_F(UpdateWindowTest, StartingTheUpdateAsksToSaveThenStartsTheInstallerWithWe
 
   // Without an Installer beside the program the user is told so and nothing closes.
   host.shown.clear();
-  EXPECT_FALSE(app->StartWebUpdate());
+  EXPECT_FALSE(app->Help().StartWebUpdate());
   ASSERT_EQ(host.shown.size(), 1u);
   EXPECT_NE(host.shown[0].text.find("Installer"), std::string::npos);
   EXPECT_TRUE(form->isVisible());
@@ -205,7 +206,7 @@ TEST_F(UpdateWindowTest, StartingTheUpdateAsksToSaveThenStartsTheInstallerWithWe
 
   // Cancel in the save question: the program stays and nothing starts.
   TUpdateForm w;
-  w.StartUpdate = [&] { app->StartWebUpdate(); };
+  w.StartUpdate = [&] { app->Help().StartWebUpdate(); };
   host.shown.clear();
   host.answers = {mrOk, mrCancel};
   w.UpdateAnzeigenClick();
