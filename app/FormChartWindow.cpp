@@ -21,6 +21,7 @@ TQXValueTable* TQXFormChartWindow::Table() { return form_ ? form_->DatenTabelle 
 QComboBox* TQXFormChartWindow::DataSetCombo() { return form_ ? form_->ChannelBar().DataSetCombo : nullptr; }
 QAction* TQXFormChartWindow::YAxisReduceButton() { return form_ ? form_->Grafik_YAxisReduce : nullptr; }
 QAction* TQXFormChartWindow::KeepTemplateButton() { return form_ ? form_->Tools_ChartTemplateBeibehalten : nullptr; }
+QAction* TQXFormChartWindow::XAxisFlowButton() { return form_ ? form_->Grafik_XAxisFlow : nullptr; }
 QComboBox* TQXFormChartWindow::RefreshReductionCombo() { return form_ ? form_->ChartRefreshReduction : nullptr; }
 std::string TQXFormChartWindow::TemplatesDir() { return form_ ? form_->TemplatesGrafikDir() : std::string(); }
 TQXChart* TQXFormChartWindow::PageChart() { return form_ ? form_->PageChart() : nullptr; }

@@ -20,6 +20,7 @@ class TQXFormChartWindow : public IChartWindow {
   QComboBox* DataSetCombo() override;
   QAction* YAxisReduceButton() override;
   QAction* KeepTemplateButton() override;
+  QAction* XAxisFlowButton() override;
   QComboBox* RefreshReductionCombo() override;
   std::string TemplatesDir() override;
   TQXChart* PageChart() override;

@@ -8,6 +8,7 @@
 #include "ProgramState.h"
 #include "platform/QXChartDisplay.h"
 #include "QXMain.h"
+#include "QXObjekte.h"
 #include "ReceiveView.h"
 #include "platform/Retranslate.h"
 #include "StartupLogic.h"
@@ -41,9 +42,13 @@ TQXApp::TQXApp(std::unique_ptr<TQXSession> own, TQXSession* given, std::shared_p
   };
   CreateChartControllers();
   CreateToolboxWindows();
-  fileHooks_ = std::make_unique<TQXFileWindowHooks>(*ports_, *ports_, *toolbox_, *chartCtl_, *this);
-  fileHooks_->ReloadDeviceMemIni = [this] { LoadGeraeteMemIni(); };
-  files_ = std::make_unique<TQXFileController>(session_, *fileHooks_, ports_->Receiver());
+  // The file commands' steps, each from its owner; the window's follow in Attach.
+  TRecordingFileRoles fileRoles;
+  fileRoles.Chart = chartCtl_.get();
+  fileRoles.Device = ports_.get();
+  fileRoles.Toolbox = toolbox_.get();
+  fileRoles.Saves = &ports_->Receiver();
+  files_ = std::make_unique<TQXFileController>(session_, fileRoles, ports_->Receiver());
   // New data sets take the axis reduction of the window's button.
   Receiver().DatensatzUpdate = [this](int channel) {
     if (TQXLogMemoryStream* s = session_.Stream(channel)) LogStream_DatensatzUpdate(*s, this);
@@ -53,6 +58,7 @@ TQXApp::TQXApp(std::unique_ptr<TQXSession> own, TQXSession* given, std::shared_p
   Receiver().Roles().Chart = chartCtl_.get();
   web_ = CreateWebController();
   help_ = CreateHelpController();
+  settings_ = CreateSettingsDialogs();
 }
 
 TQXApp::~TQXApp() {
@@ -65,8 +71,12 @@ TQXApp::~TQXApp() {
 void TQXApp::Attach(TForm1* form) {
   form_ = form;
   Receiver().Roles().Window = form;
-  fileHooks_->Form = form;
+  TRecordingFileRoles& fileRoles = files_->Files().Roles();
+  fileRoles.Channels = form;
+  fileRoles.Window = form;
+  fileRoles.Objects = form ? form->Objekte : nullptr;
   chartWindow_.Attach(form);
+  settings_->Attach(form, form ? form->DebugDir() : std::string());
   toolbox_->SetOwner(form);
   Receiver().UserRootPath = form ? form->UserRootPath() : std::string();
   files_->SetFolders(Receiver().UserRootPath, form ? form->GeraeteDir() : std::string(),
@@ -74,7 +84,13 @@ void TQXApp::Attach(TForm1* form) {
   if (form) form->Files = &files_->Files();
   if (!form) return;
   // A window closed before the program ends leaves the receive path without its window role.
-  connect(form, &QObject::destroyed, this, [this] { Receiver().Roles().Window = nullptr; });
+  connect(form, &QObject::destroyed, this, [this] {
+    Receiver().Roles().Window = nullptr;
+    TRecordingFileRoles& r = files_->Files().Roles();
+    r.Channels = nullptr;
+    r.Window = nullptr;
+    r.Objects = nullptr;
+  });
   ports_->AttachStatusBar(form->statusBar());
   if (form->LiveRefreshTimer)
     connect(form->LiveRefreshTimer, &QTimer::timeout, ports_.get(), [this] { ports_->UpdateStatus(); });
@@ -106,10 +122,10 @@ TDevicePortRoles TQXApp::DeviceRoles() {
 
 TMainWindowHookSet TQXApp::WindowHooks() {
   TMainWindowHookSet h;
-  h.Setup = this;
+  h.Settings = settings_.get();
   h.Port = ports_.get();
   h.Toolbox = toolbox_.get();
-  h.Web = this;
+  h.Web = web_.get();
   h.Output = outputCtl_.get();
   h.File = files_.get();
   h.Chart = chartCtl_.get();

@@ -10,7 +10,6 @@
 #include "DeviceServices.h"
 #include "DeviceUtils.h"
 #include "FileController.h"
-#include "FileWindowHooks.h"
 #include "GeraetPort_Form.h"
 #include "QXMain.h"
 #include "OutputController.h"
@@ -22,6 +21,7 @@
 #include "RecordingFiles.h"
 #include "Receiver.h"
 #include "Session.h"
+#include "SettingsDialogs.h"
 #include "TableExport.h"
 #include "UpdateForm.h"
 #include "UsbQueue.h"
@@ -59,10 +59,7 @@ class TForm_Analyse;
 class TForm_RuntimeCalc;
 class TKurveSettingsForm;
 
-class TQXApp : public QObject,
-               public TWindowSetupHooks,
-               public TWindowWebHooks,
-               public IDisplayHost {
+class TQXApp : public QObject, public IDisplayHost {
   Q_OBJECT
  public:
   // Makes the session the program runs on.
@@ -76,8 +73,9 @@ class TQXApp : public QObject,
   // The session this program runs: its device, channel streams, port state and settings. While it
   // lives it answers the process-wide accessors the drivers use.
   TQXSession& Session() { return session_; }
-  // The window's hook groups, each from its owner: setup, toolbox and web here, port, output,
-  // files and chart from their controllers; the window serves its own concerns.
+  // The window's hook groups, each from its owner: port, output, files, chart, toolbox and web
+  // from their controllers, the settings group from the settings dialogs; the window serves its
+  // own concerns and, unless the program gives it one with the splash steps, the setup group.
   TMainWindowHookSet WindowHooks();
   TQXReceiver& Receiver() { return ports_->Receiver(); }
 
@@ -90,36 +88,25 @@ class TQXApp : public QObject,
   // The receive view, the debug view and the tools menu (created with the attached window).
   TQXLogViews* LogViews() const { return ports_->LogViews(); }
 
-  // ---- device and port dialog (the port controller), settings dialogs (QXApp_Dialogs.cpp)
+  // ---- device and port dialog (the port controller), settings dialogs (wired in
+  // QXApp_Dialogs.cpp)
   // Creates the device and port dialog (one for the whole run; needs an attached window).
   void CreateDeviceDialog() { ports_->CreateDeviceDialog(); }
   TGeraetPort_Form* DeviceDialog() const { return ports_->DeviceDialog(); }
   // "Gerät / Port wählen ..."
   void Toolbar_GeraetePortAuswahlClick() { ports_->ShowDeviceDialog(); }
   // The settings dialog and the logging settings dialog (one each for the whole run; need an
-  // attached window). ShowLoggingSettings opens the logging dialog on SettingsFile.
-  void CreateGlobalSettings();
-  TGlobalSettings* GlobalSettingsDialog() const;
-  void ShowGlobalSettings() override;
-  void CreateLoggingSettings();
-  void ShowLoggingSettings() override;
+  // attached window).
+  TQXSettingsDialogs& SettingsDialogs() { return *settings_; }
 
   // ---- recording files, AutoSave and imports: the file controller
   TQXFileController& FileController() { return *files_; }
   TQXRecordingFiles& Files() { return files_->Files(); }
 
-  // ---- HTTP server: created at first activation, kept to the end; commands from the page
-  // (QXApp_Web.cpp)
-  void CreateWebServer(TForm1& form) override;
-  void StartWebServer(const std::string& boundIp, int boundPort) override;
-  bool WebServerRunning() override;
-  void StopWebServer() override;
-  TQX_HTTP_Server* WebServer() const;
-  void WMWebserverCommand(const TWebserverCommand& cmd);
-  TWebPageInfo WebPageInfo();
+  // ---- HTTP server: created at first activation, kept to the end; commands from the page (the
+  // web controller, wired in QXApp_Web.cpp)
+  TQXWebController& Web() { return *web_; }
   void WebPageOffer() override;
-  // The data-set switch: the page and its picture follow the shown data set at once.
-  void UpdateWebPage() override;
 
   // ---- the display routine's and the device change's calls: chart, channels, data sets, live
   // displays (QXApp_Display.cpp; the chart's go to the chart controller, QXApp_Chart.cpp)
@@ -137,8 +124,6 @@ class TQXApp : public QObject,
   int ChartRefreshReduction() override;
   // The curve settings window, made at start-up.
   void CreateKurveSettings();
-  // Re-reads the display settings of the device's INI image (Telemask, CSV import).
-  void LoadGeraeteMemIni();
   // The registrations of toolboxes that read their options back from the shown data set.
   void RegisterDataSetToolbox(const std::string& className, IDataSetToolbox* toolbox);
   bool PassthroughOpen() override;
@@ -202,12 +187,9 @@ class TQXApp : public QObject,
 
   // Ports, receive path, device dialog; recording files and AutoSave (port and file controllers).
   std::unique_ptr<TQXPortController> ports_;
-  std::unique_ptr<TQXFileWindowHooks> fileHooks_;
   std::unique_ptr<TQXFileController> files_;
   void BuildPortMenu(TForm1& form);
   QPointer<TForm1> form_;
-  QPointer<TGlobalSettings> globalSettings_;
-  QPointer<TLoggingSettings> loggingSettings_;
   // Chart and output controllers, over the attached window's chart widgets.
   TQXFormChartWindow chartWindow_;
   std::unique_ptr<TQXChartController> chartCtl_;
@@ -217,8 +199,10 @@ class TQXApp : public QObject,
   // toolboxes, help menu and update check.
   std::unique_ptr<TQXWebController> CreateWebController();
   std::unique_ptr<TQXHelpController> CreateHelpController();
+  std::unique_ptr<TQXSettingsDialogs> CreateSettingsDialogs();
   std::unique_ptr<TQXWebController> web_;
   std::unique_ptr<TQXHelpController> help_;
+  std::unique_ptr<TQXSettingsDialogs> settings_;
   // Freed before the members above: its windows forget their registrations here.
   std::unique_ptr<TQXToolboxController> toolbox_;
 };

@@ -53,7 +53,6 @@ void TQXApp::SetYAxisReduceButton(bool down) { chartCtl_->SetYAxisReduceButton(d
 void TQXApp::PlaceQXAxisReduceY(int channel) { chartCtl_->PlaceQXAxisReduceY(channel); }
 int TQXApp::ChartRefreshReduction() { return chartCtl_->ChartRefreshReduction(); }
 void TQXApp::CreateKurveSettings() { chartCtl_->CreateKurveSettings(); }
-void TQXApp::LoadGeraeteMemIni() { chartCtl_->LoadGeraeteMemIni(); }
 void TQXApp::RegisterDataSetToolbox(const std::string& className, IDataSetToolbox* toolbox) {
   chartCtl_->RegisterDataSetToolbox(className, toolbox);
 }

@@ -1,61 +1,34 @@
-// TQXApp: the settings dialog and the logging settings dialog.
+// TQXApp: wiring of the settings dialog and the logging settings dialog.
 #include "QXApp.h"
 
-#include "GeraetPort_Form.h"
 #include "GlobalSettings_Form.h"
-#include "platform/LiveWidgets.h"
-#include "Log.h"
-#include "LoggingSettings_Form.h"
 #include "ProgramSettings.h"
 #include "QXMain.h"
 #include "QXObjekte.h"
+#include "SettingsDialogs.h"
 #include "controllers/ChartController.h"
 #include "controllers/HelpController.h"
 #include "controllers/PortController.h"
 #include "controllers/WebController.h"
 
-#include <QCoreApplication>
-
-void TQXApp::CreateGlobalSettings() {
-  if (globalSettings_ || !form_) return;
-  TGlobalSettings::THost host;
-  host.WebServerRunning = [this] { return web_->Running(); };
-  host.StopWebServer = [this] { web_->Stop(); };
-  host.StartWebServer = [this](const std::string& ip, int port) { StartWebServer(ip, port); };
-  host.Redraw = [this] { chartCtl_->GrafikNeuanzeige(); };
-  host.MainPortOpen = [this] { return ports_->SerialPort().Active(); };
-  host.MainPortText = [this] { return ports_->MainPortText(); };
-  host.OpenAddress = [this](const std::string& address) { help_->OpenWebAddress(address); };
-  globalSettings_ = new TGlobalSettings(GlobalSettings(), std::move(host), form_);
-  connect(globalSettings_, &TGlobalSettings::SettingsChanged, form_, [this] {
+std::unique_ptr<TQXSettingsDialogs> TQXApp::CreateSettingsDialogs() {
+  TQXSettingsDialogs::THost host;
+  TGlobalSettings::THost& d = host.Dialog;
+  d.WebServerRunning = [this] { return web_->WebServerRunning(); };
+  d.StopWebServer = [this] { web_->StopWebServer(); };
+  d.StartWebServer = [this](const std::string& ip, int port) { web_->StartWebServer(ip, port); };
+  d.Redraw = [this] { chartCtl_->GrafikNeuanzeige(); };
+  d.MainPortOpen = [this] { return ports_->SerialPort().Active(); };
+  d.MainPortText = [this] { return ports_->MainPortText(); };
+  d.OpenAddress = [this](const std::string& address) { help_->OpenWebAddress(address); };
+  host.SettingsChanged = [this] {
     files_->SettingsChanged();
+    if (!form_) return;
     form_->WriteSettingsNow();
-    form_->ApplyProgramSettings(GlobalSettings());
-  });
-  connect(globalSettings_, &TGlobalSettings::ObjektVerwendungChanged, form_, [this](bool on) {
-    if (form_->Objekte) form_->Objekte->SetVerwendet(on);
-  });
-  globalSettings_->ProgramPath = QCoreApplication::applicationFilePath().toUtf8().toStdString();
-}
-
-TGlobalSettings* TQXApp::GlobalSettingsDialog() const { return globalSettings_.data(); }
-
-void TQXApp::ShowGlobalSettings() {
-  CreateGlobalSettings();
-  if (!globalSettings_) return;
-  globalSettings_->Ini = SettingsFile.get();
-  globalSettings_->exec();
-}
-
-void TQXApp::CreateLoggingSettings() {
-  if (loggingSettings_ || !form_) return;
-  loggingSettings_ = new TLoggingSettings(form_);
-}
-
-void TQXApp::ShowLoggingSettings() {
-  CreateLoggingSettings();
-  if (!loggingSettings_ || !SettingsFile) return;
-  loggingSettings_->LogFolder = form_->DebugDir();
-  loggingSettings_->SettingsIni = SettingsFile.get();
-  loggingSettings_->exec();
+    form_->ApplyProgramSettings(session_.Settings());
+  };
+  host.ObjektVerwendungChanged = [this](bool on) {
+    if (form_ && form_->Objekte) form_->Objekte->SetVerwendet(on);
+  };
+  return std::make_unique<TQXSettingsDialogs>(session_.Settings(), std::move(host));
 }

@@ -10,9 +10,9 @@
 
 std::unique_ptr<TQXWebController> TQXApp::CreateWebController() {
   TQXWebController::THost host;
-  host.Device = [] {
+  host.Device = [this] {
     TQXWebController::TDeviceState s;
-    if (TQXDevice* dev = CurrentDevice()) {
+    if (TQXDevice* dev = session_.Device()) {
       s.Present = true;
       s.Name = dev->DeviceName;
       s.Channel = dev->CurrentChannel;
@@ -20,32 +20,22 @@ std::unique_ptr<TQXWebController> TQXApp::CreateWebController() {
     }
     return s;
   };
-  host.SwitchAllowed = [] { return QXState().InitialisierungBeendet; };
+  host.SwitchAllowed = [this] { return session_.State().InitialisierungBeendet; };
   host.SwitchToChannel = [this](int channel) {
     if (!form_) return;
     form_->SwitchSettingsToKanal(channel);
     form_->RefreshLiveDisplays();
   };
-  host.PortStatus = [] { return QXState().PortStatus; };
+  host.PortStatus = [this] { return session_.State().PortStatus; };
   host.StartRecording = [this] { Receiver().PortOffenMitAufzeichnungClick(true); };
   host.StopRecording = [this] { Receiver().PortGeschlossenClick(true); };
-  host.PassthroughPort = [this] { return globalSettings_ ? &globalSettings_->PassthroughPort : nullptr; };
-  return std::make_unique<TQXWebController>(GlobalSettings(), std::move(host));
+  host.PassthroughPort = [this]() -> TSerialPortNG* {
+    TGlobalSettings* dialog = settings_ ? settings_->GlobalSettingsDialog() : nullptr;
+    return dialog ? &dialog->PassthroughPort : nullptr;
+  };
+  return std::make_unique<TQXWebController>(session_.Settings(), std::move(host));
 }
 
-void TQXApp::CreateWebServer(TForm1& form) { web_->Create(form.UserRootPath(), form.MainChart); }
-
-void TQXApp::StartWebServer(const std::string& boundIp, int boundPort) {
-  if (form_) web_->SetChart(form_->MainChart);
-  web_->Start(boundIp, boundPort);
-}
-
-bool TQXApp::WebServerRunning() { return web_->Running(); }
-void TQXApp::StopWebServer() { web_->Stop(); }
-TQX_HTTP_Server* TQXApp::WebServer() const { return web_->Server(); }
-TWebPageInfo TQXApp::WebPageInfo() { return web_->PageInfo(); }
-void TQXApp::WMWebserverCommand(const TWebserverCommand& cmd) { web_->Command(cmd); }
 void TQXApp::WebPageOffer() { web_->PageOffer(); }
-void TQXApp::UpdateWebPage() { web_->UpdatePage(); }
 bool TQXApp::PassthroughOpen() { return web_->PassthroughOpen(); }
 void TQXApp::PassthroughSend(const std::string& line) { web_->PassthroughSend(line); }

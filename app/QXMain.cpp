@@ -97,6 +97,7 @@ std::string ResolutionMessageText(int width, int height) {
 TForm1::TForm1(TMainWindowConfig cfg, TMainWindowHookSet hooks, QWidget* parent)
     : QMainWindow(parent), cfg_(std::move(cfg)), hooks_(hooks) {
   if (!hooks_.Setup) hooks_.Setup = &noSetup_;
+  if (!hooks_.Settings) hooks_.Settings = &noSettings_;
   if (!hooks_.Output) hooks_.Output = &noOutput_;
   if (!hooks_.Port) hooks_.Port = &noPort_;
   if (!hooks_.Toolbox) hooks_.Toolbox = &noToolbox_;
@@ -358,7 +359,7 @@ void TForm1::ActivateReceiving() {
   if (hooks_.Port->AutoStartRecording() && QXState().PortStatus != 2) hooks_.Port->PortOffenMitAufzeichnungClick();
   if (hooks_.Port->AutoOpenToolbox()) hooks_.Toolbox->Geraet_GeraeteToolboxClick();
   auto t = SiMethode->TrackMethod("Webserverkonfig");
-  hooks_.Web->CreateWebServer(*this);
+  hooks_.Web->CreateWebServer(UserRootPath(), MainChart);
   const std::string ip = Ini().ReadString("WebServer", "BoundIP", "127.0.0.1");
   const int port = Ini().ReadInteger("WebServer", "BoundPort", 81);
   if (Ini().ReadBool("WebServer", "Active", false)) hooks_.Web->StartWebServer(ip, port);
@@ -553,7 +554,7 @@ void TForm1::Datei_ProgrammBeendenClick() { close(); }
 
 void TForm1::Datei_GlobalSettingsClick() {
   SiUseractions->LogMessage("QXMain - procedure TForm1.Datei_GlobalSettingsClick");
-  hooks_.Setup->ShowGlobalSettings();
+  hooks_.Settings->ShowGlobalSettings();
 }
 
 void TForm1::DruckerEinrichtenClick() {

@@ -8,6 +8,7 @@
 #include "QXMainHooks.h"
 #include "QXMessen.h"
 #include "ReceiveHooks.h"
+#include "RecordingFiles.h"
 #include "QxVersion.h"
 #include "controllers/QXLivePageController.h"
 #include "Types.h"
@@ -104,7 +105,9 @@ class TForm1 : public QMainWindow,
                public IReceiveWindow,
                public TWindowConcernHooks,
                public IDeviceWindowSteps,
-               public IDeviceMenuStates {
+               public IDeviceMenuStates,
+               public IRecordingChannelSteps,
+               public IRecordingFileWindow {
   Q_OBJECT
  public:
   // Groups left null do nothing (the window's own concerns: the window); the window does not own
@@ -156,7 +159,17 @@ class TForm1 : public QMainWindow,
   // Dropped files: recordings (*.qxr) open as "Öffnen..." does, other files are refused.
   void WMDropFiles(const QStringList& files);
   // Shows the history's entries as the captions of the history buttons.
-  void DateiHistorieAnzeigen();
+  void DateiHistorieAnzeigen() override;
+  // What the recording files show here: "Speichern" usable, status text, the AutoSave fault,
+  // progress, the import buttons, the chart page after opening, a folder in the file manager.
+  void EnableSave(bool on) override;
+  void SetStatusText(const std::string& text) override;
+  void ShowAutoSaveFault(const std::string& reason, const std::string& file) override;
+  void SetProgress(int percent) override;
+  void SetImportButton(bool csv, bool down) override;
+  void ProcessMessages() override;
+  void ShowChartPage() override;
+  void OpenFolder(const std::string& folder) override;
   QAction* Datei_Neu = nullptr;
   QAction* Datei_Laden = nullptr;
   QAction* Datei_Speichern = nullptr;
@@ -287,7 +300,7 @@ class TForm1 : public QMainWindow,
   void KanalZurueckClick();
   void KanalVorClick();
   void SwitchSettingsToKanal(int ch) override;
-  void SwitchDisplaysToKanal(int ch);
+  void SwitchDisplaysToKanal(int ch) override;
   void SetGaugesToKanal(int ch);
   void SetBigLetterToKanal(int ch);
   void SwitchGrafikToKanal(int ch);
@@ -295,7 +308,7 @@ class TForm1 : public QMainWindow,
   void SetTabelleToKanal(int ch);
   void DatensatzListeClear();
   // Fills the list with names a loaded recording lists; selects the first without showing it.
-  void DatensatzListeFuellen(const std::vector<std::string>& names);
+  void DatensatzListeFuellen(const std::vector<std::string>& names) override;
   void DatensatzStringListeUpdate() override;
   // The list drops down: it is brought up to date first.
   void DatensatzComboDropDown();
@@ -309,6 +322,10 @@ class TForm1 : public QMainWindow,
   void DatensatzNeuAnzeige();
   void DatensatzNeuAnzeigeIdx(int index);
   void DatensatzLetztenNeuAnzeigen();
+  // Data set index of the current channel shown (the list follows).
+  void ShowDataSet(int channel, int index) override;
+  // After an import: the newest data set and the live displays.
+  void ShowImported() override;
   // Opens an object on the object page.
   void ObjektLaden_ext(const std::string& path) override;
   // A new data set of the recording: shown at once when the settings ask so (measuring ends).
@@ -319,13 +336,13 @@ class TForm1 : public QMainWindow,
   void CheckBoxKomplettGrafikClick();
   // False when the user kept the channel (the offer to save it was cancelled or the save failed).
   bool ClearDataStream_Kanal(int ch) override;
-  void Caption_Update();
+  void Caption_Update() override;
   void ResetMenuButtons() override;
   void SetEchtZeitSize();
   void BigLetters_Resize();
   // The comment editors as rich text: what to store, and showing stored text.
-  Bytes FileCommentRtf() const;
-  void ShowFileComment(const Bytes& rtf);
+  Bytes FileCommentRtf() const override;
+  void ShowFileComment(const Bytes& rtf) override;
   Bytes DatasetCommentRtf() const;
   void ShowDatasetComment(const Bytes& rtf);
   // Typing in a comment editor marks the recording's data changed (the data-set comment only
@@ -450,6 +467,7 @@ class TForm1 : public QMainWindow,
   TDevicePortSettings portSettings_;
   // The groups' do-nothing stand-ins for a window run alone.
   TWindowSetupHooks noSetup_;
+  TWindowSettingsHooks noSettings_;
   TWindowOutputHooks noOutput_;
   TWindowPortHooks noPort_;
   TWindowToolboxHooks noToolbox_;

@@ -11,10 +11,10 @@
 #include <vector>
 
 class IDisplayHost;
-class TForm1;
+class TQXChart;
 class TQXDevice;
 
-// Creation, languages, splash window and the settings dialogs (TQXApp).
+// Creation, languages and the splash window (the defaults serve the program).
 struct TWindowSetupHooks {
   virtual ~TWindowSetupHooks() = default;
   // Takes the dictionary folder (Language/); true when it offers a language beside German.
@@ -31,7 +31,12 @@ struct TWindowSetupHooks {
  public:
   virtual void SplashSetState(const std::string& text) {}
   virtual void SplashInitDone() {}
-  // Menus.
+};
+
+// The settings dialogs (TQXSettingsDialogs).
+struct TWindowSettingsHooks {
+  virtual ~TWindowSettingsHooks() = default;
+  // "Einstellungen ...".
   virtual void ShowGlobalSettings() {}
   // The status bar's connection panel: the logging settings dialog.
   virtual void ShowLoggingSettings() {}
@@ -92,10 +97,11 @@ struct TWindowFileHooks {
   virtual void CheckUnfinishedSaves(int firstCh, int lastCh) {}
 };
 
-// The HTTP server (TQXApp).
+// The HTTP server (the web controller).
 struct TWindowWebHooks {
   virtual ~TWindowWebHooks() = default;
-  virtual void CreateWebServer(TForm1&) {}
+  // Makes the server over the user's folder, showing chart (once; the first activation).
+  virtual void CreateWebServer(const std::string& userRootPath, TQXChart* chart) {}
   virtual void StartWebServer(const std::string& boundIp, int boundPort) {}
   virtual bool WebServerRunning() { return false; }
   virtual void StopWebServer() {}
@@ -150,6 +156,7 @@ struct TWindowConcernHooks {
 // Every group in one object: a stand-in for tests that watch the steps in their order. The
 // program gives each group its owner instead (TMainWindowHookSet).
 struct TMainWindowHooks : TWindowSetupHooks,
+                          TWindowSettingsHooks,
                           TWindowOutputHooks,
                           TWindowPortHooks,
                           TWindowToolboxHooks,
@@ -170,6 +177,7 @@ struct TMainWindowHooks : TWindowSetupHooks,
 // (concerns) or does nothing (a window run alone).
 struct TMainWindowHookSet {
   TWindowSetupHooks* Setup = nullptr;
+  TWindowSettingsHooks* Settings = nullptr;
   TWindowOutputHooks* Output = nullptr;
   TWindowPortHooks* Port = nullptr;
   TWindowToolboxHooks* Toolbox = nullptr;
@@ -186,6 +194,7 @@ struct TMainWindowHookSet {
   TMainWindowHookSet(T* all) {
     if (!all) return;
     Setup = all;
+    Settings = all;
     Output = all;
     Port = all;
     Toolbox = all;

@@ -391,6 +391,13 @@ void TForm1::DatensatzNeuAnzeigeIdx(int index) {
   DatensatzNeuAnzeige();
 }
 
+void TForm1::ShowDataSet(int, int index) { DatensatzNeuAnzeigeIdx(index); }
+
+void TForm1::ShowImported() {
+  DatensatzLetztenNeuAnzeigen();
+  RefreshLiveDisplays();
+}
+
 void TForm1::ShowNewestDataSet(int) {
   if (!GlobalSettings().CheckBox_ShowAktDataSet) return;
   MessenAus();

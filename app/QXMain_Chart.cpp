@@ -143,7 +143,7 @@ void TForm1::GrafikLabelRahmenClick() { ApplyValueLabel(GrafikLabelWerteAnzeigen
 
 void TForm1::StatusBarPanels2Click() {
   SiUseractions->LogMessage("QXMain - procedure TForm1.StatusBarPanels2Click");
-  hooks_.Setup->ShowLoggingSettings();
+  hooks_.Settings->ShowLoggingSettings();
 }
 
 bool TForm1::eventFilter(QObject* watched, QEvent* e) {

@@ -7,13 +7,19 @@
 
 #include "Log.h"
 #include "RecordingFiles.h"
+#include "platform/StatusFaultLabel.h"
 
 #include <QAction>
+#include <QCoreApplication>
+#include <QDesktopServices>
 #include <QMenu>
 #include <QMenuBar>
 #include <QLabel>
 #include <QProgressBar>
 #include <QStatusBar>
+#include <QUrl>
+
+#include <algorithm>
 
 void TForm1::BuildFileMenu() {
   QMenu* datei = findChild<QMenu*>("Datei");
@@ -94,3 +100,27 @@ void TForm1::DateiHistorieAnzeigen() {
     Datei_Hist[i]->setVisible(!DateiHistorie[i].empty());
   }
 }
+
+// ---- what the recording files show here
+
+void TForm1::EnableSave(bool on) { Datei_Speichern->setEnabled(on); }
+
+void TForm1::SetStatusText(const std::string& text) { statusBar()->showMessage(Q(text)); }
+
+void TForm1::ShowAutoSaveFault(const std::string& reason, const std::string& file) {
+  ShowStatusFault(statusBar(), "StatusAutoSaveFault", Q(reason), Q(file));
+}
+
+void TForm1::SetProgress(int percent) {
+  if (StatusBarProgress) StatusBarProgress->setValue(std::clamp(percent, 0, 100));
+}
+
+void TForm1::SetImportButton(bool csv, bool down) {
+  if (QAction* a = csv ? Datei_CSVFileImportieren : Datei_DeviceFileImportieren) a->setChecked(down);
+}
+
+void TForm1::ProcessMessages() { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 20); }
+
+void TForm1::ShowChartPage() { SwitchView(pgGrafik); }
+
+void TForm1::OpenFolder(const std::string& folder) { QDesktopServices::openUrl(QUrl::fromLocalFile(Q(folder))); }

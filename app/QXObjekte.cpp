@@ -344,6 +344,8 @@ std::string TQXObjekte::ObjektName() const { return S(ObjektNameEdit->text()); }
 std::string TQXObjekte::ObjektPfad() const { return S(ObjektPfadEdit->text()); }
 std::string TQXObjekte::ObjektNummer() const { return S(ObjektNummerEdit->text()); }
 
+TObjektInfo TQXObjekte::Objekt() const { return {ObjektName(), ObjektNummer(), ObjektPfad()}; }
+
 void TQXObjekte::SetKopf(const std::string& typ, const std::string& name, const std::string& pfad) {
   ObjektTypEdit->setText(Q(typ));
   ObjektNameEdit->setText(Q(name));

@@ -3,6 +3,7 @@
 // manager, the menu "Objekt", the tool bar "Objekt Tools", the wizard and the chooser. The object
 // files themselves are core's (ObjectStore, ObjectFiles).
 #include "ObjectStore.h"
+#include "RecordingFiles.h"
 #include "StringGrid.h"
 
 #include <QObject>
@@ -52,7 +53,8 @@ struct TObjectPage {
   std::function<void()> LayoutInfoPage;
 };
 
-class TQXObjekte : public QObject {
+// Serves the recording files' object role: the object a recording is saved for.
+class TQXObjekte : public QObject, public IRecordingObjects {
   Q_OBJECT
  public:
   // Builds into the window's object page (its two group boxes) and adds menu and tool bar.
@@ -74,6 +76,8 @@ class TQXObjekte : public QObject {
   std::string ObjektName() const;
   std::string ObjektPfad() const;
   std::string ObjektNummer() const;
+  // Name, number and folder of the current object.
+  TObjektInfo Objekt() const override;
   void SetKopf(const std::string& typ, const std::string& name, const std::string& pfad);
   // The object as the fields show it, and showing one.
   TObjekt FromFields() const;
@@ -99,11 +103,11 @@ class TQXObjekte : public QObject {
   // The information page (true) or the file manager; switchPage also makes page 6 current.
   void ObjektTabWechsel(bool info, bool switchPage = true);
   // The chooser, modal (the recording save asks for an object).
-  void ChooseObjekt();
+  void ChooseObjekt() override;
   void ResetMenuButtons();
 
   // ---- file manager
-  void ObjektDateiListeNeu();
+  void ObjektDateiListeNeu() override;
   void ObjektDateiHinzufuegenClick();
   void ObjektDateiEntfernenClick();
   void ObjektDateiOeffnenClick();

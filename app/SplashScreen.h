@@ -69,7 +69,7 @@ extern QPointer<TSplashScreenForm> SplashScreenForm;
 void SplashSetState(const std::string& text);
 void SplashInitDone();
 
-// Adds the splash steps to a set of main window hooks (TWithSplash<TQXApp>).
+// Adds the splash steps to the main window's setup group (TWithSplash<TWindowSetupHooks>).
 template <class THooks>
 struct TWithSplash : THooks {
   using THooks::THooks;

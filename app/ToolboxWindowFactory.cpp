@@ -116,7 +116,8 @@ std::unique_ptr<IToolboxWindow> TQXToolboxWindowFactory::CreateToolbox(const TQX
   try {
     TTranslationNotes notes;  // its texts (and its protocol's) follow a later language switch
     if (toolbox.CreateProtocol) protocol = toolbox.CreateProtocol(session);
-    frame = (*create)(TToolboxWindowContext{owner, deviceType, &toolbox, protocol.get(), GrafikNeuanzeige, ShowChannel});
+    frame = (*create)(
+        TToolboxWindowContext{owner, &session, deviceType, &toolbox, protocol.get(), GrafikNeuanzeige, ShowChannel});
     FollowLanguage(frame, notes.Take());
   } catch (const std::exception& e) {
     SiDevice->LogError("Toolbox konnte nicht erstellt werden: " + toolbox.ClassName + " (" + e.what() + ")");

@@ -29,7 +29,9 @@ int main(int argc, char** argv) {
   for (int i = 1; i < qargs.size(); ++i) args.push_back(qargs[i].toUtf8().toStdString());
 
   // The start-up prepares the user root, runs the first-start wizard and shows the splash.
-  TWithSplash<TQXApp> qxApp;
+  TQXApp qxApp;
+  // Languages, and the splash steps for the process's splash window.
+  TWithSplash<TWindowSetupHooks> setup;
   TProgramStart start;
   start.Config = ProgramStartupConfig(args);
   start.CreateMainForm = [&, programDir = start.Config.ProgramDir](const TStartupResult& r) -> QWidget* {
@@ -41,13 +43,15 @@ int main(int argc, char** argv) {
     // The start-up applied the file part itself; the pipe and TCP outputs come in here.
     if (!r.LoggingDialogShown && !r.LogConnections.empty())
       ApplyLoggingConnections(r.LogConnections, TLogSinkOptions{r.UserRootPath + "/Debug", {}});
-    auto* form = new TForm1(cfg, qxApp.WindowHooks());  // frees itself when closed
+    TMainWindowHookSet hooks = qxApp.WindowHooks();
+    hooks.Setup = &setup;
+    auto* form = new TForm1(cfg, hooks);  // frees itself when closed
     qxApp.Attach(form);
     return form;
   };
-  start.CreateGlobalSettings = [&] { qxApp.CreateGlobalSettings(); };
+  start.CreateGlobalSettings = [&] { qxApp.SettingsDialogs().CreateGlobalSettings(); };
   start.CreateGeraetPort = [&] { qxApp.CreateDeviceDialog(); };
-  start.CreateLoggingSettings = [&] { qxApp.CreateLoggingSettings(); };
+  start.CreateLoggingSettings = [&] { qxApp.SettingsDialogs().CreateLoggingSettings(); };
   start.CreateKurveSettings = [&] { qxApp.CreateKurveSettings(); };
   start.Hooks.ShowLoggingDialog = [](TOmniXML_INI& ini, const std::string& logFolder) {
     TLoggingSettings dialog;

@@ -5,11 +5,13 @@
 // Toolbox protocol objects (the part of a toolbox without windows) inherit their toolbox
 // interface and register under the type code their toolbox was created for. Every operation has
 // a default that does nothing harmful, so a toolbox overrides only what it serves. A toolbox
-// finds its driver with DeviceService<T>().
+// finds its driver with DeviceService<T>(session), asked again at every use: the session's
+// device changes while a window or protocol object lives.
 //
 // A driver frames in its own FrameChunk and keeps what only it answers in its own folder.
 // The MidiLogger's validity by evaluation mode is IModeValidatingDevice of DeviceUtils.h.
 #include "DeviceUtils.h"
+#include "ReceiveContext.h"
 #include "Types.h"
 
 #include <array>
@@ -43,8 +45,8 @@ T* ToolboxService(uint8_t deviceType) {
   return dynamic_cast<T*>(ToolboxProtocol(deviceType));
 }
 
-// The current device as service T, or null.
+// The session's current device as service T, or null.
 template <class T>
-T* DeviceService() {
-  return dynamic_cast<T*>(CurrentDevice());
+T* DeviceService(const IQXReceiveContext& session) {
+  return dynamic_cast<T*>(session.Device());
 }

@@ -1,7 +1,5 @@
 #include "NumberColumn.h"
 
-#include "HugePages.h"
-
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -27,16 +25,9 @@ bool StandsFor(double decimal, double v) {
   return v != 0 && std::fabs(decimal - v) <= kTolerance * std::fabs(v);
 }
 
-// Room for `rows`; huge pages only for the first `filled` of them, the rows a replay brings (a
-// huge page the rows after them only begin would be taken whole).
-template <class Vec>
-void ReserveLarge(Vec& v, size_t rows, size_t filled) {
-  v.reserve(rows);
-  AdviseHugePages(v.data(), std::min(filled, v.capacity()) * sizeof(typename Vec::value_type));
-}
 }  // namespace
 
-bool TQXNumberColumn::Fits(double v, int places, int32_t& q) {
+[[gnu::always_inline]] inline bool TQXNumberColumn::Fits(double v, int places, int32_t& q) {
   if (v == 0 && std::signbit(v)) {
     q = kNegativeZero;
     return true;
@@ -46,9 +37,13 @@ bool TQXNumberColumn::Fits(double v, int places, int32_t& q) {
   // The nearest integer, ties to even as nearbyint gives it, without a library call.
   constexpr double kRound = 6755399441055744.0;  // 1.5 * 2^52
   q = static_cast<int32_t>((x + kRound) - kRound);
-  // A product that is whole already stands for its decimal (the quotient lies within an ulp or
-  // two of v), which spares the division for most numbers.
-  if (static_cast<double>(q) == x) return true;
+  // A product within two units of its last place of the integer (a whole one above all) stands
+  // for its decimal; one further off than six units cannot (the bounds leave room for the
+  // rounding of product and quotient). Only the numbers between need the division.
+  const double off = std::fabs(x - static_cast<double>(q));
+  const double unit = std::numeric_limits<double>::epsilon() * std::fabs(x);
+  if (off <= 2 * unit) return true;
+  if (off > 6 * unit) return false;
   return StandsFor(static_cast<double>(q) / kPow10[places], v);
 }
 
@@ -87,7 +82,7 @@ bool TQXNumberColumn::Widen(int places) {
 
 void TQXNumberColumn::ToInts() {
   std::vector<int32_t> ints;
-  ReserveLarge(ints, std::max(reserved_, shorts_.size() + 1), asked_);
+  ints.reserve(std::max(reserved_, shorts_.size() + 1));
   for (size_t r = 0; r < shorts_.size(); ++r) ints.push_back(IntAt(r));
   ints_ = std::move(ints);
   shorts_ = {};
@@ -96,7 +91,7 @@ void TQXNumberColumn::ToInts() {
 
 void TQXNumberColumn::ToDoubles() {
   std::vector<double> doubles;
-  ReserveLarge(doubles, std::max(reserved_, size_), asked_);
+  doubles.reserve(std::max(reserved_, size_));
   const size_t n = width_ == Width::Short ? shorts_.size() : ints_.size();
   for (size_t r = 0; r < n; ++r) doubles.push_back(Value(r));
   doubles_ = std::move(doubles);
@@ -105,7 +100,7 @@ void TQXNumberColumn::ToDoubles() {
   width_ = Width::Double;
 }
 
-void TQXNumberColumn::StoreInteger(int32_t q) {
+[[gnu::always_inline]] inline void TQXNumberColumn::StoreInteger(int32_t q) {
   if (width_ == Width::Short) {
     if (q == kNegativeZero) {
       shorts_.push_back(kShortNegativeZero);
@@ -265,15 +260,13 @@ bool TQXNumberColumn::Holds(size_t row, double v) const {
 void TQXNumberColumn::Reserve(size_t rows) {
   // Half as much again: rows appended after a replay reserved for (live rows after an open) find
   // room instead of copying the column. Room not written to takes no memory.
-  const size_t asked = rows;
   rows += rows / 2;
   if (rows <= reserved_) return;
   reserved_ = rows;
-  asked_ = asked;
   switch (width_) {
-    case Width::Short: ReserveLarge(shorts_, rows, asked); break;
-    case Width::Int: ReserveLarge(ints_, rows, asked); break;
-    case Width::Double: ReserveLarge(doubles_, rows, asked); break;
+    case Width::Short: shorts_.reserve(rows); break;
+    case Width::Int: ints_.reserve(rows); break;
+    case Width::Double: doubles_.reserve(rows); break;
   }
   if (validKept_) valid_.reserve(rows);
 }

@@ -67,6 +67,5 @@ class TQXNumberColumn {
   std::vector<uint8_t> valid_;
   bool validKept_ = false;
   size_t reserved_ = 0;
-  size_t asked_ = 0;  // rows the last reservation was asked for (reserved_ has headroom beyond)
   double lastAppended_ = 0;  // the number the last row was appended with (0 for an empty cell)
 };

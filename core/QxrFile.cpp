@@ -4,7 +4,6 @@
 #include "DeviceUtils.h"
 #include "IniFile.h"
 #include "HostServices.h"
-#include "HugePages.h"
 #include "Log.h"
 #include "RtfCodec.h"
 
@@ -353,16 +352,6 @@ int64_t MinDataSetBlock(int32_t version) {
   return 20;
 }
 
-// Sizes a large buffer, with huge pages so that filling it costs few page faults. Half as much
-// again is kept free: a recording that goes on after the load (the port opened with recording)
-// appends there instead of copying the whole buffer on its first telegram. Room not written to
-// takes no memory.
-void SizeLargeBuffer(Bytes& b, size_t n) {
-  b.reserve(n + n / 2);
-  AdviseHugePages(b.data(), n);
-  b.resize(n);
-}
-
 struct TLoadedSet {
   std::unique_ptr<TQXDataSet> ds;
   TStringList iniV3;
@@ -496,18 +485,27 @@ bool LoadImpl(TQXLogStreamSlot& slot, TQxrReader& in, bool full, std::string& er
       err = "ungültige Datengröße";
       return false;
     }
-    // Read in place: a std::string cannot grow without being filled, and appending the bytes
-    // through a small block instead costs as much as the fill.
-    SizeLargeBuffer(daten, static_cast<size_t>(size));
-    constexpr size_t kChunk = 16u << 20;
-    for (size_t done = 0; done < daten.size();) {
-      const size_t n = std::min(kChunk, daten.size() - done);
+    // Half as much again is kept free: a recording that goes on after the load (the port opened
+    // with recording) appends there instead of copying the whole buffer on its first telegram.
+    // Room not written to takes no memory. The buffer grows by one block before each read into
+    // it, so that the fill a std::string needs stays in the cache the read then writes over.
+    const auto total = static_cast<size_t>(size);
+    daten.reserve(total + total / 2);
+    constexpr size_t kBlock = 1u << 20;
+    constexpr int64_t kProgressBytes = 16 << 20;
+    int64_t reported = 0;
+    for (size_t done = 0; done < total;) {
+      const size_t n = std::min(kBlock, total - done);
+      daten.resize(done + n);
       if (!in.Read(daten.data() + done, n)) {
-        err = "Daten unvollständig (" + std::to_string(done) + " von " + std::to_string(daten.size()) + " Byte gelesen)";
+        err = "Daten unvollständig (" + std::to_string(done) + " von " + std::to_string(total) + " Byte gelesen)";
         return false;
       }
       done += n;
-      if (progress) progress(static_cast<int64_t>(done), size);
+      if (progress && (static_cast<int64_t>(done) - reported >= kProgressBytes || done == total)) {
+        reported = static_cast<int64_t>(done);
+        progress(reported, size);
+      }
     }
   }
 

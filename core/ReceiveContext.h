@@ -1,7 +1,7 @@
 #pragma once
 // What a driver may reach of the session it receives for: the program state, the settings, the
 // channel streams and the current device. The session hands it to every device it creates
-// (TQXDevice::Context()) and to the toolbox protocol objects it makes.
+// (TQXDevice::Context()) and to the toolbox protocol objects and windows made for it.
 #include "LogStream.h"
 #include "ProgramSettings.h"
 #include "ProgramState.h"

@@ -8,8 +8,13 @@
 #include "SysUtils.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <limits>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -65,6 +70,25 @@ std::string_view TrimView(std::string_view v) {
 
 // "Start" at the 0-based index, as the data-set split and the decoder look for it.
 bool StartAt(std::string_view t, size_t index) { return t.size() >= index + 5 && t.compare(index, 5, "Start") == 0; }
+
+// Bit k set where s[k] is ";", for the first m <= 64 characters.
+uint64_t SemicolonBits(const char* s, size_t m) {
+#if defined(__SSE2__)
+  alignas(16) char block[64] = {};
+  std::memcpy(block, s, m);
+  const __m128i semi = _mm_set1_epi8(';');
+  uint64_t bits = 0;
+  for (int k = 0; k < 4; ++k) {
+    const __m128i v = _mm_load_si128(reinterpret_cast<const __m128i*>(block + 16 * k));
+    bits |= static_cast<uint64_t>(static_cast<uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, semi)))) << (16 * k);
+  }
+  return bits;
+#else
+  uint64_t bits = 0;
+  for (size_t k = 0; k < m; ++k) bits |= static_cast<uint64_t>(s[k] == ';') << k;
+  return bits;
+#endif
+}
 
 const std::string kEmpty;
 
@@ -154,14 +178,19 @@ double TQXTelemask::GetZeitWert(const std::string& field) const { return GetZeit
 // ---- the parse shared by the operations ----------------------------------------------------
 
 const TQXTelemask::TParsed& TQXTelemask::Parse(const Bytes& t) const {
-  const size_t crlf = t.find("\r\n");
-  const size_t len = crlf == std::string::npos ? t.size() : crlf;
   const char dec = FormatSettings().DecimalSeparator;
   TParsed& p = parsed_;
-  if (p.Hex == ValuesHex && p.TimeMode == TimeMode && p.Decimal == dec && p.Line.size() == len &&
-      std::memcmp(p.Line.data(), t.data(), len) == 0)
+  // The same line as last time (decoding reads the telegram the checks have just read): its first
+  // CR LF sits where the last one's did, or neither has one.
+  const size_t last = p.Line.size();
+  const bool sameEnd = p.Crlf ? t.size() >= last + 2 && t[last] == '\r' && t[last + 1] == '\n' : t.size() == last;
+  if (p.Hex == ValuesHex && p.TimeMode == TimeMode && p.Decimal == dec && sameEnd &&
+      std::memcmp(p.Line.data(), t.data(), last) == 0)
     return p;
+  const size_t crlf = t.find("\r\n");
+  const size_t len = crlf == std::string::npos ? t.size() : crlf;
   p.Line.assign(t, 0, len);
+  p.Crlf = crlf != std::string::npos;
   p.Hex = ValuesHex;
   p.TimeMode = TimeMode;
   p.Decimal = dec;
@@ -169,14 +198,21 @@ const TQXTelemask::TParsed& TQXTelemask::Parse(const Bytes& t) const {
   p.Closed = 0;
   const std::string_view line(p.Line);
   size_t start = 0;
-  for (size_t i = 0; i < len; ++i) {
-    if (line[i] != ';') continue;
-    p.Fields.push_back(TrimView(line.substr(start, i - start)));
-    start = i + 1;
-    ++p.Closed;
+  // The ";" of 64 characters at a time as bits, without a branch per character.
+  for (size_t base = 0; base < len; base += 64) {
+    const size_t m = std::min<size_t>(64, len - base);
+    uint64_t bits = SemicolonBits(line.data() + base, m);
+    for (; bits != 0; bits &= bits - 1) {
+      const size_t i = base + static_cast<size_t>(std::countr_zero(bits));
+      p.Fields.push_back(TrimView(line.substr(start, i - start)));
+      start = i + 1;
+      ++p.Closed;
+    }
   }
   if (start < len) p.Fields.push_back(TrimView(line.substr(start)));
-  p.Numbers.assign(p.Fields.size(), TFieldNumbers{});
+  // A field's numbers count only once converted (Done): the rest of the entry may stay.
+  p.Numbers.resize(p.Fields.size());
+  for (TFieldNumbers& n : p.Numbers) n.Done = 0;
   return p;
 }
 

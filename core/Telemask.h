@@ -103,6 +103,7 @@ class TQXTelemask : public TQXDevice {
     bool Hex = false;
     int TimeMode = -1;
     char Decimal = 0;
+    bool Crlf = false;  // the line ended at a CR LF
   };
   const TParsed& Parse(const Bytes& telegram) const;
   // Field i as the whole telegram split at ";" and trimmed gives it (fields that end inside the

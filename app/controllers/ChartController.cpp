@@ -396,6 +396,18 @@ void TQXChartController::SaveShownChartToDataSet() {
   ds.ViewChanged = 0;
 }
 
+void TQXChartController::ReleaseChartTemplateKeep() {
+  if (QAction* keep = win_.KeepTemplateButton()) keep->setChecked(false);
+}
+
+void TQXChartController::ReleaseXAxisFlow() {
+  if (QAction* flow = win_.XAxisFlowButton()) {
+    const QSignalBlocker b(flow);
+    flow->setChecked(false);
+  }
+  win_.SetXAxisFlow(false);
+}
+
 void TQXChartController::CheckAxisWidth() {
   TQXDevice* dev = session_.Device();
   TQXChart* chart = win_.MainChart();

@@ -6,6 +6,7 @@
 #include "DeviceChangeRoles.h"
 #include "QXMainHooks.h"
 #include "ReceiveHooks.h"
+#include "RecordingFiles.h"
 
 #include <QCoreApplication>
 #include <QObject>
@@ -28,12 +29,13 @@ class TKurveSettingsForm;
 class TQXDisplayChart;
 class TQXMarkers;
 
-// The receive path's chart role (the records of the shown data set and its stored chart) and the
-// window's chart steps.
+// The receive path's chart role (the records of the shown data set and its stored chart), the
+// window's chart steps and those of a device change and of the recording files.
 class TQXChartController : public QObject,
                            public IReceiveChart,
                            public TWindowChartHooks,
-                           public IDeviceChartSteps {
+                           public IDeviceChartSteps,
+                           public IRecordingChartSteps {
   // The texts keep the program's dictionary context.
   Q_DECLARE_TR_FUNCTIONS(TQXApp)
 
@@ -68,7 +70,7 @@ class TQXChartController : public QObject,
   // time (now when it has none), or the device's format and now without a shown data set.
   void SetXAxisTimePattern();
   // Re-reads the display settings of the device's INI image (Telemask, CSV import).
-  void LoadGeraeteMemIni();
+  void LoadGeraeteMemIni() override;
   // Toolboxes that show options kept in data sets; they read them back after every redraw.
   void RegisterDataSetToolbox(const std::string& className, IDataSetToolbox* toolbox);
   void ToolboxenLeseVomDatensatz();
@@ -83,6 +85,9 @@ class TQXChartController : public QObject,
   // Comment and axis reduction always; the chart when its view changed, with its points while
   // DataChanged is set.
   void SaveShownChartToDataSet() override;
+  // A recording opened: the kept template and the X axis flow are released (it is shown whole).
+  void ReleaseChartTemplateKeep() override;
+  void ReleaseXAxisFlow() override;
   void CheckAxisWidth() override;
   void RepaintChart() override;
   void SetChartAutoRepaint(bool on) override;

@@ -28,6 +28,8 @@ class IChartWindow {
   // "Achsenanzahl reduzieren", "Grafikvorlage beibehalten" (checkable), "Chart Refresh Reduction".
   virtual QAction* YAxisReduceButton() { return nullptr; }
   virtual QAction* KeepTemplateButton() { return nullptr; }
+  // "X Achse fließend" (checkable).
+  virtual QAction* XAxisFlowButton() { return nullptr; }
   virtual QComboBox* RefreshReductionCombo() { return nullptr; }
   virtual std::string TemplatesDir() { return {}; }
   // The chart of the page shown (null on pages without one); the chart of a page by its index.

@@ -3,8 +3,8 @@
 #include "Receiver.h"
 #include "Session.h"
 
-TQXFileController::TQXFileController(TQXSession& session, IRecordingFileHooks& window, TQXReceiver& receiver)
-    : settings_(session.Settings()), files_(std::make_unique<TQXRecordingFiles>(session, window)) {
+TQXFileController::TQXFileController(TQXSession& session, TRecordingFileRoles roles, TQXReceiver& receiver)
+    : settings_(session.Settings()), files_(std::make_unique<TQXRecordingFiles>(session, roles)) {
   files_->Receiver = &receiver;
   files_->BackgroundWrites = true;  // AutoSave never holds up the window
 }

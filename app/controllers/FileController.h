@@ -17,9 +17,10 @@ class TQXSession;
 // The receive path's save role (AutoSave, the save of a full channel) and the window's file steps.
 class TQXFileController : public IRecordingSaves, public TWindowFileHooks {
  public:
-  // session: the streams the files work on and the settings AutoSave follows; window: what the
-  // file commands need of the window; receiver: the path the imports feed.
-  TQXFileController(TQXSession& session, IRecordingFileHooks& window, TQXReceiver& receiver);
+  // session: the streams the files work on and the settings AutoSave follows; roles: the owners
+  // of the steps the file commands ask of others (the window's are set as it is attached,
+  // Files().Roles()); receiver: the path the imports feed.
+  TQXFileController(TQXSession& session, TRecordingFileRoles roles, TQXReceiver& receiver);
 
   TQXRecordingFiles& Files() { return *files_; }
   // The user's folders and the window's file history (null: the files keep their own).

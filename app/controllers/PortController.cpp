@@ -297,6 +297,14 @@ bool TQXPortController::SetDevice(const std::string& name) {
   return true;
 }
 
+bool TQXPortController::MakeDeviceCurrent(const std::string& name) {
+  CreateDeviceDialog();
+  if (!devForm_) return MakeSessionDevice(session_, name);
+  if (DeviceNameToType(name) == kTypeCsvImport) return devForm_->SetCsvImportDevice(name);
+  devForm_->SetDevice(name);
+  return session_.Device() != nullptr;
+}
+
 std::string TQXPortController::DeviceComboBoxText() {
   return devForm_ ? devForm_->DeviceComboBoxText() : std::string();
 }

@@ -10,6 +10,7 @@
 #include "QxrFile.h"
 #include "ReceiveHooks.h"
 #include "Receiver.h"
+#include "RecordingFiles.h"
 #include "platform/SerialPortNG.h"
 #include "Types.h"
 #include "UsbQueue.h"
@@ -30,13 +31,14 @@ class TGeraetPort_Form;
 class TQXLogViews;
 
 // Serves the receive path's receive view and port choice itself (the wiring gives the receiver
-// the owners of its other roles, Receiver().Roles()), the window's port steps and the device
-// dialog's.
+// the owners of its other roles, Receiver().Roles()), the window's port steps, the device
+// dialog's and the recording files' device steps.
 class TQXPortController : public QObject,
                           public IReceiveView,
                           public IPortChoice,
                           public TWindowPortHooks,
-                          public IDevicePortSteps {
+                          public IDevicePortSteps,
+                          public IRecordingDeviceSteps {
   Q_OBJECT
  public:
   // The session's device, streams and port state are what the ports and the receiver work on.
@@ -56,7 +58,7 @@ class TQXPortController : public QObject,
   void SetSerialPortName(const std::string& port) override;
   void SetHidDevice(const std::string& identity) override { hidAdapter_->Identity = identity; }
   // The serial port's name and framing as a recording's header keeps them.
-  TQXPortSettings PortSettings() const;
+  TQXPortSettings PortSettings() const override;
   void CreateUsbReceiveQueue() override;
   void FreeUsbReceiveQueue() override;
   // From now on port events reach the receive path no more (at exit).
@@ -122,6 +124,9 @@ class TQXPortController : public QObject,
   TGeraetPort_Form* DeviceDialog() const { return devForm_.data(); }
   void ShowDeviceDialog();
   bool SetDevice(const std::string& name) override;
+  // A recording's or an import's device made current through the dialog (the CSV import's INI by
+  // its name); without a dialog the session makes it. False when that failed.
+  bool MakeDeviceCurrent(const std::string& name) override;
   std::string DeviceComboBoxText() override;
   void FillCOMComboBox() override;
   bool AutoStartRecording() override;

@@ -20,7 +20,7 @@ TWebPageInfo TQXWebController::PageInfo() const {
   return info;
 }
 
-void TQXWebController::Create(const std::string& userRootPath, TQXChart* chart) {
+void TQXWebController::CreateWebServer(const std::string& userRootPath, TQXChart* chart) {
   if (!server_) {
     server_ = std::make_unique<TQX_HTTP_Server>(userRootPath, PageInfo());
     server_->OnCommand = [this](const TWebserverCommand& c) { Command(c); };
@@ -33,7 +33,7 @@ void TQXWebController::SetChart(TQXChart* chart) {
   if (server_) server_->Chart = chart;
 }
 
-void TQXWebController::Start(const std::string& boundIp, int boundPort) {
+void TQXWebController::StartWebServer(const std::string& boundIp, int boundPort) {
   if (!server_) return;
   server_->BoundIP = boundIp;
   server_->BoundPort = boundPort;
@@ -41,16 +41,16 @@ void TQXWebController::Start(const std::string& boundIp, int boundPort) {
   server_->StartServer();
 }
 
-void TQXWebController::Stop() {
+void TQXWebController::StopWebServer() {
   if (server_) server_->StopServer();
 }
 
 void TQXWebController::PageOffer() {
-  if (Running() && server_->PageUpdateDue(HostNow())) server_->UpdateWebPage(PageInfo());
+  if (WebServerRunning() && server_->PageUpdateDue(HostNow())) server_->UpdateWebPage(PageInfo());
 }
 
-void TQXWebController::UpdatePage() {
-  if (Running()) server_->UpdateWebPage(PageInfo());
+void TQXWebController::UpdateWebPage() {
+  if (WebServerRunning()) server_->UpdateWebPage(PageInfo());
 }
 
 void TQXWebController::Command(const TWebserverCommand& cmd) {
@@ -72,7 +72,7 @@ void TQXWebController::Command(const TWebserverCommand& cmd) {
   } else if (cmd.Command == "STOP_RECORDING") {
     if (port != 0 && host_.StopRecording) host_.StopRecording();
   }
-  UpdatePage();
+  UpdateWebPage();
 }
 
 bool TQXWebController::PassthroughOpen() const {

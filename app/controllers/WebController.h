@@ -3,6 +3,7 @@
 // activation and kept to the end; the page's commands switch the channel and start or stop the
 // recording through the host. The pass-through output sends the live lines to the port that the
 // settings dialog opened.
+#include "QXMainHooks.h"
 #include "WebServer.h"
 
 #include <functional>
@@ -13,7 +14,8 @@ struct ProgramSettings;
 class TQXChart;
 class TSerialPortNG;
 
-class TQXWebController {
+// Serves the window's web group.
+class TQXWebController : public TWindowWebHooks {
  public:
   // What the page shows of the current device.
   struct TDeviceState {
@@ -39,14 +41,15 @@ class TQXWebController {
 
   // settings: read when a command or a page needs it (the record option).
   TQXWebController(const ProgramSettings& settings, THost host);
-  ~TQXWebController();
+  ~TQXWebController() override;
 
   // Makes the server over userRootPath (once) and points it at chart.
-  void Create(const std::string& userRootPath, TQXChart* chart);
+  void CreateWebServer(const std::string& userRootPath, TQXChart* chart) override;
   void SetChart(TQXChart* chart);
-  void Start(const std::string& boundIp, int boundPort);
-  void Stop();
-  bool Running() const { return server_ && server_->Running(); }
+  // Starts the server made before (nothing without one).
+  void StartWebServer(const std::string& boundIp, int boundPort) override;
+  void StopWebServer() override;
+  bool WebServerRunning() override { return server_ && server_->Running(); }
   TQX_HTTP_Server* Server() const { return server_.get(); }
 
   TWebPageInfo PageInfo() const;
@@ -55,7 +58,7 @@ class TQXWebController {
   // The live display offers the page; it is written at most every PageUpdateInterval seconds.
   void PageOffer();
   // The page and its picture at once (data-set switch).
-  void UpdatePage();
+  void UpdateWebPage() override;
 
   bool PassthroughOpen() const;
   void PassthroughSend(const std::string& line);

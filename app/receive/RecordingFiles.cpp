@@ -152,39 +152,55 @@ std::string ObjectFileProposal(const std::string& objektName, TDateTime now) {
 }
 
 // ---------------------------------------------------------------------------------------------
-// Default hooks
+// The channel steps and the device on the session alone
 
-bool IRecordingFileHooks::ClearDataStream_Kanal(int channel) {
+bool TSessionChannelSteps::ClearDataStream_Kanal(int channel) {
   if (channel < 0 || channel >= kChannelCount) return true;
-  auto& slot = ChannelStreams()[static_cast<size_t>(channel)];
+  auto& slot = session_.Streams()[static_cast<size_t>(channel)];
   const uint8_t rec = slot ? slot->RecordEnabled : 1;
   LogStream_Clear(slot);
   slot->RecordEnabled = rec;
-  LogStream_WriteHeader(*slot, kRecordingProgramVersion, PortSettings());
+  LogStream_WriteHeader(*slot, kRecordingProgramVersion, TQXPortSettings{});
   return true;
 }
 
-void IRecordingFileHooks::ShowDataSet(int channel, int index) {
-  if (TQXLogMemoryStream* s = ChannelStream(channel)) s->ShownDataSet = index;
+void TSessionChannelSteps::ShowDataSet(int channel, int index) {
+  if (TQXLogMemoryStream* s = session_.Stream(channel)) s->ShownDataSet = index;
 }
 
-void IRecordingFileHooks::SwitchSettingsToKanal(int channel) {
-  if (TQXDevice* dev = CurrentDevice()) dev->CurrentChannel = static_cast<uint8_t>(channel);
+void TSessionChannelSteps::SwitchSettingsToKanal(int channel) {
+  if (TQXDevice* dev = session_.Device()) dev->CurrentChannel = static_cast<uint8_t>(channel);
 }
 
-void IRecordingFileHooks::DatensatzLetztenNeuAnzeigen() {
-  for (int ch = 0; ch < kChannelCount; ++ch)
-    if (TQXLogMemoryStream* s = ChannelStream(ch); s && s->Info.SplitPending) LogStream_DatensatzUpdate(*s);
-}
-
-bool IRecordingFileHooks::SetDevice(const std::string& name) {
+bool MakeSessionDevice(TQXSession& session, const std::string& name) {
   const uint8_t type = DeviceNameToType(name);
   if (type == 0) return false;
-  CreateDeviceObject(type, name);
-  TQXDevice* dev = CurrentDevice();
-  const std::string dir = QXState().UserRoot.empty() ? std::string() : QXState().UserRoot + "/Geraete";
+  session.CreateDevice(type, name);
+  TQXDevice* dev = session.Device();
+  const std::string& root = session.State().UserRoot;
+  const std::string dir = root.empty() ? std::string() : root + "/Geraete";
   return dev && LoadGeraeteIni(*dev, GeraeteIniPath(dir, dev->DeviceName));
 }
+
+namespace {
+
+void CaptionUpdate(const TRecordingFileRoles& r) {
+  if (r.Window) r.Window->Caption_Update();
+}
+
+void SetStatusText(const TRecordingFileRoles& r, const std::string& text) {
+  if (r.Window) r.Window->SetStatusText(text);
+}
+
+void SetProgress(const TRecordingFileRoles& r, int percent) {
+  if (r.Window) r.Window->SetProgress(percent);
+}
+
+bool MakeDeviceCurrent(const TRecordingFileRoles& r, TQXSession& session, const std::string& name) {
+  return r.Device ? r.Device->MakeDeviceCurrent(name) : MakeSessionDevice(session, name);
+}
+
+}  // namespace
 
 // ---------------------------------------------------------------------------------------------
 
@@ -208,9 +224,10 @@ struct TQXRecordingFiles::TAutoSaveJob {
   std::atomic<bool> Done{false};
 };
 
-TQXRecordingFiles::TQXRecordingFiles(TQXSession& session, IRecordingFileHooks& hooks)
+TQXRecordingFiles::TQXRecordingFiles(TQXSession& session, TRecordingFileRoles roles)
     : session_(session),
-      hooks_(hooks),
+      roles_(roles),
+      sessionChannels_(session),
       timer_(Host().CreateTimer()),
       self_(std::make_shared<TQXRecordingFiles*>(this)) {
   timer_->SetEnabled(false);
@@ -281,7 +298,7 @@ namespace {
 
 // The header of a recording: its device and channel; the device INI it carries is kept when there
 // is none for its device yet. False when refused (reported).
-bool ReadRecordingHeader(IRecordingFileHooks& hooks, const std::string& geraeteDir, const std::string& file,
+bool ReadRecordingHeader(const TRecordingFileRoles& roles, const std::string& geraeteDir, const std::string& file,
                          TQXDevice& dev, std::string& recDevice, int& channel) {
   {
     TQXLogStreamSlot temp = std::make_unique<TQXLogMemoryStream>();
@@ -291,7 +308,7 @@ bool ReadRecordingHeader(IRecordingFileHooks& hooks, const std::string& geraeteD
       ShowMessageBox(TMsgKind::Warning, NameOnly(file) + IDS(20) + kLfCr + IDS(21), "Quorvix", mbOK);
       SiMethode->LogWarning("Datei_LadenFileName -> " + NameOnly(file) +
                             " : Aufzeichnung ungültig ! (Datei defekt oder Programmupdate erforderlich)");
-      hooks.CaptionUpdate();
+      CaptionUpdate(roles);
       return false;
     }
     recDevice = temp->Info.DeviceName;
@@ -307,7 +324,7 @@ bool ReadRecordingHeader(IRecordingFileHooks& hooks, const std::string& geraeteD
                    "Quorvix", mbOK);
     SiMethode->LogWarning("Datei_LadenFileName -> " + NameOnly(file) + " : ungültiger Gerätename \"" + recDevice +
                           "\", Datei nicht geladen");
-    hooks.CaptionUpdate();
+    CaptionUpdate(roles);
     return false;
   }
   // The device INI the recording carries, kept when there is none for its device yet.
@@ -324,41 +341,43 @@ bool ReadRecordingHeader(IRecordingFileHooks& hooks, const std::string& geraeteD
 }
 
 // The recording's device made the current one; nullptr when it is not available.
-TQXDevice* SwitchToRecordingDevice(TQXSession& session, IRecordingFileHooks& hooks, TQXDevice* dev,
+TQXDevice* SwitchToRecordingDevice(TQXSession& session, const TRecordingFileRoles& roles,
+                                   IRecordingChannelSteps& channels, TQXDevice* dev,
                                    const std::string& recDevice) {
   if (recDevice == dev->DeviceName) return dev;
-  hooks.GeraeteToolboxClose(dev->DeviceType);
+  if (roles.Toolbox) roles.Toolbox->GeraeteToolboxClose(dev->DeviceType);
   ShowMessageBox(TMsgKind::Information, IDS(22) + recDevice, "Quorvix", mbOK);
   SiMethode->LogMessage("Datei_LadenFileName -> Hinweis: Wechsel auf   " + recDevice);
   // A channel the user keeps keeps the device: its records never go under another device.
   for (int ch = 0; ch <= dev->GetMaxKanal() && ch < kChannelCount; ++ch)
-    if (!hooks.ClearDataStream_Kanal(ch)) {
+    if (!channels.ClearDataStream_Kanal(ch)) {
       SiMethode->LogMessage("Datei_LadenFileName -> Kanal " + std::to_string(ch + 1) + " behalten, nicht geladen");
-      hooks.CaptionUpdate();
+      CaptionUpdate(roles);
       return nullptr;
     }
-  if (!hooks.SetDevice(recDevice) || !session.Device()) {
+  if (!MakeDeviceCurrent(roles, session, recDevice) || !session.Device()) {
     SiMethode->LogWarning("Datei_LadenFileName -> Gerät nicht verfügbar: " + recDevice);
-    hooks.CaptionUpdate();
+    CaptionUpdate(roles);
     return nullptr;
   }
   return session.Device();
 }
 
 // The loaded stream shown: data-set list, the data set asked for, nothing modified.
-void ShowLoaded(TQXSession& session, IRecordingFileHooks& hooks, TQXLogMemoryStream& s, int ch, int index) {
+void ShowLoaded(TQXSession& session, const TRecordingFileRoles& roles, IRecordingChannelSteps& channels,
+                TQXLogMemoryStream& s, int ch, int index) {
   TQXDevice* dev = session.Device();
   if (dev && (dev->IsTelemask || dev->IsCsvImport)) {
-    hooks.LoadGeraeteMemIni();
-    hooks.SwitchDisplaysToKanal(ch);
+    if (roles.Chart) roles.Chart->LoadGeraeteMemIni();
+    channels.SwitchDisplaysToKanal(ch);
   }
-  hooks.ShowFileComment(s.Info.Comment);
+  if (roles.Window) roles.Window->ShowFileComment(s.Info.Comment);
   SiMethode->LogDebug("Datei_LadenFileName: Start LogStream_DatensatzNamenToStringList");
   TStringList names;
   LogStream_DatensatzNamenToStringList(s, &names);
-  hooks.FillDataSetCombo(names);
+  channels.DatensatzListeFuellen(names);
   SiMethode->LogDebug("Datei_LadenFileName: Ende  LogStream_DatensatzNamenToStringList");
-  hooks.AfterLoadShown();
+  if (roles.Window) roles.Window->ShowChartPage();
   if (s.DataSetCount() > 0) {
     const int m = s.DataSetCount() - 1;
     if (index > m) {
@@ -370,7 +389,7 @@ void ShowLoaded(TQXSession& session, IRecordingFileHooks& hooks, TQXLogMemoryStr
       SiMethode->LogWarning("Datei_LadenFileName: Datensatz-Idx korrigiert auf 0");
     }
     SiMethode->LogDebug("Datei_LadenFileName: Start DatensatzAnzeige");
-    hooks.ShowDataSet(ch, index);
+    channels.ShowDataSet(ch, index);
     SiMethode->LogDebug("Datei_LadenFileName: Ende  DatensatzAnzeige");
   }
   s.Info.SetModified(false);
@@ -391,40 +410,40 @@ bool TQXRecordingFiles::Datei_LadenFileName(const std::string& file, int index) 
     SiMethode->LogMessage("Datei_LadenClick -> Datei:" + name + "nicht gefunden! Bitte andere Datei auswählen.");
     return false;
   }
-  hooks_.ReleaseChartTemplateKeep();
+  if (roles_.Chart) roles_.Chart->ReleaseChartTemplateKeep();
   TQXDevice* dev = session_.Device();
   if (!dev) return false;
   // The header first: the recording's device and channel.
   std::string recDevice;
   int c = 0;
-  if (!ReadRecordingHeader(hooks_, GeraeteDir, file, *dev, recDevice, c)) return false;
-  dev = SwitchToRecordingDevice(session_, hooks_, dev, recDevice);
+  if (!ReadRecordingHeader(roles_, GeraeteDir, file, *dev, recDevice, c)) return false;
+  dev = SwitchToRecordingDevice(session_, roles_, Channels(), dev, recDevice);
   if (!dev) return false;
   const int b = CurrentChannel();
   if (c != b)
     SiMethode->LogMessage("Datei_LadenFileName -> Wechsel von Kanal " + std::to_string(b + 1) + " auf Kanal " +
                           std::to_string(c + 1));
-  if (!hooks_.SaveChangedStreams(c)) return false;
+  if (roles_.Saves && !roles_.Saves->SaveChangedStreams(dev->DeviceType, static_cast<uint8_t>(c))) return false;
   dev->StopLiveabfrage();
-  if (c != b) hooks_.SwitchSettingsToKanal(c);
+  if (c != b) Channels().SwitchSettingsToKanal(c);
   const int ch = CurrentChannel();
   if (TQXLogMemoryStream* s = Stream(ch)) s->Info.SetModified(false);
-  if (!hooks_.ClearDataStream_Kanal(ch)) return false;
+  if (!Channels().ClearDataStream_Kanal(ch)) return false;
   TQXLogMemoryStream* s = Stream(ch);
   if (!s) return false;
   s->Info.FileName = file;
-  hooks_.EnableSave(true);
-  hooks_.SetXAxisFlow(0);
+  if (roles_.Window) roles_.Window->EnableSave(true);
+  if (roles_.Chart) roles_.Chart->ReleaseXAxisFlow();
   // The whole file.
   if (!LogStream_LoadFromFile(session_.Streams()[static_cast<size_t>(ch)], file, true)) {
     ShowMessageBox(TMsgKind::Warning, file + IDS(20), "Quorvix", mbOK);
     SiMethode->LogWarning("Datei_LadenFileName -> " + file + " : Aufzeichnung ungültig !");
     s->Info.FileName.clear();
-    hooks_.CaptionUpdate();
+    CaptionUpdate(roles_);
     return false;
   }
-  ShowLoaded(session_, hooks_, *s, ch, index);
-  hooks_.CaptionUpdate();
+  ShowLoaded(session_, roles_, Channels(), *s, ch, index);
+  CaptionUpdate(roles_);
   DateinameHistoryAdd(file);
   return true;
 }
@@ -478,7 +497,7 @@ bool TQXRecordingFiles::Datei_SpeichernKanal(int channel) {
   const bool ok = s->Info.FileName.empty() ? SaveDialogDataStream(channel)
                                            : SaveDataStream_Backup(s->Info.FileName, channel, true);
   if (!ok) return false;
-  hooks_.CaptionUpdate();
+  CaptionUpdate(roles_);
   DateinameHistoryAdd(s->Info.FileName);
   DeleteAutoSaveTemp(channel, false);
   return true;
@@ -488,7 +507,7 @@ void TQXRecordingFiles::Datei_SpeichernAlsClick() {
   SiUseractions->LogMessage("QXMain - Datei_SpeichernAls Click");
   const int ch = CurrentChannel();
   if (!SaveDialogDataStream(ch)) return;
-  hooks_.CaptionUpdate();
+  CaptionUpdate(roles_);
   if (TQXLogMemoryStream* s = Stream(ch)) DateinameHistoryAdd(s->Info.FileName);
   DeleteAutoSaveTemp(ch, true);
 }
@@ -498,10 +517,10 @@ bool TQXRecordingFiles::SaveDialogDataStream(int channel) {
   TQXLogMemoryStream* s = Stream(channel);
   if (!s) return false;
   const bool objects = session_.Settings().ObjektVerwVerwenden;
-  TObjektInfo obj = hooks_.Objekt();
-  if (objects && (obj.Name.empty() || obj.Nummer.empty() || obj.Pfad.empty())) {
-    hooks_.ChooseObjekt();
-    obj = hooks_.Objekt();
+  TObjektInfo obj = roles_.Objects ? roles_.Objects->Objekt() : TObjektInfo{};
+  if (objects && roles_.Objects && (obj.Name.empty() || obj.Nummer.empty() || obj.Pfad.empty())) {
+    roles_.Objects->ChooseObjekt();
+    obj = roles_.Objects->Objekt();
   }
   std::string folder, proposal;
   if (objects && !obj.Pfad.empty()) {
@@ -522,9 +541,9 @@ bool TQXRecordingFiles::SaveDialogDataStream(int channel) {
     if (a == mrCancel) return false;
   }
   s->Info.FileName = file;
-  hooks_.EnableSave(true);
+  if (roles_.Window) roles_.Window->EnableSave(true);
   const bool ok = SaveDataStream_Backup(file, channel, true);
-  if (objects && !obj.Pfad.empty()) hooks_.ObjektDateiListeNeu();
+  if (objects && !obj.Pfad.empty() && roles_.Objects) roles_.Objects->ObjektDateiListeNeu();
   return ok;
 }
 
@@ -571,10 +590,10 @@ void TQXRecordingFiles::SaveDataStream(const std::string& file, int channel) {
 void TQXRecordingFiles::WriteChannelFile(const std::string& file, int channel) {
   TQXLogMemoryStream* s = Stream(channel);
   if (!s) throw std::runtime_error("Kanal " + std::to_string(channel + 1) + " nicht vorhanden");
-  hooks_.SaveShownChartToDataSet();
+  if (roles_.Chart) roles_.Chart->SaveShownChartToDataSet();
   // The comment editor shows the current channel's recording.
-  if (channel == CurrentChannel()) hooks_.SaveFileComment(s->Info.Comment);
-  LogStream_WriteHeader(*s, ProgramVersion, hooks_.PortSettings());
+  if (channel == CurrentChannel() && roles_.Window) s->Info.Comment = roles_.Window->FileCommentRtf();
+  LogStream_WriteHeader(*s, ProgramVersion, PortSettings());
   WriteStreamFile(file, LogStream_FileFront(*s), s->Daten);
 }
 
@@ -629,7 +648,7 @@ void TQXRecordingFiles::CheckUnfinishedSaves(int firstCh, int lastCh) {
                 TranslateText("TQXRecordingFiles", "Bitte benutzen Sie die Temp-BAK-Datei als Recovery !") + kCrLf +
                 kCrLf + bak + kCrLf + kCrLf + ask,
             "Quorvix", mbOK | mbCancel);
-        if (a == mrOk) hooks_.OpenFolder(UserRootPath);
+        if (a == mrOk && roles_.Window) roles_.Window->OpenFolder(UserRootPath);
       }
     } else {
       SiMethode->LogMessage("Kein Tempfile Kanal " + std::to_string(n));
@@ -642,7 +661,7 @@ void TQXRecordingFiles::CheckUnfinishedSaves(int firstCh, int lastCh) {
                 TranslateText("TQXRecordingFiles", "Bitte benutzen Sie die BAK-Datei als Recovery !") + kCrLf + kCrLf +
                 bak + kCrLf + kCrLf + ask,
             "Quorvix", mbOK | mbCancel);
-        if (a == mrOk) hooks_.OpenFolder(FolderOf(bak));
+        if (a == mrOk && roles_.Window) roles_.Window->OpenFolder(FolderOf(bak));
       }
     }
   }
@@ -778,7 +797,7 @@ void TQXRecordingFiles::OfferAutoSaveRecovery(int n, int slot) {
     s->Info.FileName.clear();
     s->Info.SetDataModified(true);
   }
-  hooks_.CaptionUpdate();
+  CaptionUpdate(roles_);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -847,15 +866,15 @@ bool TQXRecordingFiles::AutoSave() {
   auto job = std::make_shared<TAutoSaveJob>();
   job->BackupFailed = IDS(1);
   job->OldBackupFailed = IDS(0);
-  hooks_.SaveShownChartToDataSet();
+  if (roles_.Chart) roles_.Chart->SaveShownChartToDataSet();
   for (int ch : channels) {
     TQXLogMemoryStream* s = Stream(ch);
     TAutoSaveJob::Item item;
     item.Channel = ch;
     item.File = AutoSaveTarget(ch, item.Temp);
     item.Stream = s;
-    if (ch == CurrentChannel()) hooks_.SaveFileComment(s->Info.Comment);
-    LogStream_WriteHeader(*s, ProgramVersion, hooks_.PortSettings());
+    if (ch == CurrentChannel() && roles_.Window) s->Info.Comment = roles_.Window->FileCommentRtf();
+    LogStream_WriteHeader(*s, ProgramVersion, PortSettings());
     item.Front = LogStream_FileFront(*s);
     item.Data = s->Daten;
     item.Size = s->Daten.size();
@@ -913,12 +932,12 @@ void TQXRecordingFiles::FinishAutoSave(std::shared_ptr<TAutoSaveJob> job) {
 
 void TQXRecordingFiles::AutoSaveDone(bool ok, int channel, const std::string& file, int err) {
   if (ok) {
-    hooks_.CaptionUpdate();
+    CaptionUpdate(roles_);
     TQXLogMemoryStream* s = Stream(channel);
     if (s && !s->Info.FileName.empty()) DateinameHistoryAdd(s->Info.FileName);
     if (!autoSaveFault_.empty()) {
       autoSaveFault_.clear();
-      hooks_.ShowAutoSaveFault("", "");
+      if (roles_.Window) roles_.Window->ShowAutoSaveFault("", "");
       SiMethode->LogMessage("AutoSave wieder erfolgreich : " + file);
     }
     return;
@@ -928,7 +947,7 @@ void TQXRecordingFiles::AutoSaveDone(bool ok, int channel, const std::string& fi
       ReplaceAll(TranslateText("TQXRecordingFiles", "AutoSave fehlgeschlagen (%1)"), "%1", WriteFailureReason(err));
   autoSaveFault_ = reason + ": " + file;
   SiCoreHandling->LogError(autoSaveFault_);
-  hooks_.ShowAutoSaveFault(reason, file);
+  if (roles_.Window) roles_.Window->ShowAutoSaveFault(reason, file);
 }
 
 void TQXRecordingFiles::AutoSaveDone(const std::vector<TAutoSaveOutcome>& outcomes) {
@@ -944,7 +963,7 @@ void TQXRecordingFiles::DateinameHistoryAdd(const std::string& file) {
     SiMethode->LogMessage("Datei " + file + " ist schon in Datei Historie");
     return;
   }
-  hooks_.HistoryChanged();
+  if (roles_.Window) roles_.Window->DateiHistorieAnzeigen();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -970,9 +989,9 @@ void TQXRecordingFiles::Datei_CSVFileImportierenClick() {
   SiUseractions->LogMessage("QXMain - procedure TForm1.Datei_CSVFileImportierenClick");
   const std::string file = CsvImportFile();
   if (ReportMissingFile(file, "Datei_CSVFileImportierenClick -> Datei:")) return;
-  if (!hooks_.SetDevice(kCsvImportDeviceName)) return;
-  hooks_.CreateNewChartSeries(0);
-  hooks_.SetStatusText("CSV Import");
+  if (!MakeDeviceCurrent(roles_, session_, kCsvImportDeviceName)) return;
+  if (roles_.Chart) roles_.Chart->CreateNewChartSeries(0);
+  SetStatusText(roles_, "CSV Import");
   ImportFile(file, true);
 }
 
@@ -990,16 +1009,16 @@ bool TQXRecordingFiles::ImportFile(const std::string& file, bool csv) {
   }
   auto& st = session_.State();
   const bool wasImport = Receiver ? Receiver->ImportActive : false;
-  hooks_.SetImportButton(csv, true);
+  if (roles_.Window) roles_.Window->SetImportButton(csv, true);
   if (Receiver) Receiver->ImportActive = true;
   st.AnzeigeUnterdruecken = true;
-  hooks_.SetStatusText(IDS(104) + NameOnly(file) + "\" ...");
-  hooks_.ProcessMessages();
+  SetStatusText(roles_, IDS(104) + NameOnly(file) + "\" ...");
+  if (roles_.Window) roles_.Window->ProcessMessages();
 
   const TStringList lines = SplitLines(bytes);
   bytes.clear();
   bytes.shrink_to_fit();
-  hooks_.SetProgress(0);
+  SetProgress(roles_, 0);
   for (size_t i = 0; i < lines.size(); ++i) {
     TQXDevice* dev = session_.Device();
     if (!dev || !Receiver) break;
@@ -1007,16 +1026,22 @@ bool TQXRecordingFiles::ImportFile(const std::string& file, bool csv) {
     if (!csv) chunk += dev->Constants.ImportLineEnd;
     Receiver->HandleDataString(chunk, dev->RestBuffer);
     const int p = ImportPercent(i, lines.size());
-    if (p % 2 == 0) hooks_.SetProgress(p);
+    if (p % 2 == 0) SetProgress(roles_, p);
   }
 
-  hooks_.SetStatusText(IDS(105));
-  hooks_.ProcessMessages();
+  SetStatusText(roles_, IDS(105));
+  if (roles_.Window) roles_.Window->ProcessMessages();
   st.AnzeigeUnterdruecken = false;
-  hooks_.DatensatzLetztenNeuAnzeigen();
-  hooks_.SetStatusText("");
-  hooks_.SetProgress(0);
+  // The data sets the import began are closed in every channel, the newest one shown.
+  for (int c = 0; c < kChannelCount; ++c)
+    if (TQXLogMemoryStream* s = Stream(c); s && s->Info.SplitPending) {
+      if (Receiver && Receiver->DatensatzUpdate) Receiver->DatensatzUpdate(c);
+      else LogStream_DatensatzUpdate(*s);
+    }
+  Channels().ShowImported();
+  SetStatusText(roles_, "");
+  SetProgress(roles_, 0);
   if (Receiver) Receiver->ImportActive = wasImport;
-  hooks_.SetImportButton(csv, false);
+  if (roles_.Window) roles_.Window->SetImportButton(csv, false);
   return true;
 }

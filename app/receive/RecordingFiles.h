@@ -2,6 +2,7 @@
 // Recording files of the main window without Qt: open, save, save as, the ".BAK" backup, the
 // "Save Check" marker and the unfinished-save check, AutoSave per channel, the file history, the
 // folder for recordings, and the device-file and CSV imports through the receive path.
+#include "DeviceChangeRoles.h"
 #include "HostServices.h"
 #include "QxVersion.h"
 #include "QxrFile.h"
@@ -58,61 +59,129 @@ int ImportPercent(size_t i, size_t count);
 // The save dialog's proposed name for an object: name, date and time with path characters as ".".
 std::string ObjectFileProposal(const std::string& objektName, TDateTime now);
 
-// ---- what the logic needs of the windows and of other parts of the main window
+// ---- what the logic needs of the other parts of the program, split by the object that owns each
+// step (TRecordingFileRoles)
 
 struct TObjektInfo {
   std::string Name, Nummer, Pfad;
 };
 
-class IRecordingFileHooks {
+// The channel list, the data-set list and the live displays: the window.
+class IRecordingChannelSteps {
  public:
-  virtual ~IRecordingFileHooks() = default;
-  // Channels and data sets. The defaults act on the channel streams and the device directly.
-  // False when the channel was kept (the user cancelled).
-  virtual bool ClearDataStream_Kanal(int channel);
-  virtual void SwitchSettingsToKanal(int channel);
-  virtual void SwitchDisplaysToKanal(int channel) {}
-  virtual void ShowDataSet(int channel, int index);
-  // Updates the data sets of the channel and shows the newest one.
-  virtual void DatensatzLetztenNeuAnzeigen();
-  virtual void FillDataSetCombo(const TStringList& names) {}
-  virtual bool SaveChangedStreams(int channel) { return true; }
-  // Chart and comments.
-  virtual void SaveShownChartToDataSet() {}
-  virtual void SaveFileComment(Bytes& comment) {}
-  virtual void ShowFileComment(const Bytes& comment) {}
-  virtual void ReleaseChartTemplateKeep() {}
-  virtual void SetXAxisFlow(int mode) {}
-  virtual void AfterLoadShown() {}  // chart page, menu buttons, measuring tool
-  virtual void CreateNewChartSeries(int mode) {}
-  // Device.
-  virtual void GeraeteToolboxClose(int deviceType) {}
-  // Makes the named device current and loads its INI file; false when that failed.
-  virtual bool SetDevice(const std::string& name);
-  virtual void LoadGeraeteMemIni() {}
-  virtual TQXPortSettings PortSettings() { return {}; }
-  // Window.
-  virtual void CaptionUpdate() {}
-  virtual void EnableSave(bool on) {}
-  virtual void HistoryChanged() {}
-  virtual void SetStatusText(const std::string& text) {}
+  virtual ~IRecordingChannelSteps() = default;
+  // Empties a channel (asking again to save it when it changed); false when the user kept it.
+  virtual bool ClearDataStream_Kanal(int channel) = 0;
+  virtual void SwitchSettingsToKanal(int channel) = 0;
+  // The live displays follow the channel (after the device's INI image was read again).
+  virtual void SwitchDisplaysToKanal(int channel) = 0;
+  // The data-set list holds the names of the loaded recording.
+  virtual void DatensatzListeFuellen(const std::vector<std::string>& names) = 0;
+  // Shows data set index of the channel.
+  virtual void ShowDataSet(int channel, int index) = 0;
+  // An import ended: the newest data set of the current channel and the live displays shown.
+  virtual void ShowImported() = 0;
+};
+
+// The chart and the device's display settings: the chart controller.
+class IRecordingChartSteps {
+ public:
+  virtual ~IRecordingChartSteps() = default;
+  // Stores the chart settings of the shown data set into its chart container.
+  virtual void SaveShownChartToDataSet() = 0;
+  // A loaded recording is shown whole: "Grafikvorlage beibehalten" and "X Achse fließend" go off.
+  virtual void ReleaseChartTemplateKeep() = 0;
+  virtual void ReleaseXAxisFlow() = 0;
+  virtual void CreateNewChartSeries(int mode) = 0;
+  // Re-reads the display settings of the device's INI image (Telemask, CSV import).
+  virtual void LoadGeraeteMemIni() = 0;
+};
+
+// The device a recording or an import needs, and the port a header names: the port controller.
+class IRecordingDeviceSteps {
+ public:
+  virtual ~IRecordingDeviceSteps() = default;
+  // Makes the named device current (the device dialog's choice) with its INI file; false when
+  // that failed.
+  virtual bool MakeDeviceCurrent(const std::string& name) = 0;
+  // The serial port's name and framing as a recording's header keeps them.
+  virtual TQXPortSettings PortSettings() const = 0;
+};
+
+// Caption, file comment, pages, save entry, file history, status bar, progress and the import
+// buttons: the window.
+class IRecordingFileWindow {
+ public:
+  virtual ~IRecordingFileWindow() = default;
+  virtual void Caption_Update() = 0;
+  // The file comment editor: its text as stored bytes; filled from a loaded recording.
+  virtual Bytes FileCommentRtf() const = 0;
+  virtual void ShowFileComment(const Bytes& rtf) = 0;
+  // The loaded recording is shown on the chart page.
+  virtual void ShowChartPage() = 0;
+  virtual void EnableSave(bool on) = 0;
+  virtual void DateiHistorieAnzeigen() = 0;
+  virtual void SetStatusText(const std::string& text) = 0;
   // A lasting status text while AutoSave fails: the reason and the file; an empty reason:
   // AutoSave works again.
-  virtual void ShowAutoSaveFault(const std::string& reason, const std::string& file) {}
-  virtual void SetProgress(int percent) {}
-  virtual void SetImportButton(bool csv, bool down) {}
-  virtual void ProcessMessages() {}
+  virtual void ShowAutoSaveFault(const std::string& reason, const std::string& file) = 0;
+  virtual void SetProgress(int percent) = 0;
+  virtual void SetImportButton(bool csv, bool down) = 0;
+  // Lets waiting events through (no user input) while an import runs.
+  virtual void ProcessMessages() = 0;
   // Shows a folder in the file manager.
-  virtual void OpenFolder(const std::string& folder) {}
-  // Objects.
-  virtual TObjektInfo Objekt() { return {}; }
-  virtual void ChooseObjekt() {}
-  virtual void ObjektDateiListeNeu() {}
+  virtual void OpenFolder(const std::string& folder) = 0;
 };
+
+// The object a recording is saved for: the object page.
+class IRecordingObjects {
+ public:
+  virtual ~IRecordingObjects() = default;
+  virtual TObjektInfo Objekt() const = 0;
+  virtual void ChooseObjekt() = 0;
+  virtual void ObjektDateiListeNeu() = 0;
+};
+
+// Who serves each step. A role left null is not in that program (tests, tools, no window yet):
+// without Channels the files act on the session's streams and device themselves; without Device
+// the session makes the device and reads its INI from the user's device folder; without Saves a
+// changed channel is not offered for saving; the other roles' steps are left out.
+struct TRecordingFileRoles {
+  IRecordingChannelSteps* Channels = nullptr;  // the window
+  IRecordingChartSteps* Chart = nullptr;       // the chart controller
+  IRecordingDeviceSteps* Device = nullptr;     // the port controller
+  IDeviceToolboxSteps* Toolbox = nullptr;      // the toolbox controller: leaving a device
+  IDeviceChannelFiles* Saves = nullptr;        // the receive path: a changed channel offered for saving
+  IRecordingFileWindow* Window = nullptr;      // the window
+  IRecordingObjects* Objects = nullptr;        // the object page
+};
+
+// The channel steps on the session alone: what the files do without a window.
+class TSessionChannelSteps : public IRecordingChannelSteps {
+ public:
+  explicit TSessionChannelSteps(TQXSession& session) : session_(session) {}
+  // The channel's stream emptied; it keeps its recording switch and gets a fresh header.
+  bool ClearDataStream_Kanal(int channel) override;
+  // The device's current channel.
+  void SwitchSettingsToKanal(int channel) override;
+  // Nothing shows the displays or the data-set list.
+  void SwitchDisplaysToKanal(int) override {}
+  void DatensatzListeFuellen(const std::vector<std::string>&) override {}
+  // The stream's shown data set.
+  void ShowDataSet(int channel, int index) override;
+  void ShowImported() override {}
+
+ private:
+  TQXSession& session_;
+};
+
+// The session's device made current without a device dialog: its INI from the user's device
+// folder; false when the name is unknown or the INI could not be read.
+bool MakeSessionDevice(TQXSession& session, const std::string& name);
 
 class TQXRecordingFiles {
  public:
-  TQXRecordingFiles(TQXSession& session, IRecordingFileHooks& hooks);
+  TQXRecordingFiles(TQXSession& session, TRecordingFileRoles roles = {});
   ~TQXRecordingFiles();
 
   std::string UserRootPath;  // without trailing separator
@@ -187,6 +256,9 @@ class TQXRecordingFiles {
   bool ImportFile(const std::string& file, bool csv);
   std::string CsvImportFile() const;
 
+  // The owners of the steps; the wiring sets them as the window comes and goes.
+  TRecordingFileRoles& Roles() { return roles_; }
+
  private:
   TQXLogMemoryStream* Stream(int channel);
   int CurrentChannel();
@@ -212,8 +284,12 @@ class TQXRecordingFiles {
   void AutoSaveDone(const std::vector<TAutoSaveOutcome>& outcomes);
   void ReportSaveFailure(const std::string& what, bool showErrors);
 
+  IRecordingChannelSteps& Channels() { return roles_.Channels ? *roles_.Channels : sessionChannels_; }
+  TQXPortSettings PortSettings() const { return roles_.Device ? roles_.Device->PortSettings() : TQXPortSettings{}; }
+
   TQXSession& session_;
-  IRecordingFileHooks& hooks_;
+  TRecordingFileRoles roles_;
+  TSessionChannelSteps sessionChannels_;
   std::unique_ptr<ITimer> timer_;
   std::array<std::string, 10> ownHistory_;
   std::shared_ptr<TAutoSaveJob> job_;

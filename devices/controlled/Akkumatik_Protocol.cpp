@@ -1,5 +1,6 @@
 #include "Akkumatik_Protocol.h"
 
+#include "DeviceServices.h"
 #include "DeviceUtils.h"
 #include "Log.h"
 #include "Messages.h"
@@ -203,7 +204,7 @@ void TQXAkkumatikSettings::StoreDialogState(int channel, int index) {
 
 // --- The remote control --------------------------------------------------------------------
 
-TQXAkkumatikRemote::TQXAkkumatikRemote() : timer1_(Host().CreateTimer()) {
+TQXAkkumatikRemote::TQXAkkumatikRemote(IQXReceiveContext& session) : session_(session), timer1_(Host().CreateTimer()) {
   timer1_->SetEnabled(false);
   timer1_->SetOnTimer([this] {
     FB_ClearSuccess();
@@ -219,7 +220,7 @@ TQXAkkumatikRemote::~TQXAkkumatikRemote() {
   if (TQXAkkumatik* d = Driver(); d && d->Sink() == this) d->SetSink(nullptr);
 }
 
-TQXAkkumatik* TQXAkkumatikRemote::Driver() const { return dynamic_cast<TQXAkkumatik*>(CurrentDevice()); }
+TQXAkkumatik* TQXAkkumatikRemote::Driver() const { return DeviceService<TQXAkkumatik>(session_); }
 
 void TQXAkkumatikRemote::RebuildProgramList() {
   std::vector<std::string> p{"LADEN"};
@@ -411,7 +412,7 @@ bool TQXAkkumatikRemote::EnableFBCommandButtons() {
     on = true;
   } else if (d && d->SWVersionValid) {
     StatusLabel = TranslateText("TForm_Akkumatik_Toolbox", "Fernbedienung nicht möglich! (Keine Antwort empfangen)");
-  } else if (QXState().PortStatus != 0) {
+  } else if (session_.State().PortStatus != 0) {
     StatusLabel = TranslateText("TForm_Akkumatik_Toolbox", "Abfrage Firmwareversion...");
   } else {
     StatusLabel = "...";

@@ -5,6 +5,7 @@
 #include "Akkumatik.h"
 #include "HostServices.h"
 #include "Latin1XmlStore.h"
+#include "ReceiveContext.h"
 
 #include <functional>
 #include <memory>
@@ -90,10 +91,10 @@ class TQXAkkumatikSettings {
 
 class TQXAkkumatikRemote : public IAkkumatikToolboxSink, public IToolboxProtocol {
  public:
-  TQXAkkumatikRemote();
+  explicit TQXAkkumatikRemote(IQXReceiveContext& session);
   ~TQXAkkumatikRemote() override;
 
-  // The driver this toolbox talks to (the current device when it is the Akkumatik).
+  // The driver this toolbox talks to (the session's device when it is the Akkumatik).
   TQXAkkumatik* Driver() const;
 
   // --- Fields and rules ---
@@ -165,6 +166,7 @@ class TQXAkkumatikRemote : public IAkkumatikToolboxSink, public IToolboxProtocol
   void Touch() {
     if (Changed) Changed();
   }
+  IQXReceiveContext& session_;
   std::unique_ptr<ITimer> timer1_;
   bool heldOff_ = false;
 };

@@ -101,11 +101,11 @@ QPushButton* Button(QWidget* parent, const char* name, const QString& text, cons
 
 }  // namespace
 
-TForm_Akkumatik_Toolbox::TForm_Akkumatik_Toolbox(QWidget* owner, IToolboxProtocol* remote)
-    : TQXToolboxFrame(MakeConfig(), owner) {
+TForm_Akkumatik_Toolbox::TForm_Akkumatik_Toolbox(QWidget* owner, IQXReceiveContext& session, IToolboxProtocol* remote)
+    : TQXToolboxFrame(MakeConfig(), owner, session) {
   remote_ = dynamic_cast<TQXAkkumatikRemote*>(remote);
   if (!remote_) {
-    own_ = std::make_unique<TQXAkkumatikRemote>();
+    own_ = std::make_unique<TQXAkkumatikRemote>(session);
     remote_ = own_.get();
   }
   auto* page = new QVBoxLayout();
@@ -116,7 +116,8 @@ TForm_Akkumatik_Toolbox::TForm_Akkumatik_Toolbox(QWidget* owner, IToolboxProtoco
   ConnectControls();
 
   TQXAkkumatikRemote& r = *remote_;
-  r.OpenSettings(QXState().UserRoot.empty() ? std::string() : QXState().UserRoot + "/Geraete/Akkumatik_Settings.xml");
+  const std::string& root = session.State().UserRoot;
+  r.OpenSettings(root.empty() ? std::string() : root + "/Geraete/Akkumatik_Settings.xml");
   r.StatusFree = true;
   r.StatusLabel = "...";
   FillSettingList(r.SelectedSetting);

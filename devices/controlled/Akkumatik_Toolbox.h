@@ -18,7 +18,7 @@ class TForm_Akkumatik_Toolbox : public TQXToolboxFrame {
   Q_OBJECT
  public:
   // remote: the protocol object the descriptor made (null: the window makes its own).
-  TForm_Akkumatik_Toolbox(QWidget* owner, IToolboxProtocol* remote);
+  TForm_Akkumatik_Toolbox(QWidget* owner, IQXReceiveContext& session, IToolboxProtocol* remote);
   ~TForm_Akkumatik_Toolbox() override;
 
   TQXAkkumatikRemote& Remote() { return *remote_; }

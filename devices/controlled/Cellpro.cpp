@@ -10,7 +10,6 @@
 #include "Log.h"
 #include "Messages.h"
 #include "SysUtils.h"
-#include "ToolboxPort.h"
 
 namespace {
 
@@ -192,24 +191,3 @@ void TQXRevo_Cellpro_Multi4::FrameChunk(Bytes& chunk, Bytes& rest, IQXDevicePort
       return "Cellpro Multi4: " + std::to_string(framer_.Dropped() - before) + " Bytes verworfen";
     });
 }
-
-// --- The Multi4's poller -----------------------------------------------------------------------------
-
-TQXCellproMulti4Poller::TQXCellproMulti4Poller(ICoreHost& host) : timer_(host.CreateTimer()) {
-  timer_->SetInterval(kPollMs);
-  timer_->SetOnTimer([this] { DatenholenTimer(); });
-  timer_->SetEnabled(true);
-}
-
-void TQXCellproMulti4Poller::DatenholenTimer() {
-  IToolboxPort* port = ToolboxPort();
-  if (!port || !port->Active() || port->PortStatus() == 0) return;
-  if (port->Write("Ram")) {
-    port->ShowSending();
-    SiDevice->LogMessage("DATEN ANFORDERN : \"Ram\" (Cellpro Multi4)");
-  }
-}
-
-void TQXCellproMulti4Poller::Stop() { timer_->SetEnabled(false); }
-
-bool TQXCellproMulti4Poller::Polling() const { return timer_->Enabled(); }

@@ -2,15 +2,14 @@
 // Revolectrix Cellpro chargers, one channel, up to four cells, decoded into the same eleven
 // values: the Cellpro 4S (type code 118) sends ASCII lines of hex fields beginning "S" (119
 // characters with CR LF), framed here with a resync at LF and at most one telegram a second; the
-// Cellpro Multi4 (117) answers the request "Ram", which a hidden toolbox object sends every
-// second, with a 97-byte binary block beginning "Ram".
+// Cellpro Multi4 (117) answers the request "Ram", which a hidden toolbox object
+// (TQXCellproMulti4Poller, Cellpro_Protocol.h) sends every second, with a 97-byte binary block
+// beginning "Ram".
 #include "DeviceRoot.h"
-#include "DeviceServices.h"
 #include "HostServices.h"
 #include "PrefixFramer.h"
 #include "RecordView.h"
 
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -85,19 +84,4 @@ class TQXRevo_Cellpro_Multi4 : public TQXRevoCellpro {
 
  private:
   TQXPrefixFramer framer_{"Ram", kLength};
-};
-
-// The hidden toolbox of the Multi4: writes "Ram" every second while the port is open, from its
-// creation until it is released.
-class TQXCellproMulti4Poller : public IToolboxProtocol {
- public:
-  static constexpr int kPollMs = 1000;
-  explicit TQXCellproMulti4Poller(ICoreHost& host = Host());
-
-  void DatenholenTimer();
-  void Stop();
-  bool Polling() const;
-
- private:
-  std::unique_ptr<ITimer> timer_;
 };

@@ -12,8 +12,9 @@ TQXToolboxConfig MakeConfig() {
 
 }  // namespace
 
-TForm_CellProMulti4_Toolbox::TForm_CellProMulti4_Toolbox(QWidget* owner, IToolboxProtocol* protocol)
-    : TQXToolboxFrame(MakeConfig(), owner), poller_(dynamic_cast<TQXCellproMulti4Poller*>(protocol)) {}
+TForm_CellProMulti4_Toolbox::TForm_CellProMulti4_Toolbox(QWidget* owner, IQXReceiveContext& session,
+                                                         IToolboxProtocol* protocol)
+    : TQXToolboxFrame(MakeConfig(), owner, session), poller_(dynamic_cast<TQXCellproMulti4Poller*>(protocol)) {}
 
 TForm_CellProMulti4_Toolbox::~TForm_CellProMulti4_Toolbox() {
   if (poller_) poller_->Stop();

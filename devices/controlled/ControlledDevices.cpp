@@ -3,6 +3,7 @@
 #include "Akkumatik.h"
 #include "Akkumatik_Protocol.h"
 #include "Cellpro.h"
+#include "Cellpro_Protocol.h"
 #include "Danlions_Vislero_A6.h"
 #include "DeviceUtils.h"
 #include "HtronicAkkumaster.h"
@@ -28,7 +29,7 @@ void RegisterControlledDevices() {
       {12}, "TQXAkkumatik",
       {.ClassName = "TForm_Akkumatik_Toolbox",
        .Caption = "Akkumatik Toolbox",
-       .CreateProtocol = [](IQXReceiveContext&) { return std::make_unique<TQXAkkumatikRemote>(); }}));
+       .CreateProtocol = [](IQXReceiveContext& s) { return std::make_unique<TQXAkkumatikRemote>(s); }}));
   RegisterDriver(DriverOf<TQXeStationBC6>(
       {46, 78, 94, 95, 103, 104, 109, 110, 124, 125, 126, 133, 134, 135, 139, 148, 150, 158}, "TQXeStationBC6"));
   RegisterDriver(DriverOf<TQXOrbit>({8}, "TQXOrbit"));

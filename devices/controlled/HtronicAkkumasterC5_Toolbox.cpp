@@ -19,8 +19,9 @@ TQXToolboxConfig MakeConfig() {
 
 }  // namespace
 
-TForm_HtronicAkkumasterC5_ToolBox::TForm_HtronicAkkumasterC5_ToolBox(QWidget* owner, IToolboxProtocol* protocol)
-    : TQXToolboxFrame(MakeConfig(), owner), link_(dynamic_cast<TQXAkkumasterC5Link*>(protocol)) {
+TForm_HtronicAkkumasterC5_ToolBox::TForm_HtronicAkkumasterC5_ToolBox(QWidget* owner, IQXReceiveContext& session,
+                                                                     IToolboxProtocol* protocol)
+    : TQXToolboxFrame(MakeConfig(), owner, session), link_(dynamic_cast<TQXAkkumasterC5Link*>(protocol)) {
   auto* device = new QGroupBox(tr(" Gerät "), this);
   auto* form = new QFormLayout(device);
   auto value = [&](QLabel*& label, const char* name, const QString& caption) {

@@ -11,7 +11,7 @@ class QPushButton;
 class TForm_HtronicAkkumasterC5_ToolBox : public TQXToolboxFrame, public IAkkumasterC5View {
   Q_OBJECT
  public:
-  TForm_HtronicAkkumasterC5_ToolBox(QWidget* owner, IToolboxProtocol* protocol);
+  TForm_HtronicAkkumasterC5_ToolBox(QWidget* owner, IQXReceiveContext& session, IToolboxProtocol* protocol);
   ~TForm_HtronicAkkumasterC5_ToolBox() override;
 
   TQXAkkumasterC5Link* Link() const { return link_; }

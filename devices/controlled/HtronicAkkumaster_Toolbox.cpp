@@ -28,8 +28,9 @@ TQXToolboxConfig MakeConfig(bool c4) {
 
 }  // namespace
 
-TForm_HtronicAkkumaster_ToolBox::TForm_HtronicAkkumaster_ToolBox(QWidget* owner, IToolboxProtocol* protocol, bool c4)
-    : TQXToolboxFrame(MakeConfig(c4), owner), link_(dynamic_cast<TQXAkkumasterLink*>(protocol)), c4_(c4) {
+TForm_HtronicAkkumaster_ToolBox::TForm_HtronicAkkumaster_ToolBox(QWidget* owner, IQXReceiveContext& session,
+                                                                 IToolboxProtocol* protocol, bool c4)
+    : TQXToolboxFrame(MakeConfig(c4), owner, session), link_(dynamic_cast<TQXAkkumasterLink*>(protocol)), c4_(c4) {
   Pages = new QTabWidget(this);
   auto* hint = new QLabel(this);
   hint->setWordWrap(true);

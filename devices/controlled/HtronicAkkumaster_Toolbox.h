@@ -43,7 +43,7 @@ class TForm_HtronicAkkumaster_ToolBox : public TQXToolboxFrame, public IAkkumast
     QPushButton* STOP = nullptr;
   };
 
-  TForm_HtronicAkkumaster_ToolBox(QWidget* owner, IToolboxProtocol* protocol, bool c4);
+  TForm_HtronicAkkumaster_ToolBox(QWidget* owner, IQXReceiveContext& session, IToolboxProtocol* protocol, bool c4);
   ~TForm_HtronicAkkumaster_ToolBox() override;
 
   TQXAkkumasterLink* Link() const { return link_; }
@@ -75,13 +75,13 @@ class TForm_HtronicAkkumaster_ToolBox : public TQXToolboxFrame, public IAkkumast
 class TForm_HtronicAkkumasterC3_ToolBox : public TForm_HtronicAkkumaster_ToolBox {
   Q_OBJECT
  public:
-  TForm_HtronicAkkumasterC3_ToolBox(QWidget* owner, IToolboxProtocol* protocol)
-      : TForm_HtronicAkkumaster_ToolBox(owner, protocol, false) {}
+  TForm_HtronicAkkumasterC3_ToolBox(QWidget* owner, IQXReceiveContext& session, IToolboxProtocol* protocol)
+      : TForm_HtronicAkkumaster_ToolBox(owner, session, protocol, false) {}
 };
 
 class TForm_HtronicAkkumasterC4_ToolBox : public TForm_HtronicAkkumaster_ToolBox {
   Q_OBJECT
  public:
-  TForm_HtronicAkkumasterC4_ToolBox(QWidget* owner, IToolboxProtocol* protocol)
-      : TForm_HtronicAkkumaster_ToolBox(owner, protocol, true) {}
+  TForm_HtronicAkkumasterC4_ToolBox(QWidget* owner, IQXReceiveContext& session, IToolboxProtocol* protocol)
+      : TForm_HtronicAkkumaster_ToolBox(owner, session, protocol, true) {}
 };

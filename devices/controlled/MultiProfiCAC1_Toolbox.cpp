@@ -35,8 +35,9 @@ QLineEdit* ReadOnly(QWidget* parent, const char* name) {
 
 }  // namespace
 
-TMultiProfi_CAC1_Toolbox::TMultiProfi_CAC1_Toolbox(QWidget* owner, IToolboxProtocol* protocol)
-    : TQXToolboxFrame(MakeConfig(), owner), link_(dynamic_cast<TQXMultiProfiCAC1Link*>(protocol)) {
+TMultiProfi_CAC1_Toolbox::TMultiProfi_CAC1_Toolbox(QWidget* owner, IQXReceiveContext& session,
+                                                   IToolboxProtocol* protocol)
+    : TQXToolboxFrame(MakeConfig(), owner, session), link_(dynamic_cast<TQXMultiProfiCAC1Link*>(protocol)) {
   Body()->addWidget(new QLabel(tr("Hinweis : 0 bzw. 0,0 bedeutet immer Automatikmodus !"), this));
   auto* channels = new QHBoxLayout();
   channels->addWidget(BuildChannel(0));

@@ -14,7 +14,7 @@ class QSpinBox;
 class TMultiProfi_CAC1_Toolbox : public TQXToolboxFrame, public ICAC1View {
   Q_OBJECT
  public:
-  TMultiProfi_CAC1_Toolbox(QWidget* owner, IToolboxProtocol* protocol);
+  TMultiProfi_CAC1_Toolbox(QWidget* owner, IQXReceiveContext& session, IToolboxProtocol* protocol);
   ~TMultiProfi_CAC1_Toolbox() override;
 
   TQXMultiProfiCAC1Link* Link() const { return link_; }

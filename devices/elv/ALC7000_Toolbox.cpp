@@ -26,8 +26,9 @@ TQXToolboxConfig MakeConfig() {
 
 }  // namespace
 
-TForm_ELV_ALC7000_Toolbox::TForm_ELV_ALC7000_Toolbox(QWidget* owner, IToolboxProtocol* protocol)
-    : TQXToolboxFrame(MakeConfig(), owner), link_(dynamic_cast<TQXALC7000Link*>(protocol)) {
+TForm_ELV_ALC7000_Toolbox::TForm_ELV_ALC7000_Toolbox(QWidget* owner, IQXReceiveContext& session,
+                                                     IToolboxProtocol* protocol)
+    : TQXToolboxFrame(MakeConfig(), owner, session), link_(dynamic_cast<TQXALC7000Link*>(protocol)) {
   PageControl1 = new QTabWidget(this);
   PageControl1->setObjectName(QStringLiteral("PageControl1"));
   for (int k = 0; k < 4; ++k) PageControl1->addTab(BuildChannel(k), tr("Kanal %1").arg(k + 1));

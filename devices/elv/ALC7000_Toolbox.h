@@ -31,7 +31,7 @@ class TForm_ELV_ALC7000_Toolbox : public TQXToolboxFrame, public IALC7000View {
     QPushButton* STOP = nullptr;
   };
 
-  TForm_ELV_ALC7000_Toolbox(QWidget* owner, IToolboxProtocol* protocol);
+  TForm_ELV_ALC7000_Toolbox(QWidget* owner, IQXReceiveContext& session, IToolboxProtocol* protocol);
   ~TForm_ELV_ALC7000_Toolbox() override;
 
   TQXALC7000Link* Link() const { return link_; }

@@ -241,7 +241,7 @@ TQXALC8500Protocol::TQXALC8500Protocol(IQXReceiveContext& session, ICoreHost& ho
   finish_->SetInterval(1);
   finish_->SetOnTimer([this] {
     finish_->SetEnabled(false);
-    ShowReadOutResult();
+    ShowReadOutResult(session_.State());
   });
   SetSendStrings();
 }
@@ -399,7 +399,7 @@ void TQXALC8500Protocol::EndReadOut() {
   LoggerReading = false;
   BlockCount = BlockIndex = FirstBlock = LastBlock = StartPos = EndPos = 0;
   SetSendStrings();
-  if (wasReading || session_.State().AnzeigeUnterdruecken) ShowReadOutResult();
+  if (wasReading || session_.State().AnzeigeUnterdruecken) ShowReadOutResult(session_.State());
 }
 
 // --- Actions -------------------------------------------------------------------------------------

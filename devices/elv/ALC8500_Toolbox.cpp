@@ -78,9 +78,10 @@ void SetFunctions(QComboBox* box, int type) {
 
 }  // namespace
 
-TForm_ELV_ALC8500_Toolbox::TForm_ELV_ALC8500_Toolbox(QWidget* owner, IToolboxProtocol* protocol,
+TForm_ELV_ALC8500_Toolbox::TForm_ELV_ALC8500_Toolbox(QWidget* owner, IQXReceiveContext& session,
+                                                     IToolboxProtocol* protocol,
                                                      std::function<bool()> portChoiceComplete)
-    : TQXToolboxFrame(MakeConfig(), owner),
+    : TQXToolboxFrame(MakeConfig(), owner, session),
       protocol_(dynamic_cast<TQXALC8500Protocol*>(protocol)),
       portChoiceComplete_(std::move(portChoiceComplete)) {
   setObjectName(QStringLiteral("TForm_ELV_ALC8500_Toolbox"));

@@ -22,7 +22,8 @@ class TForm_ELV_ALC8500_Toolbox : public TQXToolboxFrame {
   Q_OBJECT
  public:
   // portChoiceComplete: the device and port dialog's choice is complete (empty: it is).
-  TForm_ELV_ALC8500_Toolbox(QWidget* owner, IToolboxProtocol* protocol, std::function<bool()> portChoiceComplete = {});
+  TForm_ELV_ALC8500_Toolbox(QWidget* owner, IQXReceiveContext& session, IToolboxProtocol* protocol,
+                            std::function<bool()> portChoiceComplete = {});
   ~TForm_ELV_ALC8500_Toolbox() override;
 
   struct TChannelPage {

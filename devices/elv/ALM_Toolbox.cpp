@@ -25,8 +25,9 @@ TQXToolboxConfig MakeConfig(uint8_t type) {
 
 }  // namespace
 
-TForm_ELV_ALM_Toolbox::TForm_ELV_ALM_Toolbox(QWidget* owner, IToolboxProtocol* protocol, uint8_t type)
-    : TQXToolboxFrame(MakeConfig(type), owner), alm_(dynamic_cast<TQXAlmProtocol*>(protocol)), type_(type) {
+TForm_ELV_ALM_Toolbox::TForm_ELV_ALM_Toolbox(QWidget* owner, IQXReceiveContext& session, IToolboxProtocol* protocol,
+                                             uint8_t type)
+    : TQXToolboxFrame(MakeConfig(type), owner, session), alm_(dynamic_cast<TQXAlmProtocol*>(protocol)), type_(type) {
   auto* settings = new QGroupBox(tr(" Einstellung "), this);
   auto* g = new QGridLayout(settings);
   ALMFunktionen = new QComboBox(settings);

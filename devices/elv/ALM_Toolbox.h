@@ -15,7 +15,7 @@ class QSpinBox;
 class TForm_ELV_ALM_Toolbox : public TQXToolboxFrame, public IAlmView {
   Q_OBJECT
  public:
-  TForm_ELV_ALM_Toolbox(QWidget* owner, IToolboxProtocol* protocol, uint8_t type);
+  TForm_ELV_ALM_Toolbox(QWidget* owner, IQXReceiveContext& session, IToolboxProtocol* protocol, uint8_t type);
   ~TForm_ELV_ALM_Toolbox() override;
 
   TQXAlmProtocol* Protocol() const { return alm_; }

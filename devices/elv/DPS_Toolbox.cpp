@@ -31,8 +31,8 @@ QCheckBox* Flag(QWidget* parent, const char* name, const QString& text) {
 
 }  // namespace
 
-TForm_DPS_Netzteile::TForm_DPS_Netzteile(QWidget* owner, IToolboxProtocol* protocol)
-    : TQXToolboxFrame(MakeConfig(), owner), dps_(dynamic_cast<TQXDpsProtocol*>(protocol)) {
+TForm_DPS_Netzteile::TForm_DPS_Netzteile(QWidget* owner, IQXReceiveContext& session, IToolboxProtocol* protocol)
+    : TQXToolboxFrame(MakeConfig(), owner, session), dps_(dynamic_cast<TQXDpsProtocol*>(protocol)) {
   auto* display = new QGroupBox(tr(" Display Values "), this);
   auto* d = new QGridLayout(display);
   d->addWidget(new QLabel(tr("Out"), display), 0, 1);

@@ -14,7 +14,7 @@ class QSpinBox;
 class TForm_DPS_Netzteile : public TQXToolboxFrame, public IDpsView {
   Q_OBJECT
  public:
-  TForm_DPS_Netzteile(QWidget* owner, IToolboxProtocol* protocol);
+  TForm_DPS_Netzteile(QWidget* owner, IQXReceiveContext& session, IToolboxProtocol* protocol);
   ~TForm_DPS_Netzteile() override;
 
   TQXDpsProtocol* Protocol() const { return dps_; }

@@ -18,14 +18,15 @@ TQXToolboxConfig MakeConfig() {
   return c;
 }
 
-TQXELV_HET20* Driver() { return dynamic_cast<TQXELV_HET20*>(CurrentDevice()); }
+TQXELV_HET20* Driver(const IQXReceiveContext& s) { return DeviceService<TQXELV_HET20>(s); }
 
 }  // namespace
 
-TForm_ELV_HET20_Toolbox::TForm_ELV_HET20_Toolbox(QWidget* owner) : TQXToolboxFrame(MakeConfig(), owner) {
+TForm_ELV_HET20_Toolbox::TForm_ELV_HET20_Toolbox(QWidget* owner, IQXReceiveContext& session)
+    : TQXToolboxFrame(MakeConfig(), owner, session) {
   ELV_HET20_Startselect = new QCheckBox(tr("Start der Aufzeichnung mit steigendem Strom "), this);
   ELV_HET20_Startselect->setObjectName(QStringLiteral("ELV_HET20_Startselect"));
-  TQXELV_HET20* d = Driver();
+  TQXELV_HET20* d = Driver(Session());
   ELV_HET20_Startselect->setChecked(d ? d->Startselect : true);
   Body()->addWidget(ELV_HET20_Startselect);
   for (const QString& text :
@@ -40,8 +41,8 @@ TForm_ELV_HET20_Toolbox::TForm_ELV_HET20_Toolbox(QWidget* owner) : TQXToolboxFra
   }
   Button1 = ButtonSchliessen;
   Button1->setObjectName(QStringLiteral("Button1"));
-  connect(ELV_HET20_Startselect, &QCheckBox::toggled, this, [](bool on) {
-    if (TQXELV_HET20* drv = Driver()) drv->Startselect = on;
+  connect(ELV_HET20_Startselect, &QCheckBox::toggled, this, [this](bool on) {
+    if (TQXELV_HET20* drv = Driver(Session())) drv->Startselect = on;
   });
   resize(380, 220);
 }

@@ -8,7 +8,7 @@ class QCheckBox;
 class TForm_ELV_HET20_Toolbox : public TQXToolboxFrame {
   Q_OBJECT
  public:
-  explicit TForm_ELV_HET20_Toolbox(QWidget* owner);
+  explicit TForm_ELV_HET20_Toolbox(QWidget* owner, IQXReceiveContext& session);
 
   QCheckBox* ELV_HET20_Startselect = nullptr;
   QPushButton* Button1 = nullptr;  // "Ok"

@@ -153,7 +153,6 @@ void TQXUdpLink::Send(const Bytes& payload) {
 bool TQXUdpLink::Begin(TOp op, int base, int timeoutMs) {
   if (RunningOp() != TOp::None || starting_) return false;
   if (!CheckConnection()) return false;
-  if (const TQXDevice* d = CurrentDevice(); d && IsUdpType(d->DeviceType)) SetModel(d->DeviceType);
   // No second start while the opening frame's wait runs.
   SetButtons(false, false, false, false, false);
   starting_ = true;
@@ -200,7 +199,6 @@ bool TQXUdpLink::StartBackup(const std::string& file) {
 
 bool TQXUdpLink::StartRestore(const std::string& file) {
   if (file.empty() || RunningOp() != TOp::None || starting_) return false;
-  if (const TQXDevice* d = CurrentDevice(); d && IsUdpType(d->DeviceType)) SetModel(d->DeviceType);
   std::string error;
   if (!LoadRestore(file, error)) {
     SiDevice->LogError("UDP Restore: " + error);

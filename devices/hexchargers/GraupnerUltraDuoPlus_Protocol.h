@@ -48,7 +48,8 @@ class TQXUdpLink {
   // Voltage, current and temperature of the last graph read.
   std::array<std::vector<TPoint>, 3> Graph;
 
-  // The model: its type code (memory count, block lengths, jump table).
+  // The model: its type code (memory count, block lengths, jump table). The window sets its
+  // device's model when it is shown; the operations run on the model set last.
   void SetModel(uint8_t type);
   uint8_t Type() const { return type_; }
   TQXUdpUser& UserRecord() { return UdpFamily50(type_) ? User50 : User40; }

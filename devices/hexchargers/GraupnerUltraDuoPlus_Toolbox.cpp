@@ -62,8 +62,8 @@ uint16_t FromInspector(const TQXSettingsTree* insp, const TQXUdpField& f, uint16
 
 }  // namespace
 
-TForm_UDP_Toolbox::TForm_UDP_Toolbox(QWidget* owner, uint8_t deviceType)
-    : TQXToolboxFrame(UdpConfig(), owner), type_(deviceType) {
+TForm_UDP_Toolbox::TForm_UDP_Toolbox(QWidget* owner, IQXReceiveContext& session, uint8_t deviceType)
+    : TQXToolboxFrame(UdpConfig(), owner, session), type_(deviceType) {
   setObjectName("Form_UDP_Toolbox");
   auto* buttons = new QHBoxLayout;
   ReadSettings = new QPushButton(tr("Einstellungen lesen"), this);

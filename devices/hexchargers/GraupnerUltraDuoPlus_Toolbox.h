@@ -20,7 +20,7 @@ class TQXSettingsTree;
 class TForm_UDP_Toolbox : public TQXToolboxFrame, public IUdpLinkView {
   Q_OBJECT
  public:
-  TForm_UDP_Toolbox(QWidget* owner, uint8_t deviceType);
+  TForm_UDP_Toolbox(QWidget* owner, IQXReceiveContext& session, uint8_t deviceType);
   ~TForm_UDP_Toolbox() override;
 
   QPushButton* ReadSettings = nullptr;

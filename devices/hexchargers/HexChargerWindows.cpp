@@ -4,6 +4,7 @@
 #include "ToolboxWindowRegistry.h"
 
 void RegisterHexChargerWindows() {
-  RegisterToolboxWindow("TForm_UDP_Toolbox",
-                        [](const TToolboxWindowContext& c) { return new TForm_UDP_Toolbox(c.Owner, c.DeviceType); });
+  RegisterToolboxWindow("TForm_UDP_Toolbox", [](const TToolboxWindowContext& c) {
+    return new TForm_UDP_Toolbox(c.Owner, *c.Session, c.DeviceType);
+  });
 }

@@ -2,19 +2,14 @@
 // ELV GLOG1: a USB HID three-axis acceleration logger. Its 57-byte reports are answers, decoded
 // into the toolbox at once, or data (A7h: six packed samples; A8h: the header with the
 // calibration), recorded as they are. A data record is drawn as up to six samples of time,
-// accelerations and tilt angles. The toolbox's protocol (TQXGLOG1Toolbox) sends the 9-byte
-// commands and runs the calibration with its live preview.
+// accelerations and tilt angles. The toolbox's protocol (TQXGLOG1Toolbox, ELV_GLOG1_Protocol.h)
+// sends the 9-byte commands and runs the calibration with its live preview.
 #include "BulkTransfer.h"
 #include "DeviceRoot.h"
-#include "DeviceServices.h"
 #include "HidLoggerKit.h"
 #include "HidReports.h"
-#include "HostServices.h"
-#include "TimedScript.h"
 
 #include <array>
-#include <functional>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -43,73 +38,11 @@ double GLOG1Tilt(double a, double b, double c);
 // Seconds as "%2d Tage  %2d Std  %2d Min  %2d Sek".
 std::string GLOG1Duration(int64_t seconds);
 
-enum class TGLOG1Page { Tools = 0, Kalib = 1, Mem = 2 };
-
-// What the toolbox window shows and the settings it holds.
-struct TQXGLOG1View {
-  std::vector<std::string> status;
-  std::vector<std::string> memStat;
-  std::string firmware = "0.0";
-  std::string time = "00.00.0000";
-  int rate = 0;   // 0 25 Hz, 1 5 Hz, 2 1 Hz, 3 0.1 Hz, -1 none checked
-  int range = 0;  // 0 ±2 g, 1 ±4 g, 2 ±8 g
-  TQXGLOG1Calibration sliders = TQXGLOG1Calibration::Neutral();
-  std::string preview;
-  bool pagesEnabled = true;
-  TGLOG1Page page = TGLOG1Page::Tools;
-};
-
-class TQXGLOG1Toolbox : public IToolboxProtocol {
- public:
-  static constexpr int kCalibEndMs = 600;    // calibration mode lasts this long after the page is left
-  static constexpr int kCalibStartMs = 1000;  // wait before the calibration page starts the preview
-  static constexpr int kSaveGapMs = 200;      // between the offset and the factor frame
-
-  // Works for the current device of the session (its file gives the report shape).
-  explicit TQXGLOG1Toolbox(IQXReceiveContext& session);
-
-  // "Lesen", the commands of "Tools" and "Speicher" (Werkseinstellungen asks first).
-  void Read();
-  void GetData();
-  void SetClock();
-  void EmptyData();
-  void FactoryDefaults();
-  void SetPeriode();
-  void SetRange();
-  // The calibration: the slider values are written (offsets, then factors after kSaveGapMs);
-  // the result is shown when both are out.
-  void SaveCalib();
-  void ResetCalib();
-  // Another page was chosen.
-  void PageChanged(TGLOG1Page page);
-  // The window was shown: the tools page, no calibration mode.
-  void Shown();
-  // Calibration mode: data reports are a preview only.
-  bool Calibrating() const { return calibrating_; }
-  // The first sample of a data report with the slider values.
-  void Preview(const Bytes& report);
-  // An answer report (A2h, A3h, A6h) for the window.
-  void Answer(const Bytes& report);
-
-  static Bytes ClockFrame(TDateTime now);
-  static Bytes FactorFrame(const TQXGLOG1Calibration& c);
-
-  TQXGLOG1View view;
-  std::function<void()> Changed;
-  TQXHidReportShape shape;
-
- private:
-  bool CheckPortStatus();
-  bool Command(const Bytes& payload);
-  void StatusAdd(const std::string& line) { view.status.push_back(line); }
-  void Notify() {
-    if (Changed) Changed();
-  }
-  bool calibrating_ = false;
-  std::unique_ptr<ITimer> calibEnd_;
-  std::unique_ptr<ITimer> calibStart_;
-  TQXTimedScript save_;
-};
+// The report shape without a device file: 57-byte input reports numbered 02h, 9-byte output
+// reports numbered 01h.
+TQXHidReportShape GLOG1DefaultShape();
+// Where the first of the six samples of an A7h report starts.
+constexpr size_t kGLOG1FirstSample = 3;
 
 class TQXELV_GLOG1 : public TQXDevice {
  public:

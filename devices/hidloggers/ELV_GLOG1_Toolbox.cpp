@@ -1,6 +1,7 @@
 #include "ELV_GLOG1_Toolbox.h"
 
 #include "ELV_GLOG1.h"
+#include "ELV_GLOG1_Protocol.h"
 #include "HidLogger_Toolbox.h"
 
 #include <QGridLayout>
@@ -42,8 +43,8 @@ QSlider* Slider(QWidget* parent, const char* name, int lo, int hi, int pos) {
 
 }  // namespace
 
-TForm_ELV_GLOG1_Toolbox::TForm_ELV_GLOG1_Toolbox(QWidget* owner, IToolboxProtocol* protocol)
-    : TQXToolboxFrame(MakeConfig(), owner), protocol_(dynamic_cast<TQXGLOG1Toolbox*>(protocol)) {
+TForm_ELV_GLOG1_Toolbox::TForm_ELV_GLOG1_Toolbox(QWidget* owner, IQXReceiveContext& session, IToolboxProtocol* protocol)
+    : TQXToolboxFrame(MakeConfig(), owner, session), protocol_(dynamic_cast<TQXGLOG1Toolbox*>(protocol)) {
   setObjectName(QStringLiteral("TForm_ELV_GLOG1_Toolbox"));
   Pages_GLOG1 = Named(new QTabWidget(this), "Pages_GLOG1");
 

@@ -17,7 +17,7 @@ class TQXGLOG1Toolbox;
 class TForm_ELV_GLOG1_Toolbox : public TQXToolboxFrame {
   Q_OBJECT
  public:
-  TForm_ELV_GLOG1_Toolbox(QWidget* owner, IToolboxProtocol* protocol);
+  TForm_ELV_GLOG1_Toolbox(QWidget* owner, IQXReceiveContext& session, IToolboxProtocol* protocol);
   ~TForm_ELV_GLOG1_Toolbox() override;
 
   QPushButton* ButtonOK = nullptr;

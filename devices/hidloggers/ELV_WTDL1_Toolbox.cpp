@@ -1,6 +1,7 @@
 #include "ELV_WTDL1_Toolbox.h"
 
 #include "ELV_WTDL1.h"
+#include "ELV_WTDL1_Protocol.h"
 #include "HidLogger_Toolbox.h"
 
 #include <QComboBox>
@@ -30,8 +31,8 @@ QLabel* NamedLabel(QWidget* parent, const char* name, const QString& text) {
 
 }  // namespace
 
-TForm_ELV_WTDL1_Toolbox::TForm_ELV_WTDL1_Toolbox(QWidget* owner, IToolboxProtocol* protocol)
-    : TQXToolboxFrame(MakeConfig(), owner), protocol_(dynamic_cast<TQXWTDL1Toolbox*>(protocol)) {
+TForm_ELV_WTDL1_Toolbox::TForm_ELV_WTDL1_Toolbox(QWidget* owner, IQXReceiveContext& session, IToolboxProtocol* protocol)
+    : TQXToolboxFrame(MakeConfig(), owner, session), protocol_(dynamic_cast<TQXWTDL1Toolbox*>(protocol)) {
   setObjectName(QStringLiteral("TForm_ELV_WTDL1_Toolbox"));
 
   auto* info = new QGroupBox(tr(" Geräteinfos "), this);

@@ -12,7 +12,7 @@ class TQXWTDL1Toolbox;
 class TForm_ELV_WTDL1_Toolbox : public TQXToolboxFrame {
   Q_OBJECT
  public:
-  TForm_ELV_WTDL1_Toolbox(QWidget* owner, IToolboxProtocol* protocol);
+  TForm_ELV_WTDL1_Toolbox(QWidget* owner, IQXReceiveContext& session, IToolboxProtocol* protocol);
   ~TForm_ELV_WTDL1_Toolbox() override;
 
   QLabel* LabelFirmware = nullptr;

@@ -2,8 +2,11 @@
 
 #include "DeviceUtils.h"
 #include "ELV_GLOG1.h"
+#include "ELV_GLOG1_Protocol.h"
 #include "ELV_WTDL1.h"
+#include "ELV_WTDL1_Protocol.h"
 #include "IISI_Cockpit.h"
+#include "IISI_Cockpit_Protocol.h"
 #include "ReceiveContext.h"
 
 #include <memory>

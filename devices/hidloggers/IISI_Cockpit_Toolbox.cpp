@@ -2,6 +2,7 @@
 
 #include "HidLogger_Toolbox.h"
 #include "IISI_Cockpit.h"
+#include "IISI_Cockpit_Protocol.h"
 
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -21,8 +22,9 @@ TQXToolboxConfig MakeConfig() {
 
 }  // namespace
 
-TForm_IISI_Cockpit_Toolbox::TForm_IISI_Cockpit_Toolbox(QWidget* owner, IToolboxProtocol* protocol)
-    : TQXToolboxFrame(MakeConfig(), owner), protocol_(dynamic_cast<TQXIISICockpitToolbox*>(protocol)) {
+TForm_IISI_Cockpit_Toolbox::TForm_IISI_Cockpit_Toolbox(QWidget* owner, IQXReceiveContext& session,
+                                                       IToolboxProtocol* protocol)
+    : TQXToolboxFrame(MakeConfig(), owner, session), protocol_(dynamic_cast<TQXIISICockpitToolbox*>(protocol)) {
   setObjectName(QStringLiteral("TForm_IISI_Cockpit_Toolbox"));
   Body()->addWidget(new QLabel(tr("Statusmeldungen"), this));
   IISI_Status = new QPlainTextEdit(this);

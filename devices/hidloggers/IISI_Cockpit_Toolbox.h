@@ -10,7 +10,7 @@ class TQXIISICockpitToolbox;
 class TForm_IISI_Cockpit_Toolbox : public TQXToolboxFrame {
   Q_OBJECT
  public:
-  TForm_IISI_Cockpit_Toolbox(QWidget* owner, IToolboxProtocol* protocol);
+  TForm_IISI_Cockpit_Toolbox(QWidget* owner, IQXReceiveContext& session, IToolboxProtocol* protocol);
   ~TForm_IISI_Cockpit_Toolbox() override;
 
   QPlainTextEdit* IISI_Status = nullptr;

@@ -2,6 +2,7 @@
 
 #include "DeviceUtils.h"
 #include "LogStream.h"
+#include "ReceiveContext.h"
 #include "SysUtils.h"
 
 std::string FormatOptionValue(const TQXOptionValue& value) {
@@ -40,28 +41,24 @@ void TQXToolboxOptions::LeseVomDatensatz() {
     if (o.Field && o.SetControl) o.SetControl(o.Field());
 }
 
-namespace {
-
-TQXLogMemoryStream* StreamOf(const TQXChannelDataSetParams& p) {
-  const int channel = p.Channel ? p.Channel() : (CurrentDevice() ? CurrentDevice()->CurrentChannel : 0);
-  return ChannelStream(channel);
+TQXLogMemoryStream* TQXChannelDataSetParams::Stream() const {
+  const TQXDevice* device = session_->Device();
+  return session_->Stream(Channel ? Channel() : (device ? device->CurrentChannel : 0));
 }
 
-TQXDataSet* DataSetOf(const TQXChannelDataSetParams& p) {
-  TQXLogMemoryStream* s = StreamOf(p);
+TQXDataSet* TQXChannelDataSetParams::DataSet() const {
+  TQXLogMemoryStream* s = Stream();
   if (!s) return nullptr;
-  const int i = p.Index ? p.Index() : s->ShownDataSet;
+  const int i = Index ? Index() : s->ShownDataSet;
   return i >= 0 && i < s->DataSetCount() ? s->DataSet[static_cast<size_t>(i)].get() : nullptr;
 }
 
-}  // namespace
-
-bool TQXChannelDataSetParams::HasDataSet() const { return DataSetOf(*this) != nullptr; }
+bool TQXChannelDataSetParams::HasDataSet() const { return DataSet() != nullptr; }
 
 void TQXChannelDataSetParams::WriteParam(const std::string& name, const std::string& value) {
-  if (TQXDataSet* d = DataSetOf(*this)) StringListSetValue(d->Parameters, name, value);
+  if (TQXDataSet* d = DataSet()) StringListSetValue(d->Parameters, name, value);
 }
 
 void TQXChannelDataSetParams::SetDataModified() {
-  if (TQXLogMemoryStream* s = StreamOf(*this)) s->Info.SetDataModified(true);
+  if (TQXLogMemoryStream* s = Stream()) s->Info.SetDataModified(true);
 }

@@ -9,6 +9,10 @@
 #include <variant>
 #include <vector>
 
+class IQXReceiveContext;
+class TQXDataSet;
+class TQXLogMemoryStream;
+
 using TQXOptionValue = std::variant<int32_t, bool, double, std::string>;
 
 // Parameter text of a value: integers decimal, truth values "-1" / "0", fractions the shortest
@@ -55,14 +59,22 @@ class TQXToolboxOptions {
   std::vector<TQXOptionBinding> options_;
 };
 
-// The data sets of a channel recording: the channel and the data-set index are asked for at
-// every use (by default the current device's channel and the data set last shown on it).
+// The data sets of a session's channel recording: the channel and the data-set index are asked
+// for at every use (by default the session's device's channel and the data set last shown on it).
 class TQXChannelDataSetParams : public IQXDataSetParams {
  public:
+  explicit TQXChannelDataSetParams(IQXReceiveContext& session) : session_(&session) {}
+
   std::function<int()> Channel;  // 0..9
   std::function<int()> Index;    // -1: none
 
   bool HasDataSet() const override;
   void WriteParam(const std::string& name, const std::string& value) override;
   void SetDataModified() override;
+
+ private:
+  TQXLogMemoryStream* Stream() const;
+  TQXDataSet* DataSet() const;
+
+  IQXReceiveContext* session_;
 };

@@ -15,8 +15,8 @@ const char* const kComPort = QX_TRANSLATE_NOOP("IToolboxPort", "Fehler bei Öffn
 IToolboxPort* ToolboxPort() { return g_port; }
 void SetToolboxPort(IToolboxPort* port) { g_port = port; }
 
-void ShowReadOutResult() {
-  QXState().AnzeigeUnterdruecken = false;
+void ShowReadOutResult(TQXState& state) {
+  state.AnzeigeUnterdruecken = false;
   if (IToolboxPort* p = ToolboxPort()) {
     p->SetAnzeigeUnterdruecken(false);
     p->DatensatzLetztenNeuAnzeigen();

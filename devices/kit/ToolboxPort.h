@@ -7,6 +7,8 @@
 #include <functional>
 #include <string>
 
+struct TQXState;
+
 class IToolboxPort {
  public:
   virtual ~IToolboxPort() = default;
@@ -60,8 +62,8 @@ class IToolboxPort {
 // The port the toolboxes use; null until the program (or a test) sets one.
 IToolboxPort* ToolboxPort();
 void SetToolboxPort(IToolboxPort* port);
-// End of a read-out: the display is released and the newest data set is shown.
-void ShowReadOutResult();
+// End of a read-out: the session's display is released and the newest data set is shown.
+void ShowReadOutResult(TQXState& state);
 
 // Opens the port with recording when it does not record ("Port wurde durch Toolbox geöffnet");
 // when it still does not, shows "Aufzeichnung konnte nicht aktiviert werden!" and "Fehler bei

@@ -1,7 +1,7 @@
 #pragma once
 // Where a driver hands what its toolbox shows: the window sets itself while it exists; without a
 // window nothing is shown and the driver works as before.
-#include "DeviceUtils.h"
+#include "DeviceServices.h"
 
 template <class TSink>
 class TQXSinkSlot {
@@ -13,13 +13,13 @@ class TQXSinkSlot {
   TSink* sink_ = nullptr;
 };
 
-// The window attaches itself to the current driver of that class, and detaches unless a newer
-// window of the next device has taken the place already.
+// The window attaches itself to its session's current driver of that class, and detaches unless
+// a newer window of the next device has taken the place already.
 template <class TDriver, class TSink>
-void AttachToolboxSink(TSink* window) {
-  if (auto* d = dynamic_cast<TDriver*>(CurrentDevice())) d->SetSink(window);
+void AttachToolboxSink(const IQXReceiveContext& session, TSink* window) {
+  if (auto* d = DeviceService<TDriver>(session)) d->SetSink(window);
 }
 template <class TDriver, class TSink>
-void DetachToolboxSink(TSink* window) {
-  if (auto* d = dynamic_cast<TDriver*>(CurrentDevice()); d && d->Sink() == window) d->SetSink(nullptr);
+void DetachToolboxSink(const IQXReceiveContext& session, TSink* window) {
+  if (auto* d = DeviceService<TDriver>(session); d && d->Sink() == window) d->SetSink(nullptr);
 }

@@ -18,7 +18,8 @@ TQXToolboxConfig MakeConfig() {
 
 }  // namespace
 
-TForm_QCCopter_Toolbox::TForm_QCCopter_Toolbox(QWidget* owner) : TQXToolboxFrame(MakeConfig(), owner) {
+TForm_QCCopter_Toolbox::TForm_QCCopter_Toolbox(QWidget* owner, IQXReceiveContext& session)
+    : TQXToolboxFrame(MakeConfig(), owner, session) {
   QCTerminal = new QPlainTextEdit(this);
   QCTerminal->setObjectName(QStringLiteral("QCTerminal"));
   QCTerminal->setReadOnly(true);
@@ -28,11 +29,13 @@ TForm_QCCopter_Toolbox::TForm_QCCopter_Toolbox(QWidget* owner) : TQXToolboxFrame
   QCTerminal->setFont(font);
   QCTerminal->setMinimumSize(328, 273);
   Body()->addWidget(QCTerminal, 1);
-  if (auto* d = dynamic_cast<TQXQC_Copter*>(CurrentDevice())) TerminalTextChanged(d->Terminal.Text());
-  AttachToolboxSink<TQXQC_Copter, ITerminalTextSink>(this);
+  if (auto* d = DeviceService<TQXQC_Copter>(Session())) TerminalTextChanged(d->Terminal.Text());
+  AttachToolboxSink<TQXQC_Copter, ITerminalTextSink>(Session(), this);
 }
 
-TForm_QCCopter_Toolbox::~TForm_QCCopter_Toolbox() { DetachToolboxSink<TQXQC_Copter, ITerminalTextSink>(this); }
+TForm_QCCopter_Toolbox::~TForm_QCCopter_Toolbox() {
+  DetachToolboxSink<TQXQC_Copter, ITerminalTextSink>(Session(), this);
+}
 
 void TForm_QCCopter_Toolbox::TerminalTextChanged(const std::string& text) {
   QCTerminal->setPlainText(QString::fromLatin1(text.data(), static_cast<int>(text.size())));

@@ -8,7 +8,7 @@ class QPlainTextEdit;
 class TForm_QCCopter_Toolbox : public TQXToolboxFrame, public ITerminalTextSink {
   Q_OBJECT
  public:
-  explicit TForm_QCCopter_Toolbox(QWidget* owner);
+  explicit TForm_QCCopter_Toolbox(QWidget* owner, IQXReceiveContext& session);
   ~TForm_QCCopter_Toolbox() override;
 
   QPlainTextEdit* QCTerminal = nullptr;

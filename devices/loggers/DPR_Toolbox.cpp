@@ -33,9 +33,9 @@ TQXToolboxConfig MakeConfig(int version) {
   return c;
 }
 
-TQXDPROptions& Opt() {
+TQXDPROptions& Opt(const IQXReceiveContext& s) {
   static TQXDPROptions none;
-  auto* d = DeviceService<TQXDPRLogger>();
+  auto* d = DeviceService<TQXDPRLogger>(s);
   return d ? d->Options : none;
 }
 
@@ -51,9 +51,9 @@ int RangeFactor(uint8_t type) { return type == 48 || type == 50 ? 2 : type == 51
 
 }  // namespace
 
-TForm_DPR_Toolbox::TForm_DPR_Toolbox(QWidget* owner, IToolboxProtocol* protocol, uint8_t type,
-                                     std::function<void()> grafikNeuanzeige)
-    : TQXToolboxFrame(MakeConfig(type <= 48 ? 1 : 2), owner),
+TForm_DPR_Toolbox::TForm_DPR_Toolbox(QWidget* owner, IQXReceiveContext& session, IToolboxProtocol* protocol,
+                                     uint8_t type, std::function<void()> grafikNeuanzeige)
+    : TQXToolboxFrame(MakeConfig(type <= 48 ? 1 : 2), owner, session),
       protocol_(dynamic_cast<TQXDPRProtocol*>(protocol)),
       type_(type),
       version_(type <= 48 ? 1 : 2) {
@@ -116,8 +116,9 @@ void TForm_DPR_Toolbox::BuildCalculationPage() {
     auto* offset = new QSpinBox(calc);
     offset->setRange(-999, 999);
     cl->addRow(tr("Stromoffset"), offset);
-    BindInteger("StromOffset", offset, [] { return static_cast<int32_t>(Opt().StromOffset); },
-                [](int32_t v) { Opt().StromOffset = v; });
+    BindInteger(
+        "StromOffset", offset, [this] { return static_cast<int32_t>(Opt(Session()).StromOffset); },
+        [this](int32_t v) { Opt(Session()).StromOffset = v; });
   } else {
     auto* n100 = new QSpinBox(calc);
     n100->setRange(0, 999999);
@@ -129,14 +130,23 @@ void TForm_DPR_Toolbox::BuildCalculationPage() {
     cl->addRow(tr("N100W - Wert"), n100);
     cl->addRow(tr("Stromoffset"), offset);
     cl->addRow(tr("Anzahl Motoren"), motors);
-    BindInteger("n100W", n100, [] { return Opt().N100W; }, [](int32_t v) { Opt().N100W = v; });
-    BindFloat("StromOffset", offset, [] { return Opt().StromOffset; }, [](double v) { Opt().StromOffset = v; });
-    BindInteger("AnzahlMotoren", motors, [] { return Opt().AnzahlMotoren; }, [](int32_t v) { Opt().AnzahlMotoren = v; });
+    BindInteger(
+        "n100W", n100, [this] { return Opt(Session()).N100W; }, [this](int32_t v) { Opt(Session()).N100W = v; });
+    BindFloat(
+        "StromOffset", offset, [this] { return Opt(Session()).StromOffset; },
+        [this](double v) { Opt(Session()).StromOffset = v; });
+    BindInteger(
+        "AnzahlMotoren", motors, [this] { return Opt(Session()).AnzahlMotoren; },
+        [this](int32_t v) { Opt(Session()).AnzahlMotoren = v; });
   }
   cl->addRow(tr("Anzahl Zellen"), cells);
   cl->addRow(invert);
-  BindInteger("AnzahlZellen", cells, [] { return Opt().AnzahlZellen; }, [](int32_t v) { Opt().AnzahlZellen = v; });
-  BindBool("StromInvertieren", invert, [] { return Opt().StromInvertieren; }, [](bool v) { Opt().StromInvertieren = v; });
+  BindInteger(
+      "AnzahlZellen", cells, [this] { return Opt(Session()).AnzahlZellen; },
+      [this](int32_t v) { Opt(Session()).AnzahlZellen = v; });
+  BindBool(
+      "StromInvertieren", invert, [this] { return Opt(Session()).StromInvertieren; },
+      [this](bool v) { Opt(Session()).StromInvertieren = v; });
   auto* apply = new QPushButton(tr("Übernehmen"), calc);
   cl->addRow(apply);
   connect(apply, &QPushButton::clicked, this, [this] { SchreibeInDatensatz(); });

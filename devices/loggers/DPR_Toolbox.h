@@ -20,7 +20,8 @@ class TQXDPRProtocol;
 class TForm_DPR_Toolbox : public TQXToolboxFrame {
   Q_OBJECT
  public:
-  TForm_DPR_Toolbox(QWidget* owner, IToolboxProtocol* protocol, uint8_t type, std::function<void()> grafikNeuanzeige);
+  TForm_DPR_Toolbox(QWidget* owner, IQXReceiveContext& session, IToolboxProtocol* protocol, uint8_t type,
+                    std::function<void()> grafikNeuanzeige);
 
   QTabWidget* PageControl1 = nullptr;
   QPushButton* Button1 = nullptr;

@@ -16,11 +16,11 @@
 #include <QSpinBox>
 
 namespace {
-TQXLipoWatch* Driver() { return DeviceService<TQXLipoWatch>(); }
+TQXLipoWatch* Driver(const IQXReceiveContext& s) { return DeviceService<TQXLipoWatch>(s); }
 }  // namespace
 
-TForm_LipoWatch_Toolbox::TForm_LipoWatch_Toolbox(QWidget* owner, IToolboxProtocol* protocol)
-    : TQXSMLoggerForm(QStringLiteral("LipoWatch Toolbox"), owner, protocol, kTypeLipoWatch) {
+TForm_LipoWatch_Toolbox::TForm_LipoWatch_Toolbox(QWidget* owner, IQXReceiveContext& session, IToolboxProtocol* protocol)
+    : TQXSMLoggerForm(QStringLiteral("LipoWatch Toolbox"), owner, session, protocol, kTypeLipoWatch) {
   setObjectName(QStringLiteral("TForm_LipoWatch_Toolbox"));
   QWidget* p = TabSheetEinstellungen;
   ComboBoxSpeicherrate = new QComboBox(p);
@@ -98,7 +98,7 @@ TForm_LipoWatch_Toolbox::TForm_LipoWatch_Toolbox(QWidget* owner, IToolboxProtoco
   row->addWidget(unit);
   CalcLayout->addRow(tr(" Externe Eingänge umrechnen "), row);
   AddDefaultRow();
-  auto d = [] { return Driver(); };
+  auto d = [this] { return Driver(Session()); };
   BindBool("A1Checked", check, [d] { return d() && d()->A1Checked; }, [d](bool v) { if (d()) d()->A1Checked = v; });
   BindText("A1Name", name, [d] { return d() ? d()->A1Name : std::string(); },
            [d](const std::string& v) { if (d()) d()->A1Name = v; });
@@ -119,7 +119,7 @@ TForm_LipoWatch_Toolbox::TForm_LipoWatch_Toolbox(QWidget* owner, IToolboxProtoco
 }
 
 bool TForm_LipoWatch_Toolbox::ReadParams() {
-  TQXLipoWatch* d = Driver();
+  TQXLipoWatch* d = Driver(Session());
   return d ? d->GetParamStringValues() : true;
 }
 

@@ -10,7 +10,7 @@ class QSpinBox;
 class TForm_LipoWatch_Toolbox : public TQXSMLoggerForm {
   Q_OBJECT
  public:
-  TForm_LipoWatch_Toolbox(QWidget* owner, IToolboxProtocol* protocol);
+  TForm_LipoWatch_Toolbox(QWidget* owner, IQXReceiveContext& session, IToolboxProtocol* protocol);
 
   QComboBox* ComboBoxSpeicherrate = nullptr;
   QComboBox* ComboBoxMessModus = nullptr;

@@ -37,15 +37,16 @@ void RegisterLoggerDevices() {
                                 .TrackPoint = {.X = 2, .Y = 5, .Z = 1, .Colour = 4},
                                 .ImportLineEnd = ""};
   RegisterDriver(Importing(DriverOf<TQXGPS_NMEA>({kTypeNmea0183}, "TQXGPS_NMEA", {}, nmea)));
-  RegisterDriver(DriverOf<TQXUniLog>(
-      {kTypeUniLog}, "TQXUniLog",
-      {.ClassName = "TForm_UniLog_Toolbox",
-       .Caption = "UniLog Toolbox",
-       .Timers = {"UniLogAnswerTimer"},
-       .StopLiveabfrage = true,
-       .RedrawOrder = 2,
-       .WritesNewDataSets = true,
-       .CreateProtocol = [](IQXReceiveContext&) { return std::make_unique<TQXSMLoggerEngine>(MakeUniLogPolicy()); }}));
+  RegisterDriver(DriverOf<TQXUniLog>({kTypeUniLog}, "TQXUniLog",
+                                     {.ClassName = "TForm_UniLog_Toolbox",
+                                      .Caption = "UniLog Toolbox",
+                                      .Timers = {"UniLogAnswerTimer"},
+                                      .StopLiveabfrage = true,
+                                      .RedrawOrder = 2,
+                                      .WritesNewDataSets = true,
+                                      .CreateProtocol = [](IQXReceiveContext& s) {
+                                        return std::make_unique<TQXSMLoggerEngine>(MakeUniLogPolicy(s));
+                                      }}));
   RegisterDriver(DriverOf<TQXLipoWatch>({kTypeLipoWatch}, "TQXLipoWatch",
                                         {.ClassName = "TForm_LipoWatch_Toolbox",
                                          .Caption = "LipoWatch Toolbox",
@@ -53,8 +54,8 @@ void RegisterLoggerDevices() {
                                          .StopLiveabfrage = true,
                                          .RedrawOrder = 3,
                                          .WritesNewDataSets = true,
-                                         .CreateProtocol = [](IQXReceiveContext&) {
-                                           return std::make_unique<TQXSMLoggerEngine>(MakeLipoWatchPolicy());
+                                         .CreateProtocol = [](IQXReceiveContext& s) {
+                                           return std::make_unique<TQXSMLoggerEngine>(MakeLipoWatchPolicy(s));
                                          }}));
   RegisterDriver(DriverOf<TQXUniTestI>({10}, "TQXUniTestI"));
   RegisterDriver(DriverOf<TQXInfoSwitch>({55}, "TQXInfoSwitch"));

@@ -33,7 +33,7 @@ TQXPicolarioProtocol::TQXPicolarioProtocol(IQXReceiveContext& session, ICoreHost
   finish_->SetInterval(1);
   finish_->SetOnTimer([this] {
     finish_->SetEnabled(false);
-    ShowReadOutResult();
+    ShowReadOutResult(session_.State());
   });
 }
 

@@ -30,17 +30,17 @@ TQXToolboxConfig MakeConfig() {
   return c;
 }
 
-TQXPicolarioSettings& Opt() {
+TQXPicolarioSettings& Opt(const IQXReceiveContext& s) {
   static TQXPicolarioSettings none;
-  auto* d = DeviceService<TQXPicolario>();
+  auto* d = DeviceService<TQXPicolario>(s);
   return d ? d->Settings : none;
 }
 
 }  // namespace
 
-TForm_Picolario_Toolbox::TForm_Picolario_Toolbox(QWidget* owner, IToolboxProtocol* protocol,
+TForm_Picolario_Toolbox::TForm_Picolario_Toolbox(QWidget* owner, IQXReceiveContext& session, IToolboxProtocol* protocol,
                                                  std::function<void()> grafikNeuanzeige)
-    : TQXToolboxFrame(MakeConfig(), owner), protocol_(dynamic_cast<TQXPicolarioProtocol*>(protocol)) {
+    : TQXToolboxFrame(MakeConfig(), owner, session), protocol_(dynamic_cast<TQXPicolarioProtocol*>(protocol)) {
   setObjectName(QStringLiteral("TForm_Picolario_Toolbox"));
   SetAfterWrite(std::move(grafikNeuanzeige));
 
@@ -100,21 +100,22 @@ TForm_Picolario_Toolbox::TForm_Picolario_Toolbox(QWidget* owner, IToolboxProtoco
   Body()->addWidget(ButtonEinstellungen);
 
   auto mode = [this] { return HoeheUmXxVerringern->isChecked() ? 2 : HoeheNormal->isChecked() ? 0 : 1; };
-  Options().Add({"Hoehenberechnung", [] { return TQXOptionValue(Opt().Hoehenberechnung); },
-                 [](const TQXOptionValue& v) { Opt().Hoehenberechnung = std::get<int32_t>(v); },
+  Options().Add({"Hoehenberechnung", [this] { return TQXOptionValue(Opt(Session()).Hoehenberechnung); },
+                 [this](const TQXOptionValue& v) { Opt(Session()).Hoehenberechnung = std::get<int32_t>(v); },
                  [mode] { return TQXOptionValue(static_cast<int32_t>(mode())); },
                  [this](const TQXOptionValue& v) {
                    const int m = std::get<int32_t>(v);
                    (m == 0 ? HoeheNormal : m == 2 ? HoeheUmXxVerringern : HoeheMinusErsterWert)->setChecked(true);
                  }});
-  BindInteger("HoeheVerringerung", HoehenAbzug, [] { return Opt().HoeheVerringerung; },
-              [](int32_t v) { Opt().HoeheVerringerung = v; });
-  Options().Add({"Hoehenmass", [] { return TQXOptionValue(Opt().Hoehenmass); },
-                 [](const TQXOptionValue& v) { Opt().Hoehenmass = std::get<int32_t>(v); },
+  BindInteger(
+      "HoeheVerringerung", HoehenAbzug, [this] { return Opt(Session()).HoeheVerringerung; },
+      [this](int32_t v) { Opt(Session()).HoeheVerringerung = v; });
+  Options().Add({"Hoehenmass", [this] { return TQXOptionValue(Opt(Session()).Hoehenmass); },
+                 [this](const TQXOptionValue& v) { Opt(Session()).Hoehenmass = std::get<int32_t>(v); },
                  [this] { return TQXOptionValue(static_cast<int32_t>(HoehenmassCombo->currentIndex())); },
                  [this](const TQXOptionValue& v) { HoehenmassCombo->setCurrentIndex(std::get<int32_t>(v)); }});
-  Options().Add({"Glaettungsspanne", [] { return TQXOptionValue(Opt().Glaettungsspanne); },
-                 [](const TQXOptionValue& v) { Opt().Glaettungsspanne = std::get<int32_t>(v); },
+  Options().Add({"Glaettungsspanne", [this] { return TQXOptionValue(Opt(Session()).Glaettungsspanne); },
+                 [this](const TQXOptionValue& v) { Opt(Session()).Glaettungsspanne = std::get<int32_t>(v); },
                  [this] { return TQXOptionValue(static_cast<int32_t>(Track_Range->value())); },
                  [this](const TQXOptionValue& v) { Track_Range->setValue(std::get<int32_t>(v)); }});
   for (QRadioButton* b : {HoeheNormal, HoeheMinusErsterWert, HoeheUmXxVerringern})
@@ -158,7 +159,7 @@ void TForm_Picolario_Toolbox::ShowView() {
 
 void TForm_Picolario_Toolbox::SchreibeInDatensatz(int index) {
   SiDeviceMethode->LogDebug("procedure TForm_Picolario_Toolbox.SchreibeInDatensatz");
-  TQXChannelDataSetParams target;
+  TQXChannelDataSetParams target(Session());
   target.Index = [index] { return index; };
   for (const TQXOptionBinding& o : Options().Options()) {
     const TQXOptionValue v = o.Control();

@@ -15,7 +15,8 @@ class TQXPicolarioProtocol;
 class TForm_Picolario_Toolbox : public TQXToolboxFrame {
   Q_OBJECT
  public:
-  TForm_Picolario_Toolbox(QWidget* owner, IToolboxProtocol* protocol, std::function<void()> grafikNeuanzeige);
+  TForm_Picolario_Toolbox(QWidget* owner, IQXReceiveContext& session, IToolboxProtocol* protocol,
+                          std::function<void()> grafikNeuanzeige);
 
   QPushButton* Picolario_AnzahlLogsLesen = nullptr;
   QLineEdit* FlugAnzahl = nullptr;

@@ -56,6 +56,7 @@ void ShowProgress(TQXSMLoggerEngine& e, const char* sep) {
 template <class TDriver>
 class TSMDriverPolicy : public ISMLoggerPolicy {
  public:
+  explicit TSMDriverPolicy(IQXReceiveContext& session) : session_(session) {}
   bool Valid(const Bytes& b) override { return Driver() && Driver()->DatenGueltig(b); }
   uint16_t ConsecutiveInvalid() const override { return Driver() ? Driver()->ConsecutiveInvalid : 0; }
   uint16_t TotalInvalid() const override { return Driver() ? Driver()->TotalInvalid : 0; }
@@ -64,8 +65,8 @@ class TSMDriverPolicy : public ISMLoggerPolicy {
   }
 
  protected:
-  static TDriver* Driver() { return DeviceService<TDriver>(); }
-  static TQXSMLoggerInfo Told(const TQXSMLoggerInfo& info) {
+  TDriver* Driver() const { return DeviceService<TDriver>(session_); }
+  TQXSMLoggerInfo Told(const TQXSMLoggerInfo& info) {
     if (auto* d = Driver()) {
       d->SWVersion = info.SWVersion;
       d->SWVersionValid = true;
@@ -74,12 +75,16 @@ class TSMDriverPolicy : public ISMLoggerPolicy {
     }
     return info;
   }
+
+ private:
+  IQXReceiveContext& session_;
 };
 
 // --- UniLog ----------------------------------------------------------------------------------
 
 class TUniLogPolicy : public TSMDriverPolicy<TQXUniLog> {
  public:
+  using TSMDriverPolicy::TSMDriverPolicy;
   uint8_t Type() const override { return kTypeUniLog; }
   const char* Name() const override { return "UniLog"; }
   Bytes ReadFrame() const override { return SMFixedFrame(0x03, 0x01, {}, 11); }
@@ -108,6 +113,7 @@ class TUniLogPolicy : public TSMDriverPolicy<TQXUniLog> {
 
 class TLipoWatchPolicy : public TSMDriverPolicy<TQXLipoWatch> {
  public:
+  using TSMDriverPolicy::TSMDriverPolicy;
   uint8_t Type() const override { return kTypeLipoWatch; }
   const char* Name() const override { return "LipoWatch"; }
   Bytes ReadFrame() const override { return SMCountedFrame(0x04, 0x01, {}); }
@@ -257,8 +263,12 @@ TQXSMLoggerInfo DecodeLipoWatchSettings(const Bytes& b, TQXLipoWatchSettings& s)
   return info;
 }
 
-std::unique_ptr<ISMLoggerPolicy> MakeUniLogPolicy() { return std::make_unique<TUniLogPolicy>(); }
-std::unique_ptr<ISMLoggerPolicy> MakeLipoWatchPolicy() { return std::make_unique<TLipoWatchPolicy>(); }
+std::unique_ptr<ISMLoggerPolicy> MakeUniLogPolicy(IQXReceiveContext& session) {
+  return std::make_unique<TUniLogPolicy>(session);
+}
+std::unique_ptr<ISMLoggerPolicy> MakeLipoWatchPolicy(IQXReceiveContext& session) {
+  return std::make_unique<TLipoWatchPolicy>(session);
+}
 
 // --- Engine ----------------------------------------------------------------------------------
 

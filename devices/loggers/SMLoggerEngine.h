@@ -8,6 +8,7 @@
 // a send, progress by records or bytes) is the policy's. No Qt here: the toolbox windows show the
 // engine's View and call its buttons.
 #include "HostServices.h"
+#include "ReceiveContext.h"
 #include "SMLoggerToolbox.h"
 #include "ToolboxPort.h"
 #include "UniLog.h"
@@ -107,8 +108,8 @@ class ISMLoggerPolicy {
   TQXUniLogSettings UniLog;
   TQXLipoWatchSettings LipoWatch;
 };
-std::unique_ptr<ISMLoggerPolicy> MakeUniLogPolicy();
-std::unique_ptr<ISMLoggerPolicy> MakeLipoWatchPolicy();
+std::unique_ptr<ISMLoggerPolicy> MakeUniLogPolicy(IQXReceiveContext& session);
+std::unique_ptr<ISMLoggerPolicy> MakeLipoWatchPolicy(IQXReceiveContext& session);
 
 class TQXSMLoggerEngine : public ISMLoggerToolbox {
  public:

@@ -43,11 +43,13 @@ TQXToolboxConfig LoggerConfig(const QString& caption) {
 
 }  // namespace
 
-TQXSMLoggerForm::TQXSMLoggerForm(const QString& caption, QWidget* owner, IToolboxProtocol* protocol, uint8_t type)
-    : TQXToolboxFrame(LoggerConfig(caption), owner), type_(type) {
+TQXSMLoggerForm::TQXSMLoggerForm(const QString& caption, QWidget* owner, IQXReceiveContext& session,
+                                 IToolboxProtocol* protocol, uint8_t type)
+    : TQXToolboxFrame(LoggerConfig(caption), owner, session), type_(type) {
   engine_ = dynamic_cast<TQXSMLoggerEngine*>(protocol);
   if (!engine_) {
-    own_ = std::make_unique<TQXSMLoggerEngine>(type == kTypeUniLog ? MakeUniLogPolicy() : MakeLipoWatchPolicy());
+    own_ = std::make_unique<TQXSMLoggerEngine>(type == kTypeUniLog ? MakeUniLogPolicy(session)
+                                                                   : MakeLipoWatchPolicy(session));
     engine_ = own_.get();
   }
   PageControl1 = new QTabWidget(this);
@@ -196,7 +198,7 @@ void TQXSMLoggerForm::Refresh() {
     QT_TRANSLATE_NOOP("TQXSMLoggerForm", "Setzen - Fehler")};
 
 void TQXSMLoggerForm::SchreibeInDatensatz(int index) {
-  TQXChannelDataSetParams target;
+  TQXChannelDataSetParams target(Session());
   target.Index = [index] { return index; };
   for (const TQXOptionBinding& o : Options().Options()) {
     const TQXOptionValue v = o.Control();
@@ -242,8 +244,8 @@ void TQXSMLoggerForm::LeseVomDatensatz() {
   for (const TQXOptionBinding& o : Options().Options()) o.SetField(o.Control());
   const bool all = ReadParams();
   Options().LeseVomDatensatz();
-  TQXDevice* dev = CurrentDevice();
-  const TQXLogMemoryStream* s = dev ? ChannelStream(dev->CurrentChannel) : nullptr;
+  TQXDevice* dev = Session().Device();
+  const TQXLogMemoryStream* s = dev ? Session().Stream(dev->CurrentChannel) : nullptr;
   // The firmware of the data set shown; with none the label keeps what the logger told.
   if (s && s->ShownDataSet >= 0 && s->ShownDataSet < s->DataSetCount()) engine_->view.Version = dev->GetSWVersionStr();
   Refresh();
@@ -271,14 +273,14 @@ void TQXSMLoggerForm::TellValuesMissing(const TQXDataSet& dataSet) {
   ShowMessageBox(TMsgKind::Warning, first + "\n\r\n\r" + how + "\n\r" + apply, "Quorvix", mbOK);
 }
 
-static std::string DefaultsPath(uint8_t type) {
-  TQXDevice* dev = CurrentDevice();
+static std::string DefaultsPath(IQXReceiveContext& session, uint8_t type) {
+  const TQXDevice* dev = session.Device();
   if (dev && dev->DeviceType == type && !dev->IniFileName.empty()) return dev->IniFileName;
-  return QXState().UserRoot + "/Geraete/" + DeviceTypeToName(type) + ".ini";
+  return session.State().UserRoot + "/Geraete/" + DeviceTypeToName(type) + ".ini";
 }
 
 void TQXSMLoggerForm::LoadToolboxValues() {
-  const std::string path = DefaultsPath(type_);
+  const std::string path = DefaultsPath(Session(), type_);
   SiMethode->LogDebug("QXMain - procedure TForm_" + std::string(engine_->Policy().Name()) + "_Toolbox.LoadToolboxValues");
   SiMethode->LogDebug("INI : Lade Geräteinfos von : " + path);
   if (!std::filesystem::exists(path)) {
@@ -292,7 +294,7 @@ void TQXSMLoggerForm::LoadToolboxValues() {
 }
 
 void TQXSMLoggerForm::SaveToolboxValues(bool defaults, bool interval) {
-  const std::string path = DefaultsPath(type_);
+  const std::string path = DefaultsPath(Session(), type_);
   SiMethode->LogDebug("QXMain - procedure TForm_" + std::string(engine_->Policy().Name()) + "_Toolbox.SaveToolboxValues");
   SiMethode->LogDebug("INI : Speichere Geräteinfos nach : " + path);
   if (!std::filesystem::exists(path)) {
@@ -318,7 +320,7 @@ void TQXSMLoggerForm::FormShow() {
   IToolboxPort* port = ToolboxPort();
   engine_->RememberedPortStatus = port ? port->PortStatus() : 0;
   Refresh();
-  TQXDevice* dev = CurrentDevice();
+  const TQXDevice* dev = Session().Device();
   const bool chosen = dev && !dev->ComPort.empty() && dev->ComPort != "---";
   if (engine_->SessionState() != smSessionLive && chosen && port) engine_->ButtonStartReadSettingsClick();
 }

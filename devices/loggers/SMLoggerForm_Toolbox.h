@@ -25,7 +25,8 @@ class TQXSMLoggerForm : public TQXToolboxFrame {
   Q_OBJECT
  public:
   // The engine is the descriptor's protocol object (a window of its own when there is none).
-  TQXSMLoggerForm(const QString& caption, QWidget* owner, IToolboxProtocol* protocol, uint8_t type);
+  TQXSMLoggerForm(const QString& caption, QWidget* owner, IQXReceiveContext& session, IToolboxProtocol* protocol,
+                  uint8_t type);
   ~TQXSMLoggerForm() override;
 
   TQXSMLoggerEngine& Engine() { return *engine_; }

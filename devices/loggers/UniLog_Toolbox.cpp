@@ -19,7 +19,7 @@
 
 namespace {
 
-TQXUniLog* Driver() { return DeviceService<TQXUniLog>(); }
+TQXUniLog* Driver(const IQXReceiveContext& s) { return DeviceService<TQXUniLog>(s); }
 
 const char* const kWettbewerb = QT_TRANSLATE_NOOP(
     "TForm_UniLog_Toolbox",
@@ -48,8 +48,8 @@ std::function<void(const std::string&)> SetText(QLineEdit* e) {
 
 }  // namespace
 
-TForm_UniLog_Toolbox::TForm_UniLog_Toolbox(QWidget* owner, IToolboxProtocol* protocol)
-    : TQXSMLoggerForm(QStringLiteral("UniLog Toolbox"), owner, protocol, kTypeUniLog) {
+TForm_UniLog_Toolbox::TForm_UniLog_Toolbox(QWidget* owner, IQXReceiveContext& session, IToolboxProtocol* protocol)
+    : TQXSMLoggerForm(QStringLiteral("UniLog Toolbox"), owner, session, protocol, kTypeUniLog) {
   setObjectName(QStringLiteral("TForm_UniLog_Toolbox"));
   BuildSettingsPage();
   ConnectSettingsPage();
@@ -189,7 +189,7 @@ void TForm_UniLog_Toolbox::BuildCalculationPage() {
   CalcLayout->addRow(tr("Motoren"), motoren);
   CalcLayout->addRow(tr("Zellen"), zellen);
   CalcLayout->addRow(QString(), invers);
-  auto d = [] { return Driver(); };
+  auto d = [this] { return Driver(Session()); };
   BindInteger("n100W", n100, [d] { return d() ? d()->Calc.N100W : 0; }, [d](int32_t v) { if (d()) d()->Calc.N100W = v; });
   BindInteger("Stromoffset", offset, [d] { return d() ? d()->Calc.StromOffset : 0; },
               [d](int32_t v) { if (d()) d()->Calc.StromOffset = v; });
@@ -223,7 +223,7 @@ void TForm_UniLog_Toolbox::BuildCalculationPage() {
 
 // "Externe Eingänge umrechnen": four inputs, each bound to the driver and to the defaults file.
 QGroupBox* TForm_UniLog_Toolbox::BuildInputsGroup(QWidget* c) {
-  auto d = [] { return Driver(); };
+  auto d = [this] { return Driver(Session()); };
   auto* group = new QGroupBox(tr(" Externe Eingänge umrechnen "), c);
   auto* grid = new QGridLayout(group);
   QCheckBox* check[4];
@@ -274,7 +274,7 @@ QGroupBox* TForm_UniLog_Toolbox::BuildInputsGroup(QWidget* c) {
 }
 
 bool TForm_UniLog_Toolbox::ReadParams() {
-  TQXUniLog* d = Driver();
+  TQXUniLog* d = Driver(Session());
   if (!d) return true;
   const bool all = d->GetParamStringValues();
   // Inputs in a mode without conversion cannot be converted.

@@ -14,7 +14,7 @@ class QSpinBox;
 class TForm_UniLog_Toolbox : public TQXSMLoggerForm {
   Q_OBJECT
  public:
-  TForm_UniLog_Toolbox(QWidget* owner, IToolboxProtocol* protocol);
+  TForm_UniLog_Toolbox(QWidget* owner, IQXReceiveContext& session, IToolboxProtocol* protocol);
 
   QComboBox* ComboBoxSpeicherrate = nullptr;
   QRadioButton* RadioButtonBlatt = nullptr;

@@ -13,8 +13,6 @@ namespace {
 
 const char* const kBreak = "\n\r\n\r";
 
-TQXUniTestII* Driver() { return DeviceService<TQXUniTestII>(); }
-
 }  // namespace
 
 TQXUniTest2Protocol::TQXUniTest2Protocol(IQXReceiveContext& session, ICoreHost& host)
@@ -25,7 +23,7 @@ TQXUniTest2Protocol::TQXUniTest2Protocol(IQXReceiveContext& session, ICoreHost& 
 }
 
 void TQXUniTest2Protocol::ButtonDatenspeicherAuslesenClick() {
-  TQXUniTestII* dev = Driver();
+  TQXUniTestII* dev = DeviceService<TQXUniTestII>(session_);
   IToolboxPort* port = ToolboxPort();
   if (!dev || !port) return;
   if (dev->SpeicherAuslesen) {
@@ -121,7 +119,7 @@ void TQXUniTest2Protocol::ChunkRefused() {
 
 void TQXUniTest2Protocol::RestorePort() {
   IToolboxPort* port = ToolboxPort();
-  TQXUniTestII* dev = Driver();
+  TQXUniTestII* dev = DeviceService<TQXUniTestII>(session_);
   if (!port) return;
   port->SetClusterSize(rememberedCluster_);
   if (dev) {
@@ -133,7 +131,7 @@ void TQXUniTest2Protocol::RestorePort() {
 }
 
 void TQXUniTest2Protocol::End(TEnd how) {
-  TQXUniTestII* dev = Driver();
+  TQXUniTestII* dev = DeviceService<TQXUniTestII>(session_);
   if (dev && !dev->SpeicherAuslesen && !view_.Reading) return;
   if (dev) dev->SpeicherAuslesen = false;
   session_.State().AnzeigeUnterdruecken = false;

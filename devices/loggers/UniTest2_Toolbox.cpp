@@ -32,17 +32,17 @@ TQXToolboxConfig MakeConfig() {
   return c;
 }
 
-TQXUniTest2Options& Opt() {
+TQXUniTest2Options& Opt(const IQXReceiveContext& s) {
   static TQXUniTest2Options none;
-  auto* d = DeviceService<TQXUniTestII>();
+  auto* d = DeviceService<TQXUniTestII>(s);
   return d ? d->Options : none;
 }
 
 }  // namespace
 
-TForm_UniTest2_Toolbox::TForm_UniTest2_Toolbox(QWidget* owner, IToolboxProtocol* protocol,
+TForm_UniTest2_Toolbox::TForm_UniTest2_Toolbox(QWidget* owner, IQXReceiveContext& session, IToolboxProtocol* protocol,
                                                std::function<void()> grafikNeuanzeige)
-    : TQXToolboxFrame(MakeConfig(), owner), protocol_(dynamic_cast<TQXUniTest2Protocol*>(protocol)) {
+    : TQXToolboxFrame(MakeConfig(), owner, session), protocol_(dynamic_cast<TQXUniTest2Protocol*>(protocol)) {
   setObjectName(QStringLiteral("TForm_UniTest2_Toolbox"));
   SetAfterWrite(std::move(grafikNeuanzeige));
 
@@ -88,24 +88,31 @@ TForm_UniTest2_Toolbox::TForm_UniTest2_Toolbox(QWidget* owner, IToolboxProtocol*
   memLayout->addWidget(ButtonDatenspeicherAuslesen);
   Body()->addWidget(mem);
 
-  Options().Add({"WaageDrehmoment", [] { return TQXOptionValue(Opt().WaageDrehmoment); },
-                 [](const TQXOptionValue& v) { Opt().WaageDrehmoment = std::get<bool>(v); },
+  Options().Add({"WaageDrehmoment", [this] { return TQXOptionValue(Opt(Session()).WaageDrehmoment); },
+                 [this](const TQXOptionValue& v) { Opt(Session()).WaageDrehmoment = std::get<bool>(v); },
                  [this] { return TQXOptionValue(UniTest2Drehmomentmessung->isChecked()); },
                  [this](const TQXOptionValue& v) {
                    (std::get<bool>(v) ? UniTest2Drehmomentmessung : UniTest2Schubmessung)->setChecked(true);
                  }});
   connect(UniTest2Drehmomentmessung, &QRadioButton::toggled, this, [this] { VorgabewertChange(); });
-  BindInteger("n100W", UniTest2N100W_Wert, [] { return Opt().n100W; }, [](int32_t v) { Opt().n100W = v; });
-  BindInteger("Stromoffset", UniTest2Stromoffset, [] { return Opt().Stromoffset; },
-              [](int32_t v) { Opt().Stromoffset = v; });
-  BindFloat("DrehzahlFaktor", UniTest2DrehzahlFaktor, [] { return Opt().DrehzahlFaktor; },
-            [](double v) { Opt().DrehzahlFaktor = v; });
-  BindInteger("AnzahlMotoren", UniTest2AnzahlMotoren, [] { return Opt().AnzahlMotoren; },
-              [](int32_t v) { Opt().AnzahlMotoren = v; });
-  BindInteger("AnzahlZellen", UniTest2AnzahlZellen, [] { return Opt().AnzahlZellen; },
-              [](int32_t v) { Opt().AnzahlZellen = v; });
-  BindBool("StromInvertieren", CheckBoxStromInvertieren, [] { return Opt().StromInvertieren; },
-           [](bool v) { Opt().StromInvertieren = v; });
+  BindInteger(
+      "n100W", UniTest2N100W_Wert, [this] { return Opt(Session()).n100W; },
+      [this](int32_t v) { Opt(Session()).n100W = v; });
+  BindInteger(
+      "Stromoffset", UniTest2Stromoffset, [this] { return Opt(Session()).Stromoffset; },
+      [this](int32_t v) { Opt(Session()).Stromoffset = v; });
+  BindFloat(
+      "DrehzahlFaktor", UniTest2DrehzahlFaktor, [this] { return Opt(Session()).DrehzahlFaktor; },
+      [this](double v) { Opt(Session()).DrehzahlFaktor = v; });
+  BindInteger(
+      "AnzahlMotoren", UniTest2AnzahlMotoren, [this] { return Opt(Session()).AnzahlMotoren; },
+      [this](int32_t v) { Opt(Session()).AnzahlMotoren = v; });
+  BindInteger(
+      "AnzahlZellen", UniTest2AnzahlZellen, [this] { return Opt(Session()).AnzahlZellen; },
+      [this](int32_t v) { Opt(Session()).AnzahlZellen = v; });
+  BindBool(
+      "StromInvertieren", CheckBoxStromInvertieren, [this] { return Opt(Session()).StromInvertieren; },
+      [this](bool v) { Opt(Session()).StromInvertieren = v; });
 
   if (protocol_) {
     protocol_->Changed = [this] { ShowView(); };

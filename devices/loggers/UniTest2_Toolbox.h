@@ -13,7 +13,8 @@ class TQXUniTest2Protocol;
 class TForm_UniTest2_Toolbox : public TQXToolboxFrame {
   Q_OBJECT
  public:
-  TForm_UniTest2_Toolbox(QWidget* owner, IToolboxProtocol* protocol, std::function<void()> grafikNeuanzeige);
+  TForm_UniTest2_Toolbox(QWidget* owner, IQXReceiveContext& session, IToolboxProtocol* protocol,
+                         std::function<void()> grafikNeuanzeige);
 
   QRadioButton* UniTest2Schubmessung = nullptr;
   QRadioButton* UniTest2Drehmomentmessung = nullptr;

@@ -17,13 +17,14 @@ TQXToolboxConfig MakeConfig() {
   return c;
 }
 
-TQXSpectraII* Driver() { return dynamic_cast<TQXSpectraII*>(CurrentDevice()); }
+TQXSpectraII* Driver(const IQXReceiveContext& s) { return DeviceService<TQXSpectraII>(s); }
 
 bool Stored() { return SettingsFile && SettingsFile->ReadBool(TQXSpectraII::kSection, TQXSpectraII::kOptionKey, false); }
 
 }  // namespace
 
-TForm_SpectraII_Toolbox::TForm_SpectraII_Toolbox(QWidget* owner) : TQXToolboxFrame(MakeConfig(), owner) {
+TForm_SpectraII_Toolbox::TForm_SpectraII_Toolbox(QWidget* owner, IQXReceiveContext& session)
+    : TQXToolboxFrame(MakeConfig(), owner, session) {
   auto* box = new QGroupBox(tr(" Akkutest "), this);
   auto* lay = new QVBoxLayout(box);
   Spectra_AkkuTest_ausblenden = new QCheckBox(tr("Akkutest ausblenden"), box);
@@ -37,9 +38,9 @@ TForm_SpectraII_Toolbox::TForm_SpectraII_Toolbox(QWidget* owner) : TQXToolboxFra
   lay->addWidget(Spectra_AkkuTest_ausblenden);
   lay->addWidget(hint);
   Body()->addWidget(box);
-  if (const TQXSpectraII* d = Driver()) Spectra_AkkuTest_ausblenden->setChecked(d->AkkutestAusblenden);
-  connect(Spectra_AkkuTest_ausblenden, &QCheckBox::toggled, this, [](bool on) {
-    if (TQXSpectraII* d = Driver()) d->AkkutestAusblenden = on;
+  if (const TQXSpectraII* d = Driver(Session())) Spectra_AkkuTest_ausblenden->setChecked(d->AkkutestAusblenden);
+  connect(Spectra_AkkuTest_ausblenden, &QCheckBox::toggled, this, [this](bool on) {
+    if (TQXSpectraII* d = Driver(Session())) d->AkkutestAusblenden = on;
   });
   resize(380, 180);
 }

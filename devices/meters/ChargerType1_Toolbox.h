@@ -7,7 +7,7 @@ class QCheckBox;
 class TForm_SpectraII_Toolbox : public TQXToolboxFrame {
   Q_OBJECT
  public:
-  explicit TForm_SpectraII_Toolbox(QWidget* owner);
+  explicit TForm_SpectraII_Toolbox(QWidget* owner, IQXReceiveContext& session);
 
   QCheckBox* Spectra_AkkuTest_ausblenden = nullptr;
 

@@ -19,12 +19,12 @@ TQXToolboxConfig MakeConfig() {
   return c;
 }
 
-TQXFeigaoPowerAnalyzer* Driver() { return dynamic_cast<TQXFeigaoPowerAnalyzer*>(CurrentDevice()); }
+TQXFeigaoPowerAnalyzer* Driver(const IQXReceiveContext& s) { return DeviceService<TQXFeigaoPowerAnalyzer>(s); }
 
 }  // namespace
 
-TForm_FeigaoPowerAnalyzer_ToolBox::TForm_FeigaoPowerAnalyzer_ToolBox(QWidget* owner)
-    : TQXToolboxFrame(MakeConfig(), owner) {
+TForm_FeigaoPowerAnalyzer_ToolBox::TForm_FeigaoPowerAnalyzer_ToolBox(QWidget* owner, IQXReceiveContext& session)
+    : TQXToolboxFrame(MakeConfig(), owner, session) {
   auto* row = new QHBoxLayout();
   row->addWidget(new QLabel(tr("Aufzeichnungsintervall"), this));
   PowerAnalyzer_Speed = new QComboBox(this);
@@ -39,12 +39,12 @@ TForm_FeigaoPowerAnalyzer_ToolBox::TForm_FeigaoPowerAnalyzer_ToolBox(QWidget* ow
   PowerAnalyzer_DatenUebernehmen->setEnabled(false);
   row->addWidget(PowerAnalyzer_DatenUebernehmen);
   Body()->addLayout(row);
-  if (TQXFeigaoPowerAnalyzer* d = Driver()) {
+  if (TQXFeigaoPowerAnalyzer* d = Driver(Session())) {
     PowerAnalyzer_Speed->setEditText(Q(d->SpeedText));
     d->SetSink(this);
   }
   connect(PowerAnalyzer_Speed, &QComboBox::currentTextChanged, this, [this](const QString& t) {
-    if (TQXFeigaoPowerAnalyzer* d = Driver()) d->SpeedText = S(t);
+    if (TQXFeigaoPowerAnalyzer* d = Driver(Session())) d->SpeedText = S(t);
     PowerAnalyzer_DatenUebernehmen->setEnabled(true);
   });
   connect(PowerAnalyzer_DatenUebernehmen, &QPushButton::clicked, this, [this] {
@@ -54,24 +54,24 @@ TForm_FeigaoPowerAnalyzer_ToolBox::TForm_FeigaoPowerAnalyzer_ToolBox(QWidget* ow
 }
 
 TForm_FeigaoPowerAnalyzer_ToolBox::~TForm_FeigaoPowerAnalyzer_ToolBox() {
-  DetachToolboxSink<TQXFeigaoPowerAnalyzer>(static_cast<IFeigaoSink*>(this));
+  DetachToolboxSink<TQXFeigaoPowerAnalyzer>(Session(), static_cast<IFeigaoSink*>(this));
 }
 
 void TForm_FeigaoPowerAnalyzer_ToolBox::SpeedEnabled(bool on) { PowerAnalyzer_Speed->setEnabled(on); }
 
 void TForm_FeigaoPowerAnalyzer_ToolBox::LeseVomDatensatz() {
-  if (const TQXFeigaoPowerAnalyzer* d = Driver()) {
+  if (const TQXFeigaoPowerAnalyzer* d = Driver(Session())) {
     const QSignalBlocker block(PowerAnalyzer_Speed);
     PowerAnalyzer_Speed->setEditText(QString::number(d->Interval) + QStringLiteral(" ms"));
   }
 }
 
 void TForm_FeigaoPowerAnalyzer_ToolBox::SchreibeInDatensatz() {
-  TQXFeigaoPowerAnalyzer* d = Driver();
+  TQXFeigaoPowerAnalyzer* d = Driver(Session());
   if (!d) return;
   const std::string text = S(PowerAnalyzer_Speed->currentText());
   const int32_t ms = DigitsOf(text);
-  TQXChannelDataSetParams target;
+  TQXChannelDataSetParams target(Session());
   if (ms <= 0 || ms == d->Interval || !target.HasDataSet()) return;
   d->Interval = ms;
   target.WriteParam(TQXFeigaoPowerAnalyzer::kSpeedParam, text);

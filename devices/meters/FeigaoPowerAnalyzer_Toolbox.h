@@ -10,7 +10,7 @@ class QPushButton;
 class TForm_FeigaoPowerAnalyzer_ToolBox : public TQXToolboxFrame, public IFeigaoSink {
   Q_OBJECT
  public:
-  explicit TForm_FeigaoPowerAnalyzer_ToolBox(QWidget* owner);
+  explicit TForm_FeigaoPowerAnalyzer_ToolBox(QWidget* owner, IQXReceiveContext& session);
   ~TForm_FeigaoPowerAnalyzer_ToolBox() override;
 
   QComboBox* PowerAnalyzer_Speed = nullptr;

@@ -20,11 +20,12 @@ TQXToolboxConfig MakeConfig() {
   return c;
 }
 
-TQXGmVisCommander* Driver() { return dynamic_cast<TQXGmVisCommander*>(CurrentDevice()); }
+TQXGmVisCommander* Driver(const IQXReceiveContext& s) { return DeviceService<TQXGmVisCommander>(s); }
 
 }  // namespace
 
-TForm_GMVISCommander_ToolBox::TForm_GMVISCommander_ToolBox(QWidget* owner) : TQXToolboxFrame(MakeConfig(), owner) {
+TForm_GMVISCommander_ToolBox::TForm_GMVISCommander_ToolBox(QWidget* owner, IQXReceiveContext& session)
+    : TQXToolboxFrame(MakeConfig(), owner, session) {
   auto* box = new QGroupBox(tr(" manuelle Vorgaben "), this);
   auto* lay = new QVBoxLayout(box);
   auto* row = new QHBoxLayout();
@@ -46,13 +47,13 @@ TForm_GMVISCommander_ToolBox::TForm_GMVISCommander_ToolBox(QWidget* owner) : TQX
   lay->addLayout(radios);
   Body()->addWidget(box);
 
-  const TQXGmVisCommander* d = Driver();
+  const TQXGmVisCommander* d = Driver(Session());
   AmpSpinEdit->setValue(d ? d->AmpWert : 0.001);
   (d && !d->Laden ? EntladenRadio : LadenRadio)->setChecked(true);
-  connect(AmpSpinEdit, &QDoubleSpinBox::valueChanged, this, [](double v) {
-    if (TQXGmVisCommander* g = Driver()) g->AmpWert = v;
+  connect(AmpSpinEdit, &QDoubleSpinBox::valueChanged, this, [this](double v) {
+    if (TQXGmVisCommander* g = Driver(Session())) g->AmpWert = v;
   });
-  connect(LadenRadio, &QRadioButton::toggled, this, [](bool on) {
-    if (TQXGmVisCommander* g = Driver()) g->Laden = on;
+  connect(LadenRadio, &QRadioButton::toggled, this, [this](bool on) {
+    if (TQXGmVisCommander* g = Driver(Session())) g->Laden = on;
   });
 }

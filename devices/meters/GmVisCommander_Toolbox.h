@@ -9,7 +9,7 @@ class QRadioButton;
 class TForm_GMVISCommander_ToolBox : public TQXToolboxFrame {
   Q_OBJECT
  public:
-  explicit TForm_GMVISCommander_ToolBox(QWidget* owner);
+  explicit TForm_GMVISCommander_ToolBox(QWidget* owner, IQXReceiveContext& session);
 
   QDoubleSpinBox* AmpSpinEdit = nullptr;
   QRadioButton* LadenRadio = nullptr;

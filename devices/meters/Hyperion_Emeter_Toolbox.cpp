@@ -24,19 +24,20 @@ TQXToolboxConfig MakeConfig() {
   return c;
 }
 
-TQXHyperionEmeter* Driver() { return dynamic_cast<TQXHyperionEmeter*>(CurrentDevice()); }
+TQXHyperionEmeter* Driver(const IQXReceiveContext& s) { return DeviceService<TQXHyperionEmeter>(s); }
 
 // The driver's option (the defaults while another device is current).
-TQXEmeterOptions& Opt() {
+TQXEmeterOptions& Opt(const IQXReceiveContext& s) {
   static TQXEmeterOptions none;
-  TQXHyperionEmeter* d = Driver();
+  TQXHyperionEmeter* d = Driver(s);
   return d ? d->Options : none;
 }
 
 }  // namespace
 
-TForm_Hyperion_Emeter_Toolbox::TForm_Hyperion_Emeter_Toolbox(QWidget* owner, std::function<void()> grafikNeuanzeige)
-    : TQXToolboxFrame(MakeConfig(), owner) {
+TForm_Hyperion_Emeter_Toolbox::TForm_Hyperion_Emeter_Toolbox(QWidget* owner, IQXReceiveContext& session,
+                                                             std::function<void()> grafikNeuanzeige)
+    : TQXToolboxFrame(MakeConfig(), owner, session) {
   SetAfterWrite(std::move(grafikNeuanzeige));
   auto* prop = new QGroupBox(tr(" Kenngrösse des verwendeten Propellers "), this);
   auto* pl = new QFormLayout(prop);
@@ -62,17 +63,24 @@ TForm_Hyperion_Emeter_Toolbox::TForm_Hyperion_Emeter_Toolbox(QWidget* owner, std
   ml->addRow(CheckBoxStromInvertieren);
   Body()->addWidget(more);
 
-  BindInteger("n100W", Hyperion_EmeterN100W_Wert, [] { return Opt().N100W; }, [](int32_t v) { Opt().N100W = v; });
-  BindInteger("Stromoffset", Hyperion_EmeterStromoffset, [] { return Opt().Stromoffset; },
-              [](int32_t v) { Opt().Stromoffset = v; });
-  BindInteger("AnzahlMotoren", Hyperion_EmeterAnzahlMotoren, [] { return Opt().AnzahlMotoren; },
-              [](int32_t v) { Opt().AnzahlMotoren = v; });
-  BindInteger("AnzahlZellen", Hyperion_EmeterAnzahlZellen, [] { return Opt().AnzahlZellen; },
-              [](int32_t v) { Opt().AnzahlZellen = v; });
-  BindInteger("DrehzahlTeiler", Hyperion_EmeterDrehzahlTeiler, [] { return Opt().DrehzahlTeiler; },
-              [](int32_t v) { Opt().DrehzahlTeiler = v; });
-  BindBool("StromInvertieren", CheckBoxStromInvertieren, [] { return Opt().StromInvertieren; },
-           [](bool v) { Opt().StromInvertieren = v; });
+  BindInteger(
+      "n100W", Hyperion_EmeterN100W_Wert, [this] { return Opt(Session()).N100W; },
+      [this](int32_t v) { Opt(Session()).N100W = v; });
+  BindInteger(
+      "Stromoffset", Hyperion_EmeterStromoffset, [this] { return Opt(Session()).Stromoffset; },
+      [this](int32_t v) { Opt(Session()).Stromoffset = v; });
+  BindInteger(
+      "AnzahlMotoren", Hyperion_EmeterAnzahlMotoren, [this] { return Opt(Session()).AnzahlMotoren; },
+      [this](int32_t v) { Opt(Session()).AnzahlMotoren = v; });
+  BindInteger(
+      "AnzahlZellen", Hyperion_EmeterAnzahlZellen, [this] { return Opt(Session()).AnzahlZellen; },
+      [this](int32_t v) { Opt(Session()).AnzahlZellen = v; });
+  BindInteger(
+      "DrehzahlTeiler", Hyperion_EmeterDrehzahlTeiler, [this] { return Opt(Session()).DrehzahlTeiler; },
+      [this](int32_t v) { Opt(Session()).DrehzahlTeiler = v; });
+  BindBool(
+      "StromInvertieren", CheckBoxStromInvertieren, [this] { return Opt(Session()).StromInvertieren; },
+      [this](bool v) { Opt(Session()).StromInvertieren = v; });
 }
 
 void TForm_Hyperion_Emeter_Toolbox::FormShow() {

@@ -10,7 +10,7 @@ class QSpinBox;
 class TForm_Hyperion_Emeter_Toolbox : public TQXToolboxFrame {
   Q_OBJECT
  public:
-  TForm_Hyperion_Emeter_Toolbox(QWidget* owner, std::function<void()> grafikNeuanzeige);
+  TForm_Hyperion_Emeter_Toolbox(QWidget* owner, IQXReceiveContext& session, std::function<void()> grafikNeuanzeige);
 
   QSpinBox* Hyperion_EmeterN100W_Wert = nullptr;
   QSpinBox* Hyperion_EmeterStromoffset = nullptr;

@@ -13,25 +13,29 @@
 
 void RegisterMeterWindows() {
   RegisterToolboxWindow("TForm_CDR5000_Toolbox", [](const TToolboxWindowContext& c) {
-    return new TForm_CDR5000_Toolbox(c.Owner, c.GrafikNeuanzeige);
+    return new TForm_CDR5000_Toolbox(c.Owner, *c.Session, c.GrafikNeuanzeige);
   });
   RegisterToolboxWindow("TForm_FeigaoPowerAnalyzer_ToolBox", [](const TToolboxWindowContext& c) {
-    return new TForm_FeigaoPowerAnalyzer_ToolBox(c.Owner);
+    return new TForm_FeigaoPowerAnalyzer_ToolBox(c.Owner, *c.Session);
   });
-  RegisterToolboxWindow("TForm_GMVISCommander_ToolBox",
-                        [](const TToolboxWindowContext& c) { return new TForm_GMVISCommander_ToolBox(c.Owner); });
+  RegisterToolboxWindow("TForm_GMVISCommander_ToolBox", [](const TToolboxWindowContext& c) {
+    return new TForm_GMVISCommander_ToolBox(c.Owner, *c.Session);
+  });
   RegisterToolboxWindow("TForm_Hyperion_Emeter_Toolbox", [](const TToolboxWindowContext& c) {
-    return new TForm_Hyperion_Emeter_Toolbox(c.Owner, c.GrafikNeuanzeige);
+    return new TForm_Hyperion_Emeter_Toolbox(c.Owner, *c.Session, c.GrafikNeuanzeige);
   });
   RegisterToolboxWindow("TForm_LipoBal_Toolbox",
-                        [](const TToolboxWindowContext& c) { return new TForm_LipoBal_Toolbox(c.Owner); });
-  RegisterToolboxWindow("TForm_PegasusProfi02_ToolBox",
-                        [](const TToolboxWindowContext& c) { return new TForm_PegasusProfi02_ToolBox(c.Owner); });
-  RegisterToolboxWindow("TForm_SpectraII_Toolbox",
-                        [](const TToolboxWindowContext& c) { return new TForm_SpectraII_Toolbox(c.Owner); });
-  RegisterToolboxWindow("TForm_TestLogger_Toolbox", [](const TToolboxWindowContext& c) {
-    return new TForm_TestLogger_Toolbox(c.Owner, c.GrafikNeuanzeige);
+                        [](const TToolboxWindowContext& c) { return new TForm_LipoBal_Toolbox(c.Owner, *c.Session); });
+  RegisterToolboxWindow("TForm_PegasusProfi02_ToolBox", [](const TToolboxWindowContext& c) {
+    return new TForm_PegasusProfi02_ToolBox(c.Owner, *c.Session);
   });
-  RegisterToolboxWindow("TForm_Pulsar_Equal_Toolbox",
-                        [](const TToolboxWindowContext& c) { return new TForm_Pulsar_Equal_Toolbox(c.Owner); });
+  RegisterToolboxWindow("TForm_SpectraII_Toolbox", [](const TToolboxWindowContext& c) {
+    return new TForm_SpectraII_Toolbox(c.Owner, *c.Session);
+  });
+  RegisterToolboxWindow("TForm_TestLogger_Toolbox", [](const TToolboxWindowContext& c) {
+    return new TForm_TestLogger_Toolbox(c.Owner, *c.Session, c.GrafikNeuanzeige);
+  });
+  RegisterToolboxWindow("TForm_Pulsar_Equal_Toolbox", [](const TToolboxWindowContext& c) {
+    return new TForm_Pulsar_Equal_Toolbox(c.Owner, *c.Session);
+  });
 }

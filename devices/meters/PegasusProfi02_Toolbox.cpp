@@ -24,11 +24,12 @@ TQXToolboxConfig MakeConfig() {
   return c;
 }
 
-TQXPegasusProfi02* Driver() { return dynamic_cast<TQXPegasusProfi02*>(CurrentDevice()); }
+TQXPegasusProfi02* Driver(const IQXReceiveContext& s) { return DeviceService<TQXPegasusProfi02>(s); }
 
 }  // namespace
 
-TForm_PegasusProfi02_ToolBox::TForm_PegasusProfi02_ToolBox(QWidget* owner) : TQXToolboxFrame(MakeConfig(), owner) {
+TForm_PegasusProfi02_ToolBox::TForm_PegasusProfi02_ToolBox(QWidget* owner, IQXReceiveContext& session)
+    : TQXToolboxFrame(MakeConfig(), owner, session) {
   auto* grid = new QGridLayout();
   const QStringList items = {"0,250", "0,500", "0,750", "1,000", "1,500", "2,000",
                              "3,000", "4,000", "5,000", "7,000", "9,000", "9,999"};
@@ -76,7 +77,7 @@ TForm_PegasusProfi02_ToolBox::TForm_PegasusProfi02_ToolBox(QWidget* owner) : TQX
     grid->addWidget(box, i / 2, i % 2);
 
     // The driver's statement (defaults "1,000", charging) into the controls.
-    const TQXPegasusProfi02* d = Driver();
+    const TQXPegasusProfi02* d = Driver(Session());
     AmpCombo[i]->setEditText(Q(d ? d->AmpText(k) : std::string("1,000")));
     (d && !d->Laden(k) ? EntladenRadio[i] : LadenRadio[i])->setChecked(true);
     AmpComboChange(k);
@@ -84,11 +85,11 @@ TForm_PegasusProfi02_ToolBox::TForm_PegasusProfi02_ToolBox(QWidget* owner) : TQX
     connect(LadenRadio[i], &QRadioButton::toggled, this, [this, k] { Direction(k); });
   }
   Body()->addLayout(grid);
-  AttachToolboxSink<TQXPegasusProfi02>(static_cast<IPegasusSink*>(this));
+  AttachToolboxSink<TQXPegasusProfi02>(Session(), static_cast<IPegasusSink*>(this));
 }
 
 TForm_PegasusProfi02_ToolBox::~TForm_PegasusProfi02_ToolBox() {
-  DetachToolboxSink<TQXPegasusProfi02>(static_cast<IPegasusSink*>(this));
+  DetachToolboxSink<TQXPegasusProfi02>(Session(), static_cast<IPegasusSink*>(this));
 }
 
 bool TForm_PegasusProfi02_ToolBox::eventFilter(QObject* watched, QEvent* event) {
@@ -106,7 +107,7 @@ void TForm_PegasusProfi02_ToolBox::AmpComboChange(int k) {
   if (syncing_) return;
   const std::string text = S(AmpCombo[k - 1]->currentText());
   if (!IsPegasusAmpText(text)) return;  // the driver keeps the last "d,ddd"
-  if (TQXPegasusProfi02* d = Driver()) d->SetAmpText(k, text);
+  if (TQXPegasusProfi02* d = Driver(Session())) d->SetAmpText(k, text);
   syncing_ = true;
   const auto digits = PegasusDigits(text);
   for (int i = 0; i < 4; ++i) UpDown[k - 1][i]->setValue(digits[static_cast<size_t>(i)]);
@@ -121,7 +122,7 @@ void TForm_PegasusProfi02_ToolBox::UpDownClick(int k, int digit) {
 }
 
 void TForm_PegasusProfi02_ToolBox::Direction(int k) {
-  if (TQXPegasusProfi02* d = Driver()) d->SetLaden(k, LadenRadio[k - 1]->isChecked());
+  if (TQXPegasusProfi02* d = Driver(Session())) d->SetLaden(k, LadenRadio[k - 1]->isChecked());
 }
 
 void TForm_PegasusProfi02_ToolBox::ShowCharges(const std::array<double, 4>& filled, const std::array<double, 4>& live) {

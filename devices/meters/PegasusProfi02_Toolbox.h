@@ -14,7 +14,7 @@ class QSpinBox;
 class TForm_PegasusProfi02_ToolBox : public TQXToolboxFrame, public IPegasusSink {
   Q_OBJECT
  public:
-  explicit TForm_PegasusProfi02_ToolBox(QWidget* owner);
+  explicit TForm_PegasusProfi02_ToolBox(QWidget* owner, IQXReceiveContext& session);
   ~TForm_PegasusProfi02_ToolBox() override;
 
   std::array<QComboBox*, 4> AmpCombo{};

@@ -15,7 +15,8 @@ TQXToolboxConfig MakeConfig() {
 
 }  // namespace
 
-TForm_Pulsar_Equal_Toolbox::TForm_Pulsar_Equal_Toolbox(QWidget* owner) : TQXToolboxFrame(MakeConfig(), owner) {
+TForm_Pulsar_Equal_Toolbox::TForm_Pulsar_Equal_Toolbox(QWidget* owner, IQXReceiveContext& session)
+    : TQXToolboxFrame(MakeConfig(), owner, session) {
   Equal_Chart = new TQXBarChart(this);
   Equal_Chart->setObjectName(QStringLiteral("Equal_Chart"));
   Equal_Chart->SetSlots(12);
@@ -23,12 +24,12 @@ TForm_Pulsar_Equal_Toolbox::TForm_Pulsar_Equal_Toolbox(QWidget* owner) : TQXTool
   Equal_Chart->SetTitles(tr("Balancerausgang"), tr("Wandlerauslastung [%]"));
   Body()->addWidget(Equal_Chart, 1);
   resize(420, 300);
-  AttachToolboxSink<TQXPulsar_Equal>(static_cast<IPulsarSink*>(this));
+  AttachToolboxSink<TQXPulsar_Equal>(Session(), static_cast<IPulsarSink*>(this));
 }
 
 TForm_Pulsar_Equal_Toolbox::~TForm_Pulsar_Equal_Toolbox() {
   // A newer window of the next device may have taken the place already.
-  DetachToolboxSink<TQXPulsar_Equal>(static_cast<IPulsarSink*>(this));
+  DetachToolboxSink<TQXPulsar_Equal>(Session(), static_cast<IPulsarSink*>(this));
 }
 
 void TForm_Pulsar_Equal_Toolbox::ShowLoads(const std::array<double, 12>& loads) {

@@ -8,7 +8,7 @@ class TQXBarChart;
 class TForm_Pulsar_Equal_Toolbox : public TQXToolboxFrame, public IPulsarSink {
   Q_OBJECT
  public:
-  explicit TForm_Pulsar_Equal_Toolbox(QWidget* owner);
+  explicit TForm_Pulsar_Equal_Toolbox(QWidget* owner, IQXReceiveContext& session);
   ~TForm_Pulsar_Equal_Toolbox() override;
 
   TQXBarChart* Equal_Chart = nullptr;

@@ -17,12 +17,13 @@ TQXToolboxConfig MakeConfig() {
   return c;
 }
 
-ICdrOptions* CdrOptions() { return dynamic_cast<ICdrOptions*>(CurrentDevice()); }
+ICdrOptions* CdrOptions(const IQXReceiveContext& s) { return DeviceService<ICdrOptions>(s); }
 
 }  // namespace
 
-TForm_CDR5000_Toolbox::TForm_CDR5000_Toolbox(QWidget* owner, std::function<void()> grafikNeuanzeige)
-    : TQXToolboxFrame(MakeConfig(), owner), redraw_(std::move(grafikNeuanzeige)) {
+TForm_CDR5000_Toolbox::TForm_CDR5000_Toolbox(QWidget* owner, IQXReceiveContext& session,
+                                             std::function<void()> grafikNeuanzeige)
+    : TQXToolboxFrame(MakeConfig(), owner, session), redraw_(std::move(grafikNeuanzeige)) {
   auto* box = new QGroupBox(tr("  harness-Version auswählen  (Terminalkabel) "), this);
   auto* lay = new QVBoxLayout(box);
   Use5PinHarness = new QCheckBox(tr("5 pin harness"), box);
@@ -34,7 +35,7 @@ TForm_CDR5000_Toolbox::TForm_CDR5000_Toolbox(QWidget* owner, std::function<void(
   lay->addWidget(Use5PinHarness);
   lay->addWidget(hint);
   Body()->addWidget(box);
-  if (ICdrOptions* o = CdrOptions()) Use5PinHarness->setChecked(o->Use5PinHarness());
+  if (ICdrOptions* o = CdrOptions(Session())) Use5PinHarness->setChecked(o->Use5PinHarness());
   connect(Use5PinHarness, &QCheckBox::clicked, this, [this] { Use5PinHarnessClick(); });
   resize(360, 170);
 }
@@ -49,7 +50,7 @@ void TForm_CDR5000_Toolbox::FormShow() {
 }
 
 void TForm_CDR5000_Toolbox::Use5PinHarnessClick() {
-  if (ICdrOptions* o = CdrOptions()) o->SetUse5PinHarness(Use5PinHarness->isChecked());
+  if (ICdrOptions* o = CdrOptions(Session())) o->SetUse5PinHarness(Use5PinHarness->isChecked());
   if (redraw_) redraw_();
 }
 

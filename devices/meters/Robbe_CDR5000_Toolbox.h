@@ -10,7 +10,7 @@ class QCheckBox;
 class TForm_CDR5000_Toolbox : public TQXToolboxFrame {
   Q_OBJECT
  public:
-  TForm_CDR5000_Toolbox(QWidget* owner, std::function<void()> grafikNeuanzeige);
+  TForm_CDR5000_Toolbox(QWidget* owner, IQXReceiveContext& session, std::function<void()> grafikNeuanzeige);
 
   QCheckBox* Use5PinHarness = nullptr;
   void Use5PinHarnessClick();

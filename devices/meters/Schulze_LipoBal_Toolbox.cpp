@@ -22,7 +22,8 @@ TQXToolboxConfig MakeConfig() {
 
 }  // namespace
 
-TForm_LipoBal_Toolbox::TForm_LipoBal_Toolbox(QWidget* owner) : TQXToolboxFrame(MakeConfig(), owner) {
+TForm_LipoBal_Toolbox::TForm_LipoBal_Toolbox(QWidget* owner, IQXReceiveContext& session)
+    : TQXToolboxFrame(MakeConfig(), owner, session) {
   auto* pages = new QTabWidget(this);
   pages->setObjectName(QStringLiteral("NxPageControl1"));
   auto* status = new QWidget(pages);
@@ -63,11 +64,11 @@ TForm_LipoBal_Toolbox::TForm_LipoBal_Toolbox(QWidget* owner) : TQXToolboxFrame(M
   pages->addTab(settings, tr(" Einstellungen "));
   Body()->addWidget(pages, 1);
   resize(420, 460);
-  AttachToolboxSink<TQXSchulzeLipoBal>(static_cast<ILipoBalSink*>(this));
+  AttachToolboxSink<TQXSchulzeLipoBal>(Session(), static_cast<ILipoBalSink*>(this));
 }
 
 TForm_LipoBal_Toolbox::~TForm_LipoBal_Toolbox() {
-  DetachToolboxSink<TQXSchulzeLipoBal>(static_cast<ILipoBalSink*>(this));
+  DetachToolboxSink<TQXSchulzeLipoBal>(Session(), static_cast<ILipoBalSink*>(this));
 }
 
 void TForm_LipoBal_Toolbox::SetBalancerLed(int n, bool on) {

@@ -13,7 +13,7 @@ class TQXLed;
 class TForm_LipoBal_Toolbox : public TQXToolboxFrame, public ILipoBalSink {
   Q_OBJECT
  public:
-  explicit TForm_LipoBal_Toolbox(QWidget* owner);
+  explicit TForm_LipoBal_Toolbox(QWidget* owner, IQXReceiveContext& session);
   ~TForm_LipoBal_Toolbox() override;
 
   QPlainTextEdit* Memo1 = nullptr;

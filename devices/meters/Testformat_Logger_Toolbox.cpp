@@ -26,16 +26,17 @@ TQXToolboxConfig MakeConfig() {
   return c;
 }
 
-TQXTestLoggerOptions& Opt() {
+TQXTestLoggerOptions& Opt(const IQXReceiveContext& s) {
   static TQXTestLoggerOptions none;
-  auto* d = dynamic_cast<TQXTestLogger*>(CurrentDevice());
+  auto* d = DeviceService<TQXTestLogger>(s);
   return d ? d->Options : none;
 }
 
 }  // namespace
 
-TForm_TestLogger_Toolbox::TForm_TestLogger_Toolbox(QWidget* owner, std::function<void()> grafikNeuanzeige)
-    : TQXToolboxFrame(MakeConfig(), owner) {
+TForm_TestLogger_Toolbox::TForm_TestLogger_Toolbox(QWidget* owner, IQXReceiveContext& session,
+                                                   std::function<void()> grafikNeuanzeige)
+    : TQXToolboxFrame(MakeConfig(), owner, session) {
   SetAfterWrite(std::move(grafikNeuanzeige));
   auto* head = new QLabel(tr("Erweiterte Einstellungen für die Berechnungen"), this);
   QFont bold = head->font();
@@ -68,12 +69,15 @@ TForm_TestLogger_Toolbox::TForm_TestLogger_Toolbox(QWidget* owner, std::function
   Body()->addWidget(ButtonUebernehmen, 0, Qt::AlignRight);
   connect(ButtonUebernehmen, &QPushButton::clicked, this, [this] { SchreibeInDatensatz(); });
 
-  BindFloat("StromOffset", TestLoggerStromoffset, [] { return Opt().StromOffset; },
-            [](double v) { Opt().StromOffset = v; });
-  BindInteger("AnzahlZellen", TestLoggerAnzahlZellen, [] { return Opt().AnzahlZellen; },
-              [](int32_t v) { Opt().AnzahlZellen = v; });
-  BindBool("StromInvertieren", CheckBoxStromInvertieren, [] { return Opt().StromInvertieren; },
-           [](bool v) { Opt().StromInvertieren = v; });
+  BindFloat(
+      "StromOffset", TestLoggerStromoffset, [this] { return Opt(Session()).StromOffset; },
+      [this](double v) { Opt(Session()).StromOffset = v; });
+  BindInteger(
+      "AnzahlZellen", TestLoggerAnzahlZellen, [this] { return Opt(Session()).AnzahlZellen; },
+      [this](int32_t v) { Opt(Session()).AnzahlZellen = v; });
+  BindBool(
+      "StromInvertieren", CheckBoxStromInvertieren, [this] { return Opt(Session()).StromInvertieren; },
+      [this](bool v) { Opt(Session()).StromInvertieren = v; });
 }
 
 void TForm_TestLogger_Toolbox::FormShow() {

@@ -11,7 +11,7 @@ class QSpinBox;
 class TForm_TestLogger_Toolbox : public TQXToolboxFrame {
   Q_OBJECT
  public:
-  TForm_TestLogger_Toolbox(QWidget* owner, std::function<void()> grafikNeuanzeige);
+  TForm_TestLogger_Toolbox(QWidget* owner, IQXReceiveContext& session, std::function<void()> grafikNeuanzeige);
 
   QDoubleSpinBox* TestLoggerStromoffset = nullptr;
   QSpinBox* TestLoggerAnzahlZellen = nullptr;

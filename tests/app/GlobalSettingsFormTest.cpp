@@ -320,8 +320,8 @@ class GlobalSettingsWiringTest : public TProgramWindowFixture {
 // The program hands the announcement on: the big digits keep their size and take the chosen
 // face, the floating panel takes its font, and the object page follows the box.
 TEST_F(GlobalSettingsWiringTest, TheWindowFollowsTheDialogsAnnouncements) {
-  app->CreateGlobalSettings();
-  TGlobalSettings* dlg = app->GlobalSettingsDialog();
+  app->SettingsDialogs().CreateGlobalSettings();
+  TGlobalSettings* dlg = app->SettingsDialogs().GlobalSettingsDialog();
   ASSERT_NE(dlg, nullptr);
   std::vector<int> sizes;
   for (auto* lcd : form->Live().Digits) {

@@ -64,9 +64,9 @@ class LanguageWindowTest : public TProgramWindowFixture {
 
 TEST_F(LanguageWindowTest, SpracheSwitchesEveryWindowAndBack) {
   form->FormActivate();
-  app->CreateGlobalSettings();
+  app->SettingsDialogs().CreateGlobalSettings();
   app->CreateDeviceDialog();
-  app->CreateLoggingSettings();
+  app->SettingsDialogs().CreateLoggingSettings();
 
   // The language menu lists both languages, German active.
   auto* sprache = form->findChild<QMenu*>("Datei_Sprache");
@@ -290,10 +290,10 @@ TEST(LanguageFiles, EnglishDictionaryIsComplete) {
 TEST(LanguageToolboxTitles, DpsToolboxTitleFollowsTheLanguage) {
   QWidget owner;
   ASSERT_EQ(SetProgramLanguage(kLanguageDir, 2), 2);
-  const QString english = TForm_DPS_Netzteile(&owner, nullptr).windowTitle();
+  const QString english = TForm_DPS_Netzteile(&owner, ActiveSession(), nullptr).windowTitle();
   SetProgramLanguage(kLanguageDir, 1);
   EXPECT_EQ(english.toStdString(), "DPS Power Supply Toolbox");
-  EXPECT_EQ(TForm_DPS_Netzteile(&owner, nullptr).windowTitle().toStdString(), "DPS Netzteil Toolbox");
+  EXPECT_EQ(TForm_DPS_Netzteile(&owner, ActiveSession(), nullptr).windowTitle().toStdString(), "DPS Netzteil Toolbox");
 }
 
 // The names drivers write into the live grid are shown in the chosen language; values stay.

@@ -139,8 +139,8 @@ class MainRoadTest : public TProgramWindowFixture {
   // Chooses the port in the settings dialog's pass-through page and clicks the box, confirming
   // with the answer given; the messages shown by the click are left in host.shown.
   TGlobalSettings* ClickPassthrough(const std::string& port, int answer) {
-    app->CreateGlobalSettings();
-    TGlobalSettings* dlg = app->GlobalSettingsDialog();
+    app->SettingsDialogs().CreateGlobalSettings();
+    TGlobalSettings* dlg = app->SettingsDialogs().GlobalSettingsDialog();
     if (dlg->PassthroughPortselect->findText(QString::fromStdString(port)) < 0)
       dlg->PassthroughPortselect->addItem(QString::fromStdString(port));
     dlg->PassthroughPortselect->setCurrentText(QString::fromStdString(port));

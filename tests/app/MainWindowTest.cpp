@@ -68,7 +68,7 @@ struct TRecordingHooks : TMainWindowHooks {
   void CheckUnfinishedSaves(int a, int b) override {
     Log("CheckUnfinishedSaves " + std::to_string(a) + "-" + std::to_string(b));
   }
-  void CreateWebServer(TForm1&) override { Log("CreateWebServer"); }
+  void CreateWebServer(const std::string&, TQXChart*) override { Log("CreateWebServer"); }
   void StartWebServer(const std::string& ip, int port) override {
     Log("StartWebServer " + ip + ":" + std::to_string(port));
   }

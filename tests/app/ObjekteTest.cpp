@@ -463,8 +463,8 @@ TEST_F(ObjekteTest, ObjectManagementSettingShowsOrHidesMenuPageAndToolbar) {
   EXPECT_FALSE(obj->ObjektDrucken->isEnabled());
 
   // The settings dialog's check box switches them at once.
-  app->CreateGlobalSettings();
-  TGlobalSettings* dlg = app->GlobalSettingsDialog();
+  app->SettingsDialogs().CreateGlobalSettings();
+  TGlobalSettings* dlg = app->SettingsDialogs().GlobalSettingsDialog();
   ASSERT_NE(dlg, nullptr);
   dlg->ObjektVerwVerwenden->setChecked(true);
   EXPECT_TRUE(form->MainPages->isTabVisible(pgObjekt));

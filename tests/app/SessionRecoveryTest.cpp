@@ -128,8 +128,8 @@ class SessionRecoveryBase : public TSessionFixture {
 
   // AutoSave switched on with the interval, through the settings dialog.
   void SetAutoSave(int minutes) {
-    app->CreateGlobalSettings();
-    TGlobalSettings* dlg = app->GlobalSettingsDialog();
+    app->SettingsDialogs().CreateGlobalSettings();
+    TGlobalSettings* dlg = app->SettingsDialogs().GlobalSettingsDialog();
     ASSERT_NE(dlg, nullptr);
     dlg->Ini = SettingsFile.get();
     dlg->LoadControls();
@@ -396,8 +396,7 @@ TEST_P(SessionKilledRun, EveryChannelIsOfferedWithTheDeviceAndIntervalBeforeTheP
   EXPECT_NE(Caption().find(" *"), std::string::npos);
   // This run holds its marker: another run started now on the folder takes the next slot and
   // offers nothing.
-  IRecordingFileHooks plain;
-  TQXRecordingFiles second(app->Session(), plain);
+  TQXRecordingFiles second(app->Session());
   second.UserRootPath = root.string();
   second.CheckAutoSaveRecovery();
   EXPECT_EQ(second.InstanceSlot(), app->Files().InstanceSlot() + 1);

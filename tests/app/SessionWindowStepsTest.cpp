@@ -16,8 +16,11 @@
 #include <QStatusBar>
 #include <QTableView>
 #include <QTest>
+#include <QTextEdit>
 
 #include <gtest/gtest.h>
+
+#include <fstream>
 
 namespace {
 
@@ -80,6 +83,44 @@ TEST_F(SessionWindowSteps, LoadingARecordingStopsTheFlowingTimeAxis) {
   EXPECT_TRUE(Chart().BottomAxis().AutomaticMinimum);
   double seconds = 0;
   EXPECT_FALSE(form->XAxisFlow(seconds));
+}
+
+// Opening a recording reaches each step's owner in the program: the file comment editor, the
+// chart page, "Kurveneinstellungen beibehalten" released, "Speichern" usable and the file history;
+// a file that is not a recording changes none of them but the released template.
+TEST_F(SessionWindowSteps, OpeningARecordingReachesEveryStepInTheWindow) {
+  const TRecordingFileRoles& roles = app->Files().Roles();
+  for (const void* role : {static_cast<const void*>(roles.Channels), static_cast<const void*>(roles.Chart),
+                           static_cast<const void*>(roles.Device), static_cast<const void*>(roles.Toolbox),
+                           static_cast<const void*>(roles.Saves), static_cast<const void*>(roles.Window),
+                           static_cast<const void*>(roles.Objects)})
+    EXPECT_NE(role, nullptr);
+
+  form->RTFEdit_FileComment->setPlainText("Kommentar der Datei");
+  form->RTFEdit_FileComment->document()->setModified(true);
+  const std::string file = SaveAs("kommentiert.qxr");
+  const fs::path broken = root / "Logs" / "kaputt.qxr";
+  std::ofstream(broken, std::ios::binary) << "keine Aufzeichnung";
+
+  struct Case {
+    std::string file;
+    bool loads;
+  };
+  for (const Case& c : {Case{broken.string(), false}, Case{file, true}}) {
+    SCOPED_TRACE(c.file);
+    form->RTFEdit_FileComment->clear();
+    form->Tools_ChartTemplateBeibehalten->setChecked(true);
+    form->Datei_Speichern->setEnabled(false);
+    form->DateiHistorie.fill("");
+    ShowPage(pgTabelle);
+    Open(c.file);
+    EXPECT_EQ(form->RTFEdit_FileComment->toPlainText().toStdString(), c.loads ? "Kommentar der Datei" : "");
+    EXPECT_EQ(form->MainPages->currentIndex(), c.loads ? pgGrafik : pgTabelle);
+    EXPECT_FALSE(form->Tools_ChartTemplateBeibehalten->isChecked());  // released before the file is read
+    EXPECT_EQ(form->Datei_Speichern->isEnabled(), c.loads);
+    EXPECT_EQ(form->DateiHistorie[0], c.loads ? file : "");
+  }
+  Screenshot(form, "opened");
 }
 
 // The "3D Grafik" page and its view entry exist only for a device with GPS data; leaving such a

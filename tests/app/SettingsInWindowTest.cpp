@@ -3,17 +3,21 @@
 // dialog's web link and the object page when the dialog is left, and the one question before
 // "Speichern unter" replaces a file.
 #include "GlobalSettings_Form.h"
+#include "LoggingSettings_Form.h"
+#include "controllers/WebController.h"
 #include "Messages.h"
 #include "ProgramWindowFixture.h"
 #include "QXObjekte.h"
 #include "WebServer.h"
 #include "platform/LiveWidgets.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <QUrl>
 
 #include <gtest/gtest.h>
@@ -48,8 +52,8 @@ class SettingsInWindow : public TProgramWindowFixture {
     return TOmniXML_INI((root / "Settings.xml").string(), "Quorvix_Settings");
   }
   TGlobalSettings* Dialog() {
-    app->CreateGlobalSettings();
-    return app->GlobalSettingsDialog();
+    app->SettingsDialogs().CreateGlobalSettings();
+    return app->SettingsDialogs().GlobalSettingsDialog();
   }
 };
 
@@ -129,10 +133,10 @@ TEST_F(SettingsInWindow, WebLinkOpensTheAddressWhileTheServerRuns) {
     opened.push_back(u.toString().toStdString());
     return true;
   };
-  app->StartWebServer("127.0.0.1", 0);
-  ASSERT_TRUE(app->WebServerRunning());
-  const int port = app->WebServer()->ActualPort();
-  app->StopWebServer();
+  app->Web().StartWebServer("127.0.0.1", 0);
+  ASSERT_TRUE(app->Web().WebServerRunning());
+  const int port = app->Web().Server()->ActualPort();
+  app->Web().StopWebServer();
   GlobalSettings().WebserverActive = true;
   GlobalSettings().WebserverIP = "127.0.0.1";
   GlobalSettings().WebserverPort = port;
@@ -150,15 +154,15 @@ TEST_F(SettingsInWindow, WebLinkOpensTheAddressWhileTheServerRuns) {
   };
   for (const Case c : {Case{false, 0}, Case{true, 1}}) {
     SCOPED_TRACE(c.running ? "running" : "stopped");
-    if (c.running) app->StartWebServer("127.0.0.1", port);
-    ASSERT_EQ(app->WebServerRunning(), c.running);
+    if (c.running) app->Web().StartWebServer("127.0.0.1", port);
+    ASSERT_EQ(app->Web().WebServerRunning(), c.running);
     QTest::mouseClick(dlg->CallWebside, Qt::LeftButton);
     EXPECT_EQ(opened.size(), c.opened);
   }
   ASSERT_EQ(opened.size(), 1u);
   EXPECT_EQ(opened[0], link);
-  EXPECT_TRUE(app->WebServerRunning());
-  app->StopWebServer();
+  EXPECT_TRUE(app->Web().WebServerRunning());
+  app->Web().StopWebServer();
   dlg->reject();
 }
 
@@ -185,6 +189,38 @@ TEST_F(SettingsInWindow, LeavingTheDialogWithoutOkTakesTheObjectPageBack) {
     EXPECT_FALSE(form->MainPages->isTabVisible(pgObjekt));
     EXPECT_FALSE(form->Objekte->MenuObjekt->menuAction()->isVisible());
   }
+}
+
+// "Einstellungen ..." and a click on the status bar's connection panel open their dialogs over the
+// window: the settings dialog is one for the whole run, the logging dialog works on the window's
+// log folder.
+TEST_F(SettingsInWindow, TheSettingsEntryAndTheConnectionPanelOpenTheirDialogs) {
+  Start();
+  std::vector<QWidget*> opened;
+  QTimer closer;
+  closer.callOnTimeout([&] {
+    if (QWidget* w = QApplication::activeModalWidget()) {
+      opened.push_back(w);
+      w->close();
+    }
+  });
+  closer.start(20);
+  auto* entry = form->findChild<QAction*>("Datei_GlobalSettings");
+  ASSERT_NE(entry, nullptr);
+  entry->trigger();
+  entry->trigger();
+  ASSERT_EQ(opened.size(), 2u);
+  EXPECT_EQ(opened[0], app->SettingsDialogs().GlobalSettingsDialog());
+  EXPECT_EQ(opened[1], opened[0]);
+  EXPECT_EQ(opened[0]->parentWidget(), form);
+
+  ASSERT_NE(form->StatusBarConnect, nullptr);
+  QTest::mouseClick(form->StatusBarConnect, Qt::LeftButton);
+  ASSERT_EQ(opened.size(), 3u);
+  auto* logging = qobject_cast<TLoggingSettings*>(opened[2]);
+  ASSERT_NE(logging, nullptr);
+  EXPECT_EQ(logging->LogFolder, form->DebugDir());
+  EXPECT_EQ(logging->parentWidget(), form);
 }
 
 // "Speichern unter" onto an existing file asks once, the program's own question; the file chooser

@@ -57,7 +57,7 @@ struct TTestProtocol : IToolboxProtocol {
 
 class TTestToolbox : public TQXToolboxFrame {
  public:
-  explicit TTestToolbox(const TToolboxWindowContext& c) : TQXToolboxFrame(Config(), c.Owner), protocol(c.Protocol) {
+  explicit TTestToolbox(const TToolboxWindowContext& c) : TQXToolboxFrame(Config(), c.Owner, *c.Session), protocol(c.Protocol) {
     setObjectName("TestChargerToolbox");
     Probe().lastProtocol = c.Protocol;
     answerTimer = new QTimer(this);

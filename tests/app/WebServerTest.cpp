@@ -11,6 +11,7 @@
 #include "platform/QtHost.h"
 #include "SysUtils.h"
 #include "WebServer.h"
+#include "controllers/WebController.h"
 
 #include "ProgramWindowFixture.h"
 #include "PtyPair.h"
@@ -960,7 +961,7 @@ class WebServerWindow : public TProgramWindowFixture {
     ASSERT_TRUE(QXState().InitialisierungBeendet);
   }
   void TearDown() override {
-    app->StopWebServer();
+    app->Web().StopWebServer();
     TProgramWindowFixture::TearDown();
   }
 };
@@ -977,10 +978,10 @@ class WebServerWindowPortTaken : public WebServerWindow {
 
 // The server made at first activation, started from Settings.xml.
 TEST_F(WebServerWindow, FirstActivationCreatesAndStartsTheServerAndCommandsAreChecked) {
-  ASSERT_NE(app->WebServer(), nullptr);
-  EXPECT_EQ(app->WebServer()->Chart, form->MainChart);
-  ASSERT_TRUE(app->WebServerRunning());
-  httplib::Client c("127.0.0.1", app->WebServer()->ActualPort());
+  ASSERT_NE(app->Web().Server(), nullptr);
+  EXPECT_EQ(app->Web().Server()->Chart, form->MainChart);
+  ASSERT_TRUE(app->Web().WebServerRunning());
+  httplib::Client c("127.0.0.1", app->Web().Server()->ActualPort());
   auto r = c.Get("/");
   ASSERT_TRUE(r);
   EXPECT_NE(r->body.find("Actually there are no charts available."), std::string::npos);
@@ -990,30 +991,30 @@ TEST_F(WebServerWindow, FirstActivationCreatesAndStartsTheServerAndCommandsAreCh
   TQXDevice* dev = CurrentDevice();
   ASSERT_NE(dev, nullptr);
   const int count = (dev->GetMaxKanal() & 0x7F) + 1;
-  app->WMWebserverCommand({count + 1, "SetChannel"});
+  app->Web().Command({count + 1, "SetChannel"});
   EXPECT_EQ(dev->CurrentChannel, 0);
-  app->WMWebserverCommand({-1, "STOP_RECORDING"});
+  app->Web().Command({-1, "STOP_RECORDING"});
   EXPECT_EQ(QXState().PortStatus, 0);
   EXPECT_TRUE(fs::exists(root / "WebServer" / "TEMP_index.html"));
   EXPECT_TRUE(fs::exists(root / "WebServer" / "TEMP_mychart.jpg"));
   // The live display offers the page at most every PageUpdateInterval seconds.
-  const TDateTime stamped = app->WebServer()->LastPageUpdate;
+  const TDateTime stamped = app->Web().Server()->LastPageUpdate;
   host.now += 2.0 / 86400.0;
   app->WebPageOffer();
-  EXPECT_EQ(app->WebServer()->LastPageUpdate, stamped);
+  EXPECT_EQ(app->Web().Server()->LastPageUpdate, stamped);
   host.now += 3.0 / 86400.0;
   app->WebPageOffer();
-  EXPECT_EQ(app->WebServer()->LastPageUpdate, host.now);
+  EXPECT_EQ(app->Web().Server()->LastPageUpdate, host.now);
 
   // The data-set switch regenerates the page and its picture at once.
   fs::remove(root / "WebServer" / "TEMP_mychart.jpg");
   host.now += 1.0 / 86400.0;
-  static_cast<TWindowWebHooks*>(app.get())->UpdateWebPage();
-  EXPECT_EQ(app->WebServer()->LastPageUpdate, host.now);
+  app->Web().UpdateWebPage();
+  EXPECT_EQ(app->Web().Server()->LastPageUpdate, host.now);
   EXPECT_TRUE(fs::exists(root / "WebServer" / "TEMP_mychart.jpg"));
 
-  app->StopWebServer();
-  EXPECT_FALSE(app->WebServerRunning());
+  app->Web().StopWebServer();
+  EXPECT_FALSE(app->Web().WebServerRunning());
 }
 
 // "Benutzer kann die Aufzeichnung stoppen" off: the page has no START and STOP; a request that
@@ -1035,18 +1036,18 @@ TEST_F(WebServerWindow, RecordCommandsFollowTheRecordOption) {
   };
   for (const Step& s : steps) {
     GlobalSettings().WebserverRecordOption = s.option;
-    app->WMWebserverCommand({-1, s.command});
+    app->Web().Command({-1, s.command});
     EXPECT_EQ(QXState().PortStatus, s.status) << s.command << " with the option " << s.option;
   }
   GlobalSettings().WebserverRecordOption = false;
-  static_cast<TWindowWebHooks*>(app.get())->UpdateWebPage();
+  app->Web().UpdateWebPage();
   EXPECT_EQ(Slurp(root / "WebServer" / "TEMP_index.html").find("STOP_RECORDING"), std::string::npos);
 }
 
 // A port another program holds is reported when the server starts with the program.
 TEST_F(WebServerWindowPortTaken, APortInUseAtStartIsReported) {
   ASSERT_GT(port, 0);
-  EXPECT_FALSE(app->WebServerRunning());
+  EXPECT_FALSE(app->Web().WebServerRunning());
   const std::string where = "127.0.0.1:" + std::to_string(port);
   EXPECT_TRUE(std::any_of(host.shown.begin(), host.shown.end(),
                           [&](const auto& m) { return m.text.find(where) != std::string::npos; }))

@@ -9,8 +9,12 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
+#include <random>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -688,4 +692,37 @@ TEST(GlobalUtilsNumbers, PlainDecimalsMatchTheTolerantConversion) {
     }
   }
   FormatSettings().DecimalSeparator = saved;
+}
+
+// A plain decimal gives the correctly rounded double bit for bit, whichever way it is converted:
+// the cases around the limits of exact integers and powers of ten, then random decimals.
+TEST(GlobalUtilsNumbers, PlainDecimalsAreCorrectlyRounded) {
+  auto expectExact = [](const std::string& t) {
+    std::string dotted = t;
+    std::replace(dotted.begin(), dotted.end(), ',', '.');
+    double want = 0, got = 0;
+    ASSERT_EQ(std::from_chars(dotted.data(), dotted.data() + dotted.size(), want).ec, std::errc()) << t;
+    ASSERT_TRUE(TryPlainDecimal(t, got)) << t;
+    EXPECT_EQ(std::memcmp(&want, &got, sizeof want), 0) << t << ": " << want << " against " << got;
+  };
+  for (const char* t : {"0", "-0", "-0.000", "0.1", "0.2", "0.3", "-0.7", "11000.5", "11.0005", "2.675", "1.005",
+                        "9007199254740992", "9007199254740993", "900719925474099.3", "9007199254740993.5",
+                        "1.0000000000000000000001", "0.0000000000000000000001", "0.00000000000000000000001",
+                        "1234567890123456789", "12345678901234567890", "99999999999999999999.9",
+                        "0000000000000000000000000001.5", "4.9406564584124654", "179769313486231570000000000000",
+                        "3,14159", "-273,15"})
+    expectExact(t);
+  std::mt19937_64 rng(62);
+  for (int k = 0; k < 200000; ++k) {
+    const uint64_t whole = rng() >> (rng() % 64);
+    const uint64_t frac = rng() >> (rng() % 64);
+    std::string t = (rng() % 2 ? "-" : "") + std::to_string(whole);
+    if (rng() % 4 != 0) {
+      std::string f = std::to_string(frac);
+      f.insert(0, rng() % 4, '0');
+      t += (rng() % 2 ? "." : ",") + f;
+    }
+    expectExact(t);
+    if (HasFailure()) break;
+  }
 }

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <random>
 #include <vector>
 
 namespace {
@@ -91,6 +92,38 @@ TEST(NumberColumn, ProductsOfScaledNumbersAreKeptAsTheirDecimal) {
   EXPECT_FALSE(col.Holds(0, -0.0));
   EXPECT_FALSE(col.Holds(1, 0.0));
   EXPECT_TRUE(std::signbit(col.Value(1)));
+}
+
+// What a column keeps of a number follows one rule: the decimal of the fewest places (up to six,
+// within 32 bits) whose quotient lies within four units of the last place of the number, else the
+// number itself. Numbers a few units either side of a decimal, where shortcuts could differ from
+// the rule, and random ones, against the rule written out with its division.
+TEST(NumberColumn, KeptNumbersFollowTheDecimalRule) {
+  auto rule = [](double v) {
+    if (v == 0) return v;
+    for (int p = 0; p <= 6; ++p) {
+      const double scale = std::pow(10.0, p);
+      const double x = v * scale;
+      if (!(std::fabs(x) <= 2147483647.0)) return v;
+      const double d = std::nearbyint(x) / scale;
+      if (SameBits(d, v) || std::fabs(d - v) <= 4 * std::numeric_limits<double>::epsilon() * std::fabs(v)) return d;
+    }
+    return v;
+  };
+  auto check = [&](double v) {
+    const double want = rule(v), got = TQXNumberColumn::Kept(v);
+    EXPECT_TRUE(SameBits(want, got)) << std::hexfloat << v << ": " << got << " instead of " << want;
+  };
+  std::mt19937_64 rng(7);
+  for (int k = 0; k < 300000 && !testing::Test::HasFailure(); ++k) {
+    const int places = static_cast<int>(rng() % 7);
+    const auto q = static_cast<int64_t>(rng() % 4000000000ull) - 2000000000;
+    double v = static_cast<double>(q) / std::pow(10.0, places);
+    if (k % 3 != 0) v *= static_cast<double>(rng() % 1000 + 1) * 0.001;  // scaled as a driver scales
+    const int steps = static_cast<int>(rng() % 17) - 8;                  // up to eight units off
+    for (int s = 0; s < std::abs(steps); ++s) v = std::nextafter(v, steps > 0 ? HUGE_VAL : -HUGE_VAL);
+    check(v);
+  }
 }
 
 // The row appended last answers from the number it was given; an empty cell or a later row

@@ -520,6 +520,33 @@ TEST(Telemask, SharedParseFollowsBytesAndDefinition) {
       EXPECT_DOUBLE_EQ(v[0].Value, k == 0 ? 2.5 : 3.5);
     }
   }
+  // Bytes that begin with the last line but end it elsewhere, or not at all: a line of their own.
+  {
+    const Bytes line = "$1;1;4.5;14,5;9";
+    struct Case {
+      const char* what;
+      Bytes first, then;
+      double value;  // element 2 of `then`
+    };
+    const Case cases[] = {
+        {"line goes on after the last one's end", line + "\r\n", line + "5\r\n", 95},
+        {"no line end, then one further on", line, line + "7\r\n", 97},
+        {"no line end, then longer without one", line, line + "3", 93},
+        {"line end, then the same bytes without it", line + "\r\n", line + "\r", 9},
+        {"a CR at the old end, the LF missing", line + "\r\n", line + "\rX\r\n", 0},
+    };
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.what);
+      auto fresh = MakeDevice();
+      TQXValues want{};
+      fresh->KonvertierenGeratedaten(false, true, c.then, 0, 1, 1000, live, want);
+      d->KonvertierenGeratedaten(false, true, c.first, 0, 1, 1000, live, v);
+      d->KonvertierenGeratedaten(false, true, c.then, 0, 1, 1000, live, v);
+      EXPECT_EQ(v[2].Valid, want[2].Valid);
+      EXPECT_DOUBLE_EQ(v[2].Value, want[2].Value);
+      if (c.value != 0) EXPECT_DOUBLE_EQ(v[2].Value, (c.value + 1) * 2 + 0.5);
+    }
+  }
   // Tolerant fields still convert by the full rules.
   d->KonvertierenGeratedaten(false, false, WithChecksum("$1;1;1;1.234,5 V;x7;"), -1, 1, 1000, live, v);
   EXPECT_DOUBLE_EQ(v[1].Value, StrToFloatTolerant("1.234,5 V"));

@@ -2,6 +2,7 @@
 // files: the toolbox's requests go out over the program's real serial port, a charger played at
 // the far end answers, and what it answers is recorded.
 #include "Cellpro.h"
+#include "Cellpro_Protocol.h"
 #include "DeviceServices.h"
 #include "Framing.h"
 #include "GlobalUtils.h"

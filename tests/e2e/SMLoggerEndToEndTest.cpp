@@ -2,6 +2,7 @@
 // engine reads out a logger played at the far end through the program's real serial port and
 // receive path; every record arrives whole (no length-check drops, no repeats).
 #include "DeviceIniLoader.h"
+#include "Session.h"
 #include "DeviceServices.h"
 #include "DeviceUtils.h"
 #include "LipoWatch.h"
@@ -70,7 +71,7 @@ struct LoggerEndToEnd : ::testing::TestWithParam<int> {
     SetHost(&host);
     app = StartDeviceOnPty(Type(), pty.name);
     ASSERT_TRUE(app);
-    engine = std::make_unique<TQXSMLoggerEngine>(Type() == kTypeUniLog ? MakeUniLogPolicy() : MakeLipoWatchPolicy());
+    engine = std::make_unique<TQXSMLoggerEngine>(Type() == kTypeUniLog ? MakeUniLogPolicy(ActiveSession()) : MakeLipoWatchPolicy(ActiveSession()));
     RegisterToolboxProtocol(Type(), engine.get());
     for (int i = 0; i < 12; ++i)
       memory.push_back(Type() == kTypeUniLog ? UniLogRecord(i < 6 ? 1 : 2, 1000u * static_cast<uint32_t>(i % 6))

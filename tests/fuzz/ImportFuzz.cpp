@@ -20,7 +20,6 @@ struct Importer {
   NullSerial serial;
   NullHid hid;
   TReceiveRolesStub rxHooks;
-  IRecordingFileHooks fileHooks;
   std::unique_ptr<TQXReceiver> rx;
   std::unique_ptr<TQXRecordingFiles> files;
   Importer() {
@@ -30,7 +29,7 @@ struct Importer {
     CreateChannelStreams();
     rx = std::make_unique<TQXReceiver>(ActiveSession(), serial, hid, rxHooks);
     rx->UserRootPath = fuzz::ScratchDir().string();
-    files = std::make_unique<TQXRecordingFiles>(ActiveSession(), fileHooks);
+    files = std::make_unique<TQXRecordingFiles>(ActiveSession());
     files->UserRootPath = fuzz::ScratchDir().string();
     files->GeraeteDir = std::string(QX_SOURCE_DIR) + "/data/Geraete";
     files->Receiver = rx.get();

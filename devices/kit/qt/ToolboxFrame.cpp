@@ -20,13 +20,14 @@
 #include <algorithm>
 #include <cmath>
 
-
-TQXToolboxFrame::TQXToolboxFrame(const TQXToolboxConfig& config, QWidget* owner)
+TQXToolboxFrame::TQXToolboxFrame(const TQXToolboxConfig& config, QWidget* owner, IQXReceiveContext& session)
     // A tool window has no minimise button: the window manager would minimise the main window
     // with it.
     : QWidget(owner, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                          (config.StaysOnTop ? Qt::WindowStaysOnTopHint : Qt::WindowFlags())),
-      config_(config) {
+      config_(config),
+      session_(session),
+      channelTarget_(session) {
   setWindowTitle(config_.Caption);
   auto* outer = new QVBoxLayout(this);
   body_ = new QVBoxLayout();
@@ -120,7 +121,7 @@ void TQXToolboxFrame::SchreibeInDatensatz() {
 }
 
 void TQXToolboxFrame::SchreibeInDatensatz(int index) {
-  TQXChannelDataSetParams target;
+  TQXChannelDataSetParams target(session_);
   target.Index = [index] { return index; };
   if (options_.SchreibeInDatensatz(&target) && afterWrite_) afterWrite_();
 }

@@ -45,10 +45,15 @@ struct TQXToolboxConfig {
 class TQXToolboxFrame : public QWidget, public IDataSetToolbox {
   Q_OBJECT
  public:
-  TQXToolboxFrame(const TQXToolboxConfig& config, QWidget* owner);
+  // session: the one the window is made for (its device, streams and state); it outlives the
+  // window.
+  TQXToolboxFrame(const TQXToolboxConfig& config, QWidget* owner, IQXReceiveContext& session);
   ~TQXToolboxFrame() override;
 
   const TQXToolboxConfig& Config() const { return config_; }
+  // The session the window is made for: a toolbox finds its driver with
+  // DeviceService<T>(Session()) at every use, as the device changes while the window lives.
+  IQXReceiveContext& Session() const { return session_; }
   // The area for the toolbox's own controls.
   QVBoxLayout* Body() const { return body_; }
 
@@ -58,8 +63,8 @@ class TQXToolboxFrame : public QWidget, public IDataSetToolbox {
   QPushButton* ButtonDatenUebernehmen = nullptr;
 
   // Option toolboxes: where options are written (by default the data set last shown on the
-  // current device's channel) and the redraw that follows a write (none when the toolbox does
-  // not redraw).
+  // channel of the session's device) and the redraw that follows a write (none when the toolbox
+  // does not redraw).
   void SetParamTarget(IQXDataSetParams* target) { target_ = target ? target : &channelTarget_; }
   void SetAfterWrite(std::function<void()> redraw) { afterWrite_ = std::move(redraw); }
   TQXToolboxOptions& Options() { return options_; }
@@ -104,6 +109,7 @@ class TQXToolboxFrame : public QWidget, public IDataSetToolbox {
   void RetranslateFrame();
 
   TQXToolboxConfig config_;
+  IQXReceiveContext& session_;
   QVBoxLayout* body_ = nullptr;
   TQXToolboxOptions options_;
   TQXChannelDataSetParams channelTarget_;

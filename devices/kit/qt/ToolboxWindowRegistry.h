@@ -3,6 +3,7 @@
 // names its drivers' descriptors name, in one call (RegisterLoggerWindows, ...); the program's
 // factory builds the current device's window from here.
 #include "DeviceUtils.h"
+#include "ReceiveContext.h"
 
 #include <QWidget>
 
@@ -16,6 +17,7 @@ class TQXToolboxFrame;
 // What a toolbox window is built with.
 struct TToolboxWindowContext {
   QWidget* Owner = nullptr;                        // the main window
+  IQXReceiveContext* Session = nullptr;            // the session the window is made for; never null
   uint8_t DeviceType = 0;
   const TQXToolboxDescriptor* Toolbox = nullptr;   // class, caption, log names
   IToolboxProtocol* Protocol = nullptr;            // the descriptor's protocol object; null without one

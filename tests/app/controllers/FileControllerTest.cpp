@@ -3,7 +3,6 @@
 #include "DatasetDisplay.h"
 #include "DeviceUtils.h"
 #include "FileController.h"
-#include "FileWindowHooks.h"
 #include "GeraetPort_Form.h"
 #include "GlobalSettings_Form.h"
 #include "HostServices.h"
@@ -12,7 +11,6 @@
 #include "ProgramSettings.h"
 #include "ProgramState.h"
 #include "Session.h"
-#include "QXMainHooks.h"
 #include "QxrFile.h"
 #include "IniFile.h"
 
@@ -43,19 +41,12 @@ struct NoHidBackend : IHidBackend {
   }
 };
 
-struct NoDisplay : IDisplayHost {
-  void SetProgress(int) override {}
-};
-
 struct FileControllerTest : ::testing::Test {
   TFakeHost host;
   ProgramSettings settings;
   TQXSession session{settings};
   fs::path root;
-  TMainWindowHooks mainHooks;
-  NoDisplay display;
   std::unique_ptr<TQXPortController> ports;
-  std::unique_ptr<TQXFileWindowHooks> window;
   std::unique_ptr<TQXFileController> files;
 
   void SetUp() override {
@@ -76,13 +67,16 @@ struct FileControllerTest : ::testing::Test {
     for (int ch = 0; ch < 10; ++ch) session.Stream(ch)->RecordEnabled = 1;
 
     ports = std::make_unique<TQXPortController>(session, std::make_shared<NoHidBackend>());
-    window = std::make_unique<TQXFileWindowHooks>(*ports, mainHooks, mainHooks, mainHooks, display);
-    files = std::make_unique<TQXFileController>(session, *window, ports->Receiver());
+    // The port controller serves the device steps and the port of a header, the receive path
+    // offers changed channels for saving; no window.
+    TRecordingFileRoles roles;
+    roles.Device = ports.get();
+    roles.Saves = &ports->Receiver();
+    files = std::make_unique<TQXFileController>(session, roles, ports->Receiver());
     files->SetFolders(root.string(), (root / "Geraete").string(), nullptr);
   }
   void TearDown() override {
     files.reset();
-    window.reset();
     ports.reset();
     session.FreeStreams();
     session.FreeDevice();

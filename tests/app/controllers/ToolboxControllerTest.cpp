@@ -32,7 +32,7 @@ constexpr const char* kCtlToolbox = "TForm_ControllerTest_Toolbox";
 
 class TCtlToolbox : public TQXToolboxFrame {
  public:
-  explicit TCtlToolbox(const TToolboxWindowContext& c) : TQXToolboxFrame(Config(), c.Owner), context(c) {
+  explicit TCtlToolbox(const TToolboxWindowContext& c) : TQXToolboxFrame(Config(), c.Owner, *c.Session), context(c) {
     setObjectName("ControllerTestToolbox");
   }
   static TQXToolboxConfig Config() {

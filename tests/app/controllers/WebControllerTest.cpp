@@ -45,9 +45,9 @@ class WebControllerTest : public ::testing::Test {
   }
   // A running server on a free loopback port, drawing the test's chart.
   void StartServer() {
-    web->Create(dir.string(), &chart);
-    web->Start("127.0.0.1", 0);
-    ASSERT_TRUE(web->Running());
+    web->CreateWebServer(dir.string(), &chart);
+    web->StartWebServer("127.0.0.1", 0);
+    ASSERT_TRUE(web->WebServerRunning());
   }
 
   TFakeHost host;
@@ -133,7 +133,7 @@ TEST_F(WebControllerTest, PageShowsTheDeviceAndTheCurrentRecordOption) {
 TEST_F(WebControllerTest, PageIsWrittenOnlyWhileRunningAndOfferedAtMostEveryInterval) {
   // Without a server nothing happens.
   web->PageOffer();
-  web->UpdatePage();
+  web->UpdateWebPage();
   web->Command({-1, "START_RECORDING"});
   EXPECT_EQ(web->Server(), nullptr);
 
@@ -151,16 +151,16 @@ TEST_F(WebControllerTest, PageIsWrittenOnlyWhileRunningAndOfferedAtMostEveryInte
   EXPECT_EQ(web->Server()->LastPageUpdate, host.now);
   // The data-set switch writes at once.
   host.now += 1.0 / 86400.0;
-  web->UpdatePage();
+  web->UpdateWebPage();
   EXPECT_EQ(web->Server()->LastPageUpdate, host.now);
   EXPECT_TRUE(fs::exists(dir / "WebServer" / "TEMP_index.html"));
   EXPECT_TRUE(fs::exists(dir / "WebServer" / "TEMP_mychart.jpg"));
 
-  web->Stop();
-  EXPECT_FALSE(web->Running());
+  web->StopWebServer();
+  EXPECT_FALSE(web->WebServerRunning());
   const TDateTime stopped = web->Server()->LastPageUpdate;
   host.now += 10.0 / 86400.0;
-  web->UpdatePage();
+  web->UpdateWebPage();
   EXPECT_EQ(web->Server()->LastPageUpdate, stopped);
 }
 

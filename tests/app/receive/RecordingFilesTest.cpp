@@ -36,34 +36,56 @@ struct LineDevice : TQXDevice {
   uint8_t GetMaxKanal() override { return 3; }
 };
 
-struct Hooks : IRecordingFileHooks {
+// Watches the steps the files ask of the window, the device dialog and the receive path; the
+// channels and the device act on the session as they do without a window.
+struct Hooks : TSessionChannelSteps, IRecordingDeviceSteps, IDeviceChannelFiles, IRecordingFileWindow {
+  explicit Hooks(TQXSession& s) : TSessionChannelSteps(s), session(s) {}
+  TQXSession& session;
   std::vector<std::pair<int, int>> shownSets;
   std::vector<std::string> openedFolders;
   std::vector<int> progress;
-  std::vector<int> asked;  // channels of SaveChangedStreams
+  std::vector<int> asked;  // channels offered for saving
   std::vector<std::string> devices;
   std::vector<std::pair<bool, bool>> importButton;
   int historyChanges = 0;
+  std::vector<std::string> autoSaveFaults;
+
+  TRecordingFileRoles Roles() {
+    TRecordingFileRoles r;
+    r.Channels = this;
+    r.Device = this;
+    r.Saves = this;
+    r.Window = this;
+    return r;
+  }
   void ShowDataSet(int ch, int idx) override {
     shownSets.emplace_back(ch, idx);
-    IRecordingFileHooks::ShowDataSet(ch, idx);
+    TSessionChannelSteps::ShowDataSet(ch, idx);
   }
-  void OpenFolder(const std::string& f) override { openedFolders.push_back(f); }
-  void SetProgress(int p) override { progress.push_back(p); }
-  bool SaveChangedStreams(int ch) override {
+  bool MakeDeviceCurrent(const std::string& name) override {
+    devices.push_back(name);
+    return MakeSessionDevice(session, name);
+  }
+  TQXPortSettings PortSettings() const override { return {}; }
+  bool SaveChangedStreams(uint8_t, uint8_t ch) override {
     asked.push_back(ch);
     return true;
   }
-  bool SetDevice(const std::string& name) override {
-    devices.push_back(name);
-    return IRecordingFileHooks::SetDevice(name);
-  }
-  void SetImportButton(bool csv, bool down) override { importButton.emplace_back(csv, down); }
-  void HistoryChanged() override { ++historyChanges; }
-  std::vector<std::string> autoSaveFaults;
+  void ResetChannel(int) override {}
+  void Caption_Update() override {}
+  Bytes FileCommentRtf() const override { return {}; }
+  void ShowFileComment(const Bytes&) override {}
+  void ShowChartPage() override {}
+  void EnableSave(bool) override {}
+  void DateiHistorieAnzeigen() override { ++historyChanges; }
+  void SetStatusText(const std::string&) override {}
   void ShowAutoSaveFault(const std::string& reason, const std::string& file) override {
     autoSaveFaults.push_back(file.empty() ? reason : reason + ": " + file);
   }
+  void SetProgress(int p) override { progress.push_back(p); }
+  void SetImportButton(bool csv, bool down) override { importButton.emplace_back(csv, down); }
+  void ProcessMessages() override {}
+  void OpenFolder(const std::string& f) override { openedFolders.push_back(f); }
 };
 
 Bytes ReadAll(const fs::path& p) {
@@ -110,7 +132,7 @@ struct RecordingFilesTest : ::testing::Test {
   NullSerial serial;
   NullHid hid;
   TReceiveRolesStub rxHooks;
-  Hooks hooks;
+  Hooks hooks{session};
   fs::path root;
   std::unique_ptr<TQXReceiver> rx;
   std::unique_ptr<TQXRecordingFiles> files;
@@ -130,7 +152,7 @@ struct RecordingFilesTest : ::testing::Test {
     rx = std::make_unique<TQXReceiver>(session, serial, hid, rxHooks);
     rx->ResetTelegramCounters();
     rx->UserRootPath = root.string();
-    files = std::make_unique<TQXRecordingFiles>(session, hooks);
+    files = std::make_unique<TQXRecordingFiles>(session, hooks.Roles());
     files->UserRootPath = root.string();
     files->GeraeteDir = (root / "Geraete").string();
     files->Receiver = rx.get();
@@ -645,7 +667,7 @@ TEST_F(RecordingFilesTest, AnAutoSaveFileLeftByARunThatDidNotEndIsNamedAndCanBeO
   WriteText(RunMarkerFile(root.string()), std::to_string(gone) + "\n");
   session.FreeStreams();
   session.CreateStreams();
-  files = std::make_unique<TQXRecordingFiles>(session, hooks);
+  files = std::make_unique<TQXRecordingFiles>(session, hooks.Roles());
   files->UserRootPath = root.string();
   files->GeraeteDir = (root / "Geraete").string();
 
@@ -672,7 +694,7 @@ TEST_F(RecordingFilesTest, AnAutoSaveFileLeftByARunThatDidNotEndIsNamedAndCanBeO
   EXPECT_FALSE(fs::exists(RunMarkerFile(root.string())));
   WriteText(RunMarkerFile(root.string()), std::to_string(gone) + "\n");
   fs::rename(kept, AutoSaveTempFile(root.string(), 1));
-  files = std::make_unique<TQXRecordingFiles>(session, hooks);
+  files = std::make_unique<TQXRecordingFiles>(session, hooks.Roles());
   files->UserRootPath = root.string();
   files->GeraeteDir = (root / "Geraete").string();
   host.shown.clear();
@@ -693,7 +715,7 @@ TEST_F(RecordingFilesTest, NoRecoveryMessageAfterANormalEndOrWhileAnotherRunUses
   // this run takes slot 2 with AutoSave files and Save Check keys of its own.
   const std::string held = ReadAll(RunMarkerFile(root.string()));
   auto other = std::move(files);
-  files = std::make_unique<TQXRecordingFiles>(session, hooks);
+  files = std::make_unique<TQXRecordingFiles>(session, hooks.Roles());
   files->UserRootPath = root.string();
   files->CheckAutoSaveRecovery();
   EXPECT_TRUE(host.shown.empty());

@@ -175,8 +175,8 @@ class EnglishWalk : public TLanguageSessionFixture {
     ShowPage(pgGrafik);
 
     // The dialogs and tool windows of the main window.
-    app->CreateGlobalSettings();
-    app->CreateLoggingSettings();
+    app->SettingsDialogs().CreateGlobalSettings();
+    app->SettingsDialogs().CreateLoggingSettings();
     app->CreateKurveSettings();
     app->Chart().Tools_XYAnalyseClick();
     app->Chart().Tools_RunTimeCalcClick();

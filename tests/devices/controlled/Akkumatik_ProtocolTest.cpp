@@ -4,6 +4,7 @@
 #include "Akkumatik_Protocol.h"
 #include "FakeClockFixture.h"
 #include "FakeSerialPeer.h"
+#include "Session.h"
 #include "ToolboxPort.h"
 
 #include <gtest/gtest.h>
@@ -42,7 +43,7 @@ std::string ReadAll(const std::string& p) {
 }
 
 TEST_F(AkkumatikRemoteTest, RulesFollowChannelBatteryAndProgram) {
-  TQXAkkumatikRemote r;
+  TQXAkkumatikRemote r(ActiveSession());
   // Channel 2 with "Li37": charging only, at most 3 cells and 2600 mA, "NORMAL" only.
   r.Fields.Zellenzahl = 10;
   r.Fields.LadeStrom = 5000;
@@ -96,7 +97,7 @@ TEST_F(AkkumatikRemoteTest, RulesFollowChannelBatteryAndProgram) {
 
 TEST_F(AkkumatikRemoteTest, FirstStartAndClosingWriteTheFile) {
   {
-    TQXAkkumatikRemote r;
+    TQXAkkumatikRemote r(ActiveSession());
     r.OpenSettings(File());
     EXPECT_FALSE(r.Fields.Kanal1);  // empty Active_Channel: channel 2
     EXPECT_TRUE(r.SelectedSetting.empty());
@@ -113,7 +114,7 @@ TEST_F(AkkumatikRemoteTest, FirstStartAndClosingWriteTheFile) {
 }
 
 TEST_F(AkkumatikRemoteTest, SettingsAreKeptByNameInAnyLetterCase) {
-  TQXAkkumatikRemote r;
+  TQXAkkumatikRemote r(ActiveSession());
   r.OpenSettings(File());
   r.Fields.Kapazitaet = 1500;
   EXPECT_EQ(r.AddSetting("Lipo klein"), "");
@@ -141,7 +142,7 @@ TEST_F(AkkumatikRemoteTest, SettingsAreKeptByNameInAnyLetterCase) {
   EXPECT_EQ(r.Settings.Store().Value("AM_Settings/Dialog-Settings/Channel1/Active_Setting"), "0");
 
   // Back from the file: the names as written, the selected one loaded.
-  TQXAkkumatikRemote back;
+  TQXAkkumatikRemote back(ActiveSession());
   back.OpenSettings(File());
   EXPECT_TRUE(back.Fields.Kanal1);
   EXPECT_EQ(back.SelectedSetting, "lipo KLEIN");
@@ -158,7 +159,7 @@ TEST_F(AkkumatikRemoteTest, ShortAndForeignSettingsAreReadSafely) {
          "<Setting Name=\"fremd\"><SettingType>System</SettingType></Setting>"
          "<Setting Name=\"M\xFC" "ll\"><SettingType>Akku</SettingType></Setting>"
          "</Akku-Settings></AM_Settings>";
-  TQXAkkumatikRemote r;
+  TQXAkkumatikRemote r(ActiveSession());
   r.OpenSettings(File());
   EXPECT_EQ(r.Settings.Names(), (std::vector<std::string>{"fremd", "kurz", "Müll"}));
   EXPECT_EQ(r.LoadSetting("kurz"), "");
@@ -175,11 +176,11 @@ TEST_F(AkkumatikRemoteTest, ShortAndForeignSettingsAreReadSafely) {
 
   // A broken file gives a new document, and closing writes a sound one.
   std::ofstream(File(), std::ios::binary) << "<AM_Settings><Akku";
-  TQXAkkumatikRemote broken;
+  TQXAkkumatikRemote broken(ActiveSession());
   broken.OpenSettings(File());
   EXPECT_TRUE(broken.Settings.Names().empty());
   ASSERT_TRUE(broken.CloseAndSave());
-  TQXAkkumatikRemote again;
+  TQXAkkumatikRemote again(ActiveSession());
   std::string error;
   EXPECT_TRUE(again.Settings.Load(File(), error)) << error;
 }
@@ -191,7 +192,7 @@ struct RemoteRig {
   explicit RemoteRig(TFakeHost& host) : peer(host, [this](const Bytes& c) { rx.Feed(c); }) {
     peer.script = [](const Bytes&) { return TFakeSerialPeer::Answers{{"A122 ", 20}}; };
     SetToolboxPort(&peer);
-    remote = std::make_unique<TQXAkkumatikRemote>();
+    remote = std::make_unique<TQXAkkumatikRemote>(ActiveSession());
   }
   ~RemoteRig() {
     remote.reset();

@@ -2,6 +2,7 @@
 // Multi4 blocks joined over chunks, the values both decode, their data sets and names, and the
 // Multi4's one-second "Ram" request against a scripted charger.
 #include "Cellpro.h"
+#include "Cellpro_Protocol.h"
 #include "ControlledTestSupport.h"
 #include "FakeClockFixture.h"
 #include "FakeSerialPeer.h"

@@ -35,6 +35,7 @@ struct UdpRig : HexChargerFixture {
     peer->script = [this](const Bytes& w) { return charger->Answer(w); };
     peer->evaluate = [this](const Bytes& t) { return rx->Evaluate(t); };
     SetToolboxPort(peer.get());
+    UdpLink().SetModel(type);  // as the window does when it is shown
   }
   void SetUp() override {
     HexChargerFixture::SetUp();

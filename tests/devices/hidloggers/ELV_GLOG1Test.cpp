@@ -3,6 +3,7 @@
 #include "DateTime.h"
 #include "DeviceServices.h"
 #include "ELV_GLOG1.h"
+#include "ELV_GLOG1_Protocol.h"
 #include "FakeHidDevice.h"
 #include "ReceiveHarness.h"
 #include "ReportingTestSupport.h"

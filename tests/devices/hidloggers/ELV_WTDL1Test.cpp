@@ -3,6 +3,7 @@
 #include "DateTime.h"
 #include "DeviceServices.h"
 #include "ELV_WTDL1.h"
+#include "ELV_WTDL1_Protocol.h"
 #include "FakeHidDevice.h"
 #include "ReceiveHarness.h"
 #include "ReportingTestSupport.h"

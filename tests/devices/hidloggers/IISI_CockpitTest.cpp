@@ -3,6 +3,7 @@
 #include "DeviceServices.h"
 #include "FakeHidDevice.h"
 #include "IISI_Cockpit.h"
+#include "IISI_Cockpit_Protocol.h"
 #include "ReceiveHarness.h"
 #include "ReportingTestSupport.h"
 #include "Session.h"

@@ -2,6 +2,7 @@
 // servo pulses, live stamp), the settings codecs, and the engine's LipoWatch policy against a
 // scripted logger (frames, cluster sizes per command, RTS/DTR, progress in bytes).
 #include "SMLoggerTestSupport.h"
+#include "Session.h"
 
 #include "ProgramState.h"
 
@@ -80,7 +81,7 @@ TEST(LipoWatchDecode, LiveStampWritesTheChecksumWhereValidityReadsIt) {
 }
 
 TEST(LipoWatchSettings, FramesAndBlock) {
-  auto policy = MakeLipoWatchPolicy();
+  auto policy = MakeLipoWatchPolicy(ActiveSession());
   EXPECT_EQ(StrToHex(policy->ReadFrame()), "C004010106");
   EXPECT_EQ(StrToHex(policy->ClearFrame()), "C004010308");
   Bytes block(21, '\0');

@@ -2,6 +2,7 @@
 // The UniLog and LipoWatch tests: records built field by field, and a logger at the far end of
 // the port (TFakeSerialPeer) answering the engine through the real receive path.
 #include "DeviceServices.h"
+#include "Session.h"
 #include "FakeSerialPeer.h"
 #include "FieldReader.h"
 #include "GlobalUtils.h"
@@ -84,7 +85,7 @@ struct SMLoggerRig {
   explicit SMLoggerRig(uint8_t t, bool recording = false) : type(t) {
     SetHost(&host);
     rx = std::make_unique<TQXReceiveHarness>(t, recording);
-    engine = std::make_unique<TQXSMLoggerEngine>(t == kTypeUniLog ? MakeUniLogPolicy() : MakeLipoWatchPolicy());
+    engine = std::make_unique<TQXSMLoggerEngine>(t == kTypeUniLog ? MakeUniLogPolicy(ActiveSession()) : MakeLipoWatchPolicy(ActiveSession()));
     RegisterToolboxProtocol(t, engine.get());
     peer = std::make_unique<TFakeSerialPeer>(host, [this](const Bytes& c) { rx->Feed(c); });
     SetToolboxPort(peer.get());

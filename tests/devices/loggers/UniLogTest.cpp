@@ -2,6 +2,7 @@
 // settings codecs, and the command engine against a scripted logger (read-out, clear, live
 // query, give-up), with cut and garbage answers.
 #include "SMLoggerTestSupport.h"
+#include "Session.h"
 
 #include "Log.h"
 #include "LogStream.h"
@@ -223,7 +224,7 @@ TEST_F(UniLogPeer, ReadOutRecordsOneDataSetPerMeasurement) {
     EXPECT_TRUE(StringListValue(ds->Parameters, "SW_Version", version));
     EXPECT_EQ(version, "112");
   }
-  auto* dev = DeviceService<TQXUniLog>();
+  auto* dev = DeviceService<TQXUniLog>(ActiveSession());
   ASSERT_NE(dev, nullptr);
   dev->SWVersion = 111;
   s->ShownDataSet = 1;

@@ -1,6 +1,7 @@
 // The Akkumatik toolbox window: it shows the model's rules and status and hands the user's
 // changes on. With QX_SCREENSHOT_DIR set to a folder, the window is saved there as a picture.
 #include "Akkumatik_Toolbox.h"
+#include "Session.h"
 #include "ControlledDevices.h"
 #include "DeviceUtils.h"
 #include "HostServices.h"
@@ -33,7 +34,7 @@ struct AkkumatikToolbox : ::testing::Test {
 };
 
 TEST_F(AkkumatikToolbox, ShowsTheRulesAndPassesChangesOn) {
-  TForm_Akkumatik_Toolbox w(&owner, nullptr);
+  TForm_Akkumatik_Toolbox w(&owner, ActiveSession(), nullptr);
   TQXAkkumatikRemote& r = w.Remote();
   // First start: channel 2, charging only.
   EXPECT_TRUE(w.FB_Kanal2->isChecked());

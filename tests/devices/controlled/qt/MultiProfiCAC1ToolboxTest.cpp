@@ -40,7 +40,7 @@ struct CAC1Window : ::testing::Test {
 
 TEST_F(CAC1Window, ChangesReachTheLinkAndReadBackMarksNothing) {
   TQXMultiProfiCAC1Link link(ActiveSession(), host);
-  TMultiProfi_CAC1_Toolbox w(&owner, &link);
+  TMultiProfi_CAC1_Toolbox w(&owner, ActiveSession(), &link);
   auto& k1 = w.K[0];
   auto& k2 = w.K[1];
   EXPECT_EQ(k1.ZellenTyp->count(), 6);
@@ -96,7 +96,7 @@ TEST_F(CAC1Window, ChangesReachTheLinkAndReadBackMarksNothing) {
 
 TEST_F(CAC1Window, CellproWindowStopsItsPollerWhenReleased) {
   auto poller = std::make_unique<TQXCellproMulti4Poller>(host);
-  auto* w = new TForm_CellProMulti4_Toolbox(&owner, poller.get());
+  auto* w = new TForm_CellProMulti4_Toolbox(&owner, ActiveSession(), poller.get());
   EXPECT_TRUE(poller->Polling());
   w->CloseRelease();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

@@ -2,6 +2,7 @@
 // changes reaches the walk or the driver, and closing ends the walk's timers. With
 // QX_SCREENSHOT_DIR set to a folder, each window is also saved there as a picture.
 #include "ALC7000_Toolbox.h"
+#include "Session.h"
 #include "DeviceUtils.h"
 #include "ElvDevices.h"
 #include "HET20.h"
@@ -45,7 +46,7 @@ TEST_F(ALC7000HET20Toolboxes, HET20OptionIsTheDrivers) {
   CreateDeviceObject(30, DeviceTypeToName(30));
   auto* d = dynamic_cast<TQXELV_HET20*>(CurrentDevice());
   ASSERT_NE(d, nullptr);
-  auto* w = new TForm_ELV_HET20_Toolbox(&owner);
+  auto* w = new TForm_ELV_HET20_Toolbox(&owner, ActiveSession());
   EXPECT_EQ(w->windowTitle(), QStringLiteral("ELV HET 20 Toolbox"));
   EXPECT_TRUE(w->ELV_HET20_Startselect->isChecked());
   Shot(w, "elv_het20");
@@ -82,7 +83,7 @@ TEST_F(ALC7000HET20Toolboxes, ALC7000PagesProgressAndClicks) {
   } port;
   port.out = &written;
   SetToolboxPort(&port);
-  auto* w = new TForm_ELV_ALC7000_Toolbox(&owner, &link);
+  auto* w = new TForm_ELV_ALC7000_Toolbox(&owner, ActiveSession(), &link);
   EXPECT_EQ(link.Sink(), w);
   EXPECT_EQ(w->PageControl1->count(), 4);
   EXPECT_EQ(w->Page(2).Ladestrom->maximum(), 1000);

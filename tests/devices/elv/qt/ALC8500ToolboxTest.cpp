@@ -85,7 +85,7 @@ TEST(ALC8500Form, PagesRulesAndAStartedChannel) {
   Rig rig;
   QXState().PortStatus = 2;
   QWidget owner;
-  auto* f = new TForm_ELV_ALC8500_Toolbox(&owner, rig.protocol.get());
+  auto* f = new TForm_ELV_ALC8500_Toolbox(&owner, ActiveSession(), rig.protocol.get());
   const char* pages[] = {"Stati", "Kanal 1", "Kanal 2", "Kanal 3", "Kanal 4", "Akku Datenbank", "Geräteparameter", "Datenlogger"};
   ASSERT_EQ(f->PageControl1->count(), 8);
   for (int i = 0; i < 8; ++i) EXPECT_EQ(f->PageControl1->tabText(i), QString::fromUtf8(pages[i]));

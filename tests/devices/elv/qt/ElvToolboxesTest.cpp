@@ -80,7 +80,7 @@ TEST_F(ElvToolboxes, AlmControlsFollowTheModel) {
   for (const auto& c : cases) {
     CreateDeviceObject(c.type, DeviceTypeToName(c.type));
     TQXAlmProtocol p(ActiveSession(), host);
-    TForm_ELV_ALM_Toolbox w(&owner, &p, c.type);
+    TForm_ELV_ALM_Toolbox w(&owner, ActiveSession(), &p, c.type);
     EXPECT_EQ(w.windowTitle().toStdString(), c.caption);
     EXPECT_EQ(w.Kanal_UseK2->isEnabled(), c.channels);
     EXPECT_EQ(w.ALMLadeStromEingabe->maximum(), c.charge);
@@ -100,7 +100,7 @@ TEST_F(ElvToolboxes, AlmControlsFollowTheModel) {
 TEST_F(ElvToolboxes, AlmClicksSendCommandsAndThePollLocksTheSettings) {
   CreateDeviceObject(86, DeviceTypeToName(86));
   TQXAlmProtocol p(ActiveSession(), host);
-  TForm_ELV_ALM_Toolbox w(&owner, &p, 86);
+  TForm_ELV_ALM_Toolbox w(&owner, ActiveSession(), &p, 86);
   // No display item chosen: no command.
   w.ALMAnzeigeSetzen->click();
   EXPECT_TRUE(port.written.empty());
@@ -133,7 +133,7 @@ TEST_F(ElvToolboxes, AlmClicksSendCommandsAndThePollLocksTheSettings) {
 TEST_F(ElvToolboxes, DpsShowsTheStatusAndSetsValues) {
   CreateDeviceObject(82, DeviceTypeToName(82));
   TQXDpsProtocol p(ActiveSession(), host);
-  TForm_DPS_Netzteile w(&owner, &p);
+  TForm_DPS_Netzteile w(&owner, ActiveSession(), &p);
   EXPECT_EQ(w.U_Limit->maximum(), 80);
   EXPECT_DOUBLE_EQ(w.I_Limit->maximum(), 3.0);
   // 12.00 V, 1.5 A, 123.4 W, limits 21 V 2 A 210 W; 06h: remote, output on, all limits chosen.

@@ -2,6 +2,7 @@
 // a read fills the lists and inspectors, edits mark only what was edited, the name filter, and a
 // released window that late answers never reach.
 #include "FakeSerialPeer.h"
+#include "Session.h"
 #include "FakeUdpCharger.h"
 #include "GraupnerUltraDuoPlus_Toolbox.h"
 #include "platform/SettingsTree.h"
@@ -53,7 +54,7 @@ struct UdpWindow : ::testing::Test {
 
 TEST_F(UdpWindow, ReadFillsTheWindowAndEditsMarkOnlyTheEdited) {
   Connect(92);
-  TForm_UDP_Toolbox w(&owner, 92);
+  TForm_UDP_Toolbox w(&owner, ActiveSession(), 92);
   w.show();
   EXPECT_TRUE(w.ReadSettings->isEnabled());
   EXPECT_FALSE(w.WriteSettings->isEnabled());
@@ -113,7 +114,7 @@ TEST_F(UdpWindow, ReadFillsTheWindowAndEditsMarkOnlyTheEdited) {
 
 TEST_F(UdpWindow, AReleasedWindowIsNotReachedByLateAnswers) {
   Connect(63);
-  auto* w = new TForm_UDP_Toolbox(&owner, 63);
+  auto* w = new TForm_UDP_Toolbox(&owner, ActiveSession(), 63);
   w->show();
   EXPECT_TRUE(w->Graph2->isEnabled());
   w->ReadSettings->click();
@@ -124,7 +125,7 @@ TEST_F(UdpWindow, AReleasedWindowIsNotReachedByLateAnswers) {
   EXPECT_FALSE(UdpLink().State.OperationRunning());
   EXPECT_TRUE(UdpLink().PagesEnabled());
   // A new window shows what the link read.
-  TForm_UDP_Toolbox again(&owner, 63);
+  TForm_UDP_Toolbox again(&owner, ActiveSession(), 63);
   EXPECT_TRUE(again.TabMem->isEnabled());
   EXPECT_EQ(again.MemoryCombo->count(), 50);
 }

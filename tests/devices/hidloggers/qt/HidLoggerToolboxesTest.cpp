@@ -3,12 +3,15 @@
 // labels and status lines. QX_SCREENSHOT_DIR set: the windows are saved as PNGs.
 #include "DeviceServices.h"
 #include "ELV_GLOG1.h"
+#include "ELV_GLOG1_Protocol.h"
 #include "ELV_GLOG1_Toolbox.h"
 #include "ELV_WTDL1.h"
+#include "ELV_WTDL1_Protocol.h"
 #include "ELV_WTDL1_Toolbox.h"
 #include "FakeHidDevice.h"
 #include "HidLoggerAnswers.h"
 #include "IISI_Cockpit.h"
+#include "IISI_Cockpit_Protocol.h"
 #include "IISI_Cockpit_Toolbox.h"
 #include "ProgramState.h"
 #include "ReceiveHarness.h"
@@ -75,7 +78,7 @@ TEST(WTDL1Form, ReadFillsTheLabelsAndTheTimeOutReachesTheStatusList) {
   };
   {
     QWidget owner;
-    auto* f = new TForm_ELV_WTDL1_Toolbox(&owner, &protocol);
+    auto* f = new TForm_ELV_WTDL1_Toolbox(&owner, ActiveSession(), &protocol);
     EXPECT_EQ(f->CommandCombo->currentIndex(), 1);
     EXPECT_EQ(f->CommandCombo->count(), 8);
     f->Button1->click();
@@ -105,7 +108,7 @@ TEST(WTDL1Form, ReadFillsTheLabelsAndTheTimeOutReachesTheStatusList) {
 
 TEST(WTDL1Form, WithoutProtocolTheButtonsAreOff) {
   QWidget owner;
-  auto* f = new TForm_ELV_WTDL1_Toolbox(&owner, nullptr);
+  auto* f = new TForm_ELV_WTDL1_Toolbox(&owner, ActiveSession(), nullptr);
   EXPECT_FALSE(f->SendButton->isEnabled());
   EXPECT_FALSE(f->Button1->isEnabled());
   f->CloseRelease();
@@ -132,7 +135,7 @@ TEST(GLOG1Form, ControlsDriveTheProtocolAndAnswersFillThePages) {
   };
   {
     QWidget owner;
-    auto* f = new TForm_ELV_GLOG1_Toolbox(&owner, &protocol);
+    auto* f = new TForm_ELV_GLOG1_Toolbox(&owner, ActiveSession(), &protocol);
     EXPECT_EQ(f->Pages_GLOG1->count(), 3);
     f->Button1->click();
     rig.host.Advance(10);
@@ -177,7 +180,7 @@ TEST(IISIForm, FetchDisablesTheButtonUntilTheTimeOut) {
   RegisterToolboxProtocol(153, &protocol);
   {
     QWidget owner;
-    auto* f = new TForm_IISI_Cockpit_Toolbox(&owner, &protocol);
+    auto* f = new TForm_IISI_Cockpit_Toolbox(&owner, ActiveSession(), &protocol);
     f->SendButton->click();
     EXPECT_FALSE(f->SendButton->isEnabled());
     EXPECT_TRUE(f->IISI_Status->toPlainText().endsWith("Get Device Query ..."));

@@ -1,6 +1,7 @@
 // The toolbox window frame: created hidden, placed and faded from Settings.xml, released with
 // its placement stored, and options kept as parameters of the shown data set.
 #include "DeviceUtils.h"
+#include "Session.h"
 #include "HostServices.h"
 #include "LogStream.h"
 #include "OmniXML_INI.h"
@@ -55,7 +56,7 @@ struct FrameFixture : ::testing::Test {
 }  // namespace
 
 TEST_F(FrameFixture, CreatedHiddenShownFadedAndReleasedWithItsPlacement) {
-  QPointer<TQXToolboxFrame> f = new TQXToolboxFrame(SliderConfig(), &owner);
+  QPointer<TQXToolboxFrame> f = new TQXToolboxFrame(SliderConfig(), &owner, ActiveSession());
   EXPECT_FALSE(f->isVisible());
   EXPECT_TRUE(f->windowFlags() & Qt::Tool);
   EXPECT_EQ(f->windowTitle(), "Test Toolbox");
@@ -80,7 +81,7 @@ TEST_F(FrameFixture, CreatedHiddenShownFadedAndReleasedWithItsPlacement) {
   EXPECT_EQ(SettingsFile->ReadInteger("Test Toolbox", "AlphaBlend", -1), 150);
 
   // A new instance opens where the last one was, with its slider.
-  QPointer<TQXToolboxFrame> g = new TQXToolboxFrame(SliderConfig(), &owner);
+  QPointer<TQXToolboxFrame> g = new TQXToolboxFrame(SliderConfig(), &owner, ActiveSession());
   g->Show();
   EXPECT_EQ(g->x(), 120);
   EXPECT_EQ(g->y(), 130);
@@ -103,7 +104,7 @@ TEST_F(FrameFixture, ToolWindowHasNoMinimiseButton) {
   for (bool onTop : {false, true}) {
     TQXToolboxConfig c = SliderConfig();
     c.StaysOnTop = onTop;
-    TQXToolboxFrame f(c, &owner);
+    TQXToolboxFrame f(c, &owner, ActiveSession());
     const Qt::WindowFlags flags = f.windowFlags();
     EXPECT_TRUE(flags & Qt::CustomizeWindowHint) << onTop;
     EXPECT_FALSE(flags & Qt::WindowMinimizeButtonHint) << onTop;
@@ -115,7 +116,7 @@ TEST_F(FrameFixture, ToolWindowHasNoMinimiseButton) {
 
 TEST_F(FrameFixture, TransparencyOffMakesItOpaqueWithTheSliderDisabled) {
   GlobalSettings().AlphaBlendOnOff = false;
-  auto* f = new TQXToolboxFrame(SliderConfig(), &owner);
+  auto* f = new TQXToolboxFrame(SliderConfig(), &owner, ActiveSession());
   f->Show();
   EXPECT_FALSE(f->SliderTransparenz->isEnabled());
   EXPECT_EQ(f->SliderTransparenz->value(), 0);
@@ -127,7 +128,7 @@ TEST_F(FrameFixture, TransparencyOffMakesItOpaqueWithTheSliderDisabled) {
 }
 
 TEST_F(FrameFixture, DisableTimerStopsANamedTimer) {
-  auto* f = new TQXToolboxFrame(SliderConfig(), &owner);
+  auto* f = new TQXToolboxFrame(SliderConfig(), &owner, ActiveSession());
   auto* t = new QTimer(f);
   t->setObjectName("TimeoutTimer");
   t->start(1000);
@@ -156,7 +157,7 @@ struct OptionFixture : FrameFixture {
     TQXToolboxConfig c = SliderConfig();
     c.Caption = "Option Toolbox";
     c.HasOptions = true;
-    f = new TQXToolboxFrame(c, &owner);
+    f = new TQXToolboxFrame(c, &owner, ActiveSession());
     spin = new QSpinBox(f);
     check = new QCheckBox(f);
     f->Body()->addWidget(spin);
@@ -226,6 +227,37 @@ TEST_F(OptionFixture, OptionRoundTripsThroughTheShownDataSet) {
   spin->setValue(9);
   f->SchreibeInDatensatz();
   EXPECT_EQ(Stream().DataSet[1]->Parameters, (TStringList{"AnzahlZellen=9", "StromInvertieren=-1"}));
+}
+
+// Options go into the data set of the session the window was built for, even while a newer
+// session lives (a test's or a second run's): never into the newest one's streams.
+TEST_F(OptionFixture, OptionsGoToTheWindowsOwnSession) {
+  AddDataSet();
+  TQXLogMemoryStream& own = Stream();
+  TQXSession newer(GlobalSettings());
+  newer.CreateDevice(0, "");
+  newer.CreateStreams();
+  TQXLogMemoryStream& other = *newer.Stream(0);
+  other.DataSet.push_back(std::make_unique<TQXDataSet>());
+  other.ShownDataSet = 0;
+  ASSERT_NE(&own, &other);
+
+  f->Show();
+  spin->setValue(7);
+  EXPECT_TRUE(f->ButtonDatenUebernehmen->isEnabled());
+  f->ButtonDatenUebernehmen->click();
+  EXPECT_EQ(own.DataSet[0]->Parameters, (TStringList{"AnzahlZellen=7", "StromInvertieren=0"}));
+  EXPECT_TRUE(own.Info.DataModified);
+  EXPECT_TRUE(other.DataSet[0]->Parameters.empty());
+  EXPECT_FALSE(other.Info.DataModified);
+
+  // With the window's own data sets gone there is nothing to write, whatever the newer one holds.
+  own.DataSet.clear();
+  own.ShownDataSet = -1;
+  spin->setValue(8);
+  EXPECT_FALSE(f->ButtonDatenUebernehmen->isEnabled());
+  f->SchreibeInDatensatz(0);
+  EXPECT_TRUE(other.DataSet[0]->Parameters.empty());
 }
 
 TEST_F(OptionFixture, CloseAsksAboutUnsavedChanges) {

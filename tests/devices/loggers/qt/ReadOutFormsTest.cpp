@@ -77,7 +77,7 @@ TEST(UniTest2Form, ReadOutButtonAndOptions) {
   {
     QWidget owner;
     TQXUniTest2Protocol protocol(ActiveSession(), host);
-    auto* f = new TForm_UniTest2_Toolbox(&owner, &protocol, {});
+    auto* f = new TForm_UniTest2_Toolbox(&owner, ActiveSession(), &protocol, {});
     EXPECT_EQ(f->ButtonDatenspeicherAuslesen->text(), "Start Datenspeicher auslesen");
     f->ButtonDatenspeicherAuslesen->click();
     EXPECT_EQ(peer->written, (std::vector<Bytes>{"rl"}));
@@ -87,7 +87,7 @@ TEST(UniTest2Form, ReadOutButtonAndOptions) {
     EXPECT_EQ(f->ButtonDatenspeicherAuslesen->text(), "Start Datenspeicher auslesen");
     EXPECT_EQ(host.shown.size(), 1u);
 
-    auto* d = DeviceService<TQXUniTestII>();
+    auto* d = DeviceService<TQXUniTestII>(ActiveSession());
     ASSERT_NE(d, nullptr);
     d->Options.WaageDrehmoment = true;
     d->Options.AnzahlMotoren = 3;
@@ -115,7 +115,7 @@ TEST(PicolarioForm, StepsFollowTheProtocolAndSettingsBindToTheDriver) {
   QXState().PortStatus = 2;
   {
     QWidget owner;
-    auto* f = new TForm_Picolario_Toolbox(&owner, &protocol, {});
+    auto* f = new TForm_Picolario_Toolbox(&owner, ActiveSession(), &protocol, {});
     f->Picolario_AnzahlLogsLesen->click();
     host.Advance(100);
     EXPECT_EQ(f->FlugAnzahl->text(), "3");
@@ -129,7 +129,7 @@ TEST(PicolarioForm, StepsFollowTheProtocolAndSettingsBindToTheDriver) {
 
     f->Track_Range->setValue(125);
     EXPECT_EQ(f->Label8->text(), "12 Sek.");
-    auto* d = DeviceService<TQXPicolario>();
+    auto* d = DeviceService<TQXPicolario>(ActiveSession());
     ASSERT_NE(d, nullptr);
     d->Settings.Hoehenmass = 3;
     d->Settings.Hoehenberechnung = 2;
@@ -167,7 +167,7 @@ TEST(DPRForm, JobsAndSettingsPagesFollowTheProtocol) {
   QXState().PortStatus = 2;
   {
     QWidget owner;
-    auto* f = new TForm_DPR_Toolbox(&owner, &protocol, 47, {});
+    auto* f = new TForm_DPR_Toolbox(&owner, ActiveSession(), &protocol, 47, {});
     f->Button1->click();
     host.Advance(100);
     EXPECT_EQ(f->Edit5->text(), "1.012");

@@ -2,6 +2,7 @@
 // buttons, a settings change marks "Setzen !", the settings page is written into the frame, and
 // options are kept in the data set. QX_SCREENSHOT_DIR set: each page is saved as a PNG.
 #include "DeviceUtils.h"
+#include "Session.h"
 #include "FakeSerialPeer.h"
 #include "LipoWatch.h"
 #include "LipoWatch_Toolbox.h"
@@ -65,7 +66,7 @@ struct FormFixture : ::testing::Test {
 
 TEST_F(FormFixture, UniLogWindowShowsTheEngineAndWritesItsPage) {
   CreateDeviceObject(kTypeUniLog, "SM UniLog");
-  auto* f = new TForm_UniLog_Toolbox(&owner, nullptr);
+  auto* f = new TForm_UniLog_Toolbox(&owner, ActiveSession(), nullptr);
   ShootPages(f, "unilog");
   EXPECT_EQ(f->ButtonDatenspeicherAuslesen->text(), "Start Auslesen");
   // A read-out starts: the other buttons go grey and the caption changes.
@@ -102,7 +103,7 @@ TEST_F(FormFixture, UniLogWindowShowsTheEngineAndWritesItsPage) {
 // edit ends, shown so, and goes out as shown (not cut to the tenth in front of it).
 TEST_F(FormFixture, UniLogGearRatioGoesOutAsShown) {
   CreateDeviceObject(kTypeUniLog, "SM UniLog");
-  auto* f = new TForm_UniLog_Toolbox(&owner, nullptr);
+  auto* f = new TForm_UniLog_Toolbox(&owner, ActiveSession(), nullptr);
   f->Show();
   QXState().PortStatus = 1;
   const QString point = f->SpinEditGetriebe->locale().decimalPoint();
@@ -134,7 +135,7 @@ TEST_F(FormFixture, UniLogGearRatioGoesOutAsShown) {
 
 TEST_F(FormFixture, LipoWatchWindowFollowsTheSettingsBlock) {
   CreateDeviceObject(kTypeLipoWatch, "SM LipoWatch");
-  auto* f = new TForm_LipoWatch_Toolbox(&owner, nullptr);
+  auto* f = new TForm_LipoWatch_Toolbox(&owner, ActiveSession(), nullptr);
   TQXLipoWatchSettings& s = f->Engine().Policy().LipoWatch;
   Bytes block(21, '\0');
   const uint8_t tail[] = {0x02, 0x01, 0x8F, 0x16, 0x8C, 0x01, 0x00, 0x00};

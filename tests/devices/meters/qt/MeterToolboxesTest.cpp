@@ -2,6 +2,7 @@
 // them shown, what the user changes reaching the driver, options in Settings.xml. With
 // QX_SCREENSHOT_DIR set to a folder, each window is also saved there as a picture.
 #include "DeviceUtils.h"
+#include "Session.h"
 #include "FeigaoPowerAnalyzer_Toolbox.h"
 #include "GmVisCommander_Toolbox.h"
 #include "HostServices.h"
@@ -84,7 +85,7 @@ TEST_F(Toolboxes, CdrHarnessOptionStoredOnlyWhenChanged) {
   auto& d = Use<TQXCDR5000>(7);
   EXPECT_TRUE(d.Use5PinHarness());  // read with no window
   int redraws = 0;
-  auto* w = new TForm_CDR5000_Toolbox(&owner, [&] { ++redraws; });
+  auto* w = new TForm_CDR5000_Toolbox(&owner, ActiveSession(), [&] { ++redraws; });
   EXPECT_TRUE(w->Use5PinHarness->isChecked());
   Shot(w, "cdr5000");
   w->Use5PinHarness->click();
@@ -95,7 +96,7 @@ TEST_F(Toolboxes, CdrHarnessOptionStoredOnlyWhenChanged) {
   // A window never shown leaves Settings.xml alone.
   SettingsFile->WriteBool("CDR 5000 Toolbox", "5 Pin Harness", true);
   auto& d2 = Use<TQXCDR5000>(7);
-  auto* hidden = new TForm_CDR5000_Toolbox(&owner, {});
+  auto* hidden = new TForm_CDR5000_Toolbox(&owner, ActiveSession(), {});
   EXPECT_TRUE(d2.Use5PinHarness());
   hidden->Form_Close();
   EXPECT_TRUE(SettingsFile->ReadBool("CDR 5000 Toolbox", "5 Pin Harness", false));
@@ -103,7 +104,7 @@ TEST_F(Toolboxes, CdrHarnessOptionStoredOnlyWhenChanged) {
 
 TEST_F(Toolboxes, PulsarLoadBars) {
   auto& d = Use<TQXPulsar_Equal>(71);
-  auto* w = new TForm_Pulsar_Equal_Toolbox(&owner);
+  auto* w = new TForm_Pulsar_Equal_Toolbox(&owner, ActiveSession());
   EXPECT_EQ(d.Sink(), w);
   std::array<double, 12> loads{50, 100, 30, 0, 70, 90, 10, 20, 40, 60, 80, 100};
   d.Sink()->ShowLoads(loads);
@@ -116,7 +117,7 @@ TEST_F(Toolboxes, PulsarLoadBars) {
 
 TEST_F(Toolboxes, LipoBalLedsTimesAndMemo) {
   auto& d = Use<TQXSchulzeLipoBal>(65);
-  auto* w = new TForm_LipoBal_Toolbox(&owner);
+  auto* w = new TForm_LipoBal_Toolbox(&owner, ActiveSession());
   LiveDisplays live;
   TQXValues v{};
   d.KonvertierenGeratedaten(true, false, "* Bal-Time01:00012 02:00034 \r\n", -1, 1, 1000, live, v);
@@ -134,7 +135,7 @@ TEST_F(Toolboxes, LipoBalLedsTimesAndMemo) {
 
 TEST_F(Toolboxes, PegasusEditorsReachTheDriver) {
   auto& d = Use<TQXPegasusProfi02>(27);
-  auto* w = new TForm_PegasusProfi02_ToolBox(&owner);
+  auto* w = new TForm_PegasusProfi02_ToolBox(&owner, ActiveSession());
   EXPECT_EQ(w->AmpCombo[0]->currentText(), "1,000");
   w->UpDown[0][2]->setValue(7);
   EXPECT_EQ(w->AmpCombo[0]->currentText(), "1,070");
@@ -161,7 +162,7 @@ TEST_F(Toolboxes, PegasusEditorsReachTheDriver) {
 
 TEST_F(Toolboxes, GmVisCurrentAndDirection) {
   auto& d = Use<TQXGmVisCommander>(26);
-  auto* w = new TForm_GMVISCommander_ToolBox(&owner);
+  auto* w = new TForm_GMVISCommander_ToolBox(&owner, ActiveSession());
   w->AmpSpinEdit->setValue(12.3456);
   EXPECT_NEAR(d.AmpWert, 12.346, 1e-9);
   w->EntladenRadio->setChecked(true);
@@ -174,7 +175,7 @@ TEST_F(Toolboxes, SpectraOption) {
   SettingsFile->WriteBool("Spectra II Toolbox", "Akkutest ausblenden", true);
   auto& d = Use<TQXSpectraII>(1);
   EXPECT_TRUE(d.AkkutestAusblenden);
-  auto* w = new TForm_SpectraII_Toolbox(&owner);
+  auto* w = new TForm_SpectraII_Toolbox(&owner, ActiveSession());
   Shot(w, "spectra2");
   EXPECT_TRUE(w->Spectra_AkkuTest_ausblenden->isChecked());
   w->Spectra_AkkuTest_ausblenden->setChecked(false);
@@ -183,16 +184,51 @@ TEST_F(Toolboxes, SpectraOption) {
   EXPECT_FALSE(SettingsFile->ReadBool("Spectra II Toolbox", "Akkutest ausblenden", true));
 }
 
+// A window works on the driver of the session it was built for: a newer session with a driver
+// of its own (a test's, a second run's) neither receives the user's changes nor the sink.
+TEST_F(Toolboxes, WindowsWorkOnTheirOwnSessionsDriver) {
+  TQXSession& own = ActiveSession();
+  Use<TQXSpectraII>(1).AkkutestAusblenden = false;
+  auto* w = new TForm_SpectraII_Toolbox(&owner, own);
+  auto& pegasus = Use<TQXPegasusProfi02>(27);
+
+  TQXSession newer(GlobalSettings());
+  newer.CreateDevice(27, DeviceTypeToName(27));
+  auto* other = DeviceService<TQXPegasusProfi02>(newer);
+  ASSERT_NE(other, nullptr);
+  ASSERT_NE(other, &pegasus);
+  auto* p = new TForm_PegasusProfi02_ToolBox(&owner, own);
+  EXPECT_EQ(pegasus.Sink(), static_cast<IPegasusSink*>(p));
+  EXPECT_EQ(other->Sink(), nullptr);
+  auto* p2 = new TForm_PegasusProfi02_ToolBox(&owner, newer);
+  EXPECT_EQ(other->Sink(), static_cast<IPegasusSink*>(p2));
+  EXPECT_EQ(pegasus.Sink(), static_cast<IPegasusSink*>(p));
+  delete p;
+  EXPECT_EQ(pegasus.Sink(), nullptr);
+  EXPECT_EQ(other->Sink(), static_cast<IPegasusSink*>(p2));  // the newer window keeps its own
+  delete p2;
+  EXPECT_EQ(other->Sink(), nullptr);
+
+  // The older session's device is a Spectra again: its window reaches that one.
+  own.CreateDevice(1, DeviceTypeToName(1));
+  auto* d = DeviceService<TQXSpectraII>(own);
+  ASSERT_NE(d, nullptr);
+  d->AkkutestAusblenden = false;
+  w->Spectra_AkkuTest_ausblenden->setChecked(true);
+  EXPECT_TRUE(d->AkkutestAusblenden);
+  delete w;
+}
+
 TEST_F(Toolboxes, EmeterAndTestLoggerBindTheirOptions) {
   auto& e = Use<TQXHyperionEmeter>(35);
-  auto* w = new TForm_Hyperion_Emeter_Toolbox(&owner, {});
+  auto* w = new TForm_Hyperion_Emeter_Toolbox(&owner, ActiveSession(), {});
   e.Options.N100W = 9000;
   w->LeseVomDatensatz();
   EXPECT_EQ(w->Hyperion_EmeterN100W_Wert->value(), 9000);
   Shot(w, "emeter");
   delete w;
   auto& t = Use<TQXTestLogger>(32);
-  auto* l = new TForm_TestLogger_Toolbox(&owner, {});
+  auto* l = new TForm_TestLogger_Toolbox(&owner, ActiveSession(), {});
   t.Options.AnzahlZellen = 3;
   l->LeseVomDatensatz();
   EXPECT_EQ(l->TestLoggerAnzahlZellen->value(), 3);
@@ -202,7 +238,7 @@ TEST_F(Toolboxes, EmeterAndTestLoggerBindTheirOptions) {
 
 TEST_F(Toolboxes, FeigaoSpeed) {
   auto& d = Use<TQXFeigaoPowerAnalyzer>(29);
-  auto* w = new TForm_FeigaoPowerAnalyzer_ToolBox(&owner);
+  auto* w = new TForm_FeigaoPowerAnalyzer_ToolBox(&owner, ActiveSession());
   w->PowerAnalyzer_Speed->setEditText("2000 ms");
   EXPECT_EQ(d.SpeedText, "2000 ms");
   EXPECT_TRUE(w->PowerAnalyzer_DatenUebernehmen->isEnabled());
