@@ -9,6 +9,7 @@
 #include "LogStream.h"
 #include "GlobalUtils.h"
 #include "Log.h"
+#include "ParseRing.h"
 #include "Messages.h"
 #include "ProgramSettings.h"
 #include "ProgramState.h"
@@ -289,6 +290,8 @@ void TQXReceiver::ShowReceivedRecords(int channel) {
 }
 
 void TQXReceiver::ShowDeferredRecords() {
+  // The drivers keep the parses of a whole batch: its records are shown without a second parse.
+  static_assert(kDisplayBatch <= static_cast<int>(kParsesKept));
   displayTimer_->SetEnabled(false);
   const uint32_t pending = displayPending_;
   displayPending_ = 0;
