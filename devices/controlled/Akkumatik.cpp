@@ -273,7 +273,7 @@ TQXAkkumatikLine TQXAkkumatik::ParseLine(const Bytes& line, int firmware) {
 }
 
 const TQXAkkumatikLine& TQXAkkumatik::Parsed(const Bytes& line, int firmware) {
-  return parsed_.Get(line, firmware, [firmware](const Bytes& l) { return ParseLine(l, firmware); });
+  return parsed_.Get(line, firmware, [firmware](const Bytes& l, TQXAkkumatikLine& p) { p = ParseLine(l, firmware); });
 }
 
 int TQXAkkumatik::LineFirmware() const {

@@ -42,7 +42,7 @@ TQXDPSNetzteil::TQXDPSNetzteil() { LogCreate("TQXDPSNetzteil"); }
 
 const TQXDpsStatus& TQXDPSNetzteil::Parsed(const Bytes& t) {
   const size_t n = t.size() < static_cast<size_t>(kStatus) ? t.size() : static_cast<size_t>(kStatus);
-  return parsed_.Get(std::string_view(t).substr(0, n), 0, DecodeDpsStatus);
+  return parsed_.Get(std::string_view(t).substr(0, n), 0, [](const Bytes& f, TQXDpsStatus& s) { s = DecodeDpsStatus(f); });
 }
 
 bool TQXDPSNetzteil::DatenGueltig(const Bytes& t) {

@@ -146,7 +146,7 @@ void TQXGPS_NMEA::DeviceFirstOpen(IQXDevicePort&) {
 }
 
 const TQXGPS_NMEA::TParsed& TQXGPS_NMEA::Parsed(const Bytes& fixText) {
-  return parsed_.Get(fixText, 0, Parse);
+  return parsed_.Get(fixText, 0, [](const Bytes& t, TParsed& p) { p = Parse(t); });
 }
 
 TQXGPS_NMEA::TParsed TQXGPS_NMEA::Parse(const Bytes& fixText) {

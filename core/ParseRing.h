@@ -10,23 +10,23 @@
 #include <cstdint>
 #include <functional>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 // At least as many telegrams as the receiver lets wait for the display at once.
 constexpr size_t kParsesKept = 512;
 
-template <class T>
+// Telegrams longer than maxKeptBytes are parsed every time they are asked for, so that the ring
+// holds at most kParsesKept such keys (and what their parses hold) whatever a device or file sends.
+template <class T, size_t maxKeptBytes = 4096>
 class TQXParseRing {
  public:
-  // Telegrams longer than this are parsed every time they are asked for, so that the ring holds at
-  // most kParsesKept * kMaxKeptBytes bytes whatever a device sends.
-  static constexpr size_t kMaxKeptBytes = 4096;
+  static constexpr size_t kMaxKeptBytes = maxKeptBytes;
 
-  // The parse of key (with tag: what else the parse depends on), made by parse(const Bytes&) of a
-  // copy of key when it is not kept. The reference holds until the next call.
-  template <class Parse>
-  const T& Get(std::string_view key, int tag, Parse&& parse) {
+  // The parse of key (with tag: what else the parse depends on), made by fill(const Bytes&, T&)
+  // from a copy of key into a kept value when it is not kept. The reference holds until the next
+  // call; kept values never move, so a value may point into itself.
+  template <class Fill>
+  const T& Get(std::string_view key, int tag, Fill&& fill) {
     // The telegram asked for last, or the one behind it: the display routine walks the records
     // in the order they were parsed.
     if (!entries_.empty()) {
@@ -39,10 +39,11 @@ class TQXParseRing {
       if (entries_[i].Hash == hash && Matches(i, key, tag)) return entries_[last_ = i].Value;
     if (key.size() > kMaxKeptBytes) {
       spillKey_.assign(key.data(), key.size());
-      spill_ = parse(spillKey_);
+      fill(static_cast<const Bytes&>(spillKey_), spill_);
       return spill_;
     }
     if (entries_.size() < kParsesKept) {
+      if (entries_.empty()) entries_.reserve(kParsesKept);
       entries_.emplace_back();
       last_ = entries_.size() - 1;
     } else {
@@ -58,8 +59,7 @@ class TQXParseRing {
     e.Key.assign(key.data(), key.size());
     e.Tag = tag;
     e.Hash = hash;
-    T value = parse(static_cast<const Bytes&>(e.Key));
-    e.Value = std::move(value);
+    fill(static_cast<const Bytes&>(e.Key), e.Value);
     e.Kept = true;
     uint16_t& bucket = index_[hash % kBuckets];
     e.Next = bucket;
@@ -85,7 +85,7 @@ class TQXParseRing {
     return e.Kept && e.Tag == tag && std::string_view(e.Key) == key;
   }
 
-  std::vector<TEntry> entries_;  // grows to kParsesKept, then the oldest entry is replaced
+  std::vector<TEntry> entries_;  // reserved once, grows to kParsesKept, then the oldest is replaced
   size_t oldest_ = 0;
   size_t last_ = 0;  // the entry asked for or made last
   std::array<uint16_t, kBuckets> index_ = MakeIndex();  // each bucket's first entry

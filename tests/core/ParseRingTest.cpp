@@ -7,6 +7,7 @@
 #include <random>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -21,9 +22,9 @@ struct ParseRingTest : ::testing::Test {
   int parses = 0;
 
   const TValue& Get(const std::string& key, int tag = 0) {
-    return ring.Get(key, tag, [&](const Bytes& k) {
+    return ring.Get(key, tag, [&](const Bytes& k, TValue& v) {
       ++parses;
-      return TValue{k, tag};
+      v = TValue{k, tag};
     });
   }
   void ExpectParseOf(const std::string& key, int tag = 0) {
@@ -112,11 +113,33 @@ TEST_F(ParseRingTest, AParseThatThrowsLeavesNoAnswerBehind) {
   const int n = static_cast<int>(kParsesKept);
   for (int i = 0; i < n; ++i) ExpectParseOf(Telegram(i));  // the ring is full: the next replaces one
   for (const std::string& key : {Telegram(n), std::string()}) {
-    EXPECT_THROW(ring.Get(key, 0, [](const Bytes&) -> TValue { throw std::runtime_error("bad"); }), std::runtime_error);
+    EXPECT_THROW(ring.Get(key, 0, [](const Bytes&, TValue&) { throw std::runtime_error("bad"); }), std::runtime_error);
     ExpectParseOf(key);
   }
   for (int i = n + 1; i < 2 * n + 3; ++i) ExpectParseOf(Telegram(i));  // every slot replaced again
   ExpectParseOf(Telegram(n));
+}
+
+TEST(ParseRing, KeptValuesNeverMoveSoTheyMayPointIntoThemselves) {
+  // A value holding a view of its own short text (kept inside the string object itself): a ring
+  // that moved its values while growing or replacing would leave the view dangling.
+  struct TSelf {
+    std::string Text;
+    std::string_view View;
+  };
+  TQXParseRing<TSelf> ring;
+  auto fill = [](const Bytes& k, TSelf& v) {
+    v.Text = k;
+    v.View = v.Text;
+  };
+  std::vector<const TSelf*> first;
+  for (int i = 0; i < static_cast<int>(kParsesKept); ++i) first.push_back(&ring.Get(std::to_string(i), 0, fill));
+  for (int i = 0; i < static_cast<int>(kParsesKept); ++i) {
+    const TSelf& v = ring.Get(std::to_string(i), 0, fill);
+    EXPECT_EQ(&v, first[static_cast<size_t>(i)]);
+    EXPECT_EQ(v.View, std::to_string(i));
+  }
+  for (int i = 0; i < 3 * static_cast<int>(kParsesKept); ++i) EXPECT_EQ(ring.Get("k" + std::to_string(i), 0, fill).View, "k" + std::to_string(i));
 }
 
 }  // namespace
