@@ -207,8 +207,8 @@ TGeraetPort_Form::TGeraetPort_Form(TQXSession& session, const std::string& userR
     return out;
   };
   BuildWidgets();
-  // FormCreate: the device list, the device it shows, the first page.
-  logic_.FillDeviceComboBox();
+  // FormCreate: the first page. The device list is read when the dialog is first shown (or steps
+  // through it): the start sets its device without reading every device file.
   PageControl1->setCurrentIndex(0);
   Refresh();
 }
@@ -420,6 +420,9 @@ void TGeraetPort_Form::Refresh() {
 }
 
 void TGeraetPort_Form::RefreshPicture() {
+  // A hidden dialog loads no picture; showing it does.
+  picturePending_ = !isVisible();
+  if (picturePending_) return;
   QPixmap pm;
   if (!logic_.PicturePath.empty()) pm.load(Q(logic_.PicturePath));
   if (pm.isNull()) {
@@ -595,6 +598,12 @@ void TGeraetPort_Form::StorePosition() {
 void TGeraetPort_Form::showEvent(QShowEvent* e) {
   QDialog::showEvent(e);
   LoadToolboxPosition(this);
+  if (!logic_.DeviceListRead()) {
+    logic_.EnsureDeviceList();
+    Refresh();
+  } else if (picturePending_) {
+    RefreshPicture();
+  }
 }
 
 void TGeraetPort_Form::closeEvent(QCloseEvent* e) {

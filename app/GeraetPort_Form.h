@@ -135,4 +135,5 @@ class TGeraetPort_Form : public QDialog {
   std::shared_ptr<IHidBackend> hidBackend_;
   int page_ = 0;
   bool refreshing_ = false;
+  bool picturePending_ = false;  // the picture waits for the dialog to be shown
 };

@@ -328,8 +328,8 @@ void TGlobalSettings::BuildPassthroughPage() {
   QWidget* p = AddPage(QT_TR_NOOP("Passthrough Output"), QT_TR_NOOP("Passthrough Output (Experimentell !!)"));
   auto* l = new QVBoxLayout(p);
   PassthroughActive = Named(TrText(new QCheckBox(p), kCtx, QT_TR_NOOP("Passthrough Activate")), "PassthroughActive");
+  // The system's ports are listed when the dialog is first shown.
   PassthroughPortselect = Named(new QComboBox(p), "PassthroughPortselect");
-  for (const auto& port : EnumerateSystemSerialPorts()) PassthroughPortselect->addItem(Q(port.Name));
   l->addWidget(PassthroughActive);
   l->addWidget(PassthroughPortselect);
   l->addStretch();
@@ -544,6 +544,8 @@ void TGlobalSettings::showEvent(QShowEvent* e) {
   if (firstActivation_) {
     firstActivation_ = false;
     ListBox1Click(0);
+    for (const auto& port : EnumerateSystemSerialPorts())
+      if (PassthroughPortselect->findText(Q(port.Name)) < 0) PassthroughPortselect->addItem(Q(port.Name));
   }
   {
     QSignalBlocker b(QXRDateiendungRegistrieren);

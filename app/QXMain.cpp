@@ -271,8 +271,6 @@ void TForm1::ActivateProgramSettings() {
   }
   SplashState("State: Read system information ...");
   hooks_.Output->LogSystemInformation();
-  SplashState("State: Read printer information ...");
-  hooks_.Output->LogPrinterInformation();
   if (IsPreReleaseVersion(cfg_.VersionText))
     ShowMessageBox(TMsgKind::Warning, PreReleaseNoticeText(cfg_.VersionText), "Quorvix", mbOK);
   SplashState("State: Read language ...");

@@ -42,12 +42,10 @@ struct TWindowSettingsHooks {
   virtual void ShowLoggingSettings() {}
 };
 
-// The first activation's system and printer information, the printer set-up (the output
-// controller).
+// The first activation's system information, the printer set-up (the output controller).
 struct TWindowOutputHooks {
   virtual ~TWindowOutputHooks() = default;
   virtual void LogSystemInformation() {}
-  virtual void LogPrinterInformation() {}
   virtual void PrinterSetup() {}
 };
 

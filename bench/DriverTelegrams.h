@@ -30,10 +30,10 @@ inline Bytes Ultramat16Telegram(int i) {
 }
 
 // Akkumatik firmware 122: the answer to the firmware query in front of the first line, then output
-// 1 charging a three-cell pack, four lines a second (the clock stays below 100 hours over a million
-// lines), fields separated by FFh, CR LF.
+// 1 charging a three-cell pack, eight lines a second (the clock has two places for the hours and
+// stays below 100 hours over 2.8 million lines), fields separated by FFh, CR LF.
 inline Bytes AkkumatikTelegram(int i) {
-  const int s = i / 4;
+  const int s = i / 8;
   char line[160];
   std::snprintf(line, sizeof line,
                 "1\xFF%02d:%02d:%02d\xFF%05d\xFF+%05d\xFF+%05d\xFF%05d\xFF%03d\xFF%02d\xFF"

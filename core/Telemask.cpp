@@ -179,21 +179,37 @@ double TQXTelemask::GetZeitWert(const std::string& field) const { return GetZeit
 
 const TQXTelemask::TParsed& TQXTelemask::Parse(const Bytes& t) const {
   const char dec = FormatSettings().DecimalSeparator;
-  TParsed& p = parsed_;
   // The same line as last time (decoding reads the telegram the checks have just read): its first
   // CR LF sits where the last one's did, or neither has one.
-  const size_t last = p.Line.size();
-  const bool sameEnd = p.Crlf ? t.size() >= last + 2 && t[last] == '\r' && t[last + 1] == '\n' : t.size() == last;
-  if (p.Hex == ValuesHex && p.TimeMode == TimeMode && p.Decimal == dec && sameEnd &&
-      std::memcmp(p.Line.data(), t.data(), last) == 0)
-    return p;
+  if (const TParsed* q = lastParsed_) {
+    const size_t last = q->Line.size();
+    const bool sameEnd = q->Crlf ? t.size() >= last + 2 && t[last] == '\r' && t[last + 1] == '\n' : t.size() == last;
+    if (q->Hex == ValuesHex && q->TimeMode == TimeMode && q->Decimal == dec && sameEnd &&
+        std::memcmp(q->Line.data(), t.data(), last) == 0)
+      return *q;
+  }
+  // Else one of the last lines (the display routine reads the records of a batch again), or a new
+  // parse.
   const size_t crlf = t.find("\r\n");
-  const size_t len = crlf == std::string::npos ? t.size() : crlf;
-  p.Line.assign(t, 0, len);
-  p.Crlf = crlf != std::string::npos;
-  p.Hex = ValuesHex;
-  p.TimeMode = TimeMode;
-  p.Decimal = dec;
+  const bool hasCrlf = crlf != std::string::npos;
+  const size_t len = hasCrlf ? crlf : t.size();
+  const int tag = (ValuesHex ? 1 : 0) | (hasCrlf ? 2 : 0) | (static_cast<unsigned char>(dec) << 2) |
+                  static_cast<int>(static_cast<unsigned>(TimeMode) << 10);
+  lastParsed_ = nullptr;
+  const TParsed& parsed = parsed_.Get(std::string_view(t.data(), len), tag, [&](const Bytes& line, TParsed& p) {
+    p.Line = line;
+    p.Crlf = hasCrlf;
+    p.Hex = ValuesHex;
+    p.TimeMode = TimeMode;
+    p.Decimal = dec;
+    Split(p);
+  });
+  lastParsed_ = &parsed;
+  return parsed;
+}
+
+void TQXTelemask::Split(TParsed& p) {
+  const size_t len = p.Line.size();
   p.Fields.clear();
   p.Closed = 0;
   const std::string_view line(p.Line);
@@ -213,7 +229,6 @@ const TQXTelemask::TParsed& TQXTelemask::Parse(const Bytes& t) const {
   // A field's numbers count only once converted (Done): the rest of the entry may stay.
   p.Numbers.resize(p.Fields.size());
   for (TFieldNumbers& n : p.Numbers) n.Done = 0;
-  return p;
 }
 
 const TQXTelemask::TFieldNumbers& TQXTelemask::NumbersOf(const TParsed& p, size_t i, uint8_t what) const {

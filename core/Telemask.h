@@ -2,6 +2,7 @@
 // Devices described by a Telemask definition: one text line per record,
 // "$" channel ";" status ";" time ";" value 1 ";" ... ";" checksum CR LF.
 #include "DeviceRoot.h"
+#include "ParseRing.h"
 
 #include <array>
 #include <cstdint>
@@ -106,6 +107,8 @@ class TQXTelemask : public TQXDevice {
     bool Crlf = false;  // the line ended at a CR LF
   };
   const TParsed& Parse(const Bytes& telegram) const;
+  // Fields, Closed and Numbers of p.Line.
+  static void Split(TParsed& p);
   // Field i as the whole telegram split at ";" and trimmed gives it (fields that end inside the
   // line come from the parse, others from spill), and its numbers.
   std::string_view WholeField(const TParsed& p, const Bytes& telegram, size_t i, std::string& spill) const;
@@ -129,7 +132,9 @@ class TQXTelemask : public TQXDevice {
   bool IsWertFloatView(std::string_view field, double* value) const;
   double WertToFloatView(std::string_view field) const;
   double GetZeitWertView(std::string_view field) const;
-  mutable TParsed parsed_;
+  // A line longer than a telegram from the port (from a file) is parsed every time.
+  mutable TQXParseRing<TParsed, kTelemaskMaxFrame> parsed_;
+  mutable const TParsed* lastParsed_ = nullptr;  // what Parse answered last
   struct TLiveTexts;
   void MakeLiveTexts(const TLiveTexts& texts, LiveDisplays& live) const;
   // The newest live numbers; their texts are made when the displays are read.

@@ -477,8 +477,13 @@ void TQXOutputController::LogPrinterInformation() {
     SiCommon->LogMessage("Druckerliste : " + std::to_string(i + 1) + ") " + S(printers[i].printerName()));
 }
 
+// The system's printers are asked for once, when printing first needs the printer: loading the
+// print system is costly and the start does without it.
 QPrinter& TQXOutputController::Printer() {
-  if (!printer_) printer_ = std::make_unique<QPrinter>();
+  if (!printer_) {
+    LogPrinterInformation();
+    printer_ = std::make_unique<QPrinter>();
+  }
   return *printer_;
 }
 

@@ -78,7 +78,6 @@ class TQXOutputController : public QObject, public TWindowOutputHooks, public ID
   // The print dialog (or preview) over the program's printer, or the fake above.
   bool ShowPrintDialog(bool preview, const std::function<void(QPrinter&)>& paint);
   void LogSystemInformation() override;
-  void LogPrinterInformation() override;
 
   // ---- value table
   void Datei_TabelleDruckenClick();
@@ -104,6 +103,7 @@ class TQXOutputController : public QObject, public TWindowOutputHooks, public ID
  private:
   // Runs an output between PreExport and PostExport; the banner goes on every path.
   bool WithBanner(TQXChart& chart, const std::function<bool()>& output);
+  void LogPrinterInformation();
 
   TQXSession& session_;
   IChartWindow& win_;

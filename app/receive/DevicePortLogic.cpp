@@ -256,8 +256,9 @@ void TDevicePortLogic::ClearShownDevice() {
   ComText.clear();
 }
 
-void TDevicePortLogic::FillDeviceComboBox() {
+void TDevicePortLogic::ReadDeviceList() {
   const std::string remembered = DeviceText();
+  deviceListRead_ = true;
   DeviceEntries.clear();
   DeviceIndex = -1;
   for (const auto& file : ListINIFiles(geraeteDir_)) {
@@ -268,8 +269,37 @@ void TDevicePortLogic::FillDeviceComboBox() {
   }
   for (size_t i = 0; i < DeviceEntries.size(); ++i)
     if (DeviceEntries[i] == remembered) DeviceIndex = static_cast<int>(i);
+}
+
+void TDevicePortLogic::FillDeviceComboBox() {
+  ReadDeviceList();
   if (!DeviceText().empty()) ReadDevice(TextBeforeSemicolon(DeviceText()));
   if (DeviceEntries.empty()) ClearShownDevice();
+}
+
+void TDevicePortLogic::EnsureDeviceList() {
+  if (deviceListRead_) return;
+  // The device shown was read when it was set: only the list is new.
+  ReadDeviceList();
+  if (DeviceEntries.empty()) ClearShownDevice();
+}
+
+std::string TDevicePortLogic::ListedEntryOf(const std::string& name) const {
+  // The list names a file of the folder or of its subfolder Telemask, by its exact name.
+  static const std::string kTelemask = "Telemask\\";
+  const bool telemask = name.rfind(kTelemask, 0) == 0;
+  const std::string stem = telemask ? name.substr(kTelemask.size()) : name;
+  if (stem.empty() || stem.find_first_of("\\/") != std::string::npos) return {};
+  const std::string folder = telemask ? ResolvePathNoCase(geraeteDir_, "Telemask") : geraeteDir_;
+  std::error_code ec;
+  if (folder.empty() || !fs::is_directory(folder, ec)) return {};
+  const std::string path = ResolvePathNoCase(folder, stem + ".ini");
+  if (!FileExists(path)) return {};
+  const std::string file = fs::path(path).filename().string();
+  if (!EndsWithIni(file) || file.substr(0, file.size() - 4) != stem) return {};
+  TMemIniFile ini(path);
+  if (!ini.ReadBool(kGeraet, "Used", false)) return {};
+  return name + ";" + ini.ReadString(kGeraet, "Hersteller", "NO VENDOR");
 }
 
 void TDevicePortLogic::FillSelectBox() {
@@ -435,6 +465,13 @@ bool TDevicePortLogic::ChangeDevice(const std::string& newName) {
 void TDevicePortLogic::SetDevice(const std::string& nameIn) {
   std::string name = nameIn;
   SiUseractions->LogMessage("SetDevice : " + name);
+  if (!deviceListRead_) {
+    // Before the list is needed only the device asked for is read; the list follows when the
+    // dialog is shown or steps through it.
+    const std::string entry = ListedEntryOf(name);
+    DeviceEntries.clear();
+    if (!entry.empty()) DeviceEntries.push_back(entry);
+  }
   DeviceIndex = FindEntryByName(name, false);
   if (DeviceIndex < 0) {
     if (!FileExists(DeviceIniPath(name))) name = DeviceTypeToName(kTypeTestCharger);
@@ -458,6 +495,7 @@ bool TDevicePortLogic::SetCsvImportDevice(const std::string& name) {
   const TMemIniFile ini(path);
   DeviceEntries = {"CSV Import;" + ini.ReadString(kGeraet, "Hersteller", "CSV")};
   DeviceIndex = 0;
+  deviceListRead_ = true;  // the list holds only this entry while the import's device is current
   ReadDevice(name);
   ChangeDevice(name);
   TQXDevice* dev = session_.Device();
@@ -485,6 +523,7 @@ void TDevicePortLogic::SelectDevice(int i) {
 void TDevicePortLogic::BackwardDeviceClick() {
   WriteComPort();
   WriteGeraetSettings();
+  EnsureDeviceList();
   const int n = static_cast<int>(DeviceEntries.size());
   if (n == 0) return;
   SelectDevice(DeviceIndex <= 0 ? n - 1 : DeviceIndex - 1);
@@ -493,6 +532,7 @@ void TDevicePortLogic::BackwardDeviceClick() {
 void TDevicePortLogic::ForwardDeviceClick() {
   WriteComPort();
   WriteGeraetSettings();
+  EnsureDeviceList();
   const int n = static_cast<int>(DeviceEntries.size());
   if (n == 0) return;
   SelectDevice(DeviceIndex < 0 || DeviceIndex >= n - 1 ? 0 : DeviceIndex + 1);

@@ -110,7 +110,13 @@ class TDevicePortLogic {
   std::vector<TSelectRow> SelectRows;
 
   // ---- operations
+  // Reads every device INI file into the list and the device shown anew. Until the list is first
+  // read (FillDeviceComboBox, EnsureDeviceList, a step through it) it holds at most the device
+  // set by SetDevice: the start reads only that one file.
   void FillDeviceComboBox();
+  // Reads the list once, keeping the device shown as it was read.
+  void EnsureDeviceList();
+  bool DeviceListRead() const { return deviceListRead_; }
   void FillSelectBox();
   void ReadDevice(const std::string& name);
   // Makes the named device current; false when the old device stays (save question refused).
@@ -150,6 +156,10 @@ class TDevicePortLogic {
   void ClearShownDevice();
   void RebuildHidList(bool filterByHidName);
   int FindEntryByName(const std::string& name, bool ignoreCase) const;
+  void ReadDeviceList();
+  // The list entry of one device ("name;vendor") from its own INI file, as the full list holds
+  // it; empty when the list would not hold it by that exact name.
+  std::string ListedEntryOf(const std::string& name) const;
 
   TQXSession& session_;
   int PortStatus() const { return roles_.Ports ? roles_.Ports->PortStatus() : 0; }
@@ -159,4 +169,5 @@ class TDevicePortLogic {
   std::string geraeteDir_;
   std::string portInUse_;
   std::string hidInUse_;  // identity of the USB HID device in use
+  bool deviceListRead_ = false;
 };

@@ -96,8 +96,9 @@ bool TQXReceiver::DatenempfangAuswertung(Bytes telegram, uint8_t mode) {
       if (dev->CurrentChannel == C && roles_.Window) roles_.Window->DatensatzStringListeUpdate();
     }
     if (!st.AnzeigeUnterdruecken && dev->CurrentChannel == C && roles_.Window && roles_.Window->DisplayRefreshAllowed()) {
-      if (stream->DataSetCount() - 1 != stream->ShownDataSet) roles_.Window->ShowNewestDataSet(C);
-      else if (roles_.Chart) roles_.Chart->ShowNewRecords(C);
+      displayPending_ |= 1u << C;
+      if (!deferDisplay_ || ++deferred_ >= kDisplayBatch) ShowDeferredRecords();
+      else if (!displayTimer_->Enabled()) displayTimer_->SetEnabled(true);
     }
   }
   return R;

@@ -9,6 +9,7 @@
 #include "LogStream.h"
 #include "GlobalUtils.h"
 #include "Log.h"
+#include "ParseRing.h"
 #include "Messages.h"
 #include "ProgramSettings.h"
 #include "ProgramState.h"
@@ -35,6 +36,9 @@ TQXReceiver::TQXReceiver(TQXSession& session, ISerialPortNG& serial, IHidPortNG&
     txTimer_->SetEnabled(false);
   });
   bufferTimer_->SetOnTimer([this] { TimerRxDataBufferTimer(); });
+  displayTimer_ = Host().CreateTimer();
+  displayTimer_->SetInterval(50);
+  displayTimer_->SetOnTimer([this] { ShowDeferredRecords(); });
   Auswertung = [this](const Bytes& t, uint8_t mode) { return DatenempfangAuswertung(t, mode); };
   DatensatzUpdate = [this](int channel) {
     if (TQXLogMemoryStream* s = session_.Stream(channel)) LogStream_DatensatzUpdate(session_, *s);
@@ -264,7 +268,10 @@ void TQXReceiver::OnRxCluster(const Bytes& text, bool error) {
       bufferTimer_->SetEnabled(true);
     } else {
       Bytes data = text;
+      deferDisplay_ = serial_.ClustersWaiting() > 0;
       HandleDataString(data, dev->RestBuffer);
+      deferDisplay_ = false;
+      if (displayPending_ && serial_.ClustersWaiting() == 0) ShowDeferredRecords();
     }
   } else {
     SiDevice->LogError("Rx-Cluster Fehler!");
@@ -272,6 +279,27 @@ void TQXReceiver::OnRxCluster(const Bytes& text, bool error) {
     rxTimer_->SetEnabled(true);
     dev->RestBuffer.clear();
   }
+}
+
+void TQXReceiver::ShowReceivedRecords(int channel) {
+  TQXDevice* dev = session_.Device();
+  TQXLogMemoryStream* stream = session_.Stream(channel);
+  if (!dev || !stream || session_.State().AnzeigeUnterdruecken || dev->CurrentChannel != channel || !roles_.Window ||
+      !roles_.Window->DisplayRefreshAllowed())
+    return;
+  if (stream->DataSetCount() - 1 != stream->ShownDataSet) roles_.Window->ShowNewestDataSet(channel);
+  else if (roles_.Chart) roles_.Chart->ShowNewRecords(channel);
+}
+
+void TQXReceiver::ShowDeferredRecords() {
+  // The drivers keep the parses of a whole batch: its records are shown without a second parse.
+  static_assert(kDisplayBatch <= static_cast<int>(kParsesKept));
+  displayTimer_->SetEnabled(false);
+  const uint32_t pending = displayPending_;
+  displayPending_ = 0;
+  deferred_ = 0;
+  for (int c = 0; c < kChannelCount; ++c)
+    if (pending & (1u << c)) ShowReceivedRecords(c);
 }
 
 void TQXReceiver::TimerRxDataBufferTimer() {

@@ -94,11 +94,24 @@ class TQXReceiver : public IDeviceChannelFiles {
   void KeepAutoSaveTimer();
   static const char* StatusText(int status);
 
+  // Chart and table take in the new records of a channel: the newest data set when it changed.
+  void ShowReceivedRecords(int channel);
+  // The channels whose records wait for the display, shown now.
+  void ShowDeferredRecords();
+
   TQXSession& session_;
   ISerialPortNG& serial_;
   IHidPortNG& hid_;
   TReceiveRoles roles_;
   std::unique_ptr<ITimer> rxTimer_, txTimer_, bufferTimer_;
   int rxIndicator_ = imgRxIdle;  // last image set here (the buffer blink toggles on it)
+  // While more clusters wait at the port, the display takes in their records once for all of
+  // them (at most kDisplayBatch telegrams, at most a display timer's interval later), not once per
+  // telegram: the display routine shows every record not yet shown.
+  static constexpr int kDisplayBatch = 256;
+  bool deferDisplay_ = false;
+  int deferred_ = 0;
+  uint32_t displayPending_ = 0;  // one bit per channel
+  std::unique_ptr<ITimer> displayTimer_;
   TReceiveStatus status_;
 };

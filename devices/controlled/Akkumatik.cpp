@@ -273,12 +273,7 @@ TQXAkkumatikLine TQXAkkumatik::ParseLine(const Bytes& line, int firmware) {
 }
 
 const TQXAkkumatikLine& TQXAkkumatik::Parsed(const Bytes& line, int firmware) {
-  if (firmware != parsedFirmware_ || line != parsedKey_) {
-    parsed_ = ParseLine(line, firmware);
-    parsedKey_ = line;
-    parsedFirmware_ = firmware;
-  }
-  return parsed_;
+  return parsed_.Get(line, firmware, [firmware](const Bytes& l, TQXAkkumatikLine& p) { p = ParseLine(l, firmware); });
 }
 
 int TQXAkkumatik::LineFirmware() const {

@@ -6,6 +6,7 @@
 // voltages. The framing runs the handshake and cuts lines at LF once the firmware is known.
 #include "DeviceRoot.h"
 #include "Integrators.h"
+#include "ParseRing.h"
 #include "PauseSmoother.h"
 #include "RetryQueue.h"
 #include "ToolboxSink.h"
@@ -177,9 +178,7 @@ class TQXAkkumatik : public TQXDevice, public TQXSinkSlot<IAkkumatikToolboxSink>
   std::string statusText_;
   int progress_ = 0;
 
-  Bytes parsedKey_;
-  int parsedFirmware_ = -1;
-  TQXAkkumatikLine parsed_;
+  TQXParseRing<TQXAkkumatikLine> parsed_;
 
   std::array<TQXPauseSmoother, 2> pause_{TQXPauseSmoother(0.001, 2), TQXPauseSmoother(0.001, 2)};
   std::array<TQXDataSetSum, 2> recordEnergy_{TQXDataSetSum(3600.0), TQXDataSetSum(3600.0)};

@@ -23,11 +23,7 @@ bool Recorded(int mode) { return mode == 6 || mode == 7; }
 
 const TQXCellproValues& TQXRevoCellpro::Parsed(const Bytes& telegram) {
   const size_t n = std::min<size_t>(telegram.size(), static_cast<size_t>(length_));
-  if (parsedKey_.size() != n || telegram.compare(0, n, parsedKey_) != 0) {
-    parsedKey_.assign(telegram, 0, n);
-    parsed_ = Decode(parsedKey_);
-  }
-  return parsed_;
+  return parsed_.Get(std::string_view(telegram).substr(0, n), 0, [this](const Bytes& t, TQXCellproValues& v) { v = Decode(t); });
 }
 
 bool TQXRevoCellpro::IsLogData(const Bytes& telegram) { return LogIsLogData(Recorded(Parsed(telegram).Mode), tag_); }

@@ -7,6 +7,7 @@
 // beginning "Ram".
 #include "DeviceRoot.h"
 #include "HostServices.h"
+#include "ParseRing.h"
 #include "PrefixFramer.h"
 #include "RecordView.h"
 
@@ -47,8 +48,7 @@ class TQXRevoCellpro : public TQXDevice {
   int length_;
   double startTime_;  // the charge time of a data set's first record
   const char* tag_;
-  Bytes parsedKey_;
-  TQXCellproValues parsed_;
+  TQXParseRing<TQXCellproValues> parsed_;
   TQXCounterSplit split_{1};
   double energy_ = 0;
 };

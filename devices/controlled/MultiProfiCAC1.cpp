@@ -71,11 +71,7 @@ TQXCAC1Line TQXHeckmannMultiProfiCAC1::Decode(const Bytes& telegram) {
 
 const TQXCAC1Line& TQXHeckmannMultiProfiCAC1::Parsed(const Bytes& telegram) {
   const size_t n = std::min<size_t>(telegram.size(), kLength);
-  if (parsedKey_.size() != n || telegram.compare(0, n, parsedKey_) != 0) {
-    parsedKey_.assign(telegram, 0, n);
-    parsed_ = Decode(parsedKey_);
-  }
-  return parsed_;
+  return parsed_.Get(std::string_view(telegram).substr(0, n), 0, [](const Bytes& t, TQXCAC1Line& l) { l = Decode(t); });
 }
 
 void TQXHeckmannMultiProfiCAC1::FrameChunk(Bytes& chunk, Bytes& rest, IQXDevicePort&, std::vector<Bytes>& telegrams) {

@@ -6,6 +6,7 @@
 // the toolbox's decoders.
 #include "DeviceRoot.h"
 #include "DeviceServices.h"
+#include "ParseRing.h"
 #include "PauseSmoother.h"
 #include "RecordView.h"
 
@@ -73,8 +74,7 @@ class TQXHeckmannMultiProfiCAC1 : public TQXDevice {
   // The decode of the telegram part of these bytes, made once per telegram.
   const TQXCAC1Line& Parsed(const Bytes& telegram);
 
-  Bytes parsedKey_;
-  TQXCAC1Line parsed_;
+  TQXParseRing<TQXCAC1Line> parsed_;
   std::array<int, 2> lastState_{};
   std::array<TQXCounterSplit, 2> split_{TQXCounterSplit(1), TQXCounterSplit(1)};
   std::array<TQXPauseSmoother, 2> pause_{TQXPauseSmoother(kPauseAmpere, 3), TQXPauseSmoother(kPauseAmpere, 3)};

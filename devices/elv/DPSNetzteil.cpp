@@ -42,11 +42,7 @@ TQXDPSNetzteil::TQXDPSNetzteil() { LogCreate("TQXDPSNetzteil"); }
 
 const TQXDpsStatus& TQXDPSNetzteil::Parsed(const Bytes& t) {
   const size_t n = t.size() < static_cast<size_t>(kStatus) ? t.size() : static_cast<size_t>(kStatus);
-  if (parsedOf_.size() != n || t.compare(0, n, parsedOf_) != 0) {
-    parsedOf_ = t.substr(0, n);
-    parsed_ = DecodeDpsStatus(parsedOf_);
-  }
-  return parsed_;
+  return parsed_.Get(std::string_view(t).substr(0, n), 0, [](const Bytes& f, TQXDpsStatus& s) { s = DecodeDpsStatus(f); });
 }
 
 bool TQXDPSNetzteil::DatenGueltig(const Bytes& t) {

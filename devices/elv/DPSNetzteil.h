@@ -6,6 +6,7 @@
 // record after it switched the output on, else 00h (17 bytes). One channel. No Qt here.
 #include "DeviceRoot.h"
 #include "DeviceServices.h"
+#include "ParseRing.h"
 
 #include <cstdint>
 #include <string>
@@ -72,6 +73,5 @@ class TQXDPSNetzteil : public TQXDevice {
   const TQXDpsStatus& Parsed(const Bytes& telegram);
 
   uint32_t lastCounter_ = 0;
-  Bytes parsedOf_;
-  TQXDpsStatus parsed_;
+  TQXParseRing<TQXDpsStatus> parsed_;
 };

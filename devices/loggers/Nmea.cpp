@@ -146,9 +146,11 @@ void TQXGPS_NMEA::DeviceFirstOpen(IQXDevicePort&) {
 }
 
 const TQXGPS_NMEA::TParsed& TQXGPS_NMEA::Parsed(const Bytes& fixText) {
-  if (parsedSet_ && parsed_.Key == fixText) return parsed_;
-  TParsed& p = parsed_;
-  p.Key = fixText;
+  return parsed_.Get(fixText, 0, [](const Bytes& t, TParsed& p) { p = Parse(t); });
+}
+
+TQXGPS_NMEA::TParsed TQXGPS_NMEA::Parse(const Bytes& fixText) {
+  TParsed p;
   const TStringList lines = NmeaTelegramLines(fixText);
   p.Valid = !lines.empty();
   for (const auto& line : lines)
@@ -164,7 +166,6 @@ const TQXGPS_NMEA::TParsed& TQXGPS_NMEA::Parsed(const Bytes& fixText) {
     break;
   }
   p.Fix = DecodeFix(fixText);
-  parsedSet_ = true;
   return p;
 }
 

@@ -5,6 +5,7 @@
 // except a GGA of that RMC's time; talkers GP, GN, GL, GA and GB), checks every checksum,
 // records valid fixes and decodes position, course, speed, altitude, satellites and DOP values.
 #include "DeviceRoot.h"
+#include "ParseRing.h"
 #include "Types.h"
 
 #include <array>
@@ -57,14 +58,13 @@ class TQXGPS_NMEA : public TQXDevice {
   Bytes NextFix();
   // What every operation reads of one fix telegram, worked out once for its bytes.
   struct TParsed {
-    Bytes Key;
     bool Valid = false;  // lines present, every checksum right
     bool Log = false;    // the first RMC reports a valid position ("A")
     TFix Fix;            // Fix.V[0]: the first RMC's date and time (0 without one)
   };
   const TParsed& Parsed(const Bytes& fixText);
-  TParsed parsed_;
-  bool parsedSet_ = false;
+  static TParsed Parse(const Bytes& fixText);
+  TQXParseRing<TParsed> parsed_;
 };
 
 // The lines of a fix telegram (split at LF, an empty last entry dropped; each line keeps its CR).

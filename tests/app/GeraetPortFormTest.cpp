@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QImage>
 #include <QSerialPortInfo>
 #include <QTabWidget>
 #include <QTest>
@@ -156,11 +157,22 @@ TEST_F(GeraetPortFormTest, ListsUsedDevicesAndThisMachinesPortsWithAConfiguredPt
   ports.WriteString("Quorvix", "Testformat Lader", ptyName);
   ASSERT_TRUE(ports.UpdateFile());
 
+  QImage picture(8, 8, QImage::Format_RGB32);
+  picture.fill(Qt::red);
+  ASSERT_TRUE(picture.save(QString::fromStdString((geraete / "~Fragezeichen.jpg").string()), "PNG"));
+
   auto form = MakeForm();
-  EXPECT_EQ(Items(form->DeviceComboBox), (QStringList{"Akkumatik;Stöckel", "ELV GLOG1;ELV", "Testformat Lader;Quorvix",
-                                                     "Telemask\\Waage;Eigenbau"}));
   form->FillCOMComboBox();
   form->SetDevice("Testformat Lader");
+  // The start reads only the device it sets, and a hidden dialog loads no picture; the dialog
+  // shown lists every used device and shows the picture.
+  EXPECT_EQ(Items(form->DeviceComboBox), (QStringList{"Testformat Lader;Quorvix"}));
+  EXPECT_TRUE(form->GeraeteGrafik->pixmap().isNull());
+  form->show();
+  EXPECT_EQ(Items(form->DeviceComboBox), (QStringList{"Akkumatik;Stöckel", "ELV GLOG1;ELV", "Testformat Lader;Quorvix",
+                                                     "Telemask\\Waage;Eigenbau"}));
+  EXPECT_EQ(form->DeviceComboBox->currentText(), "Testformat Lader;Quorvix");
+  EXPECT_FALSE(form->GeraeteGrafik->pixmap().isNull());
 
   QStringList expected;
   for (const auto& info : QSerialPortInfo::availablePorts())
@@ -216,6 +228,7 @@ TEST_F(GeraetPortFormTest, ChoosingADeviceReplacesTheCurrentOneAndRemembersItsPo
 TEST_F(GeraetPortFormTest, CancelledSaveQuestionKeepsTheOldDevice) {
   auto form = MakeForm();
   form->SetDevice("Testformat Lader");
+  form->show();  // the list the user picks from
   TQXDevice* old = ActiveSession().Device();
   host.refuseSave = true;
   Choose(form->DeviceComboBox, "Akkumatik;Stöckel");

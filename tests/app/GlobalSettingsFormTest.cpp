@@ -1,4 +1,5 @@
 #include "GlobalSettings_Form.h"
+#include "GeraetPort_Form.h"
 
 #include "HostServices.h"
 #include "platform/LiveWidgets.h"
@@ -245,6 +246,28 @@ TEST_F(GlobalSettingsFormTest, PassthroughRefusedWhileMainPortOpen) {
   EXPECT_EQ(host_.shown[0].caption, "Quorvix Main Port active!");
   d.reject();
   EXPECT_FALSE(m.PassthroughActive);
+}
+
+// The pass-through port list holds the system's ports once the dialog has been shown (the start
+// makes the dialog without asking the system); showing it again adds no second copy and keeps
+// the choice.
+TEST_F(GlobalSettingsFormTest, PassthroughListsTheSystemPortsWhenShown) {
+  ProgramSettings m;
+  TGlobalSettings d(m);
+  EXPECT_EQ(d.PassthroughPortselect->count(), 0);
+  QStringList system;
+  for (const auto& p : EnumerateSystemSerialPorts()) system << QString::fromStdString(p.Name);
+  for (int round = 0; round < 2; ++round) {
+    d.show();
+    QStringList listed;
+    for (int i = 0; i < d.PassthroughPortselect->count(); ++i) listed << d.PassthroughPortselect->itemText(i);
+    EXPECT_EQ(listed, system) << "round " << round;
+    if (round == 0 && !system.isEmpty()) d.PassthroughPortselect->setCurrentIndex(static_cast<int>(system.size()) - 1);
+    d.reject();
+  }
+  if (!system.isEmpty()) {
+    EXPECT_EQ(d.PassthroughPortselect->currentText(), system.back());
+  }
 }
 
 // "OK" announces the settings once the model holds them; the object management box announces

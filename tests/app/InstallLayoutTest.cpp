@@ -280,9 +280,9 @@ TEST_F(InstallLayouts, QuorvixFromASystemPrefixFindsWhatShipsWithIt) {
 
     w.app->CreateDeviceDialog();
     ASSERT_NE(w.app->DeviceDialog(), nullptr);
+    w.app->DeviceDialog()->show();
     w.app->DeviceDialog()->ReadDevice("Akkumatik");
     EXPECT_FALSE(w.app->DeviceDialog()->GeraeteGrafik->pixmap().isNull()) << "no fallback device picture";
-    w.app->DeviceDialog()->show();
     SaveWindowShot(w.app->DeviceDialog(), "TGeraetPort_Form_fallback_picture");
     w.app->DeviceDialog()->hide();
 

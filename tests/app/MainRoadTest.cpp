@@ -574,12 +574,30 @@ TEST_F(MainRoadTest, PrinterSetupOpensThePrintDialog) {
   EXPECT_EQ(opened, "PrinterSetupDialog");
 }
 
-TEST_F(MainRoadTest, FirstActivationLogsSystemAndPrinterInformation) {
+// The system information comes with the first activation; the printers are asked for (and
+// logged) only when printing first needs the printer, and only once.
+TEST_F(MainRoadTest, FirstActivationLogsSystemInformationAndPrintingThePrinters) {
   EXPECT_TRUE(sink->Contains("Quorvix Informationen"));
   EXPECT_TRUE(sink->Contains("Systeminformationen"));
   EXPECT_TRUE(sink->Contains("Prozessor            : "));
-  EXPECT_TRUE(sink->Contains("Drucker"));
-  EXPECT_TRUE(sink->Contains("Es ist kein (Standard-) Drucker vorhanden !") || sink->Contains("Anzahl Drucker"));
+  auto printersLogged = [&] {
+    return sink->Contains("Es ist kein (Standard-) Drucker vorhanden !") || sink->Contains("Anzahl Drucker");
+  };
+  EXPECT_FALSE(printersLogged());
+
+  auto* entry = form->findChild<QAction*>("DruckerEinrichten");
+  ASSERT_NE(entry, nullptr);
+  for (int i = 0; i < 2; ++i) {
+    QTimer::singleShot(0, [] {
+      if (auto* d = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget())) d->reject();
+    });
+    entry->trigger();
+  }
+  EXPECT_TRUE(printersLogged());
+  int blocks = 0;
+  for (const auto& e : sink->Entries())
+    if (e.Title == "Drucker") ++blocks;
+  EXPECT_EQ(blocks, 1);
 }
 
 // The data-set update and the display routine find an owner for every step in the program: the

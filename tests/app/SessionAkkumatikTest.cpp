@@ -140,3 +140,27 @@ TEST_F(SessionAkkumatik, WebPageChannelCommandSwitchesTheAttachedWindow) {
   app->Web().Command({2, "SetChannel"});
   EXPECT_EQ(dev->CurrentChannel, 0);
 }
+
+// Lines that arrive together reach chart and table in batches: every record of the output shown
+// is drawn and listed once, also when the last line of the burst belongs to the other output.
+TEST_F(SessionAkkumatik, ABurstOfLinesReachesChartAndTableWhole) {
+  ShowPage(pgGrafik);
+  StartRecording(pty.name);
+  ASSERT_FALSE(HasFatalFailure());
+  ASSERT_NO_FATAL_FAILURE(AnswerAkkumatikFirmware(pty));
+  constexpr int kLines = 400;
+  Bytes lines;
+  for (int i = 1; i <= kLines; ++i) lines += AkkumatikLine122('1', i) + AkkumatikLine122('2', i);
+  ASSERT_TRUE(pty.Send(lines));
+  ASSERT_TRUE(WaitRecords(1, kLines, 100));
+  ASSERT_EQ(RecordCount(*ActiveSession().Stream(0)), kLines);
+  ASSERT_EQ(ActiveSession().Device()->CurrentChannel, 0);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return TableRows() == kLines; }, kPtyWaitMs)) << TableRows();
+  const TQXDataSet& shown = DataSet(0, ShownDataSet());
+  EXPECT_EQ(shown.ShownRecords, kLines);
+  EXPECT_EQ(static_cast<int>(Chart().PointCount(0)), kLines);
+  // Times in order, one row per line.
+  const auto& table = form->DatenTabelle->Model();
+  for (int r = 1; r < kLines; ++r) ASSERT_LT(table.Time(r - 1), table.Time(r)) << r;
+  StopRecording();
+}

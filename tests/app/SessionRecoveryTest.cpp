@@ -172,6 +172,7 @@ class SessionRecoveryBase : public TSessionFixture {
   // Picks a device in the device dialog with the given answers to the questions it asks.
   void PickDevice(const std::string& name, std::deque<int> answers) {
     TGeraetPort_Form* dlg = app->DeviceDialog();
+    dlg->FillDeviceComboBox();  // the list as it drops down
     int index = -1;
     for (int i = 0; i < dlg->DeviceComboBox->count(); ++i)
       if (dlg->DeviceComboBox->itemText(i).toStdString().rfind(name + ";", 0) == 0) index = i;

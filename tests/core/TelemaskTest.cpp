@@ -567,6 +567,46 @@ TEST(Telemask, SharedParseFollowsBytesAndDefinition) {
   EXPECT_DOUBLE_EQ(v[0].Value, 2.0);
 }
 
+// The display routine reads the records of a whole batch again after the batch arrived: in order,
+// or any of them later, each decodes to its own values (as a device that never saw another
+// telegram decodes it), lines longer than a port telegram too.
+TEST(Telemask, RecordsOfABatchReadAgainDecodeToTheirOwnValues) {
+  auto d = MakeDevice();
+  LiveDisplays live;
+  std::vector<Bytes> telegrams;
+  for (int i = 0; i < 700; ++i)
+    telegrams.push_back(WithChecksum("$1;1;" + std::to_string(i) + ";" + std::to_string(i % 97) + ",5;" +
+                                     std::to_string(i * 3) + ";"));
+  telegrams.push_back(WithChecksum("$1;1;5;" + std::string(300, '7') + ";1;"));
+  auto expectOwn = [&](const Bytes& record, const Bytes& telegram) {
+    auto fresh = MakeDevice();
+    TQXValues want{}, got{};
+    fresh->KonvertierenGeratedaten(false, true, record, 0, 1, 1000, live, want);
+    d->KonvertierenGeratedaten(false, true, record, 0, 1, 1000, live, got);
+    for (int k = 0; k < 3; ++k) {
+      EXPECT_EQ(got[k].Valid, want[k].Valid) << telegram << " element " << k;
+      EXPECT_DOUBLE_EQ(got[k].Value, want[k].Value) << telegram << " element " << k;
+    }
+  };
+  size_t first = 0;
+  for (const size_t batch : {size_t{1}, size_t{256}, size_t{300}, telegrams.size() - 557}) {
+    const size_t end = first + batch;
+    for (size_t i = first; i < end; ++i) {
+      ASSERT_TRUE(d->DatenGueltig(telegrams[i]));
+      TQXValues v{};
+      d->KonvertierenGeratedaten(true, false, telegrams[i], -1, 1, 1000, live, v);
+    }
+    for (size_t i = first; i < end; ++i) expectOwn(Record(telegrams[i], 0, static_cast<uint32_t>(i)), telegrams[i]);
+    first = end;
+  }
+  ASSERT_EQ(first, telegrams.size());
+  std::mt19937 rng(3);
+  for (int k = 0; k < 200; ++k) {
+    const Bytes& t = telegrams[rng() % telegrams.size()];
+    expectOwn(Record(t, 0, 1), t);
+  }
+}
+
 // Several telegrams between two reads of the displays: the texts show the newest valid value
 // of each field, the gauge tracks the minimum and maximum of all of them, and a reset of the
 // displays drops what was not read yet.

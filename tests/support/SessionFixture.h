@@ -161,6 +161,7 @@ class TSessionFixture : public TProgramWindowFixture {
   // to the offer to save the recordings of the device left.
   void ChooseDevice(const std::string& name) {
     TGeraetPort_Form* dlg = app->DeviceDialog();
+    dlg->FillDeviceComboBox();  // the list as it drops down
     int index = -1;
     for (int i = 0; i < dlg->DeviceComboBox->count(); ++i)
       if (dlg->DeviceComboBox->itemText(i).toStdString().rfind(name + ";", 0) == 0) index = i;

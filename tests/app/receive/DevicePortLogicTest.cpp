@@ -514,3 +514,58 @@ TEST_F(DevicePortLogicTest, AUserFolderThatCannotBeWrittenIsNamedAsTheCause) {
 }
 
 }  // namespace
+
+// The start sets its device before anyone needs the device list: only that device's file is read,
+// and the device chosen is the one the full list gives. The list follows on the first step
+// through it, with every device and the same one selected.
+TEST_F(DevicePortLogicTest, DeviceSetBeforeTheListIsReadIsTheOneTheFullListGives) {
+  struct Case {
+    std::string asked;
+    std::string entry;      // DeviceText afterwards
+    bool listReadAtOnce;    // the name needed the full list (not used, other case, missing)
+  };
+  const std::vector<Case> cases{
+      {"Akkumatik", "Akkumatik;Stöckel", false},
+      {"Telemask\\Logger", "Telemask\\Logger;Eigenbau", false},
+      {"akkumatik", "Akkumatik;Stöckel", true},
+      {"Schulze isl6", "Schulze isl6;Schulze", true},
+      {"Unbekannt", "Testformat Lader;Quorvix", true},
+      {"..\\Geraete\\Akkumatik", "Testformat Lader;Quorvix", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.asked);
+    const auto unused = [&] { WriteIni(geraete / "Schulze isl6.ini", "[Gerät]\r\nHersteller=Schulze\r\nUsed=0\r\n"); };
+    unused();
+    // The old road: the list read first, then the device set.
+    TDevicePortLogic full(session, root.string(), geraete.string(), host.Roles());
+    full.FillDeviceComboBox();
+    full.SetDevice(c.asked);
+    const std::vector<std::string> everyDevice = full.DeviceEntries;
+    unused();  // as before: setting it marks it used again
+
+    TDevicePortLogic lazy(session, root.string(), geraete.string(), host.Roles());
+    lazy.EnumerateSerialPorts = logic->EnumerateSerialPorts;
+    lazy.SetDevice(c.asked);
+    EXPECT_EQ(lazy.DeviceText(), c.entry);
+    EXPECT_EQ(full.DeviceText(), c.entry);
+    ASSERT_NE(session.Device(), nullptr);
+    EXPECT_EQ(session.Device()->DeviceName, TextBeforeSemicolon(c.entry));
+    EXPECT_EQ(lazy.DeviceListRead(), c.listReadAtOnce);
+    if (!c.listReadAtOnce) EXPECT_EQ(lazy.DeviceEntries.size(), 1u);
+
+    lazy.EnsureDeviceList();
+    EXPECT_EQ(lazy.DeviceEntries, everyDevice);
+    EXPECT_EQ(lazy.DeviceText(), c.entry);
+  }
+}
+
+TEST_F(DevicePortLogicTest, SteppingThroughTheListReadsItFirst) {
+  TDevicePortLogic lazy(session, root.string(), geraete.string(), host.Roles());
+  lazy.SetDevice("Akkumatik");
+  ASSERT_EQ(lazy.DeviceEntries.size(), 1u);
+  lazy.ForwardDeviceClick();
+  EXPECT_EQ(lazy.DeviceEntries, logic->DeviceEntries);
+  EXPECT_EQ(lazy.DeviceText(), "ELV USB-WDE1;ELV");  // the entry after Akkumatik, not the first again
+  lazy.BackwardDeviceClick();
+  EXPECT_EQ(lazy.DeviceText(), "Akkumatik;Stöckel");
+}

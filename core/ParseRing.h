@@ -1,0 +1,100 @@
+#pragma once
+// The parses of the last telegrams a driver read, each kept with the bytes it was made of. A
+// telegram is parsed when it arrives; the display routine, run once for a batch of received
+// telegrams, reads the stored records of the batch again in the order they came and finds their
+// parses here instead of parsing each a second time.
+#include "Types.h"
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string_view>
+#include <vector>
+
+// At least as many telegrams as the receiver lets wait for the display at once.
+constexpr size_t kParsesKept = 512;
+
+// Telegrams longer than maxKeptBytes are parsed every time they are asked for, so that the ring
+// holds at most kParsesKept such keys (and what their parses hold) whatever a device or file sends.
+template <class T, size_t maxKeptBytes = 4096>
+class TQXParseRing {
+ public:
+  static constexpr size_t kMaxKeptBytes = maxKeptBytes;
+
+  // The parse of key (with tag: what else the parse depends on), made by fill(const Bytes&, T&)
+  // from a copy of key into a kept value when it is not kept. The reference holds until the next
+  // call; kept values never move, so a value may point into itself.
+  template <class Fill>
+  const T& Get(std::string_view key, int tag, Fill&& fill) {
+    // The telegram asked for last, or the one behind it: the display routine walks the records
+    // in the order they were parsed.
+    if (!entries_.empty()) {
+      if (Matches(last_, key, tag)) return entries_[last_].Value;
+      const size_t next = last_ + 1 == entries_.size() ? 0 : last_ + 1;
+      if (Matches(next, key, tag)) return entries_[last_ = next].Value;
+    }
+    const size_t hash = std::hash<std::string_view>{}(key) ^ (static_cast<size_t>(tag) * 0x9E3779B97F4A7C15ull);
+    for (uint16_t i = index_[hash % kBuckets]; i != kNone; i = entries_[i].Next)
+      if (entries_[i].Hash == hash && Matches(i, key, tag)) return entries_[last_ = i].Value;
+    if (key.size() > kMaxKeptBytes) {
+      spillKey_.assign(key.data(), key.size());
+      fill(static_cast<const Bytes&>(spillKey_), spill_);
+      return spill_;
+    }
+    if (entries_.size() < kParsesKept) {
+      if (entries_.empty()) entries_.reserve(kParsesKept);
+      entries_.emplace_back();
+      last_ = entries_.size() - 1;
+    } else {
+      last_ = oldest_;
+      oldest_ = oldest_ + 1 == kParsesKept ? 0 : oldest_ + 1;
+      // Out of its bucket's chain (a parse that threw left it out already).
+      uint16_t* link = &index_[entries_[last_].Hash % kBuckets];
+      while (*link != kNone && *link != last_) link = &entries_[*link].Next;
+      if (*link == last_) *link = entries_[last_].Next;
+    }
+    TEntry& e = entries_[last_];
+    e.Kept = false;
+    e.Key.assign(key.data(), key.size());
+    e.Tag = tag;
+    e.Hash = hash;
+    fill(static_cast<const Bytes&>(e.Key), e.Value);
+    e.Kept = true;
+    uint16_t& bucket = index_[hash % kBuckets];
+    e.Next = bucket;
+    bucket = static_cast<uint16_t>(last_);
+    return e.Value;
+  }
+
+ private:
+  struct TEntry {
+    Bytes Key;
+    int Tag = 0;
+    size_t Hash = 0;
+    uint16_t Next = kNone;  // the next entry of the same bucket
+    bool Kept = false;      // Value is the parse of Key
+    T Value{};
+  };
+  static constexpr size_t kBuckets = 4 * kParsesKept;
+  static constexpr uint16_t kNone = 0xFFFF;
+  static_assert(kParsesKept < kNone);
+
+  bool Matches(size_t i, std::string_view key, int tag) const {
+    const TEntry& e = entries_[i];
+    return e.Kept && e.Tag == tag && std::string_view(e.Key) == key;
+  }
+
+  std::vector<TEntry> entries_;  // reserved once, grows to kParsesKept, then the oldest is replaced
+  size_t oldest_ = 0;
+  size_t last_ = 0;  // the entry asked for or made last
+  std::array<uint16_t, kBuckets> index_ = MakeIndex();  // each bucket's first entry
+  Bytes spillKey_;
+  T spill_{};
+
+  static std::array<uint16_t, kBuckets> MakeIndex() {
+    std::array<uint16_t, kBuckets> a;
+    a.fill(kNone);
+    return a;
+  }
+};
