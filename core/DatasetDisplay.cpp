@@ -10,6 +10,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <memory>
 
 namespace {
 const char* const kNoGraphic = kDataSetWithoutGraphic;
@@ -183,8 +184,13 @@ struct TDisplayPass {
   bool web = false;
   TQXTrackValues track;
   bool drawTrack = false;
-  std::vector<double> rowValues;
-  std::vector<bool> rowValid;
+  // Asked once per call (and again after a first record set them up): the table's columns and
+  // the chart's series that take the values.
+  int columns = 0;
+  int series = 0;
+  std::vector<double> rowValues;            // values 1.. of the row being handed on
+  std::unique_ptr<bool[]> tableValid;       // per value of the current record
+  std::unique_ptr<bool[]> chartValid;
 };
 
 // Skips the records shown before; returns the position of the first record to show.
@@ -262,12 +268,14 @@ void SendSideOutputs(const TDisplayPass& p, int r, double t) {
   const auto& values = p.s.Values;
   if (p.chart && p.passthrough) {
     std::string line = "$" + FloatToStr(t) + ";";
-    const int series = p.chart->SeriesCount();
-    for (int k = 1; k < p.N && k <= series; ++k)
+    for (int k = 1; k < p.N && k <= p.series; ++k)
       line += Format("%.3f", {values[static_cast<size_t>(k)].Rows[static_cast<size_t>(r)]}) + ";";
     p.roles.Outputs->PassthroughSend(line + "\r\n");
   }
-  if (p.chart && p.web) p.roles.Outputs->PageOffer();
+  if (p.chart && p.web) {
+    p.chart->EndPoints();  // the page shows the chart with this row
+    p.roles.Outputs->PageOffer();
+  }
   if (p.drawTrack) {
     auto v = [&](int k) { return values[static_cast<size_t>(k)].Rows[static_cast<size_t>(r)]; };
     p.roles.Chart->Add3DPoint(v(p.track.X), v(p.track.Y), v(p.track.Z), static_cast<int>(std::trunc(v(p.track.Colour) * 100)));
@@ -295,7 +303,14 @@ void FillRows(TDisplayPass& p, const Bytes& rec, int j) {
     }
   }
   const int rows = std::min<int>(e0.RowCount, 21);
-  const int columns = p.table ? p.table->ColumnCount() : 0;
+  // Validity is the record's: the same for each of its rows.
+  const int values = std::max(0, N - 1);
+  for (int k = 1; k < N; ++k) {
+    const bool valid = s.Values[static_cast<size_t>(k)].Valid;
+    p.tableValid[static_cast<size_t>(k - 1)] = valid && k < p.columns;
+    p.chartValid[static_cast<size_t>(k - 1)] = valid;
+  }
+  const bool sideOutputs = p.passthrough || p.web || p.drawTrack;
   for (int r = 0; r < rows; ++r) {
     double t = e0.Rows[static_cast<size_t>(r)];
     if (p.dev.TimeMode == 2) {
@@ -305,22 +320,11 @@ void FillRows(TDisplayPass& p, const Bytes& rec, int j) {
       t = t - ds.Created;
     }
     e0.Rows[static_cast<size_t>(r)] = t;
+    for (int k = 1; k < N; ++k) p.rowValues[static_cast<size_t>(k - 1)] = s.Values[static_cast<size_t>(k)].Rows[static_cast<size_t>(r)];
     // The table row goes first: a chart series that follows the table's columns finds it there.
-    if (columns > 0) {
-      for (int k = 1; k < N; ++k) {
-        p.rowValues[static_cast<size_t>(k - 1)] = s.Values[static_cast<size_t>(k)].Rows[static_cast<size_t>(r)];
-        p.rowValid[static_cast<size_t>(k - 1)] = s.Values[static_cast<size_t>(k)].Valid && k < columns;
-      }
-      p.table->AppendRow(t, p.rowValues, p.rowValid);
-    }
-    if (p.chart) {
-      const int series = p.chart->SeriesCount();
-      for (int k = 1; k < N && k <= series; ++k) {
-        const auto& e = s.Values[static_cast<size_t>(k)];
-        if (e.Valid) p.chart->AddPoint(k - 1, t, e.Rows[static_cast<size_t>(r)]);
-      }
-    }
-    SendSideOutputs(p, r, t);
+    if (p.columns > 0) p.table->AppendRow(t, p.rowValues.data(), p.tableValid.get(), values);
+    if (p.chart) p.chart->AddRow(t, p.rowValues.data(), p.chartValid.get(), std::min(values, p.series));
+    if (sideOutputs) SendSideOutputs(p, r, t);
   }
 }
 
@@ -380,13 +384,22 @@ void LogStream_DatensatzAnzeigen(IQXReceiveContext& session, TQXLogMemoryStream&
   p.track = dev->Constants.TrackPoint;
   p.drawTrack = roles.Chart && p.track.Drawn() && p.N > p.track.HighestIndex();
   p.rowValues.resize(static_cast<size_t>(std::max(0, p.N - 1)));
-  p.rowValid.resize(p.rowValues.size());
+  p.tableValid = std::make_unique<bool[]>(p.rowValues.size() + 1);
+  p.chartValid = std::make_unique<bool[]>(p.rowValues.size() + 1);
+  auto askShape = [&] {
+    p.columns = table ? table->ColumnCount() : 0;
+    p.series = chart ? chart->SeriesCount() : 0;
+  };
+  askShape();
   const TQXDataSetInWorkScope inWork(s, d);
 
   Bytes rec;
   while (static_cast<int64_t>(pos) <= lastPos) {
     if (!ReadRecord(s.Daten, pos, recLen, rec)) break;
-    if (i == 0) SetUpFirstRecord(p, rec);
+    if (i == 0) {
+      SetUpFirstRecord(p, rec);
+      askShape();
+    }
     if (dev->IsGraphicData(rec)) {
       FillRows(p, rec, j);
       ++j;

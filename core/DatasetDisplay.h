@@ -23,6 +23,13 @@ class IDisplayChart {
   virtual void SetSeriesTitle(int series, const std::string& title) = 0;
   virtual void SetAxisTitle(int axis, const std::string& title) = 0;
   virtual void AddPoint(int series, double x, double y) = 0;
+  // The points of one row: series k gets (x, ys[k]) where valid[k] (k below count). A chart may
+  // collect rows and add them together, by EndPoints at the latest; a point given by AddPoint meanwhile
+  // comes after the rows given before it.
+  virtual void AddRow(double x, const double* ys, const bool* valid, int count) {
+    for (int k = 0; k < count; ++k)
+      if (valid[k]) AddPoint(k, x, ys[k]);
+  }
   // Points about to come per series (a hint for the storage).
   virtual void ReservePoints(int more) {}
   // The points of this display call are all added (a chart that collects them adds them now).
@@ -51,7 +58,8 @@ class IDisplayTable {
   virtual void SetTimeFormat(const std::string& pattern, TDateTime base) = 0;
   // Rows that are about to come (a hint for the storage).
   virtual void ReserveRows(int more) {}
-  virtual void AppendRow(double time, const std::vector<double>& values, const std::vector<bool>& valid) = 0;
+  // One row: the time and the values of columns 1.. (valid[k] false leaves cell k + 1 empty).
+  virtual void AppendRow(double time, const double* values, const bool* valid, int count) = 0;
 };
 
 // The data-set update and the display routine ask each step of the object that owns it

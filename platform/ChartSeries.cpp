@@ -164,6 +164,39 @@ void TQXSeriesStore::MakeOwn(size_t room, size_t insertAt, double ix, double iy)
 }
 
 void TQXSeriesStore::Append(double x, double y) {
+  Put(x, y);
+  if (ascending_ && count_ % TQXSeriesSummary::kBlock == 0) summary_.Extend(*y_, begin_, count_);
+}
+
+void TQXSeriesStore::Append(const double* x, const double* y, size_t n) {
+  if (n == 0) return;
+  if (ascending_ && following_ && !std::isnan(x[0]) && (count_ == 0 || !(x[0] < lastX_))) {
+    // The next rows of the followed columns: checked in one pass, taking no storage.
+    const size_t r = begin_ + count_;
+    const size_t rows = std::min(x_->Size(), y_->Size());
+    const size_t limit = r < rows ? std::min(n, rows - r) : 0;
+    size_t m = 0;
+    {
+      double last = x[0];
+      while (m < limit && !std::isnan(x[m]) && !(x[m] < last) && x_->Valid(r + m) && y_->Valid(r + m) &&
+             x_->Holds(r + m, x[m]) && y_->Holds(r + m, y[m])) {
+        last = x[m];
+        ++m;
+      }
+    }
+    if (m > 0) {
+      count_ += m;
+      lastX_ = x[m - 1];
+      x += m;
+      y += m;
+      n -= m;
+    }
+  }
+  for (size_t i = 0; i < n; ++i) Put(x[i], y[i]);
+  if (ascending_) summary_.Extend(*y_, begin_, count_);
+}
+
+void TQXSeriesStore::Put(double x, double y) {
   if (ascending_ && (std::isnan(x) || (count_ > 0 && x < lastX_))) {
     ascending_ = false;
     summary_ = TQXSeriesSummary();
@@ -181,7 +214,6 @@ void TQXSeriesStore::Append(double x, double y) {
     ownY_->Append(y);
   }
   ++count_;
-  if (ascending_ && count_ % TQXSeriesSummary::kBlock == 0) summary_.Extend(*y_, begin_, count_);
 }
 
 void TQXSeriesStore::InsertSorted(double x, double y) {

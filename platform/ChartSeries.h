@@ -81,6 +81,8 @@ class TQXSeriesStore {
   // True while no point has an X below the one before it (NaN counts as out of order).
   bool Ascending() const { return ascending_; }
   void Append(double x, double y);
+  // Points [0, n) of x and y, as Append of each (the summary grows once for all of them).
+  void Append(const double* x, const double* y, size_t n);
   // Keeps X ascending: the point goes after every point with an X not above its own.
   void InsertSorted(double x, double y);
   // Room for more points of its own (nothing while following).
@@ -98,6 +100,8 @@ class TQXSeriesStore {
   // Copies the points into columns of its own, with room for `room` points; a point (ix, iy)
   // goes in before index insertAt when that is not past the end.
   void MakeOwn(size_t room, size_t insertAt = SIZE_MAX, double ix = 0, double iy = 0);
+  // Append without the summary.
+  void Put(double x, double y);
   std::shared_ptr<const TQXNumberColumn> x_, y_;
   TQXSeriesSummary summary_;  // of y_ while X ascends
   std::shared_ptr<TQXNumberColumn> ownX_, ownY_;  // the same columns as x_, y_ unless following

@@ -60,6 +60,23 @@ struct TQXChart::SeriesImpl {
       maxY = std::max(maxY, y);
     }
   }
+  void Track(const double* x, const double* y, size_t n) {
+    double lx = minX, hx = maxX, ly = minY, hy = maxY;
+    for (size_t i = 0; i < n; ++i) {
+      if (std::isfinite(x[i])) {
+        lx = std::min(lx, x[i]);
+        hx = std::max(hx, x[i]);
+      }
+      if (std::isfinite(y[i])) {
+        ly = std::min(ly, y[i]);
+        hy = std::max(hy, y[i]);
+      }
+    }
+    minX = lx;
+    maxX = hx;
+    minY = ly;
+    maxY = hy;
+  }
   void ResetTrack() {
     minX = minY = kInf;
     maxX = maxY = -kInf;
@@ -226,9 +243,18 @@ void TQXChart::AddPoint(int series, double x, double y) {
 }
 
 void TQXChart::AddPoints(int series, const std::vector<double>& x, const std::vector<double>& y) {
-  if (series < 0 || series >= SeriesCount()) return;
-  const size_t n = std::min(x.size(), y.size());
-  for (size_t i = 0; i < n; ++i) AddPoint(series, x[i], y[i]);
+  AddPoints(series, x.data(), y.data(), std::min(x.size(), y.size()));
+}
+
+void TQXChart::AddPoints(int series, const double* x, const double* y, size_t n) {
+  if (series < 0 || series >= SeriesCount() || n == 0) return;
+  auto& s = *series_[static_cast<size_t>(series)];
+  if (s.s.Order == TQXSeriesOrder::SortedByX) {
+    for (size_t i = 0; i < n; ++i) s.store.InsertSorted(x[i], y[i]);
+  } else {
+    s.store.Append(x, y, n);
+  }
+  s.Track(x, y, n);
 }
 
 void TQXChart::AddPoints(int series, QVector<QCPGraphData>&& points) {

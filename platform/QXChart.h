@@ -187,6 +187,7 @@ class TQXChart : public QCustomPlot {
   // from Points bit for bit.
   void AddPoint(int series, double x, double y);
   void AddPoints(int series, const std::vector<double>& x, const std::vector<double>& y);
+  void AddPoints(int series, const double* x, const double* y, size_t n);
   void AddPoints(int series, QVector<QCPGraphData>&& points);
   // Room for more points in the series' storage, taken in one step (a replay knows how many come).
   void ReservePoints(int series, size_t more);

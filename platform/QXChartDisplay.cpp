@@ -20,25 +20,76 @@ void TQXDisplayChart::SetAxisTitle(int axis, const std::string& title) {
   chart_.SetAxis(axis, a);
 }
 
-void TQXDisplayChart::AddPoint(int series, double x, double y) {
-  if (series < 0) return;
+void TQXDisplayChart::Prepare(int series, long long tableRow) {
   const auto k = static_cast<size_t>(series);
   if (k >= prepared_.size()) prepared_.resize(k + 1, false);
-  if (!prepared_[k]) {
-    prepared_[k] = true;
-    // The routine appends the table row before the row's points.
-    if (table_ && chart_.PointCount(series) == 0 && table_->DataRowCount() > 0) {
-      auto values = table_->Column(series + 1);
-      if (values) chart_.FollowColumns(series, table_->Column(0), std::move(values), static_cast<size_t>(table_->DataRowCount() - 1));
-    }
-    if (reserve_ > 0) chart_.ReservePoints(series, reserve_);
+  if (prepared_[k]) return;
+  prepared_[k] = true;
+  if (table_ && tableRow >= 0 && chart_.PointCount(series) == 0) {
+    auto values = table_->Column(series + 1);
+    if (values) chart_.FollowColumns(series, table_->Column(0), std::move(values), static_cast<size_t>(tableRow));
   }
+  if (reserve_ > 0) chart_.ReservePoints(series, reserve_);
+}
+
+void TQXDisplayChart::AddPoint(int series, double x, double y) {
+  if (series < 0) return;
+  AddCollectedRows();
+  // The routine appends the table row before the row's points.
+  Prepare(series, table_ ? table_->DataRowCount() - 1LL : -1);
   chart_.AddPoint(series, x, y);
+}
+
+void TQXDisplayChart::AddRow(double x, const double* ys, const bool* valid, int count) {
+  count = std::min(count, chart_.SeriesCount());
+  if (count <= 0) return;
+  if (count != rowSeries_) {
+    AddCollectedRows();
+    rowSeries_ = count;
+    const size_t cells = static_cast<size_t>(count) * kBlockRows;
+    if (rowY_.size() < cells) {
+      rowY_.resize(cells);
+      rowValid_.resize(cells);
+    }
+    rowX_.resize(kBlockRows);
+    rowTable_.resize(kBlockRows);
+  }
+  const size_t i = rows_++;
+  rowX_[i] = x;
+  rowTable_[i] = table_ ? table_->DataRowCount() - 1LL : -1;
+  for (int k = 0; k < count; ++k) {
+    const size_t at = static_cast<size_t>(k) * kBlockRows + i;
+    rowY_[at] = ys[k];
+    rowValid_[at] = valid[k] ? 1 : 0;
+  }
+  if (rows_ == kBlockRows) AddCollectedRows();
+}
+
+void TQXDisplayChart::AddCollectedRows() {
+  const size_t n = rows_;
+  if (n == 0) return;
+  rows_ = 0;
+  for (int k = 0; k < rowSeries_; ++k) {
+    const size_t base = static_cast<size_t>(k) * kBlockRows;
+    const uint8_t* valid = rowValid_.data() + base;
+    // Runs of valid points go in together; an invalid one leaves a gap in the series' rows.
+    size_t i = 0;
+    while (i < n) {
+      while (i < n && !valid[i]) ++i;
+      size_t end = i;
+      while (end < n && valid[end]) ++end;
+      if (i == end) break;
+      Prepare(k, rowTable_[i]);
+      chart_.AddPoints(k, rowX_.data() + i, rowY_.data() + base + i, end - i);
+      i = end;
+    }
+  }
 }
 
 void TQXDisplayChart::ReservePoints(int more) { reserve_ = static_cast<size_t>(std::max(0, more)); }
 
 void TQXDisplayChart::EndPoints() {
+  AddCollectedRows();
   prepared_.assign(prepared_.size(), false);
   reserve_ = 0;
 }

@@ -4,6 +4,7 @@
 #include "QXChart.h"
 #include "ValueTable.h"
 
+#include <cstdint>
 #include <functional>
 #include <vector>
 
@@ -24,7 +25,10 @@ class TQXDisplayChart : public IDisplayChart {
   int SeriesCount() const override { return chart_.SeriesCount(); }
   void SetSeriesTitle(int series, const std::string& title) override;
   void SetAxisTitle(int axis, const std::string& title) override;
+  // Points of the display routine's rows are collected and added per series in blocks; a point
+  // added one by one (a driver's own) first adds the rows collected before it.
   void AddPoint(int series, double x, double y) override;
+  void AddRow(double x, const double* ys, const bool* valid, int count) override;
   void ReservePoints(int more) override;
   void EndPoints() override;
   void UpdateCurveList() override {
@@ -41,7 +45,20 @@ class TQXDisplayChart : public IDisplayChart {
   TQXChart& chart_;
   const TQXValueTableModel* table_ = nullptr;
   double flowPending_ = 0;
+  // The series' first point in this display call, in table row tableRow (-1: none): the series
+  // follows the table's columns from there when it is empty, or takes the room announced.
+  void Prepare(int series, long long tableRow);
+  // Adds the collected rows.
+  void AddCollectedRows();
+  static constexpr size_t kBlockRows = 4096;
   size_t reserve_ = 0;          // points per series this display call announced
   std::vector<bool> prepared_;  // series given room (or columns to follow) in this call
+  // Rows collected: x, then y and validity per series (series k at k * kBlockRows), and the table
+  // row each went into.
+  size_t rows_ = 0;
+  int rowSeries_ = 0;
+  std::vector<double> rowX_, rowY_;
+  std::vector<uint8_t> rowValid_;
+  std::vector<long long> rowTable_;
 };
 

@@ -91,7 +91,10 @@ class TQXValueTable : public QTableView, public IDisplayTable {
   void SetHeader(int col, const std::string& header, const std::string& widthText) override;
   void SetTimeFormat(const std::string& pattern, TDateTime base) override { model_.SetTimeFormat(pattern, base); }
   void ReserveRows(int more) override { model_.ReserveRows(more); }
-  void AppendRow(double time, const std::vector<double>& values, const std::vector<bool>& valid) override {
+  void AppendRow(double time, const double* values, const bool* valid, int count) override {
+    model_.AppendRow(time, values, valid, count);
+  }
+  void AppendRow(double time, const std::vector<double>& values, const std::vector<bool>& valid) {
     model_.AppendRow(time, values, valid);
   }
 

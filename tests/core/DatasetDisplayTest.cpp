@@ -74,7 +74,7 @@ struct FakeTable : IDisplayTable {
   void SetColumnCount(int n) override { cols = n; }
   void SetHeader(int c, const std::string& h, const std::string&) override { headers[c] = h; }
   void SetTimeFormat(const std::string&, TDateTime) override {}
-  void AppendRow(double t, const std::vector<double>& v, const std::vector<bool>&) override { rows.push_back({t, v}); }
+  void AppendRow(double t, const double* v, const bool*, int count) override { rows.push_back({t, {v, v + count}}); }
 };
 
 // The window, the live outputs and the toolbox windows of one program in one fake.

@@ -42,9 +42,9 @@ struct StoreTable : IDisplayTable {
   void SetColumnCount(int n) override { cols = n; }
   void SetHeader(int, const std::string&, const std::string&) override {}
   void SetTimeFormat(const std::string&, TDateTime) override {}
-  void AppendRow(double t, const std::vector<double>& v, const std::vector<bool>&) override {
+  void AppendRow(double t, const double* v, const bool*, int count) override {
     cells.push_back(t);
-    cells.insert(cells.end(), v.begin(), v.end());
+    cells.insert(cells.end(), v, v + count);
     ++rows;
   }
 };
