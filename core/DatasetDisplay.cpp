@@ -23,19 +23,25 @@ uint32_t ReadLE32(const Bytes& b, size_t pos) {
   return v;
 }
 
+// The record's bytes into rec, whose room is reused from record to record.
+void CopyRecord(const Bytes& daten, size_t from, size_t n, Bytes& rec) {
+  rec.resize(n);
+  if (n > 0) std::memcpy(rec.data(), daten.data() + from, n);
+}
+
 // Reads the record at pos: fixed length when recLen > 0, else a length-prefixed string.
 // Returns false when the record cannot be read whole; pos then stays.
 bool ReadRecord(const Bytes& daten, size_t& pos, int64_t recLen, Bytes& rec) {
   if (recLen > 0) {
     if (pos + static_cast<size_t>(recLen) > daten.size()) return false;
-    rec.assign(daten, pos, static_cast<size_t>(recLen));
+    CopyRecord(daten, pos, static_cast<size_t>(recLen), rec);
     pos += static_cast<size_t>(recLen);
     return true;
   }
   if (pos + 4 > daten.size()) return false;
   const uint32_t n = ReadLE32(daten, pos);
   if (static_cast<uint64_t>(pos) + 4 + n > daten.size()) return false;
-  rec.assign(daten, pos + 4, n);
+  CopyRecord(daten, pos + 4, n, rec);
   pos += 4 + static_cast<size_t>(n);
   return true;
 }

@@ -1,6 +1,7 @@
 #include "ChartSeries.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <limits>
 #include <vector>
@@ -61,6 +62,13 @@ void TQXSeriesSummary::Push(size_t level, const Node& n) {
   const size_t first = nodes.size() - kFan;
   for (size_t k = 0; k < kFan; ++k) TakeLater(g, AsExtremes(nodes[first + k], k * Span(level)));
   Push(level + 1, AsNode(g, 0));
+}
+
+void TQXSeriesSummary::Reserve(size_t points) {
+  for (size_t level = 0; level < kLevels && points >= Span(level); ++level) {
+    if (levels_.size() <= level) levels_.resize(level + 1);
+    levels_[level].reserve(points / Span(level));
+  }
 }
 
 void TQXSeriesSummary::Extend(const TQXNumberColumn& y, size_t begin, size_t n) {
@@ -168,22 +176,42 @@ void TQXSeriesStore::Append(double x, double y) {
   if (ascending_ && count_ % TQXSeriesSummary::kBlock == 0) summary_.Extend(*y_, begin_, count_);
 }
 
+namespace {
+// How many of values [0, n) rows from r on of the column hold (as Append keeps them), read in
+// chunks; the cells must be valid.
+size_t HeldRun(const TQXNumberColumn& c, size_t r, const double* v, size_t n) {
+  constexpr size_t kChunk = 256;
+  double kept[kChunk];
+  size_t m = 0;
+  while (m < n) {
+    const size_t k = std::min(kChunk, n - m);
+    c.Read(r + m, k, kept);
+    for (size_t i = 0; i < k; ++i, ++m) {
+      if (!c.Valid(r + m)) return m;
+      if (std::bit_cast<uint64_t>(kept[i]) != std::bit_cast<uint64_t>(v[m]) && !c.Holds(r + m, v[m])) return m;
+    }
+  }
+  return m;
+}
+}  // namespace
+
 void TQXSeriesStore::Append(const double* x, const double* y, size_t n) {
   if (n == 0) return;
-  if (ascending_ && following_ && !std::isnan(x[0]) && (count_ == 0 || !(x[0] < lastX_))) {
-    // The next rows of the followed columns: checked in one pass, taking no storage.
+  if (ascending_ && following_) {
+    // The next rows of the followed columns take no storage: checked a run at a time.
     const size_t r = begin_ + count_;
     const size_t rows = std::min(x_->Size(), y_->Size());
-    const size_t limit = r < rows ? std::min(n, rows - r) : 0;
-    size_t m = 0;
-    {
-      double last = x[0];
-      while (m < limit && !std::isnan(x[m]) && !(x[m] < last) && x_->Valid(r + m) && y_->Valid(r + m) &&
-             x_->Holds(r + m, x[m]) && y_->Holds(r + m, y[m])) {
-        last = x[m];
-        ++m;
+    size_t m = r < rows ? std::min(n, rows - r) : 0;
+    double last = count_ > 0 ? lastX_ : x[0];
+    for (size_t i = 0; i < m; ++i) {
+      if (std::isnan(x[i]) || x[i] < last) {
+        m = i;
+        break;
       }
+      last = x[i];
     }
+    m = HeldRun(*x_, r, x, m);
+    m = HeldRun(*y_, r, y, m);
     if (m > 0) {
       count_ += m;
       lastX_ = x[m - 1];
@@ -233,6 +261,7 @@ void TQXSeriesStore::InsertSorted(double x, double y) {
 
 void TQXSeriesStore::Reserve(size_t more) {
   reserve_ = more;
+  if (ascending_) summary_.Reserve(count_ + more);
   if (ownX_ && !following_) {
     ownX_->Reserve(count_ + more);
     ownY_->Reserve(count_ + more);

@@ -27,6 +27,8 @@ class TQXSeriesSummary {
   static constexpr size_t kFan = 16;
   using Extremes = TQXNumberColumn::Extremes;
   void Clear() { levels_.clear(); }
+  // Room for the nodes of `points` points.
+  void Reserve(size_t points);
   // Points summarised: whole blocks from point 0 on.
   size_t Covered() const { return levels_.empty() ? 0 : levels_[0].size() * kBlock; }
   // Summarises the whole blocks among points [0, n) not yet summarised; point i is row begin + i of y.

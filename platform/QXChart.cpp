@@ -61,21 +61,29 @@ struct TQXChart::SeriesImpl {
     }
   }
   void Track(const double* x, const double* y, size_t n) {
-    double lx = minX, hx = maxX, ly = minY, hy = maxY;
+    // Lowest and highest first with NaN passed over; only when one is infinite are the points
+    // taken one by one.
+    double lx = kInf, hx = -kInf, ly = kInf, hy = -kInf;
     for (size_t i = 0; i < n; ++i) {
-      if (std::isfinite(x[i])) {
-        lx = std::min(lx, x[i]);
-        hx = std::max(hx, x[i]);
-      }
-      if (std::isfinite(y[i])) {
-        ly = std::min(ly, y[i]);
-        hy = std::max(hy, y[i]);
-      }
+      lx = x[i] < lx ? x[i] : lx;
+      hx = x[i] > hx ? x[i] : hx;
+      ly = y[i] < ly ? y[i] : ly;
+      hy = y[i] > hy ? y[i] : hy;
     }
-    minX = lx;
-    maxX = hx;
-    minY = ly;
-    maxY = hy;
+    const bool any = lx <= hx || ly <= hy;
+    if ((lx <= hx && !(std::isfinite(lx) && std::isfinite(hx))) || (ly <= hy && !(std::isfinite(ly) && std::isfinite(hy)))) {
+      for (size_t i = 0; i < n; ++i) Track(x[i], y[i]);
+      return;
+    }
+    if (!any) return;
+    if (lx <= hx) {
+      minX = std::min(minX, lx);
+      maxX = std::max(maxX, hx);
+    }
+    if (ly <= hy) {
+      minY = std::min(minY, ly);
+      maxY = std::max(maxY, hy);
+    }
   }
   void ResetTrack() {
     minX = minY = kInf;

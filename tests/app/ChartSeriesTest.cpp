@@ -625,3 +625,110 @@ TEST_F(ChartSeries, LiveAndFollowedCurvesShowThePlainReduction) {
     ExpectPlainFrame(followed, s);
   }
 }
+
+TEST_F(ChartSeries, RowsHandedOnTogetherGiveWhatPointByPointGives) {
+  // The display routine hands the chart whole rows, which it adds per series in blocks; the same
+  // rows given point by point must leave the same curves, ranges and summaries.
+  constexpr int kSeries = 3;
+  struct Row {
+    double t;
+    double v[kSeries];
+    bool valid[kSeries];
+  };
+  auto plain = [](size_t i) { return Row{i * 0.5, {std::round(std::sin(i * 0.01) * 1000) / 100, i * 0.25, 12.5}, {true, true, true}}; };
+  const size_t kLong = 3 * 4096 + 333;  // several collected blocks and a rest, many summary buckets
+  struct Case {
+    const char* what;
+    size_t rows;
+    std::function<Row(size_t)> row;
+    int tableColumns;     // the value table's columns (time included)
+    int count;            // values handed per row
+    size_t driverPointAt; // a point added on its own before this row (SIZE_MAX: none)
+  };
+  const Case cases[] = {
+      {"no rows", 0, plain, 4, kSeries, SIZE_MAX},
+      {"one row", 1, plain, 4, kSeries, SIZE_MAX},
+      {"every value valid", kLong, plain, 4, kSeries, SIZE_MAX},
+      {"gaps, missing and infinite values",
+       kLong,
+       [&](size_t i) {
+         Row r = plain(i);
+         r.valid[0] = !(i >= 100 && i < 300) && i % 4099 != 1;
+         r.valid[1] = i % 7 != 3;
+         if (i % 1000 == 999) r.v[2] = kNaN;
+         if (i == 5000) r.v[2] = kInf;
+         if (i == 6000) r.v[1] = -kInf;
+         return r;
+       },
+       4, kSeries, SIZE_MAX},
+      {"time steps back inside a block", kLong,
+       [&](size_t i) {
+         Row r = plain(i);
+         if (i == 5000) r.t = 3;
+         return r;
+       },
+       4, kSeries, SIZE_MAX},
+      {"a driver's own point between rows", kLong, plain, 4, kSeries, 4100},
+      {"a table with fewer columns than curves", 700, plain, 2, kSeries, SIZE_MAX},
+      {"fewer values than curves", 700, plain, 4, 2, SIZE_MAX},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    struct Side {
+      RedCurve rc{Red()};
+      TQXValueTable table;
+      TQXDisplayChart d{rc.chart};
+      Side(int columns) {
+        TQXAxisSettings a = rc.chart.BottomAxis();
+        a.AutomaticMinimum = a.AutomaticMaximum = true;
+        rc.chart.SetBottomAxis(a);
+        TQXAxisSettings l = rc.chart.LeftAxis();
+        l.AutomaticMinimum = l.AutomaticMaximum = true;
+        rc.chart.SetLeftAxis(l);
+        for (int k = 1; k < kSeries; ++k) rc.chart.AddSeries(Red());
+        table.SetColumnCount(columns);
+        d.SetTableColumns(&table.Model());
+        d.ReservePoints(1000);
+      }
+    };
+    Side byPoint(c.tableColumns), byRow(c.tableColumns);
+    for (size_t i = 0; i < c.rows; ++i) {
+      const Row r = c.row(i);
+      if (i == c.driverPointAt) {
+        byPoint.d.AddPoint(1, r.t - 0.1, -3);
+        byRow.d.AddPoint(1, r.t - 0.1, -3);
+      }
+      for (Side* s : {&byPoint, &byRow}) s->table.AppendRow(r.t, r.v, r.valid, kSeries);
+      for (int k = 0; k < c.count; ++k)
+        if (r.valid[k]) byPoint.d.AddPoint(k, r.t, r.v[k]);
+      byRow.d.AddRow(r.t, r.v, r.valid, c.count);
+    }
+    byPoint.d.Repaint();
+    byRow.d.Repaint();
+    byPoint.rc.Image();  // laid out and drawn: the pixel columns below are those of a frame
+    byRow.rc.Image();
+    for (int k = 0; k < kSeries; ++k) {
+      SCOPED_TRACE(k);
+      const auto want = byPoint.rc.chart.Points(k), got = byRow.rc.chart.Points(k);
+      ASSERT_EQ(got.size(), want.size());
+      for (size_t i = 0; i < want.size(); ++i) {
+        ASSERT_TRUE(SameBits(got[i].X, want[i].X)) << i;
+        ASSERT_TRUE(SameBits(got[i].Y, want[i].Y)) << i;
+      }
+      // the curve drawn (its pixel columns come from the summary) and the ranges fitted to it
+      QVector<QPointF> wantPixels, gotPixels;
+      static_cast<const TQXSeriesPlottable*>(byPoint.rc.chart.SeriesPlottable(k))->PixelPoints(wantPixels);
+      static_cast<const TQXSeriesPlottable*>(byRow.rc.chart.SeriesPlottable(k))->PixelPoints(gotPixels);
+      ASSERT_EQ(gotPixels.size(), wantPixels.size());
+      for (qsizetype i = 0; i < wantPixels.size(); ++i) {
+        ASSERT_TRUE(SameBits(gotPixels[i].x(), wantPixels[i].x())) << i;
+        ASSERT_TRUE(SameBits(gotPixels[i].y(), wantPixels[i].y())) << i;
+      }
+    }
+    EXPECT_EQ(byRow.rc.chart.QcpBottomAxis()->range(), byPoint.rc.chart.QcpBottomAxis()->range());
+    EXPECT_EQ(byRow.rc.chart.QcpAxis(-1)->range(), byPoint.rc.chart.QcpAxis(-1)->range());
+    // a curve whose values all went into the table keeps no copy of its own
+    if (c.rows > 1 && c.tableColumns > 1)
+      EXPECT_EQ(byRow.table.Model().Column(1).use_count(), byPoint.table.Model().Column(1).use_count());
+  }
+}
