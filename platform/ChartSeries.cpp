@@ -195,33 +195,47 @@ size_t HeldRun(const TQXNumberColumn& c, size_t r, const double* v, size_t n) {
 }
 }  // namespace
 
+size_t TQXSeriesStore::CountFollowed(const double* x, size_t m) {
+  double last = count_ > 0 ? lastX_ : x[0];
+  for (size_t i = 0; i < m; ++i) {
+    if (std::isnan(x[i]) || x[i] < last) {
+      m = i;
+      break;
+    }
+    last = x[i];
+  }
+  if (m > 0) {
+    count_ += m;
+    lastX_ = x[m - 1];
+  }
+  return m;
+}
+
+void TQXSeriesStore::PutRest(const double* x, const double* y, size_t n) {
+  for (size_t i = 0; i < n; ++i) Put(x[i], y[i]);
+  if (ascending_) summary_.Extend(*y_, begin_, count_);
+}
+
 void TQXSeriesStore::Append(const double* x, const double* y, size_t n) {
-  if (n == 0) return;
-  if (ascending_ && following_) {
+  size_t m = 0;
+  if (n > 0 && ascending_ && following_) {
     // The next rows of the followed columns take no storage: checked a run at a time.
     const size_t r = begin_ + count_;
     const size_t rows = std::min(x_->Size(), y_->Size());
-    size_t m = r < rows ? std::min(n, rows - r) : 0;
-    double last = count_ > 0 ? lastX_ : x[0];
-    for (size_t i = 0; i < m; ++i) {
-      if (std::isnan(x[i]) || x[i] < last) {
-        m = i;
-        break;
-      }
-      last = x[i];
-    }
-    m = HeldRun(*x_, r, x, m);
-    m = HeldRun(*y_, r, y, m);
-    if (m > 0) {
-      count_ += m;
-      lastX_ = x[m - 1];
-      x += m;
-      y += m;
-      n -= m;
-    }
+    m = r < rows ? std::min(n, rows - r) : 0;
+    m = HeldRun(*y_, r, y, HeldRun(*x_, r, x, m));
+    m = CountFollowed(x, m);
   }
-  for (size_t i = 0; i < n; ++i) Put(x[i], y[i]);
-  if (ascending_) summary_.Extend(*y_, begin_, count_);
+  PutRest(x + m, y + m, n - m);
+}
+
+void TQXSeriesStore::AppendHeld(const TQXNumberColumn* xc, const TQXNumberColumn* yc, size_t row, const double* x,
+                                const double* y, size_t n) {
+  size_t m = 0;
+  if (n > 0 && ascending_ && following_ && x_.get() == xc && y_.get() == yc && begin_ + count_ == row &&
+      row + n <= std::min(xc->Size(), yc->Size()))
+    m = CountFollowed(x, n);
+  PutRest(x + m, y + m, n - m);
 }
 
 void TQXSeriesStore::Put(double x, double y) {

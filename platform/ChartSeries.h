@@ -85,6 +85,10 @@ class TQXSeriesStore {
   void Append(double x, double y);
   // Points [0, n) of x and y, as Append of each (the summary grows once for all of them).
   void Append(const double* x, const double* y, size_t n);
+  // The same points, which rows [row, row + n) of columns xc and yc hold as their owner found: while
+  // the store follows those rows of those columns they are only counted, unread.
+  void AppendHeld(const TQXNumberColumn* xc, const TQXNumberColumn* yc, size_t row, const double* x, const double* y,
+                  size_t n);
   // Keeps X ascending: the point goes after every point with an X not above its own.
   void InsertSorted(double x, double y);
   // Room for more points of its own (nothing while following).
@@ -104,6 +108,10 @@ class TQXSeriesStore {
   void MakeOwn(size_t room, size_t insertAt = SIZE_MAX, double ix = 0, double iy = 0);
   // Append without the summary.
   void Put(double x, double y);
+  // Counts the leading points of [0, m) whose X keeps the store ascending, as followed rows.
+  size_t CountFollowed(const double* x, size_t m);
+  // Puts the points one by one and grows the summary.
+  void PutRest(const double* x, const double* y, size_t n);
   std::shared_ptr<const TQXNumberColumn> x_, y_;
   TQXSeriesSummary summary_;  // of y_ while X ascends
   std::shared_ptr<TQXNumberColumn> ownX_, ownY_;  // the same columns as x_, y_ unless following

@@ -270,6 +270,18 @@ void TQXChart::AddPoints(int series, QVector<QCPGraphData>&& points) {
   for (const QCPGraphData& p : data) AddPoint(series, p.key, p.value);
 }
 
+void TQXChart::AddPointsOfRows(int series, const TQXNumberColumn* xc, const TQXNumberColumn* yc, size_t row,
+                               const double* x, const double* y, size_t n) {
+  if (series < 0 || series >= SeriesCount() || n == 0) return;
+  auto& s = *series_[static_cast<size_t>(series)];
+  if (s.s.Order == TQXSeriesOrder::SortedByX) {
+    AddPoints(series, x, y, n);
+    return;
+  }
+  s.store.AppendHeld(xc, yc, row, x, y, n);
+  s.Track(x, y, n);
+}
+
 void TQXChart::ReservePoints(int series, size_t more) {
   if (series < 0 || series >= SeriesCount() || more == 0) return;
   series_[static_cast<size_t>(series)]->store.Reserve(more);

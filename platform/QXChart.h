@@ -188,6 +188,10 @@ class TQXChart : public QCustomPlot {
   void AddPoint(int series, double x, double y);
   void AddPoints(int series, const std::vector<double>& x, const std::vector<double>& y);
   void AddPoints(int series, const double* x, const double* y, size_t n);
+  // The same points, which rows [row, row + n) of the columns xc and yc hold as their owner found
+  // (a series that follows those rows only counts them).
+  void AddPointsOfRows(int series, const TQXNumberColumn* xc, const TQXNumberColumn* yc, size_t row, const double* x,
+                       const double* y, size_t n);
   void AddPoints(int series, QVector<QCPGraphData>&& points);
   // Room for more points in the series' storage, taken in one step (a replay knows how many come).
   void ReservePoints(int series, size_t more);

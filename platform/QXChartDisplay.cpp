@@ -49,18 +49,33 @@ void TQXDisplayChart::AddRow(double x, const double* ys, const bool* valid, int 
     const size_t cells = static_cast<size_t>(count) * kBlockRows;
     if (rowY_.size() < cells) {
       rowY_.resize(cells);
-      rowValid_.resize(cells);
+      rowKind_.resize(cells);
     }
     rowX_.resize(kBlockRows);
     rowTable_.resize(kBlockRows);
   }
+  if (rows_ == 0) {
+    rowColumns_.assign(static_cast<size_t>(count) + 1, nullptr);
+    if (table_)
+      for (int c = 0; c <= count; ++c) rowColumns_[static_cast<size_t>(c)] = table_->Column(c);
+  }
   const size_t i = rows_++;
+  const long long row = table_ ? table_->DataRowCount() - 1LL : -1;
   rowX_[i] = x;
-  rowTable_[i] = table_ ? table_->DataRowCount() - 1LL : -1;
+  rowTable_[i] = row;
+  // The routine appends the table row before the row's points: what that row holds is known now
+  // at little cost (the row just appended), and is not read again when the points go in.
+  auto holds = [row](const TQXNumberColumn* c, double v) {
+    const auto r = static_cast<size_t>(row);
+    return c && c->Size() == r + 1 && c->Valid(r) && c->Holds(r, v);
+  };
+  const bool xHeld = row >= 0 && holds(rowColumns_[0].get(), x);
   for (int k = 0; k < count; ++k) {
     const size_t at = static_cast<size_t>(k) * kBlockRows + i;
     rowY_[at] = ys[k];
-    rowValid_[at] = valid[k] ? 1 : 0;
+    rowKind_[at] = !valid[k] ? kNoPoint
+                   : xHeld && holds(rowColumns_[static_cast<size_t>(k) + 1].get(), ys[k]) ? kHeldPoint
+                                                                                          : kPoint;
   }
   if (rows_ == kBlockRows) AddCollectedRows();
 }
@@ -69,21 +84,31 @@ void TQXDisplayChart::AddCollectedRows() {
   const size_t n = rows_;
   if (n == 0) return;
   rows_ = 0;
+  const TQXNumberColumn* time = rowColumns_.empty() ? nullptr : rowColumns_[0].get();
   for (int k = 0; k < rowSeries_; ++k) {
     const size_t base = static_cast<size_t>(k) * kBlockRows;
-    const uint8_t* valid = rowValid_.data() + base;
-    // Runs of valid points go in together; an invalid one leaves a gap in the series' rows.
+    const uint8_t* kind = rowKind_.data() + base;
+    const TQXNumberColumn* values = static_cast<size_t>(k) + 1 < rowColumns_.size() ? rowColumns_[static_cast<size_t>(k) + 1].get() : nullptr;
+    // Runs of points go in together; a row without a point leaves a gap in the series' rows.
     size_t i = 0;
     while (i < n) {
-      while (i < n && !valid[i]) ++i;
-      size_t end = i;
-      while (end < n && valid[end]) ++end;
-      if (i == end) break;
+      while (i < n && kind[i] == kNoPoint) ++i;
+      if (i == n) break;
+      size_t end = i + 1;
+      if (kind[i] == kHeldPoint) {
+        while (end < n && kind[end] == kHeldPoint && rowTable_[end] == rowTable_[end - 1] + 1) ++end;
+      } else {
+        while (end < n && kind[end] == kPoint) ++end;
+      }
       Prepare(k, rowTable_[i]);
-      chart_.AddPoints(k, rowX_.data() + i, rowY_.data() + base + i, end - i);
+      if (kind[i] == kHeldPoint)
+        chart_.AddPointsOfRows(k, time, values, static_cast<size_t>(rowTable_[i]), rowX_.data() + i, rowY_.data() + base + i, end - i);
+      else
+        chart_.AddPoints(k, rowX_.data() + i, rowY_.data() + base + i, end - i);
       i = end;
     }
   }
+  rowColumns_.clear();
 }
 
 void TQXDisplayChart::ReservePoints(int more) { reserve_ = static_cast<size_t>(std::max(0, more)); }

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
 
 class TQXDisplayChart : public IDisplayChart {
@@ -53,12 +54,15 @@ class TQXDisplayChart : public IDisplayChart {
   static constexpr size_t kBlockRows = 4096;
   size_t reserve_ = 0;          // points per series this display call announced
   std::vector<bool> prepared_;  // series given room (or columns to follow) in this call
-  // Rows collected: x, then y and validity per series (series k at k * kBlockRows), and the table
-  // row each went into.
+  // Rows collected: x, then y and what each is per series (series k at k * kBlockRows), and the
+  // table row each went into.
+  enum : uint8_t { kNoPoint, kPoint, kHeldPoint };  // kHeldPoint: the table's row holds it
   size_t rows_ = 0;
   int rowSeries_ = 0;
   std::vector<double> rowX_, rowY_;
-  std::vector<uint8_t> rowValid_;
+  std::vector<uint8_t> rowKind_;
   std::vector<long long> rowTable_;
+  // The table's columns while rows are collected: the time, then the value of each series.
+  std::vector<std::shared_ptr<const TQXNumberColumn>> rowColumns_;
 };
 
