@@ -644,6 +644,7 @@ TEST_F(ChartSeries, RowsHandedOnTogetherGiveWhatPointByPointGives) {
     int tableColumns;     // the value table's columns (time included)
     int count;            // values handed per row
     size_t driverPointAt; // a point added on its own before this row (SIZE_MAX: none)
+    bool pointsBefore = false;  // curve 1 holds points before the rows come
   };
   const Case cases[] = {
       {"no rows", 0, plain, 4, kSeries, SIZE_MAX},
@@ -671,6 +672,7 @@ TEST_F(ChartSeries, RowsHandedOnTogetherGiveWhatPointByPointGives) {
       {"a driver's own point between rows", kLong, plain, 4, kSeries, 4100},
       {"a table with fewer columns than curves", 700, plain, 2, kSeries, SIZE_MAX},
       {"fewer values than curves", 700, plain, 4, 2, SIZE_MAX},
+      {"a curve with points before the rows", 5000, plain, 4, kSeries, SIZE_MAX, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -678,7 +680,7 @@ TEST_F(ChartSeries, RowsHandedOnTogetherGiveWhatPointByPointGives) {
       RedCurve rc{Red()};
       TQXValueTable table;
       TQXDisplayChart d{rc.chart};
-      Side(int columns) {
+      Side(int columns, bool pointsBefore) {
         TQXAxisSettings a = rc.chart.BottomAxis();
         a.AutomaticMinimum = a.AutomaticMaximum = true;
         rc.chart.SetBottomAxis(a);
@@ -687,11 +689,12 @@ TEST_F(ChartSeries, RowsHandedOnTogetherGiveWhatPointByPointGives) {
         rc.chart.SetLeftAxis(l);
         for (int k = 1; k < kSeries; ++k) rc.chart.AddSeries(Red());
         table.SetColumnCount(columns);
+        if (pointsBefore) rc.chart.AddPoints(1, {-2, -1}, {7, 8});
         d.SetTableColumns(&table.Model());
         d.ReservePoints(1000);
       }
     };
-    Side byPoint(c.tableColumns), byRow(c.tableColumns);
+    Side byPoint(c.tableColumns, c.pointsBefore), byRow(c.tableColumns, c.pointsBefore);
     for (size_t i = 0; i < c.rows; ++i) {
       const Row r = c.row(i);
       if (i == c.driverPointAt) {
