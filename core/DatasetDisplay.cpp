@@ -9,8 +9,8 @@
 #include "SysUtils.h"
 
 #include <cmath>
+#include <array>
 #include <cstring>
-#include <memory>
 
 namespace {
 const char* const kNoGraphic = kDataSetWithoutGraphic;
@@ -194,9 +194,9 @@ struct TDisplayPass {
   // the chart's series that take the values.
   int columns = 0;
   int series = 0;
-  std::vector<double> rowValues;            // values 1.. of the row being handed on
-  std::unique_ptr<bool[]> tableValid;       // per value of the current record
-  std::unique_ptr<bool[]> chartValid;
+  std::array<double, kValueElementCount> rowValues{};  // values 1.. of the row being handed on
+  std::array<bool, kValueElementCount> tableValid{};  // per value of the current record
+  std::array<bool, kValueElementCount> chartValid{};
 };
 
 // Skips the records shown before; returns the position of the first record to show.
@@ -328,8 +328,8 @@ void FillRows(TDisplayPass& p, const Bytes& rec, int j) {
     e0.Rows[static_cast<size_t>(r)] = t;
     for (int k = 1; k < N; ++k) p.rowValues[static_cast<size_t>(k - 1)] = s.Values[static_cast<size_t>(k)].Rows[static_cast<size_t>(r)];
     // The table row goes first: a chart series that follows the table's columns finds it there.
-    if (p.columns > 0) p.table->AppendRow(t, p.rowValues.data(), p.tableValid.get(), values);
-    if (p.chart) p.chart->AddRow(t, p.rowValues.data(), p.chartValid.get(), std::min(values, p.series));
+    if (p.columns > 0) p.table->AppendRow(t, p.rowValues.data(), p.tableValid.data(), values);
+    if (p.chart) p.chart->AddRow(t, p.rowValues.data(), p.chartValid.data(), std::min(values, p.series));
     if (sideOutputs) SendSideOutputs(p, r, t);
   }
 }
@@ -389,9 +389,6 @@ void LogStream_DatensatzAnzeigen(IQXReceiveContext& session, TQXLogMemoryStream&
   p.web = chartPage && roles.Outputs && roles.Outputs->WebServerRunning();
   p.track = dev->Constants.TrackPoint;
   p.drawTrack = roles.Chart && p.track.Drawn() && p.N > p.track.HighestIndex();
-  p.rowValues.resize(static_cast<size_t>(std::max(0, p.N - 1)));
-  p.tableValid = std::make_unique<bool[]>(p.rowValues.size() + 1);
-  p.chartValid = std::make_unique<bool[]>(p.rowValues.size() + 1);
   auto askShape = [&] {
     p.columns = table ? table->ColumnCount() : 0;
     p.series = chart ? chart->SeriesCount() : 0;

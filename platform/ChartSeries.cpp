@@ -213,7 +213,7 @@ size_t TQXSeriesStore::CountFollowed(const double* x, size_t m) {
 
 void TQXSeriesStore::PutRest(const double* x, const double* y, size_t n) {
   for (size_t i = 0; i < n; ++i) Put(x[i], y[i]);
-  if (ascending_) summary_.Extend(*y_, begin_, count_);
+  if (ascending_ && count_ >= summary_.Covered() + TQXSeriesSummary::kBlock) summary_.Extend(*y_, begin_, count_);
 }
 
 void TQXSeriesStore::Append(const double* x, const double* y, size_t n) {
