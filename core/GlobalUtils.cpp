@@ -338,33 +338,36 @@ std::string NormalizeNumberStr(const std::string& text) {
 
 bool TryPlainDecimal(std::string_view text, double& value) {
   constexpr size_t kMax = 64;
-  if (text.empty() || text.size() > kMax) return false;
-  const bool negative = text[0] == '-';
+  const size_t n = text.size();
+  if (n == 0 || n > kMax) return false;
+  const char* s = text.data();
+  const bool negative = s[0] == '-';
   size_t i = negative ? 1 : 0;
   const size_t intStart = i;
   // The digits as one integer while it is exact in a double: the decimal is then that integer
   // divided by a power of ten that is exact as well, one correctly rounded division, the same
-  // double as the full conversion gives.
+  // double as the full conversion gives. Past 19 digits the integer wraps and is not used.
   uint64_t mantissa = 0;
-  size_t digits = 0;
-  auto take = [&](char c) {
-    if (++digits <= 19) mantissa = mantissa * 10 + static_cast<uint64_t>(c - '0');
-  };
-  while (i < text.size() && IsDig(text[i])) take(text[i++]);
+  auto digitAt = [s](size_t k) { return static_cast<unsigned>(static_cast<unsigned char>(s[k])) - unsigned{'0'}; };
+  for (unsigned d = 0; i < n && (d = digitAt(i)) <= 9; ++i) mantissa = mantissa * 10 + d;
   if (i == intStart) return false;
+  size_t digits = i - intStart;
   size_t sepAt = std::string_view::npos;
-  if (i < text.size()) {
-    if (!IsSep(text[i])) return false;
+  size_t places = 0;
+  if (i < n) {
+    if (!IsSep(s[i])) return false;
     sepAt = i++;
     const size_t fracStart = i;
-    while (i < text.size() && IsDig(text[i])) take(text[i++]);
-    if (i == fracStart || i != text.size()) return false;
+    for (unsigned d = 0; i < n && (d = digitAt(i)) <= 9; ++i) mantissa = mantissa * 10 + d;
+    if (i == fracStart || i != n) return false;
+    places = n - fracStart;
+    digits += places;
   }
-  const size_t places = sepAt == std::string_view::npos ? 0 : text.size() - sepAt - 1;
   static constexpr double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
                                       1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
   if (digits <= 19 && mantissa <= (uint64_t{1} << 53) && places < std::size(kPow10)) {
-    const double v = static_cast<double>(mantissa) / kPow10[places];
+    const double m = static_cast<double>(mantissa);
+    const double v = places == 0 ? m : m / kPow10[places];
     value = negative ? -v : v;
     return true;
   }

@@ -8,6 +8,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <string_view>
 #include <vector>
@@ -29,12 +30,12 @@ class TQXParseRing {
   const T& Get(std::string_view key, int tag, Fill&& fill) {
     // The telegram asked for last, or the one behind it: the display routine walks the records
     // in the order they were parsed.
+    const size_t hash = HashOf(key) ^ (static_cast<size_t>(tag) * 0x9E3779B97F4A7C15ull);
     if (!entries_.empty()) {
-      if (Matches(last_, key, tag)) return entries_[last_].Value;
+      if (entries_[last_].Hash == hash && Matches(last_, key, tag)) return entries_[last_].Value;
       const size_t next = last_ + 1 == entries_.size() ? 0 : last_ + 1;
-      if (Matches(next, key, tag)) return entries_[last_ = next].Value;
+      if (entries_[next].Hash == hash && Matches(next, key, tag)) return entries_[last_ = next].Value;
     }
-    const size_t hash = std::hash<std::string_view>{}(key) ^ (static_cast<size_t>(tag) * 0x9E3779B97F4A7C15ull);
     for (uint16_t i = index_[hash % kBuckets]; i != kNone; i = entries_[i].Next)
       if (entries_[i].Hash == hash && Matches(i, key, tag)) return entries_[last_ = i].Value;
     if (key.size() > kMaxKeptBytes) {
@@ -79,6 +80,23 @@ class TQXParseRing {
   static constexpr size_t kBuckets = 4 * kParsesKept;
   static constexpr uint16_t kNone = 0xFFFF;
   static_assert(kParsesKept < kNone);
+
+  // A quick hash of the key, eight bytes at a time: it only spreads the keys over the buckets.
+  static size_t HashOf(std::string_view key) {
+    constexpr uint64_t kMul = 0xBF58476D1CE4E5B9ull;
+    uint64_t h = 0x9E3779B97F4A7C15ull ^ key.size();
+    size_t i = 0;
+    for (; i + 8 <= key.size(); i += 8) {
+      uint64_t w = 0;
+      std::memcpy(&w, key.data() + i, 8);
+      h = (h ^ w) * kMul;
+      h ^= h >> 31;
+    }
+    uint64_t w = 0;
+    for (; i < key.size(); ++i) w = (w << 8) | static_cast<unsigned char>(key[i]);
+    h = (h ^ w) * kMul;
+    return static_cast<size_t>(h ^ (h >> 32));
+  }
 
   bool Matches(size_t i, std::string_view key, int tag) const {
     const TEntry& e = entries_[i];
