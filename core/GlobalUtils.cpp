@@ -1,4 +1,5 @@
 #include "GlobalUtils.h"
+#include "PlainDecimal.h"
 
 #include "DateTime.h"
 #include "HostServices.h"
@@ -337,43 +338,16 @@ std::string NormalizeNumberStr(const std::string& text) {
 }
 
 bool TryPlainDecimal(std::string_view text, double& value) {
+  switch (ConvertPlainDecimal(text, value)) {
+    case TPlainDecimal::Converted: return true;
+    case TPlainDecimal::NotPlain: return false;
+    case TPlainDecimal::Long: break;
+  }
+  // Too many digits for the shortcut: the full conversion of the same text with a "." separator.
   constexpr size_t kMax = 64;
-  const size_t n = text.size();
-  if (n == 0 || n > kMax) return false;
-  const char* s = text.data();
-  const bool negative = s[0] == '-';
-  size_t i = negative ? 1 : 0;
-  const size_t intStart = i;
-  // The digits as one integer while it is exact in a double: the decimal is then that integer
-  // divided by a power of ten that is exact as well, one correctly rounded division, the same
-  // double as the full conversion gives. Past 19 digits the integer wraps and is not used.
-  uint64_t mantissa = 0;
-  auto digitAt = [s](size_t k) { return static_cast<unsigned>(static_cast<unsigned char>(s[k])) - unsigned{'0'}; };
-  for (unsigned d = 0; i < n && (d = digitAt(i)) <= 9; ++i) mantissa = mantissa * 10 + d;
-  if (i == intStart) return false;
-  size_t digits = i - intStart;
-  size_t sepAt = std::string_view::npos;
-  size_t places = 0;
-  if (i < n) {
-    if (!IsSep(s[i])) return false;
-    sepAt = i++;
-    const size_t fracStart = i;
-    for (unsigned d = 0; i < n && (d = digitAt(i)) <= 9; ++i) mantissa = mantissa * 10 + d;
-    if (i == fracStart || i != n) return false;
-    places = n - fracStart;
-    digits += places;
-  }
-  static constexpr double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
-                                      1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-  if (digits <= 19 && mantissa <= (uint64_t{1} << 53) && places < std::size(kPow10)) {
-    const double m = static_cast<double>(mantissa);
-    const double v = places == 0 ? m : m / kPow10[places];
-    value = negative ? -v : v;
-    return true;
-  }
   char buf[kMax];
   std::memcpy(buf, text.data(), text.size());
-  if (sepAt != std::string_view::npos) buf[sepAt] = '.';
+  if (const size_t sepAt = text.find_first_of(".,"); sepAt != std::string_view::npos) buf[sepAt] = '.';
   double v = 0;
   const auto r = std::from_chars(buf, buf + text.size(), v);
   if (r.ec != std::errc() || r.ptr != buf + text.size() || !std::isfinite(v)) return false;

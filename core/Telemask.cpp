@@ -4,6 +4,7 @@
 #include "HostServices.h"
 #include "LiveHelpers.h"
 #include "Log.h"
+#include "PlainDecimal.h"
 #include "RecordTrailer.h"
 #include "SysUtils.h"
 
@@ -129,7 +130,7 @@ bool TQXTelemask::IsWertFloatView(std::string_view field, double* value) const {
 double TQXTelemask::WertToFloatView(std::string_view field) const {
   if (ValuesHex) return static_cast<double>(WertToIntegerView(field));
   double v = 0;
-  if (TryPlainDecimal(field, v)) return v;
+  if (ConvertPlainDecimal(field, v) == TPlainDecimal::Converted) return v;
   return StrToFloatTolerant(std::string(field));
 }
 
@@ -138,7 +139,7 @@ double TQXTelemask::GetZeitWertView(std::string_view field) const {
   if (TimeMode == 0) return WertToFloatView(field);
   if (TimeMode == 2) {
     double v = 0;
-    return TryPlainDecimal(field, v) ? v : StrToFloatTolerant(std::string(field));
+    return ConvertPlainDecimal(field, v) == TPlainDecimal::Converted ? v : StrToFloatTolerant(std::string(field));
   }
   return 0;
 }
@@ -235,7 +236,7 @@ const TQXTelemask::TFieldNumbers& TQXTelemask::NumbersOf(const TParsed& p, size_
   if (todo & kNumInt) n.Int = WertToIntegerView(f);
   if (todo & (kNumIsFloat | kNumFloat)) {
     double v = 0;
-    if (!ValuesHex && TryPlainDecimal(f, v)) {
+    if (!ValuesHex && ConvertPlainDecimal(f, v) == TPlainDecimal::Converted) {
       n.IsFloat = true;
       n.Float = v;
       n.Done |= kNumIsFloat | kNumFloat;
