@@ -3,6 +3,13 @@
 // telegram is parsed when it arrives; the display routine, run once for a batch of received
 // telegrams, reads the stored records of the batch again in the order they came and finds their
 // parses here instead of parsing each a second time.
+//
+// Where telegrams are never read again (a recording replayed after an open, received telegrams
+// nobody shows), keeping each parse costs more than the parse: after kQuietAfter new telegrams
+// in a row with none read again the ring keeps only the newest parse, and notes the others' keys
+// by hash. A telegram read again that was noted (or still kept) turns keeping back on; until
+// then such a telegram is parsed again. Whatever the mode, the answer is the parse of the bytes
+// asked for.
 #include "Types.h"
 
 #include <array>
@@ -28,21 +35,54 @@ class TQXParseRing {
   // call; kept values never move, so a value may point into itself.
   template <class Fill>
   const T& Get(std::string_view key, int tag, Fill&& fill) {
-    // The telegram asked for last, or the one behind it: the display routine walks the records
-    // in the order they were parsed.
     const size_t hash = HashOf(key) ^ (static_cast<size_t>(tag) * 0x9E3779B97F4A7C15ull);
+    // The telegram asked for last (several operations read one telegram in a row).
+    if (single_.Kept && single_.Hash == hash && single_.Tag == tag && std::string_view(single_.Key) == key)
+      return single_.Value;
     if (!entries_.empty()) {
       if (entries_[last_].Hash == hash && Matches(last_, key, tag)) return entries_[last_].Value;
+      // The one behind it, or any kept one: the display routine walks the records in the order
+      // they were parsed.
       const size_t next = last_ + 1 == entries_.size() ? 0 : last_ + 1;
-      if (entries_[next].Hash == hash && Matches(next, key, tag)) return entries_[last_ = next].Value;
+      size_t found = kNone;
+      if (entries_[next].Hash == hash && Matches(next, key, tag)) {
+        found = next;
+      } else {
+        for (uint16_t i = index_[hash % kBuckets]; i != kNone; i = entries_[i].Next)
+          if (entries_[i].Hash == hash && Matches(i, key, tag)) {
+            found = i;
+            break;
+          }
+      }
+      if (found != kNone) {
+        newInARow_ = 0;
+        keeping_ = true;
+        return entries_[last_ = found].Value;
+      }
     }
-    for (uint16_t i = index_[hash % kBuckets]; i != kNone; i = entries_[i].Next)
-      if (entries_[i].Hash == hash && Matches(i, key, tag)) return entries_[last_ = i].Value;
     if (key.size() > kMaxKeptBytes) {
       spillKey_.assign(key.data(), key.size());
       fill(static_cast<const Bytes&>(spillKey_), spill_);
       return spill_;
     }
+    TNoted& noted = noted_[hash % kNoted];
+    const auto mark = static_cast<uint32_t>(hash >> 32) | 1u;
+    if (!keeping_ && noted == mark) {  // read again: the display walks a batch
+      keeping_ = true;
+      newInARow_ = 0;
+    }
+    if (keeping_ && ++newInARow_ > kQuietAfter) keeping_ = false;
+    if (!keeping_) {
+      noted = mark;
+      single_.Kept = false;
+      single_.Key.assign(key.data(), key.size());
+      single_.Tag = tag;
+      single_.Hash = hash;
+      fill(static_cast<const Bytes&>(single_.Key), single_.Value);
+      single_.Kept = true;
+      return single_.Value;
+    }
+    single_.Kept = false;
     if (entries_.size() < kParsesKept) {
       if (entries_.empty()) entries_.reserve(kParsesKept);
       entries_.emplace_back();
@@ -67,6 +107,9 @@ class TQXParseRing {
     bucket = static_cast<uint16_t>(last_);
     return e.Value;
   }
+
+  // New telegrams in a row, none read again, after which only the newest parse is kept.
+  static constexpr size_t kQuietAfter = 2 * kParsesKept;
 
  private:
   struct TEntry {
@@ -109,6 +152,13 @@ class TQXParseRing {
   std::array<uint16_t, kBuckets> index_ = MakeIndex();  // each bucket's first entry
   Bytes spillKey_;
   T spill_{};
+  // While not keeping: the newest parse, and the keys parsed before by hash (upper half, odd).
+  bool keeping_ = true;
+  size_t newInARow_ = 0;
+  TEntry single_;
+  static constexpr size_t kNoted = 4 * kParsesKept;
+  using TNoted = uint32_t;
+  std::array<TNoted, kNoted> noted_{};
 
   static std::array<uint16_t, kBuckets> MakeIndex() {
     std::array<uint16_t, kBuckets> a;
