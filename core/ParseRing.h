@@ -13,6 +13,7 @@
 #include "Types.h"
 
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -36,13 +37,20 @@ class TQXParseRing {
   template <class Fill>
   const T& Get(std::string_view key, int tag, Fill&& fill) {
     const size_t hash = HashOf(key) ^ (static_cast<size_t>(tag) * 0x9E3779B97F4A7C15ull);
-    // The telegram asked for last (several operations read one telegram in a row).
+    // The newest parse while only that one is kept (several operations read one telegram in a row).
     if (single_.Kept && single_.Hash == hash && single_.Tag == tag && std::string_view(single_.Key) == key)
       return single_.Value;
+    TNoted& noted = noted_[hash % kNoted];
+    const TNoted mark = static_cast<TNoted>(hash >> 32) | 1u;
+    if (!keeping_) {
+      if (noted != mark) return ParseOnly(key, tag, hash, noted, mark, fill);
+      keeping_ = true;  // read again: the display routine walks a batch
+      newInARow_ = 0;
+    }
     if (!entries_.empty()) {
+      // The telegram asked for last, or the one behind it: the display routine walks the records
+      // in the order they were parsed.
       if (entries_[last_].Hash == hash && Matches(last_, key, tag)) return entries_[last_].Value;
-      // The one behind it, or any kept one: the display routine walks the records in the order
-      // they were parsed.
       const size_t next = last_ + 1 == entries_.size() ? 0 : last_ + 1;
       size_t found = kNone;
       if (entries_[next].Hash == hash && Matches(next, key, tag)) {
@@ -56,7 +64,6 @@ class TQXParseRing {
       }
       if (found != kNone) {
         newInARow_ = 0;
-        keeping_ = true;
         return entries_[last_ = found].Value;
       }
     }
@@ -65,22 +72,9 @@ class TQXParseRing {
       fill(static_cast<const Bytes&>(spillKey_), spill_);
       return spill_;
     }
-    TNoted& noted = noted_[hash % kNoted];
-    const auto mark = static_cast<uint32_t>(hash >> 32) | 1u;
-    if (!keeping_ && noted == mark) {  // read again: the display walks a batch
-      keeping_ = true;
-      newInARow_ = 0;
-    }
-    if (keeping_ && ++newInARow_ > kQuietAfter) keeping_ = false;
-    if (!keeping_) {
-      noted = mark;
-      single_.Kept = false;
-      single_.Key.assign(key.data(), key.size());
-      single_.Tag = tag;
-      single_.Hash = hash;
-      fill(static_cast<const Bytes&>(single_.Key), single_.Value);
-      single_.Kept = true;
-      return single_.Value;
+    if (++newInARow_ > kQuietAfter) {
+      keeping_ = false;
+      return ParseOnly(key, tag, hash, noted, mark, fill);
     }
     single_.Kept = false;
     if (entries_.size() < kParsesKept) {
@@ -95,6 +89,7 @@ class TQXParseRing {
       while (*link != kNone && *link != last_) link = &entries_[*link].Next;
       if (*link == last_) *link = entries_[last_].Next;
     }
+    noted = mark;
     TEntry& e = entries_[last_];
     e.Kept = false;
     e.Key.assign(key.data(), key.size());
@@ -112,6 +107,8 @@ class TQXParseRing {
   static constexpr size_t kQuietAfter = 2 * kParsesKept;
 
  private:
+  using TNoted = uint32_t;  // the upper half of a key's hash, odd (0 notes nothing)
+
   struct TEntry {
     Bytes Key;
     int Tag = 0;
@@ -124,21 +121,40 @@ class TQXParseRing {
   static constexpr uint16_t kNone = 0xFFFF;
   static_assert(kParsesKept < kNone);
 
-  // A quick hash of the key, eight bytes at a time: it only spreads the keys over the buckets.
+  // A quick hash of the key, eight bytes at a time; the products of the words do not wait for
+  // each other. It only spreads the keys over the buckets and notes them.
   static size_t HashOf(std::string_view key) {
-    constexpr uint64_t kMul = 0xBF58476D1CE4E5B9ull;
+    constexpr uint64_t kMul = 0xBF58476D1CE4E5B9ull, kMix = 0x94D049BB133111EBull;
     uint64_t h = 0x9E3779B97F4A7C15ull ^ key.size();
     size_t i = 0;
     for (; i + 8 <= key.size(); i += 8) {
       uint64_t w = 0;
       std::memcpy(&w, key.data() + i, 8);
-      h = (h ^ w) * kMul;
-      h ^= h >> 31;
+      h = std::rotl(h, 23) + (w ^ kMix) * kMul;
     }
     uint64_t w = 0;
     for (; i < key.size(); ++i) w = (w << 8) | static_cast<unsigned char>(key[i]);
-    h = (h ^ w) * kMul;
+    h = std::rotl(h, 23) + (w ^ kMix) * kMul;
+    h = (h ^ (h >> 29)) * kMix;
     return static_cast<size_t>(h ^ (h >> 32));
+  }
+
+  // The parse of a key while not keeping: only the newest, its key noted.
+  template <class Fill>
+  const T& ParseOnly(std::string_view key, int tag, size_t hash, TNoted& noted, TNoted mark, Fill& fill) {
+    if (key.size() > kMaxKeptBytes) {
+      spillKey_.assign(key.data(), key.size());
+      fill(static_cast<const Bytes&>(spillKey_), spill_);
+      return spill_;
+    }
+    noted = mark;
+    single_.Kept = false;
+    single_.Key.assign(key.data(), key.size());
+    single_.Tag = tag;
+    single_.Hash = hash;
+    fill(static_cast<const Bytes&>(single_.Key), single_.Value);
+    single_.Kept = true;
+    return single_.Value;
   }
 
   bool Matches(size_t i, std::string_view key, int tag) const {
@@ -157,7 +173,6 @@ class TQXParseRing {
   size_t newInARow_ = 0;
   TEntry single_;
   static constexpr size_t kNoted = 4 * kParsesKept;
-  using TNoted = uint32_t;
   std::array<TNoted, kNoted> noted_{};
 
   static std::array<uint16_t, kBuckets> MakeIndex() {
