@@ -183,10 +183,9 @@ const TQXTelemask::TParsed& TQXTelemask::Parse(const Bytes& t) const {
   return parsed;
 }
 
-void TQXTelemask::Split(TParsed& p, std::string_view bytes) {
+void TQXTelemask::Split(TParsed& p, std::string_view line) {
   // The bytes are scanned where they were read from: the copy the parse keeps was written just
   // now, and reading it in wide blocks would wait for those writes.
-  const std::string_view line = bytes;
   const size_t len = line.size();
   p.Fields.clear();
   p.Closed = 0;
