@@ -1,11 +1,14 @@
-// Saving and loading a channel of one million 40-byte records.
+// Saving and loading a channel of one million 40-byte records; decoding a million Telemask
+// records as the open replays them.
 #include "DeviceUtils.h"
 #include "LogStream.h"
 #include "QxrFile.h"
 #include "Session.h"
+#include "Telemask.h"
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -92,6 +95,49 @@ void BM_LoadChannel(benchmark::State& state) {
   std::remove(path.c_str());
 }
 BENCHMARK(BM_LoadChannel)->Unit(benchmark::kMillisecond);
+
+// The decode side of opening a Telemask recording: each stored record (telegram, marker, counter)
+// tested for drawing and decoded into its values, as the display routine replays a data set,
+// without window, chart or table. Counters: ns_per_record and records_per_s.
+void BM_DecodeTelemaskRecords(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  std::vector<Bytes> records;
+  records.reserve(static_cast<size_t>(n));
+  for (int i = 0; i < n; ++i) {
+    // The example charger's telegram: time, then four values (two with one decimal place).
+    std::string body = "$1;1;" + std::to_string(i / 2) + (i % 2 ? ".5" : ".0") + ";" + std::to_string(11000 + i % 1000) +
+                       "." + std::to_string(i % 10) + ";" + std::to_string(i % 5000) + ";2" + std::to_string(i % 7) +
+                       ".5;" + std::to_string(4 + i % 3) + ";";
+    unsigned sum = 0;
+    for (unsigned char c : body) sum ^= c;
+    body += std::to_string(sum) + "\r\n";
+    body.append(4, '\0');
+    for (int k = 0; k < 4; ++k) body += static_cast<char>((static_cast<uint32_t>(i + 1) >> (8 * k)) & 0xFF);
+    records.push_back(std::move(body));
+  }
+  TQXTelemask dev;
+  dev.WerteAnzahl[1] = 5;
+  dev.TimeMode = 0;
+  TQXValues values{};
+  double checksum = 0, totalNs = 0;
+  for (auto _ : state) {
+    const auto t0 = std::chrono::steady_clock::now();
+    Bytes rec;
+    for (int i = 0; i < n; ++i) {
+      rec = records[static_cast<size_t>(i)];  // the display routine reads each record into one buffer
+      if (!dev.IsGraphicData(rec)) continue;
+      dev.KonvertierenGeratedaten(false, true, rec, i, static_cast<uint32_t>(i + 1), dev.TimeStep_ms, MainLiveDisplays(),
+                                  values);
+      for (int k = 0; k < 5; ++k) checksum += values[static_cast<size_t>(k)].Value;
+    }
+    totalNs += std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - t0).count();
+  }
+  const double decoded = static_cast<double>(n) * static_cast<double>(state.iterations());
+  state.counters["ns_per_record"] = totalNs / decoded;
+  state.counters["records_per_s"] = decoded / (totalNs * 1e-9);
+  benchmark::DoNotOptimize(checksum);
+}
+BENCHMARK(BM_DecodeTelemaskRecords)->Arg(1000000)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -1,4 +1,5 @@
 #include "GlobalUtils.h"
+#include "PlainDecimal.h"
 
 #include "DateTime.h"
 #include "HostServices.h"
@@ -337,40 +338,16 @@ std::string NormalizeNumberStr(const std::string& text) {
 }
 
 bool TryPlainDecimal(std::string_view text, double& value) {
+  switch (ConvertPlainDecimal(text, value)) {
+    case TPlainDecimal::Converted: return true;
+    case TPlainDecimal::NotPlain: return false;
+    case TPlainDecimal::Long: break;
+  }
+  // Too many digits for the shortcut: the full conversion of the same text with a "." separator.
   constexpr size_t kMax = 64;
-  if (text.empty() || text.size() > kMax) return false;
-  const bool negative = text[0] == '-';
-  size_t i = negative ? 1 : 0;
-  const size_t intStart = i;
-  // The digits as one integer while it is exact in a double: the decimal is then that integer
-  // divided by a power of ten that is exact as well, one correctly rounded division, the same
-  // double as the full conversion gives.
-  uint64_t mantissa = 0;
-  size_t digits = 0;
-  auto take = [&](char c) {
-    if (++digits <= 19) mantissa = mantissa * 10 + static_cast<uint64_t>(c - '0');
-  };
-  while (i < text.size() && IsDig(text[i])) take(text[i++]);
-  if (i == intStart) return false;
-  size_t sepAt = std::string_view::npos;
-  if (i < text.size()) {
-    if (!IsSep(text[i])) return false;
-    sepAt = i++;
-    const size_t fracStart = i;
-    while (i < text.size() && IsDig(text[i])) take(text[i++]);
-    if (i == fracStart || i != text.size()) return false;
-  }
-  const size_t places = sepAt == std::string_view::npos ? 0 : text.size() - sepAt - 1;
-  static constexpr double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
-                                      1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-  if (digits <= 19 && mantissa <= (uint64_t{1} << 53) && places < std::size(kPow10)) {
-    const double v = static_cast<double>(mantissa) / kPow10[places];
-    value = negative ? -v : v;
-    return true;
-  }
   char buf[kMax];
   std::memcpy(buf, text.data(), text.size());
-  if (sepAt != std::string_view::npos) buf[sepAt] = '.';
+  if (const size_t sepAt = text.find_first_of(".,"); sepAt != std::string_view::npos) buf[sepAt] = '.';
   double v = 0;
   const auto r = std::from_chars(buf, buf + text.size(), v);
   if (r.ec != std::errc() || r.ptr != buf + text.size() || !std::isfinite(v)) return false;

@@ -36,11 +36,12 @@ bool StandsFor(double decimal, double v) {
   if (!(std::fabs(x) <= std::numeric_limits<int32_t>::max())) return false;  // also NaN
   // The nearest integer, ties to even as nearbyint gives it, without a library call.
   constexpr double kRound = 6755399441055744.0;  // 1.5 * 2^52
-  q = static_cast<int32_t>((x + kRound) - kRound);
+  const double r = (x + kRound) - kRound;         // a whole number within the 32 bits
+  q = static_cast<int32_t>(r);
   // A product within two units of its last place of the integer (a whole one above all) stands
   // for its decimal; one further off than six units cannot (the bounds leave room for the
   // rounding of product and quotient). Only the numbers between need the division.
-  const double off = std::fabs(x - static_cast<double>(q));
+  const double off = std::fabs(x - r);
   const double unit = std::numeric_limits<double>::epsilon() * std::fabs(x);
   if (off <= 2 * unit) return true;
   if (off > 6 * unit) return false;

@@ -3,6 +3,7 @@
 #include "text/Codec.h"
 #include "DeviceUtils.h"
 #include "IniFile.h"
+#include "LargeBuffer.h"
 #include "HostServices.h"
 #include "Log.h"
 #include "RtfCodec.h"
@@ -491,6 +492,7 @@ bool LoadImpl(TQXLogStreamSlot& slot, TQxrReader& in, bool full, std::string& er
     // it, so that the fill a std::string needs stays in the cache the read then writes over.
     const auto total = static_cast<size_t>(size);
     daten.reserve(total + total / 2);
+    PrefaultLargeBuffer(daten.data(), total);
     constexpr size_t kBlock = 1u << 20;
     constexpr int64_t kProgressBytes = 16 << 20;
     int64_t reported = 0;

@@ -4,6 +4,7 @@
 #include "HostServices.h"
 #include "LiveHelpers.h"
 #include "Log.h"
+#include "PlainDecimal.h"
 #include "RecordTrailer.h"
 #include "SysUtils.h"
 
@@ -61,34 +62,8 @@ bool IsHexView(std::string_view s) {
   return true;
 }
 
-// Drops blanks and control characters at both ends, as Trim does.
-std::string_view TrimView(std::string_view v) {
-  while (!v.empty() && static_cast<unsigned char>(v.front()) <= ' ') v.remove_prefix(1);
-  while (!v.empty() && static_cast<unsigned char>(v.back()) <= ' ') v.remove_suffix(1);
-  return v;
-}
-
 // "Start" at the 0-based index, as the data-set split and the decoder look for it.
 bool StartAt(std::string_view t, size_t index) { return t.size() >= index + 5 && t.compare(index, 5, "Start") == 0; }
-
-// Bit k set where s[k] is ";", for the first m <= 64 characters.
-uint64_t SemicolonBits(const char* s, size_t m) {
-#if defined(__SSE2__)
-  alignas(16) char block[64] = {};
-  std::memcpy(block, s, m);
-  const __m128i semi = _mm_set1_epi8(';');
-  uint64_t bits = 0;
-  for (int k = 0; k < 4; ++k) {
-    const __m128i v = _mm_load_si128(reinterpret_cast<const __m128i*>(block + 16 * k));
-    bits |= static_cast<uint64_t>(static_cast<uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, semi)))) << (16 * k);
-  }
-  return bits;
-#else
-  uint64_t bits = 0;
-  for (size_t k = 0; k < m; ++k) bits |= static_cast<uint64_t>(s[k] == ';') << k;
-  return bits;
-#endif
-}
 
 const std::string kEmpty;
 
@@ -155,7 +130,7 @@ bool TQXTelemask::IsWertFloatView(std::string_view field, double* value) const {
 double TQXTelemask::WertToFloatView(std::string_view field) const {
   if (ValuesHex) return static_cast<double>(WertToIntegerView(field));
   double v = 0;
-  if (TryPlainDecimal(field, v)) return v;
+  if (ConvertPlainDecimal(field, v) == TPlainDecimal::Converted) return v;
   return StrToFloatTolerant(std::string(field));
 }
 
@@ -164,7 +139,7 @@ double TQXTelemask::GetZeitWertView(std::string_view field) const {
   if (TimeMode == 0) return WertToFloatView(field);
   if (TimeMode == 2) {
     double v = 0;
-    return TryPlainDecimal(field, v) ? v : StrToFloatTolerant(std::string(field));
+    return ConvertPlainDecimal(field, v) == TPlainDecimal::Converted ? v : StrToFloatTolerant(std::string(field));
   }
   return 0;
 }
@@ -202,30 +177,50 @@ const TQXTelemask::TParsed& TQXTelemask::Parse(const Bytes& t) const {
     p.Hex = ValuesHex;
     p.TimeMode = TimeMode;
     p.Decimal = dec;
-    Split(p);
+    Split(p, std::string_view(t.data(), len));
   });
   lastParsed_ = &parsed;
   return parsed;
 }
 
-void TQXTelemask::Split(TParsed& p) {
-  const size_t len = p.Line.size();
+void TQXTelemask::Split(TParsed& p, std::string_view line) {
+  // The bytes are scanned where they were read from: the copy the parse keeps was written just
+  // now, and reading it in wide blocks would wait for those writes.
+  const size_t len = line.size();
   p.Fields.clear();
   p.Closed = 0;
-  const std::string_view line(p.Line);
   size_t start = 0;
-  // The ";" of 64 characters at a time as bits, without a branch per character.
-  for (size_t base = 0; base < len; base += 64) {
-    const size_t m = std::min<size_t>(64, len - base);
-    uint64_t bits = SemicolonBits(line.data() + base, m);
-    for (; bits != 0; bits &= bits - 1) {
-      const size_t i = base + static_cast<size_t>(std::countr_zero(bits));
-      p.Fields.push_back(TrimView(line.substr(start, i - start)));
-      start = i + 1;
-      ++p.Closed;
-    }
+  // The field [from, to) trimmed, as a view into the kept line.
+  auto field = [&](size_t from, size_t to) __attribute__((always_inline)) {
+    while (from < to && static_cast<unsigned char>(line[from]) <= ' ') ++from;
+    while (to > from && static_cast<unsigned char>(line[to - 1]) <= ' ') --to;
+    p.Fields.push_back(p.Line.substr(from, to - from));
+  };
+  auto cut = [&](size_t i) __attribute__((always_inline)) {
+    field(start, i);
+    start = i + 1;
+    ++p.Closed;
+  };
+  size_t base = 0;
+#if defined(__SSE2__)
+  // The ";" of 16 characters at a time as bits, read in place; the last (partial) block is the
+  // line's last 16 characters with those seen before shifted out.
+  const __m128i semi = _mm_set1_epi8(';');
+  auto semicolons = [&](size_t at) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(line.data() + at));
+    return static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, semi)));
+  };
+  for (; base + 16 <= len; base += 16)
+    for (uint32_t bits = semicolons(base); bits != 0; bits &= bits - 1) cut(base + static_cast<size_t>(std::countr_zero(bits)));
+  if (base < len && len >= 16) {
+    for (uint32_t bits = semicolons(len - 16) >> (base - (len - 16)); bits != 0; bits &= bits - 1)
+      cut(base + static_cast<size_t>(std::countr_zero(bits)));
+    base = len;
   }
-  if (start < len) p.Fields.push_back(TrimView(line.substr(start)));
+#endif
+  for (; base < len; ++base)
+    if (line[base] == ';') cut(base);
+  if (start < len) field(start, len);
   // A field's numbers count only once converted (Done): the rest of the entry may stay.
   p.Numbers.resize(p.Fields.size());
   for (TFieldNumbers& n : p.Numbers) n.Done = 0;
@@ -240,7 +235,7 @@ const TQXTelemask::TFieldNumbers& TQXTelemask::NumbersOf(const TParsed& p, size_
   if (todo & kNumInt) n.Int = WertToIntegerView(f);
   if (todo & (kNumIsFloat | kNumFloat)) {
     double v = 0;
-    if (!ValuesHex && TryPlainDecimal(f, v)) {
+    if (!ValuesHex && ConvertPlainDecimal(f, v) == TPlainDecimal::Converted) {
       n.IsFloat = true;
       n.Float = v;
       n.Done |= kNumIsFloat | kNumFloat;

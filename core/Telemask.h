@@ -97,7 +97,7 @@ class TQXTelemask : public TQXDevice {
     double Zeit = 0;
   };
   struct TParsed {
-    std::string Line;
+    std::string_view Line;                 // the line as the parse ring keeps it
     std::vector<std::string_view> Fields;  // as SplitString(Line, ';', trim) gives them
     size_t Closed = 0;                     // fields ended by a ";" inside the line
     std::vector<TFieldNumbers> Numbers;
@@ -107,8 +107,8 @@ class TQXTelemask : public TQXDevice {
     bool Crlf = false;  // the line ended at a CR LF
   };
   const TParsed& Parse(const Bytes& telegram) const;
-  // Fields, Closed and Numbers of p.Line.
-  static void Split(TParsed& p);
+  // Fields, Closed and Numbers of p.Line; line holds the same characters where they were read.
+  static void Split(TParsed& p, std::string_view line);
   // Field i as the whole telegram split at ";" and trimmed gives it (fields that end inside the
   // line come from the parse, others from spill), and its numbers.
   std::string_view WholeField(const TParsed& p, const Bytes& telegram, size_t i, std::string& spill) const;

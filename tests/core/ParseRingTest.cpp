@@ -60,6 +60,31 @@ TEST_F(ParseRingTest, TelegramsNotStoredBetweenDoNotCostTheStoredOnesASecondPars
   EXPECT_EQ(parses, 300);
 }
 
+TEST_F(ParseRingTest, ARunNobodyReadsAgainIsParsedOnceAndBatchesAfterItAreKeptAgain) {
+  // A recording replayed after an open: each record asked for twice in a row (drawn? values?),
+  // none of them again later.
+  const int run = 3 * static_cast<int>(TQXParseRing<TValue>::kQuietAfter);
+  for (int i = 0; i < run; ++i)
+    for (int call = 0; call < 2; ++call) ExpectParseOf(Telegram(i));
+  EXPECT_EQ(parses, run);
+  // Then received batches shown by the display routine: the first batch read again turns keeping
+  // back on (its records may be parsed a second time); every later one is parsed once.
+  int sent = run;
+  for (int b = 0; b < 4; ++b) {
+    const int before = parses, first = sent;
+    for (int i = 0; i < 256; ++i, ++sent)
+      for (int call = 0; call < 3; ++call) ExpectParseOf(Telegram(sent));
+    for (int i = first; i < sent; ++i) ExpectParseOf(Telegram(i));
+    if (b == 0)
+      EXPECT_LE(parses - before, 2 * 256);
+    else
+      EXPECT_EQ(parses - before, 256) << "batch " << b;
+  }
+  // Telegrams of the run read again much later, in any order: their own parses.
+  std::mt19937 rng(11);
+  for (int k = 0; k < 2000; ++k) ExpectParseOf(Telegram(static_cast<int>(rng() % static_cast<unsigned>(run))));
+}
+
 TEST_F(ParseRingTest, OnlyTheOldestBeyondTheRingAreParsedAgain) {
   const int n = static_cast<int>(kParsesKept) + 5;
   for (int i = 0; i < n; ++i) ExpectParseOf(Telegram(i));

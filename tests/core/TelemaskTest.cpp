@@ -501,6 +501,31 @@ TEST(Telemask, ShippedDefinitionDecodesItsTelegrams) {
 
 // One parse serves every operation on the same bytes; it must follow the bytes (a record's
 // trailer, a new telegram with the same length) and the definition (value format, time mode).
+// The parse's fields of a line are those of the plain split at ";" with trimming, whatever the
+// line's length (the scan reads blocks of characters) and wherever its ";" and blanks fall.
+TEST(Telemask, ParseFieldsMatchThePlainSplit) {
+  struct Probe : TQXTelemask {
+    using TQXTelemask::Parse;
+  };
+  Probe d;
+  std::mt19937 rng(62);
+  const std::string alphabet = "0123456789;;;; .,-\tx\x01";
+  for (int k = 0; k < 4000; ++k) {
+    const size_t len = k < 300 ? static_cast<size_t>(k % 100) : rng() % 300;
+    std::string line;
+    for (size_t i = 0; i < len; ++i) line += alphabet[rng() % alphabet.size()];
+    const bool crlf = rng() % 2 == 0;
+    const Bytes telegram = crlf ? Record(line + "\r\n", 0, 0x3B3B3B3B) : line;
+    SCOPED_TRACE(StrToReadableAscii(telegram));
+    const auto& p = d.Parse(telegram);
+    EXPECT_EQ(p.Line, line);
+    const TStringList want = SplitString(line, ';', true, false);
+    ASSERT_EQ(p.Fields.size(), want.size());
+    for (size_t i = 0; i < want.size(); ++i) EXPECT_EQ(p.Fields[i], want[i]) << "field " << i;
+    EXPECT_EQ(p.Closed, static_cast<size_t>(std::count(line.begin(), line.end(), ';')));
+  }
+}
+
 TEST(Telemask, SharedParseFollowsBytesAndDefinition) {
   auto d = MakeDevice();
   LiveDisplays live;
