@@ -576,7 +576,15 @@ void TDevicePortLogic::FillCOMComboBoxLater() {
 }
 
 void TDevicePortLogic::EnsureCOMList() {
-  if (comListDue_) FillCOMComboBox();
+  if (!comListDue_) return;
+  comListDue_ = false;
+  // Until now the list held only ports named by hand (ComText among them, when set): they follow
+  // the system's ports as after a reading at once.
+  const std::vector<std::string> named = std::move(ComEntries);
+  ComEntries.clear();
+  for (const auto& p : EnumerateSerialPorts()) ComEntries.push_back(SerialPortEntry(p));
+  for (const auto& e : named)
+    if (std::find(ComEntries.begin(), ComEntries.end(), e) == ComEntries.end()) ComEntries.push_back(e);
 }
 
 void TDevicePortLogic::RebuildHidList(bool filterByHidName) {
