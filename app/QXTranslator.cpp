@@ -21,7 +21,6 @@ QString Q(const std::string& s) { return QString::fromUtf8(s.data(), static_cast
 std::unique_ptr<QTranslator> gProgram;
 std::unique_ptr<QTranslator> gQt;
 int gActive = 1;
-std::string gLoadedDir;  // the folder of the dictionaries in use; empty until a language is set
 
 void Remove(std::unique_ptr<QTranslator>& t) {
   if (!t) return;
@@ -68,8 +67,6 @@ int SetProgramLanguage(const std::string& languageDir, int tag) {
   for (const auto& l : kLanguages)
     if (l.Tag == tag) lang = &l;
   InstallQtMessageTranslator();
-  // The language in use from the same folder: every window already shows its texts.
-  if (!gLoadedDir.empty() && lang->Tag == gActive && languageDir == gLoadedDir) return gActive;
   Remove(gProgram);
   Remove(gQt);
   if (lang->Tag != 1) {
@@ -82,7 +79,6 @@ int SetProgramLanguage(const std::string& languageDir, int tag) {
   if (gProgram) QCoreApplication::installTranslator(gProgram.get());
   KeepTranslationNotesFirst();
   gActive = lang->Tag;
-  gLoadedDir = languageDir.empty() ? std::string(".") : languageDir;
   // The application passes the change on to every window; deliver it now, not later.
   QCoreApplication::sendPostedEvents(QCoreApplication::instance(), QEvent::LanguageChange);
   QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);

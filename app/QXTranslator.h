@@ -24,8 +24,7 @@ std::string ProgramLanguageDir(const std::string& programDir);
 std::string DictionaryPath(const std::string& languageDir, const std::string& code);
 // Makes language `tag` the active one: removes the previous translators, loads the dictionary and
 // Qt's own translation, and lets every window retranslate before returning. A language without
-// dictionary falls back to German. The language already active from the same folder is left as
-// it is (its windows show its texts). Returns the tag now active.
+// dictionary falls back to German. Returns the tag now active.
 int SetProgramLanguage(const std::string& languageDir, int tag);
 // The active language number (1 until set).
 int ProgramLanguage();
