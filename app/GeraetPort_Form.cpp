@@ -469,7 +469,11 @@ void TGeraetPort_Form::SetDevice(const std::string& name) {
 
 void TGeraetPort_Form::FillCOMComboBox() {
   if (!logic_.HidDevice) logic_.ComText = S(COMComboBox->currentText());  // a name typed counts
-  logic_.FillCOMComboBox();
+  // A hidden dialog reads the system's ports when it is shown, or when a stored port is looked up.
+  if (isVisible())
+    logic_.FillCOMComboBox();
+  else
+    logic_.FillCOMComboBoxLater();
   Refresh();
 }
 
@@ -598,8 +602,9 @@ void TGeraetPort_Form::StorePosition() {
 void TGeraetPort_Form::showEvent(QShowEvent* e) {
   QDialog::showEvent(e);
   LoadToolboxPosition(this);
-  if (!logic_.DeviceListRead()) {
+  if (!logic_.DeviceListRead() || !logic_.COMListRead()) {
     logic_.EnsureDeviceList();
+    logic_.EnsureCOMList();
     Refresh();
   } else if (picturePending_) {
     RefreshPicture();

@@ -66,10 +66,14 @@ const std::array<TStyleEntry, 5>& StyleEntries() {
 bool ApplyProgramStyle(int n) {
   if (n < 0 || n > 4) return false;
   const TStyleEntry& e = StyleEntries()[static_cast<size_t>(n)];
-  QStyle* style = QStyleFactory::create(e.StyleKey);
-  if (!style) style = QStyleFactory::create("Fusion");
-  if (!style) return false;
-  QApplication::setStyle(style);  // the application owns it from here
+  // A new style object of the kind in use would only make every widget polish itself again.
+  QStyle* style = QApplication::style();
+  if (!style || style->name().compare(QLatin1String(e.StyleKey), Qt::CaseInsensitive) != 0) {
+    style = QStyleFactory::create(e.StyleKey);
+    if (!style) style = QStyleFactory::create("Fusion");
+    if (!style) return false;
+    QApplication::setStyle(style);  // the application owns it from here
+  }
   const QPalette standard = style->standardPalette();
   switch (n) {
     case 2: QApplication::setPalette(TintedPalette(standard, QColor(221, 232, 245), QColor(205, 221, 242))); break;

@@ -17,7 +17,10 @@
 #include <QScreen>
 #include <QTimer>
 
-#include <fstream>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
 
 QPointer<TSplashScreenForm> SplashScreenForm;
 
@@ -69,6 +72,12 @@ TSplashScreenForm::TSplashScreenForm(std::string ProgramDir, QWidget* parent)
   Labels[12]->setStyleSheet("color: blue; background: transparent;");
   Labels[13]->setStyleSheet("color: #e0e0e0; background: transparent;");
   for (auto* l : Labels) l->adjustSize();
+  // The memory and state lines change while the program starts: they reach to the window's right
+  // edge from here on, so a new text needs no new size (one line each).
+  for (int n : {11, 12, 13}) {
+    QLabel* l = Labels[static_cast<size_t>(n)];
+    l->resize(width() - l->x(), l->height());
+  }
   // The fixed texts follow the language.
   RetranslateOf(this)->Add([this] {
     for (const auto& p : kPlaces) {
@@ -125,9 +134,9 @@ void TSplashScreenForm::ShowSplashScreen(bool about) {
 }
 
 void TSplashScreenForm::SetState(const std::string& text) {
+  const QString shown = Q(text);
   for (int n : {12, 13}) {
-    Labels[static_cast<size_t>(n)]->setText(Q(text));
-    Labels[static_cast<size_t>(n)]->adjustSize();
+    Labels[static_cast<size_t>(n)]->setText(shown);
     Labels[static_cast<size_t>(n)]->repaint();
   }
   ShowMemoryUsage();
@@ -140,7 +149,6 @@ void TSplashScreenForm::AllowClose(bool allow) {
 
 void TSplashScreenForm::ShowMemoryUsage() {
   Labels[11]->setText(Q(MemoryUsageText(WorkingSetBytes())));
-  Labels[11]->adjustSize();
 }
 
 void TSplashScreenForm::InitDone() {
@@ -177,18 +185,18 @@ std::string TSplashScreenForm::MemoryUsageText(int64_t workingSetBytes) {
 }
 
 int64_t TSplashScreenForm::WorkingSetBytes() {
-  std::ifstream in("/proc/self/status");
-  std::string line;
-  while (std::getline(in, line)) {
-    if (line.rfind("VmRSS:", 0) == 0) {
-      try {
-        return std::stoll(line.substr(6)) * 1024;
-      } catch (...) {
-        return 0;
-      }
-    }
-  }
-  return 0;
+  // The second number of statm is the resident set in pages (the kernel's VmRSS).
+  const int fd = ::open("/proc/self/statm", O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return 0;
+  char buf[128];
+  const ssize_t n = ::read(fd, buf, sizeof buf - 1);
+  ::close(fd);
+  if (n <= 0) return 0;
+  buf[n] = '\0';
+  unsigned long long size = 0, resident = 0;
+  if (std::sscanf(buf, "%llu %llu", &size, &resident) != 2) return 0;
+  const long page = ::sysconf(_SC_PAGESIZE);
+  return page > 0 ? static_cast<int64_t>(resident) * page : 0;
 }
 
 void SplashSetState(const std::string& text) {

@@ -61,7 +61,9 @@ std::vector<fs::path> SortedEntries(const std::string& folder) {
   std::vector<fs::path> out;
   std::error_code ec;
   for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) out.push_back(it->path());
-  std::sort(out.begin(), out.end());
+  // All in one folder: their names decide, compared as text (a path comparison splits each
+  // path into its parts on every comparison).
+  std::sort(out.begin(), out.end(), [](const fs::path& a, const fs::path& b) { return a.native() < b.native(); });
   return out;
 }
 

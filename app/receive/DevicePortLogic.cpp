@@ -349,6 +349,7 @@ void TDevicePortLogic::ReadDevice(const std::string& name) {
   const std::string stored = ReadStoredPort(TextAfterSemicolon(text), TextBeforeSemicolon(text));
   if (typ == "SERIAL") {
     LogLine("PORT aus DevicePort.ini : " + stored);
+    if (stored.find(kPortSep) != std::string::npos) EnsureCOMList();  // a detected port is picked from the list
     bool found = false;
     for (const auto& e : ComEntries) {
       if (!SameEntry(e, stored)) continue;
@@ -543,6 +544,7 @@ void TDevicePortLogic::ForwardDeviceClick() {
 
 void TDevicePortLogic::FillCOMComboBox() {
   const std::string remembered = ComText;
+  comListDue_ = false;
   ComEntries.clear();
   if (LinuxKompatibel) {
     for (int i = 1; i <= 100; ++i) ComEntries.push_back("COM" + std::to_string(i));
@@ -556,6 +558,33 @@ void TDevicePortLogic::FillCOMComboBox() {
     ComEntries.push_back(remembered);
     ComText = remembered;
   }
+}
+
+void TDevicePortLogic::FillCOMComboBoxLater() {
+  // A detected entry ("name  -  description  -  maker") stays only when it is listed now.
+  if (LinuxKompatibel || ComText.find(kPortSep) != std::string::npos || !EnumerateSerialPorts) {
+    FillCOMComboBox();
+    return;
+  }
+  // Detected entries always carry the separator: a name typed by hand is never one of them.
+  ComEntries.clear();
+  if (IsNamedPort(ComText))
+    ComEntries.push_back(ComText);
+  else
+    ComText.clear();
+  comListDue_ = true;
+}
+
+void TDevicePortLogic::EnsureCOMList() {
+  if (!comListDue_) return;
+  comListDue_ = false;
+  // Until now the list held only ports named by hand (ComText among them, when set): they follow
+  // the system's ports as after a reading at once.
+  const std::vector<std::string> named = std::move(ComEntries);
+  ComEntries.clear();
+  for (const auto& p : EnumerateSerialPorts()) ComEntries.push_back(SerialPortEntry(p));
+  for (const auto& e : named)
+    if (std::find(ComEntries.begin(), ComEntries.end(), e) == ComEntries.end()) ComEntries.push_back(e);
 }
 
 void TDevicePortLogic::RebuildHidList(bool filterByHidName) {

@@ -130,7 +130,15 @@ class TDevicePortLogic {
   void SelectDevice(int i);
   void BackwardDeviceClick();
   void ForwardDeviceClick();
+  // Reads the system's serial ports into the list; the port in ComText stays chosen when it is
+  // listed or named by hand.
   void FillCOMComboBox();
+  // FillCOMComboBox without reading the system's ports where the chosen port does not depend on
+  // them (none, or one named by hand): the list is read when first needed (EnsureCOMList, a
+  // stored detected port in SetDevice, FillCOMComboBox).
+  void FillCOMComboBoxLater();
+  void EnsureCOMList();
+  bool COMListRead() const { return !comListDue_; }
   void USBHIDComboBoxDropDown();
   void SetPort(const std::string& entry);
   void SetUSBPort(const std::string& product, const std::string& identity);
@@ -170,4 +178,5 @@ class TDevicePortLogic {
   std::string portInUse_;
   std::string hidInUse_;  // identity of the USB HID device in use
   bool deviceListRead_ = false;
+  bool comListDue_ = false;  // ComEntries holds at most the port named by hand
 };

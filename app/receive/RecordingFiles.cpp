@@ -619,14 +619,9 @@ bool TQXRecordingFiles::FileCheck_Save(const std::string& file, int channel) {
   return true;
 }
 
-std::string TQXRecordingFiles::FileCheck_Read(int channel) {
+std::string TQXRecordingFiles::FileCheck_Read(int channel, const TMemIniFile* deviceIni) {
   const std::string n = std::to_string(channel + 1);
-  TQXDevice* dev = session_.Device();
-  std::string value;
-  if (dev && FileExists(dev->IniFileName)) {
-    TMemIniFile ini;
-    if (ini.LoadFromFile(dev->IniFileName)) value = ini.ReadString(kSaveCheckSection, SaveCheckKey(channel + 1, slot_), "");
-  }
+  const std::string value = deviceIni ? deviceIni->ReadString(kSaveCheckSection, SaveCheckKey(channel + 1, slot_), "") : "";
   SiMethode->LogMessage("FileCheck_Read K" + n + " : " + value);
   return value;
 }
@@ -635,11 +630,16 @@ void TQXRecordingFiles::CheckUnfinishedSaves(int firstCh, int lastCh) {
   firstCh = std::max(firstCh, 1);
   lastCh = std::min(lastCh, kChannelCount);
   const std::string ask = TranslateText("TQXRecordingFiles", "Möchten Sie den Ordner mit der BAK Datei öffnen?");
+  // The device's INI file holds the markers of every channel: it is read once for the check.
+  TMemIniFile deviceIni;
+  const TQXDevice* dev = session_.Device();
+  const bool iniRead = firstCh <= lastCh && dev && FileExists(dev->IniFileName) && deviceIni.LoadFromFile(dev->IniFileName);
+  const TMemIniFile* markers = iniRead ? &deviceIni : nullptr;
   for (int n = firstCh; n <= lastCh; ++n) {
     const std::string tmpName = "/" + fs::path(AutoSaveTempFile(UserRootPath, n, slot_)).filename().string();
     if (FileExists(UserRootPath + tmpName)) {
       SiMethode->LogMessage("Tempfile Kanal " + std::to_string(n) + " : " + tmpName);
-      const std::string marker = FileCheck_Read(n - 1);
+      const std::string marker = FileCheck_Read(n - 1, markers);
       const std::string bak = FindFileNoCase(AutoSaveTempBackup(UserRootPath, n, slot_));
       if (!marker.empty() && !bak.empty()) {
         const int a = ShowMessageBox(
@@ -652,7 +652,7 @@ void TQXRecordingFiles::CheckUnfinishedSaves(int firstCh, int lastCh) {
       }
     } else {
       SiMethode->LogMessage("Kein Tempfile Kanal " + std::to_string(n));
-      const std::string marker = FileCheck_Read(n - 1);
+      const std::string marker = FileCheck_Read(n - 1, markers);
       const std::string bak = marker.empty() ? std::string() : FindFileNoCase(BackupFileName(marker));
       if (!bak.empty()) {
         const int a = ShowMessageBox(

@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+class TMemIniFile;
 class TQXReceiver;
 class TQXSession;
 
@@ -209,7 +210,8 @@ class TQXRecordingFiles {
   void SaveDataStream(const std::string& file, int channel);
   // The "Save Check" marker of channel index 0..9 in the current device's INI file.
   bool FileCheck_Save(const std::string& file, int channel);
-  std::string FileCheck_Read(int channel);
+  // deviceIni: the current device's INI file as read (nullptr: it is missing or unreadable).
+  std::string FileCheck_Read(int channel, const TMemIniFile* deviceIni);
   // Informs about backups of saves that did not finish, for channel numbers first..last (1..10).
   void CheckUnfinishedSaves(int firstCh, int lastCh);
   // Takes this run's instance slot and locks its marker (it goes when this object does); notes

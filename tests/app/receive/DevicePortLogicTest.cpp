@@ -347,6 +347,66 @@ TEST_F(DevicePortLogicTest, SerialPortListEntries) {
   EXPECT_TRUE(host.Has("SerialPort COM5"));
 }
 
+// The start fills the port list of the hidden dialog: the system's ports are read only where the
+// chosen port depends on them; the choice, the port taken and the list once read are those of a
+// reading at once.
+TEST_F(DevicePortLogicTest, StartReadsTheSystemsPortsOnlyWhereTheChoiceNeedsThem) {
+  const std::string usb = "/dev/ttyUSB0  -  FT232R USB UART  -  FTDI";
+  struct Case {
+    const char* name;
+    std::string remembered;  // the port of the settings, before the list is filled
+    std::string stored;      // the device's port in DevicePort.ini; empty: none
+    bool readAtOnce;         // the system's ports read by the start
+  };
+  const Case cases[] = {
+      {"nothing chosen", "", "", false},
+      {"no port", "NO PORT", "", false},
+      {"named in the settings", "/dev/pts/3", "", false},
+      {"named for the device", "", "/dev/pts/7", false},
+      {"named twice", "/dev/pts/3", "/dev/pts/7", false},
+      {"detected for the device", "", usb, true},
+      {"detected for the device, gone", "", "/dev/ttyUSB9  -  Weg  -  FTDI", true},
+      {"detected in the settings", "/dev/ttyS0  -    -  ", "", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TMemIniFile ini((root / "DevicePort.ini").string());
+    ini.EraseSection("Quorvix");
+    if (!c.stored.empty()) ini.WriteString("Quorvix", "Testformat Lader", c.stored);
+    ASSERT_TRUE(ini.UpdateFile());
+
+    host.calls.clear();
+    TDevicePortLogic atOnce(session, root.string(), geraete.string(), host.Roles());
+    atOnce.EnumerateSerialPorts = logic->EnumerateSerialPorts;
+    atOnce.ComText = c.remembered;
+    atOnce.FillCOMComboBox();
+    atOnce.SetDevice("Testformat Lader");
+    const std::vector<std::string> portsTaken = host.calls;
+
+    host.calls.clear();
+    int reads = 0;
+    TDevicePortLogic later(session, root.string(), geraete.string(), host.Roles());
+    later.EnumerateSerialPorts = [&] {
+      ++reads;
+      return logic->EnumerateSerialPorts();
+    };
+    later.ComText = c.remembered;
+    later.FillCOMComboBoxLater();
+    later.SetDevice("Testformat Lader");
+    EXPECT_EQ(reads, c.readAtOnce ? 1 : 0);
+    EXPECT_EQ(later.COMListRead(), c.readAtOnce);
+    EXPECT_EQ(later.ComText, atOnce.ComText);
+    EXPECT_EQ(host.calls, portsTaken);
+
+    later.EnsureCOMList();
+    later.EnsureCOMList();
+    EXPECT_EQ(reads, 1);
+    EXPECT_TRUE(later.COMListRead());
+    EXPECT_EQ(later.ComEntries, atOnce.ComEntries);
+    EXPECT_EQ(later.ComText, atOnce.ComText);
+  }
+}
+
 TEST_F(DevicePortLogicTest, UsbHidDeviceListsHidDevicesAndFiltersOnDropDown) {
   TMemIniFile ini((root / "DevicePort.ini").string());
   ini.WriteString("ELV", "ELV WTDL1", "WTDL1 Logger  -  ELV  [ID : 18EF:E030/SN:A1]");
