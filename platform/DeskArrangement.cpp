@@ -183,6 +183,10 @@ void ApplyDeskArrangement(QMainWindow& w, const TDesktopArrangement& a) {
     }
     d->setVisible(p->Visible);
   }
+  // The order of the window's panels is the order of a tab group as the next capture reads it:
+  // in the order of the file, the one in front (the last joined) last.
+  for (const auto& [p, d] : docks)
+    if (p->TabGroup > 0 && !p->Floating) d->raise();
   w.resizeDocks(across[0], acrossSize[0], Qt::Horizontal);
   w.resizeDocks(along[0], alongSize[0], Qt::Vertical);
   w.resizeDocks(across[1], acrossSize[1], Qt::Vertical);
