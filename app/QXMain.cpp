@@ -111,6 +111,7 @@ TForm1::TForm1(TQXSession& session, TMainWindowConfig cfg, TMainWindowHookSet ho
   setWindowTitle("Quorvix");
   setAttribute(Qt::WA_DeleteOnClose);
   tx_ = new TRetranslate(this);
+  ApplyStoredStyle();
   BuildWidgets();
   BuildFileMenu();
   BuildChannelControls();
@@ -122,6 +123,11 @@ TForm1::TForm1(TQXSession& session, TMainWindowConfig cfg, TMainWindowHookSet ho
 }
 
 TForm1::~TForm1() { FormDestroy(); }
+
+void TForm1::ApplyStoredStyle() {
+  const TOmniXML_INI settings(cfg_.UserRootPath + "/Settings.xml", "Quorvix_Settings");
+  ApplyProgramStyle(settings.ReadInteger("Programmeinstellungen", "Layout", 4));
+}
 
 void TForm1::FormCreate() {
   auto track = SiMethode->TrackMethod("QXMain - procedure TForm1.FormCreate");
