@@ -177,18 +177,11 @@ QSize TForm1::ScreenSize() const {
 
 void TForm1::SplashState(const std::string& text) { hooks_.Setup->SplashSetState(text); }
 
-void TForm1::setVisible(bool visible) {
-  if (visible && !formShown_) {
-    formShown_ = true;
-    FormShow();
-  }
-  QMainWindow::setVisible(visible);
-}
-
 void TForm1::showEvent(QShowEvent* e) {
   QMainWindow::showEvent(e);
   if (!shown_) {
     shown_ = true;
+    FormShow();
     // The first activation follows once the window is on screen, also where the platform
     // reports no activation (offscreen).
     QTimer::singleShot(0, this, [this] { FormActivate(); });

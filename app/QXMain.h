@@ -422,8 +422,6 @@ class TForm1 : public QMainWindow,
   void RefreshMeasuring(int page) override;
 
  protected:
-  // The show handler runs before the window is first laid out and shown: at its place and size.
-  void setVisible(bool visible) override;
   void showEvent(QShowEvent* e) override;
   void changeEvent(QEvent* e) override;
   void closeEvent(QCloseEvent* e) override;
@@ -499,7 +497,6 @@ class TForm1 : public QMainWindow,
   std::string valueLabelStart_;  // the value label's start text as last shown
   int messenInUse_ = 0;
   bool shown_ = false;
-  bool formShown_ = false;
   bool activating_ = false;
   bool closed_ = false;
   // The live displays, their docks, menus and refresh.
