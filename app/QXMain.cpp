@@ -243,7 +243,9 @@ void TForm1::FormActivate() {
   session_.State().InitialisierungBeendet = true;
   activating_ = false;
   RefreshLiveDisplays();
-  // The window is first painted after this: with the chart as the start-up left it.
+  // The window is first painted after this: laid out as the start-up left it, the chart drawn
+  // once at its final size.
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
   MainChart->FlushQueuedReplot();
 }
 

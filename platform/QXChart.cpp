@@ -738,7 +738,20 @@ void TQXChart::resizeEvent(QResizeEvent* e) {
     QueueReplot();
     return;
   }
+  // A replot already on its way draws at the new size as well; the layout follows at once, so
+  // that positions on the chart are right in the meantime.
+  if (replotQueued_) {
+    setViewport(rect());
+    updateLayout();
+    return;
+  }
   QCustomPlot::resizeEvent(e);
+}
+
+void TQXChart::paintEvent(QPaintEvent* e) {
+  // Never shows buffers of an older size or content when the queued replot comes later.
+  if (replotQueued_) replot(rpQueuedRefresh);
+  QCustomPlot::paintEvent(e);
 }
 
 void TQXChart::Repaint(bool immediate) {
