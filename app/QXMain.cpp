@@ -111,6 +111,7 @@ TForm1::TForm1(TQXSession& session, TMainWindowConfig cfg, TMainWindowHookSet ho
   setWindowTitle("Quorvix");
   setAttribute(Qt::WA_DeleteOnClose);
   tx_ = new TRetranslate(this);
+  ApplyStoredStyle();
   BuildWidgets();
   BuildFileMenu();
   BuildChannelControls();
@@ -122,6 +123,11 @@ TForm1::TForm1(TQXSession& session, TMainWindowConfig cfg, TMainWindowHookSet ho
 }
 
 TForm1::~TForm1() { FormDestroy(); }
+
+void TForm1::ApplyStoredStyle() {
+  const TOmniXML_INI settings(cfg_.UserRootPath + "/Settings.xml", "Quorvix_Settings");
+  ApplyProgramStyle(settings.ReadInteger("Programmeinstellungen", "Layout", 4));
+}
 
 void TForm1::FormCreate() {
   auto track = SiMethode->TrackMethod("QXMain - procedure TForm1.FormCreate");
@@ -237,7 +243,9 @@ void TForm1::FormActivate() {
   session_.State().InitialisierungBeendet = true;
   activating_ = false;
   RefreshLiveDisplays();
-  // The window is first painted after this: with the chart as the start-up left it.
+  // The window is first painted after this: laid out as the start-up left it, the chart drawn
+  // once at its final size.
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
   MainChart->FlushQueuedReplot();
 }
 

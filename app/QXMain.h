@@ -96,7 +96,8 @@ struct TStyleEntry {
   const char* StyleKey;
 };
 const std::array<TStyleEntry, 5>& StyleEntries();
-// Applies style 0..4 to the whole program; false (nothing changed) for any other number.
+// Applies style 0..4 to the whole program; false (nothing changed) for any other number. The
+// style and palette it put in place last are not put in place again.
 bool ApplyProgramStyle(int n);
 
 class TRetranslate;
@@ -430,6 +431,9 @@ class TForm1 : public QMainWindow,
 
  private:
   void FormCreate();
+  // The stored style before the widgets are made: each is polished once, not again when the
+  // create handler sets the style.
+  void ApplyStoredStyle();
   void FormDestroy();
   // The first activation's jobs, in this order.
   void ActivateLanguageAndView();

@@ -15,6 +15,7 @@
 #include <QCursor>
 #include <QMenu>
 #include <QPalette>
+#include <QPointer>
 #include <QStyle>
 #include <QStyleFactory>
 
@@ -63,24 +64,34 @@ const std::array<TStyleEntry, 5>& StyleEntries() {
   return entries;
 }
 
+namespace {
+QPalette StylePalette(int n, const QStyle& style) {
+  const QPalette standard = style.standardPalette();
+  switch (n) {
+    case 2: return TintedPalette(standard, QColor(221, 232, 245), QColor(205, 221, 242));
+    case 3: return TintedPalette(standard, QColor(240, 240, 240), QColor(250, 250, 250));
+    case 4: return DarkPalette();
+    default: return standard;
+  }
+}
+}  // namespace
+
 bool ApplyProgramStyle(int n) {
   if (n < 0 || n > 4) return false;
+  // Setting a style or palette restyles every widget of the program, also when it is the same.
+  static QPointer<QStyle> applied;
+  static int appliedNumber = -1;
+  if (applied && applied == QApplication::style() && appliedNumber == n &&
+      StylePalette(n, *applied) == QApplication::palette())
+    return true;
   const TStyleEntry& e = StyleEntries()[static_cast<size_t>(n)];
-  // A new style object of the kind in use would only make every widget polish itself again.
-  QStyle* style = QApplication::style();
-  if (!style || style->name().compare(QLatin1String(e.StyleKey), Qt::CaseInsensitive) != 0) {
-    style = QStyleFactory::create(e.StyleKey);
-    if (!style) style = QStyleFactory::create("Fusion");
-    if (!style) return false;
-    QApplication::setStyle(style);  // the application owns it from here
-  }
-  const QPalette standard = style->standardPalette();
-  switch (n) {
-    case 2: QApplication::setPalette(TintedPalette(standard, QColor(221, 232, 245), QColor(205, 221, 242))); break;
-    case 3: QApplication::setPalette(TintedPalette(standard, QColor(240, 240, 240), QColor(250, 250, 250))); break;
-    case 4: QApplication::setPalette(DarkPalette()); break;
-    default: QApplication::setPalette(standard); break;
-  }
+  QStyle* style = QStyleFactory::create(e.StyleKey);
+  if (!style) style = QStyleFactory::create("Fusion");
+  if (!style) return false;
+  QApplication::setStyle(style);  // the application owns it from here
+  applied = style;
+  appliedNumber = n;
+  QApplication::setPalette(StylePalette(n, *style));
   return true;
 }
 

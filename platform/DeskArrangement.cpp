@@ -3,6 +3,7 @@
 
 #include <QDockWidget>
 #include <QGuiApplication>
+#include <QLayout>
 #include <QMainWindow>
 #include <QScreen>
 #include <QToolBar>
@@ -128,6 +129,11 @@ TDesktopArrangement CaptureDeskArrangement(const QMainWindow& w) {
 }
 
 void ApplyDeskArrangement(QMainWindow& w, const TDesktopArrangement& a) {
+  // Every bar and panel put in place would lay out the whole window again; the window's layout
+  // waits until all are in place and then runs once.
+  QLayout* layout = w.layout();
+  const bool layoutOn = layout && layout->isEnabled();
+  if (layoutOn) layout->setEnabled(false);
   // Tool bars: taken out and put back side by side, line by line.
   auto bars = Placed<QToolBar>(w, a.ToolBars, [](const TToolBarPlacement& p) {
     return std::tuple(p.Area, p.Line, p.Position);
@@ -177,8 +183,17 @@ void ApplyDeskArrangement(QMainWindow& w, const TDesktopArrangement& a) {
     }
     d->setVisible(p->Visible);
   }
+  // The order of the window's panels is the order of a tab group as the next capture reads it:
+  // in the order of the file, the one in front (the last joined) last.
+  for (const auto& [p, d] : docks)
+    if (p->TabGroup > 0 && !p->Floating) d->raise();
   w.resizeDocks(across[0], acrossSize[0], Qt::Horizontal);
   w.resizeDocks(along[0], alongSize[0], Qt::Vertical);
   w.resizeDocks(across[1], acrossSize[1], Qt::Vertical);
   w.resizeDocks(along[1], alongSize[1], Qt::Horizontal);
+  if (layoutOn) {
+    layout->setEnabled(true);
+    layout->invalidate();
+    layout->activate();
+  }
 }

@@ -20,10 +20,8 @@ constexpr int kTitlePadding = 5;
 // A compact axis's value sits this far up its axis (a share of the height), below its title.
 constexpr double kCompactValueHeight = 0.1;
 
-// Width of a label as the chart draws it.
-int LabelWidth(const QFontMetrics& fm, const QString& text) {
-  return std::max(fm.horizontalAdvance(text), fm.boundingRect(0, 0, 0, 0, Qt::TextDontClip, text).width());
-}
+// Labels whose widths are kept; beyond that the memory starts again.
+constexpr int kMaxKeptLabelWidths = 4096;
 
 // Colours of series without a palette of their own.
 const uint32_t kBuiltInColors[] = {0x0000FF, 0xFF0000, 0x00FF00, 0xFFFF00, 0xFF00FF, 0x00FFFF,
@@ -435,11 +433,23 @@ void TQXChart::ApplyAxisTo(QCPAxis* ax, const TQXAxisSettings& a, bool valueAxis
   if (ax == xAxis) timeTicker_->SetMinimumStep(a.Increment);
 }
 
+int TQXChart::LabelWidth(const QFont& font, const QString& text) const {
+  if (!(font == labelFont_) || labelWidths_.size() >= kMaxKeptLabelWidths) {
+    labelWidths_.clear();
+    labelFont_ = font;
+  }
+  if (const auto it = labelWidths_.constFind(text); it != labelWidths_.constEnd()) return *it;
+  const QFontMetrics fm(font);
+  const int w = std::max(fm.horizontalAdvance(text), fm.boundingRect(0, 0, 0, 0, Qt::TextDontClip, text).width());
+  labelWidths_.insert(text, w);
+  return w;
+}
+
 int TQXChart::AxisLabelWidth(int k) const {
   QCPAxis* ax = QcpAxis(k);
-  const QFontMetrics fm(ax->tickLabelFont());
+  const QFont font = ax->tickLabelFont();
   int w = 0;
-  for (const QString& s : ax->tickVectorLabels()) w = std::max(w, LabelWidth(fm, s));
+  for (const QString& s : ax->tickVectorLabels()) w = std::max(w, LabelWidth(font, s));
   return w + ax->tickLengthOut() + (w > 0 ? ax->tickLabelPadding() : 0);
 }
 
@@ -463,7 +473,7 @@ void TQXChart::PlaceCompactTitles() {
     const std::optional<double>& v = a->ticker->SingleValue();
     int padding = kTitlePadding;
     if (v && a->axis->range().contains(*v))
-      padding -= LabelWidth(QFontMetrics(a->axis->tickLabelFont()), FormatAxisSingleValue(a->s.ValueFormat, *v)) +
+      padding -= LabelWidth(a->axis->tickLabelFont(), FormatAxisSingleValue(a->s.ValueFormat, *v)) +
                  a->axis->tickLabelPadding();
     if (a->axis->labelPadding() != padding) a->axis->setLabelPadding(padding);
   }
@@ -774,7 +784,20 @@ void TQXChart::resizeEvent(QResizeEvent* e) {
     QueueReplot();
     return;
   }
+  // A replot already on its way draws at the new size as well; the layout follows at once, so
+  // that positions on the chart are right in the meantime.
+  if (replotQueued_) {
+    setViewport(rect());
+    updateLayout();
+    return;
+  }
   QCustomPlot::resizeEvent(e);
+}
+
+void TQXChart::paintEvent(QPaintEvent* e) {
+  // Never shows buffers of an older size or content when the queued replot comes later.
+  if (replotQueued_) replot(rpQueuedRefresh);
+  QCustomPlot::paintEvent(e);
 }
 
 void TQXChart::Repaint(bool immediate) {

@@ -309,6 +309,7 @@ class TQXChart : public QCustomPlot {
  protected:
   void changeEvent(QEvent* e) override;
   void resizeEvent(QResizeEvent* e) override;
+  void paintEvent(QPaintEvent* e) override;
   void mousePressEvent(QMouseEvent* e) override;
   void mouseMoveEvent(QMouseEvent* e) override;
   void mouseReleaseEvent(QMouseEvent* e) override;
@@ -334,6 +335,8 @@ class TQXChart : public QCustomPlot {
   void OnSelectionZoom(const QRect& rect, QMouseEvent* e);
   // Replots once control returns to the event loop, unless a replot happens before.
   void QueueReplot();
+  // Width of a label as the chart draws it; the same few labels are measured at every layout.
+  int LabelWidth(const QFont& font, const QString& text) const;
 
   std::vector<std::unique_ptr<SeriesImpl>> series_;
   std::vector<std::unique_ptr<AxisImpl>> axes_;
@@ -360,4 +363,6 @@ class TQXChart : public QCustomPlot {
   Qt::KeyboardModifiers zoomKeys_;
   int topMargin_ = 4;
   QSize storedSize_;
+  mutable QFont labelFont_;                 // the font of the widths kept
+  mutable QHash<QString, int> labelWidths_;  // by text
 };

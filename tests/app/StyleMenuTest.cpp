@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QDockWidget>
 #include <QMenu>
+#include <QPointer>
 #include <QStyle>
 #include <QStyleFactory>
 
@@ -63,6 +64,27 @@ TEST_F(StyleMenuTest, EachStyleEntryAppliesItsStyleAndIsStoredWithTheSettings) {
   // The settings' save stores the checked style.
   Session().Settings().Einstellungen_Speichern(*SettingsFile);
   EXPECT_EQ(SettingsFile->ReadInteger("Programmeinstellungen", "Layout", -1), 2);
+  form->SetLayout(4);
+}
+
+// Setting a style restyles every widget: the one in place stays, unless its palette or style
+// object was replaced meanwhile.
+TEST_F(StyleMenuTest, TheStyleInPlaceIsKeptAndWhatWasReplacedIsPutBack) {
+  form->SetLayout(2);
+  QStyle* const style = QApplication::style();
+  const QPalette tinted = QApplication::palette();
+  form->SetLayout(2);
+  EXPECT_EQ(QApplication::style(), style);
+  EXPECT_EQ(QApplication::palette(), tinted);
+  QApplication::setPalette(QPalette(Qt::red));
+  form->SetLayout(2);
+  EXPECT_EQ(QApplication::palette(), tinted);
+  QApplication::setStyle(QStyleFactory::create("Fusion"));
+  const QPointer<QStyle> other = QApplication::style();
+  form->SetLayout(2);
+  EXPECT_TRUE(other.isNull());  // replaced by the style of number 2
+  EXPECT_EQ(QApplication::palette(), tinted);
+  EXPECT_EQ(form->StyleNumber(), 2);
   form->SetLayout(4);
 }
 
