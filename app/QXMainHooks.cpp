@@ -17,6 +17,10 @@ std::vector<std::string> TWindowSetupHooks::LanguageNames() {
   return names;
 }
 
-void TWindowSetupHooks::SetActiveLanguage(int n) { SetProgramLanguage(languageDir_, n); }
+void TWindowSetupHooks::SetActiveLanguage(int n) {
+  // The program starts in its stored language: the window's texts are made in it already.
+  if (n == ProgramLanguage()) return;
+  SetProgramLanguage(languageDir_, n);
+}
 
 void TWindowChartHooks::DatensatzUpdate(TQXLogMemoryStream& stream) { LogStream_DatensatzUpdate(ActiveSession(), stream); }

@@ -111,6 +111,9 @@ TQXChart::TQXChart(QWidget* parent) : QCustomPlot(parent) {
   yAxis2->setTickLabels(false);
   // Rectangle zoom is ours: it reaches every curve axis, not only the standard ones.
   setSelectionRectMode(QCP::srmCustom);
+  // Nothing but the zoom rectangle lies above the curves: without a buffer of its own for it
+  // every paint composes one picture instead of two of the chart's full size.
+  if (QCPLayer* overlay = layer(QStringLiteral("overlay"))) overlay->setMode(QCPLayer::lmLogical);
   connect(selectionRect(), &QCPSelectionRect::accepted, this,
           [this](const QRect& rect, QMouseEvent* e) { OnSelectionZoom(rect, e); });
   // A replot done before a queued one comes due takes its place.
@@ -438,10 +441,10 @@ int TQXChart::LabelWidth(const QFont& font, const QString& text) const {
     labelWidths_.clear();
     labelFont_ = font;
   }
-  if (const auto it = labelWidths_.constFind(text); it != labelWidths_.constEnd()) return *it;
+  if (const auto it = labelWidths_.find(text); it != labelWidths_.end()) return it->second;
   const QFontMetrics fm(font);
   const int w = std::max(fm.horizontalAdvance(text), fm.boundingRect(0, 0, 0, 0, Qt::TextDontClip, text).width());
-  labelWidths_.insert(text, w);
+  labelWidths_.emplace(text, w);
   return w;
 }
 

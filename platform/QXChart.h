@@ -7,6 +7,7 @@
 #include <qcustomplot.h>
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <functional>
 #include <optional>
@@ -364,5 +365,5 @@ class TQXChart : public QCustomPlot {
   int topMargin_ = 4;
   QSize storedSize_;
   mutable QFont labelFont_;                 // the font of the widths kept
-  mutable QHash<QString, int> labelWidths_;  // by text
+  mutable std::map<QString, int> labelWidths_;  // by text
 };
