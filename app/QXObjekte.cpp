@@ -109,7 +109,10 @@ TQXObjekte::TQXObjekte(TObjectPage page) : QObject(page.Window), page_(std::move
   page_.InfoBox->show();
   page_.ExtraBox->show();
   BuildInfoPage(info);
-  BuildZusatzPages();
+  // The extra fields are made when the page is first laid out or an object needs them.
+  auto* extra = new QVBoxLayout(page_.ExtraBox);
+  ObjektZusatzInfos = Named(new QStackedWidget(page_.ExtraBox), "ObjektZusatzInfos");
+  extra->addWidget(ObjektZusatzInfos);
   BuildFilePage(files);
   BuildMenu();
   info->installEventFilter(this);
@@ -157,10 +160,7 @@ void TQXObjekte::BuildInfoPage(QWidget* page) {
 }
 
 void TQXObjekte::BuildZusatzPages() {
-  QGroupBox* g = page_.ExtraBox;
-  auto* l = new QVBoxLayout(g);
-  ObjektZusatzInfos = Named(new QStackedWidget(g), "ObjektZusatzInfos");
-  l->addWidget(ObjektZusatzInfos);
+  if (ObjektZusatzInfos->count() > 0) return;
   const char* pageNames[] = {"ObjektZusatzAkku", "ObjektZusatzMotor", "ObjektZusatzModell"};
   // Captions of the extra fields by control name.
   const std::pair<const char*, const char*> captions[] = {
@@ -212,6 +212,9 @@ void TQXObjekte::BuildZusatzPages() {
     }
     ObjektZusatzInfos->addWidget(page);
   }
+  // As the reset leaves them.
+  for (const char* name : {"AkkuMaxLadestrom", "AkkuMaxEntladestrom"})
+    if (auto* e = ObjektZusatzInfos->findChild<QLineEdit*>(name)) e->setText("0");
 }
 
 void TQXObjekte::BuildFilePage(QWidget* page) {
@@ -352,8 +355,12 @@ void TQXObjekte::SetKopf(const std::string& typ, const std::string& name, const 
   ObjektPfadEdit->setText(Q(pfad));
 }
 
-TObjektSeite TQXObjekte::AktiveSeite() const { return static_cast<TObjektSeite>(ObjektZusatzInfos->currentIndex()); }
+TObjektSeite TQXObjekte::AktiveSeite() const {
+  // Before the fields are made the first page is the one they will show.
+  return ObjektZusatzInfos->count() > 0 ? static_cast<TObjektSeite>(ObjektZusatzInfos->currentIndex()) : TObjektSeite::Akku;
+}
 void TQXObjekte::SetAktiveSeite(TObjektSeite s) {
+  BuildZusatzPages();
   if (s != TObjektSeite::Keine) ObjektZusatzInfos->setCurrentIndex(static_cast<int>(s));
 }
 
@@ -386,6 +393,7 @@ TObjekt TQXObjekte::FromFields() const {
   o.Pfad = ObjektPfad();
   o.Nummer = StrToIntDef(ObjektNummer(), 0);
   o.Seite = AktiveSeite();
+  const_cast<TQXObjekte*>(this)->BuildZusatzPages();
   for (size_t s = 0; s < ZusatzFelder.size(); ++s) {
     o.Felder[s].clear();
     for (QWidget* w : ZusatzFelder[s]) o.Felder[s].push_back(FieldText(w));
@@ -396,6 +404,7 @@ TObjekt TQXObjekte::FromFields() const {
 void TQXObjekte::ToFields(const TObjekt& o) {
   SetKopf(o.Typ, o.Name, o.Pfad);
   ObjektNummerEdit->setText(Q(IntToStr(o.Nummer)));
+  BuildZusatzPages();
   for (size_t s = 0; s < ZusatzFelder.size(); ++s)
     for (size_t i = 0; i < ZusatzFelder[s].size() && i < o.Felder[s].size(); ++i) SetFieldText(ZusatzFelder[s][i], o.Felder[s][i]);
   SetAktiveSeite(o.Seite);
@@ -766,7 +775,10 @@ bool TQXObjekte::eventFilter(QObject* watched, QEvent* e) {
     }
   }
   if (e->type() == QEvent::Resize && watched == ObjektPageControl->widget(1)) LayoutFileColumns();
-  if (e->type() == QEvent::Resize && watched == ObjektPageControl->widget(0)) page_.LayoutInfoPage();
+  if (e->type() == QEvent::Resize && watched == ObjektPageControl->widget(0)) {
+    BuildZusatzPages();
+    page_.LayoutInfoPage();
+  }
   return QObject::eventFilter(watched, e);
 }
 

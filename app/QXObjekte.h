@@ -161,6 +161,7 @@ class TQXObjekte : public QObject, public IRecordingObjects {
 
  private:
   void BuildInfoPage(QWidget* page);
+  // Makes the extra fields once.
   void BuildZusatzPages();
   void BuildFilePage(QWidget* page);
   void BuildMenu();

@@ -549,3 +549,27 @@ TEST_F(ObjekteCommandLineTest, ObjectNamedOnTheCommandLineOpensOnPageSix) {
 }
 
 }  // namespace
+
+// The extra fields are made when the page is first shown or an object needs them: either way
+// they are laid out and hold what an object gives them.
+TEST_F(ObjekteTest, ExtraFieldsAreThereWhenThePageIsShownAndWhenAnObjectIsLoaded) {
+  Session().Settings().ObjektVerwVerwenden = true;
+  form->resize(1200, 800);
+  form->show();
+  QCoreApplication::processEvents();
+  form->SwitchView(pgObjekt);
+  QCoreApplication::processEvents();
+  ASSERT_EQ(form->MainPages->currentIndex(), pgObjekt);
+  ASSERT_EQ(obj->ZusatzFelder[0].size(), ObjektFelder(TObjektSeite::Akku).size());
+  EXPECT_TRUE(obj->ZusatzFelder[0][0]->isVisible());
+  EXPECT_GT(obj->ZusatzFelder[0][0]->height(), 0);
+  EXPECT_EQ(qobject_cast<QLineEdit*>(obj->ZusatzFelder[0][5])->text(), "0");  // max charge current
+  EXPECT_EQ(obj->AktiveSeite(), TObjektSeite::Akku);
+  Screenshot(form, "FreshInformationPage");
+  const std::string m = MakeObject("M", "[Objektinformationen]\r\nObjekt Typ=Motor\r\nObjekt Name=M\r\nObjekt Nummer=2\r\n"
+                                        "[Motor Informationen]\r\nMotorbezeichnung=Scorpion\r\n");
+  ASSERT_TRUE(obj->ObjektLaden_ext(m + kObjektDatei));
+  EXPECT_EQ(obj->AktiveSeite(), TObjektSeite::Motor);
+  EXPECT_EQ(qobject_cast<QLineEdit*>(obj->ZusatzFelder[1][0])->text(), "Scorpion");
+  form->hide();
+}
