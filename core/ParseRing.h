@@ -91,12 +91,7 @@ class TQXParseRing {
     }
     noted = mark;
     TEntry& e = entries_[last_];
-    e.Kept = false;
-    e.Key.assign(key.data(), key.size());
-    e.Tag = tag;
-    e.Hash = hash;
-    fill(static_cast<const Bytes&>(e.Key), e.Value);
-    e.Kept = true;
+    Refill(e, key, tag, hash, fill);
     uint16_t& bucket = index_[hash % kBuckets];
     e.Next = bucket;
     bucket = static_cast<uint16_t>(last_);
@@ -148,13 +143,19 @@ class TQXParseRing {
       return spill_;
     }
     noted = mark;
-    single_.Kept = false;
-    single_.Key.assign(key.data(), key.size());
-    single_.Tag = tag;
-    single_.Hash = hash;
-    fill(static_cast<const Bytes&>(single_.Key), single_.Value);
-    single_.Kept = true;
+    Refill(single_, key, tag, hash, fill);
     return single_.Value;
+  }
+
+  // An entry takes the key and its parse; while the parse runs (it may throw) it keeps none.
+  template <class Fill>
+  static void Refill(TEntry& e, std::string_view key, int tag, size_t hash, Fill& fill) {
+    e.Kept = false;
+    e.Key.assign(key.data(), key.size());
+    e.Tag = tag;
+    e.Hash = hash;
+    fill(static_cast<const Bytes&>(e.Key), e.Value);
+    e.Kept = true;
   }
 
   bool Matches(size_t i, std::string_view key, int tag) const {
