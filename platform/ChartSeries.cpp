@@ -444,6 +444,7 @@ void TQXSeriesPlottable::ColumnPixels(size_t i0, size_t i1, QVector<QPointF>& ou
     return std::isnan(p) ? std::numeric_limits<long>::min() : static_cast<long>(std::floor(std::clamp(p, -1e12, 1e12)));
   };
   size_t i = i0;
+  size_t run = 1;  // length of the last column's run: where the next one likely ends
   while (i < i1) {
     const double firstV = s.Y(i);
     if (!std::isfinite(firstV)) {
@@ -451,15 +452,33 @@ void TQXSeriesPlottable::ColumnPixels(size_t i0, size_t i1, QVector<QPointF>& ou
       ++i;
       continue;
     }
-    // The end of the column's run: doubling steps, then halving.
+    // The end of the column's run: from the guess outwards in doubling steps, then halving. Most
+    // runs are as long as the one before or within a few points of it, so the search reads a
+    // few neighbouring points instead of points spread across the whole run.
     const long c = column(i);
-    size_t in = i, step = 1, past = i + 1;
-    while (past < i1 && column(past) == c) {
-      in = past;
-      step *= 2;
-      past = in + step;
+    size_t in = i, past = i1;
+    const size_t guess = std::min(i + run - 1, i1 - 1);
+    if (guess > i && column(guess) != c) {
+      past = guess;
+      for (size_t step = 1; past - in > step; step *= 2) {
+        const size_t probe = past - step;
+        if (column(probe) == c) {
+          in = probe;
+          break;
+        }
+        past = probe;
+      }
+    } else {
+      in = guess;
+      for (size_t step = 1; in + step < i1; step *= 2) {
+        const size_t probe = in + step;
+        if (column(probe) != c) {
+          past = probe;
+          break;
+        }
+        in = probe;
+      }
     }
-    past = std::min(past, i1);
     while (past - in > 1) {
       const size_t mid = in + (past - in) / 2;
       if (column(mid) == c)
@@ -486,6 +505,7 @@ void TQXSeriesPlottable::ColumnPixels(size_t i0, size_t i1, QVector<QPointF>& ou
       }
       add(s.X(end - 1), s.Y(end - 1));
     }
+    run = past - i;
     i = end;
   }
 }

@@ -539,11 +539,17 @@ TEST_F(ChartSeries, EveryFrameShowsThePixelColumnsOfAPlainReduction) {
     const char* what;
     size_t n;
     std::function<double(size_t)> y;
-    double lower, upper;  // of the time axis (x of point i is i); upper 0: the whole curve
+    double lower, upper;  // of the time axis (x of point i is x(i)); upper 0: the whole curve
     bool reversed = false;
     bool stairs = false;
     bool allPoints = false;
     double perColumn = 0;  // when set: the time axis shows this many points per pixel column
+    std::function<double(size_t)> x = [](size_t i) { return static_cast<double>(i); };
+  };
+  // Keys of uneven density: thinning out, jumping ahead, jittering; runs of every length.
+  auto uneven = [](size_t i) {
+    const double d = static_cast<double>(i);
+    return d + 0.00002 * d * d + 15000.0 * static_cast<double>(i / 30000) + static_cast<double>((i * 7919) % 13) * 0.07;
   };
   const Case cases[] = {
       {"noisy decimals, the whole curve", 120000, noisy, 0, 0},
@@ -557,6 +563,9 @@ TEST_F(ChartSeries, EveryFrameShowsThePixelColumnsOfAPlainReduction) {
       {"columns of one and a half blocks", 70000, holes, 0, 0, false, false, false, 1.5 * B},
       {"few points visible: every point", 120000, noisy, 50000.5, 50300},
       {"every point drawn on request", 20000, holes, 0, 0, false, false, true},
+      {"keys of uneven density", 120000, noisy, 0, 0, false, false, false, 0, uneven},
+      {"keys of uneven density, gaps, reversed", 120000, holes, 0, 0, true, false, false, 0, uneven},
+      {"keys of uneven density, zoomed in", 120000, steps, 20000, 90000, false, false, false, 0, uneven},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -569,7 +578,7 @@ TEST_F(ChartSeries, EveryFrameShowsThePixelColumnsOfAPlainReduction) {
     TQXAxisSettings a = chart.BottomAxis();
     a.Inverted = c.reversed;
     a.Minimum = c.lower;
-    a.Maximum = c.upper > 0 ? c.upper : static_cast<double>(c.n - 1);
+    a.Maximum = c.upper > 0 ? c.upper : c.x(c.n - 1);
     if (c.perColumn > 0) {
       a.Minimum = 0;
       a.Maximum = c.perColumn * chart.axisRect()->width();
@@ -579,7 +588,7 @@ TEST_F(ChartSeries, EveryFrameShowsThePixelColumnsOfAPlainReduction) {
     l.AutomaticMinimum = l.AutomaticMaximum = true;
     l.Inverted = c.reversed;
     chart.SetLeftAxis(l);
-    for (size_t i = 0; i < c.n; ++i) chart.AddPoint(0, static_cast<double>(i), c.y(i));
+    for (size_t i = 0; i < c.n; ++i) chart.AddPoint(0, c.x(i), c.y(i));
     ExpectPlainFrame(chart, 0);
   }
 }
@@ -731,7 +740,8 @@ TEST_F(ChartSeries, RowsHandedOnTogetherGiveWhatPointByPointGives) {
     EXPECT_EQ(byRow.rc.chart.QcpBottomAxis()->range(), byPoint.rc.chart.QcpBottomAxis()->range());
     EXPECT_EQ(byRow.rc.chart.QcpAxis(-1)->range(), byPoint.rc.chart.QcpAxis(-1)->range());
     // a curve whose values all went into the table keeps no copy of its own
-    if (c.rows > 1 && c.tableColumns > 1)
+    if (c.rows > 1 && c.tableColumns > 1) {
       EXPECT_EQ(byRow.table.Model().Column(1).use_count(), byPoint.table.Model().Column(1).use_count());
+    }
   }
 }
