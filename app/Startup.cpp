@@ -83,9 +83,11 @@ int RunProgram(TProgramStart start) {
 
     state("Init Mainform");
     if (start.CreateMainForm) mainForm = start.CreateMainForm(r);
-    const TStartupForm forms[] = {{"Create Global Settings", start.CreateGlobalSettings},
+    // The settings and logging dialogs keep their place in the splash's order; they are made when
+    // first opened (TQXSettingsDialogs).
+    const TStartupForm forms[] = {{"Create Global Settings", {}},
                                   {"Create Geraet Port", start.CreateGeraetPort},
-                                  {"Create Logging Settings", start.CreateLoggingSettings},
+                                  {"Create Logging Settings", {}},
                                   {"Create Chart Settings", start.CreateKurveSettings}};
     for (const auto& f : forms) {
       state(f.SplashState);

@@ -22,9 +22,9 @@ struct TProgramStart {
   TWizardSources WizardSources;
   // Creates the main window (the first form) for the prepared user root; it is shown by the caller.
   std::function<QWidget*(const TStartupResult&)> CreateMainForm;
-  // The settings, device and port, logging settings and chart settings forms, in this order;
-  // unset ones are skipped.
-  std::function<void()> CreateGlobalSettings, CreateGeraetPort, CreateLoggingSettings, CreateKurveSettings;
+  // The device and port form and the chart settings form, in this order; unset ones are skipped.
+  // The settings and logging dialogs are made when first opened; their splash states stay.
+  std::function<void()> CreateGeraetPort, CreateKurveSettings;
   bool ShowSplash = true;  // cleared under a debugger
   bool RunMessageLoop = true;
 };

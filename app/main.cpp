@@ -49,9 +49,7 @@ int main(int argc, char** argv) {
     qxApp.Attach(form);
     return form;
   };
-  start.CreateGlobalSettings = [&] { qxApp.SettingsDialogs().CreateGlobalSettings(); };
   start.CreateGeraetPort = [&] { qxApp.CreateDeviceDialog(); };
-  start.CreateLoggingSettings = [&] { qxApp.SettingsDialogs().CreateLoggingSettings(); };
   start.CreateKurveSettings = [&] { qxApp.Chart().CreateKurveSettings(); };
   start.Hooks.ShowLoggingDialog = [](TOmniXML_INI& ini, const std::string& logFolder) {
     TLoggingSettings dialog;

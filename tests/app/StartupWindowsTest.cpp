@@ -329,9 +329,7 @@ TEST_F(StartupWindows, ProgramBodyRunsWizardAndCreatesFormsInOrder) {
     mainForm = new QWidget;
     return mainForm;
   };
-  start.CreateGlobalSettings = [&] { record("TGlobalSettings"); };
   start.CreateGeraetPort = [&] { record("TGeraetPort_Form"); };
-  start.CreateLoggingSettings = [&] { record("TLoggingSettings"); };
   start.CreateKurveSettings = [&] { record("TKurveSettingsForm"); };
 
   bool wizardSeen = false;
@@ -355,8 +353,7 @@ TEST_F(StartupWindows, ProgramBodyRunsWizardAndCreatesFormsInOrder) {
   EXPECT_EQ(s.ReadString("Gerät", "Name", ""), "Akku;Acme");
 
   const std::vector<std::string> want = {
-      "TForm1@Init Mainform", "TGlobalSettings@Create Global Settings", "TGeraetPort_Form@Create Geraet Port",
-      "TLoggingSettings@Create Logging Settings", "TKurveSettingsForm@Create Chart Settings"};
+      "TForm1@Init Mainform", "TGeraetPort_Form@Create Geraet Port", "TKurveSettingsForm@Create Chart Settings"};
   EXPECT_EQ(order, want);
   ASSERT_TRUE(SplashScreenForm);
   EXPECT_EQ(SplashScreenForm->Labels[12]->text(), "Forms initiated !");
