@@ -125,8 +125,8 @@ TForm1::TForm1(TQXSession& session, TMainWindowConfig cfg, TMainWindowHookSet ho
 TForm1::~TForm1() { FormDestroy(); }
 
 void TForm1::ApplyStoredStyle() {
-  const TOmniXML_INI settings(cfg_.UserRootPath + "/Settings.xml", "Quorvix_Settings");
-  ApplyProgramStyle(settings.ReadInteger("Programmeinstellungen", "Layout", 4));
+  storedSettings_ = std::make_unique<TOmniXML_INI>(cfg_.UserRootPath + "/Settings.xml", "Quorvix_Settings");
+  ApplyProgramStyle(storedSettings_->ReadInteger("Programmeinstellungen", "Layout", 4));
 }
 
 void TForm1::FormCreate() {
@@ -155,8 +155,10 @@ void TForm1::FormCreate() {
   session_.State().UserRoot = userRootPath_;
   session_.State().ProgramDir = cfg_.ProgramDir;
   desktop_ = std::make_unique<TQXDesktopController>(*this, userRootPath_, templatesDesktopDir_);
-  // 5. Settings file.
-  SettingsFile = std::make_unique<TOmniXML_INI>(settingsPath_, "Quorvix_Settings");
+  // 5. Settings file (read already for the style, unless named otherwise there).
+  if (!storedSettings_ || storedSettings_->FileName() != settingsPath_)
+    storedSettings_ = std::make_unique<TOmniXML_INI>(settingsPath_, "Quorvix_Settings");
+  SettingsFile = std::move(storedSettings_);
   // 6. Measuring tools: the main chart's is in use.
   UseMeasuring(pgGrafik);
   // 7. Double buffering is Qt's default; the docks stay where the layout puts them.

@@ -432,7 +432,7 @@ class TForm1 : public QMainWindow,
  private:
   void FormCreate();
   // The stored style before the widgets are made: each is polished once, not again when the
-  // create handler sets the style.
+  // create handler sets the style. The settings file read for it becomes SettingsFile.
   void ApplyStoredStyle();
   void FormDestroy();
   // The first activation's jobs, in this order.
@@ -488,6 +488,7 @@ class TForm1 : public QMainWindow,
   TWindowChartHooks noChart_;
   TMainWindowHookSet hooks_;
   std::string userRootPath_, settingsPath_, debugDir_, geraeteDir_, templatesDesktopDir_, templatesGrafikDir_;
+  std::unique_ptr<TOmniXML_INI> storedSettings_;  // read for the style, until the create handler takes it
   std::string helpFile_;
   std::string geraetName_;
   std::string storedDeviceEntry_;

@@ -36,6 +36,11 @@ class TQXParseRing {
   // call; kept values never move, so a value may point into itself.
   template <class Fill>
   const T& Get(std::string_view key, int tag, Fill&& fill) {
+    if (key.size() > kMaxKeptBytes) {  // never kept: parsed each time
+      spillKey_.assign(key.data(), key.size());
+      fill(static_cast<const Bytes&>(spillKey_), spill_);
+      return spill_;
+    }
     const size_t hash = HashOf(key) ^ (static_cast<size_t>(tag) * 0x9E3779B97F4A7C15ull);
     // The newest parse while only that one is kept (several operations read one telegram in a row).
     if (single_.Kept && single_.Hash == hash && single_.Tag == tag && std::string_view(single_.Key) == key)
@@ -66,11 +71,6 @@ class TQXParseRing {
         newInARow_ = 0;
         return entries_[last_ = found].Value;
       }
-    }
-    if (key.size() > kMaxKeptBytes) {
-      spillKey_.assign(key.data(), key.size());
-      fill(static_cast<const Bytes&>(spillKey_), spill_);
-      return spill_;
     }
     if (++newInARow_ > kQuietAfter) {
       keeping_ = false;
@@ -137,11 +137,6 @@ class TQXParseRing {
   // The parse of a key while not keeping: only the newest, its key noted.
   template <class Fill>
   const T& ParseOnly(std::string_view key, int tag, size_t hash, TNoted& noted, TNoted mark, Fill& fill) {
-    if (key.size() > kMaxKeptBytes) {
-      spillKey_.assign(key.data(), key.size());
-      fill(static_cast<const Bytes&>(spillKey_), spill_);
-      return spill_;
-    }
     noted = mark;
     Refill(single_, key, tag, hash, fill);
     return single_.Value;

@@ -171,10 +171,7 @@ void TQXSeriesStore::MakeOwn(size_t room, size_t insertAt, double ix, double iy)
   following_ = false;
 }
 
-void TQXSeriesStore::Append(double x, double y) {
-  Put(x, y);
-  if (ascending_ && count_ % TQXSeriesSummary::kBlock == 0) summary_.Extend(*y_, begin_, count_);
-}
+void TQXSeriesStore::Append(double x, double y) { PutRest(&x, &y, 1); }
 
 namespace {
 // How many of values [0, n) rows from r on of the column hold (as Append keeps them), read in
