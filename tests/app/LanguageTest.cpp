@@ -134,7 +134,9 @@ TEST_F(LanguageWindowTest, PortMessagesSayPortInEnglish) {
     record->trigger();
     EXPECT_EQ(Session().State().PortStatus, 0);
     ASSERT_FALSE(host.shown.empty());
-    if (*c.caption) EXPECT_EQ(host.shown[0].caption, c.caption);
+    if (*c.caption) {
+      EXPECT_EQ(host.shown[0].caption, c.caption);
+    }
     EXPECT_EQ(host.shown[0].text.rfind(c.text, 0), 0u) << host.shown[0].text;
     EXPECT_EQ(QString::fromStdString(host.shown[0].text).contains(QRegularExpression("COM.?port", QRegularExpression::CaseInsensitiveOption)), false)
         << host.shown[0].text;

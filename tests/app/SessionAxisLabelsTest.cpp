@@ -366,7 +366,9 @@ TEST_P(SessionTimeAxis, LabelsNameEachTickAtAnyLength) {
     const std::optional<double> s = LabelSeconds(labels[t].toStdString());
     ASSERT_TRUE(s.has_value()) << "label \"" << labels[t].toStdString() << "\" names no time";
     EXPECT_LE(std::fabs(*s - ticks[t]), step) << "label \"" << labels[t].toStdString() << "\" at " << ticks[t] << " s";
-    if (before) EXPECT_GT(*s, *before) << "label \"" << labels[t].toStdString() << "\" after " << *before << " s";
+    if (before) {
+      EXPECT_GT(*s, *before) << "label \"" << labels[t].toStdString() << "\" after " << *before << " s";
+    }
     before = s;
   }
 }

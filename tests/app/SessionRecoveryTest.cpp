@@ -452,8 +452,9 @@ TEST_P(SessionTwoRuns, TheKilledRunIsOfferedAndTheOtherKeepsItsFiles) {
     ASSERT_EQ(closed.Close(), 0) << session::ReadText(closed.Log());
   }
   // The closed run took its marker away; the files both runs wrote are whole.
-  if (app->Files().InstanceSlot() != std::stoi(closedReady[0]))
+  if (app->Files().InstanceSlot() != std::stoi(closedReady[0])) {
     EXPECT_FALSE(fs::exists(RunMarkerFile(root.string(), std::stoi(closedReady[0]))));
+  }
   TOmniXML_INI settings((root / "Settings.xml").string(), "Quorvix_Settings");
   ASSERT_TRUE(settings.Active()) << settings.Logging();
   EXPECT_EQ(settings.ReadInteger("AutoSave", "Minuten", 0), kChildMinutes);

@@ -820,7 +820,9 @@ TEST_F(WebServerRunTest, RequestsAreReadWholeWhateverTheirPieces) {
                            "urlencoded\r\nContent-Length: 19\r\n", "\r\nSTOP_REC", "ORDING=STOP"}) {
     pieces.Send(part);
     std::this_thread::sleep_for(std::chrono::milliseconds(30));
-    if (std::string(part) != "ORDING=STOP") EXPECT_TRUE(pieces.StillOpen());  // nothing answered early
+    if (std::string(part) != "ORDING=STOP") {
+      EXPECT_TRUE(pieces.StillOpen());  // nothing answered early
+    }
   }
   ASSERT_TRUE(pieces.ReadToClose(kHangGuardMs));
   EXPECT_EQ(pieces.received.rfind("HTTP/1.1 200", 0), 0u) << pieces.received;

@@ -570,7 +570,9 @@ TEST(Telemask, SharedParseFollowsBytesAndDefinition) {
       d->KonvertierenGeratedaten(false, true, c.then, 0, 1, 1000, live, v);
       EXPECT_EQ(v[2].Valid, want[2].Valid);
       EXPECT_DOUBLE_EQ(v[2].Value, want[2].Value);
-      if (c.value != 0) EXPECT_DOUBLE_EQ(v[2].Value, (c.value + 1) * 2 + 0.5);
+      if (c.value != 0) {
+        EXPECT_DOUBLE_EQ(v[2].Value, (c.value + 1) * 2 + 0.5);
+      }
     }
   }
   // Tolerant fields still convert by the full rules.

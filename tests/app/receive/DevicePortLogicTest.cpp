@@ -611,7 +611,9 @@ TEST_F(DevicePortLogicTest, DeviceSetBeforeTheListIsReadIsTheOneTheFullListGives
     ASSERT_NE(session.Device(), nullptr);
     EXPECT_EQ(session.Device()->DeviceName, TextBeforeSemicolon(c.entry));
     EXPECT_EQ(lazy.DeviceListRead(), c.listReadAtOnce);
-    if (!c.listReadAtOnce) EXPECT_EQ(lazy.DeviceEntries.size(), 1u);
+    if (!c.listReadAtOnce) {
+      EXPECT_EQ(lazy.DeviceEntries.size(), 1u);
+    }
 
     lazy.EnsureDeviceList();
     EXPECT_EQ(lazy.DeviceEntries, everyDevice);
