@@ -29,6 +29,8 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 QFont ToQFont(const TQXFontSetting& f) {
   QFont q(Q(f.Name));
   q.setBold(f.Bold);
@@ -84,10 +86,13 @@ TGlobalSettings::TGlobalSettings(ProgramSettings& model, THost host, QWidget* pa
   connect(ButtonOK, &QPushButton::clicked, this, [this] { ButtonOKClick(); });
   connect(ButtonCancel, &QPushButton::clicked, this, [this] { ButtonCancelClick(); });
   LoadControls();
-  // The heading follows the language of the page list.
+  // The heading follows the language of the page list; the list is as wide as its longest entry.
   RetranslateOf(this)->Add([this] {
     if (QWidget* w = SettingsTab->currentWidget())
       HeadLabel->setText(tr(w->property("caption").toByteArray().constData()));
+    const int fit = ListBox1->sizeHintForColumn(0) + 2 * ListBox1->frameWidth() + 8;
+    ListBox1->setMinimumWidth(fit);
+    ListBox1->setMaximumWidth(std::max(170, fit));
   });
 }
 

@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QSlider>
 #include <QSpinBox>
 #include <QStackedWidget>
@@ -115,6 +116,9 @@ TEST_F(GlobalSettingsFormTest, DefaultsShowAndPagesFollowTheList) {
   }
 
   EXPECT_EQ(d.ListBox1->count(), 9);  // the resistor page has no entry
+  // No page name is cut: the list is wide enough for the longest.
+  EXPECT_GE(d.ListBox1->viewport()->width(), d.ListBox1->sizeHintForColumn(0));
+  EXPECT_EQ(d.ListBox1->horizontalScrollBar()->maximum(), 0);
   EXPECT_EQ(d.SettingsTab->count(), 10);
   EXPECT_EQ(d.HeadLabel->text(), "Allgemeine Programmeinstellungen");
   d.ListBox1->setCurrentRow(7);
