@@ -155,7 +155,7 @@ void TQXApp::BuildPortMenu(TForm1& form) {
           [this] { ports_->ShowDeviceDialog(); });
   geraet->addSeparator();
   QAction* close =
-      command(QT_TRANSLATE_NOOP("TQXApp", "Port schließen"), "Geraet_PortSchliessen", [this] { ports_->ClosePort(); });
+      command(QT_TRANSLATE_NOOP("TQXApp", "Port schließen"), "Geraet_PortSchliessen", [this] { ports_->ClosePortEntry(); });
   QAction* open = command(QT_TRANSLATE_NOOP("TQXApp", "Port öffnen, keine Aufzeichnung"), "Geraet_PortOeffnen",
                           [this] { ports_->OpenPortWithoutRecording(); });
   QAction* record = command(QT_TRANSLATE_NOOP("TQXApp", "Port öffnen, Aufzeichnung"), "Geraet_PortAufzeichnung",

@@ -12,10 +12,12 @@
 
 void TQXApp::CreateToolboxWindows() {
   TQXToolboxController::THost host;
+  // A toolbox is the sender: the device's live hooks do not run for its port changes.
   host.SetPortStatus = [this](int status) {
-    if (status == 2) Receiver().PortOffenMitAufzeichnungClick(true);
-    else if (status == 1) Receiver().PortOffenKeineAufzeichnungClick(true);
-    else Receiver().PortGeschlossenClick(true);
+    if (status == 2) Receiver().PortOffenMitAufzeichnungClick(false);
+    else if (status == 1) Receiver().PortOffenKeineAufzeichnungClick(false);
+    else Receiver().PortGeschlossenClick(false);
+    ports_->UpdateStatus();
   };
   host.PortChosen = [this] { return ports_->CheckPortDeviceInComboAgain(); };
   // The send indication shows at once: the send timer resets it within 100 ms.

@@ -50,6 +50,9 @@ class TQtToolboxWindow : public IToolboxWindow {
   void Show() override {
     if (frame_) frame_->Show();
   }
+  void BindDriver() override {
+    if (frame_) frame_->RebindDriver();
+  }
   void DisableTimer(const std::string& name) override {
     if (frame_) frame_->DisableTimer(name);
   }
@@ -65,14 +68,19 @@ class TQtToolboxWindow : public IToolboxWindow {
   void SchreibeInDatensatz(int index) override {
     if (frame_) frame_->SchreibeInDatensatz(index);
   }
+  void StopRunning() override {
+    TQXToolboxFrame* f = frame_.data();
+    if (!f) return;  // its protocol went with it
+    if (protocol_) protocol_->Release();
+    for (QTimer* t : f->findChildren<QTimer*>()) t->stop();
+  }
 
  private:
-  // Nothing reaches the window any more: it is forgotten and every timer of it stops.
+  // Nothing reaches the window any more: everything it runs stops and it is forgotten.
   TQXToolboxFrame* Release() {
     TQXToolboxFrame* f = frame_.data();
+    StopRunning();
     Forget();
-    if (f)
-      for (QTimer* t : f->findChildren<QTimer*>()) t->stop();
     return f;
   }
   void Forget() {
@@ -125,6 +133,8 @@ std::unique_ptr<IToolboxWindow> TQXToolboxWindowFactory::CreateToolbox(const TQX
   }
   if (!frame) return nullptr;
   frame->hide();
+  // The window is found by its class (several classes share one window type).
+  if (frame->objectName().isEmpty()) frame->setObjectName(QString::fromStdString(toolbox.ClassName));
   IToolboxProtocol* p = protocol.get();
   if (protocol) new TProtocolHolder(std::move(protocol), frame);
   return std::make_unique<TQtToolboxWindow>(frame, p, deviceType, toolbox.ClassName, RegisterDataSetToolbox);

@@ -22,6 +22,10 @@ std::string DeviceClassNameOf(uint8_t deviceType);
 class IToolboxProtocol {
  public:
   virtual ~IToolboxProtocol() = default;
+  // Its window is released (the device is left, a recording of another device is loaded, the
+  // program ends): stops everything it runs for the device (polling, time-outs, scripts, a
+  // read-out with its end step). Never run when the user only hides the window.
+  virtual void Release() {}
 };
 
 using DeviceCreator = std::function<std::unique_ptr<TQXDevice>()>;

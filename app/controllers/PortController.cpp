@@ -114,6 +114,11 @@ void TQXPortController::ClosePort() {
   UpdateStatus();
 }
 
+void TQXPortController::ClosePortEntry() {
+  receiver_->PortGeschlossenClick(true);
+  UpdateStatus();
+}
+
 void TQXPortController::PortGeschlossenClick() { receiver_->PortGeschlossenClick(true); }
 
 void TQXPortController::PortOffenMitAufzeichnungClick() { receiver_->PortOffenMitAufzeichnungClick(true); }
@@ -128,7 +133,7 @@ void TQXPortController::OpenPortWithoutRecording() {
 }
 
 void TQXPortController::OpenPortWithRecording() {
-  receiver_->PortOffenMitAufzeichnungClick(false);
+  receiver_->PortOffenMitAufzeichnungClick(true);
   UpdateStatus();
 }
 
@@ -151,8 +156,8 @@ void TQXPortController::UpdateStartStopButton() {
 void TQXPortController::StartStopClick() {
   SiUseractions->LogMessage("QXMain - procedure TForm1.BigStartButtonClick");
   const int tag = startStop_ ? startStop_->data().toInt() : -1;
-  if (tag == 0) receiver_->PortOffenMitAufzeichnungClick(false);
-  else if (tag == 1) receiver_->PortGeschlossenClick(false);
+  if (tag == 0) receiver_->PortOffenMitAufzeichnungClick(true);
+  else if (tag == 1) receiver_->PortGeschlossenClick(true);
   UpdateStatus();
 }
 

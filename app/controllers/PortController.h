@@ -75,14 +75,19 @@ class TQXPortController : public QObject,
   // 0 closed, 1 open, 2 recording.
   int PortStatus() const override;
 
-  // ---- the user's port commands; the status follows at once
+  // ---- port commands; the status follows at once
+  // Closes the port for the device dialog (another port chosen): the device's live hooks do not run.
   void ClosePort() override;
   // The window's own port steps: the receive path's handlers with the window as sender.
   void PortGeschlossenClick() override;
   void PortOffenMitAufzeichnungClick() override;
+  // The main window's port entries: opening with recording starts the device's live query, closing
+  // stops it (the window is the sender).
+  void ClosePortEntry();
   void OpenPortWithoutRecording();
   void OpenPortWithRecording();
-  // The large start/stop button: its tag 0 opens the port with recording, 1 closes it.
+  // The large start/stop button: its tag 0 opens the port with recording, 1 closes it, as the
+  // port entries do.
   void AttachStartStopButton(QAction* button);
   QAction* StartStopButton() const { return startStop_.data(); }
   void StartStopClick();

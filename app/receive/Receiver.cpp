@@ -156,7 +156,8 @@ void TQXReceiver::PortOffenKeineAufzeichnungClick(bool senderIsMainWindow) {
       if (dev) dev->DeviceFirstOpen(serial_);
     }
   }
-  DatenAnfordernStarten();
+  // Requests run only on an open port.
+  if (serial_.Active()) DatenAnfordernStarten();
 }
 
 void TQXReceiver::PortOffenMitAufzeichnungClick(bool senderIsMainWindow) {
@@ -206,7 +207,7 @@ void TQXReceiver::PortOffenMitAufzeichnungClick(bool senderIsMainWindow) {
     }
     TellUnwritableUserFolder();
   }
-  DatenAnfordernStarten();
+  if (serial_.Active()) DatenAnfordernStarten();
   if (TQXDevice* now = session_.Device()) now->RecordingStarted();
 }
 

@@ -30,7 +30,11 @@ void TQXToolboxWindows::SchreibeInDatensatz(uint8_t deviceType, int index) {
 void TQXToolboxWindows::Geraet_GeraeteToolboxCreate(uint8_t deviceType) {
   SiMethode->LogDebug("QXMain - procedure TForm1.Geraet_GeraeteToolboxCreate");
   const TQXToolboxDescriptor* t = ToolboxDescriptor(deviceType);
-  if (!t || Window(t->ClassName)) return;
+  if (!t) return;
+  if (IToolboxWindow* kept = Window(t->ClassName)) {
+    kept->BindDriver();
+    return;
+  }
   if (auto w = factory_.CreateToolbox(*t, deviceType, session_)) windows_[t->ClassName] = std::move(w);
 }
 
@@ -60,14 +64,19 @@ void TQXToolboxWindows::GeraeteToolboxClose(uint8_t deviceType) {
   const TQXToolboxDescriptor* t = ToolboxDescriptor(deviceType);
   if (!t) return;
   SiDevice->LogMessage(ToolboxLogName(*t) + t->CloseSuffix);
-  if (t->KeptOnClose) return;
   auto it = windows_.find(t->ClassName);
   if (it == windows_.end()) return;
+  // A window kept beyond its device sends nothing for a device that is no longer chosen.
+  if (t->KeptOnClose) {
+    it->second->StopRunning();
+    return;
+  }
   // Nothing may tick into a released window.
   std::unique_ptr<IToolboxWindow> w = std::move(it->second);
   windows_.erase(it);
   if (t->StopLiveabfrage) w->StopLiveabfrage();
   for (const auto& timer : t->Timers) w->DisableTimer(timer);
+  w->StopRunning();
   if (t->WaitAfterStopMs > 0) Delay(t->WaitAfterStopMs);
   if (t->CloseWithoutPosition) w->CloseRelease();
   else w->Form_Close();

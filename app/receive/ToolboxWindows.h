@@ -19,10 +19,16 @@ class IToolboxWindow {
   virtual ~IToolboxWindow() = default;
   // Shows the window non-modally.
   virtual void Show() = 0;
+  // The session's device was made anew while the window stays (the same device chosen again):
+  // the window hands the new driver the options it shows and becomes its sink again.
+  virtual void BindDriver() = 0;
   // Disables one of its timers by name.
   virtual void DisableTimer(const std::string& name) = 0;
   // Stops its live polling and session.
   virtual void StopLiveabfrage() = 0;
+  // Its device is left: stops everything the window and its protocol run for the device (timers,
+  // polling, scripts, a read-out with its end step). Hiding the window never does.
+  virtual void StopRunning() = 0;
   // Its close routine: stores the position while visible, closes and releases the window.
   virtual void Form_Close() = 0;
   // Closes and releases without storing anything.
@@ -47,7 +53,8 @@ class TQXToolboxWindows : public IDataSetToolboxSteps {
   TQXToolboxWindows(TQXSession& session, IToolboxWindowFactory& factory, ISerialPortNG& serial);
   ~TQXToolboxWindows() override;
 
-  // After every device change: creates the device's toolbox window unless its class has one.
+  // After every device change: creates the device's toolbox window unless its class has one; a
+  // window that stays is bound to the new driver.
   void Geraet_GeraeteToolboxCreate(uint8_t deviceType);
   // "Geräte Toolbox...": the current device's own command (PowerCube's memory read-out, the
   // SM Unilog 2 tool), or shows the toolbox.

@@ -122,6 +122,11 @@ TForm_Akkumatik_Toolbox::TForm_Akkumatik_Toolbox(QWidget* owner, IQXReceiveConte
   r.StatusLabel = "...";
   FillSettingList(r.SelectedSetting);
   Refresh();
+  // Once shown, the remote takes the driver's answers, also from a driver made anew.
+  BindDriver([this] {
+    if (!shown_) return;
+    if (TQXAkkumatik* d = remote_->Driver()) d->SetSink(remote_);
+  });
 }
 
 // The stored settings with their buttons, and the channel.
@@ -402,7 +407,8 @@ void TForm_Akkumatik_Toolbox::SettingSelected(const QString& name) {
 void TForm_Akkumatik_Toolbox::FormShow() {
   TQXToolboxFrame::FormShow();
   TQXAkkumatikRemote& r = *remote_;
-  if (TQXAkkumatik* d = r.Driver()) d->SetSink(&r);
+  shown_ = true;
+  RebindDriver();
   IToolboxPort* port = ToolboxPort();
   if (port && port->PortStatus() != 2) port->SetPortStatus(2);
   if (TQXAkkumatik* d = r.Driver()) d->ClearCommandQueue();

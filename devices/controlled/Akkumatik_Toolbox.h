@@ -60,6 +60,7 @@ class TForm_Akkumatik_Toolbox : public TQXToolboxFrame {
   void Tell(const std::string& text);
 
   std::unique_ptr<TQXAkkumatikRemote> own_;
+  bool shown_ = false;
   TQXAkkumatikRemote* remote_ = nullptr;
   bool refreshing_ = false;
 };

@@ -14,6 +14,7 @@ class TQXCellproMulti4Poller : public IToolboxProtocol {
 
   void DatenholenTimer();
   void Stop();
+  void Release() override { Stop(); }
   bool Polling() const;
 
  private:

@@ -19,8 +19,3 @@ TForm_CellProMulti4_Toolbox::TForm_CellProMulti4_Toolbox(QWidget* owner, IQXRece
 TForm_CellProMulti4_Toolbox::~TForm_CellProMulti4_Toolbox() {
   if (poller_) poller_->Stop();
 }
-
-bool TForm_CellProMulti4_Toolbox::FormClose(bool releasing) {
-  if (poller_) poller_->Stop();
-  return TQXToolboxFrame::FormClose(releasing);
-}

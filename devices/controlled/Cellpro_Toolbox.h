@@ -14,7 +14,6 @@ class TForm_CellProMulti4_Toolbox : public TQXToolboxFrame {
   TQXCellproMulti4Poller* Poller() const { return poller_; }
 
  protected:
-  bool FormClose(bool releasing) override;
 
  private:
   TQXCellproMulti4Poller* poller_ = nullptr;

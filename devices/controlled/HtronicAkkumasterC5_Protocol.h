@@ -72,6 +72,7 @@ class TQXAkkumasterC5Link : public IToolboxProtocol, public TQXSinkSlot<IAkkumas
   void Livemode();
   bool Polling() const { return poll_->Enabled(); }
   void StopTimers();
+  void Release() override { StopTimers(); }
 
  private:
   void ShowStatus();

@@ -73,8 +73,3 @@ void TForm_HtronicAkkumasterC5_ToolBox::StatusChanged(const TQXC5Status& s) {
 void TForm_HtronicAkkumasterC5_ToolBox::CaptionChanged(const std::string& request) {
   setWindowTitle(request.empty() ? Config().Caption : Q(request));
 }
-
-bool TForm_HtronicAkkumasterC5_ToolBox::FormClose(bool releasing) {
-  if (link_) link_->StopTimers();
-  return TQXToolboxFrame::FormClose(releasing);
-}

@@ -30,7 +30,6 @@ class TForm_HtronicAkkumasterC5_ToolBox : public TQXToolboxFrame, public IAkkuma
   void CaptionChanged(const std::string& request) override;
 
  protected:
-  bool FormClose(bool releasing) override;
 
  private:
   TQXAkkumasterC5Link* link_ = nullptr;

@@ -109,6 +109,7 @@ class TQXAkkumasterLink : public IToolboxProtocol, public TQXSinkSlot<IAkkumaste
   void DatenHolenTimer();
   void TimeOutTimer();
   void StopTimers();
+  void Release() override { StopTimers(); }
 
   // Where the driver's answer store is (the current device when it is an Akkumaster).
   void SetAnswers(IAkkumasterAnswers* answers) { answers_ = answers; }

@@ -219,7 +219,3 @@ void TForm_HtronicAkkumaster_ToolBox::changeEvent(QEvent* e) {
   if (e->type() == QEvent::ActivationChange && isActiveWindow() && link_) link_->FormActivate();
 }
 
-bool TForm_HtronicAkkumaster_ToolBox::FormClose(bool releasing) {
-  if (link_) link_->StopTimers();
-  return TQXToolboxFrame::FormClose(releasing);
-}

@@ -60,7 +60,6 @@ class TForm_HtronicAkkumaster_ToolBox : public TQXToolboxFrame, public IAkkumast
 
  protected:
   void changeEvent(QEvent* e) override;
-  bool FormClose(bool releasing) override;
 
  private:
   QWidget* BuildChannel(int k);

@@ -57,6 +57,7 @@ class TQXMultiProfiCAC1Link : public ICAC1Toolbox, public TQXSinkSlot<ICAC1View>
   void FormShow();
   // The window is closed.
   void StopTimer();
+  void Release() override { StopTimer(); }
   bool Ticking() const;
   // One tick of the two-second timer.
   void SendeTimerTimer();

@@ -159,8 +159,3 @@ void TMultiProfi_CAC1_Toolbox::FormShow() {
   TQXToolboxFrame::FormShow();
   if (link_) link_->FormShow();
 }
-
-bool TMultiProfi_CAC1_Toolbox::FormClose(bool releasing) {
-  if (releasing && link_) link_->StopTimer();
-  return TQXToolboxFrame::FormClose(releasing);
-}

@@ -39,7 +39,6 @@ class TMultiProfi_CAC1_Toolbox : public TQXToolboxFrame, public ICAC1View {
 
  protected:
   void FormShow() override;
-  bool FormClose(bool releasing) override;
 
  private:
   QWidget* BuildChannel(int channel);

@@ -93,6 +93,7 @@ class TQXALC7000Link : public IToolboxProtocol, public TQXSinkSlot<IALC7000View>
   void TimeOutTimer();
   // Every timer off (the window closes).
   void StopTimers();
+  void Release() override { StopTimers(); }
 
  private:
   void Restart(bool poll);

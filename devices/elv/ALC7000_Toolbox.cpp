@@ -155,11 +155,5 @@ void TForm_ELV_ALC7000_Toolbox::FormShow() {
   TQXToolboxFrame::FormShow();
   if (!link_) return;
   PageControl1->setCurrentIndex(0);
-  link_->FormShow(ToolboxPort() != nullptr);
-}
-
-bool TForm_ELV_ALC7000_Toolbox::FormClose(bool releasing) {
-  // Hidden, the walk goes on; released, its timers stop.
-  if (releasing && link_) link_->StopTimers();
-  return TQXToolboxFrame::FormClose(releasing);
+  link_->FormShow(ToolboxPortChosen());
 }

@@ -47,7 +47,6 @@ class TForm_ELV_ALC7000_Toolbox : public TQXToolboxFrame, public IALC7000View {
 
  protected:
   void FormShow() override;
-  bool FormClose(bool releasing) override;
 
  private:
   QWidget* BuildChannel(int k);

@@ -4,6 +4,7 @@
 #include "HostServices.h"
 #include "Log.h"
 #include "SysUtils.h"
+#include "ToolboxPort.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -79,11 +80,8 @@ void SetFunctions(QComboBox* box, int type) {
 }  // namespace
 
 TForm_ELV_ALC8500_Toolbox::TForm_ELV_ALC8500_Toolbox(QWidget* owner, IQXReceiveContext& session,
-                                                     IToolboxProtocol* protocol,
-                                                     std::function<bool()> portChoiceComplete)
-    : TQXToolboxFrame(MakeConfig(), owner, session),
-      protocol_(dynamic_cast<TQXALC8500Protocol*>(protocol)),
-      portChoiceComplete_(std::move(portChoiceComplete)) {
+                                                     IToolboxProtocol* protocol)
+    : TQXToolboxFrame(MakeConfig(), owner, session), protocol_(dynamic_cast<TQXALC8500Protocol*>(protocol)) {
   setObjectName(QStringLiteral("TForm_ELV_ALC8500_Toolbox"));
   SiDeviceMethode->LogDebug("TForm_ELV_ALC8500_Toolbox.FormCreate");
   PageControl1 = new QTabWidget(this);
@@ -790,7 +788,7 @@ void TForm_ELV_ALC8500_Toolbox::ShowView() {
 void TForm_ELV_ALC8500_Toolbox::FormShow() {
   SiDeviceMethode->LogDebug("TForm_ELV_ALC8500_Toolbox.FormShow");
   TQXToolboxFrame::FormShow();
-  if (protocol_) protocol_->Shown(!portChoiceComplete_ || portChoiceComplete_());
+  if (protocol_) protocol_->Shown(ToolboxPortChosen());
 }
 
 bool TForm_ELV_ALC8500_Toolbox::FormClose(bool releasing) {

@@ -21,9 +21,7 @@ class TQXALC8500Protocol;
 class TForm_ELV_ALC8500_Toolbox : public TQXToolboxFrame {
   Q_OBJECT
  public:
-  // portChoiceComplete: the device and port dialog's choice is complete (empty: it is).
-  TForm_ELV_ALC8500_Toolbox(QWidget* owner, IQXReceiveContext& session, IToolboxProtocol* protocol,
-                            std::function<bool()> portChoiceComplete = {});
+  TForm_ELV_ALC8500_Toolbox(QWidget* owner, IQXReceiveContext& session, IToolboxProtocol* protocol);
   ~TForm_ELV_ALC8500_Toolbox() override;
 
   struct TChannelPage {
@@ -136,7 +134,6 @@ class TForm_ELV_ALC8500_Toolbox : public TQXToolboxFrame {
   int CheckedType(const std::array<QRadioButton*, 6>& buttons) const;
 
   TQXALC8500Protocol* protocol_ = nullptr;
-  std::function<bool()> portChoiceComplete_;
   bool showing_ = false;
   bool paramUpdating_ = false;
 };

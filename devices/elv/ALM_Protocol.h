@@ -53,6 +53,7 @@ class TQXAlmProtocol : public IALMToolbox, public TQXSinkSlot<IAlmView> {
   bool SettingsRunning() const { return script_.Running(); }
   // Stops timers and script (the window closes).
   void StopTimers();
+  void Release() override { StopTimers(); }
 
  private:
   IQXReceiveContext& session_;

@@ -176,8 +176,3 @@ void TForm_ELV_ALM_Toolbox::FormShow() {
   TQXToolboxFrame::FormShow();
   ALMStromVorwahlChange();
 }
-
-bool TForm_ELV_ALM_Toolbox::FormClose(bool releasing) {
-  if (alm_) alm_->StopTimers();
-  return TQXToolboxFrame::FormClose(releasing);
-}

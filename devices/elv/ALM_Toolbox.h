@@ -48,7 +48,6 @@ class TForm_ELV_ALM_Toolbox : public TQXToolboxFrame, public IAlmView {
   void SettingsRunning(bool running) override;
 
  protected:
-  bool FormClose(bool releasing) override;
   void FormShow() override;
 
  private:

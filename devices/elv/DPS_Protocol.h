@@ -79,6 +79,7 @@ class TQXDpsProtocol : public IDPSToolbox, public TQXSinkSlot<IDpsView> {
   void FilterTimer();
   bool FilterRunning() const { return filter_->Enabled(); }
   void StopTimers();
+  void Release() override { StopTimers(); }
 
  private:
   IQXReceiveContext& session_;

@@ -171,8 +171,3 @@ void TForm_DPS_Netzteile::FormShow() {
   TQXToolboxFrame::FormShow();
   if (dps_) dps_->FormShow();
 }
-
-bool TForm_DPS_Netzteile::FormClose(bool releasing) {
-  if (dps_) dps_->StopTimers();
-  return TQXToolboxFrame::FormClose(releasing);
-}

@@ -50,7 +50,6 @@ class TForm_DPS_Netzteile : public TQXToolboxFrame, public IDpsView {
   void FactorChanged(double factor) override;
 
  protected:
-  bool FormClose(bool releasing) override;
   void FormShow() override;
 
  private:

@@ -44,5 +44,8 @@ TForm_ELV_HET20_Toolbox::TForm_ELV_HET20_Toolbox(QWidget* owner, IQXReceiveConte
   connect(ELV_HET20_Startselect, &QCheckBox::toggled, this, [this](bool on) {
     if (TQXELV_HET20* drv = Driver(Session())) drv->Startselect = on;
   });
+  BindDriver([this] {
+    if (TQXELV_HET20* drv = Driver(Session())) drv->Startselect = ELV_HET20_Startselect->isChecked();
+  });
   resize(380, 220);
 }

@@ -219,7 +219,7 @@ void TForm_UDP_Toolbox::FormShow() {
   // The port is open with recording while the toolbox is shown.
   if (IToolboxPort* port = ToolboxPort()) {
     savedPortStatus_ = port->PortStatus();
-    if (savedPortStatus_ != 2) port->SetPortStatus(2);
+    if (savedPortStatus_ != 2 && port->PortChosen()) port->SetPortStatus(2);
   }
 }
 

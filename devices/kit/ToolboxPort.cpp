@@ -15,6 +15,11 @@ const char* const kComPort = QX_TRANSLATE_NOOP("IToolboxPort", "Fehler bei Öffn
 IToolboxPort* ToolboxPort() { return g_port; }
 void SetToolboxPort(IToolboxPort* port) { g_port = port; }
 
+bool ToolboxPortChosen() {
+  const IToolboxPort* port = ToolboxPort();
+  return port && port->PortChosen();
+}
+
 void ShowReadOutResult(TQXState& state) {
   state.AnzeigeUnterdruecken = false;
   if (IToolboxPort* p = ToolboxPort()) {

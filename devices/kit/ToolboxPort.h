@@ -62,6 +62,9 @@ class IToolboxPort {
 // The port the toolboxes use; null until the program (or a test) sets one.
 IToolboxPort* ToolboxPort();
 void SetToolboxPort(IToolboxPort* port);
+// A device and a port are chosen in the device dialog (a window may open the port on its own).
+// False without a toolbox port.
+bool ToolboxPortChosen();
 // End of a read-out: the session's display is released and the newest data set is shown.
 void ShowReadOutResult(TQXState& state);
 

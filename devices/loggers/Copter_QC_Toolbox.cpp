@@ -30,7 +30,7 @@ TForm_QCCopter_Toolbox::TForm_QCCopter_Toolbox(QWidget* owner, IQXReceiveContext
   QCTerminal->setMinimumSize(328, 273);
   Body()->addWidget(QCTerminal, 1);
   if (auto* d = DeviceService<TQXQC_Copter>(Session())) TerminalTextChanged(d->Terminal.Text());
-  AttachToolboxSink<TQXQC_Copter, ITerminalTextSink>(Session(), this);
+  BindDriver([this] { AttachToolboxSink<TQXQC_Copter, ITerminalTextSink>(Session(), this); });
 }
 
 TForm_QCCopter_Toolbox::~TForm_QCCopter_Toolbox() {

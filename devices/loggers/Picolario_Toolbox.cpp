@@ -173,6 +173,6 @@ void TForm_Picolario_Toolbox::FormShow() {
   SiDeviceMethode->LogDebug("TForm_Picolario_Toolbox.FormShow");
   TQXToolboxFrame::FormShow();
   LeseVomDatensatz();
-  // Records are kept only while the port records: an open port is switched to recording.
-  if (IToolboxPort* p = ToolboxPort(); p && p->PortStatus() == 1) p->SetPortStatus(2);
+  // Records are kept only while the port records: the chosen port is opened with recording.
+  if (IToolboxPort* p = ToolboxPort(); p && p->PortChosen() && p->PortStatus() != 2) p->SetPortStatus(2);
 }

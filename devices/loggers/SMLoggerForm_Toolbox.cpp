@@ -320,9 +320,7 @@ void TQXSMLoggerForm::FormShow() {
   IToolboxPort* port = ToolboxPort();
   engine_->RememberedPortStatus = port ? port->PortStatus() : 0;
   Refresh();
-  const TQXDevice* dev = Session().Device();
-  const bool chosen = dev && !dev->ComPort.empty() && dev->ComPort != "---";
-  if (engine_->SessionState() != smSessionLive && chosen && port) engine_->ButtonStartReadSettingsClick();
+  if (engine_->SessionState() != smSessionLive && port && port->PortChosen()) engine_->ButtonStartReadSettingsClick();
 }
 
 bool TQXSMLoggerForm::FormClose(bool releasing) {

@@ -39,17 +39,28 @@ TForm_FeigaoPowerAnalyzer_ToolBox::TForm_FeigaoPowerAnalyzer_ToolBox(QWidget* ow
   PowerAnalyzer_DatenUebernehmen->setEnabled(false);
   row->addWidget(PowerAnalyzer_DatenUebernehmen);
   Body()->addLayout(row);
-  if (TQXFeigaoPowerAnalyzer* d = Driver(Session())) {
-    PowerAnalyzer_Speed->setEditText(Q(d->SpeedText));
-    d->SetSink(this);
-  }
+  if (const TQXFeigaoPowerAnalyzer* d = Driver(Session())) PowerAnalyzer_Speed->setEditText(Q(d->SpeedText));
   connect(PowerAnalyzer_Speed, &QComboBox::currentTextChanged, this, [this](const QString& t) {
     if (TQXFeigaoPowerAnalyzer* d = Driver(Session())) d->SpeedText = S(t);
     PowerAnalyzer_DatenUebernehmen->setEnabled(true);
   });
+  BindDriver([this] {
+    if (TQXFeigaoPowerAnalyzer* d = Driver(Session())) {
+      d->SpeedText = S(PowerAnalyzer_Speed->currentText());
+      d->SetSink(this);
+    }
+  });
   connect(PowerAnalyzer_DatenUebernehmen, &QPushButton::clicked, this, [this] {
     SchreibeInDatensatz();
     PowerAnalyzer_DatenUebernehmen->setEnabled(false);
+  });
+  // "Schliessen" keeps the interval in the data set before the window hides; the close box and the
+  // window's release do not.
+  ButtonSchliessen->setObjectName(QStringLiteral("PowerAnalyzer_DialogSchliessen"));
+  ButtonSchliessen->disconnect(this);
+  connect(ButtonSchliessen, &QPushButton::clicked, this, [this] {
+    SchreibeInDatensatz();
+    close();
   });
 }
 
@@ -60,10 +71,14 @@ TForm_FeigaoPowerAnalyzer_ToolBox::~TForm_FeigaoPowerAnalyzer_ToolBox() {
 void TForm_FeigaoPowerAnalyzer_ToolBox::SpeedEnabled(bool on) { PowerAnalyzer_Speed->setEnabled(on); }
 
 void TForm_FeigaoPowerAnalyzer_ToolBox::LeseVomDatensatz() {
-  if (const TQXFeigaoPowerAnalyzer* d = Driver(Session())) {
-    const QSignalBlocker block(PowerAnalyzer_Speed);
-    PowerAnalyzer_Speed->setEditText(QString::number(d->Interval) + QStringLiteral(" ms"));
-  }
+  TQXFeigaoPowerAnalyzer* d = Driver(Session());
+  if (!d) return;
+  const QSignalBlocker block(PowerAnalyzer_Speed);
+  // The box shows the interval new data sets are stamped with: while the requests run (the box is
+  // locked) the one they run with; otherwise the interval of the data set drawn, which the next
+  // recording then takes.
+  if (PowerAnalyzer_Speed->isEnabled()) d->SpeedText = std::to_string(d->Interval) + " ms";
+  PowerAnalyzer_Speed->setEditText(Q(d->SpeedText));
 }
 
 void TForm_FeigaoPowerAnalyzer_ToolBox::SchreibeInDatensatz() {
@@ -84,9 +99,4 @@ void TForm_FeigaoPowerAnalyzer_ToolBox::changeEvent(QEvent* e) {
     LeseVomDatensatz();
     PowerAnalyzer_DatenUebernehmen->setEnabled(false);
   }
-}
-
-bool TForm_FeigaoPowerAnalyzer_ToolBox::FormClose(bool releasing) {
-  SchreibeInDatensatz();
-  return TQXToolboxFrame::FormClose(releasing);
 }

@@ -24,5 +24,4 @@ class TForm_FeigaoPowerAnalyzer_ToolBox : public TQXToolboxFrame, public IFeigao
 
  protected:
   void changeEvent(QEvent* e) override;
-  bool FormClose(bool releasing) override;
 };

@@ -56,4 +56,11 @@ TForm_GMVISCommander_ToolBox::TForm_GMVISCommander_ToolBox(QWidget* owner, IQXRe
   connect(LadenRadio, &QRadioButton::toggled, this, [this](bool on) {
     if (TQXGmVisCommander* g = Driver(Session())) g->Laden = on;
   });
+  // The driver records with the current and direction the window shows.
+  BindDriver([this] {
+    if (TQXGmVisCommander* g = Driver(Session())) {
+      g->AmpWert = AmpSpinEdit->value();
+      g->Laden = LadenRadio->isChecked();
+    }
+  });
 }

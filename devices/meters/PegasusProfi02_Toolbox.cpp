@@ -85,7 +85,14 @@ TForm_PegasusProfi02_ToolBox::TForm_PegasusProfi02_ToolBox(QWidget* owner, IQXRe
     connect(LadenRadio[i], &QRadioButton::toggled, this, [this, k] { Direction(k); });
   }
   Body()->addLayout(grid);
-  AttachToolboxSink<TQXPegasusProfi02>(Session(), static_cast<IPegasusSink*>(this));
+  // The driver records with the current and direction the window shows.
+  BindDriver([this] {
+    for (int k = 1; k <= 4; ++k) {
+      AmpComboChange(k);
+      Direction(k);
+    }
+    AttachToolboxSink<TQXPegasusProfi02>(Session(), static_cast<IPegasusSink*>(this));
+  });
 }
 
 TForm_PegasusProfi02_ToolBox::~TForm_PegasusProfi02_ToolBox() {

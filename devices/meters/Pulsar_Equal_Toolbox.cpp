@@ -24,7 +24,7 @@ TForm_Pulsar_Equal_Toolbox::TForm_Pulsar_Equal_Toolbox(QWidget* owner, IQXReceiv
   Equal_Chart->SetTitles(tr("Balancerausgang"), tr("Wandlerauslastung [%]"));
   Body()->addWidget(Equal_Chart, 1);
   resize(420, 300);
-  AttachToolboxSink<TQXPulsar_Equal>(Session(), static_cast<IPulsarSink*>(this));
+  BindDriver([this] { AttachToolboxSink<TQXPulsar_Equal>(Session(), static_cast<IPulsarSink*>(this)); });
 }
 
 TForm_Pulsar_Equal_Toolbox::~TForm_Pulsar_Equal_Toolbox() {

@@ -37,6 +37,10 @@ TForm_CDR5000_Toolbox::TForm_CDR5000_Toolbox(QWidget* owner, IQXReceiveContext& 
   Body()->addWidget(box);
   if (ICdrOptions* o = CdrOptions(Session())) Use5PinHarness->setChecked(o->Use5PinHarness());
   connect(Use5PinHarness, &QCheckBox::clicked, this, [this] { Use5PinHarnessClick(); });
+  // The cable check the driver uses is the one the window shows.
+  BindDriver([this] {
+    if (ICdrOptions* o = CdrOptions(Session())) o->SetUse5PinHarness(Use5PinHarness->isChecked());
+  });
   resize(360, 170);
 }
 

@@ -64,7 +64,7 @@ TForm_LipoBal_Toolbox::TForm_LipoBal_Toolbox(QWidget* owner, IQXReceiveContext& 
   pages->addTab(settings, tr(" Einstellungen "));
   Body()->addWidget(pages, 1);
   resize(420, 460);
-  AttachToolboxSink<TQXSchulzeLipoBal>(Session(), static_cast<ILipoBalSink*>(this));
+  BindDriver([this] { AttachToolboxSink<TQXSchulzeLipoBal>(Session(), static_cast<ILipoBalSink*>(this)); });
 }
 
 TForm_LipoBal_Toolbox::~TForm_LipoBal_Toolbox() {

@@ -46,6 +46,7 @@ class TFakeSerialPeer : public IToolboxPort {
   bool dtr = false, rts = false;
   int cluster = 24;
   bool commError = false;
+  bool portChosen = true;  // a device and a port are chosen in the device dialog
   std::string commErrorText;
 
   // The port handlers of the main window (default: the state only).
@@ -96,6 +97,7 @@ class TFakeSerialPeer : public IToolboxPort {
     return commError;
   }
   int PortStatus() const override { return ActiveSession().State().PortStatus; }
+  bool PortChosen() const override { return portChosen; }
   void SetPortStatus(int status) override {
     statusChanges.push_back(status);
     if (onPortStatus) onPortStatus(status);

@@ -112,6 +112,15 @@ void TQXToolboxFrame::BindText(const std::string& param, QLineEdit* control, std
   connect(control, &QLineEdit::textChanged, this, [this] { VorgabewertChange(); });
 }
 
+void TQXToolboxFrame::BindDriver(std::function<void()> bind) {
+  bind();
+  binds_.push_back(std::move(bind));
+}
+
+void TQXToolboxFrame::RebindDriver() {
+  for (const auto& bind : binds_) bind();
+}
+
 bool TQXToolboxFrame::DatenChanged() const { return options_.DatenChanged(target_); }
 
 void TQXToolboxFrame::SchreibeInDatensatz() {

@@ -1,8 +1,19 @@
 #pragma once
 // The frame of every device toolbox: a tool window owned by the main window and created hidden
-// (the main window keeps the one instance per class and releases it through Form_Close), placement and transparency kept in Settings.xml under its caption, the
-// transparency slider, the close button and, for option toolboxes, the apply button and the
-// question on close.
+// (the main window keeps the one instance per class and releases it through Form_Close), placement
+// and transparency kept in Settings.xml under its caption, the transparency slider, the close
+// button and, for option toolboxes, the apply button and the question on close.
+//
+// The window's life beside its driver, the same for every toolbox:
+// - Bound: what a window hands its driver (the options it shows, itself as the driver's sink) is
+//   given through BindDriver, which runs at once and again whenever the session's device is made
+//   anew while the window stays (the same device chosen again), so the options shown are the
+//   options used.
+// - Hidden: the close button and the close box only hide the window. FormClose is the window's
+//   own close handler (a question, the port given back); what the device does goes on.
+// - Released: the device is left, a recording of another device is loaded, the program ends.
+//   The main window stops every timer of the window and its protocol's work
+//   (IToolboxProtocol::Release) before the close handler runs.
 #include "DeviceServices.h"
 #include "ToolboxOptions.h"
 
@@ -13,6 +24,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 class QLabel;
 class QPushButton;
@@ -62,6 +74,12 @@ class TQXToolboxFrame : public QWidget, public IDataSetToolbox {
   QPushButton* ButtonSchliessen = nullptr;
   QPushButton* ButtonDatenUebernehmen = nullptr;
 
+  // Runs `bind` now and again after every new driver of the window's device (see above). A bind
+  // reads the driver through DeviceService<T>(Session()) and hands it what the controls show.
+  void BindDriver(std::function<void()> bind);
+  // The session's device was made anew while the window stays: every bind runs again.
+  void RebindDriver();
+
   // Option toolboxes: where options are written (by default the data set last shown on the
   // channel of the session's device) and the redraw that follows a write (none when the toolbox
   // does not redraw).
@@ -96,12 +114,17 @@ class TQXToolboxFrame : public QWidget, public IDataSetToolbox {
   virtual void StopLiveabfrage() {}
   void Form_Close();
   void CloseRelease();
+  // Released by the main window (it goes once pending events are processed).
+  bool Released() const { return releasing_; }
 
  protected:
   void showEvent(QShowEvent* e) override;
   void closeEvent(QCloseEvent* e) override;
   void changeEvent(QEvent* e) override;
-  // False keeps the window open; releasing ignores that.
+  // The close handler, run when the user closes the window (releasing false: it is hidden) and
+  // when the window is released. It ends only what the window's own close asks for; timers,
+  // polling and scripts go on while the window is hidden. False keeps the window open; releasing
+  // ignores that.
   virtual bool FormClose(bool releasing);
   virtual void FormShow();
 
@@ -115,6 +138,7 @@ class TQXToolboxFrame : public QWidget, public IDataSetToolbox {
   TQXChannelDataSetParams channelTarget_;
   IQXDataSetParams* target_ = &channelTarget_;
   std::function<void()> afterWrite_;
+  std::vector<std::function<void()>> binds_;
   bool releasing_ = false;
 };
 

@@ -27,8 +27,10 @@ struct FakeWindow : IToolboxWindow {
   std::string name;
   FakeWindow(Log& l, std::string n) : log(l), name(std::move(n)) {}
   void Show() override { log.lines.push_back(name + ".Show"); }
+  void BindDriver() override { log.lines.push_back(name + ".BindDriver"); }
   void DisableTimer(const std::string& t) override { log.lines.push_back(name + ".Disable " + t); }
   void StopLiveabfrage() override { log.lines.push_back(name + ".StopLiveabfrage"); }
+  void StopRunning() override { log.lines.push_back(name + ".StopRunning"); }
   void Form_Close() override { log.lines.push_back(name + ".Form_Close"); }
   void CloseRelease() override { log.lines.push_back(name + ".CloseRelease"); }
   void SchreibeInDatensatz(int index) override { log.lines.push_back(name + ".SchreibeInDatensatz " + std::to_string(index)); }
@@ -131,14 +133,16 @@ TEST(ToolboxDescriptors, ClassAndCaptionForEveryCodeWithAToolbox) {
 
 TEST_F(ToolboxWindows, SameClassNewWindowAfterDeviceChange) {
   tw->Geraet_GeraeteToolboxCreate(49);
-  tw->Geraet_GeraeteToolboxCreate(49);  // the class has its window already
+  // The same device made anew: the class keeps its window, bound to the new driver.
+  tw->Geraet_GeraeteToolboxCreate(49);
   EXPECT_EQ(factory.created, 1);
   tw->GeraeteToolboxClose(49);
   EXPECT_EQ(tw->WindowFor(49), nullptr);
   tw->Geraet_GeraeteToolboxCreate(50);
   EXPECT_NE(tw->WindowFor(50), nullptr);
-  EXPECT_EQ(log.lines, (std::vector<std::string>{"Create TForm_DPR_V2_Toolbox 49", "TForm_DPR_V2_Toolbox.Disable TimeoutTimer",
-                                                 "TForm_DPR_V2_Toolbox.Form_Close", "TForm_DPR_V2_Toolbox.Freed",
+  EXPECT_EQ(log.lines, (std::vector<std::string>{"Create TForm_DPR_V2_Toolbox 49", "TForm_DPR_V2_Toolbox.BindDriver",
+                                                 "TForm_DPR_V2_Toolbox.Disable TimeoutTimer",
+                                                 "TForm_DPR_V2_Toolbox.StopRunning", "TForm_DPR_V2_Toolbox.Form_Close", "TForm_DPR_V2_Toolbox.Freed",
                                                  "Create TForm_DPR_V2_Toolbox 50"}));
 }
 
@@ -149,16 +153,16 @@ TEST_F(ToolboxWindows, ClosingStopsWhatTheDescriptorNames) {
   };
   const std::vector<Expect> cases = {
       {43, {"TForm_UniLog_Toolbox.StopLiveabfrage", "TForm_UniLog_Toolbox.Disable UniLogAnswerTimer",
-            "TForm_UniLog_Toolbox.Form_Close", "TForm_UniLog_Toolbox.Freed"}},
+            "TForm_UniLog_Toolbox.StopRunning", "TForm_UniLog_Toolbox.Form_Close", "TForm_UniLog_Toolbox.Freed"}},
       {34, {"TForm_HtronicAkkumasterC4_ToolBox.Disable AMC4_TimeOut", "TForm_HtronicAkkumasterC4_ToolBox.Disable AMC4_DatenHolen",
-            "TForm_HtronicAkkumasterC4_ToolBox.Form_Close", "TForm_HtronicAkkumasterC4_ToolBox.Freed"}},
+            "TForm_HtronicAkkumasterC4_ToolBox.StopRunning", "TForm_HtronicAkkumasterC4_ToolBox.Form_Close", "TForm_HtronicAkkumasterC4_ToolBox.Freed"}},
       // What the Akkumatik and the Feigao run for their toolboxes their drivers stop.
-      {12, {"TForm_Akkumatik_Toolbox.Form_Close", "TForm_Akkumatik_Toolbox.Freed"}},
-      {29, {"TForm_FeigaoPowerAnalyzer_ToolBox.Form_Close", "TForm_FeigaoPowerAnalyzer_ToolBox.Freed"}},
-      // The C5 toolbox stays when its device is left.
-      {101, {}},
+      {12, {"TForm_Akkumatik_Toolbox.StopRunning", "TForm_Akkumatik_Toolbox.Form_Close", "TForm_Akkumatik_Toolbox.Freed"}},
+      {29, {"TForm_FeigaoPowerAnalyzer_ToolBox.StopRunning", "TForm_FeigaoPowerAnalyzer_ToolBox.Form_Close", "TForm_FeigaoPowerAnalyzer_ToolBox.Freed"}},
+      // The C5 toolbox stays when its device is left; what it ran for the device stops.
+      {101, {"TForm_HtronicAkkumasterC5_ToolBox.StopRunning"}},
       // Cell Pro: released without storing its position.
-      {117, {"TForm_CellProMulti4_Toolbox.CloseRelease", "TForm_CellProMulti4_Toolbox.Freed"}},
+      {117, {"TForm_CellProMulti4_Toolbox.StopRunning", "TForm_CellProMulti4_Toolbox.CloseRelease", "TForm_CellProMulti4_Toolbox.Freed"}},
   };
   for (const auto& c : cases) {
     tw->Geraet_GeraeteToolboxCreate(c.type);
@@ -169,8 +173,10 @@ TEST_F(ToolboxWindows, ClosingStopsWhatTheDescriptorNames) {
   }
   // Chosen again, the C5 toolbox is the one that stayed.
   IToolboxWindow* kept = tw->WindowFor(101);
+  log.lines.clear();
   tw->Geraet_GeraeteToolboxCreate(101);
   EXPECT_EQ(tw->WindowFor(101), kept);
+  EXPECT_EQ(log.lines, (std::vector<std::string>{"TForm_HtronicAkkumasterC5_ToolBox.BindDriver"}));
 }
 
 TEST_F(ToolboxWindows, DPSWaitsAfterStoppingItsFilterTimer) {
@@ -289,13 +295,14 @@ TEST_F(ToolboxWindows, TheDriversDescriptorNamesItsToolboxClass) {
       // A class of its own: shown and closed under its name.
       {200,
        {.ClassName = "TForm_Neu_Toolbox"},
-       {"Create TForm_Neu_Toolbox 200", "TForm_Neu_Toolbox.Show", "TForm_Neu_Toolbox.Form_Close",
-        "TForm_Neu_Toolbox.Freed"}},
+       {"Create TForm_Neu_Toolbox 200", "TForm_Neu_Toolbox.Show", "TForm_Neu_Toolbox.StopRunning",
+        "TForm_Neu_Toolbox.Form_Close", "TForm_Neu_Toolbox.Freed"}},
       // What the descriptor names is stopped before closing.
       {201,
        {.ClassName = "TForm_Halt_Toolbox", .Timers = {"AntwortTimer"}, .StopLiveabfrage = true},
        {"Create TForm_Halt_Toolbox 201", "TForm_Halt_Toolbox.Show", "TForm_Halt_Toolbox.StopLiveabfrage",
-        "TForm_Halt_Toolbox.Disable AntwortTimer", "TForm_Halt_Toolbox.Form_Close", "TForm_Halt_Toolbox.Freed"}},
+        "TForm_Halt_Toolbox.Disable AntwortTimer", "TForm_Halt_Toolbox.StopRunning", "TForm_Halt_Toolbox.Form_Close",
+        "TForm_Halt_Toolbox.Freed"}},
       // A driver that names no toolbox has none.
       {202, {}, {}},
   };

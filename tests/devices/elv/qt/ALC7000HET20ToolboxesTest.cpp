@@ -119,8 +119,9 @@ TEST_F(ALC7000HET20Toolboxes, ALC7000PagesProgressAndClicks) {
   EXPECT_TRUE(link.Polling());
   w->close();
   EXPECT_TRUE(link.Polling());  // hidden, the walk goes on
-  w->Form_Close();
+  link.Release();  // what the main window runs when it releases the window
   EXPECT_FALSE(link.Polling());
+  w->Form_Close();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   SetToolboxPort(nullptr);
 }

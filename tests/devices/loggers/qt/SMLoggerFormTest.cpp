@@ -40,6 +40,7 @@ struct FormFixture : ::testing::Test {
     SetHost(&host);
     RegisterLoggerDevices();
     peer = std::make_unique<TFakeSerialPeer>(host, [](const Bytes&) {});
+    peer->portChosen = false;  // shown without a port: no settings read of its own
     SetToolboxPort(peer.get());
     ActiveSession().State().PortStatus = 0;
   }

@@ -1,0 +1,220 @@
+// Rows of the toolbox walk for the meters that keep options in their window (Pegasus Profi 02,
+// GMVIS Commander, ELV HET 20, CDR 5000) and those whose window shows what the driver decodes
+// (LipoBal, Pulsar Equal): the device made anew keeps recording with what the window shows, and
+// the window keeps showing what the new driver decodes.
+#include "MeterTelegrams.h"
+#include "platform/BarChartWidget.h"
+#include "PegasusProfi02_Toolbox.h"
+#include "QXApp.h"
+#include "Robbe_CDR5000.h"
+#include "controllers/ChartController.h"
+#include "controllers/PortController.h"
+#include "Session.h"
+#include "ToolboxLifeFixture.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include <gtest/gtest.h>
+
+using ToolboxLife = TToolboxLifeSession;
+using namespace toolbox_life;
+
+namespace {
+
+// The recording of every channel as one text (records with their trailers).
+Bytes Recorded() {
+  Bytes all;
+  for (int c = 0; c < kChannelCount; ++c)
+    if (const TQXLogMemoryStream* s = ActiveSession().Stream(c)) all += s->Daten;
+  return all;
+}
+
+bool Contains(const Bytes& text, const std::string& what) { return text.find(what) != Bytes::npos; }
+
+// Records a telegram the device sends by itself; the port is opened with recording first.
+void SendRecorded(TToolboxLifeSession& s, const Bytes& telegram) {
+  if (s.PortStatus() != 2) s.StartRecording(s.PortName());
+  s.SendFromDevice(telegram);
+}
+
+void StartRecordingOn(TToolboxLifeSession& s) { s.StartRecording(s.PortName()); }
+
+// "MeasureSpeed" of the newest data set of channel 1 ("" without).
+std::string SpeedOfNewestDataSet() {
+  const TQXLogMemoryStream* st = ActiveSession().Stream(0);
+  if (!st || st->DataSet.empty()) return "";
+  for (const std::string& line : st->DataSet.back()->Parameters)
+    if (line.rfind("MeasureSpeed=", 0) == 0) return line.substr(13);
+  return "";
+}
+
+// A Pegasus frame: output 1 measures `word` (0 for the others).
+Bytes PegasusFrame(int word) {
+  return meters::ByteList({0xFF, 0xFF, (word >> 8) & 0xFF, word & 0xFF, 0, 0, 0, 0, 0, 0});
+}
+
+// An HET 20 frame: STX, five words escaped as the link does, ETX.
+Bytes Het20Frame(int current10mA) {
+  Bytes f(1, '\x02');
+  for (int w : {100, current10mA, 1240, 1180, 123})
+    for (int b : {(w >> 8) & 0xFF, w & 0xFF}) {
+      if (b == 2 || b == 3 || b == 5) f += {'\x05', static_cast<char>(b + 0x10)};
+      else f += static_cast<char>(b);
+    }
+  return f + '\x03';
+}
+
+std::vector<TToolboxLifeRow> Rows() {
+  std::vector<TToolboxLifeRow> rows;
+
+  // Pegasus: the current and direction shown are those of every telegram recorded, also after
+  // the device was chosen again; the charge sums keep updating the window.
+  rows.push_back({"PegasusProfi02", "Pegasus Profi 02", {}, {},
+                  {{"options shown",
+                    [](TToolboxLifeSession& s) {
+                      s.OpenToolbox();
+                      s.Control<QComboBox>("AmpCombo1")->setEditText("2,500");
+                      s.Control<QRadioButton>("EntladenRadio1")->setChecked(true);
+                    }},
+                   SameDeviceAgain([](TToolboxLifeSession& s) {
+                     SendRecorded(s, PegasusFrame(400));
+                     ASSERT_TRUE(s.WaitFor([&] { return s.AllRecords() == 1; }));
+                     s.Pump(1000);
+                     SendRecorded(s, PegasusFrame(400));
+                     ASSERT_TRUE(s.WaitFor([&] { return s.AllRecords() == 2; }));
+                     EXPECT_TRUE(s.WaitFor([] { return Contains(Recorded(), ";-2,500"); })) << "recorded with the default current";
+                     EXPECT_TRUE(s.WaitFor([&] { return s.Control<QLabel>("mah5")->text() != "0.00"; }))
+                         << "the charge sums stopped";
+                   }),
+                   ShownWithoutPort(2000)}});
+
+  // GMVIS: the same for its one current.
+  rows.push_back({"GMVISCommander", "GMVIS Commander", {}, {},
+                  {{"options shown",
+                    [](TToolboxLifeSession& s) {
+                      s.OpenToolbox();
+                      s.Control<QDoubleSpinBox>("AmpSpinEdit")->setValue(2.5);
+                      s.Control<QRadioButton>("EntladenRadio")->setChecked(true);
+                    }},
+                   SameDeviceAgain([](TToolboxLifeSession& s) {
+                     SendRecorded(s, meters::GmvisFrame(400));
+                     EXPECT_TRUE(s.WaitFor([] { return Contains(Recorded(), ";  2.5"); })) << "recorded with the default current";
+                   }),
+                   ShownWithoutPort(2000)}});
+
+  // HET 20 with "start with rising current" off records a telegram without current.
+  rows.push_back({"ELVHET20", "ELV HET 20", {}, {},
+                  {{"option shown",
+                    [](TToolboxLifeSession& s) {
+                      s.OpenToolbox();
+                      s.Control<QCheckBox>("ELV_HET20_Startselect")->setChecked(false);
+                    }},
+                   SameDeviceAgain([](TToolboxLifeSession& s) {
+                     SendRecorded(s, Het20Frame(0));
+                     EXPECT_TRUE(s.WaitFor([&] { return s.AllRecords() == 1; })) << "a telegram without current must be recorded";
+                   }),
+                   ShownWithoutPort(2000)}});
+
+  // CDR 5000: the cable the driver decodes for is the one the window shows.
+  rows.push_back({"CDR5000", "Robbe CDR 5000", {}, {},
+                  {{"option shown",
+                    [](TToolboxLifeSession& s) {
+                      s.OpenToolbox();
+                      QCheckBox* five = s.Control<QCheckBox>("Use5PinHarness");
+                      five->click();
+                      ASSERT_TRUE(five->isChecked());
+                    }},
+                   SameDeviceAgain([](TToolboxLifeSession& s) {
+                     const ICdrOptions* o = DeviceService<ICdrOptions>(ActiveSession());
+                     ASSERT_NE(o, nullptr);
+                     EXPECT_TRUE(o->Use5PinHarness());
+                   }),
+                   ShownWithoutPort(2000)}});
+
+  // Feigao: the interval box is what new data sets are stamped with, locked only while the
+  // requests run; "MeasureSpeed" goes into a data set only through "Übernehmen" or "Schliessen".
+  rows.push_back(
+      {"FeigaoPowerAnalyzer", "Feigao Power Analyzer", {}, {},
+       {{"a port that does not open",
+         [](TToolboxLifeSession& s) {
+           s.ChooseSerialPort("/dev/qx-no-such-port");
+           s.host.answers.assign(3, mrOk);
+           s.app->Ports().OpenPortWithRecording();
+           s.host.answers.clear();
+           EXPECT_EQ(s.PortStatus(), 0);
+           EXPECT_TRUE(s.Control<QComboBox>("PowerAnalyzer_Speed")->isEnabled()) << "the box stays locked";
+           s.Choose(s.GetParam().device);
+         }},
+        {"the interval shown is the one stamped",
+         [](TToolboxLifeSession& s) {
+           s.OpenToolbox();
+           QComboBox* box = s.Control<QComboBox>("PowerAnalyzer_Speed");
+           box->setEditText("2000 ms");
+           s.app->Chart().GrafikNeuanzeige();  // a redraw reads the options back
+           const std::string shown = box->currentText().toStdString();
+           SendRecorded(s, meters::FeigaoSorted());
+           ASSERT_TRUE(s.WaitFor([&] { return s.AllRecords() == 1; }));
+           EXPECT_EQ(SpeedOfNewestDataSet(), shown);
+           EXPECT_FALSE(box->isEnabled()) << "locked while the requests run";
+           s.app->Chart().GrafikNeuanzeige();
+           EXPECT_EQ(box->currentText().toStdString(), shown);
+           s.StopRecording();
+           EXPECT_TRUE(box->isEnabled());
+         }},
+        {"only Schliessen and Übernehmen write",
+         [](TToolboxLifeSession& s) {
+           QComboBox* box = s.Control<QComboBox>("PowerAnalyzer_Speed");
+           const std::string stamped = SpeedOfNewestDataSet();
+           box->setEditText("5000 ms");
+           s.CloseToolbox();  // the close box
+           EXPECT_EQ(SpeedOfNewestDataSet(), stamped);
+           s.OpenToolbox();
+           box->setEditText("5000 ms");
+           s.Control<QPushButton>("PowerAnalyzer_DialogSchliessen")->click();
+           EXPECT_EQ(SpeedOfNewestDataSet(), "5000 ms");
+           EXPECT_FALSE(s.Window()->isVisible());
+         }},
+        SameDeviceAgain([](TToolboxLifeSession& s) {
+          QComboBox* box = s.Control<QComboBox>("PowerAnalyzer_Speed");
+          StartRecordingOn(s);
+          EXPECT_FALSE(box->isEnabled()) << "the box of the new driver is not locked";
+          s.StopRecording();
+          EXPECT_TRUE(box->isEnabled());
+        }),
+        ShownWithoutPort(3000)}});
+
+  // LipoBal and Pulsar Equal: the window keeps showing what the new driver decodes.
+  rows.push_back({"LipoBal8", "Schulze LipoBal 8", {}, {},
+                  {{"open", [](TToolboxLifeSession& s) { s.OpenToolbox(); }},
+                   SameDeviceAgain([](TToolboxLifeSession& s) {
+                     // A data set first (its start clears the window), then a message.
+                     SendRecorded(s, meters::LipoBalMeasure('1', 1, 8200, -1, {4100, 4100, 0, 0, 0, 0, 0}));
+                     s.SendFromDevice("* Akku voll\r\n");
+                     auto* memo = s.Control<QPlainTextEdit>("Memo1");
+                     ASSERT_NE(memo, nullptr);
+                     EXPECT_TRUE(s.WaitFor([&] { return memo->toPlainText().contains("Akku voll"); }))
+                         << "the window shows nothing of the new driver";
+                   }),
+                   ShownWithoutPort(2000)}});
+  rows.push_back({"PulsarEqual", "Pulsar Equal", {}, {},
+                  {{"open", [](TToolboxLifeSession& s) { s.OpenToolbox(); }},
+                   SameDeviceAgain([](TToolboxLifeSession& s) {
+                     SendRecorded(s, meters::PulsarEqualRaw('B', 2, 1, {4100, 4120}, "55"));
+                     auto* chart = s.Control<TQXBarChart>("Equal_Chart");
+                     ASSERT_NE(chart, nullptr);
+                     EXPECT_TRUE(s.WaitFor([&] { return !chart->Values().empty(); })) << "the window shows nothing of the new driver";
+                   }),
+                   ShownWithoutPort(2000)}});
+  return rows;
+}
+
+}  // namespace
+
+INSTANTIATE_TEST_SUITE_P(Meters, ToolboxLife, ::testing::ValuesIn(Rows()),
+                         [](const auto& info) { return info.param.name; });

@@ -1,0 +1,17 @@
+// The walk of the toolbox table: for each row (SessionToolboxLife<Family>Test.cpp) the device is
+// chosen with a pseudo-terminal as its port and the row's steps run in order through the main
+// window, its device dialog and the toolbox window.
+#include "ToolboxLifeFixture.h"
+
+#include <gtest/gtest.h>
+
+using ToolboxLife = TToolboxLifeSession;
+
+TEST_P(ToolboxLife, Walk) {
+  for (const TToolboxLifeStep& step : GetParam().steps) {
+    SCOPED_TRACE(step.name);
+    step.run(*this);
+    if (HasFatalFailure()) return;
+  }
+  EXPECT_TRUE(modalsClosed.empty()) << ::testing::PrintToString(modalsClosed);
+}

@@ -1,0 +1,274 @@
+#pragma once
+// A toolbox window and the device it drives through one life, in the whole program: the device
+// behind a pseudo-terminal answers what the program writes; the program's timers run on the fake
+// clock, which the walk moves on in steps while the port's bytes flow for real. Each row of the
+// table names its device and the steps that apply to it; the walk (SessionToolboxLifeTest.cpp)
+// runs them in order and each step asserts what is sent, recorded and enabled.
+#include "DeviceUtils.h"
+#include "PtyPair.h"
+#include "SessionFixture.h"
+#include "ToolboxFrame.h"
+#include "ToolboxWindows.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QPointer>
+
+#include <gtest/gtest.h>
+
+#include <poll.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+class TToolboxLifeSession;
+
+// The device at the far end: takes what the program wrote (whole commands or pieces of them, in
+// `pending`), removes what it has answered and gives its answer bytes (empty: silent).
+using TToolboxPeer = std::function<Bytes(Bytes& pending)>;
+
+struct TToolboxLifeStep {
+  std::string name;
+  std::function<void(TToolboxLifeSession&)> run;
+};
+
+struct TToolboxLifeRow {
+  std::string name;                 // the case's name (letters and digits)
+  std::string device;               // the device's name in the device list
+  std::vector<std::string> files;   // further device files the walk chooses (other models)
+  std::function<TToolboxPeer()> peer;  // a fresh device for each walk; empty: a silent one
+  std::vector<TToolboxLifeStep> steps;
+};
+
+inline void PrintTo(const TToolboxLifeRow& row, std::ostream* os) { *os << row.name; }
+
+class TToolboxLifeSession : public TSessionFixture, public ::testing::WithParamInterface<TToolboxLifeRow> {
+ public:
+  using TSessionFixture::Action;
+  using TSessionFixture::ChooseDevice;
+  using TProgramWindowFixture::ChooseSerialPort;
+  using TSessionFixture::StartRecording;
+  using TSessionFixture::StopRecording;
+  using TSessionFixture::Trigger;
+  using TProgramWindowFixture::app;
+  using TProgramWindowFixture::form;
+  using TProgramWindowFixture::host;
+
+  // ---- the device side
+
+  // Everything the program wrote to the device since the last call.
+  Bytes TakeSent() {
+    Bytes s;
+    s.swap(sent_);
+    return s;
+  }
+  // Moves the fake clock on by `ms` in steps of `step` ms; after each step the bytes in flight
+  // settle (the program's writes reach the device, its answers reach the program).
+  void Pump(int ms, int step = 50) {
+    for (int t = 0; t < ms; t += step) {
+      host.Advance(std::min(step, ms - t));
+      Settle();
+    }
+    Settle();
+  }
+  // Lets the bytes in flight arrive without moving the clock: until nothing moved for a while.
+  void Settle() {
+    QElapsedTimer quiet, total;
+    quiet.start();
+    total.start();
+    while (quiet.elapsed() < kQuietMs && total.elapsed() < 2000) {
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+      if (ServeDevice()) quiet.restart();
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+  }
+  // Reads what the program wrote and answers it; true when anything moved.
+  bool ServeDevice() {
+    if (pty_.master < 0) return false;
+    Bytes in;
+    pty_.ReadAvailable(in);
+    if (in.empty()) return false;
+    sent_ += in;
+    pending_ += in;
+    if (peer_) {
+      const Bytes answer = peer_(pending_);
+      if (!answer.empty()) pty_.Send(answer);
+    } else {
+      pending_.clear();
+    }
+    return true;
+  }
+  // The device sends by itself; what it sent has arrived when this returns.
+  void SendFromDevice(const Bytes& bytes) {
+    pty_.Send(bytes);
+    Settle();
+  }
+  // Lets bytes settle until `done` holds (bounded by real time); what a step awaits from the
+  // device is waited for with this, as a loaded machine may deliver late.
+  bool WaitFor(const std::function<bool()>& done, int realMs = 5000) {
+    QElapsedTimer t;
+    t.start();
+    while (!done()) {
+      if (t.elapsed() > realMs) return false;
+      Settle();
+    }
+    return true;
+  }
+  // The device stops answering (it is switched off); a new peer can be set later.
+  void Silence() { peer_ = nullptr; }
+  void SetPeer(TToolboxPeer peer) { peer_ = std::move(peer); }
+
+  // ---- the program side
+
+  const TQXToolboxDescriptor& Descriptor() const {
+    const TQXToolboxDescriptor* t = ToolboxDescriptor(ActiveSession().Device()->DeviceType);
+    EXPECT_NE(t, nullptr);
+    static const TQXToolboxDescriptor none;
+    return t ? *t : none;
+  }
+  // The current device's toolbox window (not one on its way out); null while it has none.
+  TQXToolboxFrame* Window() const {
+    const std::string cls = Descriptor().ClassName;
+    for (TQXToolboxFrame* f : form->findChildren<TQXToolboxFrame*>())
+      if (!f->Released() && f->objectName().toStdString() == cls) return f;
+    return nullptr;
+  }
+  template <class T>
+  T* Control(const char* name) const {
+    TQXToolboxFrame* w = Window();
+    T* c = w ? w->findChild<T*>(QString::fromLatin1(name)) : nullptr;
+    EXPECT_NE(c, nullptr) << name;
+    return c;
+  }
+  // "Geräte Toolbox..." of the device menu.
+  TQXToolboxFrame* OpenToolbox() {
+    Trigger("Geraet_GeraeteToolbox");
+    Settle();
+    TQXToolboxFrame* w = Window();
+    EXPECT_NE(w, nullptr);
+    if (w) EXPECT_TRUE(w->isVisible());
+    return w;
+  }
+  // The window's close box: the window hides, the instance stays.
+  void CloseToolbox() {
+    TQXToolboxFrame* w = Window();
+    ASSERT_NE(w, nullptr);
+    w->close();
+    Settle();
+    EXPECT_EQ(Window(), w) << "the window must stay";
+    EXPECT_FALSE(w->isVisible());
+  }
+  // Chooses the row's device again (or another one) with the test's port.
+  void Choose(const std::string& device) {
+    ChooseDevice(device);
+    ChooseSerialPort(pty_.name);
+    Settle();
+  }
+  void ChooseNoPort() {
+    ChooseSerialPort("");
+    Settle();
+  }
+  int RecordsOf(int channel) const { return RecordCount(*ActiveSession().Stream(channel)); }
+  int AllRecords() const {
+    int n = 0;
+    for (int c = 0; c < kChannelCount; ++c)
+      if (const TQXLogMemoryStream* s = ActiveSession().Stream(c)) n += RecordCount(*s);
+    return n;
+  }
+  int PortStatus() const { return ActiveSession().State().PortStatus; }
+  const std::string& PortName() const { return pty_.name; }
+  // Message boxes shown since the last call (text of each).
+  std::vector<std::string> TakeMessages() {
+    std::vector<std::string> out;
+    for (size_t i = messagesSeen_; i < host.shown.size(); ++i) out.push_back(host.shown[i].text);
+    messagesSeen_ = host.shown.size();
+    return out;
+  }
+
+ protected:
+  // Above the port's idle gap (25 ms), after which it hands on what it collected.
+  static constexpr int kQuietMs = 60;
+
+  std::string FolderTag() const override { return "qx_toolbox_life"; }
+  std::vector<std::string> DeviceFiles() const override {
+    std::vector<std::string> files{GetParam().device};
+    for (const std::string& f : GetParam().files) files.push_back(f);
+    return files;
+  }
+  void SetUp() override {
+    TSessionFixture::SetUp();
+    if (HasFatalFailure()) return;
+    ASSERT_FALSE(pty_.name.empty()) << "openpty failed";
+    if (GetParam().peer) peer_ = GetParam().peer();
+    Choose(GetParam().device);
+    TakeSent();
+  }
+
+ private:
+  PtyPair pty_;
+  TToolboxPeer peer_;
+  Bytes sent_, pending_;
+  size_t messagesSeen_ = 0;
+};
+
+// ---- steps that many rows share
+
+namespace toolbox_life {
+
+// Opens the window, starts what it does, closes the window, waits and reopens it: what runs goes
+// on while the window is hidden (`running` judges the bytes sent during each wait) and the reopened
+// window is the same, in the state `shown` checks.
+inline TToolboxLifeStep CloseAndReopen(std::function<void(TToolboxLifeSession&)> start,
+                                       std::function<bool(const Bytes& sent)> running, int waitMs,
+                                       std::function<void(TToolboxLifeSession&)> shown = {}) {
+  return {"close and reopen", [=](TToolboxLifeSession& s) {
+            TQXToolboxFrame* w = s.OpenToolbox();
+            ASSERT_NE(w, nullptr);
+            start(s);
+            s.Pump(waitMs);
+            ASSERT_TRUE(running(s.TakeSent())) << "nothing runs after the start";
+            s.CloseToolbox();
+            s.Pump(waitMs);
+            EXPECT_TRUE(running(s.TakeSent())) << "it stopped when the window was closed";
+            EXPECT_EQ(s.OpenToolbox(), w);
+            s.Pump(waitMs);
+            EXPECT_TRUE(running(s.TakeSent())) << "it stopped after the window was reopened";
+            if (shown) shown(s);
+          }};
+}
+
+// Chooses the same device again: the window stays (bound to the new driver); `check` asserts that
+// the driver uses what the window shows.
+inline TToolboxLifeStep SameDeviceAgain(std::function<void(TToolboxLifeSession&)> check) {
+  return {"same device again", [=](TToolboxLifeSession& s) {
+            TQXToolboxFrame* before = s.Window();
+            ASSERT_NE(before, nullptr);
+            s.Choose(s.GetParam().device);
+            EXPECT_EQ(s.Window(), before) << "the window stays";
+            check(s);
+          }};
+}
+
+// Shows the window while no port is chosen: nothing is sent, no error box, the port stays closed.
+inline TToolboxLifeStep ShownWithoutPort(int waitMs) {
+  return {"shown without port", [=](TToolboxLifeSession& s) {
+            if (s.PortStatus() != 0) s.StopRecording();
+            s.ChooseNoPort();
+            s.TakeSent();
+            s.TakeMessages();
+            s.OpenToolbox();
+            s.Pump(waitMs);
+            EXPECT_EQ(s.TakeSent(), Bytes()) << "a window without a port sends nothing";
+            EXPECT_EQ(s.PortStatus(), 0);
+            EXPECT_EQ(s.TakeMessages(), std::vector<std::string>());
+            s.CloseToolbox();
+            s.Choose(s.GetParam().device);
+          }};
+}
+
+}  // namespace toolbox_life
