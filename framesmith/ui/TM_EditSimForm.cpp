@@ -747,6 +747,9 @@ void TTM_EditSimForm::ToolsSimClick() {
     AppendSimLog(TimeText() + tr(" : Opening Port (") + line + tr("). Simulator starts!"),
                  Qt::blue);
     simBuilder_.Reset();
+    // Values and times go out with the user's decimal separator.
+    const QString point = QLocale().decimalPoint();
+    simBuilder_.SetDecimalSeparator(point.size() == 1 && point[0].unicode() < 0x80 ? point[0].toLatin1() : '.');
     // An interval below 1 ms leaves the timer idle instead of spinning.
     if (def_.GeraetTimeStep >= 1) {
       simTimer_->setInterval(def_.GeraetTimeStep);

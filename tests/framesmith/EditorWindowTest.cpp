@@ -518,6 +518,27 @@ TEST_F(SimulatorPty, TelegramsArriveAtTheOtherEnd) {
   EXPECT_EQ(pty.Read(1, 100), "");
 }
 
+// A German user's simulator writes its values with a decimal comma, as Quorvix on the other end
+// reads them in that locale.
+TEST_F(SimulatorPty, ValuesGoOutWithTheUsersDecimalSeparator) {
+  struct TLocaleGuard {
+    QLocale Before;
+    ~TLocaleGuard() { QLocale::setDefault(Before); }
+  } guard;
+  QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+  Dev()->EditChecked("GeraetInklZeit", true);
+  Dev()->EditValue("GeraetTimeStep", "120000");
+  form->SimInspector()->EditChecked("Ch1Send", true);
+  form->SimAction()->trigger();
+  ASSERT_TRUE(form->SimAction()->isChecked()) << form->SimLog()->toPlainText().toStdString();
+  form->SimTimerTimer();
+  const std::string first = "$1;Start\r\n$1;1;0; 0,123; 0,159; 0,280;0\r\n";
+  EXPECT_EQ(pty.Read(first.size(), 3000), first);
+  EXPECT_TRUE(form->SimLog()->toPlainText().contains(" : Sende K1 : $1;Start<CR><LF>$1;1;0; 0,123; 0,159; 0,280;0<CR><LF>"))
+      << form->SimLog()->toPlainText().toStdString();
+  form->SimAction()->trigger();
+}
+
 // DTR and RTS asked for on a pseudo-terminal, which refuses the modem lines: the simulation runs
 // and its log shows the telegrams, not the port's refusals.
 TEST_F(SimulatorPty, ModemLinesRefusedByAPseudoTerminalLeaveTheLogClean) {
