@@ -175,6 +175,13 @@ bool TInstallRun::FetchPackage(TDownloader& dl, const TFiles& f, int& result) {
   return ok;
 }
 
+TRunResult TInstallRun::CannotWriteFetched(const TDownloader& dl, const std::string& file, const std::string& folder) {
+  CannotWrite_ = {file, folder, dl.WriteError()};
+  if (Ev_.DownloadPanel) Ev_.DownloadPanel(false);
+  Log("Cancel Installation / Update !", false);
+  return Fail(TRunResult::CannotWrite);
+}
+
 void TInstallRun::DeleteInstall() {
   if (Ev_.CancelEnabled) Ev_.CancelEnabled(false);
   Log("Delete Installfolder ...", false); // nothing was placed before the placing step
@@ -191,6 +198,8 @@ void TInstallRun::MakeDesktopEntries(const std::vector<TFiles>& files, const TMa
     for (const auto& s : Staged_) if (s.first == f.Filename) return true;
     return FileExists(S_.InstallFolder + ToFsPath(f.Filename));
   };
+  // Every folder made on the way to an entry is recorded (the start-menu folder, the desktop's
+  // applications folder, the desktop folder), so that the uninstall removes it when it is empty.
   auto put = [&](const std::string& path, const std::string& text, unsigned mode) {
     if (write) {
       std::vector<std::string> created;
@@ -302,7 +311,10 @@ std::optional<TRunResult> TInstallRun::ReadFileList(TDownloader& dl, std::string
   }
   Log("Load XML Install information ...", false);
   if (!S_.Offline) {
-    for (int i = 0; i < 5 && dl.DownloadFile("Install.xml", Work_) != kSaved; ++i) {
+    for (int i = 0; i < 5; ++i) {
+      const int result = dl.DownloadFile("Install.xml", Work_);
+      if (result == kSaved) break;
+      if (result == kCannotWrite) return CannotWriteFetched(dl, "Install.xml", Work_);
       if (Cancelled()) break;
     }
   }
@@ -312,6 +324,8 @@ std::optional<TRunResult> TInstallRun::ReadFileList(TDownloader& dl, std::string
   if (!ReadInstallXml(xml, files, error)) {
     Log("Error : " + error, true);
     Log("Error in Install.xml ...", false);
+    // A description that is there but cannot be read is shown to the user; a missing one only logged.
+    if (FileExists(xml)) DescriptionFile_ = xml;
     return Fail(TRunResult::DescriptionError);
   }
   // 8, 9
@@ -365,6 +379,7 @@ std::optional<TRunResult> TInstallRun::StageFiles(TDownloader& dl, const std::st
         Log("Cancel Installation / Update !", false);
         return Fail(TRunResult::FileInUse);
       }
+      if (result == kCannotWrite) return CannotWriteFetched(dl, f.Filename + ".qxzip", Work_ + "packages/");
     }
     if (!ok) Failed_.push_back(f.Filename);
     if (Ev_.Overall) Ev_.Overall(fetched, toFetch);
@@ -480,6 +495,7 @@ TRunResult TInstallRun::Run() {
   Staged_.clear();
   TDownloader dl(S_.Info, Cancel_);
   dl.SetProxy(ProxyFrom(S_.Settings));
+  dl.SetDecimalSeparator(S_.DecimalSeparator);
   dl.Log = [this](const std::string& s, bool d) { Log(s, d); };
   dl.Progress = Ev_.FileProgress;
   dl.Size = Ev_.SizeText;

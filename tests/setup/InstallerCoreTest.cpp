@@ -133,6 +133,13 @@ TEST(InstallerRoutines, DigestSizeTextAndNames) {
   const std::pair<int64_t, const char*> sizes[] = {{1023, "1023 Byte"}, {1024, "1 KB"}, {1048575, "1024 KB"}, {-5, "-5 Byte"},
                                                    {-1, "Fehler"}, {1536, "1.5 KB"}, {2097152, "2 MB"}, {1073741824, "1 GB"}};
   for (auto [n, text] : sizes) EXPECT_EQ(SizeToText(n), text) << n;
+  // With a decimal comma: whole sizes without a separator, the hundredths behind the comma.
+  const std::pair<int64_t, const char*> commaSizes[] = {{2097152, "2 MB"}, {20480, "20 KB"},   {1048575, "1024 KB"},
+                                                        {1536, "1,5 KB"},  {1034, "1,01 KB"},  {1023, "1023 Byte"}};
+  for (auto [n, text] : commaSizes) EXPECT_EQ(SizeToText(n, ","), text) << n;
+  const std::tuple<double, const char*, const char*> speeds[] = {
+      {0, ".", "0.00 KB/s"}, {1.5, ",", "1,50 KB/s"}, {12.346, ",", "12,35 KB/s"}, {1e-9, ",", "0,00 KB/s"}};
+  for (auto [kb, sep, text] : speeds) EXPECT_EQ(SpeedText(kb, sep), text) << kb;
 
   const std::pair<const char*, bool> names[] = {
       {"quorvix", true},   {"Geraete\\a.ini", true}, {"a/b/c.txt", true}, {"../evil", false}, {"..\\x", false},
