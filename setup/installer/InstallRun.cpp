@@ -203,11 +203,11 @@ void TInstallRun::MakeDesktopEntries(const std::vector<TFiles>& files, const TMa
   auto put = [&](const std::string& path, const std::string& text, unsigned mode) {
     if (write) {
       std::vector<std::string> created;
-      if (!CreateFolderPath(Parent(path), &created) || !WriteFileAtomic(path, text, mode)) return false;
-      for (const auto& c : created) if (Under(c, Parent(S_.ProgramFolder)) || c + "/" == S_.ProgramFolder) AddUnique(m.Folders, c);
+      const bool folder = CreateFolderPath(Parent(path), &created);
+      for (const auto& c : created) AddUnique(m.Folders, c);
+      if (!folder || !WriteFileAtomic(path, text, mode)) return false;
     } else {
-      for (std::string p = Parent(path); Under(p, Parent(S_.ProgramFolder)) || p + "/" == S_.ProgramFolder; p = Parent(p))
-        if (!FolderExists(p)) AddUnique(m.Folders, p);
+      for (std::string p = Parent(path); p.size() > 1 && !FolderExists(p); p = Parent(p)) AddUnique(m.Folders, p);
     }
     AddUnique(m.DesktopEntries, path);
     return true;
@@ -440,9 +440,8 @@ TManifest TInstallRun::NewManifest(const TManifest& old, bool systemWide) const 
 
 void TInstallRun::Account(TManifest& m, const TPlaceResult& r, const std::vector<std::string>& deleted) const {
   for (const auto& f : r.CreatedFiles) AddUnique(m.Files, f);
-  // Folders above the install folder (~/.local/opt) are left alone by the uninstall.
-  for (const auto& f : r.CreatedFolders)
-    if (f + "/" == S_.InstallFolder || Under(f, S_.InstallFolder)) AddUnique(m.Folders, f);
+  // Folders made on the way (~/.local/opt) too: the uninstall removes them again when they are empty.
+  for (const auto& f : r.CreatedFolders) AddUnique(m.Folders, f);
   for (const auto& d : deleted) m.Files.erase(std::remove(m.Files.begin(), m.Files.end(), d), m.Files.end());
 }
 
@@ -617,15 +616,19 @@ TRunResult TInstallRun::Uninstall(const TManifest& mf, const std::string& manife
   }
   std::vector<std::string> folders = mf.Folders;
   std::sort(folders.begin(), folders.end(), [](const std::string& a, const std::string& b) { return a.size() > b.size(); });
+  // The folders made outside the install folder, deepest first; one that holds something else now
+  // stays, and so does one the user may not remove (made by root for a system-wide installation).
   for (const auto& f : folders) {
     if (Under(f, inst) || !FolderExists(f) || !IsFolderEmpty(f)) continue;
-    Log("Delete Folder : " + f, true);
-    ::rmdir(f.c_str());
+    if (::rmdir(f.c_str()) == 0) Log("Delete Folder : " + f, true);
   }
   Log("Delete Quickstart Shortcuts", false);
   Log("Delete Registry Entries", false);
   Log("Uninstall Hive : " + manifestPath, true);
   ::unlink(SettingsPath(S_.Info.GUID).c_str());
+  // The Installer's own folders of the manifest and the settings, once nothing is left in them.
+  for (const std::string& own : {Parent(manifestPath), Parent(SettingsPath(S_.Info.GUID))})
+    if (!own.empty() && FolderExists(own) && IsFolderEmpty(own) && ::rmdir(own.c_str()) == 0) Log("Delete Folder : " + own, true);
   Log("Delete Unistall Entry", true);
   Log("Appname : " + S_.Info.AppName + " " + S_.Info.AppMajorVersion, true);
   Log("", false);
