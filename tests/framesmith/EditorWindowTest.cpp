@@ -31,6 +31,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include "DefaultLocale.h"
 #include "DefinitionCheck.h"
 #include "DefinitionFile.h"
 #include "FramesmithWindowInput.h"
@@ -521,11 +522,7 @@ TEST_F(SimulatorPty, TelegramsArriveAtTheOtherEnd) {
 // A German user's simulator writes its values with a decimal comma, as Quorvix on the other end
 // reads them in that locale.
 TEST_F(SimulatorPty, ValuesGoOutWithTheUsersDecimalSeparator) {
-  struct TLocaleGuard {
-    QLocale Before;
-    ~TLocaleGuard() { QLocale::setDefault(Before); }
-  } guard;
-  QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+  const qxtest::TDefaultLocale german(QLocale(QLocale::German, QLocale::Germany));
   Dev()->EditChecked("GeraetInklZeit", true);
   Dev()->EditValue("GeraetTimeStep", "120000");
   form->SimInspector()->EditChecked("Ch1Send", true);

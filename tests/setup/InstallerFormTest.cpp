@@ -2,6 +2,7 @@
 
 #include "InstallerFixture.h"
 
+#include "DefaultLocale.h"
 #include "InstallForm.h"
 #include "InstallRun.h"
 #include "LForm.h"
@@ -18,7 +19,6 @@
 #include <QMessageBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLocale>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -369,11 +369,7 @@ TEST_F(InstallerWindows, AnUnreadableDescriptionIsShownWithItsFile) {
 
 // With a decimal comma the size and speed labels both use it; a whole size shows no separator.
 TEST_F(InstallerWindows, SizesAndSpeedUseTheUsersDecimalSeparator) {
-  struct TLocaleGuard {
-    QLocale Before;
-    ~TLocaleGuard() { QLocale::setDefault(Before); }
-  } guard;
-  QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+  const qxtest::TDefaultLocale german(QLocale(QLocale::German, QLocale::Germany));
   const std::string pkg = PublishProgram(5000);
   ASSERT_GT(pkg.size() % 1024, 20u) << "a size with a fraction of a KB";
   auto f = Run();
