@@ -2,10 +2,10 @@
 
 #include "text/Codec.h"
 #include "SysUtils.h"
+#include "text/IniLines.h"
 #include "text/Lines.h"
 
 #include <cstdio>
-#include <string_view>
 #include <filesystem>
 #include <fstream>
 #include <system_error>
@@ -146,23 +146,13 @@ void TMemIniFile::SetText(const std::string& text) {
 
 void TMemIniFile::SetStrings(const TStringList& lines) { TakeStrings(TStringList(lines)); }
 
-namespace {
-// Trim of SysUtils on a view: every character up to blank off both ends.
-std::string_view TrimmedView(std::string_view s) {
-  size_t b = 0, e = s.size();
-  while (b < e && static_cast<unsigned char>(s[b]) <= ' ') ++b;
-  while (e > b && static_cast<unsigned char>(s[e - 1]) <= ' ') --e;
-  return s.substr(b, e - b);
-}
-}  // namespace
-
 void TMemIniFile::TakeStrings(TStringList&& lines) {
   Clear();
   Section* cur = nullptr;
   for (auto& raw : lines) {
-    const std::string_view t = TrimmedView(raw);
-    if (t.size() >= 2 && t.front() == '[' && t.back() == ']') {
-      std::string name(t.substr(1, t.size() - 2));
+    const TIniLine t = ReadIniLine(raw);
+    if (t.Kind == TIniLine::Section) {
+      std::string name(t.Name);
       sections_.push_back(Section{std::move(name), std::move(raw), {}});
       cur = &sections_.back();
       continue;
@@ -172,11 +162,10 @@ void TMemIniFile::TakeStrings(TStringList&& lines) {
       continue;
     }
     Line l;
-    const auto eq = t.find('=');
-    if (!t.empty() && t[0] != ';' && eq != std::string_view::npos) {
+    if (t.Kind == TIniLine::Key) {
       l.isValue = true;
-      l.key = TrimmedView(t.substr(0, eq));
-      l.value = TrimmedView(t.substr(eq + 1));
+      l.key = t.Name;
+      l.value = t.Value;
     }
     l.raw = std::move(raw);  // after key and value: they look into it
     cur->lines.push_back(std::move(l));
@@ -204,25 +193,25 @@ std::string TMemIniFile::GetText() const {
 
 const TMemIniFile::Section* TMemIniFile::FindSection(const std::string& name) const {
   for (const auto& s : sections_)
-    if (SameText(s.name, name)) return &s;
+    if (SameIniName(s.name, name)) return &s;
   return nullptr;
 }
 
 TMemIniFile::Section* TMemIniFile::FindSection(const std::string& name) {
   for (auto& s : sections_)
-    if (SameText(s.name, name)) return &s;
+    if (SameIniName(s.name, name)) return &s;
   return nullptr;
 }
 
 const TMemIniFile::Line* TMemIniFile::FindKey(const Section& s, const std::string& key) {
   for (const auto& l : s.lines)
-    if (l.isValue && SameText(l.key, key)) return &l;
+    if (l.isValue && SameIniName(l.key, key)) return &l;
   return nullptr;
 }
 
 TMemIniFile::Line* TMemIniFile::FindKey(Section& s, const std::string& key) {
   for (auto& l : s.lines)
-    if (l.isValue && SameText(l.key, key)) return &l;
+    if (l.isValue && SameIniName(l.key, key)) return &l;
   return nullptr;
 }
 
@@ -325,7 +314,7 @@ TStringList TMemIniFile::ReadSectionValues(const std::string& section) const {
 
 void TMemIniFile::EraseSection(const std::string& section) {
   for (auto it = sections_.begin(); it != sections_.end(); ++it) {
-    if (SameText(it->name, section)) {
+    if (SameIniName(it->name, section)) {
       sections_.erase(it);
       return;
     }
@@ -336,7 +325,7 @@ void TMemIniFile::DeleteKey(const std::string& section, const std::string& key) 
   Section* s = FindSection(section);
   if (!s) return;
   for (auto it = s->lines.begin(); it != s->lines.end(); ++it) {
-    if (it->isValue && SameText(it->key, key)) {
+    if (it->isValue && SameIniName(it->key, key)) {
       s->lines.erase(it);
       return;
     }

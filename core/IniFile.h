@@ -1,6 +1,7 @@
 #pragma once
-// In-memory INI image: ordered, case-insensitive sections and keys; keeps every line it read,
-// so an unchanged image writes back byte for byte. Files are Windows-1252 on disk, CR LF.
+// In-memory INI image: ordered sections and keys, their lines read and their names compared as
+// text/IniLines.h says (the reader Framesmith shares); keeps every line it read, so an unchanged
+// image writes back byte for byte. Files are Windows-1252 on disk, CR LF.
 #include "Types.h"
 
 #include <string>

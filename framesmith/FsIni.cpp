@@ -1,5 +1,6 @@
 #include "FsIni.h"
 
+#include "text/IniLines.h"
 #include "text/NumberText.h"
 
 #include "FsText.h"
@@ -10,18 +11,13 @@ void TFsIniImage::Parse(const std::string& text) {
   sections_.clear();
   Section* cur = nullptr;
   for (const std::string& raw : SplitLines(text)) {
-    std::string line = Trim(raw);
-    if (line.empty() || line[0] == ';') continue;
-    if (line[0] == '[') {
-      auto close = line.find(']');
-      std::string name = Trim(line.substr(1, close == std::string::npos ? std::string::npos : close - 1));
-      sections_.push_back(Section{name, {}});
+    const TIniLine line = ReadIniLine(raw);
+    if (line.Kind == TIniLine::Section) {
+      sections_.push_back(Section{std::string(line.Name), {}});
       cur = &sections_.back();
-      continue;
+    } else if (line.Kind == TIniLine::Key && cur) {
+      cur->Entries.emplace_back(line.Name, line.Value);
     }
-    auto eq = line.find('=');
-    if (!cur || eq == std::string::npos) continue;
-    cur->Entries.emplace_back(Trim(line.substr(0, eq)), Trim(line.substr(eq + 1)));
   }
 }
 
@@ -29,7 +25,7 @@ void TFsIniImage::WriteString(const std::string& section, const std::string& key
                               const std::string& value) {
   Section* sec = nullptr;
   for (auto& s : sections_)
-    if (SameText(s.Name, section)) {
+    if (SameIniName(s.Name, section)) {
       sec = &s;
       break;
     }
@@ -38,7 +34,7 @@ void TFsIniImage::WriteString(const std::string& section, const std::string& key
     sec = &sections_.back();
   }
   for (auto& e : sec->Entries)
-    if (SameText(e.first, key)) {
+    if (SameIniName(e.first, key)) {
       e.second = value;
       return;
     }
@@ -55,7 +51,7 @@ void TFsIniImage::WriteBool(const std::string& section, const std::string& key, 
 
 const TFsIniImage::Section* TFsIniImage::Find(const std::string& section) const {
   for (const auto& s : sections_)
-    if (SameText(s.Name, section)) return &s;
+    if (SameIniName(s.Name, section)) return &s;
   return nullptr;
 }
 
@@ -63,7 +59,7 @@ const std::string* TFsIniImage::FindValue(const std::string& section, const std:
   const Section* sec = Find(section);
   if (!sec) return nullptr;
   for (const auto& e : sec->Entries)
-    if (SameText(e.first, key)) return &e.second;
+    if (SameIniName(e.first, key)) return &e.second;
   return nullptr;
 }
 

@@ -1,7 +1,7 @@
 // An INI image in file order with the semantics of the private-profile
 // functions: a section is appended when its first key is written, a new key is
 // appended to its section, an existing key is replaced where it stands.
-// Section and key names are compared without regard to case.
+// Lines are read and names compared by the program's INI line reader (text/IniLines.h).
 #pragma once
 
 #include <string>
@@ -17,8 +17,8 @@ class TFsIniImage {
     std::vector<std::pair<std::string, std::string>> Entries;
   };
 
-  // Parses UTF-8 text; lines before the first section and lines without "="
-  // are ignored, names and values are trimmed.
+  // Parses UTF-8 text; lines before the first section and lines that are neither a section
+  // header nor a key are ignored.
   void Parse(const std::string& text);
 
   void WriteString(const std::string& section, const std::string& key, const std::string& value);

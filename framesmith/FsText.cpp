@@ -29,24 +29,6 @@ std::string PadRight(const std::string& s, std::size_t width) {
   return s + std::string(width - len, ' ');
 }
 
-std::string FoldCase(const std::string& s) {
-  std::string out = s;
-  for (std::size_t i = 0; i < out.size(); ++i) {
-    auto c = static_cast<unsigned char>(out[i]);
-    if (c >= 'A' && c <= 'Z') {
-      out[i] = static_cast<char>(c + 32);
-    } else if (c == 0xC3 && i + 1 < out.size()) {
-      auto d = static_cast<unsigned char>(out[i + 1]);
-      if (d >= 0x80 && d <= 0x9E && d != 0x97) out[i + 1] = static_cast<char>(d + 0x20);
-      ++i;
-    }
-  }
-  return out;
-}
-
-bool SameText(const std::string& a, const std::string& b) { return FoldCase(a) == FoldCase(b); }
-
-
 std::string IntToStr(long long v) { return std::to_string(v); }
 
 std::string ZeroPad(int v, int width) {

@@ -18,9 +18,6 @@ std::string Trim(const std::string& s);
 // Number of characters of a UTF-8 text.
 std::size_t Utf8Length(const std::string& s);
 std::string PadRight(const std::string& s, std::size_t width);
-// Lower case for comparing INI names: ASCII and the Latin-1 letters.
-std::string FoldCase(const std::string& s);
-bool SameText(const std::string& a, const std::string& b);
 
 std::string IntToStr(long long v);
 // v with leading zeros to at least `width` digits.

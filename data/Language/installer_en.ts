@@ -207,6 +207,18 @@ Stop using the file and run the setup again.</translation>
         <source>Es wurde keine Installation von %1 gefunden (kein Deinstallationseintrag). Es wurde nichts entfernt.</source>
         <translation>No installation of %1 was found (no uninstall entry). Nothing was removed.</translation>
     </message>
+    <message>
+        <source>Error in File : %1</source>
+        <translation>Error in File : %1</translation>
+    </message>
+    <message>
+        <source>Die Datei &gt;&gt; %1 kann im Arbeitsordner %2 nicht gespeichert werden (%3). Setup wird abgebrochen.
+
+Platz auf dem Datenträger schaffen und das Setup neu starten.</source>
+        <translation>The file &gt;&gt; %1 cannot be saved in the work folder %2 (%3). The setup will be cancelled.
+
+Make room on the disk and run the setup again.</translation>
+    </message>
 </context>
 <context>
     <name>TLForm</name>

@@ -5,6 +5,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDate>
 #include <QDir>
@@ -536,11 +537,12 @@ QString TTM_EditSimForm::DefinitionFolder() const {
   return QDir::homePath();
 }
 
-bool TTM_EditSimForm::SaveWithDialog() {
+TTM_EditSimForm::TSaved TTM_EditSimForm::SaveWithDialog() {
   const QString path = dialogs_->SaveFileName(DefinitionFolder());
-  if (path.isEmpty() || !SaveToFile(path)) return false;
+  if (path.isEmpty()) return TSaved::Cancelled;
+  if (!SaveToFile(path)) return TSaved::Failed;
   currentFileName_ = path;
-  return true;
+  return TSaved::Written;
 }
 
 bool TTM_EditSimForm::SaveQuestion(const QString& question) {
@@ -551,9 +553,10 @@ bool TTM_EditSimForm::SaveQuestion(const QString& question) {
     case TFsDialogs::No:
       return true;
     case TFsDialogs::Yes:
-      if (!currentFileName_.isEmpty()) SaveToFile(currentFileName_);
-      else SaveWithDialog();
-      return true;
+      // A write that fails ends the command, so that the edits are not dropped after the warning;
+      // a cancelled save dialog goes on unsaved.
+      if (!currentFileName_.isEmpty()) return SaveToFile(currentFileName_);
+      return SaveWithDialog() != TSaved::Failed;
   }
   return true;
 }
@@ -565,8 +568,8 @@ void TTM_EditSimForm::FileSaveClick() {
   }
   if (!currentFileName_.isEmpty()) {
     if (!SaveToFile(currentFileName_)) return;
-  } else {
-    SaveWithDialog();
+  } else if (SaveWithDialog() == TSaved::Failed) {
+    return;  // the caption keeps its star: nothing was saved
   }
   SetCaptionSaved();
 }
@@ -576,7 +579,7 @@ void TTM_EditSimForm::FileSaveAsClick() {
     dialogs_->Warning(tr("The configuration is not valid!\nPlease run CHECK to see what´s wrong."));
     return;
   }
-  SaveWithDialog();
+  if (SaveWithDialog() == TSaved::Failed) return;
   SetCaptionSaved();
 }
 
@@ -614,9 +617,17 @@ void TTM_EditSimForm::FileOpenClick() {
   MakeChannelLayout();
 }
 
-void TTM_EditSimForm::dxBarButton2Click() {
-  if (!SaveQuestion(tr("Do you want to save your Changes?"))) return;
-  close();
+// The question is asked where the window closes, for "Exit" and the close box alike.
+void TTM_EditSimForm::dxBarButton2Click() { close(); }
+
+// Closing with the close box asks the save question of "Exit" as well: ending at once would drop
+// unsaved changes without a word.
+void TTM_EditSimForm::closeEvent(QCloseEvent* e) {
+  if (!SaveQuestion(tr("Do you want to save your Changes?"))) {
+    e->ignore();
+    return;
+  }
+  QMainWindow::closeEvent(e);
 }
 
 void TTM_EditSimForm::ToolsCheckClick() {
@@ -736,6 +747,9 @@ void TTM_EditSimForm::ToolsSimClick() {
     AppendSimLog(TimeText() + tr(" : Opening Port (") + line + tr("). Simulator starts!"),
                  Qt::blue);
     simBuilder_.Reset();
+    // Values and times go out with the user's decimal separator.
+    const QString point = QLocale().decimalPoint();
+    simBuilder_.SetDecimalSeparator(point.size() == 1 && point[0].unicode() < 0x80 ? point[0].toLatin1() : '.');
     // An interval below 1 ms leaves the timer idle instead of spinning.
     if (def_.GeraetTimeStep >= 1) {
       simTimer_->setInterval(def_.GeraetTimeStep);

@@ -68,6 +68,7 @@ class TTM_EditSimForm : public QMainWindow {
 
  protected:
   void showEvent(QShowEvent* e) override;
+  void closeEvent(QCloseEvent* e) override;
 
  private:
   void BuildWindow();
@@ -82,9 +83,11 @@ class TTM_EditSimForm : public QMainWindow {
   void ShowDefinition();
   void SetCaptionModified();
   void SetCaptionSaved();
+  // False when the command is to end: cancelled, or the save that was asked for failed.
   bool SaveQuestion(const QString& question);
   bool SaveToFile(const QString& path);
-  bool SaveWithDialog();
+  enum class TSaved { Written, Cancelled, Failed };
+  TSaved SaveWithDialog();
   // Where the file choosers start: the current file's folder, else the Telemask folder of
   // Quorvix's user folder.
   QString DefinitionFolder() const;

@@ -4,7 +4,9 @@
 
 #include <httplib.h>
 
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <cstdio>
 #include <memory>
 
@@ -244,13 +246,20 @@ int TDownloader::DownloadFile(const std::string& name, const std::string& destFo
     L("Error : File too large - " + name, true);
     return kNotSaved;
   }
-  if (Size) Size(SizeToText(f.Total));
+  if (Size) Size(SizeToText(f.Total, Separator_));
   if (!(f.Total < 0 ? FetchWhole(f) : FetchRanges(f))) return kNotSaved;
   std::string target = WithSlash(destFolder) + ToFsPath(name);
   size_t slash = target.rfind('/');
   if (!CreateFolderPath(target.substr(0, slash)) || !WriteFileAtomic(target, f.Buffer)) {
-    L("[Accessviolation] File uin Use : " + name, true);
-    return kFileInUse;
+    const int err = errno;
+    if (err == ETXTBSY || err == EBUSY) {
+      L("[Accessviolation] File uin Use : " + name, true);
+      return kFileInUse;
+    }
+    // Not a file in use: the folder cannot take it.
+    WriteError_ = std::strerror(err);
+    L("Error : Cannot write " + target + " - " + WriteError_, true);
+    return kCannotWrite;
   }
   if (Progress) Progress(f.Total, f.Total);
   return kSaved;

@@ -45,12 +45,17 @@ class TSpeedMeter {
   int64_t Tick_ = 0, Count_ = 0;
 };
 
-enum TDownloadResult : int { kSaved = 0, kNotSaved = 1, kFileInUse = 2 };
+// kCannotWrite: the destination folder cannot take the file (a full disk, no right to write);
+// WriteError() tells why.
+enum TDownloadResult : int { kSaved = 0, kNotSaved = 1, kFileInUse = 2, kCannotWrite = 3 };
 
 class TDownloader {
  public:
   TDownloader(TAppInfo info, const std::atomic<bool>* cancel) : Info_(std::move(info)), Cancel_(cancel) {}
   void SetProxy(const TProxy& p) { Proxy_ = p; }
+  // The decimal separator of the size texts.
+  void SetDecimalSeparator(const std::string& s) { Separator_ = s; }
+  const std::string& WriteError() const { return WriteError_; }
 
   std::function<void(const std::string&, bool detail)> Log;
   std::function<void(int64_t position, int64_t total)> Progress;
@@ -75,6 +80,7 @@ class TDownloader {
   const std::atomic<bool>* Cancel_;
   TProxy Proxy_;
   TSpeedMeter Meter_;
+  std::string Separator_ = ".", WriteError_;
 };
 
 } // namespace installer

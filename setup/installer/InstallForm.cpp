@@ -17,6 +17,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMessageBox>
 #include <QPainter>
 #include <QPlainTextEdit>
@@ -163,7 +164,7 @@ void TInstallForm::BuildInstallPage() {
   DownloadPanel = new QFrame;
   DownloadPanel->setFrameShape(QFrame::StyledPanel);
   auto* dg = new QGridLayout(DownloadPanel);
-  SpeedLabel = new QLabel("0 kb/s");
+  SpeedLabel = new QLabel(Q(SpeedText(0, DecimalSeparator())));
   Status = new QLabel("0 / 0 KB");
   DoneLabel = new QLabel(DoneText(0, 0));
   Size = new QLabel("0 KB");
@@ -487,8 +488,11 @@ TRunSetup TInstallForm::Setup() const {
   s.UninstallEntryName = Info_.AppName + " " + S(tr("Deinstallation"));
   s.UpdateMode = Mode_ == TMode::Update;
   s.Offline = Offline_;
+  s.DecimalSeparator = DecimalSeparator();
   return s;
 }
+
+std::string TInstallForm::DecimalSeparator() const { return S(QLocale().decimalPoint()); }
 
 TRunEvents TInstallForm::Events() {
   TRunEvents e;
@@ -497,11 +501,12 @@ TRunEvents TInstallForm::Events() {
     Post([this, pos, total] {
       Progress->setMaximum(int(std::min<int64_t>(total, INT32_MAX)));
       Progress->setValue(int(std::min<int64_t>(pos, INT32_MAX)));
-      Status->setText(pos >= total && total > 0 ? tr("Fertig") : Q(SizeToText(pos) + " / " + SizeToText(total)));
+      const std::string sep = DecimalSeparator();
+      Status->setText(pos >= total && total > 0 ? tr("Fertig") : Q(SizeToText(pos, sep) + " / " + SizeToText(total, sep)));
     });
   };
   e.SizeText = [this](const std::string& s) { Post([this, t = s == "Fehler" ? tr("Fehler") : Q(s)] { Size->setText(t); }); };
-  e.Speed = [this](double kb) { Post([this, kb] { SpeedLabel->setText(QString::asprintf("%.2f KB/s", kb)); }); };
+  e.Speed = [this](double kb) { Post([this, kb] { SpeedLabel->setText(Q(SpeedText(kb, DecimalSeparator()))); }); };
   e.Overall = [this](int f, int n) {
     Post([this, f, n] {
       ProgressAll->setMaximum(n);
@@ -527,28 +532,41 @@ void TInstallForm::StartRun() {
   InstallToFolder->setReadOnly(true);
   auto run = std::make_shared<TInstallRun>(Setup(), Events(), &Cancel_);
   Worker_.reset(QThread::create([this, run] {
-    TRunResult r = run->Run();
-    QString failed;
-    for (const auto& f : run->FailedFiles()) failed += (failed.isEmpty() ? "" : "\n") + Q(f);
-    Post([this, r, inUse = Q(run->FileInUse()), failed] { RunDone(r, inUse, failed); });
+    TRunOutcome o;
+    o.Result = run->Run();
+    for (const auto& f : run->FailedFiles()) o.Failed += (o.Failed.isEmpty() ? "" : "\n") + Q(f);
+    o.FileInUse = Q(run->FileInUse());
+    o.DescriptionFile = Q(run->DescriptionFile());
+    o.CannotWrite = run->CannotWrite();
+    Post([this, o] { RunDone(o); });
   }));
   Worker_->start();
 }
 
-void TInstallForm::RunDone(TRunResult r, const QString& fileInUse, const QString& failed) {
+void TInstallForm::RunDone(const TRunOutcome& o) {
   if (Worker_) Worker_->wait();
-  switch (r) {
+  switch (o.Result) {
     case TRunResult::NoConnection:
       SetStart(tr("Start"), 0, true);
       ButtonSettings->show();
       SelectFolder->setEnabled(Mode_ == TMode::Install);
       InstallToFolder->setReadOnly(Mode_ != TMode::Install);
       break;
-    case TRunResult::DescriptionError: SetStart(tr("Abbrechen"), 1, false); break;
+    case TRunResult::DescriptionError:
+      // The window can only be closed; the box says why.
+      if (!o.DescriptionFile.isEmpty()) ShowMessage(tr("Error in File : %1").arg(o.DescriptionFile));
+      SetStart(tr("Abbrechen"), 1, false);
+      break;
     case TRunResult::FileInUse:
       ShowMessage(tr("Die Datei >> %1 befindet sich im Zugriff ! Setup wird abgebrochen.\n\nZugriff auf die "
                                "Datei beenden und das Setup neu starten.")
-                                .arg(fileInUse));
+                                .arg(o.FileInUse));
+      SetStart(tr("Fertig"), 100, true);
+      break;
+    case TRunResult::CannotWrite:
+      ShowMessage(tr("Die Datei >> %1 kann im Arbeitsordner %2 nicht gespeichert werden (%3). Setup wird "
+                     "abgebrochen.\n\nPlatz auf dem Datenträger schaffen und das Setup neu starten.")
+                      .arg(Q(o.CannotWrite.File), Q(o.CannotWrite.Folder), Q(o.CannotWrite.Reason)));
       SetStart(tr("Fertig"), 100, true);
       break;
     case TRunResult::PlaceRefused:
@@ -560,7 +578,7 @@ void TInstallForm::RunDone(TRunResult r, const QString& fileInUse, const QString
       InstallToFolder->setReadOnly(Mode_ != TMode::Install);
       break;
     case TRunResult::Failed:
-      ShowMessage(tr("Die Installation ist fehlgeschlagen. Nicht installiert:\n%1").arg(failed));
+      ShowMessage(tr("Die Installation ist fehlgeschlagen. Nicht installiert:\n%1").arg(o.Failed));
       SetStart(tr("Fertig"), 100, true);
       break;
     case TRunResult::Done:

@@ -90,7 +90,15 @@ class TInstallForm : public QWidget {
   void StartRun();
   void StartUninstall();
   void AskCancel();
-  void RunDone(installer::TRunResult r, const QString& fileInUse, const QString& failed);
+  // What a run leaves for its message.
+  struct TRunOutcome {
+    installer::TRunResult Result = installer::TRunResult::Done;
+    QString FileInUse, Failed, DescriptionFile;
+    installer::TInstallRun::TWriteFault CannotWrite;
+  };
+  void RunDone(const TRunOutcome& o);
+  // The user's decimal separator, for the size and speed texts.
+  std::string DecimalSeparator() const;
   void CheckInternetInBackground();
   installer::TRunSetup Setup() const;
   installer::TRunEvents Events();

@@ -175,6 +175,13 @@ bool TInstallRun::FetchPackage(TDownloader& dl, const TFiles& f, int& result) {
   return ok;
 }
 
+TRunResult TInstallRun::CannotWriteFetched(const TDownloader& dl, const std::string& file, const std::string& folder) {
+  CannotWrite_ = {file, folder, dl.WriteError()};
+  if (Ev_.DownloadPanel) Ev_.DownloadPanel(false);
+  Log("Cancel Installation / Update !", false);
+  return Fail(TRunResult::CannotWrite);
+}
+
 void TInstallRun::DeleteInstall() {
   if (Ev_.CancelEnabled) Ev_.CancelEnabled(false);
   Log("Delete Installfolder ...", false); // nothing was placed before the placing step
@@ -191,14 +198,16 @@ void TInstallRun::MakeDesktopEntries(const std::vector<TFiles>& files, const TMa
     for (const auto& s : Staged_) if (s.first == f.Filename) return true;
     return FileExists(S_.InstallFolder + ToFsPath(f.Filename));
   };
+  // Every folder made on the way to an entry is recorded (the start-menu folder, the desktop's
+  // applications folder, the desktop folder), so that the uninstall removes it when it is empty.
   auto put = [&](const std::string& path, const std::string& text, unsigned mode) {
     if (write) {
       std::vector<std::string> created;
-      if (!CreateFolderPath(Parent(path), &created) || !WriteFileAtomic(path, text, mode)) return false;
-      for (const auto& c : created) if (Under(c, Parent(S_.ProgramFolder)) || c + "/" == S_.ProgramFolder) AddUnique(m.Folders, c);
+      const bool folder = CreateFolderPath(Parent(path), &created);
+      for (const auto& c : created) AddUnique(m.Folders, c);
+      if (!folder || !WriteFileAtomic(path, text, mode)) return false;
     } else {
-      for (std::string p = Parent(path); Under(p, Parent(S_.ProgramFolder)) || p + "/" == S_.ProgramFolder; p = Parent(p))
-        if (!FolderExists(p)) AddUnique(m.Folders, p);
+      for (std::string p = Parent(path); p.size() > 1 && !FolderExists(p); p = Parent(p)) AddUnique(m.Folders, p);
     }
     AddUnique(m.DesktopEntries, path);
     return true;
@@ -302,7 +311,10 @@ std::optional<TRunResult> TInstallRun::ReadFileList(TDownloader& dl, std::string
   }
   Log("Load XML Install information ...", false);
   if (!S_.Offline) {
-    for (int i = 0; i < 5 && dl.DownloadFile("Install.xml", Work_) != kSaved; ++i) {
+    for (int i = 0; i < 5; ++i) {
+      const int result = dl.DownloadFile("Install.xml", Work_);
+      if (result == kSaved) break;
+      if (result == kCannotWrite) return CannotWriteFetched(dl, "Install.xml", Work_);
       if (Cancelled()) break;
     }
   }
@@ -312,6 +324,8 @@ std::optional<TRunResult> TInstallRun::ReadFileList(TDownloader& dl, std::string
   if (!ReadInstallXml(xml, files, error)) {
     Log("Error : " + error, true);
     Log("Error in Install.xml ...", false);
+    // A description that is there but cannot be read is shown to the user; a missing one only logged.
+    if (FileExists(xml)) DescriptionFile_ = xml;
     return Fail(TRunResult::DescriptionError);
   }
   // 8, 9
@@ -365,6 +379,7 @@ std::optional<TRunResult> TInstallRun::StageFiles(TDownloader& dl, const std::st
         Log("Cancel Installation / Update !", false);
         return Fail(TRunResult::FileInUse);
       }
+      if (result == kCannotWrite) return CannotWriteFetched(dl, f.Filename + ".qxzip", Work_ + "packages/");
     }
     if (!ok) Failed_.push_back(f.Filename);
     if (Ev_.Overall) Ev_.Overall(fetched, toFetch);
@@ -425,9 +440,8 @@ TManifest TInstallRun::NewManifest(const TManifest& old, bool systemWide) const 
 
 void TInstallRun::Account(TManifest& m, const TPlaceResult& r, const std::vector<std::string>& deleted) const {
   for (const auto& f : r.CreatedFiles) AddUnique(m.Files, f);
-  // Folders above the install folder (~/.local/opt) are left alone by the uninstall.
-  for (const auto& f : r.CreatedFolders)
-    if (f + "/" == S_.InstallFolder || Under(f, S_.InstallFolder)) AddUnique(m.Folders, f);
+  // Folders made on the way (~/.local/opt) too: the uninstall removes them again when they are empty.
+  for (const auto& f : r.CreatedFolders) AddUnique(m.Folders, f);
   for (const auto& d : deleted) m.Files.erase(std::remove(m.Files.begin(), m.Files.end(), d), m.Files.end());
 }
 
@@ -480,6 +494,7 @@ TRunResult TInstallRun::Run() {
   Staged_.clear();
   TDownloader dl(S_.Info, Cancel_);
   dl.SetProxy(ProxyFrom(S_.Settings));
+  dl.SetDecimalSeparator(S_.DecimalSeparator);
   dl.Log = [this](const std::string& s, bool d) { Log(s, d); };
   dl.Progress = Ev_.FileProgress;
   dl.Size = Ev_.SizeText;
@@ -601,15 +616,19 @@ TRunResult TInstallRun::Uninstall(const TManifest& mf, const std::string& manife
   }
   std::vector<std::string> folders = mf.Folders;
   std::sort(folders.begin(), folders.end(), [](const std::string& a, const std::string& b) { return a.size() > b.size(); });
+  // The folders made outside the install folder, deepest first; one that holds something else now
+  // stays, and so does one the user may not remove (made by root for a system-wide installation).
   for (const auto& f : folders) {
     if (Under(f, inst) || !FolderExists(f) || !IsFolderEmpty(f)) continue;
-    Log("Delete Folder : " + f, true);
-    ::rmdir(f.c_str());
+    if (::rmdir(f.c_str()) == 0) Log("Delete Folder : " + f, true);
   }
   Log("Delete Quickstart Shortcuts", false);
   Log("Delete Registry Entries", false);
   Log("Uninstall Hive : " + manifestPath, true);
   ::unlink(SettingsPath(S_.Info.GUID).c_str());
+  // The Installer's own folders of the manifest and the settings, once nothing is left in them.
+  for (const std::string& own : {Parent(manifestPath), Parent(SettingsPath(S_.Info.GUID))})
+    if (!own.empty() && FolderExists(own) && IsFolderEmpty(own) && ::rmdir(own.c_str()) == 0) Log("Delete Folder : " + own, true);
   Log("Delete Unistall Entry", true);
   Log("Appname : " + S_.Info.AppName + " " + S_.Info.AppMajorVersion, true);
   Log("", false);

@@ -27,8 +27,10 @@ struct TRunEvents {
   std::function<void(bool)> CancelEnabled;
 };
 
-// NoManifest: an uninstall found no record of an installation and removed nothing.
-enum class TRunResult { Done, Failed, NoConnection, DescriptionError, Cancelled, FileInUse, PlaceRefused, NoManifest };
+// NoManifest: an uninstall found no record of an installation and removed nothing. CannotWrite: the
+// work folder cannot take a fetched file (a full disk).
+enum class TRunResult { Done, Failed, NoConnection, DescriptionError, Cancelled, FileInUse, CannotWrite, PlaceRefused,
+                        NoManifest };
 
 // Where the runs look for things; tests point them at temporary folders.
 struct TRunSetup {
@@ -43,6 +45,7 @@ struct TRunSetup {
   std::string UninstallEntryName;
   bool UpdateMode = false;
   bool Offline = false;
+  std::string DecimalSeparator = "."; // of the size texts
   // Place through pkexec even where the user could write (tests); by default only
   // where the user cannot write.
   bool ForceElevated = false;
@@ -75,6 +78,14 @@ class TInstallRun {
   const std::vector<std::string>& LogLines() const { return Lines_; }
   const std::vector<std::string>& FailedFiles() const { return Failed_; }
   const std::string& FileInUse() const { return FileInUse_; }
+  // DescriptionError: the install description that is there but cannot be read; empty when it
+  // is missing.
+  const std::string& DescriptionFile() const { return DescriptionFile_; }
+  // CannotWrite: the file, the folder that cannot take it and why.
+  struct TWriteFault {
+    std::string File, Folder, Reason;
+  };
+  const TWriteFault& CannotWrite() const { return CannotWrite_; }
   const std::string& PlaceError() const { return PlaceError_; }
   bool UninstallFolderRemoved() const { return FolderRemoved_; }
 
@@ -89,6 +100,8 @@ class TInstallRun {
   bool VerifiedStage(const TFiles& f, const std::string& file);
   bool StagePackage(const TFiles& f, const std::string& pkg);
   bool FetchPackage(TDownloader& dl, const TFiles& f, int& result);
+  // A fetched file the work folder cannot take ends the run.
+  TRunResult CannotWriteFetched(const TDownloader& dl, const std::string& file, const std::string& folder);
   void DeleteInstall();
   void MakeDesktopEntries(const std::vector<TFiles>& files, const TManifest& old, TManifest& m, bool write);
   // The steps of Run; a result where the run ends early.
@@ -118,7 +131,8 @@ class TInstallRun {
   TRunEvents Ev_;
   std::atomic<bool>* Cancel_;
   std::vector<std::string> Lines_, Failed_;
-  std::string Work_, FileInUse_, PlaceError_;
+  std::string Work_, FileInUse_, PlaceError_, DescriptionFile_;
+  TWriteFault CannotWrite_;
   std::vector<std::pair<std::string, std::string>> Staged_; // Filename, staged file
   bool FolderRemoved_ = false;
   int Attempt_ = 0;

@@ -59,20 +59,30 @@ std::string BytesMD5Hex(const std::string& bytes) {
   return HexUpper(d, len);
 }
 
-std::string SizeToText(int64_t n) {
+std::string SizeToText(int64_t n, const std::string& decimalSeparator) {
   if (n == -1) return "Fehler";
   if (n < 1024) return std::to_string(n) + " Byte";
   double unit = 1024.0;
   const char* name = " KB";
   if (n >= 1073741824LL) { unit = 1073741824.0; name = " GB"; }
   else if (n >= 1048576LL) { unit = 1048576.0; name = " MB"; }
-  double hundredths = std::nearbyint(static_cast<double>(n) / unit * 100.0); // halves to even
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%.2f", hundredths / 100.0);
-  std::string s = buf;
-  while (!s.empty() && s.back() == '0') s.pop_back();
-  if (!s.empty() && s.back() == '.') s.pop_back();
+  // Digits made here, not by the C library, whose separator follows the process's locale.
+  const auto hundredths = static_cast<int64_t>(std::nearbyint(static_cast<double>(n) / unit * 100.0)); // halves to even
+  std::string s = std::to_string(hundredths / 100);
+  const int frac = static_cast<int>(hundredths % 100);
+  if (frac != 0) {
+    s += decimalSeparator;
+    s += static_cast<char>('0' + frac / 10);
+    if (frac % 10 != 0) s += static_cast<char>('0' + frac % 10);
+  }
   return s + name;
+}
+
+std::string SpeedText(double kbPerSecond, const std::string& decimalSeparator) {
+  const auto hundredths = static_cast<int64_t>(std::isfinite(kbPerSecond) && kbPerSecond > 0 ? std::llround(kbPerSecond * 100.0) : 0);
+  const int frac = static_cast<int>(hundredths % 100);
+  return std::to_string(hundredths / 100) + decimalSeparator + static_cast<char>('0' + frac / 10) +
+         static_cast<char>('0' + frac % 10) + " KB/s";
 }
 
 std::string ToLower(std::string s) {
@@ -195,15 +205,23 @@ bool WriteFileAtomic(const std::string& path, const std::string& bytes, unsigned
   int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, mode);
   if (fd < 0) return false;
   size_t done = 0;
+  // On failure errno tells why (a full disk, no right to write), not the clean-up after it.
+  auto fail = [&](int err, bool open) {
+    if (open) ::close(fd);
+    ::unlink(tmp.c_str());
+    errno = err;
+    return false;
+  };
   while (done < bytes.size()) {
     ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) { ::close(fd); ::unlink(tmp.c_str()); return false; }
+    if (n <= 0) return fail(n < 0 ? errno : ENOSPC, true);
     done += static_cast<size_t>(n);
   }
   ::fchmod(fd, mode);
-  if (::fsync(fd) != 0 || ::close(fd) != 0) { ::unlink(tmp.c_str()); return false; }
-  if (::rename(tmp.c_str(), path.c_str()) != 0) { ::unlink(tmp.c_str()); return false; }
+  if (::fsync(fd) != 0) return fail(errno, true);
+  if (::close(fd) != 0) return fail(errno, false);
+  if (::rename(tmp.c_str(), path.c_str()) != 0) return fail(errno, false);
   return true;
 }
 

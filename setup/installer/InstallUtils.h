@@ -11,8 +11,11 @@ namespace installer {
 std::string FileMD5Hex(const std::string& path);
 std::string BytesMD5Hex(const std::string& bytes);
 
-// "1023 Byte", "1 KB", "1.5 KB", "2 MB"; -1 gives "Fehler".
-std::string SizeToText(int64_t n);
+// "1023 Byte", "1 KB", "1.5 KB", "2 MB"; -1 gives "Fehler". The hundredths are written with the
+// user's decimal separator, and only as far as they are not zero ("2 MB", "1,5 KB").
+std::string SizeToText(int64_t n, const std::string& decimalSeparator = ".");
+// The download speed "1.50 KB/s", with the same separator.
+std::string SpeedText(double kbPerSecond, const std::string& decimalSeparator = ".");
 
 bool EqualsNoCase(const std::string& a, const std::string& b);
 std::string ToLower(std::string s);

@@ -73,7 +73,9 @@ TPlaceResult ExecutePlan(const TPlan& plan) {
     return r;
   }
   r.Started = true;
-  // The manifest grows with every step; folders above the install folder are not its own.
+  // The manifest grows with every step and records every folder the plan made, those above the
+  // install folder and the manifest's own folder included, so that the uninstall can remove them
+  // again when they are empty.
   const std::string manifestFolder = plan.SystemWide ? SystemManifestFolder() : UserManifestFolder();
   const std::string manifestPath = plan.ManifestGuid.empty() ? std::string() : ManifestPath(manifestFolder, plan.ManifestGuid);
   TManifest record;
@@ -91,12 +93,12 @@ TPlaceResult ExecutePlan(const TPlan& plan) {
   bool recordFailed = false;
   auto account = [&](size_t foldersBefore) {
     if (!keepRecord) return;
-    for (size_t i = foldersBefore; i < r.CreatedFolders.size(); ++i) {
-      const std::string& f = r.CreatedFolders[i];
-      if (WithSlash(f) == base || f.rfind(base, 0) == 0) AddUnique(record.Folders, f);
-    }
+    for (size_t i = foldersBefore; i < r.CreatedFolders.size(); ++i) AddUnique(record.Folders, r.CreatedFolders[i]);
     if (recordFailed) return;
-    if (!CreateFolderPath(manifestFolder) || !WriteFileAtomic(manifestPath, record.Text(), 0644)) {
+    std::vector<std::string> made;
+    const bool folder = CreateFolderPath(manifestFolder, &made);
+    for (const auto& f : made) AddUnique(record.Folders, f);
+    if (!folder || !WriteFileAtomic(manifestPath, record.Text(), 0644)) {
       recordFailed = true;
       r.Log.push_back("Error : Cannot write " + manifestPath);
       r.FailedFiles.push_back(manifestPath);

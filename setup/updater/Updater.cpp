@@ -160,8 +160,13 @@ TUpdateResult RunUpdate(const std::string& listPath, std::ostream& out, std::ost
   ::unlink(listPath.c_str());
   if (!sourceDir.empty()) ::rmdir(sourceDir.c_str());
 
-  out << (errorCode == 0 ? "Update succeeded" : "Update failed") << "\n" << std::flush;
-  return errorCode == 0 ? TUpdateResult::Succeeded : TUpdateResult::Failed;
+  const bool ok = errorCode == 0;
+  out << (ok ? "Update succeeded" : "Update failed") << "\n" << std::flush;
+  if (env.Message) {
+    if (ok) env.Message("Update succeeded", "Success", TBoxIcon::Information);
+    else env.Message("Update failed", "Error", TBoxIcon::Error);
+  }
+  return ok ? TUpdateResult::Succeeded : TUpdateResult::Failed;
 }
 
 } // namespace updater

@@ -29,13 +29,20 @@ constexpr std::size_t kMaxListBytes = 1 << 20;
 
 enum class TUpdateResult { Succeeded, Failed, ListUnreadable };
 
+enum class TBoxIcon { Information, Error };
+// Shows the outcome in a message box without owner window; returns when the box is closed.
+using TMessageFn = std::function<void(const std::string& text, const std::string& caption, TBoxIcon icon)>;
+
 struct TUpdaterEnv {
   TCopyFn Copy = CopyFileReplacing;
   TPauseFn Pause = SleepMs;
+  TMessageFn Message; // empty: the outcome on the console only
 };
 
 // Runs the whole update from the list file. Writes "Updating ..." and the outcome
-// to out, problems to err. ListUnreadable: nothing was copied or deleted.
+// to out, problems to err, and shows the outcome through env.Message: "Update succeeded"
+// (caption "Success", information icon) or "Update failed" ("Error", error icon).
+// ListUnreadable: nothing was copied or deleted, and no box is shown.
 TUpdateResult RunUpdate(const std::string& listPath, std::ostream& out, std::ostream& err,
                         const TUpdaterEnv& env = {});
 

@@ -1,6 +1,9 @@
 // Updater: copies the files named in a list file into place.
 #include "UpdateList.h"
 #include "Updater.h"
+#ifdef QX_UPDATER_BOX
+#include "ResultBox.h"
+#endif
 
 #include <filesystem>
 #include <iostream>
@@ -15,7 +18,11 @@ int main(int argc, char** argv) {
   if (ec || programPath.empty()) programPath = argc > 0 ? argv[0] : "";
 
   const std::string listPath = updater::ListFilePath(args, programPath);
-  switch (updater::RunUpdate(listPath, std::cout, std::cerr)) {
+  updater::TUpdaterEnv env;
+#ifdef QX_UPDATER_BOX
+  env.Message = updater::ShowResultBox;
+#endif
+  switch (updater::RunUpdate(listPath, std::cout, std::cerr, env)) {
   case updater::TUpdateResult::Succeeded: return 0;
   case updater::TUpdateResult::Failed: return 1;
   case updater::TUpdateResult::ListUnreadable: return 2;

@@ -1,6 +1,7 @@
 // "cmake --install" in both layouts, each once into a throwaway DESTDIR: the program folder
 // (/opt/quorvix) and the system layout (/usr, stripped). Where each file lands, what the desktop
-// makes of the desktop entry and the file types, and what Quorvix finds when it runs from there.
+// makes of the desktop entries (Quorvix's and Framesmith's) and the file types, and what Quorvix
+// finds when it runs from there.
 #include "HelpController.h"
 #include "DeviceUtils.h"
 #include "GeraetPort_Form.h"
@@ -137,6 +138,7 @@ const TExpected kPlaces[] = {
     {"Nutzungsbedingungen_en.txt", "share/doc/quorvix/Nutzungsbedingungen_en.txt"},
     {"udev/70-quorvix-hid.rules", "lib/udev/rules.d/70-quorvix-hid.rules"},
     {"desktop/quorvix.desktop", "share/applications/quorvix.desktop"},
+    {"desktop/framesmith.desktop", "share/applications/framesmith.desktop"},
     {"desktop/quorvix.svg", "share/icons/hicolor/scalable/apps/quorvix.svg"},
     {"desktop/quorvix.xml", "share/mime/packages/quorvix.xml"},
 };
@@ -183,13 +185,16 @@ TEST_F(InstallLayouts, DesktopEntryValidatesAndTheFileTypesAreKnownToTheDesktop)
     const char* entry;
     const char* exec;
     const char* icon;
-    const char* mime;
+    const char* mime;  // null: the program opens no files of the desktop
   };
   const Case cases[] = {
       {&folder_, "desktop/quorvix.desktop", "Exec=\"/opt/quorvix/quorvix\" %F\n", "Icon=/opt/quorvix/desktop/quorvix.svg\n",
        "desktop/quorvix.xml"},
       {&system_, "share/applications/quorvix.desktop", "Exec=\"/usr/bin/quorvix\" %F\n", "Icon=quorvix\n",
        "share/mime/packages/quorvix.xml"},
+      {&folder_, "desktop/framesmith.desktop", "Exec=\"/opt/quorvix/framesmith\"\n",
+       "Icon=/opt/quorvix/desktop/quorvix.svg\n", nullptr},
+      {&system_, "share/applications/framesmith.desktop", "Exec=\"/usr/bin/framesmith\"\n", "Icon=quorvix\n", nullptr},
   };
   for (const Case& c : cases) {
     const fs::path entry = c.layout->Root() / c.entry;
@@ -199,6 +204,10 @@ TEST_F(InstallLayouts, DesktopEntryValidatesAndTheFileTypesAreKnownToTheDesktop)
     const std::string text = Slurp(entry);
     EXPECT_NE(text.find(c.exec), std::string::npos) << text;
     EXPECT_NE(text.find(c.icon), std::string::npos) << text;
+    if (!c.mime) {
+      EXPECT_EQ(text.find("MimeType="), std::string::npos) << text;
+      continue;
+    }
     EXPECT_NE(text.find("MimeType=application/x-quorvix-datei;application/x-quorvix-objekt;\n"), std::string::npos);
 
     // The shipped file types, as a desktop with its own data folder sees them.

@@ -9,6 +9,7 @@
 #include "FsText.h"
 #include "SerialPortNames.h"
 #include "SimTelegram.h"
+#include "text/IniLines.h"
 
 using namespace fs;
 
@@ -301,5 +302,5 @@ TEST(FsText, CodecAndParsing) {
   std::string all;
   for (int c = 1; c < 256; ++c) all += static_cast<char>(c);
   EXPECT_EQ(Utf8ToWin1252(Win1252ToUtf8(all)), all);
-  EXPECT_TRUE(SameText("Parität", "PARITÄT"));
+  EXPECT_TRUE(SameIniName("Parität", "PARITÄT"));
 }

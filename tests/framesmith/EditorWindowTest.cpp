@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QDeadlineTimer>
 #include <QDir>
@@ -30,6 +31,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include "DefaultLocale.h"
 #include "DefinitionCheck.h"
 #include "DefinitionFile.h"
 #include "FramesmithWindowInput.h"
@@ -90,12 +92,16 @@ class EditorWindow : public ::testing::Test {
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write(virtualPorts.toUtf8());
     f.close();
+    form = std::make_unique<TTM_EditSimForm>(Options());
+  }
+
+  TFramesmithOptions Options() {
     TFramesmithOptions o;
     o.SettingsPath = settings;
     o.ProgramDir = dir.path();
     o.Dialogs = &dialogs;
     o.EnumerateSystemPorts = false;
-    form = std::make_unique<TTM_EditSimForm>(o);
+    return o;
   }
 
   QString Path(const char* name) const { return dir.filePath(name); }
@@ -242,6 +248,123 @@ TEST_F(EditorWindow, CancelKeepsEverything) {
   form->FileNewClick();
   EXPECT_EQ(form->Definition().Kanal[0][0].Name, "Spannung");
   EXPECT_TRUE(form->DefinitionModified());
+}
+
+// "Yes" to the save question: a save that fails ends "New", "Open" and "Exit" and keeps the
+// window and the edits; a save dialog that is cancelled lets the command go on unsaved.
+TEST_F(EditorWindow, ASaveThatFailsEndsTheCommand) {
+  enum TCommand { New, Open, Exit };
+  enum TSave { CurrentFileInARemovedFolder, ChosenFileInARemovedFolder, SaveDialogCancelled };
+  const char* const commandNames[] = {"New", "Open", "Exit"};
+  const char* const saveNames[] = {"current file in a removed folder", "chosen file in a removed folder",
+                                   "save dialog cancelled"};
+  const QString gone = dir.filePath("gone");
+  for (TCommand command : {New, Open, Exit}) {
+    for (TSave save : {CurrentFileInARemovedFolder, ChosenFileInARemovedFolder, SaveDialogCancelled}) {
+      SCOPED_TRACE(std::string(commandNames[command]) + ", " + saveNames[save]);
+      form.reset();
+      dialogs = TFakeDialogs();
+      form = std::make_unique<TTM_EditSimForm>(Options());
+      form->show();
+      MakeValidDefinition();
+      ASSERT_TRUE(QDir().mkpath(gone));
+      if (save != SaveDialogCancelled) dialogs.saveNames.push_back(gone + "/lader.ini");
+      if (save == CurrentFileInARemovedFolder) {
+        form->FileSaveClick();
+        ASSERT_EQ(form->CurrentFileName(), gone + "/lader.ini");
+      }
+      ASSERT_TRUE(QDir(gone).removeRecursively());
+      Dev()->EditValue("GeraetName", "Neuer Name");
+      const qsizetype choosers = dialogs.folders.size();
+      dialogs.messages.clear();
+      dialogs.answers.push_back(TFsDialogs::Yes);
+      switch (command) {
+        case New: form->FileNewClick(); break;
+        case Open: form->FileOpenClick(); break;
+        case Exit: form->dxBarButton2Click(); break;
+      }
+      EXPECT_EQ(dialogs.questions.size(), 1);
+      const bool goesOn = save == SaveDialogCancelled;
+      if (goesOn) {
+        EXPECT_TRUE(dialogs.messages.isEmpty()) << dialogs.messages.join('\n').toStdString();
+      } else {
+        ASSERT_EQ(dialogs.messages.size(), 1);
+        EXPECT_TRUE(dialogs.messages[0].startsWith("Cannot write " + gone + "/lader.ini")) << dialogs.messages[0].toStdString();
+      }
+      // The save chooser, and the open chooser when "Open" goes on.
+      EXPECT_EQ(dialogs.folders.size() - choosers,
+                (save == CurrentFileInARemovedFolder ? 0 : 1) + (command == Open && goesOn ? 1 : 0));
+      EXPECT_EQ(form->isVisible(), command != Exit || !goesOn);
+      EXPECT_EQ(form->Definition().Kanal[0][0].Name, command == New && goesOn ? "" : "Spannung");
+      EXPECT_EQ(form->DefinitionModified(), command != New || !goesOn);
+      EXPECT_EQ(form->Definition().GeraetName, "Neuer Name");
+    }
+  }
+  // "Save" and "Save As ..." into a removed folder: the caption keeps its star.
+  for (const bool saveAs : {false, true}) {
+    SCOPED_TRACE(saveAs ? "Save As ..." : "Save");
+    form.reset();
+    dialogs = TFakeDialogs();
+    form = std::make_unique<TTM_EditSimForm>(Options());
+    MakeValidDefinition();
+    dialogs.saveNames.push_back(gone + "/lader.ini");
+    if (saveAs) form->FileSaveAsClick();
+    else form->FileSaveClick();
+    EXPECT_EQ(dialogs.messages.size(), 1);
+    EXPECT_EQ(Caption(), "Telemask Edit / Sim - *");
+    EXPECT_TRUE(form->CurrentFileName().isEmpty());
+  }
+}
+
+// The window's close box asks the save question of "Exit" while there are unsaved changes: Cancel
+// and a save that fails keep the window, No closes it; without changes it closes at once.
+TEST_F(EditorWindow, TheCloseBoxAsksBeforeUnsavedChangesAreLost) {
+  struct TCase {
+    const char* What;
+    bool Modified;
+    TFsDialogs::Answer Answer;
+    bool SaveFails;
+    bool StaysOpen;
+  };
+  const TCase cases[] = {
+      {"unchanged", false, TFsDialogs::No, false, false},
+      {"Cancel", true, TFsDialogs::Cancel, false, true},
+      {"No", true, TFsDialogs::No, false, false},
+      {"Yes, saved", true, TFsDialogs::Yes, false, false},
+      {"Yes, the save fails", true, TFsDialogs::Yes, true, true},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.What);
+    form.reset();
+    dialogs = TFakeDialogs();
+    form = std::make_unique<TTM_EditSimForm>(Options());
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    if (c.Modified) Dev()->EditValue("GeraetName", "Lader");
+    dialogs.saveNames.push_back(c.SaveFails ? dir.filePath("gone/lader.ini") : dir.filePath("lader.ini"));
+    dialogs.answers.push_back(c.Answer);
+    // What the window system sends when the close box is clicked.
+    QCloseEvent close;
+    QCoreApplication::sendEvent(form->windowHandle(), &close);
+    QCoreApplication::processEvents();
+    if (c.Modified) {
+      ASSERT_EQ(dialogs.questions.size(), 1);
+      EXPECT_EQ(dialogs.questions[0], "Do you want to save your Changes?");
+    } else {
+      EXPECT_TRUE(dialogs.questions.isEmpty());
+    }
+    EXPECT_EQ(form->isVisible(), c.StaysOpen);
+    EXPECT_EQ(form->Definition().GeraetName, c.Modified ? "Lader" : "");
+  }
+  // "Exit" asks once, not once more when the window closes.
+  form.reset();
+  dialogs = TFakeDialogs();
+  form = std::make_unique<TTM_EditSimForm>(Options());
+  form->show();
+  Dev()->EditValue("GeraetName", "Lader");
+  form->dxBarButton2Click();
+  EXPECT_EQ(dialogs.questions.size(), 1);
+  EXPECT_FALSE(form->isVisible());
 }
 
 TEST_F(EditorWindow, CountFields) {
@@ -394,6 +517,23 @@ TEST_F(SimulatorPty, TelegramsArriveAtTheOtherEnd) {
   EXPECT_FALSE(form->SimTimer()->isActive());
   form->SimTimerTimer();  // closed: sends nothing
   EXPECT_EQ(pty.Read(1, 100), "");
+}
+
+// A German user's simulator writes its values with a decimal comma, as Quorvix on the other end
+// reads them in that locale.
+TEST_F(SimulatorPty, ValuesGoOutWithTheUsersDecimalSeparator) {
+  const qxtest::TDefaultLocale german(QLocale(QLocale::German, QLocale::Germany));
+  Dev()->EditChecked("GeraetInklZeit", true);
+  Dev()->EditValue("GeraetTimeStep", "120000");
+  form->SimInspector()->EditChecked("Ch1Send", true);
+  form->SimAction()->trigger();
+  ASSERT_TRUE(form->SimAction()->isChecked()) << form->SimLog()->toPlainText().toStdString();
+  form->SimTimerTimer();
+  const std::string first = "$1;Start\r\n$1;1;0; 0,123; 0,159; 0,280;0\r\n";
+  EXPECT_EQ(pty.Read(first.size(), 3000), first);
+  EXPECT_TRUE(form->SimLog()->toPlainText().contains(" : Sende K1 : $1;Start<CR><LF>$1;1;0; 0,123; 0,159; 0,280;0<CR><LF>"))
+      << form->SimLog()->toPlainText().toStdString();
+  form->SimAction()->trigger();
 }
 
 // DTR and RTS asked for on a pseudo-terminal, which refuses the modem lines: the simulation runs

@@ -9,6 +9,7 @@
 #include "DefinitionCheck.h"
 #include "DefinitionFile.h"
 #include "FsIni.h"
+#include "FsText.h"
 #include "core/DeviceIniLoader.h"
 #include "core/IniFile.h"
 #include "text/Codec.h"
@@ -128,6 +129,67 @@ TEST(SameReading, FramesmithAndTheProgramAgreeOnEachDefinitionFile) {
       } else {
         EXPECT_EQ(fault.Key, "Faktor1");
       }
+    }
+  }
+}
+
+// Section and key names, found alike by both readers as the program reads them: without regard to
+// case, the umlauts included; a line is a section header only when it ends with its "]", so the
+// keys after "[Gerät] ; x" still belong to the section before it. Each file as UTF-8 text and as
+// Windows-1252 bytes on disk.
+TEST(SameReading, SectionAndKeyNamesOfTheSameFile) {
+  struct TName {
+    const char* What;
+    std::string Text;
+    const char* Section;
+    const char* Key;
+    const char* Value;  // null: not found
+  };
+  const std::vector<TName> rows = {
+      {"as written", "[Gerät]\nName=Lader\n", "Gerät", "Name", "Lader"},
+      {"ASCII letters in another case", "[GERäT]\nNAME=Lader\n", "gerät", "name", "Lader"},
+      {"Ä in another case", "[GERÄT]\nName=Lader\n", "Gerät", "Name", "Lader"},
+      {"Ü of a key in another case", "[Stati]\nÜberlast=2\n", "STATI", "überlast", "2"},
+      {"Ä and Ö of keys", "[serielle Schnittstelle]\nPARITÄT=1\nMESSGRÖßE1=U\n", "serielle Schnittstelle",
+       "Messgröße1", "U"},
+      {"ß is not SS", "[Gerät]\nMessgröße1=U\n", "Gerät", "MESSGRÖSSE1", nullptr},
+      {"Ä is not A", "[Gerät]\nÄ=1\n", "Gerät", "A", nullptr},
+      {"comment after the header: no header", "[Gerät] ; x\nName=Lader\n", "Gerät", "Name", nullptr},
+      {"keys after it stay in the section before", "[Stati]\n001=Laden\n[Gerät] ; x\nName=Lader\n", "Stati", "Name",
+       "Lader"},
+      {"text after the header: no header", "[Gerät]x\nName=Lader\n", "Gerät", "Name", nullptr},
+      {"header without its bracket", "[Gerät\nName=Lader\n", "Gerät", "Name", nullptr},
+      {"blanks around the header", "  [Gerät]  \nName=Lader\n", "Gerät", "Name", "Lader"},
+      {"key before any section", "Name=Lader\n[Gerät]\n", "Gerät", "Name", nullptr},
+      {"commented key", "[Gerät]\n ;Name=Lader\n", "Gerät", "Name", nullptr},
+      {"blanks around key and value", "[Gerät]\n  Name  =  Lader  \n", "Gerät", "Name", "Lader"},
+      {"equals sign in the value", "[Gerät]\nName=a=b\n", "Gerät", "Name", "a=b"},
+      {"the first of two keys", "[Gerät]\nName=A\nNAME=B\n", "Gerät", "Name", "A"},
+      {"the first of two sections", "[Gerät]\nName=A\n[GERÄT]\nName=B\n", "Gerät", "Name", "A"},
+  };
+  TempDir dir;
+  for (const TName& row : rows) {
+    SCOPED_TRACE(row.What);
+    for (bool onDisk : {false, true}) {
+      SCOPED_TRACE(onDisk ? "Windows-1252 file" : "UTF-8 text");
+      TMemIniFile program;
+      fs::TFsIniImage framesmith;
+      if (onDisk) {
+        const std::string path = dir.File("names.ini");
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << Utf8ToWin1252(row.Text);
+        ASSERT_TRUE(program.LoadFromFile(path));
+        std::string bytes, error;
+        ASSERT_TRUE(fs::ReadFileBytes(path, bytes, error)) << error;
+        framesmith.Parse(DecodeTolerant(bytes));
+      } else {
+        program.SetText(row.Text);
+        framesmith.Parse(row.Text);
+      }
+      const bool found = row.Value != nullptr;
+      EXPECT_EQ(program.ValueExists(row.Section, row.Key), found);
+      EXPECT_EQ(framesmith.ValueExists(row.Section, row.Key), found);
+      EXPECT_EQ(program.ReadString(row.Section, row.Key, "?"), found ? row.Value : "?");
+      EXPECT_EQ(framesmith.ReadString(row.Section, row.Key, "?"), found ? row.Value : "?");
     }
   }
 }

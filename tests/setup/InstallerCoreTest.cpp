@@ -133,6 +133,13 @@ TEST(InstallerRoutines, DigestSizeTextAndNames) {
   const std::pair<int64_t, const char*> sizes[] = {{1023, "1023 Byte"}, {1024, "1 KB"}, {1048575, "1024 KB"}, {-5, "-5 Byte"},
                                                    {-1, "Fehler"}, {1536, "1.5 KB"}, {2097152, "2 MB"}, {1073741824, "1 GB"}};
   for (auto [n, text] : sizes) EXPECT_EQ(SizeToText(n), text) << n;
+  // With a decimal comma: whole sizes without a separator, the hundredths behind the comma.
+  const std::pair<int64_t, const char*> commaSizes[] = {{2097152, "2 MB"}, {20480, "20 KB"},   {1048575, "1024 KB"},
+                                                        {1536, "1,5 KB"},  {1034, "1,01 KB"},  {1023, "1023 Byte"}};
+  for (auto [n, text] : commaSizes) EXPECT_EQ(SizeToText(n, ","), text) << n;
+  const std::tuple<double, const char*, const char*> speeds[] = {
+      {0, ".", "0.00 KB/s"}, {1.5, ",", "1,50 KB/s"}, {12.346, ",", "12,35 KB/s"}, {1e-9, ",", "0,00 KB/s"}};
+  for (auto [kb, sep, text] : speeds) EXPECT_EQ(SpeedText(kb, sep), text) << kb;
 
   const std::pair<const char*, bool> names[] = {
       {"quorvix", true},   {"Geraete\\a.ini", true}, {"a/b/c.txt", true}, {"../evil", false}, {"..\\x", false},
@@ -631,21 +638,42 @@ TEST(InstallerRun, DesktopEntriesCarryIconAndCategories) {
   if (!validate) GTEST_SKIP() << "desktop-file-validate is missing (bash scripts/install-deps.sh)";
 }
 
-TEST(InstallerRun, UninstallOfACleanInstallRemovesTheFolder) {
-  TEnvFolders env;
-  TUpdateServer srv;
-  Publish(srv, Release());
-  TRunner r(env, srv.Host());
-  ASSERT_EQ(r.Install(), TRunResult::Done);
-  TManifest m;
-  std::string mpath;
-  ASSERT_TRUE(FindManifest(r.info, m, mpath));
-  TInstallRun un(r.Setup(), {}, &r.cancel);
-  ASSERT_EQ(un.Uninstall(m, mpath), TRunResult::Done);
-  EXPECT_TRUE(un.UninstallFolderRemoved());
-  EXPECT_FALSE(FolderExists(m.InstallLocation));
-  EXPECT_TRUE(FolderExists(env.Root + "home/.local/opt")); // made on the way, not the run's own
-  EXPECT_FALSE(FolderExists(env.Root + "data/applications/Quorvix V2"));
+// The uninstall removes every folder the Installer made, once it is empty: the install folder and
+// those made on the way to it (~/.local/opt), the start-menu folder and the applications folder,
+// the folders of its uninstall entry and of its settings. Folders that were there before, or that
+// hold something else now, stay.
+TEST(InstallerRun, UninstallOfACleanInstallRemovesTheFoldersItMade) {
+  for (bool othersThere : {false, true}) {
+    SCOPED_TRACE(othersThere ? "the folders hold other files" : "a fresh home");
+    TEnvFolders env;
+    TUpdateServer srv;
+    Publish(srv, Release());
+    TRunner r(env, srv.Host());
+    // What the run makes in a fresh home.
+    const std::vector<std::string> made = {env.Root + "home/.local",      env.Root + "home/.local/opt",
+                                           env.Root + "data/applications", env.Root + "data/quorvix-installer",
+                                           env.Root + "config/quorvix-installer"};
+    const std::vector<std::string> others = {env.Root + "home/.local/opt/other/a", env.Root + "data/applications/other.desktop"};
+    if (othersThere)
+      for (const auto& f : others) ASSERT_TRUE(CreateFolderPath(f.substr(0, f.rfind('/'))) && WriteFileAtomic(f, "x"));
+    ASSERT_TRUE(SaveSettings(SettingsPath(r.info.GUID), r.settings));
+    ASSERT_EQ(r.Install(), TRunResult::Done);
+    TManifest m;
+    std::string mpath;
+    ASSERT_TRUE(FindManifest(r.info, m, mpath));
+    TInstallRun un(r.Setup(), {}, &r.cancel);
+    ASSERT_EQ(un.Uninstall(m, mpath), TRunResult::Done);
+    EXPECT_TRUE(un.UninstallFolderRemoved());
+    EXPECT_FALSE(FolderExists(m.InstallLocation));
+    EXPECT_FALSE(FolderExists(env.Root + "data/applications/Quorvix V2"));
+    for (const auto& f : made) {
+      const bool holdsOthers = othersThere && (f == env.Root + "home/.local" || f == env.Root + "home/.local/opt" ||
+                                               f == env.Root + "data/applications");
+      EXPECT_EQ(FolderExists(f), holdsOthers) << f;
+    }
+    for (const auto& f : others) EXPECT_EQ(FileExists(f), othersThere) << f;
+    for (const char* kept : {"home", "data", "config", "desktop"}) EXPECT_TRUE(FolderExists(env.Root + kept)) << kept;
+  }
 }
 
 TEST(InstallerRun, BadPackagesAndDescriptionsEndAsFailed) {

@@ -2,6 +2,7 @@
 
 #include "InstallerFixture.h"
 
+#include "DefaultLocale.h"
 #include "InstallForm.h"
 #include "InstallRun.h"
 #include "LForm.h"
@@ -22,12 +23,16 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QStackedWidget>
 #include <QTimer>
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <fstream>
+
+#include <sys/resource.h>
 
 using namespace installer;
 
@@ -65,6 +70,33 @@ class InstallerWindows : public ::testing::Test {
     auto f = std::make_unique<TInstallForm>(QString::fromStdString(installerFile), true, uninstallCopy);
     f->ShowMessage = [this](const QString& t) { messages << t; };
     f->show();
+    return f;
+  }
+
+  // Publishes the main program with bytes that do not compress, so that its package keeps about
+  // their size; returns the package.
+  std::string PublishProgram(size_t size) {
+    std::string prog(size, '\0');
+    uint32_t x = 12345;
+    for (char& c : prog) c = char((x = x * 1103515245u + 12345u) >> 24);
+    const std::string xml = "<Install_Data><F1><Filename>quorvix</Filename><MD5>" + BytesMD5Hex(prog) +
+                            "</MD5><FileSize>" + std::to_string(size) +
+                            "</FileSize><StartMenuName>Quorvix V2</StartMenuName><Properties StartMenuLink=\"1\"/></F1>"
+                            "</Install_Data>";
+    const std::string pkg = BuildZip({{"quorvix", prog}});
+    srv.Put(kBase + "Install.xml", xml);
+    srv.Put(kBase + "quorvix.qxzip", pkg);
+    return pkg;
+  }
+
+  // The window on its install page, the run started and ended.
+  std::unique_ptr<TInstallForm> Run() {
+    auto f = Form();
+    f->UsageAccept->setChecked(true);
+    f->ButtonStartClick();
+    EXPECT_EQ(f->StartTag(), 0);
+    f->ButtonStartClick();
+    EXPECT_TRUE(WaitRun(*f));
     return f;
   }
 
@@ -309,4 +341,83 @@ TEST_F(InstallerWindows, MissingDescriptionIsReported) {
   EXPECT_FALSE(f->Valid());
   ASSERT_EQ(messages.size(), 1);
   EXPECT_EQ(messages[0], "Error : Installer has no XML Konfig !!");
+}
+
+// An install description that cannot be read, fetched from the update server or taken from the
+// setup's own archive: a message box names the file, as the log does, and nothing is installed.
+TEST_F(InstallerWindows, AnUnreadableDescriptionIsShownWithItsFile) {
+  const std::string broken = "<Install_Data><F1><Filename>quorvix</Filename>";
+  for (bool offline : {false, true}) {
+    SCOPED_TRACE(offline ? "offline setup" : "web installation");
+    messages.clear();
+    if (offline) {
+      const std::string prefix = "program bytes";
+      WriteFileAtomic(installerFile, prefix + BuildZip({{"Install.xml", broken}}, AppInfoXml(info)), 0755);
+    } else {
+      srv.Put(kBase + "Install.xml", broken);
+    }
+    auto f = Run();
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].startsWith("Error in File : ")) << messages[0].toStdString();
+    const QString file = messages[0].section('\n', 0, 0).mid(16);
+    EXPECT_TRUE(file.endsWith("/Install.xml")) << file.toStdString();
+    EXPECT_TRUE(f->LogRTF->toPlainText().contains("Error in File : " + file));
+    EXPECT_FALSE(FileExists(env.Root + "home/.local/opt/Quorvix V2/quorvix"));
+    f->close();
+  }
+}
+
+// With a decimal comma the size and speed labels both use it; a whole size shows no separator.
+TEST_F(InstallerWindows, SizesAndSpeedUseTheUsersDecimalSeparator) {
+  const qxtest::TDefaultLocale german(QLocale(QLocale::German, QLocale::Germany));
+  const std::string pkg = PublishProgram(5000);
+  ASSERT_GT(pkg.size() % 1024, 20u) << "a size with a fraction of a KB";
+  auto f = Run();
+  EXPECT_EQ(f->StartTag(), 100);
+  EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
+  EXPECT_TRUE(QRegularExpression("^\\d+,\\d\\d? KB$").match(f->Size->text()).hasMatch()) << f->Size->text().toStdString();
+  EXPECT_TRUE(QRegularExpression("^\\d+,\\d\\d KB/s$").match(f->SpeedLabel->text()).hasMatch())
+      << f->SpeedLabel->text().toStdString();
+  f->close();
+}
+
+// A package that the run's own work folder cannot take (a full disk: files of this process stop
+// at 64 KB) is told as that, naming the file and the folder; the text for a file in use is not
+// shown, and nothing is installed or left in the temporary folder.
+TEST_F(InstallerWindows, APackageTheWorkFolderCannotTakeIsToldAsThat) {
+  PublishProgram(256 * 1024);
+  auto f = Form();
+  f->UsageAccept->setChecked(true);
+  f->ButtonStartClick();
+  {
+    struct TFullDisk {
+      rlimit Before{};
+      void (*Signal)(int) = nullptr;
+      TFullDisk() {
+        ::getrlimit(RLIMIT_FSIZE, &Before);
+        Signal = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit full = Before;
+        full.rlim_cur = 64 * 1024;
+        ::setrlimit(RLIMIT_FSIZE, &full);
+      }
+      ~TFullDisk() {
+        ::setrlimit(RLIMIT_FSIZE, &Before);
+        std::signal(SIGXFSZ, Signal);
+      }
+    } full;
+    f->ButtonStartClick();
+    ASSERT_TRUE(WaitRun(*f));
+  }
+  ASSERT_EQ(messages.size(), 1);
+  const std::string shown = messages[0].toStdString();
+  EXPECT_FALSE(messages[0].contains("Zugriff")) << shown;
+  EXPECT_NE(shown.find("quorvix"), std::string::npos) << shown;
+  EXPECT_NE(shown.find(env.Root + "tmp/Quorvix V2 2-"), std::string::npos) << shown;
+  EXPECT_EQ(f->StartTag(), 100);
+  EXPECT_EQ(f->ButtonStart->text(), "Fertig");
+  EXPECT_FALSE(FileExists(env.Root + "home/.local/opt/Quorvix V2/quorvix"));
+  std::vector<std::string> left;
+  ListFilesRecursive(left, env.Root + "tmp", "", true, true);
+  EXPECT_TRUE(left.empty()) << left.front();
+  f->close();
 }

@@ -6,8 +6,10 @@
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
+#include <cstdlib>
 #include <sstream>
 #include <sys/stat.h>
+#include <sys/wait.h>
 
 namespace fs = std::filesystem;
 using namespace updater;
@@ -245,4 +247,79 @@ TEST_F(UpdaterRun, UnreadableListsChangeNothing) {
   WriteAll(list, ""); // no source folder
   EXPECT_EQ(Run(), TUpdateResult::Failed);
   EXPECT_TRUE(fs::exists(src / "a.exe"));
+}
+
+// The outcome goes to the message function as the box shows it: "Update succeeded" with the caption
+// "Success" and the information icon, "Update failed" with "Error" and the error icon; the console
+// line comes all the same. A list that cannot be read shows no box.
+TEST_F(UpdaterRun, TheOutcomeIsShownInABox) {
+  struct TShown {
+    std::string Text, Caption;
+    TBoxIcon Icon;
+  };
+  std::vector<TShown> shown;
+  env.Message = [&](const std::string& text, const std::string& caption, TBoxIcon icon) {
+    shown.push_back({text, caption, icon});
+  };
+  struct TCase {
+    const char* What;
+    const char* Entry;
+    TUpdateResult Result;
+    const char* Text;
+    const char* Caption;
+    TBoxIcon Icon;
+  };
+  const TCase cases[] = {
+      {"copied", "a.exe", TUpdateResult::Succeeded, "Update succeeded", "Success", TBoxIcon::Information},
+      {"missing source", "missing.exe", TUpdateResult::Failed, "Update failed", "Error", TBoxIcon::Error},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.What);
+    shown.clear();
+    out.str("");
+    fs::create_directories(src);
+    WriteAll(src / "a.exe", "a");
+    WriteAll(list, Win(src) + "\\\n" + Win(dest1) + "\\=" + c.Entry + "\n");
+    EXPECT_EQ(Run(), c.Result);
+    EXPECT_EQ(out.str(), std::string("Updating ...\n") + c.Text + "\n");
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].Text, c.Text);
+    EXPECT_EQ(shown[0].Caption, c.Caption);
+    EXPECT_EQ(shown[0].Icon, c.Icon);
+  }
+  shown.clear();
+  fs::remove(list);
+  EXPECT_EQ(Run(), TUpdateResult::ListUnreadable);
+  EXPECT_TRUE(shown.empty());
+}
+
+// The built Updater where no box can be seen (no display named, or Qt told to draw nowhere): the
+// console lines and the exit code come, and the program does not wait for a box.
+TEST_F(UpdaterRun, WithoutADisplayTheConsoleLineAndExitCodeStillCome) {
+  struct TCase {
+    const char* What;
+    const char* Env;
+    const char* Entry;
+    int Code;
+    const char* Last;
+  };
+  const TCase cases[] = {
+      {"no display, copied", "env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM", "a.exe", 0, "Update succeeded"},
+      {"no display, failed", "env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM", "missing.exe", 1, "Update failed"},
+      {"offscreen platform", "env DISPLAY=:4242 QT_QPA_PLATFORM=offscreen", "a.exe", 0, "Update succeeded"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.What);
+    fs::create_directories(src);
+    WriteAll(src / "a.exe", "a");
+    WriteAll(list, Win(src) + "\\\n" + Win(dest1) + "\\=" + c.Entry + "\n");
+    const fs::path output = root / "output.txt";
+    const std::string command = std::string("timeout 60 ") + c.Env + " '" + QX_UPDATER_BIN + "' '" + list.string() +
+                                "' >'" + output.string() + "' 2>/dev/null";
+    const int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_EQ(WEXITSTATUS(status), c.Code);
+    EXPECT_EQ(ReadAll(output), std::string("Updating ...\n") + c.Last + "\n");
+    EXPECT_FALSE(fs::exists(list));
+  }
 }
