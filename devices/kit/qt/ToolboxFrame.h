@@ -116,6 +116,7 @@ class TQXToolboxFrame : public QWidget, public IDataSetToolbox {
   IQXDataSetParams* target_ = &channelTarget_;
   std::function<void()> afterWrite_;
   bool releasing_ = false;
+  bool placed_ = false;  // shown once: placed beside the main window or where it was stored
 };
 
 // A spin box of the toolbox pages: range, value and, when given, the object name.
