@@ -1,9 +1,9 @@
 // A user who records with the Akkumatik and then chooses one device after another: nothing the
 // charger showed stays in the status bar, the cell display, the gauges, the big digits, the live
-// grid or the value label, and the left of the status bar names the device
+// grid, the value label or the receive log, and the left of the status bar names the device
 // chosen through the device dialog, opening the port and stopping the recording. Each changed
 // channel is offered for saving once; a change cancelled there leaves device, records and chart
-// as they were.
+// as they were. The cell display's title follows the channel shown.
 #include "AkkumatikLines.h"
 #include "Akkumatik.h"
 #include "ChannelLogic.h"
@@ -11,6 +11,7 @@
 #include "SessionFixture.h"
 #include "WindowShot.h"
 #include "platform/LiveWidgets.h"
+#include "ReceiveView.h"
 
 #include <QLabel>
 #include <QStatusBar>
@@ -119,6 +120,15 @@ class SessionDeviceChange : public TSessionFixture {
     }
   }
   static int Records(int channel) { return RecordCount(*ActiveSession().Stream(channel)); }
+  QString CellTitle() {
+    form->RefreshLiveDisplays();
+    return form->Live().Cells->TitleText();
+  }
+  int ReceiveLines() {
+    app->LogViews()->FlushPending();
+    return app->LogViews()->EmpfangsListe->Count();
+  }
+
   PtyPair pty;
 };
 
@@ -223,4 +233,24 @@ TEST_F(SessionDeviceChange, NoThenCancelLeavesDeviceRecordsAndChartAsTheyWere) {
     for (int ch : {0, 1}) ActiveSession().Stream(ch)->Info.SetModified(false);
     ChooseDevice("NMEA 0183");
   }
+}
+
+// The cell display's title speaks of the channel shown: a channel without cells shows the empty
+// title, the channel with cells its own figures again at its next line. A device change starts
+// the receive log anew.
+TEST_F(SessionDeviceChange, CellTitleFollowsTheChannelAndTheReceiveLogTheDevice) {
+  ASSERT_NO_FATAL_FAILURE(StartAkkumatik());
+  ASSERT_NO_FATAL_FAILURE(SendLines("1", 1, 3));
+  const QString figures = "Min: 4.100  |  Max: 4.120\nDiff: 0.020  |  Averg: 4.110";
+  EXPECT_EQ(CellTitle(), figures);
+  PickChannel(1);
+  EXPECT_EQ(CellTitle(), kEmptyCellTitle);
+  PickChannel(0);
+  ASSERT_NO_FATAL_FAILURE(SendLines("1", 4, 1));
+  EXPECT_EQ(CellTitle(), figures);
+
+  ASSERT_GT(ReceiveLines(), 0) << "the receive log shows the charger's lines";
+  ChooseDevice("NMEA 0183");
+  EXPECT_EQ(ReceiveLines(), 0);
+  StopRecording();
 }
