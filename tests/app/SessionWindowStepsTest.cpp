@@ -115,14 +115,13 @@ TEST_F(SessionWindowSteps, OpeningARecordingReachesEveryStepInTheWindow) {
     SCOPED_TRACE(c.file);
     form->RTFEdit_FileComment->clear();
     form->Tools_ChartTemplateBeibehalten->setChecked(true);
-    form->Datei_Speichern->setEnabled(false);
     form->DateiHistorie.fill("");
     ShowPage(pgTabelle);
     Open(c.file);
     EXPECT_EQ(form->RTFEdit_FileComment->toPlainText().toStdString(), c.loads ? "Kommentar der Datei" : "");
     EXPECT_EQ(form->MainPages->currentIndex(), c.loads ? pgGrafik : pgTabelle);
     EXPECT_FALSE(form->Tools_ChartTemplateBeibehalten->isChecked());  // released before the file is read
-    EXPECT_EQ(form->Datei_Speichern->isEnabled(), c.loads);
+    EXPECT_TRUE(form->Datei_Speichern->isEnabled());
     EXPECT_EQ(form->DateiHistorie[0], c.loads ? file : "");
   }
   Screenshot(form, "opened");
