@@ -28,8 +28,6 @@ namespace {
 const char* const kCtx = "TQXApp";
 }  // namespace
 
-const char* const kQxForum = "https://quorvix.example.org/forum";
-
 void TQXApp::BuildPeripheryMenus(TForm1& form) {
   // Device stepping in the device menu.
   if (QMenu* geraet = form.findChild<QMenu*>("Geraet")) {

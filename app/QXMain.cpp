@@ -155,6 +155,7 @@ void TForm1::FormCreate() {
   session_.State().UserRoot = userRootPath_;
   session_.State().ProgramDir = cfg_.ProgramDir;
   desktop_ = std::make_unique<TQXDesktopController>(*this, userRootPath_, templatesDesktopDir_);
+  desktop_->Applied = [this] { Objekte->LayoutApplied(); };
   // 5. Settings file (read already for the style, unless named otherwise there).
   if (!storedSettings_ || storedSettings_->FileName() != settingsPath_)
     storedSettings_ = std::make_unique<TOmniXML_INI>(settingsPath_, "Quorvix_Settings");

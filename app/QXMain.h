@@ -169,7 +169,6 @@ class TForm1 : public QMainWindow,
   void DateiHistorieAnzeigen() override;
   // What the recording files show here: "Speichern" usable, status text, the AutoSave fault,
   // progress (also of a long display), the import buttons, the chart page after opening, a folder in the file manager.
-  void EnableSave(bool on) override;
   void SetStatusText(const std::string& text) override;
   void ShowAutoSaveFault(const std::string& reason, const std::string& file) override;
   void SetProgress(int percent) override;
@@ -470,7 +469,6 @@ class TForm1 : public QMainWindow,
   // Channel and data-set controls, the comment dock and the caption handler.
   void BuildChannelControls();
   void BuildMessBar();
-  void SetDateiSpeichernEnabled(bool on);
   void RefillDatensatzNamen();
   void SaveShowAktDataSet(bool on);
 

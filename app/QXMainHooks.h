@@ -79,6 +79,8 @@ struct TWindowPortHooks {
   // The receive and debug views' line buffers.
   virtual void CreateViewBuffers() {}
   virtual void FreeViewBuffers() {}
+  // The receive view emptied (another device is chosen).
+  virtual void ClearReceiveView() {}
 };
 
 // The device's toolbox window (TQXApp).

@@ -129,10 +129,6 @@ void TForm1::BuildChannelControls() {
   });
 }
 
-void TForm1::SetDateiSpeichernEnabled(bool on) {
-  if (Datei_Speichern) Datei_Speichern->setEnabled(on);
-}
-
 // ---------------------------------------------------------------------------------------------
 // Channel selection
 
@@ -181,8 +177,8 @@ void TForm1::SwitchSettingsToKanal(int ch) {
   // 8.
   DatensatzNeuAnzeigeIdx(idx);
   Caption_Update();
-  // 9.
-  SetDateiSpeichernEnabled(s && !s->Info.FileName.empty());
+  // 9. "Speichern" is always usable: a recording without a file name is saved as "Speichern
+  // unter" does; a disabled entry lost Ctrl+S for new and recovered recordings.
   // 10. (the device may have been replaced by a hook on the way)
   mem.ForcedSwitchPending = false;
   if (TQXDevice* d = session_.Device()) mem.LastDeviceType = d->DeviceType;
@@ -472,8 +468,7 @@ bool TForm1::ClearDataStream_Kanal(int ch) {
   port.StopBits = DevicePortSettings().StopBits;
   port.Parity = DevicePortSettings().Parity;
   LogStream_WriteHeader(*slot, session_.Device(), cfg_.VersionText, port);
-  // 5.
-  SetDateiSpeichernEnabled(false);
+  // 5. ("Speichern" stays usable: without a file name it asks for one.)
   Caption_Update();
   DatensatzListeClear();
   channelBar_->DataSetBack->setEnabled(false);

@@ -37,6 +37,7 @@ void TForm1::BuildFileMenu() {
   connect(Datei_Neu, &QAction::triggered, this, [this] { Datei_NeuClick(); });
   Datei_Laden = add("Datei_Laden", QT_TR_NOOP("Öffnen..."), QKeySequence::Open);
   connect(Datei_Laden, &QAction::triggered, this, [this] { Datei_LadenClick(); });
+  // Always usable: a recording without a file name asks for one ("Speichern unter").
   Datei_Speichern = add("Datei_Speichern", QT_TR_NOOP("Speichern"), QKeySequence::Save);
   connect(Datei_Speichern, &QAction::triggered, this, [this] { Datei_SpeichernClick(); });
   Datei_SpeichernAls = add("Datei_SpeichernAls", QT_TR_NOOP("Speichern unter..."));
@@ -102,8 +103,6 @@ void TForm1::DateiHistorieAnzeigen() {
 }
 
 // ---- what the recording files show here
-
-void TForm1::EnableSave(bool on) { Datei_Speichern->setEnabled(on); }
 
 void TForm1::SetStatusText(const std::string& text) { statusBar()->showMessage(Q(text)); }
 

@@ -155,6 +155,7 @@ void TForm1::RefreshLiveDisplays() { live_->Refresh(); }
 
 void TForm1::ResetLiveDisplays() {
   MainLiveDisplays().ResetForDevice();
+  hooks_.Port->ClearReceiveView();  // the lines of the device left
   RefreshLiveDisplays();
 }
 
@@ -173,7 +174,10 @@ void TForm1::ChartCleared(bool rebuilt) {
     for (int r = 0; r < 2; ++r)
       for (int c = 0; c < 2; ++c)
         if (c < live.LiveDatenGrid.ColCount()) live.LiveDatenGrid.SetCell(c, r, "");
+    // The chart is built for a channel: the cell display's title no longer speaks of the one
+    // shown before (it starts again as after a device change).
     live.LipoZellanzeige.Clear();
+    ++live.LipoZellanzeige.Resets;
   }
   valueLabelStart_ = S(tr("letzte Werte ..."));
   SetFloatPanel(live, 0, 0, valueLabelStart_);

@@ -479,10 +479,16 @@ void TQXObjekte::ApplySettings(const ProgramSettings& s) {
 }
 
 void TQXObjekte::SetVerwendet(bool on) {
+  verwendet_ = on;
   MenuObjekt->menuAction()->setVisible(on);
   ObjektTools->setVisible(on);
+  ObjektTools->toggleViewAction()->setVisible(on);  // the entry of the view menu's tool bar list
   page_.Pages->setTabVisible(page_.Index, on);
   if (QAction* view = page_.Window->findChild<QAction*>(QString("Menu_Ansicht_Seite%1").arg(page_.Index))) view->setVisible(on);
+}
+
+void TQXObjekte::LayoutApplied() {
+  if (!verwendet_) ObjektTools->hide();
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -123,6 +123,9 @@ class TQXObjekte : public QObject, public IRecordingObjects {
   // The settings: object management on or off, default folder, the combos' and filter's presets.
   void ApplySettings(const ProgramSettings& s);
   void SetVerwendet(bool on);
+  // A desktop layout was applied: it may name the tool bar shown, which only object management
+  // shows.
+  void LayoutApplied();
   // The wizard's finish: its fields go into the window's (see TObjektWizardForm).
   std::string UserRootFolder() const;
   TObjektWizardForm* Wizard();
@@ -180,6 +183,7 @@ class TQXObjekte : public QObject, public IRecordingObjects {
   TStringGrid grid_;
   Bytes notesShown_;
   std::string defaultFolder_;
+  bool verwendet_ = false;  // object management in use (the settings' "verwenden")
   QPointer<TObjektWizardForm> wizard_;
   QPointer<TObjektAuswaehlen> chooser_;
 };

@@ -25,7 +25,7 @@
 QPointer<TSplashScreenForm> SplashScreenForm;
 
 namespace {
-const char* const kWebsite = "https://quorvix.example.org";
+const char* const kWebsite = kQxHomepage;
 
 
 struct TLabelPlace {

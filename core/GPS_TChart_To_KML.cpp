@@ -15,8 +15,8 @@ namespace {
 
 const char* const kCrLf = "\r\n";
 const char* const kHomepage = kQxHomepage;
-const char* const kForum = "https://quorvix.example.org/forum";
-const char* const kLogo = "https://quorvix.example.org/images/quorvix_logo.png";
+const char* const kForum = kQxForum;
+const std::string kLogo = std::string(kQxHomepage) + "/images/quorvix_logo.png";
 constexpr double kStartMarker = -999999;
 constexpr int kClasses = 16;
 

@@ -4,7 +4,8 @@
 
 namespace fs {
 
-const char* const kDefaultQXLink = "https://www.quorvix.de";
+// The program set's one web address (Quorvix names the same).
+const char* const kDefaultQXLink = "https://quorvix.org";
 
 const std::vector<std::string>& BaudrateChoices() {
   static const std::vector<std::string> v{"110",   "300",   "600",   "1200",  "1800",

@@ -4,8 +4,12 @@
 
 #include <QAbstractSlider>
 #include <QGuiApplication>
+#include <QMainWindow>
 #include <QScreen>
 #include <QWidget>
+
+#include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -24,16 +28,72 @@ TWindowGeometry GeometryOf(QWidget* w) {
 
 std::string CaptionOf(QWidget* w) { return w->windowTitle().toStdString(); }
 
+QWidget* OwnerOf(QWidget* w) { return w->parentWidget() ? w->parentWidget()->window() : nullptr; }
+
+// Puts the window's frame (title bar included) with its top left at (left, top). Before a window is
+// first shown the window manager has not framed it yet and a move places its inside there, the
+// title bar above (at the screen's top: out of reach, the window cannot be moved, and each stored
+// and restored position creeps up by a title bar); the frame of its owner, from the same window
+// manager, stands in for the one it will get.
+void MoveFrameTo(QWidget* w, int left, int top) {
+  QPoint inside;
+  if (w->frameGeometry() == w->geometry())
+    if (QWidget* owner = OwnerOf(w)) inside = owner->geometry().topLeft() - owner->frameGeometry().topLeft();
+  w->move(left + inside.x(), top + inside.y());
+}
+
+// The place beside the shown window that owns w: its frame and the strip of title bar and menu
+// bar at its top.
+std::optional<TWindowGeometry> BesideOwner(QWidget* w, const TWindowGeometry& screen) {
+  QWidget* owner = OwnerOf(w);
+  if (!owner || !owner->isVisible() || screen.Width <= 0 || screen.Height <= 0) return std::nullopt;
+  const QRect f = owner->frameGeometry();
+  int strip = owner->geometry().top() - f.top();
+  if (auto* main = qobject_cast<QMainWindow*>(owner); main && main->menuWidget() && main->menuWidget()->isVisible())
+    strip += main->menuWidget()->geometry().bottom() + 1;
+  return PlaceBesideOwner(GeometryOf(w), {f.x(), f.y(), f.width(), f.height()}, strip, screen);
+}
+
 }  // namespace
 
-void LoadToolboxPosition(const TOmniXML_INI& ini, const ProgramSettings& settings, QWidget* window,
-                         QAbstractSlider* slider, QWidget* label) {
+TWindowGeometry PlaceBesideOwner(const TWindowGeometry& Window, const TWindowGeometry& Owner, int OwnerTopStrip,
+                                 const TWindowGeometry& Screen) {
+  constexpr int kGap = 8;
+  const int screenRight = Screen.Left + Screen.Width, screenBottom = Screen.Top + Screen.Height;
+  const int ownerRight = Owner.Left + Owner.Width;
+  TWindowGeometry g = Window;
+  if (ownerRight + kGap + Window.Width <= screenRight) {
+    g.Left = ownerRight + kGap;
+    g.Top = Owner.Top;
+  } else if (Owner.Left - kGap - Window.Width >= Screen.Left) {
+    g.Left = Owner.Left - kGap - Window.Width;
+    g.Top = Owner.Top;
+  } else {
+    g.Left = std::min(ownerRight, screenRight) - kGap - Window.Width;
+    g.Top = Owner.Top + OwnerTopStrip + kGap;
+  }
+  g.Left = std::clamp(g.Left, Screen.Left, std::max(Screen.Left, screenRight - Window.Width));
+  g.Top = std::clamp(g.Top, Screen.Top, std::max(Screen.Top, screenBottom - Window.Height));
+  return g;
+}
+
+void PlaceBesideOwner(QWidget* window) {
   if (!window) return;
+  if (const auto g = BesideOwner(window, ScreenOf(window))) MoveFrameTo(window, g->Left, g->Top);
+}
+
+bool LoadToolboxPosition(const TOmniXML_INI& ini, const ProgramSettings& settings, QWidget* window,
+                         QAbstractSlider* slider, QWidget* label) {
+  if (!window) return false;
   TWindowGeometry screen = ScreenOf(window);
   const TWindowGeometry current = GeometryOf(window);
+  const bool stored = ini.SectionExists(CaptionOf(window));
   TToolboxPlacement p = LoadToolboxPosition(ini, settings, CaptionOf(window), current, screen, slider != nullptr);
   if (screen.Width <= 0 || screen.Height <= 0) p.Geometry = current;  // no screen to check against
-  window->move(p.Geometry.Left, p.Geometry.Top);
+  // Without a stored position a window on the screen keeps its place (or the one the window
+  // manager gives it when it is first shown).
+  if (stored || p.Geometry.Left != current.Left || p.Geometry.Top != current.Top)
+    MoveFrameTo(window, p.Geometry.Left, p.Geometry.Top);
   if (p.AlphaBlend) {
     if (slider) {
       slider->setEnabled(p.SliderEnabled);
@@ -48,14 +108,15 @@ void LoadToolboxPosition(const TOmniXML_INI& ini, const ProgramSettings& setting
   }
   if (label) label->setEnabled(p.LabelEnabled);
   if (slider && p.AlphaBlend) window->setWindowOpacity(ToolboxOpacity(slider->value()) / 255.0);
+  return stored;
 }
 
-void LoadToolboxPosition(QWidget* window, QAbstractSlider* slider, QWidget* label) {
+bool LoadToolboxPosition(QWidget* window, QAbstractSlider* slider, QWidget* label) {
   if (!SettingsFile) {
     SiCoreHandling->LogError("ToolboxUtils - LoadToolboxPosition: SettingsFile fehlt");
-    return;
+    return false;
   }
-  LoadToolboxPosition(*SettingsFile, GlobalSettings(), window, slider, label);
+  return LoadToolboxPosition(*SettingsFile, GlobalSettings(), window, slider, label);
 }
 
 void SaveToolboxPosition(TOmniXML_INI& ini, QWidget* window, QAbstractSlider* slider) {

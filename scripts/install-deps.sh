@@ -9,6 +9,8 @@ PACKAGES=(
   qt6-base-dev qt6-serialport-dev qt6-tools-dev qt6-l10n-tools qt6-translations-l10n
   libqt6opengl6-dev libxkbcommon-dev
   libfmt-dev xvfb
+  # the toolbox window test runs the program on Xvfb under a window manager
+  openbox
   libqcustomplot-dev libqcustomplot2.1-qt6
   libhidapi-dev libpugixml-dev libcpp-httplib-dev libspdlog-dev libzip-dev libssl-dev
   # the install tests: the desktop entry is validated, the file types are looked up as a desktop does

@@ -402,7 +402,17 @@ bool RunPrintDialogDefault(QWidget* parent, QPrinter& printer, bool preview, con
 }
 }  // namespace
 
+bool TQXOutputController::CheckPrinter() {
+  const QStringList printers = PrinterNames ? PrinterNames() : QPrinterInfo::availablePrinterNames();
+  if (!printers.isEmpty()) return true;
+  // The system's print dialog refuses to open without one and says nothing.
+  SiUseractions->LogWarning("Drucken -> Es ist kein (Standard-) Drucker vorhanden !");
+  ShowMessageBox(TMsgKind::Information, S(tr("Es ist kein Drucker eingerichtet.")), "Quorvix", mbOK);
+  return false;
+}
+
 bool TQXOutputController::ShowPrintDialog(bool preview, const std::function<void(QPrinter&)>& paint) {
+  if (!preview && !CheckPrinter()) return false;
   return RunPrintDialog ? RunPrintDialog(Printer(), preview, paint)
                         : RunPrintDialogDefault(win_.Window(), Printer(), preview, paint);
 }

@@ -41,6 +41,8 @@ class TQXOutputController : public QObject, public TWindowOutputHooks, public ID
   std::function<bool(const QUrl& url)> OpenUrl;
   // Runs a print dialog or preview; false: cancelled. Tests put a fake here.
   std::function<bool(QPrinter& printer, bool preview, const std::function<void(QPrinter&)>& paint)> RunPrintDialog;
+  // The printers the system offers; tests put a fake here.
+  std::function<QStringList()> PrinterNames;
 
   // ---- menus
   // "Google Earth Export (KML)" after `after` in the file menu (at its end without it).
@@ -75,8 +77,11 @@ class TQXOutputController : public QObject, public TWindowOutputHooks, public ID
   // ---- printer
   QPrinter& Printer();
   void PrinterSetup() override;
-  // The print dialog (or preview) over the program's printer, or the fake above.
+  // The print dialog (or preview) over the program's printer, or the fake above. Printing without
+  // a printer says so and shows no dialog (the preview needs none).
   bool ShowPrintDialog(bool preview, const std::function<void(QPrinter&)>& paint);
+  // False, told to the user, when the system offers no printer.
+  bool CheckPrinter();
   void LogSystemInformation() override;
 
   // ---- value table

@@ -273,6 +273,10 @@ void TQXPortController::FreeViewBuffers() {
   if (logViews_) logViews_->FreeViewBuffers();
 }
 
+void TQXPortController::ClearReceiveView() {
+  if (logViews_) logViews_->EmpfangsanzeigeLoeschenClick();
+}
+
 bool TQXPortController::ReceiveViewVisible() { return logViews_ && logViews_->ReceiveViewVisible(); }
 bool TQXPortController::ReceiveViewAscii() { return logViews_ && logViews_->EmpfangsanzeigeASCII->isChecked(); }
 bool TQXPortController::ReceiveViewHex() { return logViews_ && logViews_->EmpfangsanzeigeHEX->isChecked(); }

@@ -118,6 +118,7 @@ class TQXPortController : public QObject,
   TQXLogViews* LogViews() const;
   void CreateViewBuffers() override;
   void FreeViewBuffers() override;
+  void ClearReceiveView() override;
   bool ReceiveViewVisible() override;
   bool ReceiveViewAscii() override;
   bool ReceiveViewHex() override;

@@ -122,6 +122,7 @@ bool TQXDesktopController::LoadLayout(const std::string& fileName) {
   SiCommon->LogStream("BarManager Stream to load", layout.BarLayout);
   window_.setUpdatesEnabled(false);
   ApplyDeskArrangement(window_, arrangement);
+  if (Applied) Applied();
   SiCommon->LogMessage("LoadLayout : BarManager");
   SiCommon->LogMessage("LoadLayout : Docking");
   window_.setUpdatesEnabled(true);
@@ -132,6 +133,7 @@ bool TQXDesktopController::ApplyBuiltIn() {
   RememberBuiltIn();
   SiCommon->LogMessage("LoadLayout : eingebaute Ansicht");
   ApplyDeskArrangement(window_, *builtIn_);
+  if (Applied) Applied();
   return true;
 }
 

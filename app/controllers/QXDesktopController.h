@@ -9,6 +9,7 @@
 #include <QCoreApplication>
 #include <QString>
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -56,6 +57,10 @@ class TQXDesktopController {
   void ResetDefaultClick();
   // "Ansicht löschen": removes the named arrangement shown ("< Work >" stays).
   void DeleteClick();
+
+  // Runs after every arrangement applied: a bar or panel that a setting hides stays hidden,
+  // whatever the layout says.
+  std::function<void()> Applied;
 
  private:
   void RememberBuiltIn();

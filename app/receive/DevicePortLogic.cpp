@@ -401,13 +401,16 @@ bool TDevicePortLogic::ChangeDevice(const std::string& newName) {
       LogLine(kIniMissing);
     }
 
-    // Every channel of the old device is offered, so that a cancel protects all of them. The
-    // clear asks again for a channel still changed: a cancel there keeps the device as well, so
-    // that no record of the old device stays under the new one.
+    // Every channel of the old device is offered once, so that a cancel protects all of them.
+    // The channels answered are no longer changed: the clear does not ask about them a second
+    // time (a cancel there would still keep the device, so that no record of the old device
+    // stays under the new one).
     const int maxKanal = old->GetMaxKanal();
     bool keep = false;
     for (int c = 0; c <= maxKanal && !keep; ++c)
       keep = roles_.Files && !roles_.Files->SaveChangedStreams(oldType, static_cast<uint8_t>(c));
+    for (int c = 0; c <= maxKanal && !keep; ++c)
+      if (TQXLogMemoryStream* s = session_.Stream(c)) s->Info.SetModified(false);
     for (int c = 0; c <= maxKanal && !keep; ++c) keep = roles_.Window && !roles_.Window->ClearDataStream_Kanal(c);
     if (keep) {
       LogLine("Gerätewechsel abgebrochen, " + oldName + " bleibt");
@@ -506,14 +509,17 @@ bool TDevicePortLogic::SetCsvImportDevice(const std::string& name) {
 void TDevicePortLogic::DeviceComboBoxChange() {
   const std::string text = DeviceText();
   SiUseractions->LogMessage("Gerät aktuell : " + text);
+  bool changed = true;
   if (!text.empty()) {
     NavigationEnabled = false;
     const std::string name = TextBeforeSemicolon(text);
     ReadDevice(name);
-    ChangeDevice(name);
+    changed = ChangeDevice(name);
     NavigationEnabled = true;
   }
-  if (roles_.Chart) roles_.Chart->CreateNewChartSeries(0);
+  // A change the user cancelled leaves the chart as it was: building its curves anew would empty
+  // them, and a running recording would draw only what comes after.
+  if (changed && roles_.Chart) roles_.Chart->CreateNewChartSeries(0);
 }
 
 void TDevicePortLogic::SelectDevice(int i) {

@@ -432,7 +432,6 @@ bool TQXRecordingFiles::Datei_LadenFileName(const std::string& file, int index) 
   TQXLogMemoryStream* s = Stream(ch);
   if (!s) return false;
   s->Info.FileName = file;
-  if (roles_.Window) roles_.Window->EnableSave(true);
   if (roles_.Chart) roles_.Chart->ReleaseXAxisFlow();
   // The whole file.
   if (!LogStream_LoadFromFile(session_.Streams()[static_cast<size_t>(ch)], file, true, session_.Device())) {
@@ -541,7 +540,6 @@ bool TQXRecordingFiles::SaveDialogDataStream(int channel) {
     if (a == mrCancel) return false;
   }
   s->Info.FileName = file;
-  if (roles_.Window) roles_.Window->EnableSave(true);
   const bool ok = SaveDataStream_Backup(file, channel, true);
   if (objects && !obj.Pfad.empty() && roles_.Objects) roles_.Objects->ObjektDateiListeNeu();
   return ok;

@@ -120,7 +120,6 @@ class IRecordingFileWindow {
   virtual void ShowFileComment(const Bytes& rtf) = 0;
   // The loaded recording is shown on the chart page.
   virtual void ShowChartPage() = 0;
-  virtual void EnableSave(bool on) = 0;
   virtual void DateiHistorieAnzeigen() = 0;
   virtual void SetStatusText(const std::string& text) = 0;
   // A lasting status text while AutoSave fails: the reason and the file; an empty reason:

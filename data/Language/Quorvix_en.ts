@@ -8836,6 +8836,10 @@ Please transfer the whole database from the charger first.</translation>
         <translation>The printer cannot be started.</translation>
     </message>
     <message>
+        <source>Es ist kein Drucker eingerichtet.</source>
+        <translation>No printer is set up.</translation>
+    </message>
+    <message>
         <source>vorheriges Gerät</source>
         <translation>Previous device</translation>
     </message>

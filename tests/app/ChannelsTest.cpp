@@ -247,7 +247,7 @@ TEST_F(ChannelsTest, ChannelSwitchFollowsEveryDisplay) {
   EXPECT_EQ(Header(1), "Spannung K2 [V]");
   EXPECT_EQ(MainLiveDisplays().Gauges[0].Caption, "Spannung K2");
   EXPECT_EQ(MainLiveDisplays().Gauges[0].ScaleMax, 20);
-  EXPECT_FALSE(speichern->isEnabled());  // a recording without a file
+  EXPECT_TRUE(speichern->isEnabled());  // a recording without a file asks for one
   EXPECT_EQ(form->windowTitle().toStdString(), "Quorvix - V2.7.6 *");
 
   // The channel already shown: nothing happens, no redraw.
@@ -505,7 +505,6 @@ TEST_F(ChannelsTest, ClearChannelEmptiesOnlyThatChannel) {
   MainLiveDisplays().LiveDatenGrid.Resize(2, 5);
   MainLiveDisplays().LiveDatenGrid.SetCell(1, 1, "12.5");
   MainLiveDisplays().LipoZellanzeige.Values = {3.9, 4.0};
-  speichern->setEnabled(true);
 
   // Cancelled save question: nothing changes.
   hooks.saveAnswer = false;
@@ -531,7 +530,7 @@ TEST_F(ChannelsTest, ClearChannelEmptiesOnlyThatChannel) {
   EXPECT_FALSE(Stream(1).Daten.empty());
   EXPECT_EQ(form->DatensatzGetNamenCount(), 0);
   ExpectDataSetArrows(false, false);
-  EXPECT_FALSE(speichern->isEnabled());
+  EXPECT_TRUE(speichern->isEnabled());
   EXPECT_EQ(form->windowTitle().toStdString(), "Quorvix - V2.7.6");
   EXPECT_TRUE(form->RTFEdit_FileComment->toPlainText().isEmpty());
   EXPECT_EQ(form->DatenTabelle->Model().DataRowCount(), 0);
@@ -598,9 +597,9 @@ TEST_F(ChannelsTest, CaptionOfAModifiedFileWithAllChangesIgnored) {
   SettingsFile->WriteBool("Ignore_Changes", "All", true);
   form->Caption_Update();
   EXPECT_EQ(form->windowTitle().toStdString(), "Quorvix - V2.7.6 - Lipo 3S.qxr * (mode: ignore all changes)");
-  // Switching to the channel enables saving when it has a file.
+  // Saving stays usable on either channel, with a file or without.
   form->SwitchSettingsToKanal(1);
-  EXPECT_FALSE(speichern->isEnabled());
+  EXPECT_TRUE(speichern->isEnabled());
   form->SwitchSettingsToKanal(0);
   EXPECT_TRUE(speichern->isEnabled());
 }

@@ -58,6 +58,7 @@ class ChartOutputTest : public TProgramWindowFixture {
     Session().Settings().CheckBox_GrafikExport_Uhrzeit = false;
     Session().Settings().CheckBox_GrafikExport_Dateiname = false;
     Session().Settings().CheckBox_GrafikExport_FullPath = false;
+    app->Output().PrinterNames = [] { return QStringList{"Testdrucker"}; };
   }
   // After every output: no banner, the normal top margin.
   void ExpectNoBanner() {

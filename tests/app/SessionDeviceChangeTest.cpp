@@ -1,7 +1,9 @@
 // A user who records with the Akkumatik and then chooses one device after another: nothing the
 // charger showed stays in the status bar, the cell display, the gauges, the big digits, the live
-// grid or the value label, and the left of the status bar names the device chosen through the
-// device dialog, opening the port and stopping the recording.
+// grid, the value label or the receive log, and the left of the status bar names the device
+// chosen through the device dialog, opening the port and stopping the recording. Each changed
+// channel is offered for saving once; a change cancelled there leaves device, records and chart
+// as they were. The cell display's title follows the channel shown.
 #include "AkkumatikLines.h"
 #include "Akkumatik.h"
 #include "ChannelLogic.h"
@@ -9,6 +11,7 @@
 #include "SessionFixture.h"
 #include "WindowShot.h"
 #include "platform/LiveWidgets.h"
+#include "ReceiveView.h"
 
 #include <QLabel>
 #include <QStatusBar>
@@ -98,6 +101,34 @@ class SessionDeviceChange : public TSessionFixture {
     }
   }
 
+  // The Akkumatik recording on the pseudo-terminal, its firmware answered.
+  void StartAkkumatik() {
+    if (ActiveSession().Device()->DeviceName != "Akkumatik") ChooseDevice("Akkumatik");
+    StartRecording(pty.name);
+    if (HasFatalFailure()) return;
+    ASSERT_NO_FATAL_FAILURE(AnswerAkkumatikFirmware(pty));
+  }
+  // Lines of the outputs given ('1', '2'), `lines` each, waited for until recorded.
+  void SendLines(const std::string& outputs, int first, int lines) {
+    Bytes text;
+    for (int i = first; i < first + lines; ++i)
+      for (char o : outputs) text += AkkumatikLine122(o, i);
+    ASSERT_TRUE(pty.Send(text));
+    for (char o : outputs) {
+      const int ch = o - '1';
+      ASSERT_TRUE(WaitRecords(ch, Records(ch) + lines, 100)) << "output " << o;
+    }
+  }
+  static int Records(int channel) { return RecordCount(*ActiveSession().Stream(channel)); }
+  QString CellTitle() {
+    form->RefreshLiveDisplays();
+    return form->Live().Cells->TitleText();
+  }
+  int ReceiveLines() {
+    app->LogViews()->FlushPending();
+    return app->LogViews()->EmpfangsListe->Count();
+  }
+
   PtyPair pty;
 };
 
@@ -144,4 +175,82 @@ TEST_F(SessionDeviceChange, NothingOfThePreviousDeviceStaysAndTheDeviceIsNamed) 
   ChooseDevice("Akkumatik");
   ExpectNothingOf(akkumatik);
   ExpectDeviceNamed("Akkumatik", "closing the device dialog");
+}
+
+// Changed recordings and "Nein": each changed channel is asked about once, in order, as at
+// closing; then the device changes.
+TEST_F(SessionDeviceChange, EachChangedChannelIsOfferedForSavingOnce) {
+  struct Case {
+    const char* outputs;
+    std::vector<std::string> asked;
+  };
+  const Case cases[] = {{"1", {"Kanal 1: "}}, {"12", {"Kanal 1: ", "Kanal 2: "}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string("recorded outputs ") + c.outputs);
+    ASSERT_NO_FATAL_FAILURE(StartAkkumatik());
+    ASSERT_NO_FATAL_FAILURE(SendLines(c.outputs, 1, 3));
+    StopRecording();
+    host.shown.clear();
+    PickDevice("NMEA 0183", std::deque<int>(10, mrNo));
+    const std::vector<std::string> asked = SaveQuestions();
+    ASSERT_EQ(asked.size(), c.asked.size()) << ::testing::PrintToString(asked);
+    for (size_t i = 0; i < asked.size(); ++i) EXPECT_EQ(asked[i].rfind(c.asked[i], 0), 0u) << asked[i];
+    EXPECT_EQ(ActiveSession().Device()->DeviceName, "NMEA 0183");
+    for (int ch : {0, 1}) EXPECT_EQ(Records(ch), 0) << "channel " << ch + 1;
+  }
+}
+
+// "Nein" for channel 1, then "Abbrechen" for channel 2: the Akkumatik stays with its records and
+// the chart shows what it showed, curves, axes and titles; a recording goes on drawing into it.
+TEST_F(SessionDeviceChange, NoThenCancelLeavesDeviceRecordsAndChartAsTheyWere) {
+  for (const bool recording : {false, true}) {
+    SCOPED_TRACE(recording ? "while recording" : "port closed");
+    ASSERT_NO_FATAL_FAILURE(StartAkkumatik());
+    ASSERT_NO_FATAL_FAILURE(SendLines("12", 1, 5));
+    if (!recording) StopRecording();
+    ShowPage(pgGrafik);
+    PickChannel(0);
+    PickDataSet(0);
+    ASSERT_TRUE(ChartShowsData());
+    const TQXChartDescription before = Chart().Describe(true);
+    const int records[2] = {Records(0), Records(1)};
+    const size_t points = Chart().PointCount(0);
+
+    host.shown.clear();
+    PickDevice("NMEA 0183", {mrNo, mrCancel});
+    EXPECT_EQ(SaveQuestions().size(), 2u);
+    EXPECT_EQ(ActiveSession().Device()->DeviceName, "Akkumatik");
+    for (int ch : {0, 1}) EXPECT_EQ(Records(ch), records[ch]) << "channel " << ch + 1;
+    EXPECT_TRUE(ChartShowsData());
+    EXPECT_EQ(Chart().Describe(true), before) << "the chart changed";
+    EXPECT_EQ(CurveListTexts().size(), static_cast<size_t>(Chart().SeriesCount()));
+
+    if (recording) {
+      ASSERT_NO_FATAL_FAILURE(SendLines("1", 6, 3));
+      EXPECT_EQ(Chart().PointCount(0), points + 3) << "the curve holds the records before the cancel too";
+      StopRecording();
+    }
+    for (int ch : {0, 1}) ActiveSession().Stream(ch)->Info.SetModified(false);
+    ChooseDevice("NMEA 0183");
+  }
+}
+
+// The cell display's title speaks of the channel shown: a channel without cells shows the empty
+// title, the channel with cells its own figures again at its next line. A device change starts
+// the receive log anew.
+TEST_F(SessionDeviceChange, CellTitleFollowsTheChannelAndTheReceiveLogTheDevice) {
+  ASSERT_NO_FATAL_FAILURE(StartAkkumatik());
+  ASSERT_NO_FATAL_FAILURE(SendLines("1", 1, 3));
+  const QString figures = "Min: 4.100  |  Max: 4.120\nDiff: 0.020  |  Averg: 4.110";
+  EXPECT_EQ(CellTitle(), figures);
+  PickChannel(1);
+  EXPECT_EQ(CellTitle(), kEmptyCellTitle);
+  PickChannel(0);
+  ASSERT_NO_FATAL_FAILURE(SendLines("1", 4, 1));
+  EXPECT_EQ(CellTitle(), figures);
+
+  ASSERT_GT(ReceiveLines(), 0) << "the receive log shows the charger's lines";
+  ChooseDevice("NMEA 0183");
+  EXPECT_EQ(ReceiveLines(), 0);
+  StopRecording();
 }

@@ -156,31 +156,11 @@ class SessionRecoveryBase : public TSessionFixture {
     app->Files().WaitAutoSave();
   }
   std::string Caption() const { return form->windowTitle().toStdString(); }
-  // Message boxes that asked whether a changed recording is to be saved.
-  int SaveQuestions() {
-    int n = 0;
-    for (const auto& m : Box().shown)
-      if (m.buttons == (mbYes | mbNo | mbCancel) && m.text.find("speichern ?") != std::string::npos) ++n;
-    return n;
-  }
   std::vector<std::string> RecoveryOffers() {
     std::vector<std::string> out;
     for (const auto& m : Box().shown)
       if (m.text.find(kRecoveryText) != std::string::npos) out.push_back(m.text);
     return out;
-  }
-  // Picks a device in the device dialog with the given answers to the questions it asks.
-  void PickDevice(const std::string& name, std::deque<int> answers) {
-    TGeraetPort_Form* dlg = app->DeviceDialog();
-    dlg->FillDeviceComboBox();  // the list as it drops down
-    int index = -1;
-    for (int i = 0; i < dlg->DeviceComboBox->count(); ++i)
-      if (dlg->DeviceComboBox->itemText(i).toStdString().rfind(name + ";", 0) == 0) index = i;
-    ASSERT_GE(index, 0) << name;
-    Box().answers = std::move(answers);
-    dlg->DeviceComboBox->setCurrentIndex(index);
-    emit dlg->DeviceComboBox->activated(index);
-    Box().answers.clear();
   }
   static int Records(int channel) { return RecordCount(*ActiveSession().Stream(channel)); }
 
@@ -260,10 +240,10 @@ TEST_F(SessionAutoSave, IntoTheTemporaryFileTheRecordingStaysChangedIntoItsOwnFi
       Box().shown.clear();
       Box().answers = {mrCancel};
       EXPECT_FALSE(form->FormClose());  // the question comes, Cancel keeps the program
-      EXPECT_EQ(SaveQuestions(), 1);
+      EXPECT_EQ(SaveQuestions().size(), 1u);
       Box().shown.clear();
       PickDevice("NMEA 0183", {mrCancel});
-      EXPECT_EQ(SaveQuestions(), 1);
+      EXPECT_EQ(SaveQuestions().size(), 1u);
       EXPECT_EQ(ActiveSession().Device()->DeviceName, "Akkumatik");
       // Saved by the user: the temporary copy goes.
       PickChannel(0);
@@ -280,25 +260,26 @@ TEST_F(SessionAutoSave, IntoTheTemporaryFileTheRecordingStaysChangedIntoItsOwnFi
       EXPECT_EQ(LogStream_RecordCount(*peek), Records(1));
       Box().shown.clear();
       PickDevice("NMEA 0183", {});
-      EXPECT_EQ(SaveQuestions(), 0);
+      EXPECT_EQ(SaveQuestions().size(), 0u);
       EXPECT_EQ(ActiveSession().Device()->DeviceName, "NMEA 0183");
       Box().answers = {mrCancel};
       EXPECT_TRUE(form->FormClose());
-      EXPECT_EQ(SaveQuestions(), 0);
+      EXPECT_EQ(SaveQuestions().size(), 0u);
     }
   }
 }
 
-// "Nein" to the offer to save, then "Abbrechen" when the clear asks again: the old device stays
-// with its records, or the channel is empty; never its records under the new device.
-TEST_F(SessionAutoSave, ACancelledClearKeepsTheDeviceWithItsRecords) {
+// "Abbrechen" at the offer to save a channel, also after "Nein" for the one before: the old
+// device stays with every record; never its records under the new device. Each channel is asked
+// once.
+TEST_F(SessionAutoSave, ACancelledSaveQuestionKeepsTheDeviceWithItsRecords) {
   struct Case {
     const char* what;
     std::deque<int> answers;
   };
   const Case cases[] = {
-      {"Nein, Nein, then Abbrechen for channel 1", {mrNo, mrNo, mrCancel}},
-      {"Nein, Nein, Nein for channel 1, then Abbrechen for channel 2", {mrNo, mrNo, mrNo, mrCancel}},
+      {"Abbrechen for channel 1", {mrCancel}},
+      {"Nein for channel 1, then Abbrechen for channel 2", {mrNo, mrCancel}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -307,13 +288,14 @@ TEST_F(SessionAutoSave, ACancelledClearKeepsTheDeviceWithItsRecords) {
     ASSERT_FALSE(HasFatalFailure());
     StopRecording();
     const int before[2] = {Records(0), Records(1)};
+    Box().shown.clear();
     PickDevice("NMEA 0183", c.answers);
+    EXPECT_EQ(SaveQuestions().size(), c.answers.size());
     EXPECT_EQ(ActiveSession().Device()->DeviceName, "Akkumatik");
     EXPECT_EQ(app->DeviceDialog()->DeviceComboBox->currentText().toStdString().rfind("Akkumatik;", 0), 0u);
     for (int ch : {0, 1}) {
-      const TQXLogMemoryStream& s = *ActiveSession().Stream(ch);
-      // A channel the user kept is whole; one already cleared is empty.
-      EXPECT_TRUE(RecordCount(s) == before[ch] || s.Daten.empty()) << "channel " << ch + 1;
+      EXPECT_EQ(Records(ch), before[ch]) << "channel " << ch + 1;
+      EXPECT_TRUE(ActiveSession().Stream(ch)->Info.Modified) << "channel " << ch + 1;
     }
     // A save stores them as the Akkumatik's.
     PickChannel(1);

@@ -7,11 +7,15 @@
 #include "SMLoggerToolbox.h"
 #include "SessionFixture.h"
 #include "QXObjekte.h"
+#include "GlobalSettings_Form.h"
+#include "DesktopLayout.h"
+#include "controllers/QXDesktopController.h"
 #include "ToolboxPort.h"
 
 #include <QContextMenuEvent>
 #include <QLabel>
 #include <QMenu>
+#include <QToolBar>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QStatusBar>
@@ -111,14 +115,13 @@ TEST_F(SessionWindowSteps, OpeningARecordingReachesEveryStepInTheWindow) {
     SCOPED_TRACE(c.file);
     form->RTFEdit_FileComment->clear();
     form->Tools_ChartTemplateBeibehalten->setChecked(true);
-    form->Datei_Speichern->setEnabled(false);
     form->DateiHistorie.fill("");
     ShowPage(pgTabelle);
     Open(c.file);
     EXPECT_EQ(form->RTFEdit_FileComment->toPlainText().toStdString(), c.loads ? "Kommentar der Datei" : "");
     EXPECT_EQ(form->MainPages->currentIndex(), c.loads ? pgGrafik : pgTabelle);
     EXPECT_FALSE(form->Tools_ChartTemplateBeibehalten->isChecked());  // released before the file is read
-    EXPECT_EQ(form->Datei_Speichern->isEnabled(), c.loads);
+    EXPECT_TRUE(form->Datei_Speichern->isEnabled());
     EXPECT_EQ(form->DateiHistorie[0], c.loads ? file : "");
   }
   Screenshot(form, "opened");
@@ -249,6 +252,52 @@ TEST_F(SessionWindowSteps, RightClickOnTheObjectPictureOpensTheObjectMenu) {
   EXPECT_TRUE(popup->isVisible());
   EXPECT_TRUE(popup->actions().contains(o->Objekt_BildHinzufuegen));
   popup->close();
+}
+
+// Object management off: no object control, whatever the user does with pages and views (every
+// page shown, "Ansicht zurücksetzen" to the shipped default, the shipped views); on: the tool bar
+// "Objekt Tools", the menu "Objekt" and the page are there.
+TEST_F(SessionWindowSteps, ObjectControlsAppearOnlyWithObjectManagement) {
+  // The shipped default view and views, as the program's first start copies them.
+  fs::copy_file(fs::path(QX_SOURCE_DIR) / "data" / "DesktopDefault.qxd", root / "DesktopDefault.qxd",
+                fs::copy_options::overwrite_existing);
+  fs::create_directories(root / "Templates Desktop");
+  for (const char* view : {"Live Anzeige", "Nur Grafik"})
+    fs::copy_file(fs::path(QX_SOURCE_DIR) / "data" / "Templates Desktop" / (std::string(view) + ".qxd"),
+                  root / "Templates Desktop" / (std::string(view) + ".qxd"), fs::copy_options::overwrite_existing);
+  TQXObjekte* o = form->Objekte;
+  ASSERT_NE(o, nullptr);
+  auto* barsMenu = form->findChild<QMenu*>("Menu_Ansicht_Symbolleisten");
+  ASSERT_NE(barsMenu, nullptr);
+  app->SettingsDialogs().CreateGlobalSettings();
+  TGlobalSettings* dlg = app->SettingsDialogs().GlobalSettingsDialog();
+  ASSERT_NE(dlg, nullptr);
+  for (const bool on : {false, true}) {
+    SCOPED_TRACE(on ? "object management on" : "object management off");
+    dlg->Ini = SettingsFile.get();
+    dlg->LoadControls();
+    dlg->ObjektVerwVerwenden->setChecked(on);
+    dlg->ButtonOKClick();
+    auto expectObjectControls = [&](const std::string& after) {
+      SCOPED_TRACE(after);
+      EXPECT_EQ(o->ObjektTools->isVisibleTo(form), on);
+      EXPECT_EQ(o->MenuObjekt->menuAction()->isVisible(), on);
+      EXPECT_EQ(form->MainPages->isTabVisible(pgObjekt), on);
+      EXPECT_EQ(barsMenu->actions().contains(o->ObjektTools->toggleViewAction()) &&
+                    o->ObjektTools->toggleViewAction()->isVisible(),
+                on);
+    };
+    expectObjectControls("the setting");
+    for (int page : Pages()) ShowPage(page);
+    ShowPage(pgGrafik);
+    expectObjectControls("every page shown");
+    Trigger("Toolbar_DesktopResetDefault");
+    expectObjectControls("Ansicht zurücksetzen");
+    for (const char* view : {"Live Anzeige", "Nur Grafik", kDesktopWorkName}) {
+      form->Desktop().ComboChange(view);
+      expectObjectControls(std::string("view ") + view);
+    }
+  }
 }
 
 // A memory read-out of UniLog and LipoWatch holds the main window's port entries and the large

@@ -114,3 +114,44 @@ TEST_F(ToolWindowTest, WithoutSettingsFileNothingHappens) {
   SaveToolboxPosition(&w);
   EXPECT_EQ(w.pos(), QPoint(5, 6));
 }
+
+// A toolbox window never placed goes beside the main window, or inside its right edge below its
+// menu bar where neither side has room; always on the screen.
+TEST(PlaceBesideOwner, BesideTheOwnerElseBelowItsMenuBar) {
+  const TWindowGeometry screen{0, 0, 1920, 1080};
+  struct Case {
+    const char* what;
+    TWindowGeometry owner;
+    int left, top;
+  };
+  const int strip = 50;  // title bar and menu bar
+  const Case cases[] = {
+      {"room on the right", {100, 40, 1200, 800}, 1308, 40},
+      {"room on the left only", {700, 40, 1200, 800}, 292, 40},
+      {"no room beside it", {20, 30, 1800, 1000}, 1412, 88},
+      {"owner off the screen's right edge", {100, 30, 2200, 900}, 1512, 88},
+      {"too low for the screen", {100, 900, 1200, 300}, 1308, 780},
+  };
+  for (const Case& c : cases) {
+    const TWindowGeometry g = PlaceBesideOwner({0, 0, 400, 300}, c.owner, strip, screen);
+    EXPECT_EQ(g.Left, c.left) << c.what;
+    EXPECT_EQ(g.Top, c.top) << c.what;
+    EXPECT_EQ(g.Width, 400) << c.what;
+    EXPECT_FALSE(IsWindowOffScreen(g, screen)) << c.what;
+  }
+}
+
+// LoadToolboxPosition says whether a stored position was there; without one a window keeps its
+// place.
+TEST_F(ToolWindowTest, OnlyAStoredPositionMovesTheWindow) {
+  QWidget w;
+  w.setWindowTitle("UniLog Toolbox");
+  w.resize(200, 150);
+  w.move(40, 50);
+  EXPECT_FALSE(LoadToolboxPosition(&w));
+  EXPECT_EQ(w.pos(), QPoint(40, 50));
+  SettingsFile->WriteInteger("UniLog Toolbox", "Left", 70);
+  SettingsFile->WriteInteger("UniLog Toolbox", "Top", 80);
+  EXPECT_TRUE(LoadToolboxPosition(&w));
+  EXPECT_EQ(w.pos(), QPoint(70, 80));
+}

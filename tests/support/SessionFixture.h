@@ -34,6 +34,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -157,19 +158,31 @@ class TSessionFixture : public TProgramWindowFixture {
       a->trigger();
     }
   }
-  // Picks the device in the device dialog's list ("Name;Vendor", found by the name); answers "No"
-  // to the offer to save the recordings of the device left.
-  void ChooseDevice(const std::string& name) {
+  // Selects the device in the device dialog's list ("Name;Vendor", found by the name) as a pick.
+  void SelectDeviceEntry(const std::string& name) {
     TGeraetPort_Form* dlg = app->DeviceDialog();
     dlg->FillDeviceComboBox();  // the list as it drops down
     int index = -1;
     for (int i = 0; i < dlg->DeviceComboBox->count(); ++i)
       if (dlg->DeviceComboBox->itemText(i).toStdString().rfind(name + ";", 0) == 0) index = i;
     ASSERT_GE(index, 0) << "no list entry for " << name;
-    host.answers.assign(10, mrNo);
     dlg->DeviceComboBox->setCurrentIndex(index);
     emit dlg->DeviceComboBox->activated(index);
+  }
+  // Picks the device with the given answers to the questions the program asks.
+  void PickDevice(const std::string& name, std::deque<int> answers) {
+    ProgramHost().answers = std::move(answers);
+    SelectDeviceEntry(name);
+    ProgramHost().answers.clear();
+  }
+  // Picks the device and closes the dialog; answers "No" to the offer to save the recordings of
+  // the device left.
+  void ChooseDevice(const std::string& name) {
+    host.answers.assign(10, mrNo);
+    SelectDeviceEntry(name);
     host.answers.clear();
+    if (HasFatalFailure()) return;
+    TGeraetPort_Form* dlg = app->DeviceDialog();
     dlg->Button_OKClick();
     ASSERT_NE(ActiveSession().Device(), nullptr);
     ASSERT_EQ(ActiveSession().Device()->DeviceName, name);
@@ -292,6 +305,13 @@ class TSessionFixture : public TProgramWindowFixture {
   std::vector<std::string> CurveListTexts() const {
     std::vector<std::string> out;
     for (int i = 0; i < form->ChartListBox->count(); ++i) out.push_back(form->ChartListBox->item(i)->text().toStdString());
+    return out;
+  }
+  // The offers to save a changed recording shown so far, in order.
+  std::vector<std::string> SaveQuestions() {
+    std::vector<std::string> out;
+    for (const auto& m : ProgramHost().shown)
+      if (m.buttons == (mbYes | mbNo | mbCancel) && m.text.find("speichern ?") != std::string::npos) out.push_back(m.text);
     return out;
   }
   std::vector<std::string> DataSetNames() const {

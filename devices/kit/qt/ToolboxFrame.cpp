@@ -158,8 +158,13 @@ void TQXToolboxFrame::showEvent(QShowEvent* e) {
 
 void TQXToolboxFrame::FormShow() {
   using P = TQXToolboxConfig::ShowPlacement;
-  if (config_.OnShow == P::Position) LoadToolboxPosition(this);
-  if (config_.OnShow == P::PositionAndSlider) LoadToolboxPosition(this, SliderTransparenz, LabelTransparenz);
+  bool stored = false;
+  if (config_.OnShow == P::Position) stored = LoadToolboxPosition(this);
+  if (config_.OnShow == P::PositionAndSlider) stored = LoadToolboxPosition(this, SliderTransparenz, LabelTransparenz);
+  // A window the user has not placed yet goes beside the main window, not to the screen's corner
+  // over the main window's menu bar; afterwards it stays where it was.
+  if (!stored && !placed_) PlaceBesideOwner(this);
+  placed_ = true;
   if (config_.HasOptions) {
     LeseVomDatensatz();
     if (ButtonDatenUebernehmen) ButtonDatenUebernehmen->setEnabled(false);

@@ -140,6 +140,7 @@ class TQXToolboxFrame : public QWidget, public IDataSetToolbox {
   std::function<void()> afterWrite_;
   std::vector<std::function<void()>> binds_;
   bool releasing_ = false;
+  bool placed_ = false;  // shown once: placed beside the main window or where it was stored
 };
 
 // A spin box of the toolbox pages: range, value and, when given, the object name.

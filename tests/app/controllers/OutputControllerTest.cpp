@@ -120,6 +120,7 @@ TEST_F(OutputControllerTest, TheBannerComesOnceAndGoesAloneLeavingOtherAnnotatio
 
 TEST_F(OutputControllerTest, PrintingGoesThroughTheDialogFakeAndLeavesNoBanner) {
   const fs::path pdf = root / "druck.pdf";
+  output.PrinterNames = [] { return QStringList{"Testdrucker"}; };
   std::vector<bool> previews;
   output.RunPrintDialog = [&](QPrinter& p, bool preview, const std::function<void(QPrinter&)>& paint) {
     previews.push_back(preview);

@@ -30,8 +30,10 @@ struct RecordingHost : IDeviceWindowSteps,
                        IDevicePortSteps {
   std::vector<std::string> calls;
   int cancelAtChannel = -1;  // the save question of this channel is cancelled
-  int keepAtClear = -1;      // the clear of this channel is cancelled (asked again, "Abbrechen")
+  int keepAtClear = -1;      // the clear of this channel is refused
   int portStatus = 0;
+  const TQXSession* session = nullptr;
+  std::vector<int> clearedChanged;  // channels still marked changed when cleared (the clear asks again)
   void GeraeteToolboxClose(int t) override { calls.push_back("ToolboxClose " + std::to_string(t)); }
   bool SaveChangedStreams(uint8_t t, uint8_t c) override {
     calls.push_back("Save " + std::to_string(t) + " " + std::to_string(c));
@@ -39,6 +41,8 @@ struct RecordingHost : IDeviceWindowSteps,
   }
   bool ClearDataStream_Kanal(int c) override {
     calls.push_back("Clear " + std::to_string(c));
+    if (const TQXLogMemoryStream* s = session ? session->Stream(c) : nullptr; s && s->Info.Modified)
+      clearedChanged.push_back(c);
     return c != keepAtClear;
   }
   void DeviceChanged(const std::string& entry) override { calls.push_back("Changed " + entry); }
@@ -106,6 +110,7 @@ struct DevicePortLogicTest : ::testing::Test {
              "[Gerät]\r\nHersteller=Eigenbau\r\nGruppe=09\r\nUsed=1\r\nKanalAnzahl=3\r\nAbbildung=Telemask.jpg\r\n");
     fs::create_directories(geraete / "Unterordner.ini");
     std::ofstream(geraete / "~Fragezeichen.jpg") << "x";
+    host.session = &session;
     logic = std::make_unique<TDevicePortLogic>(session, root.string(), geraete.string(), host.Roles());
     logic->EnumerateSerialPorts = [] {
       return std::vector<TSerialPortItem>{{"/dev/ttyUSB0", "FT232R USB UART", "FTDI"}, {"/dev/ttyS0", "", ""}};
@@ -163,10 +168,13 @@ TEST_F(DevicePortLogicTest, ChangingDeviceRunsTheStepsInOrderAndRemembersThePort
   logic->WriteComPort();
   host.calls.clear();
   const int oldMax = session.Device()->GetMaxKanal();
+  session.CreateStreams();
+  for (int c = 0; c <= oldMax; ++c) session.Stream(c)->Info.SetDataModified(true);
 
   logic->SelectDevice(IndexOf("Telemask\\Logger;Eigenbau"));
 
-  // Every channel of the old device offered for saving, then every one cleared.
+  // Every channel of the old device offered for saving once, then every one cleared without
+  // asking again.
   std::vector<std::string> expected{"ToolboxClose 31"};
   for (int c = 0; c <= oldMax; ++c) expected.push_back("Save 31 " + std::to_string(c));
   for (int c = 0; c <= oldMax; ++c) expected.push_back("Clear " + std::to_string(c));
@@ -175,6 +183,7 @@ TEST_F(DevicePortLogicTest, ChangingDeviceRunsTheStepsInOrderAndRemembersThePort
                            "Panel0 Telemask\\Logger", "Changed Telemask\\Logger;Eigenbau", "ChartSeries"})
     expected.push_back(step);
   EXPECT_EQ(host.calls, expected);
+  EXPECT_EQ(host.clearedChanged, std::vector<int>{});
   TQXDevice* dev = session.Device();
   EXPECT_EQ(dev->DeviceType, kTypeTelemask);
   EXPECT_EQ(dev->DeviceName, "Telemask\\Logger");
@@ -210,11 +219,11 @@ TEST_F(DevicePortLogicTest, CancelledSaveQuestionKeepsTheOldDevice) {
   EXPECT_FALSE(host.Has("Save 54 2"));
   EXPECT_FALSE(host.HasPrefix("Clear"));
   EXPECT_FALSE(host.HasPrefix("LoadIni"));
+  EXPECT_FALSE(host.Has("ChartSeries"));  // the chart stays as it was
   EXPECT_TRUE(host.Has("ToolboxCreate"));  // the toolbox closed for the switch comes back
 }
 
-// "Nein" to the offer to save, then "Abbrechen" when the clear asks again: the old device stays,
-// so its records never stand under the new one.
+// A clear the window refuses: the old device stays, so its records never stand under the new one.
 TEST_F(DevicePortLogicTest, CancelledClearKeepsTheOldDevice) {
   logic->SetDevice("Telemask\\Logger");
   TQXDevice* old = session.Device();
@@ -230,6 +239,7 @@ TEST_F(DevicePortLogicTest, CancelledClearKeepsTheOldDevice) {
   EXPECT_FALSE(host.Has("Clear 2"));
   EXPECT_FALSE(host.HasPrefix("LoadIni"));
   EXPECT_FALSE(host.HasPrefix("Changed"));
+  EXPECT_FALSE(host.Has("ChartSeries"));
   EXPECT_TRUE(host.Has("ToolboxCreate"));
 }
 

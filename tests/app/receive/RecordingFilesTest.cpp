@@ -82,7 +82,6 @@ struct Hooks : TSessionChannelSteps, IRecordingDeviceSteps, IDeviceChannelFiles,
   Bytes FileCommentRtf() const override { return {}; }
   void ShowFileComment(const Bytes&) override {}
   void ShowChartPage() override {}
-  void EnableSave(bool) override {}
   void DateiHistorieAnzeigen() override { ++historyChanges; }
   void SetStatusText(const std::string&) override {}
   void ShowAutoSaveFault(const std::string& reason, const std::string& file) override {
