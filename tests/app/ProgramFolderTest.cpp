@@ -269,7 +269,10 @@ TEST_F(InstalledProgramFolder, ShippedCleanUpArmsTheStepAndARaisedVersionRunsOnc
 // they are. QX_WRITE_DESKTOP_DEFAULTS=<tree>/data writes them anew after the window changed.
 TEST(ShippedDesktopLayouts, AreTheWindowsOwnAndLoadAsWritten) {
   const fs::path root = TempFolder("qx_shiplayout");
-  Put(root / "Settings.xml", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Quorvix_Settings/>\n");
+  // With object management on, so the layouts show the object bar to everyone who uses it.
+  Put(root / "Settings.xml",
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Quorvix_Settings><Objektverwaltung><verwenden>1</verwenden>"
+      "</Objektverwaltung></Quorvix_Settings>\n");
   Put(root / "Geraete" / "Testformat Lader.ini", Slurp(fs::path(QX_SOURCE_DIR) / "data" / "Geraete" / "Testformat Lader.ini"));
   TFakeHost host;
   SetHost(&host);

@@ -113,10 +113,12 @@ class SessionDeviceChange : public TSessionFixture {
     Bytes text;
     for (int i = first; i < first + lines; ++i)
       for (char o : outputs) text += AkkumatikLine122(o, i);
+    // Counted before sending: the other output's lines may be recorded while one is waited for.
+    const int before[2] = {Records(0), Records(1)};
     ASSERT_TRUE(pty.Send(text));
     for (char o : outputs) {
       const int ch = o - '1';
-      ASSERT_TRUE(WaitRecords(ch, Records(ch) + lines, 100)) << "output " << o;
+      ASSERT_TRUE(WaitRecords(ch, before[ch] + lines, 100)) << "output " << o;
     }
   }
   static int Records(int channel) { return RecordCount(*ActiveSession().Stream(channel)); }

@@ -100,7 +100,8 @@ TEST_F(SessionSaveAndPrint, PrintingWithoutAPrinterSaysSoWithOneTheBannerNamesTh
     return true;
   };
   std::string banner;
-  QObject::connect(&Chart(), &QCustomPlot::beforeReplot, form, [&] {
+  // Laid out for every paint, also onto the printer without a replot.
+  QObject::connect(&Chart(), &QCustomPlot::afterLayout, form, [&] {
     if (const int i = Chart().FindTool(kToolTagBanner); i >= 0) banner = Chart().Tool(i).Text;
   });
 
