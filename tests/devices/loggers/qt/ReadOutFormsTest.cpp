@@ -269,3 +269,43 @@ TEST(DPRForm, SettingsDisplaysButtonsAndLinks) {
   }
   FormatSettings().DecimalSeparator = separator;
 }
+
+// "Einstellungen übernehmen" writes the four settings into the data set shown, also into one from
+// an older file that has none yet while the controls equal the settings in force, and draws the
+// data set again.
+TEST(PicolarioForm, UseSettingsWritesTheShownDataSet) {
+  FormRig rig(19);
+  ActiveSession().CreateStreams();
+  TQXLogMemoryStream& s = *ActiveSession().Stream(0);
+  for (int i = 0; i < 2; ++i) s.DataSet.push_back(std::make_unique<TQXDataSet>());
+  s.ShownDataSet = 1;
+  auto param = [&](int set, const char* name) {
+    std::string v = "<none>";
+    StringListValue(s.DataSet[static_cast<size_t>(set)]->Parameters, name, v);
+    return v;
+  };
+  int redraws = 0;
+  {
+    QWidget owner;
+    auto* f = new TForm_Picolario_Toolbox(&owner, ActiveSession(), nullptr, [&] { ++redraws; });
+    f->LeseVomDatensatz();
+    f->ButtonEinstellungen->click();
+    const std::pair<const char*, const char*> written[] = {
+        {"Hoehenberechnung", "1"}, {"HoeheVerringerung", "100"}, {"Hoehenmass", "0"}, {"Glaettungsspanne", "120"}};
+    for (const auto& [name, value] : written) {
+      EXPECT_EQ(param(1, name), value) << name;
+      EXPECT_EQ(param(0, name), "<none>") << name;
+    }
+    EXPECT_TRUE(s.Info.DataModified);
+    EXPECT_EQ(redraws, 1);
+    // A changed setting goes into the data set and the driver.
+    f->HoehenmassCombo->setCurrentIndex(3);
+    f->ButtonEinstellungen->click();
+    EXPECT_EQ(param(1, "Hoehenmass"), "3");
+    EXPECT_EQ(DeviceService<TQXPicolario>(ActiveSession())->Settings.Hoehenmass, 3);
+    EXPECT_EQ(redraws, 2);
+    f->CloseRelease();
+    QApplication::processEvents();
+  }
+  ActiveSession().FreeStreams();
+}
