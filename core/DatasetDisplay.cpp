@@ -98,6 +98,12 @@ void TQXDataSetInWork::SetParam(const std::string& name, const std::string& valu
   if (TQXDataSet* d = DataSet()) StringListSetValue(d->Parameters, name, value);
 }
 
+int DataSetBeingFilled(IQXReceiveContext& session, int channel) {
+  const TQXLogMemoryStream* s = session.Stream(channel);
+  if (!s || s->DataSetCount() == 0 || s->Info.SplitPending || session.State().AnzeigeUnterdruecken) return -1;
+  return s->DataSetCount() - 1;
+}
+
 void LogStream_DatensatzUpdate(IQXReceiveContext& session, TQXLogMemoryStream& s, const TDataSetRoles& roles) {
   SiMethode->LogDebug("LogStreamUtils - procedure LogStream_DatensatzUpdate");
   TQXDevice* dev = session.Device();

@@ -5235,6 +5235,42 @@ Device and port settings cannot be stored, recordings cannot be saved. Please ch
         <source>Einstellungen II / Warnungen</source>
         <translation>Settings II / warnings</translation>
     </message>
+    <message>
+        <source>&lt;b&gt;Hinweise zu diesen Einstellungen&lt;/b&gt;&lt;br&gt;Die Werte passen die aufgezeichneten Daten nachträglich an und werden mit jedem Datensatz gespeichert.</source>
+        <translation>&lt;b&gt;Notes on these settings&lt;/b&gt;&lt;br&gt;The values adjust the recorded data afterwards and are stored with each data set.</translation>
+    </message>
+    <message>
+        <source>Aufnahmezeit</source>
+        <translation>Recording time</translation>
+    </message>
+    <message>
+        <source>Aufzeichnungskanäle</source>
+        <translation>Recorded channels</translation>
+    </message>
+    <message>
+        <source>Aufzeichnungstrigger</source>
+        <translation>Recording trigger</translation>
+    </message>
+    <message>
+        <source>Verzögerungszeit (s)</source>
+        <translation>Delay (s)</translation>
+    </message>
+    <message>
+        <source>Strom Schwellwert (A)</source>
+        <translation>Current threshold (A)</translation>
+    </message>
+    <message>
+        <source>Einstellungen II &gt;&gt;&gt;</source>
+        <translation>Settings II &gt;&gt;&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;&lt;&lt; Einstellungen I</source>
+        <translation>&lt;&lt;&lt; Settings I</translation>
+    </message>
+    <message>
+        <source>Enabled</source>
+        <translation>Enabled</translation>
+    </message>
 </context>
 <context>
     <name>TForm_DPS_Netzteile</name>

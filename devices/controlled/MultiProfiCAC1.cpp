@@ -110,7 +110,7 @@ void TQXHeckmannMultiProfiCAC1::DataLabels(TQXDataInfo& info, const Bytes& teleg
   if (info.WertVorgaben.size() <= 2) return;
   std::string& unit = info.WertVorgaben[2].Einheit;
   DropLeadingMinus(unit);
-  // A discharge shows its current with the sign in the unit.
+  // A discharge signs the current's unit: the test for over 125 characters never held for these 33-character lines.
   if (telegram.size() >= static_cast<size_t>(kLength) && allDataSets == 0 && telegram[4] == '3') unit = "-" + unit;
   if (unit.size() > 255) unit.resize(255);
 }

@@ -88,7 +88,7 @@ bool TQXOverLoader::IsLogData(const Bytes& t) {
 }
 
 void TQXOverLoader::DataLabels(TQXDataInfo& info, const Bytes& telegram, uint8_t allDataSets) {
-  // The current is value 4.
+  // The "-" of a discharge goes on the current (value 4): on value 2 it marked the open-circuit voltage instead.
   if (info.WertVorgaben.size() <= 4) return;
   std::string& unit = info.WertVorgaben[4].Einheit;
   DropLeadingMinus(unit);

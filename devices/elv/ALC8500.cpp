@@ -144,7 +144,7 @@ void TQXELV_ALC8500::KonvertierenGeratedaten(bool updateLive, bool replay, const
   if (!replay) return;
   const size_t c = static_cast<size_t>(v.Channel);
   if (recordIndex == 0) energySum_[c] = 0;
-  // Watt-hours over the time between two records.
+  // Watt-hours over the time between two records: as one second each, 10 s records gave a tenth of the energy.
   energySum_[c] += v.Leistung * stepMs / 3600000.0;
   const double out[8] = {seconds, v.Spannung, v.Strom, static_cast<double>(v.Ladung), energySum_[c],
                          v.Leistung, 0, v.Temperatur};

@@ -184,11 +184,11 @@ void TQXHyperion_Lader::FrameChunk(Bytes& chunk, Bytes& rest, IQXDevicePort& por
         // The block filed under channel 1 goes first; the copy comes back with the other block.
         if (Exchanged()) SplitOutputs(t, rest, {f2, f1});
         else SplitOutputs(t, rest, {f1, f2});
-        GetKanalStatus(t, false, st);
       }
     }
-    // The counter of the channel the telegram is filed under.
-    const int k = ChannelIndex(st) == 1 ? 2 : 1;
+    // Decision 2 steps the channel-2 counter; 1, 3 (the first of the two) and 4 (SYNC or a
+    // balancing output, whichever channel the telegram is filed under) the channel-1 counter.
+    const int k = d == 2 ? 2 : 1;
     telegrams.push_back(CountTelegram(Context().State(), k, kWindowMs, 1, 0) + t);
   }
 }

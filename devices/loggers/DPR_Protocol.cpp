@@ -138,6 +138,12 @@ std::string DPRCalcTime(const TQXDPRSettings& s, int version) {
   return Format("%d:%.2d:%.2d", {t / 3600, t / 60 % 60, t % 60});
 }
 
+TQXDPRShown DPRShown(const TQXDPRSettings& s, uint8_t type) {
+  const int range = type == 48 || type == 50 ? 2 : type == 51 ? 3 : 1;
+  return {std::to_string(s.Samples), std::to_string(s.Pulses), Format("%2.2f", {(s.AlarmI + 4) * 0.122549019 * range}),
+          Format("%2.2f", {s.AlarmU * 0.032941822}), Format("%3.1f", {s.AlarmT * 0.36862745 + 6})};
+}
+
 std::vector<Bytes> DPRCutImage(const Bytes& image, const TQXDPRContent& c, int version) {
   std::vector<Bytes> out;
   out.push_back(c.Answer);

@@ -46,6 +46,15 @@ int DPRRecordSeconds(const TQXDPRSettings& s, int version);
 // The same as "h:nn:ss".
 std::string DPRCalcTime(const TQXDPRSettings& s, int version);
 
+// The read-only displays beside the settings sliders: the samples per second and the pulses per
+// revolution as they stand, the over-current alarm in A (range factor 1, 2 and 3 for the 50, 100
+// and 150 A loggers), the under-voltage alarm in V and the over-temperature alarm in °C, with the
+// locale's decimal mark.
+struct TQXDPRShown {
+  std::string Samples, Impulse, AlarmI, AlarmU, AlarmT;
+};
+TQXDPRShown DPRShown(const TQXDPRSettings& s, uint8_t type);
+
 // What the read-out cuts the image by.
 struct TQXDPRContent {
   bool Current = false, Voltage = false, Temp1 = false, Temp2 = false, HiRes = false, Speed = false;

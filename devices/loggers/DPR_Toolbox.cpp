@@ -4,6 +4,7 @@
 #include "DPR_Protocol.h"
 #include "DeviceServices.h"
 #include "Log.h"
+#include "platform/QtText.h"
 
 #include <QCheckBox>
 #include <QDoubleSpinBox>
@@ -46,8 +47,20 @@ QSlider* Slider(QWidget* p, int lo, int hi, int value) {
   return s;
 }
 
-// The range factor of the over-current display: 50 A, 100 A, 150 A loggers.
-int RangeFactor(uint8_t type) { return type == 48 || type == 50 ? 2 : type == 51 ? 3 : 1; }
+QLineEdit* ReadOnly(QWidget* p, const char* name) {
+  auto* e = new QLineEdit(p);
+  e->setReadOnly(true);
+  e->setObjectName(QString::fromLatin1(name));
+  return e;
+}
+
+// A link between the two settings pages.
+QLabel* PageLink(QWidget* p, const QString& text, const char* name) {
+  auto* l = new QLabel(QStringLiteral("<a href=\"page\">%1</a>").arg(text.toHtmlEscaped()), p);
+  l->setObjectName(QString::fromLatin1(name));
+  l->setTextFormat(Qt::RichText);
+  return l;
+}
 
 }  // namespace
 
@@ -147,64 +160,115 @@ void TForm_DPR_Toolbox::BuildCalculationPage() {
   BindBool(
       "StromInvertieren", invert, [this] { return Opt(Session()).StromInvertieren; },
       [this](bool v) { Opt(Session()).StromInvertieren = v; });
-  auto* apply = new QPushButton(tr("Übernehmen"), calc);
-  cl->addRow(apply);
-  connect(apply, &QPushButton::clicked, this, [this] { SchreibeInDatensatz(); });
-  PageControl1->addTab(calc, tr("Berechnungen"));
+  auto* note = new QLabel(tr("<b>Hinweise zu diesen Einstellungen</b><br>Die Werte passen die aufgezeichneten Daten "
+                             "nachträglich an und werden mit jedem Datensatz gespeichert."),
+                          calc);
+  note->setWordWrap(true);
+  cl->addRow(note);
+  ButtonUebernehmen = new QPushButton(tr("Übernehmen"), calc);
+  ButtonUebernehmen->setObjectName(QStringLiteral("ButtonDatenUebernehmen"));
+  cl->addRow(ButtonUebernehmen);
+  connect(ButtonUebernehmen, &QPushButton::clicked, this, [this] { SchreibeInDatensatz(); });
+  const int page = PageControl1->addTab(calc, tr("Berechnungen"));
+  if (version_ == 2) {
+    // Version 2 applies the options only from their page.
+    ButtonUebernehmen->setEnabled(false);
+    connect(PageControl1, &QTabWidget::currentChanged, this,
+            [this, page](int i) { ButtonUebernehmen->setEnabled(i == page); });
+  }
 }
 
-// "Einstellungen I": sample rate, recorded channels and trigger.
+// "Einstellungen I": recording time, sample rate, recorded channels and trigger.
 void TForm_DPR_Toolbox::BuildSettingsPage() {
   auto* set1 = new QWidget(PageControl1);
-  auto* sl = new QFormLayout(set1);
-  DPR_LogZeit = new QLineEdit(set1);
-  DPR_LogZeit->setReadOnly(true);
-  DPR_Samples = Slider(set1, 1, 50, 1);
-  sl->addRow(tr("Zeit in HH:MM:SS"), DPR_LogZeit);
-  sl->addRow(tr("Samples pro Sekunde"), DPR_Samples);
+  auto* sl = new QVBoxLayout(set1);
+  auto* time = new QGroupBox(tr("Aufnahmezeit"), set1);
+  auto* tl = new QFormLayout(time);
+  DPR_LogZeit = ReadOnly(time, "DPR_LogZeit");
+  tl->addRow(tr("Zeit in HH:MM:SS"), DPR_LogZeit);
+  sl->addWidget(time);
+
+  auto* samples = new QGroupBox(tr("Samples pro Sekunde"), set1);
+  auto* rl = new QHBoxLayout(samples);
+  DPR_Samples = Slider(samples, 1, 50, 1);
+  DPR_SamplesShow = ReadOnly(samples, "DPR_SamplesShow");
+  rl->addWidget(DPR_Samples);
+  rl->addWidget(DPR_SamplesShow);
+  sl->addWidget(samples);
+
+  auto* channels = new QGroupBox(tr("Aufzeichnungskanäle"), set1);
+  auto* cl = new QVBoxLayout(channels);
   const char* names[] = {QT_TR_NOOP("Strom"), QT_TR_NOOP("Spannung"), QT_TR_NOOP("Temperatur 1"), QT_TR_NOOP("Temperatur 2"),
                          QT_TR_NOOP("Strom / Spannung mit besserer Genauigkeit"), QT_TR_NOOP("Drehzahl")};
   for (size_t i = 0; i < Channels.size(); ++i) {
     if (i == 5 && version_ == 1) continue;
-    Channels[i] = new QCheckBox(tr(names[i]), set1);
-    sl->addRow(Channels[i]);
+    Channels[i] = new QCheckBox(tr(names[i]), channels);
+    cl->addWidget(Channels[i]);
     connect(Channels[i], &QCheckBox::clicked, this, [this, i] {
       if (showing_ || !protocol_) return;
       TakeControls();
       protocol_->ChannelClicked(static_cast<TQXDPRBox>(i));
     });
   }
-  DPR_TriggerDelayed = new QRadioButton(tr("Verzögert"), set1);
-  DPR_TriggerCurrent = new QRadioButton(tr("Stromerkennung"), set1);
-  DPR_TriggerSet = Slider(set1, 2, 129, 2);
-  DPR_TriggerShow = new QLabel(set1);
-  auto* trig = new QHBoxLayout;
-  trig->addWidget(DPR_TriggerDelayed);
-  trig->addWidget(DPR_TriggerCurrent);
-  sl->addRow(trig);
-  sl->addRow(DPR_TriggerSet, DPR_TriggerShow);
+  sl->addWidget(channels);
+
+  auto* trigger = new QGroupBox(tr("Aufzeichnungstrigger"), set1);
+  auto* gl = new QFormLayout(trigger);
+  DPR_TriggerDelayed = new QRadioButton(tr("Verzögert"), trigger);
+  DPR_TriggerCurrent = new QRadioButton(tr("Stromerkennung"), trigger);
+  auto* radios = new QHBoxLayout;
+  radios->addWidget(DPR_TriggerDelayed);
+  radios->addWidget(DPR_TriggerCurrent);
+  gl->addRow(radios);
+  Label7 = new QLabel(tr("Verzögerungszeit (s)"), trigger);
+  gl->addRow(Label7);
+  DPR_TriggerSet = Slider(trigger, 2, 129, 2);
+  DPR_TriggerShow = ReadOnly(trigger, "DPR_TriggerShow");
+  gl->addRow(DPR_TriggerSet, DPR_TriggerShow);
+  sl->addWidget(trigger);
+
+  ButtonSettingsI = new QPushButton(tr("Einstellungen setzen"), set1);
+  DPR_NextSettings = PageLink(set1, tr("Einstellungen II >>>"), "DPR_NextSettings");
+  auto* bottom = new QHBoxLayout;
+  bottom->addWidget(ButtonSettingsI);
+  bottom->addStretch();
+  bottom->addWidget(DPR_NextSettings);
+  sl->addLayout(bottom);
   PageControl1->addTab(set1, tr("Einstellungen I"));
 }
 
-// "Einstellungen II / Warnungen": the alarms.
+// "Einstellungen II / Warnungen": the alarms (and the speed sensor's pulses).
 void TForm_DPR_Toolbox::BuildAlarmPage() {
   auto* set2 = new QWidget(PageControl1);
-  auto* al = new QFormLayout(set2);
-  DPR_AlarmCurrent = new QCheckBox(tr("Hochstrom (A)"), set2);
-  DPR_AlarmISet = Slider(set2, 0, 404, 1);
-  DPR_AlarmVoltage = new QCheckBox(tr("Unterspannung (V)"), set2);
-  DPR_AlarmUSet = Slider(set2, 0, 911, 0);
-  DPR_AlarmTemp = new QCheckBox(tr("zu hohe Temperatur 1 (°C)"), set2);
-  DPR_AlarmTSet = Slider(set2, 0, 255, 50);
-  al->addRow(DPR_AlarmCurrent, DPR_AlarmISet);
-  al->addRow(DPR_AlarmVoltage, DPR_AlarmUSet);
-  al->addRow(DPR_AlarmTemp, DPR_AlarmTSet);
-  if (version_ == 2) {
-    DPR_ImpulseUPM = Slider(set2, 1, 256, 1);
-    al->addRow(tr("Drehzahl (Impulse pro Umdrehung)"), DPR_ImpulseUPM);
-  }
+  auto* al = new QVBoxLayout(set2);
+  // A group of the page: its check box "Enabled" (none for the pulses), slider and display.
+  auto group = [&](const QString& title, QCheckBox** enabled, QSlider*& slider, QLineEdit*& shown, int lo, int hi,
+                   int value, const char* shownName) {
+    auto* g = new QGroupBox(title, set2);
+    auto* gl = new QHBoxLayout(g);
+    if (enabled) {
+      *enabled = new QCheckBox(tr("Enabled"), g);
+      gl->addWidget(*enabled);
+    }
+    slider = Slider(g, lo, hi, value);
+    shown = ReadOnly(g, shownName);
+    gl->addWidget(slider);
+    gl->addWidget(shown);
+    al->addWidget(g);
+  };
+  group(tr("Hochstrom (A)"), &DPR_AlarmCurrent, DPR_AlarmISet, DPR_AlarmIShow, 0, 404, 1, "DPR_AlarmIShow");
+  group(tr("Unterspannung (V)"), &DPR_AlarmVoltage, DPR_AlarmUSet, DPR_AlarmUShow, 0, 911, 0, "DPR_AlarmUShow");
+  group(tr("zu hohe Temperatur 1 (°C)"), &DPR_AlarmTemp, DPR_AlarmTSet, DPR_AlarmTShow, 0, 255, 50, "DPR_AlarmTShow");
+  if (version_ == 2)
+    group(tr("Drehzahl (Impulse pro Umdrehung)"), nullptr, DPR_ImpulseUPM, DPR_ImpulseShow, 1, 256, 1,
+          "DPR_ImpulseShow");
   ButtonSettings = new QPushButton(tr("Einstellungen setzen"), set2);
-  al->addRow(ButtonSettings);
+  Label16 = PageLink(set2, tr("<<< Einstellungen I"), "Label16");
+  auto* bottom = new QHBoxLayout;
+  bottom->addWidget(ButtonSettings);
+  bottom->addStretch();
+  bottom->addWidget(Label16);
+  al->addLayout(bottom);
   PageControl1->addTab(set2, tr("Einstellungen II / Warnungen"));
 }
 
@@ -226,16 +290,19 @@ void TForm_DPR_Toolbox::ConnectControls() {
       ShowView();
     });
 
+  connect(DPR_NextSettings, &QLabel::linkActivated, this, [this] { PageControl1->setCurrentIndex(4); });
+  connect(Label16, &QLabel::linkActivated, this, [this] { PageControl1->setCurrentIndex(3); });
   if (protocol_) {
     protocol_->Changed = [this] { ShowView(); };
     connect(Button1, &QPushButton::clicked, this, [this] { protocol_->Button1Click(); });
     connect(ButtonDatenspeicherAuslesen, &QPushButton::clicked, this,
             [this] { protocol_->ButtonDatenspeicherAuslesenClick(); });
     connect(ButtonSpeicherLoeschen, &QPushButton::clicked, this, [this] { protocol_->ButtonSpeicherLoeschenClick(); });
-    connect(ButtonSettings, &QPushButton::clicked, this, [this] {
-      TakeControls();
-      protocol_->Button2Click();
-    });
+    for (QPushButton* b : {ButtonSettingsI, ButtonSettings})
+      connect(b, &QPushButton::clicked, this, [this] {
+        TakeControls();
+        protocol_->Button2Click();
+      });
     connect(DPR_SpeicherLoeschen, &QCheckBox::toggled, this,
             [this](bool on) { protocol_->View().SpeicherLoeschen = on; });
   }
@@ -270,21 +337,28 @@ void TForm_DPR_Toolbox::ShowView() {
   const bool flags[] = {s.Current, s.Voltage, s.Temp1, s.Temp2, s.HiRes, s.Speed};
   for (size_t i = 0; i < Channels.size(); ++i)
     if (Channels[i]) Channels[i]->setChecked(flags[i]);
+  const TQXDPRShown shown = DPRShown(s, type_);
   DPR_Samples->setValue(s.Samples);
+  DPR_SamplesShow->setText(Q(shown.Samples));
   (s.TriggerCurrent ? DPR_TriggerCurrent : DPR_TriggerDelayed)->setChecked(true);
+  Label7->setText(s.TriggerCurrent ? tr("Strom Schwellwert (A)") : tr("Verzögerungszeit (s)"));
   DPR_TriggerSet->setRange(s.TriggerCurrent ? 3 : 2, s.TriggerCurrent ? 20 : 129);
+  DPR_TriggerSet->setTickInterval(s.TriggerCurrent ? 1 : 2);
   DPR_TriggerSet->setValue(s.Trigger);
   DPR_TriggerShow->setText(QString::number(s.Trigger) + (s.TriggerCurrent ? " A" : " s"));
   DPR_AlarmCurrent->setChecked(s.AlarmCurrent);
   DPR_AlarmISet->setValue(s.AlarmI);
-  DPR_AlarmISet->setToolTip(QString::asprintf("%2.2f", (s.AlarmI + 4) * 0.122549019 * RangeFactor(type_)));
+  DPR_AlarmIShow->setText(Q(shown.AlarmI));
   DPR_AlarmVoltage->setChecked(s.AlarmVoltage);
   DPR_AlarmUSet->setValue(s.AlarmU);
-  DPR_AlarmUSet->setToolTip(QString::asprintf("%2.2f", s.AlarmU * 0.032941822));
+  DPR_AlarmUShow->setText(Q(shown.AlarmU));
   DPR_AlarmTemp->setChecked(s.AlarmTemp);
   DPR_AlarmTSet->setValue(s.AlarmT);
-  DPR_AlarmTSet->setToolTip(QString::asprintf("%3.1f", s.AlarmT * 0.36862745 + 6));
-  if (DPR_ImpulseUPM) DPR_ImpulseUPM->setValue(s.Pulses);
+  DPR_AlarmTShow->setText(Q(shown.AlarmT));
+  if (DPR_ImpulseUPM) {
+    DPR_ImpulseUPM->setValue(s.Pulses);
+    DPR_ImpulseShow->setText(Q(shown.Impulse));
+  }
   DPR_LogZeit->setText(QString::fromStdString(DPRCalcTime(s, version_)));
   showing_ = false;
 }

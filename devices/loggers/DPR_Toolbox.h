@@ -31,21 +31,33 @@ class TForm_DPR_Toolbox : public TQXToolboxFrame {
   QLineEdit* DPR_AnzahlElemente = nullptr;
   QCheckBox* DPR_SpeicherLoeschen = nullptr;
   QPushButton* ButtonSpeicherLoeschen = nullptr;
+  // "Übernehmen" of the calculation options (version 2: enabled only on their page).
+  QPushButton* ButtonUebernehmen = nullptr;
   QLineEdit* DPR_LogZeit = nullptr;
   QSlider* DPR_Samples = nullptr;
+  QLineEdit* DPR_SamplesShow = nullptr;
   // Current, voltage, temperature 1, temperature 2, higher resolution, speed (version 2).
   std::array<QCheckBox*, 6> Channels{};
   QRadioButton* DPR_TriggerDelayed = nullptr;
   QRadioButton* DPR_TriggerCurrent = nullptr;
+  QLabel* Label7 = nullptr;
   QSlider* DPR_TriggerSet = nullptr;
-  QLabel* DPR_TriggerShow = nullptr;
+  QLineEdit* DPR_TriggerShow = nullptr;
+  QLabel* DPR_NextSettings = nullptr;
   QCheckBox* DPR_AlarmCurrent = nullptr;
   QSlider* DPR_AlarmISet = nullptr;
+  QLineEdit* DPR_AlarmIShow = nullptr;
   QCheckBox* DPR_AlarmVoltage = nullptr;
   QSlider* DPR_AlarmUSet = nullptr;
+  QLineEdit* DPR_AlarmUShow = nullptr;
   QCheckBox* DPR_AlarmTemp = nullptr;
   QSlider* DPR_AlarmTSet = nullptr;
+  QLineEdit* DPR_AlarmTShow = nullptr;
   QSlider* DPR_ImpulseUPM = nullptr;
+  QLineEdit* DPR_ImpulseShow = nullptr;
+  QLabel* Label16 = nullptr;
+  // "Einstellungen setzen" on the two settings pages.
+  QPushButton* ButtonSettingsI = nullptr;
   QPushButton* ButtonSettings = nullptr;
 
  protected:

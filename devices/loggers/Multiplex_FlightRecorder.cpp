@@ -66,11 +66,12 @@ void TQXMPX_Flightrecorder::SchreibeInDatensatz(int dataSet) {
 
 void TQXMPX_Flightrecorder::LoggerTelegram(Bytes& telegram, int channel, int32_t) {
   // The names of a setup go into the data set being filled: the one "$SETUP1" opened (it opens
-  // after this step, with the emptied table), or the newest one for names that come later.
+  // after this step, with the emptied table), or the newest one for names that come later. During
+  // an import no data set is being filled: writing into the newest one named a file's sensors
+  // in the data set of the file before.
   TakeSetup(telegram);
   if (NamesStored || Has(telegram, "$SETUP1")) return;
-  if (TQXLogMemoryStream* s = Context().Stream(channel); s && s->DataSetCount() > 0)
-    StoreNames(channel, s->DataSetCount() - 1);
+  if (const int set = DataSetBeingFilled(Context(), channel); set >= 0) StoreNames(channel, set);
 }
 
 bool TQXMPX_Flightrecorder::DatenGueltig(const Bytes& t) {

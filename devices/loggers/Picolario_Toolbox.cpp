@@ -40,9 +40,10 @@ TQXPicolarioSettings& Opt(const IQXReceiveContext& s) {
 
 TForm_Picolario_Toolbox::TForm_Picolario_Toolbox(QWidget* owner, IQXReceiveContext& session, IToolboxProtocol* protocol,
                                                  std::function<void()> grafikNeuanzeige)
-    : TQXToolboxFrame(MakeConfig(), owner, session), protocol_(dynamic_cast<TQXPicolarioProtocol*>(protocol)) {
+    : TQXToolboxFrame(MakeConfig(), owner, session),
+      protocol_(dynamic_cast<TQXPicolarioProtocol*>(protocol)),
+      grafikNeuanzeige_(std::move(grafikNeuanzeige)) {
   setObjectName(QStringLiteral("TForm_Picolario_Toolbox"));
-  SetAfterWrite(std::move(grafikNeuanzeige));
 
   auto* step1 = new QGroupBox(tr(" 1. Anzahl Aufzeichnungen auslesen "), this);
   auto* l1 = new QHBoxLayout(step1);
@@ -127,7 +128,7 @@ TForm_Picolario_Toolbox::TForm_Picolario_Toolbox(QWidget* owner, IQXReceiveConte
     VorgabewertChange();
   });
   Label8->setText(QString::number(static_cast<int>(std::nearbyint(Track_Range->value() * 0.1))) + tr(" Sek."));
-  connect(ButtonEinstellungen, &QPushButton::clicked, this, [this] { SchreibeInDatensatz(); });
+  connect(ButtonEinstellungen, &QPushButton::clicked, this, [this] { UseSettings(); });
 
   if (protocol_) {
     protocol_->Changed = [this] { ShowView(); };
@@ -157,16 +158,26 @@ void TForm_Picolario_Toolbox::ShowView() {
   Picolario_AufzeichnungLesen->setEnabled(v.LesenEnabled);
 }
 
-void TForm_Picolario_Toolbox::SchreibeInDatensatz(int index) {
+void TForm_Picolario_Toolbox::Write(TQXChannelDataSetParams& target, bool toDataSet) {
   SiDeviceMethode->LogDebug("procedure TForm_Picolario_Toolbox.SchreibeInDatensatz");
-  TQXChannelDataSetParams target(Session());
-  target.Index = [index] { return index; };
   for (const TQXOptionBinding& o : Options().Options()) {
     const TQXOptionValue v = o.Control();
     o.SetField(v);
-    if (index >= 0) target.WriteParam(o.ParamName, FormatOptionValue(v));
+    if (toDataSet) target.WriteParam(o.ParamName, FormatOptionValue(v));
   }
   target.SetDataModified();
+}
+
+void TForm_Picolario_Toolbox::SchreibeInDatensatz(int index) {
+  TQXChannelDataSetParams target(Session());
+  target.Index = [index] { return index; };
+  Write(target, index >= 0);
+}
+
+void TForm_Picolario_Toolbox::UseSettings() {
+  TQXChannelDataSetParams shown(Session());
+  Write(shown, true);
+  if (grafikNeuanzeige_) grafikNeuanzeige_();
 }
 
 void TForm_Picolario_Toolbox::FormShow() {

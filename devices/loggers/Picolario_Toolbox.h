@@ -33,14 +33,19 @@ class TForm_Picolario_Toolbox : public TQXToolboxFrame {
   QPushButton* ButtonEinstellungen = nullptr;
 
   using TQXToolboxFrame::SchreibeInDatensatz;
-  // Every data set the recording opens (and the one shown, index -1 writes none) takes the
-  // controls' values as they stand, applied or not; the recording is marked changed.
+  // Every data set the recording opens (index -1 writes none) takes the controls' values as they
+  // stand, applied or not; the recording is marked changed.
   void SchreibeInDatensatz(int index) override;
+  // "Einstellungen übernehmen": the four settings into the data set shown, also where they equal
+  // the settings in force or the data set has none yet, and the data set drawn again with them.
+  void UseSettings();
 
  protected:
   void FormShow() override;
 
  private:
   void ShowView();
+  void Write(TQXChannelDataSetParams& target, bool toDataSet);
   TQXPicolarioProtocol* protocol_ = nullptr;
+  std::function<void()> grafikNeuanzeige_;
 };

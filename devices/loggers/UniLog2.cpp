@@ -73,12 +73,12 @@ void TQXSM_Unilog_2::SchreibeInDatensatz(int dataSet) {
 
 void TQXSM_Unilog_2::LoggerTelegram(Bytes& telegram, int channel, int32_t) {
   // A setup empties the table (the data set it opens after this step starts with that); units
-  // that arrive later reach the data set being filled.
+  // that arrive later reach the data set being filled. During an import no data set is being
+  // filled: writing into the newest one gave a file's units to the data set of the file before.
   if (Has(telegram, "UL2SETUP")) Units.Clear();
   if (Units.TakeLine(telegram)) UnitsStored = false;
   if (UnitsStored) return;
-  if (TQXLogMemoryStream* s = Context().Stream(channel); s && s->DataSetCount() > 0)
-    Store(channel, s->DataSetCount() - 1);
+  if (const int set = DataSetBeingFilled(Context(), channel); set >= 0) Store(channel, set);
 }
 
 bool TQXSM_Unilog_2::DatenGueltig(const Bytes& t) {

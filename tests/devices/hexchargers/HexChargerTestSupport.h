@@ -58,3 +58,18 @@ struct HexTele {
   }
   operator const Bytes&() const { return t; }
 };
+
+// Output 1 charges (3 telegrams), output 2 balances beside it (10, longer than the 7 s counter
+// window), output 1 charges on alone (3): one telegram a second into the harness.
+inline void FeedChargeBesideBalancing(TQXReceiveHarness& rx, TFakeHost& host, const Bytes& charging,
+                                      const Bytes& besideBalancing) {
+  const struct {
+    const Bytes& t;
+    int count;
+  } phases[] = {{charging, 3}, {besideBalancing, 10}, {charging, 3}};
+  for (const auto& p : phases)
+    for (int i = 0; i < p.count; ++i) {
+      rx.Feed(p.t);
+      host.Advance(1000);
+    }
+}

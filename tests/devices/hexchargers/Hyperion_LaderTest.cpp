@@ -143,7 +143,7 @@ TEST_F(Hyperion, ChannelDecisionSplitAndCounters) {
       {76, Layout4(false, "0001", "0001", "0001", "0001"), {"     0", "     0"}, {0, 1}},
       {76, Layout4(false, "0001", "0004", "0002", "0004"), {"     0"}, {2}},
       {76, Layout4(false, "0007", "0000"), {"     0"}, {0}},
-      // Decision 4 filed under channel 2 takes channel 2's counter (so channel 1's stays).
+      // Decision 4 (output 2 balancing) is filed under channel 2.
       {76, Layout4(false, "0000", "0000", "0007", "0000"), {"     0"}, {1}},
       {123, Layout4(false, "0001", "0001", "0002", "0001"), {"     0", "     0"}, {0, 1}},
       // Type 77: the device's second block is channel 1; only the first block busy is channel 2.
@@ -163,15 +163,53 @@ TEST_F(Hyperion, ChannelDecisionSplitAndCounters) {
     }
     EXPECT_TRUE(rx.Rest().empty());
   }
-  // The counter of the channel a telegram is filed under steps; the other is untouched.
-  TQXReceiveHarness rx(76);
-  const Bytes ch2 = Layout4(false, "0000", "0000", "0007", "0000").t;
-  rx.Feed(ch2);
-  host.Advance(500);
-  ActiveSession().State().TelegrammZaehler[0] = 40;
-  rx.Feed(ch2);
-  EXPECT_EQ(rx.evaluated[1].substr(0, 6), "     1");
-  EXPECT_EQ(ActiveSession().State().TelegrammZaehler[0], 40);
+  // Decision 2 steps the channel-2 counter; every other decision steps the channel-1 counter,
+  // also decision 4 filed under channel 2 (output 2 balancing). The other counter stays.
+  struct Step {
+    uint8_t type;
+    Tele t;
+    int counter;
+  };
+  const Step steps[] = {
+      {76, Layout4(false, "0001", "0001"), 1},
+      {76, Layout4(false, "0000", "0000", "0001", "0001"), 2},
+      {76, Layout4(false, "0001", "0004", "0002", "0004"), 1},
+      {76, Layout4(false, "0007", "0000"), 1},
+      {76, Layout4(false, "0000", "0000", "0007", "0000"), 1},
+      {76, Layout4(false, "0001", "0001", "0007", "0000"), 1},
+      {77, Layout0("01", "01", "00", "00"), 2},
+      {77, Layout0("00", "00", "07", "00"), 1},
+      {97, Layout4(true, "0000", "0000", "0007", "0000"), 1},
+  };
+  for (const Step& s : steps) {
+    TQXReceiveHarness rx(s.type);
+    rx.Feed(s.t.t);  // a device's first telegram starts the counter it steps at 0
+    host.Advance(500);
+    ActiveSession().State().TelegrammZaehler[0] = 40;
+    ActiveSession().State().TelegrammZaehler[1] = 70;
+    rx.Feed(s.t.t);
+    ASSERT_EQ(rx.evaluated.size(), 2u) << int(s.type);
+    EXPECT_EQ(rx.evaluated[1].substr(0, 6), s.counter == 1 ? "    41" : "    71") << int(s.type);
+    EXPECT_EQ(ActiveSession().State().TelegrammZaehler[0], s.counter == 1 ? 41 : 40) << int(s.type);
+    EXPECT_EQ(ActiveSession().State().TelegrammZaehler[1], s.counter == 2 ? 71 : 70) << int(s.type);
+  }
+}
+
+// Output 2 balances beside output 1's charge for longer than the counter window: output 1's
+// counter runs on, so its charge stays one data set when it goes on alone.
+TEST_F(Hyperion, AChargeBesideABalancingOutputStaysOneDataSet) {
+  for (const bool fourteen : {false, true}) {
+    TQXReceiveHarness rx(fourteen ? 97 : 76);
+    FeedChargeBesideBalancing(rx, host, Layout4(fourteen, "0001", "0001").t,
+                              Layout4(fourteen, "0001", "0001", "0007", "0000").t);
+    const auto charge = rx.DataSets(0), balance = rx.DataSets(1);
+    ASSERT_EQ(charge.size(), 1u) << fourteen;
+    EXPECT_EQ(charge[0].records.size(), 6u);
+    EXPECT_EQ(charge[0].name, "Charge Mode - Normal");
+    ASSERT_EQ(balance.size(), 1u) << fourteen;
+    EXPECT_EQ(balance[0].records.size(), 10u);
+    EXPECT_EQ(balance[0].name, "Balancing Mode");
+  }
 }
 
 TEST_F(Hyperion, Type77ExchangesTheBlocksValuesTscAndResistance) {

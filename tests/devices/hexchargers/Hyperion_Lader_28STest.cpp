@@ -71,11 +71,13 @@ TEST_F(Hyperion28S, SplitCountersAndChannels) {
   EXPECT_EQ(rx.evaluated[1].substr(33, 4), "0000");
   EXPECT_EQ(rx.Decoder().GetDatenKanal(rx.evaluated[0]), 0);
   EXPECT_EQ(rx.Decoder().GetDatenKanal(rx.evaluated[1]), 1);
-  // Each is numbered with the counter of the channel it is filed under.
+  // The first is numbered with the channel-1 counter, the copy with the channel-2 counter.
   host.Advance(1000);
   rx.Feed(H28("0001", "0001", "0001", "0001"));
   EXPECT_EQ(rx.evaluated[2].substr(0, 6), "     1");
   EXPECT_EQ(rx.evaluated[3].substr(0, 6), "     1");
+  EXPECT_EQ(ActiveSession().State().TelegrammZaehler[0], 1);
+  EXPECT_EQ(ActiveSession().State().TelegrammZaehler[1], 1);
   // SYNC: one telegram, "Kanal 3".
   rx.Feed(H28("0001", "0004", "0001", "0004"));
   ASSERT_EQ(rx.evaluated.size(), 5u);
@@ -84,6 +86,30 @@ TEST_F(Hyperion28S, SplitCountersAndChannels) {
   rx.Feed("abc\rxyz" + H28("0005", "0000"));
   ASSERT_EQ(rx.evaluated.size(), 6u);
   EXPECT_EQ(rx.evaluated[5].size(), 274u);
+}
+
+// Output 2 balancing: filed under channel 2, numbered with the channel-1 counter, so that a
+// charge of output 1 beside it stays one data set when it goes on alone.
+TEST_F(Hyperion28S, ABalancingOutputStepsTheChannel1Counter) {
+  {
+    TQXReceiveHarness rx(168);
+    const Bytes balancing = H28("0000", "0000", "0007", "0000");
+    rx.Feed(balancing);
+    host.Advance(1000);
+    rx.Feed(balancing);
+    ASSERT_EQ(rx.evaluated.size(), 2u);
+    EXPECT_EQ(rx.evaluated[1].substr(0, 6), "     1");
+    EXPECT_EQ(rx.Decoder().GetDatenKanal(rx.evaluated[1]), 1);
+    EXPECT_TRUE(rx.Decoder().IsLogData(rx.evaluated[1]));
+    EXPECT_EQ(ActiveSession().State().TelegrammZaehler[0], 1);
+  }
+  TQXReceiveHarness rx(168);
+  FeedChargeBesideBalancing(rx, host, H28("0001", "0001"), H28("0001", "0001", "0007", "0000"));
+  const auto charge = rx.DataSets(0), balance = rx.DataSets(1);
+  ASSERT_EQ(charge.size(), 1u);
+  EXPECT_EQ(charge[0].records.size(), 6u);
+  ASSERT_EQ(balance.size(), 1u);
+  EXPECT_EQ(balance[0].records.size(), 10u);
 }
 
 TEST_F(Hyperion28S, DataSetsAndNames) {

@@ -59,6 +59,20 @@ TEST_F(FlightRecorder, SetupNamesDataAndPositions) {
   EXPECT_EQ(info.WertVorgaben[3].Name, "N/A");
 }
 
+// A second recording imported into the channel names its sensors in its own data set; the data
+// set of the first keeps its names.
+TEST_F(FlightRecorder, AnImportWritesNoDataSetThatWasThereBefore) {
+  TQXReceiveHarness rx(174);
+  ASSERT_TRUE(rx.Import("$SETUP1;a;b\r\n$SETUP2;x;Temp;Speed;\r\n$D;1,0;3,3;4,0;\r\n"));
+  ASSERT_EQ(rx.DataSets(0).size(), 1u);
+  ASSERT_TRUE(rx.Import("$SETUP1;a;b\r\n$SETUP2;x;Strom;\r\n$D;1,0;2,5;\r\n"));
+  ASSERT_EQ(rx.DataSets(0).size(), 2u);
+  EXPECT_EQ(Param(0, "MLINK01"), "Temp");
+  EXPECT_EQ(Param(0, "MLINK02"), "Speed");
+  EXPECT_EQ(Param(1, "MLINK01"), "Strom");
+  EXPECT_EQ(Param(1, "MLINK02"), "");
+}
+
 TEST_F(FlightRecorder, BadInput) {
   Si().Enabled = false;
   TQXReceiveHarness rx(174);

@@ -94,6 +94,25 @@ TEST_F(UniLog2, SetupStartsASetAndUnitsReachItsParameters) {
   EXPECT_EQ(info.WertVorgaben[10].Name, "A1 Temperatur");
 }
 
+// A second file imported into the channel: its units and modes go into its own data set; the
+// data set of the first file keeps its own.
+TEST_F(UniLog2, AnImportWritesNoDataSetThatWasThereBefore) {
+  TQXReceiveHarness rx(171);
+  ASSERT_TRUE(rx.Import(SetupLine(5, 0, 3, 0) + Data() + S("MLINK,05: 2 V") + Data()));
+  ASSERT_EQ(rx.DataSets(0).size(), 1u);
+  ASSERT_TRUE(rx.Import(SetupLine(2, 1, 1, 1) + Data() + S("MLINK,05: 3 A,01: 9 km/h") + Data()));
+  const auto sets = rx.DataSets(0);
+  ASSERT_EQ(sets.size(), 2u);
+  EXPECT_EQ(sets[1].name, "SM - Unilog2 Log (10 Hz)");
+  const struct {
+    int set;
+    const char* name;
+    const char* value;
+  } params[] = {{0, "MLINK06", "V"}, {0, "MLINK02", ""},     {0, "A1Mode", "0"}, {0, "A2Mode", "3"},
+                {1, "MLINK06", "A"}, {1, "MLINK02", "km/h"}, {1, "A1Mode", "1"}, {1, "A2Mode", "1"}};
+  for (const auto& p : params) EXPECT_EQ(Param(p.set, p.name), p.value) << p.set << " " << p.name;
+}
+
 TEST_F(UniLog2, BadInput) {
   Si().Enabled = false;
   TQXReceiveHarness rx(171);

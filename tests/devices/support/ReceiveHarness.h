@@ -14,6 +14,7 @@
 #include "QxrFile.h"
 #include "Receiver.h"
 #include "RecordTrailer.h"
+#include "RecordingFiles.h"
 #include "RecordView.h"
 #include "ShippedDeviceIni.h"
 #include "ReceiveRolesStub.h"
@@ -21,7 +22,11 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -99,6 +104,20 @@ class TQXReceiveHarness {
   void Feed(const Bytes& chunk) {
     Bytes data = chunk;
     rx.HandleDataString(data, session.Device()->RestBuffer);
+  }
+  // A file of the device imported as "Gerätedaten importieren ..." does it: the program's
+  // recording files hand its lines to the receive path with the display held back and form the
+  // data sets at the end.
+  bool Import(const std::string& text) {
+    static int n = 0;
+    const std::filesystem::path file = std::filesystem::temp_directory_path() /
+                                       ("qx_harness_import_" + std::to_string(::getpid()) + "_" + std::to_string(++n));
+    std::ofstream(file, std::ios::binary) << text;
+    TQXRecordingFiles files(session);
+    files.Receiver = &rx;
+    const bool ok = files.ImportFile(file.string(), false);
+    std::filesystem::remove(file);
+    return ok;
   }
   // One telegram straight into evaluation (a driver whose telegrams need no framing); false
   // when refused or not recorded.
