@@ -773,6 +773,7 @@ void TQXALC8500Protocol::Decode_Param_G() {
   Params.LEEG[0] = f.Byte(21);
   Params.LEEG[1] = f.Byte(22);
   view_.ParamWriteEnabled = true;
+  ++view_.ParamsRead;
   Notify();
 }
 
@@ -797,6 +798,7 @@ void TQXALC8500Protocol::Decode_Param_J() {
   Params.JExtra1 = f.Byte(9);
   Params.JExtra2 = f.Byte(10);
   Params.LCDKontrast = f.Byte(11);
+  ++view_.ParamsRead;
   Notify();
 }
 

@@ -121,6 +121,8 @@ class TQXALC8500Protocol : public IToolboxStatus {
     std::string GeraeteTyp, Firmware, SerienNr, NetzteilTemp, KuehlerTemp;
     std::vector<std::string> DBList;  // the database list, in the order the answers came
     bool ParamWriteEnabled = false;
+    // Counts the "g" and "j" answers: the parameter page is filled from the tables again.
+    int ParamsRead = 0;
     bool LoggerGroupEnabled = false;
     int LoggerChannel = 0;
     std::array<TLoggerButton, 10> Logger;
