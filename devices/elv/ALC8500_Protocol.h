@@ -214,6 +214,12 @@ class TQXALC8500Protocol : public IToolboxStatus {
   void OnTimeout();
   void EndReadOut();
   void LoggerBlock(const Bytes& block, TQXState& state, std::vector<Bytes>& telegrams);
+  // The channel 0..3 whose measurement was asked for last, or -1.
+  int PendingMeasurement() const;
+  // A whole measurement answer to the pending request.
+  bool FitsMeasurement(const Bytes& answer) const;
+  // A measurement answer becomes the channel's next telegram and its last one.
+  void Measurement(const Bytes& answer, TQXState& state, std::vector<Bytes>& telegrams);
   void Notify() {
     if (Changed) Changed();
   }

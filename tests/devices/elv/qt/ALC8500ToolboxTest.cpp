@@ -1,6 +1,7 @@
 // The ALC 8500 toolbox window over its Qt-free protocol: the pages, the channel page rules
 // (type, presets, function), a start that goes out to a scripted charger, the status and logger
-// pages following the answers, the parameter page showing and writing back what was read.
+// pages following the answers, the parameter page showing and writing back what was read, a
+// charge that stays one data set over a measurement answered without data.
 // QX_SCREENSHOT_DIR set: the window is saved as a PNG.
 #include "ALC8500.h"
 #include "ALC8500_Protocol.h"
@@ -218,6 +219,37 @@ TEST(ALC8500Form, ParameterPageShowsTheReadValuesAndAnEditKeepsTheOthers) {
   EXPECT_EQ(f->Param_ESS_Value->text(), "1050 mV");
   EXPECT_EQ(f->Param_LEEG_Value->text(), "0,21 % -dU");
   EXPECT_EQ(f->Param_ZZ_Value->value(), 13);
+  f->CloseRelease();
+  QApplication::processEvents();
+  ActiveSession().State().PortStatus = 0;
+}
+
+// A running charge whose measurement request is once answered without data stays one data set:
+// the previous measurement stands in and the charge time goes on.
+TEST(ALC8500Form, AMeasurementAnsweredWithoutDataKeepsTheChargeInOneDataSet) {
+  Rig rig;
+  int measurements = 0;
+  rig.extra = [&](const std::string& c) { return c[0] == 'm' && ++measurements == 2 ? Bytes("\x02\x04\x03") : Bytes(); };
+  ActiveSession().State().PortStatus = 2;
+  QWidget owner;
+  auto* f = new TForm_ELV_ALC8500_Toolbox(&owner, ActiveSession(), rig.protocol.get());
+  f->Show();
+  rig.host.Advance(1000);
+  rig.state = 60;  // charging from the start on
+  rig.host.answers.push_back(mrYes);
+  f->Channel[0].Start->click();
+  rig.host.Advance(1000);
+  for (int walk = 0; walk < 3; ++walk) rig.host.Advance(10000);
+  ASSERT_EQ(measurements, 4);
+  const auto sets = rig.rx->DataSets(0);
+  ASSERT_EQ(sets.size(), 1u);
+  const auto rows = rig.rx->Draw(sets[0], ActiveSession().Device()->TimeStep_ms);
+  ASSERT_EQ(rows.size(), 4u);
+  for (size_t i = 0; i < rows.size(); ++i) {
+    EXPECT_DOUBLE_EQ(rows[i][0] - rows[0][0], 10.0 * static_cast<double>(i)) << i;
+    EXPECT_DOUBLE_EQ(rows[i][1], 12.0) << i;
+  }
+  f->Channel[0].Stop->click();
   f->CloseRelease();
   QApplication::processEvents();
   ActiveSession().State().PortStatus = 0;
