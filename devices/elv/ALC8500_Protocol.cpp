@@ -611,7 +611,16 @@ void TQXALC8500Protocol::Received(const Bytes& answer, TQXState& state, std::vec
     SendeSequenz();
     return;
   }
-  if (IsElvNoDataAnswer(answer)) {
+  // A measurement request answered without data or with a measurement that does not fit it: the
+  // channel's previous measurement stands in, so its charge time keeps counting in the running
+  // data set.
+  const int pending = PendingMeasurement();
+  const bool unfit = IsElvNoDataAnswer(answer) || (letter == 'm' && !FitsMeasurement(answer));
+  if (pending >= 0 && unfit && !LastTelegram[static_cast<size_t>(pending)].empty()) {
+    SiDevice->LogWarning("Kanal " + std::to_string(pending + 1) + " -> ACHTUNG : Daten vom vorherigen Telegramm genutzt!");
+    const Bytes last = LastTelegram[static_cast<size_t>(pending)];
+    Measurement(last, state, telegrams);
+  } else if (IsElvNoDataAnswer(answer)) {
     SiSerialData->LogWarning("ALC 8500: Antwort ohne Daten verworfen");
   } else {
     switch (letter) {
@@ -624,22 +633,32 @@ void TQXALC8500Protocol::Received(const Bytes& answer, TQXState& state, std::vec
       case 'p': Decode_Parameter(); break;
       case 't': Decode_Temp(); break;
       case 'u': Decode_Firmware(); break;
-      case 'm': {
-        if (!IsCorrectReturnData(answer, pending_) || answer.size() != 12 || static_cast<uint8_t>(answer[2]) > 3) {
-          LogFramingHex(SiSerialData, "ALC 8500: Messwerte passen nicht zur Anfrage, verworfen: ", answer);
-          break;
-        }
-        const int ch = answer[2];
-        CountTelegram(state, ch + 1, ch < 2 ? 13000 : 15000, 10, 0);
-        LastTelegram[static_cast<size_t>(ch)] = answer;
-        telegrams.push_back(ALC8500Telegram(state.TelegrammZaehler[static_cast<size_t>(ch)],
-                                            LadeStufe[static_cast<size_t>(ch)], answer, Akkutemperatur));
+      case 'm':
+        if (FitsMeasurement(answer)) Measurement(answer, state, telegrams);
+        else LogFramingHex(SiSerialData, "ALC 8500: Messwerte passen nicht zur Anfrage, verworfen: ", answer);
         break;
-      }
       default: break;
     }
   }
   SendeSequenz();
+}
+
+int TQXALC8500Protocol::PendingMeasurement() const {
+  // The walk stands behind one of the measurement requests (entries 22 to 25).
+  const size_t p = table_.Position();
+  return p >= 23 && p <= 26 ? static_cast<int>(p) - 23 : -1;
+}
+
+bool TQXALC8500Protocol::FitsMeasurement(const Bytes& answer) const {
+  return answer.size() == 12 && static_cast<uint8_t>(answer[2]) <= 3 && IsCorrectReturnData(answer, pending_);
+}
+
+void TQXALC8500Protocol::Measurement(const Bytes& answer, TQXState& state, std::vector<Bytes>& telegrams) {
+  const int ch = answer[2];
+  CountTelegram(state, ch + 1, ch < 2 ? 13000 : 15000, 10, 0);
+  LastTelegram[static_cast<size_t>(ch)] = answer;
+  telegrams.push_back(ALC8500Telegram(state.TelegrammZaehler[static_cast<size_t>(ch)], LadeStufe[static_cast<size_t>(ch)],
+                                      answer, Akkutemperatur));
 }
 
 void TQXALC8500Protocol::LoggerBlock(const Bytes& block, TQXState& st, std::vector<Bytes>& telegrams) {
@@ -773,6 +792,7 @@ void TQXALC8500Protocol::Decode_Param_G() {
   Params.LEEG[0] = f.Byte(21);
   Params.LEEG[1] = f.Byte(22);
   view_.ParamWriteEnabled = true;
+  ++view_.ParamsRead;
   Notify();
 }
 
@@ -797,6 +817,7 @@ void TQXALC8500Protocol::Decode_Param_J() {
   Params.JExtra1 = f.Byte(9);
   Params.JExtra2 = f.Byte(10);
   Params.LCDKontrast = f.Byte(11);
+  ++view_.ParamsRead;
   Notify();
 }
 

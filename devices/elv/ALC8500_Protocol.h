@@ -121,6 +121,8 @@ class TQXALC8500Protocol : public IToolboxStatus {
     std::string GeraeteTyp, Firmware, SerienNr, NetzteilTemp, KuehlerTemp;
     std::vector<std::string> DBList;  // the database list, in the order the answers came
     bool ParamWriteEnabled = false;
+    // Counts the "g" and "j" answers: the parameter page is filled from the tables again.
+    int ParamsRead = 0;
     bool LoggerGroupEnabled = false;
     int LoggerChannel = 0;
     std::array<TLoggerButton, 10> Logger;
@@ -212,6 +214,12 @@ class TQXALC8500Protocol : public IToolboxStatus {
   void OnTimeout();
   void EndReadOut();
   void LoggerBlock(const Bytes& block, TQXState& state, std::vector<Bytes>& telegrams);
+  // The channel 0..3 whose measurement was asked for last, or -1.
+  int PendingMeasurement() const;
+  // A whole measurement answer to the pending request.
+  bool FitsMeasurement(const Bytes& answer) const;
+  // A measurement answer becomes the channel's next telegram and its last one.
+  void Measurement(const Bytes& answer, TQXState& state, std::vector<Bytes>& telegrams);
   void Notify() {
     if (Changed) Changed();
   }

@@ -773,6 +773,12 @@ void TForm_ELV_ALC8500_Toolbox::ShowView() {
     for (int i = 0; i < DBCombo->count(); ++i) DBCombo->setItemText(i, Q(v.DBList[static_cast<size_t>(i)]));
   }
   Param_Write->setEnabled(v.ParamWriteEnabled);
+  // Values read from the charger replace what the parameter page shows, so that an edit stores
+  // them and not the page's former values.
+  if (v.ParamsRead != paramsShown_) {
+    paramsShown_ = v.ParamsRead;
+    Param_SelectClick();
+  }
   Logger_DS_Group->setEnabled(v.LoggerGroupEnabled || protocol_->FirmwareMain() == 1);
   for (size_t n = 0; n < 10; ++n) {
     const auto& b = v.Logger[n];

@@ -136,4 +136,5 @@ class TForm_ELV_ALC8500_Toolbox : public TQXToolboxFrame {
   TQXALC8500Protocol* protocol_ = nullptr;
   bool showing_ = false;
   bool paramUpdating_ = false;
+  int paramsShown_ = 0;  // the protocol's ParamsRead the parameter page was filled for
 };

@@ -150,9 +150,18 @@ void TQXUdpLink::Send(const Bytes& payload) {
   if (IToolboxPort* port = ToolboxPort()) port->Write(frame);
 }
 
-bool TQXUdpLink::Begin(TOp op, int base, int timeoutMs) {
+bool TQXUdpLink::Ready() {
   if (RunningOp() != TOp::None || starting_) return false;
-  if (!CheckConnection()) return false;
+  return CheckConnection();
+}
+
+bool TQXUdpLink::Begin(TOp op, int base, int timeoutMs) {
+  if (!Ready()) return false;
+  Open(op, base, timeoutMs);
+  return true;
+}
+
+void TQXUdpLink::Open(TOp op, int base, int timeoutMs) {
   // No second start while the opening frame's wait runs.
   SetButtons(false, false, false, false, false);
   starting_ = true;
@@ -164,18 +173,19 @@ bool TQXUdpLink::Begin(TOp op, int base, int timeoutMs) {
   State.CommandStep = static_cast<int16_t>(base);
   seq_.Begin(base, timeoutMs);
   SendCommands();
-  return true;
 }
 
 bool TQXUdpLink::StartRead() { return Begin(TOp::Read, kReadBase, kTimeoutMs); }
 bool TQXUdpLink::StartWrite() { return Begin(TOp::Write, kWriteBase, kTimeoutMs); }
 
 bool TQXUdpLink::StartGraph(int channel) {
-  if (RunningOp() != TOp::None || starting_) return false;
+  // A busy charger or a closed port keeps the curve read before, and its channel.
+  if (!Ready()) return false;
   graphChannel_ = channel == 2 ? 2 : 1;
   for (auto& s : Graph) s.clear();
   if (view_) view_->GraphChanged();
-  return Begin(TOp::Graph, graphChannel_ == 1 ? kGraphBase1 : kGraphBase2, kGraphTimeoutMs);
+  Open(TOp::Graph, graphChannel_ == 1 ? kGraphBase1 : kGraphBase2, kGraphTimeoutMs);
+  return true;
 }
 
 bool TQXUdpLink::StartBackup(const std::string& file) {
@@ -541,7 +551,10 @@ void TQXUdpLink::EvaluateBlock(const Bytes& block) {
     if (view_) view_->GraphChanged();
     return;
   }
-  const size_t expected = ExpectedLength(step);
+  size_t expected = ExpectedLength(step);
+  // A read takes a memory setup of 27 groups too; of another model's length it refuses.
+  const bool setup = op == TOp::Read && step > 100 && step <= 200;
+  if (setup && UdpSetupGroupsRead(type_, block.size()) > 0) expected = block.size();
   if (expected == 0) return;
   if (!UdpAnswerData(block, expected, data, error)) return Fail(error + Format(" [%d]", {step}));
   if (op == TOp::Backup) {
@@ -551,7 +564,7 @@ void TQXUdpLink::EvaluateBlock(const Bytes& block) {
     TQXUdpMemory probe;
     std::string name;
     if (index <= 100) ok = DecodeUdpName(data, name);
-    else if (index <= 200) ok = DecodeUdpSetup(data, type_, probe);
+    else if (index <= 200) ok = DecodeUdpSetup(data, UdpSetupGroups(type_), probe);
     else ok = DecodeUdpStep(data, probe);
     if (!ok) return Fail(Tr(QX_TRANSLATE_NOOP("TForm_UDP_Toolbox", "Antwort mit ungültigen Zeichen")) + Format(" [%d]", {step}));
     StoreDump(index, data);
@@ -566,7 +579,7 @@ void TQXUdpLink::EvaluateBlock(const Bytes& block) {
     if (ok) m.Changed = false;
   } else if (step <= 200) {
     TQXUdpMemory& m = Memory[static_cast<size_t>(step - 101)];
-    ok = DecodeUdpSetup(data, type_, m);
+    ok = DecodeUdpSetup(data, UdpSetupGroupsRead(type_, block.size()), m);
     if (ok) m.Changed = false;
   } else if (step <= 300) {
     TQXUdpMemory& m = Memory[static_cast<size_t>(step - 201)];

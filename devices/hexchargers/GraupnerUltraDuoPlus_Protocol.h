@@ -99,7 +99,11 @@ class TQXUdpLink {
  private:
   enum class TOp { None, Read, Write, Graph, Backup, Restore };
   TOp RunningOp() const;
+  // No operation runs and the charger may be addressed (the messages of CheckConnection).
+  bool Ready();
   bool Begin(TOp op, int base, int timeoutMs);
+  // The opening frame, its wait, and the first step of the operation.
+  void Open(TOp op, int base, int timeoutMs);
   void SetFlags(TOp op);
   void SetButtons(bool r, bool w, bool b, bool rs, bool g);
   void SetProgress(int max, int pos);

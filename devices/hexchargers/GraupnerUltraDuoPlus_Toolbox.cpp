@@ -60,6 +60,36 @@ uint16_t FromInspector(const TQXSettingsTree* insp, const TQXUdpField& f, uint16
   return static_cast<uint16_t>(f.Width == TQXUdpWidth::Bits8 ? v & 0xFF : v & 0xFFFF);
 }
 
+// A legend entry behind a check box that shows whether its curve is drawn; a click on the entry
+// shows or hides the curve.
+class TCheckLegendItem : public QCPPlottableLegendItem {
+ public:
+  using QCPPlottableLegendItem::QCPPlottableLegendItem;
+
+ protected:
+  int Box() const { return mParentLegend->iconSize().height(); }
+  QSize minimumOuterSizeHint() const override {
+    return QCPPlottableLegendItem::minimumOuterSizeHint() + QSize(Box() + mParentLegend->iconTextPadding(), 0);
+  }
+  void draw(QCPPainter* painter) override {
+    if (!mPlottable) return;
+    const int box = Box();
+    const QRect r(mRect.left() + 2, mRect.top() + 2, box - 4, box - 4);
+    painter->setPen(QPen(getTextColor(), 1));
+    painter->setBrush(Qt::NoBrush);
+    painter->drawRect(r);
+    if (mPlottable->visible()) {
+      painter->setPen(QPen(getTextColor(), 2));
+      painter->drawLine(QPointF(r.left() + 0.2 * r.width(), r.center().y()), QPointF(r.left() + 0.45 * r.width(), r.bottom() - 0.2 * r.height()));
+      painter->drawLine(QPointF(r.left() + 0.45 * r.width(), r.bottom() - 0.2 * r.height()), QPointF(r.right() - 0.15 * r.width(), r.top() + 0.2 * r.height()));
+    }
+    const QRect whole = mRect;
+    mRect.setLeft(mRect.left() + box + mParentLegend->iconTextPadding());
+    QCPPlottableLegendItem::draw(painter);
+    mRect = whole;
+  }
+};
+
 }  // namespace
 
 TForm_UDP_Toolbox::TForm_UDP_Toolbox(QWidget* owner, IQXReceiveContext& session, uint8_t deviceType)
@@ -107,12 +137,21 @@ TForm_UDP_Toolbox::TForm_UDP_Toolbox(QWidget* owner, IQXReceiveContext& session,
     bool right;
   } series[] = {{QT_TR_NOOP("Voltage"), Qt::blue, false}, {QT_TR_NOOP("Current"), Qt::red, true},
                 {QT_TR_NOOP("Temperature"), Qt::darkGreen, false}};
+  UDPChart->setAutoAddPlottableToLegend(false);
   for (const auto& s : series) {
     QCPGraph* g = UDPChart->addGraph(UDPChart->xAxis, s.right ? UDPChart->yAxis2 : UDPChart->yAxis);
     g->setName(tr(s.name));
     g->setPen(QPen(s.color, 2));
+    UDPChart->legend->addItem(new TCheckLegendItem(UDPChart->legend, g));
   }
   UDPChart->graph(2)->setVisible(false);
+  connect(UDPChart, &QCustomPlot::legendClick, this, [this](QCPLegend*, QCPAbstractLegendItem* item, QMouseEvent*) {
+    auto* entry = dynamic_cast<QCPPlottableLegendItem*>(item);
+    if (!entry || !entry->plottable()) return;
+    entry->plottable()->setVisible(!entry->plottable()->visible());
+    UDPChart->rescaleAxes(true);
+    UDPChart->replot();
+  });
   ReadGraph = new QPushButton(tr("Grafik lesen"), TabGraph);
   TransferGraph = new QPushButton(tr("Grafik übernehmen"), TabGraph);
   Graph1 = new QRadioButton(tr("Kanal 1"), TabGraph);
@@ -379,6 +418,6 @@ void TForm_UDP_Toolbox::GraphChanged() {
     }
     UDPChart->graph(s)->setData(x, y);
   }
-  UDPChart->rescaleAxes();
+  UDPChart->rescaleAxes(true);
   UDPChart->replot();
 }

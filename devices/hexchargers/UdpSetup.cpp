@@ -6,6 +6,7 @@
 #include "Messages.h"
 #include "SysUtils.h"
 
+#include <algorithm>
 #include <charconv>
 
 namespace {
@@ -196,15 +197,20 @@ size_t UdpSetupLength(uint8_t type) { return UdpLongSetup(type) ? 116 : 108; }
 size_t UdpUserLength(uint8_t type) { return UdpFamily50(type) ? 68 : 80; }
 size_t UdpSetupGroups(uint8_t type) { return UdpLongSetup(type) ? 28 : 26; }
 
+size_t UdpSetupGroupsRead(uint8_t type, size_t answerLength) {
+  if (answerLength == UdpSetupLength(type)) return UdpSetupGroups(type);
+  return answerLength == kUdpSetup27Length ? 26 : 0;
+}
+
 bool DecodeUdpName(std::string_view data, std::string& name) {
   if (data.size() != 16) return false;
   name = ChargerNameToText(Bytes(data));
   return true;
 }
 
-bool DecodeUdpSetup(std::string_view data, uint8_t type, TQXUdpMemory& m) {
+bool DecodeUdpSetup(std::string_view data, size_t groups, TQXUdpMemory& m) {
   std::vector<uint16_t> g;
-  const size_t n = UdpSetupGroups(type);
+  const size_t n = std::min<size_t>(groups, m.Setup.size());
   if (!UdpGroups(data, n, g)) return false;
   const auto& f = UdpSetupFields();
   for (size_t i = 0; i < n; ++i) m.Setup[i] = Cut(g[i], f[i].Width);

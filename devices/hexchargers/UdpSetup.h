@@ -65,6 +65,11 @@ bool UdpGroups(std::string_view data, size_t count, std::vector<uint16_t>& out);
 // Answer lengths (data and checksum): name 20, memory setup 108 or 116, step charge 84, user
 // setup 68 (50/60) or 80 (40/45), user channel 2: 20.
 size_t UdpSetupLength(uint8_t type);
+// A memory setup answer of 27 groups, which every model takes besides its own length.
+constexpr size_t kUdpSetup27Length = 112;
+// The memory setup groups read from an answer of that length on the model: all of its own
+// length, 26 of the 27 groups of a 112-character answer, none of another length (refused).
+size_t UdpSetupGroupsRead(uint8_t type, size_t answerLength);
 size_t UdpUserLength(uint8_t type);
 constexpr size_t kUdpNameLength = 20, kUdpStepLength = 84, kUdpUser2Length = 20;
 // Group counts of the memory setup on a model (26 or 28), and of the step charge (20).
@@ -74,7 +79,8 @@ constexpr size_t kUdpStepGroups = 20;
 // Decoders on the data of a checked answer; false (record untouched) when a group is not hex or
 // the data is short.
 bool DecodeUdpName(std::string_view data, std::string& name);
-bool DecodeUdpSetup(std::string_view data, uint8_t type, TQXUdpMemory& m);
+// The memory setup reads its first `groups` groups (26 or 28).
+bool DecodeUdpSetup(std::string_view data, size_t groups, TQXUdpMemory& m);
 bool DecodeUdpStep(std::string_view data, TQXUdpMemory& m);
 // User setup: 50/60 channel 1 (16 groups) or channel 2 (4 groups, channel2), 40/45 (19 groups).
 bool DecodeUdpUser(std::string_view data, uint8_t type, bool channel2, TQXUdpUser& u);

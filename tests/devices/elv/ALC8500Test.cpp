@@ -294,7 +294,7 @@ TEST_F(ALC8500Rig, MeasurementsAreDrawnAtTheirTenSecondsWithTheirEnergy) {
   }
 }
 
-TEST_F(ALC8500Rig, ReceivePathDropsWhatIsNoMeasurementOfThePendingRequest) {
+TEST_F(ALC8500Rig, ReceivePathReusesThePreviousMeasurementForAnAnswerThatDoesNotFit) {
   states[0] = 60;
   tb->Shown(true);
   Run();
@@ -310,20 +310,28 @@ TEST_F(ALC8500Rig, ReceivePathDropsWhatIsNoMeasurementOfThePendingRequest) {
   EXPECT_EQ(g.RowCount(), 6);
   EXPECT_EQ(g.Cell(1, 1), "12.00 V");
 
-  // No data, a foreign channel, a cut frame and garbage: nothing recorded, nothing reused.
-  const size_t before = rx->evaluated.size();
-  const Bytes answers[] = {B({0x02, 0x04, 0x03}), M(2, 1000, 1000, 0), M(0, 1, 1, 1).substr(0, 7)};
+  // No data, a foreign channel's or a short measurement to the pending request: the channel's
+  // previous measurement stands in, at the next charge time, in the same data set.
+  const Bytes answers[] = {B({0x02, 0x04, 0x03}), M(2, 1000, 1000, 0), B({0x02, 'm', 0, 0x03}),
+                           M(0, 1, 1, 1).substr(0, 7)};
   int k = 0;
-  extra = [&](const std::string& c) { return c[0] == 'm' && k < 3 ? answers[k++] : Bytes(); };
+  extra = [&](const std::string& c) { return c[0] == 'm' && k < 4 ? answers[k++] : Bytes(); };
   peer->splitNext = 0;
-  Run(10000);  // the first foreign answer
-  Run(10000);
-  EXPECT_EQ(rx->evaluated.size(), before);
-  EXPECT_EQ(rx->Records(0).size(), 1u);
+  for (int walk = 0; walk < 3; ++walk) Run(10000);
+  const auto records = rx->Records(0);
+  ASSERT_EQ(records.size(), 4u);
+  for (size_t i = 0; i < records.size(); ++i) {
+    EXPECT_EQ(records[i].substr(0, 6), Format("%6d", {static_cast<int>(10 * i)})) << i;
+    EXPECT_EQ(records[i].substr(7, 12), M(0, 12000, 10000, 5000000)) << i;
+  }
+  EXPECT_EQ(rx->DataSets(0).size(), 1u);
+  EXPECT_TRUE(rx->Records(2).empty());
+
+  // Garbage is bounded; a cut frame is no answer: nothing recorded, the walk waits.
   rx->Feed(Bytes("\x55\xAA garbage") + Bytes(5000, 'x'));
   EXPECT_LE(rx->Rest().size(), TQXELV_ALC8500::kMaxFrame);
-  Run(10000);  // the cut frame: nothing recorded, the walk waits
-  EXPECT_EQ(rx->Records(0).size(), 1u);
+  Run(10000);
+  EXPECT_EQ(rx->Records(0).size(), 4u);
   extra = nullptr;
   Run(6000);  // silence: the exchange ends
   ASSERT_EQ(host.shown.size(), 1u);
@@ -331,7 +339,7 @@ TEST_F(ALC8500Rig, ReceivePathDropsWhatIsNoMeasurementOfThePendingRequest) {
   tb->KanalAktiv[0] = false;
   EXPECT_EQ(tb->RecordChannel(1), "");
   Run(1000);
-  EXPECT_EQ(rx->Records(0).size(), 2u);
+  EXPECT_EQ(rx->Records(0).size(), 5u);
 }
 
 TEST_F(ALC8500Rig, Firmware1LoggerReadOutIsRecorded) {

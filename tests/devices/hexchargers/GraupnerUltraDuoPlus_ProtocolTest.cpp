@@ -107,14 +107,14 @@ TEST(UdpSetup, BlocksAndCodes) {
   EXPECT_EQ(UdpSetupPayload(3, 92, m).substr(4 + 16 * 4, 4), "0000");
   Bytes groups;
   for (int g = 0; g < 26; ++g) groups += g == 16 ? "0002" : g == 0 ? "01FF" : "1234";
-  ASSERT_TRUE(DecodeUdpSetup(groups, 92, m));
+  ASSERT_TRUE(DecodeUdpSetup(groups, UdpSetupGroups(92), m));
   EXPECT_EQ(m.Setup[16], 1);
   EXPECT_EQ(m.Setup[0], 0xFF);  // 8-bit field keeps the low byte
   EXPECT_EQ(m.Setup[2], 0x1234);
   // A non-hex group never throws: the record stays as it was.
   TQXUdpMemory before = m;
   groups[9] = 'X';
-  EXPECT_FALSE(DecodeUdpSetup(groups, 92, m));
+  EXPECT_FALSE(DecodeUdpSetup(groups, UdpSetupGroups(92), m));
   EXPECT_EQ(m.Setup, before.Setup);
 
   // Answers: exact length, checksum; the data comes without the checksum.

@@ -1,6 +1,8 @@
 // The ALC 8500 toolbox window over its Qt-free protocol: the pages, the channel page rules
 // (type, presets, function), a start that goes out to a scripted charger, the status and logger
-// pages following the answers. QX_SCREENSHOT_DIR set: the window is saved as a PNG.
+// pages following the answers, the parameter page showing and writing back what was read, a
+// charge that stays one data set over a measurement answered without data.
+// QX_SCREENSHOT_DIR set: the window is saved as a PNG.
 #include "ALC8500.h"
 #include "ALC8500_Protocol.h"
 #include "ALC8500_Toolbox.h"
@@ -30,10 +32,16 @@
 #include <QTabWidget>
 #include <cstdio>
 #include <filesystem>
+#include <map>
 
 namespace {
 
 Bytes W(int v) { return Bytes{static_cast<char>((v >> 8) & 0xFF), static_cast<char>(v & 0xFF)}; }
+Bytes B(std::initializer_list<int> v) {
+  Bytes b;
+  for (int x : v) b += static_cast<char>(x);
+  return b;
+}
 
 struct Rig {
   TFakeHost host;
@@ -43,6 +51,7 @@ struct Rig {
   std::unique_ptr<TQXALC8500Protocol> protocol;
   std::vector<std::string> sent;
   char state = 0;  // charge state the charger reports
+  std::function<Bytes(const std::string&)> extra;  // answers before the defaults
   Rig() {
     SetHost(&host);
     file = (std::filesystem::temp_directory_path() / ("qx_alc8500form_" + std::to_string(::getpid()) + ".xml")).string();
@@ -54,7 +63,8 @@ struct Rig {
       const Bytes f = ELVToNormal(w);
       const std::string c = f.substr(1, f.size() - 2);
       sent.push_back(c);
-      Bytes a;
+      Bytes a = extra ? extra(c) : Bytes();
+      if (!a.empty()) return TFakeSerialPeer::Answers{{NormalToELV(a)}};
       switch (c[0]) {
         case 'u': a = Bytes("\x02ub 2.10   xx0012345678\x03"); break;
         case 't': a = Bytes("\x02t") + W(2350) + W(3000) + W(3100) + "\x03"; break;
@@ -154,6 +164,92 @@ TEST(ALC8500Form, PagesRulesAndAStartedChannel) {
   f->resize(520, 640);
   f->PageControl1->setCurrentIndex(1);
   SaveWindowShot(f, "ALC8500Toolbox");
+  f->CloseRelease();
+  QApplication::processEvents();
+  ActiveSession().State().PortStatus = 0;
+}
+
+// The charger's device parameters as its "g", "h" and "j" answers carry them.
+Bytes ParamAnswer(char letter) {
+  Bytes a = Bytes("\x02") + letter;
+  if (letter == 'g') {
+    for (int mv : {950, 1050, 2950, 3050, 1850}) a += W(mv);
+    a += B({12, 13, 14, 15, 6, 7, 8, 9, 10, 41, 21});  // cycles, forming, pauses, -dU limits
+  } else if (letter == 'h') {
+    for (int mv : {1500, 1500, 1500, 1500, 4050, 4000, 4150, 4100, 2400, 2270, 0x1234}) a += W(mv);
+  } else {
+    a += W(2400) + B({11}) + W(3650) + W(3500) + B({0x55, 0x66, 9});  // the two further bytes, LCD contrast
+  }
+  return a + "\x03";
+}
+
+// The parameter page shows what the charger answered, and an edit of one value leaves every other
+// value read as it came: "Setzen" writes them back unchanged.
+TEST(ALC8500Form, ParameterPageShowsTheReadValuesAndAnEditKeepsTheOthers) {
+  Rig rig;
+  rig.extra = [](const std::string& c) { return c.size() == 1 && std::string("ghj").find(c[0]) != std::string::npos ? ParamAnswer(c[0]) : Bytes(); };
+  ActiveSession().State().PortStatus = 2;
+  QWidget owner;
+  auto* f = new TForm_ELV_ALC8500_Toolbox(&owner, ActiveSession(), rig.protocol.get());
+  f->PageControl1->setCurrentIndex(6);  // "Geräteparameter", LiPo chosen
+  ASSERT_TRUE(f->Param_Select[atLiPo]->isChecked());
+  f->Show();
+  rig.host.Advance(1000);
+  ASSERT_TRUE(f->Param_Write->isEnabled());
+  EXPECT_EQ(f->Param_ESS_Value->text(), "3050 mV");
+  EXPECT_EQ(f->Param_ESS_Set->value(), 3050);
+  EXPECT_EQ(f->Param_LS_Value->text(), "4150 mV");
+  EXPECT_EQ(f->Param_ES_Set->value(), 4100);
+  EXPECT_EQ(f->Param_VP_Value->value(), 9);
+  EXPECT_EQ(f->Param_LCDKontrast_Value->value(), 9);
+
+  f->Param_VP_Value->setValue(20);
+  rig.sent.clear();
+  f->Param_Write->click();
+  rig.host.Advance(1000);
+  std::map<char, std::string> written;
+  for (const auto& c : rig.sent) written[c[0]] = c.substr(1);
+  EXPECT_EQ(written['G'], W(950) + W(1050) + W(2950) + W(3050) + W(1850) + B({12, 13, 14, 15, 6, 7, 8, 20, 10, 41, 21}));
+  EXPECT_EQ(written['H'], W(1500) + W(1500) + W(1500) + W(1500) + W(4050) + W(4000) + W(4150) + W(4100) + W(2400) +
+                              W(2270) + W(0x1234));
+  EXPECT_EQ(written['J'], W(2400) + B({11}) + W(3650) + W(3500) + B({0x55, 0x66, 9}));
+
+  // Another type shows its own values read.
+  f->Param_Select[atNiMH]->setChecked(true);
+  EXPECT_EQ(f->Param_ESS_Value->text(), "1050 mV");
+  EXPECT_EQ(f->Param_LEEG_Value->text(), "0,21 % -dU");
+  EXPECT_EQ(f->Param_ZZ_Value->value(), 13);
+  f->CloseRelease();
+  QApplication::processEvents();
+  ActiveSession().State().PortStatus = 0;
+}
+
+// A running charge whose measurement request is once answered without data stays one data set:
+// the previous measurement stands in and the charge time goes on.
+TEST(ALC8500Form, AMeasurementAnsweredWithoutDataKeepsTheChargeInOneDataSet) {
+  Rig rig;
+  int measurements = 0;
+  rig.extra = [&](const std::string& c) { return c[0] == 'm' && ++measurements == 2 ? Bytes("\x02\x04\x03") : Bytes(); };
+  ActiveSession().State().PortStatus = 2;
+  QWidget owner;
+  auto* f = new TForm_ELV_ALC8500_Toolbox(&owner, ActiveSession(), rig.protocol.get());
+  f->Show();
+  rig.host.Advance(1000);
+  rig.state = 60;  // charging from the start on
+  rig.host.answers.push_back(mrYes);
+  f->Channel[0].Start->click();
+  rig.host.Advance(1000);
+  for (int walk = 0; walk < 3; ++walk) rig.host.Advance(10000);
+  ASSERT_EQ(measurements, 4);
+  const auto sets = rig.rx->DataSets(0);
+  ASSERT_EQ(sets.size(), 1u);
+  const auto rows = rig.rx->Draw(sets[0], ActiveSession().Device()->TimeStep_ms);
+  ASSERT_EQ(rows.size(), 4u);
+  for (size_t i = 0; i < rows.size(); ++i) {
+    EXPECT_DOUBLE_EQ(rows[i][0] - rows[0][0], 10.0 * static_cast<double>(i)) << i;
+    EXPECT_DOUBLE_EQ(rows[i][1], 12.0) << i;
+  }
+  f->Channel[0].Stop->click();
   f->CloseRelease();
   QApplication::processEvents();
   ActiveSession().State().PortStatus = 0;

@@ -1,6 +1,7 @@
 // The Ultra Duo Plus toolbox window over its link and a fake charger: buttons follow the link,
-// a read fills the lists and inspectors, edits mark only what was edited, the name filter, and a
-// released window that late answers never reach.
+// a read fills the lists and inspectors, edits mark only what was edited, the name filter, a
+// released window that late answers never reach, the memory setup lengths a read takes, a graph
+// read refused without clearing the curve, and the legend's check boxes.
 #include "FakeSerialPeer.h"
 #include "Session.h"
 #include "FakeUdpCharger.h"
@@ -9,7 +10,9 @@
 #include "ReceiveHarness.h"
 #include "GraupnerUltraDuoPlus_Protocol.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QMouseEvent>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -17,7 +20,9 @@
 #include <QSpinBox>
 #include <QTabWidget>
 #include <gtest/gtest.h>
+#include <qcustomplot.h>
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -128,4 +133,112 @@ TEST_F(UdpWindow, AReleasedWindowIsNotReachedByLateAnswers) {
   TForm_UDP_Toolbox again(&owner, ActiveSession(), 63);
   EXPECT_TRUE(again.TabMem->isEnabled());
   EXPECT_EQ(again.MemoryCombo->count(), 50);
+}
+
+// "Grafik lesen" with a busy charger or a closed port says why and keeps the curve read before,
+// with its channel for the transfer.
+TEST_F(UdpWindow, ARefusedGraphReadKeepsTheCurveRead) {
+  Connect(63);
+  charger->graph[1] = {TFakeUdpCharger::GraphData(10, {12500, 12600}), TFakeUdpCharger::GraphData(10, {1250, 1260}),
+                       TFakeUdpCharger::GraphData(10, {25, 26})};
+  TForm_UDP_Toolbox w(&owner, ActiveSession(), 63);
+  w.show();
+  w.ReadGraph->click();
+  host.Advance(3000);
+  ASSERT_EQ(w.UDPChart->graph(0)->dataCount(), 2);
+  w.Graph2->setChecked(true);
+
+  struct Case {
+    const char* message;
+    std::function<void(bool)> refuse;
+  };
+  const Case cases[] = {
+      {"STOP : Charger in Action !", [](bool on) { UdpState().Kanal1Aktiv = on; }},
+      {"Serial Port NOT ready !!", [](bool on) { ActiveSession().State().PortStatus = on ? 0 : 2; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message);
+    host.shown.clear();
+    c.refuse(true);
+    w.ReadGraph->click();
+    host.Advance(1000);
+    ASSERT_EQ(host.shown.size(), 1u);
+    EXPECT_EQ(host.shown[0].text, c.message);
+    for (int s = 0; s < 3; ++s) EXPECT_EQ(w.UDPChart->graph(s)->dataCount(), 2) << s;
+    const auto lines = UdpLink().GraphLines();
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[1], "DUMP;1;    10;12.600;1.260;26.000\r\n");
+    c.refuse(false);
+  }
+}
+
+// A memory setup answered in 27 groups (112 characters) is read on every model, its first 26
+// groups; an answer of another model's length is refused and ends the read.
+TEST_F(UdpWindow, AMemorySetupOf27GroupsIsReadAndAnotherModelsLengthRefused) {
+  struct Case {
+    uint8_t type;
+    int groups;
+    bool read;
+  };
+  const Case cases[] = {{63, 27, true}, {92, 27, true}, {144, 27, true}, {143, 27, true},
+                        {63, 28, false}, {144, 26, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.type) + " with " + std::to_string(c.groups) + " groups");
+    Connect(c.type);
+    ResetUdpLink();
+    Bytes data;
+    for (int g = 1; g <= c.groups; ++g) data += TFakeUdpCharger::Hex4(static_cast<unsigned>(g));
+    charger->override = [data](const Bytes& p, TFakeSerialPeer::Answers& a) {
+      if (p != "8103") return false;
+      a = {{TFakeUdpCharger::Block(data)}, {"\x06"}};
+      return true;
+    };
+    host.shown.clear();
+    TForm_UDP_Toolbox w(&owner, ActiveSession(), c.type);
+    w.show();
+    w.ReadSettings->click();
+    host.Advance(8000);
+    EXPECT_EQ(w.TabMem->isEnabled(), c.read);
+    EXPECT_EQ(host.shown.size(), c.read ? 0u : 1u);
+    if (!c.read) continue;
+    const TQXUdpMemory& m = UdpLink().Memory[2];
+    EXPECT_EQ(m.Setup[1], 2);
+    EXPECT_EQ(m.Setup[25], 26);
+    EXPECT_EQ(m.Setup[26], 0);  // group 27 is not read
+    EXPECT_EQ(UdpLink().Memory[3].Setup[2], 402);  // the next memories as the model answers them
+    w.MemoryCombo->setCurrentIndex(2);
+    EXPECT_EQ(w.MemInspector->Value("Mode1_02"), 2);
+    EXPECT_EQ(w.MemInspector->Value("Mode1_26"), 26);
+  }
+}
+
+// The legend shows each curve behind a check box: the temperature, hidden at first, is shown and
+// hidden again by a click on its entry.
+TEST_F(UdpWindow, TheLegendShowsAndHidesTheTemperatureCurve) {
+  Connect(63);
+  TForm_UDP_Toolbox w(&owner, ActiveSession(), 63);
+  w.resize(700, 600);
+  w.show();
+  w.Pages->setCurrentWidget(w.TabGraph);
+  QApplication::processEvents();
+  w.UDPChart->replot();
+  QCPGraph* temperature = w.UDPChart->graph(2);
+  ASSERT_FALSE(temperature->visible());
+  QCPAbstractLegendItem* entry = w.UDPChart->legend->itemWithPlottable(temperature);
+  ASSERT_NE(entry, nullptr);
+  auto click = [&](const QPointF& at) {
+    for (QEvent::Type t : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+      QMouseEvent e(t, at, w.UDPChart->mapToGlobal(at), Qt::LeftButton,
+                    t == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+      QApplication::sendEvent(w.UDPChart, &e);
+    }
+  };
+  const QPointF at = QRectF(entry->rect()).center();
+  click(at);
+  EXPECT_TRUE(temperature->visible());
+  EXPECT_TRUE(w.UDPChart->graph(0)->visible());
+  click(at);
+  EXPECT_FALSE(temperature->visible());
+  click(QRectF(w.UDPChart->legend->itemWithPlottable(w.UDPChart->graph(0))->rect()).center());
+  EXPECT_FALSE(w.UDPChart->graph(0)->visible());
 }
