@@ -177,10 +177,12 @@ TEST_F(SessionToolboxWindowsChild, EveryToolboxWindowIsFramedOnTheScreenAndLeave
     TQXToolboxFrame* w = nullptr;
     ASSERT_TRUE(QTest::qWaitFor([&] { return (w = Shown()) != nullptr; }, 5000)) << "no toolbox window shown";
     EXPECT_TRUE(QTest::qWaitFor([&] { return Framed(w); }, 5000)) << "no frame: it cannot be moved";
-    QTest::qWait(50);  // the manager's placement reaches the window
+    const QRect menuBar(menu->mapToGlobal(QPoint(0, 0)), menu->size());
+    // The manager's placement reaches the window after the frame, later on a busy machine.
+    auto placed = [&] { return w->screen()->geometry().contains(w->frameGeometry()) && !w->frameGeometry().intersects(menuBar); };
+    QTest::qWaitFor(placed, 3000);
     const QRect frame = w->frameGeometry();
     const QRect screen = w->screen()->geometry();
-    const QRect menuBar(menu->mapToGlobal(QPoint(0, 0)), menu->size());
     EXPECT_TRUE(screen.contains(frame)) << "frame " << frame.x() << "," << frame.y() << " " << frame.width() << "x"
                                         << frame.height();
     EXPECT_FALSE(frame.intersects(menuBar))
@@ -205,7 +207,7 @@ TEST_F(SessionToolboxWindowsChild, EveryToolboxWindowIsFramedOnTheScreenAndLeave
   ChooseDevice(unilog->second);
   Trigger("Geraet_GeraeteToolbox");
   ASSERT_TRUE(QTest::qWaitFor([&] { return (w = Shown()) != nullptr && Framed(w); }, 5000));
-  QTest::qWait(50);
+  QTest::qWaitFor([&] { return w->frameGeometry().topLeft() == left; }, 3000);
   EXPECT_EQ(w->frameGeometry().topLeft(), left);
 }
 
