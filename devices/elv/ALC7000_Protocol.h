@@ -91,7 +91,7 @@ class TQXALC7000Link : public IToolboxProtocol, public TQXSinkSlot<IALC7000View>
   void StopClick(int k);
   void DatenHolenTimer();
   void TimeOutTimer();
-  // Every timer off (the window closes).
+  // Every timer off (the window is released; hiding it stops nothing).
   void StopTimers();
   void Release() override { StopTimers(); }
 

@@ -394,6 +394,14 @@ void TQXALC8500Protocol::OnTimeout() {
   if (IToolboxPort* p = ToolboxPort()) p->SetPortStatus(0);
 }
 
+void TQXALC8500Protocol::Release() {
+  const bool finishing = finish_->Enabled();
+  finish_->SetEnabled(false);
+  if (LoggerReading || BlockIndex || FirstBlock || LastBlock) EndReadOut();
+  else if (finishing) ShowReadOutResult(session_.State());
+  table_.Reset();
+}
+
 void TQXALC8500Protocol::EndReadOut() {
   const bool wasReading = LoggerReading;
   LoggerReading = false;

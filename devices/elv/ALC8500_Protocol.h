@@ -60,6 +60,7 @@ struct TQXALC8500Channel {
   int Faktor = 100;
   bool Aktivator = false;   // channel 2
   bool TempSensor = true;   // channel 1
+  bool operator==(const TQXALC8500Channel&) const = default;
 };
 // The defaults of channel 0..3.
 TQXALC8500Channel ALC8500ChannelDefaults(int channel);
@@ -170,6 +171,9 @@ class TQXALC8500Protocol : public IToolboxStatus {
   // "geänderte Daten übernehmen" on the database page.
   std::string TakeOverDB(int index, const TQXALC8500Battery& edited);
   void SetLoggerView(int channel);
+  // The window is released (the device is left): no walk, repeat or time-out runs on; a logger
+  // read-out ends with its end step (the display released).
+  void Release() override;
 
   // The receive path: a whole unescaped answer; measurement answers and logger records become
   // telegrams counted in the state of the driver's session. Then the sequencer moves on (not for a

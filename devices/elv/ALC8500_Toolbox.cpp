@@ -72,6 +72,10 @@ QLineEdit* ReadOnly(QWidget* p) {
 void SetFunctions(QComboBox* box, int type) {
   const int keep = box->currentIndex();
   const auto list = ALC8500Functions(type);
+  bool same = box->count() == static_cast<int>(list.size());
+  for (int i = 0; same && i < box->count(); ++i)
+    same = box->itemText(i) == QCoreApplication::translate("TQXALC8500Protocol", list[static_cast<size_t>(i)].c_str());
+  if (same) return;  // an open list stays as it is
   box->clear();
   for (const auto& f : list) box->addItem(QCoreApplication::translate("TQXALC8500Protocol", f.c_str()));
   box->setCurrentIndex(keep >= 0 && keep < static_cast<int>(list.size()) ? keep : 0);
@@ -586,6 +590,7 @@ void TForm_ELV_ALC8500_Toolbox::TakeChannel(int c) {
   m.Faktor = k.Faktor->value();
   if (k.TempSensor) m.TempSensor = k.TempSensor->isChecked();
   if (k.Aktivator) m.Aktivator = k.Aktivator->isChecked();
+  pageShows_[static_cast<size_t>(c)] = m;
 }
 
 void TForm_ELV_ALC8500_Toolbox::ChannelTypeChanged(int c) {
@@ -631,6 +636,7 @@ void TForm_ELV_ALC8500_Toolbox::ShowChannel(int c) {
   k.Formierstrom->setEnabled(forming);
   k.PreFormierstrom->setEnabled(forming);
   showing_ = wasShowing;
+  pageShows_[static_cast<size_t>(c)] = m;
 }
 
 void TForm_ELV_ALC8500_Toolbox::PresetChosen(int c, QComboBox* preset, QSpinBox* current) {
@@ -787,7 +793,8 @@ void TForm_ELV_ALC8500_Toolbox::ShowView() {
     if (b.Checked) Logger_Satz[n]->setChecked(true);
   }
   SetFirmwareSettings();
-  for (int c = 0; c < 4; ++c) ShowChannel(c);
+  for (size_t c = 0; c < 4; ++c)
+    if (!(protocol_->Channels[c] == pageShows_[c])) ShowChannel(static_cast<int>(c));
   showing_ = false;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // "ELV ALC 8500 Toolbox": state, four channel pages, battery database, device parameters and data
 // logger over the Qt-free protocol (ALC8500_Protocol.h).
+#include "ALC8500_Protocol.h"
 #include "ToolboxFrame.h"
 
 #include <array>
@@ -16,7 +17,6 @@ class QRadioButton;
 class QSlider;
 class QSpinBox;
 class QTabWidget;
-class TQXALC8500Protocol;
 
 class TForm_ELV_ALC8500_Toolbox : public TQXToolboxFrame {
   Q_OBJECT
@@ -134,6 +134,10 @@ class TForm_ELV_ALC8500_Toolbox : public TQXToolboxFrame {
   int CheckedType(const std::array<QRadioButton*, 6>& buttons) const;
 
   TQXALC8500Protocol* protocol_ = nullptr;
+  // What each channel page shows of the protocol's channel (or took from the user): a page is
+  // written again only when the protocol's channel differs, so an answer leaves a page alone
+  // while the user has a list open or is typing.
+  std::array<TQXALC8500Channel, 4> pageShows_{};
   bool showing_ = false;
   bool paramUpdating_ = false;
   int paramsShown_ = 0;  // the protocol's ParamsRead the parameter page was filled for

@@ -51,7 +51,7 @@ class TQXAlmProtocol : public IALMToolbox, public TQXSinkSlot<IAlmView> {
   // "Senden" of the settings: the script with its pauses; false when the port could not record.
   bool SendSettings(const alm::TSettings& settings);
   bool SettingsRunning() const { return script_.Running(); }
-  // Stops timers and script (the window closes).
+  // Stops timers and script (the window is released; hiding it stops nothing).
   void StopTimers();
   void Release() override { StopTimers(); }
 
