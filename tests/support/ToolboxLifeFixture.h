@@ -72,6 +72,10 @@ class TToolboxLifeSession : public TSessionFixture, public ::testing::WithParamI
   void Pump(int ms, int step = 50) {
     for (int t = 0; t < ms; t += step) {
       host.Advance(std::min(step, ms - t));
+      if (chatter_ && PortStatus() != 0) {
+        const Bytes b = chatter_();
+        if (!b.empty()) pty_.Send(b);
+      }
       Settle();
     }
     Settle();
@@ -122,6 +126,10 @@ class TToolboxLifeSession : public TSessionFixture, public ::testing::WithParamI
   // The device stops answering (it is switched off); a new peer can be set later.
   void Silence() { peer_ = nullptr; }
   void SetPeer(TToolboxPeer peer) { peer_ = std::move(peer); }
+  // The device also sends by itself (a supply reporting its state): what `talk` gives is sent
+  // after every step of the clock while the program's port is open (into a closed port the bytes
+  // would pile up in the terminal).
+  void SetChatter(std::function<Bytes()> talk) { chatter_ = std::move(talk); }
 
   // ---- the program side
 
@@ -212,6 +220,7 @@ class TToolboxLifeSession : public TSessionFixture, public ::testing::WithParamI
  private:
   PtyPair pty_;
   TToolboxPeer peer_;
+  std::function<Bytes()> chatter_;
   Bytes sent_, pending_;
   size_t messagesSeen_ = 0;
 };
@@ -222,21 +231,21 @@ namespace toolbox_life {
 
 // Opens the window, starts what it does, closes the window, waits and reopens it: what runs goes
 // on while the window is hidden (`running` judges the bytes sent during each wait) and the reopened
-// window is the same, in the state `shown` checks.
+// window is the same, in the state `shown` checks. The clock moves in steps of `stepMs`.
 inline TToolboxLifeStep CloseAndReopen(std::function<void(TToolboxLifeSession&)> start,
                                        std::function<bool(const Bytes& sent)> running, int waitMs,
-                                       std::function<void(TToolboxLifeSession&)> shown = {}) {
+                                       std::function<void(TToolboxLifeSession&)> shown = {}, int stepMs = 50) {
   return {"close and reopen", [=](TToolboxLifeSession& s) {
             TQXToolboxFrame* w = s.OpenToolbox();
             ASSERT_NE(w, nullptr);
             start(s);
-            s.Pump(waitMs);
+            s.Pump(waitMs, stepMs);
             ASSERT_TRUE(running(s.TakeSent())) << "nothing runs after the start";
             s.CloseToolbox();
-            s.Pump(waitMs);
+            s.Pump(waitMs, stepMs);
             EXPECT_TRUE(running(s.TakeSent())) << "it stopped when the window was closed";
             EXPECT_EQ(s.OpenToolbox(), w);
-            s.Pump(waitMs);
+            s.Pump(waitMs, stepMs);
             EXPECT_TRUE(running(s.TakeSent())) << "it stopped after the window was reopened";
             if (shown) shown(s);
           }};

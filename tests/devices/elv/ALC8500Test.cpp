@@ -421,6 +421,38 @@ TEST_F(ALC8500Rig, Firmware2ReadOutOfOneDataSet) {
   EXPECT_EQ(peer->showNewest, 1);
 }
 
+TEST_F(ALC8500Rig, ReleaseEndsAReadOutWithItsEndStep) {
+  // Data set 1 runs over blocks 12 to 14; the charger falls silent after block 12.
+  Bytes info = B({0x02, 'i', 0}) + W(1250);
+  const int marks[11] = {900, 1100, 1250, 1451, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 700};
+  for (int m : marks) info += W(m);
+  info += B({0x03});
+  extra = [&](const std::string& c) {
+    if (c[0] == 'v' && c.size() >= 4 && c[3] == 12) silent = true;  // this block is still answered
+    return c[0] == 'i' && c[1] == 0 ? info : Bytes();
+  };
+  blocks[12] = Records(100);
+  tb->Shown(true);
+  Run();
+  tb->LoggerQuery();
+  Run();
+  ASSERT_EQ(tb->LoggerRead(0, 1), "");
+  Run(1000);
+  ASSERT_TRUE(tb->LoggerReading);
+  ASSERT_TRUE(ActiveSession().State().AnzeigeUnterdruecken);
+  sent.clear();
+  const size_t shown = host.shown.size();
+  static_cast<IToolboxProtocol&>(*tb).Release();  // as the window wrapper calls it
+  EXPECT_FALSE(tb->LoggerReading);
+  EXPECT_FALSE(ActiveSession().State().AnzeigeUnterdruecken) << "the display stays held";
+  EXPECT_EQ(peer->showNewest, 1);
+  EXPECT_FALSE(tb->TimeOutArmed());
+  silent = false;
+  Run(30000);
+  EXPECT_TRUE(sent.empty());
+  EXPECT_EQ(host.shown.size(), shown) << "a time-out box after the release";
+}
+
 TEST_F(ALC8500Rig, SilenceEndsTheExchangeAndAReadOut) {
   blockCount = 500;
   tb->Shown(true);
