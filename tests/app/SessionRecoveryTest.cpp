@@ -207,7 +207,9 @@ class SessionRecoveryChild : public SessionRecoveryBase {
     return role && std::string(role) == kReadOnlyRole && GivenUserFolder();
   }
   void BeforeWindow() override {
-    if (ReadOnlyRole()) ASSERT_TRUE(HonourFolderModes());
+    if (ReadOnlyRole()) {
+      ASSERT_TRUE(HonourFolderModes());
+    }
     SessionRecoveryBase::BeforeWindow();
   }
 };
