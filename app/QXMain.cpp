@@ -22,6 +22,7 @@
 #include "OmniXML_INI.h"
 #include "ProgramSettings.h"
 #include "ProgramState.h"
+#include "RecordingFiles.h"
 #include "StartupLogic.h"
 #include "SysUtils.h"
 
@@ -551,8 +552,17 @@ bool TForm1::FormClose() {
   // 17.
   SiCommon->LogMessage("FormClose : PresentDevice freigeben");
   session_.FreeDevice();
-  // 18. Settings last.
-  if (!SettingsFile->Save()) SiCoreHandling->LogError("Settings.xml nicht gespeichert : " + SettingsFile->Logging());
+  // 18. Settings last. A write that fails (a full disk) is told as the layout file's is: the
+  // settings of this run would be lost unnoticed.
+  if (!SettingsFile->Save()) {
+    SiCoreHandling->LogError("Settings.xml nicht gespeichert : " + SettingsFile->Logging());
+    if (SettingsFile->Active())
+      ShowMessageBox(TMsgKind::Warning,
+                     S(tr("Die Einstellungen können nicht gespeichert werden (%1):")
+                           .arg(Q(WriteFailureReason(SettingsFile->SaveErrno())))) +
+                         "\r\n" + SettingsFile->FileName(),
+                     "Quorvix", mbOK);
+  }
   SettingsFile.reset();
   return true;
 }

@@ -86,3 +86,9 @@ int SetProgramLanguage(const std::string& languageDir, int tag) {
 }
 
 int ProgramLanguage() { return gActive; }
+
+std::string ProgramLanguageCode() {
+  for (const auto& l : kLanguages)
+    if (l.Tag == gActive) return l.Code;
+  return kLanguages[0].Code;
+}

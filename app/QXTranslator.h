@@ -28,3 +28,6 @@ std::string DictionaryPath(const std::string& languageDir, const std::string& co
 int SetProgramLanguage(const std::string& languageDir, int tag);
 // The active language number (1 until set).
 int ProgramLanguage();
+// The active language's code ("de" until set): numbers in the program's texts are written as
+// that language writes them.
+std::string ProgramLanguageCode();

@@ -345,7 +345,9 @@ bool TOmniXML_INI::SaveDocument() {
   StringWriter w;
   Document->save(w, "  ", pugi::format_indent | pugi::format_no_declaration, pugi::encoding_utf8);
   errno = 0;
+  FSaveErrno = 0;
   if (WriteFileAtomic(FFileName, w.out)) return true;
+  FSaveErrno = errno ? errno : EIO;
   FLogging = InaccessibleText(errno);
   return false;
 }

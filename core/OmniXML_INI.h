@@ -45,6 +45,8 @@ class TOmniXML_INI {
   bool SectionExists(const std::string& Section) const;
 
   const std::string& Logging() const { return FLogging; }
+  // The system's error number of the last failed save (0 when the last save worked).
+  int SaveErrno() const { return FSaveErrno; }
   void SetLogging(const std::string& text) { FLogging = text; }
   bool Active() const { return FActive; }
   bool WriteAlways() const { return FWriteAlways; }
@@ -113,6 +115,7 @@ class TOmniXML_INI {
   std::string FRootName;
   std::string FFileName;
   std::string FLogging;
+  int FSaveErrno = 0;
   bool FActive = false;
   bool FWriteAlways = false;
   // Section and key element names written since the last save, in the order first written.

@@ -6,6 +6,7 @@
 #include "LargeBuffer.h"
 #include "HostServices.h"
 #include "Log.h"
+#include "RecordTrailer.h"
 #include "RtfCodec.h"
 
 #include <algorithm>
@@ -428,8 +429,20 @@ void CompleteDataSet(TQXDataSet& d, int32_t version, TQXDevice& dev, int channel
   d.ClusterErweiterung = dev.ClusterErweiterung;
 }
 
+// Keeps what precedes a damaged record length: Daten ends there, the data sets that begin there
+// or later go, the damaged one counts its whole records.
+void CutAtDamage(TQXLogMemoryStream& s, const TQxrDamage& d) {
+  const size_t set = static_cast<size_t>(d.DataSet - 1);
+  TQXDataSet& ds = *s.DataSet[set];
+  const int32_t whole = d.Record - 1;
+  ds.RecordCount = whole;
+  ds.GraphicRecordCount = std::min(ds.GraphicRecordCount, whole);
+  s.DataSet.erase(s.DataSet.begin() + static_cast<std::ptrdiff_t>(whole > 0 ? set + 1 : set), s.DataSet.end());
+  s.Daten.resize(static_cast<size_t>(d.Offset));
+}
+
 bool LoadImpl(TQXLogStreamSlot& slot, TQxrReader& in, bool full, std::string& err, const TQxrProgress& progress,
-              TQXDevice* dev) {
+              TQXDevice* dev, TQxrDamage* damage) {
   // Header size, version test, header.
   int64_t headerSize = 0;
   if (!in.ReadInt64(headerSize)) {
@@ -539,6 +552,10 @@ bool LoadImpl(TQXLogStreamSlot& slot, TQxrReader& in, bool full, std::string& er
   slot->Daten.swap(daten);
   daten = Bytes();
   slot->Info.ListChanged = false;
+  if (const TQxrDamage d = FindDamagedRecord(*slot); d.DataSet > 0) {
+    CutAtDamage(*slot, d);
+    if (damage) *damage = d;
+  }
 
   if (v == 1) {
     const int64_t recordLen = static_cast<int64_t>(headerCluster) + 8;
@@ -557,6 +574,26 @@ bool LoadImpl(TQXLogStreamSlot& slot, TQxrReader& in, bool full, std::string& er
 }
 
 }  // namespace
+
+TQxrDamage FindDamagedRecord(const TQXLogMemoryStream& s) {
+  const std::string& d = s.Daten;
+  for (int i = 0; i < s.DataSetCount(); ++i) {
+    const TQXDataSet& ds = *s.DataSet[static_cast<size_t>(i)];
+    int64_t first = 0, last = 0;
+    if (ds.ClusterSize >= 1 || !LogStream_GetPositionen(s, i, first, last)) continue;
+    int record = 1;
+    for (int64_t pos = first; pos <= last; ++record) {
+      uint32_t len = 0;
+      const bool lengthWhole = pos + 4 <= last + 1;
+      if (lengthWhole)
+        for (int k = 0; k < 4; ++k) len |= static_cast<uint32_t>(static_cast<uint8_t>(d[static_cast<size_t>(pos + k)])) << (8 * k);
+      if (!lengthWhole || len < static_cast<uint32_t>(kRecordTrailerSize) || len > static_cast<uint64_t>(last + 1 - pos - 4))
+        return {i + 1, record, pos, len};
+      pos += 4 + static_cast<int64_t>(len);
+    }
+  }
+  return {};
+}
 
 bool LogStream_VersionIsOK(TQxrReader& in) {
   int32_t version = 0;
@@ -756,19 +793,31 @@ int64_t LogStream_RecordCount(const TQXLogMemoryStream& s) {
   return n;
 }
 
+namespace {
+void LogDamage(const std::string& what, const TQxrDamage& d) {
+  if (d.DataSet > 0)
+    SiCoreHandling->LogWarning("LogStreamUtils - " + what + " -> Datensatz " + std::to_string(d.DataSet) + ", Satz " +
+                               std::to_string(d.Record) + " beschädigt (Satzlänge " + std::to_string(d.Length) +
+                               " an Byte " + std::to_string(d.Offset) + "), geladen bis dort");
+}
+}  // namespace
+
 bool LogStream_LoadFromFile(TQXLogStreamSlot& slot, const std::string& fileName, bool full, TQXDevice* device,
-                            std::string* error, const TQxrProgress& progress) {
+                            std::string* error, const TQxrProgress& progress, TQxrDamage* damage) {
   SiMethode->LogDebug("LogStreamUtils - LogStream_LoadFromFile: " + fileName);
   std::string err;
   TQxrFileReader in(fileName);
+  TQxrDamage found;
   bool ok = false;
   if (!in.IsOpen()) err = std::string("Datei kann nicht geöffnet werden: ") + std::strerror(errno ? errno : ENOENT);
-  else ok = LoadImpl(slot, in, full, err, progress, device);
+  else ok = LoadImpl(slot, in, full, err, progress, device, &found);
   if (!ok) {
     SiCoreHandling->LogWarning("LogStreamUtils - LogStream_LoadFromFile: " + fileName + " -> " + err);
     if (error) *error = err;
     return false;
   }
+  LogDamage("LogStream_LoadFromFile: " + fileName, found);
+  if (damage) *damage = found;
   return true;
 }
 
@@ -777,19 +826,22 @@ bool LogStream_PeekFile(const std::string& fileName, TQXLogStreamSlot& slot, std
   TQxrFileReader in(fileName);
   bool ok = false;
   if (!in.IsOpen()) err = std::string("Datei kann nicht geöffnet werden: ") + std::strerror(errno ? errno : ENOENT);
-  else ok = LoadImpl(slot, in, true, err, {}, nullptr);
+  else ok = LoadImpl(slot, in, true, err, {}, nullptr, nullptr);
   if (!ok && error) *error = err;
   return ok;
 }
 
 bool LogStream_LoadFromBytes(TQXLogStreamSlot& slot, std::string_view data, bool full, TQXDevice* device,
-                             std::string* error) {
+                             std::string* error, TQxrDamage* damage) {
   std::string err;
   TQxrMemReader in(data);
-  if (!LoadImpl(slot, in, full, err, {}, device)) {
+  TQxrDamage found;
+  if (!LoadImpl(slot, in, full, err, {}, device, &found)) {
     SiCoreHandling->LogWarning("LogStreamUtils - LogStream_LoadFromBytes -> " + err);
     if (error) *error = err;
     return false;
   }
+  LogDamage("LogStream_LoadFromBytes", found);
+  if (damage) *damage = found;
   return true;
 }

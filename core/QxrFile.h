@@ -131,14 +131,28 @@ void SetRecordingWriteFaultHook(TRecordingWriteFault hook);
 // Records in Daten: fixed length when Info.ClusterSize >= 1, else length-prefixed.
 int64_t LogStream_RecordCount(const TQXLogMemoryStream& stream);
 
+// Where the records of a recording end early: the first stored record length that cannot be
+// (shorter than its trailer, or beyond its data set). Data set and record count from 1.
+struct TQxrDamage {
+  int DataSet = 0;  // 0: the records are whole
+  int Record = 0;
+  int64_t Offset = 0;    // of the damaged length in Daten
+  uint32_t Length = 0;   // the length stored there
+};
+// Walks the length-prefixed records of every data set (those of fixed length have none) once;
+// the first damaged length, if any.
+TQxrDamage FindDamagedRecord(const TQXLogMemoryStream& stream);
+
 // Reads a recording into a fresh stream; only when the whole input was read is it applied to the
 // stream in the slot (header, info and, with full, the data sets and Daten) and to the device (none:
 // the data sets are completed from the header alone). A failed load leaves both exactly as they were
-// and gives a message.
+// and gives a message. A damaged record length (full) is no failure: what precedes it is kept (the
+// records behind it and the data sets that begin there are dropped) and damage says where.
 bool LogStream_LoadFromFile(TQXLogStreamSlot& slot, const std::string& fileName, bool full, TQXDevice* device,
-                            std::string* error = nullptr, const TQxrProgress& progress = {});
+                            std::string* error = nullptr, const TQxrProgress& progress = {},
+                            TQxrDamage* damage = nullptr);
 bool LogStream_LoadFromBytes(TQXLogStreamSlot& slot, std::string_view data, bool full, TQXDevice* device,
-                             std::string* error = nullptr);
+                             std::string* error = nullptr, TQxrDamage* damage = nullptr);
 // Reads a whole recording into the slot without touching any device (a look at a file).
 bool LogStream_PeekFile(const std::string& fileName, TQXLogStreamSlot& slot, std::string* error = nullptr);
 

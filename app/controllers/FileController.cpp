@@ -17,9 +17,9 @@ void TQXFileController::SetFolders(const std::string& userRoot, const std::strin
 }
 
 void TQXFileController::CheckUnfinishedSaves(int firstCh, int lastCh) {
-  // This run's slot first: it names the AutoSave files and markers the checks look at.
+  // This run's slot first: it names the AutoSave files and markers the checks look at (the
+  // receive path learns it from there).
   files_->TakeRunMarker();
-  if (files_->Receiver) files_->Receiver->InstanceSlot = files_->InstanceSlot();
   files_->CheckUnfinishedSaves(firstCh, lastCh);
   files_->CheckAutoSaveRecovery();
 }

@@ -8,6 +8,7 @@
 #include "Messages.h"
 #include "ProgramState.h"
 #include "platform/QtText.h"
+#include "QXTranslator.h"
 #include "QxrFile.h"
 #include "ReceiveView.h"
 #include "platform/Retranslate.h"
@@ -205,6 +206,7 @@ void TQXPortController::AttachStatusBar(QStatusBar* bar) {
   // Status text again in the new language after a switch.
   RetranslateOf(status_)->Add([this] {
     portStatusSeen_ = -1;
+    serialLossShown_ = hidLossShown_ = ~uint64_t{0};  // the losses' texts in the new language as well
     UpdateStatus();
   });
 }
@@ -214,8 +216,10 @@ void TQXPortController::UpdateLosses() {
   const auto show = [this](const char* name, uint64_t count, uint64_t& shown, const char* text, const std::string& port) {
     if (count == shown) return;
     shown = count;
+    // The count is grouped as the language of the text writes numbers ("1.240.393.082" in German).
+    const QLocale numbers(Q(ProgramLanguageCode()));
     ShowStatusFault(statusBar_, name,
-                    count ? QCoreApplication::translate("TQXApp", text).arg(QLocale().toString(static_cast<qulonglong>(count)))
+                    count ? QCoreApplication::translate("TQXApp", text).arg(numbers.toString(static_cast<qulonglong>(count)))
                           : QString(),
                     Q(port));
   };

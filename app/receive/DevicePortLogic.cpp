@@ -164,6 +164,38 @@ std::string FolderNotWritableText(const std::string& folder, int err) {
                     "%2", folder);
 }
 
+std::string DeviceFileRefusal(const std::string& path) {
+  std::error_code ec;
+  const uintmax_t size = fs::file_size(path, ec);
+  std::string bytes;
+  if (ec || (size <= kMaxDeviceFileBytes && !ReadFileBytes(path, bytes, kMaxDeviceFileBytes)))
+    return TranslateText("TDevicePortLogic", "Datei kann nicht gelesen werden");
+  if (size == 0) return TranslateText("TDevicePortLogic", "Datei ist leer");
+  if (size > kMaxDeviceFileBytes)
+    return ReplaceAll(TranslateText("TDevicePortLogic", "Datei größer als 1 MB (%1 Byte)"), "%1", std::to_string(size));
+  bool section = false;
+  size_t line = 1, start = 0;
+  for (size_t i = 0; i <= bytes.size(); ++i) {
+    if (i < bytes.size() && bytes[i] != '\n') {
+      const auto c = static_cast<unsigned char>(bytes[i]);
+      if (c < 0x20 && c != '\t' && c != '\r')
+        return ReplaceAll(TranslateText("TDevicePortLogic", "keine Textdatei (Steuerzeichen in Zeile %1)"), "%1",
+                          std::to_string(line));
+      continue;
+    }
+    size_t end = i;
+    if (end > start && bytes[end - 1] == '\r') --end;
+    if (end - start > kMaxDeviceFileLine)
+      return ReplaceAll(TranslateText("TDevicePortLogic", "Zeile %1 länger als 4 KB"), "%1", std::to_string(line));
+    const size_t first = bytes.find_first_not_of(" \t", start);
+    if (first < end && bytes[first] == '[' && bytes.find(']', first) < end) section = true;
+    ++line;
+    start = i + 1;
+  }
+  if (!section) return TranslateText("TDevicePortLogic", "kein Abschnitt wie [Gerät]");
+  return {};
+}
+
 std::string ResolvePathNoCase(const std::string& folder, const std::string& relName) {
   std::string rel = relName;
   std::replace(rel.begin(), rel.end(), '\\', '/');
@@ -256,19 +288,42 @@ void TDevicePortLogic::ClearShownDevice() {
   ComText.clear();
 }
 
+bool TDevicePortLogic::Readable(const std::string& path) {
+  const std::string why = DeviceFileRefusal(path);
+  if (why.empty()) return true;
+  const std::string line = path + " : " + why;
+  if (refusedTold_.insert(line).second) {
+    SiCommon->LogError("Gerätedatei nicht gelesen: " + line);
+    refusedNew_.push_back(line);
+  }
+  return false;
+}
+
+void TDevicePortLogic::TellRefusedFiles() {
+  if (refusedNew_.empty()) return;
+  std::string text = TranslateText("TDevicePortLogic", "Diese Gerätedateien werden nicht gelesen:") + "\r\n";
+  for (const std::string& line : refusedNew_) text += "\r\n" + line;
+  text += "\r\n\r\n" + TranslateText("TDevicePortLogic", "Bitte die Dateien prüfen oder ersetzen.");
+  refusedNew_.clear();
+  ShowMessageBox(TMsgKind::Warning, text, "Quorvix", mbOK);
+}
+
 void TDevicePortLogic::ReadDeviceList() {
   const std::string remembered = DeviceText();
   deviceListRead_ = true;
   DeviceEntries.clear();
   DeviceIndex = -1;
   for (const auto& file : ListINIFiles(geraeteDir_)) {
-    TMemIniFile ini(ResolvePathNoCase(geraeteDir_, file));
+    const std::string path = ResolvePathNoCase(geraeteDir_, file);
+    if (!Readable(path)) continue;
+    TMemIniFile ini(path);
     const std::string name = file.substr(0, file.size() - 4);
     const std::string vendor = ini.ReadString(kGeraet, "Hersteller", "NO VENDOR");
     if (ini.ReadBool(kGeraet, "Used", false)) DeviceEntries.push_back(name + ";" + vendor);
   }
   for (size_t i = 0; i < DeviceEntries.size(); ++i)
     if (DeviceEntries[i] == remembered) DeviceIndex = static_cast<int>(i);
+  TellRefusedFiles();
 }
 
 void TDevicePortLogic::FillDeviceComboBox() {
@@ -284,7 +339,7 @@ void TDevicePortLogic::EnsureDeviceList() {
   if (DeviceEntries.empty()) ClearShownDevice();
 }
 
-std::string TDevicePortLogic::ListedEntryOf(const std::string& name) const {
+std::string TDevicePortLogic::ListedEntryOf(const std::string& name) {
   // The list names a file of the folder or of its subfolder Telemask, by its exact name.
   static const std::string kTelemask = "Telemask\\";
   const bool telemask = name.rfind(kTelemask, 0) == 0;
@@ -297,6 +352,7 @@ std::string TDevicePortLogic::ListedEntryOf(const std::string& name) const {
   if (!FileExists(path)) return {};
   const std::string file = fs::path(path).filename().string();
   if (!EndsWithIni(file) || file.substr(0, file.size() - 4) != stem) return {};
+  if (!Readable(path)) return {};
   TMemIniFile ini(path);
   if (!ini.ReadBool(kGeraet, "Used", false)) return {};
   return name + ";" + ini.ReadString(kGeraet, "Hersteller", "NO VENDOR");
@@ -305,7 +361,9 @@ std::string TDevicePortLogic::ListedEntryOf(const std::string& name) const {
 void TDevicePortLogic::FillSelectBox() {
   SelectRows.clear();
   for (const auto& file : ListINIFiles(geraeteDir_)) {
-    TMemIniFile ini(ResolvePathNoCase(geraeteDir_, file));
+    const std::string path = ResolvePathNoCase(geraeteDir_, file);
+    if (!Readable(path)) continue;
+    TMemIniFile ini(path);
     TSelectRow row;
     row.Name = file.substr(0, file.size() - 4);
     row.Vendor = ShownText(ini, "Hersteller");
@@ -313,6 +371,7 @@ void TDevicePortLogic::FillSelectBox() {
     row.Used = ini.ReadBool(kGeraet, "Used", false);
     SelectRows.push_back(std::move(row));
   }
+  TellRefusedFiles();
 }
 
 void TDevicePortLogic::ReadDevice(const std::string& name) {
@@ -478,7 +537,9 @@ void TDevicePortLogic::SetDevice(const std::string& nameIn) {
   }
   DeviceIndex = FindEntryByName(name, false);
   if (DeviceIndex < 0) {
-    if (!FileExists(DeviceIniPath(name))) name = DeviceTypeToName(kTypeTestCharger);
+    // A file that is not read is neither read nor written here: the test charger stands in.
+    const std::string asked = DeviceIniPath(name);
+    if (!FileExists(asked) || !Readable(asked)) name = DeviceTypeToName(kTypeTestCharger);
     const std::string path = DeviceIniPath(name);
     if (!path.empty()) {
       TFileUpdateLock lock(path);

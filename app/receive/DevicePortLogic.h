@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -60,6 +61,14 @@ bool FolderWritable(const std::string& folder, int* err = nullptr);
 void SetFolderWriteProbeHook(std::function<int(const std::string& folder)> hook);
 // The message when the user folder cannot be written: the reason and the folder.
 std::string FolderNotWritableText(const std::string& folder, int err);
+
+// Why a device INI file is not read, for the user; empty when it is read. Refused: a file above
+// kMaxDeviceFileBytes or with a line above kMaxDeviceFileLine (the shipped ones are under 20 KB
+// with lines of a few dozen characters), an empty file, one with control characters other than
+// tab and line ends (binary), one without any section.
+inline constexpr uintmax_t kMaxDeviceFileBytes = 1u << 20;
+inline constexpr size_t kMaxDeviceFileLine = 4096;
+std::string DeviceFileRefusal(const std::string& path);
 
 // Path of relName (parts separated by "\" or "/") inside folder; each part that does not exist
 // exactly is looked up without regard to case. Empty for a name that is empty, absolute or
@@ -167,7 +176,11 @@ class TDevicePortLogic {
   void ReadDeviceList();
   // The list entry of one device ("name;vendor") from its own INI file, as the full list holds
   // it; empty when the list would not hold it by that exact name.
-  std::string ListedEntryOf(const std::string& name) const;
+  std::string ListedEntryOf(const std::string& name);
+  // False for a device file that is not read (noted for the message).
+  bool Readable(const std::string& path);
+  // Tells the files refused since the last message, each once per run, in one message.
+  void TellRefusedFiles();
 
   TQXSession& session_;
   int PortStatus() const { return roles_.Ports ? roles_.Ports->PortStatus() : 0; }
@@ -179,4 +192,6 @@ class TDevicePortLogic {
   std::string hidInUse_;  // identity of the USB HID device in use
   bool deviceListRead_ = false;
   bool comListDue_ = false;  // ComEntries holds at most the port named by hand
+  std::set<std::string> refusedTold_;  // "path : reason" told already
+  std::vector<std::string> refusedNew_;  // not told yet
 };

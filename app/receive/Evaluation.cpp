@@ -130,7 +130,7 @@ bool TQXReceiver::SaveChangedStreams(uint8_t deviceType, uint8_t channel) {
       if (answer == mrCancel) return false;
       if (answer == mrYes) {
         if (!roles_.Saves || !roles_.Saves->SaveChannel(i)) return false;
-      } else {
+      } else if (InstanceSlot >= 1) {  // without a slot of its own the run has no temporary file
         namespace fs = std::filesystem;
         const fs::path tmp = AutoSaveTempFile(UserRootPath, i + 1, InstanceSlot);
         std::error_code ec;

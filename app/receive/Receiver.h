@@ -65,7 +65,7 @@ class TQXReceiver : public IDeviceChannelFiles {
   // The data-set update of a channel after a stored telegram.
   std::function<void(int channel)> DatensatzUpdate;
   std::string UserRootPath;
-  int InstanceSlot = 1;  // names this run's AutoSave files (AutoSaveTempFile)
+  int InstanceSlot = 1;  // names this run's AutoSave files (AutoSaveTempFile); 0: the run holds no slot
 
   bool ImportActive = false;  // an import button is down: telegrams are evaluated as imported
   std::deque<Bytes> RxDataBuffer;

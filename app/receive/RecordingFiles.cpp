@@ -210,6 +210,7 @@ struct TQXRecordingFiles::TAutoSaveJob {
     int Channel = 0;
     std::string File;
     bool Temp = false;  // the channel's AutoSave temporary file: no save of the recording
+    bool Write = true;  // false: not written (this run holds no slot for its temporary file)
     bool Backup = false;
     const TQXLogMemoryStream* Stream = nullptr;
     size_t Size = 0;  // of Daten when the copy was taken
@@ -410,6 +411,11 @@ bool TQXRecordingFiles::Datei_LadenFileName(const std::string& file, int index) 
     SiMethode->LogMessage("Datei_LadenClick -> Datei:" + name + "nicht gefunden! Bitte andere Datei auswählen.");
     return false;
   }
+  // What a save of this file cut short (a run that died meanwhile) left beside it goes; the start
+  // cleans only the user folder.
+  if (const int n = RemoveStaleSaveTempsOf(file); n > 0)
+    SiMethode->LogWarning("Datei_LadenFileName -> " + std::to_string(n) + " temporäre Datei(en) abgebrochener "
+                          "Speichervorgänge entfernt: " + file);
   if (roles_.Chart) roles_.Chart->ReleaseChartTemplateKeep();
   TQXDevice* dev = session_.Device();
   if (!dev) return false;
@@ -434,7 +440,9 @@ bool TQXRecordingFiles::Datei_LadenFileName(const std::string& file, int index) 
   s->Info.FileName = file;
   if (roles_.Chart) roles_.Chart->ReleaseXAxisFlow();
   // The whole file.
-  if (!LogStream_LoadFromFile(session_.Streams()[static_cast<size_t>(ch)], file, true, session_.Device())) {
+  TQxrDamage damage;
+  if (!LogStream_LoadFromFile(session_.Streams()[static_cast<size_t>(ch)], file, true, session_.Device(), nullptr, {},
+                              &damage)) {
     ShowMessageBox(TMsgKind::Warning, file + IDS(20), "Quorvix", mbOK);
     SiMethode->LogWarning("Datei_LadenFileName -> " + file + " : Aufzeichnung ungültig !");
     s->Info.FileName.clear();
@@ -444,6 +452,18 @@ bool TQXRecordingFiles::Datei_LadenFileName(const std::string& file, int index) 
   ShowLoaded(session_, roles_, Channels(), *s, ch, index);
   CaptionUpdate(roles_);
   DateinameHistoryAdd(file);
+  if (damage.DataSet > 0) {
+    SiMethode->LogWarning("Datei_LadenFileName -> " + file + " : ab Datensatz " + std::to_string(damage.DataSet) +
+                          ", Satz " + std::to_string(damage.Record) + " beschädigt");
+    ShowMessageBox(TMsgKind::Warning,
+                   file + kCrLf + kCrLf +
+                       ReplaceAll(ReplaceAll(TranslateText("TQXRecordingFiles",
+                                                           "Die Aufzeichnung ist ab Datensatz %1, Satz %2 beschädigt. "
+                                                           "Geladen ist, was davor liegt; die Datei bleibt, wie sie ist."),
+                                             "%1", std::to_string(damage.DataSet)),
+                                  "%2", std::to_string(damage.Record)),
+                   "Quorvix", mbOK);
+  }
   return true;
 }
 
@@ -478,6 +498,7 @@ std::string TQXRecordingFiles::GetInitalLogDir() {
 // Saving
 
 void TQXRecordingFiles::DeleteAutoSaveTemp(int channel, bool withBackup) {
+  if (!HoldsRunMarker()) return;  // the files of that name are not this run's
   std::error_code ec;
   const std::string tmp = TempFile(channel);
   if (FileExists(tmp)) fs::remove(tmp, ec);
@@ -599,6 +620,11 @@ bool TQXRecordingFiles::FileCheck_Save(const std::string& file, int channel) {
   const std::string n = std::to_string(channel + 1);
   if (file.empty()) SiMethode->LogMessage("FileCheck_Save K" + n + " : File successfully saved !");
   else SiMethode->LogMessage("FileCheck_Save K" + n + " : " + file);
+  // The key is named by this run's slot: without its marker it could be another run's.
+  if (!TakeRunMarker()) {
+    SiCoreHandling->LogWarning("FileCheck_Save K" + n + " : kein Programmlauf-Platz im Benutzerordner");
+    return false;
+  }
   TQXDevice* dev = session_.Device();
   // Only an existing device INI file takes the marker (a missing one is not created for it).
   if (!dev || !FileExists(dev->IniFileName)) {
@@ -714,19 +740,28 @@ bool WriteMarkerPid(int fd) {
 
 }  // namespace
 
-void TQXRecordingFiles::TakeRunMarker() {
-  if (UserRootPath.empty() || markerFd_ >= 0 || markerTried_) return;
-  markerTried_ = true;
+bool TQXRecordingFiles::TakeRunMarker() {
+  if (markerFd_ >= 0) return true;
+  if (UserRootPath.empty()) return false;
   // The lowest instance slot no running program holds: its AutoSave files and markers are this
-  // run's. A slot whose marker was left behind is taken over; its files are offered.
+  // run's. A slot whose marker was left behind is taken over; its files are offered. Once the
+  // start's offer is past (a folder that could not be written then), such a slot is kept for the
+  // next start instead: taking it now would write over the files it offers.
   for (int slot = 1; slot <= kMaxInstanceSlots; ++slot) {
     const std::string path = RunMarkerFile(UserRootPath, slot);
     TLockedMarker m = LockMarker(path, true);
     if (m.Fd < 0) {
       if (m.Errno == 0) continue;  // a running program holds it
-      SiMethode->LogWarning("Recovery - Laufmarke kann nicht geschrieben werden : " + path + " (" +
-                            std::strerror(m.Errno) + ")");
-      return;
+      if (!markerFailLogged_)
+        SiMethode->LogWarning("Recovery - Laufmarke kann nicht geschrieben werden : " + path + " (" +
+                              std::strerror(m.Errno) + ")");
+      markerFailLogged_ = true;
+      markerErrno_ = m.Errno;
+      break;
+    }
+    if (m.LeftBehind && recoveryChecked_) {
+      ::close(m.Fd);
+      continue;
     }
     slot_ = slot;
     markerFd_ = m.Fd;
@@ -736,6 +771,9 @@ void TQXRecordingFiles::TakeRunMarker() {
     SiMethode->LogMessage("Programmlauf " + std::to_string(slot) + " : " + path);
     break;
   }
+  if (Receiver) Receiver->InstanceSlot = markerFd_ >= 0 ? slot_ : 0;
+  if (markerFd_ < 0) return false;
+  if (recoveryChecked_) return true;
   // Markers of other slots that no running program holds any more.
   for (int slot = 1; slot <= kMaxInstanceSlots; ++slot) {
     if (slot == slot_) continue;
@@ -746,10 +784,12 @@ void TQXRecordingFiles::TakeRunMarker() {
     if (m.LeftBehind) leftSlots_.push_back({slot, m.Fd});
     else ::close(m.Fd);  // a program that is just starting made it
   }
+  return true;
 }
 
 void TQXRecordingFiles::CheckAutoSaveRecovery() {
   TakeRunMarker();
+  recoveryChecked_ = true;
   const auto left = std::move(leftSlots_);
   leftSlots_.clear();
   for (const TLeftSlot& l : left) {
@@ -849,11 +889,22 @@ bool TQXRecordingFiles::AutoSave() {
   // Every channel with records not yet in a file, not only the one shown.
   const std::vector<int> channels = UnsavedChannels();
   if (channels.empty()) return false;
+  // The temporary files are named by this run's slot: without its marker they could be another
+  // run's, so none is written then (told as a failed AutoSave).
+  const bool slotHeld = TakeRunMarker();
+  const auto unwritable = [&](int ch) { return !slotHeld && Stream(ch)->Info.FileName.empty(); };
+  const int noSlot = markerErrno_ ? markerErrno_ : EACCES;
+  const std::string noSlotText = "kein Programmlauf-Platz im Benutzerordner";
   if (!BackgroundWrites) {
     std::vector<TAutoSaveOutcome> outcomes;
     for (int ch : channels) {
       bool temp = false;
       const std::string file = AutoSaveTarget(ch, temp);
+      if (unwritable(ch)) {
+        ReportSaveFailure(file + " : " + noSlotText, false);
+        outcomes.push_back({false, ch, file, noSlot});
+        continue;
+      }
       const bool ok = SaveWithBackup(file, ch, false, !temp);
       outcomes.push_back({ok, ch, file, lastSaveErrno_});
     }
@@ -871,6 +922,13 @@ bool TQXRecordingFiles::AutoSave() {
     item.Channel = ch;
     item.File = AutoSaveTarget(ch, item.Temp);
     item.Stream = s;
+    if (unwritable(ch)) {
+      item.Write = false;
+      item.Errno = noSlot;
+      item.What = item.File + " : " + noSlotText;
+      job->Items.push_back(std::move(item));
+      continue;
+    }
     if (ch == CurrentChannel() && roles_.Window) s->Info.Comment = roles_.Window->FileCommentRtf();
     LogStream_WriteHeader(*s, session_.Device(), ProgramVersion, PortSettings());
     item.Front = LogStream_FileFront(*s);
@@ -884,6 +942,7 @@ bool TQXRecordingFiles::AutoSave() {
   std::weak_ptr<TQXRecordingFiles*> self = self_;
   worker_ = std::thread([job, self] {
     for (auto& item : job->Items) {
+      if (!item.Write) continue;
       try {
         if (item.Backup) MakeBackup(item.File, job->BackupFailed, job->OldBackupFailed);
         WriteStreamFile(item.File, item.Front, item.Data);

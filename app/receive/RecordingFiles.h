@@ -214,14 +214,17 @@ class TQXRecordingFiles {
   // Informs about backups of saves that did not finish, for channel numbers first..last (1..10).
   void CheckUnfinishedSaves(int firstCh, int lastCh);
   // Takes this run's instance slot and locks its marker (it goes when this object does); notes
-  // the slots whose runs did not end normally. Before the first save; once.
-  void TakeRunMarker();
+  // the slots whose runs did not end normally. True while this run holds its marker. Tried again
+  // by each save and AutoSave until it succeeds: a run whose folder could not be written at its
+  // start takes a free slot once it can write, and writes nothing named by a slot before.
+  bool TakeRunMarker();
   // Takes the run marker when not done yet; for each run that did not end normally names each
   // AutoSave file it left with its path and record count and offers to open it (a file opened
   // is an unsaved recording: the file itself is kept as it is); no file is deleted.
   void CheckAutoSaveRecovery();
   // This run's instance slot (1 until the marker is taken).
   int InstanceSlot() const { return slot_; }
+  bool HoldsRunMarker() const { return markerFd_ >= 0; }
   // The AutoSave temporary file of channel index 0..9 of this run.
   std::string TempFile(int channel) const { return AutoSaveTempFile(UserRootPath, channel + 1, slot_); }
 
@@ -303,7 +306,9 @@ class TQXRecordingFiles {
   int lastSaveErrno_ = 0;
   std::string runMarker_;  // held by this run
   int markerFd_ = -1;
-  bool markerTried_ = false;
+  bool markerFailLogged_ = false;
+  int markerErrno_ = 0;        // why the marker could not be made
+  bool recoveryChecked_ = false;  // the start's offer of runs that did not end is past
   int slot_ = 1;
   struct TLeftSlot {
     int Slot;

@@ -172,11 +172,12 @@ void Refuse(int sock) {
 // Longest request head (request line and headers) taken.
 constexpr size_t kMaxHead = 16 * 1024;
 
-enum class TRequestState { Incomplete, Complete, HeadTooLarge, BodyTooLarge };
+enum class TRequestState { Incomplete, Complete, HeadTooLarge, BodyTooLarge, BadLength };
 
 // Whether the bytes hold a whole request: the head up to its empty line and as many body bytes
 // as its Content-Length says. A request with a body of another kind is complete with its head
-// (the routes refuse it without reading on).
+// (the routes refuse it without reading on). A Content-Length that is no plain decimal number
+// is refused here: handed on, it would hold a worker waiting for a body that never comes.
 TRequestState RequestState(const std::string& bytes, size_t maxBody) {
   size_t end = bytes.find("\r\n\r\n");
   size_t sep = 4;
@@ -196,7 +197,7 @@ TRequestState RequestState(const std::string& bytes, size_t maxBody) {
     if (line.size() > name.size() && LowerCase(line.substr(0, name.size())) == name) {
       const std::string v = Trim(line.substr(name.size()));
       if (v.empty() || v.size() > 12 || !std::all_of(v.begin(), v.end(), [](char c) { return c >= '0' && c <= '9'; }))
-        return TRequestState::Complete;  // the routes answer a bad length
+        return TRequestState::BadLength;
       length = static_cast<size_t>(std::strtoull(v.c_str(), nullptr, 10));
       if (length > maxBody) return TRequestState::BodyTooLarge;
     }
@@ -320,6 +321,10 @@ bool TWebHttpServer::ReadSome(TReading& r) {
       return false;
     case TRequestState::BodyTooLarge:
       SendStatus(r.sock, "413 Payload Too Large");
+      Release(r.sock, r.client);
+      return false;
+    case TRequestState::BadLength:
+      SendStatus(r.sock, "400 Bad Request");
       Release(r.sock, r.client);
       return false;
     case TRequestState::Complete:

@@ -3975,6 +3975,38 @@ Geräte- und Port-Einstellungen lassen sich nicht speichern, Aufzeichnungen nich
 <byte value="xd"/>
 Device and port settings cannot be stored, recordings cannot be saved. Please check the folder&apos;s write permissions.</translation>
     </message>
+    <message>
+        <source>Datei kann nicht gelesen werden</source>
+        <translation>file cannot be read</translation>
+    </message>
+    <message>
+        <source>Datei ist leer</source>
+        <translation>file is empty</translation>
+    </message>
+    <message>
+        <source>Datei größer als 1 MB (%1 Byte)</source>
+        <translation>file larger than 1 MB (%1 bytes)</translation>
+    </message>
+    <message>
+        <source>keine Textdatei (Steuerzeichen in Zeile %1)</source>
+        <translation>not a text file (control characters in line %1)</translation>
+    </message>
+    <message>
+        <source>Zeile %1 länger als 4 KB</source>
+        <translation>line %1 longer than 4 KB</translation>
+    </message>
+    <message>
+        <source>kein Abschnitt wie [Gerät]</source>
+        <translation>no section such as [Gerät]</translation>
+    </message>
+    <message>
+        <source>Diese Gerätedateien werden nicht gelesen:</source>
+        <translation>These device files are not read:</translation>
+    </message>
+    <message>
+        <source>Bitte die Dateien prüfen oder ersetzen.</source>
+        <translation>Please check or replace the files.</translation>
+    </message>
 </context>
 <context>
     <name>TEndwerteAssistent_Toolbox</name>
@@ -4750,6 +4782,10 @@ Device and port settings cannot be stored, recordings cannot be saved. Please ch
     <message>
         <source>letzte Werte ...</source>
         <translation>last values ...</translation>
+    </message>
+    <message>
+        <source>Die Einstellungen können nicht gespeichert werden (%1):</source>
+        <translation>The settings cannot be saved (%1):</translation>
     </message>
 </context>
 <context>
@@ -9982,6 +10018,10 @@ voltage may be set only roughly!</translation>
     <message>
         <source>AutoSave fehlgeschlagen (%1)</source>
         <translation>AutoSave failed (%1)</translation>
+    </message>
+    <message>
+        <source>Die Aufzeichnung ist ab Datensatz %1, Satz %2 beschädigt. Geladen ist, was davor liegt; die Datei bleibt, wie sie ist.</source>
+        <translation>The recording is damaged from data set %1, record %2 on. What precedes it is loaded; the file is left as it is.</translation>
     </message>
 </context>
 <context>

@@ -224,6 +224,26 @@ TEST_F(MainWindowTest, RefusedCloseKeepsRunningAndWritesNothing) {
   EXPECT_NE(Settings(), before);
 }
 
+// A full disk at close: Settings.xml is not rewritten, and that is told as the layout file's
+// failure is.
+TEST_F(MainWindowTest, SettingsThatCannotBeWrittenAtCloseAreTold) {
+  Open();
+  const std::string before = Settings();
+  // Its temporary file cannot be made (a folder stands in its place), as on a full disk.
+  const fs::path blocked = (root / "Settings.xml").string() + ".tmp~" + std::to_string(::getpid());
+  fs::create_directories(blocked);
+  host.shown.clear();
+  ASSERT_TRUE(Close());
+  fs::remove_all(blocked);
+  EXPECT_EQ(Settings(), before);
+  int told = 0;
+  for (const auto& m : host.shown)
+    if (m.text.find("Die Einstellungen können nicht gespeichert werden") != std::string::npos &&
+        m.text.find((root / "Settings.xml").string()) != std::string::npos)
+      ++told;
+  EXPECT_EQ(told, 1);
+}
+
 TEST_F(MainWindowTest, IgnoreChangesClosesWithoutAsking) {
   WriteSettings(
       "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Quorvix_Settings><Ignore_Changes><All>1</All></Ignore_Changes>"

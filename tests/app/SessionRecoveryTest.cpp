@@ -2,8 +2,9 @@
 // changed; a device change the user cancels keeps the old device's records; a run of the program
 // killed during a recording (a child process of the test, on the same user folder) is offered
 // with every channel at the next start, with its device and AutoSave interval, before any port
-// opens; two runs on one user folder keep their AutoSave files and markers apart; a user folder
-// that cannot be written is said when recording starts.
+// opens; two runs on one user folder keep their AutoSave files and markers apart, also when one
+// of them started while the folder could not be written; a user folder that cannot be written is
+// said when recording starts.
 #include "AkkumatikLines.h"
 #include "Akkumatik.h"
 #include "DevicePortLogic.h"
@@ -22,13 +23,16 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <linux/capability.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
+#include <iostream>
 #include <thread>
 
 extern char** environ;
@@ -49,6 +53,17 @@ struct TRecoveryHost : TFakeHost {
     return TFakeHost::MessageBox(kind, text, caption, buttons);
   }
 };
+
+// The folder's mode holds for this process even when it runs as root: without the capability to
+// override it, root may write only where the owner may.
+bool HonourFolderModes() {
+  if (::geteuid() != 0) return true;
+  __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+  __user_cap_data_struct data[_LINUX_CAPABILITY_U32S_3] = {};
+  if (::syscall(SYS_capget, &header, data) != 0) return false;
+  data[0].effective &= ~(1u << CAP_DAC_OVERRIDE);
+  return ::syscall(SYS_capset, &header, data) == 0;
+}
 
 // Another run of the program: this test program started again as the child test, on the folder.
 struct TChildProgram {
@@ -84,6 +99,15 @@ struct TChildProgram {
   bool WaitReady(int seconds = 90) const {
     for (int i = 0; i < seconds * 20; ++i) {
       if (fs::exists(Ready())) return true;
+      if (::waitpid(pid, nullptr, WNOHANG) == pid) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return false;
+  }
+  // Waits until the child's output holds the text.
+  bool WaitOutput(const std::string& text, int seconds = 90) const {
+    for (int i = 0; i < seconds * 20; ++i) {
+      if (session::ReadText(Log()).find(text) != std::string::npos) return true;
       if (::waitpid(pid, nullptr, WNOHANG) == pid) return false;
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
@@ -169,9 +193,26 @@ class SessionRecoveryBase : public TSessionFixture {
 
 // ---------------------------------------------------------------------------------------------
 // The other program the tests start: records both Akkumatik outputs with AutoSave every 7
-// minutes, lets AutoSave run, says so, and waits to be killed or to be closed.
+// minutes, lets AutoSave run, says so, and waits to be killed or to be closed. In the role
+// "readonly" it starts on a folder it cannot write and waits, recording, until the folder can be
+// written before AutoSave runs.
 
-class SessionRecoveryChild : public SessionRecoveryBase {};
+const char* const kReadOnlyRole = "readonly";
+const char* const kRecordingOnReadOnly = "recording on the read-only folder";
+
+class SessionRecoveryChild : public SessionRecoveryBase {
+ protected:
+  static bool ReadOnlyRole() {
+    const char* role = std::getenv("QX_CHILD_ROLE");
+    return role && std::string(role) == kReadOnlyRole && GivenUserFolder();
+  }
+  void BeforeWindow() override {
+    if (ReadOnlyRole()) {
+      ASSERT_TRUE(HonourFolderModes());
+    }
+    SessionRecoveryBase::BeforeWindow();
+  }
+};
 
 TEST_F(SessionRecoveryChild, RunsAsAnotherProgramOnTheFolder) {
   const char* role = std::getenv("QX_CHILD_ROLE");
@@ -180,6 +221,12 @@ TEST_F(SessionRecoveryChild, RunsAsAnotherProgramOnTheFolder) {
   SetAutoSave(kChildMinutes);
   RecordBothOutputs();
   ASSERT_FALSE(HasFatalFailure());
+  if (ReadOnlyRole()) {
+    ASSERT_FALSE(app->Files().HoldsRunMarker());
+    std::cout << kRecordingOnReadOnly << std::endl;
+    const fs::path writable = root / (std::string("child-") + role + ".writable");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return fs::exists(writable); }, 180000));
+  }
   app->DeviceDialog()->Button_OKClick();  // the port is stored
   LetAutoSaveRun();
   ASSERT_TRUE(fs::exists(app->Files().TempFile(0)));
@@ -455,6 +502,62 @@ TEST_P(SessionTwoRuns, TheKilledRunIsOfferedAndTheOtherKeepsItsFiles) {
 
 INSTANTIATE_TEST_SUITE_P(Other, SessionTwoRuns, ::testing::Values(TOtherRun::ClosedBefore, TOtherRun::StillRunning),
                          [](const auto& info) { return info.param == TOtherRun::ClosedBefore ? "ClosedBefore" : "StillRunning"; });
+
+// ---------------------------------------------------------------------------------------------
+// A run started while the user folder could not be written: once it can write, it takes a slot
+// of its own before its first AutoSave, so a copy started meanwhile keeps its files apart and
+// the run, killed, is offered at the next start.
+
+class SessionReadOnlyStart : public SessionRecoveryBase {
+ protected:
+  void BeforeWindow() override {
+    SessionRecoveryBase::BeforeWindow();
+    StartOnReadOnlyFolder();
+    if (HasFatalFailure()) return;
+    // The folder can be written now. A copy of the program starts and AutoSaves, then the first
+    // run does; it is killed, the copy closed normally, before this start.
+    copy.Start(root, "close");
+    ASSERT_TRUE(copy.WaitReady()) << session::ReadText(copy.Log());
+    std::ofstream(root / (std::string("child-") + kReadOnlyRole + ".writable")) << "\n";
+    ASSERT_TRUE(readOnly.WaitReady()) << session::ReadText(readOnly.Log());
+    readOnlyReady = readOnly.ReadyLines();
+    copyReady = copy.ReadyLines();
+    ASSERT_EQ(readOnlyReady.size(), 4u);
+    ASSERT_EQ(copyReady.size(), 4u);
+    readOnly.Kill();
+    ASSERT_EQ(copy.Close(), 0) << session::ReadText(copy.Log());
+  }
+  // The first run starts and records while the folder cannot be written.
+  void StartOnReadOnlyFolder() {
+    const fs::perms readOnlyModes = fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                                    fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec;
+    struct TWritableAgain {
+      fs::path folder;
+      ~TWritableAgain() { fs::permissions(folder, fs::perms::owner_write, fs::perm_options::add); }
+    } writableAgain{root};
+    std::ofstream(root / (std::string("child-") + kReadOnlyRole + ".log"));  // its output goes there
+    fs::permissions(root, readOnlyModes);
+    readOnly.Start(root, kReadOnlyRole);
+    ASSERT_TRUE(readOnly.WaitOutput(kRecordingOnReadOnly)) << session::ReadText(readOnly.Log());
+  }
+  TChildProgram readOnly, copy;
+  std::vector<std::string> readOnlyReady, copyReady;
+};
+
+TEST_F(SessionReadOnlyStart, TheRunTakesASlotOfItsOwnOnceItCanWriteAndIsOfferedAfterItWasKilled) {
+  // The run and the copy started meanwhile wrote AutoSave files of their own.
+  EXPECT_NE(readOnlyReady[0], copyReady[0]);
+  EXPECT_NE(readOnlyReady[3], copyReady[3]);
+  // The killed run's two channels are offered, with its records; nothing of the copy.
+  const std::vector<std::string> offers = RecoveryOffers();
+  ASSERT_EQ(offers.size(), 2u);
+  const std::string part = "QX_AutoSave_Recovery_" + InstancePart(std::stoi(readOnlyReady[0])) + "K";
+  for (const std::string& o : offers) EXPECT_NE(o.find(part), std::string::npos) << o;
+  EXPECT_NE(offers[0].find("Datensätze: " + readOnlyReady[1]), std::string::npos) << offers[0];
+  EXPECT_NE(offers[1].find("Datensätze: " + readOnlyReady[2]), std::string::npos) << offers[1];
+  EXPECT_EQ(std::to_string(Records(0)), readOnlyReady[1]);
+  EXPECT_EQ(std::to_string(Records(1)), readOnlyReady[2]);
+}
 
 // ---------------------------------------------------------------------------------------------
 // A user folder that cannot be written, with a stored port

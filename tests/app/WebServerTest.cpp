@@ -771,6 +771,49 @@ std::string RawRequest(int port, const std::string& request, const char* from = 
   return conn.received;
 }
 
+// A length that is no plain number is refused by the reader: handed to a worker it would hold
+// the worker for the whole answer time, and a few addresses under their cap would hold them all.
+TEST_F(WebServerRunTest, BadLengthsAreRefusedAndHoldNoWorker) {
+  if (!OtherAddressUsable()) GTEST_SKIP() << "cannot bind a client to " << kOtherAddress;
+  const int port = server->ActualPort();
+  const auto post = [](const std::string& length) {
+    return "POST / HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/x-www-form-urlencoded\r\n"
+           "Content-Length: " + length + "\r\n\r\nSTOP_RECORDING=STOP";
+  };
+  // Lengths read as a huge number wait for a body that never comes.
+  const char* holding[] = {"-100", "1234567890123"};
+  const std::vector<std::string> from = {"127.0.0.2", "127.0.0.3", "127.0.0.4", "127.0.0.5",
+                                         "127.0.0.6", "127.0.0.7", "127.0.0.8", "127.0.0.9"};
+  // Five connections from each of eight addresses: under the cap per address, over the workers.
+  std::vector<std::unique_ptr<TRawConnection>> bad;
+  for (size_t i = 0; i < 5 * from.size(); ++i) {
+    bad.push_back(std::make_unique<TRawConnection>(port, from[i % from.size()].c_str()));
+    ASSERT_TRUE(bad.back()->connected) << i;
+    bad.back()->Send(post(holding[i % std::size(holding)]));
+  }
+  // Each is answered and closed; waited for together, within a bound.
+  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(3000);
+  for (auto& b : bad) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
+    b->ReadToClose(static_cast<int>(std::max<long long>(left.count(), 1)));
+  }
+  // A normal request meanwhile is answered within a second.
+  auto c = Client();
+  c.set_connection_timeout(1);
+  c.set_read_timeout(1);
+  auto r = c.Get("/");
+  ASSERT_TRUE(r);
+  EXPECT_EQ(r->status, 200);
+  for (size_t i = 0; i < bad.size(); ++i)
+    EXPECT_EQ(bad[i]->received.rfind("HTTP/1.1 400", 0), 0u) << holding[i % std::size(holding)] << ": " << bad[i]->received;
+  // Every other length that is no plain decimal number is refused the same way.
+  for (const char* length : {"", "19x", "1 9", "+19", "0x13", "99999999999999999999"})
+    EXPECT_EQ(RawRequest(port, post(length)).rfind("HTTP/1.1 400", 0), 0u) << "\"" << length << "\"";
+  QCoreApplication::processEvents();
+  std::lock_guard<std::mutex> g(mu);
+  EXPECT_TRUE(commands.empty());
+}
+
 TEST_F(WebServerRunTest, AForeignHostIsRefusedAndTheMachinesNameServed) {
   const int port = server->ActualPort();
   const std::string p = std::to_string(port);

@@ -4,6 +4,7 @@
 #include "HostServices.h"
 #include "IniFile.h"
 #include "QxrTestSupport.h"
+#include "RecordTrailer.h"
 #include "RtfCodec.h"
 #include "SysUtils.h"
 
@@ -572,6 +573,82 @@ TEST_F(QxrFile, TruncatedAndFlippedFilesNeverCrash) {
       }
     }
   }
+}
+
+// Records of variable length carry their length in front. A length no record can have (shorter
+// than its trailer, or reaching beyond its data set) ends the records read: what precedes it is
+// kept, the data sets that begin there or later go, and the damage says where it is.
+TEST_F(QxrFile, ADamagedRecordLengthKeepsWhatPrecedesItAndSaysWhere) {
+  // Two data sets of length-prefixed records: three in the first, four in the second.
+  Bytes daten;
+  std::vector<size_t> at;
+  for (int i = 0; i < 7; ++i) {
+    at.push_back(daten.size());
+    AppendStoredRecord(daten, "Telegramm " + std::to_string(i), true, 0, static_cast<uint32_t>(i + 1));
+  }
+  FileSpec f;
+  f.cluster = -1;
+  SetSpec a, b;
+  a.name = "A", b.name = "B";
+  a.start = 0, b.start = static_cast<int64_t>(at[3]);
+  a.records = a.graphicRecords = 3;
+  b.records = b.graphicRecords = 4;
+  a.clusterSize = b.clusterSize = -1;
+  f.sets = {a, b};
+  f.daten = daten;
+  const Bytes good = BuildQxr(f).b;
+  const size_t datenAt = good.size() - daten.size();
+  const uint32_t third = static_cast<uint32_t>(at[3] - at[2] - 4);  // the length of record 3
+
+  struct Case {
+    const char* what;
+    size_t record;  // 0-based over the file
+    uint32_t length;
+    int set, number;  // where the damage is told
+    size_t keptSets;
+    int keptRecords;  // of the last data set kept
+  } cases[] = {
+      {"0x7FFFFFFF", 5, 0x7FFFFFFFu, 2, 3, 2, 2},
+      {"-100", 5, static_cast<uint32_t>(-100), 2, 3, 2, 2},
+      {"0", 1, 0u, 1, 2, 1, 1},
+      {"shorter than its trailer", 3, 7u, 2, 1, 1, 3},
+      {"into the next data set", 2, third + 4, 1, 3, 1, 2},
+  };
+  TQXLogStreamSlot slot;
+  std::string err;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Bytes bad = good;
+    PutI32(bad, datenAt + at[c.record], static_cast<int32_t>(c.length));
+    TQxrDamage damage;
+    ASSERT_TRUE(LogStream_LoadFromBytes(slot, bad, true, dev, &err, &damage)) << err;
+    EXPECT_EQ(damage.DataSet, c.set);
+    EXPECT_EQ(damage.Record, c.number);
+    EXPECT_EQ(damage.Offset, static_cast<int64_t>(at[c.record]));
+    EXPECT_EQ(damage.Length, c.length);
+    ASSERT_EQ(slot->DataSet.size(), c.keptSets);
+    EXPECT_EQ(slot->DataSet.back()->RecordCount, c.keptRecords);
+    EXPECT_EQ(slot->DataSet.back()->GraphicRecordCount, c.keptRecords);
+    EXPECT_EQ(slot->Daten, daten.substr(0, at[c.record]));
+    // What was kept is whole: saved and read again it tells no damage.
+    EXPECT_EQ(FindDamagedRecord(*slot).DataSet, 0);
+    TQXLogStreamSlot again;
+    TQxrDamage none;
+    ASSERT_TRUE(LogStream_LoadFromBytes(again, LogStream_SaveToBytes(*slot), true, dev, &err, &none)) << err;
+    EXPECT_EQ(none.DataSet, 0);
+    EXPECT_EQ(again->Daten, slot->Daten);
+  }
+  // The whole file tells none; records of fixed length carry no length to damage.
+  TQxrDamage damage;
+  ASSERT_TRUE(LogStream_LoadFromBytes(slot, good, true, dev, &err, &damage)) << err;
+  EXPECT_EQ(damage.DataSet, 0);
+  EXPECT_EQ(slot->Daten, daten);
+  f.sets[0].clusterSize = f.sets[1].clusterSize = 5;
+  Bytes fixed = BuildQxr(f).b;
+  PutI32(fixed, fixed.size() - daten.size() + at[5], 0x7FFFFFFF);
+  ASSERT_TRUE(LogStream_LoadFromBytes(slot, fixed, true, dev, &err, &damage)) << err;
+  EXPECT_EQ(damage.DataSet, 0);
+  EXPECT_EQ(slot->Daten.size(), daten.size());
 }
 
 TEST_F(QxrFile, MissingFileAndFailedSaveKeepThePreviousFile) {

@@ -1,5 +1,6 @@
-// Recording files (qxr): any bytes are read or refused; what is read is written as the program
-// saves it (current header, then the data) and reads again with its data sets and records.
+// Recording files (qxr): any bytes are read or refused; what is read (up to a damaged record
+// length) is whole, is written as the program saves it (current header, then the data) and reads
+// again with its data sets and records.
 #include "FuzzSupport.h"
 #include "LogStream.h"
 #include "QxrFile.h"
@@ -14,6 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return 0;
   }
   fuzz::Check(slot != nullptr, "a read stream is in its slot");
+  fuzz::Check(FindDamagedRecord(*slot).DataSet == 0, "what a load keeps of the records is whole");
   LogStream_WriteHeader(*slot, nullptr, "fuzz", TQXPortSettings{});
   TQXLogStreamSlot second;
   fuzz::Check(LogStream_LoadFromBytes(second, LogStream_SaveToBytes(*slot), true, nullptr, &error),

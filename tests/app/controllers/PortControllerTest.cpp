@@ -18,7 +18,6 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QLabel>
-#include <QLocale>
 #include <QStatusBar>
 #include <QTest>
 
@@ -146,13 +145,16 @@ TEST_F(PortControllerTest, ReceiveLossesAreToldWithTheirCountUntilThePortOpensAg
     if (lost > 0 && lost == seen) break;  // the burst is read
     seen = lost;
   }
-  ASSERT_GT(lost, 0u);
+  ASSERT_GE(lost, 1000u);  // a count with digit groups
   QTest::qWait(50);  // the overflow report and the clusters that were kept
   ports->UpdateStatus();
   auto* serial = bar.findChild<TQXStatusFaultLabel*>("StatusReceiveLoss");
   ASSERT_NE(serial, nullptr);
   EXPECT_FALSE(serial->isHidden());
-  EXPECT_EQ(serial->Reason(), QString("Empfangsliste voll: %1 Bytes verworfen").arg(QLocale().toString(qulonglong(lost))));
+  // Grouped as the German text writes numbers, whatever the system's locale.
+  std::string grouped = std::to_string(lost);
+  for (int i = static_cast<int>(grouped.size()) - 3; i > 0; i -= 3) grouped.insert(static_cast<size_t>(i), ".");
+  EXPECT_EQ(serial->Reason(), QString("Empfangsliste voll: %1 Bytes verworfen").arg(Q(grouped)));
   EXPECT_EQ(serial->Detail(), Q(pty.name));
   EXPECT_TRUE(serial->ShownText().startsWith(serial->Reason())) << S(serial->ShownText());
   // No plain temporary message instead.

@@ -82,6 +82,17 @@ void WriteIni(const fs::path& path, const std::string& utf8) {
   std::ofstream(path, std::ios::binary) << Utf8ToWin1252(utf8);
 }
 
+void WriteRaw(const fs::path& path, const std::string& bytes) {
+  fs::create_directories(path.parent_path());
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+
+std::string ReadShipped(const std::string& name) {
+  std::string bytes;
+  ReadFileBytes((fs::path(QX_SOURCE_DIR) / "data" / "Geraete" / (name + ".ini")).string(), bytes);
+  return bytes;
+}
+
 struct DevicePortLogicTest : ::testing::Test {
   fs::path root;
   fs::path geraete;
@@ -548,6 +559,66 @@ TEST(DevicePortHelpers, ShortInstanceIdAndEntries) {
   EXPECT_EQ(HidPortEntry({"P", "D", "M", "1:2/SN:3"}), "P  -  M  [ID : 1:2/SN:3]");
   EXPECT_EQ(ResolvePathNoCase("/tmp", "../x"), "");
   EXPECT_EQ(ResolvePathNoCase("/tmp", "/etc/passwd"), "");
+}
+
+// What the device list reads: text with a section, at most 1 MB, lines of at most 4 KB (the line
+// end not counted). Anything else is refused with the reason.
+TEST_F(DevicePortLogicTest, DeviceFilesThatAreNoDeviceFilesAreRefusedWithTheReason) {
+  const std::string head = "[Ger\xE4t]\r\nUsed=1\r\n";
+  struct Case {
+    const char* what;
+    std::string bytes;
+    std::string reason;  // empty: read
+  } cases[] = {
+      {"a shipped file", ReadShipped("Akkumatik"), ""},
+      {"a line of 4 KB", head + std::string(4096, 'x') + "\r\n", ""},
+      {"a line of 4 KB and one byte", head + std::string(4097, 'x') + "\r\n", "Zeile 3 länger als 4 KB"},
+      {"the long line last, without its end", head + std::string(4097, 'x'), "Zeile 3 länger als 4 KB"},
+      {"1 MB", head + std::string((1u << 20) - head.size(), '\n'), ""},
+      {"1 MB and one byte", head + std::string((1u << 20) + 1 - head.size(), '\n'), "Datei größer als 1 MB (1048577 Byte)"},
+      {"20 MB in one line", head + std::string(20u << 20, 'x'), "Datei größer als 1 MB (20971537 Byte)"},
+      {"empty", "", "Datei ist leer"},
+      {"a NUL byte", head + std::string("Name=a\0b\r\n", 10), "keine Textdatei (Steuerzeichen in Zeile 3)"},
+      {"an escape", "Name=\x1b[1m\r\n" + head, "keine Textdatei (Steuerzeichen in Zeile 1)"},
+      {"tabs and a section set in", "\t [Ger\xE4t]\r\nName=\ta\r\n", ""},
+      {"no section", "Used=1\r\nName=x\r\n", "kein Abschnitt wie [Gerät]"},
+      {"a bracket left open", "[Ger\xE4t\r\nUsed=1\r\n", "kein Abschnitt wie [Gerät]"},
+      {"only line ends", "\r\n\r\n", "kein Abschnitt wie [Gerät]"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const fs::path file = geraete / "Fremd.ini";
+    WriteRaw(file, c.bytes);
+    EXPECT_EQ(DeviceFileRefusal(file.string()), c.reason);
+  }
+  EXPECT_EQ(DeviceFileRefusal((geraete / "fehlt.ini").string()), "Datei kann nicht gelesen werden");
+  EXPECT_EQ(DeviceFileRefusal((geraete / "Unterordner.ini").string()), "Datei kann nicht gelesen werden");
+}
+
+// A refused file is neither listed nor read nor written: the device asked for by its name gets
+// the test charger, and the message names each file and why, once per run.
+TEST_F(DevicePortLogicTest, RefusedDeviceFilesAreNamedOnceAndTheTestChargerStandsIn) {
+  WriteIni(geraete / "Leer.ini", "");
+  WriteIni(geraete / "Telemask" / "Ohne.ini", "Used=1\r\n");
+  fakeHost.shown.clear();
+  logic->SetDevice("Leer");
+  EXPECT_EQ(logic->DeviceText().rfind("Testformat Lader;", 0), 0u) << logic->DeviceText();
+  EXPECT_EQ(fs::file_size(geraete / "Leer.ini"), 0u);  // not given "Used=1"
+  const auto told = [&] {
+    std::vector<std::string> out;
+    for (const auto& m : fakeHost.shown)
+      if (m.text.find("Diese Gerätedateien werden nicht gelesen") != std::string::npos) out.push_back(m.text);
+    return out;
+  };
+  ASSERT_EQ(told().size(), 1u);
+  const std::string text = told()[0];
+  EXPECT_NE(text.find((geraete / "Leer.ini").string() + " : Datei ist leer"), std::string::npos) << text;
+  EXPECT_NE(text.find("Ohne.ini : kein Abschnitt wie [Gerät]"), std::string::npos) << text;
+  for (const auto& e : logic->DeviceEntries) EXPECT_TRUE(e.rfind("Leer;", 0) != 0 && e.rfind("Telemask\\Ohne;", 0) != 0) << e;
+  logic->FillSelectBox();
+  for (const auto& row : logic->SelectRows) EXPECT_TRUE(row.Name != "Leer" && row.Name != "Telemask\\Ohne") << row.Name;
+  logic->FillDeviceComboBox();
+  EXPECT_EQ(told().size(), 1u);  // told once
 }
 
 TEST_F(DevicePortLogicTest, AUserFolderThatCannotBeWrittenIsNamedAsTheCause) {

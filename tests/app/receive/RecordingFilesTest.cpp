@@ -714,10 +714,10 @@ TEST_F(RecordingFilesTest, AnAutoSaveFileLeftByARunThatDidNotEndIsNamedAndCanBeO
   if (gone == 0) ::_exit(0);
   ASSERT_GT(gone, 0);
   ::waitpid(gone, nullptr, 0);
-  WriteText(RunMarkerFile(root.string()), std::to_string(gone) + "\n");
   session.FreeStreams();
   session.CreateStreams();
   files = std::make_unique<TQXRecordingFiles>(session, hooks.Roles());
+  WriteText(RunMarkerFile(root.string()), std::to_string(gone) + "\n");  // in place of the run's own
   files->UserRootPath = root.string();
   files->GeraeteDir = (root / "Geraete").string();
 
@@ -781,6 +781,52 @@ TEST_F(RecordingFilesTest, NoRecoveryMessageAfterANormalEndOrWhileAnotherRunUses
   other.reset();
   EXPECT_FALSE(fs::exists(RunMarkerFile(root.string())));
   EXPECT_TRUE(fs::exists(RunMarkerFile(root.string(), 2)));
+}
+
+// A run that could not write its user folder at its start holds no slot: its AutoSave writes
+// nothing another run could take. Once it can write it takes the lowest free slot before its
+// first AutoSave, leaving a slot a dead run left for the next start to offer.
+TEST_F(RecordingFilesTest, ARunThatCouldNotWriteAtItsStartTakesAFreeSlotBeforeItsFirstAutoSave) {
+  const fs::path user = root / "Benutzer";  // not there yet: nothing can be made in it
+  files->UserRootPath = user.string();
+  files->CheckAutoSaveRecovery();
+  EXPECT_FALSE(files->HoldsRunMarker());
+  EXPECT_EQ(rx->InstanceSlot, 0);
+  Fill(0, 4);
+  EXPECT_FALSE(files->AutoSave());
+  ASSERT_EQ(hooks.autoSaveFaults.size(), 1u);
+  EXPECT_NE(hooks.autoSaveFaults[0].find(AutoSaveTempFile(user.string(), 1)), std::string::npos);
+  EXPECT_EQ(Marker(1), "<none>");  // no Save Check key of a slot it does not hold
+
+  // The folder can be written now. A copy of the program starts meanwhile and takes slot 1; a
+  // run that died meanwhile left slot 2 with an AutoSave file.
+  fs::create_directories(user);
+  TQXRecordingFiles copy(session, hooks.Roles());
+  copy.UserRootPath = user.string();
+  copy.CheckAutoSaveRecovery();
+  ASSERT_EQ(copy.InstanceSlot(), 1);
+  WriteText(AutoSaveTempFile(user.string(), 1), "the copy's AutoSave");
+  const pid_t gone = ::fork();
+  if (gone == 0) ::_exit(0);
+  ASSERT_GT(gone, 0);
+  ::waitpid(gone, nullptr, 0);
+  WriteText(RunMarkerFile(user.string(), 2), std::to_string(gone) + "\n");
+  WriteText(AutoSaveTempFile(user.string(), 1, 2), "the dead run's AutoSave");
+
+  Fill(0, 2, "M");
+  ASSERT_TRUE(files->AutoSave());
+  EXPECT_TRUE(files->HoldsRunMarker());
+  EXPECT_EQ(files->InstanceSlot(), 3);
+  EXPECT_EQ(rx->InstanceSlot, 3);
+  EXPECT_EQ(ReadAll(RunMarkerFile(user.string(), 3)), std::to_string(::getpid()) + "\n");
+  TQXLogStreamSlot peek;
+  ASSERT_TRUE(LogStream_PeekFile(AutoSaveTempFile(user.string(), 1, 3), peek));
+  EXPECT_EQ(LogStream_RecordCount(*peek), 6);
+  EXPECT_EQ(ReadAll(AutoSaveTempFile(user.string(), 1)), "the copy's AutoSave");
+  EXPECT_EQ(ReadAll(AutoSaveTempFile(user.string(), 1, 2)), "the dead run's AutoSave");
+  EXPECT_EQ(ReadAll(RunMarkerFile(user.string(), 2)), std::to_string(gone) + "\n");
+  EXPECT_EQ(TMemIniFile(DeviceIni().string()).ReadString("Save Check", SaveCheckKey(1, 3), "<none>"), "");
+  EXPECT_EQ(hooks.autoSaveFaults.back(), "");  // the fault is taken back
 }
 
 }  // namespace

@@ -1,0 +1,234 @@
+// Sessions with damaged files through the real main window: device files the device list does
+// not read (too large, a line too long, empty, binary, without a section) are named with the
+// reason, also the one Settings.xml chose; a recording with a damaged record length opens with
+// what precedes the damage and says where it is; what a save cut short left beside a recording
+// outside the user folder goes when the recording is opened.
+#include "IniFile.h"
+#include "OmniXML_INI.h"
+#include "Session.h"
+#include "SessionFixture.h"
+#include "SysUtils.h"
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+void WriteFile(const fs::path& p, const std::string& bytes) {
+  fs::create_directories(p.parent_path());
+  std::ofstream(p, std::ios::binary) << bytes;
+}
+
+// "$" .. last ";" with its XOR checksum in hex, as a Telemask device sends it.
+std::string TelemaskLine(const std::string& body) {
+  unsigned sum = 0;
+  for (unsigned char b : body) sum ^= b;
+  return body + IntToHex(sum, 2);
+}
+
+// Peak memory of this process so far, in MiB.
+long PeakMiB() {
+  rusage u{};
+  ::getrusage(RUSAGE_SELF, &u);
+  return u.ru_maxrss / 1024;
+}
+
+class SessionDamagedFiles : public TSessionFixture {
+ protected:
+  std::string FolderTag() const override { return "qx_session_damaged"; }
+  std::vector<std::string> DeviceFiles() const override { return {"Telemask/Beispiel Lader"}; }
+  void BeforeWindow() override {
+    fs::create_directories(root / "Geraete" / "Telemask");
+    TSessionFixture::BeforeWindow();
+  }
+  std::vector<std::string> Shown(const std::string& part) const {
+    std::vector<std::string> out;
+    for (const auto& m : host.shown)
+      if (m.text.find(part) != std::string::npos) out.push_back(m.text);
+    return out;
+  }
+};
+
+// ---------------------------------------------------------------------------------------------
+// Device files
+
+struct TBadDeviceFile {
+  const char* name;
+  std::string bytes;
+  std::string reason;
+};
+
+std::vector<TBadDeviceFile> BadDeviceFiles() {
+  const std::string head = "[Ger\xE4t]\r\nUsed=1\r\nHersteller=X\r\n";
+  const std::string large = head + "Name=" + std::string(20u << 20, 'x') + "\r\n";
+  return {
+      {"Riesig", large, "Datei größer als 1 MB (" + std::to_string(large.size()) + " Byte)"},
+      {"Lange Zeile", head + "Name=" + std::string(5000, 'x') + "\r\n", "Zeile 4 länger als 4 KB"},
+      {"Leer", "", "Datei ist leer"},
+      {"Binaer", head + std::string("Name=\x00\x01\x02\xFF", 9) + "\r\n", "keine Textdatei (Steuerzeichen in Zeile 4)"},
+      {"Ohne Abschnitt", "Used=1\r\nName=Ohne\r\nHersteller=X\r\n", "kein Abschnitt wie [Gerät]"},
+  };
+}
+
+class SessionBadDeviceFiles : public SessionDamagedFiles {
+ protected:
+  void BeforeWindow() override {
+    SessionDamagedFiles::BeforeWindow();
+    for (const TBadDeviceFile& f : BadDeviceFiles()) WriteFile(root / "Geraete" / (std::string(f.name) + ".ini"), f.bytes);
+    // The last run chose the largest of them.
+    TOmniXML_INI settings((root / "Settings.xml").string(), "Quorvix_Settings");
+    ASSERT_TRUE(settings.Active());
+    settings.WriteString("Gerät", "Name", "Riesig;X");
+    ASSERT_TRUE(settings.Save());
+    peakBefore = PeakMiB();
+  }
+  long peakBefore = 0;
+};
+
+TEST_F(SessionBadDeviceFiles, AreNamedWithTheirReasonAndNeitherListedNorRead) {
+  // The start names every file the list does not read, the chosen one among them, in one
+  // message; the test charger stands in.
+  const std::vector<std::string> told = Shown("Diese Gerätedateien werden nicht gelesen");
+  ASSERT_EQ(told.size(), 1u);
+  for (const TBadDeviceFile& f : BadDeviceFiles()) {
+    const std::string path = (root / "Geraete" / (std::string(f.name) + ".ini")).string();
+    EXPECT_NE(told[0].find(path + " : " + f.reason), std::string::npos) << f.name << "\n" << told[0];
+  }
+  EXPECT_TRUE(Shown("Kein Gerät ausgewählt").empty());
+  ASSERT_NE(ActiveSession().Device(), nullptr);
+  EXPECT_EQ(ActiveSession().Device()->DeviceName, "Testformat Lader");
+  // None of them is read into memory (a 20 MB line took hundreds of megabytes).
+  EXPECT_LT(PeakMiB() - peakBefore, 200) << "peak memory before " << peakBefore << " MiB";
+
+  // The list as it drops down: none of them, and told only once.
+  host.shown.clear();
+  app->DeviceDialog()->FillDeviceComboBox();
+  QComboBox* list = app->DeviceDialog()->DeviceComboBox;
+  EXPECT_GE(list->findText("Testformat Lader", Qt::MatchStartsWith), 0);
+  for (const TBadDeviceFile& f : BadDeviceFiles())
+    EXPECT_LT(list->findText(QString::fromStdString(std::string(f.name) + ";"), Qt::MatchStartsWith), 0) << f.name;
+  EXPECT_TRUE(host.shown.empty()) << host.shown.front().text;
+  // The refused files stay as they were.
+  for (const TBadDeviceFile& f : BadDeviceFiles())
+    EXPECT_EQ(fs::file_size(root / "Geraete" / (std::string(f.name) + ".ini")), f.bytes.size()) << f.name;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Recordings
+
+// Positions in Daten of the length-prefixed records.
+std::vector<size_t> RecordPositions(const Bytes& daten) {
+  std::vector<size_t> out;
+  for (size_t pos = 0; pos + 4 <= daten.size();) {
+    out.push_back(pos);
+    uint32_t len = 0;
+    for (int k = 0; k < 4; ++k) len |= static_cast<uint32_t>(static_cast<uint8_t>(daten[pos + k])) << (8 * k);
+    pos += 4 + len;
+  }
+  return out;
+}
+
+TEST_F(SessionDamagedFiles, ARecordingWithADamagedRecordLengthOpensWithWhatPrecedesItAndSaysWhere) {
+  ASSERT_TRUE(app->Ports().SetDevice("Telemask\\Beispiel Lader"));
+  ASSERT_TRUE(ActiveSession().Device()->IsTelemask);
+  std::string text;
+  for (int i = 0; i < 12; ++i)
+    text += TelemaskLine("$1;1;" + std::to_string(i) + ";12000;1500;" + std::to_string(100 * i) + ";215;") + "\r\n";
+  WriteFile(root / "Import" / "lader.txt", text);
+  ImportDeviceFile(root / "Import" / "lader.txt");
+  const TQXLogMemoryStream& s = *ActiveSession().Stream(0);
+  ASSERT_EQ(s.DataSetCount(), 1);
+  ASSERT_EQ(RecordCount(s), 12);
+  const std::vector<size_t> records = RecordPositions(s.Daten);
+  ASSERT_EQ(records.size(), 12u);
+  const std::string whole = SaveAs("lader.qxr");
+  const Bytes saved = session::ReadText(whole);
+  const size_t daten = saved.size() - s.Daten.size();  // Daten ends the file
+
+  struct Case {
+    const char* what;
+    uint32_t length;
+  } cases[] = {{"0x7FFFFFFF", 0x7FFFFFFFu}, {"-100", static_cast<uint32_t>(-100)}, {"0", 0u}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    // Record 8 of the data set carries the damaged length.
+    Bytes damaged = saved;
+    for (int k = 0; k < 4; ++k) damaged[daten + records[7] + static_cast<size_t>(k)] = static_cast<char>(c.length >> (8 * k));
+    const fs::path file = root / "Logs" / (std::string("beschaedigt ") + c.what + ".qxr");
+    WriteFile(file, damaged);
+    host.shown.clear();
+    Open(file.string());
+    const std::vector<std::string> told = Shown("ab Datensatz 1, Satz 8 beschädigt");
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_NE(told[0].find(file.string()), std::string::npos) << told[0];
+    // The seven records before it are there, in the chart and in the table.
+    const TQXLogMemoryStream& loaded = *ActiveSession().Stream(0);
+    EXPECT_EQ(loaded.Info.FileName, file.string());
+    EXPECT_EQ(RecordCount(loaded), 7);
+    EXPECT_EQ(loaded.Daten.size(), records[7]);
+    EXPECT_TRUE(ChartShowsData());
+    EXPECT_EQ(TableRows(), 7);
+    // The file stays as it is.
+    EXPECT_EQ(session::ReadText(file), damaged);
+  }
+}
+
+// A save of a recording that a dead run cut short left its temporary file beside it; the start
+// cleans only the user folder: opening the recording removes it, never one of a running program.
+TEST_F(SessionDamagedFiles, WhatADeadRunsSaveLeftBesideARecordingElsewhereGoesWhenItIsOpened) {
+  const fs::path elsewhere = fs::temp_directory_path() / ("qx_elsewhere_" + std::to_string(::getpid()));
+  fs::remove_all(elsewhere);
+  struct TRemove {
+    fs::path p;
+    ~TRemove() { fs::remove_all(p); }
+  } remove{elsewhere};
+  const fs::path file = elsewhere / "Flug.qxr";
+  ASSERT_TRUE(app->Ports().SetDevice("Telemask\\Beispiel Lader"));
+  WriteFile(root / "Import" / "lader.txt", TelemaskLine("$1;1;1;12000;1500;100;215;") + "\r\n");
+  ImportDeviceFile(root / "Import" / "lader.txt");
+  fs::create_directories(elsewhere);
+  host.fileAnswers = {file.string()};
+  form->Datei_SpeichernAls->trigger();
+  host.fileAnswers.clear();
+  ASSERT_TRUE(fs::exists(file));
+
+  const pid_t gone = ::fork();
+  if (gone == 0) ::_exit(0);
+  ASSERT_GT(gone, 0);
+  ::waitpid(gone, nullptr, 0);
+  const pid_t running = ::fork();
+  if (running == 0) {
+    ::pause();
+    ::_exit(0);
+  }
+  ASSERT_GT(running, 0);
+  struct TEnd {
+    pid_t pid;
+    ~TEnd() {
+      ::kill(pid, SIGKILL);
+      ::waitpid(pid, nullptr, 0);
+    }
+  } end{running};
+  const fs::path left = file.string() + ".tmp~" + std::to_string(gone);
+  const fs::path writing = file.string() + ".tmp~" + std::to_string(running);
+  WriteFile(left, std::string(4096, 'r'));
+  WriteFile(writing, std::string(4096, 'w'));
+
+  Open(file.string());
+  EXPECT_EQ(ActiveSession().Stream(0)->Info.FileName, file.string());
+  EXPECT_FALSE(fs::exists(left));
+  EXPECT_TRUE(fs::exists(writing));
+  EXPECT_TRUE(fs::exists(file));
+}
+
+}  // namespace
