@@ -9983,6 +9983,10 @@ voltage may be set only roughly!</translation>
         <source>AutoSave fehlgeschlagen (%1)</source>
         <translation>AutoSave failed (%1)</translation>
     </message>
+    <message>
+        <source>Bitte die Datei dort ablegen.</source>
+        <translation>Please put the file there.</translation>
+    </message>
 </context>
 <context>
     <name>TQXSMLoggerEngine</name>
