@@ -65,7 +65,7 @@ std::string DatasetVersionLine(TQXDevice& dev) {
   auto add = [&](const std::string& part) { line += (line.empty() ? "" : ", ") + part; };
   if (dev.SWVersionValid) add("SW: " + dev.GetSWVersionStr());
   if (dev.HWVersionValid) add("HW: " + dev.GetHWVersionStr());
-  if (dev.SerialNoValid) add("Seriennr.: " + dev.GetSerialNoStr());
+  if (dev.SerialNoValid) add(TranslateText("DatasetDisplay", "Seriennr.: ") + dev.GetSerialNoStr());
   return line;
 }
 

@@ -165,5 +165,6 @@ void LogStream_DatensatzAnzeigen(IQXReceiveContext& session, TQXLogMemoryStream&
                                  bool relativeTime);
 // Records the last display call read past without showing them (to find where it continues).
 int LogStream_LastDisplaySkipped();
-// The version line of a new data set ("SW: ..., HW: ..., Seriennr.: ..."), empty when nothing is valid.
+// The version line of a new data set ("SW: ..., HW: ..., Seriennr.: ...", in the language in use),
+// empty when nothing is valid.
 std::string DatasetVersionLine(TQXDevice& dev);

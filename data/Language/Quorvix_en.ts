@@ -76,6 +76,10 @@ Not every curve will get new settings. </translation>
         <source>Datensatz ohne Grafikdaten</source>
         <translation>Data set without graphic data</translation>
     </message>
+    <message>
+        <source>Seriennr.: </source>
+        <translation>Serial no.: </translation>
+    </message>
 </context>
 <context>
     <name>DeviceFile</name>
@@ -9209,6 +9213,13 @@ Please transfer the whole database from the charger first.</translation>
     </message>
 </context>
 <context>
+    <name>TQXDataSet</name>
+    <message>
+        <source>empfangen: </source>
+        <translation>received: </translation>
+    </message>
+</context>
+<context>
     <name>TQXDpsProtocol</name>
     <message>
         <source>Kalibrierung</source>
@@ -9880,6 +9891,17 @@ voltage may be set only roughly!</translation>
     <message>
         <source>Es wird das U Kommando zum Lader gesendet um den internen Speicher auszulesen.</source>
         <translation>The U command is being sent to the charger to read out its internal memory.</translation>
+    </message>
+</context>
+<context>
+    <name>TQXPowerPeak_B6EQ</name>
+    <message>
+        <source>Laden</source>
+        <translation>Charge</translation>
+    </message>
+    <message>
+        <source>Entladen</source>
+        <translation>Discharge</translation>
     </message>
 </context>
 <context>
