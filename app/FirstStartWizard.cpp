@@ -160,6 +160,10 @@ void TStartWizard_Form::AddPortPage() {
   combo->OnDropDown = [this] { StartWiz_ComComboDropDown(); };
   StartWiz_ComCombo = combo;
   StartWiz_ComCombo->setObjectName("StartWiz_ComCombo");
+  // As in the device dialog, a port the system does not list (a pseudo-terminal, a renamed
+  // adapter) may be typed.
+  StartWiz_ComCombo->setEditable(true);
+  StartWiz_ComCombo->setInsertPolicy(QComboBox::NoInsert);
   v->addWidget(StartWiz_ComCombo);
   StartWiz_CustomCom = new QCheckBox(p);
   StartWiz_CustomCom->setObjectName("StartWiz_CustomCom");
@@ -333,7 +337,7 @@ void TStartWizard_Form::StartWiz_ComComboDropDown() {
   }
   const int i = StartWiz_ComCombo->findText(remembered, Qt::MatchExactly | Qt::MatchCaseSensitive);
   if (i >= 0) StartWiz_ComCombo->setCurrentIndex(i);
-  else StartWiz_ComCombo->setCurrentText(remembered);
+  else if (!remembered.isEmpty()) StartWiz_ComCombo->setCurrentText(remembered);  // a port typed stays
 }
 
 void TStartWizard_Form::FillDeviceCombo() {

@@ -311,7 +311,7 @@ void TGlobalSettings::BuildWebPage() {
   WebserverPort = Named(new QSpinBox(p), "WebserverPort");
   WebserverPort->setRange(1, 65535);
   WebserverRecordOption = Named(TrText(new QCheckBox(p), kCtx, QT_TR_NOOP("Benutzer kann die Aufzeichnung stoppen")), "WebserverRecordOption");
-  CallWebside = Named(new QLabel("http://IP-ADRESS:99", p), "CallWebside");
+  CallWebside = Named(new QLabel("http://IP-ADRESS:" + QString::number(kWebserverDialogPort), p), "CallWebside");
   // Shown as a link; a click opens it (CallWebsideClick).
   CallWebside->setCursor(Qt::PointingHandCursor);
   CallWebside->setStyleSheet("color: blue; text-decoration: underline");

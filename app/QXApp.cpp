@@ -127,6 +127,7 @@ TDevicePortRoles TQXApp::DeviceRoles(TForm1& form) {
   r.Chart = chartCtl_.get();
   r.Ports = ports_.get();
   r.Menus = {outputCtl_.get(), toolbox_.get(), &form};
+  r.Web = web_.get();
   return r;
 }
 

@@ -376,7 +376,7 @@ void TForm1::ActivateReceiving() {
   auto t = SiMethode->TrackMethod("Webserverkonfig");
   hooks_.Web->CreateWebServer(UserRootPath(), MainChart);
   const std::string ip = Ini().ReadString("WebServer", "BoundIP", "127.0.0.1");
-  const int port = Ini().ReadInteger("WebServer", "BoundPort", 81);
+  const int port = Ini().ReadInteger("WebServer", "BoundPort", kWebserverStartPort);
   if (Ini().ReadBool("WebServer", "Active", false)) hooks_.Web->StartWebServer(ip, port);
   SiCommon->LogMessage("Webserver : BoundIP   - " + ip);
   SiCommon->LogMessage("Webserver : BoundPort - " + std::to_string(port));

@@ -266,6 +266,7 @@ void TForm1::SetTabelleToKanal(int ch) {
   TQXValueTableModel& model = DatenTabelle->Model();
   model.Clear();
   model.SetColCount(count);
+  model.SetPositionColumns(PositionColumns(*dev));
   const QFontMetrics fm(DatenTabelle->font());
   for (int i = 0; i < count; ++i) {
     const TTableHeader& h = headers[static_cast<size_t>(i)];

@@ -60,12 +60,20 @@ void ResetLastChartRefresh() { gLastChartRefresh = 0; }
 
 int LogStream_LastDisplaySkipped() { return gLastDisplaySkipped; }
 
+std::vector<int> PositionColumns(const TQXDevice& dev) {
+  std::vector<int> cols;
+  if (!dev.Constants.HasGPSData) return cols;
+  for (size_t kind : {size_t{0}, size_t{1}})  // longitude, latitude
+    if (dev.Constants.GPSSeriesIndex[kind] >= 0) cols.push_back(dev.Constants.GPSSeriesIndex[kind] + 1);
+  return cols;
+}
+
 std::string DatasetVersionLine(TQXDevice& dev) {
   std::string line;
   auto add = [&](const std::string& part) { line += (line.empty() ? "" : ", ") + part; };
   if (dev.SWVersionValid) add("SW: " + dev.GetSWVersionStr());
   if (dev.HWVersionValid) add("HW: " + dev.GetHWVersionStr());
-  if (dev.SerialNoValid) add("Seriennr.: " + dev.GetSerialNoStr());
+  if (dev.SerialNoValid) add(TranslateText("DatasetDisplay", "Seriennr.: ") + dev.GetSerialNoStr());
   return line;
 }
 
@@ -104,16 +112,24 @@ int DataSetBeingFilled(IQXReceiveContext& session, int channel) {
   return s->DataSetCount() - 1;
 }
 
+bool LogStream_NextRecordFirst(const TQXLogMemoryStream& s) {
+  return s.DataSet.empty() || s.SplitPosition == 0 || s.NextDataSetNo < 0;
+}
+
+double TimeAxisSeconds(TDateTime created, TDateTime t) {
+  const double ms = std::floor((t - created) * 86400000.0 + 0.5);
+  return std::max(0.0, std::trunc(ms) / 1000.0);
+}
+
 void LogStream_DatensatzUpdate(IQXReceiveContext& session, TQXLogMemoryStream& s, const TDataSetRoles& roles) {
   SiMethode->LogDebug("LogStreamUtils - procedure LogStream_DatensatzUpdate");
   TQXDevice* dev = session.Device();
   if (!dev) return;
   size_t pos = 0;
-  bool first = true;
+  bool first = LogStream_NextRecordFirst(s);
   int n = 0;
   if (!s.DataSet.empty() && s.SplitPosition != 0) {
     pos = static_cast<size_t>(std::max<int64_t>(0, s.SplitPosition));
-    first = s.NextDataSetNo < 0;
     n = std::abs(s.NextDataSetNo);
   }
   if (pos > s.Daten.size()) pos = s.Daten.size();
@@ -260,6 +276,7 @@ void SetUpFirstRecord(TDisplayPass& p, const Bytes& rec) {
     std::string t0 = dateTime ? QX_TRANSLATE_NOOP("DeviceFile", "Datum, Zeit") : "Zeit";
     p.table->SetHeader(0, t0, t0 + std::string(dateTime ? 27 - 11 : 15 - 4, ' '));
     p.table->SetTimeFormat(ds.DateTimeFormat, ds.TimeBase);
+    p.table->SetPositionColumns(PositionColumns(dev));
   }
   const auto& wv = dev.DataInfo[static_cast<size_t>(ci)].WertVorgaben;
   for (int k = 1; k < p.N; ++k) {
@@ -326,8 +343,7 @@ void FillRows(TDisplayPass& p, const Bytes& rec, int j) {
   for (int r = 0; r < rows; ++r) {
     double t = e0.Rows[static_cast<size_t>(r)];
     if (p.dev.TimeMode == 2) {
-      const double ms = std::floor((t - ds.Created) * 86400000.0 + 0.5);
-      t = std::max(0.0, std::trunc(ms) / 1000.0);
+      t = TimeAxisSeconds(ds.Created, t);
     } else if (p.relativeTime) {
       t = t - ds.Created;
     }

@@ -43,7 +43,8 @@ class IDisplayChart {
 };
 
 // The value table. Rows keep numbers; the view formats a cell only when it is shown
-// (time with FormatDateTimePattern of the set's pattern and base, values "%7.3f", invalid empty).
+// (time with FormatDateTimePattern of the set's pattern and base, values "%7.3f", positions
+// "%3.6f", invalid empty).
 class IDisplayTable {
  public:
   virtual ~IDisplayTable() = default;
@@ -56,6 +57,8 @@ class IDisplayTable {
   // Header text and the text whose width (plus 40 pixels) the column gets.
   virtual void SetHeader(int col, const std::string& header, const std::string& widthText) = 0;
   virtual void SetTimeFormat(const std::string& pattern, TDateTime base) = 0;
+  // The columns that hold a GPS position (PositionColumns); the others keep three decimals.
+  virtual void SetPositionColumns(const std::vector<int>& columns) = 0;
   // Rows that are about to come (a hint for the storage).
   virtual void ReserveRows(int more) {}
   // One row: the time and the values of columns 1.. (valid[k] false leaves cell k + 1 empty).
@@ -124,10 +127,21 @@ struct TDataSetRoles {
   IDisplayOutputs* Outputs = nullptr;
 };
 
+// The table columns of a GPS device's latitude and longitude (the series the KML export takes):
+// written with six decimals, since three lose about 110 m. Empty for other devices.
+std::vector<int> PositionColumns(const TQXDevice& dev);
+
 // Minimum milliseconds between two chart refreshes for each ChartRefreshReduction item.
 int ChartRefreshThresholdMs(int item);
 // Resets the program-wide time of the last chart refresh (the first display always refreshes).
 void ResetLastChartRefresh();
+
+// The first-record flag the data-set update gives the stream's next record (a stream without
+// data sets, or one whose split starts again).
+bool LogStream_NextRecordFirst(const TQXLogMemoryStream& stream);
+// A time-mode-2 record's place on the time axis: the whole milliseconds from the data set's first
+// record (created) to its time t, both date-times, in seconds; never negative.
+double TimeAxisSeconds(TDateTime created, TDateTime t);
 
 // Splits the stream's new records into data sets with the session's current device (none: nothing).
 void LogStream_DatensatzUpdate(IQXReceiveContext& session, TQXLogMemoryStream& stream, const TDataSetRoles& roles = {});
@@ -165,5 +179,6 @@ void LogStream_DatensatzAnzeigen(IQXReceiveContext& session, TQXLogMemoryStream&
                                  bool relativeTime);
 // Records the last display call read past without showing them (to find where it continues).
 int LogStream_LastDisplaySkipped();
-// The version line of a new data set ("SW: ..., HW: ..., Seriennr.: ..."), empty when nothing is valid.
+// The version line of a new data set ("SW: ..., HW: ..., Seriennr.: ...", in the language in use),
+// empty when nothing is valid.
 std::string DatasetVersionLine(TQXDevice& dev);

@@ -77,7 +77,8 @@ TQXDataSet::TQXDataSet() {
   Created = HostNow();
   TimeBase = Created;
   TRtfDocument doc;
-  doc.AddText("empfangen: " + RecordingDateTimeText(Created), MainTextStyles()[0]);
+  // Written in the language in use when the set is made; stored, it stays as it is.
+  doc.AddText(TranslateText("TQXDataSet", "empfangen: ") + RecordingDateTimeText(Created), MainTextStyles()[0]);
   Comment = RtfWrite(doc);
 }
 

@@ -60,7 +60,8 @@ void SetCaptionUpdateHandler(std::function<bool()> handler);
 
 class TQXDataSet {
  public:
-  // A new set: default comment "empfangen: <date>, <time>", Created and TimeBase now.
+  // A new set: default comment "empfangen: <date>, <time>" (in the language in use), Created and
+  // TimeBase now.
   TQXDataSet();
   struct Blank {};
   // A set whose every field is about to be read from a file (no default comment).

@@ -129,7 +129,7 @@ void ProgramSettings::Einstellungen_Laden(const TOmniXML_INI& ini, TQXState& sta
   s = "WebServer";
   WebserverActive = ini.ReadBool(s, "Active", false);
   WebserverIP = ini.ReadString(s, "BoundIP", "");
-  WebserverPort = Clamp(ini.ReadInteger(s, "BoundPort", 99), 1, 65535);
+  WebserverPort = Clamp(ini.ReadInteger(s, "BoundPort", kWebserverDialogPort), 1, 65535);
   WebserverRecordOption = ini.ReadBool(s, "RecordOption", true);
 
   SyncToState(state);

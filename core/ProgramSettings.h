@@ -17,6 +17,12 @@ struct TQXFontSetting {
   int Color = 0;
 };
 
+// The web server's port when Settings.xml stores none: the settings dialog's, and the one the
+// window starts the server on. Ports below 1024 need privileges on Linux, where the program runs
+// as a normal user, so both lie above 1023; a port stored in Settings.xml stays as it is.
+inline constexpr int kWebserverDialogPort = 8099;
+inline constexpr int kWebserverStartPort = 8081;
+
 struct ProgramSettings {
   // "Programmeinstellungen"
   bool CheckBox_AutoOpenPort = false;
@@ -76,7 +82,7 @@ struct ProgramSettings {
   // "WebServer"
   bool WebserverActive = false;
   std::string WebserverIP;
-  int WebserverPort = 99;  // 1..65535
+  int WebserverPort = kWebserverDialogPort;  // 1..65535
   bool WebserverRecordOption = true;
 
   // Not stored: every start begins with the pass-through output off.

@@ -1,4 +1,5 @@
 #include "LiveWidgets.h"
+#include "DeviceIniLoader.h"
 #include "QtText.h"
 
 #include <QCoreApplication>
@@ -9,13 +10,12 @@
 
 #include <algorithm>
 
-namespace {
-// Names and captions the drivers write (German, marked QX_TRANSLATE_NOOP("LiveDaten", ...)) in
-// the active language; values and unknown texts stay as they are.
 QString LiveText(const std::string& s) {
-  return s.empty() ? QString() : QCoreApplication::translate("LiveDaten", s.c_str());
+  if (s.empty()) return QString();
+  const QString shown = QCoreApplication::translate("LiveDaten", s.c_str());
+  // A caption from the device file (a gauge's value name) is translated as the device file's texts.
+  return shown != QString::fromUtf8(s.c_str()) ? shown : QString::fromStdString(DeviceFileText(s));
 }
-}  // namespace
 
 TGaugeWidget::TGaugeWidget(const TGaugeModel* model, QWidget* parent) : QWidget(parent), model_(model) {
   setMinimumSize(120, 100);

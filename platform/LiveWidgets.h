@@ -10,6 +10,11 @@ class QCustomPlot;
 class QCPBars;
 class QTableView;
 
+// Names and captions of the live displays in the active language: the drivers' texts (German,
+// marked QX_TRANSLATE_NOOP("LiveDaten", ...)) and the device file's value names; values and
+// unknown texts stay as they are.
+QString LiveText(const std::string& s);
+
 class TGaugeWidget : public QWidget {
   Q_OBJECT
  public:

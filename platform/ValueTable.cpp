@@ -15,6 +15,8 @@
 
 std::string FormatTableValue(double v) { return Format("%7.3f", {v}); }
 
+std::string FormatTablePosition(double v) { return Format("%3.6f", {v}); }
+
 std::string FormatTableTime(const std::string& pattern, double t, TDateTime base) {
   return TQXTimeAxisTicker::LabelFor(pattern, t, base);
 }
@@ -55,6 +57,12 @@ void TQXValueTableModel::SetTimeFormat(const std::string& pattern, TDateTime bas
   pattern_ = pattern;
   base_ = base;
   if (shownRows_ > 0) emit dataChanged(index(0, 0), index(shownRows_ - 1, 0));
+}
+
+void TQXValueTableModel::SetPositionColumns(const std::vector<int>& columns) {
+  if (columns == positionCols_) return;
+  positionCols_ = columns;
+  if (shownRows_ > 0 && cols_ > 1) emit dataChanged(index(0, 1), index(shownRows_ - 1, cols_ - 1));
 }
 
 void TQXValueTableModel::BeginUpdate() { ++updateDepth_; }
@@ -144,6 +152,8 @@ std::string TQXValueTableModel::CellText(int col, int gridRow) const {
   if (row < 0 || row >= DataRowCount()) return {};
   if (col == 0) return FormatTableTime(pattern_, Time(row), base_);
   if (!Valid(col, row)) return {};
+  if (std::find(positionCols_.begin(), positionCols_.end(), col) != positionCols_.end())
+    return FormatTablePosition(Value(col, row));
   return FormatTableValue(Value(col, row));
 }
 

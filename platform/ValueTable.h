@@ -25,6 +25,8 @@ class TQXValueTableModel : public QAbstractTableModel {
   const std::string& Header(int col) const;
   // Time column format: the data set's date-time pattern and time base.
   void SetTimeFormat(const std::string& pattern, TDateTime base);
+  // Columns that hold a GPS position: their cells have six decimals (FormatTablePosition).
+  void SetPositionColumns(const std::vector<int>& columns);
 
   // Rows are added between BeginUpdate and EndUpdate; views learn of them at EndUpdate, at most
   // every kNotifyMs (rows added sooner follow together when that time is up). The first rows after
@@ -63,6 +65,7 @@ class TQXValueTableModel : public QAbstractTableModel {
   std::vector<std::string> headers_;
   std::string pattern_;
   TDateTime base_ = 0;
+  std::vector<int> positionCols_;
   std::shared_ptr<TQXNumberColumn> times_ = std::make_shared<TQXNumberColumn>();
   std::vector<std::shared_ptr<TQXNumberColumn>> values_;  // columns 1..
   int shownRows_ = 0;                    // rows the views know of
@@ -90,6 +93,7 @@ class TQXValueTable : public QTableView, public IDisplayTable {
   void SetColumnCount(int n) override { model_.SetColCount(n); }
   void SetHeader(int col, const std::string& header, const std::string& widthText) override;
   void SetTimeFormat(const std::string& pattern, TDateTime base) override { model_.SetTimeFormat(pattern, base); }
+  void SetPositionColumns(const std::vector<int>& columns) override { model_.SetPositionColumns(columns); }
   void ReserveRows(int more) override { model_.ReserveRows(more); }
   void AppendRow(double time, const double* values, const bool* valid, int count) override {
     model_.AppendRow(time, values, valid, count);
@@ -108,5 +112,7 @@ class TQXValueTable : public QTableView, public IDisplayTable {
 
 // Value cell text of the table ("%7.3f").
 std::string FormatTableValue(double v);
+// Cell text of a GPS position ("%3.6f", as the live rows show it).
+std::string FormatTablePosition(double v);
 // Time cell text of the table.
 std::string FormatTableTime(const std::string& pattern, double t, TDateTime base);

@@ -4,6 +4,7 @@
 // recording through the host. The pass-through output sends the live lines to the port that the
 // settings dialog opened.
 #include "DatasetDisplay.h"
+#include "DeviceChangeRoles.h"
 #include "QXMainHooks.h"
 #include "WebServer.h"
 
@@ -17,7 +18,7 @@ class TSerialPortNG;
 
 // Serves the window's web group and the display routine's live outputs (IDisplayOutputs): the
 // pass-through line and the page offer.
-class TQXWebController : public TWindowWebHooks, public IDisplayOutputs {
+class TQXWebController : public TWindowWebHooks, public IDisplayOutputs, public IDeviceWebPage {
  public:
   // What the page shows of the current device.
   struct TDeviceState {
@@ -64,6 +65,9 @@ class TQXWebController : public TWindowWebHooks, public IDisplayOutputs {
   void PageOffer() override;
   // The page and its picture at once (data-set switch).
   void UpdateWebPage() override;
+  // A device change: the page names the new device at its next load, not only once records
+  // arrive or a command comes.
+  void DeviceShown() override { UpdateWebPage(); }
 
   bool PassthroughOpen() const override;
   void PassthroughSend(const std::string& line) override;

@@ -83,6 +83,15 @@ class IDevicePortSteps {
   virtual void ClosePort() = 0;
 };
 
+// The web page: it names the device.
+class IDeviceWebPage {
+ public:
+  virtual ~IDeviceWebPage() = default;
+  // The device change is complete: the page (when served) is made anew, so that its next load
+  // names the new device.
+  virtual void DeviceShown() = 0;
+};
+
 // Who serves each step. A role left null is not in that program (tests of the logic alone): its
 // steps are left out, the device INI is then loaded into the device only.
 struct TDevicePortRoles {
@@ -92,4 +101,5 @@ struct TDevicePortRoles {
   IDeviceChartSteps* Chart = nullptr;
   IDevicePortSteps* Ports = nullptr;
   std::vector<IDeviceMenuStates*> Menus;
+  IDeviceWebPage* Web = nullptr;
 };

@@ -522,6 +522,7 @@ bool TDevicePortLogic::ChangeDevice(const std::string& newName) {
     roles_.Window->SetStatusPanel(0, "");
   }
   if (roles_.Window) roles_.Window->DeviceChanged(DeviceText());
+  if (roles_.Web) roles_.Web->DeviceShown();
   return true;
 }
 

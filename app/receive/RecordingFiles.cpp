@@ -259,12 +259,13 @@ int TQXRecordingFiles::CurrentChannel() {
   return dev ? std::min<int>(dev->CurrentChannel, kChannelCount - 1) : 0;
 }
 
-bool TQXRecordingFiles::ReportMissingFile(const std::string& file, const std::string& logPrefix) {
+bool TQXRecordingFiles::ReportMissingFile(const std::string& file, const std::string& logPrefix, bool fixedPath) {
   if (FileExists(file)) return false;
-  const std::string name = NameOnly(file);
-  ShowMessageBox(TMsgKind::Information,
-                 IDS(16) + kLfCr + name + kLfCr + IDS(17) + kCrLf + kLfCr + IDS(18), IDS(19), mbOK);
-  SiMethode->LogError(logPrefix + name + "nicht gefunden! " + "Bitte andere Datei auswählen.");
+  const std::string name = fixedPath ? file : NameOnly(file);
+  const std::string ask = fixedPath ? TranslateText("TQXRecordingFiles", "Bitte die Datei dort ablegen.") : IDS(18);
+  ShowMessageBox(TMsgKind::Information, IDS(16) + kLfCr + name + kLfCr + IDS(17) + kCrLf + kLfCr + ask, IDS(19), mbOK);
+  SiMethode->LogError(logPrefix + name + "nicht gefunden! " +
+                      (fixedPath ? "Bitte die Datei dort ablegen." : "Bitte andere Datei auswählen."));
   return true;
 }
 
@@ -1045,7 +1046,7 @@ void TQXRecordingFiles::Datei_DeviceFileImportClick() {
 void TQXRecordingFiles::Datei_CSVFileImportierenClick() {
   SiUseractions->LogMessage("QXMain - procedure TForm1.Datei_CSVFileImportierenClick");
   const std::string file = CsvImportFile();
-  if (ReportMissingFile(file, "Datei_CSVFileImportierenClick -> Datei:")) return;
+  if (ReportMissingFile(file, "Datei_CSVFileImportierenClick -> Datei:", true)) return;
   if (!MakeDeviceCurrent(roles_, session_, kCsvImportDeviceName)) return;
   if (roles_.Chart) roles_.Chart->CreateNewChartSeries(0);
   SetStatusText(roles_, "CSV Import");
@@ -1062,7 +1063,8 @@ void TQXRecordingFiles::ShowNewestDataSets() {
 }
 
 bool TQXRecordingFiles::ImportFile(const std::string& file, bool csv) {
-  if (ReportMissingFile(file, csv ? "Datei_CSVFileImportierenClick -> Datei:" : "Datei_DeviceFileImportClick -> Datei:"))
+  if (ReportMissingFile(file, csv ? "Datei_CSVFileImportierenClick -> Datei:" : "Datei_DeviceFileImportClick -> Datei:",
+                        csv))
     return false;
   std::string bytes;
   if (!ReadFileBytes(file, bytes)) {

@@ -269,7 +269,9 @@ class TQXRecordingFiles {
  private:
   TQXLogMemoryStream* Stream(int channel);
   int CurrentChannel();
-  bool ReportMissingFile(const std::string& file, const std::string& logPrefix);
+  // fixedPath: the file is one the program reads from a fixed place (the CSV import's): the message
+  // names its whole path and asks for the file there, since no other file can be chosen.
+  bool ReportMissingFile(const std::string& file, const std::string& logPrefix, bool fixedPath = false);
   void DeleteAutoSaveTemp(int channel, bool withBackup);
   // isSave: the recording is in the file afterwards (clears its changed mark); false for a copy.
   bool SaveWithBackup(const std::string& file, int channel, bool showErrors, bool isSave);

@@ -3,6 +3,7 @@
 // "index.html" with the chart image "mychart.jpg", and hands the page's commands (channel,
 // start and stop of the recording) to the main thread. Requests run on the server's own
 // connection threads; they never touch the program's state, they only post commands.
+#include "ProgramSettings.h"
 #include "Types.h"
 
 #include <atomic>
@@ -89,7 +90,7 @@ class TQX_HTTP_Server {
 
   int RefreshSeconds = 15;
   std::string BoundIP = kDefaultBoundIP;  // empty binds to loopback
-  int BoundPort = 81;                 // 0: any free port (see ActualPort)
+  int BoundPort = kWebserverStartPort;  // 0: any free port (see ActualPort)
   std::string RootPath;
   TQXChart* Chart = nullptr;  // not owned
   int ImageWidth = 800;

@@ -76,6 +76,10 @@ Not every curve will get new settings. </translation>
         <source>Datensatz ohne Grafikdaten</source>
         <translation>Data set without graphic data</translation>
     </message>
+    <message>
+        <source>Seriennr.: </source>
+        <translation>Serial no.: </translation>
+    </message>
 </context>
 <context>
     <name>DeviceFile</name>
@@ -9245,6 +9249,13 @@ Please transfer the whole database from the charger first.</translation>
     </message>
 </context>
 <context>
+    <name>TQXDataSet</name>
+    <message>
+        <source>empfangen: </source>
+        <translation>received: </translation>
+    </message>
+</context>
+<context>
     <name>TQXDpsProtocol</name>
     <message>
         <source>Kalibrierung</source>
@@ -9919,6 +9930,17 @@ voltage may be set only roughly!</translation>
     </message>
 </context>
 <context>
+    <name>TQXPowerPeak_B6EQ</name>
+    <message>
+        <source>Laden</source>
+        <translation>Charge</translation>
+    </message>
+    <message>
+        <source>Entladen</source>
+        <translation>Discharge</translation>
+    </message>
+</context>
+<context>
     <name>TQXReceiver</name>
     <message>
         <source>Bitte zum Gerät einen Port wählen !</source>
@@ -10022,6 +10044,10 @@ voltage may be set only roughly!</translation>
     <message>
         <source>Die Aufzeichnung ist ab Datensatz %1, Satz %2 beschädigt. Geladen ist, was davor liegt; die Datei bleibt, wie sie ist.</source>
         <translation>The recording is damaged from data set %1, record %2 on. What precedes it is loaded; the file is left as it is.</translation>
+    </message>
+    <message>
+        <source>Bitte die Datei dort ablegen.</source>
+        <translation>Please put the file there.</translation>
     </message>
 </context>
 <context>

@@ -108,8 +108,9 @@ void TQXPowerPeak_B6EQ::DatensatzName(const Bytes& record, std::string& name) {
                                                       "(Linear discharge)"};
   const TB6 r = Read(record);
   name.clear();
-  if (r.Mode == 1) name = std::string("Laden ") + TextAt(kCharge, r.Program);
-  if (r.Mode == 2) name = std::string("Entladen ") + TextAt(kDischarge, r.Program);
+  // Named in the language in use; once made the name is the data set's and stays as it is.
+  if (r.Mode == 1) name = TranslateText("TQXPowerPeak_B6EQ", "Laden") + " " + TextAt(kCharge, r.Program);
+  if (r.Mode == 2) name = TranslateText("TQXPowerPeak_B6EQ", "Entladen") + " " + TextAt(kDischarge, r.Program);
   SiDevice->LogLazy(TSiLevel::Verbose, [&] { return "DatensatzName --> " + name + kTag; });
 }
 

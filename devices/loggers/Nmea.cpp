@@ -1,4 +1,5 @@
 #include "Nmea.h"
+#include "DatasetDisplay.h"
 #include "Messages.h"
 
 #include "GlobalUtils.h"
@@ -42,10 +43,7 @@ TStringList NmeaTelegramLines(const Bytes& telegram) {
   return lines;
 }
 
-TQXGPS_NMEA::TQXGPS_NMEA() {
-  SiDevice->LogDebug(".Create TQXGPS_NMEA Objekt ");
-  LastFixTime = 0;
-}
+TQXGPS_NMEA::TQXGPS_NMEA() { SiDevice->LogDebug(".Create TQXGPS_NMEA Objekt "); }
 
 void TQXGPS_NMEA::FrameChunk(Bytes& chunk, Bytes& rest, IQXDevicePort&, std::vector<Bytes>& telegrams) {
   auto track = SiDevice->TrackMethod("FrameChunk");
@@ -187,6 +185,18 @@ bool TQXGPS_NMEA::IsLogData(const Bytes& telegram) {
   return log;
 }
 
+bool TQXGPS_NMEA::TFixSplit::Next(TDateTime t, uint32_t marker, int32_t counter, bool first, int32_t allowance) {
+  // Whole seconds between the two fixes, from whole milliseconds so that 21 s never read as 20.
+  const double ms = std::fabs(t - LastFixTime) * 86400000.0;
+  const bool gap = ms > 1e15 || std::llround(ms) / 1000 > 20;
+  const bool starts = first || gap || (marker & kMarkerNewDataSet) != 0 || counter < LastCounter ||
+                      static_cast<int64_t>(counter) > static_cast<int64_t>(LastCounter) + allowance;
+  LastCounter = counter;
+  LastFixTime = t;
+  if (starts) SetStart = t;
+  return starts;
+}
+
 bool TQXGPS_NMEA::DatensatzAenderung(const Bytes& record, bool first) {
   const TQXRecordView view(record);
   const uint32_t marker = view.Marker();
@@ -200,13 +210,7 @@ bool TQXGPS_NMEA::DatensatzAenderung(const Bytes& record, bool first) {
     return std::string();
   });
 
-  // Whole seconds between the two fixes, from whole milliseconds so that 21 s never read as 20.
-  const double ms = std::fabs(t - LastFixTime) * 86400000.0;
-  const bool gap = ms > 1e15 || std::llround(ms) / 1000 > 20;
-  const bool result = first || gap || (marker & kMarkerNewDataSet) != 0 || counter < LastCounter ||
-                      static_cast<int64_t>(counter) > static_cast<int64_t>(LastCounter) + CounterAllowance;
-  LastCounter = counter;
-  LastFixTime = t;
+  const bool result = Split.Next(t, marker, counter, first, CounterAllowance);
   if (result)
     SiDevice->LogLazy(TSiLevel::Verbose,
                       [&] { return std::string("DatensatzAenderung --> Neuer Datensatz Kanal") + kTag; });
@@ -252,6 +256,20 @@ TQXGPS_NMEA::TFix TQXGPS_NMEA::DecodeFix(const Bytes& fixText) {
   return x;
 }
 
+double TQXGPS_NMEA::LiveSeconds(TDateTime t, const Bytes& telegram, uint32_t counter) {
+  if (!(t > 0)) return std::nan("");
+  // A fix the port records is split after this display by the data-set update: judged here as it
+  // will judge it, without taking it. A fix only shown is counted by the live display's own split.
+  IQXReceiveContext& ctx = Context();
+  const TQXLogMemoryStream* stream = ctx.Stream(GetDatenKanal(telegram));
+  const bool records = ctx.State().PortStatus == 2 && stream && stream->RecordEnabled;
+  TFixSplit probe = Split;
+  TFixSplit& split = records ? probe : liveSplit_;
+  const bool first = records ? LogStream_NextRecordFirst(*stream) : liveSplit_.SetStart == 0;
+  split.Next(t, kMarkerLive, static_cast<int32_t>(counter), first, CounterAllowance);
+  return TimeAxisSeconds(split.SetStart, t);
+}
+
 void TQXGPS_NMEA::KonvertierenGeratedaten(bool updateLive, bool replay, const Bytes& telegram, int32_t recordIndex,
                                           uint32_t counter, int32_t timeStepMs, LiveDisplays& live,
                                           TQXValues& values) {
@@ -263,8 +281,11 @@ void TQXGPS_NMEA::KonvertierenGeratedaten(bool updateLive, bool replay, const By
     auto num = [&](int i, const char* fmt) { return TGridNumber{.Value = v[static_cast<size_t>(i)], .Fmt = fmt}; };
     // A value the fix does not carry shows no text (an empty pattern).
     auto text = [&](int i, const char* fmt) { return num(i, x.Has[static_cast<size_t>(i)] ? fmt : ""); };
+    // "Sekunden" holds seconds, as the time axis counts them, not the fix's date-time in days.
+    const double seconds = LiveSeconds(v[0], telegram, counter);
     TQXLiveBlock(live, {num(1, "%5.3f"), num(2, "%5.3f"), text(5, "%5.3f")}, 10)
-        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Sekunden"), TGridNumber{.Value = v[0]})
+        .Row(QX_TRANSLATE_NOOP("LiveDaten", "Sekunden"),
+             TGridNumber{.Value = std::isnan(seconds) ? 0 : seconds, .Fmt = std::isnan(seconds) ? "" : nullptr})
         .Row(QX_TRANSLATE_NOOP("LiveDaten", "Latitude"), num(1, "%3.6f °"))
         .Row(QX_TRANSLATE_NOOP("LiveDaten", "Longitude"), num(2, "%3.6f °"))
         .Row(QX_TRANSLATE_NOOP("LiveDaten", "Course"), text(3, "%3.1f °"))

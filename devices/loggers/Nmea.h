@@ -39,10 +39,21 @@ class TQXGPS_NMEA : public TQXDevice {
   };
   static TFix DecodeFix(const Bytes& fixText);
 
+  // The data-set split of fixes: the last fix judged, its telegram counter, and the first fix of
+  // the data set it belongs to.
+  struct TFixSplit {
+    int32_t LastCounter = 0;
+    TDateTime LastFixTime = 0;
+    TDateTime SetStart = 0;
+    // Judges the next fix (its date-time, marker and counter) and takes it as the last one; true
+    // when it starts a data set.
+    bool Next(TDateTime t, uint32_t marker, int32_t counter, bool first, int32_t allowance);
+  };
+
   // Complete sentences (each with CR LF) not yet handed on in a fix telegram.
   std::deque<std::string> Sentences;
-  int32_t LastCounter = 0;
-  TDateTime LastFixTime = 0;
+  // The split of the stored fixes (the data-set update's).
+  TFixSplit Split;
   // How far the counter may run ahead within a data set, and the data sets' name.
   int32_t CounterAllowance = 5;
   std::string SetName = "NMEA";
@@ -64,7 +75,12 @@ class TQXGPS_NMEA : public TQXDevice {
   };
   const TParsed& Parsed(const Bytes& fixText);
   static TParsed Parse(const Bytes& fixText);
+  // The live row "Sekunden": seconds from the first fix of the data set the fix goes into (what
+  // the time axis shows); NaN for a fix without date-time.
+  double LiveSeconds(TDateTime t, const Bytes& telegram, uint32_t counter);
   TQXParseRing<TParsed> parsed_;
+  // The split the live display keeps while the port does not record.
+  TFixSplit liveSplit_;
 };
 
 // The lines of a fix telegram (split at LF, an empty last entry dropped; each line keeps its CR).

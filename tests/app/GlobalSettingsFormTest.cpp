@@ -102,8 +102,8 @@ TEST_F(GlobalSettingsFormTest, DefaultsShowAndPagesFollowTheList) {
   EXPECT_FALSE(d.WebserverActive->isChecked());
   // No address stored: the box and the link show the one the server binds.
   EXPECT_EQ(d.WebserverIP->currentText(), "127.0.0.1");
-  EXPECT_EQ(d.WebserverPort->value(), 99);
-  EXPECT_EQ(d.CallWebside->text(), "http://127.0.0.1:99");
+  EXPECT_EQ(d.WebserverPort->value(), 8099);
+  EXPECT_EQ(d.CallWebside->text(), "http://127.0.0.1:8099");
   // The address list: this machine's IPv4 addresses and the loopback address last.
   QStringList ips;
   for (int i = 0; i < d.WebserverIP->count(); ++i) ips << d.WebserverIP->itemText(i);

@@ -1,20 +1,39 @@
 // A session with an NMEA GPS receiver: two receivers' real logs recorded from a pseudo-terminal
 // (two data sets, the second log starts hours after the first), every page with each data set,
-// the table and the track exported, the recording saved and reopened, a log imported, another
-// device chosen and the receiver again.
+// the table (positions with the receiver's decimals) and the track exported, the recording saved
+// and reopened, a log imported, another device chosen and the receiver again.
+#include "GlobalUtils.h"
 #include "NmeaReference.h"
 #include "Session.h"
 #include "SessionFixture.h"
+#include "SysUtils.h"
 
 #include <QTest>
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdlib>
 #include <filesystem>
+#include <sstream>
 
 namespace fs = std::filesystem;
 
 namespace {
+
+// Decimals behind the separator of a cell text (-1 without one).
+int Decimals(const std::string& cell) {
+  const std::string t = Trim(cell);
+  const size_t sep = t.find(FormatSettings().DecimalSeparator);
+  return sep == std::string::npos ? -1 : static_cast<int>(t.size() - sep - 1);
+}
+
+double Number(const std::string& cell) {
+  std::string t = Trim(cell);
+  for (char& c : t)
+    if (c == FormatSettings().DecimalSeparator) c = '.';
+  return std::strtod(t.c_str(), nullptr);
+}
 
 class SessionNmea : public TSessionFixture {
  protected:
@@ -34,6 +53,16 @@ class SessionNmea : public TSessionFixture {
       ASSERT_TRUE(pty.Send(log.substr(p, 512)));
       QTest::qWait(2);
     }
+  }
+  // One receiver's log recorded on channel 1.
+  void RecordReceiver(const std::string& name) {
+    PtyPair pty;
+    ASSERT_FALSE(pty.name.empty()) << "openpty failed";
+    StartRecording(pty.name);
+    if (HasFatalFailure()) return;
+    SendLog(pty, name);
+    ASSERT_TRUE(WaitRecords(0, 10, 150));
+    StopRecording();
   }
   // Two receivers, one after the other, recorded on channel 1.
   void RecordTwoReceivers() {
@@ -169,4 +198,61 @@ TEST_F(SessionNmea, DataSetPickedOnTheTablePageAfterCsvExportExportsItsTrack) {
   EXPECT_EQ(kml.find("999999 km/h"), std::string::npos);
   ShowPage(pgGrafik);
   EXPECT_TRUE(ChartShowsData());
+}
+
+// Latitude and longitude as the receiver sent them, in the table and in its CSV and HTML exports:
+// six decimals, each within half a millionth of a degree of a reference decoder's position of
+// that second (three decimals lose about 110 m); the other values keep three decimals.
+TEST_F(SessionNmea, PositionsKeepTheReceiversDecimalsInTheTableAndItsExports) {
+  RecordReceiver("bu353s4.log");
+  ASSERT_FALSE(HasFatalFailure());
+  ShowPage(pgGrafik);
+  PickDataSet(0);
+  const TQXValueTableModel& m = form->DatenTabelle->Model();
+  const auto& gps = ActiveSession().Device()->Constants.GPSSeriesIndex;
+  const int lonCol = gps[0] + 1, latCol = gps[1] + 1, speedCol = gps[3] + 1;
+  const auto refs = nmearef::References(nmearef::ReadFile(session::TestData("nmea") / "bu353s4.log.chk"));
+  const int64_t firstMs = nmearef::DayMsOf(DataSet(0, 0).Created);
+  const int rows = TableRows();
+  ASSERT_GT(rows, 10);
+  int compared = 0;
+  for (int r = 1; r <= rows; ++r) {
+    SCOPED_TRACE("row " + std::to_string(r));
+    EXPECT_EQ(Decimals(m.CellText(latCol, r)), 6) << m.CellText(latCol, r);
+    EXPECT_EQ(Decimals(m.CellText(lonCol, r)), 6) << m.CellText(lonCol, r);
+    EXPECT_EQ(Decimals(m.CellText(speedCol, r)), 3) << m.CellText(speedCol, r);
+    const auto ref = refs.find(firstMs + std::llround(m.Time(r - 1) * 1000));
+    if (ref == refs.end()) continue;
+    EXPECT_NEAR(Number(m.CellText(latCol, r)), ref->second.lat, 0.5e-6 + 1e-9);
+    EXPECT_NEAR(Number(m.CellText(lonCol, r)), ref->second.lon, 0.5e-6 + 1e-9);
+    ++compared;
+  }
+  EXPECT_GT(compared, rows / 2);
+
+  // The exports write the cells as the table shows them.
+  const std::string lat = Trim(m.CellText(latCol, 1)), lon = Trim(m.CellText(lonCol, 1));
+  std::istringstream csv(ExportCsv("positions.csv"));
+  std::string header, first;
+  std::getline(csv, header);
+  std::getline(csv, first);
+  const TStringList fields = SplitString(first, ';', true, false);
+  ASSERT_GT(static_cast<int>(fields.size()), std::max(latCol, lonCol));
+  EXPECT_EQ(fields[static_cast<size_t>(latCol)], lat);
+  EXPECT_EQ(fields[static_cast<size_t>(lonCol)], lon);
+  const std::string html = ExportHtml("positions.html");
+  EXPECT_NE(html.find(lat), std::string::npos) << lat;
+  EXPECT_NE(html.find(lon), std::string::npos) << lon;
+}
+
+// After a recording the live row "Sekunden" reads the newest fix's place on the time axis: the
+// time of the last row of the newest data set, in seconds.
+TEST_F(SessionNmea, TheLiveSecondsRowReadsTheNewestFixOnTheTimeAxis) {
+  RecordReceiver("bu353s4.log");
+  ASSERT_FALSE(HasFatalFailure());
+  PickDataSet(ActiveSession().Stream(0)->DataSetCount() - 1);
+  const int rows = TableRows();
+  ASSERT_GT(rows, 10);
+  const TStringGrid& live = MainLiveDisplays().LiveDatenGrid;
+  ASSERT_EQ(live.Cell(0, 0), "Sekunden");
+  EXPECT_DOUBLE_EQ(Number(live.Cell(1, 0)), form->DatenTabelle->Model().Time(rows - 1)) << live.Cell(1, 0);
 }

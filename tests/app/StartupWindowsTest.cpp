@@ -24,6 +24,7 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <QStackedWidget>
+#include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -230,6 +231,34 @@ TEST_F(StartupWindows, WizardNavigatesAndWritesItsAnswers) {
   EXPECT_TRUE(s.ReadBool("AutoSave", "Backup anlegen", false));
   EXPECT_EQ(s.ReadString("Programmeinstellungen", "Pfad für Logdateien", ""), "/data/Logs/");
   EXPECT_EQ(TMemIniFile((base / "DevicePort.ini").string()).ReadString("Acme", "Akku", ""), "/dev/ttyUSB1");
+}
+
+// A port the system does not list (a pseudo-terminal, a renamed adapter) is typed into the port
+// list, as in the device dialog: it stays when the list is filled again and is stored for the
+// device chosen.
+TEST_F(StartupWindows, WizardTakesATypedPort) {
+  PutFile(base / "Geraete/Akku.ini", "[Gerät]\r\nHersteller=Acme\r\n");
+  PutFile(base / "DevicePort.ini", "");
+  WizardRun run;
+  TStartWizard_Form w(run.Sources());
+  w.WizardUserRoot = base.string();
+  w.WizardDeviceDir = (base / "Geraete").string();
+  w.show();
+  w.Button_Next->click();
+  ASSERT_EQ(w.PageIndex(), 1);
+  w.StartWiz_ComComboDropDown();
+  QLineEdit* typed = w.StartWiz_ComCombo->lineEdit();
+  ASSERT_NE(typed, nullptr) << "the port list takes no typed name";
+  typed->selectAll();
+  QTest::keyClicks(typed, "/dev/pts/7");
+  w.StartWiz_ComComboDropDown();  // the list drops down again
+  EXPECT_EQ(w.StartWiz_ComCombo->currentText(), "/dev/pts/7");
+  EXPECT_EQ(w.StartWiz_ComCombo->findText("/dev/pts/7"), -1) << "a typed name is not added to the list";
+  w.Button_Next->click();
+  w.StartWiz_DeviceCombo->setCurrentIndex(0);
+  for (int page = 2; page <= 4; ++page) w.Button_Next->click();
+  EXPECT_EQ(w.result(), QDialog::Accepted);
+  EXPECT_EQ(TMemIniFile((base / "DevicePort.ini").string()).ReadString("Acme", "Akku", ""), "/dev/pts/7");
 }
 
 // The port page as a user on this system reads it, in either language: the check box says what

@@ -89,6 +89,23 @@ TEST(ValueTable, AnEmptyCellAfterFullRowsLeavesTheEarlierCellsFilled) {
   EXPECT_EQ(m.CellText(1, 1), Dec("  1", "000"));
 }
 
+// A GPS position keeps the receiver's six decimals (three lose about 110 m); the other values keep
+// three, and so do the same columns for a device without positions.
+TEST(ValueTable, PositionColumnsKeepSixDecimals) {
+  TQXValueTableModel m;
+  m.SetColCount(4);
+  m.SetPositionColumns({2, 1});
+  m.AppendRow(0, {-27.210867, 153.052328, 12.3456}, {true, true, true});
+  m.AppendRow(1, {-27.2108, 0.0, 1.0}, {true, false, true});
+  EXPECT_EQ(m.CellText(1, 1), Dec("-27", "210867"));
+  EXPECT_EQ(m.CellText(2, 1), Dec("153", "052328"));
+  EXPECT_EQ(m.CellText(3, 1), Dec(" 12", "346"));
+  EXPECT_EQ(m.CellText(1, 2), Dec("-27", "210800"));
+  EXPECT_EQ(m.CellText(2, 2), "");
+  m.SetPositionColumns({});
+  EXPECT_EQ(m.CellText(1, 1), Dec("-27", "211"));
+}
+
 TEST(ValueTable, AMillionRowsCostNoTextsUpFront) {
   TQXValueTable table;
   table.resize(600, 400);

@@ -13,8 +13,11 @@
 #include "WebServer.h"
 #include "controllers/WebController.h"
 
+#include "GlobalSettings_Form.h"
 #include "ProgramWindowFixture.h"
 #include "PtyPair.h"
+#include "SessionFixture.h"
+#include "SettingsDialogs.h"
 
 #include <httplib.h>
 
@@ -25,19 +28,29 @@
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
+#include <fcntl.h>
+#include <grp.h>
+#include <net/if.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <sched.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <csignal>
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <mutex>
 #include <thread>
+
+extern char** environ;
 
 namespace fs = std::filesystem;
 
@@ -1097,6 +1110,219 @@ TEST_F(WebServerWindowPortTaken, APortInUseAtStartIsReported) {
   EXPECT_TRUE(std::any_of(host.shown.begin(), host.shown.end(),
                           [&](const auto& m) { return m.text.find(where) != std::string::npos; }))
       << host.shown.size() << " messages";
+}
+
+
+// ---- the device the page names
+
+class WebServerSession : public TSessionFixture {
+ protected:
+  std::string FolderTag() const override { return "qx_websession"; }
+  std::vector<std::string> DeviceFiles() const override {
+    return {"Robbe PowerPeak B6EQ BID", "Junsi iCharger 106B+"};
+  }
+  void TearDown() override {
+    if (app) app->Web().StopWebServer();
+    TSessionFixture::TearDown();
+  }
+  std::string Page() {
+    httplib::Client c("127.0.0.1", app->Web().Server()->ActualPort());
+    c.set_read_timeout(5);
+    auto r = c.Get("/");
+    EXPECT_TRUE(r);
+    return r ? r->body : std::string();
+  }
+};
+
+// A device chosen while the server runs: the page's next load names it (not only once records
+// arrive or a command comes), and the page keeps its eight channel buttons whatever the device's
+// channels.
+TEST_F(WebServerSession, TheNextLoadAfterADeviceChangeNamesTheNewDevice) {
+  app->Web().StartWebServer("127.0.0.1", 0);
+  ASSERT_TRUE(app->Web().WebServerRunning());
+  for (const char* device : {"Junsi iCharger 106B+", "Robbe PowerPeak B6EQ BID"}) {
+    SCOPED_TRACE(device);
+    ChooseDevice(device);
+    ASSERT_FALSE(HasFatalFailure());
+    const std::string page = Page();
+    EXPECT_NE(page.find(std::string("<td>Device : ") + device + " <br>Channel : 1</td>"), std::string::npos) << page;
+    EXPECT_EQ(session::Count(page, "type=submit name=SelectChannel_"), 8u);
+    EXPECT_NE(page.find("name=SelectChannel_8>"), std::string::npos);
+  }
+}
+
+// ---- the default ports for a user without privileges
+
+constexpr const char* kUnprivilegedChild = "WebServerUnprivilegedChild.ServesOnTheDefaultPorts";
+constexpr int kChildSkipped = 77;  // the default port is held by another program of this machine
+
+// The lowest port a user without privileges may bind.
+int UnprivilegedPortStart() {
+  std::ifstream f("/proc/sys/net/ipv4/ip_unprivileged_port_start");
+  int port = 1024;
+  f >> port;
+  return f ? port : 1024;
+}
+
+// This test program run again as the child test on the folder, as a user without privileges
+// (root's child drops to "nobody", in a network of its own where the system allows it, so that
+// no other program holds the ports); its exit status.
+int RunUnprivileged(const fs::path& folder, int waitSeconds = 120) {
+  const bool root = ::geteuid() == 0;
+  // The folder becomes the user's.
+  int owned = 0;
+  if (root) {
+    owned += ::chown(folder.c_str(), 65534, 65534);
+    for (const auto& e : fs::recursive_directory_iterator(folder)) owned += ::chown(e.path().c_str(), 65534, 65534);
+  }
+  if (owned != 0) return -2;
+  std::string exe = fs::read_symlink("/proc/self/exe").string();
+  std::string filter = std::string("--gtest_filter=") + kUnprivilegedChild;
+  char* argv[] = {exe.data(), filter.data(), nullptr};
+  // Everything the child needs is made before the fork: between fork and exec it only makes
+  // system calls.
+  std::vector<std::string> env;
+  for (char** e = environ; *e; ++e) env.emplace_back(*e);
+  env.push_back("QX_TEST_USER_FOLDER=" + folder.string());
+  env.push_back("QX_CHILD_ROLE=webserver");
+  std::vector<std::string> ownNet = env, sharedNet = env;
+  ownNet.push_back("QX_CHILD_NETWORK=own");
+  sharedNet.push_back("QX_CHILD_NETWORK=shared");
+  auto pointers = [](std::vector<std::string>& v) {
+    std::vector<char*> p;
+    for (auto& s : v) p.push_back(s.data());
+    p.push_back(nullptr);
+    return p;
+  };
+  std::vector<char*> envOwn = pointers(ownNet), envShared = pointers(sharedNet);
+  const std::string log = (folder / "child.log").string();
+  ifreq lo{};
+  std::strncpy(lo.ifr_name, "lo", IFNAMSIZ - 1);
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    const int out = ::open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (out >= 0) {
+      ::dup2(out, 1);
+      ::dup2(out, 2);
+    }
+    char** envp = envShared.data();
+    if (root) {
+      if (::unshare(CLONE_NEWNET) == 0) {
+        const int s = ::socket(AF_INET, SOCK_DGRAM, 0);
+        if (s >= 0 && ::ioctl(s, SIOCGIFFLAGS, &lo) == 0) {
+          lo.ifr_flags |= IFF_UP;
+          if (::ioctl(s, SIOCSIFFLAGS, &lo) == 0) envp = envOwn.data();
+        }
+      }
+      if (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(126);
+    }
+    ::execve(exe.c_str(), argv, envp);
+    ::_exit(127);
+  }
+  if (pid < 0) return -1;
+  for (int i = 0; i < waitSeconds * 20; ++i) {
+    int status = 0;
+    if (::waitpid(pid, &status, WNOHANG) == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  ::kill(pid, SIGKILL);
+  ::waitpid(pid, nullptr, 0);
+  return -1;
+}
+
+// A user without privileges starts the program with the web server on and no port stored (a
+// new user's Settings.xml): it serves on its default port; the settings dialog's default port
+// serves too; when another program holds the default port, the message names the port and why.
+TEST(WebServerDefaults, AUserWithoutPrivilegesServesOnTheDefaultPorts) {
+  const fs::path folder = fs::temp_directory_path() / ("qx_web_unprivileged_" + std::to_string(::getpid()));
+  fs::remove_all(folder);
+  fs::create_directories(folder / "Geraete");
+  fs::copy_file(fs::path(QX_SOURCE_DIR) / "data" / "Geraete" / "Testformat Lader.ini",
+                folder / "Geraete" / "Testformat Lader.ini");
+  std::ofstream(folder / "Settings.xml", std::ios::binary)
+      << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Quorvix_Settings><WebServer><Active>1</Active>"
+         "<BoundIP>127.0.0.1</BoundIP></WebServer></Quorvix_Settings>\n";
+  const int rc = RunUnprivileged(folder);
+  const std::string log = Slurp(folder / "child.log");
+  fs::remove_all(folder);
+  if (rc == kChildSkipped) GTEST_SKIP() << "the default port is held by another program here:\n" << log;
+  EXPECT_EQ(rc, 0) << log;
+}
+
+class WebServerUnprivilegedChild : public TProgramWindowFixture {
+ protected:
+  std::string FolderTag() const override { return "qx_web_unprivileged_child"; }
+  void SetUp() override {
+    const char* role = std::getenv("QX_CHILD_ROLE");
+    if (!role || std::string(role) != "webserver" || !GivenUserFolder())
+      GTEST_SKIP() << "started by WebServerDefaults as a program of its own";
+    TProgramWindowFixture::SetUp();
+    form->FormActivate();
+  }
+  void TearDown() override {
+    if (!app) return;  // skipped: no window was made
+    TProgramWindowFixture::TearDown();
+  }
+  bool OwnNetwork() const {
+    const char* n = std::getenv("QX_CHILD_NETWORK");
+    return n && std::string(n) == "own";
+  }
+  // The message that the last start failed with ("" when none).
+  std::string LastMessage() const { return host.shown.empty() ? std::string() : host.shown.back().text; }
+};
+
+TEST_F(WebServerUnprivilegedChild, ServesOnTheDefaultPorts) {
+  EXPECT_NE(::geteuid(), 0u) << "the child runs without privileges";
+  // Started with the program: the default port.
+  if (!app->Web().WebServerRunning() && !OwnNetwork() && LastMessage().find(std::strerror(EADDRINUSE)) != std::string::npos) {
+    CloseWindow();
+    std::_Exit(kChildSkipped);
+  }
+  ASSERT_TRUE(app->Web().WebServerRunning()) << LastMessage();
+  EXPECT_EQ(app->Web().Server()->ActualPort(), 8081);
+  EXPECT_GE(app->Web().Server()->ActualPort(), UnprivilegedPortStart());
+  {
+    httplib::Client c("127.0.0.1", app->Web().Server()->ActualPort());
+    auto r = c.Get("/");
+    ASSERT_TRUE(r);
+    EXPECT_NE(r->body.find("Quorvix Webserver"), std::string::npos);
+  }
+
+  // "OK" in the settings dialog with no port stored: the dialog's default port.
+  app->SettingsDialogs().CreateGlobalSettings();
+  TGlobalSettings* dlg = app->SettingsDialogs().GlobalSettingsDialog();
+  ASSERT_NE(dlg, nullptr);
+  dlg->show();
+  EXPECT_EQ(dlg->WebserverPort->value(), 8099);
+  EXPECT_GE(dlg->WebserverPort->value(), UnprivilegedPortStart());
+  dlg->ButtonOKClick();
+  ASSERT_TRUE(app->Web().WebServerRunning()) << LastMessage();
+  EXPECT_EQ(app->Web().Server()->ActualPort(), 8099);
+
+  // Another program holds the default port: the start fails and says where and why.
+  app->Web().StopWebServer();
+  if (OwnNetwork()) {
+    httplib::Server other;
+    ASSERT_TRUE(other.bind_to_port("127.0.0.1", 8081));
+    const size_t before = host.shown.size();
+    app->Web().StartWebServer("127.0.0.1", 8081);
+    EXPECT_FALSE(app->Web().WebServerRunning());
+    ASSERT_EQ(host.shown.size(), before + 1);
+    EXPECT_NE(LastMessage().find("127.0.0.1:8081"), std::string::npos) << LastMessage();
+    EXPECT_NE(LastMessage().find(std::strerror(EADDRINUSE)), std::string::npos) << LastMessage();
+  }
+  // A port below the unprivileged range (one stored before) is refused with its reason.
+  if (UnprivilegedPortStart() > 99) {
+    app->Web().StartWebServer("127.0.0.1", 99);
+    EXPECT_FALSE(app->Web().WebServerRunning());
+    EXPECT_NE(LastMessage().find("127.0.0.1:99"), std::string::npos) << LastMessage();
+    EXPECT_NE(LastMessage().find(std::strerror(EACCES)), std::string::npos) << LastMessage();
+  }
+  app->Web().StopWebServer();
+  dlg->reject();
+  const bool failed = HasFailure();
+  CloseWindow();
+  std::_Exit(failed ? 1 : 0);
 }
 
 }  // namespace

@@ -74,6 +74,7 @@ struct FakeTable : IDisplayTable {
   void SetColumnCount(int n) override { cols = n; }
   void SetHeader(int c, const std::string& h, const std::string&) override { headers[c] = h; }
   void SetTimeFormat(const std::string&, TDateTime) override {}
+  void SetPositionColumns(const std::vector<int>&) override {}
   void AppendRow(double t, const double* v, const bool*, int count) override { rows.push_back({t, {v, v + count}}); }
 };
 

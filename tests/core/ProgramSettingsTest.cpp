@@ -74,7 +74,7 @@ TEST_F(ProgramSettingsTest, EmptyFileGivesTheDialogDefaults) {
               p.CheckBox_GrafikExport_FullPath);
   EXPECT_FALSE(p.WebserverActive);
   EXPECT_EQ(p.WebserverIP, "");
-  EXPECT_EQ(p.WebserverPort, 99);
+  EXPECT_EQ(p.WebserverPort, 8099);  // a port a normal user may bind
   EXPECT_TRUE(p.WebserverRecordOption);
   EXPECT_FALSE(p.PassthroughActive);
 }

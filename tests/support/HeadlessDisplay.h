@@ -42,6 +42,7 @@ struct StoreTable : IDisplayTable {
   void SetColumnCount(int n) override { cols = n; }
   void SetHeader(int, const std::string&, const std::string&) override {}
   void SetTimeFormat(const std::string&, TDateTime) override {}
+  void SetPositionColumns(const std::vector<int>&) override {}
   void AppendRow(double t, const double* v, const bool*, int count) override {
     cells.push_back(t);
     cells.insert(cells.end(), v, v + count);

@@ -23,6 +23,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <random>
 
@@ -579,6 +580,37 @@ TEST_F(RecordingFilesTest, CsvImportSelectsTheCsvDeviceAndRecordsTheLines) {
   ASSERT_EQ(session.Stream(0)->DataSetCount(), 1);
   EXPECT_NE(session.Stream(0)->DataSet[0]->Name.find("CSV Import"), std::string::npos);
   EXPECT_EQ(hooks.importButton, (std::vector<std::pair<bool, bool>>{{true, true}, {true, false}}));
+}
+
+// A missing import file: "CSV Import ..." reads one fixed file, so its message names the whole
+// path where the file is expected and asks for it there; a device file the user chose is named by
+// its name and another may be chosen. Nothing is imported and the device stays.
+TEST_F(RecordingFilesTest, AMissingImportFileIsNamedWhereItIsExpected) {
+  const std::string csv = (root / "Geraete" / "CSV Import" / "import.csv").string();
+  const std::string chosen = (root / "gone.txt").string();
+  struct Case {
+    const char* what;
+    std::function<void()> run;
+    std::string named, notNamed, ask;
+  } cases[] = {
+      {"CSV import", [&] { files->Datei_CSVFileImportierenClick(); }, csv, "", "Bitte die Datei dort ablegen."},
+      {"device file", [&] { EXPECT_FALSE(files->ImportFile(chosen, false)); }, "gone.txt", chosen,
+       "Bitte andere Datei auswählen."},
+  };
+  const uint8_t type = session.Device()->DeviceType;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    host.shown.clear();
+    c.run();
+    ASSERT_EQ(host.shown.size(), 1u);
+    const std::string& text = host.shown[0].text;
+    EXPECT_NE(text.find("\n\r" + c.named + "\n\r"), std::string::npos) << text;
+    if (!c.notNamed.empty()) EXPECT_EQ(text.find(c.notNamed), std::string::npos) << text;
+    EXPECT_NE(text.find("nicht gefunden!"), std::string::npos) << text;
+    EXPECT_NE(text.find(c.ask), std::string::npos) << text;
+    EXPECT_EQ(session.Device()->DeviceType, type);
+    EXPECT_TRUE(session.Stream(0)->Daten.empty());
+  }
 }
 
 // ---------------------------------------------------------------------------------------------

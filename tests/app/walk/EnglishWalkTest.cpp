@@ -6,8 +6,16 @@
 // English differs (device-file names included), and none may be wider than its widget. A toolbox
 // window open while the language changes follows the change. With QX_SCREENSHOT_DIR set every
 // window is kept as a picture, in English and in German.
+// A charger recorded in English has its data set named and described in English, and no gauge
+// title of a shipped device file shows German.
 // This program runs alone: the language and settings it switches meet no other test.
 #include "LanguageSessionFixture.h"
+
+#include "ChannelLogic.h"
+#include "DeviceIniLoader.h"
+#include "DeviceUtils.h"
+#include "platform/LiveWidgets.h"
+#include "PtyPair.h"
 
 #include "platform/QXChart.h"
 #include "QXTranslator.h"
@@ -32,6 +40,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <set>
 
 namespace fs = std::filesystem;
@@ -264,3 +273,68 @@ TEST_F(EnglishWalk, OpenToolboxWindowsFollowTheLanguageSwitch) {
   }
   EXPECT_GT(opened, 20);
 }
+
+// A new user in English records a B6EQ charging (one that reports its serial number): the data set
+// is named in English and its information reads English. The gauges of a charger chosen, and those
+// of every channel of every shipped device file as the program loads it, are titled in English.
+TEST_F(EnglishWalk, ADataSetItsInformationAndEveryGaugeTitleReadEnglish) {
+  const fs::path raw = session::TestData("powerpeak_b6eq") / "readme_example.raw";
+  if (!fs::exists(raw)) GTEST_SKIP() << "no B6EQ telegram in " << raw.parent_path().string();
+  PtyPair pty;
+  ASSERT_FALSE(pty.name.empty()) << "openpty failed";
+  Switch(2);
+  ASSERT_FALSE(HasFatalFailure());
+
+  ChooseDevice("Robbe PowerPeak B6EQ BID");
+  ASSERT_FALSE(HasFatalFailure());
+  ActiveSession().Device()->SerialNo = 4711;
+  ActiveSession().Device()->SerialNoValid = true;
+  StartRecording(pty.name);
+  ASSERT_FALSE(HasFatalFailure());
+  const std::string telegram = session::ReadText(raw);
+  for (int i = 0; i < 3; ++i) ASSERT_TRUE(pty.Send(telegram));
+  ASSERT_TRUE(WaitRecords(0, 3, 100));
+  StopRecording();
+  EXPECT_EQ(DataSetNames(), (std::vector<std::string>{"1) Charge (Automatic charge)"}));
+  ShowPage(pgGrafik);
+  PickDataSet(0);
+  const QString info = form->RTFEdit_DatasetComment->toPlainText();
+  EXPECT_TRUE(info.startsWith("received: ")) << info.toStdString();
+  EXPECT_TRUE(info.contains("Serial no.: 4711")) << info.toStdString();
+  for (const QString& word : {QString("empfangen"), QString("Seriennr"), QString("Laden")})
+    EXPECT_FALSE(info.contains(word)) << info.toStdString();
+
+  // The gauges of the charger chosen, as the live page titles them.
+  ChooseDevice("Junsi iCharger 106B+");
+  ASSERT_FALSE(HasFatalFailure());
+  EXPECT_EQ(MainLiveDisplays().Gauge(2).Caption, "Ausgangsspannung");
+  EXPECT_EQ(LiveText(MainLiveDisplays().Gauge(2).Caption).toStdString(), "Output voltage");
+  QStringList shown;
+  for (int n = 1; n <= 4; ++n) shown << LiveText(MainLiveDisplays().Gauge(n).Caption);
+  EXPECT_EQ(qxtest::Std(GermanOf(shown)), std::vector<std::string>());
+
+  // Every gauge title of every channel of every shipped device file.
+  const fs::path shipped = fs::path(QX_SOURCE_DIR) / "data" / "Geraete";
+  int titles = 0;
+  for (const auto& e : fs::recursive_directory_iterator(shipped)) {
+    if (!e.is_regular_file() || e.path().extension() != ".ini") continue;
+    std::string name = fs::relative(e.path(), shipped).replace_extension().generic_string();
+    std::replace(name.begin(), name.end(), '/', '\\');
+    const uint8_t type = DeviceNameToType(name);
+    if (type == 0) continue;
+    SCOPED_TRACE(name);
+    std::unique_ptr<TQXDevice> dev = NewDeviceObject(type, name);
+    ASSERT_NE(dev, nullptr);
+    ASSERT_TRUE(LoadGeraeteIni(*dev, e.path().string()));
+    QStringList titled;
+    for (int c = 0; c < ChannelCountOf(dev->GetMaxKanal()); ++c)
+      for (int n = 1; n <= 4; ++n) {
+        const TGaugeSetup g = GaugeSetupFor(dev->DataInfo[static_cast<size_t>(c)], n);
+        if (g.Valid && !g.Caption.empty()) titled << LiveText(g.Caption);
+      }
+    titles += static_cast<int>(titled.size());
+    EXPECT_EQ(qxtest::Std(GermanOf(titled)), std::vector<std::string>());
+  }
+  EXPECT_GT(titles, 300);
+}
+

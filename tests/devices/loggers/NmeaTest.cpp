@@ -361,7 +361,7 @@ TEST_F(NmeaFixture, DataSetSplit) {
   for (const auto& s : steps) {
     const Bytes rec = MakeStoredRecord(Rmc(s.time) + Gga(), s.marker, s.counter);
     EXPECT_EQ(dev.DatensatzAenderung(rec, s.first), s.expected) << s.what;
-    EXPECT_EQ(dev.LastCounter, static_cast<int32_t>(s.counter));
+    EXPECT_EQ(dev.Split.LastCounter, static_cast<int32_t>(s.counter));
   }
   std::string name;
   dev.DatensatzName(Rmc("120000"), name);
@@ -400,6 +400,30 @@ TEST_F(NmeaFixture, DecodingIntoValuesAndTheLiveGrid) {
   EXPECT_FALSE(v2[3].Valid);
   EXPECT_TRUE(v2[4].Valid);
   for (int i = 5; i < 10; ++i) EXPECT_FALSE(v2[static_cast<size_t>(i)].Valid) << i;
+}
+
+// The live row "Sekunden" shows the seconds from the first fix of the data set the fix goes into,
+// as the time axis counts them (not the fix's date-time in days): a gap of more than 20 s starts
+// again at 0. While the port does not record, the display counts alike.
+TEST_F(NmeaFixture, TheLiveSecondsRowCountsFromTheDataSetsFirstFix) {
+  struct Step {
+    const char* time;
+    const char* shown;  // "Sekunden" once the next fix's RMC has handed this fix on
+  };
+  const Step steps[] = {{"120000", "0"},   {"120001", "1"}, {"120005.500", "5.5"}, {"120025", "25"},
+                        {"120047", "0"},   {"120048", "1"}, {"120049", "2"}};
+  for (const bool recording : {true, false}) {
+    SCOPED_TRACE(recording ? "recording" : "port open without recording");
+    TQXReceiveHarness rx(kTypeNmea0183, recording);
+    for (size_t i = 0; i <= std::size(steps); ++i) {
+      const std::string time = i < std::size(steps) ? steps[i].time : "120050";
+      rx.Feed(Rmc(time) + GgaAt(time.substr(0, 6)));
+      if (i == 0) continue;
+      EXPECT_EQ(rx.Live().LiveDatenGrid.Cell(0, 0), "Sekunden");
+      EXPECT_EQ(rx.Live().LiveDatenGrid.Cell(1, 0), steps[i - 1].shown) << steps[i - 1].time;
+    }
+    if (recording) EXPECT_EQ(rx.DataSets(0).size(), 2u);
+  }
 }
 
 TEST_F(NmeaFixture, TheStoredRecordsTrailerIsNotReadAsASentence) {
