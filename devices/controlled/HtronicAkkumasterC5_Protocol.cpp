@@ -170,3 +170,15 @@ void TQXAkkumasterC5Link::StopTimers() {
   table_.StopTimeout();
   poll_->SetEnabled(false);
 }
+
+void TQXAkkumasterC5Link::Release() {
+  released_ = true;
+  StopTimers();
+}
+
+void TQXAkkumasterC5Link::Bind() {
+  if (!released_) return;
+  released_ = false;
+  SetSendPointer(0);
+  poll_->SetEnabled(true);
+}

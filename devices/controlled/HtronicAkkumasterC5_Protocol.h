@@ -72,7 +72,11 @@ class TQXAkkumasterC5Link : public IToolboxProtocol, public TQXSinkSlot<IAkkumas
   void Livemode();
   bool Polling() const { return poll_->Enabled(); }
   void StopTimers();
-  void Release() override { StopTimers(); }
+  // The device is left while the window stays: nothing runs until the device is chosen again.
+  void Release() override;
+  // The device is chosen again (the window stays): the live cycle that leaving the device stopped
+  // runs again. The same device chosen again changes nothing (a read-out keeps its stopped poll).
+  void Bind();
 
  private:
   void ShowStatus();
@@ -81,6 +85,7 @@ class TQXAkkumasterC5Link : public IToolboxProtocol, public TQXSinkSlot<IAkkumas
   TQXSendTable table_;
   std::unique_ptr<ITimer> poll_;
   bool versionKnown_ = false;
+  bool released_ = false;
   TQXC5Status status_;
   IQXReceiveContext& session_;
 };

@@ -50,6 +50,8 @@ TForm_HtronicAkkumasterC5_ToolBox::TForm_HtronicAkkumasterC5_ToolBox(QWidget* ow
   StatusChanged(link_ ? link_->Status() : TQXC5Status());
   if (link_) {
     link_->SetSink(this);
+    // The window is kept when its device is left: it polls again when the device comes back.
+    BindDriver([this] { link_->Bind(); });
     connect(Button1, &QPushButton::clicked, this, [this] { link_->Auslesen(); });
     connect(Button2, &QPushButton::clicked, this, [this] { link_->Livemode(); });
   }

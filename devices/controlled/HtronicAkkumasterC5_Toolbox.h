@@ -29,8 +29,6 @@ class TForm_HtronicAkkumasterC5_ToolBox : public TQXToolboxFrame, public IAkkuma
   void StatusChanged(const TQXC5Status& status) override;
   void CaptionChanged(const std::string& request) override;
 
- protected:
-
  private:
   TQXAkkumasterC5Link* link_ = nullptr;
 };

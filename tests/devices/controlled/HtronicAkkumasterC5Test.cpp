@@ -257,4 +257,25 @@ TEST_F(AkkumasterC5Cycle, SilentChargerAndOtherDevices) {
   EXPECT_TRUE(codes.empty());
 }
 
+TEST_F(AkkumasterC5Cycle, LeftDevicePollsAgainWhenItComesBack) {
+  host.Advance(2100);
+  ASSERT_FALSE(codes.empty());
+  // The device is left: nothing runs, also while the C5 stays the session's device.
+  link->Release();
+  codes.clear();
+  host.Advance(5000);
+  EXPECT_TRUE(codes.empty());
+  EXPECT_FALSE(link->Polling());
+  // Chosen again: the live cycle runs as before.
+  link->Bind();
+  host.Advance(2100);
+  EXPECT_EQ(codes, (std::vector<int>{0x0C, 0x1D}));
+  // The same device chosen again during a read-out leaves the stopped poll as it is.
+  link->Auslesen();
+  host.Advance(2100);
+  ASSERT_FALSE(link->Polling());
+  link->Bind();
+  EXPECT_FALSE(link->Polling());
+}
+
 }  // namespace
