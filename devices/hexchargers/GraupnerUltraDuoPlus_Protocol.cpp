@@ -100,6 +100,30 @@ void TQXUdpLink::SetModel(uint8_t type) {
   }
 }
 
+void TQXUdpLink::NewWindow(uint8_t type) {
+  EndOperation();
+  if (IsUdpType(type) && type != type_) {
+    Memory = {};
+    User50 = User40 = TQXUdpUser{};
+  }
+  SetModel(type);
+  pagesEnabled_ = false;
+  buttons_ = TQXUdpButtons{};
+  progressMax_ = progressPos_ = 0;
+  for (auto& s : Graph) s.clear();
+  graphChannel_ = 1;
+}
+
+void TQXUdpLink::EndOperation() {
+  if (RunningOp() == TOp::None && !seq_.Running()) return;
+  seq_.End();
+  SetFlags(TOp::None);
+  dump_.reset();
+  restore_.clear();
+  SetProgress(0, 0);
+  SetButtons(true, false, true, true, true);
+}
+
 TQXUdpLink::TOp TQXUdpLink::RunningOp() const {
   if (State.ReadSettingsActive) return TOp::Read;
   if (State.WriteSettingsActive) return TOp::Write;

@@ -2,9 +2,10 @@
 // The Ultra Duo Plus toolbox's link to the charger, without Qt: the shared state of the drivers
 // and the toolbox, the setup records, and the five operations (read settings, write settings,
 // read graph, backup, restore) walked one acknowledged step at a time with the answer time-out.
-// It lives for the program's run, so answers and time-outs that come after the window is gone
-// end here. The window attaches a view to be told what changed.
+// It lives for the program's run, so answers that come after the window is gone end here; an
+// operation ends when its window is released. The window attaches a view to be told what changed.
 #include "AckStepPlan.h"
+#include "DeviceUtils.h"
 #include "UdpSetup.h"
 #include "UdpState.h"
 
@@ -51,6 +52,13 @@ class TQXUdpLink {
   // The model: its type code (memory count, block lengths, jump table). The window sets its
   // device's model when it is shown; the operations run on the model set last.
   void SetModel(uint8_t type);
+  // A toolbox window is made for the model `type`: it starts from nothing read. An operation
+  // still running ends, the pages wait for a completed read, writing is disabled, no curve is
+  // kept; the records of another model are emptied (those of the same model stay).
+  void NewWindow(uint8_t type);
+  // The window is released: a running operation ends without a message (the window's close
+  // sends the closing frame) and no later answer continues it.
+  void EndOperation();
   uint8_t Type() const { return type_; }
   TQXUdpUser& UserRecord() { return UdpFamily50(type_) ? User50 : User40; }
 
@@ -141,3 +149,10 @@ class TQXUdpLink {
 TQXUdpLink& UdpLink();
 // A fresh link (tests).
 void ResetUdpLink();
+
+// The link as the main window sees the toolbox window's protocol: releasing the window ends the
+// link's running operation.
+class TQXUdpWindowLink : public IToolboxProtocol {
+ public:
+  void Release() override { UdpLink().EndOperation(); }
+};

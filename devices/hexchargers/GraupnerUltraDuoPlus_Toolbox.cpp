@@ -176,8 +176,9 @@ TForm_UDP_Toolbox::TForm_UDP_Toolbox(QWidget* owner, IQXReceiveContext& session,
   Body()->addWidget(Record_Finished_Mode);
   BuildInspectors();
 
+  // A new window starts from nothing read, also when the link read another model before.
   TQXUdpLink& link = UdpLink();
-  link.SetModel(type_);
+  link.NewWindow(type_);
   const bool record = SettingsFile && SettingsFile->ReadBool(kSection, "Record_Balance", false);
   Record_Finished_Mode->setChecked(record);
   link.State.Record_Finished_Mode = record;
@@ -210,7 +211,6 @@ TForm_UDP_Toolbox::TForm_UDP_Toolbox(QWidget* owner, IQXReceiveContext& session,
   ButtonsChanged();
   ProgressChanged();
   GraphChanged();
-  if (link.PagesEnabled()) SettingsRead();
 }
 
 TForm_UDP_Toolbox::~TForm_UDP_Toolbox() { UdpLink().Detach(this); }

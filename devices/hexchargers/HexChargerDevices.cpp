@@ -3,6 +3,7 @@
 #include "DeviceUtils.h"
 #include "GraupnerUltraDuoP40.h"
 #include "GraupnerUltraDuoP50.h"
+#include "GraupnerUltraDuoPlus_Protocol.h"
 #include "GraupnerUltraTrio.h"
 #include "GraupnerUltramat.h"
 #include "Hyperion_Lader.h"
@@ -11,11 +12,13 @@
 #include "PowerPeakIV.h"
 #include "PowerPeak_B6EQ.h"
 
-// The Ultra Duo Plus drivers share one toolbox window; its link lives for the program's run.
+// The Ultra Duo Plus drivers share one toolbox window; its link lives for the program's run, and
+// releasing the window ends the link's running operation.
 namespace {
 TQXToolboxDescriptor UdpToolbox() {
   return {.ClassName = "TForm_UDP_Toolbox", .Caption = "Graupner Ultra Duo Plus Toolbox",
-          .LogName = "Form_UDP_Toolbox", .ShowSuffix = " geöffnet", .CloseSuffix = " Close"};
+          .LogName = "Form_UDP_Toolbox", .ShowSuffix = " geöffnet", .CloseSuffix = " Close",
+          .CreateProtocol = [](IQXReceiveContext&) { return std::make_unique<TQXUdpWindowLink>(); }};
 }
 }  // namespace
 

@@ -245,6 +245,20 @@ TEST_F(UdpRig, NakThenSilenceEndsByTimeOut) {
   EXPECT_EQ(Count("C000"), 1);
 }
 
+TEST_F(UdpRig, ReleasedWindowEndsTheOperationQuietly) {
+  Connect(63);
+  ASSERT_TRUE(UdpLink().StartRead());
+  host.Advance(100);
+  ASSERT_TRUE(UdpLink().State.ReadSettingsActive);
+  TQXUdpWindowLink().Release();  // the device is left
+  EXPECT_FALSE(UdpLink().State.OperationRunning());
+  EXPECT_EQ(UdpLink().Buttons(), AllButWrite());
+  const size_t sent = peer->written.size();
+  host.Advance(20000);
+  EXPECT_EQ(peer->written.size(), sent) << "the read went on";
+  EXPECT_TRUE(host.shown.empty()) << "a time-out message for a window that is gone";
+}
+
 TEST_F(UdpRig, FaultyAnswersEndTheOperationAndKeepTheChangedFlags) {
   struct Case {
     const char* what;

@@ -129,10 +129,17 @@ TEST_F(UdpWindow, AReleasedWindowIsNotReachedByLateAnswers) {
   host.Advance(8000);
   EXPECT_FALSE(UdpLink().State.OperationRunning());
   EXPECT_TRUE(UdpLink().PagesEnabled());
-  // A new window shows what the link read.
-  TForm_UDP_Toolbox again(&owner, ActiveSession(), 63);
-  EXPECT_TRUE(again.TabMem->isEnabled());
-  EXPECT_EQ(again.MemoryCombo->count(), 50);
+  // A new window starts from nothing read; the records of its model stay, another model's go.
+  {
+    TForm_UDP_Toolbox again(&owner, ActiveSession(), 63);
+    EXPECT_FALSE(again.TabMem->isEnabled());
+    EXPECT_FALSE(again.WriteSettings->isEnabled());
+    EXPECT_EQ(again.MemoryCombo->count(), 0);
+    EXPECT_EQ(UdpLink().Memory[0].Name, "Akku 1          ");
+  }
+  TForm_UDP_Toolbox sixty(&owner, ActiveSession(), 144);
+  EXPECT_FALSE(sixty.TabMem->isEnabled());
+  EXPECT_EQ(UdpLink().Memory[0].Name, "");
 }
 
 // "Grafik lesen" with a busy charger or a closed port says why and keeps the curve read before,
