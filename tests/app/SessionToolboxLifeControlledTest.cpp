@@ -1,0 +1,379 @@
+// Rows of the toolbox walk for the chargers a toolbox polls or sets up (Htronic Akkumaster C3, C4,
+// C5 and the Ultra Duo Plus): what the window started goes on while it is hidden and for the
+// driver made anew, stops when the device is left (the C5 window, which stays, polls again when its
+// device comes back), and a window made for another model starts from nothing read.
+#include "FakeUdpCharger.h"
+#include "GraupnerUltraDuoPlus_Protocol.h"
+#include "GraupnerUltraDuoPlus_Toolbox.h"
+#include "HtronicAkkumaster_Toolbox.h"
+#include "Session.h"
+#include "SlipFrame.h"
+#include "ToolboxLifeFixture.h"
+#include "platform/SettingsTree.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTabWidget>
+
+#include <qcustomplot.h>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using ToolboxLife = TToolboxLifeSession;
+using namespace toolbox_life;
+
+namespace {
+
+bool Has(const Bytes& sent, std::initializer_list<int> bytes) {
+  for (int b : bytes)
+    if (sent.find(static_cast<char>(b)) == Bytes::npos) return false;
+  return true;
+}
+
+// ---- Akkumaster C3 and C4
+
+Bytes Word(int v) { return Bytes{static_cast<char>((v >> 8) & 0xFF), static_cast<char>(v & 0xFF)}; }
+
+// The answers of a charger whose every channel charges 1.5 A: status (11h, active and charging),
+// charge current (21h), charge and voltage (12h), the version block (16h); the start (15h) is
+// accepted, every other command echoed.
+Bytes AkkumasterAnswer(uint8_t first) {
+  const int k = first == 0x16 ? 0 : first >> 6;
+  switch (first == 0x16 ? 0x16 : first & 0x3F) {
+    case 0x11: {
+      Bytes a(14, '\0');
+      a[0] = static_cast<char>(first);
+      a[1] = static_cast<char>(0x81);
+      a.replace(10, 2, Word(1500));
+      return a;
+    }
+    case 0x21: return Bytes(1, static_cast<char>(first)) + Bytes(2, '\0') + Word(1500);
+    case 0x12: {
+      Bytes a(16, '\0');
+      a[0] = static_cast<char>(first);
+      a.replace(3, 2, Word(50 + k));
+      a.replace(5, 2, Word(2000));
+      return a;
+    }
+    case 0x16: return Bytes{0x16, 1, 5, 24, 12, 0x07, static_cast<char>(0xEA), 1, 0, 0, 0};
+    case 0x15: return Bytes{static_cast<char>(first), 0};
+    default: return Bytes(1, static_cast<char>(first));
+  }
+}
+
+// A C3 or C4 at the far end: one answer per request (the 14h and 24h blocks are 11 and 5 bytes).
+TToolboxPeer AkkumasterPeer() {
+  return [](Bytes& pending) {
+    Bytes out;
+    while (!pending.empty()) {
+      const uint8_t first = static_cast<uint8_t>(pending[0]);
+      const uint8_t code = first == 0x16 ? 0x16 : first & 0x3F;
+      const size_t length = code == 0x14 ? 11 : code == 0x24 ? 5 : 1;
+      if (pending.size() < length) break;
+      pending.erase(0, length);
+      out += AkkumasterAnswer(first);
+    }
+    return out;
+  };
+}
+
+TForm_HtronicAkkumaster_ToolBox* Akkumaster(TToolboxLifeSession& s) {
+  return qobject_cast<TForm_HtronicAkkumaster_ToolBox*>(s.Window());
+}
+
+// The records of channel `k` grew since the last call (the first call: any at all).
+std::function<bool()> Grows(int k) {
+  auto last = std::make_shared<int>(0);
+  return [k, last] {
+    const int n = RecordCount(*ActiveSession().Stream(k));
+    const bool grew = n > *last;
+    *last = n;
+    return grew;
+  };
+}
+
+// A wait polled the data of channel `k` (its 11h, 21h and 12h) and recorded more of it.
+std::function<bool(const Bytes&)> PollsAndRecords(int k) {
+  auto grows = Grows(k);
+  return [k, grows](const Bytes& sent) {
+    const bool grew = grows();
+    return Has(sent, {0x11 + 0x40 * k, 0x21 + 0x40 * k, 0x12 + 0x40 * k}) && grew;
+  };
+}
+
+// Port open with recording, then "Daten aufzeichnen" of channel k with "PC initiierter Start".
+void StartChannel(TToolboxLifeSession& s, int k) {
+  if (s.PortStatus() != 2) s.StartRecording(s.PortName());
+  TForm_HtronicAkkumaster_ToolBox* w = Akkumaster(s);
+  ASSERT_NE(w, nullptr);
+  w->Page(k).StartStop->click();
+  ASSERT_TRUE(w->Page(k).StartStop->isChecked());
+}
+
+// The C3 and C4 rows: started, hidden and reopened, chosen again, the other model chosen while a
+// channel records, shown without a port.
+TToolboxLifeRow AkkumasterRow(const std::string& name, const std::string& device, const std::string& other,
+                              int pollMs, bool c4) {
+  const int wait = pollMs + 1000, step = 250;
+  std::vector<TToolboxLifeStep> steps;
+  steps.push_back(CloseAndReopen([](TToolboxLifeSession& s) { StartChannel(s, 0); }, PollsAndRecords(0), wait,
+                                 [](TToolboxLifeSession& s) {
+                                   EXPECT_TRUE(Akkumaster(s)->Page(0).StartStop->isChecked());
+                                   EXPECT_NE(Akkumaster(s)->GesamtLadeStrom->text(), "0 A");
+                                 },
+                                 step));
+  steps.push_back(SameDeviceAgain([wait, step](TToolboxLifeSession& s) {
+    EXPECT_TRUE(Akkumaster(s)->Page(0).StartStop->isChecked());
+    auto polls = PollsAndRecords(0);
+    polls(s.TakeSent());
+    s.Pump(wait, step);
+    EXPECT_TRUE(polls(s.TakeSent())) << "the channel is no longer polled and recorded";
+  }));
+  if (c4)
+    // The main window's port close ends every channel: boxes unchecked, no request afterwards.
+    steps.push_back({"port closed by the main window", [wait, step](TToolboxLifeSession& s) {
+                       s.StopRecording();
+                       s.TakeSent();
+                       s.Pump(wait, step);
+                       EXPECT_EQ(s.TakeSent(), Bytes());
+                       for (int k = 0; k < 4; ++k) EXPECT_FALSE(Akkumaster(s)->Page(k).StartStop->isChecked()) << k;
+                       StartChannel(s, 0);
+                       s.Pump(wait, step);
+                       EXPECT_TRUE(PollsAndRecords(0)(s.TakeSent()));
+                     }});
+  steps.push_back({"another model", [other, wait, step, c4](TToolboxLifeSession& s) {
+                     TForm_HtronicAkkumaster_ToolBox* before = Akkumaster(s);
+                     ASSERT_TRUE(before->Page(0).StartStop->isChecked());
+                     s.Choose(other);
+                     TForm_HtronicAkkumaster_ToolBox* w = Akkumaster(s);
+                     ASSERT_NE(w, nullptr);
+                     EXPECT_NE(static_cast<QObject*>(w), static_cast<QObject*>(before));
+                     // The model left sends nothing more; the new window has nothing checked.
+                     s.TakeSent();
+                     s.Pump(wait, step);
+                     EXPECT_EQ(s.TakeSent(), Bytes()) << "the model left is still polled";
+                     for (int k = 0; k < (c4 ? 1 : 4); ++k) EXPECT_FALSE(w->Page(k).StartStop->isChecked()) << k;
+                     EXPECT_EQ(w->GesamtLadeStrom->text(), "0 A");
+                     // Its own channel (the C4's second) records.
+                     const int k = c4 ? 0 : 1;
+                     StartChannel(s, k);
+                     s.Pump(wait + (c4 ? 0 : 5000), step);
+                     EXPECT_TRUE(PollsAndRecords(k)(s.TakeSent()));
+                   }});
+  steps.push_back(ShownWithoutPort(3000));
+  return {name, device, {other}, AkkumasterPeer, steps};
+}
+
+// ---- Akkumaster C5
+
+Bytes B(std::initializer_list<int> v) {
+  Bytes b;
+  for (int x : v) b += static_cast<char>(x);
+  return b;
+}
+
+// A C5 at the far end: name, version, service info, and service data in state 2 (recorded);
+// the frames are C0h, code, length, CRC (escaped).
+TToolboxPeer C5Peer() {
+  return [](Bytes& pending) {
+    Bytes out;
+    for (;;) {
+      const size_t start = pending.find('\xC0');
+      if (start == Bytes::npos) {
+        pending.clear();
+        break;
+      }
+      pending.erase(0, start);
+      if (pending.size() < 4) break;
+      const size_t length = pending[3] == '\xDB' ? 5 : 4;
+      if (pending.size() < length) break;
+      const uint8_t code = static_cast<uint8_t>(pending[1]);
+      pending.erase(0, length);
+      switch (code) {
+        case 0x0A: out += CreateSlipFrame(0x0A, "C5", 0xDE); break;
+        case 0x0B: out += CreateSlipFrame(0x0B, B({0x05, 0x01}), 0xDE); break;
+        case 0x0C:
+          out += CreateSlipFrame(0x0C, B({2, 1, 2, 0x10, 0x27, 0xE8, 3, 0, 0, 0xE8, 3, 0, 0, 0xE8, 3, 25}), 0xDE);
+          break;
+        case 0x1D:
+          out += CreateSlipFrame(0x1D, B({2, 0x10, 0x27, 0x06, 0x27, 0xE8, 0x03, 0xE8, 0x03, 0, 0, 0x19, 1}), 0xDE);
+          break;
+        default: out += CreateSlipFrame(code, "", 0xDE); break;
+      }
+    }
+    return out;
+  };
+}
+
+// A wait sent the service-data request and recorded more live telegrams.
+std::function<bool(const Bytes&)> C5Live() {
+  auto grows = Grows(0);
+  return [grows](const Bytes& sent) {
+    const bool grew = grows();
+    return sent.find(B({0xC0, 0x1D, 0x00})) != Bytes::npos && grew;
+  };
+}
+
+TToolboxLifeRow C5Row() {
+  constexpr int kWait = 3000, kStep = 100;
+  return {"HtronicAkkumasterC5", "Htronic Akkumaster C5", {"Htronic Akkumaster C3"}, C5Peer,
+          {CloseAndReopen([](TToolboxLifeSession& s) { s.StartRecording(s.PortName()); }, C5Live(), kWait,
+                          [](TToolboxLifeSession& s) { EXPECT_EQ(s.Control<QLabel>("C5_Status")->text(), "SERVICE RUNNING"); },
+                          kStep),
+           SameDeviceAgain([](TToolboxLifeSession& s) {
+             auto live = C5Live();
+             live(s.TakeSent());
+             s.Pump(kWait, kStep);
+             EXPECT_TRUE(live(s.TakeSent())) << "the live cycle stopped for the driver made anew";
+           }),
+           {"another model and back",
+            [](TToolboxLifeSession& s) {
+              TQXToolboxFrame* c5 = s.Window();
+              ASSERT_NE(c5, nullptr);
+              s.Choose("Htronic Akkumaster C3");
+              if (s.PortStatus() != 2) s.StartRecording(s.PortName());
+              s.TakeSent();
+              s.Pump(kWait, kStep);
+              EXPECT_EQ(s.TakeSent(), Bytes()) << "the C5 window polls for another device";
+              s.Choose("Htronic Akkumaster C5");
+              EXPECT_EQ(s.Window(), c5) << "the C5 window stays";
+              if (s.PortStatus() != 2) s.StartRecording(s.PortName());
+              auto live = C5Live();
+              live(s.TakeSent());
+              s.Pump(kWait, kStep);
+              EXPECT_TRUE(live(s.TakeSent())) << "the C5 window does not poll its device again";
+            }},
+           ShownWithoutPort(kWait)}};
+}
+
+// ---- Ultra Duo Plus
+
+// A 50 and a 60 behind the same port: the one answering is the device chosen.
+struct TUdpChargers {
+  TFakeUdpCharger fifty{63}, sixty{144};
+  TFakeUdpCharger& Chosen() { return ActiveSession().Device()->DeviceType == 144 ? sixty : fifty; }
+};
+
+std::shared_ptr<TUdpChargers> g_udp;
+
+TToolboxPeer UdpPeer() {
+  g_udp = std::make_shared<TUdpChargers>();
+  for (TFakeUdpCharger* c : {&g_udp->fifty, &g_udp->sixty}) {
+    for (unsigned k = 0; k < 3; ++k) c->graph[1][k] = TFakeUdpCharger::GraphData(10, {4000 + k, 4010 + k, 4020 + k});
+    // The program's 500 ms wait after the opening frame lets its acknowledgement pass; the fake
+    // clock's wait handles no bytes, so this charger leaves the opening frame unacknowledged.
+    c->override = [](const Bytes& payload, TFakeSerialPeer::Answers& answers) {
+      if (payload != "A700") return false;
+      answers.clear();
+      return true;
+    };
+  }
+  return [udp = g_udp](Bytes& pending) {
+    Bytes out;
+    for (size_t cr; (cr = pending.find('\r')) != Bytes::npos;) {
+      const Bytes frame = pending.substr(0, cr + 1);
+      pending.erase(0, cr + 1);
+      for (const TFakeSerialPeer::Answer& a : udp->Chosen().Answer(frame)) out += a.chunk;
+    }
+    return out;
+  };
+}
+
+TForm_UDP_Toolbox* Udp(TToolboxLifeSession& s) { return qobject_cast<TForm_UDP_Toolbox*>(s.Window()); }
+
+// Clicks a button of the window and lets the operation run to its end (all buttons enabled again).
+void RunOperation(TToolboxLifeSession& s, QPushButton* TForm_UDP_Toolbox::*button) {
+  TForm_UDP_Toolbox* w = Udp(s);
+  ASSERT_NE(w, nullptr);
+  (w->*button)->click();
+  ASSERT_TRUE(s.WaitFor([w] { return !UdpState().OperationRunning() && w->ReadSettings->isEnabled(); }, 60000))
+      << "the operation did not end";
+  EXPECT_TRUE(s.TakeMessages().empty());
+}
+
+std::vector<Bytes> Written(const TFakeUdpCharger& c, const char* command) {
+  std::vector<Bytes> out;
+  for (const Bytes& p : c.payloads)
+    if (p.rfind(command, 0) == 0) out.push_back(p);
+  return out;
+}
+
+TToolboxLifeRow UdpRow() {
+  return {"GraupnerUltraDuoPlus50to60", "Graupner Ultra Duo Plus 50", {"Graupner Ultra Duo Plus 60"}, UdpPeer,
+          {{"read on the 50",
+            [](TToolboxLifeSession& s) {
+              TForm_UDP_Toolbox* w = Udp(s);
+              ASSERT_NE(w, nullptr);
+              EXPECT_FALSE(w->TabMem->isEnabled());
+              EXPECT_FALSE(w->WriteSettings->isEnabled());
+              s.OpenToolbox();
+              EXPECT_EQ(s.PortStatus(), 2);
+              RunOperation(s, &TForm_UDP_Toolbox::ReadSettings);
+              EXPECT_TRUE(w->TabMem->isEnabled());
+              EXPECT_TRUE(w->WriteSettings->isEnabled());
+              EXPECT_EQ(w->MemoryCombo->count(), 50);
+              RunOperation(s, &TForm_UDP_Toolbox::ReadGraph);
+              EXPECT_GT(w->UDPChart->graph(0)->dataCount(), 0);
+              // Memory 1 edited, not written.
+              static_cast<QSpinBox*>(w->MemInspector->Editor("Mode1_03"))->setValue(2500);
+              EXPECT_TRUE(UdpLink().Memory[0].Changed);
+            }},
+           {"closed and the same device again",
+            [](TToolboxLifeSession& s) {
+              s.CloseToolbox();
+              SameDeviceAgain([](TToolboxLifeSession& s) {
+                TForm_UDP_Toolbox* w = Udp(s);
+                s.OpenToolbox();
+                EXPECT_TRUE(w->TabMem->isEnabled());
+                EXPECT_TRUE(w->WriteSettings->isEnabled());
+                EXPECT_EQ(w->MemoryCombo->count(), 50);
+                EXPECT_GT(w->UDPChart->graph(0)->dataCount(), 0);
+              }).run(s);
+            }},
+           {"another model",
+            [](TToolboxLifeSession& s) {
+              TForm_UDP_Toolbox* fifty = Udp(s);
+              s.Choose("Graupner Ultra Duo Plus 60");
+              TForm_UDP_Toolbox* w = Udp(s);
+              ASSERT_NE(w, nullptr);
+              EXPECT_NE(w, fifty);
+              // Nothing read from this charger: pages and writing disabled, no curve.
+              EXPECT_FALSE(w->TabMem->isEnabled());
+              EXPECT_FALSE(w->TabUser->isEnabled());
+              EXPECT_FALSE(w->WriteSettings->isEnabled());
+              EXPECT_TRUE(w->ReadSettings->isEnabled());
+              EXPECT_EQ(w->MemoryCombo->count(), 0);
+              EXPECT_EQ(w->UDPChart->graph(0)->dataCount(), 0);
+              s.OpenToolbox();
+              ASSERT_EQ(s.PortStatus(), 2);
+              const int recorded = s.AllRecords();
+              w->TransferGraph->click();
+              s.Settle();
+              EXPECT_EQ(s.AllRecords(), recorded) << "the 50's curve went into the recording";
+              // A graph read of the 60 enables writing: the write sends nothing the 60 did not give.
+              RunOperation(s, &TForm_UDP_Toolbox::ReadGraph);
+              EXPECT_GT(w->UDPChart->graph(0)->dataCount(), 0);
+              ASSERT_TRUE(w->WriteSettings->isEnabled());
+              RunOperation(s, &TForm_UDP_Toolbox::WriteSettings);
+              TFakeUdpCharger& sixty = g_udp->sixty;
+              for (const char* write : {"00", "01", "02", "07", "08"})
+                EXPECT_EQ(Written(sixty, write), std::vector<Bytes>()) << write;
+            }},
+           ShownWithoutPort(2000)}};
+}
+
+std::vector<TToolboxLifeRow> Rows() {
+  return {AkkumasterRow("HtronicAkkumasterC3", "Htronic Akkumaster C3", "Htronic Akkumaster C4", 5000, false),
+          AkkumasterRow("HtronicAkkumasterC4", "Htronic Akkumaster C4", "Htronic Akkumaster C3", 10000, true), C5Row(),
+          UdpRow()};
+}
+
+}  // namespace
+
+INSTANTIATE_TEST_SUITE_P(Controlled, ToolboxLife, ::testing::ValuesIn(Rows()),
+                         [](const auto& info) { return info.param.name; });
