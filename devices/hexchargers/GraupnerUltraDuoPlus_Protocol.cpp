@@ -115,6 +115,7 @@ void TQXUdpLink::NewWindow(uint8_t type) {
 }
 
 void TQXUdpLink::EndOperation() {
+  if (starting_) abandoned_ = true;
   if (RunningOp() == TOp::None && !seq_.Running()) return;
   seq_.End();
   SetFlags(TOp::None);
@@ -192,6 +193,14 @@ void TQXUdpLink::Open(TOp op, int base, int timeoutMs) {
   Send("A700");
   Delay(kDelayMs);
   starting_ = false;
+  // The window was released during the wait: the operation does not begin.
+  if (abandoned_) {
+    abandoned_ = false;
+    dump_.reset();
+    restore_.clear();
+    SetButtons(true, false, true, true, true);
+    return;
+  }
   State.TimeoutAbort = false;
   SetFlags(op);
   State.CommandStep = static_cast<int16_t>(base);

@@ -138,6 +138,7 @@ class TQXUdpLink {
   int progressMax_ = 0, progressPos_ = 0;
   bool pagesEnabled_ = false;
   bool starting_ = false;
+  bool abandoned_ = false;  // released while the opening frame's wait runs
   bool blockSeen_ = false;
   int graphChannel_ = 1;
   std::unique_ptr<pugi::xml_document> dump_;

@@ -257,6 +257,22 @@ TEST_F(UdpRig, ReleasedWindowEndsTheOperationQuietly) {
   host.Advance(20000);
   EXPECT_EQ(peer->written.size(), sent) << "the read went on";
   EXPECT_TRUE(host.shown.empty()) << "a time-out message for a window that is gone";
+
+  // Released during the opening frame's wait: the operation never begins.
+  std::unique_ptr<ITimer> leave = host.CreateTimer();
+  leave->SetInterval(100);
+  leave->SetOnTimer([&] {
+    leave->SetEnabled(false);
+    TQXUdpWindowLink().Release();
+  });
+  leave->SetEnabled(true);
+  ASSERT_TRUE(UdpLink().StartRead());
+  EXPECT_FALSE(UdpLink().State.OperationRunning());
+  EXPECT_EQ(UdpLink().Buttons(), AllButWrite());
+  const size_t opened = peer->written.size();
+  host.Advance(20000);
+  EXPECT_EQ(peer->written.size(), opened) << "the read began after the window was gone";
+  EXPECT_TRUE(host.shown.empty());
 }
 
 TEST_F(UdpRig, FaultyAnswersEndTheOperationAndKeepTheChangedFlags) {
