@@ -6,6 +6,7 @@
 #include "GraupnerUltraDuoPlus_Protocol.h"
 #include "GraupnerUltraDuoPlus_Toolbox.h"
 #include "HtronicAkkumaster_Toolbox.h"
+#include "QxrFile.h"
 #include "Session.h"
 #include "SlipFrame.h"
 #include "ToolboxLifeFixture.h"
@@ -90,7 +91,7 @@ TForm_HtronicAkkumaster_ToolBox* Akkumaster(TToolboxLifeSession& s) {
 std::function<bool()> Grows(int k) {
   auto last = std::make_shared<int>(0);
   return [k, last] {
-    const int n = RecordCount(*ActiveSession().Stream(k));
+    const int n = static_cast<int>(LogStream_RecordCount(*ActiveSession().Stream(k)));
     const bool grew = n > *last;
     *last = n;
     return grew;
