@@ -1,16 +1,25 @@
-// Rows of the toolbox walk for the chargers a toolbox polls (Htronic Akkumaster C3, C4, C5): what
-// the window started goes on while it is hidden and for the driver made anew, and stops when the
-// device is left (the C5 window, which stays, polls again when its device comes back).
+// Rows of the toolbox walk for the chargers a toolbox polls or sets up (Htronic Akkumaster C3, C4,
+// C5 and the Ultra Duo Plus): what the window started goes on while it is hidden and for the
+// driver made anew, stops when the device is left (the C5 window, which stays, polls again when its
+// device comes back), and a window made for another model starts from nothing read.
+#include "FakeUdpCharger.h"
+#include "GraupnerUltraDuoPlus_Protocol.h"
+#include "GraupnerUltraDuoPlus_Toolbox.h"
 #include "HtronicAkkumaster_Toolbox.h"
 #include "QxrFile.h"
 #include "Session.h"
 #include "SlipFrame.h"
 #include "ToolboxLifeFixture.h"
+#include "platform/SettingsTree.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QSpinBox>
+#include <QTabWidget>
+
+#include <qcustomplot.h>
 
 #include <gtest/gtest.h>
 
@@ -243,9 +252,126 @@ TToolboxLifeRow C5Row() {
            ShownWithoutPort(kWait)}};
 }
 
+// ---- Ultra Duo Plus
+
+// A 50 and a 60 behind the same port: the one answering is the device chosen.
+struct TUdpChargers {
+  TFakeUdpCharger fifty{63}, sixty{144};
+  TFakeUdpCharger& Chosen() { return ActiveSession().Device()->DeviceType == 144 ? sixty : fifty; }
+};
+
+std::shared_ptr<TUdpChargers> g_udp;
+
+TToolboxPeer UdpPeer() {
+  g_udp = std::make_shared<TUdpChargers>();
+  for (TFakeUdpCharger* c : {&g_udp->fifty, &g_udp->sixty}) {
+    for (unsigned k = 0; k < 3; ++k) c->graph[1][k] = TFakeUdpCharger::GraphData(10, {4000 + k, 4010 + k, 4020 + k});
+    // The program's 500 ms wait after the opening frame lets its acknowledgement pass; the fake
+    // clock's wait handles no bytes, so this charger leaves the opening frame unacknowledged.
+    c->override = [](const Bytes& payload, TFakeSerialPeer::Answers& answers) {
+      if (payload != "A700") return false;
+      answers.clear();
+      return true;
+    };
+  }
+  return [udp = g_udp](Bytes& pending) {
+    Bytes out;
+    for (size_t cr; (cr = pending.find('\r')) != Bytes::npos;) {
+      const Bytes frame = pending.substr(0, cr + 1);
+      pending.erase(0, cr + 1);
+      for (const TFakeSerialPeer::Answer& a : udp->Chosen().Answer(frame)) out += a.chunk;
+    }
+    return out;
+  };
+}
+
+TForm_UDP_Toolbox* Udp(TToolboxLifeSession& s) { return qobject_cast<TForm_UDP_Toolbox*>(s.Window()); }
+
+// Clicks a button of the window and lets the operation run to its end (all buttons enabled again).
+void RunOperation(TToolboxLifeSession& s, QPushButton* TForm_UDP_Toolbox::*button) {
+  TForm_UDP_Toolbox* w = Udp(s);
+  ASSERT_NE(w, nullptr);
+  (w->*button)->click();
+  ASSERT_TRUE(s.WaitFor([w] { return !UdpState().OperationRunning() && w->ReadSettings->isEnabled(); }, 60000))
+      << "the operation did not end";
+  EXPECT_TRUE(s.TakeMessages().empty());
+}
+
+std::vector<Bytes> Written(const TFakeUdpCharger& c, const char* command) {
+  std::vector<Bytes> out;
+  for (const Bytes& p : c.payloads)
+    if (p.rfind(command, 0) == 0) out.push_back(p);
+  return out;
+}
+
+TToolboxLifeRow UdpRow() {
+  return {"GraupnerUltraDuoPlus50to60", "Graupner Ultra Duo Plus 50", {"Graupner Ultra Duo Plus 60"}, UdpPeer,
+          {{"read on the 50",
+            [](TToolboxLifeSession& s) {
+              s.OpenToolbox();
+              TForm_UDP_Toolbox* w = Udp(s);
+              ASSERT_NE(w, nullptr);
+              EXPECT_FALSE(w->TabMem->isEnabled());
+              EXPECT_FALSE(w->WriteSettings->isEnabled());
+              EXPECT_EQ(s.PortStatus(), 2);
+              RunOperation(s, &TForm_UDP_Toolbox::ReadSettings);
+              EXPECT_TRUE(w->TabMem->isEnabled());
+              EXPECT_TRUE(w->WriteSettings->isEnabled());
+              EXPECT_EQ(w->MemoryCombo->count(), 50);
+              RunOperation(s, &TForm_UDP_Toolbox::ReadGraph);
+              EXPECT_GT(w->UDPChart->graph(0)->dataCount(), 0);
+              // Memory 1 edited, not written.
+              static_cast<QSpinBox*>(w->MemInspector->Editor("Mode1_03"))->setValue(2500);
+              EXPECT_TRUE(UdpLink().Memory[0].Changed);
+            }},
+           {"closed and the same device again",
+            [](TToolboxLifeSession& s) {
+              s.CloseToolbox();
+              SameDeviceAgain([](TToolboxLifeSession& s) {
+                TForm_UDP_Toolbox* w = Udp(s);
+                s.OpenToolbox();
+                EXPECT_TRUE(w->TabMem->isEnabled());
+                EXPECT_TRUE(w->WriteSettings->isEnabled());
+                EXPECT_EQ(w->MemoryCombo->count(), 50);
+                EXPECT_GT(w->UDPChart->graph(0)->dataCount(), 0);
+              }).run(s);
+            }},
+           {"another model",
+            [](TToolboxLifeSession& s) {
+              TForm_UDP_Toolbox* fifty = Udp(s);
+              s.Choose("Graupner Ultra Duo Plus 60");
+              TForm_UDP_Toolbox* w = Udp(s);
+              ASSERT_NE(w, nullptr);
+              EXPECT_NE(w, fifty);
+              // Nothing read from this charger: pages and writing disabled, no curve.
+              EXPECT_FALSE(w->TabMem->isEnabled());
+              EXPECT_FALSE(w->TabUser->isEnabled());
+              EXPECT_FALSE(w->WriteSettings->isEnabled());
+              EXPECT_TRUE(w->ReadSettings->isEnabled());
+              EXPECT_EQ(w->MemoryCombo->count(), 0);
+              EXPECT_EQ(w->UDPChart->graph(0)->dataCount(), 0);
+              s.OpenToolbox();
+              ASSERT_EQ(s.PortStatus(), 2);
+              const int recorded = s.AllRecords();
+              w->TransferGraph->click();
+              s.Settle();
+              EXPECT_EQ(s.AllRecords(), recorded) << "the 50's curve went into the recording";
+              // A graph read of the 60 enables writing: the write sends nothing the 60 did not give.
+              RunOperation(s, &TForm_UDP_Toolbox::ReadGraph);
+              EXPECT_GT(w->UDPChart->graph(0)->dataCount(), 0);
+              ASSERT_TRUE(w->WriteSettings->isEnabled());
+              RunOperation(s, &TForm_UDP_Toolbox::WriteSettings);
+              TFakeUdpCharger& sixty = g_udp->sixty;
+              for (const char* write : {"00", "01", "02", "07", "08"})
+                EXPECT_EQ(Written(sixty, write), std::vector<Bytes>()) << write;
+            }},
+           ShownWithoutPort(2000)}};
+}
+
 std::vector<TToolboxLifeRow> Rows() {
   return {AkkumasterRow("HtronicAkkumasterC3", "Htronic Akkumaster C3", "Htronic Akkumaster C4", 5000, false),
-          AkkumasterRow("HtronicAkkumasterC4", "Htronic Akkumaster C4", "Htronic Akkumaster C3", 10000, true), C5Row()};
+          AkkumasterRow("HtronicAkkumasterC4", "Htronic Akkumaster C4", "Htronic Akkumaster C3", 10000, true), C5Row(),
+          UdpRow()};
 }
 
 }  // namespace

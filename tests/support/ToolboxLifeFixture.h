@@ -142,8 +142,9 @@ class TToolboxLifeSession : public TSessionFixture, public ::testing::WithParamI
   // The current device's toolbox window (not one on its way out); null while it has none.
   TQXToolboxFrame* Window() const {
     const std::string cls = Descriptor().ClassName;
+    // A window may name itself (its object name) other than its class.
     for (TQXToolboxFrame* f : form->findChildren<TQXToolboxFrame*>())
-      if (!f->Released() && f->objectName().toStdString() == cls) return f;
+      if (!f->Released() && (f->objectName().toStdString() == cls || cls == f->metaObject()->className())) return f;
     return nullptr;
   }
   template <class T>
