@@ -1303,6 +1303,11 @@ TEST_F(WebServerUnprivilegedChild, ServesOnTheDefaultPorts) {
   app->Web().StopWebServer();
   if (OwnNetwork()) {
     httplib::Server other;
+    // The program's own connections on the port may still wait out TIME_WAIT.
+    other.set_socket_options([](socket_t sock) {
+      int yes = 1;
+      ::setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    });
     ASSERT_TRUE(other.bind_to_port("127.0.0.1", 8081));
     const size_t before = host.shown.size();
     app->Web().StartWebServer("127.0.0.1", 8081);
