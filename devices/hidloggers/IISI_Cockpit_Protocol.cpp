@@ -86,6 +86,18 @@ void TQXIISICockpitToolbox::PieceReceived(uint32_t address) {
   if (offset % kPieceBytes == 0 && offset / kPieceBytes < received_.size()) received_[offset / kPieceBytes] = true;
 }
 
+void TQXIISICockpitToolbox::Release() {
+  abort_ = true;
+  awaitingQuery_ = false;
+  if (!timeout_->Enabled()) return;
+  timeout_->SetEnabled(false);
+  view.sendEnabled = true;
+  if (IToolboxPort* port = ToolboxPort()) {
+    port->SetAnzeigeUnterdruecken(false);
+    if (data_) port->DatensatzLetztenNeuAnzeigen();
+  }
+}
+
 void TQXIISICockpitToolbox::OnTimeout() {
   view.sendEnabled = true;
   timeout_->SetEnabled(false);

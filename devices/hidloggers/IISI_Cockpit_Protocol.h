@@ -29,6 +29,9 @@ class TQXIISICockpitToolbox : public IToolboxProtocol {
   // From the framing: the query answer with the memory size, and a data answer of that address.
   void QueryAnswered(uint32_t memoryBytes);
   void PieceReceived(uint32_t address);
+  // The window is released: a running fetch ends at once with its end step (the pieces received
+  // are shown), nothing is requested any more.
+  void Release() override;
 
   static Bytes QueryReport() { return Bytes(1, '\x02'); }
   static Bytes PieceRequest(uint32_t k);

@@ -189,9 +189,12 @@ void TQXPicolarioProtocol::OnSilence() {
   }
 }
 
-void TQXPicolarioProtocol::Close() {
+void TQXPicolarioProtocol::Release() {
   loop_->SetEnabled(false);
   silence_->SetEnabled(false);
-  if (reading_) EndReadOut();
   counting_ = false;
+  const bool ending = reading_ || finish_->Enabled();
+  reading_ = requesting_ = false;
+  finish_->SetEnabled(false);
+  if (ending) ShowReadOutResult(session_.State());
 }
