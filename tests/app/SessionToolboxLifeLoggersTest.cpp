@@ -7,6 +7,7 @@
 #include "IniFile.h"
 #include "LipoWatch.h"
 #include "Picolario.h"
+#include "Picolario_Protocol.h"
 #include "Picolario_Toolbox.h"
 #include "QXApp.h"
 #include "SMLoggerForm_Toolbox.h"
@@ -68,7 +69,7 @@ std::string ShownParam(const std::string& name) {
 // The first point the chart draws of a curve (curve i draws value i + 1 of the data set).
 double FirstPoint(TToolboxLifeSession& s, int curve) {
   TQXChart& chart = *s.form->MainChart;
-  if (curve < chart.SeriesCount() && chart.PointCount(curve) > 0) return chart.Points(curve).front().y;
+  if (curve < chart.SeriesCount() && chart.PointCount(curve) > 0) return chart.Points(curve).front().Y;
   ADD_FAILURE() << "no points of curve " << curve;
   return 0;
 }

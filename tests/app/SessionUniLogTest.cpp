@@ -55,10 +55,10 @@ class SessionUniLog : public TSessionFixture {
     while (!pending.empty()) {
       size_t len = 1;
       if (static_cast<uint8_t>(pending[0]) == 0xC0) {
-        if (pending.size() < 15) return;
+        if (pending.size() < 15) return moved;
         len = 15;
       } else if (pending[0] == 'r') {
-        if (pending.size() < 2) return;
+        if (pending.size() < 2) return moved;
         len = 2;
       }
       const Bytes c = pending.substr(0, len);
