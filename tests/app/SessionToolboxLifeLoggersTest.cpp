@@ -255,6 +255,7 @@ TToolboxLifeStep NoAnswerOnAutomaticOpen() {
             EXPECT_TRUE(EntriesFree(s));
             EXPECT_EQ(s.PortStatus(), 0);
             EXPECT_TRUE(SMForm(s)->ButtonStartReadSettings->isEnabled());
+            s.TakeSent();  // the wake-up's own "T"s until it gave up
             s.Pump(2000, 500);
             EXPECT_EQ(s.TakeSent(), Bytes()) << "it goes on asking";
           }};
