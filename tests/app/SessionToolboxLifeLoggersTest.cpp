@@ -498,6 +498,7 @@ TToolboxLifeRow PicolarioRow() {
          s.TakeMessages();
          s.Pump(15000, 500);
          EXPECT_EQ(s.TakeMessages(), std::vector<std::string>{"Timeout !"});
+         s.TakeSent();  // the count requests until it gave up
          s.Pump(2000, 500);
          EXPECT_EQ(s.TakeSent(), Bytes());
        }},
@@ -510,15 +511,30 @@ TToolboxLifeRow PicolarioRow() {
          EXPECT_TRUE(f->Picolario_AufzeichnungLesen->isEnabled());
          EXPECT_FALSE(ActiveSession().State().AnzeigeUnterdruecken);
          s.TakeMessages();
-         s.Pump(18000, 500);
+         // The request pair goes on until its 20 s.
+         s.TakeSent();
+         s.Pump(5000, 500);
+         EXPECT_TRUE(Contains(s.TakeSent(), Bytes{static_cast<char>(0xAA), 0x01}));
+         s.Pump(13000, 500);
          EXPECT_EQ(s.TakeMessages(), std::vector<std::string>{"Timeout !"});
+         s.TakeSent();
          s.Pump(2000, 500);
          EXPECT_EQ(s.TakeSent(), Bytes());
        }},
-      {"altitude unit shown", [](TToolboxLifeSession& s) { PicolarioForm(s)->HoehenmassCombo->setCurrentIndex(1); }},
+      {"altitude unit taken over, then another one shown",
+       [](TToolboxLifeSession& s) {
+         TForm_Picolario_Toolbox* f = PicolarioForm(s);
+         f->HoehenmassCombo->setCurrentIndex(1);
+         f->ButtonEinstellungen->click();
+         EXPECT_EQ(ShownParam("Hoehenmass"), "1");
+         f->HoehenmassCombo->setCurrentIndex(3);
+       }},
+      // The redraw of the data set shown re-reads its unit into the window: the unit shown is the
+      // one the new driver uses.
       SameDeviceAgain([](TToolboxLifeSession& s) {
         const TQXPicolario* d = DeviceService<TQXPicolario>(ActiveSession());
         ASSERT_NE(d, nullptr);
+        EXPECT_EQ(d->Settings.Hoehenmass, PicolarioForm(s)->HoehenmassCombo->currentIndex());
         EXPECT_EQ(d->Settings.Hoehenmass, 1);
       }),
       {"another device chosen during a read-out: its end step runs",
