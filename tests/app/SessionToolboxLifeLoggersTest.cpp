@@ -15,6 +15,7 @@
 #include "Session.h"
 #include "ToolboxLifeFixture.h"
 #include "UniLog.h"
+#include "UniTest2.h"
 #include "UniTest2_Toolbox.h"
 #include "controllers/PortController.h"
 #include "platform/QXChart.h"
@@ -577,9 +578,10 @@ std::vector<Bytes> UniTest2Memory() {
           UniTest2Record(2, 20)};
 }
 
-// The test stand: "rl" gets the first record, every "l" the next one while `open` holds.
-TToolboxPeer UniTest2(std::shared_ptr<bool> open = std::make_shared<bool>(true)) {
-  auto next = std::make_shared<size_t>(0);
+// The test stand: "rl" gets the first record, every "l" the next one while `open` holds; `next`
+// is the record it sends next.
+TToolboxPeer UniTest2(std::shared_ptr<bool> open = std::make_shared<bool>(true),
+                      std::shared_ptr<size_t> next = std::make_shared<size_t>(0)) {
   const std::vector<Bytes> memory = UniTest2Memory();
   return [=](Bytes& pending) {
     Bytes answer;
@@ -611,21 +613,27 @@ TToolboxLifeRow UniTest2Row() {
       {"a read-out holds Datei and Schliessen and goes on while the window is hidden",
        [](TToolboxLifeSession& s) {
          ASSERT_EQ(s.PortStatus(), 0);
+         // The cluster size of the open port, which the read-out gives back.
+         s.StartRecording(s.PortName());
+         const int cluster = s.app->SerialPort().ClusterSize();
+         s.StopRecording();
+         ASSERT_NE(cluster, static_cast<int>(kUniTest2RecordSize));
          TForm_UniTest2_Toolbox* f = UniTest2Form(s);
          s.OpenToolbox();
-         const int cluster = s.app->SerialPort().ClusterSize();
          f->ButtonDatenspeicherAuslesen->click();
          EXPECT_FALSE(FileMenuEnabled(s)) << "\"Datei\" stays usable during the read-out";
          EXPECT_FALSE(f->ButtonSchliessen->isEnabled());
          s.CloseToolbox();
-         s.Settle();
-         EXPECT_EQ(s.RecordsOf(0), 5);
+         // Every record asked for (the display is held back: the records count when it ends by
+         // its 500 ms silence).
+         EXPECT_EQ(s.TakeSent(), Bytes("rl") + Bytes(5, 'l'));
          EXPECT_FALSE(FileMenuEnabled(s));
          s.TakeMessages();
          s.Pump(700, 100);
          const std::vector<std::string> told = s.TakeMessages();
          ASSERT_EQ(told.size(), 1u);
          EXPECT_NE(told[0].find("2 Datensätze eingelesen"), std::string::npos) << told[0];
+         EXPECT_EQ(s.RecordsOf(0), 5);
          EXPECT_TRUE(FileMenuEnabled(s));
          EXPECT_TRUE(f->ButtonSchliessen->isEnabled());
          EXPECT_EQ(s.PortStatus(), 0);
@@ -635,15 +643,17 @@ TToolboxLifeRow UniTest2Row() {
       {"the same device chosen during a read-out: the new driver reads on",
        [](TToolboxLifeSession& s) {
          auto open = std::make_shared<bool>(false);
-         s.SetPeer(UniTest2(open));
+         auto next = std::make_shared<size_t>(0);
+         s.SetPeer(UniTest2(open, next));
          s.OpenToolbox();
          const int before = s.RecordsOf(0);
+         s.TakeSent();
          UniTest2Form(s)->ButtonDatenspeicherAuslesen->click();
          s.Settle();
-         ASSERT_EQ(s.RecordsOf(0), before + 1);
+         ASSERT_EQ(s.TakeSent(), Bytes("rll")) << "the first record was not read";
          s.Choose(s.GetParam().device);
          *open = true;
-         s.SendFromDevice(UniTest2Memory()[1]);
+         s.SendFromDevice(UniTest2Memory()[(*next)++]);  // the answer to the "l" left open
          s.TakeMessages();
          s.Pump(700, 100);
          EXPECT_EQ(s.RecordsOf(0), before + 5) << "the records after the change were not read out";
