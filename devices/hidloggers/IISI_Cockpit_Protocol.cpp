@@ -40,6 +40,7 @@ void TQXIISICockpitToolbox::StatusLine(const std::string& text) {
 
 void TQXIISICockpitToolbox::Send() {
   abort_ = false;
+  released_ = false;
   IToolboxPort* port = ToolboxPort();
   if (!port || !HidToolboxCheckPortStatus(true)) return;
   view.status.clear();
@@ -88,6 +89,7 @@ void TQXIISICockpitToolbox::PieceReceived(uint32_t address) {
 
 void TQXIISICockpitToolbox::Release() {
   abort_ = true;
+  released_ = true;
   awaitingQuery_ = false;
   if (!timeout_->Enabled()) return;
   timeout_->SetEnabled(false);

@@ -44,9 +44,10 @@ class TQXIISICockpitToolbox : public IToolboxProtocol {
  private:
   void RequestPieces();
   void OnTimeout();
+  // A released window's fetch stays ended: late answers start no time-out.
   void Restart() {
     timeout_->SetEnabled(false);
-    timeout_->SetEnabled(true);
+    if (!released_) timeout_->SetEnabled(true);
   }
   void StatusLine(const std::string& text);
   void Notify() {
@@ -55,6 +56,7 @@ class TQXIISICockpitToolbox : public IToolboxProtocol {
 
   std::unique_ptr<ITimer> timeout_;
   bool abort_ = false;
+  bool released_ = false;
   bool data_ = false;
   bool awaitingQuery_ = false;
   int32_t itemCount_ = 0;
