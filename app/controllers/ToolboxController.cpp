@@ -13,6 +13,7 @@
 #include "ToolboxWindows.h"
 
 #include <QAction>
+#include <QMenu>
 
 namespace {
 constexpr int kImgTxSending = 113;
@@ -21,8 +22,8 @@ constexpr int kImgTxSending = 113;
 // The toolboxes' port: the program's serial port and HID port and the host's port handlers.
 class TQXToolboxController::TPort : public IToolboxPort {
  public:
-  TPort(TQXSession& session, TSerialPortNG& serial, THidPort& hid, const THost& host)
-      : session_(session), serial_(serial), hid_(hid), host_(host) {
+  TPort(TQXSession& session, TSerialPortNG& serial, THidPort& hid, const THost& host, std::function<QWidget*()> owner)
+      : session_(session), serial_(serial), hid_(hid), host_(host), owner_(std::move(owner)) {
     SetToolboxPort(this);
   }
   ~TPort() override {
@@ -72,18 +73,25 @@ class TQXToolboxController::TPort : public IToolboxPort {
   bool EvaluateReceived(const Bytes& telegram) override {
     return host_.EvaluateReceived && host_.EvaluateReceived(telegram);
   }
+  // The main window (the windows' owner) names its file menu "Datei".
+  void EnableFileMenu(bool on) override {
+    QWidget* w = owner_ ? owner_() : nullptr;
+    if (auto* menu = w ? w->findChild<QMenu*>(QStringLiteral("Datei")) : nullptr) menu->menuAction()->setEnabled(on);
+  }
 
  private:
   TQXSession& session_;
   TSerialPortNG& serial_;
   THidPort& hid_;
   const THost& host_;
+  std::function<QWidget*()> owner_;
 };
 
 TQXToolboxController::TQXToolboxController(TQXSession& session, TSerialPortNG& serial, ISerialPortNG& serialView,
                                            THidPort& hid, THost host)
     : session_(session), host_(std::move(host)) {
-  port_ = std::make_unique<TPort>(session, serial, hid, host_);
+  port_ = std::make_unique<TPort>(session, serial, hid, host_,
+                                  [this]() -> QWidget* { return factory_ ? factory_->Owner.data() : nullptr; });
   factory_ = std::make_unique<TQXToolboxWindowFactory>();
   factory_->RegisterDataSetToolbox = host_.RegisterDataSetToolbox;
   factory_->GrafikNeuanzeige = host_.Redraw;

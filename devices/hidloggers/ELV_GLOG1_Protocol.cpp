@@ -173,6 +173,13 @@ void TQXGLOG1Toolbox::PageChanged(TGLOG1Page page) {
   Notify();
 }
 
+void TQXGLOG1Toolbox::Release() {
+  calibStart_->SetEnabled(false);
+  calibEnd_->SetEnabled(false);
+  calibrating_ = false;
+  save_.Stop();
+}
+
 void TQXGLOG1Toolbox::Shown() {
   view.page = TGLOG1Page::Tools;
   calibrating_ = false;

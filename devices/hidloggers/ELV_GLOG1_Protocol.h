@@ -52,6 +52,8 @@ class TQXGLOG1Toolbox : public IToolboxProtocol {
   void PageChanged(TGLOG1Page page);
   // The window was shown: the tools page, no calibration mode.
   void Shown();
+  // The window is released: the calibration timers and a running calibration write stop.
+  void Release() override;
   // Calibration mode: data reports are a preview only.
   bool Calibrating() const { return calibrating_; }
   // The first sample of a data report with the slider values.

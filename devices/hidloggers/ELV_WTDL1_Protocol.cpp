@@ -125,6 +125,13 @@ void TQXWTDL1Toolbox::Send(int item, bool infoOnly) {
 
 void TQXWTDL1Toolbox::ReportReceived() { timeout_->SetEnabled(false); }
 
+void TQXWTDL1Toolbox::Release() {
+  timeout_->SetEnabled(false);
+  if (view.sendEnabled) return;
+  view.sendEnabled = true;
+  if (IToolboxPort* port = ToolboxPort()) port->SetAnzeigeUnterdruecken(false);
+}
+
 void TQXWTDL1Toolbox::OnTimeout() {
   timeout_->SetEnabled(false);
   view.status.push_back(TranslateText("WTDL1", kText8));

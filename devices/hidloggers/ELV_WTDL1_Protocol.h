@@ -37,6 +37,9 @@ class TQXWTDL1Toolbox : public IToolboxProtocol {
   void ReportReceived();
   // An answer report (02h, A1h..A6h); returns the measuring step it sets in seconds, or -1.
   int Answer(const Bytes& report);
+  // The window is released: the time-out stops and a read-out waiting for its end gives the
+  // display back.
+  void Release() override;
 
   static Bytes ClockFrame(TDateTime now);
   static Bytes CommandFrame(uint8_t code, uint8_t parameter);

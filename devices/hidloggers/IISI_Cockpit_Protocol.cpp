@@ -40,6 +40,7 @@ void TQXIISICockpitToolbox::StatusLine(const std::string& text) {
 
 void TQXIISICockpitToolbox::Send() {
   abort_ = false;
+  released_ = false;
   IToolboxPort* port = ToolboxPort();
   if (!port || !HidToolboxCheckPortStatus(true)) return;
   view.status.clear();
@@ -84,6 +85,19 @@ void TQXIISICockpitToolbox::PieceReceived(uint32_t address) {
   if (address < kBaseAddress) return;
   const uint32_t offset = address - kBaseAddress;
   if (offset % kPieceBytes == 0 && offset / kPieceBytes < received_.size()) received_[offset / kPieceBytes] = true;
+}
+
+void TQXIISICockpitToolbox::Release() {
+  abort_ = true;
+  released_ = true;
+  awaitingQuery_ = false;
+  if (!timeout_->Enabled()) return;
+  timeout_->SetEnabled(false);
+  view.sendEnabled = true;
+  if (IToolboxPort* port = ToolboxPort()) {
+    port->SetAnzeigeUnterdruecken(false);
+    if (data_) port->DatensatzLetztenNeuAnzeigen();
+  }
 }
 
 void TQXIISICockpitToolbox::OnTimeout() {

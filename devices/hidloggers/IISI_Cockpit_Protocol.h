@@ -29,6 +29,9 @@ class TQXIISICockpitToolbox : public IToolboxProtocol {
   // From the framing: the query answer with the memory size, and a data answer of that address.
   void QueryAnswered(uint32_t memoryBytes);
   void PieceReceived(uint32_t address);
+  // The window is released: a running fetch ends at once with its end step (the pieces received
+  // are shown), nothing is requested any more.
+  void Release() override;
 
   static Bytes QueryReport() { return Bytes(1, '\x02'); }
   static Bytes PieceRequest(uint32_t k);
@@ -41,9 +44,10 @@ class TQXIISICockpitToolbox : public IToolboxProtocol {
  private:
   void RequestPieces();
   void OnTimeout();
+  // A released window's fetch stays ended: late answers start no time-out.
   void Restart() {
     timeout_->SetEnabled(false);
-    timeout_->SetEnabled(true);
+    if (!released_) timeout_->SetEnabled(true);
   }
   void StatusLine(const std::string& text);
   void Notify() {
@@ -52,6 +56,7 @@ class TQXIISICockpitToolbox : public IToolboxProtocol {
 
   std::unique_ptr<ITimer> timeout_;
   bool abort_ = false;
+  bool released_ = false;
   bool data_ = false;
   bool awaitingQuery_ = false;
   int32_t itemCount_ = 0;

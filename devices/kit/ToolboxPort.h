@@ -54,6 +54,9 @@ class IToolboxPort {
   // it ends, and a port chosen in the device dialog first aborts it through `abort`. Null: the
   // read-out ended and the entries are free again.
   virtual void LockPortEntries(std::function<void()> abort) {}
+  // The main window's menu "Datei": a read-out disables it (no recording opened or saved under
+  // it) and enables it again when it ends.
+  virtual void EnableFileMenu(bool on) {}
   // A telegram the toolbox made, evaluated like one received from the device (mode 0); false
   // when it was refused or not recorded.
   virtual bool EvaluateReceived(const Bytes& telegram) { return false; }

@@ -326,9 +326,15 @@ void TQXDPRProtocol::ChannelClicked(TQXDPRBox box) {
   Notify();
 }
 
-void TQXDPRProtocol::Close() {
+void TQXDPRProtocol::Release() {
   pause_->SetEnabled(false);
-  table_.StopTimeout();
+  writeStage_ = 0;
+  settingsWritten_ = false;
+  lastCommand_ = 0;
+  table_.Reset();
+}
+
+void TQXDPRProtocol::Close() {
   IToolboxPort* port = ToolboxPort();
   if (port && portChanged_ && port->PortStatus() != rememberedPort_) port->SetPortStatus(rememberedPort_);
   portChanged_ = false;

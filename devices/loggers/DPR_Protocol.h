@@ -98,8 +98,11 @@ class TQXDPRProtocol : public IToolboxProtocol {
   void Button2Click();                        // write settings
   // A channel box was clicked (its new state already in View().Settings).
   void ChannelClicked(TQXDPRBox box);
-  // The window closes: the port goes back to its state before the job that changed it.
+  // The window closes (hidden or released): the port goes back to its state before the job that
+  // changed it; a job that runs goes on.
   void Close();
+  // The window is released: the job stops (its pause and answer time-out) and nothing is sent.
+  void Release() override;
 
   // A chunk from the port; the records of a finished read-out are appended to `telegrams`.
   void Received(const Bytes& chunk, std::vector<Bytes>& telegrams);

@@ -176,6 +176,8 @@ void TForm_DPR_Toolbox::BuildCalculationPage() {
     connect(PageControl1, &QTabWidget::currentChanged, this,
             [this, page](int i) { ButtonUebernehmen->setEnabled(i == page); });
   }
+  // A driver made anew takes the calculation values shown.
+  BindOptions();
 }
 
 // "Einstellungen I": recording time, sample rate, recorded channels and trigger.

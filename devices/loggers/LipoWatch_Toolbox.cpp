@@ -19,8 +19,9 @@ namespace {
 TQXLipoWatch* Driver(const IQXReceiveContext& s) { return DeviceService<TQXLipoWatch>(s); }
 }  // namespace
 
-TForm_LipoWatch_Toolbox::TForm_LipoWatch_Toolbox(QWidget* owner, IQXReceiveContext& session, IToolboxProtocol* protocol)
-    : TQXSMLoggerForm(QStringLiteral("LipoWatch Toolbox"), owner, session, protocol, kTypeLipoWatch) {
+TForm_LipoWatch_Toolbox::TForm_LipoWatch_Toolbox(QWidget* owner, IQXReceiveContext& session, IToolboxProtocol* protocol,
+                                                  std::function<void()> grafikNeuanzeige)
+    : TQXSMLoggerForm(QStringLiteral("LipoWatch Toolbox"), owner, session, protocol, kTypeLipoWatch, std::move(grafikNeuanzeige)) {
   setObjectName(QStringLiteral("TForm_LipoWatch_Toolbox"));
   QWidget* p = TabSheetEinstellungen;
   ComboBoxSpeicherrate = new QComboBox(p);
@@ -85,6 +86,10 @@ TForm_LipoWatch_Toolbox::TForm_LipoWatch_Toolbox(QWidget* owner, IQXReceiveConte
   auto* name = new QLineEdit(c);
   auto* off = new QDoubleSpinBox(c);
   auto* fak = new QDoubleSpinBox(c);
+  check->setObjectName(QStringLiteral("CheckboxA1"));
+  name->setObjectName(QStringLiteral("EditA1Name"));
+  off->setObjectName(QStringLiteral("EditA1Offset"));
+  fak->setObjectName(QStringLiteral("EditA1Faktor"));
   for (QDoubleSpinBox* d : {off, fak}) {
     d->setDecimals(3);
     d->setRange(-1e6, 1e6);
@@ -115,7 +120,8 @@ TForm_LipoWatch_Toolbox::TForm_LipoWatch_Toolbox(QWidget* owner, IQXReceiveConte
       {"Externe Eingaenge", "A1Faktor", [fak] { return FloatToStr(fak->value()); },
        [fak](const std::string& v) { fak->setValue(StrToFloatTolerant(v)); }},
       {"Externe Eingaenge", "A1Einheit", [unit] { return S(unit->text()); }, [unit](const std::string& v) { unit->setText(Q(v)); }}};
-  Options().LeseVomDatensatz();
+  // The calculation values shown are the driver's defaults, also for a driver made anew.
+  BindOptions();
 }
 
 bool TForm_LipoWatch_Toolbox::ReadParams() {

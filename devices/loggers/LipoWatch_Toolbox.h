@@ -10,7 +10,8 @@ class QSpinBox;
 class TForm_LipoWatch_Toolbox : public TQXSMLoggerForm {
   Q_OBJECT
  public:
-  TForm_LipoWatch_Toolbox(QWidget* owner, IQXReceiveContext& session, IToolboxProtocol* protocol);
+  TForm_LipoWatch_Toolbox(QWidget* owner, IQXReceiveContext& session, IToolboxProtocol* protocol,
+                          std::function<void()> grafikNeuanzeige = {});
 
   QComboBox* ComboBoxSpeicherrate = nullptr;
   QComboBox* ComboBoxMessModus = nullptr;

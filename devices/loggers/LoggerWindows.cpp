@@ -10,10 +10,10 @@
 
 void RegisterLoggerWindows() {
   RegisterToolboxWindow("TForm_UniLog_Toolbox", [](const TToolboxWindowContext& c) {
-    return new TForm_UniLog_Toolbox(c.Owner, *c.Session, c.Protocol);
+    return new TForm_UniLog_Toolbox(c.Owner, *c.Session, c.Protocol, c.GrafikNeuanzeige);
   });
   RegisterToolboxWindow("TForm_LipoWatch_Toolbox", [](const TToolboxWindowContext& c) {
-    return new TForm_LipoWatch_Toolbox(c.Owner, *c.Session, c.Protocol);
+    return new TForm_LipoWatch_Toolbox(c.Owner, *c.Session, c.Protocol, c.GrafikNeuanzeige);
   });
   RegisterToolboxWindow("TForm_QCCopter_Toolbox",
                         [](const TToolboxWindowContext& c) { return new TForm_QCCopter_Toolbox(c.Owner, *c.Session); });

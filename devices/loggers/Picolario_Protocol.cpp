@@ -53,6 +53,8 @@ void TQXPicolarioProtocol::AnzahlLogsLesen() {
     return;
   }
   counting_ = true;
+  // The loop is the count's now: a request loop left running after a read-out ended ends here.
+  if (!reading_) requesting_ = false;
   loopStart_ = host_.TickMs();
   loopStage_ = 0;
   loop_->SetOnTimer([this] { CountStep(); });
@@ -105,8 +107,8 @@ void TQXPicolarioProtocol::AufzeichnungLesen() {
   RequestStep();
 }
 
-// AAh r, 50 ms, AAh r, 500 ms (then the silence time-out runs), until the first block, the end of
-// the read-out or 20 s.
+// AAh r, 50 ms, AAh r, 500 ms (then the silence time-out runs), until the first block or 20 s; a
+// read-out ended by its silence does not end the requests.
 void TQXPicolarioProtocol::RequestStep() {
   loop_->SetEnabled(false);
   if (!requesting_) return;
@@ -138,8 +140,9 @@ void TQXPicolarioProtocol::Received(const Bytes& b, std::vector<Bytes>& telegram
     }
     return;
   }
-  // Blocks outside a read-out are not evaluated.
-  if (!reading_ || L == 0) return;
+  // Blocks outside a read-out are not evaluated; one that answers the requests still going on
+  // after a read-out ended by its silence is.
+  if (!(reading_ || requesting_) || L == 0) return;
   const uint8_t check = PicolarioXorChecksum(b);
   // A single byte would check itself: it is no matching block.
   if (L < 2 || at(L - 1) != check) {
@@ -175,7 +178,10 @@ void TQXPicolarioProtocol::EndReadOut() {
 void TQXPicolarioProtocol::OnSilence() {
   if (reading_) {
     if (repeated_) {
+      // The request pair goes on until its 20 s (then "Timeout !").
+      const bool asking = requesting_;
       EndReadOut();
+      requesting_ = asking;
       return;
     }
     Send(lastAck_);
@@ -189,9 +195,12 @@ void TQXPicolarioProtocol::OnSilence() {
   }
 }
 
-void TQXPicolarioProtocol::Close() {
+void TQXPicolarioProtocol::Release() {
   loop_->SetEnabled(false);
   silence_->SetEnabled(false);
-  if (reading_) EndReadOut();
   counting_ = false;
+  const bool ending = reading_ || finish_->Enabled();
+  reading_ = requesting_ = false;
+  finish_->SetEnabled(false);
+  if (ending) ShowReadOutResult(session_.State());
 }

@@ -43,7 +43,9 @@ class TQXPicolarioProtocol : public IToolboxProtocol {
 
   bool Counting() const { return counting_; }
   bool Reading() const { return reading_; }
-  void Close();
+  // The window is released: nothing is requested any more and a running read-out ends at once
+  // with its end step (display released, the newest data set shown).
+  void Release() override;
 
  private:
   void Send(uint8_t byte);

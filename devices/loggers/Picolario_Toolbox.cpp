@@ -138,6 +138,8 @@ TForm_Picolario_Toolbox::TForm_Picolario_Toolbox(QWidget* owner, IQXReceiveConte
       protocol_->AufzeichnungLesen();
     });
   }
+  // A driver made anew takes the altitude settings shown.
+  BindOptions();
   ShowView();
 }
 

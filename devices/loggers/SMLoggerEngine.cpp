@@ -92,6 +92,7 @@ class TUniLogPolicy : public TSMDriverPolicy<TQXUniLog> {
   Bytes WriteFrame() override { return UniLogWriteFrame(UniLog); }
   void BeforeSend(const Bytes&, IToolboxPort&) override {}
   int WakeUpWaitMs(bool live) const override { return live ? 500 : 200; }
+  void LiveStart(IToolboxPort&) override {}
   TQXSMLoggerInfo DecodeSettings(const Bytes& block) override { return Told(DecodeUniLogSettings(block, UniLog)); }
   void Progress(TQXSMLoggerEngine& e, const Bytes& r) override {
     const TQXFieldReader f(r);
@@ -137,6 +138,11 @@ class TLipoWatchPolicy : public TSMDriverPolicy<TQXLipoWatch> {
     }
   }
   int WakeUpWaitMs(bool) const override { return 0; }
+  // The wake-up left the cluster size at 1: a live record must arrive whole.
+  void LiveStart(IToolboxPort& port) override {
+    if (TQXLipoWatch* d = Driver()) d->ExpectedLength = TQXLipoWatch::kMaxRecord;
+    port.SetClusterSize(TQXLipoWatch::kMaxRecord);
+  }
   TQXSMLoggerInfo DecodeSettings(const Bytes& block) override {
     return Told(DecodeLipoWatchSettings(block, LipoWatch));
   }
@@ -350,6 +356,10 @@ bool TQXSMLoggerEngine::SendStr(const Bytes& command, int timeoutMs) {
     fault = Text(QX_TRANSLATE_NOOP("TQXSMLoggerEngine", "Fehler: ComPort nicht geöffnet!"));
   }
   if (!ok) {
+    // Nothing ticks behind the box: a live poll or a time-out would send again and stack a box
+    // for every tick while this one waits.
+    answerTimer_->SetEnabled(false);
+    liveTimer_->SetEnabled(false);
     ShowMessageBox(TMsgKind::Error, head + "\n\r\n\r" + fault, "Quorvix", mbOK);
     SiDevice->LogError(who + head + " " + fault);
     CloseTransceiving();
@@ -430,6 +440,7 @@ void TQXSMLoggerEngine::StartTestLiveData() {
   static const int cycles[] = {250, 500, 1000, 2000, 5000, 10000};
   if (LiveIndex < 0 || LiveIndex > 5) LiveIndex = 2;
   liveCycle_ = cycles[LiveIndex];
+  if (IToolboxPort* port = ToolboxPort()) policy_->LiveStart(*port);
   status_ = smSessionLive;
   liveTimer_->SetInterval(liveCycle_);
   liveTimer_->SetEnabled(true);
@@ -443,6 +454,8 @@ void TQXSMLoggerEngine::LiveTick() {
 
 int TQXSMLoggerEngine::InitWakeUp() {
   SiDeviceMethode->LogDebug(std::string("TForm_") + policy_->Name() + "_Toolbox.InitWakeUp");
+  // A new session takes the logger: a live query's polls would mix their records into its answers.
+  liveTimer_->SetEnabled(false);
   active_ = true;
   status_ = smStatusNone;
   IToolboxPort* port = ToolboxPort();
@@ -714,6 +727,17 @@ void TQXSMLoggerEngine::EnableCommandButtons() {
   view.Live = true;
   view.LiveZyklus = true;
   view.Clear = view.ReadSettings = view.WriteSettings = true;
+  LockMainPortEntries(false);
+}
+
+void TQXSMLoggerEngine::Release() {
+  if (active_) {
+    if (status_ >= smStatusWakeUp && status_ <= smStatusClearMemory) status_ = smStatusAbort;
+    CloseTransceiving();
+  }
+  answerTimer_->SetEnabled(false);
+  liveTimer_->SetEnabled(false);
+  setzenTimer_->SetEnabled(false);
   LockMainPortEntries(false);
 }
 

@@ -87,6 +87,8 @@ class ISMLoggerPolicy {
   virtual void BeforeSend(const Bytes& command, IToolboxPort& port) = 0;
   // Waits after the port was brought into its state (live query: the second value).
   virtual int WakeUpWaitMs(bool live) const = 0;
+  // The live query starts polling: the port and the driver set for its first record.
+  virtual void LiveStart(IToolboxPort& port) = 0;
   // The settings block: decoded into the page and the driver; InMemory for the read-out end.
   virtual TQXSMLoggerInfo DecodeSettings(const Bytes& block) = 0;
   // Read-out progress of one record: fills the engine's counters and the status label.
@@ -156,6 +158,9 @@ class TQXSMLoggerEngine : public ISMLoggerToolbox {
   void StopLiveabfrage() override;
   int LiveZyklusMs() const override { return liveCycle_; }
   int A1ModusIndex() const override { return policy_->UniLog.A1Modus; }
+  // The window is released: a running session ends with its end step, nothing ticks any more and
+  // the main window's port entries are free.
+  void Release() override;
 
   // Buttons.
   void ButtonDatenspeicherAuslesenClick();

@@ -44,8 +44,8 @@ TQXToolboxConfig LoggerConfig(const QString& caption) {
 }  // namespace
 
 TQXSMLoggerForm::TQXSMLoggerForm(const QString& caption, QWidget* owner, IQXReceiveContext& session,
-                                 IToolboxProtocol* protocol, uint8_t type)
-    : TQXToolboxFrame(LoggerConfig(caption), owner, session), type_(type) {
+                                 IToolboxProtocol* protocol, uint8_t type, std::function<void()> grafikNeuanzeige)
+    : TQXToolboxFrame(LoggerConfig(caption), owner, session), type_(type), redraw_(std::move(grafikNeuanzeige)) {
   engine_ = dynamic_cast<TQXSMLoggerEngine*>(protocol);
   if (!engine_) {
     own_ = std::make_unique<TQXSMLoggerEngine>(type == kTypeUniLog ? MakeUniLogPolicy(session)
@@ -124,12 +124,15 @@ TQXSMLoggerForm::TQXSMLoggerForm(const QString& caption, QWidget* owner, IQXRece
   CalcLayout = new QFormLayout(TabSheetBerechnungen);
   PageControl1->addTab(TabSheetBerechnungen, tr("Berechnungen"));
 
-  auto apply = [this] { VorgabewertChange(); };
-  connect(PageControl1, &QTabWidget::currentChanged, this, [this, apply](int) {
+  connect(PageControl1, &QTabWidget::currentChanged, this, [this](int) {
     if (ButtonDatenUebernehmen) ButtonDatenUebernehmen->setVisible(PageControl1->currentWidget() == TabSheetBerechnungen);
-    apply();
+    VorgabewertChange();
   });
-  if (ButtonDatenUebernehmen) ButtonDatenUebernehmen->setVisible(false);
+  if (ButtonDatenUebernehmen) {
+    ButtonDatenUebernehmen->setVisible(false);
+    ButtonDatenUebernehmen->disconnect(this);
+    connect(ButtonDatenUebernehmen, &QPushButton::clicked, this, [this] { DatenUebernehmen(); });
+  }
 
   connect(ButtonDatenspeicherAuslesen, &QPushButton::clicked, this, [this] { engine_->ButtonDatenspeicherAuslesenClick(); });
   connect(ButtonLiveabfrage, &QPushButton::clicked, this, [this] { engine_->ButtonLiveabfrageClick(); });
@@ -222,21 +225,30 @@ void TQXSMLoggerForm::AddDefaultRow() {
   row->addStretch();
   row->addWidget(ButtonLadenDefault);
   CalcLayout->addRow(row);
-  auto enable = [this] {
-    if (ButtonDatenUebernehmen) ButtonDatenUebernehmen->setEnabled(DatenChanged() || CheckBoxDefaultSpeichern->isChecked());
-  };
-  connect(CheckBoxDefaultSpeichern, &QCheckBox::toggled, this, enable);
-  connect(ButtonLadenDefault, &QPushButton::clicked, this, [this, enable] {
+  connect(CheckBoxDefaultSpeichern, &QCheckBox::toggled, this, [this] { VorgabewertChange(); });
+  connect(ButtonLadenDefault, &QPushButton::clicked, this, [this] {
     LoadToolboxValues();
-    enable();
+    VorgabewertChange();
   });
-  // After the frame wrote the data set: the defaults when asked for.
+}
+
+void TQXSMLoggerForm::VorgabewertChange() {
   if (ButtonDatenUebernehmen)
-    connect(ButtonDatenUebernehmen, &QPushButton::clicked, this, [this] {
-      if (CheckBoxDefaultSpeichern->isChecked()) SaveToolboxValues(true, false);
-      CheckBoxDefaultSpeichern->setChecked(false);
-      ButtonDatenUebernehmen->setEnabled(false);
-    });
+    ButtonDatenUebernehmen->setEnabled(DatenChanged() || (CheckBoxDefaultSpeichern && CheckBoxDefaultSpeichern->isChecked()));
+}
+
+void TQXSMLoggerForm::DatenUebernehmen() {
+  SiDeviceMethode->LogDebug("procedure TForm_" + std::string(engine_->Policy().Name()) + "_Toolbox.DatenUebernehmen");
+  if (DatenChanged()) {
+    TQXDevice* dev = Session().Device();
+    const TQXLogMemoryStream* s = dev ? Session().Stream(dev->CurrentChannel) : nullptr;
+    SchreibeInDatensatz(s ? s->ShownDataSet : -1);
+    if (redraw_) redraw_();
+  }
+  const bool defaults = CheckBoxDefaultSpeichern && CheckBoxDefaultSpeichern->isChecked();
+  SaveToolboxValues(defaults, false);
+  if (CheckBoxDefaultSpeichern) CheckBoxDefaultSpeichern->setChecked(false);
+  if (ButtonDatenUebernehmen) ButtonDatenUebernehmen->setEnabled(false);
 }
 
 void TQXSMLoggerForm::LeseVomDatensatz() {
@@ -252,8 +264,8 @@ void TQXSMLoggerForm::LeseVomDatensatz() {
   if (!all && s && s->ShownDataSet > 0 && s->ShownDataSet < s->DataSetCount()) {
     TellValuesMissing(*s->DataSet[static_cast<size_t>(s->ShownDataSet)]);
     if (ButtonDatenUebernehmen) ButtonDatenUebernehmen->setEnabled(true);
-  } else if (ButtonDatenUebernehmen) {
-    ButtonDatenUebernehmen->setEnabled(DatenChanged() || (CheckBoxDefaultSpeichern && CheckBoxDefaultSpeichern->isChecked()));
+  } else {
+    VorgabewertChange();
   }
 }
 
@@ -320,20 +332,44 @@ void TQXSMLoggerForm::FormShow() {
   IToolboxPort* port = ToolboxPort();
   engine_->RememberedPortStatus = port ? port->PortStatus() : 0;
   Refresh();
-  if (engine_->SessionState() != smSessionLive && port && port->PortChosen()) engine_->ButtonStartReadSettingsClick();
+  // The settings are read when a port is chosen. The LipoWatch's live query gives way to that read;
+  // any other session that runs (a read-out shown again after a hide, the UniLog's live query) is
+  // not cut by it: its commands and answers would mix.
+  const uint8_t st = engine_->SessionState();
+  const bool givesWay = type_ != kTypeUniLog && st == smSessionLive;
+  const bool busy = engine_->SessionActive() && st != smStatusStartLogging && !givesWay;
+  if (!busy && port && port->PortChosen()) engine_->ButtonStartReadSettingsClick();
 }
 
 bool TQXSMLoggerForm::FormClose(bool releasing) {
+  const bool uni = type_ == kTypeUniLog;
+  SiDeviceMethode->LogDebug("procedure TForm_" + std::string(engine_->Policy().Name()) + "_Toolbox.FormClose");
   const uint8_t s = engine_->SessionState();
-  const bool asks = type_ == kTypeUniLog ? (s != smSessionLive && s != smSessionFehler) : s != smSessionFehler;
+  // A running session: the user may go on (Abort) or keep the window (OK). The UniLog does not ask
+  // during a live query.
+  const bool asks = uni ? (s != smSessionLive && s != smSessionFehler) : s != smSessionFehler;
   if (!releasing && asks && engine_->SessionActive()) {
     const int a = ShowMessageBox(TMsgKind::Error,
                                  S(tr("Kommunikation ist noch aktiv!\n\r\n\rBitte erst Aktion beenden (Abbrechen)!")),
                                  "Quorvix", mbOK | mbAbort);
     if (a == mrOk) return false;
   }
-  if (!TQXToolboxFrame::FormClose(releasing)) return false;
-  SaveToolboxValues(false, true);
+  // Changed calculation values, asked only while the window is shown: the UniLog takes them over
+  // as "Übernehmen" does; the LipoWatch keeps them as its defaults, not in the data set.
+  bool defaults = false;
+  if (isVisible() && DatenChanged()) {
+    const int a = ShowMessageBox(TMsgKind::Confirmation, S(TQXToolboxFrame::tr("Geänderte Einstellungen übernehmen ?")), S(Config().Caption),
+                                 mbYes | mbNo | mbCancel);
+    if (a == mrCancel && !releasing) return false;
+    if (a == mrYes) {
+      if (uni) DatenUebernehmen();
+      else defaults = true;
+    }
+  }
+  SaveToolboxValues(defaults, true);
+  // The port as it was when the window was shown; an error closes it. A live query keeps its port
+  // (also the LipoWatch's, which goes on after the window is closed: given back, the port would
+  // stop its recording or its polls).
   IToolboxPort* port = ToolboxPort();
   if (port && s != smSessionLive) {
     if (s == smSessionFehler) port->SetPortStatus(0);

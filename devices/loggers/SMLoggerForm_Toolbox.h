@@ -24,9 +24,10 @@ class TQXDataSet;
 class TQXSMLoggerForm : public TQXToolboxFrame {
   Q_OBJECT
  public:
-  // The engine is the descriptor's protocol object (a window of its own when there is none).
+  // The engine is the descriptor's protocol object (a window of its own when there is none);
+  // grafikNeuanzeige redraws the shown data set after "Übernehmen" wrote into it.
   TQXSMLoggerForm(const QString& caption, QWidget* owner, IQXReceiveContext& session, IToolboxProtocol* protocol,
-                  uint8_t type);
+                  uint8_t type, std::function<void()> grafikNeuanzeige = {});
   ~TQXSMLoggerForm() override;
 
   TQXSMLoggerEngine& Engine() { return *engine_; }
@@ -56,7 +57,10 @@ class TQXSMLoggerForm : public TQXToolboxFrame {
 
   // The data set always gets every option (and the firmware), not only changed ones.
   void SchreibeInDatensatz(int index) override;
-  void StopLiveabfrage() override { engine_->StopLiveabfrage(); }
+  // Stops a running live query; another session is ended by the engine's release, as cut short.
+  void StopLiveabfrage() override {
+    if (engine_->Command() == smCommandLiveData) engine_->StopLiveabfrage();
+  }
   // After a redraw: the driver reads the shown data set's options (the controls' values stand for
   // missing ones) and the controls show them; missing ones beyond the first data set are reported
   // (once per data set: as a box, or in the main window's status bar while a session such as the
@@ -64,6 +68,11 @@ class TQXSMLoggerForm : public TQXToolboxFrame {
   void LeseVomDatensatz() override;
   // Shows the engine's view.
   void Refresh();
+  // "Übernehmen": changed values into the shown data set and the chart redrawn; the defaults
+  // written when "Speichern als ...-Default" is checked (the box is then cleared).
+  void DatenUebernehmen();
+  // The apply button is offered while values differ or the defaults are to be written.
+  void VorgabewertChange() override;
 
   // Defaults in the device INI file: each entry reads and writes one control.
   struct TDefault {
@@ -95,6 +104,7 @@ class TQXSMLoggerForm : public TQXToolboxFrame {
   std::unique_ptr<TQXSMLoggerEngine> own_;
   TQXSMLoggerEngine* engine_ = nullptr;
   uint8_t type_;
+  std::function<void()> redraw_;
   bool defaultsLoaded_ = false;
   // The data sets whose missing options were reported (set and its name).
   std::set<std::pair<const TQXDataSet*, std::string>> toldMissing_;

@@ -48,13 +48,15 @@ std::function<void(const std::string&)> SetText(QLineEdit* e) {
 
 }  // namespace
 
-TForm_UniLog_Toolbox::TForm_UniLog_Toolbox(QWidget* owner, IQXReceiveContext& session, IToolboxProtocol* protocol)
-    : TQXSMLoggerForm(QStringLiteral("UniLog Toolbox"), owner, session, protocol, kTypeUniLog) {
+TForm_UniLog_Toolbox::TForm_UniLog_Toolbox(QWidget* owner, IQXReceiveContext& session, IToolboxProtocol* protocol,
+                                            std::function<void()> grafikNeuanzeige)
+    : TQXSMLoggerForm(QStringLiteral("UniLog Toolbox"), owner, session, protocol, kTypeUniLog, std::move(grafikNeuanzeige)) {
   setObjectName(QStringLiteral("TForm_UniLog_Toolbox"));
   BuildSettingsPage();
   ConnectSettingsPage();
   BuildCalculationPage();
-  Options().LeseVomDatensatz();
+  // The calculation values shown are the driver's defaults, also for a driver made anew.
+  BindOptions();
 }
 
 // "Einstellungen": the logger's own settings.
@@ -183,6 +185,7 @@ void TForm_UniLog_Toolbox::BuildCalculationPage() {
   auto* motoren = ToolboxSpin(c, 1, 99999, 1);
   auto* zellen = ToolboxSpin(c, 1, 9999, 1);
   auto* invers = new QCheckBox(tr("Stromanzeige invers"), c);
+  invers->setObjectName(QStringLiteral("CheckBoxStromInvertieren"));
   CalcLayout->addRow(tr("n100W-Wert (rpm)"), n100);
   CalcLayout->addRow(tr("Strom-Offsetwert (mA)"), offset);
   CalcLayout->addRow(tr("Drehzahlfaktor"), faktor);

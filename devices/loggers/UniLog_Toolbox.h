@@ -14,7 +14,8 @@ class QSpinBox;
 class TForm_UniLog_Toolbox : public TQXSMLoggerForm {
   Q_OBJECT
  public:
-  TForm_UniLog_Toolbox(QWidget* owner, IQXReceiveContext& session, IToolboxProtocol* protocol);
+  TForm_UniLog_Toolbox(QWidget* owner, IQXReceiveContext& session, IToolboxProtocol* protocol,
+                       std::function<void()> grafikNeuanzeige = {});
 
   QComboBox* ComboBoxSpeicherrate = nullptr;
   QRadioButton* RadioButtonBlatt = nullptr;

@@ -32,6 +32,7 @@ void TQXUniTest2Protocol::ButtonDatenspeicherAuslesenClick() {
   }
   dev->SpeicherAuslesen = true;
   view_.CloseEnabled = false;
+  port->EnableFileMenu(false);
   rememberedStatus_ = port->PortStatus();
   if (rememberedStatus_ != 2) port->SetPortStatus(2);
   if (port->PortStatus() != 2) {
@@ -42,6 +43,7 @@ void TQXUniTest2Protocol::ButtonDatenspeicherAuslesenClick() {
         "ComPorts!");
     dev->SpeicherAuslesen = false;
     view_.CloseEnabled = true;
+    port->EnableFileMenu(true);
     Notify();
     return;
   }
@@ -117,6 +119,18 @@ void TQXUniTest2Protocol::ChunkRefused() {
   SiDevice->LogWarning("UniTest2: Datensatz mit falscher Länge verworfen");
 }
 
+void TQXUniTest2Protocol::BindDriver() {
+  TQXUniTestII* dev = DeviceService<TQXUniTestII>(session_);
+  if (!dev || !view_.Reading) return;
+  dev->SpeicherAuslesen = true;
+  dev->UseLineEndChar = false;
+}
+
+void TQXUniTest2Protocol::Release() {
+  answer_->SetEnabled(false);
+  if (view_.Reading) End(TEnd::Released);
+}
+
 void TQXUniTest2Protocol::RestorePort() {
   IToolboxPort* port = ToolboxPort();
   TQXUniTestII* dev = DeviceService<TQXUniTestII>(session_);
@@ -140,7 +154,7 @@ void TQXUniTest2Protocol::End(TEnd how) {
   answer_->SetEnabled(false);
   view_.Reading = false;
   RestorePort();
-  if (noAnswer_ && how != TEnd::User) {
+  if (noAnswer_ && (how == TEnd::Silence || how == TEnd::Failed)) {
     const std::string t = TranslateText("TQXUniTest2Protocol", "Keine Antwort vom Gerät erhalten!") + kBreak + TranslateText("TQXUniTest2Protocol", "1) Datenspeicher leer") + kBreak +
                           TranslateText("TQXUniTest2Protocol", "oder") + kBreak +
                           TranslateText("TQXUniTest2Protocol", "2) Verbindungsfehler: Bitte Verbindung überprüfen und sicherstellen, daß das Gerät "
@@ -156,7 +170,7 @@ void TQXUniTest2Protocol::End(TEnd how) {
     std::string t = TranslateText("TQXUniTest2Protocol", "Datenübertragung beendet!") + kBreak;
     if (how == TEnd::User) t += TranslateText("TQXUniTest2Protocol", "(Abbruch durch Benutzer)") + kBreak;
     // Records refused on the way, or a command that could not be sent, make the read-out incomplete.
-    if (how != TEnd::User && (refused_ > 0 || how == TEnd::Failed)) {
+    if (how != TEnd::User && (refused_ > 0 || how == TEnd::Failed || how == TEnd::Released)) {
       t += TranslateText("TQXUniTest2Protocol", "(Abbruch)") + kBreak;
       if (refused_ > 0) t += std::to_string(refused_) + TranslateText("TQXUniTest2Protocol", " Datensätze verworfen") + kBreak;
     }
@@ -168,5 +182,6 @@ void TQXUniTest2Protocol::End(TEnd how) {
   noAnswer_ = false;
   view_.Caption = TranslateText("TQXUniTest2Protocol", "Start Datenspeicher auslesen");
   view_.CloseEnabled = true;
+  if (port) port->EnableFileMenu(true);
   Notify();
 }

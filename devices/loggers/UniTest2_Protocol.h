@@ -34,12 +34,17 @@ class TQXUniTest2Protocol : public IToolboxProtocol {
   void RecordReceived(const Bytes& record, bool valid);
   // A chunk of another length during the read-out.
   void ChunkRefused();
+  // The session's device was made anew during a read-out: the new driver reads out too.
+  void BindDriver();
+  // The window is released: a running read-out ends with its end step (display released, port,
+  // cluster size and line end as before, "Datei" enabled).
+  void Release() override;
 
   int Messung() const { return messung_; }
   int Refused() const { return refused_; }
 
  private:
-  enum class TEnd { Silence, User, Failed };
+  enum class TEnd { Silence, User, Failed, Released };
   bool SendStr(const Bytes& command);
   void LesenWertesatz();
   void End(TEnd how);

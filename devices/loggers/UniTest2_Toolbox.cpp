@@ -119,6 +119,11 @@ TForm_UniTest2_Toolbox::TForm_UniTest2_Toolbox(QWidget* owner, IQXReceiveContext
     connect(ButtonDatenspeicherAuslesen, &QPushButton::clicked, this,
             [this] { protocol_->ButtonDatenspeicherAuslesenClick(); });
   }
+  // A driver made anew takes the options shown and, during a read-out, its read-out state.
+  BindOptions();
+  BindDriver([this] {
+    if (protocol_) protocol_->BindDriver();
+  });
   ShowView();
 }
 

@@ -6,6 +6,7 @@
 #include "SessionFixture.h"
 #include "UniLog_Toolbox.h"
 
+#include <QElapsedTimer>
 #include <QPushButton>
 #include <QTest>
 
@@ -39,22 +40,25 @@ class SessionUniLog : public TSessionFixture {
     ChooseDevice("SM UniLog");
     ChooseSerialPort(pty.name);
   }
-  // The logger: takes whole commands from what the program wrote and answers them.
-  void Serve() {
+  // The logger: takes whole commands from what the program wrote and answers them; true when the
+  // program wrote anything.
+  bool Serve() {
     char buf[256];
+    bool moved = false;
     pollfd p{pty.master, POLLIN, 0};
     while (::poll(&p, 1, 0) > 0 && (p.revents & POLLIN)) {
       const ssize_t n = ::read(pty.master, buf, sizeof buf);
       if (n <= 0) break;
       pending.append(buf, static_cast<size_t>(n));
+      moved = true;
     }
     while (!pending.empty()) {
       size_t len = 1;
       if (static_cast<uint8_t>(pending[0]) == 0xC0) {
-        if (pending.size() < 15) return;
+        if (pending.size() < 15) return moved;
         len = 15;
       } else if (pending[0] == 'r') {
-        if (pending.size() < 2) return;
+        if (pending.size() < 2) return moved;
         len = 2;
       }
       const Bytes c = pending.substr(0, len);
@@ -75,6 +79,7 @@ class SessionUniLog : public TSessionFixture {
       if (c == "w" && next > 0) answer = memory[next - 1];
       if (!answer.empty()) pty.Send(answer);
     }
+    return moved;
   }
   static constexpr int kFirst = 7, kSecond = 5;
   PtyPair pty;
@@ -86,9 +91,7 @@ class SessionUniLog : public TSessionFixture {
 
 }  // namespace
 
-// known fault: the toolbox's read-out in the main window asks the logger for every record but
-// never ends (its session stays active), so no data set is shown.
-TEST_F(SessionUniLog, DISABLED_MemoryReadOutShowsOnEveryPageAndTravelsThroughFiles) {
+TEST_F(SessionUniLog, MemoryReadOutShowsOnEveryPageAndTravelsThroughFiles) {
   QAction* toolbox = Action("Geraet_GeraeteToolbox");
   ASSERT_NE(toolbox, nullptr);
   ASSERT_TRUE(toolbox->isEnabled());
@@ -100,12 +103,21 @@ TEST_F(SessionUniLog, DISABLED_MemoryReadOutShowsOnEveryPageAndTravelsThroughFil
   // "Datenspeicher auslesen": the logger's memory arrives as the recording of channel 1.
   ASSERT_TRUE(w->ButtonDatenspeicherAuslesen->isEnabled());
   w->ButtonDatenspeicherAuslesen->click();
+  // After its last record the logger is silent: the read-out ends by its answer time-out, on the
+  // program's clock, which moves on only while nothing is in flight.
+  QElapsedTimer quiet;
+  quiet.start();
   ASSERT_TRUE(QTest::qWaitFor(
-      [this, w] {
-        Serve();
+      [this, w, &quiet] {
+        if (Serve()) {
+          quiet.restart();
+        } else if (quiet.elapsed() > 200) {
+          host.Advance(100);
+          quiet.restart();
+        }
         return !w->Engine().SessionActive();
       },
-      10000))
+      30000))
       << "port " << ActiveSession().State().PortStatus << " asked " << asked << " messages: " << host.shown.size() << (host.shown.empty() ? "" : " " + host.shown.back().text) << " windows "
       << ::testing::PrintToString(modalsClosed);
   EXPECT_EQ(w->Engine().SessionState(), smStatusDone);

@@ -53,6 +53,8 @@ class TFakeSerialPeer : public IToolboxPort {
   std::function<void(int)> onPortStatus;
   // The main window's evaluation of a telegram the toolbox made (default: none).
   std::function<bool(const Bytes&)> evaluate;
+  // The main window's port entries locked (true) or free again.
+  std::function<void(bool)> onLock;
 
   TFakeSerialPeer(TFakeHost& host, std::function<void(const Bytes&)> deliver)
       : host_(host), deliver_(std::move(deliver)), timer_(host.CreateTimer()) {
@@ -113,6 +115,9 @@ class TFakeSerialPeer : public IToolboxPort {
   void SetAnzeigeUnterdruecken(bool on) override { ActiveSession().State().AnzeigeUnterdruecken = on; }
   void DatensatzLetztenNeuAnzeigen() override { ++showNewest; }
   bool EvaluateReceived(const Bytes& telegram) override { return evaluate && evaluate(telegram); }
+  void LockPortEntries(std::function<void()> abort) override {
+    if (onLock) onLock(static_cast<bool>(abort));
+  }
 
   // Chunks still on the way.
   size_t Pending() const { return pending_.size(); }

@@ -25,8 +25,27 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
+
+// The fake host of the program's window: a test may let time pass while a box is shown, as a
+// modal box's own event loop lets the program's timers tick (not again for a box shown meanwhile).
+struct TWindowFakeHost : TFakeHost {
+  std::function<void()> whileShown;
+  int MessageBox(TMsgKind kind, const std::string& text, const std::string& caption, int buttons) override {
+    const int answer = TFakeHost::MessageBox(kind, text, caption, buttons);
+    if (whileShown && !boxOpen_) {
+      boxOpen_ = true;
+      whileShown();
+      boxOpen_ = false;
+    }
+    return answer;
+  }
+
+ private:
+  bool boxOpen_ = false;
+};
 
 class TProgramWindowFixture : public ::testing::Test, protected TProgramWindow {
  protected:
@@ -97,5 +116,5 @@ class TProgramWindowFixture : public ::testing::Test, protected TProgramWindow {
   }
 
   std::filesystem::path root;
-  TFakeHost host;
+  TWindowFakeHost host;
 };

@@ -121,6 +121,13 @@ void TQXToolboxFrame::RebindDriver() {
   for (const auto& bind : binds_) bind();
 }
 
+void TQXToolboxFrame::BindOptions() {
+  options_.LeseVomDatensatz();
+  binds_.push_back([this] {
+    for (const TQXOptionBinding& o : options_.Options()) o.SetField(o.Control());
+  });
+}
+
 bool TQXToolboxFrame::DatenChanged() const { return options_.DatenChanged(target_); }
 
 void TQXToolboxFrame::SchreibeInDatensatz() {

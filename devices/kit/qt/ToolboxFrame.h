@@ -79,6 +79,9 @@ class TQXToolboxFrame : public QWidget, public IDataSetToolbox {
   void BindDriver(std::function<void()> bind);
   // The session's device was made anew while the window stays: every bind runs again.
   void RebindDriver();
+  // Option toolboxes: the window shows the driver's option fields now; a driver made anew takes
+  // the values the controls show.
+  void BindOptions();
 
   // Option toolboxes: where options are written (by default the data set last shown on the
   // channel of the session's device) and the redraw that follows a write (none when the toolbox
@@ -101,7 +104,8 @@ class TQXToolboxFrame : public QWidget, public IDataSetToolbox {
   // The same pattern for the data set with that index of the current channel.
   void SchreibeInDatensatz(int index) override;
   void LeseVomDatensatz() override;
-  void VorgabewertChange();
+  // Run by every option control on change: the apply button follows DatenChanged.
+  virtual void VorgabewertChange();
   void ButtonDatenUebernehmenClick();
   void SliderTransparenzChange(int position);
 

@@ -295,3 +295,25 @@ TEST_F(GLOG1Fixture, BadReportsAreDropped) {
   IQXTelegramDecoder& d = driver;
   FuzzDriver(d, {Data({Sample(0, 1, 2, 3), kEmpty, Sample(2, -4, 5, -6)}), WithCalibration(0xA8, {})}, 1000, 5);
 }
+
+// The window released: the calibration mode neither starts nor goes on, and a calibration write
+// sends nothing more.
+TEST_F(GLOG1Fixture, ReleaseStopsCalibrationTimersAndWrite) {
+  tb->PageChanged(TGLOG1Page::Kalib);
+  tb->Release();
+  host.Advance(TQXGLOG1Toolbox::kCalibStartMs);
+  EXPECT_FALSE(tb->Calibrating());
+
+  tb->PageChanged(TGLOG1Page::Kalib);
+  host.Advance(TQXGLOG1Toolbox::kCalibStartMs);
+  ASSERT_TRUE(tb->Calibrating());
+  dev->reports.clear();
+  tb->SaveCalib();
+  ASSERT_EQ(dev->reports.size(), 1u);
+  tb->Release();
+  EXPECT_FALSE(tb->Calibrating());
+  host.Advance(TQXGLOG1Toolbox::kSaveGapMs + TQXGLOG1Toolbox::kCalibEndMs);
+  EXPECT_EQ(dev->reports.size(), 1u) << "the write went on after the release";
+  rx->Feed(Data({Sample(0, 1, 2, 3)}));
+  EXPECT_EQ(rx->Records(0).size(), 1u) << "data reports are still taken as a preview";
+}

@@ -181,3 +181,19 @@ TEST_F(WTDL1Fixture, ConfirmationsAndBadReports) {
   IQXTelegramDecoder& d = driver;
   FuzzDriver(d, {"$;40614.43;25.500;\r\n"}, 1000, 3);
 }
+
+// The window released during a read-out that waits for its end: the display is given back,
+// sending is possible, and no time-out closes the port later.
+TEST_F(WTDL1Fixture, ReleaseEndsAWaitingReadOut) {
+  tb->Send(TQXWTDL1Toolbox::kReadOut);
+  ASSERT_TRUE(ActiveSession().State().AnzeigeUnterdruecken);
+  ASSERT_FALSE(tb->view.sendEnabled);
+  const int port = ActiveSession().State().PortStatus;
+  const size_t lines = tb->view.status.size();
+  tb->Release();
+  EXPECT_FALSE(ActiveSession().State().AnzeigeUnterdruecken);
+  EXPECT_TRUE(tb->view.sendEnabled);
+  host.Advance(2 * TQXWTDL1Toolbox::kTimeoutMs);
+  EXPECT_EQ(tb->view.status.size(), lines) << "a time-out ran after the release";
+  EXPECT_EQ(ActiveSession().State().PortStatus, port);
+}

@@ -206,3 +206,23 @@ TEST_F(IISIFixture, BadReportsAreDroppedAndLargeCountsBounded) {
   IQXTelegramDecoder& d = driver;
   FuzzDriver(d, {Header(1, "ABCD", 1, 1), B({0x80, 0, 0, 1, 2, 3, 4, 5})}, 1000, 3);
 }
+
+// The window released while the device has not answered the query: the fetch ends with its end
+// step (display free, sending possible), nothing is requested later and no time-out follows.
+TEST_F(IISIFixture, ReleaseEndsAWaitingFetch) {
+  memory = Bytes(58 * 2, '\0');
+  answerQuery = false;
+  tb->Send();
+  host.Advance(10);
+  ASSERT_TRUE(ActiveSession().State().AnzeigeUnterdruecken);
+  const size_t lines = tb->view.status.size();
+  tb->Release();
+  EXPECT_FALSE(ActiveSession().State().AnzeigeUnterdruecken);
+  EXPECT_TRUE(tb->view.sendEnabled);
+  // A late query answer requests nothing.
+  dev->reports.clear();
+  tb->QueryAnswered(static_cast<uint32_t>(memory.size()));
+  host.Advance(2 * TQXIISICockpitToolbox::kTimeoutMs);
+  EXPECT_TRUE(dev->reports.empty());
+  EXPECT_EQ(tb->view.status.size(), lines) << "a time-out ran after the release";
+}

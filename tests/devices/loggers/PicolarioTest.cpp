@@ -187,6 +187,39 @@ TEST(PicolarioReadOut, SilenceRepeatsTheAcknowledgementThenEnds) {
   EXPECT_TRUE(r.host.shown.empty());
 }
 
+// No block at all: the silence repeats the acknowledgement and ends the read-out, while the request
+// pair goes on until its 20 s and then says "Timeout !"; a block that answers it meanwhile is read.
+TEST(PicolarioReadOut, SilentDeviceEndsTheReadOutAndTheRequestsAfterTwentySeconds) {
+  for (const bool late : {false, true}) {
+    SCOPED_TRACE(late ? "a block arrives late" : "silent");
+    PicoRig r;
+    r.tb->View().Aufzeichnungen = 1;
+    r.tb->AufzeichnungLesen();
+    r.host.Advance(3000);
+    EXPECT_FALSE(r.tb->Reading());
+    EXPECT_FALSE(ActiveSession().State().AnzeigeUnterdruecken);
+    EXPECT_EQ(r.peer->showNewest, 1);
+    const size_t sent = r.peer->written.size();
+    r.host.Advance(2000);
+    EXPECT_GT(r.peer->written.size(), sent) << "the request pair stopped with the read-out";
+    if (late) {
+      r.blocks = {Block(Records(2))};
+      r.host.Advance(600);
+      EXPECT_EQ(r.rx->Records(0).size(), 2u);
+      r.host.Advance(20000);
+      EXPECT_TRUE(r.host.shown.empty());
+      continue;
+    }
+    EXPECT_TRUE(r.host.shown.empty());
+    r.host.Advance(16000);
+    ASSERT_EQ(r.host.shown.size(), 1u);
+    EXPECT_EQ(r.host.shown[0].text, "Timeout !");
+    const size_t all = r.peer->written.size();
+    r.host.Advance(5000);
+    EXPECT_EQ(r.peer->written.size(), all);
+  }
+}
+
 TEST(PicolarioReadOut, RefusedWithoutPortOrRecordings) {
   PicoRig r;
   ActiveSession().State().PortStatus = 0;

@@ -307,6 +307,29 @@ TEST_F(UniLogPeer, LivePollingStampsAndRecords) {
   EXPECT_EQ(ActiveSession().State().PortStatus, 1);
 }
 
+// The window released mid read-out: the read-out ends as cut short (its records shown, the
+// display and the port entries free) and nothing is sent any more.
+TEST_F(UniLogPeer, ReleaseEndsARunningReadOutCutShort) {
+  busyAnswers = 0;
+  bool locked = false;
+  rig.peer->onLock = [&locked](bool on) { locked = on; };
+  rig.engine->ButtonDatenspeicherAuslesenClick();
+  Run(16);  // "T", "F", read frame, block, "rl", the first record
+  ASSERT_EQ(rig.engine->SessionState(), smSessionSpeicher);
+  ASSERT_TRUE(locked);
+  rig.engine->Release();
+  EXPECT_FALSE(rig.engine->SessionActive());
+  EXPECT_EQ(rig.engine->SessionState(), smStatusAbort);
+  EXPECT_FALSE(locked);
+  EXPECT_FALSE(ActiveSession().State().AnzeigeUnterdruecken);
+  EXPECT_EQ(rig.peer->showNewest, 1);
+  ASSERT_FALSE(rig.host.shown.empty());
+  EXPECT_NE(rig.host.shown.back().text.find("(Abbruch)"), std::string::npos);
+  const size_t sent = rig.peer->written.size();
+  Run(5000);
+  EXPECT_EQ(rig.peer->written.size(), sent);
+}
+
 TEST_F(UniLogPeer, StopLoggingLeavesTheSettingsReadItStartsActive) {
   busyAnswers = 0;
   rig.engine->ButtonStartStopLoggingClick();

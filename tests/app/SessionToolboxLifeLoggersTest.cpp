@@ -1,0 +1,710 @@
+// Rows of the toolbox walk for the loggers the program commands (UniLog, LipoWatch, Picolario,
+// UniTest 2): what a session runs goes on while the window is hidden; the main window's port
+// commands start and stop the live query; a command without an answer ends by its time-out, says
+// so and frees what it held; a driver made anew takes what the window shows and a running
+// read-out; a window released mid read-out runs the read-out's end step. The UniLog and LipoWatch
+// rows also walk "Übernehmen", the close question and the defaults.
+#include "IniFile.h"
+#include "LipoWatch.h"
+#include "Picolario.h"
+#include "Picolario_Protocol.h"
+#include "Picolario_Toolbox.h"
+#include "QXApp.h"
+#include "SMLoggerForm_Toolbox.h"
+#include "SMLoggerKit.h"
+#include "Session.h"
+#include "ToolboxLifeFixture.h"
+#include "UniLog.h"
+#include "UniTest2.h"
+#include "UniTest2_Toolbox.h"
+#include "controllers/PortController.h"
+#include "platform/QXChart.h"
+#include "platform/SerialPortNG.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QSpinBox>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using ToolboxLife = TToolboxLifeSession;
+using namespace toolbox_life;
+
+namespace {
+
+bool Contains(const Bytes& text, const Bytes& what) { return text.find(what) != Bytes::npos; }
+
+int Shown(const std::vector<std::string>& messages, const std::string& part) {
+  int n = 0;
+  for (const std::string& m : messages) n += m.find(part) != std::string::npos;
+  return n;
+}
+
+const char* const kNotSent = "konnte nicht gesendet werden";
+
+bool EntriesFree(TToolboxLifeSession& s) {
+  return s.Action("Geraet_PortAufzeichnung")->isEnabled() && s.Action("Geraet_PortSchliessen")->isEnabled();
+}
+
+bool FileMenuEnabled(TToolboxLifeSession& s) {
+  QMenu* datei = s.form->findChild<QMenu*>(QStringLiteral("Datei"));
+  EXPECT_NE(datei, nullptr);
+  return datei && datei->menuAction()->isEnabled();
+}
+
+// A parameter of the data set shown on channel 1 ("" without).
+std::string ShownParam(const std::string& name) {
+  const TQXLogMemoryStream* st = ActiveSession().Stream(0);
+  if (!st || st->ShownDataSet < 0 || st->ShownDataSet >= st->DataSetCount()) return "";
+  for (const std::string& line : st->DataSet[static_cast<size_t>(st->ShownDataSet)]->Parameters)
+    if (line.rfind(name + "=", 0) == 0) return line.substr(name.size() + 1);
+  return "";
+}
+
+// The first point the chart draws of a curve (curve i draws value i + 1 of the data set).
+double FirstPoint(TToolboxLifeSession& s, int curve) {
+  TQXChart& chart = *s.form->MainChart;
+  if (curve < chart.SeriesCount() && chart.PointCount(curve) > 0) return chart.Points(curve).front().Y;
+  ADD_FAILURE() << "no points of curve " << curve;
+  return 0;
+}
+
+// A default the toolbox keeps in its device's file.
+std::string DefaultOf(const std::string& section, const std::string& key) {
+  return TMemIniFile(ActiveSession().Device()->IniFileName).ReadString(section, key, "-");
+}
+
+// The window hidden (a step that shows it then runs its show handler).
+TToolboxLifeStep Hidden() {
+  return {"hidden", [](TToolboxLifeSession& s) {
+            if (s.Window()->isVisible()) s.CloseToolbox();
+          }};
+}
+
+TQXSMLoggerForm* SMForm(TToolboxLifeSession& s) {
+  auto* f = dynamic_cast<TQXSMLoggerForm*>(s.Window());
+  EXPECT_NE(f, nullptr);
+  return f;
+}
+
+// Waits until nothing runs any more (the automatic settings read of the device chosen at the
+// start), hides the window and forgets what was sent and shown.
+TToolboxLifeStep QuietStart() {
+  return {"quiet start", [](TToolboxLifeSession& s) {
+            s.Pump(7000, 500);
+            if (TQXToolboxFrame* w = s.Window(); w && w->isVisible()) s.CloseToolbox();
+            if (s.PortStatus() != 0) s.StopRecording();
+            s.Pump(500);
+            s.TakeSent();
+            s.TakeMessages();
+          }};
+}
+
+// ---- SM UniLog and SM LipoWatch
+
+constexpr int kCurrentCurve = 1;  // UniLog: "Strom"
+constexpr int kA1Curve = 3;       // LipoWatch: "A1 Temp."
+
+// A UniLog record of measurement 1 at `time` ms: 12.00 V, 10.00 A.
+Bytes UniLogRecord(uint32_t time) {
+  Bytes r(24, '\0');
+  for (int i = 0; i < 4; ++i) r[static_cast<size_t>(i)] = static_cast<char>((time >> (8 * i)) & 0xFF);
+  r[8] = static_cast<char>(0xB0);
+  r[9] = 0x04;
+  r[10] = static_cast<char>(0xE8);
+  r[11] = 0x03;
+  SMSetRecordChecksum(r, 24);
+  return r;
+}
+
+// A LipoWatch record of three cells (23 bytes), 25.00 °C at A1.
+Bytes LipoWatchRecord(uint32_t time) {
+  Bytes r(23, '\0');
+  r[0] = 23;
+  for (int i = 0; i < 4; ++i) r[static_cast<size_t>(1 + i)] = static_cast<char>((time >> (8 * i)) & 0xFF);
+  r[5] = 3;
+  r[13] = static_cast<char>(2500 & 0xFF);
+  r[14] = static_cast<char>(2500 >> 8);
+  for (int c = 0; c < 3; ++c) {
+    const int raw = 1900 + c;  // 3.8 V
+    r[static_cast<size_t>(15 + 2 * c)] = static_cast<char>(raw & 0xFF);
+    r[static_cast<size_t>(16 + 2 * c)] = static_cast<char>(raw >> 8);
+  }
+  SMSetRecordChecksum(r, r.size());
+  return r;
+}
+
+// The logger behind the port: "T" is answered "F", the settings frames with a block or "j", "v"
+// with a live record, "rl" / "l" / "w" with memory records.
+TToolboxPeer SMLogger(bool lipo) {
+  auto next = std::make_shared<uint32_t>(0);
+  return [lipo, next](Bytes& pending) {
+    Bytes answer;
+    while (!pending.empty()) {
+      const uint8_t c = static_cast<uint8_t>(pending[0]);
+      size_t len = 1;
+      if (c == 0xC0) {
+        if (pending.size() < 3) break;
+        len = lipo ? 4 + static_cast<uint8_t>(pending[2]) : 15;
+        if (pending.size() < len) break;
+      } else if (c == 'r') {
+        if (pending.size() < 2) break;
+        len = 2;
+      }
+      const Bytes cmd = pending.substr(0, len);
+      pending.erase(0, len);
+      if (cmd == "T") {
+        answer += "F";
+      } else if (static_cast<uint8_t>(cmd[0]) == 0xC0) {
+        const uint8_t op = static_cast<uint8_t>(cmd[3 - (lipo ? 0 : 1)]);
+        if (op != 1) {
+          answer += "j";
+        } else if (lipo) {
+          Bytes block(23, '\0');
+          block[0] = 23;
+          block[5] = 0x40;  // 64 bytes in memory
+          block[11] = 100;  // firmware 1.00
+          SMSetRecordChecksum(block, 23);
+          answer += block;
+        } else {
+          Bytes block(24, '\0');
+          block[7] = 4;    // 4 records in memory
+          block[8] = 112;  // firmware 1.12
+          SMSetRecordChecksum(block, 24);
+          answer += block;
+        }
+      } else if (cmd == "v" || cmd == "rl" || cmd == "l" || cmd == "w") {
+        *next += 250;
+        answer += lipo ? LipoWatchRecord(*next) : UniLogRecord(*next);
+      }
+    }
+    return answer;
+  };
+}
+
+// Opens the port from the main window: the live query starts and its records are recorded;
+// closing it from the main window stops the query first (no box, nothing sent afterwards).
+TToolboxLifeStep MainWindowPort() {
+  return {"main window opens and closes the port", [](TToolboxLifeSession& s) {
+            if (s.PortStatus() != 0) s.StopRecording();
+            QPushButton* live = SMForm(s)->ButtonLiveabfrage;
+            s.TakeSent();
+            const int before = s.RecordsOf(0);
+            s.StartRecording(s.PortName());
+            s.Pump(3000, 100);
+            EXPECT_TRUE(Contains(s.TakeSent(), "v")) << "the live query did not start";
+            EXPECT_GT(s.RecordsOf(0), before) << "no live record recorded";
+            EXPECT_EQ(live->text().toStdString(), "Stop Live-Aufzeichnung");
+            s.StopRecording();
+            s.Settle();
+            s.TakeSent();  // the LipoWatch is woken ("T") when the query gives the port back
+            s.Pump(3000, 100);
+            EXPECT_EQ(s.TakeSent(), Bytes()) << "the live query goes on after the port closed";
+            EXPECT_EQ(live->text().toStdString(), "Start Live-Aufzeichnung");
+            EXPECT_EQ(s.PortStatus(), 0);
+            EXPECT_TRUE(EntriesFree(s));
+            EXPECT_EQ(Shown(s.TakeMessages(), kNotSent), 0);
+          }};
+}
+
+// The window shown while a device and port are chosen reads the logger's settings (port open
+// without recording); the port entries are free again afterwards.
+TToolboxLifeStep SettingsReadOnShow(const Bytes& readFrame) {
+  return {"settings read on show", [readFrame](TToolboxLifeSession& s) {
+            s.OpenToolbox();
+            s.Pump(1500, 100);
+            const Bytes sent = s.TakeSent();
+            EXPECT_TRUE(Contains(sent, "T"));
+            EXPECT_TRUE(Contains(sent, readFrame));
+            EXPECT_EQ(s.PortStatus(), 1);
+            EXPECT_TRUE(EntriesFree(s));
+            EXPECT_TRUE(SMForm(s)->ButtonSchliessen->isEnabled());
+            EXPECT_NE(SMForm(s)->LabelSpeicher->text().toStdString(), "...");
+          }};
+}
+
+// With nobody answering, the automatic settings read of a device chosen again holds the port
+// entries until its wake-up gives up: then the user is told, the port is closed and the entries
+// are free.
+TToolboxLifeStep NoAnswerOnAutomaticOpen() {
+  return {"no answer to the automatic settings read", [](TToolboxLifeSession& s) {
+            if (s.Window()->isVisible()) {
+              s.host.answers = {mrAbort};
+              s.CloseToolbox();
+              s.host.answers.clear();
+            }
+            if (s.PortStatus() != 0) s.StopRecording();
+            s.Silence();
+            s.TakeMessages();
+            s.Choose(s.GetParam().device);  // "Automatisch Toolbox öffnen" is on in its file
+            ASSERT_TRUE(s.Window()->isVisible());
+            s.Pump(1000, 100);
+            EXPECT_TRUE(Contains(s.TakeSent(), "T"));
+            EXPECT_FALSE(EntriesFree(s)) << "the settings read does not hold the port entries";
+            s.Pump(3500, 100);
+            EXPECT_FALSE(EntriesFree(s));
+            EXPECT_EQ(s.TakeMessages(), std::vector<std::string>());
+            s.Pump(1500, 100);
+            const std::vector<std::string> told = s.TakeMessages();
+            EXPECT_EQ(Shown(told, "Keine Antwort vom Gerät erhalten!"), 1) << ::testing::PrintToString(told);
+            EXPECT_TRUE(EntriesFree(s));
+            EXPECT_EQ(s.PortStatus(), 0);
+            EXPECT_TRUE(SMForm(s)->ButtonStartReadSettings->isEnabled());
+            s.TakeSent();  // the wake-up's own "T"s until it gave up
+            s.Pump(2000, 500);
+            EXPECT_EQ(s.TakeSent(), Bytes()) << "it goes on asking";
+          }};
+}
+
+TToolboxLifeRow UniLogRow() {
+  const Bytes readFrame = SMFixedFrame(0x03, 0x01, {}, 11);
+  TToolboxLifeRow row{"SMUniLog", "SM UniLog", {}, [] { return SMLogger(false); }, {}};
+  row.steps = {
+      QuietStart(),
+      SettingsReadOnShow(readFrame),
+      CloseAndReopen([](TToolboxLifeSession& s) { SMForm(s)->ButtonLiveabfrage->click(); },
+                     [](const Bytes& sent) { return Contains(sent, "v"); }, 3000,
+                     [](TToolboxLifeSession& s) {
+                       // Shown during the live query: no settings read, the query goes on.
+                       EXPECT_EQ(SMForm(s)->ButtonLiveabfrage->text().toStdString(), "Stop Live-Aufzeichnung");
+                       SMForm(s)->ButtonLiveabfrage->click();
+                       EXPECT_EQ(s.PortStatus(), 1);
+                     }),
+      MainWindowPort(),
+      {"Übernehmen writes the data set shown and redraws it",
+       [](TToolboxLifeSession& s) {
+         TQXSMLoggerForm* f = SMForm(s);
+         f->PageControl1->setCurrentWidget(f->TabSheetBerechnungen);
+         ASSERT_GT(FirstPoint(s, kCurrentCurve), 0);
+         s.Control<QCheckBox>("CheckBoxStromInvertieren")->click();
+         ASSERT_TRUE(f->ButtonDatenUebernehmen->isEnabled());
+         f->ButtonDatenUebernehmen->click();
+         EXPECT_EQ(ShownParam("StromInvertieren"), "-1");
+         EXPECT_LT(FirstPoint(s, kCurrentCurve), 0) << "the chart was not drawn again";
+         EXPECT_FALSE(f->ButtonDatenUebernehmen->isEnabled());
+       }},
+      {"closing with changed values and Yes takes them over",
+       [](TToolboxLifeSession& s) {
+         s.Control<QCheckBox>("CheckBoxStromInvertieren")->click();
+         s.host.answers = {mrYes};
+         s.CloseToolbox();
+         s.host.answers.clear();
+         EXPECT_EQ(Shown(s.TakeMessages(), "Geänderte Einstellungen übernehmen ?"), 1);
+         EXPECT_EQ(ShownParam("StromInvertieren"), "0");
+         EXPECT_GT(FirstPoint(s, kCurrentCurve), 0) << "the chart was not drawn again";
+       }},
+      {"the defaults are written when asked for, also after later edits",
+       [](TToolboxLifeSession& s) {
+         s.OpenToolbox();
+         s.Pump(1500, 100);
+         TQXSMLoggerForm* f = SMForm(s);
+         f->PageControl1->setCurrentWidget(f->TabSheetBerechnungen);
+         auto* n100 = s.Control<QSpinBox>("UniLogN100W_Wert");
+         n100->setValue(4321);
+         f->ButtonDatenUebernehmen->click();
+         ASSERT_EQ(ShownParam("n100W"), "4321");
+         f->CheckBoxDefaultSpeichern->setChecked(true);
+         n100->setValue(1);
+         n100->setValue(4321);  // back to the value in the data set
+         ASSERT_TRUE(f->ButtonDatenUebernehmen->isEnabled()) << "the defaults cannot be written";
+         f->ButtonDatenUebernehmen->click();
+         EXPECT_EQ(DefaultOf("Propeller", "n100W"), "4321");
+         EXPECT_FALSE(f->CheckBoxDefaultSpeichern->isChecked());
+       }},
+      SameDeviceAgain([](TToolboxLifeSession& s) {
+        const TQXUniLog* d = DeviceService<TQXUniLog>(ActiveSession());
+        ASSERT_NE(d, nullptr);
+        EXPECT_EQ(d->Calc.N100W, s.Control<QSpinBox>("UniLogN100W_Wert")->value());
+      }),
+      {"the port closes during a live query: one box",
+       [](TToolboxLifeSession& s) {
+         if (!s.Window()->isVisible()) s.OpenToolbox();
+         s.Pump(1500, 100);
+         SMForm(s)->ButtonLiveabfrage->click();
+         s.Pump(2500, 100);
+         ASSERT_TRUE(Contains(s.TakeSent(), "v"));
+         s.TakeMessages();
+         // The box waits for the user while the clock runs on.
+         s.host.whileShown = [&s] { s.host.Advance(5000); };
+         s.app->Ports().ClosePort();
+         s.Pump(2000, 100);
+         s.host.whileShown = nullptr;
+         EXPECT_EQ(Shown(s.TakeMessages(), kNotSent), 1);
+         EXPECT_EQ(SMForm(s)->ButtonLiveabfrage->text().toStdString(), "Start Live-Aufzeichnung");
+         s.Pump(2000, 500);
+         EXPECT_EQ(s.TakeMessages(), std::vector<std::string>());
+       }},
+      Hidden(),
+      ShownWithoutPort(2000),
+      NoAnswerOnAutomaticOpen()};
+  return row;
+}
+
+TToolboxLifeRow LipoWatchRow() {
+  const Bytes readFrame = SMCountedFrame(0x04, 0x01, {});
+  TToolboxLifeRow row{"SMLipoWatch", "SM LipoWatch", {}, [] { return SMLogger(true); }, {}};
+  row.steps = {
+      QuietStart(),
+      SettingsReadOnShow(readFrame),
+      {"the live query takes whole records",
+       [](TToolboxLifeSession& s) {
+         const int before = s.RecordsOf(0);
+         SMForm(s)->ButtonLiveabfrage->click();
+         s.Pump(3000, 100);
+         EXPECT_TRUE(Contains(s.TakeSent(), "v"));
+         EXPECT_EQ(s.app->SerialPort().ClusterSize(), TQXLipoWatch::kMaxRecord);
+         EXPECT_GT(s.RecordsOf(0), before) << "the live records were cut and refused";
+       }},
+      {"closing during the live query asks, and the query goes on",
+       [](TToolboxLifeSession& s) {
+         s.TakeMessages();
+         s.host.answers = {mrAbort};
+         s.CloseToolbox();
+         s.host.answers.clear();
+         EXPECT_EQ(Shown(s.TakeMessages(), "Kommunikation ist noch aktiv!"), 1);
+         const int before = s.RecordsOf(0);
+         s.Pump(3000, 100);
+         EXPECT_TRUE(Contains(s.TakeSent(), "v")) << "the query stopped when the window was closed";
+         EXPECT_GT(s.RecordsOf(0), before);
+         EXPECT_EQ(s.PortStatus(), 2);
+       }},
+      {"shown during the live query: the settings are read",
+       [](TToolboxLifeSession& s) {
+         s.OpenToolbox();
+         s.Pump(1500, 100);
+         EXPECT_TRUE(Contains(s.TakeSent(), SMCountedFrame(0x04, 0x01, {})));
+         EXPECT_EQ(SMForm(s)->ButtonLiveabfrage->text().toStdString(), "Start Live-Aufzeichnung");
+         s.Pump(2000, 100);
+         EXPECT_FALSE(Contains(s.TakeSent(), "v"));
+         EXPECT_EQ(s.PortStatus(), 1);
+       }},
+      MainWindowPort(),
+      {"Übernehmen writes the data set shown and redraws it",
+       [](TToolboxLifeSession& s) {
+         TQXSMLoggerForm* f = SMForm(s);
+         f->PageControl1->setCurrentWidget(f->TabSheetBerechnungen);
+         ASSERT_NEAR(FirstPoint(s, kA1Curve), 25.0, 1e-6);
+         s.Control<QCheckBox>("CheckboxA1")->setChecked(true);
+         s.Control<QDoubleSpinBox>("EditA1Offset")->setValue(10);
+         ASSERT_TRUE(f->ButtonDatenUebernehmen->isEnabled());
+         f->ButtonDatenUebernehmen->click();
+         EXPECT_EQ(ShownParam("A1Offset"), "10");
+         EXPECT_NEAR(FirstPoint(s, kA1Curve), 35.0, 1e-6) << "the chart was not drawn again";
+       }},
+      {"closing with changed values and Yes keeps them as the defaults, not in the data set",
+       [](TToolboxLifeSession& s) {
+         const std::string name = ShownParam("A1Name");
+         s.Control<QLineEdit>("EditA1Name")->setText("Fühler");
+         s.TakeMessages();
+         s.host.answers = {mrYes};
+         s.CloseToolbox();
+         s.host.answers.clear();
+         EXPECT_EQ(Shown(s.TakeMessages(), "Geänderte Einstellungen übernehmen ?"), 1);
+         EXPECT_EQ(DefaultOf("Externe Eingaenge", "A1Name"), "Fühler");
+         EXPECT_EQ(ShownParam("A1Name"), name);
+       }},
+      SameDeviceAgain([](TToolboxLifeSession& s) {
+        const TQXLipoWatch* d = DeviceService<TQXLipoWatch>(ActiveSession());
+        ASSERT_NE(d, nullptr);
+        EXPECT_EQ(d->A1Name, s.Control<QLineEdit>("EditA1Name")->text().toStdString());
+      }),
+      Hidden(),
+      ShownWithoutPort(2000),
+      NoAnswerOnAutomaticOpen()};
+  return row;
+}
+
+// ---- Picolario
+
+// A data block of `records` 3-byte records with its check byte.
+Bytes PicolarioBlock(int records, uint8_t seed) {
+  Bytes b;
+  for (int k = 0; k < records; ++k) b += Bytes{static_cast<char>(seed + k), 0x10, static_cast<char>(k)};
+  b += static_cast<char>(PicolarioXorChecksum(b + '\0'));
+  return b;
+}
+
+// The altimeter: two recordings; "AAh r" gets a full block, its acceptance the last block. With
+// `answerRead` false it answers the count only.
+TToolboxPeer Picolario(bool answerRead = true) {
+  auto stage = std::make_shared<int>(0);
+  const Bytes first = PicolarioBlock(10, 1), last = PicolarioBlock(3, 40);
+  return [=](Bytes& pending) {
+    Bytes answer;
+    const bool request = pending.size() >= 2 && static_cast<uint8_t>(pending[0]) == 0xAA &&
+                         static_cast<uint8_t>(pending[1]) == 0x01;
+    if (*stage == 0 && request && answerRead) {
+      *stage = 1;
+      answer = first;
+    } else if (*stage == 1 && Contains(pending, Bytes(1, first.back()))) {
+      *stage = 2;
+      answer = last;
+    } else if (*stage == 0 && !pending.empty() && static_cast<uint8_t>(pending.back()) == 0xAA) {
+      answer = Bytes{static_cast<char>(0xAA), 0x02, static_cast<char>(0xAA), 0x02};
+    }
+    pending.clear();
+    return answer;
+  };
+}
+
+TForm_Picolario_Toolbox* PicolarioForm(TToolboxLifeSession& s) {
+  auto* f = dynamic_cast<TForm_Picolario_Toolbox*>(s.Window());
+  EXPECT_NE(f, nullptr);
+  return f;
+}
+
+// Reads recording 1: the count first, then the recording.
+void PicolarioReadOut(TToolboxLifeSession& s) {
+  TForm_Picolario_Toolbox* f = PicolarioForm(s);
+  f->Picolario_AnzahlLogsLesen->click();
+  s.Pump(600, 100);
+  ASSERT_EQ(f->AufzeichnungCombo->count(), 2);
+  f->Picolario_AufzeichnungLesen->click();
+}
+
+TToolboxLifeRow PicolarioRow() {
+  TToolboxLifeRow row{"Picolario", "Picolario", {"SM UniTest 2"}, [] { return Picolario(); }, {}};
+  row.steps = {
+      {"shown with the port closed opens it with recording",
+       [](TToolboxLifeSession& s) {
+         ASSERT_EQ(s.PortStatus(), 0);
+         s.OpenToolbox();
+         s.Pump(500);
+         EXPECT_EQ(s.PortStatus(), 2);
+         EXPECT_EQ(s.TakeSent(), Bytes());
+       }},
+      {"a read-out goes on while the window is hidden",
+       [](TToolboxLifeSession& s) {
+         PicolarioReadOut(s);
+         s.CloseToolbox();
+         s.Pump(1500, 100);
+         EXPECT_EQ(s.RecordsOf(0), 13);
+         EXPECT_FALSE(ActiveSession().State().AnzeigeUnterdruecken);
+         EXPECT_TRUE(PicolarioForm(s)->Picolario_AufzeichnungLesen->isEnabled());
+         EXPECT_EQ(ActiveSession().Stream(0)->DataSetCount(), 1);
+       }},
+      CloseAndReopen([](TToolboxLifeSession& s) {
+                       s.Silence();
+                       PicolarioForm(s)->Picolario_AnzahlLogsLesen->click();
+                     },
+                     [](const Bytes& sent) { return Contains(sent, Bytes(1, static_cast<char>(0xAA))); }, 2000),
+      {"the count gives up after 20 s and says so",
+       [](TToolboxLifeSession& s) {
+         s.TakeMessages();
+         s.Pump(15000, 500);
+         EXPECT_EQ(s.TakeMessages(), std::vector<std::string>{"Timeout !"});
+         s.TakeSent();  // the count requests until it gave up
+         s.Pump(2000, 500);
+         EXPECT_EQ(s.TakeSent(), Bytes());
+       }},
+      {"a read-out without an answer ends by its silence",
+       [](TToolboxLifeSession& s) {
+         s.SetPeer(Picolario(false));
+         TForm_Picolario_Toolbox* f = PicolarioForm(s);
+         PicolarioReadOut(s);
+         s.Pump(3000, 100);
+         EXPECT_TRUE(f->Picolario_AufzeichnungLesen->isEnabled());
+         EXPECT_FALSE(ActiveSession().State().AnzeigeUnterdruecken);
+         s.TakeMessages();
+         // The request pair goes on until its 20 s.
+         s.TakeSent();
+         s.Pump(5000, 500);
+         EXPECT_TRUE(Contains(s.TakeSent(), Bytes{static_cast<char>(0xAA), 0x01}));
+         s.Pump(13000, 500);
+         EXPECT_EQ(s.TakeMessages(), std::vector<std::string>{"Timeout !"});
+         s.TakeSent();
+         s.Pump(2000, 500);
+         EXPECT_EQ(s.TakeSent(), Bytes());
+       }},
+      {"altitude unit taken over, then another one shown",
+       [](TToolboxLifeSession& s) {
+         TForm_Picolario_Toolbox* f = PicolarioForm(s);
+         f->HoehenmassCombo->setCurrentIndex(1);
+         f->ButtonEinstellungen->click();
+         EXPECT_EQ(ShownParam("Hoehenmass"), "1");
+         f->HoehenmassCombo->setCurrentIndex(3);
+       }},
+      // The redraw of the data set shown re-reads its unit into the window: the unit shown is the
+      // one the new driver uses.
+      SameDeviceAgain([](TToolboxLifeSession& s) {
+        const TQXPicolario* d = DeviceService<TQXPicolario>(ActiveSession());
+        ASSERT_NE(d, nullptr);
+        EXPECT_EQ(d->Settings.Hoehenmass, PicolarioForm(s)->HoehenmassCombo->currentIndex());
+        EXPECT_EQ(d->Settings.Hoehenmass, 1);
+      }),
+      {"another device chosen during a read-out: its end step runs",
+       [](TToolboxLifeSession& s) {
+         s.SetPeer([](Bytes& pending) {
+           pending.clear();
+           return Bytes();
+         });
+         TForm_Picolario_Toolbox* f = PicolarioForm(s);
+         f->Picolario_AnzahlLogsLesen->click();
+         s.SendFromDevice(Bytes{static_cast<char>(0xAA), 0x02, static_cast<char>(0xAA), 0x02});
+         f->Picolario_AufzeichnungLesen->click();
+         s.SendFromDevice(PicolarioBlock(10, 1));
+         ASSERT_TRUE(ActiveSession().State().AnzeigeUnterdruecken);
+         s.ChooseDevice("SM UniTest 2");
+         s.Settle();
+         EXPECT_FALSE(ActiveSession().State().AnzeigeUnterdruecken) << "the display stays held back";
+         s.TakeSent();
+         s.Pump(3000, 100);
+         EXPECT_EQ(s.TakeSent(), Bytes()) << "the released read-out sends";
+         s.Choose(s.GetParam().device);
+       }},
+      Hidden(),
+      ShownWithoutPort(2000)};
+  return row;
+}
+
+// ---- SM UniTest 2
+
+// A memory record of measurement `messung` at time `tenths` (0.1 s).
+Bytes UniTest2Record(uint8_t messung, uint32_t tenths) {
+  Bytes r(21, '\0');
+  for (int i = 0; i < 4; ++i) r[static_cast<size_t>(i)] = static_cast<char>((tenths >> (8 * (3 - i))) & 0xFF);
+  r[4] = static_cast<char>(messung);
+  return r;
+}
+
+std::vector<Bytes> UniTest2Memory() {
+  return {UniTest2Record(1, 10), UniTest2Record(1, 20), UniTest2Record(1, 30), UniTest2Record(2, 10),
+          UniTest2Record(2, 20)};
+}
+
+// The test stand: "rl" gets the first record, every "l" the next one while `open` holds; `next`
+// is the record it sends next.
+TToolboxPeer UniTest2(std::shared_ptr<bool> open = std::make_shared<bool>(true),
+                      std::shared_ptr<size_t> next = std::make_shared<size_t>(0)) {
+  const std::vector<Bytes> memory = UniTest2Memory();
+  return [=](Bytes& pending) {
+    Bytes answer;
+    while (!pending.empty()) {
+      if (pending[0] == 'r') {
+        if (pending.size() < 2) break;
+        pending.erase(0, 2);
+        *next = 0;
+      } else {
+        const bool l = pending[0] == 'l';
+        pending.erase(0, 1);
+        if (!l || !*open) continue;
+      }
+      if (*next < memory.size()) answer += memory[(*next)++];
+    }
+    return answer;
+  };
+}
+
+TForm_UniTest2_Toolbox* UniTest2Form(TToolboxLifeSession& s) {
+  auto* f = dynamic_cast<TForm_UniTest2_Toolbox*>(s.Window());
+  EXPECT_NE(f, nullptr);
+  return f;
+}
+
+TToolboxLifeRow UniTest2Row() {
+  TToolboxLifeRow row{"SMUniTest2", "SM UniTest 2", {"Picolario"}, [] { return UniTest2(); }, {}};
+  row.steps = {
+      {"a read-out holds Datei and Schliessen and goes on while the window is hidden",
+       [](TToolboxLifeSession& s) {
+         ASSERT_EQ(s.PortStatus(), 0);
+         // The cluster size of the open port, which the read-out gives back.
+         s.StartRecording(s.PortName());
+         const int cluster = s.app->SerialPort().ClusterSize();
+         s.StopRecording();
+         ASSERT_NE(cluster, static_cast<int>(kUniTest2RecordSize));
+         TForm_UniTest2_Toolbox* f = UniTest2Form(s);
+         s.OpenToolbox();
+         f->ButtonDatenspeicherAuslesen->click();
+         EXPECT_FALSE(FileMenuEnabled(s)) << "\"Datei\" stays usable during the read-out";
+         EXPECT_FALSE(f->ButtonSchliessen->isEnabled());
+         s.CloseToolbox();
+         // Every record asked for (the display is held back: the records count when it ends by
+         // its 500 ms silence).
+         EXPECT_EQ(s.TakeSent(), Bytes("rl") + Bytes(5, 'l'));
+         EXPECT_FALSE(FileMenuEnabled(s));
+         s.TakeMessages();
+         s.Pump(700, 100);
+         const std::vector<std::string> told = s.TakeMessages();
+         ASSERT_EQ(told.size(), 1u);
+         EXPECT_NE(told[0].find("2 Datensätze eingelesen"), std::string::npos) << told[0];
+         EXPECT_EQ(s.RecordsOf(0), 5);
+         EXPECT_TRUE(FileMenuEnabled(s));
+         EXPECT_TRUE(f->ButtonSchliessen->isEnabled());
+         EXPECT_EQ(s.PortStatus(), 0);
+         EXPECT_EQ(s.app->SerialPort().ClusterSize(), cluster);
+         EXPECT_EQ(ActiveSession().Stream(0)->DataSetCount(), 2);
+       }},
+      {"the same device chosen during a read-out: the new driver reads on",
+       [](TToolboxLifeSession& s) {
+         auto open = std::make_shared<bool>(false);
+         auto next = std::make_shared<size_t>(0);
+         s.SetPeer(UniTest2(open, next));
+         s.OpenToolbox();
+         const int before = s.RecordsOf(0);
+         s.TakeSent();
+         UniTest2Form(s)->ButtonDatenspeicherAuslesen->click();
+         s.Settle();
+         ASSERT_EQ(s.TakeSent(), Bytes("rll")) << "the first record was not read";
+         s.Choose(s.GetParam().device);
+         *open = true;
+         s.SendFromDevice(UniTest2Memory()[(*next)++]);  // the answer to the "l" left open
+         s.TakeMessages();
+         s.Pump(700, 100);
+         EXPECT_EQ(s.RecordsOf(0), before + 5) << "the records after the change were not read out";
+         const std::vector<std::string> told = s.TakeMessages();
+         ASSERT_EQ(told.size(), 1u);
+         EXPECT_NE(told[0].find("2 Datensätze eingelesen"), std::string::npos) << told[0];
+         EXPECT_TRUE(FileMenuEnabled(s));
+         EXPECT_EQ(s.PortStatus(), 0);
+       }},
+      {"another device chosen during a read-out: its end step runs",
+       [](TToolboxLifeSession& s) {
+         auto open = std::make_shared<bool>(false);
+         s.SetPeer(UniTest2(open));
+         const int cluster = s.app->SerialPort().ClusterSize();
+         UniTest2Form(s)->ButtonDatenspeicherAuslesen->click();
+         s.Settle();
+         ASSERT_TRUE(ActiveSession().State().AnzeigeUnterdruecken);
+         s.TakeMessages();
+         s.ChooseDevice("Picolario");
+         s.Settle();
+         EXPECT_FALSE(ActiveSession().State().AnzeigeUnterdruecken) << "the display stays held back";
+         EXPECT_EQ(s.app->SerialPort().ClusterSize(), cluster);
+         EXPECT_TRUE(FileMenuEnabled(s));
+         EXPECT_EQ(Shown(s.TakeMessages(), "(Abbruch)"), 1);
+         s.TakeSent();
+         s.Pump(2000, 100);
+         EXPECT_EQ(s.TakeSent(), Bytes()) << "the released read-out sends";
+         s.Choose(s.GetParam().device);
+       }},
+      Hidden(),
+      ShownWithoutPort(1000),
+      {"a read-out without an answer ends after half a second and says so",
+       [](TToolboxLifeSession& s) {
+         s.Silence();
+         if (!s.Window()->isVisible()) s.OpenToolbox();
+         TForm_UniTest2_Toolbox* f = UniTest2Form(s);
+         s.TakeMessages();
+         f->ButtonDatenspeicherAuslesen->click();
+         s.Pump(700, 100);
+         EXPECT_EQ(Shown(s.TakeMessages(), "Keine Antwort vom Gerät erhalten!"), 1);
+         EXPECT_TRUE(FileMenuEnabled(s));
+         EXPECT_TRUE(f->ButtonSchliessen->isEnabled());
+         EXPECT_FALSE(ActiveSession().State().AnzeigeUnterdruecken);
+         EXPECT_EQ(s.PortStatus(), 0);
+       }}};
+  return row;
+}
+
+std::vector<TToolboxLifeRow> Rows() { return {UniLogRow(), LipoWatchRow(), PicolarioRow(), UniTest2Row()}; }
+
+}  // namespace
+
+INSTANTIATE_TEST_SUITE_P(Loggers, ToolboxLife, ::testing::ValuesIn(Rows()),
+                         [](const auto& info) { return info.param.name; });
