@@ -232,7 +232,15 @@ TEST(SessionToolboxWindows, EveryToolboxWindowIsAMovableToolWindowBesideTheMainW
       std::this_thread::sleep_for(std::chrono::milliseconds(100));
     if (::waitpid(child, nullptr, WNOHANG) == 0) Stop(child);
     const std::string out = session::ReadText(log);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << out;
+    // A window manager that ended on its own leaves nothing to frame the windows: no test here.
+    if (::waitpid(x.manager, nullptr, WNOHANG) == x.manager) {
+      x.manager = -1;
+      const std::string wm = session::ReadText(logs / "openbox.log");
+      fs::remove_all(logs);
+      GTEST_SKIP() << "the window manager ended during the run:\n" << wm;
+    }
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << out << "\nwindow manager:\n"
+                                                               << session::ReadText(logs / "openbox.log");
     EXPECT_NE(out.find("[  PASSED  ] 1 test"), std::string::npos) << out;
   }
   fs::remove_all(logs);
