@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 std::vector<TQXCurveAxisInfo> CurveAxisInfos(const TQXDataInfo& info, int32_t elementCount) {
   std::vector<TQXCurveAxisInfo> curves;
@@ -117,37 +118,56 @@ void PlanAxisVisibility(TQXAxisPlan& plan, const std::vector<TQXCurveAxisInfo>& 
   }
 }
 
-TQXAxisLayout LayoutValueAxes(const std::vector<TQXAxisLayoutInput>& axes) {
+namespace {
+// Room of one axis beside the plot: its labels, its title beyond them and the gap to the next.
+int AxisStep(const TQXAxisLayoutInput& a) {
+  // One label low on the axis, the title beside the line: the wider of the two.
+  if (a.Compact) return std::max(a.LabelWidth, a.TitleWidth) + kCompactAxisGapPixels;
+  int w = a.LabelWidth;
+  if (w <= 13) w = kAxisMinWidth;
+  // The title sits beyond the labels: the next axis (and the margin) starts after it.
+  w += std::max(kAxisGapPixels, a.TitleWidth + 6) - kAxisGapPixels;
+  return w + kAxisGapPixels;
+}
+}  // namespace
+
+TQXAxisLayout LayoutValueAxes(const std::vector<TQXAxisLayoutInput>& axes, int chartWidth) {
   TQXAxisLayout out;
   out.Position.assign(axes.size(), 0);
   out.Placed.assign(axes.size(), false);
-  int leftOffset = 0, rightOffset = 0, leftSum = 0, rightSum = 0;
+  out.LeftOut.assign(axes.size(), false);
+  // Laid side by side, forty axes took more than the chart's width: the plot got a negative width
+  // and the time axis ran backwards. Axes that do not fit are left out rather than drawn
+  // narrower, which would leave their labels and titles unreadable; the first ones in curve order
+  // stay, and a curve switched off makes room for the next.
+  const int room = chartWidth > 0 ? chartWidth / 2 : std::numeric_limits<int>::max();
+  int leftOffset = 0, rightOffset = 0, leftSum = 0, rightSum = 0, wantedLeft = 0, wantedRight = 0;
+  bool full = false;
   for (size_t k = 0; k < axes.size(); ++k) {
     if (!axes[k].Visible) continue;
-    int step;
-    if (axes[k].Compact) {
-      // One label low on the axis, the title beside the line: the wider of the two.
-      step = std::max(axes[k].LabelWidth, axes[k].TitleWidth) + kCompactAxisGapPixels;
-    } else {
-      int w = axes[k].LabelWidth;
-      if (w <= 13) w = kAxisMinWidth;
-      // The title sits beyond the labels: the next axis (and the margin) starts after it.
-      w += std::max(kAxisGapPixels, axes[k].TitleWidth + 6) - kAxisGapPixels;
-      step = w + kAxisGapPixels;
+    const int step = AxisStep(axes[k]);
+    (axes[k].OtherSide ? wantedRight : wantedLeft) += step;
+    const int left = axes[k].OtherSide ? leftSum : leftSum + step;
+    const int right = axes[k].OtherSide ? rightSum + step : rightSum;
+    full = full || std::max(left, 5) + std::max(right, 5) > room;
+    if (full) {
+      out.LeftOut[k] = true;
+      continue;
     }
     out.Placed[k] = true;
     if (axes[k].OtherSide) {
       out.Position[k] = rightOffset;
       rightOffset -= step;
-      rightSum += step;
     } else {
       out.Position[k] = leftOffset;
       leftOffset -= step;
-      leftSum += step;
     }
+    leftSum = left;
+    rightSum = right;
   }
   out.LeftMargin = std::max(leftSum, 5);
   out.RightMargin = std::max(rightSum, 5);
+  out.Wanted = std::max(wantedLeft, 5) + std::max(wantedRight, 5);
   return out;
 }
 

@@ -71,14 +71,20 @@ struct TQXAxisLayoutInput {
 };
 struct TQXAxisLayout {
   std::vector<int> Position;  // pixels from the plot edge, 0 or negative (outwards)
-  std::vector<bool> Placed;   // false for hidden axes, which keep their position
+  std::vector<bool> Placed;   // false for hidden axes and those left out, which keep their position
+  std::vector<bool> LeftOut;  // visible, but no room for it: not drawn
   int LeftMargin = 5;
   int RightMargin = 5;
+  int Wanted = 10;  // both margins with every visible axis placed
 };
 constexpr int kAxisGapPixels = 22;
 constexpr int kCompactAxisGapPixels = 8;
 constexpr int kAxisMinWidth = 20;  // axes with labels of 13 pixels or less count this wide
-TQXAxisLayout LayoutValueAxes(const std::vector<TQXAxisLayoutInput>& axes);
+// The axes side by side, in order. With the chart's width (chartWidth > 0) both margins together
+// take at most half of it: from the first axis on that does not fit, the visible axes are left
+// out of the layout, so that the plot keeps at least half of the chart however many axes there
+// are (a device with forty values); their curves are drawn on their own scales without an axis.
+TQXAxisLayout LayoutValueAxes(const std::vector<TQXAxisLayoutInput>& axes, int chartWidth = 0);
 
 // The remembered axis widths, one entry per curve (it grows with the curves).
 using TQXAxisWidthMemory = std::vector<int>;

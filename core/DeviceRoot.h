@@ -152,6 +152,10 @@ class IQXDeviceSteps {
   // Evaluation accepted a telegram for a channel with its counter, before decoding (a read-out
   // may rewrite it).
   virtual void LoggerTelegram(Bytes& telegram, int channel, int32_t counter) {}
+  // Evaluation recorded the telegram and the data-set update put it into data set dataSet of the
+  // channel, the one the running recording fills (not called while the split waits: an import, a
+  // read-out).
+  virtual void LoggerRecorded(const Bytes& telegram, int channel, int dataSet) {}
   // The data-set update opened data set dataSet: settings kept in data sets are written there.
   virtual void SchreibeInDatensatz(int dataSet) {}
   // A data set was redrawn: settings kept in it are read back.

@@ -472,11 +472,13 @@ void WriteWizardAnswers(const std::string& UserRoot, const TWizardAnswers& Answe
   const size_t semi = device.find(';');
   const std::string name = device.substr(0, semi);
   const std::string vendor = semi == std::string::npos ? std::string() : device.substr(semi + 1);
+  // The port is stored for the device chosen also on a real first start, when there is no
+  // DevicePort.ini yet: it is made then (without it the user's choice was lost without a word).
   const std::string portIni = UserRoot + "/DevicePort.ini";
-  if (!FileExists(portIni)) return;
+  TFileUpdateLock lock(portIni);
   TMemIniFile ini(portIni);
   ini.WriteString(vendor, name, Answers.PortText);
-  ini.UpdateFile();
+  if (!ini.UpdateFile()) SiCommon->LogError("DevicePort.ini kann nicht geschrieben werden : " + portIni);
 }
 
 TStringList WizardDeviceEntries(const std::string& DeviceDir, const TStringList& IniNames) {

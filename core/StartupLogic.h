@@ -98,6 +98,8 @@ struct TWizardAnswers {
   bool Backup = false;
   std::string LogFilePath;
 };
+// Settings.xml with the answers; the port for the device chosen in DevicePort.ini (made when
+// there is none yet).
 void WriteWizardAnswers(const std::string& UserRoot, const TWizardAnswers& Answers);
 // Device list entries for the wizard: each INI name (as the device dialog's lister gives it,
 // e.g. "Telemask\Logger.ini") without ".ini" + "  -  " + its vendor ("NO VENDOR" when none).

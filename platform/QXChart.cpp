@@ -93,6 +93,7 @@ struct TQXChart::AxisImpl {
   TQXAxisSettings s;
   QCPAxis* axis = nullptr;
   bool onRight = false;
+  bool leftOut = false;  // visible, but the layout had no room for it
   QSharedPointer<TQXValueAxisTicker> ticker{new TQXValueAxisTicker};
   QSharedPointer<TQXLogAxisTicker> logTicker{new TQXLogAxisTicker};
 };
@@ -375,6 +376,10 @@ QCPAxis* TQXChart::QcpAxis(int k) const {
 
 QCPRange TQXChart::AxisRange(int k) const { return QcpAxis(k)->range(); }
 
+bool TQXChart::AxisLeftOut(int k) const {
+  return k >= 0 && k < AxisCount() && axes_[static_cast<size_t>(k)]->leftOut;
+}
+
 bool TQXChart::AxisCompact(int k) const {
   return k >= 0 && k < AxisCount() && axes_[static_cast<size_t>(k)]->ticker->SingleValue().has_value() &&
          !axes_[static_cast<size_t>(k)]->s.Logarithmic;
@@ -402,6 +407,7 @@ void TQXChart::ApplyAxis(int k) {
   else
     a.axis->setTicker(a.ticker);
   ApplyAxisTo(a.axis, a.s, true);
+  if (a.leftOut) a.axis->setVisible(false);
   QList<QCPAxis*> vertical{yAxis};
   for (auto& x : axes_) vertical.append(x->axis);
   axisRect()->setRangeZoomAxes({xAxis}, vertical);
@@ -490,10 +496,15 @@ void TQXChart::LayoutAxes() {
     const auto& a = axes_[static_cast<size_t>(k)]->s;
     in.push_back({a.Visible, a.OtherSide, AxisLabelWidth(k), AxisTitleWidth(k), AxisCompact(k)});
   }
-  const TQXAxisLayout layout = LayoutValueAxes(in);
+  const TQXAxisLayout layout = LayoutValueAxes(in, width());
+  axesWanted_ = layout.Wanted;
+  axesLeftOut_ = false;
   for (int k = 0; k < AxisCount(); ++k) {
-    if (!layout.Placed[static_cast<size_t>(k)]) continue;
     auto& a = *axes_[static_cast<size_t>(k)];
+    a.leftOut = layout.LeftOut[static_cast<size_t>(k)];
+    axesLeftOut_ = axesLeftOut_ || a.leftOut;
+    a.axis->setVisible(a.s.Visible && !a.leftOut);
+    if (!layout.Placed[static_cast<size_t>(k)]) continue;
     a.s.StartPosition = 0;
     a.s.EndPosition = 100;
     a.s.Position = layout.Position[static_cast<size_t>(k)];
@@ -780,6 +791,13 @@ void TQXChart::FlushQueuedReplot() {
 }
 
 void TQXChart::resizeEvent(QResizeEvent* e) {
+  ResizeTo(e);
+  // The axes take at most half of the width: laid out again when that leaves out other axes now.
+  const int w = e->size().width();
+  if (w != e->oldSize().width() && (axesLeftOut_ || 2 * axesWanted_ > w)) LayoutAxes();
+}
+
+void TQXChart::ResizeTo(QResizeEvent* e) {
   // While the window holds its updates back (a desktop layout being put in place lays it out once
   // per panel) nothing of the chart is shown: one replot at the last size does for all.
   if (!updatesEnabled()) {
@@ -836,7 +854,7 @@ void TQXChart::ZoomToRect(const QRect& pixels, bool horizontal, bool vertical) {
     auto zoom = [&](QCPAxis* a) { a->setRange(a->pixelToCoord(r.bottom()), a->pixelToCoord(r.top())); };
     zoom(yAxis);
     for (const auto& a : axes_)
-      if (a->s.Visible && a->axis->visible()) zoom(a->axis);
+      if (a->s.Visible && (a->axis->visible() || a->leftOut)) zoom(a->axis);
   }
   zoomed_ = true;
   QueueReplot();

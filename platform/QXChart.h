@@ -232,8 +232,11 @@ class TQXChart : public QCustomPlot {
   int AxisLabelWidth(int k) const;
   // Room of axis k's title beside its labels (0 without a title), pixels.
   int AxisTitleWidth(int k) const;
-  // Lays the custom axes out side by side (after a layout pass that measures the labels).
+  // Lays the custom axes out side by side (after a layout pass that measures the labels); they
+  // take at most half of the chart's width, visible axes without room are left out (not drawn).
   void LayoutAxes();
+  // Custom axis k is visible but was left out of the last layout for want of room.
+  bool AxisLeftOut(int k) const;
   // Axes, ticks, labels and margins at the current ranges, without drawing.
   void LayOutWithoutDrawing();
   // Time labels on the bottom axis by a date-time pattern; an empty pattern gives plain numbers.
@@ -325,6 +328,8 @@ class TQXChart : public QCustomPlot {
   };
   void ApplySeries(int i);
   void ApplyAxis(int k);
+  // The widget's own resize handling.
+  void ResizeTo(QResizeEvent* e);
   void ApplyAxisTo(QCPAxis* ax, const TQXAxisSettings& a, bool valueAxis);
   void ApplyLook();
   void ApplyTool(int i);
@@ -355,6 +360,8 @@ class TQXChart : public QCustomPlot {
   bool autoRepaint_ = true;
   bool replotQueued_ = false;
   bool zoomed_ = false;
+  int axesWanted_ = 0;        // room all visible custom axes would take, as of the last layout
+  bool axesLeftOut_ = false;  // the last layout left visible axes out
   bool panning_ = false;
   QPoint panStart_;
   bool panX_ = true, panY_ = true;

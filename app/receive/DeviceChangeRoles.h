@@ -46,13 +46,23 @@ class IDeviceToolboxSteps {
   virtual void Geraet_GeraeteToolboxClick() = 0;
 };
 
+// What became of a channel offered for saving.
+enum class TChannelAnswer : uint8_t {
+  Unchanged,  // nothing to save: no question
+  Saved,      // "Ja", and the save went through
+  Dropped,    // "Nein"
+  Kept,       // "Abbrechen", or the save failed: the channel must stay as it is
+};
+
 // The channels' recordings (the receive path).
 class IDeviceChannelFiles {
  public:
   virtual ~IDeviceChannelFiles() = default;
-  // Offers to save one channel when it changed (TQXReceiver::SaveChangedStreams); false when the
-  // user cancelled or the save failed.
-  virtual bool SaveChangedStreams(uint8_t deviceType, uint8_t channel) = 0;
+  // Offers to save one channel when it changed (the question of TQXReceiver::SaveChangedStreams).
+  virtual TChannelAnswer OfferChannel(uint8_t deviceType, uint8_t channel) = 0;
+  // Saves a channel answered "Ja" once more, without a question (what was written into it after
+  // the answer); false when the save failed.
+  virtual bool SaveChannelAgain(int channel) = 0;
   // Telegram counter := 1 and the stream accepts records again.
   virtual void ResetChannel(int channel) = 0;
 };

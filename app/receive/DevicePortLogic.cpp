@@ -1,6 +1,7 @@
 #include "DevicePortLogic.h"
 
 #include "DeviceIniLoader.h"
+#include "DeviceLeave.h"
 #include "DeviceRoot.h"
 #include "DeviceUtils.h"
 #include "GlobalUtils.h"
@@ -12,6 +13,7 @@
 #include "Session.h"
 #include "RecordingFiles.h"
 #include "SysUtils.h"
+#include "text/IniLines.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -187,8 +189,8 @@ std::string DeviceFileRefusal(const std::string& path) {
     if (end > start && bytes[end - 1] == '\r') --end;
     if (end - start > kMaxDeviceFileLine)
       return ReplaceAll(TranslateText("TDevicePortLogic", "Zeile %1 länger als 4 KB"), "%1", std::to_string(line));
-    const size_t first = bytes.find_first_not_of(" \t", start);
-    if (first < end && bytes[first] == '[' && bytes.find(']', first) < end) section = true;
+    // A section as the INI reader finds one ("[Gerät] ; x" is none).
+    if (ReadIniLine(std::string_view(bytes).substr(start, end - start)).Kind == TIniLine::Section) section = true;
     ++line;
     start = i + 1;
   }
@@ -380,6 +382,7 @@ void TDevicePortLogic::ReadDevice(const std::string& name) {
     LogLine(kIniMissing);
     return;
   }
+  shownDevice_ = name;
   TMemIniFile ini(path);
   VendorText = ShownText(ini, "Hersteller");
   NameText = ShownText(ini, "Name");
@@ -439,50 +442,55 @@ void TDevicePortLogic::ReadDevice(const std::string& name) {
 // ---------------------------------------------------------------------------------------------
 // The switch of the current device
 
+bool TDevicePortLogic::LeaveCurrentDevice(const std::string& newName) {
+  TQXDevice* old = session_.Device();
+  if (!old || old->DeviceName.empty() || old->DeviceName == newName || old == deviceLeft_) return true;
+  const std::string oldName = old->DeviceName;
+  const std::string oldIni = DeviceIniPath(oldName);
+  if (FileExists(oldIni)) {
+    TFileUpdateLock lock(oldIni);
+    TMemIniFile ini(oldIni);
+    ini.WriteString(kGeraet, "DateTimeFormat", old->DateTimeFormat);
+    if (!ini.SaveToFile(oldIni)) LogLine("INI Datei kann nicht geschrieben werden : " + oldIni);
+  } else {
+    LogLine(kIniMissing);
+  }
+
+  // Every channel of the old device is asked before its toolbox is released, so that a cancel
+  // leaves the device, its window and what that runs as they were (a recording it polls goes
+  // on). This asks before the release, where the release used to come first.
+  const TDeviceLeave leave = LeaveDevice(session_, roles_.Files, roles_.Toolbox);
+  bool released = leave == TDeviceLeave::KeptReleased;
+  bool keep = leave != TDeviceLeave::Left;
+  // The channels are settled: the clear asks nothing (a window that still refuses keeps the
+  // device, so that no record of the old device stays under the new one).
+  for (int c = 0; c <= old->GetMaxKanal() && !keep; ++c) {
+    keep = roles_.Window && !roles_.Window->ClearDataStream_Kanal(c);
+    released = keep;
+  }
+  if (keep) {
+    LogLine("Gerätewechsel abgebrochen, " + oldName + " bleibt");
+    const int i = FindEntryByName(oldName, false);
+    DeviceIndex = i >= 0 ? i : (DeviceEntries.empty() ? -1 : 0);
+    // A dialog that read the device it was asked for shows the one that stays again, with its
+    // port (which is the port in use: an open port stays as it is).
+    if (i >= 0 && shownDevice_ != oldName) ReadDevice(oldName);
+    // A toolbox released on the way is made anew; otherwise the window stays untouched.
+    if (released && roles_.Toolbox) roles_.Toolbox->CreateDeviceToolbox();
+    return false;
+  }
+  if (roles_.Window) roles_.Window->ResetLiveDisplays();
+  deviceLeft_ = old;
+  return true;
+}
+
 bool TDevicePortLogic::ChangeDevice(const std::string& newName) {
   TQXDevice* old = session_.Device();
   LogLine("Gerät wurde geändert");
   LogLine("neues Gerät          : " + newName);
   LogLine("altes Gerät          : " + (old ? old->DeviceName : std::string("NIL")));
-
-  if (old && !old->DeviceName.empty() && old->DeviceName != newName) {
-    const uint8_t oldType = old->DeviceType;
-    const std::string oldName = old->DeviceName;
-    if (roles_.Toolbox) roles_.Toolbox->GeraeteToolboxClose(oldType);
-
-    const std::string oldIni = DeviceIniPath(oldName);
-    if (FileExists(oldIni)) {
-      TFileUpdateLock lock(oldIni);
-      TMemIniFile ini(oldIni);
-      ini.WriteString(kGeraet, "DateTimeFormat", old->DateTimeFormat);
-      if (!ini.SaveToFile(oldIni)) LogLine("INI Datei kann nicht geschrieben werden : " + oldIni);
-    } else {
-      LogLine(kIniMissing);
-    }
-
-    // Every channel of the old device is offered once, so that a cancel protects all of them.
-    // The channels answered are no longer changed: the clear does not ask about them a second
-    // time (a cancel there would still keep the device, so that no record of the old device
-    // stays under the new one).
-    const int maxKanal = old->GetMaxKanal();
-    bool keep = false;
-    for (int c = 0; c <= maxKanal && !keep; ++c)
-      keep = roles_.Files && !roles_.Files->SaveChangedStreams(oldType, static_cast<uint8_t>(c));
-    for (int c = 0; c <= maxKanal && !keep; ++c)
-      if (TQXLogMemoryStream* s = session_.Stream(c)) s->Info.SetModified(false);
-    for (int c = 0; c <= maxKanal && !keep; ++c) keep = roles_.Window && !roles_.Window->ClearDataStream_Kanal(c);
-    if (keep) {
-      LogLine("Gerätewechsel abgebrochen, " + oldName + " bleibt");
-      const int i = FindEntryByName(oldName, false);
-      DeviceIndex = i >= 0 ? i : (DeviceEntries.empty() ? -1 : 0);
-      // The dialog showed the device it was asked for; show the one that stays, with its port,
-      // and give it back the toolbox closed above.
-      if (i >= 0) ReadDevice(oldName);
-      if (roles_.Toolbox) roles_.Toolbox->CreateDeviceToolbox();
-      return false;
-    }
-    if (roles_.Window) roles_.Window->ResetLiveDisplays();
-  }
+  if (!LeaveCurrentDevice(newName)) return false;
+  deviceLeft_ = nullptr;
 
   session_.CreateDevice(0, "Dummy");
   session_.Device()->DeviceName = newName;
@@ -575,12 +583,20 @@ void TDevicePortLogic::DeviceComboBoxChange() {
   if (!text.empty()) {
     NavigationEnabled = false;
     const std::string name = TextBeforeSemicolon(text);
-    ReadDevice(name);
-    changed = ChangeDevice(name);
+    const TQXDevice* before = session_.Device();
+    const bool same = before && !before->DeviceName.empty() && before->DeviceName == name;
+    // The device left is asked for before the new one is read: reading it chooses its port,
+    // which would close the port in use before the user has answered.
+    changed = LeaveCurrentDevice(name);
+    if (changed) {
+      ReadDevice(name);
+      changed = ChangeDevice(name) && !same;
+    }
     NavigationEnabled = true;
   }
-  // A change the user cancelled leaves the chart as it was: building its curves anew would empty
-  // them, and a running recording would draw only what comes after.
+  // A change the user cancelled, and the same device chosen again, leave the chart as it was:
+  // building its curves anew would empty them over records that are still there, and a running
+  // recording would draw only what comes after.
   if (changed && roles_.Chart) roles_.Chart->CreateNewChartSeries(0);
 }
 

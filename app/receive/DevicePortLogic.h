@@ -130,6 +130,10 @@ class TDevicePortLogic {
   void ReadDevice(const std::string& name);
   // Makes the named device current; false when the old device stays (save question refused).
   bool ChangeDevice(const std::string& name);
+  // Leaves the current device for another one (its channels asked, its toolbox released, its
+  // channels emptied); false when the user kept it, which then stays as it was. True at once for
+  // the same device or none.
+  bool LeaveCurrentDevice(const std::string& newName);
   void SetDevice(const std::string& name);
   // The CSV import's device ("CSV Import\name"): the list holds only its entry ("CSV Import;"
   // and the vendor of its INI file) while it is current; true when it became the current device.
@@ -192,6 +196,8 @@ class TDevicePortLogic {
   std::string hidInUse_;  // identity of the USB HID device in use
   bool deviceListRead_ = false;
   bool comListDue_ = false;  // ComEntries holds at most the port named by hand
+  const TQXDevice* deviceLeft_ = nullptr;  // left already for the change under way
+  std::string shownDevice_;                 // the device ReadDevice read last
   std::set<std::string> refusedTold_;  // "path : reason" told already
   std::vector<std::string> refusedNew_;  // not told yet
 };

@@ -11,6 +11,7 @@
 #include "SysUtils.h"
 
 #include <filesystem>
+#include <utility>
 
 
 void TQXReceiver::ResetTelegramCounters() {
@@ -22,6 +23,9 @@ void TQXReceiver::ResetChannel(int channel) {
   if (TQXLogMemoryStream* s = session_.Stream(channel)) {
     s->TelegramCounter = 1;
     s->RecordEnabled = 1;
+    // The counter starts again: records that follow records of the same channel (the same device
+    // chosen again while it records) begin a data set, so time never runs backwards inside one.
+    if (channel >= 0 && channel < kChannelCount) newDataSetDue_[static_cast<size_t>(channel)] = !s->Daten.empty();
   }
 }
 
@@ -77,7 +81,8 @@ bool TQXReceiver::DatenempfangAuswertung(Bytes telegram, uint8_t mode) {
   const bool portRecords = st.PortStatus == 2 || (st.PortStatusVorher == 2 && !RxDataBuffer.empty()) || mode == 3;
   if (R && portRecords && stream && stream->RecordEnabled) {
     SetRx(imgRxRecorded);
-    const uint32_t marker = mode == 3 ? kMarkerImported : kMarkerLive;
+    uint32_t marker = mode == 3 ? kMarkerImported : kMarkerLive;
+    if (std::exchange(newDataSetDue_[static_cast<size_t>(C)], false)) marker |= kMarkerNewDataSet;
     // A cluster size of 0 stores nothing; a fixed one stores exactly that many bytes.
     if (S > 0)
       AppendStoredRecord(stream->Daten, std::string_view(telegram).substr(0, static_cast<size_t>(expected)), false, marker,
@@ -93,6 +98,10 @@ bool TQXReceiver::DatenempfangAuswertung(Bytes telegram, uint8_t mode) {
       stream->Info.InfoLines.push_back("Kanal=" + std::to_string(C + 1));
     if (!st.AnzeigeUnterdruecken) {
       if (DatensatzUpdate) DatensatzUpdate(C);
+      dev = session_.Device();
+      if (!dev) return R;
+      if (S != 0 && !stream->Info.SplitPending && stream->DataSetCount() > 0)
+        dev->LoggerRecorded(telegram, C, stream->DataSetCount() - 1);
       if (dev->CurrentChannel == C && roles_.Window) roles_.Window->DatensatzStringListeUpdate();
     }
     if (!st.AnzeigeUnterdruecken && dev->CurrentChannel == C && roles_.Window && roles_.Window->DisplayRefreshAllowed()) {
@@ -106,45 +115,53 @@ bool TQXReceiver::DatenempfangAuswertung(Bytes telegram, uint8_t mode) {
 
 bool TQXReceiver::SaveChangedStreams(uint8_t deviceType, uint8_t channel) {
   SiMethode->LogDebug("QXMain - function SaveChangedStreams");
-  if (roles_.Chart) roles_.Chart->SaveShownChartToDataSet();
-  TQXDevice* dev = session_.Device();
   const int first = channel >= 10 ? 0 : channel;
   const int last = channel >= 10 ? 9 : channel;
+  for (int i = first; i <= last; ++i)
+    if (OfferChannel(deviceType, static_cast<uint8_t>(i)) == TChannelAnswer::Kept) return false;
+  return true;
+}
+
+TChannelAnswer TQXReceiver::OfferChannel(uint8_t, uint8_t channel) {
+  TQXLogMemoryStream* s = session_.Stream(channel);
+  if (!s || channel > 9) return TChannelAnswer::Unchanged;
+  if (roles_.Chart) roles_.Chart->SaveShownChartToDataSet();
+  if (!s->Info.Modified) return TChannelAnswer::Unchanged;
+  TQXDevice* dev = session_.Device();
+  const int i = channel;
   try {
-    for (int i = first; i <= last; ++i) {
-      TQXLogMemoryStream* s = session_.Stream(i);
-      if (!s || !s->Info.Modified) continue;
-      std::string q;
-      if (dev && dev->GetMaxKanal() > 0) q += TranslateText("TQXEvaluation", "Kanal ") + std::to_string(i + 1) + ": ";
-      if (s->Info.DataModified) {
-        q += IDS(124);
-        if (s->Info.ViewModified) q += ", " + IDS(123);
-      } else {
-        q += IDS(123);
-      }
-      if (!s->Info.FileName.empty())
-        q += " in \"" + std::filesystem::path(s->Info.FileName).filename().string() + "\" ";
-      q += IDS(191);
-      SiDevice->LogMessage("SaveChangedStreams -> Geänderte Aufzeichnung speichern ?");
-      const int answer = ShowMessageBox(TMsgKind::Confirmation, q, "Quorvix", mbYes | mbNo | mbCancel);
-      if (answer == mrCancel) return false;
-      if (answer == mrYes) {
-        if (!roles_.Saves || !roles_.Saves->SaveChannel(i)) return false;
-      } else if (InstanceSlot >= 1) {  // without a slot of its own the run has no temporary file
-        namespace fs = std::filesystem;
-        const fs::path tmp = AutoSaveTempFile(UserRootPath, i + 1, InstanceSlot);
-        std::error_code ec;
-        if (fs::exists(tmp, ec)) {
-          fs::path bak = tmp;
-          bak.replace_extension(".bak");
-          if (fs::exists(bak, ec) && !fs::remove(bak, ec)) throw std::runtime_error(IDS(0));
-          fs::rename(tmp, bak, ec);
-          if (ec) throw std::runtime_error(IDS(1));
-        }
+    std::string q;
+    if (dev && dev->GetMaxKanal() > 0) q += TranslateText("TQXEvaluation", "Kanal ") + std::to_string(i + 1) + ": ";
+    if (s->Info.DataModified) {
+      q += IDS(124);
+      if (s->Info.ViewModified) q += ", " + IDS(123);
+    } else {
+      q += IDS(123);
+    }
+    if (!s->Info.FileName.empty())
+      q += " in \"" + std::filesystem::path(s->Info.FileName).filename().string() + "\" ";
+    q += IDS(191);
+    SiDevice->LogMessage("SaveChangedStreams -> Geänderte Aufzeichnung speichern ?");
+    const int answer = ShowMessageBox(TMsgKind::Confirmation, q, "Quorvix", mbYes | mbNo | mbCancel);
+    if (answer == mrCancel) return TChannelAnswer::Kept;
+    if (answer == mrYes)
+      return roles_.Saves && roles_.Saves->SaveChannel(i) ? TChannelAnswer::Saved : TChannelAnswer::Kept;
+    if (InstanceSlot >= 1) {  // without a slot of its own the run has no temporary file
+      namespace fs = std::filesystem;
+      const fs::path tmp = AutoSaveTempFile(UserRootPath, i + 1, InstanceSlot);
+      std::error_code ec;
+      if (fs::exists(tmp, ec)) {
+        fs::path bak = tmp;
+        bak.replace_extension(".bak");
+        if (fs::exists(bak, ec) && !fs::remove(bak, ec)) throw std::runtime_error(IDS(0));
+        fs::rename(tmp, bak, ec);
+        if (ec) throw std::runtime_error(IDS(1));
       }
     }
   } catch (const std::exception& e) {
     SiDevice->LogError(std::string("SaveChangedStreams ERROR : ") + e.what());
   }
-  return true;
+  return TChannelAnswer::Dropped;
 }
+
+bool TQXReceiver::SaveChannelAgain(int channel) { return roles_.Saves && roles_.Saves->SaveChannel(channel); }

@@ -7,6 +7,7 @@
 #include "ReceiveHooks.h"
 #include "Types.h"
 
+#include <array>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -54,7 +55,9 @@ class TQXReceiver : public IDeviceChannelFiles {
   // Evaluates one telegram; mode 0 received, 3 imported. False when rejected, else IsLogData.
   bool DatenempfangAuswertung(Bytes telegram, uint8_t mode);
   // Offers to save changed channels (channel 0..9, or 10 for all). False: cancelled or failed.
-  bool SaveChangedStreams(uint8_t deviceType, uint8_t channel) override;
+  bool SaveChangedStreams(uint8_t deviceType, uint8_t channel);
+  TChannelAnswer OfferChannel(uint8_t deviceType, uint8_t channel) override;
+  bool SaveChannelAgain(int channel) override;
   // Sets the ten channels' telegram counters to 1.
   void ResetTelegramCounters();
   // One channel's telegram counter := 1, and the stream accepts records again.
@@ -104,6 +107,8 @@ class TQXReceiver : public IDeviceChannelFiles {
   IHidPortNG& hid_;
   TReceiveRoles roles_;
   std::unique_ptr<ITimer> rxTimer_, txTimer_, bufferTimer_;
+  // Per channel: the next recorded record begins a data set (ResetChannel over kept records).
+  std::array<bool, 10> newDataSetDue_{};
   int rxIndicator_ = imgRxIdle;  // last image set here (the buffer blink toggles on it)
   // While more clusters wait at the port, the display takes in their records once for all of
   // them (at most kDisplayBatch telegrams, at most a display timer's interval later), not once per

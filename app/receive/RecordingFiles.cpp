@@ -3,6 +3,7 @@
 #include "DatasetDisplay.h"
 #include "DateTime.h"
 #include "DeviceIniLoader.h"
+#include "DeviceLeave.h"
 #include "DeviceUtils.h"
 #include "GlobalUtils.h"
 #include "IniFile.h"
@@ -347,16 +348,23 @@ TQXDevice* SwitchToRecordingDevice(TQXSession& session, const TRecordingFileRole
                                    IRecordingChannelSteps& channels, TQXDevice* dev,
                                    const std::string& recDevice) {
   if (recDevice == dev->DeviceName) return dev;
-  if (roles.Toolbox) roles.Toolbox->GeraeteToolboxClose(dev->DeviceType);
   ShowMessageBox(TMsgKind::Information, IDS(22) + recDevice, "Quorvix", mbOK);
   SiMethode->LogMessage("Datei_LadenFileName -> Hinweis: Wechsel auf   " + recDevice);
-  // A channel the user keeps keeps the device: its records never go under another device.
-  for (int ch = 0; ch <= dev->GetMaxKanal() && ch < kChannelCount; ++ch)
+  // A channel the user keeps keeps the device: its records never go under another device. Every
+  // channel is asked before the toolbox is released, so that the kept device goes on with its
+  // window and what that runs (the release used to come first).
+  const TDeviceLeave leave = LeaveDevice(session, roles.Saves, roles.Toolbox);
+  bool kept = leave != TDeviceLeave::Left;
+  for (int ch = 0; ch <= dev->GetMaxKanal() && ch < kChannelCount && !kept; ++ch)
     if (!channels.ClearDataStream_Kanal(ch)) {
       SiMethode->LogMessage("Datei_LadenFileName -> Kanal " + std::to_string(ch + 1) + " behalten, nicht geladen");
-      CaptionUpdate(roles);
-      return nullptr;
+      kept = true;
     }
+  if (kept) {
+    if (leave != TDeviceLeave::Kept && roles.Toolbox) roles.Toolbox->CreateDeviceToolbox();
+    CaptionUpdate(roles);
+    return nullptr;
+  }
   if (!MakeDeviceCurrent(roles, session, recDevice) || !session.Device()) {
     SiMethode->LogWarning("Datei_LadenFileName -> Gerät nicht verfügbar: " + recDevice);
     CaptionUpdate(roles);
@@ -430,7 +438,8 @@ bool TQXRecordingFiles::Datei_LadenFileName(const std::string& file, int index) 
   if (c != b)
     SiMethode->LogMessage("Datei_LadenFileName -> Wechsel von Kanal " + std::to_string(b + 1) + " auf Kanal " +
                           std::to_string(c + 1));
-  if (roles_.Saves && !roles_.Saves->SaveChangedStreams(dev->DeviceType, static_cast<uint8_t>(c))) return false;
+  if (roles_.Saves && roles_.Saves->OfferChannel(dev->DeviceType, static_cast<uint8_t>(c)) == TChannelAnswer::Kept)
+    return false;
   dev->StopLiveabfrage();
   if (c != b) Channels().SwitchSettingsToKanal(c);
   const int ch = CurrentChannel();
@@ -450,6 +459,10 @@ bool TQXRecordingFiles::Datei_LadenFileName(const std::string& file, int index) 
     CaptionUpdate(roles_);
     return false;
   }
+  // A recording cut short at a damaged record is not that file: it has no file name of its own,
+  // so that "Speichern" asks for one and AutoSave goes to the temporary file; the damaged file
+  // stays as it is.
+  if (damage.DataSet > 0) s->Info.FileName.clear();
   ShowLoaded(session_, roles_, Channels(), *s, ch, index);
   CaptionUpdate(roles_);
   DateinameHistoryAdd(file);
@@ -652,6 +665,12 @@ std::string TQXRecordingFiles::FileCheck_Read(int channel, const TMemIniFile* de
 }
 
 void TQXRecordingFiles::CheckUnfinishedSaves(int firstCh, int lastCh) {
+  // The markers are named by this run's slot: without one they could be another run's (a dead
+  // run's slot is offered at the next start).
+  if (!TakeRunMarker()) {
+    SiMethode->LogWarning("Dateien überprüfen - kein Programmlauf-Platz im Benutzerordner, übersprungen");
+    return;
+  }
   firstCh = std::max(firstCh, 1);
   lastCh = std::min(lastCh, kChannelCount);
   const std::string ask = TranslateText("TQXRecordingFiles", "Möchten Sie den Ordner mit der BAK Datei öffnen?");

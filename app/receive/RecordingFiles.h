@@ -211,7 +211,8 @@ class TQXRecordingFiles {
   bool FileCheck_Save(const std::string& file, int channel);
   // deviceIni: the current device's INI file as read (nullptr: it is missing or unreadable).
   std::string FileCheck_Read(int channel, const TMemIniFile* deviceIni);
-  // Informs about backups of saves that did not finish, for channel numbers first..last (1..10).
+  // Informs about backups of saves that did not finish, for channel numbers first..last (1..10);
+  // nothing while this run holds no instance slot.
   void CheckUnfinishedSaves(int firstCh, int lastCh);
   // Takes this run's instance slot and locks its marker (it goes when this object does); notes
   // the slots whose runs did not end normally. True while this run holds its marker. Tried again

@@ -219,6 +219,14 @@ Platz auf dem Datenträger schaffen und das Setup neu starten.</source>
 
 Make room on the disk and run the setup again.</translation>
     </message>
+    <message>
+        <source>Der Arbeitsordner kann in %1 nicht angelegt werden (%2). Setup wird abgebrochen.</source>
+        <translation>The work folder cannot be made in %1 (%2). The setup will be cancelled.</translation>
+    </message>
+    <message>
+        <source>Das Archiv des Setups kann nicht in den Arbeitsordner %1 entpackt werden: %2 (%3). Setup wird abgebrochen.</source>
+        <translation>The setup&apos;s archive cannot be unpacked into the work folder %1: %2 (%3). The setup will be cancelled.</translation>
+    </message>
 </context>
 <context>
     <name>TLForm</name>

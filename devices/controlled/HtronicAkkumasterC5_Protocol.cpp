@@ -156,10 +156,12 @@ void TQXAkkumasterC5Link::TimeoutTimer() {
 }
 
 void TQXAkkumasterC5Link::Auslesen() {
+  if (released_) return;
   for (size_t i = 4; i < static_cast<size_t>(kEntries); ++i) table_.Use(i, true);
 }
 
 void TQXAkkumasterC5Link::Livemode() {
+  if (released_) return;
   if (TQXDevice* d = session_.Device(); d && d->DeviceType == kTypeC5) d->RestBuffer.clear();
   SetSendPointer(0);
   poll_->SetEnabled(false);
@@ -174,6 +176,10 @@ void TQXAkkumasterC5Link::StopTimers() {
 void TQXAkkumasterC5Link::Release() {
   released_ = true;
   StopTimers();
+  table_.DropRange(0, kEntries - 1);
+  SetSendPointer(kEntries);
+  Caption("");
+  if (IAkkumasterC5View* v = Sink()) v->BoundChanged(false);
 }
 
 void TQXAkkumasterC5Link::Bind() {
@@ -181,4 +187,5 @@ void TQXAkkumasterC5Link::Bind() {
   released_ = false;
   SetSendPointer(0);
   poll_->SetEnabled(true);
+  if (IAkkumasterC5View* v = Sink()) v->BoundChanged(true);
 }

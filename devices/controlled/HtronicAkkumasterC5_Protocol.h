@@ -30,6 +30,8 @@ class IAkkumasterC5View {
   virtual void StatusChanged(const TQXC5Status& status) {}
   // The description of the request being sent; empty: the window's own caption.
   virtual void CaptionChanged(const std::string& request) {}
+  // The link was released (its device left) or bound again: what the user may ask for follows.
+  virtual void BoundChanged(bool bound) {}
 };
 
 class IQXReceiveContext;
@@ -66,14 +68,16 @@ class TQXAkkumasterC5Link : public IToolboxProtocol, public TQXSinkSlot<IAkkumas
 
   void DatenHolenTimer();
   void TimeoutTimer();
-  // "Auslesen".
+  // "Auslesen"; nothing while released.
   void Auslesen();
-  // "Livemode einschalten".
+  // "Livemode einschalten"; nothing while released.
   void Livemode();
   bool Polling() const { return poll_->Enabled(); }
   void StopTimers();
-  // The device is left while the window stays: nothing runs until the device is chosen again.
+  // The device is left while the window stays: nothing runs until the device is chosen again, and
+  // requests not yet sent are forgotten (a read-out asked for before does not start then).
   void Release() override;
+  bool Released() const { return released_; }
   // The device is chosen again (the window stays): the live cycle that leaving the device stopped
   // runs again. The same device chosen again changes nothing (a read-out keeps its stopped poll).
   void Bind();

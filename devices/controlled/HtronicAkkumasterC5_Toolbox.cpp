@@ -54,6 +54,7 @@ TForm_HtronicAkkumasterC5_ToolBox::TForm_HtronicAkkumasterC5_ToolBox(QWidget* ow
     BindDriver([this] { link_->Bind(); });
     connect(Button1, &QPushButton::clicked, this, [this] { link_->Auslesen(); });
     connect(Button2, &QPushButton::clicked, this, [this] { link_->Livemode(); });
+    BoundChanged(!link_->Released());
   }
 }
 
@@ -70,6 +71,11 @@ void TForm_HtronicAkkumasterC5_ToolBox::StatusChanged(const TQXC5Status& s) {
   C5_Temperatur->setText(Q(s.Temperatur));
   C5_Ladestrom->setText(Q(s.Ladestrom));
   C5_Entladestrom->setText(Q(s.Entladestrom));
+}
+
+void TForm_HtronicAkkumasterC5_ToolBox::BoundChanged(bool bound) {
+  Button1->setEnabled(bound);
+  Button2->setEnabled(bound);
 }
 
 void TForm_HtronicAkkumasterC5_ToolBox::CaptionChanged(const std::string& request) {

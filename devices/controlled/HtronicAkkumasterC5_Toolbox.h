@@ -28,6 +28,8 @@ class TForm_HtronicAkkumasterC5_ToolBox : public TQXToolboxFrame, public IAkkuma
 
   void StatusChanged(const TQXC5Status& status) override;
   void CaptionChanged(const std::string& request) override;
+  // "Auslesen" and "Livemode einschalten" only while the window's device is chosen.
+  void BoundChanged(bool bound) override;
 
  private:
   TQXAkkumasterC5Link* link_ = nullptr;

@@ -115,7 +115,7 @@ void TQXMultiProfiCAC1Link::Change(int channel, TQXCAC1Control control, int valu
   }
   flags_[Index(channel) * kCAC1Controls + static_cast<size_t>(control)] = true;
   for (TQXCAC1Params& q : params_) FitMode(q);
-  Show();
+  Tell(&ICAC1View::ModesChanged);
 }
 
 bool TQXMultiProfiCAC1Link::Changed(int channel, TQXCAC1Control control) const {
@@ -141,17 +141,13 @@ bool TQXMultiProfiCAC1Link::LadestromEnabled(int channel) const {
   return m == 0 || (m >= 2 && m <= 5);
 }
 
-void TQXMultiProfiCAC1Link::Show() {
-  if (ICAC1View* v = Sink()) v->Changed();
-}
-
 void TQXMultiProfiCAC1Link::Decode_Temp(const Bytes& line) {
   const TQXFieldReader f(line);
   if (!f.Has(FromOne(22), 4)) return;
   akkuTemp_ = FloatToStr(HexAt(f, 18, 4) / 10.0) + " °C";
   kuehlerTemp_ = FloatToStr(HexAt(f, 14, 4) / 10.0) + " °C";
   eingang_ = FloatToStr(HexAt(f, 22, 4) / 100.0) + " V";
-  Show();
+  Tell(&ICAC1View::TextsChanged);
 }
 
 void TQXMultiProfiCAC1Link::Decode_Status(const Bytes& line) {
@@ -159,7 +155,7 @@ void TQXMultiProfiCAC1Link::Decode_Status(const Bytes& line) {
   const char ch = f.Char(2);
   if (ch != '1' && ch != '2') return;
   status_[ch == '2' ? 1 : 0] = CAC1StateText(HexAt(f, 5, 1));
-  Show();
+  Tell(&ICAC1View::TextsChanged);
 }
 
 void TQXMultiProfiCAC1Link::Decode_Parameter(const Bytes& line) {
@@ -169,15 +165,21 @@ void TQXMultiProfiCAC1Link::Decode_Parameter(const Bytes& line) {
     const int o = ch * 32;
     if (!f.Has(FromOne(25 + o), 4)) break;
     TQXCAC1Params& p = params_[static_cast<size_t>(ch)];
-    p.ZellenTyp = std::clamp(HexAt(f, 10 + o, 1), 0, 5);
-    p.Ladeart = HexAt(f, 12 + o, 1);
-    p.Zellenzahl = std::clamp(HexAt(f, 13 + o, 2), 1, MaxZellenzahl(ch));
-    p.Zyklus = std::clamp(HexAt(f, 16 + o, 1), 0, kMaxZyklus);
-    p.Ladestrom = std::clamp(HexAt(f, 17 + o, 4), 0, MaxLadestrom(ch));
-    p.Entladestrom = std::clamp(HexAt(f, 21 + o, 4), 0, MaxEntladestrom(ch));
-    p.Zeit = std::clamp(HexAt(f, 25 + o, 4) / 60, 0, kMaxZeit);
+    // A value the user changed since the last tick stays: the next tick writes it. (Taking the
+    // read-back over it would write the charger's old value back in its place.)
+    auto take = [&](TQXCAC1Control c, int& field, int value) {
+      if (!Changed(ch, c)) field = value;
+    };
+    using C = TQXCAC1Control;
+    take(C::ZellenTyp, p.ZellenTyp, std::clamp(HexAt(f, 10 + o, 1), 0, 5));
+    take(C::Ladeart, p.Ladeart, HexAt(f, 12 + o, 1));
+    take(C::Zellenzahl, p.Zellenzahl, std::clamp(HexAt(f, 13 + o, 2), 1, MaxZellenzahl(ch)));
+    take(C::Zyklus, p.Zyklus, std::clamp(HexAt(f, 16 + o, 1), 0, kMaxZyklus));
+    take(C::Ladestrom, p.Ladestrom, std::clamp(HexAt(f, 17 + o, 4), 0, MaxLadestrom(ch)));
+    take(C::Entladestrom, p.Entladestrom, std::clamp(HexAt(f, 21 + o, 4), 0, MaxEntladestrom(ch)));
+    take(C::Zeit, p.Zeit, std::clamp(HexAt(f, 25 + o, 4) / 60, 0, kMaxZeit));
     FitMode(p);
   }
   // A read-back marks nothing as changed.
-  Show();
+  Tell(&ICAC1View::ParamsRead);
 }

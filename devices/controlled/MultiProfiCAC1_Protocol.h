@@ -30,8 +30,12 @@ constexpr int kCAC1Controls = 7;
 class ICAC1View {
  public:
   virtual ~ICAC1View() = default;
-  // Parameters, states, temperatures or the mode lists changed.
-  virtual void Changed() {}
+  // The parameter read-back: the parameter controls show the link's parameters.
+  virtual void ParamsRead() {}
+  // A control changed by the user: the mode lists and the enabled controls follow.
+  virtual void ModesChanged() {}
+  // States, temperatures or the input voltage arrived.
+  virtual void TextsChanged() {}
 };
 
 class IQXReceiveContext;
@@ -65,7 +69,8 @@ class TQXMultiProfiCAC1Link : public ICAC1Toolbox, public TQXSinkSlot<ICAC1View>
   std::string RequestText() const;
 
   // A control changed by the user (channel 0 or 1); values outside the control's range are
-  // clamped. The mode list follows the cell type, and the change flag of the control is set.
+  // clamped. The mode list follows the cell type, and the change flag of the control is set. A
+  // read-back leaves a changed value alone until a tick has written it.
   void Change(int channel, TQXCAC1Control control, int value);
   bool Changed(int channel, TQXCAC1Control control) const;
   bool AnyChanged() const;
@@ -90,7 +95,9 @@ class TQXMultiProfiCAC1Link : public ICAC1Toolbox, public TQXSinkSlot<ICAC1View>
   void ClearFlags() { flags_.fill(false); }
   // The mode list of the cell type and the mode kept in it.
   void FitMode(TQXCAC1Params& p);
-  void Show();
+  void Tell(void (ICAC1View::*what)()) {
+    if (ICAC1View* v = Sink()) (v->*what)();
+  }
 
   std::unique_ptr<ITimer> timer_;
   std::array<TQXCAC1Params, 2> params_{};

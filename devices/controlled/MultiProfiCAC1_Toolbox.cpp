@@ -1,5 +1,6 @@
 #include "MultiProfiCAC1_Toolbox.h"
 
+#include "ToolboxRefill.h"
 #include "platform/QtText.h"
 
 #include <QComboBox>
@@ -10,7 +11,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QSignalBlocker>
 #include <QSpinBox>
 
 #include <cmath>
@@ -53,7 +53,8 @@ TMultiProfi_CAC1_Toolbox::TMultiProfi_CAC1_Toolbox(QWidget* owner, IQXReceiveCon
   form->addRow(tr("Eingangsspannung"), Eingangsspannung);
   Body()->addWidget(temps);
   if (link_) link_->SetSink(this);
-  Changed();
+  ParamsRead();
+  TextsChanged();
 }
 
 TMultiProfi_CAC1_Toolbox::~TMultiProfi_CAC1_Toolbox() {
@@ -121,38 +122,46 @@ QWidget* TMultiProfi_CAC1_Toolbox::BuildChannel(int ch) {
   return box;
 }
 
-void TMultiProfi_CAC1_Toolbox::Fill(int ch) {
+void TMultiProfi_CAC1_Toolbox::FillModes(TQXToolboxRefill& refill, int ch) {
   Channel& c = K[static_cast<size_t>(ch)];
   const TQXCAC1Params p = link_ ? link_->Params(ch) : TQXCAC1Params();
-  c.ZellenTyp->setCurrentIndex(p.ZellenTyp);
-  const auto& modes = TQXMultiProfiCAC1Link::ModeItems(p.ZellenTyp);
-  if (c.Ladeart->count() != static_cast<int>(modes.size())) {
-    c.Ladeart->clear();
-    for (const char* m : modes) c.Ladeart->addItem(Item(m));
-  }
-  c.Ladeart->setCurrentIndex(p.Ladeart);
-  c.Zyklus->setValue(p.Zyklus);
-  c.Zeit->setValue(p.Zeit);
-  c.Ladestrom->setValue(p.Ladestrom / 1000.0);
-  c.Entladestrom->setValue(p.Entladestrom / 1000.0);
-  c.Zellenzahl->setValue(p.Zellenzahl);
+  QStringList modes;
+  for (const char* m : TQXMultiProfiCAC1Link::ModeItems(p.ZellenTyp)) modes << Item(m);
+  refill.SetItems(c.Ladeart, modes, p.Ladeart);
   const bool have = link_ != nullptr;
   c.Zyklus->setEnabled(have && link_->ZyklusEnabled(ch));
   c.Entladestrom->setEnabled(have && link_->EntladestromEnabled(ch));
   c.Ladestrom->setEnabled(have && link_->LadestromEnabled(ch));
-  c.Status->setText(have ? QCoreApplication::translate("LiveDaten", link_->Status(ch).c_str()) : QString());
 }
 
-void TMultiProfi_CAC1_Toolbox::Changed() {
-  filling_ = true;
-  Fill(0);
-  Fill(1);
-  if (link_) {
-    AkkuTemp->setText(Q(link_->AkkuTemp()));
-    KuehlerTemp->setText(Q(link_->KuehlerTemp()));
-    Eingangsspannung->setText(Q(link_->Eingangsspannung()));
+void TMultiProfi_CAC1_Toolbox::ParamsRead() {
+  TQXToolboxRefill refill(filling_);
+  for (int ch = 0; ch < 2; ++ch) {
+    Channel& c = K[static_cast<size_t>(ch)];
+    const TQXCAC1Params p = link_ ? link_->Params(ch) : TQXCAC1Params();
+    refill.Set(c.ZellenTyp, p.ZellenTyp);
+    FillModes(refill, ch);
+    refill.Set(c.Zyklus, p.Zyklus);
+    refill.Set(c.Zeit, p.Zeit);
+    refill.Set(c.Ladestrom, p.Ladestrom / 1000.0);
+    refill.Set(c.Entladestrom, p.Entladestrom / 1000.0);
+    refill.Set(c.Zellenzahl, p.Zellenzahl);
   }
-  filling_ = false;
+}
+
+void TMultiProfi_CAC1_Toolbox::ModesChanged() {
+  TQXToolboxRefill refill(filling_);
+  FillModes(refill, 0);
+  FillModes(refill, 1);
+}
+
+void TMultiProfi_CAC1_Toolbox::TextsChanged() {
+  if (!link_) return;
+  for (int ch = 0; ch < 2; ++ch)
+    K[static_cast<size_t>(ch)].Status->setText(QCoreApplication::translate("LiveDaten", link_->Status(ch).c_str()));
+  AkkuTemp->setText(Q(link_->AkkuTemp()));
+  KuehlerTemp->setText(Q(link_->KuehlerTemp()));
+  Eingangsspannung->setText(Q(link_->Eingangsspannung()));
 }
 
 void TMultiProfi_CAC1_Toolbox::FormShow() {

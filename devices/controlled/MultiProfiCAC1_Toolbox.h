@@ -10,6 +10,7 @@ class QComboBox;
 class QDoubleSpinBox;
 class QLineEdit;
 class QSpinBox;
+class TQXToolboxRefill;
 
 class TMultiProfi_CAC1_Toolbox : public TQXToolboxFrame, public ICAC1View {
   Q_OBJECT
@@ -35,14 +36,18 @@ class TMultiProfi_CAC1_Toolbox : public TQXToolboxFrame, public ICAC1View {
   QLineEdit* KuehlerTemp = nullptr;
   QLineEdit* Eingangsspannung = nullptr;
 
-  void Changed() override;
+  // The parameter values are refilled from the read-back only, never in the control the user is
+  // editing; a change by the user refills only the mode lists and the enabled controls.
+  void ParamsRead() override;
+  void ModesChanged() override;
+  void TextsChanged() override;
 
  protected:
   void FormShow() override;
 
  private:
   QWidget* BuildChannel(int channel);
-  void Fill(int channel);
+  void FillModes(TQXToolboxRefill& refill, int channel);
 
   TQXMultiProfiCAC1Link* link_ = nullptr;
   bool filling_ = false;

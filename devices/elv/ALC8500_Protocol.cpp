@@ -525,7 +525,14 @@ void TQXALC8500Protocol::LoggerQuery() {
   const bool active = AnyActive();
   if (!active) ResetUse();
   for (int i = firmware_ >= 2 ? 116 : 1; i <= (firmware_ >= 2 ? 119 : 4); ++i) table_.Use(static_cast<size_t>(i));
+  view_.LoggerGroupEnabled = true;
+  Notify();
   if (!active) StartWalk();
+}
+
+void TQXALC8500Protocol::WindowClosed() {
+  view_.ParamWriteEnabled = false;
+  view_.LoggerGroupEnabled = false;
 }
 
 std::string TQXALC8500Protocol::LoggerRead(int channel, int dataSet) {
@@ -872,6 +879,5 @@ void TQXALC8500Protocol::Decode_LoggerInfo() {
     const uint16_t m = w[static_cast<size_t>(j)];
     LoggerEnd[c][static_cast<size_t>(k)] = m != 0 && m != 0xFFFF ? static_cast<uint16_t>(m - 1) : m;
   }
-  view_.LoggerGroupEnabled = true;
   SetLoggerView(view_.LoggerChannel);
 }

@@ -121,10 +121,10 @@ class TQXALC8500Protocol : public IToolboxStatus {
     std::array<TStatus, 4> Status;
     std::string GeraeteTyp, Firmware, SerienNr, NetzteilTemp, KuehlerTemp;
     std::vector<std::string> DBList;  // the database list, in the order the answers came
-    bool ParamWriteEnabled = false;
+    bool ParamWriteEnabled = false;  // "Setzen": on at a "g" answer, off when the window closes
     // Counts the "g" and "j" answers: the parameter page is filled from the tables again.
     int ParamsRead = 0;
-    bool LoggerGroupEnabled = false;
+    bool LoggerGroupEnabled = false;  // on when the logger is queried, off when the window closes
     int LoggerChannel = 0;
     std::array<TLoggerButton, 10> Logger;
   };
@@ -164,6 +164,9 @@ class TQXALC8500Protocol : public IToolboxStatus {
   void ReadDB();
   void WriteDB();
   void LoggerQuery();
+  // The window was closed: "Setzen" waits for the next "g" answer, the logger group for the
+  // next query of the logger.
+  void WindowClosed();
   std::string LoggerRead(int channel, int dataSet);  // channel 0..3, data set 1..10
   // The reset frame of a channel's logger, escaped, written straight to the port while it is
   // open (the window asks first).

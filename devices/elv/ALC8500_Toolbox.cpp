@@ -5,6 +5,7 @@
 #include "Log.h"
 #include "SysUtils.h"
 #include "ToolboxPort.h"
+#include "ToolboxRefill.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -69,16 +70,13 @@ QLineEdit* ReadOnly(QWidget* p) {
   return e;
 }
 
-void SetFunctions(QComboBox* box, int type) {
+// The function list of a battery type; the index is kept when the list has that many items.
+void SetFunctions(TQXToolboxRefill& refill, QComboBox* box, int type) {
   const int keep = box->currentIndex();
   const auto list = ALC8500Functions(type);
-  bool same = box->count() == static_cast<int>(list.size());
-  for (int i = 0; same && i < box->count(); ++i)
-    same = box->itemText(i) == QCoreApplication::translate("TQXALC8500Protocol", list[static_cast<size_t>(i)].c_str());
-  if (same) return;  // an open list stays as it is
-  box->clear();
-  for (const auto& f : list) box->addItem(QCoreApplication::translate("TQXALC8500Protocol", f.c_str()));
-  box->setCurrentIndex(keep >= 0 && keep < static_cast<int>(list.size()) ? keep : 0);
+  QStringList items;
+  for (const auto& f : list) items << QCoreApplication::translate("TQXALC8500Protocol", f.c_str());
+  refill.SetItems(box, items, keep >= 0 && keep < items.size() ? keep : 0);
 }
 
 }  // namespace
@@ -217,7 +215,10 @@ QGroupBox* TForm_ELV_ALC8500_Toolbox::BuildChannelSettings(int c, QWidget* page)
   k.Settings = new QGroupBox(tr(" Settings "), page);
   auto* sg = new QGridLayout(k.Settings);
   k.Funktion = new QComboBox(k.Settings);
-  SetFunctions(k.Funktion, d.Akkutyp);
+  {
+    TQXToolboxRefill refill(showing_);
+    SetFunctions(refill, k.Funktion, d.Akkutyp);
+  }
   k.Funktion->setCurrentIndex(d.Funktion);
   sg->addWidget(new QLabel(tr("Funktion"), k.Settings), 0, 0);
   sg->addWidget(k.Funktion, 0, 1, 1, 2);
@@ -597,46 +598,46 @@ void TForm_ELV_ALC8500_Toolbox::ChannelTypeChanged(int c) {
   TChannelPage& k = Channel[static_cast<size_t>(c)];
   const int type = CheckedType(k.Typ);
   k.Nennspannung->setText(Q(ALC8500NominalVoltage(type, k.Zellenzahl->value())));
-  const bool wasShowing = showing_;
-  showing_ = true;
-  SetFunctions(k.Funktion, type);
-  const bool lithium = type == atLiIon || type == atLiPo || type == atLiFePO;
-  if (lithium && k.Faktor->value() > 120) k.Faktor->setValue(120);
-  k.Faktor->setMaximum(lithium ? 120 : 150);
-  if (k.Aktivator) {
-    k.Aktivator->setEnabled(type == atPB);
-    if (type != atPB) k.Aktivator->setChecked(false);
+  const bool byUser = !showing_;
+  {
+    TQXToolboxRefill refill(showing_);
+    SetFunctions(refill, k.Funktion, type);
+    const bool lithium = type == atLiIon || type == atLiPo || type == atLiFePO;
+    if (lithium && k.Faktor->value() > 120) k.Faktor->setValue(120);
+    k.Faktor->setMaximum(lithium ? 120 : 150);
+    if (k.Aktivator) {
+      k.Aktivator->setEnabled(type == atPB);
+      if (type != atPB) k.Aktivator->setChecked(false);
+    }
   }
-  showing_ = wasShowing;
   const bool forming = k.Funktion->currentIndex() == 5;
   k.Formierstrom->setEnabled(forming);
   k.PreFormierstrom->setEnabled(forming);
-  if (!showing_) TakeChannel(c);
+  if (byUser) TakeChannel(c);
 }
 
 void TForm_ELV_ALC8500_Toolbox::ShowChannel(int c) {
   if (!protocol_) return;
   const TQXALC8500Channel& m = protocol_->Channels[static_cast<size_t>(c)];
   TChannelPage& k = Channel[static_cast<size_t>(c)];
-  const bool wasShowing = showing_;
-  showing_ = true;
+  TQXToolboxRefill refill(showing_);
   k.Typ[static_cast<size_t>(std::clamp(m.Akkutyp, 0, 5))]->setChecked(true);
-  k.Zellenzahl->setValue(m.Zellenzahl);
+  refill.Set(k.Zellenzahl, m.Zellenzahl);
   ChannelTypeChanged(c);
-  k.Funktion->setCurrentIndex(m.Funktion < k.Funktion->count() ? m.Funktion : 0);
-  k.Ladestrom->setValue(m.Ladestrom);
-  k.Entladestrom->setValue(m.Entladestrom);
-  k.Formierstrom->setValue(m.Formierstrom);
-  k.Kapazitaet->setValue(m.Kapazitaet);
-  k.PauseLE->setValue(m.PauseMin);
+  refill.Set(k.Funktion, m.Funktion < k.Funktion->count() ? m.Funktion : 0);
+  refill.Set(k.Ladestrom, m.Ladestrom);
+  refill.Set(k.Entladestrom, m.Entladestrom);
+  refill.Set(k.Formierstrom, m.Formierstrom);
+  refill.Set(k.Kapazitaet, m.Kapazitaet);
+  refill.Set(k.PauseLE, m.PauseMin);
   k.FaktorOnOff->setChecked(m.FaktorOn);
-  k.Faktor->setValue(m.Faktor);
+  refill.Set(k.Faktor, m.Faktor);
   if (k.Aktivator) k.Aktivator->setChecked(m.Aktivator);
   const bool forming = k.Funktion->currentIndex() == 5;
   k.Formierstrom->setEnabled(forming);
   k.PreFormierstrom->setEnabled(forming);
-  showing_ = wasShowing;
-  pageShows_[static_cast<size_t>(c)] = m;
+  // A control left as the user has it takes the charger's value at a later answer.
+  if (refill.Complete()) pageShows_[static_cast<size_t>(c)] = m;
 }
 
 void TForm_ELV_ALC8500_Toolbox::PresetChosen(int c, QComboBox* preset, QSpinBox* current) {
@@ -685,7 +686,13 @@ void TForm_ELV_ALC8500_Toolbox::DBSelected(int i) {
 
 void TForm_ELV_ALC8500_Toolbox::Param_SelectClick() {
   if (!protocol_ || !Param_Defaults) return;  // the page is still being built
-  paramUpdating_ = true;
+  // A value the user is editing stays, and the tables take it, so that "Setzen" writes what the
+  // page shows.
+  if (!FillParamPage()) TakeParamPage();
+}
+
+bool TForm_ELV_ALC8500_Toolbox::FillParamPage() {
+  TQXToolboxRefill refill(paramUpdating_);
   const TQXALC8500ParamPage p = ALC8500ParamPageOf(protocol_->Params, CheckedType(Param_Select), protocol_->FirmwareMain());
   Param_LEEG_Set->setEnabled(p.NiType);
   Param_ZF_Value->setEnabled(p.NiType);
@@ -695,9 +702,9 @@ void TForm_ELV_ALC8500_Toolbox::Param_SelectClick() {
   for (QWidget* w : std::initializer_list<QWidget*>{Param_Select[atLiFePO], Param_LS_Set, Param_LS_Value, Param_ES_Set,
                                                     Param_ES_Value, Param_LCDKontrast_Value})
     w->setEnabled(p.Fw2);
-  auto place = [](QSlider* s, const std::array<int, 2>& range, int value) {
+  auto place = [&refill](QSlider* s, const std::array<int, 2>& range, int value) {
     s->setRange(0, 99999);
-    s->setValue(value);
+    refill.Set(s, value);
     s->setRange(range[0], range[1]);
   };
   place(Param_ESS_Set, p.RangeESS, p.ESS);
@@ -705,17 +712,17 @@ void TForm_ELV_ALC8500_Toolbox::Param_SelectClick() {
   place(Param_LS_Set, p.RangeLS, p.LS);
   place(Param_ES_Set, p.RangeES, p.ES);
   Param_ZF_Value->setRange(p.RangeZF[0], p.RangeZF[1]);
-  Param_ZF_Value->setValue(p.ZF);
+  refill.Set(Param_ZF_Value, p.ZF);
   Param_ZZ_Value->setRange(p.RangeZZ[0], p.RangeZZ[1]);
-  Param_ZZ_Value->setValue(p.ZZ);
+  refill.Set(Param_ZZ_Value, p.ZZ);
   Param_VP_Value->setRange(p.RangeVP[0], p.RangeVP[1]);
-  Param_VP_Value->setValue(p.VP);
-  Param_LCDKontrast_Value->setValue(p.LCD);
+  refill.Set(Param_VP_Value, p.VP);
+  refill.Set(Param_LCDKontrast_Value, p.LCD);
   Param_ESS_Value->setText(Q(p.TextESS));
   Param_LEEG_Value->setText(Q(p.TextLEEG));
   Param_LS_Value->setText(Q(p.TextLS));
   Param_ES_Value->setText(Q(p.TextES));
-  paramUpdating_ = false;
+  return refill.Complete();
 }
 
 void TForm_ELV_ALC8500_Toolbox::TakeParamPage() {
@@ -785,7 +792,7 @@ void TForm_ELV_ALC8500_Toolbox::ShowView() {
     paramsShown_ = v.ParamsRead;
     Param_SelectClick();
   }
-  Logger_DS_Group->setEnabled(v.LoggerGroupEnabled || protocol_->FirmwareMain() == 1);
+  Logger_DS_Group->setEnabled(v.LoggerGroupEnabled);
   for (size_t n = 0; n < 10; ++n) {
     const auto& b = v.Logger[n];
     Logger_Satz[n]->setText(b.Text == "N / A" ? tr("N / A") : Q(b.Text));
@@ -807,6 +814,7 @@ void TForm_ELV_ALC8500_Toolbox::FormShow() {
 bool TForm_ELV_ALC8500_Toolbox::FormClose(bool releasing) {
   Param_Write->setEnabled(false);
   Logger_DS_Group->setEnabled(false);
+  if (protocol_) protocol_->WindowClosed();
   if (protocol_ && releasing) {
     protocol_->Changed = nullptr;
     protocol_->TimedOut = nullptr;

@@ -129,14 +129,16 @@ class TForm_ELV_ALC8500_Toolbox : public TQXToolboxFrame {
   void PresetChosen(int c, QComboBox* preset, QSpinBox* current);
   void StartClick(int c);
   void DBSelected(int index);
+  // The parameter page from the tables; false when a control was left as the user has it.
+  bool FillParamPage();
   void TakeParamPage();
   void SetFirmwareSettings();
   int CheckedType(const std::array<QRadioButton*, 6>& buttons) const;
 
   TQXALC8500Protocol* protocol_ = nullptr;
   // What each channel page shows of the protocol's channel (or took from the user): a page is
-  // written again only when the protocol's channel differs, so an answer leaves a page alone
-  // while the user has a list open or is typing.
+  // written again only when the protocol's channel differs, and then through the kit's refill,
+  // so an answer leaves a list the user has open or a field being typed as the user has it.
   std::array<TQXALC8500Channel, 4> pageShows_{};
   bool showing_ = false;
   bool paramUpdating_ = false;

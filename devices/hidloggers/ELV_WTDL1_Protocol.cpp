@@ -129,7 +129,13 @@ void TQXWTDL1Toolbox::Release() {
   timeout_->SetEnabled(false);
   if (view.sendEnabled) return;
   view.sendEnabled = true;
-  if (IToolboxPort* port = ToolboxPort()) port->SetAnzeigeUnterdruecken(false);
+  view.action = "-";
+  if (IToolboxPort* port = ToolboxPort()) {
+    port->SetAnzeigeUnterdruecken(false);
+    // The records received so far form the read-out's data set, as at its end; before the first
+    // measurement passed none came.
+    if (firstValuePassed) port->DatensatzLetztenNeuAnzeigen();
+  }
 }
 
 void TQXWTDL1Toolbox::OnTimeout() {

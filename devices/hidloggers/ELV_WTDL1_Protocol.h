@@ -38,7 +38,7 @@ class TQXWTDL1Toolbox : public IToolboxProtocol {
   // An answer report (02h, A1h..A6h); returns the measuring step it sets in seconds, or -1.
   int Answer(const Bytes& report);
   // The window is released: the time-out stops and a read-out waiting for its end gives the
-  // display back.
+  // display back and ends its data set.
   void Release() override;
 
   static Bytes ClockFrame(TDateTime now);

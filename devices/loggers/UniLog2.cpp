@@ -71,14 +71,17 @@ void TQXSM_Unilog_2::SchreibeInDatensatz(int dataSet) {
   Store(CurrentChannel, dataSet);
 }
 
-void TQXSM_Unilog_2::LoggerTelegram(Bytes& telegram, int channel, int32_t) {
-  // A setup empties the table (the data set it opens after this step starts with that); units
-  // that arrive later reach the data set being filled. During an import no data set is being
-  // filled: writing into the newest one gave a file's units to the data set of the file before.
+void TQXSM_Unilog_2::LoggerTelegram(Bytes& telegram, int, int32_t) {
+  // A setup empties the table: the data set it opens starts with that.
   if (Has(telegram, "UL2SETUP")) Units.Clear();
   if (Units.TakeLine(telegram)) UnitsStored = false;
-  if (UnitsStored) return;
-  if (const int set = DataSetBeingFilled(Context(), channel); set >= 0) Store(channel, set);
+}
+
+void TQXSM_Unilog_2::LoggerRecorded(const Bytes&, int channel, int dataSet) {
+  // Units that arrive after the data set was made reach it with the line that carries them. A
+  // line only shown (the port open without recording) writes into no data set, nor does one
+  // before a recording's first data set is made (that takes the units when it is made).
+  if (!UnitsStored) Store(channel, dataSet);
 }
 
 bool TQXSM_Unilog_2::DatenGueltig(const Bytes& t) {
@@ -146,23 +149,27 @@ bool TQXSM_Unilog_2::InputName(int n, int mode, std::string& name, std::string& 
 
 void TQXSM_Unilog_2::DataLabels(TQXDataInfo& info, const Bytes&, uint8_t) {
   SiDevice->LogDebug("procedure TQXUniLog.GetParamStringValues");
+  // The data set shown names its series from its own parameters; the units and modes received
+  // stay what the data set being filled takes.
+  TQXMLinkUnits units = Units;
+  std::array<uint8_t, 3> modes = Modes;
   const TQXDataSetInWork& w = DataSetInWork();
   if (w.DataSet()) {
-    for (int a = 0; a < kMLinkSensors; ++a) Units.SetUnit(a, w.Param(ParamName(a)));
-    for (int n = 0; n < 3; ++n) Modes[static_cast<size_t>(n)] = static_cast<uint8_t>(std::max(0, SmallInt(w.Param("A" + std::to_string(n + 1) + "Mode"))));
+    for (int a = 0; a < kMLinkSensors; ++a) units.SetUnit(a, w.Param(ParamName(a)));
+    for (int n = 0; n < 3; ++n) modes[static_cast<size_t>(n)] = static_cast<uint8_t>(std::max(0, SmallInt(w.Param("A" + std::to_string(n + 1) + "Mode"))));
   }
   if (info.WertVorgaben.size() < static_cast<size_t>(kMLinkFirst + kMLinkSensors))
     info.WertVorgaben.resize(static_cast<size_t>(kMLinkFirst + kMLinkSensors));
   for (int n = 1; n <= 3; ++n) {
     std::string name, unit;
-    if (!InputName(n, Modes[static_cast<size_t>(n - 1)], name, unit)) continue;
+    if (!InputName(n, modes[static_cast<size_t>(n - 1)], name, unit)) continue;
     info.WertVorgaben[static_cast<size_t>(9 + n)].Name = name;
     info.WertVorgaben[static_cast<size_t>(9 + n)].Einheit = unit;
   }
   for (int a = 0; a < kMLinkSensors; ++a) {
     TQXWertVorgabe& v = info.WertVorgaben[static_cast<size_t>(kMLinkFirst + a)];
-    v.Name = Units.SeriesName(a);
-    if (!Units.Unit(a).empty()) v.Einheit = Units.Unit(a);
+    v.Name = units.SeriesName(a);
+    if (!units.Unit(a).empty()) v.Einheit = units.Unit(a);
   }
   SiDevice->LogVerbose("DataLabels - SM UniLog2");
 }

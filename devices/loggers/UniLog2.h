@@ -2,7 +2,8 @@
 // SM UniLog 2 (type code 171): "$" lines with an NMEA checksum: "$UL2," data (date, time and 22
 // measurements), "$UL2SETUP," (sample rate and the modes of the analog inputs A1..A3; a new data
 // set) and "$MLINK," (16 telemetry sensors). The sensor units, from "$MLINK" lines alone, and the
-// input modes are kept in the parameters of the data set being filled and name its series.
+// input modes go into the parameters of the data set the recording fills (when it is made, and
+// with each recorded line that brings new units) and name its series when it is shown.
 #include "DeviceRoot.h"
 #include "Messages.h"
 #include "MLinkUnits.h"
@@ -31,6 +32,7 @@ class TQXSM_Unilog_2 : public TQXDevice {
   bool IsGraphicData(const Bytes& telegram) override;
   void FrameChunk(Bytes& chunk, Bytes& rest, IQXDevicePort& port, std::vector<Bytes>& telegrams) override;
   void LoggerTelegram(Bytes& telegram, int channel, int32_t counter) override;
+  void LoggerRecorded(const Bytes& telegram, int channel, int dataSet) override;
   void SchreibeInDatensatz(int dataSet) override;
   bool GeraeteToolboxClick(TQXToolboxCommand& command) override;
 

@@ -7,6 +7,7 @@
 #include <zip.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
@@ -52,13 +53,13 @@ uint16_t Le16(const unsigned char* p) { return static_cast<uint16_t>(p[0] | (p[1
 void Put16(std::string& s, uint16_t v) { s += char(v & 0xFF); s += char(v >> 8); }
 void Put32(std::string& s, uint32_t v) { for (int i = 0; i < 4; ++i) s += char((v >> (8 * i)) & 0xFF); }
 
-zip_t* OpenAt(const std::string& path, uint64_t start, uint64_t length) {
+zip_t* OpenAt(const std::string& path, uint64_t start, uint64_t length, std::string* why = nullptr) {
   zip_error_t err;
   zip_error_init(&err);
   zip_source_t* src = zip_source_file_create(path.c_str(), start, static_cast<zip_int64_t>(length), &err);
-  if (!src) { zip_error_fini(&err); return nullptr; }
-  zip_t* za = zip_open_from_source(src, ZIP_RDONLY, &err);
-  if (!za) zip_source_free(src);
+  zip_t* za = src ? zip_open_from_source(src, ZIP_RDONLY, &err) : nullptr;
+  if (src && !za) zip_source_free(src);
+  if (!za && why) *why = zip_error_strerror(&err);
   zip_error_fini(&err);
   return za;
 }
@@ -177,10 +178,21 @@ bool WriteStrippedCopy(const std::string& src, const std::string& dst) {
 }
 
 bool ExtractArchive(const std::string& path, uint64_t start, const std::string& destFolder,
-                    std::vector<std::string>& refused, const TLogFn& logEntry, uint64_t maxEntryBytes) {
+                    std::vector<std::string>& refused, const TLogFn& logEntry, TExtractFault* fault,
+                    uint64_t maxEntryBytes) {
+  TExtractFault none;
+  TExtractFault& why = fault ? *fault : none;
+  why = {};
   struct stat st{};
-  if (::stat(path.c_str(), &st) != 0 || static_cast<uint64_t>(st.st_size) < start) return false;
-  zip_t* za = OpenAt(path, start, static_cast<uint64_t>(st.st_size) - start);
+  if (::stat(path.c_str(), &st) != 0) {
+    why.Reason = std::strerror(errno);
+    return false;
+  }
+  if (static_cast<uint64_t>(st.st_size) < start) {
+    why.Reason = "archive beyond the end of the file";
+    return false;
+  }
+  zip_t* za = OpenAt(path, start, static_cast<uint64_t>(st.st_size) - start, &why.Reason);
   if (!za) return false;
   const std::string base = WithSlash(destFolder);
   bool ok = true;
@@ -199,9 +211,14 @@ bool ExtractArchive(const std::string& path, uint64_t start, const std::string& 
       refused.push_back(name);
       continue;
     }
+    // The first failure ends the extraction; it names the entry and the reason.
+    auto failed = [&](const std::string& reason) {
+      why = {name, reason};
+      ok = false;
+    };
     std::string target = base + ToFsPath(rel);
     if (isDir) {
-      if (!CreateFolderPath(target)) ok = false;
+      if (!CreateFolderPath(target)) failed(std::strerror(errno));
       continue;
     }
     zip_stat_t zs;
@@ -211,9 +228,9 @@ bool ExtractArchive(const std::string& path, uint64_t start, const std::string& 
       continue;
     }
     size_t slash = target.rfind('/');
-    if (!CreateFolderPath(target.substr(0, slash))) { ok = false; break; }
+    if (!CreateFolderPath(target.substr(0, slash))) { failed(std::strerror(errno)); break; }
     zip_file_t* zf = zip_fopen_index(za, static_cast<zip_uint64_t>(i), 0);
-    if (!zf) { ok = false; break; }
+    if (!zf) { failed(zip_strerror(za)); break; }
     std::string data;
     char buf[65536];
     zip_int64_t r;
@@ -221,8 +238,14 @@ bool ExtractArchive(const std::string& path, uint64_t start, const std::string& 
       data.append(buf, static_cast<size_t>(r));
       if (data.size() > zs.size) break;
     }
+    const std::string readError = r < 0 ? zip_file_strerror(zf) : std::string();
     zip_fclose(zf);
-    if (r < 0 || data.size() != zs.size || !WriteFileAtomic(target, data, (opsys == ZIP_OPSYS_UNIX && ((attr >> 16) & 0111)) ? 0755 : 0644)) { ok = false; break; }
+    if (r < 0) { failed(readError); break; }
+    if (data.size() != zs.size) { failed("entry size differs from the archive's directory"); break; }
+    if (!WriteFileAtomic(target, data, (opsys == ZIP_OPSYS_UNIX && ((attr >> 16) & 0111)) ? 0755 : 0644)) {
+      failed(std::strerror(errno));
+      break;
+    }
     if (logEntry) logEntry(rel);
   }
   zip_discard(za);

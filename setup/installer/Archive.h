@@ -44,12 +44,17 @@ std::string BareEndRecord(uint64_t offset, const std::string& comment);
 // archive's comment: the web installer / uninstaller form.
 bool WriteStrippedCopy(const std::string& src, const std::string& dst);
 
+// Why an extraction stopped: the entry (empty: the archive itself) and the system's reason.
+struct TExtractFault {
+  std::string Entry, Reason;
+};
 // Extracts the archive at path (starting at `start`) into destFolder. Entries that would
 // land outside destFolder (absolute, "..", links, devices) are refused: reported through
-// refused and not written. Returns false when the archive cannot be read or a write fails.
+// refused and not written. Returns false when the archive cannot be read or a write fails
+// (fault, when given, tells why).
 using TLogFn = std::function<void(const std::string&)>;
 bool ExtractArchive(const std::string& path, uint64_t start, const std::string& destFolder,
-                    std::vector<std::string>& refused, const TLogFn& logEntry,
+                    std::vector<std::string>& refused, const TLogFn& logEntry, TExtractFault* fault = nullptr,
                     uint64_t maxEntryBytes = (1ull << 31));
 
 } // namespace installer

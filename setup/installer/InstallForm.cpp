@@ -164,7 +164,7 @@ void TInstallForm::BuildInstallPage() {
   DownloadPanel = new QFrame;
   DownloadPanel->setFrameShape(QFrame::StyledPanel);
   auto* dg = new QGridLayout(DownloadPanel);
-  SpeedLabel = new QLabel(Q(SpeedText(0, DecimalSeparator())));
+  SpeedLabel = new QLabel("0 kb/s");  // the first measured speed replaces it
   Status = new QLabel("0 / 0 KB");
   DoneLabel = new QLabel(DoneText(0, 0));
   Size = new QLabel("0 KB");
@@ -538,6 +538,7 @@ void TInstallForm::StartRun() {
     o.FileInUse = Q(run->FileInUse());
     o.DescriptionFile = Q(run->DescriptionFile());
     o.CannotWrite = run->CannotWrite();
+    o.WorkFault = run->WorkFault();
     Post([this, o] { RunDone(o); });
   }));
   Worker_->start();
@@ -567,6 +568,19 @@ void TInstallForm::RunDone(const TRunOutcome& o) {
       ShowMessage(tr("Die Datei >> %1 kann im Arbeitsordner %2 nicht gespeichert werden (%3). Setup wird "
                      "abgebrochen.\n\nPlatz auf dem Datenträger schaffen und das Setup neu starten.")
                       .arg(Q(o.CannotWrite.File), Q(o.CannotWrite.Folder), Q(o.CannotWrite.Reason)));
+      SetStart(tr("Fertig"), 100, true);
+      break;
+    case TRunResult::NoWorkFolder:
+      ShowMessage(tr("Der Arbeitsordner kann in %1 nicht angelegt werden (%2). Setup wird abgebrochen.")
+                      .arg(Q(o.WorkFault.Folder), Q(o.WorkFault.Reason)));
+      SetStart(tr("Fertig"), 100, true);
+      break;
+    case TRunResult::UnpackFailed:
+      // The entry that could not be unpacked; without one the archive itself could not be read.
+      ShowMessage(tr("Das Archiv des Setups kann nicht in den Arbeitsordner %1 entpackt werden: %2 (%3). Setup "
+                     "wird abgebrochen.")
+                      .arg(Q(o.WorkFault.Folder), o.WorkFault.File.empty() ? InstallerFile_ : Q(o.WorkFault.File),
+                           Q(o.WorkFault.Reason)));
       SetStart(tr("Fertig"), 100, true);
       break;
     case TRunResult::PlaceRefused:

@@ -94,7 +94,7 @@ class TInstallForm : public QWidget {
   struct TRunOutcome {
     installer::TRunResult Result = installer::TRunResult::Done;
     QString FileInUse, Failed, DescriptionFile;
-    installer::TInstallRun::TWriteFault CannotWrite;
+    installer::TInstallRun::TWriteFault CannotWrite, WorkFault;
   };
   void RunDone(const TRunOutcome& o);
   // The user's decimal separator, for the size and speed texts.

@@ -154,12 +154,13 @@ bool TInstallRun::VerifiedStage(const TFiles& f, const std::string& file) {
 bool TInstallRun::StagePackage(const TFiles& f, const std::string& pkg) {
   const std::string stage = Work_ + "stage/" + std::to_string(++Attempt_) + "/";
   std::vector<std::string> refused;
+  TExtractFault fault;
   TOwnArchive a = ReadOwnArchive(pkg);
   bool ok = a.Found && ExtractArchive(pkg, a.Start, stage, refused,
-                                      [&](const std::string& n) { Log("Extract - " + n, true); });
+                                      [&](const std::string& n) { Log("Extract - " + n, true); }, &fault);
   for (const auto& r : refused) Log("Error : Entry refused - " + r, true);
   if (!ok || !refused.empty()) {
-    if (!ok) Log("Error : Package damaged - " + f.Filename, true);
+    if (!ok) Log("Error : Package damaged - " + f.Filename + (fault.Reason.empty() ? "" : " (" + fault.Reason + ")"), true);
     return false;
   }
   return VerifiedStage(f, stage + ToFsPath(f.Filename));
@@ -289,8 +290,10 @@ std::optional<TRunResult> TInstallRun::Prepare(TDownloader& dl) {
   }
   Work_ = MakePrivateTempFolder(S_.Info.AppName + " " + S_.Info.AppMajorVersion + "-");
   if (Work_.empty()) {
-    Log("Error : Cannot create the temporary folder", true);
-    return TRunResult::Failed;
+    const int err = errno;
+    WorkFault_ = {{}, TempFolder(), std::strerror(err)};
+    Log("Error : Cannot create the temporary folder in " + WorkFault_.Folder + " - " + WorkFault_.Reason, true);
+    return TRunResult::NoWorkFolder;
   }
   return std::nullopt;
 }
@@ -304,10 +307,21 @@ std::optional<TRunResult> TInstallRun::ReadFileList(TDownloader& dl, std::string
     source = Work_ + "archive/";
     TOwnArchive own = ReadOwnArchive(S_.InstallerFile);
     std::vector<std::string> refused;
+    TExtractFault fault;
+    if (!own.Found) fault.Reason = "no archive in the file";
     bool ok = own.Found && ExtractArchive(S_.InstallerFile, own.Start, source, refused,
-                                          [&](const std::string& n) { Log("Extract - " + n, true); });
+                                          [&](const std::string& n) { Log("Extract - " + n, true); }, &fault);
     for (const auto& r : refused) Log("Error : Entry refused - " + r, true);
-    Log(ok ? "Extraction done" : "Error : Extraction failed", true);
+    if (!ok) {
+      // What could not be unpacked (Install.xml among them) ends the run here, told with the
+      // folder and the reason; the files missing after it would say neither.
+      WorkFault_ = {fault.Entry, source, fault.Reason};
+      Log("Error : Extraction failed - " + (fault.Entry.empty() ? S_.InstallerFile : fault.Entry) + " - " + fault.Reason,
+          true);
+      Log("Cancel Installation / Update !", false);
+      return Fail(TRunResult::UnpackFailed);
+    }
+    Log("Extraction done", true);
   }
   Log("Load XML Install information ...", false);
   if (!S_.Offline) {

@@ -28,9 +28,10 @@ struct TRunEvents {
 };
 
 // NoManifest: an uninstall found no record of an installation and removed nothing. CannotWrite: the
-// work folder cannot take a fetched file (a full disk).
+// work folder cannot take a fetched file (a full disk). NoWorkFolder: the work folder cannot be
+// made. UnpackFailed: the offline setup's archive cannot be unpacked into the work folder.
 enum class TRunResult { Done, Failed, NoConnection, DescriptionError, Cancelled, FileInUse, CannotWrite, PlaceRefused,
-                        NoManifest };
+                        NoManifest, NoWorkFolder, UnpackFailed };
 
 // Where the runs look for things; tests point them at temporary folders.
 struct TRunSetup {
@@ -86,6 +87,9 @@ class TInstallRun {
     std::string File, Folder, Reason;
   };
   const TWriteFault& CannotWrite() const { return CannotWrite_; }
+  // NoWorkFolder: the folder it was to be made in and why; UnpackFailed: the entry that could
+  // not be unpacked (empty: the archive itself), the folder it went to and why.
+  const TWriteFault& WorkFault() const { return WorkFault_; }
   const std::string& PlaceError() const { return PlaceError_; }
   bool UninstallFolderRemoved() const { return FolderRemoved_; }
 
@@ -132,7 +136,7 @@ class TInstallRun {
   std::atomic<bool>* Cancel_;
   std::vector<std::string> Lines_, Failed_;
   std::string Work_, FileInUse_, PlaceError_, DescriptionFile_;
-  TWriteFault CannotWrite_;
+  TWriteFault CannotWrite_, WorkFault_;
   std::vector<std::pair<std::string, std::string>> Staged_; // Filename, staged file
   bool FolderRemoved_ = false;
   int Attempt_ = 0;

@@ -52,6 +52,37 @@ TEST(ChartLayout, ThreeAxesSitSideBySideWithGapsAndMinimumWidth) {
   EXPECT_EQ(LayoutValueAxes({}).LeftMargin, 5);
 }
 
+// Forty axes, by turns left and right, each 40 pixels of labels (62 with the gap): the margins
+// take at most half of the chart's width; from the first axis that does not fit on, the visible
+// axes are left out in order. Hidden axes are neither placed nor left out.
+TEST(ChartLayout, AxesBeyondHalfTheChartsWidthAreLeftOut) {
+  std::vector<TQXAxisLayoutInput> forty;
+  for (int k = 0; k < 40; ++k) forty.push_back({k != 3, k % 2 == 1, 40});
+  const struct {
+    int width;
+    int placed;  // the first visible axes placed
+  } cases[] = {{0, 39}, {1000, 8}, {1600, 12}, {200, 1}, {60, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.width);
+    const TQXAxisLayout l = LayoutValueAxes(forty, c.width);
+    if (c.width > 0) EXPECT_LE(l.LeftMargin + l.RightMargin, c.width / 2);
+    EXPECT_EQ(l.Wanted, 20 * 62 + 19 * 62);
+    int placed = 0;
+    for (int k = 0; k < 40; ++k) {
+      const bool visible = k != 3;
+      const int before = placed;
+      EXPECT_EQ(l.Placed[k], visible && before < c.placed) << k;
+      EXPECT_EQ(l.LeftOut[k], visible && before >= c.placed) << k;
+      if (l.Placed[k]) ++placed;
+    }
+    EXPECT_EQ(placed, c.placed);
+  }
+  // The placed ones keep the places they have without the limit.
+  const TQXAxisLayout all = LayoutValueAxes(forty), some = LayoutValueAxes(forty, 1000);
+  for (int k = 0; k < 40; ++k)
+    if (some.Placed[k]) EXPECT_EQ(some.Position[k], all.Position[k]) << k;
+}
+
 TEST(ChartLayout, ReducedModeSharesTheNamedAxisOfAGroup) {
   // value 1 alone, values 2 and 3 in group 4 with value 2 naming the shared axis
   std::vector<TQXCurveAxisInfo> curves = {Curve("Spannung", "V"), Curve("Temp 1", "°C", "Temperatur", 4),

@@ -46,10 +46,11 @@ struct StepHost : IDeviceWindowSteps,
   std::vector<std::string> calls;
   bool refuseSave = false;
   void GeraeteToolboxClose(int t) override { calls.push_back("ToolboxClose " + std::to_string(t)); }
-  bool SaveChangedStreams(uint8_t t, uint8_t c) override {
+  TChannelAnswer OfferChannel(uint8_t t, uint8_t c) override {
     calls.push_back("Save " + std::to_string(t));
-    return !refuseSave;
+    return refuseSave ? TChannelAnswer::Kept : TChannelAnswer::Dropped;
   }
+  bool SaveChannelAgain(int) override { return true; }
   bool ClearDataStream_Kanal(int c) override {
     calls.push_back("Clear");
     return true;
@@ -205,7 +206,7 @@ TEST_F(GeraetPortFormTest, ChoosingADeviceReplacesTheCurrentOneAndRemembersItsPo
   form->nextDevice->click();
   EXPECT_EQ(form->DeviceComboBox->currentText(), "ELV GLOG1;ELV");
   EXPECT_EQ((std::vector<std::string>(host.calls.begin(), host.calls.begin() + 4)),
-            (std::vector<std::string>{"ToolboxClose 12", "Save 12", "Clear", "LoadIni"}));
+            (std::vector<std::string>{"Save 12", "ToolboxClose 12", "Clear", "LoadIni"}));
   EXPECT_EQ(ActiveSession().Device()->DeviceName, "ELV GLOG1");
   EXPECT_EQ(ActiveSession().Device()->PortKind, pkUsbHid);
   EXPECT_EQ(TMemIniFile((root / "DevicePort.ini").string()).ReadString("Stöckel", "Akkumatik", ""), ptyName);

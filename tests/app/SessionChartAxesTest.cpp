@@ -6,9 +6,12 @@
 // curve that carries no value in that data set (a cell the charger does not have: the Akkumatik
 // line holds no field for it, the iCharger sends 0 mV for it) gets no point, no table value and
 // no axis of its own, in either axis mode; a curve whose values are real zeros keeps its axis.
+// A logger with some forty values (the SM UniLog 2) keeps half of the chart to the plot at any
+// window size: the axes that do not fit are left out.
 #include "AllDevices.h"
 #include "DeviceUtils.h"
 #include "LogStream.h"
+#include "NMEA_Utils.h"
 #include "ProgramState.h"
 #include "QXApp.h"
 #include "platform/QXChart.h"
@@ -26,6 +29,7 @@
 
 #include "ProgramWindowFixture.h"
 #include "PtyPair.h"
+#include "SessionFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -285,3 +289,83 @@ TEST_P(SessionChartAxesTest, PlotKeepsHalfTheChartAndCellsWithoutValueGetNoAxis)
 
 INSTANTIATE_TEST_SUITE_P(ShippedDevices, SessionChartAxesTest, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<AxesCase>& i) { return std::string(i.param.name); });
+
+namespace {
+
+// The SM UniLog 2 imported from its own lines: 22 values of the logger and 16 of M-Link sensors,
+// each changing, so that every curve has values and an axis of its own; its device file shares
+// no axis, so "Achsenanzahl reduzieren" changes nothing.
+class SessionManyAxes : public TSessionFixture {
+ protected:
+  std::string FolderTag() const override { return "qx_session_many_axes"; }
+  std::vector<std::string> DeviceFiles() const override { return {"SM Unilog 2"}; }
+  static std::string Line(const std::string& body) { return "$" + body + "*" + NmeaChecksum(body) + "\r\n"; }
+  void ImportForty() {
+    std::string text;
+    for (int t = 0; t < 20; ++t) {
+      std::string ul2 = "UL2,2011-05-07,14:03:" + std::to_string(10 + t) + ".00,x";
+      for (int k = 1; k <= 22; ++k) ul2 += "," + std::to_string(k * 10 + t) + ".5";
+      std::string mlink = "MLINK";
+      for (int a = 0; a < 16; ++a) mlink += "," + std::to_string(a) + ": " + std::to_string(a * 3 + t) + ".25 V";
+      text += Line(ul2) + Line(mlink);
+    }
+    const fs::path file = root / "Import" / "unilog2.txt";
+    fs::create_directories(file.parent_path());
+    std::ofstream(file, std::ios::binary) << text;
+    ImportDeviceFile(file);
+  }
+};
+
+}  // namespace
+
+TEST_F(SessionManyAxes, FortyAxesLeaveHalfTheChartToThePlotAndTheTimeRunsLeftToRight) {
+  ChooseDevice("SM Unilog 2");
+  ImportForty();
+  ShowPage(pgGrafik);
+  form->DatensatzLetztenNeuAnzeigen();
+  TQXChart& chart = Chart();
+  ASSERT_TRUE(ChartShowsData());
+  int wanted = 0;
+  for (int k = 0; k < chart.AxisCount(); ++k) wanted += chart.Axis(k).Visible ? 1 : 0;
+  ASSERT_GE(wanted, 36) << "curves with an axis of their own";
+
+  const QSize normal = cfg.ScreenSize - QSize(80, 80);  // the window as the program opens it first
+  const struct {
+    const char* what;
+    QSize size;
+  } sizes[] = {{"default", normal}, {"small", QSize(700, 500)}, {"wide", QSize(2400, 1000)}, {"default_again", normal}};
+  for (const auto& c : sizes) {
+    SCOPED_TRACE(c.what);
+    form->resize(c.size);
+    QCoreApplication::processEvents();
+    chart.replot();
+    const int plot = chart.axisRect()->width(), width = chart.width();
+    EXPECT_GE(2 * plot, width) << "plot " << plot << " px of a chart " << width << " px wide";
+    // The time increases from left to right.
+    const QCPRange t = chart.BottomRange();
+    ASSERT_LT(t.lower, t.upper);
+    EXPECT_LT(chart.QcpBottomAxis()->coordToPixel(t.lower), chart.QcpBottomAxis()->coordToPixel(t.upper));
+    // The first axes are drawn, each within its side's margin (titles do not run into one
+    // another); the rest are left out, not drawn.
+    const QMargins margins = chart.axisRect()->margins();
+    int drawn = 0, leftOut = 0;
+    for (int k = 0; k < chart.AxisCount(); ++k) {
+      if (!chart.Axis(k).Visible) continue;
+      QCPAxis* axis = chart.QcpAxis(k);
+      if (chart.AxisLeftOut(k)) {
+        ++leftOut;
+        EXPECT_FALSE(axis->visible()) << k;
+        continue;
+      }
+      EXPECT_EQ(leftOut, 0) << "axis " << k << " drawn after one left out";
+      ++drawn;
+      EXPECT_TRUE(axis->visible()) << k;
+      const int side = chart.Axis(k).OtherSide ? margins.right() : margins.left();
+      EXPECT_LE(axis->offset() + chart.AxisLabelWidth(k), side) << k;
+    }
+    EXPECT_EQ(drawn + leftOut, wanted);
+    EXPECT_GE(drawn, 2);
+    RecordProperty(std::string("DrawnAxes_") + c.what, drawn);
+    Screenshot(form, c.what);
+  }
+}

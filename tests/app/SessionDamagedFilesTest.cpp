@@ -1,10 +1,12 @@
 // Sessions with damaged files through the real main window: device files the device list does
 // not read (too large, a line too long, empty, binary, without a section) are named with the
 // reason, also the one Settings.xml chose; a recording with a damaged record length opens with
-// what precedes the damage and says where it is; what a save cut short left beside a recording
-// outside the user folder goes when the recording is opened.
+// what precedes the damage and says where it is, as a recording of its own that is never saved
+// into that file; what a save cut short left beside a recording outside the user folder goes
+// when the recording is opened.
 #include "IniFile.h"
 #include "OmniXML_INI.h"
+#include "RecordingFiles.h"
 #include "Session.h"
 #include "SessionFixture.h"
 #include "SysUtils.h"
@@ -138,34 +140,58 @@ std::vector<size_t> RecordPositions(const Bytes& daten) {
   return out;
 }
 
-TEST_F(SessionDamagedFiles, ARecordingWithADamagedRecordLengthOpensWithWhatPrecedesItAndSaysWhere) {
-  ASSERT_TRUE(app->Ports().SetDevice("Telemask\\Beispiel Lader"));
-  ASSERT_TRUE(ActiveSession().Device()->IsTelemask);
-  std::string text;
-  for (int i = 0; i < 12; ++i)
-    text += TelemaskLine("$1;1;" + std::to_string(i) + ";12000;1500;" + std::to_string(100 * i) + ";215;") + "\r\n";
-  WriteFile(root / "Import" / "lader.txt", text);
-  ImportDeviceFile(root / "Import" / "lader.txt");
-  const TQXLogMemoryStream& s = *ActiveSession().Stream(0);
-  ASSERT_EQ(s.DataSetCount(), 1);
-  ASSERT_EQ(RecordCount(s), 12);
-  const std::vector<size_t> records = RecordPositions(s.Daten);
-  ASSERT_EQ(records.size(), 12u);
-  const std::string whole = SaveAs("lader.qxr");
-  const Bytes saved = session::ReadText(whole);
-  const size_t daten = saved.size() - s.Daten.size();  // Daten ends the file
+// A recording of the Telemask charger imported and saved: twelve records in one data set.
+struct TSavedRecording {
+  std::string bytes;
+  size_t daten = 0;              // where Daten begins in the file
+  std::vector<size_t> records;   // positions of the records in Daten
+};
 
+class SessionDamagedRecordings : public SessionDamagedFiles {
+ protected:
+  // Imports lines of the charger's telegram with the values from `first` on.
+  void ImportLines(int first, int count) {
+    std::string text;
+    for (int i = first; i < first + count; ++i)
+      text += TelemaskLine("$1;1;" + std::to_string(i) + ";12000;1500;" + std::to_string(100 * i) + ";215;") + "\r\n";
+    WriteFile(root / "Import" / "lader.txt", text);
+    ImportDeviceFile(root / "Import" / "lader.txt");
+  }
+  TSavedRecording SaveTwelveRecords() {
+    TSavedRecording r;
+    EXPECT_TRUE(app->Ports().SetDevice("Telemask\\Beispiel Lader"));
+    EXPECT_TRUE(ActiveSession().Device()->IsTelemask);
+    ImportLines(0, 12);
+    const TQXLogMemoryStream& s = *ActiveSession().Stream(0);
+    EXPECT_EQ(s.DataSetCount(), 1);
+    EXPECT_EQ(RecordCount(s), 12);
+    r.records = RecordPositions(s.Daten);
+    EXPECT_EQ(r.records.size(), 12u);
+    r.bytes = session::ReadText(SaveAs("lader.qxr"));
+    r.daten = r.bytes.size() - s.Daten.size();  // Daten ends the file
+    return r;
+  }
+  // The saved recording with record 8 of its data set given the length, written to file.
+  static std::string WriteDamaged(const TSavedRecording& r, uint32_t length, const fs::path& file) {
+    std::string damaged = r.bytes;
+    for (int k = 0; k < 4; ++k)
+      damaged[r.daten + r.records[7] + static_cast<size_t>(k)] = static_cast<char>(length >> (8 * k));
+    WriteFile(file, damaged);
+    return damaged;
+  }
+};
+
+TEST_F(SessionDamagedRecordings, ARecordingWithADamagedRecordLengthOpensWithWhatPrecedesItAndSaysWhere) {
+  const TSavedRecording saved = SaveTwelveRecords();
+  ASSERT_EQ(saved.records.size(), 12u);
   struct Case {
     const char* what;
     uint32_t length;
   } cases[] = {{"0x7FFFFFFF", 0x7FFFFFFFu}, {"-100", static_cast<uint32_t>(-100)}, {"0", 0u}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    // Record 8 of the data set carries the damaged length.
-    Bytes damaged = saved;
-    for (int k = 0; k < 4; ++k) damaged[daten + records[7] + static_cast<size_t>(k)] = static_cast<char>(c.length >> (8 * k));
     const fs::path file = root / "Logs" / (std::string("beschaedigt ") + c.what + ".qxr");
-    WriteFile(file, damaged);
+    const std::string damaged = WriteDamaged(saved, c.length, file);
     host.shown.clear();
     Open(file.string());
     const std::vector<std::string> told = Shown("ab Datensatz 1, Satz 8 beschädigt");
@@ -173,14 +199,53 @@ TEST_F(SessionDamagedFiles, ARecordingWithADamagedRecordLengthOpensWithWhatPrece
     EXPECT_NE(told[0].find(file.string()), std::string::npos) << told[0];
     // The seven records before it are there, in the chart and in the table.
     const TQXLogMemoryStream& loaded = *ActiveSession().Stream(0);
-    EXPECT_EQ(loaded.Info.FileName, file.string());
     EXPECT_EQ(RecordCount(loaded), 7);
-    EXPECT_EQ(loaded.Daten.size(), records[7]);
+    EXPECT_EQ(loaded.Daten.size(), saved.records[7]);
     EXPECT_TRUE(ChartShowsData());
     EXPECT_EQ(TableRows(), 7);
-    // The file stays as it is.
+    // It is not that file: it has no file name of its own, and the file stays as it is.
+    EXPECT_EQ(loaded.Info.FileName, "");
     EXPECT_EQ(session::ReadText(file), damaged);
   }
+}
+
+// Records added to a recording opened from a damaged file: AutoSave writes the temporary file,
+// "Speichern" asks for a name; the damaged file stays byte for byte as it was, also with backups on.
+TEST_F(SessionDamagedRecordings, RecordsAddedToADamagedFilesRecordingNeverGoIntoThatFile) {
+  const TSavedRecording saved = SaveTwelveRecords();
+  ASSERT_EQ(saved.records.size(), 12u);
+  ProgramSettings& settings = ActiveSession().Settings();
+  settings.AutoSave_Use = true;
+  settings.AutoSave_Minutes = 1;
+  settings.Autosave_BackupFile = true;
+  const fs::path file = root / "Logs" / "beschaedigt.qxr";
+  const std::string damaged = WriteDamaged(saved, 0x7FFFFFFFu, file);
+  Open(file.string());
+  ASSERT_EQ(RecordCount(*ActiveSession().Stream(0)), 7);
+
+  ImportLines(20, 5);
+  ASSERT_EQ(RecordCount(*ActiveSession().Stream(0)), 12);
+  ASSERT_TRUE(ActiveSession().Stream(0)->Info.Modified);
+  const std::string temp = app->Files().TempFile(0);
+  host.Advance(60000);
+  app->Files().WaitAutoSave();
+  EXPECT_TRUE(fs::exists(temp)) << temp;
+  EXPECT_EQ(session::ReadText(file), damaged);
+
+  const std::string named = (root / "Logs" / "gerettet.qxr").string();
+  host.fileAnswers = {named};
+  Trigger("Datei_Speichern");
+  EXPECT_TRUE(host.fileAnswers.empty()) << "no name asked for";
+  host.fileAnswers.clear();
+  EXPECT_EQ(ActiveSession().Stream(0)->Info.FileName, named);
+  EXPECT_FALSE(ActiveSession().Stream(0)->Info.Modified);
+  EXPECT_EQ(session::ReadText(file), damaged);
+  EXPECT_TRUE(FindFileNoCase((root / "Logs" / "beschaedigt.BAK").string()).empty());
+
+  // What was saved is the twelve records: the seven before the damage and the five added.
+  Open(named);
+  EXPECT_EQ(RecordCount(*ActiveSession().Stream(0)), 12);
+  EXPECT_EQ(ActiveSession().Stream(0)->Info.FileName, named);
 }
 
 // A save of a recording that a dead run cut short left its temporary file beside it; the start

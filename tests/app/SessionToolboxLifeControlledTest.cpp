@@ -1,10 +1,15 @@
-// Rows of the toolbox walk for the chargers a toolbox polls or sets up (Htronic Akkumaster C3, C4,
-// C5 and the Ultra Duo Plus): what the window started goes on while it is hidden and for the
-// driver made anew, stops when the device is left (the C5 window, which stays, polls again when its
-// device comes back), and a window made for another model starts from nothing read.
+// Rows of the toolbox walk for the chargers a toolbox polls, sets up or commands (Htronic Akkumaster
+// C3, C4, C5, the Ultra Duo Plus and the Akkumatik): what the window started goes on while it is
+// hidden, for the driver made anew and when leaving the device is cancelled, stops when the device
+// is left (the C5 window, which stays, polls again when its device comes back), and a window made
+// for another model starts from nothing read.
+#include "Akkumatik.h"
+#include "AkkumatikLines.h"
+#include "Akkumatik_Toolbox.h"
 #include "FakeUdpCharger.h"
 #include "GraupnerUltraDuoPlus_Protocol.h"
 #include "GraupnerUltraDuoPlus_Toolbox.h"
+#include "HtronicAkkumasterC5_Toolbox.h"
 #include "HtronicAkkumaster_Toolbox.h"
 #include "QxrFile.h"
 #include "Session.h"
@@ -16,6 +21,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSpinBox>
 #include <QTabWidget>
 
@@ -135,6 +141,11 @@ TToolboxLifeRow AkkumasterRow(const std::string& name, const std::string& device
     s.Pump(wait, step);
     EXPECT_TRUE(polls(s.TakeSent())) << "the channel is no longer polled and recorded";
   }));
+  // Leaving the device cancelled: the channel started goes on being polled and recorded.
+  const TRunning polled{{}, PollsAndRecords(0), wait,
+                        [](TToolboxLifeSession& s) { EXPECT_TRUE(Akkumaster(s)->Page(0).StartStop->isChecked()); }, step};
+  steps.push_back(OtherDeviceCancelled(polled));
+  steps.push_back(OtherRecordingCancelled(polled));
   if (c4)
     // The main window's port close ends every channel: boxes unchecked, no request afterwards.
     steps.push_back({"port closed by the main window", [wait, step](TToolboxLifeSession& s) {
@@ -232,22 +243,34 @@ TToolboxLifeRow C5Row() {
              s.Pump(kWait, kStep);
              EXPECT_TRUE(live(s.TakeSent())) << "the live cycle stopped for the driver made anew";
            }),
+           OtherDeviceCancelled({{}, C5Live(), kWait, {}, kStep}),
+           OtherRecordingCancelled({{}, C5Live(), kWait, {}, kStep}),
            {"another model and back",
             [](TToolboxLifeSession& s) {
-              TQXToolboxFrame* c5 = s.Window();
+              auto* c5 = qobject_cast<TForm_HtronicAkkumasterC5_ToolBox*>(s.Window());
               ASSERT_NE(c5, nullptr);
+              auto buttons = [c5] { return c5->Button1->isEnabled() && c5->Button2->isEnabled(); };
+              ASSERT_TRUE(buttons());
+              // "Auslesen" clicked before the C5 is left: the read-out it asked for is forgotten.
+              c5->Button1->click();
               s.Choose("Htronic Akkumaster C3");
+              EXPECT_FALSE(c5->Button1->isEnabled()) << "\"Auslesen\" for another device";
+              EXPECT_FALSE(c5->Button2->isEnabled()) << "\"Livemode einschalten\" for another device";
               if (s.PortStatus() != 2) s.StartRecording(s.PortName());
               s.TakeSent();
               s.Pump(kWait, kStep);
               EXPECT_EQ(s.TakeSent(), Bytes()) << "the C5 window polls for another device";
               s.Choose("Htronic Akkumaster C5");
               EXPECT_EQ(s.Window(), c5) << "the C5 window stays";
+              EXPECT_TRUE(buttons());
               if (s.PortStatus() != 2) s.StartRecording(s.PortName());
               auto live = C5Live();
               live(s.TakeSent());
               s.Pump(kWait, kStep);
-              EXPECT_TRUE(live(s.TakeSent())) << "the C5 window does not poll its device again";
+              const Bytes sent = s.TakeSent();
+              EXPECT_TRUE(live(sent)) << "the C5 window does not poll its device again";
+              for (int code : {0x0E, 0x11, 0x12, 0x14, 0x10})
+                EXPECT_EQ(sent.find(B({0xC0, code, 0x00})), Bytes::npos) << "read-out request " << code;
             }},
            ShownWithoutPort(kWait)}};
 }
@@ -294,7 +317,44 @@ void RunOperation(TToolboxLifeSession& s, QPushButton* TForm_UDP_Toolbox::*butto
   (w->*button)->click();
   ASSERT_TRUE(s.WaitFor([w] { return !UdpState().OperationRunning() && w->ReadSettings->isEnabled(); }, 60000))
       << "the operation did not end";
-  EXPECT_TRUE(s.TakeMessages().empty());
+  EXPECT_EQ(s.TakeMessages(), std::vector<std::string>());
+}
+
+// What the 50 reports by itself: both outputs charging, or both idle.
+Bytes Udp50Report(bool charging = true) {
+  const Bytes status = charging ? "01" : "00";
+  const Bytes block1 = "30D4" + status + "0100" "2EE005DC0064" "00FA0001" + Bytes(28, '0');
+  const Bytes block2 = "30D4" + status + "0200" "2EE005DC0064" "00FA0001" + Bytes(28, '0');
+  return "\f0000" + block1 + block2 + "0000\r";
+}
+
+// The recording of what the charger reports goes on: the first output's records grow in a wait.
+// The charger charges from `start` on; before `shown` checks the state it reports both outputs
+// idle and falls silent (the toolbox refuses its operations while the charger is in action).
+TRunning UdpRecording(std::function<void(TToolboxLifeSession&)> start, std::function<void(TToolboxLifeSession&)> shown,
+                      bool window) {
+  return {[start](TToolboxLifeSession& s) {
+            s.SetChatter([] { return Udp50Report(); });
+            start(s);
+          },
+          [grows = Grows(0)](const Bytes&) { return grows(); }, 2000,
+          [shown](TToolboxLifeSession& s) {
+            s.SetChatter({});
+            s.SendFromDevice(Udp50Report(false));
+            shown(s);
+          },
+          250, window};
+}
+
+// The window shows what was read from the 50 and the edit not written.
+void ShowsWhatWasRead(TToolboxLifeSession& s) {
+  TForm_UDP_Toolbox* w = Udp(s);
+  ASSERT_NE(w, nullptr);
+  EXPECT_TRUE(w->TabMem->isEnabled());
+  EXPECT_TRUE(w->WriteSettings->isEnabled());
+  EXPECT_EQ(w->MemoryCombo->count(), 50);
+  EXPECT_GT(w->UDPChart->graph(0)->dataCount(), 0) << "the curve read was dropped";
+  EXPECT_TRUE(UdpLink().Memory[0].Changed) << "the edit was dropped";
 }
 
 std::vector<Bytes> Written(const TFakeUdpCharger& c, const char* command) {
@@ -305,8 +365,16 @@ std::vector<Bytes> Written(const TFakeUdpCharger& c, const char* command) {
 }
 
 TToolboxLifeRow UdpRow() {
+  // Recorded from the main window ("Port öffnen, Aufzeichnung") with the window never shown; the
+  // port is closed afterwards, so that the window is first shown on a closed port.
+  const TRunning fromMain = UdpRecording([](TToolboxLifeSession& s) { s.StartRecording(s.PortName()); },
+                                         [](TToolboxLifeSession& s) { s.StopRecording(); }, false);
+  // Recorded with the port the window opened, after the reads of the first step.
+  const TRunning fromWindow = UdpRecording([](TToolboxLifeSession&) {}, ShowsWhatWasRead, true);
   return {"GraupnerUltraDuoPlus50to60", "Graupner Ultra Duo Plus 50", {"Graupner Ultra Duo Plus 60"}, UdpPeer,
-          {{"read on the 50",
+          {OtherDeviceCancelled(fromMain),
+           OtherRecordingCancelled(fromMain),
+           {"read on the 50",
             [](TToolboxLifeSession& s) {
               s.OpenToolbox();
               TForm_UDP_Toolbox* w = Udp(s);
@@ -324,22 +392,21 @@ TToolboxLifeRow UdpRow() {
               static_cast<QSpinBox*>(w->MemInspector->Editor("Mode1_03"))->setValue(2500);
               EXPECT_TRUE(UdpLink().Memory[0].Changed);
             }},
+           OtherDeviceCancelled(fromWindow),
+           OtherRecordingCancelled(fromWindow),
            {"closed and the same device again",
             [](TToolboxLifeSession& s) {
               s.CloseToolbox();
               SameDeviceAgain([](TToolboxLifeSession& s) {
-                TForm_UDP_Toolbox* w = Udp(s);
                 s.OpenToolbox();
-                EXPECT_TRUE(w->TabMem->isEnabled());
-                EXPECT_TRUE(w->WriteSettings->isEnabled());
-                EXPECT_EQ(w->MemoryCombo->count(), 50);
-                EXPECT_GT(w->UDPChart->graph(0)->dataCount(), 0);
+                ShowsWhatWasRead(s);
               }).run(s);
             }},
            {"another model",
             [](TToolboxLifeSession& s) {
               TForm_UDP_Toolbox* fifty = Udp(s);
               s.Choose("Graupner Ultra Duo Plus 60");
+              s.TakeMessages();  // the offer to save what the 50 recorded
               TForm_UDP_Toolbox* w = Udp(s);
               ASSERT_NE(w, nullptr);
               EXPECT_NE(w, fifty);
@@ -368,10 +435,107 @@ TToolboxLifeRow UdpRow() {
            ShownWithoutPort(2000)}};
 }
 
+// ---- Akkumatik
+
+// An Akkumatik at the far end: it answers the firmware query always (firmware 122), every other
+// command only while `answers` is set; a command left unanswered is sent again, then given up.
+struct TAkkumatikCharger {
+  bool answers = true;
+};
+
+std::shared_ptr<TAkkumatikCharger> g_akkumatik;
+
+TToolboxPeer AkkumatikPeer() {
+  g_akkumatik = std::make_shared<TAkkumatikCharger>();
+  return [charger = g_akkumatik](Bytes& pending) {
+    Bytes out;
+    for (size_t etx; (etx = pending.find('\x03')) != Bytes::npos;) {
+      const bool query = pending.rfind("\x02" "30", 0) == 0;
+      pending.erase(0, etx + 1);
+      if (query || charger->answers) out += "A122 ";
+    }
+    return out;
+  };
+}
+
+// "STOP" of channel 1 on the wire.
+const Bytes kAkkumatikStop1 = "\x02" "41G\x03";
+
+TForm_Akkumatik_Toolbox* Akkumatik(TToolboxLifeSession& s) {
+  return qobject_cast<TForm_Akkumatik_Toolbox*>(s.Window());
+}
+TQXAkkumatik* AkkumatikDriver() { return dynamic_cast<TQXAkkumatik*>(ActiveSession().Device()); }
+
+// The firmware known, "STOP" of channel 1 clicked in the window while the charger answers nothing
+// but the firmware query.
+void StopUnanswered(TToolboxLifeSession& s) {
+  g_akkumatik->answers = false;
+  TForm_Akkumatik_Toolbox* w = Akkumatik(s);
+  ASSERT_NE(w, nullptr);
+  s.Pump(1000, 100);
+  ASSERT_TRUE(w->Button_STOP->isEnabled()) << "no remote control";
+  w->FB_Kanal1->click();
+  w->Button_STOP->click();
+  ASSERT_EQ(AkkumatikDriver()->QueuedCommands(), 1u);
+}
+
+// The command still waits: it was sent again in the wait.
+bool StopWaits(const Bytes& sent) {
+  return sent.find(kAkkumatikStop1) != Bytes::npos && AkkumatikDriver()->QueuedCommands() == 1;
+}
+
+// The queue is free again: the buttons enabled, the window showing the command's result.
+void AkkumatikQueueDone(TToolboxLifeSession& s, const char* result) {
+  TForm_Akkumatik_Toolbox* w = Akkumatik(s);
+  EXPECT_EQ(AkkumatikDriver()->QueuedCommands(), 0u) << "the queue is stuck";
+  EXPECT_TRUE(w->Button_STOP->isEnabled());
+  EXPECT_EQ(w->Label_FBStatus->text().toStdString(), std::string("Stop Kanal1") + result);
+}
+
+TToolboxLifeRow AkkumatikRow() {
+  constexpr int kWait = 1300, kStep = 100;
+  // The charger answers the waiting command after the cancel.
+  const TRunning answered{StopUnanswered, StopWaits, kWait,
+                          [](TToolboxLifeSession& s) {
+                            g_akkumatik->answers = true;
+                            s.Pump(kWait, kStep);
+                            AkkumatikQueueDone(s, ": OK");
+                          },
+                          kStep};
+  // The charger stays silent: the command is given up after its last sending, with the message.
+  const TRunning timedOut{StopUnanswered, StopWaits, kWait,
+                          [](TToolboxLifeSession& s) {
+                            s.Pump(5000, kStep);
+                            AkkumatikQueueDone(s, ": Fehler!");
+                            const std::vector<std::string> told = s.TakeMessages();
+                            ASSERT_EQ(told.size(), 1u);
+                            EXPECT_NE(told[0].find("Kommando nicht beantwortet"), std::string::npos) << told[0];
+                            g_akkumatik->answers = true;
+                          },
+                          kStep};
+  return {"Akkumatik", "Akkumatik", {}, AkkumatikPeer,
+          {OtherDeviceCancelled(answered), OtherRecordingCancelled(timedOut),
+           SameDeviceAgain([](TToolboxLifeSession& s) {
+             // The window drives the driver made anew: once the charger's lines have let it ask
+             // for the firmware, "STOP" goes out and is answered.
+             TForm_Akkumatik_Toolbox* w = Akkumatik(s);
+             s.SetChatter([n = 0]() mutable { return AkkumatikLine122('1', ++n); });
+             s.Pump(1000, kStep);
+             s.SetChatter({});
+             ASSERT_TRUE(w->Button_STOP->isEnabled()) << "no remote control";
+             s.TakeSent();
+             w->Button_STOP->click();
+             s.Pump(500, kStep);
+             EXPECT_NE(s.TakeSent().find(kAkkumatikStop1), Bytes::npos);
+             AkkumatikQueueDone(s, ": OK");
+           }),
+           ShownWithoutPort(2000)}};
+}
+
 std::vector<TToolboxLifeRow> Rows() {
   return {AkkumasterRow("HtronicAkkumasterC3", "Htronic Akkumaster C3", "Htronic Akkumaster C4", 5000, false),
           AkkumasterRow("HtronicAkkumasterC4", "Htronic Akkumaster C4", "Htronic Akkumaster C3", 10000, true), C5Row(),
-          UdpRow()};
+          UdpRow(), AkkumatikRow()};
 }
 
 }  // namespace

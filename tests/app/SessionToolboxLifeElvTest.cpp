@@ -84,6 +84,14 @@ TToolboxPeer AlmCharger() {
 
 bool AlmPolls(const Bytes& sent) { return Count(sent, alm::Frame("w")) >= 2; }
 
+// The poll goes on in the window and records.
+void AlmStillPolling(TToolboxLifeSession& s) {
+  EXPECT_TRUE(WindowAs<TForm_ELV_ALM_Toolbox>(s)->DatenAbholen->isChecked());
+  const int before = s.AllRecords();
+  s.Pump(3000);
+  EXPECT_GT(s.AllRecords(), before) << "the poll records nothing";
+}
+
 TToolboxLifeRow AlmRow() {
   return {"ELVALM7010",
           "ELV ALM 7010",
@@ -104,6 +112,8 @@ TToolboxLifeRow AlmRow() {
              EXPECT_GT(s.AllRecords(), before) << "the new driver records nothing";
              EXPECT_TRUE(WindowAs<TForm_ELV_ALM_Toolbox>(s)->DatenAbholen->isChecked());
            }),
+           OtherDeviceCancelled({{}, AlmPolls, 5000, AlmStillPolling}),
+           OtherRecordingCancelled({{}, AlmPolls, 5000, AlmStillPolling}),
            {"settings go out while hidden",
             [](TToolboxLifeSession& s) {
               auto* w = WindowAs<TForm_ELV_ALM_Toolbox>(s);
@@ -206,6 +216,32 @@ void ExpectDpsButtons(TForm_DPS_Netzteile* w, bool enabled, const char* when) {
   for (QPushButton* b : DpsButtons(w)) EXPECT_EQ(b->isEnabled(), enabled) << b->text().toStdString() << " " << when;
 }
 
+// A set sequence to `volts` started in the window: it sends while it runs and the supply ends at
+// the voltage set, with the buttons free again.
+TRunning DpsSequence(double volts) {
+  return {[volts](TToolboxLifeSession& s) {
+            auto* w = WindowAs<TForm_DPS_Netzteile>(s);
+            ASSERT_NE(w, nullptr);
+            if (s.PortStatus() != 2) s.StartRecording(s.PortName());
+            s.Pump(1000, 100);
+            Supply().commands.clear();
+            w->Spannung->setValue(volts);
+            w->Set_Spannung->click();
+          },
+          [](const Bytes&) {
+            const bool sent = !Supply().commands.empty();
+            Supply().commands.clear();
+            return sent;
+          },
+          300,
+          [volts](TToolboxLifeSession& s) {
+            s.Pump(5000, 100);
+            EXPECT_NEAR(Supply().cv, volts * 100, 20) << "the sequence did not reach its voltage";
+            ExpectDpsButtons(WindowAs<TForm_DPS_Netzteile>(s), true, "after the sequence");
+          },
+          100};
+}
+
 TToolboxLifeRow DpsRow() {
   return {"DPS4005",
           "DPS-4005",
@@ -276,6 +312,8 @@ TToolboxLifeRow DpsRow() {
              EXPECT_GT(s.RecordsOf(0), 0) << "the new driver records nothing";
              ExpectDpsButtons(w, true, "with the same device again");
            }),
+           OtherDeviceCancelled(DpsSequence(4.0)),
+           OtherRecordingCancelled(DpsSequence(6.0)),
            {"another model",
             [](TToolboxLifeSession& s) {
               auto* old = WindowAs<TForm_DPS_Netzteile>(s);
@@ -333,6 +371,8 @@ Bytes Alc7000Answer(const Bytes& c) {
 
 Bytes ElvRequest(char letter, int channel) { return NormalToELV(Bytes{'\x02', letter, static_cast<char>(channel), '\x03'}); }
 
+bool Alc7000Walks(const Bytes& sent) { return Count(sent, ElvRequest('w', 0)) >= 1; }
+
 TToolboxLifeRow Alc7000Row() {
   return {"ELVALC7000",
           "ELV ALC 7000",
@@ -345,7 +385,7 @@ TToolboxLifeRow Alc7000Row() {
                  ASSERT_TRUE(s.Control<QTabWidget>("PageControl1")->isEnabled()) << "the read-out did not end";
                  s.Control<QPushButton>("K1_Start")->click();
                },
-               [](const Bytes& sent) { return Count(sent, ElvRequest('w', 0)) >= 1; }, 25000,
+               Alc7000Walks, 25000,
                [](TToolboxLifeSession& s) {
                  EXPECT_TRUE(s.Control<QTabWidget>("PageControl1")->isEnabled());
                  EXPECT_GT(s.RecordsOf(0), 2) << "the started channel's records";
@@ -357,6 +397,8 @@ TToolboxLifeRow Alc7000Row() {
              EXPECT_GE(Count(s.TakeSent(), ElvRequest('w', 0)), 1u) << "the walk stopped";
              EXPECT_GT(s.AllRecords(), before) << "the new driver records nothing";
            }),
+           OtherDeviceCancelled({{}, Alc7000Walks, 25000, {}, 1000}),
+           OtherRecordingCancelled({{}, Alc7000Walks, 25000, {}, 1000}),
            DeviceLeft("Testformat Lader", 25000, 1000)}};
 }
 
@@ -452,6 +494,8 @@ TToolboxLifeRow Alc8500Row() {
              EXPECT_TRUE(Alc8500Measures(s.TakeSent())) << "the walk stopped";
              EXPECT_GT(s.AllRecords(), before) << "the new driver records nothing";
            }),
+           OtherDeviceCancelled({{}, Alc8500Measures, 12000, {}, 1000}),
+           OtherRecordingCancelled({{}, Alc8500Measures, 12000, {}, 1000}),
            DeviceLeft("Testformat Lader", 15000, 1000)}};
 }
 

@@ -262,6 +262,40 @@ TToolboxLifeStep NoAnswerOnAutomaticOpen() {
           }};
 }
 
+// The live query, started in the window or by the main window's "Port öffnen, Aufzeichnung" (the
+// window hidden): it asks for records ("v") and records them; stopped again afterwards.
+TRunning LiveQuery(bool fromWindow) {
+  return {[fromWindow](TToolboxLifeSession& s) {
+            if (s.PortStatus() != 0) s.StopRecording();
+            if (fromWindow) {
+              SMForm(s)->ButtonLiveabfrage->click();
+              return;
+            }
+            if (s.Window()->isVisible()) s.CloseToolbox();
+            s.StartRecording(s.PortName());
+          },
+          [](const Bytes& sent) { return Contains(sent, "v"); }, 3000,
+          [fromWindow](TToolboxLifeSession& s) {
+            EXPECT_EQ(SMForm(s)->ButtonLiveabfrage->text().toStdString(), "Stop Live-Aufzeichnung");
+            EXPECT_EQ(s.PortStatus(), 2);
+            const int before = s.RecordsOf(0);
+            s.Pump(1000, 100);
+            EXPECT_GT(s.RecordsOf(0), before) << "the live records are not recorded";
+            if (fromWindow) SMForm(s)->ButtonLiveabfrage->click();
+            else s.StopRecording();
+            s.Pump(500, 100);
+            s.TakeSent();
+          },
+          100, fromWindow};
+}
+
+// Both ways of leaving the device cancelled, for what the window runs and for a recording of the
+// main window.
+std::vector<TToolboxLifeStep> LiveQueryCancelled() {
+  return {OtherDeviceCancelled(LiveQuery(true)), OtherRecordingCancelled(LiveQuery(true)),
+          OtherDeviceCancelled(LiveQuery(false)), OtherRecordingCancelled(LiveQuery(false))};
+}
+
 TToolboxLifeRow UniLogRow() {
   const Bytes readFrame = SMFixedFrame(0x03, 0x01, {}, 11);
   TToolboxLifeRow row{"SMUniLog", "SM UniLog", {}, [] { return SMLogger(false); }, {}};
@@ -322,6 +356,9 @@ TToolboxLifeRow UniLogRow() {
         ASSERT_NE(d, nullptr);
         EXPECT_EQ(d->Calc.N100W, s.Control<QSpinBox>("UniLogN100W_Wert")->value());
       }),
+  };
+  for (TToolboxLifeStep& step : LiveQueryCancelled()) row.steps.push_back(step);
+  row.steps.insert(row.steps.end(), {
       {"the port closes during a live query: one box",
        [](TToolboxLifeSession& s) {
          if (!s.Window()->isVisible()) s.OpenToolbox();
@@ -342,7 +379,7 @@ TToolboxLifeRow UniLogRow() {
        }},
       Hidden(),
       ShownWithoutPort(2000),
-      NoAnswerOnAutomaticOpen()};
+      NoAnswerOnAutomaticOpen()});
   return row;
 }
 
@@ -414,9 +451,9 @@ TToolboxLifeRow LipoWatchRow() {
         ASSERT_NE(d, nullptr);
         EXPECT_EQ(d->A1Name, s.Control<QLineEdit>("EditA1Name")->text().toStdString());
       }),
-      Hidden(),
-      ShownWithoutPort(2000),
-      NoAnswerOnAutomaticOpen()};
+  };
+  for (TToolboxLifeStep& step : LiveQueryCancelled()) row.steps.push_back(step);
+  row.steps.insert(row.steps.end(), {Hidden(), ShownWithoutPort(2000), NoAnswerOnAutomaticOpen()});
   return row;
 }
 
@@ -466,6 +503,22 @@ void PicolarioReadOut(TToolboxLifeSession& s) {
   s.Pump(600, 100);
   ASSERT_EQ(f->AufzeichnungCombo->count(), 2);
   f->Picolario_AufzeichnungLesen->click();
+}
+
+// The count asked of a silent altimeter: its request pair runs until it says "Timeout !".
+TRunning PicolarioCount() {
+  return {[](TToolboxLifeSession& s) {
+            s.Silence();
+            PicolarioForm(s)->Picolario_AnzahlLogsLesen->click();
+          },
+          [](const Bytes& sent) { return Contains(sent, Bytes(1, static_cast<char>(0xAA))); }, 2000,
+          [](TToolboxLifeSession& s) {
+            s.TakeMessages();
+            s.Pump(17000, 500);
+            EXPECT_EQ(s.TakeMessages(), std::vector<std::string>{"Timeout !"}) << "the count does not end";
+            s.TakeSent();
+          },
+          100};
 }
 
 TToolboxLifeRow PicolarioRow() {
@@ -538,6 +591,8 @@ TToolboxLifeRow PicolarioRow() {
         EXPECT_EQ(d->Settings.Hoehenmass, PicolarioForm(s)->HoehenmassCombo->currentIndex());
         EXPECT_EQ(d->Settings.Hoehenmass, 1);
       }),
+      OtherDeviceCancelled(PicolarioCount()),
+      OtherRecordingCancelled(PicolarioCount()),
       {"another device chosen during a read-out: its end step runs",
        [](TToolboxLifeSession& s) {
          s.SetPeer([](Bytes& pending) {
@@ -605,6 +660,34 @@ TForm_UniTest2_Toolbox* UniTest2Form(TToolboxLifeSession& s) {
   auto* f = dynamic_cast<TForm_UniTest2_Toolbox*>(s.Window());
   EXPECT_NE(f, nullptr);
   return f;
+}
+
+// A read-out waiting for the stand's next record; once the stand answers again it reads to the
+// end (a file dropped during it answers the device question first).
+TRunning UniTest2ReadOut() {
+  auto open = std::make_shared<bool>(false);
+  auto next = std::make_shared<size_t>(0);
+  auto before = std::make_shared<int>(0);
+  return {[=](TToolboxLifeSession& s) {
+            *open = false;
+            s.SetPeer(UniTest2(open, next));
+            *before = s.RecordsOf(0);
+            UniTest2Form(s)->ButtonDatenspeicherAuslesen->click();
+            s.Settle();
+            ASSERT_TRUE(ActiveSession().State().AnzeigeUnterdruecken);
+          },
+          [](const Bytes&) { return true; }, 100,
+          [=](TToolboxLifeSession& s) {
+            EXPECT_TRUE(ActiveSession().State().AnzeigeUnterdruecken) << "the read-out ended";
+            *open = true;
+            s.SendFromDevice(UniTest2Memory()[(*next)++]);  // the answer to the "l" left open
+            s.TakeMessages();
+            s.Pump(700, 100);
+            EXPECT_EQ(s.RecordsOf(0), *before + 5) << "the read-out did not read on";
+            EXPECT_EQ(Shown(s.TakeMessages(), "2 Datensätze eingelesen"), 1);
+            EXPECT_TRUE(FileMenuEnabled(s));
+          },
+          100};
 }
 
 TToolboxLifeRow UniTest2Row() {
@@ -683,6 +766,8 @@ TToolboxLifeRow UniTest2Row() {
          EXPECT_EQ(s.TakeSent(), Bytes()) << "the released read-out sends";
          s.Choose(s.GetParam().device);
        }},
+      OtherDeviceCancelled(UniTest2ReadOut()),
+      OtherRecordingCancelled(UniTest2ReadOut()),
       Hidden(),
       ShownWithoutPort(1000),
       {"a read-out without an answer ends after half a second and says so",

@@ -45,6 +45,28 @@ void SendRecorded(TToolboxLifeSession& s, const Bytes& telegram) {
 
 void StartRecordingOn(TToolboxLifeSession& s) { s.StartRecording(s.PortName()); }
 
+size_t Occurrences(const Bytes& text, const std::string& what) {
+  size_t n = 0;
+  for (size_t p = text.find(what); p != Bytes::npos; p = text.find(what, p + what.size())) ++n;
+  return n;
+}
+
+// A meter that sends by itself: leaving it cancelled, a telegram it sends afterwards is recorded
+// with the current and direction the window shows (`recorded`: how the record shows them).
+TRunning SendsAndRecords(Bytes telegram, std::string recorded) {
+  return {[](TToolboxLifeSession& s) {
+            if (s.PortStatus() != 2) StartRecordingOn(s);
+          },
+          [](const Bytes&) { return true; },  // the program sends nothing to it
+          500,
+          [telegram, recorded](TToolboxLifeSession& s) {
+            const size_t before = Occurrences(Recorded(), recorded);
+            SendRecorded(s, telegram);
+            EXPECT_TRUE(s.WaitFor([&] { return Occurrences(Recorded(), recorded) > before; }))
+                << "not recorded with what the window shows";
+          }};
+}
+
 // "MeasureSpeed" of the newest data set of channel 1 ("" without).
 std::string SpeedOfNewestDataSet() {
   const TQXLogMemoryStream* st = ActiveSession().Stream(0);
@@ -70,6 +92,24 @@ Bytes Het20Frame(int current10mA) {
   return f + '\x03';
 }
 
+// The Feigao records what it sends by itself while the port records; the interval box stays
+// locked meanwhile.
+TRunning FeigaoRecording() {
+  return {[](TToolboxLifeSession& s) {
+            if (s.PortStatus() != 2) StartRecordingOn(s);
+          },
+          [](const Bytes&) { return true; },  // the program sends nothing to it
+          500,
+          [](TToolboxLifeSession& s) {
+            EXPECT_FALSE(s.Control<QComboBox>("PowerAnalyzer_Speed")->isEnabled()) << "the box is free while it records";
+            const int before = s.AllRecords();
+            SendRecorded(s, meters::FeigaoSorted());
+            EXPECT_TRUE(s.WaitFor([&] { return s.AllRecords() > before; })) << "not recorded";
+            s.StopRecording();
+            EXPECT_TRUE(s.Control<QComboBox>("PowerAnalyzer_Speed")->isEnabled());
+          }};
+}
+
 std::vector<TToolboxLifeRow> Rows() {
   std::vector<TToolboxLifeRow> rows;
 
@@ -92,6 +132,8 @@ std::vector<TToolboxLifeRow> Rows() {
                      EXPECT_TRUE(s.WaitFor([&] { return s.Control<QLabel>("mah5")->text() != "0.00"; }))
                          << "the charge sums stopped";
                    }),
+                   OtherDeviceCancelled(SendsAndRecords(PegasusFrame(400), ";-2,500")),
+                   OtherRecordingCancelled(SendsAndRecords(PegasusFrame(400), ";-2,500")),
                    ShownWithoutPort(2000)}});
 
   // GMVIS: the same for its one current.
@@ -106,6 +148,8 @@ std::vector<TToolboxLifeRow> Rows() {
                      SendRecorded(s, meters::GmvisFrame(400));
                      EXPECT_TRUE(s.WaitFor([] { return Contains(Recorded(), ";  2.5"); })) << "recorded with the default current";
                    }),
+                   OtherDeviceCancelled(SendsAndRecords(meters::GmvisFrame(400), ";  2.5")),
+                   OtherRecordingCancelled(SendsAndRecords(meters::GmvisFrame(400), ";  2.5")),
                    ShownWithoutPort(2000)}});
 
   // HET 20 with "start with rising current" off records a telegram without current.
@@ -187,6 +231,8 @@ std::vector<TToolboxLifeRow> Rows() {
           s.StopRecording();
           EXPECT_TRUE(box->isEnabled());
         }),
+        OtherDeviceCancelled(FeigaoRecording()),
+        OtherRecordingCancelled(FeigaoRecording()),
         ShownWithoutPort(3000)}});
 
   // LipoBal and Pulsar Equal: the window keeps showing what the new driver decodes.

@@ -6,6 +6,8 @@
 #include "HostServices.h"
 #include "IniFile.h"
 #include "OmniXML_INI.h"
+#include "ProgramWindow.h"
+#include "PtyPair.h"
 #include "QXMain.h"
 #include "RecordingFiles.h"
 #include "QxVersion.h"
@@ -17,6 +19,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QAbstractItemView>
+#include <QAction>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -234,31 +237,61 @@ TEST_F(StartupWindows, WizardNavigatesAndWritesItsAnswers) {
 }
 
 // A port the system does not list (a pseudo-terminal, a renamed adapter) is typed into the port
-// list, as in the device dialog: it stays when the list is filled again and is stored for the
-// device chosen.
+// list, as in the device dialog: it stays when the list is filled again. On a real first start
+// (a fresh user folder, no DevicePort.ini yet) it is stored for the device chosen, and the
+// program's "Port öffnen" opens it.
 TEST_F(StartupWindows, WizardTakesATypedPort) {
-  PutFile(base / "Geraete/Akku.ini", "[Gerät]\r\nHersteller=Acme\r\n");
-  PutFile(base / "DevicePort.ini", "");
-  WizardRun run;
-  TStartWizard_Form w(run.Sources());
-  w.WizardUserRoot = base.string();
-  w.WizardDeviceDir = (base / "Geraete").string();
-  w.show();
-  w.Button_Next->click();
-  ASSERT_EQ(w.PageIndex(), 1);
-  w.StartWiz_ComComboDropDown();
-  QLineEdit* typed = w.StartWiz_ComCombo->lineEdit();
-  ASSERT_NE(typed, nullptr) << "the port list takes no typed name";
-  typed->selectAll();
-  QTest::keyClicks(typed, "/dev/pts/7");
-  w.StartWiz_ComComboDropDown();  // the list drops down again
-  EXPECT_EQ(w.StartWiz_ComCombo->currentText(), "/dev/pts/7");
-  EXPECT_EQ(w.StartWiz_ComCombo->findText("/dev/pts/7"), -1) << "a typed name is not added to the list";
-  w.Button_Next->click();
-  w.StartWiz_DeviceCombo->setCurrentIndex(0);
-  for (int page = 2; page <= 4; ++page) w.Button_Next->click();
-  EXPECT_EQ(w.result(), QDialog::Accepted);
-  EXPECT_EQ(TMemIniFile((base / "DevicePort.ini").string()).ReadString("Acme", "Akku", ""), "/dev/pts/7");
+  PtyPair pty;
+  ASSERT_FALSE(pty.name.empty()) << "openpty failed";
+  fs::create_directories(base / "Geraete");
+  fs::copy_file(fs::path(QX_SOURCE_DIR) / "data" / "Geraete" / "Testformat Lader.ini",
+                base / "Geraete" / "Testformat Lader.ini");
+  ASSERT_FALSE(fs::exists(base / "DevicePort.ini"));
+  {
+    TWizardSources sources;
+    sources.ListINIFiles = [](const std::string& folder) { return TDevicePortLogic::ListINIFiles(folder); };
+    TStartWizard_Form w(sources);
+    w.WizardUserRoot = base.string();
+    w.WizardDeviceDir = (base / "Geraete").string();
+    w.show();
+    w.Button_Next->click();
+    ASSERT_EQ(w.PageIndex(), 1);
+    w.StartWiz_ComComboDropDown();
+    QLineEdit* typed = w.StartWiz_ComCombo->lineEdit();
+    ASSERT_NE(typed, nullptr) << "the port list takes no typed name";
+    typed->selectAll();
+    QTest::keyClicks(typed, QString::fromStdString(pty.name));
+    w.StartWiz_ComComboDropDown();  // the list drops down again
+    EXPECT_EQ(w.StartWiz_ComCombo->currentText().toStdString(), pty.name);
+    EXPECT_EQ(w.StartWiz_ComCombo->findText(QString::fromStdString(pty.name)), -1) << "a typed name is not added to the list";
+    w.Button_Next->click();
+    const int lader = w.StartWiz_DeviceCombo->findText("Testformat Lader", Qt::MatchStartsWith);
+    ASSERT_GE(lader, 0);
+    w.StartWiz_DeviceCombo->setCurrentIndex(lader);
+    for (int page = 2; page <= 4; ++page) w.Button_Next->click();
+    EXPECT_EQ(w.result(), QDialog::Accepted);
+  }
+  EXPECT_EQ(TMemIniFile((base / "DevicePort.ini").string()).ReadString("Testformat", "Testformat Lader", ""), pty.name);
+
+  // The program on that folder: the device of the wizard with its port; "Port öffnen" opens it.
+  struct TClosedAtEnd : TProgramWindow {
+    ~TClosedAtEnd() { CloseWindow(); }
+  } program;
+  program.OpenWindow(base.string(), base.string(), [] { RegisterCoreDevices(); });
+  program.form->show();
+  program.form->FormActivate();
+  ASSERT_NE(program.Session().Device(), nullptr);
+  EXPECT_EQ(program.Session().Device()->DeviceName, "Testformat Lader");
+  host.shown.clear();
+  QAction* open = program.form->findChild<QAction*>("Geraet_PortOeffnen");
+  ASSERT_NE(open, nullptr);
+  ASSERT_TRUE(open->isEnabled());
+  open->trigger();
+  for (const auto& m : host.shown) ADD_FAILURE() << m.text;
+  EXPECT_TRUE(program.app->Ports().SerialPortOpen());
+  EXPECT_EQ(program.app->Ports().PortSettings().Name, pty.name);
+  EXPECT_EQ(program.app->Ports().PortStatus(), 1);
+  program.app->Ports().ClosePortEntry();
 }
 
 // The port page as a user on this system reads it, in either language: the check box says what

@@ -145,7 +145,9 @@ TEST_F(StartupFixture, FirstStartCreatesFoldersCopiesDefaultsAndRunsWizard) {
   EXPECT_TRUE(s.ReadBool("AutoSave", "AutoSave verwenden", false));
   EXPECT_TRUE(s.ReadBool("AutoSave", "Backup anlegen", false));
   EXPECT_EQ(s.ReadString("Programmeinstellungen", "Pfad für Logdateien", ""), "/home/u/Logs/");
-  EXPECT_FALSE(fs::exists(Root() / "DevicePort.ini"));  // a first start stores no port
+  // The port is stored for the device chosen, though there was no DevicePort.ini yet.
+  EXPECT_EQ(TMemIniFile((Root() / "DevicePort.ini").string()).ReadString("Acme", "Akku Lader", ""),
+            "/dev/ttyUSB0  -  FT232R  -  FTDI");
 
   // Next start: the wizard's sections are there, user files are kept.
   Write(Root() / "Geraete/Meter.ini", "mine");

@@ -29,7 +29,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <csignal>
+#include <cstring>
+#include <functional>
+#include <optional>
 #include <fstream>
 
 #include <sys/resource.h>
@@ -39,6 +43,23 @@ using namespace installer;
 namespace {
 
 const std::string kBase = "//Update/Quorvix V2/";
+
+// A full disk while it lives: files this process writes stop at 64 KB.
+struct TFullDisk {
+  rlimit Before{};
+  void (*Signal)(int) = nullptr;
+  TFullDisk() {
+    ::getrlimit(RLIMIT_FSIZE, &Before);
+    Signal = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit full = Before;
+    full.rlim_cur = 64 * 1024;
+    ::setrlimit(RLIMIT_FSIZE, &full);
+  }
+  ~TFullDisk() {
+    ::setrlimit(RLIMIT_FSIZE, &Before);
+    std::signal(SIGXFSZ, Signal);
+  }
+};
 
 class InstallerWindows : public ::testing::Test {
  protected:
@@ -255,6 +276,7 @@ TEST_F(InstallerWindows, PagesSettingsAndWebInstall) {
   EXPECT_EQ(f->Pages->currentWidget(), f->Page2_Install);
   EXPECT_EQ(f->StartTag(), 0);
   EXPECT_EQ(f->ButtonStart->text(), "Start");
+  EXPECT_EQ(f->SpeedLabel->text(), "0 kb/s");
 
   // Settings: a port that is no number is refused, nothing stored.
   f->ButtonSettingsClick();
@@ -390,21 +412,7 @@ TEST_F(InstallerWindows, APackageTheWorkFolderCannotTakeIsToldAsThat) {
   f->UsageAccept->setChecked(true);
   f->ButtonStartClick();
   {
-    struct TFullDisk {
-      rlimit Before{};
-      void (*Signal)(int) = nullptr;
-      TFullDisk() {
-        ::getrlimit(RLIMIT_FSIZE, &Before);
-        Signal = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit full = Before;
-        full.rlim_cur = 64 * 1024;
-        ::setrlimit(RLIMIT_FSIZE, &full);
-      }
-      ~TFullDisk() {
-        ::setrlimit(RLIMIT_FSIZE, &Before);
-        std::signal(SIGXFSZ, Signal);
-      }
-    } full;
+    TFullDisk full;
     f->ButtonStartClick();
     ASSERT_TRUE(WaitRun(*f));
   }
@@ -420,4 +428,76 @@ TEST_F(InstallerWindows, APackageTheWorkFolderCannotTakeIsToldAsThat) {
   ListFilesRecursive(left, env.Root + "tmp", "", true, true);
   EXPECT_TRUE(left.empty()) << left.front();
   f->close();
+}
+
+// The run's own work folder failing, each told in one box with the folder and the system's
+// reason; the run ends ("Fertig"), nothing is installed and nothing is left in the temporary
+// folder: a work folder that cannot be made; an offline setup whose archive cannot be unpacked
+// (a full disk stops the program file or Install.xml itself; a damaged entry).
+TEST_F(InstallerWindows, WorkFolderFaultsAreToldWithTheFolderAndTheReason) {
+  const std::string prog(256 * 1024, 'p');
+  auto xml = [](const std::string& file, const std::string& padding) {
+    return "<Install_Data><F1><Filename>quorvix</Filename><MD5>" + BytesMD5Hex(file) + "</MD5><FileSize>" +
+           std::to_string(file.size()) + "</FileSize><StartMenuName>Quorvix V2</StartMenuName>"
+           "<Properties StartMenuLink=\"1\"/></F1><!--" + padding + "--></Install_Data>";
+  };
+  auto offline = [&](const std::string& zip) {
+    const std::string prefix = "program bytes";
+    WriteFileAtomic(installerFile, prefix + zip, 0755);
+  };
+  // The program file's bytes in the archive changed (its check sum no longer fits).
+  auto damaged = [&] {
+    std::string zip = BuildZip({{"Install.xml", xml(prog, "")}, {"quorvix", prog}}, AppInfoXml(info));
+    const size_t local = zip.find(std::string("PK\x03\x04", 4), 4);
+    const size_t data = local + 30 + (uint8_t(zip[local + 26]) | uint8_t(zip[local + 27]) << 8) +
+                        (uint8_t(zip[local + 28]) | uint8_t(zip[local + 29]) << 8);
+    zip[data + 1] = char(zip[data + 1] ^ 0x55);
+    return zip;
+  };
+  const std::string work = env.Root + "tmp/Quorvix V2 2-";
+  const std::string tooLarge = std::strerror(EFBIG);
+  struct Case {
+    const char* what;
+    std::function<void()> prepare;
+    bool fullDisk;
+    std::vector<std::string> told;  // the box holds each
+  } cases[] = {
+      {"program file on a full disk",
+       [&] { offline(BuildZip({{"Install.xml", xml(prog, "")}, {"quorvix", prog}}, AppInfoXml(info))); }, true,
+       {work, "/archive/", ": quorvix (" + tooLarge + ")"}},
+      {"Install.xml on a full disk",
+       [&] { offline(BuildZip({{"Install.xml", xml("p", std::string(100 * 1024, 'x'))}, {"quorvix", "p"}}, AppInfoXml(info))); },
+       true, {work, "/archive/", ": Install.xml (" + tooLarge + ")"}},
+      {"damaged entry", [&] { offline(damaged()); }, false, {work, "/archive/", ": quorvix ("}},
+      {"no work folder",
+       [&] {
+         RemoveTree(env.Root + "tmp");
+         WriteFileAtomic(installerFile, "program bytes" + BareEndRecord(13, AppInfoXml(info)), 0755);
+       },
+       false, {env.Root + "tmp/", "(" + std::string(std::strerror(ENOENT)) + ")"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    messages.clear();
+    c.prepare();
+    auto f = Form();
+    f->UsageAccept->setChecked(true);
+    f->ButtonStartClick();
+    {
+      std::optional<TFullDisk> full;
+      if (c.fullDisk) full.emplace();
+      f->ButtonStartClick();
+      ASSERT_TRUE(WaitRun(*f));
+    }
+    ASSERT_EQ(messages.size(), 1);
+    const std::string shown = messages[0].toStdString();
+    for (const std::string& part : c.told) EXPECT_NE(shown.find(part), std::string::npos) << part << "\n" << shown;
+    EXPECT_EQ(f->StartTag(), 100);
+    EXPECT_EQ(f->ButtonStart->text(), "Fertig");
+    EXPECT_FALSE(FileExists(env.Root + "home/.local/opt/Quorvix V2/quorvix"));
+    std::vector<std::string> left;
+    ListFilesRecursive(left, env.Root + "tmp", "", true, true);
+    EXPECT_TRUE(left.empty()) << left.front();
+    f->close();
+  }
 }

@@ -6,13 +6,17 @@
 // runs them in order and each step asserts what is sent, recorded and enabled.
 #include "DeviceUtils.h"
 #include "PtyPair.h"
+#include "QxrFile.h"
 #include "SessionFixture.h"
 #include "ToolboxFrame.h"
 #include "ToolboxWindows.h"
 
 #include <QCoreApplication>
+#include <QDropEvent>
 #include <QElapsedTimer>
+#include <QMimeData>
 #include <QPointer>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
@@ -20,6 +24,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
@@ -176,6 +181,7 @@ class TToolboxLifeSession : public TSessionFixture, public ::testing::WithParamI
   void Choose(const std::string& device) {
     ChooseDevice(device);
     ChooseSerialPort(pty_.name);
+    app->DeviceDialog()->WriteComPort();  // stored as the dialog's OK stores it
     Settle();
   }
   void ChooseNoPort() {
@@ -191,6 +197,49 @@ class TToolboxLifeSession : public TSessionFixture, public ::testing::WithParamI
   }
   int PortStatus() const { return ActiveSession().State().PortStatus; }
   const std::string& PortName() const { return pty_.name; }
+  // The device the walk leaves for (its file lies in every walk's device folder).
+  static constexpr const char* kOtherDevice = "Testformat Lader";
+  // Picks another device in the device dialog with these answers to the questions asked, and
+  // closes the dialog with its close box (OK would open the port and the toolbox as the device's
+  // file asks, as after any visit of the dialog).
+  void PickOther(std::deque<int> answers, const std::string& other = kOtherDevice) {
+    PickDevice(other, std::move(answers));
+    if (HasFatalFailure()) return;
+    app->DeviceDialog()->close();
+    Settle();
+  }
+  // A recording of another device (its header only), written into the user folder.
+  std::string OtherDeviceRecording() {
+    TQXLogMemoryStream s;
+    s.Info.DeviceName = kOtherDevice;
+    s.Info.DeviceType = DeviceNameToType(kOtherDevice);
+    LogStream_WriteHeader(s, nullptr, "V1", {});
+    const std::string file = (root / "Andere.qxr").string();
+    EXPECT_TRUE(LogStream_SaveToFile(s, file));
+    return file;
+  }
+  // A file dropped onto the main window (also possible while a read-out runs) with these answers:
+  // dragged in, then dropped, as a drop from the desktop arrives.
+  void DropFile(const std::string& file, std::deque<int> answers) {
+    host.answers = std::move(answers);
+    QMimeData mime;
+    mime.setUrls({QUrl::fromLocalFile(QString::fromStdString(file))});
+    QDragEnterEvent enter(QPoint(50, 50), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(form.data(), &enter);
+    EXPECT_TRUE(enter.isAccepted()) << "the window refuses the file";
+    QDropEvent drop(QPointF(50, 50), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(form.data(), &drop);
+    EXPECT_TRUE(drop.isAccepted()) << "the drop did not reach the main window";
+    host.answers.clear();
+    Settle();
+  }
+  // A channel with unsaved records: the save question comes only for one. The current channel is
+  // marked when nothing that ran has recorded.
+  void KeepUnsaved() {
+    for (int c = 0; c < kChannelCount; ++c)
+      if (const TQXLogMemoryStream* s = ActiveSession().Stream(c); s && s->Info.Modified) return;
+    ActiveSession().Stream(ActiveSession().Device()->CurrentChannel)->Info.SetDataModified(true);
+  }
   // Message boxes shown since the last call (text of each).
   std::vector<std::string> TakeMessages() {
     std::vector<std::string> out;
@@ -205,7 +254,7 @@ class TToolboxLifeSession : public TSessionFixture, public ::testing::WithParamI
 
   std::string FolderTag() const override { return "qx_toolbox_life"; }
   std::vector<std::string> DeviceFiles() const override {
-    std::vector<std::string> files{GetParam().device};
+    std::vector<std::string> files{GetParam().device, kOtherDevice};
     for (const std::string& f : GetParam().files) files.push_back(f);
     return files;
   }
@@ -261,6 +310,62 @@ inline TToolboxLifeStep SameDeviceAgain(std::function<void(TToolboxLifeSession&)
             s.Choose(s.GetParam().device);
             EXPECT_EQ(s.Window(), before) << "the window stays";
             check(s);
+          }};
+}
+
+// What a device runs, for the steps that leave it and come back: `start` starts it (from the
+// window, opened first, unless `window` is false: then from the main window, the window never
+// shown), `running` judges the bytes sent during each wait of `waitMs`, `shown` checks the state
+// afterwards.
+struct TRunning {
+  std::function<void(TToolboxLifeSession&)> start;
+  std::function<bool(const Bytes& sent)> running;
+  int waitMs = 3000;
+  std::function<void(TToolboxLifeSession&)> shown = {};
+  int stepMs = 50;
+  bool window = true;
+};
+
+// Starts what runs, then lets `leave` try to leave the device with "Abbrechen" answered to the save
+// question: the device, its window (shown or hidden as it was), the port status and the records
+// stay, and what ran goes on.
+inline void LeaveCancelled(TToolboxLifeSession& s, const TRunning& r, const std::function<void()>& leave) {
+  TQXToolboxFrame* w = r.window ? s.OpenToolbox() : s.Window();
+  ASSERT_NE(w, nullptr);
+  if (r.start) r.start(s);
+  s.Pump(r.waitMs, r.stepMs);
+  ASSERT_TRUE(r.running(s.TakeSent())) << "nothing runs after the start";
+  s.KeepUnsaved();
+  const bool visible = w->isVisible();
+  const int status = s.PortStatus();
+  const int records = s.AllRecords();
+  s.TakeMessages();
+  leave();
+  EXPECT_FALSE(s.TakeMessages().empty()) << "no save question";
+  EXPECT_EQ(ActiveSession().Device()->DeviceName, s.GetParam().device);
+  EXPECT_EQ(s.Window(), w) << "the window must stay";
+  EXPECT_FALSE(w->Released());
+  EXPECT_EQ(w->isVisible(), visible);
+  EXPECT_EQ(s.PortStatus(), status);
+  EXPECT_GE(s.AllRecords(), records) << "records were emptied";
+  s.Pump(r.waitMs, r.stepMs);
+  EXPECT_TRUE(r.running(s.TakeSent())) << "it stopped when the change was cancelled";
+  if (r.shown) r.shown(s);
+}
+
+// Another device chosen in the device dialog, the save question answered "Abbrechen".
+inline TToolboxLifeStep OtherDeviceCancelled(TRunning r) {
+  return {"another device, cancelled", [=](TToolboxLifeSession& s) {
+            LeaveCancelled(s, r, [&] { s.PickOther({mrCancel}); });
+          }};
+}
+
+// Another device's recording dropped onto the window, the save question answered "Abbrechen"
+// (after the note that the device changes).
+inline TToolboxLifeStep OtherRecordingCancelled(TRunning r) {
+  return {"another device's recording, cancelled", [=](TToolboxLifeSession& s) {
+            const std::string file = s.OtherDeviceRecording();
+            LeaveCancelled(s, r, [&] { s.DropFile(file, {mrOk, mrCancel}); });
           }};
 }
 

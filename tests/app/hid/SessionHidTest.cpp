@@ -21,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -157,16 +158,18 @@ fakehid::Bytes Wtdl1Page(int minuteBcd) {
 }
 
 // Firmware, clock and interval (1 minute) to the information requests; two pages and the end
-// code to the transfer request.
-TDeviceScript Wtdl1() {
+// code to the transfer request (without the end code: a read-out that has not ended yet).
+TDeviceScript Wtdl1(bool ends = true) {
   TDeviceScript s = Device(0x18EF, 0xE030, "", "WTDL1", "ELV");
-  s.Answer = [](const fakehid::Bytes& w) -> std::vector<fakehid::Bytes> {
+  s.Answer = [ends](const fakehid::Bytes& w) -> std::vector<fakehid::Bytes> {
     if (w.size() < 5 || static_cast<uint8_t>(w[2]) != 0xF2) return {};
     switch (w[3]) {
       case 0x01: return {HidLoggerAnswer(0xA1, {0x12})};
       case 0x09: return {HidLoggerAnswer(0xA3, {0x33, 0x07, 0x14, 0x05, 0x04, 0x13})};
       case 0x08: return {HidLoggerAnswer(0xA4, {0x01, 0x00})};
-      case 0x03: return {Wtdl1Page(0x15), Wtdl1Page(0x34), HidLoggerAnswer(0xA2, {0x01})};
+      case 0x03:
+        if (!ends) return {Wtdl1Page(0x15), Wtdl1Page(0x34)};
+        return {Wtdl1Page(0x15), Wtdl1Page(0x34), HidLoggerAnswer(0xA2, {0x01})};
       default: return {};
     }
   };
@@ -409,6 +412,49 @@ TEST_F(SessionHid, Wtdl1ReadOutThroughItsToolboxIsOneDataSetOnTheChart) {
   EXPECT_EQ(static_cast<int>(Chart().PointCount(0)), 37);
   EXPECT_EQ(TableRows(), 37);
   EXPECT_TRUE(host.shown.empty()) << host.shown[0].text;
+  EXPECT_TRUE(modalsClosed.empty()) << ::testing::PrintToString(modalsClosed);
+}
+
+// A read-out cut short by choosing another device, the offer to save the WTDL1's recording
+// answered "Ja": the saved file, opened again, shows the records received in a data set.
+TEST_F(SessionHid, Wtdl1ReadOutCutByAnotherDeviceIsSavedInADataSet) {
+  Bus().Plug(Wtdl1(false));
+  ChooseDevice("ELV WTDL1");
+  ChooseHidDevice("WTDL1");
+  app->Toolbox().Action()->trigger();
+  auto* tb = form->findChild<TForm_ELV_WTDL1_Toolbox*>();
+  ASSERT_NE(tb, nullptr);
+  tb->SendButton->click();
+  // The pages are stored; they wait for the end of the read-out to form its data set.
+  ASSERT_TRUE(WaitFor([&] { return !ActiveSession().Stream(0)->Daten.empty(); }));
+  QTest::qWait(300);
+  ASSERT_EQ(ActiveSession().Stream(0)->DataSetCount(), 0);
+  ASSERT_FALSE(tb->SendButton->isEnabled()) << "the read-out ended";
+  ASSERT_TRUE(ActiveSession().State().AnzeigeUnterdruecken);
+
+  const fs::path file = root / "Logs" / "wtdl1_cut.qxr";
+  fs::create_directories(file.parent_path());
+  host.fileAnswers = {file.string()};
+  PickDevice("Junsi PowerLog 6S", {mrYes});
+  host.fileAnswers.clear();
+  app->DeviceDialog()->Button_OKClick();
+  ASSERT_EQ(ActiveSession().Device()->DeviceName, "Junsi PowerLog 6S");
+  const auto asked = std::count_if(host.shown.begin(), host.shown.end(), [](const auto& m) {
+    return m.buttons == (mbYes | mbNo | mbCancel) && m.text.find("speichern ?") != std::string::npos;
+  });
+  EXPECT_EQ(asked, 1) << "the offer to save the read-out";
+  ASSERT_TRUE(fs::exists(file)) << "not saved";
+  EXPECT_FALSE(ActiveSession().State().AnzeigeUnterdruecken);
+
+  Open(file.string());
+  ASSERT_EQ(ActiveSession().Device()->DeviceName, "ELV WTDL1");
+  ASSERT_EQ(ActiveSession().Stream(0)->DataSetCount(), 1) << "the records lie outside any data set";
+  EXPECT_EQ(DataSet(0, 0).Name, "1) Temperatur Messung");
+  EXPECT_EQ(DataSet(0, 0).RecordCount, 37);
+  ShowPage(pgGrafik);
+  PickDataSet(0);
+  EXPECT_TRUE(ChartShowsData());
+  EXPECT_EQ(static_cast<int>(Chart().PointCount(0)), 37);
   EXPECT_TRUE(modalsClosed.empty()) << ::testing::PrintToString(modalsClosed);
 }
 

@@ -12,7 +12,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <functional>
+#include <map>
 #include <fstream>
 
 #include <unistd.h>
@@ -32,12 +35,29 @@ struct RecordingHost : IDeviceWindowSteps,
   int cancelAtChannel = -1;  // the save question of this channel is cancelled
   int keepAtClear = -1;      // the clear of this channel is refused
   int portStatus = 0;
-  const TQXSession* session = nullptr;
+  TQXSession* session = nullptr;
   std::vector<int> clearedChanged;  // channels still marked changed when cleared (the clear asks again)
-  void GeraeteToolboxClose(int t) override { calls.push_back("ToolboxClose " + std::to_string(t)); }
-  bool SaveChangedStreams(uint8_t t, uint8_t c) override {
+  void GeraeteToolboxClose(int t) override {
+    calls.push_back("ToolboxClose " + std::to_string(t));
+    if (onRelease) onRelease();
+  }
+  std::map<int, TChannelAnswer> answers;  // what the user answers per channel (else "Nein")
+  std::function<void()> onRelease;        // what the released toolbox writes into the channels
+  TChannelAnswer OfferChannel(uint8_t t, uint8_t c) override {
     calls.push_back("Save " + std::to_string(t) + " " + std::to_string(c));
-    return c != cancelAtChannel;
+    if (c == cancelAtChannel) return TChannelAnswer::Kept;
+    const auto it = answers.find(c);
+    TQXLogMemoryStream* st = session ? session->Stream(c) : nullptr;
+    const bool changed = !st || st->Info.Modified;
+    const TChannelAnswer a =
+        it != answers.end() ? it->second : (changed ? TChannelAnswer::Dropped : TChannelAnswer::Unchanged);
+    if (a == TChannelAnswer::Saved && st) st->Info.SetModified(false);
+    return a;
+  }
+  bool SaveChannelAgain(int c) override {
+    calls.push_back("SaveAgain " + std::to_string(c));
+    if (TQXLogMemoryStream* st = session ? session->Stream(c) : nullptr) st->Info.SetModified(false);
+    return true;
   }
   bool ClearDataStream_Kanal(int c) override {
     calls.push_back("Clear " + std::to_string(c));
@@ -184,10 +204,11 @@ TEST_F(DevicePortLogicTest, ChangingDeviceRunsTheStepsInOrderAndRemembersThePort
 
   logic->SelectDevice(IndexOf("Telemask\\Logger;Eigenbau"));
 
-  // Every channel of the old device offered for saving once, then every one cleared without
-  // asking again.
-  std::vector<std::string> expected{"ToolboxClose 31"};
+  // Every channel of the old device offered for saving once, then its toolbox released, then every
+  // channel cleared without asking again.
+  std::vector<std::string> expected;
   for (int c = 0; c <= oldMax; ++c) expected.push_back("Save 31 " + std::to_string(c));
+  expected.push_back("ToolboxClose 31");
   for (int c = 0; c <= oldMax; ++c) expected.push_back("Clear " + std::to_string(c));
   for (const char* step : {"ResetLive", "LoadIni Logger.ini", "ToolboxCreate", "Menus", "ResetChannel 0",
                            "ResetChannel 1", "ResetChannel 2", "Kanaele 3", "SwitchSettings 0",
@@ -231,7 +252,64 @@ TEST_F(DevicePortLogicTest, CancelledSaveQuestionKeepsTheOldDevice) {
   EXPECT_FALSE(host.HasPrefix("Clear"));
   EXPECT_FALSE(host.HasPrefix("LoadIni"));
   EXPECT_FALSE(host.Has("ChartSeries"));  // the chart stays as it was
-  EXPECT_TRUE(host.Has("ToolboxCreate"));  // the toolbox closed for the switch comes back
+  // Nothing was released: the window and what it runs stay as they were.
+  EXPECT_FALSE(host.HasPrefix("ToolboxClose"));
+  EXPECT_FALSE(host.Has("ToolboxCreate"));
+}
+
+// What the released toolbox writes into a channel follows the answer given before the release:
+// saved again after "Ja", dropped after "Nein"; a channel that had nothing to save is asked now,
+// and a cancel there keeps the device with a toolbox made anew.
+TEST_F(DevicePortLogicTest, WhatTheReleaseWritesFollowsTheAnswerGiven) {
+  struct Case {
+    const char* name;
+    TChannelAnswer answer0;    // channel 0 was changed before; channel 2 was not
+    bool cancelLateQuestion;   // channel 2, changed only by the release, is then cancelled
+    std::vector<std::string> after;  // the calls from the release on
+    bool left;
+  };
+  const std::vector<Case> cases{
+      {"saved", TChannelAnswer::Saved, false, {"ToolboxClose 54", "SaveAgain 0", "Save 54 2", "Clear 0"}, true},
+      {"dropped", TChannelAnswer::Dropped, false, {"ToolboxClose 54", "Save 54 2", "Clear 0"}, true},
+      {"late cancel", TChannelAnswer::Saved, true, {"ToolboxClose 54", "SaveAgain 0", "Save 54 2"}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    logic->SetDevice("Telemask\\Logger");
+    session.CreateStreams();
+    session.Stream(0)->Info.SetDataModified(true);
+    host.session = &session;
+    host.answers = {{0, c.answer0}};
+    host.onRelease = [&] {
+      session.Stream(0)->Info.SetDataModified(true);  // a read-out cut short forms its last data set
+      session.Stream(2)->Info.SetDataModified(true);  // settings taken over into a loaded recording
+      host.cancelAtChannel = c.cancelLateQuestion ? 2 : -1;
+    };
+    host.calls.clear();
+
+    logic->SelectDevice(IndexOf("Akkumatik;Stöckel"));
+
+    std::vector<std::string> from;
+    const auto release = std::find(host.calls.begin(), host.calls.end(), "ToolboxClose 54");
+    ASSERT_NE(release, host.calls.end());
+    for (auto it = release; it != host.calls.end() && from.size() < c.after.size(); ++it) from.push_back(*it);
+    EXPECT_EQ(from, c.after);
+    // Before the release each channel was asked once.
+    EXPECT_EQ(std::vector<std::string>(host.calls.begin(), release),
+              (std::vector<std::string>{"Save 54 0", "Save 54 1", "Save 54 2"}));
+    EXPECT_EQ(session.Device()->DeviceName == "Telemask\\Logger", !c.left) << ::testing::PrintToString(host.calls);
+    if (!c.left) {
+      EXPECT_TRUE(host.Has("ToolboxCreate"));  // a released toolbox kept is made anew
+    }
+    EXPECT_EQ(host.clearedChanged, std::vector<int>{});
+    host.onRelease = nullptr;
+    host.cancelAtChannel = -1;
+    if (!c.left) {
+      session.Stream(2)->Info.SetModified(false);
+    } else {
+      logic->SelectDevice(IndexOf("Telemask\\Logger;Eigenbau"));
+    }
+  }
 }
 
 // A clear the window refuses: the old device stays, so its records never stand under the new one.
@@ -251,7 +329,7 @@ TEST_F(DevicePortLogicTest, CancelledClearKeepsTheOldDevice) {
   EXPECT_FALSE(host.HasPrefix("LoadIni"));
   EXPECT_FALSE(host.HasPrefix("Changed"));
   EXPECT_FALSE(host.Has("ChartSeries"));
-  EXPECT_TRUE(host.Has("ToolboxCreate"));
+  EXPECT_TRUE(host.Has("ToolboxCreate"));  // the toolbox released before the clear comes back
 }
 
 TEST_F(DevicePortLogicTest, SameDeviceAgainIsRecreatedWithoutSaveQuestion) {
@@ -263,6 +341,11 @@ TEST_F(DevicePortLogicTest, SameDeviceAgainIsRecreatedWithoutSaveQuestion) {
   EXPECT_FALSE(host.HasPrefix("Clear"));
   EXPECT_TRUE(host.Has("LoadIni Testformat Lader.ini"));
   EXPECT_EQ(session.Device()->DeviceName, "Testformat Lader");
+  // Chosen again in the dialog: the chart keeps its curves over the records that stay.
+  host.calls.clear();
+  logic->SelectDevice(IndexOf("Testformat Lader;Quorvix"));
+  EXPECT_TRUE(host.Has("LoadIni Testformat Lader.ini"));
+  EXPECT_FALSE(host.Has("ChartSeries"));
 }
 
 TEST_F(DevicePortLogicTest, UnknownNamesAndAliasesResolveThroughTheTypeCode) {
@@ -389,6 +472,7 @@ TEST_F(DevicePortLogicTest, StartReadsTheSystemsPortsOnlyWhereTheChoiceNeedsThem
       {"detected for the device, gone", "", "/dev/ttyUSB9  -  Weg  -  FTDI", true},
       {"detected in the settings", "/dev/ttyS0  -    -  ", "", true},
   };
+  logic->SetDevice("Testformat Lader");  // each run chooses it again
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     TMemIniFile ini((root / "DevicePort.ini").string());
@@ -583,6 +667,9 @@ TEST_F(DevicePortLogicTest, DeviceFilesThatAreNoDeviceFilesAreRefusedWithTheReas
       {"tabs and a section set in", "\t [Ger\xE4t]\r\nName=\ta\r\n", ""},
       {"no section", "Used=1\r\nName=x\r\n", "kein Abschnitt wie [Gerät]"},
       {"a bracket left open", "[Ger\xE4t\r\nUsed=1\r\n", "kein Abschnitt wie [Gerät]"},
+      {"a comment after the section", "[Ger\xE4t] ; x\r\nUsed=1\r\n", "kein Abschnitt wie [Gerät]"},
+      {"text before the section", "x [Ger\xE4t]\r\nUsed=1\r\n", "kein Abschnitt wie [Gerät]"},
+      {"blanks after the section", "[Ger\xE4t] \t\r\nUsed=1\r\n", ""},
       {"only line ends", "\r\n\r\n", "kein Abschnitt wie [Gerät]"},
   };
   for (const Case& c : cases) {

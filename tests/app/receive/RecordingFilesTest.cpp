@@ -74,10 +74,11 @@ struct Hooks : TSessionChannelSteps, IRecordingDeviceSteps, IDeviceChannelFiles,
   }
   void ShowImported() override { ++importsShown; }
   TQXPortSettings PortSettings() const override { return {}; }
-  bool SaveChangedStreams(uint8_t, uint8_t ch) override {
+  TChannelAnswer OfferChannel(uint8_t, uint8_t ch) override {
     asked.push_back(ch);
-    return true;
+    return TChannelAnswer::Dropped;
   }
+  bool SaveChannelAgain(int) override { return true; }
   void ResetChannel(int) override {}
   void Caption_Update() override {}
   Bytes FileCommentRtf() const override { return {}; }
@@ -290,6 +291,32 @@ TEST_F(RecordingFilesTest, UnfinishedSaveCheckCoversChannelsNineAndTenAndTheTemp
   ASSERT_EQ(host.shown.size(), 2u);
   EXPECT_NE(host.shown[0].text.find("Temp-BAK-Datei"), std::string::npos);
   EXPECT_EQ(hooks.openedFolders, (std::vector<std::string>{root.string(), root.string()}));
+}
+
+// The markers and temporary files are named by the run's slot: a run that holds none (its user
+// folder could not take a slot marker) checks nothing, since slot 1's markers may be another
+// running copy's; with a slot the same marker is offered.
+TEST_F(RecordingFilesTest, ARunWithoutASlotSkipsTheUnfinishedSaveCheck) {
+  const fs::path file = root / "Logs" / "Akku.qxr";
+  WriteText(root / "Logs" / "Akku.BAK", "backup");
+  TMemIniFile ini(DeviceIni().string());
+  ini.WriteString("Save Check", SaveCheckKey(2, 1), file.string());
+  ASSERT_TRUE(ini.SaveToFile(DeviceIni().string()));
+
+  files->UserRootPath = (root / "Benutzer").string();  // not there: no slot marker can be made
+  host.answers = {mrOk};
+  files->CheckUnfinishedSaves(1, 10);
+  EXPECT_FALSE(files->HoldsRunMarker());
+  EXPECT_TRUE(host.shown.empty()) << host.shown.front().text;
+  EXPECT_TRUE(hooks.openedFolders.empty());
+  EXPECT_EQ(Marker(2), file.string());
+
+  files->UserRootPath = root.string();
+  host.answers = {mrCancel};
+  files->CheckUnfinishedSaves(1, 10);
+  EXPECT_TRUE(files->HoldsRunMarker());
+  ASSERT_EQ(host.shown.size(), 1u);
+  EXPECT_NE(host.shown[0].text.find((root / "Logs" / "Akku.BAK").string()), std::string::npos);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -266,6 +266,8 @@ TEST_F(AkkumasterC5Cycle, LeftDevicePollsAgainWhenItComesBack) {
   host.Advance(5000);
   EXPECT_TRUE(codes.empty());
   EXPECT_FALSE(link->Polling());
+  // "Auslesen" asked of the released link is not kept for later.
+  link->Auslesen();
   // Chosen again: the live cycle runs as before.
   link->Bind();
   host.Advance(2100);

@@ -2,6 +2,7 @@
 // evaluation through the real receiver, the state line's values, data sets, names and discharge
 // sign, the measuring-pause hold per channel, and the toolbox's two-second tick and read-back
 // against a scripted charger.
+#include "CAC1Lines.h"
 #include "ControlledTestSupport.h"
 #include "FakeClockFixture.h"
 #include "FakeSerialPeer.h"
@@ -15,29 +16,7 @@
 
 namespace {
 
-struct StateLine {
-  char channel = '1';
-  int state = 2, mode = 0, cycle = 1, cell = 2;
-  int slope = 0, volt = 1234, amp = 150, charge = 500, value5 = 77;
-};
-// "F0", the channel, an unused character, state, mode, cycle, cell type, two unused, then the
-// slope, voltage, current, charge and fifth value as four hex digits each, two unused, CR.
-Bytes Line(const StateLine& l) {
-  return std::string("F0") + l.channel + "x" + IntToHex(l.state, 1) + IntToHex(l.mode, 1) + IntToHex(l.cycle, 1) +
-         IntToHex(l.cell, 1) + "00" + IntToHex(l.slope, 4) + IntToHex(l.volt, 4) + IntToHex(l.amp, 4) +
-         IntToHex(l.charge, 4) + IntToHex(l.value5, 4) + "00\r";
-}
-// The parameter block: channel words at positions 9..28 and 41..60.
-struct Words {
-  int cell = 0, mode = 0, count = 1, cycles = 0, charge = 0, discharge = 0, seconds = 0;
-};
-std::string ChannelWords(const Words& w) {
-  return "0" + IntToHex(w.cell, 1) + "0" + IntToHex(w.mode, 1) + IntToHex(w.count, 2) + "0" + IntToHex(w.cycles, 1) +
-         IntToHex(w.charge, 4) + IntToHex(w.discharge, 4) + IntToHex(w.seconds, 4);
-}
-Bytes ParamLine(const Words& k1, const Words& k2) {
-  return "F401000F" + ChannelWords(k1) + std::string(12, '0') + ChannelWords(k2) + "\r";
-}
+using namespace cac1;
 
 struct Calls : ICAC1Toolbox {
   std::vector<std::string> calls;
@@ -203,7 +182,7 @@ struct CAC1Toolbox : FakeClockFixture {
     // The charger answers the whole request text at once, as lines.
     peer->script = [this](const Bytes& w) {
       TFakeSerialPeer::Answers a;
-      Bytes answer = Line({}) + Line({.channel = '2', .state = 3}) + "F00" + std::string(10, '0') + "00FA" + "0104" + "04D2" + "\r";
+      Bytes answer = Line({}) + Line({.channel = '2', .state = 3}) + TempLine();
       if (w.find("F401000F") != Bytes::npos) answer += ParamLine(k1, k2);
       a.push_back({answer, 50});
       return a;
@@ -330,8 +309,9 @@ TEST_F(CAC1Toolbox, ModeListFollowsTheCellType) {
 }
 
 TEST_F(CAC1Toolbox, ShortAndForeignAnswersChangeNothing) {
-  link->Change(0, TQXCAC1Control::Ladestrom, 1200);
+  link->Decode_Parameter(ParamLine({.charge = 1200}, {}));
   const TQXCAC1Params before = link->Params(0);
+  ASSERT_EQ(before.Ladestrom, 1200);
   link->Decode_Parameter("F401000F0203\r");
   link->Decode_Temp("F00\r");
   link->Decode_Status("F03x1\r");

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <random>
 
 namespace {
@@ -111,6 +112,72 @@ TEST_F(UniLog2, AnImportWritesNoDataSetThatWasThereBefore) {
   } params[] = {{0, "MLINK06", "V"}, {0, "MLINK02", ""},     {0, "A1Mode", "0"}, {0, "A2Mode", "3"},
                 {1, "MLINK06", "A"}, {1, "MLINK02", "km/h"}, {1, "A1Mode", "1"}, {1, "A2Mode", "1"}};
   for (const auto& p : params) EXPECT_EQ(Param(p.set, p.name), p.value) << p.set << " " << p.name;
+}
+
+// What opening the recording leaves: a fresh driver, the data sets as stored and unchanged, the
+// next record recorded starting a data set of its own.
+void AsLoaded(TQXReceiveHarness& rx) {
+  rx.NewDriver();
+  TQXLogMemoryStream& s = *ActiveSession().Stream(0);
+  s.Info.SetModified(false);
+  s.Info.SplitPending = false;
+  s.SplitPosition = static_cast<int64_t>(s.Daten.size());
+  s.NextDataSetNo = -s.DataSetCount();
+  rx.rx.ResetTelegramCounters();
+}
+
+// Units and modes go only into the data set the recording fills, and only from its own lines:
+// a port open without recording, a recording started beside data sets already there, and an older
+// data set shown while recording leave every other data set's parameters as they were.
+TEST_F(UniLog2, UnitsAndModesGoOnlyIntoTheDataSetTheRecordingFills) {
+  struct Expected {
+    int set;
+    const char* name;
+    const char* value;
+  };
+  const struct {
+    const char* name;
+    std::function<void(TQXReceiveHarness&)> then;
+    int sets;       // data sets afterwards
+    int untouched;  // the first data sets, whose parameters stay as recorded
+    std::vector<Expected> filled;
+  } cases[] = {
+      {"the port open without recording beside a loaded recording",
+       [](TQXReceiveHarness& rx) {
+         AsLoaded(rx);
+         ActiveSession().State().PortStatus = 1;
+         rx.Feed(S("MLINK,05: 7 mA,02: 1 %") + Data() + SetupLine(1, 4, 4, 4) + S("MLINK,03: 2 m"));
+       },
+       2, 2, {}},
+      {"a recording started on the channel that holds them, an M-Link line first",
+       [](TQXReceiveHarness& rx) {
+         AsLoaded(rx);
+         rx.Feed(S("MLINK,05: 7 mA") + Data() + S("MLINK,02: 1 %"));
+       },
+       3, 2, {{2, "MLINK06", "mA"}, {2, "MLINK03", "%"}, {2, "MLINK02", ""}}},
+      {"an older data set shown while the recording goes on",
+       [](TQXReceiveHarness& rx) {
+         LogStream_DatensatzAnzeigen(rx.session, *ActiveSession().Stream(0), 0, nullptr, nullptr, TDataSetRoles{}, false);
+         rx.Feed(S("MLINK,01: 8 km/h") + Data());
+       },
+       2, 1, {{1, "MLINK06", "A"}, {1, "MLINK02", "km/h"}, {1, "A1Mode", "1"}, {1, "A2Mode", "1"}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TQXReceiveHarness rx(171);
+    rx.Feed(SetupLine(5, 0, 3, 0) + Data() + S("MLINK,05: 2 V") + Data());
+    rx.Feed(SetupLine(2, 1, 1, 1) + Data() + S("MLINK,01: 9 km/h,05: 3 A") + Data());
+    ASSERT_EQ(rx.DataSets(0).size(), 2u);
+    const TQXLogMemoryStream& s = *ActiveSession().Stream(0);
+    std::vector<TStringList> recorded;
+    for (const auto& d : s.DataSet) recorded.push_back(d->Parameters);
+    c.then(rx);
+    ASSERT_EQ(s.DataSetCount(), c.sets);
+    for (int i = 0; i < c.untouched; ++i)
+      EXPECT_EQ(s.DataSet[static_cast<size_t>(i)]->Parameters, recorded[static_cast<size_t>(i)]) << "data set " << i;
+    for (const Expected& p : c.filled) EXPECT_EQ(Param(p.set, p.name), p.value) << p.set << " " << p.name;
+    if (c.sets == 2 && c.untouched == 2) EXPECT_FALSE(s.Info.DataModified) << "the loaded recording marked changed";
+  }
 }
 
 TEST_F(UniLog2, BadInput) {

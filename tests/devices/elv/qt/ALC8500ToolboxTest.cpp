@@ -30,6 +30,8 @@
 #include <QSlider>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <QTest>
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <map>
@@ -219,6 +221,105 @@ TEST(ALC8500Form, ParameterPageShowsTheReadValuesAndAnEditKeepsTheOthers) {
   EXPECT_EQ(f->Param_ESS_Value->text(), "1050 mV");
   EXPECT_EQ(f->Param_LEEG_Value->text(), "0,21 % -dU");
   EXPECT_EQ(f->Param_ZZ_Value->value(), 13);
+  f->CloseRelease();
+  QApplication::processEvents();
+  ActiveSession().State().PortStatus = 0;
+}
+
+// A "p" answer that changes what the charger holds for channel 2 rewrites its page, but not the
+// capacity the user has emptied to type a new one; what is typed then is what a start sends.
+TEST(ALC8500Form, AnAnswerRewritesAChannelPageButNotTheFieldBeingTyped) {
+  Rig rig;
+  // Channel 2 holds NiMH, 6 cells, 500 mA discharge, 1000 mA charge, 2500 mAh, "Laden", 200 mA
+  // forming, 10 minutes pause.
+  rig.extra = [](const std::string& c) {
+    if (c[0] != 'p' || c[1] != 1) return Bytes();
+    return Bytes("\x02p\x01", 3) + B({0, atNiMH, 6}) + W(5000) + W(10000) + W(2500 * 10000 >> 16) +
+           W((2500 * 10000) & 0xFFFF) + B({1}) + W(2000) + W(600) + B({0}) + W(0) + "\x03";
+  };
+  ActiveSession().State().PortStatus = 2;
+  QWidget owner;
+  auto* f = new TForm_ELV_ALC8500_Toolbox(&owner, ActiveSession(), rig.protocol.get());
+  f->Show();
+  f->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(f));
+  rig.host.Advance(1000);
+  f->PageControl1->setCurrentIndex(2);  // "Kanal 2"
+  TForm_ELV_ALC8500_Toolbox::TChannelPage& k = f->Channel[1];
+  k.Kapazitaet->setFocus();
+  ASSERT_TRUE(k.Kapazitaet->hasFocus());
+  QTest::keyClick(k.Kapazitaet, Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClick(k.Kapazitaet, Qt::Key_Backspace);
+  ASSERT_EQ(k.Kapazitaet->text().toStdString(), "");
+
+  k.Mitschneiden->click();  // asks for the channel's parameters
+  rig.host.Advance(1000);
+  ASSERT_EQ(rig.protocol->Channels[1].Kapazitaet, 2500) << "no answer came";
+  EXPECT_TRUE(k.Typ[atNiMH]->isChecked());
+  EXPECT_EQ(k.Zellenzahl->value(), 6);
+  EXPECT_EQ(k.Ladestrom->value(), 1000);
+  EXPECT_EQ(k.PauseLE->value(), 10);
+  EXPECT_EQ(k.Kapazitaet->text().toStdString(), "") << "the field being typed was written over";
+  rig.host.Advance(10000);  // the next walk's answers
+  EXPECT_EQ(k.Kapazitaet->text().toStdString(), "");
+
+  QTest::keyClicks(k.Kapazitaet, "1500");
+  EXPECT_EQ(rig.protocol->Channels[1].Kapazitaet, 1500);
+  EXPECT_EQ(rig.protocol->Channels[1].Zellenzahl, 6);
+  // Leaving the field keeps it; the page shows what the charger would be sent.
+  f->PageControl1->setFocus();
+  rig.host.Advance(10000);
+  EXPECT_EQ(k.Kapazitaet->value(), 1500);
+  k.Stop->click();
+  f->CloseRelease();
+  QApplication::processEvents();
+  ActiveSession().State().PortStatus = 0;
+}
+
+// "Setzen" and the logger group after the window was closed: answers of any other kind leave them
+// disabled; "Setzen" comes back with a "g" answer, the group when the logger is queried.
+TEST(ALC8500Form, SetzenAndTheLoggerGroupWaitForTheirOwnAnswerAfterAClose) {
+  Rig rig;
+  rig.extra = [](const std::string& c) {
+    if (c.size() == 1 && std::string("ghj").find(c[0]) != std::string::npos) return ParamAnswer(c[0]);
+    if (c[0] == 'i') return Bytes("\x02i") + c[1] + Bytes(24, '\xFF') + "\x03";  // no data set logged
+    return Bytes();
+  };
+  ActiveSession().State().PortStatus = 2;
+  QWidget owner;
+  auto* f = new TForm_ELV_ALC8500_Toolbox(&owner, ActiveSession(), rig.protocol.get());
+  f->Show();
+  rig.host.Advance(1000);
+  f->Logger_Abfragen->click();
+  rig.host.Advance(1000);
+  ASSERT_TRUE(f->Param_Write->isEnabled());
+  ASSERT_TRUE(f->Logger_DS_Group->isEnabled());
+  // Recording channel 1 keeps the charger answering while the window is closed.
+  f->Channel[0].Mitschneiden->click();
+  rig.host.Advance(1000);
+  f->ButtonSchliessen->click();
+  ASSERT_FALSE(f->isVisible());
+  EXPECT_FALSE(f->Param_Write->isEnabled());
+  EXPECT_FALSE(f->Logger_DS_Group->isEnabled());
+
+  const struct {
+    const char* name;
+    QWidget* control;
+    QPushButton* action;  // the action that enables it again (its answer or the query itself)
+  } rows[] = {{"Setzen: \"Abrufen\", answered by \"g\"", f->Param_Write, f->Param_Read},
+              {"logger group: \"Logger abfragen (alle Kanäle)\"", f->Logger_DS_Group, f->Logger_Abfragen}};
+  rig.sent.clear();
+  rig.host.Advance(12000);  // a walk of the repeat timer: states, temperature, measurement
+  ASSERT_TRUE(std::find(rig.sent.begin(), rig.sent.end(), std::string("m\x00", 2)) != rig.sent.end()) << "no answers came";
+  for (const auto& r : rows) EXPECT_FALSE(r.control->isEnabled()) << r.name << ": enabled by another answer";
+  for (size_t i = 0; i < std::size(rows); ++i) {
+    rows[i].action->click();
+    rig.host.Advance(12000);  // a channel records: the next walk takes the request
+    EXPECT_TRUE(rows[i].control->isEnabled()) << rows[i].name;
+    for (size_t k = i + 1; k < std::size(rows); ++k)
+      EXPECT_FALSE(rows[k].control->isEnabled()) << rows[k].name << ": enabled by the answers to " << rows[i].name;
+  }
+  f->Channel[0].Stop->click();
   f->CloseRelease();
   QApplication::processEvents();
   ActiveSession().State().PortStatus = 0;
