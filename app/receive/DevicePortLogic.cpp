@@ -376,7 +376,7 @@ void TDevicePortLogic::FillSelectBox() {
   TellRefusedFiles();
 }
 
-void TDevicePortLogic::ReadDevice(const std::string& name) {
+void TDevicePortLogic::ReadDevice(const std::string& name, bool keepOpenPort) {
   const std::string path = DeviceIniPath(name);
   if (!FileExists(path)) {
     LogLine(kIniMissing);
@@ -409,7 +409,9 @@ void TDevicePortLogic::ReadDevice(const std::string& name) {
 
   const std::string text = DeviceText();
   const std::string stored = ReadStoredPort(TextAfterSemicolon(text), TextBeforeSemicolon(text));
-  if (typ == "SERIAL") {
+  if (keepOpenPort && PortStatus() != 0) {
+    LogLine("Port offen, bleibt in Gebrauch : " + (portInUse_.empty() ? hidInUse_ : portInUse_));
+  } else if (typ == "SERIAL") {
     LogLine("PORT aus DevicePort.ini : " + stored);
     if (stored.find(kPortSep) != std::string::npos) EnsureCOMList();  // a detected port is picked from the list
     bool found = false;
@@ -472,9 +474,10 @@ bool TDevicePortLogic::LeaveCurrentDevice(const std::string& newName) {
     LogLine("Gerätewechsel abgebrochen, " + oldName + " bleibt");
     const int i = FindEntryByName(oldName, false);
     DeviceIndex = i >= 0 ? i : (DeviceEntries.empty() ? -1 : 0);
-    // A dialog that read the device it was asked for shows the one that stays again, with its
-    // port (which is the port in use: an open port stays as it is).
-    if (i >= 0 && shownDevice_ != oldName) ReadDevice(oldName);
+    // A dialog that read the device it was asked for shows the one that stays again. Its open port
+    // stays in use also where the stored port is another one (typed in a dialog closed without
+    // "OK"): the cancel ends no recording.
+    if (i >= 0 && shownDevice_ != oldName) ReadDevice(oldName, true);
     // A toolbox released on the way is made anew; otherwise the window stays untouched.
     if (released && roles_.Toolbox) roles_.Toolbox->CreateDeviceToolbox();
     return false;

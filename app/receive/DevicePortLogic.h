@@ -127,7 +127,9 @@ class TDevicePortLogic {
   void EnsureDeviceList();
   bool DeviceListRead() const { return deviceListRead_; }
   void FillSelectBox();
-  void ReadDevice(const std::string& name);
+  // Shows the named device from its INI file, with its stored port chosen; `keepOpenPort`: an open
+  // port stays in use (the device it belongs to stays).
+  void ReadDevice(const std::string& name, bool keepOpenPort = false);
   // Makes the named device current; false when the old device stays (save question refused).
   bool ChangeDevice(const std::string& name);
   // Leaves the current device for another one (its channels asked, its toolbox released, its

@@ -42,6 +42,11 @@ TForm_SpectraII_Toolbox::TForm_SpectraII_Toolbox(QWidget* owner, IQXReceiveConte
   connect(Spectra_AkkuTest_ausblenden, &QCheckBox::toggled, this, [this](bool on) {
     if (TQXSpectraII* d = Driver(Session())) d->AkkutestAusblenden = on;
   });
+  // A driver made anew reads the option from Settings.xml, which the window writes only on close:
+  // it takes what the box shows.
+  BindDriver([this] {
+    if (TQXSpectraII* d = Driver(Session())) d->AkkutestAusblenden = Spectra_AkkuTest_ausblenden->isChecked();
+  });
   resize(380, 180);
 }
 

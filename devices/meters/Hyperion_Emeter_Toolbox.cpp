@@ -81,6 +81,7 @@ TForm_Hyperion_Emeter_Toolbox::TForm_Hyperion_Emeter_Toolbox(QWidget* owner, IQX
   BindBool(
       "StromInvertieren", CheckBoxStromInvertieren, [this] { return Opt(Session()).StromInvertieren; },
       [this](bool v) { Opt(Session()).StromInvertieren = v; });
+  BindOptions();
 }
 
 void TForm_Hyperion_Emeter_Toolbox::FormShow() {

@@ -78,6 +78,7 @@ TForm_TestLogger_Toolbox::TForm_TestLogger_Toolbox(QWidget* owner, IQXReceiveCon
   BindBool(
       "StromInvertieren", CheckBoxStromInvertieren, [this] { return Opt(Session()).StromInvertieren; },
       [this](bool v) { Opt(Session()).StromInvertieren = v; });
+  BindOptions();
 }
 
 void TForm_TestLogger_Toolbox::FormShow() {

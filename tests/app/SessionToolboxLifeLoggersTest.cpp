@@ -141,10 +141,11 @@ Bytes LipoWatchRecord(uint32_t time) {
 }
 
 // The logger behind the port: "T" is answered "F", the settings frames with a block or "j", "v"
-// with a live record, "rl" / "l" / "w" with memory records.
-TToolboxPeer SMLogger(bool lipo) {
+// with a live record, "rl" / "l" / "w" with memory records (only `memoryLeft` more when given: a
+// read-out then waits for the rest).
+TToolboxPeer SMLogger(bool lipo, std::shared_ptr<int> memoryLeft = nullptr) {
   auto next = std::make_shared<uint32_t>(0);
-  return [lipo, next](Bytes& pending) {
+  return [lipo, next, memoryLeft](Bytes& pending) {
     Bytes answer;
     while (!pending.empty()) {
       const uint8_t c = static_cast<uint8_t>(pending[0]);
@@ -180,6 +181,7 @@ TToolboxPeer SMLogger(bool lipo) {
           answer += block;
         }
       } else if (cmd == "v" || cmd == "rl" || cmd == "l" || cmd == "w") {
+        if (cmd != "v" && memoryLeft && (*memoryLeft)-- <= 0) continue;
         *next += 250;
         answer += lipo ? LipoWatchRecord(*next) : UniLogRecord(*next);
       }
@@ -242,7 +244,7 @@ TToolboxLifeStep NoAnswerOnAutomaticOpen() {
             if (s.PortStatus() != 0) s.StopRecording();
             s.Silence();
             s.TakeMessages();
-            s.Choose(s.GetParam().device);  // "Automatisch Toolbox öffnen" is on in its file
+            s.ChooseAutoOpen(true);
             ASSERT_TRUE(s.Window()->isVisible());
             s.Pump(1000, 100);
             EXPECT_TRUE(Contains(s.TakeSent(), "T"));
@@ -263,7 +265,8 @@ TToolboxLifeStep NoAnswerOnAutomaticOpen() {
 }
 
 // The live query, started in the window or by the main window's "Port öffnen, Aufzeichnung" (the
-// window hidden): it asks for records ("v") and records them; stopped again afterwards.
+// window never shown, see NeverShown): it asks for records ("v") and records them; stopped again
+// afterwards.
 TRunning LiveQuery(bool fromWindow) {
   return {[fromWindow](TToolboxLifeSession& s) {
             if (s.PortStatus() != 0) s.StopRecording();
@@ -271,7 +274,7 @@ TRunning LiveQuery(bool fromWindow) {
               SMForm(s)->ButtonLiveabfrage->click();
               return;
             }
-            if (s.Window()->isVisible()) s.CloseToolbox();
+            ASSERT_EQ(s.Window()->windowHandle(), nullptr) << "the window was shown";
             s.StartRecording(s.PortName());
           },
           [](const Bytes& sent) { return Contains(sent, "v"); }, 3000,
@@ -289,11 +292,51 @@ TRunning LiveQuery(bool fromWindow) {
           100, fromWindow};
 }
 
+// The device left and chosen again with "Automatisch Toolbox öffnen" off: its window is made anew
+// and never shown (the status it gives back when released is that of no show).
+TToolboxLifeStep NeverShown() {
+  return {"the window made anew, never shown", [](TToolboxLifeSession& s) {
+            if (s.PortStatus() != 0) s.StopRecording();
+            s.ChooseAutoOpen(false, true);
+            ASSERT_NE(s.Window(), nullptr);
+            EXPECT_EQ(s.Window()->windowHandle(), nullptr) << "the window was shown";
+            s.Pump(1000, 100);
+            s.TakeSent();
+          }};
+}
+
 // Both ways of leaving the device cancelled, for what the window runs and for a recording of the
-// main window.
+// main window with the window never shown.
 std::vector<TToolboxLifeStep> LiveQueryCancelled() {
-  return {OtherDeviceCancelled(LiveQuery(true)), OtherRecordingCancelled(LiveQuery(true)),
+  return {OtherDeviceCancelled(LiveQuery(true)), OtherRecordingCancelled(LiveQuery(true)), NeverShown(),
           OtherDeviceCancelled(LiveQuery(false)), OtherRecordingCancelled(LiveQuery(false))};
+}
+
+// A memory read-out waiting for the logger's third record when another device is chosen with "Ja"
+// to the save question: the file saved, opened again, holds the records read in a data set (the
+// read-out ends with the release, after the answer).
+TToolboxLifeStep ReadOutSavedOnLeave() {
+  return {"a read-out when another device is chosen, saved", [](TToolboxLifeSession& s) {
+            if (s.PortStatus() != 0) s.StopRecording();
+            s.host.answers = {mrNo};
+            s.Trigger("Datei_Neu");
+            s.host.answers.clear();
+            auto left = std::make_shared<int>(2);
+            s.SetPeer(SMLogger(false, left));
+            SMForm(s)->ButtonDatenspeicherAuslesen->click();
+            ASSERT_TRUE(s.WaitFor([&] { return *left < 0; })) << "the read-out did not ask for its third record";
+            ASSERT_TRUE(ActiveSession().State().AnzeigeUnterdruecken) << "the read-out ended";
+            const std::string file = (s.root / "Auslesen.qxr").string();
+            s.host.fileAnswers = {file};
+            s.PickOther({mrYes});
+            s.host.fileAnswers.clear();
+            ASSERT_EQ(ActiveSession().Device()->DeviceName, TToolboxLifeSession::kOtherDevice);
+            s.DropFile(file, {mrOk});
+            ASSERT_EQ(ActiveSession().Device()->DeviceName, s.GetParam().device);
+            EXPECT_EQ(s.RecordsOf(0), 2) << "the records read are in no data set of the file";
+            s.SetPeer(SMLogger(false));
+            s.Choose(s.GetParam().device);
+          }};
 }
 
 TToolboxLifeRow UniLogRow() {
@@ -359,6 +402,7 @@ TToolboxLifeRow UniLogRow() {
   };
   for (TToolboxLifeStep& step : LiveQueryCancelled()) row.steps.push_back(step);
   row.steps.insert(row.steps.end(), {
+      ReadOutSavedOnLeave(),
       {"the port closes during a live query: one box",
        [](TToolboxLifeSession& s) {
          if (!s.Window()->isVisible()) s.OpenToolbox();

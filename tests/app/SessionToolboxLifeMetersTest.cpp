@@ -4,6 +4,7 @@
 // the window keeps showing what the new driver decodes.
 #include "MeterTelegrams.h"
 #include "platform/BarChartWidget.h"
+#include "platform/QXChart.h"
 #include "PegasusProfi02_Toolbox.h"
 #include "QXApp.h"
 #include "Robbe_CDR5000.h"
@@ -19,6 +20,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSpinBox>
 
 #include <gtest/gtest.h>
 
@@ -51,15 +53,18 @@ size_t Occurrences(const Bytes& text, const std::string& what) {
   return n;
 }
 
-// A meter that sends by itself: leaving it cancelled, a telegram it sends afterwards is recorded
-// with the current and direction the window shows (`recorded`: how the record shows them).
-TRunning SendsAndRecords(Bytes telegram, std::string recorded) {
+// A meter that sends by itself while the port records (the program sends it nothing): leaving it
+// cancelled, a telegram it sends afterwards is recorded, with the current and direction the window
+// shows where it has them (`recorded`: how the record shows them); `window` checks the window
+// meanwhile.
+TRunning SendsAndRecords(Bytes telegram, std::string recorded, std::function<void(TToolboxLifeSession&)> window = {}) {
   return {[](TToolboxLifeSession& s) {
             if (s.PortStatus() != 2) StartRecordingOn(s);
           },
-          [](const Bytes&) { return true; },  // the program sends nothing to it
+          [](const Bytes&) { return true; },
           500,
-          [telegram, recorded](TToolboxLifeSession& s) {
+          [telegram, recorded, window](TToolboxLifeSession& s) {
+            if (window) window(s);
             const size_t before = Occurrences(Recorded(), recorded);
             SendRecorded(s, telegram);
             EXPECT_TRUE(s.WaitFor([&] { return Occurrences(Recorded(), recorded) > before; }))
@@ -67,13 +72,23 @@ TRunning SendsAndRecords(Bytes telegram, std::string recorded) {
           }};
 }
 
-// "MeasureSpeed" of the newest data set of channel 1 ("" without).
-std::string SpeedOfNewestDataSet() {
+// A parameter of the newest data set of channel 1 ("" without).
+std::string NewestParam(const std::string& name) {
   const TQXLogMemoryStream* st = ActiveSession().Stream(0);
   if (!st || st->DataSet.empty()) return "";
   for (const std::string& line : st->DataSet.back()->Parameters)
-    if (line.rfind("MeasureSpeed=", 0) == 0) return line.substr(13);
+    if (line.rfind(name + "=", 0) == 0) return line.substr(name.size() + 1);
   return "";
+}
+
+std::string SpeedOfNewestDataSet() { return NewestParam("MeasureSpeed"); }
+
+// The time values of a channel-1 data set's records, as the chart draws them.
+std::vector<double> TimesOf(TToolboxLifeSession& s, int dataSet) {
+  s.PickDataSet(dataSet);
+  std::vector<double> t;
+  for (const TQXPoint& p : s.form->MainChart->Points(0)) t.push_back(p.X);
+  return t;
 }
 
 // A Pegasus frame: output 1 measures `word` (0 for the others).
@@ -92,22 +107,49 @@ Bytes Het20Frame(int current10mA) {
   return f + '\x03';
 }
 
-// The Feigao records what it sends by itself while the port records; the interval box stays
-// locked meanwhile.
-TRunning FeigaoRecording() {
-  return {[](TToolboxLifeSession& s) {
-            if (s.PortStatus() != 2) StartRecordingOn(s);
-          },
-          [](const Bytes&) { return true; },  // the program sends nothing to it
-          500,
-          [](TToolboxLifeSession& s) {
-            EXPECT_FALSE(s.Control<QComboBox>("PowerAnalyzer_Speed")->isEnabled()) << "the box is free while it records";
-            const int before = s.AllRecords();
-            SendRecorded(s, meters::FeigaoSorted());
-            EXPECT_TRUE(s.WaitFor([&] { return s.AllRecords() > before; })) << "not recorded";
-            s.StopRecording();
-            EXPECT_TRUE(s.Control<QComboBox>("PowerAnalyzer_Speed")->isEnabled());
+// A Spectra II telegram of program 1: 12.3 V, 1.5 A, 300 mAh, cycle 1; no cells while it tests
+// the battery.
+Bytes SpectraFrame(int cells) { return meters::ByteList({0x00, 0x7B, 0x0F, 0x01, 0x2C, cells, 0x01, 0x01, 0, 0}); }
+
+// "Akkutest ausblenden" set in the window to `hide`, after it showed the other value: what
+// Settings.xml holds (the window writes it when it closes).
+TToolboxLifeStep AkkutestShown(bool hide) {
+  return {hide ? "battery test hidden in the window" : "battery test shown in the window", [hide](TToolboxLifeSession& s) {
+            if (s.Window()->isVisible()) s.CloseToolbox();
+            s.OpenToolbox();
+            QCheckBox* box = s.Control<QCheckBox>("Spectra_AkkuTest_ausblenden");
+            ASSERT_NE(box->isChecked(), hide) << "the window does not show the stored option";
+            box->setChecked(hide);
           }};
+}
+
+// A battery test and the charge after it: the test is recorded as the window shows.
+std::function<void(TToolboxLifeSession&)> BatteryTestRecorded(bool recorded) {
+  return [recorded](TToolboxLifeSession& s) {
+    const int before = s.AllRecords();
+    SendRecorded(s, SpectraFrame(0));
+    SendRecorded(s, SpectraFrame(4));
+    ASSERT_TRUE(s.WaitFor([&] { return s.AllRecords() > before; }));
+    s.Pump(500);
+    EXPECT_EQ(s.AllRecords() - before, recorded ? 2 : 1)
+        << (recorded ? "the battery test shown is not recorded" : "the battery test hidden is recorded");
+  };
+}
+
+// The live current of the test logger ("Strom", with the sign of the mode).
+std::string TestLoggerLiveCurrent(TToolboxLifeSession& s) {
+  s.form->RefreshLiveDisplays();
+  LiveDisplays& live = MainLiveDisplays();
+  live.FlushTexts();
+  return live.LCDTexts[1].Text;
+}
+
+// The Feigao's interval box stays locked while the port records and is free again once it closes.
+void FeigaoBoxLocked(TToolboxLifeSession& s) {
+  QComboBox* box = s.Control<QComboBox>("PowerAnalyzer_Speed");
+  EXPECT_FALSE(box->isEnabled()) << "the box is free while the port records";
+  s.StopRecording();
+  EXPECT_TRUE(box->isEnabled());
 }
 
 std::vector<TToolboxLifeRow> Rows() {
@@ -163,6 +205,25 @@ std::vector<TToolboxLifeRow> Rows() {
                      SendRecorded(s, Het20Frame(0));
                      EXPECT_TRUE(s.WaitFor([&] { return s.AllRecords() == 1; })) << "a telegram without current must be recorded";
                    }),
+                   // The driver made anew counts the time from 0 again: its records begin a data
+                   // set. The chart keeps what it drew until they come.
+                   {"chosen again while it records",
+                    [](TToolboxLifeSession& s) {
+                      for (int i = 0; i < 2; ++i) SendRecorded(s, Het20Frame(0));
+                      ASSERT_TRUE(s.WaitFor([&] { return s.AllRecords() == 3; }));
+                      ASSERT_EQ(ActiveSession().Stream(0)->DataSetCount(), 1);
+                      const size_t points = s.ChartPoints();
+                      ASSERT_GT(points, 0u);
+                      s.Choose(s.GetParam().device);
+                      EXPECT_EQ(s.ChartPoints(), points) << "the chart was emptied";
+                      for (int i = 0; i < 2; ++i) SendRecorded(s, Het20Frame(0));
+                      ASSERT_TRUE(s.WaitFor([&] { return s.AllRecords() == 5; }));
+                      ASSERT_EQ(ActiveSession().Stream(0)->DataSetCount(), 2) << "the records after the choice continue the data set";
+                      const std::vector<double> before = TimesOf(s, 0), after = TimesOf(s, 1);
+                      EXPECT_EQ(before.size(), 3u);
+                      ASSERT_EQ(after.size(), 2u);
+                      EXPECT_EQ(after.front(), 0);
+                    }},
                    ShownWithoutPort(2000)}});
 
   // CDR 5000: the cable the driver decodes for is the one the window shows.
@@ -231,9 +292,53 @@ std::vector<TToolboxLifeRow> Rows() {
           s.StopRecording();
           EXPECT_TRUE(box->isEnabled());
         }),
-        OtherDeviceCancelled(FeigaoRecording()),
-        OtherRecordingCancelled(FeigaoRecording()),
+        OtherDeviceCancelled(SendsAndRecords(meters::FeigaoSorted(), meters::FeigaoSorted(), FeigaoBoxLocked)),
+        OtherRecordingCancelled(SendsAndRecords(meters::FeigaoSorted(), meters::FeigaoSorted(), FeigaoBoxLocked)),
         ShownWithoutPort(3000)}});
+
+  // Spectra II: "Akkutest ausblenden" as the window shows it decides whether a battery test is
+  // recorded, also after the device was chosen again while Settings.xml holds the other value.
+  rows.push_back({"SpectraII", "Spectra II", {}, {},
+                  {AkkutestShown(true), SameDeviceAgain(BatteryTestRecorded(false)), AkkutestShown(false),
+                   SameDeviceAgain(BatteryTestRecorded(true)), ShownWithoutPort(2000)}});
+
+  // Test logger: the current offset the window shows is the one in the live values, also after
+  // the device was chosen again.
+  rows.push_back({"TestLogger", "Testformat Logger", {}, {},
+                  {{"offset taken over",
+                    [](TToolboxLifeSession& s) {
+                      SendRecorded(s, meters::TestLoggerLine(1, 12000, 1000, 10));
+                      ASSERT_TRUE(s.WaitFor([&] { return s.AllRecords() == 1; }));
+                      s.OpenToolbox();
+                      s.Control<QDoubleSpinBox>("TestLoggerStromoffset")->setValue(0.5);
+                      s.Control<QPushButton>("ButtonDatenUebernehmen")->click();
+                      ASSERT_EQ(NewestParam("StromOffset"), "0.5");
+                      SendRecorded(s, meters::TestLoggerLine(2, 12000, 1000, 11));
+                      EXPECT_EQ(TestLoggerLiveCurrent(s), "-1.500 A");
+                    }},
+                   SameDeviceAgain([](TToolboxLifeSession& s) {
+                     ASSERT_EQ(s.Control<QDoubleSpinBox>("TestLoggerStromoffset")->value(), 0.5);
+                     SendRecorded(s, meters::TestLoggerLine(3, 12000, 1000, 12));
+                     EXPECT_EQ(TestLoggerLiveCurrent(s), "-1.500 A") << "the offset shown is not in the live values";
+                   }),
+                   ShownWithoutPort(2000)}});
+
+  // Hyperion Emeter: a data set begun on an empty channel gets the options the window shows, also
+  // after the device was chosen again.
+  rows.push_back({"HyperionEmeter", "Hyperion Emeter", {}, {},
+                  {{"a value shown on the empty channel",
+                    [](TToolboxLifeSession& s) {
+                      s.OpenToolbox();
+                      s.Control<QSpinBox>("Hyperion_EmeterN100W_Wert")->setValue(9000);
+                    }},
+                   SameDeviceAgain([](TToolboxLifeSession& s) {
+                     EXPECT_EQ(s.Control<QSpinBox>("Hyperion_EmeterN100W_Wert")->value(), 9000);
+                     SendRecorded(s, meters::EmeterLine());
+                     ASSERT_TRUE(s.WaitFor([&] { return s.AllRecords() == 1; }));
+                     EXPECT_EQ(NewestParam("n100W"), "9000") << "the data set is not begun with the value shown";
+                     EXPECT_EQ(s.Control<QSpinBox>("Hyperion_EmeterN100W_Wert")->value(), 9000);
+                   }),
+                   ShownWithoutPort(2000)}});
 
   // LipoBal and Pulsar Equal: the window keeps showing what the new driver decodes.
   rows.push_back({"LipoBal8", "Schulze LipoBal 8", {}, {},

@@ -16,6 +16,7 @@
 #include "QXMain.h"
 #include "controllers/QXChannelBarController.h"
 #include "Session.h"
+#include "ShippedDeviceIni.h"
 #include "ToolboxWindowFactory.h"
 #include "platform/ValueTable.h"
 
@@ -99,7 +100,7 @@ inline int KmlTrackPoints(const std::string& kml) {
 
 class TSessionFixture : public TProgramWindowFixture {
  protected:
-  // Shipped device files (names in data/Geraete without ".ini") the session's user folder holds.
+  // Shipped device files (their names in the device list) the session's user folder holds.
   virtual std::vector<std::string> DeviceFiles() const = 0;
 
   void BeforeWindow() override {
@@ -111,8 +112,7 @@ class TSessionFixture : public TProgramWindowFixture {
       if (std::find(before.begin(), before.end(), name) == before.end()) registeredHere_.push_back(name);
     if (GivenUserFolder()) return;  // the parent test's folder holds them
     for (const std::string& name : DeviceFiles())
-      fs::copy_file(fs::path(QX_SOURCE_DIR) / "data" / "Geraete" / (name + ".ini"), root / "Geraete" / (name + ".ini"),
-                    fs::copy_options::overwrite_existing);
+      fs::copy_file(ShippedDeviceIni(name), root / "Geraete" / (name + ".ini"), fs::copy_options::overwrite_existing);
   }
   void SetUp() override {
     TProgramWindowFixture::SetUp();

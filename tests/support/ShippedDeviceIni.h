@@ -6,9 +6,12 @@
 #include <filesystem>
 #include <string>
 
-inline std::string ShippedDeviceIni(uint8_t type) {
-  const std::string name = DeviceTypeToName(type) + ".ini";
+// `device`: the name in the device list (the file's name without ".ini").
+inline std::string ShippedDeviceIni(const std::string& device) {
+  const std::string name = device + ".ini";
   const std::string tree = std::string(QX_SOURCE_DIR) + "/data/Geraete/" + name;
   if (std::filesystem::exists(tree)) return tree;
   return std::string(QX_BINARY_DIR) + "/app/Geraete/" + name;
 }
+
+inline std::string ShippedDeviceIni(uint8_t type) { return ShippedDeviceIni(DeviceTypeToName(type)); }

@@ -63,6 +63,9 @@ class TToolboxLifeSession : public TSessionFixture, public ::testing::WithParamI
   using TProgramWindowFixture::app;
   using TProgramWindowFixture::form;
   using TProgramWindowFixture::host;
+  using TProgramWindowFixture::root;
+  using TSessionFixture::ChartPoints;
+  using TSessionFixture::PickDataSet;
 
   // ---- the device side
 
@@ -182,6 +185,22 @@ class TToolboxLifeSession : public TSessionFixture, public ::testing::WithParamI
     ChooseDevice(device);
     ChooseSerialPort(pty_.name);
     app->DeviceDialog()->WriteComPort();  // stored as the dialog's OK stores it
+    Settle();
+  }
+  // Chooses the row's device with "Automatisch Toolbox öffnen" set as given in the device dialog
+  // (kept in its device file). `anew`: the other device is chosen first, so that the device's
+  // window is made anew (and never shown while that is off).
+  void ChooseAutoOpen(bool autoOpen, bool anew = false) {
+    if (anew) ChooseDevice(kOtherDevice);
+    if (HasFatalFailure()) return;
+    host.answers.assign(10, mrNo);
+    SelectDeviceEntry(GetParam().device);
+    host.answers.clear();
+    if (HasFatalFailure()) return;
+    app->DeviceDialog()->CheckBoxOeffneToolbox->setChecked(autoOpen);
+    app->DeviceDialog()->Button_OKClick();
+    ASSERT_EQ(ActiveSession().Device()->DeviceName, GetParam().device);
+    ChooseSerialPort(pty_.name);
     Settle();
   }
   void ChooseNoPort() {

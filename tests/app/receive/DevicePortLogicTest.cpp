@@ -239,6 +239,12 @@ TEST_F(DevicePortLogicTest, CancelledSaveQuestionKeepsTheOldDevice) {
   logic->SetDevice("Telemask\\Logger");
   TQXDevice* old = session.Device();
   ASSERT_EQ(old->GetMaxKanal(), 2);
+  // It records on a port typed in a dialog closed without "OK": another one is stored for it.
+  logic->ComText = "/dev/ttyUSB0  -  FT232R USB UART  -  FTDI";
+  logic->WriteComPort();
+  logic->ComText = "/dev/pts/7";
+  logic->SetPort(logic->ComText);
+  host.portStatus = 2;
   host.calls.clear();
   host.cancelAtChannel = 1;
 
@@ -252,9 +258,12 @@ TEST_F(DevicePortLogicTest, CancelledSaveQuestionKeepsTheOldDevice) {
   EXPECT_FALSE(host.HasPrefix("Clear"));
   EXPECT_FALSE(host.HasPrefix("LoadIni"));
   EXPECT_FALSE(host.Has("ChartSeries"));  // the chart stays as it was
-  // Nothing was released: the window and what it runs stay as they were.
+  // Nothing was released: the window and what it runs stay as they were, on the port in use.
   EXPECT_FALSE(host.HasPrefix("ToolboxClose"));
   EXPECT_FALSE(host.Has("ToolboxCreate"));
+  EXPECT_FALSE(host.Has("PortsOff"));
+  EXPECT_FALSE(host.HasPrefix("SerialPort"));
+  EXPECT_EQ(logic->ComText, "/dev/pts/7");
 }
 
 // What the released toolbox writes into a channel follows the answer given before the release:
