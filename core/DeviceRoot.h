@@ -147,6 +147,10 @@ class IQXDeviceSteps {
   virtual void DeviceCleanupOnClose(IQXDevicePort& port) {}
   // A tick of the main window's data request timer while the port is open.
   virtual void DatenAnfordernTimer() {}
+  // A telegram the driver's framing cut goes to evaluation now: the telegrams of a chunk come here
+  // one after the other, each right before it is evaluated, so what a line sets takes effect in
+  // the order of the lines.
+  virtual void TelegramDue(const Bytes& telegram) {}
   // Evaluation refused a telegram as invalid (loggers that count faults during a read-out).
   virtual void LoggerInvalidTelegram() {}
   // Evaluation accepted a telegram for a channel with its counter, before decoding (a read-out

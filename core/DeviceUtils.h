@@ -47,7 +47,7 @@ struct TQXToolboxDescriptor {
   std::string LogName;                // name in the Show and Close lines; empty: the class less "TForm_"/"T"
   std::string ShowSuffix = " Show";
   std::string CloseSuffix = ": Close";
-  int RedrawOrder = 0;                // > 0: reads back from the data set before the others, in this order
+  int RedrawOrder = 0;                // > 0: reads back from the data set after every redraw, in this order
   bool WritesNewDataSets = false;     // writes its settings into every data set the recording opens
   ToolboxProtocolCreator CreateProtocol;  // its protocol object, if any
 };

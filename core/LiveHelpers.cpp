@@ -108,7 +108,7 @@ bool IsWindowOffScreen(const TWindowGeometry& w, const TWindowGeometry& s) {
 
 TToolboxPlacement LoadToolboxPosition(const TOmniXML_INI& Ini, const ProgramSettings& Settings,
                                       const std::string& Caption, const TWindowGeometry& Window,
-                                      const TWindowGeometry& Screen, bool HasSlider) {
+                                      const TWindowGeometry& Screen, std::optional<int> Slider) {
   TToolboxPlacement p;
   p.Geometry = Window;
   const bool hasSection = Ini.SectionExists(Caption);
@@ -122,10 +122,9 @@ TToolboxPlacement LoadToolboxPosition(const TOmniXML_INI& Ini, const ProgramSett
   }
   if (Settings.AlphaBlendOnOff) {
     p.AlphaBlend = true;
-    if (HasSlider) {
+    if (Slider) {
       p.SliderEnabled = true;
-      p.SliderPosition = hasSection ? Ini.ReadInteger(Caption, "AlphaBlend", Settings.AlphaBlendValue)
-                                    : Settings.AlphaBlendValue;
+      p.SliderPosition = hasSection ? Ini.ReadInteger(Caption, "AlphaBlend", *Slider) : Settings.AlphaBlendValue;
     }
     p.LabelEnabled = true;
   } else {

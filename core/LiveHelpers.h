@@ -42,10 +42,11 @@ struct TToolboxPlacement {
 bool IsWindowOffScreen(const TWindowGeometry& Window, const TWindowGeometry& Screen);
 
 // Position and transparency of a tool window from the section named after its caption; a window
-// that would be off the screen is centred on it.
+// that would be off the screen is centred on it. Slider: the transparency slider's position, when
+// the window has one; a section without "AlphaBlend" leaves it there.
 TToolboxPlacement LoadToolboxPosition(const TOmniXML_INI& Ini, const ProgramSettings& Settings,
                                       const std::string& Caption, const TWindowGeometry& Window,
-                                      const TWindowGeometry& Screen, bool HasSlider);
+                                      const TWindowGeometry& Screen, std::optional<int> Slider);
 
 // Stores "Left", "Top" and, with a slider, "AlphaBlend" under the caption's section; a window
 // that is not visible stores nothing.

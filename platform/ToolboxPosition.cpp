@@ -88,7 +88,8 @@ bool LoadToolboxPosition(const TOmniXML_INI& ini, const ProgramSettings& setting
   TWindowGeometry screen = ScreenOf(window);
   const TWindowGeometry current = GeometryOf(window);
   const bool stored = ini.SectionExists(CaptionOf(window));
-  TToolboxPlacement p = LoadToolboxPosition(ini, settings, CaptionOf(window), current, screen, slider != nullptr);
+  const std::optional<int> position = slider ? std::optional<int>(slider->value()) : std::nullopt;
+  TToolboxPlacement p = LoadToolboxPosition(ini, settings, CaptionOf(window), current, screen, position);
   if (screen.Width <= 0 || screen.Height <= 0) p.Geometry = current;  // no screen to check against
   // Without a stored position a window on the screen keeps its place (or the one the window
   // manager gives it when it is first shown).

@@ -309,17 +309,16 @@ void TQXChartController::RegisterDataSetToolbox(const std::string& className, ID
 }
 
 void TQXChartController::ToolboxenLeseVomDatensatz() {
-  // The toolboxes whose descriptors give a redraw order first, in that order; then the others.
+  // Only the toolboxes whose descriptors give a redraw order read back, in that order. The others
+  // keep what they show: the Feigao's interval box holds the interval for the next recording and
+  // reads a data set's only when its window becomes active.
   std::vector<std::pair<int, IDataSetToolbox*>> ordered;
-  std::vector<IDataSetToolbox*> others;
   for (const auto& [cls, toolbox] : dataSetToolboxes_) {
     const TQXToolboxDescriptor* t = ToolboxDescriptorOfClass(cls);
     if (t && t->RedrawOrder > 0) ordered.emplace_back(t->RedrawOrder, toolbox);
-    else others.push_back(toolbox);
   }
   std::stable_sort(ordered.begin(), ordered.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
   for (const auto& [order, toolbox] : ordered) toolbox->LeseVomDatensatz();
-  for (IDataSetToolbox* toolbox : others) toolbox->LeseVomDatensatz();
 }
 
 int TQXChartController::Get_DataSetIndex_InDisplay(int channel) {

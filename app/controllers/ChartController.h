@@ -73,7 +73,8 @@ class TQXChartController : public QObject,
   void SetXAxisTimePattern();
   // Re-reads the display settings of the device's INI image (Telemask, CSV import).
   void LoadGeraeteMemIni() override;
-  // Toolboxes that show options kept in data sets; they read them back after every redraw.
+  // Toolboxes that show options kept in data sets; those whose descriptor gives a redraw order
+  // read them back after every redraw.
   void RegisterDataSetToolbox(const std::string& className, IDataSetToolbox* toolbox);
   void ToolboxenLeseVomDatensatz();
   // Index of the data set shown for a channel (0..9), or for the current channel; -1: none.

@@ -407,6 +407,7 @@ void TQXReceiver::HandleDataString(Bytes& data, Bytes& rest) {
   BoundRestBuffer(rest);
   for (const Bytes& t : telegrams) {
     SiDevice->LogLazy(TSiLevel::Verbose, [&] { return "AUSWERT : " + StrToReadableAscii(t); });
+    session_.Device()->TelegramDue(t);
     if (Auswertung) Auswertung(t, ImportActive ? 3 : 0);
     if (!session_.Device()) return;
   }

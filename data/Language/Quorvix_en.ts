@@ -10392,6 +10392,10 @@ Read-out aborted</translation>
         <translation>Close</translation>
     </message>
     <message>
+        <source>Schliessen</source>
+        <translation>Close</translation>
+    </message>
+    <message>
         <source>Sichtbarkeit:</source>
         <translation>Visibility:</translation>
     </message>

@@ -257,7 +257,9 @@ void TQXAkkumasterLink::StartStopClick(int k) {
 void TQXAkkumasterLink::StopClick(int k) {
   const bool wasChecked = box_.at(static_cast<size_t>(k));
   SetStartStop(k, false);
-  // A checked box has sent the stop already through its handler.
+  // A checked box has sent the stop already through its handler, and the click does not send it
+  // a second time: one click, one stop on the line. A repeated stop ends nothing more and only
+  // holds up the sequence by one more request and its answer.
   if (wasChecked) return;
   F(k, fStop) = true;
   if (c4_ && AnyRecording()) return;

@@ -48,11 +48,10 @@ int32_t TQXELV_ALC7000::DatenelementeAnzahl(int32_t) {
 }
 
 Bytes TQXELV_ALC7000::MakeTelegram(int k, uint8_t status, uint8_t program, const Bytes& answer, TDateTime time) {
-  std::string t = FormatFloat("0.0000000000", time);
-  const char sep = FormatSettings().DecimalSeparator;
-  for (char& c : t)
-    if (c == sep) c = '.';
-  return std::to_string(k) + std::to_string(status) + std::to_string(program) + answer + t;
+  // Ten decimals as the charger's telegram has them, but with "." and not the system's separator,
+  // like every receive time: a recording reads the same under any locale.
+  return std::to_string(k) + std::to_string(status) + std::to_string(program) + answer +
+         ReceiveTimeText(time, "0.0000000000");
 }
 
 const TQXALC7000Values& TQXELV_ALC7000::Decode(const Bytes& data) {

@@ -4,7 +4,7 @@
 // hands it to the toolbox by the pending command. A measurement answer of a started channel
 // becomes the 27-character telegram: channel digit, state digit, program digit, the 8-byte answer
 // (STX, voltage mV, current mA, charge 10 mAh, ETX; words high byte first) and the receive time
-// as a day number "0.0000000000".
+// as a day number "0.0000000000", written with "." under any locale.
 #include "DeviceRoot.h"
 
 #include <array>

@@ -199,6 +199,7 @@ void TQXALC7000Link::Restart(bool poll) {
 
 void TQXALC7000Link::FormShow(bool chosen) {
   if (!chosen || auslesenGestartet_) return;
+  if (IALC7000View* v = Sink()) v->ShowFirstPage();
   SetSendStrings();
   Mark(44, 67);
   table_.SetPosition(0);

@@ -43,6 +43,8 @@ class IALC7000View {
   virtual void PagesEnabled(bool on) {}
   // A read answer changed the controls of channel k.
   virtual void PageChanged(int k) {}
+  // The first read-out starts: the page of channel 1 comes to the front.
+  virtual void ShowFirstPage() {}
 };
 
 class TQXALC7000Link : public IToolboxProtocol, public TQXSinkSlot<IALC7000View> {

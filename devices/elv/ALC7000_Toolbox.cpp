@@ -151,9 +151,10 @@ void TForm_ELV_ALC7000_Toolbox::ProgressChanged(int position, const std::string&
 
 void TForm_ELV_ALC7000_Toolbox::PagesEnabled(bool on) { PageControl1->setEnabled(on); }
 
+void TForm_ELV_ALC7000_Toolbox::ShowFirstPage() { PageControl1->setCurrentIndex(0); }
+
 void TForm_ELV_ALC7000_Toolbox::FormShow() {
   TQXToolboxFrame::FormShow();
   if (!link_) return;
-  PageControl1->setCurrentIndex(0);
   link_->FormShow(ToolboxPortChosen());
 }

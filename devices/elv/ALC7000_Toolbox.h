@@ -43,6 +43,7 @@ class TForm_ELV_ALC7000_Toolbox : public TQXToolboxFrame, public IALC7000View {
   void CaptionChanged(const std::string& description) override;
   void ProgressChanged(int position, const std::string& text) override;
   void PagesEnabled(bool on) override;
+  void ShowFirstPage() override;
   void PageChanged(int k) override;
 
  protected:

@@ -49,6 +49,11 @@ bool JunsiHasKeyword(const Bytes& t, std::string_view k) {
   return it != t.end();
 }
 
+void JunsiBulkMarks(TQXBulkTransfer& bulk, const Bytes& t) {
+  if (JunsiHasKeyword(t, "$startbulk")) bulk.Start();
+  if (JunsiHasKeyword(t, "$endbulk")) bulk.End();
+}
+
 bool JunsiCountedLineValid(const Bytes& t, TQXDollarSumField field, const std::string& invalidText, TQXDollarSum* out) {
   const TQXCountedLine c = ReadCountedLine(t);
   const bool endOk = t.size() >= 2 && t.compare(t.size() - 2, 2, "\r\n") == 0;

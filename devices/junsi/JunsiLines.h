@@ -1,5 +1,6 @@
 #pragma once
 // Reading the Junsi "$" lines: fields split at ";" with blanks trimmed, whole numbers, keywords.
+#include "BulkTransfer.h"
 #include "DollarLine.h"
 #include "Types.h"
 
@@ -17,6 +18,8 @@ bool JunsiInt(std::string_view field, int64_t& value);
 int64_t JunsiDigits(std::string_view field);
 // The text holds the keyword (lower case) in any case.
 bool JunsiHasKeyword(const Bytes& t, std::string_view keyword);
+// A line holding "$startbulk" starts the bulk transfer, one holding "$endbulk" ends it.
+void JunsiBulkMarks(TQXBulkTransfer& bulk, const Bytes& t);
 
 // A counted "$" line: "$" right behind the counter's ";", CR LF at the end and a matching
 // checksum. When not, logs invalidText and the reasons; sum, when given, gets the checksum test.

@@ -30,13 +30,10 @@ void TQXJunsi_CellLog_8S::FrameChunk(Bytes& chunk, Bytes& rest, IQXDevicePort&, 
   bulk_.Touch();
   const size_t first = telegrams.size();
   FrameDollarLines(chunk, rest, telegrams, TQXDollarLineCut{10, 0, '\n'});
-  for (size_t i = first; i < telegrams.size(); ++i) {
-    Bytes& t = telegrams[i];
-    t = counter_.Prefix(t);
-    if (JunsiHasKeyword(t, "$startbulk")) bulk_.Start();
-    if (JunsiHasKeyword(t, "$endbulk")) bulk_.End();
-  }
+  for (size_t i = first; i < telegrams.size(); ++i) telegrams[i] = counter_.Prefix(telegrams[i]);
 }
+
+void TQXJunsi_CellLog_8S::TelegramDue(const Bytes& t) { JunsiBulkMarks(bulk_, t); }
 
 void TQXJunsi_CellLog_8S::DeviceCleanupOnClose(IQXDevicePort&) { bulk_.PortClosed(); }
 

@@ -23,9 +23,10 @@ class TQXJunsi_CellLog_8S : public TQXDevice {
   void DatensatzName(const Bytes& telegram, std::string& name) override;
   bool IsLogData(const Bytes& telegram) override;
   bool IsGraphicData(const Bytes& telegram) override;
-  // "$" lines with the line counter in front; "$startbulk" and "$endbulk" start and end the bulk
-  // transfer.
+  // "$" lines with the line counter in front.
   void FrameChunk(Bytes& chunk, Bytes& rest, IQXDevicePort& port, std::vector<Bytes>& telegrams) override;
+  // "$startbulk" and "$endbulk" start and end the bulk transfer when their line is evaluated.
+  void TelegramDue(const Bytes& telegram) override;
   void DeviceCleanupOnClose(IQXDevicePort& port) override;
 
   int32_t IntervalMs() const { return intervalMs_; }

@@ -76,14 +76,11 @@ void TQXiChargerB::FrameChunk(Bytes& chunk, Bytes& rest, IQXDevicePort&, std::ve
   bulk_.Touch();
   const size_t first = telegrams.size();
   FrameDollarLines(chunk, rest, telegrams, TQXDollarLineCut{model_.minBuffer, model_.cut255 ? 255u : 0u, '\n'});
-  for (size_t i = first; i < telegrams.size(); ++i) {
-    Bytes& t = telegrams[i];
-    t = counter_.Prefix(t);
-    if (model_.bulkMarkers) {
-      if (JunsiHasKeyword(t, "$startbulk")) bulk_.Start();
-      if (JunsiHasKeyword(t, "$endbulk")) bulk_.End();
-    }
-  }
+  for (size_t i = first; i < telegrams.size(); ++i) telegrams[i] = counter_.Prefix(telegrams[i]);
+}
+
+void TQXiChargerB::TelegramDue(const Bytes& t) {
+  if (model_.bulkMarkers) JunsiBulkMarks(bulk_, t);
 }
 
 void TQXiChargerB::DeviceCleanupOnClose(IQXDevicePort&) { bulk_.PortClosed(); }

@@ -39,6 +39,8 @@ class TQXiChargerB : public TQXDevice {
   bool IsLogData(const Bytes& telegram) override;
   bool IsGraphicData(const Bytes& telegram) override;
   void FrameChunk(Bytes& chunk, Bytes& rest, IQXDevicePort& port, std::vector<Bytes>& telegrams) override;
+  // "$startbulk" and "$endbulk" start and end the bulk transfer when their line is evaluated.
+  void TelegramDue(const Bytes& telegram) override;
   void DeviceCleanupOnClose(IQXDevicePort& port) override;
 
   const TQXiChargerBModel& Model() const { return model_; }

@@ -66,9 +66,9 @@ bool TQXFilterLock::Admit(const Bytes& chunk, size_t length) {
   return false;
 }
 
-std::string ReceiveTimeText(TDateTime time) {
-  // FloatToStr's digits, with "." whatever the program's decimal separator.
-  std::string text = FloatToStr(time);
+std::string ReceiveTimeText(TDateTime time, const char* pattern) {
+  // FloatToStr's (or the pattern's) digits, with "." whatever the program's decimal separator.
+  std::string text = pattern ? FormatFloat(pattern, time) : FloatToStr(time);
   const char sep = FormatSettings().DecimalSeparator;
   if (sep != '.')
     for (char& c : text)

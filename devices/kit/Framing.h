@@ -73,9 +73,9 @@ class TQXFilterLock {
   int64_t started_ = -1;
 };
 
-// The receive time as a day number (days since 1899-12-30) written with "."; read back with "."
-// or ",". 0 when the text is no number.
-std::string ReceiveTimeText(TDateTime time);
+// The receive time as a day number (days since 1899-12-30) written with "." (in the FormatFloat
+// pattern when one is given); read back with "." or ",". 0 when the text is no number.
+std::string ReceiveTimeText(TDateTime time, const char* pattern = nullptr);
 TDateTime ReceiveTimeOf(const std::string& text);
 // The time of day as "HH:mm:ss", whatever the program's time format.
 std::string ClockText(TDateTime time);

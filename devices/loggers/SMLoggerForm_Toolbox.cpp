@@ -9,6 +9,7 @@
 #include "Messages.h"
 #include "ProgramState.h"
 #include "platform/QtText.h"
+#include "platform/ToolboxPosition.h"
 #include "ToolboxOptions.h"
 #include "ToolboxPort.h"
 
@@ -35,7 +36,9 @@ TQXToolboxConfig LoggerConfig(const QString& caption) {
   TQXToolboxConfig c;
   c.Caption = caption;
   c.OnShow = TQXToolboxConfig::ShowPlacement::PositionAndSlider;
-  c.OnRelease = TQXToolboxConfig::ReleaseStore::PositionAndAlpha;
+  // FormClose stores the place and the slider, each time the user closes the window and when
+  // it is released.
+  c.OnRelease = TQXToolboxConfig::ReleaseStore::Nothing;
   c.HasSlider = true;
   c.HasOptions = true;
   return c;
@@ -367,6 +370,7 @@ bool TQXSMLoggerForm::FormClose(bool releasing) {
     }
   }
   SaveToolboxValues(defaults, true);
+  SaveToolboxPosition(this, SliderTransparenz);
   // The port as it was when the window was shown; an error closes it. A live query keeps its port
   // (also the LipoWatch's, which goes on after the window is closed: given back, the port would
   // stop its recording or its polls).

@@ -16,6 +16,7 @@ TQXToolboxConfig MakeConfig() {
   TQXToolboxConfig c;
   c.Caption = QStringLiteral("Power Analyzer Toolbox");
   c.OnShow = TQXToolboxConfig::ShowPlacement::Nothing;
+  c.CloseCaption = QT_TRANSLATE_NOOP("TQXToolboxFrame", "Schliessen");
   return c;
 }
 

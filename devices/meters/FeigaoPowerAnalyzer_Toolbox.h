@@ -17,7 +17,8 @@ class TForm_FeigaoPowerAnalyzer_ToolBox : public TQXToolboxFrame, public IFeigao
   QPushButton* PowerAnalyzer_DatenUebernehmen = nullptr;
 
   void SpeedEnabled(bool on) override;
-  // The box shows the interval of the data set drawn last.
+  // Run when the window becomes active (a redraw does not run it: the box keeps the interval
+  // chosen for the next recording): the box shows the interval of the data set drawn last.
   void LeseVomDatensatz() override;
   // A changed interval goes into the data set last shown (not redrawn).
   void SchreibeInDatensatz() override;

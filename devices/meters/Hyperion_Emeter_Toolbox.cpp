@@ -17,9 +17,11 @@ TQXToolboxConfig MakeConfig() {
   TQXToolboxConfig c;
   c.Caption = QStringLiteral("Hyperion_Emeter Toolbox");
   c.OnShow = TQXToolboxConfig::ShowPlacement::PositionAndSlider;
-  c.OnRelease = TQXToolboxConfig::ReleaseStore::PositionAndAlpha;
+  c.OnRelease = TQXToolboxConfig::ReleaseStore::Position;
   c.StaysOnTop = true;
   c.HasSlider = true;
+  c.SliderDesign = 100;
+  c.CloseCaption = QT_TRANSLATE_NOOP("TQXToolboxFrame", "Schliessen");
   c.HasOptions = true;
   return c;
 }

@@ -14,6 +14,7 @@
 #include "Log.h"
 #include "LogStream.h"
 #include "LoggerDevices.h"
+#include "MeterDevices.h"
 #include "LoggingSettings_Form.h"
 #include "ProgramSettings.h"
 #include "ProgramState.h"
@@ -267,14 +268,18 @@ TEST_F(MainRoadTest, RedrawsKeepTheBuiltLayoutAndLetOpenToolboxesReadBack) {
     void LeseVomDatensatz() override { calls->push_back(name); }
   };
   std::vector<std::string> calls;
-  FakeToolbox pico, uni;
-  pico.calls = uni.calls = &calls;
+  FakeToolbox pico, uni, feigao;
+  pico.calls = uni.calls = feigao.calls = &calls;
   pico.name = "Picolario";
   uni.name = "UniLog";
-  // Their drivers' descriptors give the order in which they read back.
+  feigao.name = "Feigao";
+  // Their drivers' descriptors give the order in which they read back; the Feigao's interval box
+  // keeps the interval chosen for the next recording.
   RegisterLoggerDevices();
+  RegisterMeterDevices();
   app->Chart().RegisterDataSetToolbox("TForm_Picolario_Toolbox", &pico);
   app->Chart().RegisterDataSetToolbox("TForm_UniLog_Toolbox", &uni);
+  app->Chart().RegisterDataSetToolbox("TForm_FeigaoPowerAnalyzer_ToolBox", &feigao);
 
   RecordTestTelegrams(3);
   TQXLogMemoryStream* s = Session().Stream(0);
@@ -292,6 +297,7 @@ TEST_F(MainRoadTest, RedrawsKeepTheBuiltLayoutAndLetOpenToolboxesReadBack) {
   EXPECT_EQ(calls, (std::vector<std::string>{"UniLog", "Picolario"}));
   app->Chart().RegisterDataSetToolbox("TForm_Picolario_Toolbox", nullptr);
   app->Chart().RegisterDataSetToolbox("TForm_UniLog_Toolbox", nullptr);
+  app->Chart().RegisterDataSetToolbox("TForm_FeigaoPowerAnalyzer_ToolBox", nullptr);
 }
 
 TEST_F(MainRoadTest, PointsADriverAddsOfItsOwnReachTheChartOnlyWhileADataSetIsDrawn) {

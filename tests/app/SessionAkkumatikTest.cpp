@@ -164,3 +164,43 @@ TEST_F(SessionAkkumatik, ABurstOfLinesReachesChartAndTableWhole) {
   for (int r = 1; r < kLines; ++r) ASSERT_LT(table.Time(r - 1), table.Time(r)) << r;
   StopRecording();
 }
+
+// One "Start recording", from the menu or from the web page, asks the charger for its firmware
+// once: its answer, however it arrives, is taken, and nothing asks again while the answer
+// time-outs of the query (500 ms, then 1200 ms) would have passed.
+TEST_F(SessionAkkumatik, AnAnsweredFirmwareQueryGoesOutOnce) {
+  const Bytes query("\x02" "30A\x03", 5);
+  const Bytes line1 = AkkumatikLine122('1', 1);
+  struct Case {
+    const char* what;
+    bool web;
+    std::vector<Bytes> pieces;  // the answer as it arrives
+  } cases[] = {
+      {"menu, the answer at once", false, {"A122 "}},
+      {"web page, the answer at once", true, {"A122 "}},
+      {"the answer in two pieces", false, {"A1", "22 "}},
+      {"the answer between the bytes of lines", false, {line1.substr(0, 30), line1.substr(30) + "A122 " + line1}},
+  };
+  for (const Case& c : cases) {
+    ChooseSerialPort(pty.name);
+    if (c.web) app->Web().Command({-1, "START_RECORDING"});
+    else Trigger("Geraet_PortAufzeichnung");
+    ASSERT_EQ(ActiveSession().State().PortStatus, 2) << c.what;
+    ASSERT_EQ(pty.Receive(query.size()), query) << c.what;
+    for (const Bytes& piece : c.pieces) {
+      host.Advance(20);
+      ASSERT_TRUE(pty.Send(piece));
+      QTest::qWait(40);  // each piece arrives on its own
+    }
+    ASSERT_TRUE(QTest::qWaitFor([] { return ActiveSession().Device()->SWVersionValid; }, kPtyWaitMs)) << c.what;
+    EXPECT_EQ(ActiveSession().Device()->SWVersion, 122) << c.what;
+    Bytes later;
+    for (int ms = 0; ms < 3000; ms += 50) {
+      host.Advance(50);
+      QCoreApplication::processEvents();
+      pty.ReadAvailable(later);
+    }
+    EXPECT_EQ(later, Bytes()) << c.what << ": the query went out again";
+    StopRecording();
+  }
+}

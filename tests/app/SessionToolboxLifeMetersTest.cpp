@@ -261,8 +261,9 @@ std::vector<TToolboxLifeRow> Rows() {
            s.OpenToolbox();
            QComboBox* box = s.Control<QComboBox>("PowerAnalyzer_Speed");
            box->setEditText("2000 ms");
-           s.app->Chart().GrafikNeuanzeige();  // a redraw reads the options back
+           s.app->Chart().GrafikNeuanzeige();  // a redraw keeps the interval chosen
            const std::string shown = box->currentText().toStdString();
+           EXPECT_EQ(shown, "2000 ms");
            SendRecorded(s, meters::FeigaoSorted());
            ASSERT_TRUE(s.WaitFor([&] { return s.AllRecords() == 1; }));
            EXPECT_EQ(SpeedOfNewestDataSet(), shown);
@@ -271,6 +272,10 @@ std::vector<TToolboxLifeRow> Rows() {
            EXPECT_EQ(box->currentText().toStdString(), shown);
            s.StopRecording();
            EXPECT_TRUE(box->isEnabled());
+           // An interval chosen for the next recording outlives the redraw of the one recorded.
+           box->setEditText("5000 ms");
+           s.app->Chart().GrafikNeuanzeige();
+           EXPECT_EQ(box->currentText().toStdString(), "5000 ms");
          }},
         {"only Schliessen and Übernehmen write",
          [](TToolboxLifeSession& s) {

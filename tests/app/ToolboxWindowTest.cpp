@@ -82,6 +82,7 @@ TQXDriverDescriptor ToolboxChargerDescriptor() {
   d.ClassName = "TToolboxCharger";
   d.Create = [] { return std::make_unique<TToolboxCharger>(); };
   d.Toolbox.ClassName = kTestToolbox;
+  d.Toolbox.RedrawOrder = 1;  // reads its options back after every redraw
   d.Toolbox.CreateProtocol = [](IQXReceiveContext&) { return std::make_unique<TTestProtocol>(); };
   d.Constants.HasToolbox = true;
   return d;

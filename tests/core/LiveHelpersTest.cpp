@@ -140,7 +140,7 @@ TEST_F(ToolboxPositionTest, SavedPositionComesBackAfterReload) {
   SaveToolboxPosition(*ini, caption, {300, 200, 400, 300}, true, 40);
   ASSERT_TRUE(ini->Save());
   TOmniXML_INI again((dir / "Settings.xml").string(), "Quorvix_Settings");
-  auto p = LoadToolboxPosition(again, settings, caption, {10, 10, 400, 300}, screen, true);
+  auto p = LoadToolboxPosition(again, settings, caption, {10, 10, 400, 300}, screen, 5);
   EXPECT_EQ(p.Geometry.Left, 300);
   EXPECT_EQ(p.Geometry.Top, 200);
   EXPECT_EQ(p.Geometry.Width, 400);
@@ -158,11 +158,11 @@ TEST_F(ToolboxPositionTest, HiddenWindowStoresNothing) {
 
 TEST_F(ToolboxPositionTest, WithoutSectionTheWindowStaysAndTakesTheDialogTransparency) {
   settings.AlphaBlendValue = 17;
-  auto p = LoadToolboxPosition(*ini, settings, caption, {50, 60, 400, 300}, screen, true);
+  auto p = LoadToolboxPosition(*ini, settings, caption, {50, 60, 400, 300}, screen, 5);
   EXPECT_EQ(p.Geometry.Left, 50);
   EXPECT_EQ(p.Geometry.Top, 60);
   EXPECT_EQ(p.SliderPosition, 17);
-  auto noSlider = LoadToolboxPosition(*ini, settings, caption, {50, 60, 400, 300}, screen, false);
+  auto noSlider = LoadToolboxPosition(*ini, settings, caption, {50, 60, 400, 300}, screen, std::nullopt);
   EXPECT_TRUE(noSlider.AlphaBlend);
   EXPECT_FALSE(noSlider.SliderEnabled);
 }
@@ -170,7 +170,7 @@ TEST_F(ToolboxPositionTest, WithoutSectionTheWindowStaysAndTakesTheDialogTranspa
 TEST_F(ToolboxPositionTest, TransparencyOffDisablesSliderAndLabel) {
   SaveToolboxPosition(*ini, caption, {300, 200, 400, 300}, true, 40);
   settings.AlphaBlendOnOff = false;
-  auto p = LoadToolboxPosition(*ini, settings, caption, {0, 0, 400, 300}, screen, true);
+  auto p = LoadToolboxPosition(*ini, settings, caption, {0, 0, 400, 300}, screen, 5);
   EXPECT_FALSE(p.AlphaBlend);
   EXPECT_FALSE(p.SliderEnabled);
   EXPECT_EQ(p.SliderPosition, 0);
@@ -190,7 +190,7 @@ TEST_F(ToolboxPositionTest, WindowOffTheScreenIsCentred) {
                         Case{100, -261, true}}) {
     ini->WriteInteger(caption, "Left", c.left);
     ini->WriteInteger(caption, "Top", c.top);
-    auto p = LoadToolboxPosition(*ini, settings, caption, {0, 0, 400, 300}, screen, false);
+    auto p = LoadToolboxPosition(*ini, settings, caption, {0, 0, 400, 300}, screen, std::nullopt);
     if (c.off) {
       EXPECT_EQ(p.Geometry.Left, (1920 - 400) / 2) << c.left << "," << c.top;
       EXPECT_EQ(p.Geometry.Top, (1080 - 300) / 2);
@@ -206,10 +206,14 @@ TEST_F(ToolboxPositionTest, BadStoredValuesKeepTheCurrentPosition) {
   ini->WriteString(caption, "Top", "");
   ini->WriteString(caption, "AlphaBlend", "viel");
   settings.AlphaBlendValue = 9;
-  auto p = LoadToolboxPosition(*ini, settings, caption, {70, 80, 400, 300}, screen, true);
+  auto p = LoadToolboxPosition(*ini, settings, caption, {70, 80, 400, 300}, screen, 25);
   EXPECT_EQ(p.Geometry.Left, 70);
   EXPECT_EQ(p.Geometry.Top, 80);
-  EXPECT_EQ(p.SliderPosition, 9);
+  EXPECT_EQ(p.SliderPosition, 25) << "the slider stays where it is";
+  // A section without the key (a window whose release stores only its place) leaves the slider.
+  ini->WriteInteger("Hyperion_Emeter Toolbox", "Left", 70);
+  EXPECT_EQ(LoadToolboxPosition(*ini, settings, "Hyperion_Emeter Toolbox", {70, 80, 400, 300}, screen, 100).SliderPosition,
+            100);
 }
 
 TEST(OutsidePrograms, ProcessLookupAndStart) {

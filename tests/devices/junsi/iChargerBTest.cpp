@@ -137,6 +137,23 @@ TEST_F(BSeriesFixture, BulkMarkersHoldTheDisplaysAndAreNeverRecorded) {
   EXPECT_FALSE(ActiveSession().State().AnzeigeUnterdruecken);
 }
 
+// Markers take effect when their line is evaluated: the lines before a start mark in the same
+// chunk are shown live, the lines between the marks are held back.
+TEST_F(BSeriesFixture, BulkMarkersActInTheOrderOfTheLines) {
+  TQXReceiveHarness rx(140);
+  std::vector<bool> held;
+  auto evaluate = rx.rx.Auswertung;
+  rx.rx.Auswertung = [&](const Bytes& t, uint8_t mode) {
+    held.push_back(ActiveSession().State().AnzeigeUnterdruecken);
+    return evaluate(t, mode);
+  };
+  rx.Feed(BLine(10) + "$startbulk;1;0\r\n" + BLine(10, 2) + BLine(10, 2) + "$endbulk;1;0\r\n" + BLine(10));
+  EXPECT_EQ(held, (std::vector<bool>{false, true, true, true, false, false}));
+  EXPECT_FALSE(ActiveSession().State().AnzeigeUnterdruecken);
+  EXPECT_EQ(port.showNewest, 1);
+  EXPECT_EQ(rx.Records(0).size(), 4u);
+}
+
 TEST_F(BSeriesFixture, JunkLinesDoNotStopReception) {
   TQXReceiveHarness rx(115);
   rx.Feed("no dollar here\r\nnor here\r\n" + BLine(6));

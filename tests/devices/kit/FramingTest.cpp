@@ -90,6 +90,7 @@ TEST_F(FramingKit, ReceiveTimeTextUsesAPointAndReadsBoth) {
     FormatSettings().DecimalSeparator = sep;
     EXPECT_EQ(ReceiveTimeText(46000.5), "46000.5");
     EXPECT_EQ(ReceiveTimeText(46000), "46000");
+    EXPECT_EQ(ReceiveTimeText(46000.5, "0.0000000000"), "46000.5000000000");  // fixed width
   }
   EXPECT_DOUBLE_EQ(ReceiveTimeOf("46000.25"), 46000.25);
   EXPECT_DOUBLE_EQ(ReceiveTimeOf("46000,25"), 46000.25);

@@ -111,6 +111,13 @@ TEST_F(ALC7000HET20Toolboxes, ALC7000PagesProgressAndClicks) {
   EXPECT_EQ(w->windowTitle(), QStringLiteral("ELV ALC 7000 Toolbox"));
   EXPECT_EQ(w->StatusLabel->text(), QStringLiteral("0 / 68"));
   EXPECT_TRUE(w->PageControl1->isEnabled());
+  // Closed on "Kanal 3" and shown again after the first read-out: the user's page stays.
+  w->PageControl1->setCurrentIndex(2);
+  w->close();
+  const size_t sent = written.size();
+  w->Show();
+  EXPECT_EQ(w->PageControl1->currentIndex(), 2);
+  EXPECT_EQ(written.size(), sent) << "no second read-out";
   // "Starte Kanal" sends the start and the poll runs until the window is released.
   written.clear();
   w->Page(1).Start->click();

@@ -152,3 +152,32 @@ TEST_F(FormFixture, LipoWatchWindowFollowsTheSettingsBlock) {
 }
 
 }  // namespace
+
+// The user's close keeps the window's place and slider (not only a release while shown); closed
+// while hidden, nothing new is stored.
+TEST_F(FormFixture, ClosingKeepsPlaceAndSlider) {
+  GlobalSettings().AlphaBlendOnOff = true;
+  const struct {
+    uint8_t type;
+    const char* device;
+    const char* caption;
+  } cases[] = {{kTypeUniLog, "SM UniLog", "UniLog Toolbox"}, {kTypeLipoWatch, "SM LipoWatch", "LipoWatch Toolbox"}};
+  for (const auto& c : cases) {
+    ActiveSession().CreateDevice(c.type, c.device);
+    TQXToolboxFrame* f = c.type == kTypeUniLog
+                             ? static_cast<TQXToolboxFrame*>(new TForm_UniLog_Toolbox(&owner, ActiveSession(), nullptr))
+                             : new TForm_LipoWatch_Toolbox(&owner, ActiveSession(), nullptr);
+    f->Show();
+    QApplication::processEvents();
+    f->SliderTransparenz->setValue(40);
+    f->ButtonSchliessen->click();
+    EXPECT_FALSE(f->isVisible()) << c.caption;
+    EXPECT_EQ(SettingsFile->ReadInteger(c.caption, "AlphaBlend", -1), 40) << c.caption;
+    EXPECT_NE(SettingsFile->ReadString(c.caption, "Left", "-"), "-") << c.caption;
+    EXPECT_NE(SettingsFile->ReadString(c.caption, "Top", "-"), "-") << c.caption;
+    f->SliderTransparenz->setValue(90);
+    f->Form_Close();
+    QApplication::processEvents();
+    EXPECT_EQ(SettingsFile->ReadInteger(c.caption, "AlphaBlend", -1), 40) << c.caption << ": released while hidden";
+  }
+}
