@@ -21,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -89,15 +90,22 @@ class TToolboxLifeSession : public TSessionFixture, public ::testing::WithParamI
     Settle();
   }
   // Lets the bytes in flight arrive without moving the clock: until nothing moved for a while.
+  // What the device sent counts as moving until the program has read it (a loaded machine reads
+  // late, and an answer read after the next step began would be taken as that step's).
   void Settle() {
     QElapsedTimer quiet, total;
     quiet.start();
     total.start();
     while (quiet.elapsed() < kQuietMs && total.elapsed() < 2000) {
       QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-      if (ServeDevice()) quiet.restart();
+      if (ServeDevice() || UnreadByProgram() > 0) quiet.restart();
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
+  }
+  // Bytes the device sent that the program has not read from its open port yet.
+  int UnreadByProgram() const {
+    int n = 0;
+    return PortStatus() != 0 && pty_.slave >= 0 && ::ioctl(pty_.slave, FIONREAD, &n) == 0 ? n : 0;
   }
   // Reads what the program wrote and answers it; true when anything moved.
   bool ServeDevice() {
@@ -108,8 +116,10 @@ class TToolboxLifeSession : public TSessionFixture, public ::testing::WithParamI
     sent_ += in;
     pending_ += in;
     if (peer_) {
+      // An answer into a port the program has closed is lost, as on a line (the terminal would
+      // keep it and hand it to the next opening as if it answered what is sent then).
       const Bytes answer = peer_(pending_);
-      if (!answer.empty()) pty_.Send(answer);
+      if (!answer.empty() && PortStatus() != 0) pty_.Send(answer);
     } else {
       pending_.clear();
     }
