@@ -125,9 +125,10 @@ bool TQXReceiver::SaveChangedStreams(uint8_t deviceType, uint8_t channel) {
 TChannelAnswer TQXReceiver::OfferChannel(uint8_t, uint8_t channel) {
   TQXLogMemoryStream* s = session_.Stream(channel);
   if (!s || channel > 9) return TChannelAnswer::Unchanged;
-  if (roles_.Chart) roles_.Chart->SaveShownChartToDataSet();
-  if (!s->Info.Modified) return TChannelAnswer::Unchanged;
   TQXDevice* dev = session_.Device();
+  // The chart shows a data set of the current channel: its view goes into that channel only.
+  if (roles_.Chart && dev && dev->CurrentChannel == channel) roles_.Chart->SaveShownChartToDataSet();
+  if (!s->Info.Modified) return TChannelAnswer::Unchanged;
   const int i = channel;
   try {
     std::string q;

@@ -403,37 +403,11 @@ TEST_F(InstallerWindows, SizesAndSpeedUseTheUsersDecimalSeparator) {
   f->close();
 }
 
-// A package that the run's own work folder cannot take (a full disk: files of this process stop
-// at 64 KB) is told as that, naming the file and the folder; the text for a file in use is not
-// shown, and nothing is installed or left in the temporary folder.
-TEST_F(InstallerWindows, APackageTheWorkFolderCannotTakeIsToldAsThat) {
-  PublishProgram(256 * 1024);
-  auto f = Form();
-  f->UsageAccept->setChecked(true);
-  f->ButtonStartClick();
-  {
-    TFullDisk full;
-    f->ButtonStartClick();
-    ASSERT_TRUE(WaitRun(*f));
-  }
-  ASSERT_EQ(messages.size(), 1);
-  const std::string shown = messages[0].toStdString();
-  EXPECT_FALSE(messages[0].contains("Zugriff")) << shown;
-  EXPECT_NE(shown.find("quorvix"), std::string::npos) << shown;
-  EXPECT_NE(shown.find(env.Root + "tmp/Quorvix V2 2-"), std::string::npos) << shown;
-  EXPECT_EQ(f->StartTag(), 100);
-  EXPECT_EQ(f->ButtonStart->text(), "Fertig");
-  EXPECT_FALSE(FileExists(env.Root + "home/.local/opt/Quorvix V2/quorvix"));
-  std::vector<std::string> left;
-  ListFilesRecursive(left, env.Root + "tmp", "", true, true);
-  EXPECT_TRUE(left.empty()) << left.front();
-  f->close();
-}
-
 // The run's own work folder failing, each told in one box with the folder and the system's
-// reason; the run ends ("Fertig"), nothing is installed and nothing is left in the temporary
-// folder: a work folder that cannot be made; an offline setup whose archive cannot be unpacked
-// (a full disk stops the program file or Install.xml itself; a damaged entry).
+// reason (not as a file in use); the run ends ("Fertig"), nothing is installed and nothing is left
+// in the temporary folder: a downloaded package the work folder cannot take (a full disk: files of
+// this process stop at 64 KB); a work folder that cannot be made; an offline setup whose archive
+// cannot be unpacked (a full disk stops the program file or Install.xml itself; a damaged entry).
 TEST_F(InstallerWindows, WorkFolderFaultsAreToldWithTheFolderAndTheReason) {
   const std::string prog(256 * 1024, 'p');
   auto xml = [](const std::string& file, const std::string& padding) {
@@ -462,6 +436,7 @@ TEST_F(InstallerWindows, WorkFolderFaultsAreToldWithTheFolderAndTheReason) {
     bool fullDisk;
     std::vector<std::string> told;  // the box holds each
   } cases[] = {
+      {"downloaded package on a full disk", [&] { PublishProgram(256 * 1024); }, true, {work, "quorvix"}},
       {"program file on a full disk",
        [&] { offline(BuildZip({{"Install.xml", xml(prog, "")}, {"quorvix", prog}}, AppInfoXml(info))); }, true,
        {work, "/archive/", ": quorvix (" + tooLarge + ")"}},
@@ -492,6 +467,7 @@ TEST_F(InstallerWindows, WorkFolderFaultsAreToldWithTheFolderAndTheReason) {
     ASSERT_EQ(messages.size(), 1);
     const std::string shown = messages[0].toStdString();
     for (const std::string& part : c.told) EXPECT_NE(shown.find(part), std::string::npos) << part << "\n" << shown;
+    EXPECT_FALSE(messages[0].contains("Zugriff")) << shown;
     EXPECT_EQ(f->StartTag(), 100);
     EXPECT_EQ(f->ButtonStart->text(), "Fertig");
     EXPECT_FALSE(FileExists(env.Root + "home/.local/opt/Quorvix V2/quorvix"));
