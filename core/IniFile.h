@@ -3,6 +3,7 @@
 // text/IniLines.h says (the reader Framesmith shares); keeps every line it read, so an unchanged
 // image writes back byte for byte. Files are Windows-1252 on disk, CR LF.
 #include "Types.h"
+#include "text/FileLock.h"  // TFileUpdateLock, shared with Framesmith
 
 #include <string>
 #include <vector>
@@ -78,21 +79,6 @@ class TMemIniFile {
 bool ReadFileBytes(const std::string& path, std::string& out, size_t maxBytes = 64u << 20);
 // Writes bytes through a temporary file in the same folder and a rename.
 bool WriteFileAtomic(const std::string& path, const std::string& bytes);
-// An exclusive lock among running programs for reading, changing and writing one existing file
-// back (several programs on one user folder): flock on the file itself, taken again when an
-// atomic write replaced the file meanwhile. Waits at most about two seconds, then goes on
-// without it; no lock for a file that does not exist.
-class TFileUpdateLock {
- public:
-  explicit TFileUpdateLock(const std::string& path);
-  ~TFileUpdateLock();
-  TFileUpdateLock(const TFileUpdateLock&) = delete;
-  TFileUpdateLock& operator=(const TFileUpdateLock&) = delete;
-  bool Held() const { return fd_ >= 0; }
-
- private:
-  int fd_ = -1;
-};
 // Temporary file of a save: path + ".tmp~" + the saving program's process id.
 std::string SaveTempName(const std::string& path);
 // Removes what saves cut short left behind ("<name>.tmp~<pid>" of a process no longer running):

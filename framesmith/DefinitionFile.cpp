@@ -1,6 +1,11 @@
 #include "DefinitionFile.h"
 
+#include <algorithm>
+#include <string_view>
+
 #include "FsText.h"
+#include "text/FileLock.h"
+#include "text/IniLines.h"
 
 namespace fs {
 
@@ -30,22 +35,70 @@ int IndexOrDefault(int v, std::size_t size) {
   return v >= 0 && static_cast<std::size_t>(v) < size ? v : 0;
 }
 
+// The number after `prefix` in a key such as "Messgröße12" or "007" (decimal, no leading zero
+// unless the key is the number alone); 0 when the key is no such key.
+int NumberAfter(const std::string& key, const std::string& prefix) {
+  if (key.size() <= prefix.size() || !SameIniName(std::string_view(key).substr(0, prefix.size()), prefix)) return 0;
+  const std::string digits = key.substr(prefix.size());
+  if (digits.size() > 3 || digits.find_first_not_of("0123456789") != std::string::npos) return 0;
+  if (!prefix.empty() && digits[0] == '0') return 0;
+  return std::stoi(digits);
+}
+
+// The number of a value key Framesmith writes ("Messgröße1" ... "OffsetSumme40"), 0 for another key.
+int ValueKeyNumber(const std::string& key) {
+  for (const char* prefix : {"Messgröße", "Einheit", "Symbol", "Faktor", "OffsetWert", "OffsetSumme"})
+    if (const int i = NumberAfter(key, prefix)) return i;
+  return 0;
+}
+
+// Channel sections as Quorvix names them ("... Kanal 01" to "... Kanal 10"): the index, or -1.
+int ChannelOfSection(const std::string& section) {
+  for (int n = 0; n < 10; ++n)
+    if (SameIniName(section, ChannelSection(n))) return n;
+  return -1;
+}
+
+// Framesmith's own entries beyond the counts it writes: value keys above a channel's count, the
+// channel keys of a channel above KanalAnzahl, states above those shown.
+bool BeyondTheCounts(const TTelemaskDefinition& d, const std::string& section, const std::string& key) {
+  if (SameIniName(section, kStati)) {
+    const int s = key.size() == 3 ? NumberAfter(key, "") : 0;
+    return s > std::min(d.ShownStati, kMaxStati);
+  }
+  const int n = ChannelOfSection(section);
+  if (n < 0) return false;
+  const int value = ValueKeyNumber(key);
+  if (n >= d.HighestChannelInUse()) {
+    if (value > 0) return true;
+    for (const char* own : {"Zeitbasis", "Einheit", "Symbol", "WerteAnzahl"})
+      if (SameIniName(key, own)) return true;
+    return false;
+  }
+  return value > d.KanalCount[n];
+}
+
 }  // namespace
 
 std::string ChannelSection(int n) { return "Anzeige Einstellungen Kanal " + ZeroPad(n + 1, 2); }
 
-TFsIniImage BuildDefinitionImage(const TTelemaskDefinition& d) {
-  TFsIniImage ini;
+TFsIniImage BuildDefinitionImage(const TTelemaskDefinition& d, const TFsIniImage& kept) {
+  TFsIniImage ini = kept;
+  ini.RemoveKeys([&d](const std::string& sec, const std::string& key) { return BeyondTheCounts(d, sec, key); });
   auto ws = [&](const char* sec, const std::string& key, const std::string& v) {
     ini.WriteString(sec, key, OneLine(v));
   };
+  // Keys without a field: the file's value, else the fixed one.
+  auto fixed = [&](const char* sec, const std::string& key, const std::string& v) {
+    if (!ini.ValueExists(sec, key)) ini.WriteString(sec, key, v);
+  };
   ws(kGeraet, "Name", d.GeraetName);
   ws(kGeraet, "Hersteller", d.GeraetHersteller);
-  ws(kGeraet, "Gruppe", "09");
-  ws(kGeraet, "Device_ID", "ID_TELEMASK");
-  ini.WriteInteger(kGeraet, "Used", 1);
-  ws(kGeraet, "Abbildung", "Telemask.jpg");
-  ini.WriteInteger(kGeraet, "ChangeSettings", 1);
+  fixed(kGeraet, "Gruppe", "09");
+  fixed(kGeraet, "Device_ID", "ID_TELEMASK");
+  fixed(kGeraet, "Used", "1");
+  fixed(kGeraet, "Abbildung", "Telemask.jpg");
+  fixed(kGeraet, "ChangeSettings", "1");
   ws(kGeraet, "HerstellerLink1", d.GeraetLink1);
   ws(kGeraet, "HerstellerLink2", d.GeraetLink2);
   ws(kGeraet, "QuorvixLink", d.GeraetQXLink);
@@ -62,7 +115,7 @@ TFsIniImage BuildDefinitionImage(const TTelemaskDefinition& d) {
   ini.WriteInteger(kStati, "StatiAnzahl", d.StatiCount);
   for (int s = 0; s < d.ShownStati && s < kMaxStati; ++s) ws(kStati, ZeroPad(s + 1, 3), d.Stati[s]);
 
-  ws(kSeriell, "Port", "COM1");
+  fixed(kSeriell, "Port", "COM1");
   ws(kSeriell, "Baudrate", d.COMBaudrate);
   ws(kSeriell, "Datenbits", d.COMDatenbits);
   ini.WriteInteger(kSeriell, "Stopbits", d.COMStopbits);
@@ -120,9 +173,9 @@ std::vector<std::string> FormatDefinitionIni(const std::vector<std::string>& lin
   return out;
 }
 
-std::string EncodeDefinitionFile(const TTelemaskDefinition& def) {
+std::string EncodeDefinitionFile(const TTelemaskDefinition& def, const TFsIniImage& kept) {
   std::string text;
-  for (const std::string& line : FormatDefinitionIni(BuildDefinitionImage(def).RawLines())) {
+  for (const std::string& line : FormatDefinitionIni(BuildDefinitionImage(def, kept).RawLines())) {
     text += line;
     text += "\r\n";
   }
@@ -131,6 +184,21 @@ std::string EncodeDefinitionFile(const TTelemaskDefinition& def) {
 
 bool WriteDefinitionIni(const std::string& path, const TTelemaskDefinition& def, std::string& error) {
   return WriteFileAtomic(path, EncodeDefinitionFile(def), error);
+}
+
+bool SaveDefinitionFile(const std::string& path, const TTelemaskDefinition& def, const std::string& keepFrom,
+                        std::string& error) {
+  // Quorvix reads, changes and writes its device files under this lock: its keys written meanwhile
+  // are read here, and none of its writes falls between the read and the write.
+  TFileUpdateLock lock(path);
+  const std::string& source = FileExists(path) || keepFrom.empty() ? path : keepFrom;
+  TFsIniImage kept;
+  if (FileExists(source)) {
+    std::string bytes;
+    if (!ReadFileBytes(source, bytes, error)) return false;  // its lines would be lost
+    kept.Parse(DecodeTolerant(bytes));
+  }
+  return WriteFileAtomic(path, EncodeDefinitionFile(def, kept), error);
 }
 
 bool ApplyDefinitionImage(const TFsIniImage& ini, TTelemaskDefinition& d) {

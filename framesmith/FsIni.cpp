@@ -41,6 +41,15 @@ void TFsIniImage::WriteString(const std::string& section, const std::string& key
   sec->Entries.emplace_back(key, value);
 }
 
+void TFsIniImage::RemoveKeys(const std::function<bool(const std::string&, const std::string&)>& drop) {
+  for (auto s = sections_.begin(); s != sections_.end();) {
+    const std::size_t before = s->Entries.size();
+    std::erase_if(s->Entries, [&](const auto& e) { return drop(s->Name, e.first); });
+    if (before > 0 && s->Entries.empty()) s = sections_.erase(s);
+    else ++s;
+  }
+}
+
 void TFsIniImage::WriteInteger(const std::string& section, const std::string& key, long long value) {
   WriteString(section, key, IntToStr(value));
 }

@@ -4,6 +4,7 @@
 // Lines are read and names compared by the program's INI line reader (text/IniLines.h).
 #pragma once
 
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -24,6 +25,9 @@ class TFsIniImage {
   void WriteString(const std::string& section, const std::string& key, const std::string& value);
   void WriteInteger(const std::string& section, const std::string& key, long long value);
   void WriteBool(const std::string& section, const std::string& key, bool value);
+
+  // Removes the keys for which drop(section, key) holds; a section they leave empty goes too.
+  void RemoveKeys(const std::function<bool(const std::string& section, const std::string& key)>& drop);
 
   bool ValueExists(const std::string& section, const std::string& key) const;
   std::string ReadString(const std::string& section, const std::string& key,

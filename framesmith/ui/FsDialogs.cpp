@@ -21,6 +21,11 @@ TFsDialogs::Answer TQtDialogs::AskYesNoCancel(const QString& text) {
   return Cancel;
 }
 
+bool TQtDialogs::AskYesNo(const QString& text) {
+  return QMessageBox::question(parent_, QStringLiteral("Framesmith"), text, QMessageBox::Yes | QMessageBox::No,
+                               QMessageBox::No) == QMessageBox::Yes;
+}
+
 QString TQtDialogs::Choose(bool save, const QString& folder) {
   QFileDialog dlg(parent_, QString(), folder);
   dlg.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);

@@ -14,6 +14,8 @@ class TFsDialogs {
   virtual void Warning(const QString& text) = 0;
   virtual void Information(const QString& text) = 0;
   virtual Answer AskYesNoCancel(const QString& text) = 0;
+  // True for "Ja".
+  virtual bool AskYesNo(const QString& text) = 0;
   // Empty when the user cancels. The chooser starts in `folder`.
   virtual QString SaveFileName(const QString& folder) = 0;
   virtual QString OpenFileName(const QString& folder) = 0;
@@ -25,6 +27,7 @@ class TQtDialogs : public TFsDialogs {
   void Warning(const QString& text) override;
   void Information(const QString& text) override;
   Answer AskYesNoCancel(const QString& text) override;
+  bool AskYesNo(const QString& text) override;
   QString SaveFileName(const QString& folder) override;
   QString OpenFileName(const QString& folder) override;
 

@@ -518,13 +518,25 @@ void TTM_EditSimForm::KanalInspectorChange(int n, const QString& name) {
   SetCaptionModified();
 }
 
+// The file keeps what it holds beyond the definition: read from it at the save, or from the file
+// opened when the definition goes to a new file.
 bool TTM_EditSimForm::SaveToFile(const QString& path) {
   std::string error;
-  if (!fs::WriteDefinitionIni(S(path), def_, error)) {
+  if (!fs::SaveDefinitionFile(S(path), def_, S(currentFileName_), error)) {
     dialogs_->Warning(Q(error));
     return false;
   }
   return true;
+}
+
+bool TTM_EditSimForm::ConfirmCodePage() {
+  const std::vector<fs::TUnencodableField> fields = fs::UnencodableFields(def_);
+  if (fields.empty()) return true;
+  QStringList lines{tr("Diese Zeichen kann die Datei (Windows-1252) nicht aufnehmen:")};
+  const auto translate = [](const char* text) { return S(QCoreApplication::translate("DefinitionCheck", text)); };
+  for (const fs::TUnencodableField& f : fields) lines << Q(fs::DescribeUnencodable(f, translate));
+  lines << QString() << tr("Mit \"?\" an ihrer Stelle speichern?");
+  return dialogs_->AskYesNo(lines.join(QLatin1Char('\n')));
 }
 
 QString TTM_EditSimForm::DefinitionFolder() const {
@@ -553,8 +565,9 @@ bool TTM_EditSimForm::SaveQuestion(const QString& question) {
     case TFsDialogs::No:
       return true;
     case TFsDialogs::Yes:
-      // A write that fails ends the command, so that the edits are not dropped after the warning;
-      // a cancelled save dialog goes on unsaved.
+      // A write that fails or is refused ends the command, so that the edits are not dropped after
+      // the warning; a cancelled save dialog goes on unsaved.
+      if (!ConfirmCodePage()) return false;
       if (!currentFileName_.isEmpty()) return SaveToFile(currentFileName_);
       return SaveWithDialog() != TSaved::Failed;
   }
@@ -566,6 +579,7 @@ void TTM_EditSimForm::FileSaveClick() {
     dialogs_->Warning(tr("The configuration is not valid!\nPlease run CHECK to see what´s wrong."));
     return;
   }
+  if (!ConfirmCodePage()) return;  // the caption keeps its star: nothing was saved
   if (!currentFileName_.isEmpty()) {
     if (!SaveToFile(currentFileName_)) return;
   } else if (SaveWithDialog() == TSaved::Failed) {
@@ -579,6 +593,7 @@ void TTM_EditSimForm::FileSaveAsClick() {
     dialogs_->Warning(tr("The configuration is not valid!\nPlease run CHECK to see what´s wrong."));
     return;
   }
+  if (!ConfirmCodePage()) return;
   if (SaveWithDialog() == TSaved::Failed) return;
   SetCaptionSaved();
 }
@@ -661,8 +676,12 @@ QString TTM_EditSimForm::HelpDir() const {
 void TTM_EditSimForm::ToolsPreviewClick() {
   MakeChannelLayout();
   const QString path = PreviewPath();
-  if (!SaveToFile(path)) return;
-  std::string bytes, error;
+  std::string error;
+  if (!fs::WriteDefinitionIni(S(path), def_, error)) {
+    dialogs_->Warning(Q(error));
+    return;
+  }
+  std::string bytes;
   if (!fs::ReadFileBytes(S(path), bytes, error)) {
     dialogs_->Warning(Q(error));
     return;

@@ -86,6 +86,9 @@ class TTM_EditSimForm : public QMainWindow {
   // False when the command is to end: cancelled, or the save that was asked for failed.
   bool SaveQuestion(const QString& question);
   bool SaveToFile(const QString& path);
+  // Names the fields with characters the file cannot hold; true when there are none or the user
+  // saves with "?" in their place.
+  bool ConfirmCodePage();
   enum class TSaved { Written, Cancelled, Failed };
   TSaved SaveWithDialog();
   // Where the file choosers start: the current file's folder, else the Telemask folder of

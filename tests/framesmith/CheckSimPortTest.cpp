@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "DefinitionCheck.h"
 #include "FsText.h"
@@ -181,6 +182,78 @@ TEST(DefinitionCheck, NumberFieldsMustBeNumbers) {
   d.Kanal[0][1].Faktor = "1.0.001";  // channel 1 shows one value
   d.Kanal[1][0].OffsetWert = "x";    // channel 2 is not in use
   EXPECT_TRUE(CheckDefinition(d));
+}
+
+// A character Windows-1252 has no byte for is saved as "?": such fields are named with channel,
+// value and field (or the device field, or the state), each character once, and only fields the
+// file gets. They do not fail the check: the save commands ask about them.
+TEST(DefinitionCheck, CharactersTheFileCannotHoldAreNamed) {
+  TTelemaskDefinition ok = NewDefinition();
+  ok.GeraetName = "Dev";
+  ok.GeraetHersteller = "Ven";
+  ok.KanalCount = {2, 0, 1, 0, 0, 0, 0, 0};
+  ok.Kanal[0][0].Name = "U";
+  ok.Kanal[0][1].Name = "R";
+  ok.Kanal[2][0].Name = "I";
+  ok.Stati[0] = "Laden";
+  MakeChannelLayout(ok);
+  ASSERT_TRUE(UnencodableFields(ok).empty());
+
+  struct TCase {
+    const char* What;
+    std::function<void(TTelemaskDefinition&)> Edit;
+    const char* Named;  // empty: nothing named
+  };
+  const TCase cases[] = {
+      {"unit of channel 1, value 2", [](auto& d) { d.Kanal[0][1].Einheit = "mΩ"; },
+       "Kanal 1, Wert 2, Einheit: \"Ω\" in \"mΩ\""},
+      {"each character once, in order", [](auto& d) { d.Kanal[2][0].Name = "Ω→Ω"; },
+       "Kanal 3, Wert 1, Name / Messgröße: \"Ω→\" in \"Ω→Ω\""},
+      {"symbol", [](auto& d) { d.Kanal[0][0].Symbol = "U✓"; }, "Kanal 1, Wert 1, Symbol: \"✓\" in \"U✓\""},
+      {"device name", [](auto& d) { d.GeraetName = "Lader Ω"; }, "Name: \"Ω\" in \"Lader Ω\""},
+      {"vendor link", [](auto& d) { d.GeraetLink1 = "https://ä.example/≈"; },
+       "Vendor Link 1: \"≈\" in \"https://ä.example/≈\""},
+      {"typed baud rate", [](auto& d) { d.COMBaudrate = "9600Ω"; }, "Baudrate: \"Ω\" in \"9600Ω\""},
+      {"state", [](auto& d) { d.Stati[0] = "Laden → voll"; }, "Status 001: \"→\" in \"Laden → voll\""},
+      {"Windows-1252 holds these", [](auto& d) { d.Kanal[0][1].Einheit = "µ€äß°Š‰?"; }, ""},
+      {"a hidden value", [](auto& d) { d.Kanal[0][2].Einheit = "mΩ"; }, ""},
+      {"a channel not in use", [](auto& d) { d.Kanal[1][0].Einheit = "mΩ"; }, ""},
+      {"a hidden state", [](auto& d) { d.Stati[1] = "Ω"; }, ""},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.What);
+    TTelemaskDefinition d = ok;
+    c.Edit(d);
+    const std::vector<TUnencodableField> found = UnencodableFields(d);
+    TCheckReport r{"24.12.2024", "18:30:05", {}};
+    EXPECT_TRUE(CheckDefinition(d, &r));
+    EXPECT_TRUE(CheckDefinition(d));
+    EXPECT_EQ(r.Lines.back(), L("Overall Check Result", "OK"));
+    const std::string heading =
+        "Zeichen, die die Datei (Windows-1252) nicht aufnehmen kann, werden als \"?\" gespeichert:";
+    const auto at = std::find(r.Lines.begin(), r.Lines.end(), heading);
+    if (*c.Named == 0) {
+      EXPECT_TRUE(found.empty());
+      EXPECT_EQ(at, r.Lines.end());
+      continue;
+    }
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(DescribeUnencodable(found[0]), c.Named);
+    ASSERT_NE(at, r.Lines.end());
+    ASSERT_NE(at + 1, r.Lines.end());
+    EXPECT_EQ(*(at + 1), std::string("      -> ") + c.Named);
+  }
+
+  // In the user's language.
+  TTelemaskDefinition d = ok;
+  d.Kanal[0][1].Einheit = "mΩ";
+  const auto english = [](const char* text) -> std::string {
+    const std::string t = text;
+    if (t == "Kanal %1, Wert %2, %3") return "Channel %1, value %2, %3";
+    if (t == "Einheit") return "Unit";
+    return t;
+  };
+  EXPECT_EQ(DescribeUnencodable(UnencodableFields(d).at(0), english), "Channel 1, value 2, Unit: \"Ω\" in \"mΩ\"");
 }
 
 TEST(SimTelegram, ExampleBytes) {

@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include "DefinitionFile.h"
 #include "FsText.h"
+#include "text/FileLock.h"
 
 using namespace fs;
 
@@ -332,4 +335,183 @@ TEST(DefinitionFile, FailedWriteKeepsTheOldFile) {
   EXPECT_FALSE(error.empty());
   ASSERT_TRUE(WriteDefinitionIni(path, d, error));
   EXPECT_EQ(ReadBytes(path), EncodeDefinitionFile(d));
+}
+
+namespace {
+
+// A Telemask file as Quorvix leaves it: its own keys among Framesmith's (AutoStart,
+// AutoOpenToolbox and DateTimeFormat from its device dialog, "Used" from its device list, the port,
+// a hand-set TimeScale and Device_Typ, a section of its own), Windows-1252.
+const char* const kQuorvixsFile =
+    "[Gerät]\r\nName=Alt\r\nHersteller=Werkstatt\r\nGruppe=07\r\nDevice_ID=ID_TELEMASK_2\r\nUsed=0\r\n"
+    "Abbildung=Eigen.jpg\r\nChangeSettings=0\r\nTimeStep_ms=1000\r\nKanalAnzahl=3\r\nAutoStart=1\r\n"
+    "AutoOpenToolbox=1\r\nDateTimeFormat=R_%hh\"h\" %nn\"m\"\r\nTimeScale=0.5\r\nDevice_Typ=SERIAL\r\n"
+    "[Stati]\r\nStatiAnzahl=3\r\n001=a\r\n002=b\r\n003=c\r\n"
+    "[serielle Schnittstelle]\r\nPort=/dev/ttyUSB3\r\nBaudrate=9600\r\n"
+    "[Save Check]\r\nKanal1=/home/u/Aufnahme.qxr\r\n"
+    "[Anzeige Einstellungen Kanal 01]\r\nZeitbasis=Zeit\r\nWerteAnzahl=4\r\nMessgröße1=U\r\nFarbe1=255\r\n"
+    "Messgröße2=I\r\nMessgröße3=P\r\nOffsetSumme3=0.0\r\n"
+    "[Anzeige Einstellungen Kanal 02]\r\nWerteAnzahl=3\r\nMessgröße1=T\r\nEinheit2=°C\r\n"
+    "[Anzeige Einstellungen Kanal 03]\r\nWerteAnzahl=2\r\nMessgröße1=h\r\nYAchse=links\r\n";
+
+// The definition saved over it: channel 1 down to two values, channels 2 and 3 no longer in use,
+// two states.
+TTelemaskDefinition SavedOverIt() {
+  TTelemaskDefinition d;
+  d.GeraetName = "Neu";
+  d.GeraetHersteller = "Werkstatt";
+  d.KanalCount = {2, 0, 0, 0, 0, 0, 0, 0};
+  d.Kanal[0][0].Name = "Spannung";
+  d.Kanal[0][1].Name = "Strom";
+  d.StatiCount = 2;
+  d.Stati[0] = "Laden";
+  d.Stati[1] = "Entladen";
+  MakeChannelLayout(d);
+  return d;
+}
+
+TFsIniImage ImageOf(const std::string& path) {
+  TFsIniImage ini;
+  ini.Parse(Win1252ToUtf8(ReadBytes(path)));
+  return ini;
+}
+
+}  // namespace
+
+// The save keeps every section and key it has no field for, keeps the file's value of the keys it
+// writes with a fixed value, and leaves out its own entries beyond the counts it writes.
+TEST(DefinitionSave, KeepsWhatTheFileHoldsBeyondTheDefinition) {
+  TempDir dir;
+  const std::string path = dir.File("Lader.ini");
+  WriteBytes(path, Utf8ToWin1252(kQuorvixsFile));
+  std::string error;
+  ASSERT_TRUE(SaveDefinitionFile(path, SavedOverIt(), "", error)) << error;
+  const TFsIniImage saved = ImageOf(path);
+
+  const char* const kAbsent = nullptr;
+  struct TKey {
+    const char* Section;
+    const char* Key;
+    const char* Value;  // kAbsent: not in the file
+  };
+  const TKey keys[] = {
+      // without a field
+      {"Gerät", "AutoStart", "1"},
+      {"Gerät", "AutoOpenToolbox", "1"},
+      {"Gerät", "DateTimeFormat", "R_%hh\"h\" %nn\"m\""},
+      {"Gerät", "TimeScale", "0.5"},
+      {"Gerät", "Device_Typ", "SERIAL"},
+      {"Save Check", "Kanal1", "/home/u/Aufnahme.qxr"},
+      {"Anzeige Einstellungen Kanal 01", "Farbe1", "255"},
+      {"Anzeige Einstellungen Kanal 03", "YAchse", "links"},
+      // written with a fixed value: the file's
+      {"Gerät", "Used", "0"},
+      {"Gerät", "Gruppe", "07"},
+      {"Gerät", "Device_ID", "ID_TELEMASK_2"},
+      {"Gerät", "Abbildung", "Eigen.jpg"},
+      {"Gerät", "ChangeSettings", "0"},
+      {"serielle Schnittstelle", "Port", "/dev/ttyUSB3"},
+      // the definition's
+      {"Gerät", "Name", "Neu"},
+      {"Gerät", "KanalAnzahl", "1"},
+      {"Gerät", "TimeGiven", "0"},
+      {"Stati", "StatiAnzahl", "2"},
+      {"Stati", "002", "Entladen"},
+      {"Anzeige Einstellungen Kanal 01", "WerteAnzahl", "3"},
+      {"Anzeige Einstellungen Kanal 01", "Messgröße2", "Strom"},
+      // its own entries beyond the counts
+      {"Stati", "003", kAbsent},
+      {"Anzeige Einstellungen Kanal 01", "Messgröße3", kAbsent},
+      {"Anzeige Einstellungen Kanal 01", "OffsetSumme3", kAbsent},
+      {"Anzeige Einstellungen Kanal 02", "WerteAnzahl", kAbsent},
+      {"Anzeige Einstellungen Kanal 02", "Einheit2", kAbsent},
+      {"Anzeige Einstellungen Kanal 03", "Messgröße1", kAbsent},
+      {"Anzeige Einstellungen Kanal 03", "WerteAnzahl", kAbsent},
+  };
+  for (const TKey& k : keys) {
+    SCOPED_TRACE(std::string(k.Section) + " / " + k.Key);
+    EXPECT_EQ(saved.ValueExists(k.Section, k.Key), k.Value != kAbsent);
+    if (k.Value) {
+      EXPECT_EQ(saved.ReadString(k.Section, k.Key, "(none)"), k.Value);
+    }
+  }
+  // A section that held only Framesmith's entries goes with them; the others keep their place.
+  std::vector<std::string> sections;
+  for (const auto& s : saved.Sections()) sections.push_back(s.Name);
+  const std::vector<std::string> order = {"Gerät", "Stati", "serielle Schnittstelle", "Save Check",
+                                          "Anzeige Einstellungen Kanal 01", "Anzeige Einstellungen Kanal 03",
+                                          "Schnittstelle TimeOuts"};
+  EXPECT_EQ(sections, order);
+  // Read back, the definition is the one saved.
+  TTelemaskDefinition back;
+  ASSERT_TRUE(ReadDefinitionIni(path, back).Ok);
+  EXPECT_TRUE(back == SavedOverIt());
+}
+
+// Where the kept lines come from: the file written, else (a new path) the file opened; a new file
+// with neither gets the fixed values and nothing else.
+TEST(DefinitionSave, KeptLinesComeFromTheFileWrittenOrTheFileOpened) {
+  TempDir dir;
+  const std::string opened = dir.File("Lader.ini");
+  WriteBytes(opened, Utf8ToWin1252(kQuorvixsFile));
+  const std::string original = ReadBytes(opened);
+  std::string error;
+
+  // "Save As" to a new path: from the file opened, which stays as it was.
+  const std::string copy = dir.File("Kopie.ini");
+  ASSERT_TRUE(SaveDefinitionFile(copy, SavedOverIt(), opened, error)) << error;
+  EXPECT_EQ(ReadBytes(opened), original);
+  EXPECT_EQ(ImageOf(copy).ReadString("Gerät", "AutoStart", ""), "1");
+  EXPECT_EQ(ImageOf(copy).ReadString("Gerät", "Used", ""), "0");
+
+  // "Save As" over another file: that file's lines, not the opened one's.
+  const std::string other = dir.File("Anderer.ini");
+  WriteBytes(other, "[Gerät]\r\nUsed=1\r\nDateTimeFormat=%ss\r\n");
+  ASSERT_TRUE(SaveDefinitionFile(other, SavedOverIt(), opened, error)) << error;
+  EXPECT_EQ(ImageOf(other).ReadString("Gerät", "DateTimeFormat", ""), "%ss");
+  EXPECT_FALSE(ImageOf(other).ValueExists("Gerät", "AutoStart"));
+
+  // A new definition to a new path, or an opened file gone meanwhile: the file as written alone.
+  for (const std::string& keepFrom : {std::string(), dir.File("weg.ini")}) {
+    const std::string fresh = dir.File("Neu.ini");
+    std::remove(fresh.c_str());
+    ASSERT_TRUE(SaveDefinitionFile(fresh, SavedOverIt(), keepFrom, error)) << error;
+    EXPECT_EQ(ReadBytes(fresh), EncodeDefinitionFile(SavedOverIt()));
+    EXPECT_EQ(ImageOf(fresh).ReadString("Gerät", "Used", ""), "1");
+    EXPECT_EQ(ImageOf(fresh).ReadString("serielle Schnittstelle", "Port", ""), "COM1");
+  }
+
+  // A file to keep that cannot be read is not written over.
+  const std::string big = dir.File("gross.ini");
+  {
+    std::ofstream f(big, std::ios::binary);
+    f.seekp((16 << 20) - 1);
+    f.put('x');
+  }
+  EXPECT_FALSE(SaveDefinitionFile(big, SavedOverIt(), "", error));
+  EXPECT_FALSE(error.empty());
+  EXPECT_EQ(std::filesystem::file_size(big), 16u << 20);
+}
+
+// The kept lines are read under the lock Quorvix's device-file writes take: a key Quorvix writes
+// while holding it is in the saved file, and Quorvix's write does not replace Framesmith's.
+TEST(DefinitionSave, ReadsAndWritesUnderQuorvixsFileLock) {
+  TempDir dir;
+  const std::string path = dir.File("Lader.ini");
+  WriteBytes(path, Utf8ToWin1252("[Gerät]\r\nName=Alt\r\nUsed=1\r\n"));
+  std::string error;
+  bool saved = false;
+  std::thread framesmith;
+  {
+    TFileUpdateLock quorvix(path);
+    ASSERT_TRUE(quorvix.Held());
+    framesmith = std::thread([&] { saved = SaveDefinitionFile(path, SavedOverIt(), "", error); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ASSERT_TRUE(WriteFileAtomic(path, Utf8ToWin1252("[Gerät]\r\nName=Alt\r\nUsed=1\r\nAutoStart=1\r\n"), error));
+  }
+  framesmith.join();
+  ASSERT_TRUE(saved) << error;
+  const TFsIniImage ini = ImageOf(path);
+  EXPECT_EQ(ini.ReadString("Gerät", "Name", ""), "Neu");
+  EXPECT_EQ(ini.ReadString("Gerät", "AutoStart", ""), "1");
 }

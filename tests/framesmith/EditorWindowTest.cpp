@@ -367,6 +367,160 @@ TEST_F(EditorWindow, TheCloseBoxAsksBeforeUnsavedChangesAreLost) {
   EXPECT_FALSE(form->isVisible());
 }
 
+namespace {
+
+QByteArray FileBytes(const QString& path) {
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void WriteFile(const QString& path, const std::string& utf8) {
+  QFile f(path);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write(QByteArray::fromStdString(Utf8ToWin1252(utf8)));
+}
+
+fs::TFsIniImage IniOf(const QString& path) {
+  fs::TFsIniImage ini;
+  ini.Parse(DecodeTolerant(FileBytes(path).toStdString()));
+  return ini;
+}
+
+}  // namespace
+
+// A Telemask file Quorvix has written into (AutoStart and DateTimeFormat from its device dialog,
+// "Used" from its device list, its port) keeps those keys through Framesmith's "Save", "Save As"
+// and the save question's "Yes", also when Quorvix wrote them after the file was opened.
+TEST_F(EditorWindow, SavesKeepWhatQuorvixWroteIntoTheFile) {
+  const QString opened = Path("Logger.ini");
+  const std::string definition =
+      "[Gerät]\r\nName=Logger\r\nHersteller=Werkstatt\r\nUsed=0\r\nKanalAnzahl=1\r\n"
+      "[Stati]\r\nStatiAnzahl=1\r\n001=Laden\r\n"
+      "[serielle Schnittstelle]\r\nPort=/dev/ttyUSB0\r\n"
+      "[Anzeige Einstellungen Kanal 01]\r\nWerteAnzahl=2\r\nMessgröße1=Spannung\r\n";
+  WriteFile(opened, definition);
+  dialogs.openNames.push_back(opened);
+  form->FileOpenClick();
+  ASSERT_EQ(form->CurrentFileName(), opened);
+  // Quorvix stores the device dialog's settings while the file is open in Framesmith.
+  WriteFile(opened, "[Gerät]\r\nName=Logger\r\nHersteller=Werkstatt\r\nUsed=0\r\nKanalAnzahl=1\r\n"
+                    "AutoStart=1\r\nDateTimeFormat=R_%hh\"h\" %nn\"m\"\r\n"
+                    "[Stati]\r\nStatiAnzahl=1\r\n001=Laden\r\n"
+                    "[serielle Schnittstelle]\r\nPort=/dev/ttyUSB0\r\n"
+                    "[Anzeige Einstellungen Kanal 01]\r\nWerteAnzahl=2\r\nMessgröße1=Spannung\r\n");
+
+  enum TSave { Save, SaveAs, SaveQuestionYes };
+  struct TCase {
+    const char* What;
+    TSave How;
+    const char* Path;  // the file written
+  };
+  const TCase cases[] = {{"Save", Save, "Logger.ini"},
+                         {"Save As to a new path", SaveAs, "Kopie.ini"},
+                         {"the save question of New, Yes", SaveQuestionYes, "Kopie.ini"}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.What);
+    const QString name = QString("Logger %1").arg(int(c.How));
+    Dev()->EditValue("GeraetName", name);
+    dialogs.saveNames.push_back(Path("Kopie.ini"));
+    switch (c.How) {
+      case Save: form->FileSaveClick(); break;
+      case SaveAs: form->FileSaveAsClick(); break;
+      case SaveQuestionYes:
+        dialogs.answers.push_back(TFsDialogs::Yes);
+        form->FileNewClick();
+        break;
+    }
+    EXPECT_TRUE(dialogs.messages.isEmpty()) << dialogs.messages.join('\n').toStdString();
+    const fs::TFsIniImage ini = IniOf(Path(c.Path));
+    EXPECT_EQ(ini.ReadString("Gerät", "Name", ""), name.toStdString());
+    EXPECT_EQ(ini.ReadString("Gerät", "AutoStart", ""), "1");
+    EXPECT_EQ(ini.ReadString("Gerät", "DateTimeFormat", ""), "R_%hh\"h\" %nn\"m\"");
+    EXPECT_EQ(ini.ReadString("Gerät", "Used", ""), "0");
+    EXPECT_EQ(ini.ReadString("serielle Schnittstelle", "Port", ""), "/dev/ttyUSB0");
+    EXPECT_EQ(ini.ReadString("Anzeige Einstellungen Kanal 01", "Messgröße1", ""), "Spannung");
+    dialogs.saveNames.clear();
+  }
+  // A new definition saved to a new file: the fixed values.
+  form->FileNewClick();
+  MakeValidDefinition();
+  dialogs.saveNames.push_back(Path("Neu.ini"));
+  form->FileSaveAsClick();
+  const fs::TFsIniImage fresh = IniOf(Path("Neu.ini"));
+  EXPECT_EQ(fresh.ReadString("Gerät", "Used", ""), "1");
+  EXPECT_EQ(fresh.ReadString("serielle Schnittstelle", "Port", ""), "COM1");
+  EXPECT_FALSE(fresh.ValueExists("Gerät", "AutoStart"));
+}
+
+// "mΩ": the file (Windows-1252) cannot hold "Ω". "Save", "Save As ..." and the save question's
+// "Yes" name it with its field and ask; "Ja" saves "m?", "Nein" saves nothing and counts as a save
+// that failed: "New", "Open" and "Exit" stop. The preview writes without asking; "Check" names it.
+TEST_F(EditorWindow, ACharacterTheFileCannotHoldIsNamedBeforeTheSave) {
+  enum TCommand { SaveToTheCurrentFile, SaveWithTheChooser, SaveAs, NewYes, OpenYes, ExitYes };
+  const char* const names[] = {"Save to the current file", "Save with the chooser", "Save As",
+                               "New, Yes",                 "Open, Yes",             "Exit, Yes"};
+  const QString named = QString::fromUtf8("Kanal 1, Wert 2, Einheit: \"Ω\" in \"mΩ\"");
+  for (TCommand command : {SaveToTheCurrentFile, SaveWithTheChooser, SaveAs, NewYes, OpenYes, ExitYes}) {
+    for (const bool ja : {false, true}) {
+      SCOPED_TRACE(std::string(names[command]) + (ja ? ", Ja" : ", Nein"));
+      form.reset();
+      dialogs = TFakeDialogs();
+      form = std::make_unique<TTM_EditSimForm>(Options());
+      form->show();
+      MakeValidDefinition();
+      const QString path = Path("lader.ini");
+      QFile::remove(path);
+      const bool hasFile = command != SaveWithTheChooser && command != SaveAs;
+      if (hasFile) {
+        dialogs.saveNames.push_back(path);
+        form->FileSaveClick();
+        ASSERT_EQ(form->CurrentFileName(), path);
+      }
+      const QByteArray before = FileBytes(path);
+      form->KanalInspector(0)->EditValue(TTM_EditSimForm::ValueItemName(1, 1), QString::fromUtf8("mΩ"));
+      const qsizetype choosers = dialogs.folders.size();
+      dialogs.saveNames.push_back(path);
+      dialogs.answers.push_back(TFsDialogs::Yes);
+      dialogs.yesNoAnswers.push_back(ja);
+      switch (command) {
+        case SaveToTheCurrentFile:
+        case SaveWithTheChooser: form->FileSaveClick(); break;
+        case SaveAs: form->FileSaveAsClick(); break;
+        case NewYes: form->FileNewClick(); break;
+        case OpenYes: form->FileOpenClick(); break;
+        case ExitYes: form->dxBarButton2Click(); break;
+      }
+      ASSERT_EQ(dialogs.yesNoQuestions.size(), 1);
+      EXPECT_TRUE(dialogs.yesNoQuestions[0].split('\n').contains(named)) << dialogs.yesNoQuestions[0].toStdString();
+      EXPECT_TRUE(dialogs.messages.isEmpty()) << dialogs.messages.join('\n').toStdString();
+      const bool chooser = command == SaveWithTheChooser || command == SaveAs;
+      if (ja) {
+        const fs::TFsIniImage ini = IniOf(path);
+        EXPECT_EQ(ini.ReadString("Anzeige Einstellungen Kanal 01", "Einheit2", ""), "m?");
+        EXPECT_EQ(dialogs.folders.size() - choosers, (chooser ? 1 : 0) + (command == OpenYes ? 1 : 0));
+      } else {
+        EXPECT_EQ(FileBytes(path), before);  // nothing written, no chooser opened
+        EXPECT_EQ(dialogs.folders.size(), choosers);
+        EXPECT_EQ(form->Definition().Kanal[0][1].Einheit, "mΩ");
+        EXPECT_TRUE(form->DefinitionModified());
+        EXPECT_TRUE(form->isVisible());
+        if (command <= SaveAs) {
+          EXPECT_TRUE(Caption().endsWith(" *")) << Caption().toStdString();
+        }
+      }
+    }
+  }
+
+  // The preview writes without asking, the check names the field and passes.
+  dialogs.yesNoQuestions.clear();
+  form->ToolsPreviewClick();
+  EXPECT_TRUE(dialogs.yesNoQuestions.isEmpty());
+  EXPECT_TRUE(MemoLines().contains(QString::fromStdString(fs::PadRight("Einheit2", 32)) + "= m?"));
+  form->ToolsCheckClick();
+  EXPECT_TRUE(MemoLines().contains("      -> " + named)) << form->PreviewMemo()->toPlainText().toStdString();
+  EXPECT_TRUE(MemoLines().contains(QString::fromStdString(fs::PadRight("Overall Check Result", 40)) + " : OK"));
+}
+
 TEST_F(EditorWindow, CountFields) {
   QLineEdit* ch1 = form->CountField(0);
   int pos = 0;

@@ -25,6 +25,10 @@ class TFakeDialogs : public fsui::TFsDialogs {
     questions << t;
     return answers.empty() ? No : Take(answers);
   }
+  bool AskYesNo(const QString& t) override {
+    yesNoQuestions << t;
+    return yesNoAnswers.empty() ? false : Take(yesNoAnswers);
+  }
   QString SaveFileName(const QString& folder) override {
     folders << folder;
     return saveNames.empty() ? QString() : Take(saveNames);
@@ -36,6 +40,8 @@ class TFakeDialogs : public fsui::TFsDialogs {
 
   QStringList messages, questions, folders;  // folders: where each file chooser started
   std::deque<Answer> answers;
+  QStringList yesNoQuestions;     // "Ja" / "Nein" questions, answered "Nein" when none is scripted
+  std::deque<bool> yesNoAnswers;
   std::deque<QString> saveNames, openNames;
 
  private:
