@@ -89,7 +89,7 @@ TFsIniImage BuildDefinitionImage(const TTelemaskDefinition& d, const TFsIniImage
     ini.WriteString(sec, key, OneLine(v));
   };
   // Keys without a field: the file's value, else the fixed one.
-  auto fixed = [&](const char* sec, const std::string& key, const std::string& v) {
+  auto fixed = [&](const std::string& sec, const std::string& key, const std::string& v) {
     if (!ini.ValueExists(sec, key)) ini.WriteString(sec, key, v);
   };
   ws(kGeraet, "Name", d.GeraetName);
@@ -133,9 +133,9 @@ TFsIniImage BuildDefinitionImage(const TTelemaskDefinition& d, const TFsIniImage
 
   for (int n = 0; n < channels; ++n) {
     const std::string sec = ChannelSection(n);
-    ini.WriteString(sec, "Zeitbasis", "Zeit");
-    ini.WriteString(sec, "Einheit", "s");
-    ini.WriteString(sec, "Symbol", "t");
+    fixed(sec, "Zeitbasis", "Zeit");
+    fixed(sec, "Einheit", "s");
+    fixed(sec, "Symbol", "t");
     ini.WriteInteger(sec, "WerteAnzahl", d.KanalCount[n] + 1);
     for (int i = 0; i < d.KanalCount[n] && i < kMaxValues; ++i) {
       const TValueRecord& v = d.Kanal[n][i];

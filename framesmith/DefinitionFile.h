@@ -12,7 +12,8 @@ namespace fs {
 // The profile image of a definition, keys in the order they are written, written over `kept` (the
 // lines of the file it replaces; none for a new file): every section and key without a field
 // stays where it stands, the keys written with a fixed value (Gruppe, Device_ID, Used, Abbildung,
-// ChangeSettings, Port) keep the file's value, and Framesmith's own entries beyond the counts it
+// ChangeSettings, Port, a channel's Zeitbasis, Einheit and Symbol) keep the file's value, and
+// Framesmith's own entries beyond the counts it
 // writes (values above WerteAnzahl, channels above KanalAnzahl, states above StatiAnzahl) go.
 TFsIniImage BuildDefinitionImage(const TTelemaskDefinition& def, const TFsIniImage& kept = {});
 

@@ -349,7 +349,7 @@ const char* const kQuorvixsFile =
     "[Stati]\r\nStatiAnzahl=3\r\n001=a\r\n002=b\r\n003=c\r\n"
     "[serielle Schnittstelle]\r\nPort=/dev/ttyUSB3\r\nBaudrate=9600\r\n"
     "[Save Check]\r\nKanal1=/home/u/Aufnahme.qxr\r\n"
-    "[Anzeige Einstellungen Kanal 01]\r\nZeitbasis=Zeit\r\nWerteAnzahl=4\r\nMessgröße1=U\r\nFarbe1=255\r\n"
+    "[Anzeige Einstellungen Kanal 01]\r\nZeitbasis=Zeit\r\nEinheit=min\r\nWerteAnzahl=4\r\nMessgröße1=U\r\nFarbe1=255\r\n"
     "Messgröße2=I\r\nMessgröße3=P\r\nOffsetSumme3=0.0\r\n"
     "[Anzeige Einstellungen Kanal 02]\r\nWerteAnzahl=3\r\nMessgröße1=T\r\nEinheit2=°C\r\n"
     "[Anzeige Einstellungen Kanal 03]\r\nWerteAnzahl=2\r\nMessgröße1=h\r\nYAchse=links\r\n";
@@ -411,6 +411,8 @@ TEST(DefinitionSave, KeepsWhatTheFileHoldsBeyondTheDefinition) {
       {"Gerät", "Abbildung", "Eigen.jpg"},
       {"Gerät", "ChangeSettings", "0"},
       {"serielle Schnittstelle", "Port", "/dev/ttyUSB3"},
+      {"Anzeige Einstellungen Kanal 01", "Einheit", "min"},
+      {"Anzeige Einstellungen Kanal 01", "Symbol", "t"},
       // the definition's
       {"Gerät", "Name", "Neu"},
       {"Gerät", "KanalAnzahl", "1"},
