@@ -106,12 +106,6 @@ void TQXDataSetInWork::SetParam(const std::string& name, const std::string& valu
   if (TQXDataSet* d = DataSet()) StringListSetValue(d->Parameters, name, value);
 }
 
-int DataSetBeingFilled(IQXReceiveContext& session, int channel) {
-  const TQXLogMemoryStream* s = session.Stream(channel);
-  if (!s || s->DataSetCount() == 0 || s->Info.SplitPending || session.State().AnzeigeUnterdruecken) return -1;
-  return s->DataSetCount() - 1;
-}
-
 bool LogStream_NextRecordFirst(const TQXLogMemoryStream& s) {
   return s.DataSet.empty() || s.SplitPosition == 0 || s.NextDataSetNo < 0;
 }

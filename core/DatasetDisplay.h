@@ -168,10 +168,6 @@ class TQXDataSetInWorkScope {
  private:
   TQXDataSetInWork saved_;
 };
-// The data set a telegram the channel receives now is filled into: the newest, while every record
-// before it is split into the data sets as it comes; -1 while records wait for the split (an import,
-// a read-out), since the data sets they fill are made only when it runs.
-int DataSetBeingFilled(IQXReceiveContext& session, int channel);
 // Replays the data set's records not shown yet into chart and table (either may be null) with the
 // session's current device and settings.
 void LogStream_DatensatzAnzeigen(IQXReceiveContext& session, TQXLogMemoryStream& stream, int dataSet,

@@ -101,7 +101,9 @@ TQXVisleroData TQXVisleroA6::Decode(const Bytes& telegram) {
   if (longForm)
     for (size_t c = 0; c < 6; ++c) d.Cells[c] = StrToFloatTolerant(FieldOf(f, 6 + c));
   d.Power = d.Voltage * d.Current;
-  d.Resistance = d.Current > 0 ? std::trunc(std::fabs(d.OpenVoltage - d.Voltage) / d.Current * 10000.0) / 10.0 : 0.0;
+  // Tenths of a milliohm, cut; the tolerance keeps a whole tenth that binary rounding puts just below.
+  d.Resistance =
+      d.Current > 0 ? std::trunc(std::fabs(d.OpenVoltage - d.Voltage) / d.Current * 10000.0 + 1e-6) / 10.0 : 0.0;
   return d;
 }
 

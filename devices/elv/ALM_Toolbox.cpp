@@ -20,6 +20,7 @@ TQXToolboxConfig MakeConfig(uint8_t type) {
               : type == 87 ? QStringLiteral("ALM Toolbox - ELV ALM 9010")
                            : QStringLiteral("ALM Toolbox - ELV ALM 700x");
   c.OnShow = TQXToolboxConfig::ShowPlacement::Nothing;  // the position is stored, not restored
+  c.CloseCaption = QT_TRANSLATE_NOOP("TQXToolboxFrame", "Schliessen");
   return c;
 }
 

@@ -18,6 +18,7 @@ namespace {
 TQXToolboxConfig MakeConfig() {
   TQXToolboxConfig c;
   c.Caption = TForm_DPS_Netzteile::tr("DPS Netzteil Toolbox");
+  c.CloseCaption = QT_TRANSLATE_NOOP("TQXToolboxFrame", "Schliessen");
   return c;
 }
 

@@ -17,14 +17,22 @@ constexpr int kColMode = FromOne(21);
 constexpr int kColTemp = FromOne(22);
 constexpr int kCellPitch = 6;
 
-// " --" is no temperature; otherwise the digits among the three characters as one number.
+// " --" is no temperature; otherwise the digits among the three characters as one number,
+// negative when a "-" comes before the first digit.
 int TemperatureOf(const TQXFieldReader& f) {
   const std::string t = f.Text(kColTemp, 3);
   if (t == " --") return 0;
   int v = 0;
-  for (char ch : t)
-    if (ch >= '0' && ch <= '9') v = v * 10 + (ch - '0');
-  return v;
+  bool digits = false, minus = false;
+  for (char ch : t) {
+    if (ch >= '0' && ch <= '9') {
+      v = v * 10 + (ch - '0');
+      digits = true;
+    } else if (ch == '-' && !digits) {
+      minus = true;
+    }
+  }
+  return minus ? -v : v;
 }
 
 const char* KnownMode(char mode) {

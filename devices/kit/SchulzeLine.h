@@ -23,7 +23,7 @@ struct TQXSchulzeLine {
   double Ampere = 0;
   char Sign = '+';  // ":" in the line stands for "+"
   char Mode = '\0';
-  int Celsius = 0;  // " --" and fields without digits read as 0
+  int Celsius = 0;  // negative with a "-" before the first digit; " --" and fields without digits read as 0
   int CellCount = 0;
   std::array<double, kMaxCells> Cells{};  // V; cells the line does not carry are 0
 };

@@ -31,6 +31,7 @@ TQXToolboxConfig MakeConfig(int version) {
   c.SliderMin = 0;
   c.SliderMax = 180;
   c.SliderDesign = 10;
+  c.CloseCaption = QT_TRANSLATE_NOOP("TQXToolboxFrame", "Schliessen");
   return c;
 }
 
@@ -124,10 +125,13 @@ void TForm_DPR_Toolbox::BuildCalculationPage() {
   cl->addRow(new QLabel(tr("<b>Erweiterte Einstellungen für die Berechnungen</b>"), calc));
   auto* cells = new QSpinBox(calc);
   cells->setRange(1, 999);
+  cells->setObjectName(version_ == 1 ? QStringLiteral("DPRV1AnzahlZellen") : QStringLiteral("DPRV2AnzahlZellen"));
   auto* invert = new QCheckBox(tr("Strom invertieren (Entladung)"), calc);
+  invert->setObjectName(QStringLiteral("CheckBoxStromInvertieren"));
   if (version_ == 1) {
     auto* offset = new QSpinBox(calc);
     offset->setRange(-999, 999);
+    offset->setObjectName(QStringLiteral("DPRV1Stromoffset"));
     cl->addRow(tr("Stromoffset"), offset);
     BindInteger(
         "StromOffset", offset, [this] { return static_cast<int32_t>(Opt(Session()).StromOffset); },
@@ -135,11 +139,14 @@ void TForm_DPR_Toolbox::BuildCalculationPage() {
   } else {
     auto* n100 = new QSpinBox(calc);
     n100->setRange(0, 999999);
+    n100->setObjectName(QStringLiteral("DPRV2N100W_Wert"));
     auto* offset = new QDoubleSpinBox(calc);
     offset->setRange(-999, 999);
     offset->setSingleStep(0.1);
+    offset->setObjectName(QStringLiteral("DPRV2Stromoffset"));
     auto* motors = new QSpinBox(calc);
     motors->setRange(1, 99);
+    motors->setObjectName(QStringLiteral("DPRV2AnzahlMotoren"));
     cl->addRow(tr("N100W - Wert"), n100);
     cl->addRow(tr("Stromoffset"), offset);
     cl->addRow(tr("Anzahl Motoren"), motors);

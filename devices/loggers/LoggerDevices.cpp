@@ -103,6 +103,7 @@ void RegisterLoggerDevices() {
       {.ClassName = "TForm_DPR_V2_Toolbox",
        .Caption = "DPR V2 Toolbox",
        .Timers = {"TimeoutTimer"},
+       .RedrawOrder = 5,  // the V1's place: only one of them exists at a time
        .CreateProtocol = [](IQXReceiveContext& s) { return std::make_unique<TQXDPRProtocol>(s, 2); }}));
   RegisterDriver(DriverOf<TQXPicolario>(
       {19}, "TQXPicolario",

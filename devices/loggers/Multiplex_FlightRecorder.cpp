@@ -64,14 +64,16 @@ void TQXMPX_Flightrecorder::SchreibeInDatensatz(int dataSet) {
   StoreNames(CurrentChannel, dataSet);
 }
 
-void TQXMPX_Flightrecorder::LoggerTelegram(Bytes& telegram, int channel, int32_t) {
-  // The names of a setup go into the data set being filled: the one "$SETUP1" opened (it opens
-  // after this step, with the emptied table), or the newest one for names that come later. During
-  // an import no data set is being filled: writing into the newest one named a file's sensors
-  // in the data set of the file before.
+void TQXMPX_Flightrecorder::LoggerTelegram(Bytes& telegram, int, int32_t) {
+  // "$SETUP1" empties the table: the data set it opens starts with that.
   TakeSetup(telegram);
-  if (NamesStored || Has(telegram, "$SETUP1")) return;
-  if (const int set = DataSetBeingFilled(Context(), channel); set >= 0) StoreNames(channel, set);
+}
+
+void TQXMPX_Flightrecorder::LoggerRecorded(const Bytes&, int channel, int dataSet) {
+  // Names that arrive after the data set was made reach it with the line that carries them. A
+  // line only shown (the port open without recording) writes into no data set, nor does one
+  // before a recording's first data set is made (that takes the names when it is made).
+  if (!NamesStored) StoreNames(channel, dataSet);
 }
 
 bool TQXMPX_Flightrecorder::DatenGueltig(const Bytes& t) {
@@ -109,6 +111,9 @@ void TQXMPX_Flightrecorder::DatensatzName(const Bytes&, std::string& name) {
 
 void TQXMPX_Flightrecorder::DataLabels(TQXDataInfo& info, const Bytes&, uint8_t) {
   SiDevice->LogDebug("procedure TQXUniLog.GetParamStringValues");
+  // The data set shown names its series from its own parameters (names received but not yet
+  // stored apply to one without any); the names received stay what the data set being filled takes.
+  std::array<std::string, kSensors> names = Names;
   const TQXDataSetInWork& w = DataSetInWork();
   if (w.DataSet()) {
     std::array<std::string, kSensors> p;
@@ -117,11 +122,11 @@ void TQXMPX_Flightrecorder::DataLabels(TQXDataInfo& info, const Bytes&, uint8_t)
       p[static_cast<size_t>(k - 1)] = w.Param(ParamName(k));
       any = any || !p[static_cast<size_t>(k - 1)].empty();
     }
-    if (any) Names = p;
+    if (any) names = p;
   }
   if (info.WertVorgaben.size() < static_cast<size_t>(kSensors + 1)) info.WertVorgaben.resize(kSensors + 1);
   for (int k = 1; k <= kSensors; ++k) {
-    const std::string& n = Names[static_cast<size_t>(k - 1)];
+    const std::string& n = names[static_cast<size_t>(k - 1)];
     TQXWertVorgabe& v = info.WertVorgaben[static_cast<size_t>(k)];
     v.Name = n.empty() ? std::string("N/A") : std::to_string(k - 1) + " MLink [" + n + "]";
     if (!n.empty()) v.Einheit = n;

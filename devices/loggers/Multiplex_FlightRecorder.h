@@ -1,8 +1,9 @@
 #pragma once
 // Multiplex FlightRecorder (type code 174): "$" lines of a recording: "$SETUP1" (a new data set),
 // "$SETUP2;" (the names of up to 16 sensor channels), "$D;" data lines (time and sensor values
-// with decimal comma) and "$GPGGA" positions. The names are kept in the parameters of the data
-// set being filled and name the series when a data set is shown.
+// with decimal comma) and "$GPGGA" positions. The names go into the parameters of the data set the
+// recording fills (when it is made, and with each recorded line that brings new names) and name
+// its series when it is shown.
 #include "DeviceRoot.h"
 #include "RecordView.h"
 
@@ -28,6 +29,7 @@ class TQXMPX_Flightrecorder : public TQXDevice {
   bool IsGraphicData(const Bytes& telegram) override;
   void FrameChunk(Bytes& chunk, Bytes& rest, IQXDevicePort& port, std::vector<Bytes>& telegrams) override;
   void LoggerTelegram(Bytes& telegram, int channel, int32_t counter) override;
+  void LoggerRecorded(const Bytes& telegram, int channel, int dataSet) override;
   void SchreibeInDatensatz(int dataSet) override;
 
   // Takes the names of a "$SETUP1" (emptied) or "$SETUP2;" line.

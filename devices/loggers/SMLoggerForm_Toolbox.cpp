@@ -41,6 +41,7 @@ TQXToolboxConfig LoggerConfig(const QString& caption) {
   c.OnRelease = TQXToolboxConfig::ReleaseStore::Nothing;
   c.HasSlider = true;
   c.HasOptions = true;
+  c.CloseCaption = QT_TRANSLATE_NOOP("TQXToolboxFrame", "Schliessen");
   return c;
 }
 

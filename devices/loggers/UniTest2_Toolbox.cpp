@@ -29,6 +29,7 @@ TQXToolboxConfig MakeConfig() {
   c.SliderDesign = 5;
   c.SliderLabel = QT_TRANSLATE_NOOP("TQXToolboxFrame", "Sichtbarkeit:");
   c.HasOptions = true;
+  c.CloseCaption = QT_TRANSLATE_NOOP("TQXToolboxFrame", "Schliessen");
   return c;
 }
 

@@ -23,6 +23,7 @@ TQXToolboxConfig MakeConfig() {
   c.SliderMax = 180;
   c.SliderDesign = 10;
   c.SliderLabel = QT_TRANSLATE_NOOP("TQXToolboxFrame", "Sichtbarkeit:");
+  c.CloseCaption = QT_TRANSLATE_NOOP("TQXToolboxFrame", "Schliessen");
   return c;
 }
 

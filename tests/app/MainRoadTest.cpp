@@ -268,11 +268,12 @@ TEST_F(MainRoadTest, RedrawsKeepTheBuiltLayoutAndLetOpenToolboxesReadBack) {
     void LeseVomDatensatz() override { calls->push_back(name); }
   };
   std::vector<std::string> calls;
-  FakeToolbox pico, uni, feigao;
-  pico.calls = uni.calls = feigao.calls = &calls;
+  FakeToolbox pico, uni, feigao, dprV2;
+  pico.calls = uni.calls = feigao.calls = dprV2.calls = &calls;
   pico.name = "Picolario";
   uni.name = "UniLog";
   feigao.name = "Feigao";
+  dprV2.name = "DPR V2";
   // Their drivers' descriptors give the order in which they read back; the Feigao's interval box
   // keeps the interval chosen for the next recording.
   RegisterLoggerDevices();
@@ -280,6 +281,7 @@ TEST_F(MainRoadTest, RedrawsKeepTheBuiltLayoutAndLetOpenToolboxesReadBack) {
   app->Chart().RegisterDataSetToolbox("TForm_Picolario_Toolbox", &pico);
   app->Chart().RegisterDataSetToolbox("TForm_UniLog_Toolbox", &uni);
   app->Chart().RegisterDataSetToolbox("TForm_FeigaoPowerAnalyzer_ToolBox", &feigao);
+  app->Chart().RegisterDataSetToolbox("TForm_DPR_V2_Toolbox", &dprV2);
 
   RecordTestTelegrams(3);
   TQXLogMemoryStream* s = Session().Stream(0);
@@ -294,10 +296,11 @@ TEST_F(MainRoadTest, RedrawsKeepTheBuiltLayoutAndLetOpenToolboxesReadBack) {
   app->Chart().GrafikNeuanzeige();
   EXPECT_EQ(form->MainChart->Series(0).LineWidth, 7);
   EXPECT_GT(form->MainChart->PointCount(0), 0u);
-  EXPECT_EQ(calls, (std::vector<std::string>{"UniLog", "Picolario"}));
+  EXPECT_EQ(calls, (std::vector<std::string>{"UniLog", "DPR V2", "Picolario"}));
   app->Chart().RegisterDataSetToolbox("TForm_Picolario_Toolbox", nullptr);
   app->Chart().RegisterDataSetToolbox("TForm_UniLog_Toolbox", nullptr);
   app->Chart().RegisterDataSetToolbox("TForm_FeigaoPowerAnalyzer_ToolBox", nullptr);
+  app->Chart().RegisterDataSetToolbox("TForm_DPR_V2_Toolbox", nullptr);
 }
 
 TEST_F(MainRoadTest, PointsADriverAddsOfItsOwnReachTheChartOnlyWhileADataSetIsDrawn) {

@@ -1,9 +1,12 @@
 // Rows of the toolbox walk for the loggers the program commands (UniLog, LipoWatch, Picolario,
-// UniTest 2): what a session runs goes on while the window is hidden; the main window's port
+// UniTest 2, DPR V2): what a session runs goes on while the window is hidden; the main window's port
 // commands start and stop the live query; a command without an answer ends by its time-out, says
 // so and frees what it held; a driver made anew takes what the window shows and a running
 // read-out; a window released mid read-out runs the read-out's end step. The UniLog and LipoWatch
-// rows also walk "Übernehmen", the close question and the defaults.
+// rows also walk "Übernehmen", the close question and the defaults; in the DPR V2 row a redraw
+// brings the window the options of the data set shown.
+#include "DPR_Logger.h"
+#include "DPR_Toolbox.h"
 #include "IniFile.h"
 #include "LipoWatch.h"
 #include "Picolario.h"
@@ -831,7 +834,48 @@ TToolboxLifeRow UniTest2Row() {
   return row;
 }
 
-std::vector<TToolboxLifeRow> Rows() { return {UniLogRow(), LipoWatchRow(), PicolarioRow(), UniTest2Row()}; }
+// DPR V2: the calculation options belong to each data set. After another data set is shown the
+// window shows that data set's options, so "Übernehmen" writes none of the set shown before into it.
+TToolboxLifeRow DprV2Row() {
+  TToolboxLifeRow row{"DPRV2", "DPR-50 V2", {}, {}, {}};
+  row.steps = {
+      {"a redraw shows the options of the data set shown",
+       [](TToolboxLifeSession& s) {
+         // Two runs of a read-out: the logger's settings, then a record of current, voltage and speed.
+         Bytes settings(DPRSettingsLength(2), '\0');
+         settings[2] = 0x13;
+         s.app->Receiver().ImportActive = true;
+         for (int run = 0; run < 2; ++run) {
+           s.app->Receiver().DatenempfangAuswertung(settings, 3);
+           s.app->Receiver().DatenempfangAuswertung(Bytes("\x96\x64\x0B\xB8", 4), 3);
+         }
+         s.app->Receiver().ImportActive = false;
+         ASSERT_EQ(ActiveSession().Stream(0)->DataSetCount(), 2);
+         s.OpenToolbox();
+         auto* f = dynamic_cast<TForm_DPR_Toolbox*>(s.Window());
+         ASSERT_NE(f, nullptr);
+         f->PageControl1->setCurrentIndex(2);  // "Berechnungen": the apply button works only there
+         QSpinBox* n100 = s.Control<QSpinBox>("DPRV2N100W_Wert");
+         QSpinBox* motors = s.Control<QSpinBox>("DPRV2AnzahlMotoren");
+         ASSERT_TRUE(n100 && motors);
+         s.PickDataSet(0);
+         n100->setValue(1000);
+         motors->setValue(2);
+         f->ButtonUebernehmen->click();
+         ASSERT_EQ(ShownParam("n100W"), "1000");
+         s.PickDataSet(1);
+         EXPECT_EQ(n100->value(), 0) << "the window shows the options of the data set shown before";
+         EXPECT_EQ(motors->value(), 1);
+         f->ButtonUebernehmen->click();
+         EXPECT_EQ(ShownParam("n100W"), "") << "the options of the data set shown before went into it";
+         s.PickDataSet(0);
+         EXPECT_EQ(n100->value(), 1000);
+         EXPECT_EQ(motors->value(), 2);
+       }}};
+  return row;
+}
+
+std::vector<TToolboxLifeRow> Rows() { return {UniLogRow(), LipoWatchRow(), PicolarioRow(), UniTest2Row(), DprV2Row()}; }
 
 }  // namespace
 

@@ -15,6 +15,9 @@
 
 namespace {
 
+// The program's transparency setting, which a window without a stored slider takes.
+constexpr int kGlobalAlpha = 30;
+
 struct TPlacementRow {
   std::string name;          // the case's name (letters and digits)
   std::string device;        // the device's name in the device list
@@ -30,7 +33,6 @@ void PrintTo(const TPlacementRow& row, std::ostream* os) { *os << row.name; }
 
 class SessionToolboxPlacement : public TSessionFixture, public ::testing::WithParamInterface<TPlacementRow> {
  protected:
-  static constexpr int kGlobalAlpha = 30;
   std::string FolderTag() const override { return "qx_toolbox_placement"; }
   std::vector<std::string> DeviceFiles() const override { return {GetParam().device}; }
   void SetUp() override {
@@ -115,10 +117,20 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // Left and Top on release only; the slider's design position in every later window.
         TPlacementRow{"HyperionEmeter", "Hyperion Emeter", "Hyperion_Emeter Toolbox", "Schliessen", false, false, true, 100},
+        TPlacementRow{"TestLogger", "Testformat Logger", "Testformat Logger Toolbox", "Schliessen", false, false, true, 10},
         TPlacementRow{"Feigao", "Feigao Power Analyzer", "Power Analyzer Toolbox", "Schliessen", false, false, false, -1},
+        TPlacementRow{"DPS", "DPS-4005", "DPS Netzteil Toolbox", "Schliessen", false, false, true, -1},
+        // The position is stored on release but never restored.
+        TPlacementRow{"ELVALM", "ELV ALM 7010", "ALM Toolbox - ELV ALM 7010", "Schliessen", false, false, false, -1},
+        // The caption names the logger's range after the first show, and the release stores under
+        // it; a new window's first show reads the section of the plain caption.
+        TPlacementRow{"DPRV1", "DPR-50 V1", "DPR V1 Toolbox (50A)", "Schliessen", false, false, false, kGlobalAlpha},
+        TPlacementRow{"DPRV2", "DPR-50 V2", "DPR V2 Toolbox (50A)", "Schliessen", false, false, false, kGlobalAlpha},
+        // Left, Top and the slider on release.
+        TPlacementRow{"UniTest2", "SM UniTest 2", "UniTest2 Toolbox", "Schliessen", false, true, true, 60},
         // The close handler stores the placement with the slider, whenever the window closes.
-        TPlacementRow{"UniLog", "SM UniLog", "UniLog Toolbox", "Schließen", true, true, true, 60},
-        TPlacementRow{"LipoWatch", "SM LipoWatch", "LipoWatch Toolbox", "Schließen", true, true, true, 60}),
+        TPlacementRow{"UniLog", "SM UniLog", "UniLog Toolbox", "Schliessen", true, true, true, 60},
+        TPlacementRow{"LipoWatch", "SM LipoWatch", "LipoWatch Toolbox", "Schliessen", true, true, true, 60}),
     [](const auto& info) { return info.param.name; });
 
 }  // namespace

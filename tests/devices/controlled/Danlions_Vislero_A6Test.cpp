@@ -95,6 +95,34 @@ TEST_F(Vislero, NamesSplitsAndResistance) {
   EXPECT_EQ(TQXVisleroA6::Decode(Data("x:yy:zz")).Seconds, 0);
 }
 
+TEST_F(Vislero, ResistanceIsCutToWholeTenthsThatBinaryRoundingPutsJustBelow) {
+  struct Case {
+    const char* load;
+    const char* current;
+    const char* open;
+    double milliohm;
+    const char* shown;
+  };
+  const Case cases[] = {
+      {"12.00", "1.00", "12.10", 100.0, "100 mOhm"}, {"12.00", "0.50", "12.10", 200.0, "200 mOhm"},
+      {"12.10", "1.00", "12.00", 100.0, "100 mOhm"}, {"12.00", "0.07", "12.03", 428.5, "428.5 mOhm"},
+      {"12.00", "2.00", "12.50", 250.0, "250 mOhm"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.load) + " V at " + c.current + " A, open " + c.open + " V");
+    TQXReceiveHarness rx(72);
+    rx.Feed("%23,3,4,2200,2.2*\n");
+    rx.Feed(std::string("$") + c.load + "," + c.current + "," + c.open + ",25.0,01:02:03,1.234*\n");
+    EXPECT_EQ(rx.Live().LiveDatenGrid.Cell(0, 11), "Innenwiderstand");
+    EXPECT_EQ(rx.Live().LiveDatenGrid.Cell(1, 11), c.shown);
+    const auto sets = rx.DataSets(0);
+    ASSERT_EQ(sets.size(), 1u);
+    const auto rows = rx.Draw(sets[0]);
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_DOUBLE_EQ(rows[0][8], c.milliohm);
+  }
+}
+
 TEST_F(Vislero, DeviceFileAndBadBytes) {
   Si().Enabled = false;
   TQXReceiveHarness rx(72);

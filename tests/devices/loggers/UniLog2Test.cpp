@@ -114,18 +114,6 @@ TEST_F(UniLog2, AnImportWritesNoDataSetThatWasThereBefore) {
   for (const auto& p : params) EXPECT_EQ(Param(p.set, p.name), p.value) << p.set << " " << p.name;
 }
 
-// What opening the recording leaves: a fresh driver, the data sets as stored and unchanged, the
-// next record recorded starting a data set of its own.
-void AsLoaded(TQXReceiveHarness& rx) {
-  rx.NewDriver();
-  TQXLogMemoryStream& s = *ActiveSession().Stream(0);
-  s.Info.SetModified(false);
-  s.Info.SplitPending = false;
-  s.SplitPosition = static_cast<int64_t>(s.Daten.size());
-  s.NextDataSetNo = -s.DataSetCount();
-  rx.rx.ResetTelegramCounters();
-}
-
 // Units and modes go only into the data set the recording fills, and only from its own lines:
 // a port open without recording, a recording started beside data sets already there, and an older
 // data set shown while recording leave every other data set's parameters as they were.
@@ -144,14 +132,14 @@ TEST_F(UniLog2, UnitsAndModesGoOnlyIntoTheDataSetTheRecordingFills) {
   } cases[] = {
       {"the port open without recording beside a loaded recording",
        [](TQXReceiveHarness& rx) {
-         AsLoaded(rx);
+         rx.AsLoaded();
          ActiveSession().State().PortStatus = 1;
          rx.Feed(S("MLINK,05: 7 mA,02: 1 %") + Data() + SetupLine(1, 4, 4, 4) + S("MLINK,03: 2 m"));
        },
        2, 2, {}},
       {"a recording started on the channel that holds them, an M-Link line first",
        [](TQXReceiveHarness& rx) {
-         AsLoaded(rx);
+         rx.AsLoaded();
          rx.Feed(S("MLINK,05: 7 mA") + Data() + S("MLINK,02: 1 %"));
        },
        3, 2, {{2, "MLINK06", "mA"}, {2, "MLINK03", "%"}, {2, "MLINK02", ""}}},

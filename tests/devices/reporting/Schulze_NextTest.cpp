@@ -287,7 +287,7 @@ TEST_F(SchulzeNextFixture, LiveDisplayOfOutputTwoAndTemperatures) {
   EXPECT_EQ(g.Cell(1, 5), "Entladen (Kürzel: E)");
   EXPECT_EQ(g.Cell(0, 6), "Temperaturwert");
   EXPECT_EQ(g.Cell(1, 6), "0 °C");
-  for (const auto& [text, celsius] : std::vector<std::pair<std::string, int>>{{"-05", 5}, {" 42", 42}, {"1x2", 12}, {"abc", 0}}) {
+  for (const auto& [text, celsius] : std::vector<std::pair<std::string, int>>{{"-05", -5}, {" 42", 42}, {"1x2", 12}, {"abc", 0}}) {
     f.temp = text;
     EXPECT_EQ(ParseSchulzeNextLine(Line(f)).Celsius, celsius) << text;
   }

@@ -91,6 +91,17 @@ class TQXReceiveHarness {
       LogStream_DatensatzUpdate(ActiveSession(), *s);
     }
   }
+  // What opening the recording leaves: a fresh driver, the data sets as stored and unchanged, the
+  // next record recorded starting a data set of its own.
+  void AsLoaded(int channel = 0) {
+    NewDriver();
+    TQXLogMemoryStream& s = *session.Stream(channel);
+    s.Info.SetModified(false);
+    s.Info.SplitPending = false;
+    s.SplitPosition = static_cast<int64_t>(s.Daten.size());
+    s.NextDataSetNo = -s.DataSetCount();
+    rx.ResetTelegramCounters();
+  }
   template <class T>
   T& Driver() {
     auto* d = dynamic_cast<T*>(session.Device());
