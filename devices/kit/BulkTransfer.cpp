@@ -34,6 +34,6 @@ void TQXBulkTransfer::End() {
   if (IToolboxPort* port = ToolboxPort()) port->DatensatzLetztenNeuAnzeigen();
 }
 
-void TQXBulkTransfer::PortClosed() {
+void TQXBulkTransfer::Cut() {
   if (running_) End();
 }

@@ -100,9 +100,9 @@ TEST(BulkTransfer, EndsByMarkIdleTimeOrPortClose) {
     EXPECT_FALSE(ActiveSession().State().AnzeigeUnterdruecken);
     EXPECT_EQ(dev.showNewest, 1);
     bulk.Start();
-    bulk.PortClosed();
+    bulk.Cut();
     EXPECT_EQ(dev.showNewest, 2);
-    bulk.PortClosed();
+    bulk.Cut();
     EXPECT_EQ(dev.showNewest, 2);
     bulk.Start();
   }
