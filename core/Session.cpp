@@ -36,8 +36,6 @@ void TQXSession::CreateDevice(uint8_t deviceType, const std::string& name) {
   }
   device_ = NewDeviceObject(deviceType, name);
   device_->SetContext(this);
-  // A hold the previous device left (a transfer it never ended) is not the new device's.
-  state_.AnzeigeUnterdruecken = false;
   SiMethode->LogDebug("DeviceUtils - DeviceObject : neues Object angelegt");
 }
 

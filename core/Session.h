@@ -30,7 +30,7 @@ class TQXSession : public IQXReceiveContext {
   TQXDevice* Device() const override { return device_.get(); }
   // Replaces the current device: the previous one is destroyed first, then the new one is created
   // (a plain TQXDevice for a code without a driver or a driver that fails to start) with this
-  // session as its receive context. The displays start fed (`AnzeigeUnterdruecken` off).
+  // session as its receive context.
   void CreateDevice(uint8_t deviceType, const std::string& name);
   void FreeDevice();
   // The slot itself, for the device forwarders that make a plain device when there is none.

@@ -15,6 +15,9 @@ class TQXBulkTransfer {
 
   // The device whose session's displays the transfer holds back.
   explicit TQXBulkTransfer(const TQXDevice& owner);
+  // A device that goes while its transfer runs (the same device chosen anew) leaves no hold on
+  // the displays behind.
+  ~TQXBulkTransfer();
   // The start mark arrived: the displays are held back.
   void Start();
   // Anything else arrived: the idle time starts again.

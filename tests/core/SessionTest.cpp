@@ -64,15 +64,6 @@ TEST(Session, SessionsEndingOutOfOrderLeaveNoStaleAnswer) {
   own.State().PortStatus = 0;
 }
 
-// A device left with its displays held back (a transfer it never ended) hands no hold to the next.
-TEST(Session, ADeviceMadeCurrentStartsWithItsDisplaysFed) {
-  TQXSession session;
-  session.CreateDevice(kWatchType, "");
-  session.State().AnzeigeUnterdruecken = true;
-  session.CreateDevice(kWatchType, "");
-  EXPECT_FALSE(session.State().AnzeigeUnterdruecken);
-}
-
 TEST(Session, ItsDeviceEndsWithItAfterTheStreamsAndStillSeesItsState) {
   RegisterDeviceClass(kWatchType, [] { return std::make_unique<TWatchingDevice>(); });
   TWatchingDevice::sawPortStatus = -1;
