@@ -100,6 +100,8 @@ void TQXReceiver::PortGeschlossenClick(bool senderIsMainWindow) {
     st.PortStatus = 0;
     closedButtons();
     hid_.SetActive(false);
+    // What the device ends at a close (a transfer cut) ends for a USB HID port as well.
+    if (dev) dev->DeviceCleanupOnClose(serial_);
     return;
   }
   if (senderIsMainWindow && dev) dev->StopLiveabfrage();
