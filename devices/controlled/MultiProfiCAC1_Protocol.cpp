@@ -54,29 +54,39 @@ const std::vector<const char*>& TQXMultiProfiCAC1Link::ModeItems(int zellenTyp) 
 void TQXMultiProfiCAC1Link::FormShow() {
   SiDevice->LogMessage("Starte den Timer !");
   timer_->SetEnabled(true);
-  ClearFlags();
+  readBack_.fill(false);
 }
 
 void TQXMultiProfiCAC1Link::StopTimer() { timer_->SetEnabled(false); }
 
 bool TQXMultiProfiCAC1Link::Ticking() const { return timer_->Enabled(); }
 
-std::string TQXMultiProfiCAC1Link::RequestText() const {
-  std::string s = "F01\rF02\rF00\r";
-  auto changed = [this](int ch, TQXCAC1Control c) { return Changed(ch, c); };
+TQXMultiProfiCAC1Link::TRequest TQXMultiProfiCAC1Link::Request() const {
+  TRequest r;
+  r.text = "F01\rF02\rF00\r";
+  bool waiting = false;  // a two-value write waits for the read-back
   using C = TQXCAC1Control;
   for (int ch = 0; ch < 2; ++ch) {
     const TQXCAC1Params& p = params_[static_cast<size_t>(ch)];
-    if (changed(ch, C::ZellenTyp) || changed(ch, C::Ladeart))
-      s += WritePrefix(ch, 0) + "0" + std::to_string(p.ZellenTyp) + "0" + std::to_string(p.Ladeart) + "\r";
-    if (changed(ch, C::Zellenzahl) || changed(ch, C::Zyklus))
-      s += WritePrefix(ch, 1) + IntToHex(p.Zellenzahl, 2) + "0" + std::to_string(p.Zyklus) + "\r";
-    if (changed(ch, C::Ladestrom)) s += WritePrefix(ch, 2) + Hex4(p.Ladestrom) + "\r";
-    if (changed(ch, C::Entladestrom)) s += WritePrefix(ch, 3) + Hex4(p.Entladestrom) + "\r";
-    if (changed(ch, C::Zeit)) s += WritePrefix(ch, 4) + Hex4(p.Zeit * 60) + "04\r";
+    // Writes the group's word when one of its controls changed; both controls count as written.
+    auto group = [&](C a, C b, bool pair, const std::string& word) {
+      if (!Changed(ch, a) && !Changed(ch, b)) return;
+      if (pair && !readBack_[static_cast<size_t>(ch)]) {
+        waiting = true;
+        return;
+      }
+      r.text += word;
+      r.written[Flag(ch, a)] = r.written[Flag(ch, b)] = true;
+    };
+    group(C::ZellenTyp, C::Ladeart, true,
+          WritePrefix(ch, 0) + "0" + std::to_string(p.ZellenTyp) + "0" + std::to_string(p.Ladeart) + "\r");
+    group(C::Zellenzahl, C::Zyklus, true, WritePrefix(ch, 1) + IntToHex(p.Zellenzahl, 2) + "0" + std::to_string(p.Zyklus) + "\r");
+    group(C::Ladestrom, C::Ladestrom, false, WritePrefix(ch, 2) + Hex4(p.Ladestrom) + "\r");
+    group(C::Entladestrom, C::Entladestrom, false, WritePrefix(ch, 3) + Hex4(p.Entladestrom) + "\r");
+    group(C::Zeit, C::Zeit, false, WritePrefix(ch, 4) + Hex4(p.Zeit * 60) + "04\r");
   }
-  if (!AnyChanged()) s += "F401000F\r";
-  return s;
+  if (waiting || std::none_of(r.written.begin(), r.written.end(), [](bool w) { return w; })) r.text += "F401000F\r";
+  return r;
 }
 
 void TQXMultiProfiCAC1Link::SendeTimerTimer() {
@@ -86,13 +96,20 @@ void TQXMultiProfiCAC1Link::SendeTimerTimer() {
     return;
   }
   IToolboxPort* port = ToolboxPort();
-  // The flags stay set until a tick reaches an open port.
-  if (!port || !port->Active()) return;
-  const std::string text = RequestText();
-  SiDevice->LogLazy(TSiLevel::Message, [&] { return "SENDE : " + StrToReadableAscii(text); });
-  if (port->Write(text)) {
-    port->ShowSending();
-    ClearFlags();
+  // The flags stay set until a tick reaches an open port; what the charger holds is read anew.
+  if (!port || !port->Active()) {
+    readBack_.fill(false);
+    return;
+  }
+  const TRequest r = Request();
+  SiDevice->LogLazy(TSiLevel::Message, [&] { return "SENDE : " + StrToReadableAscii(r.text); });
+  if (!port->Write(r.text)) return;
+  port->ShowSending();
+  for (size_t i = 0; i < flags_.size(); ++i) {
+    if (!r.written[i]) continue;
+    flags_[i] = false;
+    if (ICAC1View* v = Sink())
+      v->Written(static_cast<int>(i / kCAC1Controls), static_cast<TQXCAC1Control>(i % kCAC1Controls));
   }
 }
 
@@ -113,13 +130,13 @@ void TQXMultiProfiCAC1Link::Change(int channel, TQXCAC1Control control, int valu
     case TQXCAC1Control::Zellenzahl: p.Zellenzahl = std::clamp(value, 1, MaxZellenzahl(ch)); break;
     case TQXCAC1Control::Zeit: p.Zeit = std::clamp(value, 0, kMaxZeit); break;
   }
-  flags_[Index(channel) * kCAC1Controls + static_cast<size_t>(control)] = true;
+  flags_[Flag(channel, control)] = true;
   for (TQXCAC1Params& q : params_) FitMode(q);
   Tell(&ICAC1View::ModesChanged);
 }
 
 bool TQXMultiProfiCAC1Link::Changed(int channel, TQXCAC1Control control) const {
-  return flags_[Index(channel) * kCAC1Controls + static_cast<size_t>(control)];
+  return flags_[Flag(channel, control)];
 }
 
 bool TQXMultiProfiCAC1Link::AnyChanged() const {
@@ -179,6 +196,7 @@ void TQXMultiProfiCAC1Link::Decode_Parameter(const Bytes& line) {
     take(C::Entladestrom, p.Entladestrom, std::clamp(HexAt(f, 21 + o, 4), 0, MaxEntladestrom(ch)));
     take(C::Zeit, p.Zeit, std::clamp(HexAt(f, 25 + o, 4) / 60, 0, kMaxZeit));
     FitMode(p);
+    readBack_[static_cast<size_t>(ch)] = true;
   }
   // A read-back marks nothing as changed.
   Tell(&ICAC1View::ParamsRead);

@@ -2,7 +2,9 @@
 // The request side of the MultiProfi CAC1 toolbox: every two seconds the state of both channels
 // and the temperatures are asked for, followed by a write of each parameter group the user
 // changed or, with nothing changed, by the read of the parameter block; the decoders of the
-// answers keep what the window shows. No Qt here.
+// answers keep what the window shows. A write of two values (cell type with mode, cell count
+// with cycles) waits for a read of the parameter block since the window was shown or the port
+// was last found closed, so that the value the user left alone is the charger's. No Qt here.
 #include "HostServices.h"
 #include "MultiProfiCAC1.h"
 #include "ToolboxSink.h"
@@ -36,6 +38,8 @@ class ICAC1View {
   virtual void ModesChanged() {}
   // States, temperatures or the input voltage arrived.
   virtual void TextsChanged() {}
+  // A tick wrote the control's value to the charger.
+  virtual void Written(int channel, TQXCAC1Control control) {}
 };
 
 class IQXReceiveContext;
@@ -57,7 +61,7 @@ class TQXMultiProfiCAC1Link : public ICAC1Toolbox, public TQXSinkSlot<ICAC1View>
   // The mode list of a cell type: two entries for the lead types, else five.
   static const std::vector<const char*>& ModeItems(int zellenTyp);
 
-  // The window was shown: the tick starts and nothing counts as changed.
+  // The window was shown: the tick starts; a change not yet written stays to be written.
   void FormShow();
   // The window is closed.
   void StopTimer();
@@ -66,7 +70,10 @@ class TQXMultiProfiCAC1Link : public ICAC1Toolbox, public TQXSinkSlot<ICAC1View>
   // One tick of the two-second timer.
   void SendeTimerTimer();
   // The text a tick writes now.
-  std::string RequestText() const;
+  std::string RequestText() const { return Request().text; }
+  // A parameter block was read back for the channel since the window was shown or a tick found
+  // the port closed: its two-value writes may go out.
+  bool ReadBack(int channel) const { return readBack_[Index(channel)]; }
 
   // A control changed by the user (channel 0 or 1); values outside the control's range are
   // clamped. The mode list follows the cell type, and the change flag of the control is set. A
@@ -91,8 +98,16 @@ class TQXMultiProfiCAC1Link : public ICAC1Toolbox, public TQXSinkSlot<ICAC1View>
   void Decode_Parameter(const Bytes& line) override;
 
  private:
+  using Flags = std::array<bool, 2 * kCAC1Controls>;
+  struct TRequest {
+    std::string text;
+    Flags written{};  // the controls whose values the text writes
+  };
   static size_t Index(int channel) { return channel == 1 ? 1 : 0; }
-  void ClearFlags() { flags_.fill(false); }
+  static size_t Flag(int channel, TQXCAC1Control control) {
+    return Index(channel) * kCAC1Controls + static_cast<size_t>(control);
+  }
+  TRequest Request() const;
   // The mode list of the cell type and the mode kept in it.
   void FitMode(TQXCAC1Params& p);
   void Tell(void (ICAC1View::*what)()) {
@@ -101,7 +116,8 @@ class TQXMultiProfiCAC1Link : public ICAC1Toolbox, public TQXSinkSlot<ICAC1View>
 
   std::unique_ptr<ITimer> timer_;
   std::array<TQXCAC1Params, 2> params_{};
-  std::array<bool, 2 * kCAC1Controls> flags_{};
+  Flags flags_{};
+  std::array<bool, 2> readBack_{};
   std::array<std::string, 2> status_;
   std::string akkuTemp_, kuehlerTemp_, eingang_;
   IQXReceiveContext& session_;

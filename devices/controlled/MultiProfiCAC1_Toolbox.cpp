@@ -11,6 +11,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QSpinBox>
 
 #include <cmath>
@@ -25,6 +26,15 @@ TQXToolboxConfig MakeConfig() {
 }
 
 QString Item(const char* text) { return QCoreApplication::translate("TMultiProfi_CAC1_Toolbox", text); }
+
+// True when a field shows what it holds, not a number being typed.
+bool Settled(const QSpinBox* box) {
+  QLocale locale = box->locale();
+  locale.setNumberOptions(locale.numberOptions() | QLocale::OmitGroupSeparator);
+  return box->cleanText() == locale.toString(box->value());
+}
+
+bool Settled(const QDoubleSpinBox* box) { return box->cleanText() == box->textFromValue(box->value()); }
 
 QLineEdit* ReadOnly(QWidget* parent, const char* name) {
   auto* e = new QLineEdit(parent);
@@ -96,6 +106,8 @@ QWidget* TMultiProfi_CAC1_Toolbox::BuildChannel(int ch) {
   name(c.Zellenzahl, "Zellenzahl");
   c.Zellenzahl->setRange(1, TQXMultiProfiCAC1Link::MaxZellenzahl(ch));
   c.Status = ReadOnly(box, k1 ? "Status1" : "Status2");
+  for (QAbstractSpinBox* s : std::initializer_list<QAbstractSpinBox*>{c.Zyklus, c.Zeit, c.Entladestrom, c.Ladestrom, c.Zellenzahl})
+    s->setKeyboardTracking(false);
 
   form->addRow(tr("Akkutyp"), c.ZellenTyp);
   form->addRow(tr("Ladeart"), c.Ladeart);
@@ -153,6 +165,22 @@ void TMultiProfi_CAC1_Toolbox::ModesChanged() {
   TQXToolboxRefill refill(filling_);
   FillModes(refill, 0);
   FillModes(refill, 1);
+}
+
+void TMultiProfi_CAC1_Toolbox::Written(int ch, TQXCAC1Control control) {
+  const Channel& c = K[ch == 1 ? 1 : 0];
+  QWidget* w = nullptr;
+  switch (control) {
+    case TQXCAC1Control::ZellenTyp: w = c.ZellenTyp; break;
+    case TQXCAC1Control::Ladeart: w = c.Ladeart; break;
+    case TQXCAC1Control::Zyklus: w = Settled(c.Zyklus) ? c.Zyklus : nullptr; break;
+    case TQXCAC1Control::Zeit: w = Settled(c.Zeit) ? c.Zeit : nullptr; break;
+    case TQXCAC1Control::Zellenzahl: w = Settled(c.Zellenzahl) ? c.Zellenzahl : nullptr; break;
+    case TQXCAC1Control::Ladestrom: w = Settled(c.Ladestrom) ? c.Ladestrom : nullptr; break;
+    case TQXCAC1Control::Entladestrom: w = Settled(c.Entladestrom) ? c.Entladestrom : nullptr; break;
+  }
+  // A field holding a number still being typed stays the user's.
+  TQXToolboxRefill::Taken(w);
 }
 
 void TMultiProfi_CAC1_Toolbox::TextsChanged() {

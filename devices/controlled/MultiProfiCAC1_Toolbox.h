@@ -37,10 +37,13 @@ class TMultiProfi_CAC1_Toolbox : public TQXToolboxFrame, public ICAC1View {
   QLineEdit* Eingangsspannung = nullptr;
 
   // The parameter values are refilled from the read-back only, never in the control the user is
-  // editing; a change by the user refills only the mode lists and the enabled controls.
+  // editing; a change by the user refills only the mode lists and the enabled controls. A field
+  // passes its value on once its edit is finished, not at every key. A control a tick wrote is
+  // marked taken: with the focus still in it and no key since, the next read-back refills it.
   void ParamsRead() override;
   void ModesChanged() override;
   void TextsChanged() override;
+  void Written(int channel, TQXCAC1Control control) override;
 
  protected:
   void FormShow() override;

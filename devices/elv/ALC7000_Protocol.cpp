@@ -167,23 +167,25 @@ void TQXALC7000Link::Decode_Parameter(const Bytes& a) {
   TQXALC7000Channel& c = channels_[static_cast<size_t>(k)];
   const uint8_t b = f.Byte(1);
   const int word = f.WordBE(1);
-  bool page = true;
+  using F = TQXALC7000Field;
+  F field = F::Funktion;
   switch (pending_[0]) {
-    case 'a': c.Status = b; page = false; break;
+    case 'a': c.Status = b; return;
     case 'f':
       if (b <= 5) p.Funktion = b;
       c.Programm = b;
+      field = F::Funktion;
       break;
-    case 'u': p.Zellen = std::clamp<int>(b, 1, 20); break;
-    case 't': if (b <= 1) p.AkkuTyp = b; break;
-    case 'i': p.Ladestrom = std::clamp(word, 1, k < 2 ? 3500 : 1000); break;
-    case 'e': p.Entladestrom = std::clamp(word, 1, 3500); break;
-    case 'k': p.Kapazitaet = std::clamp(word * 10, 1, kMaxCapacity); break;
-    case 'w': c.Messung = a; page = false; break;
+    case 'u': p.Zellen = std::clamp<int>(b, 1, 20); field = F::Zellen; break;
+    case 't': if (b <= 1) p.AkkuTyp = b; field = F::AkkuTyp; break;
+    case 'i': p.Ladestrom = std::clamp(word, 1, k < 2 ? 3500 : 1000); field = F::Ladestrom; break;
+    case 'e': p.Entladestrom = std::clamp(word, 1, 3500); field = F::Entladestrom; break;
+    case 'k': p.Kapazitaet = std::clamp(word * 10, 1, kMaxCapacity); field = F::Kapazitaet; break;
+    case 'w': c.Messung = a; return;
     default: return;
   }
-  if (page)
-    if (IALC7000View* v = Sink()) v->PageChanged(k);
+  // Only the control the answer sets: the others may hold what the user is typing.
+  if (IALC7000View* v = Sink()) v->FieldChanged(k, field);
 }
 
 void TQXALC7000Link::Mark(int from, int to) {

@@ -24,6 +24,9 @@ struct TQXALC7000Page {
   int AkkuTyp = 0;       // 0 "NC/ NiMH", 1 "Blei"
 };
 
+// The controls of a page, each set by the answer to its own read.
+enum class TQXALC7000Field { Funktion, Zellen, Ladestrom, Entladestrom, Kapazitaet, AkkuTyp };
+
 // What the driver keeps per channel from the answers.
 struct TQXALC7000Channel {
   uint8_t Status = 0;   // "a" answer
@@ -41,8 +44,8 @@ class IALC7000View {
   virtual void ProgressChanged(int position, const std::string& text) {}
   // The channel pages are usable (not during the first read-out).
   virtual void PagesEnabled(bool on) {}
-  // A read answer changed the controls of channel k.
-  virtual void PageChanged(int k) {}
+  // A read answer set one control of channel k.
+  virtual void FieldChanged(int k, TQXALC7000Field field) {}
   // The first read-out starts: the page of channel 1 comes to the front.
   virtual void ShowFirstPage() {}
 };

@@ -2,6 +2,7 @@
 
 #include "platform/QtText.h"
 #include "ToolboxPort.h"
+#include "ToolboxRefill.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -46,7 +47,7 @@ TForm_ELV_ALC7000_Toolbox::TForm_ELV_ALC7000_Toolbox(QWidget* owner, IQXReceiveC
   Body()->addLayout(row);
   if (link_) {
     link_->SetSink(this);
-    for (int k = 0; k < 4; ++k) PageChanged(k);
+    for (int k = 0; k < 4; ++k) ShowPage(k);
   }
   resize(380, 330);
 }
@@ -126,8 +127,7 @@ void TForm_ELV_ALC7000_Toolbox::ReadPage(int k) {
   m.AkkuTyp = p.AkkuTyp->currentIndex();
 }
 
-void TForm_ELV_ALC7000_Toolbox::PageChanged(int k) {
-  if (!link_ || k < 0 || k > 3) return;
+void TForm_ELV_ALC7000_Toolbox::ShowPage(int k) {
   const TQXALC7000Page& m = link_->Page(k);
   ChannelPage& p = Page(k);
   showing_ = true;
@@ -138,6 +138,27 @@ void TForm_ELV_ALC7000_Toolbox::PageChanged(int k) {
   p.Kapazitaet->setValue(m.Kapazitaet);
   p.AkkuTyp->setCurrentIndex(m.AkkuTyp);
   showing_ = false;
+}
+
+void TForm_ELV_ALC7000_Toolbox::FieldChanged(int k, TQXALC7000Field field) {
+  if (!link_ || k < 0 || k > 3) return;
+  const TQXALC7000Page& m = link_->Page(k);
+  ChannelPage& p = Page(k);
+  bool complete = true;
+  {
+    TQXToolboxRefill refill(showing_);
+    switch (field) {
+      case TQXALC7000Field::Funktion: refill.Set(p.Funktion, m.Funktion); break;
+      case TQXALC7000Field::Zellen: refill.Set(p.Zellen, m.Zellen); break;
+      case TQXALC7000Field::Ladestrom: refill.Set(p.Ladestrom, m.Ladestrom); break;
+      case TQXALC7000Field::Entladestrom: refill.Set(p.Entladestrom, m.Entladestrom); break;
+      case TQXALC7000Field::Kapazitaet: refill.Set(p.Kapazitaet, m.Kapazitaet); break;
+      case TQXALC7000Field::AkkuTyp: refill.Set(p.AkkuTyp, m.AkkuTyp); break;
+    }
+    complete = refill.Complete();
+  }
+  // A control left as the user has it stays what "Setzen" sends.
+  if (!complete) ReadPage(k);
 }
 
 void TForm_ELV_ALC7000_Toolbox::CaptionChanged(const std::string& description) {

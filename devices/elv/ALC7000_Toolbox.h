@@ -44,7 +44,8 @@ class TForm_ELV_ALC7000_Toolbox : public TQXToolboxFrame, public IALC7000View {
   void ProgressChanged(int position, const std::string& text) override;
   void PagesEnabled(bool on) override;
   void ShowFirstPage() override;
-  void PageChanged(int k) override;
+  // Refills the control an answer set, unless the user is editing it.
+  void FieldChanged(int k, TQXALC7000Field field) override;
 
  protected:
   void FormShow() override;
@@ -52,6 +53,7 @@ class TForm_ELV_ALC7000_Toolbox : public TQXToolboxFrame, public IALC7000View {
  private:
   QWidget* BuildChannel(int k);
   void ReadPage(int k);
+  void ShowPage(int k);
 
   TQXALC7000Link* link_ = nullptr;
   std::array<ChannelPage, 4> pages_{};

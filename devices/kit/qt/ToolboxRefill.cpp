@@ -5,7 +5,32 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDoubleSpinBox>
+#include <QEvent>
 #include <QSpinBox>
+
+namespace {
+
+constexpr const char* kTaken = "qxRefillTaken";
+constexpr const char* kWatch = "qxRefillTakenWatch";
+
+// Takes the mark off its control at the control's next key.
+class TakenWatch : public QObject {
+ public:
+  explicit TakenWatch(QWidget* control) : QObject(control), control_(control) {
+    setObjectName(QString::fromLatin1(kWatch));
+    control->installEventFilter(this);
+    for (QWidget* w : control->findChildren<QWidget*>()) w->installEventFilter(this);
+  }
+  bool eventFilter(QObject* watched, QEvent* e) override {
+    if (e->type() == QEvent::KeyPress || e->type() == QEvent::InputMethod) control_->setProperty(kTaken, false);
+    return QObject::eventFilter(watched, e);
+  }
+
+ private:
+  QWidget* control_;
+};
+
+}  // namespace
 
 TQXToolboxRefill::TQXToolboxRefill(bool& filling) : filling_(filling), was_(filling) { filling_ = true; }
 
@@ -19,7 +44,14 @@ bool TQXToolboxRefill::Editing(const QWidget* control) {
   }
   if (const auto* slider = qobject_cast<const QAbstractSlider*>(control)) return slider->isSliderDown();
   const QWidget* focus = QApplication::focusWidget();
-  return focus && (focus == control || control->isAncestorOf(focus));
+  if (!focus || (focus != control && !control->isAncestorOf(focus))) return false;
+  return !control->property(kTaken).toBool();
+}
+
+void TQXToolboxRefill::Taken(QWidget* control) {
+  if (!control) return;
+  if (!control->findChild<QObject*>(QString::fromLatin1(kWatch), Qt::FindDirectChildrenOnly)) new TakenWatch(control);
+  control->setProperty(kTaken, true);
 }
 
 bool TQXToolboxRefill::Skip(const QWidget* control) {

@@ -3,7 +3,8 @@
 // a control the user is editing keeps what the user typed or chose, so that what the window
 // sends next is what the user sees. A control counts as being edited while it holds the keyboard
 // focus (a field being typed into, also while it is empty), while its list is open, or while its
-// slider is held. While a refill lives, the window's filling flag is set, so the window's change
+// slider is held. A window may mark a control taken (its value went to the device): then the focus
+// alone counts only once a key has come since the mark. While a refill lives, the window's filling flag is set, so the window's change
 // handlers take nothing back into the device's model; the flag's former value comes back after.
 //
 //   void TMyToolbox::ParamsRead() {
@@ -28,6 +29,9 @@ class TQXToolboxRefill {
 
   // True while the user is editing the control (see above).
   static bool Editing(const QWidget* control);
+  // The control's value went to the device: with no key since, the focus alone no longer keeps
+  // the device's answer out of it.
+  static void Taken(QWidget* control);
 
   // Each sets the control unless the user is editing it.
   void Set(QSpinBox* box, int value);

@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
 using namespace cac1;
@@ -235,6 +237,8 @@ TEST_F(CAC1Toolbox, IdleTickReadsBackAndRecords) {
 
 TEST_F(CAC1Toolbox, ChangedGroupsAreWrittenOnceInPlaceOfTheRead) {
   link->FormShow();
+  host.Advance(2100);  // the first tick reads the parameters back
+  ASSERT_TRUE(link->ReadBack(0) && link->ReadBack(1));
   using C = TQXCAC1Control;
   struct Case {
     const char* name;
@@ -272,15 +276,59 @@ TEST_F(CAC1Toolbox, ClosedPortKeepsTheFlagsAndAnotherDeviceStopsTheTick) {
   host.Advance(2000);
   ASSERT_EQ(peer->written.size(), 1u);
   EXPECT_NE(peer->written[0].find("F411020105DC\r"), Bytes::npos);
-  // Showing the window again forgets a change not yet sent.
+  // Showing the window again keeps a change not yet sent.
   link->Change(0, TQXCAC1Control::Zeit, 5);
   link->FormShow();
-  EXPECT_FALSE(link->AnyChanged());
+  EXPECT_TRUE(link->Changed(0, TQXCAC1Control::Zeit));
 
   ActiveSession().CreateDevice(118, DeviceTypeToName(118));
   host.Advance(2000);
   EXPECT_FALSE(link->Ticking());
   EXPECT_EQ(peer->written.size(), 1u);
+}
+
+// A write of two values waits for a read-back since the window was shown or the port was found
+// closed: until then the tick reads, keeps the pair's flags and writes the single values.
+TEST_F(CAC1Toolbox, PairWritesWaitForTheReadBack) {
+  using C = TQXCAC1Control;
+  const Bytes states = "F01\rF02\rF00\r";
+  // The next tick's request, its answers handed on.
+  auto tick = [this] {
+    const size_t n = peer->written.size();
+    for (int ms = 0; ms < 2000 && peer->written.size() == n; ms += 100) host.Advance(100);
+    host.Advance(100);
+    return peer->written.size() == n + 1 ? peer->written.back() : Bytes();
+  };
+  const struct {
+    const char* name;
+    std::function<void()> after;  // after a read-back
+  } cases[] = {
+      {"the window shown again", [this] { link->FormShow(); }},
+      {"a tick found the port closed",
+       [this] {
+         ActiveSession().State().PortStatus = 0;
+         host.Advance(2000);
+         ActiveSession().State().PortStatus = 2;
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    link->FormShow();
+    ASSERT_EQ(tick(), states + "F401000F\r");
+    ASSERT_TRUE(link->ReadBack(0) && link->ReadBack(1));
+    c.after();
+    EXPECT_FALSE(link->ReadBack(0) || link->ReadBack(1));
+    link->Change(1, C::Ladeart, 0);
+    link->Change(0, C::Zyklus, 7);
+    link->Change(0, C::Ladestrom, 1000);
+    EXPECT_EQ(tick(), states + "F411020103E8\rF401000F\r");
+    EXPECT_TRUE(link->Changed(1, C::Ladeart));
+    EXPECT_TRUE(link->Changed(0, C::Zyklus));
+    EXPECT_FALSE(link->Changed(0, C::Ladestrom));
+    // Read back: the partners written are the charger's.
+    EXPECT_EQ(tick(), states + "F41101011E07\rF41108010400\r");
+    EXPECT_FALSE(link->AnyChanged());
+  }
 }
 
 TEST_F(CAC1Toolbox, ModeListFollowsTheCellType) {

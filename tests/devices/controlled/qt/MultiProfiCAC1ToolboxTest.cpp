@@ -1,7 +1,9 @@
 // The MultiProfi CAC1 toolbox window: the user's changes reach the link and set its flags, the
 // mode list follows the cell type, and a read-back fills the controls without marking anything;
 // typed into keystroke by keystroke while the charger answers, a field keeps what is typed and
-// the next tick writes it.
+// the tick after the edit has ended writes it, never a number half typed; a write of two values
+// carries the charger's other value; a change not yet written survives closing the window; a
+// field written and left alone shows what the charger keeps.
 // With QX_SCREENSHOT_DIR set to a folder, the window is saved there as a picture.
 #include "../CAC1Lines.h"
 #include "Cellpro_Toolbox.h"
@@ -23,9 +25,13 @@
 #include <QCoreApplication>
 #include <QDoubleSpinBox>
 #include <QEvent>
+#include <QAbstractSpinBox>
 #include <QLineEdit>
 #include <QSpinBox>
 #include <QTest>
+
+#include <functional>
+#include <vector>
 
 namespace {
 
@@ -69,20 +75,22 @@ TEST_F(CAC1Window, ChangesReachTheLinkAndReadBackMarksNothing) {
   EXPECT_FALSE(k1.Zyklus->isEnabled());
   EXPECT_FALSE(k1.Entladestrom->isEnabled());
 
-  // Shown: the tick starts and the flags are cleared; a read-back fills both channels.
+  // Shown: the tick starts and the changes not yet written stay; a read-back fills both channels
+  // and leaves the changed values.
   w.Show();
   EXPECT_TRUE(link.Ticking());
-  EXPECT_FALSE(link.AnyChanged());
+  EXPECT_TRUE(link.Changed(0, TQXCAC1Control::Ladestrom));
+  EXPECT_TRUE(link.Changed(0, TQXCAC1Control::ZellenTyp));
   link.Decode_Parameter("F401000F" "0203" "0604" "05DC" "0320" "1518" + std::string(12, '0') + "0401" "0700" "07D0" "0000" "0078\r");
   link.Decode_Status("F02x3\r");
   link.Decode_Temp("F00" + std::string(10, '0') + "00FA" "0104" "04D2\r");
-  EXPECT_FALSE(link.AnyChanged());
-  EXPECT_EQ(k1.ZellenTyp->currentIndex(), 2);
-  EXPECT_EQ(k1.Ladeart->count(), 5);
-  EXPECT_EQ(k1.Ladeart->currentIndex(), 3);
+  EXPECT_FALSE(link.Changed(1, TQXCAC1Control::ZellenTyp));
+  EXPECT_EQ(k1.ZellenTyp->currentIndex(), 4);  // changed, not written yet
+  EXPECT_EQ(k1.Ladeart->count(), 2);
+  EXPECT_EQ(k1.Ladeart->currentIndex(), 0);
   EXPECT_EQ(k1.Zellenzahl->value(), 6);
   EXPECT_EQ(k1.Zyklus->value(), 4);
-  EXPECT_DOUBLE_EQ(k1.Ladestrom->value(), 1.5);
+  EXPECT_DOUBLE_EQ(k1.Ladestrom->value(), 2.3);
   EXPECT_DOUBLE_EQ(k1.Entladestrom->value(), 0.8);
   EXPECT_EQ(k1.Zeit->value(), 90);
   EXPECT_EQ(k2.ZellenTyp->currentIndex(), 4);
@@ -130,9 +138,11 @@ struct TypingRig {
   Words k1{.cell = 2, .mode = 0, .count = 6, .cycles = 1, .charge = 1000, .discharge = 500, .seconds = 3600};
   Words k2{.cell = 2, .mode = 1, .count = 4, .cycles = 0, .charge = 500, .discharge = 300, .seconds = 0};
 
-  TypingRig() {
+  // With the port closed the window is shown before anything was read back.
+  explicit TypingRig(bool portOpen = true) {
     SetHost(&host);
     rx = std::make_unique<TQXReceiveHarness>(70);
+    if (!portOpen) ActiveSession().State().PortStatus = 0;
     peer = std::make_unique<TFakeSerialPeer>(host, [this](const Bytes& c) { rx->Feed(c); });
     peer->script = [this](const Bytes& written) {
       Bytes answer = States() + TempLine();
@@ -150,6 +160,7 @@ struct TypingRig {
     host.Advance(100);
     peer->written.clear();
   }
+  void OpenPort() { ActiveSession().State().PortStatus = 2; }
   ~TypingRig() {
     delete w;
     UnregisterToolboxProtocol(70, link.get());
@@ -166,19 +177,20 @@ struct TypingRig {
     ASSERT_TRUE(field->hasFocus());
     QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
   }
-  // The next tick's request.
+  // The next tick's request; its answers have arrived when this returns.
   Bytes NextTick() {
     peer->written.clear();
     host.Advance(kTick);
     return peer->written.empty() ? Bytes() : peer->written.back();
   }
+  static Bytes Request(const Bytes& writes) { return "F01\rF02\rF00\r" + writes; }
   static constexpr int kTick = TQXMultiProfiCAC1Link::kTickMs;
 };
 
 }  // namespace
 
 // "1.5" typed into channel 1's charge current while the charger's answers come: the field keeps
-// what is typed, and the next tick writes 1.5 A (05DC).
+// what is typed, and the tick after "Enter" writes 1.5 A (05DC).
 TEST(CAC1Typing, TypedChargeCurrentStaysAndTheNextTickWritesIt) {
   const struct {
     const char* name;
@@ -198,13 +210,14 @@ TEST(CAC1Typing, TypedChargeCurrentStaysAndTheNextTickWritesIt) {
     }
     EXPECT_EQ(box->text().toStdString(), "1.5 A");
     EXPECT_EQ(rig.w->K[1].Status->text(), "Aktiv Entladen") << "the answers were not shown";
+    QTest::keyClick(box, Qt::Key_Return);
     EXPECT_EQ(rig.NextTick(), "F01\rF02\rF00\rF411020105DC\r");
     EXPECT_EQ(box->text().toStdString(), "1.5 A");
   }
 }
 
-// Channel 1's cell count emptied, a tick reading the parameters back, then "12" typed: the field
-// shows 12 and the next tick writes 12 cells (0C) with the cycles.
+// Channel 1's cell count emptied, a tick reading the parameters back, then "12" typed and the
+// focus moved on: the field shows 12 and the next tick writes 12 cells (0C) with the cycles.
 TEST(CAC1Typing, EmptiedCellCountTakesWhatIsTypedAfterATick) {
   TypingRig rig;
   QSpinBox* box = rig.w->K[0].Zellenzahl;
@@ -217,6 +230,129 @@ TEST(CAC1Typing, EmptiedCellCountTakesWhatIsTypedAfterATick) {
   EXPECT_EQ(box->text().toStdString(), "") << "the read-back wrote into the emptied field";
   QTest::keyClicks(box, "12");
   EXPECT_EQ(box->text().toStdString(), "12");
+  rig.w->K[0].Zeit->setFocus();
   EXPECT_EQ(rig.NextTick(), "F01\rF02\rF00\rF41101010C01\r");
   EXPECT_EQ(box->text().toStdString(), "12");
+}
+
+// A number typed with a tick between its keys: the ticks in the middle of the typing write
+// nothing (they read the parameters back and leave the field as typed); the one after the edit
+// has ended writes the whole number.
+TEST(CAC1Typing, ANumberIsWrittenOnlyOnceItsEditHasEnded) {
+  const struct {
+    const char* name;
+    int field;  // 0 the cell count, 1 the charge current of channel 1
+    const char* before;  // typed before the tick
+    const char* after;   // typed after it
+    bool enter;          // the edit ends with "Enter", else with the focus moving on
+    const char* shown;
+    const char* written;
+  } cases[] = {
+      {"12 cells", 0, "1", "2", true, "12", "F41101010C01\r"},
+      {"0.5 A, no automatic mode on the way", 1, "0", ".5", false, "0.5 A", "F411020101F4\r"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TypingRig rig;
+    QAbstractSpinBox* box = c.field == 0 ? static_cast<QAbstractSpinBox*>(rig.w->K[0].Zellenzahl)
+                                         : static_cast<QAbstractSpinBox*>(rig.w->K[0].Ladestrom);
+    rig.Edit(box);
+    QTest::keyClicks(box, c.before);
+    EXPECT_EQ(rig.NextTick(), TypingRig::Request("F401000F\r"));
+    QTest::keyClicks(box, c.after);
+    EXPECT_EQ(box->text().toStdString(), c.shown);
+    EXPECT_EQ(rig.NextTick(), TypingRig::Request("F401000F\r")) << "written while being typed";
+    if (c.enter) QTest::keyClick(box, Qt::Key_Return);
+    else rig.w->K[0].Zeit->setFocus();
+    EXPECT_EQ(rig.NextTick(), TypingRig::Request(c.written));
+    EXPECT_EQ(box->text().toStdString(), c.shown);
+  }
+}
+
+// Changes made while the port is closed: a write of two values goes out only after the charger's
+// parameters were read back, with the charger's other value; a change not yet written stays
+// through closing and showing the window.
+TEST(CAC1Typing, ChangesBeforeThePortOpensAreWrittenWithTheChargersValues) {
+  const struct {
+    const char* name;
+    bool readBefore;  // the window read the charger once before the port closed
+    std::function<void(TypingRig&)> change;
+    bool reshow;  // the window is closed and shown again before the port opens
+    std::vector<Bytes> ticks;  // the writes of the ticks after the port opened
+  } cases[] = {
+      {"Formieren and 3 cycles chosen before anything was read", false,
+       [](TypingRig& r) {
+         r.w->K[0].Ladeart->setCurrentIndex(2);  // "Formieren"
+         r.Edit(r.w->K[0].Zyklus);
+         QTest::keyClicks(r.w->K[0].Zyklus, "3");
+         QTest::keyClick(r.w->K[0].Zyklus, Qt::Key_Return);
+       },
+       false,
+       // The charger's NiMH (2) and 6 cells.
+       {"F401000F\r", "F41100010202\rF41101010603\r", "F401000F\r"}},
+      {"a charge current typed, the window closed and shown again", true,
+       [](TypingRig& r) {
+         r.Edit(r.w->K[0].Ladestrom);
+         QTest::keyClicks(r.w->K[0].Ladestrom, "1.5");
+       },
+       true, {"F411020105DC\r", "F401000F\r"}},
+      {"a cell count typed, the window closed and shown again", true,
+       [](TypingRig& r) {
+         r.Edit(r.w->K[0].Zellenzahl);
+         QTest::keyClicks(r.w->K[0].Zellenzahl, "12");
+       },
+       true, {"F401000F\r", "F41101010C01\r", "F401000F\r"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TypingRig rig(c.readBefore);
+    ActiveSession().State().PortStatus = 0;
+    rig.host.Advance(2 * TypingRig::kTick);
+    c.change(rig);
+    if (c.reshow) {
+      rig.w->close();  // the edit ends with the focus leaving
+      ASSERT_FALSE(rig.w->isVisible());
+      rig.host.Advance(TypingRig::kTick);
+      rig.w->Show();
+      rig.w->activateWindow();
+      ASSERT_TRUE(QTest::qWaitForWindowActive(rig.w));
+    }
+    EXPECT_TRUE(rig.NextTick().empty()) << "written into a closed port";
+    rig.OpenPort();
+    for (const Bytes& writes : c.ticks) EXPECT_EQ(rig.NextTick(), TypingRig::Request(writes));
+  }
+}
+
+// "1.5" typed and written while the charger keeps 1.0 A: with the focus still in the field and no
+// key since the write, the next read-back shows 1.0 A; a key since, or a number being typed when
+// the tick wrote, keeps the field the user's.
+TEST(CAC1Typing, AWrittenFieldShowsWhatTheChargerKeeps) {
+  const struct {
+    const char* name;
+    bool typingAtWrite;  // "2" typed after "Enter" and before the write
+    bool keyAfterWrite;  // "2" typed after the write
+    const char* shown;
+  } cases[] = {
+      {"no key since the write", false, false, "1.0 A"},
+      {"a key since the write", false, true, "2 A"},
+      {"a number being typed when written", true, false, "2 A"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TypingRig rig;
+    QDoubleSpinBox* box = rig.w->K[0].Ladestrom;
+    rig.Edit(box);
+    QTest::keyClicks(box, "1.5");
+    QTest::keyClick(box, Qt::Key_Return);
+    auto retype = [&] {
+      QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+      QTest::keyClicks(box, "2");
+    };
+    if (c.typingAtWrite) retype();
+    EXPECT_EQ(rig.NextTick(), TypingRig::Request("F411020105DC\r"));
+    if (c.keyAfterWrite) retype();
+    EXPECT_EQ(rig.NextTick(), TypingRig::Request("F401000F\r"));
+    ASSERT_TRUE(box->hasFocus());
+    EXPECT_EQ(box->text().toStdString(), c.shown);
+  }
 }

@@ -1,6 +1,7 @@
 // The refill of a toolbox window's controls from answers: a control the user is editing (a field
-// with the focus, also an emptied one; an open list; a held slider) keeps what the user has, every
-// other control takes the value; the window's filling flag is set while the refill lives.
+// with the focus, also an emptied one, unless the window marked it taken and no key came since; an
+// open list; a held slider) keeps what the user has, every other control takes the value; the
+// window's filling flag is set while the refill lives.
 #include "ToolboxRefill.h"
 
 #include <QAbstractItemView>
@@ -46,6 +47,20 @@ TEST(ToolboxRefill, LeavesTheControlTheUserEditsAndFillsTheOthers) {
       {"a closed list with the focus", [&] { list->setFocus(); }, nullptr},
       {"an open list", [&] { list->showPopup(); }, list},
       {"a held slider", [&] { slider->setSliderDown(true); }, slider},
+      // Marked taken by the window: the focus alone no longer keeps the answer out; a key does.
+      {"a taken field with the focus",
+       [&] {
+         field->setFocus();
+         TQXToolboxRefill::Taken(field);
+       },
+       nullptr},
+      {"a taken field with a key since",
+       [&] {
+         field->setFocus();
+         TQXToolboxRefill::Taken(field);
+         QTest::keyClick(field, Qt::Key_7);
+       },
+       field},
   };
   auto filled = [&](QWidget* c) {
     if (c == list) return list->currentIndex() == 2;
