@@ -81,6 +81,8 @@ class TQXPortController : public QObject,
   // The window's own port steps: the receive path's handlers with the window as sender.
   void PortGeschlossenClick() override;
   void PortOffenMitAufzeichnungClick() override;
+  // The port stayed open through a device change: the new device starts on it.
+  void DeviceOnOpenPort() override;
   // The main window's port entries: opening with recording starts the device's live query, closing
   // stops it (the window is the sender).
   void ClosePortEntry();

@@ -213,6 +213,22 @@ void TQXReceiver::PortOffenMitAufzeichnungClick(bool senderIsMainWindow) {
   if (TQXDevice* now = session_.Device()) now->RecordingStarted();
 }
 
+void TQXReceiver::DeviceOnOpenPort() {
+  const int status = session_.State().PortStatus;
+  TQXDevice* dev = session_.Device();
+  // A USB HID device runs nothing of its own when its port opens.
+  if (!dev || dev->PortKind == pkUsbHid || status == 0 || !serial_.Active()) return;
+  SiCommon->LogMessage("Port bleibt offen für " + dev->DeviceName);
+  if (!dev->WakeOnOpen(serial_)) {
+    serial_.SetDTR(dev->SetDTR);
+    serial_.SetRTS(dev->SetRTS);
+  }
+  dev->DeviceFirstOpen(serial_);
+  DatenAnfordernStarten();
+  // The live hooks stay with the main window's own port commands.
+  if (status == 2) dev->RecordingStarted();
+}
+
 bool TQXReceiver::PortChosen() {
   if (!roles_.PortChoice) return true;
   roles_.PortChoice->CheckPortDeviceInCombo();

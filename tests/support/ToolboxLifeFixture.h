@@ -398,6 +398,26 @@ inline TToolboxLifeStep OtherRecordingCancelled(TRunning r) {
           }};
 }
 
+// Another device records on the port stored for the row's device; the row's device chosen then
+// keeps the port recording and starts on it as on a port just opened: `check` asserts what it
+// started. The port is closed afterwards.
+inline TToolboxLifeStep ChosenOnTheOpenPort(std::function<void(TToolboxLifeSession&)> check) {
+  return {"chosen while another device records on its port", [=](TToolboxLifeSession& s) {
+            if (s.PortStatus() != 0) s.StopRecording();
+            s.Choose(TToolboxLifeSession::kOtherDevice);
+            s.StartRecording(s.PortName());
+            if (s.HasFatalFailure()) return;
+            s.Settle();
+            s.TakeSent();
+            s.ChooseDevice(s.GetParam().device);
+            if (s.HasFatalFailure()) return;
+            s.Settle();
+            ASSERT_EQ(s.PortStatus(), 2) << "the port closed";
+            check(s);
+            if (s.PortStatus() != 0) s.StopRecording();
+          }};
+}
+
 // Shows the window while no port is chosen: nothing is sent, no error box, the port stays closed.
 inline TToolboxLifeStep ShownWithoutPort(int waitMs) {
   return {"shown without port", [=](TToolboxLifeSession& s) {
