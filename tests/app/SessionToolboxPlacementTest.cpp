@@ -118,7 +118,8 @@ INSTANTIATE_TEST_SUITE_P(
         TPlacementRow{"Feigao", "Feigao Power Analyzer", "Power Analyzer Toolbox", "Schliessen", false, false, false, -1},
         // The close handler stores the placement with the slider, whenever the window closes.
         TPlacementRow{"UniLog", "SM UniLog", "UniLog Toolbox", "Schließen", true, true, true, 60},
-        TPlacementRow{"LipoWatch", "SM LipoWatch", "LipoWatch Toolbox", "Schließen", true, true, true, 60}),
+        TPlacementRow{"LipoWatch", "SM LipoWatch", "LipoWatch Toolbox", "Schließen", true, true, true, 60},
+        TPlacementRow{"Akkumatik", "Akkumatik", "Akkumatik Toolbox", "Schließen", true, true, true, 60}),
     [](const auto& info) { return info.param.name; });
 
 }  // namespace
