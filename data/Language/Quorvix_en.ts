@@ -5062,6 +5062,34 @@ Device and port settings cannot be stored, recordings cannot be saved. Please ch
         <source> Status K2 </source>
         <translation> Status C2 </translation>
     </message>
+    <message>
+        <source>&quot;%1&quot;: %2 liegt außerhalb der Grenzen %3 bis %4.</source>
+        <translation>&quot;%1&quot;: %2 is outside the limits %3 to %4.</translation>
+    </message>
+    <message>
+        <source>Es wurde nichts gesendet.</source>
+        <translation>Nothing was sent.</translation>
+    </message>
+    <message>
+        <source>Die Datei der Akkumatik-Settings kann nicht gelesen werden:</source>
+        <translation>The file of the Akkumatik settings cannot be read:</translation>
+    </message>
+    <message>
+        <source>Sie bleibt unverändert, bis ein Setting angelegt, umbenannt, gelöscht oder überschrieben wird; dann wird sie zuvor daneben gesichert.</source>
+        <translation>It stays unchanged until a setting is created, renamed, deleted or overwritten; then it is first copied beside itself.</translation>
+    </message>
+    <message>
+        <source>Die unlesbare Datei der Akkumatik-Settings konnte nicht gesichert werden:</source>
+        <translation>The unreadable file of the Akkumatik settings could not be copied:</translation>
+    </message>
+    <message>
+        <source>Das Setting wurde nicht geändert.</source>
+        <translation>The setting was not changed.</translation>
+    </message>
+    <message>
+        <source>Die unlesbare Datei der Akkumatik-Settings wurde gesichert als:</source>
+        <translation>The unreadable file of the Akkumatik settings was copied to:</translation>
+    </message>
 </context>
 <context>
     <name>TForm_Analyse</name>

@@ -1,7 +1,10 @@
 #include "Akkumatik_Protocol.h"
 
+#include "DateTime.h"
 #include "DeviceServices.h"
 #include "DeviceUtils.h"
+#include "GlobalUtils.h"
+#include "HostServices.h"
 #include "Log.h"
 #include "Messages.h"
 #include "ProgramState.h"
@@ -9,6 +12,8 @@
 
 #include <algorithm>
 #include <charconv>
+#include <filesystem>
+#include <set>
 
 namespace {
 
@@ -43,6 +48,13 @@ bool BoolOf(const char* text) {
 }
 
 bool Nickel(int t) { return t == 0 || t == 1; }
+
+
+// Settings files whose unreadable state the user was told of in this run.
+std::set<std::string>& ToldUnreadable() {
+  static std::set<std::string> told;
+  return told;
+}
 bool Lithium(int t) { return t >= 4 && t <= 7; }
 
 }  // namespace
@@ -71,7 +83,7 @@ bool TQXAkkumatikSettings::Load(const std::string& path, std::string& error) {
     store_.Ensure("AM_Settings/Akku-Settings");
     return true;
   }
-  if (error.empty() && store_.Doc().first_child()) error = "AM_Settings";
+  if (error.empty() && store_.Doc().first_child()) error = "no element AM_Settings";
   NewDocument();
   return false;
 }
@@ -382,16 +394,45 @@ TQXAkkuParams TQXAkkumatikRemote::Params() const {
   return p;
 }
 
-// --- Buttons -------------------------------------------------------------------------------
-
-void TQXAkkumatikRemote::Senden() {
-  if (TQXAkkumatik* d = Driver()) d->SetAkkuParamsKanal1(Fields.Kanal1, Params());
-  if (ShowChannel) ShowChannel(Fields.Kanal1 ? 0 : 1);
+std::string TQXAkkumatikRemote::OutOfLimits() const {
+  struct Limit {
+    const char* name;
+    int value, min, max;
+  };
+  const Limit limits[] = {
+      {QX_TRANSLATE_NOOP("TForm_Akkumatik_Toolbox", "Kapazität (mAh)"), Fields.Kapazitaet, 0, 65535},
+      {QX_TRANSLATE_NOOP("TForm_Akkumatik_Toolbox", "Zellenzahl"), Fields.Zellenzahl, 0, Rules.ZellenMax},
+      {QX_TRANSLATE_NOOP("TForm_Akkumatik_Toolbox", "Zyklen"), Fields.Zyklenzahl, 0, 9},
+      {QX_TRANSLATE_NOOP("TForm_Akkumatik_Toolbox", "Ladestrom (mA)"), Fields.LadeStrom, 50, Rules.LadeStromMax},
+      {QX_TRANSLATE_NOOP("TForm_Akkumatik_Toolbox", "Entladestrom (mA)"), Fields.EntladeStrom, 50, 5000},
+      {QX_TRANSLATE_NOOP("TForm_Akkumatik_Toolbox", "Menge (mAh)"), Fields.Menge, 0, 65535}};
+  std::string out;
+  for (const Limit& l : limits) {
+    if (l.value >= l.min && l.value <= l.max) continue;
+    std::string line = TranslateText("TForm_Akkumatik_Toolbox", "\"%1\": %2 liegt außerhalb der Grenzen %3 bis %4.");
+    line = ReplaceAll(line, "%4", std::to_string(l.max));
+    line = ReplaceAll(line, "%3", std::to_string(l.min));
+    line = ReplaceAll(line, "%2", std::to_string(l.value));
+    out += ReplaceAll(line, "%1", TranslateText("TForm_Akkumatik_Toolbox", l.name)) + "\n";
+  }
+  if (!out.empty()) out += "\n" + TranslateText("TForm_Akkumatik_Toolbox", "Es wurde nichts gesendet.");
+  return out;
 }
 
-void TQXAkkumatikRemote::StartClicked() {
-  Senden();
+// --- Buttons -------------------------------------------------------------------------------
+
+std::string TQXAkkumatikRemote::Senden() {
+  // A value outside its field's limits never reaches the charger.
+  if (std::string refused = OutOfLimits(); !refused.empty()) return refused;
+  if (TQXAkkumatik* d = Driver()) d->SetAkkuParamsKanal1(Fields.Kanal1, Params());
+  if (ShowChannel) ShowChannel(Fields.Kanal1 ? 0 : 1);
+  return "";
+}
+
+std::string TQXAkkumatikRemote::StartClicked() {
+  if (std::string refused = Senden(); !refused.empty()) return refused;
   if (TQXAkkumatik* d = Driver()) d->Start(Fields.Kanal1);
+  return "";
 }
 
 void TQXAkkumatikRemote::StopClicked() {
@@ -468,38 +509,82 @@ void TQXAkkumatikRemote::ShowProgress(int percent) {
 
 void TQXAkkumatikRemote::OpenSettings(const std::string& path) {
   SettingsPath = path;
+  unreadable_ = unreadableKept_ = false;
+  unreadableWhy_.clear();
   std::string error;
-  if (!Settings.Load(path, error) && !error.empty())
-    SiDevice->LogWarning("Akkumatik_Settings.xml nicht lesbar (" + error + "), neue Einstellungen");
+  std::error_code ec;
+  if (!Settings.Load(path, error) && !path.empty() && std::filesystem::exists(path, ec)) {
+    unreadable_ = true;
+    unreadableWhy_ = error.empty() ? "cannot be read" : error;
+    SiDevice->LogWarning("Akkumatik_Settings.xml nicht lesbar (" + unreadableWhy_ + "), bleibt unverändert: " + path);
+  }
   RestoreDialogState();
+}
+
+std::string TQXAkkumatikRemote::UnreadableNote() const {
+  if (!unreadable_ || unreadableKept_ || !ToldUnreadable().insert(SettingsPath).second) return "";
+  return TranslateText("TForm_Akkumatik_Toolbox", "Die Datei der Akkumatik-Settings kann nicht gelesen werden:") +
+         "\n" + SettingsPath + "\n" + unreadableWhy_ + "\n\n" +
+         TranslateText("TForm_Akkumatik_Toolbox",
+                       "Sie bleibt unverändert, bis ein Setting angelegt, umbenannt, gelöscht oder überschrieben "
+                       "wird; dann wird sie zuvor daneben gesichert.");
+}
+
+bool TQXAkkumatikRemote::KeepUnreadable(std::string& note) {
+  if (!unreadable_ || unreadableKept_) return true;
+  namespace fs = std::filesystem;
+  const fs::path file(SettingsPath);
+  const fs::path copy = file.parent_path() / ("Akkumatik_Settings_unreadable_" +
+                                              FormatDateTime("yyyy-mm-dd_hh-nn-ss", HostNow()) + ".xml");
+  std::error_code ec;
+  fs::copy_file(file, copy, fs::copy_options::none, ec);
+  if (ec) {
+    SiDevice->LogError("Akkumatik_Settings.xml nicht gesichert: " + copy.string() + " (" + ec.message() + ")");
+    note = TranslateText("TForm_Akkumatik_Toolbox",
+                         "Die unlesbare Datei der Akkumatik-Settings konnte nicht gesichert werden:") +
+           "\n" + copy.string() + "\n" + ec.message() + "\n\n" +
+           TranslateText("TForm_Akkumatik_Toolbox", "Das Setting wurde nicht geändert.");
+    return false;
+  }
+  unreadableKept_ = true;
+  SiDevice->LogWarning("Akkumatik_Settings.xml gesichert als " + copy.string());
+  note = TranslateText("TForm_Akkumatik_Toolbox", "Die unlesbare Datei der Akkumatik-Settings wurde gesichert als:") +
+         "\n" + copy.string();
+  return true;
 }
 
 std::string TQXAkkumatikRemote::AddSetting(const std::string& name) {
   if (name.empty()) return "";
   if (Settings.Exists(name)) return TranslateText("TForm_Akkumatik_Toolbox", "Setting schon vorhanden !");
+  std::string note;
+  if (!KeepUnreadable(note)) return note;
   Settings.Add(name, Fields);
   SelectedSetting = PreviousSetting = name;
   Modified = WriteEnabled = false;
   Touch();
-  return "";
+  return note;
 }
 
 std::string TQXAkkumatikRemote::RemoveSetting() {
   if (SelectedSetting.empty()) return TranslateText("TForm_Akkumatik_Toolbox", "Bitte Setting zum löschen auswählen !");
+  std::string note;
+  if (Settings.Exists(SelectedSetting) && !KeepUnreadable(note)) return note;
   Settings.Remove(SelectedSetting);
   if (SameName(PreviousSetting, SelectedSetting)) PreviousSetting.clear();
   SelectedSetting.clear();
   Touch();
-  return "";
+  return note;
 }
 
 std::string TQXAkkumatikRemote::WriteSetting() {
   if (SelectedSetting.empty()) return TranslateText("TForm_Akkumatik_Toolbox", "Bitte Setting auswählen !");
+  std::string note;
+  if (Settings.Exists(SelectedSetting) && !KeepUnreadable(note)) return note;
   if (Settings.Write(SelectedSetting, Fields)) {
     Modified = WriteEnabled = false;
     Touch();
   }
-  return "";
+  return note;
 }
 
 std::string TQXAkkumatikRemote::RenameSetting(const std::string& newName) {
@@ -507,12 +592,14 @@ std::string TQXAkkumatikRemote::RenameSetting(const std::string& newName) {
   if (newName.empty()) return "";
   if (newName != SelectedSetting && Settings.Exists(newName) && !SameName(newName, SelectedSetting))
     return TranslateText("TForm_Akkumatik_Toolbox", "Setting ist bereits vorhanden !");
+  std::string note;
+  if (Settings.Exists(SelectedSetting) && !KeepUnreadable(note)) return note;
   Settings.Rename(SelectedSetting, newName);
   if (SameName(PreviousSetting, SelectedSetting)) PreviousSetting = newName;
   SelectedSetting = newName;
   if (Settings.Write(newName, Fields)) Modified = WriteEnabled = false;
   Touch();
-  return "";
+  return note;
 }
 
 std::string TQXAkkumatikRemote::LoadSetting(const std::string& name) {
@@ -556,6 +643,11 @@ bool TQXAkkumatikRemote::CloseAndSave() {
   timer1_->SetEnabled(false);
   StoreDialogState();
   if (SettingsPath.empty()) return true;
+  // The dialog state alone is no reason to write over a file that could not be read.
+  if (unreadable_ && !unreadableKept_) {
+    SiDevice->LogWarning("Akkumatik_Settings.xml nicht lesbar, nicht geschrieben: " + SettingsPath);
+    return true;
+  }
   const bool ok = Settings.Save(SettingsPath);
   if (!ok) SiDevice->LogError("Akkumatik_Settings.xml konnte nicht geschrieben werden: " + SettingsPath);
   return ok;

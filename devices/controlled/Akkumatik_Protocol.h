@@ -115,12 +115,16 @@ class TQXAkkumatikRemote : public IAkkumatikToolboxSink, public IToolboxProtocol
   static int LimitToMax(int value, int max) { return value > max ? max : value; }
   // The parameters sent by "Senden" and "START".
   TQXAkkuParams Params() const;
+  // "" when every number field lies within its limits (the maximum as the rules set it now),
+  // else the message naming each field outside with its limits.
+  std::string OutOfLimits() const;
   bool Modified = false;
   bool WriteEnabled = false;
 
   // --- Buttons ---
-  void Senden();
-  void StartClicked();
+  // "" when sent, else the message why nothing was sent (a number outside its limits).
+  std::string Senden();
+  std::string StartClicked();
   void StopClicked();
   // The main window shows this channel (0 or 1) afterwards; set by the window.
   std::function<void(int channel)> ShowChannel;
@@ -148,9 +152,15 @@ class TQXAkkumatikRemote : public IAkkumatikToolboxSink, public IToolboxProtocol
   std::string SettingsPath;
   std::string SelectedSetting;  // the list field's text
   std::string PreviousSetting;  // the setting loaded last
-  // Opens the file (or a new document), fills the list, restores the dialog state.
+  // Opens the file (or a new document), fills the list, restores the dialog state. A file that
+  // exists but cannot be read is left as it is until a setting is added, removed, overwritten or
+  // renamed: the first such change copies it aside ("Akkumatik_Settings_unreadable_<time>.xml").
   void OpenSettings(const std::string& path);
-  // "" when done, else the message to show.
+  bool SettingsUnreadable() const { return unreadable_; }
+  // The note about a file that cannot be read (its path and the reason), once per file and run;
+  // "" otherwise.
+  std::string UnreadableNote() const;
+  // "" when done, else the message to show (also the note that the unreadable file was copied).
   std::string AddSetting(const std::string& name);
   std::string RemoveSetting();  // the selected one (the window asks first)
   std::string WriteSetting();   // into the selected one
@@ -166,7 +176,13 @@ class TQXAkkumatikRemote : public IAkkumatikToolboxSink, public IToolboxProtocol
   void Touch() {
     if (Changed) Changed();
   }
+  // Before the first change of a setting in a file that could not be read: the file is copied
+  // aside. False when that failed (the setting is not changed); `note` says what happened.
+  bool KeepUnreadable(std::string& note);
   IQXReceiveContext& session_;
   std::unique_ptr<ITimer> timer1_;
   bool heldOff_ = false;
+  bool unreadable_ = false;  // the file exists and could not be read
+  std::string unreadableWhy_;
+  bool unreadableKept_ = false;  // copied aside: the file may be written
 };

@@ -4,6 +4,7 @@
 #include "ProgramState.h"
 #include "platform/QtText.h"
 #include "ToolboxPort.h"
+#include "ToolboxRefill.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -27,7 +28,10 @@ TQXToolboxConfig MakeConfig() {
   TQXToolboxConfig c;
   c.Caption = QStringLiteral("Akkumatik Toolbox");
   c.OnShow = TQXToolboxConfig::ShowPlacement::PositionAndSlider;
-  c.OnRelease = TQXToolboxConfig::ReleaseStore::PositionAndAlpha;
+  // The close handler stores the place and the slider, when the user closes the window and when
+  // it is released while shown.
+  c.OnRelease = TQXToolboxConfig::ReleaseStore::Nothing;
+  c.CloseStoresPosition = true;
   c.StaysOnTop = true;
   c.HasSlider = true;
   return c;
@@ -239,6 +243,9 @@ void TForm_Akkumatik_Toolbox::ConnectControls() {
     ls->Entered = [this, &r, field, ls, max](int) {
       ls->Max = max();
       if (r.Fields.*field > ls->Max) r.UserSetNumber(r.Fields.*field, ls->Max);
+      // The edit ends here: the field shows what the model holds, although it has the focus.
+      const QSignalBlocker b(ls);
+      ls->setValue(r.Fields.*field);
       Refresh();
     };
   };
@@ -254,8 +261,8 @@ void TForm_Akkumatik_Toolbox::ConnectControls() {
   connect(FB_RemoveSettings, &QPushButton::clicked, this, &TForm_Akkumatik_Toolbox::RemoveSettingsClick);
   connect(FB_WriteAkkuSettings, &QPushButton::clicked, this, &TForm_Akkumatik_Toolbox::WriteAkkuSettingsClick);
   connect(FB_UpdateName, &QPushButton::clicked, this, &TForm_Akkumatik_Toolbox::UpdateNameClick);
-  connect(Button_Uebertragen, &QPushButton::clicked, this, [&r] { r.Senden(); });
-  connect(Button_START, &QPushButton::clicked, this, [&r] { r.StartClicked(); });
+  connect(Button_Uebertragen, &QPushButton::clicked, this, [this, &r] { Tell(r.Senden()); });
+  connect(Button_START, &QPushButton::clicked, this, [this, &r] { Tell(r.StartClicked()); });
   connect(Button_STOP, &QPushButton::clicked, this, [&r] { r.StopClicked(); });
   r.Changed = [this] {
     if (!refreshing_) Refresh();
@@ -273,39 +280,28 @@ void TForm_Akkumatik_Toolbox::FillSettingList(const std::string& select) {
   FB_SettingsComboBox->setCurrentIndex(select.empty() ? -1 : remote_->Settings.IndexOf(select));
 }
 
+// Shows the model; a field the user is typing into keeps what is typed (the kit's refill).
 void TForm_Akkumatik_Toolbox::Refresh() {
-  refreshing_ = true;
+  TQXToolboxRefill refill(refreshing_);
   const TQXAkkumatikRemote& r = *remote_;
   const TQXAkkumatikFields& f = r.Fields;
   const TQXAkkumatikRuleState& s = r.Rules;
-  auto list = [](QComboBox* c, const std::vector<std::string>& items, int index) {
-    const QSignalBlocker b(c);
+  auto words = [](const std::vector<std::string>& items) {
     QStringList l;
     for (const std::string& i : items) l << DeviceWord(i);
-    QStringList now;
-    for (int k = 0; k < c->count(); ++k) now << c->itemText(k);
-    if (now != l) {
-      c->clear();
-      c->addItems(l);
-    }
-    c->setCurrentIndex(index);
+    return l;
   };
-  auto set = [](QComboBox* c, int index) {
-    const QSignalBlocker b(c);
-    c->setCurrentIndex(index);
-  };
-  auto num = [](QSpinBox* sp, int v, int max) {
-    const QSignalBlocker b(sp);
-    sp->setValue(v);
+  auto num = [&refill](QSpinBox* sp, int v, int max) {
     static_cast<TQXLimitSpin*>(sp)->Max = max;
+    refill.Set(sp, v);
   };
   FB_Kanal1->setChecked(f.Kanal1);
   FB_Kanal2->setChecked(!f.Kanal1);
-  set(FB_AkkuTyp, f.AkkuTyp);
-  list(FB_Programm, s.Programme, f.Programm);
-  list(FB_LadeArt, s.Ladearten, f.LadeArt);
-  set(FB_ChargeStopMode, f.ChargeStopMode);
-  set(FB_Stromwahl, f.Stromwahl);
+  refill.Set(FB_AkkuTyp, f.AkkuTyp);
+  refill.SetItems(FB_Programm, words(s.Programme), f.Programm);
+  refill.SetItems(FB_LadeArt, words(s.Ladearten), f.LadeArt);
+  refill.Set(FB_ChargeStopMode, f.ChargeStopMode);
+  refill.Set(FB_Stromwahl, f.Stromwahl);
   num(FB_Kapazitaet, f.Kapazitaet, 65535);
   num(FB_Zellenzahl, f.Zellenzahl, s.ZellenMax);
   num(FB_Zyklenzahl, f.Zyklenzahl, 9);
@@ -329,7 +325,6 @@ void TForm_Akkumatik_Toolbox::Refresh() {
   Button_STOP->setEnabled(r.StopEnabled);
   GroupBox_Status->setTitle(tr(r.StatusCaption.c_str()));
   Label_FBStatus->setText(Q(r.StatusLabel));
-  refreshing_ = false;
 }
 
 void TForm_Akkumatik_Toolbox::Tell(const std::string& text) {
@@ -390,7 +385,7 @@ bool TForm_Akkumatik_Toolbox::AskSaveChanges(bool withCancel) {
   if (a == mrYes) {
     const std::string selected = r.SelectedSetting;
     r.SelectedSetting = r.PreviousSetting;
-    r.WriteSetting();
+    Tell(r.WriteSetting());
     r.SelectedSetting = selected;
   } else {
     r.Modified = false;
@@ -418,6 +413,7 @@ void TForm_Akkumatik_Toolbox::FormShow() {
   r.EnableFBCommandButtons();
   if (TQXAkkumatik* d = r.Driver(); d && port && port->Active()) d->ReadSWVersion();
   Refresh();
+  Tell(r.UnreadableNote());
 }
 
 bool TForm_Akkumatik_Toolbox::FormClose(bool releasing) {

@@ -1,7 +1,8 @@
 // A session with the Akkumatik on a pseudo-terminal: the charger answers the firmware query on
 // opening and sends lines of both outputs (channel 1 starts a second charge: two data sets); its
 // toolbox from the device menu, each channel and data set on every page, the table exported, the
-// recording saved and reopened, another device chosen and the Akkumatik again.
+// recording saved and reopened, another device chosen and the Akkumatik again; a settings file
+// that cannot be read, left as it is.
 #include "AkkumatikLines.h"
 #include "controllers/QXChannelBarController.h"
 #include "controllers/WebController.h"
@@ -17,6 +18,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 
 namespace {
 
@@ -203,4 +207,58 @@ TEST_F(SessionAkkumatik, AnAnsweredFirmwareQueryGoesOutOnce) {
     EXPECT_EQ(later, Bytes()) << c.what << ": the query went out again";
     StopRecording();
   }
+}
+
+// A settings file that does not parse (one mistyped end tag) is the user's: the window tells the
+// first time it is shown in the run where the file is and why it cannot be read, and neither the
+// window's close, a device change nor the program's end writes over it.
+TEST_F(SessionAkkumatik, AnUnreadableSettingsFileIsLeftAsItIs) {
+  namespace fs = std::filesystem;
+  const fs::path file = root / "Geraete" / "Akkumatik_Settings.xml";
+  const std::string broken =
+      "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\r\n<AM_Settings>\r\n  <Dialog-Settings>\r\n"
+      "    <Active_Channel>1</Active_Channel>\r\n  </Dialog-Settings>\r\n  <Akku-Settings>\r\n"
+      "    <Setting Name=\"Lipo 3S\"><SettingType>Akku</SettingType></Setting>\r\n"
+      "    <Setting Name=\"NiMH 8\"><SettingType>Akku</SettingTyp></Setting>\r\n"
+      "  </Akku-Settings>\r\n</AM_Settings>\r\n";
+  auto bytes = [&] {
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+  auto toldOfIt = [&] {
+    int n = 0;
+    for (const auto& m : host.shown)
+      if (m.text.find(file.string()) != std::string::npos && m.text.find("mismatch") != std::string::npos) ++n;
+    return n;
+  };
+  // The window made with the device read no file; the file is put in place while another device
+  // is current, so the next window reads it.
+  ChooseDevice("NMEA 0183");
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  std::ofstream(file, std::ios::binary) << broken;
+  for (int visit = 0; visit < 2; ++visit) {
+    SCOPED_TRACE("visit " + std::to_string(visit));
+    ChooseDevice("Akkumatik");
+    ChooseSerialPort("");
+    for (int shown = 0; shown < 2; ++shown) {
+      Trigger("Geraet_GeraeteToolbox");
+      auto* w = form->findChild<TForm_Akkumatik_Toolbox*>();
+      ASSERT_NE(w, nullptr);
+      ASSERT_TRUE(w->isVisible());
+      EXPECT_EQ(toldOfIt(), 1);
+      w->FB_Kanal2->click();  // dialog state only
+      w->close();
+      EXPECT_EQ(bytes(), broken);
+    }
+    ChooseDevice("NMEA 0183");
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(bytes(), broken);
+  }
+  // The program's end with the window made but never shown.
+  ChooseDevice("Akkumatik");
+  ASSERT_TRUE(form->close());
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_EQ(bytes(), broken);
+  EXPECT_EQ(toldOfIt(), 1);
+  EXPECT_FALSE(fs::exists(root / "Geraete" / "Akkumatik_Settings.xml.tmp"));
 }

@@ -4,6 +4,7 @@
 // is left (the C5 window, which stays, polls again when its device comes back), and a window made
 // for another model starts from nothing read.
 #include "Akkumatik.h"
+#include "AkkumatikFrame.h"
 #include "AkkumatikLines.h"
 #include "Akkumatik_Toolbox.h"
 #include "FakeUdpCharger.h"
@@ -24,6 +25,7 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <QTest>
 
 #include <qcustomplot.h>
 
@@ -543,6 +545,79 @@ void AkkumatikQueueDone(TToolboxLifeSession& s, const char* result) {
   EXPECT_EQ(w->Label_FBStatus->text().toStdString(), std::string("Stop Kanal1") + result);
 }
 
+// The charge current of channel 1 in its field; "Senden" clicked: what went out in the wait.
+Bytes SendenSends(TToolboxLifeSession& s, TForm_Akkumatik_Toolbox* w) {
+  s.TakeSent();
+  s.TakeMessages();
+  w->Button_Uebertragen->click();
+  s.Pump(500, 100);
+  return s.TakeSent();
+}
+
+// The charge current (mA) a parameter command of channel 1 carries; -1 when none went out.
+int SentChargeCurrent(const Bytes& sent) {
+  const size_t at = sent.find("\x02" "31");
+  if (at == Bytes::npos || sent.size() < at + 3 + 34) return -1;
+  const Bytes word = sent.substr(at + 3 + 18, 4);  // payload characters 19 to 22
+  for (int mA = 0; mA <= 0xFFFF; ++mA)
+    if (AkkumatikWordToStr(static_cast<uint16_t>(mA)) == word) return mA;
+  return -1;
+}
+
+// The charge current typed key by key at a user's pace while the charger reports between the
+// keys: the field shows what is typed and "Senden" sends it. A value beyond the channel's maximum
+// is refused with the field and its limits named, and nothing goes out.
+TToolboxLifeStep TypedWhileReporting() {
+  return {"typed while the charger reports", [](TToolboxLifeSession& s) {
+            TForm_Akkumatik_Toolbox* w = qobject_cast<TForm_Akkumatik_Toolbox*>(s.OpenToolbox());
+            ASSERT_NE(w, nullptr);
+            s.SetChatter([n = 0]() mutable { return AkkumatikLine122('1', ++n); });
+            s.Pump(1000, 100);
+            ASSERT_TRUE(w->Button_Uebertragen->isEnabled()) << "no remote control";
+            w->FB_Kanal1->click();
+            QSpinBox* box = w->FB_LadeStrom;
+            ASSERT_TRUE(box->isEnabled());
+            w->activateWindow();
+            box->setFocus();
+            ASSERT_TRUE(box->hasFocus());
+            QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+            for (const char* key : {"1", "5", "0", "0"}) {
+              QTest::keyClicks(box, QString::fromLatin1(key));
+              s.Pump(600, 100);  // the charger's lines arrive between the keys
+            }
+            EXPECT_EQ(box->text(), "1500");
+            EXPECT_EQ(SentChargeCurrent(SendenSends(s, w)), 1500);
+            EXPECT_EQ(s.TakeMessages(), std::vector<std::string>());
+
+            // Beyond channel 1's 9950 mA: named with its limits, nothing sent.
+            box->setFocus();
+            QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(box, "25100");
+            ASSERT_EQ(box->text(), "25100");
+            s.Pump(300, 100);
+            const Bytes refused = SendenSends(s, w);
+            EXPECT_EQ(refused.find("\x02"), Bytes::npos) << "a command went out";
+            const std::vector<std::string> told = s.TakeMessages();
+            ASSERT_EQ(told.size(), 1u);
+            EXPECT_NE(told[0].find("\"Ladestrom (mA)\": 25100 liegt außerhalb der Grenzen 50 bis 9950."),
+                      std::string::npos)
+                << told[0];
+            // START refuses it too.
+            w->Button_START->click();
+            s.Pump(500, 100);
+            EXPECT_EQ(s.TakeSent().find("\x02"), Bytes::npos) << "a command went out";
+            EXPECT_EQ(s.TakeMessages().size(), 1u);
+
+            // Enter lowers it to the maximum, which goes out.
+            box->setFocus();
+            QTest::keyClick(box, Qt::Key_Return);
+            EXPECT_EQ(box->value(), 9950);
+            EXPECT_EQ(SentChargeCurrent(SendenSends(s, w)), 9950);
+            s.SetChatter({});
+            box->clearFocus();
+          }};
+}
+
 TToolboxLifeRow AkkumatikRow() {
   constexpr int kWait = 1300, kStep = 100;
   // The charger answers the waiting command after the cancel.
@@ -580,7 +655,7 @@ TToolboxLifeRow AkkumatikRow() {
              EXPECT_NE(s.TakeSent().find(kAkkumatikStop1), Bytes::npos);
              AkkumatikQueueDone(s, ": OK");
            }),
-           ShownWithoutPort(2000)}};
+           TypedWhileReporting(), ShownWithoutPort(2000)}};
 }
 
 std::vector<TToolboxLifeRow> Rows() {

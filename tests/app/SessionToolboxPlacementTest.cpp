@@ -130,7 +130,8 @@ INSTANTIATE_TEST_SUITE_P(
         TPlacementRow{"UniTest2", "SM UniTest 2", "UniTest2 Toolbox", "Schliessen", false, true, true, 60},
         // The close handler stores the placement with the slider, whenever the window closes.
         TPlacementRow{"UniLog", "SM UniLog", "UniLog Toolbox", "Schliessen", true, true, true, 60},
-        TPlacementRow{"LipoWatch", "SM LipoWatch", "LipoWatch Toolbox", "Schliessen", true, true, true, 60}),
+        TPlacementRow{"LipoWatch", "SM LipoWatch", "LipoWatch Toolbox", "Schliessen", true, true, true, 60},
+        TPlacementRow{"Akkumatik", "Akkumatik", "Akkumatik Toolbox", "Schließen", true, true, true, 60}),
     [](const auto& info) { return info.param.name; });
 
 }  // namespace

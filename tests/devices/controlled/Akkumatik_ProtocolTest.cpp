@@ -1,6 +1,7 @@
 // The Akkumatik toolbox without its window: field rules, command buttons and status line, and
 // the named settings in Akkumatik_Settings.xml.
 #include "AkkumatikFrame.h"
+#include "DateTime.h"
 #include "Akkumatik_Protocol.h"
 #include "FakeClockFixture.h"
 #include "FakeSerialPeer.h"
@@ -173,16 +174,51 @@ TEST_F(AkkumatikRemoteTest, ShortAndForeignSettingsAreReadSafely) {
   EXPECT_EQ(r.WriteSetting(), "");
   bool wrong = false;
   EXPECT_EQ(r.Settings.Read("kurz", wrong).value().Kapazitaet, 2100);
+}
 
-  // A broken file gives a new document, and closing writes a sound one.
-  std::ofstream(File(), std::ios::binary) << "<AM_Settings><Akku";
-  TQXAkkumatikRemote broken(ActiveSession());
-  broken.OpenSettings(File());
-  EXPECT_TRUE(broken.Settings.Names().empty());
-  ASSERT_TRUE(broken.CloseAndSave());
-  TQXAkkumatikRemote again(ActiveSession());
-  std::string error;
-  EXPECT_TRUE(again.Settings.Load(File(), error)) << error;
+// A file that exists but cannot be read is the user's: nothing writes over it until a setting
+// changes, and the first change copies it aside (saying so). A missing file is made new.
+TEST_F(AkkumatikRemoteTest, AnUnreadableFileIsKeptUntilASettingChanges) {
+  const std::string broken =
+      "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><AM_Settings><Akku-Settings><Setting Name=\"Lipo 3S\">"
+      "<SettingType>Akku</SettingType></Settin></Akku-Settings></AM_Settings>";
+  std::ofstream(File(), std::ios::binary) << broken;
+  host.now = EncodeDateTime(2026, 12, 16, 14, 5, 9);
+  const fs::path copy = dir / "Akkumatik_Settings_unreadable_2026-12-16_14-05-09.xml";
+  {
+    TQXAkkumatikRemote r(ActiveSession());
+    r.OpenSettings(File());
+    EXPECT_TRUE(r.SettingsUnreadable());
+    EXPECT_TRUE(r.Settings.Names().empty());
+    // Told once in a run, with the path and the parser's reason, also by a window made anew.
+    const std::string note = r.UnreadableNote();
+    EXPECT_NE(note.find(File()), std::string::npos) << note;
+    EXPECT_NE(note.find("mismatch"), std::string::npos) << note;
+    EXPECT_EQ(r.UnreadableNote(), "");
+    TQXAkkumatikRemote again(ActiveSession());
+    again.OpenSettings(File());
+    EXPECT_EQ(again.UnreadableNote(), "");
+    // Channel and selection stored, closed: the file stays as it was.
+    r.UserSetKanal(true);
+    ASSERT_TRUE(r.CloseAndSave());
+    ASSERT_TRUE(again.CloseAndSave());
+    EXPECT_EQ(ReadAll(File()), broken);
+    EXPECT_FALSE(fs::exists(copy));
+
+    // The first new setting copies the file aside first and says where; the next says nothing.
+    const std::string told = r.AddSetting("NiMH 8");
+    EXPECT_NE(told.find(copy.string()), std::string::npos) << told;
+    EXPECT_EQ(ReadAll(copy.string()), broken);
+    EXPECT_EQ(ReadAll(File()), broken);
+    r.SelectedSetting = "NiMH 8";
+    EXPECT_EQ(r.WriteSetting(), "");
+    ASSERT_TRUE(r.CloseAndSave());
+  }
+  TQXAkkumatikRemote back(ActiveSession());
+  back.OpenSettings(File());
+  EXPECT_FALSE(back.SettingsUnreadable());
+  EXPECT_EQ(back.Settings.Names(), std::vector<std::string>{"NiMH 8"});
+  EXPECT_EQ(ReadAll(copy.string()), broken);
 }
 
 struct RemoteRig {
@@ -246,6 +282,58 @@ TEST_F(AkkumatikRemoteTest, ButtonsFollowTheFirmwareAndWriteTheFrames) {
   host.Advance(100);
   EXPECT_EQ(sent.back().second, Bytes("\x02" "42D\x03", 5));
   EXPECT_EQ(shown, 1);
+}
+
+// "Senden" and "START" never send a number outside its field's limits (the maximum as the
+// channel and battery type set it): they name the field and its limits and send nothing.
+TEST_F(AkkumatikRemoteTest, ANumberOutsideItsLimitsIsNeverSent) {
+  RemoteRig g(host);
+  TQXAkkumatikRemote& r = *g.remote;
+  g.Driver().ReadSWVersion();
+  host.Advance(50);
+  ASSERT_TRUE(r.SendenEnabled);
+  struct Case {
+    const char* what;
+    bool kanal1;
+    int TQXAkkumatikFields::*field;
+    int value;
+    const char* named;  // the field and its limits in the message
+  } cases[] = {
+      {"charge current typed into channel 1", true, &TQXAkkumatikFields::LadeStrom, 25100,
+       "\"Ladestrom (mA)\": 25100 liegt außerhalb der Grenzen 50 bis 9950."},
+      {"channel 2's charge current", false, &TQXAkkumatikFields::LadeStrom, 2700,
+       "\"Ladestrom (mA)\": 2700 liegt außerhalb der Grenzen 50 bis 2600."},
+      {"cells beyond Li37's twelve", true, &TQXAkkumatikFields::Zellenzahl, 13,
+       "\"Zellenzahl\": 13 liegt außerhalb der Grenzen 0 bis 12."},
+      {"a discharge current below 50", true, &TQXAkkumatikFields::EntladeStrom, 10,
+       "\"Entladestrom (mA)\": 10 liegt außerhalb der Grenzen 50 bis 5000."},
+      {"a capacity beyond 16 bits", true, &TQXAkkumatikFields::Kapazitaet, 70000,
+       "\"Kapazität (mAh)\": 70000 liegt außerhalb der Grenzen 0 bis 65535."},
+  };
+  std::vector<Bytes> sent;
+  g.peer.script = [&](const Bytes& w) {
+    sent.push_back(w);
+    return TFakeSerialPeer::Answers{{"A122 ", 20}};
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    r.UserSetKanal(c.kanal1);
+    const TQXAkkumatikFields before = r.Fields;
+    r.Fields.*c.field = c.value;
+    for (auto click : {&TQXAkkumatikRemote::Senden, &TQXAkkumatikRemote::StartClicked}) {
+      const std::string told = (r.*click)();
+      EXPECT_NE(told.find(c.named), std::string::npos) << told;
+      EXPECT_NE(told.find("Es wurde nichts gesendet."), std::string::npos) << told;
+      host.Advance(500);
+      EXPECT_EQ(sent, std::vector<Bytes>());
+    }
+    r.Fields = before;
+  }
+  // Within the limits it goes out.
+  EXPECT_EQ(r.Senden(), "");
+  host.Advance(500);
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(sent[0], AkkumatikFrame('1', AkkuParamsToStr(r.Params())));
 }
 
 TEST_F(AkkumatikRemoteTest, AFailedCommandHoldsTheStatusLineFiveSeconds) {
