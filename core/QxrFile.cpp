@@ -8,6 +8,7 @@
 #include "Log.h"
 #include "RecordTrailer.h"
 #include "RtfCodec.h"
+#include "TelegramLength.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -581,13 +582,14 @@ TQxrDamage FindDamagedRecord(const TQXLogMemoryStream& s) {
     const TQXDataSet& ds = *s.DataSet[static_cast<size_t>(i)];
     int64_t first = 0, last = 0;
     if (ds.ClusterSize >= 1 || !LogStream_GetPositionen(s, i, first, last)) continue;
+    const uint64_t shortest = static_cast<uint64_t>(kRecordTrailerSize) + ShortestTelegram(ds.DeviceType, ds.SWVersion);
     int record = 1;
     for (int64_t pos = first; pos <= last; ++record) {
       uint32_t len = 0;
       const bool lengthWhole = pos + 4 <= last + 1;
       if (lengthWhole)
         for (int k = 0; k < 4; ++k) len |= static_cast<uint32_t>(static_cast<uint8_t>(d[static_cast<size_t>(pos + k)])) << (8 * k);
-      if (!lengthWhole || len < static_cast<uint32_t>(kRecordTrailerSize) || len > static_cast<uint64_t>(last + 1 - pos - 4))
+      if (!lengthWhole || len < shortest || len > static_cast<uint64_t>(last + 1 - pos - 4))
         return {i + 1, record, pos, len};
       pos += 4 + static_cast<int64_t>(len);
     }

@@ -132,7 +132,8 @@ void SetRecordingWriteFaultHook(TRecordingWriteFault hook);
 int64_t LogStream_RecordCount(const TQXLogMemoryStream& stream);
 
 // Where the records of a recording end early: the first stored record length that cannot be
-// (shorter than its trailer, or beyond its data set). Data set and record count from 1.
+// (shorter than its trailer or than the shortest telegram of its device, ShortestTelegram, or
+// beyond its data set). Data set and record count from 1.
 struct TQxrDamage {
   int DataSet = 0;  // 0: the records are whole
   int Record = 0;
@@ -147,7 +148,7 @@ TQxrDamage FindDamagedRecord(const TQXLogMemoryStream& stream);
 // stream in the slot (header, info and, with full, the data sets and Daten) and to the device (none:
 // the data sets are completed from the header alone). A failed load leaves both exactly as they were
 // and gives a message. A damaged record length (full) is no failure: what precedes it is kept (the
-// records behind it and the data sets that begin there are dropped) and damage says where.
+// record, those behind it and the data sets that begin there are dropped) and damage says where.
 bool LogStream_LoadFromFile(TQXLogStreamSlot& slot, const std::string& fileName, bool full, TQXDevice* device,
                             std::string* error = nullptr, const TQxrProgress& progress = {},
                             TQxrDamage* damage = nullptr);

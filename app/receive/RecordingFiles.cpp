@@ -862,8 +862,9 @@ void TQXRecordingFiles::OfferAutoSaveRecovery(int n, int slot) {
 // AutoSave
 
 void TQXRecordingFiles::ApplyAutoSaveSettings() {
+  // Setting the interval of a running timer starts its countdown anew: only a new interval does.
   const int minutes = std::clamp(session_.Settings().AutoSave_Minutes, 1, 24 * 60);
-  timer_->SetInterval(minutes * 60000);
+  if (timer_->Interval() != minutes * 60000) timer_->SetInterval(minutes * 60000);
 }
 
 void TQXRecordingFiles::SetAutoSaveTimer(bool running) {

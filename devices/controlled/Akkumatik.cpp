@@ -301,6 +301,10 @@ uint8_t TQXAkkumatik::GetDatenKanal(const Bytes& telegram) {
   return !telegram.empty() && telegram[0] == '2' ? 1 : 0;
 }
 
+size_t TQXAkkumatik::ShortestTelegram(int32_t firmware) {
+  return firmware > 0 && firmware <= 121 ? kOldLength : kNewBase;
+}
+
 bool TQXAkkumatik::IsLogData(const Bytes& telegram) {
   const int phase = Parsed(telegram, SWVersion).Phase;
   return LogIsLogData(phase >= 1 && phase <= 9, kTag);

@@ -100,6 +100,8 @@ class TQXAkkumatik : public TQXDevice, public TQXSinkSlot<IAkkumatikToolboxSink>
   void DatensatzName(const Bytes& record, std::string& name) override;
   bool IsLogData(const Bytes& telegram) override;
   uint8_t GetDatenKanal(const Bytes& telegram) override;
+  // The shortest line: 77 characters up to firmware 1.21, 69 from 1.22 on (also when not known).
+  static size_t ShortestTelegram(int32_t firmware);
   // Takes the firmware answers out of what waited and the chunk (TakeAnswers), then cuts lines at
   // LF once the firmware is known and at least a cluster's worth of bytes is there.
   void FrameChunk(Bytes& chunk, Bytes& rest, IQXDevicePort& port, std::vector<Bytes>& telegrams) override;

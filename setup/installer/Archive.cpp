@@ -213,12 +213,19 @@ bool ExtractArchive(const std::string& path, uint64_t start, const std::string& 
     }
     // The first failure ends the extraction; it names the entry and the reason.
     auto failed = [&](const std::string& reason) {
-      why = {name, reason};
+      why = {name, reason, 0};
+      ok = false;
+    };
+    // Writing into destFolder failed: errno tells why.
+    auto writeFailed = [&] {
+      const int err = errno ? errno : EIO;
+      why = {name, std::strerror(err), err};
       ok = false;
     };
     std::string target = base + ToFsPath(rel);
+    errno = 0;
     if (isDir) {
-      if (!CreateFolderPath(target)) failed(std::strerror(errno));
+      if (!CreateFolderPath(target)) writeFailed();
       continue;
     }
     zip_stat_t zs;
@@ -228,7 +235,8 @@ bool ExtractArchive(const std::string& path, uint64_t start, const std::string& 
       continue;
     }
     size_t slash = target.rfind('/');
-    if (!CreateFolderPath(target.substr(0, slash))) { failed(std::strerror(errno)); break; }
+    errno = 0;
+    if (!CreateFolderPath(target.substr(0, slash))) { writeFailed(); break; }
     zip_file_t* zf = zip_fopen_index(za, static_cast<zip_uint64_t>(i), 0);
     if (!zf) { failed(zip_strerror(za)); break; }
     std::string data;
@@ -242,8 +250,9 @@ bool ExtractArchive(const std::string& path, uint64_t start, const std::string& 
     zip_fclose(zf);
     if (r < 0) { failed(readError); break; }
     if (data.size() != zs.size) { failed("entry size differs from the archive's directory"); break; }
+    errno = 0;
     if (!WriteFileAtomic(target, data, (opsys == ZIP_OPSYS_UNIX && ((attr >> 16) & 0111)) ? 0755 : 0644)) {
-      failed(std::strerror(errno));
+      writeFailed();
       break;
     }
     if (logEntry) logEntry(rel);

@@ -44,9 +44,12 @@ std::string BareEndRecord(uint64_t offset, const std::string& comment);
 // archive's comment: the web installer / uninstaller form.
 bool WriteStrippedCopy(const std::string& src, const std::string& dst);
 
-// Why an extraction stopped: the entry (empty: the archive itself) and the system's reason.
+// Why an extraction stopped: the entry (empty: the archive itself) and the reason. Errno is the
+// system's error when writing into the destination failed (a full disk); 0 when the archive's
+// content is damaged or cannot be read.
 struct TExtractFault {
   std::string Entry, Reason;
+  int Errno = 0;
 };
 // Extracts the archive at path (starting at `start`) into destFolder. Entries that would
 // land outside destFolder (absolute, "..", links, devices) are refused: reported through

@@ -151,7 +151,7 @@ bool TInstallRun::VerifiedStage(const TFiles& f, const std::string& file) {
   return true;
 }
 
-bool TInstallRun::StagePackage(const TFiles& f, const std::string& pkg) {
+TInstallRun::TStaged TInstallRun::StagePackage(const TFiles& f, const std::string& pkg) {
   const std::string stage = Work_ + "stage/" + std::to_string(++Attempt_) + "/";
   std::vector<std::string> refused;
   TExtractFault fault;
@@ -159,25 +159,31 @@ bool TInstallRun::StagePackage(const TFiles& f, const std::string& pkg) {
   bool ok = a.Found && ExtractArchive(pkg, a.Start, stage, refused,
                                       [&](const std::string& n) { Log("Extract - " + n, true); }, &fault);
   for (const auto& r : refused) Log("Error : Entry refused - " + r, true);
+  if (!ok && fault.Errno != 0) {
+    // The package is whole; the disk cannot take it.
+    Log("Error : Cannot write " + stage + fault.Entry + " - " + fault.Reason, true);
+    CannotWrite_ = {fault.Entry, stage, fault.Reason};
+    return TStaged::CannotWrite;
+  }
   if (!ok || !refused.empty()) {
     if (!ok) Log("Error : Package damaged - " + f.Filename + (fault.Reason.empty() ? "" : " (" + fault.Reason + ")"), true);
-    return false;
+    return TStaged::Failed;
   }
-  return VerifiedStage(f, stage + ToFsPath(f.Filename));
+  return VerifiedStage(f, stage + ToFsPath(f.Filename)) ? TStaged::Staged : TStaged::Failed;
 }
 
-bool TInstallRun::FetchPackage(TDownloader& dl, const TFiles& f, int& result) {
+TInstallRun::TStaged TInstallRun::FetchPackage(TDownloader& dl, const TFiles& f, int& result) {
   const std::string pkgFolder = Work_ + "packages/";
   result = dl.DownloadFile(f.Filename + ".qxzip", pkgFolder);
-  if (result != kSaved) return false;
+  if (result != kSaved) return TStaged::Failed;
   const std::string pkg = pkgFolder + ToFsPath(f.Filename) + ".qxzip";
-  const bool ok = StagePackage(f, pkg);
+  const TStaged staged = StagePackage(f, pkg);
   ::unlink(pkg.c_str());
-  return ok;
+  return staged;
 }
 
-TRunResult TInstallRun::CannotWriteFetched(const TDownloader& dl, const std::string& file, const std::string& folder) {
-  CannotWrite_ = {file, folder, dl.WriteError()};
+TRunResult TInstallRun::CannotWriteRun(TWriteFault fault) {
+  CannotWrite_ = std::move(fault);
   if (Ev_.DownloadPanel) Ev_.DownloadPanel(false);
   Log("Cancel Installation / Update !", false);
   return Fail(TRunResult::CannotWrite);
@@ -328,7 +334,7 @@ std::optional<TRunResult> TInstallRun::ReadFileList(TDownloader& dl, std::string
     for (int i = 0; i < 5; ++i) {
       const int result = dl.DownloadFile("Install.xml", Work_);
       if (result == kSaved) break;
-      if (result == kCannotWrite) return CannotWriteFetched(dl, "Install.xml", Work_);
+      if (result == kCannotWrite) return CannotWriteRun({"Install.xml", Work_, dl.WriteError()});
       if (Cancelled()) break;
     }
   }
@@ -378,7 +384,10 @@ std::optional<TRunResult> TInstallRun::StageFiles(TDownloader& dl, const std::st
       // A release folder may hold the update server's package of a file instead of the file.
       const std::string file = source + ToFsPath(f.Filename);
       const bool packaged = !FileExists(file) && FileExists(file + ".qxzip");
-      if (!(packaged ? StagePackage(f, file + ".qxzip") : VerifiedStage(f, file))) Failed_.push_back(f.Filename);
+      const TStaged staged =
+          packaged ? StagePackage(f, file + ".qxzip") : (VerifiedStage(f, file) ? TStaged::Staged : TStaged::Failed);
+      if (staged == TStaged::CannotWrite) return CannotWriteRun(CannotWrite_);
+      if (staged == TStaged::Failed) Failed_.push_back(f.Filename);
       continue;
     }
     ++fetched;
@@ -386,14 +395,17 @@ std::optional<TRunResult> TInstallRun::StageFiles(TDownloader& dl, const std::st
     for (int attempt = 0; attempt < 5 && !ok; ++attempt) {
       if (Cancelled()) return cancelled();
       int result = kNotSaved;
-      ok = FetchPackage(dl, f, result);
+      const TStaged staged = FetchPackage(dl, f, result);
+      ok = staged == TStaged::Staged;
       if (result == kFileInUse) {
         FileInUse_ = f.Filename;
         if (Ev_.DownloadPanel) Ev_.DownloadPanel(false);
         Log("Cancel Installation / Update !", false);
         return Fail(TRunResult::FileInUse);
       }
-      if (result == kCannotWrite) return CannotWriteFetched(dl, f.Filename + ".qxzip", Work_ + "packages/");
+      if (result == kCannotWrite) return CannotWriteRun({f.Filename + ".qxzip", Work_ + "packages/", dl.WriteError()});
+      // Fetched whole: another download would not fit either.
+      if (staged == TStaged::CannotWrite) return CannotWriteRun(CannotWrite_);
     }
     if (!ok) Failed_.push_back(f.Filename);
     if (Ev_.Overall) Ev_.Overall(fetched, toFetch);
@@ -403,9 +415,9 @@ std::optional<TRunResult> TInstallRun::StageFiles(TDownloader& dl, const std::st
   return std::nullopt;
 }
 
-TPlan TInstallRun::MakePlan(const std::vector<TFiles>& files, const TManifest& old, const std::string& xml,
-                            std::vector<std::string>& deleted) {
-  TPlan plan;
+std::optional<TRunResult> TInstallRun::MakePlan(const std::vector<TFiles>& files, const TManifest& old,
+                                                const std::string& xml, std::vector<std::string>& deleted, TPlan& plan) {
+  plan = {};
   plan.InstallFolder = S_.InstallFolder;
   plan.SystemWide = S_.ForceElevated || !CanWriteFolder(S_.InstallFolder);
   for (const auto& [name, file] : Staged_) plan.Ops.push_back({TPlanOp::Copy, file, ToFsPath(name), ModeOf(file)});
@@ -425,13 +437,14 @@ TPlan TInstallRun::MakePlan(const std::vector<TFiles>& files, const TManifest& o
   plan.Ops.push_back({TPlanOp::Copy, xml, "Install.xml", 0644});
   Log("Create Uninstall Application", false);
   const std::string installerCopy = Work_ + "Installer";
+  errno = 0;
   if (!WriteStrippedCopy(S_.InstallerFile, installerCopy)) {
-    Log("Error : Copy Installer failed - No Uninstall available", true);
-    Failed_.push_back("Installer");
-  } else {
-    plan.Ops.push_back({TPlanOp::Copy, installerCopy, "Installer", 0755});
+    const std::string reason = std::strerror(errno ? errno : EIO);
+    Log("Error : Copy Installer failed - No Uninstall available - " + Work_ + " - " + reason, true);
+    return CannotWriteRun({"Installer", Work_, reason});
   }
-  return plan;
+  plan.Ops.push_back({TPlanOp::Copy, installerCopy, "Installer", 0755});
+  return std::nullopt;
 }
 
 TManifest TInstallRun::NewManifest(const TManifest& old, bool systemWide) const {
@@ -459,21 +472,26 @@ void TInstallRun::Account(TManifest& m, const TPlaceResult& r, const std::vector
   for (const auto& d : deleted) m.Files.erase(std::remove(m.Files.begin(), m.Files.end(), d), m.Files.end());
 }
 
-void TInstallRun::PrepareSystemWide(TPlan& plan, TManifest& m, const std::vector<TFiles>& files, const TManifest& old) {
+bool TInstallRun::PrepareSystemWide(TPlan& plan, TManifest& m, const std::vector<TFiles>& files, const TManifest& old) {
   // The placing step adds every file it places to the manifest; the desktop entries it names are
   // written by this process once the files are in place.
   MakeDesktopEntries(files, old, m, false);
-  StageManifest(plan, m);
+  if (!StageManifest(plan, m)) return false;
   // The log up to the placing step; the folder is not the user's to write later.
   if (WriteFileAtomic(Work_ + "Installer.log", LogText(), 0644))
     plan.Ops.push_back({TPlanOp::Copy, Work_ + "Installer.log", "Installer.log", 0644});
+  return true;
 }
 
-void TInstallRun::StageManifest(TPlan& plan, const TManifest& m) {
+bool TInstallRun::StageManifest(TPlan& plan, const TManifest& m) {
   plan.ManifestGuid = S_.Info.GUID;
   plan.ManifestFile = Work_ + "manifest.ini";
   plan.ManifestNeedsAllFiles = !S_.UpdateMode;
-  WriteFileAtomic(plan.ManifestFile, m.Text(), 0644);
+  errno = 0;
+  if (WriteFileAtomic(plan.ManifestFile, m.Text(), 0644)) return true;
+  CannotWrite_ = {"manifest.ini", Work_, std::strerror(errno ? errno : EIO)};
+  Log("Error : Cannot write " + plan.ManifestFile + " - " + CannotWrite_.Reason, true);
+  return false;
 }
 
 void TInstallRun::Register(const TPlan& plan, const TPlaceResult& placed, TManifest& m, const std::vector<TFiles>& files,
@@ -524,7 +542,8 @@ TRunResult TInstallRun::Run() {
   std::string oldPath;
   if (S_.UpdateMode) FindManifest(S_.Info, old, oldPath);
   std::vector<std::string> deleted;
-  TPlan plan = MakePlan(files, old, xml, deleted);
+  TPlan plan;
+  if (auto r = MakePlan(files, old, xml, deleted, plan)) return *r;
   // A fresh installation places nothing unless every file is at hand.
   if (!S_.UpdateMode && !Failed_.empty()) {
     Log("Error : Installation incomplete - nothing placed", true);
@@ -535,8 +554,8 @@ TRunResult TInstallRun::Run() {
   // The manifest is written as the files are placed; a fresh installation that fails on a file
   // removes what it placed. Desktop entries come only once all files are in place; an update
   // keeps the records of what is there current.
-  if (plan.SystemWide) PrepareSystemWide(plan, m, files, old);
-  else StageManifest(plan, m);
+  if (!(plan.SystemWide ? PrepareSystemWide(plan, m, files, old) : StageManifest(plan, m)))
+    return CannotWriteRun(CannotWrite_);
   std::string placeError;
   TPlaceResult placed = Place(plan, placeError);
   for (const auto& l : placed.Log) Log(l, true);

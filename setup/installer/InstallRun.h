@@ -28,7 +28,8 @@ struct TRunEvents {
 };
 
 // NoManifest: an uninstall found no record of an installation and removed nothing. CannotWrite: the
-// work folder cannot take a fetched file (a full disk). NoWorkFolder: the work folder cannot be
+// work folder cannot take a file of the run (a fetched file or what a package unpacks to, the
+// Installer's copy, the staged manifest; a full disk). NoWorkFolder: the work folder cannot be
 // made. UnpackFailed: the offline setup's archive cannot be unpacked into the work folder.
 enum class TRunResult { Done, Failed, NoConnection, DescriptionError, Cancelled, FileInUse, CannotWrite, PlaceRefused,
                         NoManifest, NoWorkFolder, UnpackFailed };
@@ -82,7 +83,7 @@ class TInstallRun {
   // DescriptionError: the install description that is there but cannot be read; empty when it
   // is missing.
   const std::string& DescriptionFile() const { return DescriptionFile_; }
-  // CannotWrite: the file, the folder that cannot take it and why.
+  // CannotWrite: the file, the folder of the work folder that cannot take it and why.
   struct TWriteFault {
     std::string File, Folder, Reason;
   };
@@ -102,10 +103,15 @@ class TInstallRun {
   TPlaceResult Place(const TPlan& plan, std::string& error);
   TRunResult Fail(TRunResult r);
   bool VerifiedStage(const TFiles& f, const std::string& file);
-  bool StagePackage(const TFiles& f, const std::string& pkg);
-  bool FetchPackage(TDownloader& dl, const TFiles& f, int& result);
-  // A fetched file the work folder cannot take ends the run.
-  TRunResult CannotWriteFetched(const TDownloader& dl, const std::string& file, const std::string& folder);
+  // Staged; Failed: the package is damaged (or its file does not verify); CannotWrite: the stage
+  // folder cannot take what it unpacks to (CannotWrite_ tells which file and why).
+  enum class TStaged { Staged, Failed, CannotWrite };
+  TStaged StagePackage(const TFiles& f, const std::string& pkg);
+  // result: the download's; a package that cannot be unpacked for a write fault is not fetched again.
+  TStaged FetchPackage(TDownloader& dl, const TFiles& f, int& result);
+  // A file of the run the work folder cannot take ends the run, told with the file, the folder
+  // and the reason.
+  TRunResult CannotWriteRun(TWriteFault fault);
   void DeleteInstall();
   void MakeDesktopEntries(const std::vector<TFiles>& files, const TManifest& old, TManifest& m, bool write);
   // The steps of Run; a result where the run ends early.
@@ -115,15 +121,17 @@ class TInstallRun {
                                          std::vector<TFiles>& files);
   // The files to install, staged from the release folder or downloaded.
   std::optional<TRunResult> StageFiles(TDownloader& dl, const std::string& source, const std::vector<TFiles>& files);
-  TPlan MakePlan(const std::vector<TFiles>& files, const TManifest& old, const std::string& xml,
-                 std::vector<std::string>& deleted);
+  // The plan; a result where the run ends early (the Installer's copy cannot be written).
+  std::optional<TRunResult> MakePlan(const std::vector<TFiles>& files, const TManifest& old, const std::string& xml,
+                                     std::vector<std::string>& deleted, TPlan& plan);
   TManifest NewManifest(const TManifest& old, bool systemWide) const;
   // Takes what was placed (or will be) into the manifest's lists.
   void Account(TManifest& m, const TPlaceResult& r, const std::vector<std::string>& deleted) const;
-  // A system-wide placing writes the manifest and the log itself.
-  void PrepareSystemWide(TPlan& plan, TManifest& m, const std::vector<TFiles>& files, const TManifest& old);
-  // The manifest without this run's files, for the placing step to extend file by file.
-  void StageManifest(TPlan& plan, const TManifest& m);
+  // A system-wide placing writes the manifest and the log itself; false as StageManifest.
+  bool PrepareSystemWide(TPlan& plan, TManifest& m, const std::vector<TFiles>& files, const TManifest& old);
+  // The manifest without this run's files, for the placing step to extend file by file; false
+  // when it cannot be written (CannotWrite_ tells why).
+  bool StageManifest(TPlan& plan, const TManifest& m);
   // Uninstall entry and desktop entries once the files are placed.
   void Register(const TPlan& plan, const TPlaceResult& placed, TManifest& m, const std::vector<TFiles>& files,
                 const TManifest& old, const std::vector<std::string>& deleted);

@@ -7,6 +7,7 @@
 #include "ObjektWizard.h"
 #include "QXObjekte.h"
 #include "QXTranslator.h"
+#include "RecordingFiles.h"
 #include "WindowShot.h"
 
 #include <QCheckBox>
@@ -367,4 +368,86 @@ TEST_F(GlobalSettingsWiringTest, AppliedMeasuringPauseOptionsReachTheSessionStat
     EXPECT_EQ(Session().State().Messpausenersatz_Wert, count);
     EXPECT_EQ(form->GrafikMesspausenAusblendung->isChecked(), on);
   }
+}
+
+namespace {
+// Timers that start their countdown anew when their interval is set while they run, as the
+// program's timers do.
+struct TRestartingTimersHost : TWindowFakeHost {
+  class TTimer : public ITimer {
+   public:
+    explicit TTimer(std::unique_ptr<ITimer> t) : t_(std::move(t)) {}
+    void SetInterval(int ms) override {
+      const bool running = t_->Enabled();
+      t_->SetEnabled(false);
+      t_->SetInterval(ms);
+      t_->SetEnabled(running);
+    }
+    int Interval() const override { return t_->Interval(); }
+    void SetEnabled(bool on) override { t_->SetEnabled(on); }
+    bool Enabled() const override { return t_->Enabled(); }
+    void SetOnTimer(std::function<void()> f) override { t_->SetOnTimer(std::move(f)); }
+
+   private:
+    std::unique_ptr<ITimer> t_;
+  };
+  std::unique_ptr<ITimer> CreateTimer() override { return std::make_unique<TTimer>(TWindowFakeHost::CreateTimer()); }
+};
+
+class GlobalSettingsAutoSaveTest : public GlobalSettingsWiringTest {
+ protected:
+  TFakeHost& ProgramHost() override { return clock; }
+  TRestartingTimersHost clock;
+};
+}  // namespace
+
+// "OK" restarts the AutoSave countdown only when the interval itself changed: with AutoSave at
+// 5 min, an OK 3 min after recording began keeps the save 2 min later, also when another setting
+// changed; a new interval counts from the OK.
+TEST_F(GlobalSettingsAutoSaveTest, OkKeepsTheNextAutoSaveUnlessTheIntervalChanged) {
+  const struct {
+    const char* what;
+    int minutes;    // the interval set in the dialog
+    bool backup;    // "Backup Datei anlegen"
+    int dueAfterOk; // minutes from the OK to the next AutoSave
+  } cases[] = {
+      {"nothing changed", 5, true, 2},
+      {"another setting changed", 5, false, 2},
+      {"the interval changed", 10, true, 10},
+  };
+  form->FormActivate();
+  ASSERT_TRUE(Session().State().InitialisierungBeendet);
+  app->SettingsDialogs().CreateGlobalSettings();
+  TGlobalSettings* dlg = app->SettingsDialogs().GlobalSettingsDialog();
+  ASSERT_NE(dlg, nullptr);
+  const std::string temp = AutoSaveTempFile(root.string(), 1);
+  constexpr int kMinute = 60000;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove(temp);
+    Session().Settings().AutoSave_Use = true;
+    Session().Settings().AutoSave_Minutes = 5;
+    Session().Settings().Autosave_BackupFile = true;
+    app->Files().ApplyAutoSaveSettings();
+    // A telegram recorded starts the countdown.
+    Session().Stream(0)->RecordEnabled = 1;
+    const Bytes t(static_cast<size_t>(Session().Device()->ClusterSize + Session().Device()->ClusterErweiterung), 'A');
+    app->Receiver().ImportActive = true;
+    app->Receiver().DatenempfangAuswertung(t, 3);
+    app->Receiver().ImportActive = false;
+    ASSERT_TRUE(app->Files().Timer_AutoSpeichern().Enabled());
+    clock.Advance(3 * kMinute);
+    dlg->show();
+    dlg->AutoSave_Minutes->setValue(c.minutes);
+    dlg->Autosave_BackupFile->setChecked(c.backup);
+    dlg->ButtonOKClick();
+    clock.Advance(c.dueAfterOk * kMinute - 1);
+    app->Files().WaitAutoSave();
+    EXPECT_FALSE(fs::exists(temp));
+    clock.Advance(1);
+    app->Files().WaitAutoSave();
+    EXPECT_TRUE(fs::exists(temp));
+    EXPECT_FALSE(app->Files().Timer_AutoSpeichern().Enabled());
+  }
+  Session().Stream(0)->Info.SetModified(false);
 }

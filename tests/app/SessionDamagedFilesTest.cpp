@@ -4,6 +4,7 @@
 // what precedes the damage and says where it is, as a recording of its own that is never saved
 // into that file; what a save cut short left beside a recording outside the user folder goes
 // when the recording is opened.
+#include "AkkumatikLines.h"
 #include "IniFile.h"
 #include "OmniXML_INI.h"
 #include "RecordingFiles.h"
@@ -246,6 +247,72 @@ TEST_F(SessionDamagedRecordings, RecordsAddedToADamagedFilesRecordingNeverGoInto
   Open(named);
   EXPECT_EQ(RecordCount(*ActiveSession().Stream(0)), 12);
   EXPECT_EQ(ActiveSession().Stream(0)->Info.FileName, named);
+}
+
+// An Akkumatik recording of five charges on output 1, 34 lines each (92-byte records: the line
+// of 84 characters and the trailer), recorded from the charger over a pseudo-terminal.
+class SessionDamagedAkkumatikRecording : public SessionDamagedFiles {
+ protected:
+  std::vector<std::string> DeviceFiles() const override { return {"Akkumatik"}; }
+  static constexpr int kSets = 5, kLines = 34, kRecord = 92;
+  void RecordFiveCharges() {
+    ASSERT_FALSE(pty.name.empty()) << "openpty failed";
+    ChooseDevice("Akkumatik");
+    StartRecording(pty.name);
+    ASSERT_NO_FATAL_FAILURE(AnswerAkkumatikFirmware(pty));
+    Bytes lines;
+    for (int set = 0; set < kSets; ++set)
+      for (int i = 1; i <= kLines; ++i) lines += AkkumatikLine122('1', i);  // each charge's clock starts again
+    ASSERT_TRUE(pty.Send(lines));
+    ASSERT_TRUE(WaitRecords(0, kSets * kLines, 100));
+    StopRecording();
+    const TQXLogMemoryStream& s = *ActiveSession().Stream(0);
+    ASSERT_EQ(s.DataSetCount(), kSets);
+    for (int set = 0; set < kSets; ++set) ASSERT_EQ(DataSet(0, set).RecordCount, kLines) << set;
+  }
+  PtyPair pty;
+};
+
+// Record 33 of data set 5 with its length changed from 92 to 40: a stump no Akkumatik line can
+// be, so the damage begins there. What is loaded ends before it, the message names it, and a copy
+// saved from what was loaded carries no stump.
+TEST_F(SessionDamagedAkkumatikRecording, ARecordShorterThanTheDevicesLineBelongsToTheDamage) {
+  ASSERT_NO_FATAL_FAILURE(RecordFiveCharges());
+  const std::string saved = SaveAs("akkumatik.qxr");
+  const Bytes daten = ActiveSession().Stream(0)->Daten;
+  const std::vector<size_t> records = RecordPositions(daten);
+  ASSERT_EQ(records.size(), static_cast<size_t>(kSets * kLines));
+  const size_t stump = records[4 * kLines + 32];  // record 33 of data set 5
+  std::string bytes = session::ReadText(saved);
+  const size_t at = bytes.size() - daten.size() + stump;  // Daten ends the file
+  ASSERT_EQ(static_cast<uint8_t>(bytes[at]), kRecord);
+  bytes[at] = 40;
+  const fs::path file = root / "Logs" / "akkumatik beschaedigt.qxr";
+  WriteFile(file, bytes);
+
+  host.shown.clear();
+  Open(file.string());
+  const std::vector<std::string> told = Shown("ab Datensatz 5, Satz 33 beschädigt");
+  ASSERT_EQ(told.size(), 1u) << (host.shown.empty() ? "" : host.shown.back().text);
+  EXPECT_NE(told[0].find(file.string()), std::string::npos) << told[0];
+  const TQXLogMemoryStream& loaded = *ActiveSession().Stream(0);
+  ASSERT_EQ(loaded.DataSetCount(), kSets);
+  EXPECT_EQ(DataSet(0, 4).RecordCount, 32);
+  EXPECT_EQ(loaded.Daten, daten.substr(0, stump));
+  PickDataSet(4);
+  EXPECT_EQ(TableRows(), 32);
+
+  // Saved under another name and opened again: whole, every record a line of the charger.
+  const std::string copy = SaveAs("akkumatik gerettet.qxr");
+  host.shown.clear();
+  Open(copy);
+  EXPECT_TRUE(Shown("beschädigt").empty());
+  ASSERT_EQ(ActiveSession().Stream(0)->DataSetCount(), kSets);
+  EXPECT_EQ(DataSet(0, 4).RecordCount, 32);
+  const std::vector<size_t> kept = RecordPositions(ActiveSession().Stream(0)->Daten);
+  ASSERT_EQ(kept.size(), static_cast<size_t>(4 * kLines + 32));
+  for (size_t i = 0; i < kept.size(); ++i)
+    EXPECT_EQ(static_cast<uint8_t>(ActiveSession().Stream(0)->Daten[kept[i]]), kRecord) << "record " << i + 1;
 }
 
 // A save of a recording that a dead run cut short left its temporary file beside it; the start

@@ -1,4 +1,5 @@
 #include "QxrFile.h"
+#include "TelegramLength.h"
 
 #include "DeviceUtils.h"
 #include "HostServices.h"
@@ -575,9 +576,28 @@ TEST_F(QxrFile, TruncatedAndFlippedFilesNeverCrash) {
   }
 }
 
+namespace {
+// The device of the recordings built here (FileSpec::device) sends no telegram shorter than 11
+// characters while registered; the firmware numbers it was asked with.
+std::vector<int32_t> gShortestAsked;
+size_t ElevenOrMore(int32_t firmware) {
+  gShortestAsked.push_back(firmware);
+  return 11;
+}
+struct TShortestTelegramRegistered {
+  explicit TShortestTelegramRegistered(bool on) {
+    gShortestAsked.clear();
+    if (on) RegisterShortestTelegram(Type(), &ElevenOrMore);
+  }
+  ~TShortestTelegramRegistered() { RegisterShortestTelegram(Type(), nullptr); }
+  static uint8_t Type() { return DeviceNameToType(FileSpec{}.device); }
+};
+}  // namespace
+
 // Records of variable length carry their length in front. A length no record can have (shorter
-// than its trailer, or reaching beyond its data set) ends the records read: what precedes it is
-// kept, the data sets that begin there or later go, and the damage says where it is.
+// than its trailer or than the device's shortest telegram, or reaching beyond its data set) ends
+// the records read: what precedes it is kept, the data sets that begin there or later go, and the
+// damage says where it is.
 TEST_F(QxrFile, ADamagedRecordLengthKeepsWhatPrecedesItAndSaysWhere) {
   // Two data sets of length-prefixed records: three in the first, four in the second.
   Bytes daten;
@@ -607,12 +627,15 @@ TEST_F(QxrFile, ADamagedRecordLengthKeepsWhatPrecedesItAndSaysWhere) {
     int set, number;  // where the damage is told
     size_t keptSets;
     int keptRecords;  // of the last data set kept
+    bool shortest = false;  // the device's shortest telegram is 11 characters
   } cases[] = {
       {"0x7FFFFFFF", 5, 0x7FFFFFFFu, 2, 3, 2, 2},
       {"-100", 5, static_cast<uint32_t>(-100), 2, 3, 2, 2},
       {"0", 1, 0u, 1, 2, 1, 1},
       {"shorter than its trailer", 3, 7u, 2, 1, 1, 3},
       {"into the next data set", 2, third + 4, 1, 3, 1, 2},
+      // "Telegramm 4" (11 characters) cut to 5: the rest of it would be read as the next record.
+      {"shorter than the device's shortest telegram", 4, 5 + kRecordTrailerSize, 2, 2, 2, 1, true},
   };
   TQXLogStreamSlot slot;
   std::string err;
@@ -621,6 +644,7 @@ TEST_F(QxrFile, ADamagedRecordLengthKeepsWhatPrecedesItAndSaysWhere) {
     Bytes bad = good;
     PutI32(bad, datenAt + at[c.record], static_cast<int32_t>(c.length));
     TQxrDamage damage;
+    const TShortestTelegramRegistered shortest(c.shortest);
     ASSERT_TRUE(LogStream_LoadFromBytes(slot, bad, true, dev, &err, &damage)) << err;
     EXPECT_EQ(damage.DataSet, c.set);
     EXPECT_EQ(damage.Record, c.number);
@@ -638,11 +662,20 @@ TEST_F(QxrFile, ADamagedRecordLengthKeepsWhatPrecedesItAndSaysWhere) {
     EXPECT_EQ(none.DataSet, 0);
     EXPECT_EQ(again->Daten, slot->Daten);
   }
-  // The whole file tells none; records of fixed length carry no length to damage.
+  // The whole file tells none, also to a device whose shortest telegram its records just reach,
+  // asked with each data set's firmware; records of fixed length carry no length to damage.
   TQxrDamage damage;
   ASSERT_TRUE(LogStream_LoadFromBytes(slot, good, true, dev, &err, &damage)) << err;
   EXPECT_EQ(damage.DataSet, 0);
   EXPECT_EQ(slot->Daten, daten);
+  {
+    const TShortestTelegramRegistered shortest(true);
+    f.sets[0].swVersion = 121, f.sets[1].swVersion = 122;
+    ASSERT_TRUE(LogStream_LoadFromBytes(slot, BuildQxr(f).b, true, dev, &err, &damage)) << err;
+    EXPECT_EQ(damage.DataSet, 0);
+    EXPECT_EQ(slot->Daten, daten);
+    EXPECT_EQ(gShortestAsked, (std::vector<int32_t>{121, 122}));
+  }
   f.sets[0].clusterSize = f.sets[1].clusterSize = 5;
   Bytes fixed = BuildQxr(f).b;
   PutI32(fixed, fixed.size() - daten.size() + at[5], 0x7FFFFFFF);

@@ -13,7 +13,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -29,6 +31,13 @@ std::string Slurp(const std::string& path) {
   std::string s;
   ReadFileBytes(path, s);
   return s;
+}
+
+// The archive with a byte of its first entry's compressed data changed.
+std::string WithFirstEntryDamaged(std::string zip) {
+  const size_t data = 30 + (uint8_t(zip[26]) | uint8_t(zip[27]) << 8) + (uint8_t(zip[28]) | uint8_t(zip[29]) << 8);
+  zip[data + 1] = char(zip[data + 1] ^ 0x55);
+  return zip;
 }
 
 bool Contains(const std::vector<std::string>& lines, const std::string& part) {
@@ -325,6 +334,38 @@ TEST(InstallerArchive, EntriesOutsideTheFolderAreRefused) {
   WriteFileAtomic(zip, "PK\x05\x06 garbage");
   refused.clear();
   EXPECT_FALSE(ExtractArchive(zip, 0, env.Root + "dest2", refused, nullptr));
+}
+
+// Why an extraction stopped: a destination that cannot take an entry is a write fault with the
+// system's error; an archive whose content is damaged or unreadable is none.
+TEST(InstallerArchive, AWriteFaultIsToldApartFromDamagedContent) {
+  TEnvFolders env;
+  const std::string good = BuildZip({{"sub/a.txt", "A"}});
+  const std::string damaged = WithFirstEntryDamaged(BuildZip({{"a.txt", std::string(4096, 'a')}}));
+  WriteFileAtomic(env.Root + "blocked", "a file where the folder would go");
+  struct Case {
+    const char* what;
+    std::string zip, dest;
+    std::string entry;
+    int errnoWanted;  // 0: no write fault
+  } cases[] = {
+      {"folder that cannot be made", good, env.Root + "blocked", "sub/a.txt", EEXIST},
+      {"damaged entry", damaged, env.Root + "d1", "a.txt", 0},
+      {"no archive", "PK\x05\x06 garbage", env.Root + "d2", "", 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteFileAtomic(env.Root + "p.zip", c.zip);
+    std::vector<std::string> refused;
+    TExtractFault fault;
+    EXPECT_FALSE(ExtractArchive(env.Root + "p.zip", 0, c.dest, refused, nullptr, &fault));
+    EXPECT_EQ(fault.Entry, c.entry);
+    EXPECT_EQ(fault.Errno, c.errnoWanted);
+    if (c.errnoWanted) {
+      EXPECT_EQ(fault.Reason, std::strerror(c.errnoWanted));
+    }
+    EXPECT_FALSE(fault.Reason.empty());
+  }
 }
 
 TEST(InstallerSettings, FileIsPrivateAndPortChecked) {
@@ -681,20 +722,26 @@ TEST(InstallerRun, BadPackagesAndDescriptionsEndAsFailed) {
     const char* name;
     std::function<void(TUpdateServer&, std::vector<TRelFile>&)> spoil;
     TRunResult want;
+    int tries = 0;  // attempts at the package (0: not looked at)
   };
   const Case cases[] = {
       {"corrupt package",
        [](TUpdateServer& s, std::vector<TRelFile>&) { s.Put(kBase + "Geraete\\Akku.ini.qxzip", BuildZip({{"Geraete/Akku.ini", "tampered"}})); },
-       TRunResult::Failed},
+       TRunResult::Failed, 5},
       {"damaged zip", [](TUpdateServer& s, std::vector<TRelFile>&) { s.Put(kBase + "Geraete\\Akku.ini.qxzip", "PK\x03\x04 broken"); },
-       TRunResult::Failed},
+       TRunResult::Failed, 5},
+      {"damaged entry",
+       [](TUpdateServer& s, std::vector<TRelFile>& rel) {
+         s.Put(kBase + "Geraete\\Akku.ini.qxzip", WithFirstEntryDamaged(BuildZip({{"Geraete/Akku.ini", rel[1].Bytes}})));
+       },
+       TRunResult::Failed, 5},
       {"404", [](TUpdateServer& s, std::vector<TRelFile>&) { s.Remove(kBase + "Geraete\\Akku.ini.qxzip"); },
-       TRunResult::Failed},
+       TRunResult::Failed, 5},  // each attempt ended by the status
       {"evil entry",
        [](TUpdateServer& s, std::vector<TRelFile>& rel) {
          s.Put(kBase + "Geraete\\Akku.ini.qxzip", BuildZip({{"Geraete/Akku.ini", rel[1].Bytes}, {"../../../../outside/evil", "E"}}));
        },
-       TRunResult::Failed},
+       TRunResult::Failed, 5},
       {"bad Filename",
        [](TUpdateServer& s, std::vector<TRelFile>& rel) {
          rel.push_back({"..\\..\\..\\..\\outside\\x", "X"});
@@ -724,8 +771,8 @@ TEST(InstallerRun, BadPackagesAndDescriptionsEndAsFailed) {
     std::vector<std::string> tmp;
     ListFilesRecursive(tmp, env.Root + "tmp", "", true, true);
     EXPECT_TRUE(tmp.empty()) << c.name << ": work folder left behind";
-    if (std::string(c.name) == "404") {
-      EXPECT_EQ(srv.Count("HEAD", kBase + "Geraete\\Akku.ini.qxzip"), 5); // five attempts, each ended by the status
+    if (c.tries > 0) {
+      EXPECT_EQ(srv.Count("HEAD", kBase + "Geraete\\Akku.ini.qxzip"), c.tries) << c.name;
     }
   }
 }

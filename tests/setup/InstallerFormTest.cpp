@@ -406,8 +406,10 @@ TEST_F(InstallerWindows, SizesAndSpeedUseTheUsersDecimalSeparator) {
 // The run's own work folder failing, each told in one box with the folder and the system's
 // reason (not as a file in use); the run ends ("Fertig"), nothing is installed and nothing is left
 // in the temporary folder: a downloaded package the work folder cannot take (a full disk: files of
-// this process stop at 64 KB); a work folder that cannot be made; an offline setup whose archive
-// cannot be unpacked (a full disk stops the program file or Install.xml itself; a damaged entry).
+// this process stop at 64 KB), or what it unpacks to (not downloaded again); the Installer's own
+// copy; the staged manifest of an update; a work folder that cannot be made; an offline setup
+// whose archive cannot be unpacked (a full disk stops the program file or Install.xml itself; a
+// damaged entry).
 TEST_F(InstallerWindows, WorkFolderFaultsAreToldWithTheFolderAndTheReason) {
   const std::string prog(256 * 1024, 'p');
   auto xml = [](const std::string& file, const std::string& padding) {
@@ -430,13 +432,43 @@ TEST_F(InstallerWindows, WorkFolderFaultsAreToldWithTheFolderAndTheReason) {
   };
   const std::string work = env.Root + "tmp/Quorvix V2 2-";
   const std::string tooLarge = std::strerror(EFBIG);
+  // A program of 256 KB whose package is small.
+  auto publishPacked = [&] {
+    srv.Put(kBase + "Install.xml", xml(prog, ""));
+    srv.Put(kBase + "quorvix.qxzip", BuildZip({{"quorvix", prog}}));
+    ASSERT_LT(BuildZip({{"quorvix", prog}}).size(), 16u * 1024);
+  };
   struct Case {
     const char* what;
     std::function<void()> prepare;
     bool fullDisk;
     std::vector<std::string> told;  // the box holds each
+    int fetches = 0;                // downloads of the package (0: not looked at)
   } cases[] = {
       {"downloaded package on a full disk", [&] { PublishProgram(256 * 1024); }, true, {work, "quorvix"}},
+      {"downloaded package unpacked on a full disk", publishPacked, true,
+       {"quorvix kann im Arbeitsordner " + work, "/stage/", "(" + tooLarge + ")"}, 1},
+      {"the Installer's own copy on a full disk",
+       [&] {
+         PublishProgram(1000);
+         const std::string program = "program bytes" + std::string(100 * 1024, 'i');
+         WriteFileAtomic(installerFile, program + BareEndRecord(program.size(), AppInfoXml(info)), 0755);
+       },
+       true, {"Installer kann im Arbeitsordner " + work, "(" + tooLarge + ")"}},
+      {"the staged manifest of an update on a full disk",
+       [&] {
+         PublishProgram(1000);
+         WriteFileAtomic(installerFile, "program bytes" + BareEndRecord(13, AppInfoXml(info)), 0755);
+         // The record of an installation of many files.
+         TManifest m;
+         m.DisplayName = info.AppName;
+         m.InstallLocation = env.Root + "home/.local/opt/Quorvix V2/";
+         for (int i = 0; i < 1500; ++i) m.Files.push_back(m.InstallLocation + "Geraete/Gerät " + std::to_string(i) + ".ini");
+         ASSERT_TRUE(CreateFolderPath(UserManifestFolder()));
+         ASSERT_TRUE(WriteFileAtomic(ManifestPath(UserManifestFolder(), info.GUID), m.Text(), 0644));
+         ASSERT_GT(m.Text().size(), 64u * 1024);
+       },
+       true, {"manifest.ini kann im Arbeitsordner " + work, "(" + tooLarge + ")"}},
       {"program file on a full disk",
        [&] { offline(BuildZip({{"Install.xml", xml(prog, "")}, {"quorvix", prog}}, AppInfoXml(info))); }, true,
        {work, "/archive/", ": quorvix (" + tooLarge + ")"}},
@@ -455,6 +487,7 @@ TEST_F(InstallerWindows, WorkFolderFaultsAreToldWithTheFolderAndTheReason) {
     SCOPED_TRACE(c.what);
     messages.clear();
     c.prepare();
+    const int fetchedBefore = srv.Count("HEAD", kBase + "quorvix.qxzip");
     auto f = Form();
     f->UsageAccept->setChecked(true);
     f->ButtonStartClick();
@@ -468,6 +501,9 @@ TEST_F(InstallerWindows, WorkFolderFaultsAreToldWithTheFolderAndTheReason) {
     const std::string shown = messages[0].toStdString();
     for (const std::string& part : c.told) EXPECT_NE(shown.find(part), std::string::npos) << part << "\n" << shown;
     EXPECT_FALSE(messages[0].contains("Zugriff")) << shown;
+    if (c.fetches > 0) {
+      EXPECT_EQ(srv.Count("HEAD", kBase + "quorvix.qxzip") - fetchedBefore, c.fetches);
+    }
     EXPECT_EQ(f->StartTag(), 100);
     EXPECT_EQ(f->ButtonStart->text(), "Fertig");
     EXPECT_FALSE(FileExists(env.Root + "home/.local/opt/Quorvix V2/quorvix"));
@@ -475,5 +511,6 @@ TEST_F(InstallerWindows, WorkFolderFaultsAreToldWithTheFolderAndTheReason) {
     ListFilesRecursive(left, env.Root + "tmp", "", true, true);
     EXPECT_TRUE(left.empty()) << left.front();
     f->close();
+    RemoveTree(UserManifestFolder());  // the next case installs anew
   }
 }
