@@ -70,6 +70,7 @@ class TQXPortController : public QObject,
   void CloseSerialPort() override { serial_.Close(); }
   // Offers to save the changed channels (channelCount 10: all); false keeps the program running.
   bool SaveChangedStreams(TQXDevice* device, int channelCount) override;
+  IDeviceChannelFiles* ChannelFiles() override { return receiver_.get(); }
   // Lets waiting events through (no user input) while a long job runs.
   void ProcessMessages() override;
   // 0 closed, 1 open, 2 recording.

@@ -351,3 +351,44 @@ TEST_F(SessionDeviceChange, TheAkkumatikChosenOnTheOpenPortAsksForItsFirmware) {
   ASSERT_NO_FATAL_FAILURE(SendLines("1", 1, 2));
   StopRecording();
 }
+
+// The window closed while both outputs record, "Ja" for both channels: lines of output 1 that
+// arrive while channel 2's question is open are in channel 1's saved file, and after the port is
+// closed the program writes nothing to the charger.
+TEST_F(SessionDeviceChange, TheEndSavesWhatReachesASavedChannelDuringALaterQuestion) {
+  namespace fs = std::filesystem;
+  ASSERT_NO_FATAL_FAILURE(StartAkkumatik());
+  ASSERT_NO_FATAL_FAILURE(SendLines("12", 1, 3));
+  const fs::path files[2] = {root / "Logs" / "ende_k1.qxr", root / "Logs" / "ende_k2.qxr"};
+  fs::create_directories(root / "Logs");
+  host.fileAnswers = {files[0].string(), files[1].string()};
+  host.answers = {mrYes, mrYes};
+  int during = 0;
+  host.whileShown = [&] {
+    if (host.shown.back().text.rfind("Kanal 2: ", 0) != 0) return;
+    SendLines("1", 10, 4);
+    during = Records(0);
+  };
+
+  EXPECT_TRUE(form->close());
+  host.whileShown = nullptr;
+  ASSERT_EQ(during, 7) << "the lines did not arrive while channel 2 was asked";
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(form.isNull());
+  EXPECT_EQ(SaveQuestions().size(), 2u);
+  const int64_t saved[2] = {7, 3};
+  for (int ch : {0, 1}) {
+    TQXLogStreamSlot peek;
+    ASSERT_TRUE(LogStream_PeekFile(files[ch].string(), peek)) << files[ch];
+    EXPECT_EQ(LogStream_RecordCount(*peek), saved[ch]) << "channel " << ch + 1;
+  }
+  // The port is closed at the end and stays closed: nothing is sent to the charger after that.
+  Bytes before;
+  pty.ReadAvailable(before);
+  EXPECT_FALSE(app->SerialPort().Active());
+  QTest::qWait(300);
+  Bytes after;
+  pty.ReadAvailable(after);
+  EXPECT_EQ(after, Bytes());
+  EXPECT_FALSE(app->SerialPort().Active()) << "opened again";
+}

@@ -310,7 +310,10 @@ TToolboxLifeRow C5Row() {
 // A 50 and a 60 behind the same port: the one answering is the device chosen.
 struct TUdpChargers {
   TFakeUdpCharger fifty{63}, sixty{144};
-  TFakeUdpCharger& Chosen() { return ActiveSession().Device()->DeviceType == 144 ? sixty : fifty; }
+  TFakeUdpCharger& Chosen() {
+    const TQXDevice* d = ActiveSession().Device();  // none after the program's end
+    return d && d->DeviceType == 144 ? sixty : fifty;
+  }
 };
 
 std::shared_ptr<TUdpChargers> g_udp;
@@ -404,6 +407,7 @@ TToolboxLifeRow UdpRow() {
   return {"GraupnerUltraDuoPlus50to60", "Graupner Ultra Duo Plus 50", {"Graupner Ultra Duo Plus 60"}, UdpPeer,
           {OtherDeviceCancelled(fromMain),
            OtherRecordingCancelled(fromMain),
+           EndCancelled(fromMain),
            {"read on the 50",
             [](TToolboxLifeSession& s) {
               s.OpenToolbox();
@@ -485,7 +489,19 @@ TToolboxLifeRow UdpRow() {
               for (const char* write : {"00", "01", "02", "07", "08"})
                 EXPECT_EQ(Written(sixty, write), std::vector<Bytes>()) << write;
             }},
-           ShownWithoutPort(2000)}};
+           ShownWithoutPort(2000),
+           // The charger leaves PC mode ("C000") before the port closes at the end.
+           ProgramEnd(
+               [](TToolboxLifeSession& s) {
+                 s.OpenToolbox();
+                 ASSERT_EQ(s.PortStatus(), 2);
+                 s.Pump(1000);
+                 g_udp->fifty.payloads.clear();
+               },
+               std::deque<int>(10, mrNo),
+               [](TToolboxLifeSession&, const Bytes&) {
+                 EXPECT_EQ(Written(g_udp->fifty, "C000"), std::vector<Bytes>{"C000"});
+               })}};
 }
 
 // ---- Akkumatik

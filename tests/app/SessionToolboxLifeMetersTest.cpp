@@ -8,6 +8,7 @@
 #include "platform/QXChart.h"
 #include "PegasusProfi02_Toolbox.h"
 #include "QXApp.h"
+#include "QxrFile.h"
 #include "Robbe_CDR5000.h"
 #include "controllers/ChartController.h"
 #include "controllers/PortController.h"
@@ -387,7 +388,28 @@ std::vector<TToolboxLifeRow> Rows() {
                      EXPECT_EQ(NewestParam("n100W"), "9000") << "the data set is not begun with the value shown";
                      EXPECT_EQ(s.Control<QSpinBox>("Hyperion_EmeterN100W_Wert")->value(), 9000);
                    }),
-                   ShownWithoutPort(2000)}});
+                   ShownWithoutPort(2000),
+                   // A value changed in the window, taken over with "Ja" when the window is released
+                   // at the end after the recording was saved: it is in the saved file.
+                   ProgramEnd(
+                       [](TToolboxLifeSession& s) {
+                         const int before = s.AllRecords();
+                         SendRecorded(s, meters::EmeterLine());
+                         ASSERT_TRUE(s.WaitFor([&] { return s.AllRecords() > before; }));
+                         s.PickDataSet(ActiveSession().Stream(0)->DataSetCount() - 1);
+                         s.OpenToolbox();
+                         s.Control<QSpinBox>("Hyperion_EmeterN100W_Wert")->setValue(7000);
+                         s.host.fileAnswers = {(s.root / "EmeterEnde.qxr").string()};
+                       },
+                       {mrYes, mrYes},
+                       [](TToolboxLifeSession& s, const Bytes&) {
+                         TQXLogStreamSlot saved;
+                         ASSERT_TRUE(LogStream_PeekFile((s.root / "EmeterEnde.qxr").string(), saved)) << "not saved";
+                         ASSERT_GT(saved->DataSetCount(), 0);
+                         const auto& params = saved->DataSet.back()->Parameters;
+                         EXPECT_NE(std::find(params.begin(), params.end(), "n100W=7000"), params.end())
+                             << ::testing::PrintToString(params);
+                       })}});
 
   // LipoBal and Pulsar Equal: the window keeps showing what the new driver decodes.
   rows.push_back({"LipoBal8", "Schulze LipoBal 8", {}, {},

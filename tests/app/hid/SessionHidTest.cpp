@@ -10,6 +10,7 @@
 #include "HidLoggerAnswers.h"
 #include "platform/HidPort.h"
 #include "Messages.h"
+#include "QxrFile.h"
 #include "Session.h"
 #include "SessionFixture.h"
 
@@ -479,46 +480,79 @@ TEST_F(SessionHid, Wtdl1ReadOutThroughItsToolboxIsOneDataSetOnTheChart) {
   EXPECT_TRUE(modalsClosed.empty()) << ::testing::PrintToString(modalsClosed);
 }
 
-// A read-out cut short by choosing another device, the offer to save the WTDL1's recording
-// answered "Ja": the saved file, opened again, shows the records received in a data set.
-TEST_F(SessionHid, Wtdl1ReadOutCutByAnotherDeviceIsSavedInADataSet) {
+// A read-out cut short by choosing another device, or by the program's end, the offer to save the
+// WTDL1's recording answered "Ja": the saved file, opened again, shows the records received in a
+// data set.
+TEST_F(SessionHid, Wtdl1ReadOutCutShortIsSavedInADataSet) {
   Bus().Plug(Wtdl1(false));
-  ChooseDevice("ELV WTDL1");
-  ChooseHidDevice("WTDL1");
-  app->Toolbox().Action()->trigger();
-  auto* tb = form->findChild<TForm_ELV_WTDL1_Toolbox*>();
-  ASSERT_NE(tb, nullptr);
-  tb->SendButton->click();
-  // The pages are stored; they wait for the end of the read-out to form its data set.
-  ASSERT_TRUE(WaitFor([&] { return !ActiveSession().Stream(0)->Daten.empty(); }));
-  QTest::qWait(300);
-  ASSERT_EQ(ActiveSession().Stream(0)->DataSetCount(), 0);
-  ASSERT_FALSE(tb->SendButton->isEnabled()) << "the read-out ended";
-  ASSERT_TRUE(ActiveSession().State().AnzeigeUnterdruecken);
+  const fs::path folder = root / "Logs";
+  fs::create_directories(folder);
+  struct Way {
+    const char* name;
+    std::function<void()> leave;  // with the save question answered "Ja" into the file given
+  };
+  const Way ways[] = {
+      {"another device",
+       [&] {
+         PickDevice("Junsi PowerLog 6S", {mrYes});
+         app->DeviceDialog()->Button_OKClick();
+         ASSERT_EQ(ActiveSession().Device()->DeviceName, "Junsi PowerLog 6S");
+         EXPECT_FALSE(ActiveSession().State().AnzeigeUnterdruecken);
+       }},
+      // The window closed last: nothing of the program stays.
+      {"the program's end",
+       [&] {
+         host.answers = {mrYes};
+         EXPECT_TRUE(form->close());
+         host.answers.clear();
+         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+         EXPECT_TRUE(form.isNull());
+       }},
+  };
+  for (const Way& way : ways) {
+    SCOPED_TRACE(way.name);
+    ChooseDevice("ELV WTDL1");
+    ChooseHidDevice("WTDL1");
+    app->Toolbox().Action()->trigger();
+    auto* tb = form->findChild<TForm_ELV_WTDL1_Toolbox*>();
+    ASSERT_NE(tb, nullptr);
+    tb->SendButton->click();
+    // The pages are stored; they wait for the end of the read-out to form its data set.
+    ASSERT_TRUE(WaitFor([&] { return !ActiveSession().Stream(0)->Daten.empty(); }));
+    QTest::qWait(300);
+    ASSERT_EQ(ActiveSession().Stream(0)->DataSetCount(), 0);
+    ASSERT_FALSE(tb->SendButton->isEnabled()) << "the read-out ended";
+    ASSERT_TRUE(ActiveSession().State().AnzeigeUnterdruecken);
 
-  const fs::path file = root / "Logs" / "wtdl1_cut.qxr";
-  fs::create_directories(file.parent_path());
-  host.fileAnswers = {file.string()};
-  PickDevice("Junsi PowerLog 6S", {mrYes});
-  host.fileAnswers.clear();
-  app->DeviceDialog()->Button_OKClick();
-  ASSERT_EQ(ActiveSession().Device()->DeviceName, "Junsi PowerLog 6S");
-  const auto asked = std::count_if(host.shown.begin(), host.shown.end(), [](const auto& m) {
-    return m.buttons == (mbYes | mbNo | mbCancel) && m.text.find("speichern ?") != std::string::npos;
-  });
-  EXPECT_EQ(asked, 1) << "the offer to save the read-out";
-  ASSERT_TRUE(fs::exists(file)) << "not saved";
-  EXPECT_FALSE(ActiveSession().State().AnzeigeUnterdruecken);
-
-  Open(file.string());
-  ASSERT_EQ(ActiveSession().Device()->DeviceName, "ELV WTDL1");
-  ASSERT_EQ(ActiveSession().Stream(0)->DataSetCount(), 1) << "the records lie outside any data set";
-  EXPECT_EQ(DataSet(0, 0).Name, "1) Temperatur Messung");
-  EXPECT_EQ(DataSet(0, 0).RecordCount, 37);
-  ShowPage(pgGrafik);
-  PickDataSet(0);
-  EXPECT_TRUE(ChartShowsData());
-  EXPECT_EQ(static_cast<int>(Chart().PointCount(0)), 37);
+    const fs::path file = folder / (std::string("wtdl1_cut_") + (&way == ways ? "device" : "end") + ".qxr");
+    host.fileAnswers = {file.string()};
+    const size_t shown = host.shown.size();
+    ASSERT_NO_FATAL_FAILURE(way.leave());
+    host.fileAnswers.clear();
+    const auto asked = std::count_if(host.shown.begin() + static_cast<std::ptrdiff_t>(shown), host.shown.end(),
+                                     [](const auto& m) {
+                                       return m.buttons == (mbYes | mbNo | mbCancel) &&
+                                              m.text.find("speichern ?") != std::string::npos;
+                                     });
+    EXPECT_EQ(asked, 1) << "the offer to save the read-out";
+    ASSERT_TRUE(fs::exists(file)) << "not saved";
+    TQXLogStreamSlot saved;
+    ASSERT_TRUE(LogStream_PeekFile(file.string(), saved));
+    ASSERT_EQ(saved->DataSetCount(), 1) << "the records lie outside any data set";
+    EXPECT_EQ(saved->DataSet[0]->RecordCount, 37);
+    if (form.isNull()) break;
+    Open(file.string());
+    ASSERT_EQ(ActiveSession().Device()->DeviceName, "ELV WTDL1");
+    ASSERT_EQ(ActiveSession().Stream(0)->DataSetCount(), 1);
+    EXPECT_EQ(DataSet(0, 0).Name, "1) Temperatur Messung");
+    EXPECT_EQ(DataSet(0, 0).RecordCount, 37);
+    ShowPage(pgGrafik);
+    PickDataSet(0);
+    EXPECT_TRUE(ChartShowsData());
+    EXPECT_EQ(static_cast<int>(Chart().PointCount(0)), 37);
+    ActiveSession().Stream(0)->Info.SetModified(false);
+    ChooseDevice("Junsi PowerLog 6S");
+  }
   EXPECT_TRUE(modalsClosed.empty()) << ::testing::PrintToString(modalsClosed);
 }
 

@@ -43,8 +43,10 @@ struct RecordingHost : IDeviceWindowSteps,
   }
   std::map<int, TChannelAnswer> answers;  // what the user answers per channel (else "Nein")
   std::function<void()> onRelease;        // what the released toolbox writes into the channels
+  std::function<void(int)> whileAsked;    // what happens while a channel's question is open
   TChannelAnswer OfferChannel(uint8_t t, uint8_t c) override {
     calls.push_back("Save " + std::to_string(t) + " " + std::to_string(c));
+    if (whileAsked) whileAsked(c);
     if (c == cancelAtChannel) return TChannelAnswer::Kept;
     const auto it = answers.find(c);
     TQXLogMemoryStream* st = session ? session->Stream(c) : nullptr;
@@ -393,31 +395,45 @@ TEST_F(DevicePortLogicTest, ADeviceOnThePortThatStaysOpenStartsAsOnAnOpening) {
 
 // What the released toolbox writes into a channel follows the answer given before the release:
 // saved again after "Ja", dropped after "Nein"; a channel that had nothing to save is asked now,
-// and a cancel there keeps the device with a toolbox made anew.
+// and a cancel there keeps the device with a toolbox made anew. From the release on the channels
+// take no records (again when the device is kept), and what a release still writing puts into a
+// channel answered "Ja" during the late question is saved as well.
 TEST_F(DevicePortLogicTest, WhatTheReleaseWritesFollowsTheAnswerGiven) {
   struct Case {
     const char* name;
     TChannelAnswer answer0;    // channel 0 was changed before; channel 2 was not
     bool cancelLateQuestion;   // channel 2, changed only by the release, is then cancelled
+    bool releaseWritesOn;      // the release writes into channel 0 while channel 2 is asked
     std::vector<std::string> after;  // the calls from the release on
     bool left;
   };
   const std::vector<Case> cases{
-      {"saved", TChannelAnswer::Saved, false, {"ToolboxClose 54", "SaveAgain 0", "Save 54 2", "Clear 0"}, true},
-      {"dropped", TChannelAnswer::Dropped, false, {"ToolboxClose 54", "Save 54 2", "Clear 0"}, true},
-      {"late cancel", TChannelAnswer::Saved, true, {"ToolboxClose 54", "SaveAgain 0", "Save 54 2"}, false},
+      {"saved", TChannelAnswer::Saved, false, false, {"ToolboxClose 54", "SaveAgain 0", "Save 54 2", "Clear 0"}, true},
+      {"dropped", TChannelAnswer::Dropped, false, false, {"ToolboxClose 54", "Save 54 2", "Clear 0"}, true},
+      {"late cancel", TChannelAnswer::Saved, true, false, {"ToolboxClose 54", "SaveAgain 0", "Save 54 2"}, false},
+      {"release across the late question", TChannelAnswer::Saved, false, true,
+       {"ToolboxClose 54", "SaveAgain 0", "Save 54 2", "SaveAgain 0", "Clear 0"}, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     logic->SetDevice("Telemask\\Logger");
     session.CreateStreams();
+    for (int ch = 0; ch < 3; ++ch) session.Stream(ch)->RecordEnabled = 1;
     session.Stream(0)->Info.SetDataModified(true);
     host.session = &session;
     host.answers = {{0, c.answer0}};
+    bool released = false;
+    std::vector<int> recordingWhileAskedLate;
     host.onRelease = [&] {
+      released = true;
       session.Stream(0)->Info.SetDataModified(true);  // a read-out cut short forms its last data set
       session.Stream(2)->Info.SetDataModified(true);  // settings taken over into a loaded recording
       host.cancelAtChannel = c.cancelLateQuestion ? 2 : -1;
+    };
+    host.whileAsked = [&](int ch) {
+      if (!released) return;
+      for (int k = 0; k < 3; ++k) recordingWhileAskedLate.push_back(session.Stream(k)->RecordEnabled);
+      if (c.releaseWritesOn && ch == 2) session.Stream(0)->Info.SetDataModified(true);
     };
     host.calls.clear();
 
@@ -432,11 +448,14 @@ TEST_F(DevicePortLogicTest, WhatTheReleaseWritesFollowsTheAnswerGiven) {
     EXPECT_EQ(std::vector<std::string>(host.calls.begin(), release),
               (std::vector<std::string>{"Save 54 0", "Save 54 1", "Save 54 2"}));
     EXPECT_EQ(session.Device()->DeviceName == "Telemask\\Logger", !c.left) << ::testing::PrintToString(host.calls);
+    EXPECT_EQ(recordingWhileAskedLate, std::vector<int>(3, 0)) << "records reach the channels during the late question";
     if (!c.left) {
       EXPECT_TRUE(host.Has("ToolboxCreate"));  // a released toolbox kept is made anew
+      for (int ch = 0; ch < 3; ++ch) EXPECT_EQ(session.Stream(ch)->RecordEnabled, 1) << "channel " << ch;
     }
     EXPECT_EQ(host.clearedChanged, std::vector<int>{});
     host.onRelease = nullptr;
+    host.whileAsked = nullptr;
     host.cancelAtChannel = -1;
     if (!c.left) {
       session.Stream(2)->Info.SetModified(false);
