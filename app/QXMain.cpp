@@ -31,6 +31,7 @@
 #include <QActionGroup>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDialog>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QHeaderView>
@@ -631,7 +632,11 @@ void TForm1::EndBySystem() {
     }
   }
   // A box still open answers "Abbrechen"; a close under way ends first.
-  if (QWidget* box = QApplication::activeModalWidget()) box->close();
+  if (QWidget* box = QApplication::activeModalWidget()) {
+    SiCommon->LogWarning("Programmende : offenes Fenster wird abgebrochen : " + S(box->windowTitle()));
+    if (auto* dialog = qobject_cast<QDialog*>(box)) dialog->done(QDialog::Rejected);
+    else box->close();
+  }
   if (QApplication::activeModalWidget() || closing_) {
     QTimer::singleShot(50, this, [this] { EndBySystem(); });
     return;

@@ -26,17 +26,18 @@ TDeviceLeave LeaveDevice(TQXSession& session, IDeviceChannelFiles* files, IDevic
   std::array<std::pair<size_t, int>, kChannelCount> held{};
   for (int c = 0; c <= last; ++c)
     if (const TQXLogMemoryStream* s = session.Stream(c)) held[static_cast<size_t>(c)] = {s->Daten.size(), s->DataSetCount()};
-  if (toolbox && dev) toolbox->GeraeteToolboxClose(type);
+  const bool released = toolbox && dev;
+  if (released) toolbox->GeraeteToolboxClose(type);
   // From the release on the channels take no more records (a late question would leave them
   // unasked); a device kept records again.
   std::array<uint8_t, kChannelCount> recording{};
-  for (int c = 0; c <= last; ++c)
+  for (int c = 0; c <= last && released; ++c)
     if (TQXLogMemoryStream* s = session.Stream(c)) {
       recording[static_cast<size_t>(c)] = s->RecordEnabled;
       s->RecordEnabled = 0;
     }
   const auto keptReleased = [&] {
-    for (int c = 0; c <= last; ++c)
+    for (int c = 0; c <= last && released; ++c)
       if (TQXLogMemoryStream* s = session.Stream(c)) s->RecordEnabled = recording[static_cast<size_t>(c)];
     return TDeviceLeave::KeptReleased;
   };

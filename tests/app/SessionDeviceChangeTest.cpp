@@ -14,6 +14,7 @@
 #include "SessionFixture.h"
 #include "WindowShot.h"
 #include "platform/LiveWidgets.h"
+#include "QxrFile.h"
 #include "ReceiveView.h"
 
 #include <QLabel>
