@@ -24,6 +24,10 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <functional>
+
 namespace {
 
 const char* const kEmptyCellTitle = "Min:  |  Max:\nDiff:  |  Averg:";
