@@ -246,7 +246,7 @@ TEST_F(SessionAkkumatik, AnUnreadableSettingsFileIsLeftAsItIs) {
       ASSERT_NE(w, nullptr);
       ASSERT_TRUE(w->isVisible());
       EXPECT_EQ(toldOfIt(), 1);
-      w->FB_Kanal2->click();  // dialog state only
+      w->FB_Kanal1->click();  // the dialog state only
       w->close();
       EXPECT_EQ(bytes(), broken);
     }
