@@ -1,5 +1,6 @@
-// The ALC 7000 and HET 20 toolbox windows: what the command walk reports is shown, what the user
-// changes reaches the walk or the driver, and closing ends the walk's timers. With
+// The ALC 7000 and HET 20 toolbox windows: what the command walk reports is shown, an answer sets
+// only its own control, what the user changes reaches the walk or the driver, and closing ends
+// the walk's timers. With
 // QX_SCREENSHOT_DIR set to a folder, each window is also saved there as a picture.
 #include "ALC7000_Toolbox.h"
 #include "Session.h"
@@ -20,6 +21,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -111,6 +113,21 @@ TEST_F(ALC7000HET20Toolboxes, ALC7000PagesProgressAndClicks) {
   EXPECT_EQ(w->windowTitle(), QStringLiteral("ELV ALC 7000 Toolbox"));
   EXPECT_EQ(w->StatusLabel->text(), QStringLiteral("0 / 68"));
   EXPECT_TRUE(w->PageControl1->isEnabled());
+  // An answer sets only its own control: the program answer leaves the capacity being typed.
+  w->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+  QSpinBox* kapazitaet = w->Page(0).Kapazitaet;
+  kapazitaet->setFocus();
+  QTest::keyClick(kapazitaet, Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClick(kapazitaet, Qt::Key_Backspace);
+  link.Table().SetPosition(36);
+  link.SendeSequenz();  // "f" of K1
+  link.Decode_Parameter(Bytes("\x02\x01\x03", 3));
+  EXPECT_EQ(w->Page(0).Funktion->currentIndex(), 1);
+  EXPECT_EQ(kapazitaet->text(), "");
+  QTest::keyClicks(kapazitaet, "1500");
+  EXPECT_EQ(kapazitaet->text(), "1500");
+  EXPECT_EQ(link.Page(0).Kapazitaet, 1500);
   // Closed on "Kanal 3" and shown again after the first read-out: the user's page stays.
   w->PageControl1->setCurrentIndex(2);
   w->close();
