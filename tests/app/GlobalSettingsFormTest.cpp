@@ -397,6 +397,10 @@ struct TRestartingTimersHost : TWindowFakeHost {
 class GlobalSettingsAutoSaveTest : public GlobalSettingsWiringTest {
  protected:
   TFakeHost& ProgramHost() override { return clock; }
+  void TearDown() override {
+    if (Session().Stream(0)) Session().Stream(0)->Info.SetModified(false);
+    GlobalSettingsWiringTest::TearDown();
+  }
   TRestartingTimersHost clock;
 };
 }  // namespace
@@ -449,5 +453,4 @@ TEST_F(GlobalSettingsAutoSaveTest, OkKeepsTheNextAutoSaveUnlessTheIntervalChange
     EXPECT_TRUE(fs::exists(temp));
     EXPECT_FALSE(app->Files().Timer_AutoSpeichern().Enabled());
   }
-  Session().Stream(0)->Info.SetModified(false);
 }
