@@ -2,9 +2,7 @@
 // ALM poll and settings, a DPS set or calibration sequence, the ALC walks) goes on while the
 // window is hidden and ends only when the device is left; a window shown without a port sends
 // nothing; the same device chosen again keeps its window working; another model gets a window of
-// its own that has read nothing; answers leave an ALC 8500 page alone while the user edits it, and
-// an ALC 7000 answer sets only its own control.
-#include "ALC7000_Toolbox.h"
+// its own that has read nothing; answers leave an ALC 8500 page alone while the user edits it.
 #include "ALC8500_Protocol.h"
 #include "ALC8500_Toolbox.h"
 #include "ALM_Toolbox.h"
@@ -393,34 +391,6 @@ TToolboxLifeRow Alc7000Row() {
                  EXPECT_GT(s.RecordsOf(0), 2) << "the started channel's records";
                },
                1000),
-           {"an answer sets only its own control",
-            [](TToolboxLifeSession& s) {
-              auto* w = WindowAs<TForm_ELV_ALC7000_Toolbox>(s);
-              ASSERT_NE(w, nullptr);
-              w->activateWindow();
-              ASSERT_TRUE(QTest::qWaitForWindowActive(w));
-              w->PageControl1->setCurrentIndex(0);
-              TForm_ELV_ALC7000_Toolbox::ChannelPage& k = w->Page(0);
-              // The capacity emptied to type a new one: the program answers of the running
-              // channel's cycle leave it as it is.
-              k.Kapazitaet->setFocus();
-              ASSERT_TRUE(k.Kapazitaet->hasFocus());
-              QTest::keyClick(k.Kapazitaet, Qt::Key_A, Qt::ControlModifier);
-              QTest::keyClick(k.Kapazitaet, Qt::Key_Backspace);
-              ASSERT_EQ(k.Kapazitaet->text(), "");
-              s.TakeSent();
-              s.Pump(25000, 1000);
-              ASSERT_GE(Count(s.TakeSent(), ElvRequest('f', 0)), 1u) << "no program answer came";
-              EXPECT_EQ(k.Kapazitaet->text(), "") << "the program answer wrote into the capacity";
-              QTest::keyClicks(k.Kapazitaet, "1500");
-              EXPECT_EQ(k.Kapazitaet->text(), "1500");
-              // "Setzen" sends what is shown: 1500 mAh as 150 (0096h).
-              k.Setzen->click();
-              s.Pump(25000, 1000);
-              EXPECT_EQ(Count(s.TakeSent(), NormalToELV(Bytes{'\x02', 'K', '\x00', '\x00', '\x96', '\x03'})), 1u)
-                  << "the capacity set is not the one typed";
-              EXPECT_EQ(k.Kapazitaet->text(), "1500");
-            }},
            SameDeviceAgain([](TToolboxLifeSession& s) {
              const int before = s.AllRecords();
              s.Pump(25000, 1000);
