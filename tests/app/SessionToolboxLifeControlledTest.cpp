@@ -594,6 +594,7 @@ TToolboxLifeStep TypedWhileReporting() {
             QSpinBox* box = w->FB_LadeStrom;
             ASSERT_TRUE(box->isEnabled());
             w->activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(w));
             box->setFocus();
             ASSERT_TRUE(box->hasFocus());
             QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
