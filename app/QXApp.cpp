@@ -4,6 +4,7 @@
 #include "QXApp.h"
 
 #include "DatasetDisplay.h"
+#include "Log.h"
 #include "LogStream.h"
 #include "ProgramState.h"
 #include "platform/QXChartDisplay.h"
@@ -11,6 +12,7 @@
 #include "QXObjekte.h"
 #include "ReceiveView.h"
 #include "platform/Retranslate.h"
+#include "ShutdownSignals.h"
 #include "StartupLogic.h"
 #include "ToolboxWindowFactory.h"
 #include "ToolboxWindows.h"
@@ -19,9 +21,11 @@
 #include "controllers/WebController.h"
 
 #include <QAction>
+#include <QGuiApplication>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPrinter>
+#include <QSessionManager>
 #include <QTimer>
 
 #include <functional>
@@ -62,6 +66,7 @@ TQXApp::TQXApp(std::unique_ptr<TQXSession> own, TQXSession* given, std::shared_p
 }
 
 TQXApp::~TQXApp() {
+  signals_.reset();
   toolbox_.reset();
   web_.reset();
   ports_->FreeUsbReceiveQueue();
@@ -69,6 +74,7 @@ TQXApp::~TQXApp() {
 }
 
 void TQXApp::Attach(TForm1* form) {
+  window_ = form;
   Receiver().Roles().Window = form;
   chartCtl_->Roles().Window = form;
   TRecordingFileRoles& fileRoles = files_->Files().Roles();
@@ -117,6 +123,23 @@ void TQXApp::Attach(TForm1* form) {
 
   BuildChartMenus(*form);
   BuildPeripheryMenus(*form);
+}
+
+void TQXApp::WatchSystemEnd() {
+  if (!signals_)
+    signals_ = std::make_unique<TShutdownSignals>([this](int sig) {
+      SiCommon->LogWarning("Signal " + std::to_string(sig) + " : Programmende");
+      if (window_) window_->EndBySystem();
+      else QCoreApplication::exit(0);
+    });
+  if (sessionWatched_ || !qGuiApp) return;
+  sessionWatched_ = true;
+  connect(
+      qGuiApp, &QGuiApplication::commitDataRequest, this,
+      [this](QSessionManager& manager) {
+        if (window_ && !window_->CommitSessionData(manager.allowsInteraction())) manager.cancel();
+      },
+      Qt::DirectConnection);
 }
 
 TDevicePortRoles TQXApp::DeviceRoles(TForm1& form) {

@@ -51,6 +51,7 @@ class TQXWebController;
 class TQXToolboxController;
 class TQXHelpController;
 class TLoggingSettings;
+class TShutdownSignals;
 
 
 class TQXDisplayChart;
@@ -70,6 +71,10 @@ class TQXApp : public QObject {
 
   // The window whose displays and controls the receive path updates (may stay null in tests).
   void Attach(TForm1* form);
+  // The attached window ends when the system asks: on SIGTERM, SIGHUP and SIGINT
+  // (TForm1::EndBySystem), and at the session manager's request before a logout
+  // (TForm1::CommitSessionData; "Abbrechen" cancels the logout).
+  void WatchSystemEnd();
   // The session this program runs: its device, channel streams, port state and settings. While it
   // lives it answers the process-wide accessors the drivers use.
   TQXSession& Session() { return session_; }
@@ -169,4 +174,7 @@ class TQXApp : public QObject {
   std::unique_ptr<TQXSettingsDialogs> settings_;
   // Freed before the members above: its windows forget their registrations here.
   std::unique_ptr<TQXToolboxController> toolbox_;
+  QPointer<TForm1> window_;  // attached
+  std::unique_ptr<TShutdownSignals> signals_;
+  bool sessionWatched_ = false;
 };

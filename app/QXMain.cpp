@@ -13,6 +13,7 @@
 #include "controllers/QXMeasuringController.h"
 
 #include "CommandLine.h"
+#include "DeviceLeave.h"
 #include "DeviceUtils.h"
 #include "HostServices.h"
 #include "IniFile.h"
@@ -28,7 +29,9 @@
 
 #include <QAction>
 #include <QActionGroup>
+#include <QApplication>
 #include <QCloseEvent>
+#include <QDialog>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QHeaderView>
@@ -54,6 +57,38 @@ bool FileExists(const std::string& path) {
 }
 
 TOmniXML_INI& Ini() { return *SettingsFile; }
+
+// At an end the system asks for no box is shown: its text goes to the log, a question counts as
+// "Nein" (or its cancel), no file is chosen.
+class TQuietHost final : public ICoreHost {
+ public:
+  ICoreHost* inner = nullptr;
+  TDateTime Now() override { return inner->Now(); }
+  int64_t TickMs() override { return inner->TickMs(); }
+  void Delay(int ms) override { inner->Delay(ms); }
+  std::unique_ptr<ITimer> CreateTimer() override { return inner->CreateTimer(); }
+  int MessageBox(TMsgKind, const std::string& text, const std::string& caption, int buttons) override {
+    SiCommon->LogWarning("Programmende, nicht gezeigt: " + caption + " : " + text);
+    if (buttons & mbNo) return mrNo;
+    if (buttons & mbCancel) return mrCancel;
+    if (buttons & mbAbort) return mrAbort;
+    return mrOk;
+  }
+  std::string ChooseOpenFile(const std::string&, const std::string&, const std::string&) override { return {}; }
+  std::string ChooseSaveFile(const std::string&, const std::string&, const std::string&, const std::string&,
+                             bool) override {
+    return {};
+  }
+  void PostToMain(std::function<void()> f) override { inner->PostToMain(std::move(f)); }
+  void Beep() override {}
+};
+
+void QuietBoxes() {
+  static TQuietHost quiet;
+  if (&Host() == &quiet) return;
+  quiet.inner = &Host();
+  SetHost(&quiet);
+}
 
 const char* const kFenster = "Fenster Einstellungen";
 const char* const kGrafik = "GrafikEinstellungen";
@@ -470,13 +505,34 @@ void TForm1::StoreDeviceDateTimeFormat() {
   if (!ini.UpdateFile()) SiCommon->LogError("INI Datei kann nicht geschrieben werden : " + path);
 }
 
+bool TForm1::LeaveDeviceAtEnd() {
+  SiCommon->LogMessage("FormClose : Geräte-Toolbox Schließen");
+  IDeviceChannelFiles* files = endFiles_ ? endFiles_.get()
+                               : systemEnd_ || Ini().ReadBool("Ignore_Changes", "All", false) ? nullptr
+                                                                                               : hooks_.Port->ChannelFiles();
+  IDeviceToolboxSteps* toolbox = hooks_.Toolbox->DeviceToolbox();
+  const TDeviceLeave leave = LeaveDevice(session_, files, toolbox, kChannelCount);
+  if (leave == TDeviceLeave::Left) return true;
+  if (leave == TDeviceLeave::KeptReleased && toolbox) toolbox->CreateDeviceToolbox();
+  return false;
+}
+
 bool TForm1::FormClose() {
   if (closed_) return true;
   if (!SettingsFile) return true;
   auto track = SiMethode->TrackMethod("QXMain - FormClose");
-  // 1. Changed channels.
-  if (!Ini().ReadBool("Ignore_Changes", "All", false) && !hooks_.Port->SaveChangedStreams(session_.Device(), 10))
-    return false;
+  closing_ = true;
+  struct TClosing {
+    bool& on;
+    ~TClosing() { on = false; }
+  } closing{closing_};
+  // An end the system asked for shows no box.
+  if (endFiles_ || systemEnd_) QuietBoxes();
+  // 1. The device is left as a device change leaves it: every channel with changes is asked (all
+  // ten, also without a device), then the toolbox is released while the port is still open, and
+  // what the release writes is saved again or dropped as the answers say. "Abbrechen" keeps the
+  // program running (after the release with the toolbox made anew).
+  if (!LeaveDeviceAtEnd()) return false;
   closed_ = true;
   // 2.
   SiCommon->LogMessage("FormClose : RecordEnabled sperren");
@@ -487,7 +543,7 @@ bool TForm1::FormClose() {
   // 4.
   SiCommon->LogMessage("FormClose : PortEvents NIL setzen");
   hooks_.Port->DetachPortEvents();
-  // 5.
+  // 5. Nothing opens it again: the toolbox went in step 1.
   if (hooks_.Port->SerialPortOpen()) {
     SiCommon->LogMessage("FormClose : Port Schließen");
     hooks_.Port->CloseSerialPort();
@@ -499,9 +555,6 @@ bool TForm1::FormClose() {
   hooks_.Port->StopReceiveTimers();
   LiveRefreshTimer->stop();
   if (hooks_.Web->WebServerRunning()) hooks_.Web->StopWebServer();
-  // 7.
-  SiCommon->LogMessage("FormClose : Geräte-Toolbox Schließen");
-  hooks_.Toolbox->GeraeteToolboxClose(session_.Device() ? session_.Device()->DeviceType : 0);
   // 8.
   StoreDeviceDateTimeFormat();
   // 9.
@@ -564,6 +617,57 @@ bool TForm1::FormClose() {
                      "Quorvix", mbOK);
   }
   SettingsFile.reset();
+  return true;
+}
+
+void TForm1::EndBySystem() {
+  if (closed_) return;
+  if (!systemEnd_) {
+    systemEnd_ = true;
+    SiCommon->LogWarning("Programmende durch das System");
+    QuietBoxes();
+    if (Files) {
+      endFiles_ = std::make_unique<TEndChannelFiles>(session_, *Files, committedYes_);
+      Files->KeepRunMarker();
+    }
+  }
+  // A box still open answers "Abbrechen"; a close under way ends first.
+  if (QWidget* box = QApplication::activeModalWidget()) {
+    SiCommon->LogWarning("Programmende : offenes Fenster wird abgebrochen : " + S(box->windowTitle()));
+    if (auto* dialog = qobject_cast<QDialog*>(box)) dialog->done(QDialog::Rejected);
+    else box->close();
+  }
+  if (QApplication::activeModalWidget() || closing_) {
+    QTimer::singleShot(50, this, [this] { EndBySystem(); });
+    return;
+  }
+  close();
+  QCoreApplication::exit(0);
+}
+
+bool TForm1::CommitSessionData(bool interactionAllowed) {
+  if (closed_ || !SettingsFile || systemEnd_) return true;
+  SiCommon->LogMessage(std::string("Sitzungsende : Daten sichern") + (interactionAllowed ? "" : " (ohne Rückfrage)"));
+  if (!interactionAllowed) {
+    for (int c = 0; c < kChannelCount && Files; ++c)
+      if (const TQXLogMemoryStream* s = session_.Stream(c); s && s->Info.Modified && !s->Daten.empty())
+        if (Files->WriteRecoveryCopy(c)) Files->KeepRunMarker();
+    return true;
+  }
+  // The questions of the close; nothing is released.
+  std::array<bool, 10> yes{};
+  IDeviceChannelFiles* files = Ini().ReadBool("Ignore_Changes", "All", false) ? nullptr : hooks_.Port->ChannelFiles();
+  const uint8_t type = session_.Device() ? session_.Device()->DeviceType : 0;
+  for (int c = 0; c < kChannelCount && files; ++c) {
+    const TChannelAnswer a = files->OfferChannel(type, static_cast<uint8_t>(c));
+    if (a == TChannelAnswer::Kept) {
+      SiCommon->LogMessage("Sitzungsende abgebrochen");
+      return false;
+    }
+    yes[static_cast<size_t>(c)] = a == TChannelAnswer::Saved;
+  }
+  committedYes_ = yes;
+  if (Files) endFiles_ = std::make_unique<TEndChannelFiles>(session_, *Files, yes);
   return true;
 }
 

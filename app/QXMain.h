@@ -125,6 +125,19 @@ class TForm1 : public QMainWindow,
   void FormActivate();
   // True when the window may close; false keeps the program running.
   bool FormClose();
+  // The end the system asks for (SIGTERM, SIGHUP, SIGINT): nobody is asked and no box is shown
+  // (questions count as "Nein", messages go to the log); every channel with unsaved records is
+  // written into this run's AutoSave temporary file (the user's own files are not written), the
+  // toolbox is released, what it changed is written again, the port closed, the settings
+  // written, and the program ends with status 0; the run's marker stays for the next start. A box
+  // already open is closed as "Abbrechen"; the end follows once the main loop is back.
+  void EndBySystem();
+  // The session manager's request before a logout. With interaction the save questions come as at
+  // the close, nothing is released; false ("Abbrechen"): the logout is to be cancelled. The close
+  // that follows asks nothing again: the channels answered "Ja" are saved again into their files,
+  // everything else unsaved goes into the AutoSave temporary files. Without interaction the
+  // temporary files are written and the program goes on.
+  bool CommitSessionData(bool interactionAllowed);
   // The device and the program settings written to Settings.xml at once (after the first
   // activation, before the close), so that a run that does not end keeps them. deviceEntry:
   // the device list entry now current (empty: the device dialog's).
@@ -460,6 +473,9 @@ class TForm1 : public QMainWindow,
   void SelectDevice(const std::string& name);
   std::string DeviceEntryText();
   void StoreDeviceDateTimeFormat();
+  // Step 1 of the close: the device left (LeaveDevice over all ten channels); false keeps the
+  // program running.
+  bool LeaveDeviceAtEnd();
   // Recording model and device INI access of the life cycle.
   void CreateChannelStreams();
   void StopChannelRecording();
@@ -498,6 +514,12 @@ class TForm1 : public QMainWindow,
   bool shown_ = false;
   bool activating_ = false;
   bool closed_ = false;
+  bool closing_ = false;     // the close handler runs
+  bool systemEnd_ = false;   // the system ends the program
+  // The channels at an end the system asked for (set by EndBySystem or CommitSessionData): the
+  // close asks nobody.
+  std::unique_ptr<TEndChannelFiles> endFiles_;
+  std::array<bool, 10> committedYes_{};  // answered "Ja" to the session manager's questions
   // The live displays, their docks, menus and refresh.
   std::unique_ptr<TQXLivePageController> live_;
   // The tool bar with the channel and data-set lists.

@@ -4,6 +4,7 @@
 // by the object that owns them; the window takes each group separately (TMainWindowHookSet). The
 // defaults do nothing (or answer the neutral value): they serve a window run alone (tests); in the
 // program every group has its owner (TQXApp::WindowHooks).
+#include "DeviceChangeRoles.h"
 #include "DevicePortSettings.h"
 
 #include <concepts>
@@ -76,6 +77,8 @@ struct TWindowPortHooks {
   // Offers to save every changed channel; true when the close may go on (nothing changed, the
   // user declined, or every save really succeeded), false to keep the program running.
   virtual bool SaveChangedStreams(TQXDevice* device, int channelCount) { return true; }
+  // The channels' recordings as leaving the device asks them at the end (null: none is asked).
+  virtual IDeviceChannelFiles* ChannelFiles() { return nullptr; }
   // The receive and debug views' line buffers.
   virtual void CreateViewBuffers() {}
   virtual void FreeViewBuffers() {}
@@ -88,8 +91,8 @@ struct TWindowToolboxHooks {
   virtual ~TWindowToolboxHooks() = default;
   // "Geräte Toolbox...": the device's own command or its toolbox window shown.
   virtual void Geraet_GeraeteToolboxClick() {}
-  // Leaving a device, at exit.
-  virtual void GeraeteToolboxClose(int deviceType) {}
+  // The toolbox steps of leaving the device at the end (null: nothing is released).
+  virtual IDeviceToolboxSteps* DeviceToolbox() { return nullptr; }
 };
 
 // Recording files (the file controller).

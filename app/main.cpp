@@ -47,6 +47,7 @@ int main(int argc, char** argv) {
     hooks.Setup = &setup;
     auto* form = new TForm1(qxApp.Session(), cfg, hooks);  // frees itself when closed
     qxApp.Attach(form);
+    qxApp.WatchSystemEnd();
     return form;
   };
   start.CreateGeraetPort = [&] { qxApp.CreateDeviceDialog(); };

@@ -124,6 +124,8 @@ void TQXPortController::PortGeschlossenClick() { receiver_->PortGeschlossenClick
 
 void TQXPortController::PortOffenMitAufzeichnungClick() { receiver_->PortOffenMitAufzeichnungClick(true); }
 
+void TQXPortController::DeviceOnOpenPort() { receiver_->DeviceOnOpenPort(); }
+
 bool TQXPortController::SaveChangedStreams(TQXDevice* device, int channelCount) {
   return receiver_->SaveChangedStreams(device ? device->DeviceType : 0, static_cast<uint8_t>(channelCount));
 }

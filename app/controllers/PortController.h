@@ -70,6 +70,7 @@ class TQXPortController : public QObject,
   void CloseSerialPort() override { serial_.Close(); }
   // Offers to save the changed channels (channelCount 10: all); false keeps the program running.
   bool SaveChangedStreams(TQXDevice* device, int channelCount) override;
+  IDeviceChannelFiles* ChannelFiles() override { return receiver_.get(); }
   // Lets waiting events through (no user input) while a long job runs.
   void ProcessMessages() override;
   // 0 closed, 1 open, 2 recording.
@@ -81,6 +82,8 @@ class TQXPortController : public QObject,
   // The window's own port steps: the receive path's handlers with the window as sender.
   void PortGeschlossenClick() override;
   void PortOffenMitAufzeichnungClick() override;
+  // The port stayed open through a device change: the new device starts on it.
+  void DeviceOnOpenPort() override;
   // The main window's port entries: opening with recording starts the device's live query, closing
   // stops it (the window is the sender).
   void ClosePortEntry();

@@ -71,6 +71,7 @@ class TQXToolboxController : public IDeviceToolboxSteps, public IDeviceMenuState
   void Click(uint8_t deviceType);
   // Before a device change, before loading a recording of another device, at exit.
   void GeraeteToolboxClose(int deviceType) override;
+  IDeviceToolboxSteps* DeviceToolbox() override { return this; }
 
   // The session's current device: its toolbox window made (hidden) after a device change, or
   // "Geräte Toolbox..." (the device's own command or its window shown; the status follows).

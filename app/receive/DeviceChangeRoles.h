@@ -91,6 +91,9 @@ class IDevicePortSteps {
   virtual void PortOffenMitAufzeichnungClick() = 0;
   // Closes the open port as "Port schliessen" does.
   virtual void ClosePort() = 0;
+  // A device made current on the port that stayed open: it runs what an opening of the port runs
+  // for it (its first-open steps, its requests).
+  virtual void DeviceOnOpenPort() = 0;
 };
 
 // The web page: it names the device.

@@ -9,11 +9,11 @@
 #include <array>
 #include <utility>
 
-TDeviceLeave LeaveDevice(TQXSession& session, IDeviceChannelFiles* files, IDeviceToolboxSteps* toolbox) {
+TDeviceLeave LeaveDevice(TQXSession& session, IDeviceChannelFiles* files, IDeviceToolboxSteps* toolbox, int channels) {
   TQXDevice* dev = session.Device();
-  if (!dev) return TDeviceLeave::Left;
-  const uint8_t type = dev->DeviceType;
-  const int last = std::min<int>(dev->GetMaxKanal(), kChannelCount - 1);
+  if (!dev && channels <= 0) return TDeviceLeave::Left;
+  const uint8_t type = dev ? dev->DeviceType : 0;
+  const int last = std::min<int>(channels > 0 ? channels - 1 : dev->GetMaxKanal(), kChannelCount - 1);
   std::array<TChannelAnswer, kChannelCount> answers{};
   if (files)
     for (int c = 0; c <= last; ++c) {
@@ -26,21 +26,45 @@ TDeviceLeave LeaveDevice(TQXSession& session, IDeviceChannelFiles* files, IDevic
   std::array<std::pair<size_t, int>, kChannelCount> held{};
   for (int c = 0; c <= last; ++c)
     if (const TQXLogMemoryStream* s = session.Stream(c)) held[static_cast<size_t>(c)] = {s->Daten.size(), s->DataSetCount()};
-  if (toolbox) toolbox->GeraeteToolboxClose(type);
+  const bool released = toolbox && dev;
+  if (released) toolbox->GeraeteToolboxClose(type);
+  // From the release on the channels take no more records (a late question would leave them
+  // unasked); a device kept records again.
+  std::array<uint8_t, kChannelCount> recording{};
+  for (int c = 0; c <= last && released; ++c)
+    if (TQXLogMemoryStream* s = session.Stream(c)) {
+      recording[static_cast<size_t>(c)] = s->RecordEnabled;
+      s->RecordEnabled = 0;
+    }
+  const auto keptReleased = [&] {
+    for (int c = 0; c <= last && released; ++c)
+      if (TQXLogMemoryStream* s = session.Stream(c)) s->RecordEnabled = recording[static_cast<size_t>(c)];
+    return TDeviceLeave::KeptReleased;
+  };
   if (!files) return TDeviceLeave::Left;
 
+  // A channel answered "Ja" is saved again when it changed since; a failed save is asked again.
+  const auto settled = [&](int c, TChannelAnswer& a) {
+    if (a == TChannelAnswer::Saved && !files->SaveChannelAgain(c)) a = TChannelAnswer::Unchanged;
+    if (a != TChannelAnswer::Unchanged) return true;
+    SiMethode->LogMessage("Gerät verlassen: Kanal " + std::to_string(c + 1) + " nach dem Schliessen der Toolbox geändert");
+    a = files->OfferChannel(type, static_cast<uint8_t>(c));
+    return a != TChannelAnswer::Kept;
+  };
   for (int c = 0; c <= last; ++c) {
     TQXLogMemoryStream* s = session.Stream(c);
     if (!s) continue;
     const bool grew = held[static_cast<size_t>(c)] != std::make_pair(s->Daten.size(), s->DataSetCount());
     if (!s->Info.Modified && !grew) continue;
     if (!s->Info.Modified) s->Info.SetDataModified(true);
+    if (!settled(c, answers[static_cast<size_t>(c)])) return keptReleased();
+  }
+  // The last pass: what a release still writing put into a channel answered "Ja" while a later
+  // question was open is saved as well.
+  for (int c = 0; c <= last; ++c) {
+    TQXLogMemoryStream* s = session.Stream(c);
     TChannelAnswer& a = answers[static_cast<size_t>(c)];
-    if (a == TChannelAnswer::Saved && !files->SaveChannelAgain(c)) a = TChannelAnswer::Unchanged;
-    if (a == TChannelAnswer::Unchanged) {
-      SiMethode->LogMessage("Gerät verlassen: Kanal " + std::to_string(c + 1) + " nach dem Schliessen der Toolbox geändert");
-      if (files->OfferChannel(type, static_cast<uint8_t>(c)) == TChannelAnswer::Kept) return TDeviceLeave::KeptReleased;
-    }
+    if (s && s->Info.Modified && a == TChannelAnswer::Saved && !settled(c, a)) return keptReleased();
   }
   // Everything asked is settled: the channels are emptied without a second question.
   for (int c = 0; c <= last; ++c)

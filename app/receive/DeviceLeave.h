@@ -1,6 +1,6 @@
 #pragma once
-// Leaving the current device (another device chosen, another device's recording opened): every
-// channel is offered for saving before anything of the device ends.
+// Leaving the current device (another device chosen, another device's recording opened, the
+// program's end): every channel is offered for saving before anything of the device ends.
 #include "DeviceChangeRoles.h"
 
 class TQXSession;
@@ -14,6 +14,10 @@ enum class TDeviceLeave : uint8_t {
 // Asks for every channel of the current device, then releases its toolbox. What the release writes
 // into a channel (a read-out cut short forms its last data set, a window's settings taken over)
 // follows the answer already given for it: saved again after "Ja", dropped after "Nein"; only a
-// channel that had nothing to save before is asked now. Either role may be null (not in that
-// program): its steps are left out.
-TDeviceLeave LeaveDevice(TQXSession& session, IDeviceChannelFiles* files, IDeviceToolboxSteps* toolbox);
+// channel that had nothing to save before is asked now; after the last question every channel
+// answered "Ja" that changed since its save is saved again. From the release on the channels take
+// no more records (again when the device is kept). Either role may be null (not in that program,
+// or nobody is to be asked): its steps are left out. channels: how many channels are asked, from
+// channel 1 on (also without a device); 0: the device's own.
+TDeviceLeave LeaveDevice(TQXSession& session, IDeviceChannelFiles* files, IDeviceToolboxSteps* toolbox,
+                         int channels = 0);

@@ -330,7 +330,9 @@ void TDevicePortLogic::ReadDeviceList() {
 
 void TDevicePortLogic::FillDeviceComboBox() {
   ReadDeviceList();
-  if (!DeviceText().empty()) ReadDevice(TextBeforeSemicolon(DeviceText()));
+  // The device shown again keeps the open port: only a port the user chooses, or another device,
+  // closes it (a port chosen in the dialog is not the stored one until "Schließen" stores it).
+  if (!DeviceText().empty()) ReadDevice(TextBeforeSemicolon(DeviceText()), true);
   if (DeviceEntries.empty()) ClearShownDevice();
 }
 
@@ -534,6 +536,9 @@ bool TDevicePortLogic::ChangeDevice(const std::string& newName) {
   }
   if (roles_.Window) roles_.Window->DeviceChanged(DeviceText());
   if (roles_.Web) roles_.Web->DeviceShown();
+  // The port stayed open (the new device's port is the one in use): the new device starts on it as
+  // on a port just opened.
+  if (roles_.Ports && PortStatus() != 0) roles_.Ports->DeviceOnOpenPort();
   return true;
 }
 
@@ -569,6 +574,9 @@ bool TDevicePortLogic::SetCsvImportDevice(const std::string& name) {
   SiUseractions->LogMessage("SetDevice : " + name);
   const std::string path = DeviceIniPath(name);
   if (path.empty() || !FileExists(path)) return false;
+  // The device left is asked for first: reading the import's device chooses its port, and a cancel
+  // leaves the list, the port and the recording as they were.
+  if (!LeaveCurrentDevice(name)) return false;
   const TMemIniFile ini(path);
   DeviceEntries = {"CSV Import;" + ini.ReadString(kGeraet, "Hersteller", "CSV")};
   DeviceIndex = 0;

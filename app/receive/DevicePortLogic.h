@@ -119,9 +119,9 @@ class TDevicePortLogic {
   std::vector<TSelectRow> SelectRows;
 
   // ---- operations
-  // Reads every device INI file into the list and the device shown anew. Until the list is first
-  // read (FillDeviceComboBox, EnsureDeviceList, a step through it) it holds at most the device
-  // set by SetDevice: the start reads only that one file.
+  // Reads every device INI file into the list and the device shown anew, an open port kept in use.
+  // Until the list is first read (FillDeviceComboBox, EnsureDeviceList, a step through it) it holds
+  // at most the device set by SetDevice: the start reads only that one file.
   void FillDeviceComboBox();
   // Reads the list once, keeping the device shown as it was read.
   void EnsureDeviceList();
@@ -130,15 +130,18 @@ class TDevicePortLogic {
   // Shows the named device from its INI file, with its stored port chosen; `keepOpenPort`: an open
   // port stays in use (the device it belongs to stays).
   void ReadDevice(const std::string& name, bool keepOpenPort = false);
-  // Makes the named device current; false when the old device stays (save question refused).
+  // Makes the named device current; false when the old device stays (save question refused). On a
+  // port that stays open the new device starts as on a port just opened.
   bool ChangeDevice(const std::string& name);
   // Leaves the current device for another one (its channels asked, its toolbox released, its
   // channels emptied); false when the user kept it, which then stays as it was. True at once for
   // the same device or none.
   bool LeaveCurrentDevice(const std::string& newName);
   void SetDevice(const std::string& name);
-  // The CSV import's device ("CSV Import\name"): the list holds only its entry ("CSV Import;"
-  // and the vendor of its INI file) while it is current; true when it became the current device.
+  // The CSV import's device ("CSV Import\name"): the current device is left first; the list then
+  // holds only its entry ("CSV Import;" and the vendor of its INI file) while it is current. True
+  // when it became the current device; a device the user kept leaves list, port and recording as
+  // they were.
   bool SetCsvImportDevice(const std::string& name);
   void DeviceComboBoxChange();
   // The user picked entry i of the device list.

@@ -100,6 +100,8 @@ void TQXReceiver::PortGeschlossenClick(bool senderIsMainWindow) {
     st.PortStatus = 0;
     closedButtons();
     hid_.SetActive(false);
+    // What the device ends at a close (a transfer cut) ends for a USB HID port as well.
+    if (dev) dev->DeviceCleanupOnClose(serial_);
     return;
   }
   if (senderIsMainWindow && dev) dev->StopLiveabfrage();
@@ -209,6 +211,22 @@ void TQXReceiver::PortOffenMitAufzeichnungClick(bool senderIsMainWindow) {
   }
   if (serial_.Active()) DatenAnfordernStarten();
   if (TQXDevice* now = session_.Device()) now->RecordingStarted();
+}
+
+void TQXReceiver::DeviceOnOpenPort() {
+  const int status = session_.State().PortStatus;
+  TQXDevice* dev = session_.Device();
+  // A USB HID device runs nothing of its own when its port opens.
+  if (!dev || dev->PortKind == pkUsbHid || status == 0 || !serial_.Active()) return;
+  SiCommon->LogMessage("Port bleibt offen für " + dev->DeviceName);
+  if (!dev->WakeOnOpen(serial_)) {
+    serial_.SetDTR(dev->SetDTR);
+    serial_.SetRTS(dev->SetRTS);
+  }
+  dev->DeviceFirstOpen(serial_);
+  DatenAnfordernStarten();
+  // The live hooks stay with the main window's own port commands.
+  if (status == 2) dev->RecordingStarted();
 }
 
 bool TQXReceiver::PortChosen() {

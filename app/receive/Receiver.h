@@ -36,6 +36,10 @@ class TQXReceiver : public IDeviceChannelFiles {
   void PortOffenKeineAufzeichnungClick(bool senderIsMainWindow);
   void PortOffenMitAufzeichnungClick(bool senderIsMainWindow);
   void DatenAnfordernStarten();
+  // A device made current on the serial port that stayed open (a device change): it runs what an
+  // opening runs for it after the port is open (wake or DTR and RTS, first-open steps, requests)
+  // and, while the port records, its recording start; not the live query of the window's commands.
+  void DeviceOnOpenPort();
   void ClearRxClusters();
 
   // Messages from the port threads, delivered on the main thread.

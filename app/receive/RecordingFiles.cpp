@@ -246,7 +246,7 @@ TQXRecordingFiles::~TQXRecordingFiles() {
   // A normal end: the marker goes (removed while still locked).
   std::error_code ec;
   if (markerFd_ >= 0) {
-    fs::remove(runMarker_, ec);
+    if (!keepMarker_) fs::remove(runMarker_, ec);
     ::close(markerFd_);
   }
   for (const TLeftSlot& l : leftSlots_)
@@ -879,6 +879,39 @@ void TQXRecordingFiles::SetAutoSaveTimer(bool running) {
 void TQXRecordingFiles::Timer_AutoSpeichernTimer() {
   timer_->SetEnabled(false);
   AutoSave();
+}
+
+bool TQXRecordingFiles::WriteRecoveryCopy(int channel) {
+  const TQXLogMemoryStream* s = Stream(channel);
+  if (!s) return false;
+  // Named by this run's slot: without its marker the file could be another run's.
+  if (!TakeRunMarker()) {
+    SiCoreHandling->LogError("Recovery K" + std::to_string(channel + 1) + " : kein Programmlauf-Platz im Benutzerordner");
+    return false;
+  }
+  const std::string file = TempFile(channel);
+  SiMethode->LogMessage("Recovery K" + std::to_string(channel + 1) + " : " + file);
+  return SaveWithBackup(file, channel, false, false);
+}
+
+TChannelAnswer TEndChannelFiles::OfferChannel(uint8_t, uint8_t channel) {
+  TQXLogMemoryStream* s = session_.Stream(channel);
+  if (!s || channel >= saveOwn_.size() || !s->Info.Modified) return TChannelAnswer::Unchanged;
+  return SaveChannelAgain(channel) ? TChannelAnswer::Saved : TChannelAnswer::Dropped;
+}
+
+bool TEndChannelFiles::SaveChannelAgain(int channel) {
+  TQXLogMemoryStream* s = session_.Stream(channel);
+  if (!s || channel < 0 || channel >= static_cast<int>(saveOwn_.size())) return false;
+  bool ok = saveOwn_[static_cast<size_t>(channel)] && !s->Info.FileName.empty() &&
+            files_.SaveDataStream_Backup(s->Info.FileName, channel, false);
+  // A channel without records leaves nothing to recover.
+  if (!ok && !s->Daten.empty()) {
+    ok = files_.WriteRecoveryCopy(channel);
+    if (ok) files_.KeepRunMarker();
+  }
+  if (ok || s->Daten.empty()) s->Info.SetModified(false);
+  return ok;
 }
 
 std::vector<int> TQXRecordingFiles::UnsavedChannels() {

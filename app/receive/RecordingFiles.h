@@ -16,6 +16,7 @@
 
 class TMemIniFile;
 class TQXReceiver;
+class TQXRecordingFiles;
 class TQXSession;
 
 inline constexpr const char* kRecordingProgramVersion = kQxVersionText;
@@ -175,6 +176,25 @@ class TSessionChannelSteps : public IRecordingChannelSteps {
   TQXSession& session_;
 };
 
+// The channels at an end the system asks for (a shutdown, a logout): nobody is asked. A channel
+// in saveOwn (answered "Ja" to the session manager's questions) is saved into its own file again;
+// every other channel with unsaved records is written into this run's AutoSave temporary file (the
+// user's own files are not written), and the run's marker stays for the next start. A channel
+// written is settled: the end writes it again only when it changes.
+class TEndChannelFiles : public IDeviceChannelFiles {
+ public:
+  TEndChannelFiles(TQXSession& session, TQXRecordingFiles& files, std::array<bool, 10> saveOwn = {})
+      : session_(session), files_(files), saveOwn_(saveOwn) {}
+  TChannelAnswer OfferChannel(uint8_t deviceType, uint8_t channel) override;
+  bool SaveChannelAgain(int channel) override;
+  void ResetChannel(int) override {}
+
+ private:
+  TQXSession& session_;
+  TQXRecordingFiles& files_;
+  std::array<bool, 10> saveOwn_;
+};
+
 // The session's device made current without a device dialog: its INI from the user's device
 // folder; false when the name is unknown or the INI could not be read.
 bool MakeSessionDevice(TQXSession& session, const std::string& name);
@@ -225,6 +245,12 @@ class TQXRecordingFiles {
   void CheckAutoSaveRecovery();
   // This run's instance slot (1 until the marker is taken).
   int InstanceSlot() const { return slot_; }
+  // The run ends without its normal end (the system ended it): the marker stays, so that the next
+  // start offers the AutoSave temporary files.
+  void KeepRunMarker() { keepMarker_ = true; }
+  // A copy of the channel in this run's AutoSave temporary file (the recording stays marked
+  // changed); false when it could not be written (no slot of its own, a full disk).
+  bool WriteRecoveryCopy(int channel);
   bool HoldsRunMarker() const { return markerFd_ >= 0; }
   // The AutoSave temporary file of channel index 0..9 of this run.
   std::string TempFile(int channel) const { return AutoSaveTempFile(UserRootPath, channel + 1, slot_); }
@@ -309,6 +335,7 @@ class TQXRecordingFiles {
   int lastSaveErrno_ = 0;
   std::string runMarker_;  // held by this run
   int markerFd_ = -1;
+  bool keepMarker_ = false;
   bool markerFailLogged_ = false;
   int markerErrno_ = 0;        // why the marker could not be made
   bool recoveryChecked_ = false;  // the start's offer of runs that did not end is past

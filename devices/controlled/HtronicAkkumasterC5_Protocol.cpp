@@ -52,8 +52,10 @@ TQXAkkumasterC5Link::TQXAkkumasterC5Link(IQXReceiveContext& session, ICoreHost& 
     if (CheckPortStatus()) {
       SiDevice->LogLazy(TSiLevel::Message, [&] { return "WRITE : " + StrToHex(c.cmd); });
       if (IToolboxPort* port = ToolboxPort()) {
-        port->Write(c.cmd);
+        const bool written = port->Write(c.cmd);
         port->ShowSending();
+        if (written && static_cast<int>(i) == kEnterDf) inDf_ = true;
+        if (written && static_cast<int>(i) == kDfExit) inDf_ = false;
       }
     }
     Caption(kTable[i].text);
@@ -176,7 +178,8 @@ void TQXAkkumasterC5Link::StopTimers() {
 void TQXAkkumasterC5Link::Release() {
   released_ = true;
   StopTimers();
-  table_.DropRange(0, kEntries - 1);
+  table_.DropRange(0, kDfExit - 1);
+  if (!inDf_) table_.Drop(kDfExit);
   SetSendPointer(kEntries);
   Caption("");
   if (IAkkumasterC5View* v = Sink()) v->BoundChanged(false);

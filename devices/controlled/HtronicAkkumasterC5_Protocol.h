@@ -42,7 +42,9 @@ class TQXAkkumasterC5Link : public IToolboxProtocol, public TQXSinkSlot<IAkkumas
   static constexpr int kTimeoutMs = 1200;
   static constexpr int kPollMs = 2000;
   static constexpr int kEntries = 9;
+  static constexpr int kEnterDf = 4;
   static constexpr int kDataBulk = 7;
+  static constexpr int kDfExit = 8;
   // Works for the current device of the session.
   explicit TQXAkkumasterC5Link(IQXReceiveContext& session, ICoreHost& host = Host());
 
@@ -75,7 +77,9 @@ class TQXAkkumasterC5Link : public IToolboxProtocol, public TQXSinkSlot<IAkkumas
   bool Polling() const { return poll_->Enabled(); }
   void StopTimers();
   // The device is left while the window stays: nothing runs until the device is chosen again, and
-  // requests not yet sent are forgotten (a read-out asked for before does not start then).
+  // requests not yet sent are forgotten (a read-out asked for before does not start then). Only
+  // the "DF Exit" of a read-out begun stays: the next live cycle takes the charger out of its
+  // data-flash mode.
   void Release() override;
   bool Released() const { return released_; }
   // The device is chosen again (the window stays): the live cycle that leaving the device stopped
@@ -90,6 +94,7 @@ class TQXAkkumasterC5Link : public IToolboxProtocol, public TQXSinkSlot<IAkkumas
   std::unique_ptr<ITimer> poll_;
   bool versionKnown_ = false;
   bool released_ = false;
+  bool inDf_ = false;  // "Enter DF Mode" went out, no "DF Exit" since
   TQXC5Status status_;
   IQXReceiveContext& session_;
 };

@@ -106,6 +106,8 @@ void TQXUdpLink::NewWindow(uint8_t type) {
     Memory = {};
     User50 = User40 = TQXUdpUser{};
   }
+  for (auto& m : Memory) m.Changed = false;
+  User50.Changed = User40.Changed = false;
   SetModel(type);
   pagesEnabled_ = false;
   buttons_ = TQXUdpButtons{};

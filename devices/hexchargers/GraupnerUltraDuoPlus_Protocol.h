@@ -54,7 +54,8 @@ class TQXUdpLink {
   void SetModel(uint8_t type);
   // A toolbox window is made for the model `type`: it starts from nothing read. An operation
   // still running ends, the pages wait for a completed read, writing is disabled, no curve is
-  // kept; the records of another model are emptied (those of the same model stay).
+  // kept; the records of another model are emptied. Those of the same model stay, unmarked: a
+  // write sends only what was changed in this window.
   void NewWindow(uint8_t type);
   // The window is released: a running operation ends without a message (the window's close
   // sends the closing frame) and no later answer continues it.

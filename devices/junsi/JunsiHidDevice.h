@@ -17,6 +17,8 @@ class TQXJunsiHidDevice : public TQXDevice {
   // bulk start and end marks start and end the bulk transfer. Anything else is dropped.
   void FrameChunk(Bytes& chunk, Bytes& rest, IQXDevicePort& port, std::vector<Bytes>& telegrams) override;
   void DeviceCleanupOnClose(IQXDevicePort& port) override;
+  // Leaving the device ends a transfer it cut, as the port's close does.
+  void ToolboxClose() override { bulk_.Cut(); }
 
   const TQXBulkTransfer& Bulk() const { return bulk_; }
 

@@ -83,7 +83,7 @@ void TQXiChargerB::TelegramDue(const Bytes& t) {
   if (model_.bulkMarkers) JunsiBulkMarks(bulk_, t);
 }
 
-void TQXiChargerB::DeviceCleanupOnClose(IQXDevicePort&) { bulk_.PortClosed(); }
+void TQXiChargerB::DeviceCleanupOnClose(IQXDevicePort&) { bulk_.Cut(); }
 
 bool TQXiChargerB::DatenGueltig(const Bytes& t) {
   if (Marker(t)) return false;

@@ -42,6 +42,8 @@ class TQXiChargerB : public TQXDevice {
   // "$startbulk" and "$endbulk" start and end the bulk transfer when their line is evaluated.
   void TelegramDue(const Bytes& telegram) override;
   void DeviceCleanupOnClose(IQXDevicePort& port) override;
+  // Leaving the device ends a transfer it cut, as the port's close does.
+  void ToolboxClose() override { bulk_.Cut(); }
 
   const TQXiChargerBModel& Model() const { return model_; }
 

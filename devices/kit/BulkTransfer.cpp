@@ -13,6 +13,10 @@ TQXBulkTransfer::TQXBulkTransfer(const TQXDevice& owner) : owner_(owner), idle_(
   });
 }
 
+TQXBulkTransfer::~TQXBulkTransfer() {
+  if (running_) owner_.Context().State().AnzeigeUnterdruecken = false;
+}
+
 void TQXBulkTransfer::Start() {
   SiDevice->LogWarning("---> STARTBULK ---> GRAFIK A U S !!");
   owner_.Context().State().AnzeigeUnterdruecken = true;
@@ -34,6 +38,6 @@ void TQXBulkTransfer::End() {
   if (IToolboxPort* port = ToolboxPort()) port->DatensatzLetztenNeuAnzeigen();
 }
 
-void TQXBulkTransfer::PortClosed() {
+void TQXBulkTransfer::Cut() {
   if (running_) End();
 }

@@ -84,7 +84,9 @@ void TForm_FeigaoPowerAnalyzer_ToolBox::LeseVomDatensatz() {
 
 void TForm_FeigaoPowerAnalyzer_ToolBox::SchreibeInDatensatz() {
   TQXFeigaoPowerAnalyzer* d = Driver(Session());
-  if (!d) return;
+  // While the port is open the box is locked and shows the running interval, which is not the
+  // interval of a data set drawn meanwhile.
+  if (!d || !PowerAnalyzer_Speed->isEnabled()) return;
   const std::string text = S(PowerAnalyzer_Speed->currentText());
   const int32_t ms = DigitsOf(text);
   TQXChannelDataSetParams target(Session());

@@ -20,7 +20,8 @@ class TForm_FeigaoPowerAnalyzer_ToolBox : public TQXToolboxFrame, public IFeigao
   // Run when the window becomes active (a redraw does not run it: the box keeps the interval
   // chosen for the next recording): the box shows the interval of the data set drawn last.
   void LeseVomDatensatz() override;
-  // A changed interval goes into the data set last shown (not redrawn).
+  // A changed interval goes into the data set last shown (not redrawn); nothing while the box is
+  // locked (port open).
   void SchreibeInDatensatz() override;
 
  protected:

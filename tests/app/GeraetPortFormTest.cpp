@@ -78,6 +78,7 @@ struct StepHost : IDeviceWindowSteps,
   void AbortReadOut() override {}
   int PortStatus() const override { return 0; }
   void ClosePort() override {}
+  void DeviceOnOpenPort() override {}
   TDevicePortRoles Roles() { return {this, this, this, this, this, {this}}; }
   bool Has(const std::string& c) const { return std::find(calls.begin(), calls.end(), c) != calls.end(); }
 };

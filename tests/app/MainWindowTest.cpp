@@ -37,7 +37,7 @@ std::string ReadAll(const fs::path& p) {
   return s;
 }
 
-struct TRecordingHooks : TMainWindowHooks {
+struct TRecordingHooks : TMainWindowHooks, IDeviceChannelFiles, IDeviceToolboxSteps {
   std::vector<std::string> calls;
   bool saveAnswer = true;
   std::vector<std::string> languages{"Deutsch"};
@@ -79,7 +79,21 @@ struct TRecordingHooks : TMainWindowHooks {
   }
   void DetachPortEvents() override { Log("DetachPortEvents"); }
   void StopReceiveTimers() override { Log("StopReceiveTimers"); }
+  // Leaving the device at the end: each channel offered (kept when saveAnswer is false), the toolbox.
+  IDeviceChannelFiles* ChannelFiles() override { return this; }
+  TChannelAnswer OfferChannel(uint8_t, uint8_t c) override {
+    Log("OfferChannel " + std::to_string(c));
+    return saveAnswer ? TChannelAnswer::Unchanged : TChannelAnswer::Kept;
+  }
+  bool SaveChannelAgain(int c) override {
+    Log("SaveChannelAgain " + std::to_string(c));
+    return true;
+  }
+  void ResetChannel(int) override {}
+  IDeviceToolboxSteps* DeviceToolbox() override { return this; }
   void GeraeteToolboxClose(int t) override { Log("GeraeteToolboxClose " + std::to_string(t)); }
+  void CreateDeviceToolbox() override { Log("CreateDeviceToolbox"); }
+  void Geraet_GeraeteToolboxClick() override { Log("Geraet_GeraeteToolboxClick"); }
   void SaveDesktopToWorkcopy() override {
     Log("SaveDesktopToWorkcopy");
     settingsAtDesktopSave = ReadAll(settingsPath);
@@ -172,9 +186,12 @@ TEST_F(MainWindowTest, FirstStartOpensWithDefaultsAndClosesWritingSettingsLast) 
   hooks.calls.clear();
   ASSERT_TRUE(Close());
   EXPECT_TRUE(form.isNull());
-  const std::vector<std::string> close = {"SaveChangedStreams 10", "DetachPortEvents", "StopReceiveTimers",
-                                          "GeraeteToolboxClose 31", "SaveDesktopToWorkcopy",
-                                          "FreeUsbReceiveQueue"};
+  // Every channel asked, the toolbox released while the port is still open, then the port.
+  std::vector<std::string> close;
+  for (int c = 0; c < 10; ++c) close.push_back("OfferChannel " + std::to_string(c));
+  for (const char* step : {"GeraeteToolboxClose 31", "DetachPortEvents", "StopReceiveTimers", "SaveDesktopToWorkcopy",
+                           "FreeUsbReceiveQueue"})
+    close.push_back(step);
   EXPECT_EQ(hooks.calls, close);
   // Settings.xml is written after everything else.
   EXPECT_EQ(hooks.settingsAtDesktopSave, kEmptySettings);
@@ -214,7 +231,7 @@ TEST_F(MainWindowTest, RefusedCloseKeepsRunningAndWritesNothing) {
   EXPECT_FALSE(Close());
   ASSERT_FALSE(form.isNull());
   EXPECT_TRUE(form->isVisible());
-  EXPECT_EQ(hooks.calls, std::vector<std::string>{"SaveChangedStreams 10"});
+  EXPECT_EQ(hooks.calls, std::vector<std::string>{"OfferChannel 0"});  // nothing released
   EXPECT_EQ(Settings(), before);
   EXPECT_NE(session.Device(), nullptr);
   EXPECT_NE(SettingsFile, nullptr);
@@ -251,7 +268,8 @@ TEST_F(MainWindowTest, IgnoreChangesClosesWithoutAsking) {
   Open();
   hooks.saveAnswer = false;
   EXPECT_TRUE(Close());
-  EXPECT_EQ(std::count(hooks.calls.begin(), hooks.calls.end(), "SaveChangedStreams 10"), 0);
+  EXPECT_EQ(std::count(hooks.calls.begin(), hooks.calls.end(), "OfferChannel 0"), 0);
+  EXPECT_EQ(std::count(hooks.calls.begin(), hooks.calls.end(), "GeraeteToolboxClose 31"), 1);  // released unasked
 }
 
 // A place kept from a larger screen would leave the window off this one (1280 x 1024): centred.

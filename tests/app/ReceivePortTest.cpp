@@ -80,6 +80,8 @@ struct ProbeDevice : TQXDevice {
   }
   void DeviceFirstOpen(IQXDevicePort&) override { DeviceCalls().push_back("FirstOpen " + std::to_string(id)); }
   void RecordingStarted() override { DeviceCalls().push_back("RecordingStarted " + std::to_string(id)); }
+  int requests = 0;
+  void DatenAnfordernStarten(IQXDevicePort&) override { ++requests; }
   void StopLiveabfrage() override { ++stopLive; }
   void FrameChunk(Bytes& chunk, Bytes& rest, IQXDevicePort& port, std::vector<Bytes>& telegrams) override {
     if (!consumesNothing && !needsLineEnd) return TQXDevice::FrameChunk(chunk, rest, port, telegrams);
@@ -436,3 +438,37 @@ TEST_F(ReceiveFixture, ADeviceChangeWhileThePortOpensReachesTheNewDevice) {
   EXPECT_EQ(DeviceCalls(), (std::vector<std::string>{"FirstOpen 2", "StartLive 2", "RecordingStarted 2"}));
 }
 
+
+// A device made current on the serial port that stayed open (a device change) starts on it as on a
+// port just opened: DTR and RTS as it wants them, its first-open steps and requests, and while
+// recording its recording start; the live query stays with the window's commands. Nothing on a
+// closed port.
+TEST_F(ReceiveFixture, ADeviceOnThePortThatStayedOpenStartsAsAfterAnOpening) {
+  struct Case {
+    int status;
+    std::vector<std::string> calls;
+  };
+  const Case cases[] = {
+      {0, {}},
+      {1, {"FirstOpen 3"}},
+      {2, {"FirstOpen 3", "RecordingStarted 3"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.status);
+    serial.active = c.status != 0;
+    session.State().PortStatus = c.status;
+    session.CreateDevice(177, "");
+    dev = static_cast<ProbeDevice*>(session.Device());
+    dev->id = 3;
+    dev->SetDTR = true;
+    dev->SetRTS = false;
+    serial.dtr = serial.rts = -1;
+    DeviceCalls().clear();
+    rx->DeviceOnOpenPort();
+    EXPECT_EQ(DeviceCalls(), c.calls);
+    EXPECT_EQ(dev->requests, c.status != 0 ? 1 : 0);
+    EXPECT_EQ(serial.dtr, c.status != 0 ? 1 : -1);
+    EXPECT_EQ(serial.rts, c.status != 0 ? 0 : -1);
+    EXPECT_TRUE(serial.sent.empty()) << "no XON: the port never stopped";
+  }
+}

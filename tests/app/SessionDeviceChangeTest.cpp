@@ -3,21 +3,30 @@
 // grid, the value label or the receive log, and the left of the status bar names the device
 // chosen through the device dialog, opening the port and stopping the recording. Each changed
 // channel is offered for saving once; a change cancelled there leaves device, records and chart
-// as they were. The cell display's title follows the channel shown.
+// as they were, as does a CSV import cancelled there. The cell display's title follows the
+// channel shown. Filling the device list keeps a port chosen in the dialog recording; a device
+// chosen on the port that stays open starts on it as on a port just opened.
 #include "AkkumatikLines.h"
 #include "Akkumatik.h"
 #include "ChannelLogic.h"
+#include "OmniXML_INI.h"
 #include "Session.h"
 #include "SessionFixture.h"
 #include "WindowShot.h"
 #include "platform/LiveWidgets.h"
+#include "QxrFile.h"
 #include "ReceiveView.h"
 
 #include <QLabel>
 #include <QStatusBar>
+#include <QTabWidget>
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
 
 namespace {
 
@@ -133,6 +142,10 @@ class SessionDeviceChange : public TSessionFixture {
 
   PtyPair pty;
 };
+
+// The CSV import with a port stored for its device or none, cancelled at the question for the
+// Akkumatik's recording.
+class SessionCsvImportCancelled : public SessionDeviceChange, public ::testing::WithParamInterface<bool> {};
 
 }  // namespace
 
@@ -255,4 +268,132 @@ TEST_F(SessionDeviceChange, CellTitleFollowsTheChannelAndTheReceiveLogTheDevice)
   ChooseDevice("NMEA 0183");
   EXPECT_EQ(ReceiveLines(), 0);
   StopRecording();
+}
+
+// "Abbrechen" at the question for the recording left: the Akkumatik records on, on its port, the
+// device list shows it and the program's end names it in Settings.xml. Nothing is imported.
+TEST_P(SessionCsvImportCancelled, TheDeviceRecordsOnAndStaysChosen) {
+  namespace fs = std::filesystem;
+  const fs::path csv = root / "Geraete" / "CSV Import";
+  fs::create_directories(csv);
+  fs::copy_file(fs::path(QX_SOURCE_DIR) / "data" / "Geraete" / "CSV Import" / "test.ini", csv / "test.ini");
+  const std::string line = "000125;a;b;c;12500;11100;250;4100;4110;4120;4130;4140;4150;253;198;1234;z";
+  std::ofstream(csv / "import.csv", std::ios::binary) << line << "\r\n";
+  if (GetParam()) {
+    std::ofstream(root / "DevicePort.ini", std::ios::app) << "[CSV]\r\nCSV Import=/dev/qx-csv-port\r\n";
+  }
+  ASSERT_NO_FATAL_FAILURE(StartAkkumatik());
+  ASSERT_NO_FATAL_FAILURE(SendLines("1", 1, 3));
+  const std::string entry = app->DeviceDialog()->DeviceComboBoxText();
+  ASSERT_EQ(entry.rfind("Akkumatik;", 0), 0u) << entry;
+  const int records = Records(0);
+
+  host.shown.clear();
+  host.answers = {mrCancel};
+  form->Datei_CSVFileImportieren->trigger();
+  host.answers.clear();
+  EXPECT_EQ(SaveQuestions().size(), 1u);
+  EXPECT_EQ(ActiveSession().Device()->DeviceName, "Akkumatik");
+  EXPECT_EQ(ActiveSession().State().PortStatus, 2);
+  EXPECT_EQ(Records(0), records) << "the import recorded";
+  EXPECT_EQ(app->DeviceDialog()->DeviceComboBoxText(), entry);
+  EXPECT_EQ(app->DeviceDialog()->DeviceComboBox->currentText().toStdString(), entry);
+  ASSERT_NO_FATAL_FAILURE(SendLines("1", 4, 2));
+
+  host.answers.assign(10, mrNo);
+  ASSERT_TRUE(form->FormClose());
+  TOmniXML_INI settings((root / "Settings.xml").string(), "Quorvix_Settings");
+  EXPECT_EQ(settings.ReadString("Gerät", "Name", ""), entry);
+}
+
+INSTANTIATE_TEST_SUITE_P(StoredPort, SessionCsvImportCancelled, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "WithCsvPort" : "WithoutCsvPort"; });
+
+// A port chosen in the device dialog (not stored: the dialog closed by its close box) records on
+// while the device list is opened and while the page "Geräteauswahl einschränken" is left.
+TEST_F(SessionDeviceChange, APortChosenInTheDialogRecordsOnThroughTheDeviceList) {
+  ChooseDevice("Akkumatik");
+  ChooseSerialPort("/dev/qx-stored-port");
+  app->DeviceDialog()->WriteComPort();  // stored as "Schließen" stores it
+  TGeraetPort_Form* dlg = app->DeviceDialog();
+  ChooseSerialPort(pty.name);
+  dlg->close();
+  ASSERT_NO_FATAL_FAILURE(StartAkkumatik());
+  const std::pair<const char*, std::function<void()>> steps[] = {
+      {"the device list opened", [&] {
+         dlg->DeviceComboBox->showPopup();
+         dlg->DeviceComboBox->hidePopup();
+       }},
+      {"the page Geräteauswahl einschränken left", [&] {
+         dlg->PageControl1->setCurrentIndex(1);
+         dlg->PageControl1->setCurrentIndex(0);
+       }},
+  };
+  int line = 1;
+  for (const auto& [what, step] : steps) {
+    SCOPED_TRACE(what);
+    step();
+    EXPECT_EQ(ActiveSession().State().PortStatus, 2);
+    EXPECT_EQ(dlg->COMComboBox->currentText().toStdString(), pty.name);
+    ASSERT_NO_FATAL_FAILURE(SendLines("1", line, 2));
+    line += 2;
+  }
+  StopRecording();
+}
+
+// Another device records on the port stored for the Akkumatik; choosing the Akkumatik keeps the
+// port recording and asks the charger for its firmware at once, as opening the port does.
+TEST_F(SessionDeviceChange, TheAkkumatikChosenOnTheOpenPortAsksForItsFirmware) {
+  ChooseDevice("Akkumatik");
+  ChooseSerialPort(pty.name);
+  app->DeviceDialog()->WriteComPort();
+  ChooseDevice("NMEA 0183");
+  StartRecording(pty.name);
+  ASSERT_FALSE(HasFatalFailure());
+  ChooseDevice("Akkumatik");
+  EXPECT_EQ(ActiveSession().State().PortStatus, 2);
+  ASSERT_NO_FATAL_FAILURE(AnswerAkkumatikFirmware(pty));
+  ASSERT_NO_FATAL_FAILURE(SendLines("1", 1, 2));
+  StopRecording();
+}
+
+// The window closed while both outputs record, "Ja" for both channels: lines of output 1 that
+// arrive while channel 2's question is open are in channel 1's saved file, and after the port is
+// closed the program writes nothing to the charger.
+TEST_F(SessionDeviceChange, TheEndSavesWhatReachesASavedChannelDuringALaterQuestion) {
+  namespace fs = std::filesystem;
+  ASSERT_NO_FATAL_FAILURE(StartAkkumatik());
+  ASSERT_NO_FATAL_FAILURE(SendLines("12", 1, 3));
+  const fs::path files[2] = {root / "Logs" / "ende_k1.qxr", root / "Logs" / "ende_k2.qxr"};
+  fs::create_directories(root / "Logs");
+  host.fileAnswers = {files[0].string(), files[1].string()};
+  host.answers = {mrYes, mrYes};
+  int during = 0;
+  host.whileShown = [&] {
+    if (host.shown.back().text.rfind("Kanal 2: ", 0) != 0) return;
+    SendLines("1", 10, 4);
+    during = Records(0);
+  };
+
+  EXPECT_TRUE(form->close());
+  host.whileShown = nullptr;
+  ASSERT_EQ(during, 7) << "the lines did not arrive while channel 2 was asked";
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(form.isNull());
+  EXPECT_EQ(SaveQuestions().size(), 2u);
+  const int64_t saved[2] = {7, 3};
+  for (int ch : {0, 1}) {
+    TQXLogStreamSlot peek;
+    ASSERT_TRUE(LogStream_PeekFile(files[ch].string(), peek)) << files[ch];
+    EXPECT_EQ(LogStream_RecordCount(*peek), saved[ch]) << "channel " << ch + 1;
+  }
+  // The port is closed at the end and stays closed: nothing is sent to the charger after that.
+  Bytes before;
+  pty.ReadAvailable(before);
+  EXPECT_FALSE(app->SerialPort().Active());
+  QTest::qWait(300);
+  Bytes after;
+  pty.ReadAvailable(after);
+  EXPECT_EQ(after, Bytes());
+  EXPECT_FALSE(app->SerialPort().Active()) << "opened again";
 }

@@ -15,9 +15,11 @@
 #include "RecordingFiles.h"
 #include "SessionFixture.h"
 #include "Session.h"
+#include "ToolboxFrame.h"
 
 #include <QSpinBox>
 #include <QCheckBox>
+#include <QPointer>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -87,13 +89,22 @@ struct TChildProgram {
     std::string exe = fs::read_symlink("/proc/self/exe").string();
     std::string filter = std::string("--gtest_filter=") + kChildTest;
     char* argv[] = {exe.data(), filter.data(), nullptr};
+    // The end signals as a program started from a desktop gets them (not ignored).
+    posix_spawnattr_t attr;
+    posix_spawnattr_init(&attr);
+    sigset_t defaults;
+    sigemptyset(&defaults);
+    for (int sig : {SIGTERM, SIGHUP, SIGINT}) sigaddset(&defaults, sig);
+    posix_spawnattr_setsigdefault(&attr, &defaults);
+    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF);
     posix_spawn_file_actions_t fa;
     posix_spawn_file_actions_init(&fa);
     const std::string log = Log().string();
     posix_spawn_file_actions_addopen(&fa, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_adddup2(&fa, 1, 2);
-    if (posix_spawn(&pid, exe.c_str(), &fa, nullptr, argv, envp.data()) != 0) pid = -1;
+    if (posix_spawn(&pid, exe.c_str(), &fa, &attr, argv, envp.data()) != 0) pid = -1;
     posix_spawn_file_actions_destroy(&fa);
+    posix_spawnattr_destroy(&attr);
   }
   // Waits until the child recorded and AutoSave wrote (it says so in its ready file).
   bool WaitReady(int seconds = 90) const {
@@ -125,6 +136,20 @@ struct TChildProgram {
     ::kill(pid, SIGKILL);
     ::waitpid(pid, nullptr, 0);
     pid = -1;
+  }
+  // Sends the child a signal; its exit status, -1 when it did not end within `seconds`.
+  int Signal(int sig, int seconds) {
+    ::kill(pid, sig);
+    for (int i = 0; i < seconds * 20; ++i) {
+      int status = 0;
+      if (::waitpid(pid, &status, WNOHANG) == pid) {
+        pid = -1;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    Kill();
+    return -1;
   }
   // Asks the child to close its window as a user does; its exit status.
   int Close(int seconds = 60) {
@@ -200,8 +225,41 @@ class SessionRecoveryBase : public TSessionFixture {
 const char* const kReadOnlyRole = "readonly";
 const char* const kRecordingOnReadOnly = "recording on the read-only folder";
 
+const char* const kSignalRole = "signal";
+const char* const kOwnFile = "eigene_k2.qxr";
+
 class SessionRecoveryChild : public SessionRecoveryBase {
  protected:
+  // In the role "signal" (AutoSave off): both outputs recorded, channel 2 saved into a file of its
+  // own and recorded on, then the program waits in its main loop, watching for the system's end.
+  // Its exit status is that of the main loop.
+  void EndedBySignal() {
+    RecordBothOutputs();
+    ASSERT_FALSE(HasFatalFailure());
+    PickChannel(1);
+    SaveAs(kOwnFile);
+    Bytes more;
+    for (int i = 20; i < 23; ++i) more += AkkumatikLine122('1', i) + AkkumatikLine122('2', i);
+    const int before[2] = {Records(0), Records(1)};
+    ASSERT_TRUE(pty.Send(more));
+    ASSERT_TRUE(WaitRecords(0, before[0] + 3, 100));
+    ASSERT_TRUE(WaitRecords(1, before[1] + 3, 100));
+    ASSERT_TRUE(ActiveSession().Stream(1)->Info.Modified);
+    app->WatchSystemEnd();
+    {
+      std::ofstream ready(root / "child-signal.ready.tmp");
+      ready << app->Files().InstanceSlot() << "\n"
+            << Records(0) << "\n"
+            << Records(1) << "\n"
+            << (root / "Logs" / kOwnFile).string() << "\n";
+    }
+    fs::rename(root / "child-signal.ready.tmp", root / "child-signal.ready");
+    const int status = QApplication::exec();
+    const bool failed = HasFailure();
+    CloseWindow();
+    std::_Exit(failed ? 1 : status);
+  }
+
   static bool ReadOnlyRole() {
     const char* role = std::getenv("QX_CHILD_ROLE");
     return role && std::string(role) == kReadOnlyRole && GivenUserFolder();
@@ -218,6 +276,10 @@ TEST_F(SessionRecoveryChild, RunsAsAnotherProgramOnTheFolder) {
   const char* role = std::getenv("QX_CHILD_ROLE");
   if (!role || !GivenUserFolder()) GTEST_SKIP() << "started by the recovery sessions as a program of its own";
   ChooseDevice("Akkumatik");
+  if (std::string(role) == kSignalRole) {
+    EndedBySignal();
+    return;
+  }
   SetAutoSave(kChildMinutes);
   RecordBothOutputs();
   ASSERT_FALSE(HasFatalFailure());
@@ -434,6 +496,110 @@ TEST_P(SessionKilledRun, EveryChannelIsOfferedWithTheDeviceAndIntervalBeforeTheP
 
 INSTANTIATE_TEST_SUITE_P(Marker, SessionKilledRun, ::testing::Values(TMarkerPid::Gone, TMarkerPid::OtherProcess),
                          [](const auto& info) { return info.param == TMarkerPid::Gone ? "PidGone" : "PidOfAnotherProcess"; });
+
+// ---------------------------------------------------------------------------------------------
+// A run ended by the system (SIGTERM at a shutdown, SIGHUP at a logout, SIGINT) during a recording
+
+class SessionSignalledRun : public SessionRecoveryBase, public ::testing::WithParamInterface<int> {
+ protected:
+  void BeforeWindow() override {
+    SessionRecoveryBase::BeforeWindow();
+    child.Start(root, kSignalRole);
+    ASSERT_TRUE(child.WaitReady()) << session::ReadText(child.Log());
+    ready = child.ReadyLines();
+    ASSERT_EQ(ready.size(), 4u);
+    ownBefore = session::ReadText(ready[3]);
+    ASSERT_FALSE(ownBefore.empty());
+    status = child.Signal(GetParam(), 15);
+    // What the run left, before this start writes anything.
+    TOmniXML_INI settings((root / "Settings.xml").string(), "Quorvix_Settings");
+    settingsWritten = settings.Active() && settings.ReadInteger("Fenster Einstellungen", "Width", 0) > 0;
+    markerLeft = fs::exists(RunMarkerFile(root.string(), std::stoi(ready[0])));
+  }
+  TFakeHost& ProgramHost() override { return recoveryHost; }
+  TRecoveryHost recoveryHost;
+  TChildProgram child;
+  std::vector<std::string> ready;
+  std::string ownBefore;
+  int status = -1;
+  bool settingsWritten = false, markerLeft = false;
+};
+
+TEST_P(SessionSignalledRun, EndsAtOnceWritingWhatWasUnsavedForTheNextStart) {
+  EXPECT_EQ(status, 0) << session::ReadText(child.Log());
+  EXPECT_TRUE(settingsWritten);
+  EXPECT_TRUE(markerLeft);
+  // The recording with a file of its own: the file as the user saved it.
+  EXPECT_EQ(session::ReadText(ready[3]), ownBefore) << "the user's own file was written";
+  // Both channels offered with every record received, and restored.
+  const std::vector<std::string> offers = RecoveryOffers();
+  ASSERT_EQ(offers.size(), 2u);
+  EXPECT_NE(offers[0].find("Datensätze: " + ready[1]), std::string::npos) << offers[0];
+  EXPECT_NE(offers[1].find("Datensätze: " + ready[2]), std::string::npos) << offers[1];
+  EXPECT_EQ(std::to_string(Records(0)), ready[1]);
+  EXPECT_EQ(std::to_string(Records(1)), ready[2]);
+}
+
+INSTANTIATE_TEST_SUITE_P(Signal, SessionSignalledRun, ::testing::Values(SIGTERM, SIGHUP, SIGINT),
+                         [](const auto& info) {
+                           return info.param == SIGTERM ? "SIGTERM" : info.param == SIGHUP ? "SIGHUP" : "SIGINT";
+                         });
+
+// The session manager's request before a logout. Without interaction the unsaved recordings go into
+// the temporary files and the program goes on; with it the questions come: "Abbrechen" cancels
+// the logout with nothing released, "Ja" and "Nein" let it go on, and the close that follows asks
+// nothing again: a "Ja" channel is saved again with what it received since, the "Nein" channel
+// goes into its temporary file.
+TEST_F(SessionAutoSave, TheSessionManagersRequestWithAndWithoutInteraction) {
+  RecordBothOutputs();
+  ASSERT_FALSE(HasFatalFailure());
+  for (int ch : {0, 1}) fs::remove(app->Files().TempFile(ch));
+  Box().shown.clear();
+
+  EXPECT_TRUE(form->CommitSessionData(false));
+  EXPECT_EQ(Box().shown.size(), 0u) << Box().shown[0].text;
+  for (int ch : {0, 1}) {
+    TQXLogStreamSlot peek;
+    ASSERT_TRUE(LogStream_PeekFile(app->Files().TempFile(ch), peek)) << ch;
+    EXPECT_EQ(LogStream_RecordCount(*peek), Records(ch)) << ch;
+    EXPECT_TRUE(ActiveSession().Stream(ch)->Info.Modified) << ch;
+  }
+  EXPECT_EQ(ActiveSession().State().PortStatus, 2);
+
+  QPointer<TQXToolboxFrame> toolbox = form->findChild<TQXToolboxFrame*>();
+  ASSERT_FALSE(toolbox.isNull());
+  Box().answers = {mrCancel};
+  EXPECT_FALSE(form->CommitSessionData(true));
+  EXPECT_EQ(SaveQuestions().size(), 1u);
+  ASSERT_FALSE(toolbox.isNull());
+  EXPECT_FALSE(toolbox->Released());
+  EXPECT_EQ(ActiveSession().State().PortStatus, 2);
+
+  const std::string own = (root / "Logs" / "abmelden_k1.qxr").string();
+  fs::create_directories(root / "Logs");
+  Box().shown.clear();
+  Box().answers = {mrYes, mrNo};
+  Box().fileAnswers = {own};
+  EXPECT_TRUE(form->CommitSessionData(true));
+  Box().fileAnswers.clear();
+  EXPECT_EQ(SaveQuestions().size(), 2u);
+  // Records after the questions, then the close.
+  const int before[2] = {Records(0), Records(1)};
+  ASSERT_TRUE(pty.Send(AkkumatikLine122('1', 40) + AkkumatikLine122('2', 40)));
+  ASSERT_TRUE(WaitRecords(0, before[0] + 1, 100));
+  ASSERT_TRUE(WaitRecords(1, before[1] + 1, 100));
+  const int records[2] = {Records(0), Records(1)};
+  fs::remove(app->Files().TempFile(1));
+  Box().shown.clear();
+  Box().answers = {mrCancel, mrCancel};
+  EXPECT_TRUE(form->FormClose());
+  EXPECT_EQ(Box().shown.size(), 0u) << Box().shown[0].text;
+  TQXLogStreamSlot saved, temp;
+  ASSERT_TRUE(LogStream_PeekFile(own, saved));
+  EXPECT_EQ(LogStream_RecordCount(*saved), records[0]);
+  ASSERT_TRUE(LogStream_PeekFile(app->Files().TempFile(1), temp));
+  EXPECT_EQ(LogStream_RecordCount(*temp), records[1]);
+}
 
 // ---------------------------------------------------------------------------------------------
 // Two runs on one user folder: one killed, the other closed normally (before the next start, or

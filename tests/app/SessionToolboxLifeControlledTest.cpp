@@ -274,6 +274,34 @@ TToolboxLifeRow C5Row() {
               for (int code : {0x0E, 0x11, 0x12, 0x14, 0x10})
                 EXPECT_EQ(sent.find(B({0xC0, code, 0x00})), Bytes::npos) << "read-out request " << code;
             }},
+           {"left after a read-out and back",
+            [](TToolboxLifeSession& s) {
+              auto* c5 = qobject_cast<TForm_HtronicAkkumasterC5_ToolBox*>(s.Window());
+              ASSERT_NE(c5, nullptr);
+              if (s.PortStatus() != 2) s.StartRecording(s.PortName());
+              // "Auslesen": the charger is put into its data-flash mode and its records fetched.
+              c5->Button1->click();
+              s.TakeSent();
+              s.Pump(kWait, kStep);
+              ASSERT_NE(s.TakeSent().find(B({0xC0, 0x14, 0x00})), Bytes::npos) << "the read-out did not begin";
+              s.Choose("Htronic Akkumaster C3");
+              if (s.PortStatus() != 2) s.StartRecording(s.PortName());
+              s.TakeSent();
+              s.Pump(kWait, kStep);
+              EXPECT_EQ(s.TakeSent(), Bytes()) << "the C5 window sends to another device";
+              s.Choose("Htronic Akkumaster C5");
+              ASSERT_EQ(s.Window(), c5);
+              if (s.PortStatus() != 2) s.StartRecording(s.PortName());
+              s.TakeSent();
+              // The next live cycle takes the charger out of its data-flash mode, once.
+              s.Pump(kWait, kStep);
+              const Bytes sent = s.TakeSent();
+              const size_t service = sent.find(B({0xC0, 0x1D, 0x00}));
+              ASSERT_NE(service, Bytes::npos) << "no live cycle";
+              EXPECT_NE(sent.find(B({0xC0, 0x10, 0x00}), service), Bytes::npos) << "no \"DF Exit\" after the service data";
+              s.Pump(kWait, kStep);
+              EXPECT_EQ(s.TakeSent().find(B({0xC0, 0x10, 0x00})), Bytes::npos) << "\"DF Exit\" sent again";
+            }},
            ShownWithoutPort(kWait)}};
 }
 
@@ -282,7 +310,10 @@ TToolboxLifeRow C5Row() {
 // A 50 and a 60 behind the same port: the one answering is the device chosen.
 struct TUdpChargers {
   TFakeUdpCharger fifty{63}, sixty{144};
-  TFakeUdpCharger& Chosen() { return ActiveSession().Device()->DeviceType == 144 ? sixty : fifty; }
+  TFakeUdpCharger& Chosen() {
+    const TQXDevice* d = ActiveSession().Device();  // none after the program's end
+    return d && d->DeviceType == 144 ? sixty : fifty;
+  }
 };
 
 std::shared_ptr<TUdpChargers> g_udp;
@@ -376,6 +407,7 @@ TToolboxLifeRow UdpRow() {
   return {"GraupnerUltraDuoPlus50to60", "Graupner Ultra Duo Plus 50", {"Graupner Ultra Duo Plus 60"}, UdpPeer,
           {OtherDeviceCancelled(fromMain),
            OtherRecordingCancelled(fromMain),
+           EndCancelled(fromMain),
            {"read on the 50",
             [](TToolboxLifeSession& s) {
               s.OpenToolbox();
@@ -403,6 +435,29 @@ TToolboxLifeRow UdpRow() {
                 s.OpenToolbox();
                 ShowsWhatWasRead(s);
               }).run(s);
+            }},
+           {"the same model in a window made anew",
+            [](TToolboxLifeSession& s) {
+              ASSERT_TRUE(UdpLink().Memory[0].Changed) << "the first window's edit";
+              s.Choose(TToolboxLifeSession::kOtherDevice);
+              s.Choose("Graupner Ultra Duo Plus 50");
+              s.TakeMessages();  // the offers to save what was recorded
+              TForm_UDP_Toolbox* w = Udp(s);
+              ASSERT_NE(w, nullptr);
+              EXPECT_FALSE(w->WriteSettings->isEnabled());
+              EXPECT_EQ(UdpLink().Memory[0].Name, g_udp->fifty.memories[0].Name) << "the model's records were emptied";
+              s.OpenToolbox();
+              ASSERT_EQ(s.PortStatus(), 2);
+              // A graph read enables writing: the write sends nothing this window did not change
+              // (the first window's edit went to a charger this window never read).
+              RunOperation(s, &TForm_UDP_Toolbox::ReadGraph);
+              ASSERT_TRUE(w->WriteSettings->isEnabled());
+              TFakeUdpCharger& fifty = g_udp->fifty;
+              fifty.payloads.clear();
+              RunOperation(s, &TForm_UDP_Toolbox::WriteSettings);
+              for (const char* write : {"00", "01", "02", "07", "08"})
+                EXPECT_EQ(Written(fifty, write), std::vector<Bytes>()) << write;
+              EXPECT_FALSE(fifty.payloads.empty()) << "the write did not run";
             }},
            {"another model",
             [](TToolboxLifeSession& s) {
@@ -434,7 +489,19 @@ TToolboxLifeRow UdpRow() {
               for (const char* write : {"00", "01", "02", "07", "08"})
                 EXPECT_EQ(Written(sixty, write), std::vector<Bytes>()) << write;
             }},
-           ShownWithoutPort(2000)}};
+           ShownWithoutPort(2000),
+           // The charger leaves PC mode ("C000") before the port closes at the end.
+           ProgramEnd(
+               [](TToolboxLifeSession& s) {
+                 s.OpenToolbox();
+                 ASSERT_EQ(s.PortStatus(), 2);
+                 s.Pump(1000);
+                 g_udp->fifty.payloads.clear();
+               },
+               std::deque<int>(10, mrNo),
+               [](TToolboxLifeSession&, const Bytes&) {
+                 EXPECT_EQ(Written(g_udp->fifty, "C000"), std::vector<Bytes>{"C000"});
+               })}};
 }
 
 // ---- Akkumatik

@@ -13,6 +13,7 @@
 #include "Picolario_Protocol.h"
 #include "Picolario_Toolbox.h"
 #include "QXApp.h"
+#include "QxrFile.h"
 #include "SMLoggerForm_Toolbox.h"
 #include "SMLoggerKit.h"
 #include "Session.h"
@@ -311,8 +312,8 @@ TToolboxLifeStep NeverShown() {
 // Both ways of leaving the device cancelled, for what the window runs and for a recording of the
 // main window with the window never shown.
 std::vector<TToolboxLifeStep> LiveQueryCancelled() {
-  return {OtherDeviceCancelled(LiveQuery(true)), OtherRecordingCancelled(LiveQuery(true)), NeverShown(),
-          OtherDeviceCancelled(LiveQuery(false)), OtherRecordingCancelled(LiveQuery(false))};
+  return {OtherDeviceCancelled(LiveQuery(true)), OtherRecordingCancelled(LiveQuery(true)), EndCancelled(LiveQuery(true)),
+          NeverShown(), OtherDeviceCancelled(LiveQuery(false)), OtherRecordingCancelled(LiveQuery(false))};
 }
 
 // A memory read-out waiting for the logger's third record when another device is chosen with "Ja"
@@ -340,6 +341,33 @@ TToolboxLifeStep ReadOutSavedOnLeave() {
             s.SetPeer(SMLogger(false));
             s.Choose(s.GetParam().device);
           }};
+}
+
+// A memory read-out waiting for the logger's third record when the program ends with "Ja" to the
+// save question: the file saved holds the records read in a data set (the read-out ends with the
+// release, while the port is still open).
+TToolboxLifeStep ReadOutSavedAtEnd() {
+  const auto file = [](TToolboxLifeSession& s) { return (s.root / "AuslesenEnde.qxr").string(); };
+  return ProgramEnd(
+      [file](TToolboxLifeSession& s) {
+        if (s.PortStatus() != 0) s.StopRecording();
+        s.host.answers = {mrNo};
+        s.Trigger("Datei_Neu");
+        s.host.answers.clear();
+        auto left = std::make_shared<int>(2);
+        s.SetPeer(SMLogger(false, left));
+        SMForm(s)->ButtonDatenspeicherAuslesen->click();
+        ASSERT_TRUE(s.WaitFor([&] { return *left < 0; })) << "the read-out did not ask for its third record";
+        ASSERT_TRUE(ActiveSession().State().AnzeigeUnterdruecken) << "the read-out ended";
+        s.host.fileAnswers = {file(s)};
+      },
+      {mrYes},
+      [file](TToolboxLifeSession& s, const Bytes&) {
+        TQXLogStreamSlot saved;
+        ASSERT_TRUE(LogStream_PeekFile(file(s), saved)) << "not saved";
+        ASSERT_EQ(saved->DataSetCount(), 1) << "the records read are in no data set of the file";
+        EXPECT_EQ(saved->DataSet[0]->RecordCount, 2);
+      });
 }
 
 TToolboxLifeRow UniLogRow() {
@@ -426,7 +454,8 @@ TToolboxLifeRow UniLogRow() {
        }},
       Hidden(),
       ShownWithoutPort(2000),
-      NoAnswerOnAutomaticOpen()});
+      NoAnswerOnAutomaticOpen(),
+      ReadOutSavedAtEnd()});
   return row;
 }
 
@@ -500,7 +529,20 @@ TToolboxLifeRow LipoWatchRow() {
       }),
   };
   for (TToolboxLifeStep& step : LiveQueryCancelled()) row.steps.push_back(step);
-  row.steps.insert(row.steps.end(), {Hidden(), ShownWithoutPort(2000), NoAnswerOnAutomaticOpen()});
+  row.steps.insert(row.steps.end(),
+                   {Hidden(), ShownWithoutPort(2000), NoAnswerOnAutomaticOpen(),
+                    // Shown while the port records: its settings read takes the port, the release gives
+                    // it back before the end closes it.
+                    ProgramEnd(
+                        [](TToolboxLifeSession& s) {
+                          if (s.Window()->isVisible()) s.CloseToolbox();
+                          s.SetPeer(SMLogger(true));
+                          s.StartRecording(s.PortName());
+                          s.OpenToolbox();
+                          s.Pump(1500, 100);
+                          ASSERT_TRUE(Contains(s.TakeSent(), SMCountedFrame(0x04, 0x01, {}))) << "no settings read";
+                        },
+                        std::deque<int>(10, mrNo), {})});
   return row;
 }
 

@@ -2,11 +2,13 @@
 // GMVIS Commander, ELV HET 20, CDR 5000) and those whose window shows what the driver decodes
 // (LipoBal, Pulsar Equal): the device made anew keeps recording with what the window shows, and
 // the window keeps showing what the new driver decodes.
+#include "FeigaoPowerAnalyzer.h"
 #include "MeterTelegrams.h"
 #include "platform/BarChartWidget.h"
 #include "platform/QXChart.h"
 #include "PegasusProfi02_Toolbox.h"
 #include "QXApp.h"
+#include "QxrFile.h"
 #include "Robbe_CDR5000.h"
 #include "controllers/ChartController.h"
 #include "controllers/PortController.h"
@@ -82,6 +84,13 @@ std::string NewestParam(const std::string& name) {
 }
 
 std::string SpeedOfNewestDataSet() { return NewestParam("MeasureSpeed"); }
+
+// "MeasureSpeed" of a channel-1 data set ("" without).
+std::string SpeedOf(int dataSet) {
+  for (const std::string& line : ActiveSession().Stream(0)->DataSet[static_cast<size_t>(dataSet)]->Parameters)
+    if (line.rfind("MeasureSpeed=", 0) == 0) return line.substr(13);
+  return "";
+}
 
 // The time values of a channel-1 data set's records, as the chart draws them.
 std::vector<double> TimesOf(TToolboxLifeSession& s, int dataSet) {
@@ -297,6 +306,42 @@ std::vector<TToolboxLifeRow> Rows() {
           s.StopRecording();
           EXPECT_TRUE(box->isEnabled());
         }),
+        // While recording at another interval, "Schliessen" writes nothing into an older data set
+        // drawn meanwhile: it keeps its interval and its times.
+        {"Schliessen while recording",
+         [](TToolboxLifeSession& s) {
+           s.Choose(s.GetParam().device);  // the next record begins a data set
+           QComboBox* box = s.Control<QComboBox>("PowerAnalyzer_Speed");
+           s.OpenToolbox();
+           box->setEditText("2000 ms");
+           const int before = s.AllRecords();
+           for (int i = 0; i < 3; ++i) SendRecorded(s, meters::FeigaoSorted());
+           ASSERT_TRUE(s.WaitFor([&] { return s.AllRecords() == before + 3; }));
+           s.StopRecording();
+           box->setEditText("5000 ms");
+           for (int i = 0; i < 2; ++i) SendRecorded(s, meters::FeigaoSorted());
+           ASSERT_TRUE(s.WaitFor([&] { return s.AllRecords() == before + 5; }));
+           const int older = ActiveSession().Stream(0)->DataSetCount() - 2;
+           ASSERT_GE(older, 0);
+           ASSERT_EQ(SpeedOf(older), "2000 ms");
+           ASSERT_EQ(SpeedOf(older + 1), "5000 ms");
+           const std::vector<double> times = TimesOf(s, older);
+           ASSERT_EQ(times.size(), 3u);
+           s.Control<QPushButton>("PowerAnalyzer_DialogSchliessen")->click();
+           EXPECT_FALSE(s.Window()->isVisible());
+           EXPECT_EQ(SpeedOf(older), "2000 ms");
+           EXPECT_EQ(TimesOf(s, older), times);
+           s.StopRecording();
+         }},
+        // On the port another device records on, the Feigao starts as after an opening: the box
+        // locked, the requests running at its interval.
+        ChosenOnTheOpenPort([](TToolboxLifeSession& s) {
+          auto* d = dynamic_cast<TQXFeigaoPowerAnalyzer*>(ActiveSession().Device());
+          ASSERT_NE(d, nullptr);
+          EXPECT_TRUE(d->Timer_DatenAnfordern().Enabled()) << "no requests";
+          EXPECT_EQ(d->Timer_DatenAnfordern().Interval(), DigitsOf(d->SpeedText));
+          FeigaoBoxLocked(s);
+        }),
         OtherDeviceCancelled(SendsAndRecords(meters::FeigaoSorted(), meters::FeigaoSorted(), FeigaoBoxLocked)),
         OtherRecordingCancelled(SendsAndRecords(meters::FeigaoSorted(), meters::FeigaoSorted(), FeigaoBoxLocked)),
         ShownWithoutPort(3000)}});
@@ -343,7 +388,28 @@ std::vector<TToolboxLifeRow> Rows() {
                      EXPECT_EQ(NewestParam("n100W"), "9000") << "the data set is not begun with the value shown";
                      EXPECT_EQ(s.Control<QSpinBox>("Hyperion_EmeterN100W_Wert")->value(), 9000);
                    }),
-                   ShownWithoutPort(2000)}});
+                   ShownWithoutPort(2000),
+                   // A value changed in the window, taken over with "Ja" when the window is released
+                   // at the end after the recording was saved: it is in the saved file.
+                   ProgramEnd(
+                       [](TToolboxLifeSession& s) {
+                         const int before = s.AllRecords();
+                         SendRecorded(s, meters::EmeterLine());
+                         ASSERT_TRUE(s.WaitFor([&] { return s.AllRecords() > before; }));
+                         s.PickDataSet(ActiveSession().Stream(0)->DataSetCount() - 1);
+                         s.OpenToolbox();
+                         s.Control<QSpinBox>("Hyperion_EmeterN100W_Wert")->setValue(7000);
+                         s.host.fileAnswers = {(s.root / "EmeterEnde.qxr").string()};
+                       },
+                       {mrYes, mrYes},
+                       [](TToolboxLifeSession& s, const Bytes&) {
+                         TQXLogStreamSlot saved;
+                         ASSERT_TRUE(LogStream_PeekFile((s.root / "EmeterEnde.qxr").string(), saved)) << "not saved";
+                         ASSERT_GT(saved->DataSetCount(), 0);
+                         const auto& params = saved->DataSet.back()->Parameters;
+                         EXPECT_NE(std::find(params.begin(), params.end(), "n100W=7000"), params.end())
+                             << ::testing::PrintToString(params);
+                       })}});
 
   // LipoBal and Pulsar Equal: the window keeps showing what the new driver decodes.
   rows.push_back({"LipoBal8", "Schulze LipoBal 8", {}, {},

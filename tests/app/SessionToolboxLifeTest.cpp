@@ -14,6 +14,7 @@ TEST_P(ToolboxLife, Walk) {
     if (HasFatalFailure()) return;
   }
   EXPECT_TRUE(modalsClosed.empty()) << ::testing::PrintToString(modalsClosed);
-  // The window as the walk left it, to look at (build/screenshots).
+  // The window as the walk left it, to look at (build/screenshots); none after the program's end.
+  if (form.isNull()) return;
   if (TQXToolboxFrame* w = Window()) Screenshot(w, "window");
 }

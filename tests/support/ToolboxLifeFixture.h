@@ -398,6 +398,68 @@ inline TToolboxLifeStep OtherRecordingCancelled(TRunning r) {
           }};
 }
 
+// Another device records on the port stored for the row's device; the row's device chosen then
+// keeps the port recording and starts on it as on a port just opened: `check` asserts what it
+// started. The port is closed afterwards.
+inline TToolboxLifeStep ChosenOnTheOpenPort(std::function<void(TToolboxLifeSession&)> check) {
+  return {"chosen while another device records on its port", [=](TToolboxLifeSession& s) {
+            if (s.PortStatus() != 0) s.StopRecording();
+            s.Choose(TToolboxLifeSession::kOtherDevice);
+            s.StartRecording(s.PortName());
+            if (s.HasFatalFailure()) return;
+            s.Settle();
+            s.TakeSent();
+            s.ChooseDevice(s.GetParam().device);
+            if (s.HasFatalFailure()) return;
+            s.Settle();
+            ASSERT_EQ(s.PortStatus(), 2) << "the port closed";
+            check(s);
+            if (s.PortStatus() != 0) s.StopRecording();
+          }};
+}
+
+// The main window closed, the save question answered "Abbrechen": the program runs on with the
+// device, its window, the port and what runs.
+inline TToolboxLifeStep EndCancelled(TRunning r) {
+  return {"the program's end, cancelled", [=](TToolboxLifeSession& s) {
+            LeaveCancelled(s, r, [&] {
+              s.host.answers = {mrCancel};
+              EXPECT_FALSE(s.form->close());
+              s.host.answers.clear();
+              s.Settle();
+            });
+          }};
+}
+
+// The main window closed (the program's end) after `start`, the questions answered as given:
+// `atEnd` checks what the program wrote to the device until its end and what it saved. The port
+// is closed at the end: nothing is written to it afterwards and it is not opened again. The last
+// step of a walk (the window is gone).
+inline TToolboxLifeStep ProgramEnd(std::function<void(TToolboxLifeSession&)> start, std::deque<int> answers,
+                                   std::function<void(TToolboxLifeSession&, const Bytes& sent)> atEnd) {
+  return {"the program's end", [=](TToolboxLifeSession& s) {
+            if (start) start(s);
+            if (::testing::Test::HasFatalFailure()) return;
+            s.TakeSent();
+            s.TakeMessages();
+            s.host.answers = answers;
+            EXPECT_TRUE(s.form->close());
+            s.host.answers.clear();
+            s.host.fileAnswers.clear();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            ASSERT_TRUE(s.form.isNull()) << "the window stays";
+            s.ServeDevice();
+            if (atEnd) atEnd(s, s.TakeSent());
+            for (int i = 0; i < 30; ++i) {
+              s.host.Advance(100);
+              QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            }
+            s.ServeDevice();
+            EXPECT_EQ(s.TakeSent(), Bytes()) << "written after the end";
+            EXPECT_FALSE(s.app->SerialPort().Active()) << "the port was opened again";
+          }};
+}
+
 // Shows the window while no port is chosen: nothing is sent, no error box, the port stays closed.
 inline TToolboxLifeStep ShownWithoutPort(int waitMs) {
   return {"shown without port", [=](TToolboxLifeSession& s) {

@@ -2,13 +2,15 @@
 // and the main window with a PowerLog 6S, an iCharger 4010 DUO and a WTDL1 as a user meets them:
 // the device chosen with its USB entry, recording opened, the reports live and on the chart; the
 // logger unplugged while recording and plugged in again; a device that refuses to open; a WTDL1
-// read out through its toolbox.
+// read out through its toolbox; a GLOG1 transfer cut short.
+#include "ELV_GLOG1_Toolbox.h"
 #include "ELV_WTDL1_Toolbox.h"
 #include "controllers/ToolboxController.h"
 #include "FakeHidLibrary.h"
 #include "HidLoggerAnswers.h"
 #include "platform/HidPort.h"
 #include "Messages.h"
+#include "QxrFile.h"
 #include "Session.h"
 #include "SessionFixture.h"
 
@@ -176,11 +178,58 @@ TDeviceScript Wtdl1(bool ends = true) {
   return s;
 }
 
+// ---- GLOG1: numbered 57-byte reports.
+
+fakehid::Bytes Glog1Report(int kind, std::initializer_list<int> from3 = {}) {
+  fakehid::Bytes r(57, '\0');
+  r[0] = 0x02;
+  r[1] = 0x36;
+  r[2] = static_cast<char>(kind);
+  size_t i = 3;
+  for (int b : from3) r[i++] = static_cast<char>(b);
+  return r;
+}
+
+// Six samples of 14.07.2015 10:20:s.00 at +1 g on Z.
+fakehid::Bytes Glog1Data(int second) {
+  fakehid::Bytes r = Glog1Report(0xA7);
+  for (size_t m = 0; m < 6; ++m) {
+    const int z = 256, hour = 10, minute = 20, day = 14, month = 7, year = 15;
+    const size_t at = 3 + 9 * m;
+    r[at + 2] = static_cast<char>(z >> 8);
+    r[at + 3] = static_cast<char>(z & 0xFF);
+    r[at + 4] = static_cast<char>((hour << 3) | (minute >> 3));
+    r[at + 5] = static_cast<char>(((minute & 0x07) << 5) | (second >> 1));
+    r[at + 6] = static_cast<char>((second & 1) << 7);
+    r[at + 7] = static_cast<char>((day << 3) | (month >> 1));
+    r[at + 8] = static_cast<char>(((month & 1) << 7) | year);
+  }
+  return r;
+}
+
+// Records of a GLOG1 transfer: the header and five data reports.
+constexpr int kGlog1Records = 6;
+
+// Answers the transfer request with the start mark, the header and the data, but no end mark:
+// the transfer is cut short.
+TDeviceScript Glog1() {
+  TDeviceScript s = Device(0x18EF, 0xE031, "", "GLOG1", "ELV");
+  s.Answer = [](const fakehid::Bytes& w) -> std::vector<fakehid::Bytes> {
+    if (w.size() < 4 || static_cast<uint8_t>(w[2]) != 0xF2 || w[3] != 0x03) return {};
+    std::vector<fakehid::Bytes> out = {Glog1Report(0xA2, {13}),
+                                       Glog1Report(0xA8, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 128, 128,
+                                                          128, 0x80, 0x08, 0x00, 0x80, 0x00})};
+    for (int k = 0; k < kGlog1Records - 1; ++k) out.push_back(Glog1Data(k));
+    return out;
+  };
+  return s;
+}
+
 class SessionHid : public TSessionFixture {
  protected:
   std::string FolderTag() const override { return "qx_session_hid"; }
   std::vector<std::string> DeviceFiles() const override {
-    return {"Junsi PowerLog 6S", "Junsi iCharger 4010 DUO", "ELV WTDL1"};
+    return {"Junsi PowerLog 6S", "Junsi iCharger 4010 DUO", "ELV WTDL1", "ELV GLOG1"};
   }
   TFakeHost& ProgramHost() override { return loopHost_; }
   void BeforeWindow() override {
@@ -231,6 +280,22 @@ class SessionHid : public TSessionFixture {
       if (m->index(r, 0).data().toString().trimmed().toStdString() == label)
         return m->index(r, 1).data().toString().trimmed().toStdString();
     return {};
+  }
+
+  // The GLOG1 chosen and its stored data asked for from its toolbox: the transfer runs, its records
+  // wait for its end to form their data set.
+  void StartGlog1Transfer() {
+    Bus().Plug(Glog1());
+    ChooseDevice("ELV GLOG1");
+    ChooseHidDevice("GLOG1");
+    app->Toolbox().Action()->trigger();
+    auto* tb = form->findChild<TForm_ELV_GLOG1_Toolbox*>();
+    ASSERT_NE(tb, nullptr);
+    tb->Get_Data->click();
+    ASSERT_EQ(ActiveSession().State().PortStatus, 2);
+    ASSERT_TRUE(WaitFor([&] { return Records(0) == kGlog1Records; })) << Records(0);
+    ASSERT_TRUE(ActiveSession().State().AnzeigeUnterdruecken);
+    ASSERT_EQ(ActiveSession().Stream(0)->DataSetCount(), 0);
   }
 
   std::vector<std::string> listed;  // the USB list as ChooseHidDevice found it open
@@ -415,46 +480,127 @@ TEST_F(SessionHid, Wtdl1ReadOutThroughItsToolboxIsOneDataSetOnTheChart) {
   EXPECT_TRUE(modalsClosed.empty()) << ::testing::PrintToString(modalsClosed);
 }
 
-// A read-out cut short by choosing another device, the offer to save the WTDL1's recording
-// answered "Ja": the saved file, opened again, shows the records received in a data set.
-TEST_F(SessionHid, Wtdl1ReadOutCutByAnotherDeviceIsSavedInADataSet) {
+// A read-out cut short by choosing another device, or by the program's end, the offer to save the
+// WTDL1's recording answered "Ja": the saved file, opened again, shows the records received in a
+// data set.
+TEST_F(SessionHid, Wtdl1ReadOutCutShortIsSavedInADataSet) {
   Bus().Plug(Wtdl1(false));
-  ChooseDevice("ELV WTDL1");
-  ChooseHidDevice("WTDL1");
-  app->Toolbox().Action()->trigger();
-  auto* tb = form->findChild<TForm_ELV_WTDL1_Toolbox*>();
-  ASSERT_NE(tb, nullptr);
-  tb->SendButton->click();
-  // The pages are stored; they wait for the end of the read-out to form its data set.
-  ASSERT_TRUE(WaitFor([&] { return !ActiveSession().Stream(0)->Daten.empty(); }));
-  QTest::qWait(300);
-  ASSERT_EQ(ActiveSession().Stream(0)->DataSetCount(), 0);
-  ASSERT_FALSE(tb->SendButton->isEnabled()) << "the read-out ended";
-  ASSERT_TRUE(ActiveSession().State().AnzeigeUnterdruecken);
+  const fs::path folder = root / "Logs";
+  fs::create_directories(folder);
+  struct Way {
+    const char* name;
+    std::function<void()> leave;  // with the save question answered "Ja" into the file given
+  };
+  const Way ways[] = {
+      {"another device",
+       [&] {
+         PickDevice("Junsi PowerLog 6S", {mrYes});
+         app->DeviceDialog()->Button_OKClick();
+         ASSERT_EQ(ActiveSession().Device()->DeviceName, "Junsi PowerLog 6S");
+         EXPECT_FALSE(ActiveSession().State().AnzeigeUnterdruecken);
+       }},
+      // The window closed last: nothing of the program stays.
+      {"the program's end",
+       [&] {
+         host.answers = {mrYes};
+         EXPECT_TRUE(form->close());
+         host.answers.clear();
+         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+         EXPECT_TRUE(form.isNull());
+       }},
+  };
+  for (const Way& way : ways) {
+    SCOPED_TRACE(way.name);
+    ChooseDevice("ELV WTDL1");
+    ChooseHidDevice("WTDL1");
+    app->Toolbox().Action()->trigger();
+    auto* tb = form->findChild<TForm_ELV_WTDL1_Toolbox*>();
+    ASSERT_NE(tb, nullptr);
+    tb->SendButton->click();
+    // The pages are stored; they wait for the end of the read-out to form its data set.
+    ASSERT_TRUE(WaitFor([&] { return !ActiveSession().Stream(0)->Daten.empty(); }));
+    QTest::qWait(300);
+    ASSERT_EQ(ActiveSession().Stream(0)->DataSetCount(), 0);
+    ASSERT_FALSE(tb->SendButton->isEnabled()) << "the read-out ended";
+    ASSERT_TRUE(ActiveSession().State().AnzeigeUnterdruecken);
 
-  const fs::path file = root / "Logs" / "wtdl1_cut.qxr";
+    const fs::path file = folder / (std::string("wtdl1_cut_") + (&way == ways ? "device" : "end") + ".qxr");
+    host.fileAnswers = {file.string()};
+    const size_t shown = host.shown.size();
+    ASSERT_NO_FATAL_FAILURE(way.leave());
+    host.fileAnswers.clear();
+    const auto asked = std::count_if(host.shown.begin() + static_cast<std::ptrdiff_t>(shown), host.shown.end(),
+                                     [](const auto& m) {
+                                       return m.buttons == (mbYes | mbNo | mbCancel) &&
+                                              m.text.find("speichern ?") != std::string::npos;
+                                     });
+    EXPECT_EQ(asked, 1) << "the offer to save the read-out";
+    ASSERT_TRUE(fs::exists(file)) << "not saved";
+    TQXLogStreamSlot saved;
+    ASSERT_TRUE(LogStream_PeekFile(file.string(), saved));
+    ASSERT_EQ(saved->DataSetCount(), 1) << "the records lie outside any data set";
+    EXPECT_EQ(saved->DataSet[0]->RecordCount, 37);
+    if (form.isNull()) break;
+    Open(file.string());
+    ASSERT_EQ(ActiveSession().Device()->DeviceName, "ELV WTDL1");
+    ASSERT_EQ(ActiveSession().Stream(0)->DataSetCount(), 1);
+    EXPECT_EQ(DataSet(0, 0).Name, "1) Temperatur Messung");
+    EXPECT_EQ(DataSet(0, 0).RecordCount, 37);
+    ShowPage(pgGrafik);
+    PickDataSet(0);
+    EXPECT_TRUE(ChartShowsData());
+    EXPECT_EQ(static_cast<int>(Chart().PointCount(0)), 37);
+    ActiveSession().Stream(0)->Info.SetModified(false);
+    ChooseDevice("Junsi PowerLog 6S");
+  }
+  EXPECT_TRUE(modalsClosed.empty()) << ::testing::PrintToString(modalsClosed);
+}
+
+// A GLOG1 transfer cut short by the port's close ("Port schliessen"): its records form their data
+// set and the displays are fed again, as when the transfer ends by itself.
+TEST_F(SessionHid, Glog1TransferCutByThePortsCloseFormsItsDataSet) {
+  StartGlog1Transfer();
+  ASSERT_FALSE(HasFatalFailure());
+  StopRecording();
+  EXPECT_FALSE(ActiveSession().State().AnzeigeUnterdruecken);
+  ASSERT_EQ(ActiveSession().Stream(0)->DataSetCount(), 1);
+  EXPECT_EQ(DataSet(0, 0).RecordCount, kGlog1Records);
+}
+
+// A GLOG1 transfer cut short by choosing another device, the offer to save answered "Ja": the saved
+// file, opened again, shows the records in a data set, and the next device's first report reaches
+// the live display and its data set.
+TEST_F(SessionHid, Glog1TransferCutByAnotherDeviceIsSavedInADataSet) {
+  StartGlog1Transfer();
+  ASSERT_FALSE(HasFatalFailure());
+  const fs::path file = root / "Logs" / "glog1_cut.qxr";
   fs::create_directories(file.parent_path());
   host.fileAnswers = {file.string()};
   PickDevice("Junsi PowerLog 6S", {mrYes});
   host.fileAnswers.clear();
   app->DeviceDialog()->Button_OKClick();
   ASSERT_EQ(ActiveSession().Device()->DeviceName, "Junsi PowerLog 6S");
-  const auto asked = std::count_if(host.shown.begin(), host.shown.end(), [](const auto& m) {
-    return m.buttons == (mbYes | mbNo | mbCancel) && m.text.find("speichern ?") != std::string::npos;
-  });
-  EXPECT_EQ(asked, 1) << "the offer to save the read-out";
   ASSERT_TRUE(fs::exists(file)) << "not saved";
   EXPECT_FALSE(ActiveSession().State().AnzeigeUnterdruecken);
 
+  const std::string path = Bus().Plug(PowerLog("PL-0815"));
+  ChooseHidDevice("PowerLog 6S");
+  StartHidRecording(path);
+  ASSERT_FALSE(HasFatalFailure());
+  Bus().Send(path, PowerLogValues(2200, 150));
+  ASSERT_TRUE(WaitFor([&] { return Records(0) == 1; })) << Records(0);
+  EXPECT_TRUE(WaitFor([&] { return LiveValue("Voltage") == "22.00 V"; })) << "no live values: " << LiveValue("Voltage");
+  EXPECT_EQ(ActiveSession().Stream(0)->DataSetCount(), 1) << "the record lies outside any data set";
+  StopRecording();
+
   Open(file.string());
-  ASSERT_EQ(ActiveSession().Device()->DeviceName, "ELV WTDL1");
+  ASSERT_EQ(ActiveSession().Device()->DeviceName, "ELV GLOG1");
   ASSERT_EQ(ActiveSession().Stream(0)->DataSetCount(), 1) << "the records lie outside any data set";
-  EXPECT_EQ(DataSet(0, 0).Name, "1) Temperatur Messung");
-  EXPECT_EQ(DataSet(0, 0).RecordCount, 37);
+  EXPECT_EQ(DataSet(0, 0).Name, "1) GLOG Messung");
+  EXPECT_EQ(DataSet(0, 0).RecordCount, kGlog1Records);
   ShowPage(pgGrafik);
   PickDataSet(0);
   EXPECT_TRUE(ChartShowsData());
-  EXPECT_EQ(static_cast<int>(Chart().PointCount(0)), 37);
   EXPECT_TRUE(modalsClosed.empty()) << ::testing::PrintToString(modalsClosed);
 }
 

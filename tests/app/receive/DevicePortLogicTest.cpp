@@ -43,8 +43,10 @@ struct RecordingHost : IDeviceWindowSteps,
   }
   std::map<int, TChannelAnswer> answers;  // what the user answers per channel (else "Nein")
   std::function<void()> onRelease;        // what the released toolbox writes into the channels
+  std::function<void(int)> whileAsked;    // what happens while a channel's question is open
   TChannelAnswer OfferChannel(uint8_t t, uint8_t c) override {
     calls.push_back("Save " + std::to_string(t) + " " + std::to_string(c));
+    if (whileAsked) whileAsked(c);
     if (c == cancelAtChannel) return TChannelAnswer::Kept;
     const auto it = answers.find(c);
     TQXLogMemoryStream* st = session ? session->Stream(c) : nullptr;
@@ -86,7 +88,11 @@ struct RecordingHost : IDeviceWindowSteps,
   void PortOffenMitAufzeichnungClick() override { calls.push_back("OpenWithRecording"); }
   void EnablePortButtons() override {}
   void AbortReadOut() override {}
-  void ClosePort() override {}
+  void ClosePort() override {
+    calls.push_back("ClosePort");
+    portStatus = 0;
+  }
+  void DeviceOnOpenPort() override { calls.push_back("OnOpenPort " + session->Device()->DeviceName); }
   TDevicePortRoles Roles() { return {this, this, this, this, this, {this}}; }
 
   bool Has(const std::string& c) const { return std::find(calls.begin(), calls.end(), c) != calls.end(); }
@@ -266,33 +272,168 @@ TEST_F(DevicePortLogicTest, CancelledSaveQuestionKeepsTheOldDevice) {
   EXPECT_EQ(logic->ComText, "/dev/pts/7");
 }
 
+// The CSV import leaves the current device first: a cancel keeps list, port and recording as
+// they were, also where a port is stored for the import's device; going on switches to that port
+// only after the answers.
+TEST_F(DevicePortLogicTest, CsvImportLeavesTheDeviceBeforeItReadsItsOwn) {
+  WriteIni(geraete / "CSV Import" / "test.ini", "[Gerät]\r\nHersteller=CSV\r\nUsed=0\r\nDevice_Typ=SERIAL\r\n");
+  for (const bool stored : {false, true}) {
+    SCOPED_TRACE(stored ? "with a port stored for the import" : "no port stored for the import");
+    logic->FillDeviceComboBox();
+    logic->SetDevice("Telemask\\Logger");
+    if (stored) {
+      TMemIniFile ports((root / "DevicePort.ini").string());
+      ports.WriteString("CSV", "CSV Import", "/dev/ttyUSB0  -  FT232R USB UART  -  FTDI");
+      ASSERT_TRUE(ports.SaveToFile((root / "DevicePort.ini").string()));
+    }
+    logic->ComText = "/dev/pts/7";
+    logic->SetPort(logic->ComText);
+    host.portStatus = 2;
+    session.CreateStreams();
+    session.Stream(0)->Info.SetDataModified(true);
+    const std::vector<std::string> entries = logic->DeviceEntries;
+    const int index = logic->DeviceIndex;
+    TQXDevice* old = session.Device();
+    host.calls.clear();
+    host.cancelAtChannel = 0;
+
+    EXPECT_FALSE(logic->SetCsvImportDevice("CSV Import\\test"));
+    EXPECT_EQ(session.Device(), old);
+    EXPECT_EQ(logic->DeviceEntries, entries);
+    EXPECT_EQ(logic->DeviceIndex, index);
+    EXPECT_EQ(logic->DeviceText(), "Telemask\\Logger;Eigenbau");
+    EXPECT_EQ(logic->ComText, "/dev/pts/7");
+    EXPECT_EQ(host.portStatus, 2);
+    EXPECT_EQ(host.calls, std::vector<std::string>{"Save 54 0"}) << "only the question";
+
+    // "Nein": the device is left, then the import's device read with its port.
+    host.cancelAtChannel = -1;
+    host.calls.clear();
+    EXPECT_TRUE(logic->SetCsvImportDevice("CSV Import\\test"));
+    EXPECT_TRUE(session.Device()->IsCsvImport);
+    EXPECT_EQ(logic->DeviceEntries, std::vector<std::string>{"CSV Import;CSV"});
+    const auto asked = std::find(host.calls.begin(), host.calls.end(), "Save 54 0");
+    const auto closed = std::find(host.calls.begin(), host.calls.end(), "ClosePort");
+    ASSERT_NE(asked, host.calls.end());
+    EXPECT_EQ(closed != host.calls.end(), stored) << ::testing::PrintToString(host.calls);
+    if (stored) {
+      EXPECT_LT(asked, closed) << "the port closed before the question";
+      EXPECT_TRUE(host.Has("SerialPort /dev/ttyUSB0"));
+    }
+    fs::remove(root / "DevicePort.ini");
+    session.Stream(0)->Info.SetModified(false);
+  }
+}
+
+// Filling the device list (the list opened, the page "Geräteauswahl einschränken" left, "Schließen")
+// shows the current device again keeping the port in use, also one the user chose in the dialog
+// without storing it; a port the user then chooses closes it.
+TEST_F(DevicePortLogicTest, FillingTheListKeepsThePortInUse) {
+  logic->SetDevice("Testformat Lader");
+  logic->ComText = "/dev/ttyUSB0  -  FT232R USB UART  -  FTDI";
+  logic->WriteComPort();
+  logic->ComText = "/dev/pts/7";  // chosen in the dialog, closed by its close box
+  logic->SetPort(logic->ComText);
+  host.portStatus = 2;
+  host.calls.clear();
+
+  logic->FillDeviceComboBox();
+  EXPECT_EQ(host.portStatus, 2);
+  EXPECT_EQ(logic->ComText, "/dev/pts/7");
+  EXPECT_EQ(logic->DeviceText(), "Testformat Lader;Quorvix");
+  EXPECT_FALSE(host.Has("ClosePort"));
+  EXPECT_FALSE(host.HasPrefix("SerialPort"));
+
+  logic->ComText = "/dev/ttyUSB0  -  FT232R USB UART  -  FTDI";
+  logic->SetPort(logic->ComText);
+  EXPECT_EQ(host.calls, (std::vector<std::string>{"ClosePort", "PortsOff", "SerialPort /dev/ttyUSB0",
+                                                  "Panel1 /dev/ttyUSB0  -  FT232R USB UART  -  FTDI"}));
+}
+
+// A device made current while the port stays open (its stored port is the one in use, or none is
+// stored) starts on it as on a port just opened, after its toolbox is made; on another stored port
+// the open one is closed and nothing starts.
+TEST_F(DevicePortLogicTest, ADeviceOnThePortThatStaysOpenStartsAsOnAnOpening) {
+  struct Case {
+    const char* name;
+    int status;
+    const char* stored;  // the Akkumatik's stored port
+    bool starts;
+  };
+  const Case cases[] = {
+      {"port closed", 0, "/dev/pts/7", false},
+      {"recording on its stored port", 2, "/dev/pts/7", true},
+      {"open on its stored port", 1, "/dev/pts/7", true},
+      {"no port stored", 2, "", true},
+      {"another port stored", 2, "/dev/ttyUSB0  -  FT232R USB UART  -  FTDI", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    logic->SetDevice("Testformat Lader");
+    logic->ComText = "/dev/pts/7";
+    logic->SetPort(logic->ComText);
+    fs::remove(root / "DevicePort.ini");
+    if (*c.stored) {
+      TMemIniFile ports((root / "DevicePort.ini").string());
+      ports.WriteString("Stöckel", "Akkumatik", c.stored);
+      ASSERT_TRUE(ports.SaveToFile((root / "DevicePort.ini").string()));
+    }
+    host.portStatus = c.status;
+    host.calls.clear();
+
+    logic->SelectDevice(IndexOf("Akkumatik;Stöckel"));
+    ASSERT_EQ(session.Device()->DeviceName, "Akkumatik");
+    const auto created = std::find(host.calls.begin(), host.calls.end(), "ToolboxCreate");
+    const auto started = std::find(host.calls.begin(), host.calls.end(), "OnOpenPort Akkumatik");
+    EXPECT_EQ(started != host.calls.end(), c.starts) << ::testing::PrintToString(host.calls);
+    if (c.starts) {
+      EXPECT_LT(created, started);
+      EXPECT_EQ(std::count(host.calls.begin(), host.calls.end(), "OnOpenPort Akkumatik"), 1);
+    }
+  }
+}
+
 // What the released toolbox writes into a channel follows the answer given before the release:
 // saved again after "Ja", dropped after "Nein"; a channel that had nothing to save is asked now,
-// and a cancel there keeps the device with a toolbox made anew.
+// and a cancel there keeps the device with a toolbox made anew. From the release on the channels
+// take no records (again when the device is kept), and what a release still writing puts into a
+// channel answered "Ja" during the late question is saved as well.
 TEST_F(DevicePortLogicTest, WhatTheReleaseWritesFollowsTheAnswerGiven) {
   struct Case {
     const char* name;
     TChannelAnswer answer0;    // channel 0 was changed before; channel 2 was not
     bool cancelLateQuestion;   // channel 2, changed only by the release, is then cancelled
+    bool releaseWritesOn;      // the release writes into channel 0 while channel 2 is asked
     std::vector<std::string> after;  // the calls from the release on
     bool left;
   };
   const std::vector<Case> cases{
-      {"saved", TChannelAnswer::Saved, false, {"ToolboxClose 54", "SaveAgain 0", "Save 54 2", "Clear 0"}, true},
-      {"dropped", TChannelAnswer::Dropped, false, {"ToolboxClose 54", "Save 54 2", "Clear 0"}, true},
-      {"late cancel", TChannelAnswer::Saved, true, {"ToolboxClose 54", "SaveAgain 0", "Save 54 2"}, false},
+      {"saved", TChannelAnswer::Saved, false, false, {"ToolboxClose 54", "SaveAgain 0", "Save 54 2", "Clear 0"}, true},
+      {"dropped", TChannelAnswer::Dropped, false, false, {"ToolboxClose 54", "Save 54 2", "Clear 0"}, true},
+      {"late cancel", TChannelAnswer::Saved, true, false, {"ToolboxClose 54", "SaveAgain 0", "Save 54 2"}, false},
+      {"release across the late question", TChannelAnswer::Saved, false, true,
+       {"ToolboxClose 54", "SaveAgain 0", "Save 54 2", "SaveAgain 0", "Clear 0"}, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     logic->SetDevice("Telemask\\Logger");
     session.CreateStreams();
+    for (int ch = 0; ch < 3; ++ch) session.Stream(ch)->RecordEnabled = 1;
     session.Stream(0)->Info.SetDataModified(true);
     host.session = &session;
     host.answers = {{0, c.answer0}};
+    bool released = false;
+    std::vector<int> recordingWhileAskedLate;
     host.onRelease = [&] {
+      released = true;
       session.Stream(0)->Info.SetDataModified(true);  // a read-out cut short forms its last data set
       session.Stream(2)->Info.SetDataModified(true);  // settings taken over into a loaded recording
       host.cancelAtChannel = c.cancelLateQuestion ? 2 : -1;
+    };
+    host.whileAsked = [&](int ch) {
+      if (!released) return;
+      for (int k = 0; k < 3; ++k) recordingWhileAskedLate.push_back(session.Stream(k)->RecordEnabled);
+      if (c.releaseWritesOn && ch == 2) session.Stream(0)->Info.SetDataModified(true);
     };
     host.calls.clear();
 
@@ -307,11 +448,14 @@ TEST_F(DevicePortLogicTest, WhatTheReleaseWritesFollowsTheAnswerGiven) {
     EXPECT_EQ(std::vector<std::string>(host.calls.begin(), release),
               (std::vector<std::string>{"Save 54 0", "Save 54 1", "Save 54 2"}));
     EXPECT_EQ(session.Device()->DeviceName == "Telemask\\Logger", !c.left) << ::testing::PrintToString(host.calls);
+    EXPECT_EQ(recordingWhileAskedLate, std::vector<int>(3, 0)) << "records reach the channels during the late question";
     if (!c.left) {
       EXPECT_TRUE(host.Has("ToolboxCreate"));  // a released toolbox kept is made anew
+      for (int ch = 0; ch < 3; ++ch) EXPECT_EQ(session.Stream(ch)->RecordEnabled, 1) << "channel " << ch;
     }
     EXPECT_EQ(host.clearedChanged, std::vector<int>{});
     host.onRelease = nullptr;
+    host.whileAsked = nullptr;
     host.cancelAtChannel = -1;
     if (!c.left) {
       session.Stream(2)->Info.SetModified(false);

@@ -171,6 +171,7 @@ struct AkkumasterC5Cycle : FakeClockFixture {
   std::unique_ptr<TQXAkkumasterC5Link> link;
   std::vector<int> codes;
   int records = 3;
+  int silentTo = -1;  // a request the charger leaves unanswered
 
   void SetUp() override {
     FakeClockFixture::SetUp();
@@ -179,6 +180,7 @@ struct AkkumasterC5Cycle : FakeClockFixture {
     peer->script = [this](const Bytes& w) {
       const uint8_t code = static_cast<uint8_t>(w[1]);
       codes.push_back(code);
+      if (code == silentTo) return TFakeSerialPeer::Answers{};
       switch (code) {
         case 0x0A: return TFakeSerialPeer::Answers{{Answer(0x0A, "C5")}};
         case 0x0B: return TFakeSerialPeer::Answers{{B({0xC0, 0x0B, 0x02, 0x05, 0x01, 0x00})}};  // wrong CRC
@@ -278,6 +280,47 @@ TEST_F(AkkumasterC5Cycle, LeftDevicePollsAgainWhenItComesBack) {
   ASSERT_FALSE(link->Polling());
   link->Bind();
   EXPECT_FALSE(link->Polling());
+}
+
+// Leaving the C5 during or after a read-out and choosing it again: the read-out steps not begun
+// are forgotten; the "DF Exit" of a read-out begun goes out with the first live cycle, once.
+TEST_F(AkkumasterC5Cycle, ALeftLinkKeepsOnlyTheDfExitOfAReadOutBegun) {
+  host.Advance(2100);
+  ASSERT_TRUE(link->VersionKnown());
+  struct Case {
+    const char* name;
+    int silentTo;     // where the read-out stops before the device is left (-1: it runs through)
+    bool backToLive;  // "Livemode einschalten" before the device is left
+    std::vector<int> onReturn;
+  };
+  const Case cases[] = {
+      {"asked for, not begun", 0x1D, false, {0x0C, 0x1D}},
+      {"data-flash mode entered", 0x0E, false, {0x0C, 0x1D, 0x10}},
+      {"records fetched", -1, false, {0x0C, 0x1D, 0x10}},
+      {"ended by the live mode", -1, true, {0x0C, 0x1D}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    silentTo = c.silentTo;
+    link->Auslesen();
+    // One live cycle; a read-out that runs through gets the time its records take.
+    host.Advance(c.silentTo < 0 ? 4100 : 2100);
+    silentTo = -1;
+    if (c.backToLive) {
+      link->Livemode();
+      host.Advance(2100);
+      ASSERT_EQ(codes.back(), 0x10);
+    }
+    link->Release();
+    host.Advance(3000);
+    codes.clear();
+    link->Bind();
+    host.Advance(2100);
+    EXPECT_EQ(codes, c.onReturn);
+    codes.clear();
+    host.Advance(2000);
+    EXPECT_EQ(codes, (std::vector<int>{0x0C, 0x1D})) << "the next cycle is a plain live cycle";
+  }
 }
 
 }  // namespace

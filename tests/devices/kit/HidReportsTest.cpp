@@ -81,7 +81,7 @@ TEST(JunsiNumbers, TwosComplementWordsAndLongs) {
   EXPECT_EQ(JunsiSignedLong(TQXFieldReader(two), 0), 0) << "outside reads as 0";
 }
 
-TEST(BulkTransfer, EndsByMarkIdleTimeOrPortClose) {
+TEST(BulkTransfer, EndsByMarkIdleTimeOrCutAndItsDeviceGoingHoldsNothingBack) {
   TFakeHost host;
   SetHost(&host);
   TFakeHidDevice dev(host, [](const Bytes&) {});
@@ -100,13 +100,14 @@ TEST(BulkTransfer, EndsByMarkIdleTimeOrPortClose) {
     EXPECT_FALSE(ActiveSession().State().AnzeigeUnterdruecken);
     EXPECT_EQ(dev.showNewest, 1);
     bulk.Start();
-    bulk.PortClosed();
+    bulk.Cut();
     EXPECT_EQ(dev.showNewest, 2);
-    bulk.PortClosed();
+    bulk.Cut();
     EXPECT_EQ(dev.showNewest, 2);
     bulk.Start();
   }
-  // A transfer whose owner is gone fires nothing.
+  // A transfer whose owner is gone holds nothing back and fires nothing.
+  EXPECT_FALSE(ActiveSession().State().AnzeigeUnterdruecken);
   host.Advance(2 * TQXBulkTransfer::kIdleMs);
   EXPECT_EQ(dev.showNewest, 2);
   ActiveSession().State().AnzeigeUnterdruecken = false;
