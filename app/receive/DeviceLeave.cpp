@@ -28,20 +28,22 @@ TDeviceLeave LeaveDevice(TQXSession& session, IDeviceChannelFiles* files, IDevic
     if (const TQXLogMemoryStream* s = session.Stream(c)) held[static_cast<size_t>(c)] = {s->Daten.size(), s->DataSetCount()};
   const bool released = toolbox && dev;
   if (released) toolbox->GeraeteToolboxClose(type);
-  // From the release on the channels take no more records (a late question would leave them
-  // unasked); a device kept records again.
+  // From the release until the questions are settled the channels take no records (a late
+  // question would leave them unasked); then they record as before, for the device kept or for
+  // the one that follows on the emptied channels.
   std::array<uint8_t, kChannelCount> recording{};
   for (int c = 0; c <= last && released; ++c)
     if (TQXLogMemoryStream* s = session.Stream(c)) {
       recording[static_cast<size_t>(c)] = s->RecordEnabled;
       s->RecordEnabled = 0;
     }
-  const auto keptReleased = [&] {
+  const auto recordAgain = [&](TDeviceLeave how) {
     for (int c = 0; c <= last && released; ++c)
       if (TQXLogMemoryStream* s = session.Stream(c)) s->RecordEnabled = recording[static_cast<size_t>(c)];
-    return TDeviceLeave::KeptReleased;
+    return how;
   };
-  if (!files) return TDeviceLeave::Left;
+  const auto keptReleased = [&] { return recordAgain(TDeviceLeave::KeptReleased); };
+  if (!files) return recordAgain(TDeviceLeave::Left);
 
   // A channel answered "Ja" is saved again when it changed since; a failed save is asked again.
   const auto settled = [&](int c, TChannelAnswer& a) {
@@ -69,5 +71,5 @@ TDeviceLeave LeaveDevice(TQXSession& session, IDeviceChannelFiles* files, IDevic
   // Everything asked is settled: the channels are emptied without a second question.
   for (int c = 0; c <= last; ++c)
     if (TQXLogMemoryStream* s = session.Stream(c)) s->Info.SetModified(false);
-  return TDeviceLeave::Left;
+  return recordAgain(TDeviceLeave::Left);
 }

@@ -10,6 +10,7 @@
 #include "HidLoggerAnswers.h"
 #include "platform/HidPort.h"
 #include "Messages.h"
+#include "PtyDevice.h"
 #include "QxrFile.h"
 #include "Session.h"
 #include "SessionFixture.h"
@@ -289,13 +290,22 @@ class SessionHid : public TSessionFixture {
     ChooseDevice("ELV GLOG1");
     ChooseHidDevice("GLOG1");
     app->Toolbox().Action()->trigger();
-    auto* tb = form->findChild<TForm_ELV_GLOG1_Toolbox*>();
+    auto* tb = ShownToolbox<TForm_ELV_GLOG1_Toolbox>();
     ASSERT_NE(tb, nullptr);
     tb->Get_Data->click();
     ASSERT_EQ(ActiveSession().State().PortStatus, 2);
-    ASSERT_TRUE(WaitFor([&] { return Records(0) == kGlog1Records; })) << Records(0);
+    // Stored, not yet in a data set.
+    ASSERT_TRUE(WaitFor([&] { return ::RecordCount(0) == kGlog1Records; })) << ::RecordCount(0);
     ASSERT_TRUE(ActiveSession().State().AnzeigeUnterdruecken);
     ASSERT_EQ(ActiveSession().Stream(0)->DataSetCount(), 0);
+  }
+
+  // The toolbox window shown: one released before may still wait for its deletion.
+  template <class T>
+  T* ShownToolbox() const {
+    for (T* w : form->findChildren<T*>())
+      if (w->isVisible()) return w;
+    return nullptr;
   }
 
   std::vector<std::string> listed;  // the USB list as ChooseHidDevice found it open
@@ -441,7 +451,7 @@ TEST_F(SessionHid, Wtdl1ReadOutThroughItsToolboxIsOneDataSetOnTheChart) {
   ChooseDevice("ELV WTDL1");
   ChooseHidDevice("WTDL1");
   app->Toolbox().Action()->trigger();
-  auto* tb = form->findChild<TForm_ELV_WTDL1_Toolbox*>();
+  auto* tb = ShownToolbox<TForm_ELV_WTDL1_Toolbox>();
   ASSERT_NE(tb, nullptr);
   ASSERT_TRUE(tb->isVisible());
   ASSERT_EQ(tb->CommandCombo->currentIndex(), 1) << "the read-out item";
@@ -514,7 +524,7 @@ TEST_F(SessionHid, Wtdl1ReadOutCutShortIsSavedInADataSet) {
     ChooseDevice("ELV WTDL1");
     ChooseHidDevice("WTDL1");
     app->Toolbox().Action()->trigger();
-    auto* tb = form->findChild<TForm_ELV_WTDL1_Toolbox*>();
+    auto* tb = ShownToolbox<TForm_ELV_WTDL1_Toolbox>();
     ASSERT_NE(tb, nullptr);
     tb->SendButton->click();
     // The pages are stored; they wait for the end of the read-out to form its data set.
