@@ -576,7 +576,8 @@ TEST_F(SessionAutoSave, TheSessionManagersRequestWithAndWithoutInteraction) {
   EXPECT_EQ(ActiveSession().State().PortStatus, 2);
 
   const std::string own = (root / "Logs" / "abmelden_k1.qxr").string();
-  fs::create_directories(root / "Logs");
+  // The device's folder there, so that only the two questions come.
+  fs::create_directories(root / "Logs" / "Akkumatik");
   Box().shown.clear();
   Box().answers = {mrYes, mrNo};
   Box().fileAnswers = {own};
