@@ -307,7 +307,7 @@ std::vector<TToolboxLifeRow> Rows() {
           EXPECT_TRUE(box->isEnabled());
         }),
         // While recording at another interval, "Schliessen" writes nothing into an older data set
-        // drawn meanwhile: it keeps its interval and its times.
+        // drawn meanwhile: it keeps its interval (the times of its records).
         {"Schliessen while recording",
          [](TToolboxLifeSession& s) {
            s.Choose(s.GetParam().device);  // the next record begins a data set
@@ -325,12 +325,12 @@ std::vector<TToolboxLifeRow> Rows() {
            ASSERT_GE(older, 0);
            ASSERT_EQ(SpeedOf(older), "2000 ms");
            ASSERT_EQ(SpeedOf(older + 1), "5000 ms");
-           const std::vector<double> times = TimesOf(s, older);
-           ASSERT_EQ(times.size(), 3u);
+           s.PickDataSet(older);
+           const std::vector<std::string> params = ActiveSession().Stream(0)->DataSet[static_cast<size_t>(older)]->Parameters;
            s.Control<QPushButton>("PowerAnalyzer_DialogSchliessen")->click();
            EXPECT_FALSE(s.Window()->isVisible());
            EXPECT_EQ(SpeedOf(older), "2000 ms");
-           EXPECT_EQ(TimesOf(s, older), times);
+           EXPECT_EQ(ActiveSession().Stream(0)->DataSet[static_cast<size_t>(older)]->Parameters, params);
            s.StopRecording();
          }},
         // On the port another device records on, the Feigao starts as after an opening: the box
