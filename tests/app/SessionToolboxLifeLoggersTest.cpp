@@ -538,6 +538,9 @@ TToolboxLifeRow LipoWatchRow() {
                           if (s.Window()->isVisible()) s.CloseToolbox();
                           s.SetPeer(SMLogger(true));
                           s.StartRecording(s.PortName());
+                          // The live query past its wake-up: the read takes its place.
+                          s.Pump(1500, 100);
+                          ASSERT_TRUE(Contains(s.TakeSent(), "v")) << "no live query";
                           s.OpenToolbox();
                           s.Pump(1500, 100);
                           ASSERT_TRUE(Contains(s.TakeSent(), SMCountedFrame(0x04, 0x01, {}))) << "no settings read";
