@@ -2,6 +2,7 @@
 
 #include "Log.h"
 
+#include <QElapsedTimer>
 #include <QSerialPort>
 #include <QThread>
 #include <QTimer>
@@ -75,6 +76,8 @@ void TSerialPortNG::SetOpenErrnoHook(std::function<int(const std::string&)> hook
 namespace {
 // What a waiting cluster costs beside its bytes (string and queue bookkeeping).
 constexpr size_t kClusterOverhead = 64;
+// Longest wait at a close for the bytes still to be written.
+constexpr qint64 kDrainMs = 1000;
 size_t Cost(const TRxDataCluster& c) { return c.Data.size() + kClusterOverhead; }
 }  // namespace
 
@@ -148,6 +151,12 @@ class TSerialPortWorker : public QObject {
     writeTimer_->stop();
     rule_.Clear();
     if (port_->isOpen()) {
+      // What was written last (a device's closing command) leaves before the port closes: the
+      // port's own buffer would drop it. Bounded, for a line that takes nothing (no handshake).
+      QElapsedTimer drain;
+      drain.start();
+      while (port_->bytesToWrite() > 0 && drain.elapsed() < kDrainMs && port_->waitForBytesWritten(50)) {
+      }
       port_->close();
       SiSerialNG->LogMessage("SerialPort " + s_.PortName + " geschlossen");
     }

@@ -139,6 +139,19 @@ TEST_F(SerialPortFixture, WriteReachesTheDeviceAndReportsTheCount) {
   EXPECT_EQ(writes.at(1).at(0).toLongLong(), 3);
 }
 
+// A device's closing command written just before the close (a charger leaving PC mode) reaches it.
+TEST_F(SerialPortFixture, WhatWasWrittenBeforeTheCloseReachesTheDevice) {
+  for (const size_t size : {size_t{5}, size_t{2000}}) {
+    SCOPED_TRACE(size);
+    ASSERT_TRUE(port.Open(Settings()));
+    Bytes last(size, 'C');
+    last.back() = '\r';
+    ASSERT_TRUE(port.Write(last));
+    port.Close();
+    EXPECT_EQ(pty.Receive(size), last);
+  }
+}
+
 TEST_F(SerialPortFixture, WaitingClustersCanBeReadOrCleared) {
   ASSERT_TRUE(port.Open(Settings(2)));
   ASSERT_TRUE(pty.Send("R1"));

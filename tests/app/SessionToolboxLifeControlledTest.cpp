@@ -350,6 +350,8 @@ void RunOperation(TToolboxLifeSession& s, QPushButton* TForm_UDP_Toolbox::*butto
   (w->*button)->click();
   ASSERT_TRUE(s.WaitFor([w] { return !UdpState().OperationRunning() && w->ReadSettings->isEnabled(); }, 60000))
       << "the operation did not end";
+  // An operation that ends at once (a write with nothing changed) leaves its frames in flight.
+  s.Settle();
   EXPECT_EQ(s.TakeMessages(), std::vector<std::string>());
 }
 
