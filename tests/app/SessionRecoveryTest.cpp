@@ -140,20 +140,15 @@ struct TChildProgram {
   // Sends the child a signal; its exit status, -1 when it did not end within `seconds`.
   int Signal(int sig, int seconds) {
     ::kill(pid, sig);
-    for (int i = 0; i < seconds * 20; ++i) {
-      int status = 0;
-      if (::waitpid(pid, &status, WNOHANG) == pid) {
-        pid = -1;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    Kill();
-    return -1;
+    return WaitForEnd(seconds);
   }
   // Asks the child to close its window as a user does; its exit status.
   int Close(int seconds = 60) {
     std::ofstream(folder / ("child-" + role + ".close")) << "close\n";
+    return WaitForEnd(seconds);
+  }
+  // The child's exit status once it ended; killed and -1 when it did not end within `seconds`.
+  int WaitForEnd(int seconds) {
     for (int i = 0; i < seconds * 20; ++i) {
       int status = 0;
       if (::waitpid(pid, &status, WNOHANG) == pid) {

@@ -316,20 +316,25 @@ std::vector<TToolboxLifeStep> LiveQueryCancelled() {
           NeverShown(), OtherDeviceCancelled(LiveQuery(false)), OtherRecordingCancelled(LiveQuery(false))};
 }
 
+// A memory read-out on a new recording, the logger's third record not sent: the read-out runs.
+void ReadOutWaitingForItsThirdRecord(TToolboxLifeSession& s) {
+  if (s.PortStatus() != 0) s.StopRecording();
+  s.host.answers = {mrNo};
+  s.Trigger("Datei_Neu");
+  s.host.answers.clear();
+  auto left = std::make_shared<int>(2);
+  s.SetPeer(SMLogger(false, left));
+  SMForm(s)->ButtonDatenspeicherAuslesen->click();
+  ASSERT_TRUE(s.WaitFor([&] { return *left < 0; })) << "the read-out did not ask for its third record";
+  ASSERT_TRUE(ActiveSession().State().AnzeigeUnterdruecken) << "the read-out ended";
+}
+
 // A memory read-out waiting for the logger's third record when another device is chosen with "Ja"
 // to the save question: the file saved, opened again, holds the records read in a data set (the
 // read-out ends with the release, after the answer).
 TToolboxLifeStep ReadOutSavedOnLeave() {
   return {"a read-out when another device is chosen, saved", [](TToolboxLifeSession& s) {
-            if (s.PortStatus() != 0) s.StopRecording();
-            s.host.answers = {mrNo};
-            s.Trigger("Datei_Neu");
-            s.host.answers.clear();
-            auto left = std::make_shared<int>(2);
-            s.SetPeer(SMLogger(false, left));
-            SMForm(s)->ButtonDatenspeicherAuslesen->click();
-            ASSERT_TRUE(s.WaitFor([&] { return *left < 0; })) << "the read-out did not ask for its third record";
-            ASSERT_TRUE(ActiveSession().State().AnzeigeUnterdruecken) << "the read-out ended";
+            ASSERT_NO_FATAL_FAILURE(ReadOutWaitingForItsThirdRecord(s));
             const std::string file = (s.root / "Auslesen.qxr").string();
             s.host.fileAnswers = {file};
             s.PickOther({mrYes});
@@ -350,15 +355,7 @@ TToolboxLifeStep ReadOutSavedAtEnd() {
   const auto file = [](TToolboxLifeSession& s) { return (s.root / "AuslesenEnde.qxr").string(); };
   return ProgramEnd(
       [file](TToolboxLifeSession& s) {
-        if (s.PortStatus() != 0) s.StopRecording();
-        s.host.answers = {mrNo};
-        s.Trigger("Datei_Neu");
-        s.host.answers.clear();
-        auto left = std::make_shared<int>(2);
-        s.SetPeer(SMLogger(false, left));
-        SMForm(s)->ButtonDatenspeicherAuslesen->click();
-        ASSERT_TRUE(s.WaitFor([&] { return *left < 0; })) << "the read-out did not ask for its third record";
-        ASSERT_TRUE(ActiveSession().State().AnzeigeUnterdruecken) << "the read-out ended";
+        ASSERT_NO_FATAL_FAILURE(ReadOutWaitingForItsThirdRecord(s));
         s.host.fileAnswers = {file(s)};
       },
       {mrYes},

@@ -24,6 +24,24 @@ TTelemaskDefinition NewDefinition() {
   return d;
 }
 
+struct TNamedValue {
+  int channel, value;
+  const char* name;
+};
+
+// A definition that passes the check: device "Dev" of "Ven", the state "Laden", the channels'
+// counts and the values named.
+TTelemaskDefinition ValidDefinition(const std::array<int, kChannels>& counts, std::initializer_list<TNamedValue> names) {
+  TTelemaskDefinition d = NewDefinition();
+  d.GeraetName = "Dev";
+  d.GeraetHersteller = "Ven";
+  d.KanalCount = counts;
+  for (const TNamedValue& n : names) d.Kanal[static_cast<size_t>(n.channel)][static_cast<size_t>(n.value)].Name = n.name;
+  d.Stati[0] = "Laden";
+  MakeChannelLayout(d);
+  return d;
+}
+
 }  // namespace
 
 TEST(DefinitionCheck, NewDefinitionReportsEveryMissingName) {
@@ -57,17 +75,9 @@ TEST(DefinitionCheck, NewDefinitionReportsEveryMissingName) {
 
 TEST(DefinitionCheck, EachFaultOnItsOwn) {
   // A valid definition, then one name emptied at a time.
-  TTelemaskDefinition ok = NewDefinition();
-  ok.GeraetName = "Dev";
-  ok.GeraetHersteller = "Ven";
-  ok.KanalCount = {1, 0, 2, 0, 0, 0, 0, 0};
-  ok.Kanal[0][0].Name = "U";
-  ok.Kanal[2][0].Name = "I";
-  ok.Kanal[2][1].Name = "P";
+  TTelemaskDefinition ok = ValidDefinition({1, 0, 2, 0, 0, 0, 0, 0}, {{0, 0, "U"}, {2, 0, "I"}, {2, 1, "P"}});
   ok.StatiCount = 2;
-  ok.Stati[0] = "Laden";
   ok.Stati[1] = "Entladen";
-  MakeChannelLayout(ok);
   ASSERT_TRUE(CheckDefinition(ok));
 
   struct Case {
@@ -113,15 +123,7 @@ TEST(DefinitionCheck, EachFaultOnItsOwn) {
 // Factor and offsets of every shown value must be numbers as Quorvix reads them exactly; a text
 // such as "1.0.001" fails the check with a line that names the field, its channel and value.
 TEST(DefinitionCheck, NumberFieldsMustBeNumbers) {
-  TTelemaskDefinition ok = NewDefinition();
-  ok.GeraetName = "Dev";
-  ok.GeraetHersteller = "Ven";
-  ok.KanalCount = {1, 0, 2, 0, 0, 0, 0, 0};
-  ok.Kanal[0][0].Name = "U";
-  ok.Kanal[2][0].Name = "I";
-  ok.Kanal[2][1].Name = "P";
-  ok.Stati[0] = "Laden";
-  MakeChannelLayout(ok);
+  const TTelemaskDefinition ok = ValidDefinition({1, 0, 2, 0, 0, 0, 0, 0}, {{0, 0, "U"}, {2, 0, "I"}, {2, 1, "P"}});
   ASSERT_TRUE(CheckDefinition(ok));
 
   const char* good[] = {"1.0", "0.001", "0,001", "-2", "+3", " 5 ", ".5", "5.", "1000", "-0,25"};
@@ -188,15 +190,7 @@ TEST(DefinitionCheck, NumberFieldsMustBeNumbers) {
 // value and field (or the device field, or the state), each character once, and only fields the
 // file gets. They do not fail the check: the save commands ask about them.
 TEST(DefinitionCheck, CharactersTheFileCannotHoldAreNamed) {
-  TTelemaskDefinition ok = NewDefinition();
-  ok.GeraetName = "Dev";
-  ok.GeraetHersteller = "Ven";
-  ok.KanalCount = {2, 0, 1, 0, 0, 0, 0, 0};
-  ok.Kanal[0][0].Name = "U";
-  ok.Kanal[0][1].Name = "R";
-  ok.Kanal[2][0].Name = "I";
-  ok.Stati[0] = "Laden";
-  MakeChannelLayout(ok);
+  const TTelemaskDefinition ok = ValidDefinition({2, 0, 1, 0, 0, 0, 0, 0}, {{0, 0, "U"}, {0, 1, "R"}, {2, 0, "I"}});
   ASSERT_TRUE(UnencodableFields(ok).empty());
 
   struct TCase {

@@ -181,16 +181,6 @@ TDeviceScript Wtdl1(bool ends = true) {
 
 // ---- GLOG1: numbered 57-byte reports.
 
-fakehid::Bytes Glog1Report(int kind, std::initializer_list<int> from3 = {}) {
-  fakehid::Bytes r(57, '\0');
-  r[0] = 0x02;
-  r[1] = 0x36;
-  r[2] = static_cast<char>(kind);
-  size_t i = 3;
-  for (int b : from3) r[i++] = static_cast<char>(b);
-  return r;
-}
-
 // Six samples of 14.07.2015 10:20:s.00 at +1 g on Z.
 fakehid::Bytes Glog1Data(int second) {
   fakehid::Bytes r = Glog1Report(0xA7);

@@ -5,6 +5,7 @@
 #include "ELV_GLOG1.h"
 #include "ELV_GLOG1_Protocol.h"
 #include "FakeHidDevice.h"
+#include "HidLoggerAnswers.h"
 #include "ReceiveHarness.h"
 #include "ReportingTestSupport.h"
 #include "Session.h"
@@ -15,16 +16,7 @@
 
 namespace {
 
-Bytes Report57(int kind, std::initializer_list<int> from3 = {}) {
-  Bytes r(57, '\0');
-  r[0] = 0x02;
-  r[1] = 0x36;
-  r[2] = static_cast<char>(kind);
-  size_t i = 3;
-  for (int b : from3) r[i++] = static_cast<char>(b);
-  return r;
-}
-Bytes Status(int code) { return Report57(0xA2, {code}); }
+Bytes Status(int code) { return Glog1Report(0xA2, {code}); }
 
 // A packed sample: range, X/Y/Z raw (-512..511) and 14.07.2015 10:20:30.45.
 Bytes Sample(int range, int x, int y, int z, int second = 30) {
@@ -45,13 +37,13 @@ Bytes Sample(int range, int x, int y, int z, int second = 30) {
 const Bytes kEmpty(9, '\xFF');
 
 Bytes Data(const std::vector<Bytes>& samples) {
-  Bytes r = Report57(0xA7);
+  Bytes r = Glog1Report(0xA7);
   for (size_t m = 0; m < 6; ++m) r.replace(3 + 9 * m, 9, m < samples.size() ? samples[m] : kEmpty);
   return r;
 }
 // A header (A8h) or information (A3h) report with this calibration.
 Bytes WithCalibration(int kind, const TQXGLOG1Calibration& c) {
-  Bytes r = Report57(kind);
+  Bytes r = Glog1Report(kind);
   for (size_t i = 0; i < 3; ++i) r[19 + i] = static_cast<char>(c.offset[i]);
   r.replace(22, 5, TQXGLOG1Toolbox::FactorFrame(c).substr(2));
   return r;

@@ -3,6 +3,7 @@
 // hemisphere's sign, and bad input.
 #include "../controlled/FakeClockFixture.h"
 #include "DatasetDisplay.h"
+#include "FilledDataSetCases.h"
 #include "LogStream.h"
 #include "Multiplex_FlightRecorder.h"
 
@@ -18,12 +19,6 @@
 namespace {
 
 const char* kGga = "$GPGGA,123519,4807.038,S,01131.000,W,1,08,0.9,545.4,M,46.9,M,,*47\r\n";
-
-std::string Param(int set, const std::string& name) {
-  std::string v;
-  StringListValue(ActiveSession().Stream(0)->DataSet[static_cast<size_t>(set)]->Parameters, name, v);
-  return v;
-}
 
 using FlightRecorder = FakeClockFixture;
 
@@ -78,56 +73,35 @@ TEST_F(FlightRecorder, AnImportWritesNoDataSetThatWasThereBefore) {
 // open without recording, a recording started beside data sets already there, and an older data
 // set shown while recording leave every other data set's names as they were.
 TEST_F(FlightRecorder, NamesGoOnlyIntoTheDataSetTheRecordingFills) {
-  struct Expected {
-    int set;
-    const char* name;
-    const char* value;
-  };
-  const struct {
-    const char* name;
-    std::function<void(TQXReceiveHarness&)> then;
-    int sets;       // data sets afterwards
-    int untouched;  // the first data sets, whose names stay as recorded
-    std::vector<Expected> filled;
-  } cases[] = {
-      {"the port open without recording beside a loaded recording",
-       [](TQXReceiveHarness& rx) {
-         rx.AsLoaded();
-         ActiveSession().State().PortStatus = 1;
-         rx.Feed("$SETUP2;x;Volt;Hoehe;\r\n$D;1,0;2,0;3,0;\r\n$SETUP1;a\r\n$SETUP2;x;Drehzahl;\r\n");
-       },
-       2, 2, {}},
-      {"a recording started on the channel that holds them, names first",
-       [](TQXReceiveHarness& rx) {
-         rx.AsLoaded();
-         rx.Feed("$SETUP2;x;Volt;\r\n$D;1,0;2,0;\r\n");
-       },
-       3, 2, {{2, "MLINK01", "Volt"}, {2, "MLINK02", ""}}},
-      {"an older data set shown while the recording goes on",
-       [](TQXReceiveHarness& rx) {
-         LogStream_DatensatzAnzeigen(rx.session, *ActiveSession().Stream(0), 0, nullptr, nullptr, TDataSetRoles{}, false);
-         rx.Feed("$SETUP2;x;Volt;\r\n$D;3,0;2,0;\r\n");
-       },
-       2, 1, {{1, "MLINK01", "Volt"}, {1, "MLINK02", ""}}},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    TQXReceiveHarness rx(174);
-    rx.Feed("$SETUP1;a;b\r\n$SETUP2;x;Temp;Speed;\r\n$D;1,0;3,3;4,0;\r\n");
-    rx.Feed("$SETUP1;a;b\r\n$SETUP2;x;Strom;\r\n$D;2,0;2,5;\r\n");
-    ASSERT_EQ(rx.DataSets(0).size(), 2u);
-    const TQXLogMemoryStream& s = *ActiveSession().Stream(0);
-    ASSERT_EQ(Param(0, "MLINK02"), "Speed");
-    ASSERT_EQ(Param(1, "MLINK01"), "Strom");
-    std::vector<TStringList> recorded;
-    for (const auto& d : s.DataSet) recorded.push_back(d->Parameters);
-    c.then(rx);
-    ASSERT_EQ(s.DataSetCount(), c.sets);
-    for (int i = 0; i < c.untouched; ++i)
-      EXPECT_EQ(s.DataSet[static_cast<size_t>(i)]->Parameters, recorded[static_cast<size_t>(i)]) << "data set " << i;
-    for (const Expected& p : c.filled) EXPECT_EQ(Param(p.set, p.name), p.value) << p.set << " " << p.name;
-    if (c.sets == 2 && c.untouched == 2) EXPECT_FALSE(s.Info.DataModified) << "the loaded recording marked changed";
-  }
+  RunFilledDataSetCases(
+      174,
+      [](TQXReceiveHarness& rx) {
+        rx.Feed("$SETUP1;a;b\r\n$SETUP2;x;Temp;Speed;\r\n$D;1,0;3,3;4,0;\r\n");
+        rx.Feed("$SETUP1;a;b\r\n$SETUP2;x;Strom;\r\n$D;2,0;2,5;\r\n");
+        ASSERT_EQ(Param(0, "MLINK02"), "Speed");
+        ASSERT_EQ(Param(1, "MLINK01"), "Strom");
+      },
+      {
+        {"the port open without recording beside a loaded recording",
+         [](TQXReceiveHarness& rx) {
+           rx.AsLoaded();
+           ActiveSession().State().PortStatus = 1;
+           rx.Feed("$SETUP2;x;Volt;Hoehe;\r\n$D;1,0;2,0;3,0;\r\n$SETUP1;a\r\n$SETUP2;x;Drehzahl;\r\n");
+         },
+         2, 2, {}},
+        {"a recording started on the channel that holds them, names first",
+         [](TQXReceiveHarness& rx) {
+           rx.AsLoaded();
+           rx.Feed("$SETUP2;x;Volt;\r\n$D;1,0;2,0;\r\n");
+         },
+         3, 2, {{2, "MLINK01", "Volt"}, {2, "MLINK02", ""}}},
+        {"an older data set shown while the recording goes on",
+         [](TQXReceiveHarness& rx) {
+           LogStream_DatensatzAnzeigen(rx.session, *ActiveSession().Stream(0), 0, nullptr, nullptr, TDataSetRoles{}, false);
+           rx.Feed("$SETUP2;x;Volt;\r\n$D;3,0;2,0;\r\n");
+         },
+         2, 1, {{1, "MLINK01", "Volt"}, {1, "MLINK02", ""}}},
+      });
 }
 
 TEST_F(FlightRecorder, BadInput) {

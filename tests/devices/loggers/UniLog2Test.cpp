@@ -4,6 +4,7 @@
 #include "../controlled/FakeClockFixture.h"
 #include "DateTime.h"
 #include "DatasetDisplay.h"
+#include "FilledDataSetCases.h"
 #include "LogStream.h"
 #include "NMEA_Utils.h"
 #include "Session.h"
@@ -30,12 +31,6 @@ std::string Data(const std::string& time = "14:03:22.17", bool emptySix = false)
 std::string SetupLine(int rate, int a1, int a2, int a3) {
   return S("UL2SETUP,1,2," + std::to_string(rate) + ",4,5,6,7,8," + std::to_string(a1) + "," + std::to_string(a2) + "," +
            std::to_string(a3));
-}
-
-std::string Param(int set, const std::string& name) {
-  std::string v;
-  StringListValue(ActiveSession().Stream(0)->DataSet[static_cast<size_t>(set)]->Parameters, name, v);
-  return v;
 }
 
 using UniLog2 = FakeClockFixture;
@@ -118,54 +113,33 @@ TEST_F(UniLog2, AnImportWritesNoDataSetThatWasThereBefore) {
 // a port open without recording, a recording started beside data sets already there, and an older
 // data set shown while recording leave every other data set's parameters as they were.
 TEST_F(UniLog2, UnitsAndModesGoOnlyIntoTheDataSetTheRecordingFills) {
-  struct Expected {
-    int set;
-    const char* name;
-    const char* value;
-  };
-  const struct {
-    const char* name;
-    std::function<void(TQXReceiveHarness&)> then;
-    int sets;       // data sets afterwards
-    int untouched;  // the first data sets, whose parameters stay as recorded
-    std::vector<Expected> filled;
-  } cases[] = {
-      {"the port open without recording beside a loaded recording",
-       [](TQXReceiveHarness& rx) {
-         rx.AsLoaded();
-         ActiveSession().State().PortStatus = 1;
-         rx.Feed(S("MLINK,05: 7 mA,02: 1 %") + Data() + SetupLine(1, 4, 4, 4) + S("MLINK,03: 2 m"));
-       },
-       2, 2, {}},
-      {"a recording started on the channel that holds them, an M-Link line first",
-       [](TQXReceiveHarness& rx) {
-         rx.AsLoaded();
-         rx.Feed(S("MLINK,05: 7 mA") + Data() + S("MLINK,02: 1 %"));
-       },
-       3, 2, {{2, "MLINK06", "mA"}, {2, "MLINK03", "%"}, {2, "MLINK02", ""}}},
-      {"an older data set shown while the recording goes on",
-       [](TQXReceiveHarness& rx) {
-         LogStream_DatensatzAnzeigen(rx.session, *ActiveSession().Stream(0), 0, nullptr, nullptr, TDataSetRoles{}, false);
-         rx.Feed(S("MLINK,01: 8 km/h") + Data());
-       },
-       2, 1, {{1, "MLINK06", "A"}, {1, "MLINK02", "km/h"}, {1, "A1Mode", "1"}, {1, "A2Mode", "1"}}},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    TQXReceiveHarness rx(171);
-    rx.Feed(SetupLine(5, 0, 3, 0) + Data() + S("MLINK,05: 2 V") + Data());
-    rx.Feed(SetupLine(2, 1, 1, 1) + Data() + S("MLINK,01: 9 km/h,05: 3 A") + Data());
-    ASSERT_EQ(rx.DataSets(0).size(), 2u);
-    const TQXLogMemoryStream& s = *ActiveSession().Stream(0);
-    std::vector<TStringList> recorded;
-    for (const auto& d : s.DataSet) recorded.push_back(d->Parameters);
-    c.then(rx);
-    ASSERT_EQ(s.DataSetCount(), c.sets);
-    for (int i = 0; i < c.untouched; ++i)
-      EXPECT_EQ(s.DataSet[static_cast<size_t>(i)]->Parameters, recorded[static_cast<size_t>(i)]) << "data set " << i;
-    for (const Expected& p : c.filled) EXPECT_EQ(Param(p.set, p.name), p.value) << p.set << " " << p.name;
-    if (c.sets == 2 && c.untouched == 2) EXPECT_FALSE(s.Info.DataModified) << "the loaded recording marked changed";
-  }
+  RunFilledDataSetCases(
+      171,
+      [](TQXReceiveHarness& rx) {
+        rx.Feed(SetupLine(5, 0, 3, 0) + Data() + S("MLINK,05: 2 V") + Data());
+        rx.Feed(SetupLine(2, 1, 1, 1) + Data() + S("MLINK,01: 9 km/h,05: 3 A") + Data());
+      },
+      {
+        {"the port open without recording beside a loaded recording",
+         [](TQXReceiveHarness& rx) {
+           rx.AsLoaded();
+           ActiveSession().State().PortStatus = 1;
+           rx.Feed(S("MLINK,05: 7 mA,02: 1 %") + Data() + SetupLine(1, 4, 4, 4) + S("MLINK,03: 2 m"));
+         },
+         2, 2, {}},
+        {"a recording started on the channel that holds them, an M-Link line first",
+         [](TQXReceiveHarness& rx) {
+           rx.AsLoaded();
+           rx.Feed(S("MLINK,05: 7 mA") + Data() + S("MLINK,02: 1 %"));
+         },
+         3, 2, {{2, "MLINK06", "mA"}, {2, "MLINK03", "%"}, {2, "MLINK02", ""}}},
+        {"an older data set shown while the recording goes on",
+         [](TQXReceiveHarness& rx) {
+           LogStream_DatensatzAnzeigen(rx.session, *ActiveSession().Stream(0), 0, nullptr, nullptr, TDataSetRoles{}, false);
+           rx.Feed(S("MLINK,01: 8 km/h") + Data());
+         },
+         2, 1, {{1, "MLINK06", "A"}, {1, "MLINK02", "km/h"}, {1, "A1Mode", "1"}, {1, "A2Mode", "1"}}},
+      });
 }
 
 TEST_F(UniLog2, BadInput) {
