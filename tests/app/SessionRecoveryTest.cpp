@@ -207,6 +207,15 @@ class SessionRecoveryBase : public TSessionFixture {
     return out;
   }
   static int Records(int channel) { return RecordCount(*ActiveSession().Stream(channel)); }
+  // Both channels offered with the records the other run reported, and restored with them.
+  void ExpectBothChannelsOfferedAndRestored(const std::string& records1, const std::string& records2) {
+    const std::vector<std::string> offers = RecoveryOffers();
+    ASSERT_EQ(offers.size(), 2u);
+    EXPECT_NE(offers[0].find("Datensätze: " + records1), std::string::npos) << offers[0];
+    EXPECT_NE(offers[1].find("Datensätze: " + records2), std::string::npos) << offers[1];
+    EXPECT_EQ(std::to_string(Records(0)), records1);
+    EXPECT_EQ(std::to_string(Records(1)), records2);
+  }
 
   PtyPair pty;
 };
@@ -460,12 +469,7 @@ class SessionKilledRun : public SessionRecoveryBase, public ::testing::WithParam
 
 TEST_P(SessionKilledRun, EveryChannelIsOfferedWithTheDeviceAndIntervalBeforeThePortOpens) {
   // Both channels offered (answered Yes) and restored.
-  const std::vector<std::string> offers = RecoveryOffers();
-  ASSERT_EQ(offers.size(), 2u);
-  EXPECT_NE(offers[0].find("Datensätze: " + ready[1]), std::string::npos) << offers[0];
-  EXPECT_NE(offers[1].find("Datensätze: " + ready[2]), std::string::npos) << offers[1];
-  EXPECT_EQ(std::to_string(Records(0)), ready[1]);
-  EXPECT_EQ(std::to_string(Records(1)), ready[2]);
+  ASSERT_NO_FATAL_FAILURE(ExpectBothChannelsOfferedAndRestored(ready[1], ready[2]));
   // The device and interval chosen in the killed run.
   EXPECT_EQ(ActiveSession().Device()->DeviceName, "Akkumatik");
   EXPECT_EQ(GlobalSettings().AutoSave_Minutes, kChildMinutes);
@@ -527,12 +531,7 @@ TEST_P(SessionSignalledRun, EndsAtOnceWritingWhatWasUnsavedForTheNextStart) {
   // The recording with a file of its own: the file as the user saved it.
   EXPECT_EQ(session::ReadText(ready[3]), ownBefore) << "the user's own file was written";
   // Both channels offered with every record received, and restored.
-  const std::vector<std::string> offers = RecoveryOffers();
-  ASSERT_EQ(offers.size(), 2u);
-  EXPECT_NE(offers[0].find("Datensätze: " + ready[1]), std::string::npos) << offers[0];
-  EXPECT_NE(offers[1].find("Datensätze: " + ready[2]), std::string::npos) << offers[1];
-  EXPECT_EQ(std::to_string(Records(0)), ready[1]);
-  EXPECT_EQ(std::to_string(Records(1)), ready[2]);
+  ASSERT_NO_FATAL_FAILURE(ExpectBothChannelsOfferedAndRestored(ready[1], ready[2]));
 }
 
 INSTANTIATE_TEST_SUITE_P(Signal, SessionSignalledRun, ::testing::Values(SIGTERM, SIGHUP, SIGINT),
