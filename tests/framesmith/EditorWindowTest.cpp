@@ -762,6 +762,7 @@ TEST_F(EditorWindow, SpeaksTheLanguageChosenInQuorvix) {
     UseLanguage(QuorvixLanguageTag(QuorvixSettingsPath(dir.path())));
     TTM_EditSimForm w(o);
     w.KanalInspector(0)->EditValue(TTM_EditSimForm::ValueItemName(0, 3), "1.0.001");  // a factor that is no number
+    w.KanalInspector(0)->EditValue(TTM_EditSimForm::ValueItemName(1, 1), QString::fromUtf8("mΩ"));  // no byte for "Ω"
     w.show();
     QStringList left, texts;
     for (int page = 0; page < w.PageControl()->count(); ++page) {
@@ -778,6 +779,8 @@ TEST_F(EditorWindow, SpeaksTheLanguageChosenInQuorvix) {
     }
     w.ToolsCheckClick();
     const QString report = w.PreviewMemo()->toPlainText();
+    if (const char* shots = std::getenv("QX_SCREENSHOT_DIR"))
+      w.grab().save(QString("%1/framesmith_check_%2.png").arg(shots).arg(tag == 2 ? "en" : "de"));
     if (tag == 2) {
       for (const QString& t : texts)
         if (german.count(t)) left << t;
@@ -785,6 +788,8 @@ TEST_F(EditorWindow, SpeaksTheLanguageChosenInQuorvix) {
       EXPECT_EQ(qxtest::Std(left), std::vector<std::string>());
       EXPECT_TRUE(report.contains("Configuration check ...")) << report.toStdString();
       EXPECT_TRUE(report.contains("is no number")) << report.toStdString();
+      EXPECT_TRUE(report.contains("cannot hold are saved as")) << report.toStdString();
+      EXPECT_TRUE(report.contains(QString::fromUtf8("Channel 1, value 2, "))) << report.toStdString();
       EXPECT_TRUE(texts.contains("none"));  // the checksum "keine" as shown
       EXPECT_TRUE(texts.contains("Name / Quantity"));
       EXPECT_TRUE(texts.contains(" States ")) << "count field of the states";
@@ -792,6 +797,7 @@ TEST_F(EditorWindow, SpeaksTheLanguageChosenInQuorvix) {
       EXPECT_TRUE(texts.contains("Select port"));
     } else {
       EXPECT_TRUE(report.contains("Konfig Check ...")) << report.toStdString();
+      EXPECT_TRUE(report.contains(QString::fromUtf8("Kanal 1, Wert 2, Einheit: \"Ω\" in \"mΩ\""))) << report.toStdString();
       EXPECT_TRUE(texts.contains("keine"));
     }
     // Whatever is shown, the definition keeps the German word of the file.

@@ -131,13 +131,18 @@ class EnglishWalk : public TLanguageSessionFixture {
     return out;
   }
   // The current device's toolbox window, shown from the device menu; null without one.
-  TQXToolboxFrame* OpenToolbox() {
+  // The window of the device's toolbox class (a window kept beyond its device may still show).
+  TQXToolboxFrame* OpenToolbox(const std::string& className) {
     if (!app->Toolbox().Action()->isEnabled()) return nullptr;
     app->Toolbox().Action()->trigger();
     QCoreApplication::processEvents();
+    TQXToolboxFrame* shown = nullptr;
     for (QWidget* w : QApplication::topLevelWidgets())
-      if (auto* tb = qobject_cast<TQXToolboxFrame*>(w); tb && tb->isVisible()) return tb;
-    return nullptr;
+      if (auto* tb = qobject_cast<TQXToolboxFrame*>(w); tb && tb->isVisible()) {
+        if (className == tb->metaObject()->className()) return tb;
+        shown = tb;
+      }
+    return shown;
   }
   void CloseToolbox(uint8_t type) {
     app->Toolbox().GeraeteToolboxClose(type);
@@ -198,7 +203,7 @@ class EnglishWalk : public TLanguageSessionFixture {
       SCOPED_TRACE(device);
       ChooseDevice(device);
       if (HasFatalFailure()) return;
-      if (TQXToolboxFrame* tb = OpenToolbox()) Look(tb, d->Toolbox.ClassName);
+      if (TQXToolboxFrame* tb = OpenToolbox(d->Toolbox.ClassName)) Look(tb, d->Toolbox.ClassName);
       CloseToolbox(d->Codes.front());
     }
     LookAtWindows();
@@ -255,7 +260,7 @@ TEST_F(EnglishWalk, OpenToolboxWindowsFollowTheLanguageSwitch) {
     Switch(1);
     ChooseDevice(device);
     if (HasFatalFailure()) return;
-    TQXToolboxFrame* tb = OpenToolbox();
+    TQXToolboxFrame* tb = OpenToolbox(d->Toolbox.ClassName);
     if (!tb) {
       CloseToolbox(d->Codes.front());
       continue;
