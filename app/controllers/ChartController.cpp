@@ -775,7 +775,7 @@ TForm_Analyse* TQXChartController::XYAnalyse() {
     // Each curve by its name and unit from the current channel's value descriptions.
     auto curveText = [session = &session_](int curve) {
       const TQXDevice* dev = session->Device();
-      if (!dev || dev->CurrentChannel < 0 || static_cast<size_t>(dev->CurrentChannel) >= dev->DataInfo.size())
+      if (!dev || dev->CurrentChannel >= dev->DataInfo.size())
         return QString();
       const auto& w = dev->DataInfo[static_cast<size_t>(dev->CurrentChannel)].WertVorgaben;
       if (curve < 0 || static_cast<size_t>(curve) + 1 >= w.size()) return QString();

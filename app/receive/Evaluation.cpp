@@ -50,7 +50,6 @@ bool TQXReceiver::DatenempfangAuswertung(Bytes telegram, uint8_t mode) {
     SiSerialData->LogVerbose("ACHTUNG: Falsche Clustersize! Datenlänge der INI passt nicht zu den empfangenen Daten!");
     return false;
   }
-  const uint8_t type = dev->DeviceType;
   if (!Device_DatenGueltig(session_, telegram, mode)) {
     SetRx(imgRxInvalid);
     dev->LoggerInvalidTelegram();

@@ -45,7 +45,9 @@ TEST_F(SchulzeLineFixture, MinusFiveDegreesIsShownAndRecordedByEveryCharger) {
     ActiveSession().State().ShownChannel = 0;
     TQXReceiveHarness rx(c.type);
     rx.Feed(c.line);
-    if (c.liveRow >= 0) EXPECT_EQ(rx.Live().LiveDatenGrid.Cell(1, c.liveRow), "-5 °C");
+    if (c.liveRow >= 0) {
+      EXPECT_EQ(rx.Live().LiveDatenGrid.Cell(1, c.liveRow), "-5 °C");
+    }
     const auto sets = rx.DataSets(0);
     ASSERT_EQ(sets.size(), 1u);
     ASSERT_EQ(sets[0].records.size(), 1u);

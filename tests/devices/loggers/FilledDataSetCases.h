@@ -49,6 +49,8 @@ inline void RunFilledDataSetCases(uint8_t deviceType, const std::function<void(T
     for (int i = 0; i < c.untouched; ++i)
       EXPECT_EQ(s.DataSet[static_cast<size_t>(i)]->Parameters, recorded[static_cast<size_t>(i)]) << "data set " << i;
     for (const TFilledParam& p : c.filled) EXPECT_EQ(Param(p.set, p.name), p.value) << p.set << " " << p.name;
-    if (c.sets == 2 && c.untouched == 2) EXPECT_FALSE(s.Info.DataModified) << "the loaded recording marked changed";
+    if (c.sets == 2 && c.untouched == 2) {
+      EXPECT_FALSE(s.Info.DataModified) << "the loaded recording marked changed";
+    }
   }
 }
