@@ -277,10 +277,7 @@ class SessionHid : public TSessionFixture {
   // wait for its end to form their data set.
   void StartGlog1Transfer() {
     Bus().Plug(Glog1());
-    ChooseDevice("ELV GLOG1");
-    ChooseHidDevice("GLOG1");
-    app->Toolbox().Action()->trigger();
-    auto* tb = ShownToolbox<TForm_ELV_GLOG1_Toolbox>();
+    auto* tb = OpenHidToolbox<TForm_ELV_GLOG1_Toolbox>("ELV GLOG1", "GLOG1");
     ASSERT_NE(tb, nullptr);
     tb->Get_Data->click();
     ASSERT_EQ(ActiveSession().State().PortStatus, 2);
@@ -290,9 +287,14 @@ class SessionHid : public TSessionFixture {
     ASSERT_EQ(ActiveSession().Stream(0)->DataSetCount(), 0);
   }
 
-  // The toolbox window shown: one released before may still wait for its deletion.
+  // The device chosen with its USB entry and its toolbox window opened; the window shown (one
+  // released before may still wait for its deletion), null when none shows.
   template <class T>
-  T* ShownToolbox() const {
+  T* OpenHidToolbox(const std::string& device, const std::string& product) {
+    ChooseDevice(device);
+    ChooseHidDevice(product);
+    if (::testing::Test::HasFatalFailure()) return nullptr;
+    app->Toolbox().Action()->trigger();
     for (T* w : form->findChildren<T*>())
       if (w->isVisible()) return w;
     return nullptr;
@@ -438,10 +440,7 @@ TEST_F(SessionHid, IChargerDuoRecordsBothOutputsLiveAndOnTheChart) {
 
 TEST_F(SessionHid, Wtdl1ReadOutThroughItsToolboxIsOneDataSetOnTheChart) {
   const std::string path = Bus().Plug(Wtdl1());
-  ChooseDevice("ELV WTDL1");
-  ChooseHidDevice("WTDL1");
-  app->Toolbox().Action()->trigger();
-  auto* tb = ShownToolbox<TForm_ELV_WTDL1_Toolbox>();
+  auto* tb = OpenHidToolbox<TForm_ELV_WTDL1_Toolbox>("ELV WTDL1", "WTDL1");
   ASSERT_NE(tb, nullptr);
   ASSERT_TRUE(tb->isVisible());
   ASSERT_EQ(tb->CommandCombo->currentIndex(), 1) << "the read-out item";
@@ -511,10 +510,7 @@ TEST_F(SessionHid, Wtdl1ReadOutCutShortIsSavedInADataSet) {
   };
   for (const Way& way : ways) {
     SCOPED_TRACE(way.name);
-    ChooseDevice("ELV WTDL1");
-    ChooseHidDevice("WTDL1");
-    app->Toolbox().Action()->trigger();
-    auto* tb = ShownToolbox<TForm_ELV_WTDL1_Toolbox>();
+    auto* tb = OpenHidToolbox<TForm_ELV_WTDL1_Toolbox>("ELV WTDL1", "WTDL1");
     ASSERT_NE(tb, nullptr);
     tb->SendButton->click();
     // The pages are stored; they wait for the end of the read-out to form its data set.
