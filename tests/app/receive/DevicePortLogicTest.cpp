@@ -451,8 +451,9 @@ TEST_F(DevicePortLogicTest, WhatTheReleaseWritesFollowsTheAnswerGiven) {
     EXPECT_EQ(recordingWhileAskedLate, std::vector<int>(3, 0)) << "records reach the channels during the late question";
     if (!c.left) {
       EXPECT_TRUE(host.Has("ToolboxCreate"));  // a released toolbox kept is made anew
-      for (int ch = 0; ch < 3; ++ch) EXPECT_EQ(session.Stream(ch)->RecordEnabled, 1) << "channel " << ch;
     }
+    // Settled, kept or left: the channels take records again.
+    for (int ch = 0; ch < 3; ++ch) EXPECT_EQ(session.Stream(ch)->RecordEnabled, 1) << "channel " << ch;
     EXPECT_EQ(host.clearedChanged, std::vector<int>{});
     host.onRelease = nullptr;
     host.whileAsked = nullptr;
