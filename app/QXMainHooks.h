@@ -74,9 +74,9 @@ struct TWindowPortHooks {
   virtual bool SerialPortOpen() { return false; }
   virtual void CloseSerialPort() {}
   virtual void StopReceiveTimers() {}
-  // Offers to save every changed channel; true when the close may go on (nothing changed, the
-  // user declined, or every save really succeeded), false to keep the program running.
-  virtual bool SaveChangedStreams(TQXDevice* device, int channelCount) { return true; }
+  // Offers to save a changed channel before it is emptied; true when the clear may go on (nothing
+  // changed, the user declined, or the save really succeeded), false to keep the channel.
+  virtual bool SaveChangedStreams(TQXDevice* device, int channel) { return true; }
   // The channels' recordings as leaving the device asks them at the end (null: none is asked).
   virtual IDeviceChannelFiles* ChannelFiles() { return nullptr; }
   // The receive and debug views' line buffers.

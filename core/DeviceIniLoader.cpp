@@ -49,23 +49,6 @@ void ApplyExtraWerte(TQXDevice& device, const TMemIniFile& ini);
 const char* const kNumberFault = QX_TRANSLATE_NOOP(
     "DeviceIniLoader", "Telemask-Definition abgelehnt! Der Wert von %2 im Abschnitt [%1] ist keine Zahl: \"%3\"");
 
-// "%1" .. "%9" of a pattern replaced in one pass (a replaced text is not searched again).
-std::string Substitute(const std::string& pattern, const std::vector<std::string>& args) {
-  std::string out;
-  for (size_t i = 0; i < pattern.size(); ++i) {
-    if (pattern[i] == '%' && i + 1 < pattern.size() && pattern[i + 1] >= '1' && pattern[i + 1] <= '9') {
-      const auto a = static_cast<size_t>(pattern[i + 1] - '1');
-      if (a < args.size()) {
-        out += args[a];
-        ++i;
-        continue;
-      }
-    }
-    out += pattern[i];
-  }
-  return out;
-}
-
 std::string NumberFaultText(const char* pattern, const TIniNumberFault& f) {
   return Substitute(pattern, {f.Section, f.Key, f.Value});
 }

@@ -86,6 +86,10 @@ struct TQXDriverConstants {
   std::array<int32_t, 4> GPSSeriesIndex{-1, -1, -1, -1};
   TQXTrackValues TrackPoint;     // the 3D track (none by default)
   Bytes ImportLineEnd = "\r\n";  // what an imported line gets behind it before it is framed
+  // The shortest telegram the device sends, for a data set of that firmware (0: not known): a
+  // stored record shorter than it is no whole telegram, so a load takes it for damage. Null: any
+  // length.
+  size_t (*ShortestTelegram)(int32_t firmware) = nullptr;
   bool operator==(const TQXDriverConstants&) const = default;
 };
 

@@ -412,6 +412,22 @@ std::string ReplaceAll(const std::string& text, const std::string& searched, con
   return StringReplaceAll(text, searched, replacement);
 }
 
+std::string Substitute(const std::string& pattern, const std::vector<std::string>& args) {
+  std::string out;
+  for (size_t i = 0; i < pattern.size(); ++i) {
+    if (pattern[i] == '%' && i + 1 < pattern.size() && pattern[i + 1] >= '1' && pattern[i + 1] <= '9') {
+      const auto a = static_cast<size_t>(pattern[i + 1] - '1');
+      if (a < args.size()) {
+        out += args[a];
+        ++i;
+        continue;
+      }
+    }
+    out += pattern[i];
+  }
+  return out;
+}
+
 int32_t LastPos(char c, const std::string& text) {
   const auto p = text.rfind(c);
   return p == std::string::npos ? -1 : static_cast<int32_t>(p);

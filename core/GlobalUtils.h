@@ -68,6 +68,8 @@ int32_t GetSemicolonPositions(const std::string& text, std::vector<int32_t>& pos
 // Text routines
 
 std::string ReplaceAll(const std::string& text, const std::string& searched, const std::string& replacement);
+// "%1" .. "%9" of a pattern replaced by args in one pass (a replaced text is not searched again).
+std::string Substitute(const std::string& pattern, const std::vector<std::string>& args);
 // Position of the last c in text; -1 when it does not occur.
 int32_t LastPos(char c, const std::string& text);
 // The text before the first blank; the whole text when it has none.

@@ -8,7 +8,6 @@
 #include "Log.h"
 #include "RecordTrailer.h"
 #include "RtfCodec.h"
-#include "TelegramLength.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -582,7 +581,10 @@ TQxrDamage FindDamagedRecord(const TQXLogMemoryStream& s) {
     const TQXDataSet& ds = *s.DataSet[static_cast<size_t>(i)];
     int64_t first = 0, last = 0;
     if (ds.ClusterSize >= 1 || !LogStream_GetPositionen(s, i, first, last)) continue;
-    const uint64_t shortest = static_cast<uint64_t>(kRecordTrailerSize) + ShortestTelegram(ds.DeviceType, ds.SWVersion);
+    const TQXDriverDescriptor* driver = DriverDescriptor(ds.DeviceType);
+    const size_t telegram =
+        driver && driver->Constants.ShortestTelegram ? driver->Constants.ShortestTelegram(ds.SWVersion) : 0;
+    const uint64_t shortest = static_cast<uint64_t>(kRecordTrailerSize) + telegram;
     int record = 1;
     for (int64_t pos = first; pos <= last; ++record) {
       uint32_t len = 0;

@@ -132,7 +132,7 @@ void SetRecordingWriteFaultHook(TRecordingWriteFault hook);
 int64_t LogStream_RecordCount(const TQXLogMemoryStream& stream);
 
 // Where the records of a recording end early: the first stored record length that cannot be
-// (shorter than its trailer or than the shortest telegram of its device, ShortestTelegram, or
+// (shorter than its trailer or than the shortest telegram of its device's driver, or
 // beyond its data set). Data set and record count from 1.
 struct TQxrDamage {
   int DataSet = 0;  // 0: the records are whole

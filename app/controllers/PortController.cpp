@@ -126,8 +126,8 @@ void TQXPortController::PortOffenMitAufzeichnungClick() { receiver_->PortOffenMi
 
 void TQXPortController::DeviceOnOpenPort() { receiver_->DeviceOnOpenPort(); }
 
-bool TQXPortController::SaveChangedStreams(TQXDevice* device, int channelCount) {
-  return receiver_->SaveChangedStreams(device ? device->DeviceType : 0, static_cast<uint8_t>(channelCount));
+bool TQXPortController::SaveChangedStreams(TQXDevice* device, int channel) {
+  return receiver_->SaveChangedStreams(device ? device->DeviceType : 0, static_cast<uint8_t>(channel));
 }
 
 void TQXPortController::OpenPortWithoutRecording() {

@@ -68,8 +68,8 @@ class TQXPortController : public QObject,
   // The serial port open; closed at exit without the port handlers.
   bool SerialPortOpen() override { return serial_.Active(); }
   void CloseSerialPort() override { serial_.Close(); }
-  // Offers to save the changed channels (channelCount 10: all); false keeps the program running.
-  bool SaveChangedStreams(TQXDevice* device, int channelCount) override;
+  // Offers to save a changed channel before it is emptied; false keeps it.
+  bool SaveChangedStreams(TQXDevice* device, int channel) override;
   IDeviceChannelFiles* ChannelFiles() override { return receiver_.get(); }
   // Lets waiting events through (no user input) while a long job runs.
   void ProcessMessages() override;

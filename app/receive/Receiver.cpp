@@ -139,10 +139,7 @@ void TQXReceiver::PortOffenKeineAufzeichnungClick(bool senderIsMainWindow) {
   if (serial_.Active()) {
     TQXDevice* dev = session_.Device();
     if (st.PortStatus == 0) ClearRxClusters();
-    if (!dev || !dev->WakeOnOpen(serial_)) {
-      serial_.SetDTR(dev ? dev->SetDTR : false);
-      serial_.SetRTS(dev ? dev->SetRTS : false);
-    }
+    WakeDevice(dev);
     if (roles_.View) roles_.View->ProcessMessages();
     dev = session_.Device();  // a device change may have run meanwhile
     status_.SetPortImage(imgPortOpen);
@@ -219,14 +216,17 @@ void TQXReceiver::DeviceOnOpenPort() {
   // A USB HID device runs nothing of its own when its port opens.
   if (!dev || dev->PortKind == pkUsbHid || status == 0 || !serial_.Active()) return;
   SiCommon->LogMessage("Port bleibt offen für " + dev->DeviceName);
-  if (!dev->WakeOnOpen(serial_)) {
-    serial_.SetDTR(dev->SetDTR);
-    serial_.SetRTS(dev->SetRTS);
-  }
+  WakeDevice(dev);
   dev->DeviceFirstOpen(serial_);
   DatenAnfordernStarten();
   // The live hooks stay with the main window's own port commands.
   if (status == 2) dev->RecordingStarted();
+}
+
+void TQXReceiver::WakeDevice(TQXDevice* dev) {
+  if (dev && dev->WakeOnOpen(serial_)) return;
+  serial_.SetDTR(dev ? dev->SetDTR : false);
+  serial_.SetRTS(dev ? dev->SetRTS : false);
 }
 
 bool TQXReceiver::PortChosen() {

@@ -409,11 +409,10 @@ std::string TQXAkkumatikRemote::OutOfLimits() const {
   std::string out;
   for (const Limit& l : limits) {
     if (l.value >= l.min && l.value <= l.max) continue;
-    std::string line = TranslateText("TForm_Akkumatik_Toolbox", "\"%1\": %2 liegt außerhalb der Grenzen %3 bis %4.");
-    line = ReplaceAll(line, "%4", std::to_string(l.max));
-    line = ReplaceAll(line, "%3", std::to_string(l.min));
-    line = ReplaceAll(line, "%2", std::to_string(l.value));
-    out += ReplaceAll(line, "%1", TranslateText("TForm_Akkumatik_Toolbox", l.name)) + "\n";
+    out += Substitute(TranslateText("TForm_Akkumatik_Toolbox", "\"%1\": %2 liegt außerhalb der Grenzen %3 bis %4."),
+                      {TranslateText("TForm_Akkumatik_Toolbox", l.name), std::to_string(l.value),
+                       std::to_string(l.min), std::to_string(l.max)}) +
+           "\n";
   }
   if (!out.empty()) out += "\n" + TranslateText("TForm_Akkumatik_Toolbox", "Es wurde nichts gesendet.");
   return out;

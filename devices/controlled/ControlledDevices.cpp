@@ -21,7 +21,6 @@
 #include "Schulze_Isl8.h"
 #include "Schulze_LipoCard.h"
 #include "Schulze_NextII.h"
-#include "TelegramLength.h"
 #include "eStationBC6.h"
 #include "eStationBC8DX.h"
 
@@ -30,8 +29,8 @@ void RegisterControlledDevices() {
       {12}, "TQXAkkumatik",
       {.ClassName = "TForm_Akkumatik_Toolbox",
        .Caption = "Akkumatik Toolbox",
-       .CreateProtocol = [](IQXReceiveContext& s) { return std::make_unique<TQXAkkumatikRemote>(s); }}));
-  RegisterShortestTelegram(12, &TQXAkkumatik::ShortestTelegram);
+       .CreateProtocol = [](IQXReceiveContext& s) { return std::make_unique<TQXAkkumatikRemote>(s); }},
+      {.ShortestTelegram = &TQXAkkumatik::ShortestTelegram}));
   RegisterDriver(DriverOf<TQXeStationBC6>(
       {46, 78, 94, 95, 103, 104, 109, 110, 124, 125, 126, 133, 134, 135, 139, 148, 150, 158}, "TQXeStationBC6"));
   RegisterDriver(DriverOf<TQXOrbit>({8}, "TQXOrbit"));

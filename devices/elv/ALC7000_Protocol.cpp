@@ -174,7 +174,6 @@ void TQXALC7000Link::Decode_Parameter(const Bytes& a) {
     case 'f':
       if (b <= 5) p.Funktion = b;
       c.Programm = b;
-      field = F::Funktion;
       break;
     case 'u': p.Zellen = std::clamp<int>(b, 1, 20); field = F::Zellen; break;
     case 't': if (b <= 1) p.AkkuTyp = b; field = F::AkkuTyp; break;

@@ -11,6 +11,9 @@
 namespace installer {
 
 namespace {
+
+// Why the write that just failed failed (errno cleared before it; a failure without one is EIO).
+std::string LastWriteError() { return std::strerror(errno ? errno : EIO); }
 std::string BaseName(const std::string& p) {
   size_t s = p.find_last_of('/');
   return s == std::string::npos ? p : p.substr(s + 1);
@@ -439,7 +442,7 @@ std::optional<TRunResult> TInstallRun::MakePlan(const std::vector<TFiles>& files
   const std::string installerCopy = Work_ + "Installer";
   errno = 0;
   if (!WriteStrippedCopy(S_.InstallerFile, installerCopy)) {
-    const std::string reason = std::strerror(errno ? errno : EIO);
+    const std::string reason = LastWriteError();
     Log("Error : Copy Installer failed - No Uninstall available - " + Work_ + " - " + reason, true);
     return CannotWriteRun({"Installer", Work_, reason});
   }
@@ -489,7 +492,7 @@ bool TInstallRun::StageManifest(TPlan& plan, const TManifest& m) {
   plan.ManifestNeedsAllFiles = !S_.UpdateMode;
   errno = 0;
   if (WriteFileAtomic(plan.ManifestFile, m.Text(), 0644)) return true;
-  CannotWrite_ = {"manifest.ini", Work_, std::strerror(errno ? errno : EIO)};
+  CannotWrite_ = {"manifest.ini", Work_, LastWriteError()};
   Log("Error : Cannot write " + plan.ManifestFile + " - " + CannotWrite_.Reason, true);
   return false;
 }

@@ -1,5 +1,4 @@
 #include "QxrFile.h"
-#include "TelegramLength.h"
 
 #include "DeviceUtils.h"
 #include "HostServices.h"
@@ -587,10 +586,15 @@ size_t ElevenOrMore(int32_t firmware) {
 struct TShortestTelegramRegistered {
   explicit TShortestTelegramRegistered(bool on) {
     gShortestAsked.clear();
-    if (on) RegisterShortestTelegram(Type(), &ElevenOrMore);
+    if (const TQXDriverDescriptor* d = DriverDescriptor(Type())) before = *d;
+    TQXDriverDescriptor with = before;
+    with.Constants.ShortestTelegram = on ? &ElevenOrMore : nullptr;
+    RegisterDriver(with);
   }
-  ~TShortestTelegramRegistered() { RegisterShortestTelegram(Type(), nullptr); }
+  // The driver as it was (a plain one where there was none: it makes the same device).
+  ~TShortestTelegramRegistered() { RegisterDriver(before); }
   static uint8_t Type() { return DeviceNameToType(FileSpec{}.device); }
+  TQXDriverDescriptor before{{Type()}, "", [] { return std::make_unique<TQXDevice>(); }, {}, {}};
 };
 }  // namespace
 

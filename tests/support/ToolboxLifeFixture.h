@@ -178,7 +178,9 @@ class TToolboxLifeSession : public TSessionFixture, public ::testing::WithParamI
     Settle();
     TQXToolboxFrame* w = Window();
     EXPECT_NE(w, nullptr);
-    if (w) EXPECT_TRUE(w->isVisible());
+    if (w) {
+      EXPECT_TRUE(w->isVisible());
+    }
     return w;
   }
   // The window's close box: the window hides, the instance stays.

@@ -4,8 +4,9 @@
 // sends next is what the user sees. A control counts as being edited while it holds the keyboard
 // focus (a field being typed into, also while it is empty), while its list is open, or while its
 // slider is held. A window may mark a control taken (its value went to the device): then the focus
-// alone counts only once a key has come since the mark. While a refill lives, the window's filling flag is set, so the window's change
-// handlers take nothing back into the device's model; the flag's former value comes back after.
+// alone counts only once a key has come since the mark. While a refill lives, the window's filling
+// flag is set, so the window's change handlers take nothing back into the device's model; the
+// flag's former value comes back after.
 //
 //   void TMyToolbox::ParamsRead() {
 //     TQXToolboxRefill refill(filling_);
