@@ -1155,6 +1155,7 @@ TEST_F(WebServerSession, TheNextLoadAfterADeviceChangeNamesTheNewDevice) {
 
 constexpr const char* kUnprivilegedChild = "WebServerUnprivilegedChild.ServesOnTheDefaultPorts";
 constexpr int kChildSkipped = 77;  // the default port is held by another program of this machine
+constexpr int kOutOfReach = 78;    // the user without privileges cannot run this test program
 
 // The lowest port a user without privileges may bind.
 int UnprivilegedPortStart() {
@@ -1215,6 +1216,8 @@ int RunUnprivileged(const fs::path& folder, int waitSeconds = 120) {
         }
       }
       if (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(126);
+      // A build below a folder closed to others (a private temporary folder) is out of its reach.
+      if (::access(exe.c_str(), X_OK) != 0) ::_exit(kOutOfReach);
     }
     ::execve(exe.c_str(), argv, envp);
     ::_exit(127);
@@ -1246,6 +1249,9 @@ TEST(WebServerDefaults, AUserWithoutPrivilegesServesOnTheDefaultPorts) {
   const std::string log = Slurp(folder / "child.log");
   fs::remove_all(folder);
   if (rc == kChildSkipped) GTEST_SKIP() << "the default port is held by another program here:\n" << log;
+  if (rc == kOutOfReach)
+    GTEST_SKIP() << "a user without privileges cannot run " << fs::read_symlink("/proc/self/exe").string()
+                 << " (a folder above it is closed to others)";
   EXPECT_EQ(rc, 0) << log;
 }
 
