@@ -115,8 +115,23 @@ struct TXDisplay {
       return;
     }
     display = ":" + number;
-    manager = Spawn({openbox, "--sm-disable"}, {"DISPLAY=" + display}, (logs / "openbox.log").string());
-    if (manager <= 0) problem = "openbox did not start";
+    // The manager touches `ready` once it manages the screen: a window mapped before that would
+    // be framed and placed late, or not at all.
+    const fs::path ready = logs / "wm-ready";
+    manager = Spawn({openbox, "--sm-disable", "--startup", "touch " + ready.string()}, {"DISPLAY=" + display},
+                    (logs / "openbox.log").string());
+    if (manager <= 0) {
+      problem = "openbox did not start";
+      return;
+    }
+    for (int i = 0; i < 600 && !fs::exists(ready); ++i) {
+      if (::waitpid(manager, nullptr, WNOHANG) == manager) {
+        manager = -1;
+        break;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    if (!fs::exists(ready)) problem = "openbox took no charge of the screen: " + session::ReadText(logs / "openbox.log");
   }
   ~TXDisplay() {
     Stop(manager);
