@@ -649,9 +649,11 @@ bool TForm1::CommitSessionData(bool interactionAllowed) {
   if (closed_ || !SettingsFile || systemEnd_) return true;
   SiCommon->LogMessage(std::string("Sitzungsende : Daten sichern") + (interactionAllowed ? "" : " (ohne Rückfrage)"));
   if (!interactionAllowed) {
+    // The marker stays only if the run does not end normally after all (a kill, a signal): a
+    // close the user answers afterwards leaves no recovery offer behind.
     for (int c = 0; c < kChannelCount && Files; ++c)
       if (const TQXLogMemoryStream* s = session_.Stream(c); s && s->Info.Modified && !s->Daten.empty())
-        if (Files->WriteRecoveryCopy(c)) Files->KeepRunMarker();
+        Files->WriteRecoveryCopy(c);
     return true;
   }
   // The questions of the close; nothing is released.

@@ -149,6 +149,9 @@ class IQXDeviceSteps {
   virtual void RecordingStarted() {}
   // The port was closed.
   virtual void DeviceCleanupOnClose(IQXDevicePort& port) {}
+  // The port closed or the device is left: a transfer of stored data still running ends, so that
+  // what it brought forms its data set before the device's channels are saved.
+  virtual void CutTransfer() {}
   // A tick of the main window's data request timer while the port is open.
   virtual void DatenAnfordernTimer() {}
   // A telegram the driver's framing cut goes to evaluation now: the telegrams of a chunk come here

@@ -100,8 +100,7 @@ void TQXReceiver::PortGeschlossenClick(bool senderIsMainWindow) {
     st.PortStatus = 0;
     closedButtons();
     hid_.SetActive(false);
-    // What the device ends at a close (a transfer cut) ends for a USB HID port as well.
-    if (dev) dev->DeviceCleanupOnClose(serial_);
+    DeviceClosed(*dev);
     return;
   }
   if (senderIsMainWindow && dev) dev->StopLiveabfrage();
@@ -117,7 +116,12 @@ void TQXReceiver::PortGeschlossenClick(bool senderIsMainWindow) {
   SiMethode->LogDebug("QXMain - procedure TForm1.PortGeschlossenClick");
   closedButtons();
   if (roles_.PortChoice) roles_.PortChoice->EnableCombos(true);
-  if (dev) dev->DeviceCleanupOnClose(serial_);
+  if (dev) DeviceClosed(*dev);
+}
+
+void TQXReceiver::DeviceClosed(TQXDevice& dev) {
+  dev.CutTransfer();
+  dev.DeviceCleanupOnClose(serial_);
 }
 
 void TQXReceiver::PortOffenKeineAufzeichnungClick(bool senderIsMainWindow) {

@@ -248,6 +248,7 @@ class TQXRecordingFiles {
   // The run ends without its normal end (the system ended it): the marker stays, so that the next
   // start offers the AutoSave temporary files.
   void KeepRunMarker() { keepMarker_ = true; }
+  bool KeepsRunMarker() const { return keepMarker_; }
   // A copy of the channel in this run's AutoSave temporary file (the recording stays marked
   // changed); false when it could not be written (no slot of its own, a full disk).
   bool WriteRecoveryCopy(int channel);

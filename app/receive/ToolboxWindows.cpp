@@ -59,8 +59,12 @@ void TQXToolboxWindows::Geraet_GeraeteToolboxClick(uint8_t deviceType) {
 
 void TQXToolboxWindows::GeraeteToolboxClose(uint8_t deviceType) {
   SiMethode->LogDebug("QXMain - procedure TForm1.GeraeteToolboxClose");
-  // The driver stops first what it runs for its toolbox (also without a window).
-  if (TQXDevice* dev = session_.Device(); dev && dev->DeviceType == deviceType) dev->ToolboxClose();
+  // The driver stops first what it runs for its toolbox (also without a window); a transfer cut
+  // by leaving the device ends as at the port's close.
+  if (TQXDevice* dev = session_.Device(); dev && dev->DeviceType == deviceType) {
+    dev->ToolboxClose();
+    dev->CutTransfer();
+  }
   const TQXToolboxDescriptor* t = ToolboxDescriptor(deviceType);
   if (!t) return;
   SiDevice->LogMessage(ToolboxLogName(*t) + t->CloseSuffix);

@@ -59,9 +59,7 @@ class TQXELV_GLOG1 : public TQXDevice {
   bool IsLogData(const Bytes& telegram) override;
   bool IsGraphicData(const Bytes& telegram) override;
   void FrameChunk(Bytes& chunk, Bytes& rest, IQXDevicePort& port, std::vector<Bytes>& telegrams) override;
-  void DeviceCleanupOnClose(IQXDevicePort&) override { bulk_.Cut(); }
-  // Leaving the device ends a transfer it cut, as the port's close does.
-  void ToolboxClose() override { bulk_.Cut(); }
+  void CutTransfer() override { bulk_.Cut(); }
 
   const TQXGLOG1Calibration& Calibration() const { return calib_; }
   const TQXBulkTransfer& Bulk() const { return bulk_; }

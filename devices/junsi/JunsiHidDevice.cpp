@@ -38,5 +38,3 @@ void TQXJunsiHidDevice::FrameChunk(Bytes& chunk, Bytes& rest, IQXDevicePort&, st
   }
   telegrams.push_back(std::move(buffer));
 }
-
-void TQXJunsiHidDevice::DeviceCleanupOnClose(IQXDevicePort&) { bulk_.Cut(); }

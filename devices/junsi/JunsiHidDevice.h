@@ -16,9 +16,7 @@ class TQXJunsiHidDevice : public TQXDevice {
   // A report of the device file's length (or, where taken, an import line) is one telegram; its
   // bulk start and end marks start and end the bulk transfer. Anything else is dropped.
   void FrameChunk(Bytes& chunk, Bytes& rest, IQXDevicePort& port, std::vector<Bytes>& telegrams) override;
-  void DeviceCleanupOnClose(IQXDevicePort& port) override;
-  // Leaving the device ends a transfer it cut, as the port's close does.
-  void ToolboxClose() override { bulk_.Cut(); }
+  void CutTransfer() override { bulk_.Cut(); }
 
   const TQXBulkTransfer& Bulk() const { return bulk_; }
 

@@ -35,8 +35,6 @@ void TQXJunsi_CellLog_8S::FrameChunk(Bytes& chunk, Bytes& rest, IQXDevicePort&, 
 
 void TQXJunsi_CellLog_8S::TelegramDue(const Bytes& t) { JunsiBulkMarks(bulk_, t); }
 
-void TQXJunsi_CellLog_8S::DeviceCleanupOnClose(IQXDevicePort&) { bulk_.Cut(); }
-
 bool TQXJunsi_CellLog_8S::DatenGueltig(const Bytes& t) {
   TQXDollarSum sum;
   const bool ok = JunsiCountedLineValid(t, TQXDollarSumField::Digits1To3, "CellLog 8S - DatenGueltig --> Daten NICHT gültig", &sum);

@@ -27,9 +27,7 @@ class TQXJunsi_CellLog_8S : public TQXDevice {
   void FrameChunk(Bytes& chunk, Bytes& rest, IQXDevicePort& port, std::vector<Bytes>& telegrams) override;
   // "$startbulk" and "$endbulk" start and end the bulk transfer when their line is evaluated.
   void TelegramDue(const Bytes& telegram) override;
-  void DeviceCleanupOnClose(IQXDevicePort& port) override;
-  // Leaving the device ends a transfer it cut, as the port's close does.
-  void ToolboxClose() override { bulk_.Cut(); }
+  void CutTransfer() override { bulk_.Cut(); }
 
   int32_t IntervalMs() const { return intervalMs_; }
   int32_t LineCounter() const { return counter_.Value(); }

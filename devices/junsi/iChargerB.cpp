@@ -83,8 +83,6 @@ void TQXiChargerB::TelegramDue(const Bytes& t) {
   if (model_.bulkMarkers) JunsiBulkMarks(bulk_, t);
 }
 
-void TQXiChargerB::DeviceCleanupOnClose(IQXDevicePort&) { bulk_.Cut(); }
-
 bool TQXiChargerB::DatenGueltig(const Bytes& t) {
   if (Marker(t)) return false;
   return JunsiCountedLineValid(t, TQXDollarSumField::TwoHexOrBlank, std::string(model_.className) + " Daten NICHT gültig");

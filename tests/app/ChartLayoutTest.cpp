@@ -65,7 +65,9 @@ TEST(ChartLayout, AxesBeyondHalfTheChartsWidthAreLeftOut) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.width);
     const TQXAxisLayout l = LayoutValueAxes(forty, c.width);
-    if (c.width > 0) EXPECT_LE(l.LeftMargin + l.RightMargin, c.width / 2);
+    if (c.width > 0) {
+      EXPECT_LE(l.LeftMargin + l.RightMargin, c.width / 2);
+    }
     EXPECT_EQ(l.Wanted, 20 * 62 + 19 * 62);
     int placed = 0;
     for (int k = 0; k < 40; ++k) {
@@ -80,7 +82,9 @@ TEST(ChartLayout, AxesBeyondHalfTheChartsWidthAreLeftOut) {
   // The placed ones keep the places they have without the limit.
   const TQXAxisLayout all = LayoutValueAxes(forty), some = LayoutValueAxes(forty, 1000);
   for (int k = 0; k < 40; ++k)
-    if (some.Placed[k]) EXPECT_EQ(some.Position[k], all.Position[k]) << k;
+    if (some.Placed[k]) {
+      EXPECT_EQ(some.Position[k], all.Position[k]) << k;
+    }
 }
 
 TEST(ChartLayout, ReducedModeSharesTheNamedAxisOfAGroup) {

@@ -338,7 +338,7 @@ TEST_F(SerialPortFixture, AnEventLoopInsideTheHandlerHandsOnTheFollowingClusters
     if (c.Data == line(10) && !boxShown) {
       boxShown = true;
       const size_t before = handled.size();
-      QTest::qWaitFor([&] { return handled.size() >= static_cast<size_t>(n - 1); }, kWaitMs);
+      (void)QTest::qWaitFor([&] { return handled.size() >= static_cast<size_t>(n - 1); }, kWaitMs);
       inside = static_cast<int>(handled.size() - before);
     }
     handled.push_back(c.Data);

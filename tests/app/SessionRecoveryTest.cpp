@@ -559,6 +559,8 @@ TEST_F(SessionAutoSave, TheSessionManagersRequestWithAndWithoutInteraction) {
     EXPECT_TRUE(ActiveSession().Stream(ch)->Info.Modified) << ch;
   }
   EXPECT_EQ(ActiveSession().State().PortStatus, 2);
+  // The program goes on: a normal end later takes the run's marker away.
+  EXPECT_FALSE(app->Files().KeepsRunMarker());
 
   QPointer<TQXToolboxFrame> toolbox = form->findChild<TQXToolboxFrame*>();
   ASSERT_FALSE(toolbox.isNull());
@@ -594,6 +596,8 @@ TEST_F(SessionAutoSave, TheSessionManagersRequestWithAndWithoutInteraction) {
   EXPECT_EQ(LogStream_RecordCount(*saved), records[0]);
   ASSERT_TRUE(LogStream_PeekFile(app->Files().TempFile(1), temp));
   EXPECT_EQ(LogStream_RecordCount(*temp), records[1]);
+  // The channel left in its temporary file is offered at the next start.
+  EXPECT_TRUE(app->Files().KeepsRunMarker());
 }
 
 // ---------------------------------------------------------------------------------------------

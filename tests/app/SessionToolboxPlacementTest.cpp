@@ -105,7 +105,9 @@ TEST_P(SessionToolboxPlacement, ClosedAndReleasedWindowsKeepWhatTheirDeviceStore
   ChooseRowDevice();
   TQXToolboxFrame* again = Open();
   ASSERT_NE(again, nullptr);
-  if (row.shownWhereStored) EXPECT_EQ(again->pos(), QPoint(201, 202));
+  if (row.shownWhereStored) {
+    EXPECT_EQ(again->pos(), QPoint(201, 202));
+  }
   if (row.sliderInNewWindow >= 0) {
     ASSERT_NE(again->SliderTransparenz, nullptr);
     EXPECT_EQ(again->SliderTransparenz->value(), row.sliderInNewWindow);

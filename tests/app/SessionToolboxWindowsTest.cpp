@@ -195,7 +195,7 @@ TEST_F(SessionToolboxWindowsChild, EveryToolboxWindowIsFramedOnTheScreenAndLeave
     const QRect menuBar(menu->mapToGlobal(QPoint(0, 0)), menu->size());
     // The manager's placement reaches the window after the frame, later on a busy machine.
     auto placed = [&] { return w->screen()->geometry().contains(w->frameGeometry()) && !w->frameGeometry().intersects(menuBar); };
-    QTest::qWaitFor(placed, 3000);
+    (void)QTest::qWaitFor(placed, 3000);
     const QRect frame = w->frameGeometry();
     const QRect screen = w->screen()->geometry();
     EXPECT_TRUE(screen.contains(frame)) << "frame " << frame.x() << "," << frame.y() << " " << frame.width() << "x"
@@ -222,7 +222,7 @@ TEST_F(SessionToolboxWindowsChild, EveryToolboxWindowIsFramedOnTheScreenAndLeave
   ChooseDevice(unilog->second);
   Trigger("Geraet_GeraeteToolbox");
   ASSERT_TRUE(QTest::qWaitFor([&] { return (w = Shown()) != nullptr && Framed(w); }, 5000));
-  QTest::qWaitFor([&] { return w->frameGeometry().topLeft() == left; }, 3000);
+  (void)QTest::qWaitFor([&] { return w->frameGeometry().topLeft() == left; }, 3000);
   EXPECT_EQ(w->frameGeometry().topLeft(), left);
 }
 

@@ -632,7 +632,9 @@ TEST_F(RecordingFilesTest, AMissingImportFileIsNamedWhereItIsExpected) {
     ASSERT_EQ(host.shown.size(), 1u);
     const std::string& text = host.shown[0].text;
     EXPECT_NE(text.find("\n\r" + c.named + "\n\r"), std::string::npos) << text;
-    if (!c.notNamed.empty()) EXPECT_EQ(text.find(c.notNamed), std::string::npos) << text;
+    if (!c.notNamed.empty()) {
+      EXPECT_EQ(text.find(c.notNamed), std::string::npos) << text;
+    }
     EXPECT_NE(text.find("nicht gefunden!"), std::string::npos) << text;
     EXPECT_NE(text.find(c.ask), std::string::npos) << text;
     EXPECT_EQ(session.Device()->DeviceType, type);

@@ -154,12 +154,12 @@ TEST_F(DuoFixture, BulkTransferAlsoEndsAfterTenSilentSecondsOrWhenThePortCloses)
   {
     TQXReceiveHarness rx(177);
     rx.Feed(BulkStart());
-    NullSerial closed;
-    rx.Device().DeviceCleanupOnClose(closed);
+    // What the port's close (and leaving the device) calls.
+    rx.Device().CutTransfer();
     EXPECT_FALSE(ActiveSession().State().AnzeigeUnterdruecken);
     EXPECT_EQ(port.showNewest, 2);
     // Closing without a transfer changes nothing.
-    rx.Device().DeviceCleanupOnClose(closed);
+    rx.Device().CutTransfer();
     EXPECT_EQ(port.showNewest, 2);
   }
 }

@@ -422,7 +422,9 @@ TEST_F(NmeaFixture, TheLiveSecondsRowCountsFromTheDataSetsFirstFix) {
       EXPECT_EQ(rx.Live().LiveDatenGrid.Cell(0, 0), "Sekunden");
       EXPECT_EQ(rx.Live().LiveDatenGrid.Cell(1, 0), steps[i - 1].shown) << steps[i - 1].time;
     }
-    if (recording) EXPECT_EQ(rx.DataSets(0).size(), 2u);
+    if (recording) {
+      EXPECT_EQ(rx.DataSets(0).size(), 2u);
+    }
   }
 }
 
