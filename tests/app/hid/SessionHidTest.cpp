@@ -181,23 +181,6 @@ TDeviceScript Wtdl1(bool ends = true) {
 
 // ---- GLOG1: numbered 57-byte reports.
 
-// Six samples of 14.07.2015 10:20:s.00 at +1 g on Z.
-fakehid::Bytes Glog1Data(int second) {
-  fakehid::Bytes r = Glog1Report(0xA7);
-  for (size_t m = 0; m < 6; ++m) {
-    const int z = 256, hour = 10, minute = 20, day = 14, month = 7, year = 15;
-    const size_t at = 3 + 9 * m;
-    r[at + 2] = static_cast<char>(z >> 8);
-    r[at + 3] = static_cast<char>(z & 0xFF);
-    r[at + 4] = static_cast<char>((hour << 3) | (minute >> 3));
-    r[at + 5] = static_cast<char>(((minute & 0x07) << 5) | (second >> 1));
-    r[at + 6] = static_cast<char>((second & 1) << 7);
-    r[at + 7] = static_cast<char>((day << 3) | (month >> 1));
-    r[at + 8] = static_cast<char>(((month & 1) << 7) | year);
-  }
-  return r;
-}
-
 // Records of a GLOG1 transfer: the header and five data reports.
 constexpr int kGlog1Records = 6;
 
@@ -210,7 +193,8 @@ TDeviceScript Glog1() {
     std::vector<fakehid::Bytes> out = {Glog1Report(0xA2, {13}),
                                        Glog1Report(0xA8, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 128, 128,
                                                           128, 0x80, 0x08, 0x00, 0x80, 0x00})};
-    for (int k = 0; k < kGlog1Records - 1; ++k) out.push_back(Glog1Data(k));
+    // Six samples of 14.07.2015 10:20:k.45 at +1 g on Z each.
+    for (int k = 0; k < kGlog1Records - 1; ++k) out.push_back(Glog1Data(std::vector(6, Glog1Sample(0, 0, 0, 256, k))));
     return out;
   };
   return s;

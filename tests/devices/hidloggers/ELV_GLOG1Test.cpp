@@ -18,29 +18,9 @@ namespace {
 
 Bytes Status(int code) { return Glog1Report(0xA2, {code}); }
 
-// A packed sample: range, X/Y/Z raw (-512..511) and 14.07.2015 10:20:30.45.
-Bytes Sample(int range, int x, int y, int z, int second = 30) {
-  const int X = x & 0x3FF, Y = y & 0x3FF, Z = z & 0x3FF;
-  const int hour = 10, minute = 20, hundredths = 45, day = 14, month = 7, year = 15;
-  Bytes s(9, '\0');
-  s[0] = static_cast<char>((range << 6) | (X >> 4));
-  s[1] = static_cast<char>(((X & 0x0F) << 4) | (Y >> 6));
-  s[2] = static_cast<char>(((Y & 0x3F) << 2) | (Z >> 8));
-  s[3] = static_cast<char>(Z & 0xFF);
-  s[4] = static_cast<char>((hour << 3) | (minute >> 3));
-  s[5] = static_cast<char>(((minute & 0x07) << 5) | (second >> 1));
-  s[6] = static_cast<char>(((second & 1) << 7) | hundredths);
-  s[7] = static_cast<char>((day << 3) | (month >> 1));
-  s[8] = static_cast<char>(((month & 1) << 7) | year);
-  return s;
-}
+Bytes Sample(int range, int x, int y, int z, int second = 30) { return Glog1Sample(range, x, y, z, second); }
+Bytes Data(const std::vector<Bytes>& samples) { return Glog1Data(samples); }
 const Bytes kEmpty(9, '\xFF');
-
-Bytes Data(const std::vector<Bytes>& samples) {
-  Bytes r = Glog1Report(0xA7);
-  for (size_t m = 0; m < 6; ++m) r.replace(3 + 9 * m, 9, m < samples.size() ? samples[m] : kEmpty);
-  return r;
-}
 // A header (A8h) or information (A3h) report with this calibration.
 Bytes WithCalibration(int kind, const TQXGLOG1Calibration& c) {
   Bytes r = Glog1Report(kind);
