@@ -1,5 +1,6 @@
 // Main window: create, show, first activation, close and destroy.
 #include "QXMain.h"
+#include "ShutdownSignals.h"
 
 #include "Session.h"
 #include "QXObjekte.h"
@@ -631,13 +632,14 @@ void TForm1::EndBySystem() {
       Files->KeepRunMarker();
     }
   }
-  // A box still open answers "Abbrechen"; a close under way ends first.
+  // A box still open answers "Abbrechen"; a close under way ends first. The end runs from the main
+  // loop only: a box closed here returns to its caller first, a wait of the program ends first.
   if (QWidget* box = QApplication::activeModalWidget()) {
     SiCommon->LogWarning("Programmende : offenes Fenster wird abgebrochen : " + S(box->windowTitle()));
     if (auto* dialog = qobject_cast<QDialog*>(box)) dialog->done(QDialog::Rejected);
     else box->close();
   }
-  if (QApplication::activeModalWidget() || closing_) {
+  if (!InMainLoopOnly() || closing_) {
     QTimer::singleShot(50, this, [this] { EndBySystem(); });
     return;
   }

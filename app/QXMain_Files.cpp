@@ -5,6 +5,7 @@
 
 #include "platform/Retranslate.h"
 
+#include "HostServices.h"
 #include "Log.h"
 #include "RecordingFiles.h"
 #include "platform/StatusFaultLabel.h"
@@ -118,7 +119,10 @@ void TForm1::SetImportButton(bool csv, bool down) {
   if (QAction* a = csv ? Datei_CSVFileImportieren : Datei_DeviceFileImportieren) a->setChecked(down);
 }
 
-void TForm1::ProcessMessages() { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 20); }
+void TForm1::ProcessMessages() {
+  TProgramWait wait;
+  QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 20);
+}
 
 void TForm1::ShowChartPage() { SwitchView(pgGrafik); }
 

@@ -1,8 +1,11 @@
 #include "ShutdownSignals.h"
 
+#include "HostServices.h"
 #include "Log.h"
 
+#include <QApplication>
 #include <QSocketNotifier>
+#include <QThread>
 
 #include <cerrno>
 #include <csignal>
@@ -18,6 +21,7 @@ constexpr int kSignals[] = {SIGTERM, SIGHUP, SIGINT};
 int g_pipe[2] = {-1, -1};
 struct sigaction g_before[sizeof kSignals / sizeof kSignals[0]];
 bool g_installed[sizeof kSignals / sizeof kSignals[0]] = {};
+int g_mainLoopLevel = 0;  // the loop level of the main loop while it runs
 
 // Async-signal-safe: one byte into the pipe, errno as it was.
 void OnShutdownSignal(int sig) {
@@ -28,6 +32,19 @@ void OnShutdownSignal(int sig) {
 }
 
 }  // namespace
+
+int RunMainLoop() {
+  const int before = g_mainLoopLevel;
+  g_mainLoopLevel = QThread::currentThread()->loopLevel() + 1;
+  const int rc = QApplication::exec();
+  g_mainLoopLevel = before;
+  return rc;
+}
+
+bool InMainLoopOnly() {
+  return QThread::currentThread()->loopLevel() <= g_mainLoopLevel && !QApplication::activeModalWidget() &&
+         !TProgramWait::Running();
+}
 
 TShutdownSignals::TShutdownSignals(std::function<void(int)> onSignal) : onSignal_(std::move(onSignal)) {
   if (g_pipe[0] >= 0) return;  // another watcher holds the signals

@@ -1,5 +1,7 @@
 #include "Startup.h"
 
+#include "ShutdownSignals.h"
+
 #include "CommandLine.h"
 #include "DateTime.h"
 #include "GlobalUtils.h"
@@ -110,7 +112,7 @@ int RunProgram(TProgramStart start) {
     mainForm->show();
   }
   if (!start.RunMessageLoop) return 0;
-  const int rc = QApplication::exec();
+  const int rc = RunMainLoop();
   delete SplashScreenForm.data();
   return rc;
 }

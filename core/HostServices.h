@@ -67,14 +67,29 @@ class TClockReading {
 };
 namespace host_detail {
 inline thread_local TDateTime* clockReading = nullptr;
+inline thread_local int programWaits = 0;
 }
+
+// One of the program's own waits that keeps events flowing (Delay, a pass of the pending events)
+// while it lives; an end the system asked for runs only once none is under way on its thread.
+class TProgramWait {
+ public:
+  TProgramWait() { ++host_detail::programWaits; }
+  ~TProgramWait() { --host_detail::programWaits; }
+  TProgramWait(const TProgramWait&) = delete;
+  TProgramWait& operator=(const TProgramWait&) = delete;
+  static bool Running() { return host_detail::programWaits > 0; }
+};
 
 inline TDateTime HostNow() {
   if (const TDateTime* r = host_detail::clockReading) return *r;
   return Host().Now();
 }
 inline void Delay(int ms) {
-  Host().Delay(ms);
+  {
+    TProgramWait wait;
+    Host().Delay(ms);
+  }
   TClockReading::Refresh();
 }
 int ShowMessageBox(TMsgKind kind, const std::string& text, const std::string& caption = "Quorvix", int buttons = mbOK);

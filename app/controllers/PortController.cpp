@@ -96,6 +96,7 @@ void TQXPortController::DeactivatePorts() {
 }
 
 void TQXPortController::ProcessMessages() {
+  TProgramWait wait;
   QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 20);
 }
 

@@ -188,8 +188,18 @@ void TQXMultiProfiCAC1Link::Decode_Parameter(const Bytes& line) {
       if (!Changed(ch, c)) field = value;
     };
     using C = TQXCAC1Control;
-    take(C::ZellenTyp, p.ZellenTyp, std::clamp(HexAt(f, 10 + o, 1), 0, 5));
-    take(C::Ladeart, p.Ladeart, HexAt(f, 12 + o, 1));
+    const int typeRead = std::clamp(HexAt(f, 10 + o, 1), 0, 5);
+    const int modeRead = HexAt(f, 12 + o, 1);
+    take(C::ZellenTyp, p.ZellenTyp, typeRead);
+    take(C::Ladeart, p.Ladeart, modeRead);
+    // A mode chosen before the charger's cell type was known, which that type does not offer, is
+    // nobody's choice for it: the pair shows what the charger holds and is not written.
+    if ((Changed(ch, C::ZellenTyp) || Changed(ch, C::Ladeart)) &&
+        p.Ladeart >= static_cast<int>(ModeItems(p.ZellenTyp).size())) {
+      flags_[Flag(ch, C::ZellenTyp)] = flags_[Flag(ch, C::Ladeart)] = false;
+      p.ZellenTyp = typeRead;
+      p.Ladeart = modeRead;
+    }
     take(C::Zellenzahl, p.Zellenzahl, std::clamp(HexAt(f, 13 + o, 2), 1, MaxZellenzahl(ch)));
     take(C::Zyklus, p.Zyklus, std::clamp(HexAt(f, 16 + o, 1), 0, kMaxZyklus));
     take(C::Ladestrom, p.Ladestrom, std::clamp(HexAt(f, 17 + o, 4), 0, MaxLadestrom(ch)));

@@ -71,12 +71,15 @@ TQXALC7000Link::TQXALC7000Link(ICoreHost& host)
   for (int i = 32; i <= 43; ++i) table_.Drop(static_cast<size_t>(i));
 }
 
-void TQXALC7000Link::SetSendStrings() {
+void TQXALC7000Link::SetSendStrings(int setzenChannel) {
   for (int k = 0; k < 4; ++k) {
     const TQXALC7000Page& p = pages_[static_cast<size_t>(k)];
     const std::string ch = " K" + std::to_string(k + 1);
     auto set = [&](int i, Bytes cmd, const std::string& text) {
-      table_[static_cast<size_t>(i)].cmd = std::move(cmd);
+      Command& c = table_[static_cast<size_t>(i)];
+      // A "Setzen" waiting for the cycle goes out as it was built at its click.
+      const bool waitingWrite = i >= 8 && i < 32 && c.use && k != setzenChannel;
+      if (!waitingWrite) c.cmd = std::move(cmd);
       descriptions_[static_cast<size_t>(i)] = text + ch;
     };
     auto T = [](const char* german) { return TranslateText(kCtx, german); };
@@ -172,16 +175,27 @@ void TQXALC7000Link::Decode_Parameter(const Bytes& a) {
   switch (pending_[0]) {
     case 'a': c.Status = b; return;
     case 'f':
-      if (b <= 5) p.Funktion = b;
       c.Programm = b;
+      if (IsEdited(k, F::Funktion)) return;
+      if (b <= 5) p.Funktion = b;
       break;
-    case 'u': p.Zellen = std::clamp<int>(b, 1, 20); field = F::Zellen; break;
-    case 't': if (b <= 1) p.AkkuTyp = b; field = F::AkkuTyp; break;
-    case 'i': p.Ladestrom = std::clamp(word, 1, k < 2 ? 3500 : 1000); field = F::Ladestrom; break;
-    case 'e': p.Entladestrom = std::clamp(word, 1, 3500); field = F::Entladestrom; break;
-    case 'k': p.Kapazitaet = std::clamp(word * 10, 1, kMaxCapacity); field = F::Kapazitaet; break;
+    case 'u': field = F::Zellen; break;
+    case 't': field = F::AkkuTyp; break;
+    case 'i': field = F::Ladestrom; break;
+    case 'e': field = F::Entladestrom; break;
+    case 'k': field = F::Kapazitaet; break;
     case 'w': c.Messung = a; return;
     default: return;
+  }
+  // A control the user changed since the channel's last "Setzen" or "Auslesen" stays the user's.
+  if (IsEdited(k, field)) return;
+  switch (field) {
+    case F::Funktion: break;
+    case F::Zellen: p.Zellen = std::clamp<int>(b, 1, 20); break;
+    case F::AkkuTyp: if (b <= 1) p.AkkuTyp = b; break;
+    case F::Ladestrom: p.Ladestrom = std::clamp(word, 1, k < 2 ? 3500 : 1000); break;
+    case F::Entladestrom: p.Entladestrom = std::clamp(word, 1, 3500); break;
+    case F::Kapazitaet: p.Kapazitaet = std::clamp(word * 10, 1, kMaxCapacity); break;
   }
   // Only the control the answer sets: the others may hold what the user is typing.
   if (IALC7000View* v = Sink()) v->FieldChanged(k, field);
@@ -209,14 +223,24 @@ void TQXALC7000Link::FormShow(bool chosen) {
   auslesenGestartet_ = true;
 }
 
+void TQXALC7000Link::Edited(int k, TQXALC7000Field field) {
+  edited_.at(static_cast<size_t>(k))[static_cast<size_t>(field)] = true;
+}
+
+bool TQXALC7000Link::IsEdited(int k, TQXALC7000Field field) const {
+  return edited_.at(static_cast<size_t>(k))[static_cast<size_t>(field)];
+}
+
 void TQXALC7000Link::AuslesenClick(int k) {
   SetSendStrings();
+  edited_.at(static_cast<size_t>(k)).fill(false);
   Mark(44 + 5 * k, 48 + 5 * k);
   Restart(false);
 }
 
 void TQXALC7000Link::SetzenClick(int k) {
-  SetSendStrings();
+  SetSendStrings(k);
+  edited_.at(static_cast<size_t>(k)).fill(false);
   Mark(8 + 6 * k, 13 + 6 * k);
   Restart(false);
 }

@@ -59,8 +59,10 @@ class TQXALC7000Link : public IToolboxProtocol, public TQXSinkSlot<IALC7000View>
   explicit TQXALC7000Link(ICoreHost& host = Host());
 
   // --- the table
-  // Rebuilds every command from the pages and marks the permanent requests 32..43.
-  void SetSendStrings();
+  // Rebuilds the commands from the pages and marks the permanent requests 32..43. A parameter
+  // write waiting for the next cycle keeps the value it was built with, except those of
+  // `setzenChannel` (its "Setzen" builds them anew).
+  void SetSendStrings(int setzenChannel = -1);
   const Command& Entry(int i) const { return table_[static_cast<size_t>(i)]; }
   const std::string& Description(int i) const { return descriptions_.at(static_cast<size_t>(i)); }
   int SendPointer() const { return static_cast<int>(table_.Position()); }
@@ -72,6 +74,10 @@ class TQXALC7000Link : public IToolboxProtocol, public TQXSinkSlot<IALC7000View>
   // --- the pages and what the answers set
   TQXALC7000Page& Page(int k) { return pages_.at(static_cast<size_t>(k)); }
   TQXALC7000Channel& Channel(int k) { return channels_.at(static_cast<size_t>(k)); }
+  // The user changed a control of channel k: until the channel's next "Setzen" or "Auslesen" the
+  // answers leave it as the user has it.
+  void Edited(int k, TQXALC7000Field field);
+  bool IsEdited(int k, TQXALC7000Field field) const;
   bool AuslesenGestartet() const { return auslesenGestartet_; }
   bool Polling() const { return poll_->Enabled(); }
   bool TimeoutRunning() const { return table_.TimeoutArmed(); }
@@ -112,6 +118,7 @@ class TQXALC7000Link : public IToolboxProtocol, public TQXSinkSlot<IALC7000View>
   std::array<std::string, kEntries> descriptions_;
   std::array<TQXALC7000Page, 4> pages_{};
   std::array<TQXALC7000Channel, 4> channels_{};
+  std::array<std::array<bool, 6>, 4> edited_{};
   Bytes pending_;
   bool auslesenGestartet_ = false;
 };

@@ -96,10 +96,21 @@ QWidget* TForm_ELV_ALC7000_Toolbox::BuildChannel(int k) {
   v->addLayout(buttons);
   v->addStretch(1);
 
-  auto changed = [this, k] { ReadPage(k); };
-  for (QSpinBox* s : {p.Zellen, p.Ladestrom, p.Entladestrom, p.Kapazitaet})
-    connect(s, &QSpinBox::valueChanged, this, changed);
-  for (QComboBox* c : {p.Funktion, p.AkkuTyp}) connect(c, &QComboBox::currentIndexChanged, this, changed);
+  // A change of the user's is read into the page and stays the user's until "Setzen" or "Auslesen".
+  using F = TQXALC7000Field;
+  auto changed = [this, k](F field) {
+    return [this, k, field] {
+      if (!link_ || showing_) return;
+      ReadPage(k);
+      link_->Edited(k, field);
+    };
+  };
+  connect(p.Zellen, &QSpinBox::valueChanged, this, changed(F::Zellen));
+  connect(p.Ladestrom, &QSpinBox::valueChanged, this, changed(F::Ladestrom));
+  connect(p.Entladestrom, &QSpinBox::valueChanged, this, changed(F::Entladestrom));
+  connect(p.Kapazitaet, &QSpinBox::valueChanged, this, changed(F::Kapazitaet));
+  connect(p.Funktion, &QComboBox::currentIndexChanged, this, changed(F::Funktion));
+  connect(p.AkkuTyp, &QComboBox::currentIndexChanged, this, changed(F::AkkuTyp));
   connect(p.Auslesen, &QPushButton::clicked, this, [this, k] {
     if (link_) link_->AuslesenClick(k);
   });

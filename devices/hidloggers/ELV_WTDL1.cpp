@@ -94,6 +94,10 @@ void TQXELV_WTDL1::FrameChunk(Bytes& chunk, Bytes&, IQXDevicePort&, std::vector<
   }
 }
 
+void TQXELV_WTDL1::CutTransfer() {
+  if (TQXWTDL1Toolbox* tb = Toolbox()) tb->Cut();
+}
+
 Bytes TQXELV_WTDL1::Measurement(const Bytes& page, int k, TQXWTDL1Toolbox* tb) {
   const size_t at = 7 + 3 * static_cast<size_t>(k);
   const uint8_t a = ByteAt(page, at), b = ByteAt(page, at + 1), c = ByteAt(page, at + 2);

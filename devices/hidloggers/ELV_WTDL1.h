@@ -34,6 +34,8 @@ class TQXELV_WTDL1 : public TQXDevice {
   void DatensatzName(const Bytes& telegram, std::string& name) override;
   bool IsLogData(const Bytes& telegram) override;
   void FrameChunk(Bytes& chunk, Bytes& rest, IQXDevicePort& port, std::vector<Bytes>& telegrams) override;
+  // The toolbox's read-out ends at any close of the port as at its own end.
+  void CutTransfer() override;
 
   int StepSeconds() const { return step_; }
 

@@ -125,9 +125,13 @@ void TQXWTDL1Toolbox::Send(int item, bool infoOnly) {
 
 void TQXWTDL1Toolbox::ReportReceived() { timeout_->SetEnabled(false); }
 
-void TQXWTDL1Toolbox::Release() {
+void TQXWTDL1Toolbox::Cut() {
+  if (EndReadOut()) Notify();
+}
+
+bool TQXWTDL1Toolbox::EndReadOut() {
   timeout_->SetEnabled(false);
-  if (view.sendEnabled) return;
+  if (view.sendEnabled) return false;
   view.sendEnabled = true;
   view.action = "-";
   if (IToolboxPort* port = ToolboxPort()) {
@@ -136,6 +140,7 @@ void TQXWTDL1Toolbox::Release() {
     // measurement passed none came.
     if (firstValuePassed) port->DatensatzLetztenNeuAnzeigen();
   }
+  return true;
 }
 
 void TQXWTDL1Toolbox::OnTimeout() {

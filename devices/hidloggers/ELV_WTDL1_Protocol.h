@@ -37,9 +37,11 @@ class TQXWTDL1Toolbox : public IToolboxProtocol {
   void ReportReceived();
   // An answer report (02h, A1h..A6h); returns the measuring step it sets in seconds, or -1.
   int Answer(const Bytes& report);
-  // The window is released: the time-out stops and a read-out waiting for its end gives the
-  // display back and ends its data set.
-  void Release() override;
+  // The read-out is cut (any close of the port, the device left): the time-out stops and a
+  // read-out waiting for its end gives the display back, ends its data set and enables "Senden".
+  void Cut();
+  // The window is released: as a cut, without telling the window.
+  void Release() override { EndReadOut(); }
 
   static Bytes ClockFrame(TDateTime now);
   static Bytes CommandFrame(uint8_t code, uint8_t parameter);
@@ -53,6 +55,8 @@ class TQXWTDL1Toolbox : public IToolboxProtocol {
  private:
   bool Write(const Bytes& frame, bool withTimeout);
   bool CheckPortStatus();
+  // Returns whether a read-out was running.
+  bool EndReadOut();
   void OnTimeout();
   void Notify() {
     if (Changed) Changed();

@@ -12,13 +12,18 @@
 #include "IniFile.h"
 #include "OmniXML_INI.h"
 #include "ProgramSettings.h"
+#include "platform/QtHost.h"
 #include "RecordingFiles.h"
 #include "SessionFixture.h"
 #include "Session.h"
+#include "ShutdownSignals.h"
 #include "ToolboxFrame.h"
 
 #include <QSpinBox>
 #include <QCheckBox>
+#include <QEventLoop>
+#include <QMessageBox>
+#include <QTimer>
 #include <QPointer>
 #include <QTest>
 
@@ -258,7 +263,7 @@ class SessionRecoveryChild : public SessionRecoveryBase {
             << (root / "Logs" / kOwnFile).string() << "\n";
     }
     fs::rename(root / "child-signal.ready.tmp", root / "child-signal.ready");
-    const int status = QApplication::exec();
+    const int status = RunMainLoop();
     const bool failed = HasFailure();
     CloseWindow();
     std::_Exit(failed ? 1 : status);
@@ -538,6 +543,120 @@ INSTANTIATE_TEST_SUITE_P(Signal, SessionSignalledRun, ::testing::Values(SIGTERM,
                          [](const auto& info) {
                            return info.param == SIGTERM ? "SIGTERM" : info.param == SIGHUP ? "SIGHUP" : "SIGINT";
                          });
+
+// ---------------------------------------------------------------------------------------------
+// A shutdown signal while a question is open or one of the program's waits runs
+
+// The window's host, whose save question can be a real modal box and whose waits can run the
+// event loop; everything else as the test's host answers it.
+class TSignalHost : public TFakeHost {
+ public:
+  explicit TSignalHost(TFakeHost& h) : h_(h) {}
+  TDateTime Now() override { return h_.Now(); }
+  int64_t TickMs() override { return h_.TickMs(); }
+  void Delay(int ms) override {
+    if (!waitsRunEvents) return h_.Delay(ms);
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+  }
+  std::unique_ptr<ITimer> CreateTimer() override { return h_.CreateTimer(); }
+  int MessageBox(TMsgKind kind, const std::string& text, const std::string& caption, int buttons) override {
+    if (!realSaveQuestion || text.find("speichern ?") == std::string::npos)
+      return h_.MessageBox(kind, text, caption, buttons);
+    realSaveQuestion = false;
+    QTimer::singleShot(30, [] { ::raise(SIGTERM); });
+    const int answer = TQtHost().MessageBox(kind, text, caption, buttons);
+    // What the code that asked finds when the box returns.
+    deviceAtReturn = ActiveSession().Device() ? ActiveSession().Device()->DeviceName : "";
+    return answer;
+  }
+  std::string ChooseOpenFile(const std::string& c, const std::string& d, const std::string& f) override {
+    return h_.ChooseOpenFile(c, d, f);
+  }
+  std::string ChooseSaveFile(const std::string& c, const std::string& d, const std::string& f, const std::string& n,
+                             bool askOverwrite) override {
+    return h_.ChooseSaveFile(c, d, f, n, askOverwrite);
+  }
+  void PostToMain(std::function<void()> f) override { h_.PostToMain(std::move(f)); }
+  void Beep() override { h_.Beep(); }
+
+  bool realSaveQuestion = false;
+  bool waitsRunEvents = false;
+  std::string deviceAtReturn;
+
+ private:
+  TFakeHost& h_;
+};
+
+class SessionSignalDuringQuestion : public SessionAutoSave {
+ protected:
+  TFakeHost& ProgramHost() override { return signalHost; }
+  void SetUp() override {
+    SessionAutoSave::SetUp();
+    if (HasFatalFailure()) return;
+    RecordBothOutputs();
+    ASSERT_FALSE(HasFatalFailure());
+    StopRecording();
+    for (int ch : {0, 1}) fs::remove(app->Files().TempFile(ch));
+    app->WatchSystemEnd();
+    struct sigaction now {};
+    ASSERT_EQ(::sigaction(SIGTERM, nullptr, &now), 0);
+    ASSERT_NE(now.sa_handler, SIG_DFL) << "SIGTERM would end the test program";
+    ASSERT_TRUE(form->isVisible());
+  }
+  // Waits until the end ran: the window is gone; the recovery files of both channels hold every
+  // record received.
+  void ExpectEndedWithRecoveryFiles() {
+    const int records[2] = {Records(0), Records(1)};
+    const std::string files[2] = {app->Files().TempFile(0), app->Files().TempFile(1)};
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+      QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+      return form.isNull();
+    }, 5000)) << "the program did not end";
+    for (int ch : {0, 1}) {
+      TQXLogStreamSlot peek;
+      ASSERT_TRUE(LogStream_PeekFile(files[ch], peek)) << ch;
+      EXPECT_EQ(LogStream_RecordCount(*peek), records[ch]) << ch;
+    }
+  }
+  TSignalHost signalHost{host};
+};
+
+// SIGTERM while a device change's save question is open: the box answers "Abbrechen", and the
+// code that asked finds the device, its records and the window still there; the device change is
+// cancelled. Only then, from the main loop, the program ends.
+TEST_F(SessionSignalDuringQuestion, TheBoxAnswersCancelAndTheEndWaitsForItsCaller) {
+  signalHost.realSaveQuestion = true;
+  PickDevice("NMEA 0183", {});
+  EXPECT_FALSE(signalHost.realSaveQuestion) << "no save question";
+  EXPECT_EQ(signalHost.deviceAtReturn, "Akkumatik");
+  ASSERT_FALSE(form.isNull());
+  EXPECT_TRUE(form->isVisible()) << "ended inside the box";
+  EXPECT_EQ(ActiveSession().Device()->DeviceName, "Akkumatik");
+  EXPECT_EQ(app->DeviceDialog()->DeviceComboBox->currentText().toStdString().rfind("Akkumatik;", 0), 0u);
+  for (int ch : {0, 1}) EXPECT_TRUE(ActiveSession().Stream(ch)->Info.Modified) << ch;
+  ExpectEndedWithRecoveryFiles();
+}
+
+// SIGTERM during one of the program's waits: the wait runs out and its caller goes on with the
+// device and the window; the end comes after, from the main loop.
+TEST_F(SessionSignalDuringQuestion, ASignalDuringAWaitEndsAfterTheWaitsCallerReturned) {
+  signalHost.waitsRunEvents = true;
+  bool callerWentOn = false, visibleAfterWait = false;
+  std::string deviceAfterWait;
+  QTimer::singleShot(0, [&] {
+    QTimer::singleShot(30, [] { ::raise(SIGTERM); });
+    Delay(300);
+    deviceAfterWait = ActiveSession().Device() ? ActiveSession().Device()->DeviceName : "";
+    visibleAfterWait = !form.isNull() && form->isVisible();
+    callerWentOn = true;
+  });
+  ASSERT_TRUE(QTest::qWaitFor([&] { return callerWentOn; }, 5000));
+  EXPECT_EQ(deviceAfterWait, "Akkumatik");
+  EXPECT_TRUE(visibleAfterWait) << "ended inside the wait";
+  ExpectEndedWithRecoveryFiles();
+}
 
 // The session manager's request before a logout. Without interaction the unsaved recordings go into
 // the temporary files and the program goes on; with it the questions come: "Abbrechen" cancels

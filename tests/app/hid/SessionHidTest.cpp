@@ -536,6 +536,50 @@ TEST_F(SessionHid, Wtdl1ReadOutCutShortIsSavedInADataSet) {
   EXPECT_TRUE(modalsClosed.empty()) << ::testing::PrintToString(modalsClosed);
 }
 
+// A read-out cut short by "Port schließen" or by unplugging the logger: its records form their
+// data set at once, the displays are fed again and "Senden" is enabled; the file saved then and
+// opened again shows them.
+TEST_F(SessionHid, Wtdl1ReadOutCutByThePortsCloseFormsItsDataSet) {
+  struct Way {
+    const char* name;
+    std::function<void(const std::string& path)> cut;
+  };
+  const Way ways[] = {
+      {"Port schließen", [&](const std::string&) { StopRecording(); }},
+      {"unplugged",
+       [&](const std::string& path) {
+         Bus().Unplug(path);
+         ASSERT_TRUE(WaitFor([&] { return ActiveSession().State().PortStatus == 0; })) << "the port stays open";
+       }},
+  };
+  for (const Way& way : ways) {
+    SCOPED_TRACE(way.name);
+    const std::string path = Bus().Plug(Wtdl1(false));
+    auto* tb = OpenHidToolbox<TForm_ELV_WTDL1_Toolbox>("ELV WTDL1", "WTDL1");
+    ASSERT_NE(tb, nullptr);
+    tb->SendButton->click();
+    ASSERT_TRUE(WaitFor([&] { return ::RecordCount(0) == 37; }));
+    ASSERT_EQ(ActiveSession().Stream(0)->DataSetCount(), 0);
+    ASSERT_FALSE(tb->SendButton->isEnabled());
+
+    ASSERT_NO_FATAL_FAILURE(way.cut(path));
+    EXPECT_FALSE(ActiveSession().State().AnzeigeUnterdruecken);
+    EXPECT_TRUE(tb->SendButton->isEnabled());
+    EXPECT_EQ(tb->LabelAction->text(), "-");
+    ASSERT_EQ(ActiveSession().Stream(0)->DataSetCount(), 1) << "the records lie outside any data set";
+    EXPECT_EQ(DataSet(0, 0).RecordCount, 37);
+
+    const std::string file = SaveAs(std::string("wtdl1_closed_") + (&way == ways ? "port" : "unplugged") + ".qxr");
+    Open(file);
+    ASSERT_EQ(ActiveSession().Stream(0)->DataSetCount(), 1);
+    EXPECT_EQ(DataSet(0, 0).RecordCount, 37);
+    ActiveSession().Stream(0)->Info.SetModified(false);
+    ChooseDevice("Junsi PowerLog 6S");
+    Bus().Unplug(path);
+  }
+  EXPECT_TRUE(modalsClosed.empty()) << ::testing::PrintToString(modalsClosed);
+}
+
 // A GLOG1 transfer cut short by the port's close ("Port schliessen"): its records form their data
 // set and the displays are fed again, as when the transfer ends by itself.
 TEST_F(SessionHid, Glog1TransferCutByThePortsCloseFormsItsDataSet) {

@@ -331,6 +331,41 @@ TEST_F(CAC1Toolbox, PairWritesWaitForTheReadBack) {
   }
 }
 
+// A mode chosen from the window's first list before the read-back: written as chosen when the
+// charger's cell type offers it; else the pair shows what the charger holds and nothing of it is
+// written (never the first mode of the charger's type).
+TEST_F(CAC1Toolbox, AModeChosenBeforeTheReadBackIsWrittenOnlyWhereTheChargersTypeOffersIt) {
+  using C = TQXCAC1Control;
+  const Bytes states = "F01\rF02\rF00\r";
+  k1 = {.cell = 4, .mode = 1, .count = 6, .cycles = 0, .charge = 1000, .discharge = 500, .seconds = 0};  // lead, "Entladen"
+  struct Case {
+    const char* name;
+    int mode;
+    Bytes write;  // the pair's write after the read-back; empty: none
+    int shownMode;
+  };
+  const Case cases[] = {
+      {"Formieren, not offered for lead", 3, "", 1},
+      {"Laden, offered for lead", 0, "F41100010400\r", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    link->FormShow();
+    link->Change(0, C::Ladeart, c.mode);
+    host.Advance(2100);  // the tick reads back; the pair waits
+    ASSERT_TRUE(link->ReadBack(0));
+    EXPECT_EQ(link->Params(0).ZellenTyp, 4);
+    EXPECT_EQ(link->Params(0).Ladeart, c.shownMode);
+    peer->written.clear();
+    host.Advance(2000);
+    ASSERT_EQ(peer->written.size(), 1u);
+    EXPECT_EQ(peer->written[0], states + (c.write.empty() ? Bytes("F401000F\r") : c.write));
+    EXPECT_EQ(peer->written[0].find("F41100"), c.write.empty() ? Bytes::npos : states.size());
+    EXPECT_FALSE(link->AnyChanged());
+    host.Advance(100);
+  }
+}
+
 TEST_F(CAC1Toolbox, ModeListFollowsTheCellType) {
   using C = TQXCAC1Control;
   link->Change(0, C::Ladeart, 3);  // "Optimieren"

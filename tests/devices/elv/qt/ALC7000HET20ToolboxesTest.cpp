@@ -3,6 +3,7 @@
 // the walk's timers. With
 // QX_SCREENSHOT_DIR set to a folder, each window is also saved there as a picture.
 #include "ALC7000_Toolbox.h"
+#include "ElvLink.h"
 #include "Session.h"
 #include "DeviceUtils.h"
 #include "ElvDevices.h"
@@ -25,6 +26,27 @@
 #include <gtest/gtest.h>
 
 namespace {
+
+// An open port that keeps what is written.
+struct TRecordingPort : IToolboxPort {
+  std::vector<Bytes>* out = nullptr;
+  bool Active() const override { return true; }
+  bool Write(const Bytes& d) override {
+    out->push_back(d);
+    return true;
+  }
+  bool CommunicationError(std::string&) const override { return false; }
+  int PortStatus() const override { return 2; }
+  void SetPortStatus(int) override {}
+  int ClusterSize() const override { return 0; }
+  void SetClusterSize(int) override {}
+  void SetDTR(bool) override {}
+  void SetRTS(bool) override {}
+  void SetEventChar(bool, char) override {}
+  bool ChangeBaud(int) override { return true; }
+  void SetAnzeigeUnterdruecken(bool) override {}
+  void DatensatzLetztenNeuAnzeigen() override {}
+};
 
 struct ALC7000HET20Toolboxes : ::testing::Test {
   TFakeHost host;
@@ -64,25 +86,7 @@ TEST_F(ALC7000HET20Toolboxes, HET20OptionIsTheDrivers) {
 TEST_F(ALC7000HET20Toolboxes, ALC7000PagesProgressAndClicks) {
   TQXALC7000Link link(host);
   std::vector<Bytes> written;
-  struct Port : IToolboxPort {
-    std::vector<Bytes>* out;
-    bool Active() const override { return true; }
-    bool Write(const Bytes& d) override {
-      out->push_back(d);
-      return true;
-    }
-    bool CommunicationError(std::string&) const override { return false; }
-    int PortStatus() const override { return 2; }
-    void SetPortStatus(int) override {}
-    int ClusterSize() const override { return 0; }
-    void SetClusterSize(int) override {}
-    void SetDTR(bool) override {}
-    void SetRTS(bool) override {}
-    void SetEventChar(bool, char) override {}
-    bool ChangeBaud(int) override { return true; }
-    void SetAnzeigeUnterdruecken(bool) override {}
-    void DatensatzLetztenNeuAnzeigen() override {}
-  } port;
+  TRecordingPort port;
   port.out = &written;
   SetToolboxPort(&port);
   auto* w = new TForm_ELV_ALC7000_Toolbox(&owner, ActiveSession(), &link);
@@ -145,6 +149,86 @@ TEST_F(ALC7000HET20Toolboxes, ALC7000PagesProgressAndClicks) {
   EXPECT_TRUE(link.Polling());  // hidden, the walk goes on
   link.Release();  // what the main window runs when it releases the window
   EXPECT_FALSE(link.Polling());
+  w->Form_Close();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  SetToolboxPort(nullptr);
+}
+
+// While channel 1 runs, its "Setzen" waits for the next cycle: the commands go out as built at the
+// click, whatever is typed or clicked on other channels meanwhile; a second "Setzen" of the channel
+// builds them anew. A program chosen and not yet set stays chosen over the cycle's answers and is
+// what "Setzen" sends.
+TEST_F(ALC7000HET20Toolboxes, ALC7000WaitingSetzenGoesOutAsSetAndAChoiceStaysUntilSet) {
+  TQXALC7000Link link(host);
+  std::vector<Bytes> written;
+  TRecordingPort port;
+  port.out = &written;
+  SetToolboxPort(&port);
+  auto* w = new TForm_ELV_ALC7000_Toolbox(&owner, ActiveSession(), &link);
+  w->Show();
+  // The first read-out ends; channel 1 is started and runs.
+  auto endWalk = [&] {
+    link.Table().SetPosition(TQXALC7000Link::kEntries - 1);
+    link.SendeSequenz();
+  };
+  endWalk();
+  w->Page(0).Start->click();
+  endWalk();
+  ASSERT_TRUE(link.Channel(0).Aktiv);
+  // The next cycle's writes of channel 1, in the order they go out.
+  auto cycle = [&] {
+    written.clear();
+    link.DatenHolenTimer();
+    for (int i = 0; i < TQXALC7000Link::kEntries && !link.Table().Finished(); ++i) link.SendeSequenz();
+    std::vector<Bytes> sets;
+    for (const Bytes& f : written)
+      for (int e = 8; e < 14; ++e)
+        if (f == ElvCommandFrame(link.Entry(e).cmd)) sets.push_back(link.Entry(e).cmd);
+    return sets;
+  };
+  const Bytes capacity1500("K\x00\x00\x96", 4), capacity1800("K\x00\x00\xB4", 4);
+
+  w->Page(0).Kapazitaet->setValue(1500);
+  w->Page(0).Setzen->click();
+  EXPECT_EQ(link.Entry(12).cmd, capacity1500);
+  w->Page(0).Kapazitaet->setValue(2);  // typed, not set
+  w->Page(1).Auslesen->click();
+  EXPECT_EQ(link.Entry(12).cmd, capacity1500) << "another click rebuilt the waiting write";
+  std::vector<Bytes> sets = cycle();
+  ASSERT_EQ(sets.size(), 6u);
+  EXPECT_EQ(sets[4], capacity1500);
+
+  // A second "Setzen" before the cycle sends the corrected value.
+  w->Page(0).Kapazitaet->setValue(1500);
+  w->Page(0).Setzen->click();
+  w->Page(0).Kapazitaet->setValue(1800);
+  w->Page(0).Setzen->click();
+  sets = cycle();
+  ASSERT_EQ(sets.size(), 6u);
+  EXPECT_EQ(sets[4], capacity1800);
+
+  // "Laden" chosen over "Entladen-Laden": the cycle's program answer leaves the choice.
+  w->Page(0).Funktion->setCurrentIndex(2);
+  w->Page(0).Setzen->click();
+  cycle();
+  w->Page(0).Funktion->setCurrentIndex(0);
+  link.Table().SetPosition(36);
+  link.SendeSequenz();  // "f" of K1
+  link.Decode_Parameter(Bytes("\x02\x02\x03", 3));
+  EXPECT_EQ(link.Channel(0).Programm, 2);
+  EXPECT_EQ(w->Page(0).Funktion->currentIndex(), 0) << "the cycle put the program back";
+  endWalk();
+  w->Page(0).Setzen->click();
+  sets = cycle();
+  ASSERT_EQ(sets.size(), 6u);
+  EXPECT_EQ(sets[0], Bytes("F\x00\x00", 3));
+  // Once set, the answers fill the control again.
+  link.Table().SetPosition(36);
+  link.SendeSequenz();
+  link.Decode_Parameter(Bytes("\x02\x01\x03", 3));
+  EXPECT_EQ(w->Page(0).Funktion->currentIndex(), 1);
+
+  link.Release();
   w->Form_Close();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   SetToolboxPort(nullptr);
