@@ -154,20 +154,31 @@ TFsIniImage BuildDefinitionImage(const TTelemaskDefinition& d, const TFsIniImage
 std::vector<std::string> FormatDefinitionIni(const std::vector<std::string>& lines) {
   std::vector<std::string> out;
   bool firstSection = true;
+  bool spaced = false;  // the empty line before the next section is out (above its comments)
   for (std::size_t idx = 0; idx < lines.size(); ++idx) {
     const std::string& line = lines[idx];
-    if (!line.empty() && line[0] == '[') {
-      if (!firstSection) out.emplace_back();
+    const TIniLine read = ReadIniLine(line);
+    if (read.Kind == TIniLine::Section) {
+      if (!firstSection && !spaced) out.emplace_back();
       firstSection = false;
+      spaced = false;
       out.push_back(line);
-    } else if (!line.empty() && line[0] == '#') {
-      out.push_back(line);
-    } else if (auto eq = line.find('='); eq != std::string::npos) {
-      std::string key = Trim(line.substr(0, eq));
-      std::string value = Trim(line.substr(eq + 1));
+    } else if (read.Kind == TIniLine::Key && line[0] != '#' && !firstSection) {
+      std::string key = Trim(line.substr(0, line.find('=')));
+      std::string value = Trim(line.substr(line.find('=') + 1));
       out.push_back(PadRight(key, 32) + "= " + value);
       const std::string head = line.substr(0, 11);
       if (head == "OffsetSumme" || (head == "WerteAnzahl" && idx > 30)) out.emplace_back();
+    } else if (!Trim(line).empty()) {
+      // A comment (and any line before the first section) stays as it is; comments above a section
+      // header follow the empty line before it.
+      std::size_t next = idx + 1;
+      while (next < lines.size() && ReadIniLine(lines[next]).Kind == TIniLine::Other) ++next;
+      if (!firstSection && !spaced && next < lines.size() && ReadIniLine(lines[next]).Kind == TIniLine::Section) {
+        out.emplace_back();
+        spaced = true;
+      }
+      out.push_back(line);
     }
   }
   return out;

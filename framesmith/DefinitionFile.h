@@ -18,7 +18,7 @@ namespace fs {
 TFsIniImage BuildDefinitionImage(const TTelemaskDefinition& def, const TFsIniImage& kept = {});
 
 // The reformatting pass: aligned "= " columns, one empty line between
-// sections, a block per value. Works on UTF-8 lines.
+// sections, a block per value; comment lines and "#" lines unchanged. Works on UTF-8 lines.
 std::vector<std::string> FormatDefinitionIni(const std::vector<std::string>& lines);
 
 // The file's bytes: formatted lines in Windows-1252 with CR LF.

@@ -10,27 +10,34 @@ namespace fs {
 void TFsIniImage::Parse(const std::string& text) {
   sections_.clear();
   Section* cur = nullptr;
+  std::vector<std::string> comments;  // waiting for the line below them
   for (const std::string& raw : SplitLines(text)) {
     const TIniLine line = ReadIniLine(raw);
     if (line.Kind == TIniLine::Section) {
-      sections_.push_back(Section{std::string(line.Name), {}});
+      sections_.push_back(Section{std::string(line.Name), {}, std::move(comments), {}});
+      comments.clear();
       cur = &sections_.back();
     } else if (line.Kind == TIniLine::Key && cur) {
-      cur->Entries.emplace_back(line.Name, line.Value);
+      cur->Entries.push_back(Entry{std::string(line.Name), std::string(line.Value), std::move(comments)});
+      comments.clear();
+    } else if (!Trim(raw).empty()) {
+      comments.push_back(raw);
     }
   }
+  if (cur) cur->Tail = std::move(comments);
+  else if (!comments.empty()) sections_.push_back(Section{"", {}, std::move(comments), {}});
 }
 
 void TFsIniImage::WriteString(const std::string& section, const std::string& key,
                               const std::string& value) {
   Section* sec = nullptr;
   for (auto& s : sections_)
-    if (SameIniName(s.Name, section)) {
+    if (!s.Name.empty() && SameIniName(s.Name, section)) {
       sec = &s;
       break;
     }
   if (!sec) {
-    sections_.push_back(Section{section, {}});
+    sections_.push_back(Section{section, {}, {}, {}});
     sec = &sections_.back();
   }
   for (auto& e : sec->Entries)
@@ -38,15 +45,39 @@ void TFsIniImage::WriteString(const std::string& section, const std::string& key
       e.second = value;
       return;
     }
-  sec->Entries.emplace_back(key, value);
+  sec->Entries.push_back(Entry{key, value, {}});
 }
 
 void TFsIniImage::RemoveKeys(const std::function<bool(const std::string&, const std::string&)>& drop) {
+  std::vector<std::string> orphans;  // comments of a section that went, for the next one
   for (auto s = sections_.begin(); s != sections_.end();) {
+    s->Above.insert(s->Above.begin(), orphans.begin(), orphans.end());
+    orphans.clear();
     const std::size_t before = s->Entries.size();
-    std::erase_if(s->Entries, [&](const auto& e) { return drop(s->Name, e.first); });
-    if (before > 0 && s->Entries.empty()) s = sections_.erase(s);
-    else ++s;
+    std::vector<Entry> kept;
+    std::vector<std::string> handed;  // comments of removed keys, for the next key kept
+    for (Entry& e : s->Entries) {
+      if (drop(s->Name, e.first)) {
+        handed.insert(handed.end(), e.Above.begin(), e.Above.end());
+        continue;
+      }
+      e.Above.insert(e.Above.begin(), handed.begin(), handed.end());
+      handed.clear();
+      kept.push_back(std::move(e));
+    }
+    s->Tail.insert(s->Tail.begin(), handed.begin(), handed.end());
+    s->Entries = std::move(kept);
+    if (before > 0 && s->Entries.empty()) {
+      orphans = std::move(s->Above);
+      orphans.insert(orphans.end(), s->Tail.begin(), s->Tail.end());
+      s = sections_.erase(s);
+    } else {
+      ++s;
+    }
+  }
+  if (!orphans.empty()) {
+    if (sections_.empty()) sections_.push_back(Section{"", {}, {}, {}});
+    sections_.back().Tail.insert(sections_.back().Tail.end(), orphans.begin(), orphans.end());
   }
 }
 
@@ -60,7 +91,7 @@ void TFsIniImage::WriteBool(const std::string& section, const std::string& key, 
 
 const TFsIniImage::Section* TFsIniImage::Find(const std::string& section) const {
   for (const auto& s : sections_)
-    if (SameIniName(s.Name, section)) return &s;
+    if (!s.Name.empty() && SameIniName(s.Name, section)) return &s;
   return nullptr;
 }
 
@@ -103,8 +134,13 @@ std::vector<std::string> TFsIniImage::SectionValues(const std::string& section) 
 std::vector<std::string> TFsIniImage::RawLines() const {
   std::vector<std::string> lines;
   for (const auto& s : sections_) {
-    lines.push_back("[" + s.Name + "]");
-    for (const auto& e : s.Entries) lines.push_back(e.first + "=" + e.second);
+    lines.insert(lines.end(), s.Above.begin(), s.Above.end());
+    if (!s.Name.empty()) lines.push_back("[" + s.Name + "]");  // none: the lines of a file without sections
+    for (const auto& e : s.Entries) {
+      lines.insert(lines.end(), e.Above.begin(), e.Above.end());
+      lines.push_back(e.first + "=" + e.second);
+    }
+    lines.insert(lines.end(), s.Tail.begin(), s.Tail.end());
   }
   return lines;
 }

@@ -2,24 +2,32 @@
 // functions: a section is appended when its first key is written, a new key is
 // appended to its section, an existing key is replaced where it stands.
 // Lines are read and names compared by the program's INI line reader (text/IniLines.h).
+// Comment lines (every other line that is not blank, and every line before the first
+// section) are kept unchanged above the line they stood above; a key removed hands its
+// comments to the next key of its section, else to the section's end.
 #pragma once
 
 #include <functional>
 #include <string>
-#include <utility>
 #include <vector>
 
 namespace fs {
 
 class TFsIniImage {
  public:
+  struct Entry {
+    std::string first;   // the key
+    std::string second;  // its value
+    std::vector<std::string> Above;  // comment lines above the key
+  };
   struct Section {
     std::string Name;
-    std::vector<std::pair<std::string, std::string>> Entries;
+    std::vector<Entry> Entries;
+    std::vector<std::string> Above;  // comment lines above the header
+    std::vector<std::string> Tail;   // comment lines after the last key
   };
 
-  // Parses UTF-8 text; lines before the first section and lines that are neither a section
-  // header nor a key are ignored.
+  // Parses UTF-8 text; comment lines are kept where they stand (see above).
   void Parse(const std::string& text);
 
   void WriteString(const std::string& section, const std::string& key, const std::string& value);
@@ -39,7 +47,8 @@ class TFsIniImage {
   // Values of a section in file order.
   std::vector<std::string> SectionValues(const std::string& section) const;
 
-  // "[name]" and "key=value" lines as the profile writer leaves them.
+  // "[name]" and "key=value" lines as the profile writer leaves them, the comment lines among
+  // them unchanged.
   std::vector<std::string> RawLines() const;
   const std::vector<Section>& Sections() const { return sections_; }
 

@@ -5090,6 +5090,10 @@ Device and port settings cannot be stored, recordings cannot be saved. Please ch
         <source>Die unlesbare Datei der Akkumatik-Settings wurde gesichert als:</source>
         <translation>The unreadable file of the Akkumatik settings was copied to:</translation>
     </message>
+    <message>
+        <source>Die Akkumatik-Settings konnten nicht gespeichert werden:</source>
+        <translation>The Akkumatik settings could not be saved:</translation>
+    </message>
 </context>
 <context>
     <name>TForm_Analyse</name>

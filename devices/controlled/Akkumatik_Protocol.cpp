@@ -394,24 +394,26 @@ TQXAkkuParams TQXAkkumatikRemote::Params() const {
   return p;
 }
 
+std::vector<TQXAkkumatikRemote::Limit> TQXAkkumatikRemote::Limits() const {
+  using F = TQXAkkumatikFields;
+  return {{QX_TRANSLATE_NOOP("TForm_Akkumatik_Toolbox", "Kapazität (mAh)"), &F::Kapazitaet, 0, 65535},
+          {QX_TRANSLATE_NOOP("TForm_Akkumatik_Toolbox", "Zellenzahl"), &F::Zellenzahl, 0, Rules.ZellenMax},
+          {QX_TRANSLATE_NOOP("TForm_Akkumatik_Toolbox", "Zyklen"), &F::Zyklenzahl, 0, 9},
+          {QX_TRANSLATE_NOOP("TForm_Akkumatik_Toolbox", "Ladestrom (mA)"), &F::LadeStrom, 50, Rules.LadeStromMax},
+          {QX_TRANSLATE_NOOP("TForm_Akkumatik_Toolbox", "Entladestrom (mA)"), &F::EntladeStrom, 50, 5000},
+          {QX_TRANSLATE_NOOP("TForm_Akkumatik_Toolbox", "Menge (mAh)"), &F::Menge, 0, 65535}};
+}
+
 std::string TQXAkkumatikRemote::OutOfLimits() const {
-  struct Limit {
-    const char* name;
-    int value, min, max;
-  };
-  const Limit limits[] = {
-      {QX_TRANSLATE_NOOP("TForm_Akkumatik_Toolbox", "Kapazität (mAh)"), Fields.Kapazitaet, 0, 65535},
-      {QX_TRANSLATE_NOOP("TForm_Akkumatik_Toolbox", "Zellenzahl"), Fields.Zellenzahl, 0, Rules.ZellenMax},
-      {QX_TRANSLATE_NOOP("TForm_Akkumatik_Toolbox", "Zyklen"), Fields.Zyklenzahl, 0, 9},
-      {QX_TRANSLATE_NOOP("TForm_Akkumatik_Toolbox", "Ladestrom (mA)"), Fields.LadeStrom, 50, Rules.LadeStromMax},
-      {QX_TRANSLATE_NOOP("TForm_Akkumatik_Toolbox", "Entladestrom (mA)"), Fields.EntladeStrom, 50, 5000},
-      {QX_TRANSLATE_NOOP("TForm_Akkumatik_Toolbox", "Menge (mAh)"), Fields.Menge, 0, 65535}};
   std::string out;
-  for (const Limit& l : limits) {
-    if (l.value >= l.min && l.value <= l.max) continue;
+  for (const Limit& l : Limits()) {
+    const int value = Fields.*l.field;
+    if (value >= l.min && value <= l.max) continue;
+    // The text the field shows: an emptied field shows nothing.
+    const std::string shown = value == kEmptyNumber ? std::string("\"\"") : std::to_string(value);
     out += Substitute(TranslateText("TForm_Akkumatik_Toolbox", "\"%1\": %2 liegt außerhalb der Grenzen %3 bis %4."),
-                      {TranslateText("TForm_Akkumatik_Toolbox", l.name), std::to_string(l.value),
-                       std::to_string(l.min), std::to_string(l.max)}) +
+                      {TranslateText("TForm_Akkumatik_Toolbox", l.name), shown, std::to_string(l.min),
+                       std::to_string(l.max)}) +
            "\n";
   }
   if (!out.empty()) out += "\n" + TranslateText("TForm_Akkumatik_Toolbox", "Es wurde nichts gesendet.");
@@ -617,6 +619,8 @@ std::string TQXAkkumatikRemote::LoadSetting(const std::string& name) {
   RebuildProgramList();
   Fields.Programm = programm >= 0 && programm < static_cast<int>(Rules.Programme.size()) ? programm : 0;
   ApplyRules();
+  // Each number comes into its field's limits, as the field shows it: what is sent is what is shown.
+  for (const Limit& l : Limits()) Fields.*l.field = std::clamp(Fields.*l.field, l.min, l.max);
   Modified = WriteEnabled = false;
   PreviousSetting = name;
   Touch();
@@ -638,7 +642,7 @@ void TQXAkkumatikRemote::StoreDialogState() {
   Settings.StoreDialogState(Fields.Kanal1 ? 1 : 2, SelectedSetting.empty() ? -1 : Settings.IndexOf(SelectedSetting));
 }
 
-bool TQXAkkumatikRemote::CloseAndSave() {
+bool TQXAkkumatikRemote::CloseAndSave(std::string* note) {
   timer1_->SetEnabled(false);
   StoreDialogState();
   if (SettingsPath.empty()) return true;
@@ -647,7 +651,12 @@ bool TQXAkkumatikRemote::CloseAndSave() {
     SiDevice->LogWarning("Akkumatik_Settings.xml nicht lesbar, nicht geschrieben: " + SettingsPath);
     return true;
   }
-  const bool ok = Settings.Save(SettingsPath);
-  if (!ok) SiDevice->LogError("Akkumatik_Settings.xml konnte nicht geschrieben werden: " + SettingsPath);
-  return ok;
+  std::string why;
+  if (Settings.Save(SettingsPath, &why)) return true;
+  SiDevice->LogError("Akkumatik_Settings.xml konnte nicht geschrieben werden: " + SettingsPath + " (" + why + ")");
+  // The settings stay in memory: the next close writes them again.
+  if (note)
+    *note = TranslateText("TForm_Akkumatik_Toolbox", "Die Akkumatik-Settings konnten nicht gespeichert werden:") +
+            "\n" + SettingsPath + "\n" + why;
+  return false;
 }

@@ -58,7 +58,7 @@ class TQXAkkumatikSettings {
   void NewDocument();
   // Reads the file; false (and a new document) when it is missing or broken (error says why).
   bool Load(const std::string& path, std::string& error);
-  bool Save(const std::string& path) const { return store_.Save(path); }
+  bool Save(const std::string& path, std::string* error = nullptr) const { return store_.Save(path, error); }
   std::string Text() const { return store_.Utf8Text(); }
   TQXLatin1XmlStore& Store() { return store_; }
 
@@ -115,8 +115,17 @@ class TQXAkkumatikRemote : public IAkkumatikToolboxSink, public IToolboxProtocol
   static int LimitToMax(int value, int max) { return value > max ? max : value; }
   // The parameters sent by "Senden" and "START".
   TQXAkkuParams Params() const;
-  // "" when every number field lies within its limits (the maximum as the rules set it now),
-  // else the message naming each field outside with its limits.
+  // A number field the user emptied holds this; it lies outside every field's limits.
+  static constexpr int kEmptyNumber = -1;
+  // A number field's name and limits (the maximum as the rules set it now).
+  struct Limit {
+    const char* name;
+    int TQXAkkumatikFields::*field;
+    int min, max;
+  };
+  std::vector<Limit> Limits() const;
+  // "" when every number field lies within its limits, else the message naming each field
+  // outside with the text it shows and its limits.
   std::string OutOfLimits() const;
   bool Modified = false;
   bool WriteEnabled = false;
@@ -170,7 +179,8 @@ class TQXAkkumatikRemote : public IAkkumatikToolboxSink, public IToolboxProtocol
   void RestoreDialogState();
   void StoreDialogState();
   // Closing: dialog state stored and the file written; false when the write failed.
-  bool CloseAndSave();
+  // False when the file could not be written; note then says so, naming the file and the reason.
+  bool CloseAndSave(std::string* note = nullptr);
 
  private:
   void Touch() {

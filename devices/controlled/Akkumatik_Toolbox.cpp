@@ -37,24 +37,39 @@ TQXToolboxConfig MakeConfig() {
   return c;
 }
 
-// A number field that lowers a value above its maximum on Enter.
+// A number field that keeps what is typed, also a number outside its limits or nothing (which
+// "Senden" and "START" refuse, naming it); Enter lowers a value above its maximum.
 class TQXLimitSpin : public QSpinBox {
  public:
-  using QSpinBox::QSpinBox;
+  static constexpr int kDigits = 9;
+  explicit TQXLimitSpin(QWidget* parent) : QSpinBox(parent) {
+    setRange(TQXAkkumatikRemote::kEmptyNumber, 999999999);
+  }
   int Max = 0;
   std::function<void(int)> Entered;
 
  protected:
+  QValidator::State validate(QString& input, int&) const override {
+    if (input.size() > kDigits) return QValidator::Invalid;
+    for (const QChar c : input)
+      if (!c.isDigit()) return QValidator::Invalid;
+    return QValidator::Acceptable;
+  }
+  int valueFromText(const QString& text) const override {
+    return text.isEmpty() ? TQXAkkumatikRemote::kEmptyNumber : text.toInt();
+  }
+  QString textFromValue(int value) const override {
+    return value == TQXAkkumatikRemote::kEmptyNumber ? QString() : QString::number(value);
+  }
   void keyReleaseEvent(QKeyEvent* e) override {
     QSpinBox::keyReleaseEvent(e);
     if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && value() > Max && Entered) Entered(Max);
   }
 };
 
-TQXLimitSpin* Spin(QWidget* parent, const char* name, int min) {
+TQXLimitSpin* Spin(QWidget* parent, const char* name) {
   auto* s = new TQXLimitSpin(parent);
   s->setObjectName(QString::fromLatin1(name));
-  s->setRange(min, 65535);  // typing beyond the rule's maximum is allowed
   return s;
 }
 
@@ -161,11 +176,10 @@ void TForm_Akkumatik_Toolbox::BuildSettingRows(QVBoxLayout* page) {
 void TForm_Akkumatik_Toolbox::BuildBatteryRows(QVBoxLayout* page) {
   auto* akku = new QFormLayout();
   FB_AkkuTyp = Combo(this, "FB_AkkuTyp", {"NICD", "NIMH", "BLEI", "BGEL", "Li36", "Li37", "LiFe", "IUxx"});
-  FB_Kapazitaet = Spin(this, "FB_Kapazitaet", 0);
-  FB_Zellenzahl = Spin(this, "FB_Zellenzahl", 0);
+  FB_Kapazitaet = Spin(this, "FB_Kapazitaet");
+  FB_Zellenzahl = Spin(this, "FB_Zellenzahl");
   FB_Programm = Combo(this, "FB_Programm");
-  FB_Zyklenzahl = Spin(this, "FB_Zyklenzahl", 0);
-  FB_Zyklenzahl->setMaximum(9);
+  FB_Zyklenzahl = Spin(this, "FB_Zyklenzahl");
   akku->addRow(tr("Akkutyp"), FB_AkkuTyp);
   akku->addRow(tr("Kapazität (mAh)"), FB_Kapazitaet);
   akku->addRow(tr("Zellenzahl"), FB_Zellenzahl);
@@ -176,7 +190,7 @@ void TForm_Akkumatik_Toolbox::BuildBatteryRows(QVBoxLayout* page) {
   GroupBox_Charge = new QGroupBox(tr(" Laden "), this);
   auto* charge = new QFormLayout(GroupBox_Charge);
   FB_LadeArt = Combo(GroupBox_Charge, "FB_LadeArt");
-  FB_LadeStrom = Spin(GroupBox_Charge, "FB_LadeStrom", 50);
+  FB_LadeStrom = Spin(GroupBox_Charge, "FB_LadeStrom");
   FB_ChargeStopMode =
       Combo(GroupBox_Charge, "FB_ChargeStopMode",
             DeviceWords({"LADEMENGE", "GRADIENT", "DELTA-PK-1", "DELTA-PK-2", "DELTA-PK-3"}));
@@ -187,14 +201,13 @@ void TForm_Akkumatik_Toolbox::BuildBatteryRows(QVBoxLayout* page) {
 
   GroupBox_Discharge = new QGroupBox(tr(" Entladen "), this);
   auto* discharge = new QFormLayout(GroupBox_Discharge);
-  FB_EntladeStrom = Spin(GroupBox_Discharge, "FB_EntladeStrom", 50);
-  FB_EntladeStrom->setMaximum(5000);
+  FB_EntladeStrom = Spin(GroupBox_Discharge, "FB_EntladeStrom");
   discharge->addRow(tr("Entladestrom (mA)"), FB_EntladeStrom);
   page->addWidget(GroupBox_Discharge);
 
   auto* more = new QFormLayout();
   FB_Stromwahl = Combo(this, "FB_Stromwahl", DeviceWords({"AUTO", "LIMIT", "FEST"}));
-  FB_Menge = Spin(this, "FB_Menge", 0);
+  FB_Menge = Spin(this, "FB_Menge");
   more->addRow(tr("Stromwahl"), FB_Stromwahl);
   more->addRow(tr("Menge (mAh)"), FB_Menge);
   page->addLayout(more);
@@ -418,6 +431,7 @@ void TForm_Akkumatik_Toolbox::FormShow() {
 
 bool TForm_Akkumatik_Toolbox::FormClose(bool releasing) {
   if (!AskSaveChanges(!releasing) && !releasing) return false;
-  remote_->CloseAndSave();
+  std::string note;
+  if (!remote_->CloseAndSave(&note)) Tell(note);
   return TQXToolboxFrame::FormClose(releasing);
 }

@@ -1,5 +1,8 @@
 #include "Latin1XmlStore.h"
 
+#include <cerrno>
+#include <system_error>
+
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -83,26 +86,32 @@ std::string TQXLatin1XmlStore::Utf8Text() const {
   return Render(copy, pugi::encoding_utf8);
 }
 
-bool TQXLatin1XmlStore::Save(const std::string& path) const {
+bool TQXLatin1XmlStore::Save(const std::string& path, std::string* error) const {
+  auto fail = [error](const std::string& why) {
+    if (error) *error = why;
+    return false;
+  };
   const std::string text = Latin1Text();
   const std::string tmp = path + ".tmp";
   {
     std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-    if (!out) return false;
+    if (!out) return fail(std::generic_category().message(errno));
     out.write(text.data(), static_cast<std::streamsize>(text.size()));
     out.flush();
     if (!out) {
+      const int why = errno;
       out.close();
       std::error_code ec;
       fs::remove(tmp, ec);
-      return false;
+      return fail(std::generic_category().message(why));
     }
   }
   std::error_code ec;
   fs::rename(tmp, path, ec);
   if (ec) {
+    const std::string why = ec.message();
     fs::remove(tmp, ec);
-    return false;
+    return fail(why);
   }
   return true;
 }

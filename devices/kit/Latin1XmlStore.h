@@ -13,8 +13,9 @@ class TQXLatin1XmlStore {
   bool Load(const std::string& path, std::string& error);
   // Reads the document from ISO-8859-1 text.
   bool LoadText(const std::string& latin1, std::string& error);
-  // Writes the document with an ISO-8859-1 declaration; false when the file could not be written.
-  bool Save(const std::string& path) const;
+  // Writes the document with an ISO-8859-1 declaration; false when the file could not be written
+  // (error, when given, says why).
+  bool Save(const std::string& path, std::string* error = nullptr) const;
   // The document as written to the file (ISO-8859-1).
   std::string Latin1Text() const;
   // The document as UTF-8 text (for showing it).

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -325,7 +326,7 @@ void TQXSMLoggerEngine::EnableAnswerTimer() {
 void TQXSMLoggerEngine::StopAnswerTimer() { answerTimer_->SetEnabled(false); }
 
 void TQXSMLoggerEngine::RearmAnswerTimer() {
-  if (active_) EnableAnswerTimer();
+  if (active_ && !awaiting_) EnableAnswerTimer();
 }
 
 bool TQXSMLoggerEngine::SendStr(const Bytes& command, int timeoutMs) {
@@ -383,11 +384,14 @@ void TQXSMLoggerEngine::StartReadoutData() {
 }
 
 void TQXSMLoggerEngine::LesenWertesatz() {
+  // The answer a release waited for came: nothing more is asked.
+  if (std::exchange(awaiting_, false)) return;
   Retries = 0;
   if (!SendStr("l", kAnswerMs)) Fail();
 }
 
 void TQXSMLoggerEngine::Wiederholen() {
+  if (std::exchange(awaiting_, false)) return;
   SiDeviceMethode->LogDebug(std::string("procedure TForm_") + policy_->Name() + "_Toolbox.Wiederholen, Retry: " +
                             std::to_string(Retries));
   if (!SendStr("w", kAnswerMs)) Fail();
@@ -730,8 +734,18 @@ void TQXSMLoggerEngine::EnableCommandButtons() {
   LockMainPortEntries(false);
 }
 
+void TQXSMLoggerEngine::TakePendingAnswer() {
+  if (status_ != smSessionSpeicher || !answerTimer_->Enabled()) return;
+  const int64_t end = Host().TickMs() + answerTimer_->Interval();
+  answerTimer_->SetEnabled(false);
+  awaiting_ = true;
+  while (awaiting_ && active_ && Host().TickMs() < end) Delay(10);
+  awaiting_ = false;
+}
+
 void TQXSMLoggerEngine::Release() {
   if (active_) {
+    TakePendingAnswer();
     if (status_ >= smStatusWakeUp && status_ <= smStatusClearMemory) status_ = smStatusAbort;
     CloseTransceiving();
   }

@@ -159,7 +159,8 @@ class TQXSMLoggerEngine : public ISMLoggerToolbox {
   int LiveZyklusMs() const override { return liveCycle_; }
   int A1ModusIndex() const override { return policy_->UniLog.A1Modus; }
   // The window is released: a running session ends with its end step, nothing ticks any more and
-  // the main window's port entries are free.
+  // the main window's port entries are free. A read-out first takes the answer to the request
+  // already sent (within the answer time), so that every record the logger answered is kept.
   void Release() override;
 
   // Buttons.
@@ -206,6 +207,7 @@ class TQXSMLoggerEngine : public ISMLoggerToolbox {
   void StartLogging();
   void StopLogging();
   void StartTestLiveData();
+  void TakePendingAnswer();
   void AnswerTimeout();
   void LiveTick();
   void WriteSettingsDone();
@@ -222,5 +224,6 @@ class TQXSMLoggerEngine : public ISMLoggerToolbox {
   uint8_t command_ = smCommandNone;
   bool active_ = false;
   bool portEntriesLocked_ = false;
+  bool awaiting_ = false;  // a release waits for the answer to the last request
   int liveCycle_ = 250;
 };

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -223,12 +224,14 @@ TEST(DefinitionFile, FormatPass) {
   in.push_back("OffsetSumme7=0.0");
   in.push_back("a=b=c");
   const auto out = FormatDefinitionIni(in);
+  // A line that is neither section nor key is a comment: it stays as it is.
   const std::vector<std::string> expected = {
-      "[A]", "# comment = kept", Key("Name", "Logger"), "AVeryLongKeyNameThatIsLongerThan32Chars= x",
+      "[A]", "# comment = kept", Key("Name", "Logger"), "no equals sign", "AVeryLongKeyNameThatIsLongerThan32Chars= x",
       Key("WerteAnzahl", "3"), "", "[B]", Key("OffsetSumme7", "0.0"), "", Key("a", "b=c")};
   EXPECT_EQ(out, expected);
 
-  std::vector<std::string> late(31, "#");
+  std::vector<std::string> late(1, "[A]");
+  late.resize(31, "#");
   late.push_back("WerteAnzahl=5");
   const auto out2 = FormatDefinitionIni(late);
   EXPECT_EQ(out2.back(), "");
@@ -448,6 +451,66 @@ TEST(DefinitionSave, KeepsWhatTheFileHoldsBeyondTheDefinition) {
   TTelemaskDefinition back;
   ASSERT_TRUE(ReadDefinitionIni(path, back).Ok);
   EXPECT_TRUE(back == SavedOverIt());
+}
+
+// The save keeps every comment line unchanged, above the line it stood above: also a ";" line
+// holding "=", a "#" line, the lines before the first section and the comments above a section
+// header; the comment of a key no longer written goes above the next key of its section, else to
+// the section's end.
+TEST(DefinitionSave, KeepsTheFilesCommentLinesInTheirPlaces) {
+  TempDir dir;
+  const std::string path = dir.File("Lader.ini");
+  const std::string file =
+      "; Lader der Werkstatt\r\nVersion=3\r\n"
+      "[Gerät]\r\n; der Name im Menü\r\nName=Alt\r\nHersteller=Werkstatt\r\n;Gruppe=05 war falsch\r\nGruppe=07\r\n"
+      "# Port nach Bedarf\r\nKanalAnzahl=3\r\n"
+      "; die Stati des Laders\r\n[Stati]\r\nStatiAnzahl=3\r\n001=a\r\n002=b\r\n; der dritte geht\r\n003=c\r\n"
+      "[Anzeige Einstellungen Kanal 01]\r\nWerteAnzahl=4\r\nMessgröße1=U\r\nMessgröße2=I\r\n"
+      "; die Leistung\r\nMessgröße3=P\r\n; Ende Kanal 1\r\n";
+  WriteBytes(path, Utf8ToWin1252(file));
+  std::string error;
+  ASSERT_TRUE(SaveDefinitionFile(path, SavedOverIt(), "", error)) << error;
+  std::vector<std::string> lines;
+  for (const std::string& l : SplitLines(Win1252ToUtf8(ReadBytes(path)))) lines.push_back(l);
+  // The line right below a comment, without the blanks the layout puts around "=".
+  auto below = [&](const std::string& comment) -> std::string {
+    for (size_t i = 0; i + 1 < lines.size(); ++i)
+      if (lines[i] == comment) return lines[i + 1];
+    return "(missing)";
+  };
+  auto bare = [](std::string line) {
+    line.erase(std::remove(line.begin(), line.end(), ' '), line.end());
+    return line;
+  };
+  struct TCase {
+    const char* Comment;
+    const char* Below;  // "": the last line of its section
+  };
+  const TCase cases[] = {
+      {"; Lader der Werkstatt", "Version=3"},
+      {"Version=3", "[Gerät]"},
+      {"; der Name im Menü", "Name=Neu"},
+      {";Gruppe=05 war falsch", "Gruppe=07"},
+      {"# Port nach Bedarf", "KanalAnzahl=1"},
+      {"; die Stati des Laders", "[Stati]"},
+      {"; der dritte geht", ""},  // state 3 is no longer written
+      {"; die Leistung", ""},      // value 3 is no longer written
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Comment);
+    const std::string next = bare(below(c.Comment));
+    if (*c.Below) EXPECT_EQ(next, c.Below);
+    else EXPECT_TRUE(next.empty() || next[0] == '[' || next[0] == ';') << next;
+  }
+  EXPECT_EQ(below("; die Leistung"), "; Ende Kanal 1") << "comments keep their order";
+  EXPECT_EQ(lines.front(), "; Lader der Werkstatt");
+  // Saved again, the file stays as it is.
+  const std::string once = ReadBytes(path);
+  ASSERT_TRUE(SaveDefinitionFile(path, SavedOverIt(), "", error)) << error;
+  EXPECT_EQ(ReadBytes(path), once);
+  // The keys read as before.
+  EXPECT_EQ(ImageOf(path).ReadString("Gerät", "Gruppe", ""), "07");
+  EXPECT_FALSE(ImageOf(path).ValueExists("Gerät", ";Gruppe"));
 }
 
 // Where the kept lines come from: the file written, else (a new path) the file opened; a new file

@@ -237,6 +237,57 @@ struct RemoteRig {
   TQXAkkumatik& Driver() { return rx.Driver<TQXAkkumatik>(); }
 };
 
+// A stored setting whose numbers lie outside their fields' limits loads with each number brought
+// into its limits, also a field that channel 2 hides: what is shown is what "Senden" sends.
+TEST_F(AkkumatikRemoteTest, ALoadedSettingComesIntoItsFieldsLimits) {
+  RemoteRig g(host);
+  TQXAkkumatikRemote& r = *g.remote;
+  r.OpenSettings(File());
+  struct Case {
+    const char* what;
+    bool kanal1;
+    int TQXAkkumatikFields::*field;
+    int stored, loaded;
+  } cases[] = {
+      {"discharge current above 5000", true, &TQXAkkumatikFields::EntladeStrom, 6000, 5000},
+      {"channel 2's hidden discharge current of 0", false, &TQXAkkumatikFields::EntladeStrom, 0, 50},
+      {"cycles above 9", true, &TQXAkkumatikFields::Zyklenzahl, 12, 9},
+      {"channel 2's charge current above 2600", false, &TQXAkkumatikFields::LadeStrom, 5000, 2600},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TQXAkkumatikFields f;
+    f.Kanal1 = c.kanal1;
+    f.Programm = c.kanal1 ? 2 : 0;  // cycles count for "E+L"
+    f.*c.field = c.stored;
+    ASSERT_TRUE(r.Settings.Add(c.what, f));
+    r.UserSetKanal(c.kanal1);
+    EXPECT_EQ(r.LoadSetting(c.what), "");
+    EXPECT_EQ(r.Fields.*c.field, c.loaded);
+    EXPECT_EQ(r.OutOfLimits(), "");
+  }
+}
+
+// A close that cannot write the settings file says so, naming the file and the reason; the
+// settings stay, and the next close writes them.
+TEST_F(AkkumatikRemoteTest, AFailedWriteOfTheSettingsIsToldAndTriedAgain) {
+  TQXAkkumatikRemote r(ActiveSession());
+  r.OpenSettings(File());
+  ASSERT_EQ(r.AddSetting("Lipo"), "");
+  fs::create_directories(File() + ".tmp");  // the write's temporary file cannot be made
+  std::string note;
+  EXPECT_FALSE(r.CloseAndSave(&note));
+  EXPECT_NE(note.find("Die Akkumatik-Settings konnten nicht gespeichert werden:"), std::string::npos) << note;
+  EXPECT_NE(note.find(File()), std::string::npos) << note;
+  EXPECT_NE(note.find("Is a directory"), std::string::npos) << note;
+  EXPECT_FALSE(fs::exists(File()));
+  fs::remove(File() + ".tmp");
+  note.clear();
+  EXPECT_TRUE(r.CloseAndSave(&note));
+  EXPECT_EQ(note, "");
+  EXPECT_NE(ReadAll(File()).find("Lipo"), std::string::npos);
+}
+
 TEST_F(AkkumatikRemoteTest, ButtonsFollowTheFirmwareAndWriteTheFrames) {
   RemoteRig g(host);
   TQXAkkumatikRemote& r = *g.remote;
@@ -309,6 +360,8 @@ TEST_F(AkkumatikRemoteTest, ANumberOutsideItsLimitsIsNeverSent) {
        "\"Entladestrom (mA)\": 10 liegt außerhalb der Grenzen 50 bis 5000."},
       {"a capacity beyond 16 bits", true, &TQXAkkumatikFields::Kapazitaet, 70000,
        "\"Kapazität (mAh)\": 70000 liegt außerhalb der Grenzen 0 bis 65535."},
+      {"an emptied charge current", true, &TQXAkkumatikFields::LadeStrom, TQXAkkumatikRemote::kEmptyNumber,
+       "\"Ladestrom (mA)\": \"\" liegt außerhalb der Grenzen 50 bis 9950."},
   };
   std::vector<Bytes> sent;
   g.peer.script = [&](const Bytes& w) {

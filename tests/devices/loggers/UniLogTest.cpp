@@ -330,6 +330,41 @@ TEST_F(UniLogPeer, ReleaseEndsARunningReadOutCutShort) {
   EXPECT_EQ(rig.peer->written.size(), sent);
 }
 
+// Released while the logger's answer to the last request is on its way: the release takes that
+// record before it ends the read-out, and asks for nothing more.
+TEST_F(UniLogPeer, ReleaseTakesTheRecordAlreadyAskedFor) {
+  busyAnswers = 0;
+  rig.engine->ButtonDatenspeicherAuslesenClick();
+  Run(16);  // the first record came, "l" for the second went out
+  ASSERT_EQ(rig.engine->SessionState(), smSessionSpeicher);
+  ASSERT_EQ(rig.rx->Records(0).size(), 1u);
+  ASSERT_EQ(rig.peer->written.back(), Bytes("l"));
+  const size_t sent = rig.peer->written.size();
+  rig.engine->Release();
+  EXPECT_EQ(rig.rx->Records(0).size(), 2u) << "the record asked for was dropped";
+  EXPECT_EQ(rig.peer->written.size(), sent) << "asked for more";
+  ASSERT_FALSE(rig.host.shown.empty());
+  EXPECT_NE(rig.host.shown.back().text.find("2 Datensätze eingelesen"), std::string::npos) << rig.host.shown.back().text;
+  Run(5000);
+  EXPECT_EQ(rig.peer->written.size(), sent);
+  EXPECT_EQ(rig.rx->Records(0).size(), 2u);
+}
+
+// A logger that does not answer the last request any more: the release waits no longer than the
+// answer time.
+TEST_F(UniLogPeer, ReleaseWaitsForASilentLoggerOnlyTheAnswerTime) {
+  busyAnswers = 0;
+  rig.engine->ButtonDatenspeicherAuslesenClick();
+  Run(16);
+  ASSERT_EQ(rig.engine->SessionState(), smSessionSpeicher);
+  rig.peer->script = nullptr;
+  rig.host.Advance(5);  // the second record would have come; the logger fell silent before
+  const int64_t before = rig.host.TickMs();
+  rig.engine->Release();
+  EXPECT_LE(rig.host.TickMs() - before, 700);
+  EXPECT_FALSE(rig.engine->SessionActive());
+}
+
 TEST_F(UniLogPeer, StopLoggingLeavesTheSettingsReadItStartsActive) {
   busyAnswers = 0;
   rig.engine->ButtonStartStopLoggingClick();

@@ -8,15 +8,28 @@
 #include "ProgramState.h"
 #include "WindowShot.h"
 
+#include <QCoreApplication>
+#include <QEvent>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
+
+std::string ReadText(const std::filesystem::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
 
 struct AkkumatikToolbox : ::testing::Test {
   TFakeHost host;
@@ -66,6 +79,110 @@ TEST_F(AkkumatikToolbox, ShowsTheRulesAndPassesChangesOn) {
   EXPECT_EQ(w.Label_FBStatus->text(), "Start Kanal1: Fehler!");
   w.resize(w.sizeHint());
   SaveWindowShot(&w, "TForm_Akkumatik_Toolbox");
+}
+
+// What a number field shows is what "Senden" and "START" judge at the click, before the field
+// could correct itself on losing the focus: a text below the minimum, above the maximum or empty
+// sends nothing and is named with the field's limits. A number beyond the maximum stays as typed
+// (no key is dropped) until Enter lowers it to the maximum, which "Senden" then takes.
+TEST_F(AkkumatikToolbox, TheButtonsJudgeTheTextTheFieldShows) {
+  TForm_Akkumatik_Toolbox w(&owner, ActiveSession(), nullptr);
+  TQXAkkumatikRemote& r = w.Remote();
+  auto* d = dynamic_cast<TQXAkkumatik*>(ActiveSession().Device());
+  d->SWVersion = 122;
+  d->SWVersionValid = true;
+  r.EnableFBCommandButtons();
+  w.show();
+  w.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+  ASSERT_TRUE(w.Button_START->isEnabled());
+
+  struct Case {
+    const char* what;
+    bool kanal1;
+    int programm;  // the discharge field and the cycles count for "E+L"
+    QSpinBox* TForm_Akkumatik_Toolbox::*field;
+    int before;
+    const char* typed;
+    QPushButton* TForm_Akkumatik_Toolbox::*button;
+    const char* named;
+  } cases[] = {
+      {"channel 2's charge current below 50, START", false, 0, &TForm_Akkumatik_Toolbox::FB_LadeStrom, 800, "5",
+       &TForm_Akkumatik_Toolbox::Button_START, "\"Ladestrom (mA)\": 5 liegt außerhalb der Grenzen 50 bis 2600."},
+      {"channel 1's charge current below 50, Senden", true, 0, &TForm_Akkumatik_Toolbox::FB_LadeStrom, 2500, "7",
+       &TForm_Akkumatik_Toolbox::Button_Uebertragen, "\"Ladestrom (mA)\": 7 liegt außerhalb der Grenzen 50 bis 9950."},
+      {"an emptied charge current", true, 0, &TForm_Akkumatik_Toolbox::FB_LadeStrom, 2500, "",
+       &TForm_Akkumatik_Toolbox::Button_Uebertragen, "\"Ladestrom (mA)\": \"\" liegt außerhalb der Grenzen 50 bis 9950."},
+      {"a discharge current above 5000", true, 2, &TForm_Akkumatik_Toolbox::FB_EntladeStrom, 2000, "6000",
+       &TForm_Akkumatik_Toolbox::Button_Uebertragen, "\"Entladestrom (mA)\": 6000 liegt außerhalb der Grenzen 50 bis 5000."},
+      {"cycles above 9", true, 2, &TForm_Akkumatik_Toolbox::FB_Zyklenzahl, 3, "12",
+       &TForm_Akkumatik_Toolbox::Button_START, "\"Zyklen\": 12 liegt außerhalb der Grenzen 0 bis 9."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    (c.kanal1 ? w.FB_Kanal1 : w.FB_Kanal2)->click();
+    r.UserSetAkkuTyp(1);  // NIMH
+    r.UserSetProgramm(c.programm);
+    r.UserSetStromwahl(2);  // "FEST": the currents count
+    QSpinBox* box = w.*c.field;
+    ASSERT_TRUE(box->isEnabled());
+    box->setValue(c.before);
+    ASSERT_EQ(r.OutOfLimits(), "");
+    box->setFocus();
+    QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(box, Qt::Key_Backspace);
+    QTest::keyClicks(box, QString::fromLatin1(c.typed));
+    EXPECT_EQ(box->text(), QString::fromLatin1(c.typed)) << "a key was dropped";
+    host.shown.clear();
+    d->ClearCommandQueue();
+    QTest::mouseClick(w.*c.button, Qt::LeftButton);
+    EXPECT_EQ(d->QueuedCommands(), 0u) << "a command went out";
+    ASSERT_EQ(host.shown.size(), 1u);
+    EXPECT_NE(host.shown[0].text.find(c.named), std::string::npos) << host.shown[0].text;
+    EXPECT_EQ(box->text(), QString::fromLatin1(c.typed)) << "the field corrected itself";
+    host.shown.clear();
+    box->setValue(c.before);
+  }
+  // Enter lowers the discharge current above 5000 to 5000, which goes out.
+  QSpinBox* entlade = w.FB_EntladeStrom;
+  r.UserSetProgramm(2);
+  entlade->setFocus();
+  QTest::keyClick(entlade, Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClicks(entlade, "6000");
+  QTest::keyClick(entlade, Qt::Key_Return);
+  EXPECT_EQ(entlade->text(), "5000");
+  EXPECT_EQ(r.Fields.EntladeStrom, 5000);
+  r.UserSetNumber(r.Fields.Zyklenzahl, 3);
+  d->ClearCommandQueue();
+  QTest::mouseClick(w.Button_Uebertragen, Qt::LeftButton);
+  EXPECT_TRUE(host.shown.empty()) << host.shown[0].text;  // not refused
+  EXPECT_EQ(r.Params().EntladeStrom, 5000);
+  d->ClearCommandQueue();
+}
+
+// A close whose write of the settings file fails says so, naming the file and the reason; the
+// window's settings stay, and its next close writes them.
+TEST_F(AkkumatikToolbox, AFailedWriteOfTheSettingsFileIsTold) {
+  namespace fs = std::filesystem;
+  const fs::path root = fs::temp_directory_path() / "qx_akkumatik_window_write";
+  fs::remove_all(root);
+  fs::create_directories(root / "Geraete" / "Akkumatik_Settings.xml.tmp");
+  ActiveSession().State().UserRoot = root.string();
+  auto* w = new TForm_Akkumatik_Toolbox(&owner, ActiveSession(), nullptr);
+  ASSERT_EQ(w->Remote().AddSetting("Lipo"), "");
+  w->show();
+  w->close();  // the user's close
+  ASSERT_EQ(host.shown.size(), 1u);
+  EXPECT_NE(host.shown[0].text.find("Die Akkumatik-Settings konnten nicht gespeichert werden:"), std::string::npos);
+  EXPECT_NE(host.shown[0].text.find((root / "Geraete" / "Akkumatik_Settings.xml").string()), std::string::npos)
+      << host.shown[0].text;
+  fs::remove(root / "Geraete" / "Akkumatik_Settings.xml.tmp");
+  host.shown.clear();
+  w->Form_Close();  // the release writes again
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(host.shown.empty());
+  EXPECT_NE(ReadText(root / "Geraete" / "Akkumatik_Settings.xml").find("Lipo"), std::string::npos);
+  fs::remove_all(root);
 }
 
 }  // namespace
