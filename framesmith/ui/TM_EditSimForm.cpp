@@ -422,11 +422,15 @@ void TTM_EditSimForm::CountChange(int field, const QString& text) {
   if (countGuard_ > 0) return;
   // An emptied field changes nothing until it holds a number again.
   if (text.isEmpty()) return;
-  if (text.size() > 2 || text.toInt() > fs::kMaxValues) {
+  // A count is its number (leading zeros count for nothing); a number above 40 of any length,
+  // also one too long for an integer, becomes 40.
+  QStringView digits(text);
+  while (digits.size() > 1 && digits.front() == u'0') digits = digits.mid(1);
+  if (digits.size() > 2 || digits.toInt() > fs::kMaxValues) {
     kCount_[field]->setText(QStringLiteral("40"));
     return;
   }
-  const int count = text.toInt();
+  const int count = digits.toInt();
   if (field < fs::kChannels) def_.KanalCount[field] = count;
   else def_.StatiCount = count;
   MakeChannelLayout();

@@ -529,8 +529,18 @@ TEST_F(EditorWindow, CountFields) {
   text = "-1";
   EXPECT_EQ(ch1->validator()->validate(text, pos), QValidator::Invalid);
 
-  ch1->setText("45");
-  EXPECT_EQ(ch1->text(), "40");
+  // A count is its number: leading zeros count for nothing, anything above 40 is 40.
+  const struct {
+    const char* typed;
+    int count;
+    const char* shown;
+  } counts[] = {{"007", 7, "007"}, {"0040", 40, "0040"}, {"00", 0, "00"}, {"041", 40, "40"},
+                {"45", 40, "40"}, {"99999999999999999999", 40, "40"}};
+  for (const auto& c : counts) {
+    ch1->setText(QString::fromLatin1(c.typed));
+    EXPECT_EQ(form->Definition().KanalCount[0], c.count) << c.typed;
+    EXPECT_EQ(ch1->text(), QString::fromLatin1(c.shown)) << c.typed;
+  }
   EXPECT_EQ(form->Definition().KanalCount[0], 40);
   EXPECT_FALSE(form->KanalInspector(0)->IsItemHidden("Value40"));
   EXPECT_TRUE(form->DefinitionModified());
