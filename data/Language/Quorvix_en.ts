@@ -10431,6 +10431,10 @@ Read-out aborted</translation>
         <source>Sichtbarkeit:</source>
         <translation>Visibility:</translation>
     </message>
+    <message>
+        <source>%1 liegt außerhalb der Grenzen %2 bis %3.</source>
+        <translation>%1 is outside the limits %2 to %3.</translation>
+    </message>
 </context>
 <context>
     <name>TQXUniLog</name>

@@ -85,29 +85,23 @@ QWidget* TMultiProfi_CAC1_Toolbox::BuildChannel(int ch) {
   for (const char* t : TQXMultiProfiCAC1Link::CellTypeItems()) c.ZellenTyp->addItem(Item(t));
   c.Ladeart = new QComboBox(box);
   name(c.Ladeart, "Ladeart");
-  c.Zyklus = new QSpinBox(box);
+  // The kit's number fields: a number outside the limits is named and never written.
+  c.Zyklus = ToolboxSpin(box, 0, TQXMultiProfiCAC1Link::kMaxZyklus, 0);
   name(c.Zyklus, "Zyklus");
-  c.Zyklus->setRange(0, TQXMultiProfiCAC1Link::kMaxZyklus);
-  c.Zeit = new QSpinBox(box);
+  c.Zeit = ToolboxSpin(box, 0, TQXMultiProfiCAC1Link::kMaxZeit, 0);
   name(c.Zeit, "Zeit");
-  c.Zeit->setRange(0, TQXMultiProfiCAC1Link::kMaxZeit);
   c.Zeit->setSuffix(QStringLiteral(" min"));
   auto amps = [&](QDoubleSpinBox*& s, const char* n, int maxMa) {
-    s = new QDoubleSpinBox(box);
+    s = ToolboxDoubleSpin(box, 0, maxMa / 1000.0, 1, 0);
     name(s, n);
-    s->setDecimals(1);
     s->setSingleStep(0.1);
-    s->setRange(0, maxMa / 1000.0);
     s->setSuffix(QStringLiteral(" A"));
   };
   amps(c.Entladestrom, "Entladestrom", TQXMultiProfiCAC1Link::MaxEntladestrom(ch));
   amps(c.Ladestrom, "Ladestrom", TQXMultiProfiCAC1Link::MaxLadestrom(ch));
-  c.Zellenzahl = new QSpinBox(box);
+  c.Zellenzahl = ToolboxSpin(box, 1, TQXMultiProfiCAC1Link::MaxZellenzahl(ch), 1);
   name(c.Zellenzahl, "Zellenzahl");
-  c.Zellenzahl->setRange(1, TQXMultiProfiCAC1Link::MaxZellenzahl(ch));
   c.Status = ReadOnly(box, k1 ? "Status1" : "Status2");
-  for (QAbstractSpinBox* s : std::initializer_list<QAbstractSpinBox*>{c.Zyklus, c.Zeit, c.Entladestrom, c.Ladestrom, c.Zellenzahl})
-    s->setKeyboardTracking(false);
 
   form->addRow(tr("Akkutyp"), c.ZellenTyp);
   form->addRow(tr("Ladeart"), c.Ladeart);

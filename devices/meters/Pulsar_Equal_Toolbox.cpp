@@ -10,6 +10,7 @@ namespace {
 TQXToolboxConfig MakeConfig() {
   TQXToolboxConfig c;
   c.Caption = QStringLiteral("Pulsar EQUAL Toolbox");
+  c.HasCloseButton = false;  // the window's close box closes it
   return c;
 }
 
@@ -19,6 +20,7 @@ TForm_Pulsar_Equal_Toolbox::TForm_Pulsar_Equal_Toolbox(QWidget* owner, IQXReceiv
     : TQXToolboxFrame(MakeConfig(), owner, session) {
   Equal_Chart = new TQXBarChart(this);
   Equal_Chart->setObjectName(QStringLiteral("Equal_Chart"));
+  Equal_Chart->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
   Equal_Chart->SetSlots(12);
   Equal_Chart->SetRange(0, 100);
   Equal_Chart->SetTitles(tr("Balancerausgang"), tr("Wandlerauslastung [%]"));

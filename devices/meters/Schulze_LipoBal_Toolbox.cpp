@@ -17,6 +17,7 @@ namespace {
 TQXToolboxConfig MakeConfig() {
   TQXToolboxConfig c;
   c.Caption = QStringLiteral("Lipo(Profi)Bal 8 / 14 - Toolbox");
+  c.HasCloseButton = false;  // the window's close box closes it
   return c;
 }
 

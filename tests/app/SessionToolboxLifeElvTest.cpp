@@ -482,6 +482,7 @@ TToolboxLifeRow Alc8500Row() {
               ASSERT_TRUE(Alc8500Measures(s.TakeSent())) << "no answers came";
               EXPECT_EQ(k.Kapazitaet->text(), "") << "the field being typed was written over";
               QTest::keyClicks(k.Kapazitaet, "1500");
+              QTest::keyClick(k.Kapazitaet, Qt::Key_Return);  // the edit ends: the number is taken
               s.Pump(12000, 1000);
               EXPECT_EQ(k.Kapazitaet->value(), 1500);
               const auto* protocol = ToolboxService<TQXALC8500Protocol>(TQXALC8500Protocol::kType);

@@ -7,8 +7,10 @@
 
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QDoubleSpinBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -19,6 +21,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <type_traits>
 
 TQXToolboxFrame::TQXToolboxFrame(const TQXToolboxConfig& config, QWidget* owner, IQXReceiveContext& session)
     // A tool window has no minimise button: the window manager would minimise the main window
@@ -31,7 +34,7 @@ TQXToolboxFrame::TQXToolboxFrame(const TQXToolboxConfig& config, QWidget* owner,
   setWindowTitle(config_.Caption);
   auto* outer = new QVBoxLayout(this);
   body_ = new QVBoxLayout();
-  outer->addLayout(body_);
+  outer->addLayout(body_, 1);  // the window's own controls take the room the window has
 
   auto* bottom = new QHBoxLayout();
   if (config_.HasSlider) {
@@ -54,10 +57,13 @@ TQXToolboxFrame::TQXToolboxFrame(const TQXToolboxConfig& config, QWidget* owner,
     connect(ButtonDatenUebernehmen, &QPushButton::clicked, this, &TQXToolboxFrame::ButtonDatenUebernehmenClick);
     bottom->addWidget(ButtonDatenUebernehmen);
   }
-  ButtonSchliessen = new QPushButton(this);
-  connect(ButtonSchliessen, &QPushButton::clicked, this, [this] { close(); });
-  bottom->addWidget(ButtonSchliessen);
-  outer->addLayout(bottom);
+  if (config_.HasCloseButton) {
+    ButtonSchliessen = new QPushButton(this);
+    connect(ButtonSchliessen, &QPushButton::clicked, this, [this] { close(); });
+    bottom->addWidget(ButtonSchliessen);
+  }
+  if (config_.HasSlider || config_.HasOptions || config_.HasCloseButton) outer->addLayout(bottom);
+  else delete bottom;
   RetranslateFrame();
 }
 
@@ -66,7 +72,7 @@ TQXToolboxFrame::~TQXToolboxFrame() = default;
 void TQXToolboxFrame::RetranslateFrame() {
   if (LabelTransparenz) LabelTransparenz->setText(tr(config_.SliderLabel));
   if (ButtonDatenUebernehmen) ButtonDatenUebernehmen->setText(tr("Übernehmen"));
-  ButtonSchliessen->setText(tr(config_.CloseCaption));
+  if (ButtonSchliessen) ButtonSchliessen->setText(tr(config_.CloseCaption));
 }
 
 void TQXToolboxFrame::changeEvent(QEvent* e) {
@@ -262,10 +268,85 @@ QDoubleSpinBox* ToolboxStepSpin(QWidget* parent, double lo, double hi, int decim
   return s;
 }
 
+namespace {
+
+// A number field that keeps a number outside its limits as typed (its value stays) and, when the
+// edit ends with one, names the limits and shows its value again.
+template <class TSpin>
+class TQXLimitTellingSpin : public TSpin {
+ public:
+  using TSpin::TSpin;
+
+  QValidator::State validate(QString& text, int& pos) const override {
+    const QValidator::State s = TSpin::validate(text, pos);
+    if (s != QValidator::Invalid) return s;
+    const QString bare = Bare(text);
+    return bare.size() <= 12 && Number(bare) ? QValidator::Intermediate : QValidator::Invalid;
+  }
+
+ protected:
+  void keyPressEvent(QKeyEvent* e) override {
+    const bool ends = e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter;
+    const QString outside = ends ? Outside() : QString();
+    TSpin::keyPressEvent(e);
+    Tell(outside);
+  }
+  void focusOutEvent(QFocusEvent* e) override {
+    const QString outside = Outside();
+    TSpin::focusOutEvent(e);
+    Tell(outside);
+  }
+
+ private:
+  QString Bare(const QString& text) const {
+    QString t = text;
+    if (t.startsWith(this->prefix())) t.remove(0, this->prefix().size());
+    if (t.endsWith(this->suffix())) t.chop(this->suffix().size());
+    return t.trimmed();
+  }
+  bool Number(const QString& bare, double* value = nullptr) const {
+    bool ok = false;
+    const double v = this->locale().toDouble(bare, &ok);
+    if (value) *value = v;
+    if constexpr (std::is_same_v<TSpin, QSpinBox>) {
+      for (const QChar c : bare)
+        if (!c.isDigit() && c != u'-') return false;
+    }
+    return ok;
+  }
+  // The text shown when it is a number outside the limits, else nothing.
+  QString Outside() const {
+    const QString bare = Bare(this->text());
+    double v = 0;
+    if (bare.isEmpty() || !Number(bare, &v)) return {};
+    return v < this->minimum() || v > this->maximum() ? bare : QString();
+  }
+  // Told after the field went back to its value, once the focus change is over.
+  void Tell(const QString& outside) {
+    if (outside.isEmpty()) return;
+    const QString text = QCoreApplication::translate("TQXToolboxFrame", "%1 liegt außerhalb der Grenzen %2 bis %3.")
+                             .arg(outside, this->textFromValue(this->minimum()), this->textFromValue(this->maximum()));
+    QTimer::singleShot(0, this, [text] { ShowMessageBox(TMsgKind::Warning, S(text), "Quorvix", mbOK); });
+  }
+};
+
+}  // namespace
+
 QSpinBox* ToolboxSpin(QWidget* parent, int lo, int hi, int value, const char* name) {
-  auto* s = new QSpinBox(parent);
+  auto* s = new TQXLimitTellingSpin<QSpinBox>(parent);
   if (name) s->setObjectName(QString::fromLatin1(name));
   s->setRange(lo, hi);
   s->setValue(value);
+  s->setKeyboardTracking(false);  // a number is taken when its edit ends, never half typed
+  return s;
+}
+
+QDoubleSpinBox* ToolboxDoubleSpin(QWidget* parent, double lo, double hi, int decimals, double value, const char* name) {
+  auto* s = new TQXLimitTellingSpin<QDoubleSpinBox>(parent);
+  if (name) s->setObjectName(QString::fromLatin1(name));
+  s->setDecimals(decimals);
+  s->setRange(lo, hi);
+  s->setValue(value);
+  s->setKeyboardTracking(false);
   return s;
 }

@@ -52,6 +52,7 @@ struct TQXToolboxConfig {
   const char* SliderLabel = QT_TRANSLATE_NOOP("TQXToolboxFrame", "Transparenz:");
   const char* CloseCaption = QT_TRANSLATE_NOOP("TQXToolboxFrame", "Schließen");
   bool HasOptions = false;  // option toolbox: apply button and question on close
+  bool HasCloseButton = true;  // without: the window's close box closes it
 };
 
 class TQXToolboxFrame : public QWidget, public IDataSetToolbox {
@@ -71,7 +72,7 @@ class TQXToolboxFrame : public QWidget, public IDataSetToolbox {
 
   QSlider* SliderTransparenz = nullptr;
   QLabel* LabelTransparenz = nullptr;
-  QPushButton* ButtonSchliessen = nullptr;
+  QPushButton* ButtonSchliessen = nullptr;  // none when the configuration has no close button
   QPushButton* ButtonDatenUebernehmen = nullptr;
 
   // Runs `bind` now and again after every new driver of the window's device (see above). A bind
@@ -147,8 +148,14 @@ class TQXToolboxFrame : public QWidget, public IDataSetToolbox {
   bool placed_ = false;  // shown once: placed beside the main window or where it was stored
 };
 
-// A spin box of the toolbox pages: range, value and, when given, the object name.
+// A spin box of the toolbox pages: range, value and, when given, the object name. It drops no
+// key: a number outside its limits stays as typed and is taken nowhere; when the edit ends
+// (Enter, the focus leaves) with such a number, the field names its limits in a message and goes
+// back to the value it had. Its value changes when the edit ends, not with every key.
 QSpinBox* ToolboxSpin(QWidget* parent, int lo, int hi, int value, const char* name = nullptr);
+// The same for a decimal number (decimals after the point).
+QDoubleSpinBox* ToolboxDoubleSpin(QWidget* parent, double lo, double hi, int decimals, double value,
+                                  const char* name = nullptr);
 
 // A decimal spin box whose values are whole steps of 10^-decimals (what the device stores). A typed
 // value with more decimals is not cut off digit by digit: when the edit ends it is rounded to the

@@ -110,6 +110,46 @@ TEST_F(CAC1Window, ChangesReachTheLinkAndReadBackMarksNothing) {
   EXPECT_TRUE(link.Ticking());
 }
 
+// A key beyond a field's limits is never dropped: the field shows the number as typed; when the
+// edit ends it names its limits, goes back to its value, and nothing is marked to be written.
+TEST_F(CAC1Window, ANumberBeyondTheLimitsIsShownNamedAndNeverWritten) {
+  qxtest::TDefaultLocale locale{QLocale::c()};
+  TQXMultiProfiCAC1Link link(ActiveSession(), host);
+  TMultiProfi_CAC1_Toolbox w(&owner, ActiveSession(), &link);
+  w.show();
+  w.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+  struct Case {
+    const char* what;
+    QAbstractSpinBox* field;
+    TQXCAC1Control control;
+    const char* typed;
+    const char* named;
+  } cases[] = {
+      {"channel 2's cells", w.K[1].Zellenzahl, TQXCAC1Control::Zellenzahl, "12", "12 liegt außerhalb der Grenzen 1 bis 7."},
+      {"channel 2's charge current", w.K[1].Ladestrom, TQXCAC1Control::Ladestrom, "2.5",
+       "2.5 liegt außerhalb der Grenzen 0.0 bis 2.0."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const QString before = c.field->text();
+    c.field->setFocus();
+    QTest::keyClick(c.field, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(c.field, QString::fromLatin1(c.typed));
+    QString shown = c.field->text();
+    shown.remove(QStringLiteral(" A"));
+    EXPECT_EQ(shown, QString::fromLatin1(c.typed)) << "a key was dropped";
+    host.shown.clear();
+    QTest::keyClick(c.field, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(host.shown.size(), 1u);
+    EXPECT_EQ(host.shown[0].text, c.named);
+    EXPECT_EQ(c.field->text(), before) << "not back to its value";
+    EXPECT_FALSE(link.Changed(1, c.control)) << "marked to be written";
+  }
+  EXPECT_FALSE(link.AnyChanged());
+}
+
 TEST_F(CAC1Window, CellproWindowStopsItsPollerWhenReleased) {
   auto poller = std::make_unique<TQXCellproMulti4Poller>(host);
   auto* w = new TForm_CellProMulti4_Toolbox(&owner, ActiveSession(), poller.get());

@@ -131,6 +131,7 @@ TEST_F(ALC7000HET20Toolboxes, ALC7000PagesProgressAndClicks) {
   EXPECT_EQ(kapazitaet->text(), "");
   QTest::keyClicks(kapazitaet, "1500");
   EXPECT_EQ(kapazitaet->text(), "1500");
+  QTest::keyClick(kapazitaet, Qt::Key_Return);  // taken when the edit ends
   EXPECT_EQ(link.Page(0).Kapazitaet, 1500);
   // Closed on "Kanal 3" and shown again after the first read-out: the user's page stays.
   w->PageControl1->setCurrentIndex(2);
@@ -227,6 +228,29 @@ TEST_F(ALC7000HET20Toolboxes, ALC7000WaitingSetzenGoesOutAsSetAndAChoiceStaysUnt
   link.SendeSequenz();
   link.Decode_Parameter(Bytes("\x02\x01\x03", 3));
   EXPECT_EQ(w->Page(0).Funktion->currentIndex(), 1);
+
+  // "5000" typed into the charge current (at most 3500): shown as typed, named when the edit ends,
+  // the field back to its value; "Setzen" sends that value, never 500 or 5000.
+  endWalk();
+  QSpinBox* laden = w->Page(0).Ladestrom;
+  laden->setValue(1200);
+  w->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+  laden->setFocus();
+  QTest::keyClick(laden, Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClicks(laden, "5000");
+  EXPECT_EQ(laden->text(), "5000") << "a key was dropped";
+  host.shown.clear();
+  QTest::keyClick(laden, Qt::Key_Return);
+  QCoreApplication::processEvents();
+  ASSERT_EQ(host.shown.size(), 1u);
+  EXPECT_EQ(host.shown[0].text, "5000 liegt außerhalb der Grenzen 1 bis 3500.");
+  EXPECT_EQ(laden->value(), 1200);
+  EXPECT_EQ(link.Page(0).Ladestrom, 1200);
+  w->Page(0).Setzen->click();
+  sets = cycle();
+  ASSERT_EQ(sets.size(), 6u);
+  EXPECT_EQ(sets[2], Bytes("I\x00\x04\xB0", 4));
 
   link.Release();
   w->Form_Close();

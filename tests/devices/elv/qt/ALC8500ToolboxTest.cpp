@@ -264,6 +264,8 @@ TEST(ALC8500Form, AnAnswerRewritesAChannelPageButNotTheFieldBeingTyped) {
   EXPECT_EQ(k.Kapazitaet->text().toStdString(), "");
 
   QTest::keyClicks(k.Kapazitaet, "1500");
+  EXPECT_EQ(rig.protocol->Channels[1].Kapazitaet, 2500) << "taken before the edit ended";
+  QTest::keyClick(k.Kapazitaet, Qt::Key_Return);
   EXPECT_EQ(rig.protocol->Channels[1].Kapazitaet, 1500);
   EXPECT_EQ(rig.protocol->Channels[1].Zellenzahl, 6);
   // Leaving the field keeps it; the page shows what the charger would be sent.

@@ -26,6 +26,7 @@
 #include "WindowShot.h"
 
 #include <QApplication>
+#include <QLayout>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
@@ -131,6 +132,37 @@ TEST_F(Toolboxes, LipoBalLedsTimesAndMemo) {
   EXPECT_EQ(w->Memo1->toPlainText().count('\n'), 0);
   Shot(w, "lipobal");
   delete w;
+}
+
+// The LipoBal and Pulsar EQUAL windows have no close button (their close box closes them), and
+// their content fills the window as it is resized.
+TEST_F(Toolboxes, LipoBalAndPulsarWindowsAreTheirContentWithoutACloseButton) {
+  Use<TQXPulsar_Equal>(71);
+  auto* pulsar = new TForm_Pulsar_Equal_Toolbox(&owner, ActiveSession());
+  Use<TQXSchulzeLipoBal>(65);
+  auto* lipobal = new TForm_LipoBal_Toolbox(&owner, ActiveSession());
+  const struct {
+    TQXToolboxFrame* window;
+    QWidget* content;
+  } rows[] = {{pulsar, pulsar->Equal_Chart}, {lipobal, lipobal->findChild<QWidget*>("NxPageControl1")}};
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.window->windowTitle().toStdString());
+    EXPECT_EQ(r.window->ButtonSchliessen, nullptr);
+    EXPECT_TRUE(r.window->findChildren<QPushButton*>().isEmpty());
+    ASSERT_NE(r.content, nullptr);
+    r.window->show();
+    for (const QSize size : {QSize(500, 400), QSize(800, 650)}) {
+      r.window->resize(size);
+      QApplication::processEvents();
+      const QMargins m = r.window->layout()->contentsMargins();
+      EXPECT_EQ(r.content->width(), size.width() - m.left() - m.right());
+      EXPECT_EQ(r.content->height(), size.height() - m.top() - m.bottom());
+    }
+    r.window->close();
+    EXPECT_FALSE(r.window->isVisible());
+  }
+  delete pulsar;
+  delete lipobal;
 }
 
 TEST_F(Toolboxes, PegasusEditorsReachTheDriver) {
