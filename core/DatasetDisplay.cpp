@@ -128,6 +128,7 @@ void LogStream_DatensatzUpdate(IQXReceiveContext& session, TQXLogMemoryStream& s
   }
   if (pos > s.Daten.size()) pos = s.Daten.size();
   const int64_t recLen = s.Info.ClusterSize >= 1 ? static_cast<int64_t>(s.Info.ClusterSize) + dev->ClusterErweiterung + 8 : 0;
+  const int madeBefore = s.DataSetCount();  // sets from this index on are opened by this pass
   const uint8_t type = s.Info.DeviceType ? s.Info.DeviceType : dev->DeviceType;
   Bytes rec;
   while (true) {
@@ -166,6 +167,10 @@ void LogStream_DatensatzUpdate(IQXReceiveContext& session, TQXLogMemoryStream& s
     first = false;
     if (n < 1) continue;
     TQXDataSet& cur = *s.DataSet[static_cast<size_t>(n - 1)];
+    if (n - 1 >= madeBefore) {
+      const TQXDataSetInWorkScope inWork(s, n - 1);
+      dev->DataSetRecord(rec);
+    }
     const bool graphic = dev->IsGraphicData(rec);
     if (cur.Name == kNoGraphic && graphic) {
       std::string name = kNoGraphic;

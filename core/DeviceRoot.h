@@ -169,6 +169,10 @@ class IQXDeviceSteps {
   virtual void LoggerRecorded(const Bytes& telegram, int channel, int dataSet) {}
   // The data-set update opened data set dataSet: settings kept in data sets are written there.
   virtual void SchreibeInDatensatz(int dataSet) {}
+  // The data-set update put a record into a data set it opened in the same pass (DataSetInWork()):
+  // a data set opened at the end of an import or a read-out takes what its own records set, as
+  // it would have with each record received.
+  virtual void DataSetRecord(const Bytes& record) {}
   // A data set was redrawn: settings kept in it are read back.
   virtual void LeseVomDatensatz() {}
   // "Geräte Toolbox..." for a driver whose command is not a toolbox window; true when done.

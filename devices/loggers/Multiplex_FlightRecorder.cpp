@@ -40,23 +40,39 @@ void TQXMPX_Flightrecorder::FrameChunk(Bytes& chunk, Bytes& rest, IQXDevicePort&
   FrameDollarLines(chunk, rest, telegrams);
 }
 
-void TQXMPX_Flightrecorder::TakeSetup(const Bytes& line) {
-  if (Has(line, "$SETUP1")) Names.fill(std::string());
-  if (!Has(line, "$SETUP2")) return;
+bool TQXMPX_Flightrecorder::TakeSetup(const Bytes& line, TNames& names) {
+  const bool first = Has(line, "$SETUP1");
+  if (first) names.fill(std::string());
+  if (!Has(line, "$SETUP2")) return first;
   const auto f = LineFields(line, ';');
   const size_t n = f.size();
   for (size_t k = 1; n >= 4 && k <= n - 3 && k <= static_cast<size_t>(kSensors); ++k)
-    Names[k - 1] = Trim(std::string(f[k + 1]));
-  NamesStored = false;
+    names[k - 1] = Trim(std::string(f[k + 1]));
+  return true;
+}
+
+void TQXMPX_Flightrecorder::TakeSetup(const Bytes& line) {
+  if (TakeSetup(line, Names) && Has(line, "$SETUP2")) NamesStored = false;
+}
+
+void TQXMPX_Flightrecorder::StoreNames(TQXDataSet& d, const TNames& names) {
+  for (int k = 1; k <= kSensors; ++k) StringListSetValue(d.Parameters, ParamName(k), names[static_cast<size_t>(k - 1)]);
 }
 
 void TQXMPX_Flightrecorder::StoreNames(int channel, int dataSet) {
   TQXLogMemoryStream* s = Context().Stream(channel);
   if (!s || dataSet < 0 || dataSet >= s->DataSetCount()) return;
-  TQXDataSet* d = s->DataSet[static_cast<size_t>(dataSet)].get();
-  for (int k = 1; k <= kSensors; ++k) StringListSetValue(d->Parameters, ParamName(k), Names[static_cast<size_t>(k - 1)]);
+  StoreNames(*s->DataSet[static_cast<size_t>(dataSet)], Names);
   s->Info.SetDataModified(true);
   NamesStored = true;
+}
+
+void TQXMPX_Flightrecorder::DataSetRecord(const Bytes& record) {
+  // The setup lines among a data set's own records name its sensors (an import forms its data sets
+  // at its end, when the names received are those of the last flight).
+  if (!TakeSetup(TQXRecordView(record).Telegram(), walked_)) return;
+  const TQXDataSetInWork& w = DataSetInWork();
+  if (TQXDataSet* d = w.DataSet()) StoreNames(*d, walked_);
 }
 
 void TQXMPX_Flightrecorder::SchreibeInDatensatz(int dataSet) {

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+class TQXDataSet;
+
 class TQXMPX_Flightrecorder : public TQXDevice {
  public:
   static constexpr int kSensors = 16;
@@ -31,15 +33,21 @@ class TQXMPX_Flightrecorder : public TQXDevice {
   void LoggerTelegram(Bytes& telegram, int channel, int32_t counter) override;
   void LoggerRecorded(const Bytes& telegram, int channel, int dataSet) override;
   void SchreibeInDatensatz(int dataSet) override;
+  void DataSetRecord(const Bytes& record) override;
 
-  // Takes the names of a "$SETUP1" (emptied) or "$SETUP2;" line.
+  using TNames = std::array<std::string, kSensors>;
+  // Takes the names of a "$SETUP1" (emptied) or "$SETUP2;" line into names; true when the line was
+  // a setup line.
+  static bool TakeSetup(const Bytes& line, TNames& names);
   void TakeSetup(const Bytes& line);
 
-  std::array<std::string, kSensors> Names;
+  TNames Names;
   bool NamesStored = true;
   double LastTime = 0;
   TQXCounterSplit Split{5};
 
  private:
   void StoreNames(int channel, int dataSet);
+  void StoreNames(TQXDataSet& d, const TNames& names);
+  TNames walked_;  // the names of the records a data-set pass put into the data sets it opened
 };

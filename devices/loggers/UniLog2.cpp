@@ -55,15 +55,38 @@ void TQXSM_Unilog_2::FrameChunk(Bytes& chunk, Bytes& rest, IQXDevicePort&, std::
   FrameDollarLines(chunk, rest, telegrams);
 }
 
+void TQXSM_Unilog_2::Store(TQXDataSet& d, const TQXMLinkUnits& units, const std::array<uint8_t, 3>& modes) {
+  for (int a = 0; a < kMLinkSensors; ++a) StringListSetValue(d.Parameters, ParamName(a), units.Unit(a));
+  for (int n = 0; n < 3; ++n)
+    StringListSetValue(d.Parameters, "A" + std::to_string(n + 1) + "Mode", std::to_string(modes[static_cast<size_t>(n)]));
+}
+
 void TQXSM_Unilog_2::Store(int channel, int dataSet) {
   TQXLogMemoryStream* s = Context().Stream(channel);
   if (!s || dataSet < 0 || dataSet >= s->DataSetCount()) return;
-  TQXDataSet* d = s->DataSet[static_cast<size_t>(dataSet)].get();
-  for (int a = 0; a < kMLinkSensors; ++a) StringListSetValue(d->Parameters, ParamName(a), Units.Unit(a));
-  for (int n = 0; n < 3; ++n)
-    StringListSetValue(d->Parameters, "A" + std::to_string(n + 1) + "Mode", std::to_string(Modes[static_cast<size_t>(n)]));
+  Store(*s->DataSet[static_cast<size_t>(dataSet)], Units, Modes);
   s->Info.SetDataModified(true);
   UnitsStored = true;
+}
+
+void TQXSM_Unilog_2::DataSetRecord(const Bytes& record) {
+  // The setup and M-Link lines among a data set's own records give its units and modes (an import
+  // forms its data sets at its end, when those received are the last run's).
+  const Bytes line = TQXRecordView(record).Telegram();
+  uint8_t rate = 0;
+  const bool setup = TakeModes(line, walkedModes_, rate);
+  if (setup) walkedUnits_.Clear();
+  if (!walkedUnits_.TakeLine(line) && !setup) return;
+  if (TQXDataSet* d = DataSetInWork().DataSet()) Store(*d, walkedUnits_, walkedModes_);
+}
+
+bool TQXSM_Unilog_2::TakeModes(const Bytes& line, std::array<uint8_t, 3>& modes, uint8_t& rate) {
+  if (!Has(line, "$UL2SETUP,")) return false;
+  const auto f = LineFields(line, ',');
+  for (size_t n = 0; n < 3; ++n)
+    if (f.size() > 9 + n) modes[n] = static_cast<uint8_t>(std::max(0, SmallInt(f[9 + n])));
+  if (f.size() > 3) rate = static_cast<uint8_t>(std::max(0, SmallInt(f[3])));
+  return true;
 }
 
 void TQXSM_Unilog_2::SchreibeInDatensatz(int dataSet) {
@@ -91,12 +114,7 @@ bool TQXSM_Unilog_2::DatenGueltig(const Bytes& t) {
 
 bool TQXSM_Unilog_2::IsLogData(const Bytes& t) {
   const bool log = Has(t, "$UL2SETUP,") || Has(t, "$MLINK,") || Has(t, "$UL2,");
-  if (Has(t, "$UL2SETUP,")) {
-    const auto f = LineFields(t, ',');
-    for (size_t n = 0; n < 3; ++n)
-      if (f.size() > 9 + n) Modes[n] = static_cast<uint8_t>(std::max(0, SmallInt(f[9 + n])));
-    if (f.size() > 3) Rate = static_cast<uint8_t>(std::max(0, SmallInt(f[3])));
-  }
+  TakeModes(t, Modes, Rate);
   if (log) SiDevice->LogVerbose(std::string("IsLogData --> Daten gültig") + kTag);
   else SiDevice->LogWarning(std::string("IsLogData --> Daten NICHT gültig") + kTag);
   return log;

@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+class TQXDataSet;
+
 class TQXSM_Unilog_2 : public TQXDevice {
  public:
   static constexpr int kMLinkFirst = 23;
@@ -34,12 +36,15 @@ class TQXSM_Unilog_2 : public TQXDevice {
   void LoggerTelegram(Bytes& telegram, int channel, int32_t counter) override;
   void LoggerRecorded(const Bytes& telegram, int channel, int dataSet) override;
   void SchreibeInDatensatz(int dataSet) override;
+  void DataSetRecord(const Bytes& record) override;
   bool GeraeteToolboxClick(TQXToolboxCommand& command) override;
 
   // The date-time of a "$UL2," line's fields 1 and 2; -1 when they do not convert.
   static TDateTime DataTime(const Bytes& line);
   // The name and unit input n (1..3) gets in a mode; false for an unknown mode.
   static bool InputName(int n, int mode, std::string& name, std::string& unit);
+  // The input modes and sample rate of a "$UL2SETUP," line; false for another line.
+  static bool TakeModes(const Bytes& line, std::array<uint8_t, 3>& modes, uint8_t& rate);
 
   TQXMLinkUnits Units;
   bool UnitsStored = true;
@@ -50,4 +55,8 @@ class TQXSM_Unilog_2 : public TQXDevice {
 
  private:
   void Store(int channel, int dataSet);
+  void Store(TQXDataSet& d, const TQXMLinkUnits& units, const std::array<uint8_t, 3>& modes);
+  // The units and modes of the records a data-set pass put into the data sets it opened.
+  TQXMLinkUnits walkedUnits_;
+  std::array<uint8_t, 3> walkedModes_{};
 };

@@ -2,6 +2,7 @@
 
 #include "InstallUtils.h"
 
+#include <algorithm>
 #include <httplib.h>
 
 #include <cerrno>
@@ -143,7 +144,9 @@ bool TDownloader::GetRange(TFetch& f, const std::string& range, int& status, std
                            std::string& body, bool& lost) {
   httplib::Headers h;
   if (!range.empty()) h.emplace("Range", range);
-  Meter_.Begin(NowMs());
+  const int64_t begin = NowMs();
+  Meter_.Begin(begin);
+  bool measured = false;
   const int64_t limit = f.Total < 0 ? kMaxDownloadBytes : f.Total;
   auto res = f.Cli.Get(
       f.Path, h,
@@ -155,9 +158,15 @@ bool TDownloader::GetRange(TFetch& f, const std::string& range, int& status, std
       [&](const char* data, size_t len) {
         if (Cancelled() || int64_t(body.size() + len) > limit) return false;
         body.append(data, len);
-        if (auto kb = Meter_.Work(NowMs(), int64_t(body.size())); kb && Speed) Speed(*kb);
+        if (auto kb = Meter_.Work(NowMs(), int64_t(body.size())); kb && Speed) {
+          Speed(*kb);
+          measured = true;
+        }
         return true;
       });
+  // A body that came within one tick of the clock is measured over that tick.
+  if (res && !measured && !body.empty() && Speed)
+    if (auto kb = Meter_.Work(std::max(NowMs(), begin + 1), int64_t(body.size()))) Speed(*kb);
   lost = !res && IsLostConnection(res.error());
   return bool(res);
 }

@@ -69,6 +69,34 @@ TEST_F(FlightRecorder, AnImportWritesNoDataSetThatWasThereBefore) {
   EXPECT_EQ(Param(1, "MLINK02"), "");
 }
 
+// One file with two flights imported: each data set is named by the setup lines before its own
+// records (the data sets are made at the import's end), also after a save and a load.
+TEST_F(FlightRecorder, AFileWithTwoFlightsNamesEachDataSetByItsOwnSetup) {
+  TQXReceiveHarness rx(174);
+  ASSERT_TRUE(rx.Import("$SETUP1;a;b\r\n$SETUP2;x;Temp;Speed;\r\n$D;1,0;3,3;4,0;\r\n$D;2,0;3,4;4,1;\r\n"
+                        "$SETUP1;a;b\r\n$SETUP2;x;Strom;\r\n$D;1,0;2,5;\r\n$D;2,0;2,6;\r\n"));
+  const struct {
+    int set;
+    const char* name;
+    const char* value;
+  } params[] = {{0, "MLINK01", "Temp"}, {0, "MLINK02", "Speed"}, {1, "MLINK01", "Strom"}, {1, "MLINK02", ""}};
+  auto expectParams = [&] {
+    ASSERT_EQ(rx.DataSets(0).size(), 2u);
+    for (const auto& p : params) EXPECT_EQ(Param(p.set, p.name), p.value) << p.set << " " << p.name;
+    TQXDataInfo info;
+    const TQXDataSetInWorkScope scope(*ActiveSession().Stream(0), 0);
+    rx.Decoder().DataLabels(info, Bytes(), 0);
+    EXPECT_EQ(info.WertVorgaben[1].Name, "0 MLink [Temp]");
+  };
+  expectParams();
+  const Bytes file = LogStream_SaveToBytes(*ActiveSession().Stream(0));
+  std::string error;
+  ASSERT_TRUE(LogStream_LoadFromBytes(ActiveSession().Streams()[0], file, true, ActiveSession().Device(), &error)) << error;
+  rx.NewDriver();
+  SCOPED_TRACE("saved and loaded");
+  expectParams();
+}
+
 // Sensor names go only into the data set the recording fills, and only from its own lines: a port
 // open without recording, a recording started beside data sets already there, and an older data
 // set shown while recording leave every other data set's names as they were.

@@ -109,6 +109,32 @@ TEST_F(UniLog2, AnImportWritesNoDataSetThatWasThereBefore) {
   for (const auto& p : params) EXPECT_EQ(Param(p.set, p.name), p.value) << p.set << " " << p.name;
 }
 
+// One file with two logging runs imported: each data set takes the units and modes of the setup
+// and M-Link lines before its own records (the data sets are made at the import's end), also after
+// a save and a load.
+TEST_F(UniLog2, AFileWithTwoRunsGivesEachDataSetItsOwnUnitsAndModes) {
+  TQXReceiveHarness rx(171);
+  ASSERT_TRUE(rx.Import(SetupLine(5, 0, 3, 0) + Data() + S("MLINK,05: 2 V") + Data() + SetupLine(2, 1, 1, 1) + Data() +
+                        S("MLINK,05: 3 A,01: 9 km/h") + Data()));
+  const struct {
+    int set;
+    const char* name;
+    const char* value;
+  } params[] = {{0, "MLINK06", "V"}, {0, "MLINK02", ""},     {0, "A1Mode", "0"}, {0, "A2Mode", "3"},
+                {1, "MLINK06", "A"}, {1, "MLINK02", "km/h"}, {1, "A1Mode", "1"}, {1, "A2Mode", "1"}};
+  auto expectParams = [&] {
+    ASSERT_EQ(rx.DataSets(0).size(), 2u);
+    for (const auto& p : params) EXPECT_EQ(Param(p.set, p.name), p.value) << p.set << " " << p.name;
+  };
+  expectParams();
+  const Bytes file = LogStream_SaveToBytes(*ActiveSession().Stream(0));
+  std::string error;
+  ASSERT_TRUE(LogStream_LoadFromBytes(ActiveSession().Streams()[0], file, true, ActiveSession().Device(), &error)) << error;
+  rx.NewDriver();
+  SCOPED_TRACE("saved and loaded");
+  expectParams();
+}
+
 // Units and modes go only into the data set the recording fills, and only from its own lines:
 // a port open without recording, a recording started beside data sets already there, and an older
 // data set shown while recording leave every other data set's parameters as they were.
