@@ -40,6 +40,7 @@
 #include <QLocale>
 #include <QMenu>
 #include <QScreen>
+#include <QWindow>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTableWidget>
@@ -245,17 +246,27 @@ void TForm1::FormShow() {
   }
 
   SplashState("State: Read Settings.xml ...");
+  PlaceWindow();
+}
+
+void TForm1::PlaceWindow() {
+  if (!SettingsFile) return;
   const QSize screen = ScreenSize();
-  int left = Ini().ReadInteger(kFenster, "Left", 40);
-  int top = Ini().ReadInteger(kFenster, "Top", 40);
   const int width = Ini().ReadInteger(kFenster, "Width", screen.width() - 80);
   const int height = Ini().ReadInteger(kFenster, "Heigth", screen.height() - 80);
-  // A place kept from another screen that would leave the window off this one: centred.
-  if (IsWindowOffScreen({left, top, width, height}, {0, 0, screen.width(), screen.height()})) {
-    left = (screen.width() - width) / 2;
-    top = (screen.height() - height) / 2;
-  }
-  move(left, top);
+  const TWindowGeometry kept{Ini().ReadInteger(kFenster, "Left", 40), Ini().ReadInteger(kFenster, "Top", 40), width, height};
+  std::vector<TWindowGeometry> screens;
+  if (cfg_.ScreenSize.isValid()) screens.push_back({0, 0, screen.width(), screen.height()});
+  else
+    for (const QScreen* s : QGuiApplication::screens()) {
+      const QRect r = s->availableGeometry();
+      if (s == QGuiApplication::primaryScreen()) screens.insert(screens.begin(), {r.x(), r.y(), r.width(), r.height()});
+      else screens.push_back({r.x(), r.y(), r.width(), r.height()});
+    }
+  if (screens.empty()) screens.push_back({0, 0, screen.width(), screen.height()});
+  const TWindowGeometry g = PlaceMainWindow(kept, screens);
+  move(g.Left, g.Top);
+  placeToKeep_ = QPoint(g.Left, g.Top);
   resize(width, height);
   if (Ini().ReadInteger(kFenster, "WindowState", 1) == 2) setWindowState(windowState() | Qt::WindowMaximized);
   else setWindowState(windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized));
@@ -266,7 +277,21 @@ void TForm1::FormShow() {
 
 void TForm1::changeEvent(QEvent* e) {
   QMainWindow::changeEvent(e);
-  if (e->type() == QEvent::ActivationChange && isActiveWindow()) FormActivate();
+  if (e->type() == QEvent::ActivationChange && isActiveWindow()) {
+    KeepStoredPlace();
+    FormActivate();
+  }
+}
+
+void TForm1::KeepStoredPlace() {
+  // A place given before the window manager framed the window puts the window's inside there and
+  // its frame a title bar higher: once framed, the frame goes where it was stored, so that the place
+  // stored at the end is the one it had.
+  const QWindow* w = windowHandle();
+  if (!placeToKeep_ || !w || w->frameMargins().isNull()) return;
+  const QPoint place = *placeToKeep_;
+  placeToKeep_.reset();
+  if (!isMaximized() && !isMinimized() && pos() != place) move(place);
 }
 
 void TForm1::FormActivate() {

@@ -122,6 +122,11 @@ class TForm1 : public QMainWindow,
 
   // Life cycle (the event handlers call these; tests may call them directly).
   void FormShow();
+  // The stored place, size and state, the place brought back onto a screen when its title bar
+  // would lie outside every one.
+  void PlaceWindow();
+  // Once the window is framed: its frame at the stored place.
+  void KeepStoredPlace();
   void FormActivate();
   // True when the window may close; false keeps the program running.
   bool FormClose();
@@ -512,6 +517,7 @@ class TForm1 : public QMainWindow,
   std::string valueLabelStart_;  // the value label's start text as last shown
   int messenInUse_ = 0;
   bool shown_ = false;
+  std::optional<QPoint> placeToKeep_;  // the frame's stored place, until the frame is known
   bool activating_ = false;
   bool closed_ = false;
   bool closing_ = false;     // the close handler runs

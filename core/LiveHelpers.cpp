@@ -106,6 +106,27 @@ bool IsWindowOffScreen(const TWindowGeometry& w, const TWindowGeometry& s) {
   return left > s.Width - 100 || top > s.Height - 40 || left < 100 - w.Width || top < 40 - w.Height;
 }
 
+TWindowGeometry PlaceMainWindow(const TWindowGeometry& w, const std::vector<TWindowGeometry>& screens) {
+  if (screens.empty()) return w;
+  constexpr int kTitleBar = 20;
+  constexpr int kVisible = 100;  // of the title bar's width, to take hold of it
+  for (const TWindowGeometry& s : screens) {
+    const int width = std::min(w.Left + w.Width, s.Left + s.Width) - std::max(w.Left, s.Left);
+    const int height = std::min(w.Top + kTitleBar, s.Top + s.Height) - std::max(w.Top, s.Top);
+    if (width >= std::min(kVisible, w.Width) && height >= kTitleBar) return w;
+  }
+  const TWindowGeometry& s = screens.front();
+  TWindowGeometry p = w;
+  if (IsWindowOffScreen(w, s)) {
+    p.Left = s.Left + (s.Width - p.Width) / 2;
+    p.Top = s.Top + std::max(0, (s.Height - p.Height) / 2);
+    return p;
+  }
+  p.Top = std::clamp(p.Top, s.Top, std::max(s.Top, s.Top + s.Height - 2 * kTitleBar));
+  p.Left = std::clamp(p.Left, s.Left + kVisible - p.Width, std::max(s.Left + kVisible - p.Width, s.Left + s.Width - kVisible));
+  return p;
+}
+
 TToolboxPlacement LoadToolboxPosition(const TOmniXML_INI& Ini, const ProgramSettings& Settings,
                                       const std::string& Caption, const TWindowGeometry& Window,
                                       const TWindowGeometry& Screen, std::optional<int> Slider) {

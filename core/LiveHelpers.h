@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 // Sets a gauge's value: the scale grows in 1-2-...-9 steps of each power of ten (0.001 up to
 // 1000000) until it holds the value and never shrinks; minimum and maximum are tracked, and the
@@ -40,6 +41,11 @@ struct TToolboxPlacement {
 
 // Less than 100 pixels of the width or 40 of the height would be visible on the screen.
 bool IsWindowOffScreen(const TWindowGeometry& Window, const TWindowGeometry& Screen);
+
+// Where a main window kept at Window (its frame's top-left and its size) is placed on start: where
+// it was, unless its title bar (the frame's top 20 pixels) would lie outside every screen; then it
+// is brought back onto the first screen, and a window off that screen is centred on it.
+TWindowGeometry PlaceMainWindow(const TWindowGeometry& Window, const std::vector<TWindowGeometry>& Screens);
 
 // Position and transparency of a tool window from the section named after its caption; a window
 // that would be off the screen is centred on it. Slider: the transparency slider's position, when

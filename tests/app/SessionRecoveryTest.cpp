@@ -18,7 +18,9 @@
 #include "Session.h"
 #include "ShutdownSignals.h"
 #include "ToolboxFrame.h"
+#include "XDisplay.h"
 
+#include <QApplication>
 #include <QSpinBox>
 #include <QCheckBox>
 #include <QEventLoop>
@@ -26,6 +28,7 @@
 #include <QTimer>
 #include <QPointer>
 #include <QTest>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -81,11 +84,18 @@ struct TChildProgram {
   fs::path Ready() const { return folder / ("child-" + role + ".ready"); }
   fs::path Log() const { return folder / ("child-" + role + ".log"); }
 
-  void Start(const fs::path& f, const std::string& r) {
+  // extra: NAME=value entries replacing what the environment holds.
+  void Start(const fs::path& f, const std::string& r, const std::vector<std::string>& extra = {}) {
     folder = f;
     role = r;
     std::vector<std::string> env;
-    for (char** e = environ; *e; ++e) env.emplace_back(*e);
+    for (char** e = environ; *e; ++e) {
+      const std::string v = *e;
+      bool replaced = false;
+      for (const std::string& x : extra) replaced = replaced || v.rfind(x.substr(0, x.find('=') + 1), 0) == 0;
+      if (!replaced) env.push_back(v);
+    }
+    env.insert(env.end(), extra.begin(), extra.end());
     env.push_back("QX_TEST_USER_FOLDER=" + folder.string());
     env.push_back("QX_CHILD_ROLE=" + role);
     std::vector<char*> envp;
@@ -236,6 +246,36 @@ const char* const kRecordingOnReadOnly = "recording on the read-only folder";
 
 const char* const kSignalRole = "signal";
 const char* const kOwnFile = "eigene_k2.qxr";
+// Under an X server with a window manager: the start's recovery offers come as real boxes (the
+// recordings taken back), the window is closed as a user does once the manager framed it.
+const char* const kPlacementRole = "placement";
+
+// The recovery offer as a real box, answered "Ja" once it is up; everything else as the test's host.
+struct TRealOfferHost : TFakeHost {
+  TFakeHost* inner = nullptr;
+  int offers = 0;
+  TDateTime Now() override { return inner->Now(); }
+  int64_t TickMs() override { return inner->TickMs(); }
+  void Delay(int ms) override { inner->Delay(ms); }
+  std::unique_ptr<ITimer> CreateTimer() override { return inner->CreateTimer(); }
+  int MessageBox(TMsgKind kind, const std::string& text, const std::string& caption, int buttons) override {
+    if (text.find(kRecoveryText) == std::string::npos) return inner->MessageBox(kind, text, caption, buttons);
+    ++offers;
+    QTimer::singleShot(200, [] {
+      if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) box->done(QMessageBox::Yes);
+    });
+    return TQtHost().MessageBox(kind, text, caption, buttons);
+  }
+  std::string ChooseOpenFile(const std::string& c, const std::string& d, const std::string& f) override {
+    return inner->ChooseOpenFile(c, d, f);
+  }
+  std::string ChooseSaveFile(const std::string& c, const std::string& d, const std::string& f, const std::string& n,
+                             bool askOverwrite) override {
+    return inner->ChooseSaveFile(c, d, f, n, askOverwrite);
+  }
+  void PostToMain(std::function<void()> f) override { inner->PostToMain(std::move(f)); }
+  void Beep() override {}
+};
 
 class SessionRecoveryChild : public SessionRecoveryBase {
  protected:
@@ -269,6 +309,31 @@ class SessionRecoveryChild : public SessionRecoveryBase {
     std::_Exit(failed ? 1 : status);
   }
 
+  static bool PlacementRole() {
+    const char* role = std::getenv("QX_CHILD_ROLE");
+    return role && std::string(role) == kPlacementRole && GivenUserFolder();
+  }
+  TFakeHost& ProgramHost() override {
+    if (!PlacementRole()) return TSessionFixture::ProgramHost();
+    offerHost.inner = &host;
+    return offerHost;
+  }
+  // The window framed by the manager, then closed as a user does, declining to save what was
+  // taken back; the place stored at the close is what the parent test reads.
+  void PlacedAndClosed() {
+    ASSERT_TRUE(QTest::qWaitFor([this] { return form->windowHandle() && form->windowHandle()->frameMargins().top() > 0; },
+                                20000))
+        << "the window manager framed no main window";
+    QTest::qWait(500);
+    std::cout << "offers: " << offerHost.offers << std::endl;
+    host.answers.assign(20, mrNo);
+    EXPECT_TRUE(form->FormClose());
+    const bool failed = HasFailure();
+    CloseWindow();
+    std::_Exit(failed ? 1 : 0);
+  }
+  TRealOfferHost offerHost;
+
   static bool ReadOnlyRole() {
     const char* role = std::getenv("QX_CHILD_ROLE");
     return role && std::string(role) == kReadOnlyRole && GivenUserFolder();
@@ -284,6 +349,10 @@ class SessionRecoveryChild : public SessionRecoveryBase {
 TEST_F(SessionRecoveryChild, RunsAsAnotherProgramOnTheFolder) {
   const char* role = std::getenv("QX_CHILD_ROLE");
   if (!role || !GivenUserFolder()) GTEST_SKIP() << "started by the recovery sessions as a program of its own";
+  if (std::string(role) == kPlacementRole) {
+    PlacedAndClosed();
+    return;
+  }
   ChooseDevice("Akkumatik");
   if (std::string(role) == kSignalRole) {
     EndedBySignal();
@@ -864,3 +933,51 @@ TEST_F(SessionAutoSave, AReadOnlyUserFolderIsSaidOnceWhenRecordingStarts) {
 }
 
 }  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// The main window's place over starts with a recovery offer, under a window manager
+
+// Three starts, each after a run killed during a recording (so each offers the recovery, in real
+// boxes), on an X server with a window manager: the window comes up where it was left, and the
+// place stored at each close is the one it had. Without Xvfb or openbox the test is skipped.
+TEST(SessionWindowPlacement, StartsWithARecoveryOfferLeaveTheWindowWhereItWas) {
+  const fs::path root = fs::temp_directory_path() / ("qx_session_placement_" + std::to_string(::getpid()));
+  fs::remove_all(root);
+  fs::create_directories(root / "Geraete");
+  for (const char* name : {"Akkumatik", "NMEA 0183", "Testformat Lader"})
+    fs::copy_file(ShippedDeviceIni(name), root / "Geraete" / (std::string(name) + ".ini"));
+  {
+    TOmniXML_INI settings((root / "Settings.xml").string(), "Quorvix_Settings");
+    settings.WriteString("Gerät", "Name", "Akkumatik;Akkumatik");
+    settings.WriteInteger("Fenster Einstellungen", "Left", 300);
+    settings.WriteInteger("Fenster Einstellungen", "Top", 200);
+    settings.WriteInteger("Fenster Einstellungen", "Width", 1000);
+    settings.WriteInteger("Fenster Einstellungen", "Heigth", 700);
+    ASSERT_TRUE(settings.Save());
+  }
+  {
+    xdisplay::TXDisplay x(root);
+    if (!x.problem.empty()) {
+      fs::remove_all(root);
+      GTEST_SKIP() << "no X server with a window manager: " << x.problem;
+    }
+    for (int start = 1; start <= 3; ++start) {
+      SCOPED_TRACE("start " + std::to_string(start));
+      TChildProgram killed;
+      killed.Start(root, "kill");
+      ASSERT_TRUE(killed.WaitReady()) << session::ReadText(killed.Log());
+      killed.Kill();
+      fs::remove(killed.Ready());
+      TChildProgram placed;
+      placed.Start(root, kPlacementRole, {"DISPLAY=" + x.display, "QT_QPA_PLATFORM=xcb"});
+      const int status = placed.WaitForEnd(120);
+      const std::string out = session::ReadText(placed.Log());
+      ASSERT_EQ(status, 0) << out;
+      EXPECT_NE(out.find("offers: 2"), std::string::npos) << "no recovery offer\n" << out;
+      const TOmniXML_INI settings((root / "Settings.xml").string(), "Quorvix_Settings");
+      EXPECT_EQ(settings.ReadInteger("Fenster Einstellungen", "Left", -1), 300);
+      EXPECT_EQ(settings.ReadInteger("Fenster Einstellungen", "Top", -1), 200);
+    }
+  }
+  fs::remove_all(root);
+}

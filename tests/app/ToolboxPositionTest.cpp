@@ -141,6 +141,33 @@ TEST(PlaceBesideOwner, BesideTheOwnerElseBelowItsMenuBar) {
   }
 }
 
+// The main window's stored place: kept while its title bar lies on some screen, else brought back
+// onto the first screen (centred when the window would be off it).
+TEST(PlaceMainWindow, KeptWhileItsTitleBarIsOnAScreen) {
+  const std::vector<TWindowGeometry> screens = {{0, 0, 1920, 1080}, {1920, 0, 1280, 1024}};
+  struct Case {
+    const char* what;
+    TWindowGeometry kept;
+    int left, top;
+  };
+  const Case cases[] = {
+      {"on the first screen", {20, 20, 1000, 700}, 20, 20},
+      {"on the second screen", {2000, 100, 1000, 700}, 2000, 100},
+      {"across both screens", {1500, 300, 1000, 700}, 1500, 300},
+      {"the title bar above the screen", {20, -40, 1000, 700}, 20, 0},
+      {"the title bar half above", {20, -10, 1000, 700}, 20, 0},
+      {"below every screen", {20, 1075, 1000, 700}, 460, 190},
+      {"far left of every screen", {-2000, 100, 1000, 700}, 460, 190},
+      {"where no screen is", {5000, 3000, 1000, 700}, 460, 190},
+  };
+  for (const Case& c : cases) {
+    const TWindowGeometry g = PlaceMainWindow(c.kept, screens);
+    EXPECT_EQ(g.Left, c.left) << c.what;
+    EXPECT_EQ(g.Top, c.top) << c.what;
+    EXPECT_EQ(g.Width, 1000) << c.what;
+  }
+}
+
 // LoadToolboxPosition says whether a stored position was there; without one a window keeps its
 // place.
 TEST_F(ToolWindowTest, OnlyAStoredPositionMovesTheWindow) {
