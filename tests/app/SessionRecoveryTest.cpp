@@ -8,6 +8,7 @@
 #include "AkkumatikLines.h"
 #include "Akkumatik.h"
 #include "DevicePortLogic.h"
+#include "ForwardingHost.h"
 #include "GlobalSettings_Form.h"
 #include "IniFile.h"
 #include "OmniXML_INI.h"
@@ -251,30 +252,17 @@ const char* const kOwnFile = "eigene_k2.qxr";
 const char* const kPlacementRole = "placement";
 
 // The recovery offer as a real box, answered "Ja" once it is up; everything else as the test's host.
-struct TRealOfferHost : TFakeHost {
-  TFakeHost* inner = nullptr;
+struct TRealOfferHost : TForwardingHost {
+  using TForwardingHost::TForwardingHost;
   int offers = 0;
-  TDateTime Now() override { return inner->Now(); }
-  int64_t TickMs() override { return inner->TickMs(); }
-  void Delay(int ms) override { inner->Delay(ms); }
-  std::unique_ptr<ITimer> CreateTimer() override { return inner->CreateTimer(); }
   int MessageBox(TMsgKind kind, const std::string& text, const std::string& caption, int buttons) override {
-    if (text.find(kRecoveryText) == std::string::npos) return inner->MessageBox(kind, text, caption, buttons);
+    if (text.find(kRecoveryText) == std::string::npos) return inner_.MessageBox(kind, text, caption, buttons);
     ++offers;
     QTimer::singleShot(200, [] {
       if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) box->done(QMessageBox::Yes);
     });
     return TQtHost().MessageBox(kind, text, caption, buttons);
   }
-  std::string ChooseOpenFile(const std::string& c, const std::string& d, const std::string& f) override {
-    return inner->ChooseOpenFile(c, d, f);
-  }
-  std::string ChooseSaveFile(const std::string& c, const std::string& d, const std::string& f, const std::string& n,
-                             bool askOverwrite) override {
-    return inner->ChooseSaveFile(c, d, f, n, askOverwrite);
-  }
-  void PostToMain(std::function<void()> f) override { inner->PostToMain(std::move(f)); }
-  void Beep() override {}
 };
 
 class SessionRecoveryChild : public SessionRecoveryBase {
@@ -313,11 +301,7 @@ class SessionRecoveryChild : public SessionRecoveryBase {
     const char* role = std::getenv("QX_CHILD_ROLE");
     return role && std::string(role) == kPlacementRole && GivenUserFolder();
   }
-  TFakeHost& ProgramHost() override {
-    if (!PlacementRole()) return TSessionFixture::ProgramHost();
-    offerHost.inner = &host;
-    return offerHost;
-  }
+  TFakeHost& ProgramHost() override { return PlacementRole() ? offerHost : TSessionFixture::ProgramHost(); }
   // The window framed by the manager, then closed as a user does, declining to save what was
   // taken back; the place stored at the close is what the parent test reads.
   void PlacedAndClosed() {
@@ -332,7 +316,7 @@ class SessionRecoveryChild : public SessionRecoveryBase {
     CloseWindow();
     std::_Exit(failed ? 1 : 0);
   }
-  TRealOfferHost offerHost;
+  TRealOfferHost offerHost{host};
 
   static bool ReadOnlyRole() {
     const char* role = std::getenv("QX_CHILD_ROLE");
@@ -618,21 +602,18 @@ INSTANTIATE_TEST_SUITE_P(Signal, SessionSignalledRun, ::testing::Values(SIGTERM,
 
 // The window's host, whose save question can be a real modal box and whose waits can run the
 // event loop; everything else as the test's host answers it.
-class TSignalHost : public TFakeHost {
+class TSignalHost : public TForwardingHost {
  public:
-  explicit TSignalHost(TFakeHost& h) : h_(h) {}
-  TDateTime Now() override { return h_.Now(); }
-  int64_t TickMs() override { return h_.TickMs(); }
+  using TForwardingHost::TForwardingHost;
   void Delay(int ms) override {
-    if (!waitsRunEvents) return h_.Delay(ms);
+    if (!waitsRunEvents) return inner_.Delay(ms);
     QEventLoop loop;
     QTimer::singleShot(ms, &loop, &QEventLoop::quit);
     loop.exec();
   }
-  std::unique_ptr<ITimer> CreateTimer() override { return h_.CreateTimer(); }
   int MessageBox(TMsgKind kind, const std::string& text, const std::string& caption, int buttons) override {
     if (!realSaveQuestion || text.find("speichern ?") == std::string::npos)
-      return h_.MessageBox(kind, text, caption, buttons);
+      return inner_.MessageBox(kind, text, caption, buttons);
     realSaveQuestion = false;
     QTimer::singleShot(30, [] { ::raise(SIGTERM); });
     const int answer = TQtHost().MessageBox(kind, text, caption, buttons);
@@ -640,22 +621,10 @@ class TSignalHost : public TFakeHost {
     deviceAtReturn = ActiveSession().Device() ? ActiveSession().Device()->DeviceName : "";
     return answer;
   }
-  std::string ChooseOpenFile(const std::string& c, const std::string& d, const std::string& f) override {
-    return h_.ChooseOpenFile(c, d, f);
-  }
-  std::string ChooseSaveFile(const std::string& c, const std::string& d, const std::string& f, const std::string& n,
-                             bool askOverwrite) override {
-    return h_.ChooseSaveFile(c, d, f, n, askOverwrite);
-  }
-  void PostToMain(std::function<void()> f) override { h_.PostToMain(std::move(f)); }
-  void Beep() override { h_.Beep(); }
 
   bool realSaveQuestion = false;
   bool waitsRunEvents = false;
   std::string deviceAtReturn;
-
- private:
-  TFakeHost& h_;
 };
 
 class SessionSignalDuringQuestion : public SessionAutoSave {

@@ -7,6 +7,7 @@
 #include "ELV_WTDL1_Toolbox.h"
 #include "controllers/ToolboxController.h"
 #include "FakeHidLibrary.h"
+#include "ForwardingHost.h"
 #include "HidLoggerAnswers.h"
 #include "platform/HidPort.h"
 #include "Messages.h"
@@ -41,28 +42,10 @@ constexpr int kWaitMs = 5000;
 
 // The fixture's host, except that work for the main thread goes into the event loop: the USB
 // drain thread hands its chunks over from a thread of its own.
-class TEventLoopHost : public TFakeHost {
+class TEventLoopHost : public TForwardingHost {
  public:
-  explicit TEventLoopHost(TFakeHost& h) : h_(h) {}
-  TDateTime Now() override { return h_.Now(); }
-  int64_t TickMs() override { return h_.TickMs(); }
-  void Delay(int ms) override { h_.Delay(ms); }
-  std::unique_ptr<ITimer> CreateTimer() override { return h_.CreateTimer(); }
-  int MessageBox(TMsgKind kind, const std::string& text, const std::string& caption, int buttons) override {
-    return h_.MessageBox(kind, text, caption, buttons);
-  }
-  std::string ChooseOpenFile(const std::string& c, const std::string& d, const std::string& f) override {
-    return h_.ChooseOpenFile(c, d, f);
-  }
-  std::string ChooseSaveFile(const std::string& c, const std::string& d, const std::string& f, const std::string& n,
-                             bool askOverwrite) override {
-    return h_.ChooseSaveFile(c, d, f, n, askOverwrite);
-  }
+  using TForwardingHost::TForwardingHost;
   void PostToMain(std::function<void()> f) override { QMetaObject::invokeMethod(qApp, std::move(f), Qt::QueuedConnection); }
-  void Beep() override { h_.Beep(); }
-
- private:
-  TFakeHost& h_;
 };
 
 // Little-endian number into a report as the device sends it; `at` counts as the telegram does,
