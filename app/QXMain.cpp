@@ -657,8 +657,13 @@ void TForm1::EndBySystem() {
       Files->KeepRunMarker();
     }
   }
-  // A box still open answers "Abbrechen"; a close under way ends first. The end runs from the main
-  // loop only: a box closed here returns to its caller first, a wait of the program ends first.
+  // An open menu closes; a box still open answers "Abbrechen"; a close under way ends first. The
+  // end runs from the main loop only: a box closed here returns to its caller first, a wait of the
+  // program ends first.
+  while (QWidget* popup = QApplication::activePopupWidget()) {
+    popup->close();
+    if (QApplication::activePopupWidget() == popup) break;
+  }
   if (QWidget* box = QApplication::activeModalWidget()) {
     SiCommon->LogWarning("Programmende : offenes Fenster wird abgebrochen : " + S(box->windowTitle()));
     if (auto* dialog = qobject_cast<QDialog*>(box)) dialog->done(QDialog::Rejected);
