@@ -280,8 +280,11 @@ class TQXLimitTellingSpin : public TSpin {
   QValidator::State validate(QString& text, int& pos) const override {
     const QValidator::State s = TSpin::validate(text, pos);
     if (s != QValidator::Invalid) return s;
+    // Only a number outside the limits is kept for the end of the edit to name it.
     const QString bare = Bare(text);
-    return bare.size() <= 12 && Number(bare) ? QValidator::Intermediate : QValidator::Invalid;
+    double v = 0;
+    const bool outside = bare.size() <= 12 && Number(bare, &v) && (v < this->minimum() || v > this->maximum());
+    return outside ? QValidator::Intermediate : QValidator::Invalid;
   }
 
  protected:
