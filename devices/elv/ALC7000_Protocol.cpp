@@ -174,11 +174,7 @@ void TQXALC7000Link::Decode_Parameter(const Bytes& a) {
   F field = F::Funktion;
   switch (pending_[0]) {
     case 'a': c.Status = b; return;
-    case 'f':
-      c.Programm = b;
-      if (IsEdited(k, F::Funktion)) return;
-      if (b <= 5) p.Funktion = b;
-      break;
+    case 'f': c.Programm = b; break;
     case 'u': field = F::Zellen; break;
     case 't': field = F::AkkuTyp; break;
     case 'i': field = F::Ladestrom; break;
@@ -190,7 +186,7 @@ void TQXALC7000Link::Decode_Parameter(const Bytes& a) {
   // A control the user changed since the channel's last "Setzen" or "Auslesen" stays the user's.
   if (IsEdited(k, field)) return;
   switch (field) {
-    case F::Funktion: break;
+    case F::Funktion: if (b <= 5) p.Funktion = b; break;
     case F::Zellen: p.Zellen = std::clamp<int>(b, 1, 20); break;
     case F::AkkuTyp: if (b <= 1) p.AkkuTyp = b; break;
     case F::Ladestrom: p.Ladestrom = std::clamp(word, 1, k < 2 ? 3500 : 1000); break;

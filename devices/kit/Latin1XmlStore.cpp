@@ -1,8 +1,6 @@
 #include "Latin1XmlStore.h"
 
 #include <cerrno>
-#include <system_error>
-
 #include <cstdio>
 #include <filesystem>
 #include <fstream>

@@ -2,9 +2,9 @@
 
 #include "InstallUtils.h"
 
-#include <algorithm>
 #include <httplib.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstring>

@@ -46,8 +46,6 @@
 #include <iostream>
 #include <thread>
 
-extern char** environ;
-
 namespace fs = std::filesystem;
 
 namespace {
@@ -89,14 +87,7 @@ struct TChildProgram {
   void Start(const fs::path& f, const std::string& r, const std::vector<std::string>& extra = {}) {
     folder = f;
     role = r;
-    std::vector<std::string> env;
-    for (char** e = environ; *e; ++e) {
-      const std::string v = *e;
-      bool replaced = false;
-      for (const std::string& x : extra) replaced = replaced || v.rfind(x.substr(0, x.find('=') + 1), 0) == 0;
-      if (!replaced) env.push_back(v);
-    }
-    env.insert(env.end(), extra.begin(), extra.end());
+    std::vector<std::string> env = xdisplay::EnvironmentWith(extra);
     env.push_back("QX_TEST_USER_FOLDER=" + folder.string());
     env.push_back("QX_CHILD_ROLE=" + role);
     std::vector<char*> envp;

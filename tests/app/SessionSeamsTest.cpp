@@ -25,6 +25,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -292,6 +293,50 @@ TEST_F(SessionSeams, ImportsOfSelfFramingDriversStoreImportedRecords) {
 // The device dialog while the port is open: opening its device list, "Schließen" and leaving its
 // restricting page keep the port open (recording goes on, the live display goes on); choosing
 // another port closes the open one, and status bar and start/stop button say so.
+// A logger's file of two runs imported through the menu, saved and opened again: each data set's
+// curves carry the names and units of its own run's setup lines.
+TEST_F(SessionSeams, ImportedRunsNameTheirOwnCurvesAfterSavingAndOpening) {
+  const auto nmea = [](const std::string& b) { return "$" + b + "*" + NmeaChecksum(b) + "\r\n"; };
+  std::string ul2 = "UL2,2011-05-07,14:03:22.17,x";
+  for (int k = 1; k <= 22; ++k) ul2 += "," + std::to_string(k) + ".5";
+  const std::string ul2Setup = "UL2SETUP,1,2,5,4,5,6,7,8,";
+  const struct {
+    const char* device;
+    std::string text;
+    std::string first, second;  // a curve of the first and of the second data set only
+  } cases[] = {
+      {"Multiplex FlightRecorder",
+       "$SETUP1;a;b\r\n$SETUP2;x;Temp;Speed;\r\n$D;1,0;3,3;4,0;\r\n$D;2,0;3,4;4,1;\r\n"
+       "$SETUP1;a;b\r\n$SETUP2;x;Strom;\r\n$D;1,0;2,5;\r\n$D;2,0;2,6;\r\n",
+       "0 MLink [Temp]", "0 MLink [Strom]"},
+      {"SM Unilog 2",
+       nmea(ul2Setup + "0,3,0") + nmea(ul2) + nmea("MLINK,05: 2 V") + nmea(ul2) + nmea(ul2Setup + "1,1,1") + nmea(ul2) +
+           nmea("MLINK,05: 3 A,01: 9 km/h") + nmea(ul2),
+       "5 MLink [V]", "5 MLink [A]"},
+  };
+  fs::create_directories(root / "Import");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.device);
+    ChooseDevice(c.device);
+    const fs::path file = root / "Import" / (std::string(c.device) + ".txt");
+    std::ofstream(file, std::ios::binary) << c.text;
+    ImportDeviceFile(file);
+    const std::string saved = SaveAs(std::string(c.device) + ".qxr");
+    Open(saved);
+    ASSERT_EQ(ActiveSession().Device()->DeviceName, c.device);
+    ASSERT_EQ(ActiveSession().Stream(0)->DataSetCount(), 2);
+    ShowPage(pgGrafik);
+    for (int set : {0, 1}) {
+      PickDataSet(set);
+      const std::vector<std::string> curves = CurveListTexts();
+      const auto has = [&](const std::string& name) { return std::find(curves.begin(), curves.end(), name) != curves.end(); };
+      EXPECT_EQ(has(c.first), set == 0) << set << ": " << ::testing::PrintToString(curves);
+      EXPECT_EQ(has(c.second), set == 1) << set << ": " << ::testing::PrintToString(curves);
+    }
+    ActiveSession().Stream(0)->Info.SetModified(false);
+  }
+}
+
 TEST_F(SessionSeams, DeviceDialogLeavesAnOpenPortOpenUntilAnotherPortIsChosen) {
   ChooseDevice("Testformat Lader");
   const QString closedText = app->BigStartStopButton()->text();

@@ -33,10 +33,8 @@ inline std::string InPath(const std::string& program) {
   return {};
 }
 
-// A program started with posix_spawn: its environment with `extra` (NAME=value) replacing what it
-// names, its output into `log` (or nowhere), `keepFd` handed on as it is.
-inline pid_t Spawn(const std::vector<std::string>& argv, const std::vector<std::string>& extra, const std::string& log,
-            int keepFd = -1) {
+// This program's environment with `extra` (NAME=value) replacing what it names.
+inline std::vector<std::string> EnvironmentWith(const std::vector<std::string>& extra) {
   std::vector<std::string> env;
   for (char** e = environ; *e; ++e) {
     const std::string v = *e;
@@ -45,6 +43,14 @@ inline pid_t Spawn(const std::vector<std::string>& argv, const std::vector<std::
     if (!replaced) env.push_back(v);
   }
   env.insert(env.end(), extra.begin(), extra.end());
+  return env;
+}
+
+// A program started with posix_spawn: its environment with `extra` (NAME=value) replacing what it
+// names, its output into `log` (or nowhere), `keepFd` handed on as it is.
+inline pid_t Spawn(const std::vector<std::string>& argv, const std::vector<std::string>& extra, const std::string& log,
+                   int keepFd = -1) {
+  std::vector<std::string> env = EnvironmentWith(extra);
   std::vector<char*> envp, args;
   for (auto& e : env) envp.push_back(e.data());
   envp.push_back(nullptr);
