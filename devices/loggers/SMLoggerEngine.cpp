@@ -757,6 +757,8 @@ void TQXSMLoggerEngine::Release() {
 
 void TQXSMLoggerEngine::ButtonDatenspeicherAuslesenClick() {
   if (!active_) return Start(smCommandReadData);
+  // Stopped (also by another port chosen): the record already asked for is still taken.
+  TakePendingAnswer();
   if (status_ >= smStatusWakeUp && status_ <= smStatusClearMemory) status_ = smStatusAbort;
   CloseTransceiving();
 }

@@ -163,7 +163,7 @@ class TQXSMLoggerEngine : public ISMLoggerToolbox {
   // already sent (within the answer time), so that every record the logger answered is kept.
   void Release() override;
 
-  // Buttons.
+  // Buttons. "Stop Auslesen" takes the answer to the request already sent, as the release does.
   void ButtonDatenspeicherAuslesenClick();
   void ButtonLiveabfrageClick();
   void ButtonStartReadSettingsClick();

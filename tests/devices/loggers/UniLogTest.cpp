@@ -330,24 +330,35 @@ TEST_F(UniLogPeer, ReleaseEndsARunningReadOutCutShort) {
   EXPECT_EQ(rig.peer->written.size(), sent);
 }
 
-// Released while the logger's answer to the last request is on its way: the release takes that
-// record before it ends the read-out, and asks for nothing more.
-TEST_F(UniLogPeer, ReleaseTakesTheRecordAlreadyAskedFor) {
-  busyAnswers = 0;
-  rig.engine->ButtonDatenspeicherAuslesenClick();
-  Run(16);  // the first record came, "l" for the second went out
-  ASSERT_EQ(rig.engine->SessionState(), smSessionSpeicher);
-  ASSERT_EQ(rig.rx->Records(0).size(), 1u);
-  ASSERT_EQ(rig.peer->written.back(), Bytes("l"));
-  const size_t sent = rig.peer->written.size();
-  rig.engine->Release();
-  EXPECT_EQ(rig.rx->Records(0).size(), 2u) << "the record asked for was dropped";
-  EXPECT_EQ(rig.peer->written.size(), sent) << "asked for more";
-  ASSERT_FALSE(rig.host.shown.empty());
-  EXPECT_NE(rig.host.shown.back().text.find("2 Datensätze eingelesen"), std::string::npos) << rig.host.shown.back().text;
-  Run(5000);
-  EXPECT_EQ(rig.peer->written.size(), sent);
-  EXPECT_EQ(rig.rx->Records(0).size(), 2u);
+// Released, or stopped ("Stop Auslesen", also another port chosen), while the logger's answer to
+// the last request is on its way: the record is taken before the read-out ends, and nothing more
+// is asked for.
+TEST_F(UniLogPeer, ReleaseOrStopTakesTheRecordAlreadyAskedFor) {
+  const struct {
+    const char* what;
+    std::function<void()> end;
+  } ways[] = {{"release", [this] { rig.engine->Release(); }},
+              {"Stop Auslesen", [this] { rig.engine->ButtonDatenspeicherAuslesenClick(); }}};
+  for (const auto& way : ways) {
+    SCOPED_TRACE(way.what);
+    busyAnswers = 0;
+    const size_t before = rig.rx->Records(0).size();
+    rig.engine->ButtonDatenspeicherAuslesenClick();
+    Run(16);  // the first record came, "l" for the second went out
+    ASSERT_EQ(rig.engine->SessionState(), smSessionSpeicher);
+    ASSERT_EQ(rig.rx->Records(0).size(), before + 1);
+    ASSERT_EQ(rig.peer->written.back(), Bytes("l"));
+    const size_t sent = rig.peer->written.size();
+    way.end();
+    EXPECT_FALSE(rig.engine->SessionActive());
+    EXPECT_EQ(rig.rx->Records(0).size(), before + 2) << "the record asked for was dropped";
+    EXPECT_EQ(rig.peer->written.size(), sent) << "asked for more";
+    ASSERT_FALSE(rig.host.shown.empty());
+    EXPECT_NE(rig.host.shown.back().text.find("2 Datensätze eingelesen"), std::string::npos) << rig.host.shown.back().text;
+    Run(5000);
+    EXPECT_EQ(rig.peer->written.size(), sent);
+    EXPECT_EQ(rig.rx->Records(0).size(), before + 2);
+  }
 }
 
 // A logger that does not answer the last request any more: the release waits no longer than the
