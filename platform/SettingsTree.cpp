@@ -1,5 +1,7 @@
 #include "SettingsTree.h"
 
+#include "NumberField.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QHeaderView>
@@ -43,9 +45,9 @@ QTreeWidgetItem* TQXSettingsTree::AddRow(QTreeWidgetItem* category, const QStrin
 
 void TQXSettingsTree::AddNumber(QTreeWidgetItem* category, const QString& key, const QString& caption, int min,
                                      int max, const QString& hint) {
-  auto* spin = new QSpinBox;
-  spin->setRange(min, max);
-  spin->setKeyboardTracking(false);
+  // The number field that drops no key and names its caption and limits when the edit ends.
+  QSpinBox* spin = NumberSpin(nullptr, min, max, min);
+  SetNumberCaption(spin, caption);
   AddRow(category, key, caption, hint, Kind::Number, spin);
   connect(spin, &QSpinBox::valueChanged, this, [this, key] { Emit(key); });
 }

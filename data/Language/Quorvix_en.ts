@@ -5094,6 +5094,14 @@ Device and port settings cannot be stored, recordings cannot be saved. Please ch
         <source>Die Akkumatik-Settings konnten nicht gespeichert werden:</source>
         <translation>The Akkumatik settings could not be saved:</translation>
     </message>
+    <message>
+        <source>&quot;%1&quot; hat keinen Eintrag %2.</source>
+        <translation>&quot;%1&quot; has no entry %2.</translation>
+    </message>
+    <message>
+        <source>Nichts des Settings wurde geladen.</source>
+        <translation>Nothing of the setting was loaded.</translation>
+    </message>
 </context>
 <context>
     <name>TForm_Analyse</name>
@@ -9521,6 +9529,21 @@ voltage may be set only roughly!</translation>
     </message>
 </context>
 <context>
+    <name>TQXNumberField</name>
+    <message>
+        <source>Es wurde nichts gesendet.</source>
+        <translation>Nothing was sent.</translation>
+    </message>
+    <message>
+        <source>%1 nimmt das Gerät nicht: das Feld nimmt Schritte von %2 zwischen %3 und %4.</source>
+        <translation>%1 is not taken by the device: the field takes steps of %2 between %3 and %4.</translation>
+    </message>
+    <message>
+        <source>%1 liegt außerhalb der Grenzen %2 bis %3.</source>
+        <translation>%1 is outside the limits %2 to %3.</translation>
+    </message>
+</context>
+<context>
     <name>TQXObjekte</name>
     <message>
         <source>Alle (*.qxr; *.bak; *.pdf; *.doc; *.rtf; *.txt; *.xls; *.csv;*.jpg; *.bmp; *.png; *.gif; *.exe; *.bat)|*.qxr;*.QXR;*.bak;*.BAK;*.pdf;*.PDF;*.doc;*.DOC;*.rtf;*.RTF;*.txt;*.TXT;*.xls;*.XLS;*.csv;*.CSV;*.jpg;*.JPG;*.bmp;*.BMP;*.png;*.PNG;*.gif;*.GIF;*.exe;*.EXE;*.bat;*.BAT|Quorvix Datei (*.qxr)|*.qxr;*.QXR|Quorvix Backupdatei (*.bak)|*.bak;*.BAK|PDF Dokument (*.pdf)|*.pdf;*.PDF|Word Dokument (*.doc)|*.doc;*.DOC|RichText Datei (*.rtf)|*.rtf;*.RTF|Text Datei (*.txt)|*.txt;*.TXT|Excel Mappe (*.xls)|*.xls;*.XLS|Character Separated Values Datei (*.csv)|*.csv;*.CSV|JPG Grafik (*.jpg)|*.jpg;*.JPG|BMP Grafik (*.bmp)|*.bmp;*.BMP|PNG Grafik (*.png)|*.png;*.PNG|GIF Grafik (*.gif)|*.gif;*.GIF|EXE Datei (*.exe)|*.exe;*.EXE|BAT Script (*.bat)|*.bat;*.BAT</source>
@@ -10430,10 +10453,6 @@ Read-out aborted</translation>
     <message>
         <source>Sichtbarkeit:</source>
         <translation>Visibility:</translation>
-    </message>
-    <message>
-        <source>%1 liegt außerhalb der Grenzen %2 bis %3.</source>
-        <translation>%1 is outside the limits %2 to %3.</translation>
     </message>
 </context>
 <context>

@@ -404,8 +404,30 @@ std::vector<TQXAkkumatikRemote::Limit> TQXAkkumatikRemote::Limits() const {
           {QX_TRANSLATE_NOOP("TForm_Akkumatik_Toolbox", "Menge (mAh)"), &F::Menge, 0, 65535}};
 }
 
-std::string TQXAkkumatikRemote::OutOfLimits() const {
+std::vector<TQXAkkumatikRemote::List> TQXAkkumatikRemote::Lists() const {
+  using F = TQXAkkumatikFields;
+  return {{QX_TRANSLATE_NOOP("TForm_Akkumatik_Toolbox", "Akkutyp"), &F::AkkuTyp, kAkkuTypen},
+          {QX_TRANSLATE_NOOP("TForm_Akkumatik_Toolbox", "Programm"), &F::Programm,
+           static_cast<int>(Rules.Programme.size())},
+          {QX_TRANSLATE_NOOP("TForm_Akkumatik_Toolbox", "Ladeart"), &F::LadeArt, static_cast<int>(Rules.Ladearten.size())},
+          {QX_TRANSLATE_NOOP("TForm_Akkumatik_Toolbox", "Abschaltung"), &F::ChargeStopMode, kStopModes},
+          {QX_TRANSLATE_NOOP("TForm_Akkumatik_Toolbox", "Stromwahl"), &F::Stromwahl, kStromwahlen}};
+}
+
+std::string TQXAkkumatikRemote::OutsideLists(const TQXAkkumatikFields& f, const std::vector<List>& lists) const {
   std::string out;
+  for (const List& l : lists) {
+    const int index = f.*l.field;
+    if (index >= 0 && index < l.count) continue;
+    out += Substitute(TranslateText("TForm_Akkumatik_Toolbox", "\"%1\" hat keinen Eintrag %2."),
+                      {TranslateText("TForm_Akkumatik_Toolbox", l.name), std::to_string(index)}) +
+           "\n";
+  }
+  return out;
+}
+
+std::string TQXAkkumatikRemote::OutOfLimits() const {
+  std::string out = OutsideLists(Fields, Lists());
   for (const Limit& l : Limits()) {
     const int value = Fields.*l.field;
     if (value >= l.min && value <= l.max) continue;
@@ -613,6 +635,19 @@ std::string TQXAkkumatikRemote::LoadSetting(const std::string& name) {
       return TranslateText("TForm_Akkumatik_Toolbox", "Akku-Setting Laden") + "\n\n" +
              TranslateText("TForm_Akkumatik_Toolbox", "Kein gültiges Akku-Setting! (falscher Identifier)");
     return "";
+  }
+  // A list index no list holds (a file edited by hand or from another version) loads nothing.
+  using F = TQXAkkumatikFields;
+  const std::string outside =
+      OutsideLists(*f, {{QX_TRANSLATE_NOOP("TForm_Akkumatik_Toolbox", "Akkutyp"), &F::AkkuTyp, kAkkuTypen},
+                        {QX_TRANSLATE_NOOP("TForm_Akkumatik_Toolbox", "Programm"), &F::Programm, kProgramme},
+                        {QX_TRANSLATE_NOOP("TForm_Akkumatik_Toolbox", "Ladeart"), &F::LadeArt, kLadearten},
+                        {QX_TRANSLATE_NOOP("TForm_Akkumatik_Toolbox", "Abschaltung"), &F::ChargeStopMode, kStopModes},
+                        {QX_TRANSLATE_NOOP("TForm_Akkumatik_Toolbox", "Stromwahl"), &F::Stromwahl, kStromwahlen}});
+  if (!outside.empty()) {
+    SelectedSetting = PreviousSetting;
+    return TranslateText("TForm_Akkumatik_Toolbox", "Akku-Setting Laden") + "\n\n" + outside + "\n" +
+           TranslateText("TForm_Akkumatik_Toolbox", "Nichts des Settings wurde geladen.");
   }
   const int programm = f->Programm;
   Fields = *f;

@@ -124,6 +124,18 @@ class TQXAkkumatikRemote : public IAkkumatikToolboxSink, public IToolboxProtocol
     int min, max;
   };
   std::vector<Limit> Limits() const;
+  // The entries of the lists at most (the program and charge mode lists hold fewer by the rules).
+  static constexpr int kAkkuTypen = 8, kProgramme = 8, kLadearten = 3, kStopModes = 5, kStromwahlen = 3;
+  // A list field's name and its count of entries (as the rules set them now).
+  struct List {
+    const char* name;
+    int TQXAkkumatikFields::*field;
+    int count;
+  };
+  std::vector<List> Lists() const;
+  // "" when every list shows an entry of its own, else the message naming the list and the index
+  // it has no entry for.
+  std::string OutsideLists(const TQXAkkumatikFields& f, const std::vector<List>& lists) const;
   // "" when every number field lies within its limits, else the message naming each field
   // outside with the text it shows and its limits.
   std::string OutOfLimits() const;

@@ -408,7 +408,10 @@ bool TForm_Akkumatik_Toolbox::AskSaveChanges(bool withCancel) {
 
 void TForm_Akkumatik_Toolbox::SettingSelected(const QString& name) {
   AskSaveChanges(false);
-  Tell(remote_->LoadSetting(S(name)));
+  const std::string told = remote_->LoadSetting(S(name));
+  // A setting refused at loading leaves the list on the setting shown before.
+  if (remote_->SelectedSetting != S(name)) FillSettingList(remote_->SelectedSetting);
+  Tell(told);
   Refresh();
 }
 

@@ -77,6 +77,7 @@ TForm_HtronicAkkumaster_ToolBox::~TForm_HtronicAkkumaster_ToolBox() {
 QWidget* TForm_HtronicAkkumaster_ToolBox::BuildChannel(int k) {
   ChannelPage& p = Page(k);
   auto* page = new QWidget(this);
+  SetNumberChannel(page, tr("Kanal %1").arg(k + 1));
   auto* v = new QVBoxLayout(page);
   p.DirektStart = new QRadioButton(tr("Direktstart"), page);
   p.InfoLabel = new QLabel(c4_ ? tr("Mit dieser Funktion kann einer am Ladegerät gestarteter Vorgang mit Quorvix "
@@ -93,7 +94,7 @@ QWidget* TForm_HtronicAkkumaster_ToolBox::BuildChannel(int k) {
 
   p.AkkuGroup = new QGroupBox(tr(" Akku "), page);
   auto* akku = new QFormLayout(p.AkkuGroup);
-  p.Kapazitaet = ToolboxSpin(page, 100, 16000, 800);
+  p.Kapazitaet = NumberSpin(page, 100, 16000, 800);
   p.Zellenzahl = new QComboBox(page);
   p.Zellenzahl->addItem(tr("1 Zelle"));
   for (int n = 2; n <= 12; ++n) p.Zellenzahl->addItem(tr("%1 Zellen").arg(n));
@@ -111,9 +112,9 @@ QWidget* TForm_HtronicAkkumaster_ToolBox::BuildChannel(int k) {
   p.Programmname->addItems({tr("(1) Nur laden"), tr("(2) Nur entladen"), tr("(3) entladen / laden"),
                             tr("(4) laden / entladen / laden"), tr("(5) 2 * entladen / laden"), tr("(6) Formieren"),
                             tr("(7) Formieren alle n Tage"), tr("(8) Auffrischen")});
-  p.Ladestrom = ToolboxSpin(page, 10, 2000, 100);
-  p.Entladestrom = ToolboxSpin(page, 10, 2000, 100);
-  p.FormierenWarten = ToolboxSpin(page, 1, 30, 1);
+  p.Ladestrom = NumberSpin(page, 10, 2000, 100);
+  p.Entladestrom = NumberSpin(page, 10, 2000, 100);
+  p.FormierenWarten = NumberSpin(page, 1, 30, 1);
   p.WartezeitLabel = new QLabel(tr("Wartezeit (Tage)"), page);
   prog->addRow(tr("Programmname"), p.Programmname);
   prog->addRow(tr("Ladestrom (mA)"), p.Ladestrom);
@@ -125,9 +126,9 @@ QWidget* TForm_HtronicAkkumaster_ToolBox::BuildChannel(int k) {
   p.ExtraOnOff = new QCheckBox(page);
   p.ExtraGroup = new QGroupBox(tr(" Programmwiederholungen "), page);
   auto* extra = new QFormLayout(p.ExtraGroup);
-  p.Wiederholungen = ToolboxSpin(page, 1, 9, 1);
-  p.Wartezeit = ToolboxSpin(page, 0, 43200, 10);
-  p.Speicher = ToolboxSpin(page, 0, 7, 0);
+  p.Wiederholungen = NumberSpin(page, 1, 9, 1);
+  p.Wartezeit = NumberSpin(page, 0, 43200, 10);
+  p.Speicher = NumberSpin(page, 0, 7, 0);
   extra->addRow(tr("Wiederholungen"), p.Wiederholungen);
   extra->addRow(tr("Wartezeit (Min)"), p.Wartezeit);
   extra->addRow(tr("Speicher"), p.Speicher);

@@ -75,6 +75,7 @@ QWidget* TMultiProfi_CAC1_Toolbox::BuildChannel(int ch) {
   using C = TQXCAC1Control;
   const bool k1 = ch == 0;
   auto* box = new QGroupBox(k1 ? tr(" Kanal 1 ") : tr(" Kanal 2 "), this);
+  SetNumberChannel(box, box->title().trimmed());
   auto* form = new QFormLayout(box);
   Channel& c = K[static_cast<size_t>(ch)];
   const QString prefix = k1 ? QStringLiteral("K1") : QStringLiteral("K2");
@@ -86,20 +87,20 @@ QWidget* TMultiProfi_CAC1_Toolbox::BuildChannel(int ch) {
   c.Ladeart = new QComboBox(box);
   name(c.Ladeart, "Ladeart");
   // The kit's number fields: a number outside the limits is named and never written.
-  c.Zyklus = ToolboxSpin(box, 0, TQXMultiProfiCAC1Link::kMaxZyklus, 0);
+  c.Zyklus = NumberSpin(box, 0, TQXMultiProfiCAC1Link::kMaxZyklus, 0);
   name(c.Zyklus, "Zyklus");
-  c.Zeit = ToolboxSpin(box, 0, TQXMultiProfiCAC1Link::kMaxZeit, 0);
+  c.Zeit = NumberSpin(box, 0, TQXMultiProfiCAC1Link::kMaxZeit, 0);
   name(c.Zeit, "Zeit");
   c.Zeit->setSuffix(QStringLiteral(" min"));
   auto amps = [&](QDoubleSpinBox*& s, const char* n, int maxMa) {
-    s = ToolboxDoubleSpin(box, 0, maxMa / 1000.0, 1, 0);
+    s = NumberDoubleSpin(box, 0, maxMa / 1000.0, 1, 0);
     name(s, n);
     s->setSingleStep(0.1);
     s->setSuffix(QStringLiteral(" A"));
   };
   amps(c.Entladestrom, "Entladestrom", TQXMultiProfiCAC1Link::MaxEntladestrom(ch));
   amps(c.Ladestrom, "Ladestrom", TQXMultiProfiCAC1Link::MaxLadestrom(ch));
-  c.Zellenzahl = ToolboxSpin(box, 1, TQXMultiProfiCAC1Link::MaxZellenzahl(ch), 1);
+  c.Zellenzahl = NumberSpin(box, 1, TQXMultiProfiCAC1Link::MaxZellenzahl(ch), 1);
   name(c.Zellenzahl, "Zellenzahl");
   c.Status = ReadOnly(box, k1 ? "Status1" : "Status2");
 

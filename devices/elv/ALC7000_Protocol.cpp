@@ -90,7 +90,7 @@ void TQXALC7000Link::SetSendStrings(int setzenChannel) {
     descriptions_[static_cast<size_t>(4 + k)] = ch.substr(1) + " " + kStart;
     const int laden = std::clamp(p.Ladestrom, 1, k < 2 ? 3500 : 1000);
     const int entladen = std::clamp(p.Entladestrom, 1, 3500);
-    const int w = std::clamp(p.Kapazitaet, 1, kMaxCapacity) / 10;
+    const int w = std::clamp(p.Kapazitaet, kMinCapacity, kMaxCapacity) / kCapacityStep;
     const int base = 8 + 6 * k;
     set(base, Cmd('F', k, {std::clamp(p.Funktion, 0, 5)}), T(kSetzen[0]));
     set(base + 1, Cmd('U', k, {std::clamp(p.Zellen, 1, 20)}), T(kSetzen[1]));
@@ -191,7 +191,7 @@ void TQXALC7000Link::Decode_Parameter(const Bytes& a) {
     case F::AkkuTyp: if (b <= 1) p.AkkuTyp = b; break;
     case F::Ladestrom: p.Ladestrom = std::clamp(word, 1, k < 2 ? 3500 : 1000); break;
     case F::Entladestrom: p.Entladestrom = std::clamp(word, 1, 3500); break;
-    case F::Kapazitaet: p.Kapazitaet = std::clamp(word * 10, 1, kMaxCapacity); break;
+    case F::Kapazitaet: p.Kapazitaet = std::clamp(word * kCapacityStep, kMinCapacity, kMaxCapacity); break;
   }
   // Only the control the answer sets: the others may hold what the user is typing.
   if (IALC7000View* v = Sink()) v->FieldChanged(k, field);

@@ -55,7 +55,10 @@ class TQXALC7000Link : public IToolboxProtocol, public TQXSinkSlot<IALC7000View>
   static constexpr int kEntries = 68;
   static constexpr int kTimeoutMs = 10000;
   static constexpr int kPollMs = 20000;
-  static constexpr int kMaxCapacity = 99999;
+  // The charger keeps the capacity in tens of mAh.
+  static constexpr int kCapacityStep = 10;
+  static constexpr int kMinCapacity = 10;
+  static constexpr int kMaxCapacity = 99990;
   explicit TQXALC7000Link(ICoreHost& host = Host());
 
   // --- the table

@@ -62,16 +62,18 @@ QWidget* TForm_ELV_ALC7000_Toolbox::BuildChannel(int k) {
   auto* v = new QVBoxLayout(page);
   auto* form = new QFormLayout();
   const QString prefix = QStringLiteral("K%1_").arg(k + 1);
+  SetNumberChannel(page, tr("Kanal %1").arg(k + 1));
   p.Funktion = new QComboBox(page);
   p.Funktion->setObjectName(prefix + QStringLiteral("Funktion"));
   p.Funktion->addItems({tr("Laden"), tr("Entladen"), tr("Entladen-Laden"), tr("Test"), tr("Zyklen"), tr("Auffrischen")});
-  p.Zellen = ToolboxSpin(page, 1, 20, 6);
+  p.Zellen = NumberSpin(page, 1, 20, 6);
   p.Zellen->setObjectName(prefix + QStringLiteral("Zellen"));
-  p.Ladestrom = ToolboxSpin(page, 1, k < 2 ? 3500 : 1000, 100);
+  p.Ladestrom = NumberSpin(page, 1, k < 2 ? 3500 : 1000, 100);
   p.Ladestrom->setObjectName(prefix + QStringLiteral("Ladestrom"));
-  p.Entladestrom = ToolboxSpin(page, 1, 3500, 100);
+  p.Entladestrom = NumberSpin(page, 1, 3500, 100);
   p.Entladestrom->setObjectName(prefix + QStringLiteral("Entladestrom"));
-  p.Kapazitaet = ToolboxSpin(page, 1, TQXALC7000Link::kMaxCapacity, 100);
+  p.Kapazitaet = NumberSpin(page, TQXALC7000Link::kMinCapacity, TQXALC7000Link::kMaxCapacity, 100, nullptr,
+                            TQXALC7000Link::kCapacityStep);
   p.Kapazitaet->setObjectName(prefix + QStringLiteral("Kapazitaet"));
   p.AkkuTyp = new QComboBox(page);
   p.AkkuTyp->setObjectName(prefix + QStringLiteral("AkkuTyp"));

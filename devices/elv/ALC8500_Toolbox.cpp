@@ -154,6 +154,7 @@ QWidget* TForm_ELV_ALC8500_Toolbox::BuildStatus() {
 QWidget* TForm_ELV_ALC8500_Toolbox::BuildChannel(int c) {
   TChannelPage& k = Channel[static_cast<size_t>(c)];
   auto* page = new QWidget(PageControl1);
+  SetNumberChannel(page, tr("Kanal %1").arg(c + 1));
   auto* v = new QVBoxLayout(page);
   k.Status = new QLabel(tr("K%1 Status : ").arg(c + 1), page);
   v->addWidget(k.Status);
@@ -192,9 +193,9 @@ QGroupBox* TForm_ELV_ALC8500_Toolbox::BuildChannelBattery(int c, QWidget* page) 
     kg->addWidget(k.Typ[static_cast<size_t>(t)], t / 3, t % 3);
   }
   k.Typ[static_cast<size_t>(d.Akkutyp)]->setChecked(true);
-  k.Zellenzahl = ToolboxSpin(k.Kenndaten, 1, c <= 1 ? 20 : 10, d.Zellenzahl);
+  k.Zellenzahl = NumberSpin(k.Kenndaten, 1, c <= 1 ? 20 : 10, d.Zellenzahl);
   k.Nennspannung = ReadOnly(k.Kenndaten);
-  k.Kapazitaet = ToolboxSpin(k.Kenndaten, 1, 200000, d.Kapazitaet);
+  k.Kapazitaet = NumberSpin(k.Kenndaten, 1, 200000, d.Kapazitaet);
   kg->addWidget(new QLabel(tr("Zellenzahl"), k.Kenndaten), 2, 0);
   kg->addWidget(k.Zellenzahl, 2, 1);
   kg->addWidget(k.Nennspannung, 2, 2);
@@ -227,9 +228,9 @@ QGroupBox* TForm_ELV_ALC8500_Toolbox::BuildChannelSettings(int c, QWidget* page)
     for (const auto& s : ALC8500Presets()) box->addItem(s == "custom" ? tr("custom") : Q(s));
     return box;
   };
-  k.Ladestrom = ToolboxSpin(k.Settings, 1, 5000, d.Ladestrom);
-  k.Entladestrom = ToolboxSpin(k.Settings, 1, 5000, d.Entladestrom);
-  k.Formierstrom = ToolboxSpin(k.Settings, 1, 5000, d.Formierstrom);
+  k.Ladestrom = NumberSpin(k.Settings, 1, 5000, d.Ladestrom);
+  k.Entladestrom = NumberSpin(k.Settings, 1, 5000, d.Entladestrom);
+  k.Formierstrom = NumberSpin(k.Settings, 1, 5000, d.Formierstrom);
   k.PreLadestrom = preset(k.Settings);
   k.PreEntladestrom = preset(k.Settings);
   k.PreFormierstrom = preset(k.Settings);
@@ -246,7 +247,7 @@ QGroupBox* TForm_ELV_ALC8500_Toolbox::BuildChannelSettings(int c, QWidget* page)
   }
   k.Formierstrom->setEnabled(c >= 2);
   k.PreFormierstrom->setEnabled(c >= 2);
-  k.PauseLE = ToolboxSpin(k.Settings, 1, 60, d.PauseMin);
+  k.PauseLE = NumberSpin(k.Settings, 1, 60, d.PauseMin);
   sg->addWidget(new QLabel(tr("Pause Laden / Entladen (Min)"), k.Settings), row, 0);
   sg->addWidget(k.PauseLE, row++, 1);
   k.FaktorOnOff = new QCheckBox(tr("Ladeende über Ladefaktor der Nennkapazität"), k.Settings);
@@ -365,12 +366,12 @@ QWidget* TForm_ELV_ALC8500_Toolbox::BuildDatabase() {
   DBCombo = new QComboBox(page);
   DB_Name = new QLineEdit(page);
   DB_Name->setMaxLength(9);
-  DB_Zellenzahl = ToolboxSpin(page, 1, 20, 1);
+  DB_Zellenzahl = NumberSpin(page, 1, 20, 1);
   DB_Nennspannung = ReadOnly(page);
-  DB_Kapazitaet = ToolboxSpin(page, 0, 200000, 0);
-  DB_PauseLE = ToolboxSpin(page, 0, 60, 0);
-  DB_LadeStrom = ToolboxSpin(page, 0, 5000, 0);
-  DB_EntladeStrom = ToolboxSpin(page, 0, 1000, 0);
+  DB_Kapazitaet = NumberSpin(page, 0, 200000, 0);
+  DB_PauseLE = NumberSpin(page, 0, 60, 0);
+  DB_LadeStrom = NumberSpin(page, 0, 5000, 0);
+  DB_EntladeStrom = NumberSpin(page, 0, 1000, 0);
   int row = 0;
   g->addWidget(DBCombo, row++, 0, 1, 3);
   const std::pair<QString, QWidget*> rows[] = {{tr("Name"), DB_Name},
@@ -480,7 +481,7 @@ QWidget* TForm_ELV_ALC8500_Toolbox::BuildParams() {
   bar(tr("Ladespannung"), Param_LS_Set, Param_LS_Value);
   bar(tr("Erhaltespannung"), Param_ES_Set, Param_ES_Value);
   auto number = [&](const QString& label, QSpinBox*& spin, int lo, int hi) {
-    spin = ToolboxSpin(page, lo, hi, lo);
+    spin = NumberSpin(page, lo, hi, lo);
     g->addWidget(new QLabel(label, page), row, 0);
     g->addWidget(spin, row++, 1);
   };

@@ -34,13 +34,13 @@ TForm_ELV_ALM_Toolbox::TForm_ELV_ALM_Toolbox(QWidget* owner, IQXReceiveContext& 
   ALMFunktionen = new QComboBox(settings);
   ALMFunktionen->addItems({tr("Laden"), tr("Entladen"), tr("Auto"), tr("Test"), tr("Wartung"), tr("Auffrischen"),
                            tr("Zyklen")});
-  Kapazitaet = ToolboxSpin(settings, 1, alm::kMaxCapacity, 1000, "Kapazitaet");
-  Zellenzahl = ToolboxSpin(settings, 1, 20, 6, "Zellenzahl");
+  Kapazitaet = NumberSpin(settings, 1, alm::kMaxCapacity, 1000, "Kapazitaet");
+  Zellenzahl = NumberSpin(settings, 1, 20, 6, "Zellenzahl");
   ALMTyp = new QComboBox(settings);
   ALMStromVorwahl = new QComboBox(settings);
   ALMStromVorwahl->addItems({tr("C20"), tr("C10"), tr("C5"), tr("C1"), tr("Manuell"), tr("Super Schnell")});
-  ALMLadeStromEingabe = ToolboxSpin(settings, 1, 9999, 100, "ALMLadeStromEingabe");
-  ALMEntladeStromEingabe = ToolboxSpin(settings, 1, 9999, 100, "ALMEntladeStromEingabe");
+  ALMLadeStromEingabe = NumberSpin(settings, 1, 9999, 100, "ALMLadeStromEingabe");
+  ALMEntladeStromEingabe = NumberSpin(settings, 1, 9999, 100, "ALMEntladeStromEingabe");
   Ladestrom = new QLabel(tr("Laden"), settings);
   Entladestrom = new QLabel(tr("Entladen"), settings);
   FunktionSetzen = new QPushButton(tr("Senden"), settings);

@@ -66,14 +66,12 @@ TForm_DPS_Netzteile::TForm_DPS_Netzteile(QWidget* owner, IQXReceiveContext& sess
 
   auto* set = new QGroupBox(tr(" Set ...  "), this);
   auto* s = new QGridLayout(set);
-  U_Limit = new QSpinBox(set);
-  I_Limit = new QDoubleSpinBox(set);
-  I_Limit->setDecimals(3);
+  // The supply takes whole volts and watts, milliamperes and hundredths of a volt.
+  U_Limit = NumberSpin(set, 0, 0, 0);
+  I_Limit = NumberDoubleSpin(set, 0, 0, 3, 0);
   I_Limit->setSingleStep(0.01);
-  P_Limit = new QSpinBox(set);
-  Spannung = new QDoubleSpinBox(set);
-  Spannung->setDecimals(2);
-  Spannung->setSingleStep(0.01);
+  P_Limit = NumberSpin(set, 0, 0, 0);
+  Spannung = NumberDoubleSpin(set, 0, 0, 2, 0);
   Set_U_Limit = new QPushButton(tr("Set"), set);
   Set_I_Limit = new QPushButton(tr("Set"), set);
   Set_P_Limit = new QPushButton(tr("Set"), set);

@@ -123,29 +123,24 @@ void TForm_DPR_Toolbox::BuildCalculationPage() {
   auto* calc = new QWidget(PageControl1);
   auto* cl = new QFormLayout(calc);
   cl->addRow(new QLabel(tr("<b>Erweiterte Einstellungen für die Berechnungen</b>"), calc));
-  auto* cells = new QSpinBox(calc);
-  cells->setRange(1, 999);
+  auto* cells = NumberSpin(calc, 1, 999, 1);
   cells->setObjectName(version_ == 1 ? QStringLiteral("DPRV1AnzahlZellen") : QStringLiteral("DPRV2AnzahlZellen"));
   auto* invert = new QCheckBox(tr("Strom invertieren (Entladung)"), calc);
   invert->setObjectName(QStringLiteral("CheckBoxStromInvertieren"));
   if (version_ == 1) {
-    auto* offset = new QSpinBox(calc);
-    offset->setRange(-999, 999);
+    auto* offset = NumberSpin(calc, -999, 999, 0);
     offset->setObjectName(QStringLiteral("DPRV1Stromoffset"));
     cl->addRow(tr("Stromoffset"), offset);
     BindInteger(
         "StromOffset", offset, [this] { return static_cast<int32_t>(Opt(Session()).StromOffset); },
         [this](int32_t v) { Opt(Session()).StromOffset = v; });
   } else {
-    auto* n100 = new QSpinBox(calc);
-    n100->setRange(0, 999999);
+    auto* n100 = NumberSpin(calc, 0, 999999, 0);
     n100->setObjectName(QStringLiteral("DPRV2N100W_Wert"));
-    auto* offset = new QDoubleSpinBox(calc);
-    offset->setRange(-999, 999);
+    auto* offset = NumberDoubleSpin(calc, -999, 999, 2, 0);
     offset->setSingleStep(0.1);
     offset->setObjectName(QStringLiteral("DPRV2Stromoffset"));
-    auto* motors = new QSpinBox(calc);
-    motors->setRange(1, 99);
+    auto* motors = NumberSpin(calc, 1, 99, 1);
     motors->setObjectName(QStringLiteral("DPRV2AnzahlMotoren"));
     cl->addRow(tr("N100W - Wert"), n100);
     cl->addRow(tr("Stromoffset"), offset);

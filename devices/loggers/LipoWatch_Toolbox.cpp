@@ -35,9 +35,7 @@ TForm_LipoWatch_Toolbox::TForm_LipoWatch_Toolbox(QWidget* owner, IQXReceiveConte
   SettingsLayout->addRow(tr(" Autostart "), CheckBoxAutostartUAbsinken);
   auto* s = new QHBoxLayout;
   CheckBoxAutostart_s = new QCheckBox(tr("Autostart nach: "), p);
-  SpinEditAutostartSekunden = new QSpinBox(p);
-  SpinEditAutostartSekunden->setRange(15, 90);
-  SpinEditAutostartSekunden->setValue(15);
+  SpinEditAutostartSekunden = NumberSpin(p, 15, 90, 15);
   SpinEditAutostartSekunden->setSuffix(" s");
   s->addWidget(CheckBoxAutostart_s);
   s->addWidget(SpinEditAutostartSekunden);
@@ -84,16 +82,12 @@ TForm_LipoWatch_Toolbox::TForm_LipoWatch_Toolbox(QWidget* owner, IQXReceiveConte
   QWidget* c = TabSheetBerechnungen;
   auto* check = new QCheckBox(QStringLiteral("A1"), c);
   auto* name = new QLineEdit(c);
-  auto* off = new QDoubleSpinBox(c);
-  auto* fak = new QDoubleSpinBox(c);
+  auto* off = NumberDoubleSpin(c, -1e6, 1e6, 3, 0);
+  auto* fak = NumberDoubleSpin(c, -1e6, 1e6, 3, 0);
   check->setObjectName(QStringLiteral("CheckboxA1"));
   name->setObjectName(QStringLiteral("EditA1Name"));
   off->setObjectName(QStringLiteral("EditA1Offset"));
   fak->setObjectName(QStringLiteral("EditA1Faktor"));
-  for (QDoubleSpinBox* d : {off, fak}) {
-    d->setDecimals(3);
-    d->setRange(-1e6, 1e6);
-  }
   auto* unit = new QLineEdit(c);
   auto* row = new QHBoxLayout;
   row->addWidget(check);

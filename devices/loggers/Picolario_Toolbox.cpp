@@ -69,9 +69,7 @@ TForm_Picolario_Toolbox::TForm_Picolario_Toolbox(QWidget* owner, IQXReceiveConte
   HoeheMinusErsterWert = new QRadioButton(tr("ersten Höhenwert von den folgenden abziehen"), alt);
   HoeheUmXxVerringern = new QRadioButton(tr("Höhe um "), alt);
   HoeheMinusErsterWert->setChecked(true);
-  HoehenAbzug = new QSpinBox(alt);
-  HoehenAbzug->setRange(-9999, 9999);
-  HoehenAbzug->setValue(100);
+  HoehenAbzug = NumberSpin(alt, -9999, 9999, 100);
   auto* row = new QHBoxLayout;
   row->addWidget(HoeheUmXxVerringern);
   row->addWidget(HoehenAbzug);

@@ -73,8 +73,8 @@ void TForm_UniLog_Toolbox::BuildSettingsPage() {
   RadioButtonBlatt->setToolTip(tr("Anzahl der Propellerblätter"));
   RadioButtonPole = new QRadioButton(tr("Pole"), p);
   RadioButtonPole->setToolTip(tr("Anzahl der Magnetpole (nicht Polpaare!)"));
-  SpinEditBlattzahl = ToolboxSpin(p, 1, 20, 1);
-  SpinEditPolzahl = ToolboxSpin(p, 2, 40, 2);
+  SpinEditBlattzahl = NumberSpin(p, 1, 20, 1);
+  SpinEditPolzahl = NumberSpin(p, 2, 40, 2);
   SpinEditPolzahl->setSingleStep(2);
   sensor->addWidget(RadioButtonBlatt);
   sensor->addWidget(SpinEditBlattzahl);
@@ -83,10 +83,10 @@ void TForm_UniLog_Toolbox::BuildSettingsPage() {
   SettingsLayout->addRow(tr("Drehzahlsensor"), sensor);
   auto* start = new QHBoxLayout;
   CheckBoxAutostart = new QCheckBox(tr("Autostart bei: "), p);
-  SpinEditStartstrom = ToolboxSpin(p, 1, 50, 3);
+  SpinEditStartstrom = NumberSpin(p, 1, 50, 3);
   SpinEditStartstrom->setSuffix(" A");
   CheckBoxAutostart_s = new QCheckBox(tr("Autostart nach: "), p);
-  SpinEditAutostartSekunden = ToolboxSpin(p, 15, 90, 15);
+  SpinEditAutostartSekunden = NumberSpin(p, 15, 90, 15);
   SpinEditAutostartSekunden->setSuffix(" s");
   start->addWidget(CheckBoxAutostart);
   start->addWidget(SpinEditStartstrom);
@@ -114,13 +114,13 @@ void TForm_UniLog_Toolbox::BuildSettingsPage() {
   ComboBoxA3Modus->addItems({tr("auto Temp."), tr("Energie"), tr("Millivolt")});
   SettingsLayout->addRow(tr("A3 Modus"), ComboBoxA3Modus);
   // The logger stores the ratio in tenths.
-  SpinEditGetriebe = ToolboxStepSpin(p, 0.1, 25.0, 1, 1.0);
+  SpinEditGetriebe = NumberDoubleSpin(p, 0.1, 25.0, 1, 1.0);
   SpinEditGetriebe->setSuffix(" : 1");
   SettingsLayout->addRow(tr("Getriebe"), SpinEditGetriebe);
   auto* lim = new QHBoxLayout;
   CheckBoxLimiter = new QCheckBox(tr("Limiter"), p);
   CheckBoxLimiter->setToolTip(tr("erst ab FW V1.07 wirksam!"));
-  SpinEditLimiterWert = ToolboxSpin(p, 100, 3000, 3000);
+  SpinEditLimiterWert = NumberSpin(p, 100, 3000, 3000);
   SpinEditLimiterWert->setSuffix(" Wmin");
   lim->addWidget(CheckBoxLimiter);
   lim->addWidget(SpinEditLimiterWert);
@@ -176,14 +176,12 @@ void TForm_UniLog_Toolbox::ConnectSettingsPage() {
 void TForm_UniLog_Toolbox::BuildCalculationPage() {
   // "Berechnungen": the driver's options, kept in the data sets.
   QWidget* c = TabSheetBerechnungen;
-  auto* n100 = ToolboxSpin(c, 0, 999999, 0);
+  auto* n100 = NumberSpin(c, 0, 999999, 0);
   n100->setObjectName(QStringLiteral("UniLogN100W_Wert"));
-  auto* offset = ToolboxSpin(c, 0, 99999, 0);
-  auto* faktor = new QDoubleSpinBox(c);
-  faktor->setDecimals(5);
-  faktor->setRange(-99999, 99999);
-  auto* motoren = ToolboxSpin(c, 1, 99999, 1);
-  auto* zellen = ToolboxSpin(c, 1, 9999, 1);
+  auto* offset = NumberSpin(c, 0, 99999, 0);
+  auto* faktor = NumberDoubleSpin(c, -99999, 99999, 5, 0);
+  auto* motoren = NumberSpin(c, 1, 99999, 1);
+  auto* zellen = NumberSpin(c, 1, 9999, 1);
   auto* invers = new QCheckBox(tr("Stromanzeige invers"), c);
   invers->setObjectName(QStringLiteral("CheckBoxStromInvertieren"));
   CalcLayout->addRow(tr("n100W-Wert (rpm)"), n100);
@@ -235,12 +233,8 @@ QGroupBox* TForm_UniLog_Toolbox::BuildInputsGroup(QWidget* c) {
   for (int k = 0; k < 4; ++k) {
     check[k] = new QCheckBox(QString::fromLatin1(kUniLogInputs[k]), group);
     name[k] = new QLineEdit(group);
-    off[k] = new QDoubleSpinBox(group);
-    fak[k] = new QDoubleSpinBox(group);
-    for (QDoubleSpinBox* s : {off[k], fak[k]}) {
-      s->setDecimals(3);
-      s->setRange(-1e6, 1e6);
-    }
+    off[k] = NumberDoubleSpin(group, -1e6, 1e6, 3, 0);
+    fak[k] = NumberDoubleSpin(group, -1e6, 1e6, 3, 0);
     unit[k] = new QLineEdit(group);
     grid->addWidget(check[k], k, 0);
     grid->addWidget(name[k], k, 1);

@@ -59,20 +59,17 @@ TForm_UniTest2_Toolbox::TForm_UniTest2_Toolbox(QWidget* owner, IQXReceiveContext
 
   auto* prop = new QGroupBox(tr(" Kenngrösse des verwendeten Propellers "), this);
   auto* propLayout = new QFormLayout(prop);
-  UniTest2N100W_Wert = ToolboxSpin(prop, 0, 999999, 0, "UniTest2N100W_Wert");
+  UniTest2N100W_Wert = NumberSpin(prop, 0, 999999, 0, "UniTest2N100W_Wert");
   propLayout->addRow(tr("n100W-Wert in [rpm]"), UniTest2N100W_Wert);
   Body()->addWidget(prop);
 
   auto* more = new QGroupBox(tr("Weitere Vorgabewerte"), this);
   auto* moreLayout = new QFormLayout(more);
-  UniTest2Stromoffset = ToolboxSpin(more, 0, 99999, 0, "UniTest2Stromoffset");
-  UniTest2DrehzahlFaktor = new QDoubleSpinBox(more);
-  UniTest2DrehzahlFaktor->setObjectName(QStringLiteral("UniTest2DrehzahlFaktor"));
-  UniTest2DrehzahlFaktor->setRange(1, 9999.99);
-  UniTest2DrehzahlFaktor->setDecimals(2);
+  UniTest2Stromoffset = NumberSpin(more, 0, 99999, 0, "UniTest2Stromoffset");
+  UniTest2DrehzahlFaktor = NumberDoubleSpin(more, 1, 9999.99, 2, 1, "UniTest2DrehzahlFaktor");
   UniTest2DrehzahlFaktor->setSingleStep(0.01);
-  UniTest2AnzahlMotoren = ToolboxSpin(more, 1, 99999, 1, "UniTest2AnzahlMotoren");
-  UniTest2AnzahlZellen = ToolboxSpin(more, 1, 9999, 1, "UniTest2AnzahlZellen");
+  UniTest2AnzahlMotoren = NumberSpin(more, 1, 99999, 1, "UniTest2AnzahlMotoren");
+  UniTest2AnzahlZellen = NumberSpin(more, 1, 9999, 1, "UniTest2AnzahlZellen");
   CheckBoxStromInvertieren = new QCheckBox(tr("Stromanzeige invertieren"), more);
   CheckBoxStromInvertieren->setObjectName(QStringLiteral("CheckBoxStromInvertieren"));
   moreLayout->addRow(tr("Strom-Offsetwert BEC [mA]"), UniTest2Stromoffset);

@@ -30,10 +30,7 @@ TForm_GMVISCommander_ToolBox::TForm_GMVISCommander_ToolBox(QWidget* owner, IQXRe
   auto* lay = new QVBoxLayout(box);
   auto* row = new QHBoxLayout();
   row->addWidget(new QLabel(tr("mitgeführter Stromwert (A)"), box));
-  AmpSpinEdit = new QDoubleSpinBox(box);
-  AmpSpinEdit->setObjectName(QStringLiteral("AmpSpinEdit"));
-  AmpSpinEdit->setDecimals(3);
-  AmpSpinEdit->setRange(0.001, 100.0);
+  AmpSpinEdit = NumberDoubleSpin(box, 0.001, 100.0, 3, 0.001, "AmpSpinEdit");
   AmpSpinEdit->setSingleStep(1.0);
   row->addWidget(AmpSpinEdit);
   lay->addLayout(row);

@@ -43,7 +43,7 @@ TForm_Hyperion_Emeter_Toolbox::TForm_Hyperion_Emeter_Toolbox(QWidget* owner, IQX
   SetAfterWrite(std::move(grafikNeuanzeige));
   auto* prop = new QGroupBox(tr(" Kenngrösse des verwendeten Propellers "), this);
   auto* pl = new QFormLayout(prop);
-  Hyperion_EmeterN100W_Wert = ToolboxSpin(prop, 0, 99999, 0, "Hyperion_EmeterN100W_Wert");
+  Hyperion_EmeterN100W_Wert = NumberSpin(prop, 0, 99999, 0, "Hyperion_EmeterN100W_Wert");
   pl->addRow(tr("n100W-Wert [rpm]"), Hyperion_EmeterN100W_Wert);
   pl->addRow(new QLabel(tr("Drehzahl des Propellers bei 100 W Wellenleistung"), prop));
   pl->addRow(new QLabel(tr("= 0: gemeldeter Wirkungsgrad wird angezeigt"), prop));
@@ -52,10 +52,10 @@ TForm_Hyperion_Emeter_Toolbox::TForm_Hyperion_Emeter_Toolbox(QWidget* owner, IQX
 
   auto* more = new QGroupBox(tr("Weitere Vorgabewerte"), this);
   auto* ml = new QFormLayout(more);
-  Hyperion_EmeterStromoffset = ToolboxSpin(more, 0, 99999, 0, "Hyperion_EmeterStromoffset");
-  Hyperion_EmeterDrehzahlTeiler = ToolboxSpin(more, 1, 99999, 1, "Hyperion_EmeterDrehzahlTeiler");
-  Hyperion_EmeterAnzahlMotoren = ToolboxSpin(more, 1, 99999, 1, "Hyperion_EmeterAnzahlMotoren");
-  Hyperion_EmeterAnzahlZellen = ToolboxSpin(more, 1, 9999, 1, "Hyperion_EmeterAnzahlZellen");
+  Hyperion_EmeterStromoffset = NumberSpin(more, 0, 99999, 0, "Hyperion_EmeterStromoffset");
+  Hyperion_EmeterDrehzahlTeiler = NumberSpin(more, 1, 99999, 1, "Hyperion_EmeterDrehzahlTeiler");
+  Hyperion_EmeterAnzahlMotoren = NumberSpin(more, 1, 99999, 1, "Hyperion_EmeterAnzahlMotoren");
+  Hyperion_EmeterAnzahlZellen = NumberSpin(more, 1, 9999, 1, "Hyperion_EmeterAnzahlZellen");
   CheckBoxStromInvertieren = new QCheckBox(tr("Strom invertieren"), more);
   CheckBoxStromInvertieren->setObjectName(QStringLiteral("CheckBoxStromInvertieren"));
   ml->addRow(tr("Strom-Offsetwert BEC [mA]"), Hyperion_EmeterStromoffset);

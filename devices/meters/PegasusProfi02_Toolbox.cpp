@@ -48,9 +48,8 @@ TForm_PegasusProfi02_ToolBox::TForm_PegasusProfi02_ToolBox(QWidget* owner, IQXRe
     row->addWidget(AmpCombo[i]);
     for (int d = 0; d < 4; ++d) {
       if (d == 1) row->addWidget(new QLabel(QStringLiteral(","), box));
-      auto* ud = new QSpinBox(box);
+      auto* ud = NumberSpin(box, 0, 9, 0);
       ud->setObjectName(QStringLiteral("UpDown%1%2").arg(k).arg(d + 1));
-      ud->setRange(0, 9);
       ud->setFixedWidth(40);
       UpDown[i][d] = ud;
       row->addWidget(ud);

@@ -45,15 +45,9 @@ TForm_TestLogger_Toolbox::TForm_TestLogger_Toolbox(QWidget* owner, IQXReceiveCon
   head->setFont(bold);
   Body()->addWidget(head);
   auto* form = new QFormLayout();
-  TestLoggerStromoffset = new QDoubleSpinBox(this);
-  TestLoggerStromoffset->setObjectName(QStringLiteral("TestLoggerStromoffset"));
-  TestLoggerStromoffset->setRange(-1000, 1000);
-  TestLoggerStromoffset->setDecimals(3);
+  TestLoggerStromoffset = NumberDoubleSpin(this, -1000, 1000, 3, 0, "TestLoggerStromoffset");
   TestLoggerStromoffset->setSingleStep(0.1);
-  TestLoggerAnzahlZellen = new QSpinBox(this);
-  TestLoggerAnzahlZellen->setObjectName(QStringLiteral("TestLoggerAnzahlZellen"));
-  TestLoggerAnzahlZellen->setRange(1, 9999);
-  TestLoggerAnzahlZellen->setValue(1);
+  TestLoggerAnzahlZellen = NumberSpin(this, 1, 9999, 1, "TestLoggerAnzahlZellen");
   CheckBoxStromInvertieren = new QCheckBox(tr("Strom invertieren (Entladung)"), this);
   CheckBoxStromInvertieren->setObjectName(QStringLiteral("CheckBoxStromInvertieren"));
   form->addRow(tr("Stromoffset"), TestLoggerStromoffset);

@@ -12,6 +12,7 @@
 #include "GraupnerUltraDuoPlus_Toolbox.h"
 #include "HtronicAkkumasterC5_Toolbox.h"
 #include "HtronicAkkumaster_Toolbox.h"
+#include "NumberFieldWalk.h"
 #include "QxrFile.h"
 #include "Session.h"
 #include "SlipFrame.h"
@@ -427,6 +428,18 @@ TToolboxLifeRow UdpRow() {
               // Memory 1 edited, not written.
               static_cast<QSpinBox*>(w->MemInspector->Editor("Mode1_03"))->setValue(2500);
               EXPECT_TRUE(UdpLink().Memory[0].Changed);
+            }},
+           {"the inspectors keep every key and no click acts on a number they do not take",
+            [](TToolboxLifeSession& s) {
+              TForm_UDP_Toolbox* w = Udp(s);
+              ASSERT_NE(w, nullptr);
+              s.TakeSent();
+              number_walk::TWalked walked;
+              number_walk::WalkNumberFields(w, s.host, "TForm_UDP_Toolbox", walked);
+              EXPECT_GT(walked.fields, 20);
+              s.Settle();
+              EXPECT_EQ(s.TakeSent(), Bytes()) << "a refused number reached the charger";
+              EXPECT_EQ(static_cast<QSpinBox*>(w->MemInspector->Editor("Mode1_03"))->value(), 2500);
             }},
            OtherDeviceCancelled(fromWindow),
            OtherRecordingCancelled(fromWindow),

@@ -7,10 +7,8 @@
 
 #include <QCheckBox>
 #include <QCloseEvent>
-#include <QCoreApplication>
 #include <QDoubleSpinBox>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -19,9 +17,11 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include <algorithm>
-#include <cmath>
-#include <type_traits>
+
+namespace {
+// The option a control shows (its parameter's name in the data set).
+constexpr const char* kOptionProperty = "qxOption";
+}  // namespace
 
 TQXToolboxFrame::TQXToolboxFrame(const TQXToolboxConfig& config, QWidget* owner, IQXReceiveContext& session)
     // A tool window has no minimise button: the window manager would minimise the main window
@@ -86,6 +86,7 @@ void TQXToolboxFrame::BindInteger(const std::string& param, QSpinBox* control, s
                 [setField](const TQXOptionValue& v) { setField(std::get<int32_t>(v)); },
                 [control] { return TQXOptionValue(static_cast<int32_t>(control->value())); },
                 [control](const TQXOptionValue& v) { control->setValue(std::get<int32_t>(v)); }});
+  control->setProperty(kOptionProperty, QString::fromStdString(param));
   connect(control, &QSpinBox::valueChanged, this, [this] { VorgabewertChange(); });
 }
 
@@ -95,6 +96,7 @@ void TQXToolboxFrame::BindBool(const std::string& param, QCheckBox* control, std
                 [setField](const TQXOptionValue& v) { setField(std::get<bool>(v)); },
                 [control] { return TQXOptionValue(control->isChecked()); },
                 [control](const TQXOptionValue& v) { control->setChecked(std::get<bool>(v)); }});
+  control->setProperty(kOptionProperty, QString::fromStdString(param));
   connect(control, &QCheckBox::toggled, this, [this] { VorgabewertChange(); });
 }
 
@@ -104,6 +106,7 @@ void TQXToolboxFrame::BindFloat(const std::string& param, QDoubleSpinBox* contro
                 [setField](const TQXOptionValue& v) { setField(std::get<double>(v)); },
                 [control] { return TQXOptionValue(control->value()); },
                 [control](const TQXOptionValue& v) { control->setValue(std::get<double>(v)); }});
+  control->setProperty(kOptionProperty, QString::fromStdString(param));
   connect(control, &QDoubleSpinBox::valueChanged, this, [this] { VorgabewertChange(); });
 }
 
@@ -115,6 +118,7 @@ void TQXToolboxFrame::BindText(const std::string& param, QLineEdit* control, std
                 [control](const TQXOptionValue& v) {
                   control->setText(Q(std::get<std::string>(v)));
                 }});
+  control->setProperty(kOptionProperty, QString::fromStdString(param));
   connect(control, &QLineEdit::textChanged, this, [this] { VorgabewertChange(); });
 }
 
@@ -185,6 +189,8 @@ void TQXToolboxFrame::FormShow() {
 }
 
 void TQXToolboxFrame::closeEvent(QCloseEvent* e) {
+  // A number still being typed counts: its edit ends before the question.
+  if (!releasing_) EndNumberEdit(this);
   if (releasing_ || FormClose(false))
     e->accept();
   else
@@ -221,135 +227,9 @@ void TQXToolboxFrame::Form_Close() {
   using R = TQXToolboxConfig::ReleaseStore;
   if (config_.OnRelease == R::Position) SaveToolboxPosition(this);
   if (config_.OnRelease == R::PositionAndAlpha) SaveToolboxPosition(this, SliderTransparenz);
+  EndNumberEdit(this);
   FormClose(true);
   releasing_ = true;
   close();
   deleteLater();
-}
-
-namespace {
-// Takes more decimals while typing and rounds them to a step when the edit ends.
-class TQXStepSpinBox : public QDoubleSpinBox {
- public:
-  using QDoubleSpinBox::QDoubleSpinBox;
-  QValidator::State validate(QString& text, int& pos) const override {
-    const QValidator::State s = QDoubleSpinBox::validate(text, pos);
-    if (s != QValidator::Invalid) return s;
-    bool ok = false;
-    locale().toDouble(Bare(text), &ok);
-    return ok ? QValidator::Intermediate : QValidator::Invalid;
-  }
-  void fixup(QString& text) const override {
-    bool ok = false;
-    const double v = locale().toDouble(Bare(text), &ok);
-    if (!ok) return QDoubleSpinBox::fixup(text);
-    const double scale = std::pow(10.0, decimals());
-    text = textFromValue(std::clamp(std::round(v * scale) / scale, minimum(), maximum()));
-  }
-
- private:
-  QString Bare(const QString& text) const {
-    QString t = text;
-    if (t.startsWith(prefix())) t.remove(0, prefix().size());
-    if (t.endsWith(suffix())) t.chop(suffix().size());
-    return t.trimmed();
-  }
-};
-}  // namespace
-
-QDoubleSpinBox* ToolboxStepSpin(QWidget* parent, double lo, double hi, int decimals, double value, const char* name) {
-  auto* s = new TQXStepSpinBox(parent);
-  if (name) s->setObjectName(QString::fromLatin1(name));
-  s->setDecimals(decimals);
-  s->setRange(lo, hi);
-  s->setSingleStep(std::pow(10.0, -decimals));
-  s->setCorrectionMode(QAbstractSpinBox::CorrectToNearestValue);
-  s->setValue(value);
-  return s;
-}
-
-namespace {
-
-// A number field that keeps a number outside its limits as typed (its value stays) and, when the
-// edit ends with one, names the limits and shows its value again.
-template <class TSpin>
-class TQXLimitTellingSpin : public TSpin {
- public:
-  using TSpin::TSpin;
-
-  QValidator::State validate(QString& text, int& pos) const override {
-    const QValidator::State s = TSpin::validate(text, pos);
-    if (s != QValidator::Invalid) return s;
-    // Only a number outside the limits is kept for the end of the edit to name it.
-    const QString bare = Bare(text);
-    double v = 0;
-    const bool outside = bare.size() <= 12 && Number(bare, &v) && (v < this->minimum() || v > this->maximum());
-    return outside ? QValidator::Intermediate : QValidator::Invalid;
-  }
-
- protected:
-  void keyPressEvent(QKeyEvent* e) override {
-    const bool ends = e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter;
-    const QString outside = ends ? Outside() : QString();
-    TSpin::keyPressEvent(e);
-    Tell(outside);
-  }
-  void focusOutEvent(QFocusEvent* e) override {
-    const QString outside = Outside();
-    TSpin::focusOutEvent(e);
-    Tell(outside);
-  }
-
- private:
-  QString Bare(const QString& text) const {
-    QString t = text;
-    if (t.startsWith(this->prefix())) t.remove(0, this->prefix().size());
-    if (t.endsWith(this->suffix())) t.chop(this->suffix().size());
-    return t.trimmed();
-  }
-  bool Number(const QString& bare, double* value = nullptr) const {
-    bool ok = false;
-    const double v = this->locale().toDouble(bare, &ok);
-    if (value) *value = v;
-    if constexpr (std::is_same_v<TSpin, QSpinBox>) {
-      for (const QChar c : bare)
-        if (!c.isDigit() && c != u'-') return false;
-    }
-    return ok;
-  }
-  // The text shown when it is a number outside the limits, else nothing.
-  QString Outside() const {
-    const QString bare = Bare(this->text());
-    double v = 0;
-    if (bare.isEmpty() || !Number(bare, &v)) return {};
-    return v < this->minimum() || v > this->maximum() ? bare : QString();
-  }
-  // Told after the field went back to its value, once the focus change is over.
-  void Tell(const QString& outside) {
-    if (outside.isEmpty()) return;
-    const QString text = QCoreApplication::translate("TQXToolboxFrame", "%1 liegt außerhalb der Grenzen %2 bis %3.")
-                             .arg(outside, this->textFromValue(this->minimum()), this->textFromValue(this->maximum()));
-    QTimer::singleShot(0, this, [text] { ShowMessageBox(TMsgKind::Warning, S(text), "Quorvix", mbOK); });
-  }
-};
-
-}  // namespace
-
-QSpinBox* ToolboxSpin(QWidget* parent, int lo, int hi, int value, const char* name) {
-  auto* s = new TQXLimitTellingSpin<QSpinBox>(parent);
-  if (name) s->setObjectName(QString::fromLatin1(name));
-  s->setRange(lo, hi);
-  s->setValue(value);
-  s->setKeyboardTracking(false);  // a number is taken when its edit ends, never half typed
-  return s;
-}
-
-QDoubleSpinBox* ToolboxDoubleSpin(QWidget* parent, double lo, double hi, int decimals, double value, const char* name) {
-  auto* s = new TQXLimitTellingSpin<QDoubleSpinBox>(parent);
-  if (name) s->setObjectName(QString::fromLatin1(name));
-  s->setDecimals(decimals);
-  s->setRange(lo, hi);
-  s->setValue(value);
-  s->setKeyboardTracking(false);
-  return s;
 }

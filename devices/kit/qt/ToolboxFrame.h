@@ -16,6 +16,7 @@
 //   (IToolboxProtocol::Release) before the close handler runs.
 #include "DeviceServices.h"
 #include "ToolboxOptions.h"
+#include "platform/NumberField.h"  // the number fields of the toolbox pages
 
 #include <QString>
 #include <QtGlobal>
@@ -90,7 +91,8 @@ class TQXToolboxFrame : public QWidget, public IDataSetToolbox {
   void SetParamTarget(IQXDataSetParams* target) { target_ = target ? target : &channelTarget_; }
   void SetAfterWrite(std::function<void()> redraw) { afterWrite_ = std::move(redraw); }
   TQXToolboxOptions& Options() { return options_; }
-  // Binds a control to a driver field; the control's change runs VorgabewertChange.
+  // Binds a control to a driver field; the control's change runs VorgabewertChange. The control
+  // carries the parameter's name in its property "qxOption".
   void BindInteger(const std::string& param, QSpinBox* control, std::function<int32_t()> field,
                    std::function<void(int32_t)> setField);
   void BindBool(const std::string& param, QCheckBox* control, std::function<bool()> field,
@@ -147,18 +149,3 @@ class TQXToolboxFrame : public QWidget, public IDataSetToolbox {
   bool releasing_ = false;
   bool placed_ = false;  // shown once: placed beside the main window or where it was stored
 };
-
-// A spin box of the toolbox pages: range, value and, when given, the object name. It drops no
-// key: a number outside its limits stays as typed and is taken nowhere; when the edit ends
-// (Enter, the focus leaves) with such a number, the field names its limits in a message and goes
-// back to the value it had. Its value changes when the edit ends, not with every key.
-QSpinBox* ToolboxSpin(QWidget* parent, int lo, int hi, int value, const char* name = nullptr);
-// The same for a decimal number (decimals after the point).
-QDoubleSpinBox* ToolboxDoubleSpin(QWidget* parent, double lo, double hi, int decimals, double value,
-                                  const char* name = nullptr);
-
-// A decimal spin box whose values are whole steps of 10^-decimals (what the device stores). A typed
-// value with more decimals is not cut off digit by digit: when the edit ends it is rounded to the
-// nearest step, half away from zero, and shown so.
-QDoubleSpinBox* ToolboxStepSpin(QWidget* parent, double lo, double hi, int decimals, double value,
-                                const char* name = nullptr);

@@ -362,6 +362,11 @@ TEST_F(AkkumatikRemoteTest, ANumberOutsideItsLimitsIsNeverSent) {
        "\"Kapazität (mAh)\": 70000 liegt außerhalb der Grenzen 0 bis 65535."},
       {"an emptied charge current", true, &TQXAkkumatikFields::LadeStrom, TQXAkkumatikRemote::kEmptyNumber,
        "\"Ladestrom (mA)\": \"\" liegt außerhalb der Grenzen 50 bis 9950."},
+      // A list that shows no entry.
+      {"a battery type beyond its list", true, &TQXAkkumatikFields::AkkuTyp, 8, "\"Akkutyp\" hat keinen Eintrag 8."},
+      {"a current mode beyond its list", true, &TQXAkkumatikFields::Stromwahl, 5, "\"Stromwahl\" hat keinen Eintrag 5."},
+      {"a stop method beyond its list", true, &TQXAkkumatikFields::ChargeStopMode, 7,
+       "\"Abschaltung\" hat keinen Eintrag 7."},
   };
   std::vector<Bytes> sent;
   g.peer.script = [&](const Bytes& w) {

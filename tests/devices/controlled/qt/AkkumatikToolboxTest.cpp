@@ -8,6 +8,7 @@
 #include "ProgramState.h"
 #include "WindowShot.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QEvent>
 
@@ -182,6 +183,76 @@ TEST_F(AkkumatikToolbox, AFailedWriteOfTheSettingsFileIsTold) {
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_TRUE(host.shown.empty());
   EXPECT_NE(ReadText(root / "Geraete" / "Akkumatik_Settings.xml").find("Lipo"), std::string::npos);
+  fs::remove_all(root);
+}
+
+// A stored setting whose list index no list holds (a file edited by hand or from another version):
+// chosen in the settings list, it is refused naming the list and the value, nothing of it loads, and
+// "Senden" and "START" send what the window showed before.
+TEST_F(AkkumatikToolbox, ASettingWithAnIndexNoListHoldsLoadsNothing) {
+  namespace fs = std::filesystem;
+  const fs::path root = fs::temp_directory_path() / "qx_akkumatik_window_lists";
+  fs::remove_all(root);
+  fs::create_directories(root / "Geraete");
+  {
+    TQXAkkumatikSettings file;
+    file.NewDocument();
+    TQXAkkumatikFields typ8;
+    typ8.AkkuTyp = 8;
+    typ8.Kapazitaet = 1111;
+    TQXAkkumatikFields stop7;
+    stop7.AkkuTyp = 0;  // NICD: stop method and current mode count
+    stop7.ChargeStopMode = 7;
+    stop7.Stromwahl = 5;
+    stop7.Kapazitaet = 2222;
+    ASSERT_TRUE(file.Add("Typ acht", typ8));
+    ASSERT_TRUE(file.Add("Stop sieben", stop7));
+    ASSERT_TRUE(file.Save((root / "Geraete" / "Akkumatik_Settings.xml").string()));
+  }
+  ActiveSession().State().UserRoot = root.string();
+  auto* w = new TForm_Akkumatik_Toolbox(&owner, ActiveSession(), nullptr);
+  TQXAkkumatikRemote& r = w->Remote();
+  auto* d = dynamic_cast<TQXAkkumatik*>(ActiveSession().Device());
+  d->SWVersion = 122;
+  d->SWVersionValid = true;
+  r.EnableFBCommandButtons();
+  w->show();
+  w->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+  const struct {
+    const char* name;
+    std::vector<const char*> named;
+  } cases[] = {{"Typ acht", {"\"Akkutyp\" hat keinen Eintrag 8."}},
+               {"Stop sieben", {"\"Abschaltung\" hat keinen Eintrag 7.", "\"Stromwahl\" hat keinen Eintrag 5."}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const TQXAkkumatikFields before = r.Fields;
+    const QString shown = w->FB_AkkuTyp->currentText();
+    host.shown.clear();
+    QTest::qWait(QApplication::keyboardInputInterval() + 50);  // a new search, not the last one's letters
+    w->FB_SettingsComboBox->setFocus();
+    QTest::keyClicks(w->FB_SettingsComboBox, QString::fromLatin1(c.name).left(1));  // the list finds it by its letter
+    QCoreApplication::processEvents();
+    ASSERT_EQ(host.shown.size(), 1u);
+    for (const char* n : c.named) EXPECT_NE(host.shown[0].text.find(n), std::string::npos) << host.shown[0].text;
+    EXPECT_EQ(r.Fields.AkkuTyp, before.AkkuTyp);
+    EXPECT_EQ(r.Fields.Kapazitaet, before.Kapazitaet) << "part of the setting loaded";
+    EXPECT_EQ(w->FB_AkkuTyp->currentText(), shown);
+    EXPECT_NE(w->FB_SettingsComboBox->currentText(), QString::fromLatin1(c.name));
+    host.shown.clear();
+    for (QPushButton* button : {w->Button_Uebertragen, w->Button_START}) {
+      d->ClearCommandQueue();
+      QTest::mouseClick(button, Qt::LeftButton);
+      EXPECT_TRUE(host.shown.empty()) << host.shown[0].text;
+      const TQXAkkuParams p = r.Params();
+      EXPECT_LT(p.AkkuTyp, TQXAkkumatikRemote::kAkkuTypen);
+      EXPECT_LT(p.StopMode, TQXAkkumatikRemote::kStopModes);
+      EXPECT_LT(p.Stromwahl, TQXAkkumatikRemote::kStromwahlen);
+    }
+    d->ClearCommandQueue();
+  }
+  w->Form_Close();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   fs::remove_all(root);
 }
 

@@ -126,9 +126,13 @@ TEST_F(CAC1Window, ANumberBeyondTheLimitsIsShownNamedAndNeverWritten) {
     const char* typed;
     const char* named;
   } cases[] = {
-      {"channel 2's cells", w.K[1].Zellenzahl, TQXCAC1Control::Zellenzahl, "12", "12 liegt außerhalb der Grenzen 1 bis 7."},
+      {"channel 2's cells", w.K[1].Zellenzahl, TQXCAC1Control::Zellenzahl, "12",
+       "Kanal 2, \"Zellenzahl\": 12 liegt außerhalb der Grenzen 1 bis 7."},
       {"channel 2's charge current", w.K[1].Ladestrom, TQXCAC1Control::Ladestrom, "2.5",
-       "2.5 liegt außerhalb der Grenzen 0.0 bis 2.0."},
+       "Kanal 2, \"Ladestrom\": 2.5 liegt außerhalb der Grenzen 0.0 bis 2.0."},
+      // The charger takes tenths of an ampere: a second decimal is kept while typed, never cut.
+      {"channel 1's charge current", w.K[0].Ladestrom, TQXCAC1Control::Ladestrom, "1.25",
+       "Kanal 1, \"Ladestrom\": 1.25 nimmt das Gerät nicht: das Feld nimmt Schritte von 0.1 zwischen 0.0 und 8.0."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -145,7 +149,7 @@ TEST_F(CAC1Window, ANumberBeyondTheLimitsIsShownNamedAndNeverWritten) {
     ASSERT_EQ(host.shown.size(), 1u);
     EXPECT_EQ(host.shown[0].text, c.named);
     EXPECT_EQ(c.field->text(), before) << "not back to its value";
-    EXPECT_FALSE(link.Changed(1, c.control)) << "marked to be written";
+    EXPECT_FALSE(link.Changed(0, c.control) || link.Changed(1, c.control)) << "marked to be written";
   }
   EXPECT_FALSE(link.AnyChanged());
 }

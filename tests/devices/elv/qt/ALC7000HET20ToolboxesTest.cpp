@@ -244,7 +244,7 @@ TEST_F(ALC7000HET20Toolboxes, ALC7000WaitingSetzenGoesOutAsSetAndAChoiceStaysUnt
   QTest::keyClick(laden, Qt::Key_Return);
   QCoreApplication::processEvents();
   ASSERT_EQ(host.shown.size(), 1u);
-  EXPECT_EQ(host.shown[0].text, "5000 liegt außerhalb der Grenzen 1 bis 3500.");
+  EXPECT_EQ(host.shown[0].text, "Kanal 1, \"Ladestrom (mA)\": 5000 liegt außerhalb der Grenzen 1 bis 3500.");
   EXPECT_EQ(laden->value(), 1200);
   EXPECT_EQ(link.Page(0).Ladestrom, 1200);
   w->Page(0).Setzen->click();

@@ -100,8 +100,8 @@ TEST_F(FormFixture, UniLogWindowShowsTheEngineAndWritesItsPage) {
   f->CloseRelease();
 }
 
-// The logger stores the gear ratio in tenths: a typed value with more decimals is rounded when the
-// edit ends, shown so, and goes out as shown (not cut to the tenth in front of it).
+// The logger stores the gear ratio in tenths: a typed value with more decimals, or beyond the
+// limits, is named when the edit ends and the field keeps its value; what goes out is what is shown.
 TEST_F(FormFixture, UniLogGearRatioGoesOutAsShown) {
   ActiveSession().CreateDevice(kTypeUniLog, "SM UniLog");
   auto* f = new TForm_UniLog_Toolbox(&owner, ActiveSession(), nullptr);
@@ -112,13 +112,21 @@ TEST_F(FormFixture, UniLogGearRatioGoesOutAsShown) {
     const char* typed;
     double shown;
     int sent;
-  } cases[] = {{"0.25", 0.3, 3}, {"0.24", 0.2, 2}, {"2.5", 2.5, 25}, {"12.349", 12.3, 123}, {"30", 25.0, 250}};
+    bool named;
+  } cases[] = {{"2.5", 2.5, 25, false},  {"0.25", 2.5, 25, true},  {"12.3", 12.3, 123, false},
+               {"12.349", 12.3, 123, true}, {"30", 12.3, 123, true}, {"0.1", 0.1, 1, false}};
   for (const auto& c : cases) {
     QLineEdit* edit = f->SpinEditGetriebe->findChild<QLineEdit*>();
     ASSERT_NE(edit, nullptr);
+    f->SpinEditGetriebe->setFocus();
     edit->setText(QString::fromLatin1(c.typed).replace(QLatin1Char('.'), point));
-    f->SpinEditGetriebe->interpretText();
+    EXPECT_EQ(f->SpinEditGetriebe->cleanText(), QString::fromLatin1(c.typed).replace(QLatin1Char('.'), point))
+        << "a key was dropped";
+    host.shown.clear();
+    EndNumberEdit(f->SpinEditGetriebe->window());
+    QCoreApplication::processEvents();
     EXPECT_DOUBLE_EQ(f->SpinEditGetriebe->value(), c.shown) << c.typed;
+    EXPECT_EQ(host.shown.size(), c.named ? 1u : 0u) << c.typed;
     peer->written.clear();
     peer->script = [](const Bytes& w) { return w == "T" ? TFakeSerialPeer::Answers{{"F"}} : TFakeSerialPeer::Answers{}; };
     f->ButtonStartWriteSettings->click();

@@ -1,0 +1,42 @@
+#pragma once
+// The number field of every value that goes to a device. It drops no key: a number outside its
+// limits, or finer than the device takes (more decimals, not a whole step), stays as typed while
+// the edit is open and is taken nowhere. When the edit ends (Enter, the focus leaves, the window
+// closes) such a number is named in a message with the field's caption (and channel) and what the
+// field takes, and the field goes back to its value. Its value changes when the edit ends, never
+// with a key.
+//
+// A button pressed in the window while such a field's edit is open judges the text shown before
+// the press does anything: a number the field takes becomes the field's value, so the click acts on
+// it; any other text is named with "Es wurde nichts gesendet.", the press is dropped (the click
+// does nothing) and the field goes back to its value.
+//
+// The caption is the label beside the field (form row, grid cell to its left, box item before it,
+// a label whose buddy it is) unless one is set; a window with several channels names the channel of
+// each page or group (SetNumberChannel).
+#include <QString>
+
+class QAbstractSpinBox;
+class QDoubleSpinBox;
+class QSpinBox;
+class QWidget;
+
+// Whole numbers lo..hi in steps of `step` (the device takes multiples of it).
+QSpinBox* NumberSpin(QWidget* parent, int lo, int hi, int value, const char* name = nullptr, int step = 1);
+// Decimal numbers lo..hi with at most `decimals` after the point.
+QDoubleSpinBox* NumberDoubleSpin(QWidget* parent, double lo, double hi, int decimals, double value,
+                                 const char* name = nullptr);
+
+// The caption the field's messages name where no label beside it names it.
+void SetNumberCaption(QAbstractSpinBox* field, const QString& caption);
+// Every number field below `container` belongs to this channel of the window.
+void SetNumberChannel(QWidget* container, const QString& channel);
+// The field's caption and channel as its messages name them (empty: none found).
+QString NumberFieldCaption(const QAbstractSpinBox* field);
+QString NumberFieldChannel(const QAbstractSpinBox* field);
+// A field made by NumberSpin or NumberDoubleSpin.
+bool IsNumberField(const QWidget* w);
+
+// Ends the open edit of the window's focused number field as the focus leaving it would: a number
+// the field takes becomes its value, any other is named and the field goes back to its value.
+void EndNumberEdit(QWidget* window);

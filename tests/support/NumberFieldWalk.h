@@ -1,0 +1,153 @@
+#pragma once
+// Walks the number fields of a window as a user types into them: for each field that can be
+// reached (its page brought forward, enabled), a number above its maximum, one below its minimum
+// and one finer than it takes are typed key by key; each must stay in the field as typed. Each is
+// then ended with Enter (one message naming the field, the field back to its value) and, typed
+// again, met by a click on every button of the window that can be clicked, once with press and
+// release apart and once in one pass: the click does nothing (the button's clicked never comes),
+// one message names the field and says that nothing was sent, and the field is back to its value.
+// The caller checks what reached the device.
+#include "HostServices.h"
+#include "platform/NumberField.h"
+
+#include <QAbstractButton>
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QDoubleSpinBox>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QSpinBox>
+#include <QStackedWidget>
+#include <QTabWidget>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace number_walk {
+
+// The texts a user types that the field must not take: above, below, finer (empty: none such).
+inline std::vector<QString> RefusedTexts(QAbstractSpinBox* field) {
+  std::vector<QString> out;
+  if (auto* s = qobject_cast<QSpinBox*>(field)) {
+    const long long step = std::max(1, s->singleStep());
+    out.push_back(QString::number(static_cast<long long>(s->maximum()) + step));
+    out.push_back(QString::number(static_cast<long long>(s->minimum()) - step));
+    if (step > 1 && s->minimum() + 1 <= s->maximum()) out.push_back(QString::number(s->minimum() + 1));
+  } else if (auto* d = qobject_cast<QDoubleSpinBox*>(field)) {
+    out.push_back(d->textFromValue(d->maximum() + 1));
+    out.push_back(d->textFromValue(d->minimum() - 1));
+    // One digit more than the field holds, inside its limits.
+    if (d->decimals() > 0) {
+      const double v = d->minimum() + std::pow(10.0, -d->decimals());
+      if (v <= d->maximum()) out.push_back(d->textFromValue(v) + QStringLiteral("1"));
+    }
+  }
+  return out;
+}
+
+inline QString Bare(QAbstractSpinBox* field) {
+  QString t = field->text();
+  if (auto* s = qobject_cast<QSpinBox*>(field)) t = s->cleanText();
+  if (auto* d = qobject_cast<QDoubleSpinBox*>(field)) t = d->cleanText();
+  return t.trimmed();
+}
+
+// Brings the pages that hold the widget forward; false when it still cannot be reached.
+inline bool BringForward(QWidget* w) {
+  for (QWidget* child = w, *p = w->parentWidget(); p; child = p, p = p->parentWidget()) {
+    if (auto* stack = qobject_cast<QStackedWidget*>(p)) {
+      if (auto* tabs = qobject_cast<QTabWidget*>(stack->parentWidget())) {
+        const int i = tabs->indexOf(child);
+        if (i >= 0 && (!tabs->isTabEnabled(i) || !tabs->isTabVisible(i))) return false;
+        if (i >= 0) tabs->setCurrentIndex(i);
+      } else {
+        stack->setCurrentWidget(child);
+      }
+    }
+    if (p->isWindow()) break;
+  }
+  return w->isVisible() && w->isEnabled();
+}
+
+inline void Type(QAbstractSpinBox* field, const QString& text) {
+  field->setFocus(Qt::OtherFocusReason);
+  QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClick(field, Qt::Key_Backspace);
+  QTest::keyClicks(field, text);
+}
+
+struct TWalked {
+  int fields = 0;   // fields typed into
+  int clicks = 0;   // button clicks met with a refused text
+};
+
+// `name` names the window in failures; `skip` leaves out buttons the walk must not press.
+inline void WalkNumberFields(QWidget* window, TFakeHost& host, const std::string& name, TWalked& walked,
+                             const std::function<bool(QAbstractButton*)>& skip = {}) {
+  window->show();
+  window->activateWindow();
+  EXPECT_TRUE(QTest::qWaitForWindowActive(window)) << name;
+  for (QAbstractSpinBox* field : window->findChildren<QAbstractSpinBox*>()) {
+    SCOPED_TRACE(name + " " + field->objectName().toStdString() + " \"" +
+                 NumberFieldCaption(field).toStdString() + "\"");
+    EXPECT_TRUE(IsNumberField(field)) << "a field that is not the program's number field";
+    EXPECT_FALSE(NumberFieldCaption(field).isEmpty()) << "its messages would name no field";
+    if (!IsNumberField(field) || !BringForward(field)) continue;
+    ++walked.fields;
+    for (const QString& typed : RefusedTexts(field)) {
+      SCOPED_TRACE(typed.toStdString());
+      const QString before = Bare(field);
+      const double value = field->property("value").toDouble();
+      // Ended by Enter.
+      Type(field, typed);
+      EXPECT_EQ(Bare(field), typed) << "a key was dropped";
+      host.shown.clear();
+      QTest::keyClick(field, Qt::Key_Return);
+      QCoreApplication::processEvents();
+      ASSERT_EQ(host.shown.size(), 1u) << "Enter";
+      EXPECT_NE(host.shown[0].text.find(NumberFieldCaption(field).toStdString()), std::string::npos)
+          << host.shown[0].text;
+      EXPECT_EQ(Bare(field), before);
+      EXPECT_EQ(field->property("value").toDouble(), value);
+      // Met by a click on each button.
+      for (QAbstractButton* b : window->findChildren<QAbstractButton*>()) {
+        if (!b->isVisible() || !b->isEnabled() || field->isAncestorOf(b) || (skip && skip(b))) continue;
+        for (const bool onePass : {false, true}) {
+          SCOPED_TRACE(b->objectName().toStdString() + " \"" + b->text().toStdString() + "\"" +
+                       (onePass ? " in one pass" : ""));
+          if (!BringForward(field)) break;
+          window->activateWindow();
+          Type(field, typed);
+          ASSERT_EQ(Bare(field), typed);
+          host.shown.clear();
+          QSignalSpy clicked(b, &QAbstractButton::clicked);
+          const QPoint at = b->rect().center();
+          if (onePass) {
+            QTest::mouseClick(b, Qt::LeftButton, Qt::NoModifier, at);
+          } else {
+            QTest::mousePress(b, Qt::LeftButton, Qt::NoModifier, at);
+            QCoreApplication::processEvents();
+            QTest::mouseRelease(b, Qt::LeftButton, Qt::NoModifier, at);
+          }
+          QCoreApplication::processEvents();
+          ++walked.clicks;
+          EXPECT_EQ(clicked.count(), 0) << "the click went through";
+          ASSERT_EQ(host.shown.size(), 1u);
+          EXPECT_NE(host.shown[0].text.find(NumberFieldCaption(field).toStdString()), std::string::npos)
+              << host.shown[0].text;
+          EXPECT_NE(host.shown[0].text.find("Es wurde nichts gesendet."), std::string::npos) << host.shown[0].text;
+          EXPECT_EQ(Bare(field), before);
+          EXPECT_EQ(field->property("value").toDouble(), value);
+        }
+      }
+    }
+  }
+  host.shown.clear();
+}
+
+}  // namespace number_walk
