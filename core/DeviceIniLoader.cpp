@@ -161,6 +161,8 @@ std::string ChannelSectionName(int channelIndex) {
   return Format("Anzeige Einstellungen Kanal %.2d", {channelIndex + 1});
 }
 
+int32_t DeviceIniClusterExtension(const TMemIniFile& ini) { return ini.ReadInteger(kSeriell, "ClusterErweiterung", 0); }
+
 double ReadIniFloatTolerant(const TMemIniFile& ini, const std::string& section, const std::string& key, double def) {
   const std::string text = StringReplaceAll(ini.ReadString(section, key, ""), ",", ".");
   if (IsBlankText(text)) return def;
@@ -276,7 +278,7 @@ bool LoadGeraeteMemIni(TQXDevice& device, const TMemIniFile& ini, TDevicePortSet
 
   // 4. Telegram length.
   device.ClusterSize = device.IniClusterSize(ini.ReadInteger(kSeriell, "ClusterSize", 0));
-  device.ClusterErweiterung = ini.ReadInteger(kSeriell, "ClusterErweiterung", 0);
+  device.ClusterErweiterung = DeviceIniClusterExtension(ini);
   const int64_t magnitude = std::llabs(static_cast<int64_t>(device.ClusterSize));
   port.ClusterSize = magnitude == 0 ? -1 : static_cast<int32_t>(std::min<int64_t>(magnitude, INT32_MAX));
   LogLine("ClusterSize          : " + std::to_string(device.ClusterSize));

@@ -56,6 +56,9 @@ bool LoadGeraeteMemIniExtraWerte(TQXDevice& device, const TMemIniFile& ini);
 
 // Float key of a device INI: "," read as ".", missing, empty or blank text gives the default, anything
 // else the tolerant number conversion.
+// What a fixed-length record holds beyond ClusterSize ("ClusterErweiterung" of the port section).
+int32_t DeviceIniClusterExtension(const TMemIniFile& ini);
+
 double ReadIniFloatTolerant(const TMemIniFile& ini, const std::string& section, const std::string& key, double def);
 
 // A number key of a Telemask definition whose text is no number.

@@ -140,6 +140,9 @@ TToolboxPlacement LoadToolboxPosition(const TOmniXML_INI& Ini, const ProgramSett
   if (IsWindowOffScreen(p.Geometry, Screen)) {
     p.Geometry.Left = Screen.Left + (Screen.Width - p.Geometry.Width) / 2;
     p.Geometry.Top = Screen.Top + (Screen.Height - p.Geometry.Height) / 2;
+  } else if (Screen.Width > 0 && Screen.Height > 0) {
+    // A title bar out of reach (above the screen) is brought back onto it.
+    p.Geometry = PlaceMainWindow(p.Geometry, {Screen});
   }
   if (Settings.AlphaBlendOnOff) {
     p.AlphaBlend = true;

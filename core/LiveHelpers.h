@@ -48,7 +48,8 @@ bool IsWindowOffScreen(const TWindowGeometry& Window, const TWindowGeometry& Scr
 TWindowGeometry PlaceMainWindow(const TWindowGeometry& Window, const std::vector<TWindowGeometry>& Screens);
 
 // Position and transparency of a tool window from the section named after its caption; a window
-// that would be off the screen is centred on it. Slider: the transparency slider's position, when
+// that would be off the screen is centred on it, a title bar out of reach brought back onto it (as
+// PlaceMainWindow does). Slider: the transparency slider's position, when
 // the window has one; a section without "AlphaBlend" leaves it there.
 TToolboxPlacement LoadToolboxPosition(const TOmniXML_INI& Ini, const ProgramSettings& Settings,
                                       const std::string& Caption, const TWindowGeometry& Window,

@@ -1,6 +1,7 @@
 #include "QxrFile.h"
 
 #include "text/Codec.h"
+#include "DeviceIniLoader.h"
 #include "DeviceUtils.h"
 #include "IniFile.h"
 #include "LargeBuffer.h"
@@ -535,6 +536,12 @@ bool LoadImpl(TQXLogStreamSlot& slot, TQxrReader& in, bool full, std::string& er
       fallback.DeviceType = h.DeviceType;
       fallback.ClusterSize = h.ClusterSize;
       fallback.TimeStep_ms = h.TimeStep;
+      // A fixed record's length holds the extension of the device file the recording carries.
+      if (!h.DeviceIniLines.empty()) {
+        TMemIniFile ini;
+        ini.SetStrings(h.DeviceIniLines);
+        fallback.ClusterErweiterung = DeviceIniClusterExtension(ini);
+      }
     }
     TQXDevice& d = dev ? *dev : fallback;
     TQXLogMemoryStream probe;

@@ -13,11 +13,13 @@ void TFsIniImage::Parse(const std::string& text) {
   std::vector<std::string> comments;  // waiting for the line below them
   for (const std::string& raw : SplitLines(text)) {
     const TIniLine line = ReadIniLine(raw);
+    // A "#" line is a comment, also when it holds "=": it is kept as it stands.
+    const bool hash = !Trim(raw).empty() && Trim(raw)[0] == '#';
     if (line.Kind == TIniLine::Section) {
       sections_.push_back(Section{std::string(line.Name), {}, std::move(comments), {}});
       comments.clear();
       cur = &sections_.back();
-    } else if (line.Kind == TIniLine::Key && cur) {
+    } else if (line.Kind == TIniLine::Key && cur && !hash) {
       cur->Entries.push_back(Entry{std::string(line.Name), std::string(line.Value), std::move(comments)});
       comments.clear();
     } else if (!Trim(raw).empty()) {

@@ -7,6 +7,8 @@
 #include <QMainWindow>
 #include <QScreen>
 #include <QWidget>
+#include <QTimer>
+#include <QWindow>
 
 #include <algorithm>
 #include <optional>
@@ -30,16 +32,51 @@ std::string CaptionOf(QWidget* w) { return w->windowTitle().toStdString(); }
 
 QWidget* OwnerOf(QWidget* w) { return w->parentWidget() ? w->parentWidget()->window() : nullptr; }
 
+constexpr const char* kKeepPlace = "qxKeepFramePlace";
+
+// Puts the frame of a window the manager has just framed where it was meant to be (the place given
+// before it was framed went to the window's inside), once. The frame comes without an event of the
+// window's own, so it is looked for while the window is shown, for a few seconds at most.
+class TKeepFramePlace : public QObject {
+ public:
+  TKeepFramePlace(QWidget* w, QPoint place) : QObject(w), window_(w), place_(place) {
+    setObjectName(QString::fromLatin1(kKeepPlace));
+    auto* timer = new QTimer(this);
+    timer->setInterval(kLookMs);
+    connect(timer, &QTimer::timeout, this, [this] { Look(); });
+    timer->start();
+  }
+
+ private:
+  static constexpr int kLookMs = 20;
+  static constexpr int kLooks = 500;  // ten seconds
+  void Look() {
+    const QWindow* handle = window_->windowHandle();
+    const bool framed = window_->isVisible() && handle && !handle->frameMargins().isNull();
+    if (!framed && ++looks_ < kLooks) return;
+    if (framed && window_->pos() != place_) window_->move(place_);
+    deleteLater();
+  }
+
+  QWidget* window_;
+  QPoint place_;
+  int looks_ = 0;
+};
+
 // Puts the window's frame (title bar included) with its top left at (left, top). Before a window is
-// first shown the window manager has not framed it yet and a move places its inside there, the
-// title bar above (at the screen's top: out of reach, the window cannot be moved, and each stored
-// and restored position creeps up by a title bar); the frame of its owner, from the same window
-// manager, stands in for the one it will get.
+// first framed by the window manager a move places its inside there, the title bar above (at the
+// screen's top: out of reach, the window cannot be moved, and each stored and restored position
+// creeps up by a title bar): the frame of its owner, from the same window manager, stands in for
+// the one it will get, and once the window is framed its frame goes to the place (the owner may
+// not be framed yet either, as at the start).
 void MoveFrameTo(QWidget* w, int left, int top) {
   QPoint inside;
-  if (w->frameGeometry() == w->geometry())
+  const bool framed = w->windowHandle() && !w->windowHandle()->frameMargins().isNull();
+  if (!framed && w->frameGeometry() == w->geometry())
     if (QWidget* owner = OwnerOf(w)) inside = owner->geometry().topLeft() - owner->frameGeometry().topLeft();
   w->move(left + inside.x(), top + inside.y());
+  delete w->findChild<TKeepFramePlace*>(QString::fromLatin1(kKeepPlace), Qt::FindDirectChildrenOnly);
+  if (!framed) new TKeepFramePlace(w, QPoint(left, top));
 }
 
 // The place beside the shown window that owns w: its frame and the strip of title bar and menu

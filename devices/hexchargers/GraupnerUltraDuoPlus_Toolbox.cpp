@@ -34,6 +34,7 @@ TQXToolboxConfig UdpConfig() {
   c.Caption = QCoreApplication::translate("TForm_UDP_Toolbox", kCaption);
   c.OnShow = TQXToolboxConfig::ShowPlacement::Position;
   c.OnRelease = TQXToolboxConfig::ReleaseStore::Position;
+  c.HasCloseButton = false;  // the window's close box closes it
   return c;
 }
 

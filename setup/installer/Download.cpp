@@ -95,17 +95,16 @@ void TSpeedMeter::Begin(int64_t tickMs) {
 }
 
 std::optional<double> TSpeedMeter::Work(int64_t tickMs, int64_t count) {
-  std::optional<double> mean;
-  if (tickMs != Tick_) {
-    for (size_t i = Samples_.size() - 1; i > 0; --i) Samples_[i] = Samples_[i - 1];
-    Samples_[0] = static_cast<float>(double(count - Count_) / double(tickMs - Tick_));
-    double sum = 0;
-    for (float f : Samples_) sum += f;
-    mean = sum / Samples_.size();
-  }
+  // The bytes of a tick count from the tick's start: a sample measures all that came since the
+  // last one (a body that came within one tick is measured over that tick, never as zero).
+  if (tickMs == Tick_) return std::nullopt;
+  for (size_t i = Samples_.size() - 1; i > 0; --i) Samples_[i] = Samples_[i - 1];
+  Samples_[0] = static_cast<float>(double(count - Count_) / double(tickMs - Tick_));
+  double sum = 0;
+  for (float f : Samples_) sum += f;
   Tick_ = tickMs;
   Count_ = count;
-  return mean;
+  return sum / Samples_.size();
 }
 
 // One file on its way: the connection, its size once known and the bytes received.

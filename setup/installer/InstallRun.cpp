@@ -12,6 +12,12 @@ namespace installer {
 
 namespace {
 
+// A file of the device folder (Geraete/), which Quorvix and its user change.
+bool IsDeviceFile(const std::string& filename) {
+  const std::string path = ToFsPath(filename);
+  return path.size() > 8 && EqualsNoCase(path.substr(0, 8), "Geraete/");
+}
+
 // Why the write that just failed failed (errno cleared before it; a failure without one is EIO).
 std::string LastWriteError() { return std::strerror(errno ? errno : EIO); }
 std::string BaseName(const std::string& p) {
@@ -354,9 +360,28 @@ std::optional<TRunResult> TInstallRun::ReadFileList(TDownloader& dl, std::string
   // 8, 9
   if (S_.UpdateMode) {
     Log("Calculate the checksums for the files ...", false);
+    // In a folder that is also Quorvix's user folder (its Settings.xml beside the program) a device
+    // file that is no longer what the last run placed was changed there by the user or the program:
+    // it is kept (the description placed last says what that was; without one every changed device
+    // file is kept).
+    const bool userFolder = FileExists(S_.InstallFolder + "Settings.xml");
+    std::vector<TFiles> placed;
+    std::string ignored;
+    if (userFolder) ReadInstallXml(S_.InstallFolder + "Install.xml", placed, ignored);
+    auto placedDigest = [&](const std::string& name) -> std::string {
+      for (const TFiles& p : placed)
+        if (EqualsNoCase(ToFsPath(p.Filename), ToFsPath(name))) return p.MD5;
+      return {};
+    };
     for (auto& f : files) {
       const std::string installed = S_.InstallFolder + ToFsPath(f.Filename);
-      f.Changed = !FileExists(installed) || !DigestEquals(FileMD5Hex(installed), f.MD5);
+      const bool there = FileExists(installed);
+      const std::string digest = there ? FileMD5Hex(installed) : std::string();
+      f.Changed = !there || !DigestEquals(digest, f.MD5);
+      if (f.Changed && there && userFolder && IsDeviceFile(f.Filename) && !DigestEquals(digest, placedDigest(f.Filename))) {
+        f.Changed = false;
+        Log("Kept : " + f.Filename + " - changed in the user folder", true);
+      }
     }
   }
   return std::nullopt;

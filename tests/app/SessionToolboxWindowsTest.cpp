@@ -4,6 +4,7 @@
 // the manager's frame (it can be moved), lies whole on the screen and leaves the main window's
 // menu bar free. Without Xvfb or openbox the test is skipped and says so.
 #include "DeviceUtils.h"
+#include "OmniXML_INI.h"
 #include "SessionFixture.h"
 #include "ToolboxFrame.h"
 #include "XDisplay.h"
@@ -22,7 +23,9 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <fstream>
 #include <map>
+#include <sstream>
 #include <thread>
 
 
@@ -156,4 +159,114 @@ TEST(SessionToolboxWindows, EveryToolboxWindowIsAMovableToolWindowBesideTheMainW
     EXPECT_NE(out.find("[  PASSED  ] 1 test"), std::string::npos) << out;
   }
   fs::remove_all(logs);
+}
+
+// ---------------------------------------------------------------------------------------------
+// A toolbox window that opens by itself at the start keeps its place over starts
+
+namespace {
+
+const char* const kPlaceChildTest = "SessionToolboxPlaceChild.*";
+const char* const kPlaceVariable = "QX_TEST_TOOLBOX_PLACE";
+const char* const kUniLogCaption = "UniLog Toolbox";
+
+}  // namespace
+
+// One start on the parent's user folder: the SM UniLog's window opens by itself; once the manager
+// framed it the program is closed as a user does, which stores the window's place.
+class SessionToolboxPlaceChild : public TSessionFixture {
+ protected:
+  std::vector<std::string> DeviceFiles() const override { return {}; }
+  void SetUp() override {
+    if (!std::getenv(kPlaceVariable) || !GivenUserFolder()) GTEST_SKIP() << "started by the test below";
+    TSessionFixture::SetUp();
+  }
+  static bool Framed(QWidget* w) { return w->windowHandle() && w->windowHandle()->frameMargins().top() > 0; }
+};
+
+TEST_F(SessionToolboxPlaceChild, OpensByItselfAndIsClosedWithTheProgram) {
+  TQXToolboxFrame* w = nullptr;
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        for (QWidget* t : QApplication::topLevelWidgets())
+          if (auto* f = qobject_cast<TQXToolboxFrame*>(t); f && f->isVisible()) w = f;
+        return w && Framed(w) && Framed(form);
+      },
+      20000))
+      << "no framed toolbox window at the start";
+  QTest::qWait(700);  // the manager's placement settles
+  std::cout << "frame at " << w->frameGeometry().x() << "," << w->frameGeometry().y() << std::endl;
+  host.answers.assign(20, mrNo);
+  EXPECT_TRUE(form->FormClose());
+}
+
+// Four starts on an X server with a window manager: the window comes up where it was left, and the
+// place stored at each close is the one it had; a place stored with the title bar above the screen
+// comes back onto it. Without Xvfb or openbox the test is skipped.
+TEST(SessionToolboxWindows, AWindowOpenedAtTheStartKeepsItsPlaceOverStarts) {
+  const fs::path root = fs::temp_directory_path() / ("qx_toolbox_place_" + std::to_string(::getpid()));
+  fs::remove_all(root);
+  fs::create_directories(root / "Geraete");
+  {
+    std::ifstream in(fs::path(QX_SOURCE_DIR) / "data" / "Geraete" / "SM UniLog.ini", std::ios::binary);
+    std::stringstream ini;
+    ini << in.rdbuf();
+    std::string text = ini.str();
+    const size_t section = text.find("]", text.find("[Ger"));
+    ASSERT_NE(section, std::string::npos);
+    text.insert(text.find('\n', section) + 1, "AutoOpenToolbox=1\r\n");
+    std::ofstream(root / "Geraete" / "SM UniLog.ini", std::ios::binary) << text;
+  }
+  auto store = [&](int left, int top) {
+    TOmniXML_INI settings((root / "Settings.xml").string(), "Quorvix_Settings");
+    settings.WriteString("Gerät", "Name", "SM UniLog;SM Modellbau");
+    settings.WriteInteger("Fenster Einstellungen", "Left", 40);
+    settings.WriteInteger("Fenster Einstellungen", "Top", 40);
+    settings.WriteInteger("Fenster Einstellungen", "Width", 700);
+    settings.WriteInteger("Fenster Einstellungen", "Heigth", 500);
+    settings.WriteInteger(kUniLogCaption, "Left", left);
+    settings.WriteInteger(kUniLogCaption, "Top", top);
+    ASSERT_TRUE(settings.Save());
+  };
+  store(500, 300);
+  {
+    TXDisplay x(root);
+    if (!x.problem.empty()) {
+      fs::remove_all(root);
+      GTEST_SKIP() << "no X server with a window manager: " << x.problem;
+    }
+    const std::string exe = fs::read_symlink("/proc/self/exe").string();
+    auto start = [&] {
+      const std::string log = (root / "child.log").string();
+      pid_t child = Spawn({exe, std::string("--gtest_filter=") + kPlaceChildTest},
+                          {"DISPLAY=" + x.display, "QT_QPA_PLATFORM=xcb", std::string(kPlaceVariable) + "=1",
+                           "QX_TEST_USER_FOLDER=" + root.string()},
+                          log);
+      ASSERT_GT(child, 0);
+      int status = -1;
+      for (int i = 0; i < 1200 && ::waitpid(child, &status, WNOHANG) == 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      if (::waitpid(child, nullptr, WNOHANG) == 0) Stop(child);
+      const std::string out = session::ReadText(log);
+      ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << out;
+      ASSERT_NE(out.find("[  PASSED  ] 1 test"), std::string::npos) << out;
+    };
+    auto stored = [&](const char* key) {
+      const TOmniXML_INI settings((root / "Settings.xml").string(), "Quorvix_Settings");
+      return settings.ReadInteger(kUniLogCaption, key, -1000);
+    };
+    for (int n = 1; n <= 3; ++n) {
+      SCOPED_TRACE("start " + std::to_string(n));
+      start();
+      if (::testing::Test::HasFatalFailure()) break;
+      EXPECT_EQ(stored("Left"), 500);
+      EXPECT_EQ(stored("Top"), 300);
+    }
+    // Stored with its title bar above the screen: brought back onto it.
+    store(500, -49);
+    start();
+    EXPECT_EQ(stored("Left"), 500);
+    EXPECT_GE(stored("Top"), 0);
+  }
+  fs::remove_all(root);
 }

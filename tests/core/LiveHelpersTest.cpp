@@ -179,7 +179,7 @@ TEST_F(ToolboxPositionTest, TransparencyOffDisablesSliderAndLabel) {
   EXPECT_EQ(ToolboxOpacity(300), 0);
 }
 
-TEST_F(ToolboxPositionTest, WindowOffTheScreenIsCentred) {
+TEST_F(ToolboxPositionTest, WindowOffTheScreenIsCentredAndItsTitleBarKeptOnIt) {
   struct Case {
     int left, top;
     bool off;
@@ -195,8 +195,9 @@ TEST_F(ToolboxPositionTest, WindowOffTheScreenIsCentred) {
       EXPECT_EQ(p.Geometry.Left, (1920 - 400) / 2) << c.left << "," << c.top;
       EXPECT_EQ(p.Geometry.Top, (1080 - 300) / 2);
     } else {
+      // A title bar above the screen comes back onto it; the rest stays where it was.
       EXPECT_EQ(p.Geometry.Left, c.left);
-      EXPECT_EQ(p.Geometry.Top, c.top);
+      EXPECT_EQ(p.Geometry.Top, std::max(c.top, 0));
     }
   }
 }

@@ -1,5 +1,6 @@
 #include "QxrFile.h"
 
+#include "DeviceIniLoader.h"
 #include "DeviceUtils.h"
 #include "HostServices.h"
 #include "IniFile.h"
@@ -301,6 +302,33 @@ TEST_F(QxrFile, SaveAndLoadRoundTripThroughAFile) {
   LogStream_WriteHeader(*slot, dev, "V2.7.6", TQXPortSettings{"/dev/ttyS0", 57600, 8, sbTwo, ptMark});
   slot->Info.CreatedText = s.Info.CreatedText;
   EXPECT_EQ(LogStream_SaveToBytes(*slot), LogStream_SaveToBytes(s));
+}
+
+// A recording read without its device (what the recovery offer counts) measures a fixed record
+// with the extension of the device file it carries, for every shipped device with one.
+TEST_F(QxrFile, ARecordingReadWithoutItsDeviceCountsFixedRecordsWithTheirExtension) {
+  int devices = 0;
+  for (const auto& e : fs::directory_iterator(fs::path(QX_SOURCE_DIR) / "data" / "Geraete")) {
+    if (e.path().extension() != ".ini") continue;
+    TQXDevice d;
+    if (!LoadGeraeteIni(d, e.path().string()) || d.ClusterSize < 1 || d.ClusterErweiterung == 0) continue;
+    SCOPED_TRACE(e.path().filename().string());
+    d.DeviceName = e.path().stem().string();
+    TQXLogMemoryStream s;
+    auto ds = std::make_unique<TQXDataSet>();
+    ds->ClusterSize = d.ClusterSize;
+    ds->RecordCount = 8;
+    s.DataSet.push_back(std::move(ds));
+    s.Daten = Bytes(static_cast<size_t>(8 * (d.ClusterSize + d.ClusterErweiterung + kRecordTrailerSize)), 'x');
+    LogStream_WriteHeader(s, &d, "V2.7.6", TQXPortSettings{});
+    const std::string path = Path("fixed.qxr");
+    ASSERT_TRUE(LogStream_SaveToFile(s, path));
+    TQXLogStreamSlot peek;
+    ASSERT_TRUE(LogStream_PeekFile(path, peek));
+    EXPECT_EQ(LogStream_RecordCount(*peek), 8);
+    ++devices;
+  }
+  EXPECT_GE(devices, 2);  // the Pegasus Profi 02 and the GMVIS Commander among them
 }
 
 TEST_F(QxrFile, WriteHeaderWritesExactlyItsOwnLength) {

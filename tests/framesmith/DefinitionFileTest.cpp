@@ -463,7 +463,7 @@ TEST(DefinitionSave, KeepsTheFilesCommentLinesInTheirPlaces) {
   const std::string file =
       "; Lader der Werkstatt\r\nVersion=3\r\n"
       "[Gerät]\r\n; der Name im Menü\r\nName=Alt\r\nHersteller=Werkstatt\r\n;Gruppe=05 war falsch\r\nGruppe=07\r\n"
-      "# Port nach Bedarf\r\nKanalAnzahl=3\r\n"
+      "# Port nach Bedarf\r\n#Kalibriert = 2026-11-02  \r\nKanalAnzahl=3\r\n"
       "; die Stati des Laders\r\n[Stati]\r\nStatiAnzahl=3\r\n001=a\r\n002=b\r\n; der dritte geht\r\n003=c\r\n"
       "[Anzeige Einstellungen Kanal 01]\r\nWerteAnzahl=4\r\nMessgröße1=U\r\nMessgröße2=I\r\n"
       "; die Leistung\r\nMessgröße3=P\r\n; Ende Kanal 1\r\n";
@@ -491,7 +491,8 @@ TEST(DefinitionSave, KeepsTheFilesCommentLinesInTheirPlaces) {
       {"Version=3", "[Gerät]"},
       {"; der Name im Menü", "Name=Neu"},
       {";Gruppe=05 war falsch", "Gruppe=07"},
-      {"# Port nach Bedarf", "KanalAnzahl=1"},
+      {"# Port nach Bedarf", "#Kalibriert=2026-11-02"},
+      {"#Kalibriert = 2026-11-02  ", "KanalAnzahl=1"},  // byte for byte, its blanks too
       {"; die Stati des Laders", "[Stati]"},
       {"; der dritte geht", ""},  // state 3 is no longer written
       {"; die Leistung", ""},      // value 3 is no longer written
@@ -511,6 +512,7 @@ TEST(DefinitionSave, KeepsTheFilesCommentLinesInTheirPlaces) {
   // The keys read as before.
   EXPECT_EQ(ImageOf(path).ReadString("Gerät", "Gruppe", ""), "07");
   EXPECT_FALSE(ImageOf(path).ValueExists("Gerät", ";Gruppe"));
+  EXPECT_FALSE(ImageOf(path).ValueExists("Gerät", "#Kalibriert"));
 }
 
 // Where the kept lines come from: the file written, else (a new path) the file opened; a new file

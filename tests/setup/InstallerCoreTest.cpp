@@ -191,9 +191,16 @@ TEST(InstallerRoutines, SpeedMeanBuildsUpOverThirtySamples) {
   TSpeedMeter m;
   m.Begin(1000);
   EXPECT_FALSE(m.Work(1000, 500).has_value()); // same tick: no sample
-  auto kb = m.Work(1010, 3000);                 // 2500 bytes in 10 ms
+  auto kb = m.Work(1010, 3000);                 // 3000 bytes in 10 ms, the tick's first 500 too
   ASSERT_TRUE(kb.has_value());
-  EXPECT_NEAR(*kb, 250.0 / 30.0, 1e-6);
+  EXPECT_NEAR(*kb, 300.0 / 30.0, 1e-6);
+  // A whole body within one tick, measured over that tick: above zero.
+  TSpeedMeter fresh;
+  fresh.Begin(2000);
+  EXPECT_FALSE(fresh.Work(2000, 5000).has_value());
+  kb = fresh.Work(2001, 5000);
+  ASSERT_TRUE(kb.has_value());
+  EXPECT_NEAR(*kb, 5000.0 / 30.0, 1e-6);
 }
 
 // ---- descriptions ----
@@ -556,6 +563,43 @@ std::vector<TRelFile> Release() {
 }
 } // namespace
 
+// Installed into a folder that is also Quorvix's user folder (Settings.xml beside the program): an
+// update replaces a device file only where the release changed it since the last run placed it; a
+// device file the user or the program changed is kept and the log names it.
+TEST(InstallerRun, AnUpdateInTheUsersFolderKeepsTheDeviceFilesChangedThere) {
+  TEnvFolders env;
+  TUpdateServer srv;
+  auto rel = Release();
+  rel.push_back({"Geraete\\Lader.ini", "[Geraet]\nL=1\n"});
+  Publish(srv, rel);
+  TRunner r(env, srv.Host());
+  const std::string inst = DefaultInstallFolder(r.info);
+  ASSERT_EQ(r.Install(), TRunResult::Done);
+  WriteFileAtomic(inst + "Settings.xml", "<Settings/>");
+  // Quorvix wrote its AutoStart into the Akku's file; nobody touched the Lader's.
+  const std::string mine = "[Geraet]\nA=1\nAutoStart=1\n";
+  WriteFileAtomic(inst + "Geraete/Akku.ini", mine);
+  rel[1].Bytes = "[Geraet]\nA=2\n";
+  rel.back().Bytes = "[Geraet]\nL=2\n";
+  rel[0].Bytes = "main program v2";
+  Publish(srv, rel);
+  std::vector<std::string> log;
+  ASSERT_EQ(r.Install(&log), TRunResult::Done) << testing::PrintToString(log);
+  EXPECT_EQ(Slurp(inst + "Geraete/Akku.ini"), mine);
+  EXPECT_TRUE(Contains(log, "  Kept : Geraete\\Akku.ini - changed in the user folder")) << testing::PrintToString(log);
+  EXPECT_EQ(Slurp(inst + "Geraete/Lader.ini"), "[Geraet]\nL=2\n") << "the release's change is placed";
+  EXPECT_EQ(Slurp(inst + "quorvix"), "main program v2");
+  // Updated again, the kept file stays kept.
+  rel[1].Bytes = "[Geraet]\nA=3\n";
+  Publish(srv, rel);
+  ASSERT_EQ(r.Install(&log), TRunResult::Done);
+  EXPECT_EQ(Slurp(inst + "Geraete/Akku.ini"), mine);
+  // Without Settings.xml the folder is the program's alone: the release's file replaces it.
+  ::unlink((inst + "Settings.xml").c_str());
+  ASSERT_EQ(r.Install(&log), TRunResult::Done);
+  EXPECT_EQ(Slurp(inst + "Geraete/Akku.ini"), "[Geraet]\nA=3\n");
+}
+
 TEST(InstallerRun, WebInstallUpdateAndUninstall) {
   TEnvFolders env;
   TUpdateServer srv;
@@ -695,8 +739,9 @@ TEST(InstallerRun, UninstallOfACleanInstallRemovesTheFoldersItMade) {
                                            env.Root + "data/applications", env.Root + "data/quorvix-installer",
                                            env.Root + "config/quorvix-installer"};
     const std::vector<std::string> others = {env.Root + "home/.local/opt/other/a", env.Root + "data/applications/other.desktop"};
-    if (othersThere)
+    if (othersThere) {
       for (const auto& f : others) ASSERT_TRUE(CreateFolderPath(f.substr(0, f.rfind('/'))) && WriteFileAtomic(f, "x"));
+    }
     ASSERT_TRUE(SaveSettings(SettingsPath(r.info.GUID), r.settings));
     ASSERT_EQ(r.Install(), TRunResult::Done);
     TManifest m;

@@ -400,6 +400,7 @@ TEST_F(InstallerWindows, SizesAndSpeedUseTheUsersDecimalSeparator) {
   EXPECT_TRUE(QRegularExpression("^\\d+,\\d\\d? KB$").match(f->Size->text()).hasMatch()) << f->Size->text().toStdString();
   EXPECT_TRUE(QRegularExpression("^\\d+,\\d\\d KB/s$").match(f->SpeedLabel->text()).hasMatch())
       << f->SpeedLabel->text().toStdString();
+  EXPECT_NE(f->SpeedLabel->text(), "0,00 KB/s") << "a download is never measured as nothing";
   f->close();
 }
 

@@ -61,6 +61,7 @@ TEST_F(UdpWindow, ReadFillsTheWindowAndEditsMarkOnlyTheEdited) {
   Connect(92);
   TForm_UDP_Toolbox w(&owner, ActiveSession(), 92);
   w.show();
+  EXPECT_EQ(w.ButtonSchliessen, nullptr) << "its close box closes it";
   EXPECT_TRUE(w.ReadSettings->isEnabled());
   EXPECT_FALSE(w.WriteSettings->isEnabled());
   EXPECT_TRUE(w.DumpCreate->isEnabled());
