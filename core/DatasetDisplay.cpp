@@ -29,9 +29,9 @@ void CopyRecord(const Bytes& daten, size_t from, size_t n, Bytes& rec) {
   if (n > 0) std::memcpy(rec.data(), daten.data() + from, n);
 }
 
-// Reads the record at pos: fixed length when recLen > 0, else a length-prefixed string.
-// Returns false when the record cannot be read whole; pos then stays.
-bool ReadRecord(const Bytes& daten, size_t& pos, int64_t recLen, Bytes& rec) {
+}  // namespace
+
+bool LogStream_ReadRecord(const Bytes& daten, size_t& pos, int64_t recLen, Bytes& rec) {
   if (recLen > 0) {
     if (pos + static_cast<size_t>(recLen) > daten.size()) return false;
     CopyRecord(daten, pos, static_cast<size_t>(recLen), rec);
@@ -45,6 +45,8 @@ bool ReadRecord(const Bytes& daten, size_t& pos, int64_t recLen, Bytes& rec) {
   pos += 4 + static_cast<size_t>(n);
   return true;
 }
+
+namespace {
 
 // The telegram counter stored in a record's last four bytes.
 uint32_t RecordCounter(const Bytes& rec) { return rec.size() >= 4 ? ReadLE32(rec, rec.size() - 4) : 0; }
@@ -133,7 +135,7 @@ void LogStream_DatensatzUpdate(IQXReceiveContext& session, TQXLogMemoryStream& s
   Bytes rec;
   while (true) {
     const size_t p = pos;
-    if (!ReadRecord(s.Daten, pos, recLen, rec)) break;
+    if (!LogStream_ReadRecord(s.Daten, pos, recLen, rec)) break;
     // Bit value 8 of the marker asks for a new data set; so does the device.
     bool startSet = dev->DatensatzAenderung(rec, first);
     if (!startSet && s.DataSet.empty()) startSet = true;  // a first record always opens a set
@@ -230,7 +232,7 @@ size_t FirstUnshownRecord(const TQXLogMemoryStream& s, const TQXDataSet& ds, int
     return static_cast<size_t>(ds.ShownCursorOffset);  // where the previous call stopped
   Bytes rec;
   for (int k = 0; k < ds.ShownRecords; ++k) {
-    if (!ReadRecord(s.Daten, pos, 0, rec)) break;
+    if (!LogStream_ReadRecord(s.Daten, pos, 0, rec)) break;
     ++gLastDisplaySkipped;
   }
   return pos;
@@ -419,7 +421,7 @@ void LogStream_DatensatzAnzeigen(IQXReceiveContext& session, TQXLogMemoryStream&
 
   Bytes rec;
   while (static_cast<int64_t>(pos) <= lastPos) {
-    if (!ReadRecord(s.Daten, pos, recLen, rec)) break;
+    if (!LogStream_ReadRecord(s.Daten, pos, recLen, rec)) break;
     if (i == 0) {
       SetUpFirstRecord(p, rec);
       askShape();

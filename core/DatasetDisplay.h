@@ -157,6 +157,9 @@ struct TQXDataSetInWork {
   void SetParam(const std::string& name, const std::string& value) const;
 };
 const TQXDataSetInWork& DataSetInWork();
+// Reads the record at pos of a stream's Daten: fixed length when recLen > 0, else a length-prefixed
+// one. False when it cannot be read whole; pos then stays.
+bool LogStream_ReadRecord(const Bytes& daten, size_t& pos, int64_t recLen, Bytes& rec);
 // Sets the data set in work for a scope.
 class TQXDataSetInWorkScope {
  public:

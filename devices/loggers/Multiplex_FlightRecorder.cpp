@@ -69,10 +69,17 @@ void TQXMPX_Flightrecorder::StoreNames(int channel, int dataSet) {
 
 void TQXMPX_Flightrecorder::DataSetRecord(const Bytes& record) {
   // The setup lines among a data set's own records name its sensors (an import forms its data sets
-  // at its end, when the names received are those of the last flight).
-  if (!TakeSetup(TQXRecordView(record).Telegram(), walked_)) return;
+  // at its end, when the names received are those of the last flight). A recording's first record
+  // starts the walk: an imported one from no names, as the lines before a file's first setup line
+  // had none live; a received one from the names received before it.
+  const TQXRecordView view(record);
   const TQXDataSetInWork& w = DataSetInWork();
-  if (TQXDataSet* d = w.DataSet()) StoreNames(*d, walked_);
+  TQXDataSet* d = w.DataSet();
+  const bool opens = d && d->RecordCount == 0;
+  if (opens && w.Index == 0) walked_ = view.Marker() == kMarkerImported ? TNames{} : Names;
+  const bool setup = TakeSetup(view.Telegram(), walked_);
+  // A data set takes its own flight's names from its first record on, not those its making found.
+  if (d && (opens || setup)) StoreNames(*d, walked_);
 }
 
 void TQXMPX_Flightrecorder::SchreibeInDatensatz(int dataSet) {
@@ -127,18 +134,16 @@ void TQXMPX_Flightrecorder::DatensatzName(const Bytes&, std::string& name) {
 
 void TQXMPX_Flightrecorder::DataLabels(TQXDataInfo& info, const Bytes&, uint8_t) {
   SiDevice->LogDebug("procedure TQXUniLog.GetParamStringValues");
-  // The data set shown names its series from its own parameters (names received but not yet
-  // stored apply to one without any); the names received stay what the data set being filled takes.
+  // The data set shown names its series from its own parameters, also when they hold no names (the
+  // lines before a recording's first setup line); names received but not yet stored apply to one
+  // without any; the names received stay what the data set being filled takes.
   std::array<std::string, kSensors> names = Names;
   const TQXDataSetInWork& w = DataSetInWork();
-  if (w.DataSet()) {
+  if (const TQXDataSet* d = w.DataSet()) {
     std::array<std::string, kSensors> p;
-    bool any = false;
-    for (int k = 1; k <= kSensors; ++k) {
-      p[static_cast<size_t>(k - 1)] = w.Param(ParamName(k));
-      any = any || !p[static_cast<size_t>(k - 1)].empty();
-    }
-    if (any) names = p;
+    bool stored = false;
+    for (int k = 1; k <= kSensors; ++k) stored = StringListValue(d->Parameters, ParamName(k), p[static_cast<size_t>(k - 1)]) || stored;
+    if (stored) names = p;
   }
   if (info.WertVorgaben.size() < static_cast<size_t>(kSensors + 1)) info.WertVorgaben.resize(kSensors + 1);
   for (int k = 1; k <= kSensors; ++k) {

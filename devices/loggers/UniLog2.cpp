@@ -70,14 +70,39 @@ void TQXSM_Unilog_2::Store(int channel, int dataSet) {
 }
 
 void TQXSM_Unilog_2::DataSetRecord(const Bytes& record) {
-  // The setup and M-Link lines among a data set's own records give its units and modes (an import
-  // forms its data sets at its end, when those received are the last run's).
-  const Bytes line = TQXRecordView(record).Telegram();
-  uint8_t rate = 0;
-  const bool setup = TakeModes(line, walkedModes_, rate);
+  // The setup and M-Link lines among a data set's own records give its units, modes and rate (an
+  // import forms its data sets at its end, when those received are the last run's). A recording's
+  // first record starts the walk: an imported one from nothing, as the lines before a file's first
+  // setup line had nothing live; a received one from what was received before it.
+  const TQXRecordView view(record);
+  const Bytes line = view.Telegram();
+  TQXDataSet* d = DataSetInWork().DataSet();
+  const bool opens = d && d->RecordCount == 0;
+  if (opens && DataSetInWork().Index == 0) {
+    const bool imported = view.Marker() == kMarkerImported;
+    walkedUnits_ = imported ? TQXMLinkUnits() : Units;
+    walkedModes_ = imported ? std::array<uint8_t, 3>{} : Modes;
+    walkedRate_ = imported ? 0 : Rate;
+  }
+  const bool setup = TakeModes(line, walkedModes_, walkedRate_);
   if (setup) walkedUnits_.Clear();
-  if (!walkedUnits_.TakeLine(line) && !setup) return;
-  if (TQXDataSet* d = DataSetInWork().DataSet()) Store(*d, walkedUnits_, walkedModes_);
+  const bool units = walkedUnits_.TakeLine(line);
+  // A data set takes its own run's units and modes from its first record on, not those its
+  // making found.
+  if (d && (opens || units || setup)) Store(*d, walkedUnits_, walkedModes_);
+}
+
+TDateTime TQXSM_Unilog_2::FirstDataTimeInWork() const {
+  const TQXDataSetInWork& w = DataSetInWork();
+  int64_t first = 0, last = 0;
+  if (!w.DataSet() || !LogStream_GetPositionen(*w.Stream, w.Index, first, last)) return -1;
+  Bytes rec;
+  for (size_t pos = static_cast<size_t>(first); pos <= static_cast<size_t>(last) && LogStream_ReadRecord(w.Stream->Daten, pos, 0, rec);) {
+    const Bytes line = TQXRecordView(rec).Telegram();
+    if (!Has(line, "$UL2,")) continue;
+    if (const TDateTime t = DataTime(line); t >= 0) return t;
+  }
+  return -1;
 }
 
 bool TQXSM_Unilog_2::TakeModes(const Bytes& line, std::array<uint8_t, 3>& modes, uint8_t& rate) {
@@ -136,8 +161,9 @@ bool TQXSM_Unilog_2::DatensatzAenderung(const Bytes& record, bool first) {
 }
 
 void TQXSM_Unilog_2::DatensatzName(const Bytes&, std::string& name) {
+  // Named while its data-set pass walks its records: its own run's rate.
   name = "SM - Unilog2 Log (";
-  if (Rate <= 5) name += std::string(kRates[Rate]) + ")";
+  if (walkedRate_ <= 5) name += std::string(kRates[walkedRate_]) + ")";
   SiDevice->LogLazy(TSiLevel::Verbose, [&] { return "DatensatzName --> " + name; });
 }
 
@@ -192,9 +218,13 @@ void TQXSM_Unilog_2::DataLabels(TQXDataInfo& info, const Bytes&, uint8_t) {
   SiDevice->LogVerbose("DataLabels - SM UniLog2");
 }
 
-void TQXSM_Unilog_2::KonvertierenGeratedaten(bool updateLive, bool replay, const Bytes& telegram, int32_t, uint32_t,
-                                             int32_t, LiveDisplays& live, TQXValues& values) {
+void TQXSM_Unilog_2::KonvertierenGeratedaten(bool updateLive, bool replay, const Bytes& telegram, int32_t recordIndex,
+                                             uint32_t, int32_t, LiveDisplays& live, TQXValues& values) {
   TimeMode = 2;
+  // A data set shown from its start: a row before its first data line (the M-Link line after a
+  // setup line) takes that line's time, never one of another run or none.
+  if (replay && recordIndex == 0)
+    if (const TDateTime t = FirstDataTimeInWork(); t >= 0) LastTime = t;
   for (size_t i = 1; i <= 38; ++i) values[i].Valid = false;
   for (size_t i = 1; i <= 22; ++i) values[i].Value = 0;
   if (Has(telegram, "$UL2,")) {

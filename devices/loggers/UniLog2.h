@@ -56,7 +56,11 @@ class TQXSM_Unilog_2 : public TQXDevice {
  private:
   void Store(int channel, int dataSet);
   void Store(TQXDataSet& d, const TQXMLinkUnits& units, const std::array<uint8_t, 3>& modes);
-  // The units and modes of the records a data-set pass put into the data sets it opened.
+  // The time of the first data line of the data set in work; -1 when it has none.
+  TDateTime FirstDataTimeInWork() const;
+  // The units, modes and rate of the records a data-set pass put into the data sets it opened:
+  // each data set takes those of its own run.
   TQXMLinkUnits walkedUnits_;
   std::array<uint8_t, 3> walkedModes_{};
+  uint8_t walkedRate_ = 0;
 };

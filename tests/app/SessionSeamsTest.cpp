@@ -337,6 +337,110 @@ TEST_F(SessionSeams, ImportedRunsNameTheirOwnCurvesAfterSavingAndOpening) {
   }
 }
 
+// A logger's file whose first lines come before its first setup line, imported through the menu:
+// the data set of those lines takes nothing of the run that follows (names, units, the rate in
+// its name), as when the same lines come live, also after saving and opening.
+TEST_F(SessionSeams, ImportedLinesBeforeTheFirstSetupTakeNothingOfALaterRun) {
+  const auto nmea = [](const std::string& b) { return "$" + b + "*" + NmeaChecksum(b) + "\r\n"; };
+  std::string ul2 = "UL2,2011-05-07,14:03:22.17,x";
+  for (int k = 1; k <= 22; ++k) ul2 += "," + std::to_string(k) + ".5";
+  const struct {
+    const char* device;
+    std::string text;
+    std::string later;        // a curve of the run after the setup line
+    std::string laterName;    // what the second data set's name holds of its run
+  } cases[] = {
+      {"Multiplex FlightRecorder",
+       "$D;1,0;3,3;4,0;\r\n$D;2,0;3,4;4,1;\r\n$SETUP1;a;b\r\n$SETUP2;x;Temp;Speed;\r\n$D;3,0;3,3;4,0;\r\n"
+       "$D;4,0;3,4;4,1;\r\n",
+       "0 MLink [Temp]", ""},
+      {"SM Unilog 2",
+       nmea(ul2) + nmea(ul2) + nmea("UL2SETUP,1,2,5,4,5,6,7,8,0,3,0") + nmea("MLINK,05: 2 V") + nmea(ul2) + nmea(ul2),
+       "5 MLink [V]", "(1 Hz)"},
+  };
+  fs::create_directories(root / "Import");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.device);
+    ChooseDevice(c.device);
+    const fs::path file = root / "Import" / (std::string(c.device) + "_vorlauf.txt");
+    std::ofstream(file, std::ios::binary) << c.text;
+    ImportDeviceFile(file);
+    for (const char* when : {"imported", "saved and opened"}) {
+      SCOPED_TRACE(when);
+      if (std::string(when) != "imported") Open(SaveAs(std::string(c.device) + "_vorlauf.qxr"));
+      ASSERT_EQ(ActiveSession().Stream(0)->DataSetCount(), 2);
+      ShowPage(pgGrafik);
+      for (int set : {0, 1}) {
+        PickDataSet(set);
+        const std::vector<std::string> curves = CurveListTexts();
+        EXPECT_EQ(std::find(curves.begin(), curves.end(), c.later) != curves.end(), set == 1)
+            << set << ": " << ::testing::PrintToString(curves);
+      }
+      if (!c.laterName.empty()) {
+        const std::vector<std::string> names = DataSetNames();
+        ASSERT_EQ(names.size(), 2u);
+        EXPECT_EQ(names[0].find(c.laterName), std::string::npos) << names[0];
+        EXPECT_NE(names[1].find(c.laterName), std::string::npos) << names[1];
+      }
+    }
+    ActiveSession().Stream(0)->Info.SetModified(false);
+  }
+}
+
+// A UniLog 2 file of a 10 Hz and a 1 Hz run imported through the menu: each data set is named with
+// its own run's rate, and each row carries its own time to the hundredth (an M-Link line the last
+// data time before it; none at time 0), also after saving and opening.
+TEST_F(SessionSeams, ImportedUniLog2RunsKeepTheirRatesAndTimes) {
+  const auto nmea = [](const std::string& b) { return "$" + b + "*" + NmeaChecksum(b) + "\r\n"; };
+  const auto data = [](int minute, int centis) {
+    char time[32];
+    std::snprintf(time, sizeof time, "10:%02d:%02d.%02d", minute, centis / 100, centis % 100);
+    std::string l = std::string("UL2,2026-12-01,") + time + ",x";
+    for (int k = 1; k <= 22; ++k) l += "," + std::to_string(k) + ".5";
+    return l;
+  };
+  std::string text = nmea("UL2SETUP,1,2,2,4,5,6,7,8,0,3,0") + nmea("MLINK,05: 2 V");
+  for (int i = 0; i < 30; ++i) text += nmea(data(0, i * 10));
+  text += nmea("UL2SETUP,1,2,5,4,5,6,7,8,1,1,1") + nmea("MLINK,05: 3 A");
+  for (int i = 0; i < 20; ++i) text += nmea(data(5, i * 100));
+  ChooseDevice("SM Unilog 2");
+  fs::create_directories(root / "Import");
+  const fs::path file = root / "Import" / "zwei_laeufe.txt";
+  std::ofstream(file, std::ios::binary) << text;
+  ImportDeviceFile(file);
+  const struct {
+    const char* rate;
+    double seconds;  // from the first row to the last
+  } runs[] = {{"(10 Hz)", 2.9}, {"(1 Hz)", 19.0}};
+  auto check = [&](const char* when) {
+    SCOPED_TRACE(when);
+    ASSERT_EQ(ActiveSession().Stream(0)->DataSetCount(), 2);
+    const std::vector<std::string> names = DataSetNames();
+    ASSERT_EQ(names.size(), 2u);
+    for (int set : {0, 1}) {
+      SCOPED_TRACE(set);
+      EXPECT_NE(names[static_cast<size_t>(set)].find(runs[set].rate), std::string::npos) << names[static_cast<size_t>(set)];
+      PickDataSet(set);
+      ShowPage(pgTabelle);
+      const TQXValueTableModel& table = form->DatenTabelle->Model();
+      ASSERT_GT(table.DataRowCount(), 10);
+      // Seconds from the data set's first row: each row its own time, to the hundredth.
+      EXPECT_EQ(table.Time(0), 0.0);
+      EXPECT_NEAR(table.Time(table.DataRowCount() - 1), runs[set].seconds, 0.005);
+      for (int r = 1; r < table.DataRowCount(); ++r) EXPECT_GE(table.Time(r), table.Time(r - 1)) << "row " << r;
+      EXPECT_NEAR(table.Time(table.DataRowCount() - 2), runs[set].seconds - runs[set].seconds / (set == 0 ? 29 : 19), 0.005);
+      ShowPage(pgGrafik);
+      const QCPRange x = Chart().BottomRange();
+      EXPECT_LT(x.upper - x.lower, 86400.0) << "an X axis in days";
+    }
+  };
+  check("imported");
+  const std::string saved = SaveAs("zwei_laeufe.qxr");
+  Open(saved);
+  check("saved and opened");
+  ActiveSession().Stream(0)->Info.SetModified(false);
+}
+
 TEST_F(SessionSeams, DeviceDialogLeavesAnOpenPortOpenUntilAnotherPortIsChosen) {
   ChooseDevice("Testformat Lader");
   const QString closedText = app->BigStartStopButton()->text();
