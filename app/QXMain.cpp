@@ -650,12 +650,18 @@ void TForm1::EndBySystem() {
   if (closed_) return;
   if (!systemEnd_) {
     systemEnd_ = true;
+    session_.State().SystemEnding = true;
     SiCommon->LogWarning("Programmende durch das System");
-    QuietBoxes();
+    // Every unsaved recording goes into the run's recovery files at once, before any box is
+    // closed and whatever the code that asked does next.
     if (Files) {
+      for (int c = 0; c < kChannelCount; ++c)
+        if (const TQXLogMemoryStream* s = session_.Stream(c); s && s->Info.Modified && !s->Daten.empty())
+          Files->WriteRecoveryCopy(c);
       endFiles_ = std::make_unique<TEndChannelFiles>(session_, *Files, committedYes_);
       Files->KeepRunMarker();
     }
+    QuietBoxes();
   }
   // An open menu closes; a box still open answers "Abbrechen"; a close under way ends first. The
   // end runs from the main loop only: a box closed here returns to its caller first, a wait of the
@@ -674,7 +680,7 @@ void TForm1::EndBySystem() {
     return;
   }
   close();
-  QCoreApplication::exit(0);
+  EndMainLoop(0);
 }
 
 bool TForm1::CommitSessionData(bool interactionAllowed) {

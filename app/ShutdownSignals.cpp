@@ -41,6 +41,12 @@ int RunMainLoop() {
   return rc;
 }
 
+void EndMainLoop(int rc) {
+  // Only the main loop is ended: outside it (a test driving the window) an exit would stay pending
+  // and end every later loop at once.
+  if (g_mainLoopLevel > 0) QCoreApplication::exit(rc);
+}
+
 bool InMainLoopOnly() {
   return QThread::currentThread()->loopLevel() <= g_mainLoopLevel && !QApplication::activeModalWidget() &&
          !TProgramWait::Running();

@@ -10,6 +10,8 @@ class QSocketNotifier;
 
 // Runs the program's main loop (QApplication::exec) and answers its status.
 int RunMainLoop();
+// Ends the main loop run by RunMainLoop with rc; nothing outside it.
+void EndMainLoop(int rc);
 // Whether an end the system asked for may run now: from the main loop itself (before it runs:
 // outside any nested loop), with no modal window open and none of the program's waits
 // (TProgramWait) under way, so that no code that asked or waited is still on its way back.

@@ -16,6 +16,9 @@ struct TQXState {
   int PortStatus = 0;         // 0 closed, 1 open without recording, 2 open with recording
   int PortStatusVorher = 0;   // value before the last change
   bool AnzeigeUnterdruecken = false;
+  // The system asked the program to end (a shutdown signal): the recordings are in the run's
+  // recovery files, and no save question is asked any more (each counts as "Abbrechen").
+  bool SystemEnding = false;
 
   // Counters and time windows of the main window's own framings.
   std::array<int, 4> TelegrammZaehler{0, 0, 0, 0};

@@ -124,6 +124,9 @@ bool TQXReceiver::SaveChangedStreams(uint8_t deviceType, uint8_t channel) {
 TChannelAnswer TQXReceiver::OfferChannel(uint8_t, uint8_t channel) {
   TQXLogMemoryStream* s = session_.Stream(channel);
   if (!s || channel > 9) return TChannelAnswer::Unchanged;
+  // Once the system ends the program a channel's question is never answered "Nein" unseen: the
+  // action that asked is given up, the recording stays (written into the recovery files).
+  if (session_.State().SystemEnding && s->Info.Modified) return TChannelAnswer::Kept;
   TQXDevice* dev = session_.Device();
   // The chart shows a data set of the current channel: its view goes into that channel only.
   if (roles_.Chart && dev && dev->CurrentChannel == channel) roles_.Chart->SaveShownChartToDataSet();

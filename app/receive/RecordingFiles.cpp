@@ -812,21 +812,25 @@ void TQXRecordingFiles::CheckAutoSaveRecovery() {
   recoveryChecked_ = true;
   const auto left = std::move(leftSlots_);
   leftSlots_.clear();
+  bool ending = false;
   for (const TLeftSlot& l : left) {
-    SiMethode->LogWarning("Recovery - Programmlauf " + std::to_string(l.Slot) + " wurde nicht normal beendet");
-    for (int n = 1; n <= kChannelCount; ++n) OfferAutoSaveRecovery(n, l.Slot);
+    if (!ending) SiMethode->LogWarning("Recovery - Programmlauf " + std::to_string(l.Slot) + " wurde nicht normal beendet");
+    for (int n = 1; n <= kChannelCount && !ending; ++n) ending = !OfferAutoSaveRecovery(n, l.Slot);
     if (l.Fd >= 0) {
-      // Offered: the marker of the other slot goes, while still locked.
+      // Offered: the marker of the other slot goes, while still locked. An offer ended by the system
+      // leaves the marker: the next start offers that run's files again.
       std::error_code ec;
-      fs::remove(RunMarkerFile(UserRootPath, l.Slot), ec);
+      if (!ending) fs::remove(RunMarkerFile(UserRootPath, l.Slot), ec);
       ::close(l.Fd);
     }
   }
 }
 
-void TQXRecordingFiles::OfferAutoSaveRecovery(int n, int slot) {
+bool TQXRecordingFiles::OfferAutoSaveRecovery(int n, int slot) {
+  if (session_.State().SystemEnding) return false;
   std::string file = FindFileNoCase(AutoSaveTempFile(UserRootPath, n, slot));
-  if (file.empty()) return;
+  if (file.empty()) return true;
+  const std::string left = file;
   // Moved aside first, so that AutoSave of this run never writes over it.
   const std::string kept = UserRootPath + "/QX_AutoSave_Recovery_" + InstancePart(slot) + "K" + std::to_string(n) +
                            "_" + FormatDateTime("yyyy-mm-dd_hh-nn-ss", HostNow()) + ".qxr";
@@ -846,9 +850,15 @@ void TQXRecordingFiles::OfferAutoSaveRecovery(int n, int slot) {
       kCrLf + kCrLf + file + kCrLf +
       ReplaceAll(TranslateText("TQXRecordingFiles", "Datensätze: %1"), "%1", records) + kCrLf + kCrLf +
       TranslateText("TQXRecordingFiles", "Möchten Sie die Aufzeichnung jetzt öffnen? Die Datei bleibt in jedem Fall erhalten.");
-  if (ShowMessageBox(TMsgKind::Confirmation, text, "Quorvix", mbYes | mbNo) != mrYes) return;
+  const int answer = ShowMessageBox(TMsgKind::Confirmation, text, "Quorvix", mbYes | mbNo);
+  if (session_.State().SystemEnding) {
+    // Closed by the system's end: the file goes back under the name the next start offers.
+    if (file != left && !FileExists(left)) fs::rename(file, left, ec);
+    return false;
+  }
+  if (answer != mrYes) return true;
   SiMethode->LogDebug("QXMain - procedure TForm1.Datei_Laden_ext");
-  if (!Datei_LadenFileName(file, 0)) return;
+  if (!Datei_LadenFileName(file, 0)) return true;
   // Opened as a recording not saved yet: the kept file stays as it is (neither AutoSave nor a
   // save writes it), and the question to save comes as for any new recording.
   if (TQXLogMemoryStream* s = Stream(CurrentChannel())) {
@@ -856,6 +866,7 @@ void TQXRecordingFiles::OfferAutoSaveRecovery(int n, int slot) {
     s->Info.SetDataModified(true);
   }
   CaptionUpdate(roles_);
+  return true;
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -308,7 +308,9 @@ class TQXRecordingFiles {
   std::vector<int> UnsavedChannels();
   // The file AutoSave writes for the channel; temp: its AutoSave temporary file.
   std::string AutoSaveTarget(int channel, bool& temp);
-  void OfferAutoSaveRecovery(int channelNumber, int slot);
+  // False when the system ends the program during the offer (or before it): the file stays under
+  // the name the next start offers, and no further offer is made.
+  bool OfferAutoSaveRecovery(int channelNumber, int slot);
   struct TAutoSaveJob;
   void FinishAutoSave(std::shared_ptr<TAutoSaveJob> job);  // a copy: it resets job_
   void AutoSaveDone(bool ok, int channel, const std::string& file, int err);

@@ -8136,6 +8136,10 @@ Select a different port and try again.</translation>
         <source>Status</source>
         <translation>Status</translation>
     </message>
+    <message>
+        <source>Kanal %1: &quot;%2&quot; wurde nicht gesetzt, der Lader bietet es zu seiner Einstellung nicht an. Der Lader behält &quot;%3&quot;.</source>
+        <translation>Channel %1: &quot;%2&quot; was not set, the charger does not offer it with its setting. The charger keeps &quot;%3&quot;.</translation>
+    </message>
 </context>
 <context>
     <name>TObjektAuswaehlen</name>
@@ -8367,6 +8371,10 @@ or the device is not ready.</translation>
         <source>Zustand des am Kanal</source>
         <translation>State of the battery on channel</translation>
     </message>
+    <message>
+        <source>Die Werte des letzten &quot;Setzen&quot; wurden nicht gesendet.</source>
+        <translation>The values of the last &quot;Set&quot; were not sent.</translation>
+    </message>
 </context>
 <context>
     <name>TQXALC8500Protocol</name>
@@ -8485,6 +8493,10 @@ Please transfer the whole database from the charger first.</translation>
     <message>
         <source>Bitte erst einen Akku Datensatz auswählen.</source>
         <translation>Please select a battery record first.</translation>
+    </message>
+    <message>
+        <source>Der Name enthält &quot;%1&quot;, das der Lader nicht speichern kann. Von diesem Eintrag wurde nichts übernommen.</source>
+        <translation>The name holds &quot;%1&quot;, which the charger cannot store. Nothing of this entry was taken over.</translation>
     </message>
 </context>
 <context>

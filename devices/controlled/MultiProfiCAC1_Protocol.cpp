@@ -194,11 +194,23 @@ void TQXMultiProfiCAC1Link::Decode_Parameter(const Bytes& line) {
     take(C::Ladeart, p.Ladeart, modeRead);
     // A mode chosen before the charger's cell type was known, which that type does not offer, is
     // nobody's choice for it: the pair shows what the charger holds and is not written.
+    // The choice dropped is told, with what the charger keeps.
     if ((Changed(ch, C::ZellenTyp) || Changed(ch, C::Ladeart)) &&
         p.Ladeart >= static_cast<int>(ModeItems(p.ZellenTyp).size())) {
+      auto item = [](const std::vector<const char*>& items, int i) {
+        return i >= 0 && i < static_cast<int>(items.size()) ? TranslateText("TMultiProfi_CAC1_Toolbox", items[static_cast<size_t>(i)]) : std::to_string(i);
+      };
+      // (A type's modes are the first of the whole list, which names a mode chosen from it.)
+      const std::string chosen = Changed(ch, C::ZellenTyp) ? item(CellTypeItems(), p.ZellenTyp) : item(ModeItems(0), p.Ladeart);
+      const std::string kept = item(CellTypeItems(), typeRead) + " / " + item(ModeItems(typeRead), modeRead);
       flags_[Flag(ch, C::ZellenTyp)] = flags_[Flag(ch, C::Ladeart)] = false;
       p.ZellenTyp = typeRead;
       p.Ladeart = modeRead;
+      ShowMessageBox(TMsgKind::Warning,
+                     Substitute(TranslateText("TMultiProfi_CAC1_Toolbox", "Kanal %1: \"%2\" wurde nicht gesetzt, der Lader bietet es zu seiner "
+                                                    "Einstellung nicht an. Der Lader behält \"%3\"."),
+                                {std::to_string(ch + 1), chosen, kept}),
+                     "Quorvix", mbOK);
     }
     take(C::Zellenzahl, p.Zellenzahl, std::clamp(HexAt(f, 13 + o, 2), 1, MaxZellenzahl(ch)));
     take(C::Zyklus, p.Zyklus, std::clamp(HexAt(f, 16 + o, 1), 0, kMaxZyklus));

@@ -57,6 +57,8 @@ TQXALC7000Link::TQXALC7000Link(ICoreHost& host)
     }
     Caption(Description(p));
     pending_ = c.cmd;
+    // A "Setzen" write gone out: the answers may fill its control again.
+    if (p >= 8 && p < 32) setPending_[static_cast<size_t>((p - 8) / 6)][static_cast<size_t>((p - 8) % 6)] = false;
     if (IALC7000View* v = Sink()) v->ProgressChanged(p, std::to_string(p + 1) + " / " + std::to_string(kEntries));
     if (p < 4) {
       channels_[static_cast<size_t>(p)].Aktiv = false;
@@ -224,18 +226,23 @@ void TQXALC7000Link::Edited(int k, TQXALC7000Field field) {
 }
 
 bool TQXALC7000Link::IsEdited(int k, TQXALC7000Field field) const {
-  return edited_.at(static_cast<size_t>(k))[static_cast<size_t>(field)];
+  return edited_.at(static_cast<size_t>(k))[static_cast<size_t>(field)] ||
+         setPending_.at(static_cast<size_t>(k))[static_cast<size_t>(field)];
 }
 
 void TQXALC7000Link::AuslesenClick(int k) {
   SetSendStrings();
   edited_.at(static_cast<size_t>(k)).fill(false);
+  setPending_.at(static_cast<size_t>(k)).fill(false);
   Mark(44 + 5 * k, 48 + 5 * k);
   Restart(false);
 }
 
 void TQXALC7000Link::SetzenClick(int k) {
   SetSendStrings(k);
+  // What the user changed stays the user's until this "Setzen" wrote it (a cycle running meanwhile
+  // answers with the charger's old values).
+  for (size_t f = 0; f < 6; ++f) setPending_.at(static_cast<size_t>(k))[f] = setPending_.at(static_cast<size_t>(k))[f] || edited_.at(static_cast<size_t>(k))[f];
   edited_.at(static_cast<size_t>(k)).fill(false);
   Mark(8 + 6 * k, 13 + 6 * k);
   Restart(false);
@@ -268,7 +275,17 @@ void TQXALC7000Link::TimeOutTimer() {
   Progress(0);
   if (IALC7000View* v = Sink()) v->PagesEnabled(true);
   SiDevice->LogWarning("TimeOut Festgestellt !");
-  ShowMessageBox(TMsgKind::Error, TranslateText(kCtx, kAntwortetNicht), "Quorvix", mbOK);
+  // The writes waiting go with the time-out: a later click never sends an old click's values.
+  bool setzenDropped = false;
+  for (size_t i = 0; i < 32; ++i) {
+    if (i >= 8 && table_[i].use) setzenDropped = true;
+    table_.Drop(i);
+  }
+  for (auto& pending : setPending_) pending.fill(false);
+  std::string text = TranslateText(kCtx, kAntwortetNicht);
+  if (setzenDropped)
+    text += "\r\n\r\n" + TranslateText("TQXALC7000Link", "Die Werte des letzten \"Setzen\" wurden nicht gesendet.");
+  ShowMessageBox(TMsgKind::Error, text, "Quorvix", mbOK);
 }
 
 void TQXALC7000Link::StopTimers() {

@@ -122,6 +122,8 @@ class TQXALC7000Link : public IToolboxProtocol, public TQXSinkSlot<IALC7000View>
   std::array<TQXALC7000Page, 4> pages_{};
   std::array<TQXALC7000Channel, 4> channels_{};
   std::array<std::array<bool, 6>, 4> edited_{};
+  // Changed before a "Setzen" whose write of the control has not gone out yet: still the user's.
+  std::array<std::array<bool, 6>, 4> setPending_{};
   Bytes pending_;
   bool auslesenGestartet_ = false;
 };

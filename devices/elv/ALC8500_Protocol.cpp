@@ -9,6 +9,7 @@
 #include "Messages.h"
 #include "ReceiveContext.h"
 #include "SysUtils.h"
+#include "text/Codec.h"
 #include "ToolboxPort.h"
 
 #include <algorithm>
@@ -121,7 +122,12 @@ Bytes ALC8500ChannelParams(const TQXALC8500Channel& k, int channel, int firmware
 }
 
 Bytes ALC8500DatabaseBytes(const TQXALC8500Battery& e, int firmware) {
-  Bytes b = e.Name.substr(0, 9);
+  // The charger keeps a name as nine bytes, one per character (80h..FFh the Latin-1 letters).
+  Bytes b;
+  for (const uint32_t cp : CodePoints(e.Name)) {
+    if (b.size() == 9) break;
+    b += static_cast<char>(cp <= 0xFF ? cp : '?');
+  }
   b.resize(9, ' ');
   Byte(b, e.Akkutyp);
   Byte(b, e.Zellenzahl);
@@ -513,12 +519,23 @@ void TQXALC8500Protocol::ReadDB() {
   Notify();
 }
 
-void TQXALC8500Protocol::WriteDB() {
+namespace {
+
+std::string NotReadWhole() {
+  return TranslateText("TQXALC8500Protocol", "Die Datenbank ist nicht komplett abgerufen worden!\r\n\r\nBitte die Datenbank erst komplett übertragen vom Lader.");
+}
+
+}  // namespace
+
+std::string TQXALC8500Protocol::WriteDB() {
+  // Entries nobody read (or a read cut short) never go over the charger's.
+  if (view_.DBList.size() != 40) return NotReadWhole();
   const bool active = AnyActive();
   if (!active) ResetUse();
   SetSendStrings();
   for (int i = 66; i <= 105; ++i) table_.Use(static_cast<size_t>(i));
   if (!active) StartWalk();
+  return "";
 }
 
 void TQXALC8500Protocol::LoggerQuery() {
@@ -578,11 +595,23 @@ bool TQXALC8500Protocol::LoggerReset(int channel) {
 }
 
 std::string TQXALC8500Protocol::TakeOverDB(int index, const TQXALC8500Battery& edited) {
-  if (view_.DBList.size() != 40)
-    return TranslateText("TQXALC8500Protocol", "Die Datenbank ist nicht komplett abgerufen worden!\r\n\r\nBitte die Datenbank erst komplett übertragen vom Lader.");
+  if (view_.DBList.size() != 40) return NotReadWhole();
   if (index < 0 || index >= 40) return TranslateText("TQXALC8500Protocol", "Bitte erst einen Akku Datensatz auswählen.");
   TQXALC8500Battery e = edited;
-  e.Name = Trim(e.Name.substr(0, 9));
+  // Nine characters, each one the charger keeps as a byte.
+  std::string name;
+  int characters = 0;
+  for (const uint32_t cp : CodePoints(e.Name)) {
+    if (cp > 0xFF) {
+      std::string ch;
+      AppendUtf8(ch, cp);
+      return Substitute(TranslateText("TQXALC8500Protocol", "Der Name enthält \"%1\", das der Lader nicht speichern kann. "
+                                                            "Von diesem Eintrag wurde nichts übernommen."),
+                        {ch});
+    }
+    if (characters++ < 9) AppendUtf8(name, cp);
+  }
+  e.Name = Trim(name);
   e.Reserve = 0xFF;
   AkkuDatenbank[static_cast<size_t>(index)] = e;
   view_.DBList[static_cast<size_t>(index)] = "[" + Format("%2d", {index + 1}) + "] " + e.Name;
@@ -845,7 +874,9 @@ void TQXALC8500Protocol::Decode_DataBase() {
     return;
   }
   TQXALC8500Battery& e = AkkuDatenbank[static_cast<size_t>(i)];
-  e.Name = Trim(f.Text(3, 9));
+  // One byte per character: 80h..FFh are the Latin-1 letters of that number.
+  e.Name.clear();
+  for (const char c : Trim(f.Text(3, 9))) AppendUtf8(e.Name, static_cast<uint8_t>(c));
   e.Akkutyp = f.Byte(12);
   e.Zellenzahl = f.Byte(13);
   e.Kapazitaet = DWordBE(f, 14);

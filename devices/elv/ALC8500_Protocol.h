@@ -162,7 +162,9 @@ class TQXALC8500Protocol : public IToolboxStatus {
   void ParamRead();
   void ParamWrite();
   void ReadDB();
-  void WriteDB();
+  // "" when the database goes out, else why nothing was written: only a database read whole
+  // (its 40 entries) is written back.
+  std::string WriteDB();
   void LoggerQuery();
   // The window was closed: "Setzen" waits for the next "g" answer, the logger group for the
   // next query of the logger.

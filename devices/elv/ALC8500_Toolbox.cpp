@@ -433,7 +433,8 @@ QWidget* TForm_ELV_ALC8500_Toolbox::BuildDatabase() {
     if (protocol_) protocol_->ReadDB();
   });
   connect(Button_WriteDB, &QPushButton::clicked, this, [this] {
-    if (protocol_) protocol_->WriteDB();
+    if (!protocol_) return;
+    if (const std::string msg = protocol_->WriteDB(); !msg.empty()) ShowMessage(msg);
   });
   connect(Button_UseSettingsForDB, &QPushButton::clicked, this, [this] {
     if (!protocol_) return;

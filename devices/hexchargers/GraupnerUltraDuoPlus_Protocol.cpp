@@ -211,7 +211,10 @@ void TQXUdpLink::Open(TOp op, int base, int timeoutMs) {
 }
 
 bool TQXUdpLink::StartRead() { return Begin(TOp::Read, kReadBase, kTimeoutMs); }
-bool TQXUdpLink::StartWrite() { return Begin(TOp::Write, kWriteBase, kTimeoutMs); }
+bool TQXUdpLink::StartWrite() {
+  sentAt_.fill(0);
+  return Begin(TOp::Write, kWriteBase, kTimeoutMs);
+}
 
 bool TQXUdpLink::StartGraph(int channel) {
   // A busy charger or a closed port keeps the curve read before, and its channel.
@@ -404,6 +407,11 @@ void TQXUdpLink::SendCommands() {
       if (Completion(step)) return;
       const Bytes payload = Command(step);
       if (payload.empty()) continue;  // a passed-over step: on to the next at once
+      // The first block of a memory (or of the user setup) this write sends.
+      if (op == TOp::Write) {
+        const size_t record = step >= 701 ? kUdpMemories : static_cast<size_t>((step - 1) % 100);
+        if (sentAt_[record] == 0) sentAt_[record] = ++editClock_;
+      }
       blockSeen_ = false;
       Send(payload);
       return;
@@ -429,8 +437,10 @@ bool TQXUdpLink::Completion(int step) {
       EndSequence();
       break;
     case TOp::Write:
-      for (auto& m : Memory) m.Changed = false;
-      User50.Changed = User40.Changed = false;
+      // What was edited after this write sent it (or passed it) stays marked for the next write.
+      for (size_t i = 0; i < Memory.size(); ++i)
+        if (sentAt_[i] > editedAt_[i]) Memory[i].Changed = false;
+      if (sentAt_[kUdpMemories] > editedAt_[kUdpMemories]) User50.Changed = User40.Changed = false;
       EndSequence();
       if (view_) view_->SettingsWritten();
       break;
@@ -649,13 +659,18 @@ void TQXUdpLink::TransferGraph() {
 }
 
 void TQXUdpLink::MarkMemoryChanged(int memory) {
-  if (memory >= 1 && memory <= kUdpMemories) Memory[static_cast<size_t>(memory - 1)].Changed = true;
+  if (memory < 1 || memory > kUdpMemories) return;
+  Memory[static_cast<size_t>(memory - 1)].Changed = true;
+  Edited(static_cast<size_t>(memory - 1));
 }
 
-void TQXUdpLink::MarkUserChanged() { User50.Changed = User40.Changed = true; }
+void TQXUdpLink::MarkUserChanged() {
+  User50.Changed = User40.Changed = true;
+  Edited(kUdpMemories);
+}
 
 void TQXUdpLink::CopyMemory(int from, int to) {
   if (from < 1 || from > kUdpMemories || to < 1 || to > kUdpMemories) return;
   Memory[static_cast<size_t>(to - 1)] = Memory[static_cast<size_t>(from - 1)];
-  Memory[static_cast<size_t>(to - 1)].Changed = true;
+  MarkMemoryChanged(to);
 }

@@ -146,6 +146,12 @@ class TQXUdpLink {
   std::string dumpFile_;
   // Restore payloads by step, checked before the first is sent.
   std::vector<std::pair<int, Bytes>> restore_;
+  // When each memory (index 0..59; 60 the user setup) was last edited and when this write sent its
+  // first block, on one clock: a write's end clears only the marks of what it sent after its last
+  // edit (an edit to a memory the write had passed goes out with the next write).
+  std::array<uint64_t, kUdpMemories + 1> editedAt_{}, sentAt_{};
+  uint64_t editClock_ = 0;
+  void Edited(size_t record) { editedAt_[record] = ++editClock_; }
 };
 
 TQXUdpLink& UdpLink();

@@ -1,5 +1,7 @@
 #include "Latin1XmlStore.h"
 
+#include "text/Codec.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
@@ -74,7 +76,14 @@ std::string TQXLatin1XmlStore::Latin1Text() const {
   pugi::xml_document copy;
   copy.reset(doc_);
   EnsureDeclaration(copy);
-  return Render(copy, pugi::encoding_latin1);
+  // A character ISO-8859-1 has no byte for is written as a character reference, so that it reads
+  // back as typed (names that differ only there stay apart).
+  std::string out;
+  for (const uint32_t cp : CodePoints(Render(copy, pugi::encoding_utf8))) {
+    if (cp <= 0xFF) out += static_cast<char>(cp);
+    else out += "&#" + std::to_string(cp) + ";";
+  }
+  return out;
 }
 
 std::string TQXLatin1XmlStore::Utf8Text() const {

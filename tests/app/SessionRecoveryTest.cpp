@@ -603,7 +603,9 @@ class TSignalHost : public TForwardingHost {
     loop.exec();
   }
   int MessageBox(TMsgKind kind, const std::string& text, const std::string& caption, int buttons) override {
-    if (!realSaveQuestion || text.find("speichern ?") == std::string::npos)
+    const bool note = realNote && text.rfind("Hinweis: Wechsel auf", 0) == 0;
+    if (note) realNote = false;
+    if (!note && (!realSaveQuestion || text.find("speichern ?") == std::string::npos))
       return inner_.MessageBox(kind, text, caption, buttons);
     realSaveQuestion = false;
     QTimer::singleShot(30, [] { ::raise(SIGTERM); });
@@ -614,6 +616,7 @@ class TSignalHost : public TForwardingHost {
   }
 
   bool realSaveQuestion = false;
+  bool realNote = false;  // the note of an open that changes the device
   bool waitsRunEvents = false;
   std::string deviceAtReturn;
 };
@@ -629,6 +632,7 @@ class SessionSignalDuringQuestion : public SessionAutoSave {
     StopRecording();
     for (int ch : {0, 1}) fs::remove(app->Files().TempFile(ch));
     app->WatchSystemEnd();
+    StopModalGuard();  // the signal closes the real boxes
     struct sigaction now {};
     ASSERT_EQ(::sigaction(SIGTERM, nullptr, &now), 0);
     ASSERT_NE(now.sa_handler, SIG_DFL) << "SIGTERM would end the test program";
@@ -649,6 +653,23 @@ class SessionSignalDuringQuestion : public SessionAutoSave {
       EXPECT_EQ(LogStream_RecordCount(*peek), records[ch]) << ch;
     }
   }
+  // "Öffnen" of an NMEA 0183 recording, SIGTERM while its note is open.
+  void SignalDuringTheNoteOfAnOpen() {
+    TQXLogMemoryStream other;
+    other.Info.DeviceName = "NMEA 0183";
+    other.Info.DeviceType = DeviceNameToType("NMEA 0183");
+    LogStream_WriteHeader(other, nullptr, "V1", {});
+    const std::string file = (root / "Flug.qxr").string();
+    ASSERT_TRUE(LogStream_SaveToFile(other, file));
+    signalHost.realNote = true;
+    Open(file);
+    EXPECT_FALSE(signalHost.realNote) << "no note";
+    EXPECT_EQ(signalHost.deviceAtReturn, "Akkumatik");
+    ASSERT_FALSE(form.isNull());
+    EXPECT_EQ(ActiveSession().Device()->DeviceName, "Akkumatik") << "the open went on";
+    for (int ch : {0, 1}) EXPECT_TRUE(ActiveSession().Stream(ch)->Info.Modified) << ch;
+    ExpectEndedWithRecoveryFiles();
+  }
   TSignalHost signalHost{host};
 };
 
@@ -666,6 +687,26 @@ TEST_F(SessionSignalDuringQuestion, TheBoxAnswersCancelAndTheEndWaitsForItsCalle
   EXPECT_EQ(app->DeviceDialog()->DeviceComboBox->currentText().toStdString().rfind("Akkumatik;", 0), 0u);
   for (int ch : {0, 1}) EXPECT_TRUE(ActiveSession().Stream(ch)->Info.Modified) << ch;
   ExpectEndedWithRecoveryFiles();
+}
+
+// SIGTERM while the note of "Öffnen" (another device's recording) is open, with and without an
+// AutoSave copy written before: the recordings go into the recovery files at the signal, the open
+// that asked is given up (no save question answered "Nein" unseen), and the end leaves every record
+// for the next start.
+TEST_F(SessionSignalDuringQuestion, ASignalDuringTheNoteOfAnOpenKeepsEveryRecord) {
+  // A copy written by AutoSave, then more records after it (the timers are the test host's).
+  host.Advance(GlobalSettings().AutoSave_Minutes * 60000);
+  app->Files().WaitAutoSave();
+  ASSERT_TRUE(fs::exists(app->Files().TempFile(0)));
+  RecordBothOutputs(3);
+  ASSERT_FALSE(HasFatalFailure());
+  StopRecording();
+  SignalDuringTheNoteOfAnOpen();
+}
+
+TEST_F(SessionSignalDuringQuestion, ASignalDuringTheNoteOfAnOpenWritesTheRecoveryFiles) {
+  ASSERT_FALSE(fs::exists(app->Files().TempFile(0)));
+  SignalDuringTheNoteOfAnOpen();
 }
 
 // SIGTERM during one of the program's waits: the wait runs out and its caller goes on with the

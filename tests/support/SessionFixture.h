@@ -331,6 +331,8 @@ class TSessionFixture : public TProgramWindowFixture {
   }
 
   std::vector<std::string> modalsClosed;
+  // For a test whose real boxes are closed by what it tests (a signal), not by the guard.
+  void StopModalGuard() { modalGuard_.stop(); }
 
  private:
   std::vector<std::string> registeredHere_;

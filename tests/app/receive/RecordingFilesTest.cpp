@@ -12,6 +12,7 @@
 #include "Session.h"
 #include "QxrFile.h"
 #include "Receiver.h"
+#include "ForwardingHost.h"
 #include "RecordingFiles.h"
 
 #include "FakePorts.h"
@@ -816,6 +817,59 @@ TEST_F(RecordingFilesTest, AnAutoSaveFileLeftByARunThatDidNotEndIsNamedAndCanBeO
   // Opened as an unsaved recording: neither AutoSave nor a save writes the kept file.
   EXPECT_TRUE(session.Stream(0)->Info.FileName.empty());
   EXPECT_TRUE(session.Stream(0)->Info.Modified);
+}
+
+// The system ends the program while the start's recovery offer is open: the box counts as given no
+// answer; the file offered goes back under the name the next start offers, the other channel's
+// offer is not made (nor its file touched), and the next start offers both again.
+TEST_F(RecordingFilesTest, AnOfferClosedByTheSystemsEndLeavesEveryFileForTheNextStart) {
+  Fill(0, 12);
+  Fill(1, 7, "#1");  // lines of the second channel
+  ASSERT_TRUE(files->AutoSave());
+  for (int ch : {1, 2}) ASSERT_TRUE(fs::exists(AutoSaveTempFile(root.string(), ch))) << ch;
+  const pid_t gone = ::fork();
+  if (gone == 0) ::_exit(0);
+  ASSERT_GT(gone, 0);
+  ::waitpid(gone, nullptr, 0);
+  auto start = [&] {
+    session.FreeStreams();
+    session.CreateStreams();
+    files = std::make_unique<TQXRecordingFiles>(session, hooks.Roles());
+    files->UserRootPath = root.string();
+    files->GeraeteDir = (root / "Geraete").string();
+  };
+  start();
+  WriteText(RunMarkerFile(root.string()), std::to_string(gone) + "\n");
+  // The end comes while the first offer is open (the box is closed, no answer given).
+  struct TEndingHost : TForwardingHost {
+    using TForwardingHost::TForwardingHost;
+    TQXSession* session = nullptr;
+    int MessageBox(TMsgKind kind, const std::string& text, const std::string& caption, int buttons) override {
+      const int answer = inner_.MessageBox(kind, text, caption, buttons);
+      if (text.find("nicht normal beendet") != std::string::npos) session->State().SystemEnding = true;
+      return answer;
+    }
+  } ending(host);
+  ending.session = &session;
+  SetHost(&ending);
+  host.answers = {mrNo};
+  files->CheckAutoSaveRecovery();
+  SetHost(&host);
+  session.State().SystemEnding = false;
+  ASSERT_EQ(host.shown.size(), 1u);
+  for (int ch : {1, 2}) EXPECT_TRUE(fs::exists(AutoSaveTempFile(root.string(), ch))) << ch;
+  for (const auto& e : fs::directory_iterator(root))
+    EXPECT_EQ(e.path().filename().string().rfind("QX_AutoSave_Recovery_", 0), std::string::npos) << e.path();
+  // The next start, after this run was ended too: both offered, with their records.
+  files.reset();
+  WriteText(RunMarkerFile(root.string()), std::to_string(gone) + "\n");
+  start();
+  host.shown.clear();
+  host.answers = {mrNo, mrNo};
+  files->CheckAutoSaveRecovery();
+  ASSERT_EQ(host.shown.size(), 2u);
+  EXPECT_NE(host.shown[0].text.find("Datensätze: 12"), std::string::npos) << host.shown[0].text;
+  EXPECT_NE(host.shown[1].text.find("Datensätze: 7"), std::string::npos) << host.shown[1].text;
 }
 
 TEST_F(RecordingFilesTest, NoRecoveryMessageAfterANormalEndOrWhileAnotherRunUsesTheFolder) {

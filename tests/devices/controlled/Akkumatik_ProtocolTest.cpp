@@ -151,6 +151,35 @@ TEST_F(AkkumatikRemoteTest, SettingsAreKeptByNameInAnyLetterCase) {
   EXPECT_EQ(back.Settings.Names(), (std::vector<std::string>{"lipo KLEIN", "Müll"}));
 }
 
+// Names holding characters ISO-8859-1 has no byte for stay apart over a new start: the file keeps
+// them as character references and each loads its own values.
+TEST_F(AkkumatikRemoteTest, NamesBeyondLatin1StayApartOverANewStart) {
+  const struct {
+    const char* name;
+    int capacity;
+  } cases[] = {{"Akku €", 1100}, {"Akku Ω", 2200}, {"Akku ł", 3300}, {"Akku ä", 4400}};
+  {
+    TQXAkkumatikRemote r(ActiveSession());
+    r.OpenSettings(File());
+    for (const auto& c : cases) {
+      r.Fields.Kapazitaet = c.capacity;
+      ASSERT_EQ(r.AddSetting(c.name), "") << c.name;
+    }
+    ASSERT_TRUE(r.CloseAndSave());
+  }
+  const std::string text = ReadAll(File());
+  EXPECT_NE(text.find("Akku &#8364;"), std::string::npos) << text;
+  EXPECT_NE(text.find("Akku \xE4"), std::string::npos) << "the file stays ISO-8859-1";
+  TQXAkkumatikRemote back(ActiveSession());
+  back.OpenSettings(File());
+  ASSERT_EQ(back.Settings.Names().size(), 4u);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(back.LoadSetting(c.name), "");
+    EXPECT_EQ(back.Fields.Kapazitaet, c.capacity);
+  }
+}
+
 TEST_F(AkkumatikRemoteTest, ShortAndForeignSettingsAreReadSafely) {
   std::ofstream(File(), std::ios::binary)
       << "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><AM_Settings><Dialog-Settings><Active_Channel>1"

@@ -352,10 +352,19 @@ TEST_F(CAC1Toolbox, AModeChosenBeforeTheReadBackIsWrittenOnlyWhereTheChargersTyp
     SCOPED_TRACE(c.name);
     link->FormShow();
     link->Change(0, C::Ladeart, c.mode);
+    host.shown.clear();
     host.Advance(2100);  // the tick reads back; the pair waits
     ASSERT_TRUE(link->ReadBack(0));
     EXPECT_EQ(link->Params(0).ZellenTyp, 4);
     EXPECT_EQ(link->Params(0).Ladeart, c.shownMode);
+    // A choice dropped is told: the choice not set and what the charger keeps.
+    if (c.write.empty()) {
+      ASSERT_EQ(host.shown.size(), 1u);
+      EXPECT_EQ(host.shown[0].text, "Kanal 1: \"Optimieren\" wurde nicht gesetzt, der Lader bietet es zu seiner "
+                                    "Einstellung nicht an. Der Lader behält \"Bleiakkumulator / Entladen\".");
+    } else {
+      EXPECT_TRUE(host.shown.empty());
+    }
     peer->written.clear();
     host.Advance(2000);
     ASSERT_EQ(peer->written.size(), 1u);
@@ -364,6 +373,29 @@ TEST_F(CAC1Toolbox, AModeChosenBeforeTheReadBackIsWrittenOnlyWhereTheChargersTyp
     EXPECT_FALSE(link->AnyChanged());
     host.Advance(100);
   }
+}
+
+// A cell type chosen before the read-back whose list lacks the charger's mode: dropped, told, and
+// nothing of the pair written.
+TEST_F(CAC1Toolbox, ACellTypeChosenBeforeTheReadBackThatLacksTheChargersModeIsToldWhenDropped) {
+  using C = TQXCAC1Control;
+  const Bytes states = "F01\rF02\rF00\r";
+  k1 = {.cell = 0, .mode = 2, .count = 6, .cycles = 0, .charge = 1000, .discharge = 500, .seconds = 0};  // NiCd, "Formieren"
+  link->FormShow();
+  link->Change(0, C::ZellenTyp, 4);  // "Bleiakkumulator": no "Formieren"
+  host.shown.clear();
+  host.Advance(2100);
+  ASSERT_TRUE(link->ReadBack(0));
+  EXPECT_EQ(link->Params(0).ZellenTyp, 0);
+  EXPECT_EQ(link->Params(0).Ladeart, 2);
+  ASSERT_EQ(host.shown.size(), 1u);
+  EXPECT_EQ(host.shown[0].text, "Kanal 1: \"Bleiakkumulator\" wurde nicht gesetzt, der Lader bietet es zu seiner "
+                                "Einstellung nicht an. Der Lader behält \"Nickel Cadmium / Formieren\".");
+  peer->written.clear();
+  host.Advance(2000);
+  ASSERT_EQ(peer->written.size(), 1u);
+  EXPECT_EQ(peer->written[0].find("F41100"), Bytes::npos) << "the pair was written";
+  EXPECT_FALSE(link->AnyChanged());
 }
 
 TEST_F(CAC1Toolbox, ModeListFollowsTheCellType) {

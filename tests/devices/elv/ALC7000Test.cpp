@@ -254,6 +254,37 @@ TEST_F(ALC7000, SilenceEndsTheWalkAndALateAnswerMovesItOn) {
   EXPECT_EQ(Sent(), Polls().substr(3));
 }
 
+// A "Setzen" cut by the time-out is never finished by a later click with its values: the waiting
+// writes go with the time-out, and its message says they were not sent.
+TEST_F(ALC7000, ASetzenCutByTheTimeOutIsNeverSentByALaterClick) {
+  link->StartClick(0);
+  host.Advance(1000);
+  Sent();
+  link->Page(0).Kapazitaet = 1500;
+  link->SetzenClick(0);  // waits for the next cycle
+  silent = true;
+  host.Advance(19000 + 10000);  // the cycle's first write waits for an answer that never comes
+  ASSERT_EQ(host.shown.size(), 1u);
+  EXPECT_EQ(host.shown[0].text.rfind("Der Lader antwortet nicht.", 0), 0u);
+  EXPECT_NE(host.shown[0].text.find("Die Werte des letzten \"Setzen\" wurden nicht gesendet."), std::string::npos)
+      << host.shown[0].text;
+  Sent();
+  silent = false;
+  link->Page(0).Kapazitaet = 900;
+  link->StartClick(0);
+  host.Advance(1000);
+  const std::vector<Bytes> commands = charger.commands;
+  EXPECT_NE(std::find(commands.begin(), commands.end(), Bytes("A\x00\x01", 3)), commands.end());
+  EXPECT_EQ(std::find(commands.begin(), commands.end(), Bytes("K\x00\x00\x96", 4)), commands.end())
+      << "the old click's capacity went out";
+  // Without a "Setzen" waiting the message is the time-out's alone.
+  host.shown.clear();
+  silent = true;
+  host.Advance(30000);
+  ASSERT_EQ(host.shown.size(), 1u);
+  EXPECT_EQ(host.shown[0].text.find("Setzen"), std::string::npos) << host.shown[0].text;
+}
+
 TEST_F(ALC7000, TelegramDecodedAndShownForTheShownChannel) {
   auto& d = rx->Driver<TQXELV_ALC7000>();
   const TDateTime t = kDay0 + 3723 * kSecond;

@@ -218,6 +218,42 @@ TEST_F(UdpRig, ReadOnA50AsksForChannelTwoAndWriteSendsOnlyTheChanged) {
   EXPECT_EQ(Written(), (std::vector<Bytes>{"A700", "C000"}));
 }
 
+// An edit made while a write runs, to a memory the write had already sent, keeps its mark: the
+// next write sends it. Memories the write sent after their last edit lose theirs.
+TEST_F(UdpRig, AnEditDuringAWriteToAMemoryItPassedGoesOutWithTheNextWrite) {
+  Connect(63);
+  ASSERT_TRUE(UdpLink().StartRead());
+  Settle(6000);
+  TQXUdpLink& l = UdpLink();
+  l.Memory[2].Setup[2] = 3300;
+  l.MarkMemoryChanged(3);
+  l.Memory[9].Setup[2] = 1000;
+  l.MarkMemoryChanged(10);
+  peer->written.clear();
+  ASSERT_TRUE(l.StartWrite());
+  auto sent = [&](const char* block) {
+    int n = 0;
+    for (const Bytes& p : Written()) n += p.rfind(block, 0) == 0;
+    return n;
+  };
+  // Until the write sends memory 10's last block: memory 3's are out already.
+  for (int i = 0; i < 300 && sent("020A") == 0; ++i) host.Advance(5);
+  ASSERT_EQ(sent("0203"), 1);
+  l.Memory[2].Setup[2] = 4400;  // the user's edit meanwhile
+  l.MarkMemoryChanged(3);
+  Settle(3000);
+  EXPECT_TRUE(l.Memory[2].Changed) << "the edit lost its mark";
+  EXPECT_FALSE(l.Memory[9].Changed);
+  peer->written.clear();
+  ASSERT_TRUE(l.StartWrite());
+  Settle(3000);
+  const std::vector<Bytes> w = Written();
+  ASSERT_EQ(w.size(), 5u);
+  EXPECT_EQ(w[2].substr(0, 4), "0103");
+  EXPECT_EQ(w[2], UdpSetupPayload(3, 63, l.Memory[2]));
+  EXPECT_FALSE(l.Memory[2].Changed);
+}
+
 TEST_F(UdpRig, NakThenSilenceEndsByTimeOut) {
   Connect(92);
   charger->override = [](const Bytes& p, TFakeSerialPeer::Answers& a) {

@@ -229,6 +229,25 @@ TEST_F(ALC7000HET20Toolboxes, ALC7000WaitingSetzenGoesOutAsSetAndAChoiceStaysUnt
   link.Decode_Parameter(Bytes("\x02\x01\x03", 3));
   EXPECT_EQ(w->Page(0).Funktion->currentIndex(), 1);
 
+  // "Laden" chosen and set while a cycle runs: that cycle's program answer leaves the choice until
+  // its write went out, and a second "Setzen" sends it.
+  w->Page(0).Funktion->setCurrentIndex(0);
+  w->Page(0).Setzen->click();
+  link.Table().SetPosition(36);
+  link.SendeSequenz();  // "f" of K1, the running cycle's
+  link.Decode_Parameter(Bytes("\x02\x01\x03", 3));
+  EXPECT_EQ(w->Page(0).Funktion->currentIndex(), 0) << "the cycle put the old program back";
+  endWalk();
+  w->Page(0).Setzen->click();
+  sets = cycle();
+  ASSERT_EQ(sets.size(), 6u);
+  EXPECT_EQ(sets[0], Bytes("F\x00\x00", 3));
+  // Written: the answers fill it again.
+  link.Table().SetPosition(36);
+  link.SendeSequenz();
+  link.Decode_Parameter(Bytes("\x02\x01\x03", 3));
+  EXPECT_EQ(w->Page(0).Funktion->currentIndex(), 1);
+
   // "5000" typed into the charge current (at most 3500): shown as typed, named when the edit ends,
   // the field back to its value; "Setzen" sends that value, never 500 or 5000.
   endWalk();

@@ -359,3 +359,75 @@ TEST(ALC8500Form, AMeasurementAnsweredWithoutDataKeepsTheChargeInOneDataSet) {
 }
 
 }  // namespace
+
+// The battery database through its page: "Datenbank schreiben" before the database was read sends
+// nothing and says so; a name read with a Latin-1 letter (FCh) goes back with its byte when only
+// the capacity changed; a typed name goes out as one byte per character, nine of them; a name with
+// a character the charger cannot keep is refused, naming it, and nothing of that entry is taken.
+TEST(ALC8500Form, TheDatabaseWritesOnlyWhatWasReadAndNamesAsTheirLatin1Bytes) {
+  Rig rig;
+  rig.extra = [](const std::string& c) {
+    if (c.size() != 2 || c[0] != 'd') return Bytes();
+    const int i = static_cast<uint8_t>(c[1]);
+    const Bytes name = i == 3 ? Bytes("M\xFCller   ") : Bytes("Akku" + std::to_string(i) + "    ").substr(0, 9);
+    return B({0x02, 'd', i}) + name + B({1, 4, 0, 0, 0x4E, 0x20}) + W(50) + W(100) + W(600) + B({0, 0xFA, 0xFF, 0x03});
+  };
+  ActiveSession().State().PortStatus = 2;
+  QWidget owner;
+  auto* f = new TForm_ELV_ALC8500_Toolbox(&owner, ActiveSession(), rig.protocol.get());
+  f->Show();
+  rig.host.Advance(1000);
+  auto written = [&] {
+    std::vector<std::string> d;
+    for (const auto& c : rig.sent)
+      if (!c.empty() && c[0] == 'D') d.push_back(c);
+    rig.sent.clear();
+    return d;
+  };
+  // Before a read: nothing of the database goes out.
+  rig.host.shown.clear();
+  rig.sent.clear();
+  f->Button_WriteDB->click();
+  rig.host.Advance(2000);
+  EXPECT_EQ(written(), std::vector<std::string>());
+  ASSERT_EQ(rig.host.shown.size(), 1u);
+  EXPECT_EQ(rig.host.shown[0].text.rfind("Die Datenbank ist nicht komplett abgerufen worden!", 0), 0u);
+  // Read whole.
+  f->Button_ReadDB->click();
+  rig.host.Advance(5000);
+  ASSERT_EQ(f->DBCombo->count(), 40);
+  f->DBCombo->setCurrentIndex(3);
+  emit f->DBCombo->activated(3);
+  EXPECT_EQ(f->DB_Name->text(), QString::fromUtf8("Müller"));
+  const struct {
+    const char* typed;  // empty: the name as read
+    std::string bytes;
+  } cases[] = {{"", "M\xFCller   "}, {"Größe ÄÖÜ", "Gr\xF6\xDF" "e \xC4\xD6\xDC"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    if (*c.typed) f->DB_Name->setText(QString::fromUtf8(c.typed));
+    f->DB_Kapazitaet->setValue(f->DB_Kapazitaet->value() + 1);
+    rig.host.shown.clear();
+    f->Button_UseSettingsForDB->click();
+    EXPECT_TRUE(rig.host.shown.empty()) << rig.host.shown[0].text;
+    rig.sent.clear();
+    f->Button_WriteDB->click();
+    rig.host.Advance(5000);
+    const std::vector<std::string> d = written();
+    ASSERT_EQ(d.size(), 40u);
+    EXPECT_EQ(d[3].substr(2, 9), c.bytes);
+  }
+  // A character beyond Latin-1: refused, named, the entry as it was.
+  const TQXALC8500Battery before = rig.protocol->AkkuDatenbank[3];
+  f->DB_Name->setText(QString::fromUtf8("Akku €"));
+  f->DB_Kapazitaet->setValue(f->DB_Kapazitaet->value() + 1);
+  rig.host.shown.clear();
+  f->Button_UseSettingsForDB->click();
+  ASSERT_EQ(rig.host.shown.size(), 1u);
+  EXPECT_NE(rig.host.shown[0].text.find("\"€\""), std::string::npos) << rig.host.shown[0].text;
+  EXPECT_EQ(rig.protocol->AkkuDatenbank[3].Name, before.Name);
+  EXPECT_EQ(rig.protocol->AkkuDatenbank[3].Kapazitaet, before.Kapazitaet);
+  f->CloseRelease();
+  QApplication::processEvents();
+  ActiveSession().State().PortStatus = 0;
+}
