@@ -152,6 +152,10 @@ class IQXDeviceSteps {
   // The port closed or the device is left: a transfer of stored data still running ends, so that
   // what it brought forms its data set before the device's channels are saved.
   virtual void CutTransfer() {}
+  // The data stops (the recording stops, the port closes, an import ends): the telegrams the driver
+  // holds back that are whole already (a fix waiting for the sentences of the next one) are handed
+  // on to be evaluated; nothing of them stays held.
+  virtual void HeldTelegrams(std::vector<Bytes>& telegrams) {}
   // A tick of the main window's data request timer while the port is open.
   virtual void DatenAnfordernTimer() {}
   // A telegram the driver's framing cut goes to evaluation now: the telegrams of a chunk come here

@@ -40,6 +40,8 @@ TDeviceLeave LeaveDevice(TQXSession& session, IDeviceChannelFiles* files, IDevic
   const auto recordAgain = [&](TDeviceLeave how) {
     for (int c = 0; c <= last && released; ++c)
       if (TQXLogMemoryStream* s = session.Stream(c)) s->RecordEnabled = recording[static_cast<size_t>(c)];
+    // Whatever a device left behind, the next one starts with its displays fed.
+    if (how == TDeviceLeave::Left) session.State().AnzeigeUnterdruecken = false;
     return how;
   };
   const auto keptReleased = [&] { return recordAgain(TDeviceLeave::KeptReleased); };

@@ -95,6 +95,11 @@ void TQXReceiver::PortGeschlossenClick(bool senderIsMainWindow) {
     status_.SetPortButtons(TPortButton::Geschlossen);
     status_.SetStartStop(IDS(119), 34, 0);
   };
+  // What the device held back of the data received is evaluated while the port still records.
+  if (dev && st.PortStatus != 0) {
+    EvaluateHeld();
+    dev = session_.Device();
+  }
   if (dev && dev->PortKind == pkUsbHid) {
     status_.SetPortImage(imgPortClosed);
     st.PortStatus = 0;
@@ -132,6 +137,8 @@ void TQXReceiver::PortOffenKeineAufzeichnungClick(bool senderIsMainWindow) {
     SiCommon->LogError("es wurde kein Gerät oder Port gewählt");
     return;
   }
+  // The recording stops: what the device held back is recorded first.
+  if (oldStatus == 2) EvaluateHeld();
   if (!serial_.Active()) {
     serial_.SetActive(true);
     if (!serial_.Active()) {
@@ -408,6 +415,20 @@ void TQXReceiver::HandleQueuedData(const Bytes& chunk) {
   if (TQXDevice* dev = session_.Device()) {
     Bytes data = chunk;
     HandleDataString(data, dev->RestBuffer);
+  }
+}
+
+void TQXReceiver::EvaluateHeld() {
+  TQXDevice* dev = session_.Device();
+  if (!dev) return;
+  std::vector<Bytes> telegrams;
+  dev->HeldTelegrams(telegrams);
+  if (telegrams.empty()) return;
+  const TClockReading clock;
+  for (const Bytes& t : telegrams) {
+    session_.Device()->TelegramDue(t);
+    if (Auswertung) Auswertung(t, ImportActive ? 3 : 0);
+    if (!session_.Device()) return;
   }
 }
 

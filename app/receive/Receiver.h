@@ -55,6 +55,8 @@ class TQXReceiver : public IDeviceChannelFiles {
 
   // Frames a chunk joined to the rest buffer and evaluates each telegram.
   void HandleDataString(Bytes& data, Bytes& rest);
+  // Evaluates what the device holds back that is whole (TQXDevice::HeldTelegrams), as received now.
+  void EvaluateHeld();
 
   // Evaluates one telegram; mode 0 received, 3 imported. False when rejected, else IsLogData.
   bool DatenempfangAuswertung(Bytes telegram, uint8_t mode);

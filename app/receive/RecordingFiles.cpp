@@ -1160,6 +1160,8 @@ bool TQXRecordingFiles::ImportFile(const std::string& file, bool csv) {
     const int p = ImportPercent(i, lines.size());
     if (p % 2 == 0) SetProgress(roles_, p);
   }
+  // The end of the file: what the device held back is imported too.
+  if (Receiver) Receiver->EvaluateHeld();
 
   SetStatusText(roles_, IDS(105));
   if (roles_.Window) roles_.Window->ProcessMessages();

@@ -50,6 +50,10 @@ Bytes ALC8500Telegram(int ladeZeit, uint8_t state, const Bytes& answer, double t
   return t;
 }
 
+void TQXELV_ALC8500::CutTransfer() {
+  if (auto* p = ToolboxService<TQXALC8500Protocol>(kType)) p->Cut();
+}
+
 TQXELV_ALC8500::TQXELV_ALC8500() { LogCreate("TQXELV_ALC8500"); }
 
 int32_t TQXELV_ALC8500::DatenelementeAnzahl(int32_t channel) { return channel >= 1 && channel <= 3 ? 7 : 8; }

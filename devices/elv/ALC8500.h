@@ -52,6 +52,8 @@ class TQXELV_ALC8500 : public TQXDevice {
   bool IsLogData(const Bytes& telegram) override;
   uint8_t GetDatenKanal(const Bytes& telegram) override;
   void FrameChunk(Bytes& chunk, Bytes& rest, IQXDevicePort& port, std::vector<Bytes>& telegrams) override;
+  // The port closed (or the device left): a data-logger read-out ends at once with what came.
+  void CutTransfer() override;
 
   // True when the unescaped answer belongs to the toolbox's pending request.
   bool IsCorrectReturnData(const Bytes& answer) const;

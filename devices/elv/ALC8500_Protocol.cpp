@@ -408,6 +408,15 @@ void TQXALC8500Protocol::Release() {
   table_.Reset();
 }
 
+void TQXALC8500Protocol::Cut() {
+  if (!(LoggerReading || BlockIndex || FirstBlock || LastBlock)) return;
+  ResetUse();
+  table_.StopPolling();
+  table_.StopTimeout();
+  EndReadOut();
+  Notify();
+}
+
 void TQXALC8500Protocol::EndReadOut() {
   const bool wasReading = LoggerReading;
   LoggerReading = false;

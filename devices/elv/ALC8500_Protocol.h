@@ -179,6 +179,9 @@ class TQXALC8500Protocol : public IToolboxStatus {
   // The window is released (the device is left): no walk, repeat or time-out runs on; a logger
   // read-out ends with its end step (the display released).
   void Release() override;
+  // The port closed: a read-out in progress ends at once with the records received (their data
+  // set formed, the display fed again) and its time-out is off; nothing is told as unanswered.
+  void Cut();
 
   // The receive path: a whole unescaped answer; measurement answers and logger records become
   // telegrams counted in the state of the driver's session. Then the sequencer moves on (not for a

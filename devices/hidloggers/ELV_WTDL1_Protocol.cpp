@@ -91,6 +91,11 @@ void TQXWTDL1Toolbox::Send(int item, bool infoOnly) {
       for (uint8_t p : {0x01, 0x09, 0x08}) {
         Write(CommandFrame(0xF2, p), false);
         Delay(200);
+        // Cut during the wait (the port closed, the device left): nothing more is asked or held.
+        if (view.sendEnabled) {
+          Notify();
+          return;
+        }
       }
       if (infoOnly) {
         view.sendEnabled = true;

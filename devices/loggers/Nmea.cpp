@@ -70,7 +70,7 @@ void TQXGPS_NMEA::FrameChunk(Bytes& chunk, Bytes& rest, IQXDevicePort&, std::vec
   for (Bytes fix = NextFix(); !fix.empty(); fix = NextFix()) telegrams.push_back(std::move(fix));
 }
 
-Bytes TQXGPS_NMEA::NextFix() {
+Bytes TQXGPS_NMEA::NextFix(bool atEnd) {
   Bytes telegram;
 
   // Sentences in front of the first RMC matter only when they are a GGA or GSA (receivers that
@@ -87,13 +87,13 @@ Bytes TQXGPS_NMEA::NextFix() {
     }
   }
 
-  if (r2 < Sentences.size()) {
+  if (r2 < Sentences.size() || (atEnd && r1 < Sentences.size())) {
     // The fix of the RMC at r1. Where a GGA of the RMC's UTC time came (before or behind the RMC):
     // that GGA, the GSA behind it and the other sentences up to the next RMC. Without one: every
     // sentence up to the next RMC, but a GGA of the next RMC's time, and the GSA behind it, wait
     // for that RMC.
     const std::string rmcTime = NmeaTimeField(Sentences[r1]);
-    const std::string nextTime = NmeaTimeField(Sentences[r2]);
+    const std::string nextTime = r2 < Sentences.size() ? NmeaTimeField(Sentences[r2]) : std::string();
     size_t gga = Sentences.size(), gsa = Sentences.size();
     for (size_t i = 0; i < r2; ++i)
       if (NmeaFixSentenceKind(Sentences[i]) == 'G' && NmeaSameTime(NmeaTimeField(Sentences[i]), rmcTime)) gga = i;
@@ -135,6 +135,24 @@ Bytes TQXGPS_NMEA::NextFix() {
   }
 
   return telegram;
+}
+
+void TQXGPS_NMEA::HeldTelegrams(std::vector<Bytes>& telegrams) {
+  // A last sentence whose end no further character marked (an import's last line).
+  const size_t s = RestBuffer.find('$');
+  const size_t star = s == std::string::npos ? s : RestBuffer.find('*', s);
+  if (star != std::string::npos && RestBuffer.size() >= star + 3)
+    Sentences.push_back(RestBuffer.substr(s, std::min(star + 3 - s, kMaxSentenceLength)) + "\r\n");
+  RestBuffer.clear();
+  for (Bytes done = NextFix(); !done.empty(); done = NextFix()) telegrams.push_back(std::move(done));
+  Bytes fix = NextFix(true);
+  Sentences.clear();
+  if (fix.empty()) return;
+  // Complete: the RMC's time and date and its position.
+  const TStringList lines = NmeaTelegramLines(fix);
+  const std::string rmc = lines.empty() ? std::string() : lines.front();
+  const TStringList f = NmeaSplit(rmc.substr(0, rmc.find('*')), ',');
+  if (DecodeFix(fix).V[0] > 0 && !Field(f, 3).empty() && !Field(f, 5).empty()) telegrams.push_back(std::move(fix));
 }
 
 void TQXGPS_NMEA::DeviceFirstOpen(IQXDevicePort&) {

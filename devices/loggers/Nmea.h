@@ -30,6 +30,8 @@ class TQXGPS_NMEA : public TQXDevice {
   // in rest.
   void FrameChunk(Bytes& chunk, Bytes& rest, IQXDevicePort& port, std::vector<Bytes>& telegrams) override;
   void DeviceFirstOpen(IQXDevicePort& port) override;
+  // The fix waiting for the next RMC, when complete (its time and position came).
+  void HeldTelegrams(std::vector<Bytes>& telegrams) override;
 
   // Values 0..9 of a fix and whether the fix carries each (no GGA or GSA, or an empty field: none).
   struct TFix {
@@ -66,7 +68,8 @@ class TQXGPS_NMEA : public TQXDevice {
 
  private:
   // The next whole fix of Sentences (empty when none is whole yet).
-  Bytes NextFix();
+  // atEnd: no more sentences come; the fix of the last RMC ends with the sentences held.
+  Bytes NextFix(bool atEnd = false);
   // What every operation reads of one fix telegram, worked out once for its bytes.
   struct TParsed {
     bool Valid = false;  // lines present, every checksum right

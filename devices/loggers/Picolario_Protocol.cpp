@@ -146,13 +146,17 @@ void TQXPicolarioProtocol::Received(const Bytes& b, std::vector<Bytes>& telegram
   const uint8_t check = PicolarioXorChecksum(b);
   // A single byte would check itself: it is no matching block.
   if (L < 2 || at(L - 1) != check) {
+    if (releasing_) {  // released: nothing more is asked
+      releasing_ = false;
+      return;
+    }
     Send(static_cast<uint8_t>(check + 1));
     silence_->SetEnabled(true);
     return;
   }
   requesting_ = false;
   const bool last = L <= 30;
-  if (!last) {
+  if (!last && !releasing_) {
     Send(check);
     lastAck_ = check;
   }
@@ -162,7 +166,8 @@ void TQXPicolarioProtocol::Received(const Bytes& b, std::vector<Bytes>& telegram
     ++view_.Telegramme;
   }
   Notify();
-  if (last) EndReadOut();
+  if (releasing_) releasing_ = false;  // the block awaited came: the release ends the read-out
+  else if (last) EndReadOut();
   else silence_->SetEnabled(true);
 }
 
@@ -197,6 +202,15 @@ void TQXPicolarioProtocol::OnSilence() {
 
 void TQXPicolarioProtocol::Release() {
   loop_->SetEnabled(false);
+  // The block the altimeter sends for the last acceptance is still taken, within the read-out's
+  // silence time; no further acceptance goes out.
+  if (reading_ && !requesting_ && silence_->Enabled()) {
+    const int64_t end = host_.TickMs() + silence_->Interval();
+    silence_->SetEnabled(false);
+    releasing_ = true;
+    while (releasing_ && reading_ && host_.TickMs() < end) Delay(10);
+    releasing_ = false;
+  }
   silence_->SetEnabled(false);
   counting_ = false;
   const bool ending = reading_ || finish_->Enabled();

@@ -64,6 +64,7 @@ class TQXPicolarioProtocol : public IToolboxProtocol {
   std::unique_ptr<ITimer> silence_;  // 1 s without a block
   std::unique_ptr<ITimer> finish_;   // the end of a read-out, after its last records were evaluated
   bool counting_ = false, reading_ = false, requesting_ = false, repeated_ = false, first_ = false;
+  bool releasing_ = false;  // released: the block answering the last acceptance is awaited, no more asked
   int loopStage_ = 0;
   int64_t loopStart_ = 0;
   uint8_t lastAck_ = 0;

@@ -27,6 +27,7 @@ void TQXUniTest2Protocol::ButtonDatenspeicherAuslesenClick() {
   IToolboxPort* port = ToolboxPort();
   if (!dev || !port) return;
   if (dev->SpeicherAuslesen) {
+    TakePendingAnswer();
     End(TEnd::User);
     return;
   }
@@ -92,7 +93,20 @@ bool TQXUniTest2Protocol::SendStr(const Bytes& command) {
 
 void TQXUniTest2Protocol::LesenWertesatz() {
   answer_->SetEnabled(false);
+  if (awaiting_) {
+    awaiting_ = false;  // the answer awaited came: nothing more is asked
+    return;
+  }
   if (SendStr("l")) answer_->SetEnabled(true);
+}
+
+void TQXUniTest2Protocol::TakePendingAnswer() {
+  if (!view_.Reading || !answer_->Enabled()) return;
+  const int64_t end = Host().TickMs() + answer_->Interval();
+  answer_->SetEnabled(false);
+  awaiting_ = true;
+  while (awaiting_ && view_.Reading && Host().TickMs() < end) Delay(10);
+  awaiting_ = false;
 }
 
 void TQXUniTest2Protocol::RecordReceived(const Bytes& record, bool valid) {
@@ -116,6 +130,7 @@ void TQXUniTest2Protocol::RecordReceived(const Bytes& record, bool valid) {
 
 void TQXUniTest2Protocol::ChunkRefused() {
   ++refused_;
+  awaiting_ = false;
   SiDevice->LogWarning("UniTest2: Datensatz mit falscher Länge verworfen");
 }
 
@@ -127,8 +142,11 @@ void TQXUniTest2Protocol::BindDriver() {
 }
 
 void TQXUniTest2Protocol::Release() {
+  if (view_.Reading) {
+    TakePendingAnswer();
+    End(TEnd::Released);
+  }
   answer_->SetEnabled(false);
-  if (view_.Reading) End(TEnd::Released);
 }
 
 void TQXUniTest2Protocol::RestorePort() {

@@ -48,6 +48,9 @@ class TQXUniTest2Protocol : public IToolboxProtocol {
   bool SendStr(const Bytes& command);
   void LesenWertesatz();
   void End(TEnd how);
+  // Released or stopped while a request is on its way: its answer is still taken (at most the
+  // answer time), and nothing more is asked.
+  void TakePendingAnswer();
   void RestorePort();
   void Notify() {
     if (Changed) Changed();
@@ -59,6 +62,7 @@ class TQXUniTest2Protocol : public IToolboxProtocol {
   int rememberedCluster_ = 0;
   bool rememberedLineEnd_ = false;
   bool noAnswer_ = false;
+  bool awaiting_ = false;  // the last answer is awaited before the read-out ends
   int messung_ = 0;
   int count_ = 0;
   int refused_ = 0;

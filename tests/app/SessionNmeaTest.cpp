@@ -3,7 +3,9 @@
 // the table (positions with the receiver's decimals) and the track exported, the recording saved
 // and reopened, a log imported, another device chosen and the receiver again.
 #include "GlobalUtils.h"
+#include "NMEA_Utils.h"
 #include "NmeaReference.h"
+#include "PtyPair.h"
 #include "Session.h"
 #include "SessionFixture.h"
 #include "SysUtils.h"
@@ -15,6 +17,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 
 namespace fs = std::filesystem;
@@ -255,4 +258,68 @@ TEST_F(SessionNmea, TheLiveSecondsRowReadsTheNewestFixOnTheTimeAxis) {
   const TStringGrid& live = MainLiveDisplays().LiveDatenGrid;
   ASSERT_EQ(live.Cell(0, 0), "Sekunden");
   EXPECT_DOUBLE_EQ(Number(live.Cell(1, 0)), form->DatenTabelle->Model().Time(rows - 1)) << live.Cell(1, 0);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The last fix before the data stops
+
+namespace {
+
+// Fixes of a receiver at one per second from 12:00:00: a GGA, then the RMC of the same time.
+std::string Fixes(int n) {
+  const auto line = [](const std::string& body) { return "$" + body + "*" + NmeaChecksum(body) + "\r\n"; };
+  std::string text;
+  for (int i = 0; i < n; ++i) {
+    char t[32];
+    std::snprintf(t, sizeof t, "1200%02d.00", i % 60);
+    text += line(std::string("GPGGA,") + t + ",4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,");
+    text += line(std::string("GPRMC,") + t + ",A,4807.038,N,01131.000,E,022.4,084.4,230394,003.1,W");
+  }
+  return text;
+}
+
+class SessionNmeaFixes : public TSessionFixture {
+ protected:
+  std::string FolderTag() const override { return "qx_session_nmea_fixes"; }
+  std::vector<std::string> DeviceFiles() const override { return {"NMEA 0183"}; }
+  void SetUp() override {
+    TSessionFixture::SetUp();
+    if (HasFatalFailure()) return;
+    ChooseDevice("NMEA 0183");
+  }
+};
+
+}  // namespace
+
+// 21 fixes reach the open port and the recording stops (the port closed, or kept open without
+// recording): the recording holds all 21, the last complete fix too. An imported file keeps its
+// last fix as well.
+TEST_F(SessionNmeaFixes, TheLastCompleteFixIsStoredWhenTheDataStops) {
+  const char* const ways[] = {"Geraet_PortSchliessen", "Geraet_PortOeffnen"};
+  for (const char* way : ways) {
+    SCOPED_TRACE(way);
+    PtyPair pty;
+    ASSERT_FALSE(pty.name.empty()) << "openpty failed";
+    StartRecording(pty.name);
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(pty.Send(Fixes(21)));
+    ASSERT_TRUE(WaitRecords(0, 20, 300));
+    EXPECT_EQ(RecordCount(*ActiveSession().Stream(0)), 20) << "the last fix waits for the next sentences";
+    Trigger(way);
+    EXPECT_EQ(RecordCount(*ActiveSession().Stream(0)), 21) << "the last fix was dropped";
+    const std::string file = SaveAs(std::string("fixes_") + way + ".qxr");
+    Open(file);
+    EXPECT_EQ(RecordCount(*ActiveSession().Stream(0)), 21);
+    StopRecording();
+    host.answers.assign(3, mrNo);
+    form->Datei_Neu->trigger();
+    host.answers.clear();
+  }
+  // Imported.
+  fs::create_directories(root / "Import");
+  const fs::path file = root / "Import" / "fixes.nmea";
+  std::ofstream(file, std::ios::binary) << Fixes(21);
+  ImportDeviceFile(file);
+  EXPECT_EQ(RecordCount(*ActiveSession().Stream(0)), 21);
+  ActiveSession().Stream(0)->Info.SetModified(false);
 }

@@ -563,6 +563,33 @@ TEST_F(SessionHid, Wtdl1ReadOutCutByThePortsCloseFormsItsDataSet) {
   EXPECT_TRUE(modalsClosed.empty()) << ::testing::PrintToString(modalsClosed);
 }
 
+// A WTDL1 read-out cut by "Port schließen" while it still asks its three information requests (a
+// wait after each): nothing more is asked, the displays are not held, "Senden" is enabled, and the
+// next device chosen starts with its displays fed.
+TEST_F(SessionHid, Wtdl1ReadOutCutDuringItsFirstRequestsHoldsNothing) {
+  const std::string path = Bus().Plug(Wtdl1(false));
+  auto* tb = OpenHidToolbox<TForm_ELV_WTDL1_Toolbox>("ELV WTDL1", "WTDL1");
+  ASSERT_NE(tb, nullptr);
+  // The port is closed 300 ms after "Senden", during the second request's wait.
+  std::unique_ptr<ITimer> cut = host.CreateTimer();
+  cut->SetInterval(300);
+  cut->SetOnTimer([&] {
+    cut->SetEnabled(false);
+    StopRecording();
+  });
+  cut->SetEnabled(true);
+  tb->SendButton->click();
+  ASSERT_FALSE(cut->Enabled()) << "the port was not closed during the requests";
+  EXPECT_EQ(ActiveSession().State().PortStatus, 0);
+  EXPECT_FALSE(ActiveSession().State().AnzeigeUnterdruecken) << "the display is held after the cut";
+  EXPECT_TRUE(tb->SendButton->isEnabled());
+  // A hold a device leaves behind never reaches the next device.
+  ActiveSession().State().AnzeigeUnterdruecken = true;
+  ChooseDevice("Junsi PowerLog 6S");
+  EXPECT_FALSE(ActiveSession().State().AnzeigeUnterdruecken);
+  Bus().Unplug(path);
+}
+
 // A GLOG1 transfer cut short by the port's close ("Port schliessen"): its records form their data
 // set and the displays are fed again, as when the transfer ends by itself.
 TEST_F(SessionHid, Glog1TransferCutByThePortsCloseFormsItsDataSet) {

@@ -453,6 +453,39 @@ TEST_F(ALC8500Rig, ReleaseEndsAReadOutWithItsEndStep) {
   EXPECT_EQ(host.shown.size(), shown) << "a time-out box after the release";
 }
 
+// A data-logger read-out cut by the port's close ("Port schließen", unplugging): it ends at once
+// with the records received (the display fed again, the newest data set shown), before any time-out
+// could run, and no "Der Lader antwortet nicht" comes for the port the user closed.
+TEST_F(ALC8500Rig, APortsCloseEndsAReadOutAtOnce) {
+  Bytes info = B({0x02, 'i', 0}) + W(1250);
+  const int marks[11] = {900, 1100, 1250, 1451, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 700};
+  for (int m : marks) info += W(m);
+  info += B({0x03});
+  extra = [&](const std::string& c) {
+    if (c[0] == 'v' && c.size() >= 4 && c[3] == 12) silent = true;  // this block is still answered
+    return c[0] == 'i' && c[1] == 0 ? info : Bytes();
+  };
+  blocks[12] = Records(100);
+  tb->Shown(true);
+  Run();
+  tb->LoggerQuery();
+  Run();
+  ASSERT_EQ(tb->LoggerRead(0, 1), "");
+  Run(1000);
+  ASSERT_TRUE(tb->LoggerReading);
+  const size_t records = rx->Records(0).size();
+  ASSERT_GT(records, 0u);
+  const size_t shown = host.shown.size();
+  rx->Driver<TQXELV_ALC8500>().CutTransfer();  // what every close of the port runs
+  EXPECT_FALSE(tb->LoggerReading);
+  EXPECT_FALSE(ActiveSession().State().AnzeigeUnterdruecken) << "the display stays held";
+  EXPECT_EQ(peer->showNewest, 1) << "the records form no data set";
+  EXPECT_FALSE(tb->TimeOutArmed());
+  Run(30000);
+  EXPECT_EQ(host.shown.size(), shown) << "a box for the port the user closed";
+  EXPECT_EQ(rx->Records(0).size(), records);
+}
+
 TEST_F(ALC8500Rig, SilenceEndsTheExchangeAndAReadOut) {
   blockCount = 500;
   tb->Shown(true);

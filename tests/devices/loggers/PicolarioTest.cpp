@@ -141,6 +141,34 @@ TEST(PicolarioReadOut, ReadsAcknowledgedBlocksUntilTheLast) {
   EXPECT_EQ(r.rx->evaluated.size(), 22u);
 }
 
+// Released while the block answering the last acceptance is on its way: the block is taken (its
+// records are evaluated) and no further acceptance goes out.
+TEST(PicolarioReadOut, AReleaseTakesTheBlockAnsweringTheLastAcceptance) {
+  PicoRig r;
+  r.blocks = {Block(Records(10)), Block(Records(11, 170)), Block(Records(12, 41)), Block(Records(2, 129))};
+  // (Each acceptance and each request again names one block only.)
+  for (size_t i = 0; i < r.blocks.size(); ++i)
+    for (size_t j = 0; j < r.blocks.size(); ++j)
+      ASSERT_TRUE(i == j || (r.blocks[i].back() != r.blocks[j].back() &&
+                             static_cast<uint8_t>(r.blocks[i].back() + 1) != static_cast<uint8_t>(r.blocks[j].back())));
+  r.tb->AnzahlLogsLesen();
+  r.host.Advance(100);
+  r.tb->View().Gewaehlt = 2;
+  r.tb->AufzeichnungLesen();
+  // The first block came and was accepted: the second is on its way (5 ms).
+  for (int i = 0; i < 200 && r.peer->written.size() < 3; ++i) r.host.Advance(1);
+  ASSERT_EQ(r.peer->written.size(), 3u);
+  ASSERT_EQ(r.rx->evaluated.size(), 10u);
+  r.tb->Release();
+  EXPECT_EQ(r.rx->evaluated.size(), 21u) << "the block answering the last acceptance was dropped";
+  EXPECT_EQ(r.peer->written.size(), 3u) << "accepted again";
+  EXPECT_FALSE(r.tb->Reading());
+  EXPECT_FALSE(ActiveSession().State().AnzeigeUnterdruecken);
+  r.host.Advance(3000);
+  EXPECT_EQ(r.peer->written.size(), 3u);
+  EXPECT_EQ(r.rx->evaluated.size(), 21u);
+}
+
 TEST(PicolarioReadOut, BadBlocksAreAskedForAgain) {
   struct Case {
     const char* name;

@@ -167,6 +167,30 @@ TEST(UniTest2ReadOut, EndsWithTheCause) {
   }
 }
 
+// Released, or stopped ("Stop Datenspeicher auslesen"), while the stand's answer to the last
+// request is on its way: the record is taken before the read-out ends and nothing more is asked.
+TEST(UniTest2ReadOut, ReleaseOrStopTakesTheRecordAlreadyAskedFor) {
+  for (const bool release : {true, false}) {
+    SCOPED_TRACE(release ? "release" : "stop");
+    UT2Rig r;
+    r.memory.resize(50, UT2Rec().Make());
+    r.tb->ButtonDatenspeicherAuslesenClick();
+    r.host.Advance(45);  // two records came, "l" for the third went out
+    ASSERT_EQ(r.rx->Records(0).size(), 2u);
+    ASSERT_EQ(r.peer->written.back(), Bytes("l"));
+    const size_t sent = r.peer->written.size();
+    if (release) r.tb->Release();
+    else r.tb->ButtonDatenspeicherAuslesenClick();
+    EXPECT_EQ(r.rx->Records(0).size(), 3u) << "the record asked for was dropped";
+    EXPECT_EQ(r.peer->written.size(), sent) << "asked for more";
+    EXPECT_FALSE(r.Dev().SpeicherAuslesen);
+    EXPECT_FALSE(ActiveSession().State().AnzeigeUnterdruecken);
+    r.host.Advance(2000);
+    EXPECT_EQ(r.peer->written.size(), sent);
+    EXPECT_EQ(r.rx->Records(0).size(), 3u);
+  }
+}
+
 TEST(UniTest2Driver, RecordFieldsAndEfficiency) {
   TQXUniTest2Reading d;
   UT2Rec rec;
