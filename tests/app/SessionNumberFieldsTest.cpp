@@ -34,24 +34,13 @@ namespace {
 constexpr const char* kOwnRule = "TForm_Akkumatik_Toolbox";
 constexpr const char* kOtherDevice = "Testformat Lader";
 
-// Drivers with a toolbox window whose device file ships, one per window class.
-std::vector<const TQXDriverDescriptor*> ToolboxDrivers() {
-  std::vector<const TQXDriverDescriptor*> out;
-  std::set<std::string> seen;
-  for (const TQXDriverDescriptor* d : RegisteredDrivers()) {
-    if (d->Toolbox.ClassName.empty() || d->Codes.empty() || !seen.insert(d->Toolbox.ClassName).second) continue;
-    if (fs::exists(ShippedDeviceIni(DeviceTypeToName(d->Codes.front())))) out.push_back(d);
-  }
-  return out;
-}
-
 class SessionNumberFields : public TSessionFixture {
  protected:
   std::string FolderTag() const override { return "qx_number_walk"; }
   std::vector<std::string> DeviceFiles() const override {
     RegisterAllDevices();
     std::vector<std::string> names;
-    for (const TQXDriverDescriptor* d : ToolboxDrivers()) names.push_back(DeviceTypeToName(d->Codes.front()));
+    for (const TQXDriverDescriptor* d : ShippedToolboxDrivers()) names.push_back(DeviceTypeToName(d->Codes.front()));
     names.push_back(kOtherDevice);
     return names;
   }
@@ -101,7 +90,7 @@ class SessionNumberFields : public TSessionFixture {
 TEST_F(SessionNumberFields, NoWindowTakesOrSendsANumberItsFieldDoesNotShowAsTaken) {
   ASSERT_FALSE(pty_.name.empty()) << "openpty failed";
   int fields = 0, windows = 0;
-  for (const TQXDriverDescriptor* d : ToolboxDrivers()) {
+  for (const TQXDriverDescriptor* d : ShippedToolboxDrivers()) {
     const std::string device = DeviceTypeToName(d->Codes.front());
     SCOPED_TRACE(device);
     if (d->Toolbox.ClassName == kOwnRule) continue;
@@ -152,7 +141,7 @@ class SessionOptionWindowClose : public SessionNumberFields, public ::testing::W
   // The drivers whose window asks about changed options at its close.
   std::vector<const TQXDriverDescriptor*> OptionDrivers() {
     std::vector<const TQXDriverDescriptor*> out;
-    for (const TQXDriverDescriptor* d : ToolboxDrivers()) {
+    for (const TQXDriverDescriptor* d : ShippedToolboxDrivers()) {
       ChooseDevice(DeviceTypeToName(d->Codes.front()));
       if (TQXToolboxFrame* w = OpenToolbox(d->Toolbox.ClassName); w && w->Config().HasOptions) out.push_back(d);
       app->Toolbox().GeraeteToolboxClose(d->Codes.front());

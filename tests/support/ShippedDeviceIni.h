@@ -2,9 +2,12 @@
 // The shipped device file of a type code: data/Geraete/<name>.ini, or the copy the build made
 // under that name (device files kept in the tree under their code).
 #include "DeviceUtils.h"
+#include "Registry.h"
 
 #include <filesystem>
+#include <set>
 #include <string>
+#include <vector>
 
 // `device`: the name in the device list (the file's name without ".ini").
 inline std::string ShippedDeviceIni(const std::string& device) {
@@ -15,3 +18,15 @@ inline std::string ShippedDeviceIni(const std::string& device) {
 }
 
 inline std::string ShippedDeviceIni(uint8_t type) { return ShippedDeviceIni(DeviceTypeToName(type)); }
+
+// The registered drivers with a toolbox window whose device file ships, one per window class (a
+// window added later is among them).
+inline std::vector<const TQXDriverDescriptor*> ShippedToolboxDrivers() {
+  std::vector<const TQXDriverDescriptor*> out;
+  std::set<std::string> seen;
+  for (const TQXDriverDescriptor* d : RegisteredDrivers()) {
+    if (d->Toolbox.ClassName.empty() || d->Codes.empty() || !seen.insert(d->Toolbox.ClassName).second) continue;
+    if (std::filesystem::exists(ShippedDeviceIni(d->Codes.front()))) out.push_back(d);
+  }
+  return out;
+}

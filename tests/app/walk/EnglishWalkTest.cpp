@@ -20,6 +20,7 @@
 #include "platform/QXChart.h"
 #include "QXTranslator.h"
 #include "Session.h"
+#include "ShippedDeviceIni.h"
 #include "ToolboxFrame.h"
 #include "controllers/ToolboxController.h"
 #include "ToolboxWindowRegistry.h"
@@ -120,14 +121,12 @@ class EnglishWalk : public TLanguageSessionFixture {
     ++looked_;
   }
 
-  // Drivers with a toolbox window whose device file ships, one per toolbox class.
+  // Drivers with a toolbox window whose device file ships, one per toolbox class (those in the
+  // user folder's device files).
   std::vector<const TQXDriverDescriptor*> ToolboxDrivers() const {
     std::vector<const TQXDriverDescriptor*> out;
-    std::set<std::string> seen;
-    for (const TQXDriverDescriptor* d : RegisteredDrivers()) {
-      if (d->Toolbox.ClassName.empty() || d->Codes.empty() || !seen.insert(d->Toolbox.ClassName).second) continue;
+    for (const TQXDriverDescriptor* d : ShippedToolboxDrivers())
       if (fs::exists(root / "Geraete" / (DeviceTypeToName(d->Codes.front()) + ".ini"))) out.push_back(d);
-    }
     return out;
   }
   // The current device's toolbox window, shown from the device menu; null without one.
