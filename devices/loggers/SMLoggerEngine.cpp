@@ -470,6 +470,8 @@ int TQXSMLoggerEngine::InitWakeUp() {
   const bool right = port && port->PortStatus() == want;
   if (right && command_ == smCommandLiveData)
     if (const int w = policy_->WakeUpWaitMs(true) - policy_->WakeUpWaitMs(false); w > 0) Delay(w);
+  // Released or stopped during a wait: the session is over, nothing is held or asked.
+  if (!active_) return kCutDuringWakeUp;
   if (!right) {
     SiDevice->LogError(std::string("TForm_") + policy_->Name() +
                        "_Toolbox.InitWakeUp -> Übertragung konnte nicht aktiviert werden! Fehler bei Öffnen des ComPorts!");
@@ -494,7 +496,7 @@ int TQXSMLoggerEngine::InitWakeUp() {
 void TQXSMLoggerEngine::Start(uint8_t command) {
   command_ = command;
   DisableCommandButtons();
-  if (InitWakeUp() == 3) Fail();
+  if (InitWakeUp() == 3) Fail();  // cut during the wake-up: already ended
 }
 
 void TQXSMLoggerEngine::HandleNonDataRx(const Bytes& data) {
@@ -800,12 +802,14 @@ void TQXSMLoggerEngine::ButtonStartStopLoggingClick() {
   if (!view.LoggingStarted) {
     command_ = smCommandStartLogging;
     DisableCommandButtons();
-    if (InitWakeUp() == 3) return Fail();
+    if (const int r = InitWakeUp(); r == 3) return Fail();
+    else if (r == kCutDuringWakeUp) return;
     view.LoggingStarted = true;
     view.LoggingCaption = "Stop Logging";
   } else {
     command_ = smCommandStopLogging;
-    if (InitWakeUp() == 3) return Fail();
+    if (const int r = InitWakeUp(); r == 3) return Fail();
+    else if (r == kCutDuringWakeUp) return;
     view.LoggingStarted = false;
     view.LoggingCaption = "Start Logging";
   }

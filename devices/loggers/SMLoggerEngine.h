@@ -194,6 +194,9 @@ class TQXSMLoggerEngine : public ISMLoggerToolbox {
 
  private:
   void Start(uint8_t command);
+  // 0 started, 3 the port could not be set (the session fails), kCutDuringWakeUp released or
+  // stopped during one of its waits (the session is over already).
+  static constexpr int kCutDuringWakeUp = 4;
   int InitWakeUp();
   bool SendStr(const Bytes& command, int timeoutMs);
   void EnableAnswerTimer();

@@ -330,6 +330,26 @@ TEST_F(UniLogPeer, ReleaseEndsARunningReadOutCutShort) {
   EXPECT_EQ(rig.peer->written.size(), sent);
 }
 
+// Released while the read-out's wake-up waits (the first 200 ms after "Auslesen"): the read-out
+// goes on with nothing after the wait, asks nothing and holds no display.
+TEST_F(UniLogPeer, ReleaseDuringTheWakeUpWaitEndsTheReadOut) {
+  std::unique_ptr<ITimer> cut = rig.host.CreateTimer();
+  cut->SetInterval(100);
+  cut->SetOnTimer([&] {
+    cut->SetEnabled(false);
+    rig.engine->Release();
+  });
+  cut->SetEnabled(true);
+  const size_t sent = rig.peer->written.size();
+  rig.engine->ButtonDatenspeicherAuslesenClick();
+  ASSERT_FALSE(cut->Enabled()) << "not released during the wait";
+  EXPECT_FALSE(rig.engine->SessionActive());
+  EXPECT_FALSE(ActiveSession().State().AnzeigeUnterdruecken) << "the display is held after the release";
+  Run(5000);
+  EXPECT_EQ(rig.peer->written.size(), sent) << "asked after the release";
+  EXPECT_FALSE(ActiveSession().State().AnzeigeUnterdruecken);
+}
+
 // Released, or stopped ("Stop Auslesen", also another port chosen), while the logger's answer to
 // the last request is on its way: the record is taken before the read-out ends, and nothing more
 // is asked for.
