@@ -34,6 +34,10 @@ double Signed16(int v) { return v > 32768 ? v - 65536 : v; }
 
 }  // namespace
 
+void TQXIISI_Cockpit::CutTransfer() {
+  if (TQXIISICockpitToolbox* tb = Toolbox()) tb->Cut();
+}
+
 bool IsIISIRecordType(uint8_t t) {
   switch (t) {
     case 0x70: case 0x80: case 0x81: case 0x90: case 0x94: case 0x95: case 0x96: case 0x97:

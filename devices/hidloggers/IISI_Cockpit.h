@@ -28,6 +28,8 @@ class TQXIISI_Cockpit : public TQXDevice {
   bool IsLogData(const Bytes& telegram) override;
   bool IsGraphicData(const Bytes& telegram) override;
   void FrameChunk(Bytes& chunk, Bytes& rest, IQXDevicePort& port, std::vector<Bytes>& telegrams) override;
+  // The port closed or the device left: a fetch running ends at once.
+  void CutTransfer() override;
 
   const std::string& HeaderText() const { return header_; }
 

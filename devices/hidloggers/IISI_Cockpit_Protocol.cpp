@@ -88,16 +88,25 @@ void TQXIISICockpitToolbox::PieceReceived(uint32_t address) {
 }
 
 void TQXIISICockpitToolbox::Release() {
-  abort_ = true;
   released_ = true;
+  EndFetch();
+}
+
+void TQXIISICockpitToolbox::Cut() {
+  if (EndFetch()) Notify();
+}
+
+bool TQXIISICockpitToolbox::EndFetch() {
+  abort_ = true;
   awaitingQuery_ = false;
-  if (!timeout_->Enabled()) return;
+  if (!timeout_->Enabled()) return false;
   timeout_->SetEnabled(false);
   view.sendEnabled = true;
   if (IToolboxPort* port = ToolboxPort()) {
     port->SetAnzeigeUnterdruecken(false);
     if (data_) port->DatensatzLetztenNeuAnzeigen();
   }
+  return true;
 }
 
 void TQXIISICockpitToolbox::OnTimeout() {

@@ -32,6 +32,8 @@ class TQXIISICockpitToolbox : public IToolboxProtocol {
   // The window is released: a running fetch ends at once with its end step (the pieces received
   // are shown), nothing is requested any more.
   void Release() override;
+  // The port closed: a running fetch ends at once the same way (not only at its time-out).
+  void Cut();
 
   static Bytes QueryReport() { return Bytes(1, '\x02'); }
   static Bytes PieceRequest(uint32_t k);
@@ -43,11 +45,14 @@ class TQXIISICockpitToolbox : public IToolboxProtocol {
 
  private:
   void RequestPieces();
+  // A running fetch ends now with its end step; false when none ran.
+  bool EndFetch();
   void OnTimeout();
-  // A released window's fetch stays ended: late answers start no time-out.
+  // A fetch ended (the window released, the port closed, given up) stays ended: late answers start
+  // no time-out.
   void Restart() {
     timeout_->SetEnabled(false);
-    if (!released_) timeout_->SetEnabled(true);
+    if (!released_ && !abort_) timeout_->SetEnabled(true);
   }
   void StatusLine(const std::string& text);
   void Notify() {

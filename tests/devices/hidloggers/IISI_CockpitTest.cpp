@@ -207,6 +207,22 @@ TEST_F(IISIFixture, BadReportsAreDroppedAndLargeCountsBounded) {
   FuzzDriver(d, {Header(1, "ABCD", 1, 1), B({0x80, 0, 0, 1, 2, 3, 4, 5})}, 1000, 3);
 }
 
+// The port closed (or unplugged) while pieces still stream: the fetch ends at once with what came
+// (display free, the newest data set shown, sending possible), not at its time-out.
+TEST_F(IISIFixture, APortsCloseEndsAFetchAtOnce) {
+  memory = Bytes(58 * 4, '\x11');
+  tb->Send();
+  host.Advance(1);  // the query answered, the pieces requested; some on their way
+  ASSERT_TRUE(ActiveSession().State().AnzeigeUnterdruecken);
+  TQXIISI_Cockpit& d = rx->Driver<TQXIISI_Cockpit>();
+  d.CutTransfer();  // what every close of the port runs
+  EXPECT_FALSE(ActiveSession().State().AnzeigeUnterdruecken) << "the display stays held until the time-out";
+  EXPECT_TRUE(tb->view.sendEnabled);
+  const size_t lines = tb->view.status.size();
+  host.Advance(2 * TQXIISICockpitToolbox::kTimeoutMs);
+  EXPECT_EQ(tb->view.status.size(), lines) << "the time-out ran after the close";
+}
+
 // The window released while the device has not answered the query: the fetch ends with its end
 // step (display free, sending possible), nothing is requested later and no time-out follows.
 TEST_F(IISIFixture, ReleaseEndsAWaitingFetch) {
