@@ -92,6 +92,12 @@ inline void Delay(int ms) {
   }
   TClockReading::Refresh();
 }
+// Waits in short steps while `waiting` holds, at most `maxMs` of the host's clock (an answer
+// already asked for, taken before a read-out ends).
+inline void DelayWhile(const std::function<bool()>& waiting, int maxMs) {
+  const int64_t end = Host().TickMs() + maxMs;
+  while (waiting() && Host().TickMs() < end) Delay(10);
+}
 int ShowMessageBox(TMsgKind kind, const std::string& text, const std::string& caption = "Quorvix", int buttons = mbOK);
 void ShowMessage(const std::string& text);
 

@@ -425,7 +425,13 @@ void TQXReceiver::EvaluateHeld() {
   dev->HeldTelegrams(telegrams);
   if (telegrams.empty()) return;
   const TClockReading clock;
+  EvaluateTelegrams(telegrams);
+}
+
+void TQXReceiver::EvaluateTelegrams(const std::vector<Bytes>& telegrams) {
+  // In order, as imports while an import runs; each told to the driver right before.
   for (const Bytes& t : telegrams) {
+    SiDevice->LogLazy(TSiLevel::Verbose, [&] { return "AUSWERT : " + StrToReadableAscii(t); });
     session_.Device()->TelegramDue(t);
     if (Auswertung) Auswertung(t, ImportActive ? 3 : 0);
     if (!session_.Device()) return;
@@ -448,12 +454,8 @@ void TQXReceiver::HandleDataString(Bytes& data, Bytes& rest) {
   std::vector<Bytes> telegrams;
   dev->FrameChunk(data, rest, serial_, telegrams);
   BoundRestBuffer(rest);
-  for (const Bytes& t : telegrams) {
-    SiDevice->LogLazy(TSiLevel::Verbose, [&] { return "AUSWERT : " + StrToReadableAscii(t); });
-    session_.Device()->TelegramDue(t);
-    if (Auswertung) Auswertung(t, ImportActive ? 3 : 0);
-    if (!session_.Device()) return;
-  }
+  EvaluateTelegrams(telegrams);
+  if (!session_.Device()) return;
   const auto* indicator = dynamic_cast<const IQXRxIndicatorDevice*>(session_.Device());
   if (!indicator || indicator->RxTimerAfterFrame()) rxTimer_->SetEnabled(true);
 }

@@ -99,6 +99,8 @@ class TQXReceiver : public IDeviceChannelFiles {
   void SetRx(int image);
   // The device dialog's device and port are chosen (true without a dialog).
   bool PortChosen();
+  // The telegrams of a chunk (or held back) evaluated in order.
+  void EvaluateTelegrams(const std::vector<Bytes>& telegrams);
   // What a port's close ends for the device (serial or USB HID): a transfer cut, its own cleanup.
   void DeviceClosed(TQXDevice& dev);
   // What a port opening sets on the line for the device: its wake-up, else its DTR and RTS.

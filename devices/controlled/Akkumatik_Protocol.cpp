@@ -404,12 +404,13 @@ std::vector<TQXAkkumatikRemote::Limit> TQXAkkumatikRemote::Limits() const {
           {QX_TRANSLATE_NOOP("TForm_Akkumatik_Toolbox", "Menge (mAh)"), &F::Menge, 0, 65535}};
 }
 
-std::vector<TQXAkkumatikRemote::List> TQXAkkumatikRemote::Lists() const {
+std::vector<TQXAkkumatikRemote::List> TQXAkkumatikRemote::Lists(bool whole) const {
   using F = TQXAkkumatikFields;
   return {{QX_TRANSLATE_NOOP("TForm_Akkumatik_Toolbox", "Akkutyp"), &F::AkkuTyp, kAkkuTypen},
           {QX_TRANSLATE_NOOP("TForm_Akkumatik_Toolbox", "Programm"), &F::Programm,
-           static_cast<int>(Rules.Programme.size())},
-          {QX_TRANSLATE_NOOP("TForm_Akkumatik_Toolbox", "Ladeart"), &F::LadeArt, static_cast<int>(Rules.Ladearten.size())},
+           whole ? kProgramme : static_cast<int>(Rules.Programme.size())},
+          {QX_TRANSLATE_NOOP("TForm_Akkumatik_Toolbox", "Ladeart"), &F::LadeArt,
+           whole ? kLadearten : static_cast<int>(Rules.Ladearten.size())},
           {QX_TRANSLATE_NOOP("TForm_Akkumatik_Toolbox", "Abschaltung"), &F::ChargeStopMode, kStopModes},
           {QX_TRANSLATE_NOOP("TForm_Akkumatik_Toolbox", "Stromwahl"), &F::Stromwahl, kStromwahlen}};
 }
@@ -637,13 +638,7 @@ std::string TQXAkkumatikRemote::LoadSetting(const std::string& name) {
     return "";
   }
   // A list index no list holds (a file edited by hand or from another version) loads nothing.
-  using F = TQXAkkumatikFields;
-  const std::string outside =
-      OutsideLists(*f, {{QX_TRANSLATE_NOOP("TForm_Akkumatik_Toolbox", "Akkutyp"), &F::AkkuTyp, kAkkuTypen},
-                        {QX_TRANSLATE_NOOP("TForm_Akkumatik_Toolbox", "Programm"), &F::Programm, kProgramme},
-                        {QX_TRANSLATE_NOOP("TForm_Akkumatik_Toolbox", "Ladeart"), &F::LadeArt, kLadearten},
-                        {QX_TRANSLATE_NOOP("TForm_Akkumatik_Toolbox", "Abschaltung"), &F::ChargeStopMode, kStopModes},
-                        {QX_TRANSLATE_NOOP("TForm_Akkumatik_Toolbox", "Stromwahl"), &F::Stromwahl, kStromwahlen}});
+  const std::string outside = OutsideLists(*f, Lists(true));
   if (!outside.empty()) {
     SelectedSetting = PreviousSetting;
     return TranslateText("TForm_Akkumatik_Toolbox", "Akku-Setting Laden") + "\n\n" + outside + "\n" +

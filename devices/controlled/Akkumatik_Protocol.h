@@ -126,13 +126,14 @@ class TQXAkkumatikRemote : public IAkkumatikToolboxSink, public IToolboxProtocol
   std::vector<Limit> Limits() const;
   // The entries of the lists at most (the program and charge mode lists hold fewer by the rules).
   static constexpr int kAkkuTypen = 8, kProgramme = 8, kLadearten = 3, kStopModes = 5, kStromwahlen = 3;
-  // A list field's name and its count of entries (as the rules set them now).
+  // A list field's name and its count of entries: as the rules set them now, or (whole) the most
+  // any rule gives.
   struct List {
     const char* name;
     int TQXAkkumatikFields::*field;
     int count;
   };
-  std::vector<List> Lists() const;
+  std::vector<List> Lists(bool whole = false) const;
   // "" when every list shows an entry of its own, else the message naming the list and the index
   // it has no entry for.
   std::string OutsideLists(const TQXAkkumatikFields& f, const std::vector<List>& lists) const;

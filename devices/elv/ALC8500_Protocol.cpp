@@ -391,7 +391,7 @@ void TQXALC8500Protocol::OnTimeout() {
   table_.StopTimeout();
   SiDevice->LogWarning("TimeOut Festgestellt !");
   // A read-out in progress ends with what it has.
-  if (LoggerReading || BlockIndex || FirstBlock || LastBlock) EndReadOut();
+  if (ReadOutRunning()) EndReadOut();
   if (TimedOut) TimedOut();
   Notify();
   ShowMessageBox(TMsgKind::Error,
@@ -403,13 +403,13 @@ void TQXALC8500Protocol::OnTimeout() {
 void TQXALC8500Protocol::Release() {
   const bool finishing = finish_->Enabled();
   finish_->SetEnabled(false);
-  if (LoggerReading || BlockIndex || FirstBlock || LastBlock) EndReadOut();
+  if (ReadOutRunning()) EndReadOut();
   else if (finishing) ShowReadOutResult(session_.State());
   table_.Reset();
 }
 
 void TQXALC8500Protocol::Cut() {
-  if (!(LoggerReading || BlockIndex || FirstBlock || LastBlock)) return;
+  if (!ReadOutRunning()) return;
   ResetUse();
   table_.StopPolling();
   table_.StopTimeout();

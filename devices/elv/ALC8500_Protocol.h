@@ -182,6 +182,8 @@ class TQXALC8500Protocol : public IToolboxStatus {
   // The port closed: a read-out in progress ends at once with the records received (their data
   // set formed, the display fed again) and its time-out is off; nothing is told as unanswered.
   void Cut();
+  // A data-logger read-out is under way (blocks asked for or awaited).
+  bool ReadOutRunning() const { return LoggerReading || BlockIndex || FirstBlock || LastBlock; }
 
   // The receive path: a whole unescaped answer; measurement answers and logger records become
   // telegrams counted in the state of the driver's session. Then the sequencer moves on (not for a

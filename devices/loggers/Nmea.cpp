@@ -51,23 +51,27 @@ void TQXGPS_NMEA::FrameChunk(Bytes& chunk, Bytes& rest, IQXDevicePort&, std::vec
   SiDevice->LogLazy(TSiLevel::Debug, [&] {
     return "Data: " + StrToReadableAscii(rest) + " | Länge: " + std::to_string(rest.size());
   });
-  // Cut complete sentences: "$" up to the second checksum digit, once one more character has
-  // arrived behind it.
+  CutSentences(rest, false);
+  if (rest.size() > kMaxRestLength) rest.clear();
+  for (Bytes fix = NextFix(); !fix.empty(); fix = NextFix()) telegrams.push_back(std::move(fix));
+}
+
+void TQXGPS_NMEA::CutSentences(Bytes& rest, bool atEnd) {
+  // Complete sentences: "$" up to the second checksum digit, once one more character has arrived
+  // behind it (at the end of the data, without it).
   size_t pos = 0;
   for (;;) {
     const size_t s = rest.find('$', pos);
     const size_t star = rest.find('*', pos);
     if (s == std::string::npos || star == std::string::npos) break;
     const size_t e = star + 3;  // first character behind the checksum digits
-    if (rest.size() < e + 1) break;
+    if (rest.size() < e + (atEnd ? 0 : 1)) break;
     std::string sentence = s < e ? rest.substr(s, e - s) : std::string();
     if (sentence.size() > kMaxSentenceLength) sentence.resize(kMaxSentenceLength);
     Sentences.push_back(sentence + "\r\n");
     pos = e;
   }
   rest.erase(0, pos);
-  if (rest.size() > kMaxRestLength) rest.clear();
-  for (Bytes fix = NextFix(); !fix.empty(); fix = NextFix()) telegrams.push_back(std::move(fix));
 }
 
 Bytes TQXGPS_NMEA::NextFix(bool atEnd) {
@@ -139,10 +143,7 @@ Bytes TQXGPS_NMEA::NextFix(bool atEnd) {
 
 void TQXGPS_NMEA::HeldTelegrams(std::vector<Bytes>& telegrams) {
   // A last sentence whose end no further character marked (an import's last line).
-  const size_t s = RestBuffer.find('$');
-  const size_t star = s == std::string::npos ? s : RestBuffer.find('*', s);
-  if (star != std::string::npos && RestBuffer.size() >= star + 3)
-    Sentences.push_back(RestBuffer.substr(s, std::min(star + 3 - s, kMaxSentenceLength)) + "\r\n");
+  CutSentences(RestBuffer, true);
   RestBuffer.clear();
   for (Bytes done = NextFix(); !done.empty(); done = NextFix()) telegrams.push_back(std::move(done));
   Bytes fix = NextFix(true);

@@ -70,6 +70,9 @@ class TQXGPS_NMEA : public TQXDevice {
   // The next whole fix of Sentences (empty when none is whole yet).
   // atEnd: no more sentences come; the fix of the last RMC ends with the sentences held.
   Bytes NextFix(bool atEnd = false);
+  // Moves the complete sentences at the front of rest into Sentences; atEnd: no more data comes,
+  // a sentence ends with its checksum.
+  void CutSentences(Bytes& rest, bool atEnd);
   // What every operation reads of one fix telegram, worked out once for its bytes.
   struct TParsed {
     bool Valid = false;  // lines present, every checksum right

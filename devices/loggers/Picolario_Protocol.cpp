@@ -205,10 +205,10 @@ void TQXPicolarioProtocol::Release() {
   // The block the altimeter sends for the last acceptance is still taken, within the read-out's
   // silence time; no further acceptance goes out.
   if (reading_ && !requesting_ && silence_->Enabled()) {
-    const int64_t end = host_.TickMs() + silence_->Interval();
+    const int ms = silence_->Interval();
     silence_->SetEnabled(false);
     releasing_ = true;
-    while (releasing_ && reading_ && host_.TickMs() < end) Delay(10);
+    DelayWhile([this] { return releasing_ && reading_; }, ms);
     releasing_ = false;
   }
   silence_->SetEnabled(false);

@@ -738,10 +738,10 @@ void TQXSMLoggerEngine::EnableCommandButtons() {
 
 void TQXSMLoggerEngine::TakePendingAnswer() {
   if (status_ != smSessionSpeicher || !answerTimer_->Enabled()) return;
-  const int64_t end = Host().TickMs() + answerTimer_->Interval();
+  const int ms = answerTimer_->Interval();
   answerTimer_->SetEnabled(false);
   awaiting_ = true;
-  while (awaiting_ && active_ && Host().TickMs() < end) Delay(10);
+  DelayWhile([this] { return awaiting_ && active_; }, ms);
   awaiting_ = false;
 }
 

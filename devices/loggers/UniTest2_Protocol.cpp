@@ -102,10 +102,10 @@ void TQXUniTest2Protocol::LesenWertesatz() {
 
 void TQXUniTest2Protocol::TakePendingAnswer() {
   if (!view_.Reading || !answer_->Enabled()) return;
-  const int64_t end = Host().TickMs() + answer_->Interval();
+  const int ms = answer_->Interval();
   answer_->SetEnabled(false);
   awaiting_ = true;
-  while (awaiting_ && view_.Reading && Host().TickMs() < end) Delay(10);
+  DelayWhile([this] { return awaiting_ && view_.Reading; }, ms);
   awaiting_ = false;
 }
 
