@@ -32,8 +32,10 @@ constexpr int kLongestText = 18;  // longer texts are no number a field can take
 // What the text a field shows is, measured against what the field takes.
 enum class Verdict { Same, Takes, Outside, Finer, NotANumber };
 
-void Tell(QObject* context, const QString& text) {
-  QTimer::singleShot(0, context, [text] { ShowMessageBox(TMsgKind::Warning, S(text), "Quorvix", mbOK); });
+// Told once the event that ended the edit is over; a field released meanwhile (its window closed
+// by a device change) still has its number told.
+void Tell(const QString& text) {
+  QTimer::singleShot(0, qApp, [text] { ShowMessageBox(TMsgKind::Warning, S(text), "Quorvix", mbOK); });
 }
 
 class INumberField {
@@ -57,7 +59,7 @@ class INumberField {
     }
     const QString text = Refusal(v) + QStringLiteral("\n\n") + QCoreApplication::translate("TQXNumberField", "Es wurde nichts gesendet.");
     Revert();
-    Tell(Box(), text);
+    Tell(text);
     return true;
   }
   // The edit ends without a button (Enter, the focus elsewhere, the window closed).
@@ -68,7 +70,7 @@ class INumberField {
       Box()->interpretText();
       return;
     }
-    if (v != Verdict::NotANumber) Tell(Box(), Refusal(v));
+    if (v != Verdict::NotANumber) Tell(Refusal(v));
     Revert();
   }
 };
