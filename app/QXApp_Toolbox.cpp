@@ -28,6 +28,7 @@ void TQXApp::CreateToolboxWindows() {
   host.StartTxTimer = [this] { Receiver().TxTimer().SetEnabled(true); };
   host.SetRxImage = [this](int image) { Receiver().Status().SetRxImage(image); };
   host.EvaluateReceived = [this](const Bytes& telegram) { return Receiver().DatenempfangAuswertung(telegram, 0); };
+  host.EvaluateHeld = [this] { Receiver().EvaluateHeld(); };
   // A read-out's data sets split and the newest shown, as after an import (the recording files
   // hold the window once it is attached).
   host.ShowNewestDataSet = [this] { Files().ShowNewestDataSets(); };

@@ -82,6 +82,9 @@ struct TQXDriverConstants {
   std::string ToolboxDisabledReason;   // why the command cannot work here (German, context "ToolboxReason")
   bool CanImportGeraetedaten = false;  // "Gerätedaten importieren ..." reads files of the device
   bool HasGPSData = false;             // KML export and the 3D chart page
+  // The device reads out stored data on request or sends it as a bulk transfer: what reached the
+  // program is kept however the transfer is cut (the port's close, the release, the program's end).
+  bool ReadOut = false;
   // Chart series of longitude, latitude, altitude and speed (-1: none).
   std::array<int32_t, 4> GPSSeriesIndex{-1, -1, -1, -1};
   TQXTrackValues TrackPoint;     // the 3D track (none by default)

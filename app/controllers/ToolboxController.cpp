@@ -119,6 +119,8 @@ void TQXToolboxController::Create(uint8_t deviceType) { windows_->Geraet_Geraete
 void TQXToolboxController::Click(uint8_t deviceType) { windows_->Geraet_GeraeteToolboxClick(deviceType); }
 
 void TQXToolboxController::GeraeteToolboxClose(int deviceType) {
+  // A read-out left while the port records keeps what reached the program.
+  if (host_.EvaluateHeld && session_.State().PortStatus == 2) host_.EvaluateHeld();
   windows_->GeraeteToolboxClose(static_cast<uint8_t>(deviceType));
 }
 

@@ -39,6 +39,8 @@ class TQXToolboxController : public IDeviceToolboxSteps, public IDeviceMenuState
     std::function<void(int image)> SetRxImage;
     // A telegram the toolbox made, evaluated like a received one.
     std::function<bool(const Bytes& telegram)> EvaluateReceived;
+    // What the device holds back that is whole, evaluated as received now (before its release).
+    std::function<void()> EvaluateHeld;
     // End of a read-out: the newest data set is shown.
     std::function<void()> ShowNewestDataSet;
     // Redraw of the shown data set, and the toolboxes that read options back after it.

@@ -54,6 +54,10 @@ void TQXELV_ALC8500::CutTransfer() {
   if (auto* p = ToolboxService<TQXALC8500Protocol>(kType)) p->Cut();
 }
 
+void TQXELV_ALC8500::ToolboxClose() {
+  if (auto* p = ToolboxService<TQXALC8500Protocol>(kType)) p->TakeAnswerInFlight();
+}
+
 TQXELV_ALC8500::TQXELV_ALC8500() { LogCreate("TQXELV_ALC8500"); }
 
 int32_t TQXELV_ALC8500::DatenelementeAnzahl(int32_t channel) { return channel >= 1 && channel <= 3 ? 7 : 8; }

@@ -54,6 +54,8 @@ class TQXELV_ALC8500 : public TQXDevice {
   void FrameChunk(Bytes& chunk, Bytes& rest, IQXDevicePort& port, std::vector<Bytes>& telegrams) override;
   // The port closed (or the device left): a data-logger read-out ends at once with what came.
   void CutTransfer() override;
+  // The device is left: a data-logger read-out takes the block already asked for.
+  void ToolboxClose() override;
 
   // True when the unescaped answer belongs to the toolbox's pending request.
   bool IsCorrectReturnData(const Bytes& answer) const;

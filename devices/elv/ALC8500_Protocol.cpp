@@ -337,6 +337,7 @@ void TQXALC8500Protocol::WriteData(size_t index, const Command& c) {
     return "zu sendende serielle Daten " + StrToReadableAscii(frame) + " | " + StrToHex(frame);
   });
   if (IToolboxPort* p = ToolboxPort()) p->Write(NormalToELV(frame));
+  blockAsked_ = !c.cmd.empty() && c.cmd[0] == 'v';
 }
 
 bool TQXALC8500Protocol::CheckPortStatus() { return ToolboxCheckPortStatus(); }
@@ -406,6 +407,15 @@ void TQXALC8500Protocol::Release() {
   if (ReadOutRunning()) EndReadOut();
   else if (finishing) ShowReadOutResult(session_.State());
   table_.Reset();
+}
+
+void TQXALC8500Protocol::TakeAnswerInFlight() {
+  if (!ReadOutRunning() || !blockAsked_) return;
+  SiDevice->LogMessage("ALC 8500: Gerät verlassen, der angeforderte Loggerblock wird noch übernommen");
+  leaving_ = true;
+  DelayWhile([this] { return blockAsked_; }, kBlockAnswerMs);
+  leaving_ = false;
+  blockAsked_ = false;
 }
 
 void TQXALC8500Protocol::Cut() {
@@ -660,8 +670,9 @@ void TQXALC8500Protocol::Received(const Bytes& answer, TQXState& state, std::vec
       LogFramingHex(SiSerialData, "ALC 8500: Loggerblock mit falscher Länge verworfen: ", answer.substr(0, 32));
       return;
     }
+    blockAsked_ = false;
     LoggerBlock(answer, state, telegrams);
-    SendeSequenz();
+    if (!leaving_) SendeSequenz();
     return;
   }
   // A measurement request answered without data or with a measurement that does not fit it: the

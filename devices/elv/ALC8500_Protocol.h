@@ -182,6 +182,10 @@ class TQXALC8500Protocol : public IToolboxStatus {
   // The port closed: a read-out in progress ends at once with the records received (their data
   // set formed, the display fed again) and its time-out is off; nothing is told as unanswered.
   void Cut();
+  // The device is left: the logger block asked for last is taken when it comes within
+  // kBlockAnswerMs, and nothing more is asked.
+  void TakeAnswerInFlight();
+  static constexpr int kBlockAnswerMs = 1000;
   // A data-logger read-out is under way (blocks asked for or awaited).
   bool ReadOutRunning() const { return LoggerReading || BlockIndex || FirstBlock || LastBlock; }
 
@@ -244,4 +248,6 @@ class TQXALC8500Protocol : public IToolboxStatus {
   int firmware_ = 0;
   TView view_;
   std::unique_ptr<ITimer> finish_;  // releases the display after the last block's records
+  bool blockAsked_ = false;         // a logger block was asked for and has not come yet
+  bool leaving_ = false;            // the device is left: a block that comes asks for no other
 };

@@ -20,7 +20,8 @@ void RegisterElvDevices() {
       {.ClassName = "TForm_ELV_ALC8500_Toolbox",
        .Caption = "ELV ALC 8500 Toolbox",
        .Timers = {"ALC8500_TimeOut", "ALC8500_DatenHolen"},
-       .CreateProtocol = [](IQXReceiveContext& s) { return std::make_unique<TQXALC8500Protocol>(s); }}));
+       .CreateProtocol = [](IQXReceiveContext& s) { return std::make_unique<TQXALC8500Protocol>(s); }},
+      {.ReadOut = true}));
   RegisterDriver(DriverOf<TQXDPSNetzteil>(
       {80, 81, 82}, "TQXDPSNetzteil",
       {.ClassName = "TForm_DPS_Netzteile",

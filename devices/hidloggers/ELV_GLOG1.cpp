@@ -84,6 +84,11 @@ TQXELV_GLOG1::TQXELV_GLOG1() : shape_(GLOG1DefaultShape()) { SiDevice->LogDebug(
 
 void TQXELV_GLOG1::AfterLoadGeraeteIni() { shape_ = TQXHidReportShape::FromIni(DeviceIni, GLOG1DefaultShape()); }
 
+void TQXELV_GLOG1::CutTransfer() {
+  bulk_.Cut();
+  if (TQXGLOG1Toolbox* tb = Toolbox()) tb->Cut();
+}
+
 void TQXELV_GLOG1::FrameChunk(Bytes& chunk, Bytes& rest, IQXDevicePort&, std::vector<Bytes>& telegrams) {
   rest.clear();
   bulk_.Touch();

@@ -59,7 +59,8 @@ class TQXELV_GLOG1 : public TQXDevice {
   bool IsLogData(const Bytes& telegram) override;
   bool IsGraphicData(const Bytes& telegram) override;
   void FrameChunk(Bytes& chunk, Bytes& rest, IQXDevicePort& port, std::vector<Bytes>& telegrams) override;
-  void CutTransfer() override { bulk_.Cut(); }
+  // The port closed or the device is left: a transfer ends with what came, the window is free.
+  void CutTransfer() override;
 
   const TQXGLOG1Calibration& Calibration() const { return calib_; }
   const TQXBulkTransfer& Bulk() const { return bulk_; }

@@ -173,6 +173,12 @@ void TQXGLOG1Toolbox::PageChanged(TGLOG1Page page) {
   Notify();
 }
 
+void TQXGLOG1Toolbox::Cut() {
+  if (view.pagesEnabled) return;
+  view.pagesEnabled = true;
+  Notify();
+}
+
 void TQXGLOG1Toolbox::Release() {
   calibStart_->SetEnabled(false);
   calibEnd_->SetEnabled(false);

@@ -54,6 +54,8 @@ class TQXGLOG1Toolbox : public IToolboxProtocol {
   void Shown();
   // The window is released: the calibration timers and a running calibration write stop.
   void Release() override;
+  // The port closed or the device is left: a transfer that did not end frees the pages.
+  void Cut();
   // Calibration mode: data reports are a preview only.
   bool Calibrating() const { return calibrating_; }
   // The first sample of a data report with the slider values.

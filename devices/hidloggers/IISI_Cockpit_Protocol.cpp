@@ -97,9 +97,11 @@ void TQXIISICockpitToolbox::Cut() {
 }
 
 bool TQXIISICockpitToolbox::EndFetch() {
+  // Only a fetch that runs ends: the port's close before a fetch (its own opening) leaves the
+  // next one alone.
+  if (!timeout_->Enabled()) return false;
   abort_ = true;
   awaitingQuery_ = false;
-  if (!timeout_->Enabled()) return false;
   timeout_->SetEnabled(false);
   view.sendEnabled = true;
   if (IToolboxPort* port = ToolboxPort()) {

@@ -235,3 +235,11 @@ void TQXDPRLogger::FrameChunk(Bytes& chunk, Bytes&, IQXDevicePort&, std::vector<
   else SiDevice->LogWarning("DPR: keine Toolbox, Daten verworfen");
   chunk.clear();
 }
+
+void TQXDPRLogger::HeldTelegrams(std::vector<Bytes>& telegrams) {
+  if (auto* p = ToolboxService<TQXDPRProtocol>(DeviceType)) p->TakeHeld(telegrams);
+}
+
+void TQXDPRLogger::CutTransfer() {
+  if (auto* p = ToolboxService<TQXDPRProtocol>(DeviceType)) p->Cut();
+}

@@ -57,6 +57,9 @@ class TQXDPRLogger : public TQXDevice {
   bool IsGraphicData(const Bytes& telegram) override;
   // Every chunk is an answer of the toolbox's job; the records of a read-out come back from it.
   void FrameChunk(Bytes& chunk, Bytes& rest, IQXDevicePort& port, std::vector<Bytes>& telegrams) override;
+  // A read-out cut short hands on the whole records of its image received so far.
+  void HeldTelegrams(std::vector<Bytes>& telegrams) override;
+  void CutTransfer() override;
 
   TQXDPROptions Options;
   // From the parameters of the data set in work; defaults for what it lacks.

@@ -144,7 +144,7 @@ TQXDPRShown DPRShown(const TQXDPRSettings& s, uint8_t type) {
           Format("%2.2f", {s.AlarmU * 0.032941822}), Format("%3.1f", {s.AlarmT * 0.36862745 + 6})};
 }
 
-std::vector<Bytes> DPRCutImage(const Bytes& image, const TQXDPRContent& c, int version) {
+std::vector<Bytes> DPRCutImage(const Bytes& image, const TQXDPRContent& c, int version, bool cutShort) {
   std::vector<Bytes> out;
   out.push_back(c.Answer);
   const int fast = c.Current + c.Voltage + c.HiRes;
@@ -156,7 +156,8 @@ std::vector<Bytes> DPRCutImage(const Bytes& image, const TQXDPRContent& c, int v
   int sample = 0;
   size_t pos = 0;
   auto ff = [&](size_t at) { return static_cast<uint8_t>(image[at]) == 0xFF; };
-  while (image.size() - pos >= 5) {
+  // A whole image ends in its end marks; one cut short may end in any record.
+  while (image.size() - pos >= (cutShort ? 1 : 5)) {
     size_t len = static_cast<size_t>(fast);
     if (fast > 0 && slow > 0) {
       if (++sample == samples) {
@@ -166,6 +167,7 @@ std::vector<Bytes> DPRCutImage(const Bytes& image, const TQXDPRContent& c, int v
     } else if (fast == 0) {
       len = static_cast<size_t>(slow);
     }
+    if (image.size() - pos < len) break;
     out.push_back(image.substr(pos, len));
     pos += len;
     if (image.size() - pos >= 6 && std::all_of(image.begin() + static_cast<std::ptrdiff_t>(pos),
@@ -332,6 +334,21 @@ void TQXDPRProtocol::Release() {
   settingsWritten_ = false;
   lastCommand_ = 0;
   table_.Reset();
+}
+
+void TQXDPRProtocol::TakeHeld(std::vector<Bytes>& telegrams) {
+  if (lastCommand_ != kSpeicher || image_.empty()) return;
+  std::vector<Bytes> cut = DPRCutImage(image_, content_, version_, true);
+  image_.clear();
+  // The settings answer alone holds no record.
+  if (cut.size() > 1) telegrams.insert(telegrams.end(), cut.begin(), cut.end());
+}
+
+void TQXDPRProtocol::Cut() {
+  if (lastCommand_ == kSpeicher) SiDevice->LogMessage("DPR: Auslesen abgebrochen, " + std::to_string(image_.size()) + " Bytes");
+  Release();
+  image_.clear();
+  Notify();
 }
 
 void TQXDPRProtocol::Close() {

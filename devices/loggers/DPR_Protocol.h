@@ -63,8 +63,9 @@ struct TQXDPRContent {
   Bytes Answer;  // the settings answer, handed on before each recording run
 };
 // The telegrams of a memory image: the settings answer, the records of the first run, the
-// settings answer again before each further run.
-std::vector<Bytes> DPRCutImage(const Bytes& image, const TQXDPRContent& c, int version);
+// settings answer again before each further run. `cutShort`: the image of a read-out cut short,
+// whose last whole record may stand at its very end.
+std::vector<Bytes> DPRCutImage(const Bytes& image, const TQXDPRContent& c, int version, bool cutShort = false);
 
 class IQXReceiveContext;
 
@@ -106,6 +107,11 @@ class TQXDPRProtocol : public IToolboxProtocol {
 
   // A chunk from the port; the records of a finished read-out are appended to `telegrams`.
   void Received(const Bytes& chunk, std::vector<Bytes>& telegrams);
+  // The whole records of a read-out's image received so far (the settings answer in front), which
+  // a cut would drop; the image starts anew.
+  void TakeHeld(std::vector<Bytes>& telegrams);
+  // The port closed or the device is left: the job ends at once, without its time-out.
+  void Cut();
 
   // For the window and tests.
   int LastCommand() const { return lastCommand_; }

@@ -220,6 +220,8 @@ void TQXLipoWatch::StopLiveabfrage() {
   TQXDevice::StopLiveabfrage();
 }
 
+void TQXLipoWatch::CutTransfer() { SMLoggerCut(kTypeLipoWatch); }
+
 void TQXLipoWatch::FrameChunk(Bytes& chunk, Bytes&, IQXDevicePort&, std::vector<Bytes>& telegrams) {
   FrameSMLoggerChunk(kTypeLipoWatch, "LipoWatch", chunk, ClusterSize >= 0 ? ClusterSize + ClusterErweiterung : -1, telegrams);
 }

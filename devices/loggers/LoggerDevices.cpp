@@ -46,7 +46,8 @@ void RegisterLoggerDevices() {
                                       .WritesNewDataSets = true,
                                       .CreateProtocol = [](IQXReceiveContext& s) {
                                         return std::make_unique<TQXSMLoggerEngine>(MakeUniLogPolicy(s));
-                                      }}));
+                                      }},
+                                     {.ReadOut = true}));
   RegisterDriver(DriverOf<TQXLipoWatch>({kTypeLipoWatch}, "TQXLipoWatch",
                                         {.ClassName = "TForm_LipoWatch_Toolbox",
                                          .Caption = "LipoWatch Toolbox",
@@ -56,7 +57,8 @@ void RegisterLoggerDevices() {
                                          .WritesNewDataSets = true,
                                          .CreateProtocol = [](IQXReceiveContext& s) {
                                            return std::make_unique<TQXSMLoggerEngine>(MakeLipoWatchPolicy(s));
-                                         }}));
+                                         }},
+                                        {.ReadOut = true}));
   RegisterDriver(DriverOf<TQXUniTestI>({10}, "TQXUniTestI"));
   RegisterDriver(DriverOf<TQXInfoSwitch>({55}, "TQXInfoSwitch"));
   RegisterDriver(DriverOf<TQXMikroKopter>({60}, "TQXMikroKopter"));
@@ -97,14 +99,16 @@ void RegisterLoggerDevices() {
        .Caption = "DPR V1 Toolbox",
        .Timers = {"TimeoutTimer"},
        .RedrawOrder = 5,
-       .CreateProtocol = [](IQXReceiveContext& s) { return std::make_unique<TQXDPRProtocol>(s, 1); }}));
+       .CreateProtocol = [](IQXReceiveContext& s) { return std::make_unique<TQXDPRProtocol>(s, 1); }},
+      {.ReadOut = true}));
   RegisterDriver(DriverOf<TQXDPR_V2>(
       {49, 50, 51}, "TQXDPR_V2",
       {.ClassName = "TForm_DPR_V2_Toolbox",
        .Caption = "DPR V2 Toolbox",
        .Timers = {"TimeoutTimer"},
        .RedrawOrder = 5,  // the V1's place: only one of them exists at a time
-       .CreateProtocol = [](IQXReceiveContext& s) { return std::make_unique<TQXDPRProtocol>(s, 2); }}));
+       .CreateProtocol = [](IQXReceiveContext& s) { return std::make_unique<TQXDPRProtocol>(s, 2); }},
+      {.ReadOut = true}));
   RegisterDriver(DriverOf<TQXPicolario>(
       {19}, "TQXPicolario",
       {.ClassName = "TForm_Picolario_Toolbox",
@@ -112,12 +116,14 @@ void RegisterLoggerDevices() {
        .Timers = {"TimeOutPicolario"},
        .RedrawOrder = 7,
        .WritesNewDataSets = true,
-       .CreateProtocol = [](IQXReceiveContext& s) { return std::make_unique<TQXPicolarioProtocol>(s); }}));
+       .CreateProtocol = [](IQXReceiveContext& s) { return std::make_unique<TQXPicolarioProtocol>(s); }},
+      {.ReadOut = true}));
   RegisterDriver(DriverOf<TQXUniTestII>(
       {11}, "TQXUniTestII",
       {.ClassName = "TForm_UniTest2_Toolbox",
        .Caption = "UniTest2 Toolbox",
        .Timers = {"UT2AnswerTimer"},
        .RedrawOrder = 1,
-       .CreateProtocol = [](IQXReceiveContext& s) { return std::make_unique<TQXUniTest2Protocol>(s); }}));
+       .CreateProtocol = [](IQXReceiveContext& s) { return std::make_unique<TQXUniTest2Protocol>(s); }},
+      {.ReadOut = true}));
 }

@@ -177,6 +177,10 @@ void TQXPicolario::KonvertierenGeratedaten(bool updateLive, bool replay, const B
   previous_ = alt;
 }
 
+void TQXPicolario::CutTransfer() {
+  if (auto* p = ToolboxService<TQXPicolarioProtocol>(DeviceType)) p->Cut();
+}
+
 void TQXPicolario::FrameChunk(Bytes& chunk, Bytes&, IQXDevicePort&, std::vector<Bytes>& telegrams) {
   if (auto* p = ToolboxService<TQXPicolarioProtocol>(DeviceType)) p->Received(chunk, telegrams);
   else SiDevice->LogWarning("Picolario: keine Toolbox, Daten verworfen");

@@ -24,6 +24,8 @@ struct TQXPicolarioSettings {
 class TQXPicolario : public TQXDevice {
  public:
   TQXPicolario();
+  // The port closed: a read-out ends at once with the blocks received.
+  void CutTransfer() override;
 
   void InitValues(uint8_t channel) override;
   int32_t DatenelementeAnzahl(int32_t) override;

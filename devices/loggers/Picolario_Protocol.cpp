@@ -211,10 +211,23 @@ void TQXPicolarioProtocol::Release() {
     DelayWhile([this] { return releasing_ && reading_; }, ms);
     releasing_ = false;
   }
+  StopAll();
+}
+
+void TQXPicolarioProtocol::StopAll() {
+  loop_->SetEnabled(false);
   silence_->SetEnabled(false);
   counting_ = false;
-  const bool ending = reading_ || finish_->Enabled();
+  const bool ending = reading_ || requesting_ || finish_->Enabled();
   reading_ = requesting_ = false;
   finish_->SetEnabled(false);
   if (ending) ShowReadOutResult(session_.State());
+}
+
+void TQXPicolarioProtocol::Cut() {
+  // Left with the port open (the release): the window's end takes the block on its way.
+  if (const IToolboxPort* port = ToolboxPort(); port && port->Active()) return;
+  StopAll();
+  view_.LesenEnabled = true;
+  Notify();
 }

@@ -46,6 +46,9 @@ class TQXPicolarioProtocol : public IToolboxProtocol {
   // The window is released: nothing is requested any more and a running read-out ends at once
   // with its end step (display released, the newest data set shown).
   void Release() override;
+  // The port closed: a read-out or a count ends at once with what came, without its time-outs
+  // (with the port still open the release ends it).
+  void Cut();
 
  private:
   void Send(uint8_t byte);
@@ -54,6 +57,8 @@ class TQXPicolarioProtocol : public IToolboxProtocol {
   void RequestStep();
   void OnSilence();
   void EndReadOut();
+  // Everything that runs stops; a read-out's records form their data set and the display is fed.
+  void StopAll();
   void Notify() {
     if (Changed) Changed();
   }

@@ -757,6 +757,13 @@ void TQXSMLoggerEngine::Release() {
   LockMainPortEntries(false);
 }
 
+void TQXSMLoggerEngine::Cut() {
+  const IToolboxPort* port = ToolboxPort();
+  if (!active_ || command_ != smCommandReadData || (port && port->Active())) return;
+  if (status_ >= smStatusWakeUp && status_ <= smStatusClearMemory) status_ = smStatusAbort;
+  CloseTransceiving();
+}
+
 void TQXSMLoggerEngine::ButtonDatenspeicherAuslesenClick() {
   if (!active_) return Start(smCommandReadData);
   // Stopped (also by another port chosen): the record already asked for is still taken.

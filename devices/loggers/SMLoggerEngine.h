@@ -156,6 +156,10 @@ class TQXSMLoggerEngine : public ISMLoggerToolbox {
   void CloseTransceiving() override;
   void StartLiveabfrage() override;
   void StopLiveabfrage() override;
+  // A memory read-out whose port closed ends at once with the records received (with the port
+  // still open the release ends it and takes the record on its way). Other commands tell their
+  // next send.
+  void Cut() override;
   int LiveZyklusMs() const override { return liveCycle_; }
   int A1ModusIndex() const override { return policy_->UniLog.A1Modus; }
   // The window is released: a running session ends with its end step, nothing ticks any more and

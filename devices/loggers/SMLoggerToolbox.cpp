@@ -33,6 +33,10 @@ void SMLoggerStopLive(uint8_t type) {
   if (auto* tb = ToolboxService<ISMLoggerToolbox>(type); tb && tb->Command() == smCommandLiveData) tb->StopLiveabfrage();
 }
 
+void SMLoggerCut(uint8_t type) {
+  if (auto* tb = ToolboxService<ISMLoggerToolbox>(type)) tb->Cut();
+}
+
 void SMLoggerRefused(uint8_t type, uint16_t consecutiveInvalid) {
   if (auto* tb = ToolboxService<ISMLoggerToolbox>(type)) tb->RecordRefused(consecutiveInvalid);
 }

@@ -63,6 +63,8 @@ class ISMLoggerToolbox : public virtual IToolboxProtocol {
   // Starts and stops the live query.
   virtual void StartLiveabfrage() {}
   virtual void StopLiveabfrage() {}
+  // The port closed under a memory read-out: it ends at once with the records received.
+  virtual void Cut() {}
   // Live cycle in ms.
   virtual int LiveZyklusMs() const { return 1000; }
   // Item index of the settings page's A1 mode (UniLog).
@@ -81,6 +83,8 @@ void FrameSMLoggerChunk(uint8_t type, const char* label, const Bytes& chunk, int
 void SMLoggerStartLive(uint8_t type);
 // It closes the port: a running live query stops first.
 void SMLoggerStopLive(uint8_t type);
+// The port closed: a memory read-out ends.
+void SMLoggerCut(uint8_t type);
 // Evaluation refused a record.
 void SMLoggerRefused(uint8_t type, uint16_t consecutiveInvalid);
 // Evaluation took a record: in a read-out the next one is requested and counted, in a live query

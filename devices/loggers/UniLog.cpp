@@ -357,6 +357,8 @@ void TQXUniLog::StopLiveabfrage() {
   TQXDevice::StopLiveabfrage();
 }
 
+void TQXUniLog::CutTransfer() { SMLoggerCut(kTypeUniLog); }
+
 void TQXUniLog::FrameChunk(Bytes& chunk, Bytes&, IQXDevicePort&, std::vector<Bytes>& telegrams) {
   FrameSMLoggerChunk(kTypeUniLog, "UniLog", chunk, ClusterSize >= 0 ? ClusterSize + ClusterErweiterung : -1, telegrams);
 }

@@ -72,6 +72,7 @@ class TQXUniLog : public TQXDevice {
   bool IsGraphicData(const Bytes& telegram) override;
   void StartLiveabfrage() override;
   void StopLiveabfrage() override;
+  void CutTransfer() override;
   void FrameChunk(Bytes& chunk, Bytes& rest, IQXDevicePort& port, std::vector<Bytes>& telegrams) override;
   void LoggerInvalidTelegram() override;
   void LoggerTelegram(Bytes& telegram, int channel, int32_t counter) override;

@@ -298,6 +298,10 @@ void TQXUniTestII::KonvertierenGeratedaten(bool updateLive, bool replay, const B
   }
 }
 
+void TQXUniTestII::CutTransfer() {
+  if (auto* p = ToolboxService<TQXUniTest2Protocol>(DeviceType)) p->Cut();
+}
+
 void TQXUniTestII::FrameChunk(Bytes& chunk, Bytes& rest, IQXDevicePort&, std::vector<Bytes>& telegrams) {
   if (SpeicherAuslesen) {
     auto* tb = ToolboxService<TQXUniTest2Protocol>(DeviceType);

@@ -45,6 +45,8 @@ double UniTest2Efficiency(double speed, double scale, double power, const TQXUni
 class TQXUniTestII : public TQXDevice {
  public:
   TQXUniTestII();
+  // The port closed: a memory read-out ends at once with the records received.
+  void CutTransfer() override;
 
   void InitValues(uint8_t channel) override;
   int32_t DatenelementeAnzahl(int32_t) override;

@@ -149,7 +149,13 @@ void TQXUniTest2Protocol::Release() {
   answer_->SetEnabled(false);
 }
 
-void TQXUniTest2Protocol::RestorePort() {
+void TQXUniTest2Protocol::Cut() {
+  // Left with the port open (the release): the window's end takes the answer on its way.
+  const IToolboxPort* port = ToolboxPort();
+  if (view_.Reading && !(port && port->Active())) End(TEnd::Cut);
+}
+
+void TQXUniTest2Protocol::RestorePort(bool status) {
   IToolboxPort* port = ToolboxPort();
   TQXUniTestII* dev = DeviceService<TQXUniTestII>(session_);
   if (!port) return;
@@ -158,6 +164,7 @@ void TQXUniTest2Protocol::RestorePort() {
     dev->UseLineEndChar = rememberedLineEnd_;
     port->SetEventChar(rememberedLineEnd_, dev->LineEndChar);
   }
+  if (!status) return;
   port->SetPortStatus(0);
   if (port->PortStatus() != rememberedStatus_) port->SetPortStatus(rememberedStatus_);
 }
@@ -171,7 +178,8 @@ void TQXUniTest2Protocol::End(TEnd how) {
   if (port) port->SetAnzeigeUnterdruecken(false);
   answer_->SetEnabled(false);
   view_.Reading = false;
-  RestorePort();
+  // A port that closed under the read-out stays closed.
+  RestorePort(how != TEnd::Cut);
   if (noAnswer_ && (how == TEnd::Silence || how == TEnd::Failed)) {
     const std::string t = TranslateText("TQXUniTest2Protocol", "Keine Antwort vom Gerät erhalten!") + kBreak + TranslateText("TQXUniTest2Protocol", "1) Datenspeicher leer") + kBreak +
                           TranslateText("TQXUniTest2Protocol", "oder") + kBreak +
@@ -188,7 +196,7 @@ void TQXUniTest2Protocol::End(TEnd how) {
     std::string t = TranslateText("TQXUniTest2Protocol", "Datenübertragung beendet!") + kBreak;
     if (how == TEnd::User) t += TranslateText("TQXUniTest2Protocol", "(Abbruch durch Benutzer)") + kBreak;
     // Records refused on the way, or a command that could not be sent, make the read-out incomplete.
-    if (how != TEnd::User && (refused_ > 0 || how == TEnd::Failed || how == TEnd::Released)) {
+    if (how != TEnd::User && (refused_ > 0 || how == TEnd::Failed || how == TEnd::Released || how == TEnd::Cut)) {
       t += TranslateText("TQXUniTest2Protocol", "(Abbruch)") + kBreak;
       if (refused_ > 0) t += std::to_string(refused_) + TranslateText("TQXUniTest2Protocol", " Datensätze verworfen") + kBreak;
     }

@@ -39,19 +39,23 @@ class TQXUniTest2Protocol : public IToolboxProtocol {
   // The window is released: a running read-out ends with its end step (display released, port,
   // cluster size and line end as before, "Datei" enabled).
   void Release() override;
+  // The port closed: a read-out ends at once with the records received, without its time-out
+  // (with the port still open the release ends it).
+  void Cut();
 
   int Messung() const { return messung_; }
   int Refused() const { return refused_; }
 
  private:
-  enum class TEnd { Silence, User, Failed, Released };
+  enum class TEnd { Silence, User, Failed, Released, Cut };
   bool SendStr(const Bytes& command);
   void LesenWertesatz();
   void End(TEnd how);
   // Released or stopped while a request is on its way: its answer is still taken (at most the
   // answer time), and nothing more is asked.
   void TakePendingAnswer();
-  void RestorePort();
+  // The port's cluster size and line end as before the read-out; `status`: its status too.
+  void RestorePort(bool status);
   void Notify() {
     if (Changed) Changed();
   }

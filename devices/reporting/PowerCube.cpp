@@ -97,7 +97,7 @@ bool TQXPowerCube::GeraeteToolboxClick(TQXToolboxCommand& command) {
     static const char* const kReadOut = QX_TRANSLATE_NOOP(
         "TQXPowerCube", "Es wird das U Kommando zum Lader gesendet um den internen Speicher auszulesen.");
     ShowMessageBox(TMsgKind::Information, TranslateText("TQXPowerCube", kReadOut), "Quorvix", mbOK);
-    command.Port.SetClusterSize(3000);
+    command.Port.SetClusterSize(kReadOutCluster);
     SiDevice->LogMessage("PowerCube - Clustersize: " + std::to_string(command.Port.ClusterSize()));
     if (command.SetTxIndicator) command.SetTxIndicator(kImgTxSending);
     command.Port.SendString("U");
@@ -111,7 +111,7 @@ bool TQXPowerCube::GeraeteToolboxClick(TQXToolboxCommand& command) {
 
 void TQXPowerCube::FrameChunk(Bytes& chunk, Bytes& rest, IQXDevicePort& port, std::vector<Bytes>& telegrams) {
   const int cluster = port.ClusterSize();
-  if (cluster == 30) {
+  if (cluster == kLineCluster) {
     const bool tema30 = chunk.size() == 30 && chunk.find("TEMA") != Bytes::npos;
     if (DatenGueltig(chunk) && !tema30) {
       SiDevice->LogVerbose("Normales Telegramm");
@@ -133,13 +133,13 @@ void TQXPowerCube::FrameChunk(Bytes& chunk, Bytes& rest, IQXDevicePort& port, st
       rest.erase(0, end);
       LogFramingText(SiDevice, "gefixtes Telegramm: ", telegrams.back());
     }
-  } else if (cluster == 3000) {
+  } else if (cluster == kReadOutCluster) {
     SiDevice->LogVerbose("Massentelegramm");
     rest += chunk;
     const Bytes seen = readOutTail_ + chunk;
     readOutTail_ = seen.substr(seen.size() > 3 ? seen.size() - 3 : 0);
     if (seen.size() >= 4 && seen.compare(seen.size() - 4, 3, "\r\n\xFF") == 0) {
-      port.SetClusterSize(30);
+      port.SetClusterSize(kLineCluster);
       readOutTail_.clear();
     }
     // Without a line feed the remainder waits for the next chunk.
@@ -149,6 +149,11 @@ void TQXPowerCube::FrameChunk(Bytes& chunk, Bytes& rest, IQXDevicePort& port, st
       rest.erase(0, len);
     }
   }
+}
+
+void TQXPowerCube::DeviceCleanupOnClose(IQXDevicePort& port) {
+  readOutTail_.clear();
+  if (port.ClusterSize() == kReadOutCluster) port.SetClusterSize(kLineCluster);
 }
 
 void TQXPowerCube::InitValues(uint8_t channel) {

@@ -51,6 +51,13 @@ class TQXPowerCube : public TQXDevice {
   // The toolbox command reads out the charger's memory: the port is opened with recording when
   // needed, the cluster size set to 3000 and "U" sent.
   bool GeraeteToolboxClick(TQXToolboxCommand& command) override;
+  // The port's cluster sizes of the live lines and of the memory read-out.
+  static constexpr int kLineCluster = 30;
+  static constexpr int kReadOutCluster = 3000;
+  // A memory read-out cut short leaves nothing for the next one to take as its end.
+  void CutTransfer() override { readOutTail_.clear(); }
+  // A read-out cut by the port's close gives the port back its line cluster.
+  void DeviceCleanupOnClose(IQXDevicePort& port) override;
   // Two modes by the port's cluster size: 30 live lines (repaired at CR LF when cut or glued),
   // 3000 the memory read-out (cut at line feeds; its end sets the cluster size back to 30).
   void FrameChunk(Bytes& chunk, Bytes& rest, IQXDevicePort& port, std::vector<Bytes>& telegrams) override;

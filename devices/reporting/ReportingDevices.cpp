@@ -24,7 +24,7 @@ void RegisterReportingDevices() {
   RegisterDriver(DriverOf<TQXPowerPeakII>({4}, "TQXPowerPeakII"));
   RegisterDriver(DriverOf<TQXPowerPeakIII>({5, 160}, "TQXPowerPeakIII"));
   RegisterDriver(DriverOf<TQXPowerPeakMaxamp>({6}, "TQXPowerPeakMaxamp"));
-  RegisterDriver(DriverOf<TQXPowerCube>({17}, "TQXPowerCube", {}, {.HasToolbox = true}));
+  RegisterDriver(DriverOf<TQXPowerCube>({17}, "TQXPowerCube", {}, {.HasToolbox = true, .ReadOut = true}));
   RegisterDriver(DriverOf<TQXSommerlader>({20, 21, 22, 23, 24, 25}, "TQXSommerlader"));
   RegisterDriver(DriverOf<TQXTestCharger>({31, 138}, "TQXTestCharger"));
   RegisterDriver(DriverOf<TQXLipoControl>({33, 36, 120}, "TQXLipoControl"));

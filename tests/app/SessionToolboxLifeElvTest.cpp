@@ -8,6 +8,7 @@
 #include "ALM_Toolbox.h"
 #include "AlmCodec.h"
 #include "DPS_Toolbox.h"
+#include "DevicePeers.h"
 #include "DeviceServices.h"
 #include "ElvLink.h"
 #include "IniFile.h"
@@ -33,6 +34,7 @@
 
 using ToolboxLife = TToolboxLifeSession;
 using namespace toolbox_life;
+using namespace device_peers;
 
 namespace {
 
@@ -42,8 +44,7 @@ size_t Count(const Bytes& text, const Bytes& what) {
   return n;
 }
 
-Bytes W(int v) { return Bytes{static_cast<char>((v >> 8) & 0xFF), static_cast<char>(v & 0xFF)}; }
-Bytes DW(uint32_t v) { return W(static_cast<int>(v >> 16)) + W(static_cast<int>(v & 0xFFFF)); }
+
 
 template <class T>
 T* WindowAs(TToolboxLifeSession& s) {
@@ -340,21 +341,6 @@ TToolboxLifeRow DpsRow() {
 
 // ---- ELV ALC 7000 and ALC 8500: STX command ETX, escaped; one answer for each command.
 
-// Each command framed and escaped in `pending`, unescaped (STX and ETX included); `answer` gives
-// the unescaped answer to a command string.
-TToolboxPeer ElvCharger(std::function<Bytes(const Bytes& command)> answer) {
-  return [answer](Bytes& pending) {
-    Bytes out;
-    for (size_t e; (e = pending.find('\x03')) != Bytes::npos;) {
-      const Bytes frame = ELVToNormal(pending.substr(0, e + 1));
-      pending.erase(0, e + 1);
-      if (frame.size() < 3 || frame[0] != '\x02') continue;
-      out += NormalToELV(answer(frame.substr(1, frame.size() - 2)));
-    }
-    return out;
-  };
-}
-
 Bytes Alc7000Answer(const Bytes& c) {
   const Bytes stx(1, '\x02'), etx(1, '\x03');
   switch (c[0]) {
@@ -400,33 +386,6 @@ TToolboxLifeRow Alc7000Row() {
            OtherDeviceCancelled({{}, Alc7000Walks, 25000, {}, 1000}),
            OtherRecordingCancelled({{}, Alc7000Walks, 25000, {}, 1000}),
            DeviceLeft("Testformat Lader", 25000, 1000)}};
-}
-
-Bytes Alc8500Answer(const Bytes& c) {
-  const Bytes stx(1, '\x02'), etx(1, '\x03');
-  const Bytes head = stx + c[0];
-  switch (c[0]) {
-    case 'u': return Bytes("\x02ub 2.10   xx0012345678\x03");
-    case 'a': return head + c[1] + '\x3C' + etx;  // 60: charging
-    case 't': return head + W(2350) + W(3000) + W(3100) + etx;
-    case 'm': return head + c[1] + W(12000) + W(10000) + DW(5000) + etx;
-    case 'p':  // channel 1 as the window shows it by default: LiPo, 3 cells, "Entladen"
-      return head + c[1] + '\x28' + '\x03' + '\x03' + W(3000) + W(1000) + DW(8000000) + '\x02' + W(2000) + W(480) +
-             '\x00' + W(0) + etx;
-    case 'g': {
-      Bytes g = head;
-      for (int v : {900, 1000, 3000, 3100, 1800}) g += W(v);
-      for (int v : {10, 10, 10, 10, 5, 5, 5, 5, 5, 40, 20}) g += static_cast<char>(v);
-      return g + etx;
-    }
-    case 'h': {
-      Bytes h = head;
-      for (int v : {1500, 1500, 1500, 1500, 4100, 4050, 4200, 4150, 2360, 2260, 0}) h += W(v);
-      return h + etx;
-    }
-    case 'j': return head + W(2300) + '\x05' + W(3600) + W(3450) + Bytes(2, '\0') + '\x0D' + etx;
-    default: return head + etx;
-  }
 }
 
 TForm_ELV_ALC8500_Toolbox* Alc8500(TToolboxLifeSession& s) { return WindowAs<TForm_ELV_ALC8500_Toolbox>(s); }

@@ -6,6 +6,7 @@
 // rows also walk "Übernehmen", the close question and the defaults; in the DPR V2 row a redraw
 // brings the window the options of the data set shown.
 #include "DPR_Logger.h"
+#include "DevicePeers.h"
 #include "DPR_Toolbox.h"
 #include "IniFile.h"
 #include "LipoWatch.h"
@@ -39,10 +40,9 @@
 
 using ToolboxLife = TToolboxLifeSession;
 using namespace toolbox_life;
+using namespace device_peers;
 
 namespace {
-
-bool Contains(const Bytes& text, const Bytes& what) { return text.find(what) != Bytes::npos; }
 
 int Shown(const std::vector<std::string>& messages, const std::string& part) {
   int n = 0;
@@ -114,85 +114,6 @@ TToolboxLifeStep QuietStart() {
 
 constexpr int kCurrentCurve = 1;  // UniLog: "Strom"
 constexpr int kA1Curve = 3;       // LipoWatch: "A1 Temp."
-
-// A UniLog record of measurement 1 at `time` ms: 12.00 V, 10.00 A.
-Bytes UniLogRecord(uint32_t time) {
-  Bytes r(24, '\0');
-  for (int i = 0; i < 4; ++i) r[static_cast<size_t>(i)] = static_cast<char>((time >> (8 * i)) & 0xFF);
-  r[8] = static_cast<char>(0xB0);
-  r[9] = 0x04;
-  r[10] = static_cast<char>(0xE8);
-  r[11] = 0x03;
-  SMSetRecordChecksum(r, 24);
-  return r;
-}
-
-// A LipoWatch record of three cells (23 bytes), 25.00 °C at A1.
-Bytes LipoWatchRecord(uint32_t time) {
-  Bytes r(23, '\0');
-  r[0] = 23;
-  for (int i = 0; i < 4; ++i) r[static_cast<size_t>(1 + i)] = static_cast<char>((time >> (8 * i)) & 0xFF);
-  r[5] = 3;
-  r[13] = static_cast<char>(2500 & 0xFF);
-  r[14] = static_cast<char>(2500 >> 8);
-  for (int c = 0; c < 3; ++c) {
-    const int raw = 1900 + c;  // 3.8 V
-    r[static_cast<size_t>(15 + 2 * c)] = static_cast<char>(raw & 0xFF);
-    r[static_cast<size_t>(16 + 2 * c)] = static_cast<char>(raw >> 8);
-  }
-  SMSetRecordChecksum(r, r.size());
-  return r;
-}
-
-// The logger behind the port: "T" is answered "F", the settings frames with a block or "j", "v"
-// with a live record, "rl" / "l" / "w" with memory records (only `memoryLeft` more when given: a
-// read-out then waits for the rest).
-TToolboxPeer SMLogger(bool lipo, std::shared_ptr<int> memoryLeft = nullptr) {
-  auto next = std::make_shared<uint32_t>(0);
-  return [lipo, next, memoryLeft](Bytes& pending) {
-    Bytes answer;
-    while (!pending.empty()) {
-      const uint8_t c = static_cast<uint8_t>(pending[0]);
-      size_t len = 1;
-      if (c == 0xC0) {
-        if (pending.size() < 3) break;
-        len = lipo ? 4 + static_cast<uint8_t>(pending[2]) : 15;
-        if (pending.size() < len) break;
-      } else if (c == 'r') {
-        if (pending.size() < 2) break;
-        len = 2;
-      }
-      const Bytes cmd = pending.substr(0, len);
-      pending.erase(0, len);
-      if (cmd == "T") {
-        answer += "F";
-      } else if (static_cast<uint8_t>(cmd[0]) == 0xC0) {
-        const uint8_t op = static_cast<uint8_t>(cmd[3 - (lipo ? 0 : 1)]);
-        if (op != 1) {
-          answer += "j";
-        } else if (lipo) {
-          Bytes block(23, '\0');
-          block[0] = 23;
-          block[5] = 0x40;  // 64 bytes in memory
-          block[11] = 100;  // firmware 1.00
-          SMSetRecordChecksum(block, 23);
-          answer += block;
-        } else {
-          Bytes block(24, '\0');
-          block[7] = 4;    // 4 records in memory
-          block[8] = 112;  // firmware 1.12
-          SMSetRecordChecksum(block, 24);
-          answer += block;
-        }
-      } else if (cmd == "v" || cmd == "rl" || cmd == "l" || cmd == "w") {
-        if (cmd != "v" && memoryLeft && (*memoryLeft)-- <= 0) continue;
-        *next += 250;
-        answer += lipo ? LipoWatchRecord(*next) : UniLogRecord(*next);
-      }
-    }
-    return answer;
-  };
-}
 
 // Opens the port from the main window: the live query starts and its records are recorded;
 // closing it from the main window stops the query first (no box, nothing sent afterwards).
@@ -548,37 +469,6 @@ TToolboxLifeRow LipoWatchRow() {
 
 // ---- Picolario
 
-// A data block of `records` 3-byte records with its check byte.
-Bytes PicolarioBlock(int records, uint8_t seed) {
-  Bytes b;
-  for (int k = 0; k < records; ++k) b += Bytes{static_cast<char>(seed + k), 0x10, static_cast<char>(k)};
-  b += static_cast<char>(PicolarioXorChecksum(b + '\0'));
-  return b;
-}
-
-// The altimeter: two recordings; "AAh r" gets a full block, its acceptance the last block. With
-// `answerRead` false it answers the count only.
-TToolboxPeer Picolario(bool answerRead = true) {
-  auto stage = std::make_shared<int>(0);
-  const Bytes first = PicolarioBlock(10, 1), last = PicolarioBlock(3, 40);
-  return [=](Bytes& pending) {
-    Bytes answer;
-    const bool request = pending.size() >= 2 && static_cast<uint8_t>(pending[0]) == 0xAA &&
-                         static_cast<uint8_t>(pending[1]) == 0x01;
-    if (*stage == 0 && request && answerRead) {
-      *stage = 1;
-      answer = first;
-    } else if (*stage == 1 && Contains(pending, Bytes(1, first.back()))) {
-      *stage = 2;
-      answer = last;
-    } else if (*stage == 0 && !pending.empty() && static_cast<uint8_t>(pending.back()) == 0xAA) {
-      answer = Bytes{static_cast<char>(0xAA), 0x02, static_cast<char>(0xAA), 0x02};
-    }
-    pending.clear();
-    return answer;
-  };
-}
-
 TForm_Picolario_Toolbox* PicolarioForm(TToolboxLifeSession& s) {
   auto* f = dynamic_cast<TForm_Picolario_Toolbox*>(s.Window());
   EXPECT_NE(f, nullptr);
@@ -708,42 +598,6 @@ TToolboxLifeRow PicolarioRow() {
 }
 
 // ---- SM UniTest 2
-
-// A memory record of measurement `messung` at time `tenths` (0.1 s).
-Bytes UniTest2Record(uint8_t messung, uint32_t tenths) {
-  Bytes r(21, '\0');
-  for (int i = 0; i < 4; ++i) r[static_cast<size_t>(i)] = static_cast<char>((tenths >> (8 * (3 - i))) & 0xFF);
-  r[4] = static_cast<char>(messung);
-  return r;
-}
-
-std::vector<Bytes> UniTest2Memory() {
-  return {UniTest2Record(1, 10), UniTest2Record(1, 20), UniTest2Record(1, 30), UniTest2Record(2, 10),
-          UniTest2Record(2, 20)};
-}
-
-// The test stand: "rl" gets the first record, every "l" the next one while `open` holds; `next`
-// is the record it sends next.
-TToolboxPeer UniTest2(std::shared_ptr<bool> open = std::make_shared<bool>(true),
-                      std::shared_ptr<size_t> next = std::make_shared<size_t>(0)) {
-  const std::vector<Bytes> memory = UniTest2Memory();
-  return [=](Bytes& pending) {
-    Bytes answer;
-    while (!pending.empty()) {
-      if (pending[0] == 'r') {
-        if (pending.size() < 2) break;
-        pending.erase(0, 2);
-        *next = 0;
-      } else {
-        const bool l = pending[0] == 'l';
-        pending.erase(0, 1);
-        if (!l || !*open) continue;
-      }
-      if (*next < memory.size()) answer += memory[(*next)++];
-    }
-    return answer;
-  };
-}
 
 TForm_UniTest2_Toolbox* UniTest2Form(TToolboxLifeSession& s) {
   auto* f = dynamic_cast<TForm_UniTest2_Toolbox*>(s.Window());

@@ -141,6 +141,8 @@ class TToolboxLifeSession : public TSessionFixture, public ::testing::WithParamI
     }
     return true;
   }
+  // The device's cable pulled: the far end of the port is gone.
+  void Unplug() { pty_.CloseMaster(); }
   // The device stops answering (it is switched off); a new peer can be set later.
   void Silence() { peer_ = nullptr; }
   void SetPeer(TToolboxPeer peer) { peer_ = std::move(peer); }

@@ -386,6 +386,9 @@ TEST(DPRImage, CutByTheLayout) {
   t.Speed = true;
   t.Answer = "s";
   EXPECT_EQ(DPRCutImage(Hex({1, 2, 3, 4, 5, 6, 7}), t, 2), (std::vector<Bytes>{"s", Hex({1, 2}), Hex({3, 4})}));
+  // An image cut short keeps its last whole record; a record cut in two is no record.
+  EXPECT_EQ(DPRCutImage(Hex({1, 2, 3, 4, 5, 6, 7}), t, 2, true),
+            (std::vector<Bytes>{"s", Hex({1, 2}), Hex({3, 4}), Hex({5, 6})}));
   EXPECT_EQ(DPRCutImage(Bytes(100, 'a'), TQXDPRContent(), 1).size(), 1u);
 }
 

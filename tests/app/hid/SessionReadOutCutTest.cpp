@@ -1,0 +1,767 @@
+// Every read-out and bulk transfer of the registered devices, cut short in the whole program: at
+// its start (during its first requests), in its middle (the device fell silent) and with an
+// answer on its way, by each way out a user has (the port's close, the cable pulled, another
+// device chosen with "Ja", the program's end with "Ja", its stop where it has one). What reached
+// the program is saved in data sets and comes back when the file is opened again, also the answer
+// on its way for a release or a stop; the display hold is lifted, the start button enabled again,
+// no time-out speaks for a port the user closed, and another device chosen then records into a
+// data set with its live display. A driver registered with a read-out gets its rows here; one
+// without a script fails until it is given one.
+#include "ALC8500_Toolbox.h"
+#include "DPR_Logger.h"
+#include "DPR_Protocol.h"
+#include "DPR_Toolbox.h"
+#include "DevicePeers.h"
+#include "DeviceServices.h"
+#include "ELV_GLOG1_Toolbox.h"
+#include "ELV_WTDL1_Toolbox.h"
+#include "EventLoopHost.h"
+#include "HidDeviceScripts.h"
+#include "IISI_Cockpit_Toolbox.h"
+#include "Picolario_Toolbox.h"
+#include "QxrFile.h"
+#include "SMLoggerForm_Toolbox.h"
+#include "Session.h"
+#include "ToolboxLifeFixture.h"
+#include "UniTest2_Toolbox.h"
+#include "platform/HidPort.h"
+#include "platform/SerialPortNG.h"
+
+#include <QAbstractButton>
+#include <QAbstractItemModel>
+#include <QRadioButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <memory>
+
+namespace fs = std::filesystem;
+using fakehid::TBus;
+using namespace device_peers;
+using namespace hid_devices;
+
+namespace {
+
+enum class TCut { Start, Middle, InFlight };
+enum class TWay { PortClose, Unplug, OtherDevice, ProgramEnd, Stop };
+
+const char* CutName(TCut c) { return c == TCut::Start ? "AtStart" : c == TCut::Middle ? "InTheMiddle" : "AnswerOnItsWay"; }
+const char* WayName(TWay w) {
+  switch (w) {
+    case TWay::PortClose: return "PortClosed";
+    case TWay::Unplug: return "Unplugged";
+    case TWay::OtherDevice: return "OtherDeviceYes";
+    case TWay::ProgramEnd: return "ProgramEndYes";
+    default: return "Stopped";
+  }
+}
+
+// How the device behaves once the read-out started, shared by the device and the case.
+struct TCutPlan {
+  TCut cut = TCut::Middle;
+  bool armed = false;               // the read-out was started
+  std::function<int64_t()> reached;  // records that reached the program
+  int64_t middle = 1;               // records the device gives before it falls silent
+  Bytes held;                       // the answer on its way, kept back
+  bool heldOnce = false;
+  // A device asked: it answers before the read-out, and in it until `middle` records came.
+  bool Answers() const { return !armed || (cut != TCut::Start && reached() < middle); }
+};
+using TPlan = std::shared_ptr<TCutPlan>;
+
+// A serial device that answers as `inner` does while the plan lets it; the first answer it keeps
+// back after that is the answer on its way (with a cut that has one).
+TToolboxPeer Gated(TToolboxPeer inner, TPlan plan) {
+  return [inner, plan](Bytes& pending) {
+    const bool answers = plan->Answers();
+    Bytes a = inner(pending);
+    if (a.empty() || answers) return a;
+    if (plan->cut == TCut::InFlight && !plan->heldOnce) {
+      plan->held = a;
+      plan->heldOnce = true;
+    }
+    return Bytes();
+  };
+}
+
+class TReadOutCut;
+
+// A device with a read-out or a bulk transfer as a user meets it.
+struct TReadOut {
+  std::string device;   // its name in the device list
+  std::string product;  // USB HID: its entry in the device dialog's USB list; empty: serial
+  int64_t middle = 1;   // records that reach the program before the middle cut
+  int flight = 0;       // records of the answer on its way; 0: no such cut (a stream or a bulk)
+  std::function<TToolboxPeer(TPlan)> peer;                    // serial
+  std::function<fakehid::TDeviceScript(TPlan)> hidDevice;     // USB HID
+  std::function<void(TReadOutCut&)> prepare;                  // before the read-out
+  std::function<void(TReadOutCut&)> start;                    // starts it as the user does
+  std::function<bool(TReadOutCut&)> running;                  // it still runs (default: the display held)
+  std::function<bool(TReadOutCut&)> midway;                   // the middle reached (default: `middle` records)
+  std::function<QAbstractButton*(TReadOutCut&)> button;       // its start button; null: none
+  std::function<void(TReadOutCut&)> stop;                     // its stop; null: none
+  std::function<int64_t(TReadOutCut&)> expected;              // records a cut keeps (default: those stored)
+  bool locksPortEntries = false;  // the main window's port entries wait while it runs
+  bool Hid() const { return !product.empty(); }
+};
+
+std::map<std::string, TReadOut> Scripts();
+
+struct TCase {
+  std::string driver;
+  TCut cut;
+  TWay way;
+};
+
+class TReadOutCut : public TToolboxLifeSession {
+ public:
+  using TToolboxLifeSession::Settle;
+  using TSessionFixture::Open;
+  using TSessionFixture::SaveAs;
+  static TBus& Bus() { return TBus::Get(); }
+
+  // Records of every channel the program stored (in a data set or still outside one).
+  int64_t Reached() const {
+    int64_t n = 0;
+    for (int c = 0; c < kChannelCount; ++c)
+      if (const TQXLogMemoryStream* s = ActiveSession().Stream(c)) n += LogStream_RecordCount(*s);
+    return n;
+  }
+  template <class T>
+  T* WindowOf() const {
+    return dynamic_cast<T*>(Window());
+  }
+  void ChooseHid(const std::string& product) {
+    ChooseHidEntry(app->DeviceDialog(), product);
+    Settle();
+  }
+  void StartHidRecording() {
+    Trigger("Geraet_PortAufzeichnung");
+    ASSERT_EQ(PortStatus(), 2);
+    ASSERT_TRUE(Bus().IsOpen(path));
+  }
+  bool WaitUntil(const std::function<bool()>& done) { return QTest::qWaitFor(done, 5000); }
+  // The device sends by itself (a USB HID device: read by the port's thread).
+  void HidSend(const fakehid::Bytes& report) {
+    Bus().Send(path, report);
+    Bus().WaitRead(path);
+    Settle();
+  }
+
+  std::string path;  // the USB HID device's node
+  TPlan plan = std::make_shared<TCutPlan>();
+  TEventLoopHost loopHost{host};
+
+ protected:
+  std::string FolderTag() const override { return "qx_readout_cut"; }
+  TFakeHost& ProgramHost() override { return loopHost; }
+  void BeforeWindow() override {
+    Bus().Reset();
+    SetHidrawClassDir(Bus().ClassDir());
+    TToolboxLifeSession::BeforeWindow();
+  }
+  void TearDown() override {
+    loopHost.whileDelayed = nullptr;
+    TToolboxLifeSession::TearDown();
+    Bus().Reset();
+    SetHidrawClassDir("/sys/class/hidraw");
+  }
+};
+
+// ---- the devices
+
+TReadOut SMLoggerReadOut(const std::string& device, bool lipo) {
+  TReadOut r;
+  r.device = device;
+  r.middle = lipo ? 1 : 2;
+  r.flight = 1;
+  r.peer = [lipo](TPlan p) { return Gated(SMLogger(lipo), p); };
+  r.prepare = [](TReadOutCut& s) {
+    s.OpenToolbox();
+    s.Pump(1500, 100);  // the settings read on show
+  };
+  r.button = [](TReadOutCut& s) -> QAbstractButton* {
+    auto* w = s.WindowOf<TQXSMLoggerForm>();
+    return w ? w->ButtonDatenspeicherAuslesen : nullptr;
+  };
+  r.start = r.stop = [b = r.button](TReadOutCut& s) { b(s)->click(); };
+  r.locksPortEntries = true;
+  return r;
+}
+
+TReadOut PicolarioReadOut() {
+  TReadOut r;
+  r.device = "Picolario";
+  r.middle = 10;  // the first block
+  r.flight = 3;   // the block answering its acceptance
+  r.peer = [](TPlan p) { return Gated(Picolario(), p); };
+  r.prepare = [](TReadOutCut& s) {
+    ASSERT_NE(s.OpenToolbox(), nullptr);
+    auto* w = s.WindowOf<TForm_Picolario_Toolbox>();
+    ASSERT_NE(w, nullptr);
+    w->Picolario_AnzahlLogsLesen->click();
+    s.Pump(600, 100);
+    ASSERT_EQ(w->AufzeichnungCombo->count(), 2);
+  };
+  r.button = [](TReadOutCut& s) -> QAbstractButton* {
+    auto* w = s.WindowOf<TForm_Picolario_Toolbox>();
+    return w ? w->Picolario_AufzeichnungLesen : nullptr;
+  };
+  r.start = [b = r.button](TReadOutCut& s) { b(s)->click(); };
+  return r;
+}
+
+TReadOut UniTest2ReadOut() {
+  TReadOut r;
+  r.device = "SM UniTest 2";
+  r.middle = 2;
+  r.flight = 1;
+  r.peer = [](TPlan p) { return Gated(UniTest2(), p); };
+  r.prepare = [](TReadOutCut& s) {
+    s.OpenToolbox();
+    s.Pump(500, 100);
+  };
+  r.button = [](TReadOutCut& s) -> QAbstractButton* {
+    auto* w = s.WindowOf<TForm_UniTest2_Toolbox>();
+    return w ? w->ButtonDatenspeicherAuslesen : nullptr;
+  };
+  r.start = r.stop = [b = r.button](TReadOutCut& s) { b(s)->click(); };
+  return r;
+}
+
+// The ALC 8500 (firmware 2.10) with its channels idle and data set 1 of channel 1's logger over
+// blocks 12 to 14 (records 1250 to 1450).
+Bytes Alc8500LoggerAnswer(const Bytes& c) {
+  const Bytes stx(1, '\x02'), etx(1, '\x03');
+  switch (c[0]) {
+    case 'a': return stx + 'a' + c[1] + '\x00' + etx;
+    case 'i': {
+      if (c[1] != 0) return stx + 'i' + c[1] + etx;
+      Bytes info = stx + 'i' + '\0' + W(1250);
+      for (int m : {900, 1100, 1250, 1451, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 700}) info += W(m);
+      return info + etx;
+    }
+    case 'v': {
+      Bytes records;
+      for (int k = 0; k < 100; ++k) records += W(3700 + k) + W(5000) + DW(10000u * static_cast<uint32_t>(k));
+      return stx + 'v' + c[1] + Bytes(2, '\0') + records + etx;
+    }
+    default: return Alc8500Answer(c);
+  }
+}
+
+TReadOut Alc8500ReadOut() {
+  TReadOut r;
+  r.device = "ELV ALC 8500";
+  r.middle = 50;   // records 50 to 99 of block 12
+  r.flight = 100;  // block 13
+  r.peer = [](TPlan p) { return Gated(ElvCharger(Alc8500LoggerAnswer), p); };
+  r.prepare = [](TReadOutCut& s) {
+    ASSERT_NE(s.OpenToolbox(), nullptr);
+    s.Pump(2000, 500);  // the first walk
+    auto* w = s.WindowOf<TForm_ELV_ALC8500_Toolbox>();
+    ASSERT_NE(w, nullptr);
+    w->Logger_Abfragen->click();
+    s.Pump(2000, 500);
+    ASSERT_TRUE(w->Logger_Satz[0]->isEnabled()) << "no data set to read";
+    w->Logger_Satz[0]->setChecked(true);
+  };
+  r.button = [](TReadOutCut& s) -> QAbstractButton* {
+    auto* w = s.WindowOf<TForm_ELV_ALC8500_Toolbox>();
+    return w ? w->Logger_DatenLesen : nullptr;
+  };
+  r.start = [b = r.button](TReadOutCut& s) { b(s)->click(); };
+  return r;
+}
+
+// A DPR logger: current and voltage at one sample a second, two bytes a record; the memory image
+// comes in as far as the plan lets it (600 bytes before the middle cut).
+constexpr size_t kDprPart = 600;
+TReadOut DprReadOut(const std::string& device, int version) {
+  TReadOut r;
+  r.device = device;
+  r.peer = [version](TPlan plan) -> TToolboxPeer {
+    return [version, plan](Bytes& pending) {
+      Bytes answer;
+      if (pending.rfind("??????????", 0) == 0) {
+        pending.erase(0, 10);
+        answer = "!";
+      } else if (!pending.empty()) {
+        const char c = pending[0];
+        pending.erase(0, 1);
+        if (plan->armed && plan->cut == TCut::Start) return answer;
+        if (c == 'F') answer = Bytes{1, 2};
+        else if (c == 'E') answer = Bytes{0, 50};
+        else if (c == 'V') {
+          answer = Bytes(DPRSettingsLength(version), '\0');
+          answer[2] = 0x03;  // current and voltage
+        } else if (c == 'U') {
+          answer = Bytes(kDprPart, '\x40');
+        }
+      }
+      return answer;
+    };
+  };
+  r.prepare = [](TReadOutCut& s) { s.OpenToolbox(); };
+  r.button = [](TReadOutCut& s) -> QAbstractButton* {
+    auto* w = dynamic_cast<TForm_DPR_Toolbox*>(s.Window());
+    return w ? w->ButtonDatenspeicherAuslesen : nullptr;
+  };
+  r.start = [b = r.button](TReadOutCut& s) { b(s)->click(); };
+  const auto protocol = [](TReadOutCut& s) {
+    return ToolboxService<TQXDPRProtocol>(ActiveSession().Device()->DeviceType);
+  };
+  r.running = [protocol](TReadOutCut& s) {
+    const TQXDPRProtocol* p = protocol(s);
+    return p && p->LastCommand() == TQXDPRProtocol::kSpeicher;
+  };
+  r.midway = [protocol](TReadOutCut& s) {
+    const TQXDPRProtocol* p = protocol(s);
+    return p && p->ImageSize() >= kDprPart;
+  };
+  // The image's records come only with the cut: the settings answer and one record for every two
+  // bytes that came.
+  r.expected = [protocol](TReadOutCut& s) -> int64_t {
+    const TQXDPRProtocol* p = protocol(s);
+    return p && p->ImageSize() > 0 ? 1 + static_cast<int64_t>(p->ImageSize() / 2) : 0;
+  };
+  return r;
+}
+
+// The PowerCube's memory read-out: "U", then its lines (five before the middle cut).
+Bytes CubeLine(int t) {
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "1:%05d %05d %05d:00000\r\n", t, 12000 + t, 1800);
+  return buf;
+}
+TReadOut PowerCubeReadOut() {
+  TReadOut r;
+  r.device = "PowerCube";
+  r.middle = 5;
+  r.peer = [](TPlan plan) -> TToolboxPeer {
+    return [plan](Bytes& pending) {
+      Bytes answer;
+      if (pending.find('U') != Bytes::npos && !(plan->armed && plan->cut == TCut::Start))
+        for (int k = 1; k <= 5; ++k) answer += CubeLine(10 * k);
+      pending.clear();
+      return answer;
+    };
+  };
+  r.start = [](TReadOutCut& s) { s.Trigger("Geraet_GeraeteToolbox"); };  // the note answered OK
+  r.running = [](TReadOutCut& s) { return s.app->SerialPort().ClusterSize() == 3000; };
+  return r;
+}
+
+// ---- USB HID loggers
+
+fakehid::TDeviceScript Silent(fakehid::TDeviceScript d, TPlan plan) {
+  auto inner = d.Answer;
+  d.Answer = [inner, plan](const fakehid::Bytes& w) -> std::vector<fakehid::Bytes> {
+    if (plan->armed && plan->cut == TCut::Start) return {};
+    return inner(w);
+  };
+  return d;
+}
+
+TReadOut Wtdl1ReadOut() {
+  TReadOut r;
+  r.device = "ELV WTDL1";
+  r.product = "WTDL1";
+  r.middle = 37;
+  r.hidDevice = [](TPlan p) { return Silent(Wtdl1(false), p); };
+  r.prepare = [](TReadOutCut& s) { ASSERT_NE(s.OpenToolbox(), nullptr); };
+  r.button = [](TReadOutCut& s) -> QAbstractButton* {
+    auto* w = s.WindowOf<TForm_ELV_WTDL1_Toolbox>();
+    return w ? w->SendButton : nullptr;
+  };
+  r.start = [b = r.button](TReadOutCut& s) { b(s)->click(); };
+  return r;
+}
+
+TReadOut Glog1ReadOut() {
+  TReadOut r;
+  r.device = "ELV GLOG1";
+  r.product = "GLOG1";
+  r.middle = kGlog1Records;
+  r.hidDevice = [](TPlan p) { return Silent(Glog1(), p); };
+  r.prepare = [](TReadOutCut& s) { ASSERT_NE(s.OpenToolbox(), nullptr); };
+  r.button = [](TReadOutCut& s) -> QAbstractButton* {
+    auto* w = s.WindowOf<TForm_ELV_GLOG1_Toolbox>();
+    return w ? w->Get_Data : nullptr;
+  };
+  r.start = [b = r.button](TReadOutCut& s) { b(s)->click(); };
+  return r;
+}
+
+// The IISI Cockpit: a memory of four pieces (a header and 27 records), the last two never sent.
+TReadOut IisiReadOut() {
+  TReadOut r;
+  r.device = "IISI Cockpit";
+  r.product = "IISI Cockpit";
+  r.middle = 1;
+  r.hidDevice = [](TPlan plan) {
+    Bytes memory = Bytes{'\xAA', 0, 0, 0} + "AB12" + Bytes{0, 0, 5, 0, '\xFA', 3, 0, 0};
+    for (int k = 0; k < 27; ++k) memory += Bytes{'\x90', 0, 1, 2, 3, 4, 5, 6};
+    fakehid::TDeviceScript d = Device(0x16C0, 0x05DF, "", "IISI Cockpit", "IISI");
+    d.Answer = [memory, plan](const fakehid::Bytes& w) -> std::vector<fakehid::Bytes> {
+      if (plan->armed && plan->cut == TCut::Start) return {};
+      // Reports numbered 00h reach the device without their number.
+      if (!w.empty() && w[0] == 0x02) {
+        Bytes q(64, '\0');
+        q[0] = 0x02;
+        q[1] = 0x3A;
+        q[26] = static_cast<char>(memory.size());
+        return {q};
+      }
+      if (w.size() > 5 && w[0] == 0x08) {
+        const uint32_t a = static_cast<uint8_t>(w[1]) | (static_cast<uint8_t>(w[2]) << 8) |
+                           (static_cast<uint8_t>(w[3]) << 16) | (static_cast<uint32_t>(static_cast<uint8_t>(w[4])) << 24);
+        const uint32_t k = (a - 0x80000000u) / 58;
+        if (k >= 2) return {};
+        Bytes piece = Bytes{0x08, static_cast<char>(a & 0xFF), static_cast<char>((a >> 8) & 0xFF),
+                            static_cast<char>((a >> 16) & 0xFF), static_cast<char>(a >> 24), 0x3A} +
+                      memory.substr(58 * k, 58);
+        piece.resize(64, '\0');
+        return {piece};
+      }
+      return {};
+    };
+    return d;
+  };
+  r.prepare = [](TReadOutCut& s) { ASSERT_NE(s.OpenToolbox(), nullptr); };
+  r.button = [](TReadOutCut& s) -> QAbstractButton* {
+    auto* w = s.WindowOf<TForm_IISI_Cockpit_Toolbox>();
+    return w ? w->SendButton : nullptr;
+  };
+  r.start = [b = r.button](TReadOutCut& s) { b(s)->click(); };
+  return r;
+}
+
+// ---- bulk transfers the device starts: its start mark, then its records (three before the
+// middle cut), no end mark.
+
+TReadOut HidBulk(const std::string& device, const std::string& product, uint16_t pid,
+                 std::function<fakehid::Bytes(int k)> record) {
+  TReadOut r;
+  r.device = device;
+  r.product = product;
+  r.middle = 1;
+  r.hidDevice = [product, pid](TPlan) { return Device(0x0483, pid, "", product, "Junsi"); };
+  r.prepare = [](TReadOutCut& s) { s.StartHidRecording(); };
+  r.start = [record](TReadOutCut& s) {
+    fakehid::Bytes mark(64, '\0');
+    mark[0] = 0x0B;
+    mark[1] = mark[2] = 0x20;
+    s.HidSend(mark);
+    if (s.plan->cut == TCut::Start) return;
+    for (int k = 0; k < 3; ++k) s.HidSend(record(k));
+  };
+  return r;
+}
+
+fakehid::Bytes DuoRecord(int k) {
+  return IChargerReport("$1;1;" + std::to_string(1000 * (k + 1)) + ";1;0;150;12000;8400;500;250;0;4200;4200;0;0;0;0;0;0;0;0");
+}
+
+TReadOut SerialBulk(const std::string& device, Bytes start, std::function<Bytes(int k)> line) {
+  TReadOut r;
+  r.device = device;
+  r.middle = 1;
+  r.prepare = [](TReadOutCut& s) { s.StartRecording(s.PortName()); };
+  r.start = [start, line](TReadOutCut& s) {
+    s.SendFromDevice(start);
+    if (s.plan->cut == TCut::Start) return;
+    for (int k = 0; k < 3; ++k) s.SendFromDevice(line(k));
+  };
+  return r;
+}
+
+// A "$" line with its decimal XOR sum (`padded`: a blank before a one-digit sum).
+Bytes DollarLine(const std::string& body, bool padded = false) {
+  unsigned x = 0;
+  for (char c : body) x ^= static_cast<uint8_t>(c);
+  std::string sum = std::to_string(x);
+  if (padded && sum.size() == 1) sum = " " + sum;
+  return body + sum + "\r\n";
+}
+Bytes BSeriesLine(int cells, int k) {
+  for (int capacity = 100 + k;; ++capacity) {
+    std::string body = "$1;1;0;12000;8400;150";
+    for (int i = 0; i < cells; ++i) body += ";" + std::to_string(4000 + i);
+    body += ";250;200;" + std::to_string(capacity) + ";";
+    // The b-series writes two characters: a three-digit sum moves the capacity on.
+    const Bytes l = DollarLine(body, true);
+    if (l.size() == body.size() + 4) return l;
+  }
+}
+
+std::map<std::string, TReadOut> Scripts() {
+  std::map<std::string, TReadOut> m;
+  m["TQXUniLog"] = SMLoggerReadOut("SM UniLog", false);
+  m["TQXLipoWatch"] = SMLoggerReadOut("SM LipoWatch", true);
+  m["TQXPicolario"] = PicolarioReadOut();
+  m["TQXUniTestII"] = UniTest2ReadOut();
+  m["TQXELV_ALC8500"] = Alc8500ReadOut();
+  m["TQXDPR_V1"] = DprReadOut("DPR-50 V1", 1);
+  m["TQXDPR_V2"] = DprReadOut("DPR-50 V2", 2);
+  m["TQXPowerCube"] = PowerCubeReadOut();
+  m["TQXELV_WTDL1"] = Wtdl1ReadOut();
+  m["TQXELV_GLOG1"] = Glog1ReadOut();
+  m["TQXIISI_Cockpit"] = IisiReadOut();
+  m["TQXJunsi_iCharger_4010DUO"] = HidBulk("Junsi iCharger 4010 DUO", "iCharger 4010 DUO", 0x5751, DuoRecord);
+  m["TQXJunsi_iCharger_406DUO"] = HidBulk("Junsi iCharger 406 DUO", "iCharger 406 DUO", 0x5752, DuoRecord);
+  m["TQXJunsi_iCharger_308DUO"] = HidBulk("Junsi iCharger 308 DUO", "iCharger 308 DUO", 0x5753, DuoRecord);
+  m["TQXJunsi_PowerLog_6S"] =
+      HidBulk("Junsi PowerLog 6S", "PowerLog 6S", 0x5750, [](int k) { return PowerLogValues(2200 + k, 150); });
+  m["TQXJunsi_CellLog_8S"] = SerialBulk("Junsi CellLog 8S", DollarLine("$startbulk;;500;"), [](int) {
+    return DollarLine("$1;1;0;3901;3902;3903;3904;3905;3906;3907;3908;12500;0;");
+  });
+  const auto bSeries = [](const std::string& device, int cells) {
+    return SerialBulk(device, "$startbulk;1;0\r\n", [cells](int k) { return BSeriesLine(cells, k); });
+  };
+  m["TQXiCharger1010bPlus"] = bSeries("Junsi iCharger 1010B+", 10);
+  m["TQXiCharger206b"] = bSeries("Junsi iCharger 206B", 6);
+  m["TQXiCharger208b"] = bSeries("Junsi iCharger 208B", 8);
+  return m;
+}
+
+}  // namespace
+
+namespace {
+
+constexpr int kStartCutMs = 100;  // the cut at the start comes during the first requests
+
+// The way out taken: with the save question answered "Ja" into `file` where it comes.
+void WayOut(TReadOutCut& s, const TReadOut& r, TWay way, const std::string& file) {
+  switch (way) {
+    case TWay::PortClose:
+      if (r.locksPortEntries) {
+        // "Port schließen" waits while the read-out runs: another port chosen ends it.
+        s.ChooseSerialPort(s.PortName() + "-anderer");
+        s.Settle();
+        if (s.PortStatus() != 0) s.StopRecording();
+      } else {
+        s.StopRecording();
+      }
+      break;
+    case TWay::Unplug:
+      if (r.Hid()) s.Bus().Unplug(s.path);
+      else s.Unplug();
+      EXPECT_TRUE(s.WaitUntil([&] { return s.PortStatus() == 0; })) << "the port stays open";
+      break;
+    case TWay::OtherDevice:
+      s.host.fileAnswers = {file};
+      s.PickOther({mrYes});
+      s.host.fileAnswers.clear();
+      EXPECT_EQ(ActiveSession().Device()->DeviceName, TToolboxLifeSession::kOtherDevice);
+      break;
+    case TWay::ProgramEnd:
+      s.host.fileAnswers = {file};
+      s.host.answers = {mrYes};
+      EXPECT_TRUE(s.form->close());
+      s.host.answers.clear();
+      s.host.fileAnswers.clear();
+      QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+      EXPECT_TRUE(s.form.isNull()) << "the window stays";
+      break;
+    case TWay::Stop: r.stop(s); break;
+  }
+  s.Settle();
+}
+
+// A way out that takes the answer on its way: the release and the stop.
+bool TakesAnswerOnItsWay(const TReadOut& r, TWay way) {
+  return way == TWay::OtherDevice || way == TWay::ProgramEnd || way == TWay::Stop ||
+         (way == TWay::PortClose && r.locksPortEntries);
+}
+
+// Records in the data sets of a stream.
+int64_t InDataSets(const TQXLogMemoryStream& s) {
+  int64_t n = 0;
+  for (const auto& ds : s.DataSet) n += ds->RecordCount;
+  return n;
+}
+
+void RunCase(TReadOutCut& s, const TCase& c) {
+  const std::map<std::string, TReadOut> scripts = Scripts();
+  const auto it = scripts.find(c.driver);
+  ASSERT_NE(it, scripts.end()) << c.driver << " has a read-out but no script in this table: give it one";
+  const TReadOut& r = it->second;
+  TPlan plan = s.plan;
+  plan->cut = c.cut;
+  plan->middle = r.middle;
+  plan->reached = [&s] { return s.Reached(); };
+  if (r.Hid()) {
+    s.path = s.Bus().Plug(r.hidDevice(plan));
+    s.ChooseHid(r.product);
+  }
+  if (r.prepare) r.prepare(s);
+  ASSERT_FALSE(::testing::Test::HasFatalFailure());
+  ASSERT_EQ(s.Reached(), 0) << "records before the read-out";
+  s.TakeMessages();
+  const std::string file = (s.root / "Logs" / "Ausgelesen.qxr").string();
+  fs::create_directories(s.root / "Logs");
+  const bool takes = TakesAnswerOnItsWay(r, c.way) && c.cut == TCut::InFlight;
+  if (takes)
+    s.loopHost.whileDelayed = [&s, plan] {
+      if (plan->held.empty()) return;
+      Bytes answer;
+      answer.swap(plan->held);
+      s.SendFromDevice(answer);
+    };
+  const auto running = [&] { return r.running ? r.running(s) : ActiveSession().State().AnzeigeUnterdruecken; };
+  int64_t expected = -1;
+  const auto cutNow = [&] {
+    expected = (r.expected ? r.expected(s) : s.Reached()) + (takes ? r.flight : 0);
+    WayOut(s, r, c.way, file);
+  };
+
+  plan->armed = true;
+  if (c.cut == TCut::Start) {
+    // Cut from the clock while the read-out's first requests wait for their answers.
+    std::unique_ptr<ITimer> timer = s.host.CreateTimer();
+    timer->SetInterval(kStartCutMs);
+    timer->SetOnTimer([&] {
+      timer->SetEnabled(false);
+      cutNow();
+    });
+    timer->SetEnabled(true);
+    r.start(s);
+    for (int t = 0; t < 2000 && expected < 0; t += 50) s.Pump(50, 50);
+    ASSERT_GE(expected, 0) << "the cut did not come";
+  } else {
+    r.start(s);
+    ASSERT_FALSE(::testing::Test::HasFatalFailure());
+    ASSERT_TRUE(s.WaitUntil([&] {
+      s.Settle();
+      const bool midway = r.midway ? r.midway(s) : s.Reached() >= r.middle;
+      return midway && (c.cut != TCut::InFlight || !plan->held.empty());
+    })) << "the read-out did not come so far: " << s.Reached() << " records";
+    s.Pump(300, 100);  // the device is silent: the program waits for it
+    ASSERT_TRUE(running()) << "the read-out ended by itself";
+    if (c.cut == TCut::InFlight) {
+      ASSERT_FALSE(plan->held.empty()) << "no answer on its way";
+    }
+    cutNow();
+  }
+  ASSERT_FALSE(::testing::Test::HasFatalFailure());
+  s.loopHost.whileDelayed = nullptr;
+
+  if (c.way == TWay::ProgramEnd) {
+    // Saved while the program ended.
+    if (expected == 0) return;
+    TQXLogStreamSlot saved;
+    ASSERT_TRUE(LogStream_PeekFile(file, saved)) << "not saved";
+    EXPECT_EQ(LogStream_RecordCount(*saved), expected) << "records lost";
+    EXPECT_EQ(InDataSets(*saved), expected) << "records outside any data set";
+    return;
+  }
+
+  // Right after the cut, before any time-out could run: the read-out has ended.
+  EXPECT_FALSE(ActiveSession().State().AnzeigeUnterdruecken) << "the display stays held";
+  std::string saved = file;
+  if (c.way != TWay::OtherDevice) {
+    EXPECT_FALSE(running()) << "the read-out goes on";
+    if (r.button) {
+      QAbstractButton* b = r.button(s);
+      ASSERT_NE(b, nullptr);
+      EXPECT_TRUE(b->isEnabled()) << "the start button stays disabled";
+    }
+    EXPECT_EQ(s.Reached(), expected) << "records lost";
+    int64_t inSets = 0;
+    for (int ch = 0; ch < kChannelCount; ++ch)
+      if (const TQXLogMemoryStream* st = ActiveSession().Stream(ch)) inSets += InDataSets(*st);
+    EXPECT_EQ(inSets, expected) << "records outside any data set";
+    // No time-out speaks later for a read-out that was ended.
+    s.TakeMessages();
+    s.Pump(12000, 500);
+    EXPECT_EQ(s.TakeMessages(), std::vector<std::string>());
+    if (expected > 0) saved = s.SaveAs("Ausgelesen.qxr");
+  }
+  if (expected > 0) {
+    // Opened again: every record in its data set.
+    s.Open(saved);
+    ASSERT_EQ(ActiveSession().Device()->DeviceName, r.device);
+    int64_t stored = 0, inSets = 0;
+    for (int ch = 0; ch < kChannelCount; ++ch)
+      if (const TQXLogMemoryStream* st = ActiveSession().Stream(ch)) {
+        stored += LogStream_RecordCount(*st);
+        inSets += InDataSets(*st);
+      }
+    EXPECT_EQ(stored, expected) << "the file lost records";
+    EXPECT_EQ(inSets, expected) << "records of the file outside any data set";
+  } else {
+    EXPECT_FALSE(fs::exists(file)) << "saved without records";
+  }
+
+  // Another device records into a data set with its live display.
+  PtyPair next;
+  ASSERT_FALSE(next.name.empty());
+  s.ChooseDevice(TToolboxLifeSession::kOtherDevice);
+  s.StartRecording(next.name);
+  ASSERT_FALSE(::testing::Test::HasFatalFailure());
+  ASSERT_TRUE(next.Send("1 000010 12345 02000 000100  0250    0    \r\n"));
+  ASSERT_TRUE(s.WaitUntil([] { return LogStream_RecordCount(*ActiveSession().Stream(0)) == 1; }));
+  EXPECT_EQ(InDataSets(*ActiveSession().Stream(0)), 1) << "the next device's record lies outside any data set";
+  s.Pump(1000, 100);  // the live display's refresh
+  const QAbstractItemModel* live = s.form->Live().LiveGrid->model();
+  bool shown = false;
+  for (int row = 0; row < live->rowCount(); ++row) shown = shown || live->index(row, 1).data().toString().contains("12.3");
+  EXPECT_TRUE(shown) << "the next device's live display stays empty";
+  s.StopRecording();
+}
+
+// Every driver registered with a read-out, each cut with each way out that applies; one without a
+// script here gets one row that fails.
+std::vector<TToolboxLifeRow> Rows() {
+  RegisterAllDevices();
+  const std::map<std::string, TReadOut> scripts = Scripts();
+  std::vector<TToolboxLifeRow> rows;
+  const auto add = [&rows](const std::string& name, const std::string& device, std::function<TToolboxPeer(TPlan)> peer,
+                           const TCase& c) {
+    auto plan = std::make_shared<TCutPlan>();
+    TToolboxLifeRow row;
+    row.name = name;
+    row.device = device;
+    if (peer) row.peer = [peer, plan] { return peer(plan); };
+    row.steps = {{"cut", [c, plan](TToolboxLifeSession& s) {
+                    auto& cut = static_cast<TReadOutCut&>(s);
+                    cut.plan = plan;
+                    RunCase(cut, c);
+                  }}};
+    rows.push_back(std::move(row));
+  };
+  for (const TQXDriverDescriptor* d : RegisteredDrivers()) {
+    if (!d->Constants.ReadOut) continue;
+    const std::string name = d->ClassName.substr(3);
+    const auto it = scripts.find(d->ClassName);
+    if (it == scripts.end()) {
+      add(name + "_WithoutScript", TToolboxLifeSession::kOtherDevice, {}, {d->ClassName, TCut::Start, TWay::PortClose});
+      continue;
+    }
+    const TReadOut& r = it->second;
+    for (TCut cut : {TCut::Start, TCut::Middle, TCut::InFlight}) {
+      if (cut == TCut::InFlight && r.flight == 0) continue;
+      for (TWay way : {TWay::PortClose, TWay::Unplug, TWay::OtherDevice, TWay::ProgramEnd, TWay::Stop})
+        if (way != TWay::Stop || r.stop)
+          add(name + "_" + CutName(cut) + "_" + WayName(way), r.device, r.peer, {d->ClassName, cut, way});
+    }
+  }
+  return rows;
+}
+
+}  // namespace
+
+TEST_P(TReadOutCut, KeepsWhatReachedTheProgram) {
+  for (const TToolboxLifeStep& step : GetParam().steps) {
+    SCOPED_TRACE(step.name);
+    step.run(*this);
+    if (HasFatalFailure()) return;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(ReadOuts, TReadOutCut, ::testing::ValuesIn(Rows()),
+                         [](const ::testing::TestParamInfo<TToolboxLifeRow>& info) { return info.param.name; });

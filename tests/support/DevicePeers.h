@@ -1,0 +1,219 @@
+#pragma once
+// Devices behind a pseudo-terminal for the session tests: each answers what the program wrote as
+// the device does (SM loggers, Picolario, UniTest 2, the ELV chargers).
+#include "ElvLink.h"
+#include "Picolario_Protocol.h"
+#include "SMLoggerKit.h"
+#include "ToolboxLifeFixture.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace device_peers {
+
+inline bool Contains(const Bytes& text, const Bytes& what) { return text.find(what) != Bytes::npos; }
+
+// ---- SM UniLog and SM LipoWatch
+
+// A UniLog record of measurement 1 at `time` ms: 12.00 V, 10.00 A.
+inline Bytes UniLogRecord(uint32_t time) {
+  Bytes r(24, '\0');
+  for (int i = 0; i < 4; ++i) r[static_cast<size_t>(i)] = static_cast<char>((time >> (8 * i)) & 0xFF);
+  r[8] = static_cast<char>(0xB0);
+  r[9] = 0x04;
+  r[10] = static_cast<char>(0xE8);
+  r[11] = 0x03;
+  SMSetRecordChecksum(r, 24);
+  return r;
+}
+
+// A LipoWatch record of three cells (23 bytes), 25.00 °C at A1.
+inline Bytes LipoWatchRecord(uint32_t time) {
+  Bytes r(23, '\0');
+  r[0] = 23;
+  for (int i = 0; i < 4; ++i) r[static_cast<size_t>(1 + i)] = static_cast<char>((time >> (8 * i)) & 0xFF);
+  r[5] = 3;
+  r[13] = static_cast<char>(2500 & 0xFF);
+  r[14] = static_cast<char>(2500 >> 8);
+  for (int c = 0; c < 3; ++c) {
+    const int raw = 1900 + c;  // 3.8 V
+    r[static_cast<size_t>(15 + 2 * c)] = static_cast<char>(raw & 0xFF);
+    r[static_cast<size_t>(16 + 2 * c)] = static_cast<char>(raw >> 8);
+  }
+  SMSetRecordChecksum(r, r.size());
+  return r;
+}
+
+// The logger behind the port: "T" is answered "F", the settings frames with a block or "j", "v"
+// with a live record, "rl" / "l" / "w" with memory records (only `memoryLeft` more when given: a
+// read-out then waits for the rest).
+inline TToolboxPeer SMLogger(bool lipo, std::shared_ptr<int> memoryLeft = nullptr) {
+  auto next = std::make_shared<uint32_t>(0);
+  return [lipo, next, memoryLeft](Bytes& pending) {
+    Bytes answer;
+    while (!pending.empty()) {
+      const uint8_t c = static_cast<uint8_t>(pending[0]);
+      size_t len = 1;
+      if (c == 0xC0) {
+        if (pending.size() < 3) break;
+        len = lipo ? 4 + static_cast<uint8_t>(pending[2]) : 15;
+        if (pending.size() < len) break;
+      } else if (c == 'r') {
+        if (pending.size() < 2) break;
+        len = 2;
+      }
+      const Bytes cmd = pending.substr(0, len);
+      pending.erase(0, len);
+      if (cmd == "T") {
+        answer += "F";
+      } else if (static_cast<uint8_t>(cmd[0]) == 0xC0) {
+        const uint8_t op = static_cast<uint8_t>(cmd[3 - (lipo ? 0 : 1)]);
+        if (op != 1) {
+          answer += "j";
+        } else if (lipo) {
+          Bytes block(23, '\0');
+          block[0] = 23;
+          block[5] = 0x40;  // 64 bytes in memory
+          block[11] = 100;  // firmware 1.00
+          SMSetRecordChecksum(block, 23);
+          answer += block;
+        } else {
+          Bytes block(24, '\0');
+          block[7] = 4;    // 4 records in memory
+          block[8] = 112;  // firmware 1.12
+          SMSetRecordChecksum(block, 24);
+          answer += block;
+        }
+      } else if (cmd == "v" || cmd == "rl" || cmd == "l" || cmd == "w") {
+        if (cmd != "v" && memoryLeft && (*memoryLeft)-- <= 0) continue;
+        *next += 250;
+        answer += lipo ? LipoWatchRecord(*next) : UniLogRecord(*next);
+      }
+    }
+    return answer;
+  };
+}
+
+// ---- Picolario
+
+// A data block of `records` 3-byte records with its check byte.
+inline Bytes PicolarioBlock(int records, uint8_t seed) {
+  Bytes b;
+  for (int k = 0; k < records; ++k) b += Bytes{static_cast<char>(seed + k), 0x10, static_cast<char>(k)};
+  b += static_cast<char>(PicolarioXorChecksum(b + '\0'));
+  return b;
+}
+
+// The altimeter: two recordings; "AAh r" gets a full block, its acceptance the last block. With
+// `answerRead` false it answers the count only.
+inline TToolboxPeer Picolario(bool answerRead = true) {
+  auto stage = std::make_shared<int>(0);
+  const Bytes first = PicolarioBlock(10, 1), last = PicolarioBlock(3, 40);
+  return [=](Bytes& pending) {
+    Bytes answer;
+    const bool request = pending.size() >= 2 && static_cast<uint8_t>(pending[0]) == 0xAA &&
+                         static_cast<uint8_t>(pending[1]) == 0x01;
+    if (*stage == 0 && request && answerRead) {
+      *stage = 1;
+      answer = first;
+    } else if (*stage == 1 && Contains(pending, Bytes(1, first.back()))) {
+      *stage = 2;
+      answer = last;
+    } else if (*stage == 0 && !pending.empty() && static_cast<uint8_t>(pending.back()) == 0xAA) {
+      answer = Bytes{static_cast<char>(0xAA), 0x02, static_cast<char>(0xAA), 0x02};
+    }
+    pending.clear();
+    return answer;
+  };
+}
+
+// ---- SM UniTest 2
+
+// A memory record of measurement `messung` at time `tenths` (0.1 s).
+inline Bytes UniTest2Record(uint8_t messung, uint32_t tenths) {
+  Bytes r(21, '\0');
+  for (int i = 0; i < 4; ++i) r[static_cast<size_t>(i)] = static_cast<char>((tenths >> (8 * (3 - i))) & 0xFF);
+  r[4] = static_cast<char>(messung);
+  return r;
+}
+
+inline std::vector<Bytes> UniTest2Memory() {
+  return {UniTest2Record(1, 10), UniTest2Record(1, 20), UniTest2Record(1, 30), UniTest2Record(2, 10),
+          UniTest2Record(2, 20)};
+}
+
+// The test stand: "rl" gets the first record, every "l" the next one while `open` holds; `next`
+// is the record it sends next.
+inline TToolboxPeer UniTest2(std::shared_ptr<bool> open = std::make_shared<bool>(true),
+                      std::shared_ptr<size_t> next = std::make_shared<size_t>(0)) {
+  const std::vector<Bytes> memory = UniTest2Memory();
+  return [=](Bytes& pending) {
+    Bytes answer;
+    while (!pending.empty()) {
+      if (pending[0] == 'r') {
+        if (pending.size() < 2) break;
+        pending.erase(0, 2);
+        *next = 0;
+      } else {
+        const bool l = pending[0] == 'l';
+        pending.erase(0, 1);
+        if (!l || !*open) continue;
+      }
+      if (*next < memory.size()) answer += memory[(*next)++];
+    }
+    return answer;
+  };
+}
+
+// ---- ELV chargers: STX command ETX, escaped; one answer for each command.
+
+// Big-endian words as the ELV chargers send them.
+inline Bytes W(int v) { return Bytes{static_cast<char>((v >> 8) & 0xFF), static_cast<char>(v & 0xFF)}; }
+inline Bytes DW(uint32_t v) { return W(static_cast<int>(v >> 16)) + W(static_cast<int>(v & 0xFFFF)); }
+
+// Each command framed and escaped in `pending`, unescaped (STX and ETX included); `answer` gives
+// the unescaped answer to a command string.
+inline TToolboxPeer ElvCharger(std::function<Bytes(const Bytes& command)> answer) {
+  return [answer](Bytes& pending) {
+    Bytes out;
+    for (size_t e; (e = pending.find('\x03')) != Bytes::npos;) {
+      const Bytes frame = ELVToNormal(pending.substr(0, e + 1));
+      pending.erase(0, e + 1);
+      if (frame.size() < 3 || frame[0] != '\x02') continue;
+      out += NormalToELV(answer(frame.substr(1, frame.size() - 2)));
+    }
+    return out;
+  };
+}
+
+// The ALC 8500 with firmware 2.10, its channel 1 charging.
+inline Bytes Alc8500Answer(const Bytes& c) {
+  const Bytes stx(1, '\x02'), etx(1, '\x03');
+  const Bytes head = stx + c[0];
+  switch (c[0]) {
+    case 'u': return Bytes("\x02ub 2.10   xx0012345678\x03");
+    case 'a': return head + c[1] + '\x3C' + etx;  // 60: charging
+    case 't': return head + W(2350) + W(3000) + W(3100) + etx;
+    case 'm': return head + c[1] + W(12000) + W(10000) + DW(5000) + etx;
+    case 'p':  // channel 1 as the window shows it by default: LiPo, 3 cells, "Entladen"
+      return head + c[1] + '\x28' + '\x03' + '\x03' + W(3000) + W(1000) + DW(8000000) + '\x02' + W(2000) + W(480) +
+             '\x00' + W(0) + etx;
+    case 'g': {
+      Bytes g = head;
+      for (int v : {900, 1000, 3000, 3100, 1800}) g += W(v);
+      for (int v : {10, 10, 10, 10, 5, 5, 5, 5, 5, 40, 20}) g += static_cast<char>(v);
+      return g + etx;
+    }
+    case 'h': {
+      Bytes h = head;
+      for (int v : {1500, 1500, 1500, 1500, 4100, 4050, 4200, 4150, 2360, 2260, 0}) h += W(v);
+      return h + etx;
+    }
+    case 'j': return head + W(2300) + '\x05' + W(3600) + W(3450) + Bytes(2, '\0') + '\x0D' + etx;
+    default: return head + etx;
+  }
+}
+
+}  // namespace device_peers
