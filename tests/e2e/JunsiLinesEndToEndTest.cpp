@@ -2,6 +2,7 @@
 // each with its shipped device file: lines are recorded whatever the chunking, and junk lines,
 // garbage and oversized input neither stop nor flood reception.
 #include "GlobalUtils.h"
+#include "JunsiDollarLines.h"
 #include "PtyDevice.h"
 #include "PtyPair.h"
 #include "platform/QtHost.h"
@@ -12,25 +13,11 @@
 
 namespace {
 
-// body runs from "$" through the last ";"; the checksum is written with at least two characters.
-Bytes WithSum(const std::string& body) {
-  unsigned x = 0;
-  for (char c : body) x ^= static_cast<uint8_t>(c);
-  std::string sum = std::to_string(x);
-  if (sum.size() == 1) sum = " " + sum;
-  return body + sum + "\r\n";
-}
-
 Bytes Line(int type, int capacity) {
-  if (type == 100) return WithSum("$1;1;0;3901;3902;3903;3904;3905;3906;3907;3908;" + std::to_string(12500 + capacity) + ";");
-  const int cells = type == 90 ? 10 : type == 99 ? 8 : 6;
-  for (;; ++capacity) {
-    std::string body = "$1;1;0;12000;8400;150";
-    for (int i = 0; i < cells; ++i) body += ";" + std::to_string(4000 + i);
-    body += ";250;200;" + std::to_string(capacity) + ";";
-    const Bytes line = WithSum(body);
-    if (line.size() - body.size() == 4) return line;  // two checksum characters
-  }
+  if (type == 100)
+    return junsi_lines::DollarLine("$1;1;0;3901;3902;3903;3904;3905;3906;3907;3908;" + std::to_string(12500 + capacity) + ";",
+                                   true);
+  return junsi_lines::BSeriesLine(type == 90 ? 10 : type == 99 ? 8 : 6, 1, '1', capacity);
 }
 
 size_t Total() { return RecordCount(0); }

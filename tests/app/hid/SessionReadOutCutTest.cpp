@@ -18,6 +18,7 @@
 #include "EventLoopHost.h"
 #include "HidDeviceScripts.h"
 #include "IISI_Cockpit_Toolbox.h"
+#include "JunsiDollarLines.h"
 #include "Picolario_Toolbox.h"
 #include "QxrFile.h"
 #include "SMLoggerForm_Toolbox.h"
@@ -121,6 +122,7 @@ class TReadOutCut : public TToolboxLifeSession {
   using TToolboxLifeSession::Settle;
   using TSessionFixture::Open;
   using TSessionFixture::SaveAs;
+  using TProgramWindowFixture::RecordCount;
   static TBus& Bus() { return TBus::Get(); }
 
   // Records of every channel the program stored (in a data set or still outside one).
@@ -479,25 +481,6 @@ TReadOut SerialBulk(const std::string& device, Bytes start, std::function<Bytes(
   return r;
 }
 
-// A "$" line with its decimal XOR sum (`padded`: a blank before a one-digit sum).
-Bytes DollarLine(const std::string& body, bool padded = false) {
-  unsigned x = 0;
-  for (char c : body) x ^= static_cast<uint8_t>(c);
-  std::string sum = std::to_string(x);
-  if (padded && sum.size() == 1) sum = " " + sum;
-  return body + sum + "\r\n";
-}
-Bytes BSeriesLine(int cells, int k) {
-  for (int capacity = 100 + k;; ++capacity) {
-    std::string body = "$1;1;0;12000;8400;150";
-    for (int i = 0; i < cells; ++i) body += ";" + std::to_string(4000 + i);
-    body += ";250;200;" + std::to_string(capacity) + ";";
-    // The b-series writes two characters: a three-digit sum moves the capacity on.
-    const Bytes l = DollarLine(body, true);
-    if (l.size() == body.size() + 4) return l;
-  }
-}
-
 std::map<std::string, TReadOut> Scripts() {
   std::map<std::string, TReadOut> m;
   m["TQXUniLog"] = SMLoggerReadOut("SM UniLog", false);
@@ -516,11 +499,12 @@ std::map<std::string, TReadOut> Scripts() {
   m["TQXJunsi_iCharger_308DUO"] = HidBulk("Junsi iCharger 308 DUO", "iCharger 308 DUO", 0x5753, DuoRecord);
   m["TQXJunsi_PowerLog_6S"] =
       HidBulk("Junsi PowerLog 6S", "PowerLog 6S", 0x5750, [](int k) { return PowerLogValues(2200 + k, 150); });
-  m["TQXJunsi_CellLog_8S"] = SerialBulk("Junsi CellLog 8S", DollarLine("$startbulk;;500;"), [](int) {
-    return DollarLine("$1;1;0;3901;3902;3903;3904;3905;3906;3907;3908;12500;0;");
+  m["TQXJunsi_CellLog_8S"] = SerialBulk("Junsi CellLog 8S", junsi_lines::DollarLine("$startbulk;;500;"), [](int) {
+    return junsi_lines::DollarLine("$1;1;0;3901;3902;3903;3904;3905;3906;3907;3908;12500;0;");
   });
   const auto bSeries = [](const std::string& device, int cells) {
-    return SerialBulk(device, "$startbulk;1;0\r\n", [cells](int k) { return BSeriesLine(cells, k); });
+    return SerialBulk(device, "$startbulk;1;0\r\n",
+                      [cells](int k) { return junsi_lines::BSeriesLine(cells, 1, '1', 100 + k); });
   };
   m["TQXiCharger1010bPlus"] = bSeries("Junsi iCharger 1010B+", 10);
   m["TQXiCharger206b"] = bSeries("Junsi iCharger 206B", 6);
@@ -579,11 +563,7 @@ bool TakesAnswerOnItsWay(const TReadOut& r, TWay way) {
 }
 
 // Records in the data sets of a stream.
-int64_t InDataSets(const TQXLogMemoryStream& s) {
-  int64_t n = 0;
-  for (const auto& ds : s.DataSet) n += ds->RecordCount;
-  return n;
-}
+int64_t InDataSets(const TQXLogMemoryStream& s) { return TReadOutCut::RecordCount(s); }
 
 void RunCase(TReadOutCut& s, const TCase& c) {
   const std::map<std::string, TReadOut> scripts = Scripts();

@@ -3,6 +3,7 @@
 // for counters and idle times, and a fake device port that counts "newest data set shown".
 #include "FakeHidDevice.h"
 #include "HostServices.h"
+#include "JunsiDollarLines.h"
 #include "ReceiveHarness.h"
 #include "ReportingTestSupport.h"
 #include "Session.h"
@@ -91,10 +92,6 @@ struct JunsiFixture : ReportingLogFixture {
 namespace junsi {
 
 // A "$" line with its decimal XOR checksum and CR LF: body runs from "$" through the last ";".
-inline Bytes WithSum(const std::string& body) {
-  unsigned x = 0;
-  for (char c : body) x ^= static_cast<uint8_t>(c);
-  return body + std::to_string(x) + "\r\n";
-}
+using junsi_lines::DollarLine;
 
 }  // namespace junsi

@@ -15,7 +15,7 @@ namespace {
 using CellLogFixture = JunsiFixture;
 
 Bytes Data(int status = 1, int channel = 1) {
-  return WithSum("$" + std::to_string(channel) + ";" + std::to_string(status) +
+  return DollarLine("$" + std::to_string(channel) + ";" + std::to_string(status) +
                  ";0;3901;3902;3903;3904;3905;3906;3907;3908;12500;0;");
 }
 
@@ -97,13 +97,13 @@ TEST_F(CellLogFixture, ValidityWithItsReasons) {
 
 TEST_F(CellLogFixture, ControlLinesBulkAndInterval) {
   TQXReceiveHarness rx(100);
-  rx.Feed(WithSum("$STARTBULK;;500;"));
+  rx.Feed(DollarLine("$STARTBULK;;500;"));
   EXPECT_TRUE(ActiveSession().State().AnzeigeUnterdruecken);
   for (int i = 0; i < 3; ++i) rx.Feed(Data());
-  rx.Feed(WithSum("$endbulk;"));
+  rx.Feed(DollarLine("$endbulk;"));
   EXPECT_FALSE(ActiveSession().State().AnzeigeUnterdruecken);
   EXPECT_EQ(port.showNewest, 1);
-  rx.Feed(WithSum("$newsection;250;"));
+  rx.Feed(DollarLine("$newsection;250;"));
   rx.Feed(Data());
   rx.Feed(Data(2));
   LogStream_DatensatzUpdate(ActiveSession(), *ActiveSession().Stream(0));
@@ -122,7 +122,7 @@ TEST_F(CellLogFixture, ControlLinesBulkAndInterval) {
   ASSERT_EQ(drawn2.size(), 1u);
   EXPECT_DOUBLE_EQ(drawn2[0][0], TQXRecordView(sets[1].records[1]).Counter() * 0.25);
   // The bulk transfer also ends after ten silent seconds.
-  rx.Feed(WithSum("$startbulk;;500;"));
+  rx.Feed(DollarLine("$startbulk;;500;"));
   host.Advance(10000);
   EXPECT_FALSE(ActiveSession().State().AnzeigeUnterdruecken);
   EXPECT_EQ(port.showNewest, 2);

@@ -14,20 +14,8 @@ namespace {
 
 using BSeriesFixture = JunsiFixture;
 
-// A device line of a model with n cells: status, input 12.0 V, output 8.4 V, 1.5 A, cells,
-// temperatures 25.0 and 20.0 °C, capacity 100 mAh. The checksum is written in decimal with a
-// leading blank below 10 (two characters).
-Bytes BLine(int n, int status = 1, char channel = '1', int capacity = 100) {
-  std::string body = std::string("$") + channel + ";" + std::to_string(status) + ";0;12000;8400;150";
-  for (int i = 0; i < n; ++i) body += ";" + std::to_string(4000 + i);
-  body += ";250;200;" + std::to_string(capacity) + ";";
-  unsigned x = 0;
-  for (char c : body) x ^= static_cast<uint8_t>(c);
-  std::string sum = std::to_string(x);
-  if (sum.size() == 1) sum = " " + sum;
-  if (sum.size() == 3) return BLine(n, status, channel, capacity + 1);  // keep two characters
-  return body + sum + "\r\n";
-}
+// A device line of a model with n cells, 100 mAh.
+Bytes BLine(int n, int status = 1, char channel = '1') { return junsi_lines::BSeriesLine(n, status, channel); }
 
 }  // namespace
 
