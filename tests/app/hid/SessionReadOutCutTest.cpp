@@ -222,8 +222,10 @@ TReadOut UniTest2ReadOut() {
   r.middle = 2;
   r.flight = 1;
   r.peer = [](TPlan p) { return Gated(UniTest2(), p); };
+  // Read out while the port records: a cut port stays closed.
   r.prepare = [](TReadOutCut& s) {
     s.OpenToolbox();
+    s.StartRecording(s.PortName());
     s.Pump(500, 100);
   };
   r.button = [](TReadOutCut& s) -> QAbstractButton* {
@@ -659,6 +661,9 @@ void RunCase(TReadOutCut& s, const TCase& c) {
     s.TakeMessages();
     s.Pump(12000, 500);
     EXPECT_EQ(s.TakeMessages(), std::vector<std::string>());
+    if (c.way == TWay::PortClose || c.way == TWay::Unplug) {
+      EXPECT_EQ(s.PortStatus(), 0) << "the port was opened again";
+    }
     if (expected > 0) saved = s.SaveAs("Ausgelesen.qxr");
   }
   if (expected > 0) {
