@@ -6,6 +6,7 @@
 #include "NMEA_Utils.h"
 #include "NmeaReference.h"
 #include "PtyPair.h"
+#include "QxrFile.h"
 #include "Session.h"
 #include "SessionFixture.h"
 #include "SysUtils.h"
@@ -281,7 +282,7 @@ std::string Fixes(int n) {
 class SessionNmeaFixes : public TSessionFixture {
  protected:
   std::string FolderTag() const override { return "qx_session_nmea_fixes"; }
-  std::vector<std::string> DeviceFiles() const override { return {"NMEA 0183"}; }
+  std::vector<std::string> DeviceFiles() const override { return {"NMEA 0183", "Testformat Lader"}; }
   void SetUp() override {
     TSessionFixture::SetUp();
     if (HasFatalFailure()) return;
@@ -322,4 +323,35 @@ TEST_F(SessionNmeaFixes, TheLastCompleteFixIsStoredWhenTheDataStops) {
   ImportDeviceFile(file);
   EXPECT_EQ(RecordCount(*ActiveSession().Stream(0)), 21);
   ActiveSession().Stream(0)->Info.SetModified(false);
+}
+
+// Left while the port records (another device chosen, then the program's end, each recording saved
+// with "Ja"): the file holds the last complete fix as well, in its data set.
+TEST_F(SessionNmeaFixes, TheLastCompleteFixIsSavedWhenTheDeviceIsLeft) {
+  fs::create_directories(root / "Logs");
+  PtyPair pty;
+  ASSERT_FALSE(pty.name.empty()) << "openpty failed";
+  for (const bool end : {false, true}) {
+    SCOPED_TRACE(end ? "the program's end" : "another device");
+    StartRecording(pty.name);
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(pty.Send(Fixes(21)));
+    ASSERT_TRUE(WaitRecords(0, 20, 300));
+    const std::string file = (root / "Logs" / (end ? "fixes_end.qxr" : "fixes_left.qxr")).string();
+    host.fileAnswers = {file};
+    if (end) {
+      host.answers = {mrYes};
+      EXPECT_TRUE(form->close());
+    } else {
+      PickDevice("Testformat Lader", {mrYes});
+      app->DeviceDialog()->close();
+    }
+    host.answers.clear();
+    host.fileAnswers.clear();
+    TQXLogStreamSlot saved;
+    ASSERT_TRUE(LogStream_PeekFile(file, saved)) << "not saved";
+    EXPECT_EQ(LogStream_RecordCount(*saved), 21) << "the last fix was dropped";
+    EXPECT_EQ(RecordCount(*saved), 21) << "records outside any data set";
+    if (!end) ChooseDevice("NMEA 0183");
+  }
 }
