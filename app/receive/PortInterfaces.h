@@ -24,8 +24,8 @@ class ISerialPortNG : public IQXDevicePort {
   virtual void ReadRequest() = 0;  // hands the cluster received so far on at once
   virtual std::string PortName() const = 0;
   // Bytes per receive cluster (0: the port hands on what it has).
-  virtual int ClusterSize() const { return 0; }
-  virtual void SetClusterSize(int bytes) {}
+  int ClusterSize() const override { return 0; }
+  void SetClusterSize(int bytes) override {}
   // Why the last opening failed (port name and fault).
   virtual TRxErrorMsg LastError() const { return {}; }
 };

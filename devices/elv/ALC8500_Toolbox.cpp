@@ -43,12 +43,12 @@ const char* const kTypeTexts[6] = {QT_TRANSLATE_NOOP("TForm_ELV_ALC8500_Toolbox"
                                    QT_TRANSLATE_NOOP("TForm_ELV_ALC8500_Toolbox", "LiPo"),
                                    QT_TRANSLATE_NOOP("TForm_ELV_ALC8500_Toolbox", "PB (Blei / Bleigel)"),
                                    QT_TRANSLATE_NOOP("TForm_ELV_ALC8500_Toolbox", "LiFePO (A123)")};
-const char* const kFunctions[8] = {
+[[maybe_unused]] const char* const kFunctions[8] = {  // texts for the translation
     QT_TRANSLATE_NOOP("TQXALC8500Protocol", "Laden"),     QT_TRANSLATE_NOOP("TQXALC8500Protocol", "Entladen"),
     QT_TRANSLATE_NOOP("TQXALC8500Protocol", "Entladen-Laden"), QT_TRANSLATE_NOOP("TQXALC8500Protocol", "Test"),
     QT_TRANSLATE_NOOP("TQXALC8500Protocol", "Wartung"),   QT_TRANSLATE_NOOP("TQXALC8500Protocol", "Formieren"),
     QT_TRANSLATE_NOOP("TQXALC8500Protocol", "Zyklen"),    QT_TRANSLATE_NOOP("TQXALC8500Protocol", "Auffrischen")};
-const char* const kStates[7] = {
+[[maybe_unused]] const char* const kStates[7] = {  // texts for the translation
     QT_TRANSLATE_NOOP("TForm_ELV_ALC8500_Toolbox", "Leerlauf"), QT_TRANSLATE_NOOP("TForm_ELV_ALC8500_Toolbox", "Pause/ Warten"),
     QT_TRANSLATE_NOOP("TForm_ELV_ALC8500_Toolbox", "Entladen"), QT_TRANSLATE_NOOP("TForm_ELV_ALC8500_Toolbox", "Laden"),
     QT_TRANSLATE_NOOP("TForm_ELV_ALC8500_Toolbox", "Erhaltungsladung"),

@@ -183,7 +183,7 @@ TReadOut SMLoggerReadOut(const std::string& device, bool lipo) {
   r.peer = [lipo](TPlan p) { return Gated(SMLogger(lipo), p); };
   r.prepare = [](TReadOutCut& s) {
     s.OpenToolbox();
-    s.Pump(1500, 100);  // the settings read on show
+    s.Pump(1500, 500);  // the settings read on show
   };
   r.button = [](TReadOutCut& s) -> QAbstractButton* {
     auto* w = s.WindowOf<TQXSMLoggerForm>();
@@ -226,7 +226,7 @@ TReadOut UniTest2ReadOut() {
   r.prepare = [](TReadOutCut& s) {
     s.OpenToolbox();
     s.StartRecording(s.PortName());
-    s.Pump(500, 100);
+    s.Pump(500, 250);
   };
   r.button = [](TReadOutCut& s) -> QAbstractButton* {
     auto* w = s.WindowOf<TForm_UniTest2_Toolbox>();
@@ -659,7 +659,7 @@ void RunCase(TReadOutCut& s, const TCase& c) {
     EXPECT_EQ(inSets, expected) << "records outside any data set";
     // No time-out speaks later for a read-out that was ended.
     s.TakeMessages();
-    s.Pump(12000, 500);
+    s.Pump(12000, 2000);
     EXPECT_EQ(s.TakeMessages(), std::vector<std::string>());
     if (c.way == TWay::PortClose || c.way == TWay::Unplug) {
       EXPECT_EQ(s.PortStatus(), 0) << "the port was opened again";
@@ -691,7 +691,7 @@ void RunCase(TReadOutCut& s, const TCase& c) {
   ASSERT_TRUE(next.Send("1 000010 12345 02000 000100  0250    0    \r\n"));
   ASSERT_TRUE(s.WaitUntil([] { return LogStream_RecordCount(*ActiveSession().Stream(0)) == 1; }));
   EXPECT_EQ(InDataSets(*ActiveSession().Stream(0)), 1) << "the next device's record lies outside any data set";
-  s.Pump(1000, 100);  // the live display's refresh
+  s.Pump(1000, 500);  // the live display's refresh
   const QAbstractItemModel* live = s.form->Live().LiveGrid->model();
   bool shown = false;
   for (int row = 0; row < live->rowCount(); ++row) shown = shown || live->index(row, 1).data().toString().contains("12.3");
