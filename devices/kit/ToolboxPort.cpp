@@ -28,6 +28,11 @@ void ShowReadOutResult(TQXState& state) {
   }
 }
 
+bool CutByPortClose() {
+  const IToolboxPort* port = ToolboxPort();
+  return !(port && port->Active());
+}
+
 bool ToolboxCheckPortStatus() {
   IToolboxPort* port = ToolboxPort();
   if (port && port->PortStatus() != 2) {

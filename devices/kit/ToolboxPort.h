@@ -70,6 +70,9 @@ void SetToolboxPort(IToolboxPort* port);
 bool ToolboxPortChosen();
 // End of a read-out: the session's display is released and the newest data set is shown.
 void ShowReadOutResult(TQXState& state);
+// A driver's cut came from the port's close (no toolbox port is open): a read-out ends at once.
+// With the port still open the cut is the release's, whose own end takes the answer on its way.
+bool CutByPortClose();
 
 // Opens the port with recording when it does not record ("Port wurde durch Toolbox geöffnet");
 // when it still does not, shows "Aufzeichnung konnte nicht aktiviert werden!" and "Fehler bei

@@ -225,8 +225,7 @@ void TQXPicolarioProtocol::StopAll() {
 }
 
 void TQXPicolarioProtocol::Cut() {
-  // Left with the port open (the release): the window's end takes the block on its way.
-  if (const IToolboxPort* port = ToolboxPort(); port && port->Active()) return;
+  if (!CutByPortClose()) return;
   StopAll();
   view_.LesenEnabled = true;
   Notify();

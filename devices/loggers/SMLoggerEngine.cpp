@@ -758,8 +758,7 @@ void TQXSMLoggerEngine::Release() {
 }
 
 void TQXSMLoggerEngine::Cut() {
-  const IToolboxPort* port = ToolboxPort();
-  if (!active_ || command_ != smCommandReadData || (port && port->Active())) return;
+  if (!active_ || command_ != smCommandReadData || !CutByPortClose()) return;
   if (status_ >= smStatusWakeUp && status_ <= smStatusClearMemory) status_ = smStatusAbort;
   CloseTransceiving();
 }

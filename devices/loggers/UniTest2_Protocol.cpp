@@ -150,9 +150,7 @@ void TQXUniTest2Protocol::Release() {
 }
 
 void TQXUniTest2Protocol::Cut() {
-  // Left with the port open (the release): the window's end takes the answer on its way.
-  const IToolboxPort* port = ToolboxPort();
-  if (view_.Reading && !(port && port->Active())) End(TEnd::Cut);
+  if (view_.Reading && CutByPortClose()) End(TEnd::Cut);
 }
 
 void TQXUniTest2Protocol::RestorePort(bool status) {
