@@ -12,6 +12,7 @@
 #include "LogStream.h"
 #include "ProgramState.h"
 #include "Session.h"
+#include "text/Codec.h"
 
 #include <QAction>
 #include <QApplication>
@@ -174,7 +175,9 @@ void TIniEditorForm::Laden1Click() {
     ShowMessageBox(TMsgKind::Error, S(tr("Die Datei ist zu groß für eine INI Datei: %1").arg(Q(file))));
     return;
   }
-  QString content = QString::fromUtf8(f.readAll());
+  // Device files are Windows-1252, or UTF-8 where they hold a character that code page lacks.
+  const QByteArray raw = f.readAll();
+  QString content = Q(DecodeTolerant(std::string(raw.constData(), static_cast<size_t>(raw.size()))));
   content.replace("\r\n", "\n");
   Memo1->setPlainText(content);
   setWindowTitle(tr("INI Editor - ") + QFileInfo(Q(file)).fileName());
@@ -192,7 +195,7 @@ void TIniEditorForm::Speichernunter1Click() {
   QApplication::setOverrideCursor(Qt::WaitCursor);
   QFile f(Q(file));
   const bool ok = f.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
-                  f.write(EditorLines().join("\r\n").toUtf8()) >= 0 && f.flush();
+                  f.write(QByteArray::fromStdString(EncodeFileText(S(EditorLines().join("\r\n"))))) >= 0 && f.flush();
   f.close();
   QApplication::restoreOverrideCursor();
   if (!ok) {

@@ -18,6 +18,7 @@
 #include "ProgramState.h"
 #include "OmniXML_INI.h"
 #include "controllers/QXMeasuringController.h"
+#include "RecordingFiles.h"
 
 #include <QAction>
 #include <QKeyEvent>
@@ -211,6 +212,7 @@ void TForm1::Datei_NeuClick() {
   SiUseractions->LogMessage("QXMain - procedure TForm1.Datei_NeuClick");
   TQXDevice* dev = session_.Device();
   if (!dev) return;
+  if (Files && Files->RefusedDuringTransfer()) return;
   // The clear offers a changed recording for saving first; cancelling keeps it.
   ClearDataStream_Kanal(dev->CurrentChannel);
   DatensatzNeuAnzeige();

@@ -106,7 +106,7 @@ bool TMemIniFile::LoadFromFile(const std::string& path) {
   return true;
 }
 
-bool TMemIniFile::SaveToFile(const std::string& path) const { return WriteFileAtomic(path, Utf8ToWin1252(GetText())); }
+bool TMemIniFile::SaveToFile(const std::string& path) const { return WriteFileAtomic(path, EncodeFileText(GetText())); }
 
 void TMemIniFile::Clear() {
   preamble_.clear();

@@ -118,7 +118,7 @@ void WriteDouble(Bytes& out, double v) {
 }
 
 void WriteStringToStream(Bytes& out, const std::string& utf8) {
-  const std::string b = Utf8ToWin1252(utf8);
+  const std::string b = EncodeFileText(utf8);
   WriteInt32(out, static_cast<int32_t>(b.size()));
   out += b;
 }

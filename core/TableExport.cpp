@@ -197,7 +197,7 @@ Bytes TableToCsv(const ITableSource& t, char delimiter) {
     }
     out += "\r\n";
   }
-  return Utf8ToWin1252(out);
+  return out;  // UTF-8, the system's code set
 }
 
 Bytes TableToText(const ITableSource& t) {
@@ -218,7 +218,7 @@ Bytes TableToText(const ITableSource& t) {
     }
     out += TrimRight(line) + "\r\n";
   }
-  return Utf8ToWin1252(out);
+  return out;  // UTF-8, the system's code set
 }
 
 Bytes TableToHtml(const ITableSource& t, const std::string& title) {

@@ -32,11 +32,11 @@ inline constexpr const char* kXlsSheetName = "Quorvix Tabelle";
 // The text without the characters file names may not contain: " * / : < > ? \ |.
 std::string CleanFileName(const std::string& text);
 
-// ";"-separated (or the given delimiter), CR LF per row, Windows-1252. A field is put in double
+// ";"-separated (or the given delimiter), CR LF per row, UTF-8. A field is put in double
 // quotes (inner quotes doubled) when it holds the delimiter, a double quote, CR or LF.
 Bytes TableToCsv(const ITableSource& t, char delimiter = ';');
 // Columns padded with blanks to their widest cell and separated by one blank; no trailing
-// blanks; CR LF per row; Windows-1252.
+// blanks; CR LF per row; UTF-8.
 Bytes TableToText(const ITableSource& t);
 // Settings of the HTML export ("HTML Export Einstellungen").
 struct THtmlExportSettings {

@@ -24,75 +24,7 @@ std::string Replaced(std::string text, const std::string& mark, const std::strin
   return text;
 }
 
-std::string Filled(std::string text, std::initializer_list<std::pair<const char*, std::string>> marks) {
-  for (const auto& [mark, by] : marks) text = Replaced(std::move(text), mark, by);
-  return text;
-}
-
-// The characters of `text` that Windows-1252 has no byte for, each once.
-std::string Unencodable(const std::string& text) {
-  std::string out;
-  std::vector<uint32_t> seen;
-  for (const uint32_t cp : CodePoints(text)) {
-    std::string one;
-    AppendUtf8(one, cp);
-    if (Utf8ToWin1252(one) != "?" || cp == '?') continue;
-    if (std::find(seen.begin(), seen.end(), cp) != seen.end()) continue;
-    seen.push_back(cp);
-    out += one;
-  }
-  return out;
-}
-
 }  // namespace
-
-std::vector<TUnencodableField> UnencodableFields(const TTelemaskDefinition& d) {
-  std::vector<TUnencodableField> found;
-  auto look = [&found](TUnencodableField f, const std::string& text) {
-    f.Characters = Unencodable(text);
-    if (f.Characters.empty()) return;
-    f.Text = text;
-    found.push_back(std::move(f));
-  };
-  auto device = [&](const char* caption, const std::string& text) { look({.Field = caption}, text); };
-  device(FS_TRANSLATE_NOOP("DefinitionCheck", "Name"), d.GeraetName);
-  device(FS_TRANSLATE_NOOP("DefinitionCheck", "Vendor"), d.GeraetHersteller);
-  device(FS_TRANSLATE_NOOP("DefinitionCheck", "Vendor Link 1"), d.GeraetLink1);
-  device(FS_TRANSLATE_NOOP("DefinitionCheck", "Vendor Link 2"), d.GeraetLink2);
-  device(FS_TRANSLATE_NOOP("DefinitionCheck", "Quorvix Link"), d.GeraetQXLink);
-  device(FS_TRANSLATE_NOOP("DefinitionCheck", "Value format"), d.GeraetWerteformat);
-  device(FS_TRANSLATE_NOOP("DefinitionCheck", "Checksum"), d.GeraetPruefsumme);
-  device(FS_TRANSLATE_NOOP("DefinitionCheck", "Checksum format"), d.GeraetPruefsummeFormat);
-  for (int s = 0; s < d.ShownStati && s < kMaxStati; ++s) look({.State = s + 1}, d.Stati[s]);
-  device(FS_TRANSLATE_NOOP("DefinitionCheck", "Baudrate"), d.COMBaudrate);
-  device(FS_TRANSLATE_NOOP("DefinitionCheck", "Databits"), d.COMDatenbits);
-  const char* const captions[6] = {
-      FS_TRANSLATE_NOOP("DefinitionCheck", "Name / Messgröße"), FS_TRANSLATE_NOOP("DefinitionCheck", "Einheit"),
-      FS_TRANSLATE_NOOP("DefinitionCheck", "Symbol"),           FS_TRANSLATE_NOOP("DefinitionCheck", "Faktor"),
-      FS_TRANSLATE_NOOP("DefinitionCheck", "OffsetWert"),       FS_TRANSLATE_NOOP("DefinitionCheck", "OffsetSumme")};
-  for (int n = 0; n < kChannels; ++n)
-    for (int i = 0; i < d.KanalCount[n] && i < kMaxValues; ++i) {
-      const TValueRecord& v = d.Kanal[n][i];
-      const std::string* texts[6] = {&v.Name, &v.Einheit, &v.Symbol, &v.Faktor, &v.OffsetWert, &v.OffsetSumme};
-      for (int p = 0; p < 6; ++p) look({.Channel = n + 1, .Value = i + 1, .Field = captions[p]}, *texts[p]);
-    }
-  return found;
-}
-
-std::string DescribeUnencodable(const TUnencodableField& f,
-                                const std::function<std::string(const char* text)>& translate) {
-  auto shown = [&translate](const char* text) { return translate ? translate(text) : std::string(text); };
-  std::string where;
-  if (f.Channel > 0)
-    where = Filled(shown(FS_TRANSLATE_NOOP("DefinitionCheck", "Kanal %1, Wert %2, %3")),
-                   {{"%1", IntToStr(f.Channel)}, {"%2", IntToStr(f.Value)}, {"%3", shown(f.Field)}});
-  else if (f.State > 0)
-    where = Filled(shown(FS_TRANSLATE_NOOP("DefinitionCheck", "Status %1")), {{"%1", ZeroPad(f.State, 3)}});
-  else
-    where = shown(f.Field);
-  return Filled(shown(FS_TRANSLATE_NOOP("DefinitionCheck", "%1: \"%2\" in \"%3\"")),
-                {{"%1", where}, {"%2", f.Characters}, {"%3", f.Text}});
-}
 
 bool CheckDefinition(const TTelemaskDefinition& d, TCheckReport* report) {
   std::vector<std::string> lines;
@@ -149,12 +81,6 @@ bool CheckDefinition(const TTelemaskDefinition& d, TCheckReport* report) {
       check("State " + IntToStr(s + 1) + " name", d.Stati[s]);
   }
   if (report) {
-    if (const auto unencodable = UnencodableFields(d); !unencodable.empty()) {
-      lines.emplace_back();
-      lines.push_back(shown(FS_TRANSLATE_NOOP(
-          "DefinitionCheck", "Zeichen, die die Datei (Windows-1252) nicht aufnehmen kann, werden als \"?\" gespeichert:")));
-      for (const TUnencodableField& f : unencodable) lines.push_back("      -> " + DescribeUnencodable(f, shown));
-    }
     lines.emplace_back();
     lines.push_back("Please doublecheck the following settings to make sure that they are correct:");
     lines.push_back("(Note : This settings will not be checked by this Editor !)");

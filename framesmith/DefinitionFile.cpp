@@ -163,7 +163,7 @@ std::vector<std::string> FormatDefinitionIni(const std::vector<std::string>& lin
       firstSection = false;
       spaced = false;
       out.push_back(line);
-    } else if (read.Kind == TIniLine::Key && line[0] != '#' && !firstSection) {
+    } else if (read.Kind == TIniLine::Key && Trim(line)[0] != '#' && !firstSection) {
       std::string key = Trim(line.substr(0, line.find('=')));
       std::string value = Trim(line.substr(line.find('=') + 1));
       out.push_back(PadRight(key, 32) + "= " + value);
@@ -190,7 +190,7 @@ std::string EncodeDefinitionFile(const TTelemaskDefinition& def, const TFsIniIma
     text += line;
     text += "\r\n";
   }
-  return Utf8ToWin1252(text);
+  return EncodeFileText(text);
 }
 
 bool WriteDefinitionIni(const std::string& path, const TTelemaskDefinition& def, std::string& error) {

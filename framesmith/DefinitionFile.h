@@ -1,4 +1,5 @@
-// Writing and reading Telemask definition files (Windows-1252, CR LF).
+// Writing and reading Telemask definition files (Windows-1252, or UTF-8 where a text holds a
+// character that code page lacks; CR LF).
 #pragma once
 
 #include <string>
@@ -21,7 +22,7 @@ TFsIniImage BuildDefinitionImage(const TTelemaskDefinition& def, const TFsIniIma
 // sections, a block per value; comment lines and "#" lines unchanged. Works on UTF-8 lines.
 std::vector<std::string> FormatDefinitionIni(const std::vector<std::string>& lines);
 
-// The file's bytes: formatted lines in Windows-1252 with CR LF.
+// The file's bytes: formatted lines with CR LF, in Windows-1252 or, where a text needs it, UTF-8.
 std::string EncodeDefinitionFile(const TTelemaskDefinition& def, const TFsIniImage& kept = {});
 
 // Writes the definition alone to path (replacing any file there: the preview). On failure

@@ -70,7 +70,7 @@ class INumberField {
       Box()->interpretText();
       return;
     }
-    if (v != Verdict::NotANumber) Tell(Refusal(v));
+    Tell(Refusal(v));
     Revert();
   }
 };
@@ -181,8 +181,68 @@ QString CaptionIn(QLayout* layout, const QWidget* w, bool* found) {
   return {};
 }
 
+// A text as a user types it. A field with decimals reads "," and "." alike as the decimal point
+// (the program's texts are German, the system's locale may not be); a whole-number field reads
+// the locale's grouping ("2.200" in German) and a leading "+". `fraction` gets the digits after
+// the point without trailing zeros ("1.50" has one). False for any other text.
+bool ReadNumber(const QString& bare, bool whole, const QLocale& locale, double* value, int* fraction) {
+  if (bare.isEmpty() || bare.size() > kLongestText) return false;
+  qsizetype i = 0;
+  bool negative = false;
+  if (bare[0] == u'+' || bare[0] == u'-' || bare.startsWith(locale.negativeSign()) ||
+      bare.startsWith(locale.positiveSign())) {
+    negative = bare[0] == u'-' || (bare[0] != u'+' && bare.startsWith(locale.negativeSign()));
+    i = 1;
+  }
+  QString digits;
+  QString after;
+  if (whole) {
+    const QString group = locale.groupSeparator();
+    int groupLength = -1;  // digits since the last separator; -1 before the first one
+    int lead = 0;
+    for (; i < bare.size(); ++i) {
+      if (bare[i].isDigit() && bare[i].unicode() < 128) {
+        digits += bare[i];
+        if (groupLength >= 0) ++groupLength;
+        else ++lead;
+        continue;
+      }
+      if (group.isEmpty() || bare.mid(i, group.size()) != group) return false;
+      // A separator stands behind one to three digits, then between groups of three.
+      if ((groupLength < 0 && (lead < 1 || lead > 3)) || (groupLength >= 0 && groupLength != 3)) return false;
+      groupLength = 0;
+      i += group.size() - 1;
+    }
+    if (groupLength >= 0 && groupLength != 3) return false;
+  } else {
+    bool point = false;
+    for (; i < bare.size(); ++i) {
+      const QChar c = bare[i];
+      if (c.isDigit() && c.unicode() < 128) {
+        (point ? after : digits) += c;
+      } else if ((c == u'.' || c == u',') && !point) {
+        point = true;
+      } else {
+        return false;
+      }
+    }
+    while (after.endsWith(u'0')) after.chop(1);
+  }
+  if (digits.isEmpty() && after.isEmpty()) return false;
+  bool ok = false;
+  const QString plain = (digits.isEmpty() ? QStringLiteral("0") : digits) +
+                        (after.isEmpty() ? QString() : QStringLiteral(".") + after);
+  const double v = plain.toDouble(&ok);
+  if (!ok) return false;
+  *value = negative ? -v : v;
+  *fraction = static_cast<int>(after.size());
+  return true;
+}
+
 template <class TSpin>
 class TQXNumberField : public TSpin, public INumberField {
+  static constexpr bool kWhole = std::is_same_v<TSpin, QSpinBox>;
+
  public:
   explicit TQXNumberField(QWidget* parent) : TSpin(parent) {
     InstallPressGuard();
@@ -193,33 +253,26 @@ class TQXNumberField : public TSpin, public INumberField {
 
   QAbstractSpinBox* Box() override { return this; }
 
-  QValidator::State validate(QString& text, int& pos) const override {
-    const QValidator::State s = TSpin::validate(text, pos);
-    if (s == QValidator::Acceptable) {
-      double v = 0;
-      int decimals = 0;
-      return Parse(Bare(text, this->prefix(), this->suffix()), &v, &decimals) && Finer(v, decimals)
-                 ? QValidator::Intermediate
-                 : s;
-    }
-    if (s == QValidator::Intermediate) return s;
-    // A sign alone starts a number below the minimum.
-    const QString bare = Bare(text, this->prefix(), this->suffix());
-    if (bare == this->locale().negativeSign() || bare == QStringLiteral("-")) return QValidator::Intermediate;
-    // A number beyond the limits or finer than the field takes stays for the end of the edit.
+  // Every key stays: a text the field does not take waits for the end of the edit.
+  QValidator::State validate(QString& text, int&) const override {
     double v = 0;
-    int decimals = 0;
-    return Parse(bare, &v, &decimals) ? QValidator::Intermediate : QValidator::Invalid;
+    int fraction = 0;
+    const QString bare = Bare(text, this->prefix(), this->suffix());
+    if (Read(bare, &v, &fraction) && v >= this->minimum() && v <= this->maximum() && !Finer(v, fraction))
+      return QValidator::Acceptable;
+    return QValidator::Intermediate;
   }
+  // Nothing typed is rewritten behind the user's back (the spin box would drop group signs).
+  void fixup(QString&) const override {}
 
   Verdict Judge() const override {
     const QString bare = Bare(this->text(), this->prefix(), this->suffix());
     if (bare == this->textFromValue(this->value())) return Verdict::Same;
     double v = 0;
-    int decimals = 0;
-    if (!Parse(bare, &v, &decimals)) return Verdict::NotANumber;
+    int fraction = 0;
+    if (!Read(bare, &v, &fraction)) return Verdict::NotANumber;
     if (v < this->minimum() || v > this->maximum()) return Verdict::Outside;
-    if (Finer(v, decimals)) return Verdict::Finer;
+    if (Finer(v, fraction)) return Verdict::Finer;
     return Verdict::Takes;
   }
 
@@ -232,20 +285,52 @@ class TQXNumberField : public TSpin, public INumberField {
                                 : QStringLiteral("%1, \"%2\": ").arg(channel, caption));
     QString shown = Bare(this->text(), this->prefix(), this->suffix());
     if (shown.isEmpty()) shown = QStringLiteral("\"\"");
+    const QString lo = this->textFromValue(this->minimum());
+    const QString hi = this->textFromValue(this->maximum());
     if (v == Verdict::Finer) {
       QString step;
-      if constexpr (std::is_same_v<TSpin, QSpinBox>) step = QString::number(step_);
+      if constexpr (kWhole) step = QString::number(step_);
       else step = this->textFromValue(std::pow(10.0, -this->decimals()));
       return lead + QCoreApplication::translate("TQXNumberField", "%1 nimmt das Gerät nicht: das Feld nimmt Schritte von %2 zwischen %3 und %4.")
-                        .arg(shown, step, this->textFromValue(this->minimum()), this->textFromValue(this->maximum()));
+                        .arg(shown, step, lo, hi);
     }
-    return lead + QCoreApplication::translate("TQXNumberField", "%1 liegt außerhalb der Grenzen %2 bis %3.")
-                      .arg(shown, this->textFromValue(this->minimum()), this->textFromValue(this->maximum()));
+    if (v == Verdict::NotANumber) {
+      QString step;
+      if constexpr (kWhole) step = QString::number(step_);
+      else step = this->textFromValue(std::pow(10.0, -this->decimals()));
+      return lead + QCoreApplication::translate("TQXNumberField", "%1 ist keine Zahl: das Feld nimmt Schritte von %2 zwischen %3 und %4.")
+                        .arg(shown, step, lo, hi);
+    }
+    return lead + QCoreApplication::translate("TQXNumberField", "%1 liegt außerhalb der Grenzen %2 bis %3.").arg(shown, lo, hi);
   }
 
   void Revert() override { this->setValue(this->value()); }
 
  protected:
+  using TValue = std::conditional_t<kWhole, int, double>;
+  TValue valueFromText(const QString& text) const override {
+    double v = 0;
+    int fraction = 0;
+    if (!Read(Bare(text, this->prefix(), this->suffix()), &v, &fraction)) return this->value();
+    if constexpr (kWhole) return static_cast<int>(std::llround(v));
+    else return v;
+  }
+  // Up, PageUp and the wheel end the edit first: a text the field does not take is named, and the
+  // step is not made.
+  void stepBy(int steps) override {
+    const Verdict v = Judge();
+    if (v != Verdict::Same && v != Verdict::Takes) {
+      EndEdit();
+      return;
+    }
+    if (v == Verdict::Takes) this->interpretText();
+    TSpin::stepBy(steps);
+  }
+  // Its page switched away: the spin box would put the value back before the focus leaves.
+  void hideEvent(QHideEvent* e) override {
+    EndEdit();
+    TSpin::hideEvent(e);
+  }
   void keyPressEvent(QKeyEvent* e) override {
     if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
       EndEdit();
@@ -272,27 +357,14 @@ class TQXNumberField : public TSpin, public INumberField {
   }
 
  private:
-  // A number in the field's notation: its value and its count of decimals.
-  bool Parse(const QString& bare, double* value, int* decimals) const {
-    if (bare.isEmpty() || bare.size() > kLongestText) return false;
-    bool ok = false;
-    if constexpr (std::is_same_v<TSpin, QSpinBox>) {
-      for (qsizetype i = 0; i < bare.size(); ++i)
-        if (!bare[i].isDigit() && !(i == 0 && bare[i] == u'-')) return false;
-      *value = static_cast<double>(bare.toLongLong(&ok));
-      *decimals = 0;
-    } else {
-      *value = this->locale().toDouble(bare, &ok);
-      const qsizetype point = bare.indexOf(this->locale().decimalPoint());
-      *decimals = point < 0 ? 0 : static_cast<int>(bare.size() - point - 1);
-    }
-    return ok;
+  bool Read(const QString& bare, double* value, int* fraction) const {
+    return ReadNumber(bare, kWhole, this->locale(), value, fraction);
   }
-  bool Finer(double v, int decimals) const {
-    if constexpr (std::is_same_v<TSpin, QSpinBox>) {
+  bool Finer(double v, int fraction) const {
+    if constexpr (kWhole) {
       return step_ > 1 && std::llround(v) % step_ != 0;
     } else {
-      return decimals > this->decimals();
+      return fraction > this->decimals();
     }
   }
 

@@ -3,6 +3,7 @@
 #include "Log.h"
 
 #include <QAbstractSlider>
+#include <QEvent>
 #include <QGuiApplication>
 #include <QMainWindow>
 #include <QScreen>
@@ -79,6 +80,49 @@ void MoveFrameTo(QWidget* w, int left, int top) {
   if (!framed) new TKeepFramePlace(w, QPoint(left, top));
 }
 
+constexpr const char* kKeepOnScreen = "qxKeepOnScreen";
+constexpr const char* kStoredPlace = "qxStoredPlace";  // the place the settings hold for the window
+constexpr const char* kOwnPlace = "qxOwnPlace";        // where it was moved to stay on the screen
+
+// Keeps a tool window wholly on its screen as it is shown and as its size changes (a list filled
+// after it was placed makes it wider): one wider than the screen gets the screen's width, one past
+// an edge moves in. Such a move is the program's, not the user's: the stored place stays.
+class TKeepOnScreen : public QObject {
+ public:
+  explicit TKeepOnScreen(QWidget* w) : QObject(w), window_(w) {
+    setObjectName(QString::fromLatin1(kKeepOnScreen));
+    w->installEventFilter(this);
+  }
+  void Fit() {
+    if (!window_->isVisible() || fitting_) return;
+    const TWindowGeometry s = ScreenOf(window_);
+    if (s.Width <= 0 || s.Height <= 0) return;
+    fitting_ = true;
+    QRect f = window_->frameGeometry();
+    if (f.width() > s.Width) {
+      window_->resize(std::max(1, s.Width - (f.width() - window_->width())), window_->height());
+      f = window_->frameGeometry();
+    }
+    const int left = std::clamp(f.left(), s.Left, std::max(s.Left, s.Left + s.Width - f.width()));
+    const int top = std::clamp(f.top(), s.Top, std::max(s.Top, s.Top + s.Height - f.height()));
+    if (left != f.left() || top != f.top()) {
+      MoveFrameTo(window_, left, top);
+      window_->setProperty(kOwnPlace, QPoint(left, top));
+    }
+    fitting_ = false;
+  }
+
+ protected:
+  bool eventFilter(QObject* o, QEvent* e) override {
+    if (o == window_ && (e->type() == QEvent::Resize || e->type() == QEvent::Show)) Fit();
+    return false;
+  }
+
+ private:
+  QWidget* window_;
+  bool fitting_ = false;
+};
+
 // The place beside the shown window that owns w: its frame and the strip of title bar and menu
 // bar at its top.
 std::optional<TWindowGeometry> BesideOwner(QWidget* w, const TWindowGeometry& screen) {
@@ -132,6 +176,13 @@ bool LoadToolboxPosition(const TOmniXML_INI& ini, const ProgramSettings& setting
   // manager gives it when it is first shown).
   if (stored || p.Geometry.Left != current.Left || p.Geometry.Top != current.Top)
     MoveFrameTo(window, p.Geometry.Left, p.Geometry.Top);
+  window->setProperty(kOwnPlace, QVariant());
+  window->setProperty(kStoredPlace, stored ? QVariant(QPoint(ini.ReadInteger(CaptionOf(window), "Left", p.Geometry.Left),
+                                                            ini.ReadInteger(CaptionOf(window), "Top", p.Geometry.Top)))
+                                           : QVariant());
+  auto* keep = window->findChild<TKeepOnScreen*>(QString::fromLatin1(kKeepOnScreen), Qt::FindDirectChildrenOnly);
+  if (!keep) keep = new TKeepOnScreen(window);
+  keep->Fit();
   if (p.AlphaBlend) {
     if (slider) {
       slider->setEnabled(p.SliderEnabled);
@@ -161,7 +212,14 @@ void SaveToolboxPosition(TOmniXML_INI& ini, QWidget* window, QAbstractSlider* sl
   if (!window) return;
   std::optional<int> pos;
   if (slider) pos = slider->value();
-  SaveToolboxPosition(ini, CaptionOf(window), GeometryOf(window), window->isVisible(), pos);
+  TWindowGeometry g = GeometryOf(window);
+  // Where the program moved it to keep it on the screen, the place the user chose stays stored.
+  const QVariant own = window->property(kOwnPlace), stored = window->property(kStoredPlace);
+  if (own.isValid() && stored.isValid() && own.toPoint() == QPoint(g.Left, g.Top)) {
+    g.Left = stored.toPoint().x();
+    g.Top = stored.toPoint().y();
+  }
+  SaveToolboxPosition(ini, CaptionOf(window), g, window->isVisible(), pos);
 }
 
 void SaveToolboxPosition(QWidget* window, QAbstractSlider* slider) {

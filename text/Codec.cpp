@@ -98,6 +98,20 @@ std::string Utf8ToWin1252(const std::string& s) {
   return out;
 }
 
+std::string EncodeFileText(const std::string& utf8) {
+  if (!IsValidUtf8(utf8)) return Utf8ToWin1252(utf8);
+  for (size_t i = 0; i < utf8.size();) {
+    uint32_t cp = 0;
+    const size_t l = DecodeOne(utf8, i, cp);
+    i += l ? l : 1;
+    if (cp < 0x80 || (cp >= 0xA0 && cp <= 0xFF)) continue;
+    bool mapped = false;
+    for (int k = 0; k < 32 && !mapped; ++k) mapped = kHigh[k] == cp || (kHigh[k] == 0 && cp == static_cast<uint32_t>(0x80 + k));
+    if (!mapped) return utf8;
+  }
+  return Utf8ToWin1252(utf8);
+}
+
 void AppendUtf8(std::string& out, uint32_t cp) {
   if (cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) cp = 0xFFFD;
   if (cp < 0x80) {

@@ -9,6 +9,9 @@ bool IsValidUtf8(const std::string& s);
 std::string Win1252ToUtf8(const std::string& s);
 // Characters without a Windows-1252 form become '?'.
 std::string Utf8ToWin1252(const std::string& s);
+// How a text file of ours is written: in Windows-1252 when it has a byte for every character, else
+// the whole text as UTF-8 (which DecodeTolerant reads back), so that no character is lost.
+std::string EncodeFileText(const std::string& utf8);
 // Tolerant reader: valid UTF-8 stays as it is (a leading BOM is dropped), anything else is read
 // as Windows-1252.
 std::string DecodeTolerant(const std::string& bytes);

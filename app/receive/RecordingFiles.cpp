@@ -273,6 +273,18 @@ bool TQXRecordingFiles::ReportMissingFile(const std::string& file, const std::st
 // ---------------------------------------------------------------------------------------------
 // Opening
 
+bool TQXRecordingFiles::RefusedDuringTransfer() {
+  const TQXDevice* dev = session_.Device();
+  if (!dev || (!session_.State().AnzeigeUnterdruecken && !dev->TransferRunning())) return false;
+  SiUseractions->LogWarning("Datei-Befehl während einer Übertragung des Geräts abgelehnt");
+  ShowMessageBox(TMsgKind::Warning,
+                 TranslateText("TQXRecordingFiles", "Das Gerät überträgt gerade gespeicherte Daten in die Aufzeichnung. "
+                                                    "Bitte warten, bis die Übertragung beendet ist, oder sie beenden.") +
+                     kCrLf + kCrLf + TranslateText("TQXRecordingFiles", "Die Aufzeichnung bleibt, wie sie ist."),
+                 "Quorvix", mbOK);
+  return true;
+}
+
 void TQXRecordingFiles::Datei_Laden_ext(const std::string& file, int index) {
   SiMethode->LogDebug("QXMain - procedure TForm1.Datei_Laden_ext");
   Datei_LadenFileName(file, index);
@@ -286,6 +298,7 @@ void TQXRecordingFiles::Datei_HistClick(int n) {
 
 void TQXRecordingFiles::Datei_LadenClick() {
   SiUseractions->LogMessage("QXMain - Datei_Laden Click");
+  if (RefusedDuringTransfer()) return;
   const std::string file = Host().ChooseOpenFile(
       TranslateText("TQXRecordingFiles", "Öffnen"), GetInitalLogDir(),
       TranslateText("TQXRecordingFiles",
@@ -425,6 +438,7 @@ bool TQXRecordingFiles::Datei_LadenFileName(const std::string& file, int index) 
   if (const int n = RemoveStaleSaveTempsOf(file); n > 0)
     SiMethode->LogWarning("Datei_LadenFileName -> " + std::to_string(n) + " temporäre Datei(en) abgebrochener "
                           "Speichervorgänge entfernt: " + file);
+  if (RefusedDuringTransfer()) return false;
   if (roles_.Chart) roles_.Chart->ReleaseChartTemplateKeep();
   TQXDevice* dev = session_.Device();
   if (!dev) return false;

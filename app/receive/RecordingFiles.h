@@ -212,6 +212,11 @@ class TQXRecordingFiles {
   std::array<std::string, 10>* Historie = nullptr;
   std::array<std::string, 10>& History() { return Historie ? *Historie : ownHistory_; }
 
+  // While the device transfers stored data (a read-out or a bulk transfer), "Neu", "Öffnen", a
+  // history entry and a dropped recording would clear the channel the transfer fills: they are
+  // refused with a message. True when refused.
+  bool RefusedDuringTransfer();
+
   // ---- opening
   void Datei_Laden_ext(const std::string& file, int index);
   // True when the file was loaded into its channel.

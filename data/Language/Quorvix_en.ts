@@ -5102,6 +5102,14 @@ Device and port settings cannot be stored, recordings cannot be saved. Please ch
         <source>Nichts des Settings wurde geladen.</source>
         <translation>Nothing of the setting was loaded.</translation>
     </message>
+    <message>
+        <source>&quot;%1&quot;: %2 wurde auf %3 gesenkt (höchstens %4).</source>
+        <translation>&quot;%1&quot;: %2 was lowered to %3 (at most %4).</translation>
+    </message>
+    <message>
+        <source>Kanal %1 nimmt nicht, was eingegeben war:</source>
+        <translation>Channel %1 does not take what was entered:</translation>
+    </message>
 </context>
 <context>
     <name>TForm_Analyse</name>
@@ -6233,10 +6241,6 @@ Device and port settings cannot be stored, recordings cannot be saved. Please ch
 <context>
     <name>TForm_HtronicAkkumaster_ToolBox</name>
     <message>
-        <source>&lt;p&gt;&lt;b&gt;Hinweise&lt;/b&gt;&lt;/p&gt;&lt;p&gt;Reagiert das Ladegerät nicht mehr, muss es am Gerät neu gestartet werden.&lt;/p&gt;&lt;p&gt;Die Ströme werden auf die Stromvariante begrenzt, die das Gerät meldet (0,5 A oder 2 A).&lt;/p&gt;&lt;p&gt;Mit &quot;Daten aufzeichnen&quot; wird die Aufzeichnung ein- und ausgeschaltet; &quot;S T O P&quot; beendet das Programm am Ladegerät.&lt;/p&gt;</source>
-        <translation>&lt;p&gt;&lt;b&gt;Notes&lt;/b&gt;&lt;/p&gt;&lt;p&gt;If the charger stops reacting, it must be restarted at the charger.&lt;/p&gt;&lt;p&gt;The currents are limited to the current variant the charger reports (0.5 A or 2 A).&lt;/p&gt;&lt;p&gt;&quot;Record data&quot; switches recording on and off; &quot;S T O P&quot; ends the program at the charger.&lt;/p&gt;</translation>
-    </message>
-    <message>
         <source>Hinweise</source>
         <translation>Notes</translation>
     </message>
@@ -6379,6 +6383,18 @@ Device and port settings cannot be stored, recordings cannot be saved. Please ch
     <message>
         <source>S T O P</source>
         <translation>S T O P</translation>
+    </message>
+    <message>
+        <source>&lt;p&gt;&lt;b&gt;Hinweise&lt;/b&gt;&lt;/p&gt;&lt;p&gt;Reagiert das Ladegerät nicht mehr, muss es am Gerät neu gestartet werden.&lt;/p&gt;&lt;p&gt;Die Stromfelder nehmen höchstens den Strom der Stromvariante, die das Gerät meldet (0,5 A oder 2 A).&lt;/p&gt;&lt;p&gt;Mit &quot;Daten aufzeichnen&quot; wird die Aufzeichnung ein- und ausgeschaltet; &quot;S T O P&quot; beendet das Programm am Ladegerät.&lt;/p&gt;</source>
+        <translation>&lt;p&gt;&lt;b&gt;Notes&lt;/b&gt;&lt;/p&gt;&lt;p&gt;If the charger stops reacting, it must be restarted at the charger.&lt;/p&gt;&lt;p&gt;The current fields take at most the current of the variant the charger reports (0.5 A or 2 A).&lt;/p&gt;&lt;p&gt;&quot;Record data&quot; switches recording on and off; &quot;S T O P&quot; ends the program at the charger.&lt;/p&gt;</translation>
+    </message>
+    <message>
+        <source>Kanal %1, &quot;%2&quot;: %3 wurde auf %4 gesenkt (höchstens %4).</source>
+        <translation>Channel %1, &quot;%2&quot;: %3 was lowered to %4 (at most %4).</translation>
+    </message>
+    <message>
+        <source>Das Gerät meldet die Stromvariante 0,5 A:</source>
+        <translation>The charger reports the 0.5 A current variant:</translation>
     </message>
 </context>
 <context>
@@ -6546,6 +6562,14 @@ Device and port settings cannot be stored, recordings cannot be saved. Please ch
     <message>
         <source>Entladen</source>
         <translation>Discharge</translation>
+    </message>
+    <message>
+        <source>Kanal %1</source>
+        <translation>Channel %1</translation>
+    </message>
+    <message>
+        <source>mitgeführter Stromwert (A), Stelle %1</source>
+        <translation>carried current value (A), digit %1</translation>
     </message>
 </context>
 <context>
@@ -7220,6 +7244,18 @@ Processing is aborted !</translation>
     <message>
         <source>Antwort mit falscher Prüfsumme</source>
         <translation>Answer with wrong checksum</translation>
+    </message>
+    <message>
+        <source>Die Sicherung hält in Speicher %1 für &quot;%2&quot; den Wert %3; der Lader nimmt höchstens %4.</source>
+        <translation>The backup holds the value %3 for &quot;%2&quot; in memory %1; the charger takes at most %4.</translation>
+    </message>
+    <message>
+        <source>Es wurde nichts gesendet.</source>
+        <translation>Nothing was sent.</translation>
+    </message>
+    <message>
+        <source>Kanal %1</source>
+        <translation>Channel %1</translation>
     </message>
 </context>
 <context>
@@ -8375,6 +8411,10 @@ or the device is not ready.</translation>
         <source>Die Werte des letzten &quot;Setzen&quot; wurden nicht gesendet.</source>
         <translation>The values of the last &quot;Set&quot; were not sent.</translation>
     </message>
+    <message>
+        <source>Vom letzten &quot;Setzen&quot; wurde gesendet: %1. Nicht gesendet: %2.</source>
+        <translation>Of the last &quot;Set&quot; this was sent: %1. Not sent: %2.</translation>
+    </message>
 </context>
 <context>
     <name>TQXALC8500Protocol</name>
@@ -8497,6 +8537,22 @@ Please transfer the whole database from the charger first.</translation>
     <message>
         <source>Der Name enthält &quot;%1&quot;, das der Lader nicht speichern kann. Von diesem Eintrag wurde nichts übernommen.</source>
         <translation>The name holds &quot;%1&quot;, which the charger cannot store. Nothing of this entry was taken over.</translation>
+    </message>
+    <message>
+        <source>Daten auslesen</source>
+        <translation>Read data</translation>
+    </message>
+    <message>
+        <source>Datenbank schreiben</source>
+        <translation>Write database</translation>
+    </message>
+    <message>
+        <source>Datenbank lesen</source>
+        <translation>Read database</translation>
+    </message>
+    <message>
+        <source>Es läuft gerade &quot;%1&quot;: bitte warten, bis es beendet ist. Es wurde nichts gesendet.</source>
+        <translation>&quot;%1&quot; is running: please wait until it has ended. Nothing was sent.</translation>
     </message>
 </context>
 <context>
@@ -9554,6 +9610,10 @@ voltage may be set only roughly!</translation>
         <source>%1 liegt außerhalb der Grenzen %2 bis %3.</source>
         <translation>%1 is outside the limits %2 to %3.</translation>
     </message>
+    <message>
+        <source>%1 ist keine Zahl: das Feld nimmt Schritte von %2 zwischen %3 und %4.</source>
+        <translation>%1 is not a number: the field takes steps of %2 between %3 and %4.</translation>
+    </message>
 </context>
 <context>
     <name>TQXObjekte</name>
@@ -10116,6 +10176,14 @@ voltage may be set only roughly!</translation>
         <source>Bitte die Datei dort ablegen.</source>
         <translation>Please put the file there.</translation>
     </message>
+    <message>
+        <source>Das Gerät überträgt gerade gespeicherte Daten in die Aufzeichnung. Bitte warten, bis die Übertragung beendet ist, oder sie beenden.</source>
+        <translation>The device is transferring stored data into the recording. Please wait until the transfer has ended, or end it.</translation>
+    </message>
+    <message>
+        <source>Die Aufzeichnung bleibt, wie sie ist.</source>
+        <translation>The recording stays as it is.</translation>
+    </message>
 </context>
 <context>
     <name>TQXSMLoggerEngine</name>
@@ -10559,6 +10627,10 @@ Read-out aborted</translation>
     <message>
         <source> Datensätze eingelesen</source>
         <translation> records read</translation>
+    </message>
+    <message>
+        <source> (Messungen: %1)</source>
+        <translation> (measurements: %1)</translation>
     </message>
 </context>
 <context>

@@ -23,74 +23,6 @@
         <source>Konfig Check ...</source>
         <translation>Configuration check ...</translation>
     </message>
-    <message>
-        <source>Name</source>
-        <translation>Name</translation>
-    </message>
-    <message>
-        <source>Vendor</source>
-        <translation>Vendor</translation>
-    </message>
-    <message>
-        <source>Vendor Link 1</source>
-        <translation>Vendor Link 1</translation>
-    </message>
-    <message>
-        <source>Vendor Link 2</source>
-        <translation>Vendor Link 2</translation>
-    </message>
-    <message>
-        <source>Quorvix Link</source>
-        <translation>Quorvix Link</translation>
-    </message>
-    <message>
-        <source>Value format</source>
-        <translation>Value format</translation>
-    </message>
-    <message>
-        <source>Checksum</source>
-        <translation>Checksum</translation>
-    </message>
-    <message>
-        <source>Checksum format</source>
-        <translation>Checksum format</translation>
-    </message>
-    <message>
-        <source>Baudrate</source>
-        <translation>Baudrate</translation>
-    </message>
-    <message>
-        <source>Databits</source>
-        <translation>Databits</translation>
-    </message>
-    <message>
-        <source>Name / Messgröße</source>
-        <translation>Name / Quantity</translation>
-    </message>
-    <message>
-        <source>Einheit</source>
-        <translation>Unit</translation>
-    </message>
-    <message>
-        <source>Symbol</source>
-        <translation>Symbol</translation>
-    </message>
-    <message>
-        <source>Kanal %1, Wert %2, %3</source>
-        <translation>Channel %1, value %2, %3</translation>
-    </message>
-    <message>
-        <source>Status %1</source>
-        <translation>State %1</translation>
-    </message>
-    <message>
-        <source>%1: &quot;%2&quot; in &quot;%3&quot;</source>
-        <translation>%1: &quot;%2&quot; in &quot;%3&quot;</translation>
-    </message>
-    <message>
-        <source>Zeichen, die die Datei (Windows-1252) nicht aufnehmen kann, werden als &quot;?&quot; gespeichert:</source>
-        <translation>Characters the file (Windows-1252) cannot hold are saved as &quot;?&quot;:</translation>
-    </message>
 </context>
 <context>
     <name>fsui::TTM_EditSimForm</name>
@@ -387,14 +319,6 @@ Please run CHECK to see what´s wrong.</translation>
     <message>
         <source> : Sende K%1 : </source>
         <translation> : Send Ch%1 : </translation>
-    </message>
-    <message>
-        <source>Diese Zeichen kann die Datei (Windows-1252) nicht aufnehmen:</source>
-        <translation>The file (Windows-1252) cannot hold these characters:</translation>
-    </message>
-    <message>
-        <source>Mit &quot;?&quot; an ihrer Stelle speichern?</source>
-        <translation>Save with &quot;?&quot; in their place?</translation>
     </message>
 </context>
 </TS>

@@ -319,23 +319,41 @@ void TQXAkkumatikRemote::ApplyRules() {
   Touch();
 }
 
-void TQXAkkumatikRemote::UserSetKanal(bool kanal1) {
-  if (Fields.Kanal1 == kanal1) return;
+std::string TQXAkkumatikRemote::LoweredNote(const TQXAkkumatikFields& before) const {
+  std::string lines;
+  for (const Limit& l : Limits()) {
+    const int was = before.*l.field, now = Fields.*l.field;
+    if (was == kEmptyNumber || now >= was || now != l.max) continue;  // lowered to its maximum
+    lines += "\n" + Substitute(TranslateText("TForm_Akkumatik_Toolbox", "\"%1\": %2 wurde auf %3 gesenkt (höchstens %4)."),
+                               {TranslateText("TForm_Akkumatik_Toolbox", l.name), std::to_string(was),
+                                std::to_string(now), std::to_string(l.max)});
+  }
+  if (lines.empty()) return "";
+  const std::string channel = Fields.Kanal1 ? "1" : "2";
+  return Substitute(TranslateText("TForm_Akkumatik_Toolbox", "Kanal %1 nimmt nicht, was eingegeben war:"), {channel}) + lines;
+}
+
+std::string TQXAkkumatikRemote::UserSetKanal(bool kanal1) {
+  if (Fields.Kanal1 == kanal1) return "";
+  const TQXAkkumatikFields before = Fields;
   Fields.Kanal1 = kanal1;
   RebuildProgramList();
   ApplyRules();
   Modified = WriteEnabled = true;
   Touch();
+  return LoweredNote(before);
 }
 
-void TQXAkkumatikRemote::UserSetAkkuTyp(int index) {
-  if (Fields.AkkuTyp == index) return;
+std::string TQXAkkumatikRemote::UserSetAkkuTyp(int index) {
+  if (Fields.AkkuTyp == index) return "";
+  const TQXAkkumatikFields before = Fields;
   Fields.AkkuTyp = index;
   Fields.ChargeStopMode = Nickel(index) ? 3 : 0;  // "DELTA-PK-2" or "LADEMENGE"
   RebuildProgramList();
   ApplyRules();
   Modified = WriteEnabled = true;
   Touch();
+  return LoweredNote(before);
 }
 
 void TQXAkkumatikRemote::UserSetProgramm(int index) {
@@ -657,14 +675,15 @@ std::string TQXAkkumatikRemote::LoadSetting(const std::string& name) {
   return "";
 }
 
-void TQXAkkumatikRemote::RestoreDialogState() {
+std::string TQXAkkumatikRemote::RestoreDialogState() {
   Fields.Kanal1 = Settings.ActiveChannel() == 1;
   RebuildProgramList();
   ApplyRules();
   const int index = Settings.ActiveSetting(Fields.Kanal1 ? 1 : 2);
   const std::vector<std::string> names = Settings.Names();
-  if (index >= 0 && index < static_cast<int>(names.size())) LoadSetting(names[static_cast<size_t>(index)]);
-  else SelectedSetting.clear();
+  if (index >= 0 && index < static_cast<int>(names.size())) return LoadSetting(names[static_cast<size_t>(index)]);
+  SelectedSetting.clear();
+  return "";
 }
 
 void TQXAkkumatikRemote::StoreDialogState() {

@@ -104,8 +104,9 @@ class TQXAkkumatikRemote : public IAkkumatikToolboxSink, public IToolboxProtocol
   void ApplyRules();
   void RebuildProgramList();
   // A user change: the field is set, the rules run and the shown values count as changed.
-  void UserSetKanal(bool kanal1);
-  void UserSetAkkuTyp(int index);
+  // Both answer a note naming each value the choice lowered to the new maximum (empty: none).
+  std::string UserSetKanal(bool kanal1);
+  std::string UserSetAkkuTyp(int index);
   void UserSetProgramm(int index);
   void UserSetStromwahl(int index);
   void UserSetStopMode(int index);
@@ -124,6 +125,9 @@ class TQXAkkumatikRemote : public IAkkumatikToolboxSink, public IToolboxProtocol
     int min, max;
   };
   std::vector<Limit> Limits() const;
+  // The values lowered since `before` to their maximum, each with its field, the value entered,
+  // the new value and the maximum (empty: none).
+  std::string LoweredNote(const TQXAkkumatikFields& before) const;
   // The entries of the lists at most (the program and charge mode lists hold fewer by the rules).
   static constexpr int kAkkuTypen = 8, kProgramme = 8, kLadearten = 3, kStopModes = 5, kStromwahlen = 3;
   // A list field's name and its count of entries: as the rules set them now, or (whole) the most
@@ -189,7 +193,8 @@ class TQXAkkumatikRemote : public IAkkumatikToolboxSink, public IToolboxProtocol
   std::string RenameSetting(const std::string& newName);
   // Loads a setting into the fields; "" when done, else the message.
   std::string LoadSetting(const std::string& name);
-  void RestoreDialogState();
+  // Answers what loading the stored active setting refused (empty: nothing).
+  std::string RestoreDialogState();
   void StoreDialogState();
   // Closing: dialog state stored and the file written; false when the write failed.
   // False when the file could not be written; note then says so, naming the file and the reason.

@@ -235,14 +235,16 @@ void TForm_Akkumatik_Toolbox::ConnectControls() {
   // User changes go to the model; the model's changes come back through Refresh.
   TQXAkkumatikRemote& r = *remote_;
   connect(FB_Kanal1, &QRadioButton::toggled, this, [this, &r](bool on) {
-    if (!refreshing_) r.UserSetKanal(on);
+    if (!refreshing_) {
+      Tell(r.UserSetKanal(on));
+    }
   });
   auto comboTo = [this](QComboBox* c, std::function<void(int)> set) {
     connect(c, &QComboBox::activated, this, [this, set](int i) {
       if (!refreshing_) set(i);
     });
   };
-  comboTo(FB_AkkuTyp, [&r](int i) { r.UserSetAkkuTyp(i); });
+  comboTo(FB_AkkuTyp, [this, &r](int i) { Tell(r.UserSetAkkuTyp(i)); });
   comboTo(FB_Programm, [&r](int i) { r.UserSetProgramm(i); });
   comboTo(FB_LadeArt, [&r](int i) { r.UserSetLadeArt(i); });
   comboTo(FB_ChargeStopMode, [&r](int i) { r.UserSetStopMode(i); });
@@ -423,12 +425,14 @@ void TForm_Akkumatik_Toolbox::FormShow() {
   IToolboxPort* port = ToolboxPort();
   if (port && port->PortStatus() != 2) port->SetPortStatus(2);
   if (TQXAkkumatik* d = r.Driver()) d->ClearCommandQueue();
-  r.RestoreDialogState();
+  // A stored active setting refused at loading is told as at its pick.
+  const std::string refused = r.RestoreDialogState();
   FillSettingList(r.SelectedSetting);
   r.StatusFree = true;
   r.EnableFBCommandButtons();
   if (TQXAkkumatik* d = r.Driver(); d && port && port->Active()) d->ReadSWVersion();
   Refresh();
+  Tell(refused);
   Tell(r.UnreadableNote());
 }
 

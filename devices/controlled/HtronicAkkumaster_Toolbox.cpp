@@ -37,7 +37,8 @@ TForm_HtronicAkkumaster_ToolBox::TForm_HtronicAkkumaster_ToolBox(QWidget* owner,
   hint->setTextFormat(Qt::RichText);
   hint->setText(tr("<p><b>Hinweise</b></p>"
                    "<p>Reagiert das Ladegerät nicht mehr, muss es am Gerät neu gestartet werden.</p>"
-                   "<p>Die Ströme werden auf die Stromvariante begrenzt, die das Gerät meldet (0,5 A oder 2 A).</p>"
+                   "<p>Die Stromfelder nehmen höchstens den Strom der Stromvariante, die das Gerät meldet "
+                   "(0,5 A oder 2 A).</p>"
                    "<p>Mit \"Daten aufzeichnen\" wird die Aufzeichnung ein- und ausgeschaltet; \"S T O P\" "
                    "beendet das Programm am Ladegerät.</p>"));
   Pages->addTab(hint, tr("Hinweise"));
@@ -66,6 +67,7 @@ TForm_HtronicAkkumaster_ToolBox::TForm_HtronicAkkumaster_ToolBox(QWidget* owner,
   Body()->addLayout(totals);
   if (link_) {
     link_->SetSink(this);
+    ApplyCurrentVariant();
     for (int k = 0; k < channels; ++k) ReadPage(k);
   }
 }
@@ -213,6 +215,30 @@ void TForm_HtronicAkkumaster_ToolBox::TotalsChanged(const std::string& charge, c
 void TForm_HtronicAkkumaster_ToolBox::StatusChanged(const std::vector<std::string>& lines) {
   StatusMemo->clear();
   for (const std::string& l : lines) StatusMemo->appendPlainText(Q(l).remove(QLatin1Char('\r')));
+  ApplyCurrentVariant();
+}
+
+// The current fields take what the charger's variant takes (0,5 A or 2 A): a larger number typed
+// is refused by the field. A value already entered above it is named as it is lowered.
+void TForm_HtronicAkkumaster_ToolBox::ApplyCurrentVariant() {
+  if (!link_) return;
+  const int limit = link_->StromVariante() == 0 ? 500 : 2000;
+  QStringList lowered;
+  for (int k = 0; k < (c4_ ? 4 : 1); ++k) {
+    ChannelPage& p = Page(k);
+    for (QSpinBox* field : {p.Ladestrom, p.Entladestrom}) {
+      if (field->maximum() == limit) continue;
+      if (field->value() > limit)
+        lowered << tr("Kanal %1, \"%2\": %3 wurde auf %4 gesenkt (höchstens %4).")
+                       .arg(k + 1)
+                       .arg(NumberFieldCaption(field))
+                       .arg(field->value())
+                       .arg(limit);
+      field->setMaximum(limit);
+    }
+  }
+  if (!lowered.isEmpty())
+    ShowMessageBox(TMsgKind::Information, S(tr("Das Gerät meldet die Stromvariante 0,5 A:") + "\n" + lowered.join("\n")));
 }
 
 void TForm_HtronicAkkumaster_ToolBox::changeEvent(QEvent* e) {

@@ -57,6 +57,7 @@ class TForm_HtronicAkkumaster_ToolBox : public TQXToolboxFrame, public IAkkumast
   void StartStopChanged(int k, bool on) override;
   void TotalsChanged(const std::string& charge, const std::string& discharge) override;
   void StatusChanged(const std::vector<std::string>& lines) override;
+  void ApplyCurrentVariant();
 
  protected:
   void changeEvent(QEvent* e) override;

@@ -58,7 +58,10 @@ TQXALC7000Link::TQXALC7000Link(ICoreHost& host)
     Caption(Description(p));
     pending_ = c.cmd;
     // A "Setzen" write gone out: the answers may fill its control again.
-    if (p >= 8 && p < 32) setPending_[static_cast<size_t>((p - 8) / 6)][static_cast<size_t>((p - 8) % 6)] = false;
+    if (p >= 8 && p < 32) {
+      setPending_[static_cast<size_t>((p - 8) / 6)][static_cast<size_t>((p - 8) % 6)] = false;
+      setzenSent_[static_cast<size_t>((p - 8) / 6)][static_cast<size_t>((p - 8) % 6)] = true;
+    }
     if (IALC7000View* v = Sink()) v->ProgressChanged(p, std::to_string(p + 1) + " / " + std::to_string(kEntries));
     if (p < 4) {
       channels_[static_cast<size_t>(p)].Aktiv = false;
@@ -244,6 +247,7 @@ void TQXALC7000Link::SetzenClick(int k) {
   // answers with the charger's old values).
   for (size_t f = 0; f < 6; ++f) setPending_.at(static_cast<size_t>(k))[f] = setPending_.at(static_cast<size_t>(k))[f] || edited_.at(static_cast<size_t>(k))[f];
   edited_.at(static_cast<size_t>(k)).fill(false);
+  setzenSent_.at(static_cast<size_t>(k)).fill(false);
   Mark(8 + 6 * k, 13 + 6 * k);
   Restart(false);
 }
@@ -273,18 +277,31 @@ void TQXALC7000Link::TimeOutTimer() {
   poll_->SetEnabled(false);
   auslesenGestartet_ = false;
   Progress(0);
+  Caption("");
   if (IALC7000View* v = Sink()) v->PagesEnabled(true);
   SiDevice->LogWarning("TimeOut Festgestellt !");
-  // The writes waiting go with the time-out: a later click never sends an old click's values.
-  bool setzenDropped = false;
-  for (size_t i = 0; i < 32; ++i) {
-    if (i >= 8 && table_[i].use) setzenDropped = true;
-    table_.Drop(i);
-  }
-  for (auto& pending : setPending_) pending.fill(false);
+  // The writes waiting go with the time-out: a later click never sends an old click's values. The
+  // message names, per channel, what of its last "Setzen" went out and what did not.
   std::string text = TranslateText(kCtx, kAntwortetNicht);
-  if (setzenDropped)
-    text += "\r\n\r\n" + TranslateText("TQXALC7000Link", "Die Werte des letzten \"Setzen\" wurden nicht gesendet.");
+  for (size_t k = 0; k < 4; ++k) {
+    std::string sent, dropped;
+    for (size_t f = 0; f < 6; ++f) {
+      const size_t i = 8 + 6 * k + f;
+      if (!table_[i].use && !setzenSent_[k][f]) continue;
+      std::string& list = table_[i].use ? dropped : sent;
+      list += (list.empty() ? "" : ", ") + Description(static_cast<int>(i));
+    }
+    if (dropped.empty()) continue;
+    if (sent.empty()) {
+      text += "\r\n\r\n" + TranslateText("TQXALC7000Link", "Die Werte des letzten \"Setzen\" wurden nicht gesendet.") +
+              " (" + dropped + ")";
+    } else {
+      text += "\r\n\r\n" + ReplaceAll(ReplaceAll(TranslateText("TQXALC7000Link", "Vom letzten \"Setzen\" wurde gesendet: %1. Nicht gesendet: %2."),
+                                                 "%1", sent), "%2", dropped);
+    }
+  }
+  for (size_t i = 0; i < 32; ++i) table_.Drop(i);
+  for (auto& pending : setPending_) pending.fill(false);
   ShowMessageBox(TMsgKind::Error, text, "Quorvix", mbOK);
 }
 

@@ -124,6 +124,8 @@ class TQXALC7000Link : public IToolboxProtocol, public TQXSinkSlot<IALC7000View>
   std::array<std::array<bool, 6>, 4> edited_{};
   // Changed before a "Setzen" whose write of the control has not gone out yet: still the user's.
   std::array<std::array<bool, 6>, 4> setPending_{};
+  // The writes of each channel's last "Setzen" that went out.
+  std::array<std::array<bool, 6>, 4> setzenSent_{};
   Bytes pending_;
   bool auslesenGestartet_ = false;
 };

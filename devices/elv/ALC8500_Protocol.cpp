@@ -394,6 +394,7 @@ void TQXALC8500Protocol::OnTimeout() {
   // A read-out in progress ends with what it has.
   if (ReadOutRunning()) EndReadOut();
   if (TimedOut) TimedOut();
+  view_.Caption = "ELV ALC 8500 Toolbox";  // nothing runs any more
   Notify();
   ShowMessageBox(TMsgKind::Error,
                  TranslateText("TQXALC8500Protocol", "Der Lader antwortet nicht.\r\n\r\nEntweder ist der falsche Port eingestellt, "
@@ -444,7 +445,27 @@ void TQXALC8500Protocol::Shown(bool portChoiceComplete) {
   StartWalk();
 }
 
+std::string TQXALC8500Protocol::Running() const {
+  if (ReadOutRunning()) return TranslateText("TQXALC8500Protocol", "Daten auslesen");
+  auto marked = [this](size_t from, size_t to) {
+    for (size_t i = from; i <= to; ++i)
+      if (table_[i].use) return true;
+    return false;
+  };
+  if (marked(66, 105)) return TranslateText("TQXALC8500Protocol", "Datenbank schreiben");
+  if (marked(26, 65)) return TranslateText("TQXALC8500Protocol", "Datenbank lesen");
+  return "";
+}
+
+std::string TQXALC8500Protocol::RefusedWhileRunning() const {
+  const std::string running = Running();
+  if (running.empty()) return "";
+  return Substitute(TranslateText("TQXALC8500Protocol", "Es läuft gerade \"%1\": bitte warten, bis es beendet ist. Es wurde nichts gesendet."),
+                    {running});
+}
+
 std::string TQXALC8500Protocol::CanStart(int n) const {
+  if (std::string refused = RefusedWhileRunning(); !refused.empty()) return refused;
   const size_t c = static_cast<size_t>(Clip(n, 1, 4) - 1);
   if (Channels[c].Zellenzahl <= 0) return TranslateText("TQXALC8500Protocol", "Bitte gültige Zellenzahl eingeben !");
   if (KanalAktiv[c] || KanalBusy[c]) return TranslateText("TQXALC8500Protocol", "Kanal ist aktiv !");
@@ -488,6 +509,7 @@ void TQXALC8500Protocol::StartChannel(int n) {
 
 std::string TQXALC8500Protocol::RecordChannel(int n) {
   if (n < 1 || n > 4) return "";
+  if (std::string refused = RefusedWhileRunning(); !refused.empty()) return refused;
   if (KanalAktiv[static_cast<size_t>(n - 1)]) return TranslateText("TQXALC8500Protocol", "Kanal wird schon aufgezeichnet !");
   const bool wasActive = AnyActive();
   table_.Use(static_cast<size_t>(n));
@@ -498,26 +520,33 @@ std::string TQXALC8500Protocol::RecordChannel(int n) {
   return "";
 }
 
-void TQXALC8500Protocol::StopChannel(int n) {
-  if (n < 1 || n > 4) return;
+std::string TQXALC8500Protocol::StopChannel(int n) {
+  if (n < 1 || n > 4) return "";
+  // A stop goes out while the channel is active (it waits for its turn in the walk); with none
+  // active a logger read-out has nothing to stop and runs on.
+  if (!KanalAktiv[static_cast<size_t>(n - 1)] && ReadOutRunning()) return RefusedWhileRunning();
   table_.Use(static_cast<size_t>(8 + n));
   table_.Drop(static_cast<size_t>(21 + n));
   KanalAktiv[static_cast<size_t>(n - 1)] = false;
-  if (AnyActive()) return;
+  if (AnyActive()) return "";
   table_.StopPolling();
   SiDevice->LogVerbose("Alle Kanäle aus !!");
   // Nothing else walks now: the stop command goes out at once.
   StartWalk();
+  return "";
 }
 
-void TQXALC8500Protocol::ParamRead() {
+std::string TQXALC8500Protocol::ParamRead() {
+  if (std::string refused = RefusedWhileRunning(); !refused.empty()) return refused;
   const bool active = AnyActive();
   if (!active) ResetUse();
   for (int i : {110, 112, 114}) table_.Use(static_cast<size_t>(i));
   if (!active) StartWalk();
+  return "";
 }
 
-void TQXALC8500Protocol::ParamWrite() {
+std::string TQXALC8500Protocol::ParamWrite() {
+  if (std::string refused = RefusedWhileRunning(); !refused.empty()) return refused;
   const bool active = AnyActive();
   if (!active) ResetUse();
   SetSendStrings();
@@ -527,15 +556,18 @@ void TQXALC8500Protocol::ParamWrite() {
     table_.Use(115);
   }
   if (!active) StartWalk();
+  return "";
 }
 
-void TQXALC8500Protocol::ReadDB() {
+std::string TQXALC8500Protocol::ReadDB() {
+  if (std::string refused = RefusedWhileRunning(); !refused.empty()) return refused;
   const bool active = AnyActive();
   if (!active) ResetUse();
   view_.DBList.clear();
   for (int i = 26; i <= 65; ++i) table_.Use(static_cast<size_t>(i));
   if (!active) StartWalk();
   Notify();
+  return "";
 }
 
 namespace {
@@ -547,6 +579,7 @@ std::string NotReadWhole() {
 }  // namespace
 
 std::string TQXALC8500Protocol::WriteDB() {
+  if (std::string refused = RefusedWhileRunning(); !refused.empty()) return refused;
   // Entries nobody read (or a read cut short) never go over the charger's.
   if (view_.DBList.size() != 40) return NotReadWhole();
   const bool active = AnyActive();
@@ -557,13 +590,15 @@ std::string TQXALC8500Protocol::WriteDB() {
   return "";
 }
 
-void TQXALC8500Protocol::LoggerQuery() {
+std::string TQXALC8500Protocol::LoggerQuery() {
+  if (std::string refused = RefusedWhileRunning(); !refused.empty()) return refused;
   const bool active = AnyActive();
   if (!active) ResetUse();
   for (int i = firmware_ >= 2 ? 116 : 1; i <= (firmware_ >= 2 ? 119 : 4); ++i) table_.Use(static_cast<size_t>(i));
   view_.LoggerGroupEnabled = true;
   Notify();
   if (!active) StartWalk();
+  return "";
 }
 
 void TQXALC8500Protocol::WindowClosed() {
@@ -572,6 +607,7 @@ void TQXALC8500Protocol::WindowClosed() {
 }
 
 std::string TQXALC8500Protocol::LoggerRead(int channel, int dataSet) {
+  if (std::string refused = RefusedWhileRunning(); !refused.empty()) return refused;
   if (AnyActive()) return TranslateText("TQXALC8500Protocol", "Die Logger können nur ausgelesen werden wenn kein Kanal aktiv ist.");
   if (channel < 0 || channel > 3) return "";
   const size_t c = static_cast<size_t>(channel);

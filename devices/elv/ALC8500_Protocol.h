@@ -152,20 +152,25 @@ class TQXALC8500Protocol : public IToolboxStatus {
   void ResetUse();
   void SendeSequenz();
 
-  // The window's actions (n: channel 1..4). Each answers the message to show, or "".
+  // The window's actions (n: channel 1..4). Each answers the message to show, or "". While a
+  // logger read-out or a database read or write runs, every other action is refused, naming it:
+  // they share the send table, and one would break the other.
   void Shown(bool portChoiceComplete);
   std::string CanStart(int n) const;      // "" when the start may be asked for
   std::string StartQuestion(int n) const;  // the confirmation text
   void StartChannel(int n);                // after the confirmation
   std::string RecordChannel(int n);
-  void StopChannel(int n);
-  void ParamRead();
-  void ParamWrite();
-  void ReadDB();
+  std::string StopChannel(int n);
+  std::string ParamRead();
+  std::string ParamWrite();
+  std::string ReadDB();
   // "" when the database goes out, else why nothing was written: only a database read whole
   // (its 40 entries) is written back.
   std::string WriteDB();
-  void LoggerQuery();
+  std::string LoggerQuery();
+  // What of the window runs ("" when nothing), and the refusal of an action meanwhile.
+  std::string Running() const;
+  std::string RefusedWhileRunning() const;
   // The window was closed: "Setzen" waits for the next "g" answer, the logger group for the
   // next query of the logger.
   void WindowClosed();

@@ -349,7 +349,10 @@ void TForm_ELV_ALC8500_Toolbox::ConnectChannel(int c) {
   connect(k.Start, &QPushButton::clicked, this, [this, c] { StartClick(c); });
   connect(k.Stop, &QPushButton::clicked, this, [this, c] {
     if (!protocol_) return;
-    protocol_->StopChannel(c + 1);
+    if (const std::string msg = protocol_->StopChannel(c + 1); !msg.empty()) {
+      ShowMessage(msg);
+      return;
+    }
     TChannelPage& p = Channel[static_cast<size_t>(c)];
     for (QGroupBox* g : {p.Kenndaten, p.Settings, p.DBGroup}) g->setEnabled(true);
   });
@@ -430,7 +433,8 @@ QWidget* TForm_ELV_ALC8500_Toolbox::BuildDatabase() {
           [this](int v) { DB_Ladeende_Faktor_Zahl->setText(QString::number(v) + QStringLiteral(" %")); });
   connect(DBCombo, &QComboBox::activated, this, [this](int i) { DBSelected(i); });
   connect(Button_ReadDB, &QPushButton::clicked, this, [this] {
-    if (protocol_) protocol_->ReadDB();
+    if (!protocol_) return;
+    if (const std::string msg = protocol_->ReadDB(); !msg.empty()) ShowMessage(msg);
   });
   connect(Button_WriteDB, &QPushButton::clicked, this, [this] {
     if (!protocol_) return;
@@ -503,10 +507,12 @@ QWidget* TForm_ELV_ALC8500_Toolbox::BuildParams() {
   for (QSpinBox* s : {Param_ZF_Value, Param_ZZ_Value, Param_VP_Value, Param_LCDKontrast_Value})
     connect(s, &QSpinBox::valueChanged, this, [this] { TakeParamPage(); });
   connect(Param_Read, &QPushButton::clicked, this, [this] {
-    if (protocol_) protocol_->ParamRead();
+    if (!protocol_) return;
+    if (const std::string msg = protocol_->ParamRead(); !msg.empty()) ShowMessage(msg);
   });
   connect(Param_Write, &QPushButton::clicked, this, [this] {
-    if (protocol_) protocol_->ParamWrite();
+    if (!protocol_) return;
+    if (const std::string msg = protocol_->ParamWrite(); !msg.empty()) ShowMessage(msg);
   });
   connect(Param_Defaults, &QPushButton::clicked, this, [this] {
     if (!protocol_) return;
@@ -551,7 +557,8 @@ QWidget* TForm_ELV_ALC8500_Toolbox::BuildLogger() {
     return 0;
   };
   connect(Logger_Abfragen, &QPushButton::clicked, this, [this] {
-    if (protocol_) protocol_->LoggerQuery();
+    if (!protocol_) return;
+    if (const std::string msg = protocol_->LoggerQuery(); !msg.empty()) ShowMessage(msg);
   });
   connect(Logger_DatenLesen, &QPushButton::clicked, this, [this, channel] {
     if (!protocol_) return;
@@ -563,6 +570,10 @@ QWidget* TForm_ELV_ALC8500_Toolbox::BuildLogger() {
   });
   connect(Logger_Loeschen, &QPushButton::clicked, this, [this, channel] {
     if (!protocol_) return;
+    if (const std::string msg = protocol_->RefusedWhileRunning(); !msg.empty()) {
+      ShowMessage(msg);
+      return;
+    }
     if (ShowMessageBox(TMsgKind::Warning, tr("Möchten Sie wirklich den Datenlogger zurücksetzen?").toStdString(), "Quorvix",
                        mbYes | mbNo) == mrYes)
       protocol_->LoggerReset(channel());

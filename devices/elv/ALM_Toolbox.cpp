@@ -34,7 +34,7 @@ TForm_ELV_ALM_Toolbox::TForm_ELV_ALM_Toolbox(QWidget* owner, IQXReceiveContext& 
   ALMFunktionen = new QComboBox(settings);
   ALMFunktionen->addItems({tr("Laden"), tr("Entladen"), tr("Auto"), tr("Test"), tr("Wartung"), tr("Auffrischen"),
                            tr("Zyklen")});
-  Kapazitaet = NumberSpin(settings, 1, alm::kMaxCapacity, 1000, "Kapazitaet");
+  Kapazitaet = NumberSpin(settings, alm::kMinCapacity, alm::kMaxCapacity, 1000, "Kapazitaet", alm::kCapacityStep);
   Zellenzahl = NumberSpin(settings, 1, 20, 6, "Zellenzahl");
   ALMTyp = new QComboBox(settings);
   ALMStromVorwahl = new QComboBox(settings);

@@ -17,7 +17,10 @@ namespace alm {
 constexpr int kSettingsPauseMs = 400;
 constexpr int kCurrentPauseMs = 500;
 constexpr int kDataAnswerLength = 19;
-constexpr int kMaxCapacity = 59999;
+// The charger holds the capacity in tens of mAh.
+constexpr int kCapacityStep = 10;
+constexpr int kMinCapacity = 10;
+constexpr int kMaxCapacity = 59990;
 
 // SOH text EOT.
 Bytes Frame(const std::string& command);
@@ -35,7 +38,7 @@ TAnswer Classify(const Bytes& chunk);
 // The active channel of a channel answer (1 or 2); 0 for any other chunk.
 int ChannelOf(const Bytes& chunk);
 
-// "P" capacity "," cells: the capacity in 10 mAh (the mAh clamped to 0..59999, truncated).
+// "P" capacity "," cells: the capacity in 10 mAh (the mAh clamped to 0..59990, truncated).
 std::string CapacityCommand(int mAh, int cells);
 
 // What the settings dialog chose; item indices as the lists show them (-1: none).

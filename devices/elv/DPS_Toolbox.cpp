@@ -66,10 +66,9 @@ TForm_DPS_Netzteile::TForm_DPS_Netzteile(QWidget* owner, IQXReceiveContext& sess
 
   auto* set = new QGroupBox(tr(" Set ...  "), this);
   auto* s = new QGridLayout(set);
-  // The supply takes whole volts and watts, milliamperes and hundredths of a volt.
+  // The supply takes whole volts and watts, hundredths of an ampere and hundredths of a volt.
   U_Limit = NumberSpin(set, 0, 0, 0);
-  I_Limit = NumberDoubleSpin(set, 0, 0, 3, 0);
-  I_Limit->setSingleStep(0.01);
+  I_Limit = NumberDoubleSpin(set, 0, 0, 2, 0);
   P_Limit = NumberSpin(set, 0, 0, 0);
   Spannung = NumberDoubleSpin(set, 0, 0, 2, 0);
   Set_U_Limit = new QPushButton(tr("Set"), set);

@@ -212,7 +212,7 @@ void TQXUdpLink::Open(TOp op, int base, int timeoutMs) {
 
 bool TQXUdpLink::StartRead() { return Begin(TOp::Read, kReadBase, kTimeoutMs); }
 bool TQXUdpLink::StartWrite() {
-  sentAt_.fill(0);
+  for (auto& blocks : sentAt_) blocks.fill(0);
   return Begin(TOp::Write, kWriteBase, kTimeoutMs);
 }
 
@@ -322,6 +322,22 @@ bool TQXUdpLink::LoadRestore(const std::string& file, std::string& error) {
                   path;
           return false;
         }
+        // A value no charger of this model holds in either scale (a file edited by hand) sends
+        // nothing; values below an item's least (a date 0/0 of a new memory) are the charger's own.
+        const auto& fields = part == 1 ? UdpSetupFields() : UdpStepFields();
+        for (size_t g = 0; g < groups[part] && g < fields.size(); ++g) {
+          const TQXUdpField& f = fields[g];
+          const int v = static_cast<int>(std::stoul(text.substr(4 * g, 4), nullptr, 16));
+          const int most = !f.List.empty()                 ? static_cast<int>(f.List.size()) - 1
+                           : f.Width == TQXUdpWidth::Flag ? 1
+                                                          : std::max(UdpFieldMax(f, type_, false), UdpFieldMax(f, type_, true));
+          if (v <= most) continue;
+          error = Substitute(Tr(QX_TRANSLATE_NOOP("TForm_UDP_Toolbox",
+                                                  "Die Sicherung hält in Speicher %1 für \"%2\" den Wert %3; der Lader nimmt höchstens %4.")),
+                             {std::to_string(mem), Tr(f.Caption), std::to_string(v), std::to_string(most)}) +
+                  "\r\n" + Tr(QX_TRANSLATE_NOOP("TForm_UDP_Toolbox", "Es wurde nichts gesendet."));
+          return false;
+        }
         payload += text;
       }
       restore_.push_back({kRestoreBase + 100 * part + mem, payload});
@@ -407,10 +423,11 @@ void TQXUdpLink::SendCommands() {
       if (Completion(step)) return;
       const Bytes payload = Command(step);
       if (payload.empty()) continue;  // a passed-over step: on to the next at once
-      // The first block of a memory (or of the user setup) this write sends.
+      // Each block of a memory (or of the user setup) this write sends.
       if (op == TOp::Write) {
         const size_t record = step >= 701 ? kUdpMemories : static_cast<size_t>((step - 1) % 100);
-        if (sentAt_[record] == 0) sentAt_[record] = ++editClock_;
+        const size_t block = step >= 701 ? static_cast<size_t>(step - 701) : static_cast<size_t>(step / 100 - 4);
+        sentAt_[record][std::min<size_t>(block, 2)] = ++editClock_;
       }
       blockSeen_ = false;
       Send(payload);
@@ -439,8 +456,8 @@ bool TQXUdpLink::Completion(int step) {
     case TOp::Write:
       // What was edited after this write sent it (or passed it) stays marked for the next write.
       for (size_t i = 0; i < Memory.size(); ++i)
-        if (sentAt_[i] > editedAt_[i]) Memory[i].Changed = false;
-      if (sentAt_[kUdpMemories] > editedAt_[kUdpMemories]) User50.Changed = User40.Changed = false;
+        if (SentWholeAfterEdit(i)) Memory[i].Changed = false;
+      if (SentWholeAfterEdit(kUdpMemories)) User50.Changed = User40.Changed = false;
       EndSequence();
       if (view_) view_->SettingsWritten();
       break;
@@ -463,6 +480,12 @@ bool TQXUdpLink::Completion(int step) {
       break;
     case TOp::None: break;
   }
+  return true;
+}
+
+bool TQXUdpLink::SentWholeAfterEdit(size_t record) const {
+  for (const uint64_t at : sentAt_[record])
+    if (at <= editedAt_[record]) return false;
   return true;
 }
 

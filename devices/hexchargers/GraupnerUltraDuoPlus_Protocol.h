@@ -146,10 +146,13 @@ class TQXUdpLink {
   std::string dumpFile_;
   // Restore payloads by step, checked before the first is sent.
   std::vector<std::pair<int, Bytes>> restore_;
-  // When each memory (index 0..59; 60 the user setup) was last edited and when this write sent its
-  // first block, on one clock: a write's end clears only the marks of what it sent after its last
-  // edit (an edit to a memory the write had passed goes out with the next write).
-  std::array<uint64_t, kUdpMemories + 1> editedAt_{}, sentAt_{};
+  // When each memory (index 0..59; 60 the user setup) was last edited and when this write sent each
+  // of its three blocks (name, setup, steps; the user setup's 701..703), on one clock: a write's end
+  // clears only the marks of memories whose every block it sent after their last edit (an edit to a
+  // memory whose block the write had passed goes out with the next write).
+  std::array<uint64_t, kUdpMemories + 1> editedAt_{};
+  std::array<std::array<uint64_t, 3>, kUdpMemories + 1> sentAt_{};
+  bool SentWholeAfterEdit(size_t record) const;
   uint64_t editClock_ = 0;
   void Edited(size_t record) { editedAt_[record] = ++editClock_; }
 };

@@ -3,6 +3,7 @@
 #include "HostServices.h"
 #include "Log.h"
 #include "OmniXML_INI.h"
+#include "ProgramState.h"
 #include "platform/SettingsTree.h"
 #include "platform/QtText.h"
 #include "ToolboxPort.h"
@@ -10,17 +11,20 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QDir>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSpinBox>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
 #include <qcustomplot.h>
 
+#include <algorithm>
 #include <filesystem>
 
 namespace {
@@ -53,10 +57,15 @@ void AddField(TQXSettingsTree* insp, QTreeWidgetItem* cat, const TQXUdpField& f)
 }
 
 // A field's value as the inspector gives it, cut to the field's width; a list that shows no
-// entry (a value beyond it) keeps the record's value.
+// entry (a value beyond it) keeps the record's value, and so does a number field that shows the
+// charger's value brought into its limits (a date 0/0, a value of another scale): what the user
+// did not change goes back as the charger holds it.
 uint16_t FromInspector(const TQXSettingsTree* insp, const TQXUdpField& f, uint16_t old) {
   const int v = insp->Value(f.Key);
   if (v < 0) return old;
+  if (auto* spin = qobject_cast<const QSpinBox*>(insp->Editor(f.Key));
+      spin && (old < spin->minimum() || old > spin->maximum()) && v == std::clamp<int>(old, spin->minimum(), spin->maximum()))
+    return old;
   if (f.Width == TQXUdpWidth::Flag) return v ? 1 : 0;
   return static_cast<uint16_t>(f.Width == TQXUdpWidth::Bits8 ? v & 0xFF : v & 0xFFFF);
 }
@@ -234,15 +243,21 @@ void TForm_UDP_Toolbox::BuildInspectors() {
   for (size_t i = 0; i < uf.size(); ++i) {
     const int item = static_cast<int>(i) + 1;
     AddField(UserInspector, item >= 20 ? ch2 : item >= 11 && item <= 16 ? clock : ch1, uf[i]);
+    // Both channels have a "Finish Melody" and an "LCD Contrast": their messages name the channel.
+    if (QWidget* editor = UserInspector->Editor(QString::fromLatin1(uf[i].Key)); editor && !(item >= 11 && item <= 16))
+      SetNumberChannel(editor, tr("Kanal %1").arg(item >= 20 ? 2 : 1));
   }
   for (const char* k : {"Mode7_11", "Mode7_12", "Mode7_13", "Mode7_14", "Mode7_15"}) UserInspector->SetItemHidden(k, true);
   UserInspector->SetItemEnabled("Mode7_08", false);
 }
 
 void TForm_UDP_Toolbox::ApplyModel() {
+  // The cut-off temperatures in the charger's scale.
+  const bool fahrenheit = UdpLink().UserRecord().Item[5] == 1;
   for (const auto* fields : {&UdpSetupFields(), &UdpStepFields()})
     for (const TQXUdpField& f : *fields)
-      if (f.List.empty() && f.Width != TQXUdpWidth::Flag) MemInspector->SetRange(f.Key, f.Min, UdpFieldMax(f, type_));
+      if (f.List.empty() && f.Width != TQXUdpWidth::Flag)
+        MemInspector->SetRange(f.Key, UdpFieldMin(f, fahrenheit), UdpFieldMax(f, type_, fahrenheit));
   const bool longSetup = UdpLongSetup(type_), fifty = UdpFamily50(type_);
   MemInspector->SetItemEnabled("Mode1_27", longSetup);
   MemInspector->SetItemEnabled("Mode1_28", longSetup);
@@ -276,7 +291,9 @@ bool TForm_UDP_Toolbox::FormClose(bool releasing) {
 }
 
 std::string TForm_UDP_Toolbox::ChooseDumpFile(bool save) {
-  const std::string folder = S(QCoreApplication::applicationDirPath());
+  // The user's data folder: the program's folder is no place of the user's to write.
+  std::string folder = Session().State().UserRoot;
+  if (folder.empty()) folder = S(QDir::homePath());
   std::string file = save ? Host().ChooseSaveFile(S(tr("Backup")), folder, kFilter, "")
                           : Host().ChooseOpenFile(S(tr("Restore")), folder, kFilter);
   if (save && !file.empty() && std::filesystem::u8path(file).extension().empty()) file += ".xml";
@@ -374,6 +391,12 @@ void TForm_UDP_Toolbox::InspectorChange(TQXSettingsTree* inspector, const QStrin
   } else {
     link.MarkUserChanged();
     GUIToData(101);
+    // The scale changed: the cut-off fields take that scale's range (a value shown keeps what the
+    // memory holds until it is edited).
+    if (key == QLatin1String("Mode7_05")) {
+      ApplyModel();
+      if (const int m = ShownMemory(); m >= 1) DataToGUI(m);
+    }
   }
 }
 
@@ -396,6 +419,7 @@ void TForm_UDP_Toolbox::ProgressChanged() {
 }
 
 void TForm_UDP_Toolbox::SettingsRead() {
+  ApplyModel();
   DataToGUI(1);
   DataToGUI(101);
   DataToCombo(false);

@@ -146,8 +146,17 @@ const std::vector<TQXUdpField>& UdpUserFields() {
   return f;
 }
 
-int UdpFieldMax(const TQXUdpField& f, uint8_t type) {
+namespace {
+bool IsCutOffTemperature(const std::string& key) { return key == "Mode1_11" || key == "Mode1_20" || key == "Mode2_20"; }
+}  // namespace
+
+int UdpFieldMin(const TQXUdpField& f, bool fahrenheit) {
+  return fahrenheit && IsCutOffTemperature(f.Key) ? 50 : f.Min;
+}
+
+int UdpFieldMax(const TQXUdpField& f, uint8_t type, bool fahrenheit) {
   const std::string key = f.Key;
+  if (fahrenheit && IsCutOffTemperature(key)) return 176;
   const bool big = type == 92 || type == 143;  // 30 cells
   const bool strong = type == 143 || type == 144;  // 20 A charge
   if (key == "Mode1_02") return big ? 30 : 18;

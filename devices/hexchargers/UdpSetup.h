@@ -38,7 +38,10 @@ const std::vector<TQXUdpField>& UdpSetupFields();
 const std::vector<TQXUdpField>& UdpStepFields();
 const std::vector<TQXUdpField>& UdpUserFields();
 // The maximum of a number item on a model (cells, charge and discharge currents depend on it).
-int UdpFieldMax(const TQXUdpField& field, uint8_t type);
+int UdpFieldMax(const TQXUdpField& field, uint8_t type, bool fahrenheit = false);
+// The least value the charger takes for a field: the cut-off temperatures follow the scale
+// ("Temp Scale" 1 is °F: 50 to 176).
+int UdpFieldMin(const TQXUdpField& field, bool fahrenheit = false);
 
 struct TQXUdpMemory {
   bool Changed = false;

@@ -87,20 +87,24 @@ void TQXWTDL1Toolbox::Send(int item, bool infoOnly) {
     case kSetClock: Write(ClockFrame(HostNow()), true); break;
     case kReadOut:
       view.sendEnabled = false;
+      phase_ = TPhase::Asking;
       timeout_->SetEnabled(true);
       for (uint8_t p : {0x01, 0x09, 0x08}) {
         Write(CommandFrame(0xF2, p), false);
         Delay(200);
-        // Cut during the wait (the port closed, the device left): nothing more is asked or held.
-        if (view.sendEnabled) {
+        // Cut during the wait (the port closed, the device left, the time-out): nothing more is
+        // asked or held. A status report answering a request does not end the read-out.
+        if (phase_ != TPhase::Asking) {
           Notify();
           return;
         }
       }
       if (infoOnly) {
+        phase_ = TPhase::Idle;
         view.sendEnabled = true;
         break;
       }
+      phase_ = TPhase::Transfer;
       port->SetAnzeigeUnterdruecken(true);
       view.action = TranslateText("WTDL1", kText5);
       port->ShowAnswerReceived();
@@ -131,19 +135,20 @@ void TQXWTDL1Toolbox::Send(int item, bool infoOnly) {
 void TQXWTDL1Toolbox::ReportReceived() { timeout_->SetEnabled(false); }
 
 void TQXWTDL1Toolbox::Cut() {
-  if (EndReadOut()) Notify();
+  if (EndReadOut(false)) Notify();
 }
 
-bool TQXWTDL1Toolbox::EndReadOut() {
+bool TQXWTDL1Toolbox::EndReadOut(bool showNewest) {
   timeout_->SetEnabled(false);
-  if (view.sendEnabled) return false;
+  if (phase_ == TPhase::Idle) return false;
+  phase_ = TPhase::Idle;
   view.sendEnabled = true;
   view.action = "-";
   if (IToolboxPort* port = ToolboxPort()) {
     port->SetAnzeigeUnterdruecken(false);
     // The records received so far form the read-out's data set, as at its end; before the first
     // measurement passed none came.
-    if (firstValuePassed) port->DatensatzLetztenNeuAnzeigen();
+    if (showNewest || firstValuePassed) port->DatensatzLetztenNeuAnzeigen();
   }
   return true;
 }
@@ -151,6 +156,7 @@ bool TQXWTDL1Toolbox::EndReadOut() {
 void TQXWTDL1Toolbox::OnTimeout() {
   timeout_->SetEnabled(false);
   view.status.push_back(TranslateText("WTDL1", kText8));
+  EndReadOut(false);  // what a transfer brought forms its data set
   view.action = "-";
   view.sendEnabled = true;
   if (IToolboxPort* port = ToolboxPort()) {
@@ -170,14 +176,19 @@ int TQXWTDL1Toolbox::Answer(const Bytes& r) {
       const char* known = WTDL1StatusText(code);
       const std::string text = *known ? TranslateText("WTDL1", known) : std::string();
       if (!text.empty()) view.status.push_back(text);
-      if (code == 1) {
+      // Every status ends a running transfer (1 its end, 8 a stop, 9 and 10 a memory error): what
+      // came forms its data set. Outside a transfer, 1 shows the newest data set as ever; a status
+      // answering one of the information requests leaves the read-out running.
+      if (phase_ == TPhase::Transfer) {
+        EndReadOut(code == 1);
+      } else if (code == 1) {
         view.action = "-";
         if (IToolboxPort* port = ToolboxPort()) {
           port->SetAnzeigeUnterdruecken(false);
           port->DatensatzLetztenNeuAnzeigen();
         }
       }
-      view.sendEnabled = true;
+      if (phase_ == TPhase::Idle) view.sendEnabled = true;
       break;
     }
     case 0xA3:

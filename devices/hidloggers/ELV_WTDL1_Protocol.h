@@ -41,7 +41,7 @@ class TQXWTDL1Toolbox : public IToolboxProtocol {
   // read-out waiting for its end gives the display back, ends its data set and enables "Senden".
   void Cut();
   // The window is released: as a cut, without telling the window.
-  void Release() override { EndReadOut(); }
+  void Release() override { EndReadOut(false); }
 
   static Bytes ClockFrame(TDateTime now);
   static Bytes CommandFrame(uint8_t code, uint8_t parameter);
@@ -55,11 +55,15 @@ class TQXWTDL1Toolbox : public IToolboxProtocol {
  private:
   bool Write(const Bytes& frame, bool withTimeout);
   bool CheckPortStatus();
-  // Returns whether a read-out was running.
-  bool EndReadOut();
+  // Returns whether a read-out was running; `showNewest` shows the newest data set even when no
+  // measurement passed.
+  bool EndReadOut(bool showNewest);
   void OnTimeout();
   void Notify() {
     if (Changed) Changed();
   }
   std::unique_ptr<ITimer> timeout_;
+  // The read-out's course: its information requests, then the transfer of the pages.
+  enum class TPhase { Idle, Asking, Transfer };
+  TPhase phase_ = TPhase::Idle;
 };

@@ -489,6 +489,7 @@ int TQXSMLoggerEngine::InitWakeUp() {
   status_ = smStatusWakeUp;
   WakePhase = 0;
   WakeWaitMs = 0;
+  wakeSince_ = Host().TickMs();
   TestBereitschaft();
   return 0;
 }
@@ -524,7 +525,11 @@ void TQXSMLoggerEngine::HandleNonDataRx(const Bytes& data) {
         SiDevice->LogDebug(std::string("HandleNonDataRx: ") + policy_->Name() + " bereit, Flash noch nicht fertig abgesucht");
         WakePhase = 1;
         WakeWaitMs = 0;
+        wakeSince_ = Host().TickMs();
         TestBereitschaft();
+      } else if (Host().TickMs() - wakeSince_ > kWakeUpLimitMs) {
+        // Another device talks on the port: its lines count as no answer, however often they come.
+        WakeUpFailed();
       } else {
         TestBereitschaft();
       }
@@ -581,9 +586,8 @@ void TQXSMLoggerEngine::HandleNonDataRx(const Bytes& data) {
           view.AusleseStatus.clear();
         }
       } else {
-        status_ = smSessionFehler;
+        Fail();
         ShowMessageBox(TMsgKind::Error, Text(QX_TRANSLATE_NOOP("TQXSMLoggerEngine", "Fehler beim Löschen")), "Quorvix", mbOK);
-        CloseTransceiving();
       }
       break;
     default:
@@ -616,19 +620,8 @@ void TQXSMLoggerEngine::AnswerTimeout() {
   switch (status_) {
     case smStatusWakeUp:
       WakeWaitMs += answerTimer_->Interval();
-      if (WakeWaitMs > kWakeUpLimitMs) {
-        if (WakePhase == 0) {
-          ShowMessageBox(TMsgKind::Warning,
-                         Text(QX_TRANSLATE_NOOP("TQXSMLoggerEngine", "Keine Antwort vom Gerät erhalten!")) + "\n\r\n\r" + Text(QX_TRANSLATE_NOOP("TQXSMLoggerEngine", "Bitte Verbindung überprüfen!")),
-                         "Quorvix", mbOK);
-          SiDevice->LogWarning(who + "Keine Antwort vom Gerät erhalten!");
-        } else {
-          ShowMessageBox(TMsgKind::Warning, Text(QX_TRANSLATE_NOOP("TQXSMLoggerEngine", "Keine Antwort vom Gerät erhalten!")), "Quorvix", mbOK);
-          SiDevice->LogWarning(who + "Keine Bereitmeldung erhalten!");
-        }
-        status_ = smSessionFehler;
-        WakePhase = 3;
-        CloseTransceiving();
+      if (WakeWaitMs > kWakeUpLimitMs || Host().TickMs() - wakeSince_ > kWakeUpLimitMs) {
+        WakeUpFailed();
       } else if (WakePhase <= 1) {
         TestBereitschaft();
       }
@@ -643,8 +636,8 @@ void TQXSMLoggerEngine::AnswerTimeout() {
         else StartClearMemory();
       } else {
         SiDevice->LogError(who + text + " --> Abbruch, Status: ERROR");
-        ShowMessageBox(TMsgKind::Error, text + " --> Abbruch", "Quorvix", mbOK);
         Fail();
+        ShowMessageBox(TMsgKind::Error, text + " --> Abbruch", "Quorvix", mbOK);
       }
       break;
     }
@@ -661,13 +654,13 @@ void TQXSMLoggerEngine::AnswerTimeout() {
         const std::string text = std::string(policy_->Name()) + ": " +
                                  Text(QX_TRANSLATE_NOOP("TQXSMLoggerEngine", "Timeout/Retry Overflow\n\r\n\rError bei Datenantwort!"));
         SiDevice->LogError(who + text + ", Status: ERROR");
+        Fail();
         ShowMessageBox(TMsgKind::Error, text, "Quorvix", mbOK);
-        status_ = smSessionFehler;
       } else {
         status_ = smStatusDone;
         SiDevice->LogDebug(who + "TimeOut (alle Daten erhalten), Status: DONE");
+        CloseTransceiving();
       }
-      CloseTransceiving();
       break;
     default:
       status_ = smStatusDone;
@@ -676,6 +669,24 @@ void TQXSMLoggerEngine::AnswerTimeout() {
       break;
   }
   Notify();
+}
+
+// The session has failed before its box is shown: nothing it runs asks again, and no further box
+// comes, while the box waits for the user.
+void TQXSMLoggerEngine::WakeUpFailed() {
+  const std::string who = std::string(policy_->Name()) + "AnswerTimerTimer -> ";
+  const bool answered = WakePhase != 0;
+  WakePhase = 3;
+  Fail();
+  if (!answered) {
+    SiDevice->LogWarning(who + "Keine Antwort vom Gerät erhalten!");
+    ShowMessageBox(TMsgKind::Warning,
+                   Text(QX_TRANSLATE_NOOP("TQXSMLoggerEngine", "Keine Antwort vom Gerät erhalten!")) + "\n\r\n\r" + Text(QX_TRANSLATE_NOOP("TQXSMLoggerEngine", "Bitte Verbindung überprüfen!")),
+                   "Quorvix", mbOK);
+  } else {
+    SiDevice->LogWarning(who + "Keine Bereitmeldung erhalten!");
+    ShowMessageBox(TMsgKind::Warning, Text(QX_TRANSLATE_NOOP("TQXSMLoggerEngine", "Keine Antwort vom Gerät erhalten!")), "Quorvix", mbOK);
+  }
 }
 
 void TQXSMLoggerEngine::CloseTransceiving() {

@@ -205,6 +205,10 @@ class TQXSMLoggerEngine : public ISMLoggerToolbox {
   bool SendStr(const Bytes& command, int timeoutMs);
   void EnableAnswerTimer();
   void Fail();
+  // The wake-up was given up: the session fails first, then its one box.
+  void WakeUpFailed();
+  // The host's tick when the wake-up began or the logger last said "W".
+  int64_t wakeSince_ = 0;
   bool TestBereitschaft();
   void StartReadoutData();
   void LesenLivedaten();

@@ -57,7 +57,7 @@ void TQXUniTest2Protocol::ButtonDatenspeicherAuslesenClick() {
   port->SetEventChar(false, dev->LineEndChar);
   view_.Caption = TranslateText("TQXUniTest2Protocol", "Stop Datenspeicher auslesen");
   view_.Reading = true;
-  messung_ = count_ = refused_ = 0;
+  messung_ = count_ = refused_ = received_ = 0;
   Notify();
   if (SendStr("rl")) {
     noAnswer_ = true;
@@ -113,6 +113,7 @@ void TQXUniTest2Protocol::RecordReceived(const Bytes& record, bool valid) {
   answer_->SetEnabled(false);
   if (valid) {
     noAnswer_ = false;
+    ++received_;
     const int n = static_cast<uint8_t>(record[4]);
     if (n == messung_) {
       ++count_;
@@ -198,7 +199,9 @@ void TQXUniTest2Protocol::End(TEnd how) {
       t += TranslateText("TQXUniTest2Protocol", "(Abbruch)") + kBreak;
       if (refused_ > 0) t += std::to_string(refused_) + TranslateText("TQXUniTest2Protocol", " Datensätze verworfen") + kBreak;
     }
-    t += std::to_string(messung_) + TranslateText("TQXUniTest2Protocol", " Datensätze eingelesen");
+    // The records received, then the number of the last measurement among them.
+    t += std::to_string(received_) + TranslateText("TQXUniTest2Protocol", " Datensätze eingelesen") +
+         ReplaceAll(TranslateText("TQXUniTest2Protocol", " (Messungen: %1)"), "%1", std::to_string(messung_));
     if (t.size() > 255) t.resize(255);
     ShowMessageBox(TMsgKind::Information, t);
     SiDevice->LogDebug("UT2AnswerTimerTimer -> " + t);

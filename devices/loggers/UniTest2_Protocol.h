@@ -70,5 +70,6 @@ class TQXUniTest2Protocol : public IToolboxProtocol {
   int messung_ = 0;
   int count_ = 0;
   int refused_ = 0;
+  int received_ = 0;  // valid records of this read-out
   IQXReceiveContext& session_;
 };

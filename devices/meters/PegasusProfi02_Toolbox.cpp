@@ -36,6 +36,7 @@ TForm_PegasusProfi02_ToolBox::TForm_PegasusProfi02_ToolBox(QWidget* owner, IQXRe
   for (int i = 0; i < 4; ++i) {
     const int k = i + 1;
     auto* box = new QGroupBox(tr(" Kanal %1 ").arg(k), this);
+    SetNumberChannel(box, tr("Kanal %1").arg(k));
     auto* lay = new QVBoxLayout(box);
     lay->addWidget(new QLabel(tr("mitgeführter Stromwert (A)"), box));
     auto* row = new QHBoxLayout();
@@ -44,12 +45,15 @@ TForm_PegasusProfi02_ToolBox::TForm_PegasusProfi02_ToolBox(QWidget* owner, IQXRe
     AmpCombo[i]->setEditable(true);
     AmpCombo[i]->addItems(items);
     AmpCombo[i]->setInsertPolicy(QComboBox::NoInsert);
+    // Keys reach the box, which hands them to its line: the filter watches both.
+    AmpCombo[i]->installEventFilter(this);
     AmpCombo[i]->lineEdit()->installEventFilter(this);
     row->addWidget(AmpCombo[i]);
     for (int d = 0; d < 4; ++d) {
       if (d == 1) row->addWidget(new QLabel(QStringLiteral(","), box));
       auto* ud = NumberSpin(box, 0, 9, 0);
       ud->setObjectName(QStringLiteral("UpDown%1%2").arg(k).arg(d + 1));
+      SetNumberCaption(ud, tr("mitgeführter Stromwert (A), Stelle %1").arg(d + 1));
       ud->setFixedWidth(40);
       UpDown[i][d] = ud;
       row->addWidget(ud);
@@ -101,10 +105,19 @@ TForm_PegasusProfi02_ToolBox::~TForm_PegasusProfi02_ToolBox() {
 bool TForm_PegasusProfi02_ToolBox::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::KeyPress) {
     auto* key = static_cast<QKeyEvent*>(event);
-    auto* edit = qobject_cast<QLineEdit*>(watched);
+    auto* combo = qobject_cast<QComboBox*>(watched);
+    QLineEdit* edit = combo ? combo->lineEdit() : qobject_cast<QLineEdit*>(watched);
     const QString text = key->text();
-    // Navigation keys pass; every typed character goes through the filter.
-    if (edit && !text.isEmpty() && !PegasusKeyAccepted(S(edit->text()), text.at(0).toLatin1())) return true;
+    // Navigation keys pass; every typed character goes through the filter. A point is the
+    // decimal comma, as the box writes it.
+    if (edit && !text.isEmpty() && text.at(0).unicode() >= 0x20) {
+      const char c = text.at(0).unicode() < 0x80 ? text.at(0).toLatin1() : '\0';
+      if (c == '.') {
+        if (PegasusKeyAccepted(S(edit->text()), ',')) edit->insert(QStringLiteral(","));
+        return true;
+      }
+      if (!PegasusKeyAccepted(S(edit->text()), c)) return true;
+    }
   }
   return TQXToolboxFrame::eventFilter(watched, event);
 }

@@ -100,6 +100,10 @@ bool TQXPowerCube::GeraeteToolboxClick(TQXToolboxCommand& command) {
     command.Port.SetClusterSize(kReadOutCluster);
     SiDevice->LogMessage("PowerCube - Clustersize: " + std::to_string(command.Port.ClusterSize()));
     if (command.SetTxIndicator) command.SetTxIndicator(kImgTxSending);
+    // Nothing of an earlier line or read-out is taken as the start of this one.
+    RestBuffer.clear();
+    readOutTail_.clear();
+    readOut_ = true;
     command.Port.SendString("U");
     if (command.StartTxTimer) command.StartTxTimer();
   } else {
@@ -138,9 +142,11 @@ void TQXPowerCube::FrameChunk(Bytes& chunk, Bytes& rest, IQXDevicePort& port, st
     rest += chunk;
     const Bytes seen = readOutTail_ + chunk;
     readOutTail_ = seen.substr(seen.size() > 3 ? seen.size() - 3 : 0);
-    if (seen.size() >= 4 && seen.compare(seen.size() - 4, 3, "\r\n\xFF") == 0) {
+    const bool ended = seen.size() >= 4 && seen.compare(seen.size() - 4, 3, "\r\n\xFF") == 0;
+    if (ended) {
       port.SetClusterSize(kLineCluster);
       readOutTail_.clear();
+      readOut_ = false;
     }
     // Without a line feed the remainder waits for the next chunk.
     for (size_t p = rest.find('\n'); p != Bytes::npos; p = rest.find('\n')) {
@@ -148,12 +154,19 @@ void TQXPowerCube::FrameChunk(Bytes& chunk, Bytes& rest, IQXDevicePort& port, st
       telegrams.push_back(rest.substr(0, len));
       rest.erase(0, len);
     }
+    // The end mark's FF and the character behind it are no start of the next line.
+    if (ended) rest.clear();
   }
 }
 
 void TQXPowerCube::DeviceCleanupOnClose(IQXDevicePort& port) {
   readOutTail_.clear();
-  if (port.ClusterSize() == kReadOutCluster) port.SetClusterSize(kLineCluster);
+  readOut_ = false;
+  // A read-out cut mid-line leaves half a line that no later line may be glued to.
+  if (port.ClusterSize() == kReadOutCluster) {
+    port.SetClusterSize(kLineCluster);
+    RestBuffer.clear();
+  }
 }
 
 void TQXPowerCube::InitValues(uint8_t channel) {

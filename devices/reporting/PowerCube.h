@@ -55,8 +55,12 @@ class TQXPowerCube : public TQXDevice {
   static constexpr int kLineCluster = 30;
   static constexpr int kReadOutCluster = 3000;
   // A memory read-out cut short leaves nothing for the next one to take as its end.
-  void CutTransfer() override { readOutTail_.clear(); }
-  // A read-out cut by the port's close gives the port back its line cluster.
+  void CutTransfer() override {
+    readOutTail_.clear();
+    readOut_ = false;
+  }
+  bool TransferRunning() const override { return readOut_; }
+  // A read-out cut by the port's close gives the port back its line cluster and drops its half line.
   void DeviceCleanupOnClose(IQXDevicePort& port) override;
   // Two modes by the port's cluster size: 30 live lines (repaired at CR LF when cut or glued),
   // 3000 the memory read-out (cut at line feeds; its end sets the cluster size back to 30).
@@ -79,4 +83,5 @@ class TQXPowerCube : public TQXDevice {
   std::map<Bytes, char> startModus_;
   // The last bytes received during a memory read-out: its end mark may come in a chunk of its own.
   Bytes readOutTail_;
+  bool readOut_ = false;  // "U" sent, the end mark not yet seen
 };

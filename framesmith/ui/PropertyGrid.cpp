@@ -92,6 +92,15 @@ class TGridDelegate : public QStyledItemDelegate {
 
 }  // namespace
 
+void TPropertyGrid::EndEdit() {
+  if (state() != QAbstractItemView::EditingState) return;
+  for (QWidget* editor : viewport()->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+    if (!editor->isVisible()) continue;
+    commitData(editor);
+    closeEditor(editor, QAbstractItemDelegate::NoHint);
+  }
+}
+
 TPropertyGrid::TPropertyGrid(QWidget* parent) : QTreeWidget(parent) {
   setColumnCount(3);
   setHeaderHidden(true);

@@ -43,6 +43,9 @@ class TPropertyGrid : public QTreeWidget {
   // The caption and suffix columns as wide as their longest text needs, at least their designed
   // widths (200 and 100); done each time the grid is shown.
   void FitCaptionColumns();
+  // The cell being edited takes the text its editor shows, as Enter would (nothing when no cell
+  // is in edit).
+  void EndEdit();
 
  signals:
   void Edited(const QString& name);

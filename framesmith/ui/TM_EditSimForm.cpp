@@ -533,16 +533,6 @@ bool TTM_EditSimForm::SaveToFile(const QString& path) {
   return true;
 }
 
-bool TTM_EditSimForm::ConfirmCodePage() {
-  const std::vector<fs::TUnencodableField> fields = fs::UnencodableFields(def_);
-  if (fields.empty()) return true;
-  QStringList lines{tr("Diese Zeichen kann die Datei (Windows-1252) nicht aufnehmen:")};
-  const auto translate = [](const char* text) { return S(QCoreApplication::translate("DefinitionCheck", text)); };
-  for (const fs::TUnencodableField& f : fields) lines << Q(fs::DescribeUnencodable(f, translate));
-  lines << QString() << tr("Mit \"?\" an ihrer Stelle speichern?");
-  return dialogs_->AskYesNo(lines.join(QLatin1Char('\n')));
-}
-
 QString TTM_EditSimForm::DefinitionFolder() const {
   if (!currentFileName_.isEmpty()) return QFileInfo(currentFileName_).absolutePath();
   // Quorvix reads its Telemask definitions from there (and makes the folder at its start); before
@@ -571,19 +561,22 @@ bool TTM_EditSimForm::SaveQuestion(const QString& question) {
     case TFsDialogs::Yes:
       // A write that fails or is refused ends the command, so that the edits are not dropped after
       // the warning; a cancelled save dialog goes on unsaved.
-      if (!ConfirmCodePage()) return false;
       if (!currentFileName_.isEmpty()) return SaveToFile(currentFileName_);
       return SaveWithDialog() != TSaved::Failed;
   }
   return true;
 }
 
+void TTM_EditSimForm::EndEdits() {
+  for (TPropertyGrid* grid : findChildren<TPropertyGrid*>()) grid->EndEdit();
+}
+
 void TTM_EditSimForm::FileSaveClick() {
+  EndEdits();
   if (!fs::CheckDefinition(def_)) {
     dialogs_->Warning(tr("The configuration is not valid!\nPlease run CHECK to see what´s wrong."));
     return;
   }
-  if (!ConfirmCodePage()) return;  // the caption keeps its star: nothing was saved
   if (!currentFileName_.isEmpty()) {
     if (!SaveToFile(currentFileName_)) return;
   } else if (SaveWithDialog() == TSaved::Failed) {
@@ -593,16 +586,17 @@ void TTM_EditSimForm::FileSaveClick() {
 }
 
 void TTM_EditSimForm::FileSaveAsClick() {
+  EndEdits();
   if (!fs::CheckDefinition(def_)) {
     dialogs_->Warning(tr("The configuration is not valid!\nPlease run CHECK to see what´s wrong."));
     return;
   }
-  if (!ConfirmCodePage()) return;
   if (SaveWithDialog() == TSaved::Failed) return;
   SetCaptionSaved();
 }
 
 void TTM_EditSimForm::FileNewClick() {
+  EndEdits();
   if (!SaveQuestion(tr("Do you want to save the file?"))) return;
   ClearDefinition();
   BuildInspectorItems();
@@ -614,6 +608,7 @@ void TTM_EditSimForm::FileNewClick() {
 }
 
 void TTM_EditSimForm::FileOpenClick() {
+  EndEdits();
   if (!SaveQuestion(tr("Do you want to save the file?"))) return;
   const QString path = dialogs_->OpenFileName(DefinitionFolder());
   if (path.isEmpty() || !QFileInfo(path).isFile()) return;
@@ -642,6 +637,7 @@ void TTM_EditSimForm::dxBarButton2Click() { close(); }
 // Closing with the close box asks the save question of "Exit" as well: ending at once would drop
 // unsaved changes without a word.
 void TTM_EditSimForm::closeEvent(QCloseEvent* e) {
+  EndEdits();
   if (!SaveQuestion(tr("Do you want to save your Changes?"))) {
     e->ignore();
     return;

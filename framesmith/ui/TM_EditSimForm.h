@@ -69,6 +69,8 @@ class TTM_EditSimForm : public QMainWindow {
  protected:
   void showEvent(QShowEvent* e) override;
   void closeEvent(QCloseEvent* e) override;
+  // Every file command first ends the open cell edit, so that what is typed counts.
+  void EndEdits();
 
  private:
   void BuildWindow();
@@ -86,9 +88,6 @@ class TTM_EditSimForm : public QMainWindow {
   // False when the command is to end: cancelled, or the save that was asked for failed.
   bool SaveQuestion(const QString& question);
   bool SaveToFile(const QString& path);
-  // Names the fields with characters the file cannot hold; true when there are none or the user
-  // saves with "?" in their place.
-  bool ConfirmCodePage();
   enum class TSaved { Written, Cancelled, Failed };
   TSaved SaveWithDialog();
   // Where the file choosers start: the current file's folder, else the Telemask folder of

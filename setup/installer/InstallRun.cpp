@@ -12,10 +12,21 @@ namespace installer {
 
 namespace {
 
-// A file of the device folder (Geraete/), which Quorvix and its user change.
-bool IsDeviceFile(const std::string& filename) {
+// A shipped data file that Quorvix writes in its user folder (device files, saved views and chart
+// templates, the web pages, the default desktop); never a program or library.
+bool IsUserDataFile(const std::string& filename) {
   const std::string path = ToFsPath(filename);
-  return path.size() > 8 && EqualsNoCase(path.substr(0, 8), "Geraete/");
+  for (const char* folder : {"Geraete/", "Templates Desktop/", "Templates Grafik/", "WebServer/"}) {
+    const size_t n = std::strlen(folder);
+    if (path.size() > n && EqualsNoCase(path.substr(0, n), folder)) return true;
+  }
+  return EqualsNoCase(path, "DesktopDefault.qxd");
+}
+
+bool Listed(const std::vector<std::string>& names, const std::string& name) {
+  for (const std::string& n : names)
+    if (EqualsNoCase(ToFsPath(n), ToFsPath(name))) return true;
+  return false;
 }
 
 // Why the write that just failed failed (errno cleared before it; a failure without one is EIO).
@@ -360,16 +371,15 @@ std::optional<TRunResult> TInstallRun::ReadFileList(TDownloader& dl, std::string
   // 8, 9
   if (S_.UpdateMode) {
     Log("Calculate the checksums for the files ...", false);
-    // In a folder that is also Quorvix's user folder (its Settings.xml beside the program) a device
-    // file that is no longer what the last run placed was changed there by the user or the program:
-    // it is kept (the description placed last says what that was; without one every changed device
-    // file is kept).
+    // In a folder that is also Quorvix's user folder (its Settings.xml beside the program) a data
+    // file Quorvix writes that is no longer what the last run placed was changed there by the user
+    // or the program: it is kept (the description placed last says what that was; without one
+    // every changed data file is kept).
     const bool userFolder = FileExists(S_.InstallFolder + "Settings.xml");
-    std::vector<TFiles> placed;
     std::string ignored;
-    if (userFolder) ReadInstallXml(S_.InstallFolder + "Install.xml", placed, ignored);
+    ReadInstallXml(S_.InstallFolder + "Install.xml", Previous_, ignored);
     auto placedDigest = [&](const std::string& name) -> std::string {
-      for (const TFiles& p : placed)
+      for (const TFiles& p : Previous_)
         if (EqualsNoCase(ToFsPath(p.Filename), ToFsPath(name))) return p.MD5;
       return {};
     };
@@ -378,8 +388,9 @@ std::optional<TRunResult> TInstallRun::ReadFileList(TDownloader& dl, std::string
       const bool there = FileExists(installed);
       const std::string digest = there ? FileMD5Hex(installed) : std::string();
       f.Changed = !there || !DigestEquals(digest, f.MD5);
-      if (f.Changed && there && userFolder && IsDeviceFile(f.Filename) && !DigestEquals(digest, placedDigest(f.Filename))) {
+      if (f.Changed && there && userFolder && IsUserDataFile(f.Filename) && !DigestEquals(digest, placedDigest(f.Filename))) {
         f.Changed = false;
+        Kept_.push_back(f.Filename);
         Log("Kept : " + f.Filename + " - changed in the user folder", true);
       }
     }
@@ -462,7 +473,20 @@ std::optional<TRunResult> TInstallRun::MakePlan(const std::vector<TFiles>& files
   std::sort(oldFolders.begin(), oldFolders.end(), [](const std::string& a, const std::string& b) { return a.size() > b.size(); });
   for (const auto& f : oldFolders)
     if (Under(f, S_.InstallFolder)) plan.Ops.push_back({TPlanOp::RmDirIfEmpty, {}, f.substr(S_.InstallFolder.size()), 0});
-  plan.Ops.push_back({TPlanOp::Copy, xml, "Install.xml", 0644});
+  // An update's description records what this run places: a file not placed keeps its previous
+  // entry, so that the next update still takes it for the release's and places it.
+  std::string description = xml;
+  if (S_.UpdateMode && (!Failed_.empty() || !Kept_.empty())) {
+    description = Work_ + "Install.placed.xml";
+    std::vector<std::string> notPlaced = Failed_;
+    notPlaced.insert(notPlaced.end(), Kept_.begin(), Kept_.end());
+    errno = 0;
+    if (!WriteFileAtomic(description, PlacedDescription(files, notPlaced), 0644)) {
+      const std::string reason = LastWriteError();
+      return CannotWriteRun({"Install.xml", Work_, reason});
+    }
+  }
+  plan.Ops.push_back({TPlanOp::Copy, description, "Install.xml", 0644});
   Log("Create Uninstall Application", false);
   const std::string installerCopy = Work_ + "Installer";
   errno = 0;
@@ -473,6 +497,20 @@ std::optional<TRunResult> TInstallRun::MakePlan(const std::vector<TFiles>& files
   }
   plan.Ops.push_back({TPlanOp::Copy, installerCopy, "Installer", 0755});
   return std::nullopt;
+}
+
+std::string TInstallRun::PlacedDescription(const std::vector<TFiles>& files,
+                                           const std::vector<std::string>& notPlaced) const {
+  std::vector<TFiles> out;
+  for (const TFiles& f : files) {
+    if (!Listed(notPlaced, f.Filename)) {
+      out.push_back(f);
+      continue;
+    }
+    for (const TFiles& p : Previous_)
+      if (EqualsNoCase(ToFsPath(p.Filename), ToFsPath(f.Filename))) out.push_back(p);
+  }
+  return InstallXmlText(out);
 }
 
 TManifest TInstallRun::NewManifest(const TManifest& old, bool systemWide) const {
@@ -552,6 +590,8 @@ TRunResult TInstallRun::Run() {
   if (Cancel_) Cancel_->store(false);
   Failed_.clear();
   Staged_.clear();
+  Previous_.clear();
+  Kept_.clear();
   TDownloader dl(S_.Info, Cancel_);
   dl.SetProxy(ProxyFrom(S_.Settings));
   dl.SetDecimalSeparator(S_.DecimalSeparator);
@@ -593,6 +633,12 @@ TRunResult TInstallRun::Run() {
     return Fail(TRunResult::PlaceRefused);
   }
   for (const auto& f : placed.FailedFiles) AddUnique(Failed_, f);
+  // A file that could not be placed keeps its previous entry in the description placed.
+  if (S_.UpdateMode && !placed.FailedFiles.empty() && !placed.RolledBack && !plan.SystemWide) {
+    std::vector<std::string> notPlaced = Failed_;
+    notPlaced.insert(notPlaced.end(), Kept_.begin(), Kept_.end());
+    WriteFileAtomic(S_.InstallFolder + "Install.xml", PlacedDescription(files, notPlaced), 0644);
+  }
   if (placed.RolledBack) {
     Log("Clean up Tempfolder ...", false);
     Log("Error : Installation / Update failed - " + Join(Failed_), true);

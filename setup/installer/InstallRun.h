@@ -146,6 +146,12 @@ class TInstallRun {
   std::string Work_, FileInUse_, PlaceError_, DescriptionFile_;
   TWriteFault CannotWrite_, WorkFault_;
   std::vector<std::pair<std::string, std::string>> Staged_; // Filename, staged file
+  // An update: the description the last run placed, and the files this run keeps as the user's.
+  std::vector<TFiles> Previous_;
+  std::vector<std::string> Kept_;
+  // The description of what is in the folder: the release's entry of each file placed (or already
+  // as the release has it), the previous entry of a file not placed.
+  std::string PlacedDescription(const std::vector<TFiles>& files, const std::vector<std::string>& notPlaced) const;
   bool FolderRemoved_ = false;
   int Attempt_ = 0;
 };

@@ -3,6 +3,7 @@
 #include "DeviceUtils.h"
 #include "HostServices.h"
 #include "IniEditor.h"
+#include "IniFile.h"
 #include "LogStream.h"
 #include "ProgramState.h"
 #include "QXApp.h"
@@ -128,6 +129,44 @@ TEST_F(IniEditorTest, SearchGoesLineByLineFromTheCaretsNeighbour) {
       EXPECT_EQ(editor->Memo1->textCursor().selectedText(), c.text);
     }
   }
+}
+
+// A shipped device file in Windows-1252 is shown with its own characters, taken over into the
+// device as the program reads it, and saved again byte for byte; one holding a character the code
+// page lacks is saved as UTF-8 and keeps it.
+TEST_F(IniEditorTest, DeviceFilesKeepEveryCharacterThroughTheEditor) {
+  const std::string shipped = std::string(QX_SOURCE_DIR) + "/data/Geraete/Akkumatik.ini";
+  const std::string onDisk = FileBytes(shipped);
+  ASSERT_FALSE(onDisk.empty());
+  ASSERT_NE(onDisk.find("[Ger\xE4t]"), std::string::npos) << "the shipped file is no longer Windows-1252";
+  host.answers = {mrOk};
+  host.fileAnswers = {shipped};
+  editor->Laden1Click();
+  const QString shown = editor->Memo1->toPlainText();
+  EXPECT_FALSE(shown.contains(QChar(0xFFFD))) << "replacement characters shown";
+  EXPECT_TRUE(shown.contains(QStringLiteral("[Gerät]")));
+  editor->Button_UebernehmenClick();
+  const TMemIniFile read(shipped);
+  EXPECT_EQ(dev->DeviceIni.ReadString("Gerät", "Hersteller", "-"), read.ReadString("Gerät", "Hersteller", "+"));
+  for (const std::string& section : read.ReadSections())
+    for (const std::string& key : read.ReadSection(section))
+      EXPECT_EQ(dev->DeviceIni.ReadString(section, key, "\x01"), read.ReadString(section, key, "")) << section << " " << key;
+
+  const fs::path copy = root / "akkumatik_kopie.ini";
+  host.answers = {mrOk};
+  host.fileAnswers = {copy.string()};
+  editor->Speichernunter1Click();
+  std::string saved = FileBytes(copy.string());
+  std::string want = onDisk;
+  while (!want.empty() && (want.back() == '\n' || want.back() == '\r')) want.pop_back();
+  while (!saved.empty() && (saved.back() == '\n' || saved.back() == '\r')) saved.pop_back();
+  EXPECT_EQ(saved, want);
+
+  editor->Memo1->setPlainText(QStringLiteral("[Gerät]\nEinheit6 = mΩ °C"));
+  host.answers = {mrOk};
+  host.fileAnswers = {copy.string()};
+  editor->Speichernunter1Click();
+  EXPECT_EQ(TMemIniFile(copy.string()).ReadString("Gerät", "Einheit6", ""), "m\xCE\xA9 \xC2\xB0" "C");
 }
 
 TEST_F(IniEditorTest, SavingWritesTheTextButNotTheDevice) {

@@ -6,6 +6,7 @@
 // window acts on it or sends anything. The devices are those registered, one per window class, so
 // a window added later is walked too. The Akkumatik's fields keep their own rule (its buttons judge
 // every field) and are walked in its own tests.
+#include "DefaultLocale.h"
 #include "DeviceUtils.h"
 #include "NumberFieldWalk.h"
 #include "PtyPair.h"
@@ -108,8 +109,12 @@ TEST_F(SessionNumberFields, NoWindowTakesOrSendsANumberItsFieldDoesNotShowAsTake
     number_walk::WalkNumberFields(w, host, d->Toolbox.ClassName, walked);
     if (HasFatalFailure()) return;
     EXPECT_EQ(TakeSent(), Bytes()) << "a refused number reached the device";
+    number_walk::WalkAcceptedTexts(w, host, d->Toolbox.ClassName, walked);
+    if (HasFatalFailure()) return;
+    TakeSent();
     std::cout << "[ walked ] " << d->Toolbox.ClassName << ": " << walked.fields << " of "
-              << w->findChildren<QAbstractSpinBox*>().size() << " fields, " << walked.clicks << " clicks\n";
+              << w->findChildren<QAbstractSpinBox*>().size() << " fields, " << walked.clicks << " clicks, "
+              << walked.taken << " texts taken\n";
     fields += walked.fields;
     windows += walked.fields > 0 ? 1 : 0;
     app->Toolbox().GeraeteToolboxClose(d->Codes.front());
@@ -117,6 +122,38 @@ TEST_F(SessionNumberFields, NoWindowTakesOrSendsANumberItsFieldDoesNotShowAsTake
   }
   std::cout << "[ walked ] " << fields << " number fields in " << windows << " windows\n";
   EXPECT_GT(windows, 5);
+}
+
+// Under a German locale every field takes either decimal sign and the German grouping of a whole
+// number ("2.200"), in every window.
+TEST_F(SessionNumberFields, UnderAGermanLocaleEveryFieldTakesWhatIsTypedAsTyped) {
+  ASSERT_FALSE(pty_.name.empty()) << "openpty failed";
+  qxtest::TDefaultLocale german{QLocale(QLocale::German, QLocale::Germany)};
+  int taken = 0;
+  for (const TQXDriverDescriptor* d : ShippedToolboxDrivers()) {
+    const std::string device = DeviceTypeToName(d->Codes.front());
+    SCOPED_TRACE(device);
+    if (d->Toolbox.ClassName == kOwnRule) continue;
+    ChooseDevice(device);
+    if (HasFatalFailure()) return;
+    ChooseSerialPort(pty_.name);
+    app->DeviceDialog()->WriteComPort();
+    TQXToolboxFrame* w = OpenToolbox(d->Toolbox.ClassName);
+    if (!w) continue;
+    host.answers.assign(50, mrNo);
+    Pump(30000);
+    host.answers.clear();
+    TakeSent();
+    number_walk::TWalked walked;
+    number_walk::WalkAcceptedTexts(w, host, d->Toolbox.ClassName, walked);
+    if (HasFatalFailure()) return;
+    taken += walked.taken;
+    TakeSent();
+    app->Toolbox().GeraeteToolboxClose(d->Codes.front());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+  std::cout << "[ walked ] " << taken << " texts taken under de_DE\n";
+  EXPECT_GT(taken, 100);
 }
 
 // ---- the close of an option window

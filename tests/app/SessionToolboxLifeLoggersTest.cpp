@@ -627,7 +627,7 @@ TRunning UniTest2ReadOut() {
             s.TakeMessages();
             s.Pump(700, 100);
             EXPECT_EQ(s.RecordsOf(0), *before + 5) << "the read-out did not read on";
-            EXPECT_EQ(Shown(s.TakeMessages(), "2 Datensätze eingelesen"), 1);
+            EXPECT_EQ(Shown(s.TakeMessages(), "5 Datensätze eingelesen (Messungen: 2)"), 1);
             EXPECT_TRUE(FileMenuEnabled(s));
           },
           100};
@@ -658,7 +658,7 @@ TToolboxLifeRow UniTest2Row() {
          s.Pump(700, 100);
          const std::vector<std::string> told = s.TakeMessages();
          ASSERT_EQ(told.size(), 1u);
-         EXPECT_NE(told[0].find("2 Datensätze eingelesen"), std::string::npos) << told[0];
+         EXPECT_NE(told[0].find("5 Datensätze eingelesen (Messungen: 2)"), std::string::npos) << told[0];
          EXPECT_EQ(s.RecordsOf(0), 5);
          EXPECT_TRUE(FileMenuEnabled(s));
          EXPECT_TRUE(f->ButtonSchliessen->isEnabled());
@@ -685,7 +685,7 @@ TToolboxLifeRow UniTest2Row() {
          EXPECT_EQ(s.RecordsOf(0), before + 5) << "the records after the change were not read out";
          const std::vector<std::string> told = s.TakeMessages();
          ASSERT_EQ(told.size(), 1u);
-         EXPECT_NE(told[0].find("2 Datensätze eingelesen"), std::string::npos) << told[0];
+         EXPECT_NE(told[0].find("5 Datensätze eingelesen (Messungen: 2)"), std::string::npos) << told[0];
          EXPECT_TRUE(FileMenuEnabled(s));
          EXPECT_EQ(s.PortStatus(), 0);
        }},

@@ -182,3 +182,39 @@ TEST_F(ToolWindowTest, OnlyAStoredPositionMovesTheWindow) {
   EXPECT_TRUE(LoadToolboxPosition(&w));
   EXPECT_EQ(w.pos(), QPoint(70, 80));
 }
+
+// A tool window that grows past the screen's edge after it was placed (a longer name in a list)
+// moves in, one wider than the screen gets the screen's width; the stored place stays until the
+// user moves the window.
+TEST_F(ToolWindowTest, AWindowGrownPastTheScreenMovesInAndKeepsItsStoredPlace) {
+  const QRect screen = QGuiApplication::primaryScreen()->geometry();
+  const int storedLeft = screen.x() + screen.width() - 260, storedTop = screen.y() + 40;
+  SettingsFile->WriteInteger("Akkumatik Toolbox", "Left", storedLeft);
+  SettingsFile->WriteInteger("Akkumatik Toolbox", "Top", storedTop);
+  QWidget w;
+  w.setWindowTitle("Akkumatik Toolbox");
+  w.resize(200, 150);
+  LoadToolboxPosition(&w);
+  w.show();
+  EXPECT_EQ(w.pos(), QPoint(storedLeft, storedTop)) << "a window inside the screen keeps its place";
+  for (const int width : {400, screen.width() + 300}) {
+    SCOPED_TRACE(width);
+    w.resize(width, 150);
+    QCoreApplication::processEvents();
+    const QRect f = w.frameGeometry();
+    // Its own width while it fits, else the screen's (frame included).
+    if (width < screen.width()) EXPECT_EQ(w.width(), width);
+    else EXPECT_EQ(f.width(), screen.width());
+    EXPECT_LE(f.right(), screen.right());
+    EXPECT_GE(f.left(), screen.left());
+    SaveToolboxPosition(&w);
+    EXPECT_EQ(SettingsFile->ReadInteger("Akkumatik Toolbox", "Left", 0), storedLeft);
+    EXPECT_EQ(SettingsFile->ReadInteger("Akkumatik Toolbox", "Top", 0), storedTop);
+  }
+  // The user moves it: that place is stored.
+  w.resize(200, 150);
+  w.move(screen.x() + 30, screen.y() + 60);
+  SaveToolboxPosition(&w);
+  EXPECT_EQ(SettingsFile->ReadInteger("Akkumatik Toolbox", "Left", 0), screen.x() + 30);
+  EXPECT_EQ(SettingsFile->ReadInteger("Akkumatik Toolbox", "Top", 0), screen.y() + 60);
+}

@@ -63,3 +63,36 @@ TEST(MemIniFile, FileRoundTripIsByteForByte) {
   EXPECT_FALSE(TMemIniFile().LoadFromFile((dir / "missing.ini").string()));
   fs::remove_all(dir);
 }
+
+// Every INI file keeps every character: one holding only Windows-1252 characters is written in
+// that code page as ever; one holding a character the code page lacks is written whole as UTF-8,
+// which the tolerant reader takes back.
+TEST(MemIniFile, NoCharacterBecomesAQuestionMark) {
+  fs::path dir = fs::temp_directory_path() / ("qx_ini_chars_" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  struct Case {
+    const char* name;  // UTF-8
+    bool win1252;
+  };
+  for (const Case& c : {Case{"Akku \xC2\xB0" "C \xE2\x82\xAC \xC3\xA4", true},  // °, €, ä
+                        Case{"Lipo \xC5\x81o\xC5\x9B", false},                  // Łoś
+                        Case{"Modell \xCE\xA9", false},                          // Ω
+                        Case{"/home/pawe\xC5\x82/Objekte \xE2\x82\xAC\xC2\xB0", false}}) {
+    SCOPED_TRACE(c.name);
+    TMemIniFile ini;
+    ini.WriteString("Objekt", "Name", c.name);
+    ini.WriteString("Gerät", "Einheit6", "\xC2\xB0" "C");
+    const std::string path = (dir / "t.ini").string();
+    ASSERT_TRUE(ini.SaveToFile(path));
+    std::string bytes;
+    ASSERT_TRUE(ReadFileBytes(path, bytes));
+    EXPECT_EQ(bytes.find('?'), std::string::npos) << bytes;
+    if (c.win1252) EXPECT_EQ(bytes, Utf8ToWin1252(ini.GetText())) << "no longer Windows-1252";
+    else EXPECT_TRUE(IsValidUtf8(bytes));
+    TMemIniFile back(path);
+    EXPECT_EQ(back.ReadString("Objekt", "Name", ""), c.name);
+    EXPECT_EQ(back.ReadString("Gerät", "Einheit6", ""), "\xC2\xB0" "C");
+    EXPECT_EQ(DecodeTolerant(EncodeFileText(c.name)), c.name);
+  }
+  fs::remove_all(dir);
+}

@@ -98,6 +98,33 @@ TEST_F(ObjectStoreTest, CleaningKeepsOneBackupAndDropsOnlyVanishedObjects) {
   EXPECT_EQ(Read(dir / kObjektListeBak), before);  // made only once
 }
 
+// Objects whose name or folder holds a character Windows-1252 lacks stay in the list: the clean-up
+// finds their folders, and a second entry finds the first.
+TEST_F(ObjectStoreTest, NamesBeyondTheCodePageSurviveTheCleanUp) {
+  std::vector<std::string> folders;
+  for (const char* name : {"Lipo \xC5\x81o\xC5\x9B", "Modell \xCE\xA9", "pawe\xC5\x82/Akku \xE2\x82\xAC\xC2\xB0"}) {
+    folders.push_back(MakeObject(name));
+    TObjektListe list(root);
+    EXPECT_EQ(list.Hinzufuegen("Akku", name, folders.back()), static_cast<int>(folders.size())) << name;
+  }
+  // As over a new start: the list read from its file.
+  TObjektListe again(root);
+  EXPECT_EQ(again.Bereinigen(), 0);
+  for (size_t i = 0; i < folders.size(); ++i) {
+    EXPECT_EQ(again.Finden(folders[i]), static_cast<int>(i + 1)) << folders[i];
+    TObjekt o;
+    o.Typ = "Akku";
+    o.Name = LetzterOrdnername(folders[i]);
+    o.Pfad = folders[i];
+    ASSERT_TRUE(ObjektKopfSchreiben(o));
+    TObjekt back;
+    ASSERT_EQ(ObjektLesen(folders[i], back), TObjektLesen::Ok);
+    EXPECT_EQ(back.Name, o.Name);
+    EXPECT_EQ(MitSchraegstrich(back.PfadAusDatei), folders[i]);
+  }
+  EXPECT_EQ(Read(dir / kObjektListe).find('?'), std::string::npos);
+}
+
 TEST_F(ObjectStoreTest, ChooserEntryTextAndItsNumber) {
   EXPECT_EQ(ObjektAuswahlText({5, "Akku", "Lipo 3S", "/o/"}), "Lipo 3S     (Akku / 5)");
   const std::pair<const char*, int> cases[] = {

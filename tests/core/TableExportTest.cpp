@@ -182,14 +182,14 @@ class TBigTable : public ITableSource {
 
 }  // namespace
 
-TEST(TableExport, CsvUsesSemicolonQuotesWhereNeededAndWindows1252) {
+TEST(TableExport, CsvUsesSemicolonQuotesWhereNeededAndUtf8) {
   EXPECT_EQ(TableToCsv(Small()),
             "Zeit;U [V];\"I; A\"\r\n"
             "00:00:01;1.500;\r\n"
             "00:00:02;12.000;\"say \"\"hi\"\"\"\r\n");
   TTableTexts t;
   t.Rows = {{"T \xC2\xB0" "C", "a\r\nb"}};
-  EXPECT_EQ(TableToCsv(t), "T \xB0" "C;\"a\r\nb\"\r\n");
+  EXPECT_EQ(TableToCsv(t), "T \xC2\xB0" "C;\"a\r\nb\"\r\n");
   EXPECT_EQ(TableToCsv(TTableTexts{}), "");
 }
 
@@ -201,7 +201,7 @@ TEST(TableExport, TextPadsColumnsToTheirWidestCell) {
   // Widths count characters, not bytes; line breaks inside a cell do not break the row.
   TTableTexts t;
   t.Rows = {{"\xC3\xA4\xC3\xB6", "x"}, {"abc", "a\nb"}};
-  EXPECT_EQ(TableToText(t), "\xE4\xF6  x\r\nabc a b\r\n");
+  EXPECT_EQ(TableToText(t), "\xC3\xA4\xC3\xB6  x\r\nabc a b\r\n");
 }
 
 TEST(TableExport, HtmlIsEscapedDocument) {

@@ -6,7 +6,11 @@
 #include <fstream>
 #include <functional>
 
+#include <unistd.h>
+
 #include "DefinitionCheck.h"
+#include "DefinitionFile.h"
+#include "text/Codec.h"
 #include "FsText.h"
 #include "SerialPortNames.h"
 #include "SimTelegram.h"
@@ -186,68 +190,46 @@ TEST(DefinitionCheck, NumberFieldsMustBeNumbers) {
   EXPECT_TRUE(CheckDefinition(d));
 }
 
-// A character Windows-1252 has no byte for is saved as "?": such fields are named with channel,
-// value and field (or the device field, or the state), each character once, and only fields the
-// file gets. They do not fail the check: the save commands ask about them.
-TEST(DefinitionCheck, CharactersTheFileCannotHoldAreNamed) {
+// Every character of a field reaches the file: a definition whose texts Windows-1252 holds is
+// written in that code page, one with a character it lacks as UTF-8, and both read back as typed.
+// Neither is named by the check.
+TEST(DefinitionCheck, EveryCharacterIsSavedAsTyped) {
   const TTelemaskDefinition ok = ValidDefinition({2, 0, 1, 0, 0, 0, 0, 0}, {{0, 0, "U"}, {0, 1, "R"}, {2, 0, "I"}});
-  ASSERT_TRUE(UnencodableFields(ok).empty());
-
   struct TCase {
     const char* What;
     std::function<void(TTelemaskDefinition&)> Edit;
-    const char* Named;  // empty: nothing named
+    bool Win1252;
   };
   const TCase cases[] = {
-      {"unit of channel 1, value 2", [](auto& d) { d.Kanal[0][1].Einheit = "mΩ"; },
-       "Kanal 1, Wert 2, Einheit: \"Ω\" in \"mΩ\""},
-      {"each character once, in order", [](auto& d) { d.Kanal[2][0].Name = "Ω→Ω"; },
-       "Kanal 3, Wert 1, Name / Messgröße: \"Ω→\" in \"Ω→Ω\""},
-      {"symbol", [](auto& d) { d.Kanal[0][0].Symbol = "U✓"; }, "Kanal 1, Wert 1, Symbol: \"✓\" in \"U✓\""},
-      {"device name", [](auto& d) { d.GeraetName = "Lader Ω"; }, "Name: \"Ω\" in \"Lader Ω\""},
-      {"vendor link", [](auto& d) { d.GeraetLink1 = "https://ä.example/≈"; },
-       "Vendor Link 1: \"≈\" in \"https://ä.example/≈\""},
-      {"typed baud rate", [](auto& d) { d.COMBaudrate = "9600Ω"; }, "Baudrate: \"Ω\" in \"9600Ω\""},
-      {"state", [](auto& d) { d.Stati[0] = "Laden → voll"; }, "Status 001: \"→\" in \"Laden → voll\""},
-      {"Windows-1252 holds these", [](auto& d) { d.Kanal[0][1].Einheit = "µ€äß°Š‰?"; }, ""},
-      {"a hidden value", [](auto& d) { d.Kanal[0][2].Einheit = "mΩ"; }, ""},
-      {"a channel not in use", [](auto& d) { d.Kanal[1][0].Einheit = "mΩ"; }, ""},
-      {"a hidden state", [](auto& d) { d.Stati[1] = "Ω"; }, ""},
+      {"unit of channel 1, value 2", [](auto& d) { d.Kanal[0][1].Einheit = "mΩ"; }, false},
+      {"symbol", [](auto& d) { d.Kanal[0][0].Symbol = "U✓"; }, false},
+      {"device name", [](auto& d) { d.GeraetName = "Lader Ω"; }, false},
+      {"state", [](auto& d) { d.Stati[0] = "Laden → voll"; }, false},
+      {"Windows-1252 holds these", [](auto& d) { d.Kanal[0][1].Einheit = "µ€äß°Š‰?"; }, true},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.What);
     TTelemaskDefinition d = ok;
     c.Edit(d);
-    const std::vector<TUnencodableField> found = UnencodableFields(d);
     TCheckReport r{"24.12.2024", "18:30:05", {}};
     EXPECT_TRUE(CheckDefinition(d, &r));
-    EXPECT_TRUE(CheckDefinition(d));
     EXPECT_EQ(r.Lines.back(), L("Overall Check Result", "OK"));
-    const std::string heading =
-        "Zeichen, die die Datei (Windows-1252) nicht aufnehmen kann, werden als \"?\" gespeichert:";
-    const auto at = std::find(r.Lines.begin(), r.Lines.end(), heading);
-    if (*c.Named == 0) {
-      EXPECT_TRUE(found.empty());
-      EXPECT_EQ(at, r.Lines.end());
-      continue;
-    }
-    ASSERT_EQ(found.size(), 1u);
-    EXPECT_EQ(DescribeUnencodable(found[0]), c.Named);
-    ASSERT_NE(at, r.Lines.end());
-    ASSERT_NE(at + 1, r.Lines.end());
-    EXPECT_EQ(*(at + 1), std::string("      -> ") + c.Named);
+    const std::string bytes = EncodeDefinitionFile(d);
+    if (c.Win1252) EXPECT_EQ(Utf8ToWin1252(Win1252ToUtf8(bytes)), bytes) << "no longer Windows-1252";
+    else EXPECT_TRUE(IsValidUtf8(bytes)) << "a character the code page lacks, not written as UTF-8";
+    const std::filesystem::path file =
+        std::filesystem::temp_directory_path() / ("fs_chars_" + std::to_string(::getpid()) + ".ini");
+    std::string error;
+    ASSERT_TRUE(WriteDefinitionIni(file.string(), d, error)) << error;
+    TTelemaskDefinition back;
+    MakeChannelLayout(back);
+    ASSERT_TRUE(ReadDefinitionIni(file.string(), back).Ok);
+    std::filesystem::remove(file);
+    EXPECT_EQ(back.Kanal[0][1].Einheit, d.Kanal[0][1].Einheit);
+    EXPECT_EQ(back.Kanal[0][0].Symbol, d.Kanal[0][0].Symbol);
+    EXPECT_EQ(back.GeraetName, d.GeraetName);
+    EXPECT_EQ(back.Stati[0], d.Stati[0]);
   }
-
-  // In the user's language.
-  TTelemaskDefinition d = ok;
-  d.Kanal[0][1].Einheit = "mΩ";
-  const auto english = [](const char* text) -> std::string {
-    const std::string t = text;
-    if (t == "Kanal %1, Wert %2, %3") return "Channel %1, value %2, %3";
-    if (t == "Einheit") return "Unit";
-    return t;
-  };
-  EXPECT_EQ(DescribeUnencodable(UnencodableFields(d).at(0), english), "Channel 1, value 2, Unit: \"Ω\" in \"mΩ\"");
 }
 
 TEST(SimTelegram, ExampleBytes) {

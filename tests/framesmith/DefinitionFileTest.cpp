@@ -463,7 +463,8 @@ TEST(DefinitionSave, KeepsTheFilesCommentLinesInTheirPlaces) {
   const std::string file =
       "; Lader der Werkstatt\r\nVersion=3\r\n"
       "[Gerät]\r\n; der Name im Menü\r\nName=Alt\r\nHersteller=Werkstatt\r\n;Gruppe=05 war falsch\r\nGruppe=07\r\n"
-      "# Port nach Bedarf\r\n#Kalibriert = 2026-11-02  \r\nKanalAnzahl=3\r\n"
+      "# Port nach Bedarf\r\n#Kalibriert = 2026-11-02  \r\n   #Geeicht = 2026-11-03\r\n\t# Port = ttyUSB0\r\n"
+      "KanalAnzahl=3\r\n"
       "; die Stati des Laders\r\n[Stati]\r\nStatiAnzahl=3\r\n001=a\r\n002=b\r\n; der dritte geht\r\n003=c\r\n"
       "[Anzeige Einstellungen Kanal 01]\r\nWerteAnzahl=4\r\nMessgröße1=U\r\nMessgröße2=I\r\n"
       "; die Leistung\r\nMessgröße3=P\r\n; Ende Kanal 1\r\n";
@@ -492,7 +493,9 @@ TEST(DefinitionSave, KeepsTheFilesCommentLinesInTheirPlaces) {
       {"; der Name im Menü", "Name=Neu"},
       {";Gruppe=05 war falsch", "Gruppe=07"},
       {"# Port nach Bedarf", "#Kalibriert=2026-11-02"},
-      {"#Kalibriert = 2026-11-02  ", "KanalAnzahl=1"},  // byte for byte, its blanks too
+      {"#Kalibriert = 2026-11-02  ", "#Geeicht=2026-11-03"},  // byte for byte, its blanks too
+      {"   #Geeicht = 2026-11-03", "\t#Port=ttyUSB0"},      // blanks or a tab before the "#" too
+      {"\t# Port = ttyUSB0", "KanalAnzahl=1"},
       {"; die Stati des Laders", "[Stati]"},
       {"; der dritte geht", ""},  // state 3 is no longer written
       {"; die Leistung", ""},      // value 3 is no longer written

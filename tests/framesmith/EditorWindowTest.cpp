@@ -24,6 +24,7 @@
 #include <deque>
 #include <functional>
 #include <set>
+#include <QToolButton>
 #include <QTreeWidgetItemIterator>
 #include <fcntl.h>
 #include <poll.h>
@@ -452,72 +453,22 @@ TEST_F(EditorWindow, SavesKeepWhatQuorvixWroteIntoTheFile) {
   EXPECT_FALSE(fresh.ValueExists("Gerät", "AutoStart"));
 }
 
-// "mΩ": the file (Windows-1252) cannot hold "Ω". "Save", "Save As ..." and the save question's
-// "Yes" name it with its field and ask; "Ja" saves "m?", "Nein" saves nothing and counts as a save
-// that failed: "New", "Open" and "Exit" stop. The preview writes without asking; "Check" names it.
-TEST_F(EditorWindow, ACharacterTheFileCannotHoldIsNamedBeforeTheSave) {
-  enum TCommand { SaveToTheCurrentFile, SaveWithTheChooser, SaveAs, NewYes, OpenYes, ExitYes };
-  const char* const names[] = {"Save to the current file", "Save with the chooser", "Save As",
-                               "New, Yes",                 "Open, Yes",             "Exit, Yes"};
-  const QString named = QString::fromUtf8("Kanal 1, Wert 2, Einheit: \"Ω\" in \"mΩ\"");
-  for (TCommand command : {SaveToTheCurrentFile, SaveWithTheChooser, SaveAs, NewYes, OpenYes, ExitYes}) {
-    for (const bool ja : {false, true}) {
-      SCOPED_TRACE(std::string(names[command]) + (ja ? ", Ja" : ", Nein"));
-      form.reset();
-      dialogs = TFakeDialogs();
-      form = std::make_unique<TTM_EditSimForm>(Options());
-      form->show();
-      MakeValidDefinition();
-      const QString path = Path("lader.ini");
-      QFile::remove(path);
-      const bool hasFile = command != SaveWithTheChooser && command != SaveAs;
-      if (hasFile) {
-        dialogs.saveNames.push_back(path);
-        form->FileSaveClick();
-        ASSERT_EQ(form->CurrentFileName(), path);
-      }
-      const QByteArray before = FileBytes(path);
-      form->KanalInspector(0)->EditValue(TTM_EditSimForm::ValueItemName(1, 1), QString::fromUtf8("mΩ"));
-      const qsizetype choosers = dialogs.folders.size();
-      dialogs.saveNames.push_back(path);
-      dialogs.answers.push_back(TFsDialogs::Yes);
-      dialogs.yesNoAnswers.push_back(ja);
-      switch (command) {
-        case SaveToTheCurrentFile:
-        case SaveWithTheChooser: form->FileSaveClick(); break;
-        case SaveAs: form->FileSaveAsClick(); break;
-        case NewYes: form->FileNewClick(); break;
-        case OpenYes: form->FileOpenClick(); break;
-        case ExitYes: form->dxBarButton2Click(); break;
-      }
-      ASSERT_EQ(dialogs.yesNoQuestions.size(), 1);
-      EXPECT_TRUE(dialogs.yesNoQuestions[0].split('\n').contains(named)) << dialogs.yesNoQuestions[0].toStdString();
-      EXPECT_TRUE(dialogs.messages.isEmpty()) << dialogs.messages.join('\n').toStdString();
-      const bool chooser = command == SaveWithTheChooser || command == SaveAs;
-      if (ja) {
-        const fs::TFsIniImage ini = IniOf(path);
-        EXPECT_EQ(ini.ReadString("Anzeige Einstellungen Kanal 01", "Einheit2", ""), "m?");
-        EXPECT_EQ(dialogs.folders.size() - choosers, (chooser ? 1 : 0) + (command == OpenYes ? 1 : 0));
-      } else {
-        EXPECT_EQ(FileBytes(path), before);  // nothing written, no chooser opened
-        EXPECT_EQ(dialogs.folders.size(), choosers);
-        EXPECT_EQ(form->Definition().Kanal[0][1].Einheit, "mΩ");
-        EXPECT_TRUE(form->DefinitionModified());
-        EXPECT_TRUE(form->isVisible());
-        if (command <= SaveAs) {
-          EXPECT_TRUE(Caption().endsWith(" *")) << Caption().toStdString();
-        }
-      }
-    }
-  }
-
-  // The preview writes without asking, the check names the field and passes.
-  dialogs.yesNoQuestions.clear();
-  form->ToolsPreviewClick();
+// A character Windows-1252 lacks ("Ω") is saved as typed, asking nothing: the file is then
+// UTF-8 and reads back as typed; the preview shows it and the check passes.
+TEST_F(EditorWindow, ACharacterBeyondTheCodePageIsSavedAsTyped) {
+  form->show();
+  MakeValidDefinition();
+  form->KanalInspector(0)->EditValue(TTM_EditSimForm::ValueItemName(1, 1), QString::fromUtf8("mΩ"));
+  const QString path = Path("lader.ini");
+  dialogs.saveNames.push_back(path);
+  form->FileSaveClick();
   EXPECT_TRUE(dialogs.yesNoQuestions.isEmpty());
-  EXPECT_TRUE(MemoLines().contains(QString::fromStdString(fs::PadRight("Einheit2", 32)) + "= m?"));
+  EXPECT_TRUE(dialogs.messages.isEmpty()) << dialogs.messages.join('\n').toStdString();
+  EXPECT_FALSE(Caption().endsWith(" *")) << Caption().toStdString();
+  EXPECT_EQ(IniOf(path).ReadString("Anzeige Einstellungen Kanal 01", "Einheit2", ""), "mΩ");
+  form->ToolsPreviewClick();
+  EXPECT_TRUE(MemoLines().contains(QString::fromStdString(fs::PadRight("Einheit2", 32)) + QString::fromUtf8("= mΩ")));
   form->ToolsCheckClick();
-  EXPECT_TRUE(MemoLines().contains("      -> " + named)) << form->PreviewMemo()->toPlainText().toStdString();
   EXPECT_TRUE(MemoLines().contains(QString::fromStdString(fs::PadRight("Overall Check Result", 40)) + " : OK"));
 }
 
@@ -772,7 +723,6 @@ TEST_F(EditorWindow, SpeaksTheLanguageChosenInQuorvix) {
     UseLanguage(QuorvixLanguageTag(QuorvixSettingsPath(dir.path())));
     TTM_EditSimForm w(o);
     w.KanalInspector(0)->EditValue(TTM_EditSimForm::ValueItemName(0, 3), "1.0.001");  // a factor that is no number
-    w.KanalInspector(0)->EditValue(TTM_EditSimForm::ValueItemName(1, 1), QString::fromUtf8("mΩ"));  // no byte for "Ω"
     w.show();
     QStringList left, texts;
     for (int page = 0; page < w.PageControl()->count(); ++page) {
@@ -798,8 +748,6 @@ TEST_F(EditorWindow, SpeaksTheLanguageChosenInQuorvix) {
       EXPECT_EQ(qxtest::Std(left), std::vector<std::string>());
       EXPECT_TRUE(report.contains("Configuration check ...")) << report.toStdString();
       EXPECT_TRUE(report.contains("is no number")) << report.toStdString();
-      EXPECT_TRUE(report.contains("cannot hold are saved as")) << report.toStdString();
-      EXPECT_TRUE(report.contains(QString::fromUtf8("Channel 1, value 2, "))) << report.toStdString();
       EXPECT_TRUE(texts.contains("none"));  // the checksum "keine" as shown
       EXPECT_TRUE(texts.contains("Name / Quantity"));
       EXPECT_TRUE(texts.contains(" States ")) << "count field of the states";
@@ -807,7 +755,6 @@ TEST_F(EditorWindow, SpeaksTheLanguageChosenInQuorvix) {
       EXPECT_TRUE(texts.contains("Select port"));
     } else {
       EXPECT_TRUE(report.contains("Konfig Check ...")) << report.toStdString();
-      EXPECT_TRUE(report.contains(QString::fromUtf8("Kanal 1, Wert 2, Einheit: \"Ω\" in \"mΩ\""))) << report.toStdString();
       EXPECT_TRUE(texts.contains("keine"));
     }
     // Whatever is shown, the definition keeps the German word of the file.
@@ -1009,4 +956,78 @@ TEST_F(EditorWindow, TypingIntoACellReplacesItsText) {
   PressReturn();
   EXPECT_EQ(Dev()->Value("COMBaudrate").toStdString(), "38400");
   EXPECT_EQ(form->Definition().COMBaudrate, "38400");
+}
+
+// A cell still in edit (a name typed, no Enter) counts for every file command: "Save" from the
+// tool bar or the menu writes the text typed; "New", "Open", "Exit" and the close box ask the save
+// question for it.
+TEST_F(EditorWindow, EveryFileCommandEndsTheOpenCellEditFirst) {
+  enum class TCommand { SaveToolBar, SaveMenu, SaveAs, New, Open, Exit, CloseBox };
+  const std::pair<TCommand, const char*> commands[] = {
+      {TCommand::SaveToolBar, "Save on the tool bar"}, {TCommand::SaveMenu, "Save in the menu"},
+      {TCommand::SaveAs, "Save As"},                   {TCommand::New, "New"},
+      {TCommand::Open, "Open"},                        {TCommand::Exit, "Exit"},
+      {TCommand::CloseBox, "the close box"}};
+  for (const auto& [command, what] : commands) {
+    SCOPED_TRACE(what);
+    form.reset();
+    dialogs = TFakeDialogs();
+    form = std::make_unique<TTM_EditSimForm>(Options());
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    form->activateWindow();
+    MakeValidDefinition();
+    const QString path = Path("Lader.ini");
+    dialogs.saveNames.push_back(path);
+    form->FileSaveClick();
+    // Opened again: nothing changed since.
+    dialogs.answers.push_back(TFsDialogs::No);
+    dialogs.openNames.push_back(path);
+    form->FileOpenClick();
+    ASSERT_FALSE(form->DefinitionModified());
+    dialogs = TFakeDialogs();
+    form->PageControl()->setCurrentIndex(0);
+    DoubleClickCell(Dev(), "GeraetName");
+    ASSERT_NE(qobject_cast<QLineEdit*>(QApplication::focusWidget()), nullptr);
+    Type("Neuer Lader");  // no Enter
+    dialogs.answers.push_back(TFsDialogs::Cancel);
+    dialogs.saveNames.push_back(Path("Lader2.ini"));
+    auto action = [&](const QString& text) -> QAction* {
+      for (QAction* a : form->findChildren<QAction*>())
+        if (a->text() == text) return a;
+      return nullptr;
+    };
+    switch (command) {
+      case TCommand::SaveToolBar: {
+        QToolButton* button = nullptr;
+        for (QToolButton* b : form->findChildren<QToolButton*>())
+          if (b->defaultAction() && b->defaultAction()->text() == "Save" && b->isVisible()) button = b;
+        ASSERT_NE(button, nullptr);
+        QTest::mouseClick(button, Qt::LeftButton);
+        break;
+      }
+      case TCommand::SaveMenu: action("Save")->trigger(); break;
+      case TCommand::SaveAs: action("Save As ...")->trigger(); break;
+      case TCommand::New: action("New")->trigger(); break;
+      case TCommand::Open: action("Open")->trigger(); break;
+      case TCommand::Exit: action("Exit")->trigger(); break;
+      case TCommand::CloseBox: {
+        QCloseEvent close;
+        QCoreApplication::sendEvent(form->windowHandle(), &close);
+        break;
+      }
+    }
+    QCoreApplication::processEvents();
+    EXPECT_EQ(form->Definition().GeraetName, "Neuer Lader");
+    if (command == TCommand::SaveToolBar || command == TCommand::SaveMenu || command == TCommand::SaveAs) {
+      const QString written = command == TCommand::SaveAs ? Path("Lader2.ini") : path;
+      EXPECT_EQ(IniOf(written).ReadString("Gerät", "Name", ""), "Neuer Lader");
+      EXPECT_FALSE(Caption().contains('*')) << Caption().toStdString();
+      EXPECT_TRUE(dialogs.questions.isEmpty());
+    } else {
+      ASSERT_EQ(dialogs.questions.size(), 1) << "the typed name was dropped without the question";
+      EXPECT_TRUE(form->isVisible());
+      EXPECT_TRUE(form->DefinitionModified());
+    }
+  }
 }

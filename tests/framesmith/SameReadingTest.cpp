@@ -241,3 +241,27 @@ TEST(SameReading, AppendUtf8KeepsTheOutputValid) {
   EXPECT_EQ(out, "\xF4\x8F\xBF\xBF");
   EXPECT_TRUE(IsValidUtf8(out));
 }
+
+// A character Windows-1252 lacks, written by either program, is read back by both: a definition
+// Framesmith saves with "Ω", "ł", "€" and "°", and a device file the program writes with them.
+TEST(SameReading, CharactersBeyondTheCodePageWrittenByEitherProgram) {
+  TempDir dir;
+  const std::string name = "Lader \xCE\xA9 \xC5\x82 \xE2\x82\xAC \xC2\xB0" "C";
+  fs::TTelemaskDefinition d = NewDefinition();
+  d.GeraetName = name;
+  d.Kanal[0][0].Name = "U";
+  d.Kanal[0][0].Einheit = "m\xCE\xA9";
+  fs::MakeChannelLayout(d);
+  std::string error;
+  ASSERT_TRUE(fs::WriteDefinitionIni(dir.File("fs.ini"), d, error)) << error;
+  TMemIniFile program(dir.File("fs.ini"));
+  EXPECT_EQ(program.ReadString("Gerät", "Name", ""), name);
+  EXPECT_EQ(program.ReadString(fs::ChannelSection(0), "Einheit1", ""), "m\xCE\xA9");
+
+  program.WriteString("Gerät", "Hersteller", "Werkstatt \xC5\x81\xC3\xB3\xC5\xBA");
+  ASSERT_TRUE(program.SaveToFile(dir.File("program.ini")));
+  fs::TTelemaskDefinition read = NewDefinition();
+  ASSERT_TRUE(fs::ReadDefinitionIni(dir.File("program.ini"), read).Ok);
+  EXPECT_EQ(read.GeraetName, name);
+  EXPECT_EQ(read.GeraetHersteller, "Werkstatt \xC5\x81\xC3\xB3\xC5\xBA");
+}

@@ -1074,3 +1074,38 @@ TEST(InstallerRun, AShortcutThatCannotBeMadeIsLoggedAndTheRunGoesOn) {
                           [&](const std::string& e) { return e.find("desktop-file") != std::string::npos; }),
             0);
 }
+
+// An update whose package of a file is missing places the others; its description keeps that
+// file's previous entry, so the next run with the release whole places it. A shipped view the
+// user saved over is kept like a device file.
+TEST(InstallerRun, AFileNotPlacedIsPlacedByTheNextUpdate) {
+  TEnvFolders env;
+  TUpdateServer srv;
+  auto rel = Release();
+  rel.push_back({"Templates Desktop\\Live Anzeige.qxd", "view v1"});
+  Publish(srv, rel);
+  TRunner r(env, srv.Host());
+  const std::string inst = DefaultInstallFolder(r.info);
+  ASSERT_EQ(r.Install(), TRunResult::Done);
+  WriteFileAtomic(inst + "Settings.xml", "<Settings/>");
+  WriteFileAtomic(inst + "Templates Desktop/Live Anzeige.qxd", "the user's view");
+  rel[1].Bytes = "[Geraet]\nA=2\n";
+  rel[2].Bytes = Pattern(46000);
+  rel[0].Bytes = "main program v2";
+  Publish(srv, rel);
+  srv.Remove(kBase + "Geraete\\Akku.ini.qxzip");
+  std::vector<std::string> log;
+  EXPECT_EQ(r.Install(&log), TRunResult::Failed) << testing::PrintToString(log);
+  EXPECT_EQ(Slurp(inst + "Geraete/Akku.ini"), "[Geraet]\nA=1\n");
+  EXPECT_EQ(Slurp(inst + "quorvix"), "main program v2");
+  EXPECT_EQ(Slurp(inst + "Templates Desktop/Live Anzeige.qxd"), "the user's view");
+  EXPECT_TRUE(Contains(log, "  Kept : Templates Desktop\\Live Anzeige.qxd - changed in the user folder"))
+      << testing::PrintToString(log);
+  // The same release whole: the file left out is placed, the user's view still kept.
+  Publish(srv, rel);
+  log.clear();
+  ASSERT_EQ(r.Install(&log), TRunResult::Done) << testing::PrintToString(log);
+  EXPECT_EQ(Slurp(inst + "Geraete/Akku.ini"), "[Geraet]\nA=2\n");
+  EXPECT_EQ(Slurp(inst + "Templates Desktop/Live Anzeige.qxd"), "the user's view");
+  EXPECT_TRUE(Slurp(inst + "Language/en.qm") == Pattern(46000));
+}

@@ -9,7 +9,9 @@
 #include "FakeSerialPeer.h"
 #include "SysUtils.h"
 #include "Types.h"
+#include "UdpSetup.h"
 
+#include <algorithm>
 #include <array>
 #include <functional>
 #include <string>
@@ -31,8 +33,19 @@ class TFakeUdpCharger {
       Memory mem;
       const std::string n = "Akku " + std::to_string(i);
       mem.Name = n + Bytes(16 - n.size(), ' ');
-      for (int g = 0; g < setupGroups_; ++g) mem.Setup += Hex4(static_cast<unsigned>(i * 100 + g));
-      for (int g = 0; g < 20; ++g) mem.Step += Hex4(static_cast<unsigned>(g < 8 ? 1000 + i : g < 17 ? g % 2 : 10 + g));
+      // Values a charger of the model holds: numbers i * 100 + g within the item's limits (the
+      // capacity, group 2, is i * 100 + 2), list entries and flags by turns.
+      const auto& fields = UdpSetupFields();
+      for (int g = 0; g < setupGroups_; ++g) {
+        const TQXUdpField& f = fields[static_cast<size_t>(g)];
+        const int n = i + g;
+        const int v = !f.List.empty()                 ? n % static_cast<int>(f.List.size())
+                      : f.Width == TQXUdpWidth::Flag ? n % 2
+                                                     : std::clamp(i * 100 + g, f.Min, UdpFieldMax(f, type));
+        mem.Setup += Hex4(static_cast<unsigned>(v));
+      }
+      for (int g = 0; g < 20; ++g)
+        mem.Step += Hex4(static_cast<unsigned>(g < 8 ? 1000 + i : g < 17 ? g % 2 : g == 18 ? 10 : 10 + g));
       memories.push_back(mem);
     }
     userName = "Quorvix Test    ";

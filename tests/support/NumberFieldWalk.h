@@ -26,6 +26,7 @@
 #include <cmath>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace number_walk {
@@ -45,6 +46,41 @@ inline std::vector<QString> RefusedTexts(QAbstractSpinBox* field) {
     if (d->decimals() > 0) {
       const double v = d->minimum() + std::pow(10.0, -d->decimals());
       if (v <= d->maximum()) out.push_back(d->textFromValue(v) + QStringLiteral("1"));
+    }
+  }
+  return out;
+}
+
+// The texts a user types that the field must take, with the value each writes: its limits and the
+// value one finest step above the minimum, each with "." and with "," as the decimal point (and
+// with a trailing zero), a whole number with a leading "+" and in the locale's grouping.
+inline std::vector<std::pair<QString, double>> AcceptedTexts(QAbstractSpinBox* field) {
+  std::vector<std::pair<QString, double>> out;
+  if (auto* s = qobject_cast<QSpinBox*>(field)) {
+    const int step = std::max(1, s->singleStep());
+    std::vector<int> values = {s->minimum(), s->maximum()};
+    if (s->minimum() + step <= s->maximum()) values.push_back(s->minimum() + step);
+    for (const int v : values) {
+      if (v % step != 0 && v != s->minimum() && v != s->maximum()) continue;
+      out.push_back({QString::number(v), v});
+      if (v >= 0) out.push_back({QStringLiteral("+") + QString::number(v), v});
+      const QString grouped = s->locale().toString(v);
+      if (grouped != QString::number(v) && !s->locale().groupSeparator().isEmpty()) out.push_back({grouped, v});
+    }
+  } else if (auto* d = qobject_cast<QDoubleSpinBox*>(field)) {
+    const int n = d->decimals();
+    const double unit = std::pow(10.0, -n);
+    std::vector<double> values = {d->minimum(), d->maximum()};
+    if (d->minimum() + unit <= d->maximum() + unit / 2) values.push_back(d->minimum() + unit);
+    for (const double v : values) {
+      const QString point = QString::number(v, 'f', n);
+      out.push_back({point, v});
+      if (n > 0) {
+        QString comma = point;
+        comma.replace(QLatin1Char('.'), QLatin1Char(','));
+        out.push_back({comma, v});
+        out.push_back({comma + QStringLiteral("0"), v});
+      }
     }
   }
   return out;
@@ -84,6 +120,7 @@ inline void Type(QAbstractSpinBox* field, const QString& text) {
 struct TWalked {
   int fields = 0;   // fields typed into
   int clicks = 0;   // button clicks met with a refused text
+  int taken = 0;    // texts typed that the field took
 };
 
 // `name` names the window in failures; `skip` leaves out buttons the walk must not press.
@@ -145,6 +182,31 @@ inline void WalkNumberFields(QWidget* window, TFakeHost& host, const std::string
           EXPECT_EQ(field->property("value").toDouble(), value);
         }
       }
+    }
+  }
+  host.shown.clear();
+}
+
+// Types each text the field must take (AcceptedTexts) key by key and ends it with Enter: every key
+// stays, the field takes the value the text writes, and nothing is said. Values taken may reach
+// the device (a window that sends on a change); the caller puts nothing on that.
+inline void WalkAcceptedTexts(QWidget* window, TFakeHost& host, const std::string& name, TWalked& walked) {
+  window->show();
+  window->activateWindow();
+  for (QAbstractSpinBox* field : window->findChildren<QAbstractSpinBox*>()) {
+    if (!IsNumberField(field) || !BringForward(field)) continue;
+    SCOPED_TRACE(name + " " + field->objectName().toStdString() + " \"" + NumberFieldCaption(field).toStdString() + "\"");
+    for (const auto& [typed, value] : AcceptedTexts(field)) {
+      SCOPED_TRACE(typed.toStdString());
+      if (!field->isEnabled() || !field->isVisible()) break;
+      Type(field, typed);
+      EXPECT_EQ(Bare(field), typed) << "a key was dropped";
+      host.shown.clear();
+      QTest::keyClick(field, Qt::Key_Return);
+      QCoreApplication::processEvents();
+      EXPECT_TRUE(host.shown.empty()) << host.shown.front().text;
+      EXPECT_NEAR(field->property("value").toDouble(), value, 1e-9) << "the field took another number";
+      ++walked.taken;
     }
   }
   host.shown.clear();

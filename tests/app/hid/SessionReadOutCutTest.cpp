@@ -47,7 +47,10 @@ using namespace hid_devices;
 namespace {
 
 enum class TCut { Start, Middle, InFlight };
-enum class TWay { PortClose, Unplug, OtherDevice, ProgramEnd, Stop };
+enum class TWay { PortClose, Unplug, OtherDevice, ProgramEnd, Stop, Neu, Oeffnen, History, Drop };
+// The file commands that would clear or replace the channel the read-out fills: refused while it
+// runs, then the read-out is ended by the port's close.
+bool RefusedCommand(TWay w) { return w == TWay::Neu || w == TWay::Oeffnen || w == TWay::History || w == TWay::Drop; }
 
 const char* CutName(TCut c) { return c == TCut::Start ? "AtStart" : c == TCut::Middle ? "InTheMiddle" : "AnswerOnItsWay"; }
 const char* WayName(TWay w) {
@@ -56,6 +59,10 @@ const char* WayName(TWay w) {
     case TWay::Unplug: return "Unplugged";
     case TWay::OtherDevice: return "OtherDeviceYes";
     case TWay::ProgramEnd: return "ProgramEndYes";
+    case TWay::Neu: return "NeuRefused";
+    case TWay::Oeffnen: return "OeffnenRefused";
+    case TWay::History: return "HistoryEntryRefused";
+    case TWay::Drop: return "DroppedFileRefused";
     default: return "Stopped";
   }
 }
@@ -554,6 +561,35 @@ void WayOut(TReadOutCut& s, const TReadOut& r, TWay way, const std::string& file
       EXPECT_TRUE(s.form.isNull()) << "the window stays";
       break;
     case TWay::Stop: r.stop(s); break;
+    case TWay::Neu:
+    case TWay::Oeffnen:
+    case TWay::History:
+    case TWay::Drop: {
+      // Refused with one message, the read-out running on and nothing of it lost; then the
+      // port's close ends it.
+      const int64_t before = s.Reached();
+      s.TakeMessages();
+      const std::string other = s.OtherDeviceRecording();
+      if (way == TWay::Neu) s.Trigger("Datei_Neu");
+      if (way == TWay::Oeffnen) {
+        s.host.fileAnswers = {other};
+        s.Trigger("Datei_Laden");
+        s.host.fileAnswers.clear();
+      }
+      if (way == TWay::History) {
+        s.form->DateiHistorie[0] = other;
+        s.form->DateiHistorieAnzeigen();
+        s.form->Datei_Hist[0]->trigger();
+      }
+      if (way == TWay::Drop) s.DropFile(other, {mrYes});
+      s.Settle();
+      const std::vector<std::string> told = s.TakeMessages();
+      ASSERT_EQ(told.size(), 1u) << ::testing::PrintToString(told);
+      EXPECT_NE(told[0].find("Das Gerät überträgt gerade gespeicherte Daten"), std::string::npos) << told[0];
+      EXPECT_EQ(s.Reached(), before) << "records lost: the channel was emptied";
+      WayOut(s, r, TWay::PortClose, file);
+      return;
+    }
   }
   s.Settle();
 }
@@ -730,8 +766,9 @@ std::vector<TToolboxLifeRow> Rows() {
     const TReadOut& r = it->second;
     for (TCut cut : {TCut::Start, TCut::Middle, TCut::InFlight}) {
       if (cut == TCut::InFlight && r.flight == 0) continue;
-      for (TWay way : {TWay::PortClose, TWay::Unplug, TWay::OtherDevice, TWay::ProgramEnd, TWay::Stop})
-        if (way != TWay::Stop || r.stop)
+      for (TWay way : {TWay::PortClose, TWay::Unplug, TWay::OtherDevice, TWay::ProgramEnd, TWay::Stop, TWay::Neu,
+                       TWay::Oeffnen, TWay::History, TWay::Drop})
+        if ((way != TWay::Stop || r.stop) && (!RefusedCommand(way) || cut == TCut::Middle))
           add(name + "_" + CutName(cut) + "_" + WayName(way), r.device, r.peer, {d->ClassName, cut, way});
     }
   }

@@ -96,6 +96,35 @@ TEST_F(AkkumatikRemoteTest, RulesFollowChannelBatteryAndProgram) {
   EXPECT_EQ(r.Fields.Zyklenzahl, 1);
 }
 
+// A channel or battery type chosen lowers the values already entered to its maxima: each is named
+// with the value entered, the new value and the maximum; a choice that lowers nothing says nothing.
+// A stored active setting that loading refuses is told when the window's state is restored.
+TEST_F(AkkumatikRemoteTest, AChoiceThatLowersEnteredValuesNamesEach) {
+  TQXAkkumatikRemote r(ActiveSession());
+  r.UserSetAkkuTyp(4);  // "Li37": 12 cells on channel 1, 3 on channel 2
+  r.Fields.Zellenzahl = 4;
+  r.Fields.LadeStrom = 3000;
+  const std::string told = r.UserSetKanal(false);
+  EXPECT_EQ(told,
+            "Kanal 2 nimmt nicht, was eingegeben war:\n"
+            "\"Zellenzahl\": 4 wurde auf 3 gesenkt (höchstens 3).\n"
+            "\"Ladestrom (mA)\": 3000 wurde auf 2600 gesenkt (höchstens 2600).");
+  EXPECT_EQ(r.Fields.Zellenzahl, 3);
+  EXPECT_EQ(r.Fields.LadeStrom, 2600);
+  EXPECT_EQ(r.UserSetKanal(true), "") << "nothing lowered";
+  r.Fields.Zellenzahl = 30;
+  r.UserSetAkkuTyp(0);  // NiCd takes 34
+  EXPECT_EQ(r.UserSetAkkuTyp(2), "Kanal 1 nimmt nicht, was eingegeben war:\n\"Zellenzahl\": 30 wurde auf 20 gesenkt (höchstens 20).");
+
+  TQXAkkumatikFields bad = r.Fields;
+  bad.AkkuTyp = 8;
+  ASSERT_TRUE(r.Settings.Add("Bad", bad));
+  r.Settings.StoreDialogState(1, r.Settings.IndexOf("Bad"));
+  const std::string restored = r.RestoreDialogState();
+  EXPECT_NE(restored.find("\"Akkutyp\" hat keinen Eintrag 8."), std::string::npos) << restored;
+  EXPECT_NE(restored.find("Nichts des Settings wurde geladen."), std::string::npos) << restored;
+}
+
 TEST_F(AkkumatikRemoteTest, FirstStartAndClosingWriteTheFile) {
   {
     TQXAkkumatikRemote r(ActiveSession());

@@ -260,14 +260,25 @@ TEST_F(ALC7000, ASetzenCutByTheTimeOutIsNeverSentByALaterClick) {
   link->StartClick(0);
   host.Advance(1000);
   Sent();
+  struct TCaptions : IALC7000View {
+    std::string last = "none";
+    void CaptionChanged(const std::string& d) override { last = d; }
+  } captions;
+  link->SetSink(&captions);
   link->Page(0).Kapazitaet = 1500;
   link->SetzenClick(0);  // waits for the next cycle
   silent = true;
   host.Advance(19000 + 10000);  // the cycle's first write waits for an answer that never comes
   ASSERT_EQ(host.shown.size(), 1u);
   EXPECT_EQ(host.shown[0].text.rfind("Der Lader antwortet nicht.", 0), 0u);
-  EXPECT_NE(host.shown[0].text.find("Die Werte des letzten \"Setzen\" wurden nicht gesendet."), std::string::npos)
+  // The first write of the cycle ("Programm setzen K1") went out; the others are named as not sent.
+  EXPECT_NE(host.shown[0].text.find("Vom letzten \"Setzen\" wurde gesendet: Programm setzen K1. Nicht gesendet: "
+                                    "Zellenanzahl setzen K1, Ladestrom setzen K1, Entladestrom setzen K1, "
+                                    "Nennkapazität setzen K1, Akkutyp setzen K1."),
+            std::string::npos)
       << host.shown[0].text;
+  EXPECT_EQ(captions.last, "") << "the caption of the write in flight stayed";
+  link->SetSink(nullptr);
   Sent();
   silent = false;
   link->Page(0).Kapazitaet = 900;

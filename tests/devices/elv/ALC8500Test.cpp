@@ -421,6 +421,69 @@ TEST_F(ALC8500Rig, Firmware2ReadOutOfOneDataSet) {
   EXPECT_EQ(peer->showNewest, 1);
 }
 
+// While a logger read-out, a database read or a database write runs, every other action of the
+// window is refused with one message naming what runs; the running one goes on whole.
+TEST_F(ALC8500Rig, AnActionDuringAReadOutOrADatabaseTransferIsRefusedNamingIt) {
+  Bytes info = B({0x02, 'i', 0}) + W(1250);
+  const int marks[11] = {900, 1100, 1250, 1451, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 700};
+  for (int m : marks) info += W(m);
+  info += B({0x03});
+  extra = [&](const std::string& c) { return c[0] == 'i' && c[1] == 0 ? info : Bytes(); };
+  blocks[12] = Records(100);
+  blocks[13] = Records(100, 3000);
+  blocks[14] = Records(100, 3200);
+  tb->Shown(true);
+  Run();
+  tb->LoggerQuery();
+  Run();
+  using TAction = std::function<std::string()>;
+  const std::vector<std::pair<const char*, TAction>> actions = {
+      {"Datenbank lesen", [&] { return tb->ReadDB(); }},
+      {"Datenbank schreiben", [&] { return tb->WriteDB(); }},
+      {"Logger abfragen", [&] { return tb->LoggerQuery(); }},
+      {"Parameter lesen", [&] { return tb->ParamRead(); }},
+      {"Parameter schreiben", [&] { return tb->ParamWrite(); }},
+      {"Start Kanal 1", [&] { return tb->CanStart(1); }},
+      {"Mitschneiden Kanal 2", [&] { return tb->RecordChannel(2); }},
+      {"Stop Kanal 1", [&] { return tb->StopChannel(1); }},
+      {"Daten auslesen", [&] { return tb->LoggerRead(0, 1); }},
+  };
+  // During the logger read-out (data set 1: blocks 12 to 14).
+  tb->View().DBList.assign(40, "");
+  sent.clear();
+  ASSERT_EQ(tb->LoggerRead(0, 1), "");
+  ASSERT_TRUE(tb->LoggerReading);
+  for (const auto& [what, action] : actions) {
+    SCOPED_TRACE(what);
+    const std::string told = action();
+    EXPECT_NE(told.find("Es läuft gerade \"Daten auslesen\""), std::string::npos) << told;
+  }
+  Run(5000);
+  EXPECT_EQ(sent, (std::vector<std::string>{B({'v', 0, 0, 12}), B({'v', 0, 0, 13}), B({'v', 0, 0, 14})}));
+  EXPECT_EQ(rx->Records(0).size(), 201u);  // 50..99 of block 12, blocks 13 and 14 up to 1450
+  EXPECT_FALSE(tb->LoggerReading);
+
+  // During a database write and a database read.
+  for (const bool write : {true, false}) {
+    SCOPED_TRACE(write ? "database write" : "database read");
+    tb->View().DBList.assign(40, "");
+    sent.clear();
+    ASSERT_EQ(write ? tb->WriteDB() : tb->ReadDB(), "");
+    const char* running = write ? "Datenbank schreiben" : "Datenbank lesen";
+    for (const auto& [what, action] : actions) {
+      if (std::string(what) == "Stop Kanal 1") continue;  // nothing active: a stop goes out
+      SCOPED_TRACE(what);
+      const std::string told = action();
+      EXPECT_NE(told.find(std::string("Es läuft gerade \"") + running + "\""), std::string::npos) << told;
+    }
+    Run(30000);
+    int entries = 0;
+    for (const std::string& c : sent) entries += c[0] == (write ? 'D' : 'd');
+    EXPECT_EQ(entries, 40);
+    EXPECT_EQ(tb->Running(), "");
+  }
+}
+
 TEST_F(ALC8500Rig, ReleaseEndsAReadOutWithItsEndStep) {
   // Data set 1 runs over blocks 12 to 14; the charger falls silent after block 12.
   Bytes info = B({0x02, 'i', 0}) + W(1250);
@@ -499,6 +562,7 @@ TEST_F(ALC8500Rig, SilenceEndsTheExchangeAndAReadOut) {
   host.Advance(1);
   ASSERT_EQ(host.shown.size(), 1u);
   EXPECT_NE(host.shown[0].text.find("Der Lader antwortet nicht."), std::string::npos);
+  EXPECT_EQ(tb->View().Caption, "ELV ALC 8500 Toolbox") << "the caption of the request in flight stayed";
   EXPECT_FALSE(tb->LoggerReading);
   EXPECT_EQ(tb->BlockIndex, 0);
   EXPECT_EQ(tb->Entry(0).cmd, "u");

@@ -254,6 +254,44 @@ TEST_F(UdpRig, AnEditDuringAWriteToAMemoryItPassedGoesOutWithTheNextWrite) {
   EXPECT_FALSE(l.Memory[2].Changed);
 }
 
+// An edit to a memory numbered below the one being written, made during that memory's name or
+// setup phase (so the write passes some of the edited memory's blocks), keeps its mark: the next
+// write sends its blocks as the window shows them.
+TEST_F(UdpRig, AnEditToAMemoryWhoseBlocksTheWritePassedGoesOutWithTheNextWrite) {
+  for (const char* phase : {"000A", "010A"}) {
+    SCOPED_TRACE(phase);
+    Connect(63);
+    ASSERT_TRUE(UdpLink().StartRead());
+    Settle(6000);
+    TQXUdpLink& l = UdpLink();
+    l.Memory[9].Setup[2] = 1000;
+    l.MarkMemoryChanged(10);
+    peer->written.clear();
+    ASSERT_TRUE(l.StartWrite());
+    auto sent = [&](const char* block) {
+      int n = 0;
+      for (const Bytes& p : Written()) n += p.rfind(block, 0) == 0;
+      return n;
+    };
+    for (int i = 0; i < 300 && sent(phase) == 0; ++i) host.Advance(5);
+    ASSERT_EQ(sent(phase), 1);
+    l.Memory[2].Setup[2] = 4400;  // memory 3's capacity, edited meanwhile
+    l.MarkMemoryChanged(3);
+    Settle(3000);
+    EXPECT_TRUE(l.Memory[2].Changed) << "the edit lost its mark";
+    EXPECT_FALSE(l.Memory[9].Changed);
+    peer->written.clear();
+    ASSERT_TRUE(l.StartWrite());
+    Settle(3000);
+    EXPECT_EQ(sent("0103"), 1);
+    const std::vector<Bytes> w = Written();
+    EXPECT_NE(std::find(w.begin(), w.end(), UdpSetupPayload(3, 63, l.Memory[2])), w.end());
+    EXPECT_FALSE(l.Memory[2].Changed);
+    EXPECT_EQ(charger->memories[2].Setup.substr(8, 4), "1130");  // 4400
+    ResetUdpLink();
+  }
+}
+
 TEST_F(UdpRig, NakThenSilenceEndsByTimeOut) {
   Connect(92);
   charger->override = [](const Bytes& p, TFakeSerialPeer::Answers& a) {
@@ -454,12 +492,15 @@ TEST_F(UdpRig, RestoreRefusesWhatDoesNotFitBeforeSending) {
     std::string xml;
     const char* message;
   };
-  auto dump = [](int memories, int groups, const std::string& name) {
+  // Every group "0001"; memory 1's group `at` (when given) holds `value` instead.
+  auto dump = [](int memories, int groups, const std::string& name, int at = -1, const char* value = "") {
     std::string x = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<UDP_DUMP>";
     for (int m = 1; m <= 100; ++m) {
       x += Format("<Memory_%.2d>", {m});
+      std::string setup;
+      for (int g = 0; g < groups; ++g) setup += m == 1 && g == at ? value : "0001";
       if (m <= memories)
-        x += "<Memory_Name>" + name + "</Memory_Name><Memory_Setup>" + std::string(4 * static_cast<size_t>(groups), 'A') +
+        x += "<Memory_Name>" + name + "</Memory_Name><Memory_Setup>" + setup +
              "</Memory_Setup><Step_Charge_Setup>" + std::string(80, '0') + "</Step_Charge_Setup>";
       x += Format("</Memory_%.2d>", {m});
     }
@@ -470,6 +511,12 @@ TEST_F(UdpRig, RestoreRefusesWhatDoesNotFitBeforeSending) {
       {"a 40's backup on a 45", dump(40, 26, "Akku"), "Die Sicherung passt nicht zum Lader"},
       {"26 groups on a 45", dump(45, 26, "Akku"), "Die Sicherung passt nicht zum Lader"},
       {"a name of 17", dump(45, 28, std::string(17, 'N')), "Name länger als 16 Zeichen"},
+      {"31 cells", dump(45, 28, "Akku", 1, "001F"),
+       "Die Sicherung hält in Speicher 1 für \"Battery Cells\" den Wert 31; der Lader nimmt höchstens 30."},
+      {"60000 mAh", dump(45, 28, "Akku", 2, "EA60"),
+       "Die Sicherung hält in Speicher 1 für \"Battery Capacity\" den Wert 60000; der Lader nimmt höchstens 50000."},
+      {"a battery type beyond the list", dump(45, 28, "Akku", 0, "0006"), "Die Sicherung hält in Speicher 1 für \"Battery Type\""},
+      {"200 °F", dump(45, 28, "Akku", 10, "00C8"), "Die Sicherung hält in Speicher 1 für \"Charge cut-off Temperature\""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -490,7 +537,15 @@ TEST_F(UdpRig, RestoreRefusesWhatDoesNotFitBeforeSending) {
   Settle(8000);
   EXPECT_EQ(Written().size(), 2u + 135u);
   EXPECT_EQ(charger->memories[44].Name, Bytes("Akku\0", 5) + Bytes(11, ' '));
-  EXPECT_EQ(charger->memories[44].Setup, std::string(112, 'A'));
+  std::string ones;
+  for (int g = 0; g < 28; ++g) ones += "0001";
+  EXPECT_EQ(charger->memories[44].Setup, ones);
+  // A memory in °F (113) with a date 0/0 restores as it is.
+  std::ofstream(file, std::ios::binary | std::ios::trunc) << dump(45, 28, "Akku", 10, "0071");
+  peer->written.clear();
+  ASSERT_TRUE(UdpLink().StartRestore(file));
+  Settle(8000);
+  EXPECT_EQ(charger->memories[0].Setup.substr(40, 4), "0071");
 }
 
 TEST_F(UdpRig, BusyChargerOrClosedPortStartsNothing) {

@@ -197,3 +197,45 @@ TEST_F(WTDL1Fixture, ReleaseEndsAWaitingReadOut) {
   EXPECT_EQ(tb->view.status.size(), lines) << "a time-out ran after the release";
   EXPECT_EQ(ActiveSession().State().PortStatus, port);
 }
+
+// A logger that answers an information request with a status report still gets the transfer; a
+// transfer the logger ends with any status forms its data set and gives the display back.
+TEST_F(WTDL1Fixture, EveryStatusEndingATransferFormsItsDataSet) {
+  struct Case {
+    int infoStatus;  // status answering the request F2h 09h (0: the time)
+    int endStatus;
+  };
+  for (const Case c : {Case{3, 1}, Case{0, 8}, Case{0, 9}, Case{0, 10}, Case{5, 8}}) {
+    SCOPED_TRACE(std::to_string(c.infoStatus) + " " + std::to_string(c.endStatus));
+    TearDown();
+    SetUp();
+    dev->script = [c](const Bytes& w) {
+      using A = TFakeSerialPeer::Answers;
+      if (w.size() < 4 || static_cast<uint8_t>(w[2]) != 0xF2) return A{};
+      switch (w[3]) {
+        case 0x01: return A{{Answer(0xA1, {0x12})}};
+        case 0x09:
+          return c.infoStatus ? A{{Answer(0xA2, {c.infoStatus})}} : A{{Answer(0xA3, {0x33, 0x07, 0x14, 0x05, 0x04, 0x13})}};
+        case 0x08: return A{{Answer(0xA4, {0x02, 0x00})}};
+        case 0x03: return A{{Page({5, 6, 7})}, {Answer(0xA2, {c.endStatus})}};
+        default: return A{};
+      }
+    };
+    tb->Send(TQXWTDL1Toolbox::kReadOut);
+    host.Advance(50);
+    ASSERT_EQ(dev->reports.size(), 4u) << "the transfer was not asked for";
+    EXPECT_EQ(dev->reports[3].substr(0, 4), Bytes("\x01\x03\xF2\x03", 4));
+    EXPECT_FALSE(ActiveSession().State().AnzeigeUnterdruecken);
+    EXPECT_TRUE(tb->view.sendEnabled);
+    EXPECT_EQ(tb->view.action, "-");
+    EXPECT_EQ(dev->showNewest, 1) << "no data set was formed";
+    ASSERT_FALSE(tb->view.status.empty());
+    EXPECT_EQ(tb->view.status.back(), WTDL1StatusText(c.endStatus));
+    LogStream_DatensatzUpdate(ActiveSession(), *ActiveSession().Stream(0));
+    const auto sets = rx->DataSets(0);
+    ASSERT_EQ(sets.size(), 1u);
+    EXPECT_EQ(rx->Draw(sets[0]).size(), 2u);
+    host.Advance(3 * TQXWTDL1Toolbox::kTimeoutMs);
+    EXPECT_EQ(ActiveSession().State().PortStatus, 2) << "a time-out ran after the end";
+  }
+}

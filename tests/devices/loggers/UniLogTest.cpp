@@ -1,6 +1,7 @@
 // SM UniLog: record decoding and checks through the real receive path, the data-set split, the
 // settings codecs, and the command engine against a scripted logger (read-out, clear, live
 // query, give-up), with cut and garbage answers.
+#include "ForwardingHost.h"
 #include "SMLoggerTestSupport.h"
 #include "Session.h"
 
@@ -285,6 +286,53 @@ TEST_F(UniLogPeer, SilentLoggerIsGivenUpAfterFiveSeconds) {
   ASSERT_FALSE(rig.host.shown.empty());
   EXPECT_EQ(rig.host.shown.back().text.rfind("Keine Antwort vom Gerät erhalten!", 0), 0u);
   for (const Bytes& w : rig.peer->written) EXPECT_EQ(w, "T");
+}
+
+// A GPS on the port chosen by mistake: its lines are no readiness answer. The wake-up is given up
+// once, with one box, and nothing more is written while the box waits or after it.
+TEST_F(UniLogPeer, AnotherDeviceTalkingOnThePortGivesOneBoxAndThenSilence) {
+  const Bytes gps = "$GPRMC,123519,A,4807.038,N,01131.000,E,022.4,084.4,230394,003.1,W*6A\r\n";
+  rig.peer->script = [](const Bytes&) -> TFakeSerialPeer::Answers { return {}; };
+  auto talk = [&](int ms) {
+    for (int t = 0; t < ms; t += 100) {
+      rig.host.Advance(100);
+      if (ActiveSession().State().PortStatus != 0) rig.rx->Feed(gps);
+    }
+  };
+  struct TBoxHost : TForwardingHost {
+    using TForwardingHost::TForwardingHost;
+    std::function<void()> whileOpen;
+    int depth = 0;
+    int MessageBox(TMsgKind kind, const std::string& text, const std::string& caption, int buttons) override {
+      const int answer = TForwardingHost::MessageBox(kind, text, caption, buttons);
+      // The box stays open ten seconds while the other device goes on talking.
+      if (++depth == 1 && whileOpen) whileOpen();
+      --depth;
+      return answer;
+    }
+  } box(rig.host);
+  size_t writtenAtBox = 0;
+  box.whileOpen = [&] {
+    writtenAtBox = rig.peer->written.size();
+    talk(10000);
+  };
+  SetHost(&box);
+  for (const bool readOut : {true, false}) {
+    SCOPED_TRACE(readOut ? "read-out" : "settings read");
+    rig.host.shown.clear();
+    rig.peer->written.clear();
+    if (readOut) rig.engine->ButtonDatenspeicherAuslesenClick();
+    else rig.engine->ButtonStartReadSettingsClick();
+    talk(30000);
+    ASSERT_EQ(rig.host.shown.size(), 1u);
+    EXPECT_EQ(rig.host.shown[0].text.rfind("Keine Antwort vom Gerät erhalten!", 0), 0u);
+    EXPECT_EQ(rig.peer->written.size(), writtenAtBox) << "written while or after the box was shown";
+    EXPECT_LE(writtenAtBox, 100u) << "the wake-up ran past its five seconds";
+    EXPECT_EQ(rig.engine->SessionState(), smSessionFehler);
+    EXPECT_EQ(ActiveSession().State().PortStatus, 0);
+    EXPECT_FALSE(ActiveSession().State().AnzeigeUnterdruecken);
+  }
+  SetHost(&rig.host);
 }
 
 TEST_F(UniLogPeer, LivePollingStampsAndRecords) {

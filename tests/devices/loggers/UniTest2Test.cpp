@@ -113,7 +113,8 @@ TEST(UniTest2ReadOut, TwoMeasurementsBecomeTwoDataSets) {
   EXPECT_EQ(r.captions, (std::vector<std::string>{"Stop Datenspeicher auslesen", stop + "1/1", stop + "1/2", stop + "1/3",
                                                   stop + "2/1", stop + "2/2", "Start Datenspeicher auslesen"}));
   ASSERT_EQ(r.host.shown.size(), 1u);
-  EXPECT_EQ(r.host.shown[0].text, "Datenübertragung beendet!\n\r\n\r2 Datensätze eingelesen");
+  // The records received, then the number of the last measurement.
+  EXPECT_EQ(r.host.shown[0].text, "Datenübertragung beendet!\n\r\n\r5 Datensätze eingelesen (Messungen: 2)");
   // Port, cluster size and line end as before.
   EXPECT_EQ(r.peer->cluster, -128);
   EXPECT_TRUE(r.Dev().UseLineEndChar);

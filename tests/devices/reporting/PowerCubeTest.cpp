@@ -409,3 +409,48 @@ TEST_F(PowerCube, FuzzCutShortAndGarbageTelegrams) {
   dev.KonvertierenNoGraphicDaten("TEMA", 1);
   EXPECT_EQ(dev.Modus, '\0');
 }
+
+// A read-out cut mid-line by the port's close, or ended by the charger, leaves nothing that the
+// next read-out or the live lines would take as their start.
+TEST_F(CubeFraming, NothingOfAReadOutIsGluedToWhatComesAfterIt) {
+  const Bytes a = Line(10, 12000, 1800), b = Line(20, 12010, 1800), c = Line(30, 12020, 1800);
+  const Bytes d = Line(40, 12030, 1800), e = Line(50, 12040, 1800);
+  const std::vector<Bytes> dump = {Status(0x20), a, b, c, d, e};
+  struct Port : TQXReceiveHarness::Serial {
+    void SendString(const Bytes&) override {}
+  };
+  const int portStatus = ActiveSession().State().PortStatus;
+  for (const bool chargerEnded : {false, true}) {
+    SCOPED_TRACE(chargerEnded ? "ended by the charger" : "cut by the port's close");
+    accepted.clear();
+    rx->serial.cluster = 3000;
+    if (chargerEnded) {
+      Feed(Status(0x20) + a + "\r\n\xFF.");
+    } else {
+      Feed(Status(0x20) + a + b.substr(0, 13));
+      rx->Device().CutTransfer();
+      rx->Device().DeviceCleanupOnClose(rx->serial);
+    }
+    EXPECT_EQ(rx->serial.cluster, 30);
+    // The port opened for recording: a status line and a live line come whole.
+    accepted.clear();
+    Feed(Status(0x23));
+    Feed(a);
+    EXPECT_EQ(accepted, (std::vector<Bytes>{Status(0x23), a}));
+    // The memory read out again: every line of it.
+    accepted.clear();
+    Port port;
+    port.cluster = 30;
+    TQXToolboxCommand command{port, [] {}, [](int) {}, [] {}};
+    ActiveSession().State().PortStatus = 2;
+    Feed(b.substr(0, 9));  // a live line cut short just before the "U"
+    rx->Device().GeraeteToolboxClick(command);
+    rx->serial.cluster = port.cluster;
+    Bytes all;
+    for (const Bytes& l : dump) all += l;
+    Feed(all.substr(0, 20));
+    Feed(all.substr(20) + "\r\n\xFF.");
+    EXPECT_EQ(accepted, dump);
+    ActiveSession().State().PortStatus = portStatus;
+  }
+}

@@ -81,7 +81,7 @@ std::vector<Case> Cases() {
   }
   v.push_back({"PowerCube_MemoryReadout", 17,
                {{0, "a\nBCDEFGHIJKLMNOPQRSTUVWXYZ0123"}, {0, B("45\r\n\xFF.", 6)}},
-               {"a\nBCDEFGHIJKLMNOPQRSTUVWXYZ", "012345\r\n"}, B("\xFF.", 2), 3000, 30});
+               {"a\nBCDEFGHIJKLMNOPQRSTUVWXYZ", "012345\r\n"}, "", 3000, 30});  // the end mark's FF and character go
   v.push_back({"PowerCube_MemoryNoLineFeedWaits", 17, {{0, S(40, 'z')}}, {}, S(40, 'z'), 3000, 3000});
   v.push_back({"PowerCube_OtherClusterSize", 17, {{0, "abc\n"}}, {}, "", 0});
   for (uint8_t t = 20; t <= 25; ++t)

@@ -250,3 +250,32 @@ TEST_F(UdpWindow, TheLegendShowsAndHidesTheTemperatureCurve) {
   click(QRectF(w.UDPChart->legend->itemWithPlottable(w.UDPChart->graph(0))->rect()).center());
   EXPECT_FALSE(w.UDPChart->graph(0)->visible());
 }
+
+// A charger in °F with a memory whose cut-off temperatures are 113 and 122 °F and whose date is
+// 0/0: the window shows 113 and 122, and a write after the capacity alone was changed sends every
+// other group as the charger holds it.
+TEST_F(UdpWindow, AWriteSendsWhatTheChargerHoldsForEveryItemNotChanged) {
+  Connect(63);
+  auto setGroup = [](Bytes& groups, size_t g, unsigned v) { groups.replace(4 * g, 4, IntToHex(static_cast<int>(v), 4)); };
+  setGroup(charger->userSetup, 4, 1);  // "Temp Scale" °F
+  Bytes& setup = charger->memories[0].Setup;
+  setGroup(setup, 10, 113);  // charge cut-off
+  setGroup(setup, 19, 122);  // discharge cut-off
+  setGroup(setup, 4, 0);     // month 0
+  setGroup(setup, 5, 0);     // day 0
+  const Bytes held = setup;
+  TForm_UDP_Toolbox w(&owner, ActiveSession(), 63);
+  w.show();
+  w.ReadSettings->click();
+  host.Advance(6000);
+  ASSERT_TRUE(w.TabMem->isEnabled());
+  w.MemoryCombo->setCurrentIndex(0);
+  EXPECT_EQ(w.MemInspector->Value("Mode1_11"), 113);
+  EXPECT_EQ(w.MemInspector->Value("Mode1_20"), 122);
+  static_cast<QSpinBox*>(w.MemInspector->Editor("Mode1_03"))->setValue(2500);
+  w.WriteSettings->click();
+  host.Advance(3000);
+  Bytes want = held;
+  setGroup(want, 2, 2500);
+  EXPECT_EQ(charger->memories[0].Setup, want);
+}

@@ -26,6 +26,7 @@
 #include "WindowShot.h"
 
 #include <QApplication>
+#include <QTest>
 #include <QLayout>
 #include <QCheckBox>
 #include <QComboBox>
@@ -151,7 +152,7 @@ TEST_F(Toolboxes, LipoBalAndPulsarWindowsAreTheirContentWithoutACloseButton) {
     EXPECT_TRUE(r.window->findChildren<QPushButton*>().isEmpty());
     ASSERT_NE(r.content, nullptr);
     r.window->show();
-    for (const QSize size : {QSize(500, 400), QSize(800, 650)}) {
+    for (const QSize size : {QSize(500, 400), QSize(740, 540)}) {  // on the 800 x 600 offscreen screen
       r.window->resize(size);
       QApplication::processEvents();
       const QMargins m = r.window->layout()->contentsMargins();
@@ -185,6 +186,18 @@ TEST_F(Toolboxes, PegasusEditorsReachTheDriver) {
     QApplication::sendEvent(edit, &press);
   }
   EXPECT_EQ(edit->text(), "1,25");
+  // Keys typed go to the box (the focus widget), not its line: the filter acts there too, and a
+  // point is the decimal comma.
+  for (const auto& [typed, shown] : {std::pair{"2.5", "2,5"}, {"2,500", "2,500"}, {"3.2.50", "3,250"}, {"x4", "4"}}) {
+    SCOPED_TRACE(typed);
+    w->AmpCombo[3]->lineEdit()->clear();
+    QTest::keyClicks(w->AmpCombo[3], QString::fromLatin1(typed));
+    EXPECT_EQ(w->AmpCombo[3]->currentText().toStdString(), shown);
+  }
+  EXPECT_EQ(d.AmpText(4), "3,250");
+  // The digit fields are named by the value and their place, in their channel.
+  EXPECT_EQ(NumberFieldCaption(w->UpDown[0][1]).toStdString(), "mitgeführter Stromwert (A), Stelle 2");
+  EXPECT_EQ(NumberFieldChannel(w->UpDown[2][3]).toStdString(), "Kanal 3");
   d.Sink()->ShowCharges({1.234, 0, 0, 0}, {0, 5.5, 0, 0});
   EXPECT_EQ(w->mah[0]->text(), "1.23");
   EXPECT_EQ(w->mah[5]->text(), "5.50");

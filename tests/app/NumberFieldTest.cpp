@@ -1,0 +1,175 @@
+// The number field as a user types into it, key by key, under the C and the German locale: either
+// decimal sign, the locale's grouping, a leading "+", trailing zeros; every key stays while the edit
+// is open, and every text the field does not take is named when the edit ends, however it ends
+// (Enter, Up, PageUp, the wheel, its page switched away).
+#include "DefaultLocale.h"
+#include "HostServices.h"
+#include "platform/NumberField.h"
+
+#include <QApplication>
+#include <QDoubleSpinBox>
+#include <QFormLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QTest>
+#include <QVBoxLayout>
+#include <QWheelEvent>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+
+namespace {
+
+struct THostScope {
+  TFakeHost host;
+  THostScope() { SetHost(&host); }
+  ~THostScope() { SetHost(nullptr); }
+};
+
+enum class TKind { Whole, Whole10, Tenths, Hundredths, Thousands };
+
+// A window with one field of the kind asked for, labelled "Strom".
+struct TWindow {
+  QWidget window;
+  QAbstractSpinBox* field = nullptr;
+  explicit TWindow(TKind kind) {
+    auto* form = new QFormLayout(&window);
+    switch (kind) {
+      case TKind::Whole: field = NumberSpin(&window, 1, 200000, 100); break;
+      case TKind::Whole10: field = NumberSpin(&window, 10, 59990, 1000, nullptr, 10); break;
+      case TKind::Tenths: field = NumberDoubleSpin(&window, 0.1, 9.0, 1, 1.0); break;
+      case TKind::Hundredths: field = NumberDoubleSpin(&window, 0.0, 3.0, 2, 1.0); break;
+      case TKind::Thousands: field = NumberDoubleSpin(&window, 1.0, 9999.99, 2, 1.0); break;
+    }
+    form->addRow(QStringLiteral("Strom"), field);
+    form->addRow(new QPushButton(QStringLiteral("Senden"), &window));
+    window.show();
+    window.activateWindow();
+    field->setFocus(Qt::OtherFocusReason);
+  }
+  double Value() const { return field->property("value").toDouble(); }
+  QString Shown() const { return field->findChild<QLineEdit*>()->text(); }
+  void Type(const QString& text) {
+    field->setFocus(Qt::OtherFocusReason);
+    QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(field, Qt::Key_Backspace);
+    QTest::keyClicks(field, text);
+  }
+};
+
+struct TTyped {
+  const char* locale;
+  TKind kind;
+  const char* typed;
+  std::optional<double> takes;  // nothing: refused and named
+};
+
+class NumberFieldTyped : public ::testing::TestWithParam<TTyped> {};
+
+}  // namespace
+
+TEST_P(NumberFieldTyped, KeepsEveryKeyAndTakesOnlyWhatItReadsAsTyped) {
+  const TTyped& c = GetParam();
+  qxtest::TDefaultLocale locale{QLocale(QString::fromLatin1(c.locale))};
+  THostScope scope;
+  TWindow w(c.kind);
+  const double before = w.Value();
+  w.Type(QString::fromUtf8(c.typed));
+  EXPECT_EQ(w.Shown(), QString::fromUtf8(c.typed)) << "a key was dropped";
+  QTest::keyClick(w.field, Qt::Key_Return);
+  QCoreApplication::processEvents();
+  if (c.takes) {
+    EXPECT_DOUBLE_EQ(w.Value(), *c.takes);
+    EXPECT_TRUE(scope.host.shown.empty()) << scope.host.shown.front().text;
+  } else {
+    EXPECT_DOUBLE_EQ(w.Value(), before);
+    ASSERT_EQ(scope.host.shown.size(), 1u);
+    const std::string& text = scope.host.shown[0].text;
+    EXPECT_NE(text.find("\"Strom\": "), std::string::npos) << text;
+    EXPECT_NE(text.find(c.typed), std::string::npos) << text;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, NumberFieldTyped,
+    ::testing::Values(
+        // Either sign is the decimal point, in both locales.
+        TTyped{"C", TKind::Tenths, "0,5", 0.5}, TTyped{"C", TKind::Tenths, "0.5", 0.5},
+        TTyped{"de_DE", TKind::Tenths, "0.5", 0.5}, TTyped{"de_DE", TKind::Tenths, "0,5", 0.5},
+        TTyped{"C", TKind::Thousands, "1,5", 1.5}, TTyped{"de_DE", TKind::Thousands, "1.5", 1.5},
+        TTyped{"C", TKind::Thousands, "1234,56", 1234.56}, TTyped{"de_DE", TKind::Thousands, "9999.99", 9999.99},
+        // Trailing zeros are no finer step; a leading "+" is the number.
+        TTyped{"C", TKind::Tenths, "1.50", 1.5}, TTyped{"de_DE", TKind::Tenths, "1,50", 1.5},
+        TTyped{"C", TKind::Hundredths, "2.500", 2.5}, TTyped{"de_DE", TKind::Tenths, "+2,0", 2.0},
+        // Whole numbers with the locale's grouping.
+        TTyped{"de_DE", TKind::Whole, "2.200", 2200}, TTyped{"de_DE", TKind::Whole, "+2200", 2200},
+        TTyped{"de_DE", TKind::Whole, "200.000", 200000}, TTyped{"C", TKind::Whole, "2,200", 2200},
+        TTyped{"C", TKind::Whole, "+15", 15}, TTyped{"de_DE", TKind::Whole10, "1.500", 1500},
+        // Refused and named: finer than the step, beyond the limits, no number in the field's sense.
+        TTyped{"C", TKind::Hundredths, "0.125", std::nullopt}, TTyped{"de_DE", TKind::Hundredths, "0,125", std::nullopt},
+        TTyped{"C", TKind::Tenths, "1.25", std::nullopt}, TTyped{"de_DE", TKind::Tenths, "9,5", std::nullopt},
+        TTyped{"C", TKind::Whole10, "1505", std::nullopt}, TTyped{"C", TKind::Whole10, "5", std::nullopt},
+        TTyped{"de_DE", TKind::Whole, "2.20", std::nullopt}, TTyped{"de_DE", TKind::Whole, "2,200", std::nullopt},
+        TTyped{"C", TKind::Whole, "2.200", std::nullopt}, TTyped{"C", TKind::Whole, "1,5", std::nullopt},
+        TTyped{"de_DE", TKind::Whole, "300.000", std::nullopt}, TTyped{"C", TKind::Tenths, "1,5,0", std::nullopt},
+        TTyped{"de_DE", TKind::Tenths, "1.000,5", std::nullopt}, TTyped{"C", TKind::Whole, "12a", std::nullopt},
+        TTyped{"C", TKind::Tenths, "-", std::nullopt}, TTyped{"de_DE", TKind::Whole, "0", std::nullopt}));
+
+// A refused text met by a step, the wheel or its page switched away is named as at Enter, and the
+// field neither steps from nor keeps it; a number the field takes is stepped from.
+TEST(NumberField, EveryOtherEndOfTheEditNamesARefusedText) {
+  qxtest::TDefaultLocale locale{QLocale::c()};
+  enum class TEnd { Up, PageUp, Down, Wheel, PageSwitch };
+  for (const TEnd end : {TEnd::Up, TEnd::PageUp, TEnd::Down, TEnd::Wheel, TEnd::PageSwitch}) {
+    SCOPED_TRACE(static_cast<int>(end));
+    for (const bool refused : {true, false}) {
+      THostScope scope;
+      QTabWidget tabs;
+      auto* page = new QWidget;
+      auto* form = new QFormLayout(page);
+      QSpinBox* field = NumberSpin(page, 1, 20, 4);
+      form->addRow(QStringLiteral("Zellenzahl"), field);
+      tabs.addTab(page, QStringLiteral("Kanal 1"));
+      auto* other = new QWidget;
+      new QVBoxLayout(other);
+      other->layout()->addWidget(new QPushButton(QStringLiteral("Start"), other));
+      tabs.addTab(other, QStringLiteral("Kanal 2"));
+      tabs.show();
+      tabs.activateWindow();
+      field->setFocus(Qt::OtherFocusReason);
+      QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+      QTest::keyClicks(field, refused ? QStringLiteral("12,") : QStringLiteral("12"));
+      switch (end) {
+        case TEnd::Up: QTest::keyClick(field, Qt::Key_Up); break;
+        case TEnd::PageUp: QTest::keyClick(field, Qt::Key_PageUp); break;
+        case TEnd::Down: QTest::keyClick(field, Qt::Key_Down); break;
+        case TEnd::Wheel: {
+          const QPointF at = QPointF(field->rect().center());
+          QWheelEvent wheel(at, field->mapToGlobal(at), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
+                            Qt::NoScrollPhase, false);
+          QApplication::sendEvent(field, &wheel);
+          break;
+        }
+        case TEnd::PageSwitch: {
+          auto* bar = tabs.tabBar();
+          QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->tabRect(1).center());
+          break;
+        }
+      }
+      QCoreApplication::processEvents();
+      if (refused) {
+        EXPECT_EQ(field->value(), 4);
+        ASSERT_EQ(scope.host.shown.size(), 1u);
+        EXPECT_NE(scope.host.shown[0].text.find("\"Zellenzahl\": 12,"), std::string::npos) << scope.host.shown[0].text;
+      } else {
+        const int stepped = end == TEnd::Up || end == TEnd::Wheel ? 13 : end == TEnd::PageUp ? 20 : end == TEnd::Down ? 11 : 12;
+        EXPECT_EQ(field->value(), stepped);
+        EXPECT_TRUE(scope.host.shown.empty());
+      }
+    }
+  }
+}
