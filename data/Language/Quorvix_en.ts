@@ -1539,6 +1539,10 @@ Please wait until the memory is 100% erased (see log).</translation>
         <source> &gt; Erase-Flash-Progress : </source>
         <translation> &gt; Erase-Flash-Progress : </translation>
     </message>
+    <message>
+        <source>Der GLOG1 überträgt oder löscht gerade: bitte warten, bis es beendet ist. Es wurde nichts gesendet.</source>
+        <translation>The GLOG1 is transferring or clearing: please wait until it has ended. Nothing was sent.</translation>
+    </message>
 </context>
 <context>
     <name>GlobalUtils</name>
@@ -11069,6 +11073,10 @@ Do you want to continue?</translation>
     <message>
         <source>2nd Production-Test finished successful (genauer Text – siehe Kapitel 4)</source>
         <translation>2nd Production-Test finished successful (exact text: see chapter 4)</translation>
+    </message>
+    <message>
+        <source>Es läuft gerade &quot;Daten vom Gerät holen&quot;: bitte warten, bis es beendet ist. Es wurde nichts gesendet.</source>
+        <translation>&quot;Fetching data from the device&quot; is running: please wait until it has ended. Nothing was sent.</translation>
     </message>
 </context>
 </TS>

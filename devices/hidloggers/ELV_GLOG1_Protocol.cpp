@@ -6,6 +6,7 @@
 #include "HidReports.h"
 #include "Log.h"
 #include "Messages.h"
+#include "ProgramState.h"
 #include "ReceiveContext.h"
 #include "SysUtils.h"
 #include "ToolboxPort.h"
@@ -51,6 +52,7 @@ const char* StatusText(int code) {
 
 TQXGLOG1Toolbox::TQXGLOG1Toolbox(IQXReceiveContext& session)
     : shape(DeviceReportShape(session.Device(), GLOG1DefaultShape())),
+      session_(session),
       calibEnd_(Host().CreateTimer()),
       calibStart_(Host().CreateTimer()),
       save_([this](const Bytes& p) { return WriteHidReport(shape, p); }) {
@@ -91,28 +93,44 @@ Bytes TQXGLOG1Toolbox::FactorFrame(const TQXGLOG1Calibration& c) {
   return Payload({0x06, 0xF6, f(0) >> 4, ((f(0) & 0x0F) << 4) | (f(1) >> 8), f(1) & 0xFF, f(2) >> 4, (f(2) & 0x0F) << 4});
 }
 
+bool TQXGLOG1Toolbox::RefusedWhileBusy() const {
+  // While the data transfer (its display held back) or the reset to factory defaults (the pages
+  // locked) runs, a command meanwhile would end it: its answer is taken for the transfer's end.
+  if (view.pagesEnabled && !session_.State().AnzeigeUnterdruecken) return false;
+  ShowMessageBox(TMsgKind::Information,
+                 Tr(QX_TRANSLATE_NOOP("GLOG1", "Der GLOG1 überträgt oder löscht gerade: bitte warten, bis es beendet ist. "
+                                               "Es wurde nichts gesendet.")),
+                 "Quorvix", mbOK);
+  return true;
+}
+
 void TQXGLOG1Toolbox::Read() {
+  if (RefusedWhileBusy()) return;
   Command(ParamCommand(0xF2, 0x08));
   Notify();
 }
 
 void TQXGLOG1Toolbox::GetData() {
+  if (RefusedWhileBusy()) return;
   view.pagesEnabled = false;
   Command(ParamCommand(0xF2, 0x03));
   Notify();
 }
 
 void TQXGLOG1Toolbox::SetClock() {
+  if (RefusedWhileBusy()) return;
   Command(ClockFrame(HostNow()));
   Notify();
 }
 
 void TQXGLOG1Toolbox::EmptyData() {
+  if (RefusedWhileBusy()) return;
   Command(ParamCommand(0xF2, 0x06));
   Notify();
 }
 
 void TQXGLOG1Toolbox::FactoryDefaults() {
+  if (RefusedWhileBusy()) return;
   const std::string question =
       Tr(QX_TRANSLATE_NOOP("GLOG1", "Möchten Sie den GLOG1 in den Auslieferungszustand zurücksetzen?\r\n"
                                     "Dadurch werden alle Einstellungen und Messdaten auf dem Gerät gelöscht.\r\n\r\n"
@@ -125,11 +143,13 @@ void TQXGLOG1Toolbox::FactoryDefaults() {
 }
 
 void TQXGLOG1Toolbox::SetPeriode() {
+  if (RefusedWhileBusy()) return;
   Command(ParamCommand(0xF3, view.rate >= 0 && view.rate <= 3 ? view.rate + 1 : 3));
   Notify();
 }
 
 void TQXGLOG1Toolbox::SetRange() {
+  if (RefusedWhileBusy()) return;
   Command(ParamCommand(0xF4, std::clamp(view.range, 0, 2)));
   Notify();
 }
@@ -140,7 +160,7 @@ void TQXGLOG1Toolbox::SaveCalib() {
                    ok ? Tr(QX_TRANSLATE_NOOP("GLOG1", "Kalibrierung OK !"))
                       : Tr(QX_TRANSLATE_NOOP("GLOG1", "Kalibrierung Fehler !")));
   };
-  if (!CheckPortStatus()) return;
+  if (RefusedWhileBusy() || !CheckPortStatus()) return;
   IToolboxPort* port = ToolboxPort();
   if (!port || !port->Active()) {
     done(false);

@@ -72,11 +72,14 @@ class TQXGLOG1Toolbox : public IToolboxProtocol {
 
  private:
   bool CheckPortStatus();
+  // A transfer or a reset runs (the pages locked): the action is refused with a message.
+  bool RefusedWhileBusy() const;
   bool Command(const Bytes& payload);
   void StatusAdd(const std::string& line) { view.status.push_back(line); }
   void Notify() {
     if (Changed) Changed();
   }
+  IQXReceiveContext& session_;
   bool calibrating_ = false;
   std::unique_ptr<ITimer> calibEnd_;
   std::unique_ptr<ITimer> calibStart_;

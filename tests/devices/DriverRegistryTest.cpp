@@ -7,7 +7,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <initializer_list>
+#include <iterator>
+#include <map>
+#include <regex>
+#include <set>
 #include <vector>
 
 TEST(DriverRegistry, EveryRegisteredCodeCreatesItsDriver) {
@@ -89,4 +95,47 @@ TEST(DriverRegistry, DriversAnswerWhatTheWindowOnceAskedByTypeCode) {
     EXPECT_EQ(dev.IniClusterSize(5), code == 12 ? 77 : 5) << c;
   }
   ActiveSession().FreeDevice();
+}
+
+// A driver that ends a transfer at the cut (it overrides CutTransfer) or tells one runs (it
+// overrides TransferRunning), itself or through a base class of the tree, declares itself a
+// read-out, so that the read-out tables of the program walk it. Found from the driver headers.
+TEST(DriverRegistry, EveryDriverWithATransferDeclaresItselfAReadOut) {
+  namespace fs = std::filesystem;
+  const std::regex classHead(R"(class\s+(\w+)\s*(?:final\s*)?:\s*public\s+(\w+))");
+  std::map<std::string, std::string> base;  // class -> its first base
+  std::set<std::string> transfer;            // classes that override one of the two
+  for (const auto& e : fs::recursive_directory_iterator(fs::path(QX_SOURCE_DIR) / "devices")) {
+    if (e.path().extension() != ".h") continue;
+    std::ifstream in(e.path());
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<std::pair<size_t, std::string>> classes;
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), classHead); it != std::sregex_iterator(); ++it) {
+      base[(*it)[1]] = (*it)[2];
+      classes.push_back({static_cast<size_t>(it->position()), (*it)[1]});
+    }
+    for (const char* mark : {"CutTransfer() override", "TransferRunning() const override"})
+      for (size_t at = text.find(mark); at != std::string::npos; at = text.find(mark, at + 1)) {
+        std::string owner;
+        for (const auto& [pos, name] : classes)
+          if (pos < at) owner = name;
+        ASSERT_FALSE(owner.empty()) << e.path() << ": " << mark;
+        transfer.insert(owner);
+      }
+  }
+  ASSERT_FALSE(transfer.empty());
+  // The iCharger 106B+ shares the B series' bulk handling but its model sends no bulk marks.
+  const std::set<std::string> withoutTransfer = {"TQXiCharger106bPlus"};
+  RegisterAllDevices();
+  int found = 0;
+  for (const TQXDriverDescriptor* d : RegisteredDrivers()) {
+    if (withoutTransfer.count(d->ClassName)) continue;
+    bool hasTransfer = false;
+    for (std::string c = d->ClassName; !c.empty() && !hasTransfer; c = base.count(c) ? base[c] : std::string())
+      hasTransfer = transfer.count(c) > 0;
+    if (!hasTransfer) continue;
+    ++found;
+    EXPECT_TRUE(d->Constants.ReadOut) << d->ClassName << " ends or tells a transfer but is no read-out";
+  }
+  EXPECT_GE(found, static_cast<int>(transfer.size()));
 }

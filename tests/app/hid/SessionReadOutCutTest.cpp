@@ -47,7 +47,7 @@ using namespace hid_devices;
 namespace {
 
 enum class TCut { Start, Middle, InFlight };
-enum class TWay { PortClose, Unplug, OtherDevice, ProgramEnd, Stop, Neu, Oeffnen, History, Drop };
+enum class TWay { PortClose, Unplug, OtherDevice, ProgramEnd, Stop, Neu, Oeffnen, History, Drop, Buttons };
 // The file commands that would clear or replace the channel the read-out fills: refused while it
 // runs, then the read-out is ended by the port's close.
 bool RefusedCommand(TWay w) { return w == TWay::Neu || w == TWay::Oeffnen || w == TWay::History || w == TWay::Drop; }
@@ -63,6 +63,7 @@ const char* WayName(TWay w) {
     case TWay::Oeffnen: return "OeffnenRefused";
     case TWay::History: return "HistoryEntryRefused";
     case TWay::Drop: return "DroppedFileRefused";
+    case TWay::Buttons: return "EveryOtherButton";
     default: return "Stopped";
   }
 }
@@ -590,6 +591,31 @@ void WayOut(TReadOutCut& s, const TReadOut& r, TWay way, const std::string& file
       WayOut(s, r, TWay::PortClose, file);
       return;
     }
+    case TWay::Buttons: {
+      // Every other button of the window clicked while the read-out runs: each is refused with at
+      // most one message or waits its turn; none breaks the read-out. Then the port's close ends
+      // it with every record.
+      const int64_t before = s.Reached();
+      QAbstractButton* own = r.button ? r.button(s) : nullptr;
+      const bool hasWindow = ToolboxDescriptor(ActiveSession().Device()->DeviceType) != nullptr;
+      if (TQXToolboxFrame* w = hasWindow ? s.Window() : nullptr) {
+        w->show();
+        for (QAbstractButton* b : w->findChildren<QAbstractButton*>()) {
+          if (b == own || !b->isVisible() || !b->isEnabled() || b == w->ButtonSchliessen) continue;
+          SCOPED_TRACE(b->objectName().toStdString() + " \"" + b->text().toStdString() + "\"");
+          s.TakeMessages();
+          b->click();
+          s.Settle();
+          EXPECT_LE(s.TakeMessages().size(), 1u);
+          EXPECT_EQ(s.Reached(), before) << "records lost";
+          EXPECT_TRUE(ActiveSession().State().AnzeigeUnterdruecken || ActiveSession().Device()->TransferRunning())
+              << "the click ended the read-out";
+          if (!w->isVisible()) w->show();
+        }
+      }
+      WayOut(s, r, TWay::PortClose, file);
+      return;
+    }
   }
   s.Settle();
 }
@@ -767,8 +793,8 @@ std::vector<TToolboxLifeRow> Rows() {
     for (TCut cut : {TCut::Start, TCut::Middle, TCut::InFlight}) {
       if (cut == TCut::InFlight && r.flight == 0) continue;
       for (TWay way : {TWay::PortClose, TWay::Unplug, TWay::OtherDevice, TWay::ProgramEnd, TWay::Stop, TWay::Neu,
-                       TWay::Oeffnen, TWay::History, TWay::Drop})
-        if ((way != TWay::Stop || r.stop) && (!RefusedCommand(way) || cut == TCut::Middle))
+                       TWay::Oeffnen, TWay::History, TWay::Drop, TWay::Buttons})
+        if ((way != TWay::Stop || r.stop) && ((!RefusedCommand(way) && way != TWay::Buttons) || cut == TCut::Middle))
           add(name + "_" + CutName(cut) + "_" + WayName(way), r.device, r.peer, {d->ClassName, cut, way});
     }
   }
