@@ -171,7 +171,7 @@ using namespace cac1;
 // lines and the temperatures, and with the parameter block when the tick asks for it; answers
 // between the ticks come through the receive path as the port hands them on.
 struct TypingRig {
-  qxtest::TDefaultLocale locale{QLocale::c()};
+  qxtest::TDefaultLocale locale;
   TFakeHost host;
   std::unique_ptr<TQXReceiveHarness> rx;
   std::unique_ptr<TFakeSerialPeer> peer;
@@ -183,7 +183,7 @@ struct TypingRig {
   Words k2{.cell = 2, .mode = 1, .count = 4, .cycles = 0, .charge = 500, .discharge = 300, .seconds = 0};
 
   // With the port closed the window is shown before anything was read back.
-  explicit TypingRig(bool portOpen = true) {
+  explicit TypingRig(bool portOpen = true, const QLocale& userLocale = QLocale::c()) : locale(userLocale) {
     SetHost(&host);
     rx = std::make_unique<TQXReceiveHarness>(70);
     if (!portOpen) ActiveSession().State().PortStatus = 0;
@@ -277,6 +277,31 @@ TEST(CAC1Typing, EmptiedCellCountTakesWhatIsTypedAfterATick) {
   rig.w->K[0].Zeit->setFocus();
   EXPECT_EQ(rig.NextTick(), "F01\rF02\rF00\rF41101010C01\r");
   EXPECT_EQ(box->text().toStdString(), "12");
+}
+
+// Channel 1's charge current typed key by key as users type it, under the C and the German
+// locale, either decimal sign: the write that follows carries the current typed, in mA.
+TEST(CAC1Typing, EitherDecimalSignWritesTheCurrentTyped) {
+  for (const char* name : {"C", "de_DE"}) {
+    SCOPED_TRACE(name);
+    const struct {
+      const char* typed;
+      int mA;
+    } cases[] = {{"0,5", 500}, {"0.5", 500}, {"1,50", 1500}, {"1.50", 1500}, {"2", 2000}, {"8,0", 8000}, {"0.1", 100}};
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.typed);
+      TypingRig rig(true, QLocale(QString::fromLatin1(name)));
+      QDoubleSpinBox* box = rig.w->K[0].Ladestrom;
+      rig.Edit(box);
+      QTest::keyClicks(box, c.typed);
+      QTest::keyClick(box, Qt::Key_Return);
+      const Bytes sent = rig.NextTick();
+      const size_t at = sent.find("F4110201");
+      ASSERT_NE(at, Bytes::npos) << sent;
+      EXPECT_EQ(std::stoi(sent.substr(at + 8, 4), nullptr, 16), c.mA) << sent;
+      EXPECT_TRUE(rig.host.shown.empty()) << rig.host.shown.front().text;
+    }
+  }
 }
 
 // A number typed with a tick between its keys: the ticks in the middle of the typing write

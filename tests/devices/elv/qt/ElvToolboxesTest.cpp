@@ -1,6 +1,7 @@
 // The ALM and DPS toolbox windows: model-dependent controls, the state their protocols report,
 // and the clicks passed on. With QX_SCREENSHOT_DIR set to a folder, the windows are saved there.
 #include "ALM_Toolbox.h"
+#include "DefaultLocale.h"
 #include "AllDevices.h"
 #include "DPS_Toolbox.h"
 #include "DeviceUtils.h"
@@ -19,6 +20,7 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTest>
 
 namespace {
 
@@ -162,4 +164,48 @@ TEST_F(ElvToolboxes, DpsShowsTheStatusAndSetsValues) {
   EXPECT_TRUE(w.Set_I_Limit->isEnabled());
   EXPECT_EQ(port.written.size(), 8u);
   EXPECT_EQ(w.Kalibrieren->text().toStdString(), "Spannung Kalibrieren [1.000]");
+}
+
+// The ALM's capacity typed key by key (the charger keeps tens of mAh): a number the charger holds
+// goes out as typed, in the German grouping too; one it cannot hold is named and nothing is sent.
+TEST_F(ElvToolboxes, AlmCapacityGoesOutAsTypedOrIsRefused) {
+  ActiveSession().CreateDevice(86, DeviceTypeToName(86));
+  TQXAlmProtocol p(ActiveSession(), host);
+  for (const char* name : {"C", "de_DE"}) {
+    SCOPED_TRACE(name);
+    qxtest::TDefaultLocale locale{QLocale(QString::fromLatin1(name))};
+    TForm_ELV_ALM_Toolbox w(&owner, ActiveSession(), &p, 86);
+    w.show();
+    w.Zellenzahl->setValue(6);
+    const bool german = std::string(name) == "de_DE";
+    const struct {
+      const char* typed;
+      const char* sent;  // empty: refused
+    } cases[] = {{"1500", "P150,6"}, {"10", "P1,6"}, {"59990", "P5999,6"}, {german ? "1.500" : "1,500", "P150,6"},
+                 {"+2000", "P200,6"}, {"1505", ""}, {"5", ""}, {"60000", ""}};
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.typed);
+      w.Kapazitaet->setValue(1000);
+      w.Kapazitaet->setFocus();
+      QTest::keyClick(w.Kapazitaet, Qt::Key_A, Qt::ControlModifier);
+      QTest::keyClicks(w.Kapazitaet, QString::fromLatin1(c.typed));
+      host.shown.clear();
+      QTest::keyClick(w.Kapazitaet, Qt::Key_Return);
+      QCoreApplication::processEvents();
+      port.written.clear();
+      w.FunktionSetzen->click();
+      host.Advance(1300);
+      const std::string want = c.sent;
+      if (want.empty()) {
+        ASSERT_EQ(host.shown.size(), 1u);
+        EXPECT_NE(host.shown[0].text.find("Kapazität"), std::string::npos) << host.shown[0].text;
+        ASSERT_GE(port.written.size(), 2u);
+        EXPECT_EQ(port.written.at(1), Bytes("\x01P100,6\x04")) << "the refused number went out";
+      } else {
+        EXPECT_TRUE(host.shown.empty()) << host.shown.front().text;
+        ASSERT_GE(port.written.size(), 2u);
+        EXPECT_EQ(port.written.at(1), Bytes("\x01") + want + "\x04");
+      }
+    }
+  }
 }
