@@ -287,21 +287,16 @@ class TQXNumberField : public TSpin, public INumberField {
     if (shown.isEmpty()) shown = QStringLiteral("\"\"");
     const QString lo = this->textFromValue(this->minimum());
     const QString hi = this->textFromValue(this->maximum());
-    if (v == Verdict::Finer) {
-      QString step;
-      if constexpr (kWhole) step = QString::number(step_);
-      else step = this->textFromValue(std::pow(10.0, -this->decimals()));
+    if (v == Verdict::Outside)
+      return lead + QCoreApplication::translate("TQXNumberField", "%1 liegt außerhalb der Grenzen %2 bis %3.").arg(shown, lo, hi);
+    QString step;
+    if constexpr (kWhole) step = QString::number(step_);
+    else step = this->textFromValue(std::pow(10.0, -this->decimals()));
+    if (v == Verdict::Finer)
       return lead + QCoreApplication::translate("TQXNumberField", "%1 nimmt das Gerät nicht: das Feld nimmt Schritte von %2 zwischen %3 und %4.")
                         .arg(shown, step, lo, hi);
-    }
-    if (v == Verdict::NotANumber) {
-      QString step;
-      if constexpr (kWhole) step = QString::number(step_);
-      else step = this->textFromValue(std::pow(10.0, -this->decimals()));
-      return lead + QCoreApplication::translate("TQXNumberField", "%1 ist keine Zahl: das Feld nimmt Schritte von %2 zwischen %3 und %4.")
-                        .arg(shown, step, lo, hi);
-    }
-    return lead + QCoreApplication::translate("TQXNumberField", "%1 liegt außerhalb der Grenzen %2 bis %3.").arg(shown, lo, hi);
+    return lead + QCoreApplication::translate("TQXNumberField", "%1 ist keine Zahl: das Feld nimmt Schritte von %2 zwischen %3 und %4.")
+                      .arg(shown, step, lo, hi);
   }
 
   void Revert() override { this->setValue(this->value()); }

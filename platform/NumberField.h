@@ -1,10 +1,12 @@
 #pragma once
-// The number field of every value that goes to a device. It drops no key: a number outside its
-// limits, or finer than the device takes (more decimals, not a whole step), stays as typed while
-// the edit is open and is taken nowhere. When the edit ends (Enter, the focus leaves, the window
-// closes) such a number is named in a message with the field's caption (and channel) and what the
-// field takes, and the field goes back to its value. Its value changes when the edit ends, never
-// with a key.
+// The number field of every value that goes to a device. It drops no key: a field with decimals
+// reads "," and "." alike as the decimal point, a whole-number field the locale's grouping and a
+// leading "+"; a number outside its limits, finer than the device takes (more decimals than it
+// holds, not a whole step; trailing zeros are no finer), or any other text stays as typed while
+// the edit is open and is taken nowhere. When the edit ends (Enter, the focus leaves, Up, PageUp
+// or the wheel, its page switched away, the window closes) such a text is named in a message with
+// the field's caption (and channel) and what the field takes, and the field goes back to its
+// value. Its value changes when the edit ends, never with a key.
 //
 // A button pressed in the window while such a field's edit is open judges the text shown before
 // the press does anything: a number the field takes becomes the field's value, so the click acts on
