@@ -746,14 +746,20 @@ void TForm_ELV_ALC8500_Toolbox::TakeParamPage() {
     Param_LEEG_Value->setText(QString::fromStdString(FloatToStr(Param_LEEG_Set->value() / 100.0)) + QStringLiteral(" % -dU"));
   if (paramUpdating_ || !protocol_) return;
   TQXALC8500ParamPage p = ALC8500ParamPageOf(protocol_->Params, CheckedType(Param_Select), protocol_->FirmwareMain());
-  p.ESS = Param_ESS_Set->value();
-  p.LEEG = Param_LEEG_Set->value();
-  p.LS = Param_LS_Set->value();
-  p.ES = Param_ES_Set->value();
-  p.ZZ = Param_ZZ_Value->value();
-  p.ZF = Param_ZF_Value->value();
-  p.VP = Param_VP_Value->value();
-  p.LCD = Param_LCDKontrast_Value->value();
+  // A value the charger holds beyond a control's range is shown at the range's end: unless the
+  // user moved that control, the charger's value goes back as it holds it.
+  const auto taken = [](const auto* control, int held) {
+    const bool beyond = held < control->minimum() || held > control->maximum();
+    return beyond && control->value() == std::clamp(held, control->minimum(), control->maximum()) ? held : control->value();
+  };
+  p.ESS = taken(Param_ESS_Set, p.ESS);
+  p.LEEG = taken(Param_LEEG_Set, p.LEEG);
+  p.LS = taken(Param_LS_Set, p.LS);
+  p.ES = taken(Param_ES_Set, p.ES);
+  p.ZZ = taken(Param_ZZ_Value, p.ZZ);
+  p.ZF = taken(Param_ZF_Value, p.ZF);
+  p.VP = taken(Param_VP_Value, p.VP);
+  p.LCD = taken(Param_LCDKontrast_Value, p.LCD);
   ALC8500StoreParamPage(protocol_->Params, p);
 }
 

@@ -172,7 +172,7 @@ TEST(ALC8500Form, PagesRulesAndAStartedChannel) {
 }
 
 // The charger's device parameters as its "g", "h" and "j" answers carry them.
-Bytes ParamAnswer(char letter) {
+Bytes ParamAnswer(char letter, int lcd = 9) {
   Bytes a = Bytes("\x02") + letter;
   if (letter == 'g') {
     for (int mv : {950, 1050, 2950, 3050, 1850}) a += W(mv);
@@ -180,7 +180,7 @@ Bytes ParamAnswer(char letter) {
   } else if (letter == 'h') {
     for (int mv : {1500, 1500, 1500, 1500, 4050, 4000, 4150, 4100, 2400, 2270, 0x1234}) a += W(mv);
   } else {
-    a += W(2400) + B({11}) + W(3650) + W(3500) + B({0x55, 0x66, 9});  // the two further bytes, LCD contrast
+    a += W(2400) + B({11}) + W(3650) + W(3500) + B({0x55, 0x66, lcd});  // the two further bytes, LCD contrast
   }
   return a + "\x03";
 }
@@ -221,6 +221,34 @@ TEST(ALC8500Form, ParameterPageShowsTheReadValuesAndAnEditKeepsTheOthers) {
   EXPECT_EQ(f->Param_ESS_Value->text(), "1050 mV");
   EXPECT_EQ(f->Param_LEEG_Value->text(), "0,21 % -dU");
   EXPECT_EQ(f->Param_ZZ_Value->value(), 13);
+  f->CloseRelease();
+  QApplication::processEvents();
+  ActiveSession().State().PortStatus = 0;
+}
+
+// The charger holds an LCD contrast of 20, beyond the field's 0..15: the field shows 15, and a write
+// after another value was edited sends the charger's 20 back, not the 15 shown.
+TEST(ALC8500Form, AValueHeldBeyondItsFieldGoesBackAsTheChargerHoldsIt) {
+  Rig rig;
+  rig.extra = [](const std::string& c) {
+    return c.size() == 1 && std::string("ghj").find(c[0]) != std::string::npos ? ParamAnswer(c[0], 20) : Bytes();
+  };
+  ActiveSession().State().PortStatus = 2;
+  QWidget owner;
+  auto* f = new TForm_ELV_ALC8500_Toolbox(&owner, ActiveSession(), rig.protocol.get());
+  f->PageControl1->setCurrentIndex(6);
+  f->Show();
+  rig.host.Advance(1000);
+  ASSERT_TRUE(f->Param_Write->isEnabled());
+  EXPECT_EQ(f->Param_LCDKontrast_Value->value(), 15);
+  f->Param_VP_Value->setValue(20);
+  rig.sent.clear();
+  f->Param_Write->click();
+  rig.host.Advance(1000);
+  std::map<char, std::string> written;
+  for (const auto& c : rig.sent) written[c[0]] = c.substr(1);
+  EXPECT_EQ(written['J'], W(2400) + B({11}) + W(3650) + W(3500) + B({0x55, 0x66, 20}));
+  EXPECT_EQ(written['G'], W(950) + W(1050) + W(2950) + W(3050) + W(1850) + B({12, 13, 14, 15, 6, 7, 8, 20, 10, 41, 21}));
   f->CloseRelease();
   QApplication::processEvents();
   ActiveSession().State().PortStatus = 0;
