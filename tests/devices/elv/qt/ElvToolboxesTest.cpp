@@ -138,6 +138,17 @@ TEST_F(ElvToolboxes, DpsShowsTheStatusAndSetsValues) {
   TForm_DPS_Netzteile w(&owner, ActiveSession(), &p);
   EXPECT_EQ(w.U_Limit->maximum(), 80);
   EXPECT_DOUBLE_EQ(w.I_Limit->maximum(), 3.0);
+  // The supply sets the current limit in hundredths of an ampere: "0.125" is named, not cut to 0.12.
+  EXPECT_EQ(w.I_Limit->decimals(), 2);
+  w.show();
+  w.I_Limit->setFocus();
+  QTest::keyClick(w.I_Limit, Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClicks(w.I_Limit, "0.125");
+  host.shown.clear();
+  QTest::keyClick(w.I_Limit, Qt::Key_Return);
+  QCoreApplication::processEvents();
+  ASSERT_EQ(host.shown.size(), 1u);
+  EXPECT_NE(host.shown[0].text.find("0.125 nimmt das Gerät nicht"), std::string::npos) << host.shown[0].text;
   // 12.00 V, 1.5 A, 123.4 W, limits 21 V 2 A 210 W; 06h: remote, output on, all limits chosen.
   const Bytes status("\xEB\x90\x04\xB0\x05\xDC\x12\x34\x08\x34\x07\xD0\x21\x00\x06\x00", 16);
   p.Decode_Status(status);
