@@ -10,6 +10,7 @@
 #include "ReceiveHarness.h"
 #include "Session.h"
 #include "ToolboxPort.h"
+#include "WindowShot.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -58,6 +59,9 @@ TEST(AkkumasterWindow, TheCurrentFieldsTakeWhatTheChargersVariantTakes) {
     QSpinBox* charge = w.Page(0).Ladestrom;
     EXPECT_EQ(charge->maximum(), 500);
     EXPECT_EQ(w.Page(0).Entladestrom->maximum(), 500);
+    w.Pages->setCurrentIndex(0);
+    SaveWindowShot(&w, "AkkumasterC3_hints");
+    w.Pages->setCurrentIndex(1);
     const struct {
       const char* typed;
       int sent;  // -1: refused, the field's value goes out
