@@ -71,6 +71,22 @@ std::string Win1252ToUtf8(const std::string& s) {
   return out;
 }
 
+namespace {
+// The Windows-1252 byte of a code point; false when the code page has none.
+bool Win1252Byte(uint32_t cp, char& byte) {
+  if (cp < 0x80 || (cp >= 0xA0 && cp <= 0xFF)) {
+    byte = static_cast<char>(cp);
+    return true;
+  }
+  for (int k = 0; k < 32; ++k)
+    if (kHigh[k] == cp || (kHigh[k] == 0 && cp == static_cast<uint32_t>(0x80 + k))) {
+      byte = static_cast<char>(0x80 + k);
+      return true;
+    }
+  return false;
+}
+}  // namespace
+
 std::string Utf8ToWin1252(const std::string& s) {
   std::string out;
   out.reserve(s.size());
@@ -82,18 +98,8 @@ std::string Utf8ToWin1252(const std::string& s) {
       continue;
     }
     i += l;
-    if (cp < 0x80 || (cp >= 0xA0 && cp <= 0xFF)) {
-      out += static_cast<char>(cp);
-      continue;
-    }
-    char mapped = '?';
-    for (int k = 0; k < 32; ++k) {
-      if (kHigh[k] == cp || (kHigh[k] == 0 && cp == static_cast<uint32_t>(0x80 + k))) {
-        mapped = static_cast<char>(0x80 + k);
-        break;
-      }
-    }
-    out += mapped;
+    char byte = '?';
+    out += Win1252Byte(cp, byte) ? byte : '?';
   }
   return out;
 }
@@ -104,10 +110,8 @@ std::string EncodeFileText(const std::string& utf8) {
     uint32_t cp = 0;
     const size_t l = DecodeOne(utf8, i, cp);
     i += l ? l : 1;
-    if (cp < 0x80 || (cp >= 0xA0 && cp <= 0xFF)) continue;
-    bool mapped = false;
-    for (int k = 0; k < 32 && !mapped; ++k) mapped = kHigh[k] == cp || (kHigh[k] == 0 && cp == static_cast<uint32_t>(0x80 + k));
-    if (!mapped) return utf8;
+    char byte;
+    if (!Win1252Byte(cp, byte)) return utf8;
   }
   return Utf8ToWin1252(utf8);
 }
