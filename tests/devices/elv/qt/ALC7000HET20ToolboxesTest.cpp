@@ -3,6 +3,7 @@
 // the walk's timers. With
 // QX_SCREENSHOT_DIR set to a folder, each window is also saved there as a picture.
 #include "ALC7000_Toolbox.h"
+#include "DefaultLocale.h"
 #include "ElvLink.h"
 #include "Session.h"
 #include "DeviceUtils.h"
@@ -18,6 +19,7 @@
 #include <QEvent>
 #include <QComboBox>
 #include <QLabel>
+#include <QLocale>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSpinBox>
@@ -278,3 +280,65 @@ TEST_F(ALC7000HET20Toolboxes, ALC7000WaitingSetzenGoesOutAsSetAndAChoiceStaysUnt
 }
 
 }  // namespace
+
+// Each number field of a channel page typed key by key as users type it, under the C and the
+// German locale: the command built for "Setzen", decoded, carries the number typed (capacity in
+// tens of mAh, currents in mA, cells); a number the charger cannot take is named and not taken.
+TEST_F(ALC7000HET20Toolboxes, ALC7000FieldsReachTheCommandsAsTyped) {
+  for (const char* name : {"C", "de_DE"}) {
+    SCOPED_TRACE(name);
+    qxtest::TDefaultLocale locale{QLocale(QString::fromLatin1(name))};
+    const bool german = std::string(name) == "de_DE";
+    TQXALC7000Link link(host);
+    std::vector<Bytes> written;
+    TRecordingPort port;
+    port.out = &written;
+    SetToolboxPort(&port);
+    auto* w = new TForm_ELV_ALC7000_Toolbox(&owner, ActiveSession(), &link);
+    w->show();
+    link.Table().SetPosition(TQXALC7000Link::kEntries - 1);
+    link.SendeSequenz();  // the first read-out ends: the pages are free
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    const struct {
+      const char* field;
+      const char* typed;
+      int want;   // the value the command carries; -1: refused
+      int entry;  // of channel 1
+    } cases[] = {{"Kapazitaet", "1500", 150, 12},       {"Kapazitaet", german ? "2.200" : "2,200", 220, 12},
+                 {"Kapazitaet", "+90", 9, 12},         {"Kapazitaet", "1505", -1, 12},
+                 {"Ladestrom", "3500", 3500, 10},      {"Ladestrom", "3501", -1, 10},
+                 {"Entladestrom", "1", 1, 11},         {"Zellen", "20", 20, 9},
+                 {"Zellen", "21", -1, 9}};
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(c.field) + " " + c.typed);
+      TForm_ELV_ALC7000_Toolbox::ChannelPage& p = w->Page(0);
+      QSpinBox* field = std::string(c.field) == "Kapazitaet"  ? p.Kapazitaet
+                        : std::string(c.field) == "Ladestrom" ? p.Ladestrom
+                        : std::string(c.field) == "Entladestrom" ? p.Entladestrom
+                                                                 : p.Zellen;
+      field->setValue(field->minimum());
+      field->setFocus();
+      QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+      QTest::keyClicks(field, QString::fromLatin1(c.typed));
+      host.shown.clear();
+      QTest::keyClick(field, Qt::Key_Return);
+      QCoreApplication::processEvents();
+      link.SetSendStrings();
+      const Bytes cmd = link.Entry(c.entry).cmd;
+      ASSERT_GE(cmd.size(), 3u);
+      const int carried = cmd.size() >= 4 ? (static_cast<uint8_t>(cmd[2]) << 8) | static_cast<uint8_t>(cmd[3])
+                                          : static_cast<uint8_t>(cmd[2]);
+      if (c.want < 0) {
+        EXPECT_EQ(host.shown.size(), 1u);
+        EXPECT_NE(carried * (std::string(c.field) == "Kapazitaet" ? 10 : 1), std::atoi(c.typed)) << "taken";
+      } else {
+        EXPECT_TRUE(host.shown.empty()) << host.shown.front().text;
+        EXPECT_EQ(carried, c.want);
+      }
+    }
+    w->Form_Close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    SetToolboxPort(nullptr);
+  }
+}
