@@ -1540,8 +1540,12 @@ Please wait until the memory is 100% erased (see log).</translation>
         <translation> &gt; Erase-Flash-Progress : </translation>
     </message>
     <message>
-        <source>Der GLOG1 überträgt oder löscht gerade: bitte warten, bis es beendet ist. Es wurde nichts gesendet.</source>
-        <translation>The GLOG1 is transferring or clearing: please wait until it has ended. Nothing was sent.</translation>
+        <source>Übertrage die gespeicherten Messdaten</source>
+        <translation>Transfer the stored measurements</translation>
+    </message>
+    <message>
+        <source>Werkseinstelllungen setzen</source>
+        <translation>Restore factory settings</translation>
     </message>
 </context>
 <context>
@@ -1814,6 +1818,10 @@ Please wait until the memory is 100% erased (see log).</translation>
     <message>
         <source>Fehler bei Öffnen des ComPorts!</source>
         <translation>Error opening the port!</translation>
+    </message>
+    <message>
+        <source>Es läuft gerade &quot;%1&quot;: bitte warten, bis es beendet ist. Es wurde nichts gesendet.</source>
+        <translation>&quot;%1&quot; is running: please wait until it has ended. Nothing was sent.</translation>
     </message>
 </context>
 <context>
@@ -8554,10 +8562,6 @@ Please transfer the whole database from the charger first.</translation>
         <source>Datenbank lesen</source>
         <translation>Read database</translation>
     </message>
-    <message>
-        <source>Es läuft gerade &quot;%1&quot;: bitte warten, bis es beendet ist. Es wurde nichts gesendet.</source>
-        <translation>&quot;%1&quot; is running: please wait until it has ended. Nothing was sent.</translation>
-    </message>
 </context>
 <context>
     <name>TQXAkkumasterC5Link</name>
@@ -11073,10 +11077,6 @@ Do you want to continue?</translation>
     <message>
         <source>2nd Production-Test finished successful (genauer Text – siehe Kapitel 4)</source>
         <translation>2nd Production-Test finished successful (exact text: see chapter 4)</translation>
-    </message>
-    <message>
-        <source>Es läuft gerade &quot;Daten vom Gerät holen&quot;: bitte warten, bis es beendet ist. Es wurde nichts gesendet.</source>
-        <translation>&quot;Fetching data from the device&quot; is running: please wait until it has ended. Nothing was sent.</translation>
     </message>
 </context>
 </TS>

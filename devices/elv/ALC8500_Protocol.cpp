@@ -460,8 +460,7 @@ std::string TQXALC8500Protocol::Running() const {
 std::string TQXALC8500Protocol::RefusedWhileRunning() const {
   const std::string running = Running();
   if (running.empty()) return "";
-  return Substitute(TranslateText("TQXALC8500Protocol", "Es läuft gerade \"%1\": bitte warten, bis es beendet ist. Es wurde nichts gesendet."),
-                    {running});
+  return ::RefusedWhileRunning(running);
 }
 
 std::string TQXALC8500Protocol::CanStart(int n) const {

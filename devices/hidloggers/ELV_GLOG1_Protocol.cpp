@@ -98,8 +98,8 @@ bool TQXGLOG1Toolbox::RefusedWhileBusy() const {
   // locked) runs, a command meanwhile would end it: its answer is taken for the transfer's end.
   if (view.pagesEnabled && !session_.State().AnzeigeUnterdruecken) return false;
   ShowMessageBox(TMsgKind::Information,
-                 Tr(QX_TRANSLATE_NOOP("GLOG1", "Der GLOG1 überträgt oder löscht gerade: bitte warten, bis es beendet ist. "
-                                               "Es wurde nichts gesendet.")),
+                 ::RefusedWhileRunning(view.pagesEnabled ? Tr(QX_TRANSLATE_NOOP("GLOG1", "Übertrage die gespeicherten Messdaten"))
+                                                         : Tr(QX_TRANSLATE_NOOP("GLOG1", "Werkseinstelllungen setzen"))),
                  "Quorvix", mbOK);
   return true;
 }

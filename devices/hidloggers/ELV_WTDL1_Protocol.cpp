@@ -32,7 +32,6 @@ const char* const kText13 = QX_TRANSLATE_NOOP("WTDL1", "3min Modus");
 const char* const kText14 = QX_TRANSLATE_NOOP("WTDL1", "1min Modus");
 const char* const kText15 = QX_TRANSLATE_NOOP("WTDL1", "Temp : ");
 const char* const kText16 = QX_TRANSLATE_NOOP("WTDL1", "Lösche Flash : ");
-const char* const kText17 = QX_TRANSLATE_NOOP("WTDL1", "Es läuft gerade \"Daten vom Gerät holen\": bitte warten, bis es beendet ist. Es wurde nichts gesendet.");
 
 
 }  // namespace
@@ -75,7 +74,7 @@ void TQXWTDL1Toolbox::Send(int item, bool infoOnly) {
   if (!port) return;
   // A read-out runs: another command would close the port under it ("Lesen" while "Senden" waits).
   if (phase_ != TPhase::Idle) {
-    ShowMessageBox(TMsgKind::Information, TranslateText("WTDL1", kText17), "Quorvix", mbOK);
+    ShowMessageBox(TMsgKind::Information, RefusedWhileRunning(TranslateText("WTDL1", kText5)), "Quorvix", mbOK);
     return;
   }
   port->SetPortStatus(0);

@@ -1,6 +1,7 @@
 #include "ToolboxPort.h"
 
 #include "ProgramState.h"
+#include "GlobalUtils.h"
 #include "HostServices.h"
 #include "Log.h"
 #include "Messages.h"
@@ -45,4 +46,9 @@ bool ToolboxCheckPortStatus() {
                  "Quorvix", mbOK);
   SiDevice->LogError("CheckPortStatus -> Aufzeichnung konnte nicht aktiviert werden! Fehler bei Öffnen des ComPorts!");
   return false;
+}
+
+std::string RefusedWhileRunning(const std::string& running) {
+  return Substitute(TranslateText("IToolboxPort", "Es läuft gerade \"%1\": bitte warten, bis es beendet ist. Es wurde nichts gesendet."),
+                    {running});
 }

@@ -78,3 +78,6 @@ bool CutByPortClose();
 // when it still does not, shows "Aufzeichnung konnte nicht aktiviert werden!" and "Fehler bei
 // Öffnen des ComPorts!" and gives false.
 bool ToolboxCheckPortStatus();
+// The message of an action refused while the window's read-out or write `running` (its name, as
+// the window shows it) runs; they share the send path, and one would break the other.
+std::string RefusedWhileRunning(const std::string& running);

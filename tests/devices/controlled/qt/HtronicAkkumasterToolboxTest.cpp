@@ -21,16 +21,6 @@
 
 #include <memory>
 
-namespace {
-
-Bytes B(std::initializer_list<int> v) {
-  Bytes b;
-  for (int x : v) b += static_cast<char>(x);
-  return b;
-}
-
-}  // namespace
-
 TEST(AkkumasterWindow, TheCurrentFieldsTakeWhatTheChargersVariantTakes) {
   qxtest::TDefaultLocale locale{QLocale::c()};
   TFakeHost host;
