@@ -321,6 +321,13 @@ class TQXNumberField : public TSpin, public INumberField {
     if (v == Verdict::Takes) this->interpretText();
     TSpin::stepBy(steps);
   }
+  // At a limit the spin box would not step at all and keep a refused text open without a word:
+  // such a text lets every step through to stepBy, which names it.
+  QAbstractSpinBox::StepEnabled stepEnabled() const override {
+    const Verdict v = Judge();
+    if (v != Verdict::Same && v != Verdict::Takes) return QAbstractSpinBox::StepUpEnabled | QAbstractSpinBox::StepDownEnabled;
+    return TSpin::stepEnabled();
+  }
   // Its page switched away: the spin box would put the value back before the focus leaves.
   void hideEvent(QHideEvent* e) override {
     EndEdit();

@@ -6556,6 +6556,14 @@ Device and port settings cannot be stored, recordings cannot be saved. Please ch
         <source> Externe Eingänge umrechnen </source>
         <translation> Convert external inputs </translation>
     </message>
+    <message>
+        <source>%1 Offset</source>
+        <translation>%1 offset</translation>
+    </message>
+    <message>
+        <source>%1 Faktor</source>
+        <translation>%1 factor</translation>
+    </message>
 </context>
 <context>
     <name>TForm_PegasusProfi02_ToolBox</name>
@@ -7421,6 +7429,14 @@ the memory is cleared at every start (only the last flight is kept).</translatio
     <message>
         <source> Externe Eingänge umrechnen </source>
         <translation> Convert external inputs </translation>
+    </message>
+    <message>
+        <source>%1 Offset</source>
+        <translation>%1 offset</translation>
+    </message>
+    <message>
+        <source>%1 Faktor</source>
+        <translation>%1 factor</translation>
     </message>
 </context>
 <context>

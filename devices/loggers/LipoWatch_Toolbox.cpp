@@ -35,7 +35,7 @@ TForm_LipoWatch_Toolbox::TForm_LipoWatch_Toolbox(QWidget* owner, IQXReceiveConte
   SettingsLayout->addRow(tr(" Autostart "), CheckBoxAutostartUAbsinken);
   auto* s = new QHBoxLayout;
   CheckBoxAutostart_s = new QCheckBox(tr("Autostart nach: "), p);
-  SpinEditAutostartSekunden = NumberSpin(p, 15, 90, 15);
+  SpinEditAutostartSekunden = NumberSpin(p, 15, 90, 15, nullptr, 5);  // the logger holds 5 s steps
   SpinEditAutostartSekunden->setSuffix(" s");
   s->addWidget(CheckBoxAutostart_s);
   s->addWidget(SpinEditAutostartSekunden);
@@ -88,6 +88,8 @@ TForm_LipoWatch_Toolbox::TForm_LipoWatch_Toolbox(QWidget* owner, IQXReceiveConte
   name->setObjectName(QStringLiteral("EditA1Name"));
   off->setObjectName(QStringLiteral("EditA1Offset"));
   fak->setObjectName(QStringLiteral("EditA1Faktor"));
+  SetNumberCaption(off, tr("%1 Offset").arg(QStringLiteral("A1")));
+  SetNumberCaption(fak, tr("%1 Faktor").arg(QStringLiteral("A1")));
   auto* unit = new QLineEdit(c);
   auto* row = new QHBoxLayout;
   row->addWidget(check);

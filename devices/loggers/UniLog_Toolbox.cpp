@@ -243,6 +243,11 @@ QGroupBox* TForm_UniLog_Toolbox::BuildInputsGroup(QWidget* c) {
     grid->addWidget(unit[k], k, 4);
   }
   const std::string stem[4] = {"Rpm", "A1", "A2", "A3"};
+  // The columns have no heading: each field's messages name its input.
+  for (int k = 0; k < 4; ++k) {
+    SetNumberCaption(off[k], tr("%1 Offset").arg(QString::fromLatin1(kUniLogInputs[k])));
+    SetNumberCaption(fak[k], tr("%1 Faktor").arg(QString::fromLatin1(kUniLogInputs[k])));
+  }
   for (int k = 0; k < 4; ++k)
     BindBool(stem[k] + "Checked", check[k], [d, k] { return d() && d()->Calc.Checked[k]; },
              [d, k](bool v) { if (d()) d()->Calc.Checked[k] = v; });

@@ -120,18 +120,21 @@ INSTANTIATE_TEST_SUITE_P(
         TTyped{"C", TKind::Tenths, "-", std::nullopt}, TTyped{"de_DE", TKind::Whole, "0", std::nullopt}));
 
 // A refused text met by a step, the wheel or its page switched away is named as at Enter, and the
-// field neither steps from nor keeps it; a number the field takes is stepped from.
+// field neither steps from nor keeps it, also while it stands at a limit (where the spin box itself
+// would not step); a number the field takes is stepped from.
 TEST(NumberField, EveryOtherEndOfTheEditNamesARefusedText) {
   qxtest::TDefaultLocale locale{QLocale::c()};
   enum class TEnd { Up, PageUp, Down, Wheel, PageSwitch };
-  for (const TEnd end : {TEnd::Up, TEnd::PageUp, TEnd::Down, TEnd::Wheel, TEnd::PageSwitch}) {
-    SCOPED_TRACE(static_cast<int>(end));
+  for (const TEnd end : {TEnd::Up, TEnd::PageUp, TEnd::Down, TEnd::Wheel, TEnd::PageSwitch})
+  for (const int start : {4, 20, 1}) {
+    SCOPED_TRACE(std::to_string(static_cast<int>(end)) + " from " + std::to_string(start));
     for (const bool refused : {true, false}) {
+      if (!refused && start != 4) continue;
       THostScope scope;
       QTabWidget tabs;
       auto* page = new QWidget;
       auto* form = new QFormLayout(page);
-      QSpinBox* field = NumberSpin(page, 1, 20, 4);
+      QSpinBox* field = NumberSpin(page, 1, 20, start);
       form->addRow(QStringLiteral("Zellenzahl"), field);
       tabs.addTab(page, QStringLiteral("Kanal 1"));
       auto* other = new QWidget;
@@ -162,7 +165,7 @@ TEST(NumberField, EveryOtherEndOfTheEditNamesARefusedText) {
       }
       QCoreApplication::processEvents();
       if (refused) {
-        EXPECT_EQ(field->value(), 4);
+        EXPECT_EQ(field->value(), start);
         ASSERT_EQ(scope.host.shown.size(), 1u);
         EXPECT_NE(scope.host.shown[0].text.find("\"Zellenzahl\": 12,"), std::string::npos) << scope.host.shown[0].text;
       } else {

@@ -1,6 +1,6 @@
 #pragma once
 // Devices behind a pseudo-terminal for the session tests: each answers what the program wrote as
-// the device does (SM loggers, Picolario, UniTest 2, the ELV chargers).
+// the device does (SM loggers, Picolario, UniTest 2, the ELV chargers, the Akkumaster C3 and C4).
 #include "ElvLink.h"
 #include "Picolario_Protocol.h"
 #include "SMLoggerKit.h"
@@ -214,6 +214,51 @@ inline Bytes Alc8500Answer(const Bytes& c) {
     case 'j': return head + W(2300) + '\x05' + W(3600) + W(3450) + Bytes(2, '\0') + '\x0D' + etx;
     default: return head + etx;
   }
+}
+
+// ---- Htronic Akkumaster C3 and C4
+
+// The answers of a charger whose every channel charges 1.5 A: status (11h, active and charging),
+// charge current (21h), charge and voltage (12h), the version block (16h); the start (15h) is
+// accepted, every other command echoed.
+inline Bytes AkkumasterAnswer(uint8_t first) {
+  const int k = first == 0x16 ? 0 : first >> 6;
+  switch (first == 0x16 ? 0x16 : first & 0x3F) {
+    case 0x11: {
+      Bytes a(14, '\0');
+      a[0] = static_cast<char>(first);
+      a[1] = static_cast<char>(0x81);
+      a.replace(10, 2, W(1500));
+      return a;
+    }
+    case 0x21: return Bytes(1, static_cast<char>(first)) + Bytes(2, '\0') + W(1500);
+    case 0x12: {
+      Bytes a(16, '\0');
+      a[0] = static_cast<char>(first);
+      a.replace(3, 2, W(50 + k));
+      a.replace(5, 2, W(2000));
+      return a;
+    }
+    case 0x16: return Bytes{0x16, 1, 5, 24, 12, 0x07, static_cast<char>(0xEA), 1, 0, 0, 0};
+    case 0x15: return Bytes{static_cast<char>(first), 0};
+    default: return Bytes(1, static_cast<char>(first));
+  }
+}
+
+// A C3 or C4 at the far end: one answer per request (the 14h and 24h blocks are 11 and 5 bytes).
+inline TToolboxPeer AkkumasterPeer() {
+  return [](Bytes& pending) {
+    Bytes out;
+    while (!pending.empty()) {
+      const uint8_t first = static_cast<uint8_t>(pending[0]);
+      const uint8_t code = first == 0x16 ? 0x16 : first & 0x3F;
+      const size_t length = code == 0x14 ? 11 : code == 0x24 ? 5 : 1;
+      if (pending.size() < length) break;
+      pending.erase(0, length);
+      out += AkkumasterAnswer(first);
+    }
+    return out;
+  };
 }
 
 }  // namespace device_peers

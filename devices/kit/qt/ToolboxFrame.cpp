@@ -88,6 +88,7 @@ void TQXToolboxFrame::BindInteger(const std::string& param, QSpinBox* control, s
                 [control](const TQXOptionValue& v) { control->setValue(std::get<int32_t>(v)); }});
   control->setProperty(kOptionProperty, QString::fromStdString(param));
   connect(control, &QSpinBox::valueChanged, this, [this] { VorgabewertChange(); });
+  OfferWhileTyped(control);
 }
 
 void TQXToolboxFrame::BindBool(const std::string& param, QCheckBox* control, std::function<bool()> field,
@@ -108,6 +109,18 @@ void TQXToolboxFrame::BindFloat(const std::string& param, QDoubleSpinBox* contro
                 [control](const TQXOptionValue& v) { control->setValue(std::get<double>(v)); }});
   control->setProperty(kOptionProperty, QString::fromStdString(param));
   connect(control, &QDoubleSpinBox::valueChanged, this, [this] { VorgabewertChange(); });
+  OfferWhileTyped(control);
+}
+
+// A number field takes its value when the edit ends: "Übernehmen" is offered while a number is
+// typed, so that a press straight after typing takes it (the press ends the edit first), and is
+// judged anew when the edit ends.
+void TQXToolboxFrame::OfferWhileTyped(QAbstractSpinBox* control) {
+  if (auto* edit = control->findChild<QLineEdit*>())
+    connect(edit, &QLineEdit::textEdited, this, [this] {
+      if (ButtonDatenUebernehmen) ButtonDatenUebernehmen->setEnabled(true);
+    });
+  connect(control, &QAbstractSpinBox::editingFinished, this, [this] { VorgabewertChange(); });
 }
 
 void TQXToolboxFrame::BindText(const std::string& param, QLineEdit* control, std::function<std::string()> field,

@@ -28,6 +28,7 @@
 #include <vector>
 
 class QLabel;
+class QAbstractSpinBox;
 class QPushButton;
 class QSlider;
 class QVBoxLayout;
@@ -109,6 +110,7 @@ class TQXToolboxFrame : public QWidget, public IDataSetToolbox {
   void LeseVomDatensatz() override;
   // Run by every option control on change: the apply button follows DatenChanged.
   virtual void VorgabewertChange();
+  void OfferWhileTyped(QAbstractSpinBox* control);
   void ButtonDatenUebernehmenClick();
   void SliderTransparenzChange(int position);
 

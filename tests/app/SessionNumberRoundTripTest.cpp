@@ -1,0 +1,641 @@
+// Every number field of every registered window, typed as a user types it and written as the user
+// writes it: the device chosen with a pseudo-terminal as its port and a device behind it that
+// answers, the window opened from the device menu, then for each field its least value, the value
+// one finest step above it and its greatest, typed key by key with "." and with "," as the decimal
+// point under the C and under the German locale (a whole number also in the German grouping), and
+// the button that writes it pressed (Enter where the field itself writes). The bytes that reached
+// the device, read as the device reads them, give the number typed; an option field's number is
+// what the data set holds after "Übernehmen". A number the field does not take, typed and met by
+// the button, Enter, Up, PageUp, the wheel and a switch of its page, gives one message naming the
+// field and its channel, and nothing reaches the device.
+//
+// The windows are those registered, one per window class: a window added later is walked too, and
+// a field of it that neither is an option nor has a way to read its bytes back here fails.
+#include "ALM_Toolbox.h"
+#include "HtronicAkkumaster_Toolbox.h"
+#include "AlmCodec.h"
+#include "DefaultLocale.h"
+#include "DevicePeers.h"
+#include "DeviceUtils.h"
+#include "ElvLink.h"
+#include "NumberFieldWalk.h"
+#include "QxrFile.h"
+#include "Registry.h"
+#include "SMLoggerEngine.h"
+#include "ShippedDeviceIni.h"
+#include "LogStream.h"
+#include "ToolboxLifeFixture.h"
+#include "ToolboxWindowRegistry.h"
+#include "controllers/ToolboxController.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QComboBox>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QWheelEvent>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <map>
+#include <optional>
+#include <set>
+
+using namespace device_peers;
+
+namespace {
+
+using TField = QAbstractSpinBox;
+using TDecoded = std::optional<double>;
+
+// How the number fields of one window reach the device and how the device reads what they wrote.
+struct TRoundTrip {
+  std::function<TToolboxPeer()> peer;                     // the device behind the port (none: silent)
+  std::function<void(TToolboxLifeSession&)> ready;        // after the window opened: its fields usable
+  std::function<QAbstractButton*(TQXToolboxFrame*, TField*)> send;  // the press that writes (null: Enter)
+  std::function<TDecoded(const Bytes& sent, TField*)> decode;       // the field's value in the bytes
+  int waitMs = 1000, stepMs = 250;                        // how long a write takes on the fake clock
+  std::set<std::string> unreached;                        // "caption|channel" of fields walked elsewhere
+  // Further states of the window (a choice that enables other fields): each is set in turn and the
+  // fields it made reachable are walked.
+  std::vector<std::function<void(TToolboxLifeSession&)>> also;
+  // After a write was read: what ends it (a recording started by the press is stopped).
+  std::function<void(TToolboxLifeSession&, QAbstractButton*)> after;
+};
+
+QString Key(TField* f) { return NumberFieldCaption(f) + QLatin1Char('|') + NumberFieldChannel(f); }
+
+// The channel (1..4) a field's messages name; 0: none.
+int ChannelOf(TField* f) {
+  const QString c = NumberFieldChannel(f);
+  return c.isEmpty() ? 0 : c.right(1).toInt();
+}
+bool Is(TField* f, const char* caption) { return NumberFieldCaption(f) == QString::fromUtf8(caption); }
+
+template <class T>
+T* Named(TQXToolboxFrame* w, const char* name) {
+  return w->findChild<T*>(QString::fromLatin1(name));
+}
+QAbstractButton* ButtonText(TQXToolboxFrame* w, const QString& text, TField* near = nullptr) {
+  // The button whose text starts with `text` (a caption may tell the state: "Setzen - OK") on the
+  // field's page (its closest container holding one).
+  for (QWidget* p = near ? near->parentWidget() : w; p; p = p->parentWidget()) {
+    for (QAbstractButton* b : p->findChildren<QAbstractButton*>())
+      if (b->text().startsWith(text)) return b;
+    if (p == w) break;
+  }
+  return nullptr;
+}
+
+// ---- ELV ALC 7000: "Setzen" writes the channel's page; STX letter channel value ETX, escaped.
+
+// The last command `letter` for channel `k` (0-based) in what was sent: its data bytes.
+std::optional<Bytes> ElvCommand(const Bytes& sent, char letter, int k) {
+  std::optional<Bytes> found;
+  for (size_t s = 0, e; (s = sent.find('\x02', s)) != Bytes::npos && (e = sent.find('\x03', s)) != Bytes::npos; s = e + 1) {
+    const Bytes f = ELVToNormal(sent.substr(s, e - s + 1));
+    if (f.size() >= 4 && f[1] == letter && static_cast<uint8_t>(f[2]) == k) found = f.substr(3, f.size() - 4);
+  }
+  return found;
+}
+int Word(const Bytes& b, size_t at) {
+  return (static_cast<uint8_t>(b[at]) << 8) | static_cast<uint8_t>(b[at + 1]);
+}
+
+Bytes Alc7000Answer(const Bytes& c) {
+  const Bytes stx(1, '\x02'), etx(1, '\x03');
+  switch (c[0]) {
+    case 'a': return stx + '\x00' + etx;  // the channel stands
+    case 'f': return stx + '\x02' + etx;
+    case 'u': return stx + '\x06' + etx;
+    case 't': return stx + '\x00' + etx;
+    case 'i': case 'e': return stx + W(100) + etx;
+    case 'k': return stx + W(10) + etx;
+    case 'w': return stx + W(4100) + W(500) + W(10) + etx;
+    default: return stx + '\x06' + etx;
+  }
+}
+
+TRoundTrip Alc7000() {
+  TRoundTrip r;
+  r.peer = [] { return ElvCharger(Alc7000Answer); };
+  r.ready = [](TToolboxLifeSession& s) { s.Pump(3000, 500); };  // the read-out of the pages
+  r.send = [](TQXToolboxFrame* w, TField* f) { return ButtonText(w, QStringLiteral("Setzen"), f); };
+  r.decode = [](const Bytes& sent, TField* f) -> TDecoded {
+    const int k = ChannelOf(f) - 1;
+    const char letter = Is(f, "Zellenanzahl") ? 'U' : Is(f, "Ladestrom (mA)") ? 'I' : Is(f, "Entladestrom (mA)") ? 'E' : 'K';
+    const std::optional<Bytes> d = ElvCommand(sent, letter, k);
+    if (!d) return std::nullopt;
+    if (letter == 'U') return static_cast<uint8_t>((*d)[0]);
+    const int v = Word(*d, 0);
+    return letter == 'K' ? v * 10.0 : v;  // the charger holds the capacity in tens of mAh
+  };
+  r.waitMs = 3000;
+  r.stepMs = 1000;
+  return r;
+}
+
+// ---- ELV ALM: "Senden" writes the settings as SOH text EOT commands.
+
+TToolboxPeer AlmCharger() {
+  return [](Bytes& pending) {
+    Bytes out;
+    for (size_t e; (e = pending.find('\x04')) != Bytes::npos;) {
+      const std::string cmd = alm::Unframe(pending.substr(0, e + 1));
+      pending.erase(0, e + 1);
+      if (cmd == "k") out += "1\x03";
+    }
+    return out;
+  };
+}
+
+// The last command text starting with `head` (its rest).
+std::optional<std::string> AlmCommand(const Bytes& sent, const std::string& head) {
+  std::optional<std::string> found;
+  for (size_t s = 0, e; (s = sent.find('\x01', s)) != Bytes::npos && (e = sent.find('\x04', s)) != Bytes::npos; s = e + 1) {
+    const std::string c = alm::Unframe(sent.substr(s, e - s + 1));
+    if (c.rfind(head, 0) == 0) found = c.substr(head.size());
+  }
+  return found;
+}
+
+TRoundTrip Alm() {
+  TRoundTrip r;
+  r.peer = AlmCharger;
+  r.ready = [](TToolboxLifeSession& s) {
+    // The manual currents: the choice "Manuell" of "Strom".
+    auto* w = dynamic_cast<TForm_ELV_ALM_Toolbox*>(s.Window());
+    ASSERT_NE(w, nullptr);
+    w->ALMStromVorwahl->setCurrentIndex(4);
+    s.Settle();
+  };
+  r.send = [](TQXToolboxFrame* w, TField*) {
+    return static_cast<QAbstractButton*>(dynamic_cast<TForm_ELV_ALM_Toolbox*>(w)->FunktionSetzen);
+  };
+  r.decode = [](const Bytes& sent, TField* f) -> TDecoded {
+    const std::optional<std::string> p = AlmCommand(sent, "P");
+    if (Is(f, "Kapazität [mAh]") || Is(f, "Zellenzahl")) {
+      if (!p || p->find(',') == std::string::npos) return std::nullopt;
+      const size_t comma = p->find(',');
+      return Is(f, "Zellenzahl") ? std::stod(p->substr(comma + 1)) : std::stod(p->substr(0, comma)) * alm::kCapacityStep;
+    }
+    // A 7010 has one current for both ("IM"); a 9010 sends "IL" and "IE".
+    const bool charge = f->objectName() == QStringLiteral("ALMLadeStromEingabe");
+    std::optional<std::string> c = AlmCommand(sent, "IM");
+    if (!c) c = AlmCommand(sent, charge ? "IL" : "IE");
+    if (!c) return std::nullopt;
+    return std::stod(*c);
+  };
+  r.waitMs = 3000;
+  r.stepMs = 500;
+  r.unreached = {"Entladen|"};  // a current of its own on the ALM 9010 only
+  return r;
+}
+
+// ---- Picolario: the altitude settings are the window's options, taken by their own button.
+
+TRoundTrip Picolario() {
+  TRoundTrip r;
+  r.send = [](TQXToolboxFrame* w, TField*) { return ButtonText(w, QStringLiteral("Einstellungen übernehmen")); };
+  return r;
+}
+
+// ---- SM UniLog and LipoWatch: "Setzen" on the settings page writes the settings frame; the
+// logger keeps it as the settings block it answers, which the driver decodes.
+
+TRoundTrip SMLoggerRow(bool lipo) {
+  TRoundTrip r;
+  r.peer = [lipo] { return SMLogger(lipo); };
+  r.ready = [](TToolboxLifeSession& s) { s.Pump(2000, 500); };
+  r.send = [](TQXToolboxFrame* w, TField* f) -> QAbstractButton* {
+    return f->property("qxOption").isValid() ? nullptr : ButtonText(w, QStringLiteral("Setzen"), f);
+  };
+  r.decode = [lipo](const Bytes& sent, TField* f) -> TDecoded {
+    // The last settings frame written.
+    const Bytes head = lipo ? Bytes("\xC0\x04\x11\x02", 4) : Bytes("\xC0\x03\x02", 3);
+    const size_t at = sent.rfind(head);
+    if (at == Bytes::npos) return std::nullopt;
+    Bytes block(24, '\0');
+    if (lipo) {
+      const Bytes frame = sent.substr(at, 21);
+      if (frame.size() < 21) return std::nullopt;
+      for (size_t i = 1; i < 21; ++i) block[i] = frame[i - 1];  // the block holds the frame one byte on
+      TQXLipoWatchSettings got;
+      DecodeLipoWatchSettings(block, got);
+      return got.AutostartSekunden;
+    }
+    const Bytes d = sent.substr(at + 3, 11);
+    if (d.size() < 11) return std::nullopt;
+    for (int i = 0; i < 6; ++i) block[static_cast<size_t>(10 + i)] = d[static_cast<size_t>(i)];
+    block[18] = d[6];
+    block[19] = d[7];
+    block[20] = d[8];
+    block[21] = d[9];
+    block[4] = static_cast<char>(static_cast<uint8_t>(d[10]) & 0x0F);
+    block[5] = static_cast<char>(static_cast<uint8_t>(d[10]) >> 4);
+    TQXUniLogSettings got;
+    DecodeUniLogSettings(block, got);
+    if (Is(f, "Blatt")) return got.Pole ? TDecoded() : TDecoded(got.Blattzahl);
+    if (Is(f, "Pole")) return got.Pole ? TDecoded(got.Polzahl) : TDecoded();
+    if (Is(f, "Autostart bei")) return got.Startstrom;
+    if (Is(f, "Autostart nach")) return got.AutostartSekunden;
+    if (Is(f, "Getriebe")) return got.Getriebe;
+    if (Is(f, "Limiter")) return got.LimiterWert;
+    return std::nullopt;
+  };
+  r.waitMs = 2000;
+  r.stepMs = 500;
+  if (!lipo)
+    r.also = {[](TToolboxLifeSession& s) {
+      // "Pole" chosen instead of "Blatt".
+      auto* pole = dynamic_cast<QAbstractButton*>(ButtonText(s.Window(), QStringLiteral("Pole")));
+      ASSERT_NE(pole, nullptr);
+      number_walk::BringForward(pole);
+      QTest::mouseClick(pole, Qt::LeftButton);
+    }};
+  return r;
+}
+
+// ---- Htronic Akkumaster C3 and C4: "Daten aufzeichnen" with "PC initiierter Start" writes the
+// channel's program block (14h) and, with repetitions, its repetition block (24h).
+
+// The blocks written, each as the charger takes them: 14h 11 bytes, 24h 5, every other 1.
+std::vector<Bytes> AkkumasterWrites(const Bytes& sent) {
+  std::vector<Bytes> out;
+  for (size_t i = 0; i < sent.size();) {
+    const uint8_t first = static_cast<uint8_t>(sent[i]);
+    const uint8_t code = first == 0x16 ? 0x16 : first & 0x3F;
+    const size_t length = code == 0x14 ? 11 : code == 0x24 ? 5 : 1;
+    if (i + length > sent.size()) break;
+    out.push_back(sent.substr(i, length));
+    i += length;
+  }
+  return out;
+}
+
+TRoundTrip Akkumaster() {
+  TRoundTrip r;
+  r.peer = AkkumasterPeer;
+  r.ready = [](TToolboxLifeSession& s) {
+    s.StartRecording(s.PortName());
+    s.Pump(1000, 250);
+  };
+  r.send = [](TQXToolboxFrame* w, TField* f) { return ButtonText(w, QStringLiteral("Daten aufzeichnen"), f); };
+  r.decode = [](const Bytes& sent, TField* f) -> TDecoded {
+    const int k = ChannelOf(f) - 1;
+    const bool repeat = Is(f, "Wiederholungen") || Is(f, "Wartezeit (Min)") || Is(f, "Speicher");
+    std::optional<Bytes> block;
+    for (const Bytes& b : AkkumasterWrites(sent))
+      if (static_cast<uint8_t>(b[0]) == ((repeat ? 0x24 : 0x14) | (k << 6))) block = b;
+    if (!block) return std::nullopt;
+    const Bytes& b = *block;
+    if (Is(f, "Speicher")) return static_cast<uint8_t>(b[1]);
+    if (Is(f, "Wiederholungen")) return static_cast<uint8_t>(b[2]);
+    if (Is(f, "Wartezeit (Min)")) return Word(b, 3);
+    if (Is(f, "Wartezeit (Tage)")) return static_cast<uint8_t>(b[2]);
+    if (Is(f, "Kapazität (mAh)")) return Word(b, 5);
+    if (Is(f, "Entladestrom (mA)")) return Word(b, 7);
+    if (Is(f, "Ladestrom (mA)")) return Word(b, 9);
+    return std::nullopt;
+  };
+  // The recording the press started stops again.
+  r.after = [](TToolboxLifeSession& s, QAbstractButton* b) {
+    if (b && b->isChecked()) QTest::mouseClick(b, Qt::LeftButton, Qt::NoModifier, b->rect().center());
+    s.Pump(500, 250);
+  };
+  r.waitMs = 1000;
+  r.stepMs = 250;
+  auto onEveryPage = [](const std::function<void(TForm_HtronicAkkumaster_ToolBox::ChannelPage&)>& set) {
+    return [set](TToolboxLifeSession& s) {
+      auto* w = dynamic_cast<TForm_HtronicAkkumaster_ToolBox*>(s.Window());
+      ASSERT_NE(w, nullptr);
+      for (int k = 0; k < 4; ++k) {
+        if (!w->Page(k).ExtraOnOff) break;  // the C3 has one channel
+        number_walk::BringForward(w->Page(k).ExtraOnOff);
+        set(w->Page(k));
+      }
+      s.Settle();
+    };
+  };
+  r.also = {onEveryPage([](auto& p) { QTest::mouseClick(p.ExtraOnOff, Qt::LeftButton); }),
+            onEveryPage([](auto& p) { p.Programmname->setCurrentIndex(6); })};  // forming: its days
+  return r;
+}
+
+// ---- the table: the windows whose fields write to a device, by class
+
+const std::map<std::string, std::function<TRoundTrip()>>& Table() {
+  static const std::map<std::string, std::function<TRoundTrip()>> table = {
+      {"TForm_ELV_ALC7000_Toolbox", Alc7000},
+      {"TForm_ELV_ALM_Toolbox", Alm},
+      {"TForm_Picolario_Toolbox", Picolario},
+      {"TForm_HtronicAkkumasterC3_ToolBox", Akkumaster},
+      {"TForm_HtronicAkkumasterC4_ToolBox", Akkumaster},
+      {"TForm_UniLog_Toolbox", [] { return SMLoggerRow(false); }},
+      {"TForm_LipoWatch_Toolbox", [] { return SMLoggerRow(true); }},
+  };
+  return table;
+}
+
+// ---- the walk
+
+// What the user types for a value: with "." and with "," in a field with decimals; a whole number
+// as it is and in the locale's grouping.
+std::vector<std::pair<QString, double>> TextsOf(TField* field) {
+  std::vector<std::pair<QString, double>> out;
+  const double lo = field->property("minimum").toDouble(), hi = field->property("maximum").toDouble();
+  if (auto* s = qobject_cast<QSpinBox*>(field)) {
+    const int step = std::max(1, s->singleStep());
+    std::vector<int> values = {s->minimum(), s->minimum() + step, s->maximum()};
+    if (values[1] > s->maximum()) values.erase(values.begin() + 1);
+    for (const int v : values) {
+      out.push_back({QString::number(v), v});
+      const QString grouped = s->locale().toString(v);
+      if (grouped != QString::number(v) && !s->locale().groupSeparator().isEmpty()) out.push_back({grouped, v});
+    }
+  } else if (auto* d = qobject_cast<QDoubleSpinBox*>(field)) {
+    const int n = d->decimals();
+    const double unit = std::pow(10.0, -n);
+    std::vector<double> values = {lo, lo + unit, hi};
+    if (values[1] > hi + unit / 2) values.erase(values.begin() + 1);
+    for (const double v : values) {
+      const QString point = QString::number(v, 'f', n);
+      out.push_back({point, v});
+      if (n > 0) out.push_back({QString(point).replace(QLatin1Char('.'), QLatin1Char(',')), v});
+    }
+  }
+  return out;
+}
+
+double UnitOf(TField* field) {
+  if (auto* d = qobject_cast<QDoubleSpinBox*>(field)) return std::pow(10.0, -d->decimals());
+  return 1;
+}
+
+// An option field's value as the data set shown holds it after "Übernehmen".
+TDecoded OptionValue(TField* field) {
+  const TQXLogMemoryStream* s = ActiveSession().Stream(ActiveSession().Device()->CurrentChannel);
+  if (!s || s->DataSetCount() == 0 || s->ShownDataSet < 0) return std::nullopt;
+  std::string kept;
+  if (!StringListValue(s->DataSet[static_cast<size_t>(s->ShownDataSet)]->Parameters,
+                       field->property("qxOption").toString().toStdString(), kept))
+    return std::nullopt;
+  std::replace(kept.begin(), kept.end(), ',', '.');
+  try {
+    return std::stod(kept);
+  } catch (...) {
+    return std::nullopt;
+  }
+}
+
+// The registered windows, one per class with a device file of its own, found at run time (the
+// registry is filled by the session, not when the tests are listed).
+std::vector<const TQXDriverDescriptor*> Windows() {
+  RegisterAllDevices();
+  std::vector<const TQXDriverDescriptor*> out;
+  for (const TQXDriverDescriptor* d : ShippedToolboxDrivers())
+    if (d->Toolbox.ClassName != "TForm_Akkumatik_Toolbox") out.push_back(d);  // every button judges every field
+  return out;
+}
+constexpr int kMaxWindows = 36;
+
+// Row n walks the n-th registered window.
+class NumberRoundTrip : public TToolboxLifeSession {
+ protected:
+  int Index() const { return std::stoi(GetParam().name.substr(6)); }
+  const TQXDriverDescriptor* Driver() const {
+    const std::vector<const TQXDriverDescriptor*> all = Windows();
+    return Index() < static_cast<int>(all.size()) ? all[static_cast<size_t>(Index())] : nullptr;
+  }
+  std::vector<std::string> DeviceFiles() const override {
+    std::vector<std::string> files{kOtherDevice};
+    if (const TQXDriverDescriptor* d = Driver()) files.push_back(DeviceTypeToName(d->Codes.front()));
+    return files;
+  }
+  void SetUp() override {
+    TSessionFixture::SetUp();
+    if (HasFatalFailure() || !Driver()) return;
+    Choose(DeviceTypeToName(Driver()->Codes.front()));
+    TakeSent();
+  }
+};
+
+std::vector<TToolboxLifeRow> Rows();
+
+}  // namespace
+
+namespace {
+
+// The button that writes the options into the data set.
+QAbstractButton* Uebernehmen(TQXToolboxFrame* w) {
+  if (w->ButtonDatenUebernehmen) return w->ButtonDatenUebernehmen;
+  return w->findChild<QAbstractButton*>(QStringLiteral("ButtonDatenUebernehmen"));
+}
+
+// Presses what writes: the button (clicked as a user clicks) or Enter in the field.
+void Press(QAbstractButton* button, TField* field) {
+  if (button) {
+    QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, button->rect().center());
+  } else {
+    QTest::keyClick(field, Qt::Key_Return);
+  }
+  QCoreApplication::processEvents();
+}
+
+// Windows whose bytes are not read back here yet: their writes are checked byte by byte in their
+// own tests for some fields only. Each stays open until its row is in the table.
+const std::set<std::string> kNotYetWalked = {
+    "TMultiProfi_CAC1_Toolbox",          "TForm_UDP_Toolbox",                 "TForm_DPS_Netzteile",               "TForm_ELV_ALC8500_Toolbox",
+    "TForm_GMVISCommander_ToolBox",      "TForm_PegasusProfi02_ToolBox"};
+
+void WalkWindow(TToolboxLifeSession& s, const std::string& cls) {
+  if (kNotYetWalked.count(cls)) GTEST_SKIP() << cls << ": the round trip of its bytes is not built yet";
+  const auto spec = Table().find(cls);
+  const TRoundTrip rt = spec != Table().end() ? spec->second() : TRoundTrip();
+  if (rt.peer) s.SetPeer(rt.peer());
+  // A data set on the channel, as a recording leaves one: options are written into it.
+  TQXLogMemoryStream* stream = ActiveSession().Stream(ActiveSession().Device()->CurrentChannel);
+  if (stream->DataSetCount() == 0) stream->DataSet.push_back(std::make_unique<TQXDataSet>());
+  stream->ShownDataSet = 0;
+  // A device whose window opens only once it answered (the CellPro) has no number field.
+  if (!s.app->Toolbox().Action()->isEnabled()) return;
+  TQXToolboxFrame* w = s.OpenToolbox();
+  ASSERT_NE(w, nullptr);
+  if (rt.ready) rt.ready(s);
+  if (::testing::Test::HasFatalFailure()) return;
+  s.TakeSent();
+  s.TakeMessages();
+  w->activateWindow();
+  // A message names one field: no two fields of the window share caption and channel.
+  std::set<QString> keys;
+  for (TField* field : w->findChildren<TField*>())
+    EXPECT_TRUE(keys.insert(Key(field)).second) << Key(field).toStdString() << ": two fields named alike";
+  int walked = 0;
+  std::set<TField*> done;
+  for (size_t state = 0; state <= rt.also.size(); ++state) {
+  if (state > 0) {
+    rt.also[state - 1](s);
+    if (::testing::Test::HasFatalFailure()) return;
+    s.TakeSent();
+    s.TakeMessages();
+  }
+  std::set<TField*> reached;
+  for (const QLocale& locale : {QLocale::c(), QLocale(QLocale::German, QLocale::Germany)}) {
+    qxtest::TDefaultLocale guard{locale};
+    w->setLocale(locale);
+    SCOPED_TRACE(locale.name().toStdString() + " state " + std::to_string(state));
+    // The fields by the press that writes them: a page's fields are typed in turn, then written
+    // by one press of its button; a field that writes itself is a group of its own.
+    std::vector<std::pair<QAbstractButton*, std::vector<TField*>>> groups;
+    for (TField* field : w->findChildren<TField*>()) {
+      SCOPED_TRACE(Key(field).toStdString());
+      if (done.count(field) || !number_walk::BringForward(field)) continue;
+      reached.insert(field);
+      const bool option = field->property("qxOption").isValid();
+      if (!option && !rt.decode) {
+        ADD_FAILURE() << "no way to read what this field writes back";
+        continue;
+      }
+      QAbstractButton* button = option ? Uebernehmen(w) : nullptr;
+      if (!button && rt.send) button = rt.send(w, field);
+      auto g = std::find_if(groups.begin(), groups.end(), [&](const auto& e) { return button && e.first == button; });
+      if (g == groups.end()) groups.push_back({button, {field}});
+      else g->second.push_back(field);
+    }
+    const auto decode = [&](TField* field, const Bytes& sent) -> TDecoded {
+      if (field->property("qxOption").isValid()) return OptionValue(field);
+      return rt.decode(sent, field);
+    };
+    for (const auto& [button, fields] : groups) {
+      std::vector<std::vector<std::pair<QString, double>>> texts;
+      size_t rounds = 0;
+      for (TField* f : fields) {
+        texts.push_back(TextsOf(f));
+        rounds = std::max(rounds, texts.back().size());
+      }
+      walked += static_cast<int>(fields.size());
+      for (size_t r = 0; r < rounds; ++r) {
+        std::vector<std::pair<TField*, std::pair<QString, double>>> typed;
+        for (size_t i = 0; i < fields.size(); ++i) {
+          if (r >= texts[i].size() || !number_walk::BringForward(fields[i])) continue;
+          TField* field = fields[i];
+          const auto& [text, value] = texts[i][r];
+          // A field whose press writes a change only: another value first.
+          const bool option = field->property("qxOption").isValid();
+          if ((!button || option) && std::abs(field->property("value").toDouble() - value) < UnitOf(field) / 2) {
+            const double lo = field->property("minimum").toDouble(), hi = field->property("maximum").toDouble();
+            number_walk::Type(field, QString::number(value == lo ? hi : lo, 'f', qobject_cast<QDoubleSpinBox*>(field) ? 3 : 0));
+            Press(button, field);
+            s.Pump(rt.waitMs, rt.stepMs);
+            s.TakeSent();
+          }
+          number_walk::Type(field, text);
+          EXPECT_EQ(number_walk::Bare(field), text) << Key(field).toStdString() << ": a key was dropped";
+          typed.push_back({field, texts[i][r]});
+        }
+        if (typed.empty()) continue;
+        if (button) number_walk::BringForward(button);
+        Press(button, typed.back().first);
+        s.Pump(rt.waitMs, rt.stepMs);
+        const Bytes sent = s.TakeSent();
+        EXPECT_EQ(s.TakeMessages(), std::vector<std::string>());
+        for (const auto& [field, tv] : typed) {
+          SCOPED_TRACE(Key(field).toStdString() + " " + tv.first.toStdString());
+          const TDecoded got = decode(field, sent);
+          if (!got) {
+            ADD_FAILURE() << "nothing of the field reached the device: " << ::testing::PrintToString(sent);
+            continue;
+          }
+          EXPECT_NEAR(*got, tv.second, UnitOf(field) / 2) << "the device got another number";
+        }
+        if (rt.after) {
+          rt.after(s, button);
+          s.TakeSent();
+          EXPECT_EQ(s.TakeMessages(), std::vector<std::string>());
+        }
+      }
+      // A number the field does not take: named once by each end of the edit; nothing is sent.
+      for (TField* field : fields) {
+        SCOPED_TRACE(Key(field).toStdString());
+        if (!number_walk::BringForward(field)) continue;
+        const QString refused = number_walk::RefusedTexts(field).front();
+        const std::string caption = NumberFieldCaption(field).toStdString(), channel = NumberFieldChannel(field).toStdString();
+        const double before = field->property("value").toDouble();
+        auto expectNamed = [&](const char* how) {
+          SCOPED_TRACE(how);
+          QCoreApplication::processEvents();
+          const std::vector<std::string> shown = s.TakeMessages();
+          ASSERT_EQ(shown.size(), 1u) << ::testing::PrintToString(shown);
+          EXPECT_NE(shown[0].find(caption), std::string::npos) << shown[0];
+          EXPECT_NE(shown[0].find(channel), std::string::npos) << shown[0];
+          EXPECT_EQ(field->property("value").toDouble(), before);
+          number_walk::BringForward(field);
+        };
+        number_walk::Type(field, refused);
+        if (button) number_walk::BringForward(button);
+        Press(button, field);
+        expectNamed(button ? "its button" : "Enter");
+        for (const int key : {Qt::Key_Up, Qt::Key_PageUp}) {
+          number_walk::Type(field, refused);
+          QTest::keyClick(field, static_cast<Qt::Key>(key));
+          expectNamed(key == Qt::Key_Up ? "Up" : "PageUp");
+        }
+        number_walk::Type(field, refused);
+        {
+          const QPointF at = field->rect().center();
+          QWheelEvent wheel(at, field->mapToGlobal(at), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
+                            Qt::NoScrollPhase, false);
+          QCoreApplication::sendEvent(field, &wheel);
+        }
+        expectNamed("the wheel");
+        // Its page switched away.
+        QTabWidget* tabs = nullptr;
+        for (QWidget* p = field; p && !p->isWindow() && !tabs; p = p->parentWidget())
+          if (auto* t = p->parentWidget() ? qobject_cast<QTabWidget*>(p->parentWidget()->parentWidget()) : nullptr;
+              t && t->indexOf(p) >= 0)
+            tabs = t;
+        int other = -1;
+        for (int i = 0; tabs && i < tabs->count(); ++i)
+          if (i != tabs->currentIndex() && tabs->isTabEnabled(i) && tabs->isTabVisible(i)) other = i;
+        if (other >= 0) {
+          number_walk::Type(field, refused);
+          tabs->setCurrentIndex(other);
+          expectNamed("its page switched away");
+        }
+      }
+      s.Pump(rt.waitMs, rt.stepMs);
+      EXPECT_EQ(s.TakeSent(), Bytes()) << "a refused number reached the device";
+    }
+  }
+  done.insert(reached.begin(), reached.end());
+  }
+  for (TField* field : w->findChildren<TField*>())
+    if (!done.count(field))
+      EXPECT_TRUE(rt.unreached.count(Key(field).toStdString()) > 0) << Key(field).toStdString() << ": a field the walk cannot reach";
+  std::cout << "[ round trip ] " << cls << ": " << walked << " walks\n";
+}
+
+std::vector<TToolboxLifeRow> Rows() {
+  std::vector<TToolboxLifeRow> rows;
+  for (int i = 0; i < kMaxWindows; ++i) {
+    const std::string n = std::to_string(i);
+    rows.push_back({"Window" + std::string(2 - std::min<size_t>(2, n.size()), '0') + n, "", {}, {}, {}});
+  }
+  return rows;
+}
+
+}  // namespace
+
+TEST_P(NumberRoundTrip, EveryFieldWritesWhatIsTyped) {
+  if (Index() == kMaxWindows - 1) {
+    EXPECT_LE(Windows().size(), static_cast<size_t>(kMaxWindows)) << "more windows than rows: raise kMaxWindows";
+  }
+  const TQXDriverDescriptor* d = Driver();
+  if (!d) return;  // a row for a window yet to come
+  SCOPED_TRACE(d->Toolbox.ClassName);
+  WalkWindow(*this, d->Toolbox.ClassName);
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, NumberRoundTrip, ::testing::ValuesIn(Rows()),
+                         [](const auto& info) { return info.param.name; });
