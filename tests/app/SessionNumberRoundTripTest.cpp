@@ -14,8 +14,14 @@
 #include "ALM_Toolbox.h"
 #include "HtronicAkkumaster_Toolbox.h"
 #include "AlmCodec.h"
+#include "CAC1Lines.h"
 #include "DefaultLocale.h"
 #include "DevicePeers.h"
+#include "FakeUdpCharger.h"
+#include "GraupnerUltraDuoPlus_Protocol.h"
+#include "GraupnerUltraDuoPlus_Toolbox.h"
+#include "UdpSetup.h"
+#include "UdpState.h"
 #include "DeviceUtils.h"
 #include "ElvLink.h"
 #include "NumberFieldWalk.h"
@@ -60,6 +66,11 @@ struct TRoundTrip {
   // Further states of the window (a choice that enables other fields): each is set in turn and the
   // fields it made reachable are walked.
   std::vector<std::function<void(TToolboxLifeSession&)>> also;
+  // Other models of the device (their device names), each in a window of its own: the fields only
+  // they show are walked there.
+  std::vector<std::string> models;
+  // The writes among what was sent (default: all of it; a device polled all the time: not its polls).
+  std::function<Bytes(const Bytes&)> writes;
   // After a write was read: what ends it (a recording started by the press is stopped).
   std::function<void(TToolboxLifeSession&, QAbstractButton*)> after;
 };
@@ -189,7 +200,7 @@ TRoundTrip Alm() {
   };
   r.waitMs = 3000;
   r.stepMs = 500;
-  r.unreached = {"Entladen|"};  // a current of its own on the ALM 9010 only
+  r.models = {"ELV ALM 9010"};  // a discharge current of its own
   return r;
 }
 
@@ -323,6 +334,145 @@ TRoundTrip Akkumaster() {
   return r;
 }
 
+// ---- MultiProfi CAC1: a changed field is written at the next tick as a parameter word
+// ("F411", the word's index, "01", its hex value); the charger keeps it and reads it back.
+
+struct TCac1Charger {
+  // Both channels "Formieren" (every field enabled), NiMH.
+  cac1::Words k[2] = {{.cell = 2, .mode = 2, .count = 6, .cycles = 1, .charge = 1000, .discharge = 500, .seconds = 3600},
+                      {.cell = 2, .mode = 2, .count = 4, .cycles = 1, .charge = 500, .discharge = 300, .seconds = 600}};
+  Bytes Answer(const Bytes& request) {
+    for (size_t at = 0; (at = request.find("F411", at)) != Bytes::npos; at += 4) {
+      const size_t cr = request.find('\r', at);
+      if (cr == Bytes::npos) break;
+      const std::string c = request.substr(at, cr - at);
+      const int index = static_cast<int>(std::stoul(c.substr(4, 2), nullptr, 16));
+      cac1::Words& w = k[index >= 8 ? 1 : 0];
+      const std::string v = c.substr(8);
+      switch (index % 8) {
+        case 0: w.cell = std::stoi(v.substr(0, 2)); w.mode = std::stoi(v.substr(2, 2)); break;
+        case 1: w.count = static_cast<int>(std::stoul(v.substr(0, 2), nullptr, 16)); w.cycles = std::stoi(v.substr(2, 2)); break;
+        case 2: w.charge = static_cast<int>(std::stoul(v, nullptr, 16)); break;
+        case 3: w.discharge = static_cast<int>(std::stoul(v, nullptr, 16)); break;
+        case 4: w.seconds = static_cast<int>(std::stoul(v.substr(0, 4), nullptr, 16)); break;
+      }
+    }
+    Bytes out = cac1::Line({}) + cac1::Line({.channel = '2', .state = 3}) + cac1::TempLine();
+    if (request.find("F401000F") != Bytes::npos) out += cac1::ParamLine(k[0], k[1]);
+    return out;
+  }
+};
+
+// The value a field's parameter word wrote, the word read as the charger reads it.
+TDecoded Cac1Written(const Bytes& sent, TField* f) {
+  const int ch = ChannelOf(f) - 1;
+  const int word = Is(f, "Zyklen") || Is(f, "Zellenzahl") ? 1 : Is(f, "Ladestrom") ? 2 : Is(f, "Entladestrom") ? 3 : 4;
+  const std::string head = "F411" + IntToHex(ch * 8 + word, 2) + "01";
+  const size_t at = sent.rfind(head);
+  if (at == Bytes::npos) return std::nullopt;
+  const std::string v = sent.substr(at + head.size(), 4);
+  if (v.size() < 4) return std::nullopt;
+  if (Is(f, "Zellenzahl")) return static_cast<double>(std::stoul(v.substr(0, 2), nullptr, 16));
+  if (Is(f, "Zyklen")) return std::stoi(v.substr(2, 2));
+  const double n = static_cast<double>(std::stoul(v, nullptr, 16));
+  return word == 4 ? n / 60 : n / 1000;  // seconds to minutes, mA to A
+}
+
+TRoundTrip Cac1() {
+  TRoundTrip r;
+  r.peer = [] {
+    auto charger = std::make_shared<TCac1Charger>();
+    return TToolboxPeer([charger](Bytes& pending) {
+      const size_t end = pending.rfind('\r');
+      if (end == Bytes::npos) return Bytes();
+      const Bytes request = pending.substr(0, end + 1);
+      pending.erase(0, end + 1);
+      return charger->Answer(request);
+    });
+  };
+  r.ready = [](TToolboxLifeSession& s) {
+    if (s.PortStatus() != 2) s.StartRecording(s.PortName());
+    s.Pump(5000, 1000);  // the first ticks read the parameters back
+  };
+  r.decode = Cac1Written;
+  r.writes = [](const Bytes& sent) {
+    Bytes w;
+    for (size_t at = 0; (at = sent.find("F411", at)) != Bytes::npos; at += 4) w += sent.substr(at, sent.find('\r', at) - at + 1);
+    return w;
+  };
+  r.waitMs = 2500;
+  r.stepMs = 1250;
+  return r;
+}
+
+// ---- Ultra Duo Plus: "Einstellungen schreiben" writes the memory shown, its step charge and the
+// user setup; the charger keeps the groups it was sent, read back by the driver's decoders.
+
+TRoundTrip UltraDuoPlus() {
+  TRoundTrip r;
+  auto charger = std::make_shared<std::unique_ptr<TFakeUdpCharger>>();
+  r.peer = [charger] {
+    *charger = std::make_unique<TFakeUdpCharger>(ActiveSession().Device()->DeviceType);
+    // The 500 ms after the opening frame handle no bytes on the fake clock: left unanswered.
+    (*charger)->override = [](const Bytes& payload, TFakeSerialPeer::Answers& answers) {
+      if (payload != "A700") return false;
+      answers.clear();
+      return true;
+    };
+    return TToolboxPeer([charger](Bytes& pending) {
+      Bytes out;
+      for (size_t cr; (cr = pending.find('\r')) != Bytes::npos;) {
+        const Bytes frame = pending.substr(0, cr + 1);
+        pending.erase(0, cr + 1);
+        for (const TFakeSerialPeer::Answer& a : (*charger)->Answer(frame)) out += a.chunk;
+      }
+      return out;
+    });
+  };
+  auto idle = [](TToolboxLifeSession& s) {
+    EXPECT_TRUE(s.WaitFor([] { return !UdpState().OperationRunning(); }, 60000)) << "the operation did not end";
+    s.Settle();
+  };
+  r.ready = [idle](TToolboxLifeSession& s) {
+    auto* w = dynamic_cast<TForm_UDP_Toolbox*>(s.Window());
+    ASSERT_NE(w, nullptr);
+    w->ReadSettings->click();
+    idle(s);
+  };
+  r.send = [](TQXToolboxFrame* w, TField*) -> QAbstractButton* { return dynamic_cast<TForm_UDP_Toolbox*>(w)->WriteSettings; };
+  r.decode = [charger](const Bytes&, TField* f) -> TDecoded {
+    const TFakeUdpCharger& c = **charger;
+    const uint8_t type = ActiveSession().Device()->DeviceType;
+    const QString key = f->objectName();
+    const int item = key.mid(6).toInt();
+    if (key.startsWith(QLatin1String("Mode7"))) {
+      TQXUdpUser u;
+      const bool second = NumberFieldChannel(f) == QStringLiteral("Kanal 2");
+      if (!DecodeUdpUser(second ? c.user2 : c.userSetup, type, second, u)) return std::nullopt;
+      return u.Item[static_cast<size_t>(item)];
+    }
+    const auto* w = dynamic_cast<TForm_UDP_Toolbox*>(f->window());
+    const int memory = w ? w->MemoryCombo->currentIndex() : -1;
+    if (memory < 0) return std::nullopt;
+    TQXUdpMemory m;
+    const TFakeUdpCharger::Memory& held = c.memories[static_cast<size_t>(memory)];
+    if (key.startsWith(QLatin1String("Mode1"))) {
+      if (!DecodeUdpSetup(held.Setup, UdpSetupGroups(type), m)) return std::nullopt;
+      return m.Setup[static_cast<size_t>(item - 1)];
+    }
+    if (!DecodeUdpStep(held.Step, m)) return std::nullopt;
+    return m.Step[static_cast<size_t>(item - 1)];
+  };
+  r.after = [idle](TToolboxLifeSession& s, QAbstractButton*) { idle(s); };
+  // The 45 has the user items of the second input and the memory items 27 and 28.
+  r.models = {"Graupner Ultra Duo Plus 45"};
+  // The clock is set from the computer's at every write: its items are not shown.
+  for (const char* k : {"day", "month", "Year", "Hour", "minute"}) r.unreached.insert(std::string("Time Setup – ") + k + "|");
+  r.waitMs = 1000;
+  r.stepMs = 250;
+  return r;
+}
+
 // ---- the table: the windows whose fields write to a device, by class
 
 const std::map<std::string, std::function<TRoundTrip()>>& Table() {
@@ -330,6 +480,8 @@ const std::map<std::string, std::function<TRoundTrip()>>& Table() {
       {"TForm_ELV_ALC7000_Toolbox", Alc7000},
       {"TForm_ELV_ALM_Toolbox", Alm},
       {"TForm_Picolario_Toolbox", Picolario},
+      {"TMultiProfi_CAC1_Toolbox", Cac1},
+      {"TForm_UDP_Toolbox", UltraDuoPlus},
       {"TForm_HtronicAkkumasterC3_ToolBox", Akkumaster},
       {"TForm_HtronicAkkumasterC4_ToolBox", Akkumaster},
       {"TForm_UniLog_Toolbox", [] { return SMLoggerRow(false); }},
@@ -410,7 +562,11 @@ class NumberRoundTrip : public TToolboxLifeSession {
   }
   std::vector<std::string> DeviceFiles() const override {
     std::vector<std::string> files{kOtherDevice};
-    if (const TQXDriverDescriptor* d = Driver()) files.push_back(DeviceTypeToName(d->Codes.front()));
+    if (const TQXDriverDescriptor* d = Driver()) {
+      files.push_back(DeviceTypeToName(d->Codes.front()));
+      if (const auto spec = Table().find(d->Toolbox.ClassName); spec != Table().end())
+        for (const std::string& m : spec->second().models) files.push_back(m);
+    }
     return files;
   }
   void SetUp() override {
@@ -446,13 +602,11 @@ void Press(QAbstractButton* button, TField* field) {
 // Windows whose bytes are not read back here yet: their writes are checked byte by byte in their
 // own tests for some fields only. Each stays open until its row is in the table.
 const std::set<std::string> kNotYetWalked = {
-    "TMultiProfi_CAC1_Toolbox",          "TForm_UDP_Toolbox",                 "TForm_DPS_Netzteile",               "TForm_ELV_ALC8500_Toolbox",
+    "TForm_DPS_Netzteile",               "TForm_ELV_ALC8500_Toolbox",
     "TForm_GMVISCommander_ToolBox",      "TForm_PegasusProfi02_ToolBox"};
 
-void WalkWindow(TToolboxLifeSession& s, const std::string& cls) {
-  if (kNotYetWalked.count(cls)) GTEST_SKIP() << cls << ": the round trip of its bytes is not built yet";
-  const auto spec = Table().find(cls);
-  const TRoundTrip rt = spec != Table().end() ? spec->second() : TRoundTrip();
+// Walks the fields of the current device's window not walked yet (`done`: caption and channel).
+void WalkFields(TToolboxLifeSession& s, const TRoundTrip& rt, std::set<QString>& done, int& walked) {
   if (rt.peer) s.SetPeer(rt.peer());
   // A data set on the channel, as a recording leaves one: options are written into it.
   TQXLogMemoryStream* stream = ActiveSession().Stream(ActiveSession().Device()->CurrentChannel);
@@ -471,8 +625,6 @@ void WalkWindow(TToolboxLifeSession& s, const std::string& cls) {
   std::set<QString> keys;
   for (TField* field : w->findChildren<TField*>())
     EXPECT_TRUE(keys.insert(Key(field)).second) << Key(field).toStdString() << ": two fields named alike";
-  int walked = 0;
-  std::set<TField*> done;
   for (size_t state = 0; state <= rt.also.size(); ++state) {
   if (state > 0) {
     rt.also[state - 1](s);
@@ -490,7 +642,7 @@ void WalkWindow(TToolboxLifeSession& s, const std::string& cls) {
     std::vector<std::pair<QAbstractButton*, std::vector<TField*>>> groups;
     for (TField* field : w->findChildren<TField*>()) {
       SCOPED_TRACE(Key(field).toStdString());
-      if (done.count(field) || !number_walk::BringForward(field)) continue;
+      if (done.count(Key(field)) || !number_walk::BringForward(field)) continue;
       reached.insert(field);
       const bool option = field->property("qxOption").isValid();
       if (!option && !rt.decode) {
@@ -521,14 +673,17 @@ void WalkWindow(TToolboxLifeSession& s, const std::string& cls) {
           if (r >= texts[i].size() || !number_walk::BringForward(fields[i])) continue;
           TField* field = fields[i];
           const auto& [text, value] = texts[i][r];
-          // A field whose press writes a change only: another value first.
-          const bool option = field->property("qxOption").isValid();
-          if ((!button || option) && std::abs(field->property("value").toDouble() - value) < UnitOf(field) / 2) {
+          // The number shown already: another one first, as a write sends what the user changed
+          // (a field left alone goes out as the device holds it).
+          if (std::abs(field->property("value").toDouble() - value) < UnitOf(field) / 2) {
             const double lo = field->property("minimum").toDouble(), hi = field->property("maximum").toDouble();
             number_walk::Type(field, QString::number(value == lo ? hi : lo, 'f', qobject_cast<QDoubleSpinBox*>(field) ? 3 : 0));
+            if (button) number_walk::BringForward(button);
             Press(button, field);
             s.Pump(rt.waitMs, rt.stepMs);
+            if (rt.after) rt.after(s, button);
             s.TakeSent();
+            number_walk::BringForward(field);
           }
           number_walk::Type(field, text);
           EXPECT_EQ(number_walk::Bare(field), text) << Key(field).toStdString() << ": a key was dropped";
@@ -605,14 +760,36 @@ void WalkWindow(TToolboxLifeSession& s, const std::string& cls) {
         }
       }
       s.Pump(rt.waitMs, rt.stepMs);
-      EXPECT_EQ(s.TakeSent(), Bytes()) << "a refused number reached the device";
+      const Bytes sent = s.TakeSent();
+      EXPECT_EQ(rt.writes ? rt.writes(sent) : sent, Bytes()) << "a refused number reached the device";
     }
   }
-  done.insert(reached.begin(), reached.end());
+  for (TField* f : reached) done.insert(Key(f));
   }
-  for (TField* field : w->findChildren<TField*>())
-    if (!done.count(field))
-      EXPECT_TRUE(rt.unreached.count(Key(field).toStdString()) > 0) << Key(field).toStdString() << ": a field the walk cannot reach";
+}
+
+void WalkWindow(TToolboxLifeSession& s, const std::string& cls) {
+  if (kNotYetWalked.count(cls)) GTEST_SKIP() << cls << ": the round trip of its bytes is not built yet";
+  const auto spec = Table().find(cls);
+  const TRoundTrip rt = spec != Table().end() ? spec->second() : TRoundTrip();
+  std::set<QString> done;
+  int walked = 0;
+  WalkFields(s, rt, done, walked);
+  if (::testing::Test::HasFatalFailure()) return;
+  std::set<QString> all;
+  if (TQXToolboxFrame* w = s.Window())
+    for (TField* field : w->findChildren<TField*>()) all.insert(Key(field));
+  for (const std::string& model : rt.models) {
+    SCOPED_TRACE(model);
+    s.Choose(model);
+    WalkFields(s, rt, done, walked);
+    if (::testing::Test::HasFatalFailure()) return;
+    if (TQXToolboxFrame* w = s.Window())
+      for (TField* field : w->findChildren<TField*>()) all.insert(Key(field));
+  }
+  for (const QString& key : all)
+    if (!done.count(key))
+      EXPECT_TRUE(rt.unreached.count(key.toStdString()) > 0) << key.toStdString() << ": a field the walk cannot reach";
   std::cout << "[ round trip ] " << cls << ": " << walked << " walks\n";
 }
 

@@ -5,7 +5,7 @@
 // carries the charger's other value; a change not yet written survives closing the window; a
 // field written and left alone shows what the charger keeps.
 // With QX_SCREENSHOT_DIR set to a folder, the window is saved there as a picture.
-#include "../CAC1Lines.h"
+#include "CAC1Lines.h"
 #include "Cellpro_Toolbox.h"
 #include "ControlledDevices.h"
 #include "DefaultLocale.h"
