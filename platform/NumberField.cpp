@@ -249,8 +249,6 @@ class TQXNumberField : public TSpin, public INumberField {
     this->setKeyboardTracking(false);  // a number is taken when its edit ends, never half typed
     this->setCorrectionMode(QAbstractSpinBox::CorrectToPreviousValue);
   }
-  void SetStep(int step) { step_ = std::max(1, step); }
-
   QAbstractSpinBox* Box() override { return this; }
 
   // Every key stays: a text the field does not take waits for the end of the edit.
@@ -292,6 +290,9 @@ class TQXNumberField : public TSpin, public INumberField {
     QString step;
     if constexpr (kWhole) step = QString::number(step_);
     else step = this->textFromValue(std::pow(10.0, -this->decimals()));
+    if (v == Verdict::Finer && Wider(shown))
+      return lead + QCoreApplication::translate("TQXNumberField", "%1 nimmt das Gerät nicht: es hält die Zahl in höchstens %2 Zeichen, zwischen %3 und %4.")
+                        .arg(shown, QString::number(width_), lo, hi);
     if (v == Verdict::Finer)
       return lead + QCoreApplication::translate("TQXNumberField", "%1 nimmt das Gerät nicht: das Feld nimmt Schritte von %2 zwischen %3 und %4.")
                         .arg(shown, step, lo, hi);
@@ -366,11 +367,29 @@ class TQXNumberField : public TSpin, public INumberField {
     if constexpr (kWhole) {
       return step_ > 1 && std::llround(v) % step_ != 0;
     } else {
-      return fraction > this->decimals();
+      return fraction > this->decimals() || (fraction > 0 && WholeDigits(v) + 1 + fraction > width_);
     }
   }
+  static int WholeDigits(double v) {
+    int n = 1;
+    for (double w = std::floor(std::abs(v)); w >= 10; w = std::floor(w / 10)) ++n;
+    return n + (v < 0 ? 1 : 0);
+  }
+  // A number within the decimals that does not fit the device's text.
+  bool Wider(const QString& bare) const {
+    double v = 0;
+    int fraction = 0;
+    if constexpr (kWhole) return false;
+    else return Read(bare, &v, &fraction) && fraction <= this->decimals() && Finer(v, fraction);
+  }
 
+ public:
+  void SetStep(int step) { step_ = std::max(1, step); }
+  void SetWidth(int width) { width_ = width > 0 ? width : kLongestText; }
+
+ private:
   int step_ = 1;
+  int width_ = kLongestText;
 };
 
 }  // namespace
@@ -393,6 +412,10 @@ QDoubleSpinBox* NumberDoubleSpin(QWidget* parent, double lo, double hi, int deci
   s->setSingleStep(std::pow(10.0, -decimals));
   s->setValue(value);
   return s;
+}
+
+void SetNumberTextWidth(QDoubleSpinBox* field, int width) {
+  if (auto* f = dynamic_cast<TQXNumberField<QDoubleSpinBox>*>(field)) f->SetWidth(width);
 }
 
 void SetNumberCaption(QAbstractSpinBox* field, const QString& caption) {

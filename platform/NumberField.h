@@ -29,6 +29,9 @@ QSpinBox* NumberSpin(QWidget* parent, int lo, int hi, int value, const char* nam
 QDoubleSpinBox* NumberDoubleSpin(QWidget* parent, double lo, double hi, int decimals, double value,
                                  const char* name = nullptr);
 
+// The device keeps the number as a text of `width` characters ("12.34"): a number whose digits do
+// not fit is finer than it takes, though within the field's decimals ("12.345", where "1.234" fits).
+void SetNumberTextWidth(QDoubleSpinBox* field, int width);
 // The caption the field's messages name where no label beside it names it.
 void SetNumberCaption(QAbstractSpinBox* field, const QString& caption);
 // Every number field below `container` belongs to this channel of the window.

@@ -32,6 +32,7 @@ TForm_GMVISCommander_ToolBox::TForm_GMVISCommander_ToolBox(QWidget* owner, IQXRe
   row->addWidget(new QLabel(tr("mitgeführter Stromwert (A)"), box));
   AmpSpinEdit = NumberDoubleSpin(box, 0.001, 100.0, 3, 0.001, "AmpSpinEdit");
   AmpSpinEdit->setSingleStep(1.0);
+  SetNumberTextWidth(AmpSpinEdit, 5);  // the record keeps five characters: "12,34", "0,001"
   row->addWidget(AmpSpinEdit);
   lay->addLayout(row);
   auto* radios = new QHBoxLayout();

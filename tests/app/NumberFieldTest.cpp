@@ -30,7 +30,7 @@ struct THostScope {
   ~THostScope() { SetHost(nullptr); }
 };
 
-enum class TKind { Whole, Whole10, Tenths, Hundredths, Thousands };
+enum class TKind { Whole, Whole10, Tenths, Hundredths, Thousands, FiveCharacters };
 
 // A window with one field of the kind asked for, labelled "Strom".
 struct TWindow {
@@ -44,6 +44,12 @@ struct TWindow {
       case TKind::Tenths: field = NumberDoubleSpin(&window, 0.1, 9.0, 1, 1.0); break;
       case TKind::Hundredths: field = NumberDoubleSpin(&window, 0.0, 3.0, 2, 1.0); break;
       case TKind::Thousands: field = NumberDoubleSpin(&window, 1.0, 9999.99, 2, 1.0); break;
+      case TKind::FiveCharacters: {
+        auto* d = NumberDoubleSpin(&window, 0.001, 100.0, 3, 0.001);
+        SetNumberTextWidth(d, 5);  // the device keeps "12.34", not "12.345"
+        field = d;
+        break;
+      }
     }
     form->addRow(QStringLiteral("Strom"), field);
     form->addRow(new QPushButton(QStringLiteral("Senden"), &window));
@@ -117,7 +123,11 @@ INSTANTIATE_TEST_SUITE_P(
         TTyped{"C", TKind::Whole, "2.200", std::nullopt}, TTyped{"C", TKind::Whole, "1,5", std::nullopt},
         TTyped{"de_DE", TKind::Whole, "300.000", std::nullopt}, TTyped{"C", TKind::Tenths, "1,5,0", std::nullopt},
         TTyped{"de_DE", TKind::Tenths, "1.000,5", std::nullopt}, TTyped{"C", TKind::Whole, "12a", std::nullopt},
-        TTyped{"C", TKind::Tenths, "-", std::nullopt}, TTyped{"de_DE", TKind::Whole, "0", std::nullopt}));
+        TTyped{"C", TKind::Tenths, "-", std::nullopt}, TTyped{"de_DE", TKind::Whole, "0", std::nullopt},
+        TTyped{"C", TKind::FiveCharacters, "1.234", 1.234}, TTyped{"de_DE", TKind::FiveCharacters, "12,34", 12.34},
+        TTyped{"C", TKind::FiveCharacters, "12.340", 12.34}, TTyped{"C", TKind::FiveCharacters, "100", 100},
+        TTyped{"C", TKind::FiveCharacters, "12.345", std::nullopt},
+        TTyped{"de_DE", TKind::FiveCharacters, "99,999", std::nullopt}));
 
 // A refused text met by a step, the wheel or its page switched away is named as at Enter, and the
 // field neither steps from nor keeps it, also while it stands at a limit (where the spin box itself

@@ -24,6 +24,9 @@
 #include "UdpState.h"
 #include "DeviceUtils.h"
 #include "ElvLink.h"
+#include "GlobalUtils.h"
+#include "MeterTelegrams.h"
+#include "SysUtils.h"
 #include "NumberFieldWalk.h"
 #include "QxrFile.h"
 #include "Registry.h"
@@ -69,6 +72,9 @@ struct TRoundTrip {
   // Other models of the device (their device names), each in a window of its own: the fields only
   // they show are walked there.
   std::vector<std::string> models;
+  // What the device sends after a write, before it is read (a meter's telegram that the program
+  // records with the value typed).
+  std::function<void(TToolboxLifeSession&)> respond;
   // The writes among what was sent (default: all of it; a device polled all the time: not its polls).
   std::function<Bytes(const Bytes&)> writes;
   // After a write was read: what ends it (a recording started by the press is stopped).
@@ -473,6 +479,57 @@ TRoundTrip UltraDuoPlus() {
   return r;
 }
 
+// ---- GMVIS Commander and Pegasus Profi 02: the current typed is carried in every record of what
+// the meter measures; the record's text, read as the driver reads it, gives it back.
+
+// The `n` characters behind the last `mark` in channel `k`'s records (empty: none).
+std::string LastTextBehind(int k, const Bytes& mark, size_t n) {
+  const TQXLogMemoryStream* st = ActiveSession().Stream(k);
+  if (!st) return "";
+  const size_t at = st->Daten.rfind(mark);
+  return at == Bytes::npos || at + mark.size() + n > st->Daten.size() ? "" : st->Daten.substr(at + mark.size(), n);
+}
+
+// The meter sends one telegram and the program records it.
+std::function<void(TToolboxLifeSession&)> Measures(Bytes telegram) {
+  return [telegram](TToolboxLifeSession& s) {
+    const int before = s.AllRecords();
+    s.SendFromDevice(telegram);
+    EXPECT_TRUE(s.WaitFor([&] { return s.AllRecords() > before; })) << "the telegram was not recorded";
+  };
+}
+
+TRoundTrip GmVis() {
+  TRoundTrip r;
+  r.ready = [](TToolboxLifeSession& s) { s.StartRecording(s.PortName()); };
+  const Bytes frame = meters::GmvisFrame(400);
+  r.respond = Measures(frame);
+  r.decode = [frame](const Bytes&, TField*) -> TDecoded {
+    const std::string amp = LastTextBehind(0, frame + ";", 5);
+    if (amp.empty()) return std::nullopt;
+    return StrToFloatTolerant(amp);
+  };
+  return r;
+}
+
+TRoundTrip Pegasus() {
+  TRoundTrip r;
+  r.ready = [](TToolboxLifeSession& s) { s.StartRecording(s.PortName()); };
+  // Every output measures.
+  r.respond = Measures(meters::ByteList({0xFF, 0xFF, 1, 0x90, 1, 0x90, 1, 0x90, 1, 0x90}));
+  r.decode = [](const Bytes&, TField* f) -> TDecoded {
+    const int k = ChannelOf(f);
+    const int digit = f->objectName().right(1).toInt();
+    const std::string amp = LastTextBehind(k - 1, ";  400;", 6);
+    if (amp.size() < 6) return std::nullopt;
+    const std::string text = amp.substr(1);  // behind the direction
+    const size_t pos[4] = {0, 2, 3, 4};
+    if (digit < 1 || digit > 4 || text.size() < 5 || text[pos[digit - 1]] < '0' || text[pos[digit - 1]] > '9') return std::nullopt;
+    return text[pos[digit - 1]] - '0';
+  };
+  return r;
+}
+
 // ---- the table: the windows whose fields write to a device, by class
 
 const std::map<std::string, std::function<TRoundTrip()>>& Table() {
@@ -482,6 +539,8 @@ const std::map<std::string, std::function<TRoundTrip()>>& Table() {
       {"TForm_Picolario_Toolbox", Picolario},
       {"TMultiProfi_CAC1_Toolbox", Cac1},
       {"TForm_UDP_Toolbox", UltraDuoPlus},
+      {"TForm_GMVISCommander_ToolBox", GmVis},
+      {"TForm_PegasusProfi02_ToolBox", Pegasus},
       {"TForm_HtronicAkkumasterC3_ToolBox", Akkumaster},
       {"TForm_HtronicAkkumasterC4_ToolBox", Akkumaster},
       {"TForm_UniLog_Toolbox", [] { return SMLoggerRow(false); }},
@@ -602,8 +661,7 @@ void Press(QAbstractButton* button, TField* field) {
 // Windows whose bytes are not read back here yet: their writes are checked byte by byte in their
 // own tests for some fields only. Each stays open until its row is in the table.
 const std::set<std::string> kNotYetWalked = {
-    "TForm_DPS_Netzteile",               "TForm_ELV_ALC8500_Toolbox",
-    "TForm_GMVISCommander_ToolBox",      "TForm_PegasusProfi02_ToolBox"};
+    "TForm_DPS_Netzteile", "TForm_ELV_ALC8500_Toolbox"};
 
 // Walks the fields of the current device's window not walked yet (`done`: caption and channel).
 void WalkFields(TToolboxLifeSession& s, const TRoundTrip& rt, std::set<QString>& done, int& walked) {
@@ -695,6 +753,7 @@ void WalkFields(TToolboxLifeSession& s, const TRoundTrip& rt, std::set<QString>&
         s.Pump(rt.waitMs, rt.stepMs);
         const Bytes sent = s.TakeSent();
         EXPECT_EQ(s.TakeMessages(), std::vector<std::string>());
+        if (rt.respond) rt.respond(s);
         for (const auto& [field, tv] : typed) {
           SCOPED_TRACE(Key(field).toStdString() + " " + tv.first.toStdString());
           const TDecoded got = decode(field, sent);
