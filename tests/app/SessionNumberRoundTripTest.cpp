@@ -11,6 +11,8 @@
 //
 // The windows are those registered, one per window class: a window added later is walked too, and
 // a field of it that neither is an option nor has a way to read its bytes back here fails.
+#include "ALC8500_Protocol.h"
+#include "ALC8500_Toolbox.h"
 #include "ALM_Toolbox.h"
 #include "HtronicAkkumaster_Toolbox.h"
 #include "AlmCodec.h"
@@ -72,9 +74,11 @@ struct TRoundTrip {
   // Other models of the device (their device names), each in a window of its own: the fields only
   // they show are walked there.
   std::vector<std::string> models;
+  // The question a press asks before it writes (its text's start), answered "Ja".
+  std::string question;
   // What the device sends after a write, before it is read (a meter's telegram that the program
   // records with the value typed).
-  std::function<void(TToolboxLifeSession&)> respond;
+  std::function<void(TToolboxLifeSession&, QAbstractButton*)> respond;
   // The writes among what was sent (default: all of it; a device polled all the time: not its polls).
   std::function<Bytes(const Bytes&)> writes;
   // After a write was read: what ends it (a recording started by the press is stopped).
@@ -491,8 +495,8 @@ std::string LastTextBehind(int k, const Bytes& mark, size_t n) {
 }
 
 // The meter sends one telegram and the program records it.
-std::function<void(TToolboxLifeSession&)> Measures(Bytes telegram) {
-  return [telegram](TToolboxLifeSession& s) {
+std::function<void(TToolboxLifeSession&, QAbstractButton*)> Measures(Bytes telegram) {
+  return [telegram](TToolboxLifeSession& s, QAbstractButton*) {
     const int before = s.AllRecords();
     s.SendFromDevice(telegram);
     EXPECT_TRUE(s.WaitFor([&] { return s.AllRecords() > before; })) << "the telegram was not recorded";
@@ -530,6 +534,167 @@ TRoundTrip Pegasus() {
   return r;
 }
 
+// ---- ELV ALC 8500: a channel's "Starte Kanal" writes its parameters (P), the parameter page's
+// "Setzen" the device parameters (G, H, J), the database page's "geänderte Daten übernehmen"
+// then "Datenbank schreiben" the 40 entries (D). The charger keeps what it was sent and answers
+// its reads with it, as the driver reads them.
+
+struct TAlc8500 {
+  std::map<Bytes, Bytes> held;  // the letter (and index) of a read: the data written
+  Bytes Answer(const Bytes& c) {
+    const Bytes stx(1, '\x02'), etx(1, '\x03');
+    const char letter = c[0];
+    if (letter == 'G' || letter == 'H' || letter == 'J') {
+      held[Bytes(1, static_cast<char>(letter + 32))] = c.substr(1);
+      return stx + letter + etx;
+    }
+    if ((letter == 'D' || letter == 'P') && c.size() > 2) {
+      if (letter == 'D') held["d" + c.substr(1, 1)] = c.substr(2);
+      return stx + letter + c[1] + etx;
+    }
+    if ((letter == 'g' || letter == 'h' || letter == 'j') && held.count(Bytes(1, letter)))
+      return stx + letter + held[Bytes(1, letter)] + etx;
+    if (letter == 'd' && c.size() > 1) {
+      const Bytes key = "d" + c.substr(1, 1);
+      if (!held.count(key)) {
+        TQXALC8500Battery e;
+        e.Name = "Akku " + std::to_string(static_cast<uint8_t>(c[1]) + 1);
+        e.Akkutyp = 1;
+        e.Zellenzahl = 4;
+        e.Kapazitaet = 1000 * 10000;
+        e.Entladestrom = 5000;
+        e.Ladestrom = 10000;
+        e.Pause = 600;
+        held[key] = ALC8500DatabaseBytes(e, 2);
+      }
+      return stx + 'd' + c[1] + held[key] + etx;
+    }
+    if (letter == 'a') return stx + 'a' + c[1] + '\x00' + etx;  // the channel stands
+    return Alc8500Answer(c);
+  }
+};
+
+// The frame last written with `head` (STX and ETX included, unescaped).
+std::optional<Bytes> ElvFrame(const Bytes& sent, const Bytes& head) {
+  std::optional<Bytes> found;
+  for (size_t s = 0, e; (s = sent.find('\x02', s)) != Bytes::npos && (e = sent.find('\x03', s)) != Bytes::npos; s = e + 1) {
+    const Bytes f = ELVToNormal(sent.substr(s, e - s + 1));
+    if (f.compare(1, head.size(), head) == 0) found = f;
+  }
+  return found;
+}
+uint32_t DWordAt(const Bytes& b, size_t at) {
+  return (static_cast<uint32_t>(Word(b, at)) << 16) | static_cast<uint32_t>(Word(b, at + 2));
+}
+
+TRoundTrip Alc8500() {
+  TRoundTrip r;
+  r.peer = [] {
+    auto charger = std::make_shared<TAlc8500>();
+    return ElvCharger([charger](const Bytes& c) { return charger->Answer(c); });
+  };
+  auto walkDone = [](TToolboxLifeSession& s) { s.Pump(8000, 2000); };
+  r.ready = [walkDone](TToolboxLifeSession& s) {
+    walkDone(s);  // the firmware and the channels read on show
+    auto* w = dynamic_cast<TForm_ELV_ALC8500_Toolbox*>(s.Window());
+    ASSERT_NE(w, nullptr);
+    number_walk::BringForward(w->Param_Read);
+    w->Param_Read->click();
+    walkDone(s);
+    number_walk::BringForward(w->Button_ReadDB);
+    w->Button_ReadDB->click();
+    s.Pump(30000, 1000);
+    ASSERT_GT(w->DBCombo->count(), 0) << "the database was not read";
+    w->DBCombo->setCurrentIndex(0);
+    emit w->DBCombo->activated(0);
+    s.Settle();
+  };
+  r.question = "Soll dieser Vorgang vom ALC 8500 gestartet werden?";
+  r.send = [](TQXToolboxFrame* frame, TField* f) -> QAbstractButton* {
+    auto* w = dynamic_cast<TForm_ELV_ALC8500_Toolbox*>(frame);
+    if (ChannelOf(f) > 0) return ButtonText(w, QStringLiteral("Starte Kanal"), f);
+    if (f->parentWidget() == w->Param_VP_Value->parentWidget()) return w->Param_Write;
+    return w->Button_UseSettingsForDB;
+  };
+  r.respond = [walkDone](TToolboxLifeSession& s, QAbstractButton* pressed) {
+    auto* w = dynamic_cast<TForm_ELV_ALC8500_Toolbox*>(s.Window());
+    if (w && pressed == w->Button_UseSettingsForDB) {
+      w->Button_WriteDB->click();
+      s.Pump(45000, 3000);
+    }
+    walkDone(s);
+  };
+  // A channel started is stopped again.
+  r.after = [walkDone](TToolboxLifeSession& s, QAbstractButton* pressed) {
+    if (!pressed || !pressed->text().startsWith(QStringLiteral("Starte Kanal"))) return;
+    for (QAbstractButton* b : pressed->parentWidget()->findChildren<QAbstractButton*>())
+      if (b->text() == QStringLiteral("S T O P") && b->isEnabled()) b->click();
+    walkDone(s);
+  };
+  r.decode = [](const Bytes& sent, TField* f) -> TDecoded {
+    const int k = ChannelOf(f);
+    if (k > 0) {
+      const std::optional<Bytes> p = ElvFrame(sent, Bytes{'P', static_cast<char>(k - 1), '\x28'});
+      if (!p) return std::nullopt;
+      const Bytes& b = *p;
+      if (Is(f, "Zellenzahl")) return static_cast<uint8_t>(b[5]);
+      if (Is(f, "Entladestrom (mA)")) return Word(b, 6) / 10.0;
+      if (Is(f, "Ladestrom (mA)")) return Word(b, 8) / 10.0;
+      if (Is(f, "Kapazität (mAh)")) return DWordAt(b, 10) / 10000.0;
+      if (Is(f, "Formierstrom (mA)")) return Word(b, 15) / 10.0;
+      if (Is(f, "Pause Laden / Entladen (Min)")) return Word(b, 17) / 60.0;
+      return std::nullopt;
+    }
+    auto* w = dynamic_cast<TForm_ELV_ALC8500_Toolbox*>(f->window());
+    if (!w) return std::nullopt;
+    if (f->parentWidget() == w->Param_VP_Value->parentWidget()) {
+      int type = 0;
+      for (int t = 0; t < kALC8500Types; ++t)
+        if (w->Param_Select[static_cast<size_t>(t)]->isChecked()) type = t;
+      const std::optional<Bytes> g = ElvFrame(sent, "G"), j = ElvFrame(sent, "J");
+      if (f == w->Param_LCDKontrast_Value) return j ? TDecoded(static_cast<uint8_t>((*j)[11])) : std::nullopt;
+      if (f == w->Param_VP_Value) {
+        if (type == atLiFePO) return j ? TDecoded(static_cast<uint8_t>((*j)[4])) : std::nullopt;
+        return g ? TDecoded(static_cast<uint8_t>((*g)[static_cast<size_t>(16 + type)])) : std::nullopt;
+      }
+      if (!g || type > atNiMH) return std::nullopt;
+      if (f == w->Param_ZZ_Value) return static_cast<uint8_t>((*g)[static_cast<size_t>(12 + type)]);
+      if (f == w->Param_ZF_Value) return static_cast<uint8_t>((*g)[static_cast<size_t>(14 + type)]);
+      return std::nullopt;
+    }
+    // The database entry shown.
+    const int index = w->DBCombo->currentIndex();
+    const std::optional<Bytes> d = ElvFrame(sent, Bytes{'D', static_cast<char>(index)});
+    if (!d) return std::nullopt;
+    const Bytes& b = *d;
+    if (f == w->DB_Zellenzahl) return static_cast<uint8_t>(b[13]);
+    if (f == w->DB_Kapazitaet) return DWordAt(b, 14) / 10000.0;
+    if (f == w->DB_EntladeStrom) return Word(b, 18) / 10.0;
+    if (f == w->DB_LadeStrom) return Word(b, 20) / 10.0;
+    if (f == w->DB_PauseLE) return Word(b, 22) / 60.0;
+    return std::nullopt;
+  };
+  // The cycle counts are those of the NiCd and NiMH only; the forming current that of "Formieren".
+  r.also = {[](TToolboxLifeSession& s) {
+    auto* w = dynamic_cast<TForm_ELV_ALC8500_Toolbox*>(s.Window());
+    ASSERT_NE(w, nullptr);
+    s.Pump(5000, 1000);
+    number_walk::BringForward(w->Param_Select[atNiCD]);
+    w->Param_Select[atNiCD]->click();
+    s.Settle();
+    EXPECT_TRUE(w->Param_ZF_Value->isEnabled()) << "NiCd chosen: " << w->Param_Select[atNiCD]->isChecked();
+    for (TForm_ELV_ALC8500_Toolbox::TChannelPage& k : w->Channel) {
+      number_walk::BringForward(k.Typ[atNiCD]);
+      QTest::mouseClick(k.Typ[atNiCD], Qt::LeftButton, Qt::NoModifier, k.Typ[atNiCD]->rect().center());
+      k.Funktion->setCurrentIndex(5);
+    }
+    s.Settle();
+  }};
+  r.waitMs = 3000;
+  r.stepMs = 1000;
+  return r;
+}
+
 // ---- the table: the windows whose fields write to a device, by class
 
 const std::map<std::string, std::function<TRoundTrip()>>& Table() {
@@ -541,6 +706,7 @@ const std::map<std::string, std::function<TRoundTrip()>>& Table() {
       {"TForm_UDP_Toolbox", UltraDuoPlus},
       {"TForm_GMVISCommander_ToolBox", GmVis},
       {"TForm_PegasusProfi02_ToolBox", Pegasus},
+      {"TForm_ELV_ALC8500_Toolbox", Alc8500},
       {"TForm_HtronicAkkumasterC3_ToolBox", Akkumaster},
       {"TForm_HtronicAkkumasterC4_ToolBox", Akkumaster},
       {"TForm_UniLog_Toolbox", [] { return SMLoggerRow(false); }},
@@ -648,6 +814,14 @@ QAbstractButton* Uebernehmen(TQXToolboxFrame* w) {
   return w->findChild<QAbstractButton*>(QStringLiteral("ButtonDatenUebernehmen"));
 }
 
+// The messages without the press's own question.
+std::vector<std::string> WithoutQuestion(std::vector<std::string> shown, const std::string& question) {
+  if (!question.empty())
+    shown.erase(std::remove_if(shown.begin(), shown.end(), [&](const std::string& m) { return m.rfind(question, 0) == 0; }),
+                shown.end());
+  return shown;
+}
+
 // Presses what writes: the button (clicked as a user clicks) or Enter in the field.
 void Press(QAbstractButton* button, TField* field) {
   if (button) {
@@ -661,7 +835,7 @@ void Press(QAbstractButton* button, TField* field) {
 // Windows whose bytes are not read back here yet: their writes are checked byte by byte in their
 // own tests for some fields only. Each stays open until its row is in the table.
 const std::set<std::string> kNotYetWalked = {
-    "TForm_DPS_Netzteile", "TForm_ELV_ALC8500_Toolbox"};
+    "TForm_DPS_Netzteile"};
 
 // Walks the fields of the current device's window not walked yet (`done`: caption and channel).
 void WalkFields(TToolboxLifeSession& s, const TRoundTrip& rt, std::set<QString>& done, int& walked) {
@@ -737,9 +911,13 @@ void WalkFields(TToolboxLifeSession& s, const TRoundTrip& rt, std::set<QString>&
             const double lo = field->property("minimum").toDouble(), hi = field->property("maximum").toDouble();
             number_walk::Type(field, QString::number(value == lo ? hi : lo, 'f', qobject_cast<QDoubleSpinBox*>(field) ? 3 : 0));
             if (button) number_walk::BringForward(button);
+            if (!rt.question.empty()) s.host.answers.push_back(mrYes);
             Press(button, field);
             s.Pump(rt.waitMs, rt.stepMs);
+            if (rt.respond) rt.respond(s, button);
             if (rt.after) rt.after(s, button);
+            s.host.answers.clear();
+            WithoutQuestion(s.TakeMessages(), rt.question);
             s.TakeSent();
             number_walk::BringForward(field);
           }
@@ -749,16 +927,18 @@ void WalkFields(TToolboxLifeSession& s, const TRoundTrip& rt, std::set<QString>&
         }
         if (typed.empty()) continue;
         if (button) number_walk::BringForward(button);
+        if (!rt.question.empty()) s.host.answers.push_back(mrYes);
         Press(button, typed.back().first);
         s.Pump(rt.waitMs, rt.stepMs);
+        if (rt.respond) rt.respond(s, button);
         const Bytes sent = s.TakeSent();
-        EXPECT_EQ(s.TakeMessages(), std::vector<std::string>());
-        if (rt.respond) rt.respond(s);
+        EXPECT_EQ(WithoutQuestion(s.TakeMessages(), rt.question), std::vector<std::string>());
+        s.host.answers.clear();
         for (const auto& [field, tv] : typed) {
           SCOPED_TRACE(Key(field).toStdString() + " " + tv.first.toStdString());
           const TDecoded got = decode(field, sent);
           if (!got) {
-            ADD_FAILURE() << "nothing of the field reached the device: " << ::testing::PrintToString(sent);
+            ADD_FAILURE() << "nothing of the field reached the device: " << ::testing::PrintToString(sent.substr(0, 120));
             continue;
           }
           EXPECT_NEAR(*got, tv.second, UnitOf(field) / 2) << "the device got another number";
