@@ -5474,6 +5474,10 @@ Device and port settings cannot be stored, recordings cannot be saved. Please ch
         <source>Spannung Kalibrieren [%1]</source>
         <translation>Calibrate voltage [%1]</translation>
     </message>
+    <message>
+        <source>Das Spannungslimit steht auf 0 V: daraus lässt sich kein Strom für das P-Limit berechnen. Es wurde nichts gesendet.</source>
+        <translation>The voltage limit is 0 V: no current for the P limit can be worked out from it. Nothing was sent.</translation>
+    </message>
 </context>
 <context>
     <name>TForm_ELV_ALC7000_Toolbox</name>

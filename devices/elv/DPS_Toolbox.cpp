@@ -1,5 +1,7 @@
 #include "DPS_Toolbox.h"
 
+#include "HostServices.h"
+
 #include "platform/QtText.h"
 #include "SysUtils.h"
 
@@ -100,7 +102,9 @@ TForm_DPS_Netzteile::TForm_DPS_Netzteile(QWidget* owner, IQXReceiveContext& sess
   U_Limit->setRange(0, m.VoltMax);
   Spannung->setRange(0, m.VoltMax);
   I_Limit->setRange(0, m.AmpereMaxMa / 1000.0);
-  P_Limit->setRange(0, m.WattMax);
+  // The supply holds no power limit: it is set as the current limit that gives it at the
+  // voltage limit, so 0 W would set nothing.
+  P_Limit->setRange(1, m.WattMax);
   dps_->SetSink(this);
   InputsChanged(dps_->Inputs());
   FactorChanged(dps_->Korrekturwert());
@@ -111,7 +115,13 @@ TForm_DPS_Netzteile::TForm_DPS_Netzteile(QWidget* owner, IQXReceiveContext& sess
   connect(Set_Spannung, &QPushButton::clicked, this, [this] { dps_->SetSpannung(); });
   connect(Set_U_Limit, &QPushButton::clicked, this, [this] { dps_->SetULimit(); });
   connect(Set_I_Limit, &QPushButton::clicked, this, [this] { dps_->SetILimit(); });
-  connect(Set_P_Limit, &QPushButton::clicked, this, [this] { dps_->SetPLimit(); });
+  connect(Set_P_Limit, &QPushButton::clicked, this, [this] {
+    if (dps_->SetPLimit() || dps_->Status().VoltLimitCv > 0) return;
+    ShowMessageBox(TMsgKind::Warning,
+                   S(tr("Das Spannungslimit steht auf 0 V: daraus lässt sich kein Strom für das P-Limit berechnen. "
+                        "Es wurde nichts gesendet.")),
+                   "Quorvix", mbOK);
+  });
   connect(AusgangAnAus, &QPushButton::clicked, this, [this] { dps_->AusgangAnAus(); });
   connect(Kalibrieren, &QPushButton::clicked, this, [this] { dps_->Kalibrieren(); });
   connect(WerteUebernehmen, &QPushButton::clicked, this, [this] { dps_->WerteUebernehmen(); });

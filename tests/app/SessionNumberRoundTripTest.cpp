@@ -14,11 +14,13 @@
 #include "ALC8500_Protocol.h"
 #include "ALC8500_Toolbox.h"
 #include "ALM_Toolbox.h"
+#include "DPS_Toolbox.h"
 #include "HtronicAkkumaster_Toolbox.h"
 #include "AlmCodec.h"
 #include "CAC1Lines.h"
 #include "DefaultLocale.h"
 #include "DevicePeers.h"
+#include "DpsSteps.h"
 #include "FakeUdpCharger.h"
 #include "GraupnerUltraDuoPlus_Protocol.h"
 #include "GraupnerUltraDuoPlus_Toolbox.h"
@@ -695,6 +697,71 @@ TRoundTrip Alc8500() {
   return r;
 }
 
+// ---- DPS supplies: each "Set" runs steps (AAh chooses what they move, 55h up, CCh down, AAh 06h
+// fine); the supply reports its state by itself, as the driver reads it. This one is calibrated
+// (a fine voltage step is 0.01 V).
+
+struct TDps {
+  int cv = 1200, limitCv = 2000, limitMa = 1000;  // 12.00 V, 20 V, 1.000 A
+  int maxCv = 2100, maxMa = 10000;
+  uint8_t selected = dps::kVoltage;
+  bool fine = false;
+  void Take(Bytes& pending) {
+    for (; pending.size() >= 4; pending.erase(0, 4)) {
+      const uint8_t a = static_cast<uint8_t>(pending[2]), n = static_cast<uint8_t>(pending[3]);
+      if (a == 0xAA) {
+        if (n == dps::kVoltageLimit || n == dps::kVoltage || n == dps::kCurrentLimit) selected = n;
+        if (n == dps::kFine) fine = true;
+        if (n == dps::kAfterSteps) fine = false;
+        continue;
+      }
+      const int steps = a == 0x55 ? n : a == 0xCC ? -n : 0;
+      if (selected == dps::kVoltage) cv = std::clamp(cv + steps * (fine ? 1 : 100), 0, maxCv);
+      if (selected == dps::kVoltageLimit) limitCv = std::clamp(limitCv + steps * 100, 0, maxCv);
+      if (selected == dps::kCurrentLimit) limitMa = std::clamp(limitMa + steps * (fine ? 10 : 100), 0, maxMa);
+    }
+  }
+  Bytes Status() const {
+    Bytes b("\xEB\x90", 2);
+    b += W(cv) + W(500) + Bytes(2, '\0') + W(limitCv) + W(limitMa) + Bytes(2, '\0');
+    b += '\x06';  // remote control, output on
+    b += '\0';
+    return b;
+  }
+};
+
+TRoundTrip Dps() {
+  TRoundTrip r;
+  auto supply = std::make_shared<TDps>();
+  r.peer = [supply] {
+    *supply = TDps();
+    return TToolboxPeer([supply](Bytes& pending) {
+      supply->Take(pending);
+      return Bytes();
+    });
+  };
+  r.ready = [supply](TToolboxLifeSession& s) {
+    s.SetChatter([supply] { return supply->Status(); });
+    if (s.PortStatus() != 2) s.StartRecording(s.PortName());
+    s.Pump(1000, 250);
+  };
+  r.send = [](TQXToolboxFrame* frame, TField* f) -> QAbstractButton* {
+    auto* w = dynamic_cast<TForm_DPS_Netzteile*>(frame);
+    return f == w->U_Limit ? w->Set_U_Limit : f == w->I_Limit ? w->Set_I_Limit : f == w->P_Limit ? w->Set_P_Limit : w->Set_Spannung;
+  };
+  r.decode = [supply](const Bytes& sent, TField* f) -> TDecoded {
+    if (sent.empty()) return std::nullopt;
+    if (Is(f, "U-Limit [V]")) return supply->limitCv / 100.0;
+    if (Is(f, "I-Limit [A]")) return supply->limitMa / 1000.0;
+    if (Is(f, "P-Limit [W]")) return supply->limitMa / 1000.0 * supply->limitCv / 100.0;
+    if (Is(f, "Spannung [V]")) return supply->cv / 100.0;
+    return std::nullopt;
+  };
+  r.waitMs = 6000;
+  r.stepMs = 300;
+  return r;
+}
+
 // ---- the table: the windows whose fields write to a device, by class
 
 const std::map<std::string, std::function<TRoundTrip()>>& Table() {
@@ -707,6 +774,7 @@ const std::map<std::string, std::function<TRoundTrip()>>& Table() {
       {"TForm_GMVISCommander_ToolBox", GmVis},
       {"TForm_PegasusProfi02_ToolBox", Pegasus},
       {"TForm_ELV_ALC8500_Toolbox", Alc8500},
+      {"TForm_DPS_Netzteile", Dps},
       {"TForm_HtronicAkkumasterC3_ToolBox", Akkumaster},
       {"TForm_HtronicAkkumasterC4_ToolBox", Akkumaster},
       {"TForm_UniLog_Toolbox", [] { return SMLoggerRow(false); }},
@@ -831,11 +899,6 @@ void Press(QAbstractButton* button, TField* field) {
   }
   QCoreApplication::processEvents();
 }
-
-// Windows whose bytes are not read back here yet: their writes are checked byte by byte in their
-// own tests for some fields only. Each stays open until its row is in the table.
-const std::set<std::string> kNotYetWalked = {
-    "TForm_DPS_Netzteile"};
 
 // Walks the fields of the current device's window not walked yet (`done`: caption and channel).
 void WalkFields(TToolboxLifeSession& s, const TRoundTrip& rt, std::set<QString>& done, int& walked) {
@@ -1008,7 +1071,6 @@ void WalkFields(TToolboxLifeSession& s, const TRoundTrip& rt, std::set<QString>&
 }
 
 void WalkWindow(TToolboxLifeSession& s, const std::string& cls) {
-  if (kNotYetWalked.count(cls)) GTEST_SKIP() << cls << ": the round trip of its bytes is not built yet";
   const auto spec = Table().find(cls);
   const TRoundTrip rt = spec != Table().end() ? spec->second() : TRoundTrip();
   std::set<QString> done;

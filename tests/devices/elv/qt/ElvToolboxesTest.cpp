@@ -177,6 +177,26 @@ TEST_F(ElvToolboxes, DpsShowsTheStatusAndSetsValues) {
   EXPECT_EQ(w.Kalibrieren->text().toStdString(), "Spannung Kalibrieren [1.000]");
 }
 
+// The power limit is set as a current limit at the voltage limit: with the voltage limit at 0 V
+// "Set" sends nothing and says so; 0 W is no limit the field takes.
+TEST_F(ElvToolboxes, DpsPowerLimitWithoutAVoltageLimitIsNamed) {
+  ActiveSession().CreateDevice(82, DeviceTypeToName(82));
+  TQXDpsProtocol p(ActiveSession(), host);
+  TForm_DPS_Netzteile w(&owner, ActiveSession(), &p);
+  EXPECT_EQ(w.P_Limit->minimum(), 1);
+  w.show();
+  // 12.00 V, limits 0 V and 2 A.
+  p.Decode_Status(Bytes("\xEB\x90\x04\xB0\x05\xDC\x12\x34\x00\x00\x07\xD0\x21\x00\x06\x00", 16));
+  w.P_Limit->setValue(50);
+  host.shown.clear();
+  port.written.clear();
+  w.Set_P_Limit->click();
+  ASSERT_EQ(host.shown.size(), 1u);
+  EXPECT_NE(host.shown[0].text.find("Es wurde nichts gesendet."), std::string::npos) << host.shown[0].text;
+  host.Advance(3000);
+  EXPECT_TRUE(port.written.empty());
+}
+
 // The ALM's capacity typed key by key (the charger keeps tens of mAh): a number the charger holds
 // goes out as typed, in the German grouping too; one it cannot hold is named and nothing is sent.
 TEST_F(ElvToolboxes, AlmCapacityGoesOutAsTypedOrIsRefused) {
