@@ -325,10 +325,10 @@ TRoundTrip Akkumaster() {
   // The recording the press started stops again.
   r.after = [](TToolboxLifeSession& s, QAbstractButton* b) {
     if (b && b->isChecked()) QTest::mouseClick(b, Qt::LeftButton, Qt::NoModifier, b->rect().center());
-    s.Pump(500, 250);
+    s.Pump(500, 500);
   };
   r.waitMs = 1000;
-  r.stepMs = 250;
+  r.stepMs = 500;
   auto onEveryPage = [](const std::function<void(TForm_HtronicAkkumaster_ToolBox::ChannelPage&)>& set) {
     return [set](TToolboxLifeSession& s) {
       auto* w = dynamic_cast<TForm_HtronicAkkumaster_ToolBox*>(s.Window());
@@ -510,6 +510,7 @@ TRoundTrip GmVis() {
   r.ready = [](TToolboxLifeSession& s) { s.StartRecording(s.PortName()); };
   const Bytes frame = meters::GmvisFrame(400);
   r.respond = Measures(frame);
+  r.waitMs = r.stepMs = 250;
   r.decode = [frame](const Bytes&, TField*) -> TDecoded {
     const std::string amp = LastTextBehind(0, frame + ";", 5);
     if (amp.empty()) return std::nullopt;
@@ -523,6 +524,7 @@ TRoundTrip Pegasus() {
   r.ready = [](TToolboxLifeSession& s) { s.StartRecording(s.PortName()); };
   // Every output measures.
   r.respond = Measures(meters::ByteList({0xFF, 0xFF, 1, 0x90, 1, 0x90, 1, 0x90, 1, 0x90}));
+  r.waitMs = r.stepMs = 250;
   r.decode = [](const Bytes&, TField* f) -> TDecoded {
     const int k = ChannelOf(f);
     const int digit = f->objectName().right(1).toInt();
@@ -618,13 +620,11 @@ TRoundTrip Alc8500() {
     if (f->parentWidget() == w->Param_VP_Value->parentWidget()) return w->Param_Write;
     return w->Button_UseSettingsForDB;
   };
-  r.respond = [walkDone](TToolboxLifeSession& s, QAbstractButton* pressed) {
+  r.respond = [](TToolboxLifeSession& s, QAbstractButton* pressed) {
     auto* w = dynamic_cast<TForm_ELV_ALC8500_Toolbox*>(s.Window());
-    if (w && pressed == w->Button_UseSettingsForDB) {
-      w->Button_WriteDB->click();
-      s.Pump(45000, 3000);
-    }
-    walkDone(s);
+    if (!w || pressed != w->Button_UseSettingsForDB) return;
+    w->Button_WriteDB->click();
+    s.Pump(45000, 3000);
   };
   // A channel started is stopped again.
   r.after = [walkDone](TToolboxLifeSession& s, QAbstractButton* pressed) {
@@ -758,7 +758,7 @@ TRoundTrip Dps() {
     return std::nullopt;
   };
   r.waitMs = 6000;
-  r.stepMs = 300;
+  r.stepMs = 1000;
   return r;
 }
 
