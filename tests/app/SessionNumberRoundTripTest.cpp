@@ -14,31 +14,32 @@
 #include "ALC8500_Protocol.h"
 #include "ALC8500_Toolbox.h"
 #include "ALM_Toolbox.h"
-#include "DPS_Toolbox.h"
-#include "HtronicAkkumaster_Toolbox.h"
 #include "AlmCodec.h"
 #include "CAC1Lines.h"
 #include "DefaultLocale.h"
 #include "DevicePeers.h"
+#include "DeviceUtils.h"
+#include "DPS_Toolbox.h"
 #include "DpsSteps.h"
+#include "ElvLink.h"
 #include "FakeUdpCharger.h"
+#include "FieldReader.h"
+#include "GlobalUtils.h"
 #include "GraupnerUltraDuoPlus_Protocol.h"
 #include "GraupnerUltraDuoPlus_Toolbox.h"
-#include "UdpSetup.h"
-#include "UdpState.h"
-#include "DeviceUtils.h"
-#include "ElvLink.h"
-#include "GlobalUtils.h"
+#include "HtronicAkkumaster_Toolbox.h"
+#include "LogStream.h"
 #include "MeterTelegrams.h"
-#include "SysUtils.h"
 #include "NumberFieldWalk.h"
 #include "QxrFile.h"
 #include "Registry.h"
-#include "SMLoggerEngine.h"
 #include "ShippedDeviceIni.h"
-#include "LogStream.h"
+#include "SMLoggerEngine.h"
+#include "SysUtils.h"
 #include "ToolboxLifeFixture.h"
 #include "ToolboxWindowRegistry.h"
+#include "UdpSetup.h"
+#include "UdpState.h"
 #include "controllers/ToolboxController.h"
 
 #include <QAbstractButton>
@@ -96,10 +97,6 @@ int ChannelOf(TField* f) {
 }
 bool Is(TField* f, const char* caption) { return NumberFieldCaption(f) == QString::fromUtf8(caption); }
 
-template <class T>
-T* Named(TQXToolboxFrame* w, const char* name) {
-  return w->findChild<T*>(QString::fromLatin1(name));
-}
 QAbstractButton* ButtonText(TQXToolboxFrame* w, const QString& text, TField* near = nullptr) {
   // The button whose text starts with `text` (a caption may tell the state: "Setzen - OK") on the
   // field's page (its closest container holding one).
@@ -113,17 +110,25 @@ QAbstractButton* ButtonText(TQXToolboxFrame* w, const QString& text, TField* nea
 
 // ---- ELV ALC 7000: "Setzen" writes the channel's page; STX letter channel value ETX, escaped.
 
-// The last command `letter` for channel `k` (0-based) in what was sent: its data bytes.
-std::optional<Bytes> ElvCommand(const Bytes& sent, char letter, int k) {
+// The frame last written with `head` (STX and ETX included, unescaped).
+std::optional<Bytes> ElvFrame(const Bytes& sent, const Bytes& head) {
   std::optional<Bytes> found;
   for (size_t s = 0, e; (s = sent.find('\x02', s)) != Bytes::npos && (e = sent.find('\x03', s)) != Bytes::npos; s = e + 1) {
     const Bytes f = ELVToNormal(sent.substr(s, e - s + 1));
-    if (f.size() >= 4 && f[1] == letter && static_cast<uint8_t>(f[2]) == k) found = f.substr(3, f.size() - 4);
+    if (f.compare(1, head.size(), head) == 0) found = f;
   }
   return found;
 }
-int Word(const Bytes& b, size_t at) {
-  return (static_cast<uint8_t>(b[at]) << 8) | static_cast<uint8_t>(b[at + 1]);
+// The data bytes of the last command `letter` for channel `k` (0-based) in what was sent.
+std::optional<Bytes> ElvCommand(const Bytes& sent, char letter, int k) {
+  const std::optional<Bytes> f = ElvFrame(sent, Bytes{letter, static_cast<char>(k)});
+  if (!f || f->size() < 4) return std::nullopt;
+  return f->substr(3, f->size() - 4);
+}
+// A word or double word of the device's bytes, high byte first, as the drivers read them.
+int Word(const Bytes& b, size_t at) { return TQXFieldReader(b).WordBE(static_cast<int>(at)); }
+uint32_t DWordAt(const Bytes& b, size_t at) {
+  return (static_cast<uint32_t>(Word(b, at)) << 16) | static_cast<uint32_t>(Word(b, at + 2));
 }
 
 Bytes Alc7000Answer(const Bytes& c) {
@@ -578,18 +583,6 @@ struct TAlc8500 {
   }
 };
 
-// The frame last written with `head` (STX and ETX included, unescaped).
-std::optional<Bytes> ElvFrame(const Bytes& sent, const Bytes& head) {
-  std::optional<Bytes> found;
-  for (size_t s = 0, e; (s = sent.find('\x02', s)) != Bytes::npos && (e = sent.find('\x03', s)) != Bytes::npos; s = e + 1) {
-    const Bytes f = ELVToNormal(sent.substr(s, e - s + 1));
-    if (f.compare(1, head.size(), head) == 0) found = f;
-  }
-  return found;
-}
-uint32_t DWordAt(const Bytes& b, size_t at) {
-  return (static_cast<uint32_t>(Word(b, at)) << 16) | static_cast<uint32_t>(Word(b, at + 2));
-}
 
 TRoundTrip Alc8500() {
   TRoundTrip r;
@@ -701,40 +694,11 @@ TRoundTrip Alc8500() {
 // fine); the supply reports its state by itself, as the driver reads it. This one is calibrated
 // (a fine voltage step is 0.01 V).
 
-struct TDps {
-  int cv = 1200, limitCv = 2000, limitMa = 1000;  // 12.00 V, 20 V, 1.000 A
-  int maxCv = 2100, maxMa = 10000;
-  uint8_t selected = dps::kVoltage;
-  bool fine = false;
-  void Take(Bytes& pending) {
-    for (; pending.size() >= 4; pending.erase(0, 4)) {
-      const uint8_t a = static_cast<uint8_t>(pending[2]), n = static_cast<uint8_t>(pending[3]);
-      if (a == 0xAA) {
-        if (n == dps::kVoltageLimit || n == dps::kVoltage || n == dps::kCurrentLimit) selected = n;
-        if (n == dps::kFine) fine = true;
-        if (n == dps::kAfterSteps) fine = false;
-        continue;
-      }
-      const int steps = a == 0x55 ? n : a == 0xCC ? -n : 0;
-      if (selected == dps::kVoltage) cv = std::clamp(cv + steps * (fine ? 1 : 100), 0, maxCv);
-      if (selected == dps::kVoltageLimit) limitCv = std::clamp(limitCv + steps * 100, 0, maxCv);
-      if (selected == dps::kCurrentLimit) limitMa = std::clamp(limitMa + steps * (fine ? 10 : 100), 0, maxMa);
-    }
-  }
-  Bytes Status() const {
-    Bytes b("\xEB\x90", 2);
-    b += W(cv) + W(500) + Bytes(2, '\0') + W(limitCv) + W(limitMa) + Bytes(2, '\0');
-    b += '\x06';  // remote control, output on
-    b += '\0';
-    return b;
-  }
-};
-
 TRoundTrip Dps() {
   TRoundTrip r;
-  auto supply = std::make_shared<TDps>();
+  auto supply = std::make_shared<TDpsSupply>();
   r.peer = [supply] {
-    *supply = TDps();
+    *supply = TDpsSupply();
     return TToolboxPeer([supply](Bytes& pending) {
       supply->Take(pending);
       return Bytes();
@@ -1088,9 +1052,10 @@ void WalkWindow(TToolboxLifeSession& s, const std::string& cls) {
     if (TQXToolboxFrame* w = s.Window())
       for (TField* field : w->findChildren<TField*>()) all.insert(Key(field));
   }
-  for (const QString& key : all)
-    if (!done.count(key))
-      EXPECT_TRUE(rt.unreached.count(key.toStdString()) > 0) << key.toStdString() << ": a field the walk cannot reach";
+  for (const QString& key : all) {
+    if (done.count(key)) continue;
+    EXPECT_TRUE(rt.unreached.count(key.toStdString()) > 0) << key.toStdString() << ": a field the walk cannot reach";
+  }
   std::cout << "[ round trip ] " << cls << ": " << walked << " walks\n";
 }
 

@@ -158,49 +158,21 @@ TToolboxLifeRow AlmRow() {
 // ---- DPS: the supply reports its state by itself; commands are EB 90 and two bytes. The fine
 // steps of its output voltage are 2 % short, as a supply that needs calibrating.
 
-struct TDpsSupply {
-  double cv = 1200;  // output voltage, 0.01 V
-  bool on = true;
-  uint8_t selected = 0;  // the last AA code choosing what the steps move
-  bool fine = false;
-  std::vector<Bytes> commands;
-
-  Bytes Status() const {
-    Bytes b("\xEB\x90", 2);
-    b += W(static_cast<int>(std::lround(cv)));
-    b += Bytes("\x03\xE8\x12\x34\x08\x34\x07\xD0\x21\x00", 10);
-    b += static_cast<char>(on ? 0x06 : 0x72);  // remote control, output on or off
-    b += '\0';
-    return b;
-  }
-  void Take(Bytes& pending) {
-    while (pending.size() >= 4) {
-      const Bytes c = pending.substr(0, 4);
-      pending.erase(0, 4);
-      commands.push_back(c);
-      const uint8_t a = static_cast<uint8_t>(c[2]), n = static_cast<uint8_t>(c[3]);
-      if (a == 0xAA) {
-        if (n == 0x0C) on = !on;
-        if (n == 0x00 || n == 0x01 || n == 0x04) selected = n;
-        if (n == 0x06) fine = true;
-        if (n == 0x02) fine = false;
-      } else if ((a == 0xCC || a == 0x55) && selected == 0x01) {
-        const double step = fine ? 0.98 : 100.0;
-        cv = std::clamp(cv + (a == 0x55 ? n : -n) * step, 0.0, 4000.0);
-      }
-    }
-  }
-};
+TDpsSupply ShortSupply() {
+  TDpsSupply s;
+  s.fineStep = 0.98;
+  return s;
+}
 
 TDpsSupply& Supply() {
-  static TDpsSupply supply;
+  static TDpsSupply supply = ShortSupply();
   return supply;
 }
 
 Bytes Dps(uint8_t a, uint8_t n) { return Bytes{'\xEB', '\x90', static_cast<char>(a), static_cast<char>(n)}; }
 
 void SupplyOn(TToolboxLifeSession& s) {
-  Supply() = TDpsSupply();
+  Supply() = ShortSupply();
   s.SetPeer([](Bytes& pending) {
     Supply().Take(pending);
     return Bytes();

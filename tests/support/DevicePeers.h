@@ -1,11 +1,14 @@
 #pragma once
 // Devices behind a pseudo-terminal for the session tests: each answers what the program wrote as
-// the device does (SM loggers, Picolario, UniTest 2, the ELV chargers, the Akkumaster C3 and C4).
+// the device does (SM loggers, Picolario, UniTest 2, the ELV chargers and supplies, the Akkumaster
+// C3 and C4).
 #include "ElvLink.h"
 #include "Picolario_Protocol.h"
 #include "SMLoggerKit.h"
 #include "ToolboxLifeFixture.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -215,6 +218,52 @@ inline Bytes Alc8500Answer(const Bytes& c) {
     default: return head + etx;
   }
 }
+
+// ---- DPS supplies: commands EBh 90h and two bytes; AAh chooses what the steps move (00h the
+// voltage limit in volts, 01h the output voltage, 04h the current limit), 06h makes them fine,
+// 02h coarse again, 0Ch switches the output; 55h n steps up, CCh n down. The supply reports its
+// state by itself (Status).
+
+struct TDpsSupply {
+  double cv = 1200;                 // output voltage, 0.01 V
+  int limitCv = 2100, limitMa = 2000;
+  double fineStep = 1.0;            // a fine voltage step in 0.01 V (less: a supply to calibrate)
+  int maxCv = 4000, maxMa = 10000;
+  bool on = true;
+  uint8_t selected = 0;             // the last AAh code choosing what the steps move
+  bool fine = false;
+  std::vector<Bytes> commands;
+
+  Bytes Status() const {
+    Bytes b("\xEB\x90", 2);
+    b += W(static_cast<int>(std::lround(cv)));
+    b += Bytes("\x03\xE8\x12\x34", 4);  // 1 A, 123.4 W
+    b += W(limitCv) + W(limitMa);
+    b += Bytes("\x21\x00", 2);
+    b += static_cast<char>(on ? 0x06 : 0x72);  // remote control, output on or off
+    b += '\0';
+    return b;
+  }
+  void Take(Bytes& pending) {
+    while (pending.size() >= 4) {
+      const Bytes c = pending.substr(0, 4);
+      pending.erase(0, 4);
+      commands.push_back(c);
+      const uint8_t a = static_cast<uint8_t>(c[2]), n = static_cast<uint8_t>(c[3]);
+      if (a == 0xAA) {
+        if (n == 0x0C) on = !on;
+        if (n == 0x00 || n == 0x01 || n == 0x04) selected = n;
+        if (n == 0x06) fine = true;
+        if (n == 0x02) fine = false;
+        continue;
+      }
+      const int steps = a == 0x55 ? n : a == 0xCC ? -n : 0;
+      if (selected == 0x01) cv = std::clamp(cv + steps * (fine ? fineStep : 100.0), 0.0, static_cast<double>(maxCv));
+      if (selected == 0x00) limitCv = std::clamp(limitCv + steps * 100, 0, maxCv);
+      if (selected == 0x04) limitMa = std::clamp(limitMa + steps * (fine ? 10 : 100), 0, maxMa);
+    }
+  }
+};
 
 // ---- Htronic Akkumaster C3 and C4
 
