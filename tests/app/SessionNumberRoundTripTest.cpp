@@ -131,23 +131,10 @@ uint32_t DWordAt(const Bytes& b, size_t at) {
   return (static_cast<uint32_t>(Word(b, at)) << 16) | static_cast<uint32_t>(Word(b, at + 2));
 }
 
-Bytes Alc7000Answer(const Bytes& c) {
-  const Bytes stx(1, '\x02'), etx(1, '\x03');
-  switch (c[0]) {
-    case 'a': return stx + '\x00' + etx;  // the channel stands
-    case 'f': return stx + '\x02' + etx;
-    case 'u': return stx + '\x06' + etx;
-    case 't': return stx + '\x00' + etx;
-    case 'i': case 'e': return stx + W(100) + etx;
-    case 'k': return stx + W(10) + etx;
-    case 'w': return stx + W(4100) + W(500) + W(10) + etx;
-    default: return stx + '\x06' + etx;
-  }
-}
 
 TRoundTrip Alc7000() {
   TRoundTrip r;
-  r.peer = [] { return ElvCharger(Alc7000Answer); };
+  r.peer = [] { return ElvCharger([](const Bytes& c) { return Alc7000Answer(c, false); }); };
   r.ready = [](TToolboxLifeSession& s) { s.Pump(3000, 500); };  // the read-out of the pages
   r.send = [](TQXToolboxFrame* w, TField* f) { return ButtonText(w, QStringLiteral("Setzen"), f); };
   r.decode = [](const Bytes& sent, TField* f) -> TDecoded {
@@ -165,18 +152,6 @@ TRoundTrip Alc7000() {
 }
 
 // ---- ELV ALM: "Senden" writes the settings as SOH text EOT commands.
-
-TToolboxPeer AlmCharger() {
-  return [](Bytes& pending) {
-    Bytes out;
-    for (size_t e; (e = pending.find('\x04')) != Bytes::npos;) {
-      const std::string cmd = alm::Unframe(pending.substr(0, e + 1));
-      pending.erase(0, e + 1);
-      if (cmd == "k") out += "1\x03";
-    }
-    return out;
-  };
-}
 
 // The last command text starting with `head` (its rest).
 std::optional<std::string> AlmCommand(const Bytes& sent, const std::string& head) {

@@ -66,22 +66,7 @@ TToolboxLifeStep DeviceLeft(const std::string& other, int waitMs, int stepMs) {
           }};
 }
 
-// ---- ELV ALM: SOH command EOT; "k" is answered with the channel, "w" with a charging record.
-
-const Bytes kAlmData = "L04100,01000,00005\x03";
-
-TToolboxPeer AlmCharger() {
-  return [](Bytes& pending) {
-    Bytes out;
-    for (size_t e; (e = pending.find('\x04')) != Bytes::npos;) {
-      const std::string cmd = alm::Unframe(pending.substr(0, e + 1));
-      pending.erase(0, e + 1);
-      if (cmd == "k") out += "1\x03";
-      if (cmd == "w") out += kAlmData;
-    }
-    return out;
-  };
-}
+// ---- ELV ALM (the charger: AlmCharger in DevicePeers.h)
 
 bool AlmPolls(const Bytes& sent) { return Count(sent, alm::Frame("w")) >= 2; }
 
@@ -313,19 +298,6 @@ TToolboxLifeRow DpsRow() {
 
 // ---- ELV ALC 7000 and ALC 8500: STX command ETX, escaped; one answer for each command.
 
-Bytes Alc7000Answer(const Bytes& c) {
-  const Bytes stx(1, '\x02'), etx(1, '\x03');
-  switch (c[0]) {
-    case 'a': return stx + '\x01' + etx;  // the channel runs
-    case 'f': return stx + '\x02' + etx;
-    case 'u': return stx + '\x06' + etx;
-    case 't': return stx + '\x00' + etx;
-    case 'i': case 'e': return stx + W(100) + etx;
-    case 'k': return stx + W(10) + etx;
-    case 'w': return stx + W(4100) + W(500) + W(10) + etx;
-    default: return stx + '\x06' + etx;
-  }
-}
 
 Bytes ElvRequest(char letter, int channel) { return NormalToELV(Bytes{'\x02', letter, static_cast<char>(channel), '\x03'}); }
 
@@ -335,7 +307,7 @@ TToolboxLifeRow Alc7000Row() {
   return {"ELVALC7000",
           "ELV ALC 7000",
           {},
-          [] { return ElvCharger(Alc7000Answer); },
+          [] { return ElvCharger([](const Bytes& c) { return Alc7000Answer(c, true); }); },
           {ShownWithoutPort(11000),  // beyond the answer time-out
            CloseAndReopen(
                [](TToolboxLifeSession& s) {

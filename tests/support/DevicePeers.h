@@ -2,6 +2,7 @@
 // Devices behind a pseudo-terminal for the session tests: each answers what the program wrote as
 // the device does (SM loggers, Picolario, UniTest 2, the ELV chargers and supplies, the Akkumaster
 // C3 and C4).
+#include "AlmCodec.h"
 #include "ElvLink.h"
 #include "Picolario_Protocol.h"
 #include "SMLoggerKit.h"
@@ -186,6 +187,38 @@ inline TToolboxPeer ElvCharger(std::function<Bytes(const Bytes& command)> answer
       pending.erase(0, e + 1);
       if (frame.size() < 3 || frame[0] != '\x02') continue;
       out += NormalToELV(answer(frame.substr(1, frame.size() - 2)));
+    }
+    return out;
+  };
+}
+
+// The ALC 7000 with every channel running or standing; one answer for each command.
+inline Bytes Alc7000Answer(const Bytes& c, bool running) {
+  const Bytes stx(1, '\x02'), etx(1, '\x03');
+  switch (c[0]) {
+    case 'a': return stx + (running ? '\x01' : '\x00') + etx;
+    case 'f': return stx + '\x02' + etx;
+    case 'u': return stx + '\x06' + etx;
+    case 't': return stx + '\x00' + etx;
+    case 'i': case 'e': return stx + W(100) + etx;
+    case 'k': return stx + W(10) + etx;
+    case 'w': return stx + W(4100) + W(500) + W(10) + etx;
+    default: return stx + '\x06' + etx;
+  }
+}
+
+// ---- ELV ALM: SOH command EOT; "k" is answered with the channel, "w" with a charging record.
+
+const Bytes kAlmData = "L04100,01000,00005\x03";
+
+inline TToolboxPeer AlmCharger() {
+  return [](Bytes& pending) {
+    Bytes out;
+    for (size_t e; (e = pending.find('\x04')) != Bytes::npos;) {
+      const std::string cmd = alm::Unframe(pending.substr(0, e + 1));
+      pending.erase(0, e + 1);
+      if (cmd == "k") out += "1\x03";
+      if (cmd == "w") out += kAlmData;
     }
     return out;
   };
