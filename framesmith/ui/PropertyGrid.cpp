@@ -72,6 +72,8 @@ class TGridDelegate : public QStyledItemDelegate {
         i = cb->count() - 1;
       }
       if (cb->isEditable()) {
+        // The entry of the cell's text is the current one, so that the Down key steps on from it.
+        if (i >= 0) cb->setCurrentIndex(i);
         cb->setEditText(text);
         if (cb->lineEdit()) cb->lineEdit()->selectAll();
       } else {

@@ -569,6 +569,8 @@ bool TTM_EditSimForm::SaveQuestion(const QString& question) {
 
 void TTM_EditSimForm::EndEdits() {
   for (TPropertyGrid* grid : findChildren<TPropertyGrid*>()) grid->EndEdit();
+  // An emptied count field shows the count in use again.
+  for (int i = 0; i <= fs::kChannels; ++i) CountEditingFinished(i);
 }
 
 void TTM_EditSimForm::FileSaveClick() {
@@ -646,6 +648,7 @@ void TTM_EditSimForm::closeEvent(QCloseEvent* e) {
 }
 
 void TTM_EditSimForm::ToolsCheckClick() {
+  EndEdits();
   fs::TCheckReport report;
   const QLocale loc = QLocale::system();
   report.Date = S(loc.toString(QDate::currentDate(), QLocale::ShortFormat));
@@ -674,6 +677,7 @@ QString TTM_EditSimForm::HelpDir() const {
 }
 
 void TTM_EditSimForm::ToolsPreviewClick() {
+  EndEdits();
   MakeChannelLayout();
   const QString path = PreviewPath();
   std::string error;
@@ -731,6 +735,8 @@ void TTM_EditSimForm::SerialPortProcessError(int place, int noise, const QString
 }
 
 void TTM_EditSimForm::ToolsSimClick() {
+  // The port and its settings as the cells show them, a choice not yet ended with Enter included.
+  EndEdits();
   if (!actSim_->isChecked()) {
     simTimer_->stop();
     if (serialPort_->isOpen()) serialPort_->close();

@@ -69,7 +69,7 @@ class TTM_EditSimForm : public QMainWindow {
  protected:
   void showEvent(QShowEvent* e) override;
   void closeEvent(QCloseEvent* e) override;
-  // Every file command first ends the open cell edit, so that what is typed counts.
+  // Every command first ends the open cell edit, so that what the cell shows counts.
   void EndEdits();
 
  private:

@@ -23,7 +23,11 @@
 #include <QValidator>
 #include <deque>
 #include <functional>
+#include <map>
 #include <set>
+#include <QMenu>
+#include <QMenuBar>
+#include <QToolBar>
 #include <QToolButton>
 #include <QTreeWidgetItemIterator>
 #include <fcntl.h>
@@ -520,6 +524,26 @@ TEST_F(EditorWindow, CountFields) {
   EXPECT_FALSE(Dev()->IsItemHidden(TTM_EditSimForm::StateItemName(2)));
 }
 
+// A count field emptied and left in edit shows the count in use again when a command runs.
+TEST_F(EditorWindow, AnEmptiedCountFieldShowsTheCountACommandUses) {
+  form->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+  form->activateWindow();
+  QLineEdit* ch1 = form->CountField(0);
+  QTest::mouseClick(ch1, Qt::LeftButton);
+  ASSERT_EQ(QApplication::focusWidget(), ch1);
+  QTest::keyClick(ch1, Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClick(ch1, Qt::Key_Backspace);
+  ASSERT_EQ(ch1->text(), "");
+  QToolButton* preview = nullptr;
+  for (QToolButton* b : form->findChildren<QToolButton*>())
+    if (b->defaultAction() && b->defaultAction()->text() == "Preview") preview = b;
+  ASSERT_NE(preview, nullptr);
+  QTest::mouseClick(preview, Qt::LeftButton);
+  EXPECT_EQ(ch1->text(), "3");
+  EXPECT_TRUE(MemoLines().contains(QString::fromStdString(fs::PadRight("WerteAnzahl", 32)) + "= 4"));
+}
+
 TEST_F(EditorWindow, PreviewAndHelpPages) {
   form->ToolsPreviewClick();
   EXPECT_EQ(form->PageControl()->currentIndex(), 11);
@@ -666,6 +690,249 @@ TEST_F(SimulatorPty, ModemLinesRefusedByAPseudoTerminalLeaveTheLogClean) {
   EXPECT_FALSE(log.contains("ioctl")) << log.toStdString();
   EXPECT_EQ(log.count(" : Sende K1 : "), 3) << log.toStdString();
   form->SimAction()->trigger();
+}
+
+namespace {
+
+// The line speed a port was set to, read at the other end of the pair.
+speed_t SpeedOf(int master) {
+  termios t{};
+  ::tcgetattr(master, &t);
+  return ::cfgetospeed(&t);
+}
+
+// Reads what has arrived, without waiting.
+std::string Arrived(int master) {
+  std::string got;
+  char buf[512];
+  pollfd p{master, POLLIN, 0};
+  while (::poll(&p, 1, 0) > 0 && (p.revents & POLLIN)) {
+    const ssize_t n = ::read(master, buf, sizeof buf);
+    if (n <= 0) break;
+    got.append(buf, static_cast<std::size_t>(n));
+  }
+  return got;
+}
+
+}  // namespace
+
+// Two ports to choose from: the simulator's port choice starts on A (the device's end of each pair
+// is read here).
+class TwoPorts : public EditorWindow {
+ protected:
+  void SetUp() override {
+    ASSERT_FALSE(a.path.empty() || b.path.empty());
+    virtualPorts = QString("[VirtualPorts]\nPort1=%1\nPort2=%2\n")
+                       .arg(QString::fromStdString(a.path), QString::fromStdString(b.path));
+    EditorWindow::SetUp();
+  }
+  QString LineOfPort(const Pty& p) const { return QString::fromStdString(p.path) + " - Virtual port"; }
+
+ public:
+  Pty a, b;
+};
+
+// The editor open in the item's value cell, if any.
+QWidget* CellEditor(TPropertyGrid* grid, const QString& item) {
+  return grid->indexWidget(grid->indexFromItem(grid->Item(item), 1));
+}
+
+// Every command of the tool bar and of the menu, run while a cell's edit is open (a text or a
+// number typed, an entry picked with the mouse or with the Down key, none ended with Enter), acts
+// on what the cell shows: the file written, the preview and the check hold it, and the simulator
+// opens the port picked, with the line settings shown, and writes there alone.
+TEST_F(TwoPorts, EveryCommandActsOnTheCellInEdit) {
+  using fstest::OpenCell;
+  using fstest::PickWithMouse;
+  using fstest::PressKey;
+  using fstest::Type;
+  enum class THow { Type, Mouse, DownKey };
+  struct TEdit {
+    const char* What;
+    int Page;  // 0: device, 1: channel 1, 12: simulator
+    QString Item;
+    THow How;
+    QString Text;   // typed, or the entry picked with the mouse
+    QString Shown;  // the cell's text after it
+    // The definition's field as text; empty for the simulator's port, which is no part of it.
+    std::function<std::string(const fs::TTelemaskDefinition&)> Held;
+    const char* Section;  // where the definition file keeps it
+    const char* Key;
+    const char* InFile;
+    // What the simulator shows of it once started (beyond the definition holding it).
+    std::function<void(TwoPorts&, TTM_EditSimForm&)> Simulated;
+  };
+  auto name = [](const fs::TTelemaskDefinition& d) { return d.GeraetName; };
+  auto unit = [](const fs::TTelemaskDefinition& d) { return d.Kanal[0][0].Einheit; };
+  auto step = [](const fs::TTelemaskDefinition& d) { return std::to_string(d.GeraetTimeStep); };
+  auto baud = [](const fs::TTelemaskDefinition& d) { return d.COMBaudrate; };
+  auto parity = [](const fs::TTelemaskDefinition& d) { return std::to_string(d.COMParitaet); };
+  auto speed = [](speed_t want) {
+    return [want](TwoPorts& t, TTM_EditSimForm&) { EXPECT_EQ(SpeedOf(t.a.master), want); };
+  };
+  // The port picked gets the telegrams, the one shown before nothing.
+  auto sentToB = [](TwoPorts& t, TTM_EditSimForm& w) {
+    w.SimTimerTimer();
+    const std::string start = "$1;Start\r\n";
+    EXPECT_EQ(t.b.Read(start.size(), 5000).substr(0, start.size()), start);
+    EXPECT_EQ(Arrived(t.a.master), "");
+  };
+  const QString portB = LineOfPort(b);
+  const TEdit edits[] = {
+      {"a name typed", 0, "GeraetName", THow::Type, "Neuer Lader", "Neuer Lader", name, "Gerät", "Name", "Neuer Lader", {}},
+      {"a unit typed on the channel's page", 1, TTM_EditSimForm::ValueItemName(0, 1), THow::Type, "mV", "mV", unit,
+       "Anzeige Einstellungen Kanal 01", "Einheit1", "mV", {}},
+      {"a time step typed", 0, "GeraetTimeStep", THow::Type, "500", "500", step, "Gerät", "TimeStep_ms", "500",
+       [](TwoPorts&, TTM_EditSimForm& w) { EXPECT_EQ(w.SimTimer()->interval(), 500); }},
+      {"a baud rate typed", 0, "COMBaudrate", THow::Type, "38400", "38400", baud, "serielle Schnittstelle", "Baudrate",
+       "38400", speed(B38400)},
+      {"a baud rate picked with the Down key", 0, "COMBaudrate", THow::DownKey, {}, "19200", baud,
+       "serielle Schnittstelle", "Baudrate", "19200", speed(B19200)},
+      {"a parity picked with the mouse", 0, "COMParitaet", THow::Mouse, "Even", "Even", parity,
+       "serielle Schnittstelle", "Parität", "2", {}},  // a pseudo-terminal keeps no parity
+      {"a port picked with the mouse", 12, "PortName", THow::Mouse, portB, portB, {}, nullptr, nullptr, nullptr, sentToB},
+      {"a port picked with the Down key", 12, "PortName", THow::DownKey, {}, portB, {}, nullptr, nullptr, nullptr,
+       sentToB},
+  };
+
+  enum class TCommand { New, Open, Save, SaveAs, Exit, Check, Preview, Simulation };
+  const std::map<QString, TCommand> commands = {
+      {"New", TCommand::New},         {"Open", TCommand::Open},         {"Save", TCommand::Save},
+      {"Save As ...", TCommand::SaveAs}, {"Exit", TCommand::Exit},      {"Check", TCommand::Check},
+      {"Preview", TCommand::Preview}, {"Simulation", TCommand::Simulation}};
+  // Every entry of the menu and every button of the tool bar, as the window has them: a command
+  // without a row here fails, and so does a row without a command.
+  struct TRoute {
+    QString Command;
+    bool Menu;
+  };
+  std::vector<TRoute> routes;
+  std::set<QString> seen;
+  for (QAction* title : form->menuBar()->actions())
+    for (QAction* entry : title->menu()->actions())
+      if (!entry->isSeparator()) routes.push_back({entry->text(), true});
+  for (QToolBar* bar : form->findChildren<QToolBar*>())
+    for (QAction* button : bar->actions())
+      if (!button->isSeparator() && qobject_cast<QToolButton*>(bar->widgetForAction(button)))
+        routes.push_back({button->text(), false});
+  for (const TRoute& r : routes) {
+    EXPECT_TRUE(commands.count(r.Command)) << r.Command.toStdString() << ": a command without a row";
+    seen.insert(r.Command);
+  }
+  for (const auto& [text, command] : commands) EXPECT_TRUE(seen.count(text)) << text.toStdString() << ": no such command";
+
+  const QString current = Path("Lader.ini"), other = Path("Lader2.ini");
+  for (const TRoute& route : routes) {
+    if (!commands.count(route.Command)) continue;
+    const TCommand command = commands.at(route.Command);
+    for (const TEdit& e : edits) {
+      SCOPED_TRACE(route.Command.toStdString() + (route.Menu ? " in the menu, " : " on the tool bar, ") + e.What);
+      form.reset();
+      dialogs = TFakeDialogs();
+      QFile::remove(current);
+      QFile::remove(other);
+      QFile::remove(Path("Temp.ini"));
+      form = std::make_unique<TTM_EditSimForm>(Options());
+      form->show();
+      ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+      form->activateWindow();
+      // A definition that passes the check, saved; a name typed into an empty name cell is what
+      // makes it pass.
+      Dev()->EditValue("GeraetName", "Lader");
+      Dev()->EditValue("GeraetHersteller", "Bastler");
+      Dev()->EditValue(TTM_EditSimForm::StateItemName(0), "Laden");
+      for (int i = 0; i < 3; ++i) form->KanalInspector(0)->EditValue(TTM_EditSimForm::ValueItemName(i, 0), "Wert");
+      form->SimInspector()->EditChecked("Ch1Send", true);
+      dialogs.saveNames.push_back(current);
+      form->FileSaveAsClick();
+      ASSERT_EQ(form->CurrentFileName(), current);
+      if (e.Item == "GeraetName") Dev()->EditValue("GeraetName", "");
+      dialogs = TFakeDialogs();
+      dialogs.answers.push_back(TFsDialogs::Yes);
+      dialogs.saveNames.push_back(other);
+
+      form->PageControl()->setCurrentIndex(e.Page);
+      TPropertyGrid* grid = e.Page == 0 ? Dev() : e.Page == 12 ? form->SimInspector() : form->KanalInspector(0);
+      OpenCell(grid, e.Item);
+      ASSERT_NE(CellEditor(grid, e.Item), nullptr);
+      switch (e.How) {
+        case THow::Type: Type(e.Text); break;
+        case THow::DownKey: PressKey(Qt::Key_Down); break;
+        case THow::Mouse: {
+          auto* box = qobject_cast<QComboBox*>(CellEditor(grid, e.Item));
+          ASSERT_NE(box, nullptr);
+          PickWithMouse(box, e.Text);
+          break;
+        }
+      }
+      if (HasFatalFailure()) return;
+      ASSERT_NE(CellEditor(grid, e.Item), nullptr) << "the edit is to be open when the command comes";
+
+      if (route.Menu) {
+        QAction* entry = nullptr;
+        QMenu* menu = nullptr;
+        for (QAction* title : form->menuBar()->actions())
+          for (QAction* a : title->menu()->actions())
+            if (a->text() == route.Command) entry = a, menu = title->menu();
+        ASSERT_NE(entry, nullptr);
+        const QRect title = form->menuBar()->actionGeometry(menu->menuAction());
+        QTest::mouseClick(form->windowHandle(), Qt::LeftButton, {},
+                          form->menuBar()->mapTo(form.get(), title.center()));
+        ASSERT_TRUE(QTest::qWaitFor([menu] { return menu->isVisible(); })) << "the menu did not open";
+        QTest::mouseClick(menu->windowHandle(), Qt::LeftButton, {}, menu->actionGeometry(entry).center());
+      } else {
+        QToolButton* button = nullptr;
+        for (QToolBar* bar : form->findChildren<QToolBar*>())
+          for (QAction* a : bar->actions())
+            if (a->text() == route.Command) button = qobject_cast<QToolButton*>(bar->widgetForAction(a));
+        ASSERT_NE(button, nullptr);
+        QTest::mouseClick(button, Qt::LeftButton);
+      }
+      QCoreApplication::processEvents();
+
+      EXPECT_EQ(CellEditor(grid, e.Item), nullptr) << "the edit was left open";
+      // "New" gives the channel's values their first texts again.
+      if (command != TCommand::New || e.Page != 1) {
+        EXPECT_EQ(grid->Value(e.Item).toStdString(), e.Shown.toStdString());
+      }
+      if (e.Held && command != TCommand::New) {
+        EXPECT_EQ(e.Held(form->Definition()), e.InFile);
+      }
+      switch (command) {
+        case TCommand::Save:
+        case TCommand::SaveAs:
+        case TCommand::New:
+        case TCommand::Open:
+        case TCommand::Exit: {
+          EXPECT_TRUE(dialogs.messages.isEmpty()) << dialogs.messages.join('\n').toStdString();
+          if (command == TCommand::Exit) {
+            EXPECT_FALSE(form->isVisible());
+          }
+          if (e.Section) {
+            EXPECT_EQ(IniOf(command == TCommand::SaveAs ? other : current).ReadString(e.Section, e.Key, ""), e.InFile);
+          }
+          break;
+        }
+        case TCommand::Preview:
+          if (e.Section) {
+            EXPECT_EQ(IniOf(Path("Temp.ini")).ReadString(e.Section, e.Key, ""), e.InFile);
+          }
+          break;
+        case TCommand::Check:
+          // The name typed into the empty name cell is what lets the check pass.
+          EXPECT_TRUE(MemoLines().contains(QString::fromStdString(fs::PadRight("Overall Check Result", 40)) + " : OK"))
+              << form->PreviewMemo()->toPlainText().toStdString();
+          break;
+        case TCommand::Simulation:
+          ASSERT_TRUE(form->SimAction()->isChecked()) << form->SimLog()->toPlainText().toStdString();
+          if (e.Simulated) e.Simulated(*this, *form);
+          form->SimAction()->trigger();
+          Arrived(a.master);
+          Arrived(b.master);
+          break;
+      }
+    }
+  }
 }
 
 // The window opens wholly on the screen, also when the window manager would put it low.

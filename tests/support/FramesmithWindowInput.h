@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QComboBox>
 #include <QStringList>
 #include <QTest>
 #include <QTreeWidgetItem>
@@ -72,6 +74,39 @@ inline void DoubleClickCell(fsui::TPropertyGrid* grid, const QString& name) {
 inline void ClickCell(fsui::TPropertyGrid* grid, const QString& name) {
   QTest::mouseClick(grid->window()->windowHandle(), Qt::LeftButton, {}, CellInWindow(grid, name));
   QTest::qWait(QApplication::doubleClickInterval() + 50);
+}
+
+// Opens the cell's editor with a double-click. QTest gives its mouse events times of their own, a
+// click's release half a second after its press, so the next click never joins this one.
+inline void OpenCell(fsui::TPropertyGrid* grid, const QString& name) {
+  QTest::mouseDClick(grid->window()->windowHandle(), Qt::LeftButton, {}, CellInWindow(grid, name));
+}
+
+// Picks an entry of a drop-down box with the mouse: a click on its arrow opens the list, the
+// pointer moves onto the entry (from the list's corner, as a hand does: the list takes no click
+// before the pointer has moved) and clicks it. No Enter: the box keeps the focus.
+inline void PickWithMouse(QComboBox* box, const QString& text) {
+  const int row = box->findText(text);
+  ASSERT_GE(row, 0) << text.toStdString();
+  QTest::mouseClick(box->window()->windowHandle(), Qt::LeftButton, {},
+                    box->mapTo(box->window(), QPoint(box->width() - 4, box->height() / 2)));
+  QAbstractItemView* list = box->view();
+  ASSERT_TRUE(QTest::qWaitFor([list] { return list->isVisible(); })) << "the list did not open";
+  QWindow* popup = list->window()->windowHandle();
+  ASSERT_NE(popup, nullptr);
+  const QRect entry = list->visualRect(list->model()->index(row, box->modelColumn()));
+  const QPoint at = list->viewport()->mapTo(list->window(), entry.center());
+  QTest::mouseMove(popup, QPoint(1, 1));
+  QTest::mouseMove(popup, at);
+  QTest::mouseClick(popup, Qt::LeftButton, {}, at);
+  ASSERT_TRUE(QTest::qWaitFor([list] { return !list->isVisible(); })) << "the list stayed open";
+}
+
+// A key pressed where the focus is.
+inline void PressKey(Qt::Key key) {
+  QWidget* w = QApplication::focusWidget();
+  ASSERT_NE(w, nullptr);
+  QTest::keyClick(w, key);
 }
 
 // Each key goes to the widget that has the focus when it is pressed (the first key typed into a
