@@ -369,7 +369,10 @@ std::optional<TRunResult> TInstallRun::ReadFileList(TDownloader& dl, std::string
     return Fail(TRunResult::DescriptionError);
   }
   // 8, 9
-  if (S_.UpdateMode) {
+  // An installation into a folder that holds the description of an earlier one (a portable folder
+  // whose uninstall entry is gone: taken to another machine, a home folder restored) keeps what
+  // was changed there as an update does.
+  if (S_.UpdateMode || FileExists(S_.InstallFolder + "Install.xml")) {
     Log("Calculate the checksums for the files ...", false);
     // In a folder that is also Quorvix's user folder (its Settings.xml beside the program) a data
     // file Quorvix writes that is no longer what the last run placed was changed there by the user
@@ -400,7 +403,7 @@ std::optional<TRunResult> TInstallRun::ReadFileList(TDownloader& dl, std::string
 
 std::optional<TRunResult> TInstallRun::StageFiles(TDownloader& dl, const std::string& source,
                                                   const std::vector<TFiles>& files) {
-  auto taken = [&](const TFiles& f) { return !f.Delete && (!S_.UpdateMode || f.Changed); };
+  auto taken = [&](const TFiles& f) { return !f.Delete && !Listed(Kept_, f.Filename) && (!S_.UpdateMode || f.Changed); };
   const int toFetch = int(std::count_if(files.begin(), files.end(), taken));
   int fetched = 0;
   // 10, 11
@@ -473,10 +476,11 @@ std::optional<TRunResult> TInstallRun::MakePlan(const std::vector<TFiles>& files
   std::sort(oldFolders.begin(), oldFolders.end(), [](const std::string& a, const std::string& b) { return a.size() > b.size(); });
   for (const auto& f : oldFolders)
     if (Under(f, S_.InstallFolder)) plan.Ops.push_back({TPlanOp::RmDirIfEmpty, {}, f.substr(S_.InstallFolder.size()), 0});
-  // An update's description records what this run places: a file not placed keeps its previous
-  // entry, so that the next update still takes it for the release's and places it.
+  // The description records what this run places: a file not placed (an update's that failed, one
+  // kept as the user's) keeps its previous entry, so that the next update still takes it for the
+  // release's and places it.
   std::string description = xml;
-  if (S_.UpdateMode && (!Failed_.empty() || !Kept_.empty())) {
+  if ((S_.UpdateMode && !Failed_.empty()) || !Kept_.empty()) {
     description = Work_ + "Install.placed.xml";
     std::vector<std::string> notPlaced = Failed_;
     notPlaced.insert(notPlaced.end(), Kept_.begin(), Kept_.end());

@@ -63,6 +63,35 @@ std::string Parent(const std::string& p) {
   size_t s = p.rfind('/');
   return s == std::string::npos ? std::string() : p.substr(0, s);
 }
+
+// A file a fresh installation replaces or removes, kept aside beside it until the plan has ended.
+struct TSetAside {
+  std::string Target, Aside;
+};
+
+// Keeps the file at target aside: a second link to it (the step's new file gets a new inode), or,
+// where the file system has no links, a copy with its mode. True when there is nothing to keep.
+bool SetAside(const std::string& target, std::vector<TSetAside>& kept) {
+  struct stat st{};
+  if (::lstat(target.c_str(), &st) != 0) return errno == ENOENT;
+  if (!S_ISREG(st.st_mode)) return true;  // a folder or a link is refused by the step itself
+  for (const auto& k : kept)
+    if (k.Target == target) return true;
+  const size_t slash = target.rfind('/');
+  const std::string prefix = target.substr(0, slash + 1) + "." + target.substr(slash + 1) + ".qxprev";
+  for (int i = 0; i < 100; ++i) {
+    const std::string aside = prefix + (i ? std::to_string(i) : std::string());
+    struct stat taken{};
+    if (::lstat(aside.c_str(), &taken) == 0) continue;
+    if (::link(target.c_str(), aside.c_str()) != 0) {
+      std::string bytes;
+      if (!ReadNoFollow(target, bytes) || !WriteFileAtomic(aside, bytes, st.st_mode & 0777)) return false;
+    }
+    kept.push_back({target, aside});
+    return true;
+  }
+  return false;
+}
 } // namespace
 
 TPlaceResult ExecutePlan(const TPlan& plan) {
@@ -105,6 +134,15 @@ TPlaceResult ExecutePlan(const TPlan& plan) {
     }
   };
   account(0);
+  // A fresh installation into a folder that already holds files (a portable folder whose entry is
+  // gone) puts back at a roll-back every file it replaced or removed.
+  std::vector<TSetAside> setAside;
+  auto keepAside = [&](const std::string& target, const std::string& rel) {
+    if (!plan.ManifestNeedsAllFiles || SetAside(target, setAside)) return true;
+    r.Log.push_back("Error : Cannot keep a copy of " + target + " - " + std::strerror(errno));
+    r.FailedFiles.push_back(rel);
+    return false;
+  };
   for (const auto& op : plan.Ops) {
     if (!IsSafeRelativePath(op.Rel) || !NoLinkBelow(base, op.Rel)) {
       r.Log.push_back("Error : refused " + op.Rel);
@@ -115,6 +153,7 @@ TPlaceResult ExecutePlan(const TPlan& plan) {
     const size_t foldersBefore = r.CreatedFolders.size();
     switch (op.Op) {
       case TPlanOp::Copy: {
+        if (!keepAside(target, op.Rel)) break;
         std::string bytes;
         bool ok = CreateFolderPath(Parent(target), &r.CreatedFolders) && ReadNoFollow(op.Src, bytes) &&
                   WriteFileAtomic(target, bytes, op.Mode & 0777);
@@ -125,6 +164,7 @@ TPlaceResult ExecutePlan(const TPlan& plan) {
         break;
       }
       case TPlanOp::Delete: {
+        if (!keepAside(target, op.Rel)) break;
         r.Log.push_back("Delete : " + target);
         struct stat st{};
         if (::lstat(target.c_str(), &st) == 0 && !S_ISDIR(st.st_mode)) ::unlink(target.c_str());
@@ -144,22 +184,34 @@ TPlaceResult ExecutePlan(const TPlan& plan) {
   if (!manifestPath.empty() && plan.RemoveManifest) {
     ::unlink(manifestPath.c_str());
   } else if (plan.ManifestNeedsAllFiles && !r.FailedFiles.empty()) {
-    // The system as it was: what this plan placed goes again, newest first.
+    // The system as it was: what this plan placed goes again, newest first, and what it replaced
+    // or removed comes back.
+    auto wasThere = [&](const std::string& f) {
+      return std::any_of(setAside.begin(), setAside.end(), [&](const TSetAside& k) { return k.Target == f; });
+    };
     for (auto it = r.CreatedFiles.rbegin(); it != r.CreatedFiles.rend(); ++it) {
+      if (wasThere(*it)) continue;
       r.Log.push_back("Delete File : " + *it);
       ::unlink(it->c_str());
     }
+    for (auto it = setAside.rbegin(); it != setAside.rend(); ++it) {
+      r.Log.push_back("Restore File : " + it->Target);
+      if (::rename(it->Aside.c_str(), it->Target.c_str()) != 0)
+        r.Log.push_back("Error : Cannot restore " + it->Target + " - kept as " + it->Aside + " - " + std::strerror(errno));
+    }
+    setAside.clear();
     for (auto it = r.CreatedFolders.rbegin(); it != r.CreatedFolders.rend(); ++it) {
       if (!FolderExists(*it) || !IsFolderEmpty(*it)) continue;
       r.Log.push_back("Delete Folder : " + *it);
       ::rmdir(it->c_str());
     }
     if (keepRecord) ::unlink(manifestPath.c_str());
-    r.Log.push_back("Error : Installation incomplete - the placed files were removed");
+    r.Log.push_back("Error : Installation incomplete - the placed files were removed, the replaced ones restored");
     r.CreatedFiles.clear();
     r.CreatedFolders.clear();
     r.RolledBack = true;
   }
+  for (const auto& k : setAside) ::unlink(k.Aside.c_str());
   if (plan.RemoveInstallFolderIfEmpty) r.InstallFolderRemoved = ::rmdir(base.c_str()) == 0;
   return r;
 }

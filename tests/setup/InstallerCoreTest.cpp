@@ -16,6 +16,8 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <map>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -1108,4 +1110,150 @@ TEST(InstallerRun, AFileNotPlacedIsPlacedByTheNextUpdate) {
   EXPECT_EQ(Slurp(inst + "Geraete/Akku.ini"), "[Geraet]\nA=2\n");
   EXPECT_EQ(Slurp(inst + "Templates Desktop/Live Anzeige.qxd"), "the user's view");
   EXPECT_TRUE(Slurp(inst + "Language/en.qm") == Pattern(46000));
+}
+
+namespace {
+
+// Every file and folder below a folder with its bytes and mode.
+std::map<std::string, std::string> TreeOf(const std::string& root) {
+  std::map<std::string, std::string> tree;
+  for (const auto& e : std::filesystem::recursive_directory_iterator(root)) {
+    struct stat st{};
+    ::lstat(e.path().c_str(), &st);
+    const std::string mode = std::to_string(st.st_mode & 07777) + " ";
+    tree[e.path().string()] = S_ISREG(st.st_mode) ? mode + Slurp(e.path().string()) : mode + (S_ISDIR(st.st_mode) ? "folder" : "other");
+  }
+  return tree;
+}
+
+// A release whose data files Quorvix writes in a portable folder: device files, a view, the
+// default desktop.
+std::vector<TRelFile> PortableRelease() {
+  auto rel = Release();
+  rel.push_back({"Geraete\\Lader.ini", "[Geraet]\nL=1\n"});
+  rel.push_back({"Templates Desktop\\Live Anzeige.qxd", "view v1"});
+  rel.push_back({"DesktopDefault.qxd", "desktop v1"});
+  return rel;
+}
+
+// The files as the user and Quorvix changed them in the portable folder.
+const std::map<std::string, std::string> kChangedThere = {
+    {"Geraete\\Akku.ini", "[Geraet]\nA=1\nAutoStart=1\nPort=/dev/ttyUSB0\n"},
+    {"Templates Desktop\\Live Anzeige.qxd", "the user's view"},
+    {"DesktopDefault.qxd", "the user's desktop"}};
+
+// A folder installed, then used portably (Settings.xml beside the program, shipped files changed
+// there) and taken where its uninstall entry is not: the entry and the desktop entries are gone.
+void MakePortableFolderWithoutEntry(TEnvFolders& env, TUpdateServer& srv, std::vector<TRelFile> rel) {
+  Publish(srv, rel);
+  TRunner first(env, srv.Host());
+  ASSERT_EQ(first.Install(), TRunResult::Done);
+  const std::string inst = DefaultInstallFolder(first.info);
+  WriteFileAtomic(inst + "Settings.xml", "<Quorvix_Settings/>");
+  for (const auto& [name, bytes] : kChangedThere) WriteFileAtomic(inst + ToFsPath(name), bytes);
+  TManifest m;
+  std::string p;
+  ASSERT_TRUE(FindManifest(first.info, m, p));
+  ::unlink(p.c_str());
+  for (const auto& e : m.DesktopEntries) ::unlink(e.c_str());
+  ASSERT_FALSE(first.Setup().UpdateMode);
+}
+
+// The next release: every file changed.
+std::vector<TRelFile> NextRelease(std::vector<TRelFile> rel) {
+  for (auto& f : rel) {
+    if (f.Props.find("Delete") != std::string::npos) continue;
+    f.Bytes = f.Name == "Language\\en.qm" ? Pattern(46000) : f.Bytes + "v2\n";
+  }
+  return rel;
+}
+
+std::vector<std::pair<std::string, std::string>> OfflineEntries(const std::vector<TRelFile>& rel) {
+  std::vector<std::pair<std::string, std::string>> entries{{"Install.xml", InstallXmlFor(rel)}};
+  for (const auto& f : rel)
+    if (f.Props.find("Delete") == std::string::npos) entries.emplace_back(ToFsPath(f.Name), f.Bytes);
+  return entries;
+}
+
+} // namespace
+
+// A portable folder whose uninstall entry is missing (taken to another machine, a home folder
+// restored) is installed into as new, from the update server and from the offline setup alike:
+// every shipped file changed there is kept and logged, the others become the release's, and the
+// folder is registered again; the next update still keeps them.
+TEST(InstallerRun, AnInstallationOverAPortableFolderKeepsWhatWasChangedThere) {
+  for (const bool offline : {false, true}) {
+    SCOPED_TRACE(offline ? "offline setup" : "web installation");
+    TEnvFolders env;
+    TUpdateServer srv;
+    MakePortableFolderWithoutEntry(env, srv, PortableRelease());
+    if (HasFatalFailure()) return;
+    const auto next = NextRelease(PortableRelease());
+    Publish(srv, next);
+    TRunner r(env, srv.Host(), offline ? OfflineEntries(next) : std::vector<std::pair<std::string, std::string>>{});
+    const std::string inst = DefaultInstallFolder(r.info);
+    std::vector<std::string> log;
+    ASSERT_EQ(r.Install(&log), TRunResult::Done) << testing::PrintToString(log);
+    EXPECT_TRUE(Contains(log, "Starting INSTALLATION ..."));
+    const std::string written = Slurp(inst + "Installer.log");
+    for (const auto& [name, bytes] : kChangedThere) {
+      EXPECT_EQ(Slurp(inst + ToFsPath(name)), bytes) << name;
+      EXPECT_TRUE(Contains(log, "  Kept : " + name + " - changed in the user folder")) << name;
+      EXPECT_NE(written.find("Kept : " + name + " - changed in the user folder"), std::string::npos) << name;
+    }
+    EXPECT_EQ(Slurp(inst + "Geraete/Lader.ini"), "[Geraet]\nL=1\nv2\n") << "a shipped file nobody changed";
+    EXPECT_EQ(Slurp(inst + "quorvix"), "main program v1v2\n");
+    EXPECT_EQ(Slurp(inst + "Settings.xml"), "<Quorvix_Settings/>");
+    EXPECT_TRUE(r.Setup().UpdateMode) << "registered again";
+    TManifest m;
+    std::string p;
+    ASSERT_TRUE(FindManifest(r.info, m, p));
+    EXPECT_EQ(std::count(m.Files.begin(), m.Files.end(), inst + "Geraete/Akku.ini"), 0) << "the user's file";
+
+    // The update after it keeps them as well.
+    auto third = NextRelease(next);
+    Publish(srv, third);
+    TRunner u(env, srv.Host(), offline ? OfflineEntries(third) : std::vector<std::pair<std::string, std::string>>{});
+    ASSERT_EQ(u.Install(&log), TRunResult::Done) << testing::PrintToString(log);
+    EXPECT_TRUE(Contains(log, "Starting UPDTAE ..."));
+    for (const auto& [name, bytes] : kChangedThere) EXPECT_EQ(Slurp(inst + ToFsPath(name)), bytes) << name;
+    EXPECT_EQ(Slurp(inst + "Geraete/Lader.ini"), "[Geraet]\nL=1\nv2\nv2\n");
+  }
+}
+
+// Such an installation that fails while placing a file leaves every file as it was: those it had
+// replaced and removed (a file the release drops) come back with their bytes and modes, and it
+// leaves no entry, no log and nothing of its own.
+TEST(InstallerRun, AFailedInstallationOverAPortableFolderLeavesEveryFileAsItWas) {
+  for (const bool offline : {false, true}) {
+    SCOPED_TRACE(offline ? "offline setup" : "web installation");
+    TEnvFolders env;
+    TUpdateServer srv;
+    MakePortableFolderWithoutEntry(env, srv, PortableRelease());
+    if (HasFatalFailure()) return;
+    const auto next = NextRelease(PortableRelease());
+    Publish(srv, next);
+    TRunner r(env, srv.Host(), offline ? OfflineEntries(next) : std::vector<std::pair<std::string, std::string>>{});
+    const std::string inst = DefaultInstallFolder(r.info);
+    WriteFileAtomic(inst + "old.dll", "a file the release removes");
+    // A folder where the language file goes, placed after the program and before the rest.
+    ASSERT_EQ(::unlink((inst + "Language/en.qm").c_str()), 0);
+    ASSERT_TRUE(CreateFolderPath(inst + "Language/en.qm/kept"));
+    WriteFileAtomic(inst + "Language/en.qm/kept/mine.txt", "the user's");
+    const auto before = TreeOf(env.Root);
+    std::vector<std::string> log;
+    ASSERT_EQ(r.Install(&log), TRunResult::Failed) << testing::PrintToString(log);
+    EXPECT_TRUE(Contains(log, "Copy File : " + inst + "quorvix")) << "it failed after replacing files";
+    EXPECT_TRUE(Contains(log, "Restore File : " + inst + "quorvix")) << testing::PrintToString(log);
+    EXPECT_TRUE(Contains(log, "Restore File : " + inst + "old.dll")) << testing::PrintToString(log);
+    const auto after = TreeOf(env.Root);
+    for (const auto& [path, content] : before) {
+      const auto it = after.find(path);
+      if (it == after.end()) ADD_FAILURE() << "gone: " << path;
+      else EXPECT_TRUE(it->second == content) << "changed: " << path;
+    }
+    for (const auto& [path, content] : after)
+      EXPECT_TRUE(before.count(path)) << "left behind: " << path;
+    EXPECT_FALSE(r.Setup().UpdateMode);
+  }
 }

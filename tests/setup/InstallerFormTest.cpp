@@ -17,6 +17,7 @@
 #include <QFileInfo>
 #include <QFontMetrics>
 #include <QMessageBox>
+#include <QMouseEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -333,6 +334,56 @@ TEST_F(InstallerWindows, PagesSettingsAndWebInstall) {
   EXPECT_TRUE(d->LogRTF->toPlainText().contains("-> deleted"));
   EXPECT_FALSE(FileExists(env.Root + "home/.local/opt/Quorvix V2/quorvix"));
   Shot(*d, "TInstallForm_uninstall");
+}
+
+// A portable folder (Settings.xml beside the program) whose uninstall entry is missing is
+// installed into through the window as new: the device file Quorvix stored its settings in stays,
+// the window's log names it, and the program is the release's.
+TEST_F(InstallerWindows, AnInstallationOverAPortableFolderKeepsTheFilesChangedThere) {
+  const std::string inst = env.Root + "home/.local/opt/Quorvix V2/";
+  auto entry = [](const std::string& name, const std::string& bytes) {
+    return "<F" + std::to_string(bytes.size()) + "><Filename>" + name + "</Filename><MD5>" + BytesMD5Hex(bytes) +
+           "</MD5><FileSize>" + std::to_string(bytes.size()) + "</FileSize><StartMenuName></StartMenuName>"
+           "<Properties/></F" + std::to_string(bytes.size()) + ">";
+  };
+  const std::string shipped = "[Geraet]\nA=1\n", next = "[Geraet]\nA=22\n", mine = "[Geraet]\nA=1\nPort=/dev/ttyUSB0\n";
+  ASSERT_TRUE(CreateFolderPath(inst + "Geraete"));
+  WriteFileAtomic(inst + "quorvix", "old program", 0755);
+  WriteFileAtomic(inst + "Install.xml", "<Install_Data>" + entry("Geraete\\Akku.ini", shipped) + "</Install_Data>");
+  WriteFileAtomic(inst + "Settings.xml", "<Quorvix_Settings/>");
+  WriteFileAtomic(inst + "Geraete/Akku.ini", mine);
+  srv.Put(kBase + "Install.xml", "<Install_Data>" + entry("quorvix", "main program") + entry("Geraete\\Akku.ini", next) +
+                                     "</Install_Data>");
+  srv.Put(kBase + "Geraete\\Akku.ini.qxzip", BuildZip({{"Geraete/Akku.ini", next}}));
+
+  // A press and a release of the left button in the middle of the widget.
+  auto click = [](QWidget* w) {
+    const QPointF at = QRectF(w->rect()).center();
+    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+      QMouseEvent e(type, at, w->mapToGlobal(at), Qt::LeftButton,
+                    type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+      QApplication::sendEvent(w, &e);
+    }
+  };
+  auto f = Form();
+  EXPECT_EQ(f->HeaderLabel1->text(), "Willkommen zur Quorvix V2 - INSTALLATION");
+  ASSERT_EQ(f->InstallToFolder->text().toStdString(), inst);
+  click(f->UsageAccept);
+  ASSERT_TRUE(f->ButtonStart->isEnabled());
+  click(f->ButtonStart);
+  ASSERT_EQ(f->StartTag(), 0);
+  click(f->ButtonStart);
+  ASSERT_TRUE(WaitRun(*f));
+  const QString log = f->LogRTF->toPlainText();
+  EXPECT_TRUE(log.contains("Installation / Update done successfully !")) << log.toStdString();
+  EXPECT_TRUE(log.contains("Kept : Geraete\\Akku.ini - changed in the user folder")) << log.toStdString();
+  std::string bytes;
+  ReadFileBytes(inst + "Geraete/Akku.ini", bytes);
+  EXPECT_EQ(bytes, mine);
+  ReadFileBytes(inst + "quorvix", bytes);
+  EXPECT_EQ(bytes, "main program");
+  Shot(*f, "TInstallForm_portable");
+  f->close();
 }
 
 TEST_F(InstallerWindows, CancelConfirmation) {
