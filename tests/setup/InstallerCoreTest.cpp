@@ -18,6 +18,7 @@
 #include <cstring>
 #include <filesystem>
 #include <map>
+#include <memory>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -1178,82 +1179,81 @@ std::vector<std::pair<std::string, std::string>> OfflineEntries(const std::vecto
 } // namespace
 
 // A portable folder whose uninstall entry is missing (taken to another machine, a home folder
-// restored) is installed into as new, from the update server and from the offline setup alike:
-// every shipped file changed there is kept and logged, the others become the release's, and the
-// folder is registered again; the next update still keeps them.
-TEST(InstallerRun, AnInstallationOverAPortableFolderKeepsWhatWasChangedThere) {
-  for (const bool offline : {false, true}) {
-    SCOPED_TRACE(offline ? "offline setup" : "web installation");
-    TEnvFolders env;
-    TUpdateServer srv;
+// restored), with the next release to install into it from the update server (false) or from the
+// offline setup (true).
+class InstallOverPortableFolder : public ::testing::TestWithParam<bool> {
+ protected:
+  void SetUp() override {
     MakePortableFolderWithoutEntry(env, srv, PortableRelease());
     if (HasFatalFailure()) return;
-    const auto next = NextRelease(PortableRelease());
-    Publish(srv, next);
-    TRunner r(env, srv.Host(), offline ? OfflineEntries(next) : std::vector<std::pair<std::string, std::string>>{});
-    const std::string inst = DefaultInstallFolder(r.info);
-    std::vector<std::string> log;
-    ASSERT_EQ(r.Install(&log), TRunResult::Done) << testing::PrintToString(log);
-    EXPECT_TRUE(Contains(log, "Starting INSTALLATION ..."));
-    const std::string written = Slurp(inst + "Installer.log");
-    for (const auto& [name, bytes] : kChangedThere) {
-      EXPECT_EQ(Slurp(inst + ToFsPath(name)), bytes) << name;
-      EXPECT_TRUE(Contains(log, "  Kept : " + name + " - changed in the user folder")) << name;
-      EXPECT_NE(written.find("Kept : " + name + " - changed in the user folder"), std::string::npos) << name;
-    }
-    EXPECT_EQ(Slurp(inst + "Geraete/Lader.ini"), "[Geraet]\nL=1\nv2\n") << "a shipped file nobody changed";
-    EXPECT_EQ(Slurp(inst + "quorvix"), "main program v1v2\n");
-    EXPECT_EQ(Slurp(inst + "Settings.xml"), "<Quorvix_Settings/>");
-    EXPECT_TRUE(r.Setup().UpdateMode) << "registered again";
-    TManifest m;
-    std::string p;
-    ASSERT_TRUE(FindManifest(r.info, m, p));
-    EXPECT_EQ(std::count(m.Files.begin(), m.Files.end(), inst + "Geraete/Akku.ini"), 0) << "the user's file";
-
-    // The update after it keeps them as well.
-    auto third = NextRelease(next);
-    Publish(srv, third);
-    TRunner u(env, srv.Host(), offline ? OfflineEntries(third) : std::vector<std::pair<std::string, std::string>>{});
-    ASSERT_EQ(u.Install(&log), TRunResult::Done) << testing::PrintToString(log);
-    EXPECT_TRUE(Contains(log, "Starting UPDTAE ..."));
-    for (const auto& [name, bytes] : kChangedThere) EXPECT_EQ(Slurp(inst + ToFsPath(name)), bytes) << name;
-    EXPECT_EQ(Slurp(inst + "Geraete/Lader.ini"), "[Geraet]\nL=1\nv2\nv2\n");
+    PublishRelease(next);
   }
+  // Publishes a release and makes the Installer that installs it.
+  void PublishRelease(const std::vector<TRelFile>& rel) {
+    Publish(srv, rel);
+    runner = std::make_unique<TRunner>(env, srv.Host(),
+                                       GetParam() ? OfflineEntries(rel) : std::vector<std::pair<std::string, std::string>>{});
+  }
+  TEnvFolders env;
+  TUpdateServer srv;
+  const std::vector<TRelFile> next = NextRelease(PortableRelease());
+  std::unique_ptr<TRunner> runner;
+  const std::string inst = DefaultInstallFolder(Info(""));
+};
+
+INSTANTIATE_TEST_SUITE_P(Sources, InstallOverPortableFolder, ::testing::Values(false, true),
+                         [](const auto& p) { return std::string(p.param ? "Offline" : "Web"); });
+
+// It is installed into as new: every shipped file changed there is kept and logged, the others
+// become the release's, and the folder is registered again; the next update still keeps them.
+TEST_P(InstallOverPortableFolder, KeepsWhatWasChangedThere) {
+  std::vector<std::string> log;
+  ASSERT_EQ(runner->Install(&log), TRunResult::Done) << testing::PrintToString(log);
+  EXPECT_TRUE(Contains(log, "Starting INSTALLATION ..."));
+  const std::string written = Slurp(inst + "Installer.log");
+  for (const auto& [name, bytes] : kChangedThere) {
+    EXPECT_EQ(Slurp(inst + ToFsPath(name)), bytes) << name;
+    EXPECT_TRUE(Contains(log, "  Kept : " + name + " - changed in the user folder")) << name;
+    EXPECT_NE(written.find("Kept : " + name + " - changed in the user folder"), std::string::npos) << name;
+  }
+  EXPECT_EQ(Slurp(inst + "Geraete/Lader.ini"), "[Geraet]\nL=1\nv2\n") << "a shipped file nobody changed";
+  EXPECT_EQ(Slurp(inst + "quorvix"), "main program v1v2\n");
+  EXPECT_EQ(Slurp(inst + "Settings.xml"), "<Quorvix_Settings/>");
+  EXPECT_TRUE(runner->Setup().UpdateMode) << "registered again";
+  TManifest m;
+  std::string p;
+  ASSERT_TRUE(FindManifest(runner->info, m, p));
+  EXPECT_EQ(std::count(m.Files.begin(), m.Files.end(), inst + "Geraete/Akku.ini"), 0) << "the user's file";
+
+  // The update after it keeps them as well.
+  PublishRelease(NextRelease(next));
+  ASSERT_EQ(runner->Install(&log), TRunResult::Done) << testing::PrintToString(log);
+  EXPECT_TRUE(Contains(log, "Starting UPDTAE ..."));
+  for (const auto& [name, bytes] : kChangedThere) EXPECT_EQ(Slurp(inst + ToFsPath(name)), bytes) << name;
+  EXPECT_EQ(Slurp(inst + "Geraete/Lader.ini"), "[Geraet]\nL=1\nv2\nv2\n");
 }
 
 // Such an installation that fails while placing a file leaves every file as it was: those it had
 // replaced and removed (a file the release drops) come back with their bytes and modes, and it
 // leaves no entry, no log and nothing of its own.
-TEST(InstallerRun, AFailedInstallationOverAPortableFolderLeavesEveryFileAsItWas) {
-  for (const bool offline : {false, true}) {
-    SCOPED_TRACE(offline ? "offline setup" : "web installation");
-    TEnvFolders env;
-    TUpdateServer srv;
-    MakePortableFolderWithoutEntry(env, srv, PortableRelease());
-    if (HasFatalFailure()) return;
-    const auto next = NextRelease(PortableRelease());
-    Publish(srv, next);
-    TRunner r(env, srv.Host(), offline ? OfflineEntries(next) : std::vector<std::pair<std::string, std::string>>{});
-    const std::string inst = DefaultInstallFolder(r.info);
-    WriteFileAtomic(inst + "old.dll", "a file the release removes");
-    // A folder where the language file goes, placed after the program and before the rest.
-    ASSERT_EQ(::unlink((inst + "Language/en.qm").c_str()), 0);
-    ASSERT_TRUE(CreateFolderPath(inst + "Language/en.qm/kept"));
-    WriteFileAtomic(inst + "Language/en.qm/kept/mine.txt", "the user's");
-    const auto before = TreeOf(env.Root);
-    std::vector<std::string> log;
-    ASSERT_EQ(r.Install(&log), TRunResult::Failed) << testing::PrintToString(log);
-    EXPECT_TRUE(Contains(log, "Copy File : " + inst + "quorvix")) << "it failed after replacing files";
-    EXPECT_TRUE(Contains(log, "Restore File : " + inst + "quorvix")) << testing::PrintToString(log);
-    EXPECT_TRUE(Contains(log, "Restore File : " + inst + "old.dll")) << testing::PrintToString(log);
-    const auto after = TreeOf(env.Root);
-    for (const auto& [path, content] : before) {
-      const auto it = after.find(path);
-      if (it == after.end()) ADD_FAILURE() << "gone: " << path;
-      else EXPECT_TRUE(it->second == content) << "changed: " << path;
-    }
-    for (const auto& [path, content] : after)
-      EXPECT_TRUE(before.count(path)) << "left behind: " << path;
-    EXPECT_FALSE(r.Setup().UpdateMode);
+TEST_P(InstallOverPortableFolder, AFailureWhilePlacingLeavesEveryFileAsItWas) {
+  WriteFileAtomic(inst + "old.dll", "a file the release removes");
+  // A folder where the language file goes, placed after the program and before the rest.
+  ASSERT_EQ(::unlink((inst + "Language/en.qm").c_str()), 0);
+  ASSERT_TRUE(CreateFolderPath(inst + "Language/en.qm/kept"));
+  WriteFileAtomic(inst + "Language/en.qm/kept/mine.txt", "the user's");
+  const auto before = TreeOf(env.Root);
+  std::vector<std::string> log;
+  ASSERT_EQ(runner->Install(&log), TRunResult::Failed) << testing::PrintToString(log);
+  EXPECT_TRUE(Contains(log, "Copy File : " + inst + "quorvix")) << "it failed after replacing files";
+  EXPECT_TRUE(Contains(log, "Restore File : " + inst + "quorvix")) << testing::PrintToString(log);
+  EXPECT_TRUE(Contains(log, "Restore File : " + inst + "old.dll")) << testing::PrintToString(log);
+  const auto after = TreeOf(env.Root);
+  for (const auto& [path, content] : before) {
+    const auto it = after.find(path);
+    if (it == after.end()) ADD_FAILURE() << "gone: " << path;
+    else EXPECT_TRUE(it->second == content) << "changed: " << path;
   }
+  for (const auto& [path, content] : after) EXPECT_TRUE(before.count(path)) << "left behind: " << path;
+  EXPECT_FALSE(runner->Setup().UpdateMode);
 }
