@@ -7,6 +7,7 @@
 #include <httplib.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <map>
 #include <mutex>
@@ -62,6 +63,10 @@ class TUpdateServer {
     Svr_.Get(".*", handler);
     Port = Svr_.bind_to_any_port("127.0.0.1");
     Thread_ = std::thread([this] { Svr_.listen_after_bind(); });
+    // Until the accept loop runs a stop is lost, and the destructor would wait for it for ever.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!Svr_.is_running() && std::chrono::steady_clock::now() < until)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
   ~TUpdateServer() {
     Svr_.stop();
