@@ -26,11 +26,23 @@ namespace {
 
 constexpr const char* kCaption = "qxNumberCaption";
 constexpr const char* kChannel = "qxNumberChannel";
+constexpr const char* kProgram = "qxNumberOfProgram";
 constexpr const char* kDropPress = "qxNumberDropPress";
 constexpr int kLongestText = 18;  // longer texts are no number a field can take
 
 // What the text a field shows is, measured against what the field takes.
 enum class Verdict { Same, Takes, Outside, Finer, NotANumber };
+
+// The value of a property set on the field or a widget holding it, up to its window.
+QVariant Inherited(const QWidget* field, const char* name) {
+  for (const QWidget* p = field; p; p = p->isWindow() ? nullptr : p->parentWidget()) {
+    const QVariant v = p->property(name);
+    if (v.isValid()) return v;
+  }
+  return {};
+}
+
+bool Refused(Verdict v) { return v != Verdict::Same && v != Verdict::Takes; }
 
 // Told once the event that ended the edit is over; a field released meanwhile (its window closed
 // by a device change) still has its number told.
@@ -57,7 +69,10 @@ class INumberField {
       Box()->interpretText();
       return false;
     }
-    const QString text = Refusal(v) + QStringLiteral("\n\n") + QCoreApplication::translate("TQXNumberField", "Es wurde nichts gesendet.");
+    const QString nothing = Inherited(Box(), kProgram).toBool()
+                                ? QCoreApplication::translate("TQXNumberField", "Es wurde nichts übernommen.")
+                                : QCoreApplication::translate("TQXNumberField", "Es wurde nichts gesendet.");
+    const QString text = Refusal(v) + QStringLiteral("\n\n") + nothing;
     Revert();
     Tell(text);
     return true;
@@ -293,6 +308,9 @@ class TQXNumberField : public TSpin, public INumberField {
     if (v == Verdict::Finer && Wider(shown))
       return lead + QCoreApplication::translate("TQXNumberField", "%1 nimmt das Gerät nicht: es hält die Zahl in höchstens %2 Zeichen, zwischen %3 und %4.")
                         .arg(shown, QString::number(width_), lo, hi);
+    if (v == Verdict::Finer && Inherited(this, kProgram).toBool())
+      return lead + QCoreApplication::translate("TQXNumberField", "%1 nimmt das Feld nicht: es nimmt Schritte von %2 zwischen %3 und %4.")
+                        .arg(shown, step, lo, hi);
     if (v == Verdict::Finer)
       return lead + QCoreApplication::translate("TQXNumberField", "%1 nimmt das Gerät nicht: das Feld nimmt Schritte von %2 zwischen %3 und %4.")
                         .arg(shown, step, lo, hi);
@@ -315,7 +333,7 @@ class TQXNumberField : public TSpin, public INumberField {
   // step is not made.
   void stepBy(int steps) override {
     const Verdict v = Judge();
-    if (v != Verdict::Same && v != Verdict::Takes) {
+    if (Refused(v)) {
       EndEdit();
       return;
     }
@@ -326,7 +344,7 @@ class TQXNumberField : public TSpin, public INumberField {
   // such a text lets every step through to stepBy, which names it.
   QAbstractSpinBox::StepEnabled stepEnabled() const override {
     const Verdict v = Judge();
-    if (v != Verdict::Same && v != Verdict::Takes) return QAbstractSpinBox::StepUpEnabled | QAbstractSpinBox::StepDownEnabled;
+    if (Refused(v)) return QAbstractSpinBox::StepUpEnabled | QAbstractSpinBox::StepDownEnabled;
     return TSpin::stepEnabled();
   }
   // Its page switched away: the spin box would put the value back before the focus leaves.
@@ -336,8 +354,13 @@ class TQXNumberField : public TSpin, public INumberField {
   }
   void keyPressEvent(QKeyEvent* e) override {
     if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
+      const bool refused = Refused(Judge());
       EndEdit();
       this->selectAll();
+      if (refused) {
+        e->accept();
+        return;
+      }
     }
     TSpin::keyPressEvent(e);
   }
@@ -447,12 +470,10 @@ QString NumberFieldCaption(const QAbstractSpinBox* field) {
   return {};
 }
 
-QString NumberFieldChannel(const QAbstractSpinBox* field) {
-  for (const QWidget* p = field; p; p = p->isWindow() ? nullptr : p->parentWidget()) {
-    const QVariant c = p->property(kChannel);
-    if (c.isValid()) return c.toString();
-  }
-  return {};
+QString NumberFieldChannel(const QAbstractSpinBox* field) { return Inherited(field, kChannel).toString(); }
+
+void SetNumberOfProgram(QWidget* container) {
+  if (container) container->setProperty(kProgram, true);
 }
 
 bool IsNumberField(const QWidget* w) { return dynamic_cast<const INumberField*>(w) != nullptr; }

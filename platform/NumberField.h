@@ -6,7 +6,8 @@
 // the edit is open and is taken nowhere. When the edit ends (Enter, the focus leaves, Up, PageUp
 // or the wheel, its page switched away, the window closes) such a text is named in a message with
 // the field's caption (and channel) and what the field takes, and the field goes back to its
-// value. Its value changes when the edit ends, never with a key.
+// value; the Enter that ended it goes no further (a dialog's default button stays unpressed). Its
+// value changes when the edit ends, never with a key.
 //
 // A button pressed in the window while such a field's edit is open judges the text shown before
 // the press does anything: a number the field takes becomes the field's value, so the click acts on
@@ -36,6 +37,10 @@ void SetNumberTextWidth(QDoubleSpinBox* field, int width);
 void SetNumberCaption(QAbstractSpinBox* field, const QString& caption);
 // Every number field below `container` belongs to this channel of the window.
 void SetNumberChannel(QWidget* container, const QString& channel);
+// Every number field below `container` holds a number of the program itself (a setting, a chart's
+// axis), none that goes to a device: its messages speak of the field, and a press dropped for a
+// refused text says that nothing was taken.
+void SetNumberOfProgram(QWidget* container);
 // The field's caption and channel as its messages name them (empty: none found).
 QString NumberFieldCaption(const QAbstractSpinBox* field);
 QString NumberFieldChannel(const QAbstractSpinBox* field);

@@ -9646,6 +9646,14 @@ voltage may be set only roughly!</translation>
         <source>%1 nimmt das Gerät nicht: es hält die Zahl in höchstens %2 Zeichen, zwischen %3 und %4.</source>
         <translation>%1 is not taken by the device: it holds the number in at most %2 characters, between %3 and %4.</translation>
     </message>
+    <message>
+        <source>Es wurde nichts übernommen.</source>
+        <translation>Nothing was taken.</translation>
+    </message>
+    <message>
+        <source>%1 nimmt das Feld nicht: es nimmt Schritte von %2 zwischen %3 und %4.</source>
+        <translation>%1 is not taken by the field: it takes steps of %2 between %3 and %4.</translation>
+    </message>
 </context>
 <context>
     <name>TQXObjekte</name>

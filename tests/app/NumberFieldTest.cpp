@@ -7,10 +7,12 @@
 #include "platform/NumberField.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QDoubleSpinBox>
 #include <QFormLayout>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTest>
@@ -183,6 +185,62 @@ TEST(NumberField, EveryOtherEndOfTheEditNamesARefusedText) {
         EXPECT_EQ(field->value(), stepped);
         EXPECT_TRUE(scope.host.shown.empty());
       }
+    }
+  }
+}
+
+// In a dialog, the Enter that ends a refused text names it and presses nothing more (the default
+// button stays unpressed, for a device's field and for one of the program's own); the Enter that
+// ends a number the field takes goes on to the default button. A field of the program's own says
+// "the field" where a device's says "the device", and a press dropped for it that nothing was taken.
+TEST(NumberField, TheEnterOfARefusedTextPressesNothingAndTheProgramsFieldsNameNoDevice) {
+  qxtest::TDefaultLocale locale{QLocale::c()};
+  struct Case {
+    bool program;
+    const char* typed;
+    bool byEnter;      // else a click on OK
+    bool accepted;     // the dialog's OK ran
+    const char* says;  // in the message (empty: none shown)
+  };
+  const Case cases[] = {
+      {true, "0,0015", true, false, "\"Inkrement\": 0,0015 nimmt das Feld nicht: es nimmt Schritte von 0.001"},
+      {false, "0,0015", true, false, "\"Inkrement\": 0,0015 nimmt das Gerät nicht: das Feld nimmt Schritte von 0.001"},
+      {true, "101", true, false, "\"Inkrement\": 101 liegt außerhalb der Grenzen 0.001 bis 100.000."},
+      {true, "1x", false, false, "Es wurde nichts übernommen."},
+      {false, "1x", false, false, "Es wurde nichts gesendet."},
+      {true, "0,5", true, true, ""},
+      {false, "0,5", true, true, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.program ? "program " : "device ") + c.typed);
+    THostScope scope;
+    QDialog dialog;
+    auto* form = new QFormLayout(&dialog);
+    QDoubleSpinBox* field = NumberDoubleSpin(&dialog, 0.001, 100, 3, 1);
+    form->addRow(QStringLiteral("Inkrement"), field);
+    auto* ok = new QPushButton(QStringLiteral("OK"), &dialog);
+    ok->setDefault(true);
+    QObject::connect(ok, &QPushButton::clicked, &dialog, &QDialog::accept);
+    form->addRow(ok);
+    if (c.program) SetNumberOfProgram(&dialog);
+    QSignalSpy accepted(&dialog, &QDialog::accepted);
+    dialog.show();
+    dialog.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    field->setFocus(Qt::MouseFocusReason);
+    QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(field, QString::fromLatin1(c.typed));
+    if (c.byEnter) QTest::keyClick(field, Qt::Key_Return);
+    else QTest::mouseClick(ok, Qt::LeftButton, Qt::NoModifier, ok->rect().center());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(accepted.count(), c.accepted ? 1 : 0);
+    if (*c.says) {
+      ASSERT_EQ(scope.host.shown.size(), 1u);
+      EXPECT_NE(scope.host.shown[0].text.find(c.says), std::string::npos) << scope.host.shown[0].text;
+      EXPECT_DOUBLE_EQ(field->value(), 1);
+    } else {
+      EXPECT_TRUE(scope.host.shown.empty());
+      EXPECT_DOUBLE_EQ(field->value(), 0.5);
     }
   }
 }
