@@ -3,7 +3,8 @@
 #include "platform/ChartEditing.h"
 #include "platform/ChartHelpers.h"
 #include "platform/CurveList.h"
-#include "platform/EnterKeyFilter.h"
+#include "platform/MenuNumberField.h"
+#include "platform/NumberField.h"
 #include "HostServices.h"
 #include "Log.h"
 #include "platform/QXChart.h"
@@ -13,44 +14,20 @@
 #include <QActionGroup>
 #include <QColorDialog>
 #include <QDoubleSpinBox>
-#include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QSpinBox>
 #include <QWidgetAction>
 
+#include <cmath>
+
 namespace {
 const char* const kContext = "TQXCurveMenu";
 
-// Spin edits whose arrows run a handler after each step.
-class TStepDoubleSpin : public QDoubleSpinBox {
- public:
-  std::function<void()> OnStep;
-  void stepBy(int steps) override {
-    QDoubleSpinBox::stepBy(steps);
-    if (OnStep) OnStep();
-  }
-};
-class TStepSpin : public QSpinBox {
- public:
-  std::function<void()> OnStep;
-  void stepBy(int steps) override {
-    QSpinBox::stepBy(steps);
-    if (OnStep) OnStep();
-  }
-};
-
-// A spin edit with its caption as a menu entry.
-void AddField(QMenu* menu, QWidget* field, const char* caption) {
-  auto* holder = new QWidget(menu);
-  auto* row = new QHBoxLayout(holder);
-  row->setContentsMargins(24, 2, 8, 2);
-  row->addWidget(TrText(new QLabel(holder), kContext, caption));
-  field->setParent(holder);
-  row->addWidget(field, 1);
-  auto* a = new QWidgetAction(menu);
-  a->setDefaultWidget(holder);
-  menu->addAction(a);
+// A number field of a sub-menu with its caption; its messages name the sub-menu too ("Max + / -"
+// stands in two of them).
+void AddField(QMenu* menu, QAbstractSpinBox* field, const char* caption, TMenuNumber number) {
+  AddMenuNumberField(menu, field, TrText(new QLabel, kContext, caption), std::move(number));
+  RetranslateOf(menu)->Add([menu, field] { SetNumberChannel(field, menu->title()); });
 }
 
 struct TValueFormat {
@@ -107,24 +84,14 @@ void TQXCurveMenu::BuildAxisEndEntries() {
       [this] { Kurve_AchsEndwerteMaxAufNullClick(); }, true);
   Add(ends, QT_TRANSLATE_NOOP("TQXCurveMenu", "Minimum auf 0"), "Kurve_AchsEndwerteMinAufNull",
       [this] { Kurve_AchsEndwerteMinAufNullClick(); }, true);
-  auto* maxSpin = new TStepDoubleSpin;
-  auto* minSpin = new TStepDoubleSpin;
-  Kurve_AchsEndwerteMaxSpin = maxSpin;
-  Kurve_AchsEndwerteMinSpin = minSpin;
-  maxSpin->OnStep = [this] { Kurve_AchsEndwerteMaxSpinButtonClick(); };
-  minSpin->OnStep = [this] { Kurve_AchsEndwerteMinSpinButtonClick(); };
-  for (QDoubleSpinBox* s : {Kurve_AchsEndwerteMaxSpin, Kurve_AchsEndwerteMinSpin}) {
-    s->setRange(-999999, 999999);
-    s->setDecimals(3);
-  }
-  Kurve_AchsEndwerteMaxSpin->setObjectName("Kurve_AchsEndwerteMaxSpin");
-  Kurve_AchsEndwerteMinSpin->setObjectName("Kurve_AchsEndwerteMinSpin");
-  AddField(ends, Kurve_AchsEndwerteMaxSpin, QT_TRANSLATE_NOOP("TQXCurveMenu", "Max + / -"));
-  AddField(ends, Kurve_AchsEndwerteMinSpin, QT_TRANSLATE_NOOP("TQXCurveMenu", "Min + / - "));
-  Kurve_AchsEndwerteMaxSpin->installEventFilter(new TQXEnterKeyFilter(maxSpin, [this] { Kurve_AchsEndwerteMaxSpinEnter(); }));
-  Kurve_AchsEndwerteMinSpin->installEventFilter(new TQXEnterKeyFilter(minSpin, [this] { Kurve_AchsEndwerteMinSpinEnter(); }));
-  connect(Kurve_AchsEndwerteMaxSpin, &QAbstractSpinBox::editingFinished, this, [this] { Kurve_AchsEndwerteMaxSpinExit(); });
-  connect(Kurve_AchsEndwerteMinSpin, &QAbstractSpinBox::editingFinished, this, [this] { Kurve_AchsEndwerteMinSpinExit(); });
+  Kurve_AchsEndwerteMaxSpin = NumberDoubleSpin(nullptr, -999999, 999999, 3, 0, "Kurve_AchsEndwerteMaxSpin");
+  Kurve_AchsEndwerteMinSpin = NumberDoubleSpin(nullptr, -999999, 999999, 3, 0, "Kurve_AchsEndwerteMinSpin");
+  AddField(ends, Kurve_AchsEndwerteMaxSpin, QT_TRANSLATE_NOOP("TQXCurveMenu", "Max + / -"),
+           {[this] { return Held([this](int c) { return CurveAxisMaximum(*Chart(), c); }); },
+            [this](double v) { ApplyMax(v); }});
+  AddField(ends, Kurve_AchsEndwerteMinSpin, QT_TRANSLATE_NOOP("TQXCurveMenu", "Min + / - "),
+           {[this] { return Held([this](int c) { return CurveAxisMinimum(*Chart(), c); }); },
+            [this](double v) { ApplyMin(v); }});
   Add(ends, QT_TRANSLATE_NOOP("TQXCurveMenu", "Maximum runden"), "Kurve_AchsEndwerteRundenMax",
       [this] { Kurve_AchsEndwerteRundenMaxClick(); }, true);
   Add(ends, QT_TRANSLATE_NOOP("TQXCurveMenu", "Minimum runden"), "Kurve_AchsEndwerteRundenMin",
@@ -134,24 +101,17 @@ void TQXCurveMenu::BuildAxisEndEntries() {
 // "Achse Offset (Pixel)": the step fields and the reset.
 void TQXCurveMenu::BuildAxisOffsetEntries() {
   QMenu* offsets = TrText(addMenu(QString()), kContext, QT_TRANSLATE_NOOP("TQXCurveMenu", "Achse Offset (Pixel)"));
-  auto* offMax = new TStepSpin;
-  auto* offMin = new TStepSpin;
-  Kurve_AchsOffsetMax = offMax;
-  Kurve_AchsOffsetMin = offMin;
-  offMax->OnStep = [this] { Kurve_AchsOffsetMaxButtonClick(); };
-  offMin->OnStep = [this] { Kurve_AchsOffsetMinButtonClick(); };
-  for (QSpinBox* s : {Kurve_AchsOffsetMax, Kurve_AchsOffsetMin}) {
-    s->setRange(-99999, 99999);
-    s->setSingleStep(10);
-  }
-  Kurve_AchsOffsetMax->setObjectName("Kurve_AchsOffsetMax");
-  Kurve_AchsOffsetMin->setObjectName("Kurve_AchsOffsetMin");
-  AddField(offsets, Kurve_AchsOffsetMax, QT_TRANSLATE_NOOP("TQXCurveMenu", "Max + / -"));
-  AddField(offsets, Kurve_AchsOffsetMin, QT_TRANSLATE_NOOP("TQXCurveMenu", "Min + / - "));
-  Kurve_AchsOffsetMax->installEventFilter(new TQXEnterKeyFilter(offMax, [this] { Kurve_AchsOffsetMaxEnter(); }));
-  Kurve_AchsOffsetMin->installEventFilter(new TQXEnterKeyFilter(offMin, [this] { Kurve_AchsOffsetMinEnter(); }));
-  connect(Kurve_AchsOffsetMax, &QAbstractSpinBox::editingFinished, this, [this] { Kurve_AchsOffsetMaxExit(); });
-  connect(Kurve_AchsOffsetMin, &QAbstractSpinBox::editingFinished, this, [this] { Kurve_AchsOffsetMinExit(); });
+  Kurve_AchsOffsetMax = NumberSpin(nullptr, -99999, 99999, 0, "Kurve_AchsOffsetMax");
+  Kurve_AchsOffsetMin = NumberSpin(nullptr, -99999, 99999, 0, "Kurve_AchsOffsetMin");
+  AddField(offsets, Kurve_AchsOffsetMax, QT_TRANSLATE_NOOP("TQXCurveMenu", "Max + / -"),
+           {[this] { return Held([this](int c) { return double(CurveAxis(*Chart(), c).MaximumOffset); }); },
+            [this](double v) { ApplyOffset(true, static_cast<int>(std::lround(v))); }});
+  AddField(offsets, Kurve_AchsOffsetMin, QT_TRANSLATE_NOOP("TQXCurveMenu", "Min + / - "),
+           {[this] { return Held([this](int c) { return double(CurveAxis(*Chart(), c).MinimumOffset); }); },
+            [this](double v) { ApplyOffset(false, static_cast<int>(std::lround(v))); }});
+  // The arrows step by ten pixels; any whole number may be typed.
+  Kurve_AchsOffsetMax->setSingleStep(10);
+  Kurve_AchsOffsetMin->setSingleStep(10);
   Add(offsets, QT_TRANSLATE_NOOP("TQXCurveMenu", "Reset Offset"), "Kurve_AchsOffsetReset",
       [this] { Kurve_AchsOffsetResetClick(); });
 }
@@ -271,14 +231,14 @@ void TQXCurveMenu::ChartListBoxPopupPopup() {
   const double mx = CurveAxisMaximum(*chart, c), mn = CurveAxisMinimum(*chart, c);
   Entry("Kurve_AchsEndwerteMaxAufNull")->setChecked(mx == 0);
   Entry("Kurve_AchsEndwerteMinAufNull")->setChecked(mn == 0);
-  Kurve_AchsEndwerteMaxSpin->setValue(mx);
-  Kurve_AchsEndwerteMinSpin->setValue(mn);
+  ShowMenuNumber(Kurve_AchsEndwerteMaxSpin, mx);
+  ShowMenuNumber(Kurve_AchsEndwerteMinSpin, mn);
   Entry("Kurve_AchsEndwerteRundenMax")->setChecked(a.RoundMaximum);
   Entry("Kurve_AchsEndwerteRundenMin")->setChecked(a.RoundMinimum);
   Entry("Kurve_AchsEndwerteRundenMax")->setEnabled(a.AutomaticMaximum);
   Entry("Kurve_AchsEndwerteRundenMin")->setEnabled(a.AutomaticMinimum);
-  Kurve_AchsOffsetMax->setValue(a.MaximumOffset);
-  Kurve_AchsOffsetMin->setValue(a.MinimumOffset);
+  ShowMenuNumber(Kurve_AchsOffsetMax, a.MaximumOffset);
+  ShowMenuNumber(Kurve_AchsOffsetMin, a.MinimumOffset);
   Entry("Kurve_AchseInvertiert")->setChecked(a.Inverted);
   Entry("Kurve_AchseLog")->setChecked(a.Logarithmic);
 }
@@ -449,8 +409,8 @@ void TQXCurveMenu::Kurve_AchsEndwerteRundenMinClick() {
 
 void TQXCurveMenu::Kurve_AchsOffsetResetClick() {
   if (!EditAxis(Chart(), Curve(), [](TQXAxisSettings& a) { a.MaximumOffset = a.MinimumOffset = 0; })) return;
-  Kurve_AchsOffsetMax->setValue(0);
-  Kurve_AchsOffsetMin->setValue(0);
+  ShowMenuNumber(Kurve_AchsOffsetMax, 0);
+  ShowMenuNumber(Kurve_AchsOffsetMin, 0);
   Changed();
 }
 
@@ -476,71 +436,13 @@ void TQXCurveMenu::Kurve_AchsPositionClick() {
 
 // ---- typed end values and offsets
 
-void TQXCurveMenu::Kurve_AchsEndwerteMaxSpinEnter() {
-  if (Curve() < 0) return;
-  if (Kurve_AchsEndwerteMaxSpin->cleanText().isEmpty()) {
-    Kurve_AchsEndwerteMaxSpin->setValue(CurveAxisMaximum(*Chart(), Curve()));
-    return;
-  }
-  Kurve_AchsEndwerteMaxSpin->interpretText();
-  ApplyMax(Kurve_AchsEndwerteMaxSpin->value());
-}
-
-void TQXCurveMenu::Kurve_AchsEndwerteMaxSpinButtonClick() { ApplyMax(Kurve_AchsEndwerteMaxSpin->value()); }
-
-void TQXCurveMenu::Kurve_AchsEndwerteMaxSpinExit() {
-  if (Curve() >= 0) Kurve_AchsEndwerteMaxSpin->setValue(CurveAxisMaximum(*Chart(), Curve()));
-}
-
-void TQXCurveMenu::Kurve_AchsEndwerteMinSpinEnter() {
-  if (Curve() < 0) return;
-  if (Kurve_AchsEndwerteMinSpin->cleanText().isEmpty()) {
-    Kurve_AchsEndwerteMinSpin->setValue(CurveAxisMinimum(*Chart(), Curve()));
-    return;
-  }
-  Kurve_AchsEndwerteMinSpin->interpretText();
-  ApplyMin(Kurve_AchsEndwerteMinSpin->value());
-}
-
-void TQXCurveMenu::Kurve_AchsEndwerteMinSpinButtonClick() { ApplyMin(Kurve_AchsEndwerteMinSpin->value()); }
-
-void TQXCurveMenu::Kurve_AchsEndwerteMinSpinExit() {
-  if (Curve() >= 0) Kurve_AchsEndwerteMinSpin->setValue(CurveAxisMinimum(*Chart(), Curve()));
+std::optional<double> TQXCurveMenu::Held(const std::function<double(int)>& of) const {
+  const int c = Curve();
+  if (c < 0) return std::nullopt;
+  return of(c);
 }
 
 void TQXCurveMenu::ApplyOffset(bool max, int value) {
   if (EditAxis(Chart(), Curve(), [&](TQXAxisSettings& a) { (max ? a.MaximumOffset : a.MinimumOffset) = value; }))
     Changed();
-}
-
-void TQXCurveMenu::Kurve_AchsOffsetMaxEnter() {
-  if (Curve() < 0) return;
-  if (Kurve_AchsOffsetMax->cleanText().isEmpty()) {
-    Kurve_AchsOffsetMax->setValue(CurveAxis(*Chart(), Curve()).MaximumOffset);
-    return;
-  }
-  Kurve_AchsOffsetMax->interpretText();
-  ApplyOffset(true, Kurve_AchsOffsetMax->value());
-}
-
-void TQXCurveMenu::Kurve_AchsOffsetMaxButtonClick() { ApplyOffset(true, Kurve_AchsOffsetMax->value()); }
-
-void TQXCurveMenu::Kurve_AchsOffsetMaxExit() {
-  if (Curve() >= 0) Kurve_AchsOffsetMax->setValue(CurveAxis(*Chart(), Curve()).MaximumOffset);
-}
-
-void TQXCurveMenu::Kurve_AchsOffsetMinEnter() {
-  if (Curve() < 0) return;
-  if (Kurve_AchsOffsetMin->cleanText().isEmpty()) {
-    Kurve_AchsOffsetMin->setValue(CurveAxis(*Chart(), Curve()).MinimumOffset);
-    return;
-  }
-  Kurve_AchsOffsetMin->interpretText();
-  ApplyOffset(false, Kurve_AchsOffsetMin->value());
-}
-
-void TQXCurveMenu::Kurve_AchsOffsetMinButtonClick() { ApplyOffset(false, Kurve_AchsOffsetMin->value()); }
-
-void TQXCurveMenu::Kurve_AchsOffsetMinExit() {
-  if (Curve() >= 0) Kurve_AchsOffsetMin->setValue(CurveAxis(*Chart(), Curve()).MinimumOffset);
 }

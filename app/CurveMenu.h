@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 
 class QActionGroup;
@@ -65,20 +66,6 @@ class TQXCurveMenu : public QMenu {
   void Kurve_AchsOffsetResetClick();
   void Kurve_AchsWerteFormatClick(int tag);
   void Kurve_AchsPositionClick();
-  // Enter in "Max + / -" / "Min + / - " of "Achse Endwerte"; the spin buttons; leaving the edit.
-  void Kurve_AchsEndwerteMaxSpinEnter();
-  void Kurve_AchsEndwerteMaxSpinButtonClick();
-  void Kurve_AchsEndwerteMaxSpinExit();
-  void Kurve_AchsEndwerteMinSpinEnter();
-  void Kurve_AchsEndwerteMinSpinButtonClick();
-  void Kurve_AchsEndwerteMinSpinExit();
-  // The same for the offsets of "Achse Offset (Pixel)".
-  void Kurve_AchsOffsetMaxEnter();
-  void Kurve_AchsOffsetMaxButtonClick();
-  void Kurve_AchsOffsetMaxExit();
-  void Kurve_AchsOffsetMinEnter();
-  void Kurve_AchsOffsetMinButtonClick();
-  void Kurve_AchsOffsetMinExit();
 
  private:
   void BuildLineEntries();
@@ -91,6 +78,10 @@ class TQXCurveMenu : public QMenu {
   void Changed();
   void Place();
   QAction* Add(QMenu* menu, const char* text, const char* name, std::function<void()> run, bool checkable = false);
+  // What the selected curve's axis holds (nothing without a curve).
+  std::optional<double> Held(const std::function<double(int)>& of) const;
+  // A number typed into "Max + / -", "Min + / - " of "Achse Endwerte" or "Achse Offset (Pixel)",
+  // ended or stepped.
   void ApplyMax(double value);
   void ApplyMin(double value);
   void ApplyOffset(bool max, int value);

@@ -3,7 +3,8 @@
 #include "QXMain.h"
 
 #include "Session.h"
-#include "platform/EnterKeyFilter.h"
+#include "platform/MenuNumberField.h"
+#include "platform/NumberField.h"
 #include "platform/QtText.h"
 
 #include "platform/Retranslate.h"
@@ -222,23 +223,6 @@ void TForm1::Datei_NeuClick() {
 // Chart interaction: X axis controls, colours, zoom, statistics, measuring pauses, copy of the
 // measuring results
 
-namespace {
-// A spin box inside a menu, with its caption.
-QWidgetAction* MenuField(QMenu* menu, QWidget* field, QLabel* caption) {
-  auto* holder = new QWidget(menu);
-  auto* row = new QHBoxLayout(holder);
-  row->setContentsMargins(24, 2, 8, 2);
-  caption->setParent(holder);
-  field->setParent(holder);
-  row->addWidget(caption);
-  row->addWidget(field, 1);
-  auto* a = new QWidgetAction(menu);
-  a->setDefaultWidget(holder);
-  menu->addAction(a);
-  return a;
-}
-}  // namespace
-
 QStringList ZoomInfoLines() {
   // The wheel lines say what the wheel does: away from the user zooms in.
   const char* const lines[] = {
@@ -301,20 +285,22 @@ void BuildXAxisFlowControls(TForm1& form) {
   tx->Add([flow] { flow->setText(QCoreApplication::translate("TForm1", "X Achse fließend")); });
   QObject::connect(flow, &QAction::triggered, &form, [&form] { form.Grafik_XAxisFlowClick(); });
   form.GrafikBar->addAction(flow);
-  form.Grafik_XAxisFloxSeconds = new QSpinBox(form.GrafikBar);
+  // Any whole number of seconds; the arrows step by five.
+  form.Grafik_XAxisFloxSeconds = NumberSpin(form.GrafikBar, 5, 86400, 60, "Grafik_XAxisFloxSeconds");
   QSpinBox* seconds = form.Grafik_XAxisFloxSeconds;
-  seconds->setObjectName("Grafik_XAxisFloxSeconds");
-  seconds->setRange(5, 86400);
   seconds->setSingleStep(5);
-  seconds->setValue(60);
   seconds->setSuffix(" sec");
   seconds->setEnabled(false);
-  tx->Add([seconds] { seconds->setToolTip(QCoreApplication::translate("TForm1", "Sekunden")); });
+  SetNumberOfProgram(seconds);
+  tx->Add([seconds] {
+    seconds->setToolTip(QCoreApplication::translate("TForm1", "Sekunden"));
+    SetNumberCaption(seconds, seconds->toolTip());
+  });
   form.GrafikBar->addWidget(seconds);
 }
 
-// The "X Achse" sub-menu: notes, increment, label space, "Alles anzeigen". Spin arrows and Enter
-// set the axis; an empty Enter and leaving the field show the axis again.
+// The "X Achse" sub-menu: notes, increment, label space, "Alles anzeigen". A number ended or
+// stepped in a field sets the axis; an empty Enter shows the axis again.
 void BuildXAxisMenu(TForm1& form, QMenu* xAxis) {
   TRetranslate* tx = RetranslateOf(&form);
   xAxis->setObjectName("Popup_Grafik_XAchse");
@@ -322,44 +308,26 @@ void BuildXAxisMenu(TForm1& form, QMenu* xAxis) {
   for (const char* info : {QT_TRANSLATE_NOOP("TForm1", "Hinweise..."), QT_TRANSLATE_NOOP("TForm1", "Inkr. = 300 -> 5 Min. Abstand"),
                            QT_TRANSLATE_NOOP("TForm1", "Inkr. = 3600 -> 60 Min. Abstand")})
     ChartMenuItem(form, xAxis, info, "", nullptr)->setEnabled(false);
-  form.X_Achse_Inkrement = new QDoubleSpinBox;
-  QDoubleSpinBox* increment = form.X_Achse_Inkrement;
-  increment->setObjectName("X_Achse_Inkrement");
-  increment->setDecimals(3);
-  increment->setRange(0.001, 200000);
-  increment->setValue(1);
+  auto held = [&form](auto of) {
+    return [&form, of]() -> std::optional<double> {
+      if (!form.MainChart) return std::nullopt;
+      return of(form.MainChart->BottomAxis());
+    };
+  };
+  form.X_Achse_Inkrement = NumberDoubleSpin(nullptr, 0.001, 200000, 3, 1, "X_Achse_Inkrement");
   auto* incCaption = new QLabel;
   tx->Add([incCaption] { incCaption->setText(QCoreApplication::translate("TForm1", "Inkrement")); });
-  MenuField(xAxis, increment, incCaption);
-  form.X_Achse_LabelSpace = new QSpinBox;
-  QSpinBox* space = form.X_Achse_LabelSpace;
-  space->setObjectName("X_Achse_LabelSpace");
-  space->setRange(0, 100);
-  space->setValue(10);
+  AddMenuNumberField(xAxis, form.X_Achse_Inkrement, incCaption,
+                     {held([](const TQXAxisSettings& b) { return b.Increment; }), [&form](double) { form.X_Achse_InkrementApply(); }});
+  form.X_Achse_LabelSpace = NumberSpin(nullptr, 0, 100, 10, "X_Achse_LabelSpace");
   auto* spaceCaption = new QLabel;
   tx->Add([spaceCaption] { spaceCaption->setText(QCoreApplication::translate("TForm1", "Abstand")); });
-  MenuField(xAxis, space, spaceCaption);
+  AddMenuNumberField(xAxis, form.X_Achse_LabelSpace, spaceCaption,
+                     {held([](const TQXAxisSettings& b) { return double(b.LabelSeparation); }),
+                      [&form](double) { form.X_Achse_LabelSpaceApply(); }});
   form.X_Achse_AlleLableZeigen = ChartMenuItem(form, xAxis, QT_TRANSLATE_NOOP("TForm1", "Alles anzeigen"),
                                                "X_Achse_AlleLableZeigen", [&form] { form.X_Achse_AlleLableZeigenClick(); });
   form.X_Achse_AlleLableZeigen->setCheckable(true);
-  auto showIncrement = [&form, increment] {
-    if (form.MainChart) increment->setValue(form.MainChart->BottomAxis().Increment);
-  };
-  auto showSpace = [&form, space] {
-    if (form.MainChart) space->setValue(form.MainChart->BottomAxis().LabelSeparation);
-  };
-  QObject::connect(increment, &QDoubleSpinBox::valueChanged, &form, [&form] { form.X_Achse_InkrementApply(); });
-  increment->installEventFilter(new TQXEnterKeyFilter(increment, [&form, increment, showIncrement] {
-    if (increment->cleanText().isEmpty()) showIncrement();
-    else form.X_Achse_InkrementApply();
-  }));
-  QObject::connect(increment, &QDoubleSpinBox::editingFinished, &form, showIncrement);
-  QObject::connect(space, &QSpinBox::valueChanged, &form, [&form] { form.X_Achse_LabelSpaceApply(); });
-  space->installEventFilter(new TQXEnterKeyFilter(space, [&form, space, showSpace] {
-    if (space->cleanText().isEmpty()) showSpace();
-    else form.X_Achse_LabelSpaceApply();
-  }));
-  QObject::connect(space, &QSpinBox::editingFinished, &form, showSpace);
 }
 
 // The chart's context menu, opened by a right click on the chart or a click on an axis.
@@ -491,9 +459,8 @@ void TForm1::Grafik_XAxisFlowClick() {
 void TForm1::Popup_GrafikPopup() {
   if (!MainChart) return;
   const TQXAxisSettings& b = MainChart->BottomAxis();
-  const QSignalBlocker b1(X_Achse_Inkrement), b2(X_Achse_LabelSpace);
-  X_Achse_Inkrement->setValue(b.Increment);
-  X_Achse_LabelSpace->setValue(b.LabelSeparation);
+  ShowMenuNumber(X_Achse_Inkrement, b.Increment);
+  ShowMenuNumber(X_Achse_LabelSpace, b.LabelSeparation);
   X_Achse_AlleLableZeigen->setChecked(b.LabelSeparation == 0);
 }
 

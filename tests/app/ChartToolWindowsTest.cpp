@@ -136,23 +136,24 @@ TEST_F(CurveMenuTest, TypedEndValuesAreCheckedAndAnEmptyEnterShowsTheCurrentEnd)
   EditOf(menu->Kurve_AchsEndwerteMaxSpin)->setText("1");
   QTest::keyClick(menu->Kurve_AchsEndwerteMaxSpin, Qt::Key_Return);
   EXPECT_EQ(Axis().Maximum, 1);
-  // A minimum equal to the maximum is taken, above it refused.
-  menu->Kurve_AchsEndwerteMinSpin->setValue(1);
-  menu->Kurve_AchsEndwerteMinSpinButtonClick();
+  // A minimum equal to the maximum is taken, above it refused and the field shows the axis again.
+  EditOf(menu->Kurve_AchsEndwerteMinSpin)->setText("1");
+  QTest::keyClick(menu->Kurve_AchsEndwerteMinSpin, Qt::Key_Return);
   EXPECT_EQ(Axis().Minimum, 1);
-  menu->Kurve_AchsEndwerteMinSpin->setValue(2);
-  menu->Kurve_AchsEndwerteMinSpinButtonClick();
+  EditOf(menu->Kurve_AchsEndwerteMinSpin)->setText("2");
+  QTest::keyClick(menu->Kurve_AchsEndwerteMinSpin, Qt::Key_Return);
   EXPECT_EQ(Axis().Minimum, 1);
-  // Leaving the edit drops what was not confirmed.
-  menu->Kurve_AchsEndwerteMinSpinExit();
+  EXPECT_EQ(LastMessage(), "Minimum must be <= Maximum");
   EXPECT_EQ(menu->Kurve_AchsEndwerteMinSpin->value(), 1);
-  // Offsets: Enter takes the value, "Reset Offset" clears both.
+  // Offsets: Enter and a step take the value, "Reset Offset" clears both.
   EditOf(menu->Kurve_AchsOffsetMax)->setText("30");
   QTest::keyClick(menu->Kurve_AchsOffsetMax, Qt::Key_Return);
   EXPECT_EQ(Axis().MaximumOffset, 30);
-  menu->Kurve_AchsOffsetMin->setValue(-20);
-  menu->Kurve_AchsOffsetMinButtonClick();
+  EditOf(menu->Kurve_AchsOffsetMin)->setText("-20");
+  QTest::keyClick(menu->Kurve_AchsOffsetMin, Qt::Key_Return);
   EXPECT_EQ(Axis().MinimumOffset, -20);
+  QTest::keyClick(menu->Kurve_AchsOffsetMin, Qt::Key_Up);
+  EXPECT_EQ(Axis().MinimumOffset, -10);
   menu->Entry("Kurve_AchsOffsetReset")->trigger();
   EXPECT_EQ(Axis().MaximumOffset, 0);
   EXPECT_EQ(Axis().MinimumOffset, 0);
