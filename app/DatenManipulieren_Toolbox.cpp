@@ -3,6 +3,7 @@
 #include "platform/BandDragger.h"
 #include "platform/ChartEditing.h"
 #include "Log.h"
+#include "platform/NumberField.h"
 #include "platform/QXChart.h"
 #include "platform/QtText.h"
 #include "platform/Retranslate.h"
@@ -37,6 +38,7 @@ TDatenManipulieren_Toolbox::TDatenManipulieren_Toolbox(QWidget* parent)
     : QDialog(parent, Qt::Tool | Qt::WindowStaysOnTopHint) {
   setObjectName("TDatenManipulieren_Toolbox");
   setModal(false);
+  SetNumberOfProgram(this);
   TrText(this, kContext, QT_TRANSLATE_NOOP("TDatenManipulieren_Toolbox", "Chartdaten Manipulation"));
   Pages = new QTabWidget(this);
   Pages->setObjectName("Pages");
@@ -62,13 +64,9 @@ TDatenManipulieren_Toolbox::TDatenManipulieren_Toolbox(QWidget* parent)
 
   auto* clamp = new QWidget(Pages);
   MinMaxSelect = Named(new QComboBox(clamp), "MinMaxSelect");
-  MinEdit = Named(new QDoubleSpinBox(clamp), "MinEdit");
-  MaxEdit = Named(new QDoubleSpinBox(clamp), "MaxEdit");
-  for (QDoubleSpinBox* e : {MinEdit, MaxEdit}) {
-    e->setRange(-1e9, 1e9);
-    e->setDecimals(3);
-    e->setSingleStep(0.1);
-  }
+  MinEdit = NumberDoubleSpin(clamp, -1e9, 1e9, 3, 0, "MinEdit");
+  MaxEdit = NumberDoubleSpin(clamp, -1e9, 1e9, 3, 0, "MaxEdit");
+  for (QDoubleSpinBox* e : {MinEdit, MaxEdit}) e->setSingleStep(0.1);
   MinMaxBegrenzen = Named(TrText(new QPushButton(clamp), kContext, QT_TRANSLATE_NOOP("TDatenManipulieren_Toolbox", "Daten begrenzen")),
                           "MinMaxBegrenzen");
   auto* clampLayout = new QFormLayout(clamp);

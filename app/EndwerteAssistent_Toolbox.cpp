@@ -4,6 +4,7 @@
 #include "platform/ChartEditing.h"
 #include "HostServices.h"
 #include "Log.h"
+#include "platform/NumberField.h"
 #include "platform/QXChart.h"
 #include "platform/QtText.h"
 #include "platform/Retranslate.h"
@@ -27,12 +28,8 @@ namespace {
 const char* const kContext = "TEndwerteAssistent_Toolbox";
 
 QDoubleSpinBox* ValueEdit(QWidget* parent, const char* name, double value) {
-  auto* e = new QDoubleSpinBox(parent);
-  e->setObjectName(name);
-  e->setDecimals(2);
-  e->setRange(-999999, 999999);
+  QDoubleSpinBox* e = NumberDoubleSpin(parent, -999999, 999999, 2, value, name);
   e->setSingleStep(0.1);
-  e->setValue(value);
   return e;
 }
 bool Usable(const QDoubleSpinBox* e) {
@@ -44,6 +41,7 @@ bool Usable(const QDoubleSpinBox* e) {
 TEndwerteAssistent_Toolbox::TEndwerteAssistent_Toolbox(QWidget* parent)
     : QDialog(parent, Qt::Tool | Qt::WindowStaysOnTopHint) {
   setObjectName("TEndwerteAssistent_Toolbox");
+  SetNumberOfProgram(this);
   TrText(this, kContext, QT_TRANSLATE_NOOP("TEndwerteAssistent_Toolbox", "Endwerte Assistent"));
   CheckListBox1 = new QListWidget(this);
   CheckListBox1->setObjectName("CheckListBox1");
@@ -113,13 +111,13 @@ TEndwerteAssistent_Toolbox::TEndwerteAssistent_Toolbox(QWidget* parent)
     WertChange();
   });
   connect(CheckListBox1, &QListWidget::itemClicked, this, [this] { WertChange(); });
-  for (QDoubleSpinBox* e : {MaxWert, MinWert, MaxIncrement, MinIncrement}) {
+  for (QDoubleSpinBox* e : {MaxWert, MinWert, MaxIncrement, MinIncrement})
     connect(e, &QDoubleSpinBox::valueChanged, this, [this] { WertChange(); });
-    // An edit left empty shows 0.
-    connect(e, &QAbstractSpinBox::editingFinished, this, [e] {
-      if (e->cleanText().trimmed().isEmpty()) e->setValue(0);
-    });
-  }
+  // Both sides have an "Inkrement": its messages name the side.
+  RetranslateOf(this)->Add([this] {
+    SetNumberChannel(MaxIncrement, tr("Max Endwert"));
+    SetNumberChannel(MinIncrement, tr("Min Endwert"));
+  });
   for (QCheckBox* d : {MaxDirection, MinDirection}) connect(d, &QCheckBox::toggled, this, [this] { WertChange(); });
   connect(SetMax, &QCheckBox::toggled, this, [this] { SetMaxClick(); });
   connect(SetMin, &QCheckBox::toggled, this, [this] { SetMinClick(); });

@@ -2,6 +2,7 @@
 
 #include "platform/CurveAnalysis.h"
 #include "Log.h"
+#include "platform/NumberField.h"
 #include "platform/QXChart.h"
 #include "platform/QtText.h"
 #include "platform/Retranslate.h"
@@ -28,11 +29,9 @@ TForm_RuntimeCalc::TForm_RuntimeCalc(std::function<TQXChart*()> visibleChart, QW
   auto* step2 = new QLabel(this);
   step2->setWordWrap(true);
   auto* minCaption = new QLabel(this);
-  MinEdit = new QDoubleSpinBox(this);
-  MinEdit->setObjectName("MinEdit");
-  MinEdit->setDecimals(3);
-  MinEdit->setRange(-1e9, 1e9);
+  MinEdit = NumberDoubleSpin(this, -1e9, 1e9, 3, 0, "MinEdit");
   MinEdit->setSingleStep(0.1);
+  SetNumberOfProgram(this);
   auto* step3 = new QLabel(this);
   Edit1 = new QLineEdit(this);
   Edit1->setObjectName("Edit1");

@@ -8,6 +8,7 @@
 #include "HostServices.h"
 #include "platform/LiveWidgets.h"
 #include "Log.h"
+#include "platform/NumberField.h"
 #include "WebServer.h"
 
 #include <QButtonGroup>
@@ -67,6 +68,7 @@ const char* const kSeparators[] = {";", ",", "#", ":", "_", "/", ".", "-", "*"};
 TGlobalSettings::TGlobalSettings(ProgramSettings& model, THost host, QWidget* parent)
     : QDialog(parent), Model(model), host_(std::move(host)) {
   setObjectName("GlobalSettings");
+  SetNumberOfProgram(this);
   TrText(this, kCtx, QT_TR_NOOP("Einstellungen ..."));
   BuildFrame();
   BuildGeneralPage();
@@ -279,8 +281,7 @@ void TGlobalSettings::BuildPausePage() {
   auto* l = new QVBoxLayout(p);
   Checkbox_MesspausenAusblendung =
       Named(TrText(new QCheckBox(p), kCtx, QT_TR_NOOP("Messpausen (bei Strom = 0) ausblenden")), "Checkbox_MesspausenAusblendung");
-  Messpausenersatz_Wert = Named(new QSpinBox(p), "Messpausenersatz_Wert");
-  Messpausenersatz_Wert->setRange(1, 10);
+  Messpausenersatz_Wert = NumberSpin(p, 1, 10, 1, "Messpausenersatz_Wert");
   l->addWidget(Checkbox_MesspausenAusblendung);
   l->addWidget(Messpausenersatz_Wert);
   l->addStretch();
@@ -291,8 +292,7 @@ void TGlobalSettings::BuildSavePage() {
   QWidget* p = AddPage(QT_TR_NOOP("Speichern"), QT_TR_NOOP("Speichern"));
   auto* l = new QVBoxLayout(p);
   AutoSave_Use = Named(TrText(new QCheckBox(p), kCtx, QT_TR_NOOP("Autosave verwenden")), "AutoSave_Use");
-  AutoSave_Minutes = Named(new QSpinBox(p), "AutoSave_Minutes");
-  AutoSave_Minutes->setRange(5, 120);
+  AutoSave_Minutes = NumberSpin(p, 5, 120, 5, "AutoSave_Minutes");
   Autosave_BackupFile = Named(TrText(new QCheckBox(p), kCtx, QT_TR_NOOP("Backup Datei anlegen")), "Autosave_BackupFile");
   l->addWidget(AutoSave_Use);
   l->addWidget(TrText(new QLabel(p), kCtx, QT_TR_NOOP("Minutenabstand zwischen dem Autosave")));
@@ -308,8 +308,7 @@ void TGlobalSettings::BuildWebPage() {
   WebserverActive = Named(TrText(new QCheckBox(p), kCtx, QT_TR_NOOP("Webserver aktivieren")), "WebserverActive");
   WebserverIP = Named(new QComboBox(p), "WebserverIP");
   WebserverIP->setEditable(true);
-  WebserverPort = Named(new QSpinBox(p), "WebserverPort");
-  WebserverPort->setRange(1, 65535);
+  WebserverPort = NumberSpin(p, 1, 65535, 1, "WebserverPort");
   WebserverRecordOption = Named(TrText(new QCheckBox(p), kCtx, QT_TR_NOOP("Benutzer kann die Aufzeichnung stoppen")), "WebserverRecordOption");
   CallWebside = Named(new QLabel("http://IP-ADRESS:" + QString::number(kWebserverDialogPort), p), "CallWebside");
   // Shown as a link; a click opens it (CallWebsideClick).

@@ -4,6 +4,7 @@
 #include "DateTime.h"
 #include "LiveHelpers.h"
 #include "Log.h"
+#include "platform/NumberField.h"
 #include "StartupLogic.h"
 
 #include <QCheckBox>
@@ -35,6 +36,7 @@ const char* const kSessionCaptions[8] = {"Common",
 
 TLoggingSettings::TLoggingSettings(QWidget* parent) : QDialog(parent) {
   setObjectName("LoggingSettings");
+  SetNumberOfProgram(this);
   setWindowTitle("Logging Settings ...");
   auto* top = new QVBoxLayout(this);
 
@@ -87,9 +89,7 @@ TLoggingSettings::TLoggingSettings(QWidget* parent) : QDialog(parent) {
   Logging_TCPHostnameIP->setObjectName("Logging_TCPHostnameIP");
   Logging_TCPHostnameIP_Input = new QLineEdit(NetworkGroup);
   Logging_TCPHostnameIP_Input->setObjectName("Logging_TCPHostnameIP_Input");
-  Logging_TCPPort = new QSpinBox(NetworkGroup);
-  Logging_TCPPort->setObjectName("Logging_TCPPort");
-  Logging_TCPPort->setRange(1, 65535);
+  Logging_TCPPort = NumberSpin(NetworkGroup, 1, 65535, 1, "Logging_TCPPort");
   nl->addWidget(Logging_LogToNetwork, 0, 0, 1, 2);
   nl->addWidget(Logging_TCPLocalHost, 1, 0);
   nl->addWidget(Logging_TCPHostnameIP, 2, 0);

@@ -2,6 +2,7 @@
 
 #include "HostServices.h"
 #include "Log.h"
+#include "platform/NumberField.h"
 #include "platform/QtText.h"
 #include "platform/Retranslate.h"
 #include "SysUtils.h"
@@ -116,6 +117,7 @@ bool ObjektDatumLesen(const std::string& text, QDate& d) {
 
 TObjektWizardForm::TObjektWizardForm(QWidget* parent) : QDialog(parent) {
   setObjectName("ObjektWizardForm");
+  SetNumberOfProgram(this);
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
   TrText(this, kCtx, QT_TR_NOOP("Objektassistent"));
   setModal(true);
@@ -201,11 +203,8 @@ void TObjektWizardForm::BuildBatteryPage() {
   QFormLayout* f = FieldsPage(p, QT_TR_NOOP("Angaben zum Akku"));
   AkkuBezeichnung = Named(new QLineEdit(p), "ObjektAssistentAkkuBezeichnung");
   AkkuTyp = Combo(p, "ObjektAssistentAkkuTyp", {"NiCD", "NiMH", "LiPo", "LiIo", "LiMa", "Blei(-gel)"}, false);
-  AkkuZellenzahl = Named(new QSpinBox(p), "ObjektAssistentAkkuZellenzahl");
-  AkkuZellenzahl->setRange(1, 1000);
-  AkkuKapazitaet = Named(new QSpinBox(p), "ObjektAssistentAkkuKapazitaet");
-  AkkuKapazitaet->setRange(1, 999999);
-  AkkuKapazitaet->setValue(1000);
+  AkkuZellenzahl = NumberSpin(p, 1, 1000, 1, "ObjektAssistentAkkuZellenzahl");
+  AkkuKapazitaet = NumberSpin(p, 1, 999999, 1000, "ObjektAssistentAkkuKapazitaet");
   AkkuKaufdatum = DateEdit(p, "ObjektAssistentAkkuKaufdatum");
   f->addRow(FieldLabel(p, QT_TR_NOOP("Bezeichnung")), AkkuBezeichnung);
   f->addRow(FieldLabel(p, QT_TR_NOOP("Akkutyp")), AkkuTyp);

@@ -11,6 +11,7 @@
 #include "ObjektWizard.h"
 #include "ProgramSettings.h"
 #include <QMainWindow>
+#include "platform/NumberField.h"
 #include "platform/QtText.h"
 #include "RtfCodec.h"
 #include "platform/Retranslate.h"
@@ -112,6 +113,7 @@ TQXObjekte::TQXObjekte(TObjectPage page) : QObject(page.Window), page_(std::move
   // The extra fields are made when the page is first laid out or an object needs them.
   auto* extra = new QVBoxLayout(page_.ExtraBox);
   ObjektZusatzInfos = Named(new QStackedWidget(page_.ExtraBox), "ObjektZusatzInfos");
+  SetNumberOfProgram(ObjektZusatzInfos);
   extra->addWidget(ObjektZusatzInfos);
   BuildFilePage(files);
   BuildMenu();
@@ -186,9 +188,7 @@ void TQXObjekte::BuildZusatzPages() {
       QWidget* w = nullptr;
       const std::string control = f.Control;
       if (f.Kind == 'i') {
-        auto* sp = new QSpinBox(page);
-        sp->setRange(0, 999999);
-        w = sp;
+        w = NumberSpin(page, 0, 999999, 0);
       } else if (f.Kind == 'd') {
         auto* d = new QDateEdit(QDate::currentDate(), page);
         d->setCalendarPopup(true);

@@ -1,4 +1,5 @@
 #include "ReceiveView.h"
+#include "platform/NumberField.h"
 #include "platform/QtText.h"
 
 #include "platform/Retranslate.h"
@@ -228,10 +229,10 @@ QDockWidget* TQXLogViews::BuildView(QMainWindow& form, const char* title, const 
   auto* bar = new QHBoxLayout;
   bar->setObjectName("ViewBar");
   bar->addWidget(TrText(new QLabel(w), kCtx, QT_TR_NOOP("Zeilen")));
-  spin = new QSpinBox(w);
-  spin->setRange(min, max);
-  spin->setValue(def);
-  spin->setSingleStep(1);
+  spin = NumberSpin(w, min, max, def);
+  // Both views have "Zeilen": its messages name the view.
+  SetNumberOfProgram(dock);
+  RetranslateOf(dock)->Add([dock, spin] { SetNumberChannel(spin, dock->windowTitle()); });
   bar->addWidget(spin);
   lines = new TViewLines(def, this);
   list = new QListView(w);

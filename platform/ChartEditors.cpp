@@ -1,5 +1,7 @@
 #include "ChartEditors.h"
 
+#include "NumberField.h"
+
 #include <QCheckBox>
 #include <QColorDialog>
 #include <QDialogButtonBox>
@@ -16,12 +18,7 @@
 #include <limits>
 
 namespace {
-QDoubleSpinBox* ValueBox(QWidget* parent) {
-  auto* b = new QDoubleSpinBox(parent);
-  b->setDecimals(3);
-  b->setRange(-1e9, 1e9);
-  return b;
-}
+QDoubleSpinBox* ValueBox(QWidget* parent, const char* name) { return NumberDoubleSpin(parent, -1e9, 1e9, 3, 0, name); }
 }  // namespace
 
 // ---- one curve
@@ -32,9 +29,8 @@ TQXSeriesEditor::TQXSeriesEditor(QWidget* parent) : QWidget(parent) {
   title_->setObjectName("SeriesTitle");
   color_ = new QPushButton(this);
   color_->setObjectName("SeriesColor");
-  width_ = new QSpinBox(this);
-  width_->setObjectName("SeriesWidth");
-  width_->setRange(1, 10);
+  SetNumberOfProgram(this);
+  width_ = NumberSpin(this, 1, 10, 1, "SeriesWidth");
   active_ = new QCheckBox(tr("Linie aktiv"), this);
   active_->setObjectName("SeriesActive");
   stairs_ = new QCheckBox(tr("Treppenstufen"), this);
@@ -88,10 +84,9 @@ TQXAxisEditor::TQXAxisEditor(QWidget* parent) : QWidget(parent) {
   autoMax_->setObjectName("AxisAutoMax");
   autoMin_ = new QCheckBox(tr("Auto Minimum"), this);
   autoMin_->setObjectName("AxisAutoMin");
-  max_ = ValueBox(this);
-  max_->setObjectName("AxisMax");
-  min_ = ValueBox(this);
-  min_->setObjectName("AxisMin");
+  SetNumberOfProgram(this);
+  max_ = ValueBox(this, "AxisMax");
+  min_ = ValueBox(this, "AxisMin");
   inverted_ = new QCheckBox(tr("Achse Invertiert"), this);
   log_ = new QCheckBox(tr("Achse Logarithmisch"), this);
   grid_ = new QCheckBox(tr("Gitter"), this);

@@ -14,6 +14,7 @@
 #include "Messages.h"
 #include "ProgramSettings.h"
 #include "ProgramState.h"
+#include "platform/NumberField.h"
 #include "platform/QXChart.h"
 #include "platform/QtText.h"
 #include "QxVersion.h"
@@ -508,6 +509,7 @@ void TQXOutputController::PrinterSetup() {
 QDialog* TQXOutputController::HTMLExportSettingsDialog() {
   auto* dialog = new QDialog(win_.Window(), Qt::Tool);
   dialog->setObjectName("AdvGridHTMLSettingsDialog");
+  SetNumberOfProgram(dialog);
   dialog->setWindowTitle(QCoreApplication::translate("TForm1", "HTML Export Einstellungen"));
   auto* form = new QFormLayout;
   auto* title = new QLineEdit(Q(ShownTableTitle(htmlSettings_.Title)), dialog);
@@ -516,11 +518,8 @@ QDialog* TQXOutputController::HTMLExportSettingsDialog() {
   showTitle->setObjectName("HtmlShowTitle");
   showTitle->setChecked(htmlSettings_.ShowTitle);
   auto spin = [dialog](const char* name, int value) {
-    auto* s = new QSpinBox(dialog);
-    s->setObjectName(name);
-    s->setRange(0, 20);
+    QSpinBox* s = NumberSpin(dialog, 0, 20, value, name);
     s->setSuffix(" px");
-    s->setValue(value);
     return s;
   };
   QSpinBox* border = spin("HtmlBorder", htmlSettings_.Border);
