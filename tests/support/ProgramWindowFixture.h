@@ -22,6 +22,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -65,8 +66,11 @@ class TProgramWindowFixture : public ::testing::Test, protected TProgramWindow {
     if (GivenUserFolder()) {
       root = GivenUserFolder();  // made by the parent test, kept as it is
     } else {
-      root = fs::temp_directory_path() / (FolderTag() + "_" + std::to_string(::getpid()) + "_" +
-                                          ::testing::UnitTest::GetInstance()->current_test_info()->name());
+      // One folder per test; a parameterised test's name carries "/", which would leave the folder
+      // above the test's behind.
+      std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+      std::replace(name.begin(), name.end(), '/', '_');
+      root = fs::temp_directory_path() / (FolderTag() + "_" + std::to_string(::getpid()) + "_" + name);
       fs::remove_all(root);
       fs::create_directories(root / "Geraete");
       fs::copy_file(fs::path(QX_SOURCE_DIR) / "data" / "Geraete" / "Testformat Lader.ini",
