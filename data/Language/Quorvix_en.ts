@@ -5119,6 +5119,10 @@ Device and port settings cannot be stored, recordings cannot be saved. Please ch
         <translation>&quot;%1&quot;: %2 was lowered to %3 (at most %4).</translation>
     </message>
     <message>
+        <source>&quot;%1&quot;: %2 wurde zu %3.</source>
+        <translation>&quot;%1&quot;: %2 became %3.</translation>
+    </message>
+    <message>
         <source>Kanal %1 nimmt nicht, was eingegeben war:</source>
         <translation>Channel %1 does not take what was entered:</translation>
     </message>

@@ -138,7 +138,7 @@ TToolboxLifeRow AkkumasterRow(const std::string& name, const std::string& device
                      EXPECT_TRUE(PollsAndRecords(k)(s.TakeSent()));
                    }});
   steps.push_back(ShownWithoutPort(3000));
-  return {name, device, {other}, AkkumasterPeer, steps};
+  return {name, device, {other}, [] { return AkkumasterPeer(); }, steps};
 }
 
 // ---- Akkumaster C5
@@ -537,7 +537,7 @@ void AkkumatikQueueDone(TToolboxLifeSession& s, const char* result) {
 Bytes SendenSends(TToolboxLifeSession& s, TForm_Akkumatik_Toolbox* w) {
   s.TakeSent();
   s.TakeMessages();
-  w->Button_Uebertragen->click();
+  QTest::mouseClick(w->Button_Uebertragen, Qt::LeftButton);
   s.Pump(500, 100);
   return s.TakeSent();
 }
