@@ -6576,6 +6576,10 @@ Device and port settings cannot be stored, recordings cannot be saved. Please ch
 <context>
     <name>TForm_PegasusProfi02_ToolBox</name>
     <message>
+        <source>Kanal %1, &quot;%2&quot;: &quot;%3&quot; ist kein Strom der Form d,ddd (etwa 2,500); es gilt weiter %4.</source>
+        <translation>Channel %1, &quot;%2&quot;: &quot;%3&quot; is no current of the form d,ddd (such as 2,500); %4 stays in force.</translation>
+    </message>
+    <message>
         <source> Kanal %1 </source>
         <translation> Channel %1 </translation>
     </message>
