@@ -144,11 +144,13 @@ inline bool ClickInto(QWidget* field) {
   return f && (f == field || field->isAncestorOf(f) || f->focusProxy() == field || field->focusProxy() == f);
 }
 
-// Keys typed into the focused widget: its text selected, cleared, then `text` key by key.
+// Keys typed into the focused widget: its text selected (Home, then Shift+End), cleared, then
+// `text` key by key.
 inline void Keys(const QString& text) {
   QWidget* f = FocusWidget();
   if (!f) return;
-  QTest::keyClick(f, Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClick(f, Qt::Key_Home);
+  QTest::keyClick(FocusWidget(), Qt::Key_End, Qt::ShiftModifier);
   QTest::keyClick(FocusWidget(), Qt::Key_Backspace);
   for (const QChar c : text) {
     if (c.unicode() < 0x80) {
