@@ -383,7 +383,9 @@ TToolboxLifeRow UdpRow() {
               RunOperation(s, &TForm_UDP_Toolbox::ReadGraph);
               EXPECT_GT(w->UDPChart->graph(0)->dataCount(), 0);
               // Memory 1 edited, not written.
-              static_cast<QSpinBox*>(w->MemInspector->Editor("Mode1_03"))->setValue(2500);
+              number_walk::BringForward(w->MemInspector->Editor("Mode1_03"));
+              number_walk::Type(w->MemInspector->Editor("Mode1_03"), "2500");
+              number_walk::Press(Qt::Key_Return);
               EXPECT_TRUE(UdpLink().Memory[0].Changed);
             }},
            {"the inspectors keep every key and no click acts on a number they do not take",
