@@ -19,8 +19,12 @@
 #include <QSpinBox>
 #include <QTimer>
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
+#include <optional>
 #include <type_traits>
+#include <vector>
 
 namespace {
 
@@ -60,13 +64,15 @@ class INumberField {
   virtual QString Refusal(Verdict v) const = 0;
   // Shows the value again (the text typed is dropped).
   virtual void Revert() = 0;
+  // True when the user typed into the text since the field last showed a value.
+  virtual bool Typed() const = 0;
+  virtual void Untyped() = 0;
 
   // A button is pressed while the field's edit is open: true drops the press.
   bool AtPress() {
     const Verdict v = Judge();
-    if (v == Verdict::Same) return false;
-    if (v == Verdict::Takes) {
-      Box()->interpretText();
+    if (v == Verdict::Same || v == Verdict::Takes) {
+      Take(v);
       return false;
     }
     const QString nothing = Inherited(Box(), kProgram).toBool()
@@ -80,13 +86,26 @@ class INumberField {
   // The edit ends without a button (Enter, the focus elsewhere, the window closed).
   void EndEdit() {
     const Verdict v = Judge();
-    if (v == Verdict::Same) return;
-    if (v == Verdict::Takes) {
-      Box()->interpretText();
+    if (v == Verdict::Same || v == Verdict::Takes) {
+      Take(v);
       return;
     }
     Tell(Refusal(v));
     Revert();
+  }
+  void Edited() {
+    for (const auto& e : edited_) e();
+  }
+  std::vector<std::function<void()>> edited_;
+
+ private:
+  // A number the field takes ends the edit: typed, it is the user's (also when it is the number
+  // shown).
+  void Take(Verdict v) {
+    const bool typed = Typed();
+    if (v == Verdict::Takes) Box()->interpretText();
+    Untyped();
+    if (typed || v == Verdict::Takes) Edited();
   }
 };
 
@@ -299,7 +318,7 @@ class TQXNumberField : public TSpin, public INumberField {
     QString shown = Bare(this->text(), this->prefix(), this->suffix());
     if (shown.isEmpty()) shown = QStringLiteral("\"\"");
     const QString lo = this->textFromValue(this->minimum());
-    const QString hi = this->textFromValue(this->maximum());
+    const QString hi = this->textFromValue(Most());
     if (v == Verdict::Outside)
       return lead + QCoreApplication::translate("TQXNumberField", "%1 liegt außerhalb der Grenzen %2 bis %3.").arg(shown, lo, hi);
     QString step;
@@ -319,6 +338,8 @@ class TQXNumberField : public TSpin, public INumberField {
   }
 
   void Revert() override { this->setValue(this->value()); }
+  bool Typed() const override { return this->lineEdit()->isModified(); }
+  void Untyped() override { this->lineEdit()->setModified(false); }
 
  protected:
   using TValue = std::conditional_t<kWhole, int, double>;
@@ -330,7 +351,8 @@ class TQXNumberField : public TSpin, public INumberField {
     else return v;
   }
   // Up, PageUp and the wheel end the edit first: a text the field does not take is named, and the
-  // step is not made.
+  // step is not made. A step lands on a number the device holds: not beyond a soft maximum, and
+  // within the device's text width (the nearest number that fits).
   void stepBy(int steps) override {
     const Verdict v = Judge();
     if (Refused(v)) {
@@ -338,14 +360,28 @@ class TQXNumberField : public TSpin, public INumberField {
       return;
     }
     if (v == Verdict::Takes) this->interpretText();
-    TSpin::stepBy(steps);
+    Untyped();
+    const TValue from = this->value();
+    const double raw = static_cast<double>(from) + static_cast<double>(steps) * this->singleStep();
+    const TValue to = static_cast<TValue>(std::clamp<double>(raw, this->minimum(), this->maximum()));
+    const TValue landed = Landing(from, to);
+    if (landed == to) {
+      TSpin::stepBy(steps);
+    } else {
+      this->setValue(landed);
+      this->selectAll();
+    }
+    Edited();
   }
   // At a limit the spin box would not step at all and keep a refused text open without a word:
-  // such a text lets every step through to stepBy, which names it.
+  // such a text lets every step through to stepBy, which names it; a number typed is stepped from
+  // (stepBy takes it first).
   QAbstractSpinBox::StepEnabled stepEnabled() const override {
     const Verdict v = Judge();
-    if (Refused(v)) return QAbstractSpinBox::StepUpEnabled | QAbstractSpinBox::StepDownEnabled;
-    return TSpin::stepEnabled();
+    if (v != Verdict::Same) return QAbstractSpinBox::StepUpEnabled | QAbstractSpinBox::StepDownEnabled;
+    QAbstractSpinBox::StepEnabled e = TSpin::stepEnabled();
+    if (this->value() >= Most()) e &= ~QAbstractSpinBox::StepEnabled(QAbstractSpinBox::StepUpEnabled);
+    return e;
   }
   // Its page switched away: the spin box would put the value back before the focus leaves.
   void hideEvent(QHideEvent* e) override {
@@ -386,12 +422,39 @@ class TQXNumberField : public TSpin, public INumberField {
   bool Read(const QString& bare, double* value, int* fraction) const {
     return ReadNumber(bare, kWhole, this->locale(), value, fraction);
   }
+  // The greatest number the field's messages name.
+  TValue Most() const {
+    if constexpr (kWhole) return soft_ ? std::min(*soft_, this->maximum()) : this->maximum();
+    else return this->maximum();
+  }
+  // Where a step from `from` to `to` lands: a step up stops at a soft maximum (from above it, it
+  // does not go up), and a number wider than the device's text becomes the nearest one that fits.
+  TValue Landing(TValue from, TValue to) const {
+    if constexpr (kWhole) {
+      return to > Most() && to > from ? std::max(from, Most()) : to;
+    } else {
+      if (!Finer(to, Fraction(to, this->decimals()))) return to;
+      for (int d = this->decimals() - 1; d >= 0; --d) {
+        const double scale = std::pow(10.0, d);
+        const double fit = std::clamp(std::round(to * scale) / scale, this->minimum(), this->maximum());
+        if (!Finer(fit, Fraction(fit, d))) return fit;
+      }
+      return to;
+    }
+  }
   bool Finer(double v, int fraction) const {
     if constexpr (kWhole) {
       return step_ > 1 && std::llround(v) % step_ != 0;
     } else {
       return fraction > this->decimals() || (fraction > 0 && WholeDigits(v) + 1 + fraction > width_);
     }
+  }
+  // The digits after the point of `v` shown with `decimals`, trailing zeros left out.
+  static int Fraction(double v, int decimals) {
+    QString t = QString::number(v, 'f', decimals);
+    if (!t.contains(u'.')) return 0;
+    while (t.endsWith(u'0')) t.chop(1);
+    return static_cast<int>(t.size() - t.indexOf(u'.') - 1);
   }
   static int WholeDigits(double v) {
     int n = 1;
@@ -409,10 +472,13 @@ class TQXNumberField : public TSpin, public INumberField {
  public:
   void SetStep(int step) { step_ = std::max(1, step); }
   void SetWidth(int width) { width_ = width > 0 ? width : kLongestText; }
+  void SetSoft(int most) { soft_ = most; }
+  int Greatest() const { return Most(); }
 
  private:
   int step_ = 1;
   int width_ = kLongestText;
+  std::optional<int> soft_;
 };
 
 }  // namespace
@@ -477,6 +543,19 @@ void SetNumberOfProgram(QWidget* container) {
 }
 
 bool IsNumberField(const QWidget* w) { return dynamic_cast<const INumberField*>(w) != nullptr; }
+
+void OnNumberEdited(QAbstractSpinBox* field, std::function<void()> edited) {
+  if (auto* f = dynamic_cast<INumberField*>(field); f && edited) f->edited_.push_back(std::move(edited));
+}
+
+void SetNumberSoftMaximum(QSpinBox* field, int maximum) {
+  if (auto* f = dynamic_cast<TQXNumberField<QSpinBox>*>(field)) f->SetSoft(maximum);
+}
+
+double NumberFieldMost(const QAbstractSpinBox* field) {
+  if (const auto* f = dynamic_cast<const TQXNumberField<QSpinBox>*>(field)) return f->Greatest();
+  return field ? field->property("maximum").toDouble() : 0;
+}
 
 void EndNumberEdit(QWidget* window) {
   if (!window) return;

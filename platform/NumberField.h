@@ -19,6 +19,8 @@
 // each page or group (SetNumberChannel).
 #include <QString>
 
+#include <functional>
+
 class QAbstractSpinBox;
 class QDoubleSpinBox;
 class QSpinBox;
@@ -32,6 +34,7 @@ QDoubleSpinBox* NumberDoubleSpin(QWidget* parent, double lo, double hi, int deci
 
 // The device keeps the number as a text of `width` characters ("12.34"): a number whose digits do
 // not fit is finer than it takes, though within the field's decimals ("12.345", where "1.234" fits).
+// Up, PageUp and the wheel land on the nearest number that fits (9.001 stepped by 1 shows 10.00).
 void SetNumberTextWidth(QDoubleSpinBox* field, int width);
 // The caption the field's messages name where no label beside it names it.
 void SetNumberCaption(QAbstractSpinBox* field, const QString& caption);
@@ -46,6 +49,19 @@ QString NumberFieldCaption(const QAbstractSpinBox* field);
 QString NumberFieldChannel(const QAbstractSpinBox* field);
 // A field made by NumberSpin or NumberDoubleSpin.
 bool IsNumberField(const QWidget* w);
+
+// Runs `edited` each time the user makes the field's value the user's own: an edit ended with a
+// number the field takes, also one equal to the value shown ("1" typed over the "1" that stands for
+// a held 0), or a step (Up, PageUp, the wheel). The value is the field's when it runs.
+void OnNumberEdited(QAbstractSpinBox* field, std::function<void()> edited);
+
+// The field keeps a whole number above `maximum`, up to its own maximum, as its value: the window
+// judges it where it sends (the Akkumatik's rule for typing beyond the maximum). Its messages name
+// `maximum` as the greatest number, and Up, PageUp and the wheel stop there.
+void SetNumberSoftMaximum(QSpinBox* field, int maximum);
+// The greatest number the field's messages name: its soft maximum where it has one, else its
+// maximum.
+double NumberFieldMost(const QAbstractSpinBox* field);
 
 // Ends the open edit of the window's focused number field as the focus leaving it would: a number
 // the field takes becomes its value, any other is named and the field goes back to its value.

@@ -49,7 +49,7 @@ void TQXSettingsTree::AddNumber(QTreeWidgetItem* category, const QString& key, c
   QSpinBox* spin = NumberSpin(nullptr, min, max, min);
   SetNumberCaption(spin, caption);
   AddRow(category, key, caption, hint, Kind::Number, spin);
-  connect(spin, &QSpinBox::valueChanged, this, [this, key] { Emit(key); });
+  OnNumberEdited(spin, [this, key] { Emit(key); });
 }
 
 void TQXSettingsTree::AddList(QTreeWidgetItem* category, const QString& key, const QString& caption,
@@ -108,6 +108,7 @@ QString TQXSettingsTree::Text(const QString& key) const {
 void TQXSettingsTree::SetValue(const QString& key, int value) {
   const Item* i = Find(key);
   if (!i) return;
+  edited_.erase(key);
   ++filling_;
   switch (i->kind) {
     case Kind::Number: static_cast<QSpinBox*>(i->editor)->setValue(value); break;
@@ -125,6 +126,7 @@ void TQXSettingsTree::SetValue(const QString& key, int value) {
 void TQXSettingsTree::SetText(const QString& key, const QString& text) {
   const Item* i = Find(key);
   if (!i || i->kind != Kind::Text) return;
+  edited_.erase(key);
   ++filling_;
   static_cast<QLineEdit*>(i->editor)->setText(text);
   --filling_;
@@ -161,5 +163,7 @@ QWidget* TQXSettingsTree::Editor(const QString& key) const {
 }
 
 void TQXSettingsTree::Emit(const QString& key) {
-  if (filling_ == 0) emit ItemChanged(key);
+  if (filling_ != 0) return;
+  edited_.insert(key);
+  emit ItemChanged(key);
 }

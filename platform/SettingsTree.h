@@ -1,12 +1,14 @@
 #pragma once
 // A settings tree on a tree: categories with items of a caption and an editor in the value
 // column (spin box with limits, list, check box, or line edit with a maximum length). Items are
-// found by their key; a change by the user emits ItemChanged, filling them does not.
+// found by their key; a change by the user emits ItemChanged, filling them does not. A number
+// typed and ended counts as the user's change also when it equals what the item showed.
 #include <QString>
 #include <QStringList>
 #include <QTreeWidget>
 
 #include <map>
+#include <set>
 
 class QTreeWidgetItem;
 class QWidget;
@@ -42,6 +44,9 @@ class TQXSettingsTree : public QTreeWidget {
   // The item's own state, whatever the page around the inspector is.
   bool ItemEnabled(const QString& key) const;
   void SetItemHidden(const QString& key, bool on);
+  // The user changed the item since it was last set (SetValue, SetText): its value is the user's.
+  // An item never changed shows what was set, or that brought into its limits.
+  bool Edited(const QString& key) const { return edited_.count(key) > 0; }
   // The editor widget of an item (tests and screenshots).
   QWidget* Editor(const QString& key) const;
 
@@ -60,5 +65,6 @@ class TQXSettingsTree : public QTreeWidget {
   const Item* Find(const QString& key) const;
 
   std::map<QString, Item> items_;
+  std::set<QString> edited_;
   int filling_ = 0;
 };

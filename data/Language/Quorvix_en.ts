@@ -5119,6 +5119,10 @@ Device and port settings cannot be stored, recordings cannot be saved. Please ch
         <translation>&quot;%1&quot;: %2 was lowered to %3 (at most %4).</translation>
     </message>
     <message>
+        <source>&quot;%1&quot;: %2 wurde zu %3.</source>
+        <translation>&quot;%1&quot;: %2 became %3.</translation>
+    </message>
+    <message>
         <source>Kanal %1 nimmt nicht, was eingegeben war:</source>
         <translation>Channel %1 does not take what was entered:</translation>
     </message>
@@ -6571,6 +6575,10 @@ Device and port settings cannot be stored, recordings cannot be saved. Please ch
 </context>
 <context>
     <name>TForm_PegasusProfi02_ToolBox</name>
+    <message>
+        <source>Kanal %1, &quot;%2&quot;: &quot;%3&quot; ist kein Strom der Form d,ddd (etwa 2,500); es gilt weiter %4.</source>
+        <translation>Channel %1, &quot;%2&quot;: &quot;%3&quot; is no current of the form d,ddd (such as 2,500); %4 stays in force.</translation>
+    </message>
     <message>
         <source> Kanal %1 </source>
         <translation> Channel %1 </translation>

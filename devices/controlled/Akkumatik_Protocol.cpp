@@ -57,6 +57,40 @@ std::set<std::string>& ToldUnreadable() {
 }
 bool Lithium(int t) { return t >= 4 && t <= 7; }
 
+// The program list of a channel and battery type.
+std::vector<std::string> ProgramList(bool kanal1, int akkuTyp) {
+  std::vector<std::string> p{"LADEN"};
+  if (kanal1) {
+    p.insert(p.end(), {"ENTLADEN", "E+L", "L+E", "(L)E+L", "(E)L+E", "SENDERLADEN"});
+    if (Lithium(akkuTyp)) p.emplace_back("LAGERN");
+  }
+  return p;
+}
+
+// The charge modes of a channel and battery type.
+std::vector<std::string> LadeartList(bool kanal1, int akkuTyp) {
+  std::vector<std::string> l{"NORMAL"};
+  if (!kanal1) return l;
+  if (Nickel(akkuTyp)) l.insert(l.end(), {"PULS", "REFLEX"});
+  if (Lithium(akkuTyp)) l.emplace_back("FAST");
+  return l;
+}
+
+const std::vector<std::string>& StopModeList() {
+  static const std::vector<std::string> l{"LADEMENGE", "GRADIENT", "DELTA-PK-1", "DELTA-PK-2", "DELTA-PK-3"};
+  return l;
+}
+const std::vector<std::string>& StromwahlList() {
+  static const std::vector<std::string> l{"AUTO", "LIMIT", "FEST"};
+  return l;
+}
+
+// An entry of a list as the window shows it (the index where the list has none).
+std::string Entry(const std::vector<std::string>& list, int index) {
+  if (index < 0 || index >= static_cast<int>(list.size())) return std::to_string(index);
+  return TranslateText("TForm_Akkumatik_Toolbox", list[static_cast<size_t>(index)].c_str());
+}
+
 }  // namespace
 
 // --- The settings file ---------------------------------------------------------------------
@@ -235,11 +269,7 @@ TQXAkkumatikRemote::~TQXAkkumatikRemote() {
 TQXAkkumatik* TQXAkkumatikRemote::Driver() const { return DeviceService<TQXAkkumatik>(session_); }
 
 void TQXAkkumatikRemote::RebuildProgramList() {
-  std::vector<std::string> p{"LADEN"};
-  if (Fields.Kanal1) {
-    p.insert(p.end(), {"ENTLADEN", "E+L", "L+E", "(L)E+L", "(E)L+E", "SENDERLADEN"});
-    if (Lithium(Fields.AkkuTyp)) p.emplace_back("LAGERN");
-  }
+  const std::vector<std::string> p = ProgramList(Fields.Kanal1, Fields.AkkuTyp);
   Rules.Programme = p;
   if (Fields.Programm < 0 || Fields.Programm >= static_cast<int>(p.size())) Fields.Programm = 0;
 }
@@ -272,13 +302,10 @@ void TQXAkkumatikRemote::ApplyRules() {
     r.LadeStromMax = 2600;
   }
   // 5. Charge modes.
+  r.Ladearten = LadeartList(f.Kanal1, T);
   if (f.Kanal1) {
-    r.Ladearten = {"NORMAL"};
-    if (Nickel(T)) r.Ladearten.insert(r.Ladearten.end(), {"PULS", "REFLEX"});
-    if (Lithium(T)) r.Ladearten.emplace_back("FAST");
     if (f.LadeArt < 0 || f.LadeArt >= static_cast<int>(r.Ladearten.size())) f.LadeArt = 0;
   } else {
-    r.Ladearten = {"NORMAL"};
     f.LadeArt = 0;
     r.LadeArtEnabled = false;
   }
@@ -319,18 +346,42 @@ void TQXAkkumatikRemote::ApplyRules() {
   Touch();
 }
 
-std::string TQXAkkumatikRemote::LoweredNote(const TQXAkkumatikFields& before) const {
+std::string TQXAkkumatikRemote::LoweredNote(const TQXAkkumatikFields& before, bool typeChosen) const {
+  auto T = [](const char* text) { return TranslateText("TForm_Akkumatik_Toolbox", text); };
   std::string lines;
   for (const Limit& l : Limits()) {
     const int was = before.*l.field, now = Fields.*l.field;
-    if (was == kEmptyNumber || now >= was || now != l.max) continue;  // lowered to its maximum
-    lines += "\n" + Substitute(TranslateText("TForm_Akkumatik_Toolbox", "\"%1\": %2 wurde auf %3 gesenkt (höchstens %4)."),
-                               {TranslateText("TForm_Akkumatik_Toolbox", l.name), std::to_string(was),
-                                std::to_string(now), std::to_string(l.max)});
+    if (was == kEmptyNumber || now == was) continue;
+    if (now < was && now == l.max)
+      lines += "\n" + Substitute(T("\"%1\": %2 wurde auf %3 gesenkt (höchstens %4)."),
+                                 {T(l.name), std::to_string(was), std::to_string(now), std::to_string(l.max)});
+    else
+      lines += "\n" + Substitute(T("\"%1\": %2 wurde zu %3."), {T(l.name), std::to_string(was), std::to_string(now)});
+  }
+  // The choices the rules reset; a battery type chosen presets its stop method itself.
+  struct Choice {
+    const char* name;
+    int TQXAkkumatikFields::*field;
+    std::vector<std::string> before, now;
+  };
+  const Choice choices[] = {
+      {QX_TRANSLATE_NOOP("TForm_Akkumatik_Toolbox", "Programm"), &TQXAkkumatikFields::Programm,
+       ProgramList(before.Kanal1, before.AkkuTyp), Rules.Programme},
+      {QX_TRANSLATE_NOOP("TForm_Akkumatik_Toolbox", "Ladeart"), &TQXAkkumatikFields::LadeArt,
+       LadeartList(before.Kanal1, before.AkkuTyp), Rules.Ladearten},
+      {QX_TRANSLATE_NOOP("TForm_Akkumatik_Toolbox", "Abschaltung"), &TQXAkkumatikFields::ChargeStopMode, StopModeList(),
+       StopModeList()},
+      {QX_TRANSLATE_NOOP("TForm_Akkumatik_Toolbox", "Stromwahl"), &TQXAkkumatikFields::Stromwahl, StromwahlList(),
+       StromwahlList()},
+  };
+  for (const Choice& c : choices) {
+    const int was = before.*c.field, now = Fields.*c.field;
+    if (was == now || (typeChosen && c.field == &TQXAkkumatikFields::ChargeStopMode)) continue;
+    lines += "\n" + Substitute(T("\"%1\": %2 wurde zu %3."), {T(c.name), Entry(c.before, was), Entry(c.now, now)});
   }
   if (lines.empty()) return "";
   const std::string channel = Fields.Kanal1 ? "1" : "2";
-  return Substitute(TranslateText("TForm_Akkumatik_Toolbox", "Kanal %1 nimmt nicht, was eingegeben war:"), {channel}) + lines;
+  return Substitute(T("Kanal %1 nimmt nicht, was eingegeben war:"), {channel}) + lines;
 }
 
 std::string TQXAkkumatikRemote::UserSetKanal(bool kanal1) {
@@ -341,7 +392,7 @@ std::string TQXAkkumatikRemote::UserSetKanal(bool kanal1) {
   ApplyRules();
   Modified = WriteEnabled = true;
   Touch();
-  return LoweredNote(before);
+  return LoweredNote(before, false);
 }
 
 std::string TQXAkkumatikRemote::UserSetAkkuTyp(int index) {
@@ -353,7 +404,7 @@ std::string TQXAkkumatikRemote::UserSetAkkuTyp(int index) {
   ApplyRules();
   Modified = WriteEnabled = true;
   Touch();
-  return LoweredNote(before);
+  return LoweredNote(before, true);
 }
 
 void TQXAkkumatikRemote::UserSetProgramm(int index) {

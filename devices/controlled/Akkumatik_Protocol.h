@@ -125,9 +125,11 @@ class TQXAkkumatikRemote : public IAkkumatikToolboxSink, public IToolboxProtocol
     int min, max;
   };
   std::vector<Limit> Limits() const;
-  // The values lowered since `before` to their maximum, each with its field, the value entered,
-  // the new value and the maximum (empty: none).
-  std::string LoweredNote(const TQXAkkumatikFields& before) const;
+  // The values a channel or battery type choice changed since `before`: each number lowered to its
+  // maximum with the value entered, the new value and the maximum, each other value the rules
+  // reset (a program the channel has not, the cycles, a charge or current mode) with what it was
+  // and what it is (empty: none). A battery type chosen presets the stop method: not named.
+  std::string LoweredNote(const TQXAkkumatikFields& before, bool typeChosen) const;
   // The entries of the lists at most (the program and charge mode lists hold fewer by the rules).
   static constexpr int kAkkuTypen = 8, kProgramme = 8, kLadearten = 3, kStopModes = 5, kStromwahlen = 3;
   // A list field's name and its count of entries: as the rules set them now, or (whole) the most

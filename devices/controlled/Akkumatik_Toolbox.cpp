@@ -37,41 +37,32 @@ TQXToolboxConfig MakeConfig() {
   return c;
 }
 
-// A number field that keeps what is typed, also a number outside its limits or nothing (which
-// "Senden" and "START" refuse, naming it); Enter lowers a value above its maximum.
-class TQXLimitSpin : public QSpinBox {
- public:
-  static constexpr int kDigits = 9;
-  explicit TQXLimitSpin(QWidget* parent) : QSpinBox(parent) {
-    setRange(TQXAkkumatikRemote::kEmptyNumber, 999999999);
-  }
-  int Max = 0;
-  std::function<void(int)> Entered;
+// The number fields keep a number typed beyond the maximum as typed ("Senden" and "START" name
+// it); Enter lowers it to the maximum. Any other text is named when its edit ends, as in every
+// number field.
+constexpr int kCeiling = 999999999;
 
- protected:
-  QValidator::State validate(QString& input, int&) const override {
-    if (input.size() > kDigits) return QValidator::Invalid;
-    for (const QChar c : input)
-      if (!c.isDigit()) return QValidator::Invalid;
-    return QValidator::Acceptable;
-  }
-  int valueFromText(const QString& text) const override {
-    return text.isEmpty() ? TQXAkkumatikRemote::kEmptyNumber : text.toInt();
-  }
-  QString textFromValue(int value) const override {
-    return value == TQXAkkumatikRemote::kEmptyNumber ? QString() : QString::number(value);
-  }
-  void keyReleaseEvent(QKeyEvent* e) override {
-    QSpinBox::keyReleaseEvent(e);
-    if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && value() > Max && Entered) Entered(Max);
-  }
-};
-
-TQXLimitSpin* Spin(QWidget* parent, const char* name) {
-  auto* s = new TQXLimitSpin(parent);
-  s->setObjectName(QString::fromLatin1(name));
+QSpinBox* Spin(QWidget* parent, const char* name, int lo) {
+  QSpinBox* s = NumberSpin(parent, lo, kCeiling, lo, name);
+  SetNumberSoftMaximum(s, kCeiling);
   return s;
 }
+
+// Enter released in a field (after the field took the number).
+class TQXEnterReleased : public QObject {
+ public:
+  TQXEnterReleased(QObject* parent, std::function<void()> entered) : QObject(parent), entered_(std::move(entered)) {}
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() == QEvent::KeyRelease) {
+      const int key = static_cast<QKeyEvent*>(e)->key();
+      if (key == Qt::Key_Return || key == Qt::Key_Enter) entered_();
+    }
+    return false;
+  }
+
+ private:
+  std::function<void()> entered_;
+};
 
 QComboBox* Combo(QWidget* parent, const char* name, const QStringList& items = {}) {
   auto* c = new QComboBox(parent);
@@ -176,10 +167,10 @@ void TForm_Akkumatik_Toolbox::BuildSettingRows(QVBoxLayout* page) {
 void TForm_Akkumatik_Toolbox::BuildBatteryRows(QVBoxLayout* page) {
   auto* akku = new QFormLayout();
   FB_AkkuTyp = Combo(this, "FB_AkkuTyp", {"NICD", "NIMH", "BLEI", "BGEL", "Li36", "Li37", "LiFe", "IUxx"});
-  FB_Kapazitaet = Spin(this, "FB_Kapazitaet");
-  FB_Zellenzahl = Spin(this, "FB_Zellenzahl");
+  FB_Kapazitaet = Spin(this, "FB_Kapazitaet", 0);
+  FB_Zellenzahl = Spin(this, "FB_Zellenzahl", 0);
   FB_Programm = Combo(this, "FB_Programm");
-  FB_Zyklenzahl = Spin(this, "FB_Zyklenzahl");
+  FB_Zyklenzahl = Spin(this, "FB_Zyklenzahl", 0);
   akku->addRow(tr("Akkutyp"), FB_AkkuTyp);
   akku->addRow(tr("Kapazität (mAh)"), FB_Kapazitaet);
   akku->addRow(tr("Zellenzahl"), FB_Zellenzahl);
@@ -190,7 +181,7 @@ void TForm_Akkumatik_Toolbox::BuildBatteryRows(QVBoxLayout* page) {
   GroupBox_Charge = new QGroupBox(tr(" Laden "), this);
   auto* charge = new QFormLayout(GroupBox_Charge);
   FB_LadeArt = Combo(GroupBox_Charge, "FB_LadeArt");
-  FB_LadeStrom = Spin(GroupBox_Charge, "FB_LadeStrom");
+  FB_LadeStrom = Spin(GroupBox_Charge, "FB_LadeStrom", 50);
   FB_ChargeStopMode =
       Combo(GroupBox_Charge, "FB_ChargeStopMode",
             DeviceWords({"LADEMENGE", "GRADIENT", "DELTA-PK-1", "DELTA-PK-2", "DELTA-PK-3"}));
@@ -201,13 +192,13 @@ void TForm_Akkumatik_Toolbox::BuildBatteryRows(QVBoxLayout* page) {
 
   GroupBox_Discharge = new QGroupBox(tr(" Entladen "), this);
   auto* discharge = new QFormLayout(GroupBox_Discharge);
-  FB_EntladeStrom = Spin(GroupBox_Discharge, "FB_EntladeStrom");
+  FB_EntladeStrom = Spin(GroupBox_Discharge, "FB_EntladeStrom", 50);
   discharge->addRow(tr("Entladestrom (mA)"), FB_EntladeStrom);
   page->addWidget(GroupBox_Discharge);
 
   auto* more = new QFormLayout();
   FB_Stromwahl = Combo(this, "FB_Stromwahl", DeviceWords({"AUTO", "LIMIT", "FEST"}));
-  FB_Menge = Spin(this, "FB_Menge");
+  FB_Menge = Spin(this, "FB_Menge", 0);
   more->addRow(tr("Stromwahl"), FB_Stromwahl);
   more->addRow(tr("Menge (mAh)"), FB_Menge);
   page->addLayout(more);
@@ -250,19 +241,18 @@ void TForm_Akkumatik_Toolbox::ConnectControls() {
   comboTo(FB_ChargeStopMode, [&r](int i) { r.UserSetStopMode(i); });
   comboTo(FB_Stromwahl, [&r](int i) { r.UserSetStromwahl(i); });
   auto spinTo = [this, &r](QSpinBox* s, int TQXAkkumatikFields::*field, std::function<int()> max) {
-    auto* ls = static_cast<TQXLimitSpin*>(s);
-    connect(s, &QSpinBox::valueChanged, this, [this, &r, field, s](int v) {
-      if (!refreshing_ && s->hasFocus()) r.UserSetNumber(r.Fields.*field, v);
-      else if (!refreshing_) r.Fields.*field = v;
+    // Outside a refill only the user changes a field.
+    connect(s, &QSpinBox::valueChanged, this, [this, &r, field](int v) {
+      if (!refreshing_) r.UserSetNumber(r.Fields.*field, v);
     });
-    ls->Entered = [this, &r, field, ls, max](int) {
-      ls->Max = max();
-      if (r.Fields.*field > ls->Max) r.UserSetNumber(r.Fields.*field, ls->Max);
+    s->installEventFilter(new TQXEnterReleased(s, [this, &r, field, s, max] {
+      if (r.Fields.*field <= max()) return;
+      r.UserSetNumber(r.Fields.*field, max());
       // The edit ends here: the field shows what the model holds, although it has the focus.
-      const QSignalBlocker b(ls);
-      ls->setValue(r.Fields.*field);
+      const QSignalBlocker b(s);
+      s->setValue(r.Fields.*field);
       Refresh();
-    };
+    }));
   };
   spinTo(FB_Kapazitaet, &TQXAkkumatikFields::Kapazitaet, [] { return 65535; });
   spinTo(FB_Zellenzahl, &TQXAkkumatikFields::Zellenzahl, [&r] { return r.Rules.ZellenMax; });
@@ -307,7 +297,7 @@ void TForm_Akkumatik_Toolbox::Refresh() {
     return l;
   };
   auto num = [&refill](QSpinBox* sp, int v, int max) {
-    static_cast<TQXLimitSpin*>(sp)->Max = max;
+    SetNumberSoftMaximum(sp, max);
     refill.Set(sp, v);
   };
   FB_Kanal1->setChecked(f.Kanal1);

@@ -127,6 +127,11 @@ void TQXAkkumasterLink::SendeSequenz() {
     }
     const int k = (pointer_ - 2) / 9;
     const int step = (pointer_ - 2) % 9 + 2;
+    // A start waiting for the current variant writes nothing before the version answer.
+    if (held_[static_cast<size_t>(k)] && step <= 6) {
+      ++pointer_;
+      continue;
+    }
     const std::string add = c4_ && k > 0 ? " + " + std::to_string(64 * k) : "";
     switch (step) {
       case 2:
@@ -235,6 +240,11 @@ void TQXAkkumasterLink::StartStopClick(int k) {
       F(k, fStartNow) = c4_;
       if (Page(k).Extra) F(k, fRepeat) = true;
       F(k, fStep7) = false;
+      // The currents go out only once the charger has told what it takes: the cycle asks first.
+      if (stromVariante_ < 0) {
+        held_[kk] = true;
+        versionRequested_ = false;
+      }
     }
     F(k, f11) = F(k, f21) = F(k, f12) = true;
     if (!link_.Polling()) {
@@ -245,6 +255,7 @@ void TQXAkkumasterLink::StartStopClick(int k) {
     return;
   }
   recording_[kk] = false;
+  held_[kk] = false;
   if (OhneAufzeichnungStoppen) F(k, fStop) = true;
   F(k, f11) = F(k, f21) = F(k, f12) = false;
   if (IAkkumasterAnswers* a = Answers()) a->ResetKanal(k);
@@ -329,5 +340,28 @@ void TQXAkkumasterLink::CheckVersion(const Bytes& version) {
   if (version.size() < 11) return;
   const int variant = static_cast<uint8_t>(version[7]);
   stromVariante_ = variant <= 1 ? variant : -1;
-  if (IAkkumasterView* v = Sink()) v->StatusChanged(VersionLines(version));
+  const std::vector<int> refused = JudgeHeldStarts();
+  if (IAkkumasterView* v = Sink()) {
+    v->StatusChanged(VersionLines(version));
+    if (stromVariante_ >= 0) v->VariantLearned(stromVariante_, refused);
+  }
+}
+
+std::vector<int> TQXAkkumasterLink::JudgeHeldStarts() {
+  std::vector<int> refused;
+  const int limit = stromVariante_ == 0 ? 500 : 2000;
+  for (int k = 0; k < Channels(); ++k) {
+    const size_t kk = static_cast<size_t>(k);
+    if (!held_[kk]) continue;
+    held_[kk] = false;
+    const TQXAkkumasterPage& p = Page(k);
+    if (p.Ladestrom <= limit && p.Entladestrom <= limit) continue;
+    refused.push_back(k);
+    for (const Flag f : {fStop, fParam, fRepeat, fStart, fStartNow, f11, f21, f12}) F(k, f) = false;
+    recording_[kk] = false;
+    box_[kk] = false;
+    if (IAkkumasterView* v = Sink()) v->StartStopChanged(k, false);
+  }
+  if (!refused.empty() && !AnyRecording()) link_.StopPolling();
+  return refused;
 }

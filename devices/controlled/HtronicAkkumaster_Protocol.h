@@ -40,6 +40,10 @@ class IAkkumasterView {
   virtual void TotalsChanged(const std::string& charge, const std::string& discharge) {}
   // The status memo.
   virtual void StatusChanged(const std::vector<std::string>& lines) {}
+  // The version answer told the current variant (0: 0,5 A, 1: 2 A). `refused`: the channels whose
+  // "PC initiierter Start", pressed before the variant was known, asked for a current the variant
+  // does not take; nothing was sent for them after the version request.
+  virtual void VariantLearned(int variant, const std::vector<int>& refused) {}
 };
 
 // The answers the framing keeps (answer store of the driver).
@@ -67,7 +71,9 @@ class TQXAkkumasterLink : public IToolboxProtocol, public TQXSinkSlot<IAkkumaste
   bool Wartet() const { return link_.Waiting(); }
   // An answer came while waiting: kept as the answer, time-out off, waiting off.
   void ReceiveDone(const Bytes& answer);
-  // The version answer (16h): the status memo and the current variant.
+  // The version answer (16h): the status memo and the current variant. A start pressed before the
+  // variant was known waits for it (its request goes out first): a current above what the variant
+  // takes sends nothing more for that channel, and its box "Daten aufzeichnen" goes off.
   void CheckVersion(const Bytes& version);
   // Sends the next due request, at most one.
   void SendeSequenz();
@@ -124,6 +130,9 @@ class TQXAkkumasterLink : public IToolboxProtocol, public TQXSinkSlot<IAkkumaste
   void ShowTotals();
   IAkkumasterAnswers* Answers() const;
   bool SendCode(uint8_t code, const char* what);
+  // The channels whose held start asks for more current than the variant takes: nothing goes out
+  // for them.
+  std::vector<int> JudgeHeldStarts();
 
   bool c4_;
   TQXRequestLink link_;
@@ -134,6 +143,7 @@ class TQXAkkumasterLink : public IToolboxProtocol, public TQXSinkSlot<IAkkumaste
   std::array<std::array<bool, kFlags>, 4> flags_{};
   std::array<bool, 4> recording_{};
   std::array<bool, 4> box_{};
+  std::array<bool, 4> held_{};  // a start waits for the version answer's current variant
   std::array<double, 4> charge_{};
   std::array<double, 4> discharge_{};
   IAkkumasterAnswers* answers_ = nullptr;

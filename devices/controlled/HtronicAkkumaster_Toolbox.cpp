@@ -4,6 +4,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QEvent>
 #include <QFontDatabase>
 #include <QFormLayout>
@@ -215,12 +216,16 @@ void TForm_HtronicAkkumaster_ToolBox::TotalsChanged(const std::string& charge, c
 void TForm_HtronicAkkumaster_ToolBox::StatusChanged(const std::vector<std::string>& lines) {
   StatusMemo->clear();
   for (const std::string& l : lines) StatusMemo->appendPlainText(Q(l).remove(QLatin1Char('\r')));
-  ApplyCurrentVariant();
+}
+
+void TForm_HtronicAkkumaster_ToolBox::VariantLearned(int, const std::vector<int>& refused) {
+  ApplyCurrentVariant(!refused.empty());
 }
 
 // The current fields take what the charger's variant takes (0,5 A or 2 A): a larger number typed
-// is refused by the field. A value already entered above it is named as it is lowered.
-void TForm_HtronicAkkumaster_ToolBox::ApplyCurrentVariant() {
+// is refused by the field. A value already entered above it is named as it is lowered, and so is
+// a start that therefore sent nothing.
+void TForm_HtronicAkkumaster_ToolBox::ApplyCurrentVariant(bool nothingSent) {
   if (!link_) return;
   const int limit = link_->StromVariante() == 0 ? 500 : 2000;
   QStringList lowered;
@@ -237,8 +242,10 @@ void TForm_HtronicAkkumaster_ToolBox::ApplyCurrentVariant() {
       field->setMaximum(limit);
     }
   }
-  if (!lowered.isEmpty())
-    ShowMessageBox(TMsgKind::Information, S(tr("Das Gerät meldet die Stromvariante 0,5 A:") + "\n" + lowered.join("\n")));
+  if (lowered.isEmpty()) return;
+  QString text = tr("Das Gerät meldet die Stromvariante 0,5 A:") + "\n" + lowered.join("\n");
+  if (nothingSent) text += "\n\n" + QCoreApplication::translate("TQXNumberField", "Es wurde nichts gesendet.");
+  ShowMessageBox(nothingSent ? TMsgKind::Warning : TMsgKind::Information, S(text));
 }
 
 void TForm_HtronicAkkumaster_ToolBox::changeEvent(QEvent* e) {

@@ -57,7 +57,9 @@ class TForm_HtronicAkkumaster_ToolBox : public TQXToolboxFrame, public IAkkumast
   void StartStopChanged(int k, bool on) override;
   void TotalsChanged(const std::string& charge, const std::string& discharge) override;
   void StatusChanged(const std::vector<std::string>& lines) override;
-  void ApplyCurrentVariant();
+  void VariantLearned(int variant, const std::vector<int>& refused) override;
+  // The current fields take at most the variant's current; `nothingSent`: a start was refused.
+  void ApplyCurrentVariant(bool nothingSent = false);
 
  protected:
   void changeEvent(QEvent* e) override;

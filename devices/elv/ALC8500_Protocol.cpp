@@ -292,13 +292,18 @@ void TQXALC8500Protocol::SetSendStrings() {
   }
   set(21, "t", "K1: Temperaturen abfragen");
   for (int d = 0; d < 40; ++d) {
-    TQXALC8500Battery& e = AkkuDatenbank[static_cast<size_t>(d)];
-    if (e.Kapazitaet == 0) e.Kapazitaet = 1;
-    if (e.Entladestrom == 0) e.Entladestrom = 1;
-    if (e.Ladestrom == 0) e.Ladestrom = 1;
+    const size_t i = static_cast<size_t>(d);
+    TQXALC8500Battery& e = AkkuDatenbank[i];
+    // An entry the user changed takes no 0 capacity or current; one left alone goes back as read
+    // (an empty entry too).
+    if (entryChanged_[i] || entryRead_[i].empty()) {
+      if (e.Kapazitaet == 0) e.Kapazitaet = 1;
+      if (e.Entladestrom == 0) e.Entladestrom = 1;
+      if (e.Ladestrom == 0) e.Ladestrom = 1;
+    }
     const Bytes idx(1, static_cast<char>(d));
     set(26 + d, "d" + idx, "DB: Datenbankeintrag lesen (" + std::to_string(d + 1) + ")");
-    set(66 + d, "D" + idx + ALC8500DatabaseBytes(e, firmware_),
+    set(66 + d, "D" + idx + (entryChanged_[i] || entryRead_[i].empty() ? ALC8500DatabaseBytes(e, firmware_) : entryRead_[i]),
         "DB: Datenbankeintrag schreiben (" + std::to_string(d + 1) + ")");
   }
   set(110, "g", "Geräteparameter abrufen");
@@ -563,6 +568,8 @@ std::string TQXALC8500Protocol::ReadDB() {
   const bool active = AnyActive();
   if (!active) ResetUse();
   view_.DBList.clear();
+  for (Bytes& b : entryRead_) b.clear();
+  entryChanged_.fill(false);
   for (int i = 26; i <= 65; ++i) table_.Use(static_cast<size_t>(i));
   if (!active) StartWalk();
   Notify();
@@ -668,6 +675,7 @@ std::string TQXALC8500Protocol::TakeOverDB(int index, const TQXALC8500Battery& e
   e.Name = Trim(name);
   e.Reserve = 0xFF;
   AkkuDatenbank[static_cast<size_t>(index)] = e;
+  entryChanged_[static_cast<size_t>(index)] = true;
   view_.DBList[static_cast<size_t>(index)] = "[" + Format("%2d", {index + 1}) + "] " + e.Name;
   Notify();
   return "";
@@ -828,8 +836,11 @@ void TQXALC8500Protocol::Decode_Firmware() {
   const auto it = names.find(letter);
   const std::string firmware = Trim(f.Text(3, 8));
   view_.Firmware = firmware;
+  const int was = firmware_;
   if (!firmware.empty() && firmware[0] >= '0' && firmware[0] <= '9') firmware_ = firmware[0] - '0';
   else SiDevice->LogWarning("ALC 8500: Firmware-Version ohne Hauptversion: " + firmware);
+  // Commands prepared before the firmware was known (a start pressed at once) go out in its form.
+  if (firmware_ != was && !LoggerReading) SetSendStrings();
   view_.SerienNr = Trim(f.Text(13, 10));
   view_.GeraeteTyp = std::string(it == names.end() ? "" : it->second) + " (" +
                      std::to_string(static_cast<int>(static_cast<uint8_t>(letter))) + ")";
@@ -943,6 +954,10 @@ void TQXALC8500Protocol::Decode_DataBase() {
     e.LadeendeFaktor = f.Byte(25);
     e.Reserve = f.Byte(26);
   }
+  // The entry's bytes behind its index (name to reserve byte), without the closing ETX.
+  const size_t end = LastAnswer.back() == '\x03' ? LastAnswer.size() - 1 : LastAnswer.size();
+  entryRead_[static_cast<size_t>(i)] = LastAnswer.substr(3, std::min<size_t>(end - 3, 25));
+  entryChanged_[static_cast<size_t>(i)] = false;
   view_.DBList.push_back("[" + Format("%2d", {i + 1}) + "] " + (e.Name.empty() ? std::string("No Data") : e.Name));
   Notify();
 }

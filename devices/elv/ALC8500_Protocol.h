@@ -178,8 +178,11 @@ class TQXALC8500Protocol : public IToolboxStatus {
   // The reset frame of a channel's logger, escaped, written straight to the port while it is
   // open (the window asks first).
   bool LoggerReset(int channel);
-  // "geänderte Daten übernehmen" on the database page.
+  // "geänderte Daten übernehmen" on the database page: the entry the user changed. Only such an
+  // entry is written from its fields (a capacity or current of 0 going out as 1); every other
+  // entry goes back as the charger sent it.
   std::string TakeOverDB(int index, const TQXALC8500Battery& edited);
+  bool EntryChanged(int index) const { return index >= 0 && index < 40 && entryChanged_[static_cast<size_t>(index)]; }
   void SetLoggerView(int channel);
   // The window is released (the device is left): no walk, repeat or time-out runs on; a logger
   // read-out ends with its end step (the display released).
@@ -249,6 +252,9 @@ class TQXALC8500Protocol : public IToolboxStatus {
 
   TQXSendTable table_;
   std::array<std::string, kEntries> descriptions_;
+  // Each database entry's bytes as the charger sent them, and whether the user changed it since.
+  std::array<Bytes, 40> entryRead_;
+  std::array<bool, 40> entryChanged_{};
   Bytes pending_;
   int firmware_ = 0;
   TView view_;

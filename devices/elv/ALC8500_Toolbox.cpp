@@ -442,22 +442,42 @@ QWidget* TForm_ELV_ALC8500_Toolbox::BuildDatabase() {
   });
   connect(Button_UseSettingsForDB, &QPushButton::clicked, this, [this] {
     if (!protocol_) return;
-    TQXALC8500Battery e;
-    e.Name = DB_Name->text().toStdString();
-    e.Akkutyp = static_cast<uint8_t>(CheckedType(DB_Typ));
-    e.Zellenzahl = static_cast<uint8_t>(DB_Zellenzahl->value());
-    e.Kapazitaet = DB_Kapazitaet->value() * 10000;
-    e.Entladestrom = DB_EntladeStrom->value() * 10;
-    e.Ladestrom = DB_LadeStrom->value() * 10;
-    e.Pause = DB_PauseLE->value() * 60;
-    e.Flags = DB_Aktivator->isChecked() ? 1 : 0;
-    e.LadeendeFaktor = static_cast<uint8_t>(DB_Ladeende_Faktor_OnOff->isChecked() ? DB_Ladeende_Faktor->value() : 0xFA);
     const int index = DBCombo->count() == 40 ? DBCombo->currentIndex() : 0;
+    // Nothing changed: the entry stays as the charger holds it.
+    const bool ready = DBCombo->count() == 40 && index >= 0 && index < 40;
+    if (ready && !dbEdits_->Any()) return;
+    const TQXALC8500Battery e = ready ? EditedEntry(protocol_->AkkuDatenbank[static_cast<size_t>(index)]) : TQXALC8500Battery();
     const std::string msg = protocol_->TakeOverDB(index, e);
     if (!msg.empty()) ShowMessage(msg);
     else DBCombo->setCurrentIndex(index);
   });
+  dbEdits_ = new TQXUserEdits(this);
+  dbEdits_->Watch(DB_Name);
+  for (QSpinBox* f : {DB_Zellenzahl, DB_Kapazitaet, DB_PauseLE, DB_LadeStrom, DB_EntladeStrom}) dbEdits_->Watch(f);
+  for (QRadioButton* b : DB_Typ) dbEdits_->Watch(b);
+  dbEdits_->Watch(DB_Aktivator);
+  dbEdits_->Watch(DB_Ladeende_Faktor_OnOff);
+  dbEdits_->Watch(DB_Ladeende_Faktor);
   return page;
+}
+
+TQXALC8500Battery TForm_ELV_ALC8500_Toolbox::EditedEntry(const TQXALC8500Battery& held) const {
+  TQXALC8500Battery e = held;
+  const auto edited = [this](const QWidget* w) { return dbEdits_->Edited(w); };
+  const bool typeEdited = std::any_of(DB_Typ.begin(), DB_Typ.end(), edited);
+  if (edited(DB_Name)) e.Name = DB_Name->text().toStdString();
+  if (typeEdited) e.Akkutyp = static_cast<uint8_t>(CheckedType(DB_Typ));
+  if (edited(DB_Zellenzahl)) e.Zellenzahl = static_cast<uint8_t>(DB_Zellenzahl->value());
+  if (edited(DB_Kapazitaet)) e.Kapazitaet = DB_Kapazitaet->value() * 10000;
+  if (edited(DB_EntladeStrom)) e.Entladestrom = DB_EntladeStrom->value() * 10;
+  if (edited(DB_LadeStrom)) e.Ladestrom = DB_LadeStrom->value() * 10;
+  if (edited(DB_PauseLE)) e.Pause = DB_PauseLE->value() * 60;
+  // The activator follows a changed type; the flag byte's other bits stay as held.
+  if (edited(DB_Aktivator) || typeEdited)
+    e.Flags = static_cast<uint8_t>((held.Flags & ~1) | (DB_Aktivator->isChecked() ? 1 : 0));
+  if (edited(DB_Ladeende_Faktor_OnOff) || edited(DB_Ladeende_Faktor))
+    e.LadeendeFaktor = static_cast<uint8_t>(DB_Ladeende_Faktor_OnOff->isChecked() ? DB_Ladeende_Faktor->value() : 0xFA);
+  return e;
 }
 
 QWidget* TForm_ELV_ALC8500_Toolbox::BuildParams() {
@@ -502,10 +522,17 @@ QWidget* TForm_ELV_ALC8500_Toolbox::BuildParams() {
   g->addWidget(Param_Write, row, 1);
   g->addWidget(Param_Defaults, row++, 2);
   g->setRowStretch(row, 1);
-  for (QSlider* s : {Param_ESS_Set, Param_LEEG_Set, Param_LS_Set, Param_ES_Set})
+  paramEdits_ = new TQXUserEdits(this);
+  for (QSlider* s : {Param_ESS_Set, Param_LEEG_Set, Param_LS_Set, Param_ES_Set}) {
+    paramEdits_->Watch(s);
     connect(s, &QSlider::valueChanged, this, [this] { TakeParamPage(); });
-  for (QSpinBox* s : {Param_ZF_Value, Param_ZZ_Value, Param_VP_Value, Param_LCDKontrast_Value})
+  }
+  for (QSpinBox* s : {Param_ZF_Value, Param_ZZ_Value, Param_VP_Value, Param_LCDKontrast_Value}) {
+    paramEdits_->Watch(s);
     connect(s, &QSpinBox::valueChanged, this, [this] { TakeParamPage(); });
+  }
+  // A number typed that equals the one shown, or a slider moved to where it stood, is the user's.
+  paramEdits_->Changed = [this](QWidget*) { TakeParamPage(); };
   connect(Param_Read, &QPushButton::clicked, this, [this] {
     if (!protocol_) return;
     if (const std::string msg = protocol_->ParamRead(); !msg.empty()) ShowMessage(msg);
@@ -695,6 +722,7 @@ void TForm_ELV_ALC8500_Toolbox::DBSelected(int i) {
   const bool on = DB_Ladeende_Faktor_OnOff->isChecked() && protocol_->FirmwareMain() > 1;
   DB_Ladeende_Faktor->setEnabled(on);
   DB_Ladeende_Faktor_Zahl->setEnabled(on);
+  dbEdits_->FilledAll();
 }
 
 void TForm_ELV_ALC8500_Toolbox::Param_SelectClick() {
@@ -705,6 +733,10 @@ void TForm_ELV_ALC8500_Toolbox::Param_SelectClick() {
 }
 
 bool TForm_ELV_ALC8500_Toolbox::FillParamPage() {
+  // What the page shows now is the charger's again, except where the user is still editing.
+  for (QWidget* w : std::initializer_list<QWidget*>{Param_ESS_Set, Param_LEEG_Set, Param_LS_Set, Param_ES_Set, Param_ZF_Value,
+                                                    Param_ZZ_Value, Param_VP_Value, Param_LCDKontrast_Value})
+    if (!TQXToolboxRefill::Editing(w)) paramEdits_->Filled(w);
   TQXToolboxRefill refill(paramUpdating_);
   const TQXALC8500ParamPage p = ALC8500ParamPageOf(protocol_->Params, CheckedType(Param_Select), protocol_->FirmwareMain());
   Param_LEEG_Set->setEnabled(p.NiType);
@@ -747,11 +779,9 @@ void TForm_ELV_ALC8500_Toolbox::TakeParamPage() {
   if (paramUpdating_ || !protocol_) return;
   TQXALC8500ParamPage p = ALC8500ParamPageOf(protocol_->Params, CheckedType(Param_Select), protocol_->FirmwareMain());
   // A value the charger holds beyond a control's range is shown at the range's end: unless the
-  // user moved that control, the charger's value goes back as it holds it.
-  const auto taken = [](const auto* control, int held) {
-    const bool beyond = held < control->minimum() || held > control->maximum();
-    return beyond && control->value() == std::clamp(held, control->minimum(), control->maximum()) ? held : control->value();
-  };
+  // user changed that control (also typing the number shown), the charger's value goes back as it
+  // holds it.
+  const auto taken = [this](const auto* control, int held) { return paramEdits_->Edited(control) ? control->value() : held; };
   p.ESS = taken(Param_ESS_Set, p.ESS);
   p.LEEG = taken(Param_LEEG_Set, p.LEEG);
   p.LS = taken(Param_LS_Set, p.LS);

@@ -3,6 +3,7 @@
 // logger over the Qt-free protocol (ALC8500_Protocol.h).
 #include "ALC8500_Protocol.h"
 #include "ToolboxFrame.h"
+#include "platform/UserEdits.h"
 
 #include <array>
 #include <functional>
@@ -135,7 +136,14 @@ class TForm_ELV_ALC8500_Toolbox : public TQXToolboxFrame {
   void SetFirmwareSettings();
   int CheckedType(const std::array<QRadioButton*, 6>& buttons) const;
 
+  // The entry on the database page as the user changed it: the charger's entry with the items the
+  // user changed since it was shown.
+  TQXALC8500Battery EditedEntry(const TQXALC8500Battery& held) const;
+
   TQXALC8500Protocol* protocol_ = nullptr;
+  // The controls of the database and parameter pages the user changed since they were filled.
+  TQXUserEdits* dbEdits_ = nullptr;
+  TQXUserEdits* paramEdits_ = nullptr;
   // What each channel page shows of the protocol's channel (or took from the user): a page is
   // written again only when the protocol's channel differs, and then through the kit's refill,
   // so an answer leaves a list the user has open or a field being typed as the user has it.

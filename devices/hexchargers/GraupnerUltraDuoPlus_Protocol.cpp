@@ -322,15 +322,14 @@ bool TQXUdpLink::LoadRestore(const std::string& file, std::string& error) {
                   path;
           return false;
         }
-        // A value no charger of this model holds in either scale (a file edited by hand) sends
-        // nothing; values below an item's least (a date 0/0 of a new memory) are the charger's own.
+        // What the charger answered goes back as it came, also beyond the window's limits (1500
+        // charge cycles, a battery type 6, a flag of 2, a date 0/0): only a group wider than its
+        // field (a file edited by hand) sends nothing.
         const auto& fields = part == 1 ? UdpSetupFields() : UdpStepFields();
         for (size_t g = 0; g < groups[part] && g < fields.size(); ++g) {
           const TQXUdpField& f = fields[g];
           const int v = static_cast<int>(std::stoul(text.substr(4 * g, 4), nullptr, 16));
-          const int most = !f.List.empty()                 ? static_cast<int>(f.List.size()) - 1
-                           : f.Width == TQXUdpWidth::Flag ? 1
-                                                          : std::max(UdpFieldMax(f, type_, false), UdpFieldMax(f, type_, true));
+          const int most = f.Width == TQXUdpWidth::Bits16 ? 0xFFFF : 0xFF;
           if (v <= most) continue;
           error = Substitute(Tr(QX_TRANSLATE_NOOP("TForm_UDP_Toolbox",
                                                   "Die Sicherung hält in Speicher %1 für \"%2\" den Wert %3; der Lader nimmt höchstens %4.")),

@@ -56,16 +56,15 @@ void AddField(TQXSettingsTree* insp, QTreeWidgetItem* cat, const TQXUdpField& f)
   }
 }
 
-// A field's value as the inspector gives it, cut to the field's width; a list that shows no
-// entry (a value beyond it) keeps the record's value, and so does a number field that shows the
-// charger's value brought into its limits (a date 0/0, a value of another scale): what the user
-// did not change goes back as the charger holds it.
+// A field's value as the user set it in the inspector, cut to the field's width. An item the user
+// did not change keeps the record's value, which the inspector may show brought into its limits (a
+// date 0/0 shown as 1/1, a flag of 2, a list index beyond the list): what the user did not change
+// goes back as the charger holds it, and a number the user typed is the user's, also when it is
+// the one shown.
 uint16_t FromInspector(const TQXSettingsTree* insp, const TQXUdpField& f, uint16_t old) {
+  if (!insp->Edited(QString::fromLatin1(f.Key))) return old;
   const int v = insp->Value(f.Key);
   if (v < 0) return old;
-  if (auto* spin = qobject_cast<const QSpinBox*>(insp->Editor(f.Key));
-      spin && (old < spin->minimum() || old > spin->maximum()) && v == std::clamp<int>(old, spin->minimum(), spin->maximum()))
-    return old;
   if (f.Width == TQXUdpWidth::Flag) return v ? 1 : 0;
   return static_cast<uint16_t>(f.Width == TQXUdpWidth::Bits8 ? v & 0xFF : v & 0xFFFF);
 }
@@ -253,7 +252,7 @@ void TForm_UDP_Toolbox::BuildInspectors() {
 
 void TForm_UDP_Toolbox::ApplyModel() {
   // The cut-off temperatures in the charger's scale.
-  const bool fahrenheit = UdpLink().UserRecord().Item[5] == 1;
+  const bool fahrenheit = UdpFieldValue(UdpUserFields()[4], UdpLink().UserRecord().Item[5]) == 1;
   for (const auto* fields : {&UdpSetupFields(), &UdpStepFields()})
     for (const TQXUdpField& f : *fields)
       if (f.List.empty() && f.Width != TQXUdpWidth::Flag)
@@ -310,9 +309,9 @@ void TForm_UDP_Toolbox::DataToGUI(int index) {
     const auto& sf = UdpSetupFields();
     const size_t groups = UdpSetupGroups(type_);
     for (size_t i = 0; i < sf.size(); ++i)
-      if (i < groups) MemInspector->SetValue(sf[i].Key, m.Setup[i]);
+      if (i < groups) MemInspector->SetValue(sf[i].Key, UdpFieldValue(sf[i], m.Setup[i]));
     const auto& st = UdpStepFields();
-    for (size_t i = 0; i < st.size(); ++i) MemInspector->SetValue(st[i].Key, m.Step[i]);
+    for (size_t i = 0; i < st.size(); ++i) MemInspector->SetValue(st[i].Key, UdpFieldValue(st[i], m.Step[i]));
   } else if (index == 101) {
     const TQXUdpUser& u = link.UserRecord();
     UserInspector->SetText("Mode8_Name", Q(u.Name));
@@ -320,7 +319,8 @@ void TForm_UDP_Toolbox::DataToGUI(int index) {
     const bool fifty = UdpFamily50(type_);
     for (size_t i = 0; i < uf.size(); ++i) {
       const int item = static_cast<int>(i) + 1;
-      if (fifty ? (item <= 16 || item >= 20) : item <= 19) UserInspector->SetValue(uf[i].Key, u.Item[static_cast<size_t>(item)]);
+      if (fifty ? (item <= 16 || item >= 20) : item <= 19)
+        UserInspector->SetValue(uf[i].Key, UdpFieldValue(uf[i], u.Item[static_cast<size_t>(item)]));
     }
   }
 }

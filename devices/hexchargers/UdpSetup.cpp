@@ -103,21 +103,9 @@ std::vector<TQXUdpField> MakeUserFields() {
 
 // The 40/45 user block carries the items in an order of its own.
 constexpr int kUser40Order[19] = {5, 6, 1, 2, 3, 7, 4, 8, 9, 10, 17, 18, 19, 11, 12, 13, 14, 15, 16};
-constexpr int kClockFirst = 11, kClockLast = 15, kClockFormat = 16;
+constexpr int kClockFirst = 11, kClockLast = 15;
 
-uint16_t Cut(uint16_t v, TQXUdpWidth w) {
-  switch (w) {
-    case W::Bits8: return static_cast<uint16_t>(v & 0xFF);
-    case W::Flag: return v > 0 ? 1 : 0;
-    case W::Bits16: return v;
-  }
-  return v;
-}
-
-std::string Group(uint16_t v, TQXUdpWidth w) {
-  if (w == W::Flag) return v == 1 ? "0001" : "0000";
-  return IntToHex(v, 4);
-}
+std::string Group(uint16_t v) { return IntToHex(v, 4); }
 
 bool IsHexDigit(char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f'); }
 
@@ -149,6 +137,15 @@ const std::vector<TQXUdpField>& UdpUserFields() {
 namespace {
 bool IsCutOffTemperature(const std::string& key) { return key == "Mode1_11" || key == "Mode1_20" || key == "Mode2_20"; }
 }  // namespace
+
+uint16_t UdpFieldValue(const TQXUdpField& f, uint16_t held) {
+  switch (f.Width) {
+    case W::Bits8: return static_cast<uint16_t>(held & 0xFF);
+    case W::Flag: return held > 0 ? 1 : 0;
+    case W::Bits16: return held;
+  }
+  return held;
+}
 
 int UdpFieldMin(const TQXUdpField& f, bool fahrenheit) {
   return fahrenheit && IsCutOffTemperature(f.Key) ? 50 : f.Min;
@@ -221,16 +218,14 @@ bool DecodeUdpSetup(std::string_view data, size_t groups, TQXUdpMemory& m) {
   std::vector<uint16_t> g;
   const size_t n = std::min<size_t>(groups, m.Setup.size());
   if (!UdpGroups(data, n, g)) return false;
-  const auto& f = UdpSetupFields();
-  for (size_t i = 0; i < n; ++i) m.Setup[i] = Cut(g[i], f[i].Width);
+  for (size_t i = 0; i < n; ++i) m.Setup[i] = g[i];
   return true;
 }
 
 bool DecodeUdpStep(std::string_view data, TQXUdpMemory& m) {
   std::vector<uint16_t> g;
   if (!UdpGroups(data, kUdpStepGroups, g)) return false;
-  const auto& f = UdpStepFields();
-  for (size_t i = 0; i < kUdpStepGroups; ++i) m.Step[i] = Cut(g[i], f[i].Width);
+  for (size_t i = 0; i < kUdpStepGroups; ++i) m.Step[i] = g[i];
   return true;
 }
 
@@ -242,9 +237,7 @@ bool DecodeUdpUser(std::string_view data, uint8_t type, bool channel2, TQXUdpUse
     for (int i = 1; i <= 16; ++i) items.push_back(i);
   std::vector<uint16_t> g;
   if (!UdpGroups(data, items.size(), g)) return false;
-  const auto& f = UdpUserFields();
-  for (size_t i = 0; i < items.size(); ++i)
-    u.Item[static_cast<size_t>(items[i])] = Cut(g[i], f[static_cast<size_t>(items[i] - 1)].Width);
+  for (size_t i = 0; i < items.size(); ++i) u.Item[static_cast<size_t>(items[i])] = g[i];
   return true;
 }
 
@@ -258,15 +251,13 @@ Bytes UdpNamePayload(const std::string& command, const std::string& name) {
 
 Bytes UdpSetupPayload(int memory, uint8_t type, const TQXUdpMemory& m) {
   Bytes p = "01" + UdpMemoryHex(memory);
-  const auto& f = UdpSetupFields();
-  for (size_t i = 0; i < UdpSetupGroups(type); ++i) p += Group(m.Setup[i], f[i].Width);
+  for (size_t i = 0; i < UdpSetupGroups(type); ++i) p += Group(m.Setup[i]);
   return p;
 }
 
 Bytes UdpStepPayload(int memory, const TQXUdpMemory& m) {
   Bytes p = "02" + UdpMemoryHex(memory);
-  const auto& f = UdpStepFields();
-  for (size_t i = 0; i < kUdpStepGroups; ++i) p += Group(m.Step[i], f[i].Width);
+  for (size_t i = 0; i < kUdpStepGroups; ++i) p += Group(m.Step[i]);
   return p;
 }
 
@@ -278,20 +269,17 @@ Bytes UdpUserPayload(uint8_t type, const TQXUdpUser& u, TDateTime now) {
     for (int i = 1; i <= 16; ++i) items.push_back(i);
   else
     items.assign(std::begin(kUser40Order), std::end(kUser40Order));
-  const auto& f = UdpUserFields();
   Bytes p = "0701";
   for (int item : items) {
     if (item >= kClockFirst && item <= kClockLast) p += IntToHex(clock[item - kClockFirst] & 0xFFFF, 4);
-    else if (item == kClockFormat) p += Format("%.4d", {u.Item[16] == 1 ? 1 : 0});
-    else p += Group(u.Item[static_cast<size_t>(item)], f[static_cast<size_t>(item - 1)].Width);
+    else p += Group(u.Item[static_cast<size_t>(item)]);
   }
   return p;
 }
 
 Bytes UdpUser2Payload(const TQXUdpUser& u) {
   Bytes p = "0702";
-  const auto& f = UdpUserFields();
-  for (int item = 20; item <= 23; ++item) p += Group(u.Item[static_cast<size_t>(item)], f[static_cast<size_t>(item - 1)].Width);
+  for (int item = 20; item <= 23; ++item) p += Group(u.Item[static_cast<size_t>(item)]);
   return p;
 }
 

@@ -43,6 +43,11 @@ int UdpFieldMax(const TQXUdpField& field, uint8_t type, bool fahrenheit = false)
 // ("Temp Scale" 1 is °F: 50 to 176).
 int UdpFieldMin(const TQXUdpField& field, bool fahrenheit = false);
 
+// What a field's group means: an 8-bit field its low byte, a flag set above 0. The records keep
+// each group as the charger holds it, so that an item nobody changed goes back unchanged (a flag of
+// 2 stays 2).
+uint16_t UdpFieldValue(const TQXUdpField& field, uint16_t held);
+
 struct TQXUdpMemory {
   bool Changed = false;
   std::string Name;  // as shown (UTF-8), the charger's codes translated
@@ -80,7 +85,7 @@ size_t UdpSetupGroups(uint8_t type);
 constexpr size_t kUdpStepGroups = 20;
 
 // Decoders on the data of a checked answer; false (record untouched) when a group is not hex or
-// the data is short.
+// the data is short. Each group is kept as it came.
 bool DecodeUdpName(std::string_view data, std::string& name);
 // The memory setup reads its first `groups` groups (26 or 28).
 bool DecodeUdpSetup(std::string_view data, size_t groups, TQXUdpMemory& m);
@@ -88,7 +93,8 @@ bool DecodeUdpStep(std::string_view data, TQXUdpMemory& m);
 // User setup: 50/60 channel 1 (16 groups) or channel 2 (4 groups, channel2), 40/45 (19 groups).
 bool DecodeUdpUser(std::string_view data, uint8_t type, bool channel2, TQXUdpUser& u);
 
-// Write payloads (command, index and data; the frame is CreateData's).
+// Write payloads (command, index and data; the frame is CreateData's): each group as the record
+// holds it, the clock from now.
 Bytes UdpNamePayload(const std::string& command, const std::string& name);
 Bytes UdpSetupPayload(int memory, uint8_t type, const TQXUdpMemory& m);
 Bytes UdpStepPayload(int memory, const TQXUdpMemory& m);

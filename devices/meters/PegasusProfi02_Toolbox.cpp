@@ -1,6 +1,7 @@
 #include "PegasusProfi02_Toolbox.h"
 
 #include "DeviceUtils.h"
+#include "HostServices.h"
 #include "platform/QtText.h"
 #include "SysUtils.h"
 
@@ -8,12 +9,15 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QTimer>
 #include <QVBoxLayout>
+#include <QApplication>
 
 namespace {
 
@@ -45,6 +49,8 @@ TForm_PegasusProfi02_ToolBox::TForm_PegasusProfi02_ToolBox(QWidget* owner, IQXRe
     AmpCombo[i]->setEditable(true);
     AmpCombo[i]->addItems(items);
     AmpCombo[i]->setInsertPolicy(QComboBox::NoInsert);
+    // What is typed stays as typed: no list entry completes it ("2" would become "2,000").
+    AmpCombo[i]->setCompleter(nullptr);
     // Keys reach the box, which hands them to its line: the filter watches both.
     AmpCombo[i]->installEventFilter(this);
     AmpCombo[i]->lineEdit()->installEventFilter(this);
@@ -84,7 +90,8 @@ TForm_PegasusProfi02_ToolBox::TForm_PegasusProfi02_ToolBox(QWidget* owner, IQXRe
     AmpCombo[i]->setEditText(Q(d ? d->AmpText(k) : std::string("1,000")));
     (d && !d->Laden(k) ? EntladenRadio[i] : LadenRadio[i])->setChecked(true);
     AmpComboChange(k);
-    connect(AmpCombo[i], &QComboBox::currentTextChanged, this, [this, k] { AmpComboChange(k); });
+    // A current goes to the driver when its edit ends or an entry of the list is chosen.
+    connect(AmpCombo[i], &QComboBox::activated, this, [this, k] { AmpEditEnded(k); });
     connect(LadenRadio[i], &QRadioButton::toggled, this, [this, k] { Direction(k); });
   }
   Body()->addLayout(grid);
@@ -103,23 +110,58 @@ TForm_PegasusProfi02_ToolBox::~TForm_PegasusProfi02_ToolBox() {
 }
 
 bool TForm_PegasusProfi02_ToolBox::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() == QEvent::KeyPress) {
+  auto* combo = qobject_cast<QComboBox*>(watched);
+  QLineEdit* edit = combo ? combo->lineEdit() : qobject_cast<QLineEdit*>(watched);
+  const int k = edit ? OutputOf(edit) : 0;
+  if (k > 0 && event->type() == QEvent::KeyPress) {
     auto* key = static_cast<QKeyEvent*>(event);
-    auto* combo = qobject_cast<QComboBox*>(watched);
-    QLineEdit* edit = combo ? combo->lineEdit() : qobject_cast<QLineEdit*>(watched);
+    if (combo && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)) AmpEditEnded(k);
     const QString text = key->text();
-    // Navigation keys pass; every typed character goes through the filter. A point is the
-    // decimal comma, as the box writes it.
-    if (edit && !text.isEmpty() && text.at(0).unicode() >= 0x20) {
+    // Navigation keys and shortcuts (Ctrl+A) pass; every typed character goes through the filter,
+    // judged against the text it makes (a selected part is replaced). A point is the decimal
+    // comma, as the box writes it.
+    const bool shortcut = key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+    if (!shortcut && !text.isEmpty() && text.at(0).unicode() >= 0x20) {
+      QString kept = edit->text();
+      if (edit->hasSelectedText()) kept.remove(edit->selectionStart(), edit->selectedText().size());
       const char c = text.at(0).unicode() < 0x80 ? text.at(0).toLatin1() : '\0';
       if (c == '.') {
-        if (PegasusKeyAccepted(S(edit->text()), ',')) edit->insert(QStringLiteral(","));
+        if (PegasusKeyAccepted(S(kept), ',')) edit->insert(QStringLiteral(","));
         return true;
       }
-      if (!PegasusKeyAccepted(S(edit->text()), c)) return true;
+      if (!PegasusKeyAccepted(S(kept), c)) return true;
     }
   }
+  // The edit ends when the focus leaves the box (not for its own list) or the window hides it.
+  if (k > 0 && combo && event->type() == QEvent::FocusOut &&
+      static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason)
+    AmpEditEnded(k);
+  if (k > 0 && combo && event->type() == QEvent::Hide) AmpEditEnded(k);
   return TQXToolboxFrame::eventFilter(watched, event);
+}
+
+int TForm_PegasusProfi02_ToolBox::OutputOf(const QLineEdit* edit) const {
+  for (int i = 0; i < 4; ++i)
+    if (AmpCombo[static_cast<size_t>(i)] && AmpCombo[static_cast<size_t>(i)]->lineEdit() == edit) return i + 1;
+  return 0;
+}
+
+void TForm_PegasusProfi02_ToolBox::AmpEditEnded(int k) {
+  QComboBox* box = AmpCombo[static_cast<size_t>(k - 1)];
+  const std::string text = S(box->currentText());
+  TQXPegasusProfi02* d = Driver(Session());
+  const std::string kept = d ? d->AmpText(k) : std::string("1,000");
+  if (IsPegasusAmpText(text)) {
+    AmpComboChange(k);
+    return;
+  }
+  // Any other text is named once and the box shows the current the records keep; the message
+  // comes once the event that ended the edit is over.
+  box->setEditText(Q(kept));
+  const std::string told = S(tr("Kanal %1, \"%2\": \"%3\" ist kein Strom der Form d,ddd (etwa 2,500); es gilt weiter %4.")
+                                 .arg(k)
+                                 .arg(tr("mitgeführter Stromwert (A)"), Q(text), Q(kept)));
+  QTimer::singleShot(0, qApp, [told] { ShowMessageBox(TMsgKind::Warning, told, "Quorvix", mbOK); });
 }
 
 void TForm_PegasusProfi02_ToolBox::AmpComboChange(int k) {
@@ -138,6 +180,7 @@ void TForm_PegasusProfi02_ToolBox::UpDownClick(int k, int digit) {
   const std::string text =
       PegasusSetDigit(S(AmpCombo[k - 1]->currentText()), digit, UpDown[k - 1][digit - 1]->value());
   AmpCombo[k - 1]->setEditText(Q(text));
+  AmpComboChange(k);
 }
 
 void TForm_PegasusProfi02_ToolBox::Direction(int k) {

@@ -8,6 +8,7 @@
 
 class QComboBox;
 class QLabel;
+class QLineEdit;
 class QRadioButton;
 class QSpinBox;
 
@@ -27,11 +28,16 @@ class TForm_PegasusProfi02_ToolBox : public TQXToolboxFrame, public IPegasusSink
   // Output k (1..4): the combo's text to the up-downs and the driver; an up-down to the text.
   void AmpComboChange(int k);
   void UpDownClick(int k, int digit);
+  // The edit of output k's box ended (Enter, the focus elsewhere, a list entry, the window
+  // hidden): a "d,ddd" current goes to the driver; any other text is named and the box shows the
+  // current the records keep.
+  void AmpEditEnded(int k);
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void Direction(int k);
+  int OutputOf(const QLineEdit* edit) const;
   bool syncing_ = false;
 };

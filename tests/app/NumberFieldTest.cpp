@@ -244,3 +244,109 @@ TEST(NumberField, TheEnterOfARefusedTextPressesNothingAndTheProgramsFieldsNameNo
     }
   }
 }
+
+// A number the user ends, also the one the field shows, is the user's: the field tells it, as it
+// tells a step. A program's value, a refused text and an edit left without typing tell nothing.
+TEST(NumberField, ANumberTypedAndEndedIsTheUsersAlsoWhenItIsTheOneShown) {
+  qxtest::TDefaultLocale locale{QLocale::c()};
+  enum class TWay { Enter, Tab, Up, Nothing, Refused, Program };
+  const struct {
+    TWay way;
+    const char* typed;
+    int edits;
+  } cases[] = {{TWay::Enter, "1", 1},   {TWay::Tab, "1", 1},      {TWay::Enter, "+1", 1}, {TWay::Enter, "7", 1},
+               {TWay::Up, "", 1},       {TWay::Nothing, "", 0},   {TWay::Refused, "0", 0}, {TWay::Program, "", 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(static_cast<int>(c.way)) + " \"" + c.typed + "\"");
+    THostScope scope;
+    QWidget window;
+    auto* form = new QFormLayout(&window);
+    QSpinBox* month = NumberSpin(&window, 1, 12, 0);  // a month 0 held: shown as 1
+    form->addRow(QStringLiteral("Monat"), month);
+    form->addRow(new QPushButton(QStringLiteral("Schreiben"), &window));
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    int edits = 0;
+    OnNumberEdited(month, [&edits] { ++edits; });
+    month->setFocus(Qt::MouseFocusReason);
+    switch (c.way) {
+      case TWay::Program: month->setValue(5); break;
+      case TWay::Up: QTest::keyClick(month, Qt::Key_Up); break;
+      case TWay::Nothing: QTest::keyClick(month, Qt::Key_Tab); break;
+      default:
+        QTest::keyClick(month, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(month, QString::fromLatin1(c.typed));
+        QTest::keyClick(month, c.way == TWay::Tab ? Qt::Key_Tab : Qt::Key_Return);
+    }
+    QCoreApplication::processEvents();
+    EXPECT_EQ(edits, c.edits);
+    // The edit told once: a later end without typing tells nothing more.
+    month->setFocus(Qt::MouseFocusReason);
+    QTest::keyClick(month, Qt::Key_Tab);
+    EXPECT_EQ(edits, c.edits);
+  }
+}
+
+// Up, PageUp and the wheel land on a number the device's text holds: 9.001 stepped by 1 shows
+// 10.00, never 10.001 (the device keeps five characters).
+TEST(NumberField, AStepLandsOnTheNearestNumberTheDeviceHolds) {
+  const struct {
+    double from;
+    Qt::Key key;
+    double lands;
+  } cases[] = {{9.001, Qt::Key_Up, 10.0},    {9.001, Qt::Key_PageUp, 19.0}, {0.001, Qt::Key_Up, 1.001},
+               {10.5, Qt::Key_Down, 9.5},    {99.5, Qt::Key_Up, 100.0},     {95.25, Qt::Key_PageUp, 100.0},
+               {12.34, Qt::Key_Down, 11.34}, {1.234, Qt::Key_Up, 2.234}};
+  for (const char* name : {"C", "de_DE"}) {
+    qxtest::TDefaultLocale locale{QLocale(QString::fromLatin1(name))};
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(name) + " " + std::to_string(c.from) + " key " + std::to_string(c.key));
+      THostScope scope;
+      TWindow w(TKind::FiveCharacters);
+      auto* field = static_cast<QDoubleSpinBox*>(w.field);
+      field->setSingleStep(1.0);
+      field->setValue(c.from);
+      int edits = 0;
+      OnNumberEdited(field, [&edits] { ++edits; });
+      QTest::keyClick(field, c.key);
+      EXPECT_DOUBLE_EQ(field->value(), c.lands);
+      EXPECT_EQ(edits, 1);
+      EXPECT_TRUE(scope.host.shown.empty());
+    }
+  }
+}
+
+// A soft maximum: a whole number above it is kept as typed (the window judges it where it sends),
+// a step stops at it, a number beyond the field's own maximum is named with the soft maximum.
+TEST(NumberField, ASoftMaximumKeepsANumberAboveItAndNamesIt) {
+  qxtest::TDefaultLocale locale{QLocale::c()};
+  THostScope scope;
+  QWidget window;
+  auto* form = new QFormLayout(&window);
+  QSpinBox* field = NumberSpin(&window, 50, 999999999, 2100);
+  SetNumberSoftMaximum(field, 9950);
+  form->addRow(QStringLiteral("Ladestrom (mA)"), field);
+  window.show();
+  window.activateWindow();
+  EXPECT_EQ(NumberFieldMost(field), 9950);
+  auto type = [field](const char* text, Qt::Key end) {
+    field->setFocus(Qt::OtherFocusReason);
+    QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(field, QString::fromLatin1(text));
+    QTest::keyClick(field, end);
+    QCoreApplication::processEvents();
+  };
+  type("25100", Qt::Key_Return);
+  EXPECT_EQ(field->value(), 25100);
+  EXPECT_TRUE(scope.host.shown.empty());
+  type("1000000000", Qt::Key_Return);
+  EXPECT_EQ(field->value(), 25100);
+  ASSERT_EQ(scope.host.shown.size(), 1u);
+  EXPECT_NE(scope.host.shown[0].text.find("liegt außerhalb der Grenzen 50 bis 9950."), std::string::npos)
+      << scope.host.shown[0].text;
+  type("9949", Qt::Key_Up);
+  EXPECT_EQ(field->value(), 9950);
+  QTest::keyClick(field, Qt::Key_Up);
+  EXPECT_EQ(field->value(), 9950) << "a step goes past the soft maximum";
+}

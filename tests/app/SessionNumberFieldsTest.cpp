@@ -1,11 +1,11 @@
 // Every number field of every device's toolbox window, as a user meets it in the whole program:
 // the device chosen with a pseudo-terminal as its port (a device that stays silent), its window
 // opened from the device menu once whatever it asks on its own has run out of time, then each
-// field walked (tests/support/NumberFieldWalk.h): a number beyond its limits or finer than the
-// device takes is kept as typed, named when the edit ends, and no click of any button of the
-// window acts on it or sends anything. The devices are those registered, one per window class, so
-// a window added later is walked too. The Akkumatik's fields keep their own rule (its buttons judge
-// every field) and are walked in its own tests.
+// field walked (tests/support/NumberFieldWalk.h): its page's tab clicked, the field clicked into,
+// a number beyond its limits or finer than the device takes typed into the focused widget is kept
+// as typed, named when the edit ends, and no click of any button of the window acts on it or sends
+// anything. The devices are every registered model with a window (each model of a family), so a
+// model added later is walked too.
 #include "DefaultLocale.h"
 #include "DeviceUtils.h"
 #include "NumberFieldWalk.h"
@@ -32,7 +32,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr const char* kOwnRule = "TForm_Akkumatik_Toolbox";
 constexpr const char* kOtherDevice = "Testformat Lader";
 
 class SessionNumberFields : public TSessionFixture {
@@ -41,7 +40,7 @@ class SessionNumberFields : public TSessionFixture {
   std::vector<std::string> DeviceFiles() const override {
     RegisterAllDevices();
     std::vector<std::string> names;
-    for (const TQXDriverDescriptor* d : ShippedToolboxDrivers()) names.push_back(DeviceTypeToName(d->Codes.front()));
+    for (const uint8_t code : ShippedToolboxModels()) names.push_back(DeviceTypeToName(code));
     names.push_back(kOtherDevice);
     return names;
   }
@@ -91,33 +90,34 @@ class SessionNumberFields : public TSessionFixture {
 TEST_F(SessionNumberFields, NoWindowTakesOrSendsANumberItsFieldDoesNotShowAsTaken) {
   ASSERT_FALSE(pty_.name.empty()) << "openpty failed";
   int fields = 0, windows = 0;
-  for (const TQXDriverDescriptor* d : ShippedToolboxDrivers()) {
-    const std::string device = DeviceTypeToName(d->Codes.front());
+  for (const uint8_t code : ShippedToolboxModels()) {
+    const std::string device = DeviceTypeToName(code);
     SCOPED_TRACE(device);
-    if (d->Toolbox.ClassName == kOwnRule) continue;
+    const TQXToolboxDescriptor* d = ToolboxDescriptor(code);
+    ASSERT_NE(d, nullptr);
     ChooseDevice(device);
     if (HasFatalFailure()) return;
     ChooseSerialPort(pty_.name);
     app->DeviceDialog()->WriteComPort();
-    TQXToolboxFrame* w = OpenToolbox(d->Toolbox.ClassName);
+    TQXToolboxFrame* w = OpenToolbox(d->ClassName);
     if (!w) continue;
     host.answers.assign(50, mrNo);
     Pump(30000);
     host.answers.clear();
     TakeSent();
     number_walk::TWalked walked;
-    number_walk::WalkNumberFields(w, host, d->Toolbox.ClassName, walked);
+    number_walk::WalkNumberFields(w, host, device, walked);
     if (HasFatalFailure()) return;
     EXPECT_EQ(TakeSent(), Bytes()) << "a refused number reached the device";
-    number_walk::WalkAcceptedTexts(w, host, d->Toolbox.ClassName, walked);
+    number_walk::WalkAcceptedTexts(w, host, device, walked);
     if (HasFatalFailure()) return;
     TakeSent();
-    std::cout << "[ walked ] " << d->Toolbox.ClassName << ": " << walked.fields << " of "
+    std::cout << "[ walked ] " << device << ": " << walked.fields << " of "
               << w->findChildren<QAbstractSpinBox*>().size() << " fields, " << walked.clicks << " clicks, "
               << walked.taken << " texts taken\n";
     fields += walked.fields;
     windows += walked.fields > 0 ? 1 : 0;
-    app->Toolbox().GeraeteToolboxClose(d->Codes.front());
+    app->Toolbox().GeraeteToolboxClose(code);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   }
   std::cout << "[ walked ] " << fields << " number fields in " << windows << " windows\n";
@@ -130,26 +130,27 @@ TEST_F(SessionNumberFields, UnderAGermanLocaleEveryFieldTakesWhatIsTypedAsTyped)
   ASSERT_FALSE(pty_.name.empty()) << "openpty failed";
   qxtest::TDefaultLocale german{QLocale(QLocale::German, QLocale::Germany)};
   int taken = 0;
-  for (const TQXDriverDescriptor* d : ShippedToolboxDrivers()) {
-    const std::string device = DeviceTypeToName(d->Codes.front());
+  for (const uint8_t code : ShippedToolboxModels()) {
+    const std::string device = DeviceTypeToName(code);
     SCOPED_TRACE(device);
-    if (d->Toolbox.ClassName == kOwnRule) continue;
+    const TQXToolboxDescriptor* d = ToolboxDescriptor(code);
+    ASSERT_NE(d, nullptr);
     ChooseDevice(device);
     if (HasFatalFailure()) return;
     ChooseSerialPort(pty_.name);
     app->DeviceDialog()->WriteComPort();
-    TQXToolboxFrame* w = OpenToolbox(d->Toolbox.ClassName);
+    TQXToolboxFrame* w = OpenToolbox(d->ClassName);
     if (!w) continue;
     host.answers.assign(50, mrNo);
     Pump(30000);
     host.answers.clear();
     TakeSent();
     number_walk::TWalked walked;
-    number_walk::WalkAcceptedTexts(w, host, d->Toolbox.ClassName, walked);
+    number_walk::WalkAcceptedTexts(w, host, device, walked);
     if (HasFatalFailure()) return;
     taken += walked.taken;
     TakeSent();
-    app->Toolbox().GeraeteToolboxClose(d->Codes.front());
+    app->Toolbox().GeraeteToolboxClose(code);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   }
   std::cout << "[ walked ] " << taken << " texts taken under de_DE\n";

@@ -1,21 +1,28 @@
 // Every number field of every registered window, typed as a user types it and written as the user
 // writes it: the device chosen with a pseudo-terminal as its port and a device behind it that
-// answers, the window opened from the device menu, then for each field its least value, the value
-// one finest step above it and its greatest, typed key by key with "." and with "," as the decimal
-// point under the C and under the German locale (a whole number also in the German grouping), and
-// the button that writes it pressed (Enter where the field itself writes). The bytes that reached
-// the device, read as the device reads them, give the number typed; an option field's number is
-// what the data set holds after "Übernehmen". A number the field does not take, typed and met by
-// the button, Enter, Up, PageUp, the wheel and a switch of its page, gives one message naming the
+// answers, the window opened from the device menu, then for each field, its page's tab clicked,
+// the field clicked into and its least value, the value one finest step above it and its
+// greatest typed key by key into the focused widget, with "." and with "," as the decimal point
+// under the C and under the German locale (a whole number also in the German grouping), and the
+// button that writes it clicked (Enter where the field itself writes). The bytes that reached the
+// device, read as the device reads them, give the number typed; an option field's number is what
+// the data set holds after "Übernehmen". A number the field does not take, typed and met by the
+// button, Enter, Up, PageUp, the wheel and a switch of its page, gives one message naming the
 // field and its channel, and nothing reaches the device.
 //
-// The windows are those registered, one per window class: a window added later is walked too, and
-// a field of it that neither is an option nor has a way to read its bytes back here fails.
+// The rows are the registered models, each in a window of its own (every model of a family: the
+// Ultra Duo Plus 40, 45, 50 and 60, the C3 and the C4, ...): a model added later is walked too, and
+// a field of it that neither is an option nor has a way to read its bytes back here fails. A
+// device that holds values beyond its window's limits and units gives them back untouched: every
+// item the user did not type goes back as the device held it, each typed one as typed.
 #include "ALC8500_Protocol.h"
 #include "ALC8500_Toolbox.h"
 #include "ALM_Toolbox.h"
+#include "AkkumatikLines.h"
+#include "Akkumatik_Toolbox.h"
 #include "AlmCodec.h"
 #include "CAC1Lines.h"
+#include "DateTime.h"
 #include "DefaultLocale.h"
 #include "DevicePeers.h"
 #include "DeviceUtils.h"
@@ -70,13 +77,22 @@ struct TRoundTrip {
   std::function<QAbstractButton*(TQXToolboxFrame*, TField*)> send;  // the press that writes (null: Enter)
   std::function<TDecoded(const Bytes& sent, TField*)> decode;       // the field's value in the bytes
   int waitMs = 1000, stepMs = 250;                        // how long a write takes on the fake clock
+  // A write that takes as long as its numbers ask (a supply stepped volt by volt): the clock moves
+  // on after waitMs until this holds.
+  std::function<bool(TToolboxLifeSession&)> settled;
   std::set<std::string> unreached;                        // "caption|channel" of fields walked elsewhere
+  // A field the model does not have (its window shows it disabled for this model).
+  std::function<bool(TField*)> absent;
   // Further states of the window (a choice that enables other fields): each is set in turn and the
   // fields it made reachable are walked.
   std::vector<std::function<void(TToolboxLifeSession&)>> also;
-  // Other models of the device (their device names), each in a window of its own: the fields only
-  // they show are walked there.
-  std::vector<std::string> models;
+  // The device writes only what changed: a number already shown is first typed as another one
+  // (a field left alone goes out as the device holds it).
+  bool changeFirst = false;
+  // What the device holds, item by item, and the items a field's number goes to: after each
+  // write every item no field of it was typed for holds what it held before.
+  std::function<std::map<std::string, long long>(TToolboxLifeSession&)> held;
+  std::function<std::vector<std::string>(TField*)> itemsOf;
   // The question a press asks before it writes (its text's start), answered "Ja".
   std::string question;
   // What the device sends after a write, before it is read (a meter's telegram that the program
@@ -170,7 +186,7 @@ TRoundTrip Alm() {
     // The manual currents: the choice "Manuell" of "Strom".
     auto* w = dynamic_cast<TForm_ELV_ALM_Toolbox*>(s.Window());
     ASSERT_NE(w, nullptr);
-    w->ALMStromVorwahl->setCurrentIndex(4);
+    number_walk::ChooseEntry(w->ALMStromVorwahl, 4);
     s.Settle();
   };
   r.send = [](TQXToolboxFrame* w, TField*) {
@@ -190,9 +206,10 @@ TRoundTrip Alm() {
     if (!c) return std::nullopt;
     return std::stod(*c);
   };
+  // Only the 9010 has a discharge current of its own.
+  r.absent = [](TField* f) { return f->objectName() == QStringLiteral("ALMEntladeStromEingabe") && !f->isEnabled(); };
   r.waitMs = 3000;
   r.stepMs = 500;
-  r.models = {"ELV ALM 9010"};  // a discharge current of its own
   return r;
 }
 
@@ -263,23 +280,9 @@ TRoundTrip SMLoggerRow(bool lipo) {
 // ---- Htronic Akkumaster C3 and C4: "Daten aufzeichnen" with "PC initiierter Start" writes the
 // channel's program block (14h) and, with repetitions, its repetition block (24h).
 
-// The blocks written, each as the charger takes them: 14h 11 bytes, 24h 5, every other 1.
-std::vector<Bytes> AkkumasterWrites(const Bytes& sent) {
-  std::vector<Bytes> out;
-  for (size_t i = 0; i < sent.size();) {
-    const uint8_t first = static_cast<uint8_t>(sent[i]);
-    const uint8_t code = first == 0x16 ? 0x16 : first & 0x3F;
-    const size_t length = code == 0x14 ? 11 : code == 0x24 ? 5 : 1;
-    if (i + length > sent.size()) break;
-    out.push_back(sent.substr(i, length));
-    i += length;
-  }
-  return out;
-}
-
 TRoundTrip Akkumaster() {
   TRoundTrip r;
-  r.peer = AkkumasterPeer;
+  r.peer = [] { return AkkumasterPeer(); };
   r.ready = [](TToolboxLifeSession& s) {
     s.StartRecording(s.PortName());
     s.Pump(1000, 250);
@@ -321,8 +324,8 @@ TRoundTrip Akkumaster() {
       s.Settle();
     };
   };
-  r.also = {onEveryPage([](auto& p) { QTest::mouseClick(p.ExtraOnOff, Qt::LeftButton); }),
-            onEveryPage([](auto& p) { p.Programmname->setCurrentIndex(6); })};  // forming: its days
+  r.also = {onEveryPage([](auto& p) { number_walk::Click(p.ExtraOnOff); }),
+            onEveryPage([](auto& p) { number_walk::ChooseEntry(p.Programmname, 6); })};  // forming: its days
   return r;
 }
 
@@ -387,6 +390,7 @@ TRoundTrip Cac1() {
     s.Pump(5000, 1000);  // the first ticks read the parameters back
   };
   r.decode = Cac1Written;
+  r.changeFirst = true;  // a field is written when it changed
   r.writes = [](const Bytes& sent) {
     Bytes w;
     for (size_t at = 0; (at = sent.find("F411", at)) != Bytes::npos; at += 4) w += sent.substr(at, sent.find('\r', at) - at + 1);
@@ -400,11 +404,58 @@ TRoundTrip Cac1() {
 // ---- Ultra Duo Plus: "Einstellungen schreiben" writes the memory shown, its step charge and the
 // user setup; the charger keeps the groups it was sent, read back by the driver's decoders.
 
+// A group beyond a field's limits: past a list's end, a flag of 2, below a least value above 0 (a
+// date 0/0), else one above the greatest the model takes in either scale.
+unsigned UdpBeyond(const TQXUdpField& f, uint8_t type) {
+  if (!f.List.empty()) return static_cast<unsigned>(f.List.size());
+  if (f.Width == TQXUdpWidth::Flag) return 2;
+  if (f.Min > 0) return static_cast<unsigned>(f.Min - 1);
+  return static_cast<unsigned>(std::max(UdpFieldMax(f, type, false), UdpFieldMax(f, type, true)) + 1);
+}
+
+// The charger's memory 1 and user setup hold a value beyond every field's limits (the clock
+// groups a time).
+void HoldBeyond(TFakeUdpCharger& c, uint8_t type) {
+  Bytes setup, step;
+  for (size_t g = 0; g < UdpSetupGroups(type); ++g) setup += TFakeUdpCharger::Hex4(UdpBeyond(UdpSetupFields()[g], type));
+  for (const TQXUdpField& f : UdpStepFields()) step += TFakeUdpCharger::Hex4(UdpBeyond(f, type));
+  c.memories[0].Setup = setup;
+  c.memories[0].Step = step;
+  TQXUdpUser u;
+  const auto& uf = UdpUserFields();
+  for (size_t i = 0; i < uf.size(); ++i) u.Item[i + 1] = static_cast<uint16_t>(i + 1 >= 11 && i + 1 <= 15 ? 5 : UdpBeyond(uf[i], type));
+  // The blocks as the charger answers them: the payload's groups without command and index.
+  c.userSetup = UdpUserPayload(type, u, EncodeDateTime(2025, 3, 3, 14, 5)).substr(4);
+  if (UdpFamily50(type)) c.user2 = UdpUser2Payload(u).substr(4);
+}
+
+// What the charger holds of the memory shown and of its user setup, group by group ("S.4": the
+// memory setup's group 5, "T.": the step charge, "U.7"/"V.21": user items; not the clock).
+std::map<std::string, long long> UdpHeld(const TFakeUdpCharger& c, int memory, uint8_t type) {
+  std::map<std::string, long long> out;
+  auto groups = [&out](const std::string& prefix, const Bytes& hex) {
+    for (size_t g = 0; g + 4 <= hex.size(); g += 4) out[prefix + std::to_string(g / 4)] = std::stol(hex.substr(g, 4), nullptr, 16);
+  };
+  if (memory >= 0 && memory < static_cast<int>(c.memories.size())) {
+    groups("S.", c.memories[static_cast<size_t>(memory)].Setup);
+    groups("T.", c.memories[static_cast<size_t>(memory)].Step);
+  }
+  TQXUdpUser u, u2;
+  if (DecodeUdpUser(c.userSetup, type, false, u))
+    for (int i = 1; i <= 19; ++i)
+      if (i < 11 || i > 15) out["U." + std::to_string(i)] = u.Item[static_cast<size_t>(i)];
+  if (UdpFamily50(type) && DecodeUdpUser(c.user2, type, true, u2))
+    for (int i = 20; i <= 23; ++i) out["V." + std::to_string(i)] = u2.Item[static_cast<size_t>(i)];
+  return out;
+}
+
 TRoundTrip UltraDuoPlus() {
   TRoundTrip r;
   auto charger = std::make_shared<std::unique_ptr<TFakeUdpCharger>>();
   r.peer = [charger] {
-    *charger = std::make_unique<TFakeUdpCharger>(ActiveSession().Device()->DeviceType);
+    const uint8_t type = ActiveSession().Device()->DeviceType;
+    *charger = std::make_unique<TFakeUdpCharger>(type);
+    HoldBeyond(**charger, type);
     // The 500 ms after the opening frame handle no bytes on the fake clock: left unanswered.
     (*charger)->override = [](const Bytes& payload, TFakeSerialPeer::Answers& answers) {
       if (payload != "A700") return false;
@@ -428,7 +479,7 @@ TRoundTrip UltraDuoPlus() {
   r.ready = [idle](TToolboxLifeSession& s) {
     auto* w = dynamic_cast<TForm_UDP_Toolbox*>(s.Window());
     ASSERT_NE(w, nullptr);
-    w->ReadSettings->click();
+    number_walk::Click(w->ReadSettings);
     idle(s);
   };
   r.send = [](TQXToolboxFrame* w, TField*) -> QAbstractButton* { return dynamic_cast<TForm_UDP_Toolbox*>(w)->WriteSettings; };
@@ -456,8 +507,21 @@ TRoundTrip UltraDuoPlus() {
     return m.Step[static_cast<size_t>(item - 1)];
   };
   r.after = [idle](TToolboxLifeSession& s, QAbstractButton*) { idle(s); };
-  // The 45 has the user items of the second input and the memory items 27 and 28.
-  r.models = {"Graupner Ultra Duo Plus 45"};
+  r.held = [charger](TToolboxLifeSession& s) {
+    const auto* w = dynamic_cast<TForm_UDP_Toolbox*>(s.Window());
+    if (!*charger || !w) return std::map<std::string, long long>();
+    return UdpHeld(**charger, w->MemoryCombo->currentIndex(), ActiveSession().Device()->DeviceType);
+  };
+  r.itemsOf = [](TField* f) -> std::vector<std::string> {
+    const QString key = f->objectName();
+    const int item = key.mid(6).toInt();
+    if (key.startsWith(QLatin1String("Mode1"))) return {"S." + std::to_string(item - 1)};
+    if (key.startsWith(QLatin1String("Mode2"))) return {"T." + std::to_string(item - 1)};
+    return {(item >= 20 ? "V." : "U.") + std::to_string(item)};
+  };
+  // Items of other models (memory items 27 and 28 of the 45 and 60, the inputs of the 40 and 45, the
+  // second channel of the 50 and 60) are disabled.
+  r.absent = [](TField* f) { return !f->isEnabled(); };
   // The clock is set from the computer's at every write: its items are not shown.
   for (const char* k : {"day", "month", "Year", "Hour", "minute"}) r.unreached.insert(std::string("Time Setup – ") + k + "|");
   r.waitMs = 1000;
@@ -467,14 +531,6 @@ TRoundTrip UltraDuoPlus() {
 
 // ---- GMVIS Commander and Pegasus Profi 02: the current typed is carried in every record of what
 // the meter measures; the record's text, read as the driver reads it, gives it back.
-
-// The `n` characters behind the last `mark` in channel `k`'s records (empty: none).
-std::string LastTextBehind(int k, const Bytes& mark, size_t n) {
-  const TQXLogMemoryStream* st = ActiveSession().Stream(k);
-  if (!st) return "";
-  const size_t at = st->Daten.rfind(mark);
-  return at == Bytes::npos || at + mark.size() + n > st->Daten.size() ? "" : st->Daten.substr(at + mark.size(), n);
-}
 
 // The meter sends one telegram and the program records it.
 std::function<void(TToolboxLifeSession&, QAbstractButton*)> Measures(Bytes telegram) {
@@ -523,62 +579,51 @@ TRoundTrip Pegasus() {
 // then "Datenbank schreiben" the 40 entries (D). The charger keeps what it was sent and answers
 // its reads with it, as the driver reads them.
 
-struct TAlc8500 {
-  std::map<Bytes, Bytes> held;  // the letter (and index) of a read: the data written
-  Bytes Answer(const Bytes& c) {
-    const Bytes stx(1, '\x02'), etx(1, '\x03');
-    const char letter = c[0];
-    if (letter == 'G' || letter == 'H' || letter == 'J') {
-      held[Bytes(1, static_cast<char>(letter + 32))] = c.substr(1);
-      return stx + letter + etx;
-    }
-    if ((letter == 'D' || letter == 'P') && c.size() > 2) {
-      if (letter == 'D') held["d" + c.substr(1, 1)] = c.substr(2);
-      return stx + letter + c[1] + etx;
-    }
-    if ((letter == 'g' || letter == 'h' || letter == 'j') && held.count(Bytes(1, letter)))
-      return stx + letter + held[Bytes(1, letter)] + etx;
-    if (letter == 'd' && c.size() > 1) {
-      const Bytes key = "d" + c.substr(1, 1);
-      if (!held.count(key)) {
-        TQXALC8500Battery e;
-        e.Name = "Akku " + std::to_string(static_cast<uint8_t>(c[1]) + 1);
-        e.Akkutyp = 1;
-        e.Zellenzahl = 4;
-        e.Kapazitaet = 1000 * 10000;
-        e.Entladestrom = 5000;
-        e.Ladestrom = 10000;
-        e.Pause = 600;
-        held[key] = ALC8500DatabaseBytes(e, 2);
-      }
-      return stx + 'd' + c[1] + held[key] + etx;
-    }
-    if (letter == 'a') return stx + 'a' + c[1] + '\x00' + etx;  // the channel stands
-    return Alc8500Answer(c);
-  }
-};
-
-
 TRoundTrip Alc8500() {
   TRoundTrip r;
-  r.peer = [] {
-    auto charger = std::make_shared<TAlc8500>();
+  auto device = std::make_shared<std::shared_ptr<TAlc8500Keeper>>();
+  r.peer = [device] {
+    auto charger = std::make_shared<TAlc8500Keeper>();
+    *device = charger;
     return ElvCharger([charger](const Bytes& c) { return charger->Answer(c); });
+  };
+  r.held = [device](TToolboxLifeSession&) { return *device ? (*device)->Items() : std::map<std::string, long long>(); };
+  // The bytes a field's number goes to: of the parameter tables by the type chosen, of the
+  // database entry shown (which then also takes the reserve byte FFh of an entry taken over).
+  r.itemsOf = [](TField* f) -> std::vector<std::string> {
+    auto* w = dynamic_cast<TForm_ELV_ALC8500_Toolbox*>(f->window());
+    if (!w || ChannelOf(f) > 0) return {};
+    int type = 0;
+    for (int t = 0; t < kALC8500Types; ++t)
+      if (w->Param_Select[static_cast<size_t>(t)]->isChecked()) type = t;
+    if (f == w->Param_LCDKontrast_Value) return {"j.9"};
+    if (f == w->Param_VP_Value) return {type == atLiFePO ? std::string("j.2") : "g." + std::to_string(14 + type)};
+    if (f == w->Param_ZZ_Value) return {"g." + std::to_string(10 + type)};
+    if (f == w->Param_ZF_Value) return {"g." + std::to_string(12 + type)};
+    const std::string d = "d" + std::to_string(w->DBCombo->currentIndex()) + ".";
+    auto bytes = [&d](std::initializer_list<int> at) {
+      std::vector<std::string> out{d + "23"};
+      for (int i : at) out.push_back(d + std::to_string(i));
+      return out;
+    };
+    if (f == w->DB_Zellenzahl) return bytes({10});
+    if (f == w->DB_Kapazitaet) return bytes({11, 12, 13, 14});
+    if (f == w->DB_EntladeStrom) return bytes({15, 16});
+    if (f == w->DB_LadeStrom) return bytes({17, 18});
+    if (f == w->DB_PauseLE) return bytes({19, 20});
+    return {};
   };
   auto walkDone = [](TToolboxLifeSession& s) { s.Pump(8000, 2000); };
   r.ready = [walkDone](TToolboxLifeSession& s) {
     walkDone(s);  // the firmware and the channels read on show
     auto* w = dynamic_cast<TForm_ELV_ALC8500_Toolbox*>(s.Window());
     ASSERT_NE(w, nullptr);
-    number_walk::BringForward(w->Param_Read);
-    w->Param_Read->click();
+    number_walk::Click(w->Param_Read);
     walkDone(s);
-    number_walk::BringForward(w->Button_ReadDB);
-    w->Button_ReadDB->click();
+    number_walk::Click(w->Button_ReadDB);
     s.Pump(30000, 1000);
-    ASSERT_GT(w->DBCombo->count(), 0) << "the database was not read";
-    w->DBCombo->setCurrentIndex(0);
-    emit w->DBCombo->activated(0);
+    ASSERT_EQ(w->DBCombo->count(), 40) << "the database was not read";
+    number_walk::ChooseEntry(w->DBCombo, 0);  // the entry beyond the page's limits and units
     s.Settle();
   };
   r.question = "Soll dieser Vorgang vom ALC 8500 gestartet werden?";
@@ -591,14 +636,14 @@ TRoundTrip Alc8500() {
   r.respond = [](TToolboxLifeSession& s, QAbstractButton* pressed) {
     auto* w = dynamic_cast<TForm_ELV_ALC8500_Toolbox*>(s.Window());
     if (!w || pressed != w->Button_UseSettingsForDB) return;
-    w->Button_WriteDB->click();
+    number_walk::Click(w->Button_WriteDB);
     s.Pump(45000, 3000);
   };
   // A channel started is stopped again.
   r.after = [walkDone](TToolboxLifeSession& s, QAbstractButton* pressed) {
     if (!pressed || !pressed->text().startsWith(QStringLiteral("Starte Kanal"))) return;
     for (QAbstractButton* b : pressed->parentWidget()->findChildren<QAbstractButton*>())
-      if (b->text() == QStringLiteral("S T O P") && b->isEnabled()) b->click();
+      if (b->text() == QStringLiteral("S T O P") && b->isEnabled()) number_walk::Click(b);
     walkDone(s);
   };
   r.decode = [](const Bytes& sent, TField* f) -> TDecoded {
@@ -649,14 +694,12 @@ TRoundTrip Alc8500() {
     auto* w = dynamic_cast<TForm_ELV_ALC8500_Toolbox*>(s.Window());
     ASSERT_NE(w, nullptr);
     s.Pump(5000, 1000);
-    number_walk::BringForward(w->Param_Select[atNiCD]);
-    w->Param_Select[atNiCD]->click();
+    number_walk::Click(w->Param_Select[atNiCD]);
     s.Settle();
     EXPECT_TRUE(w->Param_ZF_Value->isEnabled()) << "NiCd chosen: " << w->Param_Select[atNiCD]->isChecked();
     for (TForm_ELV_ALC8500_Toolbox::TChannelPage& k : w->Channel) {
-      number_walk::BringForward(k.Typ[atNiCD]);
-      QTest::mouseClick(k.Typ[atNiCD], Qt::LeftButton, Qt::NoModifier, k.Typ[atNiCD]->rect().center());
-      k.Funktion->setCurrentIndex(5);
+      number_walk::Click(k.Typ[atNiCD]);
+      number_walk::ChooseEntry(k.Funktion, 5);
     }
     s.Settle();
   }};
@@ -674,6 +717,10 @@ TRoundTrip Dps() {
   auto supply = std::make_shared<TDpsSupply>();
   r.peer = [supply] {
     *supply = TDpsSupply();
+    // The model's range: its greatest voltage and current.
+    const TQXDpsModel& m = DpsModel(ActiveSession().Device()->DeviceType);
+    supply->maxCv = m.VoltMax * 100;
+    supply->maxMa = m.AmpereMaxMa;
     return TToolboxPeer([supply](Bytes& pending) {
       supply->Take(pending);
       return Bytes();
@@ -696,8 +743,57 @@ TRoundTrip Dps() {
     if (Is(f, "Spannung [V]")) return supply->cv / 100.0;
     return std::nullopt;
   };
+  r.changeFirst = true;  // the supply is stepped from what it holds to the number typed
+  // Stepped one step a command: the buttons come back when the steps are done.
+  r.settled = [](TToolboxLifeSession& s) {
+    auto* w = dynamic_cast<TForm_DPS_Netzteile*>(s.Window());
+    return !w || w->Set_Spannung->isEnabled();
+  };
   r.waitMs = 6000;
   r.stepMs = 1000;
+  return r;
+}
+
+// ---- Akkumatik: "Senden" writes the setting of the channel chosen (code "31" or "32", then 34
+// characters: five bytes and six words, each byte as two characters 30h OR a nibble, a word low
+// byte first).
+
+TRoundTrip Akkumatik() {
+  TRoundTrip r;
+  // Every command is answered; the charger's lines tell the firmware (122).
+  r.peer = AkkumatikCharger;
+  r.ready = [](TToolboxLifeSession& s) {
+    auto* w = dynamic_cast<TForm_Akkumatik_Toolbox*>(s.Window());
+    ASSERT_NE(w, nullptr);
+    s.SetChatter([n = 0]() mutable { return AkkumatikLine122('1', ++n); });
+    s.Pump(1000, 100);
+    s.SetChatter({});
+    ASSERT_TRUE(w->Button_Uebertragen->isEnabled()) << "no remote control";
+    number_walk::Click(w->FB_Kanal1);
+    s.Settle();
+  };
+  r.send = [](TQXToolboxFrame* w, TField*) -> QAbstractButton* {
+    return dynamic_cast<TForm_Akkumatik_Toolbox*>(w)->Button_Uebertragen;
+  };
+  r.decode = [](const Bytes& sent, TField* f) -> TDecoded {
+    const Bytes p = AkkumatikSetting(sent);
+    if (p.empty()) return std::nullopt;
+    const std::map<QString, size_t> at = {{"FB_Zellenzahl", 10}, {"FB_Kapazitaet", 14}, {"FB_LadeStrom", 18},
+                                          {"FB_EntladeStrom", 22}, {"FB_Menge", 26}, {"FB_Zyklenzahl", 30}};
+    const auto i = at.find(f->objectName());
+    if (i == at.end()) return std::nullopt;
+    return AkkumatikWord(p, i->second);
+  };
+  r.writes = AkkumatikSetting;
+  // "E+L": the discharge current and the cycles.
+  r.also = {[](TToolboxLifeSession& s) {
+    auto* w = dynamic_cast<TForm_Akkumatik_Toolbox*>(s.Window());
+    ASSERT_NE(w, nullptr);
+    number_walk::ChooseEntry(w->FB_Programm, 2);
+    s.Settle();
+  }};
+  r.waitMs = 1000;
+  r.stepMs = 100;
   return r;
 }
 
@@ -718,6 +814,7 @@ const std::map<std::string, std::function<TRoundTrip()>>& Table() {
       {"TForm_HtronicAkkumasterC4_ToolBox", Akkumaster},
       {"TForm_UniLog_Toolbox", [] { return SMLoggerRow(false); }},
       {"TForm_LipoWatch_Toolbox", [] { return SMLoggerRow(true); }},
+      {"TForm_Akkumatik_Toolbox", Akkumatik},
   };
   return table;
 }
@@ -728,11 +825,12 @@ const std::map<std::string, std::function<TRoundTrip()>>& Table() {
 // as it is and in the locale's grouping.
 std::vector<std::pair<QString, double>> TextsOf(TField* field) {
   std::vector<std::pair<QString, double>> out;
-  const double lo = field->property("minimum").toDouble(), hi = field->property("maximum").toDouble();
+  const double lo = field->property("minimum").toDouble(), hi = NumberFieldMost(field);
   if (auto* s = qobject_cast<QSpinBox*>(field)) {
     const int step = std::max(1, s->singleStep());
-    std::vector<int> values = {s->minimum(), s->minimum() + step, s->maximum()};
-    if (values[1] > s->maximum()) values.erase(values.begin() + 1);
+    const int most = static_cast<int>(hi);
+    std::vector<int> values = {s->minimum(), s->minimum() + step, most};
+    if (values[1] > most) values.erase(values.begin() + 1);
     for (const int v : values) {
       out.push_back({QString::number(v), v});
       const QString grouped = s->locale().toString(v);
@@ -773,38 +871,31 @@ TDecoded OptionValue(TField* field) {
   }
 }
 
-// The registered windows, one per class with a device file of its own, found at run time (the
+// The registered models with a window and a device file of their own, found at run time (the
 // registry is filled by the session, not when the tests are listed).
-std::vector<const TQXDriverDescriptor*> Windows() {
+std::vector<uint8_t> Models() {
   RegisterAllDevices();
-  std::vector<const TQXDriverDescriptor*> out;
-  for (const TQXDriverDescriptor* d : ShippedToolboxDrivers())
-    if (d->Toolbox.ClassName != "TForm_Akkumatik_Toolbox") out.push_back(d);  // every button judges every field
-  return out;
+  return ShippedToolboxModels();
 }
-constexpr int kMaxWindows = 36;
+constexpr int kMaxModels = 100;
 
-// Row n walks the n-th registered window.
+// Row n walks the n-th registered model.
 class NumberRoundTrip : public TToolboxLifeSession {
  protected:
-  int Index() const { return std::stoi(GetParam().name.substr(6)); }
-  const TQXDriverDescriptor* Driver() const {
-    const std::vector<const TQXDriverDescriptor*> all = Windows();
-    return Index() < static_cast<int>(all.size()) ? all[static_cast<size_t>(Index())] : nullptr;
+  int Index() const { return std::stoi(GetParam().name.substr(5)); }
+  std::optional<uint8_t> Model() const {
+    const std::vector<uint8_t> all = Models();
+    return Index() < static_cast<int>(all.size()) ? std::optional<uint8_t>(all[static_cast<size_t>(Index())]) : std::nullopt;
   }
   std::vector<std::string> DeviceFiles() const override {
     std::vector<std::string> files{kOtherDevice};
-    if (const TQXDriverDescriptor* d = Driver()) {
-      files.push_back(DeviceTypeToName(d->Codes.front()));
-      if (const auto spec = Table().find(d->Toolbox.ClassName); spec != Table().end())
-        for (const std::string& m : spec->second().models) files.push_back(m);
-    }
+    if (const auto m = Model()) files.push_back(DeviceTypeToName(*m));
     return files;
   }
   void SetUp() override {
     TSessionFixture::SetUp();
-    if (HasFatalFailure() || !Driver()) return;
-    Choose(DeviceTypeToName(Driver()->Codes.front()));
+    if (HasFatalFailure() || !Model()) return;
+    Choose(DeviceTypeToName(*Model()));
     TakeSent();
   }
 };
@@ -829,17 +920,26 @@ std::vector<std::string> WithoutQuestion(std::vector<std::string> shown, const s
   return shown;
 }
 
-// Presses what writes: the button (clicked as a user clicks) or Enter in the field.
-void Press(QAbstractButton* button, TField* field) {
-  if (button) {
-    QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, button->rect().center());
-  } else {
-    QTest::keyClick(field, Qt::Key_Return);
-  }
-  QCoreApplication::processEvents();
+// Presses what writes: the button (clicked as a user clicks) or Enter in the focused field.
+void Press(QAbstractButton* button) {
+  if (button) number_walk::Click(button);
+  else number_walk::Press(Qt::Key_Return);
 }
 
-// Walks the fields of the current device's window not walked yet (`done`: caption and channel).
+// The items whose held value changed between two looks at the device, leaving out `typed`.
+std::vector<std::string> ChangedBeside(const std::map<std::string, long long>& before,
+                                       const std::map<std::string, long long>& after, const std::set<std::string>& typed) {
+  std::vector<std::string> out;
+  for (const auto& [item, value] : before) {
+    if (typed.count(item)) continue;
+    const auto a = after.find(item);
+    if (a == after.end() || a->second != value)
+      out.push_back(item + ": " + std::to_string(value) + " -> " + (a == after.end() ? std::string("none") : std::to_string(a->second)));
+  }
+  return out;
+}
+
+// Walks the fields of the current device's window.
 void WalkFields(TToolboxLifeSession& s, const TRoundTrip& rt, std::set<QString>& done, int& walked) {
   if (rt.peer) s.SetPeer(rt.peer());
   // A data set on the channel, as a recording leaves one: options are written into it.
@@ -850,6 +950,8 @@ void WalkFields(TToolboxLifeSession& s, const TRoundTrip& rt, std::set<QString>&
   if (!s.app->Toolbox().Action()->isEnabled()) return;
   TQXToolboxFrame* w = s.OpenToolbox();
   ASSERT_NE(w, nullptr);
+  w->activateWindow();
+  EXPECT_TRUE(QTest::qWaitForWindowActive(w));
   if (rt.ready) rt.ready(s);
   if (::testing::Test::HasFatalFailure()) return;
   s.TakeSent();
@@ -859,6 +961,12 @@ void WalkFields(TToolboxLifeSession& s, const TRoundTrip& rt, std::set<QString>&
   std::set<QString> keys;
   for (TField* field : w->findChildren<TField*>())
     EXPECT_TRUE(keys.insert(Key(field)).second) << Key(field).toStdString() << ": two fields named alike";
+  // The time a write takes: its wait, then as long as it runs.
+  const auto written = [&] {
+    s.Pump(rt.waitMs, rt.stepMs);
+    for (int i = 0; rt.settled && !rt.settled(s) && i < 600; ++i) s.Pump(rt.stepMs, rt.stepMs);
+    if (rt.settled) EXPECT_TRUE(rt.settled(s)) << "the write did not end";
+  };
   for (size_t state = 0; state <= rt.also.size(); ++state) {
   if (state > 0) {
     rt.also[state - 1](s);
@@ -903,19 +1011,21 @@ void WalkFields(TToolboxLifeSession& s, const TRoundTrip& rt, std::set<QString>&
       walked += static_cast<int>(fields.size());
       for (size_t r = 0; r < rounds; ++r) {
         std::vector<std::pair<TField*, std::pair<QString, double>>> typed;
+        std::set<std::string> typedItems;
+        const std::map<std::string, long long> heldBefore = rt.held ? rt.held(s) : std::map<std::string, long long>();
         for (size_t i = 0; i < fields.size(); ++i) {
           if (r >= texts[i].size() || !number_walk::BringForward(fields[i])) continue;
           TField* field = fields[i];
           const auto& [text, value] = texts[i][r];
-          // The number shown already: another one first, as a write sends what the user changed
-          // (a field left alone goes out as the device holds it).
-          if (std::abs(field->property("value").toDouble() - value) < UnitOf(field) / 2) {
-            const double lo = field->property("minimum").toDouble(), hi = field->property("maximum").toDouble();
+          // The number shown already, on a device that writes only what changed (an option
+          // written into the data set only when it differs): another one first.
+          const bool changeFirst = rt.changeFirst || field->property("qxOption").isValid();
+          if (changeFirst && std::abs(field->property("value").toDouble() - value) < UnitOf(field) / 2) {
+            const double lo = field->property("minimum").toDouble(), hi = NumberFieldMost(field);
             number_walk::Type(field, QString::number(value == lo ? hi : lo, 'f', qobject_cast<QDoubleSpinBox*>(field) ? 3 : 0));
-            if (button) number_walk::BringForward(button);
             if (!rt.question.empty()) s.host.answers.push_back(mrYes);
-            Press(button, field);
-            s.Pump(rt.waitMs, rt.stepMs);
+            Press(button);
+            written();
             if (rt.respond) rt.respond(s, button);
             if (rt.after) rt.after(s, button);
             s.host.answers.clear();
@@ -926,12 +1036,13 @@ void WalkFields(TToolboxLifeSession& s, const TRoundTrip& rt, std::set<QString>&
           number_walk::Type(field, text);
           EXPECT_EQ(number_walk::Bare(field), text) << Key(field).toStdString() << ": a key was dropped";
           typed.push_back({field, texts[i][r]});
+          if (rt.itemsOf)
+            for (const std::string& item : rt.itemsOf(field)) typedItems.insert(item);
         }
         if (typed.empty()) continue;
-        if (button) number_walk::BringForward(button);
         if (!rt.question.empty()) s.host.answers.push_back(mrYes);
-        Press(button, typed.back().first);
-        s.Pump(rt.waitMs, rt.stepMs);
+        Press(button);
+        written();
         if (rt.respond) rt.respond(s, button);
         const Bytes sent = s.TakeSent();
         EXPECT_EQ(WithoutQuestion(s.TakeMessages(), rt.question), std::vector<std::string>());
@@ -945,6 +1056,9 @@ void WalkFields(TToolboxLifeSession& s, const TRoundTrip& rt, std::set<QString>&
           }
           EXPECT_NEAR(*got, tv.second, UnitOf(field) / 2) << "the device got another number";
         }
+        if (rt.held)
+          EXPECT_EQ(ChangedBeside(heldBefore, rt.held(s), typedItems), std::vector<std::string>())
+              << "an item nobody typed does not hold what it held";
         if (rt.after) {
           rt.after(s, button);
           s.TakeSent();
@@ -969,12 +1083,11 @@ void WalkFields(TToolboxLifeSession& s, const TRoundTrip& rt, std::set<QString>&
           number_walk::BringForward(field);
         };
         number_walk::Type(field, refused);
-        if (button) number_walk::BringForward(button);
-        Press(button, field);
+        Press(button);
         expectNamed(button ? "its button" : "Enter");
-        for (const int key : {Qt::Key_Up, Qt::Key_PageUp}) {
+        for (const Qt::Key key : {Qt::Key_Up, Qt::Key_PageUp}) {
           number_walk::Type(field, refused);
-          QTest::keyClick(field, static_cast<Qt::Key>(key));
+          number_walk::Press(key);
           expectNamed(key == Qt::Key_Up ? "Up" : "PageUp");
         }
         number_walk::Type(field, refused);
@@ -985,7 +1098,7 @@ void WalkFields(TToolboxLifeSession& s, const TRoundTrip& rt, std::set<QString>&
           QCoreApplication::sendEvent(field, &wheel);
         }
         expectNamed("the wheel");
-        // Its page switched away.
+        // Its page switched away by a click on another tab.
         QTabWidget* tabs = nullptr;
         for (QWidget* p = field; p && !p->isWindow() && !tabs; p = p->parentWidget())
           if (auto* t = p->parentWidget() ? qobject_cast<QTabWidget*>(p->parentWidget()->parentWidget()) : nullptr;
@@ -996,7 +1109,7 @@ void WalkFields(TToolboxLifeSession& s, const TRoundTrip& rt, std::set<QString>&
           if (i != tabs->currentIndex() && tabs->isTabEnabled(i) && tabs->isTabVisible(i)) other = i;
         if (other >= 0) {
           number_walk::Type(field, refused);
-          tabs->setCurrentIndex(other);
+          number_walk::ClickTab(tabs, other);
           expectNamed("its page switched away");
         }
       }
@@ -1009,36 +1122,26 @@ void WalkFields(TToolboxLifeSession& s, const TRoundTrip& rt, std::set<QString>&
   }
 }
 
-void WalkWindow(TToolboxLifeSession& s, const std::string& cls) {
+void WalkWindow(TToolboxLifeSession& s) {
+  const std::string cls = s.Descriptor().ClassName;
   const auto spec = Table().find(cls);
   const TRoundTrip rt = spec != Table().end() ? spec->second() : TRoundTrip();
   std::set<QString> done;
   int walked = 0;
   WalkFields(s, rt, done, walked);
   if (::testing::Test::HasFatalFailure()) return;
-  std::set<QString> all;
   if (TQXToolboxFrame* w = s.Window())
-    for (TField* field : w->findChildren<TField*>()) all.insert(Key(field));
-  for (const std::string& model : rt.models) {
-    SCOPED_TRACE(model);
-    s.Choose(model);
-    WalkFields(s, rt, done, walked);
-    if (::testing::Test::HasFatalFailure()) return;
-    if (TQXToolboxFrame* w = s.Window())
-      for (TField* field : w->findChildren<TField*>()) all.insert(Key(field));
-  }
-  for (const QString& key : all) {
-    if (done.count(key)) continue;
-    EXPECT_TRUE(rt.unreached.count(key.toStdString()) > 0) << key.toStdString() << ": a field the walk cannot reach";
-  }
-  std::cout << "[ round trip ] " << cls << ": " << walked << " walks\n";
+    for (TField* field : w->findChildren<TField*>())
+      if (!done.count(Key(field)) && !(rt.absent && rt.absent(field)))
+        EXPECT_TRUE(rt.unreached.count(Key(field).toStdString()) > 0) << Key(field).toStdString() << ": a field the walk cannot reach";
+  std::cout << "[ round trip ] " << ActiveSession().Device()->DeviceName << " (" << cls << "): " << walked << " walks\n";
 }
 
 std::vector<TToolboxLifeRow> Rows() {
   std::vector<TToolboxLifeRow> rows;
-  for (int i = 0; i < kMaxWindows; ++i) {
+  for (int i = 0; i < kMaxModels; ++i) {
     const std::string n = std::to_string(i);
-    rows.push_back({"Window" + std::string(2 - std::min<size_t>(2, n.size()), '0') + n, "", {}, {}, {}});
+    rows.push_back({"Model" + std::string(2 - std::min<size_t>(2, n.size()), '0') + n, "", {}, {}, {}});
   }
   return rows;
 }
@@ -1046,14 +1149,13 @@ std::vector<TToolboxLifeRow> Rows() {
 }  // namespace
 
 TEST_P(NumberRoundTrip, EveryFieldWritesWhatIsTyped) {
-  if (Index() == kMaxWindows - 1) {
-    EXPECT_LE(Windows().size(), static_cast<size_t>(kMaxWindows)) << "more windows than rows: raise kMaxWindows";
+  if (Index() == kMaxModels - 1) {
+    EXPECT_LE(Models().size(), static_cast<size_t>(kMaxModels)) << "more models than rows: raise kMaxModels";
   }
-  const TQXDriverDescriptor* d = Driver();
-  if (!d) return;  // a row for a window yet to come
-  SCOPED_TRACE(d->Toolbox.ClassName);
-  WalkWindow(*this, d->Toolbox.ClassName);
+  if (!Model()) return;  // a row for a model yet to come
+  SCOPED_TRACE(DeviceTypeToName(*Model()));
+  WalkWindow(*this);
 }
 
-INSTANTIATE_TEST_SUITE_P(Windows, NumberRoundTrip, ::testing::ValuesIn(Rows()),
+INSTANTIATE_TEST_SUITE_P(Models, NumberRoundTrip, ::testing::ValuesIn(Rows()),
                          [](const auto& info) { return info.param.name; });

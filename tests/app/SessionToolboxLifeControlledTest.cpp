@@ -138,7 +138,7 @@ TToolboxLifeRow AkkumasterRow(const std::string& name, const std::string& device
                      EXPECT_TRUE(PollsAndRecords(k)(s.TakeSent()));
                    }});
   steps.push_back(ShownWithoutPort(3000));
-  return {name, device, {other}, AkkumasterPeer, steps};
+  return {name, device, {other}, [] { return AkkumasterPeer(); }, steps};
 }
 
 // ---- Akkumaster C5
@@ -383,7 +383,9 @@ TToolboxLifeRow UdpRow() {
               RunOperation(s, &TForm_UDP_Toolbox::ReadGraph);
               EXPECT_GT(w->UDPChart->graph(0)->dataCount(), 0);
               // Memory 1 edited, not written.
-              static_cast<QSpinBox*>(w->MemInspector->Editor("Mode1_03"))->setValue(2500);
+              number_walk::BringForward(w->MemInspector->Editor("Mode1_03"));
+              number_walk::Type(w->MemInspector->Editor("Mode1_03"), "2500");
+              number_walk::Press(Qt::Key_Return);
               EXPECT_TRUE(UdpLink().Memory[0].Changed);
             }},
            {"the inspectors keep every key and no click acts on a number they do not take",
@@ -537,7 +539,7 @@ void AkkumatikQueueDone(TToolboxLifeSession& s, const char* result) {
 Bytes SendenSends(TToolboxLifeSession& s, TForm_Akkumatik_Toolbox* w) {
   s.TakeSent();
   s.TakeMessages();
-  w->Button_Uebertragen->click();
+  QTest::mouseClick(w->Button_Uebertragen, Qt::LeftButton);
   s.Pump(500, 100);
   return s.TakeSent();
 }

@@ -2,6 +2,7 @@
 // Devices behind a pseudo-terminal for the session tests: each answers what the program wrote as
 // the device does (SM loggers, Picolario, UniTest 2, the ELV chargers and supplies, the Akkumaster
 // C3 and C4).
+#include "ALC8500_Protocol.h"
 #include "AlmCodec.h"
 #include "ElvLink.h"
 #include "Picolario_Protocol.h"
@@ -252,6 +253,86 @@ inline Bytes Alc8500Answer(const Bytes& c) {
   }
 }
 
+// An ALC 8500 that keeps what it is written (device parameters, database entries) and answers
+// its reads with it, as the driver reads them; the measurement and state reads as Alc8500Answer.
+struct TAlc8500Keeper {
+  // The device parameters beyond the page's ranges; database entry 1 beyond its page's limits and
+  // between its units (24 cells, 1500 mA discharge, 6000 mA charge, 2500.5 mAh, a 90 s pause, a
+  // flag byte with another bit), entry 2 empty.
+  TAlc8500Keeper() {
+    TQXALC8500Params p;
+    p.ESS = {700, 1200, 3200, 2600, 2100, 1700};
+    p.ZZ = {25, 1, 0, 0, 0, 0};
+    p.ZF = {21, 30, 0, 0, 0, 0};
+    p.VP = {90, 61, 70, 75, 80, 99};
+    p.LEEG = {5, 50, 0, 0, 0, 0};
+    p.LS = {1500, 1500, 4200, 3900, 2600, 3300};
+    p.ES = {1500, 1500, 4100, 3800, 2100, 3200};
+    p.LCDKontrast = 20;
+    p.HExtra = 0x1234;
+    p.JExtra1 = 7;
+    p.JExtra2 = 9;
+    held["g"] = ALC8500ParamG(p);
+    held["h"] = ALC8500ParamH(p);
+    held["j"] = ALC8500ParamJ(p);
+    TQXALC8500Battery beyond;
+    beyond.Name = "Akku 1";
+    beyond.Akkutyp = 1;
+    beyond.Zellenzahl = 24;
+    beyond.Kapazitaet = 25005000;
+    beyond.Entladestrom = 15000;
+    beyond.Ladestrom = 60000;
+    beyond.Pause = 90;
+    beyond.Flags = 2;
+    beyond.LadeendeFaktor = 0xFA;
+    beyond.Reserve = 0xFF;
+    held[Bytes("d\x00", 2)] = ALC8500DatabaseBytes(beyond, 2);
+    held[Bytes("d\x01", 2)] = Bytes(9, ' ') + Bytes(15, '\0');
+  }
+  // What it holds, byte by byte ("g.14", "d0.10"), as the driver reads it.
+  std::map<std::string, long long> Items() const {
+    std::map<std::string, long long> out;
+    for (const auto& [key, data] : held) {
+      const std::string name = key.size() > 1 ? "d" + std::to_string(static_cast<uint8_t>(key[1])) : key;
+      for (size_t i = 0; i < data.size(); ++i) out[name + "." + std::to_string(i)] = static_cast<uint8_t>(data[i]);
+    }
+    return out;
+  }
+  std::map<Bytes, Bytes> held;  // the letter (and index) of a read: the data written
+  Bytes Answer(const Bytes& c) {
+    const Bytes stx(1, '\x02'), etx(1, '\x03');
+    const char letter = c[0];
+    if (letter == 'G' || letter == 'H' || letter == 'J') {
+      held[Bytes(1, static_cast<char>(letter + 32))] = c.substr(1);
+      return stx + letter + etx;
+    }
+    if ((letter == 'D' || letter == 'P') && c.size() > 2) {
+      if (letter == 'D') held["d" + c.substr(1, 1)] = c.substr(2);
+      return stx + letter + c[1] + etx;
+    }
+    if ((letter == 'g' || letter == 'h' || letter == 'j') && held.count(Bytes(1, letter)))
+      return stx + letter + held[Bytes(1, letter)] + etx;
+    if (letter == 'd' && c.size() > 1) {
+      const Bytes key = "d" + c.substr(1, 1);
+      if (!held.count(key)) {
+        TQXALC8500Battery e;
+        e.Name = "Akku " + std::to_string(static_cast<uint8_t>(c[1]) + 1);
+        e.Akkutyp = 1;
+        e.Zellenzahl = 4;
+        e.Kapazitaet = 1000 * 10000;
+        e.Entladestrom = 5000;
+        e.Ladestrom = 10000;
+        e.Pause = 600;
+        held[key] = ALC8500DatabaseBytes(e, 2);
+      }
+      return stx + 'd' + c[1] + held[key] + etx;
+    }
+    if (letter == 'a') return stx + 'a' + c[1] + '\x00' + etx;  // the channel stands
+    return Alc8500Answer(c);
+  }
+};
+
+
 // ---- DPS supplies: commands EBh 90h and two bytes; AAh chooses what the steps move (00h the
 // voltage limit in volts, 01h the output voltage, 04h the current limit), 06h makes them fine,
 // 02h coarse again, 0Ch switches the output; 55h n steps up, CCh n down. The supply reports its
@@ -328,8 +409,9 @@ inline Bytes AkkumasterAnswer(uint8_t first) {
 }
 
 // A C3 or C4 at the far end: one answer per request (the 14h and 24h blocks are 11 and 5 bytes).
-inline TToolboxPeer AkkumasterPeer() {
-  return [](Bytes& pending) {
+// `variant`: the current variant its version block reports (0: 0,5 A, 1: 2 A).
+inline TToolboxPeer AkkumasterPeer(int variant = 1) {
+  return [variant](Bytes& pending) {
     Bytes out;
     while (!pending.empty()) {
       const uint8_t first = static_cast<uint8_t>(pending[0]);
@@ -337,10 +419,66 @@ inline TToolboxPeer AkkumasterPeer() {
       const size_t length = code == 0x14 ? 11 : code == 0x24 ? 5 : 1;
       if (pending.size() < length) break;
       pending.erase(0, length);
-      out += AkkumasterAnswer(first);
+      Bytes a = AkkumasterAnswer(first);
+      if (code == 0x16) a[7] = static_cast<char>(variant);
+      out += a;
     }
     return out;
   };
+}
+
+// The blocks written to a C3 or C4: 14h 11 bytes, 24h 5, every other 1.
+inline std::vector<Bytes> AkkumasterWrites(const Bytes& sent) {
+  std::vector<Bytes> out;
+  for (size_t i = 0; i < sent.size();) {
+    const uint8_t first = static_cast<uint8_t>(sent[i]);
+    const uint8_t code = first == 0x16 ? 0x16 : first & 0x3F;
+    const size_t length = code == 0x14 ? 11 : code == 0x24 ? 5 : 1;
+    if (i + length > sent.size()) break;
+    out.push_back(sent.substr(i, length));
+    i += length;
+  }
+  return out;
+}
+
+// ---- Akkumatik: every command answered; "Senden" writes the setting of the channel chosen (code
+// "31" or "32", then 34 characters: five bytes and six words, each byte as two characters 30h OR
+// a nibble, a word low byte first).
+
+inline TToolboxPeer AkkumatikCharger() {
+  return [](Bytes& pending) {
+    Bytes out;
+    for (size_t etx; (etx = pending.find('\x03')) != Bytes::npos;) {
+      pending.erase(0, etx + 1);
+      out += "A122 ";
+    }
+    return out;
+  };
+}
+
+// The setting "Senden" wrote last; empty: none.
+inline Bytes AkkumatikSetting(const Bytes& sent) {
+  Bytes found;
+  for (size_t at = 0; (at = sent.find('\x02', at)) != Bytes::npos; ++at)
+    if (at + 3 + 34 <= sent.size() && sent[at + 1] == '3' && (sent[at + 2] == '1' || sent[at + 2] == '2'))
+      found = sent.substr(at + 3, 34);
+  return found;
+}
+// The word at `at` of a setting (10 cells, 14 capacity, 18 charge current, 22 discharge current,
+// 26 amount, 30 cycles).
+inline int AkkumatikWord(const Bytes& setting, size_t at) {
+  auto byte = [&setting](size_t i) { return ((setting[i] & 0x0F) << 4) | (setting[i + 1] & 0x0F); };
+  return byte(at) | byte(at + 2) << 8;
+}
+
+// ---- meters whose records carry what their window states
+
+// The `n` characters behind the last `mark` in channel `k`'s records (empty: none).
+inline std::string LastTextBehind(int k, const Bytes& mark, size_t n) {
+  const TQXLogMemoryStream* st = ActiveSession().Stream(k);
+  if (!st) return "";
+  const size_t at = st->Daten.rfind(mark);
+  return at == Bytes::npos || at + mark.size() + n > st->Daten.size() ? "" : st->Daten.substr(at + mark.size(), n);
 }
 
 }  // namespace device_peers

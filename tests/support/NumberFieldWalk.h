@@ -1,7 +1,8 @@
 #pragma once
 // Walks the number fields of a window as a user types into them: for each field that can be
-// reached (its page brought forward, enabled), a number above its maximum, one below its minimum
-// and one finer than it takes are typed key by key; each must stay in the field as typed. Each is
+// reached (its page's tab clicked, enabled), the field clicked into as a user focuses it, then a
+// number above its maximum, one below its minimum and one finer than it takes typed key by key
+// into the focused widget; each must stay in the field as typed. Each is
 // then ended with Enter (one message naming the field, the field back to its value) and, typed
 // again, met by a click on every button of the window that can be clicked, once with press and
 // release apart and once in one pass: the click does nothing (the button's clicked never comes),
@@ -12,17 +13,23 @@
 
 #include <QAbstractButton>
 #include <QAbstractSpinBox>
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QLineEdit>
+#include <QRadioButton>
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QStackedWidget>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <string>
@@ -58,10 +65,11 @@ inline std::vector<std::pair<QString, double>> AcceptedTexts(QAbstractSpinBox* f
   std::vector<std::pair<QString, double>> out;
   if (auto* s = qobject_cast<QSpinBox*>(field)) {
     const int step = std::max(1, s->singleStep());
-    std::vector<int> values = {s->minimum(), s->maximum()};
-    if (s->minimum() + step <= s->maximum()) values.push_back(s->minimum() + step);
+    const int most = static_cast<int>(NumberFieldMost(s));
+    std::vector<int> values = {s->minimum(), most};
+    if (s->minimum() + step <= most) values.push_back(s->minimum() + step);
     for (const int v : values) {
-      if (v % step != 0 && v != s->minimum() && v != s->maximum()) continue;
+      if (v % step != 0 && v != s->minimum() && v != most) continue;
       out.push_back({QString::number(v), v});
       if (v >= 0) out.push_back({QStringLiteral("+") + QString::number(v), v});
       const QString grouped = s->locale().toString(v);
@@ -93,14 +101,24 @@ inline QString Bare(QAbstractSpinBox* field) {
   return t.trimmed();
 }
 
-// Brings the pages that hold the widget forward; false when it still cannot be reached.
+// A click on a tab of `tabs`, as a user switches pages.
+inline void ClickTab(QTabWidget* tabs, int index) {
+  if (tabs->currentIndex() == index) return;
+  QTabBar* bar = tabs->tabBar();
+  const QRect r = bar->tabRect(index);
+  if (bar->rect().contains(r.center())) QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, r.center());
+  if (tabs->currentIndex() != index) tabs->setCurrentIndex(index);  // a tab scrolled out of sight
+}
+
+// Brings the pages that hold the widget forward (a click on each page's tab); false when it still
+// cannot be reached.
 inline bool BringForward(QWidget* w) {
   for (QWidget* child = w, *p = w->parentWidget(); p; child = p, p = p->parentWidget()) {
     if (auto* stack = qobject_cast<QStackedWidget*>(p)) {
       if (auto* tabs = qobject_cast<QTabWidget*>(stack->parentWidget())) {
         const int i = tabs->indexOf(child);
         if (i >= 0 && (!tabs->isTabEnabled(i) || !tabs->isTabVisible(i))) return false;
-        if (i >= 0) tabs->setCurrentIndex(i);
+        if (i >= 0) ClickTab(tabs, i);
       } else {
         stack->setCurrentWidget(child);
       }
@@ -110,11 +128,76 @@ inline bool BringForward(QWidget* w) {
   return w->isVisible() && w->isEnabled();
 }
 
-inline void Type(QAbstractSpinBox* field, const QString& text) {
-  field->setFocus(Qt::OtherFocusReason);
-  QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
-  QTest::keyClick(field, Qt::Key_Backspace);
-  QTest::keyClicks(field, text);
+// The widget the keys go to.
+inline QWidget* FocusWidget() { return QApplication::focusWidget(); }
+
+// The field clicked into where its text is, as a user gives it the focus; false when the click
+// left the focus elsewhere.
+inline bool ClickInto(QWidget* field) {
+  field->window()->activateWindow();
+  const QPoint at(field->width() / 3, field->height() / 2);
+  QWidget* target = field->childAt(at);
+  if (!target) target = field;
+  QTest::mouseClick(target, Qt::LeftButton, Qt::NoModifier, target->mapFrom(field, at));
+  QCoreApplication::processEvents();
+  QWidget* f = FocusWidget();
+  return f && (f == field || field->isAncestorOf(f) || f->focusProxy() == field || field->focusProxy() == f);
+}
+
+// Keys typed into the focused widget: its text selected (Home, then Shift+End), cleared, then
+// `text` key by key.
+inline void Keys(const QString& text) {
+  QWidget* f = FocusWidget();
+  if (!f) return;
+  QTest::keyClick(f, Qt::Key_Home);
+  QTest::keyClick(FocusWidget(), Qt::Key_End, Qt::ShiftModifier);
+  QTest::keyClick(FocusWidget(), Qt::Key_Backspace);
+  for (const QChar c : text) {
+    if (c.unicode() < 0x80) {
+      QTest::keyClicks(FocusWidget(), QString(c));
+    } else {  // a letter of no ASCII key ("ö"): its key event carries the text
+      QTest::sendKeyEvent(QTest::Press, FocusWidget(), Qt::Key_unknown, QString(c), Qt::NoModifier);
+      QTest::sendKeyEvent(QTest::Release, FocusWidget(), Qt::Key_unknown, QString(c), Qt::NoModifier);
+    }
+  }
+}
+
+// The field clicked into and `text` typed, as a user types it.
+inline void Type(QWidget* field, const QString& text) {
+  EXPECT_TRUE(ClickInto(field)) << "a click does not give the field the focus";
+  Keys(text);
+}
+
+// An entry of a list chosen as a user chooses it: the list opened by a click, the entry reached
+// with the arrow keys and taken with Enter (a click into the list just opened would count as the
+// opening click's release).
+inline void ChooseEntry(QComboBox* list, int index) {
+  BringForward(list);
+  QTest::mouseClick(list, Qt::LeftButton, Qt::NoModifier, list->rect().center());
+  QCoreApplication::processEvents();
+  QAbstractItemView* view = list->view();
+  if (!view->isVisible()) list->showPopup();
+  QTest::keyClick(view, Qt::Key_Home);
+  for (int i = 0; i < index; ++i) QTest::keyClick(view, Qt::Key_Down);
+  QTest::keyClick(view, Qt::Key_Return);
+  QCoreApplication::processEvents();
+  if (view->isVisible()) list->hidePopup();
+}
+
+// A button or box clicked as a user clicks it: a push button in its middle, a check box or radio
+// button on its mark (a wide one takes no click right of its text).
+inline void Click(QAbstractButton* b) {
+  BringForward(b);
+  const bool marked = qobject_cast<QCheckBox*>(b) || qobject_cast<QRadioButton*>(b);
+  const QPoint at = marked ? QPoint(std::min(b->height() / 2, b->width() / 2), b->height() / 2) : b->rect().center();
+  QTest::mouseClick(b, Qt::LeftButton, Qt::NoModifier, at);
+  QCoreApplication::processEvents();
+}
+
+// A key (Enter, Up, Tab) pressed in the focused widget.
+inline void Press(Qt::Key key) {
+  if (QWidget* f = FocusWidget()) QTest::keyClick(f, key);
+  QCoreApplication::processEvents();
 }
 
 struct TWalked {
@@ -144,8 +227,7 @@ inline void WalkNumberFields(QWidget* window, TFakeHost& host, const std::string
       Type(field, typed);
       EXPECT_EQ(Bare(field), typed) << "a key was dropped";
       host.shown.clear();
-      QTest::keyClick(field, Qt::Key_Return);
-      QCoreApplication::processEvents();
+      Press(Qt::Key_Return);
       ASSERT_EQ(host.shown.size(), 1u) << "Enter";
       EXPECT_NE(host.shown[0].text.find(NumberFieldCaption(field).toStdString()), std::string::npos)
           << host.shown[0].text;
@@ -202,8 +284,7 @@ inline void WalkAcceptedTexts(QWidget* window, TFakeHost& host, const std::strin
       Type(field, typed);
       EXPECT_EQ(Bare(field), typed) << "a key was dropped";
       host.shown.clear();
-      QTest::keyClick(field, Qt::Key_Return);
-      QCoreApplication::processEvents();
+      Press(Qt::Key_Return);
       EXPECT_TRUE(host.shown.empty()) << host.shown.front().text;
       EXPECT_NEAR(field->property("value").toDouble(), value, 1e-9) << "the field took another number";
       ++walked.taken;

@@ -30,3 +30,16 @@ inline std::vector<const TQXDriverDescriptor*> ShippedToolboxDrivers() {
   }
   return out;
 }
+
+// Every registered model with a toolbox window whose device file ships (each model of a family:
+// the Ultra Duo Plus 40, 45, 50 and 60, the C3 and the C4, ...), by type code.
+inline std::vector<uint8_t> ShippedToolboxModels() {
+  std::vector<uint8_t> out;
+  std::set<uint8_t> seen;
+  for (const TQXDriverDescriptor* d : RegisteredDrivers()) {
+    if (d->Toolbox.ClassName.empty()) continue;
+    for (const uint8_t code : d->Codes)
+      if (std::filesystem::exists(ShippedDeviceIni(code)) && seen.insert(code).second) out.push_back(code);
+  }
+  return out;
+}

@@ -115,6 +115,22 @@ TEST_F(AkkumatikRemoteTest, AChoiceThatLowersEnteredValuesNamesEach) {
   r.Fields.Zellenzahl = 30;
   r.UserSetAkkuTyp(0);  // NiCd takes 34
   EXPECT_EQ(r.UserSetAkkuTyp(2), "Kanal 1 nimmt nicht, was eingegeben war:\n\"Zellenzahl\": 30 wurde auf 20 gesenkt (höchstens 20).");
+  // A switch that resets the program, the cycles and the charge mode names them beside the
+  // lowered values; a battery type's own stop method preset is not named.
+  r.UserSetAkkuTyp(1);  // NIMH: "PULS" on channel 1
+  r.UserSetProgramm(2);  // "E+L"
+  r.UserSetNumber(r.Fields.Zyklenzahl, 5);
+  r.UserSetLadeArt(1);
+  r.Fields.Zellenzahl = 10;
+  EXPECT_EQ(r.UserSetKanal(false),
+            "Kanal 2 nimmt nicht, was eingegeben war:\n"
+            "\"Zellenzahl\": 10 wurde auf 8 gesenkt (höchstens 8).\n"
+            "\"Zyklen\": 5 wurde zu 1.\n"
+            "\"Programm\": E+L wurde zu LADEN.\n"
+            "\"Ladeart\": PULS wurde zu NORMAL.");
+  r.UserSetKanal(true);
+  r.UserSetProgramm(7 - 1);  // "SENDERLADEN": the current mode fixed
+  EXPECT_EQ(r.UserSetAkkuTyp(5), "") << "LiPo presets its stop method itself";
 
   TQXAkkumatikFields bad = r.Fields;
   bad.AkkuTyp = 8;

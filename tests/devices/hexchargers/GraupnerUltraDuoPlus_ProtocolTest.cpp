@@ -99,18 +99,22 @@ TEST(UdpSetup, BlocksAndCodes) {
   ASSERT_TRUE(DecodeUdpName("M\x95ller          ", name));
   EXPECT_EQ(name, "Müller          ");
 
-  // Setup payload lengths, flags written as 0001 only for exactly 1, read as set above 0.
+  // Setup payload lengths; each group kept and written as the charger holds it (a flag of 2, an
+  // 8-bit field of 01FFh), read as the field means it (a flag set above 0, the low byte).
   TQXUdpMemory m;
   m.Setup[16] = 2;
   EXPECT_EQ(UdpSetupPayload(3, 143, m).size(), 116u);
   EXPECT_EQ(UdpSetupPayload(3, 92, m).size(), 108u);
-  EXPECT_EQ(UdpSetupPayload(3, 92, m).substr(4 + 16 * 4, 4), "0000");
+  EXPECT_EQ(UdpSetupPayload(3, 92, m).substr(4 + 16 * 4, 4), "0002");
   Bytes groups;
   for (int g = 0; g < 26; ++g) groups += g == 16 ? "0002" : g == 0 ? "01FF" : "1234";
   ASSERT_TRUE(DecodeUdpSetup(groups, UdpSetupGroups(92), m));
-  EXPECT_EQ(m.Setup[16], 1);
-  EXPECT_EQ(m.Setup[0], 0xFF);  // 8-bit field keeps the low byte
+  EXPECT_EQ(m.Setup[16], 2);
+  EXPECT_EQ(UdpFieldValue(UdpSetupFields()[16], m.Setup[16]), 1);
+  EXPECT_EQ(m.Setup[0], 0x01FF);
+  EXPECT_EQ(UdpFieldValue(UdpSetupFields()[0], m.Setup[0]), 0xFF);  // 8-bit field: the low byte
   EXPECT_EQ(m.Setup[2], 0x1234);
+  EXPECT_EQ(UdpSetupPayload(3, 92, m).substr(4, 26 * 4), groups) << "written back as held";
   // A non-hex group never throws: the record stays as it was.
   TQXUdpMemory before = m;
   groups[9] = 'X';
@@ -160,7 +164,8 @@ TEST_F(UdpRig, ReadOnA40WalksEveryStepAndFillsTheRecords) {
   EXPECT_EQ(l.User40.Name, "Quorvix Test    ");
   EXPECT_EQ(l.User40.Item[5], 1);  // group 1 of the 40's order is the temperature scale
   EXPECT_EQ(l.User40.Item[1], 3);  // group 3 is the finish sound time
-  EXPECT_EQ(l.User40.Item[16], 1);
+  EXPECT_EQ(l.User40.Item[16], 19);  // the 24-hour flag's group as held
+  EXPECT_EQ(UdpFieldValue(UdpUserFields()[15], l.User40.Item[16]), 1);
   // Late answers after the end change nothing.
   rx->Feed(TFakeUdpCharger::Block(Bytes(16, 'Z')) + "\x06");
   EXPECT_EQ(UdpLink().Memory[0].Name, "Akku 1          ");
@@ -485,6 +490,9 @@ TEST_F(UdpRig, BackupTimeOutKeepsTheOldFile) {
   EXPECT_EQ(ReadFile(file), "old");
 }
 
+// A restore sends what the backup holds as the charger answered it, also beyond the window's
+// limits (31 cells on a 45, 60000 mAh, a battery type 6, 200 °F, 1500 charge cycles); it refuses a
+// file that does not fit the model and a group wider than its field.
 TEST_F(UdpRig, RestoreRefusesWhatDoesNotFitBeforeSending) {
   Connect(143);
   struct Case {
@@ -511,12 +519,9 @@ TEST_F(UdpRig, RestoreRefusesWhatDoesNotFitBeforeSending) {
       {"a 40's backup on a 45", dump(40, 26, "Akku"), "Die Sicherung passt nicht zum Lader"},
       {"26 groups on a 45", dump(45, 26, "Akku"), "Die Sicherung passt nicht zum Lader"},
       {"a name of 17", dump(45, 28, std::string(17, 'N')), "Name länger als 16 Zeichen"},
-      {"31 cells", dump(45, 28, "Akku", 1, "001F"),
-       "Die Sicherung hält in Speicher 1 für \"Battery Cells\" den Wert 31; der Lader nimmt höchstens 30."},
-      {"60000 mAh", dump(45, 28, "Akku", 2, "EA60"),
-       "Die Sicherung hält in Speicher 1 für \"Battery Capacity\" den Wert 60000; der Lader nimmt höchstens 50000."},
-      {"a battery type beyond the list", dump(45, 28, "Akku", 0, "0006"), "Die Sicherung hält in Speicher 1 für \"Battery Type\""},
-      {"200 °F", dump(45, 28, "Akku", 10, "00C8"), "Die Sicherung hält in Speicher 1 für \"Charge cut-off Temperature\""},
+      {"cells wider than their byte", dump(45, 28, "Akku", 1, "0100"),
+       "Die Sicherung hält in Speicher 1 für \"Battery Cells\" den Wert 256; der Lader nimmt höchstens 255."},
+      {"a flag wider than its byte", dump(45, 28, "Akku", 16, "0102"), "Die Sicherung hält in Speicher 1 für \"Fast Limit Check\""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -540,12 +545,21 @@ TEST_F(UdpRig, RestoreRefusesWhatDoesNotFitBeforeSending) {
   std::string ones;
   for (int g = 0; g < 28; ++g) ones += "0001";
   EXPECT_EQ(charger->memories[44].Setup, ones);
-  // A memory in °F (113) with a date 0/0 restores as it is.
-  std::ofstream(file, std::ios::binary | std::ios::trunc) << dump(45, 28, "Akku", 10, "0071");
-  peer->written.clear();
-  ASSERT_TRUE(UdpLink().StartRestore(file));
-  Settle(8000);
-  EXPECT_EQ(charger->memories[0].Setup.substr(40, 4), "0071");
+  // Beyond the window's limits, as a charger holds them: each restores as it is.
+  const struct {
+    int group;
+    const char* value;
+  } held[] = {{10, "0071"}, {1, "001F"}, {2, "EA60"}, {0, "0006"}, {10, "00C8"}, {27, "05DC"}, {16, "0002"}, {4, "0000"}};
+  for (const auto& h : held) {
+    SCOPED_TRACE(h.value);
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << dump(45, 28, "Akku", h.group, h.value);
+    peer->written.clear();
+    host.shown.clear();
+    ASSERT_TRUE(UdpLink().StartRestore(file));
+    Settle(8000);
+    EXPECT_TRUE(host.shown.empty());
+    EXPECT_EQ(charger->memories[0].Setup.substr(4 * static_cast<size_t>(h.group), 4), h.value);
+  }
 }
 
 TEST_F(UdpRig, BusyChargerOrClosedPortStartsNothing) {

@@ -5,6 +5,7 @@
 #include "ControlledDevices.h"
 #include "DeviceUtils.h"
 #include "HostServices.h"
+#include "NumberFieldWalk.h"
 #include "ProgramState.h"
 #include "WindowShot.h"
 
@@ -83,9 +84,10 @@ TEST_F(AkkumatikToolbox, ShowsTheRulesAndPassesChangesOn) {
 }
 
 // What a number field shows is what "Senden" and "START" judge at the click, before the field
-// could correct itself on losing the focus: a text below the minimum, above the maximum or empty
-// sends nothing and is named with the field's limits. A number beyond the maximum stays as typed
-// (no key is dropped) until Enter lowers it to the maximum, which "Senden" then takes.
+// could correct itself on losing the focus: a text below the minimum, empty or no number is named
+// with the field's limits, the press sends nothing and the field shows its value again; a number
+// beyond the maximum stays as typed (no key is dropped) and the press names it, until Enter lowers
+// it to the maximum, which "Senden" then takes.
 TEST_F(AkkumatikToolbox, TheButtonsJudgeTheTextTheFieldShows) {
   TForm_Akkumatik_Toolbox w(&owner, ActiveSession(), nullptr);
   TQXAkkumatikRemote& r = w.Remote();
@@ -107,17 +109,22 @@ TEST_F(AkkumatikToolbox, TheButtonsJudgeTheTextTheFieldShows) {
     const char* typed;
     QPushButton* TForm_Akkumatik_Toolbox::*button;
     const char* named;
+    bool kept;  // the field keeps the text typed
   } cases[] = {
       {"channel 2's charge current below 50, START", false, 0, &TForm_Akkumatik_Toolbox::FB_LadeStrom, 800, "5",
-       &TForm_Akkumatik_Toolbox::Button_START, "\"Ladestrom (mA)\": 5 liegt außerhalb der Grenzen 50 bis 2600."},
+       &TForm_Akkumatik_Toolbox::Button_START, "\"Ladestrom (mA)\": 5 liegt außerhalb der Grenzen 50 bis 2600.", false},
       {"channel 1's charge current below 50, Senden", true, 0, &TForm_Akkumatik_Toolbox::FB_LadeStrom, 2500, "7",
-       &TForm_Akkumatik_Toolbox::Button_Uebertragen, "\"Ladestrom (mA)\": 7 liegt außerhalb der Grenzen 50 bis 9950."},
+       &TForm_Akkumatik_Toolbox::Button_Uebertragen, "\"Ladestrom (mA)\": 7 liegt außerhalb der Grenzen 50 bis 9950.", false},
       {"an emptied charge current", true, 0, &TForm_Akkumatik_Toolbox::FB_LadeStrom, 2500, "",
-       &TForm_Akkumatik_Toolbox::Button_Uebertragen, "\"Ladestrom (mA)\": \"\" liegt außerhalb der Grenzen 50 bis 9950."},
+       &TForm_Akkumatik_Toolbox::Button_Uebertragen, "\"Ladestrom (mA)\": \"\" ist keine Zahl", false},
+      {"a decimal capacity", true, 0, &TForm_Akkumatik_Toolbox::FB_Kapazitaet, 2000, "2,2",
+       &TForm_Akkumatik_Toolbox::Button_Uebertragen, "\"Kapazität (mAh)\": 2,2 ist keine Zahl", false},
+      {"a negative capacity", true, 0, &TForm_Akkumatik_Toolbox::FB_Kapazitaet, 2000, "-5",
+       &TForm_Akkumatik_Toolbox::Button_START, "\"Kapazität (mAh)\": -5 liegt außerhalb der Grenzen 0 bis 65535.", false},
       {"a discharge current above 5000", true, 2, &TForm_Akkumatik_Toolbox::FB_EntladeStrom, 2000, "6000",
-       &TForm_Akkumatik_Toolbox::Button_Uebertragen, "\"Entladestrom (mA)\": 6000 liegt außerhalb der Grenzen 50 bis 5000."},
+       &TForm_Akkumatik_Toolbox::Button_Uebertragen, "\"Entladestrom (mA)\": 6000 liegt außerhalb der Grenzen 50 bis 5000.", true},
       {"cycles above 9", true, 2, &TForm_Akkumatik_Toolbox::FB_Zyklenzahl, 3, "12",
-       &TForm_Akkumatik_Toolbox::Button_START, "\"Zyklen\": 12 liegt außerhalb der Grenzen 0 bis 9."},
+       &TForm_Akkumatik_Toolbox::Button_START, "\"Zyklen\": 12 liegt außerhalb der Grenzen 0 bis 9.", true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -129,28 +136,24 @@ TEST_F(AkkumatikToolbox, TheButtonsJudgeTheTextTheFieldShows) {
     ASSERT_TRUE(box->isEnabled());
     box->setValue(c.before);
     ASSERT_EQ(r.OutOfLimits(), "");
-    box->setFocus();
-    QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClick(box, Qt::Key_Backspace);
-    QTest::keyClicks(box, QString::fromLatin1(c.typed));
+    number_walk::Type(box, QString::fromLatin1(c.typed));
     EXPECT_EQ(box->text(), QString::fromLatin1(c.typed)) << "a key was dropped";
     host.shown.clear();
     d->ClearCommandQueue();
     QTest::mouseClick(w.*c.button, Qt::LeftButton);
+    QCoreApplication::processEvents();
     EXPECT_EQ(d->QueuedCommands(), 0u) << "a command went out";
     ASSERT_EQ(host.shown.size(), 1u);
     EXPECT_NE(host.shown[0].text.find(c.named), std::string::npos) << host.shown[0].text;
-    EXPECT_EQ(box->text(), QString::fromLatin1(c.typed)) << "the field corrected itself";
+    EXPECT_EQ(box->text(), c.kept ? QString::fromLatin1(c.typed) : QString::number(c.before));
     host.shown.clear();
     box->setValue(c.before);
   }
   // Enter lowers the discharge current above 5000 to 5000, which goes out.
   QSpinBox* entlade = w.FB_EntladeStrom;
   r.UserSetProgramm(2);
-  entlade->setFocus();
-  QTest::keyClick(entlade, Qt::Key_A, Qt::ControlModifier);
-  QTest::keyClicks(entlade, "6000");
-  QTest::keyClick(entlade, Qt::Key_Return);
+  number_walk::Type(entlade, "6000");
+  number_walk::Press(Qt::Key_Return);
   EXPECT_EQ(entlade->text(), "5000");
   EXPECT_EQ(r.Fields.EntladeStrom, 5000);
   r.UserSetNumber(r.Fields.Zyklenzahl, 3);

@@ -10,6 +10,7 @@
 #include "ElvDevices.h"
 #include "ElvLink.h"
 #include "FakeSerialPeer.h"
+#include "NumberFieldWalk.h"
 #include "OmniXML_INI.h"
 #include "ProgramSettings.h"
 #include "ReceiveHarness.h"
@@ -205,7 +206,10 @@ TEST(ALC8500Form, ParameterPageShowsTheReadValuesAndAnEditKeepsTheOthers) {
   EXPECT_EQ(f->Param_VP_Value->value(), 9);
   EXPECT_EQ(f->Param_LCDKontrast_Value->value(), 9);
 
-  f->Param_VP_Value->setValue(20);
+  f->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(f));
+  number_walk::Type(f->Param_VP_Value, "20");
+  number_walk::Press(Qt::Key_Return);
   rig.sent.clear();
   f->Param_Write->click();
   rig.host.Advance(1000);
@@ -227,7 +231,8 @@ TEST(ALC8500Form, ParameterPageShowsTheReadValuesAndAnEditKeepsTheOthers) {
 }
 
 // The charger holds an LCD contrast of 20, beyond the field's 0..15: the field shows 15, and a write
-// after another value was edited sends the charger's 20 back, not the 15 shown.
+// after another value was edited sends the charger's 20 back, not the 15 shown. The 15 typed (the
+// number shown) is the user's and goes out.
 TEST(ALC8500Form, AValueHeldBeyondItsFieldGoesBackAsTheChargerHoldsIt) {
   Rig rig;
   rig.extra = [](const std::string& c) {
@@ -241,7 +246,10 @@ TEST(ALC8500Form, AValueHeldBeyondItsFieldGoesBackAsTheChargerHoldsIt) {
   rig.host.Advance(1000);
   ASSERT_TRUE(f->Param_Write->isEnabled());
   EXPECT_EQ(f->Param_LCDKontrast_Value->value(), 15);
-  f->Param_VP_Value->setValue(20);
+  f->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(f));
+  number_walk::Type(f->Param_VP_Value, "20");
+  number_walk::Press(Qt::Key_Return);
   rig.sent.clear();
   f->Param_Write->click();
   rig.host.Advance(1000);
@@ -249,6 +257,13 @@ TEST(ALC8500Form, AValueHeldBeyondItsFieldGoesBackAsTheChargerHoldsIt) {
   for (const auto& c : rig.sent) written[c[0]] = c.substr(1);
   EXPECT_EQ(written['J'], W(2400) + B({11}) + W(3650) + W(3500) + B({0x55, 0x66, 20}));
   EXPECT_EQ(written['G'], W(950) + W(1050) + W(2950) + W(3050) + W(1850) + B({12, 13, 14, 15, 6, 7, 8, 20, 10, 41, 21}));
+  number_walk::Type(f->Param_LCDKontrast_Value, "15");
+  number_walk::Press(Qt::Key_Tab);
+  rig.sent.clear();
+  f->Param_Write->click();
+  rig.host.Advance(1000);
+  for (const auto& c : rig.sent) written[c[0]] = c.substr(1);
+  EXPECT_EQ(written['J'], W(2400) + B({11}) + W(3650) + W(3500) + B({0x55, 0x66, 15}));
   f->CloseRelease();
   QApplication::processEvents();
   ActiveSession().State().PortStatus = 0;
@@ -424,17 +439,23 @@ TEST(ALC8500Form, TheDatabaseWritesOnlyWhatWasReadAndNamesAsTheirLatin1Bytes) {
   f->Button_ReadDB->click();
   rig.host.Advance(5000);
   ASSERT_EQ(f->DBCombo->count(), 40);
-  f->DBCombo->setCurrentIndex(3);
-  emit f->DBCombo->activated(3);
+  f->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(f));
+  number_walk::ChooseEntry(f->DBCombo, 3);
   EXPECT_EQ(f->DB_Name->text(), QString::fromUtf8("Müller"));
+  // Typed over, the number and the name are the user's.
+  auto retype = [f](const char* name) {
+    if (*name) number_walk::Type(f->DB_Name, QString::fromUtf8(name));
+    number_walk::Type(f->DB_Kapazitaet, QString::number(f->DB_Kapazitaet->value() + 1));
+    number_walk::Press(Qt::Key_Return);
+  };
   const struct {
     const char* typed;  // empty: the name as read
     std::string bytes;
   } cases[] = {{"", "M\xFCller   "}, {"Größe ÄÖÜ", "Gr\xF6\xDF" "e \xC4\xD6\xDC"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.typed);
-    if (*c.typed) f->DB_Name->setText(QString::fromUtf8(c.typed));
-    f->DB_Kapazitaet->setValue(f->DB_Kapazitaet->value() + 1);
+    retype(c.typed);
     rig.host.shown.clear();
     f->Button_UseSettingsForDB->click();
     EXPECT_TRUE(rig.host.shown.empty()) << rig.host.shown[0].text;
@@ -447,8 +468,7 @@ TEST(ALC8500Form, TheDatabaseWritesOnlyWhatWasReadAndNamesAsTheirLatin1Bytes) {
   }
   // A character beyond Latin-1: refused, named, the entry as it was.
   const TQXALC8500Battery before = rig.protocol->AkkuDatenbank[3];
-  f->DB_Name->setText(QString::fromUtf8("Akku €"));
-  f->DB_Kapazitaet->setValue(f->DB_Kapazitaet->value() + 1);
+  retype("Akku €");
   rig.host.shown.clear();
   f->Button_UseSettingsForDB->click();
   ASSERT_EQ(rig.host.shown.size(), 1u);

@@ -9,6 +9,7 @@
 #include "platform/SettingsTree.h"
 #include "ReceiveHarness.h"
 #include "GraupnerUltraDuoPlus_Protocol.h"
+#include "NumberFieldWalk.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -88,7 +89,10 @@ TEST_F(UdpWindow, ReadFillsTheWindowAndEditsMarkOnlyTheEdited) {
   w.MemoryCombo->setCurrentIndex(4);
   EXPECT_EQ(w.MemInspector->Value("Mode1_03"), 502);
   for (const auto& m : UdpLink().Memory) EXPECT_FALSE(m.Changed);
-  static_cast<QSpinBox*>(w.MemInspector->Editor("Mode1_03"))->setValue(2500);
+  w.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+  number_walk::Type(w.MemInspector->Editor("Mode1_03"), "2500");
+  number_walk::Press(Qt::Key_Return);
   EXPECT_TRUE(UdpLink().Memory[4].Changed);
   EXPECT_EQ(UdpLink().Memory[4].Setup[2], 2500);
   EXPECT_FALSE(UdpLink().Memory[3].Changed);
@@ -272,7 +276,10 @@ TEST_F(UdpWindow, AWriteSendsWhatTheChargerHoldsForEveryItemNotChanged) {
   w.MemoryCombo->setCurrentIndex(0);
   EXPECT_EQ(w.MemInspector->Value("Mode1_11"), 113);
   EXPECT_EQ(w.MemInspector->Value("Mode1_20"), 122);
-  static_cast<QSpinBox*>(w.MemInspector->Editor("Mode1_03"))->setValue(2500);
+  w.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+  number_walk::Type(w.MemInspector->Editor("Mode1_03"), "2500");
+  number_walk::Press(Qt::Key_Return);
   w.WriteSettings->click();
   host.Advance(3000);
   Bytes want = held;

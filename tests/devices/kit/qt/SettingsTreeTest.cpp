@@ -1,5 +1,6 @@
 // The settings tree: editors by kind, limits, filling without change signals, user edits
-// with them.
+// with them and the marks they leave.
+#include "NumberFieldWalk.h"
 #include "platform/SettingsTree.h"
 
 #include <QCheckBox>
@@ -46,20 +47,40 @@ TEST_F(Inspector, FillingIsSilentAndKeepsLimits) {
   EXPECT_EQ(spy.count(), 0);
 }
 
-TEST_F(Inspector, UserEditsSignalTheirKey) {
+// A user's edit signals its key and marks the item edited until it is set again; a number typed
+// that equals the one shown (a value held beyond the limits, shown clamped) is an edit too.
+TEST_F(Inspector, UserEditsSignalTheirKeyAndMarkTheItem) {
+  insp.show();
+  insp.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&insp));
+  insp.SetValue("Cells", 40);  // held beyond the limits: shown as 18
   QSignalSpy spy(&insp, &TQXSettingsTree::ItemChanged);
-  static_cast<QSpinBox*>(insp.Editor("Cells"))->setValue(5);
+  EXPECT_FALSE(insp.Edited("Cells"));
+  number_walk::Type(insp.Editor("Cells"), "18");
+  number_walk::Press(Qt::Key_Return);
+  EXPECT_TRUE(insp.Edited("Cells")) << "18 typed over the 18 shown is the user's";
+  number_walk::Type(insp.Editor("Cells"), "5");
+  number_walk::Press(Qt::Key_Tab);
   static_cast<QComboBox*>(insp.Editor("Type"))->setCurrentIndex(1);
   static_cast<QCheckBox*>(insp.Editor("Fast"))->setChecked(true);
   auto* edit = static_cast<QLineEdit*>(insp.Editor("Name"));
   edit->setFocus();
   QTest::keyClicks(edit, "12345678901234567890");
-  ASSERT_GE(spy.count(), 4);
+  ASSERT_GE(spy.count(), 5);
   EXPECT_EQ(spy.at(0).at(0).toString(), "Cells");
-  EXPECT_EQ(spy.at(1).at(0).toString(), "Type");
-  EXPECT_EQ(spy.at(2).at(0).toString(), "Fast");
+  EXPECT_EQ(spy.at(1).at(0).toString(), "Cells");
+  EXPECT_EQ(insp.Value("Cells"), 5);
+  EXPECT_EQ(spy.at(2).at(0).toString(), "Type");
+  EXPECT_EQ(spy.at(3).at(0).toString(), "Fast");
   EXPECT_EQ(spy.back().at(0).toString(), "Name");
   EXPECT_EQ(insp.Text("Name").size(), 16);  // the maximum length holds
+  for (const char* key : {"Cells", "Type", "Fast", "Name"}) EXPECT_TRUE(insp.Edited(key)) << key;
+  // Set again: no longer the user's.
+  insp.SetValue("Cells", 3);
+  insp.SetText("Name", "Akku");
+  EXPECT_FALSE(insp.Edited("Cells"));
+  EXPECT_FALSE(insp.Edited("Name"));
+  EXPECT_TRUE(insp.Edited("Type"));
 
   insp.SetItemEnabled("Fast", false);
   EXPECT_FALSE(insp.ItemEnabled("Fast"));

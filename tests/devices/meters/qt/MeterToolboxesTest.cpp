@@ -173,7 +173,11 @@ TEST_F(Toolboxes, PegasusEditorsReachTheDriver) {
   w->UpDown[0][2]->setValue(7);
   EXPECT_EQ(w->AmpCombo[0]->currentText(), "1,070");
   EXPECT_EQ(d.AmpText(1), "1,070");
-  w->AmpCombo[1]->setEditText("2,500");
+  // A current typed reaches the driver when its edit ends.
+  w->AmpCombo[1]->lineEdit()->clear();
+  QTest::keyClicks(w->AmpCombo[1], QStringLiteral("2,500"));
+  EXPECT_EQ(d.AmpText(2), "1,000") << "taken before the edit ended";
+  QTest::keyClick(w->AmpCombo[1], Qt::Key_Return);
   EXPECT_EQ(w->UpDown[1][0]->value(), 2);
   EXPECT_EQ(d.AmpText(2), "2,500");
   w->EntladenRadio[1]->setChecked(true);
@@ -187,14 +191,26 @@ TEST_F(Toolboxes, PegasusEditorsReachTheDriver) {
   }
   EXPECT_EQ(edit->text(), "1,25");
   // Keys typed go to the box (the focus widget), not its line: the filter acts there too, and a
-  // point is the decimal comma.
-  for (const auto& [typed, shown] : {std::pair{"2.5", "2,5"}, {"2,500", "2,500"}, {"3.2.50", "3,250"}, {"x4", "4"}}) {
-    SCOPED_TRACE(typed);
+  // point is the decimal comma. No list entry completes what is typed ("2" stays "2"). Enter ends
+  // the edit: a text that is not d,ddd is named and the box shows the driver's current again.
+  const struct {
+    const char* typed;
+    const char* shown;
+    const char* kept;  // the driver's current after Enter
+  } cases[] = {{"2.5", "2,5", "1,000"}, {"2", "2", "1,000"}, {"2,500", "2,500", "2,500"}, {"3.2.50", "3,250", "3,250"},
+               {"x4", "4", "3,250"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
     w->AmpCombo[3]->lineEdit()->clear();
-    QTest::keyClicks(w->AmpCombo[3], QString::fromLatin1(typed));
-    EXPECT_EQ(w->AmpCombo[3]->currentText().toStdString(), shown);
+    QTest::keyClicks(w->AmpCombo[3], QString::fromLatin1(c.typed));
+    EXPECT_EQ(w->AmpCombo[3]->currentText().toStdString(), c.shown);
+    host.shown.clear();
+    QTest::keyClick(w->AmpCombo[3], Qt::Key_Return);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(d.AmpText(4), c.kept);
+    EXPECT_EQ(w->AmpCombo[3]->currentText().toStdString(), c.kept);
+    EXPECT_EQ(host.shown.size(), std::string(c.shown) == c.kept ? 0u : 1u);
   }
-  EXPECT_EQ(d.AmpText(4), "3,250");
   // The digit fields are named by the value and their place, in their channel.
   EXPECT_EQ(NumberFieldCaption(w->UpDown[0][1]).toStdString(), "mitgeführter Stromwert (A), Stelle 2");
   EXPECT_EQ(NumberFieldChannel(w->UpDown[2][3]).toStdString(), "Kanal 3");
