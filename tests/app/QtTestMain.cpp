@@ -1,5 +1,5 @@
 // Test entry for window-layer tests: one QApplication for the whole run (offscreen).
-#include "FreshProcessSession.h"
+#include "FreshProcessState.h"
 
 #include <QApplication>
 #include <gtest/gtest.h>

@@ -49,6 +49,9 @@ struct TToolboxLifeRow {
   std::vector<std::string> files;   // further device files the walk chooses (other models)
   std::function<TToolboxPeer()> peer;  // a fresh device for each walk; empty: a silent one
   std::vector<TToolboxLifeStep> steps;
+  // The steps made anew for one walk (set by toolbox_life::Table): what a step keeps between its
+  // calls (a count, a stage) starts afresh whichever walk ran before in the process.
+  std::function<std::vector<TToolboxLifeStep>()> freshSteps;
 };
 
 inline void PrintTo(const TToolboxLifeRow& row, std::ostream* os) { *os << row.name; }
@@ -331,6 +334,18 @@ class TToolboxLifeSession : public TSessionFixture, public ::testing::WithParamI
 // ---- steps that many rows share
 
 namespace toolbox_life {
+
+// The rows `rows` makes, each able to make its steps anew for a walk.
+inline std::vector<TToolboxLifeRow> Table(std::vector<TToolboxLifeRow> (*rows)()) {
+  std::vector<TToolboxLifeRow> table = rows();
+  for (TToolboxLifeRow& row : table)
+    row.freshSteps = [rows, name = row.name] {
+      for (TToolboxLifeRow& made : rows())
+        if (made.name == name) return std::move(made.steps);
+      return std::vector<TToolboxLifeStep>();
+    };
+  return table;
+}
 
 // Opens the window, starts what it does, closes the window, waits and reopens it: what runs goes
 // on while the window is hidden (`running` judges the bytes sent during each wait) and the reopened

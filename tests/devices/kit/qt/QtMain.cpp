@@ -1,5 +1,5 @@
 // Entry for the window tests of the device kit: one QApplication for the whole run (offscreen).
-#include "FreshProcessSession.h"
+#include "FreshProcessState.h"
 
 #include <QApplication>
 #include <gtest/gtest.h>
