@@ -8,7 +8,8 @@
 using ToolboxLife = TToolboxLifeSession;
 
 TEST_P(ToolboxLife, Walk) {
-  for (const TToolboxLifeStep& step : GetParam().steps) {
+  const std::vector<TToolboxLifeStep> steps = GetParam().freshSteps ? GetParam().freshSteps() : GetParam().steps;
+  for (const TToolboxLifeStep& step : steps) {
     SCOPED_TRACE(step.name);
     step.run(*this);
     if (HasFatalFailure()) return;
