@@ -8,8 +8,7 @@
 using ToolboxLife = TToolboxLifeSession;
 
 TEST_P(ToolboxLife, Walk) {
-  const std::vector<TToolboxLifeStep> steps = GetParam().freshSteps ? GetParam().freshSteps() : GetParam().steps;
-  for (const TToolboxLifeStep& step : steps) {
+  for (const TToolboxLifeStep& step : Row().steps) {
     SCOPED_TRACE(step.name);
     step.run(*this);
     if (HasFatalFailure()) return;

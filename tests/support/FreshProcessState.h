@@ -4,7 +4,8 @@
 // place), and a test's own driver object (made outside a session) works on the process's session
 // (its program state, telegram counters and times, its device and streams); left as they were, they
 // would carry into every test after it, which then passes or fails by the order the tests run in.
-// Included by each test program that drives devices; registered once per program.
+// Included by the support headers of every test program that drives devices (its fixtures and
+// harnesses); registered once per program.
 #include "DriverTable.h"
 #include "Session.h"
 

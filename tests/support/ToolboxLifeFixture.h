@@ -49,9 +49,9 @@ struct TToolboxLifeRow {
   std::vector<std::string> files;   // further device files the walk chooses (other models)
   std::function<TToolboxPeer()> peer;  // a fresh device for each walk; empty: a silent one
   std::vector<TToolboxLifeStep> steps;
-  // The steps made anew for one walk (set by toolbox_life::Table): what a step keeps between its
-  // calls (a count, a stage) starts afresh whichever walk ran before in the process.
-  std::function<std::vector<TToolboxLifeStep>()> freshSteps;
+  // The row made anew for one walk (set by toolbox_life::Table): what its device and steps keep
+  // between calls (a count, a stage, a plan) starts afresh whichever walk ran before.
+  std::function<TToolboxLifeRow()> fresh;
 };
 
 inline void PrintTo(const TToolboxLifeRow& row, std::ostream* os) { *os << row.name; }
@@ -163,6 +163,9 @@ class TToolboxLifeSession : public TSessionFixture, public ::testing::WithParamI
   // after every step of the clock while the program's port is open (into a closed port the bytes
   // would pile up in the terminal).
   void SetChatter(std::function<Bytes()> talk) { chatter_ = std::move(talk); }
+
+  // The row this walk runs: made anew for it when the table can.
+  const TToolboxLifeRow& Row() const { return row_; }
 
   // ---- the program side
 
@@ -307,7 +310,8 @@ class TToolboxLifeSession : public TSessionFixture, public ::testing::WithParamI
     TSessionFixture::SetUp();
     if (HasFatalFailure()) return;
     ASSERT_FALSE(pty_.name.empty()) << "openpty failed";
-    if (GetParam().peer) peer_ = GetParam().peer();
+    row_ = GetParam().fresh ? GetParam().fresh() : GetParam();
+    if (row_.peer) peer_ = row_.peer();
     Choose(GetParam().device);
     TakeSent();
   }
@@ -323,6 +327,7 @@ class TToolboxLifeSession : public TSessionFixture, public ::testing::WithParamI
     if (pty_.Send(bytes)) sentToProgram_ += bytes.size();
   }
 
+  TToolboxLifeRow row_;
   PtyPair pty_;
   uint64_t readByDevice_ = 0, sentOpening_ = 0, sentToProgram_ = 0;
   TToolboxPeer peer_;
@@ -335,14 +340,14 @@ class TToolboxLifeSession : public TSessionFixture, public ::testing::WithParamI
 
 namespace toolbox_life {
 
-// The rows `rows` makes, each able to make its steps anew for a walk.
+// The rows `rows` makes, each able to make itself anew for a walk.
 inline std::vector<TToolboxLifeRow> Table(std::vector<TToolboxLifeRow> (*rows)()) {
   std::vector<TToolboxLifeRow> table = rows();
   for (TToolboxLifeRow& row : table)
-    row.freshSteps = [rows, name = row.name] {
+    row.fresh = [rows, name = row.name] {
       for (TToolboxLifeRow& made : rows())
-        if (made.name == name) return std::move(made.steps);
-      return std::vector<TToolboxLifeStep>();
+        if (made.name == name) return std::move(made);
+      return TToolboxLifeRow();
     };
   return table;
 }

@@ -804,12 +804,12 @@ std::vector<TToolboxLifeRow> Rows() {
 }  // namespace
 
 TEST_P(TReadOutCut, KeepsWhatReachedTheProgram) {
-  for (const TToolboxLifeStep& step : GetParam().steps) {
+  for (const TToolboxLifeStep& step : Row().steps) {
     SCOPED_TRACE(step.name);
     step.run(*this);
     if (HasFatalFailure()) return;
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(ReadOuts, TReadOutCut, ::testing::ValuesIn(Rows()),
+INSTANTIATE_TEST_SUITE_P(ReadOuts, TReadOutCut, ::testing::ValuesIn(toolbox_life::Table(Rows)),
                          [](const ::testing::TestParamInfo<TToolboxLifeRow>& info) { return info.param.name; });
