@@ -2,7 +2,6 @@
 // Every role of the receive path in one object that does nothing: no receive view, the port
 // counts as chosen, no AutoSave, a save refused, no display refresh. A test overrides the steps it
 // watches and passes the object as all roles (TReceiveRoles).
-#include "FreshProcessState.h"
 #include "ReceiveHooks.h"
 
 struct TReceiveRolesStub : IReceiveView, IPortChoice, IRecordingSaves, IReceiveChart, IReceiveWindow {
