@@ -142,6 +142,9 @@ class TSerialPortWorker : public QObject {
     rule_.Clear();
     rule_.Configure(s);
     written_ = 0;
+    // The owner waits for this opening: no Write of it runs meanwhile.
+    owner_->handed_ = 0;
+    owner_->unsent_ = 0;
     owner_->collected_ = 0;
     owner_->received_ = 0;
     ++owner_->opening_;

@@ -77,10 +77,10 @@ class TSerialPortNG : public QObject {
   void SetWaitingLimit(size_t bytes);
 
   // What the port moved, for a test that waits until the bytes under way have arrived rather than
-  // for a time. Written: bytes handed to Write while open, since the port was made; Unsent: those
-  // of them that never left (a close, a write time-out, a failed write). Opening: the number of
-  // the last opening; Received: bytes taken off the line since then (cleared input included);
-  // Held: bytes of those not handed on yet (collected into a cluster, or waiting for the owner).
+  // for a time. Opening: the number of the last opening; since then Written: bytes handed to Write;
+  // Unsent: those of them that never left (a close, a write time-out, a failed write); Received:
+  // bytes taken off the line (cleared input included); Held: bytes of those not handed on yet
+  // (collected into a cluster, or waiting for the owner).
   struct TTraffic {
     uint64_t Written = 0, Unsent = 0;
     uint64_t Opening = 0, Received = 0;

@@ -153,7 +153,7 @@ TEST_F(SerialPortFixture, WhatWasWrittenBeforeTheCloseReachesTheDevice) {
 }
 
 // What a test waits on rather than a time: every byte handed to Write is counted until it has
-// left, every byte taken off the line is held until the owner takes it, counted per opening.
+// left, every byte taken off the line is held until the owner takes it; counted per opening.
 TEST_F(SerialPortFixture, TrafficCountsEveryByteUnderWay) {
   // Waits without running the main thread's events: what arrives stays held in the port.
   const auto received = [&](uint64_t n) {
@@ -187,6 +187,7 @@ TEST_F(SerialPortFixture, TrafficCountsEveryByteUnderWay) {
   EXPECT_EQ(port.Traffic().Written, 5u);
   ASSERT_TRUE(port.Open(Settings()));
   EXPECT_EQ(port.Traffic().Opening, opening + 1);
+  EXPECT_EQ(port.Traffic().Written, 0u);
   EXPECT_EQ(port.Traffic().Received, 0u);
   ASSERT_TRUE(pty.Send("Q"));
   ASSERT_TRUE(WaitClusters(2));

@@ -112,17 +112,20 @@ class TToolboxLifeSession : public TSessionFixture, public ::testing::WithParamI
       }
     }
   }
-  // Nothing is under way between the program's port and the device.
-  bool Arrived() const {
-    const TSerialPortNG::TTraffic t = app->SerialPort().Traffic();
+  // Nothing is under way between the program's port and the device (on another port, or none,
+  // only what the port holds is waited for).
+  bool Arrived() {
+    TSerialPortNG& port = app->SerialPort();
+    const TSerialPortNG::TTraffic t = FollowOpening();
     if (t.Held > 0) return false;
-    if (pty_.master >= 0 && readByDevice_ + t.Unsent < t.Written) return false;
-    return !app->SerialPort().Active() || t.Opening != sentOpening_ || t.Received >= sentToProgram_;
+    if (!port.Active() || port.PortName() != pty_.name) return true;
+    return (pty_.master < 0 || readByDevice_ + t.Unsent >= t.Written) && t.Received >= sentToProgram_;
   }
   // Reads what the program wrote and answers it; true when anything moved.
   bool ServeDevice() {
     if (pty_.master < 0) return false;
     Bytes in;
+    FollowOpening();
     pty_.ReadAvailable(in);
     if (in.empty()) return false;
     readByDevice_ += in.size();
@@ -317,19 +320,24 @@ class TToolboxLifeSession : public TSessionFixture, public ::testing::WithParamI
   }
 
  private:
-  // Bytes the device sent to the program's port since its opening numbered sentOpening_.
-  void SendToProgram(const Bytes& bytes) {
-    const uint64_t opening = app->SerialPort().Traffic().Opening;
-    if (opening != sentOpening_) {
-      sentOpening_ = opening;
-      sentToProgram_ = 0;
+  // What the port moved; the device's counts start again with each opening of the port.
+  TSerialPortNG::TTraffic FollowOpening() {
+    const TSerialPortNG::TTraffic t = app->SerialPort().Traffic();
+    if (t.Opening != opening_) {
+      opening_ = t.Opening;
+      readByDevice_ = sentToProgram_ = 0;
     }
+    return t;
+  }
+  void SendToProgram(const Bytes& bytes) {
+    FollowOpening();
     if (pty_.Send(bytes)) sentToProgram_ += bytes.size();
   }
 
   TToolboxLifeRow row_;
   PtyPair pty_;
-  uint64_t readByDevice_ = 0, sentOpening_ = 0, sentToProgram_ = 0;
+  // Since the port's opening numbered opening_: bytes the device read, bytes it sent.
+  uint64_t opening_ = 0, readByDevice_ = 0, sentToProgram_ = 0;
   TToolboxPeer peer_;
   std::function<Bytes()> chatter_;
   Bytes sent_, pending_;
