@@ -1,4 +1,5 @@
 #include "platform/ToolboxPosition.h"
+#include "WindowManaged.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -20,15 +21,6 @@ namespace {
 
 // The test program's main creates the one QApplication.
 QApplication& App() { return *qobject_cast<QApplication*>(QCoreApplication::instance()); }
-
-// A window manager frames a shown window and carries out the program's moves and resizes some
-// time after they were asked for: true once it has framed the window and the program's move of
-// the frame is done (at once where no manager frames windows).
-bool Managed(QWidget& w) {
-  if (QGuiApplication::platformName() == QLatin1String("offscreen")) return true;
-  return w.windowHandle() && !w.windowHandle()->frameMargins().isNull() &&
-         !w.findChild<QObject*>(QStringLiteral("qxKeepFramePlace"), Qt::FindDirectChildrenOnly);
-}
 
 struct ToolWindowTest : ::testing::Test {
   fs::path dir;
@@ -207,7 +199,7 @@ TEST_F(ToolWindowTest, AWindowGrownPastTheScreenMovesInAndKeepsItsStoredPlace) {
   w.resize(200, 150);
   LoadToolboxPosition(&w);
   w.show();
-  EXPECT_TRUE(QTest::qWaitFor([&] { return Managed(w) && w.pos() == QPoint(storedLeft, storedTop); }))
+  EXPECT_TRUE(QTest::qWaitFor([&] { return WindowManaged(w) && w.pos() == QPoint(storedLeft, storedTop); }))
       << "a window inside the screen keeps its place: " << w.x() << "," << w.y();
   for (const int width : {400, screen.width() + 300}) {
     SCOPED_TRACE(width);
@@ -215,7 +207,7 @@ TEST_F(ToolWindowTest, AWindowGrownPastTheScreenMovesInAndKeepsItsStoredPlace) {
     // Where it ends once the manager has done what was asked.
     QTest::qWaitFor([&] {
       const QRect f = w.frameGeometry();
-      return Managed(w) && (width < screen.width() ? w.width() == width : f.width() == screen.width()) &&
+      return WindowManaged(w) && (width < screen.width() ? w.width() == width : f.width() == screen.width()) &&
              f.right() <= screen.right() && f.left() >= screen.left();
     });
     const QRect f = w.frameGeometry();
@@ -231,7 +223,7 @@ TEST_F(ToolWindowTest, AWindowGrownPastTheScreenMovesInAndKeepsItsStoredPlace) {
   // The user moves it: that place is stored.
   w.resize(200, 150);
   w.move(screen.x() + 30, screen.y() + 60);
-  EXPECT_TRUE(QTest::qWaitFor([&] { return Managed(w) && w.pos() == QPoint(screen.x() + 30, screen.y() + 60); }));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return WindowManaged(w) && w.pos() == QPoint(screen.x() + 30, screen.y() + 60); }));
   SaveToolboxPosition(&w);
   EXPECT_EQ(SettingsFile->ReadInteger("Akkumatik Toolbox", "Left", 0), screen.x() + 30);
   EXPECT_EQ(SettingsFile->ReadInteger("Akkumatik Toolbox", "Top", 0), screen.y() + 60);
