@@ -1,4 +1,5 @@
 #include "DeviceUtils.h"
+#include "DriverTable.h"
 
 #include "Log.h"
 #include "Session.h"
@@ -202,8 +203,8 @@ const std::pair<const char*, uint8_t> kAliases[] = {
 
 const char* const kUnknown = "unbekanntes Gerät !";
 
-std::map<uint8_t, std::shared_ptr<const TQXDriverDescriptor>>& Registry() {
-  static std::map<uint8_t, std::shared_ptr<const TQXDriverDescriptor>> r;
+TDriverTable& Registry() {
+  static TDriverTable r;
   return r;
 }
 
@@ -283,6 +284,9 @@ void RegisterDeviceClass(uint8_t t, DeviceCreator creator, TQXDriverConstants co
 }
 
 bool IsDeviceClassRegistered(uint8_t t) { return Registry().count(t) > 0; }
+
+TDriverTable DriverTable() { return Registry(); }
+void SetDriverTable(TDriverTable table) { Registry() = std::move(table); }
 
 std::unique_ptr<TQXDevice> NewDeviceObject(uint8_t t, const std::string& name) {
   std::unique_ptr<TQXDevice> dev;

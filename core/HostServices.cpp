@@ -60,6 +60,10 @@ int FirstAnswer(int buttons) {
 
 }  // namespace
 
+ICoreHost::~ICoreHost() {
+  if (gHost == this) gHost = &gPlain;
+}
+
 ICoreHost& Host() { return *gHost; }
 void SetHost(ICoreHost* host) { gHost = host ? host : &gPlain; }
 
@@ -86,8 +90,23 @@ TFakeHost::FakeTimer::~FakeTimer() {
 }
 
 void TFakeHost::FakeTimer::SetEnabled(bool on) {
+  if (!host_) return;
   if (on && !enabled_) nextDue = host_->tick + interval_;
   enabled_ = on;
+}
+
+void TFakeHost::FakeTimer::Fire() {
+  if (!enabled_ || !onTimer_) return;
+  // The handler may end this timer (its owner released inside): it runs on a copy.
+  const std::function<void()> f = onTimer_;
+  f();
+}
+
+TFakeHost::~TFakeHost() {
+  for (FakeTimer* t : timers_) {
+    t->host_ = nullptr;
+    t->enabled_ = false;
+  }
 }
 
 std::unique_ptr<ITimer> TFakeHost::CreateTimer() {

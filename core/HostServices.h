@@ -22,11 +22,15 @@ class ITimer {
   virtual void SetEnabled(bool on) = 0;
   virtual bool Enabled() const = 0;
   virtual void SetOnTimer(std::function<void()> f) = 0;
+  // False once the host that made it has ended: it never fires again. One kept across hosts
+  // (an object living for the program's run) is made anew on the host in use.
+  virtual bool Live() const { return true; }
 };
 
 class ICoreHost {
  public:
-  virtual ~ICoreHost() = default;
+  // A host that ends while it is in use leaves the plain host in its place.
+  virtual ~ICoreHost();
   virtual TDateTime Now() = 0;
   // Milliseconds of a monotonic clock.
   virtual int64_t TickMs() = 0;
@@ -110,12 +114,12 @@ class TFakeHost : public ICoreHost {
     ~FakeTimer() override;
     void SetInterval(int ms) override { interval_ = ms; }
     int Interval() const override { return interval_; }
+    // A timer whose host has ended stays off.
     void SetEnabled(bool on) override;
     bool Enabled() const override { return enabled_; }
     void SetOnTimer(std::function<void()> f) override { onTimer_ = std::move(f); }
-    void Fire() {
-      if (enabled_ && onTimer_) onTimer_();
-    }
+    bool Live() const override { return host_ != nullptr; }
+    void Fire();
     int64_t nextDue = 0;
 
    private:
@@ -131,6 +135,12 @@ class TFakeHost : public ICoreHost {
     std::string text, caption;
     int buttons;
   };
+
+  TFakeHost() = default;
+  // The timers it made and that outlive it never fire again and touch nothing of it.
+  ~TFakeHost() override;
+  TFakeHost(const TFakeHost&) = delete;
+  TFakeHost& operator=(const TFakeHost&) = delete;
 
   TDateTime now = 45000.5;  // a fixed day at noon
   int64_t tick = 0;

@@ -8,6 +8,7 @@
 #include <QTimer>
 
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
@@ -141,6 +142,12 @@ class TSerialPortWorker : public QObject {
     rule_.Clear();
     rule_.Configure(s);
     written_ = 0;
+    // The owner waits for this opening: no Write of it runs meanwhile.
+    owner_->handed_ = 0;
+    owner_->unsent_ = 0;
+    owner_->collected_ = 0;
+    owner_->received_ = 0;
+    ++owner_->opening_;
     owner_->active_ = true;
     SiSerialNG->LogMessage(name + " geöffnet (" + std::to_string(s.BaudRate) + " Baud)");
     return true;
@@ -157,10 +164,13 @@ class TSerialPortWorker : public QObject {
       drain.start();
       while (port_->bytesToWrite() > 0 && drain.elapsed() < kDrainMs && port_->waitForBytesWritten(50)) {
       }
+      owner_->unsent_ += static_cast<uint64_t>(port_->bytesToWrite());
+      owner_->received_ += static_cast<uint64_t>(port_->bytesAvailable());
       port_->close();
       SiSerialNG->LogMessage("SerialPort " + s_.PortName + " geschlossen");
     }
     port_->clearError();
+    owner_->collected_ = 0;
     owner_->active_ = false;
   }
 
@@ -168,6 +178,7 @@ class TSerialPortWorker : public QObject {
     rule_.SetClusterSize(n);
     Publish();
     ScheduleIdle();
+    owner_->collected_ = rule_.Collected();
   }
 
   void DoSetEventChar(bool use, char c) { rule_.SetEventChar(use, c); }
@@ -186,22 +197,32 @@ class TSerialPortWorker : public QObject {
     rule_.Flush();
     Publish();
     ScheduleIdle();
+    owner_->collected_ = rule_.Collected();
   }
 
   void DoClear() {
     if (port_->isOpen()) {
       // bytes already in the OS buffer belong to what is dropped as well
-      port_->readAll();
+      int waiting = 0;
+      if (::ioctl(static_cast<int>(port_->handle()), FIONREAD, &waiting) != 0) waiting = 0;
+      owner_->received_ += static_cast<uint64_t>(port_->readAll().size()) + static_cast<uint64_t>(std::max(0, waiting));
       port_->clear(QSerialPort::Input);
     }
     rule_.Clear();
     idle_->stop();
+    owner_->collected_ = 0;
   }
 
   bool DoWrite(const QByteArray& data) {
-    if (!port_->isOpen()) return false;
+    if (!port_->isOpen()) {
+      owner_->unsent_ += static_cast<uint64_t>(data.size());
+      return false;
+    }
     if (data.isEmpty()) return true;
-    if (port_->write(data) != data.size()) return false;
+    if (const qint64 n = port_->write(data); n != data.size()) {
+      owner_->unsent_ += static_cast<uint64_t>(data.size() - std::max<qint64>(0, n));
+      return false;
+    }
     if (s_.WriteTimeoutMs > 0) writeTimer_->start(s_.WriteTimeoutMs);
     return true;
   }
@@ -217,18 +238,23 @@ class TSerialPortWorker : public QObject {
       std::vector<TRxDataCluster> one;
       one.push_back(TRxDataCluster{std::move(bytes), false});
       owner_->PushClusters(std::move(one));
+      owner_->received_ += static_cast<uint64_t>(data.size());
       return;
     }
     rule_.Feed(bytes);
     errorMarked_ = false;  // the first cluster of these bytes carries it
     Publish();
     ScheduleIdle();
+    // Counted once held, so that a reader of Traffic() never misses them.
+    owner_->collected_ = rule_.Collected();
+    owner_->received_ += static_cast<uint64_t>(data.size());
   }
 
   void OnIdle() {
     rule_.Poll();
     Publish();
     ScheduleIdle();
+    owner_->collected_ = rule_.Collected();
   }
 
   void ScheduleIdle() {
@@ -287,6 +313,7 @@ class TSerialPortWorker : public QObject {
   void OnWriteTimeout() {
     if (!port_->isOpen() || port_->bytesToWrite() == 0) return;
     const qint64 left = port_->bytesToWrite();
+    owner_->unsent_ += static_cast<uint64_t>(left);
     port_->clear(QSerialPort::Output);
     written_ = 0;
     Report({static_cast<int32_t>(QSerialPort::TimeoutError),
@@ -479,6 +506,7 @@ bool TSerialPortNG::Write(const Bytes& data) {
     return false;
   }
   QByteArray bytes(data.data(), static_cast<qsizetype>(data.size()));
+  handed_ += data.size();
   QMetaObject::invokeMethod(
       worker_,
       [this, bytes] {
@@ -497,6 +525,19 @@ TRxErrorMsg TSerialPortNG::LastError() const {
 uint64_t TSerialPortNG::DroppedBytes() const {
   std::lock_guard<std::mutex> g(mu_);
   return droppedTotal_;
+}
+
+TSerialPortNG::TTraffic TSerialPortNG::Traffic() const {
+  TTraffic t;
+  // Received before what holds it: bytes counted as received are held until they are handed on.
+  t.Opening = opening_;
+  t.Received = received_;
+  t.Held = collected_;
+  std::lock_guard<std::mutex> g(mu_);
+  for (const TRxDataCluster& c : waiting_) t.Held += c.Data.size();
+  t.Written = handed_;
+  t.Unsent = unsent_;
+  return t;
 }
 
 void TSerialPortNG::SetWaitingLimit(size_t bytes) {

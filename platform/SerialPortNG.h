@@ -76,6 +76,18 @@ class TSerialPortNG : public QObject {
   // Tests: the limit of waiting bytes (0: kMaxWaitingBytes).
   void SetWaitingLimit(size_t bytes);
 
+  // What the port moved, for a test that waits until the bytes under way have arrived rather than
+  // for a time. Opening: the number of the last opening; since then Written: bytes handed to Write;
+  // Unsent: those of them that never left (a close, a write time-out, a failed write); Received:
+  // bytes taken off the line (cleared input included); Held: bytes of those not handed on yet
+  // (collected into a cluster, or waiting for the owner).
+  struct TTraffic {
+    uint64_t Written = 0, Unsent = 0;
+    uint64_t Opening = 0, Received = 0;
+    size_t Held = 0;
+  };
+  TTraffic Traffic() const;
+
  signals:
   void RxCluster(const TRxDataCluster& cluster);
   void ProcessError(const TRxErrorMsg& error);
@@ -103,4 +115,7 @@ class TSerialPortNG : public QObject {
   uint64_t droppedBytes_ = 0;    // since the last overflow report
   uint64_t droppedTotal_ = 0;    // since the port was opened
   TRxErrorMsg lastError_;
+  // Traffic(): the owner counts what it hands to Write, the work thread the rest.
+  std::atomic<uint64_t> handed_{0}, unsent_{0}, opening_{0}, received_{0};
+  std::atomic<size_t> collected_{0};  // in the work thread's cluster being collected
 };

@@ -412,10 +412,16 @@ void TQXReceiver::OnWriteDone(int writtenBytes) {
 }
 
 void TQXReceiver::HandleQueuedData(const Bytes& chunk) {
-  if (TQXDevice* dev = session_.Device()) {
-    Bytes data = chunk;
-    HandleDataString(data, dev->RestBuffer);
+  TQXDevice* dev = session_.Device();
+  if (!dev) return;
+  // Reports still on their way when the port was closed are dropped, as a closed serial port
+  // drops its clusters: a cut read-out does not take them up again.
+  if (session_.State().PortStatus == 0) {
+    dev->RestBuffer.clear();
+    return;
   }
+  Bytes data = chunk;
+  HandleDataString(data, dev->RestBuffer);
 }
 
 void TQXReceiver::EvaluateHeld() {

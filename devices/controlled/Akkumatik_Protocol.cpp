@@ -50,7 +50,7 @@ bool BoolOf(const char* text) {
 bool Nickel(int t) { return t == 0 || t == 1; }
 
 
-// Settings files whose unreadable state the user was told of in this run.
+// Settings files (path and write time) whose unreadable state the user was told of in this run.
 std::set<std::string>& ToldUnreadable() {
   static std::set<std::string> told;
   return told;
@@ -609,13 +609,16 @@ void TQXAkkumatikRemote::OpenSettings(const std::string& path) {
   if (!Settings.Load(path, error) && !path.empty() && std::filesystem::exists(path, ec)) {
     unreadable_ = true;
     unreadableWhy_ = error.empty() ? "cannot be read" : error;
+    // The file as it lies on disk: one written anew and still unreadable is told again.
+    const auto written = std::filesystem::last_write_time(path, ec);
+    unreadableFile_ = path + '\n' + (ec ? std::string() : std::to_string(written.time_since_epoch().count()));
     SiDevice->LogWarning("Akkumatik_Settings.xml nicht lesbar (" + unreadableWhy_ + "), bleibt unverändert: " + path);
   }
   RestoreDialogState();
 }
 
 std::string TQXAkkumatikRemote::UnreadableNote() const {
-  if (!unreadable_ || unreadableKept_ || !ToldUnreadable().insert(SettingsPath).second) return "";
+  if (!unreadable_ || unreadableKept_ || !ToldUnreadable().insert(unreadableFile_).second) return "";
   return TranslateText("TForm_Akkumatik_Toolbox", "Die Datei der Akkumatik-Settings kann nicht gelesen werden:") +
          "\n" + SettingsPath + "\n" + unreadableWhy_ + "\n\n" +
          TranslateText("TForm_Akkumatik_Toolbox",

@@ -185,8 +185,8 @@ class TQXAkkumatikRemote : public IAkkumatikToolboxSink, public IToolboxProtocol
   // renamed: the first such change copies it aside ("Akkumatik_Settings_unreadable_<time>.xml").
   void OpenSettings(const std::string& path);
   bool SettingsUnreadable() const { return unreadable_; }
-  // The note about a file that cannot be read (its path and the reason), once per file and run;
-  // "" otherwise.
+  // The note about a file that cannot be read (its path and the reason), once per file (as it lies
+  // on disk: written anew, it is told again) and run; "" otherwise.
   std::string UnreadableNote() const;
   // "" when done, else the message to show (also the note that the unreadable file was copied).
   std::string AddSetting(const std::string& name);
@@ -214,5 +214,6 @@ class TQXAkkumatikRemote : public IAkkumatikToolboxSink, public IToolboxProtocol
   bool heldOff_ = false;
   bool unreadable_ = false;  // the file exists and could not be read
   std::string unreadableWhy_;
+  std::string unreadableFile_;  // its path and write time, as told
   bool unreadableKept_ = false;  // copied aside: the file may be written
 };

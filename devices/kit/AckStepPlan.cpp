@@ -24,7 +24,7 @@ TQXAckSequence::TQXAckSequence(std::function<void()> onTimeout) : onTimeout_(std
 TQXAckSequence::~TQXAckSequence() = default;
 
 ITimer& TQXAckSequence::Timer() {
-  if (!timer_ || timerHost_ != &Host()) {
+  if (!timer_ || !timer_->Live() || timerHost_ != &Host()) {
     timer_.reset();
     timerHost_ = &Host();
     timer_ = Host().CreateTimer();

@@ -53,7 +53,8 @@ class TQXAckSequence {
   int TimeoutMs() const { return timeoutMs_; }
   // Interval kept for the next Begin that does not name one (< 0).
   void SetTimeoutMs(int ms) { timeoutMs_ = ms; }
-  // The timer is made on the host in use; a new host (tests) gets a new timer.
+  // The timer is made on the host in use; a new host (tests), or the same place holding a new
+  // one after the old ended, gets a new timer.
   void ReleaseTimer();
 
  private:

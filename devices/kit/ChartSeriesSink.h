@@ -6,7 +6,8 @@
 
 class IQXChartSeriesSink {
  public:
-  virtual ~IQXChartSeriesSink() = default;
+  // A sink that ends while it is the one in use leaves none in use.
+  virtual ~IQXChartSeriesSink();
   // Adds the point (x in seconds) to the chart's series with that index, in the series' colour.
   virtual void AddPoint(int series, double x, double y) = 0;
 };

@@ -13,6 +13,10 @@ const char* const kAufzeichnung = QX_TRANSLATE_NOOP("IToolboxPort", "Aufzeichnun
 const char* const kComPort = QX_TRANSLATE_NOOP("IToolboxPort", "Fehler bei Öffnen des ComPorts!");
 }  // namespace
 
+IToolboxPort::~IToolboxPort() {
+  if (g_port == this) g_port = nullptr;
+}
+
 IToolboxPort* ToolboxPort() { return g_port; }
 void SetToolboxPort(IToolboxPort* port) { g_port = port; }
 

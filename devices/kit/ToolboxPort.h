@@ -11,7 +11,8 @@ struct TQXState;
 
 class IToolboxPort {
  public:
-  virtual ~IToolboxPort() = default;
+  // A port that ends while it is the one in use leaves none in use.
+  virtual ~IToolboxPort();
 
   // The serial port is open.
   virtual bool Active() const = 0;

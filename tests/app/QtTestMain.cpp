@@ -1,4 +1,6 @@
 // Test entry for window-layer tests: one QApplication for the whole run (offscreen).
+#include "FreshProcessState.h"
+
 #include <QApplication>
 #include <gtest/gtest.h>
 

@@ -152,6 +152,49 @@ TEST_F(SerialPortFixture, WhatWasWrittenBeforeTheCloseReachesTheDevice) {
   }
 }
 
+// What a test waits on rather than a time: every byte handed to Write is counted until it has
+// left, every byte taken off the line is held until the owner takes it; counted per opening.
+TEST_F(SerialPortFixture, TrafficCountsEveryByteUnderWay) {
+  // Waits without running the main thread's events: what arrives stays held in the port.
+  const auto received = [&](uint64_t n) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kWaitMs);
+    while (port.Traffic().Received < n) {
+      if (std::chrono::steady_clock::now() > deadline) return false;
+      std::this_thread::yield();
+    }
+    return true;
+  };
+  ASSERT_TRUE(port.Open(Settings()));
+  const uint64_t opening = port.Traffic().Opening;
+  ASSERT_TRUE(port.Write("hello"));
+  EXPECT_EQ(port.Traffic().Written, 5u);
+  EXPECT_EQ(pty.Receive(5), "hello");
+  EXPECT_EQ(port.Traffic().Unsent, 0u);
+
+  ASSERT_TRUE(pty.Send("ABC"));
+  ASSERT_TRUE(received(3));
+  EXPECT_EQ(port.Traffic().Held, 3u);
+  ASSERT_TRUE(WaitClusters(1));
+  EXPECT_EQ(port.Traffic().Held, 0u);
+  ASSERT_TRUE(pty.Send("XY"));
+  ASSERT_TRUE(received(5));
+  port.ClearRxQueue();
+  EXPECT_EQ(port.Traffic().Held, 0u);
+  EXPECT_EQ(port.Traffic().Received, 5u);
+
+  port.Close();
+  EXPECT_FALSE(port.Write("zz"));
+  EXPECT_EQ(port.Traffic().Written, 5u);
+  ASSERT_TRUE(port.Open(Settings()));
+  EXPECT_EQ(port.Traffic().Opening, opening + 1);
+  EXPECT_EQ(port.Traffic().Written, 0u);
+  EXPECT_EQ(port.Traffic().Received, 0u);
+  ASSERT_TRUE(pty.Send("Q"));
+  ASSERT_TRUE(WaitClusters(2));
+  EXPECT_EQ(port.Traffic().Received, 1u);
+  EXPECT_EQ(port.Traffic().Held, 0u);
+}
+
 TEST_F(SerialPortFixture, WaitingClustersCanBeReadOrCleared) {
   ASSERT_TRUE(port.Open(Settings(2)));
   ASSERT_TRUE(pty.Send("R1"));

@@ -407,4 +407,4 @@ std::vector<TToolboxLifeRow> Rows() { return {AlmRow(), DpsRow(), Alc7000Row(), 
 
 }  // namespace
 
-INSTANTIATE_TEST_SUITE_P(Elv, ToolboxLife, ::testing::ValuesIn(Rows()), [](const auto& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Elv, ToolboxLife, ::testing::ValuesIn(Table(Rows)), [](const auto& info) { return info.param.name; });

@@ -775,5 +775,5 @@ std::vector<TToolboxLifeRow> Rows() { return {UniLogRow(), LipoWatchRow(), Picol
 
 }  // namespace
 
-INSTANTIATE_TEST_SUITE_P(Loggers, ToolboxLife, ::testing::ValuesIn(Rows()),
+INSTANTIATE_TEST_SUITE_P(Loggers, ToolboxLife, ::testing::ValuesIn(Table(Rows)),
                          [](const auto& info) { return info.param.name; });

@@ -438,5 +438,5 @@ std::vector<TToolboxLifeRow> Rows() {
 
 }  // namespace
 
-INSTANTIATE_TEST_SUITE_P(Meters, ToolboxLife, ::testing::ValuesIn(Rows()),
+INSTANTIATE_TEST_SUITE_P(Meters, ToolboxLife, ::testing::ValuesIn(Table(Rows)),
                          [](const auto& info) { return info.param.name; });

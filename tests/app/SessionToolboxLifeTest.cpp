@@ -8,7 +8,7 @@
 using ToolboxLife = TToolboxLifeSession;
 
 TEST_P(ToolboxLife, Walk) {
-  for (const TToolboxLifeStep& step : GetParam().steps) {
+  for (const TToolboxLifeStep& step : Row().steps) {
     SCOPED_TRACE(step.name);
     step.run(*this);
     if (HasFatalFailure()) return;

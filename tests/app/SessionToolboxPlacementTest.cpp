@@ -7,9 +7,11 @@
 #include "ProgramSettings.h"
 #include "SessionFixture.h"
 #include "ToolboxFrame.h"
+#include "WindowManaged.h"
 
 #include <QPushButton>
 #include <QSlider>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -57,6 +59,8 @@ class SessionToolboxPlacement : public TSessionFixture, public ::testing::WithPa
     for (TQXToolboxFrame* f : form->findChildren<TQXToolboxFrame*>())
       if (!f->Released() && f->windowTitle().toStdString() == GetParam().caption) {
         EXPECT_TRUE(f->isVisible());
+        // As the user meets it: framed and in its place.
+        EXPECT_TRUE(QTest::qWaitFor([f] { return WindowManaged(*f); })) << "the window manager did not frame it";
         return f;
       }
     ADD_FAILURE() << "no window " << GetParam().caption;

@@ -1,11 +1,14 @@
 #include "platform/ToolboxPosition.h"
+#include "WindowManaged.h"
 
 #include <QApplication>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QScreen>
 #include <QSlider>
+#include <QTest>
 #include <QWidget>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -196,11 +199,17 @@ TEST_F(ToolWindowTest, AWindowGrownPastTheScreenMovesInAndKeepsItsStoredPlace) {
   w.resize(200, 150);
   LoadToolboxPosition(&w);
   w.show();
-  EXPECT_EQ(w.pos(), QPoint(storedLeft, storedTop)) << "a window inside the screen keeps its place";
+  EXPECT_TRUE(QTest::qWaitFor([&] { return WindowManaged(w) && w.pos() == QPoint(storedLeft, storedTop); }))
+      << "a window inside the screen keeps its place: " << w.x() << "," << w.y();
   for (const int width : {400, screen.width() + 300}) {
     SCOPED_TRACE(width);
     w.resize(width, 150);
-    QCoreApplication::processEvents();
+    // Where it ends once the manager has done what was asked.
+    QTest::qWaitFor([&] {
+      const QRect f = w.frameGeometry();
+      return WindowManaged(w) && (width < screen.width() ? w.width() == width : f.width() == screen.width()) &&
+             f.right() <= screen.right() && f.left() >= screen.left();
+    });
     const QRect f = w.frameGeometry();
     // Its own width while it fits, else the screen's (frame included).
     if (width < screen.width()) EXPECT_EQ(w.width(), width);
@@ -214,6 +223,7 @@ TEST_F(ToolWindowTest, AWindowGrownPastTheScreenMovesInAndKeepsItsStoredPlace) {
   // The user moves it: that place is stored.
   w.resize(200, 150);
   w.move(screen.x() + 30, screen.y() + 60);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return WindowManaged(w) && w.pos() == QPoint(screen.x() + 30, screen.y() + 60); }));
   SaveToolboxPosition(&w);
   EXPECT_EQ(SettingsFile->ReadInteger("Akkumatik Toolbox", "Left", 0), screen.x() + 30);
   EXPECT_EQ(SettingsFile->ReadInteger("Akkumatik Toolbox", "Top", 0), screen.y() + 60);

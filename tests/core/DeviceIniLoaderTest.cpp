@@ -62,15 +62,25 @@ class LoaderTest : public ::testing::Test {
     SetHost(&host);
     sink = std::make_shared<TSiMemorySink>();
     Si().AddSink(sink);
+    // The loader's debug lines are looked for: whatever level an earlier test left.
+    wasLevel = Si().Level;
+    wasCommon = {SiCommon->Active, SiCommon->Level};
+    Si().Level = SiCommon->Level = static_cast<int>(TSiLevel::Debug);
+    SiCommon->Active = true;
     Si().Enabled = true;
   }
   void TearDown() override {
     Si().Enabled = false;
+    Si().Level = wasLevel;
+    SiCommon->Active = wasCommon.first;
+    SiCommon->Level = wasCommon.second;
     Si().RemoveSink(sink);
     SetHost(nullptr);
   }
   TFakeHost host;
   std::shared_ptr<TSiMemorySink> sink;
+  int wasLevel = 0;
+  std::pair<bool, int> wasCommon;
 };
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "DeviceUtils.h"
 #include "PtyPair.h"
 #include "QxrFile.h"
+#include "platform/SerialPortNG.h"
 #include "SessionFixture.h"
 #include "ToolboxFrame.h"
 #include "ToolboxWindows.h"
@@ -21,7 +22,6 @@
 #include <gtest/gtest.h>
 
 #include <poll.h>
-#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -49,6 +49,9 @@ struct TToolboxLifeRow {
   std::vector<std::string> files;   // further device files the walk chooses (other models)
   std::function<TToolboxPeer()> peer;  // a fresh device for each walk; empty: a silent one
   std::vector<TToolboxLifeStep> steps;
+  // The row made anew for one walk (set by toolbox_life::Table): what its device and steps keep
+  // between calls (a count, a stage, a plan) starts afresh whichever walk ran before.
+  std::function<TToolboxLifeRow()> fresh;
 };
 
 inline void PrintTo(const TToolboxLifeRow& row, std::ostream* os) { *os << row.name; }
@@ -83,43 +86,56 @@ class TToolboxLifeSession : public TSessionFixture, public ::testing::WithParamI
       host.Advance(std::min(step, ms - t));
       if (chatter_ && PortStatus() != 0) {
         const Bytes b = chatter_();
-        if (!b.empty()) pty_.Send(b);
+        if (!b.empty()) SendToProgram(b);
       }
       Settle();
     }
     Settle();
   }
-  // Lets the bytes in flight arrive without moving the clock: until nothing moved for a while.
-  // What the device sent counts as moving until the program has read it (a loaded machine reads
-  // late, and an answer read after the next step began would be taken as that step's).
+  // Lets the bytes under way arrive without moving the clock: until every byte the program wrote
+  // has reached the device and is answered, and every byte the device sent has been handed on to
+  // the program, with nothing left for the program to do (a loaded machine delivers late, and an
+  // answer taken after the next step began would be taken as that step's). Bounded, for bytes that
+  // can never arrive (a port closed under them).
   void Settle() {
-    QElapsedTimer quiet, total;
-    quiet.start();
+    QElapsedTimer total;
     total.start();
-    while (quiet.elapsed() < kQuietMs && total.elapsed() < 2000) {
+    for (int calm = 0; calm < 2 && total.elapsed() < kSettleBoundMs;) {
       QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-      if (ServeDevice() || UnreadByProgram() > 0) quiet.restart();
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      const bool moved = ServeDevice();
+      calm = moved || !Arrived() ? 0 : calm + 1;
+      // Not there yet: the processor is left to the port's thread until the program's next bytes
+      // reach the device, a moment at most.
+      if (calm == 0 && !moved) {
+        pollfd p{pty_.master, POLLIN, 0};
+        if (pty_.master < 0 || ::poll(&p, 1, 1) < 0) std::this_thread::yield();
+      }
     }
   }
-  // Bytes the device sent that the program has not read from its open port yet.
-  int UnreadByProgram() const {
-    int n = 0;
-    return PortStatus() != 0 && pty_.slave >= 0 && ::ioctl(pty_.slave, FIONREAD, &n) == 0 ? n : 0;
+  // Nothing is under way between the program's port and the device (on another port, or none,
+  // only what the port holds is waited for).
+  bool Arrived() {
+    TSerialPortNG& port = app->SerialPort();
+    const TSerialPortNG::TTraffic t = FollowOpening();
+    if (t.Held > 0) return false;
+    if (!port.Active() || port.PortName() != pty_.name) return true;
+    return (pty_.master < 0 || readByDevice_ + t.Unsent >= t.Written) && t.Received >= sentToProgram_;
   }
   // Reads what the program wrote and answers it; true when anything moved.
   bool ServeDevice() {
     if (pty_.master < 0) return false;
     Bytes in;
+    FollowOpening();
     pty_.ReadAvailable(in);
     if (in.empty()) return false;
+    readByDevice_ += in.size();
     sent_ += in;
     pending_ += in;
     if (peer_) {
       // An answer into a port the program has closed is lost, as on a line (the terminal would
       // keep it and hand it to the next opening as if it answered what is sent then).
       const Bytes answer = peer_(pending_);
-      if (!answer.empty() && PortStatus() != 0) pty_.Send(answer);
+      if (!answer.empty() && PortStatus() != 0) SendToProgram(answer);
     } else {
       pending_.clear();
     }
@@ -127,7 +143,7 @@ class TToolboxLifeSession : public TSessionFixture, public ::testing::WithParamI
   }
   // The device sends by itself; what it sent has arrived when this returns.
   void SendFromDevice(const Bytes& bytes) {
-    pty_.Send(bytes);
+    SendToProgram(bytes);
     Settle();
   }
   // Lets bytes settle until `done` holds (bounded by real time); what a step awaits from the
@@ -150,6 +166,9 @@ class TToolboxLifeSession : public TSessionFixture, public ::testing::WithParamI
   // after every step of the clock while the program's port is open (into a closed port the bytes
   // would pile up in the terminal).
   void SetChatter(std::function<Bytes()> talk) { chatter_ = std::move(talk); }
+
+  // The row this walk runs: made anew for it when the table can.
+  const TToolboxLifeRow& Row() const { return row_; }
 
   // ---- the program side
 
@@ -282,8 +301,7 @@ class TToolboxLifeSession : public TSessionFixture, public ::testing::WithParamI
   }
 
  protected:
-  // Above the port's idle gap (25 ms), after which it hands on what it collected.
-  static constexpr int kQuietMs = 60;
+  static constexpr int kSettleBoundMs = 20000;
 
   std::string FolderTag() const override { return "qx_toolbox_life"; }
   std::vector<std::string> DeviceFiles() const override {
@@ -295,13 +313,31 @@ class TToolboxLifeSession : public TSessionFixture, public ::testing::WithParamI
     TSessionFixture::SetUp();
     if (HasFatalFailure()) return;
     ASSERT_FALSE(pty_.name.empty()) << "openpty failed";
-    if (GetParam().peer) peer_ = GetParam().peer();
+    row_ = GetParam().fresh ? GetParam().fresh() : GetParam();
+    if (row_.peer) peer_ = row_.peer();
     Choose(GetParam().device);
     TakeSent();
   }
 
  private:
+  // What the port moved; the device's counts start again with each opening of the port.
+  TSerialPortNG::TTraffic FollowOpening() {
+    const TSerialPortNG::TTraffic t = app->SerialPort().Traffic();
+    if (t.Opening != opening_) {
+      opening_ = t.Opening;
+      readByDevice_ = sentToProgram_ = 0;
+    }
+    return t;
+  }
+  void SendToProgram(const Bytes& bytes) {
+    FollowOpening();
+    if (pty_.Send(bytes)) sentToProgram_ += bytes.size();
+  }
+
+  TToolboxLifeRow row_;
   PtyPair pty_;
+  // Since the port's opening numbered opening_: bytes the device read, bytes it sent.
+  uint64_t opening_ = 0, readByDevice_ = 0, sentToProgram_ = 0;
   TToolboxPeer peer_;
   std::function<Bytes()> chatter_;
   Bytes sent_, pending_;
@@ -311,6 +347,18 @@ class TToolboxLifeSession : public TSessionFixture, public ::testing::WithParamI
 // ---- steps that many rows share
 
 namespace toolbox_life {
+
+// The rows `rows` makes, each able to make itself anew for a walk.
+inline std::vector<TToolboxLifeRow> Table(std::vector<TToolboxLifeRow> (*rows)()) {
+  std::vector<TToolboxLifeRow> table = rows();
+  for (TToolboxLifeRow& row : table)
+    row.fresh = [rows, name = row.name] {
+      for (TToolboxLifeRow& made : rows())
+        if (made.name == name) return std::move(made);
+      return TToolboxLifeRow();
+    };
+  return table;
+}
 
 // Opens the window, starts what it does, closes the window, waits and reopens it: what runs goes
 // on while the window is hidden (`running` judges the bytes sent during each wait) and the reopened

@@ -753,11 +753,15 @@ void RunCase(TReadOutCut& s, const TCase& c) {
   ASSERT_TRUE(next.Send("1 000010 12345 02000 000100  0250    0    \r\n"));
   ASSERT_TRUE(s.WaitUntil([] { return LogStream_RecordCount(*ActiveSession().Stream(0)) == 1; }));
   EXPECT_EQ(InDataSets(*ActiveSession().Stream(0)), 1) << "the next device's record lies outside any data set";
-  s.Pump(1000, 500);  // the live display's refresh
+  s.Pump(1000, 500);
+  // The live display is refreshed by the window's own timer.
   const QAbstractItemModel* live = s.form->Live().LiveGrid->model();
-  bool shown = false;
-  for (int row = 0; row < live->rowCount(); ++row) shown = shown || live->index(row, 1).data().toString().contains("12.3");
-  EXPECT_TRUE(shown) << "the next device's live display stays empty";
+  const auto shown = [live] {
+    for (int row = 0; row < live->rowCount(); ++row)
+      if (live->index(row, 1).data().toString().contains("12.3")) return true;
+    return false;
+  };
+  EXPECT_TRUE(s.WaitUntil(shown)) << "the next device's live display stays empty";
   s.StopRecording();
 }
 
@@ -804,12 +808,12 @@ std::vector<TToolboxLifeRow> Rows() {
 }  // namespace
 
 TEST_P(TReadOutCut, KeepsWhatReachedTheProgram) {
-  for (const TToolboxLifeStep& step : GetParam().steps) {
+  for (const TToolboxLifeStep& step : Row().steps) {
     SCOPED_TRACE(step.name);
     step.run(*this);
     if (HasFatalFailure()) return;
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(ReadOuts, TReadOutCut, ::testing::ValuesIn(Rows()),
+INSTANTIATE_TEST_SUITE_P(ReadOuts, TReadOutCut, ::testing::ValuesIn(toolbox_life::Table(Rows)),
                          [](const ::testing::TestParamInfo<TToolboxLifeRow>& info) { return info.param.name; });

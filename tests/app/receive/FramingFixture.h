@@ -2,6 +2,7 @@
 // Shared fakes of the receive tests: a serial port and a fixture with a fake host.
 #include "DeviceServices.h"
 #include "DeviceUtils.h"
+#include "FreshProcessState.h"
 #include "HostServices.h"
 #include "ProgramState.h"
 #include "Session.h"

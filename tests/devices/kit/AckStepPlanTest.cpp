@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 TEST(AckStepPlan, NextStepFollowsTheJumpTable) {
   const TQXStepJumps jumps = {{41, 101}, {141, 201}, {303, 304}};
   const std::pair<int, int> cases[] = {{0, 1}, {39, 40}, {40, 101}, {140, 201}, {302, 304}, {101, 102}, {304, 305}};
@@ -56,6 +58,40 @@ TEST(AckStepPlan, TimeoutRunsOnceAndEachBeginSetsItsOwnInterval) {
     seq.ReleaseTimer();
   }
   SetHost(nullptr);
+}
+
+// A sequence that lives for the program's run (a charger link) outlives each test's host: its
+// time-out runs on the host in use, also on one made where the ended host lay.
+TEST(AckStepPlan, TheTimeoutFollowsTheHostInUse) {
+  int timeouts = 0;
+  TQXAckSequence seq([&] { ++timeouts; });
+  std::optional<TFakeHost> place;
+  for (const bool samePlace : {true, false}) {
+    SCOPED_TRACE(samePlace ? "the same place" : "another place");
+    place.emplace();
+    SetHost(&*place);
+    seq.Begin(0, 5000);
+    place->Advance(1000);
+    SetHost(nullptr);
+    std::optional<TFakeHost> elsewhere;
+    if (samePlace) {
+      place.reset();
+      place.emplace();
+    } else {
+      elsewhere.emplace();
+      place.reset();
+    }
+    TFakeHost& next = samePlace ? *place : *elsewhere;
+    SetHost(&next);
+    const int before = timeouts;
+    seq.Begin(0, 5000);
+    next.Advance(4999);
+    EXPECT_EQ(timeouts, before);
+    next.Advance(1);
+    EXPECT_EQ(timeouts, before + 1);
+    SetHost(nullptr);
+  }
+  seq.ReleaseTimer();
 }
 
 TEST(ChargerNameCodes, LettersTravelAtTheChargersCodes) {

@@ -9,6 +9,7 @@
 #include "DeviceIniLoader.h"
 #include "DeviceUtils.h"
 #include "FakePorts.h"
+#include "FreshProcessState.h"
 #include "LogStream.h"
 #include "ProgramState.h"
 #include "QxrFile.h"

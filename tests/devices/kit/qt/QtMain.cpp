@@ -1,4 +1,6 @@
 // Entry for the window tests of the device kit: one QApplication for the whole run (offscreen).
+#include "FreshProcessState.h"
+
 #include <QApplication>
 #include <gtest/gtest.h>
 
