@@ -148,8 +148,9 @@ class TQXUdpLink {
   std::vector<std::pair<int, Bytes>> restore_;
   // When each memory (index 0..59; 60 the user setup) was last edited and when this write sent each
   // of its three blocks (name, setup, steps; the user setup's 701..703), on one clock: a write's end
-  // clears only the marks of memories whose every block it sent after their last edit (an edit to a
-  // memory whose block the write had passed goes out with the next write).
+  // clears only the marks of memories whose every block of the model's plan it sent after their
+  // last edit (an edit to a memory whose block the write had passed goes out with the next write;
+  // the 40 and 45 have no 703).
   std::array<uint64_t, kUdpMemories + 1> editedAt_{};
   std::array<std::array<uint64_t, 3>, kUdpMemories + 1> sentAt_{};
   bool SentWholeAfterEdit(size_t record) const;
