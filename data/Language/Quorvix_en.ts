@@ -10236,6 +10236,10 @@ voltage may be set only roughly!</translation>
 <context>
     <name>TQXSMLoggerEngine</name>
     <message>
+        <source>Keine gültigen Einstellungen vom Gerät erhalten!</source>
+        <translation>No valid settings received from the device!</translation>
+    </message>
+    <message>
         <source>Error! Bitte Speicher löschen!</source>
         <translation>Error! Please clear the memory!</translation>
     </message>

@@ -209,6 +209,8 @@ class TQXSMLoggerEngine : public ISMLoggerToolbox {
   void WakeUpFailed();
   // The host's tick when the wake-up began or the logger last said "W".
   int64_t wakeSince_ = 0;
+  // Bytes that are no readiness letter came since the last "T" (another device talks).
+  bool lineTalks_ = false;
   bool TestBereitschaft();
   void StartReadoutData();
   void LesenLivedaten();
