@@ -127,6 +127,14 @@ void TQXUdpLink::EndOperation() {
   SetButtons(true, false, true, true, true);
 }
 
+void TQXUdpLink::PortClosed() {
+  if (RunningOp() == TOp::None && !seq_.Running() && !starting_) return;
+  SiDevice->LogMessage("UDP: Port geschlossen, die Verarbeitung wird abgebrochen");
+  EndOperation();
+  ShowMessageBox(TMsgKind::Information,
+                 Tr(QX_TRANSLATE_NOOP("TForm_UDP_Toolbox", "Der Port wurde geschlossen, die Verarbeitung wurde abgebrochen !")));
+}
+
 TQXUdpLink::TOp TQXUdpLink::RunningOp() const {
   if (State.ReadSettingsActive) return TOp::Read;
   if (State.WriteSettingsActive) return TOp::Write;

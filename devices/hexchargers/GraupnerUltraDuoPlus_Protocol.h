@@ -60,6 +60,9 @@ class TQXUdpLink {
   // The window is released: a running operation ends without a message (the window's close
   // sends the closing frame) and no later answer continues it.
   void EndOperation();
+  // The port was closed: a running operation ends at once with one message; what a write did not
+  // send stays marked, and no time-out comes for it.
+  void PortClosed();
   uint8_t Type() const { return type_; }
   TQXUdpUser& UserRecord() { return UdpFamily50(type_) ? User50 : User40; }
 
@@ -167,4 +170,5 @@ void ResetUdpLink();
 class TQXUdpWindowLink : public IToolboxProtocol {
  public:
   void Release() override { UdpLink().EndOperation(); }
+  void PortClosed() override { UdpLink().PortClosed(); }
 };

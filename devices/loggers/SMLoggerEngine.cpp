@@ -798,6 +798,14 @@ void TQXSMLoggerEngine::Cut() {
   CloseTransceiving();
 }
 
+void TQXSMLoggerEngine::PortClosed() {
+  // A live query's poll tells its failed send once; "Start Logging" waits for nothing.
+  if (!active_ || status_ == smSessionLive || status_ == smStatusStartLogging) return;
+  SiDevice->LogMessage(std::string(policy_->Name()) + ": Port geschlossen, die Sitzung ist beendet");
+  if (status_ >= smStatusWakeUp && status_ <= smStatusClearMemory) status_ = smStatusAbort;
+  CloseTransceiving();
+}
+
 void TQXSMLoggerEngine::ButtonDatenspeicherAuslesenClick() {
   if (!active_) return Start(smCommandReadData);
   // Stopped (also by another port chosen): the record already asked for is still taken.

@@ -166,6 +166,10 @@ class TQXSMLoggerEngine : public ISMLoggerToolbox {
   // the main window's port entries are free. A read-out first takes the answer to the request
   // already sent (within the answer time), so that every record the logger answered is kept.
   void Release() override;
+  // The port closed: a session waiting for an answer (wake-up, settings read, write or clear)
+  // ends at once without a word (a read-out ended with its message in Cut); no time-out speaks
+  // for the closed port. A live query goes on to tell its failed send once.
+  void PortClosed() override;
 
   // Buttons. "Stop Auslesen" takes the answer to the request already sent, as the release does.
   void ButtonDatenspeicherAuslesenClick();
