@@ -56,12 +56,18 @@ TToolboxPeer Gated(TToolboxPeer inner, TSharedGate gate) {
   };
 }
 
-// The device silent: the clock moves on until the program has written a request that waits for
-// its answer.
-void UntilARequestWaits(TToolboxLifeSession& s, TSharedGate gate) {
+// The device (`peer`, from now on behind `gate`) falls silent: the clock moves on until the
+// program has written a request that waits for its answer, then "Port schließen", which says
+// nothing.
+void ClosedWhileARequestWaits(TToolboxLifeSession& s, TToolboxPeer peer, TSharedGate gate) {
+  s.SetPeer(Gated(std::move(peer), gate));
+  s.TakeMessages();
   gate->silent = true;
   s.TakeSent();
   for (int i = 0; i < 100 && s.TakeSent().empty(); ++i) s.Pump(100, 100);
+  s.Trigger("Geraet_PortSchliessen");
+  ASSERT_EQ(s.PortStatus(), 0);
+  EXPECT_EQ(s.TakeMessages(), std::vector<std::string>());
 }
 
 // After the exchange was cut by the port's close: `waitMs` of the fake clock (beyond the
@@ -90,25 +96,9 @@ Bytes Alc8500DbEntry(int i) {
          '\x00' + '\xFA' + '\xFF' + etx;
 }
 
-// The logger of channel 1: data set 1 over blocks 12 to 14 (records 1250 to 1450).
-Bytes Alc8500Answer8500(const Bytes& c) {
-  const Bytes stx(1, '\x02'), etx(1, '\x03');
-  switch (c[0]) {
-    case 'a': return stx + 'a' + c[1] + '\x00' + etx;
-    case 'd': return Alc8500DbEntry(static_cast<uint8_t>(c[1]));
-    case 'i': {
-      if (c[1] != 0) return stx + 'i' + c[1] + etx;
-      Bytes info = stx + 'i' + '\0' + W(1250);
-      for (int m : {900, 1100, 1250, 1451, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 700}) info += W(m);
-      return info + etx;
-    }
-    case 'v': {
-      Bytes records;
-      for (int k = 0; k < 100; ++k) records += W(3700 + k) + W(5000) + DW(10000u * static_cast<uint32_t>(k));
-      return stx + 'v' + c[1] + Bytes(2, '\0') + records + etx;
-    }
-    default: return Alc8500Answer(c);
-  }
+// Idle channels, the logger of channel 1 (DevicePeers) and a database of 40 entries.
+Bytes Alc8500DatabaseAnswer(const Bytes& c) {
+  return c[0] == 'd' ? Alc8500DbEntry(static_cast<uint8_t>(c[1])) : Alc8500LoggerAnswer(c);
 }
 
 TForm_ELV_ALC8500_Toolbox* Alc8500(TToolboxLifeSession& s) { return WindowAs<TForm_ELV_ALC8500_Toolbox>(s); }
@@ -131,7 +121,7 @@ void Alc8500WithItsDatabase(TToolboxLifeSession& s) {
 TToolboxPeer Alc8500SilentAt13(TSharedGate gate, char letter) {
   return ElvCharger([gate, letter](const Bytes& c) {
     if (c[0] == letter && c.size() >= 2 && c[1] == 12) gate->silent = true;
-    return gate->silent ? Bytes() : Alc8500Answer8500(c);
+    return gate->silent ? Bytes() : Alc8500DatabaseAnswer(c);
   });
 }
 
@@ -139,7 +129,7 @@ TToolboxLifeStep Alc8500TransferCut(bool write) {
   return {write ? "database write cut by the port's close" : "database read cut by the port's close",
           [write](TToolboxLifeSession& s) {
             auto gate = std::make_shared<TGate>();
-            s.SetPeer(ElvCharger(Alc8500Answer8500));
+            s.SetPeer(ElvCharger(Alc8500DatabaseAnswer));
             Alc8500WithItsDatabase(s);
             if (::testing::Test::HasFatalFailure()) return;
             s.SetPeer(Alc8500SilentAt13(gate, write ? 'D' : 'd'));
@@ -182,7 +172,7 @@ TToolboxLifeStep Alc8500TransferCut(bool write) {
 // way: refused, naming the write. Then the read-out gives data set 1 whole, in one data set.
 TToolboxLifeStep Alc8500ReadOutInTheLastAnswer() {
   return {"Daten auslesen in the last answer of the database write", [](TToolboxLifeSession& s) {
-            s.SetPeer(ElvCharger(Alc8500Answer8500));
+            s.SetPeer(ElvCharger(Alc8500DatabaseAnswer));
             Alc8500WithItsDatabase(s);
             if (::testing::Test::HasFatalFailure()) return;
             TForm_ELV_ALC8500_Toolbox* w = Alc8500(s);
@@ -193,7 +183,7 @@ TToolboxLifeStep Alc8500ReadOutInTheLastAnswer() {
             // The charger's answer to the last entry is kept back until the user has pressed.
             auto held = std::make_shared<Bytes>();
             s.SetPeer(ElvCharger([held](const Bytes& c) {
-              const Bytes a = Alc8500Answer8500(c);
+              const Bytes a = Alc8500DatabaseAnswer(c);
               if (c[0] == 'D' && c.size() >= 2 && c[1] == 39) {
                 *held = a;
                 return Bytes();
@@ -213,7 +203,7 @@ TToolboxLifeStep Alc8500ReadOutInTheLastAnswer() {
             s.SendFromDevice(NormalToELV(*held));
             s.Pump(1000, 250);
             s.TakeSent();
-            s.SetPeer(ElvCharger(Alc8500Answer8500));
+            s.SetPeer(ElvCharger(Alc8500DatabaseAnswer));
             w->Logger_DatenLesen->click();
             s.Pump(5000, 250);
             EXPECT_EQ(s.TakeMessages(), std::vector<std::string>());
@@ -226,7 +216,7 @@ TToolboxLifeStep Alc8500ReadOutInTheLastAnswer() {
 }
 
 TToolboxLifeRow Alc8500Row() {
-  return {"ELVALC8500", "ELV ALC 8500", {}, [] { return ElvCharger(Alc8500Answer8500); },
+  return {"ELVALC8500", "ELV ALC 8500", {}, [] { return ElvCharger(Alc8500DatabaseAnswer); },
           {Alc8500TransferCut(true), Alc8500TransferCut(false), Alc8500ReadOutInTheLastAnswer()}};
 }
 
@@ -268,12 +258,7 @@ TToolboxLifeRow AkkumasterRow() {
               ASSERT_TRUE(w->Page(0).StartStop->isChecked());
               s.Pump(3000, 250);
               auto gate = std::make_shared<TGate>();
-              s.SetPeer(Gated(AkkumasterPeer(), gate));
-              s.TakeMessages();
-              UntilARequestWaits(s, gate);
-              s.Trigger("Geraet_PortSchliessen");
-              ASSERT_EQ(s.PortStatus(), 0);
-              EXPECT_EQ(s.TakeMessages(), std::vector<std::string>());
+              ClosedWhileARequestWaits(s, AkkumasterPeer(), gate);
               NothingSpeaksForTheClosedPort(s, gate, 8000);
             }}}};
 }
@@ -288,12 +273,7 @@ TToolboxLifeRow AlmRow() {
               w->DatenAbholen->click();
               s.Pump(2000, 250);
               auto gate = std::make_shared<TGate>();
-              s.SetPeer(Gated(AlmCharger(), gate));
-              s.TakeMessages();
-              UntilARequestWaits(s, gate);
-              s.Trigger("Geraet_PortSchliessen");
-              ASSERT_EQ(s.PortStatus(), 0);
-              EXPECT_EQ(s.TakeMessages(), std::vector<std::string>());
+              ClosedWhileARequestWaits(s, AlmCharger(), gate);
               EXPECT_FALSE(w->DatenAbholen->isChecked()) << "the poll goes on for the closed port";
               NothingSpeaksForTheClosedPort(s, gate, 8000);
             }}}};

@@ -84,19 +84,6 @@ struct TTalkingGps {
   }
 };
 
-// Boxes kept open while the GPS talks on.
-struct TBoxHost : TForwardingHost {
-  using TForwardingHost::TForwardingHost;
-  std::function<void()> whileOpen;
-  int depth = 0;
-  int MessageBox(TMsgKind kind, const std::string& text, const std::string& caption, int buttons) override {
-    const int answer = TForwardingHost::MessageBox(kind, text, caption, buttons);
-    if (++depth == 1 && whileOpen) whileOpen();
-    --depth;
-    return answer;
-  }
-};
-
 struct TLogger {
   const char* name;
   uint8_t type;
@@ -109,6 +96,24 @@ struct TSession {
 };
 const TSession kSessions[] = {{"Start Auslesen", &TQXSMLoggerEngine::ButtonDatenspeicherAuslesenClick},
                               {"Einstellungen auslesen", &TQXSMLoggerEngine::ButtonStartReadSettingsClick}};
+
+// Presses the session's button; `quietMs` pass with the GPS silent, then it talks `ms`. The box
+// that comes stays open ten seconds while the GPS talks on. Answers how much was written when the
+// box came.
+size_t PressWhileTheGpsTalks(SMLoggerRig& rig, TTalkingGps& gps, const TSession& session, int quietMs, int ms) {
+  TBoxKeptOpenHost box(rig.host);
+  size_t writtenAtBox = 0;
+  box.whileOpen = [&] {
+    writtenAtBox = rig.peer->written.size();
+    gps.Talk(rig, 10000);
+  };
+  SetHost(&box);
+  (rig.engine.get()->*session.button)();
+  if (quietMs > 0) rig.host.Advance(quietMs);
+  gps.Talk(rig, ms);
+  SetHost(&rig.host);
+  return writtenAtBox;
+}
 
 void OpenPortAsTheMainWindow(SMLoggerRig& rig) {
   rig.peer->onPortStatus = [](int s) {
@@ -142,16 +147,7 @@ TEST(SMLoggerTalkingPort, AGpsInPiecesGivesOneBoxAndThenNothingIsWritten) {
           return std::any_of(gps.pieces.begin(), gps.pieces.end(), [e](const Bytes& p) { return p.back() == e; });
         };
         ASSERT_TRUE(ends('W') && ends('F'));
-        TBoxHost box(rig.host);
-        size_t writtenAtBox = 0;
-        box.whileOpen = [&] {
-          writtenAtBox = rig.peer->written.size();
-          gps.Talk(rig, 10000);
-        };
-        SetHost(&box);
-        (rig.engine.get()->*session.button)();
-        gps.Talk(rig, 30000);
-        SetHost(&rig.host);
+        const size_t writtenAtBox = PressWhileTheGpsTalks(rig, gps, session, 0, 30000);
         ASSERT_EQ(rig.host.shown.size(), 1u);
         EXPECT_EQ(rig.host.shown[0].text.rfind("Keine Antwort vom Gerät erhalten!", 0), 0u) << rig.host.shown[0].text;
         EXPECT_EQ(rig.peer->written.size(), writtenAtBox) << "written while or after the box was shown";
@@ -180,17 +176,7 @@ TEST(SMLoggerTalkingPort, FiftyInvalidSettingsAnswersGiveOneBoxAndThenNothingIsW
         if (w == readFrame) return {{gps.Piece()}};
         return {};
       };
-      TBoxHost box(rig.host);
-      size_t writtenAtBox = 0;
-      box.whileOpen = [&] {
-        writtenAtBox = rig.peer->written.size();
-        gps.Talk(rig, 10000);
-      };
-      SetHost(&box);
-      (rig.engine.get()->*session.button)();
-      rig.host.Advance(5000);
-      gps.Talk(rig, 10000);
-      SetHost(&rig.host);
+      const size_t writtenAtBox = PressWhileTheGpsTalks(rig, gps, session, 5000, 10000);
       ASSERT_EQ(rig.host.shown.size(), 1u);
       EXPECT_EQ(rig.host.shown[0].text, "Keine gültigen Einstellungen vom Gerät erhalten!\n\r\n\rBitte Verbindung überprüfen!");
       EXPECT_EQ(rig.peer->written.size(), writtenAtBox) << "written while or after the box was shown";
