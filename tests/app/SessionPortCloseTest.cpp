@@ -70,18 +70,19 @@ void ClosedWhileARequestWaits(TToolboxLifeSession& s, TToolboxPeer peer, TShared
   EXPECT_EQ(s.TakeMessages(), std::vector<std::string>());
 }
 
-// After the exchange was cut by the port's close: `waitMs` of the fake clock (beyond the
-// exchange's answer time-out) bring no message and leave the port closed; opened again by the user
-// with the device answering, the same wait leaves the port open and brings no message.
+// After the exchange was cut by the port's close: two seconds bring no message and leave the port
+// closed; opened again by the user with the device answering (before the exchange's answer
+// time-out would have run out), `waitMs` beyond that time-out leave the port open and bring no
+// message.
 void NothingSpeaksForTheClosedPort(TToolboxLifeSession& s, TSharedGate gate, int waitMs) {
-  s.Pump(waitMs, 500);
+  s.Pump(2000, 500);
   EXPECT_EQ(s.TakeMessages(), std::vector<std::string>()) << "a message for the port the user closed";
   EXPECT_EQ(s.PortStatus(), 0) << "the closed port was opened again";
   gate->silent = false;
   s.Trigger("Geraet_PortOeffnen");
   ASSERT_EQ(s.PortStatus(), 1);
   s.Pump(waitMs, 500);
-  EXPECT_EQ(s.TakeMessages(), std::vector<std::string>()) << "a time-out of the earlier port";
+  EXPECT_EQ(s.TakeMessages(), std::vector<std::string>()) << "a time-out of the port the user closed";
   EXPECT_EQ(s.PortStatus(), 1) << "the port opened again was closed";
 }
 
@@ -142,8 +143,8 @@ TToolboxLifeStep Alc8500TransferCut(bool write) {
             w->PageControl1->setCurrentWidget(w->Channel[0].Stop->parentWidget());
             w->Channel[0].Stop->click();
             const std::vector<std::string> stop = s.TakeMessages();
-            ASSERT_EQ(stop.size(), 1u);
-            EXPECT_TRUE(HasText(stop, "Es läuft gerade \"" + running + "\"")) << stop[0];
+            EXPECT_EQ(stop.size(), 1u);
+            EXPECT_TRUE(HasText(stop, "Es läuft gerade \"" + running + "\"")) << ::testing::PrintToString(stop);
             s.Pump(1000, 250);
             EXPECT_EQ(s.TakeSent().find(NormalToELV(Bytes{'\x02', 'A', '\x00', '\x01', '\x03'})), Bytes::npos)
                 << "the stop went out";
@@ -151,13 +152,12 @@ TToolboxLifeStep Alc8500TransferCut(bool write) {
             s.Trigger("Geraet_PortSchliessen");
             ASSERT_EQ(s.PortStatus(), 0);
             const std::vector<std::string> told = s.TakeMessages();
-            ASSERT_EQ(told.size(), 1u);
-            EXPECT_EQ(told[0], write ? "Der Port wurde geschlossen: \"Datenbank schreiben\" ist beendet.\r\n\r\n"
+            EXPECT_EQ(told, std::vector<std::string>{write ? "Der Port wurde geschlossen: \"Datenbank schreiben\" ist beendet.\r\n\r\n"
                                        "Geschrieben: Einträge 1-12\r\nGesendet, ohne Antwort des Laders: Eintrag 13\r\n"
                                        "Nicht geschrieben: Einträge 14-40"
                                      : "Der Port wurde geschlossen: \"Datenbank lesen\" ist beendet.\r\n\r\n"
                                        "Gelesen: Einträge 1-12\r\nAngefragt, ohne Antwort des Laders: Eintrag 13\r\n"
-                                       "Nicht gelesen: Einträge 14-40");
+                                       "Nicht gelesen: Einträge 14-40"});
             EXPECT_EQ(w->windowTitle().toStdString().find("DB:"), std::string::npos) << "the caption names a request";
             NothingSpeaksForTheClosedPort(s, gate, 8000);
             // Nothing runs any more: another action is taken.
