@@ -344,10 +344,7 @@ std::vector<Bytes> GpsPieces() {
 TToolboxLifeStep SMGpsOnThePort() {
   return {"a GPS talking in pieces", [](TToolboxLifeSession& s) {
             const std::vector<Bytes> pieces = GpsPieces();
-            if (pieces.empty()) {
-              std::cout << "[  SKIPPED ] no receiver log in " << nmearef::LogDir().string() << "\n";
-              return;
-            }
+            if (pieces.empty()) GTEST_SKIP() << "no receiver log in " << nmearef::LogDir().string();
             s.SetPeer(nullptr);
             ASSERT_NE(s.OpenToolbox(), nullptr);
             s.Pump(8000, 500);  // the settings read on show gives up
