@@ -248,7 +248,7 @@ TToolboxLifeRow Alc7000Row() {
 
 // Akkumaster C3: channel 1 polled ("Daten aufzeichnen"), the charger silent.
 TToolboxLifeRow AkkumasterRow() {
-  return {"HtronicAkkumasterC3", "Htronic Akkumaster C3", {}, AkkumasterPeer,
+  return {"HtronicAkkumasterC3", "Htronic Akkumaster C3", {}, [] { return AkkumasterPeer(); },
           {{"poll cut by the port's close", [](TToolboxLifeSession& s) {
               ASSERT_NE(s.OpenToolbox(), nullptr);
               s.StartRecording(s.PortName());
