@@ -16,6 +16,7 @@
 #include "SMLoggerForm_Toolbox.h"
 #include "Session.h"
 #include "ToolboxLifeFixture.h"
+#include "WindowShot.h"
 
 #include <QCheckBox>
 #include <QPushButton>
@@ -159,6 +160,7 @@ TToolboxLifeStep Alc8500TransferCut(bool write) {
                                        "Gelesen: Einträge 1-12\r\nAngefragt, ohne Antwort des Laders: Eintrag 13\r\n"
                                        "Nicht gelesen: Einträge 14-40"});
             EXPECT_EQ(w->windowTitle().toStdString().find("DB:"), std::string::npos) << "the caption names a request";
+            SaveWindowShot(w, write ? "alc8500_database_write_cut" : "alc8500_database_read_cut");
             NothingSpeaksForTheClosedPort(s, gate, 8000);
             // Nothing runs any more: another action is taken.
             w->Logger_Abfragen->click();
