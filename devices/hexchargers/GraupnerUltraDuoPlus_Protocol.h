@@ -166,9 +166,12 @@ TQXUdpLink& UdpLink();
 void ResetUdpLink();
 
 // The link as the main window sees the toolbox window's protocol: releasing the window ends the
-// link's running operation.
+// link's running operation and lets its answer timer go (the next operation takes a new one).
 class TQXUdpWindowLink : public IToolboxProtocol {
  public:
-  void Release() override { UdpLink().EndOperation(); }
+  void Release() override {
+    UdpLink().EndOperation();
+    UdpLink().ReleaseTimer();
+  }
   void PortClosed() override { UdpLink().PortClosed(); }
 };
