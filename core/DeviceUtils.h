@@ -26,6 +26,9 @@ class IToolboxProtocol {
   // program ends): stops everything it runs for the device (polling, time-outs, scripts, a
   // read-out with its end step). Never run when the user only hides the window.
   virtual void Release() {}
+  // The port was closed (by the user, or its device went away): what waits for an answer through
+  // it ends now, and no time-out speaks for it later, also not after the port was opened again.
+  virtual void PortClosed() {}
 };
 
 using DeviceCreator = std::function<std::unique_ptr<TQXDevice>()>;

@@ -4,6 +4,7 @@
 
 #include "DatasetDisplay.h"
 #include "DevicePortLogic.h"
+#include "DeviceServices.h"
 #include "DeviceUtils.h"
 #include "Framing.h"
 #include "LogStream.h"
@@ -127,6 +128,7 @@ void TQXReceiver::PortGeschlossenClick(bool senderIsMainWindow) {
 void TQXReceiver::DeviceClosed(TQXDevice& dev) {
   dev.CutTransfer();
   dev.DeviceCleanupOnClose(serial_);
+  if (IToolboxProtocol* p = ToolboxProtocol(dev.DeviceType)) p->PortClosed();
 }
 
 void TQXReceiver::PortOffenKeineAufzeichnungClick(bool senderIsMainWindow) {

@@ -6770,6 +6770,10 @@ Device and port settings cannot be stored, recordings cannot be saved. Please ch
 <context>
     <name>TForm_UDP_Toolbox</name>
     <message>
+        <source>Der Port wurde geschlossen, die Verarbeitung wurde abgebrochen !</source>
+        <translation>The port was closed, the processing was aborted!</translation>
+    </message>
+    <message>
         <source>Graupner Ultra Duo Plus Toolbox</source>
         <translation>Graupner Ultra Duo Plus Toolbox</translation>
     </message>
@@ -8376,6 +8380,10 @@ The object gets a folder of its own for its recordings and documents.</translati
 <context>
     <name>TQXALC7000Link</name>
     <message>
+        <source>Der Port wurde geschlossen.</source>
+        <translation>The port was closed.</translation>
+    </message>
+    <message>
         <source>Der Lader antwortet nicht.<byte value="xd"/>
 <byte value="xd"/>
 Entweder ist der falsche Port eingestellt, <byte value="xd"/>
@@ -8458,6 +8466,38 @@ or the device is not ready.</translation>
 </context>
 <context>
     <name>TQXALC8500Protocol</name>
+    <message>
+        <source>Der Port wurde geschlossen: &quot;%1&quot; ist beendet.</source>
+        <translation>The port was closed: &quot;%1&quot; has ended.</translation>
+    </message>
+    <message>
+        <source>keine</source>
+        <translation>none</translation>
+    </message>
+    <message>
+        <source>Geschrieben: Einträge %1</source>
+        <translation>Written: entries %1</translation>
+    </message>
+    <message>
+        <source>Gesendet, ohne Antwort des Laders: Eintrag %1</source>
+        <translation>Sent, not answered by the charger: entry %1</translation>
+    </message>
+    <message>
+        <source>Nicht geschrieben: Einträge %1</source>
+        <translation>Not written: entries %1</translation>
+    </message>
+    <message>
+        <source>Gelesen: Einträge %1</source>
+        <translation>Read: entries %1</translation>
+    </message>
+    <message>
+        <source>Angefragt, ohne Antwort des Laders: Eintrag %1</source>
+        <translation>Requested, not answered by the charger: entry %1</translation>
+    </message>
+    <message>
+        <source>Nicht gelesen: Einträge %1</source>
+        <translation>Not read: entries %1</translation>
+    </message>
     <message>
         <source>Laden</source>
         <translation>Charge</translation>
@@ -10235,6 +10275,10 @@ voltage may be set only roughly!</translation>
 </context>
 <context>
     <name>TQXSMLoggerEngine</name>
+    <message>
+        <source>Keine gültigen Einstellungen vom Gerät erhalten!</source>
+        <translation>No valid settings received from the device!</translation>
+    </message>
     <message>
         <source>Error! Bitte Speicher löschen!</source>
         <translation>Error! Please clear the memory!</translation>

@@ -157,6 +157,11 @@ void TQXAkkumasterC5Link::TimeoutTimer() {
   Caption("");
 }
 
+void TQXAkkumasterC5Link::PortClosed() {
+  table_.StopWaiting();
+  Caption("");
+}
+
 void TQXAkkumasterC5Link::Auslesen() {
   if (released_) return;
   for (size_t i = 4; i < static_cast<size_t>(kEntries); ++i) table_.Use(i, true);

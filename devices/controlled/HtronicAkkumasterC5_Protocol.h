@@ -81,6 +81,8 @@ class TQXAkkumasterC5Link : public IToolboxProtocol, public TQXSinkSlot<IAkkumas
   // the "DF Exit" of a read-out begun stays: the next live cycle takes the charger out of its
   // data-flash mode.
   void Release() override;
+  // The port closed: the walk waits for no answer; no time-out speaks for the closed port.
+  void PortClosed() override;
   bool Released() const { return released_; }
   // The device is chosen again (the window stays): the live cycle that leaving the device stopped
   // runs again. The same device chosen again changes nothing (a read-out keeps its stopped poll).

@@ -116,6 +116,8 @@ class TQXAkkumasterLink : public IToolboxProtocol, public TQXSinkSlot<IAkkumaste
   void TimeOutTimer();
   void StopTimers();
   void Release() override { StopTimers(); }
+  // The port closed: the request waits for no answer; no time-out speaks for the closed port.
+  void PortClosed() override { link_.StopWaiting(); }
 
   // Where the driver's answer store is (the current device when it is an Akkumaster).
   void SetAnswers(IAkkumasterAnswers* answers) { answers_ = answers; }

@@ -273,16 +273,29 @@ void TQXALC7000Link::DatenHolenTimer() {
 
 void TQXALC7000Link::TimeOutTimer() {
   for (auto& c : channels_) c.Aktiv = false;
-  table_.StopTimeout();
   poll_->SetEnabled(false);
+  SiDevice->LogWarning("TimeOut Festgestellt !");
+  ShowMessageBox(TMsgKind::Error, TranslateText(kCtx, kAntwortetNicht) + EndExchange(), "Quorvix", mbOK);
+}
+
+void TQXALC7000Link::PortClosed() {
+  const bool waited = table_.Awaited() != TQXSendTable::kNone || auslesenGestartet_;
+  const std::string setzen = EndExchange();
+  if (!waited && setzen.empty()) return;
+  SiDevice->LogMessage("ALC 7000: Port geschlossen, der Austausch ist beendet");
+  if (!setzen.empty())
+    ShowMessageBox(TMsgKind::Information, TranslateText(kCtx, "Der Port wurde geschlossen.") + setzen, "Quorvix", mbOK);
+}
+
+std::string TQXALC7000Link::EndExchange() {
+  table_.StopWaiting();
   auslesenGestartet_ = false;
   Progress(0);
   Caption("");
   if (IALC7000View* v = Sink()) v->PagesEnabled(true);
-  SiDevice->LogWarning("TimeOut Festgestellt !");
-  // The writes waiting go with the time-out: a later click never sends an old click's values. The
-  // message names, per channel, what of its last "Setzen" went out and what did not.
-  std::string text = TranslateText(kCtx, kAntwortetNicht);
+  // The writes waiting go with the exchange: a later click never sends an old click's values. The
+  // text names, per channel, what of its last "Setzen" went out and what did not.
+  std::string text;
   for (size_t k = 0; k < 4; ++k) {
     std::string sent, dropped;
     for (size_t f = 0; f < 6; ++f) {
@@ -302,7 +315,7 @@ void TQXALC7000Link::TimeOutTimer() {
   }
   for (size_t i = 0; i < 32; ++i) table_.Drop(i);
   for (auto& pending : setPending_) pending.fill(false);
-  ShowMessageBox(TMsgKind::Error, text, "Quorvix", mbOK);
+  return text;
 }
 
 void TQXALC7000Link::StopTimers() {

@@ -108,9 +108,15 @@ class TQXALC7000Link : public IToolboxProtocol, public TQXSinkSlot<IALC7000View>
   // Every timer off (the window is released; hiding it stops nothing).
   void StopTimers();
   void Release() override { StopTimers(); }
+  // The port closed: the walk waits for no answer, "Auslesen" ends, and a "Setzen" cut short is
+  // told as the time-out tells it (what went out, what not); no time-out comes for it.
+  void PortClosed() override;
 
  private:
   void Restart(bool poll);
+  // Ends the exchange waiting (the time-out's or the port's close): the walk, "Auslesen" and the
+  // "Setzen" writes not sent; answers the lines naming what of each channel's "Setzen" went out.
+  std::string EndExchange();
   void Progress(int position);
   void Caption(const std::string& text);
   void Mark(int from, int to);

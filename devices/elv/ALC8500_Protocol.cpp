@@ -323,7 +323,7 @@ void TQXALC8500Protocol::ResetUse() {
 
 void TQXALC8500Protocol::SendeSequenz() {
   if (table_.Position() >= kEntries) {
-    table_.StopTimeout();
+    table_.StopWaiting();
     SiDevice->LogVerbose("Abbruch Weil SendPointer = " + std::to_string(kEntries));
     view_.Caption = "ELV ALC 8500 Toolbox";
     Notify();
@@ -401,6 +401,8 @@ void TQXALC8500Protocol::OnTimeout() {
   if (TimedOut) TimedOut();
   view_.Caption = "ELV ALC 8500 Toolbox";  // nothing runs any more
   Notify();
+  // No port open (it could not be opened, and said so): nothing to speak for.
+  if (CutByPortClose()) return;
   ShowMessageBox(TMsgKind::Error,
                  TranslateText("TQXALC8500Protocol", "Der Lader antwortet nicht.\r\n\r\nEntweder ist der falsche Port eingestellt, "
                                      "\r\nder Treiber nicht korrekt installiert\r\noder das Gerät nicht betriebsbereit."));
@@ -450,16 +452,92 @@ void TQXALC8500Protocol::Shown(bool portChoiceComplete) {
   StartWalk();
 }
 
-std::string TQXALC8500Protocol::Running() const {
-  if (ReadOutRunning()) return TranslateText("TQXALC8500Protocol", "Daten auslesen");
-  auto marked = [this](size_t from, size_t to) {
-    for (size_t i = from; i <= to; ++i)
-      if (table_[i].use) return true;
+namespace {
+
+constexpr int kDbRead = 26, kDbWrite = 66, kDbEntries = 40;
+
+// "1-12, 14" for the entry numbers (1-based) in `numbers`, ascending.
+std::string EntryRanges(const std::vector<int>& numbers) {
+  std::string out;
+  for (size_t i = 0; i < numbers.size();) {
+    size_t j = i;
+    while (j + 1 < numbers.size() && numbers[j + 1] == numbers[j] + 1) ++j;
+    if (!out.empty()) out += ", ";
+    out += std::to_string(numbers[i]);
+    if (j > i) out += "-" + std::to_string(numbers[j]);
+    i = j + 1;
+  }
+  return out;
+}
+
+}  // namespace
+
+TQXALC8500Protocol::TDbTransfer TQXALC8500Protocol::DbTransfer() const {
+  auto in = [this](int first) {
+    const int awaited = table_.Awaited();
+    if (awaited >= first && awaited < first + kDbEntries) return true;
+    for (int i = first; i < first + kDbEntries; ++i)
+      if (table_[static_cast<size_t>(i)].use) return true;
     return false;
   };
-  if (marked(66, 105)) return TranslateText("TQXALC8500Protocol", "Datenbank schreiben");
-  if (marked(26, 65)) return TranslateText("TQXALC8500Protocol", "Datenbank lesen");
+  if (in(kDbWrite)) return TDbTransfer::Write;
+  if (in(kDbRead)) return TDbTransfer::Read;
+  return TDbTransfer::None;
+}
+
+std::string TQXALC8500Protocol::DbTransferState(TDbTransfer t) const {
+  const bool write = t == TDbTransfer::Write;
+  const int first = write ? kDbWrite : kDbRead;
+  std::vector<int> answered, unanswered, unasked;
+  for (int i = first; i < first + kDbEntries; ++i) {
+    const int number = i - first + 1;
+    if (table_[static_cast<size_t>(i)].use) unasked.push_back(number);
+    else if (i == table_.Awaited()) unanswered.push_back(number);
+    else answered.push_back(number);
+  }
+  const std::string running = write ? TranslateText("TQXALC8500Protocol", "Datenbank schreiben")
+                                     : TranslateText("TQXALC8500Protocol", "Datenbank lesen");
+  std::string text = Substitute(TranslateText("TQXALC8500Protocol", "Der Port wurde geschlossen: \"%1\" ist beendet."), {running});
+  auto line = [&](const std::vector<int>& numbers, const char* what) {
+    const std::string list = numbers.empty() ? TranslateText("TQXALC8500Protocol", "keine") : EntryRanges(numbers);
+    text += "\r\n" + Substitute(TranslateText("TQXALC8500Protocol", what), {list});
+  };
+  text += "\r\n";
+  if (write) {
+    line(answered, QX_TRANSLATE_NOOP("TQXALC8500Protocol", "Geschrieben: Einträge %1"));
+    if (!unanswered.empty()) line(unanswered, QX_TRANSLATE_NOOP("TQXALC8500Protocol", "Gesendet, ohne Antwort des Laders: Eintrag %1"));
+    line(unasked, QX_TRANSLATE_NOOP("TQXALC8500Protocol", "Nicht geschrieben: Einträge %1"));
+  } else {
+    line(answered, QX_TRANSLATE_NOOP("TQXALC8500Protocol", "Gelesen: Einträge %1"));
+    if (!unanswered.empty()) line(unanswered, QX_TRANSLATE_NOOP("TQXALC8500Protocol", "Angefragt, ohne Antwort des Laders: Eintrag %1"));
+    line(unasked, QX_TRANSLATE_NOOP("TQXALC8500Protocol", "Nicht gelesen: Einträge %1"));
+  }
+  return text;
+}
+
+std::string TQXALC8500Protocol::Running() const {
+  if (ReadOutRunning()) return TranslateText("TQXALC8500Protocol", "Daten auslesen");
+  switch (DbTransfer()) {
+    case TDbTransfer::Write: return TranslateText("TQXALC8500Protocol", "Datenbank schreiben");
+    case TDbTransfer::Read: return TranslateText("TQXALC8500Protocol", "Datenbank lesen");
+    case TDbTransfer::None: break;
+  }
   return "";
+}
+
+void TQXALC8500Protocol::PortClosed() {
+  if (ReadOutRunning()) Cut();
+  const TDbTransfer db = DbTransfer();
+  const std::string told = db == TDbTransfer::None ? "" : DbTransferState(db);
+  table_.StopWaiting();
+  if (db != TDbTransfer::None) {
+    const int first = db == TDbTransfer::Write ? kDbWrite : kDbRead;
+    table_.DropRange(static_cast<size_t>(first), static_cast<size_t>(first + kDbEntries - 1));
+    SiDevice->LogMessage("ALC 8500: Datenbankübertragung durch Schließen des Ports beendet");
+  }
+  view_.Caption = "ELV ALC 8500 Toolbox";
+  Notify();
+  if (!told.empty()) ShowMessageBox(TMsgKind::Information, told);
 }
 
 std::string TQXALC8500Protocol::RefusedWhileRunning() const {
@@ -527,8 +605,10 @@ std::string TQXALC8500Protocol::RecordChannel(int n) {
 std::string TQXALC8500Protocol::StopChannel(int n) {
   if (n < 1 || n > 4) return "";
   // A stop goes out while the channel is active (it waits for its turn in the walk); with none
-  // active a logger read-out has nothing to stop and runs on.
-  if (!KanalAktiv[static_cast<size_t>(n - 1)] && ReadOutRunning()) return RefusedWhileRunning();
+  // active a logger read-out or a database transfer has nothing to stop and runs on.
+  if (!KanalAktiv[static_cast<size_t>(n - 1)]) {
+    if (std::string refused = RefusedWhileRunning(); !refused.empty()) return refused;
+  }
   table_.Use(static_cast<size_t>(8 + n));
   table_.Drop(static_cast<size_t>(21 + n));
   KanalAktiv[static_cast<size_t>(n - 1)] = false;

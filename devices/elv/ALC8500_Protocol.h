@@ -168,7 +168,8 @@ class TQXALC8500Protocol : public IToolboxStatus {
   // (its 40 entries) is written back.
   std::string WriteDB();
   std::string LoggerQuery();
-  // What of the window runs ("" when nothing), and the refusal of an action meanwhile.
+  // What of the window runs ("" when nothing), and the refusal of an action meanwhile. A
+  // database transfer runs from its first request until the answer to its last.
   std::string Running() const;
   std::string RefusedWhileRunning() const;
   // The window was closed: "Setzen" waits for the next "g" answer, the logger group for the
@@ -190,6 +191,10 @@ class TQXALC8500Protocol : public IToolboxStatus {
   // The port closed: a read-out in progress ends at once with the records received (their data
   // set formed, the display fed again) and its time-out is off; nothing is told as unanswered.
   void Cut();
+  // The port closed: the answer the walk waits for will not come. A database read or write ends at
+  // once and the window tells which entries went out and were answered before the close; no
+  // time-out comes for it. The repeat of active channels goes on as before.
+  void PortClosed() override;
   // The device is left: the logger block asked for last is taken when it comes within
   // kBlockAnswerMs, and nothing more is asked.
   void TakeAnswerInFlight();
@@ -233,6 +238,11 @@ class TQXALC8500Protocol : public IToolboxStatus {
  private:
   IQXReceiveContext& session_;
   bool AnyActive() const;
+  enum class TDbTransfer { None, Read, Write };
+  // The database transfer that runs: one of its entries marked or its answer awaited.
+  TDbTransfer DbTransfer() const;
+  // Which entries of the transfer were answered, asked without answer, and not asked.
+  std::string DbTransferState(TDbTransfer t) const;
   void StartWalk();
   void WriteData(size_t index, const Command& c);
   bool CheckPortStatus();

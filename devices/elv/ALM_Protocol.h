@@ -54,6 +54,8 @@ class TQXAlmProtocol : public IALMToolbox, public TQXSinkSlot<IAlmView> {
   // Stops timers and script (the window is released; hiding it stops nothing).
   void StopTimers();
   void Release() override { StopTimers(); }
+  // The port closed: the polling ends (its time-out with it) and waits for the user's next start.
+  void PortClosed() override { SetPolling(false); }
 
  private:
   IQXReceiveContext& session_;

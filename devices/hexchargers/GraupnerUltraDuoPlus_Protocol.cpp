@@ -127,6 +127,14 @@ void TQXUdpLink::EndOperation() {
   SetButtons(true, false, true, true, true);
 }
 
+void TQXUdpLink::PortClosed() {
+  if (RunningOp() == TOp::None && !seq_.Running() && !starting_) return;
+  SiDevice->LogMessage("UDP: Port geschlossen, die Verarbeitung wird abgebrochen");
+  EndOperation();
+  ShowMessageBox(TMsgKind::Information,
+                 Tr(QX_TRANSLATE_NOOP("TForm_UDP_Toolbox", "Der Port wurde geschlossen, die Verarbeitung wurde abgebrochen !")));
+}
+
 TQXUdpLink::TOp TQXUdpLink::RunningOp() const {
   if (State.ReadSettingsActive) return TOp::Read;
   if (State.WriteSettingsActive) return TOp::Write;
@@ -483,8 +491,13 @@ bool TQXUdpLink::Completion(int step) {
 }
 
 bool TQXUdpLink::SentWholeAfterEdit(size_t record) const {
-  for (const uint64_t at : sentAt_[record])
-    if (at <= editedAt_[record]) return false;
+  for (size_t block = 0; block < 3; ++block) {
+    // Only the blocks the model's write sends count (the 40 and 45 have no step 703).
+    const int step = record == kUdpMemories ? 701 + static_cast<int>(block)
+                                            : kWriteBase + 100 * static_cast<int>(block) + static_cast<int>(record) + 1;
+    if (PlanPassesOver(step, jumps_)) continue;
+    if (sentAt_[record][block] <= editedAt_[record]) return false;
+  }
   return true;
 }
 

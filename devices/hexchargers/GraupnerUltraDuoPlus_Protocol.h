@@ -60,6 +60,9 @@ class TQXUdpLink {
   // The window is released: a running operation ends without a message (the window's close
   // sends the closing frame) and no later answer continues it.
   void EndOperation();
+  // The port was closed: a running operation ends at once with one message; what a write did not
+  // send stays marked, and no time-out comes for it.
+  void PortClosed();
   uint8_t Type() const { return type_; }
   TQXUdpUser& UserRecord() { return UdpFamily50(type_) ? User50 : User40; }
 
@@ -148,8 +151,9 @@ class TQXUdpLink {
   std::vector<std::pair<int, Bytes>> restore_;
   // When each memory (index 0..59; 60 the user setup) was last edited and when this write sent each
   // of its three blocks (name, setup, steps; the user setup's 701..703), on one clock: a write's end
-  // clears only the marks of memories whose every block it sent after their last edit (an edit to a
-  // memory whose block the write had passed goes out with the next write).
+  // clears only the marks of memories whose every block of the model's plan it sent after their
+  // last edit (an edit to a memory whose block the write had passed goes out with the next write;
+  // the 40 and 45 have no 703).
   std::array<uint64_t, kUdpMemories + 1> editedAt_{};
   std::array<std::array<uint64_t, 3>, kUdpMemories + 1> sentAt_{};
   bool SentWholeAfterEdit(size_t record) const;
@@ -162,8 +166,12 @@ TQXUdpLink& UdpLink();
 void ResetUdpLink();
 
 // The link as the main window sees the toolbox window's protocol: releasing the window ends the
-// link's running operation.
+// link's running operation and lets its answer timer go (the next operation takes a new one).
 class TQXUdpWindowLink : public IToolboxProtocol {
  public:
-  void Release() override { UdpLink().EndOperation(); }
+  void Release() override {
+    UdpLink().EndOperation();
+    UdpLink().ReleaseTimer();
+  }
+  void PortClosed() override { UdpLink().PortClosed(); }
 };

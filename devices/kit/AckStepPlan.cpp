@@ -7,6 +7,12 @@ int NextPlanStep(int step, const TQXStepJumps& jumps) {
   return next;
 }
 
+bool PlanPassesOver(int step, const TQXStepJumps& jumps) {
+  for (const auto& [from, to] : jumps)
+    if (step >= from && step < to) return true;
+  return false;
+}
+
 size_t AcceptedLength(int step, const std::vector<TQXStepLength>& lengths) {
   for (const TQXStepLength& l : lengths)
     if (step >= l.First && step <= l.Last) return l.Length;

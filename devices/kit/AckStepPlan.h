@@ -17,6 +17,8 @@ using TQXStepJumps = std::vector<std::pair<int, int>>;
 
 // The step after step: step + 1, moved on by the jump table (one jump at most).
 int NextPlanStep(int step, const TQXStepJumps& jumps);
+// A jump of the table passes over the step: the model's plan never sends it.
+bool PlanPassesOver(int step, const TQXStepJumps& jumps);
 
 // The answer length accepted at the steps first..last.
 struct TQXStepLength {

@@ -34,6 +34,11 @@ class TQXRequestLink {
   void ReceiveDone();
 
   void StopTimeout() { timeout_->SetEnabled(false); }
+  // No answer is awaited any more (the port closed): time-out off, waiting off.
+  void StopWaiting() {
+    StopTimeout();
+    waiting_ = false;
+  }
   bool TimeoutRunning() const { return timeout_->Enabled(); }
 
   void StartPolling();

@@ -7,6 +7,7 @@ TQXSendTable::TQXSendTable(std::vector<Command> table, ICoreHost& host)
   timeout_->SetInterval(timeoutMs_);
   timeout_->SetOnTimer([this] {
     timeout_->SetEnabled(false);
+    awaited_ = kNone;
     if (onTimeout) onTimeout();
   });
   poll_->SetOnTimer([this] { Start(pollFrom_); });
@@ -16,6 +17,7 @@ void TQXSendTable::SetTable(std::vector<Command> table) {
   table_ = std::move(table);
   pos_ = 0;
   last_ = kNone;
+  awaited_ = kNone;
 }
 
 void TQXSendTable::Use(size_t i, bool once) {
@@ -40,6 +42,7 @@ bool TQXSendTable::AnyUsed() const {
 
 int TQXSendTable::Step() {
   StopTimeout();
+  awaited_ = kNone;
   const size_t end = End();
   while (pos_ < end && !table_[pos_].use) ++pos_;
   int sent = kNone;
@@ -50,6 +53,7 @@ int TQXSendTable::Step() {
     if (!sendable || sendable(i)) {
       ArmTimeout();
       last_ = static_cast<int>(i);
+      awaited_ = last_;
       sent = last_;
       if (send) send(i, c);
     }
@@ -92,10 +96,16 @@ void TQXSendTable::StartPolling(int ms, size_t from) {
 
 void TQXSendTable::StopPolling() { poll_->SetEnabled(false); }
 
+void TQXSendTable::StopWaiting() {
+  StopTimeout();
+  awaited_ = kNone;
+}
+
 void TQXSendTable::Reset() {
   for (auto& c : table_) c.use = c.once = false;
   pos_ = 0;
   last_ = kNone;
+  awaited_ = kNone;
   StopTimeout();
   StopPolling();
 }

@@ -62,6 +62,11 @@ class TQXSendTable {
   size_t End() const { return end_ < table_.size() ? end_ : table_.size(); }
   // The index sent last (kNone before the first send and after `Reset`).
   int Last() const { return last_; }
+  // The index whose answer the walk waits for: sent, and no step since (the owner steps on when
+  // it has handled the answer). kNone once the walk moved on, after a time-out, `StopWaiting` or
+  // `Reset`.
+  // The last entry of a walk is awaited as every other, also with the time-out off.
+  int Awaited() const { return awaited_; }
 
   // One step: passes unmarked entries, sends the first marked one, arms the time-out and moves
   // past it; when the walk passes the end the time-out goes off. Answers the index sent, or kNone.
@@ -89,6 +94,9 @@ class TQXSendTable {
   void StopPolling();
   bool Polling() const { return poll_->Enabled(); }
 
+  // No answer is awaited any more (the port closed, so none will come): the time-out goes off;
+  // the marks, the position and the poll timer stay (the owner drops what it ends).
+  void StopWaiting();
   // All marks cleared, position 0, nothing sent, both timers off.
   void Reset();
 
@@ -97,6 +105,7 @@ class TQXSendTable {
   size_t pos_ = 0;
   size_t end_ = static_cast<size_t>(-1);
   int last_ = kNone;
+  int awaited_ = kNone;
   int timeoutMs_ = 10000;
   size_t pollFrom_ = 0;
   std::unique_ptr<ITimer> timeout_;

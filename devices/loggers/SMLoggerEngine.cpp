@@ -20,6 +20,7 @@ constexpr int kAnswerMs = 700;
 constexpr int kWakeUpMs = 500;
 constexpr int kWakeUpLimitMs = 5000;
 constexpr int kMaxRetries = 4;
+constexpr uint16_t kMaxInvalidSettings = 50;
 constexpr int kUniLogRecordsFull = 25920;
 constexpr uint32_t kLipoWatchBytesFull = 1048320;
 
@@ -373,7 +374,10 @@ void TQXSMLoggerEngine::Fail() {
   CloseTransceiving();
 }
 
-bool TQXSMLoggerEngine::TestBereitschaft() { return SendStr("T", kWakeUpMs); }
+bool TQXSMLoggerEngine::TestBereitschaft() {
+  lineTalks_ = false;
+  return SendStr("T", kWakeUpMs);
+}
 
 void TQXSMLoggerEngine::StartReadoutData() {
   if (!SendStr("rl", kAnswerMs)) return Fail();
@@ -505,8 +509,26 @@ void TQXSMLoggerEngine::HandleNonDataRx(const Bytes& data) {
   switch (status_) {
     case smStatusWakeUp: {
       if (WakePhase > 1) return;
-      const char last = data.empty() ? '\0' : data.back();
-      if (last == 'F') {
+      if (data.empty()) {  // nothing came: the wait goes on
+        EnableAnswerTimer();
+        break;
+      }
+      // The logger answers each "T" with one letter and nothing else (two "T"s close together,
+      // the port's own at its opening and the session's, come back as "FF"). Bytes of another
+      // device on the port (a GPS, its lines cut anywhere) are no answer, even a piece that ends
+      // in "F" or "W", and no "T" goes out between them: the next one when the line has been
+      // quiet for the answer time, so that letters count only when nothing else came since it.
+      const bool letters = data.find_first_not_of("FW") == Bytes::npos && !lineTalks_;
+      if (!letters) {
+        lineTalks_ = true;
+        if (Host().TickMs() - wakeSince_ > kWakeUpLimitMs) {
+          // Another device talks on the port: its bytes count as no answer, however often they come.
+          WakeUpFailed();
+        } else {
+          answerTimer_->SetInterval(kWakeUpMs);
+          EnableAnswerTimer();
+        }
+      } else if (data.back() == 'F') {
         SiDevice->LogDebug(std::string("HandleNonDataRx: ") + policy_->Name() + " bereit");
         WakePhase = 2;
         status_ = smStatusReady;
@@ -521,16 +543,11 @@ void TQXSMLoggerEngine::HandleNonDataRx(const Bytes& data) {
           case smCommandStopLogging: StopLogging(); break;
           default: break;
         }
-      } else if (last == 'W') {
+      } else {
         SiDevice->LogDebug(std::string("HandleNonDataRx: ") + policy_->Name() + " bereit, Flash noch nicht fertig abgesucht");
         WakePhase = 1;
         WakeWaitMs = 0;
         wakeSince_ = Host().TickMs();
-        TestBereitschaft();
-      } else if (Host().TickMs() - wakeSince_ > kWakeUpLimitMs) {
-        // Another device talks on the port: its lines count as no answer, however often they come.
-        WakeUpFailed();
-      } else {
         TestBereitschaft();
       }
       break;
@@ -551,10 +568,17 @@ void TQXSMLoggerEngine::HandleNonDataRx(const Bytes& data) {
           CloseTransceiving();
         }
         Notify();
-      } else if (policy_->ConsecutiveInvalid() < 50) {
+      } else if (policy_->ConsecutiveInvalid() < kMaxInvalidSettings) {
         StartReadoutSetting();
       } else {
+        // Fails before its one box: nothing is asked again while it waits or after it.
+        SiDevice->LogError(std::string(policy_->Name()) + ": " + std::to_string(kMaxInvalidSettings) +
+                           " ungültige Antworten auf das Lesen der Einstellungen, Abbruch");
         Fail();
+        ShowMessageBox(TMsgKind::Error,
+                       Text(QX_TRANSLATE_NOOP("TQXSMLoggerEngine", "Keine gültigen Einstellungen vom Gerät erhalten!")) + "\n\r\n\r" +
+                           Text(QX_TRANSLATE_NOOP("TQXSMLoggerEngine", "Bitte Verbindung überprüfen!")),
+                       "Quorvix", mbOK);
       }
       break;
     case smStatusWriteSettings:
@@ -770,6 +794,14 @@ void TQXSMLoggerEngine::Release() {
 
 void TQXSMLoggerEngine::Cut() {
   if (!active_ || command_ != smCommandReadData || !CutByPortClose()) return;
+  if (status_ >= smStatusWakeUp && status_ <= smStatusClearMemory) status_ = smStatusAbort;
+  CloseTransceiving();
+}
+
+void TQXSMLoggerEngine::PortClosed() {
+  // A live query's poll tells its failed send once; "Start Logging" waits for nothing.
+  if (!active_ || status_ == smSessionLive || status_ == smStatusStartLogging) return;
+  SiDevice->LogMessage(std::string(policy_->Name()) + ": Port geschlossen, die Sitzung ist beendet");
   if (status_ >= smStatusWakeUp && status_ <= smStatusClearMemory) status_ = smStatusAbort;
   CloseTransceiving();
 }

@@ -166,6 +166,10 @@ class TQXSMLoggerEngine : public ISMLoggerToolbox {
   // the main window's port entries are free. A read-out first takes the answer to the request
   // already sent (within the answer time), so that every record the logger answered is kept.
   void Release() override;
+  // The port closed: a session waiting for an answer (wake-up, settings read, write or clear)
+  // ends at once without a word (a read-out ended with its message in Cut); no time-out speaks
+  // for the closed port. A live query goes on to tell its failed send once.
+  void PortClosed() override;
 
   // Buttons. "Stop Auslesen" takes the answer to the request already sent, as the release does.
   void ButtonDatenspeicherAuslesenClick();
@@ -209,6 +213,8 @@ class TQXSMLoggerEngine : public ISMLoggerToolbox {
   void WakeUpFailed();
   // The host's tick when the wake-up began or the logger last said "W".
   int64_t wakeSince_ = 0;
+  // Bytes that are no readiness letter came since the last "T" (another device talks).
+  bool lineTalks_ = false;
   bool TestBereitschaft();
   void StartReadoutData();
   void LesenLivedaten();

@@ -31,3 +31,20 @@ class TForwardingHost : public TFakeHost {
  protected:
   TFakeHost& inner_;
 };
+
+// A host whose first box stays open while `whileOpen` runs (the user has not answered yet: timers
+// tick and devices talk on behind it); boxes shown meanwhile return at once.
+class TBoxKeptOpenHost : public TForwardingHost {
+ public:
+  using TForwardingHost::TForwardingHost;
+  std::function<void()> whileOpen;
+  int MessageBox(TMsgKind kind, const std::string& text, const std::string& caption, int buttons) override {
+    const int answer = TForwardingHost::MessageBox(kind, text, caption, buttons);
+    if (++depth_ == 1 && whileOpen) whileOpen();
+    --depth_;
+    return answer;
+  }
+
+ private:
+  int depth_ = 0;
+};

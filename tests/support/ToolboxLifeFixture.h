@@ -4,6 +4,7 @@
 // clock, which the walk moves on in steps while the port's bytes flow for real. Each row of the
 // table names its device and the steps that apply to it; the walk (SessionToolboxLifeTest.cpp)
 // runs them in order and each step asserts what is sent, recorded and enabled.
+#include "DeviceServices.h"
 #include "DeviceUtils.h"
 #include "PtyPair.h"
 #include "QxrFile.h"
@@ -317,6 +318,13 @@ class TToolboxLifeSession : public TSessionFixture, public ::testing::WithParamI
     if (row_.peer) peer_ = row_.peer();
     Choose(GetParam().device);
     TakeSent();
+  }
+  // The program ends: the toolbox's protocol lets go of what it runs and its timers, which the
+  // test's host would otherwise outlive.
+  void TearDown() override {
+    if (app && ActiveSession().Device())
+      if (IToolboxProtocol* p = ToolboxProtocol(ActiveSession().Device()->DeviceType)) p->Release();
+    TSessionFixture::TearDown();
   }
 
  private:

@@ -244,27 +244,6 @@ TReadOut UniTest2ReadOut() {
   return r;
 }
 
-// The ALC 8500 (firmware 2.10) with its channels idle and data set 1 of channel 1's logger over
-// blocks 12 to 14 (records 1250 to 1450).
-Bytes Alc8500LoggerAnswer(const Bytes& c) {
-  const Bytes stx(1, '\x02'), etx(1, '\x03');
-  switch (c[0]) {
-    case 'a': return stx + 'a' + c[1] + '\x00' + etx;
-    case 'i': {
-      if (c[1] != 0) return stx + 'i' + c[1] + etx;
-      Bytes info = stx + 'i' + '\0' + W(1250);
-      for (int m : {900, 1100, 1250, 1451, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 700}) info += W(m);
-      return info + etx;
-    }
-    case 'v': {
-      Bytes records;
-      for (int k = 0; k < 100; ++k) records += W(3700 + k) + W(5000) + DW(10000u * static_cast<uint32_t>(k));
-      return stx + 'v' + c[1] + Bytes(2, '\0') + records + etx;
-    }
-    default: return Alc8500Answer(c);
-  }
-}
-
 TReadOut Alc8500ReadOut() {
   TReadOut r;
   r.device = "ELV ALC 8500";

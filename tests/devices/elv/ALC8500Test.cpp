@@ -7,6 +7,7 @@
 #include "ALC8500_Protocol.h"
 #include "ElvLink.h"
 #include "FakeSerialPeer.h"
+#include "LogStream.h"
 #include "RecordView.h"
 #include "Session.h"
 #include "ToolboxPort.h"
@@ -471,7 +472,6 @@ TEST_F(ALC8500Rig, AnActionDuringAReadOutOrADatabaseTransferIsRefusedNamingIt) {
     ASSERT_EQ(write ? tb->WriteDB() : tb->ReadDB(), "");
     const char* running = write ? "Datenbank schreiben" : "Datenbank lesen";
     for (const auto& [what, action] : actions) {
-      if (std::string(what) == "Stop Kanal 1") continue;  // nothing active: a stop goes out
       SCOPED_TRACE(what);
       const std::string told = action();
       EXPECT_NE(told.find(std::string("Es läuft gerade \"") + running + "\""), std::string::npos) << told;
@@ -547,6 +547,99 @@ TEST_F(ALC8500Rig, APortsCloseEndsAReadOutAtOnce) {
   Run(30000);
   EXPECT_EQ(host.shown.size(), shown) << "a box for the port the user closed";
   EXPECT_EQ(rx->Records(0).size(), records);
+}
+
+// A database write or read cut by the port's close ("Port schließen", the cable): it ends at once,
+// the window tells which entries went out and were answered, no time-out speaks later, and the
+// port opened again stays open. "S T O P" of an idle channel meanwhile is refused.
+TEST_F(ALC8500Rig, APortsCloseEndsADatabaseTransferAndTellsHowFarItCame) {
+  struct Case {
+    bool write;
+    const char* told;
+  };
+  const Case cases[] = {
+      {true, "Der Port wurde geschlossen: \"Datenbank schreiben\" ist beendet.\r\n\r\nGeschrieben: Einträge 1-13\r\n"
+             "Gesendet, ohne Antwort des Laders: Eintrag 14\r\nNicht geschrieben: Einträge 15-40"},
+      {false, "Der Port wurde geschlossen: \"Datenbank lesen\" ist beendet.\r\n\r\nGelesen: Einträge 1-13\r\n"
+              "Angefragt, ohne Antwort des Laders: Eintrag 14\r\nNicht gelesen: Einträge 15-40"},
+  };
+  tb->Shown(true);
+  Run();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.write ? "database write" : "database read");
+    const char letter = c.write ? 'D' : 'd';
+    // The charger answers entry 13, then falls silent.
+    extra = [&](const std::string& cmd) {
+      if (cmd[0] == letter && cmd[1] == 12) silent = true;
+      return Bytes();
+    };
+    tb->View().DBList.assign(40, "");
+    host.shown.clear();
+    ASSERT_EQ(c.write ? tb->WriteDB() : tb->ReadDB(), "");
+    Run(1000);
+    ASSERT_TRUE(silent);
+    EXPECT_NE(tb->StopChannel(1).find(std::string("Es läuft gerade \"") + (c.write ? "Datenbank schreiben" : "Datenbank lesen")),
+              std::string::npos);
+    // What every close of the port runs.
+    peer->SetPortStatus(0);
+    rx->Driver<TQXELV_ALC8500>().CutTransfer();
+    static_cast<IToolboxProtocol&>(*tb).PortClosed();
+    ASSERT_EQ(host.shown.size(), 1u);
+    EXPECT_EQ(host.shown[0].text, c.told);
+    EXPECT_EQ(tb->Running(), "");
+    EXPECT_FALSE(tb->TimeOutArmed());
+    EXPECT_EQ(tb->View().Caption, "ELV ALC 8500 Toolbox");
+    Run(10000);
+    EXPECT_EQ(host.shown.size(), 1u) << "a time-out for the closed port";
+    // Opened again by the user: nothing speaks for the earlier port, it stays open.
+    silent = false;
+    extra = nullptr;
+    peer->SetPortStatus(2);
+    peer->statusChanges.clear();
+    Run(30000);
+    EXPECT_EQ(host.shown.size(), 1u);
+    EXPECT_EQ(ActiveSession().State().PortStatus, 2);
+    EXPECT_TRUE(peer->statusChanges.empty());
+  }
+}
+
+// "Daten auslesen" pressed while the answer to the last entry of "Datenbank schreiben" is on its
+// way is refused: the write runs until that answer. The read-out afterwards takes the whole data
+// set into one data set.
+TEST_F(ALC8500Rig, ADatabaseTransferRunsUntilItsLastAnswer) {
+  Bytes info = B({0x02, 'i', 0}) + W(1250);
+  const int marks[11] = {900, 1100, 1250, 1451, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 700};
+  for (int m : marks) info += W(m);
+  info += B({0x03});
+  blocks[12] = Records(100);
+  blocks[13] = Records(100, 3000);
+  blocks[14] = Records(100, 3200);
+  std::string told = "-";
+  extra = [&](const std::string& c) {
+    // The last entry written: its answer is on its way while the user presses "Daten auslesen".
+    if (c[0] == 'D' && c[1] == 39) told = tb->LoggerRead(0, 1);
+    return c[0] == 'i' && c[1] == 0 ? info : Bytes();
+  };
+  tb->Shown(true);
+  Run();
+  tb->LoggerQuery();
+  Run();
+  tb->View().DBList.assign(40, "");
+  ASSERT_EQ(tb->WriteDB(), "");
+  Run(5000);
+  EXPECT_NE(told.find("Es läuft gerade \"Datenbank schreiben\""), std::string::npos) << told;
+  EXPECT_EQ(tb->Running(), "");
+  EXPECT_TRUE(rx->Records(0).empty());
+  sent.clear();
+  ASSERT_EQ(tb->LoggerRead(0, 1), "");
+  Run(5000);
+  EXPECT_EQ(sent, (std::vector<std::string>{B({'v', 0, 0, 12}), B({'v', 0, 0, 13}), B({'v', 0, 0, 14})}));
+  EXPECT_EQ(rx->Records(0).size(), 201u);
+  EXPECT_EQ(peer->showNewest, 1);
+  TQXLogMemoryStream* stream = ActiveSession().Stream(0);
+  LogStream_DatensatzUpdate(ActiveSession(), *stream);  // as showing the newest data set does
+  EXPECT_EQ(stream->DataSetCount(), 1);
+  EXPECT_TRUE(host.shown.empty());
 }
 
 TEST_F(ALC8500Rig, SilenceEndsTheExchangeAndAReadOut) {

@@ -324,6 +324,37 @@ TEST_F(UdpRig, NakThenSilenceEndsByTimeOut) {
   EXPECT_EQ(Count("C000"), 1);
 }
 
+// The port closed while a write waits for the charger: the write ends at once with one message,
+// no time-out speaks later (also not on the port opened again), and what it did not send stays
+// marked for the next write.
+TEST_F(UdpRig, APortsCloseEndsAWriteAtOnceAndKeepsWhatWasNotSent) {
+  Connect(63);
+  ASSERT_TRUE(UdpLink().StartRead());
+  Settle(6000);
+  TQXUdpLink& l = UdpLink();
+  l.MarkMemoryChanged(3);
+  l.MarkMemoryChanged(10);
+  charger->override = [](const Bytes& p, TFakeSerialPeer::Answers& a) {
+    if (p.rfind("000A", 0) != 0) return false;
+    a = {};  // silent at memory 10's name
+    return true;
+  };
+  host.shown.clear();
+  ASSERT_TRUE(l.StartWrite());
+  host.Advance(200);
+  ASSERT_TRUE(l.State.WriteSettingsActive);
+  ActiveSession().State().PortStatus = 0;
+  TQXUdpWindowLink().PortClosed();  // what the port's close runs
+  EXPECT_FALSE(l.State.OperationRunning());
+  ASSERT_EQ(host.shown.size(), 1u);
+  EXPECT_EQ(host.shown[0].text, "Der Port wurde geschlossen, die Verarbeitung wurde abgebrochen !");
+  EXPECT_EQ(l.Buttons(), AllButWrite());
+  ActiveSession().State().PortStatus = 2;
+  host.Advance(20000);
+  EXPECT_EQ(host.shown.size(), 1u) << "a time-out after the close";
+  EXPECT_TRUE(l.Memory[9].Changed) << "memory 10 was not written, its mark went";
+}
+
 TEST_F(UdpRig, ReleasedWindowEndsTheOperationQuietly) {
   Connect(63);
   ASSERT_TRUE(UdpLink().StartRead());

@@ -299,18 +299,8 @@ TEST_F(UniLogPeer, AnotherDeviceTalkingOnThePortGivesOneBoxAndThenSilence) {
       if (ActiveSession().State().PortStatus != 0) rig.rx->Feed(gps);
     }
   };
-  struct TBoxHost : TForwardingHost {
-    using TForwardingHost::TForwardingHost;
-    std::function<void()> whileOpen;
-    int depth = 0;
-    int MessageBox(TMsgKind kind, const std::string& text, const std::string& caption, int buttons) override {
-      const int answer = TForwardingHost::MessageBox(kind, text, caption, buttons);
-      // The box stays open ten seconds while the other device goes on talking.
-      if (++depth == 1 && whileOpen) whileOpen();
-      --depth;
-      return answer;
-    }
-  } box(rig.host);
+  // The box stays open ten seconds while the other device goes on talking.
+  TBoxKeptOpenHost box(rig.host);
   size_t writtenAtBox = 0;
   box.whileOpen = [&] {
     writtenAtBox = rig.peer->written.size();

@@ -1,8 +1,12 @@
 // The Ultra Duo Plus toolbox window over its link and a fake charger: buttons follow the link,
 // a read fills the lists and inspectors, edits mark only what was edited, the name filter, a
 // released window that late answers never reach, the memory setup lengths a read takes, a graph
-// read refused without clearing the curve, and the legend's check boxes.
+// read refused without clearing the curve, the legend's check boxes, and a memory write after a
+// user-setup write on every model.
+#include "AllDevices.h"
+#include "DeviceUtils.h"
 #include "FakeSerialPeer.h"
+#include "HostServices.h"
 #include "Session.h"
 #include "FakeUdpCharger.h"
 #include "GraupnerUltraDuoPlus_Toolbox.h"
@@ -20,9 +24,11 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <QTest>
 #include <gtest/gtest.h>
 #include <qcustomplot.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -285,4 +291,69 @@ TEST_F(UdpWindow, AWriteSendsWhatTheChargerHoldsForEveryItemNotChanged) {
   Bytes want = held;
   setGroup(want, 2, 2500);
   EXPECT_EQ(charger->memories[0].Setup, want);
+}
+
+// Every Ultra Duo Plus model, as the user goes: a user-setup change written, then the LCD contrast
+// set at the charger's panel, then one memory's capacity written. The second write sends that
+// memory alone: no user name and no user block go out, and the charger keeps its panel's contrast
+// (the 40 and 45 have two user blocks, the 50 and 60 three).
+TEST_F(UdpWindow, AMemoryWriteAfterAUserSetupWriteLeavesTheUserSetupAtThePanel) {
+  RegisterAllDevices();
+  std::vector<uint8_t> models;
+  for (const TQXDriverDescriptor* d : RegisteredDrivers())
+    if (d->Toolbox.ClassName == "TForm_UDP_Toolbox") models.insert(models.end(), d->Codes.begin(), d->Codes.end());
+  std::sort(models.begin(), models.end());
+  ASSERT_EQ(models, (std::vector<uint8_t>{63, 92, 143, 144}));
+  // Focus as a click gives it, the text typed key by key, Enter.
+  auto type = [](TQXSettingsTree* inspector, const char* key, const QString& text) {
+    auto* spin = qobject_cast<QSpinBox*>(inspector->Editor(QString::fromLatin1(key)));
+    ASSERT_NE(spin, nullptr) << key;
+    QTest::mouseClick(spin, Qt::LeftButton);
+    spin->setFocus();
+    spin->selectAll();
+    QTest::keyClicks(spin, text);
+    QTest::keyClick(spin, Qt::Key_Return);
+  };
+  for (const uint8_t model : models) {
+    SCOPED_TRACE("type " + std::to_string(model));
+    ResetUdpLink();
+    Connect(model);
+    // Where the model's user block carries the LCD contrast of channel 1, found with its encoder.
+    TQXUdpUser probe;
+    probe.Item[3] = 0xAB;  // "LCD Contrast", item 3
+    const Bytes groups = UdpUserPayload(model, probe, HostNow()).substr(4);
+    const size_t contrast = groups.find("00AB");
+    ASSERT_NE(contrast, Bytes::npos);
+    ASSERT_EQ(contrast % 4, 0u);
+
+    TForm_UDP_Toolbox w(&owner, ActiveSession(), model);
+    w.show();
+    w.ReadSettings->click();
+    host.Advance(8000);
+    ASSERT_TRUE(w.TabUser->isEnabled());
+    w.Pages->setCurrentWidget(w.TabUser);
+    type(w.UserInspector, "Mode7_03", "9");
+    EXPECT_TRUE(UdpLink().UserChanged());
+    w.WriteSettings->click();
+    host.Advance(4000);
+    ASSERT_EQ(charger->userSetup.substr(contrast, 4), "0009");
+    EXPECT_FALSE(UdpLink().UserChanged()) << "the write sent every user block, yet its mark stays";
+
+    charger->userSetup.replace(contrast, 4, "000C");  // 12 at the charger's panel
+    const Bytes atPanel = charger->userSetup, nameAtPanel = charger->userName, user2AtPanel = charger->user2;
+    w.Pages->setCurrentWidget(w.TabMem);
+    w.MemoryCombo->setCurrentIndex(6);
+    type(w.MemInspector, "Mode1_03", "2500");
+    charger->payloads.clear();
+    w.WriteSettings->click();
+    host.Advance(4000);
+    std::vector<Bytes> sent;
+    for (const Bytes& p : charger->payloads) sent.push_back(p.substr(0, 4));
+    EXPECT_EQ(sent, (std::vector<Bytes>{"A700", "0007", "0107", "0207", "C000"}));
+    EXPECT_EQ(charger->userSetup, atPanel);
+    EXPECT_EQ(charger->userName, nameAtPanel);
+    EXPECT_EQ(charger->user2, user2AtPanel);
+    EXPECT_EQ(charger->memories[6].Setup.substr(8, 4), "09C4");  // 2500
+    EXPECT_EQ(charger->badFrames, 0);
+  }
 }
